@@ -1,0 +1,3 @@
+#include "Engine/Core/VolatileMgr_Z.h"
+
+void UpdateVolatileBlocks(float) {}

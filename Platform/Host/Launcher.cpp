@@ -1,0 +1,3 @@
+#include "Platform/Host/Launcher.h"
+
+int HostLaunch(int, char**) { return 0; }

@@ -1,0 +1,43 @@
+find_package(Threads REQUIRED)
+# Build helpers shared by every folder.
+
+set(TB_LIBRARIES "" CACHE INTERNAL "")
+
+# tb_add_folder_library(Engine/Core) -> static library tb_Engine_Core from every .cpp of the folder
+# (subfolders included, except a Main/ folder, which holds executable entries).
+function(tb_add_folder_library folder)
+  string(REPLACE "/" "_" name "tb_${folder}")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
+  list(FILTER sources EXCLUDE REGEX "/Main/")
+  if(NOT sources)
+    set(sources "${PROJECT_SOURCE_DIR}/cmake/Empty.cpp")
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC Threads::Threads)
+  set(libs ${TB_LIBRARIES})
+  list(APPEND libs ${name})
+  set(TB_LIBRARIES "${libs}" CACHE INTERNAL "")
+endfunction()
+
+
+# Links a program with every folder library as one group, so that the folders may call each other.
+function(tb_link_program target)
+  list(JOIN TB_LIBRARIES "," group)
+  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${group}>" Threads::Threads)
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# tb_add_test_folder(Engine/Core) -> test executable from Tests/Engine/Core/*.cpp, registered with CTest.
+function(tb_add_test_folder folder)
+  string(REPLACE "/" "_" name "test_${folder}")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/Tests/${folder}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  tb_link_program(${name})
+  target_link_libraries(${name} PRIVATE tb_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "TB_SOURCE_DIR=${PROJECT_SOURCE_DIR};TB_BUILD_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
