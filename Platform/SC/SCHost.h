@@ -8,6 +8,7 @@
 //   video       = ntsc | pal        (the video standard the launcher picks the display rate from)
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct SCHostSettings {
@@ -15,7 +16,7 @@ struct SCHostSettings {
     uint8_t aspect = 0;       // SC_ASPECT_RATIO_4x3
     uint8_t soundMode = 1;    // SC_SOUND_MODE_STEREO
     uint8_t progressive = 0;
-    bool pal = false;
+    bool pal = true;  // the build variant is PAL
 };
 
 // Parses a settings text; on an unknown key or value answers false with a message naming the line.

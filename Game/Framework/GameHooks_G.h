@@ -1,0 +1,13 @@
+// The game's hooks into the engine's start-up and shut-down.
+#pragma once
+
+// Globals::PlatformFlags from the patchable build-variant text.
+void GetFlagsFromGame();
+// Creates the script input manager and the game's script manager, and the input actions.
+void GameProgramInit();
+void GameProgramClose();
+void RegisterGameClasses();
+void RegisterGameCommands();
+
+// The patchable flags text; its letters at positions 12, 14, 16 and 18 select the build variant.
+extern char PatchFlags[];
