@@ -19,5 +19,6 @@ class MemoryManager_Z : public Hi_MemoryManager_Z {};
 extern MemoryManager_Z MemManager;
 
 void* Z_Alloc(size_t size, const char* name, const char* file, int line, uint32_t alignment = 4);
+void* Z_Realloc(void* p, size_t size, const char* name, const char* file, int line);
 void Z_Free(void* p);
 bool Z_Verify();
