@@ -1,4 +1,8 @@
-// Languages of the texts.
+// Texts by number in the current language, the languages the game offers, the icon names, and the
+// table of tuning parameters.
+//
+// Texts live in one buffer with a sorted index of 32-bit entries (id in the upper 14 bits, offset in
+// the lower 18); a lookup is a binary search without allocation. Main thread only.
 #pragma once
 
 #include "Engine/Includes/Types_Z.h"
@@ -15,7 +19,47 @@ enum LanguageEnum_Z : s32 {
     LANG_COUNT = 8,
 };
 
-// The current language; with console true, the language the console's settings name.
-int GetLanguage(bool console);
-// Frees the loaded texts.
+constexpr int TEXT_ID_COUNT = 16384;
+constexpr int TEXT_BUFFER_LIMIT = 262143;  // offsets are 18 bits
+constexpr int PARAMETER_COUNT = 16384;
+constexpr int ICON_NAME_COUNT = 20;
+
+// The text of id in the current language; "" when none. Never null.
+const char* TT(int id);
+// Adds or replaces the text of id. capacity is the size of the caller's buffer, which the game's
+// tag replacement may rewrite in place (0: the text's own length, no room to grow).
+void AddString(int id, char* text, int capacity = 0);
+// Empties the text table; the current-language values stay.
 void FreeLanguage();
+// The current language; with console true, the language as the console names it.
+int GetLanguage(bool console);
+// Marks a language as offered by the game (isDefault: the default one).
+void ValidLanguage(LanguageEnum_Z lang, bool isDefault);
+int GetLanguageForWAVE();
+int GetLanguageForMPEG();
+// The icon character of an icon name (0 to 19), 255 when it is none.
+u8 GetCharIdFromText(const char* name);
+
+// Searches the sorted text index; position is the entry found, or where id would be inserted.
+bool FintLangTextEntry(u32 id, u32& position);
+
+// Tuning parameters, read directly by number.
+extern f32 ParameterValues[PARAMETER_COUNT];
+extern s32 ParametersLoaded;
+void AddParameters(int id, float value);
+// n below 0 closes the parameters; otherwise zeroes them all and runs PARAM\PPnnn.VSC at once.
+void ReadParameters(int n);
+
+namespace Language_Z {
+extern s32 LangLoaded;
+extern s32 LangLoadedConsole;
+extern s32 LangForWav;
+extern s32 LangForMpeg;
+// Back to the state at start (tests).
+void ResetForTests();
+}  // namespace Language_Z
+
+namespace ConsoleConfiguration {
+// The console's language setting as a LanguageEnum_Z (English for any other setting).
+int GetLanguage();
+}  // namespace ConsoleConfiguration

@@ -25,3 +25,6 @@ void GameProgramInit() {
 void GameProgramClose() {}
 void RegisterGameClasses() {}
 void RegisterGameCommands() {}
+
+// The game registers no tag yet: texts keep their tags.
+void LanguageHandleSTR(char*, int) {}
