@@ -191,7 +191,8 @@ public:
             this->m_Size = w + 1 - (1u << DynArrayDetail_Z::COUNT_BITS);
             return static_cast<int>(c);
         }
-        return AddGrowing(value);
+        if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) <= 16) return AddGrowingCopy(value);
+        else return AddGrowing(value);
     }
     // Appends a default element (construct 1) or an unconstructed slot. -1 when out of memory.
     int Add() {
@@ -237,6 +238,15 @@ public:
     }
 
 private:
+    // Add without a spare slot, for small plain values: the copy taken by value survives the move.
+    __attribute__((noinline)) int AddGrowingCopy(T value) {
+        const u32 c = this->Count();
+        if (!this->Grow()) return -1;
+        if constexpr (CONSTRUCT != 0) ::new (static_cast<void*>(m_Buf + c)) T(value);
+        else m_Buf[c] = value;
+        this->SetWord(c + 1, this->Spare() - 1);
+        return static_cast<int>(c);
+    }
     // Add without a spare slot: grows first, keeping track of a value that lives in the buffer.
     __attribute__((noinline)) int AddGrowing(const T& value) {
         const T* p = &value;
