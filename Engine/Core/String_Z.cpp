@@ -92,11 +92,11 @@ s32 Vsprintf(char* out, u32 outSize, const char* format, const VsprintfArg_Z* ar
             continue;
         }
         // Rebuild the conversion ourselves: "%" flags width .precision conv.
-        char spec[24];
+        char pattern[24];
         u32 sl = 0;
-        spec[sl++] = '%';
+        pattern[sl++] = '%';
         while (*f == '-' || *f == '+' || *f == ' ' || *f == '#' || *f == '0') {
-            if (sl < 8) spec[sl++] = *f;
+            if (sl < 8) pattern[sl++] = *f;
             ++f;
         }
         auto number = [&](int& value) {
@@ -126,10 +126,10 @@ s32 Vsprintf(char* out, u32 outSize, const char* format, const VsprintfArg_Z* ar
         if (next >= nbArgs) { out[0] = 0; return -1; }
         const VsprintfArg_Z& arg = args[next++];
         if ((conv == 's') != (arg.kind == VsprintfArg_Z::Text)) { out[0] = 0; return -1; }
-        if (width >= 0) sl += static_cast<u32>(snprintf(spec + sl, sizeof(spec) - sl, "%d", width));
-        if (precision >= 0) sl += static_cast<u32>(snprintf(spec + sl, sizeof(spec) - sl, ".%d", precision));
-        spec[sl++] = conv;
-        spec[sl] = 0;
+        if (width >= 0) sl += static_cast<u32>(snprintf(pattern + sl, sizeof(pattern) - sl, "%d", width));
+        if (precision >= 0) sl += static_cast<u32>(snprintf(pattern + sl, sizeof(pattern) - sl, ".%d", precision));
+        pattern[sl++] = conv;
+        pattern[sl] = 0;
         // Widest result: width/precision 127 plus a float's integer digits (FLT_MAX has 39).
         char buf[320];
         int n = 0;
@@ -138,7 +138,7 @@ s32 Vsprintf(char* out, u32 outSize, const char* format, const VsprintfArg_Z* ar
             const char* t = arg.s ? arg.s : "";
             u32 tl = static_cast<u32>(strlen(t));
             if (precision >= 0 && tl > static_cast<u32>(precision)) tl = static_cast<u32>(precision);
-            const bool left = memchr(spec, '-', sl) != nullptr;
+            const bool left = memchr(pattern, '-', sl) != nullptr;
             const u32 pad = width > 0 && static_cast<u32>(width) > tl ? static_cast<u32>(width) - tl : 0;
             for (u32 i = 0; !left && i < pad; ++i) o.Put(" ", 1);
             o.Put(t, tl);
@@ -146,7 +146,7 @@ s32 Vsprintf(char* out, u32 outSize, const char* format, const VsprintfArg_Z* ar
             continue;
         } else if (conv == 'f') {
             const double v = arg.kind == VsprintfArg_Z::Float ? static_cast<double>(arg.f) : static_cast<double>(arg.i);
-            n = snprintf(buf, sizeof(buf), spec, v);
+            n = snprintf(buf, sizeof(buf), pattern, v);
         } else {
             s32 v = arg.i;
             if (arg.kind == VsprintfArg_Z::Float) {
@@ -154,9 +154,9 @@ s32 Vsprintf(char* out, u32 outSize, const char* format, const VsprintfArg_Z* ar
                 const f32 x = arg.f;
                 v = x != x ? 0 : x >= 2147483647.0f ? 2147483647 : x <= -2147483648.0f ? (-2147483647 - 1) : static_cast<s32>(x);
             }
-            if (conv == 'd' || conv == 'i') n = snprintf(buf, sizeof(buf), spec, v);
-            else if (conv == 'c') n = snprintf(buf, sizeof(buf), spec, static_cast<int>(static_cast<u8>(v)));
-            else n = snprintf(buf, sizeof(buf), spec, static_cast<u32>(v));
+            if (conv == 'd' || conv == 'i') n = snprintf(buf, sizeof(buf), pattern, v);
+            else if (conv == 'c') n = snprintf(buf, sizeof(buf), pattern, static_cast<int>(static_cast<u8>(v)));
+            else n = snprintf(buf, sizeof(buf), pattern, static_cast<u32>(v));
         }
         if (n < 0) { out[0] = 0; return -1; }
         const u32 len = static_cast<u32>(n) < sizeof(buf) ? static_cast<u32>(n) : static_cast<u32>(sizeof(buf) - 1);

@@ -182,27 +182,29 @@ public:
 
     // Appends a copy; the value may be one of the array's own elements. -1 when out of memory.
     int Add(const T& value) {
-        const T* p = &value;
-        const u32 c = this->Count();
-        if (!this->Spare() && m_Buf && p >= m_Buf && p < m_Buf + c) {
-            const size_t own = static_cast<size_t>(p - m_Buf);
-            if (!this->Grow()) return -1;
-            p = m_Buf + own;
-        } else if (!this->Grow()) {
-            return -1;
+        const u32 w = this->m_Size;
+        if (w >> DynArrayDetail_Z::COUNT_BITS) [[likely]] {
+            // A spare slot: count + 1 and spare - 1 in one step of the size word.
+            const u32 c = w & DynArrayDetail_Z::MAX_COUNT;
+            if constexpr (CONSTRUCT != 0) ::new (static_cast<void*>(m_Buf + c)) T(value);
+            else m_Buf[c] = value;
+            this->m_Size = w + 1 - (1u << DynArrayDetail_Z::COUNT_BITS);
+            return static_cast<int>(c);
         }
-        if constexpr (CONSTRUCT != 0) ::new (static_cast<void*>(m_Buf + c)) T(*p);
-        else m_Buf[c] = *p;
-        this->SetWord(c + 1, this->Spare() - 1);
-        return static_cast<int>(c);
+        if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) <= 16) return AddGrowingCopy(value);
+        else return AddGrowing(value);
     }
     // Appends a default element (construct 1) or an unconstructed slot. -1 when out of memory.
     int Add() {
-        const u32 c = this->Count();
+        const u32 w = this->m_Size;
+        if (w >> DynArrayDetail_Z::COUNT_BITS) [[likely]] {
+            const u32 c = w & DynArrayDetail_Z::MAX_COUNT;
+            if constexpr (CONSTRUCT != 0) ::new (static_cast<void*>(m_Buf + c)) T();
+            this->m_Size = w + 1 - (1u << DynArrayDetail_Z::COUNT_BITS);
+            return static_cast<int>(c);
+        }
         if (!this->Grow()) return -1;
-        if constexpr (CONSTRUCT != 0) ::new (static_cast<void*>(m_Buf + c)) T();
-        this->SetWord(c + 1, this->Spare() - 1);
-        return static_cast<int>(c);
+        return Add();
     }
     // Opens a slot at index (0..count) holding a default element. False when out of memory.
     bool Insert(int index) {
@@ -233,6 +235,33 @@ public:
         for (u32 i = 0; i < this->Count(); ++i)
             if (m_Buf[i] == value) return static_cast<int>(i);
         return -1;
+    }
+
+private:
+    // Add without a spare slot, for small plain values: the copy taken by value survives the move.
+    __attribute__((noinline)) int AddGrowingCopy(T value) {
+        const u32 c = this->Count();
+        if (!this->Grow()) return -1;
+        if constexpr (CONSTRUCT != 0) ::new (static_cast<void*>(m_Buf + c)) T(value);
+        else m_Buf[c] = value;
+        this->SetWord(c + 1, this->Spare() - 1);
+        return static_cast<int>(c);
+    }
+    // Add without a spare slot: grows first, keeping track of a value that lives in the buffer.
+    __attribute__((noinline)) int AddGrowing(const T& value) {
+        const T* p = &value;
+        const u32 c = this->Count();
+        if (m_Buf && p >= m_Buf && p < m_Buf + c) {
+            const size_t own = static_cast<size_t>(p - m_Buf);
+            if (!this->Grow()) return -1;
+            p = m_Buf + own;
+        } else if (!this->Grow()) {
+            return -1;
+        }
+        if constexpr (CONSTRUCT != 0) ::new (static_cast<void*>(m_Buf + c)) T(*p);
+        else m_Buf[c] = *p;
+        this->SetWord(c + 1, this->Spare() - 1);
+        return static_cast<int>(c);
     }
 };
 
