@@ -46,42 +46,11 @@ void Mat4x4::SetTRS(const Vec3f& t, const Quat& q, const Vec3f& s) {
     m[3][3] = 1.0f;
 }
 
-namespace {
-// The rows of the affine product (b first, then a), read completely before anything is written.
-inline void AffineRows(const Mat4x4& a, const Mat4x4& b, float P[4][4]) {
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            float v = b.m[i][0] * a.m[0][j] + b.m[i][1] * a.m[1][j] + b.m[i][2] * a.m[2][j];
-            if (i == 3) v += a.m[3][j];
-            P[i][j] = v;
-        }
-    }
-}
-}  // namespace
-
-void ConcatMat4x4(const Mat4x4& a, const Mat4x4& b, Mat4x4& out) {
-    float P[4][4];
-    AffineRows(a, b, P);
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) out.m[i][j] = P[i][j];
-}
-
 void ConcatMat4x4AndConvert(const Mat4x4& a, const Mat4x4& b, Mat3x3& out) {
-    float P[4][4];
-    AffineRows(a, b, P);
+    MatDetail::Row4 P[4];
+    MatDetail::AffineRows(a, b, P);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c) out.m[r][c] = P[c][r];
-}
-
-Mat4x4 Mat4x4::operator*(const Mat4x4& b) const {
-    Mat4x4 r;
-    ConcatMat4x4(*this, b, r);
-    return r;
-}
-
-Mat4x4& Mat4x4::operator*=(const Mat4x4& b) {
-    ConcatMat4x4(*this, b, *this);
-    return *this;
 }
 
 void Mat4x4_Mul(Mat4x4& out, const Mat4x4& a, const Mat4x4& b) {

@@ -11,10 +11,24 @@
 // Plain data: the default constructors leave the matrices undefined.
 #pragma once
 
+#include <cstring>
+
 #include "Engine/Includes/Vec3f.h"
 #include "Engine/Includes/Vec4f.h"
 
 struct Quat;
+
+namespace MatDetail {
+// Four floats of one row, worked on together (the same sums, in the same order, as one float at a
+// time).
+typedef float Row4 __attribute__((vector_size(16)));
+inline Row4 Load(const float* p) {
+    Row4 r;
+    std::memcpy(&r, p, sizeof r);
+    return r;
+}
+inline void Store(float* p, Row4 r) { std::memcpy(p, &r, sizeof r); }
+}  // namespace MatDetail
 
 struct alignas(16) Mat3x3 {
     float m[3][4];
@@ -69,8 +83,8 @@ struct alignas(16) Mat4x4 {
     void SetTRS(const Vec3f& t, const Quat& q, const Vec3f& s);
 
     // b first, then this (ConcatMat4x4(*this, b)).
-    Mat4x4 operator*(const Mat4x4& b) const;
-    Mat4x4& operator*=(const Mat4x4& b);
+    inline Mat4x4 operator*(const Mat4x4& b) const;
+    inline Mat4x4& operator*=(const Mat4x4& b);
 
     // Point transform.
     Vec3f operator*(const Vec3f& p) const {
@@ -80,9 +94,12 @@ struct alignas(16) Mat4x4 {
     }
     // Point transform; w = 1.
     Vec4f operator*(const Vec4f& p) const {
-        return Vec4f(p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
-                     p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
-                     p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2], 1.0f);
+        using namespace MatDetail;
+        Row4 r = p.x * Load(m[0]) + p.y * Load(m[1]) + p.z * Load(m[2]) + Load(m[3]);
+        r[3] = 1.0f;
+        Vec4f out;
+        std::memcpy(&out, &r, sizeof out);
+        return out;
     }
     // Direction transform (rows 0 to 2).
     void MulWithoutTrans(const Vec3f& v, Vec3f& out) const {
@@ -100,9 +117,32 @@ struct alignas(16) Mat4x4 {
     }
 };
 
+namespace MatDetail {
+// Rows of the affine product (b first, then a), every input read before anything is written.
+inline void AffineRows(const Mat4x4& a, const Mat4x4& b, Row4 P[4]) {
+    const Row4 a0 = Load(a.m[0]), a1 = Load(a.m[1]), a2 = Load(a.m[2]), a3 = Load(a.m[3]);
+    for (int i = 0; i < 4; ++i) P[i] = b.m[i][0] * a0 + b.m[i][1] * a1 + b.m[i][2] * a2;
+    P[3] += a3;
+}
+}  // namespace MatDetail
+
 // The affine product: b's transform first, then a's; b's fourth column is taken as (0, 0, 0, 1).
 // out may be a or b.
-void ConcatMat4x4(const Mat4x4& a, const Mat4x4& b, Mat4x4& out);
+inline void ConcatMat4x4(const Mat4x4& a, const Mat4x4& b, Mat4x4& out) {
+    MatDetail::Row4 P[4];
+    MatDetail::AffineRows(a, b, P);
+    for (int i = 0; i < 4; ++i) MatDetail::Store(out.m[i], P[i]);
+}
+inline Mat4x4 Mat4x4::operator*(const Mat4x4& b) const {
+    Mat4x4 r;
+    ConcatMat4x4(*this, b, r);
+    return r;
+}
+inline Mat4x4& Mat4x4::operator*=(const Mat4x4& b) {
+    ConcatMat4x4(*this, b, *this);
+    return *this;
+}
+
 // The same product written transposed into three rows (rotation in the first three floats,
 // translation in the fourth): the column-vector 3 x 4 layout the graphics processor loads.
 void ConcatMat4x4AndConvert(const Mat4x4& a, const Mat4x4& b, Mat3x3& out);

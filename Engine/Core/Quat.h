@@ -74,14 +74,12 @@ struct Quat {
     bool Maximize(float maxAngle);
     // q (x) v (x) q*, the rotated vector (q is not renormalised).
     Vec3f operator*(const Vec3f& v) const {
-        // t = q (x) (v, 0)
-        const float tw = -(x * v.x + y * v.y + z * v.z);
-        const float tx = w * v.x + (y * v.z - z * v.y);
-        const float ty = w * v.y + (z * v.x - x * v.z);
-        const float tz = w * v.z + (x * v.y - y * v.x);
-        // vector part of t (x) q*
-        return Vec3f(-tw * x + w * tx + (ty * -z - tz * -y), -tw * y + w * ty + (tz * -x - tx * -z),
-                     -tw * z + w * tz + (tx * -y - ty * -x));
+        // Expanded: (w^2 - u.u) v + 2 (u.v) u + 2 w (u x v), u the vector part.
+        const float s = w * w - (x * x + y * y + z * z);
+        const float d = 2.0f * (x * v.x + y * v.y + z * v.z);
+        const float w2 = 2.0f * w;
+        return Vec3f(s * v.x + d * x + w2 * (y * v.z - z * v.y), s * v.y + d * y + w2 * (z * v.x - x * v.z),
+                     s * v.z + d * z + w2 * (x * v.y - y * v.x));
     }
     // Four-component dot product clamped to [-1, 1].
     float DotProduct(const Quat& q) const {
