@@ -5,3 +5,7 @@
 void MathInitTables();
 // Start-up self-test of the vector and matrix operations; changes no state.
 float ComputeMathPrecision();
+// Seeds the global random generator (the same seed always gives the same sequence).
+void InitRandom(int seed);
+// The next value of the global generator, in (0, 1).
+float Random();
