@@ -86,17 +86,15 @@ void Console_Z::AddCommand(const char* name, bool (*function)(), const char*) {
     c->HasShort = n > 0;
     c->Function = function;
     c->Next = m_Commands;
+    c->Owner = this;
     m_Commands = c;
 }
 
 static bool Answers(const Command_Z* c, u32 id) { return c->Id == id || (c->HasShort && c->ShortId == id); }
 
 Command_Z* Console_Z::FindCommand(u32 id) {
-    if (PrevCommand && Answers(PrevCommand, id)) {
-        // The cache may hold a node of another console: use it only when it is one of ours.
-        for (Command_Z* c = m_Commands; c; c = c->Next)
-            if (c == PrevCommand) return c;
-    }
+    // The cache may hold a node of another console: it is used only for one of ours.
+    if (PrevCommand && PrevCommand->Owner == this && Answers(PrevCommand, id)) return PrevCommand;
     for (Command_Z* c = m_Commands; c; c = c->Next) {
         if (Answers(c, id)) {
             PrevCommand = c;

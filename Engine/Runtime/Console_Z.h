@@ -42,6 +42,8 @@ constexpr s32 CONSOLE_MESSAGE_SIZE = 24576;
 constexpr s32 CONSOLE_FORMAT_SIZE = 1024;   // a formatted message holds at most 1,023 characters
 constexpr s32 CONSOLE_SHORT_MAX = 15;
 
+class Console_Z;
+
 // One registered command: a node of the console's list.
 struct Command_Z {
     u32 Id;          // Name_Z id of the full name
@@ -49,6 +51,7 @@ struct Command_Z {
     bool HasShort;   // false when the name has no capital and no digit: it has no short form
     bool (*Function)();
     Command_Z* Next;
+    const Console_Z* Owner;  // the console whose list holds the node
 };
 
 // One line of the message buffer.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Tests/Support/ProgramState.h"
@@ -361,6 +362,17 @@ TEST_F(ConsoleTest, Flags) {
     EXPECT_EQ(cons->IsFlagEnable(0xFF), CONSOLE_PAUSED | CONSOLE_HOLD_SCRIPT);
     cons->DisableFlag(CONSOLE_PAUSED);
     EXPECT_EQ(cons->IsFlagEnable(0xFF), CONSOLE_HOLD_SCRIPT);
+}
+
+TEST_F(ConsoleTest, PauseFlagIsClearedEvenWhileAPackedFileIsRead) {
+    struct Reading : ClassManager_Z {
+        Reading() { m_BigFileOpened = 1; }
+    } classes;
+    gData.ClassMgr = &classes;
+    cons->EnableFlag(CONSOLE_PAUSED);
+    cons->DisableFlag(CONSOLE_PAUSED);  // the caller's error, reported; the flag goes all the same
+    EXPECT_EQ(cons->IsFlagEnable(CONSOLE_PAUSED), 0u);
+    gData.ClassMgr = nullptr;
 }
 
 TEST_F(ConsoleTest, DestroyedConsoleLeavesNoCachedCommand) {

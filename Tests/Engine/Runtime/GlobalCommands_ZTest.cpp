@@ -18,6 +18,8 @@
 #include "Engine/Runtime/DebugCommands_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
+#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Wii/GCConsole_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OSHost.h"
 #include "Tests/Support/ProgramState.h"
@@ -295,20 +297,31 @@ TEST_F(CommandsTest, ScriptCommandsCarryTheBlockingRequest) {
     EXPECT_EQ(Run("src user.vsc"), 1);
 }
 
-TEST_F(CommandsTest, NoTwoCommandsShareANameOrAShortForm) {
+// Every command the program registers during start-up (the console's own, the managers', the
+// game's): no two share a full name or a short form.
+TEST(CommandRegistry, NoTwoCommandsShareANameOrAShortForm) {
+    ResetProgramState();
+    gData.Cons = new GCConsole_Z;
+    gData.Cons->InitConsole();
+    gData.Cons->Init();
+    gData.Cons->AddCommand("PrintMemStatus", PrintMemStatus_Command, "No Comment");
+    ASSERT_TRUE(ProgramInit());
+
     std::set<u32> seen;
     int count = 0;
-    for (const Command_Z* c = cons.GetCommandList(); c; c = c->Next) {
+    for (const Command_Z* c = gData.Cons->GetCommandList(); c; c = c->Next) {
         ++count;
         EXPECT_TRUE(seen.insert(c->Id).second) << "full name id " << c->Id;
         if (c->HasShort && c->ShortId != c->Id) {
             EXPECT_TRUE(seen.insert(c->ShortId).second) << "short id " << c->ShortId;
         }
     }
-    EXPECT_EQ(count, 62);
-    // A few of the short forms scripts use.
-    for (const char* s : {"x", "src", "bsrc", "sf", "sbf", "lfo", "edmo", "dst", "dmu", "pms", "di"})
+    EXPECT_GE(count, 62);
+    // A few of the forms that scripts use.
+    for (const char* s : {"x", "src", "bsrc", "sf", "sbf", "lfo", "edmo", "dst", "dmu", "pms", "di", "DisplayImage"})
         EXPECT_TRUE(seen.count(Name_Z::GetID(s, 0))) << s;
+    CloseProgram();
+    gData = GCGlobals();
 }
 
 } // namespace
