@@ -15,6 +15,10 @@ public:
     virtual void CheckHandles();
     // Reports the objects still alive at shut-down.
     virtual void CheckRemainingObjects();
+    // Starts the time-sliced collection; false when console flag 32 is already raised.
+    virtual bool AsynchCheckHandles();
+    // The packed-file-being-read byte.
+    bool IsBigFileOpened() const { return m_BigFileOpened != 0; }
 
     // Raised by a full collection; the frame reads and clears it every frame.
     bool GetCollectionFlag() const { return m_CollectionRan; }
@@ -22,4 +26,5 @@ public:
 
 protected:
     bool m_CollectionRan = false;
+    u8 m_BigFileOpened = 0;
 };

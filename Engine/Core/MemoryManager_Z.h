@@ -12,6 +12,9 @@ public:
     virtual void Shut() {}
     virtual uint32_t GetHeapSize() { return 0; }
     virtual uint32_t GetFreeMem() { return 0; }
+    virtual uint32_t GetLargestFree() { return 0; }
+    // The heap's status; this configuration prints none of it.
+    virtual void PrintStatus() {}
 };
 
 class MemoryManager_Z : public Hi_MemoryManager_Z {};

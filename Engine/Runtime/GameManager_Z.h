@@ -3,6 +3,9 @@
 
 #include "Engine/Includes/Types_Z.h"
 
+// Registers the game manager's console commands (with the global commands).
+void RegisterGameMgrCommand();
+
 class GameManager_Z {
 public:
     GameManager_Z() = default;

@@ -7,3 +7,6 @@ bool InputPlatForm_Z::Init() {
 void InputPlatForm_Z::Shut() {}
 void InputPlatForm_Z::ResetPads() {}
 void InputPlatForm_Z::UpdateInput(f32) {}
+void InputPlatForm_Z::AddDevice() {
+    if (NbDevices < 4) ++NbDevices;
+}

@@ -11,6 +11,12 @@ public:
     virtual void Shut();
     virtual void ResetPads();
     virtual void UpdateInput(f32 dt);
+    // Appends a device record, at most 4.
+    virtual void AddDevice();
+    s32 GetNbDevice() const { return NbDevices; }
 
     bool Paused = false;
+    s32 NbDevices = 0;
+    // Per pad, the button that acts as start: 2 or 4 ("SwapStartButton" swaps them).
+    s32 StartButton[4] = {2, 2, 2, 2};
 };

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Main_Z.h"
 #include "Platform/DVD/DVDHost.h"
 #include "Platform/OS/OSHost.h"
@@ -160,6 +161,7 @@ int HostLaunch(int argc, char** argv) {
 
     OSHostSetCommandLine(argc, argv);
     DVDHostSetRoot(options.disc);
+    Renderer_Z::SetCaptureDirectory(options.capture.c_str());
     VIHostSetRate(settings.pal ? 50 : 60);
     VIHostSetPaced(!options.headless);
     g_VirtualClock = options.headless;
