@@ -9,35 +9,47 @@
 
 namespace s_heap {
 
-// Index of an entry of exactly that size, or -1.
-s32 s_Dicho_RecEqual(const u32* array, u32 size, s32 first, s32 last) {
-    while (first <= last) {
-        s32 mid = first + (last - first) / 2;
-        u32 s = Size(array[mid]);
-        if (s == size) return mid;
-        if (s > size)
-            first = mid + 1;
-        else
-            last = mid - 1;
+namespace {
+// Entries and their sizes move together by one place; the runs are short, a call costs more.
+inline void OpenGap(u32* e, u32* z, u32 at, u32 count) {
+    for (u32 i = count; i > at; --i) {
+        e[i] = e[i - 1];
+        z[i] = z[i - 1];
     }
-    return -1;
 }
+inline void CloseGap(u32* e, u32* z, u32 at, u32 count) {
+    for (u32 i = at; i < count; ++i) {
+        e[i] = e[i + 1];
+        z[i] = z[i + 1];
+    }
+}
+}  // namespace
+
+// The searches are written without branches on the data: a free block's size does not predict
+// the next one, and a mispredicted probe costs more than the probe.
 
 // Insertion index: after every entry whose size is at least the given one.
-s32 s_Dicho_RecAfter(const u32* array, u32 size, s32 first, s32 last) {
-    while (first <= last) {
-        s32 mid = first + (last - first) / 2;
-        if (Size(array[mid]) >= size)
-            first = mid + 1;
-        else
-            last = mid - 1;
+s32 s_Dicho_RecAfter(const u32* sizes, u32 size, s32 first, s32 last) {
+    if (last < first) return first;
+    const u32* b = sizes + first;
+    u32 n = static_cast<u32>(last - first + 1);
+    while (n > 1) {
+        u32 half = n / 2;
+        b = b[half] >= size ? b + half : b;
+        n -= half;
     }
-    return first;
+    return static_cast<s32>(b - sizes) + (*b >= size ? 1 : 0);
+}
+
+// Index of an entry of exactly that size, or -1.
+s32 s_Dicho_RecEqual(const u32* sizes, u32 size, s32 first, s32 last) {
+    s32 i = s_Dicho_RecAfter(sizes, size, first, last) - 1;
+    return i >= first && sizes[i] == size ? i : -1;
 }
 
 // The last entry whose size is at least the given one (the smallest that fits), or -1.
-s32 s_Dicho_RecBigger(const u32* array, u32 size, s32 first, s32 last) {
-    s32 i = s_Dicho_RecAfter(array, size, first, last) - 1;
+s32 s_Dicho_RecBigger(const u32* sizes, u32 size, s32 first, s32 last) {
+    s32 i = s_Dicho_RecAfter(sizes, size, first, last) - 1;
     return i >= first ? i : -1;
 }
 
@@ -51,9 +63,12 @@ void AddBlockToBucket(u32 bucket, u32 block) {
         std::abort();
     }
     u32* e = BucketArray(bucket);
-    s32 at = count ? s_Dicho_RecAfter(e, Size(block), 0, static_cast<s32>(count) - 1) : 0;
-    std::memmove(e + at + 1, e + at, (count - at) * sizeof(u32));
+    u32* z = SizeArray(bucket);
+    u32 size = Size(block);
+    s32 at = count ? s_Dicho_RecAfter(z, size, 0, static_cast<s32>(count) - 1) : 0;
+    OpenGap(e, z, static_cast<u32>(at), count);
     e[at] = block;
+    z[at] = size;
     H(block)->w0 |= kFree;
     d->count[bucket] = count + 1;
 }
@@ -63,7 +78,7 @@ s32 s_GetInBucket(u32 bucket, u32 block) {
     if (!count) return -1;
     const u32* e = BucketArray(bucket);
     s32 last = static_cast<s32>(count) - 1;
-    s32 i = s_Dicho_RecEqual(e, Size(block), 0, last);
+    s32 i = s_Dicho_RecEqual(SizeArray(bucket), Size(block), 0, last);
     if (i < 0) return -1;
     if (e[i] == block) return i;
     // Outward from there, one step down and one step up in turn; one side exhausted, the other.
@@ -88,7 +103,8 @@ void RemoveFromBucket(u32 block) {
     if (i < 0) return;
     u32 count = g.FreeBuckets->count[bucket] - 1;
     u32* e = BucketArray(bucket);
-    std::memmove(e + i, e + i + 1, (count - i) * sizeof(u32));
+    u32* z = SizeArray(bucket);
+    CloseGap(e, z, static_cast<u32>(i), count);
     g.FreeBuckets->count[bucket] = count;
 }
 
@@ -97,14 +113,16 @@ u32 FindBlock(u32 bucket, u32 size) {
     u32 count = g.FreeBuckets->count[bucket];
     if (!count) return 0;
     const u32* e = BucketArray(bucket);
+    const u32* z = SizeArray(bucket);
+    if (z[0] < size) return 0;  // even the largest is too small
     s32 last = static_cast<s32>(count) - 1;
-    s32 i = s_Dicho_RecBigger(e, size, 0, last);
+    s32 i = s_Dicho_RecBigger(z, size, 0, last);
     if (i < 0) return 0;
     u32 best = e[i];
-    u32 s = Size(best);
-    for (s32 j = i - 1; j >= 0 && Size(e[j]) == s; --j)
+    u32 s = z[i];
+    for (s32 j = i - 1; j >= 0 && z[j] == s; --j)
         if (e[j] < best) best = e[j];
-    for (s32 j = i + 1; j <= last && Size(e[j]) == s; ++j)
+    for (s32 j = i + 1; j <= last && z[j] == s; ++j)
         if (e[j] < best) best = e[j];
     return best;
 }
@@ -116,8 +134,9 @@ u32 FindFirstBlock(u32 size) {
     u32 best = 0;
     for (; bucket < S_NB_BUCKETS; ++bucket) {
         const u32* e = BucketArray(bucket);
+        const u32* z = SizeArray(bucket);
         for (u32 i = 0, n = g.FreeBuckets->count[bucket]; i < n; ++i)
-            if ((!best || e[i] < best) && Size(e[i]) >= size) best = e[i];
+            if ((!best || e[i] < best) && z[i] >= size) best = e[i];
     }
     return best;
 }
@@ -141,10 +160,19 @@ void Extend() {
         OSReport("Memory error: no room to grow the free-block index (%u bytes) !\n", bytes);
         std::abort();
     }
+    u32* sizes = static_cast<u32*>(std::malloc(bytes));
+    if (!sizes) {
+        OSReport("Memory error: no room to grow the free-block index (%u bytes) !\n", bytes);
+        std::abort();
+    }
     u32* fresh = static_cast<u32*>(storage);
     u32* old = g.Entries;
-    for (u32 b = 0; b < S_NB_BUCKETS; ++b)
+    for (u32 b = 0; b < S_NB_BUCKETS; ++b) {
         std::memcpy(fresh + b * capacity, old + b * oldCapacity, d->count[b] * sizeof(u32));
+        std::memcpy(sizes + b * capacity, g.Sizes + b * oldCapacity, d->count[b] * sizeof(u32));
+    }
+    if (g.Sizes != TMPsizes) std::free(g.Sizes);
+    g.Sizes = sizes;
     bool oldInHeap = d->storage != 0;
     d->storage = A(storage);
     d->capacity = capacity;

@@ -20,8 +20,9 @@ bool BucketRuleHolds(u32 b) {
 bool EntriesSane(u32 firstBucket) {
     for (u32 bucket = firstBucket; bucket < S_NB_BUCKETS; ++bucket) {
         const u32* e = BucketArray(bucket);
+        const u32* z = SizeArray(bucket);
         for (u32 i = 0, n = g.FreeBuckets->count[bucket]; i < n; ++i)
-            if (!CheckAddress(e[i])) return false;
+            if (!CheckAddress(e[i]) || z[i] != Size(e[i])) return false;
     }
     return true;
 }

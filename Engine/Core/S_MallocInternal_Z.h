@@ -20,6 +20,10 @@ struct State {
     u8* HostBase;                     // host pointer of StartOfMemory
     s_FREE_MEM_BUCKETS* FreeBuckets;  // null until s_Init
     u32* Entries;                     // host pointer of the bucket storage
+    // Host-side shadow of the entries' block sizes, same shape as the storage. It lives outside the
+    // heap (the heap's layout and figures stay those of the console) and spares the searches a
+    // header read per probe.
+    u32* Sizes;
     u32 RealAllocatedMem;
     bool IsReallocating;
     bool NeedToExtend;
@@ -27,6 +31,7 @@ struct State {
 };
 extern State g;
 extern u32 TMPmem[S_NB_BUCKETS * S_BUCKET_START_CAPACITY];
+extern u32 TMPsizes[S_NB_BUCKETS * S_BUCKET_START_CAPACITY];
 
 inline s_MEM_BLOCK* H(u32 a) { return reinterpret_cast<s_MEM_BLOCK*>(g.HostBase + (a - g.StartOfMemory)); }
 inline u32 A(const void* p) {
@@ -72,6 +77,7 @@ inline u32 BucketOf(u32 x) {
 }
 
 inline u32* BucketArray(u32 bucket) { return g.Entries + bucket * g.FreeBuckets->capacity; }
+inline u32* SizeArray(u32 bucket) { return g.Sizes + bucket * g.FreeBuckets->capacity; }
 
 // Bucket operations (S_MallocBuckets_Z.cpp).
 void AddBlockToBucket(u32 bucket, u32 block);
@@ -81,9 +87,10 @@ u32 FindBlock(u32 bucket, u32 size);
 u32 FindFirstBlock(u32 size);
 u32 GetLargestFreeBlock();
 void Extend();
-s32 s_Dicho_RecEqual(const u32* array, u32 size, s32 first, s32 last);
-s32 s_Dicho_RecAfter(const u32* array, u32 size, s32 first, s32 last);
-s32 s_Dicho_RecBigger(const u32* array, u32 size, s32 first, s32 last);
+// Binary searches over one bucket's sizes (largest first).
+s32 s_Dicho_RecEqual(const u32* sizes, u32 size, s32 first, s32 last);
+s32 s_Dicho_RecAfter(const u32* sizes, u32 size, s32 first, s32 last);
+s32 s_Dicho_RecBigger(const u32* sizes, u32 size, s32 first, s32 last);
 
 bool CheckAddress(u32 b);  // CheckBlock on an address
 // The free block the whole-heap walks start from, or 0.

@@ -2,6 +2,7 @@
 #include "Engine/Core/S_Malloc_Z.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "Engine/Core/MemAssert_Z.h"
@@ -12,6 +13,7 @@ namespace s_heap {
 
 State g;
 u32 TMPmem[S_NB_BUCKETS * S_BUCKET_START_CAPACITY];
+u32 TMPsizes[S_NB_BUCKETS * S_BUCKET_START_CAPACITY];
 
 namespace {
 
@@ -100,6 +102,7 @@ bool IsLiveBlock(u32 block, const void* user) {
 using namespace s_heap;
 
 void s_Init(void* start, u32 size) {
+    if (g.Sizes && g.Sizes != TMPsizes) std::free(g.Sizes);
     g = State{};
     u32 console = OSAddrToConsole(start);
     if (!console) {
@@ -113,6 +116,7 @@ void s_Init(void* start, u32 size) {
     g.HostBase = static_cast<u8*>(start);
     g.FreeBuckets = reinterpret_cast<s_FREE_MEM_BUCKETS*>(start);
     g.Entries = TMPmem;
+    g.Sizes = TMPsizes;
     s_FREE_MEM_BUCKETS* d = g.FreeBuckets;
     d->storage = 0;
     d->capacity = S_BUCKET_START_CAPACITY;
