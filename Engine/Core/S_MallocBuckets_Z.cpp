@@ -96,6 +96,14 @@ s32 s_GetInBucket(u32 bucket, u32 block) {
     return -1;
 }
 
+void RemoveAt(u32 bucket, s32 index) {
+    u32* e = BucketArray(bucket);
+    H(e[index])->w0 &= ~kFree;
+    u32 count = g.FreeBuckets->count[bucket] - 1;
+    CloseGap(e, SizeArray(bucket), static_cast<u32>(index), count);
+    g.FreeBuckets->count[bucket] = count;
+}
+
 void RemoveFromBucket(u32 block) {
     u32 bucket = BucketOf(Size(block) - kHeader);
     H(block)->w0 &= ~kFree;
@@ -109,7 +117,7 @@ void RemoveFromBucket(u32 block) {
 }
 
 // Best fit inside one bucket: the smallest entry that fits, lowest address among equal sizes.
-u32 FindBlock(u32 bucket, u32 size) {
+u32 FindBlock(u32 bucket, u32 size, s32* index) {
     u32 count = g.FreeBuckets->count[bucket];
     if (!count) return 0;
     const u32* e = BucketArray(bucket);
@@ -118,13 +126,14 @@ u32 FindBlock(u32 bucket, u32 size) {
     s32 last = static_cast<s32>(count) - 1;
     s32 i = s_Dicho_RecBigger(z, size, 0, last);
     if (i < 0) return 0;
-    u32 best = e[i];
+    s32 at = i;
     u32 s = z[i];
     for (s32 j = i - 1; j >= 0 && z[j] == s; --j)
-        if (e[j] < best) best = e[j];
+        if (e[j] < e[at]) at = j;
     for (s32 j = i + 1; j <= last && z[j] == s; ++j)
-        if (e[j] < best) best = e[j];
-    return best;
+        if (e[j] < e[at]) at = j;
+    if (index) *index = at;
+    return e[at];
 }
 
 // Lowest-address fit over the buckets, from the first non-empty one at or above the size's.

@@ -83,7 +83,10 @@ inline u32* SizeArray(u32 bucket) { return g.Sizes + bucket * g.FreeBuckets->cap
 void AddBlockToBucket(u32 bucket, u32 block);
 s32 s_GetInBucket(u32 bucket, u32 block);
 void RemoveFromBucket(u32 block);
-u32 FindBlock(u32 bucket, u32 size);
+// Removal when the entry's place is known already (it came from a search).
+void RemoveAt(u32 bucket, s32 index);
+// `index`, when given, receives the entry's place in its bucket.
+u32 FindBlock(u32 bucket, u32 size, s32* index = nullptr);
 u32 FindFirstBlock(u32 size);
 u32 GetLargestFreeBlock();
 void Extend();

@@ -132,17 +132,24 @@ void* s_malloc(u32 size, u32 alignment) {
     if (!g.FreeBuckets) return nullptr;
     u32 a, n, need;
     if (!ValidAlignment(alignment, a) || !Need(size, a, n, need)) return nullptr;
-    u32 block = 0;
-    for (u32 b = BucketOf(need - kHeader); b < S_NB_BUCKETS && !block; ++b)
-        if (g.FreeBuckets->count[b]) block = FindBlock(b, need);
+    u32 block = 0, bucket = BucketOf(need - kHeader);
+    s32 index = -1;
+    for (; bucket < S_NB_BUCKETS; ++bucket)
+        if (g.FreeBuckets->count[bucket] && (block = FindBlock(bucket, need, &index)) != 0) break;
     if (!block) return nullptr;
-    if (block >= g.BestFitLimit) block = FindFirstBlock(need);
+    if (block >= g.BestFitLimit) {
+        block = FindFirstBlock(need);
+        index = -1;
+    }
     if (!CheckAddress(block)) {
         MemAssert_Z(kExpr, kFile, 1462, "Memory Integrity Error (Alloc) !");
         return nullptr;
     }
     u32 user = PlaceUser(block, a);
-    RemoveFromBucket(block);
+    if (index >= 0)
+        RemoveAt(bucket, index);
+    else
+        RemoveFromBucket(block);
     s_SplitToAllocAndFreeBlock(block, n + (user - block - kHeader) + kHeader);
     ClearMark(block);
     Extend();
@@ -154,15 +161,17 @@ void* s_malloc_end(u32 size, u32 alignment) {
     if (!g.FreeBuckets) return nullptr;
     u32 a, n, need;
     if (!ValidAlignment(alignment, a) || !Need(size, a, n, need)) return nullptr;
-    u32 block = GetLargestFreeBlock();
-    if (!block) return nullptr;
+    s32 top = S_NB_BUCKETS - 1;
+    while (top >= 0 && !g.FreeBuckets->count[top]) --top;
+    if (top < 0) return nullptr;
+    u32 block = BucketArray(static_cast<u32>(top))[0];  // the largest free block
     u32 blockSize = Size(block);
     if (blockSize < need) return nullptr;
     if (!CheckAddress(block)) {
         MemAssert_Z(kExpr, kFile, 1537, "Memory Integrity Error (Alloc End)!");
         return nullptr;
     }
-    RemoveFromBucket(block);
+    RemoveAt(static_cast<u32>(top), 0);
     if (blockSize <= need + 32) {
         u32 user = PlaceUser(block, a);
         ClearMark(block);

@@ -84,3 +84,19 @@ TEST(Z_AlignFor, TakesTheLargerOfTypeAndRequest) {
 }
 
 }  // namespace
+
+#ifndef NDEBUG
+#include <thread>
+
+namespace {
+TEST(Alloc_ZThreads, HeapUseFromAnotherThreadStopsInDebugBuilds) {
+    EXPECT_DEATH(
+        {
+            MemManager.Init();
+            std::thread t([] { Z_Alloc(16, "Thread", __FILE__, __LINE__); });
+            t.join();
+        },
+        "other than the main one");
+}
+}  // namespace
+#endif
