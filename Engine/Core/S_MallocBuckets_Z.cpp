@@ -150,13 +150,6 @@ u32 FindFirstBlock(u32 size) {
     return best;
 }
 
-// The first entry (the largest block) of the highest non-empty bucket, or 0.
-u32 GetLargestFreeBlock() {
-    for (s32 b = S_NB_BUCKETS - 1; b >= 0; --b)
-        if (g.FreeBuckets->count[b]) return BucketArray(static_cast<u32>(b))[0];
-    return 0;
-}
-
 void Extend() {
     if (!g.NeedToExtend || g.IsReallocating) return;
     g.IsReallocating = true;

@@ -88,7 +88,6 @@ void RemoveAt(u32 bucket, s32 index);
 // `index`, when given, receives the entry's place in its bucket.
 u32 FindBlock(u32 bucket, u32 size, s32* index = nullptr);
 u32 FindFirstBlock(u32 size);
-u32 GetLargestFreeBlock();
 void Extend();
 // Binary searches over one bucket's sizes (largest first).
 s32 s_Dicho_RecEqual(const u32* sizes, u32 size, s32 first, s32 last);
