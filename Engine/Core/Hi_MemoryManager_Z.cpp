@@ -61,10 +61,9 @@ void Hi_MemoryManager_Z::Init() {
     m_FrameNbAlloc = 0;
     m_MaxMemUsed = 0;
     m_PeriodTimer = 0.0f;
-    if (m_HeapBase && m_HeapEnd > m_HeapBase) {
-        s_Init(m_HeapBase, static_cast<u32>(m_HeapEnd - m_HeapBase));
-        m_Started = true;
-    }
+    u32 size = m_HeapBase && m_HeapEnd > m_HeapBase ? static_cast<u32>(m_HeapEnd - m_HeapBase) : 0;
+    s_Init(m_HeapBase, size);
+    m_Started = s_IsInitialised();
     m_FreeMem = s_GetFreeMem();
 }
 

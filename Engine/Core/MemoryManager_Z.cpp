@@ -10,9 +10,14 @@ constinit MemoryManager_Z MemManager;
 
 void MemoryManager_Z::Init() {
     u8* lo = static_cast<u8*>(OSGetArenaLo());
-    u8* hi = static_cast<u8*>(OSGetArenaHi()) - MEMORY_ARENA_RESERVE;
-    SetHeapBounds(lo, hi);
-    std::memset(lo, MEMORY_FILL_BYTE, static_cast<size_t>(hi - lo));
+    u8* top = static_cast<u8*>(OSGetArenaHi());
+    // An arena no larger than the reserve gives an empty heap; one beyond 32 bits is cut.
+    size_t size = lo && top > lo && static_cast<size_t>(top - lo) > MEMORY_ARENA_RESERVE
+                      ? static_cast<size_t>(top - lo) - MEMORY_ARENA_RESERVE
+                      : 0;
+    if (size > 0xFFFF0000u) size = 0xFFFF0000u;
+    SetHeapBounds(lo, lo + size);
+    if (size) std::memset(lo, MEMORY_FILL_BYTE, size);
     Hi_MemoryManager_Z::Init();
 }
 

@@ -104,12 +104,17 @@ using namespace s_heap;
 void s_Init(void* start, u32 size) {
     if (g.Sizes && g.Sizes != TMPsizes) std::free(g.Sizes);
     g = State{};
+    // A region too small for the directory and one block leaves the heap unset: every request fails.
+    if (!start || size < kDirSize + 32) return;
     u32 console = OSAddrToConsole(start);
     if (!console) {
         // Outside the banks: a private address in the upper half, congruent to the host pointer
         // modulo 4,096 so that alignment computed on addresses holds for the pointers.
         console = 0x80100000u + static_cast<u32>(reinterpret_cast<uintptr_t>(start) & 0xFFFu);
     }
+    // Links encode addresses below the top of the 32-bit space only.
+    constexpr u32 kTop = 0xFFFFE000u;
+    if (size > kTop - console) size = kTop - console;
     g.StartOfMemory = console;
     g.EndOfMemory = console + size;
     g.BestFitLimit = console + (size / 10) * 8;

@@ -51,6 +51,14 @@ TEST_F(S_Malloc_Z, FreshHeapIsOneFreeBlock) {
     }
 }
 
+TEST_F(S_Malloc_Z, RegionTooSmallForABlockLeavesTheHeapUnset) {
+    Fresh(40);
+    EXPECT_FALSE(s_IsInitialised());
+    EXPECT_EQ(s_malloc(4, 4), nullptr);
+    EXPECT_EQ(s_VerifyMem(), 1);  // no directory
+    EXPECT_EQ(s_GetNbFreeBlocks(), 0u);
+}
+
 TEST_F(S_Malloc_Z, AlignmentZeroBehavesAsFour) {
     Fresh(65536);
     void* a = s_malloc(10, 0);
