@@ -38,6 +38,7 @@ function(tb_add_test_folder folder)
   add_executable(${name} ${sources})
   tb_link_program(${name})
   target_link_libraries(${name} PRIVATE tb_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "TB_SOURCE_DIR=${PROJECT_SOURCE_DIR};TB_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  # Where tests find the sources (fixtures) and the build (the program, the demo disc).
+  target_compile_definitions(${name} PRIVATE TB_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TB_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()

@@ -15,7 +15,8 @@ public:
     virtual ~XRamManager_Z() {}
     virtual bool Init() { return true; }
     virtual void Shut() {}
-    virtual void Update(f32 seconds) { (void)seconds; }
+    // Once a frame (the frame passes no time: the expiry counts frames).
+    virtual void Update() {}
     virtual void Flush() {}
     virtual void Minimize() {}
     virtual u32 GetMemAllocated() { return 0; }

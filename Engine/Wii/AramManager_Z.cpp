@@ -3,18 +3,15 @@
 
 #include <cstring>
 
+#include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OS.h"
 
 namespace {
 AramManager_Z* g_Current = nullptr;
-const u32* g_FrameCount = nullptr;
 AramDropResource_Z g_DropResource = nullptr;
 }  // namespace
 
-void AramManager_Z::SetProgramLinks(const u32* frameCount, AramDropResource_Z dropResource) {
-    g_FrameCount = frameCount;
-    g_DropResource = dropResource;
-}
+void AramManager_Z::SetResourceDropper(AramDropResource_Z dropResource) { g_DropResource = dropResource; }
 
 AramManager_Z* AramManager_Z::GetCurrent() { return g_Current; }
 
@@ -53,9 +50,9 @@ void AramManager_Z::Write(const void* source, void* destination, u32 size, s32) 
 
 // A block whose resource has not been used for more than 10 frames has that resource's built
 // form dropped; the block keeps its data.
-void AramManager_Z::Update(f32) {
-    if (!g_FrameCount || !g_DropResource) return;
-    u32 frame = *g_FrameCount;
+void AramManager_Z::Update() {
+    if (!g_DropResource) return;
+    u32 frame = gData.FrameCount;
     for (s32 c = m_Alloc.GetUsedHead(); c >= 0;) {
         AramBlock_Z& b = m_Alloc.GetBlock(c);
         s32 next = b.next;

@@ -4,9 +4,9 @@
 // (Z_AllocContiguous, the console libraries' allocators) comes from AramManager_Alloc / _Free.
 // Main thread only.
 //
-// Program links, until the program globals carry them: the frame counter the expiry compares with
-// (Globals::FrameCount) and the handle table's drop of a resource's built form
-// (HandleManager_Z::RemovedXRamResource). Without them Update does nothing.
+// The expiry compares lock frames with Globals::FrameCount. The handle table's drop of a resource's
+// built form (HandleManager_Z::RemovedXRamResource) is reached through a link set at start-up
+// (SetResourceDropper); without it Update does nothing.
 #pragma once
 
 #include "Engine/Core/ARamXAllocator_Z.h"
@@ -27,7 +27,7 @@ public:
     // A second call is reported and keeps the blocks as they are.
     bool Init() override;
     void Shut() override {}
-    void Update(f32 seconds) override;
+    void Update() override;
     void Flush() override {}
     void Minimize() override {}
     s16 AllocBlock(u32 size, u32 owner, s32 value) override;
@@ -49,7 +49,7 @@ public:
     // The bytes in use (GetMemAllocated reports 0, as the interface does).
     u32 GetAllocatedTotal() const { return m_Alloc.GetInUse(); }
 
-    static void SetProgramLinks(const u32* frameCount, AramDropResource_Z dropResource);
+    static void SetResourceDropper(AramDropResource_Z dropResource);
     // The manager AramManager_Alloc and AramManager_Free serve: the last one initialised.
     static AramManager_Z* GetCurrent();
 

@@ -1,3 +1,174 @@
+// The desktop launcher.
 #include "Platform/Host/Launcher.h"
 
-int HostLaunch(int, char**) { return 0; }
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Engine/Runtime/Main_Z.h"
+#include "Platform/DVD/DVDHost.h"
+#include "Platform/OS/OSHost.h"
+#include "Platform/SC/SCHost.h"
+#include "Platform/VI/VIHost.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: tambourelle [options]\n"
+    "\n"
+    "  --disc DIR       the disc's files (default: the bundled demo disc)\n"
+    "  --nand DIR       internal storage root (default: $XDG_DATA_HOME/tambourelle/nand)\n"
+    "  --headless       no window, no audio device; a virtual clock of one retrace per frame\n"
+    "  --frames N       raise the power-off request after N frames: a clean stop\n"
+    "  --input FILE     scripted controller samples, one line per frame\n"
+    "  --capture DIR    where screenshots, captured frames and audio go (default: ./capture)\n"
+    "  --log FILE       debug output to a file as well as standard error\n"
+    "  --settings FILE  language, aspect ratio, sound mode, video standard\n"
+    "  --help           this text\n"
+    "  --version        the program's version\n"
+    "\n"
+    "Stop requests: SIGTERM is the power button, SIGINT the reset button.\n";
+
+bool IsDirectory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ExecutableDirectory() {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return ".";
+    path[n] = 0;
+    std::string s(path);
+    size_t slash = s.rfind('/');
+    return slash == std::string::npos ? "." : s.substr(0, slash);
+}
+
+std::string DefaultNand() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tambourelle/nand";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tambourelle/nand";
+    return "nand";
+}
+
+bool ParseCount(const char* text, int64_t& out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    long long v = std::strtoll(text, &end, 10);
+    if (*end || v < 0) return false;
+    out = v;
+    return true;
+}
+
+// Frames are counted by retraces; --frames N raises power after the N-th.
+int64_t g_FrameLimit = -1;
+bool g_VirtualClock = false;
+
+void OnRetrace(uint32_t count) {
+    if (g_VirtualClock) OSHostAdvanceTicks(OS_TIMER_CLOCK / VIHostGetRate());
+    if (g_FrameLimit >= 0 && count == static_cast<uint64_t>(g_FrameLimit)) OSHostPressPower();
+}
+
+void OnSignal(int signal) {
+    if (signal == SIGINT) OSHostPressReset();
+    if (signal == SIGTERM) OSHostPressPower();
+}
+
+void InstallSignals() {
+    struct sigaction sa = {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+}  // namespace
+
+HostParse HostParseOptions(int argc, char** argv, HostOptions& options, std::string& out, std::string& error) {
+    options = HostOptions{};
+    options.headless = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                error = "option " + arg + " needs a value";
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            out = kUsage;
+            return HostParse::ExitOk;
+        } else if (arg == "--version") {
+            out = "tambourelle 0.1.0\n";
+            return HostParse::ExitOk;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--frames") {
+            std::string n;
+            if (!value(n)) return HostParse::ExitError;
+            if (!ParseCount(n.c_str(), options.frames)) {
+                error = "--frames needs a count of frames, not \"" + n + "\"";
+                return HostParse::ExitError;
+            }
+        } else if (arg == "--disc" || arg == "--nand" || arg == "--input" || arg == "--capture" || arg == "--log" ||
+                   arg == "--settings") {
+            std::string* into = arg == "--disc"      ? &options.disc
+                                : arg == "--nand"    ? &options.nand
+                                : arg == "--input"   ? &options.input
+                                : arg == "--capture" ? &options.capture
+                                : arg == "--log"     ? &options.log
+                                                     : &options.settings;
+            if (!value(*into)) return HostParse::ExitError;
+        } else {
+            error = "unknown option \"" + arg + "\" (see --help)";
+            return HostParse::ExitError;
+        }
+    }
+    if (options.disc.empty()) options.disc = ExecutableDirectory() + "/disc";
+    if (options.nand.empty()) options.nand = DefaultNand();
+    if (!IsDirectory(options.disc)) {
+        error = "the disc directory \"" + options.disc + "\" does not exist";
+        return HostParse::ExitError;
+    }
+    return HostParse::Run;
+}
+
+int HostLaunch(int argc, char** argv) {
+    HostOptions options;
+    std::string out, error;
+    switch (HostParseOptions(argc, argv, options, out, error)) {
+        case HostParse::ExitOk: std::fputs(out.c_str(), stdout); return 0;
+        case HostParse::ExitError: std::fprintf(stderr, "tambourelle: %s\n", error.c_str()); return 1;
+        case HostParse::Run: break;
+    }
+
+    SCHostSettings settings;
+    if (!options.settings.empty() && !SCHostLoadSettings(options.settings.c_str(), settings, error)) {
+        std::fprintf(stderr, "tambourelle: %s: %s\n", options.settings.c_str(), error.c_str());
+        return 1;
+    }
+    SCHostSetSettings(settings);
+    if (!options.log.empty() && !OSHostOpenLog(options.log.c_str())) {
+        std::fprintf(stderr, "tambourelle: cannot write the log file \"%s\"\n", options.log.c_str());
+        return 1;
+    }
+
+    OSHostSetCommandLine(argc, argv);
+    DVDHostSetRoot(options.disc);
+    VIHostSetRate(settings.pal ? 50 : 60);
+    VIHostSetPaced(!options.headless);
+    g_VirtualClock = options.headless;
+    OSHostSetVirtualClock(g_VirtualClock);
+    g_FrameLimit = options.frames;
+    VIHostSetRetraceHook(OnRetrace);
+    InstallSignals();
+
+    ConsoleMain();
+    OSHostOpenLog(nullptr);
+    return 0;
+}

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "Engine/Core/MemoryManager_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OS.h"
 #include "Tests/Support/MemAssertCapture.h"
 
 namespace {
 
-u32 g_Frame = 0;
+u32& g_Frame = gData.FrameCount;
 std::vector<u32> g_Dropped;
 s32 Drop(u32 owner, u8 mask) {
     EXPECT_EQ(mask, 0x04);
@@ -27,9 +28,12 @@ protected:
         ASSERT_TRUE(aram->Init());
         g_Frame = 0;
         g_Dropped.clear();
-        AramManager_Z::SetProgramLinks(&g_Frame, &Drop);
+        AramManager_Z::SetResourceDropper(&Drop);
     }
-    void TearDown() override { AramManager_Z::SetProgramLinks(nullptr, nullptr); }
+    void TearDown() override {
+        AramManager_Z::SetResourceDropper(nullptr);
+        g_Frame = 0;
+    }
     std::unique_ptr<AramManager_Z> aram;
     MemAssertCapture capture;
 };
@@ -79,16 +83,16 @@ TEST_F(AramManager_Z_, UnusedResourceDataIsCleanedAfterTenFrames) {
     EXPECT_EQ(aram->Get(used, 5), aram->GetBlockPtr(used));
     aram->LockBlockAt(plain, 5);
     g_Frame = 15;
-    aram->Update(0.02f);
+    aram->Update();
     EXPECT_TRUE(g_Dropped.empty());
     g_Frame = 16;
-    aram->Update(0.02f);
+    aram->Update();
     ASSERT_EQ(g_Dropped.size(), 1u);
     EXPECT_EQ(g_Dropped[0], 77u);
     EXPECT_EQ(aram->GetAllocator().GetBlock(used).lockFrame, -1);
     EXPECT_EQ(aram->GetBlockSize(used), 1024u);  // the data stays
     g_Frame = 40;
-    aram->Update(0.02f);
+    aram->Update();
     EXPECT_EQ(g_Dropped.size(), 1u);  // unlocked: nothing more
 }
 
@@ -131,7 +135,7 @@ TEST(XRamManager_Z, GenericManagerDoesNothing) {
     EXPECT_EQ(x->GetMemAllocated(), 0u);
     x->EndGet(Z_Alloc(64, "Copy", __FILE__, __LINE__));  // frees the copy
     EXPECT_EQ(MemManager.GetNbAlloc(), 1u);
-    x->Update(0.02f);
+    x->Update();
     x->Shut();
     delete x;
     EXPECT_EQ(MemManager.GetNbAlloc(), 0u);

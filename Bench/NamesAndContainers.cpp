@@ -1,0 +1,194 @@
+// Name checksums, the hash table and the growable array against the standard or well-known
+// library doing the same job.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "Engine/Core/Name_Z.h"
+#include "Engine/Includes/DynArray_Z.h"
+#include "Engine/Includes/HashTable_Z.h"
+
+namespace {
+std::vector<u8> MakeBytes(size_t n) {
+    std::vector<u8> v(n);
+    u32 s = 1;
+    for (auto& b : v) {
+        s = s * 1664525u + 1013904223u;
+        b = static_cast<u8>(s >> 24);
+    }
+    return v;
+}
+std::vector<u32> MakeKeys(size_t n) {
+    std::vector<u32> v(n);
+    u32 s = 7;
+    for (auto& k : v) {
+        s = s * 1664525u + 1013904223u;
+        k = s ^ (s >> 13);
+    }
+    return v;
+}
+constexpr size_t kBlock = 4096;
+
+// ---- checksums over a 4 KiB block ----
+void BM_NameBlockChecksum(benchmark::State& st) {
+    const auto data = MakeBytes(kBlock);
+    for (auto _ : st) benchmark::DoNotOptimize(Name_Z::GetID(data.data(), static_cast<u32>(data.size()), 0u));
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBlock));
+}
+void BM_NameTextChecksum(benchmark::State& st) {
+    auto data = MakeBytes(kBlock);
+    for (auto& b : data) b = static_cast<u8>('A' + b % 52);
+    data.back() = 0;
+    const char* text = reinterpret_cast<const char*>(data.data());
+    for (auto _ : st) benchmark::DoNotOptimize(Name_Z::GetID(text, 0u));
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * (kBlock - 1)));
+}
+void BM_PlainByteCrc(benchmark::State& st) {
+    const auto data = MakeBytes(kBlock);
+    for (auto _ : st) {
+        u32 crc = 0;
+        for (u8 b : data) crc = (crc << 8) ^ Crc32Tab[(crc >> 24) ^ b];
+        benchmark::DoNotOptimize(crc);
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBlock));
+}
+void BM_ZlibCrc32(benchmark::State& st) {
+    const auto data = MakeBytes(kBlock);
+    for (auto _ : st) benchmark::DoNotOptimize(crc32(0L, data.data(), static_cast<uInt>(data.size())));
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBlock));
+}
+BENCHMARK(BM_NameBlockChecksum);
+BENCHMARK(BM_NameTextChecksum);
+BENCHMARK(BM_PlainByteCrc);
+BENCHMARK(BM_ZlibCrc32);
+
+// ---- hash table: insert then look up N 32-bit keys ----
+void BM_HashTableInsert(benchmark::State& st) {
+    const auto keys = MakeKeys(static_cast<size_t>(st.range(0)));
+    for (auto _ : st) {
+        HashTableBase_Z<S32Hash_Z> t;
+        for (u32 k : keys) t.Insert(S32Hash_Z{static_cast<s32>(k), k | 1u});
+        benchmark::DoNotOptimize(t.GetNbEntries());
+    }
+    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * keys.size()));
+}
+void BM_UnorderedMapInsert(benchmark::State& st) {
+    const auto keys = MakeKeys(static_cast<size_t>(st.range(0)));
+    for (auto _ : st) {
+        std::unordered_map<u32, u32> m;
+        for (u32 k : keys) m.emplace(k, k | 1u);
+        benchmark::DoNotOptimize(m.size());
+    }
+    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * keys.size()));
+}
+void BM_HashTableLookup(benchmark::State& st) {
+    const auto keys = MakeKeys(static_cast<size_t>(st.range(0)));
+    HashTableBase_Z<S32Hash_Z> t;
+    for (u32 k : keys) t.Insert(S32Hash_Z{static_cast<s32>(k), k | 1u});
+    for (auto _ : st) {
+        u32 sum = 0;
+        for (u32 k : keys) sum += t.Find(k)->Value;
+        benchmark::DoNotOptimize(sum);
+    }
+    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * keys.size()));
+}
+void BM_UnorderedMapLookup(benchmark::State& st) {
+    const auto keys = MakeKeys(static_cast<size_t>(st.range(0)));
+    std::unordered_map<u32, u32> m;
+    for (u32 k : keys) m.emplace(k, k | 1u);
+    for (auto _ : st) {
+        u32 sum = 0;
+        for (u32 k : keys) sum += m.find(k)->second;
+        benchmark::DoNotOptimize(sum);
+    }
+    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * keys.size()));
+}
+BENCHMARK(BM_HashTableInsert)->Arg(1000)->Arg(20000);
+BENCHMARK(BM_UnorderedMapInsert)->Arg(1000)->Arg(20000);
+BENCHMARK(BM_HashTableLookup)->Arg(1000)->Arg(20000);
+BENCHMARK(BM_UnorderedMapLookup)->Arg(1000)->Arg(20000);
+
+// ---- growable array: append N ints, then iterate ----
+template <int GROW> void BM_DynArrayAppend(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    for (auto _ : st) {
+        DynArray_Z<int, GROW, 0, 0, 4> a;
+        for (int i = 0; i < n; ++i) a.Add(i);
+        benchmark::DoNotOptimize(a.GetArrayPtr());
+    }
+    st.SetItemsProcessed(st.iterations() * n);
+}
+void BM_DynArrayAppendReserved(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    for (auto _ : st) {
+        DynArray_Z<int, 32, 0, 0, 4> a;
+        a.SetReserve(n);
+        for (int i = 0; i < n; ++i) a.Add(i);
+        benchmark::DoNotOptimize(a.GetArrayPtr());
+    }
+    st.SetItemsProcessed(st.iterations() * n);
+}
+void BM_DynArrayRefill(benchmark::State& st) {
+    // The per-frame pattern: Empty keeps the buffer.
+    const int n = static_cast<int>(st.range(0));
+    DynArray_Z<int, 32, 0, 0, 4> a;
+    for (auto _ : st) {
+        a.Empty();
+        for (int i = 0; i < n; ++i) a.Add(i);
+        benchmark::DoNotOptimize(a.GetArrayPtr());
+    }
+    st.SetItemsProcessed(st.iterations() * n);
+}
+void BM_VectorAppend(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    for (auto _ : st) {
+        std::vector<int> v;
+        for (int i = 0; i < n; ++i) v.push_back(i);
+        benchmark::DoNotOptimize(v.data());
+    }
+    st.SetItemsProcessed(st.iterations() * n);
+}
+void BM_VectorRefill(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    std::vector<int> v;
+    for (auto _ : st) {
+        v.clear();
+        for (int i = 0; i < n; ++i) v.push_back(i);
+        benchmark::DoNotOptimize(v.data());
+    }
+    st.SetItemsProcessed(st.iterations() * n);
+}
+void BM_DynArrayIterate(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    DynArray_Z<int, 256, 0, 0, 4> a;
+    a.SetReserve(n);
+    for (int i = 0; i < n; ++i) a.Add(i);
+    for (auto _ : st) {
+        int sum = 0;
+        for (int i = 0; i < a.GetSize(); ++i) sum += a[i];
+        benchmark::DoNotOptimize(sum);
+    }
+    st.SetItemsProcessed(st.iterations() * n);
+}
+void BM_VectorIterate(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    std::vector<int> v;
+    for (int i = 0; i < n; ++i) v.push_back(i);
+    for (auto _ : st) {
+        int sum = 0;
+        for (size_t i = 0; i < v.size(); ++i) sum += v[i];
+        benchmark::DoNotOptimize(sum);
+    }
+    st.SetItemsProcessed(st.iterations() * n);
+}
+BENCHMARK_TEMPLATE(BM_DynArrayAppend, 32)->Arg(1000)->Arg(20000);
+BENCHMARK_TEMPLATE(BM_DynArrayAppend, 256)->Arg(1000)->Arg(20000);
+BENCHMARK(BM_DynArrayAppendReserved)->Arg(1000)->Arg(20000);
+BENCHMARK(BM_VectorAppend)->Arg(1000)->Arg(20000);
+BENCHMARK(BM_DynArrayRefill)->Arg(1000)->Arg(20000);
+BENCHMARK(BM_VectorRefill)->Arg(1000)->Arg(20000);
+BENCHMARK(BM_DynArrayIterate)->Arg(1000)->Arg(20000);
+BENCHMARK(BM_VectorIterate)->Arg(1000)->Arg(20000);
+} // namespace

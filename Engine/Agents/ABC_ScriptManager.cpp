@@ -1,0 +1,3 @@
+#include "Engine/Agents/ABC_ScriptManager.h"
+
+void ABC_ScriptManager::Update(f32) {}

@@ -1,0 +1,20 @@
+// The global random generator: Park and Miller's minimal standard generator with a Bays-Durham
+// shuffle table of 32 entries (the published ran1). Missions and gameplay depend on the order of
+// draws, so the sequence of a seed is fixed.
+//
+// Main thread only; the state (SEED, the shuffle table and the last output) is not locked.
+#pragma once
+
+#include "Engine/Includes/Types_Z.h"
+
+// Current value of the global generator (0 at program start: the first draw seeds with 1).
+extern s32 SEED;
+
+// Next value of the generator whose state is *idum, in (0, 0.99999988]. A state <= 0 (or a
+// generator never drawn from) re-initialises from |*idum| (1 for 0).
+float ran1(s32* idum);
+// Restarts the global sequence from |seed| and draws its first value, which callers ignore.
+void InitRandom(s32 seed);
+float Random();
+// An integer from min to max inclusive (max slightly less often than the others).
+s32 Alea(s32 min, s32 max);

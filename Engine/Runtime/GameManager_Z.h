@@ -1,0 +1,14 @@
+// GameManager_Z: the list of games and the split screen they share.
+#pragma once
+
+#include "Engine/Includes/Types_Z.h"
+
+class GameManager_Z {
+public:
+    GameManager_Z() = default;
+    virtual ~GameManager_Z() = default;
+    // Nothing while paused; otherwise the materials, then every game.
+    virtual void Update(f32 dt);
+
+    bool Paused = false;
+};

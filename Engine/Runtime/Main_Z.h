@@ -1,0 +1,56 @@
+// The program's life: entry, start-up, the frame loop, the stop on a console request, shut-down.
+//
+// The console program takes no arguments. ConsoleMain is its entry (the console's `main`); the
+// desktop launcher calls it after setting up the platform layer.
+#pragma once
+
+#include <atomic>
+
+#include "Engine/Includes/Types_Z.h"
+
+// Stop requests, set by the reset and power callbacks and the return-to-menu call; never cleared.
+extern std::atomic<bool> ResetPressed;
+extern std::atomic<bool> WiiShutDownPressed;
+extern std::atomic<bool> WiiReturnMenuPressed;
+
+int ConsoleMain();
+int ProgramMain();
+// Creates the managers; false when a guarded manager failed (the program is then ending).
+bool ProgramInit();
+bool LowLevelInitProgram();
+// The end of every frame: false while no stop request is pending. On a request it serves it and
+// does not return; where the end calls return (tests), it answers true.
+bool EndFrame();
+void CloseProgram();
+void LowLevelCloseProgram();
+
+void CallBack_ResetPressed();
+void CallBack_WiiShutDownPressed();
+void CallBack_WiiReturnToMenu();
+
+// The memory map, to the debug output; a null heading prints "Memory Status".
+void PrintMemoryStatus(char* heading);
+
+namespace ConsoleConfiguration {
+// True when the console's aspect-ratio setting is 16:9.
+bool GetAspectRatio();
+}  // namespace ConsoleConfiguration
+
+// One frame (MainLoop_Z.cpp).
+void _CoreMainLoop();
+void LowLevelUpdateProgram(f32 dt);
+bool ProgramPause();
+void ProgramUnPause();
+
+// The frame time that every update of the frame receives; 1/60 s before the first measurement.
+extern f32 dTime;
+// The name of the frame step in progress.
+extern char WhereAmI[128];
+
+// Start-up observation for tests: the class name of each manager ProgramInit creates, and a way to
+// make a guarded manager's Init answer false. Both null in the program.
+struct ProgramInitWatch_Z {
+    void (*Created)(const char* className) = nullptr;
+    bool (*FailInit)(const char* className) = nullptr;
+};
+extern ProgramInitWatch_Z g_ProgramInitWatch;

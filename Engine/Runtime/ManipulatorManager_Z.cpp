@@ -1,0 +1,3 @@
+#include "Engine/Runtime/ManipulatorManager_Z.h"
+
+void ManipulatorManager_Z::Update(f32) {}

@@ -1,0 +1,3 @@
+#include "Engine/Runtime/ScriptInputManager_Z.h"
+
+void ScriptInputManager_Z::Update(f32) {}

@@ -1,0 +1,18 @@
+// The console's program globals and the one instance, gData.
+#include "Engine/Wii/GCGlobals_Z.h"
+
+#include "Engine/Wii/GCParticlesManager_Z.h"
+
+// Built by the static initialisers, before the program's entry runs.
+GCGlobals gData;
+
+GCGlobals::GCGlobals() = default;
+GCGlobals::~GCGlobals() = default;
+
+bool GCGlobals::GetMgrSize(const Name_Z& manager, s32& first, s32& second) {
+    return Globals::GetMgrSize(manager, first, second);
+}
+
+void GCGlobals::Minimize() {
+    if (GCParticlesMgr) GCParticlesMgr->Minimize();
+}

@@ -1,0 +1,3 @@
+#include "Engine/Wii/HomeButtonMgr_Z.h"
+
+void DrawHomeButtonMgr() {}

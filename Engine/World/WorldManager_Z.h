@@ -1,0 +1,8 @@
+// WorldManager_Z: the list of loaded worlds.
+#pragma once
+
+class WorldManager_Z {
+public:
+    WorldManager_Z() = default;
+    virtual ~WorldManager_Z() = default;
+};

@@ -1,0 +1,30 @@
+// The game's start-up hooks.
+#include "Game/Framework/GameHooks_G.h"
+
+#include "Engine/Runtime/ScriptInputManager_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Framework/ScriptManager_G.h"
+
+// Kept writable and in the image so that a build variant can be patched into it.
+char PatchFlags[] = "PATCH_FLAGS_P_D_B_L";
+
+void GetFlagsFromGame() {
+    gData.PlatformFlags = 0x64000;
+    if (PatchFlags[12] == 'P') gData.PlatformFlags |= 0x181;
+    if (PatchFlags[14] == 'D') gData.PlatformFlags |= 0x2000;
+    if (PatchFlags[16] == 'B') gData.PlatformFlags |= 0x1000;
+    if (PatchFlags[18] == 'L') gData.PlatformFlags |= 0x800;
+    gData.PlatformFlags |= 0x1800;
+}
+
+void GameProgramInit() {
+    gData.ScriptInputMgr = new ScriptInputManager_Z;
+    gData.ScriptMgr = new ScriptManager_G;
+}
+
+void GameProgramClose() {}
+void RegisterGameClasses() {}
+void RegisterGameCommands() {}
+
+// The game registers no tag yet: texts keep their tags.
+void LanguageHandleSTR(char*, int) {}

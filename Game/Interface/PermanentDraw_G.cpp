@@ -1,0 +1,3 @@
+#include "Game/Interface/PermanentDraw_G.h"
+
+int PermanentDrawCurError = 0;

@@ -1,0 +1,58 @@
+// Runs the real program headless on the demo disc.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct ProgramRun {
+    int status;
+    std::string err;
+};
+
+ProgramRun RunProgram(const std::string& args) {
+    std::string exe = std::string(TB_BUILD_DIR) + "/tambourelle";
+    std::string command = exe + " " + args + " 2>&1 1>/dev/null";
+    ProgramRun run{-1, {}};
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return run;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0) run.err.append(buffer.data(), n);
+    int status = pclose(p);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Disc() {
+    return std::string(TB_BUILD_DIR) + "/disc";
+}
+
+TEST(HeadlessRun, StopsCleanlyAfterTheFramesWithTheMemoryReports) {
+    ProgramRun run = RunProgram("--headless --frames 120 --disc " + Disc());
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* heading : {"> Target Init :\n", "> Tivex Init :\n", "> Game Init :\n"})
+        EXPECT_NE(run.err.find(heading), std::string::npos) << heading;
+    EXPECT_NE(run.err.find(">              start       end         size         usage\n"), std::string::npos);
+}
+
+TEST(HeadlessRun, SameOutputTwice) {
+    ProgramRun a = RunProgram("--headless --frames 30 --disc " + Disc());
+    ProgramRun b = RunProgram("--headless --frames 30 --disc " + Disc());
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.err, b.err);
+}
+
+TEST(HeadlessRun, LauncherFailuresExitWithOne) {
+    EXPECT_EQ(RunProgram("--no-such-option").status, 1);
+    EXPECT_EQ(RunProgram("--headless --disc /nonexistent/disc").status, 1);
+    ProgramRun help = RunProgram("--help");
+    EXPECT_EQ(help.status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "Platform/Host/Launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+HostParse Parse(std::vector<std::string> args, HostOptions& options, std::string& out, std::string& error) {
+    args.insert(args.begin(), "tambourelle");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return HostParseOptions(static_cast<int>(argv.size()), argv.data(), options, out, error);
+}
+
+TEST(Launcher, HelpListsEveryOption) {
+    HostOptions o;
+    std::string out, error;
+    EXPECT_EQ(Parse({"--help"}, o, out, error), HostParse::ExitOk);
+    for (const char* option : {"--disc", "--nand", "--headless", "--frames", "--input", "--capture", "--log",
+                               "--settings", "--help", "--version"})
+        EXPECT_NE(out.find(option), std::string::npos) << option;
+}
+
+TEST(Launcher, ReadsOptions) {
+    HostOptions o;
+    std::string out, error;
+    ASSERT_EQ(Parse({"--disc", "/", "--headless", "--frames", "120", "--capture", "/tmp/c", "--nand", "/tmp/n"}, o, out,
+                    error),
+              HostParse::Run)
+        << error;
+    EXPECT_EQ(o.disc, "/");
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_EQ(o.capture, "/tmp/c");
+    EXPECT_EQ(o.nand, "/tmp/n");
+}
+
+TEST(Launcher, RefusesBadCommandLines) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option"},
+        {{"--disc", "/nonexistent/disc"}, "does not exist"},
+        {{"--disc"}, "needs a value"},
+        {{"--disc", "/", "--frames", "ten"}, "count of frames"},
+        {{"--disc", "/", "--frames", "-3"}, "count of frames"},
+    };
+    for (const Case& c : cases) {
+        HostOptions o;
+        std::string out, error;
+        EXPECT_EQ(Parse(c.args, o, out, error), HostParse::ExitError) << c.args[0];
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+}  // namespace
