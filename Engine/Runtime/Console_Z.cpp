@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -22,10 +23,38 @@ void Console_Z::AddCommand(const char* name, bool (*function)(), const char*) {
 
 s32 Console_Z::InterpCommand(const char* line, u32) {
     if (!line) return 0;
-    char word[64];
-    if (std::sscanf(line, " %63s", word) != 1) return 0;
+    // Words are separated by blanks; a double-quoted word may hold blanks.
+    m_NbParam = 0;
+    const char* p = line;
+    while (*p && m_NbParam < MaxParams) {
+        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
+        if (!*p) break;
+        char* out = m_ParamText[m_NbParam];
+        u32 n = 0;
+        if (*p == '"') {
+            ++p;
+            while (*p && *p != '"') {
+                if (n + 1 < sizeof m_ParamText[0]) out[n++] = *p;
+                ++p;
+            }
+            if (*p == '"') ++p;
+        } else {
+            while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
+                if (n + 1 < sizeof m_ParamText[0]) out[n++] = *p;
+                ++p;
+            }
+        }
+        out[n] = 0;
+        char* end = nullptr;
+        const f32 value = std::strtof(out, &end);
+        m_ParamIsFloat[m_NbParam] = n > 0 && end && *end == 0;
+        m_ParamFloat[m_NbParam] = m_ParamIsFloat[m_NbParam] ? value : 0.0f;
+        m_Params[m_NbParam] = out;
+        ++m_NbParam;
+    }
+    if (m_NbParam == 0) return 0;
     for (s32 i = m_CommandCount - 1; i >= 0; --i)
-        if (strcasecmp(m_Commands[i].name, word) == 0) return m_Commands[i].function() ? 1 : 0;
+        if (strcasecmp(m_Commands[i].name, m_Params[0]) == 0) return m_Commands[i].function() ? 1 : 0;
     return 0;
 }
 
