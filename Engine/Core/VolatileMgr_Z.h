@@ -4,6 +4,7 @@
 class VolatileMgr_Z {
 public:
     virtual ~VolatileMgr_Z() = default;
+    virtual void Minimize() {}
 };
 
 // Ages the used blocks and frees the expired ones; run once a frame.

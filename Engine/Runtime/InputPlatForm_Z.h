@@ -11,6 +11,7 @@ public:
     virtual void Shut();
     virtual void ResetPads();
     virtual void UpdateInput(f32 dt);
+    virtual void Minimize() {}
 
     bool Paused = false;
 };

@@ -8,6 +8,8 @@ public:
     ManipulatorManager_Z() = default;
     virtual ~ManipulatorManager_Z() = default;
     virtual void Update(f32 dt);
+    void MarkHandles() {}
+    void Minimize() {}
 
     // Set by the program's pause, cleared when the frame ends the pause.
     bool Paused = false;
