@@ -85,6 +85,8 @@ public:
     // By the name of the handle record.
     BaseObject_ZHdl GetHandleByName(const Name_Z& name) const;
     bool IsBigFileOpened() const { return m_BigFileOpened; }
+    // Raised by a packed-file reader while it runs.
+    void SetBigFileOpened(bool opened) { m_BigFileOpened = opened; }
 
     // Reading helpers of every resource class.
     static void LoadName(Name_Z& name, ReadCursor_Z& cursor);
