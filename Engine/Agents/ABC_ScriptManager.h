@@ -11,6 +11,8 @@ public:
     // Runs the script agents.
     virtual void Update(f32 dt);
     virtual void MarkHandles() {}
+    // Releases spare memory (after every collection).
+    virtual void Minimize() {}
 
     // Set by the program's pause, cleared when the frame ends the pause.
     bool Paused = false;

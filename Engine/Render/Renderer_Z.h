@@ -24,6 +24,11 @@ public:
     virtual void WaitEndFrame();
     // Lays out n split player viewports.
     virtual void InitViewport(u32 n);
+    // Marks every resource the renderer and its viewports hold (a collection's marking).
+    virtual void MarkHandles() {}
+    // Drops every per-object draw datum the renderer caches, before a collection deletes objects.
+    virtual void CleanAllDatas() {}
+    virtual void Minimize() {}
 
     // Picture settings.
     virtual void SetGammaRamp(f32 gamma, f32 brightness, f32 contrast);

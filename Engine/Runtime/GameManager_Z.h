@@ -12,6 +12,8 @@ public:
     virtual ~GameManager_Z() = default;
     // Nothing while paused; otherwise the materials, then every game.
     virtual void Update(f32 dt);
+    // Marks the games and what they hold (a collection's marking).
+    virtual void MarkHandles() {}
 
     bool Paused = false;
 };

@@ -206,6 +206,7 @@ void RegisterGlobalCommands() {
     c.AddCommand("EnableBF", EnableBF, " [Read/Write]");
     c.AddCommand("AddJoyStick", AddJoyStick, "Ajoute un joystick");
 
+    RegisterClassManagerCommands();
     RegisterGameMgrCommand();
     RegisterDebugCommand();
     RegisterGameCommands();

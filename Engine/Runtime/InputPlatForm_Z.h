@@ -14,6 +14,7 @@ public:
     // Appends a device record, at most 4.
     virtual void AddDevice();
     s32 GetNbDevice() const { return NbDevices; }
+    virtual void Minimize() {}
 
     bool Paused = false;
     s32 NbDevices = 0;

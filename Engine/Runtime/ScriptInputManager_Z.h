@@ -8,4 +8,5 @@ public:
     ScriptInputManager_Z() = default;
     virtual ~ScriptInputManager_Z() = default;
     virtual void Update(f32 dt);
+    virtual void Minimize() {}
 };

@@ -12,4 +12,7 @@ public:
     // The frame's sound set-up, early in the frame.
     virtual void CloseFrame();
     virtual void Update(f32 dt);
+    // Marks the sounds it holds (a collection's marking).
+    virtual void MarkHandles() {}
+    virtual void Minimize() {}
 };

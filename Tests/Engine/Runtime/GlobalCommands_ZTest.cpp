@@ -32,7 +32,10 @@ struct RecordingRenderer : Renderer_Z {
 };
 
 struct CountingClassManager : ClassManager_Z {
-    void CheckHandles() override { ++collections; }
+    s32 CheckHandles() override {
+        ++collections;
+        return 0;
+    }
     int collections = 0;
 };
 
