@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "Engine/Agents/ABC_Agent.h"
+#include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -26,6 +28,14 @@ bool BaseObject_Z::MarkHandles() {
 void BaseObject_Z::SetName(const Name_Z& name, bool renameHandle) {
     Name = name;
     if (renameHandle && gData.ClassMgr) gData.ClassMgr->ChangeHandleName(Handle, name);
+}
+
+void BaseObject_Z::Send(int message, ABC_Agent* agent, f32 value) {
+    if (agent) agent->Receive(message, Handle, value);
+}
+
+void BaseObject_Z::SendTimed(int message, ABC_Agent* agent, f32 value, f32 delay) {
+    if (agent && gData.ScriptMgr) gData.ScriptMgr->SendTimed(message, agent, value, delay);
 }
 
 const char* BaseObject_Z::GetDebugName() const {

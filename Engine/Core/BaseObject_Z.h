@@ -11,6 +11,7 @@
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Includes/Types_Z.h"
 
+class ABC_Agent;
 class BaseObject_Z;
 class ReadCursor_Z;
 
@@ -131,6 +132,11 @@ public:
     const Name_Z& GetName() const { return Name; }
     // Stores the name; with renameHandle also renames the handle record.
     void SetName(const Name_Z& name, bool renameHandle);
+
+    // Delivers a script message at once, with this object as sender.
+    void Send(int message, ABC_Agent* agent, f32 value);
+    // Queues it with the script manager; a timed message carries no sender.
+    void SendTimed(int message, ABC_Agent* agent, f32 value, f32 delay);
 
     // The name identifier as signed decimal, in a shared buffer each call overwrites.
     const char* GetDebugName() const;

@@ -125,3 +125,48 @@ TEST_F(ResourceObject_ZTest, DebugNames) {
 }
 
 }  // namespace
+
+#include "Engine/Agents/ABC_Agent.h"
+#include "Engine/Agents/ABC_ScriptManager.h"
+
+namespace {
+
+struct Listener : ABC_Agent {
+    int Message = 0;
+    BaseObject_ZHdl Sender;
+    f32 Value = 0.0f;
+    void Receive(int message, const BaseObject_ZHdl& sender, f32 value) override {
+        Message = message;
+        Sender = sender;
+        Value = value;
+    }
+};
+
+struct TimedScripts : ABC_ScriptManager {
+    int Message = 0;
+    ABC_Agent* Agent = nullptr;
+    f32 Delay = 0.0f;
+    void SendTimed(int message, ABC_Agent* agent, f32, f32 delay) override {
+        Message = message;
+        Agent = agent;
+        Delay = delay;
+    }
+};
+
+TEST_F(ResourceObject_ZTest, MessagesCarryTheSender) {
+    const BaseObject_ZHdl h = NewCounted();
+    Listener agent;
+    Obj(h)->Send(86, &agent, -1612.0f);
+    EXPECT_EQ(agent.Message, 86);
+    EXPECT_EQ(agent.Sender, h);
+    EXPECT_EQ(agent.Value, -1612.0f);
+    TimedScripts scripts;
+    gData.ScriptMgr = &scripts;
+    Obj(h)->SendTimed(90, &agent, 1.0f, 2.5f);
+    gData.ScriptMgr = nullptr;
+    EXPECT_EQ(scripts.Message, 90);
+    EXPECT_EQ(scripts.Agent, &agent);
+    EXPECT_EQ(scripts.Delay, 2.5f);
+}
+
+}  // namespace
