@@ -20,6 +20,18 @@ public:
     bool GetCollectionFlag() const { return m_CollectionRan; }
     void ClearCollectionFlag() { m_CollectionRan = false; }
 
+    // The packed-file folder and root ("SetBFPath") and the reading and writing modes ("EnableBF").
+    void SetBigFilePath(const char* folder, const char* root);
+    const char* GetBigFilePath() const { return m_BigFilePath; }
+    const char* GetBigFileRoot() const { return m_BigFileRoot; }
+    void SetBigFileMode(bool read, bool write) { m_BigFileRead = read; m_BigFileWrite = write; }
+    bool IsBigFileRead() const { return m_BigFileRead; }
+    bool IsBigFileWrite() const { return m_BigFileWrite; }
+
 protected:
     bool m_CollectionRan = false;
+    char m_BigFilePath[256] = {};
+    char m_BigFileRoot[256] = {};
+    bool m_BigFileWrite = false;
+    bool m_BigFileRead = false;
 };

@@ -22,10 +22,33 @@ void Console_Z::AddCommand(const char* name, bool (*function)(), const char*) {
 
 s32 Console_Z::InterpCommand(const char* line, u32) {
     if (!line) return 0;
-    char word[64];
-    if (std::sscanf(line, " %63s", word) != 1) return 0;
+    // Words are separated by blanks; a double-quoted word keeps its blanks and loses its quotes.
+    m_NbParam = 0;
+    const char* p = line;
+    while (*p && m_NbParam < 20) {
+        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
+        if (!*p) break;
+        char* out = m_Params[m_NbParam];
+        u32 n = 0;
+        if (*p == '"') {
+            ++p;
+            while (*p && *p != '"') {
+                if (n < 255) out[n++] = *p;
+                ++p;
+            }
+            if (*p == '"') ++p;
+        } else {
+            while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
+                if (n < 255) out[n++] = *p;
+                ++p;
+            }
+        }
+        out[n] = 0;
+        ++m_NbParam;
+    }
+    if (m_NbParam == 0) return 0;
     for (s32 i = m_CommandCount - 1; i >= 0; --i)
-        if (strcasecmp(m_Commands[i].name, word) == 0) return m_Commands[i].function() ? 1 : 0;
+        if (strcasecmp(m_Commands[i].name, m_Params[0]) == 0) return m_Commands[i].function() ? 1 : 0;
     return 0;
 }
 
@@ -47,6 +70,15 @@ void Console_Z::PrintBoxString(const char* title, const char* format, ...) {
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     OSReport("%s\r\n", title ? title : "");
+    OSReport("%s\r\n", text);
+}
+
+void Console_Z::PrintErrorString(u64, const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format ? format : "", args);
+    va_end(args);
     OSReport("%s\r\n", text);
 }
 
