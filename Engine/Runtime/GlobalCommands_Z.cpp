@@ -1,5 +1,6 @@
 #include "Engine/Runtime/GlobalCommands_Z.h"
 
+#include "Engine/Core/Path_Z.h"
 #include "Engine/Runtime/Main_Z.h"
 #include "Game/Framework/GameHooks_G.h"
 
@@ -9,4 +10,7 @@ bool PrintMemStatus_Command() {
     return true;
 }
 
-void RegisterGlobalCommands() { RegisterGameCommands(); }
+void RegisterGlobalCommands() {
+    RegisterPathCommands();
+    RegisterGameCommands();
+}
