@@ -36,8 +36,10 @@ function(tb_add_test_folder folder)
     return()
   endif()
   add_executable(${name} ${sources})
+  # The support library first: the folder libraries it calls come after it on the link line.
+  target_link_libraries(${name} PRIVATE tb_test_support)
   tb_link_program(${name})
-  target_link_libraries(${name} PRIVATE tb_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   # Where tests find the sources (fixtures) and the build (the program, the demo disc).
   target_compile_definitions(${name} PRIVATE TB_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TB_BUILD_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
