@@ -106,6 +106,12 @@ bool UnPack_Z::UnPack(const u8* src, u32 srcSize, u8* dst, u32 dstCapacity) {
         Console_Z::PrintErrorString(0, "UnPack_Z: truncated or corrupt header");
         return false;
     }
+    // A group of 64 bytes expands to at most 1,020: a larger size is a lie of the header (and
+    // would make us allocate for nothing).
+    if (n > static_cast<u64>(packed - kHeaderSize) * 16 + 1020) {
+        Console_Z::PrintErrorString(0, "UnPack_Z: %u bytes cannot come from %u", n, packed);
+        return false;
+    }
     if (dst && dstCapacity < n) {
         Console_Z::PrintErrorString(0, "UnPack_Z: %u bytes do not fit in %u", n, dstCapacity);
         return false;

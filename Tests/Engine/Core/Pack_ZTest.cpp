@@ -158,6 +158,10 @@ TEST_F(Pack_ZTest, MalformedStreamsAreRefused) {
     // A size far beyond the data: a group runs out of input.
     const Bytes huge = {0xFF, 0xFF, 0, 0, 13, 0, 0, 0, 0, 0, 0, 3, 'a'};
     EXPECT_FALSE(UnPack_Z(huge.data(), static_cast<u32>(huge.size())).IsValid());
+    // A header claiming 4 GB from a few bytes is refused before anything is allocated.
+    const Bytes bomb = {0xF4, 0xFF, 0xFF, 0xFF, 13, 0, 0, 0, 0, 0, 0, 3, 'a'};
+    EXPECT_FALSE(UnPack_Z(bomb.data(), static_cast<u32>(bomb.size())).IsValid());
+    EXPECT_NE(report.Text().find("UnPack_Z: 4294967284 bytes cannot come from 13"), std::string::npos);
     EXPECT_NE(report.Text().find("UnPack_Z: corrupt stream"), std::string::npos);
 }
 
