@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Assert_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OS.h"
 
@@ -130,7 +131,8 @@ bool FileHdl_Z::Open(const char* name, u32 flags) {
 }
 
 bool FileHdl_Z::OpenPlatform(const char* real, bool disc, u32 flags) {
-    if (IsOpened()) Close();  // opening an open handle is the caller's error: never leak it
+    EXCEPTION_Z(!IsOpened(), "!IsOpened()");
+    if (IsOpened()) Close();  // the caller's error: the old file is closed, never leaked
     m_Error = 0;
     m_Position = 0;
     if (flags & FILE_READ) {
