@@ -208,3 +208,8 @@ BaseObject_ZHdl ClassManager_Z::AssumeGetResourceObject(const char* path) { retu
 bool ClassManager_Z::OpenBigFile(const char*, const Name_Z&, bool) { return false; }
 bool ClassManager_Z::CloseBigFile() { return false; }
 bool ClassManager_Z::OpenBigFileStream(const char*) { return false; }
+
+void ClassManager_Z::SetBigFilePath(const char* folder, const char* root) {
+    std::snprintf(m_BigFilePath, sizeof m_BigFilePath, "%s", folder ? folder : "");
+    std::snprintf(m_BigFileRoot, sizeof m_BigFileRoot, "%s", root ? root : "");
+}

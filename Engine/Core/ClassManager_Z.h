@@ -120,6 +120,14 @@ public:
     const char* GetNrvExt() const { return m_ExtNRV; }
     const char* GetStreamExt() const { return m_ExtSTR; }
 
+    // The packed-file folder and root ("SetBFPath") and the reading and writing modes ("EnableBF").
+    void SetBigFilePath(const char* folder, const char* root);
+    const char* GetBigFilePath() const { return m_BigFilePath; }
+    const char* GetBigFileRoot() const { return m_BigFileRoot; }
+    void SetBigFileMode(bool read, bool write) { m_BigFileRead = read; m_BigFileWrite = write; }
+    bool IsBigFileRead() const { return m_BigFileRead; }
+    bool IsBigFileWrite() const { return m_BigFileWrite; }
+
 protected:
     BaseObject_ZHdl Create(s32 classIndex, const Name_Z& name, u8 flags, bool count);
     // The resource name of a path (the "DB:" form under the data root, else "\" turned into ">").
@@ -131,14 +139,10 @@ protected:
     char m_ExtNRV[256];
     char m_ExtSTR[256];
 
-public:
-    // Packed-file folder and root ("SetBFPath"), writing and reading modes ("EnableBF").
-    char BFPath[256] = {};
-    char BFRoot[256] = {};
-    bool BigFileWrite = false;
-    bool BigFileRead = false;
-
-protected:
+    char m_BigFilePath[256] = {};
+    char m_BigFileRoot[256] = {};
+    bool m_BigFileWrite = false;
+    bool m_BigFileRead = false;
     bool m_BigFileOpened = false;
     HashTableBase_Z<Name_ZHash_Z> m_NameTexts;
     char m_Version[256];

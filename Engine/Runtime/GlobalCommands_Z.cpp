@@ -12,6 +12,7 @@
 #include "Engine/Runtime/DebugCommands_Z.h"
 #include "Engine/Runtime/GameManager_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
+#include "Engine/Core/Path_Z.h"
 #include "Engine/Runtime/Main_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -51,32 +52,6 @@ bool SetFrame() {
 
 bool Help() {
     Cons().DisplayHelp();
-    return true;
-}
-
-// Upper-cases a path in place (A to Z only).
-void UpperPath(char* path) { strupr(path); }
-
-bool SetDBPath() {
-    if (NbParam() != 2) return false;
-    char path[sizeof gData.DBPath];
-    const char* word = Cons().GetParamStr(1);
-    // A relative folder lies under the current directory.
-    const bool absolute = word[0] == '\\' || word[0] == '/' || std::strchr(word, ':');
-    const bool dotted = word[0] == '.';
-    StrCopyBounded_Z(path, sizeof path, absolute || dotted ? "" : gData.CurDir);
-    StrCatBounded_Z(path, sizeof path, word);
-    UpperPath(path);
-    const size_t len = std::strlen(path);
-    if (len > 0 && path[len - 1] == '\\') path[len - 1] = 0;
-    StrCopyBounded_Z(gData.DBPath, sizeof gData.DBPath, path);
-    return true;
-}
-
-bool SetDFPath() {
-    if (NbParam() != 2) return false;
-    StrCopyBounded_Z(gData.DFPath, sizeof gData.DFPath, Cons().GetParamStr(1));
-    UpperPath(gData.DFPath);
     return true;
 }
 
@@ -155,18 +130,6 @@ bool PrintFreeMem() {
     return true;
 }
 
-bool SetBFPath() {
-    if (NbParam() < 2) return false;
-    // The packed-file folder and root belong to the class registry, which keeps none yet.
-    return true;
-}
-
-bool EnableBF() {
-    if (NbParam() < 2) return false;
-    const char* mode = Cons().GetParamStr(1);
-    return stricmp(mode, "Read") == 0 || stricmp(mode, "Write") == 0;
-}
-
 bool AddJoyStick() {
     if (gData.InputMgr) gData.InputMgr->AddDevice();
     return true;
@@ -185,8 +148,8 @@ void RegisterGlobalCommands() {
     c.AddCommand("SetFrame", SetFrame, "No Comment");
     c.AddCommand("Help", Help, "No Comment");
     c.AddCommand("Pause", Pause, "No Comment");
-    c.AddCommand("SetDBPath", SetDBPath, "No Comment");
-    c.AddCommand("SetDFPath", SetDFPath, "No Comment");
+    c.AddCommand("SetDBPath", SetDBPath_Command, "No Comment");
+    c.AddCommand("SetDFPath", SetDFPath_Command, "No Comment");
     c.AddCommand("LoadObjectLib", LoadObjectLib, "No Comment");
     c.AddCommand("RemoveObjectLib", RemoveObjectLib, "No Comment");
     c.AddCommand("LoadMaterialLib", LoadMaterialLib, "No Comment");
@@ -202,8 +165,8 @@ void RegisterGlobalCommands() {
     c.AddCommand("SetBlockFrame", SetBlockFrame, "No Comment");
     c.AddCommand("SetTimeFactor", SetTimeFactor, "No Comment");
     c.AddCommand("PrintFreeMem", PrintFreeMem, "No Comment");
-    c.AddCommand("SetBFPath", SetBFPath, " [Target] [Source]");
-    c.AddCommand("EnableBF", EnableBF, " [Read/Write]");
+    c.AddCommand("SetBFPath", SetBFPath_Command, " [Target] [Source]");
+    c.AddCommand("EnableBF", EnableBF_Command, " [Read/Write]");
     c.AddCommand("AddJoyStick", AddJoyStick, "Ajoute un joystick");
 
     RegisterClassManagerCommands();

@@ -11,6 +11,7 @@
 
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Main_Z.h"
+#include "Engine/Core/FileHdl_Z.h"
 #include "Platform/DVD/DVDHost.h"
 #include "Platform/OS/OSHost.h"
 #include "Platform/SC/SCHost.h"
@@ -162,6 +163,8 @@ int HostLaunch(int argc, char** argv) {
     OSHostSetCommandLine(argc, argv);
     DVDHostSetRoot(options.disc);
     Renderer_Z::SetCaptureDirectory(options.capture.c_str());
+    // Development host files are read beside the disc's; files are written only to the capture folder.
+    FileHdl_Z::SetHostFolders(options.disc.c_str(), options.capture.c_str());
     VIHostSetRate(settings.pal ? 50 : 60);
     VIHostSetPaced(!options.headless);
     g_VirtualClock = options.headless;
