@@ -23,6 +23,9 @@ public:
     virtual void InitViewport(u32 n);
 
     u32 Flags = 0;
+    // Set by the debug commands and the pop-up menu.
+    s32 LightingType = 0;  // 0 to 3
+    u32 EffectFlags = 0;   // 0x10 depth of field, 0x20 vertical sync, 0x400 distortion, 0x800 bloom ...
     s8 ViewportCount = 0;
     s32 PlayerViewports = 1;
 };

@@ -11,4 +11,6 @@ public:
     virtual void Update(f32 dt);
 
     bool Paused = false;
+    // Whether the free user camera of each player viewport is on.
+    bool UserCameraOn[4] = {};
 };

@@ -19,6 +19,18 @@ constexpr s32 INPUT_AXIS_X = 0;
 constexpr s32 INPUT_AXIS_Y = 1;
 constexpr s32 INPUT_AXIS_TRIGGER = 2;
 
+// Pad byte indices (the engine's pad order).
+constexpr s32 INPUT_PAD_A = 0;
+constexpr s32 INPUT_PAD_B = 1;
+constexpr s32 INPUT_PAD_2 = 2;
+constexpr s32 INPUT_PAD_1 = 3;
+constexpr s32 INPUT_PAD_MINUS = 4;
+constexpr s32 INPUT_PAD_PLUS = 5;
+constexpr s32 INPUT_PAD_UP = 6;
+constexpr s32 INPUT_PAD_DOWN = 7;
+constexpr s32 INPUT_PAD_LEFT = 8;
+constexpr s32 INPUT_PAD_RIGHT = 9;
+
 struct InputControlValue_Z {
     f32 Value;
     bool Analog;  // analog values are smoothed by the actions; the console layer leaves it clear

@@ -38,19 +38,17 @@ enum RVRawButton_Z : s32 {
     RV_RAW_HOME = 16,
 };
 
-// Pad byte indices and button mask bits.
-enum RVPadByte_Z : s32 {
-    RV_PAD_A = 0,
-    RV_PAD_B = 1,
-    RV_PAD_2 = 2,
-    RV_PAD_1 = 3,
-    RV_PAD_MINUS = 4,
-    RV_PAD_PLUS = 5,
-    RV_PAD_UP = 6,
-    RV_PAD_DOWN = 7,
-    RV_PAD_LEFT = 8,
-    RV_PAD_RIGHT = 9,
-};
+// Pad byte indices (INPUT_PAD_*, the engine's order) and button mask bits.
+constexpr s32 RV_PAD_A = INPUT_PAD_A;
+constexpr s32 RV_PAD_B = INPUT_PAD_B;
+constexpr s32 RV_PAD_2 = INPUT_PAD_2;
+constexpr s32 RV_PAD_1 = INPUT_PAD_1;
+constexpr s32 RV_PAD_MINUS = INPUT_PAD_MINUS;
+constexpr s32 RV_PAD_PLUS = INPUT_PAD_PLUS;
+constexpr s32 RV_PAD_UP = INPUT_PAD_UP;
+constexpr s32 RV_PAD_DOWN = INPUT_PAD_DOWN;
+constexpr s32 RV_PAD_LEFT = INPUT_PAD_LEFT;
+constexpr s32 RV_PAD_RIGHT = INPUT_PAD_RIGHT;
 constexpr u32 RV_MASK_2 = 0x0001;
 constexpr u32 RV_MASK_B = 0x0002;
 constexpr u32 RV_MASK_A = 0x0004;
