@@ -100,6 +100,6 @@ bool PADHostHasAllocator();
 float PADHostGetBtnRepeatDelay(int32_t channel);
 float PADHostGetObjInterval();
 
-// Back to the state after start-up: no script, default live state, retrace clock, sensors on,
-// motors and speakers off, nothing initialised (tests).
+// Back to the state after start-up: no script, default live state (live input unwired), the
+// retrace clock, sensors on, motors and speakers off, nothing initialised (tests).
 void PADHostReset();

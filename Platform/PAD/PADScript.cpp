@@ -269,7 +269,8 @@ void CurrentChannel(State& s, int32_t channel, PADHostChannel& out) {
     out.count = 0;
     if (!ValidChannel(channel)) return;
     if (!s.hasScript) {
-        out = s.live[channel];
+        if (s.liveProvider) s.liveProvider(channel, Now(s), s.channels[channel].motor, out);
+        else out = s.live[channel];
         return;
     }
     const uint32_t now = Now(s);
@@ -287,6 +288,10 @@ void CurrentChannel(State& s, int32_t channel, PADHostChannel& out) {
     for (int32_t c = 0; c < channel; ++c) first += line.counts[c];
     out.count = line.counts[channel];
     for (uint32_t i = 0; i < out.count; ++i) out.samples[i] = line.samples[first + i];
+}
+void SetLiveProvider(void (*provider)(int32_t, uint32_t, bool, PADHostChannel&)) {
+    std::lock_guard<std::mutex> g(Lock());
+    Get().liveProvider = provider;
 }
 }  // namespace PADDetail
 

@@ -39,6 +39,8 @@ struct State {
 
     PADHostChannel live[WPAD_MAX_CONTROLLERS];
     uint32_t (*clock)() = nullptr;
+    // Live input's sample maker, used instead of live[] when set (called with the lock held).
+    void (*liveProvider)(int32_t channel, uint32_t frame, bool motor, PADHostChannel& out) = nullptr;
 };
 
 // Every access to the state holds this lock.
@@ -48,6 +50,9 @@ State& Get();
 void DefaultLive(State& s);
 // The channel's samples of the current frame (lock held).
 void CurrentChannel(State& s, int32_t channel, PADHostChannel& out);
+
+// Installs or removes live input's sample maker.
+void SetLiveProvider(void (*provider)(int32_t channel, uint32_t frame, bool motor, PADHostChannel& out));
 
 inline bool ValidChannel(int32_t channel) { return channel >= 0 && channel < WPAD_MAX_CONTROLLERS; }
 
