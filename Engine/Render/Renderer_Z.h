@@ -64,6 +64,8 @@ public:
     // The aspect of one frame-buffer pixel.
     static f32 PixelRatio;
 
+    // The flag word, which also holds the effect bits that the debug commands and the pop-up menu
+    // switch (the vertical-sync bit 0x20 is one of both lists).
     u32 Flags = 0;
     s8 ViewportCount = 0;
     s32 PlayerViewports = 1;

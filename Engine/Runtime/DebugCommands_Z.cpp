@@ -112,7 +112,7 @@ bool SwapStartButton() {
     if (NbParam() != 2 || !Cons().IsParamFloat(1) || !gData.InputMgr) return false;
     const s32 pad = TruncToS32(Cons().GetParamFloat(1));
     InputPlatForm_Z& input = *gData.InputMgr;
-    if (pad < 0 || pad >= input.GetNbDevice() || pad >= 4) return false;
+    if (pad < 0 || pad >= input.GetNbDevices() || pad >= 4) return false;
     s32& button = input.StartButton[pad];
     if (button == 2) button = 4;
     else if (button == 4) button = 2;

@@ -16,4 +16,6 @@ public:
     virtual void MarkHandles() {}
 
     bool Paused = false;
+    // Whether the free user camera of each player viewport is on.
+    bool UserCameraOn[4] = {};
 };

@@ -162,9 +162,9 @@ TEST_F(CommandsTest, PathsLibrariesAndRegistry) {
     EXPECT_EQ(Run("MemoryGraphColor 1"), 1);
     EXPECT_EQ(Run("PrintFreeMem"), 1);
 
-    EXPECT_EQ(input.GetNbDevice(), 2);
+    EXPECT_EQ(input.GetNbDevices(), 2);
     EXPECT_EQ(Run("AddJoyStick"), 1);
-    EXPECT_EQ(input.GetNbDevice(), 3);
+    EXPECT_EQ(input.GetNbDevices(), 3);
 }
 
 TEST_F(CommandsTest, PrintMemStatusPrintsTheMemoryMap) {
