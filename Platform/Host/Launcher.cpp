@@ -13,6 +13,7 @@
 #include "Engine/Runtime/Main_Z.h"
 #include "Engine/Core/FileHdl_Z.h"
 #include "Platform/DVD/DVDHost.h"
+#include "Platform/PAD/PADHost.h"
 #include "Platform/OS/OSHost.h"
 #include "Platform/SC/SCHost.h"
 #include "Platform/VI/VIHost.h"
@@ -157,6 +158,11 @@ int HostLaunch(int argc, char** argv) {
     SCHostSetSettings(settings);
     if (!options.log.empty() && !OSHostOpenLog(options.log.c_str())) {
         std::fprintf(stderr, "tambourelle: cannot write the log file \"%s\"\n", options.log.c_str());
+        return 1;
+    }
+
+    if (!options.input.empty() && !PADHostLoadScript(options.input.c_str(), error)) {
+        std::fprintf(stderr, "tambourelle: %s: %s\n", options.input.c_str(), error.c_str());
         return 1;
     }
 
