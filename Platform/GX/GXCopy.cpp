@@ -114,6 +114,15 @@ void GXCopyDisp(void* dest, GXBool clear) {
     }
     if (!clear) return;
     const GXColor c = s.copyClear;
+    if (s.colorUpdate && s.alphaUpdate) {
+        const u32 packed = PackColor(c.r, c.g, c.b, c.a);
+        for (u32 y = top; y < top + height; ++y) {
+            const size_t row = size_t(y) * EfbWidth() + left;
+            std::fill_n(s.efbColor.begin() + row, width, packed);
+            if (s.zUpdate) std::fill_n(s.efbZ.begin() + row, width, s.copyClearZ);
+        }
+        return;
+    }
     for (u32 y = top; y < top + height; ++y) {
         for (u32 x = left; x < left + width; ++x) {
             const size_t i = size_t(y) * EfbWidth() + x;

@@ -5,14 +5,6 @@
 
 namespace gx {
 
-State& S() {
-    static State* state = [] {
-        State* s = new State;  // lives for the process; never destroyed during exit hooks
-        return s;
-    }();
-    return *state;
-}
-
 void ResetState() {
     State& s = S();
     const bool record = s.record;
@@ -40,17 +32,6 @@ void Record(const char* format, ...) {
     vsnprintf(line, sizeof line, format, args);
     va_end(args);
     S().recorded.emplace_back(line);
-}
-
-u32 PackColor(u32 r, u32 g, u32 b, u32 a) {
-    if (S().pixelFmt == GX_PF_RGBA6_Z24) {
-        r = Quantise6(r), g = Quantise6(g), b = Quantise6(b), a = Quantise6(a);
-    } else if (S().pixelFmt == GX_PF_RGB565_Z16) {
-        r = (r & 0xF8) | (r >> 5), g = (g & 0xFC) | (g >> 6), b = (b & 0xF8) | (b >> 5), a = 255;
-    } else {
-        a = 255;  // RGB8 keeps no alpha
-    }
-    return (r << 24) | (g << 16) | (b << 8) | a;
 }
 
 }  // namespace gx

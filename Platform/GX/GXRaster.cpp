@@ -36,6 +36,9 @@ f32 PlaneDist(int plane, const ClipVertex& v) {
     }
 }
 
+s64 FloorDiv(s64 a, s64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+s64 CeilDiv(s64 a, s64 b) { return -FloorDiv(-a, b); }
+
 int FirstPlane() { return S().clipMode == GX_CLIP_ENABLE ? 0 : 6; }
 
 ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, f32 t, int nvar) {
@@ -144,8 +147,7 @@ u32 Logic(u32 op, u32 s, u32 d) {
 }
 
 // One fragment through depth, alpha compare, blending and the update masks.
-void WritePixel(u32 x, u32 y, u32 z, const u8 rgba[4]) {
-    State& s = S();
+inline void WritePixel(State& s, u32 x, u32 y, u32 z, const u8 rgba[4]) {
     const size_t i = size_t(y) * EfbWidth() + x;
     if (s.zEnable && s.zBeforeTex) {
         if (!Compare(s.zFunc, z, s.efbZ[i])) return;
@@ -155,6 +157,11 @@ void WritePixel(u32 x, u32 y, u32 z, const u8 rgba[4]) {
     if (s.zEnable && !s.zBeforeTex) {
         if (!Compare(s.zFunc, z, s.efbZ[i])) return;
         if (s.zUpdate) s.efbZ[i] = z;
+    }
+    if (s.blendMode == GX_BM_NONE && s.colorUpdate && s.alphaUpdate) {
+        s.efbColor[i] = PackColor(rgba[0], rgba[1], rgba[2], s.dstAlphaEnable ? s.dstAlpha : rgba[3]);
+        ++s.stats.pixelsWritten;
+        return;
     }
     const u32 old = s.efbColor[i];
     const u32 dst[4] = {old >> 24, (old >> 16) & 255, (old >> 8) & 255, old & 255};
@@ -217,23 +224,30 @@ void RasterTriangle(const ScreenVertex& v0, const ScreenVertex& v1, const Screen
     f64 dv1[kVaryings], dv2[kVaryings];
     for (int i = 0; i < nvar; ++i) dv1[i] = f64(v1.var[i]) - v0.var[i], dv2[i] = f64(v2.var[i]) - v0.var[i];
 
+    State& st = S();
     for (s64 y = minY; y <= maxY; ++y) {
-        s64 e0 = rowE[0], e1 = rowE[1], e2 = rowE[2];
-        for (s64 x = minX; x <= maxX; ++x) {
-            if (((e0 + bias[0]) | (e1 + bias[1]) | (e2 + bias[2])) >= 0) {
-                // Weights: vertex 1 is opposite edge 2, vertex 2 opposite edge 0.
-                const f64 b1 = f64(e2) * invArea, b2 = f64(e0) * invArea;
-                const f64 z = v0.z + b1 * dz1 + b2 * dz2;
-                const u32 z24 = z <= 0 ? 0 : z >= 16777215.0 ? 0xFFFFFF : u32(z + 0.5);
-                const f64 q = v0.invW + b1 * dw1 + b2 * dw2;
-                const f64 invQ = q > 0 ? 1.0 / q : 0.0;
-                f32 var[kVaryings];
-                for (int i = 0; i < nvar; ++i) var[i] = f32((v0.var[i] + b1 * dv1[i] + b2 * dv2[i]) * invQ);
-                u8 rgba[4];
-                ShadeFragment(var, rgba);
-                WritePixel(u32(x), u32(y), z24, rgba);
-            }
-            e0 += stepX[0], e1 += stepX[1], e2 += stepX[2];
+        // The covered span of this row, solved from the three edge functions.
+        s64 lo = 0, hi = maxX - minX;
+        for (int k = 0; k < 3 && lo <= hi; ++k) {
+            const s64 e = rowE[k] + bias[k];
+            if (stepX[k] > 0) lo = std::max(lo, CeilDiv(-e, stepX[k]));
+            else if (stepX[k] < 0) hi = std::min(hi, FloorDiv(e, -stepX[k]));
+            else if (e < 0) hi = -1;
+        }
+        s64 e0 = rowE[0] + lo * stepX[0], e2 = rowE[2] + lo * stepX[2];
+        for (s64 j = lo; j <= hi; ++j) {
+            // Weights: vertex 1 is opposite edge 2, vertex 2 opposite edge 0.
+            const f64 b1 = f64(e2) * invArea, b2 = f64(e0) * invArea;
+            const f64 z = v0.z + b1 * dz1 + b2 * dz2;
+            const u32 z24 = z <= 0 ? 0 : z >= 16777215.0 ? 0xFFFFFF : u32(z + 0.5);
+            const f64 q = v0.invW + b1 * dw1 + b2 * dw2;
+            const f64 invQ = q > 0 ? 1.0 / q : 0.0;
+            f32 var[kVaryings];
+            for (int i = 0; i < nvar; ++i) var[i] = f32((v0.var[i] + b1 * dv1[i] + b2 * dv2[i]) * invQ);
+            u8 rgba[4];
+            ShadeFragment(var, rgba);
+            WritePixel(st, u32(minX + j), u32(y), z24, rgba);
+            e0 += stepX[0], e2 += stepX[2];
         }
         rowE[0] += stepY[0], rowE[1] += stepY[1], rowE[2] += stepY[2];
     }

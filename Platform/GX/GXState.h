@@ -96,7 +96,11 @@ struct State {
     GXHostStats stats = {};
 };
 
-State& S();
+// The one state, created on first use (never destroyed, so exit hooks may still draw).
+inline State& S() {
+    static State* state = new State;
+    return *state;
+}
 void ResetState();
 
 // Recorder: formats one line when recording is on.
@@ -118,7 +122,18 @@ inline u8 Quantise6(u32 v) {
     const u32 q = v >> 2;
     return u8((q << 2) | (q >> 4));
 }
-u32 PackColor(u32 r, u32 g, u32 b, u32 a);  // quantised to the pixel format
+// A colour as the embedded buffer keeps it, quantised to the pixel format.
+inline u32 PackColor(u32 r, u32 g, u32 b, u32 a) {
+    if (S().pixelFmt == GX_PF_RGBA6_Z24) {
+        r = Quantise6(r), g = Quantise6(g), b = Quantise6(b), a = Quantise6(a);
+    } else if (S().pixelFmt == GX_PF_RGB565_Z16) {
+        r = (r & 0xF8) | (r >> 5), g = (g & 0xFC) | (g >> 6), b = (b & 0xF8) | (b >> 5), a = 255;
+    } else {
+        a = 255;  // RGB8 keeps no alpha
+    }
+    return (r << 24) | (g << 16) | (b << 8) | a;
+}
+
 inline u32 EfbWidth() { return GX_EFB_MAX_WIDTH; }
 inline u32 EfbHeight() { return GX_EFB_MAX_HEIGHT; }
 
