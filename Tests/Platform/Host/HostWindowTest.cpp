@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,6 +25,15 @@ namespace {
 class VirtualDisplay {
 public:
     VirtualDisplay() {
+        // SDL's own software renderer: exact pixels, and no GL driver loaded into the test.
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        // SDL loads and unloads the X libraries itself; holding them keeps their frames nameable
+        // for the leak checker of the sanitizer build (see the suppressions below).
+        for (const char* lib : {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXfixes.so.3",
+                                "libXrandr.so.2", "libXss.so.1", "libXxf86vm.so.1", "libxkbcommon.so.0",
+                                "libXrender.so.1", "libGL.so.1", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so"})
+            dlopen(lib, RTLD_NOW | RTLD_GLOBAL);
         const char* existing = std::getenv("DISPLAY");
         if (existing && *existing) {
             m_Ready = true;
@@ -143,4 +153,13 @@ TEST(HostWindow, WithoutADisplayOpeningFailsCleanly) {
     else unsetenv("DISPLAY");
     EXPECT_FALSE(opened);
     EXPECT_FALSE(HostWindowIsOpen());
+}
+
+// The desktop's libraries (SDL's bus, X and GL drivers) keep allocations for the life of the
+// process; the leak checker of the sanitizer build is told to ignore them.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:libGLX\nleak:libGL\nleak:libEGL\n"
+           "leak:libLLVM\nleak:libgallium\nleak:swrast_dri\nleak:libglapi\nleak:libdrm\nleak:dri.so\n"
+           "leak:libXext\nleak:libXcursor\nleak:libXi\nleak:libXfixes\nleak:libXrandr\nleak:libXss\n"
+           "leak:libXxf86vm\nleak:libxkbcommon\nleak:libXrender\n";
 }
