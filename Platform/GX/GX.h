@@ -254,6 +254,181 @@ enum GXChannelID : u32 {
     GX_COLOR_ZERO = 6, GX_ALPHA_BUMP = 7, GX_ALPHA_BUMPN = 8, GX_COLOR_NULL = 0xFF
 };
 enum GXColorSrc : u32 { GX_SRC_REG = 0, GX_SRC_VTX = 1 };
+enum GXLightID : u32 {
+    GX_LIGHT0 = 0x001, GX_LIGHT1 = 0x002, GX_LIGHT2 = 0x004, GX_LIGHT3 = 0x008, GX_LIGHT4 = 0x010,
+    GX_LIGHT5 = 0x020, GX_LIGHT6 = 0x040, GX_LIGHT7 = 0x080, GX_MAX_LIGHT = 0x100, GX_LIGHT_NULL = 0
+};
+enum GXDiffuseFn : u32 { GX_DF_NONE = 0, GX_DF_SIGN = 1, GX_DF_CLAMP = 2 };
+enum GXAttnFn : u32 { GX_AF_SPEC = 0, GX_AF_SPOT = 1, GX_AF_NONE = 2 };
+enum GXSpotFn : u32 {
+    GX_SP_OFF = 0, GX_SP_FLAT, GX_SP_COS, GX_SP_COS2, GX_SP_SHARP, GX_SP_RING1, GX_SP_RING2
+};
+enum GXDistAttnFn : u32 { GX_DA_OFF = 0, GX_DA_GENTLE, GX_DA_MEDIUM, GX_DA_STEEP };
+
+// A light: colour, camera-space position and direction, angular (a) and distance (k) coefficients.
+// Attenuation = max(0, a0 + a1 cos + a2 cos^2) / (k0 + k1 d + k2 d^2), cos between the spot
+// direction and the light-to-vertex direction, d the distance; the angular term is not clamped.
+struct GXLightObj {
+    GXColor color;
+    f32 pos[3];
+    f32 dir[3];
+    f32 a[3];
+    f32 k[3];
+};
+
 void GXSetNumChans(u8 nChans);
 void GXSetChanMatColor(GXChannelID chan, GXColor matColor);
 void GXSetChanAmbColor(GXChannelID chan, GXColor ambColor);
+// Per-vertex lighting of a channel: colour = material x clamp(ambient + sum of lit lights), or the
+// material alone when lighting is off. Sources: the vertex colour or the channel's register.
+void GXSetChanCtrl(GXChannelID chan, GXBool enable, GXColorSrc ambSrc, GXColorSrc matSrc, u32 lightMask,
+                   GXDiffuseFn diffFn, GXAttnFn attnFn);
+void GXInitLightColor(GXLightObj* lt, GXColor color);
+void GXInitLightPos(GXLightObj* lt, f32 x, f32 y, f32 z);
+void GXInitLightDir(GXLightObj* lt, f32 nx, f32 ny, f32 nz);
+void GXInitLightAttn(GXLightObj* lt, f32 a0, f32 a1, f32 a2, f32 k0, f32 k1, f32 k2);
+void GXInitLightAttnA(GXLightObj* lt, f32 a0, f32 a1, f32 a2);
+void GXInitLightAttnK(GXLightObj* lt, f32 k0, f32 k1, f32 k2);
+// Spot cut-off at cutoff degrees (0 < cutoff <= 90), shaped by fn; GX_SP_OFF (or a cut-off out of
+// range) gives a0 = 1, a1 = a2 = 0.
+void GXInitLightSpot(GXLightObj* lt, f32 cutoff, GXSpotFn fn);
+// Brightness falls to brightness (0 < brightness < 1) at refDistance (> 0), shaped by fn;
+// GX_DA_OFF (or values out of range) gives k0 = 1, k1 = k2 = 0.
+void GXInitLightDistAttn(GXLightObj* lt, f32 refDistance, f32 brightness, GXDistAttnFn fn);
+void GXLoadLightObjImm(const GXLightObj* lt, GXLightID light);
+
+// ---- textures ----------------------------------------------------------------------------------
+enum GXTexFmt : u32 {
+    GX_TF_I4 = 0x0, GX_TF_I8 = 0x1, GX_TF_IA4 = 0x2, GX_TF_IA8 = 0x3, GX_TF_RGB565 = 0x4,
+    GX_TF_RGB5A3 = 0x5, GX_TF_RGBA8 = 0x6, GX_TF_CMPR = 0xE,
+    GX_TF_C4 = 0x8, GX_TF_C8 = 0x9, GX_TF_C14X2 = 0xA
+};
+using GXCITexFmt = GXTexFmt;
+enum GXTlutFmt : u32 { GX_TL_IA8 = 0, GX_TL_RGB565 = 1, GX_TL_RGB5A3 = 2 };
+enum GXTlut : u32 { GX_TLUT0 = 0, GX_TLUT1, GX_TLUT2, GX_TLUT3, GX_TLUT4, GX_TLUT5, GX_TLUT6, GX_TLUT7, GX_MAX_TLUT = 16 };
+enum GXTexWrapMode : u32 { GX_CLAMP = 0, GX_REPEAT = 1, GX_MIRROR = 2 };
+enum GXTexFilter : u32 {
+    GX_NEAR = 0, GX_LINEAR = 1, GX_NEAR_MIP_NEAR, GX_LIN_MIP_NEAR, GX_NEAR_MIP_LIN, GX_LIN_MIP_LIN
+};
+enum GXAnisotropy : u32 { GX_ANISO_1 = 0, GX_ANISO_2, GX_ANISO_4 };
+enum GXTexMapID : u32 {
+    GX_TEXMAP0 = 0, GX_TEXMAP1, GX_TEXMAP2, GX_TEXMAP3, GX_TEXMAP4, GX_TEXMAP5, GX_TEXMAP6, GX_TEXMAP7,
+    GX_MAX_TEXMAP, GX_TEXMAP_NULL = 0xFF
+};
+
+struct GXTexObj {
+    const void* image;
+    u16 width, height;
+    u32 format;
+    u8 wrapS, wrapT;
+    u8 minFilter, magFilter;
+    u8 ci;
+    u32 tlut;
+};
+struct GXTlutObj {
+    const void* lut;
+    u32 format;
+    u16 entries;
+};
+
+void GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, GXTexFmt format,
+                  GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap);
+void GXInitTexObjCI(GXTexObj* obj, const void* image, u16 width, u16 height, GXCITexFmt format,
+                    GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap, u32 tlutName);
+// Only the filters are used: reduced levels are never sampled.
+void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, f32 minLod, f32 maxLod,
+                     f32 lodBias, GXBool biasClamp, GXBool edgeLod, GXAnisotropy maxAniso);
+void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id);
+void GXInitTlutObj(GXTlutObj* obj, const void* lut, GXTlutFmt format, u16 entries);
+void GXLoadTlut(const GXTlutObj* obj, u32 tlutName);
+// Bytes of a tiled texture (with its reduced levels down to maxLod when mipmap is set).
+u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool mipmap, u8 maxLod);
+
+// ---- texture coordinates ---------------------------------------------------------------------------
+enum GXTexCoordID : u32 {
+    GX_TEXCOORD0 = 0, GX_TEXCOORD1, GX_TEXCOORD2, GX_TEXCOORD3, GX_TEXCOORD4, GX_TEXCOORD5, GX_TEXCOORD6,
+    GX_TEXCOORD7, GX_MAX_TEXCOORD, GX_TEXCOORD_NULL = 0xFF
+};
+enum GXTexGenType : u32 { GX_TG_MTX3x4 = 0, GX_TG_MTX2x4 = 1 };
+enum GXTexGenSrc : u32 {
+    GX_TG_POS = 0, GX_TG_NRM = 1, GX_TG_TEX0 = 4, GX_TG_TEX1 = 5, GX_TG_TEX2, GX_TG_TEX3, GX_TG_TEX4,
+    GX_TG_TEX5, GX_TG_TEX6, GX_TG_TEX7,
+    // The coordinates of an earlier generator's source set: here the same as GX_TG_TEX0 ...
+    GX_TG_TEXCOORD0 = 13, GX_TG_TEXCOORD1 = 14
+};
+constexpr u32 GX_PTIDENTITY = 125;
+void GXSetNumTexGens(u8 nTexGens);
+void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx, GXBool normalize,
+                       u32 postMtx);
+
+// ---- texture environment ---------------------------------------------------------------------------
+enum GXTevStageID : u32 { GX_TEVSTAGE0 = 0, GX_MAX_TEVSTAGE = 16 };
+enum GXTevColorArg : u32 {
+    GX_CC_CPREV = 0, GX_CC_APREV, GX_CC_C0, GX_CC_A0, GX_CC_C1, GX_CC_A1, GX_CC_C2, GX_CC_A2, GX_CC_TEXC,
+    GX_CC_TEXA, GX_CC_RASC, GX_CC_RASA, GX_CC_ONE, GX_CC_HALF, GX_CC_KONST, GX_CC_ZERO
+};
+enum GXTevAlphaArg : u32 {
+    GX_CA_APREV = 0, GX_CA_A0, GX_CA_A1, GX_CA_A2, GX_CA_TEXA, GX_CA_RASA, GX_CA_KONST, GX_CA_ZERO
+};
+enum GXTevOp : u32 { GX_TEV_ADD = 0, GX_TEV_SUB = 1 };
+enum GXTevBias : u32 { GX_TB_ZERO = 0, GX_TB_ADDHALF = 1, GX_TB_SUBHALF = 2 };
+enum GXTevScale : u32 { GX_CS_SCALE_1 = 0, GX_CS_SCALE_2 = 1, GX_CS_SCALE_4 = 2, GX_CS_DIVIDE_2 = 3 };
+enum GXTevRegID : u32 { GX_TEVPREV = 0, GX_TEVREG0 = 1, GX_TEVREG1 = 2, GX_TEVREG2 = 3 };
+enum GXTevKColorID : u32 { GX_KCOLOR0 = 0, GX_KCOLOR1, GX_KCOLOR2, GX_KCOLOR3 };
+// Konstant selections: the fractions 8/8 .. 1/8, then the konstant registers' colours or channels.
+enum GXTevKColorSel : u32 {
+    GX_TEV_KCSEL_1 = 0x00, GX_TEV_KCSEL_7_8, GX_TEV_KCSEL_3_4, GX_TEV_KCSEL_5_8, GX_TEV_KCSEL_1_2,
+    GX_TEV_KCSEL_3_8, GX_TEV_KCSEL_1_4, GX_TEV_KCSEL_1_8,
+    GX_TEV_KCSEL_K0 = 0x0C, GX_TEV_KCSEL_K1, GX_TEV_KCSEL_K2, GX_TEV_KCSEL_K3,
+    GX_TEV_KCSEL_K0_R = 0x10, GX_TEV_KCSEL_K1_R, GX_TEV_KCSEL_K2_R, GX_TEV_KCSEL_K3_R,
+    GX_TEV_KCSEL_K0_G = 0x14, GX_TEV_KCSEL_K1_G, GX_TEV_KCSEL_K2_G, GX_TEV_KCSEL_K3_G,
+    GX_TEV_KCSEL_K0_B = 0x18, GX_TEV_KCSEL_K1_B, GX_TEV_KCSEL_K2_B, GX_TEV_KCSEL_K3_B,
+    GX_TEV_KCSEL_K0_A = 0x1C, GX_TEV_KCSEL_K1_A, GX_TEV_KCSEL_K2_A, GX_TEV_KCSEL_K3_A
+};
+using GXTevKAlphaSel = GXTevKColorSel;  // the same codes; colour selections give their alpha
+constexpr u32 GX_TEV_KASEL_1 = GX_TEV_KCSEL_1;
+
+void GXSetNumTevStages(u8 nStages);
+void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, u32 map, GXChannelID color);
+void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d);
+void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GXTevAlphaArg d);
+void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
+                     GXTevRegID out);
+void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
+                     GXTevRegID out);
+void GXSetTevColor(GXTevRegID reg, GXColor color);
+void GXSetTevColorS10(GXTevRegID reg, GXColorS10 color);
+void GXSetTevKColor(GXTevKColorID id, GXColor color);
+void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel);
+void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel);
+
+// ---- fog ------------------------------------------------------------------------------------------
+enum GXFogType : u32 { GX_FOG_NONE = 0, GX_FOG_LIN = 2 };
+// Range adjustment: factors (8.8 fixed point) by which the eye depth grows with the horizontal
+// distance from the centre, in ten bands of bandWidth pixels.
+struct GXFogAdjTable {
+    u16 r[10];
+    u16 bandWidth;
+};
+// Linear fog over the eye depth: none at startz, full at endz; nearz and farz are kept.
+void GXSetFog(GXFogType type, f32 startz, f32 endz, f32 nearz, f32 farz, GXColor color);
+void GXInitFogAdjTable(GXFogAdjTable* table, u16 width, const Mtx44 projmtx);
+void GXSetFogRangeAdj(GXBool enable, u16 center, const GXFogAdjTable* table);
+
+// ---- copies to textures, read-back ----------------------------------------------------------------
+void GXSetTexCopySrc(u16 left, u16 top, u16 wd, u16 ht);
+// mipmap: the copy is box-filtered to half the source size.
+void GXSetTexCopyDst(u16 wd, u16 ht, GXTexFmt format, GXBool mipmap);
+enum GXFBClamp : u32 { GX_CLAMP_NONE = 0, GX_CLAMP_TOP = 1, GX_CLAMP_BOTTOM = 2 };
+void GXSetCopyClamp(GXFBClamp clamp);  // recorded: the box filter never reads outside the source
+// Writes the source rectangle into dest in the tiled texture format (RGBA8, RGB565, RGB5A3, I8,
+// IA8 or I4); with clear, clears it as GXCopyDisp does.
+void GXCopyTex(void* dest, GXBool clear);
+// The rectangle of pixels written since the last clear; nothing written reads as left > right.
+void GXClearBoundingBox();
+void GXReadBoundingBox(u16* left, u16* top, u16* right, u16* bottom);
+enum GXAlphaReadMode : u32 { GX_READ_00 = 0, GX_READ_FF = 1, GX_READ_NONE = 2 };
+void GXPokeAlphaRead(GXAlphaReadMode mode);
+// 0xAARRGGBB of an embedded-buffer pixel (alpha as the read mode says; 6-bit: 128 reads 130).
+void GXPeekARGB(u16 x, u16 y, u32* color);
+void GXPeekZ(u16 x, u16 y, u32* z);

@@ -3,6 +3,35 @@
 
 #include "Platform/GX/GXState.h"
 
+namespace gx {
+// Clears a rectangle of the embedded buffer with the copy-clear colour and depth, under the
+// colour, alpha and depth update masks.
+void ClearRect(u32 left, u32 top, u32 width, u32 height) {
+    State& s = S();
+    const GXColor c = s.copyClear;
+    if (s.colorUpdate && s.alphaUpdate) {
+        const u32 packed = PackColor(c.r, c.g, c.b, c.a);
+        for (u32 y = top; y < top + height; ++y) {
+            const size_t row = size_t(y) * EfbWidth() + left;
+            std::fill_n(s.efbColor.begin() + row, width, packed);
+            if (s.zUpdate) std::fill_n(s.efbZ.begin() + row, width, s.copyClearZ);
+        }
+        return;
+    }
+    for (u32 y = top; y < top + height; ++y) {
+        for (u32 x = left; x < left + width; ++x) {
+            const size_t i = size_t(y) * EfbWidth() + x;
+            const u32 old = s.efbColor[i];
+            u32 r = old >> 24, g = (old >> 16) & 255, b = (old >> 8) & 255, a = old & 255;
+            if (s.colorUpdate) r = c.r, g = c.g, b = c.b;
+            if (s.alphaUpdate) a = c.a;
+            s.efbColor[i] = PackColor(r, g, b, a);
+            if (s.zUpdate) s.efbZ[i] = s.copyClearZ;
+        }
+    }
+}
+}  // namespace gx
+
 using namespace gx;
 
 void GXHostRGBToYUV(u8 r, u8 g, u8 b, u8* y, u8* u, u8* v) {
@@ -112,26 +141,5 @@ void GXCopyDisp(void* dest, GXBool clear) {
             row[x * 2 + 3] = u8(std::min(cr, 255));
         }
     }
-    if (!clear) return;
-    const GXColor c = s.copyClear;
-    if (s.colorUpdate && s.alphaUpdate) {
-        const u32 packed = PackColor(c.r, c.g, c.b, c.a);
-        for (u32 y = top; y < top + height; ++y) {
-            const size_t row = size_t(y) * EfbWidth() + left;
-            std::fill_n(s.efbColor.begin() + row, width, packed);
-            if (s.zUpdate) std::fill_n(s.efbZ.begin() + row, width, s.copyClearZ);
-        }
-        return;
-    }
-    for (u32 y = top; y < top + height; ++y) {
-        for (u32 x = left; x < left + width; ++x) {
-            const size_t i = size_t(y) * EfbWidth() + x;
-            const u32 old = s.efbColor[i];
-            u32 r = old >> 24, g = (old >> 16) & 255, b = (old >> 8) & 255, a = old & 255;
-            if (s.colorUpdate) r = c.r, g = c.g, b = c.b;
-            if (s.alphaUpdate) a = c.a;
-            s.efbColor[i] = PackColor(r, g, b, a);
-            if (s.zUpdate) s.efbZ[i] = s.copyClearZ;
-        }
-    }
+    if (clear) ClearRect(left, top, width, height);
 }

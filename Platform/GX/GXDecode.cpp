@@ -170,16 +170,24 @@ void TransformVertex(const Fetched& v, ClipVertex& out) {
         out.clip[2] = p[4] * eye[2] + p[5];
         out.clip[3] = 1.0f;
     }
-    // Colour channels: the vertex colour, or the material register when the vertex has none.
+    // Colour channels (a vertex without colours reads the material register as its colour).
+    f32 vtxClr[2][4];
     for (int c = 0; c < 2; ++c) {
         const GXColor& mat = s.matColor[c];
-        for (int i = 0; i < 4; ++i) {
-            const u8 reg = i == 0 ? mat.r : i == 1 ? mat.g : i == 2 ? mat.b : mat.a;
-            out.var[c * 4 + i] = v.hasClr[c] ? v.clr[c][i] : f32(reg);
-        }
+        const f32 reg[4] = {f32(mat.r), f32(mat.g), f32(mat.b), f32(mat.a)};
+        for (int i = 0; i < 4; ++i) vtxClr[c][i] = v.hasClr[c] ? v.clr[c][i] : reg[i];
     }
-    out.var[8] = v.tex[0][0], out.var[9] = v.tex[0][1];
-    out.var[10] = v.tex[1][0], out.var[11] = v.tex[1][1];
+    f32 nrm[3];
+    const u32 nrow = v.posMtx <= GX_PNMTX9 ? v.posMtx : 0;
+    for (int r = 0; r < 3; ++r) {
+        nrm[r] = v.posMtx == GX_IDENTITY ? v.nrm[r]
+                                         : s.nrmMem[nrow + r][0] * v.nrm[0] + s.nrmMem[nrow + r][1] * v.nrm[1] +
+                                               s.nrmMem[nrow + r][2] * v.nrm[2];
+    }
+    LightVertex(eye, nrm, vtxClr, out.var);
+    GenTexCoords(v.pos, v.nrm, v.tex, out.var);
+    out.var[kVarEyeDepth] = -eye[2];
+    out.var[kVarEyeDepth + 1] = 0;
 }
 
 std::vector<ClipVertex>& Scratch() {

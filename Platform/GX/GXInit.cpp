@@ -7,6 +7,7 @@ namespace gx {
 
 void ResetState() {
     State& s = S();
+    InvalidateTextureCache();
     const bool record = s.record;
     std::vector<std::string> recorded = std::move(s.recorded);
     s = State();
@@ -23,6 +24,9 @@ void ResetState() {
             for (int c = 0; c < 4; ++c) s.mtxMem[t + r][c] = r == c ? 1.0f : 0.0f;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) s.nrmMem[r][c] = r == c ? 1.0f : 0.0f;
+    // One stage passing colour channel 0; konstant alpha 1.
+    s.tev[0].chan = GX_COLOR0A0;
+    for (u32 t = 0; t < 8; ++t) s.texGens[t] = TexGen{GX_TG_MTX2x4, GX_TG_TEX0 + t, GX_IDENTITY};
 }
 
 void Record(const char* format, ...) {
@@ -69,7 +73,6 @@ void GXAbortFrame() {
 }
 void GXPixModeSync() { GX_RECORD("GXPixModeSync()"); }
 void GXInvalidateVtxCache() { GX_RECORD("GXInvalidateVtxCache()"); }
-void GXInvalidateTexAll() { GX_RECORD("GXInvalidateTexAll()"); }
 
 // ---- host -------------------------------------------------------------------------------------
 static bool InEfb(u32 x, u32 y) { return x < EfbWidth() && y < EfbHeight() && !S().efbColor.empty(); }

@@ -158,6 +158,8 @@ inline void WritePixel(State& s, u32 x, u32 y, u32 z, const u8 rgba[4]) {
         if (!Compare(s.zFunc, z, s.efbZ[i])) return;
         if (s.zUpdate) s.efbZ[i] = z;
     }
+    s.bbox[0] = std::min(s.bbox[0], x), s.bbox[1] = std::min(s.bbox[1], y);
+    s.bbox[2] = std::max(s.bbox[2], x), s.bbox[3] = std::max(s.bbox[3], y);
     if (s.blendMode == GX_BM_NONE && s.colorUpdate && s.alphaUpdate) {
         s.efbColor[i] = PackColor(rgba[0], rgba[1], rgba[2], s.dstAlphaEnable ? s.dstAlpha : rgba[3]);
         ++s.stats.pixelsWritten;
@@ -245,7 +247,7 @@ void RasterTriangle(const ScreenVertex& v0, const ScreenVertex& v1, const Screen
             f32 var[kVaryings];
             for (int i = 0; i < nvar; ++i) var[i] = f32((v0.var[i] + b1 * dv1[i] + b2 * dv2[i]) * invQ);
             u8 rgba[4];
-            ShadeFragment(var, rgba);
+            ShadeFragment(var, u32(minX + j), rgba);
             WritePixel(st, u32(minX + j), u32(y), z24, rgba);
             e0 += stepX[0], e2 += stepX[2];
         }

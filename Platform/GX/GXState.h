@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,44 @@ struct Array {
     u32 count = 0;  // 0: unknown
 };
 
-// Per-vertex attributes carried through clipping and interpolation.
-constexpr int kVaryings = 12;  // colour0 rgba, colour1 rgba, tex0 st, tex1 st
+// Per-vertex attributes carried through clipping and interpolation: colour 0 and 1 (RGBA, 0..255),
+// the (s, t, q) of texture coordinates 0 and 1, and the eye depth for fog.
+constexpr int kVaryings = 16;
+constexpr int kVarColor0 = 0, kVarColor1 = 4, kVarTex0 = 8, kVarTex1 = 11, kVarEyeDepth = 14;
+constexpr int kTexGens = 2;
+
+struct Chan {
+    bool enable = false;
+    u32 ambSrc = GX_SRC_REG, matSrc = GX_SRC_VTX;
+    u32 lightMask = 0;
+    u32 diffFn = GX_DF_NONE, attnFn = GX_AF_NONE;
+};
+
+struct TexGen {
+    u32 func = GX_TG_MTX2x4, src = GX_TG_TEX0, mtx = GX_IDENTITY;
+};
+
+struct TevStage {
+    u32 coord = GX_TEXCOORD_NULL, map = GX_TEXMAP_NULL, chan = GX_COLOR_NULL;
+    u32 cin[4] = {GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC};
+    u32 ain[4] = {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA};
+    u32 cop = GX_TEV_ADD, cbias = GX_TB_ZERO, cscale = GX_CS_SCALE_1, cout = GX_TEVPREV;
+    u32 aop = GX_TEV_ADD, abias = GX_TB_ZERO, ascale = GX_CS_SCALE_1, aout = GX_TEVPREV;
+    bool cclamp = true, aclamp = true;
+    u32 kcsel = GX_TEV_KCSEL_1, kasel = GX_TEV_KCSEL_1;
+};
+
+// A decoded texture: RGBA8 texels (0xRRGGBBAA), row by row.
+struct Texture {
+    std::vector<u32> texels;
+    u32 width = 0, height = 0;
+};
+
+struct TexMap {
+    GXTexObj obj = {};
+    bool loaded = false;
+    std::shared_ptr<const Texture> decoded;
+};
 struct ClipVertex {
     f32 clip[4];            // x, y, z, w in clip space
     f32 var[kVaryings];
@@ -90,6 +127,36 @@ struct State {
     GXColor matColor[2] = {{255, 255, 255, 255}, {255, 255, 255, 255}};
     GXColor ambColor[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
 
+    // colour channels and lights
+    Chan chans[4];  // COLOR0, COLOR1, ALPHA0, ALPHA1
+    GXLightObj lights[8] = {};
+
+    // textures, coordinates, texture environment
+    TexMap maps[GX_MAX_TEXMAP];
+    GXTlutObj tluts[GX_MAX_TLUT] = {};
+    u32 numTexGens = 1;
+    TexGen texGens[8];
+    u32 numTevStages = 1;
+    TevStage tev[16];
+    s16 tevRegs[4][4] = {};  // PREV, REG0..2, signed 10-bit
+    GXColor kColors[4] = {};
+
+    // fog
+    u32 fogType = GX_FOG_NONE;
+    f32 fogStart = 0, fogEnd = 0, fogNear = 0, fogFar = 0;
+    GXColor fogColor = {0, 0, 0, 0};
+    bool fogRangeAdj = false;
+    u16 fogCenter = 320;
+    GXFogAdjTable fogTable = {};
+
+    // copies to textures, read-back
+    u16 texCopySrc[4] = {0, 0, 0, 0};
+    u16 texCopyDst[2] = {0, 0};
+    u32 texCopyFmt = GX_TF_RGBA8;
+    bool texCopyHalf = false;
+    u32 bbox[4] = {1023, 1023, 0, 0};  // left, top, right, bottom
+    u32 alphaRead = GX_READ_NONE;
+
     // host side
     bool record = false;
     std::vector<std::string> recorded;
@@ -140,7 +207,17 @@ inline u32 EfbHeight() { return GX_EFB_MAX_HEIGHT; }
 }  // namespace gx
 
 namespace gx {
-// Number of leading varyings the rasteriser interpolates, and the fragment colour from them.
+// Number of leading varyings the rasteriser interpolates, and the fragment colour from them
+// (texture environment and fog).
 int ActiveVaryings();
-void ShadeFragment(const f32* var, u8 out[4]);
+void ShadeFragment(const f32* var, u32 x, u8 out[4]);
+// Vertex stage: colour channels (lighting) and texture-coordinate generation into the varyings.
+void LightVertex(const f32 eyePos[3], const f32 eyeNrm[3], const f32 vtxClr[2][4], f32* var);
+void GenTexCoords(const f32 pos[3], const f32 nrm[3], const f32 tex[2][2], f32* var);
+// The decoded texels of a texture object (cached until the textures are invalidated).
+std::shared_ptr<const Texture> DecodeTexture(const GXTexObj& obj);
+void InvalidateTextureCache();
+// Samples a loaded map at normalised coordinates: 0xRRGGBBAA.
+u32 SampleTexture(const TexMap& map, f32 s, f32 t);
+void ClearRect(u32 left, u32 top, u32 width, u32 height);
 }  // namespace gx
