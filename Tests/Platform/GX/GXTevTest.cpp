@@ -1,0 +1,131 @@
+// Texture environment set-ups of the renderer's contexts, on a one-quad fixture with a flat
+// texture and a flat vertex colour; expected colours are computed by hand from the stage formula.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Tests/Platform/GX/GXTestScene.h"
+#include "Tests/Support/ByteWriter.h"
+
+using namespace gxtest;
+
+namespace {
+
+struct Stage {
+    u32 coord, map, chan;
+    GXTevColorArg c[4];
+    GXTevAlphaArg a[4];
+    GXTevOp op;
+    GXTevScale scale;
+};
+
+// A 4 x 4 RGBA8 texture of one colour.
+const ByteWriter& FlatTexture(GXColor c) {
+    static ByteWriter w;
+    w = ByteWriter();
+    for (int i = 0; i < 16; ++i) w.U8(c.a).U8(c.r);
+    for (int i = 0; i < 16; ++i) w.U8(c.g).U8(c.b);
+    return w;
+}
+
+GXColor Draw(const std::vector<Stage>& stages, GXColor vertex, GXColor texel,
+             const std::function<void()>& registers = [] {}) {
+    ScreenSetup();
+    registers();
+    static GXTexObj obj;
+    GXInitTexObj(&obj, FlatTexture(texel).Data(), 4, 4, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXSetVtxAttrFmt(GX_VTXFMT5, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_TEXCOORD0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_VTX, GX_SRC_VTX, 0, GX_DF_CLAMP, GX_AF_NONE);
+    GXSetNumTevStages(u8(stages.size()));
+    for (u32 i = 0; i < stages.size(); ++i) {
+        const Stage& s = stages[i];
+        const GXTevStageID id = GXTevStageID(i);
+        GXSetTevOrder(id, GXTexCoordID(s.coord), s.map, GXChannelID(s.chan));
+        GXSetTevColorIn(id, s.c[0], s.c[1], s.c[2], s.c[3]);
+        GXSetTevAlphaIn(id, s.a[0], s.a[1], s.a[2], s.a[3]);
+        GXSetTevColorOp(id, s.op, GX_TB_ZERO, s.scale, GX_TRUE, GX_TEVPREV);
+        GXSetTevAlphaOp(id, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    }
+    GXBegin(GX_TRIANGLES, GX_VTXFMT5, 3);
+    GXPosition3f32(0, 0, -0.5f), GXColor4u8(vertex.r, vertex.g, vertex.b, vertex.a), GXTexCoord2f32(0, 0);
+    GXPosition3f32(8, 0, -0.5f), GXColor4u8(vertex.r, vertex.g, vertex.b, vertex.a), GXTexCoord2f32(1, 0);
+    GXPosition3f32(0, 8, -0.5f), GXColor4u8(vertex.r, vertex.g, vertex.b, vertex.a), GXTexCoord2f32(0, 1);
+    GXEnd();
+    return GXHostPeekColor(1, 1);
+}
+
+constexpr u32 T0 = GX_TEXCOORD0, M0 = GX_TEXMAP0, CN = GX_TEXCOORD_NULL, MN = GX_TEXMAP_NULL;
+
+}  // namespace
+
+TEST(GXTev, UnlitVertexColourTimesTexture) {  // context 0x2000
+    const GXColor got = Draw({{T0, M0, GX_COLOR0A0, {GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO},
+                               {GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO}, GX_TEV_ADD, GX_CS_SCALE_2}},
+                             {100, 50, 200, 128}, {128, 64, 255, 255});
+    // 2 x (100 x 128 / 255) = 100; 2 x 13 = 26; 2 x 200 clamped to 255; alpha 128.
+    EXPECT_TRUE(Same(got, Q(GXColor{100, 26, 255, 128})));
+}
+
+TEST(GXTev, FlatRegisterColour) {  // context 0x8000
+    const GXColor got = Draw({{CN, MN, GX_COLOR0A0, {GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C1},
+                               {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A1}, GX_TEV_ADD, GX_CS_SCALE_1}},
+                             {1, 2, 3, 4}, {5, 6, 7, 8}, [] { GXSetTevColor(GX_TEVREG1, GXColor{12, 36, 56, 80}); });
+    EXPECT_TRUE(Same(got, Q(GXColor{12, 36, 56, 80})));
+}
+
+TEST(GXTev, ShadowVolumeStepsAreColour8Alpha4) {  // context 0x40000
+    const GXColor got = Draw({{CN, MN, GX_COLOR_NULL, {GX_CC_ZERO, GX_CC_ONE, GX_CC_C1, GX_CC_ZERO},
+                               {GX_CA_ZERO, GX_CA_KONST, GX_CA_A1, GX_CA_ZERO}, GX_TEV_ADD, GX_CS_SCALE_2}},
+                             {200, 200, 200, 200}, {0, 0, 0, 0}, [] { GXSetTevColor(GX_TEVREG1, GXColor{4, 4, 4, 4}); });
+    EXPECT_TRUE(Same(got, Q(GXColor{8, 8, 8, 4})));
+}
+
+TEST(GXTev, BrightPassSubtractsThenScales) {  // context 0x20000
+    const GXColor got = Draw(
+        {{T0, M0, GX_COLOR0A0, {GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO},
+          {GX_CA_ZERO, GX_CA_RASA, GX_CA_KONST, GX_CA_ZERO}, GX_TEV_ADD, GX_CS_SCALE_2},
+         {T0, M0, GX_COLOR0A0, {GX_CC_C1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV},
+          {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST}, GX_TEV_SUB, GX_CS_SCALE_1},
+         {CN, MN, GX_COLOR_NULL, {GX_CC_ZERO, GX_CC_CPREV, GX_CC_C2, GX_CC_ZERO},
+          {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST}, GX_TEV_ADD, GX_CS_SCALE_1}},
+        {255, 255, 255, 255}, {200, 100, 40, 255}, [] {
+            GXSetTevColor(GX_TEVREG1, GXColor{100, 100, 100, 255});
+            GXSetTevColor(GX_TEVREG2, GXColor{128, 128, 128, 255});
+        });
+    // Stage 1: 2 x texel = (255, 200, 80); stage 2: minus 100 = (155, 100, 0); stage 3: x 128/255.
+    EXPECT_TRUE(Same(got, Q(GXColor{78, 50, 0, 255})));
+}
+
+TEST(GXTev, TwoStagesScaleAlphaByRegister) {  // context 0x10000
+    const GXColor got = Draw(
+        {{T0, M0, GX_COLOR0A0, {GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO},
+          {GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO}, GX_TEV_ADD, GX_CS_SCALE_1},
+         {CN, MN, GX_COLOR_NULL, {GX_CC_ZERO, GX_CC_CPREV, GX_CC_ONE, GX_CC_ZERO},
+          {GX_CA_ZERO, GX_CA_APREV, GX_CA_A1, GX_CA_ZERO}, GX_TEV_ADD, GX_CS_SCALE_2}},
+        {200, 100, 50, 200}, {255, 128, 255, 128}, [] { GXSetTevColor(GX_TEVREG1, GXColor{0, 0, 0, 64}); });
+    // Stage 1: (200, 50, 50, 100); stage 2: colour x 2 = (255, 100, 100), alpha x 64/255 = 25.
+    EXPECT_TRUE(Same(got, Q(GXColor{255, 100, 100, 25})));
+}
+
+TEST(GXTev, VertexColourWithTextureAlpha) {  // context 0x80000
+    const GXColor got = Draw({{T0, M0, GX_COLOR0A0, {GX_CC_ZERO, GX_CC_ONE, GX_CC_RASC, GX_CC_ZERO},
+                               {GX_CA_ZERO, GX_CA_KONST, GX_CA_TEXA, GX_CA_ZERO}, GX_TEV_ADD, GX_CS_SCALE_1}},
+                             {40, 80, 120, 10}, {1, 2, 3, 160});
+    EXPECT_TRUE(Same(got, Q(GXColor{40, 80, 120, 160})));
+}
+
+TEST(GXTev, KonstantSelectionsAndSignedRegisters) {
+    const GXColor got = Draw({{CN, MN, GX_COLOR_NULL, {GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_KONST},
+                               {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST}, GX_TEV_ADD, GX_CS_SCALE_1}},
+                             {0, 0, 0, 0}, {0, 0, 0, 0}, [] {
+                                 GXSetTevKColor(GX_KCOLOR2, GXColor{10, 20, 30, 40});
+                                 GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K2);
+                                 GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KCSEL_1_2);
+                             });
+    EXPECT_TRUE(Same(got, Q(GXColor{10, 20, 30, 127})));
+}
