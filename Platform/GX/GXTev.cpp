@@ -54,8 +54,24 @@ s32 Konst(const State& s, u32 sel, int comp) {
 
 }  // namespace
 
+namespace {
+// The start-up stage: it passes a colour channel through unchanged.
+bool PassesChannel(const TevStage& t) {
+    return t.cin[0] == GX_CC_ZERO && t.cin[1] == GX_CC_ZERO && t.cin[2] == GX_CC_ZERO && t.cin[3] == GX_CC_RASC &&
+           t.ain[0] == GX_CA_ZERO && t.ain[1] == GX_CA_ZERO && t.ain[2] == GX_CA_ZERO && t.ain[3] == GX_CA_RASA &&
+           t.cop == GX_TEV_ADD && t.aop == GX_TEV_ADD && t.cbias == GX_TB_ZERO && t.abias == GX_TB_ZERO &&
+           t.cscale == GX_CS_SCALE_1 && t.ascale == GX_CS_SCALE_1 && t.cout == GX_TEVPREV && t.aout == GX_TEVPREV;
+}
+}  // namespace
+
 void ShadeFragment(const f32* var, u32 x, u8 out[4]) {
     const State& s = S();
+    if (s.numTevStages == 1 && s.fogType == GX_FOG_NONE && PassesChannel(s.tev[0]) &&
+        (s.tev[0].chan == GX_COLOR0A0 || s.tev[0].chan == GX_COLOR1A1)) {
+        const f32* c = var + (s.tev[0].chan == GX_COLOR0A0 ? kVarColor0 : kVarColor1);
+        for (int i = 0; i < 4; ++i) out[i] = u8(std::clamp(c[i], 0.0f, 255.0f) + 0.5f);
+        return;
+    }
     s32 regs[4][4];
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) regs[r][c] = s.tevRegs[r][c];

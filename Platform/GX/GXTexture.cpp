@@ -160,8 +160,10 @@ std::shared_ptr<const Texture> DecodeTexture(const GXTexObj& obj) {
 }
 
 namespace {
-u32 Wrap(s32 v, u32 size, u32 mode) {
+inline u32 Wrap(s32 v, u32 size, u32 mode) {
     const s32 n = s32(size);
+    if (u32(v) < size) return u32(v);  // inside: every mode agrees
+    if (mode == GX_REPEAT && (size & (size - 1)) == 0) return u32(v) & (size - 1);
     switch (mode) {
     case GX_REPEAT: return u32(((v % n) + n) % n);
     case GX_MIRROR: {
