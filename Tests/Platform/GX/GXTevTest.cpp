@@ -129,3 +129,54 @@ TEST(GXTev, KonstantSelectionsAndSignedRegisters) {
                              });
     EXPECT_TRUE(Same(got, Q(GXColor{10, 20, 30, 127})));
 }
+
+namespace {
+
+// The lit contexts' stages: L (lit colour 1 plus the added colour C0), V (times the vertex
+// colour), T (times the texture x 2, alpha times texture alpha), To (texture alpha ignored).
+const Stage kL = {CN, MN, GX_COLOR1A1, {GX_CC_ZERO, GX_CC_RASC, GX_CC_ONE, GX_CC_C0},
+                  {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA}, GX_TEV_ADD, GX_CS_SCALE_1};
+const Stage kV = {CN, MN, GX_COLOR0A0, {GX_CC_ZERO, GX_CC_CPREV, GX_CC_RASC, GX_CC_ZERO},
+                  {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV}, GX_TEV_ADD, GX_CS_SCALE_1};
+const Stage kT = {T0, M0, GX_COLOR_NULL, {GX_CC_ZERO, GX_CC_CPREV, GX_CC_TEXC, GX_CC_ZERO},
+                  {GX_CA_ZERO, GX_CA_APREV, GX_CA_TEXA, GX_CA_ZERO}, GX_TEV_ADD, GX_CS_SCALE_2};
+const Stage kTo = {T0, M0, GX_COLOR_NULL, {GX_CC_ZERO, GX_CC_CPREV, GX_CC_TEXC, GX_CC_ZERO},
+                   {GX_CA_ZERO, GX_CA_APREV, GX_CA_KONST, GX_CA_ZERO}, GX_TEV_ADD, GX_CS_SCALE_2};
+
+// Channel 1 lit with no lights: material (200, 100, 50) x ambient 128/255; C0 the added colour.
+void LitRegisters() {
+    GXSetChanMatColor(GX_COLOR1A1, GXColor{200, 100, 50, 255});
+    GXSetChanAmbColor(GX_COLOR1A1, GXColor{128, 128, 128, 255});
+    GXSetChanCtrl(GX_COLOR1A1, GX_TRUE, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_CLAMP, GX_AF_SPOT);
+    GXSetTevColor(GX_TEVREG0, GXColor{10, 20, 30, 255});
+}
+
+const GXColor kTexel = {128, 255, 64, 128};
+
+}  // namespace
+
+TEST(GXTev, LitContexts) {
+    struct Case {
+        const char* context;
+        std::vector<Stage> stages;
+        GXColor want;
+    };
+    // L: (100, 50, 25) + C0 = (110, 70, 55), alpha 255.
+    const Case cases[] = {
+        {"0x800 L T", {kL, kT}, {110, 140, 28, 128}},
+        {"0x100 L V T", {kL, kV, kT}, {110, 70, 28, 128}},  // V: x (255, 128, 255) / 255
+        {"0x1000 L To", {kL, kTo}, {110, 140, 28, 255}},
+    };
+    for (const Case& c : cases) {
+        const GXColor got = Draw(c.stages, {255, 128, 255, 255}, kTexel, LitRegisters);
+        EXPECT_TRUE(Same(got, Q(c.want))) << c.context << ": " << int(got.r) << " " << int(got.g) << " "
+                                          << int(got.b) << " " << int(got.a);
+    }
+}
+
+TEST(GXTev, UnlitTextureAlphaIgnored) {  // context 0x4000
+    const GXColor got = Draw({{T0, M0, GX_COLOR0A0, {GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO},
+                               {GX_CA_ZERO, GX_CA_RASA, GX_CA_KONST, GX_CA_ZERO}, GX_TEV_ADD, GX_CS_SCALE_2}},
+                             {100, 50, 200, 77}, {128, 64, 255, 0});
+    EXPECT_TRUE(Same(got, Q(GXColor{100, 26, 255, 77})));
+}
