@@ -180,3 +180,50 @@ TEST(GXTev, UnlitTextureAlphaIgnored) {  // context 0x4000
                              {100, 50, 200, 77}, {128, 64, 255, 0});
     EXPECT_TRUE(Same(got, Q(GXColor{100, 26, 255, 77})));
 }
+
+TEST(GXTev, LightMapStageReadsTheSecondCoordinatesAndMap) {  // a lit context with its M stage
+    ScreenSetup();
+    LitRegisters();
+    static ByteWriter base, lightMap;
+    base = FlatTexture(GXColor{128, 128, 128, 255});
+    // The light map: left half white, right half a quarter grey (I8, 8 x 4, one tile).
+    lightMap = ByteWriter();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) lightMap.U8(x < 4 ? 255 : 64);
+    GXTexObj t0, t1;
+    GXInitTexObj(&t0, base.Data(), 4, 4, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObj(&t1, lightMap.Data(), 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&t1, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&t0, GX_TEXMAP0);
+    GXLoadTexObj(&t1, GX_TEXMAP1);
+    GXSetVtxAttrFmt(GX_VTXFMT5, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT5, GX_VA_TEX1, GX_TEX_ST, GX_F32, 0);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX1, GX_DIRECT);
+    GXSetNumTexGens(2);
+    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_TEXCOORD0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+    GXSetTexCoordGen2(GX_TEXCOORD1, GX_TG_MTX3x4, GX_TG_TEX1, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+    const Stage stages[3] = {kL, kT, {GX_TEXCOORD1, GX_TEXMAP1, GX_COLOR_NULL, {GX_CC_ZERO, GX_CC_CPREV, GX_CC_TEXC, GX_CC_ZERO},
+                                      {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV}, GX_TEV_ADD, GX_CS_SCALE_1}};
+    GXSetNumTevStages(3);
+    for (u32 i = 0; i < 3; ++i) {
+        const Stage& s = stages[i];
+        const GXTevStageID id = GXTevStageID(i);
+        GXSetTevOrder(id, GXTexCoordID(s.coord), s.map, GXChannelID(s.chan));
+        GXSetTevColorIn(id, s.c[0], s.c[1], s.c[2], s.c[3]);
+        GXSetTevAlphaIn(id, s.a[0], s.a[1], s.a[2], s.a[3]);
+        GXSetTevColorOp(id, s.op, GX_TB_ZERO, s.scale, GX_TRUE, GX_TEVPREV);
+        GXSetTevAlphaOp(id, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    }
+    // 8 x 4 pixels; the light map spans them once (s 0..1), the base texture repeats.
+    GXBegin(GX_QUADS, GX_VTXFMT5, 4);
+    const f32 corners[4][2] = {{0, 0}, {8, 0}, {8, 4}, {0, 4}};
+    for (const auto& c : corners)
+        GXPosition3f32(c[0], c[1], -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(c[0] / 4, c[1] / 4),
+            GXTexCoord2f32(c[0] / 8, c[1] / 4);
+    GXEnd();
+    // L = (110, 70, 55); T: x 128/255 x 2 = (110, 70, 56); M: x 1 on the left, x 64/255 on the right.
+    EXPECT_TRUE(Same(GXHostPeekColor(1, 1), Q(GXColor{110, 70, 56, 255})));
+    const GXColor right = GXHostPeekColor(6, 1);
+    EXPECT_TRUE(Same(right, Q(GXColor{28, 18, 14, 255}))) << int(right.r) << " " << int(right.g) << " " << int(right.b);
+}
