@@ -65,10 +65,17 @@ void HostWindowClose() {
 
 bool HostWindowIsOpen() { return g_Window != nullptr; }
 
+namespace {
+void (*g_EventHook)(const SDL_Event&) = nullptr;
+}
+
+void HostWindowSetEventHook(void (*hook)(const SDL_Event& event)) { g_EventHook = hook; }
+
 void HostWindowPumpEvents() {
     if (!g_Window) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (g_EventHook) g_EventHook(e);
         const bool closed = e.type == SDL_QUIT ||
                             (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
         if (closed) OSHostPressPower();

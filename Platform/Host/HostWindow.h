@@ -12,6 +12,9 @@ void HostWindowClose();
 bool HostWindowIsOpen();
 // Handles the window's pending events (close -> power button). Presenting does it too.
 void HostWindowPumpEvents();
+// Every event the pump takes is also handed to this hook (the desktop input), when set.
+union SDL_Event;
+void HostWindowSetEventHook(void (*hook)(const SDL_Event& event));
 // For tests: when on, each presentation also keeps what it drew into the window (RGB, top line
 // first), which HostWindowReadPixels answers; false when nothing was kept.
 void HostWindowKeepReadBack(bool on);

@@ -13,7 +13,10 @@
 #include "Engine/Runtime/Main_Z.h"
 #include "Engine/Core/FileHdl_Z.h"
 #include "Platform/DVD/DVDHost.h"
+#include "Platform/Host/HostCapture.h"
+#include "Platform/Host/HostWindow.h"
 #include "Platform/PAD/PADHost.h"
+#include "Platform/PAD/PADHostInput.h"
 #include "Platform/OS/OSHost.h"
 #include "Platform/SC/SCHost.h"
 #include "Platform/VI/VIHost.h"
@@ -29,6 +32,7 @@ const char kUsage[] =
     "  --frames N       raise the power-off request after N frames: a clean stop\n"
     "  --input FILE     scripted controller samples, one line per frame\n"
     "  --capture DIR    where screenshots, captured frames and audio go (default: ./capture)\n"
+    "  --capture-frames write every shown frame as a PNG into the capture directory\n"
     "  --log FILE       debug output to a file as well as standard error\n"
     "  --settings FILE  language, aspect ratio, sound mode, video standard\n"
     "  --help           this text\n"
@@ -80,6 +84,14 @@ void OnSignal(int signal) {
     if (signal == SIGTERM) OSHostPressPower();
 }
 
+void CloseDesktop() {
+    HostCaptureStop();
+    if (HostWindowIsOpen()) {
+        PADHostInputShut();
+        HostWindowClose();
+    }
+}
+
 void InstallSignals() {
     struct sigaction sa = {};
     sa.sa_handler = OnSignal;
@@ -111,6 +123,8 @@ HostParse HostParseOptions(int argc, char** argv, HostOptions& options, std::str
             return HostParse::ExitOk;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--capture-frames") {
+            options.captureFrames = true;
         } else if (arg == "--frames") {
             std::string n;
             if (!value(n)) return HostParse::ExitError;
@@ -179,7 +193,24 @@ int HostLaunch(int argc, char** argv) {
     VIHostSetRetraceHook(OnRetrace);
     InstallSignals();
 
+    // A window when a display is there; without one the program runs as headless, paced.
+    if (!options.headless && HostWindowOpen("Tambourelle", 640, 480)) {
+        PADHostInputInit();
+        PADHostInputSetWindowSize(640, 480);
+        HostWindowSetEventHook(PADHostInputHandleEvent);
+    }
+    if (options.captureFrames) {
+        if (!HostCaptureStart(options.capture, HostImageFormat::PNG)) {
+            std::fprintf(stderr, "tambourelle: cannot write into the capture directory \"%s\"\n", options.capture.c_str());
+            return 1;
+        }
+        HostCaptureEveryFrame(true);
+    }
+
+    // The console program ends the process itself: the desktop side closes from the exit hooks.
+    OSHostAddExitHook(CloseDesktop);
     ConsoleMain();
+    CloseDesktop();
     OSHostOpenLog(nullptr);
     return 0;
 }
