@@ -11,6 +11,8 @@ public:
     virtual void Shut();
     virtual void ResetPads();
     virtual void UpdateInput(f32 dt);
+    // True when the button mask of any device shares a bit with mask (no device reports yet).
+    virtual bool IsAnyButton(u32) { return false; }
     // Appends a device record, at most 4.
     virtual void AddDevice();
     s32 GetNbDevice() const { return NbDevices; }

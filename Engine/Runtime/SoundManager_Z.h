@@ -12,4 +12,6 @@ public:
     // The frame's sound set-up, early in the frame.
     virtual void CloseFrame();
     virtual void Update(f32 dt);
+    // The dialogue volume, in [0, 1].
+    virtual f32 GetDlgVol() { return 1.0f; }
 };

@@ -47,7 +47,11 @@ bool MovieHostResolvePath(const char* name, char* out, uint32_t outSize) {
         while (j < n && name[j] != '/' && name[j] != '\\') ++j;
         if (j > i) {
             std::string part(name + i, j - i);
-            if (part == "." || part == "..") return false;
+            if (part == "..") return false;
+            if (part == ".") {
+                i = j + 1;
+                continue;
+            }
             std::string found;
             if (!FindEntry(path, part, found)) return false;
             path += "/" + found;

@@ -19,5 +19,5 @@ uint32_t MovieHostReadSound(HBINK bink, int16_t* stereo, uint32_t frames);
 uint32_t MovieHostSoundQueued(HBINK bink);
 
 // The host file a disc path names: '\' and '/' both separate, names match case-insensitively, and
-// nothing outside the disc's root is reached ("." and ".." are refused). False when there is none.
+// nothing outside the disc's root is reached ("." is skipped, ".." refused). False when there is none.
 bool MovieHostResolvePath(const char* name, char* out, uint32_t outSize);
