@@ -69,6 +69,8 @@ void MovieManipulator_Z::ChooseTrackAndVolumes() {
 }
 
 bool MovieManipulator_Z::Open(const char* path, u32 flags) {
+    if (Handle) BinkClose(Handle);  // a second opening starts afresh
+    Handle = nullptr;
     SkipAsked = 0;
     Error = 0;
     m_Stopped = false;

@@ -42,6 +42,7 @@ bool GCMovieManipulator_Z::Open(const char* path, u32 flags) {
     Renderer_Z* rdr = gData.MainRdr;
     RendererVSync = rdr && (rdr->Flags & RENDERER_VSYNC);
     if (rdr) rdr->Flags &= ~RENDERER_VSYNC;
+    if (Textures.base) Free_Bink_textures(&Textures);
     Textures = BINKTEXTURESET{};
     BinkGetFrameBuffersInfo(Handle, &Textures.bink_buffers);
     if (!Create_Bink_textures(&Textures)) {

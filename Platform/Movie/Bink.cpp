@@ -197,6 +197,8 @@ uint32_t BinkTrackList(const uint32_t*& tracks) {
 const char* BinkGetError() { return g_Error; }
 
 HBINK BinkOpen(const char* name, uint32_t flags) {
+    // Failures are told by BinkGetError; FFmpeg's own messages would make the log depend on it.
+    av_log_set_level(AV_LOG_QUIET);
     char path[1024];
     if (!MovieHostResolvePath(name, path, sizeof(path))) {
         SetError("file not found");
