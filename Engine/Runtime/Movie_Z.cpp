@@ -1,4 +1,171 @@
+// Movie_Z: the list of movies, starting one, and the codec's memory.
 #include "Engine/Runtime/Movie_Z.h"
 
-bool Movie_Z::Init() { return true; }
-void Movie_Z::Shut() {}
+#include <cstring>
+
+#include "Engine/Runtime/Console_Z.h"
+#include "Engine/Runtime/MovieManipulator_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Platform/Movie/Bink.h"
+
+namespace {
+
+// The file name of a path: what follows its last '\', '/' or ':', up to its last '.'.
+void FileNamePart(const char* path, char* out, u32 size) {
+    const char* start = path;
+    for (const char* c = path; *c; ++c) {
+        if (*c == '\\' || *c == '/' || *c == ':') start = c + 1;
+    }
+    const char* end = start + strlen(start);
+    for (const char* c = end; c > start + 1; --c) {
+        if (c[-1] == '.') {
+            end = c - 1;
+            break;
+        }
+    }
+    u32 n = static_cast<u32>(end - start);
+    if (n + 1 > size) n = size - 1;
+    memcpy(out, start, n);
+    out[n] = 0;
+}
+
+bool PlayMOVie_Command() {
+    Console_Z& c = *gData.Cons;
+    if (c.GetNbParam() < 2 || !gData.MovieMgr) return false;
+    u32 flags = c.GetNbParam() > 2 && c.IsParamFloat(2) && c.GetParamFloat(2) == 1.0f ? 1 : 0;
+    gData.MovieMgr->PlayMovie(c.GetParamStr(1), flags);
+    gData.MovieMgr->StopMovie();
+    return true;
+}
+
+}  // namespace
+
+void* BinkAllocate(u32 size) {
+    void* p = Z_AllocEnd(size, "Anonymous Alloc", "Movie_Z", __LINE__, 16);
+    return p ? p : BINK_NO_MEMORY;
+}
+
+void BinkFree(void* pointer) {
+    if (!pointer || pointer == BINK_NO_MEMORY) return;
+    Z_Free(pointer);
+}
+
+Movie_Z::Movie_Z() = default;
+
+Movie_Z::~Movie_Z() {
+    for (int i = 0; i < m_Movies.GetSize(); ++i) m_Removed.Add(m_Movies[i]);
+    m_Movies.Flush();
+    DeleteRemoved();
+    m_Removed.Flush();
+}
+
+bool Movie_Z::Init() {
+    if (gData.Cons) gData.Cons->AddCommand("PlayMOVie", PlayMOVie_Command, " MovieName");
+    VolumeScale = 1.0f;
+    BaseColor = Color(0.5f, 0.5f, 0.5f, 1.0f);
+    BinkSetMemory(&BinkAllocate, &BinkFree);
+    return true;
+}
+
+void Movie_Z::Shut() {
+    while (m_Movies.GetSize() > 0) {
+        MovieManipulator_Z* m = m_Movies[m_Movies.GetSize() - 1];
+        m->Stop(false);
+        RemoveManip(m);  // a movie that was not playing leaves the list all the same
+    }
+    DeleteRemoved();
+    BinkSetMemory(nullptr, nullptr);
+}
+
+MovieManipulator_Z* Movie_Z::NewManipulator() { return NEW_Z("MovieManipulator_Z") MovieManipulator_Z; }
+
+bool Movie_Z::Play(const char* path, u32 flags) {
+    if (gData.DebugFlags & DEBUG_DISABLE_MOVIE) return false;
+    char name[256];
+    FileNamePart(path ? path : "", name, sizeof(name));
+    MovieManipulator_Z* m = NewManipulator();
+    if (!m) return false;
+    m->SetObjectName(Name_Z(name));
+    m->VolumeScale = VolumeScale;
+    m->BaseColor = BaseColor;
+    m->CurColor = BaseColor;
+    m->Open(path, flags);
+    if (m->IsStopped()) {
+        // It could not be opened and cannot be retried: it never joins the list.
+        delete m;
+        return true;
+    }
+    m_Movies.Add(m);
+    m->SetActive(true);
+    return true;
+}
+
+void Movie_Z::Pause(bool paused) {
+    for (int i = 0; i < m_Movies.GetSize(); ++i) m_Movies[i]->Pause(paused);
+}
+
+void Movie_Z::Skip(f32 seconds) {
+    for (int i = 0; i < m_Movies.GetSize(); ++i) m_Movies[i]->Skip(seconds);
+}
+
+void Movie_Z::Retry() {
+    // A retry that fails for good removes its movie: walk a copy.
+    DynArray_Z<MovieManipulator_Z*, 8, 0, 0, 4> copy(m_Movies);
+    for (int i = 0; i < copy.GetSize(); ++i) copy[i]->Retry();
+}
+
+void Movie_Z::MarkHandles() {}
+
+const char* Movie_Z::GetExtension() { return "BIK"; }
+bool Movie_Z::PlayMovie(const char*, u32) { return true; }
+void Movie_Z::StopMovie() {}
+void Movie_Z::SwitchFullScreen() {}
+void Movie_Z::DisplayChanged() {}
+void Movie_Z::PaintVideo() {}
+void Movie_Z::Update(f32) {}
+void Movie_Z::Draw(DrawInfo_Z&) {}
+
+void Movie_Z::RemoveManip(MovieManipulator_Z* movie) {
+    for (int i = m_Movies.GetSize(); i-- > 0;) {
+        if (m_Movies[i] != movie) continue;
+        movie->SetActive(false);
+        if (m_Removed.Contains(movie) < 0) m_Removed.Add(movie);
+        m_Movies.Remove(i);
+    }
+}
+
+bool Movie_Z::IsPlaying() const {
+    for (int i = 0; i < m_Movies.GetSize(); ++i) {
+        if (m_Movies[i]->State == 1) return true;
+    }
+    return false;
+}
+
+u32 Movie_Z::GetLastError() const {
+    for (int i = 0; i < m_Movies.GetSize(); ++i) {
+        if (m_Movies[i]->Error) return m_Movies[i]->Error;
+    }
+    return 0;
+}
+
+MovieManipulator_Z* Movie_Z::GetMovie(const char* name) const {
+    Name_Z wanted(name);
+    for (int i = m_Movies.GetSize(); i-- > 0;) {
+        MovieManipulator_Z* m = m_Movies[i];
+        if (name ? m->GetObjectName() == wanted : m->State == 1) return m;
+    }
+    return nullptr;
+}
+
+void Movie_Z::DeleteRemoved() {
+    for (int i = 0; i < m_Removed.GetSize(); ++i) delete m_Removed[i];
+    m_Removed.Empty();
+}
+
+void Movie_Z::UpdateMovies(f32 dt) {
+    DeleteRemoved();
+    DynArray_Z<MovieManipulator_Z*, 8, 0, 0, 4> copy(m_Movies);
+    for (int i = 0; i < copy.GetSize(); ++i) {
+        if (copy[i]->IsActive()) copy[i]->Update(dt);
+    }
+}

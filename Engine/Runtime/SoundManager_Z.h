@@ -15,4 +15,6 @@ public:
     // Marks the sounds it holds (a collection's marking).
     virtual void MarkHandles() {}
     virtual void Minimize() {}
+    // The dialogue volume, in [0, 1].
+    virtual f32 GetDlgVol() { return 1.0f; }
 };

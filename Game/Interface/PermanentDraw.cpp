@@ -1,0 +1,4 @@
+// The permanent overlay's current error screen.
+#include "Game/Interface/PermanentDraw.h"
+
+s32 PermanentDrawCurError = 0;
