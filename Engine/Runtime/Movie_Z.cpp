@@ -2,3 +2,5 @@
 
 bool Movie_Z::Init() { return true; }
 void Movie_Z::Shut() {}
+void Movie_Z::Pause(bool) {}
+bool Movie_Z::IsPlaying() { return false; }

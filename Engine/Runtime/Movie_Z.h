@@ -9,4 +9,7 @@ public:
     virtual ~Movie_Z() = default;
     virtual bool Init();
     virtual void Shut();
+    // Pauses (true) or resumes (false) the movie playing.
+    virtual void Pause(bool pause);
+    virtual bool IsPlaying();
 };

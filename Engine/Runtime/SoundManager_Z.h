@@ -12,4 +12,10 @@ public:
     // The frame's sound set-up, early in the frame.
     virtual void CloseFrame();
     virtual void Update(f32 dt);
+    // Mute bits: 1 sounds, 2 looping sounds, 4 streams, 8 music (15 all).
+    virtual void SetMuteState(u32 bits);
+    u32 GetMuteState() const { return MuteState; }
+
+protected:
+    u32 MuteState = 0;
 };

@@ -11,6 +11,7 @@ namespace {
 constexpr float kHeight = 228.0f;
 constexpr float kChoiceHalfWidth = 90.0f;
 constexpr float kChoiceHalfHeight = 40.0f;
+constexpr float kChoiceCentreY = 80.0f;  // below the centre, where the cursors start
 constexpr float kChoiceSpacing = 200.0f;
 constexpr float kCursorHalf = 6.0f;
 constexpr const char* kChoiceText[HBM_CHOICE_COUNT] = {"Back to the game", "Console menu", "Reset"};
@@ -58,9 +59,9 @@ const HBMHostState& HBMHostGetState() { return O().state; }
 void HBMHostChoiceRect(int32_t choice, float rect[4]) {
     const float cx = (static_cast<float>(choice) - 1.0f) * kChoiceSpacing;
     rect[0] = cx - kChoiceHalfWidth;
-    rect[1] = -kChoiceHalfHeight;
+    rect[1] = kChoiceCentreY - kChoiceHalfHeight;
     rect[2] = cx + kChoiceHalfWidth;
-    rect[3] = kChoiceHalfHeight;
+    rect[3] = kChoiceCentreY + kChoiceHalfHeight;
 }
 
 void HBMHostReset() {
@@ -158,7 +159,7 @@ void HBMDraw() {
         float r[4];
         HBMHostChoiceRect(c, r);
         p.Rect(r[0], r[1], r[2], r[3], c == s.focus ? 0x3C78E6FFu : 0x46464EFFu);
-        p.Text((r[0] + r[2]) * 0.5f, 0.0f, 18.0f, kChoiceText[c], 0xFFFFFFFFu);
+        p.Text((r[0] + r[2]) * 0.5f, kChoiceCentreY, 18.0f, kChoiceText[c], 0xFFFFFFFFu);
     }
     for (const HBMKPadData& pad : o.pads) {
         if (!pad.hasSamples) continue;

@@ -94,7 +94,7 @@ TEST_F(HBMTest, ThePointerFocusesTheChoiceUnderItInBothLayouts) {
         const float w = wide ? 416.0f : 304.0f;
         float r[4];
         HBMHostChoiceRect(2, r);
-        HBMKPadData pads[4] = {Pad(0, (r[0] + r[2]) * 0.5f / w, 0.0f), {}, {}, {}};
+        HBMKPadData pads[4] = {Pad(0, (r[0] + r[2]) * 0.5f / w, (r[1] + r[3]) * 0.5f / 228.0f), {}, {}, {}};
         EXPECT_EQ(HBMCalc(pads), HBM_SELECT_NULL);
         EXPECT_EQ(HBMHostGetState().focus, 2);
         pads[0].pos.y = 0.9f;  // below the choices: the focus stays
@@ -102,7 +102,7 @@ TEST_F(HBMTest, ThePointerFocusesTheChoiceUnderItInBothLayouts) {
         HBMCalc(pads);
         EXPECT_EQ(HBMHostGetState().focus, 2);
         int frames = 0;
-        EXPECT_EQ(RunToEnd(Pad(HBM_BUTTON_A, 0.0f, 0.0f), frames), HBM_SELECT_MENU);  // pointed at the middle
+        EXPECT_EQ(RunToEnd(Pad(HBM_BUTTON_A, 0.0f, (r[1] + r[3]) * 0.5f / 228.0f), frames), HBM_SELECT_MENU);  // the middle
     }
     EXPECT_EQ(s_Sounds.front(), HBM_SOUND_FOCUS * 10 + 2);
     EXPECT_EQ(s_Sounds.back(), HBM_SOUND_SELECT * 10 + 1);
@@ -127,7 +127,7 @@ TEST_F(HBMTest, ABlackOutStartsOnceAndEndsWithReset) {
 }
 
 TEST_F(HBMTest, DrawingGoesToThePainter) {
-    HBMKPadData pads[4] = {Pad(HBM_BUTTON_RIGHT, 0.5f, 0.5f), {}, {}, {}};
+    HBMKPadData pads[4] = {Pad(HBM_BUTTON_RIGHT, 0.5f, -0.5f), {}, {}, {}};
     HBMCalc(pads);
     HBMDraw();
     ASSERT_EQ(m_Painter.items.size(), 1u + 1u + 3u * 2u + 1u);
