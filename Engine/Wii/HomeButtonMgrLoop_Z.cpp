@@ -146,6 +146,10 @@ void DrawHomeMenuLoop(bool wide) {
         if (gData.MainRdr) gData.MainRdr->BeginRender();
         HBMSetAdjustFlag(wide);
         HBMDraw();
-        if (gData.MainRdr) gData.MainRdr->EndRender(1.0f / 60.0f);
+        if (gData.MainRdr) {
+            gData.MainRdr->EndRender(1.0f / 60.0f);
+            // Each menu frame is a video frame: paced, and counted by the host like any other.
+            gData.MainRdr->WaitForRetrace(1.0f / 60.0f);
+        }
     }
 }

@@ -241,7 +241,7 @@ TEST_F(RVMcManager_ZTest, AnInterruptedSaveLeavesThePreviousSave) {
 TEST_F(RVMcManager_ZTest, TheListingShowsFourSavesAndNeverTheBanner) {
     ASSERT_EQ(m_Mc.SaveFile("banner.bin", "not the banner", 14), SAVEGAME_OK);  // in the save directory too
     const char* names[] = {"e", "a", "d", "c", "b"};
-    for (size_t i = 0; i < 5; ++i) ASSERT_EQ(m_Mc.SaveFile(names[i], "xyz", static_cast<u32>(i + 1)), SAVEGAME_OK);
+    for (size_t i = 0; i < 5; ++i) ASSERT_EQ(m_Mc.SaveFile(names[i], "vwxyz", static_cast<u32>(i + 1)), SAVEGAME_OK);
     FileInfo_Z entries[6];
     std::memset(entries, 0xEE, sizeof entries);
     ASSERT_EQ(m_Mc.GetDirectory(entries, 6), 0);
