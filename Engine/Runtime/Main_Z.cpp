@@ -192,7 +192,9 @@ bool ProgramInit() {
 bool EndFrame() {
     if (!ResetPressed && !WiiShutDownPressed && !WiiReturnMenuPressed) {
         DrawHomeButtonMgr();
-        return false;
+        // A choice of the menu raised a stop request and served it; where the end calls return
+        // (tests), the program closes.
+        return HomeButtonMgrEndedProgram();
     }
     const bool discOk = FileHdl_Z::CheckDisk(true) == 0;
 

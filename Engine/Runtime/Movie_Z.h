@@ -51,7 +51,7 @@ public:
     virtual void RemoveManip(MovieManipulator_Z* movie);
 
     void Retry();
-    bool IsPlaying() const;
+    virtual bool IsPlaying() const;
     // The error of the first listed movie that has one, else 0.
     u32 GetLastError() const;
     // From the last listed movie back: the one of this name (the file name of its path), or with

@@ -17,4 +17,10 @@ public:
     virtual void Minimize() {}
     // The dialogue volume, in [0, 1].
     virtual f32 GetDlgVol() { return 1.0f; }
+    // Mute bits: 1 sounds, 2 looping sounds, 4 streams, 8 music (15 all).
+    virtual void SetMuteState(u32 bits);
+    u32 GetMuteState() const { return MuteState; }
+
+protected:
+    u32 MuteState = 0;
 };

@@ -13,6 +13,7 @@
 #include "Engine/Runtime/Main_Z.h"
 #include "Engine/Core/FileHdl_Z.h"
 #include "Platform/DVD/DVDHost.h"
+#include "Platform/NAND/NANDHost.h"
 #include "Platform/Host/HostCapture.h"
 #include "Platform/Host/HostWindow.h"
 #include "Platform/PAD/PADHost.h"
@@ -182,6 +183,7 @@ int HostLaunch(int argc, char** argv) {
 
     OSHostSetCommandLine(argc, argv);
     DVDHostSetRoot(options.disc);
+    NANDHostSetRoot(options.nand);
     Renderer_Z::SetCaptureDirectory(options.capture.c_str());
     // Development host files are read beside the disc's; files are written only to the capture folder.
     FileHdl_Z::SetHostFolders(options.disc.c_str(), options.capture.c_str());

@@ -260,31 +260,44 @@ TEST_F(RVInput, OtherWrongTypesAndTheNunchukAreTold) {
     for (int type : {1, 3, 250}) EXPECT_EQ(StatusAfter("dev=" + std::to_string(type)), 0) << type;
 }
 
+// The menu's own frames are the manager's; here a requested menu is taken as shown and closed at
+// the end of the frame, or kept open.
 TEST_F(RVInput, HomeOpensTheMenuOncePerPress) {
+    HomeButtonMgr().StateHomeMenuButton = HBM_STATE_READY;
+    const u32 before = GetHomeButtonMgrLaunchCount();
+    auto frame = [&] {
+        input.UpdateInput(0.1f);
+        if (HomeButtonMgr().StateHomeMenuButton == HBM_STATE_LAUNCH) HomeButtonMgr().StateHomeMenuButton = HBM_STATE_READY;
+        ++g_Frame;
+    };
     Script("HOME\n3* HOME\n.\nHOME\n");
-    Frame();
-    EXPECT_EQ(GetHomeButtonMgrLaunchCount(), 1u);
-    for (int i = 0; i < 3; ++i) Frame();  // held: the menu closed, but HOME was never released
-    EXPECT_EQ(GetHomeButtonMgrLaunchCount(), 1u);
-    Frame();
+    frame();
+    EXPECT_EQ(GetHomeButtonMgrLaunchCount() - before, 1u);
+    for (int i = 0; i < 3; ++i) frame();  // held: the menu closed, but HOME was never released
+    EXPECT_EQ(GetHomeButtonMgrLaunchCount() - before, 1u);
+    frame();
     EXPECT_TRUE(input.IsHomeReady());
-    Frame();
-    EXPECT_EQ(GetHomeButtonMgrLaunchCount(), 2u);
+    frame();
+    EXPECT_EQ(GetHomeButtonMgrLaunchCount() - before, 2u);
+    KillHomeButtonMgr();
 }
 
 TEST_F(RVInput, HomeWhileTheMenuIsOpenDoesNotRelaunch) {
+    HomeButtonMgr().StateHomeMenuButton = HBM_STATE_READY;
+    const u32 before = GetHomeButtonMgrLaunchCount();
     Script("HOME\n.\nHOME\nHOME\n");
-    // The menu stays open over the first three frames (no end of frame).
+    input.UpdateInput(0.1f);
+    ++g_Frame;
+    EXPECT_EQ(GetHomeButtonMgrLaunchCount() - before, 1u);
+    // The menu is open over the next frames: presses do not ask for it again.
     for (int i = 0; i < 3; ++i) {
+        HomeButtonMgr().StateHomeMenuButton = HBM_STATE_RUNNING;
         input.UpdateInput(0.1f);
         ++g_Frame;
-        EXPECT_TRUE(IsLaunchHomeButtonMgr());
         EXPECT_FALSE(input.IsHomeReady());
     }
-    EXPECT_EQ(GetHomeButtonMgrLaunchCount(), 1u);
-    DrawHomeButtonMgr();
-    Frame();  // still held after the menu closed
-    EXPECT_EQ(GetHomeButtonMgrLaunchCount(), 1u);
+    EXPECT_EQ(GetHomeButtonMgrLaunchCount() - before, 1u);
+    KillHomeButtonMgr();
 }
 
 // Motor state after each of n frames.

@@ -1,0 +1,1 @@
+Tambourelle demo disc: remote speaker sounds placeholder.

@@ -1,0 +1,1 @@
+Tambourelle demo disc: home-button overlay layout placeholder (homeBtn_NED).
