@@ -36,8 +36,9 @@ function(tb_add_test_folder folder)
     return()
   endif()
   add_executable(${name} ${sources})
-  tb_link_program(${name})
+  # The test support first, so that the engine group after it resolves what the support calls.
   target_link_libraries(${name} PRIVATE tb_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  tb_link_program(${name})
   # Where tests find the sources (fixtures) and the build (the program, the demo disc).
   target_compile_definitions(${name} PRIVATE TB_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TB_BUILD_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
