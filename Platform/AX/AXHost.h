@@ -16,6 +16,8 @@ enum class AXHostOutput { Null, Device };
 // Before AXInit: the output, and the number of voices (1 .. AX_MAX_VOICES; tests of stealing).
 void AXHostSetOutput(AXHostOutput output);
 void AXHostSetVoiceCount(uint32_t count);
+// The output in use since AXInit (the null sink when the device could not be opened).
+AXHostOutput AXHostGetOutput();
 
 // Null sink: renders what the clock owes now.
 void AXHostSync();

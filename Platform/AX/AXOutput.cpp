@@ -137,6 +137,7 @@ void WaitForMixer(std::unique_lock<std::mutex>& l) {
 }  // namespace
 
 bool OnMixerThread() { return tl_OnMixer; }
+void EnterMixerThread() { tl_OnMixer = true; }
 
 void SyncToClock() {
     if (tl_OnMixer) return;
@@ -213,6 +214,11 @@ void AXQuit() {
 void AXHostSetOutput(AXHostOutput output) {
     std::lock_guard<std::mutex> l(g_Out.lock);
     g_Out.requested = output;
+}
+
+AXHostOutput AXHostGetOutput() {
+    std::lock_guard<std::mutex> l(g_Out.lock);
+    return g_Out.kind;
 }
 
 void AXHostSetVoiceCount(uint32_t count) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "Engine/Runtime/Main_Z.h"
+#include "Platform/AX/AXHost.h"
 #include "Platform/DVD/DVDHost.h"
 #include "Platform/OS/OSHost.h"
 #include "Platform/SC/SCHost.h"
@@ -162,6 +163,9 @@ int HostLaunch(int argc, char** argv) {
     DVDHostSetRoot(options.disc);
     VIHostSetRate(settings.pal ? 50 : 60);
     VIHostSetPaced(!options.headless);
+    // Headless: the audio's null sink on the virtual clock; else the host's audio device.
+    AXHostSetOutput(options.headless ? AXHostOutput::Null : AXHostOutput::Device);
+    AXHostSetCaptureDir(options.capture.c_str());
     g_VirtualClock = options.headless;
     OSHostSetVirtualClock(g_VirtualClock);
     g_FrameLimit = options.frames;
