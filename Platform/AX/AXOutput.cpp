@@ -3,12 +3,14 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "Platform/AX/AXHost.h"
 #include "Platform/AX/AXInternal.h"
 #include "Platform/AX/AXOutputDevice.h"
+#include "Platform/OS/OSHost.h"
 
 namespace ax {
 
@@ -152,6 +154,12 @@ void SyncToClock() {
 using namespace ax;
 
 void AXInit() {
+    // The mixer thread stops before the process ends, whichever way it ends.
+    static std::once_flag s_ExitHooks;
+    std::call_once(s_ExitHooks, [] {
+        OSHostAddExitHook([] { AXQuit(); });
+        std::atexit([] { AXQuit(); });
+    });
     {
         std::lock_guard<std::mutex> l(g_Out.lock);
         if (g_Out.running) return;

@@ -93,6 +93,24 @@ TEST_F(GCSoundManagerTest, MixerInputOfAVolume) {
         EXPECT_EQ(GCSoundManager_Z::VolumeToMixerInput(c.volume), c.input) << c.volume;
 }
 
+TEST_F(GCSoundManagerTest, SetVolumeDrivesTheVoicesMixerInput) {
+    Start();
+    LoadTone(1, 3000, true);
+    const s32 t = Play(1);
+    m_Mgr->SetVolume(t, 0.5f);
+    EXPECT_EQ(MIXGetInput(Voice(t)), -103);
+    EXPECT_FALSE(MIXIsMute(Voice(t)));
+    m_Mgr->SetVolume(t, 0.0f);
+    EXPECT_TRUE(MIXIsMute(Voice(t)));
+    EXPECT_EQ(MIXGetInput(Voice(t)), -103);  // muted, the input stays
+    m_Mgr->SetVolume(t, 3.0f);
+    EXPECT_FALSE(MIXIsMute(Voice(t)));
+    EXPECT_EQ(MIXGetInput(Voice(t)), 0);
+    m_Mgr->SetSfxVol(0.5f);
+    m_Mgr->Update(1.0f / 60);
+    EXPECT_EQ(MIXGetInput(Voice(t)), -103);
+}
+
 TEST_F(GCSoundManagerTest, LoadsASoundRecordIntoTheSecondBank) {
     Start();
     const std::vector<int16_t> tone = DspTone(1000.0, 9000.0, 32000, 700);
