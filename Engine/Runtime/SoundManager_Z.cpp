@@ -193,7 +193,7 @@ void SoundManager_Z::SetPitchRatio(f32 ratio, const Sound_ZHdl& sound, const Nod
     Sound_Z* s = GetSoundHost().GetSound(sound);
     if (!s) return;
     const f32 frequency = ratio * static_cast<f32>(s->SampleRate);
-    m_Tracks[found].Frequency = frequency > 0.0f ? static_cast<u32>(frequency) : 0u;
+    m_Tracks[found].Frequency = !(frequency > 0.0f) ? 0u : frequency >= 4.0e9f ? 4000000000u : static_cast<u32>(frequency);
 }
 
 void SoundManager_Z::SetVolumeFactor(f32 factor, const Sound_ZHdl& sound, const Node_ZHdl& node, BoneNode_Z* bone,

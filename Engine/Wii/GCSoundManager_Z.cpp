@@ -105,11 +105,13 @@ s32 GCSoundManager_Z::PlaySound(Sound_ZHdl& sound, u32 flags, const Node_ZHdl& n
     if (flags & SND_PLAY_NO_CATEGORY_VOLUME) t.Flags |= TRACK_NO_CATEGORY_VOLUME;
     // The mute state in force applies to a sound that starts under it.
     if (m_MuteState & ((t.Flags & TRACK_LOOPING) ? SND_MUTE_LOOPS : SND_MUTE_SFX)) t.Flags |= TRACK_MUTED;
-    const u32 rate = static_cast<u32>(s->SampleRate > 0 ? s->SampleRate : 0);
+    // Rates come from data: kept within what the voices can play (eight times 32 kHz).
+    const u32 rate = static_cast<u32>(s->SampleRate <= 0 ? 0 : s->SampleRate > 256000 ? 256000 : s->SampleRate);
     t.Frequency = rate;
     if (flags & SND_PLAY_RANDOM_PITCH) {
-        const s32 lo = static_cast<s32>(static_cast<f32>(rate) * (1.0f - m_FreqLower));
-        const s32 hi = static_cast<s32>(static_cast<f32>(rate) * (1.0f + m_FreqUpper));
+        auto bound = [](f32 v) { return !(v > 0.0f) ? 0 : v > 1.0e9f ? 1000000000 : static_cast<s32>(v); };
+        const s32 lo = bound(static_cast<f32>(rate) * (1.0f - m_FreqLower));
+        const s32 hi = bound(static_cast<f32>(rate) * (1.0f + m_FreqUpper));
         const s32 f = Alea(lo, hi);
         t.Frequency = f > 0 ? static_cast<u32>(f) : 0u;
     }
@@ -189,7 +191,7 @@ void GCSoundManager_Z::GetTrackName(s32, String_Z<256>& name) { name[0] = 0; }
 
 s32 GCSoundManager_Z::VolumeToMixerInput(f32 volume) {
     if (volume > 1.0f) return 0;
-    if (volume <= 0.0f) return -900;
+    if (!(volume > 0.0f)) return -900;  // also a volume that is not a number
     return static_cast<s32>(150.0f * std::log(volume));
 }
 
@@ -198,7 +200,7 @@ void GCSoundManager_Z::SetVolume(s32 track, f32 volume) {
     if ((t.Flags & TRACK_STREAMED) && (t.Flags & TRACK_START_PENDING)) volume = 0.0f;
     AXVPB* vpb = m_TrackExt[track].vpb;
     if (!vpb) return;
-    if (volume <= 0.0f) {
+    if (!(volume > 0.0f)) {
         if (!MIXIsMute(vpb)) MIXMute(vpb);
         return;
     }
