@@ -36,7 +36,7 @@ function(tb_add_test_folder folder)
     return()
   endif()
   add_executable(${name} ${sources})
-  # The test support first, so that the engine group after it resolves what the support calls.
+  # The test support before the folder libraries, so that the group resolves what it needs.
   target_link_libraries(${name} PRIVATE tb_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   tb_link_program(${name})
   # Where tests find the sources (fixtures) and the build (the program, the demo disc).

@@ -1,10 +1,10 @@
-// AnimationManager_Z: the animation resources by class and name.
+// AnimationManager_Z: the animation resources by owner and name (its dictionaries).
 #pragma once
 
-class AnimationManager_Z {
+#include "Engine/Core/ClassNameResManager_Z.h"
+
+class AnimationManager_Z : public ClassNameResManager_Z {
 public:
     AnimationManager_Z() = default;
-    virtual ~AnimationManager_Z() = default;
-    virtual void MarkHandles() {}
-    virtual void Minimize() {}
+    ~AnimationManager_Z() override = default;
 };

@@ -1,27 +1,47 @@
+// The console's memory manager, the program's instance and the free allocation functions.
 #include "Engine/Core/MemoryManager_Z.h"
 
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 
-MemoryManager_Z MemManager;
+#include "Engine/Wii/AramManager_Z.h"
+#include "Platform/OS/OS.h"
 
-void* Z_Alloc(size_t size, const char*, const char*, int, uint32_t alignment) {
-    if (alignment < sizeof(void*)) alignment = sizeof(void*);
-    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+constinit MemoryManager_Z MemManager;
+
+void MemoryManager_Z::Init() {
+    u8* lo = static_cast<u8*>(OSGetArenaLo());
+    u8* top = static_cast<u8*>(OSGetArenaHi());
+    // An arena no larger than the reserve gives an empty heap; one beyond 32 bits is cut.
+    size_t size = lo && top > lo && static_cast<size_t>(top - lo) > MEMORY_ARENA_RESERVE
+                      ? static_cast<size_t>(top - lo) - MEMORY_ARENA_RESERVE
+                      : 0;
+    if (size > 0xFFFF0000u) size = 0xFFFF0000u;
+    SetHeapBounds(lo, lo + size);
+    if (size) std::memset(lo, MEMORY_FILL_BYTE, size);
+    Hi_MemoryManager_Z::Init();
 }
-void* Z_Realloc(void* p, size_t size, const char* name, const char* file, int line) {
-    if (!p) return Z_Alloc(size, name, file, line);
-    // Keeps the block's alignment: the largest power of two (up to 512) the address has.
-    uint32_t alignment = 512;
-    while (alignment > 4 && (reinterpret_cast<uintptr_t>(p) & (alignment - 1))) alignment >>= 1;
-    void* q = Z_Alloc(size, name, file, line, alignment);
-    if (!q) return nullptr;
-    const size_t old = malloc_usable_size(p);
-    std::memcpy(q, p, old < size ? old : size);
-    std::free(p);
-    return q;
+
+void* MemoryManager_Z::AllocContiguous(u32 size, const char*, const char*, s32, u32) { return AramManager_Alloc(size); }
+void MemoryManager_Z::FreeContiguous(void* p) { AramManager_Free(p); }
+void MemoryManager_Z::SetCallStackPtrs(u32*, s32) {}
+
+namespace {
+// Requests beyond 32 bits cannot be served; they fail as the largest size does.
+u32 Size32(size_t size) { return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(size); }
+}  // namespace
+
+void* Z_Alloc(size_t size, const char* name, const char* file, s32 line, u32 alignment) {
+    return MemManager.Alloc(Size32(size), name, file, line, alignment);
 }
-void Z_Free(void* p) { std::free(p); }
-bool Z_Verify() { return true; }
+void* Z_AllocEnd(size_t size, const char* name, const char* file, s32 line, u32 alignment) {
+    return MemManager.AllocEnd(Size32(size), name, file, line, alignment);
+}
+void* Z_Realloc(void* p, size_t size, const char* name, const char* file, s32 line) {
+    return MemManager.Realloc(p, Size32(size), name, file, line);
+}
+void Z_Free(void* p) { MemManager.Free(p); }
+void* Z_AllocContiguous(size_t size, const char* name, const char* file, s32 line, u32 alignment) {
+    return MemManager.AllocContiguous(Size32(size), name, file, line, alignment);
+}
+void Z_FreeContiguous(void* p) { MemManager.FreeContiguous(p); }
+bool Z_Verify() { return MemManager.VerifyMem() != 0; }

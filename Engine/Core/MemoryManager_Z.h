@@ -1,24 +1,22 @@
-// MemoryManager_Z: the engine's memory manager and allocation interface.
-// (Start-up placeholder: the heap and the allocator complete it.)
+// MemoryManager_Z: the console's memory manager. The heap is the main-memory arena less the top
+// 64,000 bytes, filled with the byte 14 at start; contiguous allocations come from the second
+// memory bank (AramManager_Alloc). MemManager is the program's one instance: it exists before
+// main (constant-initialised, empty heap). Init is the first thing main does after the OS starts;
+// an allocation made before it starts the heap on the spot.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include "Engine/Core/Hi_MemoryManager_Z.h"
 
-class Hi_MemoryManager_Z {
+class MemoryManager_Z : public Hi_MemoryManager_Z {
 public:
-    virtual ~Hi_MemoryManager_Z() = default;
-    virtual void Init() {}
-    virtual void Shut() {}
-    virtual uint32_t GetHeapSize() { return 0; }
-    virtual uint32_t GetFreeMem() { return 0; }
+    constexpr MemoryManager_Z() = default;
+    void Init() override;
+    void* AllocContiguous(u32 size, const char* name, const char* file, s32 line, u32 alignment) override;
+    void FreeContiguous(void* p) override;
+    void SetCallStackPtrs(u32* array, s32 count) override;
 };
-
-class MemoryManager_Z : public Hi_MemoryManager_Z {};
 
 extern MemoryManager_Z MemManager;
 
-void* Z_Alloc(size_t size, const char* name, const char* file, int line, uint32_t alignment = 4);
-void* Z_Realloc(void* p, size_t size, const char* name, const char* file, int line);
-void Z_Free(void* p);
-bool Z_Verify();
+constexpr u32 MEMORY_ARENA_RESERVE = 64000;  // bytes left above the heap
+constexpr u8 MEMORY_FILL_BYTE = 14;

@@ -1,14 +1,124 @@
-// StreamManager_Z: the file-reading service and its reading thread.
+// StreamManager_Z: the engine's asynchronous file service and the program's reading thread.
+//
+// The main thread queues opens and reads (Open, Read, Close) and, once a frame, collects what
+// finished and calls the clients back (Update): every call-back runs on the main thread, inside
+// the frame's stream step. The reading thread opens, closes, seeks and reads, at most 1 MB of one
+// request per pass, and never calls a client.
+//
+// Locks: the table lock guards both operation tables, every state change and the clients'
+// identifiers; the file lock guards the file handles while the thread uses them. Whoever holds
+// both took the table lock first. Close takes both, so it returns only once a chunk being read
+// into the client's buffer has landed: after Close, the thread never writes to that buffer.
+// The flags shared with the thread (suspended, stop, retry request, retry allowed, pass error)
+// are atomics. The tables are fixed arrays of 32 entries, never reallocated. The thread sleeps on
+// an event when a pass found no work; opens, reads, closes, resumes and retries wake it.
+//
+// After a failed pass the thread does nothing more, and Update delivers nothing, until a retry is
+// requested (RequestRetry, e.g. by the disc-error display once the disc reads again) and the next
+// Update allows it: failed reads are then queued again after their file is reopened.
 #pragma once
 
+#include <atomic>
+
+#include "Engine/Core/Event_Z.h"
+#include "Engine/Core/FileHdl_Z.h"
+#include "Engine/Core/SharedResource_Z.h"
+#include "Engine/Core/Stream_Z.h"
 #include "Engine/Includes/Types_Z.h"
+
+struct OSThread;
 
 class StreamManager_Z {
 public:
-    StreamManager_Z() = default;
-    virtual ~StreamManager_Z() = default;
-    // Starts the reading thread; false when it cannot.
+    static constexpr s32 kMaxOps = 32;
+    static constexpr s32 kChunk = 0x100000;  // bytes read per pass at most
+    static constexpr u32 kStackSize = 4096;
+    static constexpr s32 kPriority = 16;
+
+    enum OpenState : u8 {
+        OpenRequested = 0, ReopenRequested = 1, OpenFailed = 2, JustOpened = 3, Opened = 4,
+        CloseRequested = 5, Closed = 6, OpenFree = 7,
+    };
+    enum ReadState : u8 { ReadPending = 0, ReadFailed = 1, ReadComplete = 2, ReadCancelled = 3, ReadFree = 4 };
+
+    StreamManager_Z();
+    // Stops and joins the thread, then closes every file still open.
+    virtual ~StreamManager_Z();
+    StreamManager_Z(const StreamManager_Z&) = delete;
+    StreamManager_Z& operator=(const StreamManager_Z&) = delete;
+
+    // Starts the reading thread; false when it cannot be created.
     virtual bool Init();
-    // Announces finished opens and reads to their clients; once a frame on the main thread.
-    virtual void Update();
+    // The frame's step (main thread): announces finished opens and reads.
+    virtual void Update() { Heartbeat(); }
+    void Heartbeat();
+
+    // Queues the opening of a path (a "DB:" or system path, converted here on the main thread).
+    // False when the path is already open ahead of the first free entry, or 32 files are open.
+    bool Open(const char* path, BaseStream_Z* client, void* userA, s32 userB, s32 userValue);
+    // Queues a read of size bytes at offset of the client's open file into buffer (which must
+    // stay valid until the call-back or Close). False when the file is not open or 32 reads wait.
+    bool Read(void* buffer, s32 offset, s32 size, BaseStream_Z* client, s32 userValue);
+    // Cancels the client's reads (all of its stream with closeFile, and then closes the file).
+    bool Close(BaseStream_Z* client, bool closeFile);
+    void Suspend();
+    void Resume();
+    void RequestRetry();
+
+    // The error of the thread's last pass (0 none, else a file error code) and whether a retry is
+    // allowed; read by the disc check and the disc-error display.
+    u32 GetError() const { return m_PassError.load(); }
+    bool IsRetryAllowed() const { return m_RetryAllowed.load(); }
+    bool IsSuspended() const { return m_Suspended.load(); }
+
+    // One pass of the reading thread; answers whether it found work. The thread runs it; a host
+    // that drives the manager without its thread (Init not called) may run it itself.
+    bool Thread();
+
+private:
+    struct OpenOp {
+        OpenState status = OpenFree;
+        char path[256] = {};  // platform form, upper case
+        bool disc = true;
+        FileHdl_Z file;
+        void* userA = nullptr;
+        s32 userB = 0;
+        s32 userValue = 0;
+        s32 size = 0;
+        BaseStream_Z* openStreamInterface = nullptr;   // to call back when opened
+        BaseStream_Z* closeStreamInterface = nullptr;  // the owner
+        u32 serial = 0;
+    };
+    struct ReadOp {
+        ReadState status = ReadFree;
+        s16 streamId = -1;
+        s16 readId = -1;
+        s32 userValue = 0;
+        u8* buffer = nullptr;
+        s32 offset = 0;
+        s32 size = 0;
+        s32 done = 0;
+        BaseStream_Z* client = nullptr;
+        u32 serial = 0;
+    };
+
+    static void* ThreadProcVoid(void* manager);
+    void ThreadLoop();
+    bool OpenPass(u32& error);
+    bool ReadPass(u32& error);
+
+    std::atomic<bool> m_Suspended{false};
+    std::atomic<bool> m_Stop{false};
+    std::atomic<bool> m_RetryRequest{false};
+    std::atomic<bool> m_RetryAllowed{false};
+    std::atomic<u32> m_PassError{0};
+    SharedResource_Z m_TableLock;
+    SharedResource_Z m_FileLock;
+    Event_Z m_WorkEvent;
+    ReadOp m_ReadOps[kMaxOps];
+    s32 m_ReadCount = 0;
+    OpenOp m_OpenOps[kMaxOps];
+    s32 m_OpenCount = 0;
+    OSThread* m_Thread = nullptr;
+    void* m_Stack = nullptr;
 };

@@ -1,5 +1,9 @@
 #include "Engine/Render/Renderer_Z.h"
 
+#include "Engine/Runtime/Console_Z.h"
+#include "Engine/Runtime/DebugCommands_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+
 bool Renderer_Z::Init(s32, s32) { return true; }
 void Renderer_Z::Shut() {}
 void Renderer_Z::BeginRender() {}
@@ -12,3 +16,19 @@ void Renderer_Z::InitViewport(u32 n) {
     if (n > 4) n = 4;
     PlayerViewports = static_cast<s32>(n);
 }
+
+f32 Renderer_Z::ScreenRatio = 4.0f / 3.0f;
+f32 Renderer_Z::PixelRatio = 1.0f;
+
+Renderer_Z::Renderer_Z() {
+    if (gData.Cons) gData.Cons->AddCommand("DisplayImage", DisplayImage_Command, "No Comment");
+}
+
+void Renderer_Z::SetGammaRamp(f32 gamma, f32 brightness, f32 contrast) {
+    GammaRamp[0] = gamma;
+    GammaRamp[1] = brightness;
+    GammaRamp[2] = contrast;
+}
+void Renderer_Z::SetBrightness(f32 value) { Brightness = value; }
+void Renderer_Z::SetContrast(f32 value) { Contrast = value; }
+void Renderer_Z::SetGamma(f32 value) { Gamma = value; }

@@ -6,10 +6,13 @@
 // Renderer_Z::Flags bits.
 constexpr u32 RENDERER_SPLIT_CHANGED = 0x2;
 constexpr u32 RENDERER_VSYNC = 0x20;
+constexpr u32 RENDERER_IMAGE = 0x2;
+constexpr u32 RENDERER_BLOOM = 0x800;
 
 class Renderer_Z {
 public:
-    Renderer_Z() = default;
+    // Registers the console command "DisplayImage" when the console exists.
+    Renderer_Z();
     virtual ~Renderer_Z() = default;
     virtual bool Init(s32 width, s32 height);
     virtual void Shut();
@@ -21,7 +24,48 @@ public:
     virtual void WaitEndFrame();
     // Lays out n split player viewports.
     virtual void InitViewport(u32 n);
+    // Marks every resource the renderer and its viewports hold (a collection's marking).
+    virtual void MarkHandles() {}
+    // Drops every per-object draw datum the renderer caches, before a collection deletes objects.
+    virtual void CleanAllDatas() {}
+    virtual void Minimize() {}
 
+    // Picture settings.
+    virtual void SetGammaRamp(f32 gamma, f32 brightness, f32 contrast);
+    virtual void SetBrightness(f32 value);
+    virtual void SetContrast(f32 value);
+    virtual void SetGamma(f32 value);
+    // Writes the displayed frame as a TGA file into the capture directory, under the base name of
+    // name reduced to letters, digits, '_' and '-' (see ScreenShotFileName). Nothing is written
+    // while the renderer has no displayed frame to read.
+    virtual void MakeScreenShot(char* name);
+    // The displayed frame as rows of 8-bit RGBA from the top; false when there is none.
+    virtual bool ReadDisplayedFrame(u32& width, u32& height, u8*& pixels);
+
+    // The file name a screenshot request gets: the base name of the requested name (what follows
+    // its last '/', '\' or ':', up to its last '.'), reduced to letters, digits, '_' and '-', with
+    // ".TGA"; "SCREENSHOT.TGA" when nothing is left. out holds at least 64 characters.
+    static void ScreenShotFileName(const char* requested, char* out, u32 outSize);
+    // Where screenshots go (the launcher sets it; "capture" by default).
+    static void SetCaptureDirectory(const char* directory);
+    static const char* GetCaptureDirectory();
+
+    // Effect bits (Flags): 0x2 image shown, 0x10 depth of field, 0x20 vertical sync, 0x400 screen
+    // distortion, 0x800 bloom, 0x1000 black and white, 0x8000 radial motion blur, 0x20000000 debug
+    // buffers. Lighting type: 0 to 3.
+    s32 LightingType = 0;
+    f32 GammaRamp[3] = {0.0f, 1.0f, 1.0f};
+    f32 Brightness = 0.0f;
+    f32 Contrast = 1.0f;
+    f32 Gamma = 1.0f;
+
+    // The displayed picture's width / height, as "SwitchScreenMode" sets it.
+    static f32 ScreenRatio;
+    // The aspect of one frame-buffer pixel.
+    static f32 PixelRatio;
+
+    // The flag word, which also holds the effect bits that the debug commands and the pop-up menu
+    // switch (the vertical-sync bit 0x20 is one of both lists).
     u32 Flags = 0;
     s8 ViewportCount = 0;
     s32 PlayerViewports = 1;

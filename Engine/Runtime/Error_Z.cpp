@@ -10,6 +10,7 @@ Error_Z::Error_Z(u64 flags, const char* from) : m_Flags(flags) {
 }
 
 Error_Z::~Error_Z() {
-    Console_Z::PopErrorString(gData.ErrorFlags, m_Text.Get());
+    // The text may hold a file name: never use it as a format.
+    Console_Z::PopErrorString(gData.ErrorFlags, "%s", m_Text.Get());
     gData.ErrorFlags &= ~m_Flags;
 }

@@ -7,3 +7,5 @@ void GameManager_Z::Update(f32 dt) {
     if (Paused) return;
     if (gData.MaterialMgr) gData.MaterialMgr->Update(dt);
 }
+
+void RegisterGameMgrCommand() {}

@@ -1,6 +1,21 @@
+// The engine's own console commands, the ones that exist whatever the game is.
 #include "Engine/Runtime/GlobalCommands_Z.h"
 
+#include <cstring>
+
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Core/Clock_Z.h"
+#include "Engine/Core/Math_Z.h"
+#include "Engine/Core/MemoryManager_Z.h"
+#include "Engine/Includes/String_Z.h"
+#include "Engine/Runtime/Console_Z.h"
+#include "Engine/Runtime/DebugCommands_Z.h"
+#include "Engine/Runtime/GameManager_Z.h"
+#include "Engine/Runtime/InputPlatForm_Z.h"
+#include "Engine/Core/Path_Z.h"
 #include "Engine/Runtime/Main_Z.h"
+#include "Engine/Scene/SystemDatas_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Framework/GameHooks_G.h"
 
 bool PrintMemStatus_Command() {
@@ -9,4 +24,153 @@ bool PrintMemStatus_Command() {
     return true;
 }
 
-void RegisterGlobalCommands() { RegisterGameCommands(); }
+s32 TruncToS32(f32 value) {
+    if (!(value > -2147483648.0f)) return value != value ? 0 : -2147483647 - 1;
+    if (value >= 2147483648.0f) return 2147483647;
+    return static_cast<s32>(value);
+}
+
+namespace {
+
+Console_Z& Cons() { return *gData.Cons; }
+s32 NbParam() { return Cons().GetNbParam(); }
+
+bool Pause() {
+    Cons().EnableFlag(CONSOLE_PAUSED);
+    return true;
+}
+
+bool SetFrame() {
+    Console_Z& c = Cons();
+    if (c.GetNbParam() > 2 || !c.IsParamFloat(1) || c.GetParamFloat(1) < 0.0f) return true;
+    gData.FixedStep = c.GetParamFloat(1);
+    if (gData.TimerToCalibrate) CalibrateTimer();
+    gData.LastTime = GetAbsoluteTime();
+    gData.TimerToCalibrate = false;
+    return true;
+}
+
+bool Help() {
+    Cons().DisplayHelp();
+    return true;
+}
+
+// The "DB:" path of a library named by word 1.
+void LibraryPath(char* out, u32 size, const char* suffix) {
+    StrCopyBounded_Z(out, size, "DB:>");
+    StrCatBounded_Z(out, size, Cons().GetParamStr(1));
+    StrCatBounded_Z(out, size, suffix);
+}
+
+// The library commands: exactly one name, else nothing (and true).
+bool Library(bool (SystemDatas_Z::*operation)(const char*), const char* suffix) {
+    if (NbParam() != 2) return true;
+    char path[CONSOLE_WORD_SIZE + 16];
+    LibraryPath(path, sizeof path, suffix);
+    if (!gData.SystemDatas) return false;
+    return (gData.SystemDatas->*operation)(path);
+}
+
+bool LoadObjectLib() { return Library(&SystemDatas_Z::LoadObjects, ".VGAMEOBJ"); }
+bool RemoveObjectLib() { return Library(&SystemDatas_Z::RemoveObjects, ".VGAMEOBJ"); }
+bool LoadMaterialLib() { return Library(&SystemDatas_Z::LoadMaterialLib, ".VARNOBITMAP"); }
+bool RemoveMaterialLib() { return Library(&SystemDatas_Z::RemoveMaterialLib, ".VARNOBITMAP"); }
+bool RemoveFOnt() { return Library(&SystemDatas_Z::RemoveFont, ".VFONT"); }
+bool LoadSysRtc() { return Library(&SystemDatas_Z::LoadSysRtc, "_RTC.VRTC"); }
+bool RemoveSysRtc() { return Library(&SystemDatas_Z::RemoveSysRtc, "_RTC.VRTC"); }
+
+bool LoadFOnt() {
+    if (NbParam() != 2) return true;
+    char path[CONSOLE_WORD_SIZE + 16];
+    LibraryPath(path, sizeof path, ".VFONT");
+    // The font must be a loaded resource of the class registry, which holds none yet.
+    return false;
+}
+
+bool CheckHandles() {
+    if (gData.ClassMgr) gData.ClassMgr->CheckHandles();
+    return true;
+}
+
+bool AsynchCheckHandles() { return gData.ClassMgr && gData.ClassMgr->AsynchCheckHandles(); }
+
+bool MemoryGraphColor() { return NbParam() >= 2; }
+
+bool InitRandomSeed() {
+    if (!Cons().IsParamFloat(1)) return false;
+    InitRandom(TruncToS32(Cons().GetParamFloat(1)));
+    return true;
+}
+
+bool SetBlockFrame() {
+    if (NbParam() == 1) {
+        gData.BlockFrame = false;
+    } else if (NbParam() == 2) {
+        const f32 step = Cons().GetParamFloat(1);
+        gData.BlockFrameStep = step < 0.0f ? 2.0f : step;
+        gData.BlockFrameLeft = gData.BlockFrameStep;
+        gData.BlockFrame = true;
+    }
+    return true;
+}
+
+bool SetTimeFactor() {
+    Console_Z& c = Cons();
+    if (c.GetNbParam() > 2 || !c.IsParamFloat(1)) return true;
+    const f32 factor = c.GetParamFloat(1);
+    if (factor > 0.0f && factor < 5.0f) gData.TimeFactor = factor;
+    return true;
+}
+
+bool PrintFreeMem() {
+    const u32 freeMem = MemManager.GetFreeMem();
+    const u32 largest = MemManager.GetLargestFree();
+    (void)freeMem;
+    (void)largest;
+    return true;
+}
+
+bool AddJoyStick() {
+    if (gData.InputMgr) gData.InputMgr->AddDevice();
+    return true;
+}
+
+} // namespace
+
+bool Exit_Command() { return Pause(); }
+
+void RegisterGlobalCommands() {
+    if (!gData.Cons) return;
+    Console_Z& c = Cons();
+    c.AddCommand("eXit", Exit_Command, "No Comment");
+    c.AddCommand("SouRCe", SouRCe_Command, "No Comment");
+    c.AddCommand("BSouRCe", BSouRCe_Command, "No Comment");
+    c.AddCommand("SetFrame", SetFrame, "No Comment");
+    c.AddCommand("Help", Help, "No Comment");
+    c.AddCommand("Pause", Pause, "No Comment");
+    c.AddCommand("SetDBPath", SetDBPath_Command, "No Comment");
+    c.AddCommand("SetDFPath", SetDFPath_Command, "No Comment");
+    c.AddCommand("LoadObjectLib", LoadObjectLib, "No Comment");
+    c.AddCommand("RemoveObjectLib", RemoveObjectLib, "No Comment");
+    c.AddCommand("LoadMaterialLib", LoadMaterialLib, "No Comment");
+    c.AddCommand("RemoveMaterialLib", RemoveMaterialLib, "No Comment");
+    c.AddCommand("LoadFOnt", LoadFOnt, "No Comment");
+    c.AddCommand("RemoveFOnt", RemoveFOnt, "No Comment");
+    c.AddCommand("LoadSysRtc", LoadSysRtc, "No Comment");
+    c.AddCommand("RemoveSysRtc", RemoveSysRtc, "No Comment");
+    c.AddCommand("CheckHandles", CheckHandles, "No Comment");
+    c.AddCommand("AsynchCheckHandles", AsynchCheckHandles, "No Comment");
+    c.AddCommand("MemoryGraphColor", MemoryGraphColor, "No Comment");
+    c.AddCommand("InitRandomSeed", InitRandomSeed, "No Comment");
+    c.AddCommand("SetBlockFrame", SetBlockFrame, "No Comment");
+    c.AddCommand("SetTimeFactor", SetTimeFactor, "No Comment");
+    c.AddCommand("PrintFreeMem", PrintFreeMem, "No Comment");
+    c.AddCommand("SetBFPath", SetBFPath_Command, " [Target] [Source]");
+    c.AddCommand("EnableBF", EnableBF_Command, " [Read/Write]");
+    c.AddCommand("AddJoyStick", AddJoyStick, "Ajoute un joystick");
+
+    RegisterClassManagerCommands();
+    RegisterGameMgrCommand();
+    RegisterDebugCommand();
+    RegisterGameCommands();
+}

@@ -7,6 +7,7 @@
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
+#include "Engine/Includes/String_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Framework/GameHooks_G.h"
@@ -150,6 +151,32 @@ void ValidLanguage(LanguageEnum_Z lang, bool isDefault) {
     ExceptionFonc_Z("LangValid[i].Langue != LANG_COUNT", "Language_Z", 0, "BAD Valid Language in LanguageZ");
 }
 
+namespace {
+char g_DialogFolder[32] = "";
+}
+
+int SetLanguage(int lang, int wavLang, int mpegLang, int consoleLang) {
+    if (lang < 0) lang = GetLanguage(false);
+    Language_Z::LangForWav = wavLang > 0 ? wavLang : lang;
+    Language_Z::LangForMpeg = mpegLang;
+    if (lang == Language_Z::LangLoaded) return lang;
+    Language_Z::LangLoaded = lang;
+    Language_Z::LangLoadedConsole = consoleLang;
+    if (gData.Cons) {
+        char script[64];
+        std::snprintf(script, sizeof script, "BSource TRTEXT\\TT%02d.%s", lang, "REV");
+        gData.Cons->PushCommand("DisableConsole ON", false);
+        gData.Cons->PushCommand(script, false);
+        gData.Cons->PushCommand("DisableConsole OFF", false);
+    }
+    std::snprintf(g_DialogFolder, sizeof g_DialogFolder, "\\MUSIC\\DIALOG\\%02d", Language_Z::LangForWav);
+    strupr(g_DialogFolder);
+    // The sound manager closes its dialogue bank and opens this folder's (once it keeps one).
+    return lang;
+}
+
+const char* GetLanguageDialogFolder() { return g_DialogFolder; }
+
 int GetLanguageForWAVE() { return Language_Z::LangForWav; }
 int GetLanguageForMPEG() { return Language_Z::LangForMpeg; }
 
@@ -181,6 +208,7 @@ void Language_Z::ResetForTests() {
     FreeLanguage();
     LangLoaded = LangLoadedConsole = LangForWav = -1;
     LangForMpeg = 0;
+    g_DialogFolder[0] = 0;
     for (LangValidRow& row : LangValid) row.State = 0;
     ParametersLoaded = -1;
     for (f32& v : ParameterValues) v = 0.0f;

@@ -29,6 +29,11 @@ const char* TT(int id);
 // Adds or replaces the text of id. capacity is the size of the caller's buffer, which the game's
 // tag replacement may rewrite in place (0: the text's own length, no room to grow).
 void AddString(int id, char* text, int capacity = 0);
+// Selects a language: queues its text script (console messages off while it runs) and switches the
+// dialogue bank; answers the language selected. lang below 0 takes GetLanguage(false).
+int SetLanguage(int lang, int wavLang, int mpegLang, int consoleLang);
+// The dialogue folder of the last SetLanguage ("\MUSIC\DIALOG\nn"), for the sound manager.
+const char* GetLanguageDialogFolder();
 // Empties the text table; the current-language values stay.
 void FreeLanguage();
 // The current language; with console true, the language as the console names it.

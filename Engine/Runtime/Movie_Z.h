@@ -9,4 +9,6 @@ public:
     virtual ~Movie_Z() = default;
     virtual bool Init();
     virtual void Shut();
+    // Marks the movie manipulator (a collection's marking).
+    virtual void MarkHandles() {}
 };

@@ -2,15 +2,19 @@
 // resolved, a node's placement and sound range, the viewports' listeners and zone occluders, the
 // agents told when a track ends, and the second bank's blocks that hold sound samples.
 //
-// The default host resolves nothing (every sound plays silently and unpositioned, no block can be
-// had); the scene, the handle system and the second bank's manager bind the real one with
-// SetSoundHost as they land, and tests bind doubles. Main thread only.
+// The default host resolves sounds through their handles and takes sample blocks from the second
+// bank's manager (gData.XRamMgr); nodes, viewports and agents resolve to nothing (sounds play
+// unpositioned) until the scene binds its own host with SetSoundHost. Tests bind doubles.
+// Main thread only.
 #pragma once
 
 #include "Engine/Core/Mat4x4.h"
 #include "Engine/Includes/Types_Z.h"
 #include "Engine/Includes/Vec3f.h"
-#include "Engine/Runtime/SoundHandles_Z.h"
+#include "Engine/Core/BaseObject_Z.h"
+#include "Engine/Runtime/Sound_Z.h"
+
+class BoneNode_Z;
 
 struct Track_Z;
 
@@ -36,7 +40,7 @@ class SoundHost_Z {
 public:
     virtual ~SoundHost_Z() = default;
 
-    virtual Sound_Z* GetSound(const Sound_ZHdl&) { return nullptr; }
+    virtual Sound_Z* GetSound(const Sound_ZHdl& sound);
     // False when the node does not resolve.
     virtual bool GetPlacement(const Node_ZHdl&, BoneNode_Z*, SoundPlacement_Z&) { return false; }
     // Every viewport of the renderer, also those without a camera.
@@ -54,10 +58,10 @@ public:
     virtual void Notify(const ABC_AgentHdl&, s32 /*message*/, f32 /*value*/) {}
 
     // Blocks of the second bank: a handle or -1; the console address of a block; 0 when none.
-    virtual s32 AllocBlock(u32 /*size*/) { return -1; }
-    virtual bool WriteBlock(s32 /*block*/, const void* /*data*/, u32 /*size*/) { return false; }
-    virtual u32 GetBlockAddress(s32 /*block*/) { return 0; }
-    virtual void FreeBlock(s32 /*block*/) {}
+    virtual s32 AllocBlock(u32 size);
+    virtual bool WriteBlock(s32 block, const void* data, u32 size);
+    virtual u32 GetBlockAddress(s32 block);
+    virtual void FreeBlock(s32 block);
 };
 
 SoundHost_Z& GetSoundHost();

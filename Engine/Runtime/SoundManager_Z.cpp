@@ -16,37 +16,37 @@ namespace {
 
 f32 Clamp01(f32 v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
-// The console's words of the current command line. The console does not hand them out yet, so a
-// command that needs a word answers false; CommandPlayMusic and the others take the words directly.
-s32 ConsoleWords(const char* const*& words) {
-    words = nullptr;
-    return 0;
-}
+// The words of the console's current command line (word 0 the command).
+struct ConsoleWords {
+    const char* Words[CONSOLE_MAX_PARAMS] = {};
+    s32 Count = 0;
+    ConsoleWords() {
+        if (!gData.Cons) return;
+        const s32 n = gData.Cons->GetNbParam();
+        Count = n < CONSOLE_MAX_PARAMS ? n : CONSOLE_MAX_PARAMS;
+        for (s32 i = 0; i < Count; ++i) Words[i] = gData.Cons->GetParamStr(static_cast<u32>(i));
+    }
+};
 
 bool RunPlayMusic() {
-    const char* const* w;
-    const s32 n = ConsoleWords(w);
-    return SoundManager_Z::CommandPlayMusic(n, w);
+    const ConsoleWords w;
+    return SoundManager_Z::CommandPlayMusic(w.Count, w.Words);
 }
 bool RunPlayDialog() {
-    const char* const* w;
-    const s32 n = ConsoleWords(w);
-    return SoundManager_Z::CommandPlayDialog(n, w);
+    const ConsoleWords w;
+    return SoundManager_Z::CommandPlayDialog(w.Count, w.Words);
 }
 bool RunStopMusic() {
-    const char* const* w;
-    const s32 n = ConsoleWords(w);
-    return SoundManager_Z::CommandStopMusic(n, w);
+    const ConsoleWords w;
+    return SoundManager_Z::CommandStopMusic(w.Count, w.Words);
 }
 bool RunOpenSBF() {
-    const char* const* w;
-    const s32 n = ConsoleWords(w);
-    return SoundManager_Z::CommandOpenSBF(n, w);
+    const ConsoleWords w;
+    return SoundManager_Z::CommandOpenSBF(w.Count, w.Words);
 }
 bool RunCloseSBF() {
-    const char* const* w;
-    const s32 n = ConsoleWords(w);
-    return SoundManager_Z::CommandCloseSBF(n, w);
+    const ConsoleWords w;
+    return SoundManager_Z::CommandCloseSBF(w.Count, w.Words);
 }
 
 char SndMgrStatusString[64];
@@ -71,9 +71,9 @@ SoundManager_Z::~SoundManager_Z() = default;
 // ---- life cycle ----------------------------------------------------------------------------------
 
 bool SoundManager_Z::Init() { return true; }
-void SoundManager_Z::Shut() { SoundClassDictionaries_Z::Shut(); }
-void SoundManager_Z::MarkHandles() { SoundClassDictionaries_Z::MarkHandles(); }
-s32 SoundManager_Z::Minimize() { return SoundClassDictionaries_Z::Minimize(); }
+void SoundManager_Z::Shut() { ClassNameResManager_Z::Shut(); }
+void SoundManager_Z::MarkHandles() { ClassNameResManager_Z::MarkHandles(); }
+void SoundManager_Z::Minimize() { ClassNameResManager_Z::Minimize(); }
 void SoundManager_Z::CloseFrame() {}
 void SoundManager_Z::CheckTrack(s32) {}
 void SoundManager_Z::Reset() {}
@@ -102,7 +102,7 @@ s32 SoundManager_Z::GetFreeTrack() {
 void SoundManager_Z::FreeTrack(s32 track) {
     if (track < 0 || track >= SND_TRACK_COUNT) return;
     Track_Z& t = m_Tracks[track];
-    if (!t.NotifyAgent.IsNull()) GetSoundHost().Notify(t.NotifyAgent, t.NotifyMessage, SND_FREE_MESSAGE_VALUE);
+    if (t.NotifyAgent != 0) GetSoundHost().Notify(t.NotifyAgent, t.NotifyMessage, SND_FREE_MESSAGE_VALUE);
     t.Flags = 0;
     t.Used = 0;
     t.Sound = Sound_ZHdl();
@@ -135,7 +135,7 @@ s32 SoundManager_Z::PlaySound(Sound_ZHdl& sound, u32 flags, const Node_ZHdl& nod
     const s32 track = GetFreeTrack();
     if (track < 0) {
         ++m_RefusedPlays;
-        OSReport("%s\r\n", "Not enough free track");
+        Console_Z::PrintErrorString(0, "Not enough free track");
         return -1;
     }
     Track_Z& t = m_Tracks[track];
@@ -206,31 +206,31 @@ void SoundManager_Z::SetVolumeFactor(f32 factor, const Sound_ZHdl& sound, const 
 
 s32 SoundManager_Z::PlaySoundInClass(const Node_ZHdl& node, s32 classId, s32 soundNameId, u32 flags, BoneNode_Z* bone) {
     if (classId < 0) return -1;
-    Sound_ZHdl sound = GetObjectInClass(classId, static_cast<u32>(soundNameId));
+    Sound_ZHdl sound = GetObjectInClass(classId, soundNameId);
     return PlaySound(sound, flags, node, bone);
 }
 
 void SoundManager_Z::StopSoundInClass(const Node_ZHdl& node, s32 classId, s32 soundNameId) {
     if (classId < 0) return;
-    Sound_ZHdl sound = GetObjectInClass(classId, static_cast<u32>(soundNameId));
+    Sound_ZHdl sound = GetObjectInClass(classId, soundNameId);
     StopSound(sound, node, -1.0f);
 }
 
 void SoundManager_Z::SetPitchRatioInClass(const Node_ZHdl& node, s32 classId, s32 soundNameId, f32 ratio,
                                           BoneNode_Z* bone) {
     if (classId < 0) return;
-    SetPitchRatio(ratio, GetObjectInClass(classId, static_cast<u32>(soundNameId)), node, bone, -1);
+    SetPitchRatio(ratio, GetObjectInClass(classId, soundNameId), node, bone, -1);
 }
 
 void SoundManager_Z::SetVolumeFactorInClass(const Node_ZHdl& node, s32 classId, s32 soundNameId, f32 factor,
                                             BoneNode_Z* bone) {
     if (classId < 0) return;
-    SetVolumeFactor(factor, GetObjectInClass(classId, static_cast<u32>(soundNameId)), node, bone, -1);
+    SetVolumeFactor(factor, GetObjectInClass(classId, soundNameId), node, bone, -1);
 }
 
 bool SoundManager_Z::GetSoundIsPlayingInClass(const Node_ZHdl& node, s32 classId, s32 soundNameId, BoneNode_Z* bone) {
     if (classId < 0) return false;
-    return FindTrack(GetObjectInClass(classId, static_cast<u32>(soundNameId)), node, bone, -1) >= 0;
+    return FindTrack(GetObjectInClass(classId, soundNameId), node, bone, -1) >= 0;
 }
 
 // ---- categories and state -----------------------------------------------------------------------------

@@ -12,9 +12,10 @@
 #include "Engine/Includes/String_Z.h"
 #include "Engine/Includes/Types_Z.h"
 #include "Engine/Includes/Vec3f.h"
-#include "Engine/Runtime/SoundClassDictionaries_Z.h"
-#include "Engine/Runtime/SoundHandles_Z.h"
+#include "Engine/Core/ClassNameResManager_Z.h"
+#include "Engine/Runtime/Sound_Z.h"
 
+class BoneNode_Z;
 class DrawInfo_Z;
 
 // Track flags.
@@ -74,7 +75,7 @@ struct Track_Z {
     f32 OccFactor = 1.0f;
 };
 
-class SoundManager_Z : public SoundClassDictionaries_Z {
+class SoundManager_Z : public ClassNameResManager_Z {
 public:
     SoundManager_Z();
     ~SoundManager_Z() override;
@@ -82,7 +83,7 @@ public:
     // Life cycle.
     void Shut() override;
     void MarkHandles() override;
-    s32 Minimize() override;
+    void Minimize() override;
     virtual bool Init();
     // Called at the start of every frame.
     virtual void CloseFrame();

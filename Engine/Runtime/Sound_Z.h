@@ -1,30 +1,28 @@
 // Sound_Z: a sound resource: its rate, size and flags, and the block of the second bank that holds
 // its samples with the voice parameters the platform made of them.
-//
-// Stand-in note: the resource base (ResourceObject_Z) and the class registry are not here yet;
-// Sound_Z keeps their life cycle (Init, Load, destructor) and is rebased on ResourceObject_Z when
-// they land, with Load(void** cursor) bounded by the data size the loader gives.
+// Referenced by Sound_ZHdl. Load reads the resource's data block; a truncated record fails the
+// cursor, and a sound whose samples are refused (see the platform) still loads, without samples.
 #pragma once
 
 #include "Engine/Core/ReadCursor_Z.h"
+#include "Engine/Core/ResourceObject_Z.h"
 #include "Engine/Includes/Types_Z.h"
 
 struct SndDatas_Z;
 
+DECLARE_HDL_Z(Sound_Z, ResourceObject_ZHdl);
+
 constexpr u8 SOUND_FLAG_LOOP = 2;
 constexpr u8 SOUND_FLAG_NO_PAN = 4;
 
-class Sound_Z {
+class Sound_Z : public ResourceObject_Z {
 public:
-    Sound_Z() { Init(); }
-    virtual ~Sound_Z();
-    Sound_Z(const Sound_Z&) = delete;
-    Sound_Z& operator=(const Sound_Z&) = delete;
+    Sound_Z() { Sound_Z::Init(); }
+    ~Sound_Z() override;
 
-    virtual void Init();
-    // Reads the resource's data block (platform code). False on a truncated record; a sound whose
-    // samples are refused (see the platform) still loads, without samples.
-    virtual bool Load(ReadCursor_Z& cursor);
+    void Init() override;
+    // Platform code.
+    void Load(ReadCursor_Z& cursor) override;
 
     bool IsLooping() const { return (Flags & SOUND_FLAG_LOOP) != 0; }
 

@@ -1,4 +1,8 @@
 // SystemDatas_Z: the built-in resources and the loaded libraries.
+//
+// The libraries are resources of loaded packed files, found in the class registry by their "DB:"
+// path. While the registry holds no loaded resource, every load answers false and every list stays
+// empty.
 #pragma once
 
 class SystemDatas_Z {
@@ -7,4 +11,15 @@ public:
     virtual ~SystemDatas_Z() = default;
     virtual void MarkHandles() {}
     virtual void Minimize() {}
+
+    // Adds the loaded game-object library of that path to the list: false when it is not loaded,
+    // true when it is (already listed or appended).
+    bool LoadObjects(const char*) { return false; }
+    bool LoadMaterialLib(const char*) { return false; }
+    bool LoadSysRtc(const char*) { return false; }
+    // Removes the library of that path from its list; false when none has it.
+    bool RemoveObjects(const char*) { return false; }
+    bool RemoveMaterialLib(const char*) { return false; }
+    bool RemoveSysRtc(const char*) { return false; }
+    bool RemoveFont(const char*) { return false; }
 };

@@ -47,7 +47,7 @@ void GCSoundManager_Z::Shut() {
     SoundManager_Z::Shut();
 }
 
-s32 GCSoundManager_Z::Minimize() { return 1; }
+void GCSoundManager_Z::Minimize() { SoundManager_Z::Minimize(); }
 void GCSoundManager_Z::Draw(DrawInfo_Z& info) { SoundManager_Z::Draw(info); }
 void GCSoundManager_Z::Reset() {}
 f32 GCSoundManager_Z::GetDlgDTime(s32) { return 0.0f; }

@@ -37,7 +37,7 @@ public:
     ~GCSoundManager_Z() override;
 
     void Shut() override;
-    s32 Minimize() override;
+    void Minimize() override;
     bool Init() override;
     void Update(f32 seconds) override;
     void Draw(DrawInfo_Z& info) override;

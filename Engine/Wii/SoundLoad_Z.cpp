@@ -50,20 +50,20 @@ void SetHiLo(u16& hi, u16& lo, u32 v) {
 }
 }  // namespace
 
-bool Sound_Z::Load(ReadCursor_Z& cursor) {
+void Sound_Z::Load(ReadCursor_Z& cursor) {
     SampleRate = cursor.ReadS32();
     DataSize = cursor.ReadU32();
     Flags = cursor.ReadU8();
     Flags2 = cursor.ReadU8();
-    if (cursor.Failed()) return false;
-    if (DataSize == 0) return true;
+    if (cursor.Failed()) return;
+    if (DataSize == 0) return;
 
     // Samples only from a whole header and data inside the block; anything else loads silent.
     const u32 n = DataSize;
     if (n < kHeaderSize || n > cursor.Remaining()) {
         cursor.Skip(n < cursor.Remaining() ? n : cursor.Remaining());
         DataSize = 0;
-        return true;
+        return;
     }
     const u8* header = cursor.Take(kHeaderSize);
     const u32 dataBytes = n - kHeaderSize;
@@ -72,23 +72,23 @@ bool Sound_Z::Load(ReadCursor_Z& cursor) {
     SampleRate = static_cast<s32>(h.SampleRate);
     if (!data || dataBytes == 0 || !AddressesInside(h, dataBytes)) {
         DataSize = 0;
-        return true;
+        return;
     }
 
     SoundHost_Z& host = GetSoundHost();
     AudioBlock = host.AllocBlock(dataBytes);
-    if (AudioBlock == -1) return true;  // no room in the second bank: the sound stays silent
+    if (AudioBlock == -1) return;  // no room in the second bank: the sound stays silent
     const u32 blockAddress = host.GetBlockAddress(AudioBlock);
     if (blockAddress < OS_MEM2_BASE || !host.WriteBlock(AudioBlock, data, dataBytes)) {
         host.FreeBlock(AudioBlock);
         AudioBlock = -1;
-        return true;
+        return;
     }
     SndDatas_Z* d = static_cast<SndDatas_Z*>(Z_Alloc(sizeof(SndDatas_Z), "SndDatas_Z", __FILE__, __LINE__));
     if (!d) {
         host.FreeBlock(AudioBlock);
         AudioBlock = -1;
-        return true;
+        return;
     }
     PlatformData = d;
     DataSize -= kHeaderSize;
@@ -114,5 +114,4 @@ bool Sound_Z::Load(ReadCursor_Z& cursor) {
     d->AdpcmLoop.loop_pred_scale = h.LoopPredScale;
     d->AdpcmLoop.loop_yn1 = h.LoopYn1;
     d->AdpcmLoop.loop_yn2 = h.LoopYn2;
-    return true;
 }

@@ -5,4 +5,6 @@ class WorldManager_Z {
 public:
     WorldManager_Z() = default;
     virtual ~WorldManager_Z() = default;
+    // Marks every loaded world (a collection's marking).
+    virtual void MarkHandles() {}
 };

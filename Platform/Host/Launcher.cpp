@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Engine/Core/FileHdl_Z.h"
+#include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Main_Z.h"
 #include "Platform/AX/AXHost.h"
 #include "Platform/DVD/DVDHost.h"
+#include "Platform/PAD/PADHost.h"
 #include "Platform/OS/OSHost.h"
 #include "Platform/SC/SCHost.h"
 #include "Platform/VI/VIHost.h"
@@ -159,8 +162,16 @@ int HostLaunch(int argc, char** argv) {
         return 1;
     }
 
+    if (!options.input.empty() && !PADHostLoadScript(options.input.c_str(), error)) {
+        std::fprintf(stderr, "tambourelle: %s: %s\n", options.input.c_str(), error.c_str());
+        return 1;
+    }
+
     OSHostSetCommandLine(argc, argv);
     DVDHostSetRoot(options.disc);
+    Renderer_Z::SetCaptureDirectory(options.capture.c_str());
+    // Development host files are read beside the disc's; files are written only to the capture folder.
+    FileHdl_Z::SetHostFolders(options.disc.c_str(), options.capture.c_str());
     VIHostSetRate(settings.pal ? 50 : 60);
     VIHostSetPaced(!options.headless);
     // Headless: the audio's null sink on the virtual clock; else the host's audio device.

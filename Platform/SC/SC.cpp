@@ -80,6 +80,8 @@ bool SCHostParseSettings(const std::string& text, SCHostSettings& out, std::stri
         } else if (key == "video") {
             ok = Pick(value, {{"ntsc", 0}, {"pal", 1}}, v);
             if (ok) s.pal = v != 0;
+        } else if (key.rfind("key.", 0) == 0) {
+            ok = true;  // the controller key map (PADHostInputParseKeyMap reads these lines)
         }
         if (!ok) {
             error = "line " + std::to_string(number) + ": unknown setting \"" + line + "\"";

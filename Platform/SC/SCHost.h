@@ -6,6 +6,7 @@
 //   sound       = mono | stereo | surround
 //   progressive = on | off
 //   video       = ntsc | pal        (the video standard the launcher picks the display rate from)
+//   key.<CONTROL> = <key>, ...       (the live controller key map; skipped here, see PADHostInput.h)
 #pragma once
 
 #include <cstdint>

@@ -15,3 +15,22 @@ uint32_t VIHostGetTimeToDimming();
 void VIHostSetRetraceHook(void (*hook)(uint32_t retraceCount));
 // Back to the state after start-up (tests).
 void VIHostReset();
+
+// What the console would report: TV format (VI_NTSC ...), scan mode, progressive-cable status.
+void VIHostSetTvFormat(uint32_t format);
+void VIHostSetScanMode(uint32_t scanMode);
+void VIHostSetDTVStatus(uint32_t status);
+
+// The picture on screen: the external frame buffer last flushed (null before any), its size, and
+// whether the output is blacked out (then the picture is black whatever the buffer holds).
+struct VIHostFrame {
+    const uint8_t* xfb;
+    uint32_t width;   // pixels a line (2 bytes each)
+    uint32_t height;  // lines
+    bool black;
+    uint32_t retrace;  // retrace count at presentation
+};
+VIHostFrame VIHostGetFrame();
+// Called at every retrace wait, before the retrace hook, with the picture then on screen (the
+// window and the frame capture present it).
+void VIHostSetPresentHook(void (*hook)(const VIHostFrame& frame));

@@ -56,3 +56,24 @@ TEST(HeadlessRun, LauncherFailuresExitWithOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessRun, ScriptedInputFileIsReadAndABadOneRefused) {
+    const std::string good = std::string(TB_BUILD_DIR) + "/input-good.txt";
+    const std::string bad = std::string(TB_BUILD_DIR) + "/input-bad.txt";
+    FILE* f = std::fopen(good.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("A\n\nB\n", f);
+    std::fclose(f);
+    f = std::fopen(bad.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("NOT_A_BUTTON_WORD\n", f);
+    std::fclose(f);
+    EXPECT_EQ(RunProgram("--headless --frames 5 --disc " + Disc() + " --input " + good).status, 0);
+    ProgramRun refused = RunProgram("--headless --frames 5 --disc " + Disc() + " --input " + bad);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("input-bad.txt"), std::string::npos);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "Tests/Support/ProgramState.h"
 
+#include "Engine/Core/FileHdl_Z.h"
 #include "Engine/Runtime/Main_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/AX/AX.h"
@@ -19,7 +20,8 @@ void ResetProgramState() {
     VIHostReset();
     VIHostSetPaced(false);
     AXSetMasterVolume(0x8000);
-    DVDHostSetDriveStatus(DVD_STATE_END);
+    DVDHostResetFaults();
+    FileHdl_Z::ResetCheckDisk();
     OSHostSetVirtualClock(true);
     OSHostSetTick(0);
     OSHostSetEndHandler(nullptr);

@@ -58,12 +58,12 @@ public:
     }
 
     Sound_Z* GetSound(const Sound_ZHdl& h) override {
-        auto it = m_Sounds.find(h.Value);
+        auto it = m_Sounds.find(h.GetValue());
         return it == m_Sounds.end() ? nullptr : it->second.get();
     }
     bool GetPlacement(const Node_ZHdl& h, BoneNode_Z*, SoundPlacement_Z& out) override {
-        auto it = m_Nodes.find(h.Value);
-        if (h.IsNull() || it == m_Nodes.end()) return false;
+        auto it = m_Nodes.find(h.GetValue());
+        if (h == 0 || it == m_Nodes.end()) return false;
         out = it->second;
         return true;
     }
@@ -82,7 +82,7 @@ public:
         return true;
     }
     void Notify(const ABC_AgentHdl& agent, s32 message, f32 value) override {
-        Notified.push_back({agent.Value, message, value});
+        Notified.push_back({agent.GetValue(), message, value});
     }
 
     s32 AllocBlock(u32 size) override {

@@ -75,7 +75,8 @@ TEST(MakeSound, AStereoToneBecomesALoopingSoundResource) {
     SoundHostDouble host;
     Sound_Z sound;
     ReadCursor_Z cursor(rec.data(), rec.size());
-    ASSERT_TRUE(sound.Load(cursor));
+    sound.Load(cursor);
+    ASSERT_FALSE(cursor.Failed());
     EXPECT_EQ(sound.SampleRate, 22050);
     ASSERT_NE(sound.PlatformData, nullptr);
     EXPECT_EQ(sound.PlatformData->Addr.loopFlag, 1);

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Tests/Support/ProgramState.h"
 
 TEST(Error_Z, ScopesRaiseTheirKindsAndClearThemAtTheEnd) {
     ResetProgramState();
     ReportCapture report;
+    Console_Z console;
+    console.Init();
+    gData.Cons = &console;
     {
         Error_Z outer(ERROR_SOUND_FILE | ERROR_MUSIC, "Sound_Z");
         EXPECT_STREQ(outer.GetText(), " From Sound_Z");
@@ -22,5 +26,16 @@ TEST(Error_Z, ScopesRaiseTheirKindsAndClearThemAtTheEnd) {
         EXPECT_STREQ(empty.GetText(), "");
     }
     EXPECT_EQ(gData.ErrorFlags, 0u);
-    EXPECT_NE(report.Text().find(" From Sound_Z"), std::string::npos);
+    EXPECT_NE(std::string(console.GetMessageBuffer()).find(" From Sound_Z"), std::string::npos);
+    gData.Cons = nullptr;
+}
+
+TEST(Error_Z, TextIsNeverUsedAsAFormat) {
+    ResetProgramState();
+    Console_Z console;
+    console.Init();
+    gData.Cons = &console;
+    { Error_Z scope(ERROR_FILE_NAME_REFUSED, "%s%n%x"); }
+    EXPECT_NE(std::string(console.GetMessageBuffer()).find(" From %s%n%x"), std::string::npos);
+    gData.Cons = nullptr;
 }

@@ -68,7 +68,6 @@ struct TraceConsole : Console_Z {
 };
 struct TraceClass : ClassManager_Z {
     void Update(f32) override { g_Trace.Step(); }
-    void RaiseCollection() { m_CollectionRan = true; }
 };
 struct TraceXRam : XRamManager_Z {
     void Update() override { g_Trace.Step(); }

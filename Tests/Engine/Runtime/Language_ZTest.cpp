@@ -143,3 +143,25 @@ TEST(ErrorLanguage_Z, TableTextsAndFallback) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Language_Z, SetLanguageMarksTheLanguageAndItsDialogueFolder) {
+    Language_Z::ResetForTests();
+    EXPECT_EQ(SetLanguage(1, 0, 3, 1), 1);
+    EXPECT_EQ(Language_Z::LangLoaded, 1);
+    EXPECT_EQ(GetLanguageForWAVE(), 1);
+    EXPECT_EQ(GetLanguageForMPEG(), 3);
+    EXPECT_STREQ(GetLanguageDialogFolder(), "\\MUSIC\\DIALOG\\01");
+    // The same language again changes only the dialogue and movie numbers.
+    EXPECT_EQ(SetLanguage(1, 4, 0, 2), 1);
+    EXPECT_EQ(Language_Z::LangLoadedConsole, 1);
+    EXPECT_EQ(GetLanguageForWAVE(), 4);
+    EXPECT_EQ(GetLanguageForMPEG(), 0);
+    // A negative language takes the current one and uses it for the dialogues too.
+    EXPECT_EQ(SetLanguage(-1, 0, 0, 1), 1);
+    EXPECT_EQ(GetLanguageForWAVE(), 1);
+    Language_Z::ResetForTests();
+}
+
+}  // namespace

@@ -128,7 +128,8 @@ TEST_F(FrameTest, PauseTwiceAndOneUnpause) {
 }
 
 TEST_F(FrameTest, FullCollectionGivesTheNextFrameOneThirtieth) {
-    static_cast<TraceClass*>(gData.ClassMgr)->RaiseCollection();
+    EXPECT_EQ(gData.ClassMgr->CheckHandles(), 0);
+    EXPECT_TRUE(gData.ClassMgr->GetCollectionFlag());
     Elapse(0.05);
     _CoreMainLoop();
     EXPECT_FLOAT_EQ(dTime, 1.0f / 30.0f);

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/ReadCursor_Z.h"
+#include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Tests/Support/ByteWriter.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/SoundHostDouble.h"
 
@@ -269,11 +272,15 @@ TEST_F(SoundManagerTest, FreeingATrackTellsItsAgent) {
 }
 
 TEST_F(SoundManagerTest, ClassDictionariesNameTheSounds) {
+    // A dictionary of one name, read as the class's resource data gives it (values stay raw
+    // identifiers until linked, so the name reads back as handle 1, the double's sound).
+    const std::vector<u8> dict = ByteWriter().U32(1).U32(0x500).U32(1).Vector();
+    ReadCursor_Z cursor(dict.data(), dict.size());
+    m_Mgr.Load(Name_Z(0x11u), Name_Z(0x22u), cursor);
+    ASSERT_FALSE(cursor.Failed());
     s32 id;
-    EXPECT_FALSE(m_Mgr.GetClassID(0x11, 0x22, id, true));
+    EXPECT_TRUE(m_Mgr.GetClassID(Name_Z(0x11u), Name_Z(0x22u), id, false));
     ASSERT_GE(id, 0);
-    EXPECT_TRUE(m_Mgr.GetClassID(0x11, 0x22, id, false));
-    m_Mgr.AddObjectInClass(id, 0x500, Sound_ZHdl(1));
     m_Host.AddNode(70, Vec3f(0, 0, 1));
     m_Host.AddViewport(Vec3f(0, 0, 0));
     EXPECT_EQ(m_Mgr.PlaySoundInClass(Node_ZHdl(70), -1, 0x500, 0, nullptr), -1);
@@ -334,6 +341,22 @@ TEST_F(SoundManagerTest, Commands) {
     EXPECT_FALSE(SoundManager_Z::CommandPlayDialog(2, dialog));
     EXPECT_TRUE(SoundManager_Z::CommandStopMusic(1, loop));
     EXPECT_EQ(m_Mgr.Music, (std::vector<std::string>{"THEME:256", "THEME:0", "stream TT 12", "stream TT 12", "stop"}));
+}
+
+// The commands read their words from the console's command line.
+TEST_F(SoundManagerTest, CommandsRunThroughTheConsole) {
+    Console_Z cons;
+    gData.Cons = &cons;
+    cons.Init();
+    RecordingSoundManager mgr;  // registers the commands with the console
+    gData.SoundMgr = &mgr;
+    cons.InterpCommand("PlayMusic intro no_loop", CONSOLE_SOURCE_ENGINE);
+    cons.InterpCommand("plmu", CONSOLE_SOURCE_ENGINE);  // no music name: refused
+    cons.InterpCommand("PlayDialog 7", CONSOLE_SOURCE_ENGINE);
+    cons.InterpCommand("StopMusic", CONSOLE_SOURCE_ENGINE);
+    EXPECT_EQ(mgr.Music, (std::vector<std::string>{"INTRO:0", "stream TT 7", "stop"}));
+    gData.SoundMgr = &m_Mgr;
+    gData.Cons = nullptr;
 }
 
 }  // namespace

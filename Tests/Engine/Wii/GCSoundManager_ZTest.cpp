@@ -71,7 +71,8 @@ protected:
         const std::vector<u8> rec = SoundRecord(enc, 32000, u8(flags | (loop ? SOUND_FLAG_LOOP : 0)));
         Sound_Z& s = m_Host.AddSound(handle);
         ReadCursor_Z cursor(rec.data(), rec.size());
-        EXPECT_TRUE(s.Load(cursor));
+        s.Load(cursor);
+        EXPECT_FALSE(cursor.Failed());
         return s;
     }
     s32 Play(u32 sound, u32 node = 0, u32 flags = 0) {
@@ -118,7 +119,8 @@ TEST_F(GCSoundManagerTest, LoadsASoundRecordIntoTheSecondBank) {
     const std::vector<u8> rec = SoundRecord(enc, 32000, SOUND_FLAG_LOOP | SOUND_FLAG_NO_PAN);
     Sound_Z& s = m_Host.AddSound(1);
     ReadCursor_Z cursor(rec.data(), rec.size());
-    ASSERT_TRUE(s.Load(cursor));
+    s.Load(cursor);
+    ASSERT_FALSE(cursor.Failed());
     EXPECT_EQ(cursor.Remaining(), 0u);
     EXPECT_EQ(s.SampleRate, 32000);  // the header's, not the record's 22,050
     EXPECT_EQ(s.DataSize, enc.data.size());
@@ -166,7 +168,8 @@ TEST_F(GCSoundManagerTest, DamagedRecordsLoadWithoutSamples) {
     for (const Case& c : cases) {
         Sound_Z& s = m_Host.AddSound(handle);
         ReadCursor_Z cursor(c.bytes.data(), c.bytes.size());
-        EXPECT_TRUE(s.Load(cursor)) << c.what;
+        s.Load(cursor);
+        EXPECT_FALSE(cursor.Failed()) << c.what;
         EXPECT_EQ(s.AudioBlock, -1) << c.what;
         EXPECT_EQ(s.PlatformData, nullptr) << c.what;
         EXPECT_EQ(Play(handle), -1) << c.what;
@@ -174,7 +177,8 @@ TEST_F(GCSoundManagerTest, DamagedRecordsLoadWithoutSamples) {
     }
     const std::vector<u8> cut = ByteWriter().U32(32000).U32(0).Vector();
     ReadCursor_Z cursor(cut.data(), cut.size());
-    EXPECT_FALSE(m_Host.AddSound(99).Load(cursor));
+    m_Host.AddSound(99).Load(cursor);
+    EXPECT_TRUE(cursor.Failed());
     m_Host.FailAlloc = true;  // no room in the bank
     Sound_Z& full = LoadTone(100, 140);
     EXPECT_EQ(full.AudioBlock, -1);

@@ -1,0 +1,200 @@
+// The heap's integrity checks, leak marking, reports, range queries and statistics.
+#include <algorithm>
+#include <cstdio>
+
+#include "Engine/Core/S_MallocInternal_Z.h"
+
+namespace s_heap {
+
+namespace {
+
+bool InRange(u32 b) {
+    return b >= g.StartOfMemory + kDirSize && b < g.EndOfMemory && !(b & 3) && g.EndOfMemory - b >= kHeader;
+}
+
+bool BucketRuleHolds(u32 b) {
+    s32 at = s_GetInBucket(BucketOf(Size(b) - kHeader), b);
+    return IsFree(b) ? at >= 0 : at < 0;
+}
+
+bool EntriesSane(u32 firstBucket) {
+    for (u32 bucket = firstBucket; bucket < S_NB_BUCKETS; ++bucket) {
+        const u32* e = BucketArray(bucket);
+        const u32* z = SizeArray(bucket);
+        for (u32 i = 0, n = g.FreeBuckets->count[bucket]; i < n; ++i)
+            if (!CheckAddress(e[i]) || z[i] != Size(e[i])) return false;
+    }
+    return true;
+}
+
+// Visits the starting block, then every block below it, then every block above it. Stops on a
+// link that leaves the heap or does not move strictly away, so a damaged heap ends the walk.
+template <class F>
+void Walk(u32 start, F&& visit) {
+    if (!start) return;
+    visit(start);
+    for (u32 b = start, p; (p = Prev(b)) != 0; b = p) {
+        if (p >= b || !InRange(p)) break;
+        visit(p);
+    }
+    for (u32 b = start, n; (n = Next(b)) != 0; b = n) {
+        if (n <= b || !InRange(n)) break;
+        visit(n);
+    }
+}
+
+// The n-th allocated block overlapping [low, high] in walk order, or 0.
+u32 FindAlloc(s32 n, u32 low, u32 high, s32* total) {
+    s32 seen = 0;
+    u32 found = 0;
+    Walk(StartingBlock(), [&](u32 b) {
+        if (IsFree(b) || b > high || End(b) < low) return;
+        if (seen == n) found = b;
+        ++seen;
+    });
+    if (total) *total = seen;
+    return found;
+}
+
+}  // namespace
+
+bool CheckAddress(u32 b) {
+    if (!b || !InRange(b)) return false;
+    u32 p = Prev(b);
+    if (p && (!InRange(p) || Next(p) != b)) return false;
+    u32 n = Next(b);
+    if (n && (!InRange(n) || Prev(n) != b)) return false;
+    return true;
+}
+
+u32 StartingBlock() {
+    if (!g.FreeBuckets || !g.FreeBuckets->count[9] || !EntriesSane(9)) return 0;
+    u32 b = FindBlock(9, 0);
+    if (b >= g.BestFitLimit) b = FindFirstBlock(0);
+    return b;
+}
+
+}  // namespace s_heap
+
+using namespace s_heap;
+
+s32 CheckBlock(const s_MEM_BLOCK* block) {
+    if (!block || !s_IsInHeap(block)) return 0;
+    return CheckAddress(A(block)) ? 1 : 0;
+}
+
+s32 s_TestIntegrity(const s_MEM_BLOCK* block) {
+    if (!CheckBlock(block) || !EntriesSane(0)) return 0;
+    u32 start = A(block);
+    if (!BucketRuleHolds(start)) return 0;
+    for (u32 b = start, p; (p = Prev(b)) != 0; b = p)
+        if (p >= b || !CheckAddress(p) || !BucketRuleHolds(p)) return 0;
+    for (u32 b = start, n; (n = Next(b)) != 0; b = n)
+        if (n <= b || !CheckAddress(n) || !BucketRuleHolds(n)) return 0;
+    return 1;
+}
+
+s32 s_VerifyMem() {
+    if (!g.FreeBuckets) return 1;
+    if (!EntriesSane(0)) return 0;
+    u32 start = StartingBlock();
+    return start ? s_TestIntegrity(H(start)) : 0;
+}
+
+void s_MarkMem(s32 mark) {
+    Walk(StartingBlock(), [&](u32 b) {
+        if (IsFree(b)) return;
+        if (mark)
+            H(b)->w0 |= kMark;
+        else
+            H(b)->w0 &= ~kMark;
+    });
+}
+
+s32 s_ShowUnMarkedMem() {
+    char text[64];
+    s32 count = 0;
+    Walk(StartingBlock(), [&](u32 b) {
+        if (IsFree(b) || (H(b)->w0 & kMark)) return;
+        std::snprintf(text, sizeof text, "| Size : %d/%d |\n", static_cast<s32>(Usable(b)), static_cast<s32>(Size(b)));
+        ++count;
+    });
+    return count;
+}
+
+void s_ShowMostNbMalloc() {
+    struct Row {
+        u32 size;
+        u32 count;
+    };
+    static Row rows[4096];
+    u32 nb = 0;
+    if (!g.FreeBuckets) return;
+    for (u32 b = g.StartOfMemory + kDirSize, n; b; b = n) {
+        if (IsFree(b)) {
+            u32 s = Size(b);
+            u32 i = 0;
+            while (i < nb && rows[i].size != s) ++i;
+            if (i < nb)
+                ++rows[i].count;
+            else if (nb < 4096)
+                rows[nb++] = {s, 1};
+        }
+        n = Next(b);
+        if (n && (n <= b || !InRange(n))) break;
+    }
+    std::sort(rows, rows + nb, [](const Row& x, const Row& y) { return x.size > y.size; });
+    // The shipped configuration shows none of the first 50 rows.
+}
+
+s32 s_getnbfindalloc(u32 low, u32 high) {
+    s32 total = 0;
+    FindAlloc(-1, low, high, &total);
+    return total;
+}
+
+s32 s_getfindalloc(s32 n, char* buffer, u32 bufferSize, u32 low, u32 high) {
+    if (!buffer || !bufferSize) return 0;
+    buffer[0] = 0;
+    u32 b = FindAlloc(n, low, high, nullptr);
+    if (!b) return 0;
+    return std::snprintf(buffer, bufferSize, "| Size : %d/%d |\n", static_cast<s32>(Usable(b)),
+                         static_cast<s32>(Size(b)));
+}
+
+void s_findalloc(u32 low, u32 high) {
+    char text[64];
+    for (s32 i = 0, n = s_getnbfindalloc(low, high); i < n; ++i) s_getfindalloc(i, text, sizeof text, low, high);
+}
+
+u32 s_GetAllocatedMem() { return g.RealAllocatedMem; }
+
+u32 s_GetFreeMem() {
+    if (!g.FreeBuckets) return 0;
+    u32 total = 0;
+    for (u32 bucket = 0; bucket < S_NB_BUCKETS; ++bucket) {
+        const u32* e = BucketArray(bucket);
+        for (u32 i = 0, n = g.FreeBuckets->count[bucket]; i < n; ++i) total += Size(e[i]);
+    }
+    return total;
+}
+
+u32 s_GetNbFreeBlocks() {
+    if (!g.FreeBuckets) return 0;
+    u32 total = 0;
+    for (u32 c : g.FreeBuckets->count) total += c;
+    return total;
+}
+
+u32 s_GetLargestFree() {
+    if (!g.FreeBuckets) return 0;
+    for (s32 bucket = S_NB_BUCKETS - 1; bucket >= 0; --bucket) {
+        u32 n = g.FreeBuckets->count[bucket];
+        if (!n) continue;
+        const u32* e = BucketArray(static_cast<u32>(bucket));
+        u32 best = 0;
+        for (u32 i = 0; i < n; ++i) best = std::max(best, Size(e[i]));
+        return best;
+    }
+    return 0;
+}

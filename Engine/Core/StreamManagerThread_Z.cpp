@@ -1,0 +1,132 @@
+// StreamManager_Z: the reading thread. It opens, closes, seeks and reads; it never calls a client.
+#include "Engine/Core/StreamManager_Z.h"
+#include "Engine/Includes/String_Z.h"
+#include "Platform/OS/OS.h"
+
+namespace {
+constexpr u32 kIdleWaitMs = 100;  // a safety net: every new request signals the event anyway
+}
+
+void* StreamManager_Z::ThreadProcVoid(void* manager) {
+    static_cast<StreamManager_Z*>(manager)->ThreadLoop();
+    return nullptr;
+}
+
+void StreamManager_Z::ThreadLoop() {
+    while (!m_Stop.load()) {
+        if (m_Suspended.load()) {
+            m_WorkEvent.Wait(kIdleWaitMs);
+            continue;
+        }
+        const bool work = Thread();
+        OSYieldThread();
+        if (!work && !m_Stop.load()) m_WorkEvent.Wait(kIdleWaitMs);
+    }
+}
+
+// The open table: reopen, close and open requests, one look under the table lock each. Stops at
+// the first error.
+bool StreamManager_Z::OpenPass(u32& error) {
+    bool work = false;
+    for (s32 i = 0;; ++i) {
+        m_TableLock.Lock();
+        if (i >= m_OpenCount) {
+            m_TableLock.Unlock();
+            break;
+        }
+        OpenOp& op = m_OpenOps[i];
+        const OpenState state = op.status;
+        const u32 serial = op.serial;
+        if (state == ReopenRequested || state == CloseRequested) {
+            m_FileLock.Lock();
+            m_TableLock.Unlock();
+            const bool ok = op.file.Close();
+            m_FileLock.Unlock();
+            m_TableLock.Lock();
+            if (op.status == state && op.serial == serial) op.status = state == ReopenRequested ? OpenRequested : Closed;
+            m_TableLock.Unlock();
+            work = true;
+            if (!ok && state == ReopenRequested) {
+                error = FILE_ERROR_OPEN;
+                break;
+            }
+        } else if (state == OpenRequested) {
+            char path[256];
+            StrCopyBounded_Z(path, sizeof path, op.path);
+            const bool disc = op.disc;
+            m_FileLock.Lock();
+            m_TableLock.Unlock();
+            const bool ok = op.file.OpenPlatform(path, disc, FILE_READ);
+            const s32 size = ok ? op.file.GetSize() : 0;
+            const u32 code = op.file.GetError();
+            m_FileLock.Unlock();
+            m_TableLock.Lock();
+            if (op.status == OpenRequested && op.serial == serial) {
+                op.status = ok && code == 0 ? JustOpened : OpenFailed;
+                op.size = size;
+            }
+            m_TableLock.Unlock();
+            work = true;
+            if (!ok || code) {
+                error = code ? code : FILE_ERROR_OPEN;
+                break;
+            }
+        } else {
+            m_TableLock.Unlock();
+        }
+    }
+    return work;
+}
+
+// The first pending read whose file is open: one chunk of at most 1 MB.
+bool StreamManager_Z::ReadPass(u32& error) {
+    m_TableLock.Lock();
+    s32 index = -1;
+    for (s32 i = 0; i < m_ReadCount && index < 0; ++i) {
+        const ReadOp& op = m_ReadOps[i];
+        if (op.status != ReadPending || op.streamId < 0 || op.streamId >= m_OpenCount) continue;
+        const OpenState file = m_OpenOps[op.streamId].status;
+        if (file == JustOpened || file == Opened) index = i;
+    }
+    if (index < 0) {
+        m_TableLock.Unlock();
+        return false;
+    }
+    ReadOp& op = m_ReadOps[index];
+    const u32 serial = op.serial;
+    const s32 at = op.offset + op.done;
+    const s32 left = op.size - op.done;
+    const s32 chunk = left < kChunk ? left : kChunk;
+    u8* dst = op.buffer + op.done;
+    FileHdl_Z& file = m_OpenOps[op.streamId].file;
+    // Taken before the table lock is left: a Close from now on waits for this chunk.
+    m_FileLock.Lock();
+    m_TableLock.Unlock();
+    bool ok = file.Seek(at, 0) == at;
+    if (ok && chunk > 0) ok = file.Read(dst, chunk) == chunk;
+    const u32 code = ok ? 0 : (file.GetError() ? file.GetError() : static_cast<u32>(FILE_ERROR_OPEN));
+    m_FileLock.Unlock();
+    m_TableLock.Lock();
+    if (op.status == ReadPending && op.serial == serial) {
+        if (ok) {
+            op.done += chunk;
+            if (op.done >= op.size) op.status = ReadComplete;
+        } else {
+            op.status = ReadFailed;
+        }
+    }
+    m_TableLock.Unlock();
+    if (!ok) error = code;
+    return true;
+}
+
+bool StreamManager_Z::Thread() {
+    if (m_PassError.load() != 0 && !m_RetryAllowed.load()) return false;
+    u32 error = 0;
+    bool work = OpenPass(error);
+    if (!error) work = ReadPass(error) || work;
+    SharedResourceGuard_Z guard(m_TableLock);
+    m_RetryAllowed.store(false);
+    m_PassError.store(error);
+    return work;
+}

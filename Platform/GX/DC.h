@@ -1,0 +1,10 @@
+// The processor's data-cache and sync calls. The host's caches are coherent, so these are memory
+// fences: whatever was written before is visible to the graphics stand-in after.
+#pragma once
+
+#include "Engine/Includes/Types_Z.h"
+
+void DCStoreRange(void* start, u32 nBytes);
+void DCFlushRange(void* start, u32 nBytes);
+void DCInvalidateRange(void* start, u32 nBytes);
+void PPCSync();

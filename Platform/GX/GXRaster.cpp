@@ -1,0 +1,336 @@
+// Clipping, rasterisation and the pixel engine.
+//
+// Triangles are clipped in clip space (Sutherland-Hodgman against the frustum, or only against
+// w > 0 with clipping off), culled by the sign of their screen area (clockwise on the screen is
+// front facing), then scanned with fixed-point edge functions at 1/16 pixel and the top-left fill
+// rule over the scissor box. Depth is interpolated linearly on the screen, the other attributes
+// perspective-correct. Every step is integer or IEEE single/double arithmetic without contraction,
+// so the bytes written are the same on every machine.
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/GX/GXState.h"
+
+namespace gx {
+namespace {
+
+constexpr f32 kMinW = 1e-6f;
+constexpr s64 kSub = 16;          // sub-pixel steps per pixel
+constexpr f32 kMaxScreen = 8192;  // screen coordinates are clamped to +/- this before snapping
+
+struct ScreenVertex {
+    f32 x, y, z;  // pixels, pixels, depth in 0..0xFFFFFF
+    f32 invW;
+    f32 var[kVaryings];  // attributes multiplied by invW
+};
+
+f32 PlaneDist(int plane, const ClipVertex& v) {
+    switch (plane) {
+    case 0: return v.clip[3] + v.clip[0];
+    case 1: return v.clip[3] - v.clip[0];
+    case 2: return v.clip[3] + v.clip[1];
+    case 3: return v.clip[3] - v.clip[1];
+    case 4: return v.clip[3] + v.clip[2];  // near: z >= -w
+    case 5: return -v.clip[2];             // far: z <= 0
+    default: return v.clip[3] - kMinW;
+    }
+}
+
+s64 FloorDiv(s64 a, s64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+s64 CeilDiv(s64 a, s64 b) { return -FloorDiv(-a, b); }
+
+int FirstPlane() { return S().clipMode == GX_CLIP_ENABLE ? 0 : 6; }
+
+ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, f32 t, int nvar) {
+    ClipVertex r;
+    for (int i = 0; i < 4; ++i) r.clip[i] = a.clip[i] + t * (b.clip[i] - a.clip[i]);
+    for (int i = 0; i < nvar; ++i) r.var[i] = a.var[i] + t * (b.var[i] - a.var[i]);
+    return r;
+}
+
+bool Inside(const ClipVertex& v) {
+    for (int p = FirstPlane(); p <= 6; ++p)
+        if (PlaneDist(p, v) < 0) return false;
+    return true;
+}
+
+// Clips a convex polygon in place; answers the new vertex count.
+int ClipPolygon(ClipVertex* poly, int n, int nvar) {
+    ClipVertex tmp[16];
+    for (int p = FirstPlane(); p <= 6 && n > 0; ++p) {
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const ClipVertex& a = poly[i];
+            const ClipVertex& b = poly[(i + 1) % n];
+            const f32 da = PlaneDist(p, a), db = PlaneDist(p, b);
+            if (da >= 0) tmp[m++] = a;
+            if ((da >= 0) != (db >= 0) && m < 16) tmp[m++] = Lerp(a, b, da / (da - db), nvar);
+        }
+        n = std::min(m, 15);
+        std::copy(tmp, tmp + n, poly);
+    }
+    return n;
+}
+
+ScreenVertex ToScreen(const ClipVertex& v, int nvar) {
+    const State& s = S();
+    ScreenVertex o;
+    const f32 w = std::max(v.clip[3], kMinW);
+    o.invW = 1.0f / w;
+    const f32 nx = v.clip[0] * o.invW, ny = v.clip[1] * o.invW, nz = v.clip[2] * o.invW;
+    o.x = std::clamp(s.vp[0] + s.vp[2] * (nx + 1.0f) * 0.5f, -kMaxScreen, kMaxScreen);
+    o.y = std::clamp(s.vp[1] + s.vp[3] * (1.0f - ny) * 0.5f, -kMaxScreen, kMaxScreen);
+    f32 d = (1.0f + nz) * s.zScale + s.zOffset;
+    d = std::clamp(d, 0.0f, 1.0f);
+    d = std::clamp(s.vp[4] + d * (s.vp[5] - s.vp[4]), 0.0f, 1.0f);
+    o.z = d * 16777215.0f;
+    for (int i = 0; i < nvar; ++i) o.var[i] = v.var[i] * o.invW;
+    return o;
+}
+
+bool Compare(u32 func, u32 a, u32 b) {
+    switch (func) {
+    case GX_NEVER: return false;
+    case GX_LESS: return a < b;
+    case GX_EQUAL: return a == b;
+    case GX_LEQUAL: return a <= b;
+    case GX_GREATER: return a > b;
+    case GX_NEQUAL: return a != b;
+    case GX_GEQUAL: return a >= b;
+    default: return true;
+    }
+}
+
+bool AlphaPasses(u8 a) {
+    const State& s = S();
+    const bool p0 = Compare(s.alphaComp0, a, s.alphaRef0), p1 = Compare(s.alphaComp1, a, s.alphaRef1);
+    switch (s.alphaOp) {
+    case GX_AOP_AND: return p0 && p1;
+    case GX_AOP_OR: return p0 || p1;
+    case GX_AOP_XOR: return p0 != p1;
+    default: return p0 == p1;
+    }
+}
+
+u32 Factor(u32 f, bool forSrc, const u32* src, const u32* dst, int ch) {
+    switch (f) {
+    case GX_BL_ZERO: return 0;
+    case GX_BL_ONE: return 255;
+    case GX_BL_SRCCLR: return forSrc ? dst[ch] : src[ch];
+    case GX_BL_INVSRCCLR: return 255 - (forSrc ? dst[ch] : src[ch]);
+    case GX_BL_SRCALPHA: return src[3];
+    case GX_BL_INVSRCALPHA: return 255 - src[3];
+    case GX_BL_DSTALPHA: return dst[3];
+    default: return 255 - dst[3];
+    }
+}
+
+u32 Logic(u32 op, u32 s, u32 d) {
+    switch (op) {
+    case GX_LO_CLEAR: return 0;
+    case GX_LO_AND: return s & d;
+    case GX_LO_REVAND: return s & ~d;
+    case GX_LO_COPY: return s;
+    case GX_LO_INVAND: return ~s & d;
+    case GX_LO_NOOP: return d;
+    case GX_LO_XOR: return s ^ d;
+    case GX_LO_OR: return s | d;
+    case GX_LO_NOR: return ~(s | d);
+    case GX_LO_EQUIV: return ~(s ^ d);
+    case GX_LO_INV: return ~d;
+    case GX_LO_REVOR: return s | ~d;
+    case GX_LO_INVCOPY: return ~s;
+    case GX_LO_INVOR: return ~s | d;
+    case GX_LO_NAND: return ~(s & d);
+    default: return 0xFF;
+    }
+}
+
+// One fragment through depth, alpha compare, blending and the update masks.
+inline void WritePixel(State& s, u32 x, u32 y, u32 z, const u8 rgba[4]) {
+    const size_t i = size_t(y) * EfbWidth() + x;
+    if (s.zEnable && s.zBeforeTex) {
+        if (!Compare(s.zFunc, z, s.efbZ[i])) return;
+        if (s.zUpdate) s.efbZ[i] = z;
+    }
+    if (!AlphaPasses(rgba[3])) return;
+    if (s.zEnable && !s.zBeforeTex) {
+        if (!Compare(s.zFunc, z, s.efbZ[i])) return;
+        if (s.zUpdate) s.efbZ[i] = z;
+    }
+    s.bbox[0] = std::min(s.bbox[0], x), s.bbox[1] = std::min(s.bbox[1], y);
+    s.bbox[2] = std::max(s.bbox[2], x), s.bbox[3] = std::max(s.bbox[3], y);
+    if (s.blendMode == GX_BM_NONE && s.colorUpdate && s.alphaUpdate) {
+        s.efbColor[i] = PackColor(rgba[0], rgba[1], rgba[2], s.dstAlphaEnable ? s.dstAlpha : rgba[3]);
+        ++s.stats.pixelsWritten;
+        return;
+    }
+    const u32 old = s.efbColor[i];
+    const u32 dst[4] = {old >> 24, (old >> 16) & 255, (old >> 8) & 255, old & 255};
+    const u32 src[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
+    u32 out[4];
+    for (int c = 0; c < 4; ++c) {
+        switch (s.blendMode) {
+        case GX_BM_BLEND: {
+            const u32 v = src[c] * Factor(s.blendSrc, true, src, dst, c) + dst[c] * Factor(s.blendDst, false, src, dst, c);
+            out[c] = std::min<u32>(255, (v + 127) / 255);
+            break;
+        }
+        case GX_BM_SUBTRACT: out[c] = dst[c] > src[c] ? dst[c] - src[c] : 0; break;
+        case GX_BM_LOGIC: out[c] = Logic(s.logicOp, src[c], dst[c]) & 255; break;
+        default: out[c] = src[c]; break;
+        }
+    }
+    u32 r = dst[0], g = dst[1], b = dst[2], a = dst[3];
+    if (s.colorUpdate) r = out[0], g = out[1], b = out[2];
+    if (s.alphaUpdate) a = s.dstAlphaEnable ? s.dstAlpha : out[3];
+    s.efbColor[i] = PackColor(r, g, b, a);
+    ++s.stats.pixelsWritten;
+}
+
+// Scans one triangle whose screen area is positive (clockwise on the screen).
+void RasterTriangle(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, int nvar) {
+    const State& s = S();
+    const s64 X0 = std::lrint(v0.x * kSub), Y0 = std::lrint(v0.y * kSub);
+    const s64 X1 = std::lrint(v1.x * kSub), Y1 = std::lrint(v1.y * kSub);
+    const s64 X2 = std::lrint(v2.x * kSub), Y2 = std::lrint(v2.y * kSub);
+    const s64 area = (X1 - X0) * (Y2 - Y0) - (Y1 - Y0) * (X2 - X0);
+    if (area <= 0) return;
+
+    // Pixel box: the triangle's bounds inside the scissor box and the embedded buffer.
+    const s64 minX = std::max<s64>({std::min({X0, X1, X2}) / kSub - 1, s64(s.scissor[0]), 0});
+    const s64 minY = std::max<s64>({std::min({Y0, Y1, Y2}) / kSub - 1, s64(s.scissor[1]), 0});
+    const s64 maxX = std::min<s64>({std::max({X0, X1, X2}) / kSub + 1, s64(s.scissor[0]) + s.scissor[2] - 1,
+                                    s64(EfbWidth()) - 1});
+    const s64 maxY = std::min<s64>({std::max({Y0, Y1, Y2}) / kSub + 1, s64(s.scissor[1]) + s.scissor[3] - 1,
+                                    s64(EfbHeight()) - 1});
+    if (minX > maxX || minY > maxY) return;
+
+    // Edge k runs from vertex k to vertex k+1; E = dx * (py - y) - dy * (px - x) is positive inside.
+    const s64 ex[3] = {X0, X1, X2}, ey[3] = {Y0, Y1, Y2};
+    s64 rowE[3], stepX[3], stepY[3], bias[3];
+    const s64 px = minX * kSub + kSub / 2, py = minY * kSub + kSub / 2;
+    for (int k = 0; k < 3; ++k) {
+        const int j = (k + 1) % 3;
+        const s64 dx = ex[j] - ex[k], dy = ey[j] - ey[k];
+        rowE[k] = dx * (py - ey[k]) - dy * (px - ex[k]);
+        stepX[k] = -dy * kSub;
+        stepY[k] = dx * kSub;
+        const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+        bias[k] = topLeft ? 0 : -1;
+    }
+
+    const f64 invArea = 1.0 / f64(area);
+    const f64 dz1 = f64(v1.z) - v0.z, dz2 = f64(v2.z) - v0.z;
+    const f64 dw1 = f64(v1.invW) - v0.invW, dw2 = f64(v2.invW) - v0.invW;
+    f64 dv1[kVaryings], dv2[kVaryings];
+    for (int i = 0; i < nvar; ++i) dv1[i] = f64(v1.var[i]) - v0.var[i], dv2[i] = f64(v2.var[i]) - v0.var[i];
+
+    State& st = S();
+    for (s64 y = minY; y <= maxY; ++y) {
+        // The covered span of this row, solved from the three edge functions.
+        s64 lo = 0, hi = maxX - minX;
+        for (int k = 0; k < 3 && lo <= hi; ++k) {
+            const s64 e = rowE[k] + bias[k];
+            if (stepX[k] > 0) lo = std::max(lo, CeilDiv(-e, stepX[k]));
+            else if (stepX[k] < 0) hi = std::min(hi, FloorDiv(e, -stepX[k]));
+            else if (e < 0) hi = -1;
+        }
+        s64 e0 = rowE[0] + lo * stepX[0], e2 = rowE[2] + lo * stepX[2];
+        for (s64 j = lo; j <= hi; ++j) {
+            // Weights: vertex 1 is opposite edge 2, vertex 2 opposite edge 0.
+            const f64 b1 = f64(e2) * invArea, b2 = f64(e0) * invArea;
+            const f64 z = v0.z + b1 * dz1 + b2 * dz2;
+            const u32 z24 = z <= 0 ? 0 : z >= 16777215.0 ? 0xFFFFFF : u32(z + 0.5);
+            const f64 q = v0.invW + b1 * dw1 + b2 * dw2;
+            const f64 invQ = q > 0 ? 1.0 / q : 0.0;
+            f32 var[kVaryings];
+            for (int i = 0; i < nvar; ++i) var[i] = f32((v0.var[i] + b1 * dv1[i] + b2 * dv2[i]) * invQ);
+            u8 rgba[4];
+            ShadeFragment(var, u32(minX + j), rgba);
+            WritePixel(st, u32(minX + j), u32(y), z24, rgba);
+            e0 += stepX[0], e2 += stepX[2];
+        }
+        rowE[0] += stepY[0], rowE[1] += stepY[1], rowE[2] += stepY[2];
+    }
+}
+
+void RasterAnyWinding(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, int nvar) {
+    const f64 area = (f64(b.x) - a.x) * (f64(c.y) - a.y) - (f64(b.y) - a.y) * (f64(c.x) - a.x);
+    if (area > 0) RasterTriangle(a, b, c, nvar);
+    else RasterTriangle(a, c, b, nvar);
+}
+
+// A screen-space rectangle around a line or point, drawn as two triangles.
+void RasterQuad(const ScreenVertex* q, int nvar) {
+    RasterAnyWinding(q[0], q[1], q[2], nvar);
+    RasterAnyWinding(q[0], q[2], q[3], nvar);
+}
+
+}  // namespace
+
+void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    State& s = S();
+    const int nvar = ActiveVaryings();
+    ClipVertex poly[16] = {a, b, c};
+    int n = 3;
+    if (!(Inside(a) && Inside(b) && Inside(c))) n = ClipPolygon(poly, n, nvar);
+    if (n < 3) return;
+    ScreenVertex sv[16];
+    for (int i = 0; i < n; ++i) sv[i] = ToScreen(poly[i], nvar);
+    f64 area = 0;
+    for (int i = 0; i < n; ++i) {
+        const ScreenVertex& p = sv[i];
+        const ScreenVertex& q = sv[(i + 1) % n];
+        area += f64(p.x) * q.y - f64(q.x) * p.y;
+    }
+    if (area == 0) return;
+    const bool front = area > 0;
+    const u32 cull = s.cullMode;
+    if (cull == GX_CULL_ALL || (cull == GX_CULL_BACK && !front) || (cull == GX_CULL_FRONT && front)) {
+        ++s.stats.culled;
+        return;
+    }
+    ++s.stats.triangles;
+    for (int i = 1; i + 1 < n; ++i) {
+        if (front) RasterTriangle(sv[0], sv[i], sv[i + 1], nvar);
+        else RasterTriangle(sv[0], sv[i + 1], sv[i], nvar);
+    }
+}
+
+void DrawLine(const ClipVertex& a, const ClipVertex& b) {
+    const State& s = S();
+    const int nvar = ActiveVaryings();
+    ClipVertex p = a, q = b;
+    for (int plane = FirstPlane(); plane <= 6; ++plane) {
+        const f32 dp = PlaneDist(plane, p), dq = PlaneDist(plane, q);
+        if (dp < 0 && dq < 0) return;
+        if (dp < 0) p = Lerp(p, q, dp / (dp - dq), nvar);
+        else if (dq < 0) q = Lerp(q, p, dq / (dq - dp), nvar);
+    }
+    const ScreenVertex sp = ToScreen(p, nvar), sq = ToScreen(q, nvar);
+    const f32 half = f32(s.lineWidth) / 12.0f;
+    const bool xMajor = std::fabs(sq.x - sp.x) >= std::fabs(sq.y - sp.y);
+    const f32 ox = xMajor ? 0.0f : half, oy = xMajor ? half : 0.0f;
+    ScreenVertex quad[4] = {sp, sq, sq, sp};
+    quad[0].x -= ox, quad[0].y -= oy;
+    quad[1].x -= ox, quad[1].y -= oy;
+    quad[2].x += ox, quad[2].y += oy;
+    quad[3].x += ox, quad[3].y += oy;
+    RasterQuad(quad, nvar);
+}
+
+void DrawPoint(const ClipVertex& a) {
+    if (!Inside(a)) return;
+    const int nvar = ActiveVaryings();
+    const ScreenVertex c = ToScreen(a, nvar);
+    const f32 half = f32(S().pointSize) / 12.0f;
+    ScreenVertex quad[4] = {c, c, c, c};
+    quad[0].x -= half, quad[0].y -= half;
+    quad[1].x += half, quad[1].y -= half;
+    quad[2].x += half, quad[2].y += half;
+    quad[3].x -= half, quad[3].y += half;
+    RasterQuad(quad, nvar);
+}
+
+}  // namespace gx

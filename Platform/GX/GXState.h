@@ -1,0 +1,223 @@
+// Internal state of the graphics stand-in, shared by its source files (not for other folders).
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/GX/GX.h"
+#include "Platform/GX/GXHost.h"
+
+namespace gx {
+
+struct AttrFmt {
+    u32 cnt = 1;
+    u32 type = GX_F32;
+    u8 frac = 0;
+};
+
+struct Array {
+    const u8* base = nullptr;
+    u32 stride = 0;
+    u32 count = 0;  // 0: unknown
+};
+
+// Per-vertex attributes carried through clipping and interpolation: colour 0 and 1 (RGBA, 0..255),
+// the (s, t, q) of texture coordinates 0 and 1, and the eye depth for fog.
+constexpr int kVaryings = 16;
+constexpr int kVarColor0 = 0, kVarColor1 = 4, kVarTex0 = 8, kVarTex1 = 11, kVarEyeDepth = 14;
+constexpr int kTexGens = 2;
+
+struct Chan {
+    bool enable = false;
+    u32 ambSrc = GX_SRC_REG, matSrc = GX_SRC_VTX;
+    u32 lightMask = 0;
+    u32 diffFn = GX_DF_NONE, attnFn = GX_AF_NONE;
+};
+
+struct TexGen {
+    u32 func = GX_TG_MTX2x4, src = GX_TG_TEX0, mtx = GX_IDENTITY;
+};
+
+struct TevStage {
+    u32 coord = GX_TEXCOORD_NULL, map = GX_TEXMAP_NULL, chan = GX_COLOR_NULL;
+    u32 cin[4] = {GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC};
+    u32 ain[4] = {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA};
+    u32 cop = GX_TEV_ADD, cbias = GX_TB_ZERO, cscale = GX_CS_SCALE_1, cout = GX_TEVPREV;
+    u32 aop = GX_TEV_ADD, abias = GX_TB_ZERO, ascale = GX_CS_SCALE_1, aout = GX_TEVPREV;
+    bool cclamp = true, aclamp = true;
+    u32 kcsel = GX_TEV_KCSEL_1, kasel = GX_TEV_KCSEL_1;
+};
+
+// A decoded texture: RGBA8 texels (0xRRGGBBAA), row by row.
+struct Texture {
+    std::vector<u32> texels;
+    u32 width = 0, height = 0;
+};
+
+struct TexMap {
+    GXTexObj obj = {};
+    bool loaded = false;
+    std::shared_ptr<const Texture> decoded;
+};
+struct ClipVertex {
+    f32 clip[4];            // x, y, z, w in clip space
+    f32 var[kVaryings];
+};
+
+struct State {
+    // frame buffers
+    u32 pixelFmt = GX_PF_RGBA6_Z24;
+    std::vector<u32> efbColor;  // packed 0xRRGGBBAA, each channel already quantised
+    std::vector<u32> efbZ;
+    bool dither = false;
+    u32 clipMode = GX_CLIP_ENABLE;
+
+    // copy
+    u16 copySrc[4] = {0, 0, 640, 480};
+    u16 copyDstWidth = 640, copyDstHeight = 480;
+    u32 yScaleStep = 256;  // 8.8 source lines per destination line
+    bool vfEnable = false;
+    u8 vfilter[7] = {0, 0, 0, 64, 0, 0, 0};
+    bool fieldMode = false, halfAspect = false;
+    GXColor copyClear = {0, 0, 0, 0};
+    u32 copyClearZ = 0x00FFFFFF;
+
+    // transform
+    f32 mtxMem[64][4] = {};
+    f32 nrmMem[32][3] = {};
+    f32 proj[6] = {1, 0, 1, 0, -1, 0};  // p00 p02|p03 p11 p12|p13 p22 p23
+    u32 projType = GX_PERSPECTIVE;
+    f32 vp[6] = {0, 0, 640, 480, 0, 1};  // left top wd ht near far
+    f32 vpJitter = 0;
+    u32 scissor[4] = {0, 0, 640, 480};
+    u32 curPosMtx = GX_PNMTX0;
+    f32 zScale = 1, zOffset = 0;
+
+    // vertex input
+    AttrFmt fmt[GX_MAX_VTXFMT][GX_VA_MAX_ATTR];
+    u32 desc[GX_VA_MAX_ATTR] = {};
+    Array arrays[GX_VA_MAX_ATTR];
+    u8 lineWidth = 6, pointSize = 6;
+
+    // primitive assembly: bytes of the primitive being written (immediate) or of the list
+    std::vector<u8> immBytes;
+    bool inBegin = false;
+    u8* listBase = nullptr;
+    u32 listSize = 0, listUsed = 0;
+    bool listOverflow = false;
+    bool recordingList = false;
+
+    // pixel engine
+    bool zEnable = true;
+    u32 zFunc = GX_LEQUAL;
+    bool zUpdate = true;
+    bool zBeforeTex = true;
+    bool colorUpdate = true, alphaUpdate = true;
+    u32 alphaComp0 = GX_ALWAYS, alphaComp1 = GX_ALWAYS, alphaOp = GX_AOP_AND;
+    u8 alphaRef0 = 0, alphaRef1 = 0;
+    u32 cullMode = GX_CULL_BACK;
+    bool dstAlphaEnable = false;
+    u8 dstAlpha = 0;
+    u32 blendMode = GX_BM_NONE, blendSrc = GX_BL_ONE, blendDst = GX_BL_ZERO, logicOp = GX_LO_COPY;
+
+    // colour channels
+    u32 numChans = 1;
+    GXColor matColor[2] = {{255, 255, 255, 255}, {255, 255, 255, 255}};
+    GXColor ambColor[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+
+    // colour channels and lights
+    Chan chans[4];  // COLOR0, COLOR1, ALPHA0, ALPHA1
+    GXLightObj lights[8] = {};
+
+    // textures, coordinates, texture environment
+    TexMap maps[GX_MAX_TEXMAP];
+    GXTlutObj tluts[GX_MAX_TLUT] = {};
+    u32 numTexGens = 1;
+    TexGen texGens[8];
+    u32 numTevStages = 1;
+    TevStage tev[16];
+    s16 tevRegs[4][4] = {};  // PREV, REG0..2, signed 10-bit
+    GXColor kColors[4] = {};
+
+    // fog
+    u32 fogType = GX_FOG_NONE;
+    f32 fogStart = 0, fogEnd = 0, fogNear = 0, fogFar = 0;
+    GXColor fogColor = {0, 0, 0, 0};
+    bool fogRangeAdj = false;
+    u16 fogCenter = 320;
+    GXFogAdjTable fogTable = {};
+
+    // copies to textures, read-back
+    u16 texCopySrc[4] = {0, 0, 0, 0};
+    u16 texCopyDst[2] = {0, 0};
+    u32 texCopyFmt = GX_TF_RGBA8;
+    bool texCopyHalf = false;
+    u32 bbox[4] = {1023, 1023, 0, 0};  // left, top, right, bottom
+    u32 alphaRead = GX_READ_NONE;
+
+    // host side
+    bool record = false;
+    std::vector<std::string> recorded;
+    GXHostStats stats = {};
+};
+
+// The one state, created on first use (never destroyed, so exit hooks may still draw).
+inline State& S() {
+    static State* state = new State;
+    return *state;
+}
+void ResetState();
+
+// Recorder: formats one line when recording is on.
+void Record(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#define GX_RECORD(...) \
+    do { \
+        if (::gx::S().record) ::gx::Record(__VA_ARGS__); \
+    } while (0)
+
+// Decodes a command stream (display list or immediate primitive) and draws it.
+void DecodeCommands(const u8* data, u32 size, bool fromList);
+// Rasterises one triangle / line / point of clip-space vertices (clipping included).
+void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+void DrawLine(const ClipVertex& a, const ClipVertex& b);
+void DrawPoint(const ClipVertex& a);
+
+// Pixel format quantisation: the value a channel keeps in the embedded buffer, widened to 8 bits.
+inline u8 Quantise6(u32 v) {
+    const u32 q = v >> 2;
+    return u8((q << 2) | (q >> 4));
+}
+// A colour as the embedded buffer keeps it, quantised to the pixel format.
+inline u32 PackColor(u32 r, u32 g, u32 b, u32 a) {
+    if (S().pixelFmt == GX_PF_RGBA6_Z24) {
+        r = Quantise6(r), g = Quantise6(g), b = Quantise6(b), a = Quantise6(a);
+    } else if (S().pixelFmt == GX_PF_RGB565_Z16) {
+        r = (r & 0xF8) | (r >> 5), g = (g & 0xFC) | (g >> 6), b = (b & 0xF8) | (b >> 5), a = 255;
+    } else {
+        a = 255;  // RGB8 keeps no alpha
+    }
+    return (r << 24) | (g << 16) | (b << 8) | a;
+}
+
+inline u32 EfbWidth() { return GX_EFB_MAX_WIDTH; }
+inline u32 EfbHeight() { return GX_EFB_MAX_HEIGHT; }
+
+}  // namespace gx
+
+namespace gx {
+// Number of leading varyings the rasteriser interpolates, and the fragment colour from them
+// (texture environment and fog).
+int ActiveVaryings();
+void ShadeFragment(const f32* var, u32 x, u8 out[4]);
+// Vertex stage: colour channels (lighting) and texture-coordinate generation into the varyings.
+void LightVertex(const f32 eyePos[3], const f32 eyeNrm[3], const f32 vtxClr[2][4], f32* var);
+void GenTexCoords(const f32 pos[3], const f32 nrm[3], const f32 tex[2][2], f32* var);
+// The decoded texels of a texture object (cached until the textures are invalidated).
+std::shared_ptr<const Texture> DecodeTexture(const GXTexObj& obj);
+void InvalidateTextureCache();
+// Samples a loaded map at normalised coordinates: 0xRRGGBBAA.
+u32 SampleTexture(const TexMap& map, f32 s, f32 t);
+void ClearRect(u32 left, u32 top, u32 width, u32 height);
+}  // namespace gx

@@ -1,0 +1,265 @@
+// Texture-coordinate generation, the texture environment (TEV) and fog.
+//
+// A stage computes, per component, out = clamp(scale x (d +/- ((255 - c) a + c b) / 255 + bias))
+// with a, b, c taken as 8-bit values and d and the registers as signed 10-bit values; the result
+// goes to the stage's output register. The fragment's colour is PREV after the last stage, then fog
+// mixes in the fog colour by f = (eye depth - start) / (end - start), clamped to 0..1.
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/GX/GXState.h"
+
+namespace gx {
+
+int ActiveVaryings() {
+    const State& s = S();
+    if (s.fogType != GX_FOG_NONE) return kVarEyeDepth + 1;
+    for (u32 i = 0; i < s.numTevStages; ++i)
+        if (s.tev[i].coord < kTexGens && s.tev[i].map < GX_MAX_TEXMAP) return kVarTex1 + 3;
+    return kVarTex0;
+}
+
+void GenTexCoords(const f32 pos[3], const f32 nrm[3], const f32 tex[2][2], f32* var) {
+    const State& s = S();
+    for (u32 g = 0; g < kTexGens; ++g) {
+        f32* out = var + kVarTex0 + 3 * g;
+        if (g >= s.numTexGens) {
+            out[0] = out[1] = 0, out[2] = 1;
+            continue;
+        }
+        const TexGen& tg = s.texGens[g];
+        f32 in[4] = {0, 0, 1, 1};
+        if (tg.src == GX_TG_POS) in[0] = pos[0], in[1] = pos[1], in[2] = pos[2];
+        else if (tg.src == GX_TG_NRM) in[0] = nrm[0], in[1] = nrm[1], in[2] = nrm[2];
+        else {
+            const u32 t = tg.src >= GX_TG_TEXCOORD0 ? tg.src - GX_TG_TEXCOORD0 : tg.src - GX_TG_TEX0;
+            if (t < 2) in[0] = tex[t][0], in[1] = tex[t][1];
+        }
+        const f32(*m)[4] = &s.mtxMem[tg.mtx <= 61 ? tg.mtx : GX_IDENTITY];
+        for (int r = 0; r < 3; ++r) out[r] = m[r][0] * in[0] + m[r][1] * in[1] + m[r][2] * in[2] + m[r][3] * in[3];
+        if (tg.func == GX_TG_MTX2x4) out[2] = 1;
+    }
+}
+
+namespace {
+
+s32 Konst(const State& s, u32 sel, int comp) {
+    if (sel <= GX_TEV_KCSEL_1_8) return s32((8 - sel) * 255 / 8);
+    if (sel < GX_TEV_KCSEL_K0) return 0;
+    const GXColor& k = s.kColors[sel & 3];
+    const u8 ch[4] = {k.r, k.g, k.b, k.a};
+    if (sel < GX_TEV_KCSEL_K0_R) return ch[comp];  // the register's own component
+    return ch[(sel - GX_TEV_KCSEL_K0_R) >> 2];
+}
+
+}  // namespace
+
+namespace {
+// The start-up stage: it passes a colour channel through unchanged.
+bool PassesChannel(const TevStage& t) {
+    return t.cin[0] == GX_CC_ZERO && t.cin[1] == GX_CC_ZERO && t.cin[2] == GX_CC_ZERO && t.cin[3] == GX_CC_RASC &&
+           t.ain[0] == GX_CA_ZERO && t.ain[1] == GX_CA_ZERO && t.ain[2] == GX_CA_ZERO && t.ain[3] == GX_CA_RASA &&
+           t.cop == GX_TEV_ADD && t.aop == GX_TEV_ADD && t.cbias == GX_TB_ZERO && t.abias == GX_TB_ZERO &&
+           t.cscale == GX_CS_SCALE_1 && t.ascale == GX_CS_SCALE_1 && t.cout == GX_TEVPREV && t.aout == GX_TEVPREV;
+}
+}  // namespace
+
+void ShadeFragment(const f32* var, u32 x, u8 out[4]) {
+    const State& s = S();
+    if (s.numTevStages == 1 && s.fogType == GX_FOG_NONE && PassesChannel(s.tev[0]) &&
+        (s.tev[0].chan == GX_COLOR0A0 || s.tev[0].chan == GX_COLOR1A1)) {
+        const f32* c = var + (s.tev[0].chan == GX_COLOR0A0 ? kVarColor0 : kVarColor1);
+        for (int i = 0; i < 4; ++i) out[i] = u8(std::clamp(c[i], 0.0f, 255.0f) + 0.5f);
+        return;
+    }
+    s32 regs[4][4];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) regs[r][c] = s.tevRegs[r][c];
+    s32 ras[2][4];
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 4; ++i) ras[c][i] = s32(std::clamp(var[c * 4 + i], 0.0f, 255.0f) + 0.5f);
+    for (u32 st = 0; st < s.numTevStages; ++st) {
+        const TevStage& t = s.tev[st];
+        s32 tex[4] = {0, 0, 0, 0};
+        if (t.coord < kTexGens && t.map < GX_MAX_TEXMAP && s.maps[t.map].loaded) {
+            const f32* tc = var + kVarTex0 + 3 * t.coord;
+            const f32 q = tc[2] != 0 ? tc[2] : 1.0f;
+            const u32 c = SampleTexture(s.maps[t.map], tc[0] / q, tc[1] / q);
+            tex[0] = c >> 24, tex[1] = (c >> 16) & 255, tex[2] = (c >> 8) & 255, tex[3] = c & 255;
+        }
+        static const s32 zero[4] = {0, 0, 0, 0};
+        const s32* rc = t.chan == GX_COLOR0A0 || t.chan == GX_COLOR0 || t.chan == GX_ALPHA0 ? ras[0]
+                        : t.chan == GX_COLOR1A1 || t.chan == GX_COLOR1 || t.chan == GX_ALPHA1 ? ras[1]
+                                                                                                : zero;
+        auto colorArg = [&](u32 a, int i) -> s32 {
+            switch (a) {
+            case GX_CC_CPREV: return regs[0][i];
+            case GX_CC_APREV: return regs[0][3];
+            case GX_CC_C0: return regs[1][i];
+            case GX_CC_A0: return regs[1][3];
+            case GX_CC_C1: return regs[2][i];
+            case GX_CC_A1: return regs[2][3];
+            case GX_CC_C2: return regs[3][i];
+            case GX_CC_A2: return regs[3][3];
+            case GX_CC_TEXC: return tex[i];
+            case GX_CC_TEXA: return tex[3];
+            case GX_CC_RASC: return rc[i];
+            case GX_CC_RASA: return rc[3];
+            case GX_CC_ONE: return 255;
+            case GX_CC_HALF: return 128;
+            case GX_CC_KONST: return Konst(s, t.kcsel, i);
+            default: return 0;
+            }
+        };
+        auto alphaArg = [&](u32 a) -> s32 {
+            switch (a) {
+            case GX_CA_APREV: return regs[0][3];
+            case GX_CA_A0: return regs[1][3];
+            case GX_CA_A1: return regs[2][3];
+            case GX_CA_A2: return regs[3][3];
+            case GX_CA_TEXA: return tex[3];
+            case GX_CA_RASA: return rc[3];
+            case GX_CA_KONST: return Konst(s, t.kasel, 3);
+            default: return 0;
+            }
+        };
+        auto combine = [](s32 a, s32 b, s32 c, s32 d, u32 op, u32 bias, u32 scale, bool clamp) {
+            a = std::clamp(a, 0, 255), b = std::clamp(b, 0, 255), c = std::clamp(c, 0, 255);
+            const s32 lerp = (a * (255 - c) + b * c + 127) / 255;
+            s32 v = op == GX_TEV_SUB ? d - lerp : d + lerp;
+            v += bias == GX_TB_ADDHALF ? 128 : bias == GX_TB_SUBHALF ? -128 : 0;
+            v = scale == GX_CS_SCALE_2 ? v * 2 : scale == GX_CS_SCALE_4 ? v * 4 : scale == GX_CS_DIVIDE_2 ? v >> 1 : v;
+            return clamp ? std::clamp(v, 0, 255) : std::clamp(v, -1024, 1023);
+        };
+        s32 res[4];
+        for (int i = 0; i < 3; ++i)
+            res[i] = combine(colorArg(t.cin[0], i), colorArg(t.cin[1], i), colorArg(t.cin[2], i), colorArg(t.cin[3], i),
+                             t.cop, t.cbias, t.cscale, t.cclamp);
+        res[3] = combine(alphaArg(t.ain[0]), alphaArg(t.ain[1]), alphaArg(t.ain[2]), alphaArg(t.ain[3]), t.aop,
+                         t.abias, t.ascale, t.aclamp);
+        for (int i = 0; i < 3; ++i) regs[t.cout & 3][i] = res[i];
+        regs[t.aout & 3][3] = res[3];
+    }
+    s32 c[4];
+    for (int i = 0; i < 4; ++i) c[i] = std::clamp(regs[0][i], 0, 255);
+    if (s.fogType != GX_FOG_NONE) {
+        f32 depth = var[kVarEyeDepth];
+        if (s.fogRangeAdj && s.fogTable.bandWidth) {
+            const u32 dx = x > s.fogCenter ? x - s.fogCenter : s.fogCenter - x;
+            depth *= f32(s.fogTable.r[std::min<u32>(9, dx / s.fogTable.bandWidth)]) / 256.0f;
+        }
+        const f32 range = s.fogEnd - s.fogStart;
+        const f32 f = range > 0 ? std::clamp((depth - s.fogStart) / range, 0.0f, 1.0f) : (depth >= s.fogEnd ? 1.0f : 0.0f);
+        const s32 f8 = s32(f * 256.0f + 0.5f);
+        const s32 fc[3] = {s.fogColor.r, s.fogColor.g, s.fogColor.b};
+        for (int i = 0; i < 3; ++i) c[i] = (c[i] * (256 - f8) + fc[i] * f8 + 128) >> 8;
+    }
+    for (int i = 0; i < 4; ++i) out[i] = u8(c[i]);
+}
+
+}  // namespace gx
+
+using namespace gx;
+
+void GXSetNumTexGens(u8 nTexGens) {
+    GX_RECORD("GXSetNumTexGens(%u)", nTexGens);
+    S().numTexGens = std::min<u32>(nTexGens, 8);
+}
+
+void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx, GXBool normalize, u32 postMtx) {
+    GX_RECORD("GXSetTexCoordGen2(%u, %u, %u, %u, %u, %u)", dst, func, src, mtx, normalize, postMtx);
+    if (dst < 8) S().texGens[dst] = TexGen{func, src, mtx};
+}
+
+void GXSetNumTevStages(u8 nStages) {
+    GX_RECORD("GXSetNumTevStages(%u)", nStages);
+    S().numTevStages = std::clamp<u32>(nStages, 1, 16);
+}
+
+void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, u32 map, GXChannelID color) {
+    GX_RECORD("GXSetTevOrder(%u, %u, %u, %u)", stage, coord, map, color);
+    if (stage >= 16) return;
+    TevStage& t = S().tev[stage];
+    t.coord = coord, t.map = map, t.chan = color;
+}
+
+void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d) {
+    GX_RECORD("GXSetTevColorIn(%u, %u, %u, %u, %u)", stage, a, b, c, d);
+    if (stage >= 16) return;
+    TevStage& t = S().tev[stage];
+    t.cin[0] = a, t.cin[1] = b, t.cin[2] = c, t.cin[3] = d;
+}
+
+void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GXTevAlphaArg d) {
+    GX_RECORD("GXSetTevAlphaIn(%u, %u, %u, %u, %u)", stage, a, b, c, d);
+    if (stage >= 16) return;
+    TevStage& t = S().tev[stage];
+    t.ain[0] = a, t.ain[1] = b, t.ain[2] = c, t.ain[3] = d;
+}
+
+void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp, GXTevRegID out) {
+    GX_RECORD("GXSetTevColorOp(%u, %u, %u, %u, %u, %u)", stage, op, bias, scale, clamp, out);
+    if (stage >= 16) return;
+    TevStage& t = S().tev[stage];
+    t.cop = op, t.cbias = bias, t.cscale = scale, t.cclamp = clamp, t.cout = out;
+}
+
+void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp, GXTevRegID out) {
+    GX_RECORD("GXSetTevAlphaOp(%u, %u, %u, %u, %u, %u)", stage, op, bias, scale, clamp, out);
+    if (stage >= 16) return;
+    TevStage& t = S().tev[stage];
+    t.aop = op, t.abias = bias, t.ascale = scale, t.aclamp = clamp, t.aout = out;
+}
+
+void GXSetTevColor(GXTevRegID reg, GXColor c) {
+    GX_RECORD("GXSetTevColor(%u, %u, %u, %u, %u)", reg, c.r, c.g, c.b, c.a);
+    s16* r = S().tevRegs[reg & 3];
+    r[0] = c.r, r[1] = c.g, r[2] = c.b, r[3] = c.a;
+}
+
+void GXSetTevColorS10(GXTevRegID reg, GXColorS10 c) {
+    GX_RECORD("GXSetTevColorS10(%u, %d, %d, %d, %d)", reg, c.r, c.g, c.b, c.a);
+    s16* r = S().tevRegs[reg & 3];
+    auto s10 = [](s16 v) { return s16(std::clamp<int>(v, -1024, 1023)); };
+    r[0] = s10(c.r), r[1] = s10(c.g), r[2] = s10(c.b), r[3] = s10(c.a);
+}
+
+void GXSetTevKColor(GXTevKColorID id, GXColor color) {
+    GX_RECORD("GXSetTevKColor(%u, %u, %u, %u, %u)", id, color.r, color.g, color.b, color.a);
+    S().kColors[id & 3] = color;
+}
+void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel) {
+    GX_RECORD("GXSetTevKColorSel(%u, %u)", stage, sel);
+    if (stage < 16) S().tev[stage].kcsel = sel;
+}
+void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel) {
+    GX_RECORD("GXSetTevKAlphaSel(%u, %u)", stage, sel);
+    if (stage < 16) S().tev[stage].kasel = sel;
+}
+
+void GXSetFog(GXFogType type, f32 startz, f32 endz, f32 nearz, f32 farz, GXColor color) {
+    GX_RECORD("GXSetFog(%u, %g, %g, %g, %g)", type, startz, endz, nearz, farz);
+    State& s = S();
+    s.fogType = type == GX_FOG_NONE ? GX_FOG_NONE : GX_FOG_LIN;
+    s.fogStart = startz, s.fogEnd = endz, s.fogNear = nearz, s.fogFar = farz, s.fogColor = color;
+}
+
+void GXInitFogAdjTable(GXFogAdjTable* table, u16 width, const Mtx44 projmtx) {
+    const u32 half = std::max<u32>(1, width / 2u);
+    table->bandWidth = u16(std::max<u32>(1, (half + 9) / 10));
+    const f32 sx = projmtx[0][0] != 0 ? projmtx[0][0] : 1.0f;
+    for (int i = 0; i < 10; ++i) {
+        // The eye ray through the band's middle column: its length per unit of eye depth.
+        const f32 ndc = (f32(i) + 0.5f) * table->bandWidth / f32(half);
+        const f32 slope = ndc / sx;
+        table->r[i] = u16(std::lround(std::sqrt(1.0f + slope * slope) * 256.0f));
+    }
+}
+
+void GXSetFogRangeAdj(GXBool enable, u16 center, const GXFogAdjTable* table) {
+    GX_RECORD("GXSetFogRangeAdj(%u, %u)", enable, center);
+    State& s = S();
+    s.fogRangeAdj = enable && table;
+    s.fogCenter = center;
+    if (table) s.fogTable = *table;
+}

@@ -1,0 +1,268 @@
+// Texture objects, palettes, the decoders of the tiled big-endian texture layouts, and sampling.
+//
+// Layouts: textures are stored in tiles, tiles left to right then top to bottom; each tile holds
+// its pixels row by row. I4, C4: 8 x 8 tiles of 4-bit texels (the first pixel in the high nibble);
+// I8, IA4, C8: 8 x 4 tiles of bytes; IA8, RGB565, RGB5A3, C14X2: 4 x 4 tiles of big-endian 16-bit
+// words; RGBA8: 4 x 4 tiles of 64 bytes, the 16 alpha-red pairs then the 16 green-blue pairs;
+// CMPR: 8 x 8 tiles of four 4 x 4 blocks (top-left, top-right, bottom-left, bottom-right), each two
+// big-endian RGB565 end points and 4 bytes of 2-bit indices (a byte a row, the first pixel in the
+// top bits). When the first end point is greater, the two middle colours are (2a + b) / 3 and
+// (a + 2b) / 3; otherwise the third is (a + b) / 2 and the fourth transparent black.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "Platform/GX/GXState.h"
+#include "Platform/OS/OS.h"
+
+namespace gx {
+namespace {
+
+u16 Be16(const u8* p) { return u16((p[0] << 8) | p[1]); }
+u32 Pack(u32 r, u32 g, u32 b, u32 a) { return (r << 24) | (g << 16) | (b << 8) | a; }
+u32 Expand5(u32 v) { return (v << 3) | (v >> 2); }
+u32 Expand6(u32 v) { return (v << 2) | (v >> 4); }
+u32 Expand3(u32 v) { return (v << 5) | (v << 2) | (v >> 1); }
+
+u32 FromRGB565(u16 v) { return Pack(Expand5(v >> 11), Expand6((v >> 5) & 63), Expand5(v & 31), 255); }
+u32 FromRGB5A3(u16 v) {
+    if (v & 0x8000) return Pack(Expand5((v >> 10) & 31), Expand5((v >> 5) & 31), Expand5(v & 31), 255);
+    return Pack(((v >> 8) & 15) * 17, ((v >> 4) & 15) * 17, (v & 15) * 17, Expand3((v >> 12) & 7));
+}
+u32 FromIA8(u16 v) {
+    const u32 i = v & 255;
+    return Pack(i, i, i, v >> 8);
+}
+
+struct Tile {
+    u32 w, h, bits;
+};
+Tile TileOf(u32 fmt) {
+    switch (fmt) {
+    case GX_TF_I4: case GX_TF_C4: return {8, 8, 4};
+    case GX_TF_I8: case GX_TF_IA4: case GX_TF_C8: return {8, 4, 8};
+    case GX_TF_RGBA8: return {4, 4, 32};
+    case GX_TF_CMPR: return {8, 8, 4};
+    default: return {4, 4, 16};
+    }
+}
+
+using CacheKey = std::tuple<const void*, u32, u32, u32, const void*, u32, u32>;
+std::map<CacheKey, std::shared_ptr<Texture>>& Cache() {
+    static auto* cache = new std::map<CacheKey, std::shared_ptr<Texture>>;
+    return *cache;
+}
+
+u32 PaletteEntry(const GXTlutObj& t, u32 index) {
+    if (!t.lut || index >= t.entries) return 0;
+    const u16 v = Be16(static_cast<const u8*>(t.lut) + index * 2);
+    switch (t.format) {
+    case GX_TL_RGB565: return FromRGB565(v);
+    case GX_TL_RGB5A3: return FromRGB5A3(v);
+    default: return FromIA8(v);
+    }
+}
+
+void DecodeCMPRBlock(const u8* b, u32* out, u32 stride) {
+    const u16 c0 = Be16(b), c1 = Be16(b + 2);
+    u32 pal[4];
+    pal[0] = FromRGB565(c0);
+    pal[1] = FromRGB565(c1);
+    auto ch = [](u32 c, int s) { return (c >> s) & 255; };
+    for (int k = 0; k < 2; ++k) {
+        u32 r, g, bl, a = 255;
+        if (c0 > c1) {
+            const u32 p = k == 0 ? pal[0] : pal[1], q = k == 0 ? pal[1] : pal[0];
+            r = (2 * ch(p, 24) + ch(q, 24)) / 3, g = (2 * ch(p, 16) + ch(q, 16)) / 3, bl = (2 * ch(p, 8) + ch(q, 8)) / 3;
+        } else if (k == 0) {
+            r = (ch(pal[0], 24) + ch(pal[1], 24)) / 2, g = (ch(pal[0], 16) + ch(pal[1], 16)) / 2;
+            bl = (ch(pal[0], 8) + ch(pal[1], 8)) / 2;
+        } else {
+            r = g = bl = a = 0;
+        }
+        pal[2 + k] = Pack(r, g, bl, a);
+    }
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) out[y * stride + x] = pal[(b[4 + y] >> (6 - 2 * x)) & 3];
+}
+
+}  // namespace
+
+void InvalidateTextureCache() { Cache().clear(); }
+
+std::shared_ptr<const Texture> DecodeTexture(const GXTexObj& obj) {
+    if (!obj.image || obj.width == 0 || obj.height == 0) return nullptr;
+    const State& s = S();
+    const GXTlutObj* tlut = obj.ci ? &s.tluts[obj.tlut % GX_MAX_TLUT] : nullptr;
+    const CacheKey key{obj.image, obj.format, obj.width, obj.height, tlut ? tlut->lut : nullptr,
+                       tlut ? tlut->format : 0, tlut ? tlut->entries : 0};
+    auto& cache = Cache();
+    auto found = cache.find(key);
+    if (found != cache.end()) return found->second;
+    if (cache.size() >= 512) cache.clear();
+
+    std::shared_ptr<Texture> made = std::make_shared<Texture>();
+    cache[key] = made;
+    Texture& tex = *made;
+    const u32 w = obj.width, h = obj.height, fmt = obj.format;
+    tex.width = w, tex.height = h;
+    tex.texels.assign(size_t(w) * h, 0);
+    const Tile t = TileOf(fmt);
+    const u32 tilesX = (w + t.w - 1) / t.w, tilesY = (h + t.h - 1) / t.h;
+    const u8* src = static_cast<const u8*>(obj.image);
+    std::vector<u32> tile(64);
+    for (u32 ty = 0; ty < tilesY; ++ty) {
+        for (u32 tx = 0; tx < tilesX; ++tx) {
+            const u8* p = src;
+            if (fmt == GX_TF_CMPR) {
+                for (int blk = 0; blk < 4; ++blk) DecodeCMPRBlock(p + blk * 8, &tile[(blk >> 1) * 32 + (blk & 1) * 4], 8);
+                src += 32;
+            } else if (fmt == GX_TF_RGBA8) {
+                for (int i = 0; i < 16; ++i) tile[i] = Pack(p[i * 2 + 1], p[32 + i * 2], p[32 + i * 2 + 1], p[i * 2]);
+                src += 64;
+            } else {
+                for (u32 i = 0; i < t.w * t.h; ++i) {
+                    u32 c = 0;
+                    switch (fmt) {
+                    case GX_TF_I4: {
+                        const u32 v = (p[i / 2] >> ((i & 1) ? 0 : 4)) & 15;
+                        c = Pack(v * 17, v * 17, v * 17, v * 17);
+                        break;
+                    }
+                    case GX_TF_C4: c = PaletteEntry(*tlut, (p[i / 2] >> ((i & 1) ? 0 : 4)) & 15); break;
+                    case GX_TF_I8: c = Pack(p[i], p[i], p[i], p[i]); break;
+                    case GX_TF_IA4: {
+                        const u32 in = (p[i] & 15) * 17;
+                        c = Pack(in, in, in, (p[i] >> 4) * 17);
+                        break;
+                    }
+                    case GX_TF_C8: c = PaletteEntry(*tlut, p[i]); break;
+                    case GX_TF_IA8: c = FromIA8(Be16(p + i * 2)); break;
+                    case GX_TF_RGB565: c = FromRGB565(Be16(p + i * 2)); break;
+                    case GX_TF_RGB5A3: c = FromRGB5A3(Be16(p + i * 2)); break;
+                    case GX_TF_C14X2: c = PaletteEntry(*tlut, Be16(p + i * 2) & 0x3FFF); break;
+                    default: break;
+                    }
+                    tile[i] = c;
+                }
+                src += 32;
+            }
+            for (u32 y = 0; y < t.h; ++y) {
+                for (u32 x = 0; x < t.w; ++x) {
+                    const u32 px = tx * t.w + x, py = ty * t.h + y;
+                    if (px < w && py < h) tex.texels[size_t(py) * w + px] = tile[y * t.w + x];
+                }
+            }
+        }
+    }
+    return made;
+}
+
+namespace {
+inline u32 Wrap(s32 v, u32 size, u32 mode) {
+    const s32 n = s32(size);
+    if (u32(v) < size) return u32(v);  // inside: every mode agrees
+    if (mode == GX_REPEAT && (size & (size - 1)) == 0) return u32(v) & (size - 1);
+    switch (mode) {
+    case GX_REPEAT: return u32(((v % n) + n) % n);
+    case GX_MIRROR: {
+        const s32 m = ((v % (2 * n)) + 2 * n) % (2 * n);
+        return u32(m < n ? m : 2 * n - 1 - m);
+    }
+    default: return u32(std::clamp(v, 0, n - 1));
+    }
+}
+}  // namespace
+
+u32 SampleTexture(const TexMap& map, f32 s, f32 t) {
+    const Texture* tex = map.decoded.get();
+    if (!tex || tex->texels.empty()) return 0;
+    const GXTexObj& o = map.obj;
+    // Coordinates far outside the texture are folded first so the fixed-point step cannot overflow.
+    const f32 fs = std::clamp(s, -4096.0f, 4096.0f) * f32(tex->width);
+    const f32 ft = std::clamp(t, -4096.0f, 4096.0f) * f32(tex->height);
+    if (o.magFilter == GX_NEAR) {
+        const u32 x = Wrap(s32(std::floor(fs)), tex->width, o.wrapS);
+        const u32 y = Wrap(s32(std::floor(ft)), tex->height, o.wrapT);
+        return tex->texels[size_t(y) * tex->width + x];
+    }
+    // Bilinear with 8-bit weights.
+    const s32 us = s32(std::floor((fs - 0.5f) * 256.0f)), vt = s32(std::floor((ft - 0.5f) * 256.0f));
+    const s32 x0 = us >> 8, y0 = vt >> 8;
+    const u32 wx = u32(us & 255), wy = u32(vt & 255);
+    const u32 xa = Wrap(x0, tex->width, o.wrapS), xb = Wrap(x0 + 1, tex->width, o.wrapS);
+    const u32 ya = Wrap(y0, tex->height, o.wrapT), yb = Wrap(y0 + 1, tex->height, o.wrapT);
+    const u32 c00 = tex->texels[size_t(ya) * tex->width + xa], c10 = tex->texels[size_t(ya) * tex->width + xb];
+    const u32 c01 = tex->texels[size_t(yb) * tex->width + xa], c11 = tex->texels[size_t(yb) * tex->width + xb];
+    u32 out = 0;
+    for (int sh = 24; sh >= 0; sh -= 8) {
+        const u32 top = ((c00 >> sh) & 255) * (256 - wx) + ((c10 >> sh) & 255) * wx;
+        const u32 bot = ((c01 >> sh) & 255) * (256 - wx) + ((c11 >> sh) & 255) * wx;
+        out |= (((top * (256 - wy) + bot * wy) + 32768) >> 16) << sh;
+    }
+    return out;
+}
+
+}  // namespace gx
+
+using namespace gx;
+
+void GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, GXTexFmt format,
+                  GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap) {
+    (void)mipmap;
+    *obj = GXTexObj{image, width, height, format, u8(wrapS), u8(wrapT), GX_LINEAR, GX_LINEAR, 0, 0};
+}
+
+void GXInitTexObjCI(GXTexObj* obj, const void* image, u16 width, u16 height, GXCITexFmt format,
+                    GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap, u32 tlutName) {
+    GXInitTexObj(obj, image, width, height, format, wrapS, wrapT, mipmap);
+    obj->ci = 1;
+    obj->tlut = tlutName;
+}
+
+void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, f32, f32, f32, GXBool, GXBool,
+                     GXAnisotropy) {
+    obj->minFilter = u8(minFilt);
+    obj->magFilter = magFilt == GX_NEAR ? GX_NEAR : GX_LINEAR;
+}
+
+void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id) {
+    GX_RECORD("GXLoadTexObj(%u, %ux%u fmt %u)", id, obj->width, obj->height, obj->format);
+    if (id >= GX_MAX_TEXMAP) return;
+    TexMap& m = S().maps[id];
+    m.obj = *obj;
+    m.loaded = true;
+    m.decoded = DecodeTexture(*obj);
+}
+
+void GXInitTlutObj(GXTlutObj* obj, const void* lut, GXTlutFmt format, u16 entries) {
+    *obj = GXTlutObj{lut, format, entries};
+}
+
+void GXLoadTlut(const GXTlutObj* obj, u32 tlutName) {
+    GX_RECORD("GXLoadTlut(%u, %u)", tlutName, obj->entries);
+    S().tluts[tlutName % GX_MAX_TLUT] = *obj;
+    // Palettes are read at decode time: textures decoded with the old one are stale.
+    InvalidateTextureCache();
+    for (TexMap& m : S().maps) m.decoded = m.loaded ? DecodeTexture(m.obj) : nullptr;
+}
+
+u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool mipmap, u8 maxLod) {
+    const Tile t = TileOf(format);
+    const u32 tileBytes = format == GX_TF_RGBA8 ? 64 : 32;
+    u32 w = width, h = height, size = 0;
+    const u32 levels = mipmap ? std::max<u32>(1, maxLod + 1u) : 1;
+    for (u32 l = 0; l < levels; ++l) {
+        size += ((w + t.w - 1) / t.w) * ((h + t.h - 1) / t.h) * tileBytes;
+        if (w == 1 && h == 1) break;
+        w = std::max<u32>(1, w / 2), h = std::max<u32>(1, h / 2);
+    }
+    return size;
+}
+
+void GXInvalidateTexAll() {
+    GX_RECORD("GXInvalidateTexAll()");
+    InvalidateTextureCache();
+    for (TexMap& m : S().maps) m.decoded = m.loaded ? DecodeTexture(m.obj) : nullptr;
+}

@@ -1,0 +1,13 @@
+// Image files of captured frames: PNG (8-bit RGB, stored deflate blocks, so no compression library
+// is needed and the bytes depend only on the pixels) and TGA (uncompressed 24-bit, top-left origin).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// File bytes of an RGB image (3 bytes a pixel, top line first).
+std::vector<uint8_t> HostEncodePNG(const uint8_t* rgb, uint32_t width, uint32_t height);
+std::vector<uint8_t> HostEncodeTGA(const uint8_t* rgb, uint32_t width, uint32_t height);
+// Writes bytes to a file; false (with a report) when it cannot.
+bool HostWriteFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,0 +1,9 @@
+// Each retrace: the window shows the picture, then the capture writes it when asked.
+#include "Platform/Host/HostPresent.h"
+
+void HostPresentFrame(const VIHostFrame& frame) {
+    HostWindowPresent(frame);
+    HostCapturePresent(frame);
+}
+
+void HostPresentInstall() { VIHostSetPresentHook(&HostPresentFrame); }

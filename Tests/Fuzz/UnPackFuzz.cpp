@@ -1,0 +1,25 @@
+// libFuzzer target of the expander: any bytes, as a whole stream and as raw groups, into a
+// destination of the header's size or of a size the input chooses. Built and run by scripts/fuzz.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Engine/Core/UnPack_Z.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The stream as it comes, into a buffer of its own.
+    {
+        UnPack_Z unpack(data, static_cast<u32>(size));
+        if (unpack.IsValid() && unpack.GetUnPackedSize() > 0) {
+            volatile u8 sink = unpack.GetUnPackedData()[unpack.GetUnPackedSize() - 1];
+            (void)sink;
+        }
+    }
+    // Raw groups into an exact destination whose size the first two bytes choose.
+    if (size >= 2) {
+        const u32 n = (u32(data[0]) << 8) | data[1];
+        std::vector<u8> out(n);
+        UnPack_Z::DecodeRS(data + 2, data + size, out.data(), n);
+    }
+    return 0;
+}

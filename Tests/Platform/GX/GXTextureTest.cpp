@@ -1,0 +1,137 @@
+// Texture decoders (tiled big-endian layouts), palettes, wrap and filtering.
+#include <gtest/gtest.h>
+
+#include "Platform/GX/GXState.h"
+#include "Tests/Platform/GX/GXTestScene.h"
+#include "Tests/Support/ByteWriter.h"
+
+namespace {
+
+u32 Px(const GXTexObj& obj, u32 x, u32 y) { return gx::DecodeTexture(obj)->texels[y * obj.width + x]; }
+
+GXTexObj Obj(const ByteWriter& w, u16 width, u16 height, GXTexFmt fmt) {
+    GXTexObj obj;
+    GXInitTexObj(&obj, w.Data(), width, height, fmt, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    return obj;
+}
+
+}  // namespace
+
+TEST(GXTexture, Rgb565AndRgb5A3InBothEncodings) {
+    gxtest::ScreenSetup();
+    ByteWriter w;
+    w.U16(0xF800).U16(0x07E0).U16(0x001F).U16(0xFFFF).Fill(24);
+    GXTexObj obj = Obj(w, 4, 4, GX_TF_RGB565);
+    EXPECT_EQ(Px(obj, 0, 0), 0xFF0000FFu);
+    EXPECT_EQ(Px(obj, 1, 0), 0x00FF00FFu);
+    EXPECT_EQ(Px(obj, 2, 0), 0x0000FFFFu);
+    EXPECT_EQ(Px(obj, 3, 0), 0xFFFFFFFFu);
+
+    ByteWriter a;
+    // Opaque RGB555 red; A3 R4 G4 B4 with alpha 3 (0x6D), red 0xF, green 0x8, blue 0x1.
+    a.U16(0xFC00).U16(0x3F81).Fill(28);
+    obj = Obj(a, 4, 4, GX_TF_RGB5A3);
+    EXPECT_EQ(Px(obj, 0, 0), 0xFF0000FFu);
+    EXPECT_EQ(Px(obj, 1, 0), 0xFF88116Du);
+}
+
+TEST(GXTexture, Rgba8TilesHoldAlphaRedThenGreenBlue) {
+    gxtest::ScreenSetup();
+    ByteWriter w;
+    for (int i = 0; i < 16; ++i) w.U8(u8(0x80 + i)).U8(u8(i));        // alpha, red
+    for (int i = 0; i < 16; ++i) w.U8(u8(0x40 + i)).U8(u8(0x20 + i));  // green, blue
+    GXTexObj obj = Obj(w, 4, 4, GX_TF_RGBA8);
+    EXPECT_EQ(Px(obj, 0, 0), 0x00402080u);
+    EXPECT_EQ(Px(obj, 1, 2), 0x09492989u);  // pixel 9 of the tile
+}
+
+TEST(GXTexture, TextureWiderThanOneTileOrdersTilesLeftToRight) {
+    gxtest::ScreenSetup();
+    ByteWriter w;  // I8: 8 x 4 tiles; a 16 x 4 texture is two tiles side by side
+    for (int t = 0; t < 2; ++t)
+        for (int i = 0; i < 32; ++i) w.U8(u8(t * 100 + i));
+    GXTexObj obj = Obj(w, 16, 4, GX_TF_I8);
+    EXPECT_EQ(Px(obj, 0, 0), 0x00000000u);
+    EXPECT_EQ(Px(obj, 7, 1), 0x0F0F0F0Fu);
+    EXPECT_EQ(Px(obj, 8, 0), 0x64646464u);
+    EXPECT_EQ(Px(obj, 15, 3), u32(131) * 0x01010101u);
+}
+
+TEST(GXTexture, PaletteFormatsC4AndC8) {
+    gxtest::ScreenSetup();
+    ByteWriter lut;
+    lut.U16(0x0000).U16(0xF800).U16(0x07E0).U16(0x001F);
+    GXTlutObj tlut;
+    GXInitTlutObj(&tlut, lut.Data(), GX_TL_RGB565, 4);
+    GXLoadTlut(&tlut, GX_TLUT0);
+    ByteWriter c4;  // 8 x 8 tile of 4-bit indices: first pixel in the high nibble
+    c4.U8(0x12).U8(0x30).Fill(30);
+    GXTexObj obj;
+    GXInitTexObjCI(&obj, c4.Data(), 8, 8, GX_TF_C4, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT0);
+    EXPECT_EQ(Px(obj, 0, 0), 0xFF0000FFu);
+    EXPECT_EQ(Px(obj, 1, 0), 0x00FF00FFu);
+    EXPECT_EQ(Px(obj, 2, 0), 0x0000FFFFu);
+    EXPECT_EQ(Px(obj, 3, 0), 0x000000FFu);
+
+    ByteWriter lut2;
+    lut2.U16(0x7F00).U16(0xFFFF);  // RGB5A3: translucent-coded red, opaque white
+    GXInitTlutObj(&tlut, lut2.Data(), GX_TL_RGB5A3, 2);
+    GXLoadTlut(&tlut, GX_TLUT1);
+    ByteWriter c8;
+    c8.U8(1).U8(0).Fill(30);
+    GXInitTexObjCI(&obj, c8.Data(), 8, 4, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT1);
+    EXPECT_EQ(Px(obj, 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(Px(obj, 1, 0), 0xFF0000FFu);  // alpha 7 of 7, red 15, green and blue 0
+}
+
+TEST(GXTexture, CmprInBothModes) {
+    gxtest::ScreenSetup();
+    ByteWriter w;
+    // Block 0: red > blue, four colours; indices row 0: 0, 1, 2, 3.
+    w.U16(0xF800).U16(0x001F).U8(0x1B).U8(0).U8(0).U8(0);
+    // Block 1: first end point not greater: three colours and transparent.
+    w.U16(0x001F).U16(0xF800).U8(0x1B).U8(0).U8(0).U8(0);
+    w.Fill(16);
+    GXTexObj obj = Obj(w, 8, 8, GX_TF_CMPR);
+    EXPECT_EQ(Px(obj, 0, 0), 0xFF0000FFu);
+    EXPECT_EQ(Px(obj, 1, 0), 0x0000FFFFu);
+    EXPECT_EQ(Px(obj, 2, 0), 0xAA0055FFu);  // (2 red + blue) / 3
+    EXPECT_EQ(Px(obj, 3, 0), 0x5500AAFFu);
+    EXPECT_EQ(Px(obj, 4, 0), 0x0000FFFFu);  // block 1 sits right of block 0
+    EXPECT_EQ(Px(obj, 6, 0), 0x7F007FFFu);  // (blue + red) / 2
+    EXPECT_EQ(Px(obj, 7, 0), 0x00000000u);  // transparent
+    EXPECT_EQ(Px(obj, 0, 4), 0x000000FFu);  // block 2 (zero end points)
+}
+
+TEST(GXTexture, BufferSizes) {
+    EXPECT_EQ(GXGetTexBufferSize(640, 480, GX_TF_RGBA8, GX_FALSE, 0), 640u * 480 * 4);
+    EXPECT_EQ(GXGetTexBufferSize(3, 3, GX_TF_C4, GX_FALSE, 0), 32u);
+    EXPECT_EQ(GXGetTexBufferSize(16, 16, GX_TF_RGB565, GX_TRUE, 1), 512u + 128u);
+}
+
+TEST(GXTexture, SampledQuadShowsTexelsWithWrapAndFilter) {
+    gxtest::ScreenSetup();
+    ByteWriter w;  // 4 x 4 I8 of a 8 x 4 tile layout: column x has intensity 60 x
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) w.U8(u8(x < 4 ? 60 * x : 0));
+    GXTexObj obj;
+    GXInitTexObj(&obj, w.Data(), 4, 4, GX_TF_I8, GX_REPEAT, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXSetVtxAttrFmt(GX_VTXFMT5, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+    // 8 x 4 pixels over s 0..2 (repeats once), t 0..1.
+    GXBegin(GX_QUADS, GX_VTXFMT5, 4);
+    GXPosition3f32(0, 0, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(0, 0);
+    GXPosition3f32(8, 0, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(2, 0);
+    GXPosition3f32(8, 4, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(2, 1);
+    GXPosition3f32(0, 4, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(0, 1);
+    GXEnd();
+    for (u32 x = 0; x < 8; ++x) EXPECT_EQ(GXHostPeekColor(x, 1).r, gxtest::Q6(60 * (x % 4))) << x;
+}
