@@ -1,6 +1,73 @@
-// GCSoundManager_Z: the console's sound manager on the audio voices.
+// GCSoundManager_Z: the console's sound manager: the generic manager's 32 tracks played on voices
+// of the audio library (AX, with the MIX mixer and the AI output), samples in the second memory
+// bank, and volume, pan, span, pitch, mute and the end of playback applied every frame.
+//
+// Threads: main thread only, but for callbackForAudioFrame, which AX runs on its mixer thread and
+// which only updates the mixer's settings. callbackDropVoice runs only inside AXAcquireVoice (on
+// the main thread); a voice that ends is seen through its published state by CheckTrack.
+//
+// Streamed dialogue and music (the stream of a voice record, the music track) are the streamed
+// sound's code; here a streamed track keeps the generic answers.
 #pragma once
 
+#include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
+#include "Engine/Wii/GCSoundBF_Z.h"
+#include "Platform/AX/AX.h"
 
-class GCSoundManager_Z : public SoundManager_Z {};
+// The voice parameters of a sound: the four parameter blocks that AX takes (38 16-bit words).
+struct SndDatas_Z {
+    AXPBADDR Addr;
+    AXPBSRC Src;
+    AXPBADPCM Adpcm;
+    AXPBADPCMLOOP AdpcmLoop;
+};
+static_assert(sizeof(SndDatas_Z) == 38 * 2, "the four parameter blocks");
+
+// The voice record of one track.
+struct SndEmiter_Z {
+    AXVPB* vpb = nullptr;
+    f32 PlayTime = 0.0f;
+    DynArray_Z<u8, 256, 0, 0, 4> LipSync;
+};
+
+class GCSoundManager_Z : public SoundManager_Z {
+public:
+    GCSoundManager_Z();
+    ~GCSoundManager_Z() override;
+
+    void Shut() override;
+    void Minimize() override;
+    bool Init() override;
+    void Update(f32 seconds) override;
+    void Draw(DrawInfo_Z& info) override;
+    void CheckTrack(s32 track) override;
+    void Reset() override;
+    void Clean() override;
+    void SetMuteState(u32 bits) override;
+    s32 OpenStreamBF(const char* name) override;
+    void CloseStreamBF() override;
+
+    s32 PlaySound(Sound_ZHdl& sound, u32 flags, const Node_ZHdl& node, BoneNode_Z* bone) override;
+    using SoundManager_Z::StopSound;
+    void StopSound(s32 track) override;
+    void FreeSound(void* sound) override;
+    f32 GetTrackTime(s32 track) override;
+    void GetTrackName(s32 track, String_Z<256>& name) override;
+    f32 GetDlgDTime(s32 track) override;
+
+    void SetVolume(s32 track, f32 volume);
+    // The mixer input for a volume, in tenths of a decibel: 0 above 1, -900 at 0 and below.
+    static s32 VolumeToMixerInput(f32 volume);
+
+    static void callbackDropVoice(void* voice);
+    static void callbackForAudioFrame();
+
+    const SndEmiter_Z& GetTrackExt(s32 track) const { return m_TrackExt[track]; }
+    GCSoundBF_Z& GetSoundBF() { return m_SoundBF; }
+
+protected:
+    s32 m_MusicTrack = -1;
+    SndEmiter_Z m_TrackExt[SND_TRACK_COUNT];
+    GCSoundBF_Z m_SoundBF;
+};

@@ -9,9 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Engine/Core/FileHdl_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Main_Z.h"
-#include "Engine/Core/FileHdl_Z.h"
+#include "Platform/AX/AXHost.h"
 #include "Platform/DVD/DVDHost.h"
 #include "Platform/NAND/NANDHost.h"
 #include "Platform/Host/HostCapture.h"
@@ -189,6 +190,9 @@ int HostLaunch(int argc, char** argv) {
     FileHdl_Z::SetHostFolders(options.disc.c_str(), options.capture.c_str());
     VIHostSetRate(settings.pal ? 50 : 60);
     VIHostSetPaced(!options.headless);
+    // Headless: the audio's null sink on the virtual clock; else the host's audio device.
+    AXHostSetOutput(options.headless ? AXHostOutput::Null : AXHostOutput::Device);
+    AXHostSetCaptureDir(options.capture.c_str());
     g_VirtualClock = options.headless;
     OSHostSetVirtualClock(g_VirtualClock);
     g_FrameLimit = options.frames;

@@ -17,7 +17,8 @@ struct ProgramRun {
 
 ProgramRun RunProgram(const std::string& args) {
     std::string exe = std::string(TB_BUILD_DIR) + "/tambourelle";
-    std::string command = exe + " " + args + " 2>&1 1>/dev/null";
+    // The program's storage stays inside the build.
+    std::string command = exe + " --nand " + std::string(TB_BUILD_DIR) + "/nand-test " + args + " 2>&1 1>/dev/null";
     ProgramRun run{-1, {}};
     FILE* p = popen(command.c_str(), "r");
     if (!p) return run;

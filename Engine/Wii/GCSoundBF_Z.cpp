@@ -1,0 +1,66 @@
+// The ".SGC" header reader.
+#include "Engine/Wii/GCSoundBF_Z.h"
+
+#include "Engine/Core/Name_Z.h"
+#include "Engine/Core/ReadCursor_Z.h"
+
+u8 GCSoundBF_Z::gSbfHeader[SBF_HEADER_SIZE];
+
+namespace {
+constexpr u32 kEntries = 16;
+constexpr u32 kCoefficients = 16384;
+constexpr u32 kPredScales = 49120;
+constexpr u32 kLoopPredScales = 51166;
+}  // namespace
+
+GCSoundBF_Z::~GCSoundBF_Z() { Close(); }
+
+s32 GCSoundBF_Z::Open(String_Z<256>& name) {
+    Close();
+    m_Path.Sprintf("%s.SGC", name.Get());
+    // The stream manager opens the file and answers through Opened, then Readed with the header.
+    // Until it can open files the header stays empty: every look-up fails, as for a missing file.
+    return 1;
+}
+
+void GCSoundBF_Z::Opened(s32 error, s32, s32) {
+    if (error) return;  // the header stays empty
+    m_Open = true;
+    // The stream manager reads SBF_HEADER_SIZE bytes at offset 0 into gSbfHeader, then Readed.
+}
+
+void GCSoundBF_Z::Readed(s32 error, s32 size, s32) {
+    if (error || size < static_cast<s32>(SBF_HEADER_SIZE) || LoadBE32(gSbfHeader) != SBF_IDENTIFICATION) {
+        Close();
+        return;
+    }
+    m_Open = true;
+    // The header holds 1,023 entries: a larger count is damage, and only those are searched.
+    const s32 count = static_cast<s32>(LoadBE32(gSbfHeader + 4));
+    m_EntryCount = count > SBF_MAX_ENTRIES ? SBF_MAX_ENTRIES : count;
+}
+
+s32 GCSoundBF_Z::Get(const char* name, SBFEntry& entry) {
+    if (m_EntryCount < 1 || !name) return -1;
+    const u32 id = Name_Z::GetID(name, 0);
+    for (s32 i = 0; i < m_EntryCount; ++i) {
+        const u8* e = gSbfHeader + kEntries + 16 * i;
+        if (LoadBE32(e) != id) continue;
+        entry.NameId = id;
+        entry.SampleRate = LoadBE16(e + 4);
+        entry.LipSyncSize = LoadBE16(e + 6);
+        entry.Offset = LoadBE32(e + 8);
+        entry.Size = LoadBE32(e + 12);
+        for (int c = 0; c < 16; ++c)
+            entry.Coefficients[c] = static_cast<s16>(LoadBE16(gSbfHeader + kCoefficients + 32 * i + 2 * c));
+        entry.PredScale = LoadBE16(gSbfHeader + kPredScales + 2 * i);
+        entry.LoopPredScale = LoadBE16(gSbfHeader + kLoopPredScales + 2 * i);
+        return i;
+    }
+    return -1;
+}
+
+void GCSoundBF_Z::Close() {
+    m_EntryCount = 0;
+    m_Open = false;
+}

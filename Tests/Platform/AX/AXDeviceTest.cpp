@@ -1,0 +1,36 @@
+// The device output: SDL's dummy driver pulls frames from the mixer on its own thread.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Platform/AX/AX.h"
+#include "Platform/AX/AXHost.h"
+#include "Platform/OS/OS.h"
+
+namespace {
+
+TEST(AXDevice, TheDevicePullsFramesAndFallsBackToTheNullSinkWithoutOne) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AXHostReset();
+    AXHostSetOutput(AXHostOutput::Device);
+    AXInit();
+    if (AXHostGetOutput() != AXHostOutput::Device) {
+        AXHostReset();
+        GTEST_SKIP() << "no audio device in this build";
+    }
+    // The device runs on its own clock: wait (a bounded time) for it to have pulled some frames.
+    for (int i = 0; i < 300 && AXHostGetFrameCount() < 20; ++i) OSSleepTicks(OSMillisecondsToTicks(10));
+    EXPECT_GE(AXHostGetFrameCount(), 20u);
+    AXQuit();
+
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    AXHostSetOutput(AXHostOutput::Device);
+    AXInit();
+    EXPECT_EQ(AXHostGetOutput(), AXHostOutput::Null);
+    AXHostRunFrames(3);
+    EXPECT_EQ(AXHostGetFrameCount(), 3u);
+    AXHostReset();
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace

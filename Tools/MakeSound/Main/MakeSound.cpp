@@ -1,0 +1,135 @@
+// tb_makesound: turns a 16-bit PCM WAV file into the data block of a sound resource: the record
+// (rate, data size, flags), the 96-byte ADPCM header and the ADPCM frames, all big-endian.
+//
+//   tb_makesound IN.wav OUT [--loop START] [--no-pan]
+//
+// Stereo input is mixed down to mono. Exit status 0 on success, 1 on a bad argument or file.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Tests/Support/DspAdpcm.h"
+
+namespace {
+
+bool ReadFile(const char* path, std::vector<uint8_t>& out) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
+    std::fclose(f);
+    return true;
+}
+
+uint32_t LE32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t LE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+// The samples of a RIFF WAVE file of 16-bit PCM, mono or stereo; false with a message otherwise.
+bool ParseWav(const std::vector<uint8_t>& f, std::vector<int16_t>& samples, uint32_t& rate, std::string& error) {
+    if (f.size() < 12 || std::memcmp(f.data(), "RIFF", 4) != 0 || std::memcmp(f.data() + 8, "WAVE", 4) != 0) {
+        error = "not a RIFF WAVE file";
+        return false;
+    }
+    uint16_t channels = 0, bits = 0, format = 0;
+    bool haveFormat = false;
+    size_t at = 12;
+    while (at + 8 <= f.size()) {
+        const uint32_t size = LE32(f.data() + at + 4);
+        const uint8_t* body = f.data() + at + 8;
+        if (size > f.size() - at - 8) {
+            error = "a chunk runs past the end of the file";
+            return false;
+        }
+        if (std::memcmp(f.data() + at, "fmt ", 4) == 0 && size >= 16) {
+            format = LE16(body);
+            channels = LE16(body + 2);
+            rate = LE32(body + 4);
+            bits = LE16(body + 14);
+            haveFormat = true;
+        } else if (std::memcmp(f.data() + at, "data", 4) == 0) {
+            if (!haveFormat || format != 1 || bits != 16 || (channels != 1 && channels != 2) || rate == 0) {
+                error = "only 16-bit PCM, mono or stereo, is supported";
+                return false;
+            }
+            const size_t frames = size / (2u * channels);
+            samples.resize(frames);
+            for (size_t i = 0; i < frames; ++i) {
+                int32_t s = int16_t(LE16(body + i * 2 * channels));
+                if (channels == 2) s = (s + int16_t(LE16(body + i * 4 + 2))) / 2;
+                samples[i] = int16_t(s);
+            }
+            return true;
+        }
+        at += 8 + size + (size & 1);
+    }
+    error = "no data chunk";
+    return false;
+}
+
+void BE32(std::vector<uint8_t>& v, uint32_t x) {
+    for (int s = 24; s >= 0; s -= 8) v.push_back(uint8_t(x >> s));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: tb_makesound IN.wav OUT [--loop START] [--no-pan]\n");
+        return 1;
+    }
+    bool loop = false, noPan = false;
+    uint32_t loopStart = 0;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--loop") == 0 && i + 1 < argc) {
+            loop = true;
+            char* end = nullptr;
+            loopStart = uint32_t(std::strtoul(argv[++i], &end, 10));
+            if (!end || *end) {
+                std::fprintf(stderr, "tb_makesound: bad loop start \"%s\"\n", argv[i]);
+                return 1;
+            }
+        } else if (std::strcmp(argv[i], "--no-pan") == 0) {
+            noPan = true;
+        } else {
+            std::fprintf(stderr, "tb_makesound: unknown option \"%s\"\n", argv[i]);
+            return 1;
+        }
+    }
+    std::vector<uint8_t> file;
+    if (!ReadFile(argv[1], file)) {
+        std::fprintf(stderr, "tb_makesound: cannot read \"%s\"\n", argv[1]);
+        return 1;
+    }
+    std::vector<int16_t> samples;
+    uint32_t rate = 0;
+    std::string error;
+    if (!ParseWav(file, samples, rate, error)) {
+        std::fprintf(stderr, "tb_makesound: %s: %s\n", argv[1], error.c_str());
+        return 1;
+    }
+    if (samples.empty() || (loop && loopStart >= samples.size())) {
+        std::fprintf(stderr, "tb_makesound: %s: %s\n", argv[1], samples.empty() ? "no samples" : "loop start past the end");
+        return 1;
+    }
+    const DspAdpcmSound sound = DspAdpcmEncode(samples.data(), samples.size(), loop, loopStart);
+    const std::vector<uint8_t> header = DspAdpcmHeader(sound, rate);
+    std::vector<uint8_t> out;
+    BE32(out, rate);
+    BE32(out, uint32_t(header.size() + sound.data.size()));
+    out.push_back(uint8_t((loop ? 2 : 0) | (noPan ? 4 : 0)));
+    out.push_back(0);
+    out.insert(out.end(), header.begin(), header.end());
+    out.insert(out.end(), sound.data.begin(), sound.data.end());
+    std::FILE* f = std::fopen(argv[2], "wb");
+    if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size()) {
+        if (f) std::fclose(f);
+        std::fprintf(stderr, "tb_makesound: cannot write \"%s\"\n", argv[2]);
+        return 1;
+    }
+    std::fclose(f);
+    return 0;
+}
