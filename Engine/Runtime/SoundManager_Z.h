@@ -15,4 +15,6 @@ public:
     // Marks the sounds it holds (a collection's marking).
     virtual void MarkHandles() {}
     virtual void Minimize() {}
+    // Drops what the sound manager keeps of a removed game.
+    virtual void Clean() {}
 };
