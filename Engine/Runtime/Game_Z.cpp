@@ -173,7 +173,10 @@ bool Game_Z::SetPlayerLocated(s32 slot, s32 player, s32 start) {
         const f32 angle = O_Atan2(dx, dz);
         rot = Quat(O_Cos(angle * 0.5f), 0.0f, O_Sin(angle * 0.5f), 0.0f);
     }
-    if (LodMove_Z* move = PlayerMoves[slot]) {
+    // The slot's mover, else the agent's own (declared to the slot when it registers).
+    LodMove_Z* move = PlayerMoves[slot];
+    if (!move && agent) move = agent->Move;
+    if (move) {
         move->SetAtGroundAndRot(World, pos, rot, 0.15f, 10.0f);
         move->SetNodeObject(move->GetNode(0), 0);
     }
