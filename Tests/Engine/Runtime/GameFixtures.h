@@ -122,12 +122,21 @@ struct RecWorldMgr : WorldManager_Z {
     void RemoveWorld(const World_ZHdl&, bool) override { ++Removed; }
 };
 
+// Counts the collections the commands ask for instead of running them.
+struct CountingClasses : ClassManager_Z {
+    s32 Collections = 0;
+    s32 CheckHandles() override {
+        ++Collections;
+        return 0;
+    }
+};
+
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProgramState();
         MathInitTables();
-        gData.ClassMgr = new ClassManager_Z;
+        gData.ClassMgr = new CountingClasses;
         ClassManager_Z& c = *gData.ClassMgr;
         c.RegisterClass("ResourceObject_Z", "BaseObject_Z", nullptr);
         c.RegisterClass("Game_Z", "BaseObject_Z", Game_Z::NewObject);
@@ -182,6 +191,7 @@ protected:
         datas.Templates.push_back(t);
     }
     Game_Z* GameOf(const World_ZHdl& w) { return mgr->GetGame(mgr->GetGameIdByWorld(w)); }
+    s32 Collections() const { return static_cast<CountingClasses*>(gData.ClassMgr)->Collections; }
     template <class T> T* As(const BaseObject_ZHdl& h) { return dynamic_cast<T*>(h.GetPtr()); }
 
     RecScript script;
