@@ -332,3 +332,74 @@ TEST_F(Game_ZTest, RemovingAPlayerLeavesANullSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+class Game_ZBatch : public GameTest {};
+
+// A system object created while a batch registers is registered once, by the batch loop.
+struct Spawner : RecAgent {
+    void RegisterWithGame(Game_ZHdl& g) override {
+        RecAgent::RegisterWithGame(g);
+        if (!Spawned) {
+            Spawned = true;
+            Child = g->CreateAgentForSystemObject(Name_Z("Crate"), Name_Z("Boxy"), Node_ZHdl(), 0, 0);
+        }
+    }
+    bool Spawned = false;
+    Agent_ZHdl Child;
+    static BaseObject_Z* New() { return new Spawner; }
+};
+
+TEST_F(Game_ZBatch, SystemObjectMadeDuringABatchIsRegisteredOnce) {
+    gData.ClassMgr->RegisterClass("Spawn", "BaseObject_Z", Spawner::New);
+    gData.ClassMgr->RegisterClass("Boxy", "BaseObject_Z", RecAgent::New);
+    gData.ClassMgr->RegisterClass("Object_Z", "ResourceObject_Z", [] { return static_cast<BaseObject_Z*>(new Object_Z); });
+    World_ZHdl w = NewWorld("W");
+    Node_ZHdl sub = NewNode("SUB_ROOT", w->Root);
+    Node_ZHdl n = NewNode("SPAWNER", w->Root);
+    Object_ZHdl o = gData.ClassMgr->NewObject(Name_Z("Object_Z"), Name_Z("Spawn"));
+    o->Kind = OBJ_ROTSHAPE;
+    n->Object = o;
+    Node_ZHdl crate = NewNode("Crate");
+    Object_ZHdl co = gData.ClassMgr->NewObject(Name_Z("Object_Z"), Name_Z("CrateObj"));
+    co->Kind = OBJ_ROTSHAPE;
+    crate->Object = co;
+    datas.Templates.push_back(crate);
+    mgr->AddGame(w, "W", 1, false, Name_Z("CameraAgent_Z"));
+    Game_Z* g = GameOf(w);
+    ASSERT_EQ(g->Agents.GetSize(), 2);
+    Spawner* s = As<Spawner>(g->Agents[0]);
+    ASSERT_NE(s, nullptr);
+    RecAgent* child = As<RecAgent>(s->Child);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->Registered, 1);
+    EXPECT_EQ(child->Node->Parent, sub);  // under the sub-root
+    // Outside a batch it is registered at once; a missing object gives a null agent.
+    Agent_ZHdl later = g->CreateAgentForSystemObject(Name_Z("Crate"), Name_Z("Boxy"), n, 0x4, 0);
+    ASSERT_NE(As<RecAgent>(later), nullptr);
+    EXPECT_EQ(As<RecAgent>(later)->Registered, 1);
+    EXPECT_EQ(later->Node->Parent, n);
+    EXPECT_EQ(later->Node->Flags & 0x4u, 0x4u);
+    EXPECT_FALSE(g->CreateAgentForSystemObject(Name_Z("None"), Name_Z("Boxy"), n, 0, 0).IsValid());
+    // Not in the game: false, nothing changes.
+    EXPECT_FALSE(g->UnRegisterFromGame(Agent_ZHdl(g->CameraAgents[0])));
+    EXPECT_EQ(g->Agents.GetSize(), 3);
+}
+
+TEST_F(Game_ZBatch, CameraStreamerAsksTheGameOfItsViewport) {
+    World_ZHdl w = NewWorld("W");
+    mgr->AddGame(w, "W", 1, false, Name_Z("CameraAgent_Z"));
+    Game_Z* g = GameOf(w);
+    mgr->ActivateGame(0, -1);
+    gData.ClassMgr->RegisterClass("Asker", "BaseObject_Z", RecAgent::New);
+    Agent_ZHdl asker(gData.ClassMgr->NewObject("Asker"));
+    gData.ClassMgr->SetBigFileMode(false, true);
+    g->Stream(Vec3f(0, 0, 0), asker, 0);
+    gData.ClassMgr->SetBigFileMode(false, false);
+    ASSERT_TRUE(mgr->Streamer[0].IsValid());
+    mgr->Streamer[0]->Update(0.02f);
+    EXPECT_EQ(As<RecAgent>(asker)->Count(0), 1);
+}
+
+}  // namespace
