@@ -12,4 +12,9 @@ public:
         (void)sender;
         (void)value;
     }
+    // Removes the first pending message with that number; 1 when one was removed.
+    virtual s32 FlushMessage(int message) {
+        (void)message;
+        return 0;
+    }
 };

@@ -1,9 +1,12 @@
-// ABC_ScriptManager: the base of the game's script manager, which runs the script agents.
+// ABC_ScriptManager: the base of the game's script manager, which runs the script agents and hears
+// what the games do.
 #pragma once
 
+#include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/Types_Z.h"
 
 class ABC_Agent;
+#include "Engine/Runtime/GameHdl_Z.h"
 
 class ABC_ScriptManager {
 public:
@@ -13,6 +16,10 @@ public:
     // Runs the script agents.
     virtual void Update(f32 dt);
     virtual void MarkHandles() {}
+    // Creates an agent of the script class through the class registry; null when it cannot be made
+    // or is not an agent.
+    virtual ABC_AgentHdl NewAgent(const Name_Z& className, const char* instanceName);
+    ABC_AgentHdl NewAgent(const char* className) { return NewAgent(Name_Z(className), nullptr); }
     // Queues the message for the agent, to arrive after delay seconds (no sender).
     virtual void SendTimed(int message, ABC_Agent* agent, f32 value, f32 delay) {
         (void)message;
@@ -22,6 +29,16 @@ public:
     }
     // Releases spare memory (after every collection).
     virtual void Minimize() {}
+
+    // What the games tell the game layer.
+    virtual void GameSet(const Game_ZHdl&) {}
+    virtual void GameAgentSet(const Game_ZHdl&) {}
+    virtual void RemoveGame(const Game_ZHdl&) {}
+    virtual void GameRemoved() {}
+    virtual void GameReseted(const Game_ZHdl&) {}
+    virtual void ActivateGame(const Game_ZHdl&) {}
+    virtual void ViewportDone(const Game_ZHdl&) {}
+    virtual void StreamDone(const Game_ZHdl&, s32 index) { (void)index; }
 
     // Set by the program's pause, cleared when the frame ends the pause.
     bool Paused = false;

@@ -15,12 +15,14 @@ void Renderer_Z::InitViewport(u32 n) {
     if (n < 1) n = 1;
     if (n > 4) n = 4;
     PlayerViewports = static_cast<s32>(n);
+    ViewportCount = static_cast<s8>(n);
 }
 
 f32 Renderer_Z::ScreenRatio = 4.0f / 3.0f;
 f32 Renderer_Z::PixelRatio = 1.0f;
 
 Renderer_Z::Renderer_Z() {
+    for (Viewport_Z& v : Viewports) v.Rdr = this;
     if (gData.Cons) gData.Cons->AddCommand("DisplayImage", DisplayImage_Command, "No Comment");
 }
 

@@ -1,7 +1,10 @@
 // Renderer_Z: the renderer and its viewports (the generic class; the console binds GCRenderer_Z).
 #pragma once
 
+#include "Engine/Includes/Color.h"
 #include "Engine/Includes/Types_Z.h"
+#include "Engine/Includes/Vec2f.h"
+#include "Engine/Render/Viewport_Z.h"
 
 // Renderer_Z::Flags bits.
 constexpr u32 RENDERER_SPLIT_CHANGED = 0x2;
@@ -67,6 +70,17 @@ public:
     // The flag word, which also holds the effect bits that the debug commands and the pop-up menu
     // switch (the vertical-sync bit 0x20 is one of both lists).
     u32 Flags = 0;
+    // Draws one line of text at a screen position.
+    virtual void DrawString(const Vec2f& position, const char* text, const Color& colour, f32 size, f32 scale) {
+        (void)position;
+        (void)text;
+        (void)colour;
+        (void)size;
+        (void)scale;
+    }
+
     s8 ViewportCount = 0;
     s32 PlayerViewports = 1;
+    static constexpr s32 NbViewports = 7;
+    Viewport_Z Viewports[NbViewports];
 };

@@ -5,6 +5,8 @@
 // empty.
 #pragma once
 
+#include "Engine/Core/BaseObject_Z.h"
+
 class SystemDatas_Z {
 public:
     SystemDatas_Z() = default;
@@ -22,4 +24,12 @@ public:
     bool RemoveMaterialLib(const char*) { return false; }
     bool RemoveSysRtc(const char*) { return false; }
     bool RemoveFont(const char*) { return false; }
+    // The node of that name in the loaded game-object libraries, null when none.
+    virtual Node_ZHdl GetObjectByName(const Name_Z& name, s16 variant) {
+        (void)name;
+        (void)variant;
+        return Node_ZHdl();
+    }
+    // The first default light data (given to camera nodes).
+    LightData_ZHdl DefaultLightData;
 };

@@ -1,0 +1,80 @@
+// Agent_Z and the engine agents the games drive: player agents (LodAgent_Z), camera agents
+// (CameraAgent_Z) and cutscene agents (RtcAgent_Z). (Least form: the agents subsystem completes
+// their behaviour.) Main thread only.
+#pragma once
+
+#include "Engine/Agents/ABC_Agent.h"
+#include "Engine/Anim/PlayAnim_Z.h"
+#include "Engine/Scene/Node_Z.h"
+
+#include "Engine/Runtime/GameHdl_Z.h"
+DECLARE_HDL_Z(LodAgent_Z, Agent_ZHdl);
+DECLARE_HDL_Z(CameraAgent_Z, Agent_ZHdl);
+DECLARE_HDL_Z(RtcAgent_Z, Agent_ZHdl);
+DECLARE_HDL_Z(ObjectMove_Z, Manipulator_ZHdl);
+DECLARE_HDL_Z(LodMove_Z, ObjectMove_ZHdl);
+
+// Agent flags the games touch.
+constexpr u32 AGENT_FLAG_08 = 0x08;
+constexpr u32 AGENT_FLAG_80 = 0x80;
+
+class Agent_Z : public ABC_Agent {
+public:
+    virtual void Suspend() { Suspended = true; }
+    virtual void Restore() { Suspended = false; }
+    virtual void Reset() {}
+    virtual void UseNode(Node_ZHdl& node) {
+        Node = node;
+        if (Node_Z* n = node) n->Agent = GetHandle();
+    }
+    // Declares the agent's manipulators to the game.
+    virtual void RegisterWithGame(Game_ZHdl&) {}
+    virtual void UnRegisterFromGame(Game_ZHdl&) {}
+
+    Node_ZHdl Node;
+    u32 AgentFlags = 0;
+    bool Suspended = false;
+};
+
+class LodAgent_Z : public Agent_Z {
+public:
+    static BaseObject_Z* NewObject() { return new LodAgent_Z; }
+    void SetPlayerId(s32 v) { PlayerId = v; }
+    void SetTeamId(s32 v) { TeamId = v; }
+    void SetViewportId(s32 v) { ViewportId = v; }
+    s32 GetViewportId() const { return ViewportId; }
+    void SetInputId(s32 v) { InputId = v; }
+
+    s32 PlayerId = -1, TeamId = -1, ViewportId = -1, InputId = -1;
+    PlayAnim_ZHdl Anim;
+    LodMove_ZHdl Move;
+};
+
+class CameraAgent_Z : public Agent_Z {
+public:
+    static BaseObject_Z* NewObject() { return new CameraAgent_Z; }
+    void SetViewport(s32 v) { Viewport = v; }
+    void SetLodMove(LodMove_ZHdl& move) { Move = move; }
+
+    s32 Viewport = -1;
+    LodMove_ZHdl Move;
+};
+
+class RtcAgent_Z : public Agent_Z {
+public:
+    static BaseObject_Z* NewObject() { return new RtcAgent_Z; }
+    void SetRtc(const Rtc_ZHdl& rtc) { Rtc = rtc; }
+    // Starts the cutscene on the viewport.
+    virtual void Start(s32 viewport) {
+        StartedVp = viewport;
+        if (RtcPlayer_Z* p = Player) p->Activate();
+    }
+    virtual void Shut() {
+        if (RtcPlayer_Z* p = Player) p->Deactivate();
+    }
+    virtual void End() { Shut(); }
+
+    Rtc_ZHdl Rtc;
+    RtcPlayer_ZHdl Player;
+    s32 StartedVp = -1;
+};

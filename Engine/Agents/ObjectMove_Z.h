@@ -1,0 +1,90 @@
+// ObjectMove_Z, LodMove_Z: the movers of nodes and players; ObjectGame_Z, ObjectsGame_Z,
+// ObjectsGameClip_Z: the per-game containers of movers, players and nodes. (Least form: the agents
+// subsystem completes motion and collision.) Main thread only.
+#pragma once
+
+#include "Engine/Agents/Agent_Z.h"
+#include "Engine/Core/Quat.h"
+#include "Engine/Includes/DynArray_Z.h"
+#include "Engine/Runtime/Manipulator_Z.h"
+
+class ObjectMove_Z : public Manipulator_Z {
+public:
+    static BaseObject_Z* NewObject() { return new ObjectMove_Z; }
+    void Update(f32) override {}
+    virtual void SetNodeObject(const Node_ZHdl& node, s32 index) {
+        (void)index;
+        Node = node;
+    }
+    virtual void SetCameraAgent(Agent_ZHdl& agent) { CameraAgent = agent; }
+    virtual Node_ZHdl GetNode(s32) { return Node; }
+    virtual Quat GetRot(s32) {
+        const Node_Z* n = Node;
+        return n ? n->Rotation : Quat(1, 0, 0, 0);
+    }
+    virtual void ResetPosAndRot(const Vec3f& pos, const Quat& rot) {
+        if (Node_Z* n = Node) {
+            n->Rotation = rot;
+            n->SetFromWorldTrans(pos);
+        }
+    }
+    // Puts the mover on the ground near the position (least form: at the position).
+    virtual void SetAtGroundAndRot(const World_ZHdl&, const Vec3f& pos, const Quat& rot, f32, f32) {
+        ResetPosAndRot(pos, rot);
+    }
+
+    Node_ZHdl Node;
+    Agent_ZHdl CameraAgent;
+};
+
+class LodMove_Z : public ObjectMove_Z {
+public:
+    static BaseObject_Z* NewObject() { return new LodMove_Z; }
+};
+
+DECLARE_HDL_Z(ObjectGame_Z, Manipulator_ZHdl);
+DECLARE_HDL_Z(ObjectsGame_Z, ObjectGame_ZHdl);
+DECLARE_HDL_Z(ObjectsGameClip_Z, ObjectGame_ZHdl);
+
+class ObjectGame_Z : public Manipulator_Z {
+public:
+    void Init() override {
+        Manipulator_Z::Init();
+        SetGroup(10);
+    }
+    void Update(f32) override {}
+    virtual void SetGame(const Game_ZHdl& game) { Game = game; }
+    virtual void AddGameObject(const ObjectMove_ZHdl&) {}
+    virtual void RemoveGameObject(const ObjectMove_ZHdl&) {}
+    virtual void UnregistredFromGame(const Agent_ZHdl&) {}
+
+    Game_ZHdl Game;
+    s32 NbVp = 0;
+    s32 FirstVp = -1;
+};
+
+class ObjectsGame_Z : public ObjectGame_Z {
+public:
+    static BaseObject_Z* NewObject() { return new ObjectsGame_Z; }
+    void Init() override {
+        ObjectGame_Z::Init();
+        SetGroup(11);
+    }
+    virtual void AddGamePlayerObject(const LodMove_ZHdl&) {}
+    virtual void AddGamePlayAnim(const PlayAnim_ZHdl&) {}
+    virtual void RemoveGamePlayAnim(const PlayAnim_ZHdl&) {}
+    virtual void AddGamePlayParticles(const PlayParticles_ZHdl&) {}
+    virtual void RemoveGamePlayParticles(const PlayParticles_ZHdl&) {}
+    virtual void AddGameNode(const Node_ZHdl&) {}
+    virtual void RemoveGameNode(const Node_ZHdl&) {}
+};
+
+class ObjectsGameClip_Z : public ObjectGame_Z {
+public:
+    static BaseObject_Z* NewObject() { return new ObjectsGameClip_Z; }
+    void Init() override {
+        ObjectGame_Z::Init();
+        SetGroup(15);
+    }
+    ObjectsGame_ZHdl Container;
+};

@@ -1,0 +1,81 @@
+// World_Z: a loaded world: its node tree, its collision grid, the viewports it shows on and its
+// sub-world range records; SubWorld_Z, a piece streamed into it. (Least form: the world subsystem
+// completes collision, visibility and level of detail.) Main thread only.
+#pragma once
+
+#include "Engine/Core/ResourceObject_Z.h"
+#include "Engine/Core/Segment_Z.h"
+#include "Engine/Includes/DynArray_Z.h"
+#include "Engine/Includes/Vec2f.h"
+#include "Engine/Scene/Node_Z.h"
+
+#include "Engine/Runtime/GameHdl_Z.h"
+DECLARE_HDL_Z(SubWorld_Z, ResourceObject_ZHdl);
+
+// A region of the x-z plane (least form: an axis-aligned rectangle, min inclusive, max exclusive).
+struct SubWorldRange_Z {
+    Vec2f Min{0, 0};
+    Vec2f Max{0, 0};
+    bool Inside(const Vec2f& xz) const { return xz.x >= Min.x && xz.x < Max.x && xz.y >= Min.y && xz.y < Max.y; }
+};
+
+// Record kinds and state bits.
+constexpr s32 SUBWORLD_LEVEL = 1;
+constexpr s32 SUBWORLD_DATA = 2;
+constexpr u8 SUBWORLD_STATE_1 = 0x1;
+constexpr u8 SUBWORLD_PRESENT = 0x2;
+constexpr u8 SUBWORLD_STATE_4 = 0x4;
+
+struct SubWorldRecord_Z {
+    RAW_MOVABLE_Z;
+    s32 Kind = 0;
+    s32 Id = 0;
+    SubWorldRange_Z Range;
+    DynArray_Z<s32, 8, 0, 0, 4> Needed;
+    DynArray_Z<s32, 8, 0, 0, 4> Covered;
+    u8 State = 0;
+    SubWorld_ZHdl SubWorld;
+};
+
+struct ColLineResult_Z {
+    Vec3f Pos{0, 0, 0};
+};
+
+// The collision grid's extent.
+struct SeadHandle_Z {
+    Vec2f Corner{0, 0};
+    Vec2f Extent{0, 0};
+    void GetSize(Vec2f& corner, Vec2f& extent) const {
+        corner = Corner;
+        extent = Extent;
+    }
+};
+
+class World_Z : public ResourceObject_Z {
+public:
+    static BaseObject_Z* NewObject() { return new World_Z; }
+    // The node of that name under the root (depth first), null when none.
+    virtual Node_ZHdl GetNodeByName(const Name_Z& name);
+    virtual void Update(f32) {}
+    virtual void Reset() {}
+    virtual void UpdateLodData() {}
+    virtual bool GetCollisionLines(const Segment_Z&, ColLineResult_Z&, u64 include, u64 exclude) {
+        (void)include;
+        (void)exclude;
+        return false;
+    }
+
+    Node_ZHdl Root;
+    SeadHandle_Z Grid;
+    s32 NbVp = 0;
+    s32 FirstVp = 0;
+    DynArray_Z<SubWorldRecord_Z, 8, 1, 1, 4> SubWorlds;
+};
+
+class SubWorld_Z : public ResourceObject_Z {
+public:
+    static BaseObject_Z* NewObject() { return new SubWorld_Z; }
+    // Makes the sub-world live in the game, or takes it out again.
+    virtual void UnHide(const Game_ZHdl&) {}
+    virtual void Remove(const Game_ZHdl&) {}
+};

@@ -1,0 +1,202 @@
+// Fixtures of the game tests: a registry with recording doubles of the agents, a script manager
+// that records what the games tell it, a system data with node templates, a world with a tree.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Agents/ABC_ScriptManager.h"
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Render/Renderer_Z.h"
+#include "Engine/Runtime/GameManager_Z.h"
+#include "Engine/Scene/SystemDatas_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/World/WorldManager_Z.h"
+#include "Tests/Support/ProgramState.h"
+
+struct Msg {
+    int Id;
+    f32 Value;
+    u32 Sender;
+};
+
+// An agent double that records the messages it receives and the calls the games make.
+template <class Base> struct Rec : Base {
+    std::vector<Msg> Msgs;
+    std::vector<int> Flushed;
+    s32 Registered = 0, Unregistered = 0, Resets = 0;
+    void Receive(int m, const BaseObject_ZHdl& s, f32 v) override { Msgs.push_back({m, v, s.GetValue()}); }
+    s32 FlushMessage(int m) override {
+        Flushed.push_back(m);
+        return 0;
+    }
+    void RegisterWithGame(Game_ZHdl&) override { ++Registered; }
+    void UnRegisterFromGame(Game_ZHdl&) override { ++Unregistered; }
+    void Reset() override { ++Resets; }
+    int Count(int id) const {
+        int n = 0;
+        for (const Msg& m : Msgs) n += m.Id == id;
+        return n;
+    }
+    static BaseObject_Z* New() { return new Rec<Base>; }
+};
+using RecAgent = Rec<Agent_Z>;
+using RecLod = Rec<LodAgent_Z>;
+using RecCam = Rec<CameraAgent_Z>;
+using RecRtc = Rec<RtcAgent_Z>;
+
+// A player agent class that declares its mover, as engine player classes do.
+struct MovingPlayer : RecLod {
+    void UseNode(Node_ZHdl& node) override {
+        RecLod::UseNode(node);
+        if (!Move.IsValid()) Move = gData.ClassMgr->NewObject("LodMove_Z");
+        Move->SetNodeObject(node, 0);
+    }
+    void RegisterWithGame(Game_ZHdl& g) override {
+        RecLod::RegisterWithGame(g);
+        Game_Z* game = g;
+        game->DeclarePlayerManipulators(PlayerId, Anim, Move);
+    }
+    static BaseObject_Z* New() { return new MovingPlayer; }
+};
+
+struct RecScript : ABC_ScriptManager {
+    std::vector<std::string> Calls;
+    std::vector<s32> StreamIndices;
+    std::vector<std::string> Created;
+    ABC_AgentHdl NewAgent(const Name_Z& cls, const char* inst) override {
+        ABC_AgentHdl h = ABC_ScriptManager::NewAgent(cls, inst);
+        if (h.IsValid()) Created.push_back(std::to_string(cls.ID));
+        return h;
+    }
+    void Update(f32) override { Calls.push_back("Update"); }
+    void GameSet(const Game_ZHdl&) override { Calls.push_back("GameSet"); }
+    void GameAgentSet(const Game_ZHdl&) override { Calls.push_back("GameAgentSet"); }
+    void RemoveGame(const Game_ZHdl&) override { Calls.push_back("RemoveGame"); }
+    void GameRemoved() override { Calls.push_back("GameRemoved"); }
+    void GameReseted(const Game_ZHdl&) override { Calls.push_back("GameReseted"); }
+    void ActivateGame(const Game_ZHdl&) override { Calls.push_back("ActivateGame"); }
+    void ViewportDone(const Game_ZHdl&) override { Calls.push_back("ViewportDone"); }
+    void StreamDone(const Game_ZHdl&, s32 i) override {
+        Calls.push_back("StreamDone");
+        StreamIndices.push_back(i);
+    }
+};
+
+struct TemplateDatas : SystemDatas_Z {
+    std::vector<Node_ZHdl> Templates;
+    Node_ZHdl GetObjectByName(const Name_Z& name, s16) override {
+        for (const Node_ZHdl& n : Templates)
+            if (n->GetName() == name) return n;
+        return Node_ZHdl();
+    }
+};
+
+struct RecWorld : World_Z {
+    s32 Updates = 0, Resets = 0;
+    bool Hit = false;
+    Vec3f HitPos{0, 0, 0};
+    Segment_Z LastSeg;
+    void Update(f32) override { ++Updates; }
+    void Reset() override { ++Resets; }
+    bool GetCollisionLines(const Segment_Z& s, ColLineResult_Z& r, u64, u64) override {
+        LastSeg = s;
+        r.Pos = HitPos;
+        return Hit;
+    }
+    static BaseObject_Z* New() { return new RecWorld; }
+};
+
+struct RecSubWorld : SubWorld_Z {
+    s32 UnHides = 0, Removes = 0;
+    void UnHide(const Game_ZHdl&) override { ++UnHides; }
+    void Remove(const Game_ZHdl&) override { ++Removes; }
+    static BaseObject_Z* New() { return new RecSubWorld; }
+};
+
+struct RecWorldMgr : WorldManager_Z {
+    s32 Removed = 0;
+    void RemoveWorld(const World_ZHdl&, bool) override { ++Removed; }
+};
+
+// Counts the collections the commands ask for instead of running them.
+struct CountingClasses : ClassManager_Z {
+    s32 Collections = 0;
+    s32 CheckHandles() override {
+        ++Collections;
+        return 0;
+    }
+};
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramState();
+        MathInitTables();
+        gData.ClassMgr = new CountingClasses;
+        ClassManager_Z& c = *gData.ClassMgr;
+        c.RegisterClass("ResourceObject_Z", "BaseObject_Z", nullptr);
+        c.RegisterClass("Game_Z", "BaseObject_Z", Game_Z::NewObject);
+        c.RegisterClass("Node_Z", "ResourceObject_Z", Node_Z::NewObject);
+        c.RegisterClass("Camera_Z", "ResourceObject_Z", Camera_Z::NewObject);
+        c.RegisterClass("World_Z", "ResourceObject_Z", RecWorld::New);
+        c.RegisterClass("SubWorld_Z", "ResourceObject_Z", RecSubWorld::New);
+        c.RegisterClass("ObjectsGame_Z", "BaseObject_Z", ObjectsGame_Z::NewObject);
+        c.RegisterClass("ObjectsGameClip_Z", "BaseObject_Z", ObjectsGameClip_Z::NewObject);
+        c.RegisterClass("LodMove_Z", "BaseObject_Z", LodMove_Z::NewObject);
+        c.RegisterClass("CameraAgent_Z", "BaseObject_Z", RecCam::New);
+        c.RegisterClass("LodAgent_Z", "BaseObject_Z", RecLod::New);
+        c.RegisterClass("RtcAgent_Z", "BaseObject_Z", RecRtc::New);
+        c.RegisterClass("RtcPlayer_Z", "BaseObject_Z", RtcPlayer_Z::NewObject);
+        c.RegisterClass("Hero", "BaseObject_Z", MovingPlayer::New);
+        c.RegisterClass("CameraOccluder_Z", "BaseObject_Z", CameraOccluder_Z::NewObject);
+        c.RegisterClass("CameraStream_Z", "BaseObject_Z", CameraStream_Z::NewObject);
+        c.RegisterClass("CameraUser_Z", "BaseObject_Z", CameraUser_Z::NewObject);
+        gData.ScriptMgr = &script;
+        gData.SystemDatas = &datas;
+        gData.WorldMgr = &worlds;
+        gData.MainRdr = &renderer;
+        mgr = new GameManager_Z;
+        gData.GameMgr = mgr;
+    }
+    void TearDown() override {
+        gData.GameMgr = nullptr;
+        delete mgr;
+        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
+            if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
+        delete gData.ClassMgr;
+        ResetProgramState();
+    }
+
+    Node_ZHdl NewNode(const char* name, const Node_ZHdl& parent = Node_ZHdl(), Vec3f pos = Vec3f(0, 0, 0)) {
+        Node_ZHdl n = gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z(name));
+        n->Translation = pos;
+        if (parent.IsValid()) parent->AddSon(n, false, false);
+        n->Update();
+        return n;
+    }
+    // A world named name with a root node.
+    World_ZHdl NewWorld(const char* name) {
+        World_ZHdl w = gData.ClassMgr->NewObject(Name_Z("World_Z"), Name_Z(name));
+        w->Root = NewNode("ROOT");
+        return w;
+    }
+    // A player template (a node named cls with a son).
+    void AddTemplate(const char* cls) {
+        Node_ZHdl t = NewNode(cls);
+        NewNode("BODY", t);
+        datas.Templates.push_back(t);
+    }
+    Game_Z* GameOf(const World_ZHdl& w) { return mgr->GetGame(mgr->GetGameIdByWorld(w)); }
+    s32 Collections() const { return static_cast<CountingClasses*>(gData.ClassMgr)->Collections; }
+    template <class T> T* As(const BaseObject_ZHdl& h) { return dynamic_cast<T*>(h.GetPtr()); }
+
+    RecScript script;
+    TemplateDatas datas;
+    RecWorldMgr worlds;
+    Renderer_Z renderer;
+    GameManager_Z* mgr = nullptr;
+};
