@@ -3,7 +3,7 @@
 
 #include "Tools/MovieWriter/MovieWriter.h"
 
-// A spec of n frames whose luma steps through distinct values, for frame checks.
+// A clip of n frames whose luma steps through distinct values, for frame checks.
 TestMovieSpec CountingMovie(uint32_t frames, uint32_t rate = 25);
 // The luma the counting movie gives frame i (from 0).
 uint8_t CountingLuma(uint32_t i);

@@ -28,7 +28,7 @@ bool Drain(AVFormatContext* fmt, Stream& s, AVPacket* pkt) {
 
 }  // namespace
 
-bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::string* error) {
+bool WriteTestMovie(const std::string& path, const TestMovieSpec& clip, std::string* error) {
     auto fail = [&](const char* why) {
         if (error) *error = why;
         return false;
@@ -37,7 +37,7 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::str
     if (avformat_alloc_output_context2(&fmt, nullptr, "matroska", path.c_str()) < 0 || !fmt) return fail("no muxer");
     bool ok = false;
     Stream video;
-    std::vector<Stream> audio(spec.ToneHz.size());
+    std::vector<Stream> audio(clip.ToneHz.size());
     AVFrame* frame = av_frame_alloc();
     AVPacket* pkt = av_packet_alloc();
     do {
@@ -46,11 +46,11 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::str
         video.St = avformat_new_stream(fmt, nullptr);
         video.Enc = avcodec_alloc_context3(vc);
         if (!video.St || !video.Enc) break;
-        video.Enc->width = static_cast<int>(spec.Width);
-        video.Enc->height = static_cast<int>(spec.Height);
-        video.Enc->pix_fmt = spec.Alpha ? AV_PIX_FMT_YUVA420P : AV_PIX_FMT_YUV420P;
-        video.Enc->time_base = AVRational{1, static_cast<int>(spec.Rate)};
-        video.Enc->framerate = AVRational{static_cast<int>(spec.Rate), 1};
+        video.Enc->width = static_cast<int>(clip.Width);
+        video.Enc->height = static_cast<int>(clip.Height);
+        video.Enc->pix_fmt = clip.Alpha ? AV_PIX_FMT_YUVA420P : AV_PIX_FMT_YUV420P;
+        video.Enc->time_base = AVRational{1, static_cast<int>(clip.Rate)};
+        video.Enc->framerate = AVRational{static_cast<int>(clip.Rate), 1};
         video.Enc->color_range = AVCOL_RANGE_MPEG;
         video.Enc->gop_size = 1;
         if (fmt->oformat->flags & AVFMT_GLOBALHEADER) video.Enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -68,9 +68,9 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::str
                 break;
             }
             audio[t].Enc->sample_fmt = AV_SAMPLE_FMT_S16;
-            audio[t].Enc->sample_rate = static_cast<int>(spec.SoundRate);
+            audio[t].Enc->sample_rate = static_cast<int>(clip.SoundRate);
             av_channel_layout_default(&audio[t].Enc->ch_layout, 1);
-            audio[t].Enc->time_base = AVRational{1, static_cast<int>(spec.SoundRate)};
+            audio[t].Enc->time_base = AVRational{1, static_cast<int>(clip.SoundRate)};
             if (avcodec_open2(audio[t].Enc, ac, nullptr) < 0) {
                 audioOk = false;
                 break;
@@ -83,8 +83,8 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::str
         if (avformat_write_header(fmt, nullptr) < 0) break;
 
         bool written = true;
-        uint32_t samplesPerFrame = spec.SoundRate / spec.Rate;
-        for (size_t i = 0; i < spec.Frames.size() && written; ++i) {
+        uint32_t samplesPerFrame = clip.SoundRate / clip.Rate;
+        for (size_t i = 0; i < clip.Frames.size() && written; ++i) {
             av_frame_unref(frame);
             frame->format = video.Enc->pix_fmt;
             frame->width = video.Enc->width;
@@ -93,16 +93,16 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::str
                 written = false;
                 break;
             }
-            const TestMovieColour& c = spec.Frames[i];
-            for (uint32_t y = 0; y < spec.Height; ++y) {
-                for (uint32_t x = 0; x < spec.Width; ++x) frame->data[0][y * frame->linesize[0] + x] = c.Y;
-                if (spec.Alpha) {
-                    for (uint32_t x = 0; x < spec.Width; ++x)
+            const TestMovieColour& c = clip.Frames[i];
+            for (uint32_t y = 0; y < clip.Height; ++y) {
+                for (uint32_t x = 0; x < clip.Width; ++x) frame->data[0][y * frame->linesize[0] + x] = c.Y;
+                if (clip.Alpha) {
+                    for (uint32_t x = 0; x < clip.Width; ++x)
                         frame->data[3][y * frame->linesize[3] + x] = static_cast<uint8_t>(255 - c.Y / 2);
                 }
             }
-            for (uint32_t y = 0; y < (spec.Height + 1) / 2; ++y) {
-                for (uint32_t x = 0; x < (spec.Width + 1) / 2; ++x) {
+            for (uint32_t y = 0; y < (clip.Height + 1) / 2; ++y) {
+                for (uint32_t x = 0; x < (clip.Width + 1) / 2; ++x) {
                     frame->data[1][y * frame->linesize[1] + x] = c.Cb;
                     frame->data[2][y * frame->linesize[2] + x] = c.Cr;
                 }
@@ -112,7 +112,7 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::str
             for (size_t t = 0; t < audio.size() && written; ++t) {
                 av_frame_unref(frame);
                 frame->format = AV_SAMPLE_FMT_S16;
-                frame->sample_rate = static_cast<int>(spec.SoundRate);
+                frame->sample_rate = static_cast<int>(clip.SoundRate);
                 av_channel_layout_default(&frame->ch_layout, 1);
                 frame->nb_samples = static_cast<int>(samplesPerFrame);
                 if (av_frame_get_buffer(frame, 0) < 0) {
@@ -122,8 +122,8 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::str
                 auto* s = reinterpret_cast<int16_t*>(frame->data[0]);
                 for (uint32_t k = 0; k < samplesPerFrame; ++k) {
                     double n = static_cast<double>(i * samplesPerFrame + k);
-                    double v = spec.ToneHz[t] ? std::sin(2.0 * M_PI * spec.ToneHz[t] * n / spec.SoundRate) : 0.0;
-                    s[k] = static_cast<int16_t>(std::lround(v * spec.Amplitude));
+                    double v = clip.ToneHz[t] ? std::sin(2.0 * M_PI * clip.ToneHz[t] * n / clip.SoundRate) : 0.0;
+                    s[k] = static_cast<int16_t>(std::lround(v * clip.Amplitude));
                 }
                 frame->pts = static_cast<int64_t>(i * samplesPerFrame);
                 if (avcodec_send_frame(audio[t].Enc, frame) < 0 || !Drain(fmt, audio[t], pkt)) written = false;

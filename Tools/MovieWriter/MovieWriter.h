@@ -22,4 +22,4 @@ struct TestMovieSpec {
 };
 
 // False (with the reason in error) when FFmpeg cannot write it.
-bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::string* error = nullptr);
+bool WriteTestMovie(const std::string& path, const TestMovieSpec& clip, std::string* error = nullptr);

@@ -79,9 +79,9 @@ protected:
         fs::remove_all(m_Root);
         ResetProgramState();
     }
-    void Write(const char* name, const TestMovieSpec& spec) {
+    void Write(const char* name, const TestMovieSpec& clip) {
         std::string error;
-        ASSERT_TRUE(WriteTestMovie((m_Root / name).string(), spec, &error)) << error;
+        ASSERT_TRUE(WriteTestMovie((m_Root / name).string(), clip, &error)) << error;
     }
     // One program frame: the clock moves on and the movies are updated.
     void Frame(f32 dt = 1.0f / 60.0f) {
@@ -293,11 +293,11 @@ TEST_F(GCMovie, PictureRectangles) {
 }
 
 TEST_F(GCMovie, DrawingShowsTheFrameInItsRectangle) {
-    TestMovieSpec spec;
-    spec.Width = 64;
-    spec.Height = 48;
-    spec.Frames = {{81, 240, 90}, {145, 34, 54}, {41, 110, 240}};  // red, green, blue
-    Write("RGB.BIK", spec);
+    TestMovieSpec clip;
+    clip.Width = 64;
+    clip.Height = 48;
+    clip.Frames = {{81, 240, 90}, {145, 34, 54}, {41, 110, 240}};  // red, green, blue
+    Write("RGB.BIK", clip);
     Renderer_Z::ScreenRatio = 16.0f / 9.0f;
     ASSERT_TRUE(m_Movies->Play("RGB", 0));
     SoftCanvas canvas;
@@ -341,9 +341,9 @@ TEST(GCMovieTint, ColourDoubledAndClamped) {
 }
 
 TEST_F(GCMovie, SoundTrackOfTheLanguageAndTheVolumeFormula) {
-    TestMovieSpec spec = CountingMovie(50);
-    spec.ToneHz = {440, 1000, 2000};
-    Write("SND.BIK", spec);
+    TestMovieSpec clip = CountingMovie(50);
+    clip.ToneHz = {440, 1000, 2000};
+    Write("SND.BIK", clip);
     EXPECT_EQ(MovieManipulator_Z::ComputeVolume(1.0f, 1.0f), 52428);
     EXPECT_EQ(MovieManipulator_Z::ComputeVolume(0.5f, 0.25f), 6553);
     // The codec's sound buffers come from the second memory bank.

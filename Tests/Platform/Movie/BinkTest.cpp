@@ -34,9 +34,9 @@ protected:
         DVDHostSetDriveStatus(DVD_STATE_END);
         fs::remove_all(m_Root);
     }
-    void Write(const char* name, const TestMovieSpec& spec) {
+    void Write(const char* name, const TestMovieSpec& clip) {
         std::string error;
-        ASSERT_TRUE(WriteTestMovie((m_Root / name).string(), spec, &error)) << error;
+        ASSERT_TRUE(WriteTestMovie((m_Root / name).string(), clip, &error)) << error;
     }
     // Opens with program buffers, as the console's movie player does.
     HBINK OpenWithTextures(const char* name, uint32_t flags = BINKNOFRAMEBUFFERS) {
@@ -63,11 +63,11 @@ protected:
 };
 
 TEST_F(Bink, OpenReportsTheMovie) {
-    TestMovieSpec spec = CountingMovie(12, 30);
-    spec.Width = 80;
-    spec.Height = 44;
-    spec.ToneHz = {440, 880, 0};
-    Write("VIDEOS/PAL/Clip.BIK", spec);
+    TestMovieSpec clip = CountingMovie(12, 30);
+    clip.Width = 80;
+    clip.Height = 44;
+    clip.ToneHz = {440, 880, 0};
+    Write("VIDEOS/PAL/Clip.BIK", clip);
     HBINK b = BinkOpen("\\videos\\pal\\CLIP.bik", 0);
     ASSERT_NE(b, nullptr) << BinkGetError();
     EXPECT_EQ(b->Width, 80u);
@@ -101,9 +101,9 @@ TEST_F(Bink, OpenRefusesMissingOutsideAndBrokenFiles) {
 }
 
 TEST_F(Bink, FramesDecodeIntoTheRegisteredPlanesInTurn) {
-    TestMovieSpec spec = CountingMovie(6);
-    spec.Frames[2] = {81, 240, 16};
-    Write("M.BIK", spec);
+    TestMovieSpec clip = CountingMovie(6);
+    clip.Frames[2] = {81, 240, 16};
+    Write("M.BIK", clip);
     HBINK b = OpenWithTextures("/M.BIK");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->FrameBuffers, &m_Set.bink_buffers);
@@ -114,11 +114,11 @@ TEST_F(Bink, FramesDecodeIntoTheRegisteredPlanesInTurn) {
         const BINKFRAMEBUFFERS& fb = m_Set.bink_buffers;
         EXPECT_NE(fb.FrameNum, lastSet);
         lastSet = fb.FrameNum;
-        EXPECT_EQ(LumaAt(fb, 0, 0), spec.Frames[i].Y);
-        EXPECT_EQ(LumaAt(fb, 63, 47), spec.Frames[i].Y);
+        EXPECT_EQ(LumaAt(fb, 0, 0), clip.Frames[i].Y);
+        EXPECT_EQ(LumaAt(fb, 63, 47), clip.Frames[i].Y);
         const BINKFRAMEPLANESET& planes = fb.Frames[fb.FrameNum];
-        EXPECT_EQ(static_cast<const uint8_t*>(planes.cRPlane.Buffer)[0], spec.Frames[i].Cr);
-        EXPECT_EQ(static_cast<const uint8_t*>(planes.cBPlane.Buffer)[31], spec.Frames[i].Cb);
+        EXPECT_EQ(static_cast<const uint8_t*>(planes.cRPlane.Buffer)[0], clip.Frames[i].Cr);
+        EXPECT_EQ(static_cast<const uint8_t*>(planes.cBPlane.Buffer)[31], clip.Frames[i].Cb);
         BinkNextFrame(b);
     }
     EXPECT_EQ(b->FrameNum, b->Frames);
@@ -136,9 +136,9 @@ TEST_F(Bink, WithoutProgramBuffersTheCodecUsesItsOwn) {
 }
 
 TEST_F(Bink, AlphaPlaneIsDecodedWhenTheMovieHasOne) {
-    TestMovieSpec spec = CountingMovie(2);
-    spec.Alpha = true;
-    Write("A.BIK", spec);
+    TestMovieSpec clip = CountingMovie(2);
+    clip.Alpha = true;
+    Write("A.BIK", clip);
     HBINK b = OpenWithTextures("/A.BIK");
     ASSERT_NE(b, nullptr);
     ASSERT_NE(m_Set.bink_buffers.Frames[0].APlane.Buffer, nullptr);
@@ -239,9 +239,9 @@ int Peak(const std::vector<int16_t>& s, uint32_t pairs) {
 }
 
 TEST_F(Bink, TheChosenSoundTrackPlaysAtItsVolume) {
-    TestMovieSpec spec = CountingMovie(25);
-    spec.ToneHz = {440, 1000};
-    Write("S.BIK", spec);
+    TestMovieSpec clip = CountingMovie(25);
+    clip.ToneHz = {440, 1000};
+    Write("S.BIK", clip);
     BINKAXPARAMS params{[](uint32_t n) { return malloc(n); }, [](void* p) { free(p); }};
     ASSERT_EQ(BinkSetSoundSystem(&BinkOpenAX, reinterpret_cast<uintptr_t>(&params)), 1);
     uint32_t tracks[8] = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -278,9 +278,9 @@ TEST_F(Bink, TheChosenSoundTrackPlaysAtItsVolume) {
 }
 
 TEST_F(Bink, WithoutTheTrackListOnlyTrackZeroIsOpened) {
-    TestMovieSpec spec = CountingMovie(10);
-    spec.ToneHz = {440, 1000};
-    Write("S.BIK", spec);
+    TestMovieSpec clip = CountingMovie(10);
+    clip.ToneHz = {440, 1000};
+    Write("S.BIK", clip);
     BINKAXPARAMS params{[](uint32_t n) { return malloc(n); }, [](void* p) { free(p); }};
     BinkSetSoundSystem(&BinkOpenAX, reinterpret_cast<uintptr_t>(&params));
     HBINK b = OpenWithTextures("/S.BIK");

@@ -35,9 +35,9 @@ bool ParseColours(const char* text, std::vector<TestMovieColour>& out) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
-    TestMovieSpec spec;
-    spec.Width = 320;
-    spec.Height = 240;
+    TestMovieSpec clip;
+    clip.Width = 320;
+    clip.Height = 240;
     double seconds = 2.0;
     uint32_t tone = 440;
     // Red, green, blue.
@@ -48,12 +48,12 @@ int main(int argc, char** argv) {
         if (!v) return Usage();
         ++i;
         if (a == "--size") {
-            if (sscanf(v, "%ux%u", &spec.Width, &spec.Height) != 2 || spec.Width < 2 || spec.Height < 2 ||
-                spec.Width > 1920 || spec.Height > 1080)
+            if (sscanf(v, "%ux%u", &clip.Width, &clip.Height) != 2 || clip.Width < 2 || clip.Height < 2 ||
+                clip.Width > 1920 || clip.Height > 1080)
                 return Usage();
         } else if (a == "--rate") {
-            spec.Rate = static_cast<uint32_t>(atoi(v));
-            if (spec.Rate < 1 || spec.Rate > 120) return Usage();
+            clip.Rate = static_cast<uint32_t>(atoi(v));
+            if (clip.Rate < 1 || clip.Rate > 120) return Usage();
         } else if (a == "--seconds") {
             seconds = atof(v);
             if (!(seconds > 0.0 && seconds <= 60.0)) return Usage();
@@ -65,13 +65,13 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    uint32_t frames = static_cast<uint32_t>(seconds * spec.Rate + 0.5);
+    uint32_t frames = static_cast<uint32_t>(seconds * clip.Rate + 0.5);
     if (frames == 0) frames = 1;
-    for (uint32_t f = 0; f < frames; ++f) spec.Frames.push_back(colours[f * colours.size() / frames]);
-    spec.ToneHz = {tone};
-    spec.SoundRate = 32000;
+    for (uint32_t f = 0; f < frames; ++f) clip.Frames.push_back(colours[f * colours.size() / frames]);
+    clip.ToneHz = {tone};
+    clip.SoundRate = 32000;
     std::string error;
-    if (!WriteTestMovie(argv[1], spec, &error)) {
+    if (!WriteTestMovie(argv[1], clip, &error)) {
         fprintf(stderr, "MakeMovie: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
