@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/GlobalCommands_Z.h"
@@ -61,6 +62,8 @@ protected:
     void TearDown() override {
         delete gData.Cons;
         gData.Cons = nullptr;
+        delete gData.ClassMgr;
+        gData.ClassMgr = nullptr;
         delete gData.StreamMgr;
         gData.StreamMgr = nullptr;
         delete gData.ManipulatorMgr;
@@ -254,6 +257,37 @@ TEST_F(ConsoleInterp_ZTest, MemoryBufferRunsBlocking) {
     EXPECT_EQ(gData.Cons->GetCurrentInterpBuffer(), nullptr);
     RunToIdle();
     EXPECT_EQ(g_Log, Log({"1", "2", "q"}));
+}
+
+TEST_F(ConsoleInterp_ZTest, MadeThroughTheRegistryAndKeptByTheCollection) {
+    gData.ClassMgr = new ClassManager_Z;
+    gData.ClassMgr->RegisterClass("ConsoleInterp_Z", "Manipulator_Z", NewConsoleInterp);
+    ASSERT_TRUE(gData.Cons->PushCommand("Cmd a", false));
+    ConsoleInterp_Z* interp = Interp();
+    ASSERT_NE(interp, nullptr);
+    EXPECT_EQ(interp->GetHandle().GetPtr(), interp);
+    EXPECT_EQ(interp->GetName(), Name_Z("ConsoleInterp"));
+    EXPECT_EQ(interp->GetGroup(), INTERP_GROUP);
+    gData.ClassMgr->CheckHandles();  // the console marks it
+    EXPECT_EQ(interp->GetHandle().GetPtr(), interp);
+    RunToIdle();
+    EXPECT_EQ(g_Log, Log({"a"}));
+}
+
+TEST_F(ConsoleInterp_ZTest, HoldAndSkipFrameFlags) {
+    disc.Write("disc/s.vsc", "Cmd 1\nCmd 2\n");
+    Source("BSouRCe s.vsc");
+    gData.Cons->EnableFlag(CONSOLE_HOLD_SCRIPT);
+    Frame();
+    Frame();
+    EXPECT_TRUE(g_Log.empty());
+    gData.Cons->DisableFlag(CONSOLE_HOLD_SCRIPT);
+    gData.Cons->EnableFlag(CONSOLE_SKIP_FRAME);
+    Frame();  // skipped, and the flag is cleared
+    EXPECT_TRUE(g_Log.empty());
+    EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_SKIP_FRAME));
+    Frame();
+    EXPECT_EQ(g_Log, Log({"1", "2"}));
 }
 
 TEST_F(ConsoleInterp_ZTest, SetLanguageQueuesItsTextScriptWithMessagesOff) {
