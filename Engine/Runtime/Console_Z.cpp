@@ -16,6 +16,7 @@ Command_Z* PrevCommand = nullptr;
 Console_Z::Console_Z() {}
 
 Console_Z::~Console_Z() {
+    DeleteInterp();
     Command_Z* c = m_Commands;
     while (c) {
         Command_Z* next = c->Next;

@@ -135,6 +135,8 @@ public:
     s32 GetCurrentInterpSize();
     ConsoleInterp_Z* GetInterp() const { return m_Interp; }
     void SetInterp(ConsoleInterp_Z* interp) { m_Interp = interp; }
+    // Deletes the interpreter (the console owns it); the destructor calls it.
+    void DeleteInterp();
 
     // Messages. The static entries work before the console exists (to the debug output); every
     // entry is silent while Globals::DebugFlags has 0x40.
