@@ -2,8 +2,12 @@
 #pragma once
 
 #include "Engine/Scene/Mesh_Z.h"
+#include "Engine/Wii/StreamList_Z.h"
 
 class MeshGC_Z : public Mesh_Z {
 public:
     static BaseObject_Z* NewObject() { return new MeshGC_Z; }
+
+    // The vertex arrays its display lists index.
+    MeshStreamList_Z StreamList;
 };

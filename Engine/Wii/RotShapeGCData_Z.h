@@ -2,8 +2,12 @@
 #pragma once
 
 #include "Engine/Scene/RotShapeData_Z.h"
+#include "Engine/Wii/StreamList_Z.h"
 
 class RotShapeGCData_Z : public RotShapeData_Z {
 public:
     static BaseObject_Z* NewObject() { return new RotShapeGCData_Z; }
+
+    // The vertex arrays its display lists index.
+    RotShapeStreamList_Z StreamList;
 };
