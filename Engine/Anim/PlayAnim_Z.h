@@ -10,6 +10,7 @@ DECLARE_HDL_Z(RtcPlayer_Z, Manipulator_ZHdl);
 
 class PlayAnim_Z : public Manipulator_Z {
 public:
+    static BaseObject_Z* NewObject() { return new PlayAnim_Z; }
     void Update(f32) override {}
 };
 class PlayParticles_Z : public Manipulator_Z {

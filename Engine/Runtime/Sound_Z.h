@@ -19,6 +19,7 @@ class Sound_Z : public ResourceObject_Z {
 public:
     Sound_Z() { Sound_Z::Init(); }
     ~Sound_Z() override;
+    static BaseObject_Z* NewObject() { return new Sound_Z; }
 
     void Init() override;
     // Platform code.

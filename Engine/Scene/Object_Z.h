@@ -32,6 +32,7 @@ public:
 class CollisionVol_Z : public Object_Z {
 public:
     CollisionVol_Z() { Kind = OBJ_COLLISIONVOL; }
+    static BaseObject_Z* NewObject() { return new CollisionVol_Z; }
     // True, with out set, when the volume names an agent class.
     virtual bool HasAgentClass(Name_Z& out) {
         if (!AgentClass.ID) return false;

@@ -1,0 +1,8 @@
+// MeshData_Z: the shared data of a mesh (the console builds its own subclass). (Least form: its subsystem completes it.)
+#pragma once
+
+#include "Engine/Scene/ObjectData_Z.h"
+
+class MeshData_Z : public ObjectData_Z {
+public:
+};

@@ -1,0 +1,8 @@
+// RotShapeData_Z: the shared data of a camera-facing shape (the console builds its own subclass). (Least form: its subsystem completes it.)
+#pragma once
+
+#include "Engine/Scene/ObjectData_Z.h"
+
+class RotShapeData_Z : public ObjectData_Z {
+public:
+};

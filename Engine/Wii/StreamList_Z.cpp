@@ -1,0 +1,60 @@
+// The three stream lists of the console geometry: which arrays go to which attribute.
+#include "Engine/Wii/StreamList_Z.h"
+
+#include "Platform/GX/DC.h"
+#include "Platform/GX/GX.h"
+
+namespace {
+
+// Strides of the attribute formats the renderer declares.
+constexpr u8 STRIDE_POS_S16 = 6;   // three 16-bit fixed-point coordinates
+constexpr u8 STRIDE_NRM_S8 = 3;    // three signed bytes
+constexpr u8 STRIDE_FOUR = 4;      // an RGBA colour or two 16-bit texture coordinates
+constexpr u8 STRIDE_POS_F32 = 12;  // three floats
+
+}  // namespace
+
+void StreamList_Z::BeginSetStream() {
+    PPCSync();
+    GXInvalidateVtxCache();
+}
+
+void MeshStreamList_Z::SetStream() {
+    BeginSetStream();
+    GXSetArray(GX_VA_POS, Stream[0], STRIDE_POS_S16);
+    GXSetArray(GX_VA_NRM, Stream[1], STRIDE_NRM_S8);
+    GXSetArray(GX_VA_TEX0, Stream[3], STRIDE_FOUR);
+    GXSetArray(GX_VA_TEX1, Stream[4], STRIDE_FOUR);
+}
+
+void MeshStreamList_Z::SetVtxDesc() {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+    GXSetVtxDesc(GX_VA_NRM, GX_INDEX16);
+    GXSetVtxDesc(GX_VA_TEX0, GX_INDEX16);
+    GXSetVtxDesc(GX_VA_TEX1, GX_INDEX16);
+}
+
+void RotShapeStreamList_Z::SetStream() {
+    BeginSetStream();
+    GXSetArray(GX_VA_POS, Stream[0], STRIDE_POS_S16);
+    GXSetArray(GX_VA_CLR0, Stream[1], STRIDE_FOUR);
+    GXSetArray(GX_VA_TEX0, Stream[2], STRIDE_FOUR);
+}
+
+void RotShapeStreamList_Z::SetVtxDesc() {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX8);
+    GXSetVtxDesc(GX_VA_CLR0, GX_INDEX8);
+    GXSetVtxDesc(GX_VA_TEX0, GX_INDEX8);
+}
+
+void StencilStreamList_Z::SetStream() {
+    BeginSetStream();
+    GXSetArray(GX_VA_POS, Stream[0], STRIDE_POS_F32);
+}
+
+void StencilStreamList_Z::SetVtxDesc() {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+}

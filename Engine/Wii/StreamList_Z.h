@@ -1,0 +1,48 @@
+// StreamList_Z: the vertex attribute arrays of a console geometry object, handed to the graphics
+// library before its display lists are called. A list holds up to five array addresses (first to
+// fifth); each subclass knows which attributes it uses, their strides and index kinds.
+// The arrays are owned by the object that holds the list; they must stay until its last draw.
+#pragma once
+
+#include "Engine/Core/Alloc_Z.h"
+#include "Engine/Includes/Types_Z.h"
+
+class StreamList_Z : public Alloc_Z {
+public:
+    static constexpr s32 NbStreams = 5;
+
+    virtual ~StreamList_Z() = default;
+    // Waits for pending memory writes, invalidates the vertex cache and sets the arrays.
+    virtual void SetStream() = 0;
+    // Clears the vertex description and declares the attributes the vertices carry.
+    virtual void SetVtxDesc() = 0;
+
+    const void* Stream[NbStreams] = {};
+
+protected:
+    // The common start of SetStream: the arrays may just have been written by the processor.
+    static void BeginSetStream();
+};
+
+// Meshes: positions (3 x 16-bit fixed point), normals (3 signed bytes), two texture coordinate sets
+// (2 x 16-bit), all by 16-bit index. The third stream is unused.
+class MeshStreamList_Z : public StreamList_Z {
+public:
+    void SetStream() override;
+    void SetVtxDesc() override;
+};
+
+// Camera-facing shapes: positions (3 x 16-bit), RGBA colours and texture coordinates (2 x 16-bit),
+// by 8-bit index.
+class RotShapeStreamList_Z : public StreamList_Z {
+public:
+    void SetStream() override;
+    void SetVtxDesc() override;
+};
+
+// Stencil shadows of meshes: float positions by 16-bit index.
+class StencilStreamList_Z : public StreamList_Z {
+public:
+    void SetStream() override;
+    void SetVtxDesc() override;
+};

@@ -1,0 +1,129 @@
+// The start-up class table: order, console bindings, abstract rows, inheritance and unique names.
+#include "Engine/Runtime/ClassRegistrations_Z.h"
+
+#include <set>
+#include <typeinfo>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Render/Menu3D_Z.h"
+#include "Engine/Runtime/ConsoleInterp_Z.h"
+#include "Engine/Runtime/Sound_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Wii/LodGC_Z.h"
+#include "Engine/Wii/MaterialGC_Z.h"
+#include "Engine/Wii/MeshGC_Z.h"
+#include "Engine/Wii/ParticlesGCData_Z.h"
+#include "Tests/Support/ProgramState.h"
+
+namespace {
+
+class ClassRegistrations_Z : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramState();
+        gData.ClassMgr = new ClassManager_Z;
+        RegisterClasses();
+    }
+    void TearDown() override {
+        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
+            if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
+        delete gData.ClassMgr;
+        gData.ClassMgr = nullptr;
+        ResetProgramState();
+    }
+    ClassManager_Z& Reg() { return *gData.ClassMgr; }
+    s32 Index(const char* name) { return Reg().GetClassIndex(Name_Z(name)); }
+    bool Inherits(const char* c, const char* base) { return Reg().IsObjectInherit(Name_Z(c), Name_Z(base)); }
+};
+
+TEST_F(ClassRegistrations_Z, EngineConsoleAndEngineRowsInTheirOrder) {
+    // 34 engine rows, 19 console rows, 32 engine rows (the game adds none yet).
+    ASSERT_EQ(Reg().GetNbClasses(), 85);
+    const struct {
+        s32 index;
+        const char* name;
+        const char* parent;
+    } cases[] = {
+        {0, "ResourceObject_Z", "BaseObject_Z"},  {1, "World_Z", "ResourceObject_Z"},
+        {33, "Animation_Z", "ResourceObject_Z"},  {34, "Material_Z", "BaseObject_Z"},
+        {39, "Mesh_Z", "Points_Z"},               {52, "MovieManipulator_Z", "ManipulatorDraw_Z"},
+        {53, "Manipulator_Z", "BaseObject_Z"},    {68, "ObjectsGame_Z", "ObjectGame_Z"},
+        {70, "Menu_Z", "ManipulatorDraw_Z"},      {84, "ObjectsBreak_Z", "ObjectsBounce_Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Reg().GetClassRec(c.index).ClassName, Name_Z(c.name));
+        EXPECT_EQ(Reg().GetClassRec(c.index).ParentName, Name_Z(c.parent));
+    }
+}
+
+TEST_F(ClassRegistrations_Z, AnimationsAndMeshesKeepTheirDataInTheSecondBank) {
+    for (s32 i = 0; i < Reg().GetNbClasses(); ++i) {
+        const ClassManager_Z::ClassRec_Z& rec = Reg().GetClassRec(i);
+        const bool xram = rec.ClassName == Name_Z("Animation_Z") || rec.ClassName == Name_Z("Mesh_Z");
+        EXPECT_EQ(rec.TypeFlags, xram ? ClassManager_Z::TYPE_XRAM : 0) << i;
+    }
+}
+
+TEST_F(ClassRegistrations_Z, GenericNamesBuildTheConsoleClasses) {
+    const struct {
+        const char* name;
+        const std::type_info& built;
+    } cases[] = {
+        {"Mesh_Z", typeid(MeshGC_Z)},     {"Material_Z", typeid(MaterialGC_Z)},
+        {"Lod_Z", typeid(LodGC_Z)},       {"ParticlesData_Z", typeid(ParticlesGCData_Z)},
+        {"Sound_Z", typeid(Sound_Z)},     {"Menu_Z", typeid(Menu3D_Z)},
+        {"ConsoleInterp_Z", typeid(ConsoleInterp_Z)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BaseObject_ZHdl h = Reg().NewObject(c.name);
+        ASSERT_NE(h.GetPtr(), nullptr);
+        EXPECT_EQ(typeid(*h.GetPtr()), c.built);
+        EXPECT_EQ(Reg().GetClassName(h), Name_Z(c.name));
+    }
+}
+
+TEST_F(ClassRegistrations_Z, AbstractRowsCreateNoObjectAndTheOthersDo) {
+    std::set<u32> abstract;
+    for (const char* name : {"ResourceObject_Z", "Object_Z", "ObjectData_Z", "PointsData_Z", "Manipulator_Z",
+                             "ManipulatorDraw_Z", "DynamicAnim_Z", "CameraEngine_Z", "PlayParticles_Z",
+                             "MovieManipulator_Z"})
+        abstract.insert(Name_Z(name).ID);
+    for (const char* name : {"Object_Z", "Manipulator_Z", "PlayParticles_Z"}) EXPECT_EQ(Reg().NewObject(name), 0) << name;
+    s32 created = 0;
+    for (s32 i = 0; i < Reg().GetNbClasses(); ++i) {
+        const Name_Z name = Reg().GetClassRec(i).ClassName;
+        const BaseObject_ZHdl h = Reg().NewObject(name);
+        EXPECT_EQ(h.GetPtr() == nullptr, abstract.count(name.ID) == 1) << "class index " << i;
+        created += h.GetPtr() != nullptr;
+    }
+    EXPECT_EQ(created, 85 - 10);
+}
+
+TEST_F(ClassRegistrations_Z, InheritanceFollowsTheParentRows) {
+    const struct {
+        const char* cls;
+        const char* base;
+        bool inherits;
+    } cases[] = {
+        {"MaterialAnim_Z", "Material_Z", true},     // the parent comes from the console's rows
+        {"ObjectsGame_Z", "ObjectGame_Z", true},    // a parent without a row of its own
+        {"ObjectsGame_Z", "BaseObject_Z", false},   // the walk stops at that parent
+        {"ObjectsBreak_Z", "Manipulator_Z", true},  {"Mesh_Z", "Object_Z", true},
+        {"SkelGC_Z", "ObjectData_Z", false},        // console classes have no rows
+        {"Skel_Z", "ObjectData_Z", true},           {"Menu3D_Z", "ManipulatorDraw_Z", true},
+        {"Manipulator_Z", "ResourceObject_Z", false}, {"World_Z", "World_Z", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Inherits(c.cls, c.base), c.inherits) << c.cls << " " << c.base;
+}
+
+TEST_F(ClassRegistrations_Z, NoTwoClassesShareAName) {
+    std::set<u32> ids;
+    for (s32 i = 0; i < Reg().GetNbClasses(); ++i)
+        EXPECT_TRUE(ids.insert(Reg().GetClassRec(i).ClassName.ID).second) << "class index " << i;
+}
+
+}  // namespace
