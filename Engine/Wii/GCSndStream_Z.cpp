@@ -248,8 +248,14 @@ void GCSndStream_Z::Opened(s32 error, s32, s32) {
 // ---- playing -------------------------------------------------------------------------------------------
 
 bool GCSndStream_Z::StreamSwap() {
-    if (m_BytesLeft == -1) return false;
     const s32 destination = m_NextHalf * static_cast<s32>(SND_STREAM_HALF);
+    if (m_BytesLeft == -1) {
+        // A looping music whose data ran out (one with markers never wraps) stays silent until
+        // it is stopped; any other stream has ended.
+        if (!(m_Flags & SND_STREAM_LOOP)) return false;
+        Stream(SND_STREAM_HALF, destination);
+        return true;
+    }
     if (m_BytesLeft == 0) {
         m_BytesLeft = -1;
         return Stream(SND_STREAM_HALF, destination) || true;

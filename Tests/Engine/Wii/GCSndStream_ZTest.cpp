@@ -142,7 +142,9 @@ TEST_F(GCSndStreamTest, StereoHalvesInterleaveAndAMusicWithMarkersFallsSilent) {
     EXPECT_TRUE(m_Stream.StreamSwap());
     Pump();
     for (size_t i = 0; i < 32768; ++i) ASSERT_EQ(m_Stream.GetBuffer()[i], 0) << i;
-    EXPECT_FALSE(m_Stream.StreamSwap());
+    EXPECT_TRUE(m_Stream.StreamSwap());  // looping: silence until it is stopped
+    m_Stream.m_Flags = 0;
+    EXPECT_FALSE(m_Stream.StreamSwap());  // not looping: it has ended
 }
 
 TEST_F(GCSndStreamTest, ATransitionJumpsToItsSegment) {
