@@ -60,7 +60,10 @@ s32 GCSoundManager_Z::OpenStreamBF(const char* name) {
     n.Sprintf("%s", name ? name : "");
     return m_SoundBF.Open(n);
 }
-void GCSoundManager_Z::CloseStreamBF() { m_SoundBF.Close(); }
+void GCSoundManager_Z::CloseStreamBF() {
+    StopStreamSound(static_cast<const char*>(nullptr));
+    m_SoundBF.Close();
+}
 
 // ---- playing -------------------------------------------------------------------------------------
 

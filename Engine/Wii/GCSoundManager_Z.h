@@ -68,6 +68,21 @@ public:
     s32 SkipMusicQueueSize() override { return -1; }
     s32 GetMusicTrack() const { return m_MusicTrack; }
 
+    // Dialogue: lines of the open sound resource file, looked up as name + ".DSP".
+    s32 LoadStreamSound(const char* name);
+    using SoundManager_Z::PlayStreamSound;
+    s32 PlayStreamSound(const char* name, u32 flags, const Node_ZHdl& node, BoneNode_Z* bone,
+                        const ABC_AgentHdl& agent, s32 message) override;
+    using SoundManager_Z::StopStreamSound;
+    void StopStreamSound(const char* name);  // null: every line
+    using SoundManager_Z::IsStreamPlaying;
+    bool IsStreamPlaying(const char* name);
+    bool IsAnyStreamPlaying() override;
+    using SoundManager_Z::GetStreamSoundDuration;
+    f32 GetStreamSoundDuration(const char* name);
+    using SoundManager_Z::GetLipSyncFromStream;
+    f32 GetLipSyncFromStream(const Node_ZHdl& node);
+
     void SetVolume(s32 track, f32 volume);
     // The mixer input for a volume, in tenths of a decibel: 0 above 1, -900 at 0 and below.
     static s32 VolumeToMixerInput(f32 volume);
