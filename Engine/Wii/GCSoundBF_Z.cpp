@@ -3,6 +3,8 @@
 
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
+#include "Engine/Core/StreamManager_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
 
 u8 GCSoundBF_Z::gSbfHeader[SBF_HEADER_SIZE];
 
@@ -18,15 +20,19 @@ GCSoundBF_Z::~GCSoundBF_Z() { Close(); }
 s32 GCSoundBF_Z::Open(String_Z<256>& name) {
     Close();
     m_Path.Sprintf("%s.SGC", name.Get());
-    // The stream manager opens the file and answers through Opened, then Readed with the header.
-    // Until it can open files the header stays empty: every look-up fails, as for a missing file.
+    // The stream manager opens the file and answers through Opened, then Readed with the header;
+    // until then every look-up fails, as for a missing file.
+    m_Client.Owner = this;
+    m_Streaming = gData.StreamMgr && gData.StreamMgr->Open(m_Path, &m_Client, nullptr, 0, -1);
     return 1;
 }
 
-void GCSoundBF_Z::Opened(s32 error, s32, s32) {
+void GCSoundBF_Z::Opened(s32 error, s32 size, s32) {
     if (error) return;  // the header stays empty
     m_Open = true;
-    // The stream manager reads SBF_HEADER_SIZE bytes at offset 0 into gSbfHeader, then Readed.
+    m_FileSize = size > 0 ? static_cast<u32>(size) : 0;
+    if (m_Streaming && gData.StreamMgr)
+        gData.StreamMgr->Read(gSbfHeader, 0, static_cast<s32>(SBF_HEADER_SIZE), &m_Client, 0);
 }
 
 void GCSoundBF_Z::Readed(s32 error, s32 size, s32) {
@@ -61,6 +67,9 @@ s32 GCSoundBF_Z::Get(const char* name, SBFEntry& entry) {
 }
 
 void GCSoundBF_Z::Close() {
+    if (m_Streaming && gData.StreamMgr) gData.StreamMgr->Close(&m_Client, true);
+    m_Streaming = false;
+    m_FileSize = 0;
     m_EntryCount = 0;
     m_Open = false;
 }

@@ -5,6 +5,7 @@
 // the stream manager; its completions (Opened, Readed) arrive on the main thread.
 #pragma once
 
+#include "Engine/Core/Stream_Z.h"
 #include "Engine/Includes/String_Z.h"
 #include "Engine/Includes/Types_Z.h"
 
@@ -40,12 +41,24 @@ public:
     void Readed(s32 error, s32 size, s32 userValue);
 
     s32 GetEntryCount() const { return m_EntryCount; }
+    // The size of the open file (entries are checked against it), and its stream: dialogue streams
+    // take over its identifier to read from the same file.
+    u32 GetFileSize() const { return m_FileSize; }
+    BaseStream_Z& GetStream() { return m_Client; }
     const char* GetPath() const { return m_Path; }
     bool IsOpen() const { return m_Open; }
 
     static u8 gSbfHeader[SBF_HEADER_SIZE];
 
 private:
+    struct Client : BaseStream_Z {
+        GCSoundBF_Z* Owner = nullptr;
+        void StreamOpened(s32 size, s32 userValue) override { Owner->Opened(0, size, userValue); }
+        void StreamReaded(s32 size, s32 userValue) override { Owner->Readed(0, size, userValue); }
+    };
+    Client m_Client;
+    u32 m_FileSize = 0;
+    bool m_Streaming = false;  // the stream manager holds the file
     String_Z<256> m_Path;
     s32 m_EntryCount = 0;
     bool m_Open = false;

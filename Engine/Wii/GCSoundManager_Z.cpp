@@ -41,7 +41,10 @@ bool GCSoundManager_Z::Init() {
 }
 
 void GCSoundManager_Z::Shut() {
-    // The voices go with the library; the records forget them.
+    // Streams end with their reads; the voices go with the library and the records forget them.
+    for (s32 i = 0; i < SND_TRACK_COUNT; ++i)
+        if (m_TrackExt[i].Stream.GetAudioBlock() != -1) m_TrackExt[i].Stream.Close(i == m_MusicTrack);
+    m_MusicTrack = -1;
     for (SndEmiter_Z& e : m_TrackExt) e.vpb = nullptr;
     AXQuit();
     SoundManager_Z::Shut();
@@ -57,7 +60,10 @@ s32 GCSoundManager_Z::OpenStreamBF(const char* name) {
     n.Sprintf("%s", name ? name : "");
     return m_SoundBF.Open(n);
 }
-void GCSoundManager_Z::CloseStreamBF() { m_SoundBF.Close(); }
+void GCSoundManager_Z::CloseStreamBF() {
+    StopStreamSound(static_cast<const char*>(nullptr));
+    m_SoundBF.Close();
+}
 
 // ---- playing -------------------------------------------------------------------------------------
 
@@ -123,8 +129,10 @@ s32 GCSoundManager_Z::PlaySound(Sound_ZHdl& sound, u32 flags, const Node_ZHdl& n
 
 void GCSoundManager_Z::StopSound(s32 track) {
     if (track < 0 || track >= SND_TRACK_COUNT) return;
-    if (track == m_MusicTrack) m_MusicTrack = -1;
     SndEmiter_Z& e = m_TrackExt[track];
+    // The music's stream goes with its file; a dialogue's keeps the sound resource file open.
+    if (m_Tracks[track].Flags & TRACK_STREAMED) e.Stream.Close(track == m_MusicTrack);
+    if (track == m_MusicTrack) m_MusicTrack = -1;
     e.LipSync.Empty();
     if (e.vpb) {
         AXVPB* vpb = e.vpb;
@@ -178,6 +186,7 @@ f32 GCSoundManager_Z::GetTrackTime(s32 track) {
     if (!t.Used) return 0.0f;
     const SndEmiter_Z& e = m_TrackExt[track];
     Sound_Z* s = GetSoundHost().GetSound(t.Sound);
+    if ((t.Flags & TRACK_STREAMED) && e.Stream.GetAudioBlock() != -1) return e.Stream.GetTime();
     if (!(t.Flags & TRACK_STREAMED) && e.vpb && s && s->AudioBlock != -1 && t.Frequency) {
         const u32 start = AXNibbleAddress(GetSoundHost().GetBlockAddress(s->AudioBlock)) / 2;
         const u32 at = e.vpb->currentAddress.load() / 2;
@@ -215,13 +224,21 @@ void GCSoundManager_Z::Update(f32 seconds) {
     for (s32 i = 0; i < SND_TRACK_COUNT; ++i) {
         Track_Z& t = m_Tracks[i];
         if (!(t.Flags & TRACK_ACTIVE)) continue;
+        GCSndStream_Z& stream = m_TrackExt[i].Stream;
+        const bool streamed = (t.Flags & TRACK_STREAMED) && stream.GetAudioBlock() != -1;
+        if (streamed && stream.Process(i)) continue;  // priming, reading or muted
         t.PlayTime += seconds;
         f32 volume = 1.0f, pan = 0.0f;
         Vec3f direction(0.0f, 0.0f, 0.0f);
         UpdateTrack(seconds, i, volume, pan, direction);
         if (!(t.Flags & TRACK_ACTIVE)) continue;
-        if (i == m_MusicTrack) SetVolume(i, 0.6f * m_MusicVolume * m_MusicFadeFactor);
-        else SetVolume(i, volume);
+        const f32 trackVolume = i == m_MusicTrack ? 0.6f * m_MusicVolume * m_MusicFadeFactor : volume;
+        SetVolume(i, trackVolume);
+        if (streamed) {
+            const bool silent = !(trackVolume > 0.0f) || (t.Flags & TRACK_START_PENDING);
+            stream.SetVolume(silent ? 0.0f : 1.0f, static_cast<f32>(VolumeToMixerInput(trackVolume)));
+            stream.SetFrequency(static_cast<f32>(t.Frequency));
+        }
 
         f32 x = direction.x, z = direction.z;
         const f32 n2 = x * x + z * z;
@@ -244,7 +261,13 @@ void GCSoundManager_Z::Update(f32 seconds) {
         }
         if (t.Flags & TRACK_START_PENDING) {
             if (vpb) AXSetVoiceState(vpb, AX_PB_STATE_RUN);
+            if (streamed) stream.Run();
             t.Flags &= ~TRACK_START_PENDING;
+        }
+        // A streamed track refills the half its voice left; once its data has ended it stops.
+        if (streamed && stream.Swap() && !stream.StreamSwap()) {
+            StopSound(i);
+            continue;
         }
         if (!(t.Flags & TRACK_STREAMED)) CheckTrack(i);
     }
@@ -256,7 +279,7 @@ void GCSoundManager_Z::callbackDropVoice(void* voice) {
     GCSoundManager_Z* m = g_Instance;
     if (!m || !voice) return;
     for (s32 i = 0; i < SND_TRACK_COUNT; ++i)
-        if (m->m_TrackExt[i].vpb == voice) {
+        if (m->m_TrackExt[i].vpb == voice || m->m_TrackExt[i].Stream.IsVpb(static_cast<AXVPB*>(voice))) {
             m->StopSound(i);
             return;
         }

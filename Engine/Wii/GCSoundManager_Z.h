@@ -6,12 +6,13 @@
 // which only updates the mixer's settings. callbackDropVoice runs only inside AXAcquireVoice (on
 // the main thread); a voice that ends is seen through its published state by CheckTrack.
 //
-// Streamed dialogue and music (the stream of a voice record, the music track) are the streamed
-// sound's code; here a streamed track keeps the generic answers.
+// Streamed music plays through the stream of its track's voice record (GCSndStream_Z); the music
+// operations are in GCSoundMusic_Z.cpp.
 #pragma once
 
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
+#include "Engine/Wii/GCSndStream_Z.h"
 #include "Engine/Wii/GCSoundBF_Z.h"
 #include "Platform/AX/AX.h"
 
@@ -29,6 +30,7 @@ struct SndEmiter_Z {
     AXVPB* vpb = nullptr;
     f32 PlayTime = 0.0f;
     DynArray_Z<u8, 256, 0, 0, 4> LipSync;
+    GCSndStream_Z Stream;
 };
 
 class GCSoundManager_Z : public SoundManager_Z {
@@ -55,6 +57,31 @@ public:
     f32 GetTrackTime(s32 track) override;
     void GetTrackName(s32 track, String_Z<256>& name) override;
     f32 GetDlgDTime(s32 track) override;
+
+    // Music: the third argument is the fade-out of the playing music, the fourth the new one's fade-in.
+    s32 LoadMusic(const char* name, u32 flags) override;
+    s32 PlayMusic(const char* name, u32 flags, f32 fadeOut, f32 fadeIn) override;
+    void StopMusic(f32 fade) override;
+    bool IsMusicPlaying() override { return m_MusicTrack != -1; }
+    f32 GetMusicTime() override;
+    s32 SkipMusic(const char*) override { return -1; }
+    s32 SkipMusicQueueSize() override { return -1; }
+    s32 GetMusicTrack() const { return m_MusicTrack; }
+
+    // Dialogue: lines of the open sound resource file, looked up as name + ".DSP".
+    s32 LoadStreamSound(const char* name);
+    using SoundManager_Z::PlayStreamSound;
+    s32 PlayStreamSound(const char* name, u32 flags, const Node_ZHdl& node, BoneNode_Z* bone,
+                        const ABC_AgentHdl& agent, s32 message) override;
+    using SoundManager_Z::StopStreamSound;
+    void StopStreamSound(const char* name);  // null: every line
+    using SoundManager_Z::IsStreamPlaying;
+    bool IsStreamPlaying(const char* name);
+    bool IsAnyStreamPlaying() override;
+    using SoundManager_Z::GetStreamSoundDuration;
+    f32 GetStreamSoundDuration(const char* name);
+    using SoundManager_Z::GetLipSyncFromStream;
+    f32 GetLipSyncFromStream(const Node_ZHdl& node);
 
     void SetVolume(s32 track, f32 volume);
     // The mixer input for a volume, in tenths of a decibel: 0 above 1, -900 at 0 and below.
