@@ -50,15 +50,15 @@ void OnEnd(OSHostEnd end, uint32_t) {
     ++g_Ends;
 }
 
-// What the remote input does once a frame: the test's remotes, age the manager, press HOME once, power
-// off later. The reading thread runs on its own while these frames are not paced: from the
-// launch frame on, a frame that finds the files still loading gives the thread real time, and
-// HOME is pressed on the first frame that finds the menu ready.
+// What the remote input does once a frame: the test's remotes, age the manager, press HOME
+// once, power off later. The reading thread runs on its own while these frames are not paced:
+// from the launch frame on, a frame that finds the files still loading gives the thread real
+// time, and HOME is pressed on the first frame that finds the menu ready.
 void RemoteInputStep(uint32_t) {
     // The input layer started the manager (with the remote libraries as its remotes).
     SetHomeButtonRemotes(&g_Remote);
     if (HomeButtonMgr().StateHomeMenuButton == HBM_STATE_NONE) InitHomeButtonMgr();
-    ASSERT_EQ(HomeButtonMgr().TimeLockedHBM, 0.0f);  // the game unlocked it
+    EXPECT_EQ(HomeButtonMgr().TimeLockedHBM, 0.0f);  // the game unlocked it
     UpdateHomeButtonMgr(1.0f / 60.0f);
     if (!g_LaunchedAt && gData.FrameCount >= g_FrameOfLaunch) {
         if (HomeButtonMgr().StateHomeMenuButton == HBM_STATE_READY) {
