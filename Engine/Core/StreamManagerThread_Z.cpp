@@ -1,10 +1,45 @@
 // StreamManager_Z: the reading thread. It opens, closes, seeks and reads; it never calls a client.
 #include "Engine/Core/StreamManager_Z.h"
+
+#include <chrono>
+#include <thread>
+
 #include "Engine/Includes/String_Z.h"
 #include "Platform/OS/OS.h"
 
 namespace {
 constexpr u32 kIdleWaitMs = 100;  // a safety net: every new request signals the event anyway
+constexpr auto kFrameWaitLimit = std::chrono::seconds(5);
+std::atomic<bool> g_FrameWaitsForThread{false};
+}  // namespace
+
+void StreamManager_Z::SetFrameWaitsForThread(bool wait) { g_FrameWaitsForThread.store(wait); }
+
+bool StreamManager_Z::ThreadHasWork() {
+    SharedResourceGuard_Z guard(m_TableLock);
+    if (m_Suspended.load() || (m_PassError.load() != 0 && !m_RetryAllowed.load())) return false;
+    for (s32 i = 0; i < m_OpenCount; ++i) {
+        const OpenState state = m_OpenOps[i].status;
+        if (state == OpenRequested || state == ReopenRequested || state == CloseRequested) return true;
+    }
+    for (s32 i = 0; i < m_ReadCount; ++i) {
+        const ReadOp& op = m_ReadOps[i];
+        if (op.status != ReadPending || op.streamId < 0 || op.streamId >= m_OpenCount) continue;
+        const OpenState file = m_OpenOps[op.streamId].status;
+        if (file == JustOpened || file == Opened) return true;
+    }
+    return false;
+}
+
+// The thread changes an operation's state under the table lock once it is done with it: when
+// nothing is left to do, its last pass is over.
+void StreamManager_Z::WaitForThread() {
+    if (!m_Thread || !g_FrameWaitsForThread.load()) return;
+    const auto deadline = std::chrono::steady_clock::now() + kFrameWaitLimit;
+    while (ThreadHasWork() && std::chrono::steady_clock::now() < deadline) {
+        m_WorkEvent.Signal();
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
 }
 
 void* StreamManager_Z::ThreadProcVoid(void* manager) {

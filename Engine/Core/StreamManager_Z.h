@@ -50,8 +50,15 @@ public:
     // Starts the reading thread; false when it cannot be created.
     virtual bool Init();
     // The frame's step (main thread): announces finished opens and reads.
-    virtual void Update() { Heartbeat(); }
+    virtual void Update() {
+        WaitForThread();
+        Heartbeat();
+    }
     void Heartbeat();
+    // Hosts whose frames are not paced (headless runs on the virtual clock) make each frame's step
+    // first wait (at most 5 s) until the reading thread has served what is queued, so that the
+    // frames see the same arrivals on every run however busy the machine is.
+    static void SetFrameWaitsForThread(bool wait);
 
     // Queues the opening of a path (a "DB:" or system path, converted here on the main thread).
     // False when the path is already open ahead of the first free entry, or 32 files are open.
@@ -102,6 +109,9 @@ private:
         u32 serial = 0;
     };
 
+    // Whether the thread has something it can do now (not suspended, no failed pass waiting).
+    bool ThreadHasWork();
+    void WaitForThread();
     static void* ThreadProcVoid(void* manager);
     void ThreadLoop();
     bool OpenPass(u32& error);

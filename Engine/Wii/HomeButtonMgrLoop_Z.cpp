@@ -124,6 +124,7 @@ void DrawHomeMenuLoop(bool wide) {
 
         const s32 result = HBMCalc(pads);
         if (result >= 0) {
+            OSReport("Home Button Menu: choice %d\n", static_cast<int>(result));
             if (WiiShutDownPressed) {
                 m.EndedProgram = true;
                 EndFrame();

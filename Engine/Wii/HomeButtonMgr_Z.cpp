@@ -185,7 +185,9 @@ void DrawHomeButtonMgr() {
                 gData.SoundMgr->SetMuteState(15);
                 gData.SoundMgr->Update(1.0f / 60.0f);
             }
+            OSReport("Home Button Menu: open at frame %u\n", static_cast<unsigned>(gData.FrameCount));
             DrawHomeMenuLoop(ConsoleConfiguration::GetAspectRatio());
+            OSReport("Home Button Menu: closed at frame %u\n", static_cast<unsigned>(gData.FrameCount));
             // A choice that ended the program has deleted the managers (where the end returns).
             if (gData.StreamMgr) gData.StreamMgr->Resume();
             for (int i = 0; i < 2; ++i) {

@@ -5,6 +5,7 @@
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/HomeButtonMgr_Z.h"
+#include "Engine/Wii/HomeButtonRemotes_Z.h"
 #include "Platform/PAD/KPAD.h"
 #include "Platform/PAD/PAD.h"
 #include "Platform/PAD/WPAD.h"
@@ -51,12 +52,17 @@ bool RVInput_Z::Init() {
     VISetTimeToDimming(1);
     AddDevice();
     m_HomeReady = true;
+    static HomeButtonKPADRemotes_Z remotes;
+    SetHomeButtonRemotes(&remotes);
     InitHomeButtonMgr();
     for (RVRumble_Z& r : m_Rumble) r.Pattern = 0;
     return true;
 }
 
-void RVInput_Z::Shut() { KillHomeButtonMgr(); }
+void RVInput_Z::Shut() {
+    KillHomeButtonMgr();
+    SetHomeButtonRemotes(nullptr);
+}
 
 s32 RVInput_Z::AddDevice() {
     if (m_Devices.GetSize() >= INPUT_MAX_DEVICES) return -1;

@@ -3,6 +3,7 @@
 
 #include "Engine/Runtime/ScriptInputManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Wii/HomeButtonMgr_Z.h"
 #include "Game/Framework/ScriptManager_G.h"
 
 // Kept writable and in the image so that a build variant can be patched into it.
@@ -20,6 +21,8 @@ void GetFlagsFromGame() {
 void GameProgramInit() {
     gData.ScriptInputMgr = new ScriptInputManager_Z;
     gData.ScriptMgr = new ScriptManager_G;
+    // No opening video locks the Home Button Menu: it is free from the start.
+    LockHomeButtonMgr(0.0f);
 }
 
 void GameProgramClose() {}

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "Engine/Core/FileHdl_Z.h"
+#include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Main_Z.h"
 #include "Platform/AX/AXHost.h"
@@ -195,6 +196,8 @@ int HostLaunch(int argc, char** argv) {
     AXHostSetCaptureDir(options.capture.c_str());
     g_VirtualClock = options.headless;
     OSHostSetVirtualClock(g_VirtualClock);
+    // Unpaced frames wait for the reading thread: the same files arrive on the same frames every run.
+    StreamManager_Z::SetFrameWaitsForThread(options.headless);
     g_FrameLimit = options.frames;
     VIHostSetRetraceHook(OnRetrace);
     InstallSignals();

@@ -78,3 +78,42 @@ TEST(HeadlessRun, ScriptedInputFileIsReadAndABadOneRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+unsigned FrameAfter(const std::string& text, const std::string& what, size_t& at) {
+    at = text.find(what, at);
+    if (at == std::string::npos) return 0;
+    at += what.size();
+    return static_cast<unsigned>(std::strtoul(text.c_str() + at, nullptr, 10));
+}
+
+TEST(HeadlessRun, HomeOpensTheMenuAndBackReturnsToTheGame) {
+    const std::string script = std::string(TB_BUILD_DIR) + "/input-home.txt";
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    // HOME for a frame, A inside the menu (back to the game), and the same again later.
+    std::fputs("30*.\nHOME\n30*.\nA\n60*.\nHOME\n30*.\nA\n", f);
+    std::fclose(f);
+    ProgramRun run = RunProgram("--headless --frames 300 --disc " + Disc() + " --input " + script);
+    EXPECT_EQ(run.status, 0) << run.err;
+    size_t at = 0;
+    const unsigned open1 = FrameAfter(run.err, "Home Button Menu: open at frame ", at);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    ASSERT_NE(run.err.find("Home Button Menu: choice 0\n", at), std::string::npos) << run.err;
+    const unsigned closed1 = FrameAfter(run.err, "Home Button Menu: closed at frame ", at);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_EQ(closed1, open1);  // the menu's own frames are not the game's
+    EXPECT_GT(open1, 25u);
+    EXPECT_LT(open1, 40u);
+    // The game went on: the second press opens the menu again, game frames later (the retraces
+    // of the script also counted the menu's own frames).
+    const unsigned open2 = FrameAfter(run.err, "Home Button Menu: open at frame ", at);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_GT(open2, open1 + 30);
+    EXPECT_NE(run.err.find("Home Button Menu: choice 0\n", at), std::string::npos);
+    // Then it ran until the power-off of the 300th frame.
+    EXPECT_NE(run.err.find("OS: power off", at), std::string::npos);
+}
+
+}  // namespace

@@ -219,6 +219,30 @@ TEST_F(StreamManager_ZTest, TheThreadReadsInTheBackgroundAndStopsCleanly) {
     delete m;
 }
 
+TEST_F(StreamManager_ZTest, FramesThatWaitForTheThreadSeeEachRequestServedByTheNextStep) {
+    StreamManager_Z::SetFrameWaitsForThread(true);
+    auto* m = new StreamManager_Z;
+    ASSERT_TRUE(m->Init());
+    Client c;
+    ASSERT_TRUE(m->Open("data/big.bin", &c, nullptr, 0, 0));
+    m->Update();
+    EXPECT_EQ(c.opened, 1);
+    std::vector<char> buf(big.size());
+    ASSERT_TRUE(m->Read(buf.data(), 0, static_cast<s32>(buf.size()), &c, 0));  // three passes
+    m->Update();
+    EXPECT_EQ(c.readed, 1);
+    EXPECT_TRUE(std::equal(buf.begin(), buf.end(), big.begin()));
+    // A suspended thread is not waited for.
+    m->Suspend();
+    ASSERT_TRUE(m->Read(buf.data(), 0, 16, &c, 0));
+    const auto start = std::chrono::steady_clock::now();
+    m->Update();
+    EXPECT_EQ(c.readed, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    delete m;
+    StreamManager_Z::SetFrameWaitsForThread(false);
+}
+
 TEST_F(StreamManager_ZTest, CloseWaitsForTheChunkBeingRead) {
     StreamManager_Z m;
     ASSERT_TRUE(m.Init());

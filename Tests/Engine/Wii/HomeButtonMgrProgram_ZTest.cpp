@@ -2,8 +2,10 @@
 // returns to the game or ends the program.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <string>
+#include <thread>
 
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/Main_Z.h"
@@ -36,30 +38,44 @@ struct Remote : HomeButtonRemotes_Z {
 Remote g_Remote;
 OSHostEnd g_End;
 int g_Ends = 0;
-u32 g_FrameOfLaunch = 0;
+u32 g_FrameOfLaunch = 0;  // the first frame HOME may be pressed
+u32 g_LaunchedAt = 0;     // the frame it was
+bool g_PowerPressed = false;
 u32 g_FramesSeenAfterMenu = 0;
+constexpr u32 kFramesAfterLaunch = 30;  // then the power button
+constexpr u32 kGiveUpFrame = 3000;      // the files never came: end the run
 
 void OnEnd(OSHostEnd end, uint32_t) {
     g_End = end;
     ++g_Ends;
 }
 
-// What the remote input does once a frame: start the manager, age it, press HOME once.
+// What the remote input does once a frame: the test's remotes, age the manager, press HOME
+// once, power off later. The reading thread runs on its own while these frames are not paced:
+// from the launch frame on, a frame that finds the files still loading gives the thread real
+// time, and HOME is pressed on the first frame that finds the menu ready.
 void RemoteInputStep(uint32_t) {
-    if (HomeButtonMgr().StateHomeMenuButton == HBM_STATE_NONE) {
-        InitHomeButtonMgr();
-        LockHomeButtonMgr(0.0f);
-    }
+    // The input layer started the manager (with the remote libraries as its remotes).
+    SetHomeButtonRemotes(&g_Remote);
+    if (HomeButtonMgr().StateHomeMenuButton == HBM_STATE_NONE) InitHomeButtonMgr();
+    EXPECT_EQ(HomeButtonMgr().TimeLockedHBM, 0.0f);  // the game unlocked it
     UpdateHomeButtonMgr(1.0f / 60.0f);
-    if (gData.FrameCount == g_FrameOfLaunch && HomeButtonMgr().StateHomeMenuButton == HBM_STATE_READY)
-        LaunchHomeButtonMgr();
+    if (!g_LaunchedAt && gData.FrameCount >= g_FrameOfLaunch) {
+        if (HomeButtonMgr().StateHomeMenuButton == HBM_STATE_READY) {
+            LaunchHomeButtonMgr();
+            g_LaunchedAt = gData.FrameCount;
+        } else if (HomeButtonMgr().StateHomeMenuButton == HBM_STATE_LOADING) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     if (HBMHostGetState().initCount > 0) ++g_FramesSeenAfterMenu;
-    if (gData.FrameCount == 40) OSHostPressPower();
+    const u32 powerAt = g_LaunchedAt ? g_LaunchedAt + kFramesAfterLaunch : kGiveUpFrame;
+    if (!g_PowerPressed && gData.FrameCount >= powerAt) {
+        g_PowerPressed = true;
+        OSHostPressPower();
+    }
 }
 
-// Disabled: with the reading thread of the stream manager the overlay's data files do not all
-// arrive before the launch frame in this in-process run; to be brought back with the overlay's
-// end-to-end run.
 class HomeButtonMgrProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,6 +84,8 @@ protected:
         OSHostSetEndHandler(OnEnd);
         g_Ends = 0;
         g_FramesSeenAfterMenu = 0;
+        g_LaunchedAt = 0;
+        g_PowerPressed = false;
         g_Remote = Remote{};
         SetHomeButtonRemotes(&g_Remote);
         DVDHostSetRoot(std::string(TB_SOURCE_DIR) + "/Data/disc");
@@ -88,33 +106,36 @@ protected:
     ReportCapture m_Report;
 };
 
-TEST_F(HomeButtonMgrProgramTest, DISABLED_BackReturnsToTheGameAndTheFramesGoOn) {
+TEST_F(HomeButtonMgrProgramTest, BackReturnsToTheGameAndTheFramesGoOn) {
     g_FrameOfLaunch = 10;
     g_Remote.presses = {HBM_BUTTON_A};
     ConsoleMain();
+    ASSERT_GE(g_LaunchedAt, g_FrameOfLaunch);
     EXPECT_EQ(HBMHostGetState().initCount, 2u);  // the menu opened once
     EXPECT_EQ(g_Remote.reads, HBM_FADE_FRAMES + 1);
     EXPECT_EQ(g_Ends, 1);
     EXPECT_EQ(g_End, OSHostEnd::Shutdown);  // the power-off after frame 40
-    EXPECT_EQ(gData.FrameCount, 40u);  // the frames went on after the menu
+    EXPECT_EQ(gData.FrameCount, g_LaunchedAt + kFramesAfterLaunch);  // the frames went on after the menu
     EXPECT_GT(g_FramesSeenAfterMenu, 25u);
 }
 
-TEST_F(HomeButtonMgrProgramTest, DISABLED_ResetRestartsTheProgram) {
+TEST_F(HomeButtonMgrProgramTest, ResetRestartsTheProgram) {
     g_FrameOfLaunch = 10;
     g_Remote.presses = {HBM_BUTTON_RIGHT, HBM_BUTTON_RIGHT, HBM_BUTTON_A};
     ConsoleMain();
+    ASSERT_GE(g_LaunchedAt, g_FrameOfLaunch);
     EXPECT_EQ(g_Ends, 1);
     EXPECT_EQ(g_End, OSHostEnd::Restart);
     EXPECT_TRUE(ResetPressed);
-    EXPECT_LT(gData.FrameCount, 15u);  // the program closed right after the menu
+    EXPECT_LT(gData.FrameCount, g_LaunchedAt + 5);  // the program closed right after the menu
     EXPECT_EQ(gData.ClassMgr, nullptr);
 }
 
-TEST_F(HomeButtonMgrProgramTest, DISABLED_TheConsoleMenuChoiceReturnsToIt) {
+TEST_F(HomeButtonMgrProgramTest, TheConsoleMenuChoiceReturnsToIt) {
     g_FrameOfLaunch = 5;
     g_Remote.presses = {HBM_BUTTON_RIGHT, HBM_BUTTON_A};
     ConsoleMain();
+    ASSERT_GE(g_LaunchedAt, g_FrameOfLaunch);
     EXPECT_EQ(g_Ends, 1);
     EXPECT_EQ(g_End, OSHostEnd::ReturnToMenu);
 }
