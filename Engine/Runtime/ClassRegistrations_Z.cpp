@@ -2,12 +2,15 @@
 
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/ConsoleInterp_Z.h"
+#include "Engine/Runtime/StreamFile_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Framework/GameHooks_G.h"
 
 void RegisterLowLevelClasses() {
     if (!gData.ClassMgr) return;
     gData.ClassMgr->RegisterClass("ConsoleInterp_Z", "Manipulator_Z", NewConsoleInterp);
+    gData.ClassMgr->RegisterClass("StreamFile_Z", "Manipulator_Z", NewStreamFile);
+    gData.ClassMgr->RegisterClass("StreamAgent_Z", "ABC_Agent", StreamAgent_Z::NewObject);
 }
 
 void RegisterClasses() {
