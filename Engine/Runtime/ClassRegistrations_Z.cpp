@@ -1,6 +1,7 @@
 #include "Engine/Runtime/ClassRegistrations_Z.h"
 
 #include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Core/Txt_Z.h"
 #include "Engine/Runtime/ConsoleInterp_Z.h"
 #include "Engine/Runtime/StreamFile_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -11,6 +12,7 @@ void RegisterLowLevelClasses() {
     gData.ClassMgr->RegisterClass("ConsoleInterp_Z", "Manipulator_Z", NewConsoleInterp);
     gData.ClassMgr->RegisterClass("StreamFile_Z", "Manipulator_Z", NewStreamFile);
     gData.ClassMgr->RegisterClass("StreamAgent_Z", "ABC_Agent", StreamAgent_Z::NewObject);
+    gData.ClassMgr->RegisterClass("Txt_Z", "ResourceObject_Z", Txt_Z::NewObject);
 }
 
 void RegisterClasses() {

@@ -258,6 +258,7 @@ void StreamFile_Z::Update(f32 dt) {
 }
 
 void StreamFile_Z::End() {
+    if (!m_Failed) OSReport("BigFile %s: loaded, %d new resources\n", m_FileName, m_Objects.GetSize());
     m_Stream.Close();
     m_Objects.Flush();
     FreeBuffers();

@@ -9,6 +9,7 @@
 //   link <Name>                     a link of the current resource
 //   u32 <v> | s32 <v> | f32 <v>     a big-endian field of the data block
 //   text <words...>                 the rest of the line, zero-terminated
+//   text_sized <words...>           the rest of the line after its size (a text resource's data)
 //   file <path>                     a binary file (relative to the description's folder)
 #include <cstdio>
 #include <cstdlib>
@@ -92,11 +93,12 @@ int main(int argc, char** argv) {
             }
             if (!end || *end) return Fail(source, lineNo, "bad number " + value);
             PutU32(current.Data, bits);
-        } else if (word == "text") {
+        } else if (word == "text" || word == "text_sized") {
             std::string rest;
             std::getline(line >> std::ws, rest);
+            if (word == "text_sized") PutU32(current.Data, static_cast<uint32_t>(rest.size()));
             current.Data.insert(current.Data.end(), rest.begin(), rest.end());
-            current.Data.push_back(0);
+            if (word == "text") current.Data.push_back(0);
         } else if (word == "file") {
             std::string path;
             if (!(line >> path)) return Fail(source, lineNo, "file needs a path");
