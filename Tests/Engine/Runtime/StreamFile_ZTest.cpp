@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Core/ResourceObject_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
+#include "Engine/Core/XRamManager_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/ManipulatorManager_Z.h"
@@ -277,6 +279,64 @@ TEST_F(StreamFile_ZTest, BrokenFilesAreRefusedOrStopTheirChunkWithAReport) {
         EXPECT_EQ(g_Messages.size(), c.refused ? 0u : 1u);
         EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
     }
+}
+
+// A second bank of one 64-byte block, filled with 0xAA until written.
+class OneBlockBank : public XRamManager_Z {
+public:
+    OneBlockBank() { std::memset(Bytes, 0xAA, sizeof Bytes); }
+    s16 AllocBlock(u32 size, u32 owner, s32) override {
+        Size = size;
+        Owner = owner;
+        return size <= sizeof Bytes ? 0 : -1;
+    }
+    void* GetBlockPtr(s32 handle) override { return handle == 0 ? Bytes : nullptr; }
+    void Write(const void* source, void* destination, u32 size, s32) override { std::memcpy(destination, source, size); }
+    u8 Bytes[64];
+    u32 Size = 0, Owner = 0;
+};
+
+TEST_F(StreamFile_ZTest, SecondBankDataAreCopiedToTheirSizeWithZeroPaddingAndNotLoaded) {
+    gData.ClassMgr->RegisterClassType("TestRsc", ClassManager_Z::TYPE_XRAM, 0);
+    OneBlockBank bank;
+    gData.XRamMgr = &bank;
+    BigFileWriter w;
+    BigFileResource r = Rsc("X", 0x01020304);
+    r.Data.push_back(5);  // 5 bytes
+    w.Add(r);
+    disc.Write("disc/X.DRV", Bytes(w.Build()));
+    Cmd("OpenBF X");
+    RunToEnd();
+    gData.XRamMgr = nullptr;
+    EXPECT_EQ(bank.Size, 32u);
+    const u8 expected[6] = {1, 2, 3, 4, 5, 0};
+    EXPECT_EQ(std::memcmp(bank.Bytes, expected, 6), 0);
+    for (int i = 5; i < 32; ++i) EXPECT_EQ(bank.Bytes[i], 0) << i;
+    EXPECT_EQ(bank.Bytes[32], 0xAA);
+    const s32 rec = gData.ClassMgr->IsResourceRef(static_cast<s32>(BigFileNameId("X")));
+    ASSERT_GE(rec, 0);
+    EXPECT_EQ(bank.Owner, HandleManager_Z::HandleToU32(gData.ClassMgr->GetRecordHandle(static_cast<u32>(rec))));
+    EXPECT_TRUE(gData.ClassMgr->GetRecord(static_cast<u32>(rec)).Flag & HandleRec_Z::XRAM);
+    for (const std::string& s : g_Log) EXPECT_NE(s.rfind("Load ", 0), 0u) << s;
+}
+
+TEST_F(StreamFile_ZTest, ABufferThatCannotBeHadEndsTheReaderWithNotEnoughMem) {
+    BigFileWriter w;
+    w.SharedBuffers = true;
+    w.Add(Rsc("A", 1));
+    std::vector<uint8_t> bytes = w.Build();
+    bytes[0x108] = 0x7F;  // buffer 0 of about 2 GB
+    disc.Write("disc/M.DRV", Bytes(bytes));
+    ReportCapture capture;
+    Cmd("OpenBF M");
+    RunToEnd();
+    EXPECT_FALSE(Reader()->IsActive());
+    EXPECT_TRUE(Reader()->IsFailed());
+    EXPECT_NE(capture.Text().find("Not enough mem"), std::string::npos) << capture.Text();
+    EXPECT_TRUE(g_Log.empty());
+    EXPECT_TRUE(g_Messages.empty());
+    EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
+    EXPECT_FALSE(gData.ClassMgr->IsBigFileOpened());
 }
 
 }  // namespace
