@@ -59,7 +59,10 @@ TEST(MakeBigFile, TheDemoDiscsPackedFileLoadsItsTexts) {
         ASSERT_TRUE(txt->GetFile().ReadLine(line, sizeof line));
         EXPECT_NE(std::string(line).find(name[5] == 'R' ? "demo disc" : "our own packer"), std::string::npos) << line;
     }
-    delete gData.ScriptMgr;
+    // The registry keeps what it made until a collection: delete every object here.
+        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
+            if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
+        delete gData.ScriptMgr;
     delete gData.Cons;
     delete gData.ClassMgr;
     delete gData.StreamMgr;

@@ -89,6 +89,9 @@ protected:
         gData.ClassMgr->RegisterClass("TestRsc", "ResourceObject_Z", TestRsc::New);
     }
     void TearDown() override {
+        // The registry keeps what it made until a collection: delete every object here.
+        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
+            if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
         delete gData.ScriptMgr;
         gData.ScriptMgr = nullptr;
         delete gData.Cons;
