@@ -27,6 +27,12 @@ public:
         (void)value;
         (void)delay;
     }
+    // Creates an agent of that script class as the current stream agent (any earlier one is only
+    // forgotten) and answers it; the null handle when it cannot be made.
+    ABC_AgentHdl SetStreamAgent(const Name_Z& className) {
+        StreamAgent = NewAgent(className, nullptr);
+        return StreamAgent;
+    }
     // Releases spare memory (after every collection).
     virtual void Minimize() {}
 
@@ -40,6 +46,8 @@ public:
     virtual void ViewportDone(const Game_ZHdl&) {}
     virtual void StreamDone(const Game_ZHdl&, s32 index) { (void)index; }
 
+    // The agent told when a packed file has been loaded.
+    ABC_AgentHdl StreamAgent;
     // Set by the program's pause, cleared when the frame ends the pause.
     bool Paused = false;
     // The time stamp of messages.

@@ -2,6 +2,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Platform/OS/OS.h"
 
 bool CloneClass_Command() {
     Console_Z* console = gData.Cons;
@@ -9,8 +10,44 @@ bool CloneClass_Command() {
     return gData.ClassMgr->CloneClass(console->GetParamStr(1), console->GetParamStr(2));
 }
 
+namespace {
+
+bool OpenBigFileCommand(bool force) {
+    Console_Z* console = gData.Cons;
+    if (!console || !gData.ClassMgr || console->GetNbParam() < 2) return false;
+    if (gData.ClassMgr->IsBigFileWrite()) OSReport("No Bigfile generation in not _NAME_Z_STRING Mode\n");
+    const Name_Z agentClass(console->GetNbParam() >= 3 ? console->GetParamStr(2) : "StreamAgent_Z");
+    return gData.ClassMgr->OpenBigFile(console->GetParamStr(1), agentClass, force);
+}
+
+}  // namespace
+
+bool OpenBF_Command() { return OpenBigFileCommand(false); }
+
+bool ForceBF_Command() {
+    OpenBigFileCommand(true);
+    return true;
+}
+
+bool OpenBFS_Command() {
+    Console_Z* console = gData.Cons;
+    if (!console || !gData.ClassMgr || console->GetNbParam() < 2) return false;
+    return gData.ClassMgr->OpenBigFileStream(console->GetParamStr(1));
+}
+
+bool CloseBF_Command() {
+    if (!gData.ClassMgr) return false;
+    gData.ClassMgr->SetBigFileOpened(false);
+    gData.ClassMgr->CloseBigFile();
+    return true;
+}
+
 void RegisterClassManagerCommands() {
     Console_Z* console = gData.Cons;
     if (!console) return;
     console->AddCommand("CloneClass", CloneClass_Command, " ClonedClassName ClassName");
+    console->AddCommand("OpenBF", OpenBF_Command, " [BigFileName] [StreamAgentInherit=Default StreamAgent_Z]");
+    console->AddCommand("OpenBFS", OpenBFS_Command, " [BigFileName]");
+    console->AddCommand("ForceBF", ForceBF_Command, "No Comment");
+    console->AddCommand("CloseBF", CloseBF_Command, "No Comment");
 }

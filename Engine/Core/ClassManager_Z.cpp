@@ -205,8 +205,6 @@ BaseObject_ZHdl ClassManager_Z::GetResourceObject(const char* path) {
 
 BaseObject_ZHdl ClassManager_Z::AssumeGetResourceObject(const char* path) { return GetResourceObject(path); }
 
-bool ClassManager_Z::OpenBigFile(const char*, const Name_Z&, bool) { return false; }
-bool ClassManager_Z::CloseBigFile() { return false; }
 bool ClassManager_Z::OpenBigFileStream(const char*) { return false; }
 
 void ClassManager_Z::SetBigFilePath(const char* folder, const char* root) {

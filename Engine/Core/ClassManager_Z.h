@@ -12,6 +12,16 @@
 
 #include "Engine/Core/HandleManager_Z.h"
 
+// The resource being read from a packed file: its 24-byte header (checked to lie, with its link
+// and data blocks, inside Room bytes of the chunk), the object built for it, and whether the data
+// of skippable classes are left for later.
+struct BigFileRsc_Z {
+    const u8* Header = nullptr;
+    u32 Room = 0;
+    BaseObject_ZHdl Object;
+    bool SkipData = false;
+};
+
 class ClassManager_Z : public HandleManager_Z {
 public:
     using CreateFn_Z = BaseObject_Z* (*)();
@@ -44,6 +54,9 @@ public:
     virtual bool OpenBigFileStream(const char* name);
     virtual void CloseBigFileStream() {}
     virtual void ShutBigFile() {}
+    // Builds one resource of a packed file: the link step, then, for a new resource, the data
+    // step. Answers whether a new resource was made (rsc.Object).
+    bool LoadResource(BigFileRsc_Z& rsc);
     // The loaded resource of that path, or the null handle.
     virtual BaseObject_ZHdl GetResourceObject(const char* path);
     virtual BaseObject_ZHdl AssumeGetResourceObject(const char* path);
@@ -153,3 +166,8 @@ protected:
 // "AsynchCheckHandles" are global commands).
 void RegisterClassManagerCommands();
 bool CloneClass_Command();
+// The packed-file commands.
+bool OpenBF_Command();
+bool ForceBF_Command();
+bool OpenBFS_Command();
+bool CloseBF_Command();

@@ -4,10 +4,13 @@
 #include "Engine/Runtime/ClassRegistrations_Z.h"
 
 #include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Core/Txt_Z.h"
 #include "Engine/Runtime/ConsoleInterp_Z.h"
+#include "Engine/Runtime/StreamFile_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Framework/GameHooks_G.h"
 #include "Engine/Agents/Ghost_Z.h"
+#include "Engine/Agents/StreamAgent_Z.h"
 #include "Engine/Agents/ObjectMove_Z.h"
 #include "Engine/Agents/ObjectThrow_Z.h"
 #include "Engine/Agents/ObjectsBounce_Z.h"
@@ -32,7 +35,6 @@
 #include "Engine/Runtime/Game_Z.h"
 #include "Engine/Runtime/Sound_Z.h"
 #include "Engine/Runtime/StreamFile_Z.h"
-#include "Engine/Runtime/Txt_Z.h"
 #include "Engine/Scene/Bitmap_Z.h"
 #include "Engine/Scene/CameraEngineZone_Z.h"
 #include "Engine/Scene/CameraManips_Z.h"
@@ -150,7 +152,7 @@ constexpr ClassRow_Z EngineRowsSecond[] = {
     {"PlayParticles_Z", "Manipulator_Z", nullptr},
     {"SuperSpray_Z", "PlayParticles_Z", &SuperSpray_Z::NewObject},
     {"InGameObjectsManipulator_Z", "Manipulator_Z", &InGameObjectsManipulator_Z::NewObject},
-    {"StreamFile_Z", "Manipulator_Z", &StreamFile_Z::NewObject},
+    {"StreamFile_Z", "Manipulator_Z", &NewStreamFile},
     {"ConsoleInterp_Z", "Manipulator_Z", &NewConsoleInterp},
     {"ObjectsMove_Z", "ObjectMove_Z", &ObjectsMove_Z::NewObject},
     {"ObjectsBounce_Z", "ObjectsMove_Z", &ObjectsBounce_Z::NewObject},
@@ -203,5 +205,7 @@ void RegisterClasses() {
     gData.ClassMgr->RegisterClassType("Animation_Z", CLASS_TYPE_XRAM_DATA, 0);
     RegisterLowLevelClasses();
     RegisterRows(EngineRowsSecond);
+    // The agents the engine itself creates by name.
+    gData.ClassMgr->RegisterClass("StreamAgent_Z", "ABC_Agent", &StreamAgent_Z::NewObject);
     RegisterGameClasses();
 }

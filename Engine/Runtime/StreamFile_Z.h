@@ -1,10 +1,89 @@
-// StreamFile_Z: a file read in the background. (Least form: its subsystem completes it.)
+// StreamFile_Z: the reader of a packed resource file (".DRV"), a manipulator that advances one
+// step per frame on the main thread. It reads the 2,048-byte header and then the chunks through a
+// file stream of the stream manager, the next chunk arriving while the current one is built;
+// builds every resource by class name (ClassManager_Z::LoadResource); runs the end-of-load passes
+// (EndLoad, AfterEndLoad, LoadDone, last built first) within the frame's time budget; and tells
+// the stream agent by message 86 that the file is loaded.
+//
+// Untrusted file: the chunk records, the buffer layout, the chunk extents in the file and every
+// resource header are checked before use. A file that cannot be read soundly (bad header layout,
+// no memory) ends the reader with a report and IsFailed(); no message 86 is sent for it. A wrong
+// version text is reported once and the header is read again every frame.
 #pragma once
 
+#include "Engine/Agents/StreamAgent_Z.h"
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Core/Stream_Z.h"
+#include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Runtime/Manipulator_Z.h"
+
+DECLARE_HDL_Z(StreamFile_Z, Manipulator_ZHdl);
+
+constexpr s32 BIGFILE_HEADER_SIZE = 2048;
+constexpr s32 BIGFILE_MAX_CHUNKS = 73;
+constexpr s32 BIGFILE_RSC_HEADER = 24;
+constexpr u32 BIGFILE_FLAG_SHARED_BUFFERS = 1;
+
+// The shared header buffer of every reader.
+extern u8 gBigFileHeader[BIGFILE_HEADER_SIZE];
+
+BaseObject_Z* NewStreamFile();
 
 class StreamFile_Z : public Manipulator_Z {
 public:
-    static BaseObject_Z* NewObject() { return new StreamFile_Z; }
-    void Update(f32) override {}
+    static constexpr ActivableGroup_Z kGroup = 3;
+    enum Step : s32 { Open = 0, ReadHeader = 1, CheckHeader = 2, ReadFirst = 3, Build = 4, PassEndLoad = 5,
+                      PassAfterEndLoad = 6, PassLoadDone = 7, Ended = 8 };
+
+    void Init() override;
+    ~StreamFile_Z() override;
+
+    void Start(const char* path, const StreamAgent_ZHdl& agent);
+    void Resume();
+    void Update(f32 dt) override;
+
+    s32 GetStep() const { return m_Step; }
+    bool IsFailed() const { return m_Failed; }
+    s32 GetNbObjects() const { return m_Objects.GetSize(); }
+    const char* GetFileName() const { return m_FileName; }
+
+private:
+    struct Chunk_Z {
+        u32 NbRsc = 0;
+        u32 Size = 0;
+        u32 Offset = 0;
+    };
+    struct Buffer_Z {
+        u8* Base = nullptr;
+        u8* Pos = nullptr;
+    };
+
+    // Step 2: false when the header must be read again; may end the reader.
+    bool ParseHeader();
+    bool PrepareChunk(s32 index);
+    void BuildChunk(s32 index);
+    void RunPass(f32 dt);
+    void FreeBuffers();
+    void Fail(const char* why);
+    void End();
+
+    s32 m_Step = Open;
+    s32 m_ResumeStep = 0;
+    s32 m_CurSector = 0;
+    GCStream_Z m_Stream;
+    Buffer_Z m_Buffers[2];
+    s32 m_CurChunk = 0;
+    BigFileRsc_Z m_Rsc;
+    StreamAgent_ZHdl m_Agent;
+    char m_FileName[256] = {};
+    DynArray_Z<BaseObject_ZHdl, 32, 0, 1, 4> m_Objects;
+    s32 m_PassCount = 0;
+    bool m_SavedVSync = false;
+
+    u32 m_Flags = 0;
+    u32 m_BufferSize[2] = {};
+    s32 m_NbChunks = 0;
+    Chunk_Z m_Chunks[BIGFILE_MAX_CHUNKS];
+    bool m_Failed = false;
+    bool m_Reported = false;
 };

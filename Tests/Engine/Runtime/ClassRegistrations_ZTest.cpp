@@ -39,8 +39,8 @@ protected:
 };
 
 TEST_F(ClassRegistrations_Z, EngineConsoleAndEngineRowsInTheirOrder) {
-    // 34 engine rows, 19 console rows, 32 engine rows (the game adds none yet).
-    ASSERT_EQ(Reg().GetNbClasses(), 85);
+    // 34 engine rows, 19 console rows, 32 engine rows, the stream agent (the game adds none yet).
+    ASSERT_EQ(Reg().GetNbClasses(), 86);
     const struct {
         s32 index;
         const char* name;
@@ -50,7 +50,7 @@ TEST_F(ClassRegistrations_Z, EngineConsoleAndEngineRowsInTheirOrder) {
         {33, "Animation_Z", "ResourceObject_Z"},  {34, "Material_Z", "BaseObject_Z"},
         {39, "Mesh_Z", "Points_Z"},               {52, "MovieManipulator_Z", "ManipulatorDraw_Z"},
         {53, "Manipulator_Z", "BaseObject_Z"},    {68, "ObjectsGame_Z", "ObjectGame_Z"},
-        {70, "Menu_Z", "ManipulatorDraw_Z"},      {84, "ObjectsBreak_Z", "ObjectsBounce_Z"},
+        {70, "Menu_Z", "ManipulatorDraw_Z"},      {84, "ObjectsBreak_Z", "ObjectsBounce_Z"}, {85, "StreamAgent_Z", "ABC_Agent"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +100,7 @@ TEST_F(ClassRegistrations_Z, AbstractRowsCreateNoObjectAndTheOthersDo) {
         EXPECT_EQ(h.GetPtr() == nullptr, abstract.count(name.ID) == 1) << "class index " << i;
         created += h.GetPtr() != nullptr;
     }
-    EXPECT_EQ(created, 85 - 10);
+    EXPECT_EQ(created, 86 - 10);
 }
 
 TEST_F(ClassRegistrations_Z, InheritanceFollowsTheParentRows) {

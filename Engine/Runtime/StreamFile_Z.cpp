@@ -1,0 +1,273 @@
+#include "Engine/Runtime/StreamFile_Z.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Engine/Core/Alloc_Z.h"
+#include "Engine/Core/Clock_Z.h"
+#include "Engine/Core/ReadCursor_Z.h"
+#include "Engine/Render/Renderer_Z.h"
+#include "Engine/Runtime/Console_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Platform/OS/OS.h"
+
+alignas(32) u8 gBigFileHeader[BIGFILE_HEADER_SIZE];
+
+BaseObject_Z* NewStreamFile() { return new StreamFile_Z; }
+
+void StreamFile_Z::Init() {
+    Manipulator_Z::Init();
+    SetGroup(kGroup);
+}
+
+StreamFile_Z::~StreamFile_Z() {
+    m_Stream.Close();
+    m_Objects.Flush();
+    FreeBuffers();
+}
+
+void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent) {
+    m_Agent = agent;
+    std::snprintf(m_FileName, sizeof m_FileName, "%s", path ? path : "");
+    if (gData.ClassMgr) gData.ClassMgr->SetBigFileOpened(true);
+    if (gData.Cons) gData.Cons->EnableFlag(CONSOLE_PAUSED);
+    m_SavedVSync = false;
+    if (gData.MainRdr) {
+        m_SavedVSync = (gData.MainRdr->Flags & RENDERER_VSYNC) != 0;
+        gData.MainRdr->Flags &= ~RENDERER_VSYNC;
+    }
+    gBigFileHeader[0] = 0;
+    m_Step = Open;
+    m_ResumeStep = 0;
+    m_CurChunk = 0;
+    m_Failed = false;
+    m_Reported = false;
+    Activate();
+    m_Stream.Readed(0, 0, 0);  // status idle
+}
+
+void StreamFile_Z::Resume() {
+    Activate();
+    m_ResumeStep = m_Step;
+    if (m_Step > 0) --m_Step;
+    m_Stream.Readed(0, 0, 0);
+}
+
+void StreamFile_Z::Fail(const char* why) {
+    OSReport("BigFile %s: %s\n", m_FileName, why);
+    m_Failed = true;
+    End();
+}
+
+void StreamFile_Z::FreeBuffers() {
+    for (Buffer_Z& b : m_Buffers) {
+        if (b.Base) Z_Free(b.Base);
+        b.Base = b.Pos = nullptr;
+    }
+}
+
+bool StreamFile_Z::ParseHeader() {
+    const char* version = gData.ClassMgr ? gData.ClassMgr->GetBigFileVersion() : "";
+    gBigFileHeader[255] = 0;
+    if (std::strcmp(reinterpret_cast<const char*>(gBigFileHeader), version) != 0) {
+        if (!m_Reported) {
+            OSReport("BigFile %s: %s\n", m_FileName,
+                     gBigFileHeader[0] ? "Wrong version of BigFile.. Rebuild them" : "BigFile not found..");
+            m_Reported = true;
+        }
+        return false;
+    }
+    ReadCursor_Z c(gBigFileHeader + 0x100, BIGFILE_HEADER_SIZE - 0x100);
+    m_Flags = c.ReadU32();
+    const u32 nbChunks = c.ReadU32();
+    m_BufferSize[0] = c.ReadU32();
+    m_BufferSize[1] = c.ReadU32();
+    if (nbChunks == 0) {
+        End();
+        return true;
+    }
+    if (nbChunks > static_cast<u32>(BIGFILE_MAX_CHUNKS)) {
+        Fail("bad header: more than 73 chunks");
+        return true;
+    }
+    m_NbChunks = static_cast<s32>(nbChunks);
+    const bool shared = (m_Flags & BIGFILE_FLAG_SHARED_BUFFERS) != 0;
+    u64 sectors = 1;
+    const u64 fileSectors = (static_cast<u64>(m_Stream.GetFileSize()) + BIGFILE_HEADER_SIZE - 1) / BIGFILE_HEADER_SIZE;
+    for (s32 i = 0; i < m_NbChunks; ++i) {
+        ReadCursor_Z r(gBigFileHeader + 0x120 + 24 * i, 24);
+        Chunk_Z& chunk = m_Chunks[i];
+        chunk.NbRsc = r.ReadU32();
+        chunk.Size = r.ReadU32();
+        r.Skip(4);
+        chunk.Offset = r.ReadU32();
+        if (chunk.Size == 0 || chunk.Size % BIGFILE_HEADER_SIZE) {
+            Fail("bad header: a chunk size is not a whole number of sectors");
+            return true;
+        }
+        if (shared) {
+            const u32 bufferSize = m_BufferSize[i & 1];
+            if (bufferSize == 0 || static_cast<u64>(chunk.Offset) + chunk.Size > bufferSize) {
+                Fail("bad header: a chunk does not fit its buffer");
+                return true;
+            }
+        }
+        sectors += chunk.Size / BIGFILE_HEADER_SIZE;
+    }
+    if (sectors > fileSectors) {
+        Fail("bad header: chunks beyond the end of the file");
+        return true;
+    }
+    if (shared) {
+        for (s32 k = 0; k < 2; ++k) {
+            if (!m_BufferSize[k]) continue;
+            m_Buffers[k].Base = static_cast<u8*>(Z_AllocEnd(m_BufferSize[k], "BigFile", __FILE__, __LINE__, 128));
+            if (!m_Buffers[k].Base) {
+                Fail("Not enough mem");
+                return true;
+            }
+        }
+    }
+    m_CurChunk = 0;
+    m_CurSector = 1;
+    return true;
+}
+
+bool StreamFile_Z::PrepareChunk(s32 index) {
+    Buffer_Z& b = m_Buffers[index & 1];
+    const Chunk_Z& chunk = m_Chunks[index];
+    if (m_Flags & BIGFILE_FLAG_SHARED_BUFFERS) {
+        b.Pos = b.Base + chunk.Offset;
+    } else {
+        if (b.Base) Z_Free(b.Base);
+        b.Base = static_cast<u8*>(Z_AllocEnd(chunk.Size, "BigFile", __FILE__, __LINE__, 128));
+        b.Pos = b.Base;
+        if (!b.Base) {
+            Fail("Not enough mem");
+            return false;
+        }
+    }
+    m_Stream.Process(b.Pos, m_CurSector, static_cast<s32>(chunk.Size / BIGFILE_HEADER_SIZE));
+    return true;
+}
+
+void StreamFile_Z::BuildChunk(s32 index) {
+    const Chunk_Z& chunk = m_Chunks[index];
+    const u8* base = m_Buffers[index & 1].Pos;
+    u64 offset = 0;
+    for (u32 i = 0; i < chunk.NbRsc; ++i) {
+        if (offset + BIGFILE_RSC_HEADER > chunk.Size) {
+            OSReport("BigFile %s: chunk %d: resource %u header beyond the chunk\n", m_FileName, index, i);
+            return;
+        }
+        ReadCursor_Z head(base + offset, BIGFILE_RSC_HEADER);
+        const u32 size = head.ReadU32();
+        const u32 linkSize = head.ReadU32();
+        if (offset + BIGFILE_RSC_HEADER + size > chunk.Size || linkSize > size) {
+            OSReport("BigFile %s: chunk %d: resource %u sizes beyond the chunk\n", m_FileName, index, i);
+            return;
+        }
+        m_Rsc.Header = base + offset;
+        m_Rsc.Room = static_cast<u32>(chunk.Size - offset);
+        m_Rsc.SkipData = false;
+        if (gData.ClassMgr && gData.ClassMgr->LoadResource(m_Rsc)) m_Objects.Add(m_Rsc.Object);
+        offset += BIGFILE_RSC_HEADER + static_cast<u64>(size);
+    }
+}
+
+void StreamFile_Z::RunPass(f32 dt) {
+    if (m_Objects.GetSize() == 0) {
+        End();
+        return;
+    }
+    f32 budget = dt;
+    f32 last = GetAbsoluteTime();
+    while (m_PassCount > 0) {
+        --m_PassCount;
+        if (BaseObject_Z* object = m_Objects[m_PassCount].GetPtr()) {
+            if (m_Step == PassEndLoad) object->EndLoad();
+            else if (m_Step == PassAfterEndLoad) object->AfterEndLoad();
+            else object->LoadDone();
+        }
+        const f32 now = GetAbsoluteTime();
+        budget -= now - last;
+        last = now;
+        if (budget <= 0.0f) break;
+    }
+    if (m_PassCount > 0) return;
+    m_PassCount = m_Objects.GetSize();
+    ++m_Step;
+    if (m_Step == Ended) End();
+}
+
+void StreamFile_Z::Update(f32 dt) {
+    m_Stream.Update();
+    if (m_Stream.GetStatus() != GCStream_Z::Idle) {
+        if (m_Stream.GetStatus() == GCStream_Z::Error && !m_Reported) {
+            OSReport("BigFile %s: cannot be read; loading waits\n", m_FileName);
+            m_Reported = true;
+        }
+        return;
+    }
+    if (m_ResumeStep && m_Step == m_ResumeStep) {
+        m_ResumeStep = 0;
+        if (ABC_Agent* agent = dynamic_cast<ABC_Agent*>(m_Agent.GetPtr())) Send(STREAM_MSG_RESUMED, agent, STREAM_MSG_VALUE);
+    }
+    switch (m_Step) {
+    case Open:
+        if (!m_Stream.Open(m_FileName)) {
+            OSReport("BigFile %s: the stream manager refused the open; loading waits\n", m_FileName);
+            m_Reported = true;
+        }
+        m_Step = ReadHeader;
+        break;
+    case ReadHeader:
+        m_Stream.Process(gBigFileHeader, 0, 1);
+        m_Step = CheckHeader;
+        break;
+    case CheckHeader:
+        if (!ParseHeader()) {
+            m_Step = ReadHeader;
+            break;
+        }
+        if (IsActive() && m_Step == CheckHeader) m_Step = ReadFirst;
+        break;
+    case ReadFirst:
+        if (PrepareChunk(0)) m_Step = Build;
+        break;
+    case Build: {
+        const s32 current = m_CurChunk;
+        m_CurSector += static_cast<s32>(m_Chunks[current].Size / BIGFILE_HEADER_SIZE);
+        if (current + 1 < m_NbChunks && !PrepareChunk(current + 1)) return;
+        BuildChunk(current);
+        if (++m_CurChunk >= m_NbChunks) {
+            m_PassCount = m_Objects.GetSize();
+            m_Step = PassEndLoad;
+        }
+        break;
+    }
+    case PassEndLoad:
+    case PassAfterEndLoad:
+    case PassLoadDone:
+        RunPass(dt);
+        break;
+    default:
+        End();
+        break;
+    }
+}
+
+void StreamFile_Z::End() {
+    if (!m_Failed) OSReport("BigFile %s: loaded, %d new resources\n", m_FileName, m_Objects.GetSize());
+    m_Stream.Close();
+    m_Objects.Flush();
+    FreeBuffers();
+    if (m_SavedVSync && gData.MainRdr) gData.MainRdr->Flags |= RENDERER_VSYNC;
+    m_SavedVSync = false;
+    m_Step = Ended;
+    if (!m_Failed)
+        if (ABC_Agent* agent = dynamic_cast<ABC_Agent*>(m_Agent.GetPtr())) Send(STREAM_MSG_LOADED, agent, STREAM_MSG_VALUE);
+    Deactivate();
+    if (gData.ClassMgr) gData.ClassMgr->SetBigFileOpened(false);
+    if (gData.Cons) gData.Cons->DisableFlag(CONSOLE_PAUSED);
+}

@@ -1,0 +1,345 @@
+// The packed-file reader: opening through the command and the stream agent, one step per frame,
+// the read-ahead, building by class name, the end-of-load passes, message 86, and the refusal of
+// broken files.
+#include "Engine/Runtime/StreamFile_Z.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Engine/Agents/ABC_ScriptManager.h"
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Core/ReadCursor_Z.h"
+#include "Engine/Core/ResourceObject_Z.h"
+#include "Engine/Core/StreamManager_Z.h"
+#include "Engine/Core/XRamManager_Z.h"
+#include "Engine/Render/Renderer_Z.h"
+#include "Engine/Runtime/Console_Z.h"
+#include "Engine/Runtime/ManipulatorManager_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Tests/Support/ProgramState.h"
+#include "Tests/Support/TempDisc.h"
+#include "Tools/BigFile/BigFileWriter.h"
+
+namespace {
+
+std::vector<std::string> g_Log;
+std::vector<int> g_Messages;
+
+// A resource class that logs its load phases with its name's data value.
+class TestRsc : public ResourceObject_Z {
+public:
+    static BaseObject_Z* New() { return new TestRsc; }
+    void Load(ReadCursor_Z& c) override {
+        Value = c.ReadU32();
+        c.Skip(c.Remaining());
+        g_Log.push_back("Load " + std::to_string(Value));
+    }
+    void EndLoad() override {
+        ResourceObject_Z::EndLoad();
+        g_Log.push_back("EndLoad " + std::to_string(Value));
+    }
+    void AfterEndLoad() override { g_Log.push_back("AfterEndLoad " + std::to_string(Value)); }
+    void LoadDone() override { g_Log.push_back("LoadDone " + std::to_string(Value)); }
+    u32 Value = 0;
+};
+
+class TestAgent : public StreamAgent_Z {
+public:
+    static BaseObject_Z* New() { return new TestAgent; }
+    void Receive(int message, const BaseObject_ZHdl&, f32 value) override {
+        if (value == STREAM_MSG_VALUE) g_Messages.push_back(message);
+    }
+};
+
+BigFileResource Rsc(const std::string& name, u32 value, bool packed = false) {
+    BigFileResource r;
+    r.ClassName = "TestRsc";
+    r.Name = name;
+    for (int s = 24; s >= 0; s -= 8) r.Data.push_back(static_cast<uint8_t>(value >> s));
+    // Padding that compresses well.
+    r.Data.resize(packed ? 3000 : 4, 0);
+    r.Packed = packed;
+    return r;
+}
+
+bool Cmd(const char* line) { return gData.Cons->InterpCommand(line, CONSOLE_SOURCE_ENGINE) != 0; }
+
+std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+class StreamFile_ZTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramState();
+        g_Log.clear();
+        g_Messages.clear();
+        gData.PlatformFlags |= PLATFORM_ALL_FROM_DISC;
+        gData.ManipulatorMgr = new ManipulatorManager_Z;
+        gData.Cons = new Console_Z;
+        gData.Cons->Init();
+        gData.ClassMgr = new ClassManager_Z;
+        gData.StreamMgr = new StreamManager_Z;
+        gData.ScriptMgr = new ABC_ScriptManager;
+        RegisterClassManagerCommands();
+        gData.ClassMgr->RegisterClass("StreamFile_Z", "Manipulator_Z", NewStreamFile);
+        gData.ClassMgr->RegisterClass("StreamAgent_Z", "ABC_Agent", TestAgent::New);
+        gData.ClassMgr->RegisterClass("OtherAgent", "StreamAgent_Z", TestAgent::New);
+        gData.ClassMgr->RegisterClass("TestRsc", "ResourceObject_Z", TestRsc::New);
+    }
+    void TearDown() override {
+        // The registry keeps what it made until a collection: delete every object here.
+        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
+            if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
+        delete gData.ScriptMgr;
+        gData.ScriptMgr = nullptr;
+        delete gData.Cons;
+        gData.Cons = nullptr;
+        delete gData.ClassMgr;
+        gData.ClassMgr = nullptr;
+        delete gData.StreamMgr;
+        gData.StreamMgr = nullptr;
+        delete gData.ManipulatorMgr;
+        gData.ManipulatorMgr = nullptr;
+        ResetProgramState();
+    }
+    void Frame(f32 dt = 0.0f) {
+        for (int i = 0; i < 8 && gData.StreamMgr->Thread(); ++i) {}
+        gData.StreamMgr->Update();
+        gData.ManipulatorMgr->Update(dt);
+    }
+    StreamFile_Z* Reader() {
+        StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(gData.ScriptMgr->StreamAgent.GetPtr());
+        return agent ? dynamic_cast<StreamFile_Z*>(agent->StreamFile.GetPtr()) : nullptr;
+    }
+    int RunToEnd(int limit = 200) {
+        int frames = 0;
+        while (Reader() && Reader()->IsActive() && frames < limit) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+    TempDisc disc;
+};
+
+TEST_F(StreamFile_ZTest, OpenBFBuildsEveryResourceAndRunsThePassesLastBuiltFirst) {
+    BigFileWriter w;
+    w.Add(Rsc("A", 1));
+    w.Add(Rsc("B", 2, true));
+    w.NewChunk();
+    w.Add(Rsc("C", 3));
+    disc.Write("disc/LEVEL.DRV", Bytes(w.Build()));
+    gData.MainRdr = nullptr;
+    ASSERT_TRUE(Cmd("OpenBF LEVEL"));
+    ASSERT_NE(Reader(), nullptr);
+    EXPECT_STREQ(Reader()->GetFileName(), "LEVEL.DRV");
+    EXPECT_TRUE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
+    EXPECT_TRUE(gData.ClassMgr->IsBigFileOpened());
+    RunToEnd();
+    const std::vector<std::string> expected = {"Load 1", "Load 2", "Load 3", "EndLoad 3", "EndLoad 2", "EndLoad 1",
+                                               "AfterEndLoad 3", "AfterEndLoad 2", "AfterEndLoad 1",
+                                               "LoadDone 3", "LoadDone 2", "LoadDone 1"};
+    EXPECT_EQ(g_Log, expected);
+    EXPECT_EQ(g_Messages, std::vector<int>{STREAM_MSG_LOADED});
+    EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
+    EXPECT_FALSE(gData.ClassMgr->IsBigFileOpened());
+    EXPECT_FALSE(Reader()->IsFailed());
+    EXPECT_GE(gData.ClassMgr->IsResourceRef(static_cast<s32>(BigFileNameId("B"))), 0);
+}
+
+TEST_F(StreamFile_ZTest, StepsRunOnePerFrameAndTheSecondChunkIsReadBeforeTheFirstIsBuilt) {
+    BigFileWriter w;
+    w.SharedBuffers = true;
+    w.Add(Rsc("A", 1));
+    w.NewChunk();
+    w.Add(Rsc("B", 2));
+    disc.Write("disc/TWO.DRV", Bytes(w.Build()));
+    ASSERT_TRUE(Cmd("OpenBF TWO"));
+    std::vector<s32> steps;
+    for (int i = 0; i < 4; ++i) {
+        Frame();
+        steps.push_back(Reader()->GetStep());
+    }
+    EXPECT_EQ(steps, (std::vector<s32>{1, 2, 3, 4}));
+    Frame();  // builds chunk 0 with chunk 1's read already issued; chunk 1 not built yet
+    EXPECT_EQ(g_Log, std::vector<std::string>{"Load 1"});
+    Frame();
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"Load 1", "Load 2"}));
+    EXPECT_EQ(Reader()->GetStep(), StreamFile_Z::PassEndLoad);
+    // With no time budget, one object per frame.
+    Frame();
+    EXPECT_EQ(g_Log.back(), "EndLoad 2");
+    Frame();
+    EXPECT_EQ(g_Log.back(), "EndLoad 1");
+    EXPECT_EQ(Reader()->GetStep(), StreamFile_Z::PassAfterEndLoad);
+}
+
+TEST_F(StreamFile_ZTest, ResourcesAlreadyLoadedAndUnregisteredClassesAreSkipped) {
+    BigFileWriter w;
+    w.Add(Rsc("A", 1));
+    BigFileResource unknown = Rsc("U", 9);
+    unknown.ClassName = "NotAClass";
+    w.Add(unknown);
+    disc.Write("disc/F.DRV", Bytes(w.Build()));
+    Cmd("OpenBF F");
+    RunToEnd();
+    EXPECT_EQ(gData.ClassMgr->IsResourceRef(static_cast<s32>(BigFileNameId("U"))), -1);
+    g_Log.clear();
+    g_Messages.clear();
+    // Opening it again: every resource is loaded, the passes are skipped, 86 still arrives.
+    Cmd("OpenBF F");
+    RunToEnd();
+    EXPECT_TRUE(g_Log.empty());
+    EXPECT_EQ(g_Messages, std::vector<int>{STREAM_MSG_LOADED});
+}
+
+TEST_F(StreamFile_ZTest, TheAgentClassDefaultsToStreamAgentAndAnUnregisteredClassFallsBack) {
+    disc.Write("disc/E.DRV", Bytes(BigFileWriter().Build()));
+    Cmd("OpenBF E OtherAgent");
+    EXPECT_EQ(gData.ClassMgr->GetClassName(gData.ScriptMgr->StreamAgent), Name_Z("OtherAgent"));
+    RunToEnd();
+    Cmd("OpenBF E NoSuchAgent");
+    EXPECT_EQ(gData.ClassMgr->GetClassName(gData.ScriptMgr->StreamAgent), Name_Z("StreamAgent_Z"));
+    // A header without chunks ends the reader when examined, with message 86.
+    EXPECT_EQ(RunToEnd(), 3);
+    EXPECT_EQ(g_Messages, (std::vector<int>{STREAM_MSG_LOADED, STREAM_MSG_LOADED}));
+    EXPECT_FALSE(Cmd("OpenBF"));
+    EXPECT_TRUE(Cmd("CloseBF"));
+}
+
+TEST_F(StreamFile_ZTest, VerticalSyncIsClearedWhileLoadingAndRestored) {
+    Renderer_Z renderer;
+    renderer.Flags = RENDERER_VSYNC;
+    gData.MainRdr = &renderer;
+    BigFileWriter w;
+    w.Add(Rsc("A", 1));
+    disc.Write("disc/V.DRV", Bytes(w.Build()));
+    Cmd("OpenBF V");
+    EXPECT_EQ(renderer.Flags & RENDERER_VSYNC, 0u);
+    RunToEnd();
+    EXPECT_EQ(renderer.Flags & RENDERER_VSYNC, RENDERER_VSYNC);
+    gData.MainRdr = nullptr;
+}
+
+TEST_F(StreamFile_ZTest, AWrongVersionIsReportedOnceAndTheHeaderReadAgain) {
+    BigFileWriter w;
+    w.Add(Rsc("A", 1));
+    disc.Write("disc/W.DRV", Bytes(w.Build(BigFileWriter::Fault::WrongVersion)));
+    ReportCapture capture;
+    Cmd("OpenBF W");
+    for (int i = 0; i < 12; ++i) Frame();
+    EXPECT_TRUE(Reader()->IsActive());
+    EXPECT_LE(Reader()->GetStep(), StreamFile_Z::CheckHeader);
+    const std::string& text = capture.Text();
+    const size_t first = text.find("Wrong version of BigFile.. Rebuild them");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find("Wrong version", first + 1), std::string::npos);
+    EXPECT_TRUE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
+}
+
+TEST_F(StreamFile_ZTest, BrokenFilesAreRefusedOrStopTheirChunkWithAReport) {
+    using F = BigFileWriter::Fault;
+    struct Case {
+        F fault;
+        bool refused;     // the whole file is refused
+        const char* text; // in the report
+        int loads;        // resources built
+    };
+    const Case cases[] = {
+        {F::TooManyChunks, true, "more than 73 chunks", 0},
+        {F::OddChunkNoBuffer, true, "does not fit its buffer", 0},
+        {F::ChunkBeyondBuffer, true, "does not fit its buffer", 0},
+        {F::ChunkBeyondFile, true, "beyond the end of the file", 0},
+        {F::ResourceBeyondChunk, false, "sizes beyond the chunk", 2},
+        {F::LinkAboveSize, false, "sizes beyond the chunk", 0},
+        {F::PackedSizeMismatch, false, "compressed data refused", 2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        BigFileWriter w;
+        const std::string tag = std::to_string(n++);
+        w.Add(Rsc(tag + "a", 1, c.fault == F::PackedSizeMismatch));
+        w.Add(Rsc(tag + "b", 2));
+        w.Add(Rsc(tag + "c", 3));
+        w.NewChunk();
+        w.Add(Rsc(tag + "d", 4));
+        disc.Write("disc/BAD" + tag + ".DRV", Bytes(w.Build(c.fault)));
+        g_Log.clear();
+        g_Messages.clear();
+        ReportCapture capture;
+        Cmd(("OpenBF BAD" + tag).c_str());
+        RunToEnd();
+        ASSERT_FALSE(Reader()->IsActive());
+        EXPECT_EQ(Reader()->IsFailed(), c.refused);
+        EXPECT_NE(capture.Text().find(c.text), std::string::npos) << capture.Text();
+        int loads = 0;
+        for (const std::string& s : g_Log) loads += s.rfind("Load ", 0) == 0;
+        if (!c.refused) loads -= 1;  // chunk 1's resource
+        EXPECT_EQ(loads, c.loads);
+        EXPECT_EQ(g_Messages.size(), c.refused ? 0u : 1u);
+        EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
+    }
+}
+
+// A second bank of one 64-byte block, filled with 0xAA until written.
+class OneBlockBank : public XRamManager_Z {
+public:
+    OneBlockBank() { std::memset(Bytes, 0xAA, sizeof Bytes); }
+    s16 AllocBlock(u32 size, u32 owner, s32) override {
+        Size = size;
+        Owner = owner;
+        return size <= sizeof Bytes ? 0 : -1;
+    }
+    void* GetBlockPtr(s32 handle) override { return handle == 0 ? Bytes : nullptr; }
+    void Write(const void* source, void* destination, u32 size, s32) override { std::memcpy(destination, source, size); }
+    u8 Bytes[64];
+    u32 Size = 0, Owner = 0;
+};
+
+TEST_F(StreamFile_ZTest, SecondBankDataAreCopiedToTheirSizeWithZeroPaddingAndNotLoaded) {
+    gData.ClassMgr->RegisterClassType("TestRsc", ClassManager_Z::TYPE_XRAM, 0);
+    OneBlockBank bank;
+    gData.XRamMgr = &bank;
+    BigFileWriter w;
+    BigFileResource r = Rsc("X", 0x01020304);
+    r.Data.push_back(5);  // 5 bytes
+    w.Add(r);
+    disc.Write("disc/X.DRV", Bytes(w.Build()));
+    Cmd("OpenBF X");
+    RunToEnd();
+    gData.XRamMgr = nullptr;
+    EXPECT_EQ(bank.Size, 32u);
+    const u8 expected[6] = {1, 2, 3, 4, 5, 0};
+    EXPECT_EQ(std::memcmp(bank.Bytes, expected, 6), 0);
+    for (int i = 5; i < 32; ++i) EXPECT_EQ(bank.Bytes[i], 0) << i;
+    EXPECT_EQ(bank.Bytes[32], 0xAA);
+    const s32 rec = gData.ClassMgr->IsResourceRef(static_cast<s32>(BigFileNameId("X")));
+    ASSERT_GE(rec, 0);
+    EXPECT_EQ(bank.Owner, HandleManager_Z::HandleToU32(gData.ClassMgr->GetRecordHandle(static_cast<u32>(rec))));
+    EXPECT_TRUE(gData.ClassMgr->GetRecord(static_cast<u32>(rec)).Flag & HandleRec_Z::XRAM);
+    for (const std::string& s : g_Log) EXPECT_NE(s.rfind("Load ", 0), 0u) << s;
+}
+
+TEST_F(StreamFile_ZTest, ABufferThatCannotBeHadEndsTheReaderWithNotEnoughMem) {
+    BigFileWriter w;
+    w.SharedBuffers = true;
+    w.Add(Rsc("A", 1));
+    std::vector<uint8_t> bytes = w.Build();
+    bytes[0x108] = 0x7F;  // buffer 0 of about 2 GB
+    disc.Write("disc/M.DRV", Bytes(bytes));
+    ReportCapture capture;
+    Cmd("OpenBF M");
+    RunToEnd();
+    EXPECT_FALSE(Reader()->IsActive());
+    EXPECT_TRUE(Reader()->IsFailed());
+    EXPECT_NE(capture.Text().find("Not enough mem"), std::string::npos) << capture.Text();
+    EXPECT_TRUE(g_Log.empty());
+    EXPECT_TRUE(g_Messages.empty());
+    EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
+    EXPECT_FALSE(gData.ClassMgr->IsBigFileOpened());
+}
+
+}  // namespace

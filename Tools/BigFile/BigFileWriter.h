@@ -1,0 +1,58 @@
+// BigFileWriter: writes packed resource files (".DRV"): the 2,048-byte header, then the chunks,
+// each padded to whole sectors, each resource a 24-byte header, its link block and its data block
+// (compressed with Pack_Z on request). Used by the packer (MakeBigFile) and by the tests, which
+// also ask it for deliberately broken files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct BigFileResource {
+    std::string ClassName;
+    std::string Name;
+    // Names of the linked resources: the link block is the resource layout (name, link count,
+    // link identifiers) followed by ExtraLinks.
+    std::vector<std::string> Links;
+    std::vector<uint8_t> ExtraLinks;
+    // When set, the link block is only the 4-byte name (an object class that is not a resource).
+    bool NameOnly = false;
+    std::vector<uint8_t> Data;
+    bool Packed = false;
+};
+
+class BigFileWriter {
+public:
+    // Broken variants for the reader's fault tests.
+    enum class Fault {
+        None,
+        WrongVersion,        // the version text is not the registry's
+        TooManyChunks,       // the chunk count says 74
+        ResourceBeyondChunk, // the last resource's size runs past its chunk
+        LinkAboveSize,       // a link size larger than the resource size
+        OddChunkNoBuffer,    // shared buffers with a second buffer of size 0
+        ChunkBeyondBuffer,   // shared buffers too small for the chunk offsets
+        ChunkBeyondFile,     // the last chunk record claims more sectors than the file holds
+        PackedSizeMismatch,  // a compressed block's data size differs from its expanded size
+    };
+
+    static constexpr uint32_t kSector = 2048;
+    // The registry's full version text of format 6.
+    static std::string Version();
+
+    // Starts a new chunk; resources go to the last one (a first chunk is made on demand).
+    void NewChunk() { m_Chunks.emplace_back(); }
+    void Add(const BigFileResource& rsc);
+    // Header flag bit 0: every chunk is read into one of two shared buffers.
+    bool SharedBuffers = false;
+    std::string VersionText = Version();
+
+    std::vector<uint8_t> Build(Fault fault = Fault::None) const;
+    size_t GetNbChunks() const { return m_Chunks.size(); }
+
+private:
+    std::vector<std::vector<BigFileResource>> m_Chunks;
+};
+
+// The name identifier the engine gives a text.
+uint32_t BigFileNameId(const std::string& text);

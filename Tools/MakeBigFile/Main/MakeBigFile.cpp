@@ -1,0 +1,118 @@
+// MakeBigFile: builds a packed resource file (".DRV") from a text description.
+//
+//   MakeBigFile <description.txt> <output.DRV>
+//
+// Description, one statement a line ('#' starts a comment line):
+//   shared                          every chunk goes to one of two shared buffers (header flag 1)
+//   chunk                           starts a new chunk
+//   resource <Class> <Name> [packed] [nameonly]
+//   link <Name>                     a link of the current resource
+//   u32 <v> | s32 <v> | f32 <v>     a big-endian field of the data block
+//   text <words...>                 the rest of the line, zero-terminated
+//   text_sized <words...>           the rest of the line after its size (a text resource's data)
+//   file <path>                     a binary file (relative to the description's folder)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "Tools/BigFile/BigFileWriter.h"
+
+namespace {
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+}
+
+int Fail(const std::string& where, int line, const std::string& why) {
+    std::fprintf(stderr, "%s:%d: %s\n", where.c_str(), line, why.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: MakeBigFile <description.txt> <output.DRV>\n");
+        return 2;
+    }
+    const std::string source = argv[1];
+    std::ifstream in(source);
+    if (!in) return Fail(source, 0, "cannot be read");
+    std::string folder = source.substr(0, source.find_last_of('/') == std::string::npos ? 0 : source.find_last_of('/') + 1);
+
+    BigFileWriter writer;
+    BigFileResource current;
+    bool open = false;
+    auto flush = [&]() {
+        if (open) writer.Add(current);
+        current = BigFileResource();
+        open = false;
+    };
+    std::string text;
+    int lineNo = 0;
+    while (std::getline(in, text)) {
+        ++lineNo;
+        std::istringstream line(text);
+        std::string word;
+        if (!(line >> word) || word[0] == '#') continue;
+        if (word == "shared") {
+            writer.SharedBuffers = true;
+        } else if (word == "chunk") {
+            flush();
+            writer.NewChunk();
+        } else if (word == "resource") {
+            flush();
+            if (!(line >> current.ClassName >> current.Name)) return Fail(source, lineNo, "resource needs a class and a name");
+            std::string opt;
+            while (line >> opt) {
+                if (opt == "packed") current.Packed = true;
+                else if (opt == "nameonly") current.NameOnly = true;
+                else return Fail(source, lineNo, "unknown option " + opt);
+            }
+            open = true;
+        } else if (!open) {
+            return Fail(source, lineNo, word + " outside a resource");
+        } else if (word == "link") {
+            std::string name;
+            if (!(line >> name)) return Fail(source, lineNo, "link needs a name");
+            current.Links.push_back(name);
+        } else if (word == "u32" || word == "s32" || word == "f32") {
+            std::string value;
+            if (!(line >> value)) return Fail(source, lineNo, word + " needs a value");
+            char* end = nullptr;
+            uint32_t bits = 0;
+            if (word == "f32") {
+                const float f = std::strtof(value.c_str(), &end);
+                std::memcpy(&bits, &f, 4);
+            } else {
+                bits = static_cast<uint32_t>(std::strtoll(value.c_str(), &end, 0));
+            }
+            if (!end || *end) return Fail(source, lineNo, "bad number " + value);
+            PutU32(current.Data, bits);
+        } else if (word == "text" || word == "text_sized") {
+            std::string rest;
+            std::getline(line >> std::ws, rest);
+            if (word == "text_sized") PutU32(current.Data, static_cast<uint32_t>(rest.size()));
+            current.Data.insert(current.Data.end(), rest.begin(), rest.end());
+            if (word == "text") current.Data.push_back(0);
+        } else if (word == "file") {
+            std::string path;
+            if (!(line >> path)) return Fail(source, lineNo, "file needs a path");
+            std::ifstream bin(path[0] == '/' ? path : folder + path, std::ios::binary);
+            if (!bin) return Fail(source, lineNo, "cannot read " + path);
+            current.Data.insert(current.Data.end(), std::istreambuf_iterator<char>(bin), std::istreambuf_iterator<char>());
+        } else {
+            return Fail(source, lineNo, "unknown statement " + word);
+        }
+    }
+    flush();
+    const std::vector<uint8_t> bytes = writer.Build();
+    std::ofstream out(argv[2], std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return Fail(argv[2], 0, "cannot be written");
+    return 0;
+}
