@@ -5,6 +5,7 @@
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/Language_Z.h"
+#include "Engine/Runtime/ManipulatorManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/GCMovie_Z.h"
 #include "Platform/DVD/DVDHost.h"
@@ -26,6 +27,8 @@ TEST(DemoMovie, CautionVideoOfTheDemoDiscPlaysThrough) {
     cons.Init();
     gData.PlatformFlags = 0x181;
     Language_Z::LangLoaded = LANG_ENGLISH;
+    ManipulatorManager_Z manips;
+    gData.ManipulatorMgr = &manips;
     GCMovie_Z movies;
     gData.MovieMgr = &movies;
     ASSERT_TRUE(movies.Init());
@@ -39,7 +42,7 @@ TEST(DemoMovie, CautionVideoOfTheDemoDiscPlaysThrough) {
     std::vector<char> seen;
     while (movies.IsPlaying() && frame < 500) {
         OSHostAdvanceTicks(OS_TIMER_CLOCK / 50);
-        movies.UpdateMovies(1.0f / 50.0f);
+        manips.Update(1.0f / 50.0f);
         movies.DrawMovies({0, 0, 640, 480}, canvas);
         ++frame;
         const u8* c = canvas.At(320, 240);
@@ -55,6 +58,7 @@ TEST(DemoMovie, CautionVideoOfTheDemoDiscPlaysThrough) {
     EXPECT_FALSE(cons.IsFlagEnable(CONSOLE_PAUSED));
     movies.Shut();
     gData.MovieMgr = nullptr;
+    gData.ManipulatorMgr = nullptr;
     gData.Cons = nullptr;
     MovieHostReset();
 }
