@@ -1,12 +1,15 @@
 // StreamManager_Z: the requests of the main thread and the frame's call-backs.
 #include "Engine/Core/StreamManager_Z.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/MemoryManager_Z.h"
 #include "Engine/Core/Path_Z.h"
 #include "Platform/OS/OS.h"
+#include "Platform/OS/OSHost.h"
 
 namespace {
 // Read identifiers: one counter for the program, skipping -1. Main thread, under the table lock.
@@ -225,4 +228,27 @@ void StreamManager_Z::Heartbeat() {
         requeued = true;
     }
     if (requeued) m_WorkEvent.Signal();
+}
+
+bool StreamManager_Z::HasThreadWork() {
+    m_TableLock.Lock();
+    bool work = false;
+    for (s32 i = 0; i < m_OpenCount && !work; ++i) {
+        const OpenState st = m_OpenOps[i].status;
+        work = st == OpenRequested || st == ReopenRequested || st == CloseRequested;
+    }
+    for (s32 i = 0; i < m_ReadCount && !work; ++i) work = m_ReadOps[i].status == ReadPending;
+    m_TableLock.Unlock();
+    return work;
+}
+
+void StreamManager_Z::SettleOnVirtualClock() {
+    if (!m_Thread || !OSHostIsVirtualClock()) return;
+    // A failed pass waits for a retry and a suspended thread for its resumption: no wait then.
+    constexpr s32 kMaxWaitMs = 2000;
+    for (s32 waited = 0; waited < kMaxWaitMs; ++waited) {
+        if (m_Suspended.load() || m_PassError.load() != 0 || !HasThreadWork()) return;
+        m_WorkEvent.Signal();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // real time: the virtual clock stands still
+    }
 }

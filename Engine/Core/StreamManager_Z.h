@@ -50,7 +50,13 @@ public:
     // Starts the reading thread; false when it cannot be created.
     virtual bool Init();
     // The frame's step (main thread): announces finished opens and reads.
-    virtual void Update() { Heartbeat(); }
+    // On the virtual clock (headless runs) it first waits, in real time and for a bounded while, for
+    // the thread to finish what is asked of it, so that a run's frames see the same reads whatever
+    // the host's speed.
+    virtual void Update() {
+        SettleOnVirtualClock();
+        Heartbeat();
+    }
     void Heartbeat();
 
     // Queues the opening of a path (a "DB:" or system path, converted here on the main thread).
@@ -101,6 +107,10 @@ private:
         BaseStream_Z* client = nullptr;
         u32 serial = 0;
     };
+
+    // Whether an open, close or read waits for the thread (under the table lock).
+    bool HasThreadWork();
+    void SettleOnVirtualClock();
 
     static void* ThreadProcVoid(void* manager);
     void ThreadLoop();
