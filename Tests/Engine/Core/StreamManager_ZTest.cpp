@@ -10,6 +10,7 @@
 
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/DVD/DVDHost.h"
+#include "Platform/OS/OSHost.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/TempDisc.h"
 
@@ -217,6 +218,32 @@ TEST_F(StreamManager_ZTest, TheThreadReadsInTheBackgroundAndStopsCleanly) {
     ASSERT_TRUE(WaitFor([&] { return c.readed == 1; }, m));
     EXPECT_TRUE(std::equal(buf.begin(), buf.end(), big.begin()));
     delete m;
+}
+
+TEST_F(StreamManager_ZTest, OnTheVirtualClockEachFrameStepWaitsForTheThread) {
+    OSHostSetVirtualClock(true);
+    auto* m = new StreamManager_Z;
+    ASSERT_TRUE(m->Init());
+    Client c;
+    ASSERT_TRUE(m->Open("data/big.bin", &c, nullptr, 0, 0));
+    m->Update();  // one frame: the open is done and announced
+    EXPECT_EQ(c.opened, 1);
+    std::vector<char> buf(big.size());
+    ASSERT_TRUE(m->Read(buf.data(), 0, static_cast<s32>(buf.size()), &c, 0));
+    m->Update();  // the three passes of the read, then its announcement
+    EXPECT_EQ(c.readed, 1);
+    EXPECT_TRUE(std::equal(buf.begin(), buf.end(), big.begin()));
+    // A suspended thread is not waited for.
+    m->Suspend();
+    Client d;
+    ASSERT_TRUE(m->Open("data/small.bin", &d, nullptr, 0, 0));
+    m->Update();
+    EXPECT_EQ(d.opened, 0);
+    m->Resume();
+    m->Update();
+    EXPECT_EQ(d.opened, 1);
+    delete m;
+    OSHostSetVirtualClock(false);
 }
 
 TEST_F(StreamManager_ZTest, CloseWaitsForTheChunkBeingRead) {
