@@ -27,6 +27,7 @@
 #include "Engine/Runtime/ManagerSlots_Z.h"
 #include "Engine/Runtime/ManipulatorManager_Z.h"
 #include "Engine/Runtime/Movie_Z.h"
+#include "Engine/Wii/GCMovie_Z.h"
 #include "Engine/Runtime/NetManager_Z.h"
 #include "Engine/Runtime/SaveGame_Z.h"
 #include "Engine/Runtime/ScriptInputManager_Z.h"
@@ -157,7 +158,7 @@ bool ProgramInit() {
         return false;
     if (!CreateGuarded<SaveGame_Z>(gData.SavingMgr, "SaveGame_Z", [](SaveGame_Z& m) { return m.Init(); }))
         return false;
-    if (!CreateGuarded<Movie_Z>(gData.MovieMgr, "Movie_Z", [](Movie_Z& m) { return m.Init(); })) return false;
+    if (!CreateGuarded<GCMovie_Z>(gData.MovieMgr, "Movie_Z", [](GCMovie_Z& m) { return m.Init(); })) return false;
 
     CreateInto<VolatileMgr_Z>(gData.VolatileMgr, "VolatileMgr_Z");
     CreateInto<MaterialManager_Z>(gData.MaterialMgr, "MaterialManager_Z");

@@ -12,6 +12,7 @@
 #include "Engine/Runtime/Movie_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Platform/OS/OS.h"
 
 f32 PowerPlatformRatio = 0.8f;
 
@@ -131,6 +132,7 @@ void MovieManipulator_Z::Update(f32 seconds) {
     BinkNextFrame(Handle);
     if (Handle->FrameNum == Handle->Frames || (Fading && FadeTime > FadeDuration) ||
         (skip && (Flags & MOVIE_SKIP_AT_ONCE))) {
+        OSReport("Movie %s ended at frame %u of %u\n", Name, Handle->FrameNum, Handle->Frames);
         Stop(false);
         return;
     }

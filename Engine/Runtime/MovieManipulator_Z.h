@@ -2,14 +2,16 @@
 // its frames with the codec, lets any button skip it with a fade to black, and computes the
 // letterboxed picture rectangle. The console's drawing is GCMovieManipulator_Z (Engine/Wii).
 //
-// Created and listed by Movie_Z::Play; updated once a frame in manipulator group 26 (UpdateMovies)
-// and drawn over the renderer's last viewport. Main thread only.
+// Created, registered and listed by Movie_Z::Play; the manipulator manager updates it once a frame
+// in group 26 (which also runs while the game is paused) while it is active, and it is drawn over the
+// renderer's last viewport. Leaving the list deactivates it. Main thread only.
 #pragma once
 
 #include "Engine/Core/Alloc_Z.h"
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Includes/Color.h"
 #include "Engine/Includes/Types_Z.h"
+#include "Engine/Runtime/ManipulatorDraw_Z.h"
 #include "Platform/Movie/Bink.h"
 
 // Open flags of the program (the low byte); the rest goes to the codec.
@@ -25,7 +27,7 @@ struct MovieViewRect_Z {
     f32 x, y, w, h;
 };
 
-class MovieManipulator_Z : public Alloc_Z {
+class MovieManipulator_Z : public ManipulatorDraw_Z, public Alloc_Z {
 public:
     MovieManipulator_Z();
     virtual ~MovieManipulator_Z();
@@ -39,7 +41,7 @@ public:
     virtual bool IsAnyButton();
     virtual u32 SetError(u32 code);
     virtual void HandleBinkCopyToBuffer();
-    virtual void Update(f32 seconds);
+    void Update(f32 seconds) override;
 
     // The picture rectangle and the two black bars inside the viewport.
     void ComputeRects(const MovieViewRect_Z& viewport);
@@ -50,9 +52,6 @@ public:
     // The object's name (Movie_Z::Play names it after the file name of the path).
     void SetObjectName(const Name_Z& name) { m_ObjectName = name; }
     const Name_Z& GetObjectName() const { return m_ObjectName; }
-    // Manipulator state until the manager runs movies: active while listed.
-    bool IsActive() const { return m_Active; }
-    void SetActive(bool active) { m_Active = active; }
     // Set once the movie stopped for good (Stop without keep).
     bool IsStopped() const { return m_Stopped; }
 
@@ -86,6 +85,5 @@ protected:
     void ChooseTrackAndVolumes();
 
     Name_Z m_ObjectName;
-    bool m_Active = false;
     bool m_Stopped = false;
 };

@@ -83,8 +83,11 @@ bool Movie_Z::Play(const char* path, u32 flags) {
     if (gData.DebugFlags & DEBUG_DISABLE_MOVIE) return false;
     char name[256];
     FileNamePart(path ? path : "", name, sizeof(name));
+    DeleteRemoved();
     MovieManipulator_Z* m = NewManipulator();
     if (!m) return false;
+    m->Init();
+    m->SetGroup(MOVIE_GROUP);
     m->SetObjectName(Name_Z(name));
     m->VolumeScale = VolumeScale;
     m->BaseColor = BaseColor;
@@ -96,7 +99,7 @@ bool Movie_Z::Play(const char* path, u32 flags) {
         return true;
     }
     m_Movies.Add(m);
-    m->SetActive(true);
+    m->Activate();
     return true;
 }
 
@@ -128,7 +131,7 @@ void Movie_Z::Draw(DrawInfo_Z&) {}
 void Movie_Z::RemoveManip(MovieManipulator_Z* movie) {
     for (int i = m_Movies.GetSize(); i-- > 0;) {
         if (m_Movies[i] != movie) continue;
-        movie->SetActive(false);
+        movie->Deactivate();
         if (m_Removed.Contains(movie) < 0) m_Removed.Add(movie);
         m_Movies.Remove(i);
     }
@@ -160,12 +163,4 @@ MovieManipulator_Z* Movie_Z::GetMovie(const char* name) const {
 void Movie_Z::DeleteRemoved() {
     for (int i = 0; i < m_Removed.GetSize(); ++i) delete m_Removed[i];
     m_Removed.Empty();
-}
-
-void Movie_Z::UpdateMovies(f32 dt) {
-    DeleteRemoved();
-    DynArray_Z<MovieManipulator_Z*, 8, 0, 0, 4> copy(m_Movies);
-    for (int i = 0; i < copy.GetSize(); ++i) {
-        if (copy[i]->IsActive()) copy[i]->Update(dt);
-    }
 }

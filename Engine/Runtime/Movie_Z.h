@@ -4,9 +4,9 @@
 // to every listed movie. While a movie plays the console's flag 32 is raised, so that command
 // scripts wait for its end. The console's front end is GCMovie_Z (Engine/Wii).
 //
-// The list holds the movies that play or wait for a retry; a movie removed from it (RemoveManip) is
-// kept until the next UpdateMovies or the front end's end, so that a movie may stop from its own
-// update. Main thread only.
+// The list holds the movies that play or wait for a retry; the manipulator manager runs them in
+// group 26. A movie removed from it (RemoveManip) is deactivated and kept until the next Play or
+// the front end's end, so that a movie may stop from its own update. Main thread only.
 #pragma once
 
 #include "Engine/Core/Alloc_Z.h"
@@ -60,9 +60,6 @@ public:
 
     s32 GetNbMovie() const { return m_Movies.GetSize(); }
     MovieManipulator_Z* GetMovieAt(s32 i) const { return m_Movies[i]; }
-
-    // The manipulator step of the listed movies (group 26): every active one is updated once.
-    void UpdateMovies(f32 dt);
 
     f32 VolumeScale = 1.0f;
     Color BaseColor{0.5f, 0.5f, 0.5f, 1.0f};

@@ -1,10 +1,21 @@
-// The demo disc's caution video, made by our movie tool, played through the console's movies:
-// its colours show in the pillarboxed rectangle, in order, and the console goes on after it.
+// The demo disc's caution video, made by our movie tool: played through the console's movies (its
+// colours show in the pillarboxed rectangle, in order, and the console goes on after it), and by the
+// whole program from its start-up script.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/Language_Z.h"
+#include "Engine/Runtime/ManipulatorManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/GCMovie_Z.h"
 #include "Platform/DVD/DVDHost.h"
@@ -14,6 +25,83 @@
 #include "Tests/Support/SoftMovieCanvas.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int status;
+    std::string err;
+};
+
+// The real program, headless, on a disc folder; its standard error is kept.
+ProgramRun RunProgram(const std::string& disc, int frames) {
+    std::string command = std::string(TB_BUILD_DIR) + "/tambourelle --nand " + TB_BUILD_DIR + "/nand-test --headless --frames " +
+                          std::to_string(frames) + " --disc " + disc + " 2>&1 1>/dev/null";
+    ProgramRun run{-1, {}};
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return run;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0) run.err.append(buffer.data(), n);
+    int status = pclose(p);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A copy of the demo disc with its own start-up script.
+class DemoDiscCopy {
+public:
+    explicit DemoDiscCopy(const char* script) {
+        root = fs::temp_directory_path() / ("demo_movie_disc_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::copy(TB_BUILD_DIR "/disc", root, fs::copy_options::recursive);
+        std::ofstream(root / "User.vsc", std::ios::trunc) << script;
+    }
+    ~DemoDiscCopy() { fs::remove_all(root); }
+    fs::path root;
+};
+
+// Long enough for the start-up script, read by the reading thread (each headless frame waits for
+// it), and two caution videos of two seconds at 60 frames a second.
+constexpr int LongRun = 600;
+
+const char* const CautionEnded = "Movie VIDEOS\\PAL\\Caution_UK ended at frame 50 of 50\n";
+
+TEST(DemoMovieProgram, TheStartUpScriptPlaysTheCautionVideoToItsEndAndTheProgramStopsCleanly) {
+    ProgramRun run = RunProgram(TB_BUILD_DIR "/disc", LongRun);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Count(run.err, CautionEnded), 1) << run.err;
+    EXPECT_NE(run.err.find("OS: power off"), std::string::npos) << run.err;
+}
+
+TEST(DemoMovieProgram, TheScriptGoesOnWithItsNextLineWhenTheVideoEnds) {
+    // The second line waits behind the first video's console pause, then plays it again.
+    DemoDiscCopy disc("PlayCautionMovie\nPlayCautionMovie\n");
+    ProgramRun run = RunProgram(disc.root.string(), LongRun);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Count(run.err, CautionEnded), 2) << run.err;
+}
+
+TEST(DemoMovieProgram, AMissingVideoDoesNotHoldTheLaterLines) {
+    // The missing video is stopped with its console pause lowered, so the caution video still plays.
+    DemoDiscCopy disc("PlayMOVie VIDEOS\\NoSuchMovie\nPlayCautionMovie\n");
+    ProgramRun run = RunProgram(disc.root.string(), LongRun);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Count(run.err, " ended at frame "), 1) << run.err;
+    EXPECT_EQ(Count(run.err, CautionEnded), 1) << run.err;
+}
+
+TEST(DemoMovieProgram, AShortRunStopsCleanlyWhileTheVideoPlays) {
+    ProgramRun run = RunProgram(TB_BUILD_DIR "/disc", 120);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("OS: power off"), std::string::npos) << run.err;
+}
 
 TEST(DemoMovie, CautionVideoOfTheDemoDiscPlaysThrough) {
     ResetProgramState();
@@ -26,6 +114,8 @@ TEST(DemoMovie, CautionVideoOfTheDemoDiscPlaysThrough) {
     cons.Init();
     gData.PlatformFlags = 0x181;
     Language_Z::LangLoaded = LANG_ENGLISH;
+    ManipulatorManager_Z manips;
+    gData.ManipulatorMgr = &manips;
     GCMovie_Z movies;
     gData.MovieMgr = &movies;
     ASSERT_TRUE(movies.Init());
@@ -39,7 +129,7 @@ TEST(DemoMovie, CautionVideoOfTheDemoDiscPlaysThrough) {
     std::vector<char> seen;
     while (movies.IsPlaying() && frame < 500) {
         OSHostAdvanceTicks(OS_TIMER_CLOCK / 50);
-        movies.UpdateMovies(1.0f / 50.0f);
+        manips.Update(1.0f / 50.0f);
         movies.DrawMovies({0, 0, 640, 480}, canvas);
         ++frame;
         const u8* c = canvas.At(320, 240);
@@ -55,6 +145,7 @@ TEST(DemoMovie, CautionVideoOfTheDemoDiscPlaysThrough) {
     EXPECT_FALSE(cons.IsFlagEnable(CONSOLE_PAUSED));
     movies.Shut();
     gData.MovieMgr = nullptr;
+    gData.ManipulatorMgr = nullptr;
     gData.Cons = nullptr;
     MovieHostReset();
 }

@@ -10,6 +10,7 @@
 
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/DVD/DVDHost.h"
+#include "Platform/OS/OSHost.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/TempDisc.h"
 

@@ -19,6 +19,7 @@
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Runtime/Language_Z.h"
+#include "Engine/Runtime/ManipulatorManager_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Engine/Wii/AramManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -68,6 +69,7 @@ protected:
         gData.InputMgr = &m_Buttons;
         gData.SoundMgr = &m_Sound;
         gData.MainRdr = &m_Rdr;
+        gData.ManipulatorMgr = &m_Manips;
         m_Movies = new GCMovie_Z;
         gData.MovieMgr = m_Movies;
         ASSERT_TRUE(m_Movies->Init());
@@ -83,10 +85,10 @@ protected:
         std::string error;
         ASSERT_TRUE(WriteTestMovie((m_Root / name).string(), clip, &error)) << error;
     }
-    // One program frame: the clock moves on and the movies are updated.
+    // One program frame: the clock moves on and the manipulator step updates the movies.
     void Frame(f32 dt = 1.0f / 60.0f) {
         OSHostAdvanceTicks(static_cast<OSTick>(dt * OS_TIMER_CLOCK + 0.5f));
-        m_Movies->UpdateMovies(dt);
+        m_Manips.Update(dt);
     }
     GCMovieManipulator_Z* Movie() { return static_cast<GCMovieManipulator_Z*>(m_Movies->GetMovie(nullptr)); }
     bool Paused() const { return m_Cons.IsFlagEnable(CONSOLE_PAUSED) != 0; }
@@ -96,6 +98,7 @@ protected:
     Buttons m_Buttons;
     DialogueSound m_Sound;
     Renderer_Z m_Rdr;
+    ManipulatorManager_Z m_Manips;
     GCMovie_Z* m_Movies = nullptr;
 };
 
