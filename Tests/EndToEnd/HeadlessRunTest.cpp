@@ -117,3 +117,13 @@ TEST(HeadlessRun, HomeOpensTheMenuAndBackReturnsToTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessRun, TheStartUpScriptOpensTheDemoPackedFile) {
+    ProgramRun run = RunProgram("--headless --frames 300 --disc " + Disc());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("BigFile DEMO.DRV: loaded, 2 new resources"), std::string::npos) << run.err;
+}
+
+}  // namespace
