@@ -13,37 +13,14 @@
 #include "Tests/Support/DspAdpcm.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/SoundHostDouble.h"
+#include "Tests/Engine/Wii/StreamedSoundTest.h"
 #include "Tests/Support/StreamSoundWriter.h"
 #include "Tests/Support/TempDisc.h"
 
 namespace {
 
-class GCSoundDialogTest : public ::testing::Test {
+class GCSoundDialogTest : public StreamedSoundTest {
 protected:
-    void SetUp() override {
-        ResetProgramState();
-        AXHostReset();
-        gData.StreamMgr = &m_Streams;
-        m_Mgr = new GCSoundManager_Z;
-        gData.SoundMgr = m_Mgr;
-        ASSERT_TRUE(m_Mgr->Init());
-    }
-    void TearDown() override {
-        m_Mgr->Shut();
-        delete m_Mgr;
-        gData.SoundMgr = nullptr;
-        gData.StreamMgr = nullptr;
-        AXHostReset();
-        ResetProgramState();
-    }
-    void Frame(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            for (int k = 0; k < 8; ++k) m_Streams.Thread();
-            m_Streams.Heartbeat();
-            m_Mgr->Update(1.0f / 60.0f);
-            AXHostRunFrames(5);
-        }
-    }
     // A bank of one short line (0.6 s, lip-sync byte i = i mod 256) and a long one.
     std::vector<u8> OpenBank() {
         std::vector<u8> lip(40);
@@ -57,10 +34,6 @@ protected:
         EXPECT_EQ(m_Mgr->GetSoundBF().GetEntryCount(), 2);
         return bank;
     }
-    StreamManager_Z m_Streams;
-    SoundHostDouble m_Host;
-    TempDisc m_Disc;
-    GCSoundManager_Z* m_Mgr = nullptr;
 };
 
 TEST_F(GCSoundDialogTest, AShortLinePlaysStopsAndTellsItsAgent) {

@@ -12,48 +12,19 @@
 #include "Tests/Support/DspAdpcm.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/SoundHostDouble.h"
+#include "Tests/Engine/Wii/StreamedSoundTest.h"
 #include "Tests/Support/StreamSoundWriter.h"
 #include "Tests/Support/TempDisc.h"
 
 namespace {
 
-class GCSoundMusicTest : public ::testing::Test {
+class GCSoundMusicTest : public StreamedSoundTest {
 protected:
-    void SetUp() override {
-        ResetProgramState();
-        AXHostReset();
-        gData.StreamMgr = &m_Streams;
-        m_Mgr = new GCSoundManager_Z;
-        gData.SoundMgr = m_Mgr;
-        ASSERT_TRUE(m_Mgr->Init());
-    }
-    void TearDown() override {
-        m_Mgr->Shut();
-        delete m_Mgr;
-        gData.SoundMgr = nullptr;
-        gData.StreamMgr = nullptr;
-        AXHostReset();
-        ResetProgramState();
-    }
     void WriteMusic(const char* file, double seconds, std::vector<VaiMarker> markers = {}) {
         const size_t n = size_t(seconds * 32000);
         const auto bytes = WriteVai(32000, DspTone(300.0, 9000.0, 32000, n), DspTone(600.0, 9000.0, 32000, n), markers);
         m_Disc.Write(std::string("disc/MUSIC/") + file, std::string(bytes.begin(), bytes.end()));
     }
-    // One frame: the reading thread's pass, the stream step, the sound update and its audio.
-    void Frame(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            for (int k = 0; k < 8; ++k) m_Streams.Thread();
-            m_Streams.Heartbeat();
-            m_Mgr->Update(1.0f / 60.0f);
-            AXHostRunFrames(5);  // 1/60 s at 32 kHz is 5.33 frames of 96 samples
-        }
-    }
-
-    StreamManager_Z m_Streams;
-    SoundHostDouble m_Host;
-    TempDisc m_Disc;
-    GCSoundManager_Z* m_Mgr = nullptr;
 };
 
 TEST_F(GCSoundMusicTest, AMusicPrimesPlaysAndEnds) {
