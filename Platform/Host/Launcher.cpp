@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,6 +37,7 @@ const char kUsage[] =
     "  --input FILE     scripted controller samples, one line per frame\n"
     "  --capture DIR    where screenshots, captured frames and audio go (default: ./capture)\n"
     "  --capture-frames write every shown frame as a PNG into the capture directory\n"
+    "  --capture-audio  write the mixed sound as audio.wav into the capture directory\n"
     "  --log FILE       debug output to a file as well as standard error\n"
     "  --settings FILE  language, aspect ratio, sound mode, video standard\n"
     "  --help           this text\n"
@@ -88,6 +90,7 @@ void OnSignal(int signal) {
 }
 
 void CloseDesktop() {
+    AXHostStopCapture();
     HostCaptureStop();
     if (HostWindowIsOpen()) {
         PADHostInputShut();
@@ -128,6 +131,8 @@ HostParse HostParseOptions(int argc, char** argv, HostOptions& options, std::str
             options.headless = true;
         } else if (arg == "--capture-frames") {
             options.captureFrames = true;
+        } else if (arg == "--capture-audio") {
+            options.captureAudio = true;
         } else if (arg == "--frames") {
             std::string n;
             if (!value(n)) return HostParse::ExitError;
@@ -207,6 +212,12 @@ int HostLaunch(int argc, char** argv) {
         PADHostInputInit();
         PADHostInputSetWindowSize(640, 480);
         HostWindowSetEventHook(PADHostInputHandleEvent);
+    }
+    std::error_code made;
+    if (options.captureAudio) std::filesystem::create_directories(options.capture, made);
+    if (options.captureAudio && !AXHostStartCapture("audio.wav")) {
+        std::fprintf(stderr, "tambourelle: cannot write audio.wav into \"%s\"\n", options.capture.c_str());
+        return 1;
     }
     if (options.captureFrames) {
         if (!HostCaptureStart(options.capture, HostImageFormat::PNG)) {

@@ -15,7 +15,8 @@ struct HostOptions {
     int64_t frames = -1;   // power-off request after this many frames; -1 runs until stopped
     std::string input;     // scripted controller samples
     std::string capture = "capture";
-    bool captureFrames = false;  // every shown frame as a PNG into the capture directory
+    bool captureFrames = false;
+    bool captureAudio = false;   // the mixed output as capture/audio.wav  // every shown frame as a PNG into the capture directory
     std::string log;
     std::string settings;
 };

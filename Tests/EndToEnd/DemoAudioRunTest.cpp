@@ -1,0 +1,70 @@
+// The whole program on the demo disc, headless: the start-up script plays the music and a dialogue
+// line, and the captured mix holds their tones at their times.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The left channel of a 16-bit stereo WAV; empty when the file is not one.
+std::vector<int16_t> ReadLeft(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), {});
+    std::vector<int16_t> left;
+    if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF") return left;
+    size_t at = 12;
+    while (at + 8 <= b.size()) {
+        const std::string id(b.begin() + long(at), b.begin() + long(at) + 4);
+        const uint32_t size = b[at + 4] | b[at + 5] << 8 | b[at + 6] << 16 | uint32_t(b[at + 7]) << 24;
+        at += 8;
+        if (id == "data") {
+            for (size_t i = at; i + 3 < b.size() && i < at + size; i += 4)
+                left.push_back(int16_t(b[i] | b[i + 1] << 8));
+            break;
+        }
+        at += size;
+    }
+    return left;
+}
+
+double Power(const std::vector<int16_t>& x, double hz, size_t from, size_t to) {
+    const double w = 2.0 * M_PI * hz / 32000.0, c = 2.0 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (size_t i = from; i < to && i < x.size(); ++i) {
+        const double s = x[i] + c * s1 - s2;
+        s2 = s1, s1 = s;
+    }
+    return (s1 * s1 + s2 * s2 - c * s1 * s2) / double(to - from) / double(to - from);
+}
+
+TEST(DemoAudioRun, TheStartUpScriptPlaysTheMusicAndADialogueLine) {
+    const std::string dir = std::string(TB_BUILD_DIR) + "/capture-audio-test";
+    std::filesystem::remove_all(dir);
+    const std::string command = std::string(TB_BUILD_DIR) + "/tambourelle --headless --frames 300 --nand " +
+                                TB_BUILD_DIR + "/nand-test --disc " + TB_BUILD_DIR + "/disc --capture " + dir +
+                                " --capture-audio >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::vector<int16_t> left = ReadLeft(dir + "/audio.wav");
+    ASSERT_GE(left.size(), 3u * 32000u);
+    // First second: the music (330 Hz) and the one-second line (880 Hz); third: the music alone.
+    const double music1 = Power(left, 330.0, 0, 32000), line1 = Power(left, 880.0, 0, 32000);
+    const double other1 = Power(left, 1200.0, 0, 32000);
+    const double music3 = Power(left, 330.0, 64000, 96000), line3 = Power(left, 880.0, 64000, 96000);
+    EXPECT_GT(music1, 50.0 * other1);
+    EXPECT_GT(line1, 50.0 * other1);
+    EXPECT_GT(music3, 50.0 * line3);
+    EXPECT_GT(line1, 50.0 * line3);
+}
+
+}  // namespace
