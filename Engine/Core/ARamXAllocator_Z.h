@@ -192,7 +192,9 @@ public:
 
     bool Contains(const void* p, u32 size) const {
         auto* b = static_cast<const u8*>(p);
-        return m_Valid && b >= m_Host && size <= m_End - m_Start && static_cast<u32>(b - m_Host) <= (m_End - m_Start) - size;
+        // The distance is taken whole: a host pointer far above the bank must not wrap into it.
+        return m_Valid && b >= m_Host && size <= m_End - m_Start &&
+               static_cast<size_t>(b - m_Host) <= static_cast<size_t>((m_End - m_Start) - size);
     }
 
     // Handles 0 .. NbAllocMax - 1 whose record is in use; a report for any other.

@@ -124,6 +124,10 @@ TEST_F(AramManager_Z_, WriteCopiesIntoTheBankOnly) {
     char outside[16];
     aram->Write(text, outside, sizeof text, 0);
     EXPECT_EQ(capture.records.size(), 1u);
+    // Exactly 4 GB above the block: a 32-bit distance would wrap it back into the bank.
+    auto* far = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(aram->GetBlockPtr(h)) + (uintptr_t(1) << 32));
+    aram->Write(text, far, sizeof text, 0);
+    EXPECT_EQ(capture.records.size(), 2u);
 }
 
 TEST(XRamManager_Z, GenericManagerDoesNothing) {
