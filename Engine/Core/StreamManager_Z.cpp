@@ -1,15 +1,12 @@
 // StreamManager_Z: the requests of the main thread and the frame's call-backs.
 #include "Engine/Core/StreamManager_Z.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/MemoryManager_Z.h"
 #include "Engine/Core/Path_Z.h"
 #include "Platform/OS/OS.h"
-#include "Platform/OS/OSHost.h"
 
 namespace {
 // Read identifiers: one counter for the program, skipping -1. Main thread, under the table lock.

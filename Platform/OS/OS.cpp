@@ -290,7 +290,6 @@ void OSHostSetVirtualClock(bool on) {
     if (on) g_VirtualTicks = 0;
     g_TickOffset = now - (on ? 0 : RealTicks());
 }
-bool OSHostIsVirtualClock() { return g_VirtualClock.load(); }
 void OSHostAdvanceTicks(OSTick ticks) { g_VirtualTicks += ticks; }
 
 void OSHostPressReset() {

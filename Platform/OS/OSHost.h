@@ -13,7 +13,6 @@ void OSHostSetBankSizes(size_t mem1Bytes, size_t mem2Bytes);
 void OSHostSetTick(OSTick tick);
 // Virtual clock: OSGetTick only moves by OSHostAdvanceTicks.
 void OSHostSetVirtualClock(bool on);
-bool OSHostIsVirtualClock();
 void OSHostAdvanceTicks(OSTick ticks);
 
 // Raising the console's buttons, as the signal handlers and the launcher do.
