@@ -16,6 +16,7 @@
 #include "Engine/Runtime/Main_Z.h"
 #include "Platform/AX/AXHost.h"
 #include "Platform/DVD/DVDHost.h"
+#include "Platform/HBM/HBMGXPainter.h"
 #include "Platform/NAND/NANDHost.h"
 #include "Platform/Host/HostCapture.h"
 #include "Platform/Host/HostWindow.h"
@@ -206,12 +207,17 @@ int HostLaunch(int argc, char** argv) {
     g_FrameLimit = options.frames;
     VIHostSetRetraceHook(OnRetrace);
     InstallSignals();
+    // The home-button overlay draws through the graphics stand-in, into the game's frame buffer.
+    static HBMGXPainter overlayPainter(640, 480);
+    HBMHostSetPainter(&overlayPainter);
 
     // A window when a display is there; without one the program runs as headless, paced.
     if (!options.headless && HostWindowOpen("Tambourelle", 640, 480)) {
         PADHostInputInit();
         PADHostInputSetWindowSize(640, 480);
         HostWindowSetEventHook(PADHostInputHandleEvent);
+        // The overlay's own frames keep the window alive.
+        HBMHostSetPump(HostWindowPumpEvents);
     }
     std::error_code made;
     if (options.captureAudio) std::filesystem::create_directories(options.capture, made);
