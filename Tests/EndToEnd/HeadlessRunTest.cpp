@@ -18,7 +18,8 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::string& args) {
     std::string exe = std::string(TB_BUILD_DIR) + "/tambourelle";
     // The program's storage stays inside the build.
-    std::string command = exe + " --nand " + std::string(TB_BUILD_DIR) + "/nand-test " + args + " 2>&1 1>/dev/null";
+    // A run that never stops (a restart replaying its input for ever) fails instead of hanging.
+    std::string command = "timeout 120 " + exe + " --nand " + std::string(TB_BUILD_DIR) + "/nand-test " + args + " 2>&1 1>/dev/null";
     ProgramRun run{-1, {}};
     FILE* p = popen(command.c_str(), "r");
     if (!p) return run;
@@ -124,6 +125,51 @@ TEST(HeadlessRun, TheStartUpScriptOpensTheDemoPackedFile) {
     ProgramRun run = RunProgram("--headless --frames 300 --disc " + Disc());
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.err.find("BigFile DEMO.DRV: loaded, 2 new resources"), std::string::npos) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+TEST(HeadlessRun, ResetFromTheHomeMenuRestartsInPlaceAndTheSessionGoesOn) {
+    const std::string script = std::string(TB_BUILD_DIR) + "/input-home-reset.txt";
+    const std::string log = std::string(TB_BUILD_DIR) + "/home-reset.log";
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    // HOME, then in the menu: right, right (the reset choice) and A.
+    std::fputs("30*.\nHOME\n20*.\nRIGHT\n.\nRIGHT\n.\nA\n", f);
+    std::fclose(f);
+    std::remove(log.c_str());
+    ProgramRun run = RunProgram("--headless --frames 200 --disc " + Disc() + " --input " + script + " --log " + log);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const size_t restart = run.err.find("Home Button Menu: choice 2\nOS: restart (reset code 1)\n");
+    ASSERT_NE(restart, std::string::npos) << run.err;
+    const std::string before = run.err.substr(0, restart), after = run.err.substr(restart);
+    // The program started again: its start-up, and the start-up script's packed file.
+    EXPECT_EQ(Count(before, "> Game Init :\n"), 1u);
+    EXPECT_EQ(Count(after, "> Game Init :\n"), 1u);
+    EXPECT_NE(after.find("BigFile DEMO.DRV: loaded, 2 new resources"), std::string::npos) << after;
+    // The input went on from the session's frame: the menu did not open again, and the run
+    // stopped at the session's 200th frame.
+    EXPECT_EQ(Count(after, "Home Button Menu: open"), 0u) << after;
+    EXPECT_EQ(Count(after, "OS: power off\n"), 1u);
+    EXPECT_EQ(Count(run.err, "OS: restart"), 1u);
+    // The log file kept both runs of the session.
+    FILE* in = std::fopen(log.c_str(), "r");
+    ASSERT_NE(in, nullptr);
+    std::string logged;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) logged.append(buffer, n);
+    std::fclose(in);
+    EXPECT_EQ(Count(logged, "> Game Init :\n"), 2u);
+    EXPECT_EQ(Count(logged, "OS: restart (reset code 1)\n"), 1u);
+    EXPECT_EQ(Count(logged, "OS: power off\n"), 1u);
 }
 
 }  // namespace
