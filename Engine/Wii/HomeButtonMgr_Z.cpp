@@ -31,7 +31,7 @@ constexpr const char* kOtherFiles[4] = {
     "./HBMDatas/HomeButtonSe.brsar",
 };
 
-void (*g_BanDrawer)(const HomeButtonBanQuad_Z&, const u8*, void*) = nullptr;
+void (*g_BanDrawer)(const HomeButtonBanQuad_Z&, const u8*, void*) = DrawBanIconGX;
 
 bool AllLoaded() {
     for (s32 i = 0; i < kHBMFileCount; ++i)
@@ -238,7 +238,9 @@ bool GetBanIconQuad(HomeButtonBanQuad_Z& q) {
     return true;
 }
 
-void SetHomeButtonBanDrawer(void (*draw)(const HomeButtonBanQuad_Z&, const u8*, void*)) { g_BanDrawer = draw; }
+void SetHomeButtonBanDrawer(void (*draw)(const HomeButtonBanQuad_Z&, const u8*, void*)) {
+    g_BanDrawer = draw ? draw : DrawBanIconGX;
+}
 
 void DrawBanIcon(void* drawInfo) {
     HomeButtonBanQuad_Z q;
