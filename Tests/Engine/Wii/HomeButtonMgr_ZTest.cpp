@@ -17,6 +17,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/DVD/DVD.h"
 #include "Platform/DVD/DVDHost.h"
+#include "Platform/GX/GXHost.h"
 #include "Platform/HBM/HBMHost.h"
 #include "Platform/OS/OSHost.h"
 #include "Platform/SC/SC.h"
@@ -423,6 +424,38 @@ TEST_F(HomeButtonMgr_ZTest, APendingPowerOffWins) {
     EXPECT_EQ(g_Ends, 1);
     EXPECT_EQ(g_End, OSHostEnd::Shutdown);
     EXPECT_FALSE(WiiReturnMenuPressed);
+}
+
+TEST_F(HomeButtonMgr_ZTest, EachMenuFrameSetsTheOverlaysGraphicsStateAroundItsDraw) {
+    for (bool wide : {false, true}) {
+        SCHostSettings s;
+        s.aspect = wide ? SC_ASPECT_RATIO_16x9 : SC_ASPECT_RATIO_4x3;
+        SCHostSetSettings(s);
+        ResetManager();
+        StartReady();
+        m_Remotes.frames = {Press(HBM_BUTTON_A)};
+        GXHostClearRecord();
+        GXHostRecord(true);
+        OpenAndRun();
+        GXHostRecord(false);
+        const std::vector<std::string>& got = GXHostRecorded();
+        char projection[96];
+        std::snprintf(projection, sizeof projection, "GXSetProjection(1, %g, %g, %g, %g, %g, %g)", 2.0f / (wide ? 832.0f : 608.0f),
+                      0.0f, 2.0f / 456.0f, 0.0f, -1.0f / 500.0f, -500.0f / 500.0f);
+        // One menu frame's calls, in this order (other calls may come between).
+        const std::vector<std::string> frame = {
+            "GXInvalidateVtxCache()", "GXInvalidateTexAll()", "GXSetPixelFmt(0, 0)", "GXLoadPosMtxImm(0)", projection,
+            "GXSetCullMode(0)", "GXSetNumChans(1)", "GXSetNumTexGens(0)", "GXSetNumTevStages(1)",
+            "GXSetBlendMode(0, 1, 0, 0)", "GXSetZMode(1, 3, 1)", "GXSetZMode(1, 3, 1)", "GXSetColorUpdate(1)",
+            "GXDrawDone()"};
+        size_t at = 0, frames = 0;
+        for (const std::string& line : got)
+            if (line == frame[at] && ++at == frame.size()) ++frames, at = 0;
+        // The frames the overlay drew: the press and its fade, but not the one that gave the choice.
+        EXPECT_EQ(frames, static_cast<size_t>(HBM_FADE_FRAMES)) << wide << " " << (got.empty() ? "" : got[0]);
+        KillHomeButtonMgr();
+    }
+    GXHostClearRecord();
 }
 
 TEST_F(HomeButtonMgr_ZTest, TheResetButtonStartsTheBlackOutOnce) {
