@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -12,6 +14,8 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/HomeButtonMgr_Z.h"
 #include "Platform/DVD/DVDHost.h"
+#include "Platform/GX/GXHost.h"
+#include "Platform/HBM/HBMGXPainter.h"
 #include "Platform/HBM/HBMHost.h"
 #include "Platform/OS/OSHost.h"
 #include "Platform/VI/VIHost.h"
@@ -22,9 +26,11 @@ namespace {
 struct Remote : HomeButtonRemotes_Z {
     std::deque<u32> presses;
     int reads = 0;
+    std::function<void(int)> onRead;  // at each menu frame's read, with the count of reads before it
     s32 Probe(s32 c) override { return c == 0 ? 0 : -1; }
     s32 Read(s32 c, HomeButtonSample_Z* out, s32) override {
         if (c != 0) return 0;
+        if (onRead) onRead(reads);
         ++reads;
         out[0] = HomeButtonSample_Z{};
         if (!presses.empty()) {
@@ -117,6 +123,38 @@ TEST_F(HomeButtonMgrProgramTest, BackReturnsToTheGameAndTheFramesGoOn) {
     EXPECT_EQ(g_End, OSHostEnd::Shutdown);  // the power-off after frame 40
     EXPECT_EQ(gData.FrameCount, g_LaunchedAt + kFramesAfterLaunch);  // the frames went on after the menu
     EXPECT_GT(g_FramesSeenAfterMenu, 25u);
+}
+
+TEST_F(HomeButtonMgrProgramTest, TheOverlayIsDrawnIntoTheFrameBufferWhileOpen) {
+    HBMGXPainter painter;
+    HBMHostSetPainter(&painter);
+    g_FrameOfLaunch = 10;
+    g_Remote.presses = {0, 0, 0, HBM_BUTTON_RIGHT, 0, 0, HBM_BUTTON_A};
+    // The embedded buffer's pixel at a choice's centre, after the menu frames drawn so far.
+    static GXColor seen[2][2];
+    auto atChoice = [](int32_t choice) {
+        float r[4];
+        HBMHostChoiceRect(choice, r);
+        const float w = HBMHostGetState().wide ? 416.0f : 304.0f;
+        return GXHostPeekColor(u32(((r[0] + r[2]) * 0.5f + w) / (2 * w) * 640), u32(((r[1] + r[3]) * 0.5f + 228) / 456 * 480));
+    };
+    g_Remote.onRead = [&](int before) {
+        if (before == 2 || before == 6) {  // the focus on "back", then on "console menu"
+            seen[before / 4][0] = atChoice(0);
+            seen[before / 4][1] = atChoice(1);
+        }
+    };
+    ConsoleMain();
+    HBMHostSetPainter(nullptr);
+    ASSERT_GE(g_LaunchedAt, g_FrameOfLaunch);
+    auto near = [](GXColor c, uint32_t rgba) {
+        return std::abs(c.r - int(rgba >> 24)) <= 4 && std::abs(c.g - int((rgba >> 16) & 255)) <= 4 &&
+               std::abs(c.b - int((rgba >> 8) & 255)) <= 4;
+    };
+    EXPECT_TRUE(near(seen[0][0], HBM_COLOR_FOCUS));
+    EXPECT_TRUE(near(seen[0][1], HBM_COLOR_CHOICE));
+    EXPECT_TRUE(near(seen[1][0], HBM_COLOR_CHOICE));
+    EXPECT_TRUE(near(seen[1][1], HBM_COLOR_FOCUS));
 }
 
 TEST_F(HomeButtonMgrProgramTest, ResetRestartsTheProgram) {
