@@ -2,9 +2,20 @@
 
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/DebugCommands_Z.h"
+#include "Engine/Scene/Material_Z.h"
+#include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 
-bool Renderer_Z::Init(s32, s32) { return true; }
+bool Renderer_Z::Init(s32 width, s32 height) {
+    ScreenWidth = width;
+    ScreenHeight = height;
+    return true;
+}
+
+void Renderer_Z::SetBlankMaterial() {
+    Material_Z* m = gData.SystemDatas ? static_cast<Material_Z*>(gData.SystemDatas->DefaultMaterial) : nullptr;
+    SetActiveMaterial(m);
+}
 void Renderer_Z::Shut() {}
 void Renderer_Z::BeginRender() {}
 void Renderer_Z::Draw(f32) {}
@@ -20,6 +31,8 @@ void Renderer_Z::InitViewport(u32 n) {
 
 f32 Renderer_Z::ScreenRatio = 4.0f / 3.0f;
 f32 Renderer_Z::PixelRatio = 1.0f;
+f32 Renderer_Z::DefaultNear = 0.05f;
+f32 Renderer_Z::CurrentNear = 0.05f;
 
 Renderer_Z::Renderer_Z() {
     for (Viewport_Z& v : Viewports) v.Rdr = this;

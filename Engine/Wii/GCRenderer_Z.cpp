@@ -1,12 +1,59 @@
-// The console renderer's frame end: show the picture, wait for the retrace.
+// The console renderer's frame: start-up, begin and end of a frame, the retrace wait, the
+// object-to-camera matrix and the immediate screen primitives.
 #include "Engine/Wii/GCRenderer_Z.h"
 
+#include <algorithm>
+
+#include "Engine/Render/TextureManager_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Platform/GX/DC.h"
 #include "Platform/VI/VI.h"
 
-bool GCRenderer_Z::Init(s32, s32) {
+namespace {
+// A colour component 0..1 as a byte (255 x value, truncated; out-of-range values saturate).
+u8 Byte(f32 v) {
+    const f32 x = 255.0f * v;
+    return x >= 255.0f ? 255 : x > 0.0f ? u8(x) : 0;
+}
+
+// The perspective matrix of a viewport of these ratios (clip z from -w at near to 0 at far).
+void Perspective(Mtx44 p, f32 hRatio, f32 vRatio, f32 nearz, f32 farz) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) p[r][c] = 0.0f;
+    p[0][0] = 1.0f / hRatio;
+    p[1][1] = 1.0f / vRatio;
+    p[2][2] = -nearz / (farz - nearz);
+    p[2][3] = -(farz * nearz) / (farz - nearz);
+    p[3][2] = -1.0f;
+}
+}  // namespace
+
+bool GCRenderer_Z::Init(s32 width, s32 height) {
+    if (!Renderer_Z::Init(width, height)) return false;
+    GXInit(nullptr, 0);
     VIInit();
     Flags |= RENDERER_VSYNC;
+    const f32 nearz = DefaultNear - 0.001f, farz = 100.0f;
+    Perspective(Projection, 1.0f, 1.0f, nearz, farz);
+    C_MTXOrtho(Ortho, 0.0f, f32(height), 0.0f, f32(width), nearz, farz);
+    PSMTXIdentity(PosMtx);
+    PSMTXIdentity(NrmMtx);
+    InitRenderStates();
+    // Every group of the draw state is issued once.
+    CurDrawState = u16(~DS_DEFAULT);
+    DrawState(DS_DEFAULT);
     return true;
+}
+
+void GCRenderer_Z::BeginRender() {
+    Renderer_Z::BeginRender();
+    GXSetViewport(0.0f, 0.0f, f32(ScreenWidth), f32(ScreenHeight), 0.0f, 1.0f);
+    GXSetScissor(0, 0, u32(ScreenWidth), u32(ScreenHeight));
+    BlendKey = ~0u;
+    ContextKey = ~0u;
+    RetraceCount = VIGetRetraceCount();
+    if (gData.TextureMgr) gData.TextureMgr->BeginRender();
+    InitRenderStates();
 }
 
 void GCRenderer_Z::EndRender(f32) {
@@ -16,3 +63,54 @@ void GCRenderer_Z::EndRender(f32) {
 }
 
 void GCRenderer_Z::WaitForRetrace(f32) { VIWaitForRetrace(); }
+
+void GCRenderer_Z::SetLocal2Cam(const Mat4x4& m, u32 id) {
+    if (id == GX_IDENTITY) {
+        GXSetCurrentMtx(GX_IDENTITY);
+    } else {
+        // Row-vector matrix to the processor's column form, camera-space z negated.
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) PosMtx[r][c] = (r == 2 ? -1.0f : 1.0f) * m.m[c][r];
+        GXLoadPosMtxImm(PosMtx, GX_PNMTX0);
+        GXLoadTexMtxImm(PosMtx, GX_TEXMTX1, GX_MTX2x4);
+        PSMTXInvXpose(PosMtx, NrmMtx);
+        GXLoadNrmMtxImm(NrmMtx, GX_PNMTX0);
+        GXSetCurrentMtx(GX_PNMTX0);
+    }
+    MatrixId = id;
+    ++MatrixLoadCount;
+}
+
+void GCRenderer_Z::ImmediatQuad(const Vec2f& t0, const Vec2f& t1, const Vec2f& p0, const Vec2f& p1,
+                                const Vec2f& tsize, const Color& c, f32 depth) {
+    const u8 r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), a = Byte(c.a);
+    const f32 s0 = t0.x / tsize.x, u0 = t0.y / tsize.y, s1 = t1.x / tsize.x, u1 = t1.y / tsize.y;
+    GXSetCurrentMtx(GX_IDENTITY);
+    GXSetProjection(Ortho, GX_ORTHOGRAPHIC);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXBegin(GX_QUADS, GX_VTXFMT4, 4);
+    GXPosition3f32(p0.x, p0.y, -depth), GXColor4u8(r, g, b, a), GXTexCoord2f32(s0, u0);
+    GXPosition3f32(p1.x, p0.y, -depth), GXColor4u8(r, g, b, a), GXTexCoord2f32(s1, u0);
+    GXPosition3f32(p1.x, p1.y, -depth), GXColor4u8(r, g, b, a), GXTexCoord2f32(s1, u1);
+    GXPosition3f32(p0.x, p1.y, -depth), GXColor4u8(r, g, b, a), GXTexCoord2f32(s0, u1);
+    GXEnd();
+    GXSetProjection(Projection, GX_PERSPECTIVE);
+}
+
+void GCRenderer_Z::DrawLine(const Vec2f& a, const Vec2f& b, const Color& c, f32) {
+    const u8 cr = Byte(c.r), cg = Byte(c.g), cb = Byte(c.b), ca = Byte(c.a);
+    SetActiveMaterial(nullptr);
+    GXSetCurrentMtx(GX_IDENTITY);
+    GXSetProjection(Ortho, GX_ORTHOGRAPHIC);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXBegin(GX_LINES, GX_VTXFMT5, 2);
+    GXPosition3f32(a.x + Params[3], a.y + Params[4], -1.0f), GXColor4u8(cr, cg, cb, ca);
+    GXPosition3f32(b.x + Params[3], b.y + Params[4], -1.0f), GXColor4u8(cr, cg, cb, ca);
+    GXEnd();
+    GXSetProjection(Projection, GX_PERSPECTIVE);
+}
