@@ -1,5 +1,6 @@
 #include "Engine/Render/Renderer_Z.h"
 
+#include "Engine/Render/DrawInfo_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/DebugCommands_Z.h"
 #include "Engine/Scene/Material_Z.h"
@@ -18,7 +19,20 @@ void Renderer_Z::SetBlankMaterial() {
 }
 void Renderer_Z::Shut() {}
 void Renderer_Z::BeginRender() {}
-void Renderer_Z::Draw(f32) {}
+void Renderer_Z::Draw(f32 dt) {
+    for (s32 i = 0; i < GetNbViewport() && i < NbViewports - 1; ++i) Draw(i, dt);
+    Draw(NbViewports - 1, dt);
+}
+
+void Renderer_Z::Draw(s32 viewport, f32 dt) {
+    if (viewport < 0 || viewport >= NbViewports) return;
+    SetActiveViewport(viewport);
+    DrawInfo_Z di;
+    di.VpIndex = viewport;
+    di.DTime = dt;
+    Viewports[viewport].Draw(di);
+    if (viewport == NbViewports - 1) SetActiveMaterial(nullptr);
+}
 void Renderer_Z::EndRender(f32) {}
 void Renderer_Z::WaitForRetrace(f32) {}
 void Renderer_Z::WaitEndFrame() {}

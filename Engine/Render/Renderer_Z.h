@@ -24,7 +24,13 @@ public:
     virtual bool Init(s32 width, s32 height);
     virtual void Shut();
     virtual void BeginRender();
+    // Draws the player viewports (0 to the viewport count - 1), then the full-screen viewport 6.
     virtual void Draw(f32 dt);
+    // Draws one viewport: makes it active and draws it with a fresh draw context; viewport 6 ends
+    // with the blank material.
+    virtual void Draw(s32 viewport, f32 dt);
+    virtual void SetActiveViewport(s32 viewport) { ActiveViewport = viewport; }
+    s32 GetNbViewport() const { return ViewportCount; }
     // Ends and shows the frame.
     virtual void EndRender(f32 dt);
     virtual void WaitForRetrace(f32 dt);
@@ -112,6 +118,8 @@ public:
     static f32 DefaultNear;
     static f32 CurrentNear;
 
+    // The viewport being drawn; -1 = none.
+    s32 ActiveViewport = -1;
     s8 ViewportCount = 0;
     s32 PlayerViewports = 1;
     static constexpr s32 NbViewports = 7;

@@ -56,6 +56,38 @@ void GCRenderer_Z::BeginRender() {
     InitRenderStates();
 }
 
+void GCRenderer_Z::Draw(s32 viewport, f32 dt) {
+    if (viewport < 0 || viewport >= NbViewports) return;
+    Params[1] = -Params[1];
+    // Scenes (cameras) come with the scene graph; until then every viewport draws over the screen.
+    const s32 x = 0, y = 0, w = ScreenWidth, h = ScreenHeight;
+    const f32 nearz = DefaultNear - 0.001f, farz = 100.0f;
+    Perspective(Projection, 1.0f, 1.0f, nearz, farz);
+    // Screen coordinates over the viewport's rectangle.
+    C_MTXOrtho(Ortho, f32(y), f32(y + h), f32(x), f32(x + w), nearz, farz);
+    CurrentNear = nearz + 0.001f;
+    GXSetProjection(Projection, GX_PERSPECTIVE);
+    GXSetViewport(f32(x), f32(y), f32(w), f32(h), 0.0f, 1.0f);
+    GXSetScissor(u32(x), u32(y), u32(w), u32(h));
+    NoFog();
+    NoOmnis();
+    GXFogAdjTable table;
+    GXInitFogAdjTable(&table, u16(w), Projection);
+    GXSetFogRangeAdj(GX_TRUE, u16(x + w / 2), &table);
+    CurDrawState = u16(~DS_DEFAULT);
+    DrawState(DS_DEFAULT);
+    MatrixLoadCount = ~0u;
+    Renderer_Z::Draw(viewport, dt);
+}
+
+void GCRenderer_Z::RestoreViewport() {
+    s32 x = 0, y = 0, w = ScreenWidth, h = ScreenHeight;
+    if (ActiveViewport >= 0 && ActiveViewport < NbViewports) Viewports[ActiveViewport].GetPosAndSize(x, y, w, h);
+    GXSetProjection(Projection, GX_PERSPECTIVE);
+    GXSetViewport(f32(x), f32(y), f32(w), f32(h), 0.0f, 1.0f);
+    GXSetScissor(u32(x), u32(y), u32(w), u32(h));
+}
+
 void GCRenderer_Z::EndRender(f32) {
     // The first shown frame lifts the black-out the video starts with.
     VISetBlack(false);

@@ -63,6 +63,13 @@ class GCRenderer_Z : public Renderer_Z {
 public:
     bool Init(s32 width, s32 height) override;
     void BeginRender() override;
+    using Renderer_Z::Draw;
+    // One viewport: projection, viewport and scissor (the screen with the default near and far
+    // while the viewport has no camera), the 2D matrix, no fog or omni lights, every draw-state
+    // group re-applied; then the generic draw of the viewport.
+    void Draw(s32 viewport, f32 dt) override;
+    // Re-applies the projection, viewport and scissor of the active viewport (the screen when none).
+    void RestoreViewport();
     void EndRender(f32 dt) override;
     void WaitForRetrace(f32 dt) override;
 
