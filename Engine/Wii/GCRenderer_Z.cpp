@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Engine/Core/Alloc_Z.h"
 #include "Engine/Render/TextureManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/GX/DC.h"
@@ -28,10 +29,61 @@ void Perspective(Mtx44 p, f32 hRatio, f32 vRatio, f32 nearz, f32 farz) {
 }
 }  // namespace
 
+GCRenderer_Z::~GCRenderer_Z() { GCRenderer_Z::Shut(); }
+
 bool GCRenderer_Z::Init(s32 width, s32 height) {
     if (!Renderer_Z::Init(width, height)) return false;
-    GXInit(nullptr, 0);
+    constexpr u32 kFifoSize = 0x5F000;
+    FifoMem = Z_ALLOC_ALIGN(kFifoSize, "FIFO Rendu", 32);
+    if (!FifoMem) return false;
+    Fifo = GXInit(FifoMem, kFifoSize);
+
     VIInit();
+    const u32 format = VIGetTvFormat();
+    const bool progressive = VIGetScanMode() == VI_PROGRESSIVE && VIGetDTVStatus() != 0;
+    const GXRenderModeObj* mode = nullptr;
+    switch (format) {
+    case VI_NTSC: mode = progressive ? &GXNtsc480ProgSoft : &GXNtsc480IntDf; break;
+    case VI_MPAL: mode = progressive ? &GXMpal480ProgSoft : &GXMpal480IntDf; break;
+    case VI_EURGB60: mode = progressive ? &GXEurgb60Hz480ProgSoft : &GXEurgb60Hz480IntDf; break;
+    case VI_PAL: mode = &GXPal528IntDf; break;
+    default: break;
+    }
+    // (Another format leaves the mode unset; the host then keeps the 640 x 480 NTSC mode.)
+    if (!mode) mode = &GXNtsc480IntDf;
+    GXAdjustForOverscan(mode, &RMode, u16((640 - width) / 2), u16((480 - height) / 2));
+    RMode.viWidth = 660;
+    RMode.viXOrigin = 30;
+    if (format == VI_PAL) {
+        RMode.efbHeight = 480;
+        RMode.xfbHeight = 574;
+        RMode.viHeight = 574;
+        RMode.viYOrigin = 0;
+    }
+    VIConfigure(&RMode);
+    GXSetScissor(0, 0, RMode.fbWidth, RMode.efbHeight);
+    GXSetDispCopySrc(0, 0, RMode.fbWidth, RMode.efbHeight);
+    const u32 lines = GXSetDispCopyYScale(f32(RMode.xfbHeight) / f32(RMode.efbHeight));
+    GXSetDispCopyDst(u16(width), u16(lines));
+    GXSetCopyFilter(RMode.aa, RMode.sample_pattern, GX_TRUE, RMode.vfilter);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetDither(GX_TRUE);
+    GXSetFieldMode(RMode.field_rendering, RMode.xfbHeight < RMode.viHeight);
+
+    XfbSize = (u32(width + 15) & ~15u) * lines * 2;
+    XfbA = Z_ALLOC_ALIGN(XfbSize, "FrameBuffer A", 32);
+    XfbB = Z_ALLOC_ALIGN(XfbSize, "FrameBuffer B", 32);
+    if (!XfbA || !XfbB) return false;
+    for (void* fb : {XfbA, XfbB}) {
+        u8* p = static_cast<u8*>(fb);
+        for (u32 i = 0; i + 4 <= XfbSize; i += 4) p[i] = 0x00, p[i + 1] = 0x80, p[i + 2] = 0x00, p[i + 3] = 0x80;
+        DCFlushRange(fb, XfbSize);
+    }
+    FbTextureSize = GXGetTexBufferSize(u16(width), u16(height), GX_TF_RGBA8, GX_FALSE, 0);
+    FbTexture = Z_ALLOC_ALIGN(FbTextureSize, "FrameBuffer Texture", 32);
+    if (!FbTexture) return false;
+    DCInvalidateRange(FbTexture, FbTextureSize);
+
     Flags |= RENDERER_VSYNC;
     const f32 nearz = DefaultNear - 0.001f, farz = 100.0f;
     Perspective(Projection, 1.0f, 1.0f, nearz, farz);
@@ -42,7 +94,32 @@ bool GCRenderer_Z::Init(s32 width, s32 height) {
     // Every group of the draw state is issued once.
     CurDrawState = u16(~DS_DEFAULT);
     DrawState(DS_DEFAULT);
+
+    CurXfb = XfbA;
+    FrameIndex = 0;
+    VISetNextFrameBuffer(XfbA);
+    Black = true;
+    VISetBlack(true);
+    VIFlush();
+    CurXfb = XfbB;
+    FrameIndex = 1;
     return true;
+}
+
+void GCRenderer_Z::Shut() {
+    Renderer_Z::Shut();
+    if (!FifoMem && !XfbA && !XfbB && !FbTexture) return;
+    GXAbortFrame();
+    Black = true;
+    VISetBlack(true);
+    VISetNextFrameBuffer(nullptr);
+    VIFlush();
+    for (void** p : {&XfbA, &XfbB, &FifoMem, &FbTexture}) {
+        if (*p) Z_Free(*p);
+        *p = nullptr;
+    }
+    CurXfb = nullptr;
+    Fifo = nullptr;
 }
 
 void GCRenderer_Z::BeginRender() {
@@ -88,10 +165,28 @@ void GCRenderer_Z::RestoreViewport() {
     GXSetScissor(u32(x), u32(y), u32(w), u32(h));
 }
 
-void GCRenderer_Z::EndRender(f32) {
-    // The first shown frame lifts the black-out the video starts with.
-    VISetBlack(false);
+void GCRenderer_Z::EndRender(f32 dt) {
+    GXFlush();
+    s32 a = 0, b = 0;
+    if (gData.TextureMgr) gData.TextureMgr->EndRender(a, b);
+    Renderer_Z::EndRender(dt);
+    GXSetCopyClear(GXColor{0, 0, 0, 255}, 0x00FFFFFF);
+    DrawState(DS_DEFAULT);
+    // The copy's clear leaves destination alpha alone unless asked.
+    if (!KeepAlpha) DrawState(DS_DEFAULT_NO_ALPHA);
+    if (CurXfb) GXCopyDisp(CurXfb, GX_TRUE);
+    GXDrawDone();
+    // The first frame after Init stays black; from the second on the copied frame is shown.
+    if (!(FrameIndex < 2 && Black) && CurXfb) {
+        Black = false;
+        VISetBlack(false);
+        VISetNextFrameBuffer(CurXfb);
+        VIFlush();
+    }
+    // (The console paces here on the retrace count; the host's retrace wait is WaitForRetrace.)
     VIFlush();
+    ++FrameIndex;
+    CurXfb = FrameIndex & 1 ? XfbB : XfbA;
 }
 
 void GCRenderer_Z::WaitForRetrace(f32) { VIWaitForRetrace(); }

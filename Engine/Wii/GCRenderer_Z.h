@@ -61,7 +61,13 @@ constexpr u32 DEBUG_WHITE_TEXTURES = 0x800000;
 
 class GCRenderer_Z : public Renderer_Z {
 public:
+    ~GCRenderer_Z() override;
+    // The graphics FIFO, the video mode (from the TV format and scan mode, adjusted for the
+    // screen size), the display copy, two external frame buffers (black), the frame-buffer texture
+    // and the render states; the video stays black. False when a buffer cannot be allocated.
     bool Init(s32 width, s32 height) override;
+    // Blacks the video out and frees the buffers (again: nothing).
+    void Shut() override;
     void BeginRender() override;
     using Renderer_Z::Draw;
     // One viewport: projection, viewport and scissor (the screen with the default near and far
@@ -70,6 +76,9 @@ public:
     void Draw(s32 viewport, f32 dt) override;
     // Re-applies the projection, viewport and scissor of the active viewport (the screen when none).
     void RestoreViewport();
+    // Copies the embedded buffer into the current external buffer (clearing it to black) and shows
+    // it from the next retrace; the first frame after Init stays black. The retrace wait is
+    // WaitForRetrace's.
     void EndRender(f32 dt) override;
     void WaitForRetrace(f32 dt) override;
 
@@ -130,10 +139,29 @@ public:
     Mtx PosMtx;
     Mtx NrmMtx;
     u32 RetraceCount = 0;
+    // The video mode, as adjusted.
+    GXRenderModeObj RMode{};
+    // Counts copied frames; its low bit picks the external buffer.
+    u32 FrameIndex = 0;
+    // Set: the final copy also clears destination alpha.
+    bool KeepAlpha = false;
+    // The screen-sized RGBA8 texture of the screen effects.
+    void* FbTexture = nullptr;
+    u32 FbTextureSize = 0;
+    void* GetCurrentFrameBuffer() const { return CurXfb; }
+    void* GetFrameBuffer(int i) const { return i ? XfbB : XfbA; }
+    u32 GetFrameBufferSize() const { return XfbSize; }
 
 private:
     void SetNoMaterial();
 
+    void* FifoMem = nullptr;
+    GXFifoObj* Fifo = nullptr;
+    void* XfbA = nullptr;
+    void* XfbB = nullptr;
+    void* CurXfb = nullptr;
+    u32 XfbSize = 0;
+    bool Black = true;
     u32 BlendKey = ~0u;
     u32 ContextKey = ~0u;
     u16 CurDrawState = 0;
