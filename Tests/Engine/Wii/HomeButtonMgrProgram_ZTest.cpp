@@ -8,13 +8,14 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/Main_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/HomeButtonMgr_Z.h"
 #include "Platform/DVD/DVDHost.h"
-#include "Platform/GX/GXHost.h"
+#include "Platform/Host/HostFrame.h"
 #include "Platform/HBM/HBMGXPainter.h"
 #include "Platform/HBM/HBMHost.h"
 #include "Platform/OS/OSHost.h"
@@ -125,18 +126,24 @@ TEST_F(HomeButtonMgrProgramTest, BackReturnsToTheGameAndTheFramesGoOn) {
     EXPECT_GT(g_FramesSeenAfterMenu, 25u);
 }
 
-TEST_F(HomeButtonMgrProgramTest, TheOverlayIsDrawnIntoTheFrameBufferWhileOpen) {
+TEST_F(HomeButtonMgrProgramTest, TheOverlayIsShownWhileOpen) {
     HBMGXPainter painter;
     HBMHostSetPainter(&painter);
     g_FrameOfLaunch = 10;
     g_Remote.presses = {0, 0, 0, HBM_BUTTON_RIGHT, 0, 0, HBM_BUTTON_A};
-    // The embedded buffer's pixel at a choice's centre, after the menu frames drawn so far.
-    static GXColor seen[2][2];
+    // The shown picture's pixel at a choice's centre: the last menu frame drawn.
+    static u32 seen[2][2];
     auto atChoice = [](int32_t choice) {
         float r[4];
         HBMHostChoiceRect(choice, r);
         const float w = HBMHostGetState().wide ? 416.0f : 304.0f;
-        return GXHostPeekColor(u32(((r[0] + r[2]) * 0.5f + w) / (2 * w) * 640), u32(((r[1] + r[3]) * 0.5f + 228) / 456 * 480));
+        const VIHostFrame frame = VIHostGetFrame();
+        std::vector<uint8_t> rgb;
+        HostFrameToRGB(frame, rgb);
+        const u32 x = u32(((r[0] + r[2]) * 0.5f + w) / (2 * w) * frame.width);
+        const u32 y = u32(((r[1] + r[3]) * 0.5f + 228) / 456 * frame.height);
+        const uint8_t* p = &rgb[(size_t(y) * frame.width + x) * 3];
+        return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8);
     };
     g_Remote.onRead = [&](int before) {
         if (before == 2 || before == 6) {  // the focus on "back", then on "console menu"
@@ -147,9 +154,11 @@ TEST_F(HomeButtonMgrProgramTest, TheOverlayIsDrawnIntoTheFrameBufferWhileOpen) {
     ConsoleMain();
     HBMHostSetPainter(nullptr);
     ASSERT_GE(g_LaunchedAt, g_FrameOfLaunch);
-    auto near = [](GXColor c, uint32_t rgba) {
-        return std::abs(c.r - int(rgba >> 24)) <= 4 && std::abs(c.g - int((rgba >> 16) & 255)) <= 4 &&
-               std::abs(c.b - int((rgba >> 8) & 255)) <= 4;
+    // Through the video's YUV and back: a few steps off.
+    auto near = [](u32 got, uint32_t rgba) {
+        for (int shift : {24, 16, 8})
+            if (std::abs(int((got >> shift) & 255) - int((rgba >> shift) & 255)) > 10) return false;
+        return true;
     };
     EXPECT_TRUE(near(seen[0][0], HBM_COLOR_FOCUS));
     EXPECT_TRUE(near(seen[0][1], HBM_COLOR_CHOICE));
