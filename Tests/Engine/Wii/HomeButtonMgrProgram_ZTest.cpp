@@ -95,7 +95,9 @@ protected:
         g_PowerPressed = false;
         g_Remote = Remote{};
         SetHomeButtonRemotes(&g_Remote);
-        DVDHostSetRoot(std::string(TB_SOURCE_DIR) + "/Data/disc");
+        // The built disc: every file the start-up script opens is there (a failed open would stall the
+        // reading thread before the overlay's files are in).
+        DVDHostSetRoot(std::string(TB_BUILD_DIR) + "/disc");
         VIHostSetRetraceHook(RemoteInputStep);
     }
     void TearDown() override {

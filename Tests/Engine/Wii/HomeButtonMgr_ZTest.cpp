@@ -213,6 +213,45 @@ TEST_F(HomeButtonMgr_ZTest, TheFilesLoadThroughTheStreamManagerAndCreateTheLibra
     EXPECT_EQ(capture.Text(), "SoundCallback: 3, 7\n");
 }
 
+TEST_F(HomeButtonMgr_ZTest, TheFilesTheSoundAndTheWorkMemoryLieInTheSecondBank) {
+    const u32 before = m_Aram->GetAllocatedTotal();
+    StartReady();
+    HomeButtonMgr_Z& m = HomeButtonMgr();
+    const void* lo = OSGetMEM2ArenaLo();
+    const void* hi = OSGetMEM2ArenaHi();
+    auto inBank = [&](const void* p) { return p >= lo && p < hi && OSAddrToConsole(p) >= OS_MEM2_BASE; };
+    // Each file's buffer: its size rounded up to 32 bytes, in 128-byte blocks of the bank.
+    u32 files = 0;
+    for (s32 i = 0; i < kHBMFileCount; ++i) {
+        EXPECT_TRUE(inBank(m.TabDatas[i].Buffer)) << i;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(m.TabDatas[i].Buffer) % 32, 0u) << i;
+        files += (static_cast<u32>(m.TabDatas[i].Size) + 127) & ~127u;
+    }
+    EXPECT_TRUE(inBank(m.SoundDatas));
+    EXPECT_TRUE(inBank(m.HBMInfo.mem));
+    EXPECT_EQ(m_Aram->GetAllocatedTotal() - before, files + 2 * kHBMSoundMemory);
+    KillHomeButtonMgr();
+    EXPECT_EQ(m_Aram->GetAllocatedTotal(), before);  // all given back
+    EXPECT_EQ(m.SoundDatas, nullptr);
+}
+
+TEST_F(HomeButtonMgr_ZTest, WithoutRoomInTheSecondBankTheMenuStaysUnavailable) {
+    // Every block taken: no file can be read.
+    while (AramManager_Alloc(0x10000)) {
+    }
+    while (AramManager_Alloc(128)) {
+    }
+    InitHomeButtonMgr();
+    for (int i = 0; i < 8; ++i) {
+        while (gData.StreamMgr->Thread()) {
+        }
+        gData.StreamMgr->Update();
+        UpdateHomeButtonMgr(0.1f);
+    }
+    EXPECT_EQ(HomeButtonMgr().StateHomeMenuButton, HBM_STATE_LOADING);
+    EXPECT_EQ(HomeButtonMgr().TabDatas[0].Buffer, nullptr);
+}
+
 TEST_F(HomeButtonMgr_ZTest, AMissingFileKeepsTheMenuUnavailable) {
     DVDHostSetRoot(std::string(TB_SOURCE_DIR) + "/Tests");  // no HBMDatas there
     InitHomeButtonMgr();
