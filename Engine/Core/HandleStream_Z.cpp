@@ -104,12 +104,12 @@ bool HandleStream_Z::CheckHeaderAndReadTable() {
     const u32 size1 = c.ReadU32();
     const u64 fileSectors = (static_cast<u64>(m_Stream.GetFileSize()) + kSector - 1) / kSector;
     const u64 area = static_cast<u64>(m_TocSectors) * kSector;
-    if (size0 < kSector || size1 < kSector) {
-        Fail("bad header: a buffer smaller than a sector");
-        return true;
-    }
     if (area > size0) {
         Fail("bad table of contents: larger than buffer 0");
+        return true;
+    }
+    if (size0 < kSector || size1 < kSector) {
+        Fail("bad header: a buffer smaller than a sector");
         return true;
     }
     if (1 + static_cast<u64>(m_TocSectors) > fileSectors) {
