@@ -120,10 +120,16 @@ TEST(HeadlessRun, HomeOpensTheMenuAndBackReturnsToTheGame) {
 
 namespace {
 
-TEST(HeadlessRun, TheStartUpScriptOpensTheDemoPackedFile) {
+TEST(HeadlessRun, TheStartUpScriptOpensTheDemoPackedFileThenItsStreamedFile) {
     ProgramRun run = RunProgram("--headless --frames 300 --disc " + Disc());
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.err.find("BigFile DEMO.DRV: loaded, 2 new resources"), std::string::npos) << run.err;
+    const size_t chunked = run.err.find("BigFile DEMO.DRV: loaded, 2 new resources");
+    EXPECT_NE(chunked, std::string::npos) << run.err;
+    // The script's next line waits for that file, then opens the streamed one.
+    const size_t streamed = run.err.find("BigFile STREAM.DRV.STR: loaded, 3 new resources");
+    EXPECT_NE(streamed, std::string::npos) << run.err;
+    EXPECT_GT(streamed, chunked);
+    EXPECT_EQ(run.err.find("BigFile STREAM.DRV.STR: ", streamed + 1), std::string::npos) << run.err;
 }
 
 }  // namespace
