@@ -21,9 +21,19 @@ constexpr u32 kSector = static_cast<u32>(STRFILE_HEADER_SIZE);
 // The largest count a growable array holds.
 constexpr u32 kMaxCount = 0x3FFFF;
 
+// Reads are whole sectors: a partial last sector cannot be read.
+u64 WholeSectors(s32 fileSize) { return fileSize > 0 ? static_cast<u64>(fileSize) / kSector : 0; }
+
 }  // namespace
 
-HandleStream_Z::~HandleStream_Z() { Shut(); }
+// Runs at the program's exit, when the globals (and the stream manager) may be gone already: only
+// memory is given back, and the stream is forgotten rather than closed. The handle table's end
+// (Shut) does the real closing.
+HandleStream_Z::~HandleStream_Z() {
+    m_Stream.GetID() = StreamID_Z();
+    for (StrBuffer_Z& b : m_Buffers)
+        if (b.Base) Z_Free(b.Base);
+}
 
 void HandleStream_Z::Shut() {
     m_Stream.Close();
@@ -102,7 +112,7 @@ bool HandleStream_Z::CheckHeaderAndReadTable() {
     c.Skip(16);
     const u32 size0 = c.ReadU32();
     const u32 size1 = c.ReadU32();
-    const u64 fileSectors = (static_cast<u64>(m_Stream.GetFileSize()) + kSector - 1) / kSector;
+    const u64 fileSectors = WholeSectors(m_Stream.GetFileSize());
     const u64 area = static_cast<u64>(m_TocSectors) * kSector;
     if (area > size0) {
         Fail("bad table of contents: larger than buffer 0");
@@ -156,7 +166,7 @@ bool HandleStream_Z::TakeTable() {
         Fail("bad table of contents: entries or dependency words beyond its area");
         return false;
     }
-    const u64 fileSectors = (static_cast<u64>(m_Stream.GetFileSize()) + kSector - 1) / kSector;
+    const u64 fileSectors = WholeSectors(m_Stream.GetFileSize());
     for (u32 i = 0; i < m_NbEntries; ++i) {
         const StrFileToc_Z& e = m_Toc[static_cast<int>(i)];
         const u32 first = static_cast<u32>(e.FirstSector), end = static_cast<u32>(e.EndSector);
@@ -199,6 +209,10 @@ void HandleStream_Z::Update(f32 dt) {
         m_Step = ReadHeader;
         break;
     case ReadHeader:
+        if (WholeSectors(m_Stream.GetFileSize()) < 1) {
+            Fail("bad file: shorter than its header");
+            break;
+        }
         gStrFileHeader[0] = 0;
         m_Stream.Process(gStrFileHeader, 0, 1);
         m_Step = CheckHeader;

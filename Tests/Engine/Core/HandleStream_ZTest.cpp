@@ -147,6 +147,17 @@ TEST_F(HandleStream_ZTest, OpenBFSBuildsTheEntriesInTableOrderAndRunsThePassesLa
     EXPECT_EQ(Reader().GetNbNodes(), 0);
 }
 
+TEST_F(HandleStream_ZTest, TheFileNameIsThePrefixTheNameAndBothExtensions) {
+    BigFileWriter w;
+    w.Add(Rsc("A", 7));
+    disc.Write("disc/WORLD/L1.DRV.STR", Bytes(w.BuildStreamed()));
+    gData.ClassMgr->SetBigFilePath("WORLD\\", "");
+    ASSERT_TRUE(Cmd("OpenBFS L1"));
+    EXPECT_STREQ(Reader().GetFileName(), "WORLD\\L1.DRV.STR");
+    RunTo(HandleStream_Z::WaitQueue);
+    EXPECT_EQ(g_Log.front(), "Load 7");
+}
+
 TEST_F(HandleStream_ZTest, TheHistoryKeepsTheTenMostRecentReads) {
     BigFileWriter w;
     for (u32 i = 0; i < 12; ++i) w.Add(Rsc("R" + std::to_string(i), i));
@@ -263,6 +274,32 @@ TEST_F(HandleStream_ZTest, BrokenFilesAreRefusedOrLoseOnlyTheirBadResource) {
         EXPECT_EQ(loads, c.loads);
         EXPECT_FALSE(Paused());
         EXPECT_EQ(Reader().GetNbQueued(), 0);
+    }
+}
+
+TEST_F(HandleStream_ZTest, ATruncatedFileIsRefused) {
+    BigFileWriter w;
+    w.Add(Rsc("A", 1));
+    w.Add(Rsc("B", 2));
+    const std::string whole = Bytes(w.BuildStreamed());
+    struct Case {
+        size_t size;
+        const char* text;
+    };
+    for (const Case& c : {Case{100, "bad file: shorter than its header"},
+                          Case{2048 + 100, "bad table of contents: beyond the end of the file"},
+                          Case{whole.size() - 100, "an entry's sectors lie outside the file"}}) {
+        SCOPED_TRACE(c.size);
+        disc.Write("disc/T.DRV.STR", whole.substr(0, c.size));
+        g_Log.clear();
+        ReportCapture capture;
+        Cmd("OpenBFS T");
+        RunTo(HandleStream_Z::WaitQueue);
+        EXPECT_TRUE(Reader().IsFailed());
+        EXPECT_EQ(Reader().GetStep(), HandleStream_Z::Idle);
+        EXPECT_NE(capture.Text().find(c.text), std::string::npos) << capture.Text();
+        EXPECT_TRUE(g_Log.empty());
+        EXPECT_FALSE(Paused());
     }
 }
 
