@@ -303,6 +303,62 @@ TEST_F(HandleStream_ZTest, ATruncatedFileIsRefused) {
     }
 }
 
+TEST_F(HandleStream_ZTest, RandomlyCorruptedFilesEndRefusedLoadedOrWaitingAndNeverOverrun) {
+    BigFileWriter w;
+    BigFileResource a = Rsc("A", 1, 3000);
+    a.Depends = {"B", "C"};
+    w.Add(a);
+    BigFileResource b = Rsc("B", 2, 2500);
+    b.Packed = true;
+    w.Add(b);
+    w.Add(Rsc("C", 3, 4, "SkipRsc"));
+    const std::vector<uint8_t> whole = w.BuildStreamed();
+    ASSERT_EQ(whole.size(), 6u * 2048);
+    u32 seed = 12345;
+    auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u; };
+    ReportCapture capture;  // the reports of 150 broken files stay off the output
+    int outcomes[3] = {};   // refused, loaded, waiting (an empty table)
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<uint8_t> bytes = whole;
+        // A few bytes of the counts, the table of contents or a record header.
+        for (int k = 0; k < 3; ++k) {
+            const u32 r = next();
+            const u32 zone = r % 3;
+            const size_t records[3] = {4096, 8192, 10240};  // A spans two sectors
+            const size_t at = zone == 0   ? 0x100 + (r >> 8) % 0x28
+                              : zone == 1 ? 2048 + (r >> 8) % 72
+                                          : records[(r >> 8) % 3] + (r >> 16) % 24;
+            bytes[at] = static_cast<uint8_t>(next() >> 24);
+        }
+        disc.Write("disc/R.DRV.STR", Bytes(bytes));
+        Cmd("OpenBFS R");
+        for (int i = 0; i < 40 && Reader().GetStep() != HandleStream_Z::WaitQueue && Reader().GetStep() != HandleStream_Z::Idle; ++i)
+            Frame();
+        const s32 step = Reader().GetStep();
+        ++outcomes[step == HandleStream_Z::Idle ? 0 : step == HandleStream_Z::WaitQueue ? 1 : 2];
+        if (step == HandleStream_Z::Idle) {
+            EXPECT_TRUE(Reader().IsFailed());
+            EXPECT_FALSE(Paused());
+        } else if (step == HandleStream_Z::WaitQueue) {
+            EXPECT_FALSE(Paused());
+            EXPECT_EQ(Reader().GetNbQueued(), 0);
+            EXPECT_EQ(Reader().GetNbNodes(), 0);
+        } else {
+            // Still trying: a version text or a table it cannot use, with the console held.
+            EXPECT_LE(step, HandleStream_Z::FirstRead);
+            EXPECT_TRUE(Paused());
+        }
+        Reader().Shut();
+        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
+            if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
+        gData.Cons->DisableFlag(CONSOLE_PAUSED);
+    }
+    // The corruptions reach every outcome.
+    EXPECT_GT(outcomes[0], 10);
+    EXPECT_GT(outcomes[1], 10);
+}
+
 TEST_F(HandleStream_ZTest, ABufferThatCannotBeHadRefusesTheFileWithNotEnoughMem) {
     BigFileWriter w;
     w.Add(Rsc("A", 1));
