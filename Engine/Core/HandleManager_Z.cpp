@@ -13,7 +13,7 @@ HandleManager_Z::HandleManager_Z() : m_NameIndex(16) {
 }
 
 // The streamed reader's objects live in this table: it ends with it.
-HandleManager_Z::~HandleManager_Z() { HandleStream.Shut(); }
+HandleManager_Z::~HandleManager_Z() { HandleStream.Shut(false); }
 
 bool HandleManager_Z::Grow() {
     const u32 oldCap = m_Capacity;

@@ -84,8 +84,8 @@ void HandleStream_Z::ReleaseQueued(RscPriority_Z* node, RscQueue_Z* q) {
     m_NodePool.Release(node);
 }
 
-void HandleStream_Z::ClearQueue() {
-    ClassManager_Z* registry = gData.ClassMgr;
+void HandleStream_Z::ClearQueue(bool withTable) {
+    ClassManager_Z* registry = withTable ? gData.ClassMgr : nullptr;
     while (RscPriority_Z* node = m_Priorities) {
         if (!node->Head) {
             ReleaseQueued(node, nullptr);

@@ -35,9 +35,9 @@ HandleStream_Z::~HandleStream_Z() {
         if (b.Base) Z_Free(b.Base);
 }
 
-void HandleStream_Z::Shut() {
+void HandleStream_Z::Shut(bool withTable) {
     m_Stream.Close();
-    ClearQueue();
+    ClearQueue(withTable);
     FreeBuffers();
     m_Toc.Flush();
     m_Deps.Flush();

@@ -89,8 +89,9 @@ public:
     bool Read();
     // The debug display of the buffers and the read history (nothing is drawn on this host).
     void Draw(DrawInfo_Z& info);
-    // Frees everything and goes back to step 0 (the handle table's end; tests).
-    void Shut();
+    // Frees everything and goes back to step 0 (tests). The handle table's end passes false: its
+    // records are not touched any more.
+    void Shut(bool withTable = true);
 
     s32 GetStep() const { return m_Step; }
     bool IsFailed() const { return m_Failed; }
@@ -120,7 +121,8 @@ private:
     void BuildBuffer(bool completing);
     bool QueueIn(RscPriority_Z* node, s32 tocIndex);
     void ReleaseQueued(RscPriority_Z* node, RscQueue_Z* q);
-    void ClearQueue();
+    // Empties the queue; withTable: the queued records lose their queued flag.
+    void ClearQueue(bool withTable = true);
     void FreeBuffers();
     void Fail(const char* why);
     void Report(const char* what);

@@ -444,3 +444,27 @@ TEST_F(HandleStream_ZTest, TheReaderWaitsWhileATimeSlicedCollectionRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HandleStream_ZTest, TheHandleTablesEndStopsTheReaderMidLoad) {
+    BigFileWriter w;
+    for (u32 i = 0; i < 4; ++i) w.Add(Rsc("S" + std::to_string(i), i));
+    disc.Write("disc/S.DRV.STR", Bytes(w.BuildStreamed()));
+    Cmd("OpenBFS S");
+    RunTo(HandleStream_Z::Build);
+    Frame();
+    ASSERT_EQ(Reader().GetStep(), HandleStream_Z::Build);
+    ASSERT_GT(Reader().GetNbQueued(), 0);
+    for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
+        if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
+    delete gData.ClassMgr;
+    gData.ClassMgr = new ClassManager_Z;
+    EXPECT_EQ(Reader().GetStep(), HandleStream_Z::Idle);
+    EXPECT_EQ(Reader().GetNbQueued(), 0);
+    EXPECT_EQ(Reader().GetNbObjects(), 0);
+    Frame();
+    EXPECT_EQ(Reader().GetStep(), HandleStream_Z::Idle);
+}
+
+}  // namespace
