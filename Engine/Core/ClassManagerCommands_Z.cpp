@@ -32,6 +32,7 @@ bool ForceBF_Command() {
 bool OpenBFS_Command() {
     Console_Z* console = gData.Cons;
     if (!console || !gData.ClassMgr || console->GetNbParam() < 2) return false;
+    if (gData.ClassMgr->IsBigFileWrite()) OSReport("No Bigfile generation in not _NAME_Z_STRING Mode\n");
     return gData.ClassMgr->OpenBigFileStream(console->GetParamStr(1));
 }
 

@@ -160,10 +160,8 @@ void StreamFile_Z::BuildChunk(s32 index) {
             OSReport("BigFile %s: chunk %d: resource %u header beyond the chunk\n", m_FileName, index, i);
             return;
         }
-        ReadCursor_Z head(base + offset, BIGFILE_RSC_HEADER);
-        const u32 size = head.ReadU32();
-        const u32 linkSize = head.ReadU32();
-        if (offset + BIGFILE_RSC_HEADER + size > chunk.Size || linkSize > size) {
+        u64 total = 0;
+        if (ClassManager_Z::CheckResourceRecord(base + offset, chunk.Size - offset, total) != ClassManager_Z::RscRecord_Z::Ok) {
             OSReport("BigFile %s: chunk %d: resource %u sizes beyond the chunk\n", m_FileName, index, i);
             return;
         }
@@ -171,7 +169,7 @@ void StreamFile_Z::BuildChunk(s32 index) {
         m_Rsc.Room = static_cast<u32>(chunk.Size - offset);
         m_Rsc.SkipData = false;
         if (gData.ClassMgr && gData.ClassMgr->LoadResource(m_Rsc)) m_Objects.Add(m_Rsc.Object);
-        offset += BIGFILE_RSC_HEADER + static_cast<u64>(size);
+        offset += total;
     }
 }
 
@@ -180,22 +178,7 @@ void StreamFile_Z::RunPass(f32 dt) {
         End();
         return;
     }
-    f32 budget = dt;
-    f32 last = GetAbsoluteTime();
-    while (m_PassCount > 0) {
-        --m_PassCount;
-        if (BaseObject_Z* object = m_Objects[m_PassCount].GetPtr()) {
-            if (m_Step == PassEndLoad) object->EndLoad();
-            else if (m_Step == PassAfterEndLoad) object->AfterEndLoad();
-            else object->LoadDone();
-        }
-        const f32 now = GetAbsoluteTime();
-        budget -= now - last;
-        last = now;
-        if (budget <= 0.0f) break;
-    }
-    if (m_PassCount > 0) return;
-    m_PassCount = m_Objects.GetSize();
+    if (!ClassManager_Z::RunLoadPass(m_Objects, m_PassCount, m_Step - PassEndLoad, dt)) return;
     ++m_Step;
     if (m_Step == Ended) End();
 }
