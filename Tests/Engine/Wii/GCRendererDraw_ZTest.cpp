@@ -64,3 +64,32 @@ TEST_F(GCRenderer_ZTest, ViewportDrawSetsTheScreenUp) {
     EXPECT_EQ(R->MatrixLoadCount, ~0u);
     EXPECT_EQ(R->CurrentNear, Renderer_Z::DefaultNear);
 }
+
+TEST_F(GCRenderer_ZTest, ClearZBufferResetsDepthInItsRectangleOnly) {
+    R->Draw(6, 0.0f);
+    R->SetActiveMaterial(nullptr);
+    R->SetRenderContext(RC_2D);
+    R->ImmediatQuad(Vec2f(0, 0), Vec2f(1, 1), Vec2f(0, 0), Vec2f(64, 64), Vec2f(1, 1), Color(0.5f, 0.0f, 0.0f, 1.0f),
+                    0.5f);
+    const u32 drawnZ = GXHostPeekZ(10, 10);
+    const GXColor drawn = GXHostPeekColor(10, 10);
+    ASSERT_LT(drawnZ, 0x00FFFFFFu);
+    R->ClearZBuffer(0, 0, 32, 64);
+    EXPECT_EQ(GXHostPeekZ(10, 10), 0x00FFFFFFu);
+    EXPECT_EQ(GXHostPeekZ(40, 10), drawnZ);
+    EXPECT_EQ(Str(GXHostPeekColor(10, 10)), Str(drawn));  // colour writes were off
+    EXPECT_EQ(R->GetDrawState(), DS_DEPTH_ONLY);
+    EXPECT_EQ(R->OmniMask, 0u);
+}
+
+TEST_F(GCRenderer_ZTest, MinimizeReleasesTexturesNotDrawnThisFrame) {
+    Bitmap_Z* drawn = FlatBitmap(GXColor{1, 2, 3, 255});
+    Bitmap_Z* idle = FlatBitmap(GXColor{4, 5, 6, 255});
+    R->SetActiveTexture(drawn, 0);
+    R->SetActiveTexture(idle, 0);
+    R->BeginRender();
+    R->SetActiveTexture(drawn, 0);
+    R->Minimize();
+    EXPECT_GE(drawn->TexId, 0);
+    EXPECT_EQ(idle->TexId, -1);
+}
