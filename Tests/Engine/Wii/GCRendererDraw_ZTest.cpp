@@ -93,3 +93,25 @@ TEST_F(GCRenderer_ZTest, MinimizeReleasesTexturesNotDrawnThisFrame) {
     EXPECT_GE(drawn->TexId, 0);
     EXPECT_EQ(idle->TexId, -1);
 }
+
+TEST_F(GCRenderer_ZTest, Local2CamLoadsTheTransposedMatrixWithCameraZNegated) {
+    Mat4x4 m;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) m.m[r][c] = r == c ? 1.0f : 0.0f;
+    m.m[0][1] = 0.5f;                                        // x feeds y
+    m.m[3][0] = 10.0f, m.m[3][1] = 20.0f, m.m[3][2] = 30.0f;  // translation row
+    const u32 before = R->MatrixLoadCount;
+    const std::vector<std::string> calls = Calls([&] { R->SetLocal2Cam(m, 7); });
+    EXPECT_EQ(calls, (std::vector<std::string>{"GXLoadPosMtxImm(0)", "GXLoadTexMtxImm(33, 1)", "GXLoadNrmMtxImm(0)",
+                                               "GXSetCurrentMtx(0)"}));
+    EXPECT_EQ(R->PosMtx[0][3], 10.0f);
+    EXPECT_EQ(R->PosMtx[1][0], 0.5f);
+    EXPECT_EQ(R->PosMtx[1][3], 20.0f);
+    EXPECT_EQ(R->PosMtx[2][2], -1.0f);
+    EXPECT_EQ(R->PosMtx[2][3], -30.0f);
+    EXPECT_EQ(R->MatrixId, 7u);
+    // Id 60: the vertices are in camera space already; only the current matrix changes.
+    EXPECT_EQ(Calls([&] { R->SetLocal2Cam(m, GX_IDENTITY); }), std::vector<std::string>{"GXSetCurrentMtx(60)"});
+    EXPECT_EQ(R->MatrixLoadCount, before + 2);
+    EXPECT_EQ(R->MatrixId, u32(GX_IDENTITY));
+}
