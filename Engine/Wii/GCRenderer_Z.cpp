@@ -128,6 +128,9 @@ void GCRenderer_Z::BeginRender() {
     GXSetScissor(0, 0, u32(ScreenWidth), u32(ScreenHeight));
     BlendKey = ~0u;
     ContextKey = ~0u;
+    // Materials and bitmaps may have been collected since the last frame: none is current.
+    CurMaterial = nullptr;
+    ActiveBitmap[0] = ActiveBitmap[1] = nullptr;
     RetraceCount = VIGetRetraceCount();
     if (gData.TextureMgr) gData.TextureMgr->BeginRender();
     InitRenderStates();

@@ -8,7 +8,8 @@
 // - SetRenderContext(context): the texture environment, texture-coordinate generators and colour
 //   channels of one of thirteen contexts (the RC_ bits);
 // - SetMaterial / SetActiveMaterial: a material's texture, texture matrix, colours, blend and fog.
-// The blend and context keys are forgotten at BeginRender, so each frame sets them up once.
+// The blend and context keys, the current material and the active bitmaps are forgotten at
+// BeginRender, so each frame sets them up once (and never trusts a pointer from an earlier frame).
 // Main thread only.
 #pragma once
 
@@ -103,6 +104,7 @@ public:
     void SetActiveMaterial(Material_Z* m) override;
     // Records b for its stage and loads it on texture map 0 (repeat) when not null.
     void SetActiveTexture(Bitmap_Z* b, s32 stage) override;
+    void FreeTexture(s16 slot) override;
     // Loads b on a texture map when not null.
     void SetTexture(Bitmap_Z* b, GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXTexMapID map);
 
