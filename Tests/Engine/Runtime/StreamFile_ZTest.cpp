@@ -410,7 +410,9 @@ TEST_F(StreamFile_ZTest, TheOpeningCommandsReportAModeOtherThanReadingAndOpenAll
         {"EnableBF Write", {notWrite, notRead}},
     };
     for (const Case& c : cases) {
-        if (c.mode) ASSERT_TRUE(Cmd(c.mode));
+        if (c.mode) {
+            ASSERT_TRUE(Cmd(c.mode));
+        }
         for (const char* line : {"OpenBF E", "ForceBF E", "OpenBFS E"}) {
             SCOPED_TRACE(std::string(c.mode ? c.mode : "start-up") + ", " + line);
             AssertCapture asserts;
@@ -420,7 +422,9 @@ TEST_F(StreamFile_ZTest, TheOpeningCommandsReportAModeOtherThanReadingAndOpenAll
             EXPECT_EQ(reports, c.reports);
             if (!c.reports.empty()) {
                 EXPECT_EQ(asserts.records.back().expression, "gData.ClassMgr->IsBigFileRead()");
-                if (c.reports.size() == 2) EXPECT_EQ(asserts.records[0].expression, "!gData.ClassMgr->IsBigFileWrite()");
+                if (c.reports.size() == 2) {
+                    EXPECT_EQ(asserts.records[0].expression, "!gData.ClassMgr->IsBigFileWrite()");
+                }
             }
             if (std::string(line) != "OpenBFS E") {
                 // Opened all the same: the reader runs and ends with message 86.
