@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Alloc_Z.h"
 #include "Engine/Core/Clock_Z.h"
+#include "Engine/Core/FileHdl_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -162,6 +163,11 @@ void StreamFile_Z::Update(f32 dt) {
     }
     switch (m_Step) {
     case Open:
+        // A missing file keeps loading (and console flag 32) waiting like an unreadable disc: say so once.
+        if (!FileHdl_Z::DoFileExists(m_FileName)) {
+            OSReport("BigFile %s: not found on the disc; loading waits\n", m_FileName);
+            m_Reported = true;
+        }
         if (!m_Stream.Open(m_FileName)) {
             OSReport("BigFile %s: the stream manager refused the open; loading waits\n", m_FileName);
             m_Reported = true;

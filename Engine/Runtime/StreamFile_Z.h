@@ -8,7 +8,8 @@
 // Untrusted file: the chunk records, the buffer layout, the chunk extents in the file and every
 // resource header are checked before use. A file that cannot be read soundly (bad header layout,
 // no memory) ends the reader with a report and IsFailed(); no message 86 is sent for it. A wrong
-// version text is reported once and the header is read again every frame.
+// version text is reported once and the header is read again every frame; a file missing from the
+// disc is reported once and waited for, as an unreadable disc is.
 #pragma once
 
 #include "Engine/Agents/StreamAgent_Z.h"

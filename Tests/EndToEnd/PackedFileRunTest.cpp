@@ -1,5 +1,5 @@
 // Packed files in the whole program, headless: a start-up script that opens each broken variant
-// of the chunked layout gets a clear report for each and stops cleanly (also under
+// of the chunked layout, or a missing one, gets a clear report for each and stops cleanly (also under
 // AddressSanitizer, in the sanitizer build); and a resource class registered for the test
 // reports its load phases from a file the start-up script opens.
 #include <gtest/gtest.h>
@@ -144,6 +144,17 @@ TEST(PackedFileRun, EachBrokenVariantIsReportedAndTheProgramStopsCleanly) {
     EXPECT_EQ(run.err.find("BigFile BAD0.DRV: loaded"), std::string::npos);
     // The wrong version is reported once although its header is read every frame.
     EXPECT_EQ(run.err.find("Wrong version", at), std::string::npos);
+    EXPECT_NE(run.err.find("OS: power off", at), std::string::npos) << run.err;
+}
+
+TEST(PackedFileRun, AMissingFileIsReportedOnceAndTheProgramStopsCleanly) {
+    DiscCopy disc("missing", "OpenBF NOPE\n");
+    ProgramRun run = RunProgram(disc.root.string(), 60);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string line = "BigFile NOPE.DRV: not found on the disc; loading waits\n";
+    const size_t at = run.err.find(line);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("NOPE", at + line.size()), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("OS: power off", at), std::string::npos) << run.err;
 }
 

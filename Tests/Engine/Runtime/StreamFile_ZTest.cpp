@@ -253,6 +253,19 @@ TEST_F(StreamFile_ZTest, AWrongVersionIsReportedOnceAndTheHeaderReadAgain) {
     EXPECT_TRUE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
 }
 
+TEST_F(StreamFile_ZTest, AMissingFileIsReportedOnceNamingItAndLoadingWaits) {
+    ReportCapture capture;
+    ASSERT_TRUE(Cmd("OpenBF NOPE"));
+    for (int i = 0; i < 12; ++i) Frame();
+    EXPECT_TRUE(Reader()->IsActive());
+    EXPECT_TRUE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
+    const std::string line = "BigFile NOPE.DRV: not found on the disc; loading waits\n";
+    const size_t first = capture.Text().find(line);
+    ASSERT_NE(first, std::string::npos) << capture.Text();
+    EXPECT_EQ(capture.Text().find("NOPE", first + line.size()), std::string::npos) << capture.Text();
+    EXPECT_TRUE(g_Messages.empty());
+}
+
 TEST_F(StreamFile_ZTest, BrokenFilesAreRefusedOrStopTheirChunkWithAReport) {
     using F = BigFileWriter::Fault;
     struct Case {
