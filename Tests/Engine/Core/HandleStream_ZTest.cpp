@@ -277,6 +277,72 @@ TEST_F(HandleStream_ZTest, BrokenFilesAreRefusedOrLoseOnlyTheirBadResource) {
     }
 }
 
+// The parsing the reader and the fuzz target share, on plain memory: the writer's file is taken
+// whole, each broken variant is refused at the stage that finds it, with the reader's reason.
+TEST_F(HandleStream_ZTest, TheParsingOnPlainMemoryTakesTheTableAndNamesWhatIsWrong) {
+    using F = BigFileWriter::Fault;
+    BigFileWriter w;
+    BigFileResource a = Rsc("a", 1, 2000);
+    a.Depends = {"b", "c"};
+    w.Add(a);
+    w.Add(Rsc("b", 2, 6000));
+    w.Add(Rsc("c", 3));
+    struct Case {
+        F fault;
+        const char* layout;  // ReadLayout's answer, else ReadTable's
+        const char* table;
+    };
+    const Case cases[] = {
+        {F::None, nullptr, nullptr},
+        {F::TocBeyondBuffer, "bad table of contents: larger than buffer 0", nullptr},
+        {F::BufferZero, "bad header: a buffer smaller than a sector", nullptr},
+        {F::EntriesBeyondArea, "bad table of contents: entries or dependency words beyond its area", nullptr},
+        {F::DependencyBeyondWords, nullptr, "bad dependency list: beyond the dependency words"},
+        {F::DependencyIndexOutside, nullptr, "bad dependency list: an index outside the table of contents"},
+        {F::EntryBeyondFile, nullptr, "bad table of contents: an entry's sectors lie outside the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        const std::vector<uint8_t> file = w.BuildStreamed(c.fault);
+        StrFileLayout_Z layout;
+        const char* refused = HandleStream_Z::ReadLayout(file.data(), file.size(), layout);
+        EXPECT_STREQ(refused ? refused : "", c.layout ? c.layout : "");
+        if (refused) continue;
+        EXPECT_EQ(layout.NbEntries, 3u);
+        EXPECT_EQ(layout.NbWords, 3u);
+        EXPECT_EQ(layout.TocSectors, 1u);
+        EXPECT_EQ(layout.AreaStart, 2u);
+        HandleStream_Z::TocArray_Z toc;
+        HandleStream_Z::DepArray_Z deps;
+        refused = HandleStream_Z::ReadTable(file.data() + 2048, 2048, layout, file.size(), toc, deps);
+        EXPECT_STREQ(refused ? refused : "", c.table ? c.table : "");
+        if (refused) continue;
+        ASSERT_EQ(toc.GetSize(), 3);
+        EXPECT_EQ(toc[1].RscId, BigFileNameId("b"));
+        EXPECT_EQ(toc[1].FirstSector, 1);
+        EXPECT_EQ(toc[1].EndSector, 4);
+        EXPECT_EQ(toc[0].DepIndex, 0);
+        EXPECT_EQ(toc[2].DepIndex, -1);
+        ASSERT_EQ(deps.GetSize(), 3);
+        EXPECT_EQ(deps[0], 2);
+        EXPECT_EQ(deps[1], 1);
+        EXPECT_EQ(deps[2], 2);
+        // Entry b's record, read from its sectors, is b's; in a's sectors it is not.
+        const u8* record = file.data() + 2048 * (2 + 1);
+        EXPECT_EQ(HandleStream_Z::CheckRecord(record, 3 * 2048, toc[1].RscId), nullptr);
+        EXPECT_STREQ(HandleStream_Z::CheckRecord(record, 3 * 2048, toc[0].RscId), "the resource record is not the entry's");
+        EXPECT_STREQ(HandleStream_Z::CheckRecord(record, 2048, toc[1].RscId), "resource sizes beyond its sectors");
+    }
+    // A table shorter than its counts (a caller that did not check the layout) is refused too.
+    const std::vector<uint8_t> file = w.BuildStreamed();
+    StrFileLayout_Z layout;
+    ASSERT_EQ(HandleStream_Z::ReadLayout(file.data(), file.size(), layout), nullptr);
+    HandleStream_Z::TocArray_Z toc;
+    HandleStream_Z::DepArray_Z deps;
+    EXPECT_STREQ(HandleStream_Z::ReadTable(file.data() + 2048, 40, layout, file.size(), toc, deps),
+                 "bad table of contents: entries or dependency words beyond its area");
+}
+
 TEST_F(HandleStream_ZTest, ATruncatedFileIsRefused) {
     BigFileWriter w;
     w.Add(Rsc("A", 1));
