@@ -311,6 +311,29 @@ TEST_F(StreamFile_ZTest, BrokenFilesAreRefusedOrStopTheirChunkWithAReport) {
     }
 }
 
+// Reads are whole sectors: a file cut short inside its last chunk's last sector cannot be read to
+// the end, and is refused rather than left waiting on a read that can never be served.
+TEST_F(StreamFile_ZTest, AFileCutInsideItsLastSectorIsRefused) {
+    BigFileWriter w;
+    w.Add(Rsc("a", 1));
+    w.NewChunk();
+    w.Add(Rsc("b", 2));
+    const std::string whole = Bytes(w.Build());
+    ASSERT_EQ(whole.size(), 3u * BIGFILE_HEADER_SIZE);
+    disc.Write("disc/CUT.DRV", whole.substr(0, whole.size() - 100));
+    ReportCapture capture;
+    Cmd("OpenBF CUT");
+    RunToEnd();
+    ASSERT_FALSE(Reader()->IsActive());
+    EXPECT_TRUE(Reader()->IsFailed());
+    EXPECT_NE(capture.Text().find("BigFile CUT.DRV: bad header: chunks beyond the end of the file"), std::string::npos)
+        << capture.Text();
+    EXPECT_EQ(capture.Text().find("cannot be read"), std::string::npos) << capture.Text();
+    EXPECT_TRUE(g_Log.empty());
+    EXPECT_TRUE(g_Messages.empty());
+    EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
+}
+
 // A second bank of one 64-byte block, filled with 0xAA until written.
 class OneBlockBank : public XRamManager_Z {
 public:
