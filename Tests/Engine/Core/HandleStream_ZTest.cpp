@@ -15,6 +15,7 @@
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Tests/Support/BigFileFixture.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/TempDisc.h"
 #include "Tools/BigFile/BigFileWriter.h"
@@ -51,8 +52,6 @@ BigFileResource Rsc(const std::string& name, u32 value, size_t size = 4, const c
     return r;
 }
 
-std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
-
 HandleStream_Z& Reader() { return HandleManager_Z::HandleStream; }
 
 class HandleStream_ZTest : public ::testing::Test {
@@ -60,41 +59,20 @@ protected:
     void SetUp() override {
         ResetProgramState();
         g_Log.clear();
-        gData.PlatformFlags |= PLATFORM_ALL_FROM_DISC;
-        gData.Cons = new Console_Z;
-        gData.Cons->Init();
-        gData.ClassMgr = new ClassManager_Z;
-        gData.StreamMgr = new StreamManager_Z;
-        RegisterClassManagerCommands();
+        engine.Make(BigFileFixture::Reader::Streamed);
         gData.ClassMgr->RegisterClass("TestRsc", "ResourceObject_Z", TestRsc::New);
         gData.ClassMgr->RegisterClass("SkipRsc", "ResourceObject_Z", TestRsc::New);
         gData.ClassMgr->RegisterClassType("SkipRsc", ClassManager_Z::TYPE_SKIPPABLE, 0);
     }
     void TearDown() override {
-        Reader().Shut();
-        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
-            if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
-        delete gData.Cons;
-        gData.Cons = nullptr;
-        delete gData.ClassMgr;
-        gData.ClassMgr = nullptr;
-        delete gData.StreamMgr;
-        gData.StreamMgr = nullptr;
+        engine.Free();
         ResetProgramState();
     }
-    void Frame(f32 dt = 1.0f) {
-        for (int i = 0; i < 8 && gData.StreamMgr->Thread(); ++i) {}
-        gData.StreamMgr->Update();
-        gData.ClassMgr->Update(dt);
-    }
+    void Frame(f32 dt = 1.0f) { engine.Frame(dt); }
     // Frames until the reader reaches `step` or stops (at most `limit`).
     int RunTo(s32 step, int limit = 200) {
-        int frames = 0;
-        while (Reader().GetStep() != step && Reader().GetStep() != HandleStream_Z::Idle && frames < limit) {
-            Frame();
-            ++frames;
-        }
-        return frames;
+        return engine.RunWhile(
+            [step] { return Reader().GetStep() != step && Reader().GetStep() != HandleStream_Z::Idle; }, limit, 1.0f);
     }
     bool Cmd(const char* line) { return gData.Cons->InterpCommand(line, CONSOLE_SOURCE_ENGINE) != 0; }
     bool Paused() const { return gData.Cons->IsFlagEnable(CONSOLE_PAUSED); }
@@ -102,6 +80,7 @@ protected:
         const s32 rec = gData.ClassMgr->IsResourceRef(static_cast<s32>(BigFileNameId(name)));
         return rec < 0 ? 0 : gData.ClassMgr->GetRecord(static_cast<u32>(rec)).Flag;
     }
+    BigFileFixture engine;
     TempDisc disc;
 };
 
@@ -111,7 +90,7 @@ TEST_F(HandleStream_ZTest, OpenBFSBuildsTheEntriesInTableOrderAndRunsThePassesLa
     w.Add(Rsc("A", 1));
     w.Add(Rsc("B", 2, 5000));
     w.Add(Rsc("C", 3));
-    disc.Write("disc/LEVEL.DRV.STR", Bytes(w.BuildStreamed()));
+    disc.Write("disc/LEVEL.DRV.STR", BigFileBytes(w.BuildStreamed()));
     EXPECT_FALSE(Cmd("OpenBFS"));
     ReportCapture capture;
     ASSERT_TRUE(Cmd("OpenBFS LEVEL"));
@@ -150,7 +129,7 @@ TEST_F(HandleStream_ZTest, OpenBFSBuildsTheEntriesInTableOrderAndRunsThePassesLa
 TEST_F(HandleStream_ZTest, TheFileNameIsThePrefixTheNameAndBothExtensions) {
     BigFileWriter w;
     w.Add(Rsc("A", 7));
-    disc.Write("disc/WORLD/L1.DRV.STR", Bytes(w.BuildStreamed()));
+    disc.Write("disc/WORLD/L1.DRV.STR", BigFileBytes(w.BuildStreamed()));
     gData.ClassMgr->SetBigFilePath("WORLD\\", "");
     ASSERT_TRUE(Cmd("OpenBFS L1"));
     EXPECT_STREQ(Reader().GetFileName(), "WORLD\\L1.DRV.STR");
@@ -161,7 +140,7 @@ TEST_F(HandleStream_ZTest, TheFileNameIsThePrefixTheNameAndBothExtensions) {
 TEST_F(HandleStream_ZTest, TheHistoryKeepsTheTenMostRecentReads) {
     BigFileWriter w;
     for (u32 i = 0; i < 12; ++i) w.Add(Rsc("R" + std::to_string(i), i));
-    disc.Write("disc/H.DRV.STR", Bytes(w.BuildStreamed()));
+    disc.Write("disc/H.DRV.STR", BigFileBytes(w.BuildStreamed()));
     Cmd("OpenBFS H");
     RunTo(HandleStream_Z::WaitQueue);
     ASSERT_EQ(Reader().GetHistoryCount(), 10);
@@ -173,7 +152,7 @@ TEST_F(HandleStream_ZTest, TheHistoryKeepsTheTenMostRecentReads) {
 }
 
 TEST_F(HandleStream_ZTest, AnEmptyTableWaitsAtTheFirstReadWithTheConsoleHeldAndSaysSoOnce) {
-    disc.Write("disc/E.DRV.STR", Bytes(BigFileWriter().BuildStreamed()));
+    disc.Write("disc/E.DRV.STR", BigFileBytes(BigFileWriter().BuildStreamed()));
     ReportCapture capture;
     Cmd("OpenBFS E");
     for (int i = 0; i < 20; ++i) Frame();
@@ -188,7 +167,7 @@ TEST_F(HandleStream_ZTest, OpeningAgainWhatIsLoadedSkipsThePasses) {
     BigFileWriter w;
     w.Add(Rsc("A", 1));
     w.Add(Rsc("B", 2));
-    disc.Write("disc/F.DRV.STR", Bytes(w.BuildStreamed()));
+    disc.Write("disc/F.DRV.STR", BigFileBytes(w.BuildStreamed()));
     Cmd("OpenBFS F");
     RunTo(HandleStream_Z::WaitQueue);
     g_Log.clear();
@@ -208,7 +187,7 @@ TEST_F(HandleStream_ZTest, OpeningAgainWhatIsLoadedSkipsThePasses) {
 TEST_F(HandleStream_ZTest, AMissingFileOrAWrongVersionIsReportedOnceNamingTheFileAndTheConsoleWaits) {
     BigFileWriter w;
     w.Add(Rsc("A", 1));
-    disc.Write("disc/W.DRV.STR", Bytes(w.BuildStreamed(BigFileWriter::Fault::WrongVersion)));
+    disc.Write("disc/W.DRV.STR", BigFileBytes(w.BuildStreamed(BigFileWriter::Fault::WrongVersion)));
     struct Case {
         const char* command;
         const char* text;
@@ -260,7 +239,7 @@ TEST_F(HandleStream_ZTest, BrokenFilesAreRefusedOrLoseOnlyTheirBadResource) {
         w.Add(a);
         w.Add(Rsc(tag + "b", 2, 6000));  // three sectors
         w.Add(Rsc(tag + "c", 3));
-        disc.Write("disc/BAD" + tag + ".DRV.STR", Bytes(w.BuildStreamed(c.fault)));
+        disc.Write("disc/BAD" + tag + ".DRV.STR", BigFileBytes(w.BuildStreamed(c.fault)));
         g_Log.clear();
         ReportCapture capture;
         Cmd(("OpenBFS BAD" + tag).c_str());
@@ -347,7 +326,7 @@ TEST_F(HandleStream_ZTest, ATruncatedFileIsRefused) {
     BigFileWriter w;
     w.Add(Rsc("A", 1));
     w.Add(Rsc("B", 2));
-    const std::string whole = Bytes(w.BuildStreamed());
+    const std::string whole = BigFileBytes(w.BuildStreamed());
     struct Case {
         size_t size;
         const char* text;
@@ -397,7 +376,7 @@ TEST_F(HandleStream_ZTest, RandomlyCorruptedFilesEndRefusedLoadedOrWaitingAndNev
                                           : records[(r >> 8) % 3] + (r >> 16) % 24;
             bytes[at] = static_cast<uint8_t>(next() >> 24);
         }
-        disc.Write("disc/R.DRV.STR", Bytes(bytes));
+        disc.Write("disc/R.DRV.STR", BigFileBytes(bytes));
         Cmd("OpenBFS R");
         for (int i = 0; i < 40 && Reader().GetStep() != HandleStream_Z::WaitQueue && Reader().GetStep() != HandleStream_Z::Idle; ++i)
             Frame();
@@ -430,7 +409,7 @@ TEST_F(HandleStream_ZTest, ABufferThatCannotBeHadRefusesTheFileWithNotEnoughMem)
     w.Add(Rsc("A", 1));
     std::vector<uint8_t> bytes = w.BuildStreamed();
     bytes[0x124] = 0x7F;  // buffer 1 of about 2 GB
-    disc.Write("disc/M.DRV.STR", Bytes(bytes));
+    disc.Write("disc/M.DRV.STR", BigFileBytes(bytes));
     ReportCapture capture;
     Cmd("OpenBFS M");
     RunTo(HandleStream_Z::WaitQueue);
@@ -449,7 +428,7 @@ TEST_F(HandleStream_ZTest, QueuedDependenciesWithSkippedDataAreCompletedInSector
     w.Add(Rsc("B", 2, 4, "SkipRsc"));
     w.Add(Rsc("C", 3, 4, "SkipRsc"));
     w.Add(Rsc("D", 4));  // its data were read: not queued again
-    disc.Write("disc/Q.DRV.STR", Bytes(w.BuildStreamed()));
+    disc.Write("disc/Q.DRV.STR", BigFileBytes(w.BuildStreamed()));
     Cmd("OpenBFS Q");
     RunTo(HandleStream_Z::WaitQueue);
     EXPECT_EQ(Flags("B") & (HandleRec_Z::DATA_SKIPPED | HandleRec_Z::DATA_LOADED), HandleRec_Z::DATA_SKIPPED);
@@ -483,7 +462,7 @@ TEST_F(HandleStream_ZTest, QueuedDependenciesWithSkippedDataAreCompletedInSector
 TEST_F(HandleStream_ZTest, PriorityNodesAreReadLowestFirstAndEqualPrioritiesInTheirOrder) {
     BigFileWriter w;
     for (u32 i = 0; i < 4; ++i) w.Add(Rsc("P" + std::to_string(i), i, 4, "SkipRsc"));
-    disc.Write("disc/P.DRV.STR", Bytes(w.BuildStreamed()));
+    disc.Write("disc/P.DRV.STR", BigFileBytes(w.BuildStreamed()));
     Cmd("OpenBFS P");
     RunTo(HandleStream_Z::WaitQueue);
     g_Log.clear();
@@ -500,7 +479,7 @@ TEST_F(HandleStream_ZTest, PriorityNodesAreReadLowestFirstAndEqualPrioritiesInTh
 TEST_F(HandleStream_ZTest, TheReaderWaitsWhileATimeSlicedCollectionRuns) {
     BigFileWriter w;
     w.Add(Rsc("A", 1));
-    disc.Write("disc/T.DRV.STR", Bytes(w.BuildStreamed()));
+    disc.Write("disc/T.DRV.STR", BigFileBytes(w.BuildStreamed()));
     ASSERT_TRUE(gData.ClassMgr->AsynchCheckHandles());
     Cmd("OpenBFS T");
     Frame();
@@ -516,7 +495,7 @@ namespace {
 TEST_F(HandleStream_ZTest, TheHandleTablesEndStopsTheReaderMidLoad) {
     BigFileWriter w;
     for (u32 i = 0; i < 4; ++i) w.Add(Rsc("S" + std::to_string(i), i));
-    disc.Write("disc/S.DRV.STR", Bytes(w.BuildStreamed()));
+    disc.Write("disc/S.DRV.STR", BigFileBytes(w.BuildStreamed()));
     Cmd("OpenBFS S");
     RunTo(HandleStream_Z::Build);
     Frame();

@@ -22,6 +22,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OSHost.h"
 #include "Tests/Support/AssertCapture.h"
+#include "Tests/Support/BigFileFixture.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/TempDisc.h"
 #include "Tools/BigFile/BigFileWriter.h"
@@ -79,8 +80,6 @@ BigFileResource Rsc(const std::string& name, u32 value, bool packed = false) {
 
 bool Cmd(const char* line) { return gData.Cons->InterpCommand(line, CONSOLE_SOURCE_ENGINE) != 0; }
 
-std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
-
 class StreamFile_ZTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -88,53 +87,24 @@ protected:
         g_Log.clear();
         g_Messages.clear();
         g_PhaseTicks = 0;
-        gData.PlatformFlags |= PLATFORM_ALL_FROM_DISC;
-        gData.ManipulatorMgr = new ManipulatorManager_Z;
-        gData.Cons = new Console_Z;
-        gData.Cons->Init();
-        gData.ClassMgr = new ClassManager_Z;
-        gData.StreamMgr = new StreamManager_Z;
-        gData.ScriptMgr = new ABC_ScriptManager;
-        RegisterClassManagerCommands();
+        engine.Make(BigFileFixture::Reader::Chunked, TestAgent::New);
         RegisterPathCommands();
-        gData.ClassMgr->RegisterClass("StreamFile_Z", "Manipulator_Z", NewStreamFile);
-        gData.ClassMgr->RegisterClass("StreamAgent_Z", "ABC_Agent", TestAgent::New);
         gData.ClassMgr->RegisterClass("OtherAgent", "StreamAgent_Z", TestAgent::New);
         gData.ClassMgr->RegisterClass("TestRsc", "ResourceObject_Z", TestRsc::New);
     }
     void TearDown() override {
-        // The registry keeps what it made until a collection: delete every object here.
-        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
-            if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
-        delete gData.ScriptMgr;
-        gData.ScriptMgr = nullptr;
-        delete gData.Cons;
-        gData.Cons = nullptr;
-        delete gData.ClassMgr;
-        gData.ClassMgr = nullptr;
-        delete gData.StreamMgr;
-        gData.StreamMgr = nullptr;
-        delete gData.ManipulatorMgr;
-        gData.ManipulatorMgr = nullptr;
+        engine.Free();
         ResetProgramState();
     }
-    void Frame(f32 dt = 0.0f) {
-        for (int i = 0; i < 8 && gData.StreamMgr->Thread(); ++i) {}
-        gData.StreamMgr->Update();
-        gData.ManipulatorMgr->Update(dt);
-    }
+    void Frame(f32 dt = 0.0f) { engine.Frame(dt); }
     StreamFile_Z* Reader() {
         StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(gData.ScriptMgr->StreamAgent.GetPtr());
         return agent ? dynamic_cast<StreamFile_Z*>(agent->StreamFile.GetPtr()) : nullptr;
     }
     int RunToEnd(int limit = 200) {
-        int frames = 0;
-        while (Reader() && Reader()->IsActive() && frames < limit) {
-            Frame();
-            ++frames;
-        }
-        return frames;
+        return engine.RunWhile([this] { return Reader() && Reader()->IsActive(); }, limit, 0.0f);
     }
+    BigFileFixture engine;
     TempDisc disc;
 };
 
@@ -144,7 +114,7 @@ TEST_F(StreamFile_ZTest, OpenBFBuildsEveryResourceAndRunsThePassesLastBuiltFirst
     w.Add(Rsc("B", 2, true));
     w.NewChunk();
     w.Add(Rsc("C", 3));
-    disc.Write("disc/LEVEL.DRV", Bytes(w.Build()));
+    disc.Write("disc/LEVEL.DRV", BigFileBytes(w.Build()));
     gData.MainRdr = nullptr;
     ASSERT_TRUE(Cmd("OpenBF LEVEL"));
     ASSERT_NE(Reader(), nullptr);
@@ -169,7 +139,7 @@ TEST_F(StreamFile_ZTest, StepsRunOnePerFrameAndTheSecondChunkIsReadBeforeTheFirs
     w.Add(Rsc("A", 1));
     w.NewChunk();
     w.Add(Rsc("B", 2));
-    disc.Write("disc/TWO.DRV", Bytes(w.Build()));
+    disc.Write("disc/TWO.DRV", BigFileBytes(w.Build()));
     ASSERT_TRUE(Cmd("OpenBF TWO"));
     std::vector<s32> steps;
     for (int i = 0; i < 4; ++i) {
@@ -196,7 +166,7 @@ TEST_F(StreamFile_ZTest, ResourcesAlreadyLoadedAndUnregisteredClassesAreSkipped)
     BigFileResource unknown = Rsc("U", 9);
     unknown.ClassName = "NotAClass";
     w.Add(unknown);
-    disc.Write("disc/F.DRV", Bytes(w.Build()));
+    disc.Write("disc/F.DRV", BigFileBytes(w.Build()));
     Cmd("OpenBF F");
     RunToEnd();
     EXPECT_EQ(gData.ClassMgr->IsResourceRef(static_cast<s32>(BigFileNameId("U"))), -1);
@@ -210,7 +180,7 @@ TEST_F(StreamFile_ZTest, ResourcesAlreadyLoadedAndUnregisteredClassesAreSkipped)
 }
 
 TEST_F(StreamFile_ZTest, TheAgentClassDefaultsToStreamAgentAndAnUnregisteredClassFallsBack) {
-    disc.Write("disc/E.DRV", Bytes(BigFileWriter().Build()));
+    disc.Write("disc/E.DRV", BigFileBytes(BigFileWriter().Build()));
     Cmd("OpenBF E OtherAgent");
     EXPECT_EQ(gData.ClassMgr->GetClassName(gData.ScriptMgr->StreamAgent), Name_Z("OtherAgent"));
     RunToEnd();
@@ -229,7 +199,7 @@ TEST_F(StreamFile_ZTest, VerticalSyncIsClearedWhileLoadingAndRestored) {
     gData.MainRdr = &renderer;
     BigFileWriter w;
     w.Add(Rsc("A", 1));
-    disc.Write("disc/V.DRV", Bytes(w.Build()));
+    disc.Write("disc/V.DRV", BigFileBytes(w.Build()));
     Cmd("OpenBF V");
     EXPECT_EQ(renderer.Flags & RENDERER_VSYNC, 0u);
     RunToEnd();
@@ -240,7 +210,7 @@ TEST_F(StreamFile_ZTest, VerticalSyncIsClearedWhileLoadingAndRestored) {
 TEST_F(StreamFile_ZTest, AWrongVersionIsReportedOnceAndTheHeaderReadAgain) {
     BigFileWriter w;
     w.Add(Rsc("A", 1));
-    disc.Write("disc/W.DRV", Bytes(w.Build(BigFileWriter::Fault::WrongVersion)));
+    disc.Write("disc/W.DRV", BigFileBytes(w.Build(BigFileWriter::Fault::WrongVersion)));
     ReportCapture capture;
     Cmd("OpenBF W");
     for (int i = 0; i < 12; ++i) Frame();
@@ -293,7 +263,7 @@ TEST_F(StreamFile_ZTest, BrokenFilesAreRefusedOrStopTheirChunkWithAReport) {
         w.Add(Rsc(tag + "c", 3));
         w.NewChunk();
         w.Add(Rsc(tag + "d", 4));
-        disc.Write("disc/BAD" + tag + ".DRV", Bytes(w.Build(c.fault)));
+        disc.Write("disc/BAD" + tag + ".DRV", BigFileBytes(w.Build(c.fault)));
         g_Log.clear();
         g_Messages.clear();
         ReportCapture capture;
@@ -318,7 +288,7 @@ TEST_F(StreamFile_ZTest, AFileCutInsideItsLastSectorIsRefused) {
     w.Add(Rsc("a", 1));
     w.NewChunk();
     w.Add(Rsc("b", 2));
-    const std::string whole = Bytes(w.Build());
+    const std::string whole = BigFileBytes(w.Build());
     ASSERT_EQ(whole.size(), 3u * BIGFILE_HEADER_SIZE);
     disc.Write("disc/CUT.DRV", whole.substr(0, whole.size() - 100));
     ReportCapture capture;
@@ -357,7 +327,7 @@ TEST_F(StreamFile_ZTest, SecondBankDataAreCopiedToTheirSizeWithZeroPaddingAndNot
     BigFileResource r = Rsc("X", 0x01020304);
     r.Data.push_back(5);  // 5 bytes
     w.Add(r);
-    disc.Write("disc/X.DRV", Bytes(w.Build()));
+    disc.Write("disc/X.DRV", BigFileBytes(w.Build()));
     Cmd("OpenBF X");
     RunToEnd();
     gData.XRamMgr = nullptr;
@@ -379,7 +349,7 @@ TEST_F(StreamFile_ZTest, ABufferThatCannotBeHadEndsTheReaderWithNotEnoughMem) {
     w.Add(Rsc("A", 1));
     std::vector<uint8_t> bytes = w.Build();
     bytes[0x108] = 0x7F;  // buffer 0 of about 2 GB
-    disc.Write("disc/M.DRV", Bytes(bytes));
+    disc.Write("disc/M.DRV", BigFileBytes(bytes));
     ReportCapture capture;
     Cmd("OpenBF M");
     RunToEnd();
@@ -395,7 +365,7 @@ TEST_F(StreamFile_ZTest, ABufferThatCannotBeHadEndsTheReaderWithNotEnoughMem) {
 TEST_F(StreamFile_ZTest, TheEndOfLoadPassesSpreadOverFramesWhenTheFrameTimeIsSpent) {
     BigFileWriter w;
     for (u32 i = 1; i <= 10; ++i) w.Add(Rsc("P" + std::to_string(i), i));
-    disc.Write("disc/PASSES.DRV", Bytes(w.Build()));
+    disc.Write("disc/PASSES.DRV", BigFileBytes(w.Build()));
     std::vector<std::string> order;
     for (const char* phase : {"EndLoad ", "AfterEndLoad ", "LoadDone "})
         for (int i = 10; i >= 1; --i) order.push_back(phase + std::to_string(i));
@@ -433,7 +403,7 @@ TEST_F(StreamFile_ZTest, TheEndOfLoadPassesSpreadOverFramesWhenTheFrameTimeIsSpe
 }
 
 TEST_F(StreamFile_ZTest, TheOpeningCommandsReportAModeOtherThanReadingAndOpenAllTheSame) {
-    disc.Write("disc/E.DRV", Bytes(BigFileWriter().Build()));
+    disc.Write("disc/E.DRV", BigFileBytes(BigFileWriter().Build()));
     const std::string notWrite = "No Bigfile generation in not _NAME_Z_STRING Mode";
     const std::string notRead = "No ASCII loading MASTERBF Mode";
     struct Case {
