@@ -14,11 +14,14 @@
 #include "Engine/Agents/StreamAgent_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/HandleStream_Z.h"
+#include "Engine/Core/ReadCursor_Z.h"
+#include "Engine/Core/ResourceObject_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/ManipulatorManager_Z.h"
 #include "Engine/Runtime/StreamFile_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Platform/OS/OSHost.h"
 
 class BigFileFixture {
 public:
@@ -105,6 +108,44 @@ public:
 private:
     Reader m_Reader = Reader::Chunked;
     bool m_Made = false;
+};
+
+// A resource class for the reader tests: the first word of its data is its value, and it logs each
+// load phase with it in Log ("Load 1", "EndLoadLinks 1", "EndLoad 1", "AfterEndLoad 1",
+// "LoadDone 1"); each end-of-load pass call advances the virtual clock by PhaseTicks.
+class PhaseLogRsc : public ResourceObject_Z {
+public:
+    static inline std::vector<std::string> Log;
+    static inline OSTick PhaseTicks = 0;
+
+    static BaseObject_Z* New() { return new PhaseLogRsc; }
+    // How many were loaded (the "Load" lines of Log).
+    static int NbLoads() {
+        int n = 0;
+        for (const std::string& line : Log) n += line.rfind("Load ", 0) == 0;
+        return n;
+    }
+
+    void Load(ReadCursor_Z& c) override {
+        Value = c.ReadU32();
+        c.Skip(c.Remaining());
+        Log.push_back("Load " + std::to_string(Value));
+    }
+    void EndLoadLinks() override { Log.push_back("EndLoadLinks " + std::to_string(Value)); }
+    void EndLoad() override {
+        ResourceObject_Z::EndLoad();
+        Log.push_back("EndLoad " + std::to_string(Value));
+        OSHostAdvanceTicks(PhaseTicks);
+    }
+    void AfterEndLoad() override {
+        Log.push_back("AfterEndLoad " + std::to_string(Value));
+        OSHostAdvanceTicks(PhaseTicks);
+    }
+    void LoadDone() override {
+        Log.push_back("LoadDone " + std::to_string(Value));
+        OSHostAdvanceTicks(PhaseTicks);
+    }
+    u32 Value = 0;
 };
 
 // A written packed file as the bytes a disc file holds.

@@ -22,27 +22,6 @@
 
 namespace {
 
-std::vector<std::string> g_Log;
-
-// A resource class that logs its load phases with its data value.
-class TestRsc : public ResourceObject_Z {
-public:
-    static BaseObject_Z* New() { return new TestRsc; }
-    void Load(ReadCursor_Z& c) override {
-        Value = c.ReadU32();
-        c.Skip(c.Remaining());
-        g_Log.push_back("Load " + std::to_string(Value));
-    }
-    void EndLoadLinks() override { g_Log.push_back("EndLoadLinks " + std::to_string(Value)); }
-    void EndLoad() override {
-        ResourceObject_Z::EndLoad();
-        g_Log.push_back("EndLoad " + std::to_string(Value));
-    }
-    void AfterEndLoad() override { g_Log.push_back("AfterEndLoad " + std::to_string(Value)); }
-    void LoadDone() override { g_Log.push_back("LoadDone " + std::to_string(Value)); }
-    u32 Value = 0;
-};
-
 BigFileResource Rsc(const std::string& name, u32 value, size_t size = 4, const char* cls = "TestRsc") {
     BigFileResource r;
     r.ClassName = cls;
@@ -58,10 +37,10 @@ class HandleStream_ZTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProgramState();
-        g_Log.clear();
+        PhaseLogRsc::Log.clear();
         engine.Make(BigFileFixture::Reader::Streamed);
-        gData.ClassMgr->RegisterClass("TestRsc", "ResourceObject_Z", TestRsc::New);
-        gData.ClassMgr->RegisterClass("SkipRsc", "ResourceObject_Z", TestRsc::New);
+        gData.ClassMgr->RegisterClass("TestRsc", "ResourceObject_Z", PhaseLogRsc::New);
+        gData.ClassMgr->RegisterClass("SkipRsc", "ResourceObject_Z", PhaseLogRsc::New);
         gData.ClassMgr->RegisterClassType("SkipRsc", ClassManager_Z::TYPE_SKIPPABLE, 0);
     }
     void TearDown() override {
@@ -111,7 +90,7 @@ TEST_F(HandleStream_ZTest, OpenBFSBuildsTheEntriesInTableOrderAndRunsThePassesLa
     const std::vector<std::string> expected = {"Load 1", "Load 2", "Load 3", "EndLoad 3", "EndLoad 2", "EndLoad 1",
                                                "AfterEndLoad 3", "AfterEndLoad 2", "AfterEndLoad 1",
                                                "LoadDone 3", "LoadDone 2", "LoadDone 1"};
-    EXPECT_EQ(g_Log, expected);
+    EXPECT_EQ(PhaseLogRsc::Log, expected);
     EXPECT_EQ(Reader().GetNbObjects(), 3);
     EXPECT_FALSE(Reader().IsFailed());
     EXPECT_NE(capture.Text().find("BigFile LEVEL.DRV.STR: loaded, 3 new resources"), std::string::npos) << capture.Text();
@@ -134,7 +113,7 @@ TEST_F(HandleStream_ZTest, TheFileNameIsThePrefixTheNameAndBothExtensions) {
     ASSERT_TRUE(Cmd("OpenBFS L1"));
     EXPECT_STREQ(Reader().GetFileName(), "WORLD\\L1.DRV.STR");
     RunTo(HandleStream_Z::WaitQueue);
-    EXPECT_EQ(g_Log.front(), "Load 7");
+    EXPECT_EQ(PhaseLogRsc::Log.front(), "Load 7");
 }
 
 TEST_F(HandleStream_ZTest, TheHistoryKeepsTheTenMostRecentReads) {
@@ -170,7 +149,7 @@ TEST_F(HandleStream_ZTest, OpeningAgainWhatIsLoadedSkipsThePasses) {
     disc.Write("disc/F.DRV.STR", BigFileBytes(w.BuildStreamed()));
     Cmd("OpenBFS F");
     RunTo(HandleStream_Z::WaitQueue);
-    g_Log.clear();
+    PhaseLogRsc::Log.clear();
     ReportCapture capture;
     Cmd("OpenBFS F");
     std::vector<s32> steps;
@@ -178,7 +157,7 @@ TEST_F(HandleStream_ZTest, OpeningAgainWhatIsLoadedSkipsThePasses) {
         Frame(0.0f);
         steps.push_back(Reader().GetStep());
     }
-    EXPECT_TRUE(g_Log.empty());
+    EXPECT_TRUE(PhaseLogRsc::Log.empty());
     for (s32 s : steps) EXPECT_TRUE(s < HandleStream_Z::PassEndLoad || s > HandleStream_Z::PassLoadDone) << s;
     EXPECT_NE(capture.Text().find("loaded, 0 new resources"), std::string::npos) << capture.Text();
     EXPECT_FALSE(Paused());
@@ -205,7 +184,7 @@ TEST_F(HandleStream_ZTest, AMissingFileOrAWrongVersionIsReportedOnceNamingTheFil
         const size_t at = text.find(c.text);
         ASSERT_NE(at, std::string::npos) << text;
         EXPECT_EQ(text.find(c.text, at + 1), std::string::npos);
-        EXPECT_TRUE(g_Log.empty());
+        EXPECT_TRUE(PhaseLogRsc::Log.empty());
     }
 }
 
@@ -240,7 +219,7 @@ TEST_F(HandleStream_ZTest, BrokenFilesAreRefusedOrLoseOnlyTheirBadResource) {
         w.Add(Rsc(tag + "b", 2, 6000));  // three sectors
         w.Add(Rsc(tag + "c", 3));
         disc.Write("disc/BAD" + tag + ".DRV.STR", BigFileBytes(w.BuildStreamed(c.fault)));
-        g_Log.clear();
+        PhaseLogRsc::Log.clear();
         ReportCapture capture;
         Cmd(("OpenBFS BAD" + tag).c_str());
         RunTo(HandleStream_Z::WaitQueue);
@@ -248,9 +227,7 @@ TEST_F(HandleStream_ZTest, BrokenFilesAreRefusedOrLoseOnlyTheirBadResource) {
         EXPECT_EQ(Reader().GetStep(), c.refused ? HandleStream_Z::Idle : HandleStream_Z::WaitQueue);
         EXPECT_NE(capture.Text().find("BigFile BAD" + tag + ".DRV.STR: "), std::string::npos) << capture.Text();
         EXPECT_NE(capture.Text().find(c.text), std::string::npos) << capture.Text();
-        int loads = 0;
-        for (const std::string& s : g_Log) loads += s.rfind("Load ", 0) == 0;
-        EXPECT_EQ(loads, c.loads);
+        EXPECT_EQ(PhaseLogRsc::NbLoads(), c.loads);
         EXPECT_FALSE(Paused());
         EXPECT_EQ(Reader().GetNbQueued(), 0);
     }
@@ -336,14 +313,14 @@ TEST_F(HandleStream_ZTest, ATruncatedFileIsRefused) {
                           Case{whole.size() - 100, "an entry's sectors lie outside the file"}}) {
         SCOPED_TRACE(c.size);
         disc.Write("disc/T.DRV.STR", whole.substr(0, c.size));
-        g_Log.clear();
+        PhaseLogRsc::Log.clear();
         ReportCapture capture;
         Cmd("OpenBFS T");
         RunTo(HandleStream_Z::WaitQueue);
         EXPECT_TRUE(Reader().IsFailed());
         EXPECT_EQ(Reader().GetStep(), HandleStream_Z::Idle);
         EXPECT_NE(capture.Text().find(c.text), std::string::npos) << capture.Text();
-        EXPECT_TRUE(g_Log.empty());
+        EXPECT_TRUE(PhaseLogRsc::Log.empty());
         EXPECT_FALSE(Paused());
     }
 }
@@ -416,7 +393,7 @@ TEST_F(HandleStream_ZTest, ABufferThatCannotBeHadRefusesTheFileWithNotEnoughMem)
     EXPECT_TRUE(Reader().IsFailed());
     EXPECT_EQ(Reader().GetStep(), HandleStream_Z::Idle);
     EXPECT_NE(capture.Text().find("BigFile M.DRV.STR: Not enough mem"), std::string::npos) << capture.Text();
-    EXPECT_TRUE(g_Log.empty());
+    EXPECT_TRUE(PhaseLogRsc::Log.empty());
     EXPECT_FALSE(Paused());
 }
 
@@ -432,8 +409,8 @@ TEST_F(HandleStream_ZTest, QueuedDependenciesWithSkippedDataAreCompletedInSector
     Cmd("OpenBFS Q");
     RunTo(HandleStream_Z::WaitQueue);
     EXPECT_EQ(Flags("B") & (HandleRec_Z::DATA_SKIPPED | HandleRec_Z::DATA_LOADED), HandleRec_Z::DATA_SKIPPED);
-    EXPECT_EQ(std::count(g_Log.begin(), g_Log.end(), "Load 2"), 0);
-    g_Log.clear();
+    EXPECT_EQ(std::count(PhaseLogRsc::Log.begin(), PhaseLogRsc::Log.end(), "Load 2"), 0);
+    PhaseLogRsc::Log.clear();
 
     ASSERT_TRUE(Reader().Queue(0, 1.0f, true));
     EXPECT_FALSE(Reader().Queue(4, 1.0f, true));
@@ -446,17 +423,17 @@ TEST_F(HandleStream_ZTest, QueuedDependenciesWithSkippedDataAreCompletedInSector
     // A's data were loaded already: only B and C, read one after the other by first sector.
     const std::vector<std::string> expected = {"Load 2", "EndLoadLinks 2", "AfterEndLoad 2",
                                                "Load 3", "EndLoadLinks 3", "AfterEndLoad 3"};
-    EXPECT_EQ(g_Log, expected);
+    EXPECT_EQ(PhaseLogRsc::Log, expected);
     for (const char* name : {"B", "C"})
         EXPECT_EQ(Flags(name) & (HandleRec_Z::DATA_LOADED | HandleRec_Z::STREAM_QUEUED), HandleRec_Z::DATA_LOADED) << name;
     EXPECT_EQ(Reader().GetHistory(Reader().GetHistoryCount() - 1).FirstSector, 2);
     EXPECT_EQ(Reader().GetNbNodes(), 0);
     // Queued again, nothing is left to complete: only A is read, and nothing loads twice.
-    g_Log.clear();
+    PhaseLogRsc::Log.clear();
     ASSERT_TRUE(Reader().Queue(0, 0.0f, true));
     EXPECT_EQ(Reader().GetNbQueued(), 1);
     for (int i = 0; i < 6; ++i) Frame();
-    EXPECT_TRUE(g_Log.empty());
+    EXPECT_TRUE(PhaseLogRsc::Log.empty());
 }
 
 TEST_F(HandleStream_ZTest, PriorityNodesAreReadLowestFirstAndEqualPrioritiesInTheirOrder) {
@@ -465,13 +442,13 @@ TEST_F(HandleStream_ZTest, PriorityNodesAreReadLowestFirstAndEqualPrioritiesInTh
     disc.Write("disc/P.DRV.STR", BigFileBytes(w.BuildStreamed()));
     Cmd("OpenBFS P");
     RunTo(HandleStream_Z::WaitQueue);
-    g_Log.clear();
+    PhaseLogRsc::Log.clear();
     Reader().Queue(3, 2.0f, false);
     Reader().Queue(1, 1.0f, false);
     Reader().Queue(2, 2.0f, false);
     Reader().Queue(0, 0.5f, false);
     for (int i = 0; i < 12; ++i) Frame();
-    EXPECT_EQ(g_Log, (std::vector<std::string>{"Load 0", "EndLoadLinks 0", "AfterEndLoad 0", "Load 1", "EndLoadLinks 1",
+    EXPECT_EQ(PhaseLogRsc::Log, (std::vector<std::string>{"Load 0", "EndLoadLinks 0", "AfterEndLoad 0", "Load 1", "EndLoadLinks 1",
                                                "AfterEndLoad 1", "Load 3", "EndLoadLinks 3", "AfterEndLoad 3", "Load 2",
                                                "EndLoadLinks 2", "AfterEndLoad 2"}));
 }

@@ -29,35 +29,7 @@
 
 namespace {
 
-std::vector<std::string> g_Log;
 std::vector<int> g_Messages;
-// Virtual time each end-of-load phase call takes.
-OSTick g_PhaseTicks = 0;
-
-// A resource class that logs its load phases with its name's data value.
-class TestRsc : public ResourceObject_Z {
-public:
-    static BaseObject_Z* New() { return new TestRsc; }
-    void Load(ReadCursor_Z& c) override {
-        Value = c.ReadU32();
-        c.Skip(c.Remaining());
-        g_Log.push_back("Load " + std::to_string(Value));
-    }
-    void EndLoad() override {
-        ResourceObject_Z::EndLoad();
-        g_Log.push_back("EndLoad " + std::to_string(Value));
-        OSHostAdvanceTicks(g_PhaseTicks);
-    }
-    void AfterEndLoad() override {
-        g_Log.push_back("AfterEndLoad " + std::to_string(Value));
-        OSHostAdvanceTicks(g_PhaseTicks);
-    }
-    void LoadDone() override {
-        g_Log.push_back("LoadDone " + std::to_string(Value));
-        OSHostAdvanceTicks(g_PhaseTicks);
-    }
-    u32 Value = 0;
-};
 
 class TestAgent : public StreamAgent_Z {
 public:
@@ -84,13 +56,13 @@ class StreamFile_ZTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProgramState();
-        g_Log.clear();
+        PhaseLogRsc::Log.clear();
         g_Messages.clear();
-        g_PhaseTicks = 0;
+        PhaseLogRsc::PhaseTicks = 0;
         engine.Make(BigFileFixture::Reader::Chunked, TestAgent::New);
         RegisterPathCommands();
         gData.ClassMgr->RegisterClass("OtherAgent", "StreamAgent_Z", TestAgent::New);
-        gData.ClassMgr->RegisterClass("TestRsc", "ResourceObject_Z", TestRsc::New);
+        gData.ClassMgr->RegisterClass("TestRsc", "ResourceObject_Z", PhaseLogRsc::New);
     }
     void TearDown() override {
         engine.Free();
@@ -125,7 +97,7 @@ TEST_F(StreamFile_ZTest, OpenBFBuildsEveryResourceAndRunsThePassesLastBuiltFirst
     const std::vector<std::string> expected = {"Load 1", "Load 2", "Load 3", "EndLoad 3", "EndLoad 2", "EndLoad 1",
                                                "AfterEndLoad 3", "AfterEndLoad 2", "AfterEndLoad 1",
                                                "LoadDone 3", "LoadDone 2", "LoadDone 1"};
-    EXPECT_EQ(g_Log, expected);
+    EXPECT_EQ(PhaseLogRsc::Log, expected);
     EXPECT_EQ(g_Messages, std::vector<int>{STREAM_MSG_LOADED});
     EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
     EXPECT_FALSE(gData.ClassMgr->IsBigFileOpened());
@@ -148,15 +120,15 @@ TEST_F(StreamFile_ZTest, StepsRunOnePerFrameAndTheSecondChunkIsReadBeforeTheFirs
     }
     EXPECT_EQ(steps, (std::vector<s32>{1, 2, 3, 4}));
     Frame();  // builds chunk 0 with chunk 1's read already issued; chunk 1 not built yet
-    EXPECT_EQ(g_Log, std::vector<std::string>{"Load 1"});
+    EXPECT_EQ(PhaseLogRsc::Log, std::vector<std::string>{"Load 1"});
     Frame();
-    EXPECT_EQ(g_Log, (std::vector<std::string>{"Load 1", "Load 2"}));
+    EXPECT_EQ(PhaseLogRsc::Log, (std::vector<std::string>{"Load 1", "Load 2"}));
     EXPECT_EQ(Reader()->GetStep(), StreamFile_Z::PassEndLoad);
     // With no time budget, one object per frame.
     Frame();
-    EXPECT_EQ(g_Log.back(), "EndLoad 2");
+    EXPECT_EQ(PhaseLogRsc::Log.back(), "EndLoad 2");
     Frame();
-    EXPECT_EQ(g_Log.back(), "EndLoad 1");
+    EXPECT_EQ(PhaseLogRsc::Log.back(), "EndLoad 1");
     EXPECT_EQ(Reader()->GetStep(), StreamFile_Z::PassAfterEndLoad);
 }
 
@@ -170,12 +142,12 @@ TEST_F(StreamFile_ZTest, ResourcesAlreadyLoadedAndUnregisteredClassesAreSkipped)
     Cmd("OpenBF F");
     RunToEnd();
     EXPECT_EQ(gData.ClassMgr->IsResourceRef(static_cast<s32>(BigFileNameId("U"))), -1);
-    g_Log.clear();
+    PhaseLogRsc::Log.clear();
     g_Messages.clear();
     // Opening it again: every resource is loaded, the passes are skipped, 86 still arrives.
     Cmd("OpenBF F");
     RunToEnd();
-    EXPECT_TRUE(g_Log.empty());
+    EXPECT_TRUE(PhaseLogRsc::Log.empty());
     EXPECT_EQ(g_Messages, std::vector<int>{STREAM_MSG_LOADED});
 }
 
@@ -264,7 +236,7 @@ TEST_F(StreamFile_ZTest, BrokenFilesAreRefusedOrStopTheirChunkWithAReport) {
         w.NewChunk();
         w.Add(Rsc(tag + "d", 4));
         disc.Write("disc/BAD" + tag + ".DRV", BigFileBytes(w.Build(c.fault)));
-        g_Log.clear();
+        PhaseLogRsc::Log.clear();
         g_Messages.clear();
         ReportCapture capture;
         Cmd(("OpenBF BAD" + tag).c_str());
@@ -272,8 +244,7 @@ TEST_F(StreamFile_ZTest, BrokenFilesAreRefusedOrStopTheirChunkWithAReport) {
         ASSERT_FALSE(Reader()->IsActive());
         EXPECT_EQ(Reader()->IsFailed(), c.refused);
         EXPECT_NE(capture.Text().find(c.text), std::string::npos) << capture.Text();
-        int loads = 0;
-        for (const std::string& s : g_Log) loads += s.rfind("Load ", 0) == 0;
+        int loads = PhaseLogRsc::NbLoads();
         if (!c.refused) loads -= 1;  // chunk 1's resource
         EXPECT_EQ(loads, c.loads);
         EXPECT_EQ(g_Messages.size(), c.refused ? 0u : 1u);
@@ -299,7 +270,7 @@ TEST_F(StreamFile_ZTest, AFileCutInsideItsLastSectorIsRefused) {
     EXPECT_NE(capture.Text().find("BigFile CUT.DRV: bad header: chunks beyond the end of the file"), std::string::npos)
         << capture.Text();
     EXPECT_EQ(capture.Text().find("cannot be read"), std::string::npos) << capture.Text();
-    EXPECT_TRUE(g_Log.empty());
+    EXPECT_TRUE(PhaseLogRsc::Log.empty());
     EXPECT_TRUE(g_Messages.empty());
     EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
 }
@@ -340,7 +311,7 @@ TEST_F(StreamFile_ZTest, SecondBankDataAreCopiedToTheirSizeWithZeroPaddingAndNot
     ASSERT_GE(rec, 0);
     EXPECT_EQ(bank.Owner, HandleManager_Z::HandleToU32(gData.ClassMgr->GetRecordHandle(static_cast<u32>(rec))));
     EXPECT_TRUE(gData.ClassMgr->GetRecord(static_cast<u32>(rec)).Flag & HandleRec_Z::XRAM);
-    for (const std::string& s : g_Log) EXPECT_NE(s.rfind("Load ", 0), 0u) << s;
+    for (const std::string& s : PhaseLogRsc::Log) EXPECT_NE(s.rfind("Load ", 0), 0u) << s;
 }
 
 TEST_F(StreamFile_ZTest, ABufferThatCannotBeHadEndsTheReaderWithNotEnoughMem) {
@@ -356,7 +327,7 @@ TEST_F(StreamFile_ZTest, ABufferThatCannotBeHadEndsTheReaderWithNotEnoughMem) {
     EXPECT_FALSE(Reader()->IsActive());
     EXPECT_TRUE(Reader()->IsFailed());
     EXPECT_NE(capture.Text().find("Not enough mem"), std::string::npos) << capture.Text();
-    EXPECT_TRUE(g_Log.empty());
+    EXPECT_TRUE(PhaseLogRsc::Log.empty());
     EXPECT_TRUE(g_Messages.empty());
     EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
     EXPECT_FALSE(gData.ClassMgr->IsBigFileOpened());
@@ -385,19 +356,19 @@ TEST_F(StreamFile_ZTest, TheEndOfLoadPassesSpreadOverFramesWhenTheFrameTimeIsSpe
         for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
             if (gData.ClassMgr->GetRecord(i).ObjPtr && gData.ClassMgr->GetClassName(gData.ClassMgr->GetRecordHandle(i)) == Name_Z("TestRsc"))
                 gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
-        g_PhaseTicks = c.perCall;
+        PhaseLogRsc::PhaseTicks = c.perCall;
         ASSERT_TRUE(Cmd("OpenBF PASSES"));
         for (int i = 0; i < 50 && Reader()->GetStep() < StreamFile_Z::PassEndLoad; ++i) Frame(dt);
         ASSERT_EQ(Reader()->GetStep(), StreamFile_Z::PassEndLoad);
-        g_Log.clear();
+        PhaseLogRsc::Log.clear();
         std::vector<size_t> calls;
         while (Reader()->IsActive() && calls.size() < 100) {
-            const size_t before = g_Log.size();
+            const size_t before = PhaseLogRsc::Log.size();
             Frame(dt);
-            calls.push_back(g_Log.size() - before);
+            calls.push_back(PhaseLogRsc::Log.size() - before);
         }
         EXPECT_EQ(calls, c.callsPerFrame);
-        EXPECT_EQ(g_Log, order);  // every object once per pass, the last built first
+        EXPECT_EQ(PhaseLogRsc::Log, order);  // every object once per pass, the last built first
         EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
     }
 }
