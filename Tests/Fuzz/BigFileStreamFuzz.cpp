@@ -2,56 +2,36 @@
 // 2,048 go through HandleStream_Z::ReadLayout, the table's sectors through HandleStream_Z::ReadTable,
 // then every entry's sectors, as the reader would read them into a buffer of the header's size,
 // through HandleStream_Z::CheckRecord and the registry's LoadResource (data of skippable classes
-// skipped); then every dependency list is walked as the queue walks it, completing the skipped data
-// it names. Built and run by scripts/fuzz, with seeds written by BigFileSeeds.cpp.
+// skipped) and the end-of-load passes; then every dependency list is walked as the queue walks it,
+// completing the skipped data it names. Built and run by scripts/fuzz, with seeds written by
+// BigFileSeeds.cpp.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/HandleStream_Z.h"
-#include "Engine/Core/MemoryHost_Z.h"
-#include "Engine/Core/ReadCursor_Z.h"
-#include "Engine/Core/ResourceObject_Z.h"
-#include "Engine/Core/Txt_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
-#include "Platform/OS/OSHost.h"
+#include "Tests/Fuzz/FuzzResources.h"
 
 namespace {
 
 constexpr u64 kSector = STRFILE_HEADER_SIZE;
-
-// Reads a few words of its data and passes over the rest.
-class FuzzRsc : public ResourceObject_Z {
-public:
-    static BaseObject_Z* New() { return new FuzzRsc; }
-    void Load(ReadCursor_Z& c) override {
-        Sum = c.ReadU32();
-        Sum += c.ReadU16();
-        c.Skip(c.Remaining());
-    }
-    u32 Sum = 0;
-};
 
 // Sectors [first, end) of the input, zero-filled past its end (the reader's buffer holds whatever
 // was there before; zeros keep runs reproducible).
 std::vector<u8> Sectors(const uint8_t* data, size_t size, u64 first, u64 end) {
     std::vector<u8> out(static_cast<size_t>((end - first) * kSector), 0);
     const u64 at = first * kSector;
-    if (at < size && !out.empty()) std::memcpy(out.data(), data + at, static_cast<size_t>(size - at < out.size() ? size - at : out.size()));
+    if (at < size && !out.empty())
+        std::memcpy(out.data(), data + at, static_cast<size_t>(size - at < out.size() ? size - at : out.size()));
     return out;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    MemHostUseHostAllocator(true);  // engine buffers where AddressSanitizer sees them
-    OSHostSetQuietReport(true);
-    gData.ClassMgr = new ClassManager_Z;
-    gData.ClassMgr->RegisterClass("FuzzRsc", "ResourceObject_Z", FuzzRsc::New);
-    gData.ClassMgr->RegisterClass("FuzzSkipRsc", "ResourceObject_Z", FuzzRsc::New);
-    gData.ClassMgr->RegisterClassType("FuzzSkipRsc", ClassManager_Z::TYPE_SKIPPABLE, 0);
-    gData.ClassMgr->RegisterClass("Txt_Z", "ResourceObject_Z", Txt_Z::NewObject);
+    ClassManager_Z& registry = MakeFuzzRegistry();
+    registry.RegisterClass("FuzzSkipRsc", "ResourceObject_Z", FuzzRsc::New);
+    registry.RegisterClassType("FuzzSkipRsc", ClassManager_Z::TYPE_SKIPPABLE, 0);
     return 0;
 }
 
@@ -96,13 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (BaseObject_Z* object = handle.GetPtr()) object->EndLoadLinks();
     };
     for (s32 i = 0; i < toc.GetSize(); ++i) build(i, false);
-    for (s32 pass = 0; pass < 3; ++pass)
-        for (s32 i = built.GetSize() - 1; i >= 0; --i)
-            if (BaseObject_Z* object = built[i].GetPtr()) {
-                if (pass == 0) object->EndLoad();
-                else if (pass == 1) object->AfterEndLoad();
-                else object->LoadDone();
-            }
+    RunEndPasses(built);
     // The queue's walk of each dependency list: entries whose data were skipped are completed.
     for (s32 i = 0; i < toc.GetSize(); ++i) {
         const s32 d = toc[i].DepIndex;
@@ -115,7 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if ((flags & HandleRec_Z::DATA_SKIPPED) && !(flags & HandleRec_Z::DATA_LOADED)) build(dep, true);
         }
     }
-    for (s32 i = 0; i < built.GetSize(); ++i)
-        if (built[i].GetPtr()) registry.DeleteHandle(built[i]);
+    DeleteBuilt(built);
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "Engine/Runtime/StreamFile_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OSHost.h"
+#include "Tools/BigFile/BigFileWriter.h"
 
 class BigFileFixture {
 public:
@@ -146,6 +147,14 @@ public:
         OSHostAdvanceTicks(PhaseTicks);
     }
     u32 Value = 0;
+};
+
+// One broken variant in the readers' fault tables, and what a load of it must come to.
+struct BigFileFaultCase {
+    BigFileWriter::Fault fault;
+    bool refused;      // the whole file is refused
+    const char* text;  // in the report
+    int loads;         // resources built
 };
 
 // A written packed file as the bytes a disc file holds.

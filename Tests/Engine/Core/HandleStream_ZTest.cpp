@@ -190,13 +190,7 @@ TEST_F(HandleStream_ZTest, AMissingFileOrAWrongVersionIsReportedOnceNamingTheFil
 
 TEST_F(HandleStream_ZTest, BrokenFilesAreRefusedOrLoseOnlyTheirBadResource) {
     using F = BigFileWriter::Fault;
-    struct Case {
-        F fault;
-        bool refused;     // the whole file is refused
-        const char* text; // in the report
-        int loads;        // resources built
-    };
-    const Case cases[] = {
+    const BigFileFaultCase cases[] = {
         {F::TocBeyondBuffer, true, "bad table of contents: larger than buffer 0", 0},
         {F::EntriesBeyondArea, true, "entries or dependency words beyond its area", 0},
         {F::DependencyBeyondWords, true, "bad dependency list: beyond the dependency words", 0},
@@ -208,7 +202,7 @@ TEST_F(HandleStream_ZTest, BrokenFilesAreRefusedOrLoseOnlyTheirBadResource) {
         {F::PackedSizeMismatch, false, "compressed data refused", 2},
     };
     int n = 0;
-    for (const Case& c : cases) {
+    for (const BigFileFaultCase& c : cases) {
         SCOPED_TRACE(n);
         const std::string tag = std::to_string(n++);
         BigFileWriter w;

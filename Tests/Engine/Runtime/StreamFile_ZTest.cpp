@@ -210,13 +210,7 @@ TEST_F(StreamFile_ZTest, AMissingFileIsReportedOnceNamingItAndLoadingWaits) {
 
 TEST_F(StreamFile_ZTest, BrokenFilesAreRefusedOrStopTheirChunkWithAReport) {
     using F = BigFileWriter::Fault;
-    struct Case {
-        F fault;
-        bool refused;     // the whole file is refused
-        const char* text; // in the report
-        int loads;        // resources built
-    };
-    const Case cases[] = {
+    const BigFileFaultCase cases[] = {
         {F::TooManyChunks, true, "more than 73 chunks", 0},
         {F::OddChunkNoBuffer, true, "does not fit its buffer", 0},
         {F::ChunkBeyondBuffer, true, "does not fit its buffer", 0},
@@ -226,7 +220,7 @@ TEST_F(StreamFile_ZTest, BrokenFilesAreRefusedOrStopTheirChunkWithAReport) {
         {F::PackedSizeMismatch, false, "compressed data refused", 2},
     };
     int n = 0;
-    for (const Case& c : cases) {
+    for (const BigFileFaultCase& c : cases) {
         SCOPED_TRACE(n);
         BigFileWriter w;
         const std::string tag = std::to_string(n++);
