@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "Engine/Core/HandleStream_Z.h"
-#include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OS.h"
 

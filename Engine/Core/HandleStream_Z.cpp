@@ -6,7 +6,6 @@
 
 #include "Engine/Core/Alloc_Z.h"
 #include "Engine/Core/FileHdl_Z.h"
-#include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OS.h"
