@@ -17,19 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Agents/StreamAgent_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Core/ResourceObject_Z.h"
-#include "Engine/Core/StreamManager_Z.h"
-#include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/ManipulatorManager_Z.h"
 #include "Engine/Runtime/StreamFile_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/DVD/DVD.h"
 #include "Platform/DVD/DVDHost.h"
 #include "Platform/OS/OSHost.h"
+#include "Tests/Support/BigFileFixture.h"
 #include "Tools/BigFile/BigFileWriter.h"
 
 namespace {
@@ -69,6 +66,7 @@ std::vector<uint8_t> MakeFile(bool shared) {
 struct Engine {
     std::string dir;
     size_t sizes[2] = {};
+    BigFileFixture managers;
     Engine() {
         char pattern[] = "/tmp/tb_bigfile_bench_XXXXXX";
         dir = mkdtemp(pattern) ? pattern : "/tmp";
@@ -85,23 +83,14 @@ struct Engine {
         DVDHostSetRoot(dir);
         DVDInit();
         OSHostSetQuietReport(true);
-        gData.PlatformFlags |= PLATFORM_ALL_FROM_DISC;
-        gData.ManipulatorMgr = new ManipulatorManager_Z;
-        gData.Cons = new Console_Z;
-        gData.Cons->Init();
-        gData.ClassMgr = new ClassManager_Z;
-        gData.StreamMgr = new StreamManager_Z;
-        gData.StreamMgr->Init();
-        gData.ScriptMgr = new ABC_ScriptManager;
-        RegisterClassManagerCommands();
-        gData.ClassMgr->RegisterClass("StreamFile_Z", "Manipulator_Z", NewStreamFile);
-        gData.ClassMgr->RegisterClass("StreamAgent_Z", "ABC_Agent", StreamAgent_Z::NewObject);
+        managers.Make(BigFileFixture::Reader::Chunked);
+        managers.ServeThread = false;
+        gData.StreamMgr->Init();  // the reading thread serves the reads
         gData.ClassMgr->RegisterClass("BenchRsc", "ResourceObject_Z", BenchRsc::New);
     }
     ~Engine() {
         DeleteResources();
-        delete gData.StreamMgr;  // stops the reading thread
-        gData.StreamMgr = nullptr;
+        managers.Free();  // the stream manager's deletion stops the reading thread
         std::filesystem::remove_all(dir);
     }
     std::string Path(bool shared) const { return dir + (shared ? "/SHARED.DRV" : "/OWN.DRV"); }
@@ -120,10 +109,7 @@ struct Engine {
         StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(gData.ScriptMgr->StreamAgent.GetPtr());
         StreamFile_Z* reader = agent ? dynamic_cast<StreamFile_Z*>(agent->StreamFile.GetPtr()) : nullptr;
         if (!reader) return false;
-        while (reader->IsActive()) {
-            gData.StreamMgr->Update();
-            gData.ManipulatorMgr->Update(1.0f / 60.0f);
-        }
+        while (reader->IsActive()) managers.Frame(1.0f / 60.0f);
         return !reader->IsFailed();
     }
     // Answers how many there were.

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "Engine/Core/HandleStream_Z.h"
-#include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OS.h"
 
@@ -126,7 +125,7 @@ bool HandleStream_Z::Read() {
         b.Node = node;
         b.FirstSector = q->FirstSector;
         b.EndSector = q->EndSector;
-        m_Stream.Process(b.Base, static_cast<s32>(m_AreaStart) + b.FirstSector, b.EndSector - b.FirstSector);
+        m_Stream.Process(b.Base, static_cast<s32>(m_Layout.AreaStart) + b.FirstSector, b.EndSector - b.FirstSector);
         if (m_HistoryCount == STRFILE_HISTORY) {
             for (s32 i = 1; i < STRFILE_HISTORY; ++i) m_History[i - 1] = m_History[i];
             --m_HistoryCount;
@@ -153,11 +152,8 @@ void HandleStream_Z::BuildBuffer(bool completing) {
         const StrFileToc_Z& e = m_Toc[index];
         const u8* record = b.Base + static_cast<size_t>(q->FirstSector - b.FirstSector) * STRFILE_HEADER_SIZE;
         const u64 room = static_cast<u64>(q->EndSector - q->FirstSector) * STRFILE_HEADER_SIZE;
-        u64 total = 0;
-        if (ClassManager_Z::CheckResourceRecord(record, room, total) != ClassManager_Z::RscRecord_Z::Ok) {
-            OSReport("BigFile %s: entry %d: resource sizes beyond its sectors\n", m_FileName, index);
-        } else if (ReadCursor_Z(record + 20, 4).ReadU32() != e.RscId) {
-            OSReport("BigFile %s: entry %d: the resource record is not the entry's\n", m_FileName, index);
+        if (const char* wrong = CheckRecord(record, room, e.RscId)) {
+            OSReport("BigFile %s: entry %d: %s\n", m_FileName, index, wrong);
         } else {
             m_Rsc.Header = record;
             m_Rsc.Room = static_cast<u32>(room);

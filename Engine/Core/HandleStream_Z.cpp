@@ -6,7 +6,6 @@
 
 #include "Engine/Core/Alloc_Z.h"
 #include "Engine/Core/FileHdl_Z.h"
-#include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OS.h"
@@ -18,11 +17,8 @@ HandleStream_Z HandleManager_Z::HandleStream;
 namespace {
 
 constexpr u32 kSector = static_cast<u32>(STRFILE_HEADER_SIZE);
-// The largest count a growable array holds.
-constexpr u32 kMaxCount = 0x3FFFF;
 
-// Reads are whole sectors: a partial last sector cannot be read.
-u64 WholeSectors(s32 fileSize) { return fileSize > 0 ? static_cast<u64>(fileSize) / kSector : 0; }
+u64 FileSize(GCStream_Z& stream) { return stream.GetFileSize() > 0 ? static_cast<u64>(stream.GetFileSize()) : 0; }
 
 }  // namespace
 
@@ -104,35 +100,12 @@ bool HandleStream_Z::CheckHeaderAndReadTable() {
         Report(gStrFileHeader[0] ? "Wrong version of BigFile.. Rebuild them" : "BigFile not found..");
         return false;
     }
-    ReadCursor_Z c(gStrFileHeader + 0x100, STRFILE_HEADER_SIZE - 0x100);
-    m_NbEntries = c.ReadU32();
-    m_NbWords = c.ReadU32();
-    m_TocSectors = c.ReadU32();
-    m_AreaStart = c.ReadU32();
-    c.Skip(16);
-    const u32 size0 = c.ReadU32();
-    const u32 size1 = c.ReadU32();
-    const u64 fileSectors = WholeSectors(m_Stream.GetFileSize());
-    const u64 area = static_cast<u64>(m_TocSectors) * kSector;
-    if (area > size0) {
-        Fail("bad table of contents: larger than buffer 0");
-        return true;
-    }
-    if (size0 < kSector || size1 < kSector) {
-        Fail("bad header: a buffer smaller than a sector");
-        return true;
-    }
-    if (1 + static_cast<u64>(m_TocSectors) > fileSectors) {
-        Fail("bad table of contents: beyond the end of the file");
-        return true;
-    }
-    if (m_NbEntries > kMaxCount || m_NbWords > kMaxCount ||
-        static_cast<u64>(m_NbEntries) * STRFILE_TOC_ENTRY + static_cast<u64>(m_NbWords) * 4 > area) {
-        Fail("bad table of contents: entries or dependency words beyond its area");
+    if (const char* refused = ReadLayout(gStrFileHeader, FileSize(m_Stream), m_Layout)) {
+        Fail(refused);
         return true;
     }
     for (s32 k = 0; k < 2; ++k) {
-        const u32 size = k ? size1 : size0;
+        const u32 size = m_Layout.BufferSize[k];
         m_Buffers[k] = StrBuffer_Z();
         m_Buffers[k].Base = static_cast<u8*>(Z_AllocEnd(size, "BigFileStream", __FILE__, __LINE__, 128));
         if (!m_Buffers[k].Base) {
@@ -141,55 +114,20 @@ bool HandleStream_Z::CheckHeaderAndReadTable() {
         }
         m_BufferSize[k] = size;
     }
-    if (m_TocSectors) m_Stream.Process(m_Buffers[0].Base, 1, static_cast<s32>(m_TocSectors));
+    if (m_Layout.TocSectors) m_Stream.Process(m_Buffers[0].Base, 1, static_cast<s32>(m_Layout.TocSectors));
     m_Step = QueueTable;
     return true;
 }
 
 bool HandleStream_Z::TakeTable() {
-    if (!m_Toc.SetSize(static_cast<int>(m_NbEntries), false) || !m_Deps.SetSize(static_cast<int>(m_NbWords), false)) {
-        Fail("Not enough mem");
+    const u64 area = static_cast<u64>(m_Layout.TocSectors) * kSector;
+    if (const char* refused = ReadTable(m_Buffers[0].Base, area, m_Layout, FileSize(m_Stream), m_Toc, m_Deps)) {
+        Fail(refused);
         return false;
-    }
-    const u64 area = static_cast<u64>(m_TocSectors) * kSector;
-    ReadCursor_Z c(m_Buffers[0].Base, static_cast<size_t>(area));
-    for (u32 i = 0; i < m_NbEntries; ++i) {
-        StrFileToc_Z& e = m_Toc[static_cast<int>(i)];
-        e.Unused = c.ReadU32();
-        e.RscId = c.ReadU32();
-        e.DepIndex = static_cast<s32>(c.ReadU32());
-        e.FirstSector = static_cast<s32>(c.ReadU32());
-        e.EndSector = static_cast<s32>(c.ReadU32());
-    }
-    for (u32 i = 0; i < m_NbWords; ++i) m_Deps[static_cast<int>(i)] = static_cast<s32>(c.ReadU32());
-    if (c.Failed()) {
-        Fail("bad table of contents: entries or dependency words beyond its area");
-        return false;
-    }
-    const u64 fileSectors = WholeSectors(m_Stream.GetFileSize());
-    for (u32 i = 0; i < m_NbEntries; ++i) {
-        const StrFileToc_Z& e = m_Toc[static_cast<int>(i)];
-        const u32 first = static_cast<u32>(e.FirstSector), end = static_cast<u32>(e.EndSector);
-        if (first >= end || static_cast<u64>(m_AreaStart) + end > fileSectors) {
-            Fail("bad table of contents: an entry's sectors lie outside the file");
-            return false;
-        }
-        if (e.DepIndex == -1) continue;
-        const u32 d = static_cast<u32>(e.DepIndex);
-        if (d >= m_NbWords || 1 + static_cast<u64>(d) + static_cast<u32>(m_Deps[static_cast<int>(d)]) > m_NbWords) {
-            Fail("bad dependency list: beyond the dependency words");
-            return false;
-        }
-        const u32 n = static_cast<u32>(m_Deps[static_cast<int>(d)]);
-        for (u32 k = 1; k <= n; ++k)
-            if (static_cast<u32>(m_Deps[static_cast<int>(d + k)]) >= m_NbEntries) {
-                Fail("bad dependency list: an index outside the table of contents");
-                return false;
-            }
     }
     // In table order, whatever the sectors: one node of priority 0 each.
-    for (u32 i = 0; i < m_NbEntries; ++i)
-        if (!Queue(static_cast<s32>(i), 0.0f, false)) {
+    for (s32 i = 0; i < m_Toc.GetSize(); ++i)
+        if (!Queue(i, 0.0f, false)) {
             Fail("Not enough mem");
             return false;
         }
@@ -209,7 +147,7 @@ void HandleStream_Z::Update(f32 dt) {
         m_Step = ReadHeader;
         break;
     case ReadHeader:
-        if (WholeSectors(m_Stream.GetFileSize()) < 1) {
+        if (FileSize(m_Stream) < kSector) {
             Fail("bad file: shorter than its header");
             break;
         }

@@ -65,8 +65,21 @@ struct StrBuffer_Z {
     RscPriority_Z* Node = nullptr;
 };
 
+// What the reader takes from the header after its version text.
+struct StrFileLayout_Z {
+    u32 NbEntries = 0;
+    u32 NbWords = 0;
+    u32 TocSectors = 0;
+    u32 AreaStart = 0;  // first sector of the resource area
+    u32 BufferSize[2] = {};
+};
+
 class HandleStream_Z {
 public:
+    using TocArray_Z = DynArray_Z<StrFileToc_Z, 32, 0, 1, 4>;
+    using DepArray_Z = DynArray_Z<s32, 32, 0, 1, 4>;
+    using ObjectList_Z = DynArray_Z<BaseObject_ZHdl, 32, 0, 1, 4>;
+
     enum Step : s32 { Idle = 0, Opening = 1, ReadHeader = 2, CheckHeader = 3, QueueTable = 4, FirstRead = 5, Build = 6,
                       PassEndLoad = 7, PassAfterEndLoad = 8, PassLoadDone = 9, EndInitial = 10, WaitQueue = 39,
                       Complete = 40 };
@@ -89,6 +102,21 @@ public:
     bool Read();
     // The debug display of the buffers and the read history (nothing is drawn on this host).
     void Draw(DrawInfo_Z& info);
+    // The untrusted parsing, on plain memory (the reader and the fuzz target share it). Each answers
+    // null when sound, else the reason the file is refused.
+    // The layout of a 2,048-byte header (its version text is the caller's) for a file of fileSize
+    // bytes: buffers of at least a sector, buffer 0 holding the table, the table inside the file
+    // and the entries and words inside the table's area.
+    static const char* ReadLayout(const u8* header, u64 fileSize, StrFileLayout_Z& layout);
+    // The entries and the dependency words from the table's area (size bytes, read from sector 1),
+    // for a layout ReadLayout accepted: every entry's sectors inside the file, every dependency
+    // list inside the words and naming entries of the table.
+    static const char* ReadTable(const u8* table, u64 size, const StrFileLayout_Z& layout, u64 fileSize, TocArray_Z& toc,
+                                 DepArray_Z& deps);
+    // Checks the record read for an entry (room bytes: its sectors): null when it lies within its
+    // sectors and is the entry's resource, else what is wrong.
+    static const char* CheckRecord(const u8* record, u64 room, u32 rscId);
+
     // Frees everything and goes back to step 0 (tests). The handle table's end passes false: its
     // records are not touched any more.
     void Shut(bool withTable = true);
@@ -127,8 +155,8 @@ private:
     void Fail(const char* why);
     void Report(const char* what);
 
-    DynArray_Z<StrFileToc_Z, 32, 0, 1, 4> m_Toc;
-    DynArray_Z<s32, 32, 0, 1, 4> m_Deps;
+    TocArray_Z m_Toc;
+    DepArray_Z m_Deps;
     s32 m_Step = Idle;
     s32 m_CurBuffer = 0;
     GCStream_Z m_Stream;
@@ -137,16 +165,13 @@ private:
     RscPriority_Z* m_Priorities = nullptr;
     NodePool_Z m_NodePool;
     char m_FileName[256] = {};
-    DynArray_Z<BaseObject_ZHdl, 32, 0, 1, 4> m_Objects;
+    ObjectList_Z m_Objects;
     s32 m_PassCount = 0;
     StrBuffer_Z m_History[STRFILE_HISTORY];
     s32 m_HistoryCount = 0;
 
     u32 m_BufferSize[2] = {};
-    u32 m_NbEntries = 0;
-    u32 m_NbWords = 0;
-    u32 m_TocSectors = 0;
-    u32 m_AreaStart = 0;
+    StrFileLayout_Z m_Layout;
     BigFileRsc_Z m_Rsc;
     bool m_Failed = false;
     bool m_Reported = false;

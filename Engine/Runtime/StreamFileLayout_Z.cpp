@@ -19,7 +19,8 @@ const char* StreamFile_Z::ReadLayout(const u8* header, u64 fileSize, Layout_Z& l
     if (nbChunks > static_cast<u32>(BIGFILE_MAX_CHUNKS)) return "bad header: more than 73 chunks";
     const bool shared = (layout.Flags & BIGFILE_FLAG_SHARED_BUFFERS) != 0;
     u64 sectors = 1;
-    const u64 fileSectors = (fileSize + BIGFILE_HEADER_SIZE - 1) / BIGFILE_HEADER_SIZE;
+    // Reads are whole sectors: a partial last sector cannot be read.
+    const u64 fileSectors = fileSize / BIGFILE_HEADER_SIZE;
     for (u32 i = 0; i < nbChunks; ++i) {
         ReadCursor_Z r(header + 0x120 + 24 * i, 24);
         Chunk_Z& chunk = layout.Chunks[i];

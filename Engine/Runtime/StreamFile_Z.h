@@ -63,9 +63,9 @@ public:
     using ObjectList_Z = DynArray_Z<BaseObject_ZHdl, 32, 0, 1, 4>;
 
     // Reads and checks the layout of a 2,048-byte header (its version text is the caller's) for a
-    // file of fileSize bytes: at most 73 chunks of whole sectors, inside the file, and inside their
-    // shared buffer when header flag bit 0 is set. Answers null when sound (NbChunks may be 0),
-    // else the reason the file is refused.
+    // file of fileSize bytes: at most 73 chunks of whole sectors, inside the file's whole sectors
+    // (a partial last sector cannot be read), and inside their shared buffer when header flag bit 0
+    // is set. Answers null when sound (NbChunks may be 0), else the reason the file is refused.
     static const char* ReadLayout(const u8* header, u64 fileSize, Layout_Z& layout);
     // Builds the resources of one chunk of size bytes in file order through
     // ClassManager_Z::LoadResource, appending each new object to built. A resource header outside

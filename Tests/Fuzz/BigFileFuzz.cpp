@@ -8,29 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "Engine/Core/ClassManager_Z.h"
-#include "Engine/Core/MemoryHost_Z.h"
-#include "Engine/Core/ReadCursor_Z.h"
-#include "Engine/Core/ResourceObject_Z.h"
-#include "Engine/Core/Txt_Z.h"
 #include "Engine/Core/XRamManager_Z.h"
 #include "Engine/Runtime/StreamFile_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
-#include "Platform/OS/OSHost.h"
+#include "Tests/Fuzz/FuzzResources.h"
 
 namespace {
-
-// Reads a few words of its data and passes over the rest.
-class FuzzRsc : public ResourceObject_Z {
-public:
-    static BaseObject_Z* New() { return new FuzzRsc; }
-    void Load(ReadCursor_Z& c) override {
-        Sum = c.ReadU32();
-        Sum += c.ReadU16();
-        c.Skip(c.Remaining());
-    }
-    u32 Sum = 0;
-};
 
 // A second bank of one 4 KiB block.
 class OneBlockBank : public XRamManager_Z {
@@ -43,30 +25,12 @@ public:
 
 OneBlockBank* g_Bank = nullptr;
 
-// The end-of-load passes, the last built first; then the objects are deleted.
-void EndAndDelete(StreamFile_Z::ObjectList_Z& built) {
-    for (s32 pass = 0; pass < 3; ++pass)
-        for (s32 i = built.GetSize() - 1; i >= 0; --i)
-            if (BaseObject_Z* object = built[i].GetPtr()) {
-                if (pass == 0) object->EndLoad();
-                else if (pass == 1) object->AfterEndLoad();
-                else object->LoadDone();
-            }
-    for (s32 i = 0; i < built.GetSize(); ++i)
-        if (built[i].GetPtr()) gData.ClassMgr->DeleteHandle(built[i]);
-    built.Flush();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    MemHostUseHostAllocator(true);  // engine buffers where AddressSanitizer sees them
-    OSHostSetQuietReport(true);
-    gData.ClassMgr = new ClassManager_Z;
-    gData.ClassMgr->RegisterClass("FuzzRsc", "ResourceObject_Z", FuzzRsc::New);
-    gData.ClassMgr->RegisterClass("FuzzBankRsc", "ResourceObject_Z", FuzzRsc::New);
-    gData.ClassMgr->RegisterClassType("FuzzBankRsc", ClassManager_Z::TYPE_XRAM, 0);
-    gData.ClassMgr->RegisterClass("Txt_Z", "ResourceObject_Z", Txt_Z::NewObject);
+    ClassManager_Z& registry = MakeFuzzRegistry();
+    registry.RegisterClass("FuzzBankRsc", "ResourceObject_Z", FuzzRsc::New);
+    registry.RegisterClassType("FuzzBankRsc", ClassManager_Z::TYPE_XRAM, 0);
     g_Bank = new OneBlockBank;
     gData.XRamMgr = g_Bank;
     return 0;

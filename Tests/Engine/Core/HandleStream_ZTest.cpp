@@ -15,32 +15,12 @@
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Tests/Support/BigFileFixture.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/TempDisc.h"
 #include "Tools/BigFile/BigFileWriter.h"
 
 namespace {
-
-std::vector<std::string> g_Log;
-
-// A resource class that logs its load phases with its data value.
-class TestRsc : public ResourceObject_Z {
-public:
-    static BaseObject_Z* New() { return new TestRsc; }
-    void Load(ReadCursor_Z& c) override {
-        Value = c.ReadU32();
-        c.Skip(c.Remaining());
-        g_Log.push_back("Load " + std::to_string(Value));
-    }
-    void EndLoadLinks() override { g_Log.push_back("EndLoadLinks " + std::to_string(Value)); }
-    void EndLoad() override {
-        ResourceObject_Z::EndLoad();
-        g_Log.push_back("EndLoad " + std::to_string(Value));
-    }
-    void AfterEndLoad() override { g_Log.push_back("AfterEndLoad " + std::to_string(Value)); }
-    void LoadDone() override { g_Log.push_back("LoadDone " + std::to_string(Value)); }
-    u32 Value = 0;
-};
 
 BigFileResource Rsc(const std::string& name, u32 value, size_t size = 4, const char* cls = "TestRsc") {
     BigFileResource r;
@@ -51,50 +31,27 @@ BigFileResource Rsc(const std::string& name, u32 value, size_t size = 4, const c
     return r;
 }
 
-std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
-
 HandleStream_Z& Reader() { return HandleManager_Z::HandleStream; }
 
 class HandleStream_ZTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProgramState();
-        g_Log.clear();
-        gData.PlatformFlags |= PLATFORM_ALL_FROM_DISC;
-        gData.Cons = new Console_Z;
-        gData.Cons->Init();
-        gData.ClassMgr = new ClassManager_Z;
-        gData.StreamMgr = new StreamManager_Z;
-        RegisterClassManagerCommands();
-        gData.ClassMgr->RegisterClass("TestRsc", "ResourceObject_Z", TestRsc::New);
-        gData.ClassMgr->RegisterClass("SkipRsc", "ResourceObject_Z", TestRsc::New);
+        PhaseLogRsc::Log.clear();
+        engine.Make(BigFileFixture::Reader::Streamed);
+        gData.ClassMgr->RegisterClass("TestRsc", "ResourceObject_Z", PhaseLogRsc::New);
+        gData.ClassMgr->RegisterClass("SkipRsc", "ResourceObject_Z", PhaseLogRsc::New);
         gData.ClassMgr->RegisterClassType("SkipRsc", ClassManager_Z::TYPE_SKIPPABLE, 0);
     }
     void TearDown() override {
-        Reader().Shut();
-        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
-            if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
-        delete gData.Cons;
-        gData.Cons = nullptr;
-        delete gData.ClassMgr;
-        gData.ClassMgr = nullptr;
-        delete gData.StreamMgr;
-        gData.StreamMgr = nullptr;
+        engine.Free();
         ResetProgramState();
     }
-    void Frame(f32 dt = 1.0f) {
-        for (int i = 0; i < 8 && gData.StreamMgr->Thread(); ++i) {}
-        gData.StreamMgr->Update();
-        gData.ClassMgr->Update(dt);
-    }
+    void Frame(f32 dt = 1.0f) { engine.Frame(dt); }
     // Frames until the reader reaches `step` or stops (at most `limit`).
     int RunTo(s32 step, int limit = 200) {
-        int frames = 0;
-        while (Reader().GetStep() != step && Reader().GetStep() != HandleStream_Z::Idle && frames < limit) {
-            Frame();
-            ++frames;
-        }
-        return frames;
+        return engine.RunWhile(
+            [step] { return Reader().GetStep() != step && Reader().GetStep() != HandleStream_Z::Idle; }, limit, 1.0f);
     }
     bool Cmd(const char* line) { return gData.Cons->InterpCommand(line, CONSOLE_SOURCE_ENGINE) != 0; }
     bool Paused() const { return gData.Cons->IsFlagEnable(CONSOLE_PAUSED); }
@@ -102,6 +59,7 @@ protected:
         const s32 rec = gData.ClassMgr->IsResourceRef(static_cast<s32>(BigFileNameId(name)));
         return rec < 0 ? 0 : gData.ClassMgr->GetRecord(static_cast<u32>(rec)).Flag;
     }
+    BigFileFixture engine;
     TempDisc disc;
 };
 
@@ -111,7 +69,7 @@ TEST_F(HandleStream_ZTest, OpenBFSBuildsTheEntriesInTableOrderAndRunsThePassesLa
     w.Add(Rsc("A", 1));
     w.Add(Rsc("B", 2, 5000));
     w.Add(Rsc("C", 3));
-    disc.Write("disc/LEVEL.DRV.STR", Bytes(w.BuildStreamed()));
+    disc.Write("disc/LEVEL.DRV.STR", BigFileBytes(w.BuildStreamed()));
     EXPECT_FALSE(Cmd("OpenBFS"));
     ReportCapture capture;
     ASSERT_TRUE(Cmd("OpenBFS LEVEL"));
@@ -132,7 +90,7 @@ TEST_F(HandleStream_ZTest, OpenBFSBuildsTheEntriesInTableOrderAndRunsThePassesLa
     const std::vector<std::string> expected = {"Load 1", "Load 2", "Load 3", "EndLoad 3", "EndLoad 2", "EndLoad 1",
                                                "AfterEndLoad 3", "AfterEndLoad 2", "AfterEndLoad 1",
                                                "LoadDone 3", "LoadDone 2", "LoadDone 1"};
-    EXPECT_EQ(g_Log, expected);
+    EXPECT_EQ(PhaseLogRsc::Log, expected);
     EXPECT_EQ(Reader().GetNbObjects(), 3);
     EXPECT_FALSE(Reader().IsFailed());
     EXPECT_NE(capture.Text().find("BigFile LEVEL.DRV.STR: loaded, 3 new resources"), std::string::npos) << capture.Text();
@@ -150,18 +108,18 @@ TEST_F(HandleStream_ZTest, OpenBFSBuildsTheEntriesInTableOrderAndRunsThePassesLa
 TEST_F(HandleStream_ZTest, TheFileNameIsThePrefixTheNameAndBothExtensions) {
     BigFileWriter w;
     w.Add(Rsc("A", 7));
-    disc.Write("disc/WORLD/L1.DRV.STR", Bytes(w.BuildStreamed()));
+    disc.Write("disc/WORLD/L1.DRV.STR", BigFileBytes(w.BuildStreamed()));
     gData.ClassMgr->SetBigFilePath("WORLD\\", "");
     ASSERT_TRUE(Cmd("OpenBFS L1"));
     EXPECT_STREQ(Reader().GetFileName(), "WORLD\\L1.DRV.STR");
     RunTo(HandleStream_Z::WaitQueue);
-    EXPECT_EQ(g_Log.front(), "Load 7");
+    EXPECT_EQ(PhaseLogRsc::Log.front(), "Load 7");
 }
 
 TEST_F(HandleStream_ZTest, TheHistoryKeepsTheTenMostRecentReads) {
     BigFileWriter w;
     for (u32 i = 0; i < 12; ++i) w.Add(Rsc("R" + std::to_string(i), i));
-    disc.Write("disc/H.DRV.STR", Bytes(w.BuildStreamed()));
+    disc.Write("disc/H.DRV.STR", BigFileBytes(w.BuildStreamed()));
     Cmd("OpenBFS H");
     RunTo(HandleStream_Z::WaitQueue);
     ASSERT_EQ(Reader().GetHistoryCount(), 10);
@@ -173,7 +131,7 @@ TEST_F(HandleStream_ZTest, TheHistoryKeepsTheTenMostRecentReads) {
 }
 
 TEST_F(HandleStream_ZTest, AnEmptyTableWaitsAtTheFirstReadWithTheConsoleHeldAndSaysSoOnce) {
-    disc.Write("disc/E.DRV.STR", Bytes(BigFileWriter().BuildStreamed()));
+    disc.Write("disc/E.DRV.STR", BigFileBytes(BigFileWriter().BuildStreamed()));
     ReportCapture capture;
     Cmd("OpenBFS E");
     for (int i = 0; i < 20; ++i) Frame();
@@ -188,10 +146,10 @@ TEST_F(HandleStream_ZTest, OpeningAgainWhatIsLoadedSkipsThePasses) {
     BigFileWriter w;
     w.Add(Rsc("A", 1));
     w.Add(Rsc("B", 2));
-    disc.Write("disc/F.DRV.STR", Bytes(w.BuildStreamed()));
+    disc.Write("disc/F.DRV.STR", BigFileBytes(w.BuildStreamed()));
     Cmd("OpenBFS F");
     RunTo(HandleStream_Z::WaitQueue);
-    g_Log.clear();
+    PhaseLogRsc::Log.clear();
     ReportCapture capture;
     Cmd("OpenBFS F");
     std::vector<s32> steps;
@@ -199,7 +157,7 @@ TEST_F(HandleStream_ZTest, OpeningAgainWhatIsLoadedSkipsThePasses) {
         Frame(0.0f);
         steps.push_back(Reader().GetStep());
     }
-    EXPECT_TRUE(g_Log.empty());
+    EXPECT_TRUE(PhaseLogRsc::Log.empty());
     for (s32 s : steps) EXPECT_TRUE(s < HandleStream_Z::PassEndLoad || s > HandleStream_Z::PassLoadDone) << s;
     EXPECT_NE(capture.Text().find("loaded, 0 new resources"), std::string::npos) << capture.Text();
     EXPECT_FALSE(Paused());
@@ -208,7 +166,7 @@ TEST_F(HandleStream_ZTest, OpeningAgainWhatIsLoadedSkipsThePasses) {
 TEST_F(HandleStream_ZTest, AMissingFileOrAWrongVersionIsReportedOnceNamingTheFileAndTheConsoleWaits) {
     BigFileWriter w;
     w.Add(Rsc("A", 1));
-    disc.Write("disc/W.DRV.STR", Bytes(w.BuildStreamed(BigFileWriter::Fault::WrongVersion)));
+    disc.Write("disc/W.DRV.STR", BigFileBytes(w.BuildStreamed(BigFileWriter::Fault::WrongVersion)));
     struct Case {
         const char* command;
         const char* text;
@@ -226,19 +184,13 @@ TEST_F(HandleStream_ZTest, AMissingFileOrAWrongVersionIsReportedOnceNamingTheFil
         const size_t at = text.find(c.text);
         ASSERT_NE(at, std::string::npos) << text;
         EXPECT_EQ(text.find(c.text, at + 1), std::string::npos);
-        EXPECT_TRUE(g_Log.empty());
+        EXPECT_TRUE(PhaseLogRsc::Log.empty());
     }
 }
 
 TEST_F(HandleStream_ZTest, BrokenFilesAreRefusedOrLoseOnlyTheirBadResource) {
     using F = BigFileWriter::Fault;
-    struct Case {
-        F fault;
-        bool refused;     // the whole file is refused
-        const char* text; // in the report
-        int loads;        // resources built
-    };
-    const Case cases[] = {
+    const BigFileFaultCase cases[] = {
         {F::TocBeyondBuffer, true, "bad table of contents: larger than buffer 0", 0},
         {F::EntriesBeyondArea, true, "entries or dependency words beyond its area", 0},
         {F::DependencyBeyondWords, true, "bad dependency list: beyond the dependency words", 0},
@@ -250,7 +202,7 @@ TEST_F(HandleStream_ZTest, BrokenFilesAreRefusedOrLoseOnlyTheirBadResource) {
         {F::PackedSizeMismatch, false, "compressed data refused", 2},
     };
     int n = 0;
-    for (const Case& c : cases) {
+    for (const BigFileFaultCase& c : cases) {
         SCOPED_TRACE(n);
         const std::string tag = std::to_string(n++);
         BigFileWriter w;
@@ -260,8 +212,8 @@ TEST_F(HandleStream_ZTest, BrokenFilesAreRefusedOrLoseOnlyTheirBadResource) {
         w.Add(a);
         w.Add(Rsc(tag + "b", 2, 6000));  // three sectors
         w.Add(Rsc(tag + "c", 3));
-        disc.Write("disc/BAD" + tag + ".DRV.STR", Bytes(w.BuildStreamed(c.fault)));
-        g_Log.clear();
+        disc.Write("disc/BAD" + tag + ".DRV.STR", BigFileBytes(w.BuildStreamed(c.fault)));
+        PhaseLogRsc::Log.clear();
         ReportCapture capture;
         Cmd(("OpenBFS BAD" + tag).c_str());
         RunTo(HandleStream_Z::WaitQueue);
@@ -269,19 +221,83 @@ TEST_F(HandleStream_ZTest, BrokenFilesAreRefusedOrLoseOnlyTheirBadResource) {
         EXPECT_EQ(Reader().GetStep(), c.refused ? HandleStream_Z::Idle : HandleStream_Z::WaitQueue);
         EXPECT_NE(capture.Text().find("BigFile BAD" + tag + ".DRV.STR: "), std::string::npos) << capture.Text();
         EXPECT_NE(capture.Text().find(c.text), std::string::npos) << capture.Text();
-        int loads = 0;
-        for (const std::string& s : g_Log) loads += s.rfind("Load ", 0) == 0;
-        EXPECT_EQ(loads, c.loads);
+        EXPECT_EQ(PhaseLogRsc::NbLoads(), c.loads);
         EXPECT_FALSE(Paused());
         EXPECT_EQ(Reader().GetNbQueued(), 0);
     }
+}
+
+// The parsing the reader and the fuzz target share, on plain memory: the writer's file is taken
+// whole, each broken variant is refused at the stage that finds it, with the reader's reason.
+TEST_F(HandleStream_ZTest, TheParsingOnPlainMemoryTakesTheTableAndNamesWhatIsWrong) {
+    using F = BigFileWriter::Fault;
+    BigFileWriter w;
+    BigFileResource a = Rsc("a", 1, 2000);
+    a.Depends = {"b", "c"};
+    w.Add(a);
+    w.Add(Rsc("b", 2, 6000));
+    w.Add(Rsc("c", 3));
+    struct Case {
+        F fault;
+        const char* layout;  // ReadLayout's answer, else ReadTable's
+        const char* table;
+    };
+    const Case cases[] = {
+        {F::None, nullptr, nullptr},
+        {F::TocBeyondBuffer, "bad table of contents: larger than buffer 0", nullptr},
+        {F::BufferZero, "bad header: a buffer smaller than a sector", nullptr},
+        {F::EntriesBeyondArea, "bad table of contents: entries or dependency words beyond its area", nullptr},
+        {F::DependencyBeyondWords, nullptr, "bad dependency list: beyond the dependency words"},
+        {F::DependencyIndexOutside, nullptr, "bad dependency list: an index outside the table of contents"},
+        {F::EntryBeyondFile, nullptr, "bad table of contents: an entry's sectors lie outside the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        const std::vector<uint8_t> file = w.BuildStreamed(c.fault);
+        StrFileLayout_Z layout;
+        const char* refused = HandleStream_Z::ReadLayout(file.data(), file.size(), layout);
+        EXPECT_STREQ(refused ? refused : "", c.layout ? c.layout : "");
+        if (refused) continue;
+        EXPECT_EQ(layout.NbEntries, 3u);
+        EXPECT_EQ(layout.NbWords, 3u);
+        EXPECT_EQ(layout.TocSectors, 1u);
+        EXPECT_EQ(layout.AreaStart, 2u);
+        HandleStream_Z::TocArray_Z toc;
+        HandleStream_Z::DepArray_Z deps;
+        refused = HandleStream_Z::ReadTable(file.data() + 2048, 2048, layout, file.size(), toc, deps);
+        EXPECT_STREQ(refused ? refused : "", c.table ? c.table : "");
+        if (refused) continue;
+        ASSERT_EQ(toc.GetSize(), 3);
+        EXPECT_EQ(toc[1].RscId, BigFileNameId("b"));
+        EXPECT_EQ(toc[1].FirstSector, 1);
+        EXPECT_EQ(toc[1].EndSector, 4);
+        EXPECT_EQ(toc[0].DepIndex, 0);
+        EXPECT_EQ(toc[2].DepIndex, -1);
+        ASSERT_EQ(deps.GetSize(), 3);
+        EXPECT_EQ(deps[0], 2);
+        EXPECT_EQ(deps[1], 1);
+        EXPECT_EQ(deps[2], 2);
+        // Entry b's record, read from its sectors, is b's; in a's sectors it is not.
+        const u8* record = file.data() + 2048 * (2 + 1);
+        EXPECT_EQ(HandleStream_Z::CheckRecord(record, 3 * 2048, toc[1].RscId), nullptr);
+        EXPECT_STREQ(HandleStream_Z::CheckRecord(record, 3 * 2048, toc[0].RscId), "the resource record is not the entry's");
+        EXPECT_STREQ(HandleStream_Z::CheckRecord(record, 2048, toc[1].RscId), "resource sizes beyond its sectors");
+    }
+    // A table shorter than its counts (a caller that did not check the layout) is refused too.
+    const std::vector<uint8_t> file = w.BuildStreamed();
+    StrFileLayout_Z layout;
+    ASSERT_EQ(HandleStream_Z::ReadLayout(file.data(), file.size(), layout), nullptr);
+    HandleStream_Z::TocArray_Z toc;
+    HandleStream_Z::DepArray_Z deps;
+    EXPECT_STREQ(HandleStream_Z::ReadTable(file.data() + 2048, 40, layout, file.size(), toc, deps),
+                 "bad table of contents: entries or dependency words beyond its area");
 }
 
 TEST_F(HandleStream_ZTest, ATruncatedFileIsRefused) {
     BigFileWriter w;
     w.Add(Rsc("A", 1));
     w.Add(Rsc("B", 2));
-    const std::string whole = Bytes(w.BuildStreamed());
+    const std::string whole = BigFileBytes(w.BuildStreamed());
     struct Case {
         size_t size;
         const char* text;
@@ -291,14 +307,14 @@ TEST_F(HandleStream_ZTest, ATruncatedFileIsRefused) {
                           Case{whole.size() - 100, "an entry's sectors lie outside the file"}}) {
         SCOPED_TRACE(c.size);
         disc.Write("disc/T.DRV.STR", whole.substr(0, c.size));
-        g_Log.clear();
+        PhaseLogRsc::Log.clear();
         ReportCapture capture;
         Cmd("OpenBFS T");
         RunTo(HandleStream_Z::WaitQueue);
         EXPECT_TRUE(Reader().IsFailed());
         EXPECT_EQ(Reader().GetStep(), HandleStream_Z::Idle);
         EXPECT_NE(capture.Text().find(c.text), std::string::npos) << capture.Text();
-        EXPECT_TRUE(g_Log.empty());
+        EXPECT_TRUE(PhaseLogRsc::Log.empty());
         EXPECT_FALSE(Paused());
     }
 }
@@ -331,7 +347,7 @@ TEST_F(HandleStream_ZTest, RandomlyCorruptedFilesEndRefusedLoadedOrWaitingAndNev
                                           : records[(r >> 8) % 3] + (r >> 16) % 24;
             bytes[at] = static_cast<uint8_t>(next() >> 24);
         }
-        disc.Write("disc/R.DRV.STR", Bytes(bytes));
+        disc.Write("disc/R.DRV.STR", BigFileBytes(bytes));
         Cmd("OpenBFS R");
         for (int i = 0; i < 40 && Reader().GetStep() != HandleStream_Z::WaitQueue && Reader().GetStep() != HandleStream_Z::Idle; ++i)
             Frame();
@@ -364,14 +380,14 @@ TEST_F(HandleStream_ZTest, ABufferThatCannotBeHadRefusesTheFileWithNotEnoughMem)
     w.Add(Rsc("A", 1));
     std::vector<uint8_t> bytes = w.BuildStreamed();
     bytes[0x124] = 0x7F;  // buffer 1 of about 2 GB
-    disc.Write("disc/M.DRV.STR", Bytes(bytes));
+    disc.Write("disc/M.DRV.STR", BigFileBytes(bytes));
     ReportCapture capture;
     Cmd("OpenBFS M");
     RunTo(HandleStream_Z::WaitQueue);
     EXPECT_TRUE(Reader().IsFailed());
     EXPECT_EQ(Reader().GetStep(), HandleStream_Z::Idle);
     EXPECT_NE(capture.Text().find("BigFile M.DRV.STR: Not enough mem"), std::string::npos) << capture.Text();
-    EXPECT_TRUE(g_Log.empty());
+    EXPECT_TRUE(PhaseLogRsc::Log.empty());
     EXPECT_FALSE(Paused());
 }
 
@@ -383,12 +399,12 @@ TEST_F(HandleStream_ZTest, QueuedDependenciesWithSkippedDataAreCompletedInSector
     w.Add(Rsc("B", 2, 4, "SkipRsc"));
     w.Add(Rsc("C", 3, 4, "SkipRsc"));
     w.Add(Rsc("D", 4));  // its data were read: not queued again
-    disc.Write("disc/Q.DRV.STR", Bytes(w.BuildStreamed()));
+    disc.Write("disc/Q.DRV.STR", BigFileBytes(w.BuildStreamed()));
     Cmd("OpenBFS Q");
     RunTo(HandleStream_Z::WaitQueue);
     EXPECT_EQ(Flags("B") & (HandleRec_Z::DATA_SKIPPED | HandleRec_Z::DATA_LOADED), HandleRec_Z::DATA_SKIPPED);
-    EXPECT_EQ(std::count(g_Log.begin(), g_Log.end(), "Load 2"), 0);
-    g_Log.clear();
+    EXPECT_EQ(std::count(PhaseLogRsc::Log.begin(), PhaseLogRsc::Log.end(), "Load 2"), 0);
+    PhaseLogRsc::Log.clear();
 
     ASSERT_TRUE(Reader().Queue(0, 1.0f, true));
     EXPECT_FALSE(Reader().Queue(4, 1.0f, true));
@@ -401,32 +417,32 @@ TEST_F(HandleStream_ZTest, QueuedDependenciesWithSkippedDataAreCompletedInSector
     // A's data were loaded already: only B and C, read one after the other by first sector.
     const std::vector<std::string> expected = {"Load 2", "EndLoadLinks 2", "AfterEndLoad 2",
                                                "Load 3", "EndLoadLinks 3", "AfterEndLoad 3"};
-    EXPECT_EQ(g_Log, expected);
+    EXPECT_EQ(PhaseLogRsc::Log, expected);
     for (const char* name : {"B", "C"})
         EXPECT_EQ(Flags(name) & (HandleRec_Z::DATA_LOADED | HandleRec_Z::STREAM_QUEUED), HandleRec_Z::DATA_LOADED) << name;
     EXPECT_EQ(Reader().GetHistory(Reader().GetHistoryCount() - 1).FirstSector, 2);
     EXPECT_EQ(Reader().GetNbNodes(), 0);
     // Queued again, nothing is left to complete: only A is read, and nothing loads twice.
-    g_Log.clear();
+    PhaseLogRsc::Log.clear();
     ASSERT_TRUE(Reader().Queue(0, 0.0f, true));
     EXPECT_EQ(Reader().GetNbQueued(), 1);
     for (int i = 0; i < 6; ++i) Frame();
-    EXPECT_TRUE(g_Log.empty());
+    EXPECT_TRUE(PhaseLogRsc::Log.empty());
 }
 
 TEST_F(HandleStream_ZTest, PriorityNodesAreReadLowestFirstAndEqualPrioritiesInTheirOrder) {
     BigFileWriter w;
     for (u32 i = 0; i < 4; ++i) w.Add(Rsc("P" + std::to_string(i), i, 4, "SkipRsc"));
-    disc.Write("disc/P.DRV.STR", Bytes(w.BuildStreamed()));
+    disc.Write("disc/P.DRV.STR", BigFileBytes(w.BuildStreamed()));
     Cmd("OpenBFS P");
     RunTo(HandleStream_Z::WaitQueue);
-    g_Log.clear();
+    PhaseLogRsc::Log.clear();
     Reader().Queue(3, 2.0f, false);
     Reader().Queue(1, 1.0f, false);
     Reader().Queue(2, 2.0f, false);
     Reader().Queue(0, 0.5f, false);
     for (int i = 0; i < 12; ++i) Frame();
-    EXPECT_EQ(g_Log, (std::vector<std::string>{"Load 0", "EndLoadLinks 0", "AfterEndLoad 0", "Load 1", "EndLoadLinks 1",
+    EXPECT_EQ(PhaseLogRsc::Log, (std::vector<std::string>{"Load 0", "EndLoadLinks 0", "AfterEndLoad 0", "Load 1", "EndLoadLinks 1",
                                                "AfterEndLoad 1", "Load 3", "EndLoadLinks 3", "AfterEndLoad 3", "Load 2",
                                                "EndLoadLinks 2", "AfterEndLoad 2"}));
 }
@@ -434,7 +450,7 @@ TEST_F(HandleStream_ZTest, PriorityNodesAreReadLowestFirstAndEqualPrioritiesInTh
 TEST_F(HandleStream_ZTest, TheReaderWaitsWhileATimeSlicedCollectionRuns) {
     BigFileWriter w;
     w.Add(Rsc("A", 1));
-    disc.Write("disc/T.DRV.STR", Bytes(w.BuildStreamed()));
+    disc.Write("disc/T.DRV.STR", BigFileBytes(w.BuildStreamed()));
     ASSERT_TRUE(gData.ClassMgr->AsynchCheckHandles());
     Cmd("OpenBFS T");
     Frame();
@@ -450,7 +466,7 @@ namespace {
 TEST_F(HandleStream_ZTest, TheHandleTablesEndStopsTheReaderMidLoad) {
     BigFileWriter w;
     for (u32 i = 0; i < 4; ++i) w.Add(Rsc("S" + std::to_string(i), i));
-    disc.Write("disc/S.DRV.STR", Bytes(w.BuildStreamed()));
+    disc.Write("disc/S.DRV.STR", BigFileBytes(w.BuildStreamed()));
     Cmd("OpenBFS S");
     RunTo(HandleStream_Z::Build);
     Frame();

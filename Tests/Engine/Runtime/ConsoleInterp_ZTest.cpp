@@ -14,6 +14,7 @@
 #include "Engine/Runtime/Language_Z.h"
 #include "Engine/Runtime/ManipulatorManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Tests/Support/BigFileFixture.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/TempDisc.h"
 
@@ -60,14 +61,9 @@ protected:
         gData.Cons->AddCommand("BSouRCe", BSouRCe_Command, "");
     }
     void TearDown() override {
-        delete gData.Cons;
-        gData.Cons = nullptr;
-        delete gData.ClassMgr;
-        gData.ClassMgr = nullptr;
-        delete gData.StreamMgr;
-        gData.StreamMgr = nullptr;
-        delete gData.ManipulatorMgr;
-        gData.ManipulatorMgr = nullptr;
+        // The managers the set-up and the tests made (registry and stream manager by some), the
+        // console first.
+        BigFileFixture::DeleteManagers();
         ResetProgramState();
     }
     // One frame of the interpreter's group; the stream manager, when there is one, is served first.

@@ -22,41 +22,14 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OSHost.h"
 #include "Tests/Support/AssertCapture.h"
+#include "Tests/Support/BigFileFixture.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/TempDisc.h"
 #include "Tools/BigFile/BigFileWriter.h"
 
 namespace {
 
-std::vector<std::string> g_Log;
 std::vector<int> g_Messages;
-// Virtual time each end-of-load phase call takes.
-OSTick g_PhaseTicks = 0;
-
-// A resource class that logs its load phases with its name's data value.
-class TestRsc : public ResourceObject_Z {
-public:
-    static BaseObject_Z* New() { return new TestRsc; }
-    void Load(ReadCursor_Z& c) override {
-        Value = c.ReadU32();
-        c.Skip(c.Remaining());
-        g_Log.push_back("Load " + std::to_string(Value));
-    }
-    void EndLoad() override {
-        ResourceObject_Z::EndLoad();
-        g_Log.push_back("EndLoad " + std::to_string(Value));
-        OSHostAdvanceTicks(g_PhaseTicks);
-    }
-    void AfterEndLoad() override {
-        g_Log.push_back("AfterEndLoad " + std::to_string(Value));
-        OSHostAdvanceTicks(g_PhaseTicks);
-    }
-    void LoadDone() override {
-        g_Log.push_back("LoadDone " + std::to_string(Value));
-        OSHostAdvanceTicks(g_PhaseTicks);
-    }
-    u32 Value = 0;
-};
 
 class TestAgent : public StreamAgent_Z {
 public:
@@ -79,62 +52,31 @@ BigFileResource Rsc(const std::string& name, u32 value, bool packed = false) {
 
 bool Cmd(const char* line) { return gData.Cons->InterpCommand(line, CONSOLE_SOURCE_ENGINE) != 0; }
 
-std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
-
 class StreamFile_ZTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProgramState();
-        g_Log.clear();
+        PhaseLogRsc::Log.clear();
         g_Messages.clear();
-        g_PhaseTicks = 0;
-        gData.PlatformFlags |= PLATFORM_ALL_FROM_DISC;
-        gData.ManipulatorMgr = new ManipulatorManager_Z;
-        gData.Cons = new Console_Z;
-        gData.Cons->Init();
-        gData.ClassMgr = new ClassManager_Z;
-        gData.StreamMgr = new StreamManager_Z;
-        gData.ScriptMgr = new ABC_ScriptManager;
-        RegisterClassManagerCommands();
+        PhaseLogRsc::PhaseTicks = 0;
+        engine.Make(BigFileFixture::Reader::Chunked, TestAgent::New);
         RegisterPathCommands();
-        gData.ClassMgr->RegisterClass("StreamFile_Z", "Manipulator_Z", NewStreamFile);
-        gData.ClassMgr->RegisterClass("StreamAgent_Z", "ABC_Agent", TestAgent::New);
         gData.ClassMgr->RegisterClass("OtherAgent", "StreamAgent_Z", TestAgent::New);
-        gData.ClassMgr->RegisterClass("TestRsc", "ResourceObject_Z", TestRsc::New);
+        gData.ClassMgr->RegisterClass("TestRsc", "ResourceObject_Z", PhaseLogRsc::New);
     }
     void TearDown() override {
-        // The registry keeps what it made until a collection: delete every object here.
-        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
-            if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
-        delete gData.ScriptMgr;
-        gData.ScriptMgr = nullptr;
-        delete gData.Cons;
-        gData.Cons = nullptr;
-        delete gData.ClassMgr;
-        gData.ClassMgr = nullptr;
-        delete gData.StreamMgr;
-        gData.StreamMgr = nullptr;
-        delete gData.ManipulatorMgr;
-        gData.ManipulatorMgr = nullptr;
+        engine.Free();
         ResetProgramState();
     }
-    void Frame(f32 dt = 0.0f) {
-        for (int i = 0; i < 8 && gData.StreamMgr->Thread(); ++i) {}
-        gData.StreamMgr->Update();
-        gData.ManipulatorMgr->Update(dt);
-    }
+    void Frame(f32 dt = 0.0f) { engine.Frame(dt); }
     StreamFile_Z* Reader() {
         StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(gData.ScriptMgr->StreamAgent.GetPtr());
         return agent ? dynamic_cast<StreamFile_Z*>(agent->StreamFile.GetPtr()) : nullptr;
     }
     int RunToEnd(int limit = 200) {
-        int frames = 0;
-        while (Reader() && Reader()->IsActive() && frames < limit) {
-            Frame();
-            ++frames;
-        }
-        return frames;
+        return engine.RunWhile([this] { return Reader() && Reader()->IsActive(); }, limit, 0.0f);
     }
+    BigFileFixture engine;
     TempDisc disc;
 };
 
@@ -144,7 +86,7 @@ TEST_F(StreamFile_ZTest, OpenBFBuildsEveryResourceAndRunsThePassesLastBuiltFirst
     w.Add(Rsc("B", 2, true));
     w.NewChunk();
     w.Add(Rsc("C", 3));
-    disc.Write("disc/LEVEL.DRV", Bytes(w.Build()));
+    disc.Write("disc/LEVEL.DRV", BigFileBytes(w.Build()));
     gData.MainRdr = nullptr;
     ASSERT_TRUE(Cmd("OpenBF LEVEL"));
     ASSERT_NE(Reader(), nullptr);
@@ -155,7 +97,7 @@ TEST_F(StreamFile_ZTest, OpenBFBuildsEveryResourceAndRunsThePassesLastBuiltFirst
     const std::vector<std::string> expected = {"Load 1", "Load 2", "Load 3", "EndLoad 3", "EndLoad 2", "EndLoad 1",
                                                "AfterEndLoad 3", "AfterEndLoad 2", "AfterEndLoad 1",
                                                "LoadDone 3", "LoadDone 2", "LoadDone 1"};
-    EXPECT_EQ(g_Log, expected);
+    EXPECT_EQ(PhaseLogRsc::Log, expected);
     EXPECT_EQ(g_Messages, std::vector<int>{STREAM_MSG_LOADED});
     EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
     EXPECT_FALSE(gData.ClassMgr->IsBigFileOpened());
@@ -169,7 +111,7 @@ TEST_F(StreamFile_ZTest, StepsRunOnePerFrameAndTheSecondChunkIsReadBeforeTheFirs
     w.Add(Rsc("A", 1));
     w.NewChunk();
     w.Add(Rsc("B", 2));
-    disc.Write("disc/TWO.DRV", Bytes(w.Build()));
+    disc.Write("disc/TWO.DRV", BigFileBytes(w.Build()));
     ASSERT_TRUE(Cmd("OpenBF TWO"));
     std::vector<s32> steps;
     for (int i = 0; i < 4; ++i) {
@@ -178,15 +120,15 @@ TEST_F(StreamFile_ZTest, StepsRunOnePerFrameAndTheSecondChunkIsReadBeforeTheFirs
     }
     EXPECT_EQ(steps, (std::vector<s32>{1, 2, 3, 4}));
     Frame();  // builds chunk 0 with chunk 1's read already issued; chunk 1 not built yet
-    EXPECT_EQ(g_Log, std::vector<std::string>{"Load 1"});
+    EXPECT_EQ(PhaseLogRsc::Log, std::vector<std::string>{"Load 1"});
     Frame();
-    EXPECT_EQ(g_Log, (std::vector<std::string>{"Load 1", "Load 2"}));
+    EXPECT_EQ(PhaseLogRsc::Log, (std::vector<std::string>{"Load 1", "Load 2"}));
     EXPECT_EQ(Reader()->GetStep(), StreamFile_Z::PassEndLoad);
     // With no time budget, one object per frame.
     Frame();
-    EXPECT_EQ(g_Log.back(), "EndLoad 2");
+    EXPECT_EQ(PhaseLogRsc::Log.back(), "EndLoad 2");
     Frame();
-    EXPECT_EQ(g_Log.back(), "EndLoad 1");
+    EXPECT_EQ(PhaseLogRsc::Log.back(), "EndLoad 1");
     EXPECT_EQ(Reader()->GetStep(), StreamFile_Z::PassAfterEndLoad);
 }
 
@@ -196,21 +138,21 @@ TEST_F(StreamFile_ZTest, ResourcesAlreadyLoadedAndUnregisteredClassesAreSkipped)
     BigFileResource unknown = Rsc("U", 9);
     unknown.ClassName = "NotAClass";
     w.Add(unknown);
-    disc.Write("disc/F.DRV", Bytes(w.Build()));
+    disc.Write("disc/F.DRV", BigFileBytes(w.Build()));
     Cmd("OpenBF F");
     RunToEnd();
     EXPECT_EQ(gData.ClassMgr->IsResourceRef(static_cast<s32>(BigFileNameId("U"))), -1);
-    g_Log.clear();
+    PhaseLogRsc::Log.clear();
     g_Messages.clear();
     // Opening it again: every resource is loaded, the passes are skipped, 86 still arrives.
     Cmd("OpenBF F");
     RunToEnd();
-    EXPECT_TRUE(g_Log.empty());
+    EXPECT_TRUE(PhaseLogRsc::Log.empty());
     EXPECT_EQ(g_Messages, std::vector<int>{STREAM_MSG_LOADED});
 }
 
 TEST_F(StreamFile_ZTest, TheAgentClassDefaultsToStreamAgentAndAnUnregisteredClassFallsBack) {
-    disc.Write("disc/E.DRV", Bytes(BigFileWriter().Build()));
+    disc.Write("disc/E.DRV", BigFileBytes(BigFileWriter().Build()));
     Cmd("OpenBF E OtherAgent");
     EXPECT_EQ(gData.ClassMgr->GetClassName(gData.ScriptMgr->StreamAgent), Name_Z("OtherAgent"));
     RunToEnd();
@@ -229,7 +171,7 @@ TEST_F(StreamFile_ZTest, VerticalSyncIsClearedWhileLoadingAndRestored) {
     gData.MainRdr = &renderer;
     BigFileWriter w;
     w.Add(Rsc("A", 1));
-    disc.Write("disc/V.DRV", Bytes(w.Build()));
+    disc.Write("disc/V.DRV", BigFileBytes(w.Build()));
     Cmd("OpenBF V");
     EXPECT_EQ(renderer.Flags & RENDERER_VSYNC, 0u);
     RunToEnd();
@@ -240,7 +182,7 @@ TEST_F(StreamFile_ZTest, VerticalSyncIsClearedWhileLoadingAndRestored) {
 TEST_F(StreamFile_ZTest, AWrongVersionIsReportedOnceAndTheHeaderReadAgain) {
     BigFileWriter w;
     w.Add(Rsc("A", 1));
-    disc.Write("disc/W.DRV", Bytes(w.Build(BigFileWriter::Fault::WrongVersion)));
+    disc.Write("disc/W.DRV", BigFileBytes(w.Build(BigFileWriter::Fault::WrongVersion)));
     ReportCapture capture;
     Cmd("OpenBF W");
     for (int i = 0; i < 12; ++i) Frame();
@@ -268,13 +210,7 @@ TEST_F(StreamFile_ZTest, AMissingFileIsReportedOnceNamingItAndLoadingWaits) {
 
 TEST_F(StreamFile_ZTest, BrokenFilesAreRefusedOrStopTheirChunkWithAReport) {
     using F = BigFileWriter::Fault;
-    struct Case {
-        F fault;
-        bool refused;     // the whole file is refused
-        const char* text; // in the report
-        int loads;        // resources built
-    };
-    const Case cases[] = {
+    const BigFileFaultCase cases[] = {
         {F::TooManyChunks, true, "more than 73 chunks", 0},
         {F::OddChunkNoBuffer, true, "does not fit its buffer", 0},
         {F::ChunkBeyondBuffer, true, "does not fit its buffer", 0},
@@ -284,7 +220,7 @@ TEST_F(StreamFile_ZTest, BrokenFilesAreRefusedOrStopTheirChunkWithAReport) {
         {F::PackedSizeMismatch, false, "compressed data refused", 2},
     };
     int n = 0;
-    for (const Case& c : cases) {
+    for (const BigFileFaultCase& c : cases) {
         SCOPED_TRACE(n);
         BigFileWriter w;
         const std::string tag = std::to_string(n++);
@@ -293,8 +229,8 @@ TEST_F(StreamFile_ZTest, BrokenFilesAreRefusedOrStopTheirChunkWithAReport) {
         w.Add(Rsc(tag + "c", 3));
         w.NewChunk();
         w.Add(Rsc(tag + "d", 4));
-        disc.Write("disc/BAD" + tag + ".DRV", Bytes(w.Build(c.fault)));
-        g_Log.clear();
+        disc.Write("disc/BAD" + tag + ".DRV", BigFileBytes(w.Build(c.fault)));
+        PhaseLogRsc::Log.clear();
         g_Messages.clear();
         ReportCapture capture;
         Cmd(("OpenBF BAD" + tag).c_str());
@@ -302,13 +238,35 @@ TEST_F(StreamFile_ZTest, BrokenFilesAreRefusedOrStopTheirChunkWithAReport) {
         ASSERT_FALSE(Reader()->IsActive());
         EXPECT_EQ(Reader()->IsFailed(), c.refused);
         EXPECT_NE(capture.Text().find(c.text), std::string::npos) << capture.Text();
-        int loads = 0;
-        for (const std::string& s : g_Log) loads += s.rfind("Load ", 0) == 0;
+        int loads = PhaseLogRsc::NbLoads();
         if (!c.refused) loads -= 1;  // chunk 1's resource
         EXPECT_EQ(loads, c.loads);
         EXPECT_EQ(g_Messages.size(), c.refused ? 0u : 1u);
         EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
     }
+}
+
+// Reads are whole sectors: a file cut short inside its last chunk's last sector cannot be read to
+// the end, and is refused rather than left waiting on a read that can never be served.
+TEST_F(StreamFile_ZTest, AFileCutInsideItsLastSectorIsRefused) {
+    BigFileWriter w;
+    w.Add(Rsc("a", 1));
+    w.NewChunk();
+    w.Add(Rsc("b", 2));
+    const std::string whole = BigFileBytes(w.Build());
+    ASSERT_EQ(whole.size(), 3u * BIGFILE_HEADER_SIZE);
+    disc.Write("disc/CUT.DRV", whole.substr(0, whole.size() - 100));
+    ReportCapture capture;
+    Cmd("OpenBF CUT");
+    RunToEnd();
+    ASSERT_FALSE(Reader()->IsActive());
+    EXPECT_TRUE(Reader()->IsFailed());
+    EXPECT_NE(capture.Text().find("BigFile CUT.DRV: bad header: chunks beyond the end of the file"), std::string::npos)
+        << capture.Text();
+    EXPECT_EQ(capture.Text().find("cannot be read"), std::string::npos) << capture.Text();
+    EXPECT_TRUE(PhaseLogRsc::Log.empty());
+    EXPECT_TRUE(g_Messages.empty());
+    EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
 }
 
 // A second bank of one 64-byte block, filled with 0xAA until written.
@@ -334,7 +292,7 @@ TEST_F(StreamFile_ZTest, SecondBankDataAreCopiedToTheirSizeWithZeroPaddingAndNot
     BigFileResource r = Rsc("X", 0x01020304);
     r.Data.push_back(5);  // 5 bytes
     w.Add(r);
-    disc.Write("disc/X.DRV", Bytes(w.Build()));
+    disc.Write("disc/X.DRV", BigFileBytes(w.Build()));
     Cmd("OpenBF X");
     RunToEnd();
     gData.XRamMgr = nullptr;
@@ -347,7 +305,7 @@ TEST_F(StreamFile_ZTest, SecondBankDataAreCopiedToTheirSizeWithZeroPaddingAndNot
     ASSERT_GE(rec, 0);
     EXPECT_EQ(bank.Owner, HandleManager_Z::HandleToU32(gData.ClassMgr->GetRecordHandle(static_cast<u32>(rec))));
     EXPECT_TRUE(gData.ClassMgr->GetRecord(static_cast<u32>(rec)).Flag & HandleRec_Z::XRAM);
-    for (const std::string& s : g_Log) EXPECT_NE(s.rfind("Load ", 0), 0u) << s;
+    for (const std::string& s : PhaseLogRsc::Log) EXPECT_NE(s.rfind("Load ", 0), 0u) << s;
 }
 
 TEST_F(StreamFile_ZTest, ABufferThatCannotBeHadEndsTheReaderWithNotEnoughMem) {
@@ -356,14 +314,14 @@ TEST_F(StreamFile_ZTest, ABufferThatCannotBeHadEndsTheReaderWithNotEnoughMem) {
     w.Add(Rsc("A", 1));
     std::vector<uint8_t> bytes = w.Build();
     bytes[0x108] = 0x7F;  // buffer 0 of about 2 GB
-    disc.Write("disc/M.DRV", Bytes(bytes));
+    disc.Write("disc/M.DRV", BigFileBytes(bytes));
     ReportCapture capture;
     Cmd("OpenBF M");
     RunToEnd();
     EXPECT_FALSE(Reader()->IsActive());
     EXPECT_TRUE(Reader()->IsFailed());
     EXPECT_NE(capture.Text().find("Not enough mem"), std::string::npos) << capture.Text();
-    EXPECT_TRUE(g_Log.empty());
+    EXPECT_TRUE(PhaseLogRsc::Log.empty());
     EXPECT_TRUE(g_Messages.empty());
     EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
     EXPECT_FALSE(gData.ClassMgr->IsBigFileOpened());
@@ -372,7 +330,7 @@ TEST_F(StreamFile_ZTest, ABufferThatCannotBeHadEndsTheReaderWithNotEnoughMem) {
 TEST_F(StreamFile_ZTest, TheEndOfLoadPassesSpreadOverFramesWhenTheFrameTimeIsSpent) {
     BigFileWriter w;
     for (u32 i = 1; i <= 10; ++i) w.Add(Rsc("P" + std::to_string(i), i));
-    disc.Write("disc/PASSES.DRV", Bytes(w.Build()));
+    disc.Write("disc/PASSES.DRV", BigFileBytes(w.Build()));
     std::vector<std::string> order;
     for (const char* phase : {"EndLoad ", "AfterEndLoad ", "LoadDone "})
         for (int i = 10; i >= 1; --i) order.push_back(phase + std::to_string(i));
@@ -392,25 +350,25 @@ TEST_F(StreamFile_ZTest, TheEndOfLoadPassesSpreadOverFramesWhenTheFrameTimeIsSpe
         for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
             if (gData.ClassMgr->GetRecord(i).ObjPtr && gData.ClassMgr->GetClassName(gData.ClassMgr->GetRecordHandle(i)) == Name_Z("TestRsc"))
                 gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
-        g_PhaseTicks = c.perCall;
+        PhaseLogRsc::PhaseTicks = c.perCall;
         ASSERT_TRUE(Cmd("OpenBF PASSES"));
         for (int i = 0; i < 50 && Reader()->GetStep() < StreamFile_Z::PassEndLoad; ++i) Frame(dt);
         ASSERT_EQ(Reader()->GetStep(), StreamFile_Z::PassEndLoad);
-        g_Log.clear();
+        PhaseLogRsc::Log.clear();
         std::vector<size_t> calls;
         while (Reader()->IsActive() && calls.size() < 100) {
-            const size_t before = g_Log.size();
+            const size_t before = PhaseLogRsc::Log.size();
             Frame(dt);
-            calls.push_back(g_Log.size() - before);
+            calls.push_back(PhaseLogRsc::Log.size() - before);
         }
         EXPECT_EQ(calls, c.callsPerFrame);
-        EXPECT_EQ(g_Log, order);  // every object once per pass, the last built first
+        EXPECT_EQ(PhaseLogRsc::Log, order);  // every object once per pass, the last built first
         EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
     }
 }
 
 TEST_F(StreamFile_ZTest, TheOpeningCommandsReportAModeOtherThanReadingAndOpenAllTheSame) {
-    disc.Write("disc/E.DRV", Bytes(BigFileWriter().Build()));
+    disc.Write("disc/E.DRV", BigFileBytes(BigFileWriter().Build()));
     const std::string notWrite = "No Bigfile generation in not _NAME_Z_STRING Mode";
     const std::string notRead = "No ASCII loading MASTERBF Mode";
     struct Case {
