@@ -73,6 +73,8 @@ struct State {
     std::vector<u32> efbZ;
     bool dither = false;
     u32 clipMode = GX_CLIP_ENABLE;
+    u16 drawSyncToken = 0;  // the last token the command stream passed (GXSetDrawSync)
+    u32 numIndStages = 0;
 
     // copy
     u16 copySrc[4] = {0, 0, 640, 480};
