@@ -39,6 +39,8 @@ void BinkTint(const Color& colour, u8 tint[4]);
 
 class GCMovieManipulator_Z : public MovieManipulator_Z {
 public:
+    // What the class registry builds for "MovieManipulator_Z" and "GCMovieManipulator_Z".
+    static BaseObject_Z* NewObject() { return NEW_Z("MovieManipulator_Z") GCMovieManipulator_Z; }
     ~GCMovieManipulator_Z() override;
     // Adds BINKNOFRAMEBUFFERS, then builds the textures and starts playing (state 1).
     bool Open(const char* path, u32 flags) override;
