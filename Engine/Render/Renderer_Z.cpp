@@ -1,13 +1,38 @@
 #include "Engine/Render/Renderer_Z.h"
 
+#include "Engine/Render/DrawInfo_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/DebugCommands_Z.h"
+#include "Engine/Scene/Material_Z.h"
+#include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 
-bool Renderer_Z::Init(s32, s32) { return true; }
+bool Renderer_Z::Init(s32 width, s32 height) {
+    ScreenWidth = width;
+    ScreenHeight = height;
+    return true;
+}
+
+void Renderer_Z::SetBlankMaterial() {
+    Material_Z* m = gData.SystemDatas ? static_cast<Material_Z*>(gData.SystemDatas->DefaultMaterial) : nullptr;
+    SetActiveMaterial(m);
+}
 void Renderer_Z::Shut() {}
 void Renderer_Z::BeginRender() {}
-void Renderer_Z::Draw(f32) {}
+void Renderer_Z::Draw(f32 dt) {
+    for (s32 i = 0; i < GetNbViewport() && i < NbViewports - 1; ++i) Draw(i, dt);
+    Draw(NbViewports - 1, dt);
+}
+
+void Renderer_Z::Draw(s32 viewport, f32 dt) {
+    if (viewport < 0 || viewport >= NbViewports) return;
+    SetActiveViewport(viewport);
+    DrawInfo_Z di;
+    di.VpIndex = viewport;
+    di.DTime = dt;
+    Viewports[viewport].Draw(di);
+    if (viewport == NbViewports - 1) SetActiveMaterial(nullptr);
+}
 void Renderer_Z::EndRender(f32) {}
 void Renderer_Z::WaitForRetrace(f32) {}
 void Renderer_Z::WaitEndFrame() {}
@@ -20,6 +45,8 @@ void Renderer_Z::InitViewport(u32 n) {
 
 f32 Renderer_Z::ScreenRatio = 4.0f / 3.0f;
 f32 Renderer_Z::PixelRatio = 1.0f;
+f32 Renderer_Z::DefaultNear = 0.05f;
+f32 Renderer_Z::CurrentNear = 0.05f;
 
 Renderer_Z::Renderer_Z() {
     for (Viewport_Z& v : Viewports) v.Rdr = this;

@@ -6,6 +6,9 @@
 #include "Engine/Includes/Vec2f.h"
 #include "Engine/Render/Viewport_Z.h"
 
+class Bitmap_Z;
+class Material_Z;
+
 // Renderer_Z::Flags bits.
 constexpr u32 RENDERER_SPLIT_CHANGED = 0x2;
 constexpr u32 RENDERER_VSYNC = 0x20;
@@ -17,10 +20,17 @@ public:
     // Registers the console command "DisplayImage" when the console exists.
     Renderer_Z();
     virtual ~Renderer_Z() = default;
+    // Sets the screen size; true.
     virtual bool Init(s32 width, s32 height);
     virtual void Shut();
     virtual void BeginRender();
+    // Draws the player viewports (0 to the viewport count - 1), then the full-screen viewport 6.
     virtual void Draw(f32 dt);
+    // Draws one viewport: makes it active and draws it with a fresh draw context; viewport 6 ends
+    // with the blank material.
+    virtual void Draw(s32 viewport, f32 dt);
+    virtual void SetActiveViewport(s32 viewport) { ActiveViewport = viewport; }
+    s32 GetNbViewport() const { return ViewportCount; }
     // Ends and shows the frame.
     virtual void EndRender(f32 dt);
     virtual void WaitForRetrace(f32 dt);
@@ -70,6 +80,21 @@ public:
     // The flag word, which also holds the effect bits that the debug commands and the pop-up menu
     // switch (the vertical-sync bit 0x20 is one of both lists).
     u32 Flags = 0;
+    // Materials and textures of the following draws. The generic renderer only records them.
+    virtual void SetActiveMaterial(Material_Z* m) { CurMaterial = m; }
+    // The system data's default material (SetNoMaterial when it has none).
+    virtual void SetBlankMaterial();
+    virtual void SetActiveTexture(Bitmap_Z* b, s32 stage) {
+        if (stage >= 0 && stage < 2) ActiveBitmap[stage] = b;
+    }
+    // One screen-space line in the colour (components 0..1); the last value is not used.
+    virtual void DrawLine(const Vec2f& a, const Vec2f& b, const Color& c, f32 depth) {
+        (void)a;
+        (void)b;
+        (void)c;
+        (void)depth;
+    }
+
     // Draws one line of text at a screen position.
     virtual void DrawString(const Vec2f& position, const char* text, const Color& colour, f32 size, f32 scale) {
         (void)position;
@@ -79,6 +104,22 @@ public:
         (void)scale;
     }
 
+    // The screen (Init's size).
+    s32 ScreenWidth = 640;
+    s32 ScreenHeight = 480;
+    // The material of the last SetActiveMaterial (null: none yet) and the bitmaps of texture
+    // stages 0 and 1 (stage 1: the drawn node's light map).
+    Material_Z* CurMaterial = nullptr;
+    Bitmap_Z* ActiveBitmap[2] = {nullptr, nullptr};
+    // The renderer's parameter floats: [1] changes sign at every viewport draw; [3], [4] are the
+    // 2D origin added to screen-space lines.
+    f32 Params[5] = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    // Near distance when a camera asks for less, and the near distance of the viewport drawn.
+    static f32 DefaultNear;
+    static f32 CurrentNear;
+
+    // The viewport being drawn; -1 = none.
+    s32 ActiveViewport = -1;
     s8 ViewportCount = 0;
     s32 PlayerViewports = 1;
     static constexpr s32 NbViewports = 7;

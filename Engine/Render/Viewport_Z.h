@@ -1,18 +1,32 @@
-// Viewport_Z: one of the renderer's seven viewports: the camera node and world it shows.
-// (Least form: the renderer completes the draw lists.)
+// Viewport_Z: one of the renderer's seven viewports: the camera node and world it shows, and the
+// draw manipulators (menus, overlays, movies) drawn over it.
+// (Least form: the renderer completes the scene draw.)
+//
+// The draw list holds handles, at most 16, ordered by ascending activable group (a newcomer goes
+// before those of its own group); handles whose object is gone are dropped when the next one
+// registers and skipped by the draw. Main thread only.
 #pragma once
 
 #include "Engine/Core/BaseObject_Z.h"
 
+class DrawInfo_Z;
 class Renderer_Z;
 
 class Viewport_Z {
 public:
+    static constexpr s32 MaxManips = 16;
+
     void SetCamera(const Node_ZHdl& camera) { Camera = camera; }
     const Node_ZHdl& GetCamera() const { return Camera; }
     // A null world detaches the viewport.
     void SetWorld(const World_ZHdl& world) { World = world; }
     const World_ZHdl& GetWorld() const { return World; }
+    void SetPosAndSize(s32 x, s32 y, s32 w, s32 h) {
+        X = x;
+        Y = y;
+        W = w;
+        H = h;
+    }
     void GetPosAndSize(s32& x, s32& y, s32& w, s32& h) const {
         x = X;
         y = Y;
@@ -20,8 +34,24 @@ public:
         h = H;
     }
 
+    // Adds a draw manipulator to the list (nothing when listed already or when its handle yields
+    // no manipulator). A full list replaces its last entry when the newcomer sorts last, and
+    // refuses it otherwise. False when it was not registered.
+    bool RegisterManip(const ManipulatorDraw_ZHdl& manip);
+    void UnregisterManip(const ManipulatorDraw_ZHdl& manip);
+    s32 GetNbManips() const { return NbManips; }
+    const ManipulatorDraw_ZHdl& GetManip(s32 i) const { return Manips[i]; }
+
+    // Fills the context's viewport and rectangle, then draws every active registered manipulator in
+    // list order; a manipulator that unregisters one during its draw ends the loop for the frame.
+    void Draw(DrawInfo_Z& di);
+
     Node_ZHdl Camera;
     World_ZHdl World;
     s32 X = 0, Y = 0, W = 640, H = 480;
     Renderer_Z* Rdr = nullptr;
+
+private:
+    ManipulatorDraw_ZHdl Manips[MaxManips];
+    s32 NbManips = 0;
 };

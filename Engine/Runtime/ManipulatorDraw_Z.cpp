@@ -1,5 +1,29 @@
-// ManipulatorDraw_Z.
+// ManipulatorDraw_Z: the draw and the registration with the renderer's viewports.
 #include "Engine/Runtime/ManipulatorDraw_Z.h"
 
-// The draw context's viewport comes with the renderer's viewports; nothing is drawn before.
-void ManipulatorDraw_Z::Draw(const DrawInfo_Z&) {}
+#include "Engine/Render/DrawInfo_Z.h"
+#include "Engine/Render/Renderer_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+
+void ManipulatorDraw_Z::Draw(const DrawInfo_Z& info) { Draw(static_cast<const Viewport_Z*>(info.Vp)); }
+
+namespace {
+Viewport_Z* RendererViewport(s32 index) {
+    if (!gData.MainRdr || index < 0 || index >= Renderer_Z::NbViewports) return nullptr;
+    return &gData.MainRdr->Viewports[index];
+}
+}  // namespace
+
+bool ManipulatorDraw_Z::VpRegister() {
+    Viewport_Z* vp = RendererViewport(ViewportIndex);
+    return vp && vp->RegisterManip(ManipulatorDraw_ZHdl(GetHandle()));
+}
+
+bool ManipulatorDraw_Z::VpRegister(s32 viewport) {
+    ViewportIndex = viewport;
+    return VpRegister();
+}
+
+void ManipulatorDraw_Z::VpUnRegister() {
+    if (Viewport_Z* vp = RendererViewport(ViewportIndex)) vp->UnregisterManip(ManipulatorDraw_ZHdl(GetHandle()));
+}

@@ -17,7 +17,15 @@ public:
     void Init() override { Register(); }
     void Update(f32) override {}
     virtual void Draw(const Viewport_Z*) {}
+    // Draw(const Viewport_Z*) with the context's viewport.
     virtual void Draw(const DrawInfo_Z& info);
+
+    // Registers the manipulator's handle with the renderer's viewport of its viewport index (the
+    // manipulator needs a handle; false when it has none or there is no renderer).
+    bool VpRegister();
+    bool VpRegister(s32 viewport);
+    // Unregisters it from the viewport of its current index.
+    void VpUnRegister();
 
     s32 GetViewport() const { return ViewportIndex; }
 

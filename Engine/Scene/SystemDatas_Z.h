@@ -32,4 +32,8 @@ public:
     }
     // The first default light data (given to camera nodes).
     LightData_ZHdl DefaultLightData;
+    // Built-in resources the renderer reads (null until the system data builds them).
+    Material_ZHdl DefaultMaterial;
+    Material_ZHdl BloomMaterial;
+    Bitmap_ZHdl WhiteTexture;
 };

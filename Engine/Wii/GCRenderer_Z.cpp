@@ -1,18 +1,243 @@
-// The console renderer's frame end: show the picture, wait for the retrace.
+// The console renderer's frame: start-up, begin and end of a frame, the retrace wait, the
+// object-to-camera matrix and the immediate screen primitives.
 #include "Engine/Wii/GCRenderer_Z.h"
 
+#include <algorithm>
+
+#include "Engine/Core/Alloc_Z.h"
+#include "Engine/Render/TextureManager_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Platform/GX/DC.h"
 #include "Platform/VI/VI.h"
 
-bool GCRenderer_Z::Init(s32, s32) {
+namespace {
+// A colour component 0..1 as a byte (255 x value, truncated; out-of-range values saturate).
+u8 Byte(f32 v) {
+    const f32 x = 255.0f * v;
+    return x >= 255.0f ? 255 : x > 0.0f ? u8(x) : 0;
+}
+
+// The perspective matrix of a viewport of these ratios (clip z from -w at near to 0 at far).
+void Perspective(Mtx44 p, f32 hRatio, f32 vRatio, f32 nearz, f32 farz) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) p[r][c] = 0.0f;
+    p[0][0] = 1.0f / hRatio;
+    p[1][1] = 1.0f / vRatio;
+    p[2][2] = -nearz / (farz - nearz);
+    p[2][3] = -(farz * nearz) / (farz - nearz);
+    p[3][2] = -1.0f;
+}
+}  // namespace
+
+GCRenderer_Z::~GCRenderer_Z() { GCRenderer_Z::Shut(); }
+
+bool GCRenderer_Z::Init(s32 width, s32 height) {
+    if (!Renderer_Z::Init(width, height)) return false;
+    constexpr u32 kFifoSize = 0x5F000;
+    FifoMem = Z_ALLOC_ALIGN(kFifoSize, "FIFO Rendu", 32);
+    if (!FifoMem) return false;
+    Fifo = GXInit(FifoMem, kFifoSize);
+
     VIInit();
+    const u32 format = VIGetTvFormat();
+    const bool progressive = VIGetScanMode() == VI_PROGRESSIVE && VIGetDTVStatus() != 0;
+    const GXRenderModeObj* mode = nullptr;
+    switch (format) {
+    case VI_NTSC: mode = progressive ? &GXNtsc480ProgSoft : &GXNtsc480IntDf; break;
+    case VI_MPAL: mode = progressive ? &GXMpal480ProgSoft : &GXMpal480IntDf; break;
+    case VI_EURGB60: mode = progressive ? &GXEurgb60Hz480ProgSoft : &GXEurgb60Hz480IntDf; break;
+    case VI_PAL: mode = &GXPal528IntDf; break;
+    default: break;
+    }
+    // (Another format leaves the mode unset; the host then keeps the 640 x 480 NTSC mode.)
+    if (!mode) mode = &GXNtsc480IntDf;
+    GXAdjustForOverscan(mode, &RMode, u16((640 - width) / 2), u16((480 - height) / 2));
+    RMode.viWidth = 660;
+    RMode.viXOrigin = 30;
+    if (format == VI_PAL) {
+        RMode.efbHeight = 480;
+        RMode.xfbHeight = 574;
+        RMode.viHeight = 574;
+        RMode.viYOrigin = 0;
+    }
+    VIConfigure(&RMode);
+    GXSetScissor(0, 0, RMode.fbWidth, RMode.efbHeight);
+    GXSetDispCopySrc(0, 0, RMode.fbWidth, RMode.efbHeight);
+    const u32 lines = GXSetDispCopyYScale(f32(RMode.xfbHeight) / f32(RMode.efbHeight));
+    GXSetDispCopyDst(u16(width), u16(lines));
+    GXSetCopyFilter(RMode.aa, RMode.sample_pattern, GX_TRUE, RMode.vfilter);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetDither(GX_TRUE);
+    GXSetFieldMode(RMode.field_rendering, RMode.xfbHeight < RMode.viHeight);
+
+    XfbSize = (u32(width + 15) & ~15u) * lines * 2;
+    XfbA = Z_ALLOC_ALIGN(XfbSize, "FrameBuffer A", 32);
+    XfbB = Z_ALLOC_ALIGN(XfbSize, "FrameBuffer B", 32);
+    if (!XfbA || !XfbB) return false;
+    for (void* fb : {XfbA, XfbB}) {
+        u8* p = static_cast<u8*>(fb);
+        for (u32 i = 0; i + 4 <= XfbSize; i += 4) p[i] = 0x00, p[i + 1] = 0x80, p[i + 2] = 0x00, p[i + 3] = 0x80;
+        DCFlushRange(fb, XfbSize);
+    }
+    FbTextureSize = GXGetTexBufferSize(u16(width), u16(height), GX_TF_RGBA8, GX_FALSE, 0);
+    FbTexture = Z_ALLOC_ALIGN(FbTextureSize, "FrameBuffer Texture", 32);
+    if (!FbTexture) return false;
+    DCInvalidateRange(FbTexture, FbTextureSize);
+
     Flags |= RENDERER_VSYNC;
+    const f32 nearz = DefaultNear - 0.001f, farz = 100.0f;
+    Perspective(Projection, 1.0f, 1.0f, nearz, farz);
+    C_MTXOrtho(Ortho, 0.0f, f32(height), 0.0f, f32(width), nearz, farz);
+    PSMTXIdentity(PosMtx);
+    PSMTXIdentity(NrmMtx);
+    InitRenderStates();
+    // Every group of the draw state is issued once.
+    CurDrawState = u16(~DS_DEFAULT);
+    DrawState(DS_DEFAULT);
+
+    CurXfb = XfbA;
+    FrameIndex = 0;
+    VISetNextFrameBuffer(XfbA);
+    Black = true;
+    VISetBlack(true);
+    VIFlush();
+    CurXfb = XfbB;
+    FrameIndex = 1;
     return true;
 }
 
-void GCRenderer_Z::EndRender(f32) {
-    // The first shown frame lifts the black-out the video starts with.
-    VISetBlack(false);
+void GCRenderer_Z::Shut() {
+    Renderer_Z::Shut();
+    if (!FifoMem && !XfbA && !XfbB && !FbTexture) return;
+    GXAbortFrame();
+    Black = true;
+    VISetBlack(true);
+    VISetNextFrameBuffer(nullptr);
     VIFlush();
+    for (void** p : {&XfbA, &XfbB, &FifoMem, &FbTexture}) {
+        if (*p) Z_Free(*p);
+        *p = nullptr;
+    }
+    CurXfb = nullptr;
+    Fifo = nullptr;
+}
+
+void GCRenderer_Z::BeginRender() {
+    Renderer_Z::BeginRender();
+    GXSetViewport(0.0f, 0.0f, f32(ScreenWidth), f32(ScreenHeight), 0.0f, 1.0f);
+    GXSetScissor(0, 0, u32(ScreenWidth), u32(ScreenHeight));
+    BlendKey = ~0u;
+    ContextKey = ~0u;
+    RetraceCount = VIGetRetraceCount();
+    if (gData.TextureMgr) gData.TextureMgr->BeginRender();
+    InitRenderStates();
+}
+
+void GCRenderer_Z::Draw(s32 viewport, f32 dt) {
+    if (viewport < 0 || viewport >= NbViewports) return;
+    Params[1] = -Params[1];
+    // Scenes (cameras) come with the scene graph; until then every viewport draws over the screen.
+    const s32 x = 0, y = 0, w = ScreenWidth, h = ScreenHeight;
+    const f32 nearz = DefaultNear - 0.001f, farz = 100.0f;
+    Perspective(Projection, 1.0f, 1.0f, nearz, farz);
+    // Screen coordinates over the viewport's rectangle.
+    C_MTXOrtho(Ortho, f32(y), f32(y + h), f32(x), f32(x + w), nearz, farz);
+    CurrentNear = nearz + 0.001f;
+    GXSetProjection(Projection, GX_PERSPECTIVE);
+    GXSetViewport(f32(x), f32(y), f32(w), f32(h), 0.0f, 1.0f);
+    GXSetScissor(u32(x), u32(y), u32(w), u32(h));
+    NoFog();
+    NoOmnis();
+    GXFogAdjTable table;
+    GXInitFogAdjTable(&table, u16(w), Projection);
+    GXSetFogRangeAdj(GX_TRUE, u16(x + w / 2), &table);
+    CurDrawState = u16(~DS_DEFAULT);
+    DrawState(DS_DEFAULT);
+    MatrixLoadCount = ~0u;
+    Renderer_Z::Draw(viewport, dt);
+}
+
+void GCRenderer_Z::RestoreViewport() {
+    s32 x = 0, y = 0, w = ScreenWidth, h = ScreenHeight;
+    if (ActiveViewport >= 0 && ActiveViewport < NbViewports) Viewports[ActiveViewport].GetPosAndSize(x, y, w, h);
+    GXSetProjection(Projection, GX_PERSPECTIVE);
+    GXSetViewport(f32(x), f32(y), f32(w), f32(h), 0.0f, 1.0f);
+    GXSetScissor(u32(x), u32(y), u32(w), u32(h));
+}
+
+void GCRenderer_Z::EndRender(f32 dt) {
+    GXFlush();
+    s32 a = 0, b = 0;
+    if (gData.TextureMgr) gData.TextureMgr->EndRender(a, b);
+    Renderer_Z::EndRender(dt);
+    GXSetCopyClear(GXColor{0, 0, 0, 255}, 0x00FFFFFF);
+    DrawState(DS_DEFAULT);
+    // The copy's clear leaves destination alpha alone unless asked.
+    if (!KeepAlpha) DrawState(DS_DEFAULT_NO_ALPHA);
+    if (CurXfb) GXCopyDisp(CurXfb, GX_TRUE);
+    GXDrawDone();
+    // The first frame after Init stays black; from the second on the copied frame is shown.
+    if (!(FrameIndex < 2 && Black) && CurXfb) {
+        Black = false;
+        VISetBlack(false);
+        VISetNextFrameBuffer(CurXfb);
+        VIFlush();
+    }
+    // (The console paces here on the retrace count; the host's retrace wait is WaitForRetrace.)
+    VIFlush();
+    ++FrameIndex;
+    CurXfb = FrameIndex & 1 ? XfbB : XfbA;
 }
 
 void GCRenderer_Z::WaitForRetrace(f32) { VIWaitForRetrace(); }
+
+void GCRenderer_Z::SetLocal2Cam(const Mat4x4& m, u32 id) {
+    if (id == GX_IDENTITY) {
+        GXSetCurrentMtx(GX_IDENTITY);
+    } else {
+        // Row-vector matrix to the processor's column form, camera-space z negated.
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) PosMtx[r][c] = (r == 2 ? -1.0f : 1.0f) * m.m[c][r];
+        GXLoadPosMtxImm(PosMtx, GX_PNMTX0);
+        GXLoadTexMtxImm(PosMtx, GX_TEXMTX1, GX_MTX2x4);
+        PSMTXInvXpose(PosMtx, NrmMtx);
+        GXLoadNrmMtxImm(NrmMtx, GX_PNMTX0);
+        GXSetCurrentMtx(GX_PNMTX0);
+    }
+    MatrixId = id;
+    ++MatrixLoadCount;
+}
+
+void GCRenderer_Z::ImmediatQuad(const Vec2f& t0, const Vec2f& t1, const Vec2f& p0, const Vec2f& p1,
+                                const Vec2f& tsize, const Color& c, f32 depth) {
+    const u8 r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), a = Byte(c.a);
+    const f32 s0 = t0.x / tsize.x, u0 = t0.y / tsize.y, s1 = t1.x / tsize.x, u1 = t1.y / tsize.y;
+    GXSetCurrentMtx(GX_IDENTITY);
+    GXSetProjection(Ortho, GX_ORTHOGRAPHIC);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXBegin(GX_QUADS, GX_VTXFMT4, 4);
+    GXPosition3f32(p0.x, p0.y, -depth), GXColor4u8(r, g, b, a), GXTexCoord2f32(s0, u0);
+    GXPosition3f32(p1.x, p0.y, -depth), GXColor4u8(r, g, b, a), GXTexCoord2f32(s1, u0);
+    GXPosition3f32(p1.x, p1.y, -depth), GXColor4u8(r, g, b, a), GXTexCoord2f32(s1, u1);
+    GXPosition3f32(p0.x, p1.y, -depth), GXColor4u8(r, g, b, a), GXTexCoord2f32(s0, u1);
+    GXEnd();
+    GXSetProjection(Projection, GX_PERSPECTIVE);
+}
+
+void GCRenderer_Z::DrawLine(const Vec2f& a, const Vec2f& b, const Color& c, f32) {
+    const u8 cr = Byte(c.r), cg = Byte(c.g), cb = Byte(c.b), ca = Byte(c.a);
+    SetActiveMaterial(nullptr);
+    GXSetCurrentMtx(GX_IDENTITY);
+    GXSetProjection(Ortho, GX_ORTHOGRAPHIC);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXBegin(GX_LINES, GX_VTXFMT5, 2);
+    GXPosition3f32(a.x + Params[3], a.y + Params[4], -1.0f), GXColor4u8(cr, cg, cb, ca);
+    GXPosition3f32(b.x + Params[3], b.y + Params[4], -1.0f), GXColor4u8(cr, cg, cb, ca);
+    GXEnd();
+    GXSetProjection(Projection, GX_PERSPECTIVE);
+}

@@ -1,11 +1,172 @@
 // GCRenderer_Z: the console's renderer on the graphics processor and the video interface.
+//
+// Every drawing class sets the processor's state through the cached setters here, so that a
+// repeated set-up costs a comparison:
+// - DrawState(word): depth, alpha test, destination alpha, culling and write masks (the DS_ bits);
+// - SetRenderBlendOp(flags): blending, depth-compare location and culling from a material's
+//   render flags;
+// - SetRenderContext(context): the texture environment, texture-coordinate generators and colour
+//   channels of one of thirteen contexts (the RC_ bits);
+// - SetMaterial / SetActiveMaterial: a material's texture, texture matrix, colours, blend and fog.
+// The blend and context keys are forgotten at BeginRender, so each frame sets them up once.
+// Main thread only.
 #pragma once
 
+#include "Engine/Core/Mat4x4.h"
 #include "Engine/Render/Renderer_Z.h"
+#include "Platform/GX/GX.h"
+
+class HFogData_Z;
+
+// Draw-state word bits (DrawState).
+constexpr u16 DS_DEPTH_TEST = 0x0001;     // GX_LEQUAL, else GX_ALWAYS
+constexpr u16 DS_DEPTH_WRITE = 0x0002;
+constexpr u16 DS_COLOR_WRITE = 0x0004;
+constexpr u16 DS_ALPHA_WRITE = 0x0008;
+constexpr u16 DS_ALPHA_GROUP = 0x0010;    // no effect of its own; a change re-issues the alpha test
+constexpr u16 DS_NO_ALPHA_TEST = 0x0020;  // else alpha > reference
+constexpr u16 DS_ALPHA_REF_128 = 0x0040;  // else reference 0
+constexpr u16 DS_CULL_BACK = 0x0080;
+constexpr u16 DS_CULL_FRONT = 0x0100;     // when DS_CULL_BACK is clear
+constexpr u16 DS_NO_DST_ALPHA = 0x0800;   // else constant destination alpha 127
+// Words in use: the reset state, the same without alpha write, without culling, depth only.
+constexpr u16 DS_DEFAULT = 0x8F;
+constexpr u16 DS_DEFAULT_NO_ALPHA = 0x87;
+constexpr u16 DS_DEFAULT_NO_CULL = 0x0F;
+constexpr u16 DS_DEPTH_ONLY = 0x02;
+
+// Render contexts (SetRenderContext; exactly one bit).
+constexpr u32 RC_PATCH = 0x100;          // lit, vertex colour, texture
+constexpr u32 RC_PATCH_CUTOUT = 0x200;   // as RC_PATCH, texture alpha ignored
+constexpr u32 RC_LIT_VTX = 0x400;        // as RC_PATCH
+constexpr u32 RC_MESH = 0x800;           // lit, texture
+constexpr u32 RC_MESH_CUTOUT = 0x1000;   // lit, texture, texture alpha ignored
+constexpr u32 RC_2D = 0x2000;            // vertex colour times texture
+constexpr u32 RC_2D_OPAQUE = 0x4000;     // as RC_2D, texture alpha ignored
+constexpr u32 RC_FLAT = 0x8000;          // colour register 1
+constexpr u32 RC_SPRITE = 0x10000;       // vertex colour times texture, alpha times register 1
+constexpr u32 RC_BRIGHT_PASS = 0x20000;  // bloom's bright pass
+constexpr u32 RC_SHADOW = 0x40000;       // shadow volumes
+constexpr u32 RC_TEX_ALPHA = 0x80000;    // vertex colour, texture alpha
+constexpr u32 RC_CUSTOM = 0x100000;      // the caller sets the texture environment up
+constexpr u32 RC_MASK = 0x1FFFFF;
+// Key bits of SetRenderContext beside the context: the light map and material variant bit 0.
+constexpr u32 RC_KEY_LIGHTMAP = 0x200000;
+constexpr u32 RC_KEY_VARIANT = 0x400000;
+
+// Material render flags bits that choose the blend operation, and the debug flag that draws every
+// material with the white texture.
+constexpr u32 BLEND_KEY_MASK = 0x27060;
+constexpr u32 DEBUG_WHITE_TEXTURES = 0x800000;
 
 class GCRenderer_Z : public Renderer_Z {
 public:
+    ~GCRenderer_Z() override;
+    // The graphics FIFO, the video mode (from the TV format and scan mode, adjusted for the
+    // screen size), the display copy, two external frame buffers (black), the frame-buffer texture
+    // and the render states; the video stays black. False when a buffer cannot be allocated.
     bool Init(s32 width, s32 height) override;
+    // Blacks the video out and frees the buffers (again: nothing).
+    void Shut() override;
+    void BeginRender() override;
+    using Renderer_Z::Draw;
+    // One viewport: projection, viewport and scissor (the screen with the default near and far
+    // while the viewport has no camera), the 2D matrix, no fog or omni lights, every draw-state
+    // group re-applied; then the generic draw of the viewport.
+    void Draw(s32 viewport, f32 dt) override;
+    // Re-applies the projection, viewport and scissor of the active viewport (the screen when none).
+    void RestoreViewport();
+    // Copies the embedded buffer into the current external buffer (clearing it to black) and shows
+    // it from the next retrace; the first frame after Init stays black. The retrace wait is
+    // WaitForRetrace's.
     void EndRender(f32 dt) override;
     void WaitForRetrace(f32 dt) override;
+
+    // Pixel format, clipping, texture generator 0, the vertex formats; forgets the context key.
+    virtual void InitRenderStates();
+
+    // Applies a draw-state word: only the groups whose bits changed are issued, in the order depth,
+    // alpha test, destination alpha, culling, write masks.
+    void DrawState(u16 state);
+    u16 GetDrawState() const { return CurDrawState; }
+    // Blend mode, depth-compare location and culling of a material flag word (cached on
+    // flags & BLEND_KEY_MASK).
+    void SetRenderBlendOp(u32 flags);
+    u32 GetBlendKey() const { return BlendKey; }
+    // The texture environment of a context (cached on the context, the omni light mask, the light
+    // map and the material variant bit). An unknown context is asserted and sets no generator.
+    void SetRenderContext(u32 context);
+    u32 GetRenderContextKey() const { return ContextKey; }
+    // Applies a material (not null); channel receives the material colour.
+    void SetMaterial(Material_Z* m, GXChannelID channel);
+    // Null: the blank material; otherwise light colour factor 1 and SetMaterial(m, GX_COLOR0A0).
+    void SetActiveMaterial(Material_Z* m) override;
+    // Records b for its stage and loads it on texture map 0 (repeat) when not null.
+    void SetActiveTexture(Bitmap_Z* b, s32 stage) override;
+    // Loads b on a texture map when not null.
+    void SetTexture(Bitmap_Z* b, GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXTexMapID map);
+
+    // One screen quad at once (vertex format 4, identity current matrix, orthographic projection):
+    // corners p0 to p1 at z = -depth, colour c, texture coordinates t0 / tsize to t1 / tsize.
+    void ImmediatQuad(const Vec2f& t0, const Vec2f& t1, const Vec2f& p0, const Vec2f& p1, const Vec2f& tsize,
+                      const Color& c, f32 depth);
+    void DrawLine(const Vec2f& a, const Vec2f& b, const Color& c, f32 depth) override;
+
+    // Loads an object-to-camera matrix (GX_IDENTITY: the vertices are already in camera space).
+    void SetLocal2Cam(const Mat4x4& m, u32 id);
+
+    // Fog and omni lights of the current draw.
+    void NoOmnis() { OmniCount = OmniMask = 0; }
+    // Applies the fog source when no fog is applied.
+    void EnableFog();
+    void DisableFog();
+    void NoFog();
+    // The fog the viewport's fogged draws get: linear over [start, end], colour components 0..1.
+    void SetFogSource(const HFogData_Z* source, f32 start, f32 end, f32 nearz, f32 farz, const Color& colour);
+
+    // The screen matrix of 2D drawing and the perspective matrix of the viewport drawn.
+    Mtx44 Ortho;
+    Mtx44 Projection;
+    // Multiplies every material colour; SetActiveMaterial resets it to 1.
+    f32 LightFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    u32 OmniCount = 0;
+    // GX_LIGHT1..GX_LIGHT3 bits of the loaded omni lights.
+    u32 OmniMask = 0;
+    // Low four bits of the current material's state byte.
+    u32 MaterialVariant = 0;
+    u32 MatrixId = 0;
+    u32 MatrixLoadCount = 0;
+    Mtx PosMtx;
+    Mtx NrmMtx;
+    u32 RetraceCount = 0;
+    // The video mode, as adjusted.
+    GXRenderModeObj RMode{};
+    // Counts copied frames; its low bit picks the external buffer.
+    u32 FrameIndex = 0;
+    // Set: the final copy also clears destination alpha.
+    bool KeepAlpha = false;
+    // The screen-sized RGBA8 texture of the screen effects.
+    void* FbTexture = nullptr;
+    u32 FbTextureSize = 0;
+    void* GetCurrentFrameBuffer() const { return CurXfb; }
+    void* GetFrameBuffer(int i) const { return i ? XfbB : XfbA; }
+    u32 GetFrameBufferSize() const { return XfbSize; }
+
+private:
+    void SetNoMaterial();
+
+    void* FifoMem = nullptr;
+    GXFifoObj* Fifo = nullptr;
+    void* XfbA = nullptr;
+    void* XfbB = nullptr;
+    void* CurXfb = nullptr;
+    u32 XfbSize = 0;
+    bool Black = true;
+    u32 BlendKey = ~0u;
+    u32 ContextKey = ~0u;
+    u16 CurDrawState = 0;
+    const HFogData_Z* FogSource = nullptr;
+    const HFogData_Z* FogApplied = nullptr;
+    f32 FogNear = 0.0f, FogFar = 0.0f, FogStart = 0.0f, FogEnd = 0.0f;
+    GXColor FogColor{0, 0, 0, 0};
 };

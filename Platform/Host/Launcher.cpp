@@ -23,6 +23,7 @@
 #include "Platform/PAD/PADHostInput.h"
 #include "Platform/OS/OSHost.h"
 #include "Platform/SC/SCHost.h"
+#include "Platform/VI/VI.h"
 #include "Platform/VI/VIHost.h"
 
 namespace {
@@ -195,6 +196,8 @@ int HostLaunch(int argc, char** argv) {
     // Development host files are read beside the disc's; files are written only to the capture folder.
     FileHdl_Z::SetHostFolders(options.disc.c_str(), options.capture.c_str());
     VIHostSetRate(settings.pal ? 50 : 60);
+    // The renderer picks its video mode (and with it the display rate) from the TV format.
+    VIHostSetTvFormat(settings.pal ? VI_PAL : VI_NTSC);
     VIHostSetPaced(!options.headless);
     // Headless: the audio's null sink on the virtual clock; else the host's audio device.
     AXHostSetOutput(options.headless ? AXHostOutput::Null : AXHostOutput::Device);

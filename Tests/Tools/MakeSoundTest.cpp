@@ -15,6 +15,7 @@
 #include "Engine/Wii/GCSoundManager_Z.h"
 #include "Tests/Support/DspAdpcm.h"
 #include "Tests/Support/SoundHostDouble.h"
+#include "Tests/Support/TempDir.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ std::vector<uint8_t> Read(const std::string& path) {
 }
 
 TEST(MakeSound, AStereoToneBecomesALoopingSoundResource) {
-    const std::string dir = ::testing::TempDir();
+    TempDir temp;
+    const std::string dir = temp.Path();
     const std::vector<int16_t> tone = DspTone(500.0, 8000.0, 22050, 2000);
     Write(dir + "/tone.wav", Wav(tone, tone, 22050));
     ASSERT_EQ(RunTool(dir + "/tone.wav " + dir + "/tone.snd --loop 140"), 0);
@@ -86,7 +88,8 @@ TEST(MakeSound, AStereoToneBecomesALoopingSoundResource) {
 }
 
 TEST(MakeSound, RefusesWhatItCannotRead) {
-    const std::string dir = ::testing::TempDir();
+    TempDir temp;
+    const std::string dir = temp.Path();
     Write(dir + "/bad.wav", std::vector<uint8_t>{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 'a', 't', 'a', 100, 0, 0, 0});
     EXPECT_EQ(RunTool(dir + "/bad.wav " + dir + "/bad.snd"), 1);
     EXPECT_EQ(RunTool(dir + "/missing.wav " + dir + "/bad.snd"), 1);

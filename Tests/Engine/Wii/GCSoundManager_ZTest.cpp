@@ -21,6 +21,7 @@
 #include "Tests/Support/DspAdpcm.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/SoundHostDouble.h"
+#include "Tests/Support/TempDir.h"
 
 namespace {
 
@@ -413,7 +414,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST_F(GCSoundManagerTest, AHeadlessRunCapturesTheSameWavTwice) {
-    const std::string dir = ::testing::TempDir();
+    TempDir temp;
+    const std::string dir = temp.Path();
     std::string files[2];
     for (int run = 0; run < 2; ++run) {
         OSHostSetTick(0);

@@ -17,6 +17,7 @@
 #include "Platform/OS/OSHost.h"
 #include "Tests/Support/DspAdpcm.h"
 #include "Tests/Support/Mem2Arena.h"
+#include "Tests/Support/TempDir.h"
 
 namespace {
 
@@ -337,7 +338,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST_F(AXTest, WavCaptureOfTheSameRunIsTheSameFile) {
-    const std::string dir = ::testing::TempDir();
+    TempDir temp;
+    const std::string dir = temp.Path();
     AXHostSetCaptureDir(dir.c_str());
     EXPECT_FALSE(AXHostStartCapture("../escape.wav"));
     EXPECT_FALSE(AXHostStartCapture("sub/dir.wav"));

@@ -10,6 +10,7 @@
 #include "Platform/PAD/PAD.h"
 #include "Platform/PAD/PADHost.h"
 #include "Platform/PAD/WPAD.h"
+#include "Tests/Support/TempDir.h"
 
 namespace {
 
@@ -174,7 +175,8 @@ TEST_F(KPAD, BadScriptsAreRefusedWithTheLineAndKeepThePreviousSource) {
 }
 
 TEST_F(KPAD, LoadScriptReadsAFile) {
-    const std::string path = ::testing::TempDir() + "kpad_script.txt";
+    TempDir temp;
+    const std::string path = temp.Path() + "/kpad_script.txt";
     FILE* f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     fputs("MINUS\r\nplus\r\n", f);

@@ -1,0 +1,124 @@
+// The console renderer's materials, textures and fog switches.
+#include "Engine/Render/TextureManager_Z.h"
+#include "Engine/Scene/Bitmap_Z.h"
+#include "Engine/Scene/Material_Z.h"
+#include "Engine/Scene/SystemDatas_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Wii/GCRenderer_Z.h"
+#include "Platform/GX/DC.h"
+
+namespace {
+// 255 x value, truncated; out-of-range values saturate instead of wrapping.
+u8 Byte(f32 v) {
+    const f32 x = 255.0f * v;
+    return x >= 255.0f ? 255 : x > 0.0f ? u8(x) : 0;
+}
+
+// A white 4 x 4 RGBA8 texture: the blank material's, when the system data has no default material.
+alignas(32) u8 WhiteTexels[64] = {
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+}  // namespace
+
+void GCRenderer_Z::SetMaterial(Material_Z* m, GXChannelID channel) {
+    const u32 flags = m->RdrFlags;
+    if (m != CurMaterial) {
+        const bool white = (gData.DebugFlags & DEBUG_WHITE_TEXTURES) && gData.SystemDatas;
+        Bitmap_Z* b = white ? static_cast<Bitmap_Z*>(gData.SystemDatas->WhiteTexture) : static_cast<Bitmap_Z*>(m->Bitmaps[0]);
+        ActiveBitmap[0] = b;
+        if (b && gData.TextureMgr)
+            gData.TextureMgr->LoadTexture(b, flags & MAT_CLAMP_S ? GX_CLAMP : GX_REPEAT,
+                                          flags & MAT_CLAMP_T ? GX_CLAMP : GX_REPEAT, GX_TEXMAP0);
+        // The material's row-vector matrix, transposed: (s, t, 1) takes its third row as the
+        // translation.
+        Mtx t;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) t[r][c] = m->TMatrix.m[c][r];
+            t[r][3] = 0.0f;
+        }
+        DCStoreRange(t, sizeof t);
+        GXLoadTexMtxImm(t, GX_TEXMTX0, GX_MTX3x4);
+        CurMaterial = m;
+        MaterialVariant = m->State & 0x0F;
+    }
+    SetRenderBlendOp(flags);
+    const Color& d = m->Diffuse;
+    GXSetChanMatColor(channel, GXColor{Byte(LightFactor[0] * d.r), Byte(LightFactor[1] * d.g),
+                                       Byte(LightFactor[2] * d.b), Byte(LightFactor[3] * d.a)});
+    GXSetTevColor(GX_TEVREG0, GXColor{Byte(LightFactor[0] * m->Combiner[0]), Byte(LightFactor[1] * m->Combiner[1]),
+                                      Byte(LightFactor[2] * m->Combiner[2]), 255});
+    if (flags & MAT_ADD_SRCALPHA) DisableFog();
+    else EnableFog();
+}
+
+void GCRenderer_Z::SetActiveMaterial(Material_Z* m) {
+    if (!m) {
+        Material_Z* blank = gData.SystemDatas ? static_cast<Material_Z*>(gData.SystemDatas->DefaultMaterial) : nullptr;
+        if (blank) SetActiveMaterial(blank);
+        else SetNoMaterial();
+        return;
+    }
+    LightFactor[0] = LightFactor[1] = LightFactor[2] = LightFactor[3] = 1.0f;
+    SetMaterial(m, GX_COLOR0A0);
+}
+
+// The blank material without system data: a white texture, opaque, white material colour.
+void GCRenderer_Z::SetNoMaterial() {
+    static GXTexObj white;
+    static bool ready = false;
+    if (!ready) {
+        GXInitTexObj(&white, WhiteTexels, 4, 4, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        GXInitTexObjLOD(&white, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        ready = true;
+    }
+    LightFactor[0] = LightFactor[1] = LightFactor[2] = LightFactor[3] = 1.0f;
+    if (CurMaterial || ActiveBitmap[0]) {
+        Mtx id;
+        PSMTXIdentity(id);
+        GXLoadTexMtxImm(id, GX_TEXMTX0, GX_MTX3x4);
+    }
+    GXLoadTexObj(&white, GX_TEXMAP0);
+    CurMaterial = nullptr;
+    ActiveBitmap[0] = nullptr;
+    MaterialVariant = 0;
+    SetRenderBlendOp(Material_Z::DefaultRdrFlag);
+    GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
+    GXSetTevColor(GX_TEVREG0, GXColor{0, 0, 0, 255});
+    EnableFog();
+}
+
+void GCRenderer_Z::SetTexture(Bitmap_Z* b, GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXTexMapID map) {
+    if (b && gData.TextureMgr) gData.TextureMgr->LoadTexture(b, wrapS, wrapT, map);
+}
+
+void GCRenderer_Z::SetActiveTexture(Bitmap_Z* b, s32 stage) {
+    Renderer_Z::SetActiveTexture(b, stage);
+    SetTexture(b, GX_REPEAT, GX_REPEAT, GX_TEXMAP0);
+}
+
+void GCRenderer_Z::SetFogSource(const HFogData_Z* source, f32 start, f32 end, f32 nearz, f32 farz,
+                                const Color& colour) {
+    FogSource = source;
+    FogApplied = nullptr;
+    FogStart = start, FogEnd = end, FogNear = nearz, FogFar = farz;
+    FogColor = GXColor{Byte(colour.r), Byte(colour.g), Byte(colour.b), 255};
+}
+
+void GCRenderer_Z::EnableFog() {
+    if (FogApplied || !FogSource) return;
+    FogApplied = FogSource;
+    GXSetFog(GX_FOG_LIN, FogStart, FogEnd, FogNear, FogFar, FogColor);
+}
+
+void GCRenderer_Z::DisableFog() {
+    if (!FogApplied) return;
+    FogApplied = nullptr;
+    GXSetFog(GX_FOG_NONE, 0.5f, 1.0f, 2.0f, 3.0f, FogColor);
+}
+
+void GCRenderer_Z::NoFog() {
+    FogSource = FogApplied = nullptr;
+    OmniCount = OmniMask = 0;
+    GXSetFog(GX_FOG_NONE, 0.0f, 0.0f, 0.0f, 0.0f, FogColor);
+}

@@ -1,0 +1,136 @@
+// TextureManager_Z: records of bitmaps, slot reuse, palettes, the per-frame release.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Engine/Render/TextureManager_Z.h"
+#include "Engine/Scene/Bitmap_Z.h"
+#include "Platform/GX/GXHost.h"
+
+namespace {
+
+struct Fixture {
+    Fixture() { GXInit(nullptr, 0); }
+    Bitmap_Z& Add(u8 format, s32 w = 4, s32 h = 4) {
+        bitmaps.push_back(std::make_unique<Bitmap_Z>());
+        Bitmap_Z& b = *bitmaps.back();
+        pixels.push_back(std::vector<u8>(256, 0x55));
+        b.Data = pixels.back().data();
+        b.Width = w, b.Height = h, b.Format = format;
+        return b;
+    }
+    std::vector<std::unique_ptr<Bitmap_Z>> bitmaps;
+    std::vector<std::vector<u8>> pixels;
+};
+
+std::vector<std::string> Recorded(const std::function<void()>& f) {
+    GXHostClearRecord();
+    GXHostRecord(true);
+    f();
+    GXHostRecord(false);
+    std::vector<std::string> out = GXHostRecorded();
+    GXHostClearRecord();
+    return out;
+}
+
+}  // namespace
+
+TEST(TextureManager_Z, FormatsGiveTheirTextureFormat) {
+    Fixture f;
+    TextureManager_Z tm;
+    struct Case {
+        u8 code;
+        u32 fmt;
+    };
+    const Case cases[] = {{BM_RGB5A3, GX_TF_RGB5A3}, {BM_RGBA4443, GX_TF_RGB5A3}, {BM_RGB565, GX_TF_RGB565},
+                          {BM_RGBA8, GX_TF_RGBA8},   {BM_RGB8, GX_TF_RGBA8},       {BM_CMPR, GX_TF_CMPR},
+                          {BM_I8, GX_TF_I8},         {BM_C4, GX_TF_C4},            {BM_C8, GX_TF_C8}};
+    std::vector<u8> palette(512, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.code));
+        Bitmap_Z& b = f.Add(c.code);
+        b.Palette = palette.data();
+        b.PalFormat = 2;
+        b.Flags = c.code == BM_I8 ? BM_FLAG_LINEAR : 0;
+        ASSERT_TRUE(tm.LoadTexture(&b, GX_CLAMP, GX_REPEAT, GX_TEXMAP1));
+        const TextureRecord_Z* r = tm.GetRecord(u32(b.TexId));
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->Obj.format, c.fmt);
+        EXPECT_EQ(r->Obj.wrapS, GX_CLAMP);
+        EXPECT_EQ(r->Obj.wrapT, GX_REPEAT);
+        EXPECT_EQ(r->Obj.magFilter, c.code == BM_I8 ? GX_LINEAR : GX_NEAR);
+        const bool indexed = c.code == BM_C4 || c.code == BM_C8;
+        EXPECT_EQ(r->HasPalette, indexed ? 1 : 0);
+        if (indexed) {
+            EXPECT_EQ(r->Tlut.entries, c.code == BM_C4 ? 16 : 256);
+            EXPECT_EQ(r->Tlut.format, GX_TL_RGB565);
+        }
+    }
+    // Codes the texture unit does not take, and bitmaps without pixels, get no record.
+    Bitmap_Z& linear = f.Add(11);
+    EXPECT_FALSE(tm.LoadTexture(&linear, GX_REPEAT, GX_REPEAT, GX_TEXMAP0));
+    EXPECT_EQ(linear.TexId, -1);
+    Bitmap_Z& empty = f.Add(BM_RGBA8);
+    empty.Data = nullptr;
+    EXPECT_FALSE(tm.LoadTexture(&empty, GX_REPEAT, GX_REPEAT, GX_TEXMAP0));
+    Bitmap_Z& noPalette = f.Add(BM_C8);
+    EXPECT_FALSE(tm.LoadTexture(&noPalette, GX_REPEAT, GX_REPEAT, GX_TEXMAP0));
+}
+
+TEST(TextureManager_Z, LoadsTheRecordOnTheMapWithItsPalette) {
+    Fixture f;
+    TextureManager_Z tm;
+    std::vector<u8> palette(64, 0);
+    Bitmap_Z& b = f.Add(BM_C4, 8, 8);
+    b.Palette = palette.data();
+    EXPECT_EQ(Recorded([&] { tm.LoadTexture(&b, GX_REPEAT, GX_REPEAT, GX_TEXMAP1); }),
+              (std::vector<std::string>{"GXLoadTlut(0, 16)", "GXLoadTexObj(1, 8x8 fmt 8)"}));
+    // A second load keeps the first wrap modes and loads again.
+    EXPECT_EQ(Recorded([&] { tm.LoadTexture(&b, GX_CLAMP, GX_CLAMP, GX_TEXMAP0); }),
+              (std::vector<std::string>{"GXLoadTlut(0, 16)", "GXLoadTexObj(0, 8x8 fmt 8)"}));
+    EXPECT_EQ(tm.GetRecord(u32(b.TexId))->Obj.wrapS, GX_REPEAT);
+}
+
+TEST(TextureManager_Z, SlotsAreReusedLowestFirstAndReleasedByMinimize) {
+    Fixture f;
+    auto tm = std::make_unique<TextureManager_Z>();
+    Bitmap_Z* b[4];
+    for (Bitmap_Z*& p : b) p = &f.Add(BM_RGBA8);
+    for (Bitmap_Z* p : b) ASSERT_TRUE(tm->LoadTexture(p, GX_REPEAT, GX_REPEAT, GX_TEXMAP0));
+    EXPECT_EQ(b[0]->TexId, 0);
+    EXPECT_EQ(b[3]->TexId, 3);
+    EXPECT_EQ(tm->GetUsedCount(), 4u);
+
+    tm->RemoveTexture(1);
+    tm->RemoveTexture(1);   // already free
+    tm->RemoveTexture(99);  // never used
+    EXPECT_EQ(b[1]->TexId, -1);
+    EXPECT_EQ(tm->GetUsedCount(), 3u);
+    Bitmap_Z& late = f.Add(BM_RGBA8);
+    tm->LoadTexture(&late, GX_REPEAT, GX_REPEAT, GX_TEXMAP0);
+    EXPECT_EQ(late.TexId, 1);
+
+    // A frame that draws only b[0]: Minimize releases the others and trims the slots to slot 0.
+    tm->BeginRender();
+    tm->LoadTexture(b[0], GX_REPEAT, GX_REPEAT, GX_TEXMAP0);
+    EXPECT_TRUE(tm->Minimize());
+    EXPECT_EQ(b[0]->TexId, 0);
+    EXPECT_EQ(b[2]->TexId, -1);
+    EXPECT_EQ(b[3]->TexId, -1);
+    EXPECT_EQ(late.TexId, -1);
+    EXPECT_EQ(tm->GetSlotCount(), 1u);
+    EXPECT_EQ(tm->GetUsedCount(), 1u);
+    // The next Minimize without a draw releases it too and frees the storage.
+    EXPECT_TRUE(tm->Minimize());
+    EXPECT_TRUE(tm->Minimize());
+    EXPECT_EQ(b[0]->TexId, -1);
+    EXPECT_EQ(tm->GetSlotCount(), 0u);
+
+    tm->LoadTexture(b[2], GX_REPEAT, GX_REPEAT, GX_TEXMAP0);
+    EXPECT_EQ(b[2]->TexId, 0);
+    tm.reset();  // the destructor gives every slot back
+    EXPECT_EQ(b[2]->TexId, -1);
+}
