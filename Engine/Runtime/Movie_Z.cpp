@@ -111,6 +111,7 @@ bool Movie_Z::Play(const char* path, u32 flags) {
     }
     m_Movies.Add(m);
     m->Activate();
+    m->VpRegister(MOVIE_VIEWPORT);  // drawn by the viewport (a movie made without the registry is not)
     return true;
 }
 
@@ -145,6 +146,7 @@ void Movie_Z::Draw(DrawInfo_Z&) {}
 void Movie_Z::RemoveManip(MovieManipulator_Z* movie) {
     for (int i = m_Movies.GetSize(); i-- > 0;) {
         if (m_Movies[i] != movie) continue;
+        movie->VpUnRegister();
         movie->Deactivate();
         bool kept = false;
         for (int k = 0; k < m_Removed.GetSize(); ++k) kept = kept || m_Removed[k].Movie == movie;

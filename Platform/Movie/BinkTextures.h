@@ -50,8 +50,9 @@ void Sync_Bink_textures(BINKTEXTURESET* set);
 // converted to RGB by texture stages and times tint / 255 (alpha: the alpha plane, or 255, times
 // tint[3] / 255). Sets the whole texture environment it needs: colour channel 0 (the tint as its
 // material colour, unlit), texture coordinate 0, maps 0 to 3, the stages, their registers and
-// konstant colours, and vertex format 7 (position xyz f32, texture coordinate st f32). The pixel
-// state (depth, blending) and the projection are the caller's. Nothing without textures.
+// konstant colours, and vertex format 6 (position xyz f32, texture coordinate st f32). The quad lies
+// at z = -1; the pixel state (depth, blending), the projection and the current matrix are the
+// caller's. Nothing without textures.
 void Draw_Bink_textures(BINKTEXTURESET* set, float x, float y, float w, float h, const uint8_t tint[4]);
 
 // The picture of buffer set `frame` in RGBA (ITU-R BT.601, studio-range luma and chroma), each

@@ -105,12 +105,12 @@ void Draw_Bink_textures(BINKTEXTURESET* set, float x, float y, float w, float h,
     GXClearVtxDesc();
     GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
     GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT7, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT7, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXBegin(GX_QUADS, GX_VTXFMT7, 4);
-    GXPosition3f32(x, y, 0.0f), GXTexCoord2f32(0.0f, 0.0f);
-    GXPosition3f32(x + w, y, 0.0f), GXTexCoord2f32(1.0f, 0.0f);
-    GXPosition3f32(x + w, y + h, 0.0f), GXTexCoord2f32(1.0f, 1.0f);
-    GXPosition3f32(x, y + h, 0.0f), GXTexCoord2f32(0.0f, 1.0f);
+    GXSetVtxAttrFmt(GX_VTXFMT6, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT6, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXBegin(GX_QUADS, GX_VTXFMT6, 4);
+    GXPosition3f32(x, y, -1.0f), GXTexCoord2f32(0.0f, 0.0f);
+    GXPosition3f32(x + w, y, -1.0f), GXTexCoord2f32(1.0f, 0.0f);
+    GXPosition3f32(x + w, y + h, -1.0f), GXTexCoord2f32(1.0f, 1.0f);
+    GXPosition3f32(x, y + h, -1.0f), GXTexCoord2f32(0.0f, 1.0f);
     GXEnd();
 }
