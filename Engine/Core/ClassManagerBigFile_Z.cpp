@@ -1,11 +1,15 @@
 // Packed resource files at the class registry: opening through the script manager's stream agent,
-// and the building of one resource from its header, link block and data block.
+// the building of one resource from its header, link block and data block, and the end-of-load
+// passes; shared by the chunked reader (StreamFile_Z) and the streamed one (HandleStream_Z).
 #include <cstdio>
 #include <cstring>
 
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Agents/StreamAgent_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Core/Clock_Z.h"
+#include "Engine/Core/HandleStream_Z.h"
+#include "Engine/Core/Path_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Core/UnPack_Z.h"
 #include "Engine/Core/XRamManager_Z.h"
@@ -47,38 +51,106 @@ bool ClassManager_Z::OpenBigFile(const char* name, const Name_Z& streamAgentClas
 
 bool ClassManager_Z::CloseBigFile() { return true; }
 
-bool ClassManager_Z::LoadResource(BigFileRsc_Z& rsc) {
-    rsc.Object = BaseObject_ZHdl();
+bool ClassManager_Z::OpenBigFileStream(const char* name) {
+    if (!name) return false;
+    char path[1024];
+    const int n = std::snprintf(path, sizeof path, "%s%s%s%s", m_BigFilePath, name, m_ExtBF, m_ExtSTR);
+    if (n < 0 || n >= 256) {
+        OSReport("OpenBFS %s: path too long\n", name);
+        return false;
+    }
+    char disc[256];
+    PathKDBToSys(path, disc);
+    HandleStream.Open(disc);
+    return true;
+}
+
+namespace {
+
+struct RscHead_Z {
+    u32 Size, LinkSize, DataSize, Packed, ClassId, RscId;
+};
+
+// The header of a record its reader checked to lie within rsc.Room; false for one it did not.
+bool ReadRscHead(const BigFileRsc_Z& rsc, RscHead_Z& h) {
     if (!rsc.Header || rsc.Room < 24) return false;
     ReadCursor_Z head(rsc.Header, 24);
+    h.Size = head.ReadU32();
+    h.LinkSize = head.ReadU32();
+    h.DataSize = head.ReadU32();
+    h.Packed = head.ReadU32();
+    h.ClassId = head.ReadU32();
+    h.RscId = head.ReadU32();
+    return h.Size <= rsc.Room - 24 && h.LinkSize <= h.Size;
+}
+
+}  // namespace
+
+ClassManager_Z::RscRecord_Z ClassManager_Z::CheckResourceRecord(const u8* record, u64 room, u64& total) {
+    total = 0;
+    if (!record || room < 24) return RscRecord_Z::HeaderOutside;
+    ReadCursor_Z head(record, 24);
     const u32 size = head.ReadU32();
     const u32 linkSize = head.ReadU32();
-    const u32 dataSize = head.ReadU32();
-    const u32 packed = head.ReadU32();
-    const u32 classId = head.ReadU32();
-    const u32 rscId = head.ReadU32();
-    // The reader checks these before; a caller that did not gets nothing built.
-    if (size > rsc.Room - 24 || linkSize > size) return false;
+    total = 24 + static_cast<u64>(size);
+    if (total > room || linkSize > size) return RscRecord_Z::SizesOutside;
+    return RscRecord_Z::Ok;
+}
 
-    // Link step.
-    const s32 existing = IsResourceRef(static_cast<s32>(rscId));
+bool ClassManager_Z::RunLoadPass(DynArray_Z<BaseObject_ZHdl, 32, 0, 1, 4>& objects, s32& remaining, s32 pass, f32 dt) {
+    if (remaining > objects.GetSize()) remaining = objects.GetSize();
+    f32 budget = dt;
+    f32 last = GetAbsoluteTime();
+    while (remaining > 0) {
+        --remaining;
+        if (BaseObject_Z* object = objects[remaining].GetPtr()) {
+            if (pass == PASS_ENDLOAD) object->EndLoad();
+            else if (pass == PASS_AFTERENDLOAD) object->AfterEndLoad();
+            else object->LoadDone();
+        }
+        const f32 now = GetAbsoluteTime();
+        budget -= now - last;
+        last = now;
+        if (budget <= 0.0f) break;
+    }
+    if (remaining > 0) return false;
+    remaining = objects.GetSize();
+    return true;
+}
+
+bool ClassManager_Z::LoadResourceLinks(BigFileRsc_Z& rsc) {
+    rsc.Object = BaseObject_ZHdl();
+    RscHead_Z h;
+    // The reader checks the sizes before; a caller that did not gets nothing built.
+    if (!ReadRscHead(rsc, h)) return false;
+    const s32 existing = IsResourceRef(static_cast<s32>(h.RscId));
     if (existing >= 0) return false;
-    BaseObject_ZHdl handle = NewResource(Name_Z(classId), Name_Z(rscId));
+    BaseObject_ZHdl handle = NewResource(Name_Z(h.ClassId), Name_Z(h.RscId));
     BaseObject_Z* object = handle.GetPtr();
     if (!object) return false;
     rsc.Object = handle;
-    ReadCursor_Z links(rsc.Header + 24, linkSize);
+    ReadCursor_Z links(rsc.Header + 24, h.LinkSize);
     object->LoadLinks(links);
-    if (links.Offset() != linkSize || links.Failed())
-        OSReport("BigFile: resource %08x: link block read %u of %u bytes (CurRscSize==RscHeader.RscLinkSize)\n", rscId,
-                 static_cast<u32>(links.Offset()), linkSize);
+    if (links.Offset() != h.LinkSize || links.Failed())
+        OSReport("BigFile: resource %08x: link block read %u of %u bytes (CurRscSize==RscHeader.RscLinkSize)\n", h.RscId,
+                 static_cast<u32>(links.Offset()), h.LinkSize);
+    return true;
+}
 
-    // Data step.
+bool ClassManager_Z::LoadResourceData(BigFileRsc_Z& rsc) {
+    RscHead_Z h;
+    if (!ReadRscHead(rsc, h)) return false;
+    const BaseObject_ZHdl handle = rsc.Object;
+    BaseObject_Z* object = handle.GetPtr();
+    if (!object) return false;
+    const u32 rscId = h.RscId;
+    const u32 linkSize = h.LinkSize;
+    const u32 dataSize = h.DataSize;
     const u8* block = rsc.Header + 24 + linkSize;
-    const u32 stored = size - linkSize;
-    const s32 classIndex = GetClassIndex(Name_Z(classId));
+    const u32 stored = h.Size - linkSize;
+    const s32 classIndex = GetClassIndex(Name_Z(h.ClassId));
     const u8 typeFlags = classIndex >= 0 ? m_Classes[classIndex].TypeFlags : 0;
-    if (packed) {
+    if (h.Packed) {
         // Expanded into a block of its own, exactly as large as the data.
         UnPack_Z unpack;
         u32 n = 0, packedSize = 0;

@@ -1,8 +1,8 @@
 // The console command of the class registry ("CheckHandles" and "AsynchCheckHandles" are global commands).
+#include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
-#include "Platform/OS/OS.h"
 
 bool CloneClass_Command() {
     Console_Z* console = gData.Cons;
@@ -12,10 +12,17 @@ bool CloneClass_Command() {
 
 namespace {
 
+// The opening commands read packed files whatever the mode "EnableBF" chose; a mode other than
+// reading is reported through the assertion channel and the file is opened all the same.
+void ReportBigFileMode() {
+    EXCEPTION_Z(!gData.ClassMgr->IsBigFileWrite(), "No Bigfile generation in not _NAME_Z_STRING Mode");
+    EXCEPTION_Z(gData.ClassMgr->IsBigFileRead(), "No ASCII loading MASTERBF Mode");
+}
+
 bool OpenBigFileCommand(bool force) {
     Console_Z* console = gData.Cons;
     if (!console || !gData.ClassMgr || console->GetNbParam() < 2) return false;
-    if (gData.ClassMgr->IsBigFileWrite()) OSReport("No Bigfile generation in not _NAME_Z_STRING Mode\n");
+    ReportBigFileMode();
     const Name_Z agentClass(console->GetNbParam() >= 3 ? console->GetParamStr(2) : "StreamAgent_Z");
     return gData.ClassMgr->OpenBigFile(console->GetParamStr(1), agentClass, force);
 }
@@ -32,6 +39,7 @@ bool ForceBF_Command() {
 bool OpenBFS_Command() {
     Console_Z* console = gData.Cons;
     if (!console || !gData.ClassMgr || console->GetNbParam() < 2) return false;
+    ReportBigFileMode();
     return gData.ClassMgr->OpenBigFileStream(console->GetParamStr(1));
 }
 

@@ -205,8 +205,6 @@ BaseObject_ZHdl ClassManager_Z::GetResourceObject(const char* path) {
 
 BaseObject_ZHdl ClassManager_Z::AssumeGetResourceObject(const char* path) { return GetResourceObject(path); }
 
-bool ClassManager_Z::OpenBigFileStream(const char*) { return false; }
-
 void ClassManager_Z::SetBigFilePath(const char* folder, const char* root) {
     std::snprintf(m_BigFilePath, sizeof m_BigFilePath, "%s", folder ? folder : "");
     std::snprintf(m_BigFileRoot, sizeof m_BigFileRoot, "%s", root ? root : "");

@@ -56,7 +56,24 @@ public:
     virtual void ShutBigFile() {}
     // Builds one resource of a packed file: the link step, then, for a new resource, the data
     // step. Answers whether a new resource was made (rsc.Object).
-    bool LoadResource(BigFileRsc_Z& rsc);
+    bool LoadResource(BigFileRsc_Z& rsc) { return LoadResourceLinks(rsc) && (LoadResourceData(rsc), true); }
+    // The link step alone: a new object for a resource not yet loaded (rsc.Object), its link block read.
+    bool LoadResourceLinks(BigFileRsc_Z& rsc);
+    // The data step alone, on rsc.Object (made by the link step, or kept from an earlier load whose
+    // data were skipped). False when the record or the object is unusable.
+    bool LoadResourceData(BigFileRsc_Z& rsc);
+
+    // How a resource record lies in the bytes that hold it.
+    enum class RscRecord_Z { Ok, HeaderOutside, SizesOutside };
+    // Checks a record against `room` bytes: its 24-byte header, then header + 24 + size within the
+    // room and the link size within the size. `total` is 24 + size.
+    static RscRecord_Z CheckResourceRecord(const u8* record, u64 room, u64& total);
+    // The end-of-load passes of a packed file's new objects.
+    enum LoadPass_Z : s32 { PASS_ENDLOAD = 0, PASS_AFTERENDLOAD = 1, PASS_LOADDONE = 2 };
+    // Runs `pass` on objects[remaining - 1] down to objects[0] within a budget of dt seconds of the
+    // absolute clock, at least one call; `remaining` counts down. True when the pass has visited
+    // every object (remaining is then reset to the list's size for the next pass).
+    static bool RunLoadPass(DynArray_Z<BaseObject_ZHdl, 32, 0, 1, 4>& objects, s32& remaining, s32 pass, f32 dt);
     // The loaded resource of that path, or the null handle.
     virtual BaseObject_ZHdl GetResourceObject(const char* path);
     virtual BaseObject_ZHdl AssumeGetResourceObject(const char* path);

@@ -5,6 +5,7 @@
 #include "Engine/Anim/ParticlesManager_Z.h"
 #include "Engine/Core/Clock_Z.h"
 #include "Engine/Core/HandleManager_Z.h"
+#include "Engine/Core/HandleStream_Z.h"
 #include "Engine/Core/MemoryManager_Z.h"
 #include "Engine/Core/VolatileMgr_Z.h"
 #include "Engine/Render/Renderer_Z.h"
@@ -147,7 +148,7 @@ bool HandleManager_Z::AsynchCheckHandles() {
 
 void HandleManager_Z::Update(f32 dt) {
     if (!m_AsynchRunning) {
-        // The streamed-file reader's frame step goes here.
+        HandleStream.Update(dt);
         return;
     }
     AsynchStep(dt);

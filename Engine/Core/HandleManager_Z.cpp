@@ -2,6 +2,7 @@
 #include "Engine/Core/HandleManager_Z.h"
 
 #include "Engine/Core/Assert_Z.h"
+#include "Engine/Core/HandleStream_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Core/XRamManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -11,7 +12,8 @@ HandleManager_Z::HandleManager_Z() : m_NameIndex(16) {
     Grow();
 }
 
-HandleManager_Z::~HandleManager_Z() = default;
+// The streamed reader's objects live in this table: it ends with it.
+HandleManager_Z::~HandleManager_Z() { HandleStream.Shut(false); }
 
 bool HandleManager_Z::Grow() {
     const u32 oldCap = m_Capacity;
@@ -143,7 +145,7 @@ s32 HandleManager_Z::IsResourceRef(s32 nameId) const {
 
 const char* HandleManager_Z::GetNameStrFromId(const Name_Z&) const { return m_EmptyText; }
 
-void HandleManager_Z::Draw(DrawInfo_Z&) {}
+void HandleManager_Z::Draw(DrawInfo_Z& info) { HandleStream.Draw(info); }
 
 u8 HandleManager_Z::GetHandleFlag(const BaseObject_ZHdl& handle) const {
     return IsValidHandle(handle) ? m_Recs[static_cast<int>(handle.GetIndex())].Flag : 0;

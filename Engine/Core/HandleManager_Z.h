@@ -21,6 +21,7 @@
 #include "Engine/Includes/HashTable_Z.h"
 
 class DrawInfo_Z;
+class HandleStream_Z;
 
 struct HandleRec_Z {
     // Flag bits.
@@ -53,6 +54,9 @@ public:
     static constexpr s32 NbMarkStages = 12;
     // Console flag raised while a time-sliced collection runs.
     static constexpr u32 ConsoleBusyFlag = 32;
+    // The one streamed-file reader ("OpenBFS"), run by Update while no time-sliced collection runs
+    // (Engine/Core/HandleStream_Z.h).
+    static HandleStream_Z HandleStream;
 
     HandleManager_Z();
     virtual ~HandleManager_Z();
@@ -64,7 +68,7 @@ public:
     // Runs marking stage `stage` (0..11) and answers stage + 1; 12 and above run nothing and
     // answer -1; a negative stage runs all twelve and answers stage + 1.
     virtual s32 MarkHandles(s32 stage);
-    // Once a frame: the time-sliced collection when one runs.
+    // Once a frame: the time-sliced collection when one runs, else the streamed-file reader.
     virtual void Update(f32 dt);
     // The streamed-file reader's debug display.
     virtual void Draw(DrawInfo_Z& info);

@@ -84,6 +84,8 @@ public:
     virtual void SetActiveMaterial(Material_Z* m) { CurMaterial = m; }
     // The system data's default material (SetNoMaterial when it has none).
     virtual void SetBlankMaterial();
+    // Releases the texture slot of a bitmap that goes away or changes its pixels.
+    virtual void FreeTexture(s16 slot) { (void)slot; }
     virtual void SetActiveTexture(Bitmap_Z* b, s32 stage) {
         if (stage >= 0 && stage < 2) ActiveBitmap[stage] = b;
     }

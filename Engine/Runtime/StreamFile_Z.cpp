@@ -5,7 +5,7 @@
 
 #include "Engine/Core/Alloc_Z.h"
 #include "Engine/Core/Clock_Z.h"
-#include "Engine/Core/ReadCursor_Z.h"
+#include "Engine/Core/FileHdl_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -77,51 +77,18 @@ bool StreamFile_Z::ParseHeader() {
         }
         return false;
     }
-    ReadCursor_Z c(gBigFileHeader + 0x100, BIGFILE_HEADER_SIZE - 0x100);
-    m_Flags = c.ReadU32();
-    const u32 nbChunks = c.ReadU32();
-    m_BufferSize[0] = c.ReadU32();
-    m_BufferSize[1] = c.ReadU32();
-    if (nbChunks == 0) {
+    if (const char* refused = ReadLayout(gBigFileHeader, m_Stream.GetFileSize(), m_Layout)) {
+        Fail(refused);
+        return true;
+    }
+    if (m_Layout.NbChunks == 0) {
         End();
         return true;
     }
-    if (nbChunks > static_cast<u32>(BIGFILE_MAX_CHUNKS)) {
-        Fail("bad header: more than 73 chunks");
-        return true;
-    }
-    m_NbChunks = static_cast<s32>(nbChunks);
-    const bool shared = (m_Flags & BIGFILE_FLAG_SHARED_BUFFERS) != 0;
-    u64 sectors = 1;
-    const u64 fileSectors = (static_cast<u64>(m_Stream.GetFileSize()) + BIGFILE_HEADER_SIZE - 1) / BIGFILE_HEADER_SIZE;
-    for (s32 i = 0; i < m_NbChunks; ++i) {
-        ReadCursor_Z r(gBigFileHeader + 0x120 + 24 * i, 24);
-        Chunk_Z& chunk = m_Chunks[i];
-        chunk.NbRsc = r.ReadU32();
-        chunk.Size = r.ReadU32();
-        r.Skip(4);
-        chunk.Offset = r.ReadU32();
-        if (chunk.Size == 0 || chunk.Size % BIGFILE_HEADER_SIZE) {
-            Fail("bad header: a chunk size is not a whole number of sectors");
-            return true;
-        }
-        if (shared) {
-            const u32 bufferSize = m_BufferSize[i & 1];
-            if (bufferSize == 0 || static_cast<u64>(chunk.Offset) + chunk.Size > bufferSize) {
-                Fail("bad header: a chunk does not fit its buffer");
-                return true;
-            }
-        }
-        sectors += chunk.Size / BIGFILE_HEADER_SIZE;
-    }
-    if (sectors > fileSectors) {
-        Fail("bad header: chunks beyond the end of the file");
-        return true;
-    }
-    if (shared) {
+    if (m_Layout.Flags & BIGFILE_FLAG_SHARED_BUFFERS) {
         for (s32 k = 0; k < 2; ++k) {
-            if (!m_BufferSize[k]) continue;
-            m_Buffers[k].Base = static_cast<u8*>(Z_AllocEnd(m_BufferSize[k], "BigFile", __FILE__, __LINE__, 128));
+            if (!m_Layout.BufferSize[k]) continue;
+            m_Buffers[k].Base = static_cast<u8*>(Z_AllocEnd(m_Layout.BufferSize[k], "BigFile", __FILE__, __LINE__, 128));
             if (!m_Buffers[k].Base) {
                 Fail("Not enough mem");
                 return true;
@@ -135,8 +102,8 @@ bool StreamFile_Z::ParseHeader() {
 
 bool StreamFile_Z::PrepareChunk(s32 index) {
     Buffer_Z& b = m_Buffers[index & 1];
-    const Chunk_Z& chunk = m_Chunks[index];
-    if (m_Flags & BIGFILE_FLAG_SHARED_BUFFERS) {
+    const Chunk_Z& chunk = m_Layout.Chunks[index];
+    if (m_Layout.Flags & BIGFILE_FLAG_SHARED_BUFFERS) {
         b.Pos = b.Base + chunk.Offset;
     } else {
         if (b.Base) Z_Free(b.Base);
@@ -152,27 +119,8 @@ bool StreamFile_Z::PrepareChunk(s32 index) {
 }
 
 void StreamFile_Z::BuildChunk(s32 index) {
-    const Chunk_Z& chunk = m_Chunks[index];
-    const u8* base = m_Buffers[index & 1].Pos;
-    u64 offset = 0;
-    for (u32 i = 0; i < chunk.NbRsc; ++i) {
-        if (offset + BIGFILE_RSC_HEADER > chunk.Size) {
-            OSReport("BigFile %s: chunk %d: resource %u header beyond the chunk\n", m_FileName, index, i);
-            return;
-        }
-        ReadCursor_Z head(base + offset, BIGFILE_RSC_HEADER);
-        const u32 size = head.ReadU32();
-        const u32 linkSize = head.ReadU32();
-        if (offset + BIGFILE_RSC_HEADER + size > chunk.Size || linkSize > size) {
-            OSReport("BigFile %s: chunk %d: resource %u sizes beyond the chunk\n", m_FileName, index, i);
-            return;
-        }
-        m_Rsc.Header = base + offset;
-        m_Rsc.Room = static_cast<u32>(chunk.Size - offset);
-        m_Rsc.SkipData = false;
-        if (gData.ClassMgr && gData.ClassMgr->LoadResource(m_Rsc)) m_Objects.Add(m_Rsc.Object);
-        offset += BIGFILE_RSC_HEADER + static_cast<u64>(size);
-    }
+    const Chunk_Z& chunk = m_Layout.Chunks[index];
+    BuildResources(m_Buffers[index & 1].Pos, chunk.Size, chunk.NbRsc, m_FileName, index, m_Rsc, m_Objects);
 }
 
 void StreamFile_Z::RunPass(f32 dt) {
@@ -180,22 +128,7 @@ void StreamFile_Z::RunPass(f32 dt) {
         End();
         return;
     }
-    f32 budget = dt;
-    f32 last = GetAbsoluteTime();
-    while (m_PassCount > 0) {
-        --m_PassCount;
-        if (BaseObject_Z* object = m_Objects[m_PassCount].GetPtr()) {
-            if (m_Step == PassEndLoad) object->EndLoad();
-            else if (m_Step == PassAfterEndLoad) object->AfterEndLoad();
-            else object->LoadDone();
-        }
-        const f32 now = GetAbsoluteTime();
-        budget -= now - last;
-        last = now;
-        if (budget <= 0.0f) break;
-    }
-    if (m_PassCount > 0) return;
-    m_PassCount = m_Objects.GetSize();
+    if (!ClassManager_Z::RunLoadPass(m_Objects, m_PassCount, m_Step - PassEndLoad, dt)) return;
     ++m_Step;
     if (m_Step == Ended) End();
 }
@@ -215,6 +148,11 @@ void StreamFile_Z::Update(f32 dt) {
     }
     switch (m_Step) {
     case Open:
+        // A missing file keeps loading (and console flag 32) waiting like an unreadable disc: say so once.
+        if (!FileHdl_Z::DoFileExists(m_FileName)) {
+            OSReport("BigFile %s: not found on the disc; loading waits\n", m_FileName);
+            m_Reported = true;
+        }
         if (!m_Stream.Open(m_FileName)) {
             OSReport("BigFile %s: the stream manager refused the open; loading waits\n", m_FileName);
             m_Reported = true;
@@ -237,10 +175,10 @@ void StreamFile_Z::Update(f32 dt) {
         break;
     case Build: {
         const s32 current = m_CurChunk;
-        m_CurSector += static_cast<s32>(m_Chunks[current].Size / BIGFILE_HEADER_SIZE);
-        if (current + 1 < m_NbChunks && !PrepareChunk(current + 1)) return;
+        m_CurSector += static_cast<s32>(m_Layout.Chunks[current].Size / BIGFILE_HEADER_SIZE);
+        if (current + 1 < m_Layout.NbChunks && !PrepareChunk(current + 1)) return;
         BuildChunk(current);
-        if (++m_CurChunk >= m_NbChunks) {
+        if (++m_CurChunk >= m_Layout.NbChunks) {
             m_PassCount = m_Objects.GetSize();
             m_Step = PassEndLoad;
         }

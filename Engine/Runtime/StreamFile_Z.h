@@ -8,7 +8,8 @@
 // Untrusted file: the chunk records, the buffer layout, the chunk extents in the file and every
 // resource header are checked before use. A file that cannot be read soundly (bad header layout,
 // no memory) ends the reader with a report and IsFailed(); no message 86 is sent for it. A wrong
-// version text is reported once and the header is read again every frame.
+// version text is reported once and the header is read again every frame; a file missing from the
+// disc is reported once and waited for, as an unreadable disc is.
 #pragma once
 
 #include "Engine/Agents/StreamAgent_Z.h"
@@ -47,12 +48,33 @@ public:
     s32 GetNbObjects() const { return m_Objects.GetSize(); }
     const char* GetFileName() const { return m_FileName; }
 
-private:
     struct Chunk_Z {
         u32 NbRsc = 0;
         u32 Size = 0;
         u32 Offset = 0;
     };
+    // What the reader takes from the header after its version text.
+    struct Layout_Z {
+        u32 Flags = 0;
+        u32 BufferSize[2] = {};
+        s32 NbChunks = 0;
+        Chunk_Z Chunks[BIGFILE_MAX_CHUNKS];
+    };
+    using ObjectList_Z = DynArray_Z<BaseObject_ZHdl, 32, 0, 1, 4>;
+
+    // Reads and checks the layout of a 2,048-byte header (its version text is the caller's) for a
+    // file of fileSize bytes: at most 73 chunks of whole sectors, inside the file, and inside their
+    // shared buffer when header flag bit 0 is set. Answers null when sound (NbChunks may be 0),
+    // else the reason the file is refused.
+    static const char* ReadLayout(const u8* header, u64 fileSize, Layout_Z& layout);
+    // Builds the resources of one chunk of size bytes in file order through
+    // ClassManager_Z::LoadResource, appending each new object to built. A resource header outside
+    // the chunk, or a link size above its resource's size, stops the chunk with a report naming
+    // fileName and the chunk's index.
+    static void BuildResources(const u8* chunk, u32 size, u32 nbRsc, const char* fileName, s32 index, BigFileRsc_Z& rsc,
+                               ObjectList_Z& built);
+
+private:
     struct Buffer_Z {
         u8* Base = nullptr;
         u8* Pos = nullptr;
@@ -76,14 +98,11 @@ private:
     BigFileRsc_Z m_Rsc;
     StreamAgent_ZHdl m_Agent;
     char m_FileName[256] = {};
-    DynArray_Z<BaseObject_ZHdl, 32, 0, 1, 4> m_Objects;
+    ObjectList_Z m_Objects;
     s32 m_PassCount = 0;
     bool m_SavedVSync = false;
 
-    u32 m_Flags = 0;
-    u32 m_BufferSize[2] = {};
-    s32 m_NbChunks = 0;
-    Chunk_Z m_Chunks[BIGFILE_MAX_CHUNKS];
+    Layout_Z m_Layout;
     bool m_Failed = false;
     bool m_Reported = false;
 };

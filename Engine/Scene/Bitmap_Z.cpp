@@ -1,6 +1,13 @@
 // Bitmap_Z: sizes of the pixel data.
 #include "Engine/Scene/Bitmap_Z.h"
 
+#include "Engine/Render/Renderer_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+
+Bitmap_Z::~Bitmap_Z() {
+    if (TexId >= 0 && gData.MainRdr) gData.MainRdr->FreeTexture(TexId);
+}
+
 u32 Bitmap_Z::GetDataSize() const {
     if (DataSize) return DataSize;
     const u32 pixels = u32(Width > 0 ? Width : 0) * u32(Height > 0 ? Height : 0);

@@ -21,6 +21,8 @@ constexpr u16 BM_FLAG_LINEAR = 0x0004;  // filter bilinearly
 class Bitmap_Z : public Object_Z {
 public:
     static BaseObject_Z* NewObject() { return new Bitmap_Z; }
+    // Gives its texture slot back to the renderer.
+    ~Bitmap_Z() override;
 
     // Bytes of the pixel data in its tiled layout (the data size, when stored, wins); 0 for a code
     // that is not a pixel format.

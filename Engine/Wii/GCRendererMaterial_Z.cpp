@@ -92,6 +92,10 @@ void GCRenderer_Z::SetTexture(Bitmap_Z* b, GXTexWrapMode wrapS, GXTexWrapMode wr
     if (b && gData.TextureMgr) gData.TextureMgr->LoadTexture(b, wrapS, wrapT, map);
 }
 
+void GCRenderer_Z::FreeTexture(s16 slot) {
+    if (slot >= 0 && gData.TextureMgr) gData.TextureMgr->RemoveTexture(u32(slot));
+}
+
 void GCRenderer_Z::SetActiveTexture(Bitmap_Z* b, s32 stage) {
     Renderer_Z::SetActiveTexture(b, stage);
     SetTexture(b, GX_REPEAT, GX_REPEAT, GX_TEXMAP0);

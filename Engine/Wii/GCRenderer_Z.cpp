@@ -128,6 +128,9 @@ void GCRenderer_Z::BeginRender() {
     GXSetScissor(0, 0, u32(ScreenWidth), u32(ScreenHeight));
     BlendKey = ~0u;
     ContextKey = ~0u;
+    // Materials and bitmaps may have been collected since the last frame: none is current.
+    CurMaterial = nullptr;
+    ActiveBitmap[0] = ActiveBitmap[1] = nullptr;
     RetraceCount = VIGetRetraceCount();
     if (gData.TextureMgr) gData.TextureMgr->BeginRender();
     InitRenderStates();
@@ -206,6 +209,27 @@ void GCRenderer_Z::SetLocal2Cam(const Mat4x4& m, u32 id) {
     }
     MatrixId = id;
     ++MatrixLoadCount;
+}
+
+void GCRenderer_Z::SetWorldToCam(const Mat4x4& m) {
+    WorldToCam = m;
+    for (int r = 0; r < 4; ++r) WorldToCam.m[r][2] = -m.m[r][2];
+}
+
+void GCRenderer_Z::ClearZBuffer(s32 x, s32 y, s32 w, s32 h) {
+    GXSetZScaleOffset(0.0f, 1.0f);  // every depth written becomes the far value
+    NoOmnis();
+    DisableFog();
+    SetActiveMaterial(nullptr);
+    SetRenderContext(RC_2D);
+    DrawState(DS_DEPTH_ONLY);
+    ImmediatQuad(Vec2f(0.0f, 0.0f), Vec2f(1.0f, 1.0f), Vec2f(f32(x), f32(y)), Vec2f(f32(x + w), f32(y + h)),
+                 Vec2f(f32(w), f32(h)), Color(1.0f, 1.0f, 0.0f, 1.0f), 0.9f);
+    GXSetZScaleOffset(1.0f, 0.0f);
+}
+
+void GCRenderer_Z::Minimize() {
+    if (gData.TextureMgr) gData.TextureMgr->Minimize();
 }
 
 void GCRenderer_Z::ImmediatQuad(const Vec2f& t0, const Vec2f& t1, const Vec2f& p0, const Vec2f& p1,

@@ -8,7 +8,8 @@
 // - SetRenderContext(context): the texture environment, texture-coordinate generators and colour
 //   channels of one of thirteen contexts (the RC_ bits);
 // - SetMaterial / SetActiveMaterial: a material's texture, texture matrix, colours, blend and fog.
-// The blend and context keys are forgotten at BeginRender, so each frame sets them up once.
+// The blend and context keys, the current material and the active bitmaps are forgotten at
+// BeginRender, so each frame sets them up once (and never trusts a pointer from an earlier frame).
 // Main thread only.
 #pragma once
 
@@ -103,6 +104,7 @@ public:
     void SetActiveMaterial(Material_Z* m) override;
     // Records b for its stage and loads it on texture map 0 (repeat) when not null.
     void SetActiveTexture(Bitmap_Z* b, s32 stage) override;
+    void FreeTexture(s16 slot) override;
     // Loads b on a texture map when not null.
     void SetTexture(Bitmap_Z* b, GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXTexMapID map);
 
@@ -114,6 +116,17 @@ public:
 
     // Loads an object-to-camera matrix (GX_IDENTITY: the vertices are already in camera space).
     void SetLocal2Cam(const Mat4x4& m, u32 id);
+    // Keeps a camera matrix, third column negated, for the lighting.
+    void SetWorldToCam(const Mat4x4& m);
+    // Sets the depth of a screen rectangle to the far value (colour untouched); also switches the
+    // omni lights and the fog off.
+    void ClearZBuffer(s32 x, s32 y, s32 w, s32 h);
+    // Releases the textures not drawn since the frame began.
+    void Minimize() override;
+    // What the next deferred draw records: its depth key, draw class and draw-state word.
+    void PushOrder(f32 order) { PushedOrder = order; }
+    void PushDo(u8 drawClass) { PushedDo = drawClass; }
+    void PushDs(u16 state) { PushedDs = state; }
 
     // Fog and omni lights of the current draw.
     void NoOmnis() { OmniCount = OmniMask = 0; }
@@ -138,6 +151,10 @@ public:
     u32 MatrixLoadCount = 0;
     Mtx PosMtx;
     Mtx NrmMtx;
+    Mat4x4 WorldToCam;
+    f32 PushedOrder = 0.0f;
+    u8 PushedDo = 0;
+    u16 PushedDs = 0;
     u32 RetraceCount = 0;
     // The video mode, as adjusted.
     GXRenderModeObj RMode{};

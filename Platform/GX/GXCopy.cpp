@@ -18,6 +18,24 @@ void ClearRect(u32 left, u32 top, u32 width, u32 height) {
         }
         return;
     }
+    if (s.pixelFmt == GX_PF_RGBA6_Z24) {
+        // The same per-channel result without a call per pixel: cleared channels take the quantised
+        // clear value, kept ones are quantised again (which leaves stored values as they are).
+        const u32 packed = PackColor(c.r, c.g, c.b, c.a);
+        const u32 take = (s.colorUpdate ? 0xFFFFFF00u : 0u) | (s.alphaUpdate ? 0xFFu : 0u);
+        u32* col = s.efbColor.data();
+        u32* depth = s.efbZ.data();
+        for (u32 y = top; y < top + height; ++y) {
+            u32* p = col + size_t(y) * EfbWidth() + left;
+            for (u32 x = 0; x < width; ++x) {
+                const u32 o = p[x];
+                const u32 q = (o & 0xFCFCFCFCu) | ((o >> 6) & 0x03030303u);
+                p[x] = (packed & take) | (q & ~take);
+            }
+            if (s.zUpdate) std::fill_n(depth + size_t(y) * EfbWidth() + left, width, s.copyClearZ);
+        }
+        return;
+    }
     for (u32 y = top; y < top + height; ++y) {
         for (u32 x = left; x < left + width; ++x) {
             const size_t i = size_t(y) * EfbWidth() + x;
@@ -105,40 +123,51 @@ void GXCopyDisp(void* dest, GXBool clear) {
     const u32 outWidth = std::min<u32>(width, s.copyDstWidth) & ~1u;
     const u32 lines = CopyLines(height, s.yScaleStep);
     u8* out = static_cast<u8*>(dest);
-    std::vector<u32> line(width);
+    const u32* efb = s.efbColor.data();
+    const size_t stride = EfbWidth();
+    // Every displayed frame goes through here: plain pointer loops, and the filter's zero taps skipped.
+    const u32* rows[7];
+    u32 weights[7];
     for (u32 j = 0; dest && j < lines && height; ++j) {
         const u32 sy = top + std::min<u32>(((2 * j + 1) * s.yScaleStep) >> 9, height - 1);  // line centres
-        for (u32 x = 0; x < outWidth; ++x) {
-            if (!s.vfEnable) {
-                line[x] = s.efbColor[size_t(sy) * EfbWidth() + left + x];
-                continue;
-            }
-            u32 acc[3] = {0, 0, 0};
+        int taps = 0;
+        if (s.vfEnable) {
             for (int k = 0; k < 7; ++k) {
+                if (!s.vfilter[k]) continue;
                 const int yy = std::clamp(int(sy) + k - 3, int(top), int(top + height - 1));
-                const u32 c = s.efbColor[size_t(yy) * EfbWidth() + left + x];
-                acc[0] += (c >> 24) * s.vfilter[k];
-                acc[1] += ((c >> 16) & 255) * s.vfilter[k];
-                acc[2] += ((c >> 8) & 255) * s.vfilter[k];
+                rows[taps] = efb + size_t(yy) * stride + left;
+                weights[taps++] = s.vfilter[k];
             }
-            const u32 r = std::min<u32>(255, (acc[0] + 32) >> 6), g = std::min<u32>(255, (acc[1] + 32) >> 6);
-            const u32 b = std::min<u32>(255, (acc[2] + 32) >> 6);
-            line[x] = (r << 24) | (g << 16) | (b << 8);
         }
+        const u32* src = efb + size_t(sy) * stride + left;
         u8* row = out + size_t(j) * s.copyDstWidth * 2;
         for (u32 x = 0; x < outWidth; x += 2) {
-            const u32 c0 = line[x], c1 = line[x + 1];
-            const int r0 = c0 >> 24, g0 = (c0 >> 16) & 255, b0 = (c0 >> 8) & 255;
-            const int r1 = c1 >> 24, g1 = (c1 >> 16) & 255, b1 = (c1 >> 8) & 255;
+            int r0, g0, b0, r1, g1, b1;
+            if (!s.vfEnable) {
+                const u32 c0 = src[x], c1 = src[x + 1];
+                r0 = int(c0 >> 24), g0 = int((c0 >> 16) & 255), b0 = int((c0 >> 8) & 255);
+                r1 = int(c1 >> 24), g1 = int((c1 >> 16) & 255), b1 = int((c1 >> 8) & 255);
+            } else {
+                u32 a0 = 0, a1 = 0, a2 = 0, d0 = 0, d1 = 0, d2 = 0;
+                for (int t = 0; t < taps; ++t) {
+                    const u32 w = weights[t], c0 = rows[t][x], c1 = rows[t][x + 1];
+                    a0 += (c0 >> 24) * w, a1 += ((c0 >> 16) & 255) * w, a2 += ((c0 >> 8) & 255) * w;
+                    d0 += (c1 >> 24) * w, d1 += ((c1 >> 16) & 255) * w, d2 += ((c1 >> 8) & 255) * w;
+                }
+                r0 = int(std::min<u32>(255, (a0 + 32) >> 6)), g0 = int(std::min<u32>(255, (a1 + 32) >> 6));
+                b0 = int(std::min<u32>(255, (a2 + 32) >> 6));
+                r1 = int(std::min<u32>(255, (d0 + 32) >> 6)), g1 = int(std::min<u32>(255, (d1 + 32) >> 6));
+                b1 = int(std::min<u32>(255, (d2 + 32) >> 6));
+            }
             const int y0 = (19595 * r0 + 38470 * g0 + 7471 * b0 + 32768) >> 16;
             const int y1 = (19595 * r1 + 38470 * g1 + 7471 * b1 + 32768) >> 16;
             // Chroma of the pair: the mean of both pixels' chroma, rounded once.
             const int cb = (-11059 * (r0 + r1) - 21709 * (g0 + g1) + 32768 * (b0 + b1) + (256 << 16) + 65536) >> 17;
             const int cr = (32768 * (r0 + r1) - 27439 * (g0 + g1) - 5329 * (b0 + b1) + (256 << 16) + 65536) >> 17;
             row[x * 2 + 0] = u8(y0);
-            row[x * 2 + 1] = u8(std::min(cb, 255));
+            row[x * 2 + 1] = u8(cb < 255 ? cb : 255);
             row[x * 2 + 2] = u8(y1);
-            row[x * 2 + 3] = u8(std::min(cr, 255));
+            row[x * 2 + 3] = u8(cr < 255 ? cr : 255);
         }
     }
     if (clear) ClearRect(left, top, width, height);

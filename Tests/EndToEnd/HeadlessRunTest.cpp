@@ -6,7 +6,13 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include "Tests/Support/TempDir.h"
+#include "Tools/BigFile/BigFileWriter.h"
 
 namespace {
 
@@ -120,10 +126,98 @@ TEST(HeadlessRun, HomeOpensTheMenuAndBackReturnsToTheGame) {
 
 namespace {
 
-TEST(HeadlessRun, TheStartUpScriptOpensTheDemoPackedFile) {
+TEST(HeadlessRun, TheStartUpScriptOpensTheDemoPackedFileThenItsStreamedFile) {
     ProgramRun run = RunProgram("--headless --frames 300 --disc " + Disc());
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.err.find("BigFile DEMO.DRV: loaded, 2 new resources"), std::string::npos) << run.err;
+    const size_t chunked = run.err.find("BigFile DEMO.DRV: loaded, 2 new resources");
+    EXPECT_NE(chunked, std::string::npos) << run.err;
+    // The script's next line waits for that file, then opens the streamed one.
+    const size_t streamed = run.err.find("BigFile STREAM.DRV.STR: loaded, 3 new resources");
+    EXPECT_NE(streamed, std::string::npos) << run.err;
+    EXPECT_GT(streamed, chunked);
+    EXPECT_EQ(run.err.find("BigFile STREAM.DRV.STR: ", streamed + 1), std::string::npos) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The demo disc with its streamed file replaced (or removed when bytes is empty).
+class CorruptStreamDisc {
+public:
+    explicit CorruptStreamDisc(const std::vector<uint8_t>& bytes) {
+        m_Disc = m_Dir.Path() + "/disc";
+        std::filesystem::copy(Disc(), m_Disc, std::filesystem::copy_options::recursive);
+        const std::string file = m_Disc + "/STREAM.DRV.STR";
+        std::filesystem::remove(file);
+        if (!bytes.empty()) std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                         static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::string& Path() const { return m_Disc; }
+
+private:
+    TempDir m_Dir;
+    std::string m_Disc;
+};
+
+BigFileResource Text(const std::string& name, const std::string& text, bool packed = false) {
+    BigFileResource r;
+    r.ClassName = "Txt_Z";
+    r.Name = name;
+    for (int s = 24; s >= 0; s -= 8) r.Data.push_back(static_cast<uint8_t>(text.size() >> s));
+    r.Data.insert(r.Data.end(), text.begin(), text.end());
+    r.Packed = packed;
+    return r;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(HeadlessRun, ACorruptStreamedFileIsReportedOnceAndTheProgramRunsOn) {
+    using F = BigFileWriter::Fault;
+    struct Case {
+        F fault;
+        const char* text;
+        int loaded;  // the new resources reported, -1 when the file is refused
+    };
+    const Case cases[] = {
+        {F::TocBeyondBuffer, "bad table of contents: larger than buffer 0", -1},
+        {F::EntriesBeyondArea, "entries or dependency words beyond its area", -1},
+        {F::DependencyBeyondWords, "bad dependency list: beyond the dependency words", -1},
+        {F::DependencyIndexOutside, "bad dependency list: an index outside the table of contents", -1},
+        {F::EntryBeyondFile, "an entry's sectors lie outside the file", -1},
+        {F::BufferZero, "a buffer smaller than a sector", -1},
+        {F::ResourceLargerThanBuffer, "larger than its buffer of 2 sectors: dropped", 2},
+        {F::LinkAboveSize, "entry 0: resource sizes beyond its sectors", 2},
+        {F::PackedSizeMismatch, "compressed data refused", 3},
+        {F::WrongVersion, "Wrong version of BigFile.. Rebuild them", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        BigFileWriter w;
+        BigFileResource first = Text("BAD_A", "first", true);
+        first.Depends = {"BAD_B"};
+        w.Add(first);
+        w.Add(Text("BAD_B", std::string(5000, 'b')));  // three sectors
+        w.Add(Text("BAD_C", "third"));
+        CorruptStreamDisc disc(w.BuildStreamed(c.fault));
+        ProgramRun run = RunProgram("--headless --frames 200 --disc " + disc.Path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Count(run.err, c.text), 1u) << run.err;
+        const std::string loaded = "BigFile STREAM.DRV.STR: loaded, " + std::to_string(c.loaded) + " new resources";
+        EXPECT_EQ(Count(run.err, "BigFile STREAM.DRV.STR: loaded"), c.loaded < 0 ? 0u : 1u) << run.err;
+        if (c.loaded >= 0) {
+            EXPECT_NE(run.err.find(loaded), std::string::npos) << run.err;
+        }
+        EXPECT_NE(run.err.find("BigFile DEMO.DRV: loaded, 2 new resources"), std::string::npos) << run.err;
+    }
+    CorruptStreamDisc missing({});
+    ProgramRun run = RunProgram("--headless --frames 200 --disc " + missing.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Count(run.err, "BigFile STREAM.DRV.STR: not found on the disc; loading waits"), 1u) << run.err;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // BigFileWriter: writes packed resource files (".DRV"): the 2,048-byte header, then the chunks,
 // each padded to whole sectors, each resource a 24-byte header, its link block and its data block
-// (compressed with Pack_Z on request). Used by the packer (MakeBigFile) and by the tests, which
-// also ask it for deliberately broken files.
+// (compressed with Pack_Z on request). BuildStreamed writes the same resources in the streamed
+// layout (".DRV.STR"): the header, the table of contents with the dependency lists from sector 1,
+// then every resource record on sectors of its own. Used by the packer (MakeBigFile) and by the
+// tests, which also ask it for deliberately broken files.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,8 @@ struct BigFileResource {
     bool NameOnly = false;
     std::vector<uint8_t> Data;
     bool Packed = false;
+    // Streamed layout: the resources (by name, of this file) its dependency list names.
+    std::vector<std::string> Depends;
 };
 
 class BigFileWriter {
@@ -34,6 +38,14 @@ public:
         ChunkBeyondBuffer,   // shared buffers too small for the chunk offsets
         ChunkBeyondFile,     // the last chunk record claims more sectors than the file holds
         PackedSizeMismatch,  // a compressed block's data size differs from its expanded size
+        // Streamed layout.
+        TocBeyondBuffer,          // buffer 0 smaller than the table-of-contents area
+        EntriesBeyondArea,        // the entry count runs past the table-of-contents area
+        DependencyBeyondWords,    // the first dependency list's count runs past the words
+        DependencyIndexOutside,   // the first dependency list names an entry past the table
+        EntryBeyondFile,          // the last entry ends past the end of the file
+        ResourceLargerThanBuffer, // the buffers are one sector smaller than the largest resource
+        BufferZero,               // buffer 1 of size 0
     };
 
     static constexpr uint32_t kSector = 2048;
@@ -48,9 +60,15 @@ public:
     std::string VersionText = Version();
 
     std::vector<uint8_t> Build(Fault fault = Fault::None) const;
+    // The streamed layout of every resource added, chunks ignored, in the order added.
+    std::vector<uint8_t> BuildStreamed(Fault fault = Fault::None) const;
+    // Streamed layout: the records stored in the reverse order of the table.
+    bool ReverseSectors = false;
     size_t GetNbChunks() const { return m_Chunks.size(); }
 
 private:
+    // One resource record: header, link block, stored data block.
+    static std::vector<uint8_t> Record(const BigFileResource& rsc, bool linkFault, bool packFault);
     std::vector<std::vector<BigFileResource>> m_Chunks;
 };
 

@@ -149,4 +149,5 @@ TEST_F(Viewport_ZTest, RendererDrawsPlayerViewportsThenTheFullScreenOne) {
     // Without a handle there is nothing to register.
     Painter loose;
     EXPECT_FALSE(loose.VpRegister());
+    gData.MainRdr = nullptr;  // r goes before the collection of TearDown
 }

@@ -11,6 +11,7 @@
 
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Core/Path_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Core/ResourceObject_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
@@ -19,6 +20,8 @@
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/ManipulatorManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Platform/OS/OSHost.h"
+#include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/TempDisc.h"
 #include "Tools/BigFile/BigFileWriter.h"
@@ -27,6 +30,8 @@ namespace {
 
 std::vector<std::string> g_Log;
 std::vector<int> g_Messages;
+// Virtual time each end-of-load phase call takes.
+OSTick g_PhaseTicks = 0;
 
 // A resource class that logs its load phases with its name's data value.
 class TestRsc : public ResourceObject_Z {
@@ -40,9 +45,16 @@ public:
     void EndLoad() override {
         ResourceObject_Z::EndLoad();
         g_Log.push_back("EndLoad " + std::to_string(Value));
+        OSHostAdvanceTicks(g_PhaseTicks);
     }
-    void AfterEndLoad() override { g_Log.push_back("AfterEndLoad " + std::to_string(Value)); }
-    void LoadDone() override { g_Log.push_back("LoadDone " + std::to_string(Value)); }
+    void AfterEndLoad() override {
+        g_Log.push_back("AfterEndLoad " + std::to_string(Value));
+        OSHostAdvanceTicks(g_PhaseTicks);
+    }
+    void LoadDone() override {
+        g_Log.push_back("LoadDone " + std::to_string(Value));
+        OSHostAdvanceTicks(g_PhaseTicks);
+    }
     u32 Value = 0;
 };
 
@@ -75,6 +87,7 @@ protected:
         ResetProgramState();
         g_Log.clear();
         g_Messages.clear();
+        g_PhaseTicks = 0;
         gData.PlatformFlags |= PLATFORM_ALL_FROM_DISC;
         gData.ManipulatorMgr = new ManipulatorManager_Z;
         gData.Cons = new Console_Z;
@@ -83,6 +96,7 @@ protected:
         gData.StreamMgr = new StreamManager_Z;
         gData.ScriptMgr = new ABC_ScriptManager;
         RegisterClassManagerCommands();
+        RegisterPathCommands();
         gData.ClassMgr->RegisterClass("StreamFile_Z", "Manipulator_Z", NewStreamFile);
         gData.ClassMgr->RegisterClass("StreamAgent_Z", "ABC_Agent", TestAgent::New);
         gData.ClassMgr->RegisterClass("OtherAgent", "StreamAgent_Z", TestAgent::New);
@@ -239,6 +253,19 @@ TEST_F(StreamFile_ZTest, AWrongVersionIsReportedOnceAndTheHeaderReadAgain) {
     EXPECT_TRUE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
 }
 
+TEST_F(StreamFile_ZTest, AMissingFileIsReportedOnceNamingItAndLoadingWaits) {
+    ReportCapture capture;
+    ASSERT_TRUE(Cmd("OpenBF NOPE"));
+    for (int i = 0; i < 12; ++i) Frame();
+    EXPECT_TRUE(Reader()->IsActive());
+    EXPECT_TRUE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
+    const std::string line = "BigFile NOPE.DRV: not found on the disc; loading waits\n";
+    const size_t first = capture.Text().find(line);
+    ASSERT_NE(first, std::string::npos) << capture.Text();
+    EXPECT_EQ(capture.Text().find("NOPE", first + line.size()), std::string::npos) << capture.Text();
+    EXPECT_TRUE(g_Messages.empty());
+}
+
 TEST_F(StreamFile_ZTest, BrokenFilesAreRefusedOrStopTheirChunkWithAReport) {
     using F = BigFileWriter::Fault;
     struct Case {
@@ -340,6 +367,93 @@ TEST_F(StreamFile_ZTest, ABufferThatCannotBeHadEndsTheReaderWithNotEnoughMem) {
     EXPECT_TRUE(g_Messages.empty());
     EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
     EXPECT_FALSE(gData.ClassMgr->IsBigFileOpened());
+}
+
+TEST_F(StreamFile_ZTest, TheEndOfLoadPassesSpreadOverFramesWhenTheFrameTimeIsSpent) {
+    BigFileWriter w;
+    for (u32 i = 1; i <= 10; ++i) w.Add(Rsc("P" + std::to_string(i), i));
+    disc.Write("disc/PASSES.DRV", Bytes(w.Build()));
+    std::vector<std::string> order;
+    for (const char* phase : {"EndLoad ", "AfterEndLoad ", "LoadDone "})
+        for (int i = 10; i >= 1; --i) order.push_back(phase + std::to_string(i));
+    const f32 dt = 1.0f / 60.0f;
+    const OSTick ms = OS_TIMER_CLOCK / 1000;
+    struct Case {
+        OSTick perCall;
+        std::vector<size_t> callsPerFrame;
+    };
+    const Case cases[] = {
+        {0, {10, 10, 10}},                     // no time spent: a whole pass per frame
+        {4 * ms, {5, 5, 5, 5, 5, 5}},          // the fifth call of a frame spends its last 0.67 ms
+        {20 * ms, std::vector<size_t>(30, 1)}, // each call more than the frame: still one per frame
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.perCall);
+        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
+            if (gData.ClassMgr->GetRecord(i).ObjPtr && gData.ClassMgr->GetClassName(gData.ClassMgr->GetRecordHandle(i)) == Name_Z("TestRsc"))
+                gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
+        g_PhaseTicks = c.perCall;
+        ASSERT_TRUE(Cmd("OpenBF PASSES"));
+        for (int i = 0; i < 50 && Reader()->GetStep() < StreamFile_Z::PassEndLoad; ++i) Frame(dt);
+        ASSERT_EQ(Reader()->GetStep(), StreamFile_Z::PassEndLoad);
+        g_Log.clear();
+        std::vector<size_t> calls;
+        while (Reader()->IsActive() && calls.size() < 100) {
+            const size_t before = g_Log.size();
+            Frame(dt);
+            calls.push_back(g_Log.size() - before);
+        }
+        EXPECT_EQ(calls, c.callsPerFrame);
+        EXPECT_EQ(g_Log, order);  // every object once per pass, the last built first
+        EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
+    }
+}
+
+TEST_F(StreamFile_ZTest, TheOpeningCommandsReportAModeOtherThanReadingAndOpenAllTheSame) {
+    disc.Write("disc/E.DRV", Bytes(BigFileWriter().Build()));
+    const std::string notWrite = "No Bigfile generation in not _NAME_Z_STRING Mode";
+    const std::string notRead = "No ASCII loading MASTERBF Mode";
+    struct Case {
+        const char* mode;  // "EnableBF" line, or null for the start-up modes (neither)
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {nullptr, {notRead}},
+        {"EnableBF Read", {}},
+        {"EnableBF Write", {notWrite, notRead}},
+    };
+    for (const Case& c : cases) {
+        if (c.mode) {
+            ASSERT_TRUE(Cmd(c.mode));
+        }
+        for (const char* line : {"OpenBF E", "ForceBF E", "OpenBFS E"}) {
+            SCOPED_TRACE(std::string(c.mode ? c.mode : "start-up") + ", " + line);
+            AssertCapture asserts;
+            Cmd(line);
+            std::vector<std::string> reports;
+            for (const AssertRecord& r : asserts.records) reports.push_back(r.message);
+            EXPECT_EQ(reports, c.reports);
+            if (!c.reports.empty()) {
+                EXPECT_EQ(asserts.records.back().expression, "gData.ClassMgr->IsBigFileRead()");
+                if (c.reports.size() == 2) {
+                    EXPECT_EQ(asserts.records[0].expression, "!gData.ClassMgr->IsBigFileWrite()");
+                }
+            }
+            if (std::string(line) != "OpenBFS E") {
+                // Opened all the same: the reader runs and ends with message 86.
+                ASSERT_NE(Reader(), nullptr);
+                EXPECT_TRUE(Reader()->IsActive());
+                g_Messages.clear();
+                RunToEnd();
+                EXPECT_EQ(g_Messages, std::vector<int>{STREAM_MSG_LOADED});
+            }
+        }
+    }
+    // Without a file name no report is made.
+    AssertCapture asserts;
+    EXPECT_FALSE(Cmd("OpenBF"));
+    EXPECT_FALSE(Cmd("OpenBFS"));
+    EXPECT_TRUE(asserts.records.empty());
 }
 
 }  // namespace

@@ -64,3 +64,54 @@ TEST_F(GCRenderer_ZTest, ViewportDrawSetsTheScreenUp) {
     EXPECT_EQ(R->MatrixLoadCount, ~0u);
     EXPECT_EQ(R->CurrentNear, Renderer_Z::DefaultNear);
 }
+
+TEST_F(GCRenderer_ZTest, ClearZBufferResetsDepthInItsRectangleOnly) {
+    R->Draw(6, 0.0f);
+    R->SetActiveMaterial(nullptr);
+    R->SetRenderContext(RC_2D);
+    R->ImmediatQuad(Vec2f(0, 0), Vec2f(1, 1), Vec2f(0, 0), Vec2f(64, 64), Vec2f(1, 1), Color(0.5f, 0.0f, 0.0f, 1.0f),
+                    0.5f);
+    const u32 drawnZ = GXHostPeekZ(10, 10);
+    const GXColor drawn = GXHostPeekColor(10, 10);
+    ASSERT_LT(drawnZ, 0x00FFFFFFu);
+    R->ClearZBuffer(0, 0, 32, 64);
+    EXPECT_EQ(GXHostPeekZ(10, 10), 0x00FFFFFFu);
+    EXPECT_EQ(GXHostPeekZ(40, 10), drawnZ);
+    EXPECT_EQ(Str(GXHostPeekColor(10, 10)), Str(drawn));  // colour writes were off
+    EXPECT_EQ(R->GetDrawState(), DS_DEPTH_ONLY);
+    EXPECT_EQ(R->OmniMask, 0u);
+}
+
+TEST_F(GCRenderer_ZTest, MinimizeReleasesTexturesNotDrawnThisFrame) {
+    Bitmap_Z* drawn = FlatBitmap(GXColor{1, 2, 3, 255});
+    Bitmap_Z* idle = FlatBitmap(GXColor{4, 5, 6, 255});
+    R->SetActiveTexture(drawn, 0);
+    R->SetActiveTexture(idle, 0);
+    R->BeginRender();
+    R->SetActiveTexture(drawn, 0);
+    R->Minimize();
+    EXPECT_GE(drawn->TexId, 0);
+    EXPECT_EQ(idle->TexId, -1);
+}
+
+TEST_F(GCRenderer_ZTest, Local2CamLoadsTheTransposedMatrixWithCameraZNegated) {
+    Mat4x4 m;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) m.m[r][c] = r == c ? 1.0f : 0.0f;
+    m.m[0][1] = 0.5f;                                        // x feeds y
+    m.m[3][0] = 10.0f, m.m[3][1] = 20.0f, m.m[3][2] = 30.0f;  // translation row
+    const u32 before = R->MatrixLoadCount;
+    const std::vector<std::string> calls = Calls([&] { R->SetLocal2Cam(m, 7); });
+    EXPECT_EQ(calls, (std::vector<std::string>{"GXLoadPosMtxImm(0)", "GXLoadTexMtxImm(33, 1)", "GXLoadNrmMtxImm(0)",
+                                               "GXSetCurrentMtx(0)"}));
+    EXPECT_EQ(R->PosMtx[0][3], 10.0f);
+    EXPECT_EQ(R->PosMtx[1][0], 0.5f);
+    EXPECT_EQ(R->PosMtx[1][3], 20.0f);
+    EXPECT_EQ(R->PosMtx[2][2], -1.0f);
+    EXPECT_EQ(R->PosMtx[2][3], -30.0f);
+    EXPECT_EQ(R->MatrixId, 7u);
+    // Id 60: the vertices are in camera space already; only the current matrix changes.
+    EXPECT_EQ(Calls([&] { R->SetLocal2Cam(m, GX_IDENTITY); }), std::vector<std::string>{"GXSetCurrentMtx(60)"});
+    EXPECT_EQ(R->MatrixLoadCount, before + 2);
+    EXPECT_EQ(R->MatrixId, u32(GX_IDENTITY));
+}

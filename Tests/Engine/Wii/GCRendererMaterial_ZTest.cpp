@@ -119,3 +119,18 @@ TEST_F(GCRenderer_ZTest, BlankMaterialQuadAndLine) {
     EXPECT_EQ(Str(GXHostPeekColor(62, 40)), Str(Q(GXColor{254, 254, 254, 255})));
     EXPECT_EQ(Str(GXHostPeekColor(33, 40)), Str(GXColor{0, 0, 0, 0}));
 }
+
+TEST_F(GCRenderer_ZTest, ADeletedBitmapGivesItsSlotBackAndAFrameForgetsTheMaterial) {
+    gData.MainRdr = R.get();
+    Bitmap_Z* b = FlatBitmap(GXColor{1, 2, 3, 255});
+    Material_Z* m = NewMaterial();
+    m->Bitmaps[0] = b->GetHandle();
+    R->SetActiveMaterial(m);
+    ASSERT_EQ(gData.TextureMgr->GetUsedCount(), 1u);
+    R->BeginRender();
+    EXPECT_EQ(R->CurMaterial, nullptr);
+    EXPECT_EQ(R->ActiveBitmap[0], nullptr);
+    EXPECT_TRUE(Has(Calls([&] { R->SetActiveMaterial(m); }), "GXLoadTexObj(0, 4x4 fmt 6)"));
+    gData.ClassMgr->DeleteHandle(b->GetHandle());
+    EXPECT_EQ(gData.TextureMgr->GetUsedCount(), 0u);
+}

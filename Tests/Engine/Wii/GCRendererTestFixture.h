@@ -35,6 +35,7 @@ protected:
     void TearDown() override {
         GXHostRecord(false);
         GXHostClearRecord();
+        if (gData.MainRdr == R.get()) gData.MainRdr = nullptr;
         R.reset();
         delete gData.TextureMgr;
         gData.TextureMgr = nullptr;

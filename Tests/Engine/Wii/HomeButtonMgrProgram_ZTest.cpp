@@ -4,6 +4,10 @@
 
 #include <chrono>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -16,6 +20,7 @@
 #include "Platform/OS/OSHost.h"
 #include "Platform/VI/VIHost.h"
 #include "Tests/Support/ProgramState.h"
+#include "Tests/Support/TempDisc.h"
 
 namespace {
 
@@ -88,7 +93,17 @@ protected:
         g_PowerPressed = false;
         g_Remote = Remote{};
         SetHomeButtonRemotes(&g_Remote);
-        DVDHostSetRoot(std::string(TB_SOURCE_DIR) + "/Data/disc");
+        // The menu's files and a start-up script that opens nothing: a file the disc lacks would stop
+        // the reading thread before it reads the menu's files, depending on timing.
+        m_Disc = std::make_unique<TempDisc>();
+        const std::filesystem::path hbm = std::filesystem::path(TB_SOURCE_DIR) / "Data/disc/HBMDatas";
+        for (const auto& e : std::filesystem::directory_iterator(hbm)) {
+            std::ifstream in(e.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            m_Disc->Write("disc/HBMDatas/" + e.path().filename().string(), bytes.str());
+        }
+        m_Disc->Write("disc/User.vsc", "// Nothing to open.\n");
         VIHostSetRetraceHook(RemoteInputStep);
     }
     void TearDown() override {
@@ -101,8 +116,10 @@ protected:
         delete gData.Cons;
         gData.Cons = nullptr;
         HBMHostReset();
+        m_Disc.reset();
         ResetProgramState();
     }
+    std::unique_ptr<TempDisc> m_Disc;
     ReportCapture m_Report;
 };
 

@@ -1,12 +1,15 @@
-// MakeBigFile: builds a packed resource file (".DRV") from a text description.
+// MakeBigFile: builds a packed resource file from a text description: the chunked layout (".DRV"),
+// or with --streamed (or the statement "streamed") the streamed layout (".DRV.STR").
 //
-//   MakeBigFile <description.txt> <output.DRV>
+//   MakeBigFile [--streamed] <description.txt> <output>
 //
 // Description, one statement a line ('#' starts a comment line):
+//   streamed                        writes the streamed layout (chunks are then ignored)
 //   shared                          every chunk goes to one of two shared buffers (header flag 1)
 //   chunk                           starts a new chunk
 //   resource <Class> <Name> [packed] [nameonly]
 //   link <Name>                     a link of the current resource
+//   depends <Name>                  streamed layout: an entry of the current resource's dependency list
 //   u32 <v> | s32 <v> | f32 <v>     a big-endian field of the data block
 //   text <words...>                 the rest of the line, zero-terminated
 //   text_sized <words...>           the rest of the line after its size (a text resource's data)
@@ -16,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -35,10 +39,12 @@ int Fail(const std::string& where, int line, const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: MakeBigFile <description.txt> <output.DRV>\n");
+    bool streamed = argc == 4 && std::strcmp(argv[1], "--streamed") == 0;
+    if (argc != 3 && !streamed) {
+        std::fprintf(stderr, "usage: MakeBigFile [--streamed] <description.txt> <output>\n");
         return 2;
     }
+    if (streamed) ++argv;
     const std::string source = argv[1];
     std::ifstream in(source);
     if (!in) return Fail(source, 0, "cannot be read");
@@ -47,8 +53,13 @@ int main(int argc, char** argv) {
     BigFileWriter writer;
     BigFileResource current;
     bool open = false;
+    std::set<std::string> names;
+    std::vector<std::pair<std::string, int>> depends;
     auto flush = [&]() {
-        if (open) writer.Add(current);
+        if (open) {
+            writer.Add(current);
+            names.insert(current.Name);
+        }
         current = BigFileResource();
         open = false;
     };
@@ -59,7 +70,9 @@ int main(int argc, char** argv) {
         std::istringstream line(text);
         std::string word;
         if (!(line >> word) || word[0] == '#') continue;
-        if (word == "shared") {
+        if (word == "streamed") {
+            streamed = true;
+        } else if (word == "shared") {
             writer.SharedBuffers = true;
         } else if (word == "chunk") {
             flush();
@@ -80,6 +93,11 @@ int main(int argc, char** argv) {
             std::string name;
             if (!(line >> name)) return Fail(source, lineNo, "link needs a name");
             current.Links.push_back(name);
+        } else if (word == "depends") {
+            std::string name;
+            if (!(line >> name)) return Fail(source, lineNo, "depends needs a name");
+            current.Depends.push_back(name);
+            depends.emplace_back(name, lineNo);
         } else if (word == "u32" || word == "s32" || word == "f32") {
             std::string value;
             if (!(line >> value)) return Fail(source, lineNo, word + " needs a value");
@@ -110,7 +128,9 @@ int main(int argc, char** argv) {
         }
     }
     flush();
-    const std::vector<uint8_t> bytes = writer.Build();
+    for (const auto& [name, at] : depends)
+        if (!names.count(name)) return Fail(source, at, "depends on " + name + ", not a resource of this file");
+    const std::vector<uint8_t> bytes = streamed ? writer.BuildStreamed() : writer.Build();
     std::ofstream out(argv[2], std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) return Fail(argv[2], 0, "cannot be written");

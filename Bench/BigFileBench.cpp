@@ -1,0 +1,174 @@
+// Loading a packed resource file through the real reader (the "OpenBF" command, the stream agent,
+// StreamFile_Z's steps, the stream manager and its reading thread, building every resource by
+// class name and the end-of-load passes) against a plain sequential POSIX read of the same file.
+//
+// Data set (made at run time with the packer's writer in a temporary directory): 320 resources of
+// 100 KiB of pseudo-random bytes in 32 chunks of 10, about 32 MB, stored uncompressed; once with
+// a buffer per chunk (header flag bit 0 clear), once with the two shared buffers. The file is read
+// once before the timings, so both sides read from a warm file cache. Frames are not paced: the
+// main thread turns frames as fast as it can, as a loading screen with nothing to draw would.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Engine/Agents/ABC_ScriptManager.h"
+#include "Engine/Agents/StreamAgent_Z.h"
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Core/ReadCursor_Z.h"
+#include "Engine/Core/ResourceObject_Z.h"
+#include "Engine/Core/StreamManager_Z.h"
+#include "Engine/Runtime/Console_Z.h"
+#include "Engine/Runtime/ManipulatorManager_Z.h"
+#include "Engine/Runtime/StreamFile_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Platform/DVD/DVD.h"
+#include "Platform/DVD/DVDHost.h"
+#include "Platform/OS/OSHost.h"
+#include "Tools/BigFile/BigFileWriter.h"
+
+namespace {
+
+constexpr int kResources = 320;
+constexpr int kPerChunk = 10;
+constexpr size_t kResourceBytes = 100 * 1024;
+
+// Touches its data as a real loader would (a word every 64 bytes) and keeps none of it.
+class BenchRsc : public ResourceObject_Z {
+public:
+    static BaseObject_Z* New() { return new BenchRsc; }
+    void Load(ReadCursor_Z& c) override {
+        const u8* data = c.Take(c.Remaining());
+        for (u32 i = 0; data && i + 4 <= kResourceBytes; i += 64) Sum += data[i];
+    }
+    u32 Sum = 0;
+};
+
+std::vector<uint8_t> MakeFile(bool shared) {
+    BigFileWriter w;
+    w.SharedBuffers = shared;
+    u32 seed = 0x2468ACEu;
+    for (int i = 0; i < kResources; ++i) {
+        if (i && i % kPerChunk == 0) w.NewChunk();
+        BigFileResource r;
+        r.ClassName = "BenchRsc";
+        r.Name = "BENCH_" + std::to_string(i);
+        r.Data.resize(kResourceBytes);
+        for (uint8_t& b : r.Data) b = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+        w.Add(r);
+    }
+    return w.Build();
+}
+
+// The engine's managers the reader uses, with the reading thread running.
+struct Engine {
+    std::string dir;
+    size_t sizes[2] = {};
+    Engine() {
+        char pattern[] = "/tmp/tb_bigfile_bench_XXXXXX";
+        dir = mkdtemp(pattern) ? pattern : "/tmp";
+        for (int shared = 0; shared < 2; ++shared) {
+            const std::vector<uint8_t> bytes = MakeFile(shared != 0);
+            sizes[shared] = bytes.size();
+            FILE* f = std::fopen(Path(shared != 0).c_str(), "wb");
+            if (f) {
+                std::fwrite(bytes.data(), 1, bytes.size(), f);
+                std::fclose(f);
+            }
+            PlainRead(Path(shared != 0));  // warm the file cache
+        }
+        DVDHostSetRoot(dir);
+        DVDInit();
+        OSHostSetQuietReport(true);
+        gData.PlatformFlags |= PLATFORM_ALL_FROM_DISC;
+        gData.ManipulatorMgr = new ManipulatorManager_Z;
+        gData.Cons = new Console_Z;
+        gData.Cons->Init();
+        gData.ClassMgr = new ClassManager_Z;
+        gData.StreamMgr = new StreamManager_Z;
+        gData.StreamMgr->Init();
+        gData.ScriptMgr = new ABC_ScriptManager;
+        RegisterClassManagerCommands();
+        gData.ClassMgr->RegisterClass("StreamFile_Z", "Manipulator_Z", NewStreamFile);
+        gData.ClassMgr->RegisterClass("StreamAgent_Z", "ABC_Agent", StreamAgent_Z::NewObject);
+        gData.ClassMgr->RegisterClass("BenchRsc", "ResourceObject_Z", BenchRsc::New);
+    }
+    ~Engine() {
+        DeleteResources();
+        delete gData.StreamMgr;  // stops the reading thread
+        gData.StreamMgr = nullptr;
+        std::filesystem::remove_all(dir);
+    }
+    std::string Path(bool shared) const { return dir + (shared ? "/SHARED.DRV" : "/OWN.DRV"); }
+    static size_t PlainRead(const std::string& path) {
+        static std::vector<char> buffer(1 << 20);
+        size_t total = 0;
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd < 0) return 0;
+        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) total += static_cast<size_t>(n);
+        ::close(fd);
+        return total;
+    }
+    // One whole load; false when the reader failed.
+    bool Load(bool shared) {
+        gData.Cons->InterpCommand(shared ? "OpenBF SHARED" : "OpenBF OWN", CONSOLE_SOURCE_ENGINE);
+        StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(gData.ScriptMgr->StreamAgent.GetPtr());
+        StreamFile_Z* reader = agent ? dynamic_cast<StreamFile_Z*>(agent->StreamFile.GetPtr()) : nullptr;
+        if (!reader) return false;
+        while (reader->IsActive()) {
+            gData.StreamMgr->Update();
+            gData.ManipulatorMgr->Update(1.0f / 60.0f);
+        }
+        return !reader->IsFailed();
+    }
+    // Answers how many there were.
+    int DeleteResources() {
+        int n = 0;
+        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i) {
+            const BaseObject_ZHdl h = gData.ClassMgr->GetRecordHandle(i);
+            if (gData.ClassMgr->GetRecord(i).ObjPtr && gData.ClassMgr->GetClassName(h) == Name_Z("BenchRsc")) {
+                gData.ClassMgr->DeleteHandle(h);
+                ++n;
+            }
+        }
+        return n;
+    }
+};
+
+Engine& TheEngine() {
+    static Engine engine;
+    return engine;
+}
+
+void BM_OpenBF(benchmark::State& state) {
+    Engine& e = TheEngine();
+    const bool shared = state.range(0) != 0;
+    for (auto _ : state) {
+        const bool loaded = e.Load(shared);
+        state.PauseTiming();
+        // Loaded resources would be skipped by the next load.
+        if (e.DeleteResources() != kResources || !loaded) {
+            state.SkipWithError("the packed file did not load whole");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(e.sizes[shared]));
+    state.SetLabel(shared ? "shared buffers" : "a buffer per chunk");
+}
+BENCHMARK(BM_OpenBF)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PosixRead(benchmark::State& state) {
+    Engine& e = TheEngine();
+    for (auto _ : state) benchmark::DoNotOptimize(Engine::PlainRead(e.Path(false)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(e.sizes[0]));
+    state.SetLabel("1 MiB reads");
+}
+BENCHMARK(BM_PosixRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

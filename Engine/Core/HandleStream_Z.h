@@ -1,0 +1,153 @@
+// HandleStream_Z: the reader of streamed resource files (".DRV.STR"), the one static instance
+// HandleManager_Z::HandleStream, run by the handle table's per-frame Update while no
+// time-sliced collection runs.
+//
+// A streamed file is a 2,048-byte header, a table of contents (entries and dependency lists) from
+// sector 1, then a resource area in which every resource record (the same records as the chunked
+// files) starts on its own sector. The reader reads the header and the table, queues every entry,
+// and reads the queue one resource at a time into two alternating buffers, building each resource
+// by class name; then it runs the end-of-load passes within the frame's time budget. Afterwards it
+// waits for entries queued again (Queue) and completes them: the data of resources whose data were
+// skipped at load time.
+//
+// Untrusted file: the table of contents and the dependency lists are checked against buffer 0,
+// the word array, the entry count and the file size before use; a file that fails is refused with
+// a report (IsFailed), console flag 32 lowered. A resource larger than its buffer is reported and
+// dropped. A missing file or a wrong version text is reported once, naming the file, and the
+// reader keeps trying with flag 32 raised.
+#pragma once
+
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Core/Stream_Z.h"
+#include "Engine/Includes/BnkLinkArray_Z.h"
+#include "Engine/Includes/DynArray_Z.h"
+
+class DrawInfo_Z;
+
+constexpr s32 STRFILE_HEADER_SIZE = 2048;
+constexpr s32 STRFILE_TOC_ENTRY = 20;
+constexpr s32 STRFILE_HISTORY = 10;
+
+// The header buffer of the streamed reader.
+extern u8 gStrFileHeader[STRFILE_HEADER_SIZE];
+
+// One table-of-contents entry; sectors count from the resource area.
+struct StrFileToc_Z {
+    u32 Unused = 0;
+    u32 RscId = 0;
+    s32 DepIndex = -1;  // index in the dependency words, -1 for none
+    s32 FirstSector = 0;
+    s32 EndSector = 0;  // one past the last
+};
+
+// A queued resource, in its priority node's list (ascending first sector).
+struct RscQueue_Z {
+    s32 TocIndex = 0;
+    s32 FirstSector = 0;
+    s32 EndSector = 0;
+    RscQueue_Z* Next = nullptr;
+    RscQueue_Z* Prev = nullptr;
+};
+
+// A priority node: its resources, in the list of nodes by ascending priority.
+struct RscPriority_Z {
+    f32 Priority = 0.0f;
+    RscPriority_Z* Next = nullptr;
+    RscPriority_Z* Prev = nullptr;
+    RscQueue_Z* Head = nullptr;
+};
+
+// What a buffer holds: sectors [FirstSector, EndSector) of the resource area, read for Node.
+struct StrBuffer_Z {
+    u8* Base = nullptr;
+    s32 FirstSector = 0;
+    s32 EndSector = 0;
+    RscPriority_Z* Node = nullptr;
+};
+
+class HandleStream_Z {
+public:
+    enum Step : s32 { Idle = 0, Opening = 1, ReadHeader = 2, CheckHeader = 3, QueueTable = 4, FirstRead = 5, Build = 6,
+                      PassEndLoad = 7, PassAfterEndLoad = 8, PassLoadDone = 9, EndInitial = 10, WaitQueue = 39,
+                      Complete = 40 };
+
+    HandleStream_Z() = default;
+    ~HandleStream_Z();
+    HandleStream_Z(const HandleStream_Z&) = delete;
+    HandleStream_Z& operator=(const HandleStream_Z&) = delete;
+
+    // Starts reading the file (a disc path); raises console flag 32.
+    void Open(const char* path);
+    // One step a frame; nothing at step 0.
+    void Update(f32 dt);
+    // Queues entry tocIndex in a new node of that priority; with dependencies, also the entries of
+    // its list whose resources are loaded with their data skipped, not read and not yet queued.
+    // False for an index outside the table or when no node can be had.
+    bool Queue(s32 tocIndex, f32 priority, bool withDependencies);
+    // Issues the read of the next queued resource into the current buffer; false when nothing is
+    // queued. A resource larger than the buffer is reported and dropped.
+    bool Read();
+    // The debug display of the buffers and the read history (nothing is drawn on this host).
+    void Draw(DrawInfo_Z& info);
+    // Frees everything and goes back to step 0 (tests). The handle table's end passes false: its
+    // records are not touched any more.
+    void Shut(bool withTable = true);
+
+    s32 GetStep() const { return m_Step; }
+    bool IsFailed() const { return m_Failed; }
+    const char* GetFileName() const { return m_FileName; }
+    s32 GetNbEntries() const { return m_Toc.GetSize(); }
+    const StrFileToc_Z& GetEntry(s32 i) const { return m_Toc[i]; }
+    s32 GetNbDepWords() const { return m_Deps.GetSize(); }
+    s32 GetDepWord(s32 i) const { return m_Deps[i]; }
+    s32 GetNbObjects() const { return m_Objects.GetSize(); }
+    s32 GetHistoryCount() const { return m_HistoryCount; }
+    // Read i of the history, 0 the oldest kept.
+    const StrBuffer_Z& GetHistory(s32 i) const { return m_History[i]; }
+    const StrBuffer_Z& GetBuffer(s32 i) const { return m_Buffers[i]; }
+    s32 GetCurBuffer() const { return m_CurBuffer; }
+    s32 GetNbQueued() const { return m_QueuePool.GetNbUsed(); }
+    s32 GetNbNodes() const { return m_NodePool.GetNbUsed(); }
+
+private:
+    using QueuePool_Z = BnkLinkArray_Z<RscQueue_Z, 256, 4>;
+    using NodePool_Z = BnkLinkArray_Z<RscPriority_Z, 256, 4>;
+
+    // Step 3: false to read the header again; may refuse the file.
+    bool CheckHeaderAndReadTable();
+    // Step 4: copies and checks the table; may refuse the file.
+    bool TakeTable();
+    // Builds what the current buffer holds; completing: only the data of existing resources.
+    void BuildBuffer(bool completing);
+    bool QueueIn(RscPriority_Z* node, s32 tocIndex);
+    void ReleaseQueued(RscPriority_Z* node, RscQueue_Z* q);
+    // Empties the queue; withTable: the queued records lose their queued flag.
+    void ClearQueue(bool withTable = true);
+    void FreeBuffers();
+    void Fail(const char* why);
+    void Report(const char* what);
+
+    DynArray_Z<StrFileToc_Z, 32, 0, 1, 4> m_Toc;
+    DynArray_Z<s32, 32, 0, 1, 4> m_Deps;
+    s32 m_Step = Idle;
+    s32 m_CurBuffer = 0;
+    GCStream_Z m_Stream;
+    StrBuffer_Z m_Buffers[2];
+    QueuePool_Z m_QueuePool;
+    RscPriority_Z* m_Priorities = nullptr;
+    NodePool_Z m_NodePool;
+    char m_FileName[256] = {};
+    DynArray_Z<BaseObject_ZHdl, 32, 0, 1, 4> m_Objects;
+    s32 m_PassCount = 0;
+    StrBuffer_Z m_History[STRFILE_HISTORY];
+    s32 m_HistoryCount = 0;
+
+    u32 m_BufferSize[2] = {};
+    u32 m_NbEntries = 0;
+    u32 m_NbWords = 0;
+    u32 m_TocSectors = 0;
+    u32 m_AreaStart = 0;
+    BigFileRsc_Z m_Rsc;
+    bool m_Failed = false;
+    bool m_Reported = false;
+};
