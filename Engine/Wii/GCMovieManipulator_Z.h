@@ -1,8 +1,8 @@
 // GCMovieManipulator_Z: the console's movie: decodes into frame buffers of the codec's texture
 // module and draws the picture over the viewport through the graphics processor.
 //
-// The drawing goes through MovieCanvas_Z, the few renderer operations it needs; the console's
-// renderer provides them.
+// The drawing goes through MovieCanvas_Z, the few renderer operations it needs:
+// GCRendererMovieCanvas_Z on the console's renderer (the viewport's draw), a software one in tests.
 #pragma once
 
 #include "Engine/Includes/Vec2f.h"
