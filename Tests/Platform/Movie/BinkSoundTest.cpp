@@ -165,6 +165,17 @@ TEST_F(BinkSound, VolumePauseAndTheEnd) {
     for (AXVPB* v : voices) AXFreeVoice(v);
 }
 
+TEST_F(BinkSound, AJumpRestartsTheVoicesWithTheNewPlace) {
+    Frames(20);
+    BinkGoto(m_Bink, 30, 0);
+    // The voices stop at once; the next decode refills them from frame 30 on.
+    const size_t from = Frames(10);
+    const size_t to = Frames(15);
+    const std::vector<int16_t> out = Out();
+    EXPECT_NEAR(Amplitude(out, 0, 440.0, from, to), 8000.0, 400.0);
+    EXPECT_GE(m_Bink->FrameNum, 30u);
+}
+
 TEST_F(BinkSound, WithoutSecondBankMemoryTheSoundWaitsForTheHost) {
     BinkClose(m_Bink);
     // Buffers of the host heap cannot be read by the voices: the sound stays in the tracks.
