@@ -8,7 +8,8 @@ public:
     ~HBMFiles_Z() override;
     void StreamOpened(s32 size, s32 userValue) override { Opened(0, size, userValue); }
     void StreamReaded(s32 size, s32 userValue) override { Readed(0, size, userValue); }
-    // Keeps the size, takes a buffer for the file and asks for all of it.
+    // Keeps the size, takes a buffer for the file in the second bank (AramManager_Alloc) and asks
+    // for all of it.
     void Opened(s32 error, s32 size, s32 userValue);
     // The file is in: loaded, and the stream closed.
     void Readed(s32 error, s32 size, s32 userValue);

@@ -4,6 +4,7 @@
 #include "Engine/Runtime/Main_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/HomeButtonMgr_Z.h"
+#include "Platform/GX/GX.h"
 #include "Platform/OS/OS.h"
 
 void DrawHomeMenuLoop(bool wide);
@@ -22,6 +23,32 @@ HomeButtonRemotes_Z* g_Remotes = &g_NoRemotes;
 f32 Clamp1(f32 v) { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
 
 bool TakesSamples(s32 probe) { return probe == 0 || probe == -2 || probe == -3 || probe == -4 || probe == -7; }
+
+// The overlay's projection: 456 units high, 608 wide (832 on a wide screen), centred.
+void LoadProjection(bool wide) {
+    const f32 w = wide ? 416.0f : 304.0f;
+    Mtx44 ortho;
+    C_MTXOrtho(ortho, 228.0f, -228.0f, -w, w, 0.0f, 500.0f);
+    GXSetProjection(ortho, GX_ORTHOGRAPHIC);
+}
+
+// The graphics state the overlay library expects before it draws.
+void SetLibraryGraphics(bool wide) {
+    GXInvalidateVtxCache();
+    GXInvalidateTexAll();
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    Mtx id;
+    PSMTXIdentity(id);
+    GXLoadPosMtxImm(id, GX_PNMTX0);
+    LoadProjection(wide);
+    HBMSetAdjustFlag(wide);
+    GXSetCullMode(GX_CULL_NONE);
+    GXSetNumChans(1);
+    GXSetNumTexGens(0);
+    GXSetNumTevStages(1);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+}
 
 }  // namespace
 
@@ -77,7 +104,9 @@ void DrawHomeMenuLoop(bool wide) {
     HBMSetAdjustFlag(true);
     HBMCreateMemorySound(m.TabDatas[kSoundFile].Buffer, m.SoundDatas, kHBMSoundMemory);
 
+    LoadProjection(wide);
     HBMSetAdjustFlag(wide);
+    GXSetCullMode(GX_CULL_NONE);
     HBMInit();
     const u32 vsyncWas = gData.MainRdr ? gData.MainRdr->Flags & RENDERER_VSYNC : 0;
     if (gData.MainRdr) gData.MainRdr->Flags |= RENDERER_VSYNC;
@@ -145,8 +174,11 @@ void DrawHomeMenuLoop(bool wide) {
 
         HBMUpdateSound();
         if (gData.MainRdr) gData.MainRdr->BeginRender();
-        HBMSetAdjustFlag(wide);
+        SetLibraryGraphics(wide);
         HBMDraw();
+        GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+        GXSetColorUpdate(GX_TRUE);
+        GXDrawDone();
         if (gData.MainRdr) {
             gData.MainRdr->EndRender(1.0f / 60.0f);
             // Each menu frame is a video frame: paced, and counted by the host like any other.

@@ -3,12 +3,12 @@
 #include "Engine/Wii/HomeButtonMgr_Z.h"
 
 #include "Engine/Core/FileHdl_Z.h"
-#include "Engine/Core/MemoryManager_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Main_Z.h"
 #include "Engine/Runtime/Movie_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
+#include "Engine/Wii/AramManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OS.h"
 #include "Platform/SC/SC.h"
@@ -31,7 +31,7 @@ constexpr const char* kOtherFiles[4] = {
     "./HBMDatas/HomeButtonSe.brsar",
 };
 
-void (*g_BanDrawer)(const HomeButtonBanQuad_Z&, const u8*, void*) = nullptr;
+void (*g_BanDrawer)(const HomeButtonBanQuad_Z&, const u8*, void*) = DrawBanIconGX;
 
 bool AllLoaded() {
     for (s32 i = 0; i < kHBMFileCount; ++i)
@@ -49,8 +49,8 @@ void CreateLibrary() {
     info.msgBuf = m.TabDatas[2].Buffer;
     info.configBuf = m.TabDatas[3].Buffer;
     info.configBufSize = static_cast<u32>(m.TabDatas[3].Size);
-    if (info.mem) Z_Free(info.mem);
-    info.mem = Z_Alloc(kHBMSoundMemory, "HBM Work", __FILE__, __LINE__, 32);
+    if (info.mem) AramManager_Free(info.mem);
+    info.mem = AramManager_Alloc(kHBMSoundMemory);
     info.memSize = info.mem ? kHBMSoundMemory : 0;
     info.soundCallback = SoundCallback;
     info.backFlag = 0;
@@ -123,7 +123,7 @@ void InitHomeButtonMgr() {
         m.TabDatas[i].Free();
         if (gData.StreamMgr) gData.StreamMgr->Open(HomeButtonDataFile(i, language, nullptr), &m.TabDatas[i], nullptr, 0, -1);
     }
-    if (!m.SoundDatas) m.SoundDatas = Z_Alloc(kHBMSoundMemory, "HBM Sound", __FILE__, __LINE__, 32);
+    if (!m.SoundDatas) m.SoundDatas = AramManager_Alloc(kHBMSoundMemory);
     m.CheckingError = -1;
     m.SaveMuteState = 0;
     m.SavePauseMovieState = false;
@@ -238,7 +238,9 @@ bool GetBanIconQuad(HomeButtonBanQuad_Z& q) {
     return true;
 }
 
-void SetHomeButtonBanDrawer(void (*draw)(const HomeButtonBanQuad_Z&, const u8*, void*)) { g_BanDrawer = draw; }
+void SetHomeButtonBanDrawer(void (*draw)(const HomeButtonBanQuad_Z&, const u8*, void*)) {
+    g_BanDrawer = draw ? draw : DrawBanIconGX;
+}
 
 void DrawBanIcon(void* drawInfo) {
     HomeButtonBanQuad_Z q;
@@ -249,10 +251,10 @@ void KillHomeButtonMgr() {
     HomeButtonMgr_Z& m = HomeButtonMgr();
     HBMDelete();
     for (s32 i = 0; i < kHBMFileCount; ++i) m.TabDatas[i].Free();
-    if (m.HBMInfo.mem) Z_Free(m.HBMInfo.mem);
+    if (m.HBMInfo.mem) AramManager_Free(m.HBMInfo.mem);
     m.HBMInfo.mem = nullptr;
     // The sound memory goes too, so that a later start takes it again without a leak.
-    if (m.SoundDatas) Z_Free(m.SoundDatas);
+    if (m.SoundDatas) AramManager_Free(m.SoundDatas);
     m.SoundDatas = nullptr;
     m.StateHomeMenuButton = HBM_STATE_NONE;
 }

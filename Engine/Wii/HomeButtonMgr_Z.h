@@ -71,9 +71,14 @@ struct HomeButtonBanQuad_Z {
 };
 // False when the icon is not showing.
 bool GetBanIconQuad(HomeButtonBanQuad_Z& quad);
-// Draws the ban icon through the renderer binding (SetHomeButtonBanDrawer); drawInfo is passed on.
+// Draws the ban icon through the drawer set (SetHomeButtonBanDrawer; by default DrawBanIconGX);
+// drawInfo is passed on.
 void DrawBanIcon(void* drawInfo);
+// Null restores the default drawer.
 void SetHomeButtonBanDrawer(void (*draw)(const HomeButtonBanQuad_Z& quad, const u8* picture, void* drawInfo));
+// The default drawer: the picture as a GX texture on one quad in 640 x 480 screen units, over
+// everything drawn before it (HomeButtonMgrDraw_Z.cpp).
+void DrawBanIconGX(const HomeButtonBanQuad_Z& quad, const u8* picture, void* drawInfo);
 // The ban icon's picture: 56 x 56, 4 bytes a pixel (RGBA).
 const u8* HomeButtonUnavailablePicture();
 

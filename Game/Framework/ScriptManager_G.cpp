@@ -1,3 +1,8 @@
 #include "Game/Framework/ScriptManager_G.h"
 
-void ScriptManager_G::Update(f32 dt) { ABC_ScriptManager::Update(dt); }
+#include "Game/Interface/PermanentDraw.h"
+
+void ScriptManager_G::Update(f32 dt) {
+    PermanentDrawWatchDisc();
+    ABC_ScriptManager::Update(dt);
+}

@@ -6,3 +6,9 @@
 // The error screen the permanent overlay is showing, 0 when none. No movie frame is drawn while it
 // is non-zero.
 extern s32 PermanentDrawCurError;
+
+// The disc-error watch of the game's frame: after the reading thread's last pass failed, it checks
+// the disc and, once the disc is in order, asks the stream manager to retry (a failed open or read
+// is then tried again). Nothing else asks for that retry: without it one failed pass would stop
+// every later read of the session.
+void PermanentDrawWatchDisc();

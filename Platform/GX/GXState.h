@@ -70,8 +70,9 @@ struct ClipVertex {
 struct State {
     // frame buffers
     u32 pixelFmt = GX_PF_RGBA6_Z24;
-    std::vector<u32> efbColor;  // packed 0xRRGGBBAA, each channel already quantised
-    std::vector<u32> efbZ;
+    // Allocated from the start, so that drawing or copying before GXInit stays inside the buffer.
+    std::vector<u32> efbColor = std::vector<u32>(size_t(GX_EFB_MAX_WIDTH) * GX_EFB_MAX_HEIGHT, 0);  // packed 0xRRGGBBAA, each channel already quantised
+    std::vector<u32> efbZ = std::vector<u32>(size_t(GX_EFB_MAX_WIDTH) * GX_EFB_MAX_HEIGHT, 0x00FFFFFF);
     bool dither = false;
     u32 clipMode = GX_CLIP_ENABLE;
     u16 drawSyncToken = 0;  // the last token the command stream passed (GXSetDrawSync)

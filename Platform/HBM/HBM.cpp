@@ -13,7 +13,6 @@ constexpr float kChoiceHalfWidth = 90.0f;
 constexpr float kChoiceHalfHeight = 40.0f;
 constexpr float kChoiceCentreY = 80.0f;  // below the centre, where the cursors start
 constexpr float kChoiceSpacing = 200.0f;
-constexpr float kCursorHalf = 6.0f;
 constexpr const char* kChoiceText[HBM_CHOICE_COUNT] = {"Back to the game", "Console menu", "Reset"};
 
 struct Overlay {
@@ -153,21 +152,24 @@ void HBMDraw() {
     if (!o.painter || !s.created || !s.open) return;
     HBMPainter& p = *o.painter;
     const float w = HalfWidth();
-    p.Rect(-w, -kHeight, w, kHeight, 0x101820C0u);
+    p.Begin(s.wide);
+    p.Rect(-w, -kHeight, w, kHeight, HBM_COLOR_PANEL);
     p.Text(0.0f, -160.0f, 32.0f, "HOME", 0xFFFFFFFFu);
     for (int32_t c = 0; c < HBM_CHOICE_COUNT; ++c) {
         float r[4];
         HBMHostChoiceRect(c, r);
-        p.Rect(r[0], r[1], r[2], r[3], c == s.focus ? 0x3C78E6FFu : 0x46464EFFu);
+        p.Rect(r[0], r[1], r[2], r[3], c == s.focus ? HBM_COLOR_FOCUS : HBM_COLOR_CHOICE);
         p.Text((r[0] + r[2]) * 0.5f, kChoiceCentreY, 18.0f, kChoiceText[c], 0xFFFFFFFFu);
     }
     for (const HBMKPadData& pad : o.pads) {
         if (!pad.hasSamples) continue;
-        const float x = pad.pos.x * w, y = pad.pos.y * kHeight;
-        p.Rect(x - kCursorHalf, y - kCursorHalf, x + kCursorHalf, y + kCursorHalf, 0xFFFFFFFFu);
+        p.Pointer(pad.pos.x * w, pad.pos.y * kHeight, HBM_COLOR_POINTER);
     }
     if (s.blackOut || s.chosen >= 0) {
-        const uint32_t alpha = static_cast<uint32_t>(255 * s.fade / HBM_FADE_FRAMES);
+        // Black over the whole screen, opaque on the fade's last drawn frame.
+        const int32_t last = HBM_FADE_FRAMES - 1;
+        const uint32_t alpha = static_cast<uint32_t>(255 * (s.fade < last ? s.fade : last) / last);
         p.Rect(-w, -kHeight, w, kHeight, alpha);
     }
+    p.End();
 }

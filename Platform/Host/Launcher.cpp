@@ -8,7 +8,9 @@
 #include <climits>
 #include <filesystem>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "Engine/Core/FileHdl_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
@@ -16,6 +18,7 @@
 #include "Engine/Runtime/Main_Z.h"
 #include "Platform/AX/AXHost.h"
 #include "Platform/DVD/DVDHost.h"
+#include "Platform/HBM/HBMGXPainter.h"
 #include "Platform/NAND/NANDHost.h"
 #include "Platform/Host/HostCapture.h"
 #include "Platform/Host/HostWindow.h"
@@ -44,7 +47,8 @@ const char kUsage[] =
     "  --help           this text\n"
     "  --version        the program's version\n"
     "\n"
-    "Stop requests: SIGTERM is the power button, SIGINT the reset button.\n";
+    "Stop requests: SIGTERM is the power button, SIGINT the reset button. A reset restarts the\n"
+    "program in place; --input and --frames count the frames of the whole session across it.\n";
 
 bool IsDirectory(const std::string& path) {
     struct stat st;
@@ -76,13 +80,24 @@ bool ParseCount(const char* text, int64_t& out) {
     return true;
 }
 
-// Frames are counted by retraces; --frames N raises power after the N-th.
+// Frames are counted by the session's retraces; --frames N raises power after the N-th (at once
+// when a restart came after it).
 int64_t g_FrameLimit = -1;
+bool g_PowerRaised = false;
 bool g_VirtualClock = false;
 
 void OnRetrace(uint32_t count) {
     if (g_VirtualClock) OSHostAdvanceTicks(OS_TIMER_CLOCK / VIHostGetRate());
-    if (g_FrameLimit >= 0 && count == static_cast<uint64_t>(g_FrameLimit)) OSHostPressPower();
+    if (g_FrameLimit >= 0 && !g_PowerRaised && count >= static_cast<uint64_t>(g_FrameLimit)) {
+        g_PowerRaised = true;
+        OSHostPressPower();
+    }
+}
+
+// The next run in place goes on with this session's retraces.
+void HandOnSession() {
+    const std::string frame = std::to_string(VIGetRetraceCount());
+    setenv(kHostSessionVariable, frame.c_str(), 1);
 }
 
 void OnSignal(int signal) {
@@ -108,6 +123,19 @@ void InstallSignals() {
 }
 
 }  // namespace
+
+bool HostTakeSessionFrame(uint32_t& frame) {
+    frame = 0;
+    const char* text = std::getenv(kHostSessionVariable);
+    if (!text) return false;
+    const std::string value = text;
+    unsetenv(kHostSessionVariable);
+    if (value.empty() || value.size() > 10 || value.find_first_not_of("0123456789") != std::string::npos) return false;
+    const unsigned long long n = std::strtoull(value.c_str(), nullptr, 10);
+    if (n > UINT32_MAX) return false;
+    frame = static_cast<uint32_t>(n);
+    return true;
+}
 
 HostParse HostParseOptions(int argc, char** argv, HostOptions& options, std::string& out, std::string& error) {
     options = HostOptions{};
@@ -173,23 +201,30 @@ int HostLaunch(int argc, char** argv) {
         case HostParse::Run: break;
     }
 
+    // A run restarted in place goes on with its session: the log continues, the retraces count on.
+    uint32_t sessionFrame = 0;
+    const bool restarted = HostTakeSessionFrame(sessionFrame);
+
     SCHostSettings settings;
     if (!options.settings.empty() && !SCHostLoadSettings(options.settings.c_str(), settings, error)) {
         std::fprintf(stderr, "tambourelle: %s: %s\n", options.settings.c_str(), error.c_str());
         return 1;
     }
     SCHostSetSettings(settings);
-    if (!options.log.empty() && !OSHostOpenLog(options.log.c_str())) {
+    if (!options.log.empty() && !OSHostOpenLog(options.log.c_str(), restarted)) {
         std::fprintf(stderr, "tambourelle: cannot write the log file \"%s\"\n", options.log.c_str());
         return 1;
     }
 
+    VIHostSetRetraceCount(sessionFrame);
     if (!options.input.empty() && !PADHostLoadScript(options.input.c_str(), error)) {
         std::fprintf(stderr, "tambourelle: %s: %s\n", options.input.c_str(), error.c_str());
         return 1;
     }
+    PADHostSetScriptStart(0);  // the script's line 0 is the session's first frame
 
     OSHostSetCommandLine(argc, argv);
+    OSHostSetRestartHook(HandOnSession);
     DVDHostSetRoot(options.disc);
     NANDHostSetRoot(options.nand);
     Renderer_Z::SetCaptureDirectory(options.capture.c_str());
@@ -209,12 +244,17 @@ int HostLaunch(int argc, char** argv) {
     g_FrameLimit = options.frames;
     VIHostSetRetraceHook(OnRetrace);
     InstallSignals();
+    // The home-button overlay draws through the graphics stand-in, into the game's frame buffer.
+    static HBMGXPainter overlayPainter(640, 480);
+    HBMHostSetPainter(&overlayPainter);
 
     // A window when a display is there; without one the program runs as headless, paced.
     if (!options.headless && HostWindowOpen("Tambourelle", 640, 480)) {
         PADHostInputInit();
         PADHostInputSetWindowSize(640, 480);
         HostWindowSetEventHook(PADHostInputHandleEvent);
+        // The overlay's own frames keep the window alive.
+        HBMHostSetPump(HostWindowPumpEvents);
     }
     std::error_code made;
     if (options.captureAudio) std::filesystem::create_directories(options.capture, made);

@@ -2,7 +2,7 @@
 //
 // Exit statuses: 0 after power-off or return to the console menu; 1 a failure of the launcher
 // itself (bad option, missing disc); 3 a fatal start-up error; 20 the console could not be
-// created. A reset restarts the program in place with the same options.
+// created. A reset restarts the program in place with the same options, in the same host session.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,15 @@ enum class HostParse { Run, ExitOk, ExitError };
 
 // Parses the command line into options. Help and version texts go to out; errors to error.
 HostParse HostParseOptions(int argc, char** argv, HostOptions& options, std::string& out, std::string& error);
+
+// A host session spans the restarts in place: its retraces are counted on across a reset, so the
+// scripted input (--input), the frame limit (--frames) and the captured frames' numbers follow the
+// session, not the run. A restart hands the session's retrace count to the next run in this
+// environment variable (decimal).
+constexpr const char* kHostSessionVariable = "TAMBOURELLE_SESSION_FRAME";
+// Takes the session's retrace count left by a restart in place (and removes the variable): false
+// for a fresh session, or when the value is not a decimal count of at most 32 bits.
+bool HostTakeSessionFrame(uint32_t& frame);
 
 // The whole launcher: parse, set up the platform layer, run the console program.
 int HostLaunch(int argc, char** argv);

@@ -90,6 +90,7 @@ bool g_QuietReport = false;
 
 std::vector<char*> g_CommandLine;
 std::vector<void (*)()> g_ExitHooks;
+std::atomic<void (*)()> g_RestartHook{nullptr};
 void (*g_EndHandler)(OSHostEnd, uint32_t) = nullptr;
 
 void RunExitHooks() {
@@ -248,6 +249,7 @@ void OSRestart(uint32_t resetCode) {
     if (ReportEnd(OSHostEnd::Restart, resetCode)) return;
     OSReport("OS: restart (reset code %u)\n", resetCode);
     RunExitHooks();
+    if (void (*hook)() = g_RestartHook.load()) hook();
     if (!g_CommandLine.empty()) {
         std::vector<char*> argv = g_CommandLine;
         argv.push_back(nullptr);
@@ -299,12 +301,12 @@ void OSHostPressPower() {
     if (OSPowerCallback cb = g_PowerCallback.load()) cb();
 }
 
-bool OSHostOpenLog(const char* path) {
+bool OSHostOpenLog(const char* path, bool append) {
     std::lock_guard<std::recursive_mutex> lock(g_ReportLock);
     if (g_Log) std::fclose(g_Log);
     g_Log = nullptr;
     if (!path) return true;
-    g_Log = std::fopen(path, "w");
+    g_Log = std::fopen(path, append ? "a" : "w");
     return g_Log != nullptr;
 }
 
@@ -321,6 +323,7 @@ void OSHostSetQuietReport(bool quiet) {
 
 void OSHostSetCommandLine(int argc, char** argv) { g_CommandLine.assign(argv, argv + argc); }
 void OSHostAddExitHook(void (*hook)()) { g_ExitHooks.push_back(hook); }
+void OSHostSetRestartHook(void (*hook)()) { g_RestartHook = hook; }
 void OSHostSetEndHandler(void (*handler)(OSHostEnd, uint32_t)) { g_EndHandler = handler; }
 
 void OSHostExit(int status) {

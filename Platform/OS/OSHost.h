@@ -20,7 +20,8 @@ void OSHostPressReset();
 void OSHostPressPower();
 
 // The log file besides standard error; null closes it. Answers false when it cannot be opened.
-bool OSHostOpenLog(const char* path);
+// append: added to the end of the file (a run restarted in place goes on with its session's log).
+bool OSHostOpenLog(const char* path, bool append = false);
 // Captures OSReport output into a buffer for tests (null stops the capture).
 void OSHostCaptureReport(void (*sink)(const char* text, void* user), void* user);
 // When set, OSReport does not write to standard error (the log file and the capture still get it).
@@ -31,6 +32,9 @@ void OSHostSetCommandLine(int argc, char** argv);
 
 // Called, in reverse order of registration, before the process ends (stop threads, flush files).
 void OSHostAddExitHook(void (*hook)());
+// Called by OSRestart after the exit hooks, just before the program runs again in place: the
+// launcher hands the host session's state to the next run. Null for none.
+void OSHostSetRestartHook(void (*hook)());
 
 // How the program ended, for tests: when a handler is set, the end calls report to it and return
 // instead of ending the process.

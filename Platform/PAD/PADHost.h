@@ -88,6 +88,11 @@ void PADHostClearLive();
 
 // The frame clock; null restores the video retrace counter.
 void PADHostSetFrameClock(uint32_t (*clock)());
+// The frame of the clock at which the installed script's line 0 plays (by default the frame at
+// which it was installed). A script is a timeline of the whole host session: a program that
+// restarts in place sets it to the session's first frame, so that the script goes on from where
+// the session was instead of starting again. Nothing without a script.
+void PADHostSetScriptStart(uint32_t frame);
 
 // What the program did to the remotes.
 bool PADHostGetMotor(int32_t channel);

@@ -372,6 +372,12 @@ void PADHostSetFrameClock(uint32_t (*clock)()) {
     if (s.hasScript) s.scriptBase = Now(s);
 }
 
+void PADHostSetScriptStart(uint32_t frame) {
+    std::lock_guard<std::mutex> g(Lock());
+    State& s = Get();
+    if (s.hasScript) s.scriptBase = frame;
+}
+
 void PADHostReset() {
     std::lock_guard<std::mutex> g(Lock());
     State& s = Get();

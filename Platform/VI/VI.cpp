@@ -74,6 +74,7 @@ void VIHostSetPaced(bool paced) {
 bool VIHostIsBlack() { return g_Black; }
 uint32_t VIHostGetTimeToDimming() { return g_TimeToDimming; }
 void VIHostSetRetraceHook(void (*hook)(uint32_t)) { g_RetraceHook = hook; }
+void VIHostSetRetraceCount(uint32_t count) { g_RetraceCount = count; }
 void VIHostReset() {
     g_BlackPending = g_Black = true;
     g_RetraceCount = 0;

@@ -13,6 +13,9 @@ bool VIHostIsBlack();
 uint32_t VIHostGetTimeToDimming();
 // Called after every retrace wait, with the new retrace count (the launcher counts frames with it).
 void VIHostSetRetraceHook(void (*hook)(uint32_t retraceCount));
+// The retrace count the video goes on from: a program restarted in place keeps counting the host
+// session's retraces (its scripted input, frame limit and captured frame names follow them).
+void VIHostSetRetraceCount(uint32_t count);
 // Back to the state after start-up (tests).
 void VIHostReset();
 

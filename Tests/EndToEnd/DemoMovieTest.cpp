@@ -118,7 +118,7 @@ TEST(DemoMovieProgram, CapturedFramesShowTheVideoInItsPillarboxedRectangle) {
         uint32_t w = 0, h = 0;
         char name[32];
         std::snprintf(name, sizeof(name), "frame_%06u.png", frame);
-        if (!ReadCapturedPng((capture / name).string(), rgb, w, h)) continue;
+        if (!pngread::ReadFile((capture / name).string(), rgb, w, h)) continue;
         ASSERT_EQ(w, 640u);
         auto at = [&](u32 x, u32 y) { return &rgb[(size_t(y) * w + x) * 3]; };
         auto colour = [](const uint8_t* c) {

@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/HBM/HBMHost.h"
+#include "Tests/Support/PngRead.h"
 #include "Tests/Support/TempDir.h"
 #include "Tools/BigFile/BigFileWriter.h"
 
@@ -24,7 +27,8 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::string& args) {
     std::string exe = std::string(TB_BUILD_DIR) + "/tambourelle";
     // The program's storage stays inside the build.
-    std::string command = exe + " --nand " + std::string(TB_BUILD_DIR) + "/nand-test " + args + " 2>&1 1>/dev/null";
+    // A run that never stops (a restart replaying its input for ever) fails instead of hanging.
+    std::string command = "timeout 120 " + exe + " --nand " + std::string(TB_BUILD_DIR) + "/nand-test " + args + " 2>&1 1>/dev/null";
     ProgramRun run{-1, {}};
     FILE* p = popen(command.c_str(), "r");
     if (!p) return run;
@@ -218,6 +222,103 @@ TEST(HeadlessRun, ACorruptStreamedFileIsReportedOnceAndTheProgramRunsOn) {
     ProgramRun run = RunProgram("--headless --frames 200 --disc " + missing.Path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Count(run.err, "BigFile STREAM.DRV.STR: not found on the disc; loading waits"), 1u) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlessRun, ResetFromTheHomeMenuRestartsInPlaceAndTheSessionGoesOn) {
+    const std::string script = std::string(TB_BUILD_DIR) + "/input-home-reset.txt";
+    const std::string log = std::string(TB_BUILD_DIR) + "/home-reset.log";
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    // HOME, then in the menu: right, right (the reset choice) and A.
+    std::fputs("30*.\nHOME\n20*.\nRIGHT\n.\nRIGHT\n.\nA\n", f);
+    std::fclose(f);
+    std::remove(log.c_str());
+    ProgramRun run = RunProgram("--headless --frames 200 --disc " + Disc() + " --input " + script + " --log " + log);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const size_t restart = run.err.find("Home Button Menu: choice 2\nOS: restart (reset code 1)\n");
+    ASSERT_NE(restart, std::string::npos) << run.err;
+    const std::string before = run.err.substr(0, restart), after = run.err.substr(restart);
+    // The program started again: its start-up, and the start-up script's packed file.
+    EXPECT_EQ(Count(before, "> Game Init :\n"), 1u);
+    EXPECT_EQ(Count(after, "> Game Init :\n"), 1u);
+    EXPECT_NE(after.find("BigFile DEMO.DRV: loaded, 2 new resources"), std::string::npos) << after;
+    // The input went on from the session's frame: the menu did not open again, and the run
+    // stopped at the session's 200th frame.
+    EXPECT_EQ(Count(after, "Home Button Menu: open"), 0u) << after;
+    EXPECT_EQ(Count(after, "OS: power off\n"), 1u);
+    EXPECT_EQ(Count(run.err, "OS: restart"), 1u);
+    // The log file kept both runs of the session.
+    FILE* in = std::fopen(log.c_str(), "r");
+    ASSERT_NE(in, nullptr);
+    std::string logged;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) logged.append(buffer, n);
+    std::fclose(in);
+    EXPECT_EQ(Count(logged, "> Game Init :\n"), 2u);
+    EXPECT_EQ(Count(logged, "OS: restart (reset code 1)\n"), 1u);
+    EXPECT_EQ(Count(logged, "OS: power off\n"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// What a captured frame shows at the overlay's choices: -1 no overlay, else the focused choice.
+int FocusShown(const std::string& path) {
+    std::vector<uint8_t> rgb;
+    uint32_t w = 0, h = 0;
+    if (!pngread::ReadFile(path, rgb, w, h)) return -2;
+    auto near = [&](int32_t choice, uint32_t rgba) {
+        float r[4];
+        HBMHostChoiceRect(choice, r);  // 4:3: 608 x 456 units over the picture
+        const uint32_t x = uint32_t(((r[0] + r[2]) * 0.5f + 304.0f) / 608.0f * w);
+        const uint32_t y = uint32_t(((r[1] + r[3]) * 0.5f + 228.0f) / 456.0f * h);
+        const uint8_t* p = &rgb[(size_t(y) * w + x) * 3];
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(p[c]) - int((rgba >> (24 - 8 * c)) & 255)) > 10) return false;
+        return true;
+    };
+    for (int32_t focus = 0; focus < HBM_CHOICE_COUNT; ++focus) {
+        bool all = true;
+        for (int32_t c = 0; c < HBM_CHOICE_COUNT; ++c) all = all && near(c, c == focus ? HBM_COLOR_FOCUS : HBM_COLOR_CHOICE);
+        if (all) return focus;
+    }
+    return -1;
+}
+
+TEST(HeadlessRun, CapturedFramesShowTheHomeMenuWhileOpen) {
+    TempDir capture;
+    ASSERT_FALSE(capture.Path().empty());
+    const std::string script = capture.Path() + "/input.txt";
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    // HOME; in the menu right (the console menu), left (back) and A.
+    std::fputs("12*.\nHOME\n5*.\nRIGHT\n5*.\nLEFT\n5*.\nA\n", f);
+    std::fclose(f);
+    ProgramRun run = RunProgram("--headless --frames 60 --disc " + Disc() + " --input " + script + " --capture " +
+                                capture.Path() + " --capture-frames");
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_NE(run.err.find("Home Button Menu: choice 0\n"), std::string::npos) << run.err;
+    std::vector<int> shown;
+    for (int frame = 1; frame <= 60; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%06d.png", frame);
+        shown.push_back(FocusShown(capture.Path() + name));
+        ASSERT_NE(shown.back(), -2) << name;
+    }
+    // Before HOME and at the end, the game; in between the overlay, its focus going from "back"
+    // to "console menu" and back again.
+    EXPECT_EQ(shown[9], -1);
+    EXPECT_EQ(shown[59], -1);
+    std::vector<int> runs;  // the focus of each run of frames showing the overlay
+    for (int s : shown)
+        if (s >= 0 && (runs.empty() || runs.back() != s)) runs.push_back(s);
+    EXPECT_EQ(runs, (std::vector<int>{0, 1, 0}));
+    EXPECT_GE(std::count(shown.begin(), shown.end(), 1), 4);
 }
 
 }  // namespace

@@ -37,10 +37,11 @@ protected:
         gData.ClassMgr->RegisterClass("Painter", nullptr, &Painter::New);
     }
     void TearDown() override {
+        // A test's renderer lived on its stack: gone before the collection marks the renderer's handles.
+        gData.MainRdr = nullptr;
         gData.ClassMgr->CheckHandles();
         delete gData.ClassMgr;
         gData.ClassMgr = nullptr;
-        gData.MainRdr = nullptr;
     }
     Painter* Make(const std::string& tag, ActivableGroup_Z group) {
         Painter* p = static_cast<Painter*>(gData.ClassMgr->NewObject("Painter").GetPtr());

@@ -3,19 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/Main_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/HomeButtonMgr_Z.h"
 #include "Platform/DVD/DVDHost.h"
+#include "Platform/Host/HostFrame.h"
+#include "Platform/HBM/HBMGXPainter.h"
 #include "Platform/HBM/HBMHost.h"
 #include "Platform/OS/OSHost.h"
 #include "Platform/VI/VIHost.h"
@@ -27,9 +32,11 @@ namespace {
 struct Remote : HomeButtonRemotes_Z {
     std::deque<u32> presses;
     int reads = 0;
+    std::function<void(int)> onRead;  // at each menu frame's read, with the count of reads before it
     s32 Probe(s32 c) override { return c == 0 ? 0 : -1; }
     s32 Read(s32 c, HomeButtonSample_Z* out, s32) override {
         if (c != 0) return 0;
+        if (onRead) onRead(reads);
         ++reads;
         out[0] = HomeButtonSample_Z{};
         if (!presses.empty()) {
@@ -134,6 +141,46 @@ TEST_F(HomeButtonMgrProgramTest, BackReturnsToTheGameAndTheFramesGoOn) {
     EXPECT_EQ(g_End, OSHostEnd::Shutdown);  // the power-off after frame 40
     EXPECT_EQ(gData.FrameCount, g_LaunchedAt + kFramesAfterLaunch);  // the frames went on after the menu
     EXPECT_GT(g_FramesSeenAfterMenu, 25u);
+}
+
+TEST_F(HomeButtonMgrProgramTest, TheOverlayIsShownWhileOpen) {
+    HBMGXPainter painter;
+    HBMHostSetPainter(&painter);
+    g_FrameOfLaunch = 10;
+    g_Remote.presses = {0, 0, 0, HBM_BUTTON_RIGHT, 0, 0, HBM_BUTTON_A};
+    // The shown picture's pixel at a choice's centre: the last menu frame drawn.
+    static u32 seen[2][2];
+    auto atChoice = [](int32_t choice) {
+        float r[4];
+        HBMHostChoiceRect(choice, r);
+        const float w = HBMHostGetState().wide ? 416.0f : 304.0f;
+        const VIHostFrame frame = VIHostGetFrame();
+        std::vector<uint8_t> rgb;
+        HostFrameToRGB(frame, rgb);
+        const u32 x = u32(((r[0] + r[2]) * 0.5f + w) / (2 * w) * frame.width);
+        const u32 y = u32(((r[1] + r[3]) * 0.5f + 228) / 456 * frame.height);
+        const uint8_t* p = &rgb[(size_t(y) * frame.width + x) * 3];
+        return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8);
+    };
+    g_Remote.onRead = [&](int before) {
+        if (before == 2 || before == 6) {  // the focus on "back", then on "console menu"
+            seen[before / 4][0] = atChoice(0);
+            seen[before / 4][1] = atChoice(1);
+        }
+    };
+    ConsoleMain();
+    HBMHostSetPainter(nullptr);
+    ASSERT_GE(g_LaunchedAt, g_FrameOfLaunch);
+    // Through the video's YUV and back: a few steps off.
+    auto near = [](u32 got, uint32_t rgba) {
+        for (int shift : {24, 16, 8})
+            if (std::abs(int((got >> shift) & 255) - int((rgba >> shift) & 255)) > 10) return false;
+        return true;
+    };
+    EXPECT_TRUE(near(seen[0][0], HBM_COLOR_FOCUS));
+    EXPECT_TRUE(near(seen[0][1], HBM_COLOR_CHOICE));
+    EXPECT_TRUE(near(seen[1][0], HBM_COLOR_CHOICE));
+    EXPECT_TRUE(near(seen[1][1], HBM_COLOR_FOCUS));
 }
 
 TEST_F(HomeButtonMgrProgramTest, ResetRestartsTheProgram) {

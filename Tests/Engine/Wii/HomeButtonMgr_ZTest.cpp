@@ -13,9 +13,11 @@
 #include "Engine/Runtime/Main_Z.h"
 #include "Engine/Runtime/Movie_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
+#include "Engine/Wii/AramManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/DVD/DVD.h"
 #include "Platform/DVD/DVDHost.h"
+#include "Platform/GX/GXHost.h"
 #include "Platform/HBM/HBMHost.h"
 #include "Platform/OS/OSHost.h"
 #include "Platform/SC/SC.h"
@@ -93,6 +95,9 @@ protected:
         OSHostSetEndHandler(OnEnd);
         g_Ends = 0;
         HBMHostReset();
+        // The overlay's memory comes from the second bank.
+        m_Aram = new AramManager_Z;
+        ASSERT_TRUE(m_Aram->Init());
         ResetManager();
         DVDHostSetRoot(std::string(TB_SOURCE_DIR) + "/Data/disc");
         DVDInit();
@@ -114,6 +119,8 @@ protected:
         gData.MovieMgr = nullptr;
         gData.SoundMgr = nullptr;
         gData.MainRdr = nullptr;
+        delete m_Aram;
+        m_Aram = nullptr;
         SCHostSetSettings(SCHostSettings{});
         HBMHostReset();
         ResetProgramState();
@@ -152,6 +159,7 @@ protected:
         DrawHomeButtonMgr();  // the menu's own loop
     }
 
+    AramManager_Z* m_Aram = nullptr;
     TestMovie* m_Movie = nullptr;
     TestSound* m_Sound = nullptr;
     TestRenderer* m_Renderer = nullptr;
@@ -203,6 +211,45 @@ TEST_F(HomeButtonMgr_ZTest, TheFilesLoadThroughTheStreamManagerAndCreateTheLibra
     ReportCapture capture;
     EXPECT_EQ(m.HBMInfo.soundCallback(3, 7), 0);
     EXPECT_EQ(capture.Text(), "SoundCallback: 3, 7\n");
+}
+
+TEST_F(HomeButtonMgr_ZTest, TheFilesTheSoundAndTheWorkMemoryLieInTheSecondBank) {
+    const u32 before = m_Aram->GetAllocatedTotal();
+    StartReady();
+    HomeButtonMgr_Z& m = HomeButtonMgr();
+    const void* lo = OSGetMEM2ArenaLo();
+    const void* hi = OSGetMEM2ArenaHi();
+    auto inBank = [&](const void* p) { return p >= lo && p < hi && OSAddrToConsole(p) >= OS_MEM2_BASE; };
+    // Each file's buffer: its size rounded up to 32 bytes, in 128-byte blocks of the bank.
+    u32 files = 0;
+    for (s32 i = 0; i < kHBMFileCount; ++i) {
+        EXPECT_TRUE(inBank(m.TabDatas[i].Buffer)) << i;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(m.TabDatas[i].Buffer) % 32, 0u) << i;
+        files += (static_cast<u32>(m.TabDatas[i].Size) + 127) & ~127u;
+    }
+    EXPECT_TRUE(inBank(m.SoundDatas));
+    EXPECT_TRUE(inBank(m.HBMInfo.mem));
+    EXPECT_EQ(m_Aram->GetAllocatedTotal() - before, files + 2 * kHBMSoundMemory);
+    KillHomeButtonMgr();
+    EXPECT_EQ(m_Aram->GetAllocatedTotal(), before);  // all given back
+    EXPECT_EQ(m.SoundDatas, nullptr);
+}
+
+TEST_F(HomeButtonMgr_ZTest, WithoutRoomInTheSecondBankTheMenuStaysUnavailable) {
+    // Every block taken: no file can be read.
+    while (AramManager_Alloc(0x10000)) {
+    }
+    while (AramManager_Alloc(128)) {
+    }
+    InitHomeButtonMgr();
+    for (int i = 0; i < 8; ++i) {
+        while (gData.StreamMgr->Thread()) {
+        }
+        gData.StreamMgr->Update();
+        UpdateHomeButtonMgr(0.1f);
+    }
+    EXPECT_EQ(HomeButtonMgr().StateHomeMenuButton, HBM_STATE_LOADING);
+    EXPECT_EQ(HomeButtonMgr().TabDatas[0].Buffer, nullptr);
 }
 
 TEST_F(HomeButtonMgr_ZTest, AMissingFileKeepsTheMenuUnavailable) {
@@ -377,6 +424,38 @@ TEST_F(HomeButtonMgr_ZTest, APendingPowerOffWins) {
     EXPECT_EQ(g_Ends, 1);
     EXPECT_EQ(g_End, OSHostEnd::Shutdown);
     EXPECT_FALSE(WiiReturnMenuPressed);
+}
+
+TEST_F(HomeButtonMgr_ZTest, EachMenuFrameSetsTheOverlaysGraphicsStateAroundItsDraw) {
+    for (bool wide : {false, true}) {
+        SCHostSettings s;
+        s.aspect = wide ? SC_ASPECT_RATIO_16x9 : SC_ASPECT_RATIO_4x3;
+        SCHostSetSettings(s);
+        ResetManager();
+        StartReady();
+        m_Remotes.frames = {Press(HBM_BUTTON_A)};
+        GXHostClearRecord();
+        GXHostRecord(true);
+        OpenAndRun();
+        GXHostRecord(false);
+        const std::vector<std::string>& got = GXHostRecorded();
+        char projection[96];
+        std::snprintf(projection, sizeof projection, "GXSetProjection(1, %g, %g, %g, %g, %g, %g)", 2.0f / (wide ? 832.0f : 608.0f),
+                      0.0f, 2.0f / 456.0f, 0.0f, -1.0f / 500.0f, -500.0f / 500.0f);
+        // One menu frame's calls, in this order (other calls may come between).
+        const std::vector<std::string> frame = {
+            "GXInvalidateVtxCache()", "GXInvalidateTexAll()", "GXSetPixelFmt(0, 0)", "GXLoadPosMtxImm(0)", projection,
+            "GXSetCullMode(0)", "GXSetNumChans(1)", "GXSetNumTexGens(0)", "GXSetNumTevStages(1)",
+            "GXSetBlendMode(0, 1, 0, 0)", "GXSetZMode(1, 3, 1)", "GXSetZMode(1, 3, 1)", "GXSetColorUpdate(1)",
+            "GXDrawDone()"};
+        size_t at = 0, frames = 0;
+        for (const std::string& line : got)
+            if (line == frame[at] && ++at == frame.size()) ++frames, at = 0;
+        // The frames the overlay drew: the press and its fade, but not the one that gave the choice.
+        EXPECT_EQ(frames, static_cast<size_t>(HBM_FADE_FRAMES)) << wide << " " << (got.empty() ? "" : got[0]);
+        KillHomeButtonMgr();
+    }
+    GXHostClearRecord();
 }
 
 TEST_F(HomeButtonMgr_ZTest, TheResetButtonStartsTheBlackOutOnce) {

@@ -144,7 +144,11 @@ TEST_F(HBMTest, DrawingGoesToThePainter) {
     HBMStartBlackOut();
     for (int i = 0; i < HBM_FADE_FRAMES / 2; ++i) HBMCalc(pads);
     HBMDraw();
-    EXPECT_EQ(m_Painter.items.back().rgba, 255u * (HBM_FADE_FRAMES / 2) / HBM_FADE_FRAMES);
+    EXPECT_EQ(m_Painter.items.back().rgba, 255u * (HBM_FADE_FRAMES / 2) / (HBM_FADE_FRAMES - 1));
+    for (int i = HBM_FADE_FRAMES / 2; i < HBM_FADE_FRAMES - 1; ++i) HBMCalc(pads);
+    m_Painter.items.clear();
+    HBMDraw();  // the fade's last frame
+    EXPECT_EQ(m_Painter.items.back().rgba, 0x000000FFu);
     HBMDelete();
     m_Painter.items.clear();
     HBMDraw();

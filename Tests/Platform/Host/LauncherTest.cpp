@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,31 @@ TEST(Launcher, RefusesBadCommandLines) {
         std::string out, error;
         EXPECT_EQ(Parse(c.args, o, out, error), HostParse::ExitError) << c.args[0];
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Launcher, TakesTheSessionFrameARestartLeftOnce) {
+    struct Case {
+        const char* value;  // null: not set
+        bool taken;
+        uint32_t frame;
+    };
+    const Case cases[] = {
+        {nullptr, false, 0},       {"0", true, 0},           {"1234", true, 1234}, {"4294967295", true, 4294967295u},
+        {"4294967296", false, 0},  {"", false, 0},           {"12x", false, 0},    {"-3", false, 0},
+        {"99999999999", false, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.value) setenv(kHostSessionVariable, c.value, 1);
+        else unsetenv(kHostSessionVariable);
+        uint32_t frame = 77;
+        EXPECT_EQ(HostTakeSessionFrame(frame), c.taken) << (c.value ? c.value : "(unset)");
+        EXPECT_EQ(frame, c.frame) << (c.value ? c.value : "(unset)");
+        EXPECT_EQ(std::getenv(kHostSessionVariable), nullptr);  // never handed on further
     }
 }
 

@@ -140,6 +140,21 @@ TEST_F(KPAD, TheScriptStartsAtTheFrameItWasLoaded) {
     EXPECT_EQ(Read(0)[0].hold, WPAD_BUTTON_A);
 }
 
+TEST_F(KPAD, AScriptStartSetForTheSessionGoesOnFromItsFrame) {
+    // A run restarted in place at the session's frame 100: line 0 was the session's frame 0.
+    g_Frame = 100;
+    Script("99*.\nB\nA\n");
+    PADHostSetScriptStart(0);
+    EXPECT_EQ(Read(0)[0].hold, WPAD_BUTTON_A);
+    g_Frame = 99;
+    EXPECT_EQ(Read(0)[0].hold, WPAD_BUTTON_B);
+    g_Frame = 101;
+    EXPECT_EQ(Read(0)[0].hold, 0u);  // after its end: the rest sample
+    PADHostClearScript();
+    PADHostSetScriptStart(5);  // no script: nothing to move
+    EXPECT_FALSE(PADHostHasScript());
+}
+
 TEST_F(KPAD, BadScriptsAreRefusedWithTheLineAndKeepThePreviousSource) {
     const struct {
         const char* text;

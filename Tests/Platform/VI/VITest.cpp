@@ -35,6 +35,20 @@ TEST(VI, UnpacedRetracesOnlyCount) {
     OSHostSetVirtualClock(false);
 }
 
+uint32_t g_HookCount = 0;
+TEST(VI, ARestartedSessionCountsOnFromItsRetraces) {
+    VIHostReset();
+    VIHostSetPaced(false);
+    VIHostSetRetraceCount(500);
+    VIHostSetRetraceHook([](uint32_t count) { g_HookCount = count; });
+    VIWaitForRetrace();
+    EXPECT_EQ(VIGetRetraceCount(), 501u);
+    EXPECT_EQ(g_HookCount, 501u);
+    EXPECT_EQ(VIHostGetFrame().retrace, 501u);
+    VIHostReset();
+    EXPECT_EQ(VIGetRetraceCount(), 0u);
+}
+
 TEST(VI, ConfigureSetsTheFrameSizeAndRate) {
     VIHostReset();
     VIConfigure(&GXPal528IntDf);

@@ -1,3 +1,0 @@
-#include "Game/Interface/PermanentDraw_G.h"
-
-int PermanentDrawCurError = 0;
