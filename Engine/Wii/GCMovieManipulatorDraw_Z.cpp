@@ -40,18 +40,12 @@ void GCRendererMovieCanvas_Z::CopyFrameBuffer(f32 x, f32 y, f32 w, f32 h) {
     m_Rdr.SetActiveMaterial(nullptr);
     m_Rdr.SetRenderContext(RC_2D);
     m_Rdr.DrawState(DS_DEFAULT);
-    m_CopyW = m_CopyH = 0;
-    if (w < 1.0f || h < 1.0f || x < 0.0f || y < 0.0f) return;
-    const u16 cw = static_cast<u16>(w), ch = static_cast<u16>(h);
-    // The copy must fit the screen-sized texture.
-    if (!m_Rdr.FbTexture || GXGetTexBufferSize(cw, ch, GX_TF_RGBA8, GX_FALSE, 0) > m_Rdr.FbTextureSize) return;
-    GXSetTexCopySrc(static_cast<u16>(x), static_cast<u16>(y), cw, ch);
-    GXSetTexCopyDst(cw, ch, GX_TF_RGBA8, GX_FALSE);
-    GXCopyTex(m_Rdr.FbTexture, GX_FALSE);
-    GXPixModeSync();
-    GXInvalidateTexAll();
-    m_CopyW = cw;
-    m_CopyH = ch;
+    DrawInfo_Z area;
+    area.VpIndex = 6;
+    area.X = x, area.Y = y, area.W = w, area.H = h;
+    m_Rdr.FbTexObj.image = nullptr;
+    m_Rdr.RetreiveFrameBuffer(area, false);
+    m_Copied = m_Rdr.FbTexObj.image != nullptr;
 }
 
 void GCRendererMovieCanvas_Z::DrawQuad(const Vec2f& topLeft, const Vec2f& bottomRight, const u8 rgba[4]) {
@@ -61,11 +55,9 @@ void GCRendererMovieCanvas_Z::DrawQuad(const Vec2f& topLeft, const Vec2f& bottom
 }
 
 void GCRendererMovieCanvas_Z::DrawCopiedTexture(const Vec2f& topLeft, const Vec2f& bottomRight, const u8 rgba[4]) {
-    if (m_CopyW == 0 || m_CopyH == 0) return;
-    GXTexObj copy;
-    GXInitTexObj(&copy, m_Rdr.FbTexture, m_CopyW, m_CopyH, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
-    GXInitTexObjLOD(&copy, GX_LINEAR, GX_LINEAR, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
-    GXLoadTexObj(&copy, GX_TEXMAP0);
+    if (!m_Copied) return;
+    // The copy again on map 0 (the black quad before may have loaded the blank material's texture).
+    GXLoadTexObj(&m_Rdr.FbTexObj, GX_TEXMAP0);
     m_Rdr.ImmediatQuad(Vec2f(0.0f, 0.0f), Vec2f(1.0f, 1.0f), topLeft, bottomRight, Vec2f(1.0f, 1.0f), ToColor(rgba),
                        QUAD_DEPTH);
     m_Rdr.SetActiveMaterial(nullptr);

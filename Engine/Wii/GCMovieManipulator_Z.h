@@ -44,7 +44,7 @@ public:
 
 private:
     GCRenderer_Z& m_Rdr;
-    u16 m_CopyW = 0, m_CopyH = 0;  // the copied area's size
+    bool m_Copied = false;  // the frame-buffer texture holds this drawing's picture
 };
 
 // The drawing of the decoded picture: the tint (colour doubled, clamped, to 0..255), the buffer
