@@ -58,6 +58,7 @@
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Engine/Wii/FlareDataGC_Z.h"
 #include "Engine/Wii/FlareGC_Z.h"
+#include "Engine/Wii/GCMovieManipulator_Z.h"
 #include "Engine/Wii/InGameObjectsGC_Z.h"
 #include "Engine/Wii/LodGCData_Z.h"
 #include "Engine/Wii/LodGC_Z.h"
@@ -179,9 +180,9 @@ constexpr ClassRow_Z ConsoleRows[] = {
     {"Sound_Z", "ResourceObject_Z", &Sound_Z::NewObject},
     {"Flare_Z", "Object_Z", &FlareGC_Z::NewObject},
     {"FlareData_Z", "ObjectData_Z", &FlareDataGC_Z::NewObject},
-    // Built as GCMovieManipulator_Z once the movie player is a manipulator of the manager; until then
-    // movies are made by Movie_Z::Play, not by name.
-    {"MovieManipulator_Z", "ManipulatorDraw_Z", nullptr},
+    // Movie_Z::Play makes its movies by this name.
+    {"MovieManipulator_Z", "ManipulatorDraw_Z", &GCMovieManipulator_Z::NewObject},
+    {"GCMovieManipulator_Z", "MovieManipulator_Z", &GCMovieManipulator_Z::NewObject},
 };
 
 template <size_t N> void RegisterRows(const ClassRow_Z (&rows)[N]) {

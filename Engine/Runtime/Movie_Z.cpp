@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/MovieManipulator_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -53,7 +54,7 @@ void BinkFree(void* pointer) {
 Movie_Z::Movie_Z() = default;
 
 Movie_Z::~Movie_Z() {
-    for (int i = 0; i < m_Movies.GetSize(); ++i) m_Removed.Add(m_Movies[i]);
+    for (int i = 0; i < m_Movies.GetSize(); ++i) m_Removed.Add(Removed_Z{m_Movies[i], m_Movies[i]->GetHandle()});
     m_Movies.Flush();
     DeleteRemoved();
     m_Removed.Flush();
@@ -84,7 +85,17 @@ bool Movie_Z::Play(const char* path, u32 flags) {
     char name[256];
     FileNamePart(path ? path : "", name, sizeof(name));
     DeleteRemoved();
-    MovieManipulator_Z* m = NewManipulator();
+    MovieManipulator_Z* m = nullptr;
+    if (gData.ClassMgr) {
+        const BaseObject_ZHdl h = gData.ClassMgr->NewObject(Name_Z("MovieManipulator_Z"), Name_Z(name));
+        m = dynamic_cast<MovieManipulator_Z*>(h.GetPtr());
+        if (!m) {
+            gData.ClassMgr->DeleteHandle(h);
+            return false;
+        }
+    } else {
+        m = NewManipulator();
+    }
     if (!m) return false;
     m->Init();
     m->SetGroup(MOVIE_GROUP);
@@ -95,11 +106,12 @@ bool Movie_Z::Play(const char* path, u32 flags) {
     m->Open(path, flags);
     if (m->IsStopped()) {
         // It could not be opened and cannot be retried: it never joins the list.
-        delete m;
+        DeleteMovie(m, m->GetHandle());
         return true;
     }
     m_Movies.Add(m);
     m->Activate();
+    m->VpRegister(MOVIE_VIEWPORT);  // drawn by the viewport (a movie made without the registry is not)
     return true;
 }
 
@@ -117,7 +129,10 @@ void Movie_Z::Retry() {
     for (int i = 0; i < copy.GetSize(); ++i) copy[i]->Retry();
 }
 
-void Movie_Z::MarkHandles() {}
+void Movie_Z::MarkHandles() {
+    if (!gData.ClassMgr) return;
+    for (int i = 0; i < m_Movies.GetSize(); ++i) gData.ClassMgr->MarkHandles(m_Movies[i]->GetHandle());
+}
 
 const char* Movie_Z::GetExtension() { return "BIK"; }
 bool Movie_Z::PlayMovie(const char*, u32) { return true; }
@@ -131,8 +146,11 @@ void Movie_Z::Draw(DrawInfo_Z&) {}
 void Movie_Z::RemoveManip(MovieManipulator_Z* movie) {
     for (int i = m_Movies.GetSize(); i-- > 0;) {
         if (m_Movies[i] != movie) continue;
+        movie->VpUnRegister();
         movie->Deactivate();
-        if (m_Removed.Contains(movie) < 0) m_Removed.Add(movie);
+        bool kept = false;
+        for (int k = 0; k < m_Removed.GetSize(); ++k) kept = kept || m_Removed[k].Movie == movie;
+        if (!kept) m_Removed.Add(Removed_Z{movie, movie->GetHandle()});
         m_Movies.Remove(i);
     }
 }
@@ -160,7 +178,19 @@ MovieManipulator_Z* Movie_Z::GetMovie(const char* name) const {
     return nullptr;
 }
 
+void Movie_Z::DeleteMovie(MovieManipulator_Z* movie, const BaseObject_ZHdl& handle) {
+    if (handle != BaseObject_ZHdl()) {
+        if (gData.ClassMgr) gData.ClassMgr->DeleteHandle(handle);
+    } else {
+        delete movie;
+    }
+}
+
 void Movie_Z::DeleteRemoved() {
-    for (int i = 0; i < m_Removed.GetSize(); ++i) delete m_Removed[i];
-    m_Removed.Empty();
+    // Deleting a movie may remove others from the list: take the entries out first.
+    while (m_Removed.GetSize() > 0) {
+        const Removed_Z r = m_Removed[m_Removed.GetSize() - 1];
+        m_Removed.Remove(m_Removed.GetSize() - 1);
+        DeleteMovie(r.Movie, r.Handle);
+    }
 }

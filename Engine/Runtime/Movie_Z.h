@@ -5,11 +5,15 @@
 // scripts wait for its end. The console's front end is GCMovie_Z (Engine/Wii).
 //
 // The list holds the movies that play or wait for a retry; the manipulator manager runs them in
-// group 26. A movie removed from it (RemoveManip) is deactivated and kept until the next Play or
-// the front end's end, so that a movie may stop from its own update. Main thread only.
+// group 26. Movies are objects of the class registry ("MovieManipulator_Z", built as the console's
+// class) and the list marks them for the collection (MarkHandles). A movie removed from it
+// (RemoveManip) is deactivated and deleted through its handle at the next Play or the front end's
+// end, unless a collection took it first; a movie may thus stop from its own update. Without a
+// registry (tools, tests) the front end makes its own kind and deletes it. Main thread only.
 #pragma once
 
 #include "Engine/Core/Alloc_Z.h"
+#include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/Color.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Types_Z.h"
@@ -65,12 +69,19 @@ public:
     Color BaseColor{0.5f, 0.5f, 0.5f, 1.0f};
 
 protected:
-    // The movie object ("MovieManipulator_Z" of the class registry); null when it cannot be made.
+    // The movie object without a class registry; null when it cannot be made.
     virtual MovieManipulator_Z* NewManipulator();
+    // A movie made by the registry goes through its handle (which may be gone already), another
+    // one is deleted.
+    void DeleteMovie(MovieManipulator_Z* movie, const BaseObject_ZHdl& handle);
     void DeleteRemoved();
 
+    struct Removed_Z {
+        MovieManipulator_Z* Movie;  // only used when Handle is null
+        BaseObject_ZHdl Handle;
+    };
     DynArray_Z<MovieManipulator_Z*, 8, 0, 0, 4> m_Movies;
-    DynArray_Z<MovieManipulator_Z*, 8, 0, 0, 4> m_Removed;
+    DynArray_Z<Removed_Z, 8, 0, 0, 4> m_Removed;
 };
 
 // The codec's memory: from the upper end of the largest free block, failure as BINK_NO_MEMORY.

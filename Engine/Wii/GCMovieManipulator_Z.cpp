@@ -31,6 +31,8 @@ void My_Draw_Bink_textures(BINKTEXTURESET& set, f32 x, f32 y, f32 width, f32 hei
         set.draw_token[buffer] = static_cast<u16>(BINK_DRAW_SYNC_TOKEN + buffer);
     }
     canvas.DrawBinkPicture(set, x, y, width, height, tint);
+    // Behind the drawing: Wait_for_Bink_textures reads it back before the buffer is decoded into.
+    if (buffer < BINKMAXFRAMEBUFFERS) GXSetDrawSync(set.draw_token[buffer]);
 }
 
 GCMovieManipulator_Z::~GCMovieManipulator_Z() {

@@ -1,8 +1,8 @@
 // GCMovieManipulator_Z: the console's movie: decodes into frame buffers of the codec's texture
 // module and draws the picture over the viewport through the graphics processor.
 //
-// The drawing goes through MovieCanvas_Z, the few renderer operations it needs; the console's
-// renderer provides them.
+// The drawing goes through MovieCanvas_Z, the few renderer operations it needs:
+// GCRendererMovieCanvas_Z on the console's renderer (the viewport's draw), a software one in tests.
 #pragma once
 
 #include "Engine/Includes/Vec2f.h"
@@ -30,6 +30,23 @@ public:
     virtual void EndMovieDraw() = 0;
 };
 
+class GCRenderer_Z;
+// The movie drawing on the console's renderer and the graphics processor.
+class GCRendererMovieCanvas_Z : public MovieCanvas_Z {
+public:
+    explicit GCRendererMovieCanvas_Z(GCRenderer_Z& renderer) : m_Rdr(renderer) {}
+    void BeginMovieDraw() override;
+    void DrawBinkPicture(BINKTEXTURESET& set, f32 x, f32 y, f32 w, f32 h, const u8 tint[4]) override;
+    void CopyFrameBuffer(f32 x, f32 y, f32 w, f32 h) override;
+    void DrawQuad(const Vec2f& topLeft, const Vec2f& bottomRight, const u8 rgba[4]) override;
+    void DrawCopiedTexture(const Vec2f& topLeft, const Vec2f& bottomRight, const u8 rgba[4]) override;
+    void EndMovieDraw() override;
+
+private:
+    GCRenderer_Z& m_Rdr;
+    bool m_Copied = false;  // the frame-buffer texture holds this drawing's picture
+};
+
 // The drawing of the decoded picture: the tint (colour doubled, clamped, to 0..255), the buffer
 // marked as read with its draw-sync token, and the picture drawn.
 void My_Draw_Bink_textures(BINKTEXTURESET& set, f32 x, f32 y, f32 width, f32 height, const Color& colour,
@@ -39,13 +56,19 @@ void BinkTint(const Color& colour, u8 tint[4]);
 
 class GCMovieManipulator_Z : public MovieManipulator_Z {
 public:
+    // What the class registry builds for "MovieManipulator_Z" and "GCMovieManipulator_Z".
+    static BaseObject_Z* NewObject() { return NEW_Z("MovieManipulator_Z") GCMovieManipulator_Z; }
     ~GCMovieManipulator_Z() override;
     // Adds BINKNOFRAMEBUFFERS, then builds the textures and starts playing (state 1).
     bool Open(const char* path, u32 flags) override;
     void Stop(bool keep) override;
     u32 SetError(u32 code) override;
     void HandleBinkCopyToBuffer() override;
-    // The viewport's draw.
+    using MovieManipulator_Z::Draw;
+    // The draw of the viewport it is registered with: Draw(viewport rectangle, canvas) on the
+    // console's renderer (nothing without one).
+    void Draw(const DrawInfo_Z& info) override;
+    // The picture and its bars over the viewport rectangle, through the canvas.
     void Draw(const MovieViewRect_Z& viewport, MovieCanvas_Z& canvas);
 
     BINKTEXTURESET Textures{};

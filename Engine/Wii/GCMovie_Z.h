@@ -24,7 +24,8 @@ public:
     // skip that stops at once.
     bool PlayCautionMovie();
 
-    // The viewport's draw of the listed movies, in list order, until the viewport calls them.
+    // The listed movies drawn in list order through a canvas of the caller's (tests and tools; the
+    // program's movies are drawn by viewport 6).
     void DrawMovies(const MovieViewRect_Z& viewport, MovieCanvas_Z& canvas);
 
 protected:

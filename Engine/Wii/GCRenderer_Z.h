@@ -17,6 +17,7 @@
 #include "Engine/Render/Renderer_Z.h"
 #include "Platform/GX/GX.h"
 
+class DrawInfo_Z;
 class HFogData_Z;
 
 // Draw-state word bits (DrawState).
@@ -165,6 +166,12 @@ public:
     // The screen-sized RGBA8 texture of the screen effects.
     void* FbTexture = nullptr;
     u32 FbTextureSize = 0;
+    // The screen-copy texture object (RetreiveFrameBuffer describes the copy with it).
+    GXTexObj FbTexObj{};
+    // Copies the info's viewport rectangle of the colour buffer into the frame-buffer texture (box-
+    // filtered to half width and height with half) and loads it on texture map 0. Nothing is copied
+    // when the rectangle is empty or would not fit the texture.
+    void RetreiveFrameBuffer(DrawInfo_Z& info, bool half);
     void* GetCurrentFrameBuffer() const { return CurXfb; }
     void* GetFrameBuffer(int i) const { return i ? XfbB : XfbA; }
     u32 GetFrameBufferSize() const { return XfbSize; }

@@ -9,9 +9,10 @@
 // calling thread, when a voice is taken from a lower-priority owner; a voice that ends is seen
 // through its published state.
 //
-// Addresses. Voice addresses count 4-bit samples (nibbles) from the start of the console's physical
-// memory, where the second bank starts at 0x10000000: AXNibbleAddress converts a console address.
-// Every read is clamped to the second bank: a voice whose address leaves it stops.
+// Addresses. ADPCM voice addresses count 4-bit samples (nibbles) from the start of the console's
+// physical memory, where the second bank starts at 0x10000000: AXNibbleAddress converts a console
+// address. PCM16 voices count 16-bit samples (AXSample16Address). Every read is clamped to the second
+// bank: a voice whose address leaves it stops.
 //
 // ADPCM. Frames of 8 bytes: one predictor-and-scale byte (coefficient pair in bits 4-6, scale
 // exponent in bits 0-3) then 14 4-bit samples. Nibble addresses of a frame's samples are frame
@@ -37,6 +38,8 @@ constexpr uint16_t AX_PB_STATE_STOP = 0;
 constexpr uint16_t AX_PB_STATE_RUN = 1;
 
 constexpr uint16_t AX_PB_FORMAT_ADPCM = 0;
+// 16-bit big-endian samples; the voice's addresses then count samples (2-byte words), not nibbles.
+constexpr uint16_t AX_PB_FORMAT_PCM16 = 0x0A;
 
 // Stream-type voices take the predictor, scale and history at their loop point from the ADPCM
 // loop block (the caller supplies it as it refills the data); normal voices go on decoding.
@@ -93,6 +96,8 @@ using AXVoiceCallback = void (*)(void* voice);
 using AXUserCallback = void (*)();
 
 inline uint32_t AXNibbleAddress(uint32_t consoleAddress) { return (consoleAddress - OS_MEM1_BASE) * 2u; }
+// The address of a 16-bit sample of a PCM16 voice (the console address of its first byte, even).
+inline uint32_t AXSample16Address(uint32_t consoleAddress) { return (consoleAddress - OS_MEM1_BASE) / 2u; }
 inline uint32_t AXAddressHiLo(uint16_t hi, uint16_t lo) { return (uint32_t(hi) << 16) | lo; }
 
 // ---- AX -----------------------------------------------------------------------------------------

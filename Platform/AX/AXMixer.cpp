@@ -1,5 +1,5 @@
-// The mixer core: the ADPCM decoder of the console's audio hardware, sample-rate conversion and the
-// per-voice gains of the MIX settings.
+// The mixer core: the ADPCM decoder and the PCM16 reader of the console's audio hardware,
+// sample-rate conversion and the per-voice gains of the MIX settings.
 #include <cmath>
 
 #include "Platform/AX/AXInternal.h"
@@ -61,8 +61,32 @@ struct Decoder {
         address = (address & ~15u) + 2;
     }
 
+    // A PCM16 sample: two bytes, big-endian, at twice its address; then the loop or the end.
+    int16_t NextPcm16() {
+        uint32_t address = v.currentAddress;
+        if (address >= 0x80000000u) {  // its byte address would not fit: outside the bank
+            stopped = true;
+            return 0;
+        }
+        const uint8_t hi = ReadByte(address * 2u), lo = ReadByte(address * 2u + 1u);
+        if (stopped) return 0;
+        if (address >= v.endAddress) {
+            if (v.loopFlag) {
+                address = v.loopAddress;
+            } else {
+                stopped = true;  // the last sample plays; then the voice ends
+                address = v.endAddress;
+            }
+        } else {
+            ++address;
+        }
+        v.currentAddress = address;
+        return static_cast<int16_t>((hi << 8) | lo);
+    }
+
     int16_t Next() {
         if (stopped) return 0;
+        if (v.format == AX_PB_FORMAT_PCM16) return NextPcm16();
         uint32_t address = v.currentAddress;
         if ((address & 15u) < 2) EnterFrame(address, v.predScale);
         const uint8_t byte = ReadByte(address >> 1);

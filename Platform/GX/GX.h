@@ -85,6 +85,11 @@ void GXAbortFrame();
 void GXPixModeSync();
 void GXInvalidateVtxCache();
 void GXInvalidateTexAll();
+// Draw-sync tokens: a token placed in the command stream is read back once the graphics processor
+// has passed it, so the program can tell when the drawing before it is done (here at once: every
+// call has finished its work when it returns). GXInit resets the token to 0.
+void GXSetDrawSync(u16 token);
+u16 GXReadDrawSync();
 
 // ---- display copy --------------------------------------------------------------------------------
 void GXSetDispCopySrc(u16 left, u16 top, u16 wd, u16 ht);
@@ -401,6 +406,11 @@ void GXSetTevColorS10(GXTevRegID reg, GXColorS10 color);
 void GXSetTevKColor(GXTevKColorID id, GXColor color);
 void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel);
 void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel);
+
+// Indirect texturing: the pipeline has none. Stages are always direct; the count of indirect stages
+// is kept (0 to 4) and every call is recorded, so that a caller's set-up can be checked.
+void GXSetNumIndStages(u8 nIndStages);
+void GXSetTevDirect(GXTevStageID stage);
 
 // ---- fog ------------------------------------------------------------------------------------------
 enum GXFogType : u32 { GX_FOG_NONE = 0, GX_FOG_LIN = 2 };

@@ -73,6 +73,11 @@ void GXAbortFrame() {
 }
 void GXPixModeSync() { GX_RECORD("GXPixModeSync()"); }
 void GXInvalidateVtxCache() { GX_RECORD("GXInvalidateVtxCache()"); }
+void GXSetDrawSync(u16 token) {
+    GX_RECORD("GXSetDrawSync(0x%X)", token);
+    S().drawSyncToken = token;
+}
+u16 GXReadDrawSync() { return S().drawSyncToken; }
 
 // ---- host -------------------------------------------------------------------------------------
 static bool InEfb(u32 x, u32 y) { return x < EfbWidth() && y < EfbHeight() && !S().efbColor.empty(); }

@@ -271,6 +271,7 @@ void RasterQuad(const ScreenVertex* q, int nvar) {
 
 void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     State& s = S();
+    RefreshSampledMaps();
     const int nvar = ActiveVaryings();
     ClipVertex poly[16] = {a, b, c};
     int n = 3;
@@ -300,6 +301,7 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
 
 void DrawLine(const ClipVertex& a, const ClipVertex& b) {
     const State& s = S();
+    RefreshSampledMaps();
     const int nvar = ActiveVaryings();
     ClipVertex p = a, q = b;
     for (int plane = FirstPlane(); plane <= 6; ++plane) {
@@ -322,6 +324,7 @@ void DrawLine(const ClipVertex& a, const ClipVertex& b) {
 
 void DrawPoint(const ClipVertex& a) {
     if (!Inside(a)) return;
+    RefreshSampledMaps();
     const int nvar = ActiveVaryings();
     const ScreenVertex c = ToScreen(a, nvar);
     const f32 half = f32(S().pointSize) / 12.0f;

@@ -59,6 +59,7 @@ struct Texture {
 struct TexMap {
     GXTexObj obj = {};
     bool loaded = false;
+    bool stale = false;  // invalidated: decoded again when a draw samples it
     std::shared_ptr<const Texture> decoded;
 };
 struct ClipVertex {
@@ -74,6 +75,8 @@ struct State {
     std::vector<u32> efbZ = std::vector<u32>(size_t(GX_EFB_MAX_WIDTH) * GX_EFB_MAX_HEIGHT, 0x00FFFFFF);
     bool dither = false;
     u32 clipMode = GX_CLIP_ENABLE;
+    u16 drawSyncToken = 0;  // the last token the command stream passed (GXSetDrawSync)
+    u32 numIndStages = 0;
 
     // copy
     u16 copySrc[4] = {0, 0, 640, 480};
@@ -218,6 +221,11 @@ void GenTexCoords(const f32 pos[3], const f32 nrm[3], const f32 tex[2][2], f32* 
 // The decoded texels of a texture object (cached until the textures are invalidated).
 std::shared_ptr<const Texture> DecodeTexture(const GXTexObj& obj);
 void InvalidateTextureCache();
+// Drops every decoded map: the memory behind a loaded map is read again only when a draw samples it
+// (a map whose memory was freed meanwhile is never read).
+void InvalidateLoadedMaps();
+// Before a primitive: decodes the stale maps the texture stages sample.
+void RefreshSampledMaps();
 // Samples a loaded map at normalised coordinates: 0xRRGGBBAA.
 u32 SampleTexture(const TexMap& map, f32 s, f32 t);
 void ClearRect(u32 left, u32 top, u32 width, u32 height);

@@ -237,6 +237,12 @@ void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel) {
     if (stage < 16) S().tev[stage].kasel = sel;
 }
 
+void GXSetNumIndStages(u8 nIndStages) {
+    GX_RECORD("GXSetNumIndStages(%u)", nIndStages);
+    S().numIndStages = std::min<u32>(nIndStages, 4);
+}
+void GXSetTevDirect(GXTevStageID stage) { GX_RECORD("GXSetTevDirect(%u)", stage); }
+
 void GXSetFog(GXFogType type, f32 startz, f32 endz, f32 nearz, f32 farz, GXColor color) {
     GX_RECORD("GXSetFog(%u, %g, %g, %g, %g)", type, startz, endz, nearz, farz);
     State& s = S();

@@ -87,8 +87,7 @@ void GXCopyTex(void* dest, GXBool clear) {
         }
     }
     // Textures decoded from this memory are stale now.
-    InvalidateTextureCache();
-    for (TexMap& m : s.maps) m.decoded = m.loaded ? DecodeTexture(m.obj) : nullptr;
+    InvalidateLoadedMaps();
     if (clear) ClearRect(left, top, sw, sh);
 }
 

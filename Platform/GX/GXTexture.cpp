@@ -91,6 +91,27 @@ void DecodeCMPRBlock(const u8* b, u32* out, u32 stride) {
 
 void InvalidateTextureCache() { Cache().clear(); }
 
+void InvalidateLoadedMaps() {
+    InvalidateTextureCache();
+    for (TexMap& m : S().maps) {
+        m.decoded = nullptr;
+        m.stale = m.loaded;
+    }
+}
+
+void RefreshSampledMaps() {
+    State& s = S();
+    for (u32 st = 0; st < s.numTevStages; ++st) {
+        const u32 map = s.tev[st].map;
+        if (map >= GX_MAX_TEXMAP || s.tev[st].coord >= kTexGens) continue;
+        TexMap& m = s.maps[map];
+        if (m.loaded && m.stale) {
+            m.decoded = DecodeTexture(m.obj);
+            m.stale = false;
+        }
+    }
+}
+
 std::shared_ptr<const Texture> DecodeTexture(const GXTexObj& obj) {
     if (!obj.image || obj.width == 0 || obj.height == 0) return nullptr;
     const State& s = S();
@@ -233,6 +254,7 @@ void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id) {
     TexMap& m = S().maps[id];
     m.obj = *obj;
     m.loaded = true;
+    m.stale = false;
     m.decoded = DecodeTexture(*obj);
 }
 
@@ -244,8 +266,7 @@ void GXLoadTlut(const GXTlutObj* obj, u32 tlutName) {
     GX_RECORD("GXLoadTlut(%u, %u)", tlutName, obj->entries);
     S().tluts[tlutName % GX_MAX_TLUT] = *obj;
     // Palettes are read at decode time: textures decoded with the old one are stale.
-    InvalidateTextureCache();
-    for (TexMap& m : S().maps) m.decoded = m.loaded ? DecodeTexture(m.obj) : nullptr;
+    InvalidateLoadedMaps();
 }
 
 u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool mipmap, u8 maxLod) {
@@ -263,6 +284,5 @@ u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool mipmap, u8 maxL
 
 void GXInvalidateTexAll() {
     GX_RECORD("GXInvalidateTexAll()");
-    InvalidateTextureCache();
-    for (TexMap& m : S().maps) m.decoded = m.loaded ? DecodeTexture(m.obj) : nullptr;
+    InvalidateLoadedMaps();
 }

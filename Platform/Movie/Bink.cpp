@@ -274,6 +274,7 @@ HBINK BinkOpen(const char* name, uint32_t flags) {
     if (b->Frames == 0) return fail("no frame");
     if (!(flags & BINKNOFRAMEBUFFERS) && !AllocateOwnBuffers(b)) return fail("out of memory");
     if (!BinkOpenTracks(b, flags)) return fail("out of memory");
+    BinkOpenVoices(b);  // without them the sound waits for MovieHostReadSound
 
     p->LastTick = OSGetTick();
     g_Error[0] = 0;
@@ -289,6 +290,7 @@ void BinkClose(HBINK bink) {
 int32_t BinkWait(HBINK bink) {
     if (!bink) return 1;
     UpdateClock(bink);
+    BinkFeedVoices(bink);
     if (bink->Paused) return 1;
     return bink->Private->Elapsed < DueTicks(bink, bink->Private->Next) ? 1 : 0;
 }
@@ -327,6 +329,7 @@ int32_t BinkPause(HBINK bink, int32_t pause) {
     if (!bink) return 0;
     UpdateClock(bink);
     bink->Paused = pause ? 1 : 0;
+    BinkPauseVoices(bink->Private, bink->Paused != 0);
     return bink->Paused;
 }
 

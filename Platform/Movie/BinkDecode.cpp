@@ -94,6 +94,7 @@ int32_t BinkDoFrame(HBINK bink) {
             fb->FrameNum = static_cast<uint32_t>(set);
             bink->FrameNum = target + 1;
             BinkMarkLateness(bink, target);
+            BinkFeedVoices(bink);
             return 0;
         }
         if (r == AVERROR_EOF) {

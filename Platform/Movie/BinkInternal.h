@@ -12,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "Platform/AX/AX.h"
 #include "Platform/Movie/Bink.h"
 #include "Platform/OS/OS.h"
 
@@ -27,6 +28,19 @@ struct BinkTrack {
     uint32_t Count = 0;  // pairs waiting
     int32_t Volume = BINKVOLUMEFULL;
     bool Mono = false;  // resampled to one channel, doubled when buffered
+};
+
+// The sound's way out through AX: a voice pair (left hard left, right hard right) looping over two
+// rings of 16-bit samples in the second bank, refilled ahead of the voices from the mixed tracks.
+struct BinkVoices {
+    static constexpr uint32_t RingSamples = 8192;  // 256 ms a channel
+    AXVPB* Voice[2] = {nullptr, nullptr};
+    uint8_t* Ring[2] = {nullptr, nullptr};  // big-endian samples
+    uint32_t Start[2] = {0, 0};             // the rings' first sample addresses
+    uint32_t LastPos = 0;                   // the left voice's ring index at the last refill
+    uint64_t Played = 0, Written = 0;       // samples since the start (or the last seek)
+    OSTick LastFeed = 0;
+    bool Running = false;
 };
 
 struct BinkPrivate {
@@ -57,6 +71,7 @@ struct BinkPrivate {
 
     BinkTrack Tracks[BINKMAXTRACKS];
     uint32_t NbTracks = 0;
+    BinkVoices Voices;
 
     // Buffers of the codec's own when the program registers none.
     BINKFRAMEBUFFERS Own{};
@@ -68,6 +83,13 @@ bool BinkOpenTracks(BINK* bink, uint32_t flags);
 void BinkCloseTracks(BinkPrivate* p);
 void BinkDecodeSound(BinkPrivate* p, const AVPacket* packet);
 void BinkFlushSound(BinkPrivate* p);
+// The voice pair: taken at opening when AX runs and the sound allocator gives second-bank memory
+// (otherwise the sound waits in the tracks for MovieHostReadSound); refilled on every BinkWait and
+// BinkDoFrame; stopped while paused.
+void BinkOpenVoices(BINK* bink);
+void BinkCloseVoices(BinkPrivate* p);
+void BinkFeedVoices(BINK* bink);
+void BinkPauseVoices(BinkPrivate* p, bool paused);
 
 // The frame list and the schedule (Bink.cpp).
 uint32_t BinkTrackList(const uint32_t*& tracks);

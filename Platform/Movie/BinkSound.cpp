@@ -1,5 +1,6 @@
 // The codec stand-in's sound: the opened tracks, decoded and resampled to 32 kHz stereo into
-// buffers of the sound allocator, mixed at their volumes when the sound output takes them.
+// buffers of the sound allocator, mixed at their volumes when the sound output takes them: the AX
+// voice pair (BinkSetSoundSystem(BinkOpenAX, ...)) or, without one, the host's MovieHostReadSound.
 #include <cstring>
 
 #include "Platform/Movie/BinkInternal.h"
@@ -63,6 +64,19 @@ void Push(BinkTrack& t, const int16_t* pairs, int n) {
     }
 }
 
+// Samples queued ahead of the voices before they start (the lead that absorbs the tracks arriving a
+// picture at a time), and the samples left unwritten before the voices' position, which the mixer
+// may be reading.
+constexpr uint32_t kVoiceLead = 1600;  // 50 ms
+constexpr uint32_t kVoiceGuard = 2 * AX_FRAME_SAMPLES;
+
+void ResetRings(BinkVoices& v) {
+    for (int c = 0; c < 2; ++c) memset(v.Ring[c], 0, BinkVoices::RingSamples * 2);
+    v.LastPos = 0;
+    v.Played = v.Written = 0;
+    v.LastFeed = OSGetTick();
+}
+
 }  // namespace
 
 bool BinkOpenTracks(BINK* bink, uint32_t flags) {
@@ -106,6 +120,7 @@ bool BinkOpenTracks(BINK* bink, uint32_t flags) {
 }
 
 void BinkCloseTracks(BinkPrivate* p) {
+    BinkCloseVoices(p);
     for (uint32_t i = 0; i < p->NbTracks; ++i) CloseTrack(p->Tracks[i]);
     p->NbTracks = 0;
 }
@@ -139,6 +154,15 @@ void BinkFlushSound(BinkPrivate* p) {
         swr_init(t.Resampler);
         t.Head = t.Count = 0;
     }
+    // The voices start again from their rings' start with what the new place decodes.
+    BinkVoices& v = p->Voices;
+    if (!v.Voice[0]) return;
+    for (int c = 0; c < 2; ++c) {
+        AXSetVoiceState(v.Voice[c], AX_PB_STATE_STOP);
+        AXSetVoiceCurrentAddr(v.Voice[c], v.Start[c]);
+    }
+    ResetRings(v);
+    v.Running = false;
 }
 
 void BinkSetVolume(HBINK bink, uint32_t track, int32_t volume) {
@@ -158,10 +182,12 @@ uint32_t MovieHostSoundQueued(HBINK bink) {
     return most;
 }
 
-uint32_t MovieHostReadSound(HBINK bink, int16_t* stereo, uint32_t frames) {
-    if (!bink || !stereo || bink->Paused) return 0;
-    BinkPrivate* p = bink->Private;
-    uint32_t n = MovieHostSoundQueued(bink);
+namespace {
+
+// Takes up to frames mixed stereo pairs out of the tracks.
+uint32_t MixTracks(BinkPrivate* p, int16_t* stereo, uint32_t frames) {
+    uint32_t n = 0;
+    for (uint32_t k = 0; k < p->NbTracks; ++k) n = p->Tracks[k].Count > n ? p->Tracks[k].Count : n;
     if (n > frames) n = frames;
     for (uint32_t i = 0; i < n; ++i) {
         int64_t mix[2] = {0, 0};
@@ -184,4 +210,124 @@ uint32_t MovieHostReadSound(HBINK bink, int16_t* stereo, uint32_t frames) {
         t.Count -= take;
     }
     return n;
+}
+
+}  // namespace
+
+void BinkOpenVoices(BINK* bink) {
+    BinkPrivate* p = bink->Private;
+    BinkVoices& v = p->Voices;
+    if (p->NbTracks == 0 || !BinkHasSoundSystem() || !AXIsInit()) return;
+    for (int c = 0; c < 2; ++c) {
+        v.Ring[c] = static_cast<uint8_t*>(BinkSoundAlloc(BinkVoices::RingSamples * 2));
+        const uint32_t at = v.Ring[c] ? OSAddrToConsole(v.Ring[c]) : 0;
+        // The voices read only the second bank.
+        if (at < OS_MEM2_BASE || (at & 1u)) {
+            BinkCloseVoices(p);
+            return;
+        }
+        v.Start[c] = AXSample16Address(at);
+        v.Voice[c] = AXAcquireVoice(AX_PRIORITY_NODROP, nullptr, 0);
+        if (!v.Voice[c]) {
+            BinkCloseVoices(p);
+            return;
+        }
+    }
+    ResetRings(v);
+    for (int c = 0; c < 2; ++c) {
+        const uint32_t start = v.Start[c], end = start + BinkVoices::RingSamples - 1;
+        AXPBADDR addr{1,
+                      AX_PB_FORMAT_PCM16,
+                      static_cast<uint16_t>(start >> 16),
+                      static_cast<uint16_t>(start),
+                      static_cast<uint16_t>(end >> 16),
+                      static_cast<uint16_t>(end),
+                      static_cast<uint16_t>(start >> 16),
+                      static_cast<uint16_t>(start)};
+        AXSetVoiceAddr(v.Voice[c], &addr);
+        AXSetVoiceType(v.Voice[c], AX_PB_TYPE_NORMAL);
+        AXSetVoiceSrcType(v.Voice[c], AX_SRC_TYPE_NONE);  // the tracks are resampled to the mixer's rate
+        AXSetVoiceSrcRatio(v.Voice[c], 1.0f);
+        MIXInitChannel(v.Voice[c], 0, 0, MIX_ATTENUATION_OFF, MIX_ATTENUATION_OFF, MIX_ATTENUATION_OFF, c == 0 ? 0 : 127,
+                       127, 0);
+    }
+}
+
+void BinkCloseVoices(BinkPrivate* p) {
+    BinkVoices& v = p->Voices;
+    for (int c = 0; c < 2; ++c) {
+        if (v.Voice[c]) {
+            AXSetVoiceState(v.Voice[c], AX_PB_STATE_STOP);
+            MIXReleaseChannel(v.Voice[c]);
+            AXFreeVoice(v.Voice[c]);
+        }
+        BinkSoundFree(v.Ring[c]);
+    }
+    v = BinkVoices{};
+}
+
+void BinkPauseVoices(BinkPrivate* p, bool paused) {
+    BinkVoices& v = p->Voices;
+    if (!v.Voice[0] || !v.Running) return;
+    for (int c = 0; c < 2; ++c) AXSetVoiceState(v.Voice[c], paused ? AX_PB_STATE_STOP : AX_PB_STATE_RUN);
+    v.LastFeed = OSGetTick();  // the voices did not move meanwhile
+}
+
+void BinkFeedVoices(BINK* bink) {
+    BinkPrivate* p = bink->Private;
+    BinkVoices& v = p->Voices;
+    if (!v.Voice[0] || !v.Voice[1]) return;
+    constexpr uint32_t N = BinkVoices::RingSamples;
+    // A mixer call first: the mix, and with it the voices' position, is then up to the clock.
+    MIXIsMute(v.Voice[0]);
+    const OSTick now = OSGetTick();
+    if (v.Running) {
+        const uint32_t pos = v.Voice[0]->currentAddress.load() - v.Start[0];
+        const uint64_t gap = static_cast<uint64_t>(static_cast<OSTick>(now - v.LastFeed)) * AX_SAMPLE_RATE / OS_TIMER_CLOCK;
+        if (pos < N && gap + 2 * kVoiceGuard >= N && !bink->Paused) {
+            // Away longer than the ring lasts: the voices may have gone round; what they play is
+            // stale, and the next samples go just ahead of them.
+            v.Played = v.Written + (pos + N - static_cast<uint32_t>(v.Written % N)) % N;
+            v.LastPos = pos;
+        } else if (pos < N) {
+            v.Played += (pos + N - v.LastPos) % N;
+            v.LastPos = pos;
+        }
+    }
+    v.LastFeed = now;
+    if (v.Written < v.Played) v.Written = v.Played;  // the voices ran past what was written
+    int16_t pairs[512 * 2];
+    for (;;) {
+        const uint64_t queued = v.Written - v.Played;
+        if (queued + kVoiceGuard >= N) break;
+        uint32_t want = static_cast<uint32_t>(N - kVoiceGuard - queued);
+        if (want > 512) want = 512;
+        uint32_t got = bink->Paused ? 0 : MixTracks(p, pairs, want);
+        if (got == 0) {
+            // Nothing decoded: silence, a lead before the voices start, else only as much as keeps
+            // them off stale samples (a gap the sound would have had anyway).
+            const uint32_t floor = v.Running ? 2 * kVoiceGuard : kVoiceLead;
+            if (queued >= floor || bink->Paused) break;
+            got = static_cast<uint32_t>(floor - queued) < want ? static_cast<uint32_t>(floor - queued) : want;
+            memset(pairs, 0, got * 4);
+        }
+        for (uint32_t i = 0; i < got; ++i) {
+            const uint32_t at = static_cast<uint32_t>((v.Written + i) % N) * 2;
+            for (int c = 0; c < 2; ++c) {
+                const uint16_t sample = static_cast<uint16_t>(pairs[i * 2 + c]);
+                v.Ring[c][at] = static_cast<uint8_t>(sample >> 8);
+                v.Ring[c][at + 1] = static_cast<uint8_t>(sample);
+            }
+        }
+        v.Written += got;
+    }
+    if (!v.Running && !bink->Paused && v.Written > v.Played) {
+        for (int c = 0; c < 2; ++c) AXSetVoiceState(v.Voice[c], AX_PB_STATE_RUN);
+        v.Running = true;
+    }
+}
+
+uint32_t MovieHostReadSound(HBINK bink, int16_t* stereo, uint32_t frames) {
+    if (!bink || !stereo || bink->Paused) return 0;
+    return MixTracks(bink->Private, stereo, frames);
 }

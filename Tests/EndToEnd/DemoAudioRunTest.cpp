@@ -1,5 +1,5 @@
-// The whole program on the demo disc, headless: the start-up script plays the music and a dialogue
-// line, and the captured mix holds their tones at their times.
+// The whole program on the demo disc, headless: the start-up script plays the caution video, then
+// the music and a dialogue line, and the captured mix holds their tones at their times.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -46,7 +46,7 @@ double Power(const std::vector<int16_t>& x, double hz, size_t from, size_t to) {
     return (s1 * s1 + s2 * s2 - c * s1 * s2) / double(to - from) / double(to - from);
 }
 
-TEST(DemoAudioRun, TheStartUpScriptPlaysTheMusicAndADialogueLine) {
+TEST(DemoAudioRun, TheStartUpScriptPlaysTheCautionVideoThenTheMusicAndADialogueLine) {
     const std::string dir = std::string(TB_BUILD_DIR) + "/capture-audio-test";
     std::filesystem::remove_all(dir);
     const std::string command = std::string(TB_BUILD_DIR) + "/tambourelle --headless --frames 300 --nand " +
@@ -56,13 +56,21 @@ TEST(DemoAudioRun, TheStartUpScriptPlaysTheMusicAndADialogueLine) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::vector<int16_t> left = ReadLeft(dir + "/audio.wav");
-    ASSERT_GE(left.size(), 3u * 32000u);
-    // First second: the music (330 Hz) and the one-second line (880 Hz); third: the music alone.
-    const double music1 = Power(left, 330.0, 0, 32000), line1 = Power(left, 880.0, 0, 32000);
-    const double other1 = Power(left, 1200.0, 0, 32000);
-    const double music3 = Power(left, 330.0, 64000, 96000), line3 = Power(left, 880.0, 64000, 96000);
+    ASSERT_GE(left.size(), 5u * 32000u);
+    // The first two seconds: the caution video's 440 Hz tone alone (the script waits behind it).
+    const double movie = Power(left, 440.0, 1600, 64000 - 1600);
+    EXPECT_GT(movie, 50.0 * Power(left, 330.0, 1600, 64000 - 1600));
+    EXPECT_GT(movie, 50.0 * Power(left, 880.0, 1600, 64000 - 1600));
+    EXPECT_GT(movie, 50.0 * Power(left, 1200.0, 1600, 64000 - 1600));
+    // The third second: the music (330 Hz) and the one-second line (880 Hz), the video over; the
+    // fourth and a half: the music alone.
+    const size_t third = 2 * 32000 + 3200, fourth = 3 * 32000 + 16000;
+    const double music1 = Power(left, 330.0, third, third + 24000), line1 = Power(left, 880.0, third, third + 24000);
+    const double other1 = Power(left, 1200.0, third, third + 24000), movie1 = Power(left, 440.0, third, third + 24000);
+    const double music3 = Power(left, 330.0, fourth, fourth + 24000), line3 = Power(left, 880.0, fourth, fourth + 24000);
     EXPECT_GT(music1, 50.0 * other1);
     EXPECT_GT(line1, 50.0 * other1);
+    EXPECT_GT(line1, 50.0 * movie1);
     EXPECT_GT(music3, 50.0 * line3);
     EXPECT_GT(line1, 50.0 * line3);
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
@@ -21,6 +22,7 @@
 #include "Platform/DVD/DVDHost.h"
 #include "Platform/Movie/MovieHost.h"
 #include "Platform/OS/OSHost.h"
+#include "Tests/Support/PngRead.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/SoftMovieCanvas.h"
 
@@ -34,9 +36,9 @@ struct ProgramRun {
 };
 
 // The real program, headless, on a disc folder; its standard error is kept.
-ProgramRun RunProgram(const std::string& disc, int frames) {
+ProgramRun RunProgram(const std::string& disc, int frames, const std::string& extra = "") {
     std::string command = std::string(TB_BUILD_DIR) + "/tambourelle --nand " + TB_BUILD_DIR + "/nand-test --headless --frames " +
-                          std::to_string(frames) + " --disc " + disc + " 2>&1 1>/dev/null";
+                          std::to_string(frames) + " --disc " + disc + extra + " 2>&1 1>/dev/null";
     ProgramRun run{-1, {}};
     FILE* p = popen(command.c_str(), "r");
     if (!p) return run;
@@ -95,6 +97,57 @@ TEST(DemoMovieProgram, AMissingVideoDoesNotHoldTheLaterLines) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Count(run.err, " ended at frame "), 1) << run.err;
     EXPECT_EQ(Count(run.err, CautionEnded), 1) << run.err;
+}
+
+TEST(DemoMovieProgram, CapturedFramesShowTheVideoInItsPillarboxedRectangle) {
+    // A 16:9 screen: the 4:3 video 480 pixels wide from x = 80, black bars beside it; the
+    // embedded buffer's 480 lines are shown on the PAL frame's 574.
+    DemoDiscCopy disc("SwitchScreenMode 1\nPlayCautionMovie\n");
+    const fs::path capture = fs::temp_directory_path() / ("demo_movie_frames_" + std::to_string(::getpid()));
+    fs::remove_all(capture);
+    ProgramRun run = RunProgram(disc.root.string(), 200, " --capture " + capture.string() + " --capture-frames");
+    ASSERT_EQ(run.status, 0) << run.err;
+    struct Shown {
+        u32 frame;
+        char colour;
+    };
+    std::vector<Shown> shown;
+    int checked = 0;
+    for (u32 frame = 1; frame <= 200; ++frame) {
+        std::vector<uint8_t> rgb;
+        uint32_t w = 0, h = 0;
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame_%06u.png", frame);
+        if (!pngread::ReadFile((capture / name).string(), rgb, w, h)) continue;
+        ASSERT_EQ(w, 640u);
+        auto at = [&](u32 x, u32 y) { return &rgb[(size_t(y) * w + x) * 3]; };
+        auto colour = [](const uint8_t* c) {
+            return c[0] > 200 && c[1] < 40 && c[2] < 40   ? 'R'
+                   : c[1] > 200 && c[0] < 40 && c[2] < 40 ? 'G'
+                   : c[2] > 200 && c[0] < 40 && c[1] < 40 ? 'B'
+                   : c[0] + c[1] + c[2] < 12              ? 'K'
+                                                          : '?';
+        };
+        const char middle = colour(at(320, h / 2));
+        if (middle == 'K') continue;  // before or after the video
+        SCOPED_TRACE(name);
+        // Every row of the picture: its colour from x = 84 to 555, black outside 76 .. 563.
+        for (u32 y : {4u, h / 4, h / 2, h - 5}) {
+            for (u32 x : {84u, 200u, 440u, 555u}) EXPECT_EQ(colour(at(x, y)), middle) << x << " " << y;
+            for (u32 x : {0u, 40u, 76u, 564u, 600u, 639u}) EXPECT_EQ(colour(at(x, y)), 'K') << x << " " << y;
+        }
+        ++checked;
+        if (shown.empty() || shown.back().colour != middle) shown.push_back({frame, middle});
+    }
+    fs::remove_all(capture);
+    // Red, green, then blue, two thirds of a second (33 frames at 50 a second) each.
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].colour, 'R');
+    EXPECT_EQ(shown[1].colour, 'G');
+    EXPECT_EQ(shown[2].colour, 'B');
+    EXPECT_NEAR(double(shown[1].frame - shown[0].frame), 33.0, 2.0);
+    EXPECT_NEAR(double(shown[2].frame - shown[1].frame), 33.0, 2.0);
+    EXPECT_NEAR(checked, 100, 3);
 }
 
 TEST(DemoMovieProgram, AShortRunStopsCleanlyWhileTheVideoPlays) {

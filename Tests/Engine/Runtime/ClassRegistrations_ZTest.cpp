@@ -11,6 +11,7 @@
 #include "Engine/Runtime/ConsoleInterp_Z.h"
 #include "Engine/Runtime/Sound_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Wii/GCMovieManipulator_Z.h"
 #include "Engine/Wii/LodGC_Z.h"
 #include "Engine/Wii/MaterialGC_Z.h"
 #include "Engine/Wii/MeshGC_Z.h"
@@ -39,8 +40,8 @@ protected:
 };
 
 TEST_F(ClassRegistrations_Z, EngineConsoleAndEngineRowsInTheirOrder) {
-    // 34 engine rows, 19 console rows, 32 engine rows, the stream agent (the game adds none yet).
-    ASSERT_EQ(Reg().GetNbClasses(), 86);
+    // 34 engine rows, 20 console rows, 32 engine rows, the stream agent (the game adds none yet).
+    ASSERT_EQ(Reg().GetNbClasses(), 87);
     const struct {
         s32 index;
         const char* name;
@@ -49,8 +50,9 @@ TEST_F(ClassRegistrations_Z, EngineConsoleAndEngineRowsInTheirOrder) {
         {0, "ResourceObject_Z", "BaseObject_Z"},  {1, "World_Z", "ResourceObject_Z"},
         {33, "Animation_Z", "ResourceObject_Z"},  {34, "Material_Z", "BaseObject_Z"},
         {39, "Mesh_Z", "Points_Z"},               {52, "MovieManipulator_Z", "ManipulatorDraw_Z"},
-        {53, "Manipulator_Z", "BaseObject_Z"},    {68, "ObjectsGame_Z", "ObjectGame_Z"},
-        {70, "Menu_Z", "ManipulatorDraw_Z"},      {84, "ObjectsBreak_Z", "ObjectsBounce_Z"}, {85, "StreamAgent_Z", "ABC_Agent"},
+        {53, "GCMovieManipulator_Z", "MovieManipulator_Z"},
+        {54, "Manipulator_Z", "BaseObject_Z"},    {69, "ObjectsGame_Z", "ObjectGame_Z"},
+        {71, "Menu_Z", "ManipulatorDraw_Z"},      {85, "ObjectsBreak_Z", "ObjectsBounce_Z"}, {86, "StreamAgent_Z", "ABC_Agent"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,6 +78,7 @@ TEST_F(ClassRegistrations_Z, GenericNamesBuildTheConsoleClasses) {
         {"Lod_Z", typeid(LodGC_Z)},       {"ParticlesData_Z", typeid(ParticlesGCData_Z)},
         {"Sound_Z", typeid(Sound_Z)},     {"Menu_Z", typeid(Menu3D_Z)},
         {"ConsoleInterp_Z", typeid(ConsoleInterp_Z)},
+        {"MovieManipulator_Z", typeid(GCMovieManipulator_Z)}, {"GCMovieManipulator_Z", typeid(GCMovieManipulator_Z)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,8 +92,7 @@ TEST_F(ClassRegistrations_Z, GenericNamesBuildTheConsoleClasses) {
 TEST_F(ClassRegistrations_Z, AbstractRowsCreateNoObjectAndTheOthersDo) {
     std::set<u32> abstract;
     for (const char* name : {"ResourceObject_Z", "Object_Z", "ObjectData_Z", "PointsData_Z", "Manipulator_Z",
-                             "ManipulatorDraw_Z", "DynamicAnim_Z", "CameraEngine_Z", "PlayParticles_Z",
-                             "MovieManipulator_Z"})
+                             "ManipulatorDraw_Z", "DynamicAnim_Z", "CameraEngine_Z", "PlayParticles_Z"})
         abstract.insert(Name_Z(name).ID);
     for (const char* name : {"Object_Z", "Manipulator_Z", "PlayParticles_Z"}) EXPECT_EQ(Reg().NewObject(name), 0) << name;
     s32 created = 0;
@@ -100,7 +102,7 @@ TEST_F(ClassRegistrations_Z, AbstractRowsCreateNoObjectAndTheOthersDo) {
         EXPECT_EQ(h.GetPtr() == nullptr, abstract.count(name.ID) == 1) << "class index " << i;
         created += h.GetPtr() != nullptr;
     }
-    EXPECT_EQ(created, 86 - 10);
+    EXPECT_EQ(created, 87 - 9);
 }
 
 TEST_F(ClassRegistrations_Z, InheritanceFollowsTheParentRows) {

@@ -7,7 +7,9 @@
 
 #include <fstream>
 
+#include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/FileHdl_Z.h"
+#include "Engine/Runtime/ClassRegistrations_Z.h"
 
 #include <cmath>
 #include <cstring>
@@ -156,6 +158,42 @@ TEST_F(GCMovie, AMoviePausesTheConsoleUntilItsLastFrame) {
     EXPECT_FALSE(Paused());
     EXPECT_EQ(m_Movies->GetNbMovie(), 0);
     EXPECT_EQ(m_Rdr.Flags & RENDERER_VSYNC, RENDERER_VSYNC);
+}
+
+TEST_F(GCMovie, MoviesAreObjectsOfTheClassRegistryKeptWhileListed) {
+    gData.ClassMgr = new ClassManager_Z;
+    RegisterClasses();
+    Write("CLIP.BIK", CountingMovie(5, 30));
+    ASSERT_TRUE(m_Movies->Play("Clip", 0));
+    GCMovieManipulator_Z* m = Movie();
+    ASSERT_NE(m, nullptr);
+    const BaseObject_ZHdl h = m->GetHandle();
+    ASSERT_TRUE(gData.ClassMgr->IsValidHandle(h));
+    EXPECT_EQ(gData.ClassMgr->GetClassName(h), Name_Z("MovieManipulator_Z"));
+    EXPECT_EQ(gData.ClassMgr->GetPtr(h), m);
+    // Listed: the front end marks it, a collection keeps it.
+    gData.ClassMgr->CheckHandles();
+    ASSERT_TRUE(gData.ClassMgr->IsValidHandle(h));
+    for (int i = 0; i < 100 && m_Movies->IsPlaying(); ++i) Frame(1.0f / 30.0f);
+    ASSERT_EQ(m_Movies->GetNbMovie(), 0);
+    // Removed: the next collection takes it, and the next play does not delete it again.
+    gData.ClassMgr->CheckHandles();
+    EXPECT_FALSE(gData.ClassMgr->IsValidHandle(h));
+    ASSERT_TRUE(m_Movies->Play("Clip", 0));
+    const BaseObject_ZHdl second = Movie()->GetHandle();
+    for (int i = 0; i < 100 && m_Movies->IsPlaying(); ++i) Frame(1.0f / 30.0f);
+    // Not collected: the front end deletes it through its handle at the next play or its end.
+    EXPECT_TRUE(gData.ClassMgr->IsValidHandle(second));
+    m_Movies->Shut();
+    EXPECT_FALSE(gData.ClassMgr->IsValidHandle(second));
+    // A file that cannot be opened: the object made for it is deleted at once.
+    ASSERT_TRUE(m_Movies->Play("Missing", 0));
+    EXPECT_EQ(m_Movies->GetNbMovie(), 0);
+    u32 objects = 0;
+    for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i) objects += gData.ClassMgr->GetRecord(i).ObjPtr != nullptr;
+    EXPECT_EQ(objects, 0u);
+    delete gData.ClassMgr;
+    gData.ClassMgr = nullptr;
 }
 
 TEST_F(GCMovie, DisableMovieRefusesToPlay) {

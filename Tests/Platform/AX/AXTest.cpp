@@ -368,3 +368,36 @@ TEST_F(AXTest, WavCaptureOfTheSameRunIsTheSameFile) {
 }
 
 }  // namespace
+
+TEST_F(AXTest, Pcm16VoicesPlayTheirBigEndianSamplesAndLoop) {
+    // 100 samples of a ramp, looping from sample 40, hard left at unity.
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 100; ++i) {
+        const int16_t s = int16_t(i * 300 - 15000);
+        bytes.push_back(uint8_t(uint16_t(s) >> 8));
+        bytes.push_back(uint8_t(s));
+    }
+    const uint32_t at = m_Bank.Place(bytes.data(), bytes.size());
+    ASSERT_NE(at, 0u);
+    const uint32_t base = AXSample16Address(at), loop = base + 40, end = base + 99;
+    AXVPB* v = AXAcquireVoice(30, nullptr, 0);
+    ASSERT_NE(v, nullptr);
+    AXPBADDR addr{1, AX_PB_FORMAT_PCM16, uint16_t(loop >> 16), uint16_t(loop), uint16_t(end >> 16), uint16_t(end),
+                  uint16_t(base >> 16), uint16_t(base)};
+    AXSetVoiceAddr(v, &addr);
+    MIXInitChannel(v, 8, 0, -904, -904, -904, 0, 127, 0);
+    AXSetVoiceState(v, AX_PB_STATE_RUN);
+    AXHostRunFrames(3);  // 288 samples: the ramp, then the loop three times round and more
+    const std::vector<int16_t> left = Channel(0);
+    ASSERT_GE(left.size(), 288u);
+    for (size_t i = 0; i < 288; ++i) {
+        const size_t in = i < 100 ? i : 40 + (i - 100) % 60;
+        ASSERT_NEAR(left[i], double(in) * 300.0 - 15000.0, 1.0) << i;
+    }
+    EXPECT_EQ(v->state.load(), AX_PB_STATE_RUN);
+    // Without the loop the voice ends after its last sample.
+    AXSetVoiceLoop(v, 0);
+    AXHostRunFrames(2);
+    EXPECT_EQ(v->state.load(), AX_PB_STATE_STOP);
+    EXPECT_EQ(v->currentAddress.load(), end);
+}

@@ -227,3 +227,15 @@ TEST(GXTev, LightMapStageReadsTheSecondCoordinatesAndMap) {  // a lit context wi
     const GXColor right = GXHostPeekColor(6, 1);
     EXPECT_TRUE(Same(right, Q(GXColor{28, 18, 14, 255}))) << int(right.r) << " " << int(right.g) << " " << int(right.b);
 }
+
+TEST(GXTev, IndirectSetUpIsRecorded) {
+    // The stand-in has no indirect texturing: the calls are only recorded.
+    GXHostRecord(true);
+    GXHostClearRecord();
+    GXSetNumIndStages(0);
+    GXSetTevDirect(GX_TEVSTAGE0);
+    ASSERT_EQ(GXHostRecorded().size(), 2u);
+    EXPECT_EQ(GXHostRecorded()[0], "GXSetNumIndStages(0)");
+    EXPECT_EQ(GXHostRecorded()[1], "GXSetTevDirect(0)");
+    GXHostRecord(false);
+}

@@ -1,6 +1,10 @@
 // Texture decoders (tiled big-endian layouts), palettes, wrap and filtering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "Platform/GX/GXState.h"
 #include "Tests/Platform/GX/GXTestScene.h"
 #include "Tests/Support/ByteWriter.h"
@@ -134,4 +138,39 @@ TEST(GXTexture, SampledQuadShowsTexelsWithWrapAndFilter) {
     GXPosition3f32(0, 4, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(0, 1);
     GXEnd();
     for (u32 x = 0; x < 8; ++x) EXPECT_EQ(GXHostPeekColor(x, 1).r, gxtest::Q6(60 * (x % 4))) << x;
+}
+
+TEST(GXTexture, InvalidatedMapsAreReadOnlyWhenADrawSamplesThem) {
+    gxtest::ScreenSetup();
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    // A map whose memory goes away while it stays loaded: invalidating must not read it (the
+    // sanitizer build would see it), since no stage samples it.
+    auto gone = std::make_unique<std::vector<u8>>(32, u8(200));
+    GXTexObj old;
+    GXInitTexObj(&old, gone->data(), 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXLoadTexObj(&old, GX_TEXMAP1);
+    gone.reset();
+    // The sampled map's memory gets new contents: they show after the invalidation.
+    std::vector<u8> texels(32, u8(60));
+    GXTexObj obj;
+    GXInitTexObj(&obj, texels.data(), 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    std::fill(texels.begin(), texels.end(), u8(100));
+    GXInvalidateTexAll();
+    GXSetVtxAttrFmt(GX_VTXFMT5, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXBegin(GX_TRIANGLES, GX_VTXFMT5, 3);
+    GXPosition3f32(0, 0, -0.5f), GXColor4u8(0, 0, 0, 255), GXTexCoord2f32(0, 0);
+    GXPosition3f32(8, 0, -0.5f), GXColor4u8(0, 0, 0, 255), GXTexCoord2f32(1, 0);
+    GXPosition3f32(0, 8, -0.5f), GXColor4u8(0, 0, 0, 255), GXTexCoord2f32(0, 1);
+    GXEnd();
+    EXPECT_EQ(GXHostPeekColor(1, 1).r, 100);
 }
