@@ -2,8 +2,6 @@
 // the music and a dialogue line, and the captured mix holds their tones at their times.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +10,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "Tests/Support/ProgramRun.h"
 
 namespace {
 
@@ -49,12 +49,10 @@ double Power(const std::vector<int16_t>& x, double hz, size_t from, size_t to) {
 TEST(DemoAudioRun, TheStartUpScriptPlaysTheCautionVideoThenTheMusicAndADialogueLine) {
     const std::string dir = std::string(TB_BUILD_DIR) + "/capture-audio-test";
     std::filesystem::remove_all(dir);
-    const std::string command = std::string(TB_BUILD_DIR) + "/tambourelle --headless --frames 300 --nand " +
-                                TB_BUILD_DIR + "/nand-test --disc " + TB_BUILD_DIR + "/disc --capture " + dir +
-                                " --capture-audio >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const progrun::ProgramRun run =
+        progrun::RunHeadless(progrun::DemoDisc(), 300, " --capture " + dir + " --capture-audio");
+    ASSERT_NE(run.status, -1) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
     const std::vector<int16_t> left = ReadLeft(dir + "/audio.wav");
     ASSERT_GE(left.size(), 5u * 32000u);
     // The first two seconds: the caution video's 440 Hz tone alone (the script waits behind it).

@@ -3,10 +3,8 @@
 // whole program from its start-up script.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +21,7 @@
 #include "Platform/Movie/MovieHost.h"
 #include "Platform/OS/OSHost.h"
 #include "Tests/Support/PngRead.h"
+#include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/SoftMovieCanvas.h"
 
@@ -30,44 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int status;
-    std::string err;
-};
-
-// The real program, headless, on a disc folder; its standard error is kept.
-ProgramRun RunProgram(const std::string& disc, int frames, const std::string& extra = "") {
-    std::string command = std::string(TB_BUILD_DIR) + "/tambourelle --nand " + TB_BUILD_DIR + "/nand-test --headless --frames " +
-                          std::to_string(frames) + " --disc " + disc + extra + " 2>&1 1>/dev/null";
-    ProgramRun run{-1, {}};
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return run;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0) run.err.append(buffer.data(), n);
-    int status = pclose(p);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-// A copy of the demo disc with its own start-up script.
-class DemoDiscCopy {
-public:
-    explicit DemoDiscCopy(const char* script) {
-        root = fs::temp_directory_path() / ("demo_movie_disc_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::copy(TB_BUILD_DIR "/disc", root, fs::copy_options::recursive);
-        std::ofstream(root / "User.vsc", std::ios::trunc) << script;
-    }
-    ~DemoDiscCopy() { fs::remove_all(root); }
-    fs::path root;
-};
+using progrun::Count;
+using progrun::DiscCopy;
+using progrun::ProgramRun;
+using progrun::RunHeadless;
 
 // Long enough for the start-up script, read by the reading thread (each headless frame waits for
 // it), and two caution videos of two seconds at 60 frames a second.
@@ -76,36 +41,36 @@ constexpr int LongRun = 600;
 const char* const CautionEnded = "Movie VIDEOS\\PAL\\Caution_UK ended at frame 50 of 50\n";
 
 TEST(DemoMovieProgram, TheStartUpScriptPlaysTheCautionVideoToItsEndAndTheProgramStopsCleanly) {
-    ProgramRun run = RunProgram(TB_BUILD_DIR "/disc", LongRun);
+    ProgramRun run = RunHeadless(TB_BUILD_DIR "/disc", LongRun);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Count(run.err, CautionEnded), 1) << run.err;
+    EXPECT_EQ(Count(run.err, CautionEnded), 1u) << run.err;
     EXPECT_NE(run.err.find("OS: power off"), std::string::npos) << run.err;
 }
 
 TEST(DemoMovieProgram, TheScriptGoesOnWithItsNextLineWhenTheVideoEnds) {
     // The second line waits behind the first video's console pause, then plays it again.
-    DemoDiscCopy disc("PlayCautionMovie\nPlayCautionMovie\n");
-    ProgramRun run = RunProgram(disc.root.string(), LongRun);
+    DiscCopy disc("demo_movie_disc", "PlayCautionMovie\nPlayCautionMovie\n");
+    ProgramRun run = RunHeadless(disc.root.string(), LongRun);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Count(run.err, CautionEnded), 2) << run.err;
+    EXPECT_EQ(Count(run.err, CautionEnded), 2u) << run.err;
 }
 
 TEST(DemoMovieProgram, AMissingVideoDoesNotHoldTheLaterLines) {
     // The missing video is stopped with its console pause lowered, so the caution video still plays.
-    DemoDiscCopy disc("PlayMOVie VIDEOS\\NoSuchMovie\nPlayCautionMovie\n");
-    ProgramRun run = RunProgram(disc.root.string(), LongRun);
+    DiscCopy disc("demo_movie_disc", "PlayMOVie VIDEOS\\NoSuchMovie\nPlayCautionMovie\n");
+    ProgramRun run = RunHeadless(disc.root.string(), LongRun);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Count(run.err, " ended at frame "), 1) << run.err;
-    EXPECT_EQ(Count(run.err, CautionEnded), 1) << run.err;
+    EXPECT_EQ(Count(run.err, " ended at frame "), 1u) << run.err;
+    EXPECT_EQ(Count(run.err, CautionEnded), 1u) << run.err;
 }
 
 TEST(DemoMovieProgram, CapturedFramesShowTheVideoInItsPillarboxedRectangle) {
     // A 16:9 screen: the 4:3 video 480 pixels wide from x = 80, black bars beside it; the
     // embedded buffer's 480 lines are shown on the PAL frame's 574.
-    DemoDiscCopy disc("SwitchScreenMode 1\nPlayCautionMovie\n");
+    DiscCopy disc("demo_movie_disc", "SwitchScreenMode 1\nPlayCautionMovie\n");
     const fs::path capture = fs::temp_directory_path() / ("demo_movie_frames_" + std::to_string(::getpid()));
     fs::remove_all(capture);
-    ProgramRun run = RunProgram(disc.root.string(), 200, " --capture " + capture.string() + " --capture-frames");
+    ProgramRun run = RunHeadless(disc.root.string(), 200, " --capture " + capture.string() + " --capture-frames");
     ASSERT_EQ(run.status, 0) << run.err;
     struct Shown {
         u32 frame;
@@ -151,7 +116,7 @@ TEST(DemoMovieProgram, CapturedFramesShowTheVideoInItsPillarboxedRectangle) {
 }
 
 TEST(DemoMovieProgram, AShortRunStopsCleanlyWhileTheVideoPlays) {
-    ProgramRun run = RunProgram(TB_BUILD_DIR "/disc", 120);
+    ProgramRun run = RunHeadless(TB_BUILD_DIR "/disc", 120);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("OS: power off"), std::string::npos) << run.err;
 }

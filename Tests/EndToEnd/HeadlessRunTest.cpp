@@ -1,10 +1,7 @@
 // Runs the real program headless on the demo disc.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,35 +11,19 @@
 
 #include "Platform/HBM/HBMHost.h"
 #include "Tests/Support/PngRead.h"
+#include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TempDir.h"
 #include "Tools/BigFile/BigFileWriter.h"
 
 namespace {
 
-struct ProgramRun {
-    int status;
-    std::string err;
-};
+using progrun::Count;
+using progrun::ProgramRun;
 
-ProgramRun RunProgram(const std::string& args) {
-    std::string exe = std::string(TB_BUILD_DIR) + "/tambourelle";
-    // The program's storage stays inside the build.
-    // A run that never stops (a restart replaying its input for ever) fails instead of hanging.
-    std::string command = "timeout 120 " + exe + " --nand " + std::string(TB_BUILD_DIR) + "/nand-test " + args + " 2>&1 1>/dev/null";
-    ProgramRun run{-1, {}};
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return run;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0) run.err.append(buffer.data(), n);
-    int status = pclose(p);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+// A run that never stops (a restart replaying its input for ever) fails instead of hanging.
+ProgramRun RunProgram(const std::string& args) { return progrun::Run(args, 120); }
 
-std::string Disc() {
-    return std::string(TB_BUILD_DIR) + "/disc";
-}
+std::string Disc() { return progrun::DemoDisc(); }
 
 TEST(HeadlessRun, StopsCleanlyAfterTheFramesWithTheMemoryReports) {
     ProgramRun run = RunProgram("--headless --frames 120 --disc " + Disc());
@@ -73,14 +54,8 @@ namespace {
 TEST(HeadlessRun, ScriptedInputFileIsReadAndABadOneRefused) {
     const std::string good = std::string(TB_BUILD_DIR) + "/input-good.txt";
     const std::string bad = std::string(TB_BUILD_DIR) + "/input-bad.txt";
-    FILE* f = std::fopen(good.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs("A\n\nB\n", f);
-    std::fclose(f);
-    f = std::fopen(bad.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs("NOT_A_BUTTON_WORD\n", f);
-    std::fclose(f);
+    ASSERT_TRUE(progrun::WriteText(good, "A\n\nB\n"));
+    ASSERT_TRUE(progrun::WriteText(bad, "NOT_A_BUTTON_WORD\n"));
     EXPECT_EQ(RunProgram("--headless --frames 5 --disc " + Disc() + " --input " + good).status, 0);
     ProgramRun refused = RunProgram("--headless --frames 5 --disc " + Disc() + " --input " + bad);
     EXPECT_EQ(refused.status, 1);
@@ -100,11 +75,8 @@ unsigned FrameAfter(const std::string& text, const std::string& what, size_t& at
 
 TEST(HeadlessRun, HomeOpensTheMenuAndBackReturnsToTheGame) {
     const std::string script = std::string(TB_BUILD_DIR) + "/input-home.txt";
-    FILE* f = std::fopen(script.c_str(), "w");
-    ASSERT_NE(f, nullptr);
     // HOME for a frame, A inside the menu (back to the game), and the same again later.
-    std::fputs("30*.\nHOME\n30*.\nA\n60*.\nHOME\n30*.\nA\n", f);
-    std::fclose(f);
+    ASSERT_TRUE(progrun::WriteText(script, "30*.\nHOME\n30*.\nA\n60*.\nHOME\n30*.\nA\n"));
     ProgramRun run = RunProgram("--headless --frames 300 --disc " + Disc() + " --input " + script);
     EXPECT_EQ(run.status, 0) << run.err;
     size_t at = 0;
@@ -174,12 +146,6 @@ BigFileResource Text(const std::string& name, const std::string& text, bool pack
     return r;
 }
 
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 TEST(HeadlessRun, ACorruptStreamedFileIsReportedOnceAndTheProgramRunsOn) {
     using F = BigFileWriter::Fault;
     struct Case {
@@ -231,11 +197,8 @@ namespace {
 TEST(HeadlessRun, ResetFromTheHomeMenuRestartsInPlaceAndTheSessionGoesOn) {
     const std::string script = std::string(TB_BUILD_DIR) + "/input-home-reset.txt";
     const std::string log = std::string(TB_BUILD_DIR) + "/home-reset.log";
-    FILE* f = std::fopen(script.c_str(), "w");
-    ASSERT_NE(f, nullptr);
     // HOME, then in the menu: right, right (the reset choice) and A.
-    std::fputs("30*.\nHOME\n20*.\nRIGHT\n.\nRIGHT\n.\nA\n", f);
-    std::fclose(f);
+    ASSERT_TRUE(progrun::WriteText(script, "30*.\nHOME\n20*.\nRIGHT\n.\nRIGHT\n.\nA\n"));
     std::remove(log.c_str());
     ProgramRun run = RunProgram("--headless --frames 200 --disc " + Disc() + " --input " + script + " --log " + log);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -252,12 +215,8 @@ TEST(HeadlessRun, ResetFromTheHomeMenuRestartsInPlaceAndTheSessionGoesOn) {
     EXPECT_EQ(Count(after, "OS: power off\n"), 1u);
     EXPECT_EQ(Count(run.err, "OS: restart"), 1u);
     // The log file kept both runs of the session.
-    FILE* in = std::fopen(log.c_str(), "r");
-    ASSERT_NE(in, nullptr);
     std::string logged;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) logged.append(buffer, n);
-    std::fclose(in);
+    ASSERT_TRUE(progrun::ReadText(log, logged));
     EXPECT_EQ(Count(logged, "> Game Init :\n"), 2u);
     EXPECT_EQ(Count(logged, "OS: restart (reset code 1)\n"), 1u);
     EXPECT_EQ(Count(logged, "OS: power off\n"), 1u);
@@ -294,11 +253,8 @@ TEST(HeadlessRun, CapturedFramesShowTheHomeMenuWhileOpen) {
     TempDir capture;
     ASSERT_FALSE(capture.Path().empty());
     const std::string script = capture.Path() + "/input.txt";
-    FILE* f = std::fopen(script.c_str(), "w");
-    ASSERT_NE(f, nullptr);
     // HOME; in the menu right (the console menu), left (back) and A.
-    std::fputs("12*.\nHOME\n5*.\nRIGHT\n5*.\nLEFT\n5*.\nA\n", f);
-    std::fclose(f);
+    ASSERT_TRUE(progrun::WriteText(script, "12*.\nHOME\n5*.\nRIGHT\n5*.\nLEFT\n5*.\nA\n"));
     ProgramRun run = RunProgram("--headless --frames 60 --disc " + Disc() + " --input " + script + " --capture " +
                                 capture.Path() + " --capture-frames");
     EXPECT_EQ(run.status, 0) << run.err;

@@ -4,13 +4,7 @@
 // reports its load phases from a file the start-up script opens.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,48 +18,14 @@
 #include "Platform/DVD/DVDHost.h"
 #include "Platform/OS/OSHost.h"
 #include "Platform/VI/VIHost.h"
+#include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tools/BigFile/BigFileWriter.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct ProgramRun {
-    int status;
-    std::string err;
-};
-
-ProgramRun RunProgram(const std::string& disc, int frames) {
-    std::string command = std::string(TB_BUILD_DIR) + "/tambourelle --nand " + TB_BUILD_DIR + "/nand-test --headless --frames " +
-                          std::to_string(frames) + " --disc " + disc + " 2>&1 1>/dev/null";
-    ProgramRun run{-1, {}};
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return run;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0) run.err.append(buffer.data(), n);
-    int status = pclose(p);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-// A copy of the demo disc with its own start-up script and packed files.
-class DiscCopy {
-public:
-    DiscCopy(const char* tag, const std::string& script) {
-        root = fs::temp_directory_path() / (std::string("packed_file_disc_") + tag + "_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::copy(TB_BUILD_DIR "/disc", root, fs::copy_options::recursive);
-        std::ofstream(root / "User.vsc", std::ios::trunc) << script;
-    }
-    ~DiscCopy() { fs::remove_all(root); }
-    void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(root / name, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    fs::path root;
-};
+using progrun::DiscCopy;
+using progrun::ProgramRun;
 
 BigFileResource Text(const std::string& name, const std::string& text, bool packed = false) {
     BigFileResource r;
@@ -112,7 +72,7 @@ TEST(PackedFileRun, EachBrokenVariantIsReportedAndTheProgramStopsCleanly) {
         if (c.fault == F::WrongVersion) script += "OpenBF GOOD\n";
         script += "OpenBF BAD" + std::to_string(n++) + "\n";
     }
-    DiscCopy disc("broken", script);
+    DiscCopy disc("packed_file_disc_broken", script);
     n = 0;
     for (const Case& c : cases) {
         const std::string tag = "BAD" + std::to_string(n++);
@@ -120,7 +80,7 @@ TEST(PackedFileRun, EachBrokenVariantIsReportedAndTheProgramStopsCleanly) {
     }
     disc.Write("GOOD.DRV", Sample("GOOD").Build());
 
-    ProgramRun run = RunProgram(disc.root.string(), 200);
+    ProgramRun run = progrun::RunHeadless(disc.root.string(), 200);
     EXPECT_EQ(run.status, 0) << run.err;
     // Each report, in the order of the script.
     size_t at = 0;
@@ -148,8 +108,8 @@ TEST(PackedFileRun, EachBrokenVariantIsReportedAndTheProgramStopsCleanly) {
 }
 
 TEST(PackedFileRun, AMissingFileIsReportedOnceAndTheProgramStopsCleanly) {
-    DiscCopy disc("missing", "OpenBF NOPE\n");
-    ProgramRun run = RunProgram(disc.root.string(), 60);
+    DiscCopy disc("packed_file_disc_missing", "OpenBF NOPE\n");
+    ProgramRun run = progrun::RunHeadless(disc.root.string(), 60);
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string line = "BigFile NOPE.DRV: not found on the disc; loading waits\n";
     const size_t at = run.err.find(line);
@@ -216,7 +176,7 @@ std::vector<std::pair<unsigned, unsigned>> Phase(const std::string& text, const 
 }
 
 TEST(PackedFileProgram, ATestResourceClassReportsItsLoadPhasesFromTheStartUpScriptsFile) {
-    DiscCopy disc("phases", "OpenBF PROBE\nOpenBF DEMO\n");
+    DiscCopy disc("packed_file_disc_phases", "OpenBF PROBE\nOpenBF DEMO\n");
     BigFileWriter w;
     w.Add(Probe("PROBE_1", 1));
     w.Add(Probe("PROBE_2", 2));

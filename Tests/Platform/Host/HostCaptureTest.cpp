@@ -13,6 +13,7 @@
 #include "Platform/Host/HostFrame.h"
 #include "Platform/Host/HostImage.h"
 #include "Tests/Platform/Host/HostTestPicture.h"
+#include "Tests/Support/PngRead.h"
 
 namespace {
 
@@ -27,66 +28,13 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
-uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
-
-// Bit-by-bit CRC-32, independent of the encoder's table.
-uint32_t SlowCrc(const uint8_t* p, size_t n) {
-    uint32_t c = 0xFFFFFFFF;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
-    }
-    return ~c;
-}
-
-// Decodes the PNGs our encoder writes (8-bit RGB, stored deflate blocks, filter 0) into RGB.
-bool DecodePNG(const std::vector<uint8_t>& png, std::vector<uint8_t>& rgb, uint32_t& w, uint32_t& h) {
-    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (png.size() < 8 || !std::equal(sig, sig + 8, png.begin())) return false;
-    std::vector<uint8_t> z;
-    size_t pos = 8;
-    while (pos + 12 <= png.size()) {
-        const uint32_t len = Be32(&png[pos]);
-        if (pos + 12 + len > png.size()) return false;
-        const std::string type(png.begin() + pos + 4, png.begin() + pos + 8);
-        if (SlowCrc(&png[pos + 4], len + 4) != Be32(&png[pos + 8 + len])) return false;
-        const uint8_t* d = &png[pos + 8];
-        if (type == "IHDR") {
-            w = Be32(d), h = Be32(d + 4);
-            if (d[8] != 8 || d[9] != 2) return false;
-        } else if (type == "IDAT") {
-            z.insert(z.end(), d, d + len);
-        }
-        pos += 12 + len;
-    }
-    std::vector<uint8_t> raw;
-    size_t zp = 2;
-    for (;;) {
-        if (zp + 5 > z.size()) return false;
-        const bool last = z[zp] & 1;
-        const uint32_t n = z[zp + 1] | (z[zp + 2] << 8);
-        raw.insert(raw.end(), z.begin() + zp + 5, z.begin() + zp + 5 + n);
-        zp += 5 + n;
-        if (last) break;
-    }
-    uint32_t a = 1, b = 0;
-    for (uint8_t c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
-    if (Be32(&z[zp]) != ((b << 16) | a) || raw.size() != size_t(h) * (w * 3 + 1)) return false;
-    rgb.clear();
-    for (uint32_t y = 0; y < h; ++y) {
-        if (raw[y * (w * 3 + 1)] != 0) return false;
-        rgb.insert(rgb.end(), raw.begin() + y * (w * 3 + 1) + 1, raw.begin() + (y + 1) * (w * 3 + 1));
-    }
-    return true;
-}
-
 }  // namespace
 
 TEST(HostCapture, PngOfASmallImageDecodesToItsPixels) {
     const uint8_t rgb[2 * 3 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     std::vector<uint8_t> back;
     uint32_t w = 0, h = 0;
-    ASSERT_TRUE(DecodePNG(HostEncodePNG(rgb, 3, 2), back, w, h));
+    ASSERT_TRUE(pngread::Decode(HostEncodePNG(rgb, 3, 2), back, w, h));
     EXPECT_EQ(w, 3u);
     EXPECT_EQ(h, 2u);
     EXPECT_EQ(back, std::vector<uint8_t>(rgb, rgb + sizeof rgb));
@@ -126,7 +74,7 @@ TEST(HostCapture, HeadlessCaptureWritesThePictureOnScreen) {
     EXPECT_NE(stat((dir + "/frame_000003.png").c_str(), &st), 0);
     std::vector<uint8_t> got;
     uint32_t w = 0, h = 0;
-    ASSERT_TRUE(DecodePNG(ReadFile(dir + "/frame_000002.png"), got, w, h));
+    ASSERT_TRUE(pngread::Decode(ReadFile(dir + "/frame_000002.png"), got, w, h));
     EXPECT_EQ(w, 640u);
     EXPECT_EQ(h, 480u);
     EXPECT_EQ(got, want);

@@ -1,0 +1,93 @@
+// Runs the real program (the launcher built next to the tests) as a separate process, the way
+// the whole-program tests need it: its storage inside the build, its standard error kept, its
+// exit status read. Also the small text helpers those tests share. TB_BUILD_DIR is the build
+// directory, defined for the test programs.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace progrun {
+
+struct ProgramRun {
+    int status;       // the exit status, -1 when the program did not exit by itself
+    std::string err;  // everything it wrote to standard error
+};
+
+// The program with these options after --nand; timeoutSeconds > 0 stops a run that never ends
+// (a restart replaying its input for ever) so that it fails instead of hanging.
+inline ProgramRun Run(const std::string& args, unsigned timeoutSeconds = 0) {
+    const std::string exe = std::string(TB_BUILD_DIR) + "/tambourelle";
+    std::string command = timeoutSeconds ? "timeout " + std::to_string(timeoutSeconds) + " " : std::string();
+    command += exe + " --nand " + std::string(TB_BUILD_DIR) + "/nand-test " + args + " 2>&1 1>/dev/null";
+    ProgramRun run{-1, {}};
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return run;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0) run.err.append(buffer.data(), n);
+    const int status = pclose(p);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// Headless for a number of frames on a disc folder; extra options follow (with a leading space).
+inline ProgramRun RunHeadless(const std::string& disc, int frames, const std::string& extra = "") {
+    return Run("--headless --frames " + std::to_string(frames) + " --disc " + disc + extra);
+}
+
+// The demo disc as built for the tests.
+inline std::string DemoDisc() { return std::string(TB_BUILD_DIR) + "/disc"; }
+
+// How many times what appears in text (overlapping ones counted).
+inline size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A whole file as text (a log the program wrote); false when it cannot be read.
+inline bool ReadText(const std::string& path, std::string& text) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    text.assign(std::istreambuf_iterator<char>(f), {});
+    return true;
+}
+
+// Writes a text file (a script of input, a start-up script); false when it cannot.
+inline bool WriteText(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::trunc);
+    f << text;
+    return bool(f);
+}
+
+// A copy of the demo disc with its own start-up script (and packed files written into it),
+// removed at the end.
+class DiscCopy {
+public:
+    DiscCopy(const char* tag, const std::string& script) {
+        namespace fs = std::filesystem;
+        root = fs::temp_directory_path() / (std::string(tag) + "_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::copy(DemoDisc(), root, fs::copy_options::recursive);
+        std::ofstream(root / "User.vsc", std::ios::trunc) << script;
+    }
+    ~DiscCopy() { std::filesystem::remove_all(root); }
+    DiscCopy(const DiscCopy&) = delete;
+    DiscCopy& operator=(const DiscCopy&) = delete;
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(root / name, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::filesystem::path root;
+};
+
+}  // namespace progrun
