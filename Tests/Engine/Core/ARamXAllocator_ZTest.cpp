@@ -6,7 +6,7 @@
 
 #include "Engine/Core/MemoryHost_Z.h"
 #include "Engine/Core/MemoryManager_Z.h"
-#include "Tests/Support/MemAssertCapture.h"
+#include "Tests/Support/AssertCapture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "Engine/Core/Sys_Z.h"
 #include "Engine/Wii/AramManager_Z.h"
 #include "Platform/OS/OS.h"
-#include "Tests/Support/MemAssertCapture.h"
+#include "Tests/Support/AssertCapture.h"
 
 namespace {
 

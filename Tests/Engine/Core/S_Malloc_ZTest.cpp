@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Tests/Support/MemAssertCapture.h"
+#include "Tests/Support/AssertCapture.h"
 
 namespace {
 

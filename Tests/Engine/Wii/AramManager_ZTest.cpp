@@ -8,7 +8,7 @@
 #include "Engine/Core/MemoryManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OS.h"
-#include "Tests/Support/MemAssertCapture.h"
+#include "Tests/Support/AssertCapture.h"
 
 namespace {
 
