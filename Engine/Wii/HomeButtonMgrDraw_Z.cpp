@@ -3,6 +3,7 @@
 // its opacity, over everything drawn before it.
 #include "Engine/Wii/HomeButtonMgr_Z.h"
 #include "Platform/GX/GX.h"
+#include "Platform/GX/GXScreenQuad.h"
 
 namespace {
 
@@ -47,28 +48,9 @@ void DrawBanIconGX(const HomeButtonBanQuad_Z& q, const u8* picture, void*) {
     GXInitTexObjLOD(&texture, GX_NEAR, GX_NEAR, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
     GXLoadTexObj(&texture, GX_TEXMAP0);
 
-    GXSetViewport(0.0f, 0.0f, kScreenWidth, kScreenHeight, 0.0f, 1.0f);
-    GXSetScissor(0, 0, static_cast<u32>(kScreenWidth), static_cast<u32>(kScreenHeight));
     Mtx44 ortho;
     C_MTXOrtho(ortho, 0.0f, kScreenHeight, 0.0f, kScreenWidth, 0.0f, 1.0f);
-    GXSetProjection(ortho, GX_ORTHOGRAPHIC);
-    Mtx id;
-    PSMTXIdentity(id);
-    GXLoadPosMtxImm(id, GX_PNMTX0);
-    GXSetCurrentMtx(GX_PNMTX0);
-
-    GXClearVtxDesc();
-    GXSetVtxAttrFmt(kFormat, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(kFormat, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(kFormat, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-
-    GXSetNumChans(1);
-    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_VTX, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-    GXSetNumTexGens(1);
-    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+    GXScreenQuadsBegin(static_cast<u32>(kScreenWidth), static_cast<u32>(kScreenHeight), ortho, kFormat, true);
     // Colour: 2 x vertex x texel; alpha: opacity x texel.
     GXSetNumTevStages(1);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
@@ -76,12 +58,6 @@ void DrawBanIconGX(const HomeButtonBanQuad_Z& q, const u8* picture, void*) {
     GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO);
     GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
     GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-
-    GXSetCullMode(GX_CULL_NONE);
-    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
-    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
-    GXSetColorUpdate(GX_TRUE);
 
     const u8 c = Channel(q.color), a = Channel(q.opacity);
     const f32 z = -q.depth;
@@ -92,6 +68,5 @@ void DrawBanIconGX(const HomeButtonBanQuad_Z& q, const u8* picture, void*) {
     GXPosition3f32(q.x0, q.y1, z), GXColor4u8(c, c, c, a), GXTexCoord2f32(q.u0, q.v1);
     GXEnd();
 
-    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
-    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXScreenQuadsEnd();
 }

@@ -2,6 +2,7 @@
 #include "Platform/HBM/HBMGXPainter.h"
 
 #include "Platform/GX/GX.h"
+#include "Platform/GX/GXScreenQuad.h"
 
 namespace {
 
@@ -17,44 +18,19 @@ void Vertex(float x, float y, uint32_t rgba) {
 
 void HBMGXPainter::Begin(bool wide) {
     const float w = wide ? 416.0f : 304.0f;
-    GXSetViewport(0.0f, 0.0f, static_cast<f32>(m_Width), static_cast<f32>(m_Height), 0.0f, 1.0f);
-    GXSetScissor(0, 0, m_Width, m_Height);
     // y grows downwards, as in the overlay's units.
     Mtx44 ortho;
     C_MTXOrtho(ortho, -228.0f, 228.0f, -w, w, 0.0f, 500.0f);
-    GXSetProjection(ortho, GX_ORTHOGRAPHIC);
-    Mtx id;
-    PSMTXIdentity(id);
-    GXLoadPosMtxImm(id, GX_PNMTX0);
-    GXSetCurrentMtx(GX_PNMTX0);
-
-    GXClearVtxDesc();
-    GXSetVtxAttrFmt(kFormat, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(kFormat, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-
-    GXSetNumChans(1);
-    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_VTX, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-    GXSetNumTexGens(0);
+    GXScreenQuadsBegin(m_Width, m_Height, ortho, kFormat, false);
     GXSetNumTevStages(1);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
     GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
     GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
     GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
     GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-
-    GXSetCullMode(GX_CULL_NONE);
-    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
-    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
-    GXSetColorUpdate(GX_TRUE);
 }
 
-void HBMGXPainter::End() {
-    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
-    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
-}
+void HBMGXPainter::End() { GXScreenQuadsEnd(); }
 
 void HBMGXPainter::Rect(float x0, float y0, float x1, float y1, uint32_t rgba) {
     GXBegin(GX_QUADS, kFormat, 4);

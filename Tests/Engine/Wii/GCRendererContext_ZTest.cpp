@@ -2,6 +2,7 @@
 // read back; the expected colours are worked out by hand from the stage formula
 //   stage = clamp(scale x (d + ((255 - c) a + c b) / 255)), integer division after adding 127.
 #include "Tests/Engine/Wii/GCRendererTestFixture.h"
+#include "Tests/Platform/GX/GXTestScene.h"
 
 namespace {
 
@@ -80,12 +81,7 @@ TEST_F(GCRenderer_ZTest, CustomContextLeavesTheCallersEnvironment) {
     EXPECT_EQ(calls, std::vector<std::string>{"GXSetNumTexGens(4)"});
     // The caller's own set-up: the texture alone.
     GXSetNumChans(1);
-    GXSetNumTevStages(1);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
-    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
-    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    gxtest::TextureAloneStage();
     EXPECT_EQ(Str(Triangle(kVertex)), Str(Q(kTexel)));
 }
 

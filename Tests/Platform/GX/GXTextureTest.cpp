@@ -122,14 +122,8 @@ TEST(GXTexture, SampledQuadShowsTexelsWithWrapAndFilter) {
     GXInitTexObj(&obj, w.Data(), 4, 4, GX_TF_I8, GX_REPEAT, GX_CLAMP, GX_FALSE);
     GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
     GXLoadTexObj(&obj, GX_TEXMAP0);
-    GXSetVtxAttrFmt(GX_VTXFMT5, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetNumTexGens(1);
-    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
-    GXSetNumTevStages(1);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
-    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+    gxtest::TexCoordsFromVertex();
+    gxtest::TextureAloneStage();
     // 8 x 4 pixels over s 0..2 (repeats once), t 0..1.
     GXBegin(GX_QUADS, GX_VTXFMT5, 4);
     GXPosition3f32(0, 0, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(0, 0);
@@ -157,16 +151,8 @@ TEST(GXTexture, InvalidatedMapsAreReadOnlyWhenADrawSamplesThem) {
     GXLoadTexObj(&obj, GX_TEXMAP0);
     std::fill(texels.begin(), texels.end(), u8(100));
     GXInvalidateTexAll();
-    GXSetVtxAttrFmt(GX_VTXFMT5, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetNumTexGens(1);
-    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
-    GXSetNumTevStages(1);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
-    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
-    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    gxtest::TexCoordsFromVertex();
+    gxtest::TextureAloneStage();
     GXBegin(GX_TRIANGLES, GX_VTXFMT5, 3);
     GXPosition3f32(0, 0, -0.5f), GXColor4u8(0, 0, 0, 255), GXTexCoord2f32(0, 0);
     GXPosition3f32(8, 0, -0.5f), GXColor4u8(0, 0, 0, 255), GXTexCoord2f32(1, 0);
