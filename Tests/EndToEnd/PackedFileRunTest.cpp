@@ -20,6 +20,7 @@
 #include "Platform/VI/VIHost.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ProgramState.h"
+#include "Tests/Support/TextResource.h"
 #include "Tools/BigFile/BigFileWriter.h"
 
 namespace {
@@ -27,26 +28,14 @@ namespace {
 using progrun::DiscCopy;
 using progrun::ProgramRun;
 
-BigFileResource Text(const std::string& name, const std::string& text, bool packed = false) {
-    BigFileResource r;
-    r.ClassName = "Txt_Z";
-    r.Name = name;
-    const uint32_t n = static_cast<uint32_t>(text.size() + 1);
-    for (int s = 24; s >= 0; s -= 8) r.Data.push_back(static_cast<uint8_t>(n >> s));
-    r.Data.insert(r.Data.end(), text.begin(), text.end());
-    r.Data.push_back(0);
-    r.Packed = packed;
-    return r;
-}
-
 // Three texts in a first chunk (the first one compressed), one in a second; names unique per file.
 BigFileWriter Sample(const std::string& tag) {
     BigFileWriter w;
-    w.Add(Text(tag + "_A", "a text a text a text a text a text a text", true));
-    w.Add(Text(tag + "_B", "second"));
-    w.Add(Text(tag + "_C", "third"));
+    w.Add(TextResource(tag + "_A", "a text a text a text a text a text a text", true));
+    w.Add(TextResource(tag + "_B", "second"));
+    w.Add(TextResource(tag + "_C", "third"));
     w.NewChunk();
-    w.Add(Text(tag + "_D", "in the second chunk"));
+    w.Add(TextResource(tag + "_D", "in the second chunk"));
     return w;
 }
 
@@ -180,7 +169,7 @@ TEST(PackedFileProgram, ATestResourceClassReportsItsLoadPhasesFromTheStartUpScri
     BigFileWriter w;
     w.Add(Probe("PROBE_1", 1));
     w.Add(Probe("PROBE_2", 2));
-    w.Add(Text("PROBE_TEXT", "a text beside the probes"));
+    w.Add(TextResource("PROBE_TEXT", "a text beside the probes"));
     w.NewChunk();
     w.Add(Probe("PROBE_3", 3));
     disc.Write("PROBE.DRV", w.Build());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Tests/Support/TextResource.h"
 #include "Tools/BigFile/BigFileWriter.h"
 
 namespace {
@@ -20,19 +21,6 @@ BigFileResource Rsc(const char* cls, const std::string& name, size_t bytes, bool
     return r;
 }
 
-BigFileResource Text(const std::string& name, const std::string& text, bool packed) {
-    BigFileResource r;
-    r.ClassName = "Txt_Z";
-    r.Name = name;
-    // The text resource's data: its size, then the characters.
-    const uint32_t n = static_cast<uint32_t>(text.size() + 1);
-    for (int s = 24; s >= 0; s -= 8) r.Data.push_back(static_cast<uint8_t>(n >> s));
-    r.Data.insert(r.Data.end(), text.begin(), text.end());
-    r.Data.push_back(0);
-    r.Packed = packed;
-    return r;
-}
-
 BigFileWriter Sample(bool shared) {
     BigFileWriter w;
     w.SharedBuffers = shared;
@@ -40,13 +28,13 @@ BigFileWriter Sample(bool shared) {
     a.Links = {"B", "T"};
     w.Add(a);
     w.Add(Rsc("FuzzRsc", "B", 300, true));
-    w.Add(Text("T", "a text read from a packed file", false));
+    w.Add(TextResource("T", "a text read from a packed file", false));
     w.NewChunk();
     w.Add(Rsc("FuzzBankRsc", "X", 37, false));
     BigFileResource n = Rsc("FuzzRsc", "N", 8, false);
     n.NameOnly = true;
     w.Add(n);
-    w.Add(Text("U", "compressed compressed compressed", true));
+    w.Add(TextResource("U", "compressed compressed compressed", true));
     return w;
 }
 
