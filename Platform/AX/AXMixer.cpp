@@ -62,6 +62,22 @@ struct Decoder {
     }
 
     // A PCM16 sample: two bytes, big-endian, at twice its address; then the loop or the end.
+    // The address after the sample at address: the next one, the loop start past the end of a
+    // looping voice (true), or the end again for a voice that stops after its last sample.
+    bool Advance(uint32_t& address) {
+        if (address < v.endAddress) {
+            ++address;
+            return false;
+        }
+        if (!v.loopFlag) {
+            stopped = true;  // the last sample plays; then the voice ends
+            address = v.endAddress;
+            return false;
+        }
+        address = v.loopAddress;
+        return true;
+    }
+
     int16_t NextPcm16() {
         uint32_t address = v.currentAddress;
         if (address >= 0x80000000u) {  // its byte address would not fit: outside the bank
@@ -70,16 +86,7 @@ struct Decoder {
         }
         const uint8_t hi = ReadByte(address * 2u), lo = ReadByte(address * 2u + 1u);
         if (stopped) return 0;
-        if (address >= v.endAddress) {
-            if (v.loopFlag) {
-                address = v.loopAddress;
-            } else {
-                stopped = true;  // the last sample plays; then the voice ends
-                address = v.endAddress;
-            }
-        } else {
-            ++address;
-        }
+        Advance(address);
         v.currentAddress = address;
         return static_cast<int16_t>((hi << 8) | lo);
     }
@@ -103,25 +110,17 @@ struct Decoder {
         v.yn2 = v.yn1;
         v.yn1 = static_cast<int16_t>(sample);
 
-        if (address >= v.endAddress) {
-            if (v.loopFlag) {
-                address = v.loopAddress;
-                if (v.type == AX_PB_TYPE_STREAM) {
-                    v.predScale = v.loopPredScale;
-                    v.yn1 = v.loopYn1;
-                    v.yn2 = v.loopYn2;
-                    if ((address & 15u) < 2) address = (address & ~15u) + 2;
-                } else if ((address & 15u) < 2) {
-                    EnterFrame(address, v.predScale);
-                } else {
-                    v.predScale = ReadByte((address & ~15u) >> 1);
-                }
+        if (Advance(address)) {
+            if (v.type == AX_PB_TYPE_STREAM) {
+                v.predScale = v.loopPredScale;
+                v.yn1 = v.loopYn1;
+                v.yn2 = v.loopYn2;
+                if ((address & 15u) < 2) address = (address & ~15u) + 2;
+            } else if ((address & 15u) < 2) {
+                EnterFrame(address, v.predScale);
             } else {
-                stopped = true;  // the last sample plays; then the voice ends
-                address = v.endAddress;
+                v.predScale = ReadByte((address & ~15u) >> 1);
             }
-        } else {
-            ++address;
         }
         v.currentAddress = address;
         return static_cast<int16_t>(sample);
