@@ -9,25 +9,12 @@
 #include "Platform/PAD/KPAD.h"
 #include "Platform/PAD/PADHost.h"
 #include "Platform/PAD/WPAD.h"
+#include "Tests/Support/ScriptedPads.h"
 
 namespace {
 
-uint32_t g_Frame = 0;
-uint32_t TestClock() { return g_Frame; }
-
-class HomeButtonKPADRemotes : public ::testing::Test {
+class HomeButtonKPADRemotes : public ScriptedPads {
 protected:
-    void SetUp() override {
-        PADHostReset();
-        g_Frame = 0;
-        PADHostSetFrameClock(TestClock);
-        KPADInit();
-    }
-    void TearDown() override { PADHostReset(); }
-    void Script(const char* text) {
-        std::string error;
-        ASSERT_TRUE(PADHostSetScriptText(text, error)) << error;
-    }
     HomeButtonKPADRemotes_Z m_Remotes;
 };
 
@@ -54,7 +41,7 @@ TEST_F(HomeButtonKPADRemotes, TriggersAreThePressesSinceTheLastReadAndTheRoomIsK
     HomeButtonSample_Z s[2];
     ASSERT_EQ(m_Remotes.Read(0, s, 2), 1);
     EXPECT_EQ(s[0].trigger, HBM_BUTTON_A);
-    g_Frame = 1;
+    s_Frame = 1;
     ASSERT_EQ(m_Remotes.Read(0, s, 2), 1);
     EXPECT_EQ(s[0].hold, HBM_BUTTON_A | HBM_BUTTON_HOME);
     EXPECT_EQ(s[0].trigger, HBM_BUTTON_HOME);

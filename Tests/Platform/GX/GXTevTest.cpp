@@ -19,6 +19,20 @@ struct Stage {
     GXTevScale scale;
 };
 
+// Programs the stages in order, each writing PREV with its alpha added and clamped.
+void SetStages(const Stage* stages, u32 count) {
+    GXSetNumTevStages(u8(count));
+    for (u32 i = 0; i < count; ++i) {
+        const Stage& s = stages[i];
+        const GXTevStageID id = GXTevStageID(i);
+        GXSetTevOrder(id, GXTexCoordID(s.coord), s.map, GXChannelID(s.chan));
+        GXSetTevColorIn(id, s.c[0], s.c[1], s.c[2], s.c[3]);
+        GXSetTevAlphaIn(id, s.a[0], s.a[1], s.a[2], s.a[3]);
+        GXSetTevColorOp(id, s.op, GX_TB_ZERO, s.scale, GX_TRUE, GX_TEVPREV);
+        GXSetTevAlphaOp(id, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    }
+}
+
 // A 4 x 4 RGBA8 texture of one colour.
 const ByteWriter& FlatTexture(GXColor c) {
     static ByteWriter w;
@@ -41,16 +55,7 @@ GXColor Draw(const std::vector<Stage>& stages, GXColor vertex, GXColor texel,
     GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_TEXCOORD0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
     GXSetNumChans(1);
     GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_VTX, GX_SRC_VTX, 0, GX_DF_CLAMP, GX_AF_NONE);
-    GXSetNumTevStages(u8(stages.size()));
-    for (u32 i = 0; i < stages.size(); ++i) {
-        const Stage& s = stages[i];
-        const GXTevStageID id = GXTevStageID(i);
-        GXSetTevOrder(id, GXTexCoordID(s.coord), s.map, GXChannelID(s.chan));
-        GXSetTevColorIn(id, s.c[0], s.c[1], s.c[2], s.c[3]);
-        GXSetTevAlphaIn(id, s.a[0], s.a[1], s.a[2], s.a[3]);
-        GXSetTevColorOp(id, s.op, GX_TB_ZERO, s.scale, GX_TRUE, GX_TEVPREV);
-        GXSetTevAlphaOp(id, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    }
+    SetStages(stages.data(), u32(stages.size()));
     GXBegin(GX_TRIANGLES, GX_VTXFMT5, 3);
     GXPosition3f32(0, 0, -0.5f), GXColor4u8(vertex.r, vertex.g, vertex.b, vertex.a), GXTexCoord2f32(0, 0);
     GXPosition3f32(8, 0, -0.5f), GXColor4u8(vertex.r, vertex.g, vertex.b, vertex.a), GXTexCoord2f32(1, 0);
@@ -205,16 +210,7 @@ TEST(GXTev, LightMapStageReadsTheSecondCoordinatesAndMap) {  // a lit context wi
     GXSetTexCoordGen2(GX_TEXCOORD1, GX_TG_MTX3x4, GX_TG_TEX1, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
     const Stage stages[3] = {kL, kT, {GX_TEXCOORD1, GX_TEXMAP1, GX_COLOR_NULL, {GX_CC_ZERO, GX_CC_CPREV, GX_CC_TEXC, GX_CC_ZERO},
                                       {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV}, GX_TEV_ADD, GX_CS_SCALE_1}};
-    GXSetNumTevStages(3);
-    for (u32 i = 0; i < 3; ++i) {
-        const Stage& s = stages[i];
-        const GXTevStageID id = GXTevStageID(i);
-        GXSetTevOrder(id, GXTexCoordID(s.coord), s.map, GXChannelID(s.chan));
-        GXSetTevColorIn(id, s.c[0], s.c[1], s.c[2], s.c[3]);
-        GXSetTevAlphaIn(id, s.a[0], s.a[1], s.a[2], s.a[3]);
-        GXSetTevColorOp(id, s.op, GX_TB_ZERO, s.scale, GX_TRUE, GX_TEVPREV);
-        GXSetTevAlphaOp(id, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    }
+    SetStages(stages, 3);
     // 8 x 4 pixels; the light map spans them once (s 0..1), the base texture repeats.
     GXBegin(GX_QUADS, GX_VTXFMT5, 4);
     const f32 corners[4][2] = {{0, 0}, {8, 0}, {8, 4}, {0, 4}};

@@ -10,26 +10,13 @@
 #include "Platform/PAD/PAD.h"
 #include "Platform/PAD/PADHost.h"
 #include "Platform/PAD/WPAD.h"
+#include "Tests/Support/ScriptedPads.h"
 #include "Tests/Support/TempDir.h"
 
 namespace {
 
-uint32_t g_Frame = 0;
-uint32_t TestClock() { return g_Frame; }
-
-class KPAD : public ::testing::Test {
+class KPAD : public ScriptedPads {
 protected:
-    void SetUp() override {
-        PADHostReset();
-        g_Frame = 0;
-        PADHostSetFrameClock(TestClock);
-        KPADInit();
-    }
-    void TearDown() override { PADHostReset(); }
-    void Script(const char* text) {
-        std::string error;
-        ASSERT_TRUE(PADHostSetScriptText(text, error)) << error;
-    }
     std::vector<KPADStatus> Read(int32_t channel, uint32_t len = 16) {
         std::vector<KPADStatus> buf(len);
         const int32_t n = KPADRead(channel, buf.data(), len);
@@ -82,12 +69,12 @@ TEST_F(KPAD, GesturesArePulsesAgainstGravity) {
     std::vector<KPADStatus> s = Read(0);
     EXPECT_EQ(s[0].acc.y, 2.5f);
     EXPECT_EQ(s[0].ex_acc.y, 2.5f);
-    g_Frame = 1;
+    s_Frame = 1;
     s = Read(0);
     EXPECT_EQ(s[0].acc.x, 2.5f);
     EXPECT_EQ(s[0].acc.y, -1.0f);
     EXPECT_EQ(s[0].ex_acc.y, -1.0f);
-    g_Frame = 2;
+    s_Frame = 2;
     s = Read(0);
     EXPECT_EQ(s[0].acc.x, 0.0f);
     EXPECT_EQ(s[0].acc.y, -1.0f);
@@ -119,36 +106,36 @@ TEST_F(KPAD, FramesFollowTheClockWithRepeatsAndRestAfterTheEnd) {
     EXPECT_EQ(PADHostGetScriptFrames(), 3u);
     const uint32_t expected[] = {WPAD_BUTTON_A, WPAD_BUTTON_A, WPAD_BUTTON_B, 0, 0};
     for (uint32_t f = 0; f < 5; ++f) {
-        g_Frame = f;
+        s_Frame = f;
         std::vector<KPADStatus> s = Read(0);
         ASSERT_EQ(s.size(), 1u) << f;
         EXPECT_EQ(s[0].hold, expected[f]) << f;
         EXPECT_EQ(Read(1).size(), f == 2 ? 1u : 0u) << f;
     }
     // The clock going back (a restart) starts the script again.
-    g_Frame = 1;
-    PADHostSetFrameClock(TestClock);
-    g_Frame = 0;
+    s_Frame = 1;
+    PADHostSetFrameClock(FrameClock);
+    s_Frame = 0;
     EXPECT_EQ(Read(0)[0].hold, WPAD_BUTTON_A);
 }
 
 TEST_F(KPAD, TheScriptStartsAtTheFrameItWasLoaded) {
-    g_Frame = 100;
+    s_Frame = 100;
     Script("B\nA\n");
     EXPECT_EQ(Read(0)[0].hold, WPAD_BUTTON_B);
-    g_Frame = 101;
+    s_Frame = 101;
     EXPECT_EQ(Read(0)[0].hold, WPAD_BUTTON_A);
 }
 
 TEST_F(KPAD, AScriptStartSetForTheSessionGoesOnFromItsFrame) {
     // A run restarted in place at the session's frame 100: line 0 was the session's frame 0.
-    g_Frame = 100;
+    s_Frame = 100;
     Script("99*.\nB\nA\n");
     PADHostSetScriptStart(0);
     EXPECT_EQ(Read(0)[0].hold, WPAD_BUTTON_A);
-    g_Frame = 99;
+    s_Frame = 99;
     EXPECT_EQ(Read(0)[0].hold, WPAD_BUTTON_B);
-    g_Frame = 101;
+    s_Frame = 101;
     EXPECT_EQ(Read(0)[0].hold, 0u);  // after its end: the rest sample
     PADHostClearScript();
     PADHostSetScriptStart(5);  // no script: nothing to move
@@ -199,7 +186,7 @@ TEST_F(KPAD, LoadScriptReadsAFile) {
     std::string error;
     ASSERT_TRUE(PADHostLoadScript(path.c_str(), error)) << error;
     EXPECT_EQ(Read(0)[0].hold, WPAD_BUTTON_MINUS);
-    g_Frame = 1;
+    s_Frame = 1;
     EXPECT_EQ(Read(0)[0].hold, WPAD_BUTTON_PLUS);
     remove(path.c_str());
 }
