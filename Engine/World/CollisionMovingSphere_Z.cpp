@@ -189,14 +189,33 @@ namespace {
 // (frame rotation F, its inverse G). Records when the first root is strictly inside the sweep
 // and strictly nearer than the report.
 s32 SweepVsRim(const Capsule_Z& k, const Mat4x4& F, const Mat4x4& G, float R, CollisionReport_Z& report) {
-    const Capsule_Z local = G * k;
+    Capsule_Z local = G * k;
+    // The torus equation is solved in single precision: from far away its coefficients lose the
+    // contact. The ray is first brought to where it can come within R + r of the centre (nothing
+    // lies before that), and the distance is added back.
+    const float skip = Max(0.0f, -(local.Origin * local.Direction) - (R + k.Radius));
+    local.Origin += local.Direction * skip;
     int count = 0;
     double hits[4];
     if (!inttor(local.Origin, local.Direction, R, k.Radius, k.Radius, &count, hits)) return 0;
-    // The first entry is the first root as soon as there are two; a lone root sits in the second.
-    const float rho = static_cast<float>(count >= 2 ? hits[0] : hits[1]);
-    if (!(rho > 0.0f && rho < k.Length && rho < report.Dist)) return 0;
-    const Vec3f K = local.Origin + local.Direction * rho;
+    // The first contact is the first root ahead, when the start lies outside the tube (an even
+    // number of roots behind it). The solver's order is not sorted across its two pairs, so its
+    // first entry can be the far side of the torus; and with an odd count the pair exchange moves
+    // a lone root into the second entry. The valid roots are the entries the exchange filled.
+    float roots[4];
+    int valid = 0;
+    static const int kFilled[4][4] = {{1}, {0, 1}, {0, 1, 3}, {0, 1, 2, 3}};
+    for (int i = 0; i < count && i < 4; ++i) roots[valid++] = static_cast<float>(hits[kFilled[count - 1][i]]) + skip;
+    int behind = 0;
+    float rho = 0.0f;
+    bool ahead = false;
+    for (int i = 0; i < valid; ++i) {
+        if (!(roots[i] > 0.0f)) ++behind;
+        else if (!ahead || roots[i] < rho) rho = roots[i], ahead = true;
+    }
+    if (!ahead || (behind & 1)) return 0;
+    if (!(rho < k.Length && rho < report.Dist)) return 0;
+    const Vec3f K = local.Origin + local.Direction * (rho - skip);
     const float h = Sqrt(K.x * K.x + K.z * K.z);
     const Vec3f W = h > 0.0f ? Vec3f(K.x, 0.0f, K.z) * (R / h) : Vec3f(R, 0.0f, 0.0f);
     Vec3f n;

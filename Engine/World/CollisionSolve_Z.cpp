@@ -100,7 +100,18 @@ s32 SolveQuartic(double* c, double* s) {
         co[2] = -0.5 * p;
         co[3] = 1.0;
         if (SolveCubic(co, s) < 1) return 0;
-        const double z = s[0];
+        // The table cosine leaves the resolvent's root a few 1e-4 low, which is enough to turn
+        // U = z^2 - r negative when it should be 0 (every ray through the torus's axis) and to lose
+        // all four roots. A few Newton steps on the resolvent give it back in full precision.
+        double z = s[0];
+        for (int i = 0; i < 3; ++i) {
+            const double f = ((z + co[2]) * z + co[1]) * z + co[0];
+            const double df = (3.0 * z + 2.0 * co[2]) * z + co[1];
+            if (!(df != 0.0)) break;
+            const double next = z - f / df;
+            if (!std::isfinite(next)) break;
+            z = next;
+        }
         double U = z * z - r;
         double V = 2.0 * z - p;
         if (IsZero(U)) U = 0.0;

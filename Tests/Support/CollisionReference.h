@@ -317,19 +317,22 @@ inline bool HasNaN(const CollisionReport_Z& r) {
 }
 
 // Tolerances of a hit against the reference; `scale` is the largest coordinate or length.
+// `tol` is 1e-4 for the closed-form tests; results derived from the table cosine (torus rims)
+// take 1e-3.
 inline ::testing::AssertionResult CloseTo(const CollisionReport_Z& r, const Hit& ref, double scale,
-                                          bool checkNormal = true) {
-    if (std::fabs(r.Dist - ref.dist) > 1e-4 * (1 + scale))
+                                          bool checkNormal = true, double tol = 1e-4) {
+    if (std::fabs(r.Dist - ref.dist) > tol * (1 + scale))
         return ::testing::AssertionFailure() << "Dist " << r.Dist << " vs " << ref.dist;
     const DVec p = D4(r.Pos);
-    if (Len(p - ref.pos) > 1e-4 * std::max(scale, 1.0))
+    if (Len(p - ref.pos) > tol * std::max(scale, 1.0))
         return ::testing::AssertionFailure() << "Pos (" << p.x << "," << p.y << "," << p.z << ") vs (" << ref.pos.x
                                              << "," << ref.pos.y << "," << ref.pos.z << ")";
     if (r.Pos.w != 1.0f) return ::testing::AssertionFailure() << "Pos.w " << r.Pos.w;
     const DVec n = D4(r.Normal);
     if (std::fabs(Len(n) - 1) > 1e-3) return ::testing::AssertionFailure() << "|Normal| " << Len(n);
-    if (checkNormal && (std::fabs(n.x - ref.normal.x) > 1e-3 || std::fabs(n.y - ref.normal.y) > 1e-3 ||
-                        std::fabs(n.z - ref.normal.z) > 1e-3))
+    const double nt = tol > 1e-4 ? 1e-2 : 1e-3;
+    if (checkNormal && (std::fabs(n.x - ref.normal.x) > nt || std::fabs(n.y - ref.normal.y) > nt ||
+                        std::fabs(n.z - ref.normal.z) > nt))
         return ::testing::AssertionFailure() << "Normal (" << n.x << "," << n.y << "," << n.z << ") vs ("
                                              << ref.normal.x << "," << ref.normal.y << "," << ref.normal.z << ")";
     return ::testing::AssertionSuccess();

@@ -398,7 +398,8 @@ TEST(SegmentVsInfinySeg, AgreesWithTheWallReference) {
         const Vec3f A = c.Vec(1);
         const Vec3f B = A + c.Vec(6);
         const Vec3f o = A + c.Vec(6);
-        const Vec3f d = c.Direction();
+        const Vec3f aim = A + (B - A) * c.Uniform(0, 1) + VEC3F_UP * c.Uniform(0, 3) - o;
+        const Vec3f d = c.Direction(aim * (1.0f / std::max(aim.GetNorm(), 1e-6f)));
         const float len = c.Uniform(0, 10);
         CollisionReport_Z rep = Poisoned();
         const CollisionReport_Z before = rep;
