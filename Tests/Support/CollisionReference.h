@@ -340,10 +340,32 @@ inline ::testing::AssertionResult CloseTo(const CollisionReport_Z& r, const Hit&
 
 // ---- seeded random cases ----------------------------------------------------------------------
 
-// Random shapes for the property tests, with a share of near-degenerate ones.
-class Cases : public MathRef::Source {
+// Random shapes for the property tests, with a share of near-degenerate ones. One generator per
+// case, seeded by the case's number (cheap to seed: a 64-bit mixing generator).
+class Cases {
 public:
-    explicit Cases(unsigned seed) : MathRef::Source(seed) {}
+    explicit Cases(unsigned seed) : m_State(0x9E3779B97F4A7C15ull * (seed + 1ull)) {}
+    // In [lo, hi).
+    float Uniform(float lo, float hi) {
+        const float u = static_cast<float>(Next() >> 40) * (1.0f / 16777216.0f);
+        const float v = lo + (hi - lo) * u;
+        return v < hi ? v : lo;
+    }
+    Vec3f Vec(float r) { return Vec3f(Uniform(-r, r), Uniform(-r, r), Uniform(-r, r)); }
+    Vec3f UnitVec() {
+        for (;;) {
+            const Vec3f v = Vec(1.0f);
+            const float n2 = v.GetNorm2();
+            if (n2 > 0.01f && n2 <= 1.0f) return v * (1.0f / std::sqrt(n2));
+        }
+    }
+    Quat UnitQuat() {
+        for (;;) {
+            const float x = Uniform(-1, 1), y = Uniform(-1, 1), z = Uniform(-1, 1), w = Uniform(-1, 1);
+            const double n = std::sqrt(double(x) * x + double(y) * y + double(z) * z + double(w) * w);
+            if (n > 0.1 && n <= 1.0) return Quat(float(w / n), float(x / n), float(y / n), float(z / n));
+        }
+    }
     bool Chance(float p) { return Uniform(0, 1) < p; }
     // A unit direction, sometimes almost along an axis or along `near`.
     Vec3f Direction(const Vec3f& near = VEC3F_UP) {
@@ -360,6 +382,15 @@ public:
         v = v - n * (v * n) + n * Uniform(-2e-2f, 2e-2f);
         return v * (1.0f / std::sqrt(v.GetNorm2()));
     }
+
+private:
+    u64 Next() {
+        u64 z = (m_State += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    u64 m_State;
 };
 
 // Runs `cases` seeded cases. `one(cases, seed)` returns false when the case fell inside the
