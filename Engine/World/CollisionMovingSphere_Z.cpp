@@ -69,55 +69,60 @@ s32 SweepVsLine(const Capsule_Z& k, const Vec3f& A, const Vec3f& e, float lo, fl
 
 constexpr float Unbounded = 3.4028235e38f;
 
-// The flat face tests. Corners c[0..n-1] with their outline; `strip` for the rising strip, whose
-// outline is the edge c[0]-c[1] and the verticals along up through its ends.
+// The flat face tests, on the unnormalised normal N = |N| n (every decision on n scaled by |N|).
+// Corners c[0..n-1] with their outline; the strip's outline is the edge c[0]-c[1] and the
+// verticals along up through its ends.
 enum class Face { Tri, Quad, Strip };
 
-bool Outline(Face kind, const Vec3f* c, const Vec3f& up, const Vec3f& n, const Vec3f& X) {
+bool Outline(Face kind, const Vec3f* c, const Vec3f& up, const Vec3f& N, float tol, const Vec3f& X) {
     if (kind == Face::Strip) {
-        return (((c[1] - c[0]) ^ (X - c[0])) * n) >= 0.0f && (((X - c[0]) ^ up) * n) >= 0.0f &&
-               ((up ^ (X - c[1])) * n) >= 0.0f;
+        return (((c[1] - c[0]) ^ (X - c[0])) * N) >= 0.0f && (((X - c[0]) ^ up) * N) >= 0.0f &&
+               ((up ^ (X - c[1])) * N) >= 0.0f;
     }
     const int count = kind == Face::Tri ? 3 : 4;
     for (int i = 0; i < count; ++i) {
         const Vec3f a = c[i] - X, b = c[i + 1 == count ? 0 : i + 1] - X;
-        if (!(((a ^ b) * n) >= -1e-4f)) return false;
+        if (!(((a ^ b) * N) >= tol)) return false;
     }
     return true;
 }
 
 s32 SweepVsFace(const Capsule_Z& k, Face kind, Vec3f* c, const Vec3f& up, CollisionReport_Z& report) {
-    const Vec3f N = kind == Face::Strip ? (c[1] - c[0]) ^ up : (c[1] - c[0]) ^ (c[2] - c[0]);
-    const float L = Sqrt(N.GetNorm2());
-    if (!(L > 1e-6f)) return 0;
-    Vec3f n = N * (1.0f / L);
+    Vec3f N = kind == Face::Strip ? (c[1] - c[0]) ^ up : (c[1] - c[0]) ^ (c[2] - c[0]);
     const Vec3f& O = k.Origin;
-    float a = n * O - n * c[0];
+    float nd = N * k.Direction;
+    float a = N * O - N * c[0];
     const float r = k.Radius;
-    if (!(k.Length >= 0.0f) || !(r >= 0.0f)) return 0;
     if (kind == Face::Strip) {
         if (a < 0.0f) {
-            n = -n;
+            N = -N;
             a = -a;
+            nd = -nd;
             const Vec3f s = c[0];
             c[0] = c[1];
             c[1] = s;
         }
-        if (!(k.Direction * n <= 0.0f)) return 0;
+        if (!(nd <= 0.0f)) return 0;
     } else {
-        if (!(k.Direction * n < 0.0f)) return 0;
-        if (!(a > 0.0f)) return 0;
+        if (!(nd < 0.0f)) return 0;  // parallel or leaving
+        if (!(a > 0.0f)) return 0;   // starts behind or on the plane
     }
-    if (a <= r) {
-        if (!Outline(kind, c, up, n, O)) return 0;
-        Record(report, O, n, 0.0f);
+    if (!(k.Length >= 0.0f) || !(r >= 0.0f)) return 0;
+    const float L = Sqrt(N.GetNorm2());
+    if (!(L > 1e-6f)) return 0;
+    const float tol = kind == Face::Strip ? 0.0f : -1e-4f * L;
+    const float rL = r * L;
+    if (a <= rL) {
+        // Touching the plane at the start.
+        if (!Outline(kind, c, up, N, tol, O)) return 0;
+        Record(report, O, N * (1.0f / L), 0.0f);
         return 1;
     }
-    const float t = (r - a) / (k.Direction * n);
+    const float t = (rL - a) / nd;
     if (!Within(t, k.Length, report.Dist)) return 0;
     const Vec3f P = O + k.Direction * t;
-    if (!Outline(kind, c, up, n, P)) return 0;
-    Record(report, P, n, t);
+    if (!Outline(kind, c, up, N, tol, P)) return 0;
+    Record(report, P, N * (1.0f / L), t);
     return 1;
 }
 

@@ -82,20 +82,29 @@ s32 SegmentVsCylindre(const Segment_Z& seg, const Cylindre_Z& cyl, CollisionRepo
 }
 
 s32 SegmentVsTri(const Segment_Z& seg, const Vec4f& v0, const Vec4f& v1, const Vec4f& v2, CollisionReport_Z& report) {
+    // Worked on the unnormalised normal N = |N| n, cheapest rejections first; the decisions are
+    // those on n scaled by |N|: a <= 0, t outside [0, len] or beyond Dist, |N| <= 1e-6, triple
+    // products under -1e-4.
     const Vec3f V0 = V3(v0), V1 = V3(v1), V2 = V3(v2);
     const Vec3f N = (V1 - V0) ^ (V2 - V0);
-    const float L = Sqrt(N.GetNorm2());
-    if (!(L > 1e-6f)) return 0;
-    const Vec3f n = N * (1.0f / L);
     const Vec3f& O = seg.Origin;
-    const float a = n * O - n * V0;
-    if (!(a > 0.0f)) return 0;
-    const float t = -a / (n * seg.Direction);
+    const float nd = N * seg.Direction;
+    if (!(nd < 0.0f)) return 0;  // leaving the front (t < 0) or parallel
+    const float a = N * O - N * V0;
+    if (!(a > 0.0f)) return 0;  // starts behind or on the plane
+    const float t = -a / nd;
     if (!Within(t, seg.Length, report.Dist)) return 0;
+    const float L = Sqrt(N.GetNorm2());
+    if (!(L > 1e-6f)) return 0;  // degenerate
     const Vec3f P = O + seg.Direction * t;
     const Vec3f A = V0 - P, B = V1 - P, C = V2 - P;
-    if (!(((A ^ B) * n) >= -1e-4f && ((B ^ C) * n) >= -1e-4f && ((C ^ A) * n) >= -1e-4f)) return 0;
-    Record(report, P, n, t);
+    const float t0 = (A ^ B) * N, t1 = (B ^ C) * N, t2 = (C ^ A) * N;
+    // Inside without the tolerance in the common case.
+    if (!(t0 >= 0.0f && t1 >= 0.0f && t2 >= 0.0f)) {
+        const float tol = -1e-4f * L;
+        if (!(t0 >= tol && t1 >= tol && t2 >= tol)) return 0;
+    }
+    Record(report, P, N * (1.0f / L), t);
     return 1;
 }
 
