@@ -18,6 +18,7 @@
 #include "Engine/Core/Segment_Z.h"
 #include "Engine/Core/Sphere_Z.h"
 #include "Engine/Includes/Types_Z.h"
+#include "Engine/Includes/Vec2f.h"
 #include "Engine/Includes/Vec3f.h"
 #include "Engine/Includes/Vec4f.h"
 #include "Engine/World/CollisionReport_Z.h"
@@ -118,3 +119,22 @@ s32 SolveQuartic(double* c, double* s);
 // four entries of hits (the smaller root of each pair first; entries past the count mean nothing);
 // returns non-zero when there is a root. A zero axisRadius or a degenerate direction gives none.
 s32 inttor(Vec3f base, Vec3f dir, float radius, float planeRadius, float axisRadius, int* hitCount, double* hits);
+
+// ---- 2D ----------------------------------------------------------------------------------------
+
+// 1 when the point lies inside the polygon of `count` vertices (crossing test with a ray toward
+// -x; the count's parity decides), else 0; 0 for count < 1.
+s32 IsPointInNPoly(const Vec2f& point, const Vec2f* poly, s32 count);
+
+// ---- oriented boxes --------------------------------------------------------------------------
+
+// 1 when the point is inside or on the box (both bounds inclusive).
+s32 PointVsBox(const Vec3f& point, const Box_Z& box);
+// The sphere touching the box (touching counts). Outside: Dist the distance from the centre to the
+// box, Pos the nearest point of the surface. Centre inside (or within 1e-5 squared): the face of
+// least penetration (lowest axis on ties), Dist = penetration + radius. Equal Dist replaces.
+s32 SphereVsBox(const Sphere_Z& sphere, const Box_Z& box, CollisionReport_Z& report);
+// The segment's entry into the box, or its exit when it starts inside; the normal opposes the
+// direction along the face's axis. Equal Dist does not replace.
+s32 SegmentVsBox(const Segment_Z& seg, const Box_Z& box, CollisionReport_Z& report);
+s32 SegmentVsBoxNew(const Segment_Z& seg, const Box_Z& box, CollisionReport_Z& report);

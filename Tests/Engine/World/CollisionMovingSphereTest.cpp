@@ -719,9 +719,14 @@ void EachFloatPoisoned(const char* what, std::initializer_list<float*> floats, C
             CollisionReport_Z rep = Poisoned();
             const CollisionReport_Z before = rep;
             const s32 got = call(rep);
-            if (bad != bad) EXPECT_EQ(got, 0) << what << " input " << i << " NaN";
-            if (got) EXPECT_FALSE(HasNaN(rep)) << what << " input " << i << " = " << bad;
-            else EXPECT_TRUE(SameBytes(before, rep)) << what << " input " << i << " = " << bad;
+            if (bad != bad) {
+                EXPECT_EQ(got, 0) << what << " input " << i << " NaN";
+            }
+            if (got) {
+                EXPECT_FALSE(HasNaN(rep)) << what << " input " << i << " = " << bad;
+            } else {
+                EXPECT_TRUE(SameBytes(before, rep)) << what << " input " << i << " = " << bad;
+            }
             *f = keep;
         }
         ++i;

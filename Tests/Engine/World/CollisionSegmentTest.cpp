@@ -603,8 +603,11 @@ void EachInputPoisoned(const char* what, float* floats, int count, Call call) {
                 EXPECT_EQ(got, 0) << what << " input " << i << " NaN";
                 EXPECT_TRUE(SameBytes(before, rep)) << what << " input " << i << " NaN";
             }
-            if (got) EXPECT_FALSE(HasNaN(rep)) << what << " input " << i << " = " << bad;
-            else EXPECT_TRUE(SameBytes(before, rep)) << what << " input " << i << " = " << bad;
+            if (got) {
+                EXPECT_FALSE(HasNaN(rep)) << what << " input " << i << " = " << bad;
+            } else {
+                EXPECT_TRUE(SameBytes(before, rep)) << what << " input " << i << " = " << bad;
+            }
             floats[i] = keep;
         }
     }
