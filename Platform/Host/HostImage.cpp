@@ -8,9 +8,11 @@
 #include "Platform/OS/OS.h"
 
 std::vector<uint8_t> HostEncodePNG(const uint8_t* rgb, uint32_t width, uint32_t height) {
-    // libpng's own choice of filters and zlib's default compression level.
+    // libpng's fast set-up (no filtering, zlib's fastest level): a capture writes every frame, and
+    // frames of flat areas compress well anyway.
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
+    image.flags = PNG_IMAGE_FLAG_FAST;
     image.width = width;
     image.height = height;
     image.format = PNG_FORMAT_RGB;
