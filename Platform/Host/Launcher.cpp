@@ -100,6 +100,9 @@ bool g_VirtualClock = false;
 
 void OnRetrace(uint32_t count) {
     if (g_VirtualClock) OSHostAdvanceTicks(OS_TIMER_CLOCK / VIHostGetRate());
+    // The null sink renders the sound each retrace owes, also while nothing calls the sound library
+    // (the Home Button Menu's own frames): the sound keeps the frames' timeline, silence included.
+    AXHostSync();
     if (g_FrameLimit >= 0 && !g_PowerRaised && count >= static_cast<uint64_t>(g_FrameLimit)) {
         g_PowerRaised = true;
         OSHostPressPower();
