@@ -47,19 +47,20 @@ inline GraphWriter::Level RandomGraphLevel(uint32_t n, uint32_t seed) {
     return l;
 }
 
-// side x side vertices, four-connected, one unit apart, with a bucket grid of cells about two
-// vertices wide.
-inline GraphWriter::Level GridGraphLevel(uint32_t side) {
+// w x h vertices one unit apart, four-connected (vertex x * h + z), with a bucket grid of cells
+// two units wide over the square that holds them.
+inline GraphWriter::Level GridGraphLevel(uint32_t w, uint32_t h) {
     GraphWriter::Level l;
-    for (uint32_t x = 0; x < side; ++x)
-        for (uint32_t z = 0; z < side; ++z) l.AddVertex(float(x), 0.0f, float(z));
-    for (uint32_t x = 0; x < side; ++x)
-        for (uint32_t z = 0; z < side; ++z) {
-            if (x + 1 < side) l.AddEdge(x * side + z, (x + 1) * side + z);
-            if (z + 1 < side) l.AddEdge(x * side + z, x * side + z + 1);
+    for (uint32_t x = 0; x < w; ++x)
+        for (uint32_t z = 0; z < h; ++z) l.AddVertex(float(x), 0.0f, float(z));
+    for (uint32_t x = 0; x < w; ++x)
+        for (uint32_t z = 0; z < h; ++z) {
+            if (x + 1 < w) l.AddEdge(x * h + z, (x + 1) * h + z);
+            if (z + 1 < h) l.AddEdge(x * h + z, x * h + z + 1);
         }
-    const uint32_t g = side / 2 ? side / 2 : 1;
-    l.SetGrid(g, 0.0f, 0.0f, float(side), float(side));
+    const uint32_t side = w > h ? w : h;
+    const uint32_t g = side / 2 + 1;
+    l.SetGrid(g, 0.0f, 0.0f, float(2 * g), float(2 * g));
     l.BucketsFromPositions();
     return l;
 }
