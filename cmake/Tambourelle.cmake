@@ -29,6 +29,9 @@ function(tb_link_program target)
 endfunction()
 
 # tb_add_test_folder(Engine/Core) -> test executable from Tests/Engine/Core/*.cpp, registered with CTest.
+# CTest labels: "program" for the folders that run whole programs and tools (EndToEnd, Tools), "window"
+# for the suites named in TB_WINDOW_SUITES_<test program> (a gtest filter: they need a display or a
+# private Xvfb), "unit" for every other test.
 function(tb_add_test_folder folder)
   string(REPLACE "/" "_" name "test_${folder}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/Tests/${folder}/*.cpp")
@@ -41,5 +44,16 @@ function(tb_add_test_folder folder)
   tb_link_program(${name})
   # Where tests find the sources (fixtures) and the build (the program, the demo disc).
   target_compile_definitions(${name} PRIVATE TB_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TB_BUILD_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  set(label unit)
+  if(folder MATCHES "^(EndToEnd|Tools)$")
+    set(label program)
+  endif()
+  if(DEFINED TB_WINDOW_SUITES_${name})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${TB_WINDOW_SUITES_${name}}"
+      PROPERTIES LABELS window)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${TB_WINDOW_SUITES_${name}}"
+      PROPERTIES LABELS ${label})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+  endif()
 endfunction()

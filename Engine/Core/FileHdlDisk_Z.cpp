@@ -6,7 +6,7 @@
 #include "Engine/Core/FileHdl_Z.h"
 #include "Engine/Core/Path_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
-#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Core/StopRequests_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OS.h"
 
@@ -23,8 +23,6 @@ alignas(32) u8 CheckDiskBuffer[32];
 
 constexpr s32 kMaxRetries = 5;
 constexpr s32 kMaxRestarts = 5;
-
-bool StopRequested() { return ResetPressed.load() || WiiShutDownPressed.load() || WiiReturnMenuPressed.load(); }
 
 void CloseTestFile() {
     if (g_TestFileOpen) DVDClose(&g_TestFile);

@@ -1,26 +1,9 @@
 // HandleManager_Z: marking from the managers, the full and the time-sliced collection, and the
 // memory trimming that ends every collection.
-#include "Engine/Agents/ABC_ScriptManager.h"
-#include "Engine/Anim/AnimationManager_Z.h"
-#include "Engine/Anim/ParticlesManager_Z.h"
 #include "Engine/Core/Clock_Z.h"
 #include "Engine/Core/HandleManager_Z.h"
 #include "Engine/Core/HandleStream_Z.h"
 #include "Engine/Core/MemoryManager_Z.h"
-#include "Engine/Core/VolatileMgr_Z.h"
-#include "Engine/Render/Renderer_Z.h"
-#include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/GameManager_Z.h"
-#include "Engine/Runtime/InputPlatForm_Z.h"
-#include "Engine/Runtime/ManipulatorManager_Z.h"
-#include "Engine/Runtime/Movie_Z.h"
-#include "Engine/Runtime/ScriptInputManager_Z.h"
-#include "Engine/Runtime/SoundManager_Z.h"
-#include "Engine/Scene/MaterialManager_Z.h"
-#include "Engine/Scene/ObjectBankManager_Z.h"
-#include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
-#include "Engine/World/WorldManager_Z.h"
 
 bool HandleManager_Z::MarkHandle(const BaseObject_ZHdl& handle) {
     const u32 index = handle.GetIndex();
@@ -58,21 +41,8 @@ void HandleManager_Z::ClearMark() {
 }
 
 void HandleManager_Z::MarkStage(s32 stage) {
-    switch (stage) {
-    case 0: if (gData.AnimationMgr) gData.AnimationMgr->MarkHandles(); break;
-    case 1: if (gData.SoundMgr) gData.SoundMgr->MarkHandles(); break;
-    case 2: if (gData.WorldMgr) gData.WorldMgr->MarkHandles(); break;
-    case 3: if (gData.ScriptMgr) gData.ScriptMgr->MarkHandles(); break;
-    case 4: if (gData.GameMgr) gData.GameMgr->MarkHandles(); break;
-    case 5: if (gData.SystemDatas) gData.SystemDatas->MarkHandles(); break;
-    case 6: if (gData.ObjectBankMgr) gData.ObjectBankMgr->MarkHandles(); break;
-    case 7: if (gData.MaterialMgr) gData.MaterialMgr->MarkHandles(); break;
-    case 8: if (gData.MainRdr) gData.MainRdr->MarkHandles(); break;
-    case 9: if (gData.Cons) gData.Cons->MarkHandles(); break;
-    case 10: if (gData.ManipulatorMgr) gData.ManipulatorMgr->MarkHandles(); break;
-    case 11: if (gData.MovieMgr) gData.MovieMgr->MarkHandles(); break;
-    default: break;
-    }
+    if (stage < 0 || stage >= NbMarkStages || !s_Hooks) return;
+    if (void (*mark)() = s_Hooks->Mark[stage]) mark();
 }
 
 s32 HandleManager_Z::MarkHandles(s32 stage) {
@@ -105,7 +75,7 @@ s32 HandleManager_Z::CheckHandles() {
             if (!rec.ObjPtr || rec.Mark != HandleRec_Z::UNMARKED) continue;
             if (!cleaned) {
                 // Nothing the renderer caches may outlive its object.
-                if (gData.MainRdr) gData.MainRdr->CleanAllDatas();
+                if (s_Hooks && s_Hooks->CleanCaches) s_Hooks->CleanCaches();
                 cleaned = true;
             }
             DeleteHandle(GetRecordHandle(i));
@@ -116,7 +86,7 @@ s32 HandleManager_Z::CheckHandles() {
         if (deleted == 0) break;
     }
     if (total) {
-        m_LastCollectFrame = static_cast<s32>(gData.FrameCount);
+        m_LastCollectFrame = s_Hooks && s_Hooks->FrameCount ? static_cast<s32>(s_Hooks->FrameCount()) : 0;
         MemManager.GetFreeMem();
     }
     Minimize();
@@ -137,12 +107,12 @@ void HandleManager_Z::ForbidCheckHandles(bool forbid) {
 }
 
 bool HandleManager_Z::AsynchCheckHandles() {
-    if (gData.Cons && gData.Cons->IsFlagEnable(ConsoleBusyFlag)) return false;
+    if (s_Hooks && s_Hooks->IsBusy && s_Hooks->IsBusy()) return false;
     m_AsynchRunning = true;
     m_SweepPos = -1;
     m_Stage = 0;
     ClearMark();
-    if (gData.Cons) gData.Cons->EnableFlag(ConsoleBusyFlag);
+    if (s_Hooks && s_Hooks->SetBusy) s_Hooks->SetBusy(true);
     return true;
 }
 
@@ -173,7 +143,7 @@ void HandleManager_Z::AsynchStep(f32 dt) {
         if (found < 0) {
             m_AsynchRunning = false;
             Minimize();
-            if (gData.Cons) gData.Cons->DisableFlag(ConsoleBusyFlag);
+            if (s_Hooks && s_Hooks->SetBusy) s_Hooks->SetBusy(false);
             return;
         }
         m_SweepPos = found;
@@ -204,17 +174,6 @@ void HandleManager_Z::AsynchStep(f32 dt) {
 
 void HandleManager_Z::Minimize() {
     m_NameIndex.Minimize();
-    if (gData.AnimationMgr) gData.AnimationMgr->Minimize();
-    if (gData.SoundMgr) gData.SoundMgr->Minimize();
-    if (gData.ScriptInputMgr) gData.ScriptInputMgr->Minimize();
-    if (gData.SystemDatas) gData.SystemDatas->Minimize();
-    if (gData.ObjectBankMgr) gData.ObjectBankMgr->Minimize();
-    if (gData.MainRdr) gData.MainRdr->Minimize();
-    if (gData.ManipulatorMgr) gData.ManipulatorMgr->Minimize();
-    if (gData.ScriptMgr) gData.ScriptMgr->Minimize();
-    if (gData.VolatileMgr) gData.VolatileMgr->Minimize();
-    if (gData.ParticlesMgr) gData.ParticlesMgr->Minimize();
-    if (gData.InputMgr) gData.InputMgr->Minimize();
-    gData.Minimize();
+    if (s_Hooks && s_Hooks->Minimize) s_Hooks->Minimize();
     MemManager.GetFreeMem();
 }

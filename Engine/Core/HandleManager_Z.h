@@ -47,11 +47,29 @@ struct HandleRec_Z {
     s16 XRamBlock = -1;
 };
 
+// What the collection asks of the program above the foundation, which it does not know: the managers
+// that hold objects (the collection's roots, marked stage by stage in this order), their memory
+// trimming after a collection, the renderer's caches, the console's busy flag and the frame count.
+// The program sets one table at start-up (Engine/Runtime/CollectionHooks_Z.h); a null entry does
+// nothing (answers false or 0).
+struct CollectionHooks_Z {
+    static constexpr s32 NbStages = 12;
+    void (*Mark[NbStages])() = {};
+    void (*Minimize)() = nullptr;         // after the name index is trimmed
+    void (*CleanCaches)() = nullptr;      // before the first object of a full collection is deleted
+    bool (*IsBusy)() = nullptr;           // a time-sliced collection may not start
+    void (*SetBusy)(bool busy) = nullptr;
+    u32 (*FrameCount)() = nullptr;
+};
+
 class HandleManager_Z {
 public:
     static constexpr u32 GrowStep = 16384;
+    // The program's hooks (null: none, in tools and tests without the program's globals).
+    static void SetCollectionHooks(const CollectionHooks_Z* hooks) { s_Hooks = hooks; }
+    static const CollectionHooks_Z* GetCollectionHooks() { return s_Hooks; }
     // Stages of marking (the managers, in order) run by MarkHandles(stage).
-    static constexpr s32 NbMarkStages = 12;
+    static constexpr s32 NbMarkStages = CollectionHooks_Z::NbStages;
     // Console flag raised while a time-sliced collection runs.
     static constexpr u32 ConsoleBusyFlag = 32;
     // The one streamed-file reader ("OpenBFS"), run by Update while no time-sliced collection runs
@@ -154,6 +172,8 @@ protected:
     void MarkStage(s32 stage);
     bool Grow();
     void AsynchStep(f32 dt);
+
+    static inline constinit const CollectionHooks_Z* s_Hooks = nullptr;
 
     DynArray_Z<HandleRec_Z, GrowStep, 0, 1, 4> m_Recs;
     DynArray_Z<u32, GrowStep, 0, 0, 4> m_FreeIds;

@@ -51,9 +51,6 @@
 #include "Platform/SC/SC.h"
 #include "Platform/VI/VI.h"
 
-std::atomic<bool> ResetPressed{false};
-std::atomic<bool> WiiShutDownPressed{false};
-std::atomic<bool> WiiReturnMenuPressed{false};
 ProgramInitWatch_Z g_ProgramInitWatch;
 
 namespace {

@@ -4,14 +4,11 @@
 // desktop launcher calls it after setting up the platform layer.
 #pragma once
 
-#include <atomic>
-
+#include "Engine/Core/StopRequests_Z.h"
 #include "Engine/Includes/Types_Z.h"
 
-// Stop requests, set by the reset and power callbacks and the return-to-menu call; never cleared.
-extern std::atomic<bool> ResetPressed;
-extern std::atomic<bool> WiiShutDownPressed;
-extern std::atomic<bool> WiiReturnMenuPressed;
+// Stop requests (ResetPressed, WiiShutDownPressed, WiiReturnMenuPressed, Engine/Core/StopRequests_Z.h)
+// are set by the reset and power callbacks and the return-to-menu call; never cleared.
 
 int ConsoleMain();
 int ProgramMain();

@@ -1,12 +1,14 @@
 // The console's program globals and the one instance, gData.
 #include "Engine/Wii/GCGlobals_Z.h"
 
+#include "Engine/Runtime/CollectionHooks_Z.h"
 #include "Engine/Wii/GCParticlesManager_Z.h"
 
 // Built by the static initialisers, before the program's entry runs.
 GCGlobals gData;
 
-GCGlobals::GCGlobals() = default;
+// The handle table's collection reaches the managers of these globals through the program's hooks.
+GCGlobals::GCGlobals() { HandleManager_Z::SetCollectionHooks(&EngineCollectionHooks); }
 GCGlobals::~GCGlobals() = default;
 
 bool GCGlobals::GetMgrSize(const Name_Z& manager, s32& first, s32& second) {

@@ -8,6 +8,7 @@
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Vec2f.h"
 #include "Engine/Scene/Node_Z.h"
+#include "Engine/World/ColLineResult_Z.h"
 
 #include "Engine/Runtime/GameHdl_Z.h"
 DECLARE_HDL_Z(SubWorld_Z, ResourceObject_ZHdl);
@@ -35,10 +36,6 @@ struct SubWorldRecord_Z {
     DynArray_Z<s32, 8, 0, 0, 4> Covered;
     u8 State = 0;
     SubWorld_ZHdl SubWorld;
-};
-
-struct ColLineResult_Z {
-    Vec3f Pos{0, 0, 0};
 };
 
 // The collision grid's extent.

@@ -170,13 +170,14 @@ void AXInit() {
     g_Out.quit = false;
     g_Out.produced = g_Out.target = g_Out.extra = 0;
     g_Out.elapsed = 0;
-    g_Out.lastTick = OSGetTick();
     g_Out.kind = g_Out.requested;
     g_Out.device = false;
     if (g_Out.kind == AXHostOutput::Device) {
         g_Out.device = AXDeviceOpen();
         if (!g_Out.device) g_Out.kind = AXHostOutput::Null;  // no device: the null sink instead
     }
+    // The null sink's time starts now: trying a device owes no sound.
+    g_Out.lastTick = OSGetTick();
     if (g_Out.kind == AXHostOutput::Null) {
         if (!OSCreateThread(&g_Out.thread, MixerThread, nullptr, nullptr, 0, 2, 0)) return;
         g_Out.running = true;

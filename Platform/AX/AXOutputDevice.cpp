@@ -10,8 +10,24 @@
 
 #if defined(TB_HAVE_SDL2)
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+
+#include "Platform/OS/OS.h"
 
 namespace {
+
+// The ALSA library that SDL loads prints its own errors to standard error when there is no sound
+// card (eight lines at every start-up): while the device is opened they go nowhere, and the
+// fallback is said once, in one line.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SetAlsaErrors(bool silent) {
+    static void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return;
+    using Setter = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<Setter>(dlsym(library, "snd_lib_error_set_handler"))) set(silent ? SilentAlsa : nullptr);
+}
 
 struct Device {
     SDL_AudioDeviceID id = 0;
@@ -59,7 +75,10 @@ void Pull(void*, Uint8* stream, int bytes) {
 
 }  // namespace
 
-bool AXDeviceOpen() {
+namespace {
+
+// Opens the device at the rate it offers; false (its subsystem shut again) when there is none.
+bool OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = 48000;
@@ -72,12 +91,29 @@ bool AXDeviceOpen() {
     g_Device.frames = 0;
     g_Device.previous[0] = g_Device.previous[1] = g_Device.current[0] = g_Device.current[1] = 0;
     g_Device.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (g_Device.id == 0 || have.freq <= 0) {
+    if (g_Device.id != 0 && have.freq <= 0) {
+        SDL_CloseAudioDevice(g_Device.id);
+        g_Device.id = 0;
+    }
+    if (g_Device.id == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     g_Device.rate = have.freq;
     g_Device.step = static_cast<uint32_t>((uint64_t(AX_SAMPLE_RATE) << 16) / uint32_t(have.freq));
+    return true;
+}
+
+}  // namespace
+
+bool AXDeviceOpen() {
+    SetAlsaErrors(true);
+    const bool opened = OpenDevice();
+    SetAlsaErrors(false);
+    if (!opened) {
+        OSReport("AX: no audio device (%s): the sound goes to the null output\n", SDL_GetError());
+        return false;
+    }
     SDL_PauseAudioDevice(g_Device.id, 0);
     return true;
 }

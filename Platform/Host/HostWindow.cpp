@@ -8,6 +8,8 @@
 #include "Platform/OS/OS.h"
 #include "Platform/OS/OSHost.h"
 
+static_assert(kHostResetKey == SDLK_F5);
+
 namespace {
 SDL_Window* g_Window = nullptr;
 SDL_Renderer* g_Renderer = nullptr;
@@ -79,6 +81,8 @@ void HostWindowPumpEvents() {
         const bool closed = e.type == SDL_QUIT ||
                             (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
         if (closed) OSHostPressPower();
+        // The console's reset button (also SIGUSR1); not a key of the controller map.
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == kHostResetKey && !e.key.repeat) OSHostPressReset();
     }
 }
 

@@ -1,6 +1,6 @@
 // The desktop window that shows the picture on screen (SDL2). The external frame buffer is scaled
 // to fit, keeping the 4:3 picture aspect (black bars around it), with nearest-pixel scaling.
-// Closing the window presses the console's power button. Main thread only.
+// Closing the window presses the console's power button, its F5 key the reset button. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,9 @@
 bool HostWindowOpen(const char* title, uint32_t width, uint32_t height);
 void HostWindowClose();
 bool HostWindowIsOpen();
-// Handles the window's pending events (close -> power button). Presenting does it too.
+// The window's key for the console's reset button (SDL_Keycode of F5).
+constexpr int32_t kHostResetKey = (1 << 30) | 62;
+// Handles the window's pending events (close -> power button, F5 -> reset button). Presenting does it too.
 void HostWindowPumpEvents();
 // Every event the pump takes is also handed to this hook (the desktop input), when set.
 union SDL_Event;

@@ -7,6 +7,8 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -43,12 +45,13 @@ const char kUsage[] =
     "  --capture-frames write every shown frame as a PNG into the capture directory\n"
     "  --capture-audio  write the mixed sound as audio.wav into the capture directory\n"
     "  --log FILE       debug output to a file as well as standard error\n"
-    "  --settings FILE  language, aspect ratio, sound mode, video standard\n"
+    "  --settings FILE  language, aspect ratio, sound mode, video standard, the key map\n"
     "  --help           this text\n"
     "  --version        the program's version\n"
     "\n"
-    "Stop requests: SIGTERM is the power button, SIGINT the reset button. A reset restarts the\n"
-    "program in place; --input and --frames count the frames of the whole session across it.\n";
+    "Stop requests: SIGTERM and SIGINT (Ctrl-C) are the power button, a clean stop. SIGUSR1 and\n"
+    "the window's F5 key are the reset button: a reset restarts the program in place; --input and\n"
+    "--frames count the frames of the whole session across it.\n";
 
 bool IsDirectory(const std::string& path) {
     struct stat st;
@@ -71,11 +74,20 @@ std::string DefaultNand() {
     return "nand";
 }
 
+bool IsRegularFile(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A count of frames: decimal digits only, at most what the session's 32-bit retrace count reaches.
 bool ParseCount(const char* text, int64_t& out) {
     if (!text || !*text) return false;
-    char* end = nullptr;
-    long long v = std::strtoll(text, &end, 10);
-    if (*end || v < 0) return false;
+    int64_t v = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        v = v * 10 + (*c - '0');
+        if (v > kHostMaxFrames) return false;
+    }
     out = v;
     return true;
 }
@@ -88,6 +100,9 @@ bool g_VirtualClock = false;
 
 void OnRetrace(uint32_t count) {
     if (g_VirtualClock) OSHostAdvanceTicks(OS_TIMER_CLOCK / VIHostGetRate());
+    // The null sink renders the sound each retrace owes, also while nothing calls the sound library
+    // (the Home Button Menu's own frames): the sound keeps the frames' timeline, silence included.
+    AXHostSync();
     if (g_FrameLimit >= 0 && !g_PowerRaised && count >= static_cast<uint64_t>(g_FrameLimit)) {
         g_PowerRaised = true;
         OSHostPressPower();
@@ -100,9 +115,11 @@ void HandOnSession() {
     setenv(kHostSessionVariable, frame.c_str(), 1);
 }
 
+// Ctrl-C in a terminal is meant to quit: SIGINT is the power button like SIGTERM; the reset button
+// is SIGUSR1 (and the window's reset key).
 void OnSignal(int signal) {
-    if (signal == SIGINT) OSHostPressReset();
-    if (signal == SIGTERM) OSHostPressPower();
+    if (signal == SIGUSR1) OSHostPressReset();
+    if (signal == SIGTERM || signal == SIGINT) OSHostPressPower();
 }
 
 void CloseDesktop() {
@@ -120,9 +137,22 @@ void InstallSignals() {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGUSR1, &sa, nullptr);
 }
 
 }  // namespace
+
+bool HostLoadSettings(const std::string& path, SCHostSettings& settings, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read the settings file";
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    // The system settings, then the live input's key map from the same lines.
+    return SCHostParseSettings(text.str(), settings, error) && PADHostInputParseKeyMap(text.str(), error);
+}
 
 bool HostTakeSessionFrame(uint32_t& frame) {
     frame = 0;
@@ -166,7 +196,8 @@ HostParse HostParseOptions(int argc, char** argv, HostOptions& options, std::str
             std::string n;
             if (!value(n)) return HostParse::ExitError;
             if (!ParseCount(n.c_str(), options.frames)) {
-                error = "--frames needs a count of frames, not \"" + n + "\"";
+                error = "--frames needs a count of frames from 0 to " + std::to_string(kHostMaxFrames) + ", not \"" +
+                        n + "\"";
                 return HostParse::ExitError;
             }
         } else if (arg == "--disc" || arg == "--nand" || arg == "--input" || arg == "--capture" || arg == "--log" ||
@@ -178,6 +209,10 @@ HostParse HostParseOptions(int argc, char** argv, HostOptions& options, std::str
                                 : arg == "--log"     ? &options.log
                                                      : &options.settings;
             if (!value(*into)) return HostParse::ExitError;
+            if (into->empty()) {
+                error = "option " + arg + " needs a value, not an empty text";
+                return HostParse::ExitError;
+            }
         } else {
             error = "unknown option \"" + arg + "\" (see --help)";
             return HostParse::ExitError;
@@ -187,6 +222,15 @@ HostParse HostParseOptions(int argc, char** argv, HostOptions& options, std::str
     if (options.nand.empty()) options.nand = DefaultNand();
     if (!IsDirectory(options.disc)) {
         error = "the disc directory \"" + options.disc + "\" does not exist";
+        return HostParse::ExitError;
+    }
+    // The console program starts by running the disc's start-up script: a disc without one is not a disc.
+    if (!IsRegularFile(options.disc + "/User.vsc")) {
+        error = "the disc directory \"" + options.disc + "\" has no start-up script User.vsc";
+        return HostParse::ExitError;
+    }
+    if (!options.settings.empty() && !IsRegularFile(options.settings)) {
+        error = "the settings file \"" + options.settings + "\" is not a readable file";
         return HostParse::ExitError;
     }
     return HostParse::Run;
@@ -206,7 +250,7 @@ int HostLaunch(int argc, char** argv) {
     const bool restarted = HostTakeSessionFrame(sessionFrame);
 
     SCHostSettings settings;
-    if (!options.settings.empty() && !SCHostLoadSettings(options.settings.c_str(), settings, error)) {
+    if (!options.settings.empty() && !HostLoadSettings(options.settings, settings, error)) {
         std::fprintf(stderr, "tambourelle: %s: %s\n", options.settings.c_str(), error.c_str());
         return 1;
     }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/SC/SCHost.h"
+
 struct HostOptions {
     std::string disc;      // the disc's files
     std::string nand;      // internal storage root
@@ -15,16 +17,24 @@ struct HostOptions {
     int64_t frames = -1;   // power-off request after this many frames; -1 runs until stopped
     std::string input;     // scripted controller samples
     std::string capture = "capture";
-    bool captureFrames = false;
-    bool captureAudio = false;   // the mixed output as capture/audio.wav  // every shown frame as a PNG into the capture directory
+    bool captureFrames = false;  // every shown frame as a PNG into the capture directory
+    bool captureAudio = false;   // the mixed output as capture/audio.wav
     std::string log;
     std::string settings;
 };
 
 enum class HostParse { Run, ExitOk, ExitError };
 
+// The largest --frames: the session's retrace count is 32 bits.
+constexpr int64_t kHostMaxFrames = 4294967295;
+
 // Parses the command line into options. Help and version texts go to out; errors to error.
 HostParse HostParseOptions(int argc, char** argv, HostOptions& options, std::string& out, std::string& error);
+
+// Reads the settings file (--settings): the system settings into settings and its key lines
+// ("key.<CONTROL> = <key>") into the live input's key map. False with a message naming the line on
+// an unknown setting, a bad value, an unknown control or key name; nothing is applied then.
+bool HostLoadSettings(const std::string& path, SCHostSettings& settings, std::string& error);
 
 // A host session spans the restarts in place: its retraces are counted on across a reset, so the
 // scripted input (--input), the frame limit (--frames) and the captured frames' numbers follow the

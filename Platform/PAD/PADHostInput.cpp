@@ -330,8 +330,9 @@ bool PADHostInputParseKeyMap(const std::string& text, std::string& error) {
         if (line.size() < 4 || SDL_strncasecmp(line.c_str(), "key.", 4) != 0) continue;
         const size_t eq = line.find('=');
         const std::string where = "line " + std::to_string(number) + ": ";
+        const std::string whole = " in \"" + line + "\"";
         if (eq == std::string::npos) {
-            error = where + "a key binding needs \"=\"";
+            error = where + "a key binding needs \"=\"" + whole;
             return false;
         }
         const std::string name = trim(line.substr(4, eq - 4));
@@ -339,7 +340,7 @@ bool PADHostInputParseKeyMap(const std::string& text, std::string& error) {
         for (int c = 0; c < C_COUNT; ++c)
             if (SDL_strcasecmp(name.c_str(), kControlNames[c]) == 0) control = c;
         if (control < 0) {
-            error = where + "unknown control \"" + name + "\"";
+            error = where + "unknown control \"" + name + "\"" + whole;
             return false;
         }
         touched[control] = true;
@@ -359,7 +360,7 @@ bool PADHostInputParseKeyMap(const std::string& text, std::string& error) {
             else {
                 const SDL_Keycode code = SDL_GetKeyFromName(keyName.c_str());
                 if (code == SDLK_UNKNOWN) {
-                    error = where + "unknown key \"" + keyName + "\"";
+                    error = where + "unknown key \"" + keyName + "\"" + whole;
                     return false;
                 }
                 map[control].push_back({code, 0});

@@ -58,7 +58,7 @@ bool SCHostParseSettings(const std::string& text, SCHostSettings& out, std::stri
         size_t eq = line.find('=');
         std::string key = eq == std::string::npos ? line : Lower(Trim(line.substr(0, eq)));
         std::string value = eq == std::string::npos ? "" : Lower(Trim(line.substr(eq + 1)));
-        bool ok = false;
+        bool known = true, ok = false;
         uint8_t v = 0;
         if (key == "language") {
             ok = Pick(value, {{"japanese", SC_LANG_JAPANESE}, {"english", SC_LANG_ENGLISH}, {"german", SC_LANG_GERMAN},
@@ -82,9 +82,13 @@ bool SCHostParseSettings(const std::string& text, SCHostSettings& out, std::stri
             if (ok) s.pal = v != 0;
         } else if (key.rfind("key.", 0) == 0) {
             ok = true;  // the controller key map (PADHostInputParseKeyMap reads these lines)
+        } else {
+            known = false;
         }
         if (!ok) {
-            error = "line " + std::to_string(number) + ": unknown setting \"" + line + "\"";
+            const std::string where = "line " + std::to_string(number) + ": ";
+            error = known ? where + "\"" + value + "\" is not a value of the setting \"" + key + "\" (\"" + line + "\")"
+                          : where + "unknown setting \"" + line + "\"";
             return false;
         }
     }

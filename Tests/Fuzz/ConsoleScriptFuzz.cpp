@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     interp->Start(text, static_cast<s32>(size));
     // Lines of the input as queued commands (the too-long ones are refused).
     std::string line;
-    for (size_t i = 0; i < size && i < 4096; ++i) {
+    for (size_t i = 0; i < size && i < 16384; ++i) {
         if (data[i] == '\n' || data[i] == 0) {
             interp->PushCommand(line.c_str(), (i & 1) != 0);
             line.clear();

@@ -123,4 +123,20 @@ TEST(MakeBigFile, ABadDescriptionIsRefusedWithItsLine) {
     EXPECT_NE(out.find(":3: unknown statement what"), std::string::npos) << out;
 }
 
+TEST(MakeBigFile, TwoResourcesOfOneNameAreRefusedWithBothLines) {
+    const std::string dir = std::string(TB_BUILD_DIR);
+    const std::string src = dir + "/twice-bigfile.txt";
+    // Names match ignoring case, as the engine's names do.
+    std::ofstream(src) << "resource Txt_Z SAME\ntext_sized a\nchunk\nresource Txt_Z other\ntext_sized b\n"
+                          "resource Txt_Z same\ntext_sized c\n";
+    const std::string out = dir + "/twice.DRV";
+    std::remove(out.c_str());
+    std::string said;
+    const int status = RunTool(dir + "/Tools/MakeBigFile " + src + " " + out + " 2>&1", said);
+    ASSERT_NE(status, kNotStarted);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(said.find(":6: resource same is already the resource of line 1"), std::string::npos) << said;
+    EXPECT_FALSE(std::ifstream(out).good());  // nothing written
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// tb_makesound: a WAV tone becomes a sound resource block that the sound loader accepts.
+// MakeSound: a WAV tone becomes a sound resource block that the sound loader accepts.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -46,7 +46,7 @@ std::vector<uint8_t> Wav(const std::vector<int16_t>& left, const std::vector<int
     return v;
 }
 
-std::string Tool() { return std::string(TB_BUILD_DIR) + "/Tools/tb_makesound"; }
+std::string Tool() { return std::string(TB_BUILD_DIR) + "/Tools/MakeSound"; }
 
 int RunTool(const std::string& args) {
     const int status = std::system((Tool() + " " + args + " 2>/dev/null").c_str());

@@ -1,4 +1,4 @@
-// Golden image: a small textured, lit and fogged scene compared byte for byte with the PNG kept
+// Golden image: a small textured, lit and fogged scene compared pixel for pixel with the PNG kept
 // next to this test (Golden/lit_scene.png, 96 x 72, for a person to look at). After a deliberate
 // change of the pipeline, run with TB_UPDATE_GOLDEN=1 to rewrite it, and look at it before committing.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Platform/Host/HostImage.h"
+#include "Tests/Support/PngRead.h"
 #include "Tests/Platform/GX/GXTestScene.h"
 #include "Tests/Support/ByteWriter.h"
 
@@ -91,11 +92,6 @@ void DrawScene() {
     quad({{0.6f, 0, 0, 1, 0, 0, 0, 1}, {0.6f, 0, -1.2f, 1, 0, 0, 1, 1}, {0.6f, 1, -1.2f, 1, 0, 0, 1, 0}, {0.6f, 1, 0, 1, 0, 0, 0, 0}});
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
-
 }  // namespace
 
 TEST(GXGolden, LitTexturedFoggedSceneMatchesItsImage) {
@@ -112,5 +108,11 @@ TEST(GXGolden, LitTexturedFoggedSceneMatchesItsImage) {
         ASSERT_TRUE(HostWriteFile(path, png));
         GTEST_SKIP() << "rewrote " << path;
     }
-    EXPECT_TRUE(ReadFile(path) == png) << "the scene no longer matches " << path;
+    // Pixels, not file bytes: the compressed bytes depend on the PNG library's version.
+    std::vector<uint8_t> golden;
+    u32 w = 0, h = 0;
+    ASSERT_TRUE(pngread::ReadFile(path, golden, w, h)) << path;
+    EXPECT_EQ(w, kW);
+    EXPECT_EQ(h, kH);
+    EXPECT_TRUE(golden == rgb) << "the scene no longer matches " << path;
 }

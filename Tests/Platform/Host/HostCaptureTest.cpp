@@ -40,6 +40,29 @@ TEST(HostCapture, PngOfASmallImageDecodesToItsPixels) {
     EXPECT_EQ(back, std::vector<uint8_t>(rgb, rgb + sizeof rgb));
 }
 
+// A picture of a few flat colours, the kind of frame a capture writes, is stored compressed (a
+// stored-block encoder writes 3 bytes a pixel and more) and reads back exactly.
+TEST(HostCapture, PngOfAFrameIsCompressed) {
+    const uint32_t w = 640, h = 480;
+    std::vector<uint8_t> rgb(size_t(w) * h * 3);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            uint8_t* p = &rgb[(size_t(y) * w + x) * 3];
+            p[0] = uint8_t(x < w / 2 ? 200 : 20), p[1] = uint8_t(y < h / 2 ? 100 : 40), p[2] = uint8_t((x / 64) * 25);
+        }
+    const std::vector<uint8_t> png = HostEncodePNG(rgb.data(), w, h);
+    EXPECT_LT(png.size(), rgb.size() / 50);
+    std::vector<uint8_t> back;
+    uint32_t bw = 0, bh = 0;
+    ASSERT_TRUE(pngread::Decode(png, back, bw, bh));
+    EXPECT_EQ(bw, w);
+    EXPECT_EQ(bh, h);
+    EXPECT_TRUE(back == rgb);
+    // Damaged bytes are refused, not read as a picture.
+    std::vector<uint8_t> cut(png.begin(), png.begin() + png.size() / 2);
+    EXPECT_FALSE(pngread::Decode(cut, back, bw, bh));
+}
+
 TEST(HostCapture, TgaHasTheTopLeftHeaderAndBgrPixels) {
     const uint8_t rgb[2 * 3] = {10, 20, 30, 40, 50, 60};
     const std::vector<uint8_t> tga = HostEncodeTGA(rgb, 2, 1);

@@ -2,11 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "Platform/PAD/KPAD.h"
+#include "Platform/PAD/PADHost.h"
+#include "Platform/PAD/PADHostInput.h"
+#include "Platform/PAD/WPAD.h"
+#include "Platform/SC/SC.h"
+#include "Tests/Support/TempDir.h"
+
 namespace {
+
+// A disc folder with its start-up script.
+struct DiscDir {
+    DiscDir() { std::ofstream(dir.Path() + "/User.vsc") << "\n"; }
+    TempDir dir;
+    const std::string& Path() const { return dir.Path(); }
+};
+
+// Whole words of a help text: "--capture" is not found inside "--capture-frames".
+bool HasOption(const std::string& text, const std::string& option) {
+    auto part = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; };
+    for (size_t at = text.find(option); at != std::string::npos; at = text.find(option, at + 1)) {
+        const bool startsWord = at == 0 || !part(text[at - 1]);
+        const size_t end = at + option.size();
+        if (startsWord && (end == text.size() || !part(text[end]))) return true;
+    }
+    return false;
+}
 
 HostParse Parse(std::vector<std::string> args, HostOptions& options, std::string& out, std::string& error) {
     args.insert(args.begin(), "tambourelle");
@@ -19,19 +47,28 @@ TEST(Launcher, HelpListsEveryOption) {
     HostOptions o;
     std::string out, error;
     EXPECT_EQ(Parse({"--help"}, o, out, error), HostParse::ExitOk);
-    for (const char* option : {"--disc", "--nand", "--headless", "--frames", "--input", "--capture", "--log",
-                               "--settings", "--help", "--version"})
-        EXPECT_NE(out.find(option), std::string::npos) << option;
+    for (const char* option : {"--disc", "--nand", "--headless", "--frames", "--input", "--capture",
+                               "--capture-frames", "--capture-audio", "--log", "--settings", "--help", "--version"})
+        EXPECT_TRUE(HasOption(out, option)) << option;
+    // The stop and reset requests a person can send.
+    for (const char* request : {"SIGTERM", "SIGINT", "SIGUSR1", "F5"}) EXPECT_TRUE(HasOption(out, request)) << request;
+}
+
+TEST(Launcher, HelpOptionsAreMatchedAsWholeWords) {
+    EXPECT_FALSE(HasOption("  --capture-frames  --capture-audio\n", "--capture"));
+    EXPECT_TRUE(HasOption("  --capture DIR\n", "--capture"));
+    EXPECT_FALSE(HasOption("--capture-framesx", "--capture-frames"));
 }
 
 TEST(Launcher, ReadsOptions) {
     HostOptions o;
     std::string out, error;
-    ASSERT_EQ(Parse({"--disc", "/", "--headless", "--frames", "120", "--capture", "/tmp/c", "--nand", "/tmp/n"}, o, out,
-                    error),
+    DiscDir disc;
+    ASSERT_EQ(Parse({"--disc", disc.Path(), "--headless", "--frames", "120", "--capture", "/tmp/c", "--nand", "/tmp/n"},
+                    o, out, error),
               HostParse::Run)
         << error;
-    EXPECT_EQ(o.disc, "/");
+    EXPECT_EQ(o.disc, disc.Path());
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 120);
     EXPECT_EQ(o.capture, "/tmp/c");
@@ -43,19 +80,42 @@ TEST(Launcher, RefusesBadCommandLines) {
         std::vector<std::string> args;
         const char* message;
     };
+    DiscDir disc;
+    TempDir empty;  // a folder without a start-up script
+    const std::string d = disc.Path();
     const Case cases[] = {
         {{"--bogus"}, "unknown option"},
+        {{"--"}, "unknown option"},
         {{"--disc", "/nonexistent/disc"}, "does not exist"},
         {{"--disc"}, "needs a value"},
-        {{"--disc", "/", "--frames", "ten"}, "count of frames"},
-        {{"--disc", "/", "--frames", "-3"}, "count of frames"},
+        {{"--disc", ""}, "needs a value, not an empty text"},
+        {{"--disc", empty.Path()}, "has no start-up script User.vsc"},
+        {{"--disc", d, "--frames", "ten"}, "count of frames"},
+        {{"--disc", d, "--frames", "-3"}, "count of frames"},
+        {{"--disc", d, "--frames", "+3"}, "count of frames"},
+        {{"--disc", d, "--frames", ""}, "count of frames"},
+        {{"--disc", d, "--frames", "4294967296"}, "from 0 to 4294967295"},
+        {{"--disc", d, "--frames", "99999999999999999999999"}, "from 0 to 4294967295"},
+        {{"--disc", d, "--settings", d}, "is not a readable file"},
+        {{"--disc", d, "--settings", ""}, "needs a value, not an empty text"},
+        {{"--disc", d, "--input", ""}, "needs a value, not an empty text"},
     };
     for (const Case& c : cases) {
         HostOptions o;
         std::string out, error;
-        EXPECT_EQ(Parse(c.args, o, out, error), HostParse::ExitError) << c.args[0];
-        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(Parse(c.args, o, out, error), HostParse::ExitError) << c.args.back();
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.args.back() << ": " << error;
     }
+}
+
+TEST(Launcher, TheLargestFrameCountIsTaken) {
+    DiscDir disc;
+    HostOptions o;
+    std::string out, error;
+    ASSERT_EQ(Parse({"--disc", disc.Path(), "--frames", "4294967295"}, o, out, error), HostParse::Run) << error;
+    EXPECT_EQ(o.frames, 4294967295);
+    ASSERT_EQ(Parse({"--disc", disc.Path(), "--frames", "0"}, o, out, error), HostParse::Run) << error;
+    EXPECT_EQ(o.frames, 0);
 }
 
 }  // namespace
@@ -81,6 +141,51 @@ TEST(Launcher, TakesTheSessionFrameARestartLeftOnce) {
         EXPECT_EQ(frame, c.frame) << (c.value ? c.value : "(unset)");
         EXPECT_EQ(std::getenv(kHostSessionVariable), nullptr);  // never handed on further
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The settings file's key lines reach the live input's key map; a bad key name is refused with its
+// line and nothing of the file is applied.
+TEST(Launcher, SettingsKeyLinesAreAppliedAndBadKeyNamesRefused) {
+    TempDir dir;
+    const std::string good = dir.Path() + "/good.txt", bad = dir.Path() + "/bad.txt";
+    std::ofstream(good) << "language = german\nkey.A = Return\n";
+    std::ofstream(bad) << "language = french\n\nkey.A = Nope\n";
+    PADHostReset();
+    PADHostInputReset();
+    KPADInit();
+    PADHostInputInit();
+    auto holdAfter = [](SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        PADHostInputHandleEvent(e);
+        KPADStatus s[16];
+        const uint32_t hold = KPADRead(0, s, 16) >= 1 ? s[0].hold : 0xFFFFFFFFu;
+        e.type = SDL_KEYUP;
+        PADHostInputHandleEvent(e);
+        return hold;
+    };
+
+    SCHostSettings settings;
+    std::string error;
+    ASSERT_TRUE(HostLoadSettings(good, settings, error)) << error;
+    EXPECT_EQ(settings.language, SC_LANG_GERMAN);
+    EXPECT_EQ(holdAfter(SDLK_RETURN) & WPAD_BUTTON_A, WPAD_BUTTON_A);
+    EXPECT_EQ(holdAfter(SDLK_SPACE) & WPAD_BUTTON_A, 0u);
+
+    PADHostInputReset();
+    SCHostSettings refused;
+    EXPECT_FALSE(HostLoadSettings(bad, refused, error));
+    EXPECT_NE(error.find("line 3: unknown key \"Nope\" in \"key.A = Nope\""), std::string::npos) << error;
+    EXPECT_EQ(holdAfter(SDLK_SPACE) & WPAD_BUTTON_A, WPAD_BUTTON_A);  // the default map stays
+
+    PADHostInputShut();
+    PADHostInputReset();
+    PADHostReset();
 }
 
 }  // namespace

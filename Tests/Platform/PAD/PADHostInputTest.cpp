@@ -225,7 +225,7 @@ TEST_F(PADHostInput, TheKeyMapComesFromTheSettingsFile) {
         const char* message;
     } bad[] = {
         {"key.Q = Space\n", "line 1: unknown control \"Q\""},
-        {"\nkey.A = NoSuchKey\n", "line 2: unknown key \"NoSuchKey\""},
+        {"\nkey.A = NoSuchKey\n", "line 2: unknown key \"NoSuchKey\" in \"key.A = NoSuchKey\""},
         {"key.A Space\n", "needs \"=\""},
     };
     for (const auto& c : bad) {

@@ -1,5 +1,5 @@
-// Live input in a real window: key and mouse events sent through the X server (run under Xvfb;
-// skipped without a display).
+// Live input in a real window: key and mouse events sent through the X server (a private Xvfb
+// when there is no display; skipped only when neither exists).
 #include <gtest/gtest.h>  // before Xlib, which defines None
 
 #include <SDL.h>
@@ -13,6 +13,7 @@
 #include "Platform/PAD/PADHost.h"
 #include "Platform/PAD/PADHostInput.h"
 #include "Platform/PAD/WPAD.h"
+#include "Tests/Support/VirtualDisplay.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ XEvent KeyEvent(Display* display, ::Window window, bool press, KeySym sym) {
 }
 
 TEST(PADHostInputWindow, KeysAndMouseSentToTheWindowReachTheRemote) {
-    if (!getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    VirtualDisplay virtualDisplay;
+    if (!virtualDisplay.Ready()) GTEST_SKIP() << "no display and no Xvfb";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* sdlWindow = SDL_CreateWindow("input", 0, 0, 320, 240, SDL_WINDOW_SHOWN);

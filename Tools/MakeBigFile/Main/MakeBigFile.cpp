@@ -19,11 +19,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <set>
+#include <cctype>
+#include <map>
 #include <sstream>
 #include <string>
 
 #include "Tools/BigFile/BigFileWriter.h"
+#include "Tools/Common/ToolHelp.h"
 
 namespace {
 
@@ -38,10 +40,13 @@ int Fail(const std::string& where, int line, const std::string& why) {
 
 }  // namespace
 
+const char kUsage[] = "usage: MakeBigFile [--streamed] <description.txt> <output>\n";
+
 int main(int argc, char** argv) {
+    if (ToolAnswersHelp(argc, argv, kUsage)) return 0;
     bool streamed = argc == 4 && std::strcmp(argv[1], "--streamed") == 0;
     if (argc != 3 && !streamed) {
-        std::fprintf(stderr, "usage: MakeBigFile [--streamed] <description.txt> <output>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     if (streamed) ++argv;
@@ -53,13 +58,15 @@ int main(int argc, char** argv) {
     BigFileWriter writer;
     BigFileResource current;
     bool open = false;
-    std::set<std::string> names;
+    // Resource names and the line of each; names match ignoring case, as the engine's names do.
+    std::map<std::string, int> names;
     std::vector<std::pair<std::string, int>> depends;
+    auto folded = [](std::string name) {
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return name;
+    };
     auto flush = [&]() {
-        if (open) {
-            writer.Add(current);
-            names.insert(current.Name);
-        }
+        if (open) writer.Add(current);
         current = BigFileResource();
         open = false;
     };
@@ -80,6 +87,11 @@ int main(int argc, char** argv) {
         } else if (word == "resource") {
             flush();
             if (!(line >> current.ClassName >> current.Name)) return Fail(source, lineNo, "resource needs a class and a name");
+            // Two resources of one name in one file: the reader would keep one of them silently.
+            const auto [known, added] = names.emplace(folded(current.Name), lineNo);
+            if (!added)
+                return Fail(source, lineNo, "resource " + current.Name + " is already the resource of line " +
+                                                std::to_string(known->second));
             std::string opt;
             while (line >> opt) {
                 if (opt == "packed") current.Packed = true;
@@ -129,7 +141,7 @@ int main(int argc, char** argv) {
     }
     flush();
     for (const auto& [name, at] : depends)
-        if (!names.count(name)) return Fail(source, at, "depends on " + name + ", not a resource of this file");
+        if (!names.count(folded(name))) return Fail(source, at, "depends on " + name + ", not a resource of this file");
     const std::vector<uint8_t> bytes = streamed ? writer.BuildStreamed() : writer.Build();
     std::ofstream out(argv[2], std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

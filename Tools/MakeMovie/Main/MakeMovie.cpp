@@ -7,12 +7,15 @@
 #include <cstring>
 #include <string>
 
+#include "Tools/Common/ToolHelp.h"
 #include "Tools/MovieWriter/MovieWriter.h"
 
 namespace {
 
+const char kUsage[] = "usage: MakeMovie OUT [--size WxH] [--rate N] [--seconds S] [--tone HZ] [--colours Y,Cr,Cb/...]\n";
+
 int Usage() {
-    fprintf(stderr, "usage: MakeMovie OUT [--size WxH] [--rate N] [--seconds S] [--tone HZ] [--colours Y,Cr,Cb/...]\n");
+    fputs(kUsage, stderr);
     return 1;
 }
 
@@ -34,6 +37,7 @@ bool ParseColours(const char* text, std::vector<TestMovieColour>& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (ToolAnswersHelp(argc, argv, kUsage)) return 0;
     if (argc < 2) return Usage();
     TestMovieSpec clip;
     clip.Width = 320;

@@ -1,7 +1,7 @@
-// tb_makesound: turns a 16-bit PCM WAV file into the data block of a sound resource: the record
+// MakeSound: turns a 16-bit PCM WAV file into the data block of a sound resource: the record
 // (rate, data size, flags), the 96-byte ADPCM header and the ADPCM frames, all big-endian.
 //
-//   tb_makesound IN.wav OUT [--loop START] [--no-pan]
+//   MakeSound IN.wav OUT [--loop START] [--no-pan]
 //
 // Stereo input is mixed down to mono. Exit status 0 on success, 1 on a bad argument or file.
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Tests/Support/DspAdpcm.h"
+#include "Tools/Common/ToolHelp.h"
 
 namespace {
 
@@ -76,9 +77,12 @@ void BE32(std::vector<uint8_t>& v, uint32_t x) {
 
 }  // namespace
 
+const char kUsage[] = "usage: MakeSound IN.wav OUT [--loop START] [--no-pan]\n";
+
 int main(int argc, char** argv) {
+    if (ToolAnswersHelp(argc, argv, kUsage)) return 0;
     if (argc < 3) {
-        std::fprintf(stderr, "usage: tb_makesound IN.wav OUT [--loop START] [--no-pan]\n");
+        std::fputs(kUsage, stderr);
         return 1;
     }
     bool loop = false, noPan = false;
@@ -89,30 +93,30 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             loopStart = uint32_t(std::strtoul(argv[++i], &end, 10));
             if (!end || *end) {
-                std::fprintf(stderr, "tb_makesound: bad loop start \"%s\"\n", argv[i]);
+                std::fprintf(stderr, "MakeSound: bad loop start \"%s\"\n", argv[i]);
                 return 1;
             }
         } else if (std::strcmp(argv[i], "--no-pan") == 0) {
             noPan = true;
         } else {
-            std::fprintf(stderr, "tb_makesound: unknown option \"%s\"\n", argv[i]);
+            std::fprintf(stderr, "MakeSound: unknown option \"%s\"\n", argv[i]);
             return 1;
         }
     }
     std::vector<uint8_t> file;
     if (!ReadFile(argv[1], file)) {
-        std::fprintf(stderr, "tb_makesound: cannot read \"%s\"\n", argv[1]);
+        std::fprintf(stderr, "MakeSound: cannot read \"%s\"\n", argv[1]);
         return 1;
     }
     std::vector<int16_t> samples;
     uint32_t rate = 0;
     std::string error;
     if (!ParseWav(file, samples, rate, error)) {
-        std::fprintf(stderr, "tb_makesound: %s: %s\n", argv[1], error.c_str());
+        std::fprintf(stderr, "MakeSound: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
     if (samples.empty() || (loop && loopStart >= samples.size())) {
-        std::fprintf(stderr, "tb_makesound: %s: %s\n", argv[1], samples.empty() ? "no samples" : "loop start past the end");
+        std::fprintf(stderr, "MakeSound: %s: %s\n", argv[1], samples.empty() ? "no samples" : "loop start past the end");
         return 1;
     }
     const DspAdpcmSound sound = DspAdpcmEncode(samples.data(), samples.size(), loop, loopStart);
@@ -127,7 +131,7 @@ int main(int argc, char** argv) {
     std::FILE* f = std::fopen(argv[2], "wb");
     if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size()) {
         if (f) std::fclose(f);
-        std::fprintf(stderr, "tb_makesound: cannot write \"%s\"\n", argv[2]);
+        std::fprintf(stderr, "MakeSound: cannot write \"%s\"\n", argv[2]);
         return 1;
     }
     std::fclose(f);

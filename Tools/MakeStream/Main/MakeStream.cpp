@@ -8,6 +8,7 @@
 
 #include "Tests/Support/DspAdpcm.h"
 #include "Tests/Support/StreamSoundWriter.h"
+#include "Tools/Common/ToolHelp.h"
 
 namespace {
 constexpr uint32_t kRate = 32000;
@@ -23,13 +24,16 @@ bool Split3(const std::string& s, std::string& a, double& b, double& c) {
     return *end == 0 && b >= 0.0 && c > 0.0 && c <= 600.0;
 }
 
+const char kUsage[] = "usage: MakeStream sgc OUT NAME:HERTZ:SECONDS... | MakeStream vai OUT LEFT:RIGHT:SECONDS\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: MakeStream sgc OUT NAME:HERTZ:SECONDS... | MakeStream vai OUT LEFT:RIGHT:SECONDS\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (ToolAnswersHelp(argc, argv, kUsage)) return 0;
     if (argc < 4) return Usage();
     const std::string kind = argv[1];
     std::vector<uint8_t> file;

@@ -1,0 +1,154 @@
+// The box-box contact generator, the rectangle-quad clipping and the point culling.
+#include "Engine/World/FastBoxVsCol.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Core/Math_Z.h"
+#include "Engine/Core/Quat.h"
+
+namespace {
+const bool kTables = (MathInitTables(), true);
+
+FastBox_Z MakeBox(const Vec3f& centre, const Quat& q, const Vec3f& half) {
+    Mat4x4 m;
+    m.SetTRS(centre, q, VEC3F_ONE);
+    FastBox_Z b;
+    b.Set(m.GetRow(0), m.GetRow(1), m.GetRow(2), centre, half);
+    return b;
+}
+const Quat kNone(0.0f, Vec3f(0, 1, 0));
+
+struct Out {
+    Vec4f contacts[64];
+    float depths[64];
+    FastBoxVsCol col;
+    Out(const FastBox_Z& a, const FastBox_Z& b, bool testOnly) {
+        std::memset(static_cast<void*>(contacts), 0x5A, sizeof contacts);
+        std::memset(depths, 0x5A, sizeof depths);
+        std::memset(static_cast<void*>(&col.Normal), 0x5A, sizeof col.Normal);
+        col.Box1 = &a;
+        col.Box2 = &b;
+        col.Contacts = contacts;
+        col.Depths = depths;
+        col.TestOnly = testOnly ? 1 : 0;
+    }
+    bool Untouched() const {
+        unsigned char pat[sizeof contacts];
+        std::memset(pat, 0x5A, sizeof pat);
+        Vec4f n;
+        std::memset(static_cast<void*>(&n), 0x5A, sizeof n);
+        return std::memcmp(contacts, pat, sizeof contacts) == 0 && std::memcmp(depths, pat, sizeof depths) == 0 &&
+               std::memcmp(&col.Normal, &n, sizeof n) == 0;
+    }
+};
+}  // namespace
+
+TEST(FastBoxVsFastBox, SeparatedBoxesWriteNothing) {
+    ASSERT_TRUE(kTables);
+    const FastBox_Z a = MakeBox(VEC3F_NULL, kNone, VEC3F_ONE), b = MakeBox(Vec3f(0, 2.01f, 0), kNone, VEC3F_ONE);
+    Out o(a, b, false);
+    EXPECT_EQ(FastBoxVsFastBox(&o.col), 0);
+    EXPECT_TRUE(o.Untouched());
+}
+
+TEST(FastBoxVsFastBox, StackedCubesGiveFourLiftedContacts) {
+    const float d = 0.25f;
+    const FastBox_Z a = MakeBox(VEC3F_NULL, kNone, VEC3F_ONE), b = MakeBox(Vec3f(0, 2 - d, 0), kNone, VEC3F_ONE);
+    Out o(a, b, false);
+    ASSERT_EQ(FastBoxVsFastBox(&o.col), 4);
+    EXPECT_NEAR(o.col.Normal.y, 1.0f, 1e-6);
+    EXPECT_EQ(o.col.Normal.w, 0.0f);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(o.depths[i], d, 1e-5) << i;
+        // The incident face (box 2's bottom, at 1 - d) lifted by half the depth.
+        EXPECT_NEAR(o.contacts[i].y, 1 - d + d / 2, 1e-5) << i;
+        EXPECT_NEAR(std::fabs(o.contacts[i].x), 1.0f, 1e-5) << i;
+        EXPECT_NEAR(std::fabs(o.contacts[i].z), 1.0f, 1e-5) << i;
+        EXPECT_EQ(o.contacts[i].w, 0.0f) << i;
+    }
+}
+
+TEST(FastBoxVsFastBox, TouchingFacesGiveContactsOfDepthZero) {
+    const FastBox_Z a = MakeBox(VEC3F_NULL, kNone, VEC3F_ONE), b = MakeBox(Vec3f(0.5f, 2, 0), kNone, VEC3F_ONE);
+    Out o(a, b, false);
+    const s32 n = FastBoxVsFastBox(&o.col);
+    ASSERT_GE(n, 1);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(o.depths[i], 0.0f) << i;
+}
+
+TEST(FastBoxVsFastBox, TestOnlyAnswersWithoutWriting) {
+    const FastBox_Z a = MakeBox(VEC3F_NULL, kNone, VEC3F_ONE), b = MakeBox(Vec3f(0, 1.5f, 0), kNone, VEC3F_ONE);
+    Out o(a, b, true);
+    EXPECT_EQ(FastBoxVsFastBox(&o.col), 1);
+    EXPECT_TRUE(o.Untouched());
+}
+
+TEST(FastBoxVsFastBox, CrossedEdgesGiveOneContactOnlyWhenShallow) {
+    // Box 1 turned about x (its top is an edge along x), box 2 about z (its bottom an edge along z).
+    const float r2 = std::sqrt(2.0f);
+    const FastBox_Z a = MakeBox(VEC3F_NULL, Quat(0.78539816f, Vec3f(1, 0, 0)), VEC3F_ONE);
+    for (const float pen : {0.05f, 0.2f}) {
+        const FastBox_Z b = MakeBox(Vec3f(0, 2 * r2 - pen, 0), Quat(0.78539816f, Vec3f(0, 0, 1)), VEC3F_ONE);
+        Out o(a, b, false);
+        const s32 n = FastBoxVsFastBox(&o.col);
+        if (pen < 0.07f) {
+            ASSERT_EQ(n, 1) << pen;
+            EXPECT_NEAR(std::fabs(o.col.Normal.y), 1.0f, 1e-4);
+            EXPECT_NEAR(o.depths[0], pen, 1e-4);
+            EXPECT_NEAR(o.contacts[0].y, r2 - pen / 2 + pen / 2, 1e-4);
+        } else {
+            // A face axis wins; its face clipping decides the contacts, never the edge contact.
+            EXPECT_FALSE(n == 1 && std::fabs(o.col.Normal.y) > 0.99f) << pen;
+        }
+    }
+}
+
+TEST(FastBoxVsFastBox, NaNAndDegenerateBoxesGiveNothing) {
+    FastBox_Z a = MakeBox(VEC3F_NULL, kNone, VEC3F_ONE), b = MakeBox(Vec3f(0, 1.5f, 0), kNone, VEC3F_ONE);
+    a.Center.x = std::nanf("");
+    Out o(a, b, false);
+    EXPECT_EQ(FastBoxVsFastBox(&o.col), 0);
+    EXPECT_TRUE(o.Untouched());
+}
+
+TEST(intersectRectQuad, InsideAndCovering) {
+    const float h[2] = {2, 2};
+    const float inside[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
+    float ret[16];
+    ASSERT_EQ(intersectRectQuad(h, inside, ret), 4);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(ret[i], inside[i]) << i;
+    const float cover[8] = {-5, -5, 5, -5, 5, 5, -5, 5};
+    const s32 n = intersectRectQuad(h, cover, ret);
+    ASSERT_EQ(n, 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(std::fabs(ret[2 * i]), 2.0f) << i;
+        EXPECT_EQ(std::fabs(ret[2 * i + 1]), 2.0f) << i;
+    }
+    const float outside[8] = {3, 3, 4, 3, 4, 4, 3, 4};
+    EXPECT_EQ(intersectRectQuad(h, outside, ret), 0);
+    // A diamond over the square: eight points.
+    const float diamond[8] = {0, -2.5f, 2.5f, 0, 0, 2.5f, -2.5f, 0};
+    EXPECT_EQ(intersectRectQuad(h, diamond, ret), 8);
+}
+
+TEST(cullPoints, SpreadsAroundAndRefusesBadCounts) {
+    const float square[8] = {1, 1, -1, 1, -1, -1, 1, -1};
+    s32 out[4] = {-1, -1, -1, -1};
+    cullPoints(4, square, 2, 0, out);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 2) << "the opposite corner";
+    // Collinear points: the mean is the centroid, every index valid and distinct.
+    const float line[8] = {0, 0, 1, 0, 2, 0, 3, 0};
+    s32 o3[3] = {-1, -1, -1};
+    cullPoints(4, line, 3, 1, o3);
+    EXPECT_EQ(o3[0], 1);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(o3[i] >= 0 && o3[i] < 4) << i;
+    EXPECT_NE(o3[1], o3[2]);
+    s32 untouched[2] = {-7, -7};
+    cullPoints(4, square, 5, 0, untouched);
+    cullPoints(4, square, 0, 0, untouched);
+    EXPECT_EQ(untouched[0], -7);
+}
