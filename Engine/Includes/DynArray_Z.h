@@ -360,6 +360,14 @@ public:
         for (const Bank* b = m_First; b; b = b->Next) ++n;
         return n;
     }
+    // Visits every slot the banks hold, in use or kept spare after Empty, bank by bank.
+    template <class F> void ForEachSlot(F&& f) {
+        for (Bank* b = m_First; b; b = b->Next) {
+            T* p = b->Elements.GetArrayPtr();
+            const int n = b->Elements.GetSize() + b->Elements.GetSpare();
+            for (int i = 0; i < n; ++i) f(p[i]);
+        }
+    }
 
 private:
     T* AddAt(long& index, int line) {
