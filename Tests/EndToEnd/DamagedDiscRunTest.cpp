@@ -76,3 +76,23 @@ TEST(DamagedDiscRun, EveryMissingEmptyOrCutFileIsReportedOnceAndTheProgramGoesOn
 }
 
 }  // namespace
+
+namespace {
+
+// What a script gets wrong reaches standard error and the --log file, marked as errors.
+TEST(DamagedDiscRun, ScriptErrorsReachStandardErrorAndTheLog) {
+    progrun::DiscCopy disc("damaged_disc_script", "NoSuchCommand 1\nSouRCe User.vsc\n");
+    TempDir dir;
+    const std::string log = dir.Path() + "/run.log";
+    const ProgramRun run = progrun::Run("--headless --frames 250 --log " + log + " --disc " + disc.root.string(), 120);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string logged;
+    ASSERT_TRUE(progrun::ReadText(log, logged));
+    for (const std::string* text : {&run.err, static_cast<const std::string*>(&logged)}) {
+        // The script sources itself: 64 nested, each with its unknown command, then the refusal.
+        EXPECT_EQ(Count(*text, "Error: User.vsc line 1: unknown command NoSuchCommand\n"), 64u) << *text;
+        EXPECT_EQ(Count(*text, "Source: script file User.vsc refused: 64 scripts nested already"), 1u) << *text;
+    }
+}
+
+}  // namespace
