@@ -271,6 +271,10 @@ int HostLaunch(int argc, char** argv) {
     OSHostSetRestartHook(HandOnSession);
     DVDHostSetRoot(options.disc);
     NANDHostSetRoot(options.nand);
+    if (!NANDHostPrepareRoot(error)) {
+        std::fprintf(stderr, "tambourelle: the storage directory \"%s\" (--nand) %s\n", options.nand.c_str(), error.c_str());
+        return 1;
+    }
     Renderer_Z::SetCaptureDirectory(options.capture.c_str());
     // Development host files are read beside the disc's; files are written only to the capture folder.
     FileHdl_Z::SetHostFolders(options.disc.c_str(), options.capture.c_str());
