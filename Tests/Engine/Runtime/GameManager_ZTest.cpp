@@ -199,6 +199,7 @@ TEST_F(GameManager_ZTest, GameCommandsEffects) {
     rw->Hit = true;
     rw->HitPos = Vec3f(1, -2, 3);
     EXPECT_TRUE(Run("SetPersoCamera 1"));
+    w->Root->Update();  // the frame's update brings the moved node's world transform
     EXPECT_FLOAT_EQ(g->PlayerAgents[1]->Node->GetWorldTranslation().y, -2.0f);
     EXPECT_FLOAT_EQ(rw->LastSeg.Length, 50.0f);
     EXPECT_TRUE(Run("ReMoveGamePlayer A 1"));
