@@ -88,11 +88,14 @@ void Node_Z::Update(World_Z* world, Node_Z* parent) {
         Flags &= ~(NODE_SON_CHANGED | NODE_MOVED | NODE_OBJECT_CHANGED);
     } else if (Flags & NODE_OBJECT_CHANGED) {
         if (Object) Object->UpdateObject(this, ObjectDatas);
-        for (Node_Z* s = HeadSon; s; s = s->NextBrother) s->Update(world, this);
+        for (Node_Z* s = HeadSon; s; s = s->NextBrother)
+            if (s->Flags & (NODE_MOVED | NODE_OBJECT_CHANGED | NODE_SON_CHANGED)) s->Update(world, this);
         if (world && Object) EnterGrids(world, Object);
         Flags &= ~(NODE_SON_CHANGED | NODE_OBJECT_CHANGED);
     } else if (Flags & NODE_SON_CHANGED) {
-        for (Node_Z* s = HeadSon; s; s = s->NextBrother) s->Update(world, this);
+        // Only marked sons have work: the others are passed over without a call.
+        for (Node_Z* s = HeadSon; s; s = s->NextBrother)
+            if (s->Flags & (NODE_MOVED | NODE_OBJECT_CHANGED | NODE_SON_CHANGED)) s->Update(world, this);
         Flags &= ~NODE_SON_CHANGED;
     }
 }

@@ -224,6 +224,12 @@ private:
     void SetFromWorldTransPart(const Vec3f& p);
     void MarkOwn();
 
+    // What every walk reads first, together: the flags and the tree links.
+    u32 Flags = NODE_COLLIDES;
+    Node_Z* Parent = nullptr;
+    Node_Z* HeadSon = nullptr;
+    Node_Z* PrevBrother = nullptr;
+    Node_Z* NextBrother = nullptr;
     Agent_ZHdl Agent;
     Mat4x4 InvWorldMatrix;
     Mat3x3 MatRotInWorld;
@@ -237,7 +243,6 @@ private:
     u16 MatrixId = 0;
     Quat RotInWorld{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3f Translation{0.0f, 0.0f, 0.0f};
-    u32 Flags = NODE_COLLIDES;
     Quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
     f32 Scale = 1.0f;
     f32 WorldScale = 1.0f;
@@ -250,10 +255,6 @@ private:
     ObjectDatas_Z* ObjectDatas = nullptr;
     Object_Z* Object = nullptr;
     UserDefine_Z* UserDefine = nullptr;
-    Node_Z* Parent = nullptr;
-    Node_Z* HeadSon = nullptr;
-    Node_Z* PrevBrother = nullptr;
-    Node_Z* NextBrother = nullptr;
     LightData_Z* Light = nullptr;
     HFogData_Z* HFog = nullptr;
     BaseObject_Z* LinkA = nullptr;
