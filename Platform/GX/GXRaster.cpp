@@ -172,7 +172,12 @@ inline void WritePixel(State& s, u32 x, u32 y, u32 z, const u8 rgba[4]) {
     for (int c = 0; c < 4; ++c) {
         switch (s.blendMode) {
         case GX_BM_BLEND: {
-            const u32 v = src[c] * Factor(s.blendSrc, true, src, dst, c) + dst[c] * Factor(s.blendDst, false, src, dst, c);
+            // Alpha-only writes count in destination alpha (shadow volumes): there a source factor
+            // of source alpha adds the source alpha once, unweighted, so that a pass adding a step
+            // and a pass subtracting it (GX_BM_SUBTRACT) cancel exactly.
+            const bool counting = c == 3 && !s.colorUpdate && s.blendSrc == GX_BL_SRCALPHA;
+            const u32 fs = counting ? 255 : Factor(s.blendSrc, true, src, dst, c);
+            const u32 v = src[c] * fs + dst[c] * Factor(s.blendDst, false, src, dst, c);
             out[c] = std::min<u32>(255, (v + 127) / 255);
             break;
         }
@@ -227,6 +232,7 @@ void RasterTriangle(const ScreenVertex& v0, const ScreenVertex& v1, const Screen
     for (int i = 0; i < nvar; ++i) dv1[i] = f64(v1.var[i]) - v0.var[i], dv2[i] = f64(v2.var[i]) - v0.var[i];
 
     State& st = S();
+    const bool footprint = nvar > kVarTex0 && NeedsFootprint();
     for (s64 y = minY; y <= maxY; ++y) {
         // The covered span of this row, solved from the three edge functions.
         s64 lo = 0, hi = maxX - minX;
@@ -247,7 +253,32 @@ void RasterTriangle(const ScreenVertex& v0, const ScreenVertex& v1, const Screen
             f32 var[kVaryings];
             for (int i = 0; i < nvar; ++i) var[i] = f32((v0.var[i] + b1 * dv1[i] + b2 * dv2[i]) * invQ);
             u8 rgba[4];
-            ShadeFragment(var, u32(minX + j), rgba);
+            if (footprint) {
+                // The texture coordinates one pixel right and one pixel down: the footprint of the
+                // pixel for the maps with mip levels.
+                f32 deriv[4 * kTexGens];
+                auto coords = [&](f64 c1, f64 c2, int g, f32 st[2]) {
+                    const int k = kVarTex0 + 3 * g;
+                    f64 qq = v0.invW + c1 * dw1 + c2 * dw2;
+                    qq = qq > 0 ? 1.0 / qq : 0.0;
+                    const f32 s0 = f32((v0.var[k] + c1 * dv1[k] + c2 * dv2[k]) * qq);
+                    const f32 t0 = f32((v0.var[k + 1] + c1 * dv1[k + 1] + c2 * dv2[k + 1]) * qq);
+                    f32 q0 = f32((v0.var[k + 2] + c1 * dv1[k + 2] + c2 * dv2[k + 2]) * qq);
+                    if (q0 == 0) q0 = 1;
+                    st[0] = s0 / q0, st[1] = t0 / q0;
+                };
+                for (int g = 0; g < kTexGens; ++g) {
+                    f32 c[2], cx[2], cy[2];
+                    coords(b1, b2, g, c);
+                    coords(f64(e2 + stepX[2]) * invArea, f64(e0 + stepX[0]) * invArea, g, cx);
+                    coords(f64(e2 + stepY[2]) * invArea, f64(e0 + stepY[0]) * invArea, g, cy);
+                    deriv[4 * g + 0] = cx[0] - c[0], deriv[4 * g + 1] = cx[1] - c[1];
+                    deriv[4 * g + 2] = cy[0] - c[0], deriv[4 * g + 3] = cy[1] - c[1];
+                }
+                ShadeFragment(var, u32(minX + j), rgba, deriv);
+            } else {
+                ShadeFragment(var, u32(minX + j), rgba);
+            }
             WritePixel(st, u32(minX + j), u32(y), z24, rgba);
             e0 += stepX[0], e2 += stepX[2];
         }

@@ -64,7 +64,20 @@ bool PassesChannel(const TevStage& t) {
 }
 }  // namespace
 
-void ShadeFragment(const f32* var, u32 x, u8 out[4]) {
+bool NeedsFootprint() {
+    const State& s = S();
+    for (u32 i = 0; i < s.numTevStages; ++i) {
+        const TevStage& t = s.tev[i];
+        if (t.coord < kTexGens && t.map < GX_MAX_TEXMAP && s.maps[t.map].loaded && s.maps[t.map].decoded &&
+            !s.maps[t.map].decoded->mips.empty())
+            return true;
+    }
+    return false;
+}
+
+void ShadeFragment(const f32* var, u32 x, u8 out[4]) { ShadeFragment(var, x, out, nullptr); }
+
+void ShadeFragment(const f32* var, u32 x, u8 out[4], const f32* deriv) {
     const State& s = S();
     if (s.numTevStages == 1 && s.fogType == GX_FOG_NONE && PassesChannel(s.tev[0]) &&
         (s.tev[0].chan == GX_COLOR0A0 || s.tev[0].chan == GX_COLOR1A1)) {
@@ -84,7 +97,8 @@ void ShadeFragment(const f32* var, u32 x, u8 out[4]) {
         if (t.coord < kTexGens && t.map < GX_MAX_TEXMAP && s.maps[t.map].loaded) {
             const f32* tc = var + kVarTex0 + 3 * t.coord;
             const f32 q = tc[2] != 0 ? tc[2] : 1.0f;
-            const u32 c = SampleTexture(s.maps[t.map], tc[0] / q, tc[1] / q);
+            const u32 c = deriv ? SampleTextureLod(s.maps[t.map], tc[0] / q, tc[1] / q, deriv + 4 * t.coord)
+                                : SampleTexture(s.maps[t.map], tc[0] / q, tc[1] / q);
             tex[0] = c >> 24, tex[1] = (c >> 16) & 255, tex[2] = (c >> 8) & 255, tex[3] = c & 255;
         }
         static const s32 zero[4] = {0, 0, 0, 0};
@@ -163,21 +177,29 @@ using namespace gx;
 
 void GXSetNumTexGens(u8 nTexGens) {
     GX_RECORD("GXSetNumTexGens(%u)", nTexGens);
+    if (InList(kLcNumTexGens, u32(nTexGens))) return;
     S().numTexGens = std::min<u32>(nTexGens, 8);
+}
+
+void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx) {
+    GXSetTexCoordGen2(dst, func, src, mtx, GX_FALSE, GX_PTIDENTITY);
 }
 
 void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx, GXBool normalize, u32 postMtx) {
     GX_RECORD("GXSetTexCoordGen2(%u, %u, %u, %u, %u, %u)", dst, func, src, mtx, normalize, postMtx);
+    if (InList(kLcTexCoordGen, u32(dst), u32(func), u32(src), mtx, u32(normalize), postMtx)) return;
     if (dst < 8) S().texGens[dst] = TexGen{func, src, mtx};
 }
 
 void GXSetNumTevStages(u8 nStages) {
     GX_RECORD("GXSetNumTevStages(%u)", nStages);
+    if (InList(kLcNumTevStages, u32(nStages))) return;
     S().numTevStages = std::clamp<u32>(nStages, 1, 16);
 }
 
 void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, u32 map, GXChannelID color) {
     GX_RECORD("GXSetTevOrder(%u, %u, %u, %u)", stage, coord, map, color);
+    if (InList(kLcTevOrder, u32(stage), u32(coord), map, u32(color))) return;
     if (stage >= 16) return;
     TevStage& t = S().tev[stage];
     t.coord = coord, t.map = map, t.chan = color;
@@ -185,6 +207,7 @@ void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, u32 map, GXChannelID 
 
 void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d) {
     GX_RECORD("GXSetTevColorIn(%u, %u, %u, %u, %u)", stage, a, b, c, d);
+    if (InList(kLcTevColorIn, u32(stage), u32(a), u32(b), u32(c), u32(d))) return;
     if (stage >= 16) return;
     TevStage& t = S().tev[stage];
     t.cin[0] = a, t.cin[1] = b, t.cin[2] = c, t.cin[3] = d;
@@ -192,6 +215,7 @@ void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTev
 
 void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GXTevAlphaArg d) {
     GX_RECORD("GXSetTevAlphaIn(%u, %u, %u, %u, %u)", stage, a, b, c, d);
+    if (InList(kLcTevAlphaIn, u32(stage), u32(a), u32(b), u32(c), u32(d))) return;
     if (stage >= 16) return;
     TevStage& t = S().tev[stage];
     t.ain[0] = a, t.ain[1] = b, t.ain[2] = c, t.ain[3] = d;
@@ -199,6 +223,7 @@ void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTev
 
 void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp, GXTevRegID out) {
     GX_RECORD("GXSetTevColorOp(%u, %u, %u, %u, %u, %u)", stage, op, bias, scale, clamp, out);
+    if (InList(kLcTevColorOp, u32(stage), u32(op), u32(bias), u32(scale), u32(clamp), u32(out))) return;
     if (stage >= 16) return;
     TevStage& t = S().tev[stage];
     t.cop = op, t.cbias = bias, t.cscale = scale, t.cclamp = clamp, t.cout = out;
@@ -206,6 +231,7 @@ void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale 
 
 void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp, GXTevRegID out) {
     GX_RECORD("GXSetTevAlphaOp(%u, %u, %u, %u, %u, %u)", stage, op, bias, scale, clamp, out);
+    if (InList(kLcTevAlphaOp, u32(stage), u32(op), u32(bias), u32(scale), u32(clamp), u32(out))) return;
     if (stage >= 16) return;
     TevStage& t = S().tev[stage];
     t.aop = op, t.abias = bias, t.ascale = scale, t.aclamp = clamp, t.aout = out;
@@ -213,12 +239,14 @@ void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale 
 
 void GXSetTevColor(GXTevRegID reg, GXColor c) {
     GX_RECORD("GXSetTevColor(%u, %u, %u, %u, %u)", reg, c.r, c.g, c.b, c.a);
+    if (InList(kLcTevColor, u32(reg), c)) return;
     s16* r = S().tevRegs[reg & 3];
     r[0] = c.r, r[1] = c.g, r[2] = c.b, r[3] = c.a;
 }
 
 void GXSetTevColorS10(GXTevRegID reg, GXColorS10 c) {
     GX_RECORD("GXSetTevColorS10(%u, %d, %d, %d, %d)", reg, c.r, c.g, c.b, c.a);
+    if (InList(kLcTevColorS10, u32(reg), c, (u32(u16(c.b)) << 16) | u16(c.a))) return;
     s16* r = S().tevRegs[reg & 3];
     auto s10 = [](s16 v) { return s16(std::clamp<int>(v, -1024, 1023)); };
     r[0] = s10(c.r), r[1] = s10(c.g), r[2] = s10(c.b), r[3] = s10(c.a);
@@ -226,14 +254,17 @@ void GXSetTevColorS10(GXTevRegID reg, GXColorS10 c) {
 
 void GXSetTevKColor(GXTevKColorID id, GXColor color) {
     GX_RECORD("GXSetTevKColor(%u, %u, %u, %u, %u)", id, color.r, color.g, color.b, color.a);
+    if (InList(kLcTevKColor, u32(id), color)) return;
     S().kColors[id & 3] = color;
 }
 void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel) {
     GX_RECORD("GXSetTevKColorSel(%u, %u)", stage, sel);
+    if (InList(kLcTevKColorSel, u32(stage), u32(sel))) return;
     if (stage < 16) S().tev[stage].kcsel = sel;
 }
 void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel) {
     GX_RECORD("GXSetTevKAlphaSel(%u, %u)", stage, sel);
+    if (InList(kLcTevKAlphaSel, u32(stage), u32(sel))) return;
     if (stage < 16) S().tev[stage].kasel = sel;
 }
 

@@ -86,8 +86,8 @@ void GXCopyTex(void* dest, GXBool clear) {
             out += fmt == GX_TF_RGBA8 ? 64 : 32;
         }
     }
-    // Textures decoded from this memory are stale now.
-    InvalidateLoadedMaps();
+    // Textures decoded from the memory written are stale now; the others stay decoded.
+    if (dest) InvalidateTextureRange(dest, tilesX * tilesY * (fmt == GX_TF_RGBA8 ? 64u : 32u));
     if (clear) ClearRect(left, top, sw, sh);
 }
 
@@ -116,3 +116,13 @@ void GXPeekARGB(u16 x, u16 y, u32* color) {
 }
 
 void GXPeekZ(u16 x, u16 y, u32* z) { *z = GXHostPeekZ(x, y); }
+
+void GXPokeARGB(u16 x, u16 y, u32 color) {
+    GX_RECORD("GXPokeARGB(%u, %u, 0x%08X)", x, y, color);
+    GXHostPokeColor(x, y, GXColor{u8(color >> 16), u8(color >> 8), u8(color), u8(color >> 24)});
+}
+
+void GXPokeZ(u16 x, u16 y, u32 z) {
+    GX_RECORD("GXPokeZ(%u, %u, 0x%06X)", x, y, z & 0xFFFFFF);
+    GXHostPokeZ(x, y, z);
+}
