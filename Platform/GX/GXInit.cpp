@@ -99,3 +99,5 @@ void GXHostRecord(bool on) { S().record = on; }
 const std::vector<std::string>& GXHostRecorded() { return S().recorded; }
 void GXHostClearRecord() { S().recorded.clear(); }
 const GXHostStats& GXHostGetStats() { return S().stats; }
+void GXHostSetThreads(int) {}
+int GXHostGetThreads() { return 1; }
