@@ -299,7 +299,7 @@ void BM_RealisticFrame(benchmark::State& state) {
     state.counters["of_16.7ms"] = seconds / double(std::max<int64_t>(1, state.iterations())) / 16.7e-3;
     GXHostSetThreads(1);
 }
-BENCHMARK(BM_RealisticFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RealisticFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef TB_HAVE_EGL
 // The same frame drawn by Mesa's llvmpipe with the same thread count, side by side.

@@ -7,6 +7,7 @@ namespace gx {
 // Clears a rectangle of the embedded buffer with the copy-clear colour and depth, under the
 // colour, alpha and depth update masks.
 void ClearRect(u32 left, u32 top, u32 width, u32 height) {
+    FlushDraws();
     State& s = S();
     const GXColor c = s.copyClear;
     if (s.colorUpdate && s.alphaUpdate) {
@@ -116,6 +117,7 @@ void GXSetCopyClear(GXColor clearColor, u32 clearZ) {
 
 void GXCopyDisp(void* dest, GXBool clear) {
     GX_RECORD("GXCopyDisp(%u)", clear);
+    FlushDraws();
     State& s = S();
     const u32 left = std::min<u32>(s.copySrc[0], EfbWidth()), top = std::min<u32>(s.copySrc[1], EfbHeight());
     const u32 width = std::min<u32>(s.copySrc[2], EfbWidth() - left);

@@ -343,6 +343,7 @@ void DecodeCommands(const u8* data, u32 size, bool fromList) {
             continue;
         }
         const u8 prim = cmd & 0xF8;
+        NewPrimitive();
         Assemble(prim, verts);
     }
 }

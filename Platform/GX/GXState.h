@@ -274,13 +274,75 @@ inline u32 EfbHeight() { return GX_EFB_MAX_HEIGHT; }
 }  // namespace gx
 
 namespace gx {
+
+// ---- deferred drawing ---------------------------------------------------------------------------
+// Triangles reach the pixels through a queue: each carries the index of a snapshot of the state
+// that draws it (taken once a primitive), and the queue is drawn in bands of rows by the drawing
+// threads whenever something reads or writes the embedded buffer (FlushDraws). Each row belongs to
+// one thread and sees the triangles in order, so every thread count gives the same bytes.
+
+// A texture-environment stage with its inputs resolved to slots of the per-pixel value array:
+// 0..15 the registers PREV, REG0..2 (rgba), 16..19 the texel, 20..23 the stage's rasterised
+// colour, 24..27 zeros, 28..31 the stage's konstant, 32 = 255, 33 = 128.
+struct StageOp {
+    u8 c[4][3];  // colour inputs a, b, c, d for red, green, blue
+    u8 a[4];     // alpha inputs
+    u8 ras;      // 0, 1: colour channel 0 or 1; 2: none
+    bool sample;
+    s32 konst[4];
+    // The colour and alpha operations: subtract, bias, scale (shift left, or 1 for a halving),
+    // and the clamp's range.
+    bool csub, asub;
+    s32 cbias, abias;
+    int cshift, ashift;
+    bool chalf, ahalf;
+    s32 clo, chi, alo, ahi;
+};
+
+struct RasterState {
+    u32 pixelFmt;
+    u32 scissor[4];
+    bool zEnable, zUpdate, zBeforeTex, earlyZ;
+    u32 zFunc;
+    bool colorUpdate, alphaUpdate;
+    bool alphaPass[256];  // the alpha compare of each alpha value
+    bool dstAlphaEnable;
+    u8 dstAlpha;
+    u32 blendMode, blendSrc, blendDst, logicOp;
+    // shading
+    int passChan;  // >= 0: the start-up stage alone passes colour channel 0 or 1
+    bool rasUsed[2];  // the colour channels some stage reads
+    u32 numTevStages;
+    TevStage tev[16];
+    StageOp ops[16];
+    s16 tevRegs[4][4];
+    TexMap maps[GX_MAX_TEXMAP];
+    u32 fogType;
+    f32 fogStart, fogEnd;
+    GXColor fogColor;
+    bool fogRangeAdj;
+    u16 fogCenter;
+    GXFogAdjTable fogTable;
+    bool footprint;
+};
+// The state the current primitive draws with (snapshotted on first use after NewPrimitive).
+u32 CurrentRasterState();
+const RasterState& RasterStateAt(u32 index);
+void MakeRasterState(RasterState& r);
+// A new primitive starts: the maps it samples are decoded and the next triangle takes a new snapshot.
+void NewPrimitive();
+// Draws every queued triangle.
+void FlushDraws();
+// Runs job(thread, threads) on every drawing thread and waits for all.
+void RunOnThreads(void (*job)(int thread, int threads, void* user), void* user);
+
 // Number of leading varyings the rasteriser interpolates, and the fragment colour from them
 // (texture environment and fog).
 int ActiveVaryings();
 // deriv: for texture coordinates 0 and 1, d(s, t)/dx then d(s, t)/dy (normalised coordinates), given
 // when a sampled map has mip levels (NeedsFootprint), else null.
-void ShadeFragment(const f32* var, u32 x, u8 out[4], const f32* deriv);
-void ShadeFragment(const f32* var, u32 x, u8 out[4]);
+void ShadeFragment(const RasterState& r, const f32* var, u32 x, u8 out[4], const f32* deriv);
+void ShadeFragment(const f32* var, u32 x, u8 out[4]);  // with the current state
 bool NeedsFootprint();
 // Vertex stage: colour channels (lighting) and texture-coordinate generation into the varyings.
 void LightVertex(const f32 eyePos[3], const f32 eyeNrm[3], const f32 vtxClr[2][4], f32* var);

@@ -24,6 +24,7 @@ void GXSetCopyClamp(GXFBClamp clamp) { GX_RECORD("GXSetCopyClamp(%u)", clamp); }
 
 void GXCopyTex(void* dest, GXBool clear) {
     GX_RECORD("GXCopyTex(%u)", clear);
+    FlushDraws();
     State& s = S();
     const u32 left = std::min<u32>(s.texCopySrc[0], EfbWidth()), top = std::min<u32>(s.texCopySrc[1], EfbHeight());
     const u32 sw = std::min<u32>(s.texCopySrc[2], EfbWidth() - left);
@@ -93,12 +94,14 @@ void GXCopyTex(void* dest, GXBool clear) {
 
 void GXClearBoundingBox() {
     GX_RECORD("GXClearBoundingBox()");
+    FlushDraws();
     State& s = S();
     s.bbox[0] = s.bbox[1] = 1023;
     s.bbox[2] = s.bbox[3] = 0;
 }
 
 void GXReadBoundingBox(u16* left, u16* top, u16* right, u16* bottom) {
+    FlushDraws();
     const State& s = S();
     *left = u16(s.bbox[0]), *top = u16(s.bbox[1]), *right = u16(s.bbox[2]), *bottom = u16(s.bbox[3]);
 }

@@ -243,17 +243,23 @@ inline u32 Wrap(s32 v, u32 size, u32 mode) {
 }  // namespace
 
 namespace {
+// floor() for the folded coordinates (well inside the 32-bit range), without a library call.
+inline s32 FloorToInt(f32 v) {
+    const s32 i = s32(v);
+    return f32(i) > v ? i - 1 : i;
+}
+
 u32 SampleLevel(const TexLevel* tex, const GXTexObj& o, bool linear, f32 s, f32 t) {
     // Coordinates far outside the texture are folded first so the fixed-point step cannot overflow.
     const f32 fs = std::clamp(s, -4096.0f, 4096.0f) * f32(tex->width);
     const f32 ft = std::clamp(t, -4096.0f, 4096.0f) * f32(tex->height);
     if (!linear) {
-        const u32 x = Wrap(s32(std::floor(fs)), tex->width, o.wrapS);
-        const u32 y = Wrap(s32(std::floor(ft)), tex->height, o.wrapT);
+        const u32 x = Wrap(FloorToInt(fs), tex->width, o.wrapS);
+        const u32 y = Wrap(FloorToInt(ft), tex->height, o.wrapT);
         return tex->texels[size_t(y) * tex->width + x];
     }
     // Bilinear with 8-bit weights.
-    const s32 us = s32(std::floor((fs - 0.5f) * 256.0f)), vt = s32(std::floor((ft - 0.5f) * 256.0f));
+    const s32 us = FloorToInt((fs - 0.5f) * 256.0f), vt = FloorToInt((ft - 0.5f) * 256.0f);
     const s32 x0 = us >> 8, y0 = vt >> 8;
     const u32 wx = u32(us & 255), wy = u32(vt & 255);
     const u32 xa = Wrap(x0, tex->width, o.wrapS), xb = Wrap(x0 + 1, tex->width, o.wrapS);

@@ -19,6 +19,7 @@ struct HostOptions {
     bool captureAudio = false;   // the mixed output as capture/audio.wav  // every shown frame as a PNG into the capture directory
     std::string log;
     std::string settings;
+    int gxThreads = 2;     // threads drawing the graphics (--gx-threads)
 };
 
 enum class HostParse { Run, ExitOk, ExitError };

@@ -116,8 +116,10 @@ TEST(GXShadowVolume, ClosedVolumeMarksTheSurfaceInsideItOnly) {
             const u32 before = lit[y * 640 + x], now = after[y * 640 + x];
             ASSERT_EQ(now >> 8, before >> 8) << "colour changed at " << x << "," << y;
             const u32 want = w == Where::Inside ? Q6(kSceneAlpha - kStep) : Q6(kSceneAlpha);
-            if (w == Where::Outside && (x < 100 || x >= 200 || y < 100 || y >= 200)) ASSERT_EQ(now & 255, want);
-            if (w != Where::Outside) ASSERT_EQ(now & 255, want) << x << "," << y << " kind " << int(w);
+            const bool checked = w != Where::Outside || x < 100 || x >= 200 || y < 100 || y >= 200;
+            if (checked) {
+                ASSERT_EQ(now & 255, want) << x << "," << y << " kind " << int(w);
+            }
             ++counted[int(w)];
         }
     }
