@@ -347,8 +347,7 @@ struct Pool {
     void* user = nullptr;
     bool stop = false;
 
-    void Worker(int index) {
-        u64 seen = 0;
+    void Worker(int index, u64 seen) {
         for (;;) {
             std::unique_lock<std::mutex> lock(m);
             start.wait(lock, [&] { return stop || generation != seen; });
@@ -373,7 +372,9 @@ struct Pool {
         workers.clear();
         stop = false;
         threads = n;
-        for (int i = 1; i < n; ++i) workers.emplace_back([this, i] { Worker(i); });
+        // A new worker waits for the next batch, not the one before it.
+        const u64 now = generation;
+        for (int i = 1; i < n; ++i) workers.emplace_back([this, i, now] { Worker(i, now); });
     }
     void Run(void (*fn)(int, int, void*), void* arg) {
         if (threads <= 1) return fn(0, 1, arg);
