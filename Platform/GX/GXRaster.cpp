@@ -258,6 +258,18 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int th
     u32* efbZ = st.efbZ.data();
     const bool footprint = nvar > kVarTex0 && rs.footprint;
     const bool earlyZ = rs.earlyZ;
+    // The varyings to interpolate: those the shading reads (all of them for the footprint).
+    u8 vars[kVaryings];
+    int nv = 0;
+    if (footprint) {
+        for (int i = 0; i < nvar; ++i) vars[nv++] = u8(i);
+    } else {
+        for (int k = 0; k < rs.numUsedVar; ++k)
+            if (rs.usedVar[k] < nvar) vars[nv++] = rs.usedVar[k];
+    }
+    // With every vertex at the same w (orthographic), the perspective divisor is one number.
+    const bool flatW = dw1 == 0 && dw2 == 0 && v0.invW > 0;
+    const f64 flatInvQ = flatW ? 1.0 / f64(v0.invW) : 0.0;
     for (s64 y = minY; y <= maxY; ++y) {
         if (threads > 1 && ((y >> kBandShift) % threads) != thread) {
             // Skip to the first row of this thread's next block.
@@ -284,10 +296,16 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int th
             const u32 z24 = z <= 0 ? 0 : z >= 16777215.0 ? 0xFFFFFF : u32(z + 0.5);
             // Hidden pixels cost nothing when the depth test does not wait for the alpha test.
             if (earlyZ && !Compare(rs.zFunc, z24, efbZ[rowBase + size_t(minX + j)])) continue;
-            const f64 q = v0.invW + b1 * dw1 + b2 * dw2;
-            const f64 invQ = q > 0 ? 1.0 / q : 0.0;
+            f64 invQ = flatInvQ;
+            if (!flatW) {
+                const f64 q = v0.invW + b1 * dw1 + b2 * dw2;
+                invQ = q > 0 ? 1.0 / q : 0.0;
+            }
             f32 var[kVaryings];
-            for (int i = 0; i < nvar; ++i) var[i] = f32((v0.var[i] + b1 * dv1[i] + b2 * dv2[i]) * invQ);
+            for (int k = 0; k < nv; ++k) {
+                const int i = vars[k];
+                var[i] = f32((v0.var[i] + b1 * dv1[i] + b2 * dv2[i]) * invQ);
+            }
             u8 rgba[4];
             if (footprint) {
                 // The texture coordinates one pixel right and one pixel down: the footprint of the

@@ -289,6 +289,7 @@ struct StageOp {
     u8 a[4];     // alpha inputs
     u8 ras;      // 0, 1: colour channel 0 or 1; 2: none
     bool sample;
+    s8 sameTexel;  // >= 0: an earlier stage samples the same map at the same coordinates
     s32 konst[4];
     // The colour and alpha operations: subtract, bias, scale (shift left, or 1 for a halving),
     // and the clamp's range.
@@ -324,6 +325,10 @@ struct RasterState {
     u16 fogCenter;
     GXFogAdjTable fogTable;
     bool footprint;
+    // The varyings the shading reads (colours of the channels used, coordinates sampled, eye depth
+    // for fog): the rasteriser interpolates only these.
+    u8 usedVar[kVaryings];
+    int numUsedVar;
 };
 // The state the current primitive draws with (snapshotted on first use after NewPrimitive).
 u32 CurrentRasterState();

@@ -177,6 +177,12 @@ void MakeRasterState(RasterState& r) {
                  : t.chan == GX_COLOR1A1 || t.chan == GX_COLOR1 || t.chan == GX_ALPHA1 ? 1
                                                                                         : 2;
         op.sample = t.coord < kTexGens && t.map < GX_MAX_TEXMAP && s.maps[t.map].loaded;
+        op.sameTexel = -1;
+        for (u32 e = 0; e < st && op.sample; ++e)
+            if (r.ops[e].sample && r.tev[e].map == t.map && r.tev[e].coord == t.coord) {
+                op.sameTexel = s8(e);
+                break;
+            }
         for (int k = 0; k < 4; ++k) {
             for (int i = 0; i < 3; ++i) op.c[k][i] = ColorSlot(t.cin[k], i, op.ras);
             op.a[k] = AlphaSlot(t.ain[k], op.ras);
@@ -193,6 +199,19 @@ void MakeRasterState(RasterState& r) {
     r.fogType = s.fogType, r.fogStart = s.fogStart, r.fogEnd = s.fogEnd, r.fogColor = s.fogColor;
     r.fogRangeAdj = s.fogRangeAdj, r.fogCenter = s.fogCenter, r.fogTable = s.fogTable;
     r.footprint = NeedsFootprint();
+    bool used[kVaryings] = {};
+    if (r.passChan >= 0)
+        for (int i = 0; i < 4; ++i) used[(r.passChan == 0 ? kVarColor0 : kVarColor1) + i] = true;
+    for (int c = 0; c < 2; ++c)
+        if (r.rasUsed[c])
+            for (int i = 0; i < 4; ++i) used[c * 4 + i] = true;
+    for (u32 st = 0; st < r.numTevStages; ++st)
+        if (r.ops[st].sample)
+            for (int i = 0; i < 3; ++i) used[kVarTex0 + 3 * r.tev[st].coord + i] = true;
+    if (r.fogType != GX_FOG_NONE) used[kVarEyeDepth] = true;
+    r.numUsedVar = 0;
+    for (int i = 0; i < kVaryings; ++i)
+        if (used[i]) r.usedVar[r.numUsedVar++] = u8(i);
 }
 
 void ShadeFragment(const f32* var, u32 x, u8 out[4]) {
@@ -216,14 +235,20 @@ void ShadeFragment(const RasterState& r, const f32* var, u32 x, u8 out[4], const
             for (int i = 0; i < 4; ++i) ras[c][i] = s32(std::clamp(var[c * 4 + i], 0.0f, 255.0f) + 0.5f);
     v[24] = v[25] = v[26] = v[27] = 0;
     v[32] = 255, v[33] = 128;
+    u32 texel[16];
     for (u32 st = 0; st < r.numTevStages; ++st) {
         const TevStage& t = r.tev[st];
         const StageOp& op = r.ops[st];
-        if (op.sample) {
+        if (op.sameTexel >= 0) {
+            // The same map at the same coordinates: the same texel.
+            const u32 c = texel[st] = texel[op.sameTexel];
+            v[16] = s32(c >> 24), v[17] = s32((c >> 16) & 255), v[18] = s32((c >> 8) & 255), v[19] = s32(c & 255);
+        } else if (op.sample) {
             const f32* tc = var + kVarTex0 + 3 * t.coord;
             const f32 q = tc[2] != 0 ? tc[2] : 1.0f;
             const u32 c = deriv ? SampleTextureLod(r.maps[t.map], tc[0] / q, tc[1] / q, deriv + 4 * t.coord)
                                 : SampleTexture(r.maps[t.map], tc[0] / q, tc[1] / q);
+            texel[st] = c;
             v[16] = s32(c >> 24), v[17] = s32((c >> 16) & 255), v[18] = s32((c >> 8) & 255), v[19] = s32(c & 255);
         } else {
             v[16] = v[17] = v[18] = v[19] = 0;
