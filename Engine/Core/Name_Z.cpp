@@ -1,26 +1,167 @@
-// Name_Z: block checksum and sorting of names.
+// Name_Z: the checksums at run time, and sorting of names.
+//
+// Both forms are table-driven sixteen bytes a step (slicing): the register is folded into the
+// step's first four bytes and every byte of the step is looked up in its own table, which holds
+// that byte's effect after the remaining bytes of the step. The first four bytes are lowered in a
+// word before the register joins them; the tables of the other twelve lower their index
+// themselves. The tables follow from Crc32Tab; the result is the one-byte loop's, bit for bit.
 #include "Engine/Core/Name_Z.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "Engine/Includes/String_Z.h"
 
-Name_Z::Name_Z(const String_Z<256>& text) : ID(GetID(text.Get(), 0)) {}
+namespace {
+
+constexpr int kSlices = 16;
+using Tables = std::array<std::array<u32, 256>, kSlices>;
+
+// Block form (left-shifting update): table k is a byte's effect followed by k zero bytes.
+constexpr Tables MakeLeftTables() {
+    Tables t{};
+    t[0] = Crc32Tab;
+    for (int k = 1; k < kSlices; ++k)
+        for (u32 i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] << 8) ^ Crc32Tab[t[k - 1][i] >> 24];
+    return t;
+}
+// Tables 0..11 see raw bytes: the folding goes into their index.
+constexpr Tables LowerIndex(Tables t) {
+    for (int k = 0; k < kSlices - 4; ++k) {
+        const std::array<u32, 256> raw = t[k];
+        for (u32 i = 0; i < 256; ++i) t[k][i] = raw[g_ChartoLower[i]];
+    }
+    return t;
+}
+// Text form (right-shifting update over the same table).
+constexpr Tables MakeRightTables() {
+    Tables t{};
+    t[0] = Crc32Tab;
+    for (int k = 1; k < kSlices; ++k)
+        for (u32 i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ Crc32Tab[t[k - 1][i] & 0xFF];
+    return t;
+}
+alignas(64) constexpr Tables kLeft = LowerIndex(MakeLeftTables());
+alignas(64) constexpr Tables kRight = LowerIndex(MakeRightTables());
+
+inline u64 Load64(const u8* p) {
+    u64 v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// The four bytes of a word with 'A'..'Z' lowered, as g_ChartoLower does (bytes from 128 kept).
+inline u32 Lower4(u32 x) {
+    constexpr u32 kOnes = 0x01010101u;
+    const u32 low7 = x & (0x7F * kOnes);
+    const u32 aboveZ = low7 + (0x7F - 'Z') * kOnes;  // top bit set where the byte is above 'Z'
+    const u32 fromA = low7 + (0x80 - 'A') * kOnes;   // top bit set where the byte is 'A' or above
+    const u32 upper = (fromA ^ aboveZ) & ~x & (0x80 * kOnes);
+    return x ^ (upper >> 2);
+}
+
+inline u32 Byte(u64 w, int i) { return static_cast<u32>(w >> (8 * i)) & 0xFF; }
+
+// Little-endian byte order of a loaded word is assumed (the host's).
+static_assert(std::endian::native == std::endian::little);
+
+u32 LeftBytes(u32 crc, const u8* p, u32 len) {
+    for (; len; --len, ++p) crc = (crc << 8) ^ Crc32Tab[(crc >> 24) ^ g_ChartoLower[*p]];
+    return crc;
+}
+u32 RightBytes(u32 crc, const u8* p, u32 len) {
+    for (; len; --len, ++p) crc = (crc >> 8) ^ Crc32Tab[(crc ^ g_ChartoLower[*p]) & 0xFF];
+    return crc;
+}
+
+}  // namespace
+
+namespace {
+
+// One sixteen-byte step of the block form.
+inline u32 LeftStep(u32 crc, const u8* p) {
+    const auto& t = kLeft;
+    const u64 a = Load64(p), b = Load64(p + 8);
+    // The register enters the first four bytes, most significant first.
+    const u32 x = crc ^ __builtin_bswap32(Lower4(static_cast<u32>(a)));
+    return t[15][x >> 24] ^ t[14][(x >> 16) & 0xFF] ^ t[13][(x >> 8) & 0xFF] ^ t[12][x & 0xFF] ^ t[11][Byte(a, 4)] ^
+           t[10][Byte(a, 5)] ^ t[9][Byte(a, 6)] ^ t[8][Byte(a, 7)] ^ t[7][Byte(b, 0)] ^ t[6][Byte(b, 1)] ^
+           t[5][Byte(b, 2)] ^ t[4][Byte(b, 3)] ^ t[3][Byte(b, 4)] ^ t[2][Byte(b, 5)] ^ t[1][Byte(b, 6)] ^
+           t[0][Byte(b, 7)];
+}
+
+// a x b modulo the polynomial, registers taken most significant bit first.
+u32 MulMod(u32 a, u32 b) {
+    u32 r = 0;
+    for (int i = 31; i >= 0; --i) {
+        r = (r << 1) ^ ((r >> 31) ? 0x04C11DB7u : 0u);
+        if ((b >> i) & 1) r ^= a;
+    }
+    return r;
+}
+
+// The register after `bytes` zero bytes: crc x x^(8 x bytes) modulo the polynomial.
+u32 ShiftZeros(u32 crc, u64 bytes) {
+    u32 power = 1, base = 0x100;  // x^0, x^8
+    for (; bytes; bytes >>= 1, base = MulMod(base, base))
+        if (bytes & 1) power = MulMod(power, base);
+    return MulMod(crc, power);
+}
+
+constexpr u32 kLanes = 3;
+constexpr u32 kLaneMin = 1024;  // below this per lane the joining costs more than it saves
+
+}  // namespace
 
 u32 Name_Z::GetID(const void* data, u32 len, u32 seed) {
     const u8* p = static_cast<const u8*>(data);
     u32 crc = seed;
     if (!p) return crc;
-    // Four bytes per pass, then the remaining one to three.
-    for (; len >= 4; len -= 4, p += 4) {
-        crc = (crc << 8) ^ Crc32Tab[(crc >> 24) ^ g_ChartoLower[p[0]]];
-        crc = (crc << 8) ^ Crc32Tab[(crc >> 24) ^ g_ChartoLower[p[1]]];
-        crc = (crc << 8) ^ Crc32Tab[(crc >> 24) ^ g_ChartoLower[p[2]]];
-        crc = (crc << 8) ^ Crc32Tab[(crc >> 24) ^ g_ChartoLower[p[3]]];
+    if (len >= kLanes * kLaneMin) {
+        // Long blocks run as three independent lanes in one loop (the lookups of one lane do not
+        // wait on another's), joined at the end: the checksum is linear, so the register of a
+        // lane is carried over the later lanes' length by a multiplication.
+        const u32 lane = (len / kLanes) & ~15u;
+        const u8* p1 = p + lane;
+        const u8* p2 = p1 + lane;
+        u32 c0 = crc, c1 = 0, c2 = 0;
+        for (u32 i = 0; i < lane; i += 16) {
+            c0 = LeftStep(c0, p + i);
+            c1 = LeftStep(c1, p1 + i);
+            c2 = LeftStep(c2, p2 + i);
+        }
+        crc = ShiftZeros(ShiftZeros(c0, lane) ^ c1, lane) ^ c2;
+        p += kLanes * lane;
+        len -= kLanes * lane;
     }
-    for (; len; --len, ++p) crc = (crc << 8) ^ Crc32Tab[(crc >> 24) ^ g_ChartoLower[*p]];
-    return crc;
+    for (; len >= 16; len -= 16, p += 16) crc = LeftStep(crc, p);
+    return LeftBytes(crc, p, len);
 }
+
+u32 Name_Z::GetTextID(const char* text, u32 seed) {
+    if (!text) return seed;
+    return GetTextID(text, static_cast<u32>(std::strlen(text)), seed);
+}
+
+u32 Name_Z::GetTextID(const char* text, u32 len, u32 seed) {
+    const u8* p = reinterpret_cast<const u8*>(text);
+    u32 crc = seed;
+    if (!p) return crc;
+    const auto& t = kRight;
+    for (; len >= 16; len -= 16, p += 16) {
+        const u64 a = Load64(p), b = Load64(p + 8);
+        // The register enters the first four bytes, least significant first.
+        const u32 x = crc ^ Lower4(static_cast<u32>(a));
+        crc = t[15][x & 0xFF] ^ t[14][(x >> 8) & 0xFF] ^ t[13][(x >> 16) & 0xFF] ^ t[12][x >> 24] ^
+              t[11][Byte(a, 4)] ^ t[10][Byte(a, 5)] ^ t[9][Byte(a, 6)] ^ t[8][Byte(a, 7)] ^ t[7][Byte(b, 0)] ^
+              t[6][Byte(b, 1)] ^ t[5][Byte(b, 2)] ^ t[4][Byte(b, 3)] ^ t[3][Byte(b, 4)] ^ t[2][Byte(b, 5)] ^
+              t[1][Byte(b, 6)] ^ t[0][Byte(b, 7)];
+    }
+    return RightBytes(crc, p, len);
+}
+
+Name_Z::Name_Z(const String_Z<256>& text) : ID(GetID(text.Get(), 0)) {}
 
 int Name_ZSortingFunction(const void* a, const void* b) {
     return static_cast<const Name_Z*>(a)->ID >= static_cast<const Name_Z*>(b)->ID ? 1 : -1;

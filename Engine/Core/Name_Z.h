@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <type_traits>
 
 #include "Engine/Includes/Types_Z.h"
 
@@ -57,8 +58,10 @@ public:
     constexpr bool operator==(const Name_Z& o) const { return ID == o.ID; }
     constexpr bool operator!=(const Name_Z& o) const { return ID != o.ID; }
 
-    // Text form: identifier of a NUL-terminated text; a null text gives the seed.
+    // Text form: identifier of a NUL-terminated text; a null text gives the seed. At compile time
+    // the plain byte loop; at run time several bytes a step (same result).
     static constexpr u32 GetID(const char* text, u32 seed) {
+        if (!std::is_constant_evaluated()) return GetTextID(text, seed);
         u32 crc = seed;
         if (!text) return crc;
         for (; *text; ++text) {
@@ -66,6 +69,9 @@ public:
         }
         return crc;
     }
+    // The text form over a known length (the text's bytes up to, not including, its zero).
+    static u32 GetTextID(const char* text, u32 seed);
+    static u32 GetTextID(const char* text, u32 len, u32 seed);
     // Block form: checksum of len bytes (the save files' checksum); a length of 0 gives the seed.
     static u32 GetID(const void* data, u32 len, u32 seed);
 };
