@@ -110,7 +110,7 @@ u32 ShiftZeros(u32 crc, u64 bytes) {
 }
 
 constexpr u32 kLanes = 3;
-constexpr u32 kLaneMin = 1024;  // below this per lane the joining costs more than it saves
+constexpr u32 kLaneMin = 4096;  // below this per lane the joining costs more than it saves
 
 }  // namespace
 

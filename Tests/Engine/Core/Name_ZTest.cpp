@@ -144,7 +144,7 @@ TEST(Name_Z, RunTimeTextFormEqualsTheCompileTimeOne) {
 
 TEST(Name_Z, LongBlocksMatchTheByteLoop) {
     const std::vector<u8> data = FoldingEdgeBytes((1u << 20) + 64, 7);
-    for (u32 len : {3071u, 3072u, 3073u, 3088u, 6151u, 65536u + 13u, (1u << 20) + 61u}) {
+    for (u32 len : {12287u, 12288u, 12289u, 12304u, 12351u, 65536u + 13u, (1u << 20) + 61u}) {
         u32 crc = 0xDEADBEEFu;
         for (u32 i = 0; i < len; ++i) crc = (crc << 8) ^ Crc32Tab[(crc >> 24) ^ g_ChartoLower[data[3 + i]]];
         EXPECT_EQ(Name_Z::GetID(data.data() + 3, len, 0xDEADBEEFu), crc) << len;
