@@ -8,10 +8,6 @@ namespace s_heap {
 
 namespace {
 
-bool InRange(u32 b) {
-    return b >= g.StartOfMemory + kDirSize && b < g.EndOfMemory && !(b & 3) && g.EndOfMemory - b >= kHeader;
-}
-
 bool BucketRuleHolds(u32 b) { return IsFree(b) == IsListed(b); }
 
 // Every listed block of the given bucket or a higher one has sane links and the size it was listed with.
@@ -60,15 +56,6 @@ u32 FindAlloc(s32 n, u32 low, u32 high, s32* total) {
 }
 
 }  // namespace
-
-bool CheckAddress(u32 b) {
-    if (!b || !InRange(b)) return false;
-    u32 p = Prev(b);
-    if (p && (!InRange(p) || Next(p) != b)) return false;
-    u32 n = Next(b);
-    if (n && (!InRange(n) || Prev(n) != b)) return false;
-    return true;
-}
 
 u32 StartingBlock() {
     if (!g.FreeBuckets || !g.FreeBuckets->count[9] || !EntriesSane(9)) return 0;

@@ -106,7 +106,18 @@ void ForEachEntry(void (*visit)(const Entry&, void*), void* context);
 void FillStorage();
 void Extend();
 
-bool CheckAddress(u32 b);  // CheckBlock on an address
+inline bool InRange(u32 b) {
+    return b >= g.StartOfMemory + kDirSize && b < g.EndOfMemory && !(b & 3) && g.EndOfMemory - b >= kHeader;
+}
+// CheckBlock on an address: in the heap, and both neighbours in the heap and linked back to it.
+inline bool CheckAddress(u32 b) {
+    if (!b || !InRange(b)) return false;
+    u32 p = Prev(b);
+    if (p && (!InRange(p) || Next(p) != b)) return false;
+    u32 n = Next(b);
+    if (n && (!InRange(n) || Prev(n) != b)) return false;
+    return true;
+}
 // The free block the whole-heap walks start from, or 0.
 u32 StartingBlock();
 
