@@ -150,6 +150,19 @@ void BM_VectorAppend(benchmark::State& st) {
     }
     st.SetItemsProcessed(st.iterations() * n);
 }
+// The same job with the array's granularity: the vector's capacity grows by GROW elements.
+template <int GROW> void BM_VectorAppendLinear(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    for (auto _ : st) {
+        std::vector<int> v;
+        for (int i = 0; i < n; ++i) {
+            if (v.size() == v.capacity()) v.reserve(v.size() + GROW);
+            v.push_back(i);
+        }
+        benchmark::DoNotOptimize(v.data());
+    }
+    st.SetItemsProcessed(st.iterations() * n);
+}
 void BM_VectorRefill(benchmark::State& st) {
     const int n = static_cast<int>(st.range(0));
     std::vector<int> v;
@@ -187,6 +200,8 @@ BENCHMARK_TEMPLATE(BM_DynArrayAppend, 32)->Arg(1000)->Arg(20000);
 BENCHMARK_TEMPLATE(BM_DynArrayAppend, 256)->Arg(1000)->Arg(20000);
 BENCHMARK(BM_DynArrayAppendReserved)->Arg(1000)->Arg(20000);
 BENCHMARK(BM_VectorAppend)->Arg(1000)->Arg(20000);
+BENCHMARK_TEMPLATE(BM_VectorAppendLinear, 32)->Arg(1000)->Arg(20000);
+BENCHMARK_TEMPLATE(BM_VectorAppendLinear, 256)->Arg(1000)->Arg(20000);
 BENCHMARK(BM_DynArrayRefill)->Arg(1000)->Arg(20000);
 BENCHMARK(BM_VectorRefill)->Arg(1000)->Arg(20000);
 BENCHMARK(BM_DynArrayIterate)->Arg(1000)->Arg(20000);
