@@ -1,10 +1,7 @@
 // Name_Z: the checksums at run time, and sorting of names.
 //
-// Both forms are table-driven sixteen bytes a step (slicing): the register is folded into the
-// step's first four bytes and every byte of the step is looked up in its own table, which holds
-// that byte's effect after the remaining bytes of the step. The first four bytes are lowered in a
-// word before the register joins them; the tables of the other twelve lower their index
-// themselves. The tables follow from Crc32Tab; the result is the one-byte loop's, bit for bit.
+// The block form sixteen bytes a step (slicing, as the text form in the header), and for long
+// blocks in three lanes joined at the end.
 #include "Engine/Core/Name_Z.h"
 
 #include <algorithm>
@@ -15,8 +12,11 @@
 
 namespace {
 
-constexpr int kSlices = 16;
-using Tables = std::array<std::array<u32, 256>, kSlices>;
+using NameDetail_Z::kSlices;
+using NameDetail_Z::Tables;
+using NameDetail_Z::Load64;
+using NameDetail_Z::Lower4;
+using NameDetail_Z::ByteAt;
 
 // Block form (left-shifting update): table k is a byte's effect followed by k zero bytes.
 constexpr Tables MakeLeftTables() {
@@ -26,52 +26,11 @@ constexpr Tables MakeLeftTables() {
         for (u32 i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] << 8) ^ Crc32Tab[t[k - 1][i] >> 24];
     return t;
 }
-// Tables 0..11 see raw bytes: the folding goes into their index.
-constexpr Tables LowerIndex(Tables t) {
-    for (int k = 0; k < kSlices - 4; ++k) {
-        const std::array<u32, 256> raw = t[k];
-        for (u32 i = 0; i < 256; ++i) t[k][i] = raw[g_ChartoLower[i]];
-    }
-    return t;
-}
-// Text form (right-shifting update over the same table).
-constexpr Tables MakeRightTables() {
-    Tables t{};
-    t[0] = Crc32Tab;
-    for (int k = 1; k < kSlices; ++k)
-        for (u32 i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ Crc32Tab[t[k - 1][i] & 0xFF];
-    return t;
-}
-alignas(64) constexpr Tables kLeft = LowerIndex(MakeLeftTables());
-alignas(64) constexpr Tables kRight = LowerIndex(MakeRightTables());
 
-inline u64 Load64(const u8* p) {
-    u64 v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
-// The four bytes of a word with 'A'..'Z' lowered, as g_ChartoLower does (bytes from 128 kept).
-inline u32 Lower4(u32 x) {
-    constexpr u32 kOnes = 0x01010101u;
-    const u32 low7 = x & (0x7F * kOnes);
-    const u32 aboveZ = low7 + (0x7F - 'Z') * kOnes;  // top bit set where the byte is above 'Z'
-    const u32 fromA = low7 + (0x80 - 'A') * kOnes;   // top bit set where the byte is 'A' or above
-    const u32 upper = (fromA ^ aboveZ) & ~x & (0x80 * kOnes);
-    return x ^ (upper >> 2);
-}
-
-inline u32 Byte(u64 w, int i) { return static_cast<u32>(w >> (8 * i)) & 0xFF; }
-
-// Little-endian byte order of a loaded word is assumed (the host's).
-static_assert(std::endian::native == std::endian::little);
+alignas(64) constexpr Tables kLeft = NameDetail_Z::LowerIndex(MakeLeftTables());
 
 u32 LeftBytes(u32 crc, const u8* p, u32 len) {
     for (; len; --len, ++p) crc = (crc << 8) ^ Crc32Tab[(crc >> 24) ^ g_ChartoLower[*p]];
-    return crc;
-}
-u32 RightBytes(u32 crc, const u8* p, u32 len) {
-    for (; len; --len, ++p) crc = (crc >> 8) ^ Crc32Tab[(crc ^ g_ChartoLower[*p]) & 0xFF];
     return crc;
 }
 
@@ -85,10 +44,10 @@ inline u32 LeftStep(u32 crc, const u8* p) {
     const u64 a = Load64(p), b = Load64(p + 8);
     // The register enters the first four bytes, most significant first.
     const u32 x = crc ^ __builtin_bswap32(Lower4(static_cast<u32>(a)));
-    return t[15][x >> 24] ^ t[14][(x >> 16) & 0xFF] ^ t[13][(x >> 8) & 0xFF] ^ t[12][x & 0xFF] ^ t[11][Byte(a, 4)] ^
-           t[10][Byte(a, 5)] ^ t[9][Byte(a, 6)] ^ t[8][Byte(a, 7)] ^ t[7][Byte(b, 0)] ^ t[6][Byte(b, 1)] ^
-           t[5][Byte(b, 2)] ^ t[4][Byte(b, 3)] ^ t[3][Byte(b, 4)] ^ t[2][Byte(b, 5)] ^ t[1][Byte(b, 6)] ^
-           t[0][Byte(b, 7)];
+    return t[15][x >> 24] ^ t[14][(x >> 16) & 0xFF] ^ t[13][(x >> 8) & 0xFF] ^ t[12][x & 0xFF] ^ t[11][ByteAt(a, 4)] ^
+           t[10][ByteAt(a, 5)] ^ t[9][ByteAt(a, 6)] ^ t[8][ByteAt(a, 7)] ^ t[7][ByteAt(b, 0)] ^ t[6][ByteAt(b, 1)] ^
+           t[5][ByteAt(b, 2)] ^ t[4][ByteAt(b, 3)] ^ t[3][ByteAt(b, 4)] ^ t[2][ByteAt(b, 5)] ^ t[1][ByteAt(b, 6)] ^
+           t[0][ByteAt(b, 7)];
 }
 
 // a x b modulo the polynomial, registers taken most significant bit first.
@@ -137,28 +96,6 @@ u32 Name_Z::GetID(const void* data, u32 len, u32 seed) {
     }
     for (; len >= 16; len -= 16, p += 16) crc = LeftStep(crc, p);
     return LeftBytes(crc, p, len);
-}
-
-u32 Name_Z::GetTextID(const char* text, u32 seed) {
-    if (!text) return seed;
-    return GetTextID(text, static_cast<u32>(std::strlen(text)), seed);
-}
-
-u32 Name_Z::GetTextID(const char* text, u32 len, u32 seed) {
-    const u8* p = reinterpret_cast<const u8*>(text);
-    u32 crc = seed;
-    if (!p) return crc;
-    const auto& t = kRight;
-    for (; len >= 16; len -= 16, p += 16) {
-        const u64 a = Load64(p), b = Load64(p + 8);
-        // The register enters the first four bytes, least significant first.
-        const u32 x = crc ^ Lower4(static_cast<u32>(a));
-        crc = t[15][x & 0xFF] ^ t[14][(x >> 8) & 0xFF] ^ t[13][(x >> 16) & 0xFF] ^ t[12][x >> 24] ^
-              t[11][Byte(a, 4)] ^ t[10][Byte(a, 5)] ^ t[9][Byte(a, 6)] ^ t[8][Byte(a, 7)] ^ t[7][Byte(b, 0)] ^
-              t[6][Byte(b, 1)] ^ t[5][Byte(b, 2)] ^ t[4][Byte(b, 3)] ^ t[3][Byte(b, 4)] ^ t[2][Byte(b, 5)] ^
-              t[1][Byte(b, 6)] ^ t[0][Byte(b, 7)];
-    }
-    return RightBytes(crc, p, len);
 }
 
 Name_Z::Name_Z(const String_Z<256>& text) : ID(GetID(text.Get(), 0)) {}
