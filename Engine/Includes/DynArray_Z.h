@@ -140,10 +140,26 @@ protected:
         if (Spare()) return true;
         const u32 c = Count();
         if (c >= MAX_COUNT) return Overflow();
+        if (const u32 held = HeldBeyond(c)) {
+            // The size word could not record all the spare slots (Empty or a keeping SetSize of a
+            // large array): the buffer still holds them, so no reallocation is needed.
+            SetWord(c, Capped(held));
+            return true;
+        }
         if (!Realloc(static_cast<int>(c + GROW))) return false;
         SetWord(c, Capped(GROW));
         return true;
     }
+    // Slots the buffer really holds beyond c when that is more than the allocator's slack can
+    // explain (a block may hold some bytes more than asked: up to the alignment plus 36), else 0.
+    u32 HeldBeyond(u32 c) const {
+        if (!m_Buf || c * sizeof(T) < kSlackBytes) return 0;  // only arrays that can have overflowed
+        const u32 bytes = Z_GetUsableSize(m_Buf), used = c * static_cast<u32>(sizeof(T));
+        if (bytes <= used + kSlackBytes) return 0;
+        return (bytes - used) / static_cast<u32>(sizeof(T));
+    }
+    static constexpr u32 kSlackBytes = 1024;
+
     void DestroyRange(u32 from, u32 to) {
         if constexpr (DESTROY != 0)
             for (u32 i = from; i < to; ++i) m_Buf[i].~T();
