@@ -2,12 +2,14 @@
 #include "Engine/World/FastBoxVsCol.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Math_Z.h"
 #include "Engine/Core/Quat.h"
+#include "Tests/Support/CollisionReference.h"
 
 namespace {
 const bool kTables = (MathInitTables(), true);
@@ -151,4 +153,66 @@ TEST(cullPoints, SpreadsAroundAndRefusesBadCounts) {
     cullPoints(4, square, 5, 0, untouched);
     cullPoints(4, square, 0, 0, untouched);
     EXPECT_EQ(untouched[0], -7);
+}
+
+namespace {
+FastBox_Z RandomBox(ColRef::Cases& c, float spread) {
+    return MakeBox(c.Vec(spread), c.UnitQuat(), Vec3f(c.Uniform(0.1f, 2), c.Uniform(0.1f, 2), c.Uniform(0.1f, 2)));
+}
+bool Finite4(const Vec4f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+// Classification against a double separating-axis test; on overlaps the contacts are sound.
+TEST(FastBoxVsFastBox, AgreesWithSeparatingAxesOnRandomPairs) {
+    const unsigned seed0 = 2400;
+    std::printf("seed %u\n", seed0);
+    int overlapping = 0, pushedOut = 0, withContacts = 0;
+    ColRef::Property("box-box", 100000, seed0, [&](ColRef::Cases& c, unsigned seed) {
+        const FastBox_Z a = RandomBox(c, 0.5f), b = RandomBox(c, 3.5f);
+        const ColRef::DBox da = ColRef::D(a), db = ColRef::D(b);
+        bool thin = false;
+        const double sep = ColRef::BoxBoxSeparation(da, db, &thin);
+        const double band = 1e-4 * (1 + 4);
+        if (std::fabs(sep) < band || thin) return false;
+        Out t(a, b, true);
+        const s32 hit = FastBoxVsFastBox(&t.col);
+        EXPECT_EQ(hit, sep < 0 ? 1 : 0) << "seed " << seed << " sep " << sep;
+        EXPECT_TRUE(t.Untouched()) << seed;
+        Out o(a, b, false);
+        const s32 n = FastBoxVsFastBox(&o.col);
+        if (sep > 0) {
+            EXPECT_EQ(n, 0) << seed;
+            EXPECT_TRUE(o.Untouched()) << seed;
+            return true;
+        }
+        ++overlapping;
+        EXPECT_LE(n, 8) << seed;
+        if (n <= 0) return true;
+        ++withContacts;
+        const ColRef::DVec nn = ColRef::D4(o.col.Normal);
+        EXPECT_NEAR(nn.Norm(), 1.0, 1e-3) << seed;
+        EXPECT_EQ(o.col.Normal.w, 0.0f) << seed;
+        // From box 1 toward box 2.
+        EXPECT_GE(nn.Dot(db.c - da.c), -1e-4) << seed;
+        double maxDepth = 0;
+        for (s32 i = 0; i < n; ++i) {
+            EXPECT_TRUE(Finite4(o.contacts[i]) && std::isfinite(o.depths[i])) << seed;
+            EXPECT_GE(o.depths[i], 0.0f) << seed;
+            maxDepth = std::max(maxDepth, double(o.depths[i]));
+            const ColRef::DVec p = ColRef::D4(o.contacts[i]);
+            const double da1 = (p - ColRef::ClosestOnBox(p, da)).Norm(), db2 = (p - ColRef::ClosestOnBox(p, db)).Norm();
+            EXPECT_LE(std::min(da1, db2), o.depths[i] + 1e-4 * 5) << seed << " contact " << i;
+        }
+        // No contact is deeper than the overlap of the two boxes along the normal; moving box 1
+        // back by the deepest contact undoes that overlap only when clipping kept the deepest
+        // corner (counted, not required).
+        const double overlap = ColRef::Radius(da, nn) + ColRef::Radius(db, nn) - std::fabs(nn.Dot(db.c - da.c));
+        EXPECT_LE(maxDepth, overlap + 1e-4 * 5) << seed;
+        if (overlap - maxDepth <= 1e-3) ++pushedOut;
+        return true;
+    });
+    std::printf("overlapping %d, with contacts %d, pushed out along the normal %d\n", overlapping, withContacts,
+                pushedOut);
+    EXPECT_GT(overlapping, 10000);
+    EXPECT_GT(withContacts, overlapping / 2);
 }

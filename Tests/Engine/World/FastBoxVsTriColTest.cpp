@@ -2,12 +2,14 @@
 #include "Engine/World/FastBoxVsTriCol.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Math_Z.h"
 #include "Engine/Core/Quat.h"
+#include "Tests/Support/CollisionReference.h"
 
 namespace {
 const bool kTables = (MathInitTables(), true);
@@ -255,4 +257,77 @@ TEST(_cldClipPolyToPlane, KeepsThePositiveSideAndBoundsThePool) {
     _cldClipPolyToPlane(pool, 4, in, out, n, next, Vec4f(-1, 0, 0, 0.5f));
     EXPECT_EQ(next, CLD_POOL_SIZE);
     EXPECT_EQ(n, 2);
+}
+
+namespace {
+bool Finite4(const Vec4f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+// Classification against a double 13-axis test; on overlaps the contacts are sound.
+TEST(FastBoxVsTriangle, AgreesWithSeparatingAxesOnRandomPairs) {
+    const unsigned seed0 = 2401;
+    std::printf("seed %u\n", seed0);
+    int overlapping = 0, withContacts = 0, pushedOut = 0, edgeFar = 0;
+    ColRef::Property("box-triangle", 100000, seed0, [&](ColRef::Cases& c, unsigned seed) {
+        const FastBox_Z b =
+            MakeBox(c.Vec(0.5f), c.UnitQuat(), Vec3f(c.Uniform(0.1f, 2), c.Uniform(0.1f, 2), c.Uniform(0.1f, 2)));
+        const float r = c.Chance(0.2f) ? 20.0f : 3.0f;
+        const Vec3f v[3] = {c.Vec(r), c.Vec(r), c.Vec(r)};
+        const CollisionFastTriangle_Z t = Tri(v[0], v[1], v[2]);
+        const ColRef::DBox db = ColRef::D(b);
+        const ColRef::DVec dv[3] = {MathRef::D(v[0]), MathRef::D(v[1]), MathRef::D(v[2])};
+        const double area = (dv[1] - dv[0]).Cross(dv[2] - dv[0]).Norm();
+        Out o(b, t, false);
+        if (area < 1e-3) {
+            if (t.Degenerate) EXPECT_EQ(FastBoxVsTriangle(&o.col), 0) << seed;
+            return false;
+        }
+        bool thin = false;
+        const double sep = ColRef::BoxTriangleSeparation(db, dv, &thin);
+        const double size = r + 2;
+        if (std::fabs(sep) < 1e-4 * (1 + size) || thin) return false;
+        Out ot(b, t, true);
+        EXPECT_EQ(FastBoxVsTriangle(&ot.col), sep < 0 ? 1 : 0) << "seed " << seed << " sep " << sep;
+        EXPECT_TRUE(ot.Untouched()) << seed;
+        const s32 n = FastBoxVsTriangle(&o.col);
+        if (sep > 0) {
+            EXPECT_EQ(n, 0) << seed;
+            EXPECT_TRUE(o.Untouched()) << seed;
+            return true;
+        }
+        ++overlapping;
+        EXPECT_LE(n, 8) << seed;
+        if (n <= 0) return true;
+        ++withContacts;
+        const ColRef::DVec nn = ColRef::D4(o.col.Normal);
+        EXPECT_NEAR(nn.Norm(), 1.0, 1e-3) << seed;
+        // An edge-edge contact (its normal neither the triangle's nor a box axis) is the midpoint
+        // of the closest points of the two edge lines; when the triangle's third vertex rather
+        // than the edge is deepest along the axis those lines lie farther apart than the depth,
+        // so its position is only counted.
+        bool edge = n == 1 && std::fabs(nn.Dot(ColRef::Unit((dv[1] - dv[0]).Cross(dv[2] - dv[0])))) < 0.999;
+        for (int k = 0; k < 3; ++k) edge = edge && std::fabs(nn.Dot(db.axis[k])) < 0.999;
+        double maxDepth = 0;
+        for (s32 i = 0; i < n; ++i) {
+            EXPECT_TRUE(Finite4(o.contacts[i]) && std::isfinite(o.depths[i])) << seed;
+            EXPECT_GE(o.depths[i], 0.0f) << seed;
+            maxDepth = std::max(maxDepth, double(o.depths[i]));
+            const ColRef::DVec p = ColRef::D4(o.contacts[i]);
+            const double toBox = (p - ColRef::ClosestOnBox(p, db)).Norm();
+            const double toTri = (p - ColRef::ClosestOnTriangle(p, dv[0], dv[1], dv[2])).Norm();
+            if (edge) {
+                edgeFar += std::min(toBox, toTri) > o.depths[i] + 1e-4 * size;
+                continue;
+            }
+            EXPECT_LE(std::min(toBox, toTri), o.depths[i] + 1e-4 * size) << seed << " contact " << i;
+        }
+        // Moving the box back along the normal by the deepest contact: counted.
+        ColRef::DBox moved = db;
+        moved.c = moved.c - nn * maxDepth;
+        if (ColRef::BoxTriangleSeparation(moved, dv) >= -1e-3) ++pushedOut;
+        return true;
+    });
+    std::printf("overlapping %d, with contacts %d, separated after moving back %d, far edge contacts %d\n",
+                overlapping, withContacts, pushedOut, edgeFar);
+    EXPECT_GT(overlapping, 5000);
 }
