@@ -92,18 +92,36 @@ TEST(FastBoxVsFastBox, CrossedEdgesGiveOneContactOnlyWhenShallow) {
     // Box 1 turned about x (its top is an edge along x), box 2 about z (its bottom an edge along z).
     const float r2 = std::sqrt(2.0f);
     const FastBox_Z a = MakeBox(VEC3F_NULL, Quat(0.78539816f, Vec3f(1, 0, 0)), VEC3F_ONE);
-    for (const float pen : {0.05f, 0.2f}) {
+    const Vec4f faceAxes[6] = {a.Axes.GetRow(0), a.Axes.GetRow(1), a.Axes.GetRow(2),
+                               MakeBox(VEC3F_NULL, Quat(0.78539816f, Vec3f(0, 0, 1)), VEC3F_ONE).Axes.GetRow(0),
+                               MakeBox(VEC3F_NULL, Quat(0.78539816f, Vec3f(0, 0, 1)), VEC3F_ONE).Axes.GetRow(1),
+                               Vec4f(0, 0, 1, 0)};
+    // The edge axis (vertical) penetrates by pen; the best face axis by about 0.71 (1 + pen).
+    for (const float pen : {0.05f, 0.2f, 1.1f}) {
         const FastBox_Z b = MakeBox(Vec3f(0, 2 * r2 - pen, 0), Quat(0.78539816f, Vec3f(0, 0, 1)), VEC3F_ONE);
         Out o(a, b, false);
         const s32 n = FastBoxVsFastBox(&o.col);
         if (pen < 0.07f) {
+            // Under a tenth of the face penetration: one edge contact.
             ASSERT_EQ(n, 1) << pen;
-            EXPECT_NEAR(std::fabs(o.col.Normal.y), 1.0f, 1e-4);
+            EXPECT_NEAR(o.col.Normal.y, 1.0f, 1e-4);
             EXPECT_NEAR(o.depths[0], pen, 1e-4);
+            EXPECT_NEAR(o.contacts[0].x, 0.0f, 1e-4);
             EXPECT_NEAR(o.contacts[0].y, r2 - pen / 2 + pen / 2, 1e-4);
+            EXPECT_NEAR(o.contacts[0].z, 0.0f, 1e-4);
+        } else if (pen < 0.5f) {
+            // A face axis wins, but box 2's incident face lies wholly outside box 1's reference
+            // face: its clipping leaves nothing, so no contact at all.
+            EXPECT_EQ(n, 0) << pen;
+            EXPECT_TRUE(o.Untouched());
         } else {
-            // A face axis wins; its face clipping decides the contacts, never the edge contact.
-            EXPECT_FALSE(n == 1 && std::fabs(o.col.Normal.y) > 0.99f) << pen;
+            // A face axis wins and the incident face reaches the reference face: face contacts.
+            ASSERT_GE(n, 1) << pen;
+            bool onFace = false;
+            for (const Vec4f& f : faceAxes) onFace = onFace || std::fabs(std::fabs(o.col.Normal * f) - 1) < 1e-4f;
+            EXPECT_TRUE(onFace) << pen;
+            EXPECT_LT(std::fabs(o.col.Normal.y), 0.9f) << pen;
+            for (s32 i = 0; i < n; ++i) EXPECT_GE(o.depths[i], 0.0f) << i;
         }
     }
 }
