@@ -16,12 +16,12 @@ Vec4f Plus(const Vec4f& a, const Vec4f& b) { return Dir(a.x + b.x, a.y + b.y, a.
 Vec4f Minus(const Vec4f& a, const Vec4f& b) { return Dir(a.x - b.x, a.y - b.y, a.z - b.z); }
 float Dot4(const Vec4f& a, const Vec4f& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
-bool Finite(const Vec4f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// x * 0 is 0 for every finite x and NaN for a NaN or an infinity: one sum checks them all.
+float Zero(const Vec4f& v) { return v.x * 0.0f + v.y * 0.0f + v.z * 0.0f; }
 bool FiniteInputs(const FastBox_Z& b, const CollisionFastTriangle_Z& t) {
-    for (int i = 0; i < 3; ++i)
-        if (!Finite(Axis(b, i))) return false;
-    return Finite(b.Center) && Finite(b.Extents) && Finite(t.V0) && Finite(t.V1) && Finite(t.V2) && Finite(t.N) &&
-           std::isfinite(t.NLen);
+    const float z = Zero(b.Axes.GetRow(0)) + Zero(b.Axes.GetRow(1)) + Zero(b.Axes.GetRow(2)) + Zero(b.Center) +
+                    Zero(b.Extents) + Zero(t.V0) + Zero(t.V1) + Zero(t.V2) + Zero(t.N) + t.NLen * 0.0f;
+    return z == 0.0f;
 }
 
 // Keeps the candidate (depth, normal = sign * axis / length) when factor * depth is strictly
