@@ -331,3 +331,25 @@ TEST(FastBoxVsTriangle, AgreesWithSeparatingAxesOnRandomPairs) {
                 overlapping, withContacts, pushedOut, edgeFar);
     EXPECT_GT(overlapping, 5000);
 }
+
+TEST(FastBoxVsTriangle, ZeroExtentsGiveNoNaN) {
+    // A flat box (zero height) and a box shrunk to a point, both 0.1 under the ground: the box's
+    // own vertical axis separates them from the triangle (only the triangle's normal is one-sided).
+    const FastBox_Z flat = MakeBox(Vec3f(0, -0.1f, 0), kNone, Vec3f(1, 0, 1));
+    const FastBox_Z point = MakeBox(Vec3f(0, -0.1f, 0), kNone, Vec3f(0, 0, 0));
+    for (const FastBox_Z* b : {&flat, &point}) {
+        Out o(*b, kGround, false);
+        const s32 n = FastBoxVsTriangle(&o.col);
+        EXPECT_EQ(n, 0);
+        EXPECT_TRUE(o.Untouched());
+        // Sitting on the plane: they touch, with finite contacts of depth 0.
+        const FastBox_Z on = MakeBox(VEC3F_NULL, kNone, b == &flat ? Vec3f(1, 0, 1) : Vec3f(0, 0, 0));
+        Out t(on, kGround, false);
+        const s32 m = FastBoxVsTriangle(&t.col);
+        EXPECT_LE(m, 8);
+        for (s32 i = 0; i < m; ++i) {
+            EXPECT_TRUE(Finite4(t.contacts[i])) << i;
+            EXPECT_EQ(t.depths[i], 0.0f) << i;
+        }
+    }
+}
