@@ -8,6 +8,7 @@
 #include "Engine/Includes/Color.h"
 #include "Engine/Includes/Vec2f.h"
 #include "Engine/Includes/Vec4f.h"
+#include "Engine/Scene/MaterialUser_Z.h"
 
 // Material_Z::RdrFlags bits read by the renderer.
 constexpr u32 MAT_KIND_MASK = 0x1F;
@@ -22,17 +23,6 @@ constexpr u32 MAT_DOUBLE_SIDED = 0x20000;
 
 // State byte: the texture transform turns about the texture centre.
 constexpr u8 MAT_STATE_CENTRED = 0x10;
-
-class Material_Z;
-
-// A companion that computes extra data for a special surface (animated water). Owned by its
-// material; Release runs before it is deleted.
-class MaterialUser_Z : public Alloc_Z {
-public:
-    virtual ~MaterialUser_Z() = default;
-    virtual void Release() {}
-    virtual void Update(Material_Z* material) { (void)material; }
-};
 
 // Size of the material's data block.
 constexpr u32 MATERIAL_RECORD_SIZE = 161;
@@ -72,6 +62,8 @@ public:
     // Texture-coordinate transform of row vectors (u, v, 1): rows 0 and 1 rotate and scale, row 2
     // translates.
     Mat3x3 TMatrix;
+    // Parameters of the material user (the water height map reads normal steepness in
+    // UserParams1.z, amplitude in UserParams2.x and speed in UserParams2.y).
     Vec4f UserParams1 = Vec4f(0.0f, 0.0f, 0.0f, 0.0f);
     Vec4f UserParams2 = Vec4f(0.0f, 0.0f, 0.0f, 0.0f);
     f32 TexRotation = -1.0f;
