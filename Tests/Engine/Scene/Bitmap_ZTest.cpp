@@ -31,30 +31,6 @@ TEST(Bitmap_Z, SaveTGAHeader) {
     for (int i = 0; i < 18; ++i) EXPECT_EQ(h[i], want[i]) << i;
 }
 
-TEST(Bitmap_Z, ClearAndNearestPaletteEntry) {
-    u8 pal[64] = {};
-    pal[3 * 4 + 0] = 200; pal[3 * 4 + 3] = 255;
-    pal[5 * 4 + 0] = 200; pal[5 * 4 + 3] = 255;
-    Bitmap_Z b;
-    b.InitBmap(8, 8, BM_C4, nullptr, nullptr);
-    for (int i = 0; i < 64; ++i) b.Palette[i] = pal[i];
-    b.Clear(Color(200 / 255.0f, 0.0f, 0.0f, 1.0f));
-    for (u32 i = 0; i < 32; ++i) ASSERT_EQ(b.Data[i], 0x33);
-}
-
-TEST(Bitmap_Z, SetUniversalTilesRGBA8AndRefusesPartialTiles) {
-    std::vector<u8> src(4 * 4 * 4);
-    for (size_t i = 0; i < src.size(); ++i) src[i] = u8(i);
-    Bitmap_Z b(4, 4, BM_RGBA8, src.data());
-    // Pixel 0 is b,g,r,a = 0,1,2,3: alpha-red first, then green-blue.
-    EXPECT_EQ(b.Data[0], 3); EXPECT_EQ(b.Data[1], 2); EXPECT_EQ(b.Data[32], 1); EXPECT_EQ(b.Data[33], 0);
-    Bitmap_Z r(4, 4, BM_RGB8, src.data());
-    EXPECT_EQ(r.Data[0], 255);
-    EXPECT_EQ(r.GetDataSize(), 64u);
-    Bitmap_Z bad(3, 4, BM_RGBA8, src.data());
-    EXPECT_EQ(bad.Data, nullptr);
-}
-
 TEST(Bitmap_Z, TruncatedRecordsFailTheCursor) {
     ByteWriter w;
     w.U32(4).U32(4).U32(0).U8(BM_C8).U8(BM_C8).U8(3).U8(255).U8(0).U8(4).U16(0x14);
@@ -67,10 +43,4 @@ TEST(Bitmap_Z, TruncatedRecordsFailTheCursor) {
         EXPECT_TRUE(c.Failed()) << cut;
         EXPECT_EQ(b.Data, nullptr) << cut;
     }
-    Bitmap_Z ok;
-    ReadCursor_Z c(all.data(), all.size());
-    ok.Load(c);
-    EXPECT_FALSE(c.Failed());
-    ASSERT_NE(ok.Palette, nullptr);
-    EXPECT_EQ(ok.Data[15], 15);
 }

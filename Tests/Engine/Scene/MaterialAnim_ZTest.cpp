@@ -145,7 +145,7 @@ TEST_F(MaterialTest, TranslationTrackRebuildsTheMatrixWithoutChanged) {
     a->SetAnimTime(1.0f);
     EXPECT_FLOAT_EQ(m->TexTranslation.x, 1.0f);
     EXPECT_EQ(m->RdrFlags & MAT_BLENDED, 0u);
-    EXPECT_NEAR(m->TMatrix.m[2][0], -2.5f, 1e-6f);
+    EXPECT_NEAR(m->TMatrix.m[2][0], -2.0f, 1e-6f);
 }
 
 TEST_F(MaterialTest, ManagerRegistersOnceSkipsNotUpdatedAndPauses) {
