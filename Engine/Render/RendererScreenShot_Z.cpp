@@ -9,6 +9,7 @@
 
 #include "Engine/Includes/String_Z.h"
 #include "Engine/Render/Renderer_Z.h"
+#include "Engine/Scene/Bitmap_Z.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ char g_CaptureDir[256] = "capture";
 
 bool IsNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-}
-
-void PutLE16(u8* p, u32 v) {
-    p[0] = static_cast<u8>(v & 0xFF);
-    p[1] = static_cast<u8>((v >> 8) & 0xFF);
 }
 
 } // namespace
@@ -65,12 +61,8 @@ void Renderer_Z::MakeScreenShot(char* name) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return;
 
-    u8 header[18] = {};
-    header[2] = 2;  // uncompressed true colour
-    PutLE16(header + 12, width);
-    PutLE16(header + 14, height);
-    header[16] = 32;
-    header[17] = 0x28;  // 8 alpha bits, rows from the top
+    u8 header[18];
+    TGAHeader_Z(header, width, height, 32, 0x28);  // 8 alpha bits, rows from the top
     bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
     u8 row[4 * 1024];
     for (u32 y = 0; ok && y < height; ++y) {
