@@ -49,6 +49,7 @@ protected:
     }
     void TearDown() override {
         Materials.Flush();
+        gData.ClassMgr->CheckHandles();
         delete gData.ClassMgr;
         gData.ClassMgr = nullptr;
     }
