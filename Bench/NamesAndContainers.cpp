@@ -31,38 +31,38 @@ std::vector<u32> MakeKeys(size_t n) {
 }
 constexpr size_t kBlock = 4096;
 
-// ---- checksums over a 4 KiB block ----
+// ---- checksums over a 4 KiB block (a save file's) and a 1 MiB one ----
 void BM_NameBlockChecksum(benchmark::State& st) {
-    const auto data = MakeBytes(kBlock);
+    const auto data = MakeBytes(static_cast<size_t>(st.range(0)));
     for (auto _ : st) benchmark::DoNotOptimize(Name_Z::GetID(data.data(), static_cast<u32>(data.size()), 0u));
-    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBlock));
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * data.size()));
 }
 void BM_NameTextChecksum(benchmark::State& st) {
-    auto data = MakeBytes(kBlock);
+    auto data = MakeBytes(static_cast<size_t>(st.range(0)));
     for (auto& b : data) b = static_cast<u8>('A' + b % 52);
     data.back() = 0;
     const char* text = reinterpret_cast<const char*>(data.data());
     for (auto _ : st) benchmark::DoNotOptimize(Name_Z::GetID(text, 0u));
-    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * (kBlock - 1)));
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * (data.size() - 1)));
 }
 void BM_PlainByteCrc(benchmark::State& st) {
-    const auto data = MakeBytes(kBlock);
+    const auto data = MakeBytes(static_cast<size_t>(st.range(0)));
     for (auto _ : st) {
         u32 crc = 0;
         for (u8 b : data) crc = (crc << 8) ^ Crc32Tab[(crc >> 24) ^ b];
         benchmark::DoNotOptimize(crc);
     }
-    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBlock));
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * data.size()));
 }
 void BM_ZlibCrc32(benchmark::State& st) {
-    const auto data = MakeBytes(kBlock);
+    const auto data = MakeBytes(static_cast<size_t>(st.range(0)));
     for (auto _ : st) benchmark::DoNotOptimize(crc32(0L, data.data(), static_cast<uInt>(data.size())));
-    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kBlock));
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * data.size()));
 }
-BENCHMARK(BM_NameBlockChecksum);
-BENCHMARK(BM_NameTextChecksum);
-BENCHMARK(BM_PlainByteCrc);
-BENCHMARK(BM_ZlibCrc32);
+BENCHMARK(BM_NameBlockChecksum)->Arg(kBlock)->Arg(1 << 20);
+BENCHMARK(BM_NameTextChecksum)->Arg(64)->Arg(kBlock);
+BENCHMARK(BM_PlainByteCrc)->Arg(kBlock);
+BENCHMARK(BM_ZlibCrc32)->Arg(kBlock)->Arg(1 << 20);
 
 // ---- hash table: insert then look up N 32-bit keys ----
 void BM_HashTableInsert(benchmark::State& st) {
@@ -150,6 +150,19 @@ void BM_VectorAppend(benchmark::State& st) {
     }
     st.SetItemsProcessed(st.iterations() * n);
 }
+// The same job with the array's granularity: the vector's capacity grows by GROW elements.
+template <int GROW> void BM_VectorAppendLinear(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    for (auto _ : st) {
+        std::vector<int> v;
+        for (int i = 0; i < n; ++i) {
+            if (v.size() == v.capacity()) v.reserve(v.size() + GROW);
+            v.push_back(i);
+        }
+        benchmark::DoNotOptimize(v.data());
+    }
+    st.SetItemsProcessed(st.iterations() * n);
+}
 void BM_VectorRefill(benchmark::State& st) {
     const int n = static_cast<int>(st.range(0));
     std::vector<int> v;
@@ -187,6 +200,8 @@ BENCHMARK_TEMPLATE(BM_DynArrayAppend, 32)->Arg(1000)->Arg(20000);
 BENCHMARK_TEMPLATE(BM_DynArrayAppend, 256)->Arg(1000)->Arg(20000);
 BENCHMARK(BM_DynArrayAppendReserved)->Arg(1000)->Arg(20000);
 BENCHMARK(BM_VectorAppend)->Arg(1000)->Arg(20000);
+BENCHMARK_TEMPLATE(BM_VectorAppendLinear, 32)->Arg(1000)->Arg(20000);
+BENCHMARK_TEMPLATE(BM_VectorAppendLinear, 256)->Arg(1000)->Arg(20000);
 BENCHMARK(BM_DynArrayRefill)->Arg(1000)->Arg(20000);
 BENCHMARK(BM_VectorRefill)->Arg(1000)->Arg(20000);
 BENCHMARK(BM_DynArrayIterate)->Arg(1000)->Arg(20000);

@@ -1,13 +1,15 @@
 // The engine's compression against zlib and LZ4 on the same data: expansion speed (the hot path:
 // every compressed resource block is expanded at load time), compression speed and ratio.
 //
-// Data set (2 MB, made here, the same for every codec): a third text (script-like lines), a
-// third resource-like records (float vertices with small integer fields), a third mixed bytes
-// with short repeats.
+// Data set (1 MiB, made here, the same for every codec), in four quarters like a level's
+// resources: text (script-like lines), vertex records (float positions with small integer
+// fields), texels (a smooth RGBA gradient with noise and flat patches) and sound (16-bit samples of
+// a decaying tone with noise).
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -17,18 +19,19 @@
 namespace {
 
 std::vector<u8> MakeData() {
-    const size_t third = 700000;
+    const size_t quarter = 1u << 18;
     std::vector<u8> d;
-    d.reserve(3 * third);
+    d.reserve(4 * quarter);
     u32 seed = 0x1234567u;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
     static const char* words[] = {"SetVar ", "PlayLevel ", "LEVEL_01 ", "\"Kitchen\" ", "1.5 ", "Camera ",
                                   "// note\n", "AddGamePlayer ", "0 ", "Rat_G ", "\n", "TransText "};
-    while (d.size() < third) {
+    while (d.size() < quarter) {
         const char* w = words[next() % 12];
         d.insert(d.end(), w, w + std::strlen(w));
     }
-    while (d.size() < 2 * third) {
+    d.resize(quarter);
+    while (d.size() < 2 * quarter) {
         const float v[3] = {static_cast<float>(next() % 1000) * 0.25f, 1.0f, static_cast<float>(next() % 64) * 0.5f};
         u8 rec[16];
         std::memcpy(rec, v, 12);
@@ -38,15 +41,24 @@ std::vector<u8> MakeData() {
         rec[15] = static_cast<u8>(d.size() / 16);
         d.insert(d.end(), rec, rec + 16);
     }
-    while (d.size() < 3 * third) {
-        if (next() % 3 == 0 && d.size() > 64) {
-            const size_t back = 1 + next() % 60, len = 3 + next() % 20;
-            for (size_t i = 0; i < len; ++i) d.push_back(d[d.size() - back]);
-        } else {
-            d.push_back(static_cast<u8>(next() >> 24));
+    for (u32 y = 0; d.size() < 3 * quarter; ++y)
+        for (u32 x = 0; x < 256 && d.size() < 3 * quarter; ++x) {
+            const bool flat = ((x / 32) + (y / 32)) % 3 == 0;
+            const u32 noise = flat ? 0 : (next() >> 29);
+            d.push_back(static_cast<u8>(x + noise));
+            d.push_back(static_cast<u8>(y * 2 + noise));
+            d.push_back(static_cast<u8>(flat ? 0x80 : (x ^ y) + noise));
+            d.push_back(0xFF);
         }
+    for (u32 i = 0; d.size() < 4 * quarter; ++i) {
+        const float t = static_cast<float>(i % 22050);
+        const float tone = 12000.0f * std::exp(-t / 8000.0f) * std::sin(t * 0.0627f);
+        const s32 noise = static_cast<s32>(next() >> 26) - 32;
+        const s16 sample = static_cast<s16>(static_cast<s32>(tone) + noise);
+        d.push_back(static_cast<u8>(static_cast<u16>(sample) >> 8));
+        d.push_back(static_cast<u8>(sample));
     }
-    d.resize(3 * third);
+    d.resize(4 * quarter);
     return d;
 }
 

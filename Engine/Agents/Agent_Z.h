@@ -25,7 +25,7 @@ public:
     virtual void Reset() {}
     virtual void UseNode(Node_ZHdl& node) {
         Node = node;
-        if (Node_Z* n = node) n->Agent = GetHandle();
+        if (Node_Z* n = node) n->SetAgent(Agent_ZHdl(GetHandle()));
     }
     // Declares the agent's manipulators to the game.
     virtual void RegisterWithGame(Game_ZHdl&) {}

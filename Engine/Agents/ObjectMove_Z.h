@@ -20,12 +20,13 @@ public:
     virtual Node_ZHdl GetNode(s32) { return Node; }
     virtual Quat GetRot(s32) {
         const Node_Z* n = Node;
-        return n ? n->Rotation : Quat(1, 0, 0, 0);
+        return n ? n->GetRotInWorld() : Quat(1, 0, 0, 0);
     }
+    // Places the node in world space and brings its branch up to date at once.
     virtual void ResetPosAndRot(const Vec3f& pos, const Quat& rot) {
         if (Node_Z* n = Node) {
-            n->Rotation = rot;
-            n->SetFromWorldTrans(pos);
+            n->SetFromWorldTransRot(pos, rot);
+            n->Update();
         }
     }
     // Puts the mover on the ground near the position (least form: at the position).

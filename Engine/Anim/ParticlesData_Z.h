@@ -1,8 +1,8 @@
 // ParticlesData_Z: the shared data of a particle system (the console builds its own subclass). (Least form: its subsystem completes it.)
 #pragma once
 
-#include "Engine/Scene/ObjectData_Z.h"
+#include "Engine/Scene/ObjectDatas_Z.h"
 
-class ParticlesData_Z : public ObjectData_Z {
+class ParticlesData_Z : public ObjectDatas_Z {
 public:
 };

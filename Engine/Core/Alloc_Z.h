@@ -27,6 +27,9 @@ void* Z_AllocEnd(size_t size, const char* name, const char* file, s32 line, u32 
 // Null (and the old block unchanged) when it fails; null pointer in, null out.
 void* Z_Realloc(void* p, size_t size, const char* name, const char* file, s32 line);
 void Z_Free(void* p);
+// The bytes a block really holds (at least what was asked, often a little more); 0 for a pointer
+// that is not a live block.
+u32 Z_GetUsableSize(const void* p);
 // Memory of the second bank (128-byte aligned blocks), for texture data and console libraries.
 void* Z_AllocContiguous(size_t size, const char* name, const char* file, s32 line, u32 alignment = 32);
 void Z_FreeContiguous(void* p);

@@ -6,6 +6,7 @@
 
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Agents/StreamAgent_Z.h"
+#include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Clock_Z.h"
 #include "Engine/Core/HandleStream_Z.h"
@@ -84,6 +85,31 @@ bool ReadRscHead(const BigFileRsc_Z& rsc, RscHead_Z& h) {
     return h.Size <= rsc.Room - 24 && h.LinkSize <= h.Size;
 }
 
+// A resource whose link or data block did not read as its header says is not loaded: its object
+// goes away with its name, so no lookup finds it, no end-of-load pass runs on it and the links of
+// other resources to it resolve to null.
+void DropUnloaded(ClassManager_Z& registry, BigFileRsc_Z& rsc) {
+    registry.DeleteHandle(rsc.Object);
+    rsc.Object = BaseObject_ZHdl();
+}
+
+// A block consumed to another size than its header states: reported through the assertion channel
+// and on the debug output.
+void ReportBlockSize(const char* expression, const char* block, u32 rscId, u32 read, u32 size) {
+    ExceptionFonc_Z(expression, __FILE__, __LINE__, "BigFile: resource %08x: block read %u of %u bytes", rscId, read,
+                    size);
+    OSReport("BigFile: resource %08x: %s block read %u of %u bytes (%s): not loaded\n", rscId, block, read, size,
+             expression);
+}
+
+// The data step's last check: the object's Load consumed exactly the data size.
+bool CheckDataRead(ClassManager_Z& registry, BigFileRsc_Z& rsc, const ReadCursor_Z& data, u32 rscId, u32 dataSize) {
+    if (data.Offset() == dataSize && !data.Failed()) return true;
+    ReportBlockSize("CurRscSize==RscHeader.RscDataSize", "data", rscId, static_cast<u32>(data.Offset()), dataSize);
+    DropUnloaded(registry, rsc);
+    return false;
+}
+
 }  // namespace
 
 ClassManager_Z::RscRecord_Z ClassManager_Z::CheckResourceRecord(const u8* record, u64 room, u64& total) {
@@ -131,9 +157,11 @@ bool ClassManager_Z::LoadResourceLinks(BigFileRsc_Z& rsc) {
     rsc.Object = handle;
     ReadCursor_Z links(rsc.Header + 24, h.LinkSize);
     object->LoadLinks(links);
-    if (links.Offset() != h.LinkSize || links.Failed())
-        OSReport("BigFile: resource %08x: link block read %u of %u bytes (CurRscSize==RscHeader.RscLinkSize)\n", h.RscId,
-                 static_cast<u32>(links.Offset()), h.LinkSize);
+    if (links.Offset() != h.LinkSize || links.Failed()) {
+        ReportBlockSize("CurRscSize==RscHeader.RscLinkSize", "link", h.RscId, static_cast<u32>(links.Offset()), h.LinkSize);
+        DropUnloaded(*this, rsc);
+        return false;
+    }
     return true;
 }
 
@@ -156,19 +184,22 @@ bool ClassManager_Z::LoadResourceData(BigFileRsc_Z& rsc) {
         u32 n = 0, packedSize = 0;
         if (!UnPack_Z::ReadHeader(block, stored, n, packedSize) || n != dataSize || !unpack.UnPack(block, stored, nullptr, 0) ||
             unpack.GetUnPackedSize() != dataSize) {
-            OSReport("BigFile: resource %08x: compressed data refused (not %u bytes or malformed)\n", rscId, dataSize);
-            return true;
+            ExceptionFonc_Z("CurRscSize==RscHeader.RscDataSize", __FILE__, __LINE__, "compressed data refused");
+            OSReport("BigFile: resource %08x: compressed data refused (not %u bytes or malformed): not loaded\n", rscId,
+                     dataSize);
+            DropUnloaded(*this, rsc);
+            return false;
         }
         ReadCursor_Z data(unpack.GetUnPackedData(), dataSize);
         object->Load(data);
-        if (data.Offset() != dataSize)
-            OSReport("BigFile: resource %08x: data read %u of %u bytes (CurRscSize==RscHeader.RscDataSize)\n", rscId,
-                     static_cast<u32>(data.Offset()), dataSize);
-        return true;
+        return CheckDataRead(*this, rsc, data, rscId, dataSize);
     }
     if (dataSize > stored) {
-        OSReport("BigFile: resource %08x: data size %u beyond its block of %u bytes\n", rscId, dataSize, stored);
-        return true;
+        ExceptionFonc_Z("CurRscSize==RscHeader.RscDataSize", __FILE__, __LINE__, "data beyond its block");
+        OSReport("BigFile: resource %08x: data size %u beyond its block of %u bytes: not loaded\n", rscId, dataSize,
+                 stored);
+        DropUnloaded(*this, rsc);
+        return false;
     }
     if ((typeFlags & TYPE_XRAM) && gData.XRamMgr) {
         const u32 rounded = (dataSize + 31u) & ~31u;
@@ -190,8 +221,5 @@ bool ClassManager_Z::LoadResourceData(BigFileRsc_Z& rsc) {
     SetHandleFlag(handle, HandleRec_Z::DATA_LOADED, HandleRec_Z::STREAM_QUEUED);
     ReadCursor_Z data(block, dataSize);
     object->Load(data);
-    if (data.Offset() != dataSize)
-        OSReport("BigFile: resource %08x: data read %u of %u bytes (CurRscSize==RscHeader.RscDataSize)\n", rscId,
-                 static_cast<u32>(data.Offset()), dataSize);
-    return true;
+    return CheckDataRead(*this, rsc, data, rscId, dataSize);
 }

@@ -56,11 +56,17 @@ public:
     virtual void ShutBigFile() {}
     // Builds one resource of a packed file: the link step, then, for a new resource, the data
     // step. Answers whether a new resource was made (rsc.Object).
-    bool LoadResource(BigFileRsc_Z& rsc) { return LoadResourceLinks(rsc) && (LoadResourceData(rsc), true); }
+    //
+    // A link or data block consumed to another size than its header states (or compressed data
+    // that do not expand to it) is reported through the assertion channel and the resource is not
+    // loaded: its object is deleted (rsc.Object null, the step answers false), so it carries no
+    // data-loaded flag, no end-of-load pass runs on it, no lookup finds it and links to it are null.
+    bool LoadResource(BigFileRsc_Z& rsc) { return LoadResourceLinks(rsc) && LoadResourceData(rsc); }
     // The link step alone: a new object for a resource not yet loaded (rsc.Object), its link block read.
     bool LoadResourceLinks(BigFileRsc_Z& rsc);
     // The data step alone, on rsc.Object (made by the link step, or kept from an earlier load whose
-    // data were skipped). False when the record or the object is unusable.
+    // data were skipped). False when the record or the object is unusable, or the data did not read
+    // to their size (the resource is then dropped as above).
     bool LoadResourceData(BigFileRsc_Z& rsc);
 
     // How a resource record lies in the bytes that hold it.

@@ -136,7 +136,17 @@ void* Hi_MemoryManager_Z::Realloc(void* p, u32 size, const char*, const char*, s
     CheckThread();
     if (!m_Started) Init();
     void* r = nullptr;
-    if (p) r = (!g_UseHost && s_IsInHeap(p)) ? s_realloc(p, size) : MoveBlock(p, size);
+    if (p) {
+        if (!g_UseHost && s_IsInHeap(p)) {
+            r = s_realloc(p, size);
+        } else if (g_UseHost && IsHostBlock(p) && HostHeap_Z::GetAlignment(p) <= 16) {
+            // The host's realloc grows in place where it can; the heap's byte limit still holds.
+            u64 rounded = (static_cast<u64>(size) + 3) & ~static_cast<u64>(3);
+            if (rounded + HostHeap_Z::GetBytes() <= GetHeapSize()) r = HostHeap_Z::Resize(p, size);
+        } else {
+            r = MoveBlock(p, size);
+        }
+    }
     if (!r) {
         char message[128];
         std::snprintf(message, sizeof message, "Not enough mem; re-alloc: %dkb", static_cast<s32>(size / 1024));
@@ -211,4 +221,10 @@ s32 Hi_MemoryManager_Z::VerifyMem() { return s_VerifyMem(); }
 void Hi_MemoryManager_Z::SetCallStackPtrs(u32* array, s32) {
     if (array)
         for (s32 i = 0; i < 8; ++i) array[i] = 0;
+}
+
+u32 Z_GetUsableSize(const void* p) {
+    if (!p) return 0;
+    if (s_IsInHeap(p)) return s_GetUsableSize(p);
+    return HostHeap_Z::IsLive(p) ? HostHeap_Z::GetSize(p) : 0;
 }

@@ -54,6 +54,19 @@ bool HostHeap_Z::Free(void* p) {
     return true;
 }
 
+void* HostHeap_Z::Resize(void* p, u32 size) {
+    if (!IsLive(p)) return nullptr;
+    Record* r = RecordOf(p);
+    const Record old = *r;
+    if (old.offset != 16) return nullptr;  // only blocks whose record ends the host's own alignment
+    void* base = std::realloc(static_cast<u8*>(p) - old.offset, static_cast<size_t>(old.offset) + size);
+    if (!base) return nullptr;
+    u8* user = static_cast<u8*>(base) + old.offset;
+    RecordOf(user)->size = size;
+    g_Bytes = g_Bytes - Rounded(old.size) + Rounded(size);
+    return user;
+}
+
 u32 HostHeap_Z::GetSize(const void* p) { return IsLive(p) ? RecordOf(p)->size : 0; }
 u32 HostHeap_Z::GetAlignment(const void* p) { return IsLive(p) ? RecordOf(p)->alignment : 0; }
 u32 HostHeap_Z::GetNbBlocks() { return g_Blocks; }

@@ -12,6 +12,9 @@ public:
     static void* Alloc(u32 size, u32 alignment);
     // False (and nothing done) when the pointer is not a live host block.
     static bool Free(void* p);
+    // Grows or shrinks a live block of alignment up to 16 through the host's realloc (in place
+    // where the host can); null, the block unchanged, when the host has no memory.
+    static void* Resize(void* p, u32 size);
     static bool IsLive(const void* p);
     static u32 GetSize(const void* p);
     static u32 GetAlignment(const void* p);

@@ -11,6 +11,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstring>
+#include <type_traits>
 
 #include "Engine/Includes/Types_Z.h"
 
@@ -38,6 +41,51 @@ inline constexpr std::array<u32, 256> Crc32Tab = NameDetail_Z::MakeCrc32Tab();
 // Byte to itself, except 'A'..'Z' to 'a'..'z'; bytes from 128 up are not folded.
 inline constexpr std::array<u8, 256> g_ChartoLower = NameDetail_Z::MakeCharToLower();
 
+// Both checksums run sixteen bytes a step at run time (slicing): the register is folded into the
+// step's first four bytes and every byte of the step is looked up in its own table, which holds
+// that byte's effect after the remaining bytes of the step. The first four bytes are lowered in a
+// word before the register joins them; the tables of the other twelve lower their index
+// themselves. The tables follow from Crc32Tab; the result is the one-byte loop's, bit for bit.
+namespace NameDetail_Z {
+inline constexpr int kSlices = 16;
+using Tables = std::array<std::array<u32, 256>, kSlices>;
+// Text form (right-shifting update): table k is a byte's effect followed by k zero bytes.
+constexpr Tables MakeRightTables() {
+    Tables t{};
+    t[0] = Crc32Tab;
+    for (int k = 1; k < kSlices; ++k)
+        for (u32 i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ Crc32Tab[t[k - 1][i] & 0xFF];
+    return t;
+}
+// Tables 0..11 see raw bytes: the folding goes into their index.
+constexpr Tables LowerIndex(Tables t) {
+    for (int k = 0; k < kSlices - 4; ++k) {
+        const std::array<u32, 256> raw = t[k];
+        for (u32 i = 0; i < 256; ++i) t[k][i] = raw[g_ChartoLower[i]];
+    }
+    return t;
+}
+alignas(64) inline constexpr Tables kRight = LowerIndex(MakeRightTables());
+
+inline u64 Load64(const u8* p) {
+    u64 v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+// The four bytes of a word with 'A'..'Z' lowered, as g_ChartoLower does (bytes from 128 kept).
+inline u32 Lower4(u32 x) {
+    constexpr u32 kOnes = 0x01010101u;
+    const u32 low7 = x & (0x7F * kOnes);
+    const u32 aboveZ = low7 + (0x7F - 'Z') * kOnes;  // top bit set where the byte is above 'Z'
+    const u32 fromA = low7 + (0x80 - 'A') * kOnes;   // top bit set where the byte is 'A' or above
+    const u32 upper = (fromA ^ aboveZ) & ~x & (0x80 * kOnes);
+    return x ^ (upper >> 2);
+}
+inline u32 ByteAt(u64 w, int i) { return static_cast<u32>(w >> (8 * i)) & 0xFF; }
+// Loaded words are taken in the host's little-endian byte order.
+static_assert(std::endian::native == std::endian::little);
+} // namespace NameDetail_Z
+
 class Name_Z {
 public:
     u32 ID;
@@ -57,13 +105,38 @@ public:
     constexpr bool operator==(const Name_Z& o) const { return ID == o.ID; }
     constexpr bool operator!=(const Name_Z& o) const { return ID != o.ID; }
 
-    // Text form: identifier of a NUL-terminated text; a null text gives the seed.
+    // Text form: identifier of a NUL-terminated text; a null text gives the seed. At compile time
+    // the plain byte loop; at run time several bytes a step (same result).
     static constexpr u32 GetID(const char* text, u32 seed) {
+        if (!std::is_constant_evaluated()) return GetTextID(text, seed);
         u32 crc = seed;
         if (!text) return crc;
         for (; *text; ++text) {
             crc = (crc >> 8) ^ Crc32Tab[(crc ^ g_ChartoLower[static_cast<u8>(*text)]) & 0xFF];
         }
+        return crc;
+    }
+    static u32 GetTextID(const char* text, u32 seed) {
+        if (!text) return seed;
+        return GetTextID(text, static_cast<u32>(std::strlen(text)), seed);
+    }
+    // The text form over a known length (the text's bytes up to, not including, its zero).
+    static u32 GetTextID(const char* text, u32 len, u32 seed) {
+        using namespace NameDetail_Z;
+        const u8* p = reinterpret_cast<const u8*>(text);
+        u32 crc = seed;
+        if (!p) return crc;
+        const Tables& t = kRight;
+        for (; len >= 16; len -= 16, p += 16) {
+            const u64 a = Load64(p), b = Load64(p + 8);
+            // The register enters the first four bytes, least significant first.
+            const u32 x = crc ^ Lower4(static_cast<u32>(a));
+            crc = t[15][x & 0xFF] ^ t[14][(x >> 8) & 0xFF] ^ t[13][(x >> 16) & 0xFF] ^ t[12][x >> 24] ^
+                  t[11][ByteAt(a, 4)] ^ t[10][ByteAt(a, 5)] ^ t[9][ByteAt(a, 6)] ^ t[8][ByteAt(a, 7)] ^ t[7][ByteAt(b, 0)] ^
+                  t[6][ByteAt(b, 1)] ^ t[5][ByteAt(b, 2)] ^ t[4][ByteAt(b, 3)] ^ t[3][ByteAt(b, 4)] ^ t[2][ByteAt(b, 5)] ^
+                  t[1][ByteAt(b, 6)] ^ t[0][ByteAt(b, 7)];
+        }
+        for (; len; --len, ++p) crc = (crc >> 8) ^ Crc32Tab[(crc ^ g_ChartoLower[*p]) & 0xFF];
         return crc;
     }
     // Block form: checksum of len bytes (the save files' checksum); a length of 0 gives the seed.

@@ -10,6 +10,7 @@
 // The cursor never owns its block; the block must outlive it.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -70,3 +71,5 @@ inline void StoreBE16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v >> 8); p[1] = u
 inline void StoreBE32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v >> 24); p[1] = uint8_t(v >> 16); p[2] = uint8_t(v >> 8); p[3] = uint8_t(v);
 }
+// A float stored as its IEEE bits, big-endian (display lists and written resources).
+inline void StoreBEF32(uint8_t* p, float v) { StoreBE32(p, std::bit_cast<uint32_t>(v)); }

@@ -1,59 +1,187 @@
-// The heap's free-block index: ten arrays sorted by block size (largest first), binary searched,
-// grown by half again while six entries are still spare.
+// The heap's free-block index.
+//
+// The directory at the start of the heap keeps the console's shape: ten size buckets with their
+// counts, a capacity grown by half again while six entries are still spare, and bucket storage of
+// that capacity that moves into the heap at its first growth. Its allocations and frees are the
+// console's, so every block the heap hands out is the console's block.
+//
+// The searches themselves run over a host-side index outside the heap that answers the same
+// questions without the sorted arrays' shifting: every free block of a size below 16 KiB (and a
+// multiple of 4) sits in the list of its exact size, ordered by address (lowest last), and a
+// bitmap over the sizes finds the smallest non-empty list that fits; larger blocks sit in one
+// array ordered by size, then address. Each entry carries the order in which blocks were added:
+// among equal sizes a bucket array lists blocks in that order, which decides the block that
+// s_malloc_end takes. The bucket storage is filled from the index on demand (s_GetDirectory,
+// s_GetBucketEntry), sorted as the console keeps it.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Engine/Core/S_MallocInternal_Z.h"
 #include "Platform/OS/OS.h"
 
-#include <cstdlib>
-
 namespace s_heap {
 
 namespace {
-// Entries and their sizes move together by one place; the runs are short, a call costs more.
-inline void OpenGap(u32* e, u32* z, u32 at, u32 count) {
-    for (u32 i = count; i > at; --i) {
-        e[i] = e[i - 1];
-        z[i] = z[i - 1];
+
+constexpr u32 kSmallLimit = 16384;              // sizes below this have a list of their own
+constexpr u32 kClasses = kSmallLimit / 4;       // one per multiple of 4
+constexpr u32 kWords = kClasses / 64;           // bitmap words
+
+// An entry of a list of one size.
+struct Small {
+    u32 addr;
+    u32 seq;
+};
+
+struct List {
+    Small* e = nullptr;  // by address, highest first: the lowest is at the back
+    u32 n = 0;
+    u32 cap = 0;
+};
+
+struct Index {
+    List small[kClasses];
+    u64 bits[kWords];  // bit set where a list is non-empty
+    u64 summary;       // bit set where a bitmap word is non-zero
+    Entry* large = nullptr;  // by size, then address, ascending
+    u32 nLarge = 0;
+    u32 capLarge = 0;
+    u32 nOddSmall = 0;  // large entries below the small limit (a last block of odd size)
+    u32 seq = 0;  // the next order of adding
+};
+Index ix;
+
+[[noreturn]] void OutOfHostMemory() {
+    OSReport("Memory error: no room for the free-block index on the host !\n");
+    std::abort();
+}
+
+template <class T>
+void Grow(T*& p, u32& cap) {
+    u32 fresh = cap ? cap * 2 : 8;
+    void* q = std::realloc(p, fresh * sizeof(T));
+    if (!q) OutOfHostMemory();
+    p = static_cast<T*>(q);
+    cap = fresh;
+}
+
+inline bool IsSmall(u32 size) { return size < kSmallLimit && !(size & 3); }
+
+inline void SetBit(u32 c) {
+    ix.bits[c >> 6] |= 1ull << (c & 63);
+    ix.summary |= 1ull << (c >> 6);
+}
+inline void ClearBit(u32 c) {
+    ix.bits[c >> 6] &= ~(1ull << (c & 63));
+    if (!ix.bits[c >> 6]) ix.summary &= ~(1ull << (c >> 6));
+}
+
+// The first non-empty small list at or above class c, or kClasses.
+inline u32 NextClass(u32 c) {
+    if (c >= kClasses) return kClasses;
+    u32 w = c >> 6;
+    u64 m = ix.bits[w] & (~0ull << (c & 63));
+    if (m) return (w << 6) + static_cast<u32>(__builtin_ctzll(m));
+    u64 s = w + 1 < 64 ? ix.summary & (~0ull << (w + 1)) : 0;
+    if (!s) return kClasses;
+    w = static_cast<u32>(__builtin_ctzll(s));
+    return (w << 6) + static_cast<u32>(__builtin_ctzll(ix.bits[w]));
+}
+// The last non-empty small list, or kClasses when none.
+inline u32 LastClass() {
+    if (!ix.summary) return kClasses;
+    u32 w = 63 - static_cast<u32>(__builtin_clzll(ix.summary));
+    return (w << 6) + 63 - static_cast<u32>(__builtin_clzll(ix.bits[w]));
+}
+
+// Place of `addr` in a list ordered by address, highest first (insertion place when absent).
+inline u32 ListPlace(const List& l, u32 addr) {
+    u32 lo = 0, hi = l.n;
+    while (lo < hi) {
+        u32 mid = (lo + hi) / 2;
+        if (l.e[mid].addr > addr)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
+    return lo;
 }
-inline void CloseGap(u32* e, u32* z, u32 at, u32 count) {
-    for (u32 i = at; i < count; ++i) {
-        e[i] = e[i + 1];
-        z[i] = z[i + 1];
+// Place of (size, addr) in the large array (insertion place when absent).
+inline u32 LargePlace(u32 size, u32 addr) {
+    u32 lo = 0, hi = ix.nLarge;
+    while (lo < hi) {
+        u32 mid = (lo + hi) / 2;
+        const Entry& x = ix.large[mid];
+        if (x.size < size || (x.size == size && x.addr < addr))
+            lo = mid + 1;
+        else
+            hi = mid;
     }
+    return lo;
 }
-}  // namespace
 
-// The searches are written without branches on the data: a free block's size does not predict
-// the next one, and a mispredicted probe costs more than the probe.
+// Numbers the entries 0, 1, ... in their order of adding, before the counter wraps.
+void Renumber() {
+    std::vector<u32*> all;
+    for (List& l : ix.small)
+        for (u32 i = 0; i < l.n; ++i) all.push_back(&l.e[i].seq);
+    for (u32 i = 0; i < ix.nLarge; ++i) all.push_back(&ix.large[i].seq);
+    std::sort(all.begin(), all.end(), [](const u32* a, const u32* b) { return *a < *b; });
+    ix.seq = 0;
+    for (u32* q : all) *q = ix.seq++;
+}
 
-// Insertion index: after every entry whose size is at least the given one.
-s32 s_Dicho_RecAfter(const u32* sizes, u32 size, s32 first, s32 last) {
-    if (last < first) return first;
-    const u32* b = sizes + first;
-    u32 n = static_cast<u32>(last - first + 1);
-    while (n > 1) {
-        u32 half = n / 2;
-        b = b[half] >= size ? b + half : b;
-        n -= half;
+void Insert(u32 size, u32 block) {
+    if (ix.seq == ~0u) Renumber();
+    const u32 seq = ix.seq++;
+    if (IsSmall(size)) {
+        u32 c = size >> 2;
+        List& l = ix.small[c];
+        if (l.n == l.cap) Grow(l.e, l.cap);
+        u32 at = ListPlace(l, block);
+        std::memmove(l.e + at + 1, l.e + at, (l.n - at) * sizeof(Small));
+        l.e[at] = {block, seq};
+        if (!l.n++) SetBit(c);
+        return;
     }
-    return static_cast<s32>(b - sizes) + (*b >= size ? 1 : 0);
+    if (ix.nLarge == ix.capLarge) Grow(ix.large, ix.capLarge);
+    u32 at = LargePlace(size, block);
+    std::memmove(ix.large + at + 1, ix.large + at, (ix.nLarge - at) * sizeof(Entry));
+    ix.large[at] = {block, size, seq};
+    ++ix.nLarge;
+    if (size < kSmallLimit) ++ix.nOddSmall;
 }
 
-// Index of an entry of exactly that size, or -1.
-s32 s_Dicho_RecEqual(const u32* sizes, u32 size, s32 first, s32 last) {
-    s32 i = s_Dicho_RecAfter(sizes, size, first, last) - 1;
-    return i >= first && sizes[i] == size ? i : -1;
+void EraseSmall(u32 c, u32 at) {
+    List& l = ix.small[c];
+    std::memmove(l.e + at, l.e + at + 1, (l.n - at - 1) * sizeof(Small));
+    if (!--l.n) ClearBit(c);
+}
+void EraseLarge(u32 at) {
+    if (ix.large[at].size < kSmallLimit) --ix.nOddSmall;
+    std::memmove(ix.large + at, ix.large + at + 1, (ix.nLarge - at - 1) * sizeof(Entry));
+    --ix.nLarge;
 }
 
-// The last entry whose size is at least the given one (the smallest that fits), or -1.
-s32 s_Dicho_RecBigger(const u32* sizes, u32 size, s32 first, s32 last) {
-    s32 i = s_Dicho_RecAfter(sizes, size, first, last) - 1;
-    return i >= first ? i : -1;
+// Takes the entry of `block` listed under `size` out of the index; false when it is not listed.
+bool Erase(u32 size, u32 block) {
+    if (IsSmall(size)) {
+        u32 c = size >> 2;
+        const List& l = ix.small[c];
+        u32 at = ListPlace(l, block);
+        if (at >= l.n || l.e[at].addr != block) return false;
+        EraseSmall(c, at);
+        return true;
+    }
+    u32 at = LargePlace(size, block);
+    if (at >= ix.nLarge || ix.large[at].addr != block || ix.large[at].size != size) return false;
+    EraseLarge(at);
+    return true;
 }
 
-void AddBlockToBucket(u32 bucket, u32 block) {
+void CountAdded(u32 bucket) {
     s_FREE_MEM_BUCKETS* d = g.FreeBuckets;
     u32 count = d->count[bucket];
     if (count >= d->capacity - 6) g.NeedToExtend = true;
@@ -62,123 +190,154 @@ void AddBlockToBucket(u32 bucket, u32 block) {
         OSReport("Memory error: the free-block index is full (%u entries) !\n", d->capacity);
         std::abort();
     }
-    u32* e = BucketArray(bucket);
-    u32* z = SizeArray(bucket);
-    u32 size = Size(block);
-    s32 at = count ? s_Dicho_RecAfter(z, size, 0, static_cast<s32>(count) - 1) : 0;
-    OpenGap(e, z, static_cast<u32>(at), count);
-    e[at] = block;
-    z[at] = size;
-    H(block)->w0 |= kFree;
     d->count[bucket] = count + 1;
 }
 
-s32 s_GetInBucket(u32 bucket, u32 block) {
-    u32 count = g.FreeBuckets->count[bucket];
-    if (!count) return -1;
-    const u32* e = BucketArray(bucket);
-    s32 last = static_cast<s32>(count) - 1;
-    s32 i = s_Dicho_RecEqual(SizeArray(bucket), Size(block), 0, last);
-    if (i < 0) return -1;
-    if (e[i] == block) return i;
-    // Outward from there, one step down and one step up in turn; one side exhausted, the other.
-    s32 down = i - 1, up = i + 1;
-    while (down >= 0 || up <= last) {
-        if (down >= 0) {
-            if (e[down] == block) return down;
-            --down;
-        }
-        if (up <= last) {
-            if (e[up] == block) return up;
-            ++up;
-        }
+template <class F>
+void ForEachOfSize(u32 size, F&& visit) {
+    if (IsSmall(size)) {
+        const List& l = ix.small[size >> 2];
+        for (u32 i = 0; i < l.n; ++i) visit(Entry{l.e[i].addr, size, l.e[i].seq}, size >> 2, i);
+        return;
     }
-    return -1;
+    for (u32 at = LargePlace(size, 0); at < ix.nLarge && ix.large[at].size == size; ++at) visit(ix.large[at], kClasses, at);
 }
 
-void RemoveAt(u32 bucket, s32 index) {
-    u32* e = BucketArray(bucket);
-    H(e[index])->w0 &= ~kFree;
-    u32 count = g.FreeBuckets->count[bucket] - 1;
-    CloseGap(e, SizeArray(bucket), static_cast<u32>(index), count);
-    g.FreeBuckets->count[bucket] = count;
+}  // namespace
+
+void ResetIndex() {
+    for (List& l : ix.small) {
+        std::free(l.e);
+        l = List{};
+    }
+    std::free(ix.large);
+    ix.large = nullptr;
+    ix.nLarge = ix.capLarge = ix.nOddSmall = 0;
+    std::memset(ix.bits, 0, sizeof ix.bits);
+    ix.summary = 0;
+    ix.seq = 0;
+}
+
+void AddBlockToBucket(u32 bucket, u32 block) {
+    CountAdded(bucket);
+    Insert(Size(block), block);
+    H(block)->w0 |= kFree;
+}
+
+bool IsListed(u32 block) {
+    u32 size = Size(block);
+    if (IsSmall(size)) {
+        const List& l = ix.small[size >> 2];
+        u32 at = ListPlace(l, block);
+        return at < l.n && l.e[at].addr == block;
+    }
+    u32 at = LargePlace(size, block);
+    return at < ix.nLarge && ix.large[at].addr == block && ix.large[at].size == size;
 }
 
 void RemoveFromBucket(u32 block) {
-    u32 bucket = BucketOf(Size(block) - kHeader);
+    u32 size = Size(block);
     H(block)->w0 &= ~kFree;
-    s32 i = s_GetInBucket(bucket, block);
-    if (i < 0) return;
-    u32 count = g.FreeBuckets->count[bucket] - 1;
-    u32* e = BucketArray(bucket);
-    u32* z = SizeArray(bucket);
-    CloseGap(e, z, static_cast<u32>(i), count);
-    g.FreeBuckets->count[bucket] = count;
+    if (Erase(size, block)) --g.FreeBuckets->count[BucketOf(size - kHeader)];
 }
 
-// Best fit inside one bucket: the smallest entry that fits, lowest address among equal sizes.
-u32 FindBlock(u32 bucket, u32 size, s32* index) {
-    u32 count = g.FreeBuckets->count[bucket];
-    if (!count) return 0;
-    const u32* e = BucketArray(bucket);
-    const u32* z = SizeArray(bucket);
-    if (z[0] < size) return 0;  // even the largest is too small
-    s32 last = static_cast<s32>(count) - 1;
-    s32 i = s_Dicho_RecBigger(z, size, 0, last);
-    if (i < 0) return 0;
-    s32 at = i;
-    u32 s = z[i];
-    for (s32 j = i - 1; j >= 0 && z[j] == s; --j)
-        if (e[j] < e[at]) at = j;
-    for (s32 j = i + 1; j <= last && z[j] == s; ++j)
-        if (e[j] < e[at]) at = j;
-    if (index) *index = at;
-    return e[at];
-}
-
-// Lowest-address fit over the buckets, from the first non-empty one at or above the size's.
-u32 FindFirstBlock(u32 size) {
-    u32 bucket = BucketOf(size - kHeader);
-    while (bucket < S_NB_BUCKETS && !g.FreeBuckets->count[bucket]) ++bucket;
-    u32 best = 0;
-    for (; bucket < S_NB_BUCKETS; ++bucket) {
-        const u32* e = BucketArray(bucket);
-        const u32* z = SizeArray(bucket);
-        for (u32 i = 0, n = g.FreeBuckets->count[bucket]; i < n; ++i)
-            if ((!best || e[i] < best) && z[i] >= size) best = e[i];
+Found BestFit(u32 size) {
+    Found small{};
+    if (size < kSmallLimit) {
+        u32 c = NextClass((size + 3) >> 2);
+        if (c < kClasses) {
+            const List& l = ix.small[c];
+            small = {l.e[l.n - 1].addr, c << 2, c, l.n - 1};
+            if (!ix.nOddSmall) return small;
+        }
     }
+    u32 at = LargePlace(size, 0);
+    if (at >= ix.nLarge) return small;
+    Found large{ix.large[at].addr, ix.large[at].size, kClasses, at};
+    return small.block && small.size < large.size ? small : large;
+}
+
+void Take(const Found& f) {
+    H(f.block)->w0 &= ~kFree;
+    if (f.list < kClasses)
+        EraseSmall(f.list, f.at);
+    else
+        EraseLarge(f.at);
+    --g.FreeBuckets->count[BucketOf(f.size - kHeader)];
+}
+
+Found Largest() {
+    u32 size = ix.nLarge ? ix.large[ix.nLarge - 1].size : 0;
+    if (u32 c = LastClass(); c < kClasses && (c << 2) > size) size = c << 2;
+    if (!size) return {};
+    // Among equal sizes the bucket lists the first added first.
+    Found best{};
+    u64 seq = ~0ull;  // above every order
+    ForEachOfSize(size, [&](const Entry& e, u32 list, u32 at) {
+        if (e.seq < seq) {
+            seq = e.seq;
+            best = {e.addr, e.size, list, at};
+        }
+    });
     return best;
+}
+
+void ForEachEntry(void (*visit)(const Entry&, void*), void* context) {
+    for (u64 s = ix.summary; s; s &= s - 1) {
+        u32 w = static_cast<u32>(__builtin_ctzll(s));
+        for (u64 b = ix.bits[w]; b; b &= b - 1) {
+            const u32 c = (w << 6) + static_cast<u32>(__builtin_ctzll(b));
+            const List& l = ix.small[c];
+            for (u32 i = 0; i < l.n; ++i) visit(Entry{l.e[i].addr, c << 2, l.e[i].seq}, context);
+        }
+    }
+    for (u32 i = 0; i < ix.nLarge; ++i) visit(ix.large[i], context);
+}
+
+// Lowest-address fit: the lowest free block of at least `size` bytes (a size below 8 looks in the
+// top bucket only, as the bucket rule has it).
+u32 FindFirstBlock(u32 size) {
+    if (size < kHeader) size = (1u << 13) + kHeader;
+    u32 best = 0;
+    if (size < kSmallLimit)
+        for (u32 c = NextClass((size + 3) >> 2); c < kClasses; c = NextClass(c + 1)) {
+            u32 a = ix.small[c].e[ix.small[c].n - 1].addr;
+            if (!best || a < best) best = a;
+        }
+    for (u32 at = LargePlace(size, 0); at < ix.nLarge; ++at)
+        if (!best || ix.large[at].addr < best) best = ix.large[at].addr;
+    return best;
+}
+
+void FillStorage() {
+    if (!g.FreeBuckets) return;
+    std::vector<Entry> all[S_NB_BUCKETS];
+    ForEachEntry([](const Entry& e, void* c) { static_cast<std::vector<Entry>*>(c)[BucketOf(e.size - kHeader)].push_back(e); },
+                 all);
+    for (u32 b = 0; b < S_NB_BUCKETS; ++b) {
+        std::sort(all[b].begin(), all[b].end(),
+                  [](const Entry& x, const Entry& y) { return x.size != y.size ? x.size > y.size : x.seq < y.seq; });
+        u32* e = BucketArray(b);
+        for (u32 i = 0; i < all[b].size() && i < g.FreeBuckets->capacity; ++i) e[i] = all[b][i].addr;
+    }
 }
 
 void Extend() {
     if (!g.NeedToExtend || g.IsReallocating) return;
     g.IsReallocating = true;
     s_FREE_MEM_BUCKETS* d = g.FreeBuckets;
-    u32 oldCapacity = d->capacity;
-    u32 capacity = oldCapacity * 3 / 2;
+    u32 capacity = d->capacity * 3 / 2;
     u32 bytes = capacity * S_NB_BUCKETS * static_cast<u32>(sizeof(u32));
     void* storage = s_malloc(bytes, 4);
     if (!storage) {
         OSReport("Memory error: no room to grow the free-block index (%u bytes) !\n", bytes);
         std::abort();
     }
-    u32* sizes = static_cast<u32*>(std::malloc(bytes));
-    if (!sizes) {
-        OSReport("Memory error: no room to grow the free-block index (%u bytes) !\n", bytes);
-        std::abort();
-    }
-    u32* fresh = static_cast<u32*>(storage);
     u32* old = g.Entries;
-    for (u32 b = 0; b < S_NB_BUCKETS; ++b) {
-        std::memcpy(fresh + b * capacity, old + b * oldCapacity, d->count[b] * sizeof(u32));
-        std::memcpy(sizes + b * capacity, g.Sizes + b * oldCapacity, d->count[b] * sizeof(u32));
-    }
-    if (g.Sizes != TMPsizes) std::free(g.Sizes);
-    g.Sizes = sizes;
     bool oldInHeap = d->storage != 0;
     d->storage = A(storage);
     d->capacity = capacity;
-    g.Entries = fresh;
+    g.Entries = static_cast<u32*>(storage);
     if (oldInHeap) s_free(old);
     g.HasAllocatedFreeBlock = true;
     g.IsReallocating = false;

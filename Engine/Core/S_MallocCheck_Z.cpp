@@ -8,23 +8,22 @@ namespace s_heap {
 
 namespace {
 
-bool InRange(u32 b) {
-    return b >= g.StartOfMemory + kDirSize && b < g.EndOfMemory && !(b & 3) && g.EndOfMemory - b >= kHeader;
-}
+bool BucketRuleHolds(u32 b) { return IsFree(b) == IsListed(b); }
 
-bool BucketRuleHolds(u32 b) {
-    s32 at = s_GetInBucket(BucketOf(Size(b) - kHeader), b);
-    return IsFree(b) ? at >= 0 : at < 0;
-}
-
+// Every listed block of the given bucket or a higher one has sane links and the size it was listed with.
 bool EntriesSane(u32 firstBucket) {
-    for (u32 bucket = firstBucket; bucket < S_NB_BUCKETS; ++bucket) {
-        const u32* e = BucketArray(bucket);
-        const u32* z = SizeArray(bucket);
-        for (u32 i = 0, n = g.FreeBuckets->count[bucket]; i < n; ++i)
-            if (!CheckAddress(e[i]) || z[i] != Size(e[i])) return false;
-    }
-    return true;
+    struct Context {
+        u32 first;
+        bool sane;
+    } c{firstBucket, true};
+    ForEachEntry(
+        [](const Entry& e, void* p) {
+            auto& c = *static_cast<Context*>(p);
+            if (c.sane && BucketOf(e.size - kHeader) >= c.first && (!CheckAddress(e.addr) || e.size != Size(e.addr)))
+                c.sane = false;
+        },
+        &c);
+    return c.sane;
 }
 
 // Visits the starting block, then every block below it, then every block above it. Stops on a
@@ -58,18 +57,9 @@ u32 FindAlloc(s32 n, u32 low, u32 high, s32* total) {
 
 }  // namespace
 
-bool CheckAddress(u32 b) {
-    if (!b || !InRange(b)) return false;
-    u32 p = Prev(b);
-    if (p && (!InRange(p) || Next(p) != b)) return false;
-    u32 n = Next(b);
-    if (n && (!InRange(n) || Prev(n) != b)) return false;
-    return true;
-}
-
 u32 StartingBlock() {
     if (!g.FreeBuckets || !g.FreeBuckets->count[9] || !EntriesSane(9)) return 0;
-    u32 b = FindBlock(9, 0);
+    u32 b = BestFit((1u << 13) + kHeader).block;  // the smallest block of the top bucket
     if (b >= g.BestFitLimit) b = FindFirstBlock(0);
     return b;
 }
@@ -172,10 +162,7 @@ u32 s_GetAllocatedMem() { return g.RealAllocatedMem; }
 u32 s_GetFreeMem() {
     if (!g.FreeBuckets) return 0;
     u32 total = 0;
-    for (u32 bucket = 0; bucket < S_NB_BUCKETS; ++bucket) {
-        const u32* e = BucketArray(bucket);
-        for (u32 i = 0, n = g.FreeBuckets->count[bucket]; i < n; ++i) total += Size(e[i]);
-    }
+    ForEachEntry([](const Entry& e, void* t) { *static_cast<u32*>(t) += Size(e.addr); }, &total);
     return total;
 }
 
@@ -188,13 +175,19 @@ u32 s_GetNbFreeBlocks() {
 
 u32 s_GetLargestFree() {
     if (!g.FreeBuckets) return 0;
-    for (s32 bucket = S_NB_BUCKETS - 1; bucket >= 0; --bucket) {
-        u32 n = g.FreeBuckets->count[bucket];
-        if (!n) continue;
-        const u32* e = BucketArray(static_cast<u32>(bucket));
-        u32 best = 0;
-        for (u32 i = 0; i < n; ++i) best = std::max(best, Size(e[i]));
-        return best;
-    }
-    return 0;
+    s32 top = S_NB_BUCKETS - 1;
+    while (top >= 0 && !g.FreeBuckets->count[top]) --top;
+    if (top < 0) return 0;
+    // The largest among the entries of the highest non-empty bucket, by their headers.
+    struct Context {
+        u32 bucket;
+        u32 best;
+    } c{static_cast<u32>(top), 0};
+    ForEachEntry(
+        [](const Entry& e, void* p) {
+            auto& c = *static_cast<Context*>(p);
+            if (BucketOf(e.size - kHeader) == c.bucket) c.best = std::max(c.best, Size(e.addr));
+        },
+        &c);
+    return c.best;
 }

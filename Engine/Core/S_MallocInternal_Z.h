@@ -19,11 +19,7 @@ struct State {
     u32 BestFitLimit;
     u8* HostBase;                     // host pointer of StartOfMemory
     s_FREE_MEM_BUCKETS* FreeBuckets;  // null until s_Init
-    u32* Entries;                     // host pointer of the bucket storage
-    // Host-side shadow of the entries' block sizes, same shape as the storage. It lives outside the
-    // heap (the heap's layout and figures stay those of the console) and spares the searches a
-    // header read per probe.
-    u32* Sizes;
+    u32* Entries;                     // host pointer of the bucket storage (filled on demand)
     u32 RealAllocatedMem;
     bool IsReallocating;
     bool NeedToExtend;
@@ -31,7 +27,6 @@ struct State {
 };
 extern State g;
 extern u32 TMPmem[S_NB_BUCKETS * S_BUCKET_START_CAPACITY];
-extern u32 TMPsizes[S_NB_BUCKETS * S_BUCKET_START_CAPACITY];
 
 inline s_MEM_BLOCK* H(u32 a) { return reinterpret_cast<s_MEM_BLOCK*>(g.HostBase + (a - g.StartOfMemory)); }
 inline u32 A(const void* p) {
@@ -77,24 +72,52 @@ inline u32 BucketOf(u32 x) {
 }
 
 inline u32* BucketArray(u32 bucket) { return g.Entries + bucket * g.FreeBuckets->capacity; }
-inline u32* SizeArray(u32 bucket) { return g.Sizes + bucket * g.FreeBuckets->capacity; }
 
-// Bucket operations (S_MallocBuckets_Z.cpp).
+// ---- the free-block index (S_MallocBuckets_Z.cpp) ----
+// A free block as the index lists it: its size when it was added, and the order of adding.
+struct Entry {
+    u32 addr;
+    u32 size;
+    u32 seq;
+};
+// A search's answer and the entry's place in the index (block 0: none).
+struct Found {
+    u32 block = 0;
+    u32 size = 0;
+    u32 list = 0;
+    u32 at = 0;
+};
+void ResetIndex();
+// Lists a block (sets its free flag) and counts it in its bucket.
 void AddBlockToBucket(u32 bucket, u32 block);
-s32 s_GetInBucket(u32 bucket, u32 block);
+// Unlists a block (clears its free flag); nothing else when it is not listed.
 void RemoveFromBucket(u32 block);
-// Removal when the entry's place is known already (it came from a search).
-void RemoveAt(u32 bucket, s32 index);
-// `index`, when given, receives the entry's place in its bucket.
-u32 FindBlock(u32 bucket, u32 size, s32* index = nullptr);
+bool IsListed(u32 block);
+// The smallest free block of at least `size` bytes, the lowest address among equal sizes: the
+// block the bucket arrays' best fit gives.
+Found BestFit(u32 size);
+// The largest free block, the first added among equal sizes (a bucket array's first entry).
+Found Largest();
+// Unlists the block a search found.
+void Take(const Found& f);
 u32 FindFirstBlock(u32 size);
+void ForEachEntry(void (*visit)(const Entry&, void*), void* context);
+// Writes the index into the bucket storage, each bucket sorted as the console keeps it.
+void FillStorage();
 void Extend();
-// Binary searches over one bucket's sizes (largest first).
-s32 s_Dicho_RecEqual(const u32* sizes, u32 size, s32 first, s32 last);
-s32 s_Dicho_RecAfter(const u32* sizes, u32 size, s32 first, s32 last);
-s32 s_Dicho_RecBigger(const u32* sizes, u32 size, s32 first, s32 last);
 
-bool CheckAddress(u32 b);  // CheckBlock on an address
+inline bool InRange(u32 b) {
+    return b >= g.StartOfMemory + kDirSize && b < g.EndOfMemory && !(b & 3) && g.EndOfMemory - b >= kHeader;
+}
+// CheckBlock on an address: in the heap, and both neighbours in the heap and linked back to it.
+inline bool CheckAddress(u32 b) {
+    if (!b || !InRange(b)) return false;
+    u32 p = Prev(b);
+    if (p && (!InRange(p) || Next(p) != b)) return false;
+    u32 n = Next(b);
+    if (n && (!InRange(n) || Prev(n) != b)) return false;
+    return true;
+}
 // The free block the whole-heap walks start from, or 0.
 u32 StartingBlock();
 

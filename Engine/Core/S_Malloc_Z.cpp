@@ -13,7 +13,6 @@ namespace s_heap {
 
 State g;
 u32 TMPmem[S_NB_BUCKETS * S_BUCKET_START_CAPACITY];
-u32 TMPsizes[S_NB_BUCKETS * S_BUCKET_START_CAPACITY];
 
 namespace {
 
@@ -102,7 +101,7 @@ bool IsLiveBlock(u32 block, const void* user) {
 using namespace s_heap;
 
 void s_Init(void* start, u32 size) {
-    if (g.Sizes && g.Sizes != TMPsizes) std::free(g.Sizes);
+    ResetIndex();
     g = State{};
     // A region too small for the directory and one block leaves the heap unset: every request fails.
     if (!start || size < kDirSize + 32) return;
@@ -121,7 +120,6 @@ void s_Init(void* start, u32 size) {
     g.HostBase = static_cast<u8*>(start);
     g.FreeBuckets = reinterpret_cast<s_FREE_MEM_BUCKETS*>(start);
     g.Entries = TMPmem;
-    g.Sizes = TMPsizes;
     s_FREE_MEM_BUCKETS* d = g.FreeBuckets;
     d->storage = 0;
     d->capacity = S_BUCKET_START_CAPACITY;
@@ -137,22 +135,20 @@ void* s_malloc(u32 size, u32 alignment) {
     if (!g.FreeBuckets) return nullptr;
     u32 a, n, need;
     if (!ValidAlignment(alignment, a) || !Need(size, a, n, need)) return nullptr;
-    u32 block = 0, bucket = BucketOf(need - kHeader);
-    s32 index = -1;
-    for (; bucket < S_NB_BUCKETS; ++bucket)
-        if (g.FreeBuckets->count[bucket] && (block = FindBlock(bucket, need, &index)) != 0) break;
+    Found fit = BestFit(need);
+    u32 block = fit.block;
     if (!block) return nullptr;
     if (block >= g.BestFitLimit) {
         block = FindFirstBlock(need);
-        index = -1;
+        fit.block = 0;
     }
     if (!CheckAddress(block)) {
         MemAssert_Z(kExpr, kFile, 1462, "Memory Integrity Error (Alloc) !");
         return nullptr;
     }
     u32 user = PlaceUser(block, a);
-    if (index >= 0)
-        RemoveAt(bucket, index);
+    if (fit.block)
+        Take(fit);
     else
         RemoveFromBucket(block);
     s_SplitToAllocAndFreeBlock(block, n + (user - block - kHeader) + kHeader);
@@ -166,17 +162,16 @@ void* s_malloc_end(u32 size, u32 alignment) {
     if (!g.FreeBuckets) return nullptr;
     u32 a, n, need;
     if (!ValidAlignment(alignment, a) || !Need(size, a, n, need)) return nullptr;
-    s32 top = S_NB_BUCKETS - 1;
-    while (top >= 0 && !g.FreeBuckets->count[top]) --top;
-    if (top < 0) return nullptr;
-    u32 block = BucketArray(static_cast<u32>(top))[0];  // the largest free block
+    Found top = Largest();
+    u32 block = top.block;
+    if (!block) return nullptr;
     u32 blockSize = Size(block);
     if (blockSize < need) return nullptr;
     if (!CheckAddress(block)) {
         MemAssert_Z(kExpr, kFile, 1537, "Memory Integrity Error (Alloc End)!");
         return nullptr;
     }
-    RemoveAt(static_cast<u32>(top), 0);
+    Take(top);
     if (blockSize <= need + 32) {
         u32 user = PlaceUser(block, a);
         ClearMark(block);
@@ -285,10 +280,14 @@ void* s_HeapPointer(u32 address) {
 
 u32 s_BestFitLimit() { return g.BestFitLimit; }
 u32 s_BucketOf(u32 x) { return BucketOf(x); }
-s_FREE_MEM_BUCKETS* s_GetDirectory() { return g.FreeBuckets; }
+s_FREE_MEM_BUCKETS* s_GetDirectory() {
+    FillStorage();
+    return g.FreeBuckets;
+}
 
 u32 s_GetBucketEntry(u32 bucket, u32 index) {
     if (!g.FreeBuckets || bucket >= S_NB_BUCKETS || index >= g.FreeBuckets->count[bucket]) return 0;
+    FillStorage();
     return BucketArray(bucket)[index];
 }
 

@@ -9,7 +9,6 @@
 
 namespace {
 constexpr u32 kIdleWaitMs = 100;  // a safety net: every new request signals the event anyway
-constexpr auto kFrameWaitLimit = std::chrono::seconds(5);
 std::atomic<bool> g_FrameWaitsForThread{false};
 }  // namespace
 
@@ -32,11 +31,12 @@ bool StreamManager_Z::ThreadHasWork() {
 }
 
 // The thread changes an operation's state under the table lock once it is done with it: when
-// nothing is left to do, its last pass is over.
+// nothing is left to do, its last pass is over. There is no time limit: how far loading got by a
+// frame must not depend on the machine's load. A read that cannot finish fails its pass (a disc
+// error, shown by the disc-error display), which ends the wait; so does a suspension.
 void StreamManager_Z::WaitForThread() {
     if (!m_Thread || !g_FrameWaitsForThread.load()) return;
-    const auto deadline = std::chrono::steady_clock::now() + kFrameWaitLimit;
-    while (ThreadHasWork() && std::chrono::steady_clock::now() < deadline) {
+    while (ThreadHasWork()) {
         m_WorkEvent.Signal();
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
@@ -93,7 +93,9 @@ bool StreamManager_Z::OpenPass(u32& error) {
             m_TableLock.Unlock();
             const bool ok = op.file.OpenPlatform(path, disc, FILE_READ);
             const s32 size = ok ? op.file.GetSize() : 0;
-            const u32 code = op.file.GetError();
+            // An empty file opens as empty (the file layer calls its size an error): its reads of
+            // 0 bytes end at once, and its client says what it makes of it.
+            const u32 code = ok && size == 0 ? 0u : op.file.GetError();
             m_FileLock.Unlock();
             m_TableLock.Lock();
             if (op.status == OpenRequested && op.serial == serial) {
@@ -102,8 +104,10 @@ bool StreamManager_Z::OpenPass(u32& error) {
             }
             m_TableLock.Unlock();
             work = true;
-            if (!ok || code) {
-                error = code ? code : FILE_ERROR_OPEN;
+            // A file that is not there is no disc error: its open is asked again at the next step
+            // (a disc may be changed) while the other requests go on. Its client reports it.
+            if (ok && code) {
+                error = code;
                 break;
             }
         } else {
@@ -137,7 +141,7 @@ bool StreamManager_Z::ReadPass(u32& error) {
     // Taken before the table lock is left: a Close from now on waits for this chunk.
     m_FileLock.Lock();
     m_TableLock.Unlock();
-    bool ok = file.Seek(at, 0) == at;
+    bool ok = chunk == 0 || file.Seek(at, 0) == at;
     if (ok && chunk > 0) ok = file.Read(dst, chunk) == chunk;
     const u32 code = ok ? 0 : (file.GetError() ? file.GetError() : static_cast<u32>(FILE_ERROR_OPEN));
     m_FileLock.Unlock();

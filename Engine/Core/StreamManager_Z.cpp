@@ -100,6 +100,16 @@ bool StreamManager_Z::Read(void* buffer, s32 offset, s32 size, BaseStream_Z* cli
     EXCEPTION_Z(state == Opened, "RefOp.status==OpenOp::Opened");
     // A file being closed, or a free entry, has nothing to read from.
     if (state == CloseRequested || state == Closed || state == OpenFree) return false;
+    // A read the disc can never serve (beyond the file's last 32-byte line) would fail every pass
+    // and hold every other request: it is refused with a report.
+    if (state == Opened || state == JustOpened) {
+        const s64 room = (static_cast<s64>(m_OpenOps[openId].size) + 31) & ~s64{31};
+        if (static_cast<s64>(offset) + size > room) {
+            OSReport("Stream %s: a read of %d bytes at %d lies beyond its end (%d bytes): refused\n",
+                     m_OpenOps[openId].path, size, offset, m_OpenOps[openId].size);
+            return false;
+        }
+    }
     s32 index = -1;
     for (s32 i = 0; i < m_ReadCount; ++i) {
         if (m_ReadOps[i].status == ReadFree) {

@@ -56,8 +56,9 @@ public:
     }
     void Heartbeat();
     // Hosts whose frames are not paced (headless runs on the virtual clock) make each frame's step
-    // first wait (at most 5 s) until the reading thread has served what is queued, so that the
-    // frames see the same arrivals on every run however busy the machine is.
+    // first wait, with no time limit, until the reading thread has served every request pending at
+    // the step (or a pass failed: a disc error), so that the frames see the same arrivals on every
+    // run however busy the machine is. Window runs keep the console's behaviour (no wait).
     static void SetFrameWaitsForThread(bool wait);
 
     // Queues the opening of a path (a "DB:" or system path, converted here on the main thread).

@@ -42,6 +42,13 @@ struct Color {
 
 inline Vec3f::Vec3f(const Color& c) : x(c.r), y(c.g), z(c.b) {}
 
+// A colour component as the byte the graphics processor takes: 255 x value truncated, after
+// clamping to 0..1 (so out-of-range values saturate instead of wrapping; NaN gives 0).
+inline u8 ColorByte(float v) {
+    const float x = 255.0f * v;
+    return x >= 255.0f ? 255 : x > 0.0f ? static_cast<u8>(x) : 0;
+}
+
 inline constexpr Color COLOR_WHITE(0.5f, 0.5f, 0.5f, 1.0f);
 inline constexpr Color COLOR_BLACK(0.0f, 0.0f, 0.0f, 1.0f);
 inline constexpr Color COLOR_GREY(0.25f, 0.25f, 0.25f, 1.0f);

@@ -140,10 +140,26 @@ protected:
         if (Spare()) return true;
         const u32 c = Count();
         if (c >= MAX_COUNT) return Overflow();
+        if (const u32 held = HeldBeyond(c)) {
+            // The size word could not record all the spare slots (Empty or a keeping SetSize of a
+            // large array): the buffer still holds them, so no reallocation is needed.
+            SetWord(c, Capped(held));
+            return true;
+        }
         if (!Realloc(static_cast<int>(c + GROW))) return false;
         SetWord(c, Capped(GROW));
         return true;
     }
+    // Slots the buffer really holds beyond c when that is more than the allocator's slack can
+    // explain (a block may hold some bytes more than asked: up to the alignment plus 36), else 0.
+    u32 HeldBeyond(u32 c) const {
+        if (!m_Buf || c * sizeof(T) < kSlackBytes) return 0;  // only arrays that can have overflowed
+        const u32 bytes = Z_GetUsableSize(m_Buf), used = c * static_cast<u32>(sizeof(T));
+        if (bytes <= used + kSlackBytes) return 0;
+        return (bytes - used) / static_cast<u32>(sizeof(T));
+    }
+    static constexpr u32 kSlackBytes = 1024;
+
     void DestroyRange(u32 from, u32 to) {
         if constexpr (DESTROY != 0)
             for (u32 i = from; i < to; ++i) m_Buf[i].~T();
@@ -359,6 +375,14 @@ public:
         int n = 0;
         for (const Bank* b = m_First; b; b = b->Next) ++n;
         return n;
+    }
+    // Visits every slot the banks hold, in use or kept spare after Empty, bank by bank.
+    template <class F> void ForEachSlot(F&& f) {
+        for (Bank* b = m_First; b; b = b->Next) {
+            T* p = b->Elements.GetArrayPtr();
+            const int n = b->Elements.GetSize() + b->Elements.GetSpare();
+            for (int i = 0; i < n; ++i) f(p[i]);
+        }
     }
 
 private:

@@ -17,7 +17,6 @@ void Renderer_Z::SetBlankMaterial() {
     Material_Z* m = gData.SystemDatas ? static_cast<Material_Z*>(gData.SystemDatas->DefaultMaterial) : nullptr;
     SetActiveMaterial(m);
 }
-void Renderer_Z::Shut() {}
 void Renderer_Z::BeginRender() {}
 void Renderer_Z::Draw(f32 dt) {
     for (s32 i = 0; i < GetNbViewport() && i < NbViewports - 1; ++i) Draw(i, dt);

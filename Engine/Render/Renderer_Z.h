@@ -2,8 +2,11 @@
 #pragma once
 
 #include "Engine/Includes/Color.h"
+#include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Types_Z.h"
 #include "Engine/Includes/Vec2f.h"
+#include "Engine/Includes/Vec3f.h"
+#include "Engine/Render/PrimitiveBuffer_Z.h"
 #include "Engine/Render/Viewport_Z.h"
 
 class Bitmap_Z;
@@ -19,9 +22,11 @@ class Renderer_Z {
 public:
     // Registers the console command "DisplayImage" when the console exists.
     Renderer_Z();
-    virtual ~Renderer_Z() = default;
+    // Deletes the buffers still handed out (Shut's release).
+    virtual ~Renderer_Z();
     // Sets the screen size; true.
     virtual bool Init(s32 width, s32 height);
+    // Releases and deletes every vertex and index buffer handed out, and empties both registries.
     virtual void Shut();
     virtual void BeginRender();
     // Draws the player viewports (0 to the viewport count - 1), then the full-screen viewport 6.
@@ -29,7 +34,13 @@ public:
     // Draws one viewport: makes it active and draws it with a fresh draw context; viewport 6 ends
     // with the blank material.
     virtual void Draw(s32 viewport, f32 dt);
-    virtual void SetActiveViewport(s32 viewport) { ActiveViewport = viewport; }
+    // Flushes what the previous viewport batched, then makes the viewport active.
+    virtual void SetActiveViewport(s32 viewport) {
+        FlushActiveViewport();
+        ActiveViewport = viewport;
+    }
+    // Draws what the active viewport has batched (the console's 2D lists); nothing here.
+    virtual void FlushActiveViewport() {}
     s32 GetNbViewport() const { return ViewportCount; }
     // Ends and shows the frame.
     virtual void EndRender(f32 dt);
@@ -97,13 +108,57 @@ public:
         (void)depth;
     }
 
-    // Draws one line of text at a screen position.
-    virtual void DrawString(const Vec2f& position, const char* text, const Color& colour, f32 size, f32 scale) {
-        (void)position;
-        (void)text;
-        (void)colour;
-        (void)size;
-        (void)scale;
+    // Vertex and index buffers (owned by the renderer; see PrimitiveBuffer_Z.h). Create answers
+    // null when the object cannot be allocated, and a buffer with null data when its bytes cannot.
+    // Deleting a buffer the renderer did not hand out is reported and changes nothing; null is
+    // ignored.
+    virtual VertexBuffer_Z* CreateVertexBuffer(s32 size);
+    virtual void DeleteVertexBuffer(VertexBuffer_Z* vb);
+    virtual IndexBuffer_Z* CreateIndexBuffer(s32 size);
+    virtual void DeleteIndexBuffer(IndexBuffer_Z* ib);
+    s32 GetNbVertexBuffers() const { return VertexBuffers.GetSize(); }
+    VertexBuffer_Z* GetVertexBuffer(s32 i) const { return VertexBuffers[i]; }
+    s32 GetNbIndexBuffers() const { return IndexBuffers.GetSize(); }
+    IndexBuffer_Z* GetIndexBuffer(s32 i) const { return IndexBuffers[i]; }
+
+    // Screen-space drawing. Corners are in screen pixels (top-left first, then bottom-right), z is
+    // a depth; colours are 0..1. The generic renderer draws nothing.
+    // Untextured quad without material.
+    virtual void DrawQuad(const Vec2f& p0, const Vec2f& p1, const Color& c, f32 z) {
+        (void)p0, (void)p1, (void)c, (void)z;
+    }
+    // Quad with the active material, texture corners uv0 / uv1, colour rgb, opaque vertex alpha.
+    virtual void DrawQuad(const Vec2f& p0, const Vec2f& p1, const Vec2f& uv0, const Vec2f& uv1, const Vec3f& rgb,
+                          f32 z) {
+        (void)p0, (void)p1, (void)uv0, (void)uv1, (void)rgb, (void)z;
+    }
+    virtual void DrawQuad(const Vec2f& p0, const Vec2f& p1, const Color& c0, const Color& c1, f32 z) {
+        (void)p0, (void)p1, (void)c0, (void)c1, (void)z;
+    }
+    // Quad with the active material and a vertical gradient, relative to the active viewport.
+    virtual void Draw2DQuad(const Vec2f& p0, const Vec2f& p1, const Vec2f& uv0, const Vec2f& uv1, const Color& top,
+                            const Color& bottom, f32 z) {
+        (void)p0, (void)p1, (void)uv0, (void)uv1, (void)top, (void)bottom, (void)z;
+    }
+    // Free quad of 4 points in strip order with the active material, relative to the active
+    // viewport: rgb colours and texture coordinates per point, one alpha.
+    virtual void Draw2DQuad(const Vec2f* pos, const Vec3f* rgb, const Vec2f* uv, f32 alpha, f32 z) {
+        (void)pos, (void)rgb, (void)uv, (void)alpha, (void)z;
+    }
+    virtual void DrawStrip(const Vec2f* pos, s32 n, const Color& c, f32 z) { (void)pos, (void)n, (void)c, (void)z; }
+    virtual void DrawFan(const Vec2f* pos, s32 n, const Color& c, f32 z) { (void)pos, (void)n, (void)c, (void)z; }
+
+    // Debug-font text at a screen position, at depth z and scale.
+    virtual void DrawString(const Vec2f& position, const char* text, const Color& colour, f32 z, f32 scale) {
+        (void)position, (void)text, (void)colour, (void)z, (void)scale;
+    }
+    // Debug-font text at a view-space point of the active viewport's camera (white, or colour);
+    // the flag has no effect.
+    virtual void DrawString(const Vec3f& position, const char* text, bool flag) {
+        (void)position, (void)text, (void)flag;
+    }
+    virtual void DrawString(const Vec3f& position, const char* text, const Color& colour, bool flag) {
+        (void)position, (void)text, (void)colour, (void)flag;
     }
 
     // The screen (Init's size).
@@ -126,4 +181,9 @@ public:
     s32 PlayerViewports = 1;
     static constexpr s32 NbViewports = 7;
     Viewport_Z Viewports[NbViewports];
+
+private:
+    // Every buffer handed out, in creation order.
+    DynArray_Z<VertexBuffer_Z*, 8, 1, 1, 4> VertexBuffers;
+    DynArray_Z<IndexBuffer_Z*, 8, 1, 1, 4> IndexBuffers;
 };

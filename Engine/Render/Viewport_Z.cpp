@@ -1,8 +1,25 @@
 // Viewport_Z: the list of draw manipulators and the viewport's draw.
 #include "Engine/Render/Viewport_Z.h"
 
+#include "Engine/Core/Assert_Z.h"
 #include "Engine/Render/DrawInfo_Z.h"
 #include "Engine/Runtime/ManipulatorDraw_Z.h"
+#include "Engine/Scene/Node_Z.h"
+
+Camera_Z* Viewport_Z::GetCameraObject() const {
+    const Node_Z* node = Camera;
+    return node ? dynamic_cast<Camera_Z*>(static_cast<Object_Z*>(node->Object)) : nullptr;
+}
+
+f32 Viewport_Z::GetHCenter() const {
+    EXCEPTION_Z(HCenter > 0.f, "HCenter>0.f");
+    return HCenter;
+}
+
+f32 Viewport_Z::GetVCenter() const {
+    EXCEPTION_Z(VCenter > 0.f, "VCenter>0.f");
+    return VCenter;
+}
 
 bool Viewport_Z::RegisterManip(const ManipulatorDraw_ZHdl& manip) {
     const ManipulatorDraw_Z* m = manip;

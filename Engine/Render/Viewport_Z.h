@@ -9,6 +9,7 @@
 
 #include "Engine/Core/BaseObject_Z.h"
 
+class Camera_Z;
 class DrawInfo_Z;
 class Renderer_Z;
 
@@ -18,14 +19,20 @@ public:
 
     void SetCamera(const Node_ZHdl& camera) { Camera = camera; }
     const Node_ZHdl& GetCamera() const { return Camera; }
+    // The camera object the camera node carries; null without node or when it carries another
+    // object.
+    Camera_Z* GetCameraObject() const;
     // A null world detaches the viewport.
     void SetWorld(const World_ZHdl& world) { World = world; }
     const World_ZHdl& GetWorld() const { return World; }
+    // Stores the rectangle; the centres become x + w / 2 and y + h / 2.
     void SetPosAndSize(s32 x, s32 y, s32 w, s32 h) {
         X = x;
         Y = y;
         W = w;
         H = h;
+        HCenter = f32(x) + 0.5f * f32(w);
+        VCenter = f32(y) + 0.5f * f32(h);
     }
     void GetPosAndSize(s32& x, s32& y, s32& w, s32& h) const {
         x = X;
@@ -46,9 +53,18 @@ public:
     // list order; a manipulator that unregisters one during its draw ends the loop for the frame.
     void Draw(DrawInfo_Z& di);
 
+    // Projection scales in pixels (the frustum update sets them; -1 until then).
+    f32 GetHSize() const { return HSize; }
+    f32 GetVSize() const { return VSize; }
+    // The centre of the rectangle in screen pixels; a value not above 0 is reported (and returned).
+    f32 GetHCenter() const;
+    f32 GetVCenter() const;
+
     Node_ZHdl Camera;
     World_ZHdl World;
     s32 X = 0, Y = 0, W = 640, H = 480;
+    f32 HSize = -1.0f, VSize = -1.0f;
+    f32 HCenter = 320.0f, VCenter = 240.0f;
     Renderer_Z* Rdr = nullptr;
 
 private:

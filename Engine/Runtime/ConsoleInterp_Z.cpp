@@ -139,6 +139,10 @@ bool ConsoleInterp_Z::Start(const char* name, const char* const* words, s32 coun
             return false;
         }
     }
+    if (m_Files.GetSize() >= INTERP_MAX_NESTED) {
+        InterpReport("Source: script file %s refused: %d scripts nested already", name, INTERP_MAX_NESTED);
+        return false;
+    }
     if (!File_Z::DoFileExists(name)) {
         InterpReport("Source: script file %s not found", name);
         return false;
@@ -349,7 +353,11 @@ void ConsoleInterp_Z::Update(f32 dt) {
             if (dt == 0.0f || file->IsBlocking()) continue;
             break;
         }
-        if (file->Text.IsEOF()) CloseCurrentFile();
+        if (file->Text.IsEOF()) {
+            if (file->CommentDepth > 0)
+                Console_Z::PrintErrorString(0, "%s: a comment opened with /* is not closed at its end", file->Name);
+            CloseCurrentFile();
+        }
     }
 
     if (!GetCurrentFile() && StackCommNb == 0) Deactivate();

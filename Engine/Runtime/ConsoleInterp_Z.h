@@ -24,6 +24,7 @@ constexpr s32 INTERP_NAME_SIZE = 64;          // a file name or a parameter hold
 constexpr s32 INTERP_MAX_FILE_PARAMS = 14;    // "%1" to "%14"
 constexpr s32 INTERP_LINE_SIZE = 1120;        // a script line holds at most 1,119 characters
 constexpr s32 INTERP_EXPANDED_SIZE = 1088;    // a line after its parameters are filled in
+constexpr s32 INTERP_MAX_NESTED = 64;         // scripts open at once (one started by another)
 constexpr u32 INTERP_MODE_BLOCKING = 0x10000;
 constexpr ActivableGroup_Z INTERP_GROUP = 2;
 
@@ -73,8 +74,9 @@ public:
     void Start(const char* text, s32 size);
     // Starts a script file: words[1] is the file name, words[2..count-1] its parameters. The file
     // runs blocking when console flag 16 was set (it is cleared). False, with a report and nothing
-    // changed, when the name or a parameter does not fit, the file is not on the disc, or the stream
-    // manager refuses the open.
+    // changed, when the name or a parameter does not fit, the file is not on the disc, 64 scripts
+    // are open already (a script that sources itself would run for ever), or the stream manager
+    // refuses the open.
     bool Start(const char* name, const char* const* words, s32 count);
 
     // Strips comments, fills parameters (script lines) and runs the line; noCommand tells whether

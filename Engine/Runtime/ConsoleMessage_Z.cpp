@@ -57,7 +57,18 @@ void Console_Z::MessageStatus(u32 status, const char* format, ...) {
     DisplayStatus(status, text);
 }
 
-void Console_Z::MessageError(bool, u64, const char* format, va_list& args) { MessageBold(format, args); }
+// An error line goes to the buffer and, marked as an error, to the debug output (standard error and
+// the --log file on the host): a headless run shows what went wrong in its scripts and commands.
+void Console_Z::MessageError(bool, u64, const char* format, va_list& args) {
+    if (Silenced() || !format) return;
+    char text[CONSOLE_FORMAT_SIZE];
+    va_list copy;
+    va_copy(copy, args);
+    std::vsnprintf(text, sizeof text, format, copy);
+    va_end(copy);
+    MessageBold(format, args);
+    OSReport("Error: %s\n", text);
+}
 
 void Console_Z::MessageBold(const char* format, va_list& args) {
     if (!m_Buffer || Silenced() || !format) return;

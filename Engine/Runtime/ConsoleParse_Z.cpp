@@ -3,6 +3,7 @@
 
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Includes/String_Z.h"
+#include "Engine/Runtime/ConsoleInterp_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 
 namespace {
@@ -139,6 +140,16 @@ s32 Console_Z::InterpCommand(const char* line, u32 source) {
     }
 
     if (!BlockRuns()) return 1;
+    // Engine code may try a command that is not there and read the zero; a script line or a queued
+    // command naming nothing is a mistake its author must see.
+    if (!command && m_Words[0][0] && source != CONSOLE_SOURCE_ENGINE) {
+        const FileInterp_Z* file = source == CONSOLE_SOURCE_SCRIPT && m_Interp ? m_Interp->GetCurrentFile() : nullptr;
+        if (file)
+            PrintErrorString(0, "%s line %d: unknown command %.64s", file->Name, file->Line + 1, m_Words[0]);
+        else
+            PrintErrorString(0, "Console: unknown command %.64s", m_Words[0]);
+        return 0;
+    }
     return LaunchCommand(line, m_Param[0], source, command) ? 1 : 0;
 }
 

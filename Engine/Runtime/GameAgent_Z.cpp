@@ -35,8 +35,8 @@ void Game_Z::InitAgent(Node_Z* node, bool sons, bool brothers) {
     ++Depth;
     CreateAgentForNode(node, Name_Z());
     if (sons) {
-        InitAgent(node->FirstSon, true, true);
-        if (brothers) InitAgent(node->NextBrother, true, true);
+        InitAgent(node->GetHeadSon(), true, true);
+        if (brothers) InitAgent(node->GetNext(), true, true);
     }
     --Depth;
     if (Depth == 0) {
@@ -50,16 +50,16 @@ void Game_Z::InitAgent(Node_Z* node, bool sons, bool brothers) {
 
 void Game_Z::ReleaseAgent(Node_Z* node, bool sons, bool brothers) {
     if (!node) return;
-    UnRegisterFromGame(Agent_ZHdl(node->Agent));
-    if (sons) ReleaseAgent(node->FirstSon, true, true);
-    if (brothers) ReleaseAgent(node->NextBrother, true, true);
+    UnRegisterFromGame(node->GetAgent());
+    if (sons) ReleaseAgent(node->GetHeadSon(), true, true);
+    if (brothers) ReleaseAgent(node->GetNext(), true, true);
 }
 
 bool Game_Z::CreateAgentForNode(Node_Z* node, Name_Z className) {
-    if (!node || (node->Flags & NODE_NO_AGENT) || node->Agent.IsValid()) return false;
-    Object_Z* obj = node->Object;
+    if (!node || (node->GetFlag() & NODE_NO_AGENT) || node->GetAgent().IsValid()) return false;
+    Object_Z* obj = node->GetObject();
     if (!obj) return false;
-    const s32 kind = obj->Kind;
+    const s32 kind = obj->GetType();
     if (kind != OBJ_ROTSHAPE && kind != OBJ_LOD && kind != OBJ_COLLISIONVOL && kind != OBJ_PARTICLES) return false;
 
     Agent_ZHdl agent;
@@ -68,12 +68,12 @@ bool Game_Z::CreateAgentForNode(Node_Z* node, Name_Z className) {
     if (!agent.IsValid()) {
         if (kind == OBJ_LOD) {
             Lod_Z* lod = dynamic_cast<Lod_Z*>(obj);
-            const u32 flags = lod ? lod->LodFlags : 0;
+            const u32 flags = lod ? lod->GetFlags() : 0;
             if (lod && lod->Lods.GetSize() > 0 && (flags & LOD_HAS_ANIM_CLASS)) agent = TryAgent(obj->GetName());
             if (!agent.IsValid()) {
                 if (!(flags & LOD_GENERIC_AGENT)) return false;
                 s32 id = -1;
-                if (node->Flags & NODE_LOD_AGENT)
+                if (node->GetFlag() & NODE_LOD_AGENT)
                     candidate = Name_Z("LodAgent_Z");
                 else if (gData.AnimationMgr && gData.AnimationMgr->GetClassID(obj->GetName(), ResourceName(obj), id, false))
                     candidate = Name_Z("AnimatedAgent_Z");
@@ -113,10 +113,11 @@ Agent_ZHdl Game_Z::CreateAgentForSystemObject(const Name_Z& name, Name_Z classNa
     }
     if (father) {
         father->AddSon(clone, false, true);
-        c->LightData = father->LightData;
-        c->HFogData = father->HFogData;
+        c->SetLight(father->GetLight());
+        c->SetHFog(father->GetHFog());
     }
-    c->Flags = (c->Flags | setFlags) & ~clearFlags;
+    c->EnableFlag(setFlags);
+    c->DisableFlag(clearFlags);
     c->Changed();
     c->Update();
     if (!CreateAgentForNode(c, className)) return Agent_ZHdl();

@@ -211,13 +211,13 @@ void GameManager_Z::DebugDisplay(Viewport_Z* viewport) {
             if (vp < 0 || vp >= NbPlayerVp) vp = 0;
             offset[vp] += 20.0f;
             Vec3f pos(0, 0, 0);
-            if (const Node_Z* n = a->Node) pos = n->GetWorldPos();
+            if (const Node_Z* n = a->Node) pos = n->GetWorldTranslation();
             String_Z<128> text;
             text.Sprintf("(%.02f,%.02f,%.02f)", pos.x, pos.y, pos.z);
             viewport->Rdr->DrawString(Vec2f(static_cast<f32>(x) + 80.0f, static_cast<f32>(y) + offset[vp]), text, white, 1.5f, 1.0f);
             f32 nearD = 0.0f, farD = 0.0f;
             if (const Node_Z* camNode = viewport->GetCamera())
-                if (const Camera_Z* cam = dynamic_cast<const Camera_Z*>(camNode->Object.GetPtr())) {
+                if (const Camera_Z* cam = dynamic_cast<const Camera_Z*>(camNode->GetObject())) {
                     nearD = cam->Near;
                     farD = cam->Far;
                 }

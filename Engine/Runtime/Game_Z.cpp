@@ -5,6 +5,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/Render/Renderer_Z.h"
+#include "Engine/Scene/LightData_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 
@@ -58,9 +59,9 @@ void Game_Z::SetGamePlayerNb(s32 count, bool mono, const Name_Z& cameraClass) {
     Vec3f pos(0, 0, 0);
     if (w) {
         Vec2f corner, extent;
-        w->Grid.GetSize(corner, extent);
+        w->CollisionGrid.GetSize(corner, extent);
         pos.Set((corner.x + extent.x) * 0.5f, 0.0f, (corner.y + extent.y) * 0.5f);
-        if (const Node_Z* start = w->GetNodeByName(Name_Z("Start_Base"))) pos = start->GetWorldPos();
+        if (const Node_Z* start = w->GetNodeByName(Name_Z("Start_Base"))) pos = start->GetWorldTranslation();
     }
     for (s32 i = 0; i < count; ++i) {
         CameraAgent_ZHdl cam;
@@ -77,8 +78,8 @@ void Game_Z::SetGamePlayerNb(s32 count, bool mono, const Name_Z& cameraClass) {
         CameraNodes[i] = node;
         if (Node_Z* n = node) {
             n->SetTranslation(pos);
-            if (gData.SystemDatas) n->LightData = gData.SystemDatas->DefaultLightData;
-            n->Object = gData.ClassMgr->NewObject(Name_Z("Camera_Z"), Name_Z(name.Get()));
+            if (gData.SystemDatas) n->SetLight(gData.SystemDatas->DefaultLightData);
+            n->SetObject(static_cast<Object_Z*>(gData.ClassMgr->NewObject(Name_Z("Camera_Z"), Name_Z(name.Get())).GetPtr()));
             n->Changed();
             n->Changed();
             n->Update();
@@ -162,14 +163,14 @@ bool Game_Z::SetPlayerLocated(s32 slot, s32 player, s32 start) {
     const Node_Z* plotNode = w->GetNodeByName(Name_Z(plot.Get()));
     if (!plotNode) return false;
     const Node_Z* startNode = w->GetNodeByName(Name_Z(startName.Get()));
-    Vec3f pos = plotNode->GetWorldPos();
+    Vec3f pos = plotNode->GetWorldTranslation();
     pos.y += 0.05f;
     Quat rot(1, 0, 0, 0);
     LodAgent_Z* agent = PlayerAgents[slot];
-    if (agent && agent->Node.IsValid()) rot = agent->Node->Rotation;
+    if (agent && agent->Node.IsValid()) rot = agent->Node->GetRotation();
     if (startNode) {
-        const f32 dx = startNode->GetWorldPos().x - pos.x;
-        const f32 dz = startNode->GetWorldPos().z - pos.z;
+        const f32 dx = startNode->GetWorldTranslation().x - pos.x;
+        const f32 dz = startNode->GetWorldTranslation().z - pos.z;
         const f32 angle = O_Atan2(dx, dz);
         rot = Quat(O_Cos(angle * 0.5f), 0.0f, O_Sin(angle * 0.5f), 0.0f);
     }
@@ -368,7 +369,7 @@ void Game_Z::SetPersoCameraPos(s32 slot) {
     if (!gData.MainRdr || vp < 0 || vp >= Renderer_Z::NbViewports) return;
     const Node_Z* cam = gData.MainRdr->Viewports[vp].GetCamera();
     if (!cam) return;
-    const Vec3f point = cam->GetWorldPos() + cam->GetForward() * 3.0f;
+    const Vec3f point = cam->GetWorldTranslation() + cam->GetWorldForward() * 3.0f;
     const Segment_Z seg(Vec3f(point.x, point.y + 5.0f, point.z), Vec3f(0, -1, 0), 50.0f);
     ColLineResult_Z hit;
     if (!w->GetCollisionLines(seg, hit, 0x2ull, (1ull << 3) | (1ull << 33))) return;
@@ -387,7 +388,7 @@ bool Game_Z::GetPlayerPos(Vec3f& pos, s32 slot) {
     if (!a) return false;
     const Node_Z* n = a->Node;
     if (!n) return false;
-    pos = n->GetWorldPos();
+    pos = n->GetWorldTranslation();
     return true;
 }
 

@@ -52,8 +52,10 @@ f32 Globals::GetDeltaTime() {
     if (BlockFrame || FixedStep == 0.0f) {
         dt = (now - LastTime) * TimeFactor;
     } else {
-        now = LastTime + FixedStep * step;
-        dt = now - LastTime;
+        // The step is computed directly: taken as a difference of two session times in single
+        // precision it would drift as the session grows (0.019999981 for 0.02 after 1.5 s).
+        dt = FixedStep * step;
+        now = LastTime + dt;
     }
     LastTime = now;
     const f32 lower = (PlatformFlags & PLATFORM_50HZ) ? 0.002f : 1.0f / 600.0f;

@@ -57,6 +57,7 @@ namespace {
 
 // Exit statuses of the desktop program (the console never returns one).
 constexpr int kExitFatalStartUp = 3;
+constexpr int kExitFatalStop = 4;
 constexpr int kExitNoConsole = 20;
 
 // The linker stacks: the top 16 KB of each are in use and left alone.
@@ -73,6 +74,11 @@ void FillStack(u32 lo, u32 hi) {
 void FatalStartUp(const char* className) {
     Console_Z::PrintBoxString("Fatal error", GetStringTabError(GetLanguage(true), 8), className);
     OSHostExit(kExitFatalStartUp);
+}
+
+void FatalStop(const char* text) {
+    Console_Z::PrintBoxString("Fatal error", "%s", text);
+    OSHostExit(kExitFatalStop);
 }
 
 void CallBack_ResetPressed() { ResetPressed = true; }

@@ -19,6 +19,9 @@ bool LowLevelInitProgram();
 // does not return; where the end calls return (tests), it answers true.
 bool EndFrame();
 void CloseProgram();
+// Ends the program after the fatal-error box with that text (a fault the program cannot go on
+// from, such as an exhausted fixed pool).
+void FatalStop(const char* text);
 void LowLevelCloseProgram();
 
 void CallBack_ResetPressed();

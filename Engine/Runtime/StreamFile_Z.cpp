@@ -160,6 +160,11 @@ void StreamFile_Z::Update(f32 dt) {
         m_Step = ReadHeader;
         break;
     case ReadHeader:
+        // An empty or cut file has no header to read: the read would never end.
+        if (m_Stream.GetFileSize() < STREAM_SECTOR) {
+            Fail("bad file: shorter than its header");
+            break;
+        }
         m_Stream.Process(gBigFileHeader, 0, 1);
         m_Step = CheckHeader;
         break;

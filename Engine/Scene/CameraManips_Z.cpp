@@ -11,5 +11,5 @@ void CameraStream_Z::Update(f32) {
     const Node_Z* cam = vp.GetCamera();
     if (!cam || !vp.GetWorld().IsValid()) return;
     if (Game_Z* g = gData.GameMgr->GetGame(gData.GameMgr->GetGameIdByWorld(vp.GetWorld())))
-        g->Stream(cam->GetWorldPos(), Agent_ZHdl(), 0);
+        g->Stream(cam->GetWorldTranslation(), Agent_ZHdl(), 0);
 }

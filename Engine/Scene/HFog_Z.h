@@ -5,5 +5,8 @@
 
 class HFog_Z : public Object_Z {
 public:
+    HFog_Z() { Type = OBJ_HFOG; }
     static BaseObject_Z* NewObject() { return new HFog_Z; }
+    // 0: the fog applies to nothing.
+    u32 Mode = 0;
 };

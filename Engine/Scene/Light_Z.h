@@ -5,5 +5,6 @@
 
 class Light_Z : public Object_Z {
 public:
+    Light_Z() { Type = OBJ_LIGHT; }
     static BaseObject_Z* NewObject() { return new Light_Z; }
 };

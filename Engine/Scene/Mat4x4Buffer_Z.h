@@ -1,10 +1,75 @@
-// Mat4x4Buffer_Z: the matrix pool of the scene's world matrices.
+// Mat4x4Buffer_Z: the pool of world matrices shared by nodes, bones and viewport cameras
+// (gData.MatrixBuffer, made once at start-up).
+//
+// The pool holds User_NbMatrix matrices in one contiguous block allocated by the constructor.
+// An owner holds a 16-bit matrix id; each id has one entry per frame index (0 or 1), taken on
+// first use. Ids and entries are kept on u16 stacks: taking and giving back are a pop and a push,
+// and nothing is allocated per frame (the id table only grows, by 1,024 ids, when every id is in
+// use). Entry 0 and id 0 mean "none": the pool takes id 0 itself, and entry 0 is never handed
+// out, so the moment it would be is exhaustion: the pool then stops the program with "Increase
+// User_NbMatrix in your Config_Z". Main thread only.
 #pragma once
 
+#include "Engine/Core/Mat4x4.h"
+#include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Types_Z.h"
+
+// The number of matrices of the pool.
+constexpr s32 User_NbMatrix = 14000;
+
+// Total entries, entries in use and the peak of entries in use, in that order.
+struct CacheState_Z {
+    s32 Total = 0;
+    s32 Used = 0;
+    s32 Peak = 0;
+};
 
 class Mat4x4Buffer_Z {
 public:
-    // Selects the matrices of the frame being drawn.
-    s32 CurrentBuffer = 0;
+    // Ids added at a time when every id is in use.
+    static constexpr s32 IdGrowth = 1024;
+
+    Mat4x4Buffer_Z();
+    ~Mat4x4Buffer_Z() = default;
+    Mat4x4Buffer_Z(const Mat4x4Buffer_Z&) = delete;
+    Mat4x4Buffer_Z& operator=(const Mat4x4Buffer_Z&) = delete;
+
+    // A free entry set to identity (0 after an exhaustion stop that returned).
+    u16 GetAMatrix();
+    // A free id with an entry for the current frame index.
+    u16 GetNewMatrix();
+    // The id's entry for that frame index, taken on first use.
+    Mat4x4* GetMatrix(u16 id, s16 frame);
+    Mat4x4* GetMatrix(u16 id) { return GetMatrix(id, static_cast<s16>(CurrentBuffer)); }
+    // The matrix of an entry.
+    Mat4x4* GetEntry(u16 entry) { return &m_Entries[entry]; }
+    // 2 when both halves of the id's pair hold an entry, else 1.
+    s32 GetMatrixEntryNb(u16 id) const;
+    // Gives the id and its entries back.
+    void RemoveMatrix(u16 id);
+    void GetState(CacheState_Z& state) const;
+    s32 GetNbIds() const { return m_Ids.GetSize(); }
+
+    // Which half of each pair is in use; nothing changes it, so it stays 0.
+    u32 CurrentBuffer = 0;
+
+private:
+    struct Pair_Z {
+        u16 Entry[2];
+    };
+    // Pops an entry; false (entry 0) on exhaustion.
+    bool TakeEntry(u16& entry);
+    void Exhausted();
+
+    DynArray_Z<Mat4x4, 1, 0, 0, 16> m_Entries;
+    DynArray_Z<Pair_Z, IdGrowth, 0, 0, 4> m_Ids;
+    u16 m_Total = 0;
+    u16 m_Peak = 0;
+    u16 m_FreeEntries = 0;
+    DynArray_Z<u16, 1, 0, 0, 4> m_FreeEntryStack;
+    u16 m_FreeIds = 0;
+    DynArray_Z<u16, IdGrowth, 0, 0, 4> m_FreeIdStack;
 };
+
+// Console command "GetMatrixUsage": prints the pool's three counts and the entries the nodes hold.
+bool GetMatrixUsage_Command();

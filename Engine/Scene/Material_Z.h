@@ -5,6 +5,7 @@
 #include "Engine/Core/Mat4x4.h"
 #include "Engine/Core/ResourceObject_Z.h"
 #include "Engine/Includes/Color.h"
+#include "Engine/Includes/Vec4f.h"
 
 // Material_Z::RdrFlags bits read by the renderer.
 constexpr u32 MAT_KIND_MASK = 0x1F;
@@ -34,6 +35,10 @@ public:
     // Texture-coordinate transform of row vectors (u, v, 1): rows 0 and 1 rotate and scale, row 2
     // translates.
     Mat3x3 TMatrix;
+    // Parameters of the material user (the water height map reads normal steepness in
+    // UserParams1.z, amplitude in UserParams2.x and speed in UserParams2.y).
+    Vec4f UserParams1 = Vec4f(0.0f, 0.0f, 0.0f, 0.0f);
+    Vec4f UserParams2 = Vec4f(0.0f, 0.0f, 0.0f, 0.0f);
     u32 RdrFlags = DefaultRdrFlag;
     // Bits 0-3: bitmap slot 0-3 holds a bitmap; the renderer keys its contexts on bit 0.
     u8 State = 0;

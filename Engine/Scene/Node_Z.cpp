@@ -1,81 +1,406 @@
-// Node_Z: tree links, cloning and the least world placement.
+// Node_Z: construction, the tree, the finders, visibility and grid membership, lighting links,
+// copies, instance data and marking.
 #include "Engine/Scene/Node_Z.h"
 
+#include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Scene/HFogData_Z.h"
+#include "Engine/Scene/HFog_Z.h"
+#include "Engine/Scene/LightData_Z.h"
+#include "Engine/Scene/LodData_Z.h"
+#include "Engine/Scene/Mat4x4Buffer_Z.h"
+#include "Engine/Scene/SystemDatas_Z.h"
+#include "Engine/Scene/UserDefine_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/World/WorldManager_Z.h"
+#include "Engine/World/World_Z.h"
 
-void Node_Z::Clone(Node_ZHdl& out, bool deep) {
-    out = Node_ZHdl();
-    if (!gData.ClassMgr) return;
-    const Name_Z cls = gData.ClassMgr->GetClassName(GetHandle());
-    Node_ZHdl copy = gData.ClassMgr->NewObject(cls, GetName());
-    Node_Z* n = copy;
-    if (!n) return;
-    n->Flags = Flags;
-    n->Object = Object;
-    n->Translation = Translation;
-    n->WorldPos = WorldPos;
-    n->Rotation = Rotation;
-    n->WorldId = WorldId;
-    n->LightData = LightData;
-    n->HFogData = HFogData;
-    if (deep) {
-        for (Node_ZHdl s = FirstSon; s.IsValid(); s = s->NextBrother) {
-            Node_ZHdl c;
-            s->Clone(c, true);
-            if (c.IsValid()) n->AddSon(c, false, false);
+namespace {
+
+// The world of a world id, or null.
+World_Z* WorldOf(s16 id) { return id != -1 && gData.WorldMgr ? gData.WorldMgr->GetWorldPtr(id) : nullptr; }
+
+// The walk of every finder: the node, its head son's subtree, then (withBrothers) its next brother
+// and so on; brothers are walked in a loop, sons by recursion. f answers true to stop the walk.
+template <class N, class F> bool Walk(N* n, bool withBrothers, F&& f) {
+    for (; n; n = withBrothers ? n->GetNext() : nullptr) {
+        if (f(n)) return true;
+        if (n->GetHeadSon() && Walk(n->GetHeadSon(), true, f)) return true;
+    }
+    return false;
+}
+
+bool Asynch(const BaseObject_ZHdl& h, const char* message) {
+    if (!gData.ClassMgr || !gData.ClassMgr->IsAsynchDelHandle(h)) return false;
+    ExceptionFonc_Z("!gData.ClassMgr->IsAsynchDelHandle(GetHandle())", "Node_Z", __LINE__, message);
+    return true;
+}
+
+f32 RowLength(const Mat4x4& m) { return Sqrt(m.m[0][0] * m.m[0][0] + m.m[0][1] * m.m[0][1] + m.m[0][2] * m.m[0][2]); }
+
+}  // namespace
+
+u32 Node_Z::InverseCount = 0;
+
+Node_Z::Node_Z() {
+    MatRotInWorld = Mat3x3();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) MatRotInWorld.m[r][c] = InvMatRotInWorld.m[r][c] = r == c ? 1.0f : 0.0f;
+    InvWorldMatrix.SetIdentity();
+    if (Mat4x4Buffer_Z* pool = gData.MatrixBuffer) MatrixId = pool->GetNewMatrix();
+    TakeWorldMatrix();
+}
+
+Node_Z::~Node_Z() {
+    if (gData.MatrixBuffer) gData.MatrixBuffer->RemoveMatrix(MatrixId);
+}
+
+Object_Z* Node_Z::GetObject(bool recheck) const {
+    if (!recheck) return Object;
+    return static_cast<Object_Z*>(ObjectHdl.GetPtr());
+}
+
+void Node_Z::EnableFlag(u32 bits, bool recursive) {
+    Flags |= bits;
+    if (recursive && HeadSon) Walk(HeadSon, true, [bits](Node_Z* n) { n->Flags |= bits; return false; });
+}
+
+void Node_Z::DisableFlag(u32 bits, bool recursive) {
+    Flags &= ~bits;
+    if (recursive && HeadSon) Walk(HeadSon, true, [bits](Node_Z* n) { n->Flags &= ~bits; return false; });
+}
+
+// ---- the tree ----
+
+Node_ZHdl Node_Z::GetRoot() {
+    Node_Z* n = this;
+    while (n->Parent) n = n->Parent;
+    return Node_ZHdl(n->GetHandle());
+}
+
+bool Node_Z::IsSon(const Node_ZHdl& h) const {
+    const Node_Z* ancestor = h;
+    if (!ancestor) return false;
+    for (const Node_Z* p = Parent; p; p = p->Parent)
+        if (p == ancestor) return true;
+    return false;
+}
+
+void Node_Z::AddSon(const Node_ZHdl& son, bool keepWorld, bool changed) {
+    if (Asynch(GetHandle(), "Node_Z::AddSon during ASynchCheckHandles")) return;
+    Node_Z* s = son;
+    // A son that is no node, this node or one of its ancestors would break every walk.
+    if (!s || s == this || IsSon(son)) {
+        ExceptionFonc_Z("Son.IsValid() && !IsSon(Son)", "Node_Z", __LINE__, "Node_Z::AddSon of no node, itself or an ancestor");
+        return;
+    }
+    s->SetWorldId(WorldId, true);
+    s->Parent = this;
+    s->NextBrother = HeadSon;
+    s->PrevBrother = nullptr;
+    if (HeadSon) HeadSon->PrevBrother = s;
+    HeadSon = s;
+    if (keepWorld) {
+        const Mat4x4& inv = GetInverseWorldMatrix();
+        const Mat4x4 m = inv * *s->WorldMatrix;
+        s->Rotation = -RotInWorld * s->RotInWorld;
+        s->Translation = m.GetMatrixTrans();
+        s->Scale = RowLength(m);
+        s->WorldScale = s->Scale * WorldScale;
+        s->InvWorldScale = 1.0f / s->WorldScale;
+    }
+    if (changed) s->Changed();
+}
+
+void Node_Z::Remove(bool withSons, bool leaveWorld) {
+    Node_Z* parent = Parent;
+    if (!parent) return;
+    if (Asynch(GetHandle(), "Node_Z::Remove during ASynchCheckHandles")) return;
+    // Every son comes back, in order: the list grows as needed.
+    DynPtrArray_Z<Node_Z*, 32, 4> kept;
+    if (!withSons) {
+        while (Node_Z* s = HeadSon) {
+            s->Remove(true, leaveWorld);
+            if (s == HeadSon) break;  // a son the collection is deleting stays
+            kept.Add(s);
         }
     }
-    out = copy;
-}
+    Translation = WorldMatrix->GetMatrixTrans();
+    Rotation = RotInWorld;
+    Scale = WorldScale = RowLength(*WorldMatrix);
+    InvWorldScale = 1.0f / WorldScale;
 
-void Node_Z::AddSon(const Node_ZHdl& son, bool, bool) {
-    Node_Z* s = son;
-    if (!s || s == this) return;
-    if (s->Parent.IsValid()) s->Remove(false, false);
-    s->Parent = GetHandle();
-    s->NextBrother = FirstSon;
-    FirstSon = son;
-    s->Update();
-}
+    if (!PrevBrother) parent->HeadSon = NextBrother;
+    else PrevBrother->NextBrother = NextBrother;
+    if (NextBrother) NextBrother->PrevBrother = PrevBrother;
+    Parent = PrevBrother = NextBrother = nullptr;
+    Flags |= NODE_MOVED;
 
-void Node_Z::Remove(bool, bool) {
-    Node_Z* p = Parent;
-    if (p) {
-        if (p->FirstSon == GetHandle()) {
-            p->FirstSon = NextBrother;
-        } else {
-            for (Node_Z* s = p->FirstSon; s; s = s->NextBrother) {
-                if (s->NextBrother == GetHandle()) {
-                    s->NextBrother = NextBrother;
-                    break;
-                }
+    DynArray_Z<Node_ZHdl, 32, 1, 1, 4> leaving;
+    if (withSons) GetAllSons(leaving, false);
+    else leaving.Add(Node_ZHdl(GetHandle()));
+    for (int i = leaving.GetSize() - 1; i >= 0; --i) {
+        Node_Z* n = leaving[i];
+        if (!n || n->WorldId == -1) continue;
+        if (World_Z* world = WorldOf(n->WorldId)) {
+            n->LeaveGrids(world);
+            if (leaveWorld) {
+                const u32 word = n->GridWord;
+                const Rect_Z display = n->DisplayGridRect, collision = n->CollisionGridRect;
+                world->UnRef(leaving[i]);
+                n->GridWord = word;
+                n->DisplayGridRect = display;
+                n->CollisionGridRect = collision;
             }
         }
+        n->WorldId = -1;
     }
-    Parent = Node_ZHdl();
-    NextBrother = Node_ZHdl();
+
+    for (int i = static_cast<int>(kept.GetSize()) - 1; i >= 0; --i) parent->AddSon(Node_ZHdl(kept[i]->GetHandle()), true, true);
 }
 
-void Node_Z::Update() {
-    const Node_Z* p = Parent;
-    WorldPos = p ? p->WorldPos + Translation : Translation;
-    for (Node_Z* s = FirstSon; s; s = s->NextBrother) s->Update();
+void Node_Z::SetWorldId(s16 id, bool recursive) {
+    if (!recursive) {
+        WorldId = id;
+        return;
+    }
+    Walk(this, true, [id](Node_Z* n) { n->WorldId = id; return false; });
 }
 
-void Node_Z::SetFromWorldTrans(const Vec3f& pos) {
-    const Node_Z* p = Parent;
-    Translation = p ? pos - p->WorldPos : pos;
-    Update();
+// ---- finders ----
+
+void Node_Z::GetByObjectType(DynArray_Z<Node_ZHdl, 32, 1, 1, 4>& out, s32 type, bool withBrothers) {
+    Walk(this, withBrothers, [&](Node_Z* n) {
+        if (n->Object && n->Object->GetType() == type) out.Add(Node_ZHdl(n->GetHandle()));
+        return false;
+    });
 }
+
+void Node_Z::GetNodesFromFlag(DynArray_Z<Node_ZHdl, 32, 1, 1, 4>& out, u32 any, u32 none, bool withBrothers) {
+    Walk(this, withBrothers, [&](Node_Z* n) {
+        if ((n->Flags & any) && !(n->Flags & none)) out.Add(Node_ZHdl(n->GetHandle()));
+        return false;
+    });
+}
+
+void Node_Z::GetAllSons(DynArray_Z<Node_ZHdl, 32, 1, 1, 4>& out, bool withBrothers) const {
+    Walk(this, withBrothers, [&](const Node_Z* n) {
+        out.Add(Node_ZHdl(n->GetHandle()));
+        return false;
+    });
+}
+
+void Node_Z::GetSonsCount(s32& count, bool withBrothers) const {
+    Walk(this, withBrothers, [&](const Node_Z*) {
+        ++count;
+        return false;
+    });
+}
+
+void Node_Z::GetByName(const Name_Z& name, Node_ZHdl& result, bool withBrothers) {
+    Walk(this, withBrothers, [&](Node_Z* n) {
+        if (result.IsValid()) return true;
+        if (n->GetName() == name) result = Node_ZHdl(n->GetHandle());
+        return false;
+    });
+}
+
+void Node_Z::GetByObjectName(const Name_Z& name, Node_ZHdl& result, bool withBrothers) {
+    Walk(this, withBrothers, [&](Node_Z* n) {
+        if (result.IsValid()) return true;
+        if (n->Object && n->Object->GetName() == name) result = Node_ZHdl(n->GetHandle());
+        return false;
+    });
+}
+
+Node_ZHdl Node_Z::FindNodeByName(const Name_Z& name) {
+    Node_ZHdl result;
+    GetByName(name, result, true);
+    return result;
+}
+
+Node_ZHdl Node_Z::FindNodeByName(const char* name) { return FindNodeByName(name ? Name_Z(name) : Name_Z()); }
+
+// ---- visibility and grids ----
+
+void Node_Z::EnterGrids(World_Z* world, Object_Z* object) {
+    if (!world || !object) return;
+    if (!(Flags & NODE_NO_DISPLAY_GRID) && !(object->GetFlags() & OBJ_FLAG_NO_DISPLAY_GRID))
+        world->DisplayGrid.Ref(DisplayGridEntry, this, DisplayGridRect);
+    if (!(Flags & NODE_NO_COLLISION_GRID) && !(object->GetFlags() & OBJ_FLAG_NO_COLLISION_GRID))
+        world->CollisionGrid.Ref(CollisionGridEntry, this, CollisionGridRect);
+}
+
+void Node_Z::LeaveGrids(World_Z* world) {
+    if (!world) return;
+    if (Object) world->DisplayGrid.UnRef(DisplayGridEntry, DisplayGridRect);
+    world->CollisionGrid.UnRef(CollisionGridEntry, CollisionGridRect);
+}
+
+void Node_Z::Hide(bool recursive) {
+    if (!(Flags & NODE_HIDDEN)) {
+        UnRef();
+        Flags |= NODE_HIDDEN;
+    }
+    if (recursive)
+        for (Node_Z* s = HeadSon; s; s = s->NextBrother) s->Hide(true);
+}
+
+void Node_Z::HideSons() {
+    for (Node_Z* s = HeadSon; s; s = s->NextBrother) s->Hide(true);
+}
+
+void Node_Z::UnHide(bool recursive) {
+    if (Flags & NODE_HIDDEN) {
+        Flags &= ~NODE_HIDDEN;
+        if (WorldId != -1 && Object) EnterGrids(WorldOf(WorldId), Object);
+    }
+    if (recursive)
+        for (Node_Z* s = HeadSon; s; s = s->NextBrother) s->UnHide(true);
+}
+
+void Node_Z::Ref(World_Z* world, Object_Z* object) { EnterGrids(world, object); }
+
+void Node_Z::UnRef() {
+    if (WorldId != -1) LeaveGrids(WorldOf(WorldId));
+}
+
+// ---- lighting ----
+
+void Node_Z::SetLighting(LightData_Z* light, HFogData_Z* fog, bool onlyIfEmpty) {
+    for (Node_Z* n = this; n; n = n->NextBrother) {
+        if (!onlyIfEmpty || !n->Light) n->Light = light;
+        if (!onlyIfEmpty || !n->HFog) n->HFog = fog;
+        LightData_Z* sonLight = n->Light;
+        HFogData_Z* sonFog = n->HFog;
+        if (Object_Z* o = n->Object) {
+            if (o->GetType() == OBJ_LIGHT && (o->GetFlags() & LIGHT_LIGHTS_SONS) && n->HeadSon)
+                sonLight = dynamic_cast<LightData_Z*>(n->ObjectDatas);
+            else if (o->GetType() == OBJ_HFOG && n->HeadSon)
+                if (const HFog_Z* f = dynamic_cast<const HFog_Z*>(o); f && f->Mode != 0) sonFog = dynamic_cast<HFogData_Z*>(n->ObjectDatas);
+            if (o->GetType() == OBJ_LOD)
+                if (LodData_Z* lod = dynamic_cast<LodData_Z*>(n->ObjectDatas)) lod->SetLightingData(n, nullptr, 0.0f);
+        }
+        if (n->HeadSon) n->HeadSon->SetLighting(sonLight, sonFog, onlyIfEmpty);
+        // The brothers take this node's own links.
+        light = n->Light;
+        fog = n->HFog;
+    }
+}
+
+void Node_Z::LightingChanged() {
+    Node_Z* n = this;
+    while (n->Parent) n = n->Parent;
+    n->Flags |= NODE_LIGHTING_CHANGED;
+}
+
+LightData_Z* Node_Z::GetUpperDLight() {
+    for (Node_Z* n = this; n; n = n->Parent)
+        if (n->Object && n->Object->GetType() == OBJ_LIGHT && (n->Object->GetFlags() & LIGHT_LIGHTS_SONS))
+            return dynamic_cast<LightData_Z*>(n->ObjectDatas);
+    return gData.SystemDatas ? static_cast<LightData_Z*>(gData.SystemDatas->DefaultLightData) : nullptr;
+}
+
+LightData_Z* Node_Z::GetFirstDLight() {
+    const LightData_Z* dflt = gData.SystemDatas ? static_cast<LightData_Z*>(gData.SystemDatas->DefaultLightData) : nullptr;
+    LightData_Z* found = nullptr;
+    Walk(this, true, [&](Node_Z* n) {
+        if (n->Light && n->Light != dflt && (n->Light->LightFlags & LIGHT_LIGHTS_SONS)) found = n->Light;
+        return found != nullptr;
+    });
+    return found;
+}
+
+HFogData_Z* Node_Z::GetUpperHFog() {
+    for (Node_Z* n = this; n; n = n->Parent)
+        if (const HFog_Z* f = n->Object && n->Object->GetType() == OBJ_HFOG ? dynamic_cast<const HFog_Z*>(n->Object) : nullptr;
+            f && f->Mode != 0)
+            return dynamic_cast<HFogData_Z*>(n->ObjectDatas);
+    return nullptr;
+}
+
+HFogData_Z* Node_Z::GetFirstHFog() {
+    HFogData_Z* found = nullptr;
+    Walk(this, true, [&](Node_Z* n) {
+        if (n->HFog && n->HFog->Mode != 0) found = n->HFog;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// ---- copies and instance data ----
+
+void Node_Z::Clone(Node_ZHdl& result, bool ownData) {
+    result = Node_ZHdl();
+    if (!gData.ClassMgr) return;
+    result = gData.ClassMgr->NewObject(Name_Z("Node_Z"), gData.ClassMgr->GetHandleName(GetHandle()));
+    Node_Z* c = result;
+    if (!c) return;
+    c->Light = Light;
+    c->HFog = HFog;
+    c->Translation = Translation;
+    c->Rotation = Rotation;
+    c->Scale = Scale;
+    c->Flags = Flags & ~NODE_NO_INSTANCE_DATA;
+    c->RotInWorld = RotInWorld;
+    c->RotInWorld.GetMatrix(c->MatRotInWorld);
+    c->Flags |= NODE_INVROT_STALE;
+    c->TakeWorldMatrix();
+    *c->WorldMatrix = *WorldMatrix;
+    c->Flags |= NODE_INVERSE_STALE;
+    c->DfltColor = DfltColor;
+    c->Changed();
+    c->Object = Object;
+    c->ObjectHdl = ObjectHdl;
+    c->Changed();
+    if (ownData) c->BuildNonShared(false, false);
+    else c->ObjectDatas = ObjectDatas;
+}
+
+void Node_Z::BuildNonShared(bool recursive, bool withBrothers) {
+    for (Node_Z* n = this; n; n = recursive && withBrothers ? n->NextBrother : nullptr) {
+        ObjectDatas_Z* tmpl = n->Object ? static_cast<ObjectDatas_Z*>(n->Object->GetNonShared()) : nullptr;
+        if (tmpl && !(n->Flags & NODE_NO_INSTANCE_DATA) && !n->ObjectDatas) {
+            ObjectDatas_ZHdl made;
+            Object_ZHdl object(n->Object->GetHandle());
+            tmpl->Clone(made, object);
+            ObjectDatas_Z* data = made;
+            if (!data) {
+                ExceptionFonc_Z("ObjectDatasHdl.IsValid()", "Node_Z", __LINE__, "Node_Z::BuildNonShared: no clone");
+            } else if (!gData.ClassMgr || gData.ClassMgr->GetClassName(made) != gData.ClassMgr->GetClassName(tmpl->GetHandle())) {
+                ExceptionFonc_Z("gData.ClassMgr->GetClassName(ObjectDatasHdl)==gData.ClassMgr->GetClassName(GetObject()->GetNonShared())",
+                                "Node_Z", __LINE__, "Node_Z::BuildNonShared: clone of another class");
+            } else {
+                n->ObjectDatas = data;
+                data->SetDfltColor(n->DfltColor);
+                n->Object->UpdateObject(n, data);
+                data->UpdatePointers(n->Object, 0);
+            }
+        }
+        if (recursive && n->HeadSon) n->HeadSon->BuildNonShared(true, true);
+    }
+}
+
+// ---- marking ----
 
 bool Node_Z::MarkHandles() {
     if (!ResourceObject_Z::MarkHandles()) return false;
-    if (gData.ClassMgr) {
-        gData.ClassMgr->MarkHandles(Object);
-        gData.ClassMgr->MarkHandles(FirstSon);
-        gData.ClassMgr->MarkHandles(NextBrother);
-        gData.ClassMgr->MarkHandles(Agent);
-    }
+    MarkOwn();
+    // Brothers in a loop: a long list of brothers costs no stack.
+    for (Node_Z* b = NextBrother; b && b->ResourceObject_Z::MarkHandles(); b = b->NextBrother) b->MarkOwn();
     return true;
+}
+
+void Node_Z::MarkOwn() {
+    // Links read from a record are identifiers until EndLoad: nothing to mark yet.
+    if (LinksPending) return;
+    if (Object) Object->MarkHandles();
+    if (ObjectDatas) ObjectDatas->MarkHandles();
+    if (HeadSon) HeadSon->MarkHandles();
+    if (UserDefine) UserDefine->MarkHandles();
+    if (Light) Light->MarkHandles();
+    if (HFog) HFog->MarkHandles();
+    if (gData.ClassMgr && Agent.IsValid()) gData.ClassMgr->MarkHandles(Agent);
+    if (LinkA) LinkA->MarkHandles();
+    if (LinkB) LinkB->MarkHandles();
 }

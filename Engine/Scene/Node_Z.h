@@ -1,56 +1,266 @@
-// Node_Z: a node of the scene tree: its object, its agent, its sons and brothers and its world
-// placement. (Least form: the scene graph completes the matrices; here the world position is the
-// parent's plus the local translation.) Main thread only.
+// Node_Z: a node of the scene graph. Every placed thing of a level, a menu scene or a cutscene is
+// one: a place in a first-son / next-brother tree (with a previous-brother link), a local
+// translation, rotation and uniform scale relative to its parent, the world transform derived
+// from them (the world matrix lives in the matrix pool, Mat4x4Buffer_Z), the shared object it
+// shows and that object's per-instance data, an editor text, the light and fog that apply to it,
+// a world id and the agent made for it.
+//
+// Transform changes are deferred: the setters store, Changed marks the node moved (0x10) and its
+// ancestors (0x1), and Update recomputes exactly the marked branches once a frame, lets each
+// object refresh itself for its node and re-enters moved nodes in their world's grids. Inverses
+// are computed only on demand (flags 0x80 and 0x100).
+//
+// Ownership: tree links, object, instance data, user define, light and fog are plain pointers to
+// objects kept alive by marking (a tree stays alive from its root down: a node marks its object,
+// its instance data, its head son and its next brother, never its parent). The destructor gives
+// the matrix id back; it unlinks nothing, so callers Remove a node before it goes. The record is
+// read by LoadLinks/Load, its identifiers become pointers in EndLoad (NodeLoad_Z.cpp). Main thread.
 #pragma once
 
+#include "Engine/Core/Mat4x4.h"
 #include "Engine/Core/Quat.h"
 #include "Engine/Core/ResourceObject_Z.h"
+#include "Engine/Core/Segment_Z.h"
+#include "Engine/Core/Sphere_Z.h"
+#include "Engine/Includes/Color.h"
+#include "Engine/Includes/DynArray_Z.h"
+#include "Engine/Includes/Rect_Z.h"
 #include "Engine/Includes/Vec3f.h"
 #include "Engine/Scene/Object_Z.h"
 
+class HFogData_Z;
+class LightData_Z;
+class UserDefine_Z;
+class World_Z;
+DECLARE_HDL_Z(HFogData_Z, ObjectDatas_ZHdl);
+
 // Node flags.
+constexpr u32 NODE_SON_CHANGED = 0x1;         // a node below has changed
+constexpr u32 NODE_MOVED = 0x10;              // the world transform must be recomputed
+constexpr u32 NODE_LIGHTING_CHANGED = 0x20;   // set on the root by LightingChanged
+constexpr u32 NODE_OBJECT_CHANGED = 0x40;     // the object must be updated without a new transform
+constexpr u32 NODE_INVERSE_STALE = 0x80;      // the inverse world matrix is stale
+constexpr u32 NODE_INVROT_STALE = 0x100;      // the inverse world rotation is stale
+constexpr u32 NODE_WORLD_ANIM = 0x200;        // the node carries a world animation
 constexpr u32 NODE_NO_AGENT = 0x1000;
 constexpr u32 NODE_LOD_AGENT = 0x2000;
-
-DECLARE_HDL_Z(HFogData_Z, ObjectDatas_ZHdl);
+constexpr u32 NODE_NO_COLLISION_GRID = 0x10000;
+constexpr u32 NODE_NO_DISPLAY_GRID = 0x20000;
+constexpr u32 NODE_HIDDEN = 0x40000;
+constexpr u32 NODE_NO_INSTANCE_DATA = 0x1000000;
+constexpr u32 NODE_COLLIDES = 0x4000000;      // takes part in the world's collision queries
+constexpr u32 NODE_SHADOW_DATA = 0x8000000;
 
 class Node_Z : public ResourceObject_Z {
 public:
-    Node_Z() : Translation(0, 0, 0), WorldPos(0, 0, 0), Rotation(1, 0, 0, 0) {}
+    // Size of the data block of the record.
+    static constexpr u32 DataSize = 386;
+
+    Node_Z();
+    ~Node_Z() override;
     static BaseObject_Z* NewObject() { return new Node_Z; }
 
-    // Copies the node (and its subtree when deep); the copy has no parent.
-    virtual void Clone(Node_ZHdl& out, bool deep);
-    // Attaches son under this node, as its first son.
-    virtual void AddSon(const Node_ZHdl& son, bool, bool);
-    // Detaches the node from its parent.
-    virtual void Remove(bool, bool);
-    // Recomputes the cached world data of the node and its subtree.
-    virtual void Update();
-    virtual void Changed() { ++ChangedCount; }
-    virtual void SetTranslation(const Vec3f& t) {
-        Translation = t;
-        Update();
-    }
-    // Sets the local translation so that the world position becomes p.
-    virtual void SetFromWorldTrans(const Vec3f& p);
-    const Vec3f& GetWorldPos() const { return WorldPos; }
-    // The local z axis turned by the rotation.
-    Vec3f GetForward() const { return Rotation * Vec3f(0, 0, 1); }
-
+    // ---- resource protocol (NodeLoad_Z.cpp) ----
+    void Load(ReadCursor_Z& cursor) override;
+    void EndLoad() override;
+    void AfterEndLoad() override { BuildNonShared(false, false); }
     bool MarkHandles() override;
 
-    u32 Flags = 0;
-    BaseObject_ZHdl Agent;
-    Object_ZHdl Object;
-    Node_ZHdl Parent;
-    Node_ZHdl FirstSon;
-    Node_ZHdl NextBrother;
-    Vec3f Translation;
-    Vec3f WorldPos;
-    Quat Rotation;
+    // ---- accessors ----
+    Node_Z* GetParent() const { return Parent; }
+    Node_Z* GetHeadSon() const { return HeadSon; }
+    Node_Z* GetNext() const { return NextBrother; }
+    Node_Z* GetPrevious() const { return PrevBrother; }
+    u32 GetFlag() const { return Flags; }
+    s16 GetWorldId() const { return WorldId; }
+    u16 GetMatrixId() const { return MatrixId; }
+    ObjectDatas_Z* GetObjectDatas() const { return ObjectDatas; }
+    UserDefine_Z* GetUserDefine() const { return UserDefine; }
+    LightData_Z* GetLight() const { return Light; }
+    HFogData_Z* GetHFog() const { return HFog; }
+    BaseObject_Z* GetLinkA() const { return LinkA; }
+    BaseObject_Z* GetLinkB() const { return LinkB; }
+    Agent_ZHdl& GetAgent() { return Agent; }
+    const Agent_ZHdl& GetAgent() const { return Agent; }
+    const Mat4x4& GetWorldMatrix() const { return *WorldMatrix; }
+    Mat4x4* GetWorldMatrixPtr() const { return WorldMatrix; }
+    const Mat3x3& GetMatRotInWorld() const { return MatRotInWorld; }
+    const Quat& GetRotInWorld() const { return RotInWorld; }
+    const Vec3f& GetTranslation() const { return Translation; }
+    const Quat& GetRotation() const { return Rotation; }
+    f32 GetScale() const { return Scale; }
+    f32 GetWorldScale() const { return WorldScale; }
+    f32 GetInvWorldScale() const { return InvWorldScale; }
+    Vec3f GetWorldTranslation() const { return WorldMatrix->GetMatrixTrans(); }
+    // The local z axis turned by the world rotation.
+    Vec3f GetWorldForward() const { return RotInWorld * Vec3f(0, 0, 1); }
+    const Color& GetDfltColor() const { return DfltColor; }
+    void SetDfltColor(const Color& c) { DfltColor = c; }
+    const Sphere_Z& GetWorldBSphere() const { return WorldBSphere; }
+    void SetWorldBSphere(const Sphere_Z& s) { WorldBSphere = s; }
+    f32 GetSoundNear() const { return SoundNear; }
+    f32 GetSoundFar() const { return SoundFar; }
+    void SetSoundDistances(f32 nearDist, f32 farDist) {
+        SoundNear = nearDist;
+        SoundFar = farDist;
+    }
+    // What the world's grids keep on the node: one entry and one rectangle per grid, and a word.
+    s32& GetDisplayGridEntry() { return DisplayGridEntry; }
+    s32& GetCollisionGridEntry() { return CollisionGridEntry; }
+    Rect_Z& GetDisplayGridRect() { return DisplayGridRect; }
+    Rect_Z& GetCollisionGridRect() { return CollisionGridRect; }
+    u32& GetGridWord() { return GridWord; }
+
+    void SetLight(LightData_Z* light) { Light = light; }
+    void SetHFog(HFogData_Z* fog) { HFog = fog; }
+    void SetAgent(const Agent_ZHdl& agent) { Agent = agent; }
+    void SetObjectDatas(const ObjectDatas_ZHdl& data) { ObjectDatas = data; }
+    void SetUserDefine(UserDefine_Z* u) { UserDefine = u; }
+    void EnableFlag(u32 bits) { Flags |= bits; }
+    void DisableFlag(u32 bits) { Flags &= ~bits; }
+    // On this node and, recursive, on every node of its subtree (not its brothers).
+    void EnableFlag(u32 bits, bool recursive);
+    void DisableFlag(u32 bits, bool recursive);
+    // Stores the object and marks the node moved.
+    void SetObject(Object_Z* object) {
+        Object = object;
+        ObjectHdl = object ? Object_ZHdl(object->GetHandle()) : Object_ZHdl();
+        Changed();
+    }
+    // The object; with recheck, looked up again through its own handle (null once deleted).
+    Object_Z* GetObject(bool recheck = false) const;
+
+    // ---- the tree (Node_Z.cpp) ----
+    Node_ZHdl GetRoot();
+    // True when the node of h is a strict ancestor of this node.
+    bool IsSon(const Node_ZHdl& h) const;
+    // Attaches son as the new head son. keepWorld: its local transform is recomputed so that its
+    // world transform stays. changed: Changed() on it. A handle that yields no node, this node or
+    // one of its ancestors, and a node the collection is deleting, are reported and change nothing.
+    void AddSon(const Node_ZHdl& son, bool keepWorld, bool changed);
+    // Detaches the node from its parent (a root is left alone); its world transform becomes its
+    // local one. withSons clear: its sons go to the former parent, in order, before its other sons,
+    // keeping their world transforms. leaveWorld: also World_Z::UnRef. It leaves the grids either way.
+    void Remove(bool withSons, bool leaveWorld);
+    // The world id; recursive: also the whole subtree and the following brothers with theirs.
+    void SetWorldId(s16 id, bool recursive);
+
+    // Finders: depth first, the node, then its head son's subtree, then its next brother. With
+    // withBrothers clear the walk covers the node and its subtree only.
+    void GetByObjectType(DynArray_Z<Node_ZHdl, 32, 1, 1, 4>& out, s32 type, bool withBrothers);
+    void GetNodesFromFlag(DynArray_Z<Node_ZHdl, 32, 1, 1, 4>& out, u32 any, u32 none, bool withBrothers);
+    void GetAllSons(DynArray_Z<Node_ZHdl, 32, 1, 1, 4>& out, bool withBrothers) const;
+    void GetAllNodes(DynArray_Z<Node_ZHdl, 32, 1, 1, 4>& out) const { GetAllSons(out, true); }
+    void GetSonsCount(s32& count, bool withBrothers) const;
+    // The first match in walk order goes into result; the walk stops once result designates a live
+    // node, and result is left untouched when nothing matches.
+    void GetByName(const Name_Z& name, Node_ZHdl& result, bool withBrothers);
+    void GetByObjectName(const Name_Z& name, Node_ZHdl& result, bool withBrothers);
+    // The node, its subtree and its following brothers; a null text is the name id 0.
+    Node_ZHdl FindNodeByName(const Name_Z& name);
+    Node_ZHdl FindNodeByName(const char* name);
+
+    // ---- visibility and grid membership ----
+    void Hide(bool recursive);
+    void UnHide(bool recursive);
+    void HideSons();
+    // Enters the node in the world's grids, as its flags and the object's flags allow.
+    void Ref(World_Z* world, Object_Z* object);
+    // Takes the node out of its world's grids.
+    void UnRef();
+
+    // ---- lighting links ----
+    void SetLighting(LightData_Z* light, HFogData_Z* fog, bool onlyIfEmpty);
+    void LightingChanged();
+    LightData_Z* GetUpperDLight();
+    LightData_Z* GetFirstDLight();
+    HFogData_Z* GetUpperHFog();
+    HFogData_Z* GetFirstHFog();
+
+    // ---- copies and instance data ----
+    // A new parentless node with this one's transform, object and colour; ownData: its own
+    // instance data, else this one's shared.
+    void Clone(Node_ZHdl& result, bool ownData);
+    // Gives the node its own instance data, a clone of its object's template.
+    void BuildNonShared(bool recursive, bool withBrothers);
+
+    // ---- transforms (NodeTransform_Z.cpp) ----
+    // Store only: the caller calls Changed afterwards.
+    void SetTranslation(const Vec3f& t) { Translation = t; }
+    void SetRotation(const Quat& q) { Rotation = q; }
+    void SetScale(f32 s) { Scale = s; }
+    void Changed() { Changed(NODE_MOVED); }
+    void Changed(u32 bits);
+    // Set the local transform so that the world one becomes the given one, then Changed.
+    void SetFromWorldTrans(const Vec3f& p);
+    void SetFromWorldRot(const Quat& q);
+    void SetFromWorldScale(f32 s);
+    void SetFromWorldTransRot(const Vec3f& p, const Quat& q);
+    void SetFromWorldTransScale(const Vec3f& p, f32 s);
+    void SetFromWorldTransRotScale(const Vec3f& p, const Quat& q, const f32& s);
+    // Updates the node's branch in its own world.
+    void Update();
+    void Update(World_Z* world, Node_Z* parent);
+    // Computes the world transforms of the node, its subtree and (withBrothers) its following
+    // brothers unconditionally; enters nothing in the grids.
+    void InitNode(bool withBrothers);
+    void UpdateTM(Node_Z* parent);
+    void UpdateRootTM();
+    const Mat4x4& GetInverseWorldMatrix();
+    const Mat3x3& GetInverseMatRotInWorld();
+    // A world-space query volume in the node's space.
+    void GetLocal(const Sphere_Z& world, Sphere_Z& local);
+    void GetLocal(const Segment_Z& world, Segment_Z& local);
+    void GetLocal(const Capsule_Z& world, Capsule_Z& local);
+
+    // How many times an inverse was computed (the caches' cost, for tests and statistics).
+    static u32 InverseCount;
+
+private:
+    Mat4x4& PoolMatrix();
+    void TakeWorldMatrix();
+    void EnterGrids(World_Z* world, Object_Z* object);
+    void LeaveGrids(World_Z* world);
+    void SetFromWorldTransPart(const Vec3f& p);
+    void MarkOwn();
+
+    // What every walk reads first, together: the flags and the tree links.
+    u32 Flags = NODE_COLLIDES;
+    Node_Z* Parent = nullptr;
+    Node_Z* HeadSon = nullptr;
+    Node_Z* PrevBrother = nullptr;
+    Node_Z* NextBrother = nullptr;
+    Agent_ZHdl Agent;
+    Mat4x4 InvWorldMatrix;
+    Mat3x3 MatRotInWorld;
+    s32 CollisionGridEntry = -1;
+    Mat4x4* WorldMatrix = nullptr;
+    s32 DisplayGridEntry = -1;
+    Mat3x3 InvMatRotInWorld;
+    f32 SoundNear = 0.0f;
+    f32 SoundFar = 0.0f;
     s16 WorldId = -1;
-    LightData_ZHdl LightData;
-    HFogData_ZHdl HFogData;
-    s32 ChangedCount = 0;
+    u16 MatrixId = 0;
+    Quat RotInWorld{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3f Translation{0.0f, 0.0f, 0.0f};
+    Quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    f32 Scale = 1.0f;
+    f32 WorldScale = 1.0f;
+    f32 InvWorldScale = 1.0f;
+    u32 GridWord = 0;
+    Color DfltColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Sphere_Z WorldBSphere{Vec3f(0, 0, 0), -1.0f};
+    Rect_Z DisplayGridRect;
+    Rect_Z CollisionGridRect;
+    ObjectDatas_Z* ObjectDatas = nullptr;
+    Object_Z* Object = nullptr;
+    UserDefine_Z* UserDefine = nullptr;
+    LightData_Z* Light = nullptr;
+    HFogData_Z* HFog = nullptr;
+    BaseObject_Z* LinkA = nullptr;
+    BaseObject_Z* LinkB = nullptr;
+    // The object's own handle, to look it up again (GetObject(true)) without reading a deleted object.
+    Object_ZHdl ObjectHdl;
+    // Set by Load until EndLoad: the pointer links still hold resource identifiers.
+    bool LinksPending = false;
 };

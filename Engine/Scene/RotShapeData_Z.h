@@ -1,8 +1,8 @@
 // RotShapeData_Z: the shared data of a camera-facing shape (the console builds its own subclass). (Least form: its subsystem completes it.)
 #pragma once
 
-#include "Engine/Scene/ObjectData_Z.h"
+#include "Engine/Scene/ObjectDatas_Z.h"
 
-class RotShapeData_Z : public ObjectData_Z {
+class RotShapeData_Z : public ObjectDatas_Z {
 public:
 };

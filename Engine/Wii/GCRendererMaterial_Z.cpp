@@ -8,12 +8,6 @@
 #include "Platform/GX/DC.h"
 
 namespace {
-// 255 x value, truncated; out-of-range values saturate instead of wrapping.
-u8 Byte(f32 v) {
-    const f32 x = 255.0f * v;
-    return x >= 255.0f ? 255 : x > 0.0f ? u8(x) : 0;
-}
-
 // A white 4 x 4 RGBA8 texture: the blank material's, when the system data has no default material.
 alignas(32) u8 WhiteTexels[64] = {
     255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
@@ -44,10 +38,10 @@ void GCRenderer_Z::SetMaterial(Material_Z* m, GXChannelID channel) {
     }
     SetRenderBlendOp(flags);
     const Color& d = m->Diffuse;
-    GXSetChanMatColor(channel, GXColor{Byte(LightFactor[0] * d.r), Byte(LightFactor[1] * d.g),
-                                       Byte(LightFactor[2] * d.b), Byte(LightFactor[3] * d.a)});
-    GXSetTevColor(GX_TEVREG0, GXColor{Byte(LightFactor[0] * m->Combiner[0]), Byte(LightFactor[1] * m->Combiner[1]),
-                                      Byte(LightFactor[2] * m->Combiner[2]), 255});
+    GXSetChanMatColor(channel, GXColor{ColorByte(LightFactor[0] * d.r), ColorByte(LightFactor[1] * d.g),
+                                       ColorByte(LightFactor[2] * d.b), ColorByte(LightFactor[3] * d.a)});
+    GXSetTevColor(GX_TEVREG0, GXColor{ColorByte(LightFactor[0] * m->Combiner[0]), ColorByte(LightFactor[1] * m->Combiner[1]),
+                                      ColorByte(LightFactor[2] * m->Combiner[2]), 255});
     if (flags & MAT_ADD_SRCALPHA) DisableFog();
     else EnableFog();
 }
@@ -106,7 +100,7 @@ void GCRenderer_Z::SetFogSource(const HFogData_Z* source, f32 start, f32 end, f3
     FogSource = source;
     FogApplied = nullptr;
     FogStart = start, FogEnd = end, FogNear = nearz, FogFar = farz;
-    FogColor = GXColor{Byte(colour.r), Byte(colour.g), Byte(colour.b), 255};
+    FogColor = GXColor{ColorByte(colour.r), ColorByte(colour.g), ColorByte(colour.b), 255};
 }
 
 void GCRenderer_Z::EnableFog() {

@@ -11,12 +11,6 @@
 #include "Platform/VI/VI.h"
 
 namespace {
-// A colour component 0..1 as a byte (255 x value, truncated; out-of-range values saturate).
-u8 Byte(f32 v) {
-    const f32 x = 255.0f * v;
-    return x >= 255.0f ? 255 : x > 0.0f ? u8(x) : 0;
-}
-
 // The perspective matrix of a viewport of these ratios (clip z from -w at near to 0 at far).
 void Perspective(Mtx44 p, f32 hRatio, f32 vRatio, f32 nearz, f32 farz) {
     for (int r = 0; r < 4; ++r)
@@ -29,10 +23,16 @@ void Perspective(Mtx44 p, f32 hRatio, f32 vRatio, f32 nearz, f32 farz) {
 }
 }  // namespace
 
+GCRenderer_Z::GCRenderer_Z() { BlockPool.InitPool(); }
+
 GCRenderer_Z::~GCRenderer_Z() { GCRenderer_Z::Shut(); }
 
 bool GCRenderer_Z::Init(s32 width, s32 height) {
     if (!Renderer_Z::Init(width, height)) return false;
+    // (After a Shut the pool is made again.)
+    if (!BlockPool.IsInitialised() && !BlockPool.InitPool()) return false;
+    Vtx2D.Init();
+    Font.Init();
     constexpr u32 kFifoSize = 0x5F000;
     FifoMem = Z_ALLOC_ALIGN(kFifoSize, "FIFO Rendu", 32);
     if (!FifoMem) return false;
@@ -108,6 +108,8 @@ bool GCRenderer_Z::Init(s32 width, s32 height) {
 
 void GCRenderer_Z::Shut() {
     Renderer_Z::Shut();
+    Vtx2D.Shut();
+    BlockPool.Shut();
     if (!FifoMem && !XfbA && !XfbB && !FbTexture) return;
     GXAbortFrame();
     Black = true;
@@ -134,10 +136,15 @@ void GCRenderer_Z::BeginRender() {
     RetraceCount = VIGetRetraceCount();
     if (gData.TextureMgr) gData.TextureMgr->BeginRender();
     InitRenderStates();
+    Vtx2D.Begin();
 }
+
+void GCRenderer_Z::FlushActiveViewport() { Vtx2D.End(); }
 
 void GCRenderer_Z::Draw(s32 viewport, f32 dt) {
     if (viewport < 0 || viewport >= NbViewports) return;
+    // What the previous viewport batched is drawn with its own set-up.
+    FlushActiveViewport();
     Params[1] = -Params[1];
     // Scenes (cameras) come with the scene graph; until then every viewport draws over the screen.
     const s32 x = 0, y = 0, w = ScreenWidth, h = ScreenHeight;
@@ -169,6 +176,7 @@ void GCRenderer_Z::RestoreViewport() {
 }
 
 void GCRenderer_Z::EndRender(f32 dt) {
+    Vtx2D.End();
     GXFlush();
     s32 a = 0, b = 0;
     if (gData.TextureMgr) gData.TextureMgr->EndRender(a, b);
@@ -229,12 +237,15 @@ void GCRenderer_Z::ClearZBuffer(s32 x, s32 y, s32 w, s32 h) {
 }
 
 void GCRenderer_Z::Minimize() {
+    Vtx2D.Minimize();
     if (gData.TextureMgr) gData.TextureMgr->Minimize();
 }
 
+void GCRenderer_Z::MarkHandles() { Font.MarkHandles(); }
+
 void GCRenderer_Z::ImmediatQuad(const Vec2f& t0, const Vec2f& t1, const Vec2f& p0, const Vec2f& p1,
                                 const Vec2f& tsize, const Color& c, f32 depth) {
-    const u8 r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), a = Byte(c.a);
+    const u8 r = ColorByte(c.r), g = ColorByte(c.g), b = ColorByte(c.b), a = ColorByte(c.a);
     const f32 s0 = t0.x / tsize.x, u0 = t0.y / tsize.y, s1 = t1.x / tsize.x, u1 = t1.y / tsize.y;
     GXSetCurrentMtx(GX_IDENTITY);
     GXSetProjection(Ortho, GX_ORTHOGRAPHIC);
@@ -252,7 +263,7 @@ void GCRenderer_Z::ImmediatQuad(const Vec2f& t0, const Vec2f& t1, const Vec2f& p
 }
 
 void GCRenderer_Z::DrawLine(const Vec2f& a, const Vec2f& b, const Color& c, f32) {
-    const u8 cr = Byte(c.r), cg = Byte(c.g), cb = Byte(c.b), ca = Byte(c.a);
+    const u8 cr = ColorByte(c.r), cg = ColorByte(c.g), cb = ColorByte(c.b), ca = ColorByte(c.a);
     SetActiveMaterial(nullptr);
     GXSetCurrentMtx(GX_IDENTITY);
     GXSetProjection(Ortho, GX_ORTHOGRAPHIC);

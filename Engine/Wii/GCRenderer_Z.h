@@ -10,11 +10,19 @@
 // - SetMaterial / SetActiveMaterial: a material's texture, texture matrix, colours, blend and fog.
 // The blend and context keys, the current material and the active bitmaps are forgotten at
 // BeginRender, so each frame sets them up once (and never trusts a pointer from an earlier frame).
+//
+// Screen-space primitives (the DrawQuad / Draw2DQuad forms and the debug text) are batched by the
+// 2D batcher (Vtx2D) and drawn when the active viewport is flushed and at the end of the frame.
+// Drawers whose data must live until the transparent flush replays them take blocks of the
+// transient pool (AllocBlock); the flush empties it.
 // Main thread only.
 #pragma once
 
+#include "Engine/Core/ARamXAllocator_Z.h"
 #include "Engine/Core/Mat4x4.h"
 #include "Engine/Render/Renderer_Z.h"
+#include "Engine/Wii/Draw2D_Z.h"
+#include "Engine/Wii/FontString_Z.h"
 #include "Platform/GX/GX.h"
 
 class DrawInfo_Z;
@@ -63,14 +71,18 @@ constexpr u32 DEBUG_WHITE_TEXTURES = 0x800000;
 
 class GCRenderer_Z : public Renderer_Z {
 public:
+    // Allocates the transient block pool.
+    GCRenderer_Z();
     ~GCRenderer_Z() override;
     // The graphics FIFO, the video mode (from the TV format and scan mode, adjusted for the
     // screen size), the display copy, two external frame buffers (black), the frame-buffer texture
     // and the render states; the video stays black. False when a buffer cannot be allocated.
     bool Init(s32 width, s32 height) override;
-    // Blacks the video out and frees the buffers (again: nothing).
+    // Blacks the video out and frees the buffers and the block pool (again: nothing).
     void Shut() override;
     void BeginRender() override;
+    // Draws the 2D batch of the active viewport.
+    void FlushActiveViewport() override;
     using Renderer_Z::Draw;
     // One viewport: projection, viewport and scissor (the screen with the default near and far
     // while the viewport has no camera), the 2D matrix, no fog or omni lights, every draw-state
@@ -122,8 +134,47 @@ public:
     // Sets the depth of a screen rectangle to the far value (colour untouched); also switches the
     // omni lights and the fog off.
     void ClearZBuffer(s32 x, s32 y, s32 w, s32 h);
-    // Releases the textures not drawn since the frame began.
+    // Releases the textures not drawn since the frame began; trims the 2D batcher.
     void Minimize() override;
+    // Keeps the debug font's material.
+    void MarkHandles() override;
+
+    // The transient block pool: 256 blocks over 262,144 bytes, 32-byte granularity, first fit.
+    // A handle is valid until FreeBlock or the next ResetBlockPool (the transparent flush).
+    // AllocBlock: -1 for a size of 0 or less, no free record or no gap large enough. FreeBlock
+    // ignores every negative handle; GetBlockPtr answers null for one. A handle of 256 or more, or
+    // one not in use, is reported and changes nothing.
+    s16 AllocBlock(s32 size);
+    void FreeBlock(s32 handle);
+    void* GetBlockPtr(s32 handle);
+    // Samples the bytes in use (BlockPoolUsed), then frees every block: handles 0..255 are handed
+    // out again in order.
+    void ResetBlockPool();
+    using BlockPool_Z = ARamXAllocator_Z<256, 32, 262144>;
+    const BlockPool_Z& GetBlockPool() const { return BlockPool; }
+    // Bytes in use at the last reset (the renderer's statistics).
+    u32 BlockPoolUsed = 0;
+
+    using Renderer_Z::DrawQuad;
+    // Screen-space primitives, batched (see Draw2D_Z). Depth = -max(z, CurrentNear); colour bytes
+    // 255 x component, truncated (saturating).
+    void DrawQuad(const Vec2f& p0, const Vec2f& p1, const Color& c, f32 z) override;
+    void DrawQuad(const Vec2f& p0, const Vec2f& p1, const Vec2f& uv0, const Vec2f& uv1, const Vec3f& rgb,
+                  f32 z) override;
+    void Draw2DQuad(const Vec2f& p0, const Vec2f& p1, const Vec2f& uv0, const Vec2f& uv1, const Color& top,
+                    const Color& bottom, f32 z) override;
+    void Draw2DQuad(const Vec2f* pos, const Vec3f* rgb, const Vec2f* uv, f32 alpha, f32 z) override;
+    // Debug-font text: line feed and '~' start a new line 10 x scale below; a space or a code
+    // without glyph advances by its record's width; the active material is kept.
+    void DrawString(const Vec2f& position, const char* text, const Color& colour, f32 z, f32 scale) override;
+    // Text at a view-space point projected through the active viewport: nothing without camera,
+    // for z <= 0 or beyond the camera's far distance.
+    void DrawString(const Vec3f& position, const char* text, bool flag) override;
+    void DrawString(const Vec3f& position, const char* text, const Color& colour, bool flag) override;
+
+    // The 2D batcher and the debug font.
+    Draw2D_Z Vtx2D{*this};
+    FontString_Z Font;
     // What the next deferred draw records: its depth key, draw class and draw-state word.
     void PushOrder(f32 order) { PushedOrder = order; }
     void PushDo(u8 drawClass) { PushedDo = drawClass; }
@@ -178,6 +229,15 @@ public:
 
 private:
     void SetNoMaterial();
+    // One batched quad: 4 vertices in strip order, colours as bytes, texture coordinates (null:
+    // zeros).
+    void Quad2D(Material_Z* m, bool blend, const Vec2f pos[4], const u8 rgba[4][4], const Vec2f* uv, f32 z);
+    // The active material's alpha (at most 1) and render flags; 1 and 0 without one.
+    void ActiveMaterialAlpha(f32& alpha, u32& flags) const;
+    // The active viewport's position (0, 0 without one).
+    Vec2f ViewportOrigin() const;
+
+    BlockPool_Z BlockPool;
 
     void* FifoMem = nullptr;
     GXFifoObj* Fifo = nullptr;

@@ -1,9 +1,11 @@
 // The ".SGC" header reader.
 #include "Engine/Wii/GCSoundBF_Z.h"
 
+#include "Engine/Core/FileHdl_Z.h"
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
+#include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 
 u8 GCSoundBF_Z::gSbfHeader[SBF_HEADER_SIZE];
@@ -23,12 +25,23 @@ s32 GCSoundBF_Z::Open(String_Z<256>& name) {
     // The stream manager opens the file and answers through Opened, then Readed with the header;
     // until then every look-up fails, as for a missing file.
     m_Client.Owner = this;
+    if (!FileHdl_Z::DoFileExists(m_Path)) {
+        Console_Z::PrintErrorString(0, "Dialog bank %s: not found on the disc; no dialogue plays from it", m_Path.Get());
+        return 1;
+    }
     m_Streaming = gData.StreamMgr && gData.StreamMgr->Open(m_Path, &m_Client, nullptr, 0, -1);
     return 1;
 }
 
 void GCSoundBF_Z::Opened(s32 error, s32 size, s32) {
     if (error) return;  // the header stays empty
+    if (size < static_cast<s32>(SBF_HEADER_SIZE)) {
+        // An empty or cut bank has no header: its read would never end.
+        Console_Z::PrintErrorString(0, "Dialog bank %s: %d bytes, shorter than its header of %u: refused", m_Path.Get(),
+                                    size, static_cast<u32>(SBF_HEADER_SIZE));
+        Close();
+        return;
+    }
     m_Open = true;
     m_FileSize = size > 0 ? static_cast<u32>(size) : 0;
     if (m_Streaming && gData.StreamMgr)

@@ -4,11 +4,13 @@
 #include "Engine/Wii/AramManager_Z.h"
 #include "Engine/Core/Stream_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Platform/OS/OS.h"
 
 HBMFiles_Z::~HBMFiles_Z() { Free(); }
 
 void HBMFiles_Z::Opened(s32, s32 size, s32) {
     Size = size < 0 ? 0 : size;
+    if (Size == 0) OSReport("Home Button Menu: %s is empty; the menu goes on without it\n", Name);
     if (Buffer) AramManager_Free(Buffer);
     // In the second bank, a whole number of 32-byte lines.
     const u32 room = (static_cast<u32>(Size) + 31) & ~31u;

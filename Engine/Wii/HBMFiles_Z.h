@@ -19,4 +19,5 @@ public:
     s32 Size = 0;
     void* Buffer = nullptr;
     bool Loaded = false;
+    const char* Name = "";  // its disc path (a static text), for the reports
 };

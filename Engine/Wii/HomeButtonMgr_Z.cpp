@@ -121,7 +121,15 @@ void InitHomeButtonMgr() {
     const u8 language = SCGetLanguage();
     for (s32 i = 0; i < kHBMFileCount; ++i) {
         m.TabDatas[i].Free();
-        if (gData.StreamMgr) gData.StreamMgr->Open(HomeButtonDataFile(i, language, nullptr), &m.TabDatas[i], nullptr, 0, -1);
+        const char* file = HomeButtonDataFile(i, language, nullptr);
+        m.TabDatas[i].Name = file;
+        // A missing file would keep the menu loading for ever: the menu goes on without it.
+        if (!FileHdl_Z::DoFileExists(file)) {
+            OSReport("Home Button Menu: %s not found on the disc; the menu goes on without it\n", file);
+            m.TabDatas[i].Loaded = true;
+            continue;
+        }
+        if (gData.StreamMgr) gData.StreamMgr->Open(file, &m.TabDatas[i], nullptr, 0, -1);
     }
     if (!m.SoundDatas) m.SoundDatas = AramManager_Alloc(kHBMSoundMemory);
     m.CheckingError = -1;

@@ -9,6 +9,7 @@
 #include "Engine/Includes/Vec2f.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/World/ColLineResult_Z.h"
+#include "Engine/World/SeadHandle_Z.h"
 
 #include "Engine/Runtime/GameHdl_Z.h"
 DECLARE_HDL_Z(SubWorld_Z, ResourceObject_ZHdl);
@@ -38,16 +39,6 @@ struct SubWorldRecord_Z {
     SubWorld_ZHdl SubWorld;
 };
 
-// The collision grid's extent.
-struct SeadHandle_Z {
-    Vec2f Corner{0, 0};
-    Vec2f Extent{0, 0};
-    void GetSize(Vec2f& corner, Vec2f& extent) const {
-        corner = Corner;
-        extent = Extent;
-    }
-};
-
 class World_Z : public ResourceObject_Z {
 public:
     static BaseObject_Z* NewObject() { return new World_Z; }
@@ -56,6 +47,9 @@ public:
     virtual void Update(f32) {}
     virtual void Reset() {}
     virtual void UpdateLodData() {}
+    // Takes the node out of the world (least form: nothing to take it out of beyond the grids,
+    // which Node_Z::Remove leaves itself).
+    virtual void UnRef(const Node_ZHdl&) {}
     virtual bool GetCollisionLines(const Segment_Z&, ColLineResult_Z&, u64 include, u64 exclude) {
         (void)include;
         (void)exclude;
@@ -63,7 +57,8 @@ public:
     }
 
     Node_ZHdl Root;
-    SeadHandle_Z Grid;
+    OccludedSeadHandle_Z DisplayGrid;
+    SeadHandle_Z CollisionGrid;
     s32 NbVp = 0;
     s32 FirstVp = 0;
     DynArray_Z<SubWorldRecord_Z, 8, 1, 1, 4> SubWorlds;

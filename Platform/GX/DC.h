@@ -5,6 +5,7 @@
 #include "Engine/Includes/Types_Z.h"
 
 void DCStoreRange(void* start, u32 nBytes);
+void DCStoreRangeNoSync(void* start, u32 nBytes);  // ordered by the next PPCSync
 void DCFlushRange(void* start, u32 nBytes);
 void DCInvalidateRange(void* start, u32 nBytes);
 void PPCSync();

@@ -145,6 +145,14 @@ void PSMTXCopy(const Mtx src, Mtx dst);
 void PSMTXConcat(const Mtx a, const Mtx b, Mtx ab);
 // Inverse transpose of the upper 3 x 3 (translation cleared); answers 0 when singular.
 u32 PSMTXInvXpose(const Mtx src, Mtx invX);
+// A scale matrix: x, y and z scaled, no translation.
+void PSMTXScale(Mtx m, f32 xS, f32 yS, f32 zS);
+// Matrices loaded from memory by index (the arrays GX_POS_MTX_ARRAY, GX_NRM_MTX_ARRAY and
+// GX_TEX_MTX_ARRAY given to GXSetArray, rows of four f32 for positions and textures, of three for
+// normals). In a display list they are recorded as indexed loads and read when the list runs.
+void GXLoadPosMtxIndx(u16 mtxIndx, u32 id);
+void GXLoadNrmMtxIndx3x3(u16 mtxIndx, u32 id);
+void GXLoadTexMtxIndx(u16 mtxIndx, u32 id, GXTexMtxType type);
 
 // ---- vertex input ---------------------------------------------------------------------------------
 enum GXAttr : u32 {
@@ -152,7 +160,8 @@ enum GXAttr : u32 {
     GX_VA_TEX3MTXIDX = 4, GX_VA_TEX4MTXIDX = 5, GX_VA_TEX5MTXIDX = 6, GX_VA_TEX6MTXIDX = 7,
     GX_VA_TEX7MTXIDX = 8, GX_VA_POS = 9, GX_VA_NRM = 10, GX_VA_CLR0 = 11, GX_VA_CLR1 = 12,
     GX_VA_TEX0 = 13, GX_VA_TEX1 = 14, GX_VA_TEX2 = 15, GX_VA_TEX3 = 16, GX_VA_TEX4 = 17,
-    GX_VA_TEX5 = 18, GX_VA_TEX6 = 19, GX_VA_TEX7 = 20, GX_VA_MAX_ATTR = 21, GX_VA_NULL = 0xFF
+    GX_VA_TEX5 = 18, GX_VA_TEX6 = 19, GX_VA_TEX7 = 20, GX_VA_MAX_ATTR = 21,
+    GX_POS_MTX_ARRAY = 21, GX_NRM_MTX_ARRAY = 22, GX_TEX_MTX_ARRAY = 23, GX_LIGHT_ARRAY = 24, GX_VA_NULL = 0xFF
 };
 enum GXAttrType : u32 { GX_NONE = 0, GX_DIRECT = 1, GX_INDEX8 = 2, GX_INDEX16 = 3 };
 enum GXCompCnt : u32 {
@@ -329,6 +338,9 @@ struct GXTexObj {
     u8 minFilter, magFilter;
     u8 ci;
     u32 tlut;
+    // Mip levels: stored one after the other from the image, each half the size of the one before.
+    u8 mipmap;
+    f32 minLod, maxLod, lodBias;
 };
 struct GXTlutObj {
     const void* lut;
@@ -340,7 +352,9 @@ void GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, GXTex
                   GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap);
 void GXInitTexObjCI(GXTexObj* obj, const void* image, u16 width, u16 height, GXCITexFmt format,
                     GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap, u32 tlutName);
-// Only the filters are used: reduced levels are never sampled.
+// Filters and the level range: a texture made with mip levels samples the level its texel
+// footprint asks for (plus the bias), kept between minLod and maxLod; the minification filter says
+// nearest level or linear between levels. Anisotropy and the edge mode are not modelled.
 void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, f32 minLod, f32 maxLod,
                      f32 lodBias, GXBool biasClamp, GXBool edgeLod, GXAnisotropy maxAniso);
 void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id);
@@ -363,11 +377,13 @@ enum GXTexGenSrc : u32 {
 };
 constexpr u32 GX_PTIDENTITY = 125;
 void GXSetNumTexGens(u8 nTexGens);
+// The short form: no normalisation, no post-transform matrix.
+void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx);
 void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx, GXBool normalize,
                        u32 postMtx);
 
 // ---- texture environment ---------------------------------------------------------------------------
-enum GXTevStageID : u32 { GX_TEVSTAGE0 = 0, GX_MAX_TEVSTAGE = 16 };
+enum GXTevStageID : u32 { GX_TEVSTAGE0 = 0, GX_TEVSTAGE1, GX_TEVSTAGE2, GX_TEVSTAGE3, GX_MAX_TEVSTAGE = 16 };
 enum GXTevColorArg : u32 {
     GX_CC_CPREV = 0, GX_CC_APREV, GX_CC_C0, GX_CC_A0, GX_CC_C1, GX_CC_A1, GX_CC_C2, GX_CC_A2, GX_CC_TEXC,
     GX_CC_TEXA, GX_CC_RASC, GX_CC_RASA, GX_CC_ONE, GX_CC_HALF, GX_CC_KONST, GX_CC_ZERO
@@ -442,3 +458,7 @@ void GXPokeAlphaRead(GXAlphaReadMode mode);
 // 0xAARRGGBB of an embedded-buffer pixel (alpha as the read mode says; 6-bit: 128 reads 130).
 void GXPeekARGB(u16 x, u16 y, u32* color);
 void GXPeekZ(u16 x, u16 y, u32* z);
+// Writes of one embedded-buffer pixel, past the pixel pipeline's tests: colour 0xAARRGGBB
+// (quantised to the pixel format) and 24-bit depth.
+void GXPokeARGB(u16 x, u16 y, u32 color);
+void GXPokeZ(u16 x, u16 y, u32 z);

@@ -7,6 +7,7 @@ namespace gx {
 // Clears a rectangle of the embedded buffer with the copy-clear colour and depth, under the
 // colour, alpha and depth update masks.
 void ClearRect(u32 left, u32 top, u32 width, u32 height) {
+    FlushDraws();
     State& s = S();
     const GXColor c = s.copyClear;
     if (s.colorUpdate && s.alphaUpdate) {
@@ -114,21 +115,25 @@ void GXSetCopyClear(GXColor clearColor, u32 clearZ) {
     S().copyClearZ = clearZ & 0x00FFFFFF;
 }
 
-void GXCopyDisp(void* dest, GXBool clear) {
-    GX_RECORD("GXCopyDisp(%u)", clear);
-    State& s = S();
-    const u32 left = std::min<u32>(s.copySrc[0], EfbWidth()), top = std::min<u32>(s.copySrc[1], EfbHeight());
-    const u32 width = std::min<u32>(s.copySrc[2], EfbWidth() - left);
-    const u32 height = std::min<u32>(s.copySrc[3], EfbHeight() - top);
-    const u32 outWidth = std::min<u32>(width, s.copyDstWidth) & ~1u;
-    const u32 lines = CopyLines(height, s.yScaleStep);
-    u8* out = static_cast<u8*>(dest);
+namespace {
+struct DispCopy {
+    u8* dest;
+    u32 left, top, width, height, outWidth, lines;
+};
+
+// The output rows j of one thread (blocks of 8 rows dealt in turn).
+void CopyDispRows(int thread, int threads, void* user) {
+    const DispCopy& c = *static_cast<const DispCopy*>(user);
+    const State& s = S();
+    const u32 left = c.left, top = c.top, height = c.height, outWidth = c.outWidth, lines = c.lines;
+    u8* out = c.dest;
     const u32* efb = s.efbColor.data();
     const size_t stride = EfbWidth();
     // Every displayed frame goes through here: plain pointer loops, and the filter's zero taps skipped.
     const u32* rows[7];
     u32 weights[7];
-    for (u32 j = 0; dest && j < lines && height; ++j) {
+    for (u32 j = 0; j < lines; ++j) {
+        if (threads > 1 && int((j >> 3) % u32(threads)) != thread) continue;
         const u32 sy = top + std::min<u32>(((2 * j + 1) * s.yScaleStep) >> 9, height - 1);  // line centres
         int taps = 0;
         if (s.vfEnable) {
@@ -170,5 +175,22 @@ void GXCopyDisp(void* dest, GXBool clear) {
             row[x * 2 + 3] = u8(cr < 255 ? cr : 255);
         }
     }
+}
+}  // namespace
+
+void GXCopyDisp(void* dest, GXBool clear) {
+    GX_RECORD("GXCopyDisp(%u)", clear);
+    FlushDraws();
+    State& s = S();
+    const u32 left = std::min<u32>(s.copySrc[0], EfbWidth()), top = std::min<u32>(s.copySrc[1], EfbHeight());
+    const u32 width = std::min<u32>(s.copySrc[2], EfbWidth() - left);
+    const u32 height = std::min<u32>(s.copySrc[3], EfbHeight() - top);
+    DispCopy copy;
+    copy.dest = static_cast<u8*>(dest);
+    copy.left = left, copy.top = top, copy.width = width, copy.height = height;
+    copy.outWidth = std::min<u32>(width, s.copyDstWidth) & ~1u;
+    copy.lines = CopyLines(height, s.yScaleStep);
+    // Rows are independent: the drawing threads share them.
+    if (dest && height) RunOnThreads(CopyDispRows, &copy);
     if (clear) ClearRect(left, top, width, height);
 }

@@ -23,18 +23,18 @@ u32 DirectSize(u32 attr, const AttrFmt& f) {
     return (f.cnt == GX_TEX_ST ? 2 : 1) * TypeSize(f.type);
 }
 
-u32 VertexSize(u32 fmt) {
+// An attribute the descriptor uses whose format was never set is reported (once for each format
+// and attribute) and its primitive dropped, rather than read with a default format.
+bool FormatsSet(u32 fmt) {
     const State& s = S();
-    u32 size = 0;
-    for (u32 a = 0; a < GX_VA_MAX_ATTR; ++a) {
-        switch (s.desc[a]) {
-        case GX_DIRECT: size += DirectSize(a, s.fmt[fmt][a]); break;
-        case GX_INDEX8: size += 1; break;
-        case GX_INDEX16: size += 2; break;
-        default: break;
-        }
+    bool ok = true;
+    for (u32 a = GX_VA_POS; a < GX_VA_MAX_ATTR; ++a) {
+        if (s.desc[a] == GX_NONE || s.fmt[fmt][a].set) continue;
+        ok = false;
+        if (FirstReport((u64(2) << 60) | (u64(fmt) << 8) | a))
+            OSReport("GX: attribute %u is used in vertex format %u, which gives it no format; primitive dropped\n", a, fmt);
     }
-    return size;
+    return ok;
 }
 
 u16 Be16(const u8* p) { return u16((p[0] << 8) | p[1]); }
@@ -153,6 +153,51 @@ bool FetchVertex(const u8* p, u32 fmt, Fetched& v) {
     return true;
 }
 
+}  // namespace
+
+u32 VertexSize(const u32* desc, const AttrFmt (*fmts)[GX_VA_MAX_ATTR], u32 fmt) {
+    u32 size = 0;
+    for (u32 a = 0; a < GX_VA_MAX_ATTR; ++a) {
+        switch (desc[a]) {
+        case GX_DIRECT: size += DirectSize(a, fmts[fmt][a]); break;
+        case GX_INDEX8: size += 1; break;
+        case GX_INDEX16: size += 2; break;
+        default: break;
+        }
+    }
+    return size;
+}
+
+bool LoadIndexed(u8 cmd, u16 index, u16 target) {
+    State& s = S();
+    const u32 words = (target >> 12) + 1u, addr = target & 0xFFF;
+    const u32 array = cmd == kCmdLoadPosIndx ? GX_POS_MTX_ARRAY
+                      : cmd == kCmdLoadNrmIndx ? GX_NRM_MTX_ARRAY
+                      : cmd == kCmdLoadTexIndx ? GX_TEX_MTX_ARRAY
+                                               : GX_LIGHT_ARRAY;
+    const Array& a = s.arrays[array];
+    if (!ElementInBounds(a, index, words * 4)) {
+        OSReport("GX: index %u of matrix array %u is out of bounds\n", index, array);
+        return false;
+    }
+    const u8* p = a.base + size_t(index) * a.stride;
+    if (cmd == kCmdLoadNrmIndx) {
+        // Normal matrices: rows of three from 0x400.
+        if (addr < 0x400 || addr - 0x400 + words > 32 * 3) return true;
+        f32* mem = &s.nrmMem[0][0] + (addr - 0x400);
+        for (u32 i = 0; i < words; ++i) mem[i] = ReadComp(p + 4 * i, GX_F32, 0);
+    } else if (cmd != kCmdLoadLightIndx) {
+        if (addr + words > 64 * 4) return true;
+        f32* mem = &s.mtxMem[0][0] + addr;
+        for (u32 i = 0; i < words; ++i) mem[i] = ReadComp(p + 4 * i, GX_F32, 0);
+        if (cmd == kCmdLoadTexIndx && words == 8 && addr / 4 + 2 < 64)
+            for (int c = 0; c < 4; ++c) s.mtxMem[addr / 4 + 2][c] = c == 3 ? 1.0f : 0.0f;
+    }
+    return true;
+}
+
+namespace {
+
 void TransformVertex(const Fetched& v, ClipVertex& out) {
     const State& s = S();
     const f32(*m)[4] = &s.mtxMem[v.posMtx];
@@ -242,7 +287,21 @@ void DecodeCommands(const u8* data, u32 size, bool fromList) {
     u32 pos = 0;
     while (pos < size) {
         const u8 cmd = data[pos++];
-        if (cmd == GX_NOP) continue;
+        if (cmd == GX_NOP || cmd == kCmdInvalidateVtx) continue;
+        if (cmd == kCmdState) {
+            const u32 used = RunListCall(data + pos, size - pos);
+            if (used) {
+                pos += used;
+                continue;
+            }
+        } else if (cmd == kCmdLoadPosIndx || cmd == kCmdLoadNrmIndx || cmd == kCmdLoadTexIndx ||
+                   cmd == kCmdLoadLightIndx) {
+            if (size - pos >= 4) {
+                LoadIndexed(cmd, Be16(data + pos), Be16(data + pos + 2));
+                pos += 4;
+                continue;
+            }
+        }
         if (!IsDrawCommand(cmd)) {
             ++s.stats.badCommands;
             OSReport("GX: unknown command 0x%02X at offset %u of a %s; the rest is skipped\n", cmd, pos - 1,
@@ -257,11 +316,16 @@ void DecodeCommands(const u8* data, u32 size, bool fromList) {
         const u32 count = Be16(data + pos);
         pos += 2;
         const u32 fmt = cmd & 7;
-        const u32 vsize = VertexSize(fmt);
+        const u32 vsize = VertexSize(s.desc, s.fmt, fmt);
         if (u64(count) * vsize > size - pos) {
             ++s.stats.droppedPrims;
             OSReport("GX: %u vertices of command 0x%02X run past the end of the list\n", count, cmd);
             return;
+        }
+        if (!FormatsSet(fmt)) {
+            ++s.stats.droppedPrims;
+            pos += count * vsize;
+            continue;
         }
         ++s.stats.primitives;
         GX_RECORD("draw 0x%02X fmt %u verts %u", cmd & 0xF8, fmt, count);
@@ -279,6 +343,7 @@ void DecodeCommands(const u8* data, u32 size, bool fromList) {
             continue;
         }
         const u8 prim = cmd & 0xF8;
+        NewPrimitive();
         Assemble(prim, verts);
     }
 }

@@ -24,6 +24,12 @@ void GXHostRecord(bool on);
 const std::vector<std::string>& GXHostRecorded();
 void GXHostClearRecord();
 
+// Threads that draw (1 to the host's cores; the launcher's --gx-threads, 2 by default). The screen
+// is cut into bands of rows, each drawn by one thread in the order of the commands, so every
+// thread count gives the same pixels.
+void GXHostSetThreads(int threads);
+int GXHostGetThreads();
+
 // Counters since the last GXInit, for tests and the benchmark.
 struct GXHostStats {
     u32 primitives;      // decoded primitives

@@ -6,6 +6,7 @@
 namespace gx {
 
 void ResetState() {
+    FlushDraws();
     State& s = S();
     InvalidateTextureCache();
     const bool record = s.record;
@@ -53,6 +54,7 @@ GXFifoObj* GXInit(void* base, u32 size) {
 
 void GXSetPixelFmt(GXPixelFmt pixFmt, GXZFmt16 zFmt) {
     GX_RECORD("GXSetPixelFmt(%u, %u)", pixFmt, zFmt);
+    FlushDraws();
     S().pixelFmt = pixFmt;
 }
 void GXSetDither(GXBool dither) {
@@ -64,10 +66,17 @@ void GXSetClipMode(GXClipMode mode) {
     S().clipMode = mode;
 }
 // The pipeline runs synchronously: every call has finished its work when it returns.
-void GXFlush() { GX_RECORD("GXFlush()"); }
-void GXDrawDone() { GX_RECORD("GXDrawDone()"); }
+void GXFlush() {
+    GX_RECORD("GXFlush()");
+    FlushDraws();
+}
+void GXDrawDone() {
+    GX_RECORD("GXDrawDone()");
+    FlushDraws();
+}
 void GXAbortFrame() {
     GX_RECORD("GXAbortFrame()");
+    FlushDraws();
     S().inBegin = false;
     S().recordingList = false;
 }
@@ -77,10 +86,17 @@ void GXSetDrawSync(u16 token) {
     GX_RECORD("GXSetDrawSync(0x%X)", token);
     S().drawSyncToken = token;
 }
-u16 GXReadDrawSync() { return S().drawSyncToken; }
+u16 GXReadDrawSync() {
+    FlushDraws();
+    return S().drawSyncToken;
+}
 
 // ---- host -------------------------------------------------------------------------------------
-static bool InEfb(u32 x, u32 y) { return x < EfbWidth() && y < EfbHeight() && !S().efbColor.empty(); }
+// Every read or write of the buffer from the host first draws what is queued.
+static bool InEfb(u32 x, u32 y) {
+    FlushDraws();
+    return x < EfbWidth() && y < EfbHeight() && !S().efbColor.empty();
+}
 
 GXColor GXHostPeekColor(u32 x, u32 y) {
     if (!InEfb(x, y)) return GXColor{0, 0, 0, 0};
@@ -98,4 +114,7 @@ void GXHostPokeZ(u32 x, u32 y, u32 z) {
 void GXHostRecord(bool on) { S().record = on; }
 const std::vector<std::string>& GXHostRecorded() { return S().recorded; }
 void GXHostClearRecord() { S().recorded.clear(); }
-const GXHostStats& GXHostGetStats() { return S().stats; }
+const GXHostStats& GXHostGetStats() {
+    FlushDraws();
+    return S().stats;
+}

@@ -68,6 +68,7 @@ using namespace gx;
 void GXSetChanCtrl(GXChannelID chan, GXBool enable, GXColorSrc ambSrc, GXColorSrc matSrc, u32 lightMask,
                    GXDiffuseFn diffFn, GXAttnFn attnFn) {
     GX_RECORD("GXSetChanCtrl(%u, %u, %u, %u, 0x%X, %u, %u)", chan, enable, ambSrc, matSrc, lightMask, diffFn, attnFn);
+    if (InList(kLcChanCtrl, u32(chan), u32(enable), u32(ambSrc), u32(matSrc), lightMask, u32(diffFn), u32(attnFn))) return;
     const Chan c{enable != 0, ambSrc, matSrc, lightMask & 0xFF, diffFn, attnFn};
     State& s = S();
     switch (chan) {

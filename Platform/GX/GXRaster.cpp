@@ -8,6 +8,11 @@
 // so the bytes written are the same on every machine.
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "Platform/GX/GXState.h"
 
@@ -101,17 +106,6 @@ bool Compare(u32 func, u32 a, u32 b) {
     }
 }
 
-bool AlphaPasses(u8 a) {
-    const State& s = S();
-    const bool p0 = Compare(s.alphaComp0, a, s.alphaRef0), p1 = Compare(s.alphaComp1, a, s.alphaRef1);
-    switch (s.alphaOp) {
-    case GX_AOP_AND: return p0 && p1;
-    case GX_AOP_OR: return p0 || p1;
-    case GX_AOP_XOR: return p0 != p1;
-    default: return p0 == p1;
-    }
-}
-
 u32 Factor(u32 f, bool forSrc, const u32* src, const u32* dst, int ch) {
     switch (f) {
     case GX_BL_ZERO: return 0;
@@ -146,33 +140,56 @@ u32 Logic(u32 op, u32 s, u32 d) {
     }
 }
 
+// What one drawing thread gathers while it draws: merged into the state after each flush.
+struct ThreadTally {
+    u64 pixels = 0;
+    u32 bbox[4] = {1023, 1023, 0, 0};
+};
+
+inline u32 Pack(const RasterState& r, u32 cr, u32 cg, u32 cb, u32 ca) {
+    if (r.pixelFmt == GX_PF_RGBA6_Z24) {
+        cr = Quantise6(cr), cg = Quantise6(cg), cb = Quantise6(cb), ca = Quantise6(ca);
+    } else if (r.pixelFmt == GX_PF_RGB565_Z16) {
+        cr = (cr & 0xF8) | (cr >> 5), cg = (cg & 0xFC) | (cg >> 6), cb = (cb & 0xF8) | (cb >> 5), ca = 255;
+    } else {
+        ca = 255;  // RGB8 keeps no alpha
+    }
+    return (cr << 24) | (cg << 16) | (cb << 8) | ca;
+}
+
 // One fragment through depth, alpha compare, blending and the update masks.
-inline void WritePixel(State& s, u32 x, u32 y, u32 z, const u8 rgba[4]) {
+inline void WritePixel(const RasterState& s, u32* efbColor, u32* efbZ, ThreadTally& tally, u32 x, u32 y, u32 z,
+                       const u8 rgba[4]) {
     const size_t i = size_t(y) * EfbWidth() + x;
     if (s.zEnable && s.zBeforeTex) {
-        if (!Compare(s.zFunc, z, s.efbZ[i])) return;
-        if (s.zUpdate) s.efbZ[i] = z;
+        if (!Compare(s.zFunc, z, efbZ[i])) return;
+        if (s.zUpdate) efbZ[i] = z;
     }
-    if (!AlphaPasses(rgba[3])) return;
+    if (!s.alphaPass[rgba[3]]) return;
     if (s.zEnable && !s.zBeforeTex) {
-        if (!Compare(s.zFunc, z, s.efbZ[i])) return;
-        if (s.zUpdate) s.efbZ[i] = z;
+        if (!Compare(s.zFunc, z, efbZ[i])) return;
+        if (s.zUpdate) efbZ[i] = z;
     }
-    s.bbox[0] = std::min(s.bbox[0], x), s.bbox[1] = std::min(s.bbox[1], y);
-    s.bbox[2] = std::max(s.bbox[2], x), s.bbox[3] = std::max(s.bbox[3], y);
+    tally.bbox[0] = std::min(tally.bbox[0], x), tally.bbox[1] = std::min(tally.bbox[1], y);
+    tally.bbox[2] = std::max(tally.bbox[2], x), tally.bbox[3] = std::max(tally.bbox[3], y);
+    ++tally.pixels;
     if (s.blendMode == GX_BM_NONE && s.colorUpdate && s.alphaUpdate) {
-        s.efbColor[i] = PackColor(rgba[0], rgba[1], rgba[2], s.dstAlphaEnable ? s.dstAlpha : rgba[3]);
-        ++s.stats.pixelsWritten;
+        efbColor[i] = Pack(s, rgba[0], rgba[1], rgba[2], s.dstAlphaEnable ? s.dstAlpha : rgba[3]);
         return;
     }
-    const u32 old = s.efbColor[i];
+    const u32 old = efbColor[i];
     const u32 dst[4] = {old >> 24, (old >> 16) & 255, (old >> 8) & 255, old & 255};
     const u32 src[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
     u32 out[4];
     for (int c = 0; c < 4; ++c) {
         switch (s.blendMode) {
         case GX_BM_BLEND: {
-            const u32 v = src[c] * Factor(s.blendSrc, true, src, dst, c) + dst[c] * Factor(s.blendDst, false, src, dst, c);
+            // Alpha-only writes count in destination alpha (shadow volumes): there a source factor
+            // of source alpha adds the source alpha once, unweighted, so that a pass adding a step
+            // and a pass subtracting it (GX_BM_SUBTRACT) cancel exactly.
+            const bool counting = c == 3 && !s.colorUpdate && s.blendSrc == GX_BL_SRCALPHA;
+            const u32 fs = counting ? 255 : Factor(s.blendSrc, true, src, dst, c);
+            const u32 v = src[c] * fs + dst[c] * Factor(s.blendDst, false, src, dst, c);
             out[c] = std::min<u32>(255, (v + 127) / 255);
             break;
         }
@@ -184,13 +201,23 @@ inline void WritePixel(State& s, u32 x, u32 y, u32 z, const u8 rgba[4]) {
     u32 r = dst[0], g = dst[1], b = dst[2], a = dst[3];
     if (s.colorUpdate) r = out[0], g = out[1], b = out[2];
     if (s.alphaUpdate) a = s.dstAlphaEnable ? s.dstAlpha : out[3];
-    s.efbColor[i] = PackColor(r, g, b, a);
-    ++s.stats.pixelsWritten;
+    efbColor[i] = Pack(s, r, g, b, a);
 }
 
-// Scans one triangle whose screen area is positive (clockwise on the screen).
-void RasterTriangle(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, int nvar) {
-    const State& s = S();
+// A queued triangle: screen vertices with positive area (clockwise on the screen).
+struct TriJob {
+    ScreenVertex v[3];
+    int nvar;
+    u32 state;
+};
+
+// Rows are dealt to the threads in blocks of 8: block b belongs to thread b mod threads.
+constexpr int kBandShift = 3;
+
+// Scans the rows of one triangle that belong to one thread.
+void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int threads, ThreadTally& tally) {
+    const ScreenVertex &v0 = job.v[0], &v1 = job.v[1], &v2 = job.v[2];
+    const int nvar = job.nvar;
     const s64 X0 = std::lrint(v0.x * kSub), Y0 = std::lrint(v0.y * kSub);
     const s64 X1 = std::lrint(v1.x * kSub), Y1 = std::lrint(v1.y * kSub);
     const s64 X2 = std::lrint(v2.x * kSub), Y2 = std::lrint(v2.y * kSub);
@@ -198,22 +225,22 @@ void RasterTriangle(const ScreenVertex& v0, const ScreenVertex& v1, const Screen
     if (area <= 0) return;
 
     // Pixel box: the triangle's bounds inside the scissor box and the embedded buffer.
-    const s64 minX = std::max<s64>({std::min({X0, X1, X2}) / kSub - 1, s64(s.scissor[0]), 0});
-    const s64 minY = std::max<s64>({std::min({Y0, Y1, Y2}) / kSub - 1, s64(s.scissor[1]), 0});
-    const s64 maxX = std::min<s64>({std::max({X0, X1, X2}) / kSub + 1, s64(s.scissor[0]) + s.scissor[2] - 1,
+    const s64 minX = std::max<s64>({std::min({X0, X1, X2}) / kSub - 1, s64(rs.scissor[0]), 0});
+    const s64 minY = std::max<s64>({std::min({Y0, Y1, Y2}) / kSub - 1, s64(rs.scissor[1]), 0});
+    const s64 maxX = std::min<s64>({std::max({X0, X1, X2}) / kSub + 1, s64(rs.scissor[0]) + rs.scissor[2] - 1,
                                     s64(EfbWidth()) - 1});
-    const s64 maxY = std::min<s64>({std::max({Y0, Y1, Y2}) / kSub + 1, s64(s.scissor[1]) + s.scissor[3] - 1,
+    const s64 maxY = std::min<s64>({std::max({Y0, Y1, Y2}) / kSub + 1, s64(rs.scissor[1]) + rs.scissor[3] - 1,
                                     s64(EfbHeight()) - 1});
     if (minX > maxX || minY > maxY) return;
 
     // Edge k runs from vertex k to vertex k+1; E = dx * (py - y) - dy * (px - x) is positive inside.
     const s64 ex[3] = {X0, X1, X2}, ey[3] = {Y0, Y1, Y2};
-    s64 rowE[3], stepX[3], stepY[3], bias[3];
+    s64 rowE0[3], stepX[3], stepY[3], bias[3];
     const s64 px = minX * kSub + kSub / 2, py = minY * kSub + kSub / 2;
     for (int k = 0; k < 3; ++k) {
         const int j = (k + 1) % 3;
         const s64 dx = ex[j] - ex[k], dy = ey[j] - ey[k];
-        rowE[k] = dx * (py - ey[k]) - dy * (px - ex[k]);
+        rowE0[k] = dx * (py - ey[k]) - dy * (px - ex[k]);
         stepX[k] = -dy * kSub;
         stepY[k] = dx * kSub;
         const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
@@ -227,7 +254,31 @@ void RasterTriangle(const ScreenVertex& v0, const ScreenVertex& v1, const Screen
     for (int i = 0; i < nvar; ++i) dv1[i] = f64(v1.var[i]) - v0.var[i], dv2[i] = f64(v2.var[i]) - v0.var[i];
 
     State& st = S();
+    u32* efbColor = st.efbColor.data();
+    u32* efbZ = st.efbZ.data();
+    const bool footprint = nvar > kVarTex0 && rs.footprint;
+    const bool earlyZ = rs.earlyZ;
+    // The varyings to interpolate: those the shading reads (all of them for the footprint).
+    u8 vars[kVaryings];
+    int nv = 0;
+    if (footprint) {
+        for (int i = 0; i < nvar; ++i) vars[nv++] = u8(i);
+    } else {
+        for (int k = 0; k < rs.numUsedVar; ++k)
+            if (rs.usedVar[k] < nvar) vars[nv++] = rs.usedVar[k];
+    }
+    // With every vertex at the same w (orthographic), the perspective divisor is one number.
+    const bool flatW = dw1 == 0 && dw2 == 0 && v0.invW > 0;
+    const f64 flatInvQ = flatW ? 1.0 / f64(v0.invW) : 0.0;
     for (s64 y = minY; y <= maxY; ++y) {
+        if (threads > 1 && ((y >> kBandShift) % threads) != thread) {
+            // Skip to the first row of this thread's next block.
+            const s64 next = ((y >> kBandShift) + 1) << kBandShift;
+            y = next - 1;
+            continue;
+        }
+        s64 rowE[3];
+        for (int k = 0; k < 3; ++k) rowE[k] = rowE0[k] + (y - minY) * stepY[k];
         // The covered span of this row, solved from the three edge functions.
         s64 lo = 0, hi = maxX - minX;
         for (int k = 0; k < 3 && lo <= hi; ++k) {
@@ -237,28 +288,142 @@ void RasterTriangle(const ScreenVertex& v0, const ScreenVertex& v1, const Screen
             else if (e < 0) hi = -1;
         }
         s64 e0 = rowE[0] + lo * stepX[0], e2 = rowE[2] + lo * stepX[2];
-        for (s64 j = lo; j <= hi; ++j) {
+        const size_t rowBase = size_t(y) * EfbWidth();
+        for (s64 j = lo; j <= hi; ++j, e0 += stepX[0], e2 += stepX[2]) {
             // Weights: vertex 1 is opposite edge 2, vertex 2 opposite edge 0.
             const f64 b1 = f64(e2) * invArea, b2 = f64(e0) * invArea;
             const f64 z = v0.z + b1 * dz1 + b2 * dz2;
             const u32 z24 = z <= 0 ? 0 : z >= 16777215.0 ? 0xFFFFFF : u32(z + 0.5);
-            const f64 q = v0.invW + b1 * dw1 + b2 * dw2;
-            const f64 invQ = q > 0 ? 1.0 / q : 0.0;
+            // Hidden pixels cost nothing when the depth test does not wait for the alpha test.
+            if (earlyZ && !Compare(rs.zFunc, z24, efbZ[rowBase + size_t(minX + j)])) continue;
+            f64 invQ = flatInvQ;
+            if (!flatW) {
+                const f64 q = v0.invW + b1 * dw1 + b2 * dw2;
+                invQ = q > 0 ? 1.0 / q : 0.0;
+            }
             f32 var[kVaryings];
-            for (int i = 0; i < nvar; ++i) var[i] = f32((v0.var[i] + b1 * dv1[i] + b2 * dv2[i]) * invQ);
+            for (int k = 0; k < nv; ++k) {
+                const int i = vars[k];
+                var[i] = f32((v0.var[i] + b1 * dv1[i] + b2 * dv2[i]) * invQ);
+            }
             u8 rgba[4];
-            ShadeFragment(var, u32(minX + j), rgba);
-            WritePixel(st, u32(minX + j), u32(y), z24, rgba);
-            e0 += stepX[0], e2 += stepX[2];
+            if (footprint) {
+                // The texture coordinates one pixel right and one pixel down: the footprint of the
+                // pixel for the maps with mip levels.
+                f32 deriv[4 * kTexGens];
+                auto coords = [&](f64 c1, f64 c2, int g, f32 out[2]) {
+                    const int k = kVarTex0 + 3 * g;
+                    f64 qq = v0.invW + c1 * dw1 + c2 * dw2;
+                    qq = qq > 0 ? 1.0 / qq : 0.0;
+                    const f32 s0 = f32((v0.var[k] + c1 * dv1[k] + c2 * dv2[k]) * qq);
+                    const f32 t0 = f32((v0.var[k + 1] + c1 * dv1[k + 1] + c2 * dv2[k + 1]) * qq);
+                    f32 q0 = f32((v0.var[k + 2] + c1 * dv1[k + 2] + c2 * dv2[k + 2]) * qq);
+                    if (q0 == 0) q0 = 1;
+                    out[0] = s0 / q0, out[1] = t0 / q0;
+                };
+                for (int g = 0; g < kTexGens; ++g) {
+                    f32 c[2], cx[2], cy[2];
+                    coords(b1, b2, g, c);
+                    coords(f64(e2 + stepX[2]) * invArea, f64(e0 + stepX[0]) * invArea, g, cx);
+                    coords(f64(e2 + stepY[2]) * invArea, f64(e0 + stepY[0]) * invArea, g, cy);
+                    deriv[4 * g + 0] = cx[0] - c[0], deriv[4 * g + 1] = cx[1] - c[1];
+                    deriv[4 * g + 2] = cy[0] - c[0], deriv[4 * g + 3] = cy[1] - c[1];
+                }
+                ShadeFragment(rs, var, u32(minX + j), rgba, deriv);
+            } else {
+                ShadeFragment(rs, var, u32(minX + j), rgba, nullptr);
+            }
+            WritePixel(rs, efbColor, efbZ, tally, u32(minX + j), u32(y), z24, rgba);
         }
-        rowE[0] += stepY[0], rowE[1] += stepY[1], rowE[2] += stepY[2];
     }
+}
+
+// ---- the queue and the drawing threads ---------------------------------------------------------
+
+struct Queue {
+    std::vector<TriJob> tris;
+    std::vector<std::unique_ptr<RasterState>> states;
+    u32 used = 0;          // states in use this batch
+    bool current = false;  // the last state is the current primitive's
+};
+Queue& Q() {
+    static Queue* q = new Queue;
+    return *q;
+}
+constexpr size_t kMaxQueued = 16384;
+
+// A small pool: threads - 1 workers and the caller. The pool is never destroyed (the state is
+// not), so drawing from exit hooks stays safe.
+struct Pool {
+    std::mutex m;
+    std::condition_variable start, done;
+    std::vector<std::thread> workers;
+    u64 generation = 0;
+    int pending = 0;
+    int threads = 1;
+    void (*job)(int, int, void*) = nullptr;
+    void* user = nullptr;
+    bool stop = false;
+
+    void Worker(int index, u64 seen) {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(m);
+            start.wait(lock, [&] { return stop || generation != seen; });
+            if (stop) return;
+            seen = generation;
+            void (*fn)(int, int, void*) = job;
+            void* arg = user;
+            const int n = threads;
+            lock.unlock();
+            fn(index, n, arg);
+            lock.lock();
+            if (--pending == 0) done.notify_one();
+        }
+    }
+    void Resize(int n) {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            stop = true;
+        }
+        start.notify_all();
+        for (std::thread& t : workers) t.join();
+        workers.clear();
+        stop = false;
+        threads = n;
+        // A new worker waits for the next batch, not the one before it.
+        const u64 now = generation;
+        for (int i = 1; i < n; ++i) workers.emplace_back([this, i, now] { Worker(i, now); });
+    }
+    void Run(void (*fn)(int, int, void*), void* arg) {
+        if (threads <= 1) return fn(0, 1, arg);
+        {
+            std::lock_guard<std::mutex> lock(m);
+            job = fn, user = arg;
+            pending = threads - 1;
+            ++generation;
+        }
+        start.notify_all();
+        fn(0, threads, arg);
+        std::unique_lock<std::mutex> lock(m);
+        done.wait(lock, [&] { return pending == 0; });
+    }
+};
+Pool& ThePool() {
+    static Pool* pool = new Pool;
+    return *pool;
+}
+
+void Enqueue(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, int nvar) {
+    Queue& q = Q();
+    const u32 state = CurrentRasterState();
+    q.tris.push_back(TriJob{{a, b, c}, nvar, state});
+    if (q.tris.size() >= kMaxQueued) FlushDraws();
 }
 
 void RasterAnyWinding(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, int nvar) {
     const f64 area = (f64(b.x) - a.x) * (f64(c.y) - a.y) - (f64(b.y) - a.y) * (f64(c.x) - a.x);
-    if (area > 0) RasterTriangle(a, b, c, nvar);
-    else RasterTriangle(a, c, b, nvar);
+    if (area > 0) Enqueue(a, b, c, nvar);
+    else Enqueue(a, c, b, nvar);
 }
 
 // A screen-space rectangle around a line or point, drawn as two triangles.
@@ -267,11 +432,66 @@ void RasterQuad(const ScreenVertex* q, int nvar) {
     RasterAnyWinding(q[0], q[2], q[3], nvar);
 }
 
+struct DrawBatch {
+    ThreadTally tallies[64];
+};
+
+void DrawBand(int thread, int threads, void* user) {
+    DrawBatch& batch = *static_cast<DrawBatch*>(user);
+    const Queue& q = Q();
+    ThreadTally& tally = batch.tallies[thread];
+    for (const TriJob& job : q.tris) RasterTriangle(job, *q.states[job.state], thread, threads, tally);
+}
+
 }  // namespace
+
+u32 CurrentRasterState() {
+    Queue& q = Q();
+    if (!q.current) {
+        if (q.used == q.states.size()) q.states.push_back(std::make_unique<RasterState>());
+        MakeRasterState(*q.states[q.used++]);
+        q.current = true;
+    }
+    return q.used - 1;
+}
+
+const RasterState& RasterStateAt(u32 index) { return *Q().states[index]; }
+
+void NewPrimitive() {
+    RefreshSampledMaps();
+    Q().current = false;
+}
+
+void FlushDraws() {
+    Queue& q = Q();
+    if (q.tris.empty()) {
+        q.current = false;
+        q.used = 0;
+        return;
+    }
+    static DrawBatch* batch = new DrawBatch;
+    Pool& pool = ThePool();
+    for (int t = 0; t < pool.threads; ++t) batch->tallies[t] = ThreadTally();
+    pool.Run(DrawBand, batch);
+    State& s = S();
+    for (int t = 0; t < pool.threads; ++t) {
+        const ThreadTally& k = batch->tallies[t];
+        s.stats.pixelsWritten += k.pixels;
+        s.bbox[0] = std::min(s.bbox[0], k.bbox[0]), s.bbox[1] = std::min(s.bbox[1], k.bbox[1]);
+        s.bbox[2] = std::max(s.bbox[2], k.bbox[2]), s.bbox[3] = std::max(s.bbox[3], k.bbox[3]);
+    }
+    q.tris.clear();
+    // The states' decoded textures are let go; the records are kept for the next batch.
+    for (u32 i = 0; i < q.used; ++i)
+        for (TexMap& m : q.states[i]->maps) m.decoded = nullptr;
+    q.used = 0;
+    q.current = false;
+}
+
+void RunOnThreads(void (*job)(int thread, int threads, void* user), void* user) { ThePool().Run(job, user); }
 
 void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     State& s = S();
-    RefreshSampledMaps();
     const int nvar = ActiveVaryings();
     ClipVertex poly[16] = {a, b, c};
     int n = 3;
@@ -294,14 +514,13 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
     }
     ++s.stats.triangles;
     for (int i = 1; i + 1 < n; ++i) {
-        if (front) RasterTriangle(sv[0], sv[i], sv[i + 1], nvar);
-        else RasterTriangle(sv[0], sv[i + 1], sv[i], nvar);
+        if (front) Enqueue(sv[0], sv[i], sv[i + 1], nvar);
+        else Enqueue(sv[0], sv[i + 1], sv[i], nvar);
     }
 }
 
 void DrawLine(const ClipVertex& a, const ClipVertex& b) {
     const State& s = S();
-    RefreshSampledMaps();
     const int nvar = ActiveVaryings();
     ClipVertex p = a, q = b;
     for (int plane = FirstPlane(); plane <= 6; ++plane) {
@@ -324,7 +543,6 @@ void DrawLine(const ClipVertex& a, const ClipVertex& b) {
 
 void DrawPoint(const ClipVertex& a) {
     if (!Inside(a)) return;
-    RefreshSampledMaps();
     const int nvar = ActiveVaryings();
     const ScreenVertex c = ToScreen(a, nvar);
     const f32 half = f32(S().pointSize) / 12.0f;
@@ -337,3 +555,11 @@ void DrawPoint(const ClipVertex& a) {
 }
 
 }  // namespace gx
+
+void GXHostSetThreads(int threads) {
+    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+    const int n = std::clamp(threads, 1, std::min(cores, 64));
+    gx::FlushDraws();
+    if (n != gx::ThePool().threads) gx::ThePool().Resize(n);
+}
+int GXHostGetThreads() { return gx::ThePool().threads; }

@@ -15,6 +15,7 @@ struct AttrFmt {
     u32 cnt = 1;
     u32 type = GX_F32;
     u8 frac = 0;
+    bool set = false;  // given by GXSetVtxAttrFmt since GXInit
 };
 
 struct Array {
@@ -50,10 +51,19 @@ struct TevStage {
     u32 kcsel = GX_TEV_KCSEL_1, kasel = GX_TEV_KCSEL_1;
 };
 
-// A decoded texture: RGBA8 texels (0xRRGGBBAA), row by row.
-struct Texture {
+// A decoded texture level: RGBA8 texels (0xRRGGBBAA), row by row.
+struct TexLevel {
     std::vector<u32> texels;
     u32 width = 0, height = 0;
+};
+// A decoded texture: level 0, its reduced levels, and the memory it was decoded from (for the
+// invalidation of the textures a copy or a palette load overwrites).
+struct Texture : TexLevel {
+    std::vector<TexLevel> mips;  // levels 1, 2, ...
+    const u8* image = nullptr;
+    u32 bytes = 0;
+    const u8* lut = nullptr;
+    u32 lutBytes = 0;
 };
 
 struct TexMap {
@@ -102,16 +112,23 @@ struct State {
     // vertex input
     AttrFmt fmt[GX_MAX_VTXFMT][GX_VA_MAX_ATTR];
     u32 desc[GX_VA_MAX_ATTR] = {};
-    Array arrays[GX_VA_MAX_ATTR];
+    Array arrays[GX_LIGHT_ARRAY + 1];  // vertex attributes, then the matrix and light arrays
     u8 lineWidth = 6, pointSize = 6;
 
     // primitive assembly: bytes of the primitive being written (immediate) or of the list
     std::vector<u8> immBytes;
     bool inBegin = false;
     u8* listBase = nullptr;
-    u32 listSize = 0, listUsed = 0;
-    bool listOverflow = false;
+    u32 listSize = 0, listUsed = 0;  // listUsed counts every byte asked for, also past listSize
     bool recordingList = false;
+    // The vertex descriptor and formats a list being recorded has set so far (for the size check
+    // at GXEnd: the list's own state calls are not applied while it is recorded).
+    u32 listDesc[GX_VA_MAX_ATTR] = {};
+    AttrFmt listFmt[GX_MAX_VTXFMT][GX_VA_MAX_ATTR];
+    u32 primStart = 0;  // where the primitive being written starts (list offset or immediate bytes)
+    u32 primCount = 0, primFmt = 0;
+    // Reported once: vertex-size mismatches (format, count, bytes) and attributes without a format.
+    std::vector<u64> reported;
 
     // pixel engine
     bool zEnable = true;
@@ -181,6 +198,52 @@ void Record(const char* format, ...) __attribute__((format(printf, 1, 2)));
         if (::gx::S().record) ::gx::Record(__VA_ARGS__); \
     } while (0)
 
+// ---- state commands of display lists ---------------------------------------------------------
+// A state call made while a list is recorded is written into the list as command 0x61, the call's
+// number, its count of words, then its 32-bit words (big-endian), and applied when the list runs.
+enum ListCall : u8 {
+    kLcZMode = 1, kLcZCompLoc, kLcColorUpdate, kLcAlphaUpdate, kLcAlphaCompare, kLcCullMode, kLcDstAlpha,
+    kLcBlendMode, kLcNumChans, kLcChanMatColor, kLcChanAmbColor, kLcChanCtrl, kLcNumTexGens, kLcTexCoordGen,
+    kLcNumTevStages, kLcTevOrder, kLcTevColorIn, kLcTevAlphaIn, kLcTevColorOp, kLcTevAlphaOp, kLcTevColor,
+    kLcTevColorS10, kLcTevKColor, kLcTevKColorSel, kLcTevKAlphaSel, kLcClearVtxDesc, kLcVtxDesc, kLcVtxAttrFmt,
+    kLcLineWidth, kLcPointSize, kLcCurrentMtx, kLcPosMtx, kLcNrmMtx, kLcTexMtx, kLcCount
+};
+constexpr u8 kCmdState = 0x61;
+// Indexed loads of matrix memory from the matrix arrays: command, u16 index, u16 (words - 1) << 12 |
+// address (four words a row for positions and textures, normals at 0x400 + three words a row).
+constexpr u8 kCmdLoadPosIndx = 0x20, kCmdLoadNrmIndx = 0x28, kCmdLoadTexIndx = 0x30, kCmdLoadLightIndx = 0x38;
+constexpr u8 kCmdInvalidateVtx = 0x48;
+
+inline u32 Word(u32 v) { return v; }
+inline u32 Word(s32 v) { return u32(v); }
+inline u32 Word(f32 v) {
+    u32 w;
+    __builtin_memcpy(&w, &v, 4);
+    return w;
+}
+inline u32 Word(GXColor c) { return (u32(c.r) << 24) | (u32(c.g) << 16) | (u32(c.b) << 8) | c.a; }
+inline u32 Word(GXColorS10 c) { return (u32(u16(c.r)) << 16) | u16(c.g); }  // r, g; b, a in a second word
+void PutListCall(u8 call, const u32* words, u32 count);
+// True when a list is being recorded: the call is then written into it and not applied.
+template <class... A>
+bool InList(u8 call, A... args) {
+    if (!S().recordingList) return false;
+    const u32 words[] = {0u, Word(args)...};
+    PutListCall(call, words + 1, u32(sizeof...(A)));
+    return true;
+}
+// Writes command bytes into the list being recorded or the immediate primitive.
+void PutBytes(const void* bytes, u32 n);
+// Runs one state command (0x61) at data (n bytes left after the command byte): the bytes it used,
+// 0 when it is not a state command this pipeline knows.
+u32 RunListCall(const u8* data, u32 n);
+// Loads matrix memory rows from a matrix array (indexed loads): false when the index is out of bounds.
+bool LoadIndexed(u8 cmd, u16 index, u16 target);
+// Bytes of one vertex of format fmt under a descriptor (formats fmts).
+u32 VertexSize(const u32* desc, const AttrFmt (*fmts)[GX_VA_MAX_ATTR], u32 fmt);
+// Reports a text once per key since GXInit.
+bool FirstReport(u64 key);
+
 // Decodes a command stream (display list or immediate primitive) and draws it.
 void DecodeCommands(const u8* data, u32 size, bool fromList);
 // Rasterises one triangle / line / point of clip-space vertices (clipping included).
@@ -211,16 +274,90 @@ inline u32 EfbHeight() { return GX_EFB_MAX_HEIGHT; }
 }  // namespace gx
 
 namespace gx {
+
+// ---- deferred drawing ---------------------------------------------------------------------------
+// Triangles reach the pixels through a queue: each carries the index of a snapshot of the state
+// that draws it (taken once a primitive), and the queue is drawn in bands of rows by the drawing
+// threads whenever something reads or writes the embedded buffer (FlushDraws). Each row belongs to
+// one thread and sees the triangles in order, so every thread count gives the same bytes.
+
+// A texture-environment stage with its inputs resolved to slots of the per-pixel value array:
+// 0..15 the registers PREV, REG0..2 (rgba), 16..19 the texel, 20..23 the stage's rasterised
+// colour, 24..27 zeros, 28..31 the stage's konstant, 32 = 255, 33 = 128.
+struct StageOp {
+    u8 c[4][3];  // colour inputs a, b, c, d for red, green, blue
+    u8 a[4];     // alpha inputs
+    u8 ras;      // 0, 1: colour channel 0 or 1; 2: none
+    bool sample;
+    s8 sameTexel;  // >= 0: an earlier stage samples the same map at the same coordinates
+    s32 konst[4];
+    // The colour and alpha operations: subtract, bias, scale (shift left, or 1 for a halving),
+    // and the clamp's range.
+    bool csub, asub;
+    s32 cbias, abias;
+    int cshift, ashift;
+    bool chalf, ahalf;
+    s32 clo, chi, alo, ahi;
+};
+
+struct RasterState {
+    u32 pixelFmt;
+    u32 scissor[4];
+    bool zEnable, zUpdate, zBeforeTex, earlyZ;
+    u32 zFunc;
+    bool colorUpdate, alphaUpdate;
+    bool alphaPass[256];  // the alpha compare of each alpha value
+    bool dstAlphaEnable;
+    u8 dstAlpha;
+    u32 blendMode, blendSrc, blendDst, logicOp;
+    // shading
+    int passChan;  // >= 0: the start-up stage alone passes colour channel 0 or 1
+    bool rasUsed[2];  // the colour channels some stage reads
+    u32 numTevStages;
+    TevStage tev[16];
+    StageOp ops[16];
+    s16 tevRegs[4][4];
+    TexMap maps[GX_MAX_TEXMAP];
+    u32 fogType;
+    f32 fogStart, fogEnd;
+    GXColor fogColor;
+    bool fogRangeAdj;
+    u16 fogCenter;
+    GXFogAdjTable fogTable;
+    bool footprint;
+    // The varyings the shading reads (colours of the channels used, coordinates sampled, eye depth
+    // for fog): the rasteriser interpolates only these.
+    u8 usedVar[kVaryings];
+    int numUsedVar;
+};
+// The state the current primitive draws with (snapshotted on first use after NewPrimitive).
+u32 CurrentRasterState();
+const RasterState& RasterStateAt(u32 index);
+void MakeRasterState(RasterState& r);
+// A new primitive starts: the maps it samples are decoded and the next triangle takes a new snapshot.
+void NewPrimitive();
+// Draws every queued triangle.
+void FlushDraws();
+// Runs job(thread, threads) on every drawing thread and waits for all.
+void RunOnThreads(void (*job)(int thread, int threads, void* user), void* user);
+
 // Number of leading varyings the rasteriser interpolates, and the fragment colour from them
 // (texture environment and fog).
 int ActiveVaryings();
-void ShadeFragment(const f32* var, u32 x, u8 out[4]);
+// deriv: for texture coordinates 0 and 1, d(s, t)/dx then d(s, t)/dy (normalised coordinates), given
+// when a sampled map has mip levels (NeedsFootprint), else null.
+void ShadeFragment(const RasterState& r, const f32* var, u32 x, u8 out[4], const f32* deriv);
+void ShadeFragment(const f32* var, u32 x, u8 out[4]);  // with the current state
+bool NeedsFootprint();
 // Vertex stage: colour channels (lighting) and texture-coordinate generation into the varyings.
 void LightVertex(const f32 eyePos[3], const f32 eyeNrm[3], const f32 vtxClr[2][4], f32* var);
 void GenTexCoords(const f32 pos[3], const f32 nrm[3], const f32 tex[2][2], f32* var);
 // The decoded texels of a texture object (cached until the textures are invalidated).
 std::shared_ptr<const Texture> DecodeTexture(const GXTexObj& obj);
 void InvalidateTextureCache();
+// Drops the decoded textures whose image or palette memory overlaps [start, start + bytes) and
+// marks the loaded maps decoded from it stale.
+void InvalidateTextureRange(const void* start, u32 bytes);
 // Drops every decoded map: the memory behind a loaded map is read again only when a draw samples it
 // (a map whose memory was freed meanwhile is never read).
 void InvalidateLoadedMaps();
@@ -228,5 +365,7 @@ void InvalidateLoadedMaps();
 void RefreshSampledMaps();
 // Samples a loaded map at normalised coordinates: 0xRRGGBBAA.
 u32 SampleTexture(const TexMap& map, f32 s, f32 t);
+// The same with the texel footprint: d(s, t)/dx and d(s, t)/dy, for maps with mip levels.
+u32 SampleTextureLod(const TexMap& map, f32 s, f32 t, const f32* deriv);
 void ClearRect(u32 left, u32 top, u32 width, u32 height);
 }  // namespace gx

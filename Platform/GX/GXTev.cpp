@@ -64,94 +64,219 @@ bool PassesChannel(const TevStage& t) {
 }
 }  // namespace
 
-void ShadeFragment(const f32* var, u32 x, u8 out[4]) {
+bool NeedsFootprint() {
     const State& s = S();
+    for (u32 i = 0; i < s.numTevStages; ++i) {
+        const TevStage& t = s.tev[i];
+        if (t.coord < kTexGens && t.map < GX_MAX_TEXMAP && s.maps[t.map].loaded && s.maps[t.map].decoded &&
+            !s.maps[t.map].decoded->mips.empty())
+            return true;
+    }
+    return false;
+}
+
+namespace {
+bool CompareAlpha(u32 func, u32 a, u32 b) {
+    switch (func) {
+    case GX_NEVER: return false;
+    case GX_LESS: return a < b;
+    case GX_EQUAL: return a == b;
+    case GX_LEQUAL: return a <= b;
+    case GX_GREATER: return a > b;
+    case GX_NEQUAL: return a != b;
+    case GX_GEQUAL: return a >= b;
+    default: return true;
+    }
+}
+
+u8 ColorSlot(u32 arg, int i, u8 ras) {
+    switch (arg) {
+    case GX_CC_CPREV: return u8(0 + i);
+    case GX_CC_APREV: return 3;
+    case GX_CC_C0: return u8(4 + i);
+    case GX_CC_A0: return 7;
+    case GX_CC_C1: return u8(8 + i);
+    case GX_CC_A1: return 11;
+    case GX_CC_C2: return u8(12 + i);
+    case GX_CC_A2: return 15;
+    case GX_CC_TEXC: return u8(16 + i);
+    case GX_CC_TEXA: return 19;
+    case GX_CC_RASC: return ras < 2 ? u8(20 + i) : 24;
+    case GX_CC_RASA: return ras < 2 ? 23 : 24;
+    case GX_CC_ONE: return 32;
+    case GX_CC_HALF: return 33;
+    case GX_CC_KONST: return u8(28 + i);
+    default: return 24;
+    }
+}
+
+u8 AlphaSlot(u32 arg, u8 ras) {
+    switch (arg) {
+    case GX_CA_APREV: return 3;
+    case GX_CA_A0: return 7;
+    case GX_CA_A1: return 11;
+    case GX_CA_A2: return 15;
+    case GX_CA_TEXA: return 19;
+    case GX_CA_RASA: return ras < 2 ? 23 : 24;
+    case GX_CA_KONST: return 31;
+    default: return 24;
+    }
+}
+
+inline s32 Combine(s32 a, s32 b, s32 c, s32 d, bool sub, s32 bias, int shift, bool half, s32 lo, s32 hi) {
+    a = std::clamp(a, 0, 255), b = std::clamp(b, 0, 255), c = std::clamp(c, 0, 255);
+    const s32 lerp = (a * (255 - c) + b * c + 127) / 255;
+    s32 v = (sub ? d - lerp : d + lerp) + bias;
+    v = half ? v >> 1 : v * (1 << shift);
+    return std::clamp(v, lo, hi);
+}
+
+void SetOp(u32 op, u32 bias, u32 scale, bool clamp, bool& sub, s32& b, int& shift, bool& half, s32& lo, s32& hi) {
+    sub = op == GX_TEV_SUB;
+    b = bias == GX_TB_ADDHALF ? 128 : bias == GX_TB_SUBHALF ? -128 : 0;
+    shift = scale == GX_CS_SCALE_2 ? 1 : scale == GX_CS_SCALE_4 ? 2 : 0;
+    half = scale == GX_CS_DIVIDE_2;
+    lo = clamp ? 0 : -1024, hi = clamp ? 255 : 1023;
+}
+}  // namespace
+
+void MakeRasterState(RasterState& r) {
+    const State& s = S();
+    r.pixelFmt = s.pixelFmt;
+    for (int i = 0; i < 4; ++i) r.scissor[i] = s.scissor[i];
+    r.zEnable = s.zEnable, r.zUpdate = s.zUpdate, r.zBeforeTex = s.zBeforeTex, r.zFunc = s.zFunc;
+    r.colorUpdate = s.colorUpdate, r.alphaUpdate = s.alphaUpdate;
+    bool always = true;
+    for (u32 a = 0; a < 256; ++a) {
+        const bool p0 = CompareAlpha(s.alphaComp0, a, s.alphaRef0), p1 = CompareAlpha(s.alphaComp1, a, s.alphaRef1);
+        bool p;
+        switch (s.alphaOp) {
+        case GX_AOP_AND: p = p0 && p1; break;
+        case GX_AOP_OR: p = p0 || p1; break;
+        case GX_AOP_XOR: p = p0 != p1; break;
+        default: p = p0 == p1; break;
+        }
+        r.alphaPass[a] = p;
+        always = always && p;
+    }
+    // The depth test can run before shading when it does not depend on the alpha test's outcome.
+    r.earlyZ = s.zEnable && (s.zBeforeTex || always);
+    r.dstAlphaEnable = s.dstAlphaEnable, r.dstAlpha = s.dstAlpha;
+    r.blendMode = s.blendMode, r.blendSrc = s.blendSrc, r.blendDst = s.blendDst, r.logicOp = s.logicOp;
+    r.numTevStages = s.numTevStages;
+    r.passChan = -1;
+    r.rasUsed[0] = r.rasUsed[1] = false;
     if (s.numTevStages == 1 && s.fogType == GX_FOG_NONE && PassesChannel(s.tev[0]) &&
-        (s.tev[0].chan == GX_COLOR0A0 || s.tev[0].chan == GX_COLOR1A1)) {
-        const f32* c = var + (s.tev[0].chan == GX_COLOR0A0 ? kVarColor0 : kVarColor1);
+        (s.tev[0].chan == GX_COLOR0A0 || s.tev[0].chan == GX_COLOR1A1))
+        r.passChan = s.tev[0].chan == GX_COLOR0A0 ? 0 : 1;
+    for (u32 st = 0; st < s.numTevStages; ++st) {
+        const TevStage& t = s.tev[st];
+        r.tev[st] = t;
+        StageOp& op = r.ops[st];
+        op.ras = t.chan == GX_COLOR0A0 || t.chan == GX_COLOR0 || t.chan == GX_ALPHA0   ? 0
+                 : t.chan == GX_COLOR1A1 || t.chan == GX_COLOR1 || t.chan == GX_ALPHA1 ? 1
+                                                                                        : 2;
+        op.sample = t.coord < kTexGens && t.map < GX_MAX_TEXMAP && s.maps[t.map].loaded;
+        op.sameTexel = -1;
+        for (u32 e = 0; e < st && op.sample; ++e)
+            if (r.ops[e].sample && r.tev[e].map == t.map && r.tev[e].coord == t.coord) {
+                op.sameTexel = s8(e);
+                break;
+            }
+        for (int k = 0; k < 4; ++k) {
+            for (int i = 0; i < 3; ++i) op.c[k][i] = ColorSlot(t.cin[k], i, op.ras);
+            op.a[k] = AlphaSlot(t.ain[k], op.ras);
+        }
+        for (int i = 0; i < 3; ++i) op.konst[i] = Konst(s, t.kcsel, i);
+        op.konst[3] = Konst(s, t.kasel, 3);
+        SetOp(t.cop, t.cbias, t.cscale, t.cclamp, op.csub, op.cbias, op.cshift, op.chalf, op.clo, op.chi);
+        SetOp(t.aop, t.abias, t.ascale, t.aclamp, op.asub, op.abias, op.ashift, op.ahalf, op.alo, op.ahi);
+        if (op.ras < 2) r.rasUsed[op.ras] = true;
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 4; ++c) r.tevRegs[i][c] = s.tevRegs[i][c];
+    for (u32 m = 0; m < GX_MAX_TEXMAP; ++m) r.maps[m] = s.maps[m];
+    r.fogType = s.fogType, r.fogStart = s.fogStart, r.fogEnd = s.fogEnd, r.fogColor = s.fogColor;
+    r.fogRangeAdj = s.fogRangeAdj, r.fogCenter = s.fogCenter, r.fogTable = s.fogTable;
+    r.footprint = NeedsFootprint();
+    bool used[kVaryings] = {};
+    if (r.passChan >= 0)
+        for (int i = 0; i < 4; ++i) used[(r.passChan == 0 ? kVarColor0 : kVarColor1) + i] = true;
+    for (int c = 0; c < 2; ++c)
+        if (r.rasUsed[c])
+            for (int i = 0; i < 4; ++i) used[c * 4 + i] = true;
+    for (u32 st = 0; st < r.numTevStages; ++st)
+        if (r.ops[st].sample)
+            for (int i = 0; i < 3; ++i) used[kVarTex0 + 3 * r.tev[st].coord + i] = true;
+    if (r.fogType != GX_FOG_NONE) used[kVarEyeDepth] = true;
+    r.numUsedVar = 0;
+    for (int i = 0; i < kVaryings; ++i)
+        if (used[i]) r.usedVar[r.numUsedVar++] = u8(i);
+}
+
+void ShadeFragment(const f32* var, u32 x, u8 out[4]) {
+    RasterState r;
+    MakeRasterState(r);
+    ShadeFragment(r, var, x, out, nullptr);
+}
+
+void ShadeFragment(const RasterState& r, const f32* var, u32 x, u8 out[4], const f32* deriv) {
+    if (r.passChan >= 0) {
+        const f32* c = var + (r.passChan == 0 ? kVarColor0 : kVarColor1);
         for (int i = 0; i < 4; ++i) out[i] = u8(std::clamp(c[i], 0.0f, 255.0f) + 0.5f);
         return;
     }
-    s32 regs[4][4];
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) regs[r][c] = s.tevRegs[r][c];
+    s32 v[34];
+    for (int k = 0; k < 4; ++k)
+        for (int c = 0; c < 4; ++c) v[k * 4 + c] = r.tevRegs[k][c];
     s32 ras[2][4];
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 4; ++i) ras[c][i] = s32(std::clamp(var[c * 4 + i], 0.0f, 255.0f) + 0.5f);
-    for (u32 st = 0; st < s.numTevStages; ++st) {
-        const TevStage& t = s.tev[st];
-        s32 tex[4] = {0, 0, 0, 0};
-        if (t.coord < kTexGens && t.map < GX_MAX_TEXMAP && s.maps[t.map].loaded) {
+        if (r.rasUsed[c])
+            for (int i = 0; i < 4; ++i) ras[c][i] = s32(std::clamp(var[c * 4 + i], 0.0f, 255.0f) + 0.5f);
+    v[24] = v[25] = v[26] = v[27] = 0;
+    v[32] = 255, v[33] = 128;
+    u32 texel[16];
+    for (u32 st = 0; st < r.numTevStages; ++st) {
+        const TevStage& t = r.tev[st];
+        const StageOp& op = r.ops[st];
+        if (op.sameTexel >= 0) {
+            // The same map at the same coordinates: the same texel.
+            const u32 c = texel[st] = texel[op.sameTexel];
+            v[16] = s32(c >> 24), v[17] = s32((c >> 16) & 255), v[18] = s32((c >> 8) & 255), v[19] = s32(c & 255);
+        } else if (op.sample) {
             const f32* tc = var + kVarTex0 + 3 * t.coord;
             const f32 q = tc[2] != 0 ? tc[2] : 1.0f;
-            const u32 c = SampleTexture(s.maps[t.map], tc[0] / q, tc[1] / q);
-            tex[0] = c >> 24, tex[1] = (c >> 16) & 255, tex[2] = (c >> 8) & 255, tex[3] = c & 255;
+            const u32 c = deriv ? SampleTextureLod(r.maps[t.map], tc[0] / q, tc[1] / q, deriv + 4 * t.coord)
+                                : SampleTexture(r.maps[t.map], tc[0] / q, tc[1] / q);
+            texel[st] = c;
+            v[16] = s32(c >> 24), v[17] = s32((c >> 16) & 255), v[18] = s32((c >> 8) & 255), v[19] = s32(c & 255);
+        } else {
+            v[16] = v[17] = v[18] = v[19] = 0;
         }
-        static const s32 zero[4] = {0, 0, 0, 0};
-        const s32* rc = t.chan == GX_COLOR0A0 || t.chan == GX_COLOR0 || t.chan == GX_ALPHA0 ? ras[0]
-                        : t.chan == GX_COLOR1A1 || t.chan == GX_COLOR1 || t.chan == GX_ALPHA1 ? ras[1]
-                                                                                                : zero;
-        auto colorArg = [&](u32 a, int i) -> s32 {
-            switch (a) {
-            case GX_CC_CPREV: return regs[0][i];
-            case GX_CC_APREV: return regs[0][3];
-            case GX_CC_C0: return regs[1][i];
-            case GX_CC_A0: return regs[1][3];
-            case GX_CC_C1: return regs[2][i];
-            case GX_CC_A1: return regs[2][3];
-            case GX_CC_C2: return regs[3][i];
-            case GX_CC_A2: return regs[3][3];
-            case GX_CC_TEXC: return tex[i];
-            case GX_CC_TEXA: return tex[3];
-            case GX_CC_RASC: return rc[i];
-            case GX_CC_RASA: return rc[3];
-            case GX_CC_ONE: return 255;
-            case GX_CC_HALF: return 128;
-            case GX_CC_KONST: return Konst(s, t.kcsel, i);
-            default: return 0;
-            }
-        };
-        auto alphaArg = [&](u32 a) -> s32 {
-            switch (a) {
-            case GX_CA_APREV: return regs[0][3];
-            case GX_CA_A0: return regs[1][3];
-            case GX_CA_A1: return regs[2][3];
-            case GX_CA_A2: return regs[3][3];
-            case GX_CA_TEXA: return tex[3];
-            case GX_CA_RASA: return rc[3];
-            case GX_CA_KONST: return Konst(s, t.kasel, 3);
-            default: return 0;
-            }
-        };
-        auto combine = [](s32 a, s32 b, s32 c, s32 d, u32 op, u32 bias, u32 scale, bool clamp) {
-            a = std::clamp(a, 0, 255), b = std::clamp(b, 0, 255), c = std::clamp(c, 0, 255);
-            const s32 lerp = (a * (255 - c) + b * c + 127) / 255;
-            s32 v = op == GX_TEV_SUB ? d - lerp : d + lerp;
-            v += bias == GX_TB_ADDHALF ? 128 : bias == GX_TB_SUBHALF ? -128 : 0;
-            v = scale == GX_CS_SCALE_2 ? v * 2 : scale == GX_CS_SCALE_4 ? v * 4 : scale == GX_CS_DIVIDE_2 ? v >> 1 : v;
-            return clamp ? std::clamp(v, 0, 255) : std::clamp(v, -1024, 1023);
-        };
+        if (op.ras < 2)
+            for (int i = 0; i < 4; ++i) v[20 + i] = ras[op.ras][i];
+        for (int i = 0; i < 4; ++i) v[28 + i] = op.konst[i];
         s32 res[4];
         for (int i = 0; i < 3; ++i)
-            res[i] = combine(colorArg(t.cin[0], i), colorArg(t.cin[1], i), colorArg(t.cin[2], i), colorArg(t.cin[3], i),
-                             t.cop, t.cbias, t.cscale, t.cclamp);
-        res[3] = combine(alphaArg(t.ain[0]), alphaArg(t.ain[1]), alphaArg(t.ain[2]), alphaArg(t.ain[3]), t.aop,
-                         t.abias, t.ascale, t.aclamp);
-        for (int i = 0; i < 3; ++i) regs[t.cout & 3][i] = res[i];
-        regs[t.aout & 3][3] = res[3];
+            res[i] = Combine(v[op.c[0][i]], v[op.c[1][i]], v[op.c[2][i]], v[op.c[3][i]], op.csub, op.cbias, op.cshift,
+                             op.chalf, op.clo, op.chi);
+        res[3] = Combine(v[op.a[0]], v[op.a[1]], v[op.a[2]], v[op.a[3]], op.asub, op.abias, op.ashift, op.ahalf, op.alo,
+                         op.ahi);
+        for (int i = 0; i < 3; ++i) v[(t.cout & 3) * 4 + i] = res[i];
+        v[(t.aout & 3) * 4 + 3] = res[3];
     }
     s32 c[4];
-    for (int i = 0; i < 4; ++i) c[i] = std::clamp(regs[0][i], 0, 255);
-    if (s.fogType != GX_FOG_NONE) {
+    for (int i = 0; i < 4; ++i) c[i] = std::clamp(v[i], 0, 255);
+    if (r.fogType != GX_FOG_NONE) {
         f32 depth = var[kVarEyeDepth];
-        if (s.fogRangeAdj && s.fogTable.bandWidth) {
-            const u32 dx = x > s.fogCenter ? x - s.fogCenter : s.fogCenter - x;
-            depth *= f32(s.fogTable.r[std::min<u32>(9, dx / s.fogTable.bandWidth)]) / 256.0f;
+        if (r.fogRangeAdj && r.fogTable.bandWidth) {
+            const u32 dx = x > r.fogCenter ? x - r.fogCenter : r.fogCenter - x;
+            depth *= f32(r.fogTable.r[std::min<u32>(9, dx / r.fogTable.bandWidth)]) / 256.0f;
         }
-        const f32 range = s.fogEnd - s.fogStart;
-        const f32 f = range > 0 ? std::clamp((depth - s.fogStart) / range, 0.0f, 1.0f) : (depth >= s.fogEnd ? 1.0f : 0.0f);
+        const f32 range = r.fogEnd - r.fogStart;
+        const f32 f = range > 0 ? std::clamp((depth - r.fogStart) / range, 0.0f, 1.0f) : (depth >= r.fogEnd ? 1.0f : 0.0f);
         const s32 f8 = s32(f * 256.0f + 0.5f);
-        const s32 fc[3] = {s.fogColor.r, s.fogColor.g, s.fogColor.b};
+        const s32 fc[3] = {r.fogColor.r, r.fogColor.g, r.fogColor.b};
         for (int i = 0; i < 3; ++i) c[i] = (c[i] * (256 - f8) + fc[i] * f8 + 128) >> 8;
     }
     for (int i = 0; i < 4; ++i) out[i] = u8(c[i]);
@@ -163,21 +288,29 @@ using namespace gx;
 
 void GXSetNumTexGens(u8 nTexGens) {
     GX_RECORD("GXSetNumTexGens(%u)", nTexGens);
+    if (InList(kLcNumTexGens, u32(nTexGens))) return;
     S().numTexGens = std::min<u32>(nTexGens, 8);
+}
+
+void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx) {
+    GXSetTexCoordGen2(dst, func, src, mtx, GX_FALSE, GX_PTIDENTITY);
 }
 
 void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx, GXBool normalize, u32 postMtx) {
     GX_RECORD("GXSetTexCoordGen2(%u, %u, %u, %u, %u, %u)", dst, func, src, mtx, normalize, postMtx);
+    if (InList(kLcTexCoordGen, u32(dst), u32(func), u32(src), mtx, u32(normalize), postMtx)) return;
     if (dst < 8) S().texGens[dst] = TexGen{func, src, mtx};
 }
 
 void GXSetNumTevStages(u8 nStages) {
     GX_RECORD("GXSetNumTevStages(%u)", nStages);
+    if (InList(kLcNumTevStages, u32(nStages))) return;
     S().numTevStages = std::clamp<u32>(nStages, 1, 16);
 }
 
 void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, u32 map, GXChannelID color) {
     GX_RECORD("GXSetTevOrder(%u, %u, %u, %u)", stage, coord, map, color);
+    if (InList(kLcTevOrder, u32(stage), u32(coord), map, u32(color))) return;
     if (stage >= 16) return;
     TevStage& t = S().tev[stage];
     t.coord = coord, t.map = map, t.chan = color;
@@ -185,6 +318,7 @@ void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, u32 map, GXChannelID 
 
 void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d) {
     GX_RECORD("GXSetTevColorIn(%u, %u, %u, %u, %u)", stage, a, b, c, d);
+    if (InList(kLcTevColorIn, u32(stage), u32(a), u32(b), u32(c), u32(d))) return;
     if (stage >= 16) return;
     TevStage& t = S().tev[stage];
     t.cin[0] = a, t.cin[1] = b, t.cin[2] = c, t.cin[3] = d;
@@ -192,6 +326,7 @@ void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTev
 
 void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GXTevAlphaArg d) {
     GX_RECORD("GXSetTevAlphaIn(%u, %u, %u, %u, %u)", stage, a, b, c, d);
+    if (InList(kLcTevAlphaIn, u32(stage), u32(a), u32(b), u32(c), u32(d))) return;
     if (stage >= 16) return;
     TevStage& t = S().tev[stage];
     t.ain[0] = a, t.ain[1] = b, t.ain[2] = c, t.ain[3] = d;
@@ -199,6 +334,7 @@ void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTev
 
 void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp, GXTevRegID out) {
     GX_RECORD("GXSetTevColorOp(%u, %u, %u, %u, %u, %u)", stage, op, bias, scale, clamp, out);
+    if (InList(kLcTevColorOp, u32(stage), u32(op), u32(bias), u32(scale), u32(clamp), u32(out))) return;
     if (stage >= 16) return;
     TevStage& t = S().tev[stage];
     t.cop = op, t.cbias = bias, t.cscale = scale, t.cclamp = clamp, t.cout = out;
@@ -206,6 +342,7 @@ void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale 
 
 void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp, GXTevRegID out) {
     GX_RECORD("GXSetTevAlphaOp(%u, %u, %u, %u, %u, %u)", stage, op, bias, scale, clamp, out);
+    if (InList(kLcTevAlphaOp, u32(stage), u32(op), u32(bias), u32(scale), u32(clamp), u32(out))) return;
     if (stage >= 16) return;
     TevStage& t = S().tev[stage];
     t.aop = op, t.abias = bias, t.ascale = scale, t.aclamp = clamp, t.aout = out;
@@ -213,12 +350,14 @@ void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale 
 
 void GXSetTevColor(GXTevRegID reg, GXColor c) {
     GX_RECORD("GXSetTevColor(%u, %u, %u, %u, %u)", reg, c.r, c.g, c.b, c.a);
+    if (InList(kLcTevColor, u32(reg), c)) return;
     s16* r = S().tevRegs[reg & 3];
     r[0] = c.r, r[1] = c.g, r[2] = c.b, r[3] = c.a;
 }
 
 void GXSetTevColorS10(GXTevRegID reg, GXColorS10 c) {
     GX_RECORD("GXSetTevColorS10(%u, %d, %d, %d, %d)", reg, c.r, c.g, c.b, c.a);
+    if (InList(kLcTevColorS10, u32(reg), c, (u32(u16(c.b)) << 16) | u16(c.a))) return;
     s16* r = S().tevRegs[reg & 3];
     auto s10 = [](s16 v) { return s16(std::clamp<int>(v, -1024, 1023)); };
     r[0] = s10(c.r), r[1] = s10(c.g), r[2] = s10(c.b), r[3] = s10(c.a);
@@ -226,14 +365,17 @@ void GXSetTevColorS10(GXTevRegID reg, GXColorS10 c) {
 
 void GXSetTevKColor(GXTevKColorID id, GXColor color) {
     GX_RECORD("GXSetTevKColor(%u, %u, %u, %u, %u)", id, color.r, color.g, color.b, color.a);
+    if (InList(kLcTevKColor, u32(id), color)) return;
     S().kColors[id & 3] = color;
 }
 void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel) {
     GX_RECORD("GXSetTevKColorSel(%u, %u)", stage, sel);
+    if (InList(kLcTevKColorSel, u32(stage), u32(sel))) return;
     if (stage < 16) S().tev[stage].kcsel = sel;
 }
 void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel) {
     GX_RECORD("GXSetTevKAlphaSel(%u, %u)", stage, sel);
+    if (InList(kLcTevKAlphaSel, u32(stage), u32(sel))) return;
     if (stage < 16) S().tev[stage].kasel = sel;
 }
 

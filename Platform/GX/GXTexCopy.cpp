@@ -24,6 +24,7 @@ void GXSetCopyClamp(GXFBClamp clamp) { GX_RECORD("GXSetCopyClamp(%u)", clamp); }
 
 void GXCopyTex(void* dest, GXBool clear) {
     GX_RECORD("GXCopyTex(%u)", clear);
+    FlushDraws();
     State& s = S();
     const u32 left = std::min<u32>(s.texCopySrc[0], EfbWidth()), top = std::min<u32>(s.texCopySrc[1], EfbHeight());
     const u32 sw = std::min<u32>(s.texCopySrc[2], EfbWidth() - left);
@@ -86,19 +87,21 @@ void GXCopyTex(void* dest, GXBool clear) {
             out += fmt == GX_TF_RGBA8 ? 64 : 32;
         }
     }
-    // Textures decoded from this memory are stale now.
-    InvalidateLoadedMaps();
+    // Textures decoded from the memory written are stale now; the others stay decoded.
+    if (dest) InvalidateTextureRange(dest, tilesX * tilesY * (fmt == GX_TF_RGBA8 ? 64u : 32u));
     if (clear) ClearRect(left, top, sw, sh);
 }
 
 void GXClearBoundingBox() {
     GX_RECORD("GXClearBoundingBox()");
+    FlushDraws();
     State& s = S();
     s.bbox[0] = s.bbox[1] = 1023;
     s.bbox[2] = s.bbox[3] = 0;
 }
 
 void GXReadBoundingBox(u16* left, u16* top, u16* right, u16* bottom) {
+    FlushDraws();
     const State& s = S();
     *left = u16(s.bbox[0]), *top = u16(s.bbox[1]), *right = u16(s.bbox[2]), *bottom = u16(s.bbox[3]);
 }
@@ -116,3 +119,13 @@ void GXPeekARGB(u16 x, u16 y, u32* color) {
 }
 
 void GXPeekZ(u16 x, u16 y, u32* z) { *z = GXHostPeekZ(x, y); }
+
+void GXPokeARGB(u16 x, u16 y, u32 color) {
+    GX_RECORD("GXPokeARGB(%u, %u, 0x%08X)", x, y, color);
+    GXHostPokeColor(x, y, GXColor{u8(color >> 16), u8(color >> 8), u8(color), u8(color >> 24)});
+}
+
+void GXPokeZ(u16 x, u16 y, u32 z) {
+    GX_RECORD("GXPokeZ(%u, %u, 0x%06X)", x, y, z & 0xFFFFFF);
+    GXHostPokeZ(x, y, z);
+}

@@ -48,7 +48,7 @@ Tile TileOf(u32 fmt) {
     }
 }
 
-using CacheKey = std::tuple<const void*, u32, u32, u32, const void*, u32, u32>;
+using CacheKey = std::tuple<const void*, u32, u32, u32, const void*, u32, u32, u32>;
 std::map<CacheKey, std::shared_ptr<Texture>>& Cache() {
     static auto* cache = new std::map<CacheKey, std::shared_ptr<Texture>>;
     return *cache;
@@ -112,27 +112,16 @@ void RefreshSampledMaps() {
     }
 }
 
-std::shared_ptr<const Texture> DecodeTexture(const GXTexObj& obj) {
-    if (!obj.image || obj.width == 0 || obj.height == 0) return nullptr;
-    const State& s = S();
-    const GXTlutObj* tlut = obj.ci ? &s.tluts[obj.tlut % GX_MAX_TLUT] : nullptr;
-    const CacheKey key{obj.image, obj.format, obj.width, obj.height, tlut ? tlut->lut : nullptr,
-                       tlut ? tlut->format : 0, tlut ? tlut->entries : 0};
-    auto& cache = Cache();
-    auto found = cache.find(key);
-    if (found != cache.end()) return found->second;
-    if (cache.size() >= 512) cache.clear();
-
-    std::shared_ptr<Texture> made = std::make_shared<Texture>();
-    cache[key] = made;
-    Texture& tex = *made;
-    const u32 w = obj.width, h = obj.height, fmt = obj.format;
+namespace {
+// Decodes one level of w x h texels from src.
+void DecodeLevel(const u8* src, u32 w, u32 h, u32 fmt, const GXTlutObj* tlut, TexLevel& tex) {
+    static const GXTlutObj kNoPalette = {};
+    if (!tlut) tlut = &kNoPalette;  // a palette format on a map made without GXInitTexObjCI reads black
     tex.width = w, tex.height = h;
     tex.texels.assign(size_t(w) * h, 0);
     const Tile t = TileOf(fmt);
     const u32 tilesX = (w + t.w - 1) / t.w, tilesY = (h + t.h - 1) / t.h;
-    const u8* src = static_cast<const u8*>(obj.image);
-    std::vector<u32> tile(64);
+    u32 tile[64];
     for (u32 ty = 0; ty < tilesY; ++ty) {
         for (u32 tx = 0; tx < tilesX; ++tx) {
             const u8* p = src;
@@ -177,7 +166,64 @@ std::shared_ptr<const Texture> DecodeTexture(const GXTexObj& obj) {
             }
         }
     }
+}
+
+// Levels a texture object holds: 1 without mip levels, else down to 1 x 1 or its largest level.
+u32 LevelCount(const GXTexObj& obj) {
+    if (!obj.mipmap) return 1;
+    u32 n = 1, w = obj.width, h = obj.height;
+    while ((w > 1 || h > 1) && f32(n) <= obj.maxLod) w = std::max<u32>(1, w / 2), h = std::max<u32>(1, h / 2), ++n;
+    return n;
+}
+}  // namespace
+
+std::shared_ptr<const Texture> DecodeTexture(const GXTexObj& obj) {
+    if (!obj.image || obj.width == 0 || obj.height == 0) return nullptr;
+    const State& s = S();
+    const GXTlutObj* tlut = obj.ci ? &s.tluts[obj.tlut % GX_MAX_TLUT] : nullptr;
+    const u32 levels = LevelCount(obj);
+    const CacheKey key{obj.image, obj.format, obj.width, obj.height, tlut ? tlut->lut : nullptr,
+                       tlut ? tlut->format : 0, tlut ? tlut->entries : 0, levels};
+    auto& cache = Cache();
+    auto found = cache.find(key);
+    if (found != cache.end()) return found->second;
+    if (cache.size() >= 512) cache.clear();
+
+    std::shared_ptr<Texture> made = std::make_shared<Texture>();
+    cache[key] = made;
+    Texture& tex = *made;
+    const u8* src = static_cast<const u8*>(obj.image);
+    tex.image = src;
+    tex.bytes = GXGetTexBufferSize(obj.width, obj.height, obj.format, levels > 1, u8(levels - 1));
+    if (tlut) tex.lut = static_cast<const u8*>(tlut->lut), tex.lutBytes = u32(tlut->entries) * 2;
+    DecodeLevel(src, obj.width, obj.height, obj.format, tlut, tex);
+    u32 w = obj.width, h = obj.height;
+    for (u32 l = 1; l < levels; ++l) {
+        src += GXGetTexBufferSize(u16(w), u16(h), obj.format, GX_FALSE, 0);
+        w = std::max<u32>(1, w / 2), h = std::max<u32>(1, h / 2);
+        tex.mips.emplace_back();
+        DecodeLevel(src, w, h, obj.format, tlut, tex.mips.back());
+    }
     return made;
+}
+
+void InvalidateTextureRange(const void* start, u32 bytes) {
+    const u8* lo = static_cast<const u8*>(start);
+    const u8* hi = lo + bytes;
+    auto overlaps = [&](const u8* p, u32 n) { return p && n && p < hi && lo < p + n; };
+    auto& cache = Cache();
+    for (auto it = cache.begin(); it != cache.end();) {
+        const Texture& t = *it->second;
+        if (overlaps(t.image, t.bytes) || overlaps(t.lut, t.lutBytes)) it = cache.erase(it);
+        else ++it;
+    }
+    for (TexMap& m : S().maps) {
+        const Texture* t = m.decoded.get();
+        if (m.loaded && t && (overlaps(t->image, t->bytes) || overlaps(t->lut, t->lutBytes))) {
+            m.decoded = nullptr;
+            m.stale = true;
+        }
+    }
 }
 
 namespace {
@@ -196,20 +242,24 @@ inline u32 Wrap(s32 v, u32 size, u32 mode) {
 }
 }  // namespace
 
-u32 SampleTexture(const TexMap& map, f32 s, f32 t) {
-    const Texture* tex = map.decoded.get();
-    if (!tex || tex->texels.empty()) return 0;
-    const GXTexObj& o = map.obj;
+namespace {
+// floor() for the folded coordinates (well inside the 32-bit range), without a library call.
+inline s32 FloorToInt(f32 v) {
+    const s32 i = s32(v);
+    return f32(i) > v ? i - 1 : i;
+}
+
+u32 SampleLevel(const TexLevel* tex, const GXTexObj& o, bool linear, f32 s, f32 t) {
     // Coordinates far outside the texture are folded first so the fixed-point step cannot overflow.
     const f32 fs = std::clamp(s, -4096.0f, 4096.0f) * f32(tex->width);
     const f32 ft = std::clamp(t, -4096.0f, 4096.0f) * f32(tex->height);
-    if (o.magFilter == GX_NEAR) {
-        const u32 x = Wrap(s32(std::floor(fs)), tex->width, o.wrapS);
-        const u32 y = Wrap(s32(std::floor(ft)), tex->height, o.wrapT);
+    if (!linear) {
+        const u32 x = Wrap(FloorToInt(fs), tex->width, o.wrapS);
+        const u32 y = Wrap(FloorToInt(ft), tex->height, o.wrapT);
         return tex->texels[size_t(y) * tex->width + x];
     }
     // Bilinear with 8-bit weights.
-    const s32 us = s32(std::floor((fs - 0.5f) * 256.0f)), vt = s32(std::floor((ft - 0.5f) * 256.0f));
+    const s32 us = FloorToInt((fs - 0.5f) * 256.0f), vt = FloorToInt((ft - 0.5f) * 256.0f);
     const s32 x0 = us >> 8, y0 = vt >> 8;
     const u32 wx = u32(us & 255), wy = u32(vt & 255);
     const u32 xa = Wrap(x0, tex->width, o.wrapS), xb = Wrap(x0 + 1, tex->width, o.wrapS);
@@ -224,6 +274,42 @@ u32 SampleTexture(const TexMap& map, f32 s, f32 t) {
     }
     return out;
 }
+}  // namespace
+
+u32 SampleTexture(const TexMap& map, f32 s, f32 t) {
+    const Texture* tex = map.decoded.get();
+    if (!tex || tex->texels.empty()) return 0;
+    return SampleLevel(tex, map.obj, map.obj.magFilter != GX_NEAR, s, t);
+}
+
+// The level of detail is log2 of the larger of the footprint's two sides in level-0 texels, plus
+// the bias, kept in [minLod, maxLod]. At 0 or below the magnification filter samples level 0;
+// above, the minification filter: GX_NEAR / GX_LINEAR stay on level 0, *_MIP_NEAR take the
+// nearest level, *_MIP_LIN mix the two levels around it by 8-bit weights.
+u32 SampleTextureLod(const TexMap& map, f32 s, f32 t, const f32* d) {
+    const Texture* tex = map.decoded.get();
+    if (!tex || tex->texels.empty()) return 0;
+    const GXTexObj& o = map.obj;
+    if (tex->mips.empty() || !d) return SampleLevel(tex, o, o.magFilter != GX_NEAR, s, t);
+    const f32 w = f32(tex->width), h = f32(tex->height);
+    const f32 ax = std::hypot(d[0] * w, d[1] * h), ay = std::hypot(d[2] * w, d[3] * h);
+    const f32 foot = std::max(ax, ay);
+    f32 lod = (foot > 0 ? std::log2(foot) : -16.0f) + o.lodBias;
+    if (lod <= 0) return SampleLevel(tex, o, o.magFilter != GX_NEAR, s, t);
+    lod = std::clamp(lod, o.minLod, std::min(o.maxLod, f32(tex->mips.size())));
+    const u32 f = o.minFilter;
+    const bool linear = f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN;
+    auto level = [&](u32 l) -> const TexLevel* { return l == 0 ? tex : &tex->mips[std::min<size_t>(l, tex->mips.size()) - 1]; };
+    if (f == GX_NEAR || f == GX_LINEAR) return SampleLevel(tex, o, linear, s, t);
+    if (f == GX_NEAR_MIP_NEAR || f == GX_LIN_MIP_NEAR) return SampleLevel(level(u32(lod + 0.5f)), o, linear, s, t);
+    const u32 l0 = u32(lod);
+    const u32 wgt = u32((lod - f32(l0)) * 256.0f);
+    const u32 a = SampleLevel(level(l0), o, linear, s, t), b = SampleLevel(level(l0 + 1), o, linear, s, t);
+    u32 out = 0;
+    for (int sh = 24; sh >= 0; sh -= 8)
+        out |= ((((a >> sh) & 255) * (256 - wgt) + ((b >> sh) & 255) * wgt + 128) >> 8) << sh;
+    return out;
+}
 
 }  // namespace gx
 
@@ -231,8 +317,15 @@ using namespace gx;
 
 void GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, GXTexFmt format,
                   GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap) {
-    (void)mipmap;
-    *obj = GXTexObj{image, width, height, format, u8(wrapS), u8(wrapT), GX_LINEAR, GX_LINEAR, 0, 0};
+    *obj = GXTexObj{image, width, height, format, u8(wrapS), u8(wrapT), GX_LINEAR, GX_LINEAR, 0, 0, u8(mipmap ? 1 : 0),
+                    0.0f, 0.0f, 0.0f};
+    if (mipmap) {
+        // Every level down to 1 x 1, mixed linearly between levels.
+        u32 levels = 0;
+        for (u32 w = width, h = height; w > 1 || h > 1; w = std::max<u32>(1, w / 2), h = std::max<u32>(1, h / 2)) ++levels;
+        obj->maxLod = f32(levels);
+        obj->minFilter = GX_LIN_MIP_LIN;
+    }
 }
 
 void GXInitTexObjCI(GXTexObj* obj, const void* image, u16 width, u16 height, GXCITexFmt format,
@@ -242,9 +335,12 @@ void GXInitTexObjCI(GXTexObj* obj, const void* image, u16 width, u16 height, GXC
     obj->tlut = tlutName;
 }
 
-void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, f32, f32, f32, GXBool, GXBool,
-                     GXAnisotropy) {
+void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, f32 minLod, f32 maxLod, f32 lodBias,
+                     GXBool, GXBool, GXAnisotropy) {
     obj->minFilter = u8(minFilt);
+    obj->minLod = std::max(0.0f, minLod);
+    obj->maxLod = std::max(obj->minLod, maxLod);
+    obj->lodBias = lodBias;
     obj->magFilter = magFilt == GX_NEAR ? GX_NEAR : GX_LINEAR;
 }
 
@@ -264,9 +360,14 @@ void GXInitTlutObj(GXTlutObj* obj, const void* lut, GXTlutFmt format, u16 entrie
 
 void GXLoadTlut(const GXTlutObj* obj, u32 tlutName) {
     GX_RECORD("GXLoadTlut(%u, %u)", tlutName, obj->entries);
-    S().tluts[tlutName % GX_MAX_TLUT] = *obj;
-    // Palettes are read at decode time: textures decoded with the old one are stale.
-    InvalidateLoadedMaps();
+    State& s = S();
+    const u32 name = tlutName % GX_MAX_TLUT;
+    s.tluts[name] = *obj;
+    // Palettes are read at decode time: the maps using this palette, and the textures decoded
+    // from its memory, are stale.
+    InvalidateTextureRange(obj->lut, u32(obj->entries) * 2);
+    for (TexMap& m : s.maps)
+        if (m.loaded && m.obj.ci && m.obj.tlut % GX_MAX_TLUT == name) m.decoded = nullptr, m.stale = true;
 }
 
 u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool mipmap, u8 maxLod) {

@@ -38,6 +38,19 @@ void GXSetScissor(u32 left, u32 top, u32 wd, u32 ht) {
     s.scissor[0] = left, s.scissor[1] = top, s.scissor[2] = wd, s.scissor[3] = ht;
 }
 
+// A matrix load made while a list is recorded goes into the list: its slot, (type,) then 12 words.
+static bool MtxInList(u8 call, const Mtx m, u32 id, s32 type = -1) {
+    if (!S().recordingList) return false;
+    u32 w[14];
+    u32 n = 0;
+    w[n++] = id;
+    if (type >= 0) w[n++] = u32(type);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) w[n++] = Word(m[r][c]);
+    PutListCall(call, w, n);
+    return true;
+}
+
 static void LoadRows(const Mtx m, u32 id, int rows) {
     if (id + rows > 64) return;
     for (int r = 0; r < rows; ++r)
@@ -46,11 +59,13 @@ static void LoadRows(const Mtx m, u32 id, int rows) {
 
 void GXLoadPosMtxImm(const Mtx m, u32 id) {
     GX_RECORD("GXLoadPosMtxImm(%u)", id);
+    if (MtxInList(kLcPosMtx, m, id)) return;
     if (id <= GX_PNMTX9) LoadRows(m, id, 3);
 }
 
 void GXLoadNrmMtxImm(const Mtx m, u32 id) {
     GX_RECORD("GXLoadNrmMtxImm(%u)", id);
+    if (MtxInList(kLcNrmMtx, m, id)) return;
     if (id > GX_PNMTX9) return;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) S().nrmMem[id + r][c] = m[r][c];
@@ -58,11 +73,13 @@ void GXLoadNrmMtxImm(const Mtx m, u32 id) {
 
 void GXSetCurrentMtx(u32 id) {
     GX_RECORD("GXSetCurrentMtx(%u)", id);
+    if (InList(kLcCurrentMtx, id)) return;
     if (id <= GX_PNMTX9 || id == GX_IDENTITY) S().curPosMtx = id;
 }
 
 void GXLoadTexMtxImm(const Mtx m, u32 id, GXTexMtxType type) {
     GX_RECORD("GXLoadTexMtxImm(%u, %u)", id, type);
+    if (MtxInList(kLcTexMtx, m, id, s32(type))) return;
     if (id < GX_TEXMTX0 || id > GX_TEXMTX9) return;
     LoadRows(m, id, type == GX_MTX2x4 ? 2 : 3);
     if (type == GX_MTX2x4)
@@ -120,6 +137,11 @@ void PSMTXConcat(const Mtx a, const Mtx b, Mtx ab) {
         }
     }
     PSMTXCopy(t, ab);
+}
+
+void PSMTXScale(Mtx m, f32 xS, f32 yS, f32 zS) {
+    PSMTXIdentity(m);
+    m[0][0] = xS, m[1][1] = yS, m[2][2] = zS;
 }
 
 u32 PSMTXInvXpose(const Mtx src, Mtx invX) {

@@ -20,6 +20,7 @@
 #include "Engine/Runtime/Main_Z.h"
 #include "Platform/AX/AXHost.h"
 #include "Platform/DVD/DVDHost.h"
+#include "Platform/GX/GXHost.h"
 #include "Platform/HBM/HBMGXPainter.h"
 #include "Platform/NAND/NANDHost.h"
 #include "Platform/Host/HostCapture.h"
@@ -46,6 +47,7 @@ const char kUsage[] =
     "  --capture-audio  write the mixed sound as audio.wav into the capture directory\n"
     "  --log FILE       debug output to a file as well as standard error\n"
     "  --settings FILE  language, aspect ratio, sound mode, video standard, the key map\n"
+    "  --gx-threads N   threads drawing the graphics (1 to the host's cores, default 2)\n"
     "  --help           this text\n"
     "  --version        the program's version\n"
     "\n"
@@ -200,6 +202,15 @@ HostParse HostParseOptions(int argc, char** argv, HostOptions& options, std::str
                         n + "\"";
                 return HostParse::ExitError;
             }
+        } else if (arg == "--gx-threads") {
+            std::string n;
+            int64_t count = 0;
+            if (!value(n)) return HostParse::ExitError;
+            if (!ParseCount(n.c_str(), count) || count < 1 || count > 64) {
+                error = "--gx-threads needs a count of threads from 1 to 64, not \"" + n + "\"";
+                return HostParse::ExitError;
+            }
+            options.gxThreads = int(count);
         } else if (arg == "--disc" || arg == "--nand" || arg == "--input" || arg == "--capture" || arg == "--log" ||
                    arg == "--settings") {
             std::string* into = arg == "--disc"      ? &options.disc
@@ -271,6 +282,10 @@ int HostLaunch(int argc, char** argv) {
     OSHostSetRestartHook(HandOnSession);
     DVDHostSetRoot(options.disc);
     NANDHostSetRoot(options.nand);
+    if (!NANDHostPrepareRoot(error)) {
+        std::fprintf(stderr, "tambourelle: the storage directory \"%s\" (--nand) %s\n", options.nand.c_str(), error.c_str());
+        return 1;
+    }
     Renderer_Z::SetCaptureDirectory(options.capture.c_str());
     // Development host files are read beside the disc's; files are written only to the capture folder.
     FileHdl_Z::SetHostFolders(options.disc.c_str(), options.capture.c_str());
@@ -278,6 +293,7 @@ int HostLaunch(int argc, char** argv) {
     // The renderer picks its video mode (and with it the display rate) from the TV format.
     VIHostSetTvFormat(settings.pal ? VI_PAL : VI_NTSC);
     VIHostSetPaced(!options.headless);
+    GXHostSetThreads(options.gxThreads);  // at most the host's cores
     // Headless: the audio's null sink on the virtual clock; else the host's audio device.
     AXHostSetOutput(options.headless ? AXHostOutput::Null : AXHostOutput::Device);
     AXHostSetCaptureDir(options.capture.c_str());

@@ -21,6 +21,7 @@ struct HostOptions {
     bool captureAudio = false;   // the mixed output as capture/audio.wav
     std::string log;
     std::string settings;
+    int gxThreads = 2;     // threads drawing the graphics (--gx-threads)
 };
 
 enum class HostParse { Run, ExitOk, ExitError };

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Platform/NAND/NANDHost.h"
+#include "Platform/OS/OS.h"
 
 namespace {
 
@@ -26,9 +27,17 @@ constexpr const char* kDataName = "data";
 // Host names that carry these suffixes are longer than any storage name, so they never clash.
 constexpr const char* kPartialSuffix = ".~nand-partial";
 constexpr const char* kMetaSuffix = ".~nand-status";
+// A file created and not yet written: it holds the name (empty) until the first close that commits
+// a write renames the written file into place, so a cut in between leaves no empty file for ever.
+constexpr const char* kCreatedSuffix = ".~nand-created";
 static_assert(std::char_traits<char>::length(".~nand-partial") >= NAND_MAX_NAME &&
-                  std::char_traits<char>::length(".~nand-status") >= NAND_MAX_NAME,
+                  std::char_traits<char>::length(".~nand-status") >= NAND_MAX_NAME &&
+                  std::char_traits<char>::length(".~nand-created") >= NAND_MAX_NAME,
               "a name with a host suffix is never a storage name");
+// The status file: permission, attribute and a check byte. Files of two bytes (without the check)
+// are still read when their permission is one the library can give.
+constexpr uint8_t kMetaCheck = 0xA5;
+constexpr uint8_t kPermissionBits = 0x3F;
 constexpr uint8_t kDefaultPermission = NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE;
 constexpr uint32_t kOwnerId = 0x1000;
 constexpr uint16_t kGroupId = 0x3031;
@@ -138,6 +147,18 @@ bool IsDirectory(const std::string& host) {
     return lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The host file that holds a storage file's contents: the file itself, or the empty one of a file
+// created and not yet committed; "" when there is neither.
+std::string ContentHost(const std::string& host) {
+    if (IsRegular(host)) return host;
+    if (IsRegular(host + kCreatedSuffix)) return host + kCreatedSuffix;
+    return std::string();
+}
+
 uint32_t BlocksOf(uint64_t bytes) { return static_cast<uint32_t>((bytes + NAND_FS_BLOCK - 1) / NAND_FS_BLOCK); }
 
 // The storage names of a host directory, in name order (host files of other names are skipped).
@@ -147,6 +168,14 @@ std::vector<std::string> ListNames(const std::string& dir) {
     if (!d) return names;
     while (dirent* e = readdir(d)) {
         const size_t n = std::strlen(e->d_name);
+        std::string name = e->d_name;
+        if (EndsWith(name, kCreatedSuffix)) {
+            // A created file not yet committed, listed under its name (once, should both exist).
+            name.resize(name.size() - std::strlen(kCreatedSuffix));
+            if (!ValidName(name.c_str(), name.size()) || IsRegular(dir + "/" + name)) continue;
+            if (IsRegular(dir + "/" + e->d_name)) names.push_back(name);
+            continue;
+        }
         if (!ValidName(e->d_name, n)) continue;
         const std::string host = dir + "/" + e->d_name;
         if (IsRegular(host) || IsDirectory(host)) names.emplace_back(e->d_name);
@@ -166,7 +195,8 @@ Usage TitleUsage() {
     for (const std::string& dir : {HomeHost(), CurrentHost()}) {
         for (const std::string& name : ListNames(dir)) {
             off_t size = 0;
-            if (!IsRegular(dir + "/" + name, &size)) continue;
+            const std::string content = ContentHost(dir + "/" + name);
+            if (content.empty() || !IsRegular(content, &size)) continue;
             u.blocks += BlocksOf(static_cast<uint64_t>(size));
             u.files += 1;
         }
@@ -220,24 +250,44 @@ bool MakeDirectories(const std::string& path) {
     return IsDirectory(path);
 }
 
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// What an interrupted write left: partial files, and notes of files that are gone.
+// What an interrupted write left: partial files, files created and never committed, and notes of
+// files that are gone.
 void ClearLeftovers(const std::string& dir) {
     DIR* d = opendir(dir.c_str());
     if (!d) return;
     std::vector<std::string> drop;
     while (dirent* e = readdir(d)) {
         const std::string name = e->d_name;
-        if (EndsWith(name, kPartialSuffix)) drop.push_back(name);
+        if (EndsWith(name, kPartialSuffix) || EndsWith(name, kCreatedSuffix)) drop.push_back(name);
         if (EndsWith(name, kMetaSuffix) &&
             !IsRegular(dir + "/" + name.substr(0, name.size() - std::strlen(kMetaSuffix))))
             drop.push_back(name);
     }
     closedir(d);
     for (const std::string& name : drop) unlink((dir + "/" + name).c_str());
+}
+
+bool WriteMeta(const std::string& path, uint8_t permission, uint8_t attribute) {
+    const uint8_t meta[3] = {permission, attribute, static_cast<uint8_t>(permission ^ attribute ^ kMetaCheck)};
+    return ReplaceFile(path, meta, sizeof meta);
+}
+
+// A file's status note; true when there is none (the defaults stand) or it parses, false when it
+// is damaged.
+bool ReadMeta(const std::string& path, uint8_t& permission, uint8_t& attribute) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return errno == ENOENT;
+    uint8_t meta[4];
+    ssize_t n;
+    do n = pread(fd, meta, sizeof meta, 0);
+    while (n < 0 && errno == EINTR);
+    close(fd);
+    const bool legacy = n == 2 && meta[0] != 0 && (meta[0] & ~kPermissionBits) == 0;
+    const bool checked = n == 3 && (meta[0] & ~kPermissionBits) == 0 && (meta[0] ^ meta[1] ^ kMetaCheck) == meta[2];
+    if (!legacy && !checked) return false;
+    permission = meta[0];
+    attribute = meta[1];
+    return true;
 }
 
 Handle* FindHandle(NANDFileInfo* info) {
@@ -298,6 +348,28 @@ void NANDHostReset() {
     S().quotas = NANDHostQuotas{};
 }
 
+bool NANDHostPrepareRoot(std::string& error) {
+    std::lock_guard<std::recursive_mutex> g(S().lock);
+    if (S().root.empty()) {
+        error = "is not given";
+        return false;
+    }
+    struct stat st;
+    if (stat(S().root.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        error = "is not a directory";
+        return false;
+    }
+    if (!MakeDirectories(CurrentHost())) {
+        error = std::string("cannot be created (") + std::strerror(errno) + ")";
+        return false;
+    }
+    if (access(CurrentHost().c_str(), W_OK | X_OK) != 0 || access(HomeHost().c_str(), W_OK | X_OK) != 0) {
+        error = "cannot be written";
+        return false;
+    }
+    return true;
+}
+
 uint32_t NANDHostOpenCount() {
     std::lock_guard<std::recursive_mutex> g(S().lock);
     return static_cast<uint32_t>(S().handles.size());
@@ -311,7 +383,8 @@ int32_t NANDInit() {
     if (TakeFault(NANDHostOp::Init, fault)) return fault;
     if (S().root.empty()) return NAND_RESULT_FATAL_ERROR;
     if (!MakeDirectories(CurrentHost())) return NAND_RESULT_FATAL_ERROR;
-    if (S().handles.empty()) {
+    // Once per root or power cut: a later Init of the same session keeps files created meanwhile.
+    if (!S().initialised && S().handles.empty()) {
         ClearLeftovers(HomeHost());
         ClearLeftovers(CurrentHost());
     }
@@ -344,16 +417,15 @@ int32_t NANDGetStatus(const char* path, NANDStatus* status) {
     NANDStatus st{kOwnerId, kGroupId, 0, 0};
     if (IsDirectory(host)) {
         st.permission = NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE | NAND_PERM_GROUP_READ | NAND_PERM_GROUP_WRITE;
-    } else if (IsRegular(host)) {
+    } else if (!ContentHost(host).empty()) {
         st.permission = kDefaultPermission;
-        const int fd = open((host + kMetaSuffix).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd >= 0) {
-            uint8_t meta[2];
-            if (pread(fd, meta, 2, 0) == 2) {
-                st.permission = meta[0];
-                st.attribute = meta[1];
-            }
-            close(fd);
+        if (!ReadMeta(host + kMetaSuffix, st.permission, st.attribute)) {
+            // A damaged note must not lock the save away for good: it is rebuilt with the file's
+            // default permissions (the file itself is left as it is), and said once.
+            OSReport("NAND: the status of %s does not parse: rebuilt with the default permissions\n", r.name.c_str());
+            st.permission = kDefaultPermission;
+            st.attribute = 0;
+            WriteMeta(host + kMetaSuffix, st.permission, st.attribute);
         }
     } else {
         return NAND_RESULT_NOEXISTS;
@@ -388,12 +460,11 @@ int32_t NANDCreate(const char* path, uint8_t permission, uint8_t attribute) {
     if (!r.ok || r.isTitleDir) return NAND_RESULT_INVALID;
     const std::string host = r.Host();
     struct stat st;
-    if (lstat(host.c_str(), &st) == 0) return NAND_RESULT_EXISTS;
+    if (lstat(host.c_str(), &st) == 0 || lstat((host + kCreatedSuffix).c_str(), &st) == 0) return NAND_RESULT_EXISTS;
     const Usage u = TitleUsage();
     if (u.files + 1 > S().quotas.titleFiles || S().quotas.systemFiles == 0) return NAND_RESULT_MAXFILES;
-    const uint8_t meta[2] = {permission, attribute};
-    if (!ReplaceFile(host + kMetaSuffix, meta, 2)) return NAND_RESULT_UNKNOWN;
-    const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (!WriteMeta(host + kMetaSuffix, permission, attribute)) return NAND_RESULT_UNKNOWN;
+    const int fd = open((host + kCreatedSuffix).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         unlink((host + kMetaSuffix).c_str());
         return errno == EEXIST ? NAND_RESULT_EXISTS : NAND_RESULT_UNKNOWN;
@@ -416,7 +487,8 @@ int32_t NANDOpen(const char* path, NANDFileInfo* info, uint8_t access) {
     Handle h;
     h.finalPath = r.Host();
     h.access = access;
-    if (!IsRegular(h.finalPath)) return NAND_RESULT_NOEXISTS;
+    const std::string content = ContentHost(h.finalPath);
+    if (content.empty()) return NAND_RESULT_NOEXISTS;
     NANDStatus st;
     if (NANDGetStatus(path, &st) != NAND_RESULT_OK) return NAND_RESULT_NOEXISTS;
     if ((access & NAND_ACCESS_READ) && !(st.permission & NAND_PERM_OWNER_READ)) return NAND_RESULT_ACCESS;
@@ -428,7 +500,7 @@ int32_t NANDOpen(const char* path, NANDFileInfo* info, uint8_t access) {
         if (h.fd < 0) return NAND_RESULT_UNKNOWN;
         if (access == NAND_ACCESS_RW) {
             // Reading and writing: the replacement starts as a copy of the file.
-            const int src = open(h.finalPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            const int src = open(content.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
             bool ok = src >= 0;
             uint8_t buf[16384];
             off_t at = 0;
@@ -450,7 +522,7 @@ int32_t NANDOpen(const char* path, NANDFileInfo* info, uint8_t access) {
             }
         }
     } else {
-        h.fd = open(h.finalPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        h.fd = open(content.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (h.fd < 0) return NAND_RESULT_NOEXISTS;
     }
     const uint32_t id = S().nextHandle++;
@@ -535,6 +607,7 @@ int32_t NANDClose(NANDFileInfo* info) {
         ok = close(h->fd) == 0 && ok;
         if (ok) ok = rename(h->partialPath.c_str(), h->finalPath.c_str()) == 0;
         if (ok) {
+            unlink((h->finalPath + kCreatedSuffix).c_str());  // committed: the name is the file's now
             const size_t slash = h->finalPath.rfind('/');
             SyncDirectory(h->finalPath.substr(0, slash));
         } else {
@@ -558,8 +631,10 @@ int32_t NANDDelete(const char* path) {
     if (!r.ok || r.isTitleDir) return NAND_RESULT_INVALID;
     const std::string host = r.Host();
     if (IsDirectory(host)) return r.dir == HomeHost() && r.name == kDataName ? NAND_RESULT_ACCESS : NAND_RESULT_NOTEMPTY;
-    if (!IsRegular(host)) return NAND_RESULT_NOEXISTS;
-    if (unlink(host.c_str()) != 0) return NAND_RESULT_UNKNOWN;
+    const std::string content = ContentHost(host);
+    if (content.empty()) return NAND_RESULT_NOEXISTS;
+    if (unlink(content.c_str()) != 0) return NAND_RESULT_UNKNOWN;
+    unlink((host + kCreatedSuffix).c_str());
     unlink((host + kMetaSuffix).c_str());
     SyncDirectory(r.dir);
     return NAND_RESULT_OK;
@@ -571,7 +646,7 @@ int32_t NANDReadDir(const char* path, char* list, uint32_t* count) {
     const Resolved r = Resolve(path);
     if (!r.ok || !count) return NAND_RESULT_INVALID;
     const std::string host = r.Host();
-    if (!IsDirectory(host)) return IsRegular(host) ? NAND_RESULT_INVALID : NAND_RESULT_NOEXISTS;
+    if (!IsDirectory(host)) return ContentHost(host).empty() ? NAND_RESULT_NOEXISTS : NAND_RESULT_INVALID;
     const std::vector<std::string> names = ListNames(host);
     if (!list) {
         *count = static_cast<uint32_t>(names.size());
@@ -595,7 +670,7 @@ int32_t NANDGetType(const char* path, uint8_t* type) {
     const std::string host = r.Host();
     if (IsDirectory(host)) {
         *type = NAND_TYPE_DIR;
-    } else if (IsRegular(host)) {
+    } else if (!ContentHost(host).empty()) {
         *type = NAND_TYPE_FILE;
     } else {
         *type = NAND_TYPE_NONE;

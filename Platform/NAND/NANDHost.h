@@ -8,6 +8,9 @@
 // next NANDInit; an empty path makes NANDInit fail.
 void NANDHostSetRoot(const std::string& directory);
 const std::string& NANDHostGetRoot();
+// Makes the title's directories below the root now (the launcher checks --nand at start-up);
+// false, with the reason, when the root is not a directory that can be made and written.
+bool NANDHostPrepareRoot(std::string& error);
 // The host directory of a title directory ("" when no root is set): for tests that look at files.
 std::string NANDHostHomePath();
 std::string NANDHostCurrentPath();

@@ -146,48 +146,22 @@ BigFileResource Text(const std::string& name, const std::string& text, bool pack
     return r;
 }
 
+// Every broken layout is checked in-process through the reader (HandleStream_ZTest); the whole
+// program is run for one of them: reported once, the other packed file loaded, a clean stop.
 TEST(HeadlessRun, ACorruptStreamedFileIsReportedOnceAndTheProgramRunsOn) {
-    using F = BigFileWriter::Fault;
-    struct Case {
-        F fault;
-        const char* text;
-        int loaded;  // the new resources reported, -1 when the file is refused
-    };
-    const Case cases[] = {
-        {F::TocBeyondBuffer, "bad table of contents: larger than buffer 0", -1},
-        {F::EntriesBeyondArea, "entries or dependency words beyond its area", -1},
-        {F::DependencyBeyondWords, "bad dependency list: beyond the dependency words", -1},
-        {F::DependencyIndexOutside, "bad dependency list: an index outside the table of contents", -1},
-        {F::EntryBeyondFile, "an entry's sectors lie outside the file", -1},
-        {F::BufferZero, "a buffer smaller than a sector", -1},
-        {F::ResourceLargerThanBuffer, "larger than its buffer of 2 sectors: dropped", 2},
-        {F::LinkAboveSize, "entry 0: resource sizes beyond its sectors", 2},
-        {F::PackedSizeMismatch, "compressed data refused", 3},
-        {F::WrongVersion, "Wrong version of BigFile.. Rebuild them", -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        BigFileWriter w;
-        BigFileResource first = Text("BAD_A", "first", true);
-        first.Depends = {"BAD_B"};
-        w.Add(first);
-        w.Add(Text("BAD_B", std::string(5000, 'b')));  // three sectors
-        w.Add(Text("BAD_C", "third"));
-        CorruptStreamDisc disc(w.BuildStreamed(c.fault));
-        ProgramRun run = RunProgram("--headless --frames 200 --disc " + disc.Path());
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(Count(run.err, c.text), 1u) << run.err;
-        const std::string loaded = "BigFile STREAM.DRV.STR: loaded, " + std::to_string(c.loaded) + " new resources";
-        EXPECT_EQ(Count(run.err, "BigFile STREAM.DRV.STR: loaded"), c.loaded < 0 ? 0u : 1u) << run.err;
-        if (c.loaded >= 0) {
-            EXPECT_NE(run.err.find(loaded), std::string::npos) << run.err;
-        }
-        EXPECT_NE(run.err.find("BigFile DEMO.DRV: loaded, 2 new resources"), std::string::npos) << run.err;
-    }
-    CorruptStreamDisc missing({});
-    ProgramRun run = RunProgram("--headless --frames 200 --disc " + missing.Path());
+    BigFileWriter w;
+    BigFileResource first = Text("BAD_A", "first", true);
+    first.Depends = {"BAD_B"};
+    w.Add(first);
+    w.Add(Text("BAD_B", std::string(5000, 'b')));  // three sectors
+    w.Add(Text("BAD_C", "third"));
+    CorruptStreamDisc disc(w.BuildStreamed(BigFileWriter::Fault::EntryBeyondFile));
+    ProgramRun run = RunProgram("--headless --frames 200 --disc " + disc.Path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Count(run.err, "BigFile STREAM.DRV.STR: not found on the disc; loading waits"), 1u) << run.err;
+    EXPECT_EQ(Count(run.err, "BigFile STREAM.DRV.STR: "), 1u) << run.err;
+    EXPECT_EQ(Count(run.err, "an entry's sectors lie outside the file"), 1u) << run.err;
+    EXPECT_NE(run.err.find("BigFile DEMO.DRV: loaded, 2 new resources"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("OS: power off"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ TEST(PackedFileRun, EachBrokenVariantIsReportedAndTheProgramStopsCleanly) {
     // The variants that only stop a chunk or a resource end their file; the refused ones do not.
     EXPECT_NE(run.err.find("BigFile BAD4.DRV: loaded, 3 new resources\n"), std::string::npos) << run.err;  // chunk 1 stopped
     EXPECT_NE(run.err.find("BigFile BAD5.DRV: loaded, 1 new resources\n"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("BigFile BAD6.DRV: loaded, 4 new resources\n"), std::string::npos) << run.err;
+    // The resource whose compressed data were refused is not loaded; the other three are.
+    EXPECT_NE(run.err.find("BigFile BAD6.DRV: loaded, 3 new resources\n"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("BigFile BAD0.DRV: loaded"), std::string::npos);
     // The wrong version is reported once although its header is read every frame.
     EXPECT_EQ(run.err.find("Wrong version", at), std::string::npos);

@@ -31,6 +31,10 @@ void Pad(std::vector<uint8_t>& out) {
 
 uint32_t BigFileNameId(const std::string& text) { return Name_Z(text.c_str()).ID; }
 
+void ResourceRecordHeader::Write(std::vector<uint8_t>& out) const {
+    for (uint32_t v : {Size, LinkSize, DataSize, Packed, ClassId, RscId}) PutU32(out, v);
+}
+
 std::string BigFileWriter::Version() {
     char text[128];
     std::snprintf(text, sizeof text, "v1.%02d%s%s - Pelkor Studio - Quarrendt Technology", 6, ".63", ".01");
@@ -59,12 +63,14 @@ std::vector<uint8_t> BigFileWriter::Record(const BigFileResource& rsc, bool link
         if (packFault) dataSize += 16;
     }
     std::vector<uint8_t> out;
-    PutU32(out, static_cast<uint32_t>(links.size() + data.size()));
-    PutU32(out, linkFault ? static_cast<uint32_t>(links.size() + data.size() + 1) : static_cast<uint32_t>(links.size()));
-    PutU32(out, dataSize);
-    PutU32(out, rsc.Packed ? 1u : 0u);
-    PutU32(out, BigFileNameId(rsc.ClassName));
-    PutU32(out, BigFileNameId(rsc.Name));
+    ResourceRecordHeader head;
+    head.Size = static_cast<uint32_t>(links.size() + data.size());
+    head.LinkSize = linkFault ? head.Size + 1 : static_cast<uint32_t>(links.size());
+    head.DataSize = dataSize;
+    head.Packed = rsc.Packed ? 1u : 0u;
+    head.ClassId = BigFileNameId(rsc.ClassName);
+    head.RscId = BigFileNameId(rsc.Name);
+    head.Write(out);
     out.insert(out.end(), links.begin(), links.end());
     out.insert(out.end(), data.begin(), data.end());
     return out;

@@ -74,3 +74,16 @@ private:
 
 // The name identifier the engine gives a text.
 uint32_t BigFileNameId(const std::string& text);
+
+// The 24-byte header of a resource record, appended to out (big-endian): size (link block + stored
+// data block), link size, data size (expanded), packed flag, class id, resource id.
+struct ResourceRecordHeader {
+    uint32_t Size = 0;
+    uint32_t LinkSize = 0;
+    uint32_t DataSize = 0;
+    uint32_t Packed = 0;
+    uint32_t ClassId = 0;
+    uint32_t RscId = 0;
+    static constexpr size_t Bytes = 24;
+    void Write(std::vector<uint8_t>& out) const;
+};

@@ -33,6 +33,12 @@ BigFileResource Rsc(const std::string& name, u32 value, size_t size = 4, const c
 
 HandleStream_Z& Reader() { return HandleManager_Z::HandleStream; }
 
+size_t CountOf(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 class HandleStream_ZTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -220,7 +226,11 @@ TEST_F(HandleStream_ZTest, BrokenFilesAreRefusedOrLoseOnlyTheirBadResource) {
         EXPECT_EQ(Reader().IsFailed(), c.refused);
         EXPECT_EQ(Reader().GetStep(), c.refused ? HandleStream_Z::Idle : HandleStream_Z::WaitQueue);
         EXPECT_NE(capture.Text().find("BigFile BAD" + tag + ".DRV.STR: "), std::string::npos) << capture.Text();
-        EXPECT_NE(capture.Text().find(c.text), std::string::npos) << capture.Text();
+        // Reported once, however many frames the reader is stepped after it.
+        for (int i = 0; i < 20; ++i) Frame();
+        EXPECT_EQ(CountOf(capture.Text(), c.text), 1u) << capture.Text();
+        EXPECT_EQ(CountOf(capture.Text(), "BigFile BAD" + tag + ".DRV.STR: loaded, "), c.refused ? 0u : 1u)
+            << capture.Text();
         EXPECT_EQ(PhaseLogRsc::NbLoads(), c.loads);
         EXPECT_FALSE(Paused());
         EXPECT_EQ(Reader().GetNbQueued(), 0);

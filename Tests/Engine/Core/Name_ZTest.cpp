@@ -94,3 +94,59 @@ TEST(Name_Z, SortingWithDuplicatesTerminatesAndGroups) {
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](Name_Z a, Name_Z b) { return a.ID < b.ID; }));
     EXPECT_EQ(std::count(names.begin(), names.end(), Name_Z(0u)), 16);
 }
+
+namespace {
+// Bytes weighted towards the folding edges: around 'A'..'Z', and the same low seven bits above 127.
+std::vector<u8> FoldingEdgeBytes(size_t n, u32 seed) {
+    std::vector<u8> v(n);
+    for (u8& b : v) {
+        seed = seed * 1664525u + 1013904223u;
+        const u32 r = seed >> 8;
+        switch (r % 4) {
+            case 0: b = static_cast<u8>('@' + (r >> 4) % 28); break;        // '@' .. '['
+            case 1: b = static_cast<u8>(0xC0 + (r >> 4) % 28); break;       // high bytes, same low bits
+            case 2: b = static_cast<u8>('`' + (r >> 4) % 28); break;        // '`' .. '{'
+            default: b = static_cast<u8>(1 + (r >> 4) % 255); break;       // anything but the terminator
+        }
+    }
+    return v;
+}
+}  // namespace
+
+TEST(Name_Z, SlicedFormsMatchTheByteLoopOnEveryLengthAndAlignment) {
+    constexpr u32 kMax = 4096, kAlign = 16;
+    const std::vector<u8> data = FoldingEdgeBytes(kMax + kAlign, 99);
+    for (u32 off = 0; off < kAlign; ++off) {
+        const u8* p = data.data() + off;
+        const u32 seed = 0x9E3779B9u * (off + 1);
+        u32 left = seed, right = seed;  // the one-byte loops, extended a byte per length
+        for (u32 len = 0; len <= kMax; ++len) {
+            ASSERT_EQ(Name_Z::GetID(p, len, seed), left) << "block form, offset " << off << " length " << len;
+            ASSERT_EQ(Name_Z::GetTextID(reinterpret_cast<const char*>(p), len, seed), right)
+                << "text form, offset " << off << " length " << len;
+            if (len == kMax) break;
+            const u8 c = g_ChartoLower[p[len]];
+            left = (left << 8) ^ Crc32Tab[(left >> 24) ^ c];
+            right = (right >> 8) ^ Crc32Tab[(right ^ c) & 0xFF];
+        }
+    }
+}
+
+TEST(Name_Z, RunTimeTextFormEqualsTheCompileTimeOne) {
+    constexpr u32 kLong = Name_Z::GetID("Engine/Core/A_Rather_Long_Resource_Name_Of_Some_Length.tga", 0);
+    const char* text = "Engine/Core/A_Rather_Long_Resource_Name_Of_Some_Length.tga";
+    EXPECT_EQ(Name_Z::GetID(text, 0), kLong);
+    EXPECT_EQ(Name_Z(text).GetID(), kLong);
+    EXPECT_EQ(Name_Z::GetID(static_cast<const char*>(nullptr), 7u), 7u);
+    EXPECT_EQ(Name_Z::GetID("", 5u), 5u);
+    EXPECT_EQ(Name_Z::GetID("ENGINE/CORE/A_RATHER_LONG_RESOURCE_NAME_OF_SOME_LENGTH.TGA", 0), kLong);
+}
+
+TEST(Name_Z, LongBlocksMatchTheByteLoop) {
+    const std::vector<u8> data = FoldingEdgeBytes((1u << 20) + 64, 7);
+    for (u32 len : {12287u, 12288u, 12289u, 12304u, 12351u, 65536u + 13u, (1u << 20) + 61u}) {
+        u32 crc = 0xDEADBEEFu;
+        for (u32 i = 0; i < len; ++i) crc = (crc << 8) ^ Crc32Tab[(crc >> 24) ^ g_ChartoLower[data[3 + i]]];
+        EXPECT_EQ(Name_Z::GetID(data.data() + 3, len, 0xDEADBEEFu), crc) << len;
+    }
+}

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "Tests/Support/AssertCapture.h"
@@ -381,6 +383,224 @@ TEST_F(S_Malloc_Z, StatisticsFollowAllocationsAndFrees) {
     s_free(a);
     EXPECT_EQ(s_GetAllocatedMem(), 112u - 12u);  // less the usable size of the freed block
     (void)b;
+}
+
+// A straightforward model of the allocator's block choices, on addresses only: the blocks in an
+// ordered map, the free ones in ten arrays kept sorted by size (largest first, later additions after
+// equal sizes), searched by plain scans. Replaying one trace through it and through the heap must
+// give the same address for every request.
+class ReferenceHeap {
+public:
+    ReferenceHeap(u32 start, u32 size) : start_(start), end_(start + size), limit_(start + (size / 10) * 8) {
+        blocks_[start + kDir] = {};
+        Add(start + kDir);
+    }
+    u32 Malloc(u32 size, u32 alignment) {
+        u32 a = alignment ? (alignment + 3) & ~3u : 4, n = (size + 3) & ~3u, need = n + a + 4;
+        u32 block = 0;
+        for (u32 b = s_BucketOf(need - 8); b < S_NB_BUCKETS && !block; ++b) block = BestIn(b, need);
+        if (!block) return 0;
+        if (block >= limit_) block = FirstFit(need);
+        blocks_[block].k = static_cast<u32>(__builtin_ctz(a >> 2));
+        u32 user = User(block);
+        Remove(block);
+        Split(block, n + (user - block - 8) + 8);
+        Extend();
+        return user;
+    }
+    u32 MallocEnd(u32 size, u32 alignment) {
+        u32 a = alignment ? (alignment + 3) & ~3u : 4, n = (size + 3) & ~3u, need = n + a + 4;
+        s32 top = S_NB_BUCKETS - 1;
+        while (top >= 0 && buckets_[top].empty()) --top;
+        if (top < 0 || Size(buckets_[top][0]) < need) return 0;
+        u32 block = buckets_[top][0];
+        Remove(block);
+        if (Size(block) <= need + 32) {
+            blocks_[block].k = static_cast<u32>(__builtin_ctz(a >> 2));
+            Extend();
+            return User(block);
+        }
+        u32 user = (End(block) - n) & ~(a - 1);
+        blocks_[user - 8] = {false, static_cast<u32>(__builtin_ctz(a >> 2))};
+        Add(block);
+        Extend();
+        return user;
+    }
+    void Free(u32 user) {
+        u32 block = BlockOf(user);
+        blocks_[block].free = false;
+        auto it = blocks_.find(block);
+        if (it != blocks_.begin() && std::prev(it)->second.free) {
+            block = std::prev(it)->first;
+            Remove(block);
+            blocks_.erase(it);
+        }
+        auto next = std::next(blocks_.find(block));
+        if (next != blocks_.end() && next->second.free) {
+            Remove(next->first);
+            blocks_.erase(next);
+        }
+        blocks_[block].k = 0;
+        Add(block);
+        Extend();
+    }
+    u32 Realloc(u32 user, u32 size) {
+        u32 block = BlockOf(user), n = (size + 3) & ~3u, a = 4u << blocks_[block].k;
+        if (u32 moved = Malloc(n, a)) {
+            Free(user);
+            return moved;
+        }
+        u32 need = n + (user - block - 8) + 8;
+        if (need <= Size(block)) {
+            Split(block, need);
+            Extend();
+            return user;
+        }
+        auto next = std::next(blocks_.find(block));
+        if (next != blocks_.end() && next->second.free && Size(block) + Size(next->first) >= need) {
+            Remove(next->first);
+            blocks_.erase(next);
+            Split(block, need);
+            Extend();
+            return user;
+        }
+        return 0;
+    }
+    const std::vector<u32>& Bucket(u32 b) const { return buckets_[b]; }
+    u32 Capacity() const { return capacity_; }
+
+private:
+    struct Block {
+        bool free = false;
+        u32 k = 0;
+    };
+    u32 End(u32 b) const {
+        auto next = std::next(blocks_.find(b));
+        return next == blocks_.end() ? end_ : next->first;
+    }
+    u32 Size(u32 b) const { return End(b) - b; }
+    u32 User(u32 b) const {
+        u32 a = 4u << blocks_.at(b).k, r = (b + 8) & (a - 1);
+        return b + 8 + (r ? a - r : 0);
+    }
+    u32 BlockOf(u32 user) const {
+        auto it = std::prev(blocks_.upper_bound(user - 8));
+        return it->first;
+    }
+    void Add(u32 b) {
+        std::vector<u32>& v = buckets_[s_BucketOf(Size(b) - 8)];
+        if (v.size() >= capacity_ - 6) needToExtend_ = true;
+        size_t at = 0;
+        while (at < v.size() && Size(v[at]) >= Size(b)) ++at;
+        v.insert(v.begin() + static_cast<long>(at), b);
+        blocks_[b].free = true;
+    }
+    void Remove(u32 b) {
+        for (std::vector<u32>& v : buckets_) v.erase(std::remove(v.begin(), v.end(), b), v.end());
+        blocks_[b].free = false;
+    }
+    u32 BestIn(u32 bucket, u32 need) const {
+        u32 best = 0;
+        for (u32 b : buckets_[bucket])
+            if (Size(b) >= need && (!best || Size(b) < Size(best) || (Size(b) == Size(best) && b < best))) best = b;
+        return best;
+    }
+    u32 FirstFit(u32 need) const {
+        u32 best = 0;
+        for (const std::vector<u32>& v : buckets_)
+            for (u32 b : v)
+                if (Size(b) >= need && (!best || b < best)) best = b;
+        return best;
+    }
+    void Split(u32 block, u32 size) {
+        u32 t = block + size;
+        auto next = std::next(blocks_.find(block));
+        if (next != blocks_.end() && next->second.free && next->first - block > size) {
+            Remove(next->first);
+            blocks_.erase(next);
+            blocks_[t] = {};
+            Add(t);
+        } else if (End(block) - block >= size + 32) {
+            blocks_[t] = {};
+            Add(t);
+        }
+    }
+    void Extend() {
+        if (!needToExtend_ || reallocating_) return;
+        reallocating_ = true;
+        u32 capacity = capacity_ * 3 / 2;
+        u32 storage = Malloc(capacity * S_NB_BUCKETS * 4, 4);
+        capacity_ = capacity;
+        if (storage_) Free(storage_);
+        storage_ = storage;
+        reallocating_ = false;
+        needToExtend_ = false;
+    }
+    u32 start_, end_, limit_;
+    std::map<u32, Block> blocks_;
+    std::vector<u32> buckets_[S_NB_BUCKETS];
+    u32 capacity_ = S_BUCKET_START_CAPACITY, storage_ = 0;
+    bool needToExtend_ = false, reallocating_ = false;
+};
+
+TEST_F(S_Malloc_Z, BlockChoicesEqualAStraightforwardIndexOnALongTrace) {
+    for (u32 heap : {1u << 20, 300000u + 3u}) {
+        Fresh(heap);
+        const u32 base = s_HeapAddress(g_Region);
+        ReferenceHeap ref(base, heap);
+        std::vector<void*> live;
+        s64 liveBytes = 0;  // kept below half the heap: the index's own growth must always fit
+        u32 seed = 2024 + heap;
+        auto next = [&] {
+            seed = seed * 1664525u + 1013904223u;
+            return seed >> 8;
+        };
+        static constexpr u32 kAlign[] = {0, 4, 4, 4, 8, 16, 32, 64, 512};
+        for (u32 step = 0; step < 60000; ++step) {
+            const u32 r = next() % 100;
+            const u32 size = next() % 100 < 95 ? next() % 300 : 1000 + next() % 30000;
+            const u32 align = kAlign[next() % 9];
+            // Fill towards the top of the heap for a while, then drain, so that both fits are used.
+            const bool filling = (step / 5000) % 2 == 0;
+            const bool tight = liveBytes + 2 * s64{size} > s64{heap} / 2;
+            if (r < (filling ? 55u : 35u) && !tight) {
+                const bool end = next() % 10 == 0;
+                void* p = end ? s_malloc_end(size, align) : s_malloc(size, align);
+                const u32 expected = end ? ref.MallocEnd(size, align) : ref.Malloc(size, align);
+                ASSERT_EQ(p ? s_HeapAddress(p) : 0u, expected) << "step " << step << (end ? " end" : "");
+                if (p) live.push_back(p), liveBytes += s_GetUsableSize(p);
+            } else if (r < 70 && !live.empty() && !tight) {
+                const size_t i = next() % live.size();
+                const u32 before = s_GetUsableSize(live[i]);
+                void* p = s_realloc(live[i], size);
+                const u32 expected = ref.Realloc(s_HeapAddress(live[i]), size);
+                ASSERT_EQ(p ? s_HeapAddress(p) : 0u, expected) << "step " << step << " realloc";
+                if (p) live[i] = p, liveBytes += s64{s_GetUsableSize(p)} - s64{before};
+            } else if (!live.empty()) {
+                const size_t i = next() % live.size();
+                ref.Free(s_HeapAddress(live[i]));
+                liveBytes -= s_GetUsableSize(live[i]);
+                s_free(live[i]);
+                live[i] = live.back();
+                live.pop_back();
+            }
+        }
+        for (int round = 0; round < 2; ++round) {
+            // The directory as the console keeps it: counts, capacity, and each bucket's order.
+            EXPECT_EQ(s_GetDirectory()->capacity, ref.Capacity());
+            for (u32 b = 0; b < S_NB_BUCKETS; ++b) {
+                ASSERT_EQ(s_GetDirectory()->count[b], ref.Bucket(b).size()) << b;
+                for (u32 i = 0; i < ref.Bucket(b).size(); ++i) EXPECT_EQ(s_GetBucketEntry(b, i), ref.Bucket(b)[i]) << b;
+            }
+            for (void* p : live) {
+                ref.Free(s_HeapAddress(p));
+                s_free(p);
+            }
+            live.clear();
+        }
+        EXPECT_EQ(s_VerifyMem(), 1);
+        EXPECT_TRUE(capture.records.empty());
+    }
 }
 
 }  // namespace

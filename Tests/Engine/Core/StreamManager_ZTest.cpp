@@ -13,6 +13,7 @@
 #include "Platform/OS/OSHost.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/TempDisc.h"
+#include "Tests/Support/WaitFor.h"
 
 namespace {
 
@@ -175,31 +176,69 @@ TEST_F(StreamManager_ZTest, AFailedPassWaitsForARequestedAndAllowedRetry) {
     EXPECT_EQ(std::string(buf, 16), "0123456789abcdef");
 }
 
-TEST_F(StreamManager_ZTest, AFailedOpenIsRetriedOnRequest) {
+// A file that is not on the disc is no disc error: the other requests go on in the same pass, and
+// its open is asked again at each step, so it opens once it appears.
+TEST_F(StreamManager_ZTest, AMissingFileHoldsNothingElseAndOpensWhenItAppears) {
     StreamManager_Z m;
-    Client c;
-    ASSERT_TRUE(m.Open("data/late.bin", &c, nullptr, 0, 0));
+    Client late, here;
+    ASSERT_TRUE(m.Open("data/late.bin", &late, nullptr, 0, 0));
+    ASSERT_TRUE(m.Open("data/small.bin", &here, nullptr, 0, 0));
     m.Thread();
-    EXPECT_EQ(m.GetError(), static_cast<u32>(FILE_ERROR_OPEN));
+    EXPECT_EQ(m.GetError(), 0u);
     m.Heartbeat();
-    EXPECT_EQ(c.opened, 0);
+    EXPECT_EQ(late.opened, 0);
+    ASSERT_EQ(here.opened, 1);
+    char buf[16] = {};
+    ASSERT_TRUE(m.Read(buf, 0, 16, &here, 0));
+    m.Thread();
+    m.Heartbeat();
+    EXPECT_EQ(here.readed, 1);
     disc.Write("disc/Data/Late.bin", "now");
-    m.RequestRetry();
-    m.Heartbeat();
     m.Thread();
     m.Heartbeat();
-    EXPECT_EQ(c.opened, 1);
-    EXPECT_EQ(c.openedSize, 3);
+    EXPECT_EQ(late.opened, 1);
+    EXPECT_EQ(late.openedSize, 3);
 }
 
-template <class Pred> bool WaitFor(Pred pred, StreamManager_Z* m = nullptr) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
+// An empty file opens with size 0 and its read of nothing ends at once; a read the disc could
+// never serve is refused with a report instead of failing every pass.
+TEST_F(StreamManager_ZTest, AnEmptyFileOpensAsEmptyAndAReadBeyondAnEndIsRefused) {
+    disc.Write("disc/Data/Empty.bin", "");
+    StreamManager_Z m;
+    Client empty, small;
+    ASSERT_TRUE(m.Open("data/empty.bin", &empty, nullptr, 0, 0));
+    m.Thread();
+    EXPECT_EQ(m.GetError(), 0u);
+    m.Heartbeat();
+    ASSERT_EQ(empty.opened, 1);
+    EXPECT_EQ(empty.openedSize, 0);
+    char buf[64] = {};
+    ASSERT_TRUE(m.Read(buf, 0, 0, &empty, 0));
+    m.Thread();
+    m.Heartbeat();
+    EXPECT_EQ(empty.readed, 1);
+    EXPECT_EQ(empty.readSize, 0);
+
+    OpenNow(m, "data/small.bin", small);
+    ReportCapture capture;
+    EXPECT_FALSE(m.Read(buf, 0, 2048, &empty, 0));
+    EXPECT_TRUE(m.Read(buf, 0, 32, &small, 0));   // within the file's last 32-byte line
+    EXPECT_FALSE(m.Read(buf, 8, 32, &small, 0));  // beyond it
+    EXPECT_NE(capture.Text().find("Stream DATA/EMPTY.BIN: a read of 2048 bytes at 0 lies beyond its end (0 bytes): refused"),
+              std::string::npos)
+        << capture.Text();
+    m.Thread();
+    m.Heartbeat();
+    EXPECT_EQ(m.GetError(), 0u);
+    EXPECT_EQ(small.readed, 1);
+    EXPECT_EQ(std::string(buf, 16), "0123456789abcdef");
+}
+
+// Waits for the thread to bring the event about, stepping the manager when one is given.
+template <class Pred> ::testing::AssertionResult WaitFor(Pred pred, StreamManager_Z* m = nullptr) {
+    return testwait::Until("the reading thread", pred, [m] {
         if (m) m->Update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    });
 }
 
 TEST_F(StreamManager_ZTest, TheThreadReadsInTheBackgroundAndStopsCleanly) {

@@ -10,36 +10,12 @@
 #include "Engine/Includes/Container_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/HashTable_Z.h"
+#include "Tests/Support/ZAllocSpy.h"
 
 namespace {
-struct Call {
-    bool Realloc;
-    size_t Size;
-    std::string Name, File;
-    int Line;
-    u32 Alignment;
-    bool operator==(const Call&) const = default;
-};
-std::vector<Call>* g_Calls = nullptr;
-
-struct Spy {
-    std::vector<Call> Calls;
-    Spy() { g_Calls = &Calls; }
-    ~Spy() { g_Calls = nullptr; }
-};
+using Call = ZAllocCall;
+using Spy = ZAllocSpy;
 } // namespace
-
-// Z_Alloc(size, name, file, line, alignment) and Z_Realloc(p, size, name, file, line).
-extern "C" void* __real__Z7Z_AllocmPKcS0_ij(size_t, const char*, const char*, int, u32);
-extern "C" void* __real__Z9Z_ReallocPvmPKcS1_i(void*, size_t, const char*, const char*, int);
-extern "C" void* __wrap__Z7Z_AllocmPKcS0_ij(size_t size, const char* name, const char* file, int line, u32 alignment) {
-    if (g_Calls) g_Calls->push_back({false, size, name, file, line, alignment});
-    return __real__Z7Z_AllocmPKcS0_ij(size, name, file, line, alignment);
-}
-extern "C" void* __wrap__Z9Z_ReallocPvmPKcS1_i(void* p, size_t size, const char* name, const char* file, int line) {
-    if (g_Calls) g_Calls->push_back({true, size, name, file, line, 0});
-    return __real__Z9Z_ReallocPvmPKcS1_i(p, size, name, file, line);
-}
 
 TEST(AllocTags_Z, DynArrays) {
     Spy spy;

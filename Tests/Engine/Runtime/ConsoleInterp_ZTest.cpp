@@ -299,3 +299,56 @@ TEST_F(ConsoleInterp_ZTest, SetLanguageQueuesItsTextScriptWithMessagesOff) {
 }
 
 }  // namespace
+
+namespace {
+
+size_t CountOf(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A script that sources itself stops at the nesting bound, says which script it refused, and the
+// nested ones then end one after the other.
+TEST_F(ConsoleInterp_ZTest, NestingIsBoundedAndTheRefusedScriptIsNamed) {
+    disc.Write("disc/self.vsc", "Cmd x\nSouRCe self.vsc\n");
+    ReportCapture capture;
+    Source("SouRCe self.vsc");
+    RunToIdle(1000);
+    EXPECT_EQ(Interp()->GetNbFiles(), 0);
+    EXPECT_EQ(g_Log.size(), static_cast<size_t>(INTERP_MAX_NESTED));
+    EXPECT_EQ(CountOf(capture.Text(), "script file self.vsc refused: 64 scripts nested already"), 1u) << capture.Text();
+}
+
+}  // namespace
+
+namespace {
+
+// What a script gets wrong reaches the debug output (standard error and the log on the host),
+// marked as an error, one line for each: unknown commands, a word too long, an unclosed comment.
+TEST_F(ConsoleInterp_ZTest, ScriptErrorsReachTheDebugOutputOneLineEach) {
+    std::string script;
+    for (int i = 0; i < 500; ++i) script += "NoSuchCommand " + std::to_string(i) + "\n";
+    script += "Cmd " + std::string(CONSOLE_WORD_SIZE + 4, 'w') + "\n";
+    script += "Cmd last\n/* never closed\n";
+    disc.Write("disc/bad.vsc", script);
+    ReportCapture capture;
+    Source("BSouRCe bad.vsc");
+    RunToIdle();
+    EXPECT_EQ(g_Log, Log({"last"}));
+    const std::string& text = capture.Text();
+    EXPECT_EQ(CountOf(text, "Error: bad.vsc line "), 500u) << text.substr(0, 400);
+    EXPECT_EQ(CountOf(text, ": unknown command NoSuchCommand\n"), 500u);
+    EXPECT_NE(text.find("Error: bad.vsc line 1: unknown command NoSuchCommand\n"), std::string::npos);
+    EXPECT_NE(text.find("Error: bad.vsc line 500: unknown command NoSuchCommand\n"), std::string::npos);
+    EXPECT_EQ(CountOf(text, "Error: Console: a word of more than"), 1u) << text.substr(text.size() - 400);
+    EXPECT_EQ(CountOf(text, "Error: bad.vsc: a comment opened with /* is not closed at its end\n"), 1u);
+    // A command queued by code that names nothing is an error too; engine code's own tries are not.
+    gData.Cons->PushCommand("NoSuchQueued", false);
+    RunToIdle();
+    EXPECT_EQ(CountOf(capture.Text(), "Error: Console: unknown command NoSuchQueued\n"), 1u);
+    EXPECT_EQ(gData.Cons->InterpCommand("NoSuchEngineTry", CONSOLE_SOURCE_ENGINE), 0);
+    EXPECT_EQ(CountOf(capture.Text(), "NoSuchEngineTry"), 0u);
+}
+
+}  // namespace

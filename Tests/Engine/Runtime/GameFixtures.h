@@ -12,6 +12,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/GameManager_Z.h"
+#include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/WorldManager_Z.h"
@@ -137,6 +138,7 @@ protected:
         ResetProgramState();
         MathInitTables();
         gData.ClassMgr = new CountingClasses;
+        gData.MatrixBuffer = new Mat4x4Buffer_Z;
         ClassManager_Z& c = *gData.ClassMgr;
         c.RegisterClass("ResourceObject_Z", "BaseObject_Z", nullptr);
         c.RegisterClass("Game_Z", "BaseObject_Z", Game_Z::NewObject);
@@ -168,12 +170,14 @@ protected:
         for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
             if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
         delete gData.ClassMgr;
+        delete gData.MatrixBuffer;
         ResetProgramState();
     }
 
     Node_ZHdl NewNode(const char* name, const Node_ZHdl& parent = Node_ZHdl(), Vec3f pos = Vec3f(0, 0, 0)) {
         Node_ZHdl n = gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z(name));
-        n->Translation = pos;
+        n->SetTranslation(pos);
+        n->Changed();
         if (parent.IsValid()) parent->AddSon(n, false, false);
         n->Update();
         return n;

@@ -181,10 +181,10 @@ TEST_F(GameManager_ZTest, GameCommandsEffects) {
     EXPECT_TRUE(Run("REsetGame 2"));
     EXPECT_EQ(As<RecLod>(g->PlayerAgents[0])->Count(96), 1);
     EXPECT_TRUE(Run("PlayerGotoCoord 5 6 7 1"));
-    EXPECT_FLOAT_EQ(g->PlayerAgents[1]->Node->GetWorldPos().x, 5.0f);
-    EXPECT_FLOAT_EQ(g->PlayerAgents[0]->Node->GetWorldPos().x, 0.0f);
+    EXPECT_FLOAT_EQ(g->PlayerAgents[1]->Node->GetWorldTranslation().x, 5.0f);
+    EXPECT_FLOAT_EQ(g->PlayerAgents[0]->Node->GetWorldTranslation().x, 0.0f);
     EXPECT_TRUE(Run("PlayerGotoCoord 8 9 10"));  // viewport 0
-    EXPECT_FLOAT_EQ(g->PlayerAgents[0]->Node->GetWorldPos().z, 10.0f);
+    EXPECT_FLOAT_EQ(g->PlayerAgents[0]->Node->GetWorldTranslation().z, 10.0f);
     // The free camera: on freezes the players of the viewport, off gives them back.
     EXPECT_TRUE(Run("SwitchCameraUser 0"));
     EXPECT_TRUE(mgr->UserCameraOn[0]);
@@ -199,7 +199,8 @@ TEST_F(GameManager_ZTest, GameCommandsEffects) {
     rw->Hit = true;
     rw->HitPos = Vec3f(1, -2, 3);
     EXPECT_TRUE(Run("SetPersoCamera 1"));
-    EXPECT_FLOAT_EQ(g->PlayerAgents[1]->Node->GetWorldPos().y, -2.0f);
+    w->Root->Update();  // the frame's update brings the moved node's world transform
+    EXPECT_FLOAT_EQ(g->PlayerAgents[1]->Node->GetWorldTranslation().y, -2.0f);
     EXPECT_FLOAT_EQ(rw->LastSeg.Length, 50.0f);
     EXPECT_TRUE(Run("ReMoveGamePlayer A 1"));
     EXPECT_FALSE(g->PlayerAgents[0].IsValid());

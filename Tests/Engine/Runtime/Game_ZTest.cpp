@@ -24,10 +24,10 @@ TEST_F(Game_ZTest, CamerasGetNodesCameraObjectsAndAgentsOfTheClassOrTheFallBack)
         Node_Z* n = g->CameraNodes[i];
         ASSERT_NE(n, nullptr);
         EXPECT_EQ(n->GetName(), Name_Z(name));
-        EXPECT_NE(As<Camera_Z>(n->Object), nullptr);
-        EXPECT_EQ(n->Parent, w->Root);
-        EXPECT_FLOAT_EQ(n->GetWorldPos().x, 4.0f);
-        EXPECT_FLOAT_EQ(n->GetWorldPos().z, 6.0f);
+        EXPECT_NE(As<Camera_Z>(n->GetObject()->GetHandle()), nullptr);
+        EXPECT_EQ(n->GetParent(), static_cast<Node_Z*>(w->Root));
+        EXPECT_FLOAT_EQ(n->GetWorldTranslation().x, 4.0f);
+        EXPECT_FLOAT_EQ(n->GetWorldTranslation().z, 6.0f);
         RecCam* cam = As<RecCam>(g->CameraAgents[i]);
         ASSERT_NE(cam, nullptr);  // "CameraAgent_Z" stood in for the unknown class
         EXPECT_EQ(cam->Node, g->CameraNodes[i]);
@@ -43,10 +43,10 @@ TEST_F(Game_ZTest, CamerasGetNodesCameraObjectsAndAgentsOfTheClassOrTheFallBack)
 
 TEST_F(Game_ZTest, DefaultCameraPositionIsTheGridCentreWithoutAStartNode) {
     World_ZHdl w = NewWorld("W");
-    w->Grid.Corner = Vec2f(-10, 2);
-    w->Grid.Extent = Vec2f(30, 8);
+    w->CollisionGrid.Corner = Vec2f(-10, 2);
+    w->CollisionGrid.Extent = Vec2f(30, 8);
     mgr->AddGame(w, "W", 1, false, Name_Z("CameraAgent_Z"));
-    const Vec3f p = GameOf(w)->CameraNodes[0]->GetWorldPos();
+    const Vec3f p = GameOf(w)->CameraNodes[0]->GetWorldTranslation();
     EXPECT_FLOAT_EQ(p.x, 10.0f);
     EXPECT_FLOAT_EQ(p.y, 0.0f);
     EXPECT_FLOAT_EQ(p.z, 5.0f);
@@ -71,11 +71,11 @@ TEST_F(Game_ZTest, PlayerThreeIsPlacedAtItsPlotFacingTheStart) {
     EXPECT_EQ(m->Node, a->Node);
     EXPECT_EQ(m->CameraAgent, g->CameraAgents[2]);
     EXPECT_EQ(g->CameraAgents[2]->Move, g->PlayerMoves[2]);
-    const Vec3f p = a->Node->GetWorldPos();
+    const Vec3f p = a->Node->GetWorldTranslation();
     EXPECT_FLOAT_EQ(p.x, 1.0f);
     EXPECT_NEAR(p.y, 2.05f, 1e-6);
     EXPECT_FLOAT_EQ(p.z, 3.0f);
-    const Quat q = a->Node->Rotation;
+    const Quat q = a->Node->GetRotInWorld();
     EXPECT_NEAR(q.y, std::sin(M_PI / 4), 1e-3);
     EXPECT_NEAR(q.w, std::cos(M_PI / 4), 1e-3);
     EXPECT_NEAR(q.x, 0.0f, 1e-6);
@@ -162,34 +162,34 @@ TEST_F(Game_ZTest, AgentsOfTheNodeTreeAndTheClassFallBacks) {
     auto withObject = [&](const char* node, const char* cls, const char* objName, s32 kind) {
         Node_ZHdl n = NewNode(node, w->Root);
         Object_ZHdl o = gData.ClassMgr->NewObject(Name_Z(cls), Name_Z(objName));
-        o->Kind = kind;
-        n->Object = o;
+        o->SetType(static_cast<u16>(kind));
+        n->SetObject(o);
         return n;
     };
     Node_ZHdl mesh = withObject("MESH", "Object_Z", "Mesh", 2);                     // no agent
     Node_ZHdl meshSon = NewNode("MESHSON", mesh);
     Object_ZHdl ps = gData.ClassMgr->NewObject(Name_Z("Object_Z"), Name_Z("Sparks"));
-    ps->Kind = OBJ_PARTICLES;
-    meshSon->Object = ps;                                                             // "ParticlesAgent_Z"
+    ps->SetType(OBJ_PARTICLES);
+    meshSon->SetObject(ps);                                                             // "ParticlesAgent_Z"
     Node_ZHdl rock = withObject("ROCK", "Object_Z", "Rock", OBJ_ROTSHAPE);           // its own name
     Node_ZHdl vol = withObject("VOL", "CollisionVol_Z", "Vol", OBJ_COLLISIONVOL);    // "VolumeAgent_Z"
     Node_ZHdl lod = withObject("LOD", "Lod_Z", "Lod", OBJ_LOD);                       // generic: "LodAgent_Z"
-    lod->Flags |= NODE_LOD_AGENT;
-    As<Lod_Z>(lod->Object)->LodFlags = LOD_GENERIC_AGENT;
+    lod->EnableFlag(NODE_LOD_AGENT);
+    lod->GetObject()->EnableFlag(LOD_GENERIC_AGENT);
     Node_ZHdl lodNone = withObject("LOD2", "Lod_Z", "Lod2", OBJ_LOD);                 // no generic flag: none
     Node_ZHdl barred = withObject("BARRED", "Object_Z", "Rock", OBJ_ROTSHAPE);        // flag 0x1000: none
-    barred->Flags |= NODE_NO_AGENT;
+    barred->EnableFlag(NODE_NO_AGENT);
 
     mgr->AddGame(w, "W", 1, false, Name_Z("CameraAgent_Z"));
     Game_Z* g = GameOf(w);
     EXPECT_EQ(g->Agents.GetSize(), 4);
-    EXPECT_FALSE(mesh->Agent.IsValid());
-    EXPECT_TRUE(meshSon->Agent.IsValid());
-    EXPECT_TRUE(rock->Agent.IsValid());
-    EXPECT_TRUE(vol->Agent.IsValid());
-    EXPECT_NE(As<RecLod>(lod->Agent), nullptr);
-    EXPECT_FALSE(lodNone->Agent.IsValid());
-    EXPECT_FALSE(barred->Agent.IsValid());
+    EXPECT_FALSE(mesh->GetAgent().IsValid());
+    EXPECT_TRUE(meshSon->GetAgent().IsValid());
+    EXPECT_TRUE(rock->GetAgent().IsValid());
+    EXPECT_TRUE(vol->GetAgent().IsValid());
+    EXPECT_NE(As<RecLod>(lod->GetAgent()), nullptr);
+    EXPECT_FALSE(lodNone->GetAgent().IsValid());
+    EXPECT_FALSE(barred->GetAgent().IsValid());
     EXPECT_FALSE(g->CreateAgentForNode(barred, Name_Z("Rock")));
     for (int i = 0; i < g->Agents.GetSize(); ++i) {
         EXPECT_EQ(As<RecAgent>(g->Agents[i]) ? As<RecAgent>(g->Agents[i])->Registered : As<RecLod>(g->Agents[i])->Registered, 1);
@@ -326,7 +326,7 @@ TEST_F(Game_ZTest, RemovingAPlayerLeavesANullSlot) {
     EXPECT_EQ(g->GetNbPlayers(), 2);
     EXPECT_FALSE(g->PlayerAgents[0].IsValid());
     EXPECT_FALSE(g->PlayerMoves[0].IsValid());
-    EXPECT_FALSE(node->Parent.IsValid());
+    EXPECT_EQ(node->GetParent(), nullptr);
     EXPECT_EQ(a->Unregistered, 1);
     EXPECT_TRUE(g->CameraAgents[0]->Suspended);
 }
@@ -359,12 +359,12 @@ TEST_F(Game_ZBatch, SystemObjectMadeDuringABatchIsRegisteredOnce) {
     Node_ZHdl sub = NewNode("SUB_ROOT", w->Root);
     Node_ZHdl n = NewNode("SPAWNER", w->Root);
     Object_ZHdl o = gData.ClassMgr->NewObject(Name_Z("Object_Z"), Name_Z("Spawn"));
-    o->Kind = OBJ_ROTSHAPE;
-    n->Object = o;
+    o->SetType(OBJ_ROTSHAPE);
+    n->SetObject(o);
     Node_ZHdl crate = NewNode("Crate");
     Object_ZHdl co = gData.ClassMgr->NewObject(Name_Z("Object_Z"), Name_Z("CrateObj"));
-    co->Kind = OBJ_ROTSHAPE;
-    crate->Object = co;
+    co->SetType(OBJ_ROTSHAPE);
+    crate->SetObject(co);
     datas.Templates.push_back(crate);
     mgr->AddGame(w, "W", 1, false, Name_Z("CameraAgent_Z"));
     Game_Z* g = GameOf(w);
@@ -374,13 +374,13 @@ TEST_F(Game_ZBatch, SystemObjectMadeDuringABatchIsRegisteredOnce) {
     RecAgent* child = As<RecAgent>(s->Child);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->Registered, 1);
-    EXPECT_EQ(child->Node->Parent, sub);  // under the sub-root
+    EXPECT_EQ(child->Node->GetParent(), static_cast<Node_Z*>(sub));  // under the sub-root
     // Outside a batch it is registered at once; a missing object gives a null agent.
     Agent_ZHdl later = g->CreateAgentForSystemObject(Name_Z("Crate"), Name_Z("Boxy"), n, 0x4, 0);
     ASSERT_NE(As<RecAgent>(later), nullptr);
     EXPECT_EQ(As<RecAgent>(later)->Registered, 1);
-    EXPECT_EQ(later->Node->Parent, n);
-    EXPECT_EQ(later->Node->Flags & 0x4u, 0x4u);
+    EXPECT_EQ(later->Node->GetParent(), static_cast<Node_Z*>(n));
+    EXPECT_EQ(later->Node->GetFlag() & 0x4u, 0x4u);
     EXPECT_FALSE(g->CreateAgentForSystemObject(Name_Z("None"), Name_Z("Boxy"), n, 0, 0).IsValid());
     // Not in the game: false, nothing changes.
     EXPECT_FALSE(g->UnRegisterFromGame(Agent_ZHdl(g->CameraAgents[0])));

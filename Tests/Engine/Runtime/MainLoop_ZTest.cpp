@@ -96,6 +96,19 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The fixed step is the same exact value however long the session has run.
+TEST_F(FrameTest, FixedStepIsExactForAnySessionLength) {
+    gData.FixedStep = 1.0f;
+    for (const f32 session : {0.0f, 1.5f, 3600.0f, 86400.0f}) {
+        gData.PlatformFlags = PLATFORM_50HZ;
+        gData.LastTime = session;
+        for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(gData.GetDeltaTime(), 0.02f) << session;
+        gData.PlatformFlags = 0;
+        gData.LastTime = session;
+        EXPECT_EQ(gData.GetDeltaTime(), 1.0f / 60.0f) << session;
+    }
+}
+
 TEST_F(FrameTest, TickWrapGivesOneClampedFrame) {
     OSHostSetTick(0xFFFFFFFFu - kTicksPerSecond / 100);
     gData.LastTime = GetAbsoluteTime();

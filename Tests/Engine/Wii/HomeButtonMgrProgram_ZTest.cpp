@@ -2,7 +2,6 @@
 // returns to the game or ends the program.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -11,9 +10,9 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/Main_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -63,9 +62,10 @@ void OnEnd(OSHostEnd end, uint32_t) {
 }
 
 // What the remote input does once a frame: the test's remotes, age the manager, press HOME
-// once, power off later. The reading thread runs on its own while these frames are not paced:
-// from the launch frame on, a frame that finds the files still loading gives the thread real
-// time, and HOME is pressed on the first frame that finds the menu ready.
+// once, power off later. These frames are not paced: each frame's stream step waits for the
+// reading thread (as in a headless run), so the files arrive on the same frames however busy the
+// machine is, and HOME is pressed on the first frame from the launch frame on that finds the menu
+// ready.
 void RemoteInputStep(uint32_t) {
     // The input layer started the manager (with the remote libraries as its remotes).
     SetHomeButtonRemotes(&g_Remote);
@@ -76,8 +76,6 @@ void RemoteInputStep(uint32_t) {
         if (HomeButtonMgr().StateHomeMenuButton == HBM_STATE_READY) {
             LaunchHomeButtonMgr();
             g_LaunchedAt = gData.FrameCount;
-        } else if (HomeButtonMgr().StateHomeMenuButton == HBM_STATE_LOADING) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     if (HBMHostGetState().initCount > 0) ++g_FramesSeenAfterMenu;
@@ -100,8 +98,7 @@ protected:
         g_PowerPressed = false;
         g_Remote = Remote{};
         SetHomeButtonRemotes(&g_Remote);
-        // The menu's files and a start-up script that opens nothing: a file the disc lacks would stop
-        // the reading thread before it reads the menu's files, depending on timing.
+        // The menu's files and a start-up script that opens nothing.
         m_Disc = std::make_unique<TempDisc>();
         const std::filesystem::path hbm = std::filesystem::path(TB_SOURCE_DIR) / "Data/disc/HBMDatas";
         for (const auto& e : std::filesystem::directory_iterator(hbm)) {
@@ -112,8 +109,10 @@ protected:
         }
         m_Disc->Write("disc/User.vsc", "// Nothing to open.\n");
         VIHostSetRetraceHook(RemoteInputStep);
+        StreamManager_Z::SetFrameWaitsForThread(true);
     }
     void TearDown() override {
+        StreamManager_Z::SetFrameWaitsForThread(false);
         KillHomeButtonMgr();
         HomeButtonMgr().EndedProgram = false;
         HomeButtonMgr().TimeLockedHBM = -1.0f;

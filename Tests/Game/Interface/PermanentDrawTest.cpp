@@ -4,6 +4,7 @@
 
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Platform/DVD/DVD.h"
 #include "Platform/DVD/DVDHost.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/TempDisc.h"
@@ -15,8 +16,8 @@ struct Client : BaseStream_Z {
         ++opened;
         openedSize = size;
     }
-    void StreamReaded(s32, s32) override {}
-    int opened = 0;
+    void StreamReaded(s32, s32) override { ++readed; }
+    int opened = 0, readed = 0;
     s32 openedSize = 0;
 };
 
@@ -42,30 +43,34 @@ protected:
     Client client;
 };
 
-// A file that is not on the disc yet: the failed pass is retried once the disc checks good, so
-// the file opens when it appears; while the drive answers the disc is bad, nothing is retried.
+// A read that failed on the drive: the failed pass is retried once the disc checks good, so the
+// read completes; while the drive answers the disc is bad, nothing is retried.
 TEST_F(PermanentDrawTest, AFailedPassIsRetriedOnlyWhileTheDiscIsInOrder) {
-    struct Case {
-        s32 checkResult;  // the drive's disc check: non-zero = good
-        bool opens;
-        const char* path;
-        const char* file;
-    } cases[] = {{1, true, "data/late1.bin", "disc/Data/Late1.bin"}, {0, false, "data/late0.bin", "disc/Data/Late0.bin"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.checkResult);
+    disc.Write("disc/Data/File.bin", "now");
+    for (const s32 checkResult : {1, 0}) {  // the drive's disc check: non-zero = good
+        SCOPED_TRACE(checkResult);
+        const bool retried = checkResult != 0;
         Client local;
-        ASSERT_TRUE(streams.Open(c.path, &local, nullptr, 0, 0));
+        ASSERT_TRUE(streams.Open("data/file.bin", &local, nullptr, 0, 0));
         streams.Thread();
-        ASSERT_EQ(streams.GetError(), static_cast<u32>(FILE_ERROR_OPEN));
-        DVDHostSetCheckDiskResult(c.checkResult);
-        disc.Write(c.file, "now");
+        streams.Heartbeat();
+        ASSERT_EQ(local.opened, 1);
+        char buf[3] = {};
+        DVDHostFailNextCommands(1, DVD_STATE_COVER_OPEN);
+        ASSERT_TRUE(streams.Read(buf, 0, 3, &local, 0));
+        streams.Thread();
+        ASSERT_EQ(streams.GetError(), static_cast<u32>(FILE_ERROR_COVER_OPEN));
+        DVDHostSetCheckDiskResult(checkResult);
         for (int frame = 0; frame < 4; ++frame) {
             Frame();
             streams.Thread();
         }
         streams.Heartbeat();
-        EXPECT_EQ(local.opened, c.opens ? 1 : 0);
-        EXPECT_EQ(streams.GetError() == 0, c.opens);
+        EXPECT_EQ(local.readed, retried ? 1 : 0);
+        EXPECT_EQ(streams.GetError() == 0, retried);
+        if (retried) {
+            EXPECT_EQ(std::string(buf, 3), "now");
+        }
         streams.Close(&local, true);
         streams.Thread();
         DVDHostResetFaults();

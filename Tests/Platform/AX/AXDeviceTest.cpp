@@ -6,6 +6,7 @@
 #include "Platform/AX/AX.h"
 #include "Platform/AX/AXHost.h"
 #include "Platform/OS/OS.h"
+#include "Tests/Support/WaitFor.h"
 
 namespace {
 
@@ -18,9 +19,9 @@ TEST(AXDevice, TheDevicePullsFramesAndFallsBackToTheNullSinkWithoutOne) {
         AXHostReset();
         GTEST_SKIP() << "no audio device in this build";
     }
-    // The device runs on its own clock: wait (a bounded time) for it to have pulled some frames.
-    for (int i = 0; i < 300 && AXHostGetFrameCount() < 20; ++i) OSSleepTicks(OSMillisecondsToTicks(10));
-    EXPECT_GE(AXHostGetFrameCount(), 20u);
+    // The device runs on its own clock: wait for it to have pulled some frames, however long a
+    // busy machine takes.
+    EXPECT_TRUE(testwait::Until("20 frames pulled by the device", [] { return AXHostGetFrameCount() >= 20; }));
     AXQuit();
 
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);

@@ -1,6 +1,8 @@
 // Display lists and the command decoder: recording, replay, hand-written lists, bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "Platform/OS/OSHost.h"
@@ -56,12 +58,120 @@ TEST(GXDisplayList, RecordedListReplaysTheImmediateImage) {
     EXPECT_EQ(Snapshot(), immediate);
 }
 
-TEST(GXDisplayList, ListThatDoesNotFitAnswersZero) {
+TEST(GXDisplayList, ListThatDoesNotFitAnswersTheSizeItNeededAndWritesNothingPastItsBuffer) {
     ScreenSetup();
-    alignas(32) u8 list[64];
-    GXBeginDisplayList(list, sizeof list);
+    alignas(32) u8 list[256];
+    std::fill(std::begin(list), std::end(list), u8(0xAB));
+    GXBeginDisplayList(list, 64);
     DrawScene();
-    EXPECT_EQ(GXEndDisplayList(), 0u);
+    // Quad 67 bytes, triangle 51: 118, padded to 128.
+    EXPECT_EQ(GXEndDisplayList(), 128u);
+    for (u32 i = 64; i < sizeof list; ++i) ASSERT_EQ(list[i], 0xAB) << i;
+}
+
+// State calls made while a list is recorded go into the list: they change nothing until the list
+// runs, and then apply in order with its draws.
+TEST(GXDisplayList, StateCallsAreRecordedIntoTheListAndAppliedWhenItRuns) {
+    ScreenSetup();
+    alignas(32) static u8 list[1024];
+    GXBeginDisplayList(list, sizeof list);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_CLEAR);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    Mtx shift;
+    PSMTXIdentity(shift);
+    shift[0][3] = 100;
+    GXLoadPosMtxImm(shift, GX_PNMTX1);
+    GXSetCurrentMtx(GX_PNMTX1);
+    Quad(0, 0, 4, 4, 0.5f, GXColor{40, 40, 40, 255});
+    Quad(0, 0, 4, 4, 0.5f, GXColor{40, 40, 40, 255});
+    const u32 size = GXEndDisplayList();
+    ASSERT_GT(size, 0u);
+    ASSERT_LE(size, sizeof list);
+    // Nothing applied yet: a quad drawn now replaces (no blending), in place, under the depth test.
+    Quad(0, 0, 4, 4, 0.5f, GXColor{200, 0, 0, 255});
+    EXPECT_TRUE(Same(GXHostPeekColor(1, 1), Q(GXColor{200, 0, 0, 255})));
+    EXPECT_TRUE(Same(GXHostPeekColor(101, 1), GXColor{0, 0, 0, 0}));
+    GXCallDisplayList(list, size);
+    // The list's quads moved by 100 and added twice, the depth test off.
+    EXPECT_TRUE(Same(GXHostPeekColor(101, 1), Q(GXColor{80, 80, 80, 255})));
+    EXPECT_TRUE(Same(GXHostPeekColor(1, 1), Q(GXColor{200, 0, 0, 255})));
+    // And its state stays after it.
+    Quad(0, 0, 4, 4, 0.9f, GXColor{10, 10, 10, 0});
+    EXPECT_TRUE(Same(GXHostPeekColor(101, 1), Q(GXColor{90, 90, 90, 255})));
+}
+
+// Indexed matrix loads read the matrix array when the list runs, bounds-checked.
+TEST(GXDisplayList, IndexedMatrixLoadsReadTheMatrixArrayWhenTheListRuns) {
+    ScreenSetup();
+    // Two 3 x 4 matrices, big-endian f32 like the other arrays: identity, then a shift of 50 in x.
+    ByteWriter w;
+    for (int m = 0; m < 2; ++m)
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) w.F32(r == c ? 1.0f : (m == 1 && r == 0 && c == 3) ? 50.0f : 0.0f);
+    GXSetArray(GX_POS_MTX_ARRAY, w.Data(), 48);
+    GXSetArrayCount(GX_POS_MTX_ARRAY, 2);
+    alignas(32) static u8 list[256];
+    GXBeginDisplayList(list, sizeof list);
+    GXLoadPosMtxIndx(1, GX_PNMTX2);
+    GXSetCurrentMtx(GX_PNMTX2);
+    Quad(0, 0, 4, 4, 0.5f, GXColor{0, 200, 0, 255});
+    const u32 size = GXEndDisplayList();
+    EXPECT_EQ(list[0], 0x20);
+    GXCallDisplayList(list, size);
+    EXPECT_TRUE(Same(GXHostPeekColor(51, 1), Q(GXColor{0, 200, 0, 255})));
+    EXPECT_TRUE(Same(GXHostPeekColor(1, 1), GXColor{0, 0, 0, 0}));
+    // An index past the array is reported and loads nothing.
+    ReportCapture report;
+    GXSetCurrentMtx(GX_PNMTX0);
+    GXLoadPosMtxIndx(2, GX_PNMTX0);
+    EXPECT_NE(report.text.find("out of bounds"), std::string::npos) << report.text;
+    Quad(0, 10, 4, 14, 0.5f, GXColor{0, 0, 200, 255});
+    EXPECT_TRUE(Same(GXHostPeekColor(1, 11), Q(GXColor{0, 0, 200, 255})));
+}
+
+// GXEnd checks the vertex data against the format: a mismatch is reported once and the primitive
+// dropped (never read as commands), in immediate mode and in a list.
+TEST(GXDisplayList, PrimitiveWhoseDataDoesNotMatchTheFormatIsReportedOnceAndDropped) {
+    ScreenSetup();
+    ReportCapture report;
+    for (int twice = 0; twice < 2; ++twice) {
+        GXBegin(GX_TRIANGLES, GX_VTXFMT5, 3);
+        GXPosition3f32(0, 0, -0.5f), GXColor4u8(255, 255, 255, 255);
+        GXPosition3f32(0x61, 0, -0.5f);  // a colour missing
+        GXPosition3f32(0, 8, -0.5f), GXColor4u8(255, 255, 255, 255);
+        GXEnd();
+    }
+    EXPECT_EQ(GXHostGetStats().primitives, 0u);
+    EXPECT_EQ(GXHostGetStats().badCommands, 0u);
+    EXPECT_EQ(GXHostGetStats().droppedPrims, 2u);
+    const std::string line = "primitive of 3 vertices in format 5 wrote 44 bytes, the format asks for 48";
+    const size_t first = report.text.find(line);
+    EXPECT_NE(first, std::string::npos) << report.text;
+    EXPECT_EQ(report.text.find(line, first + 1), std::string::npos) << report.text;
+    // In a list the bad primitive leaves no bytes; the good one after it stays.
+    alignas(32) static u8 list[256];
+    GXBeginDisplayList(list, sizeof list);
+    GXBegin(GX_TRIANGLES, GX_VTXFMT5, 3);
+    GXPosition3f32(0, 0, -0.5f);
+    GXEnd();
+    Quad(0, 0, 4, 4, 0.5f, GXColor{9, 9, 9, 255});
+    EXPECT_EQ(GXEndDisplayList(), 96u);  // 3 + 4 x 16 = 67 bytes, padded
+    EXPECT_EQ(list[0], 0x80 | 5);
+}
+
+TEST(GXDisplayList, AttributeWithoutAFormatIsReportedNotDefaulted) {
+    GXInit(nullptr, 0);
+    ReportCapture report;
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxDesc(GX_VA_CLR1, GX_DIRECT);  // no format given for colour 1 in format 3
+    GXBegin(GX_POINTS, GX_VTXFMT3, 1);
+    GXPosition3f32(1, 1, -0.5f), GXColor3u8(1, 2, 3);  // 3 bytes: what the default would read
+    GXEnd();
+    EXPECT_EQ(GXHostGetStats().primitives, 0u);
+    EXPECT_NE(report.text.find("attribute 12 is used in vertex format 3, which gives it no format"), std::string::npos)
+        << report.text;
 }
 
 TEST(GXDisplayList, HandWrittenQuadListInFormat4Decodes) {

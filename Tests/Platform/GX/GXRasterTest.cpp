@@ -1,6 +1,8 @@
 // Rasteriser and pixel engine: coverage, depth, culling, blending, alpha compare, depth scale.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Tests/Platform/GX/GXTestScene.h"
 
 using namespace gxtest;
@@ -227,4 +229,29 @@ TEST(GXRaster, ColoursAreInterpolatedPerspectiveCorrect) {
     const u8 mid = GXHostPeekColor(480, 240).r;
     EXPECT_GE(mid, 56);
     EXPECT_LE(mid, 68);
+}
+
+// The bands of rows drawn by several threads give the bytes of one thread: overlapping blended
+// triangles in many orders and sizes, read back with 1, 2 and 4 threads.
+TEST(GXRaster, EveryThreadCountDrawsTheSameBytes) {
+    std::vector<u32> first;
+    for (int threads : {1, 2, 4}) {
+        GXHostSetThreads(threads);
+        ScreenSetup();
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+        u32 seed = 12345;
+        auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+        for (int i = 0; i < 300; ++i) {
+            GXBegin(GX_TRIANGLES, GX_VTXFMT5, 3);
+            for (int k = 0; k < 3; ++k) {
+                const f32 x = f32(next() % 700) - 30.0f, y = f32(next() % 540) - 30.0f, z = f32(next() % 100) / 100.0f;
+                GXPosition3f32(x, y, -z), GXColor1u32(next() | 0x40);
+            }
+            GXEnd();
+        }
+        const std::vector<u32> px = Snapshot();
+        if (first.empty()) first = px;
+        else EXPECT_EQ(px, first) << threads << " threads";
+    }
+    GXHostSetThreads(1);
 }

@@ -160,3 +160,102 @@ TEST(GXTexture, InvalidatedMapsAreReadOnlyWhenADrawSamplesThem) {
     GXEnd();
     EXPECT_EQ(GXHostPeekColor(1, 1).r, 100);
 }
+
+namespace {
+// A quad over pixels [0, size) sampling s, t from 0 to 1 through a map.
+void TexturedSquare(f32 size, GXTexMapID map = GX_TEXMAP0) {
+    gxtest::TexCoordsFromVertex();
+    gxtest::TextureAloneStage();
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, map, GX_COLOR0A0);
+    GXBegin(GX_QUADS, GX_VTXFMT5, 4);
+    GXPosition3f32(0, 0, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(0, 0);
+    GXPosition3f32(size, 0, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(1, 0);
+    GXPosition3f32(size, size, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(1, 1);
+    GXPosition3f32(0, size, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(0, 1);
+    GXEnd();
+}
+}  // namespace
+
+// A copy into one texture's memory makes that texture decode again and leaves the others decoded;
+// a palette load does the same for the maps that use that palette.
+TEST(GXTexture, CopiesAndPaletteLoadsInvalidateOnlyTheTexturesTheyOverwrite) {
+    gxtest::ScreenSetup();
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    std::vector<u8> target(GXGetTexBufferSize(8, 4, GX_TF_I8, GX_FALSE, 0), u8(10));
+    std::vector<u8> other(32, u8(20));
+    GXTexObj copied, kept;
+    GXInitTexObj(&copied, target.data(), 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObj(&kept, other.data(), 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXLoadTexObj(&copied, GX_TEXMAP0);
+    GXLoadTexObj(&kept, GX_TEXMAP1);
+    // The other texture's memory changes behind the cache's back: its decoded texels stay.
+    std::fill(other.begin(), other.end(), u8(30));
+    gxtest::Quad(0, 0, 8, 4, 0.5f, GXColor{160, 160, 160, 255});
+    GXSetTexCopySrc(0, 0, 8, 4);
+    GXSetTexCopyDst(8, 4, GX_TF_I8, GX_FALSE);
+    GXCopyTex(target.data(), GX_FALSE);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    TexturedSquare(4);
+    EXPECT_EQ(GXHostPeekColor(1, 1).r, 160);  // decoded again from the copy
+    TexturedSquare(4, GX_TEXMAP1);
+    EXPECT_EQ(GXHostPeekColor(1, 1).r, 20);  // still the first decode
+
+    // Two palette textures on palettes 0 and 1; palette 1 is loaded again with new colours.
+    ByteWriter pal0, pal1, idx;
+    pal0.U16(0xF800), pal1.U16(0x001F);
+    for (int i = 0; i < 32; ++i) idx.U8(0);
+    GXTlutObj t0, t1;
+    GXInitTlutObj(&t0, pal0.Data(), GX_TL_RGB565, 1);
+    GXInitTlutObj(&t1, pal1.Data(), GX_TL_RGB565, 1);
+    GXLoadTlut(&t0, GX_TLUT0);
+    GXLoadTlut(&t1, GX_TLUT1);
+    GXTexObj c0, c1;
+    GXInitTexObjCI(&c0, idx.Data(), 8, 4, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT0);
+    GXInitTexObjCI(&c1, idx.Data(), 8, 4, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT1);
+    GXLoadTexObj(&c0, GX_TEXMAP0);
+    GXLoadTexObj(&c1, GX_TEXMAP1);
+    const gx::Texture* before0 = gx::S().maps[0].decoded.get();
+    ByteWriter green;
+    green.U16(0x07E0);
+    GXInitTlutObj(&t1, green.Data(), GX_TL_RGB565, 1);
+    GXLoadTlut(&t1, GX_TLUT1);
+    EXPECT_EQ(gx::S().maps[0].decoded.get(), before0);  // palette 0's map untouched
+    TexturedSquare(4, GX_TEXMAP1);
+    EXPECT_EQ(GXHostPeekColor(1, 1).g, 255);
+    EXPECT_EQ(GXHostPeekColor(1, 1).r, 0);
+}
+
+// A texture with two levels of different colours: the level the footprint asks for is sampled.
+TEST(GXTexture, MipLevelsFollowTheTexelFootprint) {
+    // 8 x 8 RGB565 red (four 4 x 4 tiles), then 4 x 4 blue (one tile).
+    ByteWriter w;
+    for (int i = 0; i < 64; ++i) w.U16(0xF800);
+    for (int i = 0; i < 16; ++i) w.U16(0x001F);
+    ASSERT_EQ(w.Vector().size(), GXGetTexBufferSize(8, 8, GX_TF_RGB565, GX_TRUE, 1));
+    struct Case {
+        GXTexFilter minFilter;
+        f32 size;        // pixels the 8 x 8 texture covers
+        u8 red, blue;    // at pixel (1, 1)
+    };
+    const Case cases[] = {
+        {GX_LIN_MIP_NEAR, 8, 255, 0},    // one texel a pixel: level 0
+        {GX_LIN_MIP_NEAR, 16, 255, 0},   // magnified: level 0
+        {GX_LIN_MIP_NEAR, 4, 0, 255},    // two texels a pixel: level 1
+        {GX_NEAR_MIP_NEAR, 2, 0, 255},   // four texels a pixel: the last level
+        {GX_LINEAR, 4, 255, 0},          // no mip filter: level 0
+        {GX_LIN_MIP_LIN, 4, 0, 255},     // exactly level 1
+        {GX_LIN_MIP_LIN, 5.6568542f, 128, 127},  // half way (lod 0.5): an even mix
+    };
+    for (const Case& c : cases) {
+        gxtest::ScreenSetup();
+        GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+        GXTexObj obj;
+        GXInitTexObj(&obj, w.Data(), 8, 8, GX_TF_RGB565, GX_REPEAT, GX_REPEAT, GX_TRUE);
+        GXInitTexObjLOD(&obj, c.minFilter, GX_LINEAR, 0, 1, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+        TexturedSquare(c.size);
+        const GXColor got = GXHostPeekColor(1, 1);
+        EXPECT_NEAR(got.r, c.red, 1) << c.minFilter << " " << c.size;
+        EXPECT_NEAR(got.b, c.blue, 1) << c.minFilter << " " << c.size;
+    }
+}

@@ -1,6 +1,10 @@
 // Matrix helpers, matrix slots, render modes.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "Platform/GX/DC.h"
 #include "Platform/VI/VI.h"
 #include "Tests/Platform/GX/GXTestScene.h"
 
@@ -87,4 +91,39 @@ TEST(GXRenderMode, ModesAndOverscanAdjustment) {
     EXPECT_EQ(out.viHeight, 464);
     GXAdjustForOverscan(&GXNtsc480IntDf, &out, 0, 0);
     EXPECT_EQ(out.fbWidth, 640);
+}
+
+TEST(GXTransform, ScaleMatrixAndTheShortTexCoordGen) {
+    Mtx m;
+    PSMTXScale(m, 2, 3, 4);
+    const Mtx want = {{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 4, 0}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(m[r][c], want[r][c]) << r << c;
+    GXInit(nullptr, 0);
+    GXHostClearRecord();
+    GXHostRecord(true);
+    GXSetTexCoordGen(GX_TEXCOORD1, GX_TG_MTX3x4, GX_TG_TEX0, GX_TEXMTX0);
+    GXHostRecord(false);
+    const std::vector<std::string> rec = {"GXSetTexCoordGen2(1, 0, 4, 30, 0, 125)"};
+    EXPECT_EQ(GXHostRecorded(), rec);
+    GXHostClearRecord();
+}
+
+TEST(GXTransform, PokesWriteOnePixelPastThePipeline) {
+    GXInit(nullptr, 0);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXPokeARGB(3, 4, 0x80FF4010);
+    GXPokeZ(3, 4, 0x123456);
+    const GXColor c = GXHostPeekColor(3, 4);
+    EXPECT_EQ(c.r, 255);
+    EXPECT_EQ(c.g, 65);
+    EXPECT_EQ(c.b, 16);
+    EXPECT_EQ(c.a, 130);
+    EXPECT_EQ(GXHostPeekZ(3, 4), 0x123456u);
+    u32 z = 0;
+    GXPeekZ(3, 4, &z);
+    EXPECT_EQ(z, 0x123456u);
+    u8 bytes[32] = {};
+    DCStoreRangeNoSync(bytes, sizeof bytes);
+    PPCSync();
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Platform/NAND/NANDHost.h"
+#include "Platform/OS/OSHost.h"
+#include "Tests/Support/ProgramState.h"
 #include "Tests/Support/TempDir.h"
 
 namespace {
@@ -111,10 +113,8 @@ TEST_F(NANDTest, CreateKeepsThePermissionAndTheHostFileIsTheOwnersOnly) {
     ASSERT_EQ(NANDGetStatus("save", &st), NAND_RESULT_OK);
     EXPECT_EQ(st.permission, 0x34);
     EXPECT_EQ(st.attribute, 3);
-    struct stat hs;
-    ASSERT_EQ(stat((NANDHostCurrentPath() + "/save").c_str(), &hs), 0);
-    EXPECT_EQ(hs.st_mode & 0777, 0600u);
     ASSERT_EQ(Put("save", "x"), NAND_RESULT_OK);
+    struct stat hs;
     ASSERT_EQ(stat((NANDHostCurrentPath() + "/save").c_str(), &hs), 0);
     EXPECT_EQ(hs.st_mode & 0777, 0600u);
     // A file without owner write refuses writing.
@@ -290,6 +290,105 @@ TEST_F(NANDTest, InitBannerWritesTheHeaderBigEndian) {
     EXPECT_EQ(p[9], 0x55);
     NANDSetIconSpeed(&b, 7, 3);
     EXPECT_EQ(p[8], 0xD5);
+}
+
+}  // namespace
+
+namespace {
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+size_t CountOf(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A damaged status note beside a save is said once and rebuilt with the default permissions; the
+// save itself reads and writes again, untouched.
+TEST_F(NANDTest, ADamagedStatusFileIsReportedOnceAndRebuilt) {
+    // Two zero bytes, random bytes, a permission beyond the library's bits, a wrong check, empty.
+    const std::string cases[] = {std::string(2, '\0'), std::string("\x9c\xf1\x07\x55\x18", 5),
+                                 std::string("\xff\x30", 2), std::string("\x30\x00\x00", 3), std::string()};
+    for (const std::string& damage : cases) {
+        SCOPED_TRACE(damage.size());
+        ASSERT_EQ(Put("save.dat", "the save"), NAND_RESULT_OK);
+        WriteBytes(NANDHostCurrentPath() + "/save.dat.~nand-status", damage);
+        ReportCapture capture;
+        NANDStatus st{};
+        ASSERT_EQ(NANDGetStatus("save.dat", &st), NAND_RESULT_OK);
+        EXPECT_EQ(st.permission, NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE);
+        EXPECT_EQ(Get("save.dat"), "the save");
+        EXPECT_EQ(Put("save.dat", "a new save"), NAND_RESULT_OK);
+        EXPECT_EQ(Get("save.dat"), "a new save");
+        EXPECT_EQ(CountOf(capture.Text(), "NAND: the status of save.dat does not parse: rebuilt with the default permissions\n"),
+                  1u)
+            << capture.Text();
+        ASSERT_EQ(NANDDelete("save.dat"), NAND_RESULT_OK);
+    }
+    // A note written before the check byte existed is still read.
+    ASSERT_EQ(Put("old", "x", 0x34), NAND_RESULT_OK);
+    WriteBytes(NANDHostCurrentPath() + "/old.~nand-status", std::string("\x34\x02", 2));
+    NANDStatus st{};
+    ReportCapture capture;
+    ASSERT_EQ(NANDGetStatus("old", &st), NAND_RESULT_OK);
+    EXPECT_EQ(st.permission, 0x34);
+    EXPECT_EQ(st.attribute, 2);
+    EXPECT_TRUE(capture.Text().empty()) << capture.Text();
+}
+
+// A file created and never written keeps no empty file under its name: a cut before the first
+// commit leaves nothing, and a created file reads as empty and is listed until then.
+TEST_F(NANDTest, ACreatedFileTakesItsNameOnlyWhenAWriteCommits) {
+    ASSERT_EQ(NANDCreate("save.dat", 0x30, 0), NAND_RESULT_OK);
+    EXPECT_FALSE(std::filesystem::exists(NANDHostCurrentPath() + "/save.dat"));
+    EXPECT_EQ(NANDCreate("save.dat", 0x30, 0), NAND_RESULT_EXISTS);
+    uint8_t type = 0;
+    EXPECT_EQ(NANDGetType("save.dat", &type), NAND_RESULT_OK);
+    EXPECT_EQ(type, NAND_TYPE_FILE);
+    EXPECT_EQ(Get("save.dat"), "");
+    uint32_t count = 0;
+    char current[NAND_MAX_PATH];
+    ASSERT_EQ(NANDGetCurrentDir(current), NAND_RESULT_OK);
+    ASSERT_EQ(NANDReadDir(current, nullptr, &count), NAND_RESULT_OK);
+    EXPECT_EQ(count, 1u);
+    // Killed right after the creation: the next start finds no file at all.
+    NANDHostPowerCut();
+    ASSERT_EQ(NANDInit(), NAND_RESULT_OK);
+    EXPECT_EQ(NANDGetType("save.dat", &type), NAND_RESULT_NOEXISTS);
+    EXPECT_TRUE(HostNames(NANDHostCurrentPath()).empty());
+    // Created, written and closed: the file is in place under its own name, nothing else is left.
+    ASSERT_EQ(Put("save.dat", "first save"), NAND_RESULT_OK);
+    EXPECT_EQ(HostNames(NANDHostCurrentPath()), (std::vector<std::string>{"save.dat", "save.dat.~nand-status"}));
+    NANDHostPowerCut();
+    ASSERT_EQ(NANDInit(), NAND_RESULT_OK);
+    EXPECT_EQ(Get("save.dat"), "first save");
+    // A created file deleted before any write leaves nothing either.
+    ASSERT_EQ(NANDCreate("other", 0x30, 0), NAND_RESULT_OK);
+    ASSERT_EQ(NANDDelete("other"), NAND_RESULT_OK);
+    EXPECT_EQ(HostNames(NANDHostCurrentPath()).size(), 2u);
+}
+
+TEST_F(NANDTest, ARootThatIsAFileOrCannotBeMadeIsRefusedWithItsReason) {
+    const std::string file = m_Dir.Path() + "/plain";
+    WriteBytes(file, "x");
+    struct Case {
+        std::string root;
+        const char* reason;
+    };
+    for (const Case& c : {Case{file, "is not a directory"}, Case{file + "/below", "cannot be created"},
+                          Case{"", "is not given"}}) {
+        NANDHostSetRoot(c.root);
+        std::string error;
+        EXPECT_FALSE(NANDHostPrepareRoot(error)) << c.root;
+        EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
+    }
+    NANDHostSetRoot(m_Dir.Path() + "/fresh");
+    std::string error;
+    EXPECT_TRUE(NANDHostPrepareRoot(error)) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(m_Dir.Path() + "/fresh/title/00010000/54414d42/data"));
 }
 
 }  // namespace

@@ -1,0 +1,194 @@
+// Node_Z: world transforms from local ones, the deferred update traversal, the set-from-world
+// operations, the lazy inverses and local-space conversion.
+#include "Engine/Scene/Node_Z.h"
+
+#include "Engine/Core/Assert_Z.h"
+#include "Engine/Scene/Mat4x4Buffer_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/World/WorldManager_Z.h"
+#include "Engine/World/World_Z.h"
+
+namespace {
+// The squared move below which a set-from-world translation keeps the local one.
+constexpr f32 kTransEpsilon2 = 1e-8f;
+
+// Without a pool (a set-up that forgot it) every node shares this matrix: wrong, but no crash.
+Mat4x4 s_NoPoolMatrix = [] {
+    Mat4x4 m;
+    m.SetIdentity();
+    return m;
+}();
+
+// Local matrix: rotation times uniform scale, then translation.
+void LocalMatrix(const Quat& q, f32 s, const Vec3f& t, Mat4x4& m) {
+    q.GetMatrix(m);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) m.m[r][c] *= s;
+    m.m[3][0] = t.x;
+    m.m[3][1] = t.y;
+    m.m[3][2] = t.z;
+    m.m[3][3] = 1.0f;
+}
+}  // namespace
+
+void Node_Z::TakeWorldMatrix() {
+    Mat4x4Buffer_Z* pool = gData.MatrixBuffer;
+    if (!pool) {
+        if (WorldMatrix != &s_NoPoolMatrix)
+            ExceptionFonc_Z("gData.MatrixBuffer", "Node_Z", __LINE__, "A node needs the matrix pool");
+        WorldMatrix = &s_NoPoolMatrix;
+        return;
+    }
+    WorldMatrix = pool->GetMatrix(MatrixId);
+}
+
+void Node_Z::UpdateRootTM() {
+    LocalMatrix(Rotation, Scale, Translation, *WorldMatrix);
+    RotInWorld = Rotation;
+    RotInWorld.GetMatrix(MatRotInWorld);
+    Flags |= NODE_INVROT_STALE;
+    WorldScale = Scale;
+    InvWorldScale = 1.0f / Scale;
+}
+
+void Node_Z::UpdateTM(Node_Z* parent) {
+    Mat4x4 m;
+    LocalMatrix(Rotation, Scale, Translation, m);
+    // This node's transform first, then the parent's.
+    ConcatMat4x4(*parent->WorldMatrix, m, *WorldMatrix);
+    RotInWorld = parent->RotInWorld * Rotation;
+    RotInWorld.GetMatrix(MatRotInWorld);
+    Flags |= NODE_INVROT_STALE;
+    WorldScale = Scale * parent->WorldScale;
+    InvWorldScale = 1.0f / WorldScale;
+}
+
+void Node_Z::Changed(u32 bits) {
+    Flags |= bits;
+    for (Node_Z* p = Parent; p && !(p->Flags & NODE_SON_CHANGED); p = p->Parent) p->Flags |= NODE_SON_CHANGED;
+}
+
+void Node_Z::Update() {
+    World_Z* world = WorldId != -1 && gData.WorldMgr ? gData.WorldMgr->GetWorldPtr(WorldId) : nullptr;
+    Update(world, Parent);
+}
+
+void Node_Z::Update(World_Z* world, Node_Z* parent) {
+    if (Flags & NODE_MOVED) {
+        TakeWorldMatrix();
+        if (parent) UpdateTM(parent);
+        else UpdateRootTM();
+        Flags |= NODE_INVERSE_STALE | NODE_INVROT_STALE;
+        if (Object) Object->UpdateObject(this, ObjectDatas);
+        for (Node_Z* s = HeadSon; s; s = s->NextBrother) {
+            s->Flags |= NODE_MOVED;
+            s->Update(world, this);
+        }
+        if (world && Object) EnterGrids(world, Object);
+        Flags &= ~(NODE_SON_CHANGED | NODE_MOVED | NODE_OBJECT_CHANGED);
+    } else if (Flags & NODE_OBJECT_CHANGED) {
+        if (Object) Object->UpdateObject(this, ObjectDatas);
+        for (Node_Z* s = HeadSon; s; s = s->NextBrother)
+            if (s->Flags & (NODE_MOVED | NODE_OBJECT_CHANGED | NODE_SON_CHANGED)) s->Update(world, this);
+        if (world && Object) EnterGrids(world, Object);
+        Flags &= ~(NODE_SON_CHANGED | NODE_OBJECT_CHANGED);
+    } else if (Flags & NODE_SON_CHANGED) {
+        // Only marked sons have work: the others are passed over without a call.
+        for (Node_Z* s = HeadSon; s; s = s->NextBrother)
+            if (s->Flags & (NODE_MOVED | NODE_OBJECT_CHANGED | NODE_SON_CHANGED)) s->Update(world, this);
+        Flags &= ~NODE_SON_CHANGED;
+    }
+}
+
+void Node_Z::InitNode(bool withBrothers) {
+    for (Node_Z* n = this; n; n = withBrothers ? n->NextBrother : nullptr) {
+        n->TakeWorldMatrix();
+        if (n->Parent) n->UpdateTM(n->Parent);
+        else n->UpdateRootTM();
+        n->Flags |= NODE_INVERSE_STALE | NODE_INVROT_STALE;
+        if (n->Object) n->Object->UpdateObject(n, n->ObjectDatas);
+        if (n->HeadSon) n->HeadSon->InitNode(true);
+        n->Flags &= ~(NODE_SON_CHANGED | NODE_MOVED);
+    }
+}
+
+const Mat4x4& Node_Z::GetInverseWorldMatrix() {
+    if (Flags & NODE_INVERSE_STALE) {
+        Inverse2(*WorldMatrix, InvWorldMatrix);
+        ++InverseCount;
+        Flags &= ~NODE_INVERSE_STALE;
+    }
+    return InvWorldMatrix;
+}
+
+const Mat3x3& Node_Z::GetInverseMatRotInWorld() {
+    if (Flags & NODE_INVROT_STALE) {
+        (-RotInWorld).GetMatrix(InvMatRotInWorld);
+        ++InverseCount;
+        Flags &= ~NODE_INVROT_STALE;
+    }
+    return InvMatRotInWorld;
+}
+
+// ---- set from world ----
+// A node without parent has its local transform as its world one: it is set directly.
+
+void Node_Z::SetFromWorldTransPart(const Vec3f& p) {
+    const Vec3f d = p - WorldMatrix->GetMatrixTrans();
+    if (!(d.x * d.x + d.y * d.y + d.z * d.z > kTransEpsilon2)) return;
+    Translation = Parent ? Parent->GetInverseWorldMatrix() * p : p;
+}
+
+void Node_Z::SetFromWorldTrans(const Vec3f& p) {
+    SetFromWorldTransPart(p);
+    Changed();
+}
+
+void Node_Z::SetFromWorldRot(const Quat& q) {
+    Rotation = Parent ? -Parent->RotInWorld * q : q;
+    Changed();
+}
+
+void Node_Z::SetFromWorldScale(f32 s) {
+    Scale = Parent ? s * Parent->InvWorldScale : s;
+    Changed();
+}
+
+void Node_Z::SetFromWorldTransRot(const Vec3f& p, const Quat& q) {
+    SetFromWorldTransPart(p);
+    Changed();
+    Rotation = Parent ? -Parent->RotInWorld * q : q;
+}
+
+void Node_Z::SetFromWorldTransScale(const Vec3f& p, f32 s) {
+    SetFromWorldTransPart(p);
+    Changed();
+    Scale = Parent ? s * Parent->InvWorldScale : s;
+}
+
+void Node_Z::SetFromWorldTransRotScale(const Vec3f& p, const Quat& q, const f32& s) {
+    SetFromWorldTransPart(p);
+    Changed();
+    Rotation = Parent ? -Parent->RotInWorld * q : q;
+    Scale = Parent ? s * Parent->InvWorldScale : s;
+}
+
+// ---- local space ----
+
+void Node_Z::GetLocal(const Sphere_Z& world, Sphere_Z& local) {
+    const Mat4x4& inv = GetInverseWorldMatrix();
+    local.Center = inv * world.Center;
+    local.Radius = world.Radius * InvWorldScale;
+}
+
+void Node_Z::GetLocal(const Segment_Z& world, Segment_Z& local) {
+    const Mat4x4& inv = GetInverseWorldMatrix();
+    local.Origin = inv * world.Origin;
+    local.Direction = -RotInWorld * world.Direction;
+    local.Length = world.Length * InvWorldScale;
+}
+
+void Node_Z::GetLocal(const Capsule_Z& world, Capsule_Z& local) {
+    GetLocal(static_cast<const Segment_Z&>(world), static_cast<Segment_Z&>(local));
+    local.Radius = world.Radius * InvWorldScale;
+}

@@ -1,0 +1,60 @@
+// A headless run is reproducible however busy the machine is: the frames wait for the reading
+// thread, so the files arrive on the same frames and the output is the same, byte for byte.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Tests/Support/ProgramRun.h"
+
+namespace {
+
+using progrun::ProgramRun;
+
+// Every core kept busy for its lifetime (the program under test competes with these threads).
+class BusyCores {
+public:
+    BusyCores() {
+        const unsigned n = std::thread::hardware_concurrency() ? std::thread::hardware_concurrency() : 4;
+        for (unsigned i = 0; i < n; ++i)
+            m_Threads.emplace_back([this] {
+                unsigned long x = 1;
+                while (!m_Stop.load(std::memory_order_relaxed)) x = x * 6364136223846793005ul + 1442695040888963407ul;
+                m_Sink.fetch_add(x, std::memory_order_relaxed);
+            });
+    }
+    ~BusyCores() {
+        m_Stop = true;
+        for (std::thread& t : m_Threads) t.join();
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    std::atomic<bool> m_Stop{false};
+    std::atomic<unsigned long> m_Sink{0};
+    std::vector<std::thread> m_Threads;
+};
+
+TEST(HeadlessRun, TheSameRunGivesTheSameOutputWithEveryCoreBusy) {
+    // Both packed layouts, the dialogue bank and the music, opened in the first frames.
+    progrun::DiscCopy disc("headless_load_disc",
+                           "OpenBF DEMO\nOpenBFS STREAM\nOpenSBF \\MUSIC\\DIALOG\\00\nPlayMUsic \\MUSIC\\DEMO\nPlayDIalog 1\n");
+    const std::string args = "--headless --frames 40 --disc " + disc.root.string();
+    const ProgramRun idle = progrun::Run(args, 120);
+    ProgramRun busy{-1, {}};
+    {
+        BusyCores load;
+        busy = progrun::Run(args, 120);
+    }
+    EXPECT_EQ(idle.status, 0) << idle.err;
+    EXPECT_EQ(busy.status, 0) << busy.err;
+    // Within the 40 frames, both files were read whole.
+    EXPECT_NE(idle.err.find("BigFile DEMO.DRV: loaded, 2 new resources"), std::string::npos) << idle.err;
+    EXPECT_NE(idle.err.find("BigFile STREAM.DRV.STR: loaded, 3 new resources"), std::string::npos) << idle.err;
+    EXPECT_EQ(idle.err, busy.err);
+}
+
+}  // namespace

@@ -1,0 +1,467 @@
+// Scene-graph nodes: the tree, the finders, world ids and flags, hiding and grid membership,
+// lighting links, copies, instance data and marking.
+#include "Engine/Scene/Node_Z.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Tests/Engine/Scene/SceneFixture.h"
+#include "Tests/Support/AssertCapture.h"
+
+namespace {
+
+class NodeTest : public SceneTest {
+protected:
+    // The names of a node's sons, head first.
+    static std::string Sons(const Node_Z* n) {
+        std::string out;
+        for (const Node_Z* s = n->GetHeadSon(); s; s = s->GetNext()) out += Label(s);
+        return out;
+    }
+    static std::string Label(const Node_Z* n) {
+        for (const char* name : {"A", "B", "C", "D", "E", "P", "N", "R", "S", "T"})
+            if (n->GetName() == Name_Z(name)) return name;
+        return "?";
+    }
+    static std::string Labels(const DynArray_Z<Node_ZHdl, 32, 1, 1, 4>& list) {
+        std::string out;
+        for (int i = 0; i < list.GetSize(); ++i) out += Label(list[i]);
+        return out;
+    }
+};
+
+TEST_F(NodeTest, ANewNodeHasTheDefaults) {
+    Node_Z* n = NewNode("N");
+    EXPECT_EQ(n->GetFlag(), NODE_COLLIDES);
+    EXPECT_EQ(n->GetWorldId(), -1);
+    EXPECT_NE(n->GetMatrixId(), 0);
+    EXPECT_EQ(n->GetWorldMatrixPtr(), gData.MatrixBuffer->GetMatrix(n->GetMatrixId()));
+    EXPECT_EQ(n->GetCollisionGridEntry(), -1);
+    EXPECT_EQ(n->GetDisplayGridEntry(), -1);
+    EXPECT_TRUE(n->GetDisplayGridRect().IsEmpty());
+    EXPECT_FLOAT_EQ(n->GetWorldBSphere().Radius, -1.0f);
+    EXPECT_FLOAT_EQ(n->GetScale(), 1.0f);
+    EXPECT_FLOAT_EQ(n->GetDfltColor().a, 1.0f);
+    EXPECT_EQ(n->GetObject(), nullptr);
+    // The destructor gives the id back.
+    const u16 id = n->GetMatrixId();
+    gData.ClassMgr->DeleteHandle(n->GetHandle());
+    EXPECT_EQ(gData.MatrixBuffer->GetNewMatrix(), id);
+}
+
+TEST_F(NodeTest, AddSonPutsTheNewSonFirst) {
+    Node_Z* p = NewNode("P");
+    Node_Z* a = NewNode("A", p);
+    Node_Z* b = NewNode("B", p);
+    EXPECT_EQ(Sons(p), "BA");
+    EXPECT_EQ(a->GetPrevious(), b);
+    EXPECT_EQ(b->GetPrevious(), nullptr);
+    EXPECT_EQ(a->GetParent(), p);
+    EXPECT_TRUE(a->IsSon(H(p)));
+    EXPECT_FALSE(p->IsSon(H(a)));
+    EXPECT_EQ(a->GetRoot(), H(p));
+}
+
+TEST_F(NodeTest, AddSonThatWouldBreakTheTreeIsReportedAndChangesNothing) {
+    Node_Z* p = NewNode("P");
+    Node_Z* a = NewNode("A", p);
+    Node_Z* b = NewNode("B", a);
+    AssertCapture asserts;
+    p->AddSon(Node_ZHdl(), false, true);   // no node
+    a->AddSon(H(a), false, true);          // itself
+    b->AddSon(H(p), false, true);          // its ancestor: a cycle
+    EXPECT_EQ(asserts.records.size(), 3u);
+    EXPECT_EQ(Sons(p), "A");
+    EXPECT_EQ(Sons(a), "B");
+    EXPECT_EQ(Sons(b), "");
+    EXPECT_EQ(p->GetParent(), nullptr);
+}
+
+TEST_F(NodeTest, AddSonKeepingTheWorldTransform) {
+    Node_Z* p = NewNode("P");
+    p->SetScale(2.0f);
+    p->SetTranslation(Vec3f(1, 0, 0));
+    p->Changed();
+    p->Update();
+    Node_Z* s = NewNode("S");
+    s->SetTranslation(Vec3f(5, 0, 0));
+    s->Changed();
+    s->Update();
+    p->AddSon(H(s), true, true);
+    EXPECT_FLOAT_EQ(s->GetTranslation().x, 2.0f);
+    EXPECT_NEAR(s->GetScale(), 0.5f, 1e-6f);
+    p->Update();
+    EXPECT_FLOAT_EQ(s->GetWorldTranslation().x, 5.0f);
+    EXPECT_NEAR(s->GetWorldScale(), 1.0f, 1e-6f);
+}
+
+TEST_F(NodeTest, RemoveWithoutSonsHandsThemToTheParentInOrderKeepingTheirPlace) {
+    Node_Z* r = InWorld(NewNode("R"));
+    NewNode("T", r);
+    Node_Z* n = NewNode("N", r);
+    Node_Z* b = NewNode("B", n);
+    Node_Z* a = NewNode("A", n);  // sons of N: A, B
+    n->SetTranslation(Vec3f(0, 0, 5));
+    n->Changed();
+    a->SetTranslation(Vec3f(1, 0, 0));
+    a->Changed();
+    b->SetTranslation(Vec3f(2, 0, 0));
+    b->Changed();
+    r->Update();
+    n->Remove(false, false);
+    EXPECT_EQ(Sons(r), "ABT");
+    EXPECT_EQ(Sons(n), "");
+    EXPECT_EQ(n->GetParent(), nullptr);
+    EXPECT_EQ(n->GetWorldId(), -1);
+    EXPECT_EQ(a->GetWorldId(), 0);
+    r->Update();
+    EXPECT_FLOAT_EQ(a->GetWorldTranslation().x, 1.0f);
+    EXPECT_FLOAT_EQ(a->GetWorldTranslation().z, 5.0f);
+    EXPECT_FLOAT_EQ(b->GetWorldTranslation().x, 2.0f);
+}
+
+TEST_F(NodeTest, RemoveWithoutSonsKeepsEveryOneOfFortySons) {
+    Node_Z* r = NewNode("R");
+    Node_Z* n = NewNode("N", r);
+    std::vector<Node_Z*> sons;
+    for (int i = 0; i < 40; ++i) sons.push_back(NewNode("S", n));
+    n->Remove(false, false);
+    // Head first: the last added is the first son.
+    Node_Z* s = r->GetHeadSon();
+    for (int i = 39; i >= 0; --i, s = s ? s->GetNext() : nullptr) ASSERT_EQ(s, sons[i]) << i;
+    EXPECT_EQ(s, nullptr);
+}
+
+TEST_F(NodeTest, RemoveOnARootChangesNothingAndTurnsTheWorldIntoTheLocal) {
+    Node_Z* r = NewNode("R");
+    r->Remove(false, false);
+    EXPECT_EQ(r->GetFlag() & NODE_MOVED, 0u);
+    r->SetScale(2.0f);
+    r->Changed();
+    Node_Z* n = NewNode("N", r);
+    r->Update();
+    n->Remove(true, false);
+    EXPECT_NEAR(n->GetScale(), 2.0f, 1e-6f);
+    EXPECT_NEAR(n->GetWorldScale(), 2.0f, 1e-6f);
+    EXPECT_TRUE(n->GetFlag() & NODE_MOVED);
+    EXPECT_EQ(r->GetHeadSon(), nullptr);
+}
+
+TEST_F(NodeTest, RemoveTakesTheNodesOutOfTheGridsAndTheWorld) {
+    Node_Z* r = InWorld(NewNode("R"));
+    Node_Z* n = NewNode("N", r);
+    Node_Z* s = NewNode("S", n);
+    n->SetObject(NewObject("TestObject", "OBJ"));
+    s->SetObject(n->GetObject());
+    r->Update();
+    ASSERT_TRUE(World()->DisplayGrid.Contains(n));
+    ASSERT_TRUE(World()->CollisionGrid.Contains(s));
+    n->Remove(true, true);
+    EXPECT_FALSE(World()->DisplayGrid.Contains(n));
+    EXPECT_FALSE(World()->CollisionGrid.Contains(s));
+    EXPECT_EQ(s->GetWorldId(), -1);
+    const auto& unrefs = static_cast<RecordingWorld*>(World())->UnRefs;
+    ASSERT_EQ(unrefs.size(), 2u);
+    EXPECT_EQ(unrefs[0], s->GetHandle().GetValue());  // the subtree from its last node back
+    EXPECT_EQ(unrefs[1], n->GetHandle().GetValue());
+}
+
+TEST_F(NodeTest, FindersWalkTheNodeItsSonsThenItsBrothers) {
+    Node_Z* r = NewNode("R");
+    Node_Z* b = NewNode("B", r);
+    NewNode("C", b);
+    Node_Z* a = NewNode("A", r);  // sons of R: A, B; B has C
+    NewNode("D", a);
+    DynArray_Z<Node_ZHdl, 32, 1, 1, 4> all;
+    r->GetAllSons(all, false);
+    EXPECT_EQ(Labels(all), "RADBC");
+    all.Empty();
+    a->GetAllSons(all, false);
+    EXPECT_EQ(Labels(all), "AD");
+    all.Empty();
+    a->GetAllNodes(all);
+    EXPECT_EQ(Labels(all), "ADBC");
+    s32 count = 0;
+    a->GetSonsCount(count, true);
+    EXPECT_EQ(count, 4);
+    Node_Z* leaf = a->GetHeadSon();
+    all.Empty();
+    leaf->GetAllSons(all, false);
+    EXPECT_EQ(Labels(all), "D");
+
+    a->EnableFlag(0x8, false);
+    b->EnableFlag(0x8 | 0x4, false);
+    all.Empty();
+    r->GetNodesFromFlag(all, 0x8, 0x4, false);
+    EXPECT_EQ(Labels(all), "A");
+    Object_Z* o = NewObject("TestObject", "OBJ");
+    o->SetType(OBJ_MESH);
+    b->SetObject(o);
+    leaf->SetObject(o);
+    all.Empty();
+    r->GetByObjectType(all, OBJ_MESH, false);
+    EXPECT_EQ(Labels(all), "DB");
+}
+
+TEST_F(NodeTest, GetByNameFindsTheFirstInWalkOrderAndStopsAtALiveResult) {
+    Node_Z* r = NewNode("R");
+    Node_Z* b = NewNode("B", r);
+    Node_Z* c1 = NewNode("C", b);
+    Node_Z* a = NewNode("A", r);
+    Node_Z* c0 = NewNode("C", a);  // walk: R A C0 B C1
+    Node_ZHdl found;
+    r->GetByName(Name_Z("C"), found, false);
+    EXPECT_EQ(found, H(c0));
+    Node_ZHdl kept = H(b);
+    r->GetByName(Name_Z("C"), kept, false);
+    EXPECT_EQ(kept, H(b));
+    Node_ZHdl inTree = H(c1);
+    inTree.SetValue(inTree.GetValue() ^ 0x01000000u);  // a stale handle: the search goes on
+    r->GetByName(Name_Z("C"), inTree, false);
+    EXPECT_EQ(inTree, H(c0));
+    Node_ZHdl missing;
+    r->GetByName(Name_Z("Z"), missing, false);
+    EXPECT_EQ(missing.GetValue(), 0u);
+    EXPECT_EQ(a->FindNodeByName("B"), H(b));
+    EXPECT_EQ(r->FindNodeByName(Name_Z("Z")).GetValue(), 0u);
+    Object_Z* o = NewObject("TestObject", "LAMP");
+    b->SetObject(o);
+    Node_ZHdl byObject;
+    r->GetByObjectName(Name_Z("LAMP"), byObject, false);
+    EXPECT_EQ(byObject, H(b));
+}
+
+TEST_F(NodeTest, FindNodeByNameWithNoTextLooksForTheNullName) {
+    Node_Z* r = NewNode("R");
+    Node_ZHdl unnamed = gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z());
+    r->AddSon(unnamed, false, false);
+    EXPECT_EQ(r->FindNodeByName(static_cast<const char*>(nullptr)), unnamed);
+}
+
+TEST_F(NodeTest, SetWorldIdReachesBrothersButEnableFlagDoesNot) {
+    Node_Z* r = NewNode("R");
+    Node_Z* b = NewNode("B", r);
+    Node_Z* a = NewNode("A", r);
+    Node_Z* c = NewNode("C", a);
+    a->SetWorldId(3, true);
+    EXPECT_EQ(a->GetWorldId(), 3);
+    EXPECT_EQ(c->GetWorldId(), 3);
+    EXPECT_EQ(b->GetWorldId(), 3);
+    EXPECT_EQ(r->GetWorldId(), -1);
+    a->EnableFlag(0x10000000, true);
+    EXPECT_TRUE(c->GetFlag() & 0x10000000);
+    EXPECT_FALSE(b->GetFlag() & 0x10000000);
+    a->DisableFlag(0x10000000, true);
+    EXPECT_FALSE(c->GetFlag() & 0x10000000);
+}
+
+TEST_F(NodeTest, HideAndUnHideFollowTheTable) {
+    Object_Z* o = NewObject("TestObject", "OBJ");
+    Node_Z* n = InWorld(NewNode("N"));
+    Node_Z* s = NewNode("S", n);
+    Node_Z* t = NewNode("T", s);
+    n->SetObject(o);
+    s->SetObject(o);
+    t->SetObject(o);
+    n->Update();
+    OccludedSeadHandle_Z& grid = World()->DisplayGrid;
+    ASSERT_TRUE(grid.Contains(n) && grid.Contains(s) && grid.Contains(t));
+
+    s->Hide(false);  // the node alone
+    EXPECT_TRUE(s->GetFlag() & NODE_HIDDEN);
+    EXPECT_FALSE(grid.Contains(s));
+    EXPECT_TRUE(grid.Contains(t));
+    s->Hide(false);  // hidden already: its sons stay visible
+    EXPECT_TRUE(grid.Contains(t));
+    n->Hide(true);  // the whole subtree, also below a hidden son
+    EXPECT_FALSE(grid.Contains(n) || grid.Contains(t));
+    EXPECT_TRUE(t->GetFlag() & NODE_HIDDEN);
+
+    t->UnHide(false);
+    EXPECT_TRUE(grid.Contains(t));
+    EXPECT_FALSE(grid.Contains(s));
+    n->UnHide(true);
+    EXPECT_TRUE(grid.Contains(n) && grid.Contains(s) && grid.Contains(t));
+    EXPECT_EQ((n->GetFlag() | s->GetFlag() | t->GetFlag()) & NODE_HIDDEN, 0u);
+
+    n->HideSons();
+    EXPECT_TRUE(grid.Contains(n));
+    EXPECT_FALSE(grid.Contains(s) || grid.Contains(t));
+    EXPECT_FALSE(n->GetFlag() & NODE_HIDDEN);
+}
+
+TEST_F(NodeTest, NodeAndObjectFlagsKeepNodesOutOfTheirGrids) {
+    struct Case {
+        u32 nodeFlags, objectFlags;
+        bool display, collision;
+    } cases[] = {
+        {0, 0, true, true},
+        {NODE_NO_COLLISION_GRID, 0, true, false},
+        {0, OBJ_FLAG_NO_COLLISION_GRID, true, false},
+        {NODE_NO_DISPLAY_GRID, 0, false, true},
+        {0, OBJ_FLAG_NO_DISPLAY_GRID, false, true},
+    };
+    for (const Case& c : cases) {
+        for (int way = 0; way < 3; ++way) {  // the update, UnHide, Ref
+            Object_Z* o = NewObject("TestObject", "OBJ");
+            o->EnableFlag(c.objectFlags);
+            Node_Z* n = InWorld(NewNode("N"));
+            n->SetObject(o);
+            n->EnableFlag(c.nodeFlags);
+            if (way == 0) {
+                n->Update();
+            } else {
+                n->InitNode(false);
+                n->EnableFlag(NODE_HIDDEN);
+                if (way == 1) n->UnHide(false);
+                else n->Ref(World(), o);
+            }
+            EXPECT_EQ(World()->DisplayGrid.Contains(n), c.display) << c.nodeFlags << " " << c.objectFlags << " " << way;
+            EXPECT_EQ(World()->CollisionGrid.Contains(n), c.collision) << c.nodeFlags << " " << c.objectFlags << " " << way;
+            n->UnRef();
+            EXPECT_FALSE(World()->DisplayGrid.Contains(n) || World()->CollisionGrid.Contains(n));
+            EXPECT_EQ(n->GetCollisionGridEntry(), -1);
+        }
+    }
+}
+
+TEST_F(NodeTest, SetLightingHandsALightsDataToItsSons) {
+    Light_Z* lamp = NewObject<Light_Z>("Light_Z", "LAMP");
+    lamp->EnableFlag(LIGHT_LIGHTS_SONS);
+    LightData_Z* lampData = static_cast<LightData_Z*>(gData.ClassMgr->NewObject(Name_Z("LightData_Z"), Name_Z("LD")).GetPtr());
+    lampData->LightFlags = LIGHT_LIGHTS_SONS;
+    LightData_Z* sky = static_cast<LightData_Z*>(gData.ClassMgr->NewObject(Name_Z("LightData_Z"), Name_Z("SKY")).GetPtr());
+    HFog_Z* fogObj = NewObject<HFog_Z>("HFog_Z", "FOG");
+    fogObj->Mode = 1;
+    HFogData_Z* fogData = static_cast<HFogData_Z*>(gData.ClassMgr->NewObject(Name_Z("HFogData_Z"), Name_Z("FD")).GetPtr());
+    fogData->Mode = 2;
+
+    Node_Z* r = NewNode("R");
+    Node_Z* b = NewNode("B", r);
+    Node_Z* a = NewNode("A", r);
+    Node_Z* c = NewNode("C", a);
+    Node_Z* d = NewNode("D", c);
+    a->SetObject(lamp);
+    a->SetObjectDatas(lampData->GetHandle());
+    c->SetObject(fogObj);
+    c->SetObjectDatas(fogData->GetHandle());
+    r->SetLighting(sky, nullptr, false);
+    EXPECT_EQ(r->GetLight(), sky);
+    EXPECT_EQ(a->GetLight(), sky);
+    EXPECT_EQ(b->GetLight(), sky);
+    EXPECT_EQ(c->GetLight(), lampData);
+    EXPECT_EQ(d->GetLight(), lampData);
+    EXPECT_EQ(d->GetHFog(), fogData);
+    EXPECT_EQ(c->GetHFog(), nullptr);
+
+    d->SetLighting(sky, nullptr, true);  // only where empty
+    EXPECT_EQ(d->GetLight(), lampData);
+
+    EXPECT_EQ(d->GetUpperDLight(), lampData);
+    EXPECT_EQ(b->GetUpperDLight(), nullptr);  // no light above, no system data
+    EXPECT_EQ(d->GetUpperHFog(), fogData);
+    EXPECT_EQ(a->GetUpperHFog(), nullptr);
+    EXPECT_EQ(r->GetFirstDLight(), lampData);
+    EXPECT_EQ(b->GetFirstDLight(), nullptr);
+    EXPECT_EQ(r->GetFirstHFog(), fogData);
+
+    d->LightingChanged();
+    EXPECT_TRUE(r->GetFlag() & NODE_LIGHTING_CHANGED);
+    EXPECT_FALSE(d->GetFlag() & NODE_LIGHTING_CHANGED);
+}
+
+TEST_F(NodeTest, CloneSharesOrBuildsTheInstanceData) {
+    TestObject* o = NewObject("TestObject", "OBJ", 3.0f);
+    TestData* tmpl = static_cast<TestData*>(gData.ClassMgr->NewObject(Name_Z("TestData"), Name_Z("TMPL")).GetPtr());
+    tmpl->SetDfltColor(Color(0.5f, 0.5f, 0.5f, 0.5f));
+    o->SetNonShared(tmpl->GetHandle());
+    Node_Z* n = NewNode("N");
+    n->SetObject(o);
+    n->SetDfltColor(Color(0.1f, 0.2f, 0.3f, 0.4f));
+    n->SetTranslation(Vec3f(1, 2, 3));
+    n->EnableFlag(NODE_NO_INSTANCE_DATA | 0x10000000);
+    n->Changed();
+    n->Update();
+    n->DisableFlag(NODE_NO_INSTANCE_DATA);
+    n->BuildNonShared(false, false);
+    ASSERT_NE(n->GetObjectDatas(), nullptr);
+    n->EnableFlag(NODE_NO_INSTANCE_DATA);
+
+    Node_ZHdl shared, own;
+    n->Clone(shared, false);
+    n->Clone(own, true);
+    ASSERT_TRUE(shared.IsValid() && own.IsValid());
+    EXPECT_EQ(shared->GetObjectDatas(), n->GetObjectDatas());
+    EXPECT_EQ(shared->GetName(), n->GetName());
+    EXPECT_EQ(shared->GetFlag() & NODE_NO_INSTANCE_DATA, 0u);
+    EXPECT_TRUE(shared->GetFlag() & 0x10000000);
+    EXPECT_TRUE(shared->GetFlag() & (NODE_INVERSE_STALE | NODE_INVROT_STALE | NODE_MOVED));
+    EXPECT_EQ(shared->GetParent(), nullptr);
+    EXPECT_EQ(shared->GetWorldId(), -1);
+    EXPECT_FLOAT_EQ(shared->GetWorldTranslation().z, 3.0f);  // the world matrix copied
+    EXPECT_NE(shared->GetWorldMatrixPtr(), n->GetWorldMatrixPtr());
+    TestData* data = dynamic_cast<TestData*>(own->GetObjectDatas());
+    ASSERT_NE(data, nullptr);
+    EXPECT_NE(data, n->GetObjectDatas());
+    EXPECT_FLOAT_EQ(data->GetDfltColor().g, 0.2f);
+    EXPECT_TRUE(data->GetFlags() & ODATA_CLONE);
+    EXPECT_EQ(data->Of, o);
+    EXPECT_EQ(own->GetObject(), o);
+}
+
+TEST_F(NodeTest, BuildNonSharedWithAFailingCloneIsReportedAndLeavesNoData) {
+    TestObject* o = NewObject("TestObject", "OBJ");
+    Node_Z* n = NewNode("N");
+    n->SetObject(o);
+    n->BuildNonShared(false, false);  // no template: nothing, quietly
+    EXPECT_EQ(n->GetObjectDatas(), nullptr);
+    ObjectDatas_Z* wrong = static_cast<ObjectDatas_Z*>(gData.ClassMgr->NewObject(Name_Z("WrongData"), Name_Z("W")).GetPtr());
+    o->SetNonShared(wrong->GetHandle());
+    AssertCapture asserts;
+    n->BuildNonShared(false, false);
+    EXPECT_EQ(n->GetObjectDatas(), nullptr);
+    ASSERT_EQ(asserts.records.size(), 1u);
+    EXPECT_NE(asserts.records[0].message.find("another class"), std::string::npos);
+}
+
+TEST_F(NodeTest, BuildNonSharedRecursiveReachesSonsAndBrothers) {
+    TestObject* o = NewObject("TestObject", "OBJ");
+    o->SetNonShared(gData.ClassMgr->NewObject(Name_Z("TestData"), Name_Z("T")));
+    Node_Z* r = NewNode("R");
+    Node_Z* b = NewNode("B", r);
+    Node_Z* a = NewNode("A", r);
+    Node_Z* c = NewNode("C", a);
+    for (Node_Z* n : {r, a, b, c}) n->SetObject(o);
+    a->BuildNonShared(true, false);
+    EXPECT_NE(a->GetObjectDatas(), nullptr);
+    EXPECT_NE(c->GetObjectDatas(), nullptr);
+    EXPECT_EQ(b->GetObjectDatas(), nullptr);
+    r->BuildNonShared(true, true);
+    EXPECT_NE(b->GetObjectDatas(), nullptr);
+}
+
+TEST_F(NodeTest, ATreeStaysAliveFromItsRootDown) {
+    TestObject* o = NewObject("TestObject", "OBJ");
+    Node_Z* r = NewNode("R");
+    Node_Z* a = NewNode("A", r);
+    Node_Z* b = NewNode("B", r);
+    a->SetObject(o);
+    const Node_ZHdl hr = H(r), ha = H(a), hb = H(b);
+    const Object_ZHdl ho(o->GetHandle());
+    gData.ClassMgr->MarkHandles(hr);
+    EXPECT_TRUE(gData.ClassMgr->IsMarked(ha));
+    EXPECT_TRUE(gData.ClassMgr->IsMarked(hb));
+    EXPECT_TRUE(gData.ClassMgr->IsMarked(ho));
+}
+
+TEST_F(NodeTest, GetObjectRecheckSeesADeletedObject) {
+    TestObject* o = NewObject("TestObject", "OBJ");
+    Node_Z* n = NewNode("N");
+    n->SetObject(o);
+    EXPECT_EQ(n->GetObject(true), o);
+    gData.ClassMgr->DeleteHandle(o->GetHandle());
+    EXPECT_EQ(n->GetObject(true), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// ResourceRecord: one resource record of a packed file, built for the loading tests of the
+// resource classes: the 24-byte header (the layout BigFileWriter writes, ResourceRecordHeader),
+// the link block and the data block, each a ByteWriter. Helpers write the link block of a
+// resource (name id, count, ids), the link block of a scene object (the same, the template id and
+// the 90-byte image of ObjectImage), the 20-byte per-instance block, and the 386-byte node block
+// (NodeBlock). CutLinks / CutData shorten a block (the header follows) for truncation tests.
+//
+// LoadRecords builds records through ClassManager_Z::LoadResource (gData.ClassMgr, with the
+// classes registered) and then runs the three end-of-load passes on the new objects, as the
+// packed-file readers do. Header only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Tests/Support/ByteWriter.h"
+#include "Tools/BigFile/BigFileWriter.h"
+
+// The identifier a resource of that name has (and that links name it by).
+inline uint32_t RscId(const std::string& name) { return BigFileNameId(name); }
+
+// The 90-byte image of the object fields at the end of a scene object's link block.
+struct ObjectImage {
+    float Center[3] = {0, 0, 0};
+    float Radius = 1.0f;
+    // Three rows of axis x, y, z and one centre coordinate, then the half extents and one float.
+    float Box[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1.7320508f};
+    float Fade = 0.0f;
+    uint32_t Flags = 0x000FFE30;
+    uint16_t Type = 0;
+    static constexpr size_t Bytes = 90;
+
+    void Write(ByteWriter& w) const {
+        for (float f : Center) w.F32(f);
+        w.F32(Radius);
+        for (float f : Box) w.F32(f);
+        w.F32(Fade).U32(Flags).U16(Type);
+    }
+};
+
+// The 386-byte data block of a node. The Spare words are what the record carries in the image's
+// spare places (the node ignores them).
+struct NodeBlock {
+    uint32_t Parent = 0, HeadSon = 0, PrevBrother = 0, NextBrother = 0, Object = 0, UserDefine = 0, LinkA = 0, LinkB = 0;
+    float InvWorld[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float RotRows[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    float InvRotRows[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    // Image spares: collision entry, matrix pointer, display entry, sound near, sound far; then
+    // the world id and the matrix id.
+    uint32_t Spare[5] = {0xDEAD0001u, 0xDEAD0002u, 0xDEAD0003u, 0xDEAD0004u, 0xDEAD0005u};
+    uint16_t SpareWorldId = 0x7777, SpareMatrixId = 0x6666;
+    float RotInWorld[4] = {0, 0, 0, 1};  // x, y, z, w
+    float Translation[3] = {0, 0, 0};
+    uint32_t Flags = 0x4000000;
+    float Rotation[4] = {0, 0, 0, 1};
+    float Scale = 1.0f, WorldScale = 1.0f, InvWorldScale = 1.0f;
+    uint32_t GridWord = 0;
+    float Color[4] = {1, 1, 1, 1};
+    float Sphere[4] = {0, 0, 0, -1};
+    int16_t DisplayRect[4] = {-1, -1, -1, -1};
+    int16_t CollisionRect[4] = {-1, -1, -1, -1};
+    float World[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int32_t CollisionEntry = -1, DisplayEntry = -1;
+    int16_t WorldId = -1;
+    float SoundNear = 0.0f, SoundFar = 0.0f;
+    static constexpr size_t Bytes = 386;
+
+    void Write(ByteWriter& w) const {
+        for (uint32_t id : {Parent, HeadSon, PrevBrother, NextBrother, Object, UserDefine, LinkA, LinkB}) w.U32(id);
+        for (float f : InvWorld) w.F32(f);
+        for (int r = 0; r < 3; ++r) {
+            for (float f : RotRows[r]) w.F32(f);
+            w.U32(Spare[r]);
+        }
+        for (int r = 0; r < 3; ++r) {
+            for (float f : InvRotRows[r]) w.F32(f);
+            if (r < 2) w.U32(Spare[3 + r]);
+            else w.U16(SpareWorldId).U16(SpareMatrixId);
+        }
+        for (float f : RotInWorld) w.F32(f);
+        for (float f : Translation) w.F32(f);
+        w.U32(Flags);
+        for (float f : Rotation) w.F32(f);
+        w.F32(Scale).F32(WorldScale).F32(InvWorldScale).U32(GridWord);
+        for (float f : Color) w.F32(f);
+        for (float f : Sphere) w.F32(f);
+        for (int16_t v : DisplayRect) w.U16(static_cast<uint16_t>(v));
+        for (int16_t v : CollisionRect) w.U16(static_cast<uint16_t>(v));
+        for (float f : World) w.F32(f);
+        w.S32(CollisionEntry).S32(DisplayEntry).U16(static_cast<uint16_t>(WorldId)).F32(SoundNear).F32(SoundFar);
+    }
+};
+
+class ResourceRecord {
+public:
+    ResourceRecord(const std::string& className, const std::string& name)
+        : m_ClassId(BigFileNameId(className)), m_Id(BigFileNameId(name)) {}
+
+    uint32_t Id() const { return m_Id; }
+    ByteWriter& Links() { return m_Links; }
+    ByteWriter& Data() { return m_Data; }
+
+    // The link block of a resource: name id, count, ids.
+    ResourceRecord& ResourceLinks(const std::vector<uint32_t>& ids = {}) {
+        m_Links.U32(m_Id).U32(static_cast<uint32_t>(ids.size()));
+        for (uint32_t id : ids) m_Links.U32(id);
+        return *this;
+    }
+    // The link block of a scene object: the resource links, the template's id and the image.
+    ResourceRecord& ObjectLinks(const ObjectImage& image, uint32_t templateId = 0, const std::vector<uint32_t>& ids = {}) {
+        ResourceLinks(ids);
+        m_Links.U32(templateId);
+        image.Write(m_Links);
+        return *this;
+    }
+    // The 20-byte block that starts the data of every per-instance data.
+    ResourceRecord& InstanceBlock(uint32_t flags, float r = 1, float g = 1, float b = 1, float a = 1) {
+        m_Data.U32(flags).F32(r).F32(g).F32(b).F32(a);
+        return *this;
+    }
+    ResourceRecord& Node(const NodeBlock& node) {
+        node.Write(m_Data);
+        return *this;
+    }
+    // Keeps only the first n bytes of a block.
+    ResourceRecord& CutLinks(size_t n) {
+        m_LinkCut = n;
+        return *this;
+    }
+    ResourceRecord& CutData(size_t n) {
+        m_DataCut = n;
+        return *this;
+    }
+
+    std::vector<uint8_t> Bytes() const {
+        const std::vector<uint8_t> links = Cut(m_Links, m_LinkCut), data = Cut(m_Data, m_DataCut);
+        ResourceRecordHeader head;
+        head.Size = static_cast<uint32_t>(links.size() + data.size());
+        head.LinkSize = static_cast<uint32_t>(links.size());
+        head.DataSize = static_cast<uint32_t>(data.size());
+        head.ClassId = m_ClassId;
+        head.RscId = m_Id;
+        std::vector<uint8_t> out;
+        head.Write(out);
+        out.insert(out.end(), links.begin(), links.end());
+        out.insert(out.end(), data.begin(), data.end());
+        return out;
+    }
+
+private:
+    static std::vector<uint8_t> Cut(const ByteWriter& w, size_t n) {
+        const std::vector<uint8_t>& v = w.Vector();
+        return std::vector<uint8_t>(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n < v.size() ? n : v.size()));
+    }
+
+    uint32_t m_ClassId, m_Id;
+    ByteWriter m_Links, m_Data;
+    size_t m_LinkCut = SIZE_MAX, m_DataCut = SIZE_MAX;
+};
+
+// Builds the records, in order, through the class manager, then runs EndLoad, AfterEndLoad and
+// LoadDone on the objects it made; answers them in the order made.
+inline std::vector<BaseObject_ZHdl> LoadRecords(const std::vector<ResourceRecord>& records) {
+    std::vector<std::vector<uint8_t>> bytes;
+    for (const ResourceRecord& r : records) bytes.push_back(r.Bytes());
+    DynArray_Z<BaseObject_ZHdl, 32, 0, 1, 4> made;
+    std::vector<BaseObject_ZHdl> out;
+    for (const std::vector<uint8_t>& b : bytes) {
+        BigFileRsc_Z rsc;
+        rsc.Header = b.data();
+        rsc.Room = static_cast<u32>(b.size());
+        if (gData.ClassMgr->LoadResource(rsc) && rsc.Object.IsValid()) {
+            made.Add(rsc.Object);
+            out.push_back(rsc.Object);
+        }
+    }
+    for (s32 pass : {ClassManager_Z::PASS_ENDLOAD, ClassManager_Z::PASS_AFTERENDLOAD, ClassManager_Z::PASS_LOADDONE}) {
+        s32 remaining = made.GetSize();
+        while (!ClassManager_Z::RunLoadPass(made, remaining, pass, 1e9f)) {
+        }
+    }
+    return out;
+}
