@@ -8,7 +8,7 @@
 
 Camera_Z* Viewport_Z::GetCameraObject() const {
     const Node_Z* node = Camera;
-    return node ? dynamic_cast<Camera_Z*>(static_cast<Object_Z*>(node->Object)) : nullptr;
+    return node ? dynamic_cast<Camera_Z*>(node->GetObject()) : nullptr;
 }
 
 f32 Viewport_Z::GetHCenter() const {

@@ -412,3 +412,69 @@ inline void Property(const char* name, int cases, unsigned seed0,
 }
 
 }  // namespace ColRef
+
+namespace ColRef {
+
+// ---- separating axes --------------------------------------------------------------------------
+
+// Half the extent of the box projected on the unit axis l.
+inline double Radius(const DBox& b, const DVec& l) {
+    return b.half[0] * std::fabs(l.Dot(b.axis[0])) + b.half[1] * std::fabs(l.Dot(b.axis[1])) +
+           b.half[2] * std::fabs(l.Dot(b.axis[2]));
+}
+
+// The largest separation of two boxes over the 15 axes (positive: apart), each axis normalised;
+// cross products shorter than 1e-9 are left out. `thin` is set when a cross product shorter
+// than 1e-2 exists (its direction is then poorly defined in single precision).
+inline double BoxBoxSeparation(const DBox& a, const DBox& b, bool* thin = nullptr) {
+    const DVec d = b.c - a.c;
+    double best = -kInf;
+    auto axis = [&](const DVec& l) { best = std::max(best, std::fabs(d.Dot(l)) - Radius(a, l) - Radius(b, l)); };
+    for (int i = 0; i < 3; ++i) axis(a.axis[i]), axis(b.axis[i]);
+    if (thin) *thin = false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const DVec l = a.axis[i].Cross(b.axis[j]);
+            const double n = l.Norm();
+            if (thin && n < 1e-2) *thin = true;
+            if (n > 1e-9) axis(l * (1.0 / n));
+        }
+    return best;
+}
+
+// The largest separation of a box and a one-sided triangle over the 13 axes: the triangle's
+// normal (only a box wholly in front of the plane is apart), the 3 box axes, the 9 box axis x
+// edge products (normalised, shorter than 1e-9 left out).
+inline double BoxTriangleSeparation(const DBox& b, const DVec v[3], bool* thin = nullptr) {
+    const DVec n = Unit((v[1] - v[0]).Cross(v[2] - v[0]));
+    double best = n.Dot(b.c - v[0]) - Radius(b, n);
+    auto axis = [&](const DVec& l) {
+        double lo = kInf, hi = -kInf;
+        for (int i = 0; i < 3; ++i) lo = std::min(lo, l.Dot(v[i] - b.c)), hi = std::max(hi, l.Dot(v[i] - b.c));
+        const double r = Radius(b, l);
+        best = std::max(best, std::max(lo - r, -r - hi));
+    };
+    for (int i = 0; i < 3; ++i) axis(b.axis[i]);
+    if (thin) *thin = false;
+    const DVec e[3] = {v[1] - v[0], v[2] - v[0], v[2] - v[1]};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const DVec l = b.axis[i].Cross(e[k]);
+            const double len = l.Norm();
+            if (thin && len < 1e-2 * e[k].Norm()) *thin = true;
+            if (len > 1e-9) axis(l * (1.0 / len));
+        }
+    return best;
+}
+
+inline DBox D(const FastBox_Z& b) {
+    DBox r;
+    r.c = {b.Center.x, b.Center.y, b.Center.z};
+    for (int i = 0; i < 3; ++i) r.axis[i] = {b.Axes.m[i][0], b.Axes.m[i][1], b.Axes.m[i][2]};
+    r.half[0] = b.Extents.x;
+    r.half[1] = b.Extents.y;
+    r.half[2] = b.Extents.z;
+    return r;
+}
+
+}  // namespace ColRef

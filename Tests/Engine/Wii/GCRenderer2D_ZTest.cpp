@@ -181,7 +181,7 @@ TEST_F(GCRenderer2D_ZTest, ViewSpaceTextIsDrawnAtTheProjectedPoint) {
         {Vec3f(0, 0, 0.2f), true, true},
     };
     for (const Case& c : cases) {
-        static_cast<Node_Z*>(node)->Object = c.camera ? Object_ZHdl(cam) : Object_ZHdl();
+        static_cast<Node_Z*>(node)->SetObject(c.camera ? static_cast<Object_Z*>(cam) : nullptr);
         vp.SetCamera(node);
         R->DrawString(c.at, "A", false);
         EXPECT_EQ(R->Vtx2D.GetNbBatches(), c.drawn ? 1 : 0) << c.at.z;
@@ -194,7 +194,7 @@ TEST_F(GCRenderer2D_ZTest, ViewSpaceTextIsDrawnAtTheProjectedPoint) {
         R->FlushActiveViewport();
     }
     // The coloured form draws in its colour.
-    static_cast<Node_Z*>(node)->Object = cam;
+    static_cast<Node_Z*>(node)->SetObject(static_cast<Object_Z*>(cam));
     R->DrawString(Vec3f(0, 0, 4), "A", Color(0.5f, 0.25f, 0.0f, 1.0f), false);
     ASSERT_EQ(R->Vtx2D.GetNbBatches(), 1);
     const u8* l = R->Vtx2D.GetList(0);

@@ -2,12 +2,14 @@
 #include "Engine/World/FastBoxVsCol.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Math_Z.h"
 #include "Engine/Core/Quat.h"
+#include "Tests/Support/CollisionReference.h"
 
 namespace {
 const bool kTables = (MathInitTables(), true);
@@ -90,18 +92,36 @@ TEST(FastBoxVsFastBox, CrossedEdgesGiveOneContactOnlyWhenShallow) {
     // Box 1 turned about x (its top is an edge along x), box 2 about z (its bottom an edge along z).
     const float r2 = std::sqrt(2.0f);
     const FastBox_Z a = MakeBox(VEC3F_NULL, Quat(0.78539816f, Vec3f(1, 0, 0)), VEC3F_ONE);
-    for (const float pen : {0.05f, 0.2f}) {
+    const Vec4f faceAxes[6] = {a.Axes.GetRow(0), a.Axes.GetRow(1), a.Axes.GetRow(2),
+                               MakeBox(VEC3F_NULL, Quat(0.78539816f, Vec3f(0, 0, 1)), VEC3F_ONE).Axes.GetRow(0),
+                               MakeBox(VEC3F_NULL, Quat(0.78539816f, Vec3f(0, 0, 1)), VEC3F_ONE).Axes.GetRow(1),
+                               Vec4f(0, 0, 1, 0)};
+    // The edge axis (vertical) penetrates by pen; the best face axis by about 0.71 (1 + pen).
+    for (const float pen : {0.05f, 0.2f, 1.1f}) {
         const FastBox_Z b = MakeBox(Vec3f(0, 2 * r2 - pen, 0), Quat(0.78539816f, Vec3f(0, 0, 1)), VEC3F_ONE);
         Out o(a, b, false);
         const s32 n = FastBoxVsFastBox(&o.col);
         if (pen < 0.07f) {
+            // Under a tenth of the face penetration: one edge contact.
             ASSERT_EQ(n, 1) << pen;
-            EXPECT_NEAR(std::fabs(o.col.Normal.y), 1.0f, 1e-4);
+            EXPECT_NEAR(o.col.Normal.y, 1.0f, 1e-4);
             EXPECT_NEAR(o.depths[0], pen, 1e-4);
+            EXPECT_NEAR(o.contacts[0].x, 0.0f, 1e-4);
             EXPECT_NEAR(o.contacts[0].y, r2 - pen / 2 + pen / 2, 1e-4);
+            EXPECT_NEAR(o.contacts[0].z, 0.0f, 1e-4);
+        } else if (pen < 0.5f) {
+            // A face axis wins, but box 2's incident face lies wholly outside box 1's reference
+            // face: its clipping leaves nothing, so no contact at all.
+            EXPECT_EQ(n, 0) << pen;
+            EXPECT_TRUE(o.Untouched());
         } else {
-            // A face axis wins; its face clipping decides the contacts, never the edge contact.
-            EXPECT_FALSE(n == 1 && std::fabs(o.col.Normal.y) > 0.99f) << pen;
+            // A face axis wins and the incident face reaches the reference face: face contacts.
+            ASSERT_GE(n, 1) << pen;
+            bool onFace = false;
+            for (const Vec4f& f : faceAxes) onFace = onFace || std::fabs(std::fabs(o.col.Normal * f) - 1) < 1e-4f;
+            EXPECT_TRUE(onFace) << pen;
+            EXPECT_LT(std::fabs(o.col.Normal.y), 0.9f) << pen;
+            for (s32 i = 0; i < n; ++i) EXPECT_GE(o.depths[i], 0.0f) << i;
         }
     }
 }
@@ -151,4 +171,66 @@ TEST(cullPoints, SpreadsAroundAndRefusesBadCounts) {
     cullPoints(4, square, 5, 0, untouched);
     cullPoints(4, square, 0, 0, untouched);
     EXPECT_EQ(untouched[0], -7);
+}
+
+namespace {
+FastBox_Z RandomBox(ColRef::Cases& c, float spread) {
+    return MakeBox(c.Vec(spread), c.UnitQuat(), Vec3f(c.Uniform(0.1f, 2), c.Uniform(0.1f, 2), c.Uniform(0.1f, 2)));
+}
+bool Finite4(const Vec4f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+// Classification against a double separating-axis test; on overlaps the contacts are sound.
+TEST(FastBoxVsFastBox, AgreesWithSeparatingAxesOnRandomPairs) {
+    const unsigned seed0 = 2400;
+    std::printf("seed %u\n", seed0);
+    int overlapping = 0, pushedOut = 0, withContacts = 0;
+    ColRef::Property("box-box", 100000, seed0, [&](ColRef::Cases& c, unsigned seed) {
+        const FastBox_Z a = RandomBox(c, 0.5f), b = RandomBox(c, 3.5f);
+        const ColRef::DBox da = ColRef::D(a), db = ColRef::D(b);
+        bool thin = false;
+        const double sep = ColRef::BoxBoxSeparation(da, db, &thin);
+        const double band = 1e-4 * (1 + 4);
+        if (std::fabs(sep) < band || thin) return false;
+        Out t(a, b, true);
+        const s32 hit = FastBoxVsFastBox(&t.col);
+        EXPECT_EQ(hit, sep < 0 ? 1 : 0) << "seed " << seed << " sep " << sep;
+        EXPECT_TRUE(t.Untouched()) << seed;
+        Out o(a, b, false);
+        const s32 n = FastBoxVsFastBox(&o.col);
+        if (sep > 0) {
+            EXPECT_EQ(n, 0) << seed;
+            EXPECT_TRUE(o.Untouched()) << seed;
+            return true;
+        }
+        ++overlapping;
+        EXPECT_LE(n, 8) << seed;
+        if (n <= 0) return true;
+        ++withContacts;
+        const ColRef::DVec nn = ColRef::D4(o.col.Normal);
+        EXPECT_NEAR(nn.Norm(), 1.0, 1e-3) << seed;
+        EXPECT_EQ(o.col.Normal.w, 0.0f) << seed;
+        // From box 1 toward box 2.
+        EXPECT_GE(nn.Dot(db.c - da.c), -1e-4) << seed;
+        double maxDepth = 0;
+        for (s32 i = 0; i < n; ++i) {
+            EXPECT_TRUE(Finite4(o.contacts[i]) && std::isfinite(o.depths[i])) << seed;
+            EXPECT_GE(o.depths[i], 0.0f) << seed;
+            maxDepth = std::max(maxDepth, double(o.depths[i]));
+            const ColRef::DVec p = ColRef::D4(o.contacts[i]);
+            const double da1 = (p - ColRef::ClosestOnBox(p, da)).Norm(), db2 = (p - ColRef::ClosestOnBox(p, db)).Norm();
+            EXPECT_LE(std::min(da1, db2), o.depths[i] + 1e-4 * 5) << seed << " contact " << i;
+        }
+        // No contact is deeper than the overlap of the two boxes along the normal; moving box 1
+        // back by the deepest contact undoes that overlap only when clipping kept the deepest
+        // corner (counted, not required).
+        const double overlap = ColRef::Radius(da, nn) + ColRef::Radius(db, nn) - std::fabs(nn.Dot(db.c - da.c));
+        EXPECT_LE(maxDepth, overlap + 1e-4 * 5) << seed;
+        if (overlap - maxDepth <= 1e-3) ++pushedOut;
+        return true;
+    });
+    std::printf("overlapping %d, with contacts %d, pushed out along the normal %d\n", overlapping, withContacts,
+                pushedOut);
+    EXPECT_GT(overlapping, 10000);
+    EXPECT_GT(withContacts, overlapping / 2);
 }

@@ -189,14 +189,16 @@ TEST(Launcher, SettingsKeyLinesAreAppliedAndBadKeyNamesRefused) {
 }
 
 TEST(Launcher, GxThreadsOptionDefaultsToTwoAndIsChecked) {
+    DiscDir disc;
+    const char* d = disc.Path().c_str();
     HostOptions o;
     std::string out, error;
-    ASSERT_EQ(Parse({"--disc", "/"}, o, out, error), HostParse::Run) << error;
+    ASSERT_EQ(Parse({"--disc", d}, o, out, error), HostParse::Run) << error;
     EXPECT_EQ(o.gxThreads, 2);
-    ASSERT_EQ(Parse({"--disc", "/", "--gx-threads", "4"}, o, out, error), HostParse::Run) << error;
+    ASSERT_EQ(Parse({"--disc", d, "--gx-threads", "4"}, o, out, error), HostParse::Run) << error;
     EXPECT_EQ(o.gxThreads, 4);
     for (const char* bad : {"0", "65", "two", "-1"}) {
-        EXPECT_EQ(Parse({"--disc", "/", "--gx-threads", bad}, o, out, error), HostParse::ExitError) << bad;
+        EXPECT_EQ(Parse({"--disc", d, "--gx-threads", bad}, o, out, error), HostParse::ExitError) << bad;
         EXPECT_NE(error.find("--gx-threads needs a count of threads"), std::string::npos) << error;
     }
     EXPECT_EQ(Parse({"--help"}, o, out, error), HostParse::ExitOk);
