@@ -138,3 +138,18 @@ s32 SphereVsBox(const Sphere_Z& sphere, const Box_Z& box, CollisionReport_Z& rep
 // direction along the face's axis. Equal Dist does not replace.
 s32 SegmentVsBox(const Segment_Z& seg, const Box_Z& box, CollisionReport_Z& report);
 s32 SegmentVsBoxNew(const Segment_Z& seg, const Box_Z& box, CollisionReport_Z& report);
+
+#include "Engine/World/ColSphereResult_Z.h"
+
+// ---- static-sphere contacts: append one ColSphereResult_Z (Node null, Flags = flags) ---------
+// A full array of 256 has its last slot replaced. Return 1 when a contact was appended.
+
+// Front side only: the centre strictly in front of the plane (N = (v1 - v0) x (v2 - v0)) and
+// within the radius. Inside the triangle: Pos the centre's projection, Dist its distance; else the
+// nearest point of the first edge (v0v1, v1v2, v2v0) the projection lies outside of, within the
+// radius (touching counts). The normal is the face's unit normal in both cases. Degenerate
+// triangles give nothing.
+s32 SphereVsTri(const Sphere_Z& sphere, const Vec4f& v0, const Vec4f& v1, const Vec4f& v2,
+                ColSphereResultArray_Z& contacts, u64 flags);
+s32 SphereVsTri(const Sphere_Z& sphere, const Vec3f_S16_Z& v0, const Vec3f_S16_Z& v1, const Vec3f_S16_Z& v2,
+                ColSphereResultArray_Z& contacts, u64 flags);
