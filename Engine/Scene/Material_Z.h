@@ -79,9 +79,4 @@ public:
     MaterialUser_Z* User = nullptr;
     // Slot 0 is the texture the renderer binds.
     Bitmap_ZHdl Bitmaps[4];
-
-    // The collision flag word: the surface kinds a collision query's include and exclude masks
-    // select faces of this material by.
-    u32 GetCollisionFlag() const { return CollisionFlag; }
-    u32 CollisionFlag = 0;
 };

@@ -42,7 +42,7 @@ struct MaterialCache {
             // A material past the list or whose handle no longer resolves has flag word 0.
             if (int(material) < materials.GetSize()) {
                 const Material_Z* m = materials[static_cast<int>(material)];
-                if (m) flags = m->GetCollisionFlag();
+                if (m) flags = m->CollisionFlags;
             }
         }
         return flags;

@@ -55,7 +55,7 @@ protected:
     }
     void AddMaterial(u32 flag) {
         const Material_ZHdl h = gData.ClassMgr->NewObject("Material_Z");
-        static_cast<Material_Z*>(h)->CollisionFlag = flag;
+        static_cast<Material_Z*>(h)->CollisionFlags = flag;
         Materials.Add(h);
     }
     bool LoadBytes(AABBCol_Z& tree, const std::vector<uint8_t>& bytes, size_t* end = nullptr) {
@@ -279,7 +279,7 @@ TEST_F(AABBCol_ZTest, TraversalsMatchBruteForce) {
         SetVertices(vs);
         ASSERT_TRUE(tree.Validate(Vertices.GetSize(), Materials.GetSize(), "random"));
         const auto& faces = tree.GetFaces();
-        auto flagOf = [&](const FaceCol_Z& f) { return static_cast<Material_Z*>(Materials[f.Material])->GetCollisionFlag(); };
+        auto flagOf = [&](const FaceCol_Z& f) { return static_cast<Material_Z*>(Materials[f.Material])->CollisionFlags; };
         for (int q = 0; q < 200; ++q) {
             Vec3f o(pos(rng), pos(rng), pos(rng)), d(unit(rng), unit(rng), unit(rng));
             if (d.GetNorm2() < 1e-4f) continue;
