@@ -11,18 +11,13 @@
 #include "Engine/Core/Quat.h"
 #include "Engine/World/FastBoxVsCol.h"
 #include "Engine/World/FastBoxVsTriCol.h"
+#include "Tests/Support/BoxFixture.h"
 
 namespace {
 constexpr int N = 4096;
 const bool kTables = (MathInitTables(), true);
 
-FastBox_Z MakeBox(const Vec3f& centre, const Quat& q, const Vec3f& half) {
-    Mat4x4 m;
-    m.SetTRS(centre, q, VEC3F_ONE);
-    FastBox_Z b;
-    b.Set(m.GetRow(0), m.GetRow(1), m.GetRow(2), centre, half);
-    return b;
-}
+using boxfix::MakeBox;
 
 struct Pair {
     FastBox_Z a, b;

@@ -47,7 +47,9 @@ TEST(CaptureTimeline, SoundAndFramesCoverTheSameTimeAlsoWithTheHomeMenuOpen) {
                              " --input " + script + " --capture " + capture.Path() + " --capture-frames --capture-audio",
                          120);
         ASSERT_EQ(run.status, 0) << run.err;
-        if (menu) ASSERT_EQ(progrun::Count(run.err, "Home Button Menu: closed at frame"), 1u) << run.err;
+        if (menu) {
+            ASSERT_EQ(progrun::Count(run.err, "Home Button Menu: closed at frame"), 1u) << run.err;
+        }
         const size_t shown = PngCount(capture.Path());
         const int64_t samples = WavSampleFrames(capture.Path() + "/audio.wav");
         ASSERT_GE(samples, 0);

@@ -9,41 +9,19 @@
 
 #include "Engine/Core/Math_Z.h"
 #include "Engine/Core/Quat.h"
+#include "Tests/Support/BoxFixture.h"
 #include "Tests/Support/CollisionReference.h"
 
 namespace {
 const bool kTables = (MathInitTables(), true);
 
-FastBox_Z MakeBox(const Vec3f& centre, const Quat& q, const Vec3f& half) {
-    Mat4x4 m;
-    m.SetTRS(centre, q, VEC3F_ONE);
-    FastBox_Z b;
-    b.Set(m.GetRow(0), m.GetRow(1), m.GetRow(2), centre, half);
-    return b;
-}
+using boxfix::MakeBox;
 const Quat kNone(0.0f, Vec3f(0, 1, 0));
 
-struct Out {
-    Vec4f contacts[64];
-    float depths[64];
-    FastBoxVsCol col;
-    Out(const FastBox_Z& a, const FastBox_Z& b, bool testOnly) {
-        std::memset(static_cast<void*>(contacts), 0x5A, sizeof contacts);
-        std::memset(depths, 0x5A, sizeof depths);
-        std::memset(static_cast<void*>(&col.Normal), 0x5A, sizeof col.Normal);
+struct Out : boxfix::ContactOut<FastBoxVsCol> {
+    Out(const FastBox_Z& a, const FastBox_Z& b, bool testOnly) : ContactOut(testOnly) {
         col.Box1 = &a;
         col.Box2 = &b;
-        col.Contacts = contacts;
-        col.Depths = depths;
-        col.TestOnly = testOnly ? 1 : 0;
-    }
-    bool Untouched() const {
-        unsigned char pat[sizeof contacts];
-        std::memset(pat, 0x5A, sizeof pat);
-        Vec4f n;
-        std::memset(static_cast<void*>(&n), 0x5A, sizeof n);
-        return std::memcmp(contacts, pat, sizeof contacts) == 0 && std::memcmp(depths, pat, sizeof depths) == 0 &&
-               std::memcmp(&col.Normal, &n, sizeof n) == 0;
     }
 };
 }  // namespace

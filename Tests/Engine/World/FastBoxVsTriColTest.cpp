@@ -9,18 +9,13 @@
 
 #include "Engine/Core/Math_Z.h"
 #include "Engine/Core/Quat.h"
+#include "Tests/Support/BoxFixture.h"
 #include "Tests/Support/CollisionReference.h"
 
 namespace {
 const bool kTables = (MathInitTables(), true);
 
-FastBox_Z MakeBox(const Vec3f& centre, const Quat& q, const Vec3f& half) {
-    Mat4x4 m;
-    m.SetTRS(centre, q, VEC3F_ONE);
-    FastBox_Z b;
-    b.Set(m.GetRow(0), m.GetRow(1), m.GetRow(2), centre, half);
-    return b;
-}
+using boxfix::MakeBox;
 const Quat kNone(0.0f, Vec3f(0, 1, 0));
 
 CollisionFastTriangle_Z Tri(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
@@ -31,27 +26,10 @@ CollisionFastTriangle_Z Tri(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
 // A large ground triangle in y = 0, normal up.
 const CollisionFastTriangle_Z kGround = Tri(Vec3f(-100, 0, 100), Vec3f(100, 0, 100), Vec3f(0, 0, -100));
 
-struct Out {
-    Vec4f contacts[64];
-    float depths[64];
-    FastBoxVsTriCol col;
-    Out(const FastBox_Z& b, const CollisionFastTriangle_Z& t, bool testOnly) {
-        std::memset(static_cast<void*>(contacts), 0x5A, sizeof contacts);
-        std::memset(depths, 0x5A, sizeof depths);
-        std::memset(static_cast<void*>(&col.Normal), 0x5A, sizeof col.Normal);
+struct Out : boxfix::ContactOut<FastBoxVsTriCol> {
+    Out(const FastBox_Z& b, const CollisionFastTriangle_Z& t, bool testOnly) : ContactOut(testOnly) {
         col.Box = &b;
         col.Triangle = &t;
-        col.Contacts = contacts;
-        col.Depths = depths;
-        col.TestOnly = testOnly ? 1 : 0;
-    }
-    bool Untouched() const {
-        unsigned char pat[sizeof contacts];
-        std::memset(pat, 0x5A, sizeof pat);
-        Vec4f n;
-        std::memset(static_cast<void*>(&n), 0x5A, sizeof n);
-        return std::memcmp(contacts, pat, sizeof contacts) == 0 && std::memcmp(depths, pat, sizeof depths) == 0 &&
-               std::memcmp(&col.Normal, &n, sizeof n) == 0;
     }
 };
 }  // namespace
@@ -279,7 +257,9 @@ TEST(FastBoxVsTriangle, AgreesWithSeparatingAxesOnRandomPairs) {
         const double area = (dv[1] - dv[0]).Cross(dv[2] - dv[0]).Norm();
         Out o(b, t, false);
         if (area < 1e-3) {
-            if (t.Degenerate) EXPECT_EQ(FastBoxVsTriangle(&o.col), 0) << seed;
+            if (t.Degenerate) {
+                EXPECT_EQ(FastBoxVsTriangle(&o.col), 0) << seed;
+            }
             return false;
         }
         bool thin = false;
