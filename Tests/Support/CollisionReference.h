@@ -309,6 +309,19 @@ inline CollisionReport_Z Poisoned(float dist = 1e10f) {
 inline bool SameBytes(const CollisionReport_Z& a, const CollisionReport_Z& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
+
+// A report a rule table expects: exact Dist and Pos (w = 1), the normal within 1e-6.
+inline void ExpectReport(const char* rule, const CollisionReport_Z& r, float dist, const Vec3f& pos,
+                         const Vec3f& normal) {
+    EXPECT_EQ(r.Dist, dist) << rule;
+    EXPECT_EQ(r.Pos.x, pos.x) << rule;
+    EXPECT_EQ(r.Pos.y, pos.y) << rule;
+    EXPECT_EQ(r.Pos.z, pos.z) << rule;
+    EXPECT_EQ(r.Pos.w, 1.0f) << rule;
+    EXPECT_NEAR(r.Normal.x, normal.x, 1e-6) << rule;
+    EXPECT_NEAR(r.Normal.y, normal.y, 1e-6) << rule;
+    EXPECT_NEAR(r.Normal.z, normal.z, 1e-6) << rule;
+}
 inline bool HasNaN(const CollisionReport_Z& r) {
     const float v[] = {r.Pos.x, r.Pos.y, r.Pos.z, r.Pos.w, r.Normal.x, r.Normal.y, r.Normal.z, r.Dist};
     for (float x : v)

@@ -38,14 +38,7 @@ void Row(const char* rule, float before, const Expect& e, Call call) {
         return;
     }
     EXPECT_EQ(got, 1) << rule;
-    EXPECT_EQ(rep.Dist, e.dist) << rule;
-    EXPECT_EQ(rep.Pos.x, e.pos.x) << rule;
-    EXPECT_EQ(rep.Pos.y, e.pos.y) << rule;
-    EXPECT_EQ(rep.Pos.z, e.pos.z) << rule;
-    EXPECT_EQ(rep.Pos.w, 1.0f) << rule;
-    EXPECT_NEAR(rep.Normal.x, e.normal.x, 1e-6) << rule;
-    EXPECT_NEAR(rep.Normal.y, e.normal.y, 1e-6) << rule;
-    EXPECT_NEAR(rep.Normal.z, e.normal.z, 1e-6) << rule;
+    ExpectReport(rule, rep, e.dist, e.pos, e.normal);
 }
 
 const Expect kNone{kUntouched, {}, {}};

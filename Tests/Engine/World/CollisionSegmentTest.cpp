@@ -32,14 +32,7 @@ void CheckRow(const char* rule, s32 got, const CollisionReport_Z& before, const 
         EXPECT_TRUE(SameBytes(before, after)) << rule << ": report touched";
         return;
     }
-    EXPECT_EQ(after.Dist, e.dist) << rule;
-    EXPECT_EQ(after.Pos.x, e.pos.x) << rule;
-    EXPECT_EQ(after.Pos.y, e.pos.y) << rule;
-    EXPECT_EQ(after.Pos.z, e.pos.z) << rule;
-    EXPECT_EQ(after.Pos.w, 1.0f) << rule;
-    EXPECT_NEAR(after.Normal.x, e.normal.x, 1e-6) << rule;
-    EXPECT_NEAR(after.Normal.y, e.normal.y, 1e-6) << rule;
-    EXPECT_NEAR(after.Normal.z, e.normal.z, 1e-6) << rule;
+    ExpectReport(rule, after, e.dist, e.pos, e.normal);
 }
 
 Vec4f P4(float x, float y, float z) { return Vec4f(x, y, z, 1.0f); }
