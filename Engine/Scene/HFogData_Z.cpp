@@ -1,7 +1,6 @@
 // HFogData_Z: the fog-data block and the clone.
 #include "Engine/Scene/HFogData_Z.h"
 
-#include "Engine/Core/Assert_Z.h"
 #include "Engine/Scene/SceneRead_Z.h"
 
 void HFogData_Z::Load(ReadCursor_Z& cursor) {
@@ -9,10 +8,8 @@ void HFogData_Z::Load(ReadCursor_Z& cursor) {
     const Mat4x4 box = ReadMat4x4(cursor);
     const Vec3f colour = ReadVec3f(cursor);
     const u8 mode = cursor.ReadU8();
-    if (cursor.Failed()) {
-        ExceptionFonc_Z("cursor", __FILE__, __LINE__, "HFogData_Z: fog-data block cut short");
-        return;
-    }
+    // Reported by the reader, which drops the resource.
+    if (cursor.Failed()) return;
     WorldBox = box;
     FogColor = colour;
     Mode = mode;

@@ -1,7 +1,6 @@
 // HFog_Z: defaults, the fog block, the update of every node's fog data and the fog plane of a draw.
 #include "Engine/Scene/HFog_Z.h"
 
-#include "Engine/Core/Assert_Z.h"
 #include "Engine/Render/DrawInfo_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Scene/HFogData_Z.h"
@@ -23,10 +22,8 @@ void HFog_Z::Load(ReadCursor_Z& cursor) {
     const Vec3f position = ReadVec3f(cursor);
     const Vec3f scale = ReadVec3f(cursor);
     const u8 mode = cursor.ReadU8();
-    if (cursor.Failed()) {
-        ExceptionFonc_Z("cursor", __FILE__, __LINE__, "HFog_Z: fog block cut short");
-        return;
-    }
+    // Reported by the reader, which drops the resource.
+    if (cursor.Failed()) return;
     BoxMatrix = box;
     Rotation = rotation;
     FogColor = colour;

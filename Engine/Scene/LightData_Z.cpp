@@ -1,7 +1,6 @@
 // LightData_Z: the light-data block and the clone.
 #include "Engine/Scene/LightData_Z.h"
 
-#include "Engine/Core/Assert_Z.h"
 #include "Engine/Scene/SceneRead_Z.h"
 
 void LightData_Z::Load(ReadCursor_Z& cursor) {
@@ -11,10 +10,8 @@ void LightData_Z::Load(ReadCursor_Z& cursor) {
     const Vec3f pos = ReadVec3f(cursor);
     const u32 flags = cursor.ReadU32();
     const Vec3f ambient = ReadVec3f(cursor);
-    if (cursor.Failed()) {
-        ExceptionFonc_Z("cursor", __FILE__, __LINE__, "LightData_Z: light-data block cut short");
-        return;
-    }
+    // Reported by the reader, which drops the resource.
+    if (cursor.Failed()) return;
     Dir = dir;
     LightColor = colour;
     Pos = pos;

@@ -1,7 +1,6 @@
 // Light_Z: defaults, the data block, the ambient setter and the update of every node's light data.
 #include "Engine/Scene/Light_Z.h"
 
-#include "Engine/Core/Assert_Z.h"
 #include "Engine/Scene/LightData_Z.h"
 #include "Engine/Scene/SceneRead_Z.h"
 
@@ -26,10 +25,8 @@ void Light_Z::Load(ReadCursor_Z& cursor) {
     const f32 intensity = cursor.ReadF32();
     const Vec3f ambient = ReadVec3f(cursor);
     const Vec3f position = ReadVec3f(cursor);
-    if (cursor.Failed()) {
-        ExceptionFonc_Z("cursor", __FILE__, __LINE__, "Light_Z: light block cut short");
-        return;
-    }
+    // Reported by the reader, which drops the resource.
+    if (cursor.Failed()) return;
     Rotation = rotation;
     Direction = direction;
     LightColor = colour;

@@ -1,7 +1,6 @@
 // Omni_Z: the omni block, the link of its material animation and its resolution.
 #include "Engine/Scene/Omni_Z.h"
 
-#include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Scene/SceneRead_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -21,10 +20,8 @@ void Omni_Z::Load(ReadCursor_Z& cursor) {
     const f32 end = cursor.ReadF32();
     BaseObject_ZHdl anim;
     ClassManager_Z::LoadLink(anim, cursor);
-    if (cursor.Failed()) {
-        ExceptionFonc_Z("cursor", __FILE__, __LINE__, "Omni_Z: omni block cut short");
-        return;
-    }
+    // Reported by the reader, which drops the resource.
+    if (cursor.Failed()) return;
     Projector = projector;
     OmniColor = colour;
     Intensity = intensity;
