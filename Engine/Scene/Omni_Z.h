@@ -90,6 +90,10 @@ public:
     f32 GetConeAngle() const { return ConeAngle; }
     void SetConeAngle(f32 a) { ConeAngle = a; }
     const f32* GetShading() const { return Shading; }
+    void SetShading(f32 a, f32 b) {
+        Shading[0] = a;
+        Shading[1] = b;
+    }
     f32 GetStart() const { return Start; }
     void SetStart(f32 s) { Start = s; }
     f32 GetEnd() const { return End; }
