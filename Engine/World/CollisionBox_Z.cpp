@@ -30,35 +30,20 @@ s32 PointVsBox(const Vec3f& point, const Box_Z& box) {
     return 1;
 }
 
-namespace {
-// The sphere's centre in the box's frame (l), its distance outside the box along each axis (d) and
-// the squared distance to the box (q): false as soon as that is beyond the radius (touching counts).
-bool SphereReachesBox(const Sphere_Z& sphere, const Local& f, float l[3], float d[3], float& q) {
-    if (!ColDetail::Finite(sphere) || !Finite(f)) return false;
+s32 SphereVsBox(const Sphere_Z& sphere, const Box_Z& box, CollisionReport_Z& report) {
+    const Local f = Frame(box);
+    if (!ColDetail::Finite(sphere) || !Finite(f)) return 0;
+    const Vec3f& c = sphere.Center;
     const float r = sphere.Radius;
-    const Vec3f rel = sphere.Center - f.centre;
-    q = 0.0f;
+    const Vec3f rel = c - f.centre;
+    float l[3], d[3];
+    float q = 0.0f;
     for (int i = 0; i < 3; ++i) {
         l[i] = f.axis[i] * rel;
         d[i] = l[i] < -f.e[i] ? l[i] + f.e[i] : (l[i] > f.e[i] ? l[i] - f.e[i] : 0.0f);
         q += d[i] * d[i];
-        if (q > r * r) return false;
+        if (q > r * r) return 0;
     }
-    return true;
-}
-}  // namespace
-
-s32 SphereVsBox(const Sphere_Z& sphere, const Box_Z& box) {
-    float l[3], d[3], q;
-    return SphereReachesBox(sphere, Frame(box), l, d, q) ? 1 : 0;
-}
-
-s32 SphereVsBox(const Sphere_Z& sphere, const Box_Z& box, CollisionReport_Z& report) {
-    const Local f = Frame(box);
-    float l[3], d[3], q;
-    if (!SphereReachesBox(sphere, f, l, d, q)) return 0;
-    const Vec3f& c = sphere.Center;
-    const float r = sphere.Radius;
     if (q > 0.00001f) {
         const float dist = Sqrt(q);
         if (!(dist <= report.Dist)) return 0;

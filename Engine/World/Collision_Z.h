@@ -61,9 +61,6 @@ s32 SphereVsEdge(const Sphere_Z& sphere, const Vec4f& a, const Vec4f& b, Collisi
 // ---- overlap tests without a report: 1 or 0 ------------------------------------------------
 
 s32 SphereVsCapsule(const Sphere_Z& sphere, const Capsule_Z& capsule);
-// The sphere touching the oriented box (touching counts; a non-finite sphere or box touches
-// nothing).
-s32 SphereVsBox(const Sphere_Z& sphere, const Box_Z& box);
 // The same in the horizontal plane only (y ignored; the capsule direction's horizontal part is
 // used as it is).
 s32 CylinderSphereVsCapsule(const Sphere_Z& sphere, const Capsule_Z& capsule);

@@ -66,8 +66,6 @@ TEST(SphereVsBox, Rules) {
         CollisionReport_Z rep = Poisoned(r.before);
         const CollisionReport_Z old = rep;
         EXPECT_EQ(SphereVsBox(r.s, b, rep), r.ret) << r.rule;
-        // The overlap form has no Dist to beat: it agrees wherever Dist does not decide.
-        if (r.before > 1e9f) EXPECT_EQ(SphereVsBox(r.s, b), r.ret) << r.rule;
         if (!r.ret) {
             EXPECT_TRUE(SameBytes(old, rep)) << r.rule;
             continue;
@@ -118,13 +116,6 @@ TEST(SegmentVsBox, Rules) {
         EXPECT_EQ(rep.Normal.y, r.normal.y) << r.rule;
         EXPECT_EQ(rep.Normal.z, r.normal.z) << r.rule;
     }
-}
-
-TEST(SphereVsBox, OverlapFormRefusesNonFiniteInput) {
-    const Box_Z b = TestBox();
-    EXPECT_EQ(SphereVsBox(Sphere_Z(Vec3f(1, 2, 3), std::nanf("")), b), 0);
-    EXPECT_EQ(SphereVsBox(Sphere_Z(Vec3f(std::numeric_limits<float>::infinity(), 2, 3), 1), b), 0);
-    EXPECT_EQ(SphereVsBox(Sphere_Z(Vec3f(1, 2, 3), 0), b), 1);  // a point inside touches
 }
 
 TEST(SphereVsBox, AgreesWithTheClosestPointReference) {
