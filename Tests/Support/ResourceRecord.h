@@ -94,6 +94,78 @@ struct NodeBlock {
     }
 };
 
+// The data blocks of the lights and fogs (floats in the order of their records).
+// A light: 68 bytes.
+struct LightBlock {
+    float Rotation[4] = {0, 0, 0, 1};  // x, y, z, w
+    float Direction[3] = {0, 0, 1};
+    float Color[3] = {1, 1, 1};
+    float Intensity = 1.0f;
+    float Ambient[3] = {0, 0, 0};
+    float Position[3] = {0, 0, 0};
+    static constexpr size_t Bytes = 68;
+    void Write(ByteWriter& w) const {
+        for (float f : Rotation) w.F32(f);
+        for (const float* v : {Direction, Color}) w.F32(v[0]).F32(v[1]).F32(v[2]);
+        w.F32(Intensity);
+        for (const float* v : {Ambient, Position}) w.F32(v[0]).F32(v[1]).F32(v[2]);
+    }
+};
+// A light data after its 20-byte instance block: 52 bytes.
+struct LightDataBlock {
+    float Direction[3] = {0, 0, 0}, Color[3] = {1, 1, 1}, Position[3] = {0, 0, 0};
+    uint32_t Flags = 0x100000;
+    float Ambient[3] = {0, 0, 0};
+    static constexpr size_t Bytes = 52;
+    void Write(ByteWriter& w) const {
+        for (const float* v : {Direction, Color, Position}) w.F32(v[0]).F32(v[1]).F32(v[2]);
+        w.U32(Flags).F32(Ambient[0]).F32(Ambient[1]).F32(Ambient[2]);
+    }
+};
+// An omni: 116 bytes, then the resource id of its material animation.
+struct OmniBlock {
+    float Projector[16] = {};
+    float Color[3] = {1, 1, 1};
+    float Intensity = 1.0f;
+    float LitColor[3] = {1, 1, 1};
+    float Spare = 0.0f, Cone = 0.0f;
+    float Shading[2] = {0, 0};
+    float Start = 0.0f, End = 1.0f;
+    uint32_t MaterialAnim = 0;
+    static constexpr size_t Bytes = 116 + 4;
+    void Write(ByteWriter& w) const {
+        for (float f : Projector) w.F32(f);
+        w.F32(Color[0]).F32(Color[1]).F32(Color[2]).F32(Intensity);
+        w.F32(LitColor[0]).F32(LitColor[1]).F32(LitColor[2]);
+        w.F32(Spare).F32(Cone).F32(Shading[0]).F32(Shading[1]).F32(Start).F32(End).U32(MaterialAnim);
+    }
+};
+// A height fog: 117 bytes.
+struct FogBlock {
+    float Box[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float Rotation[4] = {0, 0, 0, 1};  // x, y, z, w
+    float Color[3] = {1, 1, 1}, Position[3] = {0, 0, 0}, Scale[3] = {1, 1, 1};
+    uint8_t Mode = 1;
+    static constexpr size_t Bytes = 117;
+    void Write(ByteWriter& w) const {
+        for (float f : Box) w.F32(f);
+        for (float f : Rotation) w.F32(f);
+        for (const float* v : {Color, Position, Scale}) w.F32(v[0]).F32(v[1]).F32(v[2]);
+        w.U8(Mode);
+    }
+};
+// A fog data after its 20-byte instance block: 77 bytes.
+struct FogDataBlock {
+    float WorldBox[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float Color[3] = {1, 1, 1};
+    uint8_t Mode = 1;
+    static constexpr size_t Bytes = 77;
+    void Write(ByteWriter& w) const {
+        for (float f : WorldBox) w.F32(f);
+        w.F32(Color[0]).F32(Color[1]).F32(Color[2]).U8(Mode);
+    }
+};
+
 class ResourceRecord {
 public:
     ResourceRecord(const std::string& className, const std::string& name)
@@ -123,6 +195,11 @@ public:
     }
     ResourceRecord& Node(const NodeBlock& node) {
         node.Write(m_Data);
+        return *this;
+    }
+    // Appends a data block written by its Write(ByteWriter&) (LightBlock, OmniBlock, FogBlock...).
+    template <class Block> ResourceRecord& DataBlock(const Block& block) {
+        block.Write(m_Data);
         return *this;
     }
     // Keeps only the first n bytes of a block.
