@@ -3,7 +3,10 @@
 #pragma once
 
 #include "Engine/Includes/Types_Z.h"
+#include "Engine/Includes/Vec4f.h"
 
+class Node_Z;
+struct OmniStruct_Z;
 class Viewport_Z;
 
 class DrawInfo_Z {
@@ -21,4 +24,20 @@ public:
     u32 DrawFlag = 0;
     // Seconds.
     f32 DTime = 0.0f;
+
+    // ---- the object being drawn (the world draw fills them per node) ----
+    // The node being drawn.
+    Node_Z* CurNode = nullptr;
+    // The camera's world position (w = 1).
+    Vec4f CamPos{0.0f, 0.0f, 0.0f, 1.0f};
+    // Distance scale and distance factor of the current draw.
+    f32 DistScale = 1.0f;
+    f32 DistFactor = 1.0f;
+    // The distance fade the objects' generic Draw writes; the console drawing skips below 0.01.
+    f32 Alpha = 1.0f;
+
+    // ---- the omni lights selected for the object being drawn (Omni_Z::SetOmnis) ----
+    static constexpr s32 MaxSelectedOmnis = 64;
+    s32 NbSelectedOmnis = 0;
+    OmniStruct_Z* SelectedOmnis[MaxSelectedOmnis] = {};
 };
