@@ -35,9 +35,10 @@ void Mesh_Z::Clean() {
 
 void Mesh_Z::EndLoadLinks() {
     Points_Z::EndLoadLinks();
-    if (!MaterialIdsPending) return;
+    // Data read before the batch's EndLoad (a use during the batch) keep their ids for it; read
+    // after it, the ids are found among the resource's own links, which are handles by then.
+    if (!MaterialIdsPending || !LinksResolved) return;
     MaterialIdsPending = false;
-    // Data read after the batch's EndLoad: the ids are found among the resource's own links.
     for (int i = 0; i < Materials.GetSize(); ++i) {
         BaseObject_ZHdl h;
         Links.UpdateLinkFromId(h, static_cast<s32>(Materials[i].GetValue()));
@@ -47,6 +48,7 @@ void Mesh_Z::EndLoadLinks() {
 
 void Mesh_Z::EndLoad() {
     Points_Z::EndLoad();
+    LinksResolved = true;
     if (!MaterialIdsPending) return;
     MaterialIdsPending = false;
     for (int i = 0; i < Materials.GetSize(); ++i) {

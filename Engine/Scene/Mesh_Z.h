@@ -16,10 +16,11 @@
 // the resource as not loaded. A face tree that does not hold together is dropped with its own
 // report (the mesh then has no triangle collision).
 //
-// Phases: Load reads material ids; they become handles at EndLoad (data read with the batch) or
-// at EndLoadLinks through the resource's own link table (data read from the second bank on first
-// use, after the batch's EndLoad); AfterEndLoad then turns, with object flag 2, each strip's
-// material-name id into the animation manager's material index. Main thread only.
+// Phases: Load reads material ids; they become handles at EndLoad (data read with the batch, or
+// read from the second bank by a use before the batch's EndLoad) or at EndLoadLinks through the
+// resource's own link table (data read from the second bank on a use after the batch's EndLoad);
+// AfterEndLoad turns, with object flag 2, each strip's material-name id into the animation
+// manager's material index, once per reading of the data. Main thread only.
 #pragma once
 
 #include "Engine/Core/Alloc_Z.h"
@@ -150,4 +151,6 @@ private:
     bool MaterialIdsPending = false;
     // With object flag 2: the strips' first words hold name ids until AfterEndLoad.
     bool StripNamesPending = false;
+    // The resource's link table holds handles (its EndLoad ran).
+    bool LinksResolved = false;
 };
