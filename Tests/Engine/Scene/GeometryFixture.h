@@ -90,9 +90,12 @@ protected:
     }
     void TearDown() override {
         if (gData.XRamMgr == &bank) gData.XRamMgr = nullptr;
+        // The base's tear-down resets the globals record: keep the managers to delete them after it.
+        AnimationManager_Z* anims = gData.AnimationMgr;
+        MaterialManager_Z* materials = gData.MaterialMgr;
         SceneTest::TearDown();
-        delete gData.AnimationMgr;
-        delete gData.MaterialMgr;
+        delete anims;
+        delete materials;
         gData.AnimationMgr = nullptr;
         gData.MaterialMgr = nullptr;
     }
