@@ -214,7 +214,7 @@ bool ClassManager_Z::LoadResourceData(BigFileRsc_Z& rsc) {
         const u32 rounded = (dataSize + 31u) & ~31u;
         const s16 xblock = gData.XRamMgr->AllocBlock(rounded, HandleToU32(handle), -1);
         if (xblock >= 0) {
-            SetXRamBlock(handle, xblock);
+            SetXRamBlock(handle, xblock, dataSize);
             if (void* dst = gData.XRamMgr->GetBlockPtr(xblock)) {
                 static const u8 s_Zero[32] = {};
                 gData.XRamMgr->Write(block, dst, dataSize, false);

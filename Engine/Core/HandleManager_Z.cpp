@@ -44,6 +44,7 @@ BaseObject_ZHdl HandleManager_Z::CreateNewHandle(BaseObject_Z* object, const Nam
         rec.ObjPtr = object;
         rec.Name = name;
         rec.XRamBlock = -1;
+        rec.XRamDataSize = 0;
         rec.ClassId = classId;
         rec.Flag = flags;
         rec.Mark = HandleRec_Z::CREATED;
@@ -69,6 +70,7 @@ BaseObject_Z* HandleManager_Z::GetXRamPtr(u32 index) const {
     XRamManager_Z* bank = gData.XRamMgr;
     if (!bank) return nullptr;
     const s32 frame = static_cast<s32>(gData.FrameCount);
+    if (rec->Flag & HandleRec_Z::XRAM_REFUSED) return nullptr;
     if (rec->Flag & HandleRec_Z::XRAM_LOADED) {
         bank->LockBlockAt(rec->XRamBlock, frame);
         return rec->ObjPtr;
@@ -78,9 +80,23 @@ BaseObject_Z* HandleManager_Z::GetXRamPtr(u32 index) const {
     if (!data) return nullptr;
     rec->Flag |= HandleRec_Z::XRAM_LOADED;
     BaseObject_Z* object = rec->ObjPtr;
-    ReadCursor_Z cursor(data, bank->GetBlockSize(block));
+    const u32 blockSize = bank->GetBlockSize(block);
+    const u32 dataSize = rec->XRamDataSize;
+    const bool sized = dataSize != 0 && dataSize <= blockSize;
+    ReadCursor_Z cursor(data, sized ? dataSize : blockSize);
     // The object's own code may create objects: re-index afterwards.
     object->Load(cursor);
+    if (cursor.Failed() || (sized && cursor.Offset() != dataSize)) {
+        // A block that does not read as its record (cut or corrupt counts): the resource is treated
+        // as not loaded, now and on every later use; its handle yields no object.
+        ExceptionFonc_Z("CurRscSize==RscHeader.RscDataSize", "HandleManager_Z", __LINE__,
+                        "Second-bank data refused: the resource is not loaded");
+        object->Clean();
+        bank->EndGet(data);
+        HandleRec_Z& failed = self->m_Recs[static_cast<int>(index)];
+        failed.Flag = static_cast<u8>((failed.Flag & ~HandleRec_Z::XRAM_LOADED) | HandleRec_Z::XRAM_REFUSED);
+        return nullptr;
+    }
     object->EndLoadLinks();
     object->AfterEndLoad();
     bank->EndGet(data);
@@ -157,12 +173,14 @@ void HandleManager_Z::SetHandleFlag(const BaseObject_ZHdl& handle, u8 setFlags, 
     rec.Flag = static_cast<u8>((rec.Flag | setFlags) & ~clearFlags);
 }
 
-void HandleManager_Z::SetXRamBlock(const BaseObject_ZHdl& handle, s16 block) {
+void HandleManager_Z::SetXRamBlock(const BaseObject_ZHdl& handle, s16 block, u32 dataSize) {
     if (!IsValidHandle(handle)) return;
     HandleRec_Z& rec = m_Recs[static_cast<int>(handle.GetIndex())];
     rec.XRamBlock = block < 0 ? -1 : block;
-    if (block < 0) rec.Flag &= static_cast<u8>(~(HandleRec_Z::XRAM | HandleRec_Z::XRAM_LOADED));
-    else rec.Flag = static_cast<u8>((rec.Flag | HandleRec_Z::XRAM) & ~HandleRec_Z::XRAM_LOADED);
+    rec.XRamDataSize = block < 0 ? 0 : dataSize;
+    constexpr u8 built = HandleRec_Z::XRAM_LOADED | HandleRec_Z::XRAM_REFUSED;
+    if (block < 0) rec.Flag &= static_cast<u8>(~(HandleRec_Z::XRAM | built));
+    else rec.Flag = static_cast<u8>((rec.Flag | HandleRec_Z::XRAM) & ~built);
 }
 
 bool HandleManager_Z::RemovedXRamResource(const BaseObject_ZHdl& handle, u8 flagMask) {

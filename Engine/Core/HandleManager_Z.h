@@ -31,6 +31,7 @@ struct HandleRec_Z {
     static constexpr u8 DATA_LOADED = 0x10;   // data read into the object at load time
     static constexpr u8 STREAM_QUEUED = 0x20; // queued by the streamed-file reader
     static constexpr u8 DATA_SKIPPED = 0x40;  // data skipped at load time for a later reading
+    static constexpr u8 XRAM_REFUSED = 0x80;  // the block did not read as a record: never built
 
     // Mark values.
     static constexpr s8 UNMARKED = 0;
@@ -45,6 +46,7 @@ struct HandleRec_Z {
     Name_Z Name;
     s16 ClassId = -1;
     s16 XRamBlock = -1;
+    u32 XRamDataSize = 0;  // bytes of the record in the block; 0 = unknown
 };
 
 // What the collection asks of the program above the foundation, which it does not know: the managers
@@ -144,7 +146,9 @@ public:
     u8 GetHandleFlag(const BaseObject_ZHdl& handle) const;
     void SetHandleFlag(const BaseObject_ZHdl& handle, u8 setFlags, u8 clearFlags);
     // Gives the resource a second-bank block holding its data (flag XRAM); -1 takes it away.
-    void SetXRamBlock(const BaseObject_ZHdl& handle, s16 block);
+    // dataSize: the bytes of the record in the block (the block is rounded up); the first use then
+    // reads exactly those and refuses a record read to another size. 0: the whole block, unchecked.
+    void SetXRamBlock(const BaseObject_ZHdl& handle, s16 block, u32 dataSize = 0);
 
     // Called by the second-bank manager when it drops a block's built form.
     bool RemovedXRamResource(const BaseObject_ZHdl& handle, u8 flagMask);

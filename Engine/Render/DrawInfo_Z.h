@@ -5,6 +5,7 @@
 #include "Engine/Core/Mat4x4.h"
 #include "Engine/Includes/StaticArray_Z.h"
 #include "Engine/Includes/Types_Z.h"
+#include "Engine/Includes/Vec4f.h"
 #include "Engine/Scene/OmniFrust_Z.h"
 #include "Engine/Scene/OmniStruct_Z.h"
 
@@ -47,4 +48,16 @@ public:
     s32 NbSelOmnis = 0;
     u32 SelOmniFlags = 0;
     OmniStruct_Z* SelOmnis[64] = {};
+
+    // ---- the object being drawn (the world draw fills them per node) ----
+    // The node being drawn.
+    Node_Z* CurNode = nullptr;
+    // The camera's world position (w = 1).
+    Vec4f CamPos{0.0f, 0.0f, 0.0f, 1.0f};
+    // Distance scale and distance factor of the current draw.
+    f32 DistScale = 1.0f;
+    f32 DistFactor = 1.0f;
+    // The distance fade the objects' generic Draw writes; the console drawing skips below 0.01.
+    f32 Alpha = 1.0f;
+
 };

@@ -1,4 +1,5 @@
-// PointsData_Z: the shared data of a points object. (Least form: its subsystem completes it.)
+// PointsData_Z: the per-instance data of a points object (skeletons, rot-shapes, patch surfaces
+// derive from it). (Least form: its subsystem completes it.)
 #pragma once
 
 #include "Engine/Scene/ObjectDatas_Z.h"
