@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Name_Z.h"
 #include "Tests/Support/ByteWriter.h"
 #include "Tests/Support/ResourceRecord.h"
 
@@ -83,7 +84,7 @@ struct SkelBlock {
         SkelBlock s;
         s.Bones.resize(names.size());
         for (size_t i = 0; i < names.size(); ++i) {
-            s.Bones[i].Name = RscId(names[i]);
+            s.Bones[i].Name = Name_Z(names[i].c_str()).ID;
             s.Bones[i].Parent = parents[i];
         }
         for (size_t i = 0; i < names.size(); ++i) {
