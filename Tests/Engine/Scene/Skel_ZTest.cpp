@@ -100,8 +100,9 @@ TEST_F(Skel_ZTest, HideObjectsCountsThePrefixAndTheNumbersUntilOneIsMissing) {
         ASSERT_NE(s, nullptr);
         Link(s, c.objects);
         EXPECT_EQ(s->HideObjects("P", false), c.found);
-        for (int i = 0; i < s->GetLinkedObjects().GetSize(); ++i)
-            if (c.found) EXPECT_TRUE(FlagsOf(s, 0) & SKEL_OBJ_HIDDEN);
+        for (int i = 0; i < c.found; ++i) {
+            EXPECT_TRUE(FlagsOf(s, i) & SKEL_OBJ_HIDDEN) << i;
+        }
         EXPECT_EQ(s->UnhideObjects("P", false), c.found);
         EXPECT_FALSE(FlagsOf(s, 0) & SKEL_OBJ_HIDDEN);
     }
