@@ -8,11 +8,15 @@
 // is registered on first request. Names compare by identifier (the case of A to Z does not matter).
 // The constructor registers the standard node ids 0 to 69 and material ids 0 to 5; no mesh name is
 // registered until one is asked for. Main thread only.
+// Skeleton slots keep one shared copy of the original bones per skeleton name.
 #pragma once
 
 #include "Engine/Core/ClassNameResManager_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/HashTable_Z.h"
+#include "Engine/Includes/HoleArray_Z.h"
+
+class BoneNode_Z;
 
 // One name-id table: names by id, and the id of each name.
 class AnimNameTable_Z {
@@ -43,7 +47,8 @@ public:
     static constexpr s32 FirstHideNode = 54;  // "HIDE_01" .. "HIDE_16"
 
     AnimationManager_Z();
-    ~AnimationManager_Z() override = default;
+    ~AnimationManager_Z() override;
+    void MarkHandles() override;
 
     // Also fits the three name tables to their counts.
     void Minimize() override;
@@ -65,8 +70,39 @@ public:
     Name_Z GetMaterialName(s32 id) const { return m_Materials.GetName(id); }
     Name_Z GetMeshName(s32 id) const { return m_Meshes.GetName(id); }
 
+    // ---- skeleton slots (AnimationManagerSkel_Z.cpp) ----
+    // One slot per skeleton name: the original (bind-pose) bones by standard bone index, the bone
+    // array that owns them (handed over by the first skeleton of the name), its root, the name
+    // and the number of skeletons using the slot.
+    struct SkelNodeArray {
+        RAW_MOVABLE_Z;  // the list holds heap storage only
+        DynPtrArray_Z<BoneNode_Z*, 4, 4> SkelNodes;
+        BoneNode_Z* BonesArrayPtr = nullptr;
+        BoneNode_Z* Root = nullptr;
+        Name_Z Name;
+        s32 RefCount = 0;
+    };
+    // The slot of that skeleton name with one more user, or a new slot (the lowest free one).
+    s32 AddSkelId(const Name_Z& skeletonName);
+    // One more user of a live slot (a clone of one of its skeletons).
+    void AddSkelRef(s32 id);
+    // The original bone list of a slot; an id that names no live slot gives an empty list.
+    DynPtrArray_Z<BoneNode_Z*, 4, 4>& GetOriginalNode(s32 id);
+    // The slot takes the bone array (made with array new) and records its root.
+    void SetOriginalArray(s32 id, BoneNode_Z* bones);
+    // One user less; with the last one the original bones are deleted and the slot freed.
+    void RemoveSkelNodes(s32 id);
+    // Marks what the original bones reference (their user defines).
+    void MarkSkelHandles();
+    s32 GetNbSkelIds() const { return m_Skels.GetNbElements(); }
+    const SkelNodeArray* GetSkelSlot(s32 id) const { return m_Skels.IsLive(id) ? &m_Skels[id] : nullptr; }
+
 private:
+    void FreeSlotBones(SkelNodeArray& slot);
+
     AnimNameTable_Z m_Nodes;
     AnimNameTable_Z m_Materials;
     AnimNameTable_Z m_Meshes;
+    HoleArray_Z<SkelNodeArray, 32> m_Skels;
+    DynPtrArray_Z<BoneNode_Z*, 4, 4> m_NoSkelNodes;
 };

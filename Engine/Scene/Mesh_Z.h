@@ -27,6 +27,7 @@
 #include "Engine/Core/Box_Z.h"
 #include "Engine/Includes/Vec2f.h"
 #include "Engine/Scene/Points_Z.h"
+#include "Engine/Scene/SphereCol_Z.h"
 #include "Engine/World/AABBCol_Z.h"
 #include "Engine/World/Cylindre_Z.h"
 #include "Engine/World/Vec3f_S16_Z.h"
@@ -53,16 +54,7 @@ struct StripExt_Z {
 
 // Collision primitives: the geometry, a 32-bit collision-flag word tested against the queries'
 // masks, and a name.
-struct SphereCol_Z {
-    Sphere_Z Sphere{Vec3f(0, 0, 0), 0.0f};
-    u32 Flag = 0;
-    Name_Z Name;
-};
-struct BoxCol_Z {
-    Box_Z Box;
-    u32 Flag = 0;
-    Name_Z Name;
-};
+// SphereCol_Z and BoxCol_Z: Engine/Scene/SphereCol_Z.h.
 struct CylindreCol_Z {
     static constexpr u32 GeometryBytes = 36;
     // The cylinder's nine floats as read (big-endian), decoded by GetCylindre.

@@ -4,6 +4,8 @@
 
 #include "Engine/Scene/ObjectDatas_Z.h"
 
+DECLARE_HDL_Z(PointsData_Z, ObjectDatas_ZHdl);
+
 class PointsData_Z : public ObjectDatas_Z {
 public:
 };

@@ -10,6 +10,8 @@
 
 #include "Engine/Core/ResourceObject_Z.h"
 
+DECLARE_HDL_Z(UserDefine_Z, ResourceObject_ZHdl);
+
 class UserDefineCmd_Z {
 public:
     UserDefineCmd_Z() = default;
