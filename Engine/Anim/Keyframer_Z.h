@@ -1,7 +1,9 @@
 // Keyframers: time-ordered keys of one value type, read from a resource's data block and evaluated
-// at a time. The kinds here are those the material animations use: linear 2-, 3- and 4-float
-// vectors, a compressed linear float (16-bit values scaled by 1/4096), step flag words and step
-// object handles.
+// at a time. The material animations use linear 2-, 3- and 4-float vectors, a compressed linear
+// float (16-bit values scaled by 1/4096), step flag words and step object handles; the cutscene
+// tracks use Hermite floats and vectors (plain, compressed, and with frame-numbered keys) and
+// compressed quaternions. The cutscene kinds are read and built here; their evaluation belongs to
+// the animation player (they have no interpolation yet, so GetValue does not compile for them).
 //
 // Stored form (big-endian): a 16-bit flag word (kinds that have one), a 32-bit key count n, then n
 // keys. A count larger than what is left of the block fails the cursor and loads nothing; the keys
@@ -9,6 +11,7 @@
 #pragma once
 
 #include "Engine/Core/BaseObject_Z.h"
+#include "Engine/Core/Quat.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Vec2f.h"
@@ -25,11 +28,36 @@ struct KeyVec4fLinear_Z { f32 Time; Vec4f Value; };
 struct KeyFlag_Z { f32 Time; u32 Value; };
 struct KeyHdl_Z { f32 Time; BaseObject_ZHdl Value; };
 
+// Hermite keys: a value with its in- and out-tangents (derivatives over the normalised segment).
+struct KeyFloat_Z { f32 Time; f32 Value, InTangent, OutTangent; };
+// The same in 16-bit fixed point (x 1/4096).
+struct KeyFloatComp_Z { f32 Time; s16 Value, InTangent, OutTangent; };
+struct KeyVec3fComp_Z {
+    f32 Time = 0.0f;
+    s16 Value[3], InTangent[3], OutTangent[3];
+    // Each component stored as the 16-bit truncation toward zero of 4096 c.
+    void Set(const Vec3f& value, const Vec3f& inTangent, const Vec3f& outTangent);
+};
+// A key numbered by frame (1/60 s); Time holds the frame's time. Bit 0x0080 of KeyFlags holds
+// the value until the next key.
+constexpr u16 KEYEXT_HOLD = 0x0080;
+struct KeyExtVec3f_Z { f32 Time; s16 Frame; u16 KeyFlags; Vec3f Value, InTangent, OutTangent; };
+// A rotation in 16-bit components x, y, z, w (x 1/2000).
+struct KeyRot_Z {
+    f32 Time = 0.0f;
+    s16 Q[4];
+    // Each component stored as the 16-bit truncation toward zero of 2000 c + 0.5.
+    void Set(const Quat& q);
+};
+
 // The shared key array, search and copy; KeyIO gives the stored size, the reading and the value of
 // one key kind, and the interpolation between two values.
 template <class Key, class Value, class KeyIO, bool HasFlags> class KeyframerBase_Z {
 public:
+    RAW_MOVABLE_Z;
+
     KeyframerBase_Z() = default;
+    explicit KeyframerBase_Z(u16 flags) : Flags(flags) {}
     KeyframerBase_Z(const KeyframerBase_Z& o) { *this = o; }
     // A deep copy: the flag word where the kind has one, then every key.
     KeyframerBase_Z& operator=(const KeyframerBase_Z& o) {
@@ -62,6 +90,16 @@ public:
     const Key& GetKey(int i) const { return Keys[i]; }
     // Appends one key (building keyframers in code and tests).
     void AddKey(const Key& k) { Keys.Add(k); }
+    // Room for n keys: at least the current count, kept as spare (at most 16,384 more); fewer
+    // cuts the array to n keys.
+    bool SetReserve(int n) {
+        const int c = Keys.GetSize();
+        if (n < c) return Keys.SetSize(n < 0 ? 0 : n, false);
+        const int more = n - c > 16384 ? 16384 : n - c;
+        return Keys.SetReserve(c + more);
+    }
+    // Frees the keys.
+    void Flush() { Keys.Flush(); }
 
     // The value at t, searching forward from key index h (1..n); answers the key index reached.
     // The keyframer must have keys.
@@ -153,6 +191,46 @@ struct Hdl {
     static BaseObject_ZHdl Get(const KeyHdl_Z& k) { return k.Value; }
     static BaseObject_ZHdl Lerp(const BaseObject_ZHdl& p0, const BaseObject_ZHdl&, f32) { return p0; }
 };
+// The cutscene kinds: read only (their evaluation belongs to the animation player).
+struct Float {
+    static constexpr u32 StoredSize = 16;
+    static void Read(KeyFloat_Z& k, ReadCursor_Z& c) {
+        k.Time = c.ReadF32(); k.Value = c.ReadF32(); k.InTangent = c.ReadF32(); k.OutTangent = c.ReadF32();
+    }
+};
+struct FloatHermiteComp {
+    static constexpr u32 StoredSize = 12;
+    static void Read(KeyFloatComp_Z& k, ReadCursor_Z& c) {
+        k.Time = c.ReadF32(); k.Value = c.ReadS16(); k.InTangent = c.ReadS16(); k.OutTangent = c.ReadS16(); c.Skip(2);
+    }
+};
+struct Vec3Comp {
+    static constexpr u32 StoredSize = 24;
+    static void Read(KeyVec3fComp_Z& k, ReadCursor_Z& c) {
+        k.Time = c.ReadF32();
+        for (s16& v : k.Value) v = c.ReadS16();
+        for (s16& v : k.InTangent) v = c.ReadS16();
+        for (s16& v : k.OutTangent) v = c.ReadS16();
+        c.Skip(2);
+    }
+};
+struct ExtVec3 {
+    static constexpr u32 StoredSize = 40;
+    static void ReadVec(Vec3f& v, ReadCursor_Z& c) { v.x = c.ReadF32(); v.y = c.ReadF32(); v.z = c.ReadF32(); }
+    static void Read(KeyExtVec3f_Z& k, ReadCursor_Z& c) {
+        k.Frame = c.ReadS16();
+        k.KeyFlags = c.ReadU16();
+        k.Time = k.Frame * (1.0f / 60.0f);
+        ReadVec(k.Value, c); ReadVec(k.InTangent, c); ReadVec(k.OutTangent, c);
+    }
+};
+struct Rot {
+    static constexpr u32 StoredSize = 12;
+    static void Read(KeyRot_Z& k, ReadCursor_Z& c) {
+        k.Time = c.ReadF32();
+        for (s16& v : k.Q) v = c.ReadS16();
+    }
+};
 }  // namespace KeyIO_Z
 
 using KeyframerVec2fLinear_Z = KeyframerBase_Z<KeyVec2fLinear_Z, Vec2f, KeyIO_Z::Vec2, true>;
@@ -160,6 +238,13 @@ using KeyframerFloatLinearComp_Z = KeyframerBase_Z<KeyFloatLinearComp_Z, f32, Ke
 using KeyframerVec3fLinear_Z = KeyframerBase_Z<KeyVec3fLinear_Z, Vec3f, KeyIO_Z::Vec3, true>;
 using KeyframerVec4fLinear_Z = KeyframerBase_Z<KeyVec4fLinear_Z, Vec4f, KeyIO_Z::Vec4, true>;
 using KeyframerFlag_Z = KeyframerBase_Z<KeyFlag_Z, u32, KeyIO_Z::Flag, false>;
+using KeyframerFloat_Z = KeyframerBase_Z<KeyFloat_Z, f32, KeyIO_Z::Float, true>;
+using KeyframerFloatComp_Z = KeyframerBase_Z<KeyFloatComp_Z, f32, KeyIO_Z::FloatHermiteComp, true>;
+using KeyframerVec3fComp_Z = KeyframerBase_Z<KeyVec3fComp_Z, Vec3f, KeyIO_Z::Vec3Comp, true>;
+// Its flag word is read and kept; the hold is per key (KEYEXT_HOLD).
+using KeyframerExtVec3f_Z = KeyframerBase_Z<KeyExtVec3f_Z, Vec3f, KeyIO_Z::ExtVec3, true>;
+// No flag word: the stored form starts with the count.
+using KeyframerRot_Z = KeyframerBase_Z<KeyRot_Z, Quat, KeyIO_Z::Rot, false>;
 
 class KeyframerHdl_Z : public KeyframerBase_Z<KeyHdl_Z, BaseObject_ZHdl, KeyIO_Z::Hdl, false> {
 public:

@@ -14,7 +14,7 @@ bool Renderer_Z::Init(s32 width, s32 height) {
 }
 
 void Renderer_Z::SetBlankMaterial() {
-    Material_Z* m = gData.SystemDatas ? static_cast<Material_Z*>(gData.SystemDatas->DefaultMaterial) : nullptr;
+    Material_Z* m = gData.SystemDatas ? static_cast<Material_Z*>(gData.SystemDatas->GetDefaultMaterial()) : nullptr;
     SetActiveMaterial(m);
 }
 void Renderer_Z::BeginRender() {}

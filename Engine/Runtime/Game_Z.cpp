@@ -78,7 +78,7 @@ void Game_Z::SetGamePlayerNb(s32 count, bool mono, const Name_Z& cameraClass) {
         CameraNodes[i] = node;
         if (Node_Z* n = node) {
             n->SetTranslation(pos);
-            if (gData.SystemDatas) n->SetLight(gData.SystemDatas->DefaultLightData);
+            if (gData.SystemDatas) n->SetLight(gData.SystemDatas->GetDefaultLight());
             n->SetObject(static_cast<Object_Z*>(gData.ClassMgr->NewObject(Name_Z("Camera_Z"), Name_Z(name.Get())).GetPtr()));
             n->Changed();
             n->Changed();

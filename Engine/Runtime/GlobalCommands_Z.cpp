@@ -17,6 +17,7 @@
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Framework/GameHooks_G.h"
+#include "Platform/OS/OS.h"
 
 bool PrintMemStatus_Command() {
     char heading[] = "PrintMemStatus Command";
@@ -55,18 +56,28 @@ bool Help() {
     return true;
 }
 
-// The "DB:" path of a library named by word 1.
-void LibraryPath(char* out, u32 size, const char* suffix) {
+// Paths of libraries are texts of this size, terminator included.
+constexpr u32 LIBRARY_PATH_SIZE = 256;
+
+// The "DB:" path of a library named by word 1; false (out empty) when it would not fit.
+bool LibraryPath(char* out, u32 size, const char* suffix) {
+    const char* name = Cons().GetParamStr(1);
+    out[0] = 0;
+    if (std::strlen("DB:>") + std::strlen(name) + std::strlen(suffix) >= size) {
+        OSReport("Library path DB:>%s%s: longer than %u characters, refused\n", name, suffix, size - 1);
+        return false;
+    }
     StrCopyBounded_Z(out, size, "DB:>");
-    StrCatBounded_Z(out, size, Cons().GetParamStr(1));
+    StrCatBounded_Z(out, size, name);
     StrCatBounded_Z(out, size, suffix);
+    return true;
 }
 
-// The library commands: exactly one name, else nothing (and true).
+// The library commands: exactly one name that fits a path, else nothing (and true).
 bool Library(bool (SystemDatas_Z::*operation)(const char*), const char* suffix) {
     if (NbParam() != 2) return true;
-    char path[CONSOLE_WORD_SIZE + 16];
-    LibraryPath(path, sizeof path, suffix);
+    char path[LIBRARY_PATH_SIZE];
+    if (!LibraryPath(path, sizeof path, suffix)) return true;
     if (!gData.SystemDatas) return false;
     return (gData.SystemDatas->*operation)(path);
 }
@@ -81,8 +92,8 @@ bool RemoveSysRtc() { return Library(&SystemDatas_Z::RemoveSysRtc, "_RTC.VRTC");
 
 bool LoadFOnt() {
     if (NbParam() != 2) return true;
-    char path[CONSOLE_WORD_SIZE + 16];
-    LibraryPath(path, sizeof path, ".VFONT");
+    char path[LIBRARY_PATH_SIZE];
+    if (!LibraryPath(path, sizeof path, ".VFONT")) return true;
     // The font must be a loaded resource of the class registry, which holds none yet.
     return false;
 }

@@ -63,6 +63,7 @@ public:
     // tiles or the format has no conversion.
     void SetUniversal(const u8* data);
     void EnableFlag(u16 f) { Flags |= f; }
+    void SetTransp(u8 kind) { Transparency = kind; }
     void Invalidate();
     void Reset();
 

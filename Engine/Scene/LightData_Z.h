@@ -8,6 +8,7 @@
 // ambient (3). A shorter block is reported and the data keeps its fields. Main thread only.
 #pragma once
 
+#include "Engine/Includes/Vec3f.h"
 #include "Engine/Scene/ObjectDatas_Z.h"
 
 // Light object flags copied into LightFlags: the light lights the nodes below it.

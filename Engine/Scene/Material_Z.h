@@ -55,6 +55,26 @@ public:
 
     u32* GetCollisionFlag() { return &CollisionFlags; }
 
+    // Setters of materials built in code. SetCode replaces the material kind (the low five render
+    // flags); SetBitmap, SetOpacity and EnableRenderFlag end with Changed; the colours and the
+    // four parameters (the first user parameters) are written directly.
+    void SetCode(u32 kind) { RdrFlags = (RdrFlags & ~MAT_KIND_MASK) | (kind & MAT_KIND_MASK); }
+    void EnableRenderFlag(u32 bits) {
+        RdrFlags |= bits;
+        Changed();
+    }
+    void SetBitmap(const Bitmap_ZHdl& bitmap, s32 slot) {
+        if (slot >= 0 && slot < 4) Bitmaps[slot] = bitmap;
+        Changed();
+    }
+    void SetOpacity(f32 opacity) {
+        Diffuse.a = opacity;
+        Changed();
+    }
+    void SetDiffuse(const Vec3f& c) { Diffuse.r = c.x; Diffuse.g = c.y; Diffuse.b = c.z; }
+    void SetEmissive(const Vec3f& c) { Combiner[0] = c.x; Combiner[1] = c.y; Combiner[2] = c.z; }
+    Vec4f& GetParams() { return UserParams1; }
+
     // Colour of the lighting channel; an alpha below 1 makes the material transparent.
     Color Diffuse = Color(0.5f, 0.5f, 0.5f, 1.0f);
     // r, g, b: the texture combiner's constant colour (the fourth value is not used).

@@ -298,11 +298,11 @@ LightData_Z* Node_Z::GetUpperDLight() {
     for (Node_Z* n = this; n; n = n->Parent)
         if (n->Object && n->Object->GetType() == OBJ_LIGHT && (n->Object->GetFlags() & LIGHT_LIGHTS_SONS))
             return dynamic_cast<LightData_Z*>(n->ObjectDatas);
-    return gData.SystemDatas ? static_cast<LightData_Z*>(gData.SystemDatas->DefaultLightData) : nullptr;
+    return gData.SystemDatas ? static_cast<LightData_Z*>(gData.SystemDatas->GetDefaultLight()) : nullptr;
 }
 
 LightData_Z* Node_Z::GetFirstDLight() {
-    const LightData_Z* dflt = gData.SystemDatas ? static_cast<LightData_Z*>(gData.SystemDatas->DefaultLightData) : nullptr;
+    const LightData_Z* dflt = gData.SystemDatas ? static_cast<LightData_Z*>(gData.SystemDatas->GetDefaultLight()) : nullptr;
     LightData_Z* found = nullptr;
     Walk(this, true, [&](Node_Z* n) {
         if (n->Light && n->Light != dflt && (n->Light->LightFlags & LIGHT_LIGHTS_SONS)) found = n->Light;

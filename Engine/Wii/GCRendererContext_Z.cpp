@@ -145,7 +145,7 @@ void GCRenderer_Z::SetRenderContext(u32 context) {
         Stage(2, {TCN, MAPN, GX_COLOR_NULL, {ZERO, CPREV, C2, ZERO}, {AZERO, AZERO, AZERO, KONST}, X1, ADD});
         // The threshold is the bloom material's colour, the gain its alpha.
         const Material_Z* bloom =
-            gData.SystemDatas ? static_cast<Material_Z*>(gData.SystemDatas->BloomMaterial) : nullptr;
+            gData.SystemDatas ? static_cast<Material_Z*>(gData.SystemDatas->GetBloomMaterial()) : nullptr;
         if (bloom) {
             auto byte = [](f32 v) -> u8 { const f32 x = v * 255.0f; return x >= 255.0f ? 255 : x > 0.0f ? u8(x) : 0; };
             const f32 g = 128.0f * bloom->Diffuse.a;

@@ -19,4 +19,7 @@ void GCRenderer_Z::RetreiveFrameBuffer(DrawInfo_Z& info, bool half) {
     GXPixModeSync();
     GXSetCopyFilter(RMode.aa, RMode.sample_pattern, GX_TRUE, RMode.vfilter);
     GXLoadTexObj(&FbTexObj, GX_TEXMAP0);
+    // Map 0 no longer holds the current material's texture: the next material is applied whole.
+    CurMaterial = nullptr;
+    ActiveBitmap[0] = nullptr;
 }

@@ -19,7 +19,7 @@ void GCRenderer_Z::SetMaterial(Material_Z* m, GXChannelID channel) {
     const u32 flags = m->RdrFlags;
     if (m != CurMaterial) {
         const bool white = (gData.DebugFlags & DEBUG_WHITE_TEXTURES) && gData.SystemDatas;
-        Bitmap_Z* b = white ? static_cast<Bitmap_Z*>(gData.SystemDatas->WhiteTexture) : static_cast<Bitmap_Z*>(m->Bitmaps[0]);
+        Bitmap_Z* b = white ? static_cast<Bitmap_Z*>(gData.SystemDatas->GetWhiteTexture()) : static_cast<Bitmap_Z*>(m->Bitmaps[0]);
         ActiveBitmap[0] = b;
         if (b && gData.TextureMgr)
             gData.TextureMgr->LoadTexture(b, flags & MAT_CLAMP_S ? GX_CLAMP : GX_REPEAT,
@@ -48,7 +48,7 @@ void GCRenderer_Z::SetMaterial(Material_Z* m, GXChannelID channel) {
 
 void GCRenderer_Z::SetActiveMaterial(Material_Z* m) {
     if (!m) {
-        Material_Z* blank = gData.SystemDatas ? static_cast<Material_Z*>(gData.SystemDatas->DefaultMaterial) : nullptr;
+        Material_Z* blank = gData.SystemDatas ? static_cast<Material_Z*>(gData.SystemDatas->GetDefaultMaterial()) : nullptr;
         if (blank) SetActiveMaterial(blank);
         else SetNoMaterial();
         return;

@@ -23,11 +23,13 @@ class GCRenderer_ZTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProgramState();
+        // System data made without a registry holds no built-ins: the blank material is the
+        // renderer's own.
+        gData.SystemDatas = new SystemDatas_Z;
         gData.ClassMgr = new ClassManager_Z;
         gData.ClassMgr->RegisterClass("Bitmap_Z", nullptr, &Bitmap_Z::NewObject);
         gData.ClassMgr->RegisterClass("Material_Z", nullptr, &MaterialGC_Z::NewObject);
         gData.TextureMgr = new TextureManager_Z;
-        gData.SystemDatas = new SystemDatas_Z;
         R = std::make_unique<GCRenderer_Z>();
         ASSERT_TRUE(R->Init(640, 480));
         R->BeginRender();

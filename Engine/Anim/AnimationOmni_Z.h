@@ -1,0 +1,23 @@
+// AnimationOmni_Z: the track of one omni light of a cutscene (colour, start and end of its
+// range). An element of the cutscene resource's omni-track array; the cutscene player
+// evaluates it.
+//
+// Stored form: the name identifier, the 16-bit node index, then colour, range start and range end.
+#pragma once
+
+#include "Engine/Anim/Keyframer_Z.h"
+
+class AnimationOmni_Z {
+public:
+    RAW_MOVABLE_Z;
+
+    // Reads the track; a track cut short fails the cursor.
+    void Load(ReadCursor_Z& cursor);
+
+    Name_Z Name;
+    // Index in the cutscene's node table of the light's node.
+    s16 NodeIndex = -1;
+    KeyframerVec3fComp_Z Color;
+    KeyframerFloatComp_Z RangeStart;
+    KeyframerFloatComp_Z RangeEnd;
+};
