@@ -3,7 +3,12 @@
 #pragma once
 
 #include "Engine/Includes/Types_Z.h"
+#include "Engine/Includes/Vec4f.h"
 
+class BitArray_Z;
+class Camera_Z;
+class Node_Z;
+class Occluder_Z;
 class Viewport_Z;
 
 class DrawInfo_Z {
@@ -21,4 +26,17 @@ public:
     u32 DrawFlag = 0;
     // Seconds.
     f32 DTime = 0.0f;
+
+    // The camera of the draw, its node, its world position and view direction (w = 1), and the
+    // node being drawn.
+    Camera_Z* Cam = nullptr;
+    Node_Z* CamNode = nullptr;
+    Vec4f CamPos{0, 0, 0, 1};
+    Vec4f CamDir{0, 0, 1, 1};
+    Node_Z* CurNode = nullptr;
+    // The camera's occlusion of this frame (Camera_Z::GetOccluded): the occluder, the clipped flag
+    // and the zones seen; null when there is no occluder.
+    Occluder_Z* Occluder = nullptr;
+    u8 Occluded = 0;
+    BitArray_Z* ZoneBits = nullptr;
 };
