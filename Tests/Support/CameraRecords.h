@@ -7,10 +7,17 @@
 
 #include "Tests/Support/ResourceRecord.h"
 
+// The object image of a record of that geometry type.
+inline ObjectImage Image(uint16_t type) {
+    ObjectImage image;
+    image.Type = type;
+    return image;
+}
+
 // Camera: fov, roll (radians) and the target node's id.
 inline ResourceRecord CameraRecord(const std::string& name, float fov, float roll, uint32_t targetId = 0) {
     ResourceRecord r("Camera_Z", name);
-    r.ObjectLinks(ObjectImage{}).Data().F32(fov).F32(roll).U32(targetId);
+    r.ObjectLinks(Image(7)).Data().F32(fov).F32(roll).U32(targetId);
     return r;
 }
 
@@ -35,7 +42,7 @@ struct FlareElementRecord {
 inline ResourceRecord FlareRecord(const std::string& name, uint8_t active, const std::vector<FlareElementRecord>& elements,
                                   int64_t count = -1) {
     ResourceRecord r("Flare_Z", name);
-    r.ObjectLinks(ObjectImage{});
+    r.ObjectLinks(Image(19));
     r.Data().U8(active).U32(static_cast<uint32_t>(count < 0 ? int64_t(elements.size()) : count));
     for (const FlareElementRecord& e : elements) e.Write(r.Data());
     return r;
@@ -53,7 +60,7 @@ inline ResourceRecord TreeRecord(const std::string& name, const std::vector<uint
                                  const std::vector<std::vector<uint8_t>>& branches, int64_t linkCount = -1,
                                  int64_t branchCount = -1) {
     ResourceRecord r("Tree_Z", name);
-    r.ObjectLinks(ObjectImage{});
+    r.ObjectLinks(Image(21));
     ByteWriter& d = r.Data();
     d.U32(static_cast<uint32_t>(linkCount < 0 ? int64_t(links.size()) : linkCount));
     for (uint32_t id : links) d.U32(id);
