@@ -56,37 +56,48 @@ Frustrum_Z::Frustrum_Z() {
     for (Vec3f& c : Corners) c = Vec3f(0, 0, 0);
 }
 
+namespace {
+using MatDetail::Row4;
+inline Row4 Abs4(Row4 v) { return v < 0.0f ? -v : v; }
+inline Row4 Load4(const Vec4f& v) { return Row4{v.x, v.y, v.z, v.w}; }
+}  // namespace
+
 s32 BoxVsFrustrumAndFlags(const Frustrum_Z& f, const Mat4x4& toCamera, const Box_Z& box, unsigned long& flags, f32 scale) {
     flags = 0;
-    Box_Z b;
-    b.MatMulHasScale(box, toCamera, scale, 1.0f / scale);
-    const Vec3f a0 = b.Axes.GetRow(0), a1 = b.Axes.GetRow(1), a2 = b.Axes.GetRow(2);
-    const Vec3f c = b.GetCenter();
-    const Vec3f& e = b.Extents;
-    // The four side planes through the eye, each against the box's projected radius.
+    // The box in camera space: axes rotated and divided by the scale, half extents multiplied by
+    // it, the centre carried with the translation.
+    const f32 inv = 1.0f / scale;
+    Vec3f a[3];
+    for (s32 j = 0; j < 3; ++j) {
+        toCamera.MulWithoutTrans(box.Axes.GetRow(j), a[j]);
+        a[j] *= inv;
+    }
+    const Vec3f c = toCamera * box.GetCenter();
+    const Vec3f e = box.Extents * scale;
+    // The four side planes through the eye at once, from their transposed block: distances of the
+    // centre and projected radii of the box.
+    const Row4 sx = Load4(f.Planes.SidePlanes[0]), sy = Load4(f.Planes.SidePlanes[1]), sz = Load4(f.Planes.SidePlanes[2]);
+    const Row4 r = Abs4(sx * a[0].x + sy * a[0].y + sz * a[0].z) * e.x + Abs4(sx * a[1].x + sy * a[1].y + sz * a[1].z) * e.y +
+                   Abs4(sx * a[2].x + sy * a[2].y + sz * a[2].z) * e.z;
+    const Row4 d = sx * c.x + sy * c.y + sz * c.z;
     for (s32 i = 0; i < 4; ++i) {
-        const Vec3f n(f.Planes.CamPlanes[i]);
-        const f32 r = Abs(n * a0) * e.x + Abs(n * a1) * e.y + Abs(n * a2) * e.z;
-        const f32 d = n * c;
-        if (d < -r) return 0;
-        if (d < r) flags |= FRUSTRUM_CROSS_SIDE;
+        if (d[i] < -r[i]) return 0;
+        if (d[i] < r[i]) flags |= FRUSTRUM_CROSS_SIDE;
     }
     // The eye plane z = 0 and the far clip.
-    const f32 rz = Abs(a0.z) * e.x + Abs(a1.z) * e.y + Abs(a2.z) * e.z;
+    const f32 rz = Abs(a[0].z) * e.x + Abs(a[1].z) * e.y + Abs(a[2].z) * e.z;
     if (c.z < -rz) return 0;
     if (c.z < rz) flags |= FRUSTRUM_CROSS_EYE;
     if (c.z > f.Far + rz) return 0;
     // Separating axes among the box's own axes, against the pyramid from the eye to the far
     // rectangle.
     const Vec3f v = Vec3f(0.0f, 0.0f, f.BoxFar) - c;
-    const Vec3f* axes[3] = {&a0, &a1, &a2};
     const f32 ext[3] = {e.x, e.y, e.z};
     for (s32 j = 0; j < 3; ++j) {
-        const Vec3f& a = *axes[j];
-        const f32 d = a * v;
-        const f32 s = d > 0.0f ? 1.0f : (d < 0.0f ? -1.0f : 0.0f);
-        const f32 rf = Max(f.FarHalfWidth * Abs(a.x) + f.FarHalfHeight * Abs(a.y), f.BoxFar * Max(0.0f, s * a.z));
-        if (Abs(d) > rf + ext[j]) return 0;
+        const f32 dj = a[j] * v;
+        const f32 sgn = dj > 0.0f ? 1.0f : (dj < 0.0f ? -1.0f : 0.0f);
+        const f32 rf = Max(f.FarHalfWidth * Abs(a[j].x) + f.FarHalfHeight * Abs(a[j].y), f.BoxFar * Max(0.0f, sgn * a[j].z));
+        if (Abs(dj) > rf + ext[j]) return 0;
     }
     return 1;
 }
