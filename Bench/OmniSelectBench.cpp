@@ -97,7 +97,7 @@ void BM_SetOmnis(benchmark::State& state) {
     for (auto _ : state) {
         s32 total = 0;
         for (Node_Z* n : s.drawn) {
-            s.info.Node = n;
+            s.info.CurNode = n;
             total += Omni_Z::SetOmnis(s.box, s.info, true, false, 0xFFFFFFFFu, 0);
         }
         benchmark::DoNotOptimize(total);

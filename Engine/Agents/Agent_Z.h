@@ -58,6 +58,9 @@ public:
 
     s32 Viewport = -1;
     LodMove_ZHdl Move;
+    // The camera's particle effects (ParticlesAgent_Z handles), placed each frame by the camera
+    // engine.
+    DynArray_Z<Agent_ZHdl, 4, 0, 0, 4> Particles;
 };
 
 class RtcAgent_Z : public Agent_Z {

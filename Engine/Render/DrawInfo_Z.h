@@ -9,9 +9,12 @@
 #include "Engine/Scene/OmniFrust_Z.h"
 #include "Engine/Scene/OmniStruct_Z.h"
 
+class BitArray_Z;
+class Camera_Z;
 class HFogData_Z;
 class LightData_Z;
 class Node_Z;
+class Occluder_Z;
 class Viewport_Z;
 
 class DrawInfo_Z {
@@ -36,8 +39,7 @@ public:
     // The view matrix (world to camera) and whether the viewport has set it (0: no view transform).
     Mat4x4 ViewMatrix;
     s32 HasViewMatrix = 0;
-    // The node being drawn, its light data and its fog data (null: no fog).
-    Node_Z* Node = nullptr;
+    // The drawn node's light data and its fog data (null: no fog); the node is CurNode.
     LightData_Z* Light = nullptr;
     HFogData_Z* HFog = nullptr;
     // The omni lights visible in the viewport that can reach the drawn node (records owned by the
@@ -50,14 +52,23 @@ public:
     OmniStruct_Z* SelOmnis[64] = {};
 
     // ---- the object being drawn (the world draw fills them per node) ----
-    // The node being drawn.
-    Node_Z* CurNode = nullptr;
-    // The camera's world position (w = 1).
-    Vec4f CamPos{0.0f, 0.0f, 0.0f, 1.0f};
     // Distance scale and distance factor of the current draw.
     f32 DistScale = 1.0f;
     f32 DistFactor = 1.0f;
     // The distance fade the objects' generic Draw writes; the console drawing skips below 0.01.
     f32 Alpha = 1.0f;
 
+    // ---- the camera of the draw ----
+    // The camera of the draw, its node, its world position and view direction (w = 1), and the
+    // node being drawn.
+    Camera_Z* Cam = nullptr;
+    Node_Z* CamNode = nullptr;
+    Vec4f CamPos{0, 0, 0, 1};
+    Vec4f CamDir{0, 0, 1, 1};
+    Node_Z* CurNode = nullptr;
+    // The camera's occlusion of this frame (Camera_Z::GetOccluded): the occluder, the clipped flag
+    // and the zones seen; null when there is no occluder.
+    Occluder_Z* Occluder = nullptr;
+    u8 Occluded = 0;
+    BitArray_Z* ZoneBits = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Render/DrawInfo_Z.h"
 #include "Engine/Runtime/ManipulatorDraw_Z.h"
+#include "Engine/Scene/Camera_Z.h"
 #include "Engine/Scene/Node_Z.h"
 
 Camera_Z* Viewport_Z::GetCameraObject() const {

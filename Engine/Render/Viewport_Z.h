@@ -53,6 +53,11 @@ public:
     // list order; a manipulator that unregisters one during its draw ends the loop for the frame.
     void Draw(DrawInfo_Z& di);
 
+    // Rebuilds the camera's frustum from its field of view, the viewport's size and the clips
+    // (both plane sets, corners, box, ground rectangle; the occluded far back to the far clip).
+    // Nothing without a camera node carrying a camera, nor with an empty size or field of view.
+    void UpdateFrustrum();
+
     // Projection scales in pixels (the frustum update sets them; -1 until then).
     f32 GetHSize() const { return HSize; }
     f32 GetVSize() const { return VSize; }

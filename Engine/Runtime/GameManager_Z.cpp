@@ -218,8 +218,8 @@ void GameManager_Z::DebugDisplay(Viewport_Z* viewport) {
             f32 nearD = 0.0f, farD = 0.0f;
             if (const Node_Z* camNode = viewport->GetCamera())
                 if (const Camera_Z* cam = dynamic_cast<const Camera_Z*>(camNode->GetObject())) {
-                    nearD = cam->Near;
-                    farD = cam->Far;
+                    nearD = cam->GetNearClip();
+                    farD = cam->GetFarClip();
                 }
             text.Sprintf("Cam (N=%.02f,F=%.02f)", nearD, farD);
             viewport->Rdr->DrawString(Vec2f(static_cast<f32>(x) + 80.0f, static_cast<f32>(y) + offset[vp] + 16.0f), text, white, 1.5f, 1.0f);

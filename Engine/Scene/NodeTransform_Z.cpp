@@ -192,3 +192,14 @@ void Node_Z::GetLocal(const Capsule_Z& world, Capsule_Z& local) {
     GetLocal(static_cast<const Segment_Z&>(world), static_cast<Segment_Z&>(local));
     local.Radius = world.Radius * InvWorldScale;
 }
+
+// ---- a world matrix set by the node's object ----
+
+void Node_Z::SetWorldMatrixFrom(const Mat4x4& m) {
+    TakeWorldMatrix();
+    *WorldMatrix = m;
+    Flags |= NODE_INVERSE_STALE;
+    RotInWorld = Quat(m);
+    RotInWorld.GetMatrix(MatRotInWorld);
+    Flags |= NODE_INVROT_STALE;
+}

@@ -206,6 +206,10 @@ public:
     void InitNode(bool withBrothers);
     void UpdateTM(Node_Z* parent);
     void UpdateRootTM();
+    // Writes m as the world matrix (the pool's current buffer, taking the entry when the node has
+    // none there) with its rotation, both inverses stale: for an object that frames its node
+    // itself (a camera). The local transform is left as it is.
+    void SetWorldMatrixFrom(const Mat4x4& m);
     const Mat4x4& GetInverseWorldMatrix();
     const Mat3x3& GetInverseMatRotInWorld();
     // A world-space query volume in the node's space.

@@ -154,13 +154,3 @@ public:
     }
     Name_Z AgentClass;
 };
-
-// (Least form: its subsystem completes it.)
-DECLARE_HDL_Z(Camera_Z, Object_ZHdl);
-class Camera_Z : public Object_Z {
-public:
-    Camera_Z() { Type = OBJ_CAMERA; }
-    f32 Near = 0.1f;
-    f32 Far = 1000.0f;
-    static BaseObject_Z* NewObject() { return new Camera_Z; }
-};

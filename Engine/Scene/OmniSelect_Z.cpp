@@ -66,7 +66,7 @@ s32 Omni_Z::SetOmnis(const Box_Z& box, DrawInfo_Z& info, bool local, bool all, u
     info.SelOmniFlags = 0;
     info.Omnis.Empty();
     if (n == 0) return 0;
-    Node_Z* node = info.Node;
+    Node_Z* node = info.CurNode;
     if (!node) {
         ExceptionFonc_Z("Di.Node", __FILE__, __LINE__, "Omni_Z::SetOmnis without a drawn node");
         return 0;

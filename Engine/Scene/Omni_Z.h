@@ -64,7 +64,7 @@ public:
     // Fills record for the omni's node, the world sphere given and the caller's index.
     static void InFrustrum(DrawInfo_Z& info, const Sphere_Z& sphere, Node_Z* node, Omni_Z* omni, OmniFrust_Z& record,
                            u8 index);
-    // Fills the draw context's OmniStruct_Z records for the drawn node (info.Node) from its frustum
+    // Fills the draw context's OmniStruct_Z records for the drawn node (info.CurNode) from its frustum
     // records, skipping omnis whose flags meet exclude (with the drawn object's group bits added)
     // or miss include; the record count is the number filled. all: no selection is built (the
     // caller reads the records) and the answer is 0. Otherwise the selection is the records in

@@ -3,7 +3,7 @@
 
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Scene/Material_Z.h"
-#include "Engine/Scene/Object_Z.h"
+#include "Engine/Scene/Camera_Z.h"
 #include "Engine/Wii/GCRenderer_Z.h"
 
 namespace {
@@ -136,8 +136,8 @@ void GCRenderer_Z::DrawString(const Vec3f& position, const char* text, const Col
     const Viewport_Z& vp = Viewports[ActiveViewport];
     const Camera_Z* cam = vp.GetCameraObject();
     // (Also refuses a NaN depth.)
-    if (!cam || !(position.z > 0.0f) || position.z > cam->Far) return;
+    if (!cam || !(position.z > 0.0f) || position.z > cam->GetFarClip()) return;
     const f32 hc = vp.GetHCenter(), vc = vp.GetVCenter();
     const Vec2f at(hc + position.x * vp.GetHSize() / position.z, vc - position.y * vp.GetVSize() / position.z);
-    DrawString(at, text, colour, std::max(position.z, cam->Near + 0.01f), 1.0f);
+    DrawString(at, text, colour, std::max(position.z, cam->GetNearClip() + 0.01f), 1.0f);
 }

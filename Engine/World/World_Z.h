@@ -7,6 +7,7 @@
 #include "Engine/Core/Segment_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Vec2f.h"
+#include "Engine/Scene/Camera_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/World/ColLineResult_Z.h"
 #include "Engine/World/SeadHandle_Z.h"
@@ -62,6 +63,10 @@ public:
     s32 NbVp = 0;
     s32 FirstVp = 0;
     DynArray_Z<SubWorldRecord_Z, 8, 1, 1, 4> SubWorlds;
+    // The zone occluder and whether the world has occluders (the camera occluder manipulator reads
+    // both each frame).
+    Occluder_ZHdl ZoneOccluder;
+    bool HasOccluders = false;
 };
 
 class SubWorld_Z : public ResourceObject_Z {

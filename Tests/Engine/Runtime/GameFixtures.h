@@ -132,6 +132,12 @@ struct CountingClasses : ClassManager_Z {
     }
 };
 
+// The game's free camera stands on the engine's user camera, which leaves Update to it.
+struct FreeCamera : CameraUser_Z {
+    static BaseObject_Z* New() { return new FreeCamera; }
+    void Update(f32) override {}
+};
+
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -156,7 +162,7 @@ protected:
         c.RegisterClass("Hero", "BaseObject_Z", MovingPlayer::New);
         c.RegisterClass("CameraOccluder_Z", "BaseObject_Z", CameraOccluder_Z::NewObject);
         c.RegisterClass("CameraStream_Z", "BaseObject_Z", CameraStream_Z::NewObject);
-        c.RegisterClass("CameraUser_Z", "BaseObject_Z", CameraUser_Z::NewObject);
+        c.RegisterClass("CameraUser_Z", "BaseObject_Z", FreeCamera::New);
         gData.ScriptMgr = &script;
         gData.SystemDatas = &datas;
         gData.WorldMgr = &worlds;

@@ -123,7 +123,7 @@ TEST_F(GameManager_ZTest, OverlayOnlyWithDebugFlag8) {
     gData.DebugFlags |= 0x8;
     mgr->DebugDisplay(&rdr.Viewports[0]);
     ASSERT_EQ(rdr.Strings, 4);
-    EXPECT_EQ(rdr.Texts[1], "Cam (N=0.10,F=1000.00)");
+    EXPECT_EQ(rdr.Texts[1], "Cam (N=0.10,F=60.00)");  // a new camera: near 0.1, far 60
     gData.MainRdr = &renderer;
 }
 

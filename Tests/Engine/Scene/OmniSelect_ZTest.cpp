@@ -31,7 +31,7 @@ protected:
         node = Placed("DRAWNNODE", VEC3F_NULL);
         node->SetObject(drawn);
         node->Update();
-        info.Node = node;
+        info.CurNode = node;
         records.resize(Omni_Z::MaxRecords);
     }
     // An omni with flags added to its own, at a world position, of range end, and its record in
@@ -243,7 +243,7 @@ TEST_F(OmniSelectTest, NoRecordsNoNodeAndWorldSpace) {
         ASSERT_EQ(asserts.records.size(), 1u);
         EXPECT_EQ(asserts.records[0].expression, "bLocalValue==(Bool) (0==0)");
     }
-    info.Node = nullptr;
+    info.CurNode = nullptr;
     AssertCapture asserts;
     EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAll, 0), 0);
     EXPECT_EQ(asserts.records.size(), 1u);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "Engine/Core/ReadCursor_Z.h"
+#include "Engine/Scene/Camera_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Tests/Engine/Wii/GCRendererTestFixture.h"
 
@@ -164,8 +165,8 @@ TEST_F(GCRenderer2D_ZTest, ViewSpaceTextIsDrawnAtTheProjectedPoint) {
     gData.ClassMgr->RegisterClass("Camera_Z", nullptr, &Camera_Z::NewObject);
     const Node_ZHdl node = gData.ClassMgr->NewObject("Node_Z");
     const Camera_ZHdl cam = gData.ClassMgr->NewObject("Camera_Z");
-    static_cast<Camera_Z*>(cam)->Near = 0.5f;
-    static_cast<Camera_Z*>(cam)->Far = 50.0f;
+    static_cast<Camera_Z*>(cam)->SetNearClip(0.5f);
+    static_cast<Camera_Z*>(cam)->SetFarClip(50.0f);
     Viewport_Z& vp = R->Viewports[6];
     vp.HSize = 100.0f;
     vp.VSize = 80.0f;

@@ -1,0 +1,17 @@
+// ParticlesAgent_Z: the agent of a particle emitter node. Camera effects (rain, dust) are placed
+// through it each frame by the camera engine. (Least form: the agents subsystem completes its
+// behaviour.) Main thread only.
+#pragma once
+
+#include "Engine/Agents/Agent_Z.h"
+#include "Engine/Core/Quat.h"
+
+DECLARE_HDL_Z(ParticlesAgent_Z, Agent_ZHdl);
+
+class ParticlesAgent_Z : public Agent_Z {
+public:
+    static BaseObject_Z* NewObject() { return new ParticlesAgent_Z; }
+    // Places the emitter node at pos with rotation rot in world space and updates it; nothing
+    // without a node.
+    virtual void SetPosAndRot(const Vec3f& pos, const Quat& rot);
+};
