@@ -163,4 +163,14 @@ public:
     f32 Near = 0.1f;
     f32 Far = 1000.0f;
     static BaseObject_Z* NewObject() { return new Camera_Z; }
+
+    // The look-at point, field of view (radians) and far clip the camera drivers set.
+    void SetTarget(const Vec3f& target) { Target = target; }
+    const Vec3f& GetTarget() const { return Target; }
+    void SetFov(f32 radians) { Fov = radians; }
+    f32 GetFov() const { return Fov; }
+    void SetFarClip(f32 far) { Far = far; }
+    f32 GetFarClip() const { return Far; }
+    Vec3f Target{0.0f, 0.0f, 3.0f};
+    f32 Fov = 0.87266463f;
 };

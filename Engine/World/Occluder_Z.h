@@ -6,4 +6,5 @@
 class Occluder_Z : public SplineZone_Z {
 public:
     static BaseObject_Z* NewObject() { return new Occluder_Z; }
+    Occluder_Z() { Type = OBJ_OCCLUDER; }
 };
