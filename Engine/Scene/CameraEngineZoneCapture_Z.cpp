@@ -25,10 +25,6 @@ constexpr u64 GroundInclude = ~(u64(0x4) << 32);
 // The game's name in a capture file's name: letters, digits and '_' only, at most this long.
 constexpr u32 MaxGameName = 32;
 
-bool SameColor(const Color& a, const Color& b) {
-    return Abs(a.r - b.r) < 0.02f && Abs(a.g - b.g) < 0.02f && Abs(a.b - b.b) < 0.02f;
-}
-
 }  // namespace
 
 Color CameraEngineZone_Z::LegendColor(s32 i) {
@@ -154,7 +150,8 @@ void CameraEngineZone_Z::CaptureMark() {
     if (!(fx >= 0.0f && fz >= 0.0f && fx < f32(bitmap->Width) && fz < f32(bitmap->Height))) return;
     const s32 x = s32(fx), z = s32(fz);
     Color c;
-    if (bitmap->GetPoint(x, z, c) && SameColor(c, White)) bitmap->SetPoint(x, z, LegendColor(SampleColorIndex(FrameTimer)));
+    // Compared in the bitmap's own pixel format, where white reads back as stored.
+    if (bitmap->GetPoint(x, z, c) && bitmap->GetColor(c) == bitmap->GetColor(White)) bitmap->SetPoint(x, z, LegendColor(SampleColorIndex(FrameTimer)));
 }
 
 void CameraEngineZone_Z::CaptureDo(f32 dt) {
