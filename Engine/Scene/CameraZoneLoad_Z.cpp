@@ -26,11 +26,7 @@ bool CameraZone_Z::RecordFits(const CameraZoneRecord_Z& r) const {
 }
 
 bool CameraZone_Z::LoadCameras(ReadCursor_Z& cursor) {
-    const char* why = nullptr;
-    auto refuse = [&](const char* text) {
-        why = text;
-        return false;
-    };
+    RecordRefusal_Z refuse;
     auto read = [&]() -> bool {
         if (!ReadRecordCount_Z(cursor, CameraZoneRecord_Z::Bytes, Records)) return refuse("camera records run past the block");
         for (s32 i = 0; i < Records.GetSize(); ++i) {
@@ -69,7 +65,7 @@ bool CameraZone_Z::LoadCameras(ReadCursor_Z& cursor) {
         return !cursor.Failed() || refuse("the camera block is cut");
     };
     if (read()) return true;
-    ExceptionFonc_Z("CameraZone_Z camera block", __FILE__, __LINE__, why);
+    ExceptionFonc_Z("CameraZone_Z camera block", __FILE__, __LINE__, refuse.Why);
     cursor.Fail();
     Records.Empty();
     Entries.Empty();

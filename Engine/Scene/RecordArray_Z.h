@@ -20,6 +20,16 @@ template <class A> bool ReadRecordCount_Z(ReadCursor_Z& cursor, u32 elementBytes
     return true;
 }
 
+// The reason a record block is refused: the checks answer refuse("why"), which keeps the reason
+// and answers false.
+struct RecordRefusal_Z {
+    const char* Why = "";
+    bool operator()(const char* why) {
+        Why = why;
+        return false;
+    }
+};
+
 inline Vec3f ReadRecordVec3_Z(ReadCursor_Z& cursor) {
     const f32 x = cursor.ReadF32(), y = cursor.ReadF32();
     return Vec3f(x, y, cursor.ReadF32());

@@ -32,11 +32,7 @@ void SplineZone_Z::Load(ReadCursor_Z& cursor) {
 }
 
 bool SplineZone_Z::LoadZones(ReadCursor_Z& cursor) {
-    const char* why = nullptr;
-    auto refuse = [&](const char* text) {
-        why = text;
-        return false;
-    };
+    RecordRefusal_Z refuse;
     auto read = [&]() -> bool {
         cursor.ReadBytes(Spare, sizeof Spare);
         if (!ReadRecordCount_Z(cursor, 12, Points)) return refuse("points run past the block");
@@ -112,7 +108,7 @@ bool SplineZone_Z::LoadZones(ReadCursor_Z& cursor) {
         return !cursor.Failed() || refuse("the zone block is cut");
     };
     if (read()) return true;
-    ExceptionFonc_Z("SplineZone_Z zone block", __FILE__, __LINE__, why);
+    ExceptionFonc_Z("SplineZone_Z zone block", __FILE__, __LINE__, refuse.Why);
     cursor.Fail();
     EmptyZones();
     return false;

@@ -27,6 +27,14 @@ inline void PatchU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes[offset + size_t(i)] = uint8_t(v >> (24 - 8 * i));
 }
 
+// A copy of bytes with the word at offset replaced: 16 or 32 bits wide.
+inline std::vector<uint8_t> Patched(const std::vector<uint8_t>& bytes, size_t offset, uint32_t v, int bits) {
+    std::vector<uint8_t> b = bytes;
+    if (bits == 32) PatchU32(b, offset, v);
+    else PatchU16(b, offset, uint16_t(v));
+    return b;
+}
+
 class SplineBlock {
 public:
     struct Segment {

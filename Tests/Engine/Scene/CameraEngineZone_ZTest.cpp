@@ -86,12 +86,20 @@ protected:
         ZoneTest::TearDown();
         delete Rdr;
         gData.MainRdr = nullptr;
+        Renderer_Z::SetCaptureDirectory(nullptr);
     }
     CameraZone_Z* AddZones(CameraZoneBlock b, const char* name = "LEVELZONES") {
         CameraZone_Z* z = Load<CameraZone_Z>("CameraZone_Z", name, Bytes(b));
         EXPECT_NE(z, nullptr);
         if (z) Ground->CameraZones.Add(CameraZone_ZHdl(z->GetHandle()));
         return z;
+    }
+    // Captures go into dir, for a game of that name.
+    void CaptureFor(const TempDir& dir, const char* gameName) {
+        Renderer_Z::SetCaptureDirectory(dir.Path().c_str());
+        Game_Z* game = static_cast<Game_Z*>(gData.ClassMgr->NewObject(Name_Z("Game_Z"), Name_Z("GAME")).GetPtr());
+        game->Name.StrCpy(gameName);
+        Engine->SetGame(Game_ZHdl(game->GetHandle()));
     }
     void MoveHero(const Vec3f& p) {
         MoverNode->SetTranslation(p);
@@ -108,12 +116,6 @@ protected:
     TestZoneCamera* Engine = nullptr;
 };
 
-void ExpectVec(const Vec3f& v, float x, float y, float z, float tol = 1e-4f) {
-    EXPECT_NEAR(v.x, x, tol);
-    EXPECT_NEAR(v.y, y, tol);
-    EXPECT_NEAR(v.z, z, tol);
-}
-
 TEST_F(CameraEngineZone_ZTest, InitSetsTheDefaults) {
     EXPECT_EQ(Engine->GetGroup(), 12);
     EXPECT_EQ(Engine->Step, 1.0f);
@@ -125,8 +127,8 @@ TEST_F(CameraEngineZone_ZTest, InitSetsTheDefaults) {
     EXPECT_EQ(Engine->CaptureBitmap, nullptr);
     EXPECT_EQ(Engine->PositionFactor, 8.0f);
     EXPECT_EQ(Engine->FirstFrame, 1);
-    ExpectVec(Engine->Focus, 0, 1, 1);
-    ExpectVec(Engine->Target, 0, 0, 0);
+    ExpectVecNear(Engine->Focus, 0, 1, 1);
+    ExpectVecNear(Engine->Target, 0, 0, 0);
     CameraEngineZone_Z* made = static_cast<CameraEngineZone_Z*>(CameraEngineZone_Z::NewObject());
     EXPECT_EQ(made->Viewport, -1);
     EXPECT_EQ(made->GetLodMove().GetValue(), 0u);
@@ -137,9 +139,9 @@ TEST_F(CameraEngineZone_ZTest, TheFirstFrameTakesTheBlendedPlacement) {
     AddZones(LevelZones());
     Engine->Update(1.0f / 60);
     // Look: the hero + the focus (0, 1, 1); the camera 5 along +x from the hero, 2 above the look.
-    ExpectVec(Cam->GetTarget(), 0, 1, 1);
-    ExpectVec(CamNode->GetTranslation(), 5, 3, 0);
-    ExpectVec(CamNode->GetWorldTranslation(), 5, 3, 0);
+    ExpectVecNear(Cam->GetTarget(), 0, 1, 1);
+    ExpectVecNear(CamNode->GetTranslation(), 5, 3, 0);
+    ExpectVecNear(CamNode->GetWorldTranslation(), 5, 3, 0);
     EXPECT_NEAR(Cam->GetFov(), 0.9f + 0.0872665f, 1e-5f);
     EXPECT_NEAR(Cam->GetFarClip(), 70.0f, 1e-4f);
     EXPECT_EQ(Engine->FirstFrame, 0);
@@ -153,11 +155,11 @@ TEST_F(CameraEngineZone_ZTest, TheTargetFollowsSmoothlyUntilMessage85SnapsIt) {
     Engine->Update(1.0f / 60);
     EXPECT_GT(Cam->GetTarget().x, 0.0f);
     EXPECT_LT(Cam->GetTarget().x, 1.0f);
-    ExpectVec(CamNode->GetTranslation(), 6, 3, 0);  // outside a transition the position is not smoothed
+    ExpectVecNear(CamNode->GetTranslation(), 6, 3, 0);  // outside a transition the position is not smoothed
     Engine->InterpMessage(85, 0.0f);
-    ExpectVec(Engine->Target, 0, 0, 0);
+    ExpectVecNear(Engine->Target, 0, 0, 0);
     Engine->Update(1.0f / 60);
-    ExpectVec(Cam->GetTarget(), 1, 1, 1, 1e-6f);
+    ExpectVecNear(Cam->GetTarget(), 1, 1, 1, 1e-6f);
 }
 
 TEST_F(CameraEngineZone_ZTest, NoZoneUnderTheHeroLeavesTheCameraButUpdatesItsNode) {
@@ -168,9 +170,9 @@ TEST_F(CameraEngineZone_ZTest, NoZoneUnderTheHeroLeavesTheCameraButUpdatesItsNod
     CamNode->Changed();
     const Vec3f target = Cam->GetTarget();
     Engine->Update(1.0f / 60);
-    ExpectVec(CamNode->GetTranslation(), 7, 8, 9);
-    ExpectVec(CamNode->GetWorldTranslation(), 7, 8, 9);
-    ExpectVec(Cam->GetTarget(), target.x, target.y, target.z);
+    ExpectVecNear(CamNode->GetTranslation(), 7, 8, 9);
+    ExpectVecNear(CamNode->GetWorldTranslation(), 7, 8, 9);
+    ExpectVecNear(Cam->GetTarget(), target.x, target.y, target.z);
     EXPECT_EQ(Engine->FX, 2);
 }
 
@@ -187,8 +189,8 @@ TEST_F(CameraEngineZone_ZTest, ABlendWithoutPlacementTouchesNothing) {
     const Vec3f target = Cam->GetTarget();
     const f32 fov = Cam->GetFov();
     Engine->Update(1.0f / 60);
-    ExpectVec(CamNode->GetWorldTranslation(), 0, 0, 0);  // the node was not updated
-    ExpectVec(Cam->GetTarget(), target.x, target.y, target.z);
+    ExpectVecNear(CamNode->GetWorldTranslation(), 0, 0, 0);  // the node was not updated
+    ExpectVecNear(Cam->GetTarget(), target.x, target.y, target.z);
     EXPECT_EQ(Cam->GetFov(), fov);
     EXPECT_EQ(Engine->FX, 0);
 }
@@ -197,8 +199,8 @@ TEST_F(CameraEngineZone_ZTest, WithoutMoverTheZoneAtTheOriginPlacesTheCamera) {
     AddZones(LevelZones());
     Engine->GetLodMove() = LodMove_ZHdl();
     Engine->Update(1.0f / 60);
-    ExpectVec(Cam->GetTarget(), 0, 0, 0);
-    ExpectVec(CamNode->GetWorldTranslation(), 5, 2, 0);
+    ExpectVecNear(Cam->GetTarget(), 0, 0, 0);
+    ExpectVecNear(CamNode->GetWorldTranslation(), 5, 2, 0);
     EXPECT_EQ(Engine->FX, 1);
 }
 
@@ -228,7 +230,7 @@ TEST_F(CameraEngineZone_ZTest, ATriggerEasesTheCameraInOverFiveSeconds) {
     EXPECT_EQ(Engine->Blending, 0);
     MoveHero(Vec3f(20, 0, 0));
     Engine->Update(1.0f / 60);
-    ExpectVec(CamNode->GetTranslation(), 25, 3, 0);  // no longer smoothed
+    ExpectVecNear(CamNode->GetTranslation(), 25, 3, 0);  // no longer smoothed
 }
 
 TEST_F(CameraEngineZone_ZTest, ResetReenablesTheMoversCamerasAndTheDefaults) {
@@ -242,7 +244,7 @@ TEST_F(CameraEngineZone_ZTest, ResetReenablesTheMoversCamerasAndTheDefaults) {
     EXPECT_TRUE(Mover->IsFocusCameraEnable());
     EXPECT_EQ(Engine->Blending, 0);
     EXPECT_EQ(Engine->FirstFrame, 1);
-    ExpectVec(Engine->Target, 0, 0, 0);
+    ExpectVecNear(Engine->Target, 0, 0, 0);
 }
 
 TEST_F(CameraEngineZone_ZTest, MessagesSetTheCaptureParameters) {
@@ -324,10 +326,7 @@ CameraZoneBlock TwoZones() {
 
 TEST_F(CameraEngineZone_ZTest, AShortCaptureWritesItsBitmap) {
     TempDir dir;
-    Renderer_Z::SetCaptureDirectory(dir.Path().c_str());
-    Game_Z* game = static_cast<Game_Z*>(gData.ClassMgr->NewObject(Name_Z("Game_Z"), Name_Z("GAME")).GetPtr());
-    game->Name.StrCpy("Level 1.x!");
-    Engine->SetGame(Game_ZHdl(game->GetHandle()));
+    CaptureFor(dir, "Level 1.x!");
     CameraZone_Z* z = AddZones(TwoZones());
     z->SetBSphere(Sphere_Z(Vec3f(50.4f, 0.0f, 50.9f), 52.7f));  // rounded down: (50, 0, 50), 52
 
@@ -344,10 +343,10 @@ TEST_F(CameraEngineZone_ZTest, AShortCaptureWritesItsBitmap) {
     ASSERT_EQ(bm->Height, 104);
     EXPECT_EQ(bm->GetFormat(), BM_RGB5A3);
     // The camera stands on the eleventh sample: ground point (50 - 52 + 2 + 11, 0, 0).
-    ExpectVec(Cam->GetTarget(), 11, 0, 0);
-    ExpectVec(CamNode->GetTranslation(), 50, 0, 80);  // the triangle's vertex opposite the record's edge
+    ExpectVecNear(Cam->GetTarget(), 11, 0, 0);
+    ExpectVecNear(CamNode->GetTranslation(), 50, 0, 80);  // the triangle's vertex opposite the record's edge
     ASSERT_FALSE(Ground->Asked.empty());
-    ExpectVec(Ground->Asked[0].Origin, 1, 52, 0);
+    ExpectVecNear(Ground->Asked[0].Origin, 1, 52, 0);
     EXPECT_NEAR(Ground->Asked[0].Length, 520.0f, 1e-3f);
     auto at = [&](s32 x, s32 y) {
         Color c;
@@ -382,15 +381,11 @@ TEST_F(CameraEngineZone_ZTest, AShortCaptureWritesItsBitmap) {
     const u8 header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 104, 0, 104, 0, 16, 0x20};
     for (int i = 0; i < 18; ++i) EXPECT_EQ(bytes[size_t(i)], header[i]) << i;
     EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), bytes.begin() + 18));
-    Renderer_Z::SetCaptureDirectory(nullptr);
 }
 
 TEST_F(CameraEngineZone_ZTest, TheCaptureEndsWhenTheGridIsDone) {
     TempDir dir;
-    Renderer_Z::SetCaptureDirectory(dir.Path().c_str());
-    Game_Z* game = static_cast<Game_Z*>(gData.ClassMgr->NewObject(Name_Z("Game_Z"), Name_Z("GAME")).GetPtr());
-    game->Name.StrCpy("G");
-    Engine->SetGame(Game_ZHdl(game->GetHandle()));
+    CaptureFor(dir, "G");
     CameraZone_Z* z = AddZones(TwoZones());
     z->SetBSphere(Sphere_Z(Vec3f(50, 0, 50), 6));
     Engine->InterpMessage(80, 0.0f);
@@ -405,7 +400,6 @@ TEST_F(CameraEngineZone_ZTest, TheCaptureEndsWhenTheGridIsDone) {
     EXPECT_EQ(frames, 8 + 8 * 9 + 1);
     std::ifstream file(dir.Path() + "/CAMTEXT_G.TGA", std::ios::binary);
     EXPECT_TRUE(file.good());
-    Renderer_Z::SetCaptureDirectory(nullptr);
 }
 
 }  // namespace

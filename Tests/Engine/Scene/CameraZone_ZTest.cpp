@@ -12,6 +12,8 @@
 
 namespace {
 
+void ExpectVec(const Vec3f& v, float x, float y, float z) { ExpectVecNear(v, x, y, z, 1e-3f); }
+
 using Record = CameraZoneBlock::Record;
 
 // Zone 0: the rectangle x 0..2, z 0..3; its edges 0 bottom (z 0, toward +x), 1 right (x 2,
@@ -60,12 +62,6 @@ protected:
         return out;
     }
 };
-
-void ExpectVec(const Vec3f& v, float x, float y, float z, float tol = 1e-3f) {
-    EXPECT_NEAR(v.x, x, tol);
-    EXPECT_NEAR(v.y, y, tol);
-    EXPECT_NEAR(v.z, z, tol);
-}
 
 TEST_F(CameraZone_ZTest, ANewCameraZoneIsEmpty) {
     CameraZone_Z z;
@@ -322,10 +318,7 @@ TEST_F(CameraZone_ZTest, BrokenBlocksAreReportedAndNotLoaded) {
     CameraZoneBlock good = Rectangle({{Record{}, 0}, {Record{}, 1}});
     const std::vector<uint8_t> bytes = Bytes(good);
     auto patched = [&](const char* field, size_t delta, uint32_t v, bool wide) {
-        std::vector<uint8_t> b = bytes;
-        if (wide) PatchU32(b, good.Offsets[field] + delta, v);
-        else PatchU16(b, good.Offsets[field] + delta, uint16_t(v));
-        return b;
+        return Patched(bytes, good.Offsets[field] + delta, v, wide ? 32 : 16);
     };
     auto cut = [&](size_t n) { return std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n)); };
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {

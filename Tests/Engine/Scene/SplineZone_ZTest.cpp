@@ -178,14 +178,11 @@ TEST_F(SplineZone_ZTest, TheLinksAndSpareWordsLoadAsStored) {
     EXPECT_EQ(z->GetSplineZone(0).Direction, 0xF);
 }
 
-// The broken variants of a valid block, shared with the camera-zone tests.
+// The broken variants of a valid block.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> BrokenZoneBlocks(ZoneBlock& good, const std::vector<uint8_t>& bytes) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
     auto patched = [&](const std::string& field, size_t delta, uint32_t v, bool wide) {
-        std::vector<uint8_t> b = bytes;
-        if (wide) PatchU32(b, good.Offsets[field] + delta, v);
-        else PatchU16(b, good.Offsets[field] + delta, uint16_t(v));
-        return b;
+        return Patched(bytes, good.Offsets[field] + delta, v, wide ? 32 : 16);
     };
     out.push_back({"cut in the spare bytes", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10)});
     out.push_back({"cut in the grid header", std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(good.Offsets["grid"] + 20))});

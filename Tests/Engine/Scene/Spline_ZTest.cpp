@@ -26,12 +26,6 @@ protected:
     }
 };
 
-void ExpectVec(const Vec3f& v, float x, float y, float z, float tol = 1e-4f) {
-    EXPECT_NEAR(v.x, x, tol);
-    EXPECT_NEAR(v.y, y, tol);
-    EXPECT_NEAR(v.z, z, tol);
-}
-
 TEST_F(Spline_ZTest, ANewSplineIsEmpty) {
     Spline_Z s;
     EXPECT_EQ(s.GetType(), OBJ_SPLINE);
@@ -46,7 +40,7 @@ TEST_F(Spline_ZTest, BuildSplineThroughThreePositions) {
     ASSERT_EQ(s.GetPoints().GetSize(), 7);
     ASSERT_EQ(s.GetNbSegments(), 2);
     const float handles[4] = {0.5f, 1.0f, 4.0f, 5.5f};
-    for (int i = 0; i < 4; ++i) ExpectVec(s.GetPoints()[3 + i], handles[i], 0, 0);
+    for (int i = 0; i < 4; ++i) ExpectVecNear(s.GetPoints()[3 + i], handles[i], 0, 0);
     EXPECT_EQ(s.GetSegment(0).P0, 0);
     EXPECT_EQ(s.GetSegment(0).P1, 1);
     EXPECT_EQ(s.GetSegment(0).H0, 3);
@@ -58,8 +52,8 @@ TEST_F(Spline_ZTest, BuildSplineThroughThreePositions) {
     EXPECT_NEAR(s.GetTotalLength(), 6.0f, 1e-4f);
     EXPECT_TRUE(s.GetFlags() & SPLINE_FLAG_BUILT);
     // The chords join the curve points at eighths.
-    ExpectVec(s.GetSegment(0).Chords[0].From, 0, 0, 0);
-    ExpectVec(s.GetSegment(1).Chords[7].To, 6, 0, 0);
+    ExpectVecNear(s.GetSegment(0).Chords[0].From, 0, 0, 0);
+    ExpectVecNear(s.GetSegment(1).Chords[7].To, 6, 0, 0);
 }
 
 TEST_F(Spline_ZTest, BuildSplineNeedsTwoPositions) {
@@ -82,7 +76,7 @@ TEST_F(Spline_ZTest, ARatioLandsInItsSegmentByLength) {
     for (const Case& c : cases) {
         Vec3f out(9, 9, 9);
         EXPECT_NEAR(s->GetValueOnTrack(c.ratio, out), c.answer, 1e-4f) << c.ratio;
-        ExpectVec(out, c.x, 0, 0);
+        ExpectVecNear(out, c.x, 0, 0);
     }
 }
 
@@ -91,9 +85,9 @@ TEST_F(Spline_ZTest, ASingleSegmentTakesTheRatioAsItsParameter) {
     s.BuildSpline(Positions({{0, 0, 0}, {8, 0, 0}}));
     Vec3f out;
     EXPECT_NEAR(s.GetValueOnTrack(0.5f, out), 4.0f, 1e-4f);
-    ExpectVec(out, s.Evaluate(s.GetSegment(0), 0.5f).x, 0, 0);
+    ExpectVecNear(out, s.Evaluate(s.GetSegment(0), 0.5f).x, 0, 0);
     s.GetValueOnTrack(2.0f, out);
-    ExpectVec(out, 8, 0, 0);
+    ExpectVecNear(out, 8, 0, 0);
 }
 
 TEST_F(Spline_ZTest, AnEmptySplineAnswersWithoutWriting) {
@@ -101,7 +95,7 @@ TEST_F(Spline_ZTest, AnEmptySplineAnswersWithoutWriting) {
     Vec3f out(7, 7, 7);
     EXPECT_EQ(s.GetValueOnTrack(0.5f, out), 0.0f);
     EXPECT_EQ(s.GetValueOutTrack(-1.0f, out), 0.0f);
-    ExpectVec(out, 7, 7, 7);
+    ExpectVecNear(out, 7, 7, 7);
     EXPECT_EQ(s.GetSplineId(0.5f), -1);
     u32 seg = 9;
     float dist = 5;
@@ -119,9 +113,9 @@ TEST_F(Spline_ZTest, OutOfTrackMovesAlongTheEndTangentUpToTheHandle) {
     EXPECT_NEAR(s->GetTotalLength(), 8.0f, 1e-4f);
     Vec3f out;
     EXPECT_NEAR(s->GetValueOutTrack(-0.25f, out), 2.0f, 1e-4f);
-    ExpectVec(out, -1, 0, 0);
+    ExpectVecNear(out, -1, 0, 0);
     EXPECT_NEAR(s->GetValueOutTrack(1.0625f, out), 0.5f, 1e-4f);
-    ExpectVec(out, 8.5f, 0, 0);
+    ExpectVecNear(out, 8.5f, 0, 0);
 }
 
 TEST_F(Spline_ZTest, OutOfTrackWithoutTangentStaysAtTheEnd) {
@@ -132,7 +126,7 @@ TEST_F(Spline_ZTest, OutOfTrackWithoutTangentStaysAtTheEnd) {
     ASSERT_NE(s, nullptr);
     Vec3f out(5, 5, 5);
     EXPECT_EQ(s->GetValueOutTrack(-0.5f, out), 0.0f);
-    ExpectVec(out, 0, 0, 0);
+    ExpectVecNear(out, 0, 0, 0);
 }
 
 TEST_F(Spline_ZTest, SegmentIdsFollowTheLength) {
@@ -158,15 +152,15 @@ TEST_F(Spline_ZTest, TheNodeCarriesPointsAndLengthsIntoTheWorld) {
     EXPECT_NEAR(s->GetBestLength(h), 8.0f, 1e-4f);
     Vec3f out;
     EXPECT_NEAR(s->GetValueOnTrack(h, 0.5f, out), 4.0f, 1e-4f);
-    ExpectVec(out, 14, 0, 0);
+    ExpectVecNear(out, 14, 0, 0);
     Vec3f first(0, 0, 0), last(0, 0, 0);
     s->GetSplineExtremity(h, first, last);
-    ExpectVec(first, 10, 0, 0);
-    ExpectVec(last, 18, 0, 0);
+    ExpectVecNear(first, 10, 0, 0);
+    ExpectVecNear(last, 18, 0, 0);
     Spline_Z empty;
     first = Vec3f(5, 5, 5);
     empty.GetSplineExtremity(h, first, last);
-    ExpectVec(first, 5, 5, 5);
+    ExpectVecNear(first, 5, 5, 5);
 }
 
 TEST_F(Spline_ZTest, TheNearestPointGivesItsRatioAndDistance) {
@@ -243,11 +237,7 @@ TEST_F(Spline_ZTest, BrokenBlocksAreReportedAndNotLoaded) {
         std::vector<uint8_t> data;
     };
     std::vector<Case> cases;
-    auto patched32 = [&](const char* field, uint32_t v) {
-        std::vector<uint8_t> b = bytes;
-        PatchU32(b, good.Offsets[field], v);
-        return b;
-    };
+    auto patched32 = [&](const char* field, uint32_t v) { return Patched(bytes, good.Offsets[field], v, 32); };
     cases.push_back({"no block", {}});
     cases.push_back({"cut in the points", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 20)});
     cases.push_back({"cut in a segment", std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(good.Offsets["segments"] + 100))});
@@ -255,9 +245,8 @@ TEST_F(Spline_ZTest, BrokenBlocksAreReportedAndNotLoaded) {
     cases.push_back({"point count past the block", patched32("points", 0x10000000u)});
     cases.push_back({"segment count past the block", patched32("segments", 3)});
     cases.push_back({"huge segment count", patched32("segments", 0xFFFFFFFFu)});
-    std::vector<uint8_t> badIndex = bytes;
-    PatchU16(badIndex, good.Offsets["segments"] + 4 + 2, 8);  // P1 of segment 0, past the 8 points
-    cases.push_back({"segment point past the points", badIndex});
+    // P1 of segment 0, past the 8 points.
+    cases.push_back({"segment point past the points", Patched(bytes, good.Offsets["segments"] + 4 + 2, 8, 16)});
     for (const Case& c : cases) {
         AssertCapture capture;
         ReportCapture quiet;

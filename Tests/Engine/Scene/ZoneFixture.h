@@ -13,6 +13,13 @@
 #include "Tests/Support/ResourceRecord.h"
 #include "Tests/Support/ZoneRecord.h"
 
+// Each component of v within tol of (x, y, z).
+inline void ExpectVecNear(const Vec3f& v, float x, float y, float z, float tol = 1e-4f) {
+    EXPECT_NEAR(v.x, x, tol);
+    EXPECT_NEAR(v.y, y, tol);
+    EXPECT_NEAR(v.z, z, tol);
+}
+
 class ZoneTest : public SceneTest {
 protected:
     void SetUp() override {
