@@ -11,6 +11,7 @@
 class Occluder_Z : public SplineZone_Z {
 public:
     static BaseObject_Z* NewObject() { return new Occluder_Z; }
+    Occluder_Z() { Type = OBJ_OCCLUDER; }
     // The number of zones of the occluder (the camera sizes its zone bits with it).
     virtual s32 GetNbZones() const { return 0; }
     // -1 when the camera stands in no zone of the occluder; otherwise fills the outline, the side

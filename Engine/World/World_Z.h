@@ -8,6 +8,7 @@
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Vec2f.h"
 #include "Engine/Scene/Camera_Z.h"
+#include "Engine/Scene/CameraZone_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/World/ColLineResult_Z.h"
 #include "Engine/World/SeadHandle_Z.h"
@@ -56,6 +57,14 @@ public:
         (void)exclude;
         return false;
     }
+
+    // Camera zones. GetCameraZone asks the camera-zone objects from the last to the first (only
+    // the one of index cameraId when that is not negative) and answers 1 on the first that holds
+    // pos, its handle stored in data; 0 when none does. GetCameraZoneSphere: the last object's
+    // handle (0 when there is none) and its bounding sphere.
+    virtual s32 GetCameraZone(const Vec3f& pos, CameraZoneData_Z& data, s32 cameraId);
+    virtual CameraZone_ZHdl GetCameraZoneSphere(Sphere_Z& sphere);
+    DynArray_Z<CameraZone_ZHdl, 4, 1, 1, 4> CameraZones;
 
     Node_ZHdl Root;
     OccludedSeadHandle_Z DisplayGrid;
