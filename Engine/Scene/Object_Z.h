@@ -18,6 +18,7 @@
 #include "Engine/Core/Sphere_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/StaticArray_Z.h"
+#include "Engine/Scene/Frustrum_Z.h"
 #include "Engine/Scene/ObjectDatas_Z.h"
 
 struct ClingLineResult_Z;
@@ -159,8 +160,35 @@ public:
 DECLARE_HDL_Z(Camera_Z, Object_ZHdl);
 class Camera_Z : public Object_Z {
 public:
-    Camera_Z() { Type = OBJ_CAMERA; }
+    Camera_Z() {
+        Type = OBJ_CAMERA;
+        InvMatrix[0].SetIdentity();
+        InvMatrix[1].SetIdentity();
+    }
     f32 Near = 0.1f;
     f32 Far = 1000.0f;
     static BaseObject_Z* NewObject() { return new Camera_Z; }
+
+    // ---- what the viewports read and write (least form; the camera's subsystem completes it) ----
+    // The view volume the viewport rebuilds each frame; its near and far distances are the clips.
+    Frustrum_Z Frustrum;
+    // Full angles in radians: the field of view and the reference one the zoom ratio refers to.
+    f32 Fov = 0.87266463f;
+    f32 FovEdition = 0.69813174f;
+    f32 GetFov() const { return Fov; }
+    f32 GetFovEdition() const { return FovEdition; }
+    // The point looked at and the unit view direction.
+    Vec3f Target{0.0f, 0.0f, 3.0f};
+    Vec3f Dir{0.0f, 0.0f, 1.0f};
+    void SetTarget(const Vec3f& target) { Target = target; }
+    const Vec3f& GetTarget() const { return Target; }
+    const Vec3f& GetDir() const { return Dir; }
+    // World to camera, one per frame of the matrix pool's double buffer.
+    Mat4x4 InvMatrix[2];
+    const Mat4x4& GetInverseMatrix(u32 frame) const { return InvMatrix[frame & 1]; }
+    // Recomputes the world-to-camera matrix of the pool's current frame from the node.
+    void UpdateInverseWorldMatrix(Node_Z* node);
+    // The far distance occluders shortened the view to; rebuilds the far plane of both plane sets.
+    // A value not above 0 is reported and refused.
+    void SetOccludedFarClip(f32 farDist);
 };
