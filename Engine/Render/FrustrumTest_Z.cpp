@@ -32,17 +32,27 @@ inline u32 DepthFlags(f32 a, f32 b, f32 r) {
 }  // namespace
 
 bool WSphereVsFrustrum(const Frustrum_Z& frustum, const Sphere_Z& s, u32& flags) {
-    flags = 0;
+    // The six distances from the two transposed blocks (three planes per product; lane 3 is filler),
+    // then the planes in order: the first one the sphere lies outside ends the test, and only the
+    // planes before it give flags.
     const FrustrumPlane_Z& p = frustum.Planes;
     const f32 r = s.Radius;
-    const Vec3f& c = s.Center;
-    for (int i = 0; i < 6; ++i) {
-        const Vec4f& n = p.WorldPlanes[i];
-        const f32 e = n.x * c.x + n.y * c.y + n.z * c.z - p.Offsets[i];
-        if (e < -r) return false;
-        if (e < r) flags |= i == 4 ? CLIP_NEAR : CLIP_SIDE;
-    }
-    return true;
+    const Lane4 x = Splat(s.Center.x), y = Splat(s.Center.y), z = Splat(s.Center.z);
+    const Mat4x4& a = p.Transp012;
+    const Mat4x4& b = p.Transp345;
+    const Lane4 e012 = x * Lane4{a.m[0][0], a.m[0][1], a.m[0][2], 0.0f} + y * Lane4{a.m[1][0], a.m[1][1], a.m[1][2], 0.0f} +
+                       z * Lane4{a.m[2][0], a.m[2][1], a.m[2][2], 0.0f} - Lane4{a.m[3][0], a.m[3][1], a.m[3][2], 0.0f};
+    const Lane4 e345 = x * Lane4{b.m[0][0], b.m[0][1], b.m[0][2], 0.0f} + y * Lane4{b.m[1][0], b.m[1][1], b.m[1][2], 0.0f} +
+                       z * Lane4{b.m[2][0], b.m[2][1], b.m[2][2], 0.0f} - Lane4{b.m[3][0], b.m[3][1], b.m[3][2], 0.0f};
+    const auto out012 = e012 < Splat(-r), out345 = e345 < Splat(-r);
+    const auto in012 = e012 < Splat(r), in345 = e345 < Splat(r);
+    const u32 out = (out012[0] & 1) | (out012[1] & 2) | (out012[2] & 4) | (out345[0] & 8) | (out345[1] & 16) |
+                    (out345[2] & 32);
+    u32 cross = (in012[0] & 1) | (in012[1] & 2) | (in012[2] & 4) | (in345[0] & 8) | (in345[1] & 16) | (in345[2] & 32);
+    // Only the planes before the first rejecting one were looked at.
+    if (out) cross &= (out & (0u - out)) - 1u;
+    flags = ((cross & 0x10) ? CLIP_NEAR : 0u) | ((cross & 0x2F) ? CLIP_SIDE : 0u);
+    return out == 0;
 }
 
 bool SphereVsFrustrum(const Frustrum_Z& frustum, const Sphere_Z& s, u32& flags) {
