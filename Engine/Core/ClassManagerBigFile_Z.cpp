@@ -93,9 +93,16 @@ void DropUnloaded(ClassManager_Z& registry, BigFileRsc_Z& rsc) {
     rsc.Object = BaseObject_ZHdl();
 }
 
-// A block consumed to another size than its header states: reported through the assertion channel
-// and on the debug output.
-void ReportBlockSize(const char* expression, const char* block, u32 rscId, u32 read, u32 size) {
+// A block consumed to another size than its header states, or one its reader needed more of than
+// it holds (a failed cursor): reported through the assertion channel and on the debug output.
+void ReportBlockSize(const char* expression, const char* block, u32 rscId, u32 read, u32 size, bool cutShort) {
+    if (cutShort) {
+        ExceptionFonc_Z(expression, __FILE__, __LINE__, "BigFile: resource %08x: block of %u bytes cut short", rscId,
+                        size);
+        OSReport("BigFile: resource %08x: %s block of %u bytes is shorter than its contents (%s): not loaded\n", rscId,
+                 block, size, expression);
+        return;
+    }
     ExceptionFonc_Z(expression, __FILE__, __LINE__, "BigFile: resource %08x: block read %u of %u bytes", rscId, read,
                     size);
     OSReport("BigFile: resource %08x: %s block read %u of %u bytes (%s): not loaded\n", rscId, block, read, size,
@@ -105,7 +112,8 @@ void ReportBlockSize(const char* expression, const char* block, u32 rscId, u32 r
 // The data step's last check: the object's Load consumed exactly the data size.
 bool CheckDataRead(ClassManager_Z& registry, BigFileRsc_Z& rsc, const ReadCursor_Z& data, u32 rscId, u32 dataSize) {
     if (data.Offset() == dataSize && !data.Failed()) return true;
-    ReportBlockSize("CurRscSize==RscHeader.RscDataSize", "data", rscId, static_cast<u32>(data.Offset()), dataSize);
+    ReportBlockSize("CurRscSize==RscHeader.RscDataSize", "data", rscId, static_cast<u32>(data.Offset()), dataSize,
+                    data.Failed());
     DropUnloaded(registry, rsc);
     return false;
 }
@@ -158,7 +166,8 @@ bool ClassManager_Z::LoadResourceLinks(BigFileRsc_Z& rsc) {
     ReadCursor_Z links(rsc.Header + 24, h.LinkSize);
     object->LoadLinks(links);
     if (links.Offset() != h.LinkSize || links.Failed()) {
-        ReportBlockSize("CurRscSize==RscHeader.RscLinkSize", "link", h.RscId, static_cast<u32>(links.Offset()), h.LinkSize);
+        ReportBlockSize("CurRscSize==RscHeader.RscLinkSize", "link", h.RscId, static_cast<u32>(links.Offset()), h.LinkSize,
+                        links.Failed());
         DropUnloaded(*this, rsc);
         return false;
     }

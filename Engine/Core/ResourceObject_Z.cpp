@@ -5,13 +5,15 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Platform/OS/OS.h"
 
 void ResourceObjectLink_Z::Load(ReadCursor_Z& cursor) {
     const u32 n = cursor.ReadU32();
     if (cursor.Failed()) return;
-    // The count comes from the file: it must fit the block and the array's 18-bit count.
+    // The count comes from the file: it must fit the block and the array's 18-bit count. The
+    // failed cursor is the report: whoever reads the block (the class manager) reports it once.
     if (static_cast<u64>(n) * 4u > cursor.Remaining() || n > DynArrayDetail_Z::MAX_COUNT) {
-        ExceptionFonc_Z("8+4*NbLink<=RscLinkSize", "ResourceObject_Z", 0, "Link count beyond the link block");
+        OSReport("ResourceObject_Z: link count %u beyond the link block (8+4*NbLink<=RscLinkSize)\n", n);
         cursor.Fail();
         return;
     }

@@ -117,7 +117,7 @@ constexpr ClassRow_Z EngineRowsFirst[] = {
     {"Fonts_Z", "ResourceObject_Z", &Fonts_Z::NewObject},
     {"AnimFrame_Z", "ResourceObject_Z", &AnimFrame_Z::NewObject},
     {"Rtc_Z", "ResourceObject_Z", &Rtc_Z::NewObject},
-    {"Graph_Z", "ResourceObject_Z", &Graph_Z::NewObject},
+    {"Graph_Z", "Object_Z", &Graph_Z::NewObject},
     {"UserDefine_Z", "ResourceObject_Z", &UserDefine_Z::NewObject},
     {"PointsData_Z", "ObjectData_Z", nullptr},
     {"Txt_Z", "ResourceObject_Z", &Txt_Z::NewObject},

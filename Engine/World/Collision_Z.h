@@ -120,6 +120,15 @@ s32 SolveQuartic(double* c, double* s);
 // returns non-zero when there is a root. A zero axisRadius or a degenerate direction gives none.
 s32 inttor(Vec3f base, Vec3f dir, float radius, float planeRadius, float axisRadius, int* hitCount, double* hits);
 
+// ---- cheap rejections: true or false, nothing written ------------------------------------------
+
+// The sphere touching the box (touching counts); stops at the first axis that rules it out.
+bool SphereVsBox(const Sphere_Z& sphere, const Box_Z& box);
+// The segment meeting the box (its slabs, in units of the segment's length).
+bool SegmentVsBox(const Segment_Z& seg, const Box_Z& box);
+// The segment's nearest point within the sphere's radius (touching counts).
+bool SegmentVsSphere(const Segment_Z& seg, const Sphere_Z& sphere);
+
 // ---- 2D ----------------------------------------------------------------------------------------
 
 // 1 when the point lies inside the polygon of `count` vertices (crossing test with a ray toward
@@ -144,6 +153,20 @@ s32 SegmentVsBoxNew(const Segment_Z& seg, const Box_Z& box, CollisionReport_Z& r
 // ---- static-sphere contacts: append one ColSphereResult_Z (Node null, Flags = flags) ---------
 // A full array of 256 has its last slot replaced. Return 1 when a contact was appended.
 
+// Overlap of the query sphere with the obstacle (touching is no contact): Dist = centre distance
+// minus the obstacle's radius (negative inside), Pos on the obstacle's surface, Normal from the
+// obstacle's centre ((0, 0, 1) for coincident centres).
+s32 SphereVsSphere(const Sphere_Z& query, const Sphere_Z& obstacle, ColSphereResultArray_Z& contacts, u64 flags);
+// By the centre's height along the axis: below the bottom or above the top disc, the nearest
+// point of that disc (on its rim when the centre is beyond it), Dist the distance to it, within
+// the radius only (touching is no contact); from the bottom to the top inclusive, the side: Dist
+// the distance to the side (negative inside). A centre on the axis gets a normal across the axis.
+s32 SphereVsCylindre(const Sphere_Z& sphere, const Cylindre_Z& cyl, ColSphereResultArray_Z& contacts, u64 flags);
+// The sphere touching the box (touching counts). Centre outside: Pos the nearest point of the box,
+// Dist the distance to it. Centre inside (or within 1e-5 squared): the face of least penetration
+// (the lowest axis on ties), Dist = minus the penetration, the normal out through that face (the
+// + face for a centre on the middle plane).
+s32 SphereVsBox(const Sphere_Z& sphere, const Box_Z& box, ColSphereResultArray_Z& contacts, u64 flags);
 // Front side only: the centre strictly in front of the plane (N = (v1 - v0) x (v2 - v0)) and
 // within the radius. Inside the triangle: Pos the centre's projection, Dist its distance; else the
 // nearest point of the first edge (v0v1, v1v2, v2v0) the projection lies outside of, within the
@@ -153,3 +176,33 @@ s32 SphereVsTri(const Sphere_Z& sphere, const Vec4f& v0, const Vec4f& v1, const 
                 ColSphereResultArray_Z& contacts, u64 flags);
 s32 SphereVsTri(const Sphere_Z& sphere, const Vec3f_S16_Z& v0, const Vec3f_S16_Z& v1, const Vec3f_S16_Z& v2,
                 ColSphereResultArray_Z& contacts, u64 flags);
+
+// ---- tessellated patch blocks ----------------------------------------------------------------
+// A patch block with n cells a side, as Vec4f: the (n + 1)^2 grid points V(i, j) row by row; then
+// per cell (row-major) its bounding sphere (centre, radius in w), plane 0 of the triangle
+// (V(i, j), V(i+1, j), V(i+1, j+1)) and plane 1 of (V(i, j), V(i+1, j+1), V(i, j+1)) (unit normal,
+// w the cross product's length, 0 for a degenerate triangle, which the tests skip); then the
+// edges (unit direction, length in w): the n edges of row 0 from V(0, j), then per row i the left
+// edge from V(i, 0) down, and per cell (i, j) the edges from V(i, j+1) down, from V(i+1, j) across
+// and the diagonal from V(i, j+1) to V(i+1, j). Every test takes the block's size in Vec4f and
+// refuses an n the block does not hold.
+constexpr u32 PatchBlockSize(s32 n) {
+    return static_cast<u32>((n + 1) * (n + 1) + 3 * n * n + 3 * n * n + 2 * n);
+}
+
+// The segment entering a cell triangle from its front (a start in the plane is ignored); Pos the
+// hit, Normal the plane as stored, Dist along the segment, strictly nearer than the report.
+s32 LineVsPatch(const Segment_Z& seg, Vec4f* block, CollisionReport_Z& report, long n, u32 count);
+// Contacts with the cell triangles, from both sides (Dist negative behind a plane); beyond a
+// triangle's edge only in front of its plane, at the nearest point of the first edge it lies
+// outside of. Normal the plane's; flags given to every contact.
+void SphereVsPatch(const Sphere_Z& sphere, Vec4f* block, ColSphereResultArray_Z& contacts, long n, u64 flags,
+                   u32 count);
+// The sweep against the points, edges and faces of the cells whose spheres it reaches. Writes the
+// marks of those cells into the w of the grid points (scratch; no other reader uses them).
+s32 MovingSphereVsPatch(const Capsule_Z& sweep, Vec4f* block, CollisionReport_Z& report, long n, u32 count);
+// The segment against the walls rising above the cubic Bezier p0..p3 cut in pieces of parameter
+// step (the last piece ends short of p3 when 1 is not a multiple of step). A step that is not
+// positive answers 0.
+s32 LineVsSplineCollide(const Segment_Z& seg, const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec3f& p3,
+                        CollisionReport_Z& report, float step);

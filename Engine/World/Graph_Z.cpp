@@ -11,7 +11,10 @@ namespace {
 constexpr u32 LEVEL_BLOCK_MIN = 16 + 12 + 32 + 4;
 }  // namespace
 
-Graph_Z::Graph_Z() { SetLevels(1); }
+Graph_Z::Graph_Z() {
+    Type = GRAPH_TYPE_CODE;
+    SetLevels(1);
+}
 
 Graph_Z::~Graph_Z() { GraphDeleteArray_Z(Levels, NbLevels); }
 

@@ -19,20 +19,17 @@
 // Main thread only; level pointers stay valid until the next Load or destruction.
 #pragma once
 
-#include "Engine/Core/ResourceObject_Z.h"
+#include "Engine/Scene/Object_Z.h"
 #include "Engine/World/GraphLevel_Z.h"
 
-class DrawInfo_Z;
-class ObjectDatas_Z;
-
-// The base a path graph is built on. It is an object of the scene graph with its own geometry type
-// code; this one line names the base class.
-using GraphBase_Z = ResourceObject_Z;
+// A path graph is an object of the scene graph (its link block is the object's) with its own
+// geometry type code.
+using GraphBase_Z = Object_Z;
 
 // Geometry type code of a path graph.
-constexpr u16 GRAPH_TYPE_CODE = 17;
+constexpr u16 GRAPH_TYPE_CODE = OBJ_GRAPH;
 
-DECLARE_HDL_Z(Graph_Z, ResourceObject_ZHdl);
+DECLARE_HDL_Z(Graph_Z, Object_ZHdl);
 
 class Graph_Z : public GraphBase_Z {
 public:
@@ -44,7 +41,7 @@ public:
 
     void Load(ReadCursor_Z& cursor) override;
     // A graph draws nothing.
-    void Draw(DrawInfo_Z&, ObjectDatas_Z*) {}
+    void Draw(DrawInfo_Z&, ObjectDatas_Z*) override {}
 
     // Level i, or null when i is not below the level count.
     GraphLevel_Z* GetIndLevel(u32 i) const { return i < NbLevels ? &Levels[i] : nullptr; }

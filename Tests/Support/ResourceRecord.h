@@ -161,6 +161,63 @@ private:
     size_t m_LinkCut = SIZE_MAX, m_DataCut = SIZE_MAX;
 };
 
+// The data block of a bitmap: the 20-byte header, the pixels as stored (data size 0: the reader
+// computes it), then the palette of 4-byte entries.
+struct BitmapBlock {
+    uint32_t Width = 4, Height = 4, DataSize = 0;
+    uint8_t Format = 12, CreationFormat = 12, PalFormat = 3, Transparency = 255, Mipmaps = 0, Byte2 = 4;
+    uint16_t Flags = 0x14;
+    std::vector<uint8_t> Pixels = std::vector<uint8_t>(64, 0x5A);
+    std::vector<uint8_t> Palette;
+
+    void Write(ByteWriter& w) const {
+        w.U32(Width).U32(Height).U32(DataSize).U8(Format).U8(CreationFormat).U8(PalFormat).U8(Transparency);
+        w.U8(Mipmaps).U8(Byte2).U16(Flags);
+        w.Bytes(Pixels.data(), Pixels.size());
+        w.Bytes(Palette.data(), Palette.size());
+    }
+};
+
+// The 161-byte data block of a material: colours, texture matrix, user parameters, texture
+// rotation, translation and scale, the three flag words, the state byte and four bitmap ids.
+struct MaterialBlock {
+    float Diffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    float Combiner[4] = {0.5f, 0.5f, 0.5f, 0.0f};
+    float TMatrix[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    float Params[8] = {};
+    float Rotation = 0, Translation[2] = {0, 0}, Scale[2] = {1, 1};
+    uint32_t CollisionFlags = 7, RdrFlags = 0x800000, WordB = 0;
+    uint8_t State = 0;
+    uint32_t Bitmaps[4] = {0, 0, 0, 0};
+
+    void Write(ByteWriter& w) const {
+        for (float f : Diffuse) w.F32(f);
+        for (float f : Combiner) w.F32(f);
+        for (float f : TMatrix) w.F32(f);
+        for (float f : Params) w.F32(f);
+        w.F32(Rotation).F32(Translation[0]).F32(Translation[1]).F32(Scale[0]).F32(Scale[1]);
+        w.U32(CollisionFlags).U32(RdrFlags).U32(WordB).U8(State);
+        for (uint32_t id : Bitmaps) w.U32(id);
+    }
+};
+
+// The data block of a material animation with empty tracks: state flags, duration, the twelve
+// keyframers (texture handles, translation, scale, rotation, colour, combiner, alpha, the two user
+// parameter tracks, collision flags, render flags, word B) and the material's id.
+struct MaterialAnimBlock {
+    uint8_t StateFlags = 0;
+    float Duration = 1.0f;
+    uint32_t Material = 0;
+
+    void Write(ByteWriter& w) const {
+        w.U8(StateFlags).F32(Duration);
+        w.U32(0);                                            // texture handles: no flag word
+        for (int k = 0; k < 8; ++k) w.U16(0).U32(0);         // the tracks with a flag word
+        for (int k = 0; k < 3; ++k) w.U32(0);                // the three flag tracks
+        w.U32(Material);
+    }
+};
+
 // Builds the records, in order, through the class manager, then runs EndLoad, AfterEndLoad and
 // LoadDone on the objects it made; answers them in the order made.
 inline std::vector<BaseObject_ZHdl> LoadRecords(const std::vector<ResourceRecord>& records) {

@@ -136,8 +136,6 @@ TEST_F(NodeLoadTest, IdsOfAnotherClassOrOfNothingGiveNullLinks) {
 // A record cut short: the loader fails its cursor, the class manager reports it once and the
 // resource counts as not loaded.
 TEST_F(NodeLoadTest, TruncatedRecordsAreReportedAndNotLoaded) {
-    GTEST_SKIP() << "needs the class manager's rule that a link or data block read to the wrong size is reported "
-                    "through the assertion channel and the resource treated as not loaded";
     NodeBlock block;
     ResourceRecord cutNode = NodeRecord("CUTNODE", block);
     cutNode.CutData(32 + 100);  // inside the image

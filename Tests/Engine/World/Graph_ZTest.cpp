@@ -7,6 +7,8 @@
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/GraphFixture.h"
+#include "Tests/Support/ProgramState.h"
+#include "Tests/Support/ResourceRecord.h"
 
 namespace {
 // Three vertices: 0 <-> 1 both ways, 1 -> 2 one way; vertex 2 closed; a 2 x 2 grid with row 1
@@ -213,4 +215,36 @@ TEST(Graph_Z, RefusesCountsPastTheBlock) {
     ByteWriter b = w.Write();
     b.PatchU32(b.Size() - 4 - 4 - 8 - 4, 0x40000000u);
     ExpectRefused(b, "bucket count");
+}
+
+// A graph record from a packed file: the object's link block (name, links, template, image), then
+// the graph's data block; the loaded resource is a scene object of the graph's type.
+TEST(Graph_Z, LoadsAsASceneObjectFromItsRecord) {
+    ResetProgramState();
+    gData.ClassMgr = new ClassManager_Z;
+    gData.ClassMgr->RegisterClass("ResourceObject_Z", "BaseObject_Z", nullptr);
+    gData.ClassMgr->RegisterClass("Object_Z", "ResourceObject_Z", nullptr);
+    gData.ClassMgr->RegisterClass("Graph_Z", "Object_Z", &Graph_Z::NewObject);
+    ResourceRecord record("Graph_Z", "PATHS");
+    ObjectImage image;
+    image.Radius = 12.5f;
+    image.Type = OBJ_GRAPH;
+    record.ObjectLinks(image);
+    const ByteWriter data = SmallGraph().Write();
+    record.Data().Bytes(data.Vector().data(), data.Vector().size());
+    {
+        const std::vector<BaseObject_ZHdl> made = LoadRecords({record});
+        ASSERT_EQ(made.size(), 1u);
+        Graph_Z* g = static_cast<Graph_Z*>(made[0].GetPtr());
+        ASSERT_NE(g, nullptr);
+        EXPECT_TRUE(gData.ClassMgr->IsObjectInherit(Name_Z("Graph_Z"), Name_Z("Object_Z")));
+        EXPECT_EQ(g->GetType(), OBJ_GRAPH);
+        EXPECT_FLOAT_EQ(g->GetBSphere().Radius, 12.5f);
+        ASSERT_EQ(g->GetNbLevels(), 1u);
+        EXPECT_EQ(g->GetIndLevel(0)->NbVertices, 3u);
+        EXPECT_EQ(g->Value, 77u);
+        gData.ClassMgr->DeleteHandle(made[0]);
+    }
+    delete gData.ClassMgr;
+    gData.ClassMgr = nullptr;
 }
