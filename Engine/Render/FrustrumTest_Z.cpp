@@ -15,7 +15,7 @@ inline Lane4 Load(const Vec4f& v) { return Lane4{v.x, v.y, v.z, v.w}; }
 // The four side distances of a camera-space point, and what they say against radius r: 0 outside
 // one of them, else 1 with *crossing set when one is below r.
 inline bool SideTest(const FrustrumPlane_Z& p, f32 x, f32 y, f32 z, f32 r, bool* crossing) {
-    const Lane4 e = Load(p.SideX) * Splat(x) + Load(p.SideY) * Splat(y) + Load(p.SideZ) * Splat(z);
+    const Lane4 e = Load(p.SidePlanes[0]) * Splat(x) + Load(p.SidePlanes[1]) * Splat(y) + Load(p.SidePlanes[2]) * Splat(z);
     const auto out = e < Splat(-r);
     if (out[0] | out[1] | out[2] | out[3]) return false;
     const auto near = e < Splat(r);
@@ -38,8 +38,8 @@ bool WSphereVsFrustrum(const Frustrum_Z& frustum, const Sphere_Z& s, u32& flags)
     const FrustrumPlane_Z& p = frustum.Planes;
     const f32 r = s.Radius;
     const Lane4 x = Splat(s.Center.x), y = Splat(s.Center.y), z = Splat(s.Center.z);
-    const Mat4x4& a = p.Transp012;
-    const Mat4x4& b = p.Transp345;
+    const Mat4x4& a = p.Planes012;
+    const Mat4x4& b = p.Planes345;
     const Lane4 e012 = x * Lane4{a.m[0][0], a.m[0][1], a.m[0][2], 0.0f} + y * Lane4{a.m[1][0], a.m[1][1], a.m[1][2], 0.0f} +
                        z * Lane4{a.m[2][0], a.m[2][1], a.m[2][2], 0.0f} - Lane4{a.m[3][0], a.m[3][1], a.m[3][2], 0.0f};
     const Lane4 e345 = x * Lane4{b.m[0][0], b.m[0][1], b.m[0][2], 0.0f} + y * Lane4{b.m[1][0], b.m[1][1], b.m[1][2], 0.0f} +

@@ -47,15 +47,15 @@ void Viewport_Z::UpdateFrustrum() {
     WideVRatio = VRatio * kWideSpan / w;
 
     Frustrum_Z& f = cam->Frustrum;
-    f.Matrix = node->GetWorldMatrix();
-    f.Position = f.Matrix.GetMatrixTrans();
+    f.WorldMatrix = node->GetWorldMatrix();
+    f.Position = f.WorldMatrix.GetMatrixTrans();
     f.Dir = cam->GetDir();
     Vec3f side = f.Dir ^ Vec3f(0.0f, 1.0f, 0.0f);
     side.CNormalize();
     f.Up = side ^ f.Dir;
     f.Up.CNormalize();
-    f.Planes.BuildFrustrum(f.Matrix, f.Position, HRatio, VRatio, f.Near, f.Far);
-    f.WidePlanes.BuildFrustrum(f.Matrix, f.Position, WideHRatio, WideVRatio, f.Near, f.Far);
+    f.Planes.BuildFrustrum(f.WorldMatrix, f.Position, HRatio, VRatio, f.Near, f.Far);
+    f.Planes2.BuildFrustrum(f.WorldMatrix, f.Position, WideHRatio, WideVRatio, f.Near, f.Far);
     // The occluders shorten it again later in the frame.
     cam->SetOccludedFarClip(f.Far);
     for (s32 i = 0; i < 4; ++i) SideNormals[i] = Vec3f(f.Planes.WorldPlanes[i]);
@@ -64,7 +64,7 @@ void Viewport_Z::UpdateFrustrum() {
                            Vec3f(HRatio, VRatio, 1.0f)};
     for (s32 i = 0; i < 4; ++i) {
         Vec3f c;
-        f.Matrix.MulWithoutTrans(dirs[i], c);
+        f.WorldMatrix.MulWithoutTrans(dirs[i], c);
         f.Corners[i] = f.Position + c * f.Near;
         f.Corners[4 + i] = f.Position + c * f.Far;
     }
@@ -82,6 +82,6 @@ void Viewport_Z::UpdateFrustrum() {
     f.XZMin = Vec2f(lo.x, lo.z);
     f.XZMax = Vec2f(hi.x, hi.z);
     f.Center = (lo + hi) * 0.5f;
-    f.Radius2 = 0.0f;
-    for (const Vec3f& c : f.Corners) f.Radius2 = std::max(f.Radius2, (c - f.Center).GetNorm2());
+    f.RadiusSq = 0.0f;
+    for (const Vec3f& c : f.Corners) f.RadiusSq = std::max(f.RadiusSq, (c - f.Center).GetNorm2());
 }

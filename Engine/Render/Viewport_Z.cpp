@@ -99,7 +99,7 @@ void Viewport_Z::Draw(DrawInfo_Z& di) {
         di.CameraNode = node;
         di.CameraPos = Vec4f(node->GetWorldTranslation());
         di.CameraDir = Vec4f(cam->GetDir());
-        di.ViewMatrix = cam->GetInverseMatrix(gData.MatrixBuffer ? gData.MatrixBuffer->CurrentBuffer : 0);
+        di.ViewMatrix = cam->GetInvMatrix(gData.MatrixBuffer ? gData.MatrixBuffer->CurrentBuffer : 0);
         EXCEPTION_Z(Tang >= 0.f, "Tang>=0.f");
         EXCEPTION_Z(InvDTang >= 0.f, "InvDTang>=0.f");
         EXCEPTION_Z(DFov >= 0.f, "DFov>=0.f");
@@ -147,7 +147,7 @@ const Mat4x4* Viewport_Z::GetMatrixInv() const {
         ExceptionFonc_Z("Camera", __FILE__, __LINE__, "Viewport without camera");
         return nullptr;
     }
-    return &cam->GetInverseMatrix(gData.MatrixBuffer ? gData.MatrixBuffer->CurrentBuffer : 0);
+    return &cam->GetInvMatrix(gData.MatrixBuffer ? gData.MatrixBuffer->CurrentBuffer : 0);
 }
 
 void Viewport_Z::FitOnObject(Name_Z name) {

@@ -20,5 +20,18 @@ void Camera_Z::SetOccludedFarClip(f32 farDist) {
     Frustrum.OccludedFar = farDist;
     Frustrum.BoxFar = Frustrum.Far;
     Frustrum.Planes.BuildPlane(Frustrum.Position, Frustrum.Near, farDist);
-    Frustrum.WidePlanes.BuildPlane(Frustrum.Position, Frustrum.Near, farDist);
+    Frustrum.Planes2.BuildPlane(Frustrum.Position, Frustrum.Near, farDist);
+}
+
+bool Camera_Z::SetFov(f32 radians) {
+    if (!(radians > 0.0f)) {
+        ExceptionFonc_Z("_RadFov>0.f", __FILE__, __LINE__, "Invalid Fov Value");
+        return false;
+    }
+    if (!(radians < 2.0943952f)) {
+        ExceptionFonc_Z("_RadFov<DegToRad(120)", __FILE__, __LINE__, "Overflow 120 Degree Fov Value");
+        return false;
+    }
+    Fov = radians;
+    return true;
 }

@@ -18,9 +18,9 @@ void FrustrumPlane_Z::BuildFrustrum(const Mat4x4& world, const Vec3f& position, 
     CamPlanes[3] = UnitPlane(c3 ^ c0);
     CamPlanes[4] = Vec4f(0.0f, 0.0f, 1.0f, 1.0f);
     CamPlanes[5] = Vec4f(0.0f, 0.0f, -1.0f, 1.0f);
-    SideX = Vec4f(CamPlanes[0].x, CamPlanes[1].x, CamPlanes[2].x, CamPlanes[3].x);
-    SideY = Vec4f(CamPlanes[0].y, CamPlanes[1].y, CamPlanes[2].y, CamPlanes[3].y);
-    SideZ = Vec4f(CamPlanes[0].z, CamPlanes[1].z, CamPlanes[2].z, CamPlanes[3].z);
+    SidePlanes[0] = Vec4f(CamPlanes[0].x, CamPlanes[1].x, CamPlanes[2].x, CamPlanes[3].x);
+    SidePlanes[1] = Vec4f(CamPlanes[0].y, CamPlanes[1].y, CamPlanes[2].y, CamPlanes[3].y);
+    SidePlanes[2] = Vec4f(CamPlanes[0].z, CamPlanes[1].z, CamPlanes[2].z, CamPlanes[3].z);
     for (int i = 0; i < 6; ++i) {
         WorldPlanes[i] = Vec4f(0.0f, 0.0f, 0.0f, 1.0f);
         world.MulWithoutTrans(CamPlanes[i], WorldPlanes[i]);
@@ -32,7 +32,7 @@ void FrustrumPlane_Z::BuildPlane(const Vec3f& position, f32 nearDist, f32 farDis
     for (int i = 0; i < 6; ++i) Offsets[i] = Vec3f(WorldPlanes[i]) * position;
     Offsets[4] += nearDist;
     Offsets[5] -= farDist;
-    Mat4x4* blocks[2] = {&Transp012, &Transp345};
+    Mat4x4* blocks[2] = {&Planes012, &Planes345};
     for (int b = 0; b < 2; ++b) {
         Mat4x4& t = *blocks[b];
         for (int j = 0; j < 3; ++j) {
@@ -47,8 +47,8 @@ void FrustrumPlane_Z::BuildPlane(const Vec3f& position, f32 nearDist, f32 farDis
 }
 
 Frustrum_Z::Frustrum_Z() {
-    Matrix.SetIdentity();
-    Planes.BuildFrustrum(Matrix, Position, 1.0f, 1.0f, Near, Far);
-    WidePlanes = Planes;
+    WorldMatrix.SetIdentity();
+    Planes.BuildFrustrum(WorldMatrix, Position, 1.0f, 1.0f, Near, Far);
+    Planes2 = Planes;
     for (Vec3f& c : Corners) c = Vec3f(0.0f, 0.0f, 0.0f);
 }

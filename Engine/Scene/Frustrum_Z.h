@@ -22,11 +22,12 @@ struct FrustrumPlane_Z {
     f32 Offsets[6];
     // World planes 0-2 and 3-5 transposed: rows (N.x...), (N.y...), (N.z...), (d...), fourth
     // column 1, so that one row-vector product gives three signed distances.
-    Mat4x4 Transp012;
-    Mat4x4 Transp345;
+    Mat4x4 Planes012;
+    Mat4x4 Planes345;
     // The four camera-space side planes as three rows of four coefficients: plane i holds
-    // SideX[i], SideY[i], SideZ[i] (structure of arrays: the four distances are one product).
-    Vec4f SideX, SideY, SideZ;
+    // SidePlanes[0][i], SidePlanes[1][i], SidePlanes[2][i] (structure of arrays: the four distances
+    // are one product).
+    Vec4f SidePlanes[3];
 
     // All fields from a camera at position with orientation world, half-angle tangents tx, ty and
     // the near and far distances.
@@ -40,16 +41,16 @@ struct Frustrum_Z {
     Frustrum_Z();
 
     // The camera node's world matrix at the last rebuild.
-    Mat4x4 Matrix;
+    Mat4x4 WorldMatrix;
     // The plane set of the visible view, and the one built with the wide tangents.
     FrustrumPlane_Z Planes;
-    FrustrumPlane_Z WidePlanes;
+    FrustrumPlane_Z Planes2;
     f32 Near = 0.1f;
     // The far distance after occlusion (equal to Far when no occluder closes the view).
     f32 OccludedFar = 60.0f;
     f32 Far = 60.0f;
     // The sphere about the corners' box centre that holds the eight corners (squared radius).
-    f32 Radius2 = 0.0f;
+    f32 RadiusSq = 0.0f;
     Vec3f Center{0.0f, 0.0f, 0.0f};
     Vec3f Dir{0.0f, 0.0f, 1.0f};
     Vec3f Up{0.0f, 1.0f, 0.0f};

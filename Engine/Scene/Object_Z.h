@@ -176,6 +176,8 @@ public:
     f32 Fov = 0.87266463f;
     f32 FovEdition = 0.69813174f;
     f32 GetFov() const { return Fov; }
+    // Stores a field of view in (0, 120 degrees); another value is reported and refused.
+    bool SetFov(f32 radians);
     f32 GetFovEdition() const { return FovEdition; }
     // The point looked at and the unit view direction.
     Vec3f Target{0.0f, 0.0f, 3.0f};
@@ -185,7 +187,7 @@ public:
     const Vec3f& GetDir() const { return Dir; }
     // World to camera, one per frame of the matrix pool's double buffer.
     Mat4x4 InvMatrix[2];
-    const Mat4x4& GetInverseMatrix(u32 frame) const { return InvMatrix[frame & 1]; }
+    const Mat4x4& GetInvMatrix(u32 frame) const { return InvMatrix[frame & 1]; }
     // Recomputes the world-to-camera matrix of the pool's current frame from the node.
     void UpdateInverseWorldMatrix(Node_Z* node);
     // The far distance occluders shortened the view to; rebuilds the far plane of both plane sets.

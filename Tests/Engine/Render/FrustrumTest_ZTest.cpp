@@ -30,7 +30,7 @@ protected:
     Node_Z* CameraNode(const Vec3f& p) {
         Node_Z* n = NewNode("CAM");
         cam = static_cast<Camera_Z*>(gData.ClassMgr->NewObject(Name_Z("Camera_Z"), Name_Z("C")).GetPtr());
-        cam->Fov = 1.5707964f;
+        cam->SetFov(1.5707964f);
         n->SetObject(cam);
         n->SetTranslation(p);
         n->Changed();
@@ -131,8 +131,7 @@ TEST_F(ViewportFrustrumTest, NoCameraOrAZeroSizeChangesNothing) {
         vp.SetPosAndSize(0, 0, 640, h);
         vp.UpdateFrustrum();
     }
-    vp.SetPosAndSize(0, 0, 640, 448);
-    cam->Fov = 0.0f;
+    vp.SetPosAndSize(0, 0, 0, 448);
     vp.UpdateFrustrum();
     EXPECT_EQ(capture.records.size(), 3u);
     EXPECT_FLOAT_EQ(vp.GetFov(), fov);
