@@ -6,6 +6,7 @@
 #include "Engine/Includes/Types_Z.h"
 
 class ABC_Agent;
+class DrawInfo_Z;
 #include "Engine/Runtime/GameHdl_Z.h"
 
 class ABC_ScriptManager {
@@ -33,6 +34,8 @@ public:
         StreamAgent = NewAgent(className, nullptr);
         return StreamAgent;
     }
+    // The script runtime's debug draw, called by the renderer for the full-screen viewport.
+    virtual void Draw(DrawInfo_Z&) {}
     // Releases spare memory (after every collection).
     virtual void Minimize() {}
 

@@ -24,10 +24,10 @@ inline void Step(s32* idum) {
     *idum = IA * (*idum - k * IQ) - IR * k;
     if (*idum < 0) *idum += IM;
 }
-}  // namespace
 
-float ran1(s32* idum) {
-    if (*idum <= 0 || gLastOut == 0) {
+// The generator's step over one shuffle table and its last output.
+float Ran1Core(s32* idum, s32* shuffle, s32& lastOut) {
+    if (*idum <= 0 || lastOut == 0) {
         // The most negative state has no positive counterpart; it starts from 1, as the console's
         // wrapping negation did.
         if (*idum == INT_MIN || -*idum < 1)
@@ -36,17 +36,22 @@ float ran1(s32* idum) {
             *idum = -*idum;
         for (s32 j = NTAB + 7; j >= 0; --j) {
             Step(idum);
-            if (j < NTAB) gShuffle[j] = *idum;
+            if (j < NTAB) shuffle[j] = *idum;
         }
-        gLastOut = gShuffle[0];
+        lastOut = shuffle[0];
     }
     Step(idum);
-    const s32 j = gLastOut / NDIV;
-    gLastOut = gShuffle[j];
-    gShuffle[j] = *idum;
-    const float temp = AM * static_cast<float>(gLastOut);
+    const s32 j = lastOut / NDIV;
+    lastOut = shuffle[j];
+    shuffle[j] = *idum;
+    const float temp = AM * static_cast<float>(lastOut);
     return temp > RNMX ? RNMX : temp;
 }
+}  // namespace
+
+float ran1(s32* idum) { return Ran1Core(idum, gShuffle, gLastOut); }
+
+float Ran1State_Z::Next() { return Ran1Core(&State, Shuffle, LastOut); }
 
 void InitRandom(s32 seed) {
     SEED = seed == INT_MIN ? INT_MIN : (seed < 0 ? seed : -seed);

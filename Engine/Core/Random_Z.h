@@ -13,6 +13,15 @@ extern s32 SEED;
 // Next value of the generator whose state is *idum, in (0, 0.99999988]. A state <= 0 (or a
 // generator never drawn from) re-initialises from |*idum| (1 for 0).
 float ran1(s32* idum);
+// A generator of the same sequence with a state and shuffle table of its own, for tables that must
+// come out the same on every run without moving the global sequence. A state <= 0 seeds it.
+struct Ran1State_Z {
+    s32 State = -1;
+    s32 Shuffle[32] = {};
+    s32 LastOut = 0;
+    explicit Ran1State_Z(s32 seed) : State(seed > 0 ? -seed : seed) {}
+    float Next();
+};
 // Restarts the global sequence from |seed| and draws its first value, which callers ignore.
 void InitRandom(s32 seed);
 float Random();

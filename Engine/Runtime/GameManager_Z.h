@@ -49,7 +49,7 @@ public:
     void ShutRtc(s32 game, s32 slot);
 
     // The debug overlay (debug flag 0x8): player positions and camera clip planes.
-    void DebugDisplay(Viewport_Z* viewport);
+    virtual void DebugDisplay(Viewport_Z* viewport);
 
     CameraUser_ZHdl UserCamera[NbPlayerVp];
     // Whether the free user camera of each player viewport is on.

@@ -22,6 +22,7 @@ struct CacheState_Z {
     s32 Total = 0;
     s32 Used = 0;
     s32 Peak = 0;
+    void Reset() { Total = Used = Peak = 0; }
 };
 
 class Mat4x4Buffer_Z {

@@ -18,6 +18,7 @@
 #include "Engine/Core/Sphere_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/StaticArray_Z.h"
+#include "Engine/Scene/Frustrum_Z.h"
 #include "Engine/Scene/ObjectDatas_Z.h"
 
 struct ClingLineResult_Z;

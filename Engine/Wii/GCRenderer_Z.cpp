@@ -145,7 +145,7 @@ void GCRenderer_Z::Draw(s32 viewport, f32 dt) {
     if (viewport < 0 || viewport >= NbViewports) return;
     // What the previous viewport batched is drawn with its own set-up.
     FlushActiveViewport();
-    Params[1] = -Params[1];
+    AlternatingSign = -AlternatingSign;
     // Scenes (cameras) come with the scene graph; until then every viewport draws over the screen.
     const s32 x = 0, y = 0, w = ScreenWidth, h = ScreenHeight;
     const f32 nearz = DefaultNear - 0.001f, farz = 100.0f;
@@ -236,9 +236,10 @@ void GCRenderer_Z::ClearZBuffer(s32 x, s32 y, s32 w, s32 h) {
     GXSetZScaleOffset(1.0f, 0.0f);
 }
 
-void GCRenderer_Z::Minimize() {
+s32 GCRenderer_Z::Minimize() {
     Vtx2D.Minimize();
     if (gData.TextureMgr) gData.TextureMgr->Minimize();
+    return 0;
 }
 
 void GCRenderer_Z::MarkHandles() { Font.MarkHandles(); }
@@ -271,8 +272,8 @@ void GCRenderer_Z::DrawLine(const Vec2f& a, const Vec2f& b, const Color& c, f32)
     GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
     GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
     GXBegin(GX_LINES, GX_VTXFMT5, 2);
-    GXPosition3f32(a.x + Params[3], a.y + Params[4], -1.0f), GXColor4u8(cr, cg, cb, ca);
-    GXPosition3f32(b.x + Params[3], b.y + Params[4], -1.0f), GXColor4u8(cr, cg, cb, ca);
+    GXPosition3f32(a.x + Origin2D.x, a.y + Origin2D.y, -1.0f), GXColor4u8(cr, cg, cb, ca);
+    GXPosition3f32(b.x + Origin2D.x, b.y + Origin2D.y, -1.0f), GXColor4u8(cr, cg, cb, ca);
     GXEnd();
     GXSetProjection(Projection, GX_PERSPECTIVE);
 }

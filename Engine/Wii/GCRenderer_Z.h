@@ -133,9 +133,9 @@ public:
     void SetWorldToCam(const Mat4x4& m);
     // Sets the depth of a screen rectangle to the far value (colour untouched); also switches the
     // omni lights and the fog off.
-    void ClearZBuffer(s32 x, s32 y, s32 w, s32 h);
+    void ClearZBuffer(s32 x, s32 y, s32 w, s32 h) override;
     // Releases the textures not drawn since the frame began; trims the 2D batcher.
-    void Minimize() override;
+    s32 Minimize() override;
     // Keeps the debug font's material.
     void MarkHandles() override;
 
@@ -176,9 +176,9 @@ public:
     Draw2D_Z Vtx2D{*this};
     FontString_Z Font;
     // What the next deferred draw records: its depth key, draw class and draw-state word.
-    void PushOrder(f32 order) { PushedOrder = order; }
-    void PushDo(u8 drawClass) { PushedDo = drawClass; }
-    void PushDs(u16 state) { PushedDs = state; }
+    void PushOrder(f32 order) override { PushedOrder = order; }
+    void PushDo(u8 drawClass) override { PushedDo = drawClass; }
+    void PushDs(u16 state) override { PushedDs = state; }
 
     // Fog and omni lights of the current draw.
     void NoOmnis() { OmniCount = OmniMask = 0; }

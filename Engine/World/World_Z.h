@@ -14,6 +14,8 @@
 #include "Engine/World/SeadHandle_Z.h"
 
 #include "Engine/Runtime/GameHdl_Z.h"
+#include "Engine/Runtime/ManipulatorSceneDraw_Z.h"
+class DrawInfo_Z;
 DECLARE_HDL_Z(SubWorld_Z, ResourceObject_ZHdl);
 
 // A region of the x-z plane (least form: an axis-aligned rectangle, min inclusive, max exclusive).
@@ -76,6 +78,20 @@ public:
     // both each frame).
     Occluder_ZHdl ZoneOccluder;
     bool HasOccluders = false;
+
+    // ---- what the viewports draw (least form: the world's draw subsystem completes it) ----
+    // The node carrying an object of that name under the root (depth first), null when none.
+    virtual Node_ZHdl GetNodeByObjectName(const Name_Z& name);
+    // Draws the world for the context's viewport, and empties the frame's debug lists.
+    virtual void Draw(DrawInfo_Z&) {}
+    virtual void EndDraw() {}
+    // Appends a scene-draw manipulator unless it is listed already.
+    void AddManipulatorSceneDraw(const ManipulatorSceneDraw_ZHdl& manip);
+    DynArray_Z<ManipulatorSceneDraw_ZHdl, 16, 1, 1, 4> SceneDraws;
+    // The spline-zone objects; the first one goes to each viewport given the world.
+    static constexpr s32 MaxZoneObjects = 8;
+    BaseObject_ZHdl ZoneObjects[MaxZoneObjects];
+    s32 NbZoneObjects = 0;
 };
 
 class SubWorld_Z : public ResourceObject_Z {

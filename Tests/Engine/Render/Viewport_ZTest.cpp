@@ -98,7 +98,7 @@ TEST_F(Viewport_ZTest, FullListAndStaleEntries) {
     EXPECT_EQ(vp.GetNbManips(), Viewport_Z::MaxManips);
 }
 
-TEST_F(Viewport_ZTest, DrawGivesTheViewportToActiveManipulatorsInOrder) {
+TEST_F(Viewport_ZTest, DrawGivesTheViewportToEveryListedManipulatorInOrder) {
     Painter* a = Make("a", 23);
     Painter* b = Make("b", 24);
     Painter* off = Make("off", 25);
@@ -108,7 +108,8 @@ TEST_F(Viewport_ZTest, DrawGivesTheViewportToActiveManipulatorsInOrder) {
     DrawInfo_Z di;
     di.Pass = 4;
     vp.Draw(di);
-    EXPECT_EQ(g_Drawn, (std::vector<std::string>{"a", "b"}));
+    // Being listed is what draws: an inactive manipulator still draws until it unregisters.
+    EXPECT_EQ(g_Drawn, (std::vector<std::string>{"a", "b", "off"}));
     EXPECT_EQ(a->Seen, &vp);
     EXPECT_EQ(di.Vp, &vp);
     EXPECT_EQ(di.X, 10.0f);
@@ -122,7 +123,7 @@ TEST_F(Viewport_ZTest, DrawGivesTheViewportToActiveManipulatorsInOrder) {
     EXPECT_EQ(g_Drawn, std::vector<std::string>{"a"});
     g_Drawn.clear();
     vp.Draw(di);
-    EXPECT_EQ(g_Drawn, std::vector<std::string>{"b"});
+    EXPECT_EQ(g_Drawn, (std::vector<std::string>{"b", "off"}));
 }
 
 TEST_F(Viewport_ZTest, RendererDrawsPlayerViewportsThenTheFullScreenOne) {

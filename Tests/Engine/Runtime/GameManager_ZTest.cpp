@@ -59,7 +59,7 @@ TEST_F(GameManager_ZTest, SplitScreenSharing) {
     EXPECT_EQ(a->GetFirstVp(), 0);
     EXPECT_EQ(b->GetFirstVp(), 1);
     EXPECT_EQ(b->GetNbVp(), 2);
-    EXPECT_EQ(renderer.PlayerViewports, 3);
+    EXPECT_EQ(renderer.GetNbViewport(), 3);
     EXPECT_EQ(renderer.Viewports[2].GetWorld(), b->World);
     EXPECT_TRUE(renderer.Flags & RENDERER_SPLIT_CHANGED);
     EXPECT_EQ(mgr->GetGameFromViewPort(2), 1);
@@ -67,7 +67,7 @@ TEST_F(GameManager_ZTest, SplitScreenSharing) {
     // A again: after the two that B holds.
     EXPECT_TRUE(mgr->ActivateGame(0, 1));
     EXPECT_EQ(a->GetFirstVp(), 2);
-    EXPECT_EQ(renderer.PlayerViewports, 3);
+    EXPECT_EQ(renderer.GetNbViewport(), 3);
     // More than four viewports: refused, the game stays as it was.
     EXPECT_FALSE(mgr->ActivateGame(0, 3));
     EXPECT_EQ(a->GetFirstVp(), 2);
@@ -78,7 +78,7 @@ TEST_F(GameManager_ZTest, SplitScreenSharing) {
     mgr->DeactivateGame(0);
     EXPECT_EQ(a->GetFirstVp(), -1);
     EXPECT_EQ(b->GetFirstVp(), 0);
-    EXPECT_EQ(renderer.PlayerViewports, 2);
+    EXPECT_EQ(renderer.GetNbViewport(), 2);
 }
 
 TEST_F(GameManager_ZTest, AddGameIsUniquePerWorldAndRemoveGameEmptiesTheSlots) {

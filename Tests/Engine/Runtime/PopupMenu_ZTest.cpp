@@ -182,10 +182,11 @@ TEST_F(PopupMenu, RendererAndCameraItems) {
     pixel.StateFunc(pixel);
     EXPECT_EQ(pixel.State, 0);
     PopupItem_Z& bloom = *menu.FindItem(40108);
+    EXPECT_EQ(renderer.Flags, 0x822u);  // a fresh renderer has bloom on
     bloom.Procedure(bloom);
-    EXPECT_EQ(renderer.Flags, 0x800u);
+    EXPECT_EQ(renderer.Flags, 0x022u);
     bloom.Procedure(bloom);
-    EXPECT_EQ(renderer.Flags, 0u);
+    EXPECT_EQ(renderer.Flags, 0x822u);
     PopupItem_Z& cam = *menu.FindItem(40117);
     cam.StateFunc(cam);
     EXPECT_EQ(cam.State, 0);

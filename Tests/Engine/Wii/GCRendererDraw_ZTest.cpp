@@ -34,11 +34,11 @@ TEST_F(GCRenderer_ZTest, ViewportsDrawTheirRegisteredManipulators) {
     };
     R->InitViewport(1);
     R->DrawState(DS_DEPTH_ONLY);
-    const f32 sign = R->Params[1];
+    const f32 sign = R->AlternatingSign;
     R->Draw(1.0f / 60.0f);
     EXPECT_EQ(seenVp, &R->Viewports[6]);
     EXPECT_EQ(seenState, DS_DEFAULT);  // every viewport starts from the reset state
-    EXPECT_EQ(R->Params[1], sign);     // negated once per drawn viewport: twice
+    EXPECT_EQ(R->AlternatingSign, sign);     // negated once per drawn viewport: twice
     // 2 x (63, 127, 31) x white; destination alpha is the constant 127.
     EXPECT_EQ(Str(GXHostPeekColor(320, 240)), Str(Q(GXColor{126, 254, 62, 127})));
     EXPECT_EQ(Str(GXHostPeekColor(99, 240)), Str(GXColor{0, 0, 0, 0}));

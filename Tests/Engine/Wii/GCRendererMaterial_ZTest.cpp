@@ -114,7 +114,7 @@ TEST_F(GCRenderer_ZTest, BlankMaterialQuadAndLine) {
     EXPECT_EQ(Str(GXHostPeekColor(15, 15)), Str(Q(GXColor{254, 126, 255, 255})));
     EXPECT_EQ(Str(GXHostPeekColor(25, 15)), Str(GXColor{0, 0, 0, 0}));
 
-    R->Params[3] = 5.0f;  // the 2D origin moves lines
+    R->Origin2D.x = 5.0f;  // the 2D origin moves lines
     R->DrawLine(Vec2f(30, 40.5f), Vec2f(60, 40.5f), Color(0.5f, 0.5f, 0.5f, 1.0f), 0.0f);
     EXPECT_EQ(Str(GXHostPeekColor(62, 40)), Str(Q(GXColor{254, 254, 254, 255})));
     EXPECT_EQ(Str(GXHostPeekColor(33, 40)), Str(GXColor{0, 0, 0, 0}));
