@@ -254,19 +254,10 @@ void SeadIndex_Z::VoxelTrace(const Vec4i& cell, const Vec4f& frac, const Vec4i& 
         float t[3];
         for (int a = 0; a < 3; ++a)
             if (sgn[a]) t[a] = sgn[a] > 0 ? (1.0f - f[a]) / r[a] : -f[a] / r[a];
-        // The moving axis with the strictly smallest parameter, in the order x, y, z; on a tie the
-        // later axis moves.
-        int chosen = -1;
-        for (int a = 0; a < 3 && chosen < 0; ++a) {
-            if (!sgn[a]) continue;
-            bool smallest = true;
-            for (int b = 0; b < 3; ++b)
-                if (b != a && sgn[b] && !(t[a] < t[b])) smallest = false;
-            if (smallest) chosen = a;
-        }
-        if (chosen < 0)
-            for (int a = 2; a >= 0 && chosen < 0; --a)
-                if (sgn[a]) chosen = a;
+        // The moving axis with the nearest boundary; on a tie the later axis (x, y, z order) moves.
+        int chosen = sgn[2] ? 2 : (sgn[1] ? 1 : 0);
+        for (int a = chosen - 1; a >= 0; --a)
+            if (sgn[a] && t[a] < t[chosen]) chosen = a;
         const float tc = t[chosen];
         for (int a = 0; a < 3; ++a)
             if (sgn[a] && a != chosen) f[a] += tc * r[a];
