@@ -160,4 +160,44 @@ inline Surface Grid(int gx, int gz, float side) {
     return s;
 }
 
+// An axis-aligned box in the surface's local space.
+struct Aabb {
+    float Lo[3], Hi[3];
+};
+
+// A voxel index over the axis-aligned box lo..hi with cx x cy x cz voxels (identity rotation),
+// each voxel listing every patch whose box overlaps it (closed intervals).
+inline IndexRec BuildIndex(const std::vector<Aabb>& patches, const float lo[3], const float hi[3], int cx, int cy,
+                           int cz) {
+    IndexRec r;
+    const int counts[3] = {cx, cy, cz};
+    for (int a = 0; a < 3; ++a) {
+        r.Center[a] = (lo[a] + hi[a]) / 2;
+        r.Extents[a] = (hi[a] - lo[a]) / 2;
+        r.Scale[a] = counts[a] / (hi[a] - lo[a]);
+        r.Upper[a] = counts[a] - 0.001f;
+        r.Counts[a] = counts[a];
+    }
+    r.Stride = cx * cz;
+    r.Patches = uint32_t(patches.size());
+    r.Voxels.resize(size_t(cx * cy * cz));
+    for (int y = 0; y < cy; ++y)
+        for (int z = 0; z < cz; ++z)
+            for (int x = 0; x < cx; ++x) {
+                const int cell[3] = {x, y, z};
+                auto& v = r.Voxels[size_t(x + cx * z + cx * cz * y)];
+                v[0] = int16_t(r.Lists.size());
+                for (size_t p = 0; p < patches.size(); ++p) {
+                    bool in = true;
+                    for (int a = 0; a < 3 && in; ++a) {
+                        const float vlo = lo[a] + cell[a] / r.Scale[a], vhi = lo[a] + (cell[a] + 1) / r.Scale[a];
+                        in = patches[p].Lo[a] <= vhi && patches[p].Hi[a] >= vlo;
+                    }
+                    if (in) r.Lists.push_back(int16_t(p));
+                }
+                v[1] = int16_t(r.Lists.size() - size_t(v[0]));
+            }
+    return r;
+}
+
 }  // namespace SurfaceWriter

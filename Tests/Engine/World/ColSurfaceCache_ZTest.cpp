@@ -155,7 +155,9 @@ TEST_F(ColSurfaceCacheTest, DegenerateCellsStoreZeroVectors) {
     for (u32 k = 16; k < PatchBlockSize(3); ++k) {
         const bool sphere = k < 43 && (k - 16) % 3 == 0;
         EXPECT_EQ(f[k].w, 0.0f) << k;
-        if (!sphere) EXPECT_EQ(f[k].x * f[k].x + f[k].y * f[k].y + f[k].z * f[k].z, 0.0f) << k;
+        if (!sphere) {
+            EXPECT_EQ(f[k].x * f[k].x + f[k].y * f[k].y + f[k].z * f[k].z, 0.0f) << k;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "Engine/Core/ReadCursor_Z.h"
@@ -239,4 +240,65 @@ TEST(SeadIndex_Z, IndexCutAtEveryByteFailsTheCursor) {
     SeadIndex_Z index;
     EXPECT_TRUE(index.Load(c, 4));
     EXPECT_EQ(c.Remaining(), 0u);
+}
+
+// Random patch boxes: the index lists a superset of the boxes that a brute-force test finds
+// against the query, each patch once.
+TEST(SeadIndex_Z, ListsASupersetOfTheBruteForceBoxTestWithoutDuplicates) {
+    std::mt19937 rng(145);
+    std::uniform_real_distribution<float> pos(-9.5f, 9.5f), ext(0.1f, 2.0f), unit(-1.0f, 1.0f);
+    std::vector<SurfaceWriter::Aabb> boxes;
+    for (int p = 0; p < 120; ++p) {
+        SurfaceWriter::Aabb b;
+        for (int a = 0; a < 3; ++a) {
+            const float c = a == 1 ? pos(rng) * 0.3f : pos(rng), e = ext(rng);
+            const float lim = a == 1 ? 3.5f : 10.0f;  // inside the index box
+            b.Lo[a] = std::max(-lim, c - e), b.Hi[a] = std::min(lim, c + e);
+        }
+        boxes.push_back(b);
+    }
+    const float lo[3] = {-10, -3.5f, -10}, hi[3] = {10, 3.5f, 10};
+    Loaded l(SurfaceWriter::BuildIndex(boxes, lo, hi, 8, 3, 7));
+    ASSERT_TRUE(l.ok);
+    auto check = [&](const std::vector<int>& got, auto&& hit, int round) {
+        std::vector<int> sorted = got;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) << round;
+        for (int p = 0; p < int(boxes.size()); ++p)
+            if (hit(boxes[size_t(p)])) {
+                EXPECT_TRUE(std::binary_search(sorted.begin(), sorted.end(), p)) << round << " " << p;
+            }
+    };
+    for (int round = 0; round < 300; ++round) {
+        const Vec3f c(pos(rng) * 1.2f, pos(rng) * 0.5f, pos(rng) * 1.2f);
+        const float r = ext(rng) * 1.5f;
+        l.index.SetZone(Sphere_Z(c, r));
+        check(Result(l.index), [&](const SurfaceWriter::Aabb& b) {
+            const float cc[3] = {c.x, c.y, c.z};
+            for (int a = 0; a < 3; ++a)
+                if (b.Hi[a] < cc[a] - r || b.Lo[a] > cc[a] + r) return false;
+            return true;
+        }, round);
+        const Vec3f a(pos(rng) * 1.3f, pos(rng) * 0.4f, pos(rng) * 1.3f);
+        const Vec3f d(unit(rng), unit(rng) * 0.3f, unit(rng));
+        const Segment_Z seg(a, a + d * (ext(rng) * 8.0f));
+        if (!l.index.RayCast(seg)) continue;
+        check(Result(l.index), [&](const SurfaceWriter::Aabb& b) {
+            // Slabs in double precision.
+            double t0 = 0, t1 = seg.Length;
+            const double o[3] = {seg.Origin.x, seg.Origin.y, seg.Origin.z};
+            const double dd[3] = {seg.Direction.x, seg.Direction.y, seg.Direction.z};
+            for (int k = 0; k < 3; ++k) {
+                if (dd[k] == 0) {
+                    if (o[k] < b.Lo[k] || o[k] > b.Hi[k]) return false;
+                    continue;
+                }
+                double ta = (b.Lo[k] - o[k]) / dd[k], tb = (b.Hi[k] - o[k]) / dd[k];
+                if (ta > tb) std::swap(ta, tb);
+                t0 = std::max(t0, ta), t1 = std::min(t1, tb);
+            }
+            // A box met only within float rounding of its faces is not required.
+            return t1 - t0 > 1e-3;
+        }, round);
+    }
 }
