@@ -101,8 +101,9 @@ bool SeadIndex_Z::Load(ReadCursor_Z& cursor, s32 surfacePatches, const char** wh
 
     // Everything a query indexes with is checked here, so the queries need no test of their own.
     reason = nullptr;
-    const s64 cells = s64(Columns) * Rows * Layers;
-    if (Columns < 0 || Rows < 0 || Layers < 0 || cells != s64(n)) reason = "has voxel counts that do not match its voxels";
+    const auto inRange = [](s32 v) { return v >= 0 && u32(v) <= MaxCount; };
+    if (!inRange(Columns) || !inRange(Rows) || !inRange(Layers) || s64(Columns) * Rows * Layers != s64(n))
+        reason = "has voxel counts that do not match its voxels";
     else if (s64(Stride) != s64(Columns) * Layers) reason = "has a stride that does not match its counts";
     else if (surfacePatches < 0 || p != u32(surfacePatches)) reason = "is for another number of patches";
     else if (p > MaxCount) reason = "has too many patches";

@@ -212,6 +212,7 @@ TEST(SeadIndex_Z, IndexThatDoesNotHoldTogetherIsRefused) {
         {"stride", [](IndexRec& r) { r.Stride = 3; }, -1},
         {"counts against voxels", [](IndexRec& r) { r.Counts[1] = 3; }, -1},
         {"negative count", [](IndexRec& r) { r.Counts[0] = -2, r.Counts[1] = -1; }, -1},
+        {"counts whose product overflows", [](IndexRec& r) { r.Counts[0] = r.Counts[1] = r.Counts[2] = 0x40000000; }, -1},
         {"upper voxel coordinate", [](IndexRec& r) { r.Upper[2] = 1e30f; }, -1},
     };
     for (const Case& k : cases) {
