@@ -132,4 +132,15 @@ void BuildLookAtRotation(const Vec3f& dir, const Vec3f& up, Quat& out) {
     out = qp * qh;
 }
 
-void BuildLookAtLH(const Vec3f&, const Vec3f&, const Vec3f&, Mat4x4&) {}
+void BuildLookAtLH(const Vec3f& eye, const Vec3f& target, const Vec3f& up, Mat4x4& out) {
+    Vec3f z = target - eye;
+    z *= InvSqrt(1.0f, z.GetNorm2());
+    Vec3f x = up ^ z;
+    const float x2 = x.GetNorm2();
+    x = x2 > 0.0f ? x * InvSqrt(1.0f, x2) : VEC3F_RIGHT;
+    const Vec3f y = z ^ x;
+    out.SetRow(0, Vec4f(x.x, y.x, z.x, 0.0f));
+    out.SetRow(1, Vec4f(x.y, y.y, z.y, 0.0f));
+    out.SetRow(2, Vec4f(x.z, y.z, z.z, 0.0f));
+    out.SetRow(3, Vec4f(-(x * eye), -(y * eye), -(z * eye), 1.0f));
+}

@@ -166,5 +166,8 @@ inline void Vec4_Rotate(Vec4f& out, const Mat3x3& m, const Vec4f& v) { out = m *
 void BuildLookAtMatrix(const Vec3f& dir, const Vec3f& up, Mat4x4& out);
 // Rotation taking +Z onto the unit direction dir: a heading about up, then a pitch.
 void BuildLookAtRotation(const Vec3f& dir, const Vec3f& up, Quat& out);
-// Does nothing; out is left as it was.
+// The left-handed view matrix of an eye looking at target: with z = the unit direction to the
+// target, x = (up x z) normalised ((1, 0, 0) when up and z agree) and y = z x x, the columns are
+// x, y, z and the translation row is -(x . eye, y . eye, z . eye), so that the eye goes to the
+// origin looking along +z.
 void BuildLookAtLH(const Vec3f& eye, const Vec3f& target, const Vec3f& up, Mat4x4& out);

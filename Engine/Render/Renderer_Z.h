@@ -95,6 +95,9 @@ public:
     virtual void SetActiveMaterial(Material_Z* m) { CurMaterial = m; }
     // The system data's default material (SetNoMaterial when it has none).
     virtual void SetBlankMaterial();
+    // The fog colour of the current draw (components 0..1), set from the drawn node's height fog.
+    virtual void SetCurrentFogColor(const Vec3f& colour) { CurrentFogColor = colour; }
+    Vec3f CurrentFogColor{0.0f, 0.0f, 0.0f};
     // Releases the texture slot of a bitmap that goes away or changes its pixels.
     virtual void FreeTexture(s16 slot) { (void)slot; }
     virtual void SetActiveTexture(Bitmap_Z* b, s32 stage) {

@@ -1,8 +1,10 @@
 // TextureManager_Z: texture records of bitmaps, loaded on the texture maps.
 #include "Engine/Render/TextureManager_Z.h"
 
+#include "Engine/Core/Alloc_Z.h"
 #include "Engine/Scene/Bitmap_Z.h"
 #include "Platform/GX/DC.h"
+#include "Platform/OS/OS.h"
 
 namespace {
 // The texture format of a bitmap format code; false for a code the texture unit does not take.
@@ -16,6 +18,30 @@ bool TexFormat(u8 code, GXTexFmt& fmt) {
     case BM_CMPR: fmt = GX_TF_CMPR; return true;
     case BM_I8: fmt = GX_TF_I8; return true;
     default: return false;
+    }
+}
+// The bytes the texture unit reads for the bitmap's top level: RGBA8 (also format 13) takes 4
+// bytes a pixel whatever the bitmap counts.
+u64 TexBytes(const Bitmap_Z& b) {
+    const u64 pixels = u64(b.Width > 0 ? b.Width : 0) * u64(b.Height > 0 ? b.Height : 0);
+    return b.Format == BM_RGB8 ? pixels * 4 : 0;
+}
+
+// The palette's 4-byte slots as 2-byte entries, big-endian: format 3 (red, green, blue, alpha)
+// converted to RGB5A3, the 16-bit formats the first two bytes of each slot.
+void MakeLut(const Bitmap_Z& b, u8* out, u32 entries) {
+    for (u32 i = 0; i < entries; ++i) {
+        const u8* p = b.Palette + i * 4;
+        u16 v;
+        if (b.PalFormat == 3) {
+            const u8 r = p[0], g = p[1], bl = p[2], a = p[3];
+            v = (a >> 5) == 7 ? u16(0x8000 | ((r >> 3) << 10) | ((g >> 3) << 5) | (bl >> 3))
+                              : u16(((a >> 5) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (bl >> 4));
+        } else {
+            v = u16((p[0] << 8) | p[1]);
+        }
+        out[i * 2] = u8(v >> 8);
+        out[i * 2 + 1] = u8(v);
     }
 }
 }  // namespace
@@ -40,6 +66,23 @@ bool TextureManager_Z::LoadTexture(Bitmap_Z* b, GXTexWrapMode wrapS, GXTexWrapMo
         if (!b->Data || !TexFormat(b->Format, fmt)) return false;
         const bool indexed = b->Format == BM_C4 || b->Format == BM_C8;
         if (indexed && !b->Palette) return false;
+        const u64 needed = TexBytes(*b);
+        if (needed && b->GetDataSize() < needed) {
+            if (LastRefused != b)
+                OSReport("TextureManager_Z: bitmap %ux%u of format 13 holds %u pixel bytes, the texture reads %llu: "
+                         "not loaded\n", unsigned(b->Width), unsigned(b->Height), unsigned(b->GetDataSize()),
+                         static_cast<unsigned long long>(needed));
+            LastRefused = b;
+            return false;
+        }
+        const u32 entries = b->Format == BM_C4 ? 16 : 256;
+        u8* lut = nullptr;
+        if (indexed) {
+            lut = static_cast<u8*>(Z_Alloc(entries * 2, "TEXTURE_LUT", __FILE__, __LINE__, 32));
+            if (!lut) return false;
+            MakeLut(*b, lut, entries);
+            DCStoreRange(lut, entries * 2);
+        }
         DCStoreRange(b->Data, b->GetDataSize());
         s32 slot = SlotCount > 0 ? UsedSlots.FindFirstBit(false, 0) : -1;
         if (slot < 0) {
@@ -55,8 +98,8 @@ bool TextureManager_Z::LoadTexture(Bitmap_Z* b, GXTexWrapMode wrapS, GXTexWrapMo
         const u16 w = u16(b->Width), h = u16(b->Height);
         if (indexed) {
             GXInitTexObjCI(&r.Obj, b->Data, w, h, fmt, wrapS, wrapT, GX_FALSE, GX_TLUT0);
-            GXInitTlutObj(&r.Tlut, b->Palette, b->PalFormat == 2 ? GX_TL_RGB565 : GX_TL_RGB5A3,
-                          b->Format == BM_C4 ? 16 : 256);
+            r.Lut = lut;
+            GXInitTlutObj(&r.Tlut, lut, b->PalFormat == 2 ? GX_TL_RGB565 : GX_TL_RGB5A3, u16(entries));
             r.HasPalette = 1;
         } else {
             GXInitTexObj(&r.Obj, b->Data, w, h, fmt, wrapS, wrapT, GX_FALSE);
@@ -77,6 +120,8 @@ void TextureManager_Z::Release(u32 slot) {
     TextureRecord_Z& r = Records[int(slot)];
     if (r.Bitmap && r.Bitmap->TexId == s16(slot)) r.Bitmap->TexId = -1;
     r.Bitmap = nullptr;
+    if (r.Lut) Z_Free(r.Lut);
+    r.Lut = nullptr;
     UsedSlots.ClearBit(s32(slot));
     --UsedCount;
 }

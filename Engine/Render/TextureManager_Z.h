@@ -19,6 +19,9 @@ struct TextureRecord_Z {
     // Loaded on texture map 1 with the first when HasSecond is set (nothing sets it here).
     GXTexObj Second{};
     Bitmap_Z* Bitmap = nullptr;
+    // The palette as the texture unit reads it (2-byte entries), made from the bitmap's 4-byte
+    // slots at upload; owned by the record.
+    u8* Lut = nullptr;
     u8 UsedThisFrame = 0;
     u8 HasPalette = 0;
     u8 HasSecond = 0;
@@ -53,4 +56,6 @@ private:
     BitArray_Z UsedSlots;
     u32 SlotCount = 0;
     u32 UsedCount = 0;
+    // The last bitmap refused for too few pixel bytes: reported once, not every frame.
+    const Bitmap_Z* LastRefused = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Platform/OS/OS.h"
 
 Bitmap_Z::~Bitmap_Z() { Reset(); }
 
@@ -125,11 +126,11 @@ void Bitmap_Z::Load(ReadCursor_Z& cursor) {
     const u8 transparency = cursor.ReadU8(), mips = cursor.ReadU8(), byte2 = cursor.ReadU8();
     const u16 flags = cursor.ReadU16();
     if (cursor.Failed()) {
-        ExceptionFonc_Z("cursor", __FILE__, __LINE__, "Bitmap_Z: truncated header");
+        OSReport("Bitmap_Z: truncated header\n");
         return;
     }
     if (w < 0 || h < 0) {
-        ExceptionFonc_Z("w >= 0 && h >= 0", __FILE__, __LINE__, "Bitmap_Z: negative size");
+        OSReport("Bitmap_Z: negative size (w >= 0 && h >= 0)\n");
         cursor.Fail();
         return;
     }
@@ -146,7 +147,7 @@ void Bitmap_Z::Load(ReadCursor_Z& cursor) {
     const u32 d = GetDataSize();
     const u32 p = u32(GetPalSize()) * 4;
     if (d == 0xFFFFFFFFu || d > cursor.Remaining() || p > cursor.Remaining() - d) {
-        ExceptionFonc_Z("size", __FILE__, __LINE__, "Bitmap_Z: pixel data or palette past the block");
+        OSReport("Bitmap_Z: pixel data or palette past the block\n");
         cursor.Fail();
         Width = Height = 0;
         DataSize = 0;

@@ -5,7 +5,7 @@
 
 #include "Engine/Includes/Color.h"
 #include "Engine/Includes/Vec2f.h"
-#include "Engine/Scene/Object_Z.h"
+#include "Engine/Core/ResourceObject_Z.h"
 
 // Bitmap_Z::Format codes the texture unit takes.
 constexpr u8 BM_C4 = 1;
@@ -34,7 +34,7 @@ void SaveTGA(const char* path, const u8* data, s32 w, s32 h, s32 bpp);
 // The 18-byte TGA header of an uncompressed true-colour image (shared with the screenshot).
 void TGAHeader_Z(u8* header, u32 w, u32 h, u8 bpp, u8 descriptor);
 
-class Bitmap_Z : public Object_Z {
+class Bitmap_Z : public ResourceObject_Z {
 public:
     static BaseObject_Z* NewObject() { return new Bitmap_Z; }
     Bitmap_Z() { Init(); }

@@ -8,6 +8,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Scene/MaterialManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Platform/OS/OS.h"
 
 void MaterialAnim_Z::Load(ReadCursor_Z& cursor) {
     ResourceObject_Z::Load(cursor);
@@ -27,7 +28,7 @@ void MaterialAnim_Z::Load(ReadCursor_Z& cursor) {
     WordBTrack.Load(cursor);
     ClassManager_Z::LoadLink(Material, cursor);
     if (cursor.Failed()) {
-        ExceptionFonc_Z("cursor", __FILE__, __LINE__, "MaterialAnim_Z: keys run past the block");
+        OSReport("MaterialAnim_Z: keys run past the block\n");
         const MaterialAnim_Z empty;
         empty.CopyTracks(*this);
         Material = Material_ZHdl();

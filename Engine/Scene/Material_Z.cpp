@@ -10,6 +10,7 @@
 #include "Engine/Scene/Bitmap_Z.h"
 #include "Engine/Scene/MaterialManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Platform/OS/OS.h"
 
 Material_Z::~Material_Z() { Material_Z::Clean(); }
 
@@ -25,7 +26,7 @@ void Material_Z::Clean() {
 void Material_Z::Load(ReadCursor_Z& cursor) {
     ResourceObject_Z::Load(cursor);
     if (cursor.Failed() || cursor.Remaining() < MATERIAL_RECORD_SIZE) {
-        ExceptionFonc_Z("size >= 161", __FILE__, __LINE__, "Material_Z: record runs past the block");
+        OSReport("Material_Z: record runs past the block (size >= 161)\n");
         cursor.Fail();
         return;
     }

@@ -33,3 +33,9 @@ void ObjectDatas_Z::Clone(ObjectDatas_ZHdl& result, Object_ZHdl&) {
     copy->Flags = Flags | ODATA_CLONE;
     copy->SetName(GetName(), false);
 }
+
+ObjectDatas_Z* ObjectDatas_Z::CloneOfClass(const Name_Z& className, ObjectDatas_ZHdl& result, Object_ZHdl& object) {
+    result = gData.ClassMgr ? gData.ClassMgr->NewObject(className, GetName()) : ObjectDatas_ZHdl();
+    ObjectDatas_Z::Clone(result, object);
+    return result;
+}

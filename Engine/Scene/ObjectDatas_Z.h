@@ -59,6 +59,11 @@ public:
     const Color& GetDfltColor() const { return DfltColor; }
 
 protected:
+    // The first step of a subclass's clone: result becomes a new object of that class named like
+    // this one, and the base step runs on it. Answers the new object, null when it could not be
+    // made (reported by the base step).
+    ObjectDatas_Z* CloneOfClass(const Name_Z& className, ObjectDatas_ZHdl& result, Object_ZHdl& object);
+
     u32 Flags = 0;
     Color DfltColor{1.0f, 1.0f, 1.0f, 1.0f};
 };

@@ -36,4 +36,7 @@ public:
     Material_ZHdl DefaultMaterial;
     Material_ZHdl BloomMaterial;
     Bitmap_ZHdl WhiteTexture;
+    // The material animation an omni light projects when it has none of its own (null until the
+    // system data builds it).
+    MaterialAnim_ZHdl DefaultMaterialAnim;
 };

@@ -224,8 +224,9 @@ void GXMatrixIndex1x8(u8 index);
 
 // ---- display lists ------------------------------------------------------------------------------
 // Records the command bytes of the following primitives into list (size bytes, 32-byte aligned);
-// state calls made meanwhile take effect at once. GXEndDisplayList answers the size used (a multiple
-// of 32, padded with GX_NOP), or 0 when the list did not fit.
+// state calls made meanwhile take effect at once. GXEndDisplayList answers the size the list needed
+// (a multiple of 32, padded with GX_NOP): a size past the buffer means it did not fit (nothing was
+// written beyond the buffer).
 void GXBeginDisplayList(void* list, u32 size);
 u32 GXEndDisplayList();
 // Decodes and draws nbytes of commands. An unknown command is reported and the rest skipped; a

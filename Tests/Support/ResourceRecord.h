@@ -94,6 +94,78 @@ struct NodeBlock {
     }
 };
 
+// The data blocks of the lights and fogs (floats in the order of their records).
+// A light: 68 bytes.
+struct LightBlock {
+    float Rotation[4] = {0, 0, 0, 1};  // x, y, z, w
+    float Direction[3] = {0, 0, 1};
+    float Color[3] = {1, 1, 1};
+    float Intensity = 1.0f;
+    float Ambient[3] = {0, 0, 0};
+    float Position[3] = {0, 0, 0};
+    static constexpr size_t Bytes = 68;
+    void Write(ByteWriter& w) const {
+        for (float f : Rotation) w.F32(f);
+        for (const float* v : {Direction, Color}) w.F32(v[0]).F32(v[1]).F32(v[2]);
+        w.F32(Intensity);
+        for (const float* v : {Ambient, Position}) w.F32(v[0]).F32(v[1]).F32(v[2]);
+    }
+};
+// A light data after its 20-byte instance block: 52 bytes.
+struct LightDataBlock {
+    float Direction[3] = {0, 0, 0}, Color[3] = {1, 1, 1}, Position[3] = {0, 0, 0};
+    uint32_t Flags = 0x100000;
+    float Ambient[3] = {0, 0, 0};
+    static constexpr size_t Bytes = 52;
+    void Write(ByteWriter& w) const {
+        for (const float* v : {Direction, Color, Position}) w.F32(v[0]).F32(v[1]).F32(v[2]);
+        w.U32(Flags).F32(Ambient[0]).F32(Ambient[1]).F32(Ambient[2]);
+    }
+};
+// An omni: 116 bytes, then the resource id of its material animation.
+struct OmniBlock {
+    float Projector[16] = {};
+    float Color[3] = {1, 1, 1};
+    float Intensity = 1.0f;
+    float LitColor[3] = {1, 1, 1};
+    float Spare = 0.0f, Cone = 0.0f;
+    float Shading[2] = {0, 0};
+    float Start = 0.0f, End = 1.0f;
+    uint32_t MaterialAnim = 0;
+    static constexpr size_t Bytes = 116 + 4;
+    void Write(ByteWriter& w) const {
+        for (float f : Projector) w.F32(f);
+        w.F32(Color[0]).F32(Color[1]).F32(Color[2]).F32(Intensity);
+        w.F32(LitColor[0]).F32(LitColor[1]).F32(LitColor[2]);
+        w.F32(Spare).F32(Cone).F32(Shading[0]).F32(Shading[1]).F32(Start).F32(End).U32(MaterialAnim);
+    }
+};
+// A height fog: 117 bytes.
+struct FogBlock {
+    float Box[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float Rotation[4] = {0, 0, 0, 1};  // x, y, z, w
+    float Color[3] = {1, 1, 1}, Position[3] = {0, 0, 0}, Scale[3] = {1, 1, 1};
+    uint8_t Mode = 1;
+    static constexpr size_t Bytes = 117;
+    void Write(ByteWriter& w) const {
+        for (float f : Box) w.F32(f);
+        for (float f : Rotation) w.F32(f);
+        for (const float* v : {Color, Position, Scale}) w.F32(v[0]).F32(v[1]).F32(v[2]);
+        w.U8(Mode);
+    }
+};
+// A fog data after its 20-byte instance block: 77 bytes.
+struct FogDataBlock {
+    float WorldBox[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float Color[3] = {1, 1, 1};
+    uint8_t Mode = 1;
+    static constexpr size_t Bytes = 77;
+    void Write(ByteWriter& w) const {
+        for (float f : WorldBox) w.F32(f);
+        w.F32(Color[0]).F32(Color[1]).F32(Color[2]).U8(Mode);
+    }
+};
+
 class ResourceRecord {
 public:
     ResourceRecord(const std::string& className, const std::string& name)
@@ -123,6 +195,11 @@ public:
     }
     ResourceRecord& Node(const NodeBlock& node) {
         node.Write(m_Data);
+        return *this;
+    }
+    // Appends a data block written by its Write(ByteWriter&) (LightBlock, OmniBlock, FogBlock...).
+    template <class Block> ResourceRecord& DataBlock(const Block& block) {
+        block.Write(m_Data);
         return *this;
     }
     // Keeps only the first n bytes of a block.
@@ -159,6 +236,63 @@ private:
     uint32_t m_ClassId, m_Id;
     ByteWriter m_Links, m_Data;
     size_t m_LinkCut = SIZE_MAX, m_DataCut = SIZE_MAX;
+};
+
+// The data block of a bitmap: the 20-byte header, the pixels as stored (data size 0: the reader
+// computes it), then the palette of 4-byte entries.
+struct BitmapBlock {
+    uint32_t Width = 4, Height = 4, DataSize = 0;
+    uint8_t Format = 12, CreationFormat = 12, PalFormat = 3, Transparency = 255, Mipmaps = 0, Byte2 = 4;
+    uint16_t Flags = 0x14;
+    std::vector<uint8_t> Pixels = std::vector<uint8_t>(64, 0x5A);
+    std::vector<uint8_t> Palette;
+
+    void Write(ByteWriter& w) const {
+        w.U32(Width).U32(Height).U32(DataSize).U8(Format).U8(CreationFormat).U8(PalFormat).U8(Transparency);
+        w.U8(Mipmaps).U8(Byte2).U16(Flags);
+        w.Bytes(Pixels.data(), Pixels.size());
+        w.Bytes(Palette.data(), Palette.size());
+    }
+};
+
+// The 161-byte data block of a material: colours, texture matrix, user parameters, texture
+// rotation, translation and scale, the three flag words, the state byte and four bitmap ids.
+struct MaterialBlock {
+    float Diffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    float Combiner[4] = {0.5f, 0.5f, 0.5f, 0.0f};
+    float TMatrix[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    float Params[8] = {};
+    float Rotation = 0, Translation[2] = {0, 0}, Scale[2] = {1, 1};
+    uint32_t CollisionFlags = 7, RdrFlags = 0x800000, WordB = 0;
+    uint8_t State = 0;
+    uint32_t Bitmaps[4] = {0, 0, 0, 0};
+
+    void Write(ByteWriter& w) const {
+        for (float f : Diffuse) w.F32(f);
+        for (float f : Combiner) w.F32(f);
+        for (float f : TMatrix) w.F32(f);
+        for (float f : Params) w.F32(f);
+        w.F32(Rotation).F32(Translation[0]).F32(Translation[1]).F32(Scale[0]).F32(Scale[1]);
+        w.U32(CollisionFlags).U32(RdrFlags).U32(WordB).U8(State);
+        for (uint32_t id : Bitmaps) w.U32(id);
+    }
+};
+
+// The data block of a material animation with empty tracks: state flags, duration, the twelve
+// keyframers (texture handles, translation, scale, rotation, colour, combiner, alpha, the two user
+// parameter tracks, collision flags, render flags, word B) and the material's id.
+struct MaterialAnimBlock {
+    uint8_t StateFlags = 0;
+    float Duration = 1.0f;
+    uint32_t Material = 0;
+
+    void Write(ByteWriter& w) const {
+        w.U8(StateFlags).F32(Duration);
+        w.U32(0);                                            // texture handles: no flag word
+        for (int k = 0; k < 8; ++k) w.U16(0).U32(0);         // the tracks with a flag word
+        for (int k = 0; k < 3; ++k) w.U32(0);                // the three flag tracks
+        w.U32(Material);
+    }
 };
 
 // Builds the records, in order, through the class manager, then runs EndLoad, AfterEndLoad and

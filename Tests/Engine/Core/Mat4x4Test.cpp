@@ -206,10 +206,22 @@ TEST(Mat4x4, LookAtMatrix) {
     BuildLookAtMatrix(Vec3f(0, 2, 0), Vec3f(0, 1, 0), m);
     ExpectVec(Vec3f(m.GetRow(0)), 1, 0, 0, 0);
     ExpectVec(Vec3f(m.GetRow(2)), 0, 2, 0, 0);  // dir used as it is
-    // BuildLookAtLH does nothing.
-    Mat4x4 keep = m;
-    BuildLookAtLH(Vec3f(0, 0, 0), Vec3f(1, 0, 0), VEC3F_UP, keep);
-    ExpectMat(keep, m, 0);
+}
+
+TEST(Mat4x4, LookAtLeftHanded) {
+    // An eye at (1, 2, 3) looking along -Z with +Y up: x = up x z = (-1, 0, 0).
+    Mat4x4 m;
+    BuildLookAtLH(Vec3f(1, 2, 3), Vec3f(1, 2, 1), VEC3F_UP, m);
+    const float rows[4][4] = {{-1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1, 0}, {1, -2, 3, 1}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(m.m[i][j], rows[i][j]) << i << "," << j;
+    // The eye goes to the origin, the target onto +z at its distance.
+    ExpectVec(m * Vec3f(1, 2, 3), 0, 0, 0, 1e-6f);
+    ExpectVec(m * Vec3f(1, 2, 1), 0, 0, 2, 1e-6f);
+    // Up along the view: the x axis falls back to (1, 0, 0).
+    BuildLookAtLH(Vec3f(0, 0, 0), Vec3f(0, 5, 0), VEC3F_UP, m);
+    ExpectVec(Vec3f(m.m[0][0], m.m[1][0], m.m[2][0]), 1, 0, 0, 0);
+    ExpectVec(Vec3f(m.m[0][2], m.m[1][2], m.m[2][2]), 0, 1, 0, 0);
 }
 
 TEST(Mat4x4, LookAtRotation) {

@@ -138,8 +138,8 @@ TEST(DisplayList_Z, OverflowingRecordingLeavesTheListEmpty) {
     Strip(GXColor{255, 255, 255, 255});  // 67 bytes
     l.EndRecord();
     EXPECT_EQ(l.GetCurSize(), 0u);
-    // (The stand-in answers 0 or the size it needed; either way nothing is sent.)
-    EXPECT_LE(reports.records.size(), 1u);
+    ASSERT_EQ(reports.records.size(), 1u);
+    EXPECT_EQ(reports.records[0].message, "Display List Overflow.");
     l.Call();
     EXPECT_EQ(GXHostGetStats().pixelsWritten, 0u);
 }

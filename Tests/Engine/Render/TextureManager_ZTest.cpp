@@ -55,6 +55,7 @@ TEST(TextureManager_Z, FormatsGiveTheirTextureFormat) {
         b.Palette = palette.data();
         b.PalFormat = 2;
         b.Flags = c.code == BM_I8 ? BM_FLAG_LINEAR : 0;
+        if (c.code == BM_RGB8) b.DataSize = 4 * 4 * 4;  // as tiled: 4 bytes a pixel
         ASSERT_TRUE(tm.LoadTexture(&b, GX_CLAMP, GX_REPEAT, GX_TEXMAP1));
         const TextureRecord_Z* r = tm.GetRecord(u32(b.TexId));
         ASSERT_NE(r, nullptr);
@@ -133,4 +134,47 @@ TEST(TextureManager_Z, SlotsAreReusedLowestFirstAndReleasedByMinimize) {
     EXPECT_EQ(b[2]->TexId, 0);
     tm.reset();  // the destructor gives every slot back
     EXPECT_EQ(b[2]->TexId, -1);
+}
+
+TEST(TextureManager_Z, PalettesAreUploadedAsTwoByteEntries) {
+    Fixture f;
+    TextureManager_Z tm;
+    // Four-byte slots. Format 3: red, green, blue, alpha -> RGB5A3 (opaque form when the alpha's
+    // top three bits are all set). The 16-bit formats: the first two bytes of each slot.
+    std::vector<u8> rgba(16 * 4, 0);
+    const u8 slots[3][4] = {{0xFF, 0x00, 0x80, 0xFF}, {0x12, 0x34, 0x56, 0x80}, {0xFF, 0xFF, 0xFF, 0x00}};
+    for (int e = 0; e < 3; ++e)
+        for (int k = 0; k < 4; ++k) rgba[size_t(e * 4 + k)] = slots[e][k];
+    Bitmap_Z& b = f.Add(BM_C4, 8, 8);
+    b.Palette = rgba.data();
+    b.PalFormat = 3;
+    ASSERT_TRUE(tm.LoadTexture(&b, GX_REPEAT, GX_REPEAT, GX_TEXMAP0));
+    const TextureRecord_Z* r = tm.GetRecord(u32(b.TexId));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Tlut.format, GX_TL_RGB5A3);
+    const u8* lut = static_cast<const u8*>(r->Tlut.lut);
+    ASSERT_NE(lut, rgba.data());
+    const std::vector<u8> want = {0xFC, 0x10, 0x41, 0x35, 0x0F, 0xFF};  // 1 11111 00000 10000, 0 100 0001 0011 0101, 0 000 1111 1111 1111
+    EXPECT_EQ(std::vector<u8>(lut, lut + 6), want);
+
+    std::vector<u8> rgb565(256 * 4, 0);
+    rgb565[0] = 0xAB, rgb565[1] = 0xCD, rgb565[2] = 0x11, rgb565[3] = 0x22;
+    rgb565[4] = 0xEF, rgb565[5] = 0x01;
+    Bitmap_Z& c = f.Add(BM_C8, 8, 4);
+    c.Palette = rgb565.data();
+    c.PalFormat = 2;
+    ASSERT_TRUE(tm.LoadTexture(&c, GX_REPEAT, GX_REPEAT, GX_TEXMAP0));
+    const u8* lut2 = static_cast<const u8*>(tm.GetRecord(u32(c.TexId))->Tlut.lut);
+    EXPECT_EQ(std::vector<u8>(lut2, lut2 + 4), (std::vector<u8>{0xAB, 0xCD, 0xEF, 0x01}));
+}
+
+TEST(TextureManager_Z, Format13WithThreeBytesAPixelIsRefused) {
+    Fixture f;
+    TextureManager_Z tm;
+    Bitmap_Z& b = f.Add(BM_RGB8, 8, 8);  // a loaded record counts 3 bytes a pixel: 192 of the 256 read
+    EXPECT_FALSE(tm.LoadTexture(&b, GX_REPEAT, GX_REPEAT, GX_TEXMAP0));
+    EXPECT_EQ(b.TexId, -1);
+    EXPECT_EQ(tm.GetUsedCount(), 0u);
+    b.DataSize = 256;
+    EXPECT_TRUE(tm.LoadTexture(&b, GX_REPEAT, GX_REPEAT, GX_TEXMAP0));
 }

@@ -8,7 +8,9 @@
 #include "Engine/Scene/MaterialManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Tests/Support/ByteWriter.h"
+#include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/ProgramState.h"
+#include "Tests/Support/ResourceRecord.h"
 
 class MaterialTest : public ::testing::Test {
 protected:
@@ -204,4 +206,130 @@ TEST(Keyframer_Z, RecordRoundTripsAndShortCountFails) {
     f32 x = 0;
     fl.GetValue(3.0f, x);
     EXPECT_FLOAT_EQ(x, 1.0f);
+}
+
+namespace {
+ResourceRecord BitmapRecord(const char* name, const BitmapBlock& b) {
+    ResourceRecord r("Bitmap_Z", name);
+    r.ResourceLinks();
+    b.Write(r.Data());
+    return r;
+}
+ResourceRecord MaterialRecord(const char* name, const MaterialBlock& m) {
+    ResourceRecord r("Material_Z", name);
+    r.ResourceLinks();
+    m.Write(r.Data());
+    return r;
+}
+ResourceRecord MaterialAnimRecord(const char* name, const MaterialAnimBlock& a) {
+    ResourceRecord r("MaterialAnim_Z", name);
+    r.ResourceLinks();
+    a.Write(r.Data());
+    return r;
+}
+}  // namespace
+
+TEST_F(MaterialTest, RecordsLoadAndLinkTogether) {
+    BitmapBlock bitmap;
+    bitmap.Transparency = 1;
+    MaterialBlock material;
+    material.Bitmaps[0] = RscId("TEX");
+    material.CollisionFlags = 0x30;
+    MaterialAnimBlock anim;
+    anim.Duration = 3.0f;
+    anim.Material = RscId("MAT");
+    const auto made = LoadRecords({BitmapRecord("TEX", bitmap), MaterialRecord("MAT", material),
+                                   MaterialAnimRecord("ANIM", anim)});
+    ASSERT_EQ(made.size(), 3u);
+    Material_Z* m = static_cast<Material_Z*>(made[1].GetPtr());
+    EXPECT_EQ(*m->GetCollisionFlag(), 0x30u);
+    EXPECT_EQ(m->Bitmaps[0].GetPtr(), made[0].GetPtr());
+    EXPECT_EQ(m->State & 0x0F, 0x01);
+    EXPECT_EQ(m->RdrFlags & (MAT_CUTOUT | MAT_BLENDED), MAT_CUTOUT) << "the bitmap's cut-out alpha";
+    MaterialAnim_Z* a = static_cast<MaterialAnim_Z*>(made[2].GetPtr());
+    EXPECT_FLOAT_EQ(a->Duration, 3.0f);
+    EXPECT_EQ(a->Material.GetPtr(), m);
+}
+
+// A record cut short is reported once (by the class manager) and not loaded.
+TEST_F(MaterialTest, TruncatedRecordsAreReportedAndNotLoaded) {
+    BitmapBlock palettised;
+    palettised.Format = palettised.CreationFormat = 2;
+    palettised.Width = 8;
+    palettised.Pixels.assign(32, 1);
+    palettised.Palette.assign(256 * 4, 9);
+    struct Row {
+        const char* rule;
+        ResourceRecord record;
+        size_t full;
+    };
+    std::vector<Row> rows;
+    auto add = [&](const char* rule, ResourceRecord r) {
+        const size_t full = r.Data().Size();
+        rows.push_back({rule, r, full});
+    };
+    add("bitmap", BitmapRecord("BMP", BitmapBlock()));
+    add("palettised bitmap", BitmapRecord("PAL", palettised));
+    add("material", MaterialRecord("MAT", MaterialBlock()));
+    add("material animation", MaterialAnimRecord("ANI", MaterialAnimBlock()));
+    for (Row& row : rows) {
+        for (size_t cut : {size_t(0), size_t(3), size_t(19), size_t(20), row.full / 2, row.full - 1}) {
+            SCOPED_TRACE(std::string(row.rule) + " cut at " + std::to_string(cut));
+            ResourceRecord r = row.record;
+            r.CutData(cut);
+            AssertCapture asserts;
+            const auto made = LoadRecords({r});
+            EXPECT_EQ(asserts.records.size(), 1u);
+            EXPECT_TRUE(made.empty());
+            EXPECT_EQ(gData.ClassMgr->IsResourceRef(static_cast<s32>(r.Id())), -1);
+        }
+    }
+}
+
+TEST(Keyframer_Z, EveryKindRoundTripsItsRecord) {
+    // Vec2f: flag word, count, then time and two floats a key.
+    ByteWriter v2;
+    v2.U16(0).U32(2).F32(0).F32(1).F32(2).F32(4).F32(5).F32(10);
+    KeyframerVec2fLinear_Z k2;
+    ReadCursor_Z c2(v2.Vector().data(), v2.Vector().size());
+    k2.Load(c2);
+    ASSERT_FALSE(c2.Failed());
+    EXPECT_EQ(c2.Offset(), v2.Size());
+    Vec2f a;
+    k2.GetValue(2.0f, a);
+    EXPECT_FLOAT_EQ(a.x, 3.0f);
+    EXPECT_FLOAT_EQ(a.y, 6.0f);
+    // Vec4f: time and four floats a key.
+    ByteWriter v4;
+    v4.U16(0).U32(2).F32(0).F32(0).F32(0).F32(0).F32(0).F32(1).F32(4).F32(8).F32(12).F32(16);
+    KeyframerVec4fLinear_Z k4;
+    ReadCursor_Z c4(v4.Vector().data(), v4.Vector().size());
+    k4.Load(c4);
+    ASSERT_FALSE(c4.Failed());
+    EXPECT_EQ(c4.Offset(), v4.Size());
+    Vec4f b;
+    k4.GetValue(0.25f, b);
+    EXPECT_FLOAT_EQ(b.x, 1.0f);
+    EXPECT_FLOAT_EQ(b.w, 4.0f);
+    KeyframerVec4fLinear_Z copy4;
+    copy4 = k4;
+    copy4.GetValue(0.25f, b);
+    EXPECT_FLOAT_EQ(b.z, 3.0f);
+    // Handles: no flag word, time and a resource id a key; the id stays unresolved until the links.
+    ByteWriter h;
+    h.U32(2).F32(0).U32(0).F32(1).U32(0);
+    KeyframerHdl_Z kh;
+    ReadCursor_Z ch(h.Vector().data(), h.Vector().size());
+    kh.Load(ch);
+    ASSERT_FALSE(ch.Failed());
+    EXPECT_EQ(ch.Offset(), h.Size());
+    EXPECT_EQ(kh.GetNbKeys(), 2);
+    // A count past the block loads nothing.
+    ByteWriter bad;
+    bad.U16(0).U32(3).F32(0).F32(1).F32(2);
+    KeyframerVec2fLinear_Z kb;
+    ReadCursor_Z cb(bad.Vector().data(), bad.Vector().size());
+    kb.Load(cb);
+    EXPECT_TRUE(cb.Failed());
+    EXPECT_EQ(kb.GetNbKeys(), 0);
 }

@@ -332,6 +332,7 @@ TEST_F(NodeTest, SetLightingHandsALightsDataToItsSons) {
     LightData_Z* lampData = static_cast<LightData_Z*>(gData.ClassMgr->NewObject(Name_Z("LightData_Z"), Name_Z("LD")).GetPtr());
     lampData->LightFlags = LIGHT_LIGHTS_SONS;
     LightData_Z* sky = static_cast<LightData_Z*>(gData.ClassMgr->NewObject(Name_Z("LightData_Z"), Name_Z("SKY")).GetPtr());
+    sky->LightFlags = 0;  // lights no sons
     HFog_Z* fogObj = NewObject<HFog_Z>("HFog_Z", "FOG");
     fogObj->Mode = 1;
     HFogData_Z* fogData = static_cast<HFogData_Z*>(gData.ClassMgr->NewObject(Name_Z("HFogData_Z"), Name_Z("FD")).GetPtr());
