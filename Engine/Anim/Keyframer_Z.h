@@ -128,6 +128,19 @@ public:
         return i;
     }
 
+    // The rate of change per second at t of the linear interpolation (vector kinds): zero on a held
+    // keyframer and outside the keys; the search starts at key index 1.
+    void GetDerivate(f32 t, Value& out) const {
+        out = Value{};
+        const s32 n = Keys.GetSize();
+        if ((HasFlags && (Flags & KEYFRAMER_HOLD)) || n < 2) return;
+        s32 i = 1;
+        while (i < n && !(Keys[i - 1].Time <= t && t < Keys[i].Time)) ++i;
+        if (i == n) return;
+        const f32 span = Keys[i].Time - Keys[i - 1].Time;
+        out = (KeyIO::Get(Keys[i]) - KeyIO::Get(Keys[i - 1])) * (1.0f / span);
+    }
+
     u16 Flags = 0;
 
 protected:
