@@ -98,6 +98,19 @@ void BuildLookAtMatrix(const Vec3f& dir, const Vec3f& up, Mat4x4& out) {
     out.SetRow(3, Vec4f(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
+void BuildCameraLookAtMatrix(const Vec3f& dir, const Vec3f& up, Mat4x4& out) {
+    Vec3f r = up ^ dir;
+    if (r == VEC3F_NULL)
+        r = VEC3F_RIGHT;
+    else
+        r *= InvSqrt(1.0f, r.GetNorm2());
+    const Vec3f u = dir ^ r;
+    out.SetRow(0, Vec4f(r.x, r.y, r.z, 0.0f));
+    out.SetRow(1, Vec4f(u.x, u.y, u.z, 0.0f));
+    out.SetRow(2, Vec4f(dir.x, dir.y, dir.z, 0.0f));
+    out.SetRow(3, Vec4f(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
 namespace {
 Quat TurnAbout(const Vec3f& axis, float angle) {
     Vec2f sc;

@@ -164,6 +164,11 @@ inline void Vec4_Rotate(Vec4f& out, const Mat3x3& m, const Vec4f& v) { out = m *
 // Frame looking along dir (used as it is, not normalised): rows (dir x up normalised, or (1, 0, 0)
 // when dir and up agree), (that x dir), dir; no translation.
 void BuildLookAtMatrix(const Vec3f& dir, const Vec3f& up, Mat4x4& out);
+// A camera's frame looking along dir: rows right = (up x dir) normalised ((1, 0, 0) when dir and up
+// agree), up' = dir x right, dir; no translation. Unlike BuildLookAtMatrix, whose side row points
+// the other way, this is a rotation (determinant +1): world right stays on the screen's right and
+// the frame converts to a quaternion.
+void BuildCameraLookAtMatrix(const Vec3f& dir, const Vec3f& up, Mat4x4& out);
 // Rotation taking +Z onto the unit direction dir: a heading about up, then a pitch.
 void BuildLookAtRotation(const Vec3f& dir, const Vec3f& up, Quat& out);
 // The left-handed view matrix of an eye looking at target: with z = the unit direction to the

@@ -130,7 +130,7 @@ void Camera_Z::UpdateObject(Node_Z* node, ObjectDatas_Z* datas) {
     if (Dir.GetNorm2() > 1e-6f) Dir.Normalize();
     else Dir = VEC3F_FRONT;
 
-    BuildLookAtMatrix(Dir, VEC3F_UP, CameraMatrix);
+    BuildCameraLookAtMatrix(Dir, VEC3F_UP, CameraMatrix);
     CameraMatrix.SetMatrixTrans(Position);
     // The roll turns the right and up rows about the view direction (applied first).
     CameraMatrix = CameraMatrix * roll;

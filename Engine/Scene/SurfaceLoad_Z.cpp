@@ -83,26 +83,6 @@ void ReadVec3Array(ReadCursor_Z& c, DynArray_Z<Vec3f, 32, 0, 0, 32>& a) {
 }
 }  // namespace
 
-bool Surface_Z::LoadPoints(ReadCursor_Z& c) {
-    u32 n;
-    if (!ReadCount(c, 12, n) || !Size(Vertices, n)) return false;
-    ReadVec3Array(c, Vertices);
-    // The vertex records and the morpher are passed over: a surface draws and collides from its
-    // positions and its own records only.
-    u32 m;
-    if (!ReadCount(c, 16, m) || !c.Skip(size_t(m) * 16)) return false;
-    u32 v;
-    if (!ReadCount(c, 16, v) || !c.Skip(size_t(v) * 16)) return false;
-    u32 t;
-    if (!ReadCount(c, 8, t)) return false;
-    for (u32 i = 0; i < t; ++i) {
-        c.ReadU32();  // target name
-        u32 k;
-        if (!ReadCount(c, 16, k) || !c.Skip(size_t(k) * 16)) return false;
-    }
-    return !c.Failed();
-}
-
 bool Surface_Z::LoadRecords(ReadCursor_Z& c, const char*& why) {
     why = "too large";
     u32 n;
@@ -171,7 +151,7 @@ bool Surface_Z::LoadRecords(ReadCursor_Z& c, const char*& why) {
 }
 
 const char* Surface_Z::CheckIndices() const {
-    const u32 vertices = u32(Vertices.GetSize()), edges = u32(Edges.GetSize()), zones = u32(ZoneLists.GetSize());
+    const u32 vertices = u32(Positions.GetSize()), edges = u32(Edges.GetSize()), zones = u32(ZoneLists.GetSize());
     for (int i = 0; i < Edges.GetSize(); ++i)
         for (int k = 0; k < 2; ++k)
             if (Edges[i].EndIds[k] >= vertices || Edges[i].CtrlIds[k] >= vertices) return "has an edge past its vertices";
@@ -245,7 +225,7 @@ void Surface_Z::Load(ReadCursor_Z& cursor) {
     FreeArrays();
     Points_Z::Load(cursor);
     const char* why = nullptr;
-    if (cursor.Failed() || !LoadPoints(cursor) || !LoadRecords(cursor, why)) {
+    if (cursor.Failed() || !LoadRecords(cursor, why)) {
         // A block cut short is reported by whoever reads it (the failed cursor); a block that
         // does not hold together is reported here.
         if (cursor.Failed()) FreeArrays();

@@ -37,11 +37,14 @@ void Surface_Z::FreeArrays() {
     Colors.Flush();
     UVs.Flush();
     ZoneLists.Flush();
+    // The points block goes too: a rejected surface holds nothing.
+    Positions.Flush();
+    Vertices.Flush();
+    Morpher.Free();
 }
 
 void Surface_Z::Clean() {
     Points_Z::Clean();
-    Vertices.Flush();
     FreeCacheSlots();
     FreeArrays();
     ObjFlags &= ~SURFACE_FLAG_CLEANED;
@@ -74,13 +77,13 @@ bool Surface_Z::MarkHandles() {
 Vec3f Surface_Z::Corner(const Patch& p, int k) const {
     const Edge& e = Edges[p.EdgeIds[k]];
     const int r = (p.PatchFlags & (PATCH_EDGE0_REVERSED << k)) ? 1 : 0;
-    return Vertices[e.EndIds[r]];
+    return Positions[e.EndIds[r]];
 }
 
 void Surface_Z::GetQuadPatchCtrlPoint(const Patch& p, QuadCtrlPoint_Z& out) const {
     Vec4f* cp = out.Pt;
     auto V = [&](u16 i) {
-        const Vec3f& v = Vertices[i];
+        const Vec3f& v = Positions[i];
         return Vec4f(v.x, v.y, v.z, 1.0f);
     };
     // Per edge: the grid positions of its start and its two inner points, walking round the patch.
@@ -100,7 +103,7 @@ void Surface_Z::GetQuadPatchCtrlPoint(const Patch& p, QuadCtrlPoint_Z& out) cons
 }
 
 s32 Surface_Z::GetCorner(Vec3f* out, s32 capacity) const {
-    const s32 n = Vertices.GetSize();
+    const s32 n = Positions.GetSize();
     if (n == 0 || capacity <= 0) return 0;
     DynArray_Z<s32, 32, 1, 1, 4> counters;
     if (!counters.SetSize(n, false)) return 0;
@@ -116,7 +119,7 @@ s32 Surface_Z::GetCorner(Vec3f* out, s32 capacity) const {
     }
     s32 written = 0;
     for (s32 i = 0; i < n && written < capacity; ++i)
-        if (counters[i] == 2) out[written++] = Vertices[i];
+        if (counters[i] == 2) out[written++] = Positions[i];
     return written;
 }
 

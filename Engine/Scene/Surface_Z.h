@@ -127,8 +127,8 @@ public:
     Vec3f* GetColor(s32 i) { return &Colors[i]; }
     EdgeCol* GetClingEdge(s32 i) { return &ClingEdges[i]; }
 
-    s32 GetNbVertices() const { return Vertices.GetSize(); }
-    const Vec3f& GetVertex(s32 i) const { return Vertices[i]; }
+    s32 GetNbVertices() const { return Positions.GetSize(); }
+    const Vec3f& GetVertex(s32 i) const { return Positions[i]; }
     s32 GetNbPatches() const { return Patches.GetSize(); }
     const Patch& GetPatch(s32 i) const { return Patches[i]; }
     SeadIndex_Z* GetSeadIndex() const { return SeadIndex; }
@@ -144,12 +144,7 @@ public:
     DynArray_Z<SurfaceTreeEle, 32, 0, 1, 4> EdgeTree;
     SeadIndex_Z* SeadIndex = nullptr;
 
-protected:
-    // The vertex positions of the points block. They stay here until the points object keeps them.
-    DynArray_Z<Vec3f, 32, 0, 0, 32> Vertices;
-
 private:
-    bool LoadPoints(ReadCursor_Z& cursor);
     bool LoadRecords(ReadCursor_Z& cursor, const char*& why);
     const char* CheckIndices() const;
     void FreeArrays();

@@ -208,6 +208,24 @@ TEST(Mat4x4, LookAtMatrix) {
     ExpectVec(Vec3f(m.GetRow(2)), 0, 2, 0, 0);  // dir used as it is
 }
 
+// The camera's frame is a rotation: right = up x dir, so looking down +z keeps +x on the right.
+TEST(Mat4x4, CameraLookAtMatrixIsARotation) {
+    Mat4x4 m;
+    BuildCameraLookAtMatrix(Vec3f(0, 0, 1), Vec3f(0, 1, 0), m);
+    const float rows[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(m.m[i][j], rows[i][j]) << i << "," << j;
+    const Vec3f d = Vec3f(3, 0, 4) * 0.2f;
+    BuildCameraLookAtMatrix(d, Vec3f(0, 1, 0), m);
+    const Vec3f r(m.GetRow(0)), u(m.GetRow(1)), f(m.GetRow(2));
+    EXPECT_NEAR((r ^ u) * f, 1.0f, 1e-5f);  // determinant +1
+    ExpectVec(r, 0.8f, 0, -0.6f, 1e-5f);
+    ExpectVec(u, 0, 1, 0, 1e-5f);
+    // Looking straight up: the side row falls back on +x.
+    BuildCameraLookAtMatrix(Vec3f(0, 1, 0), Vec3f(0, 1, 0), m);
+    ExpectVec(Vec3f(m.GetRow(0)), 1, 0, 0, 0);
+}
+
 TEST(Mat4x4, LookAtLeftHanded) {
     // An eye at (1, 2, 3) looking along -Z with +Y up: x = up x z = (-1, 0, 0).
     Mat4x4 m;

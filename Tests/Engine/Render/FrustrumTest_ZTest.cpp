@@ -31,6 +31,7 @@ protected:
         Node_Z* n = NewNode("CAM");
         cam = static_cast<Camera_Z*>(gData.ClassMgr->NewObject(Name_Z("Camera_Z"), Name_Z("C")).GetPtr());
         cam->SetFov(1.5707964f);
+        cam->SetTarget(p + Vec3f(0, 0, 1));
         n->SetObject(cam);
         n->SetTranslation(p);
         n->Changed();
@@ -61,7 +62,6 @@ Frustrum_Z TestFrustum() {
 }  // namespace
 
 TEST_F(ViewportFrustrumTest, ProjectionValuesAndVolumeOfAWideViewport) {
-    GTEST_SKIP() << "the corner expectations assume the other camera basis (right = up x dir); to be settled with the camera look-at";
     const Vec3f p(1, 2, 3);
     Viewport_Z& vp = rdr.Viewports[0];
     vp.SetCamera(H(CameraNode(p)));
