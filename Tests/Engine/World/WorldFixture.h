@@ -31,7 +31,7 @@ struct ColBall : Object_Z {
         const f32 R = b.Radius + r;
         const f32 bb = m * d, c = m * m - R * R;
         const f32 disc = bb * bb - c;
-        if (!(disc >= 0.0f)) return false;
+        if (!(disc >= 0.0f) || (c > 0.0f && bb > 0.0f)) return false;  // misses, or outside and moving away
         t = -bb - std::sqrt(disc);
         if (t < 0.0f) t = 0.0f;
         return t >= 0.0f && t <= len;
