@@ -19,11 +19,13 @@ bool Asked(const SeadZoneData_Z& d, bool testInZone) {
     return d.Node && d.Object && (d.Node->GetFlag() & NODE_COLLIDES);
 }
 
-// The world's temporary query zone.
+// The world's temporary query zone. Its buffer is left unset (every entry is written when collected,
+// its in-zone word by the gathering): clearing 32 KB per query would cost more than most queries.
 struct QueryZone {
-    SeadZoneData_Z Buffer[WORLD_QUERY_ZONE_SIZE];
+    alignas(SeadZoneData_Z) unsigned char Raw[sizeof(SeadZoneData_Z) * WORLD_QUERY_ZONE_SIZE];
     SeadZone_Z Zone;
-    explicit QueryZone(World_Z* world) : Zone(Buffer, WORLD_QUERY_ZONE_SIZE, NODE_COLLIDES, world->GetHiddenMask()) {
+    explicit QueryZone(World_Z* world)
+        : Zone(reinterpret_cast<SeadZoneData_Z*>(Raw), WORLD_QUERY_ZONE_SIZE, NODE_COLLIDES, world->GetHiddenMask()) {
         Zone.SetSeadFlag(WORLD_QUERY_ZONE_FLAG);
         Zone.SetWorld(world);
     }
