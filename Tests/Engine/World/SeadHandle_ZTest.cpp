@@ -52,7 +52,9 @@ TEST_F(SeadHandle_ZTest, GridRectangles) {
     for (const Case& c : cases) {
         Rect_Z out = R(7, 7, 7, 7);
         EXPECT_EQ(g.GetGridRect(c.lo, c.hi, out), c.ok) << c.lo.x << " " << c.hi.x;
-        if (c.ok) EXPECT_EQ(out, c.rect) << c.lo.x << " " << c.hi.x << " " << out.X0 << " " << out.Z0 << " " << out.X1 << " " << out.Z1;
+        if (c.ok) {
+            EXPECT_EQ(out, c.rect) << c.lo.x << " " << c.hi.x << " " << out.X0 << " " << out.Z0 << " " << out.X1 << " " << out.Z1;
+        }
     }
 }
 

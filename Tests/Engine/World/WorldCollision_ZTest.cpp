@@ -216,7 +216,9 @@ TEST_F(WorldCollision_ZTest, RandomWorldsEqualTheBruteForceLoop) {
             // Origins inside several balls tie at distance 0: the node is compared past ties.
             if (hit) {
                 EXPECT_EQ(got.Dist, want.Dist);
-                if (want.Dist > 0.0f) EXPECT_EQ(got.Node, want.Node);
+                if (want.Dist > 0.0f) {
+                    EXPECT_EQ(got.Node, want.Node);
+                }
             }
 
             ColLineResult_Z gotM, wantM;
@@ -228,7 +230,9 @@ TEST_F(WorldCollision_ZTest, RandomWorldsEqualTheBruteForceLoop) {
             ASSERT_EQ(hitM, wantM.Hit) << world << " " << q;
             if (hitM) {
                 EXPECT_EQ(gotM.Dist, wantM.Dist);
-                if (wantM.Dist > 0.0f) EXPECT_EQ(gotM.Node, wantM.Node);
+                if (wantM.Dist > 0.0f) {
+                    EXPECT_EQ(gotM.Node, wantM.Node);
+                }
             }
 
             ColSphereResultArray_Z gotS, wantS;
@@ -268,7 +272,9 @@ TEST_F(WorldCollision_ZTest, RandomWorldsEqualTheBruteForceLoop) {
                 if (eligible(n)) BallOf(n)->GetClingLines(n, nullptr, Segment_Z(a, d, len), wantL);
             hits[4] += hitL;
             ASSERT_EQ(hitL, wantL.Hit) << world << " " << q;
-            if (hitL) EXPECT_EQ(gotL.Node, wantL.Node);
+            if (hitL) {
+                EXPECT_EQ(gotL.Node, wantL.Node);
+            }
         }
         for (Node_Z* n : nodes) n->UnRef();
     }
