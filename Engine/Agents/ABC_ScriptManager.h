@@ -48,6 +48,8 @@ public:
     virtual void ActivateGame(const Game_ZHdl&) {}
     virtual void ViewportDone(const Game_ZHdl&) {}
     virtual void StreamDone(const Game_ZHdl&, s32 index) { (void)index; }
+    // A world was registered with the world manager.
+    virtual void WorldAdded(const World_ZHdl&) {}
 
     // The agent told when a packed file has been loaded.
     ABC_AgentHdl StreamAgent;

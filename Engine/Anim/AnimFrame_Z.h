@@ -7,3 +7,4 @@ class AnimFrame_Z : public ResourceObject_Z {
 public:
     static BaseObject_Z* NewObject() { return new AnimFrame_Z; }
 };
+DECLARE_HDL_Z(AnimFrame_Z, ResourceObject_ZHdl);

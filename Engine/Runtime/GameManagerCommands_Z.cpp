@@ -69,7 +69,7 @@ bool LoadSubData() {
     const s32 id = Num(3);
     const s32 index = g->GetSubId(id, SUBWORLD_DATA);
     if (index < 0) return true;
-    SubWorldRecord_Z& rec = g->World->SubWorlds[index];
+    SubWorldData_Z& rec = g->World->SubWorlds[index];
     rec.SubWorld = sub;
     rec.State = static_cast<u8>((rec.State & ~SUBWORLD_STATE_1) | SUBWORLD_PRESENT);
     sub->UnHide(Game_ZHdl(g->GetHandle()));
@@ -84,7 +84,7 @@ bool RemoveSubData() {
     const bool checkHandles = NbParam() >= 4 && IsNum(3) && Cons().GetParamFloat(3) != 0.0f;
     const s32 index = g->GetSubId(Num(2), SUBWORLD_DATA);
     if (index < 0) return true;
-    SubWorldRecord_Z& rec = g->World->SubWorlds[index];
+    SubWorldData_Z& rec = g->World->SubWorlds[index];
     rec.State &= static_cast<u8>(~(SUBWORLD_PRESENT | SUBWORLD_STATE_4));
     const SubWorld_ZHdl sub = rec.SubWorld;
     if (sub.IsValid()) sub->Remove(Game_ZHdl(g->GetHandle()));

@@ -17,7 +17,7 @@ s32 Game_Z::GetSubId(s32 id, s32 kind) {
 void Game_Z::AddSubLevel(const SubWorld_ZHdl& subWorld, s32 id) {
     const s32 index = GetSubId(id, SUBWORLD_LEVEL);
     if (index < 0) return;
-    SubWorldRecord_Z& rec = GetWorld()->SubWorlds[index];
+    SubWorldData_Z& rec = GetWorld()->SubWorlds[index];
     rec.SubWorld = subWorld;
     rec.State &= static_cast<u8>(~(SUBWORLD_STATE_1 | SUBWORLD_PRESENT));
     SubWorld_Z* sw = subWorld;
@@ -40,22 +40,22 @@ s32 Game_Z::GetSubLevelId(const Vec3f& pos, DynArray_Z<s32, 32, 0, 0, 4>& indice
     if (!covered.SetSize(n)) return 0;
     covered.ClearAllBits();
     for (s32 i = 0; i < n; ++i) {
-        SubWorldRecord_Z& r = w->SubWorlds[i];
+        SubWorldData_Z& r = w->SubWorlds[i];
         if (!(r.State & (SUBWORLD_STATE_1 | SUBWORLD_PRESENT))) continue;
-        for (int k = 0; k < r.Covered.GetSize(); ++k)
-            if (r.Covered[k] >= 0 && r.Covered[k] < n) covered.SetBit(r.Covered[k]);
+        for (int k = 0; k < r.ExcludedBy.GetSize(); ++k)
+            if (r.ExcludedBy[k] >= 0 && r.ExcludedBy[k] < n) covered.SetBit(r.ExcludedBy[k]);
     }
     BitArray_Z needed;
     if (!needed.SetSize(n)) return 0;
     needed.ClearAllBits();
     const Vec2f xz(pos.x, pos.z);
     for (s32 i = 0; i < n; ++i) {
-        SubWorldRecord_Z& r = w->SubWorlds[i];
+        SubWorldData_Z& r = w->SubWorlds[i];
         if (r.Kind != SUBWORLD_LEVEL || covered.GetBit(i) || !r.Range.Inside(xz)) continue;
         needed.SetBit(i);
         // Indices from data that name no record are left out.
-        for (int k = 0; k < r.Needed.GetSize(); ++k)
-            if (r.Needed[k] >= 0 && r.Needed[k] < n) needed.SetBit(r.Needed[k]);
+        for (int k = 0; k < r.NeededWith.GetSize(); ++k)
+            if (r.NeededWith[k] >= 0 && r.NeededWith[k] < n) needed.SetBit(r.NeededWith[k]);
         break;
     }
     for (s32 i = needed.FindFirstBit(true, 0); i >= 0; i = i + 1 < n ? needed.FindFirstBit(true, i + 1) : -1) {

@@ -5,4 +5,7 @@
 
 class Warp_Z : public BaseObject_Z {
 public:
+    // Advances the warp once a frame (its world's update calls it).
+    virtual void Update() {}
 };
+DECLARE_HDL_Z(Warp_Z, BaseObject_ZHdl);

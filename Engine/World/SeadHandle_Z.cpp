@@ -1,43 +1,226 @@
-// SeadHandle_Z: filing nodes and taking them out (least form: one entry per node).
+// SeadHandle_Z: cell rectangles, the entry pool, filing and taking out nodes, and the gathering of
+// a zone over the cells of its rectangle.
 #include "Engine/World/SeadHandle_Z.h"
 
-#include "Engine/Scene/Node_Z.h"
+#include <cmath>
 
-void SeadHandle_Z::Ref(s32& first, Node_Z* node, Rect_Z& rect) {
-    if (!node || !(node->GetWorldBSphere().Radius > 0.0f)) return;
-    node->GetGridWord() = 0;
-    if (first >= 0 && static_cast<u32>(first) < m_Entries.GetSize() && m_Entries[static_cast<u32>(first)] == node) return;
-    s32 slot = -1;
-    for (u32 i = 0; i < m_Entries.GetSize(); ++i)
-        if (!m_Entries[i]) {
-            slot = static_cast<s32>(i);
-            break;
-        }
-    if (slot < 0) {
-        const u32 added = m_Entries.Add(node);
-        if (added == ~0u) return;
-        slot = static_cast<s32>(added);
+#include "Engine/Includes/Scalar_Z.h"
+#include "Engine/Scene/Node_Z.h"
+#include "Engine/World/SeadZone_Z.h"
+#include "Engine/World/World_Z.h"
+
+namespace {
+// A cell coordinate from its float form: clamped in float so that far-off coordinates stay in
+// 16 bits (the ends then fall outside the grid the same way), truncated toward zero.
+bool CellCoord(f32 v, s32 count, s32& out) {
+    if (!(v == v)) return false;
+    const f32 hi = static_cast<f32>(count + 1);
+    if (v < -1.0f) v = -1.0f;
+    if (v > hi) v = hi;
+    out = static_cast<s32>(v);
+    return true;
+}
+}  // namespace
+
+bool SeadHandle_Z::Init(const Vec2f& origin, const Vec2f& far, s32 columns, s32 rows) {
+    Clear();
+    if (columns <= 0 || rows <= 0 || columns > 0x7FFE || rows > 0x7FFE) return false;
+    const f32 ex = far.x - origin.x, ez = far.y - origin.y;
+    if (!(ex > 0.0f) || !(ez > 0.0f) || !std::isfinite(ex) || !std::isfinite(ez)) return false;
+    if (!Cells.SetSize(columns * rows, false)) return false;
+    for (s32 i = 0; i < Cells.GetSize(); ++i) Cells[i] = -1;
+    Origin = origin;
+    Far = far;
+    InvExtent = Vec2f(1.0f / ex, 1.0f / ez);
+    Columns = columns;
+    Rows = rows;
+    return true;
+}
+
+void SeadHandle_Z::Clear() {
+    Origin = Far = InvExtent = Vec2f(0, 0);
+    Columns = Rows = 0;
+    FreeHead = -1;
+    FreeCount = 0;
+    Cells.Empty();
+    Entries.Empty();
+}
+
+bool SeadHandle_Z::GetGridRect(const Vec2f& min, const Vec2f& max, Rect_Z& rect) const {
+    if (Columns <= 0 || Rows <= 0) return false;
+    const f32 kx = InvExtent.x * static_cast<f32>(Columns);
+    const f32 kz = InvExtent.y * static_cast<f32>(Rows);
+    s32 x0, z0, x1, z1;
+    if (!CellCoord((min.x - Origin.x) * kx, Columns, x0) || !CellCoord((min.y - Origin.y) * kz, Rows, z0) ||
+        !CellCoord((max.x - Origin.x) * kx, Columns, x1) || !CellCoord((max.y - Origin.y) * kz, Rows, z1))
+        return false;
+    x1 += 1;
+    z1 += 1;
+    if (x1 < 0 || z1 < 0 || x0 >= Columns || z0 >= Rows) return false;
+    if (x1 > Columns) x1 = Columns;
+    if (z1 > Rows) z1 = Rows;
+    if (x0 < 0) x0 = 0;
+    if (z0 < 0) z0 = 0;
+    rect.X0 = static_cast<s16>(x0);
+    rect.Z0 = static_cast<s16>(z0);
+    rect.X1 = static_cast<s16>(x1);
+    rect.Z1 = static_cast<s16>(z1);
+    return x1 > x0 && z1 > z0;
+}
+
+bool SeadHandle_Z::GrowFree() {
+    const s32 old = Entries.GetSize();
+    if (!Entries.SetSize(old + 16, false)) return false;
+    for (s32 i = 0; i < 16; ++i) {
+        SeadEntry_Z& e = Entries[old + i];
+        e = SeadEntry_Z();
+        e.NextOfNode = i < 15 ? old + i + 1 : FreeHead;
     }
-    m_Entries[static_cast<u32>(slot)] = node;
-    first = slot;
-    rect.X0 = rect.Z0 = 0;
-    rect.X1 = rect.Z1 = 1;
+    FreeHead = old;
+    FreeCount += 16;
+    return true;
+}
+
+s32 SeadHandle_Z::GetFreeEntry() {
+    if (FreeHead < 0 && !GrowFree()) return -1;
+    const s32 index = FreeHead;
+    FreeHead = Entries[index].NextOfNode;
+    if (FreeHead < 0) GrowFree();  // the pool grows as soon as its last free entry is taken
+    --FreeCount;
+    return index;
+}
+
+s32 SeadHandle_Z::DoRef(s32 cell, s32 chain, Node_Z* node) {
+    if (cell < 0 || cell >= Cells.GetSize()) return -1;
+    const s32 index = GetFreeEntry();
+    if (index < 0) return -1;
+    const s32 head = Cells[cell];
+    if (head >= 0) Entries[head].Previous = index;
+    SeadEntry_Z& e = Entries[index];
+    e.Next = head;
+    e.Previous = -1;
+    e.NextOfNode = chain;
+    e.Cell = cell;
+    e.Node = node;
+    Cells[cell] = index;
+    if (node) node->GetGridWord() = 0;
+    return index;
 }
 
 void SeadHandle_Z::UnRef(s32& first, Rect_Z& rect) {
-    if (first >= 0 && static_cast<u32>(first) < m_Entries.GetSize()) m_Entries[static_cast<u32>(first)] = nullptr;
-    first = -1;
     rect.SetEmpty();
+    s32 i = first;
+    first = -1;
+    // A chain never holds more entries than the pool: the bound keeps a damaged chain finite.
+    for (s32 steps = Entries.GetSize(); i >= 0 && i < Entries.GetSize() && steps > 0; --steps) {
+        SeadEntry_Z& e = Entries[i];
+        const s32 next = e.NextOfNode;
+        if (e.Cell >= 0) {  // a free entry is not linked anywhere
+            if (e.Node) e.Node->GetGridWord() = 0;
+            if (e.Next >= 0 && e.Next < Entries.GetSize()) Entries[e.Next].Previous = e.Previous;
+            if (e.Previous >= 0 && e.Previous < Entries.GetSize()) Entries[e.Previous].Next = e.Next;
+            else if (e.Cell < Cells.GetSize() && Cells[e.Cell] == i) Cells[e.Cell] = e.Next;
+            e.Node = nullptr;
+            e.NodeId = 0;
+            e.Cell = e.Next = e.Previous = -1;
+            e.NextOfNode = FreeHead;
+            FreeHead = i;
+            ++FreeCount;
+        }
+        i = next;
+    }
+}
+
+void SeadHandle_Z::Ref(s32& first, Node_Z* node, Rect_Z& rect) {
+    if (!node) return;
+    u32 saved = 0;
+    Rect_Z r;
+    if (first == -1 && rect.X0 >= 0) {
+        // A node attached again keeps its rectangle (cut to the grid, should the grid differ).
+        saved = node->GetGridWord();
+        r.X0 = rect.X0;
+        r.Z0 = rect.Z0 < 0 ? 0 : rect.Z0;
+        r.X1 = static_cast<s16>(rect.X1 > Columns ? Columns : rect.X1);
+        r.Z1 = static_cast<s16>(rect.Z1 > Rows ? Rows : rect.Z1);
+        rect = r;
+        if (!(r.X1 > r.X0 && r.Z1 > r.Z0)) {
+            rect.SetEmpty();
+            return;
+        }
+    } else {
+        const Sphere_Z& s = node->GetWorldBSphere();
+        if (!(s.Radius > 0.0f)) return;
+        const Vec2f lo(s.Center.x - s.Radius, s.Center.z - s.Radius), hi(s.Center.x + s.Radius, s.Center.z + s.Radius);
+        if (!GetGridRect(lo, hi, r)) {
+            node->GetGridWord() = 0;
+            return;
+        }
+        if (first != -1 && r == rect) {
+            node->GetGridWord() = 0;
+            return;
+        }
+        UnRef(first, rect);
+        rect = r;
+    }
+    s32 chain = -1;
+    for (s32 row = r.Z0; row < r.Z1; ++row)
+        for (s32 col = r.X0; col < r.X1; ++col) {
+            const s32 index = DoRef(row * Columns + col, chain, node);
+            if (index >= 0) chain = index;
+        }
+    first = chain;
+    if (chain < 0) rect.SetEmpty();
+    node->GetGridWord() = saved;
+}
+
+s32 SeadHandle_Z::SetZone(SeadZone_Z& zone, u32 include, u32 exclude) const {
+    Rect_Z r;
+    if (!GetGridRect(zone.Min, zone.Max, r)) return 0;
+    exclude |= zone.ZoneFlag;
+    const s32 nbEntries = Entries.GetSize();
+    for (s32 row = r.Z0; row < r.Z1; ++row)
+        for (s32 col = r.X0; col < r.X1; ++col) {
+            s32 e = Cells[row * Columns + col];
+            for (s32 steps = nbEntries; e >= 0 && e < nbEntries && steps > 0; --steps) {
+                const SeadEntry_Z& entry = Entries[e];
+                e = entry.Next;
+                Node_Z* node = entry.Node;
+                if (!node) continue;
+                const u32 flags = node->GetFlag();
+                if ((flags & exclude) || (include & ~flags) || zone.Count >= zone.Capacity) continue;
+                zone.Collect(node);
+            }
+        }
+    const f32 cx = (zone.Min.x + zone.Max.x) * 0.5f, cz = (zone.Min.y + zone.Max.y) * 0.5f;
+    const f32 dx = zone.Max.x - cx, dz = zone.Max.y - cz;
+    const f32 radius = Sqrt(dx * dx + dz * dz);
+    const Node_Z* extra = zone.World ? zone.World->GetExtraNode1() : nullptr;
+    for (s32 i = 0; i < zone.Count; ++i) {
+        SeadZoneData_Z& d = zone.Buffer[i];
+        // Extra object 1 takes part in every query: its entry stays in the zone.
+        if (!d.Node || (extra && d.Node == extra)) continue;
+        const Sphere_Z& s = d.Node->GetWorldBSphere();
+        const f32 nx = s.Center.x - cx, nz = s.Center.z - cz, reach = s.Radius + radius;
+        d.InZone = nx * nx + nz * nz < reach * reach ? 1u : 0u;
+    }
+    return zone.Count;
 }
 
 bool SeadHandle_Z::Contains(const Node_Z* node) const {
-    for (u32 i = 0; i < m_Entries.GetSize(); ++i)
-        if (node && m_Entries[i] == node) return true;
+    if (!node) return false;
+    for (s32 i = 0; i < Entries.GetSize(); ++i)
+        if (Entries[i].Cell >= 0 && Entries[i].Node == node) return true;
     return false;
 }
 
 s32 SeadHandle_Z::GetNbNodes() const {
     s32 n = 0;
-    for (u32 i = 0; i < m_Entries.GetSize(); ++i) n += m_Entries[i] != nullptr;
+    for (s32 i = 0; i < Entries.GetSize(); ++i) {
+        const SeadEntry_Z& e = Entries[i];
+        if (e.Cell < 0 || !e.Node) continue;
+        bool earlier = false;
+        for (s32 k = 0; k < i && !earlier; ++k) earlier = Entries[k].Cell >= 0 && Entries[k].Node == e.Node;
+        n += !earlier;
+    }
     return n;
 }

@@ -1,9 +1,22 @@
-// SeadHandle_Z: a node grid of a world over the horizontal XZ plane (the collision grid), and
-// OccludedSeadHandle_Z, the display grid. A node is filed by Ref with its own fields for that grid
-// (its first entry and its cell rectangle) and taken out by UnRef.
-// (Least form: the world subsystem completes the cells and the zone queries. Here a grid keeps one
-// entry per filed node, so that callers and tests can see which nodes it holds; a filed node's
-// rectangle is the one cell (0, 0).) Main thread only.
+// SeadHandle_Z: a node grid of a world over the horizontal XZ plane (columns along x, rows along z).
+// Every node it holds is linked into each cell that the XZ square around the node's bounding sphere
+// touches, through pooled entries (SeadEntry_Z), so that a query over a rectangle finds every node
+// that may touch it by walking the cells of the rectangle (SetZone, with a SeadZone_Z).
+// OccludedSeadHandle_Z is the display grid (the world draw adds its visibility operations).
+//
+// A node keeps its own fields for each grid (its first entry, the head of its chain of entries, and
+// its cell rectangle); Ref and UnRef take them by reference. Entries are recycled through a free list
+// that grows 16 entries at a time; a node that moves within its rectangle costs no entry work.
+//
+// Stored form (big-endian, inside the world resource): a 40-byte header (origin x, origin z, far x,
+// far z, inverse extent x, inverse extent z as f32; columns, rows, free head, free count as s32);
+// u32 n and n s32 cell heads (n = columns x rows); u32 m and m entries of 20 bytes (next, previous,
+// next of node, cell as s32, then the node's resource id, 0 for a free entry). The id is kept in
+// its own field until EndLoad turns it into the node's address. Load checks every count, link and
+// cell against the block and the arrays; a grid that does not hold together is left empty.
+//
+// Owned by its world. Main thread only: grids change while the scene graph updates and are read by
+// the queries and the draw in the same thread.
 #pragma once
 
 #include "Engine/Includes/DynArray_Z.h"
@@ -11,6 +24,22 @@
 #include "Engine/Includes/Vec2f.h"
 
 class Node_Z;
+class ReadCursor_Z;
+class SeadZone_Z;
+
+// One link of one node in one cell.
+struct SeadEntry_Z {
+    s32 Next = -1;        // next entry of the same cell, -1 at the end
+    s32 Previous = -1;    // previous entry of the same cell, -1 at the head
+    s32 NextOfNode = -1;  // next entry of the same node; in a free entry, the next free entry
+    s32 Cell = -1;        // cell index, -1 in a free entry
+    u32 NodeId = 0;       // the node's resource id as stored (0 = none); read until EndLoad
+    Node_Z* Node = nullptr;
+};
+
+// The size of a stored entry and of the stored header.
+constexpr u32 SEAD_ENTRY_SIZE = 20;
+constexpr u32 SEAD_HEADER_SIZE = 40;
 
 class SeadHandle_Z {
 public:
@@ -19,25 +48,62 @@ public:
     SeadHandle_Z(const SeadHandle_Z&) = delete;
     SeadHandle_Z& operator=(const SeadHandle_Z&) = delete;
 
-    // Files the node by its world bounding sphere (nothing when its radius is not above 0); first
-    // and rect are the node's fields for this grid. A node filed already costs nothing. Resets the
-    // node's grid word.
+    // Reads the stored form. False (the cursor failed, why set, the grid left empty) when the block
+    // is cut short or does not hold together. The caller reports.
+    virtual bool Load(ReadCursor_Z& cursor, const char** why = nullptr);
+    // Turns the entries' node ids into node addresses (an id that names no loaded node: null).
+    virtual void EndLoad();
+
+    // An empty grid of columns x rows cells over origin..far, with no entries (a grid built at run
+    // time rather than read: generated worlds, tests). False (the grid left empty) when the counts
+    // or the corners make no grid.
+    bool Init(const Vec2f& origin, const Vec2f& far, s32 columns, s32 rows);
+    // No cells, no entries, as constructed (the active byte stays).
+    void Clear();
+
+    // The cell rectangle of an XZ box; false when the grid is empty or the box misses it.
+    bool GetGridRect(const Vec2f& min, const Vec2f& max, Rect_Z& rect) const;
+    // Takes an entry from the free list (growing the pool by 16 when it runs dry); -1 when the
+    // pool cannot grow.
+    s32 GetFreeEntry();
+    // Files one entry of node at the head of cell; answers its index (-1 when none could be taken).
+    s32 DoRef(s32 cell, s32 chain, Node_Z* node);
+    // Files or refiles the node; first and rect are the node's fields for this grid.
     void Ref(s32& first, Node_Z* node, Rect_Z& rect);
-    // Takes the node of first out; first becomes -1 and the rectangle empty.
+    // Takes the node of first out of the grid; first becomes -1 and rect empty.
     void UnRef(s32& first, Rect_Z& rect);
+    // Gathers into the zone the nodes of the cells of its rectangle that carry every include flag
+    // and no exclude flag, then re-evaluates every entry's in-zone word; answers the zone's count
+    // (0 when the rectangle misses the grid, the zone unchanged).
+    s32 SetZone(SeadZone_Z& zone, u32 include, u32 exclude) const;
+
+    // The two stored corners.
+    void GetSize(Vec2f& origin, Vec2f& far) const {
+        origin = Origin;
+        far = Far;
+    }
+
+    // Whether the node has an entry in the grid, and how many distinct nodes it holds (walks every
+    // entry: for checks and tests).
     bool Contains(const Node_Z* node) const;
     s32 GetNbNodes() const;
+    s32 GetNbEntries() const { return Entries.GetSize(); }
 
-    // The grid's low corner and its extent.
-    void GetSize(Vec2f& corner, Vec2f& extent) const {
-        corner = Corner;
-        extent = Extent;
-    }
-    Vec2f Corner{0, 0};
-    Vec2f Extent{0, 0};
+    Vec2f Origin{0, 0};
+    Vec2f Far{0, 0};
+    Vec2f InvExtent{0, 0};
+    s32 Columns = 0;
+    s32 Rows = 0;
+    s32 FreeHead = -1;
+    s32 FreeCount = 0;
+    DynArray_Z<s32, 32, 0, 0, 4> Cells;
+    DynArray_Z<SeadEntry_Z, 32, 0, 1, 4> Entries;
+    u8 Active = 0;
 
 private:
-    DynPtrArray_Z<Node_Z*, 32, 4> m_Entries;
+    // Adds 16 free entries at the head of the free list; false when the pool cannot grow.
+    bool GrowFree();
+    bool ReadChecked(ReadCursor_Z& cursor, const char*& why);
 };
 
 class OccludedSeadHandle_Z : public SeadHandle_Z {};

@@ -1,97 +1,204 @@
-// World_Z: a loaded world: its node tree, its collision grid, the viewports it shows on and its
-// sub-world range records; SubWorld_Z, a piece streamed into it. (Least form: the world subsystem
-// completes collision, visibility and level of detail.) Main thread only.
+// World_Z: the resource that holds one level's scene: its root node and the tree under it, the
+// display and collision grids over the XZ plane, the scene animations, path graphs, camera zones,
+// zone objects, sub-level records, the nodes exempt from frustum or occluder culling, the scene-draw
+// manipulators that live and die with it, and a few single objects (warp, two extra objects drawn
+// whole, a game-object library). A world registers with the world manager when its load is done
+// (LoadDone: its id is stamped on the whole tree) and is then bound to a game, which updates it,
+// activates it and draws it in its viewports. SubWorld_Z is a sub-level's content streamed into it.
+//
+// Stored form (after the link block; big-endian 32-bit words; an id is a resource id that EndLoad
+// turns into a handle): u32 n and n node ids (named nodes); the root id; the display grid and the
+// collision grid (SeadHandle_Z's form); u32 n and n ids for, in turn, the animations, the camera
+// zones (8 kept), the graphs, the zone objects (8 kept), the extra resources (8 kept); u32 n and n
+// sub-level records (SubWorldData_Z's form); four ids: warp, game-object library, extra object 1,
+// extra object 2. A file that does not hold together is reported once with the world's name and
+// leaves the world empty (no nodes filed, queries answer nothing).
+//
+// The collision queries (WorldCollision_Z.cpp) gather candidates through a SeadZone_Z over the
+// collision grid and ask each collidable node's object through its GetCollision* slots. The world's
+// own temporary zones keep 1,024 entries and the sphere merge 256 contacts on the caller's stack.
+// Main thread only. The destructor does not unregister the world (WorldManager_Z::RemoveWorld).
 #pragma once
 
 #include "Engine/Core/ResourceObject_Z.h"
 #include "Engine/Core/Segment_Z.h"
+#include "Engine/Core/Sphere_Z.h"
+#include "Engine/Includes/BitArray_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Vec2f.h"
 #include "Engine/Scene/Camera_Z.h"
 #include "Engine/Scene/CameraZone_Z.h"
 #include "Engine/Scene/Node_Z.h"
+#include "Engine/World/ClingLineResult_Z.h"
 #include "Engine/World/ColLineResult_Z.h"
+#include "Engine/World/ColSphereResult_Z.h"
 #include "Engine/World/SeadHandle_Z.h"
+#include "Engine/World/SeadZone_Z.h"
+#include "Engine/World/SubWorldData_Z.h"
 
 #include "Engine/Runtime/GameHdl_Z.h"
 #include "Engine/Runtime/ManipulatorSceneDraw_Z.h"
+#include "Engine/Anim/AnimFrame_Z.h"
+#include "Engine/Scene/Warp_Z.h"
+#include "Engine/World/Graph_Z.h"
 class DrawInfo_Z;
-DECLARE_HDL_Z(SubWorld_Z, ResourceObject_ZHdl);
 
-// A region of the x-z plane (least form: an axis-aligned rectangle, min inclusive, max exclusive).
-struct SubWorldRange_Z {
-    Vec2f Min{0, 0};
-    Vec2f Max{0, 0};
-    bool Inside(const Vec2f& xz) const { return xz.x >= Min.x && xz.x < Max.x && xz.y >= Min.y && xz.y < Max.y; }
-};
-
-// Record kinds and state bits.
-constexpr s32 SUBWORLD_LEVEL = 1;
-constexpr s32 SUBWORLD_DATA = 2;
-constexpr u8 SUBWORLD_STATE_1 = 0x1;
-constexpr u8 SUBWORLD_PRESENT = 0x2;
-constexpr u8 SUBWORLD_STATE_4 = 0x4;
-
-struct SubWorldRecord_Z {
-    RAW_MOVABLE_Z;
-    s32 Kind = 0;
-    s32 Id = 0;
-    SubWorldRange_Z Range;
-    DynArray_Z<s32, 8, 0, 0, 4> Needed;
-    DynArray_Z<s32, 8, 0, 0, 4> Covered;
-    u8 State = 0;
-    SubWorld_ZHdl SubWorld;
-};
+// Node flags of the world's culling exceptions and of its collision.
+constexpr u32 NODE_NO_OCCLUSION = 0x800;
+constexpr u32 NODE_HIDDEN_VP1 = 0x100000;  // left out while the world is shown in 1 viewport; << (n - 1) for n
+// The zone flag of the world's temporary query zones: distinct from the draw's zones (flag 2), so a
+// query run while the draw holds its zones still finds the nodes the draw collected.
+constexpr u32 WORLD_QUERY_ZONE_FLAG = 0x4;
+// Capacity of a temporary query zone.
+constexpr s32 WORLD_QUERY_ZONE_SIZE = 1024;
+// Bits of the include mask read by the world itself.
+constexpr u64 COL_STOP_AT_FIRST = 0x0001000000000000ull;
+constexpr u64 COL_MERGE_SPHERE = 0x0000800000000000ull;
+// Most entries kept of each fixed set (camera zones, zone objects, extra resources).
+constexpr s32 WORLD_MAX_FIXED = 8;
 
 class World_Z : public ResourceObject_Z {
 public:
     static BaseObject_Z* NewObject() { return new World_Z; }
-    // The node of that name under the root (depth first), null when none.
-    virtual Node_ZHdl GetNodeByName(const Name_Z& name);
-    virtual void Update(f32) {}
-    virtual void Reset() {}
+    World_Z();
+    ~World_Z() override;
+
+    // ---- resource protocol (WorldLoad_Z.cpp) ----
+    void Load(ReadCursor_Z& cursor) override;
+    void EndLoad() override;
+    void AfterEndLoad() override {}
+    void LoadDone() override;
+    bool MarkHandles() override;
+    // True after a load that was refused: the world stays empty.
+    bool IsLoadFailed() const { return LoadFailed; }
+
+    // ---- the frame (World_Z.cpp) ----
+    virtual void Update(f32 dt);
+    void Assume() {}
+    virtual void Reset();
+    void ActionOnActivate();
+    void ActionOnDeactivate();
+    // Scene animations, lighting and level of detail (least form: their subsystem completes them).
+    virtual void UpdateAnims(f32) {}
+    virtual void ResetAnimFrames() {}
+    virtual void UpdateLighting(bool) {}
     virtual void UpdateLodData() {}
-    // Takes the node out of the world (least form: nothing to take it out of beyond the grids,
-    // which Node_Z::Remove leaves itself).
-    virtual void UnRef(const Node_ZHdl&) {}
-    virtual bool GetCollisionLines(const Segment_Z&, ColLineResult_Z&, u64 include, u64 exclude) {
-        (void)include;
-        (void)exclude;
-        return false;
-    }
+    virtual void RemoveAnimation(const Node_ZHdl&) {}
+    virtual void StartAnimationOnNode(const Node_ZHdl&) {}
 
-    // Camera zones. GetCameraZone asks the camera-zone objects from the last to the first (only
-    // the one of index cameraId when that is not negative) and answers 1 on the first that holds
-    // pos, its handle stored in data; 0 when none does. GetCameraZoneSphere: the last object's
-    // handle (0 when there is none) and its bounding sphere.
-    virtual s32 GetCameraZone(const Vec3f& pos, CameraZoneData_Z& data, s32 cameraId);
-    virtual CameraZone_ZHdl GetCameraZoneSphere(Sphere_Z& sphere);
-    DynArray_Z<CameraZone_ZHdl, 4, 1, 1, 4> CameraZones;
+    // ---- lookups ----
+    // Under the root (depth first), else the first of the named nodes with that name; null when none.
+    virtual Node_ZHdl GetNodeByName(const Name_Z& name) const;
+    // The node carrying an object of that name under the root (depth first), null when none.
+    virtual Node_ZHdl GetNodeByObjectName(const Name_Z& name) const;
+    // out emptied, then the nodes of that object type under the root; answers the count.
+    s32 GetNodesByObjectType(DynArray_Z<Node_ZHdl, 32, 1, 1, 4>& out, s32 type) const;
+    // Appends the distinct objects of the nodes of that type under the root; answers how many.
+    s32 GetObjectByType(DynArray_Z<Object_ZHdl, 32, 1, 1, 4>& out, s32 type) const;
 
+    // ---- culling exceptions ----
+    // Unclipped nodes are drawn without a frustum test and are in neither grid; unoccluded nodes are
+    // drawn without the occluder test and are in the collision grid only. add false on a listed node
+    // takes it off the list (its flags stay); otherwise the flags and the grids are applied again and
+    // the node is listed once.
+    void NoFrustrumClipping(const Node_ZHdl& node, bool add);
+    void NoOccluderClipping(const Node_ZHdl& node, bool add);
+    // Flares under top without the frustum test, nodes flagged 0x800 under top without the occluder test.
+    void NoClippingRoot(const Node_ZHdl& top, bool add);
+    // The node leaves the world: its world animation and its places on the two lists.
+    virtual void UnRef(const Node_ZHdl& node);
+
+    // ---- camera zones (WorldCameraZone_Z.cpp) ----
+    // From the last zone to the first (only zone index when index >= 0); the first that holds pos
+    // answers true with its handle stored in data. An index past the zones answers false.
+    virtual bool GetCameraZone(const Vec3f& pos, CameraZoneData_Z& data, s32 index);
+    // The last zone's handle and its object's bounding sphere; the null handle (out untouched) when none.
+    virtual CameraZone_ZHdl GetCameraZoneSphere(Sphere_Z& out);
+    // The blended placement for a node's position and an offset to look at, from the last zone that
+    // holds the node; false when none does.
+    bool GetCameraFromNode(const Node_ZHdl& node, const Vec3f& offset, CameraZoneInterpolData_Z& out);
+
+    // ---- collision queries (WorldCollision_Z.cpp) ----
+    // The hidden mask: 0x40000, with 0x100000 << (n - 1) while the world is shown in n = 1..4 viewports.
+    u32 GetHiddenMask() const;
+    // Sets the zone's rectangle (extra object 1 first) and gathers the collision grid's nodes with
+    // the node flags include and none of exclude or the hidden mask; answers the zone's count.
+    s32 GetCollisionZone(SeadZone_Z& zone, const Vec2f& min, const Vec2f& max, u32 include, u32 exclude);
+    // The nearest hit of every collidable gathered object (with COL_STOP_AT_FIRST, the first object's).
+    bool GetCollisionLines(SeadZone_Z& zone, const Segment_Z& seg, ColLineResult_Z& res, u64 include, u64 exclude);
+    virtual bool GetCollisionLines(const Segment_Z& seg, ColLineResult_Z& res, u64 include, u64 exclude);
+    // Every contact of the sphere, in zone order (with COL_MERGE_SPHERE, merged by FilterSphereResult).
+    bool GetCollisionSphere(SeadZone_Z& zone, const Sphere_Z& sphere, ColSphereResultArray_Z& out, u64 include, u64 exclude);
+    bool GetCollisionSphere(const Sphere_Z& sphere, ColSphereResultArray_Z& out, u64 include, u64 exclude);
+    // The first hit of a sphere swept along the capsule's segment.
+    bool GetCollisionMovingSphere(SeadZone_Z& zone, const Capsule_Z& cap, ColLineResult_Z& res, u64 include, u64 exclude);
+    bool GetCollisionMovingSphere(const Capsule_Z& cap, ColLineResult_Z& res, u64 include, u64 exclude);
+    // The nearest cling edge to the segment among the gathered collidable objects.
+    bool GetClingLines(SeadZone_Z& zone, const Segment_Z& seg, ClingLineResult_Z& res);
+    // The swept-sphere contacts along dir x dist, at most max records from out on; answers how many.
+    s32 GetCollisions(SeadZone_Z& zone, const Sphere_Z& sphere, const Vec3f& dir, f32 dist, ColLineResult_Z* out, s32 max,
+                      u64 include, u64 exclude);
+    s32 GetCollisions(const Sphere_Z& sphere, const Vec3f& dir, f32 dist, ColLineResult_Z* out, s32 max, u64 include,
+                      u64 exclude);
+    // Merges a sphere's contacts into at most ten, one per main push direction (in's distances are
+    // rewritten).
+    static void FilterSphereResult(const Sphere_Z& sphere, ColSphereResultArray_Z& in, ColSphereResultArray_Z& out);
+
+    // ---- extra objects ----
+    // Sets extra object 1 and makes the node record through which every zone receives it first.
+    void SetExtraObject1(const Object_ZHdl& object);
+    // The node record of extra object 1 while that object resolves, else null.
+    Node_Z* GetExtraNode1() const;
+
+    // ---- drawing (least form: the world's draw completes it) ----
+    virtual void Draw(DrawInfo_Z&) {}
+    virtual void EndDraw() {}
+    // Appends a scene-draw manipulator unless it is listed already.
+    void AddManipulatorSceneDraw(const ManipulatorSceneDraw_ZHdl& manip);
+
+    // ---- fields ----
+    u32 WorldFlags = 0;  // bit 0: the world is not drawn
+    s32 NbVp = 0;
+    s32 FirstVp = -1;
+    Warp_ZHdl Warp;
+    Object_ZHdl ExtraObject1;
+    Object_ZHdl ExtraObject2;
+    GameObj_ZHdl GameObjLib;
     Node_ZHdl Root;
+    Object_ZHdl FogOverride;
     OccludedSeadHandle_Z DisplayGrid;
     SeadHandle_Z CollisionGrid;
-    s32 NbVp = 0;
-    s32 FirstVp = 0;
-    DynArray_Z<SubWorldRecord_Z, 8, 1, 1, 4> SubWorlds;
+    DynArray_Z<AnimFrame_ZHdl, 32, 1, 1, 4> Animations;
+    DynArray_Z<Graph_ZHdl, 8, 1, 1, 4> Graphs;
+    DynArray_Z<Node_ZHdl, 32, 1, 1, 4> NamedNodes;
+    DynArray_Z<Node_ZHdl, 32, 1, 1, 4> UnclippedNodes;
+    DynArray_Z<Node_ZHdl, 32, 1, 1, 4> UnoccludedNodes;
+    DynArray_Z<SubWorldData_Z, 8, 1, 1, 4> SubWorlds;
+    DynArray_Z<ManipulatorSceneDraw_ZHdl, 16, 1, 1, 4> SceneDraws;
+    // The camera zones (at most 8 from a file).
+    DynArray_Z<CameraZone_ZHdl, 8, 1, 1, 4> CameraZones;
+    // The spline-zone objects; the first one goes to each viewport given the world.
+    static constexpr s32 MaxZoneObjects = WORLD_MAX_FIXED;
+    BaseObject_ZHdl ZoneObjects[MaxZoneObjects];
+    s32 NbZoneObjects = 0;
+    // Resources kept resolved and alive, otherwise unused.
+    BaseObject_ZHdl ExtraResources[WORLD_MAX_FIXED];
+    s32 NbExtraResources = 0;
+    // The per-viewport draw state, used by the world draw only.
+    DynArray_Z<SeadZoneData_Z, 32, 0, 0, 4> VpZoneData[4];
+    BitArray_Z VpCells[4];
     // The zone occluder and whether the world has occluders (the camera occluder manipulator reads
     // both each frame).
     Occluder_ZHdl ZoneOccluder;
     bool HasOccluders = false;
 
-    // ---- what the viewports draw (least form: the world's draw subsystem completes it) ----
-    // The node carrying an object of that name under the root (depth first), null when none.
-    virtual Node_ZHdl GetNodeByObjectName(const Name_Z& name);
-    // Draws the world for the context's viewport, and empties the frame's debug lists.
-    virtual void Draw(DrawInfo_Z&) {}
-    virtual void EndDraw() {}
-    // Appends a scene-draw manipulator unless it is listed already.
-    void AddManipulatorSceneDraw(const ManipulatorSceneDraw_ZHdl& manip);
-    DynArray_Z<ManipulatorSceneDraw_ZHdl, 16, 1, 1, 4> SceneDraws;
-    // The spline-zone objects; the first one goes to each viewport given the world.
-    static constexpr s32 MaxZoneObjects = 8;
-    BaseObject_ZHdl ZoneObjects[MaxZoneObjects];
-    s32 NbZoneObjects = 0;
+private:
+    void EmptyAll();
+    bool ReadWorld(ReadCursor_Z& cursor, const char*& why);
+    // The node record of extra object 1 (made by SetExtraObject1 or EndLoad).
+    Node_ZHdl ExtraNode1;
+    bool LinksPending = false;
+    bool LoadFailed = false;
 };
 
 class SubWorld_Z : public ResourceObject_Z {

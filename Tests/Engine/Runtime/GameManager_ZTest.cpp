@@ -238,10 +238,10 @@ TEST_F(GameManager_ZTest, CutsceneAndSubWorldCommands) {
     EXPECT_FALSE(g->RtcAgents[1].IsValid());
 
     World_Z* w = g->World;
-    SubWorldRecord_Z& r = w->SubWorlds[w->SubWorlds.Add()];
+    SubWorldData_Z& r = w->SubWorlds[w->SubWorlds.Add()];
     r.Kind = SUBWORLD_DATA;
     r.Id = 7;
-    SubWorldRecord_Z& l = w->SubWorlds[w->SubWorlds.Add()];
+    SubWorldData_Z& l = w->SubWorlds[w->SubWorlds.Add()];
     l.Kind = SUBWORLD_LEVEL;
     l.Id = 3;
     SubWorld_ZHdl sub = gData.ClassMgr->NewObject(Name_Z("SubWorld_Z"), Name_Z("S"));

@@ -43,8 +43,8 @@ TEST_F(Game_ZTest, CamerasGetNodesCameraObjectsAndAgentsOfTheClassOrTheFallBack)
 
 TEST_F(Game_ZTest, DefaultCameraPositionIsTheGridCentreWithoutAStartNode) {
     World_ZHdl w = NewWorld("W");
-    w->CollisionGrid.Corner = Vec2f(-10, 2);
-    w->CollisionGrid.Extent = Vec2f(30, 8);
+    w->CollisionGrid.Origin = Vec2f(-10, 2);
+    w->CollisionGrid.Far = Vec2f(30, 8);
     mgr->AddGame(w, "W", 1, false, Name_Z("CameraAgent_Z"));
     const Vec3f p = GameOf(w)->CameraNodes[0]->GetWorldTranslation();
     EXPECT_FLOAT_EQ(p.x, 10.0f);
@@ -209,13 +209,14 @@ TEST_F(Game_ZTest, AgentsOfTheNodeTreeAndTheClassFallBacks) {
 TEST_F(Game_ZTest, SubLevelChoiceAndAttachment) {
     World_ZHdl w = NewWorld("W");
     auto add = [&](s32 kind, s32 id, f32 x0, f32 x1, std::vector<s32> needed, std::vector<s32> covered) {
-        SubWorldRecord_Z& r = w->SubWorlds[w->SubWorlds.Add()];
+        SubWorldData_Z& r = w->SubWorlds[w->SubWorlds.Add()];
         r.Kind = kind;
         r.Id = id;
-        r.Range.Min = Vec2f(x0, -100);
-        r.Range.Max = Vec2f(x1, 100);
-        for (s32 n : needed) r.Needed.Add(n);
-        for (s32 c : covered) r.Covered.Add(c);
+        // The region: its bounds and the same rectangle as its outline.
+        r.Range.Bounds = Vec2fRect_Z{Vec2f(x0, -100), Vec2f(x1, 100)};
+        for (const Vec2f& p : {Vec2f(x0, -100), Vec2f(x1, -100), Vec2f(x1, 100), Vec2f(x0, 100)}) r.Range.Outline.Add(p);
+        for (s32 n : needed) r.NeededWith.Add(n);
+        for (s32 c : covered) r.ExcludedBy.Add(c);
     };
     add(2, 1, 0, 0, {}, {});            // 0: sub-data
     add(1, 10, 0, 10, {4, 2, 4}, {});  // 1

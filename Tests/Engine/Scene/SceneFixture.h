@@ -85,6 +85,9 @@ protected:
         gData.WorldMgr = new WorldManager_Z;
         world = c.NewObject(Name_Z("World_Z"), Name_Z("LEVEL"));
         gData.WorldMgr->AddWorld(world);
+        // Grids over the whole test area, so that the nodes are filed.
+        world->DisplayGrid.Init(Vec2f(-1000, -1000), Vec2f(1000, 1000), 16, 16);
+        world->CollisionGrid.Init(Vec2f(-1000, -1000), Vec2f(1000, 1000), 16, 16);
     }
     void TearDown() override {
         for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
