@@ -94,9 +94,7 @@ bool RemoveSysRtc() { return Library(&SystemDatas_Z::RemoveSysRtc, "_RTC.VRTC");
 // a path that cannot be built fails with its report.
 bool FontCommand(bool (SystemDatas_Z::*operation)(const char*), const char* command) {
     if (NbParam() != 2) {
-        char line[96];
-        snprintf(line, sizeof line, "Warning: %s takes one font name, %d given: ignored", command, NbParam() - 1);
-        Cons().SaveWarningMessage(line);
+        Cons().PrintWarning("%s takes one font name, %d given: ignored", command, NbParam() - 1);
         return true;
     }
     char path[LIBRARY_PATH_SIZE];
