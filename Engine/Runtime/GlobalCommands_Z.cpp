@@ -32,6 +32,12 @@ s32 TruncToS32(f32 value) {
     return static_cast<s32>(value);
 }
 
+u32 TruncToU32(f32 value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 4294967296.0f) return 0xFFFFFFFFu;
+    return static_cast<u32>(value);
+}
+
 namespace {
 
 Console_Z& Cons() { return *gData.Cons; }
