@@ -93,21 +93,62 @@ s32 MapSizeStr(const std::unordered_map<u32, FontGlyph_Z>& map, const char* s) {
     return s32(width);
 }
 
-void MapDrawString(const std::unordered_map<u32, FontGlyph_Z>& map, Renderer_Z& r, Material_Z* page, const char* s,
-                   f32 x, f32 y) {
-    const f32 inv = 1.0f / 256.0f;
-    const Color top(1.0f, 1.0f, 1.0f, 1.0f), bottom(0.5f, 0.5f, 0.5f, 1.0f);
-    bool set = false;
+// Fonts_Z::DrawString's walk, step for step, with the glyphs looked up in the baseline map.
+void MapDrawString(const std::unordered_map<u32, FontGlyph_Z>& map, Renderer_Z& r, const Fonts_Z& font, FontParam_Z& p) {
+    p.PenX = p.X;
+    p.PenY = p.Y;
+    s32 page = -1;
+    bool drawable = false;
+    f32 invW = 1.0f, invH = 1.0f;
+    const bool clip = p.ClipTop >= 0.0f && p.ClipBottom >= 0.0f;
+    const char* s = p.Text;
     for (FontToken_Z t = FontNextToken(s); t.kind != FontToken_Z::End; s += t.length, t = FontNextToken(s)) {
-        if (t.kind != FontToken_Z::Char) continue;
-        const auto it = map.find(t.code);
+        if (t.kind == FontToken_Z::Skip) continue;
+        if (t.kind == FontToken_Z::Size) {
+            p.SizeFactor = FontSizeMarkup(s + 2, p.SizeFactor);
+            continue;
+        }
+        const u8 lead = u8(s[0]);
+        const auto it = map.find(t.code == FONT_CODE_SQUARE ? FONT_CODE_SPACE : t.code);
         if (it == map.end()) continue;
-        const FontGlyph_Z& g = it->second;
-        if (!set) r.SetActiveMaterial(page), set = true;
-        const f32 t0 = y + g.YOffset, adv = g.X1 - g.X0;
-        r.Draw2DQuad(Vec2f(x, t0), Vec2f(x + adv, t0 + g.Y1 - g.Y0), Vec2f((g.X0 + 0.25f) * inv, (g.Y0 + 0.25f) * inv),
-                     Vec2f((g.X1 + 0.25f) * inv, (g.Y1 + 0.25f) * inv), top, bottom, 0.5f);
-        x += adv;
+        const FontGlyph_Z* g = &it->second;
+        if (g->Page != page) {
+            page = g->Page;
+            Material_Z* m = page >= 0 && page < font.GetNbPages() ? static_cast<Material_Z*>(font.GetPage(page)) : nullptr;
+            const Bitmap_Z* b = m ? static_cast<Bitmap_Z*>(m->Bitmaps[0]) : nullptr;
+            drawable = b && b->Width > 0 && b->Height > 0;
+            if (drawable) {
+                r.SetActiveMaterial(m);
+                invW = 1.0f / f32(b->Width);
+                invH = 1.0f / f32(b->Height);
+            }
+        }
+        const f32 sc = p.SizeFactor * p.Scale, advance = (g->X1 - g->X0) * sc;
+        if (drawable) {
+            f32 top = p.PenY + g->YOffset * sc, bottom = top + (g->Y1 - g->Y0) * sc;
+            f32 vT = (g->Y0 + 0.25f) * invH, vB = (g->Y1 + 0.25f) * invH;
+            bool visible = true;
+            if (clip) {
+                if (top > p.ClipBottom || bottom < p.ClipTop) visible = false;
+                else {
+                    if (top < p.ClipTop && bottom > top) vT += (p.ClipTop - top) / (bottom - top) * (vB - vT), top = p.ClipTop;
+                    if (bottom > p.ClipBottom && bottom > top)
+                        vB = vT + (p.ClipBottom - top) / (bottom - top) * (vB - vT), bottom = p.ClipBottom;
+                }
+            }
+            if (visible) {
+                const Vec2f uv0((g->X0 + 0.25f) * invW, vT), uv1((g->X1 + 0.25f) * invW, vB);
+                const bool grey = lead >= 1 && lead <= 19 && !(p.BottomColor.r < 0.01f && p.BottomColor.g < 0.01f &&
+                                                               p.BottomColor.b < 0.01f && p.BottomColor.a < 0.01f);
+                if (grey)
+                    r.Draw2DQuad(Vec2f(p.PenX, top), Vec2f(p.PenX + advance, bottom), uv0, uv1,
+                                 Color(0.5f, 0.5f, 0.5f, p.TopColor.a), Color(0.5f, 0.5f, 0.5f, p.BottomColor.a), p.Depth);
+                else
+                    r.Draw2DQuad(Vec2f(p.PenX, top), Vec2f(p.PenX + advance, bottom), uv0, uv1, p.TopColor, p.BottomColor,
+                                 p.Depth);
+            }
+        }
+        p.PenX += advance;
     }
 }
 
@@ -139,6 +180,7 @@ void BM_FontTableDrawString(benchmark::State& state) {
             s.Font->DrawString(t.c_str(), 10, 20 + (line++ % 30) * 15, Color(1.0f, 1.0f, 1.0f, 1.0f),
                                Color(0.5f, 0.5f, 0.5f, 1.0f), 1.0f, 0.5f);
         }
+        s.R->Vtx2D.Minimize();
         s.R->Vtx2D.Begin();
     }
     state.SetItemsProcessed(state.iterations() * kStrings * kGlyphs);
@@ -147,10 +189,18 @@ BENCHMARK(BM_FontTableDrawString)->Unit(benchmark::kMillisecond);
 
 void BM_UnorderedMapDrawString(benchmark::State& state) {
     static FontScene s;
-    Material_Z* page = s.Font->GetPage(0);
     for (auto _ : state) {
         int line = 0;
-        for (const std::string& t : s.Texts) MapDrawString(s.Map, *s.R, page, t.c_str(), 10.0f, f32(20 + (line++ % 30) * 15));
+        for (const std::string& t : s.Texts) {
+            FontParam_Z p;
+            p.Text = t.c_str();
+            p.X = 10.0f;
+            p.Y = f32(20 + (line++ % 30) * 15);
+            p.BottomColor = Color(0.5f, 0.5f, 0.5f, 1.0f);
+            p.Depth = 0.5f;
+            MapDrawString(s.Map, *s.R, *s.Font, p);
+        }
+        s.R->Vtx2D.Minimize();
         s.R->Vtx2D.Begin();
     }
     state.SetItemsProcessed(state.iterations() * kStrings * kGlyphs);
