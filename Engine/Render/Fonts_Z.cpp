@@ -5,6 +5,7 @@
 
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
+#include "Engine/Runtime/GlobalCommands_Z.h"
 #include "Engine/Scene/Material_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OS.h"
@@ -69,6 +70,9 @@ f32 FontSizeMarkup(const char* s, f32 current) {
     if (digits[0] < '0' || digits[0] > '9') return current;
     return static_cast<f32>(std::strtod(digits, nullptr)) / 100.0f;
 }
+
+// Glyph geometry comes from files: every float becomes an integer through the saturating
+// conversion (NaN gives 0), never a cast out of range.
 
 Fonts_Z::~Fonts_Z() { Clear(); }
 
@@ -167,7 +171,7 @@ bool Fonts_Z::GetCharDesc(const char* s, CharDesc_Z& out) const {
 
 s32 Fonts_Z::GetSizeChar(const char* s) const {
     const FontGlyph_Z* g = FindGlyph(s);
-    return g ? static_cast<s32>(g->X1 - g->X0) : -1;
+    return g ? TruncToS32(g->X1 - g->X0) : -1;
 }
 
 s32 Fonts_Z::GetSizeStr(const char* s) const {
@@ -175,10 +179,10 @@ s32 Fonts_Z::GetSizeStr(const char* s) const {
     if (!s) return 0;
     for (FontToken_Z t = FontNextToken(s); t.kind != FontToken_Z::End; t = FontNextToken(s)) {
         if (t.kind == FontToken_Z::Char)
-            if (const FontGlyph_Z* g = FindGlyph(t.code)) width = static_cast<f32>(static_cast<s32>(width + g->X1 - g->X0));
+            if (const FontGlyph_Z* g = FindGlyph(t.code)) width = static_cast<f32>(TruncToS32(width + g->X1 - g->X0));
         s += t.length;
     }
-    return static_cast<s32>(width);
+    return TruncToS32(width);
 }
 
 void Fonts_Z::GetSizeYStr(const char* s, s32& top, s32& bottom, s32& top2) const {
@@ -189,10 +193,10 @@ void Fonts_Z::GetSizeYStr(const char* s, s32& top, s32& bottom, s32& top2) const
     for (FontToken_Z t = FontNextToken(s); t.kind != FontToken_Z::End; t = FontNextToken(s)) {
         if (t.kind == FontToken_Z::Char)
             if (const FontGlyph_Z* g = FindGlyph(t.code)) {
-                if (g->YOffset < static_cast<f32>(top2)) top2 = static_cast<s32>(g->YOffset);
-                if (g->YOffset < static_cast<f32>(top)) top = static_cast<s32>(g->YOffset);
+                if (g->YOffset < static_cast<f32>(top2)) top2 = TruncToS32(g->YOffset);
+                if (g->YOffset < static_cast<f32>(top)) top = TruncToS32(g->YOffset);
                 if (g->YOffset + (g->Y1 - g->Y0) > static_cast<f32>(bottom))
-                    bottom = static_cast<s32>(g->YOffset + static_cast<f32>(static_cast<s32>(g->Y1)) - g->Y0);
+                    bottom = TruncToS32(g->YOffset + static_cast<f32>(TruncToS32(g->Y1)) - g->Y0);
             }
         s += t.length;
     }

@@ -5,6 +5,7 @@
 #include "Engine/Render/Fonts_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Render/Viewport_Z.h"
+#include "Engine/Runtime/GlobalCommands_Z.h"
 #include "Engine/Scene/MaterialAnim_Z.h"
 #include "Engine/Scene/Material_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
@@ -85,7 +86,7 @@ void Menu3D_Z::Draw(const Viewport_Z* vp) {
                 top = SelectedTop;
                 bottom = SelectedBottom;
             }
-            font->DrawString(text, static_cast<s32>(x), static_cast<s32>(y), Color(top), Color(bottom), 1.0f, TextDepth);
+            font->DrawString(text, TruncToS32(x), TruncToS32(y), Color(top), Color(bottom), 1.0f, TextDepth);
         }
     }
     r->SetBlankMaterial();

@@ -1,5 +1,6 @@
 // Fonts_Z: UTF-8 decoding, the font record and its failures, the glyph lookup, measuring, string
 // drawing through a recording renderer, and the font commands.
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -124,6 +125,19 @@ TEST_F(Fonts_ZTest, MeasuringSkipsMarkupAndTruncatesAfterEachAdvance) {
     f->GetSizeYStr("B\xC3\xA9 ", top, bottom, top2);
     EXPECT_EQ(top, -12);
     EXPECT_EQ(bottom, 2);
+}
+
+TEST_F(Fonts_ZTest, GlyphFloatsOutOfRangeSaturateWhenMeasured) {
+    std::vector<FontGlyphRecord> glyphs = {{0x41, 0, -1e30f, 0, 0, 3e33f, 1e38f}, {0x42, 0, NAN, 0, NAN, NAN, 4}};
+    Fonts_Z* f = LoadFont(StandardBlock(glyphs));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetSizeChar("A"), 2147483647);
+    EXPECT_EQ(f->GetSizeStr("AA"), 2147483647);
+    EXPECT_EQ(f->GetSizeChar("B"), 0);
+    s32 top, bottom, top2;
+    f->GetSizeYStr("AB", top, bottom, top2);
+    EXPECT_EQ(top, -2147483647 - 1);
+    EXPECT_EQ(top2, top);
 }
 
 // A text in a heap block of its exact size (terminator included), so reading past it is caught.
