@@ -416,4 +416,20 @@ TEST_F(FontCommandsTest, LoadFOntListsOnceAndRemoveFOntShiftsTheLaterFonts) {
     EXPECT_EQ(Sys().Fonts.GetSize(), 1);
 }
 
+TEST_F(FontCommandsTest, AListedFontKeepsItselfAndItsPagesAlive) {
+    const Fonts_ZHdl font = gData.ClassMgr->GetResourceObject("DB:>FONTS>KEPT.VFONT");
+    ASSERT_FALSE(font.IsValid());
+    ASSERT_NE(LoadFont(StandardBlock(), "DB:>FONTS>KEPT.VFONT"), nullptr);
+    const BaseObject_ZHdl kept = gData.ClassMgr->GetResourceObject("DB:>FONTS>KEPT.VFONT");
+    const BaseObject_ZHdl page = gData.ClassMgr->GetResourceObject("PAGE1");
+    ASSERT_EQ(Run("LoadFOnt FONTS\\KEPT"), 1);
+    gData.ClassMgr->CheckHandles();
+    EXPECT_TRUE(kept.IsValid());
+    EXPECT_TRUE(page.IsValid());
+    ASSERT_EQ(Run("RemoveFOnt FONTS\\KEPT"), 1);
+    gData.ClassMgr->CheckHandles();
+    EXPECT_FALSE(kept.IsValid());
+    EXPECT_FALSE(page.IsValid());
+}
+
 }  // namespace
