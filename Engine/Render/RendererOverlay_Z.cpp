@@ -8,6 +8,7 @@
 #include "Engine/Render/DrawInfo_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
+#include "Engine/Runtime/GlobalCommands_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 
@@ -64,9 +65,9 @@ void Renderer_Z::DrawDebugOverlay(DrawInfo_Z& di) {
         if (StatRefresh <= 0.0f) {
             StatRefresh = 0.1f;
             const f32 T = gData.TotalTime;
-            const s32 hours = static_cast<s32>(T / 3600.0f) % 3600;
-            const s32 minutes = static_cast<s32>(T / 60.0f) % 60;
-            const s32 seconds = static_cast<s32>(T) % 60;
+            const s32 hours = TruncToS32(T / 3600.0f) % 3600;
+            const s32 minutes = TruncToS32(T / 60.0f) % 60;
+            const s32 seconds = TruncToS32(T) % 60;
             StatTexts[TIME].Sprintf("Time: %2dh%02dm%02ds", hours, minutes, seconds);
             StatTexts[FPS].Sprintf("Fps: %.1f (%.2fms) %s", static_cast<double>(SmoothFps),
                                    static_cast<double>(1000.0f / SmoothFps), IsEffectFlag(RENDERER_VSYNC) ? "Vsynced" : "");
