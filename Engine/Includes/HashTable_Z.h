@@ -91,6 +91,8 @@ public:
         return true;
     }
     void Minimize() { Resize(m_Count); }
+    // Frees the storage: no slot, no entry.
+    void Flush() { Release(); }
 
     E* Find(u32 key) {
         const s32 i = Probe(key);

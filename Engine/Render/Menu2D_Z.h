@@ -6,4 +6,6 @@
 class Menu2D_Z : public Menu_Z {
 public:
     static BaseObject_Z* NewObject() { return new Menu2D_Z; }
+    void UpdateItems(bool, bool) override {}
+    bool LoadMenuDesc(const char*, s32) override { return false; }
 };

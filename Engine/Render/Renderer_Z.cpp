@@ -18,7 +18,7 @@ f32 Renderer_Z::DefaultNear = 0.05f;
 f32 Renderer_Z::CurrentNear = 0.05f;
 
 Renderer_Z::Renderer_Z() {
-    if (gData.Cons) gData.Cons->AddCommand("DisplayImage", DisplayImage_Command, "No Comment");
+    if (gData.Cons) RegisterCommands();
     Flags = 0x820;
     EnableEffectFlag(RENDERER_SPLIT_CHANGED);
     SetDOF_Depth(34.0f);

@@ -11,6 +11,7 @@
 
 #include "Engine/Includes/Color.h"
 #include "Engine/Includes/DynArray_Z.h"
+#include "Engine/Includes/String_Z.h"
 #include "Engine/Includes/Types_Z.h"
 #include "Engine/Includes/Vec2f.h"
 #include "Engine/Includes/Vec3f.h"
@@ -249,10 +250,14 @@ public:
     virtual void SetActiveViewport(s32 viewport);
     // Draws what the active viewport has batched (the console's 2D lists); nothing here.
     virtual void FlushActiveViewport() {}
-    // The statistics overlay and the on-screen console, drawn after viewport 6's debug draws.
-    virtual void DrawDebugOverlay(DrawInfo_Z&) {}
+    // The statistics overlay and the on-screen console, drawn after viewport 6's debug draws: the
+    // smoothed frame rate, the slow-frame border and the statistics panels (debug flag 0x10), the
+    // tail of the console's message log (debug flag 0x800), then the console's own draw.
+    virtual void DrawDebugOverlay(DrawInfo_Z& di);
 
     // ---- non-virtual operations ----
+    // Registers the renderer's console commands (the constructor does, when the console exists).
+    void RegisterCommands();
     // The screen size; viewport 6 gets the whole screen and this renderer as its owner.
     void SetSize(s32 w, s32 h);
     void GetSize(s32& w, s32& h) const { w = ScreenWidth, h = ScreenHeight; }
@@ -326,8 +331,17 @@ public:
     CacheState_Z PatchCacheState;
     // Copied into every draw context.
     u8 DrawFlag = 0;
-    // The overlay's one-second alternation timer.
+    // The overlay's one-second alternation timer: its sign chooses which usage counter of each
+    // statistics record is shown.
     f32 StatPhase = 0.0f;
+    // The overlay's frame rates (the last frame's 1 / dt and the smoothed one), the time left before
+    // the panel texts are formatted again, and the texts: "Time", "Fps", "Fragments", "Largest
+    // Block", "Free Mem", "Mat", "LightC1", "LightC2", "PatchCD".
+    f32 InstantFps = 30.0f;
+    f32 SmoothFps = 60.0f;
+    f32 StatRefresh = 0.0f;
+    static constexpr s32 NbStatTexts = 9;
+    String_Z<256> StatTexts[NbStatTexts];
     // Colour, ambient and third factor of vertex lighting.
     f32 LightFactor[3] = {1.0f, 1.0f, 1.0f};
     Vec3f CurrentFogColor{0.0f, 0.0f, 0.0f};

@@ -12,6 +12,13 @@ constexpr u32 DEBUG_DISABLE_CONSOLE = 0x40;
 
 bool Silenced() { return (gData.DebugFlags & DEBUG_DISABLE_CONSOLE) != 0; }
 
+void BoldLine(Console_Z& c, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    c.MessageBold(format, args);
+    va_end(args);
+}
+
 } // namespace
 
 void Console_Z::PrintErrorString(u64 errorFlags, const char* format, ...) {
@@ -68,6 +75,17 @@ void Console_Z::MessageError(bool, u64, const char* format, va_list& args) {
     va_end(copy);
     MessageBold(format, args);
     OSReport("Error: %s\n", text);
+}
+
+void Console_Z::PrintWarning(const char* format, ...) {
+    if (Silenced() || !format) return;
+    char text[CONSOLE_FORMAT_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    OSReport("Warning: %s\n", text);
+    BoldLine(*this, "Warning: %s", text);
 }
 
 void Console_Z::MessageBold(const char* format, va_list& args) {

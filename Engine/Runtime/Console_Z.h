@@ -144,6 +144,9 @@ public:
     static void PopErrorString(u64 errorFlags, const char* format, ...) __attribute__((format(printf, 2, 3)));
     static void PrintBoxString(const char* title, const char* format, ...) __attribute__((format(printf, 2, 3)));
     void MessageBold(const char* format, va_list& args);
+    // One line "Warning: <text>" in the message buffer and on the debug output: input a command
+    // ignored while still answering success.
+    void PrintWarning(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Makes room in the buffer for a line of this text, trimming whole lines from the front.
     void AddString(const char* text);
     const char* GetMessageBuffer() const { return m_Buffer; }

@@ -1,6 +1,7 @@
 // The engine's own console commands, the ones that exist whatever the game is.
 #include "Engine/Runtime/GlobalCommands_Z.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "Engine/Core/ClassManager_Z.h"
@@ -29,6 +30,12 @@ s32 TruncToS32(f32 value) {
     if (!(value > -2147483648.0f)) return value != value ? 0 : -2147483647 - 1;
     if (value >= 2147483648.0f) return 2147483647;
     return static_cast<s32>(value);
+}
+
+u32 TruncToU32(f32 value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 4294967296.0f) return 0xFFFFFFFFu;
+    return static_cast<u32>(value);
 }
 
 namespace {
@@ -86,17 +93,24 @@ bool LoadObjectLib() { return Library(&SystemDatas_Z::LoadObjects, ".VGAMEOBJ");
 bool RemoveObjectLib() { return Library(&SystemDatas_Z::RemoveObjects, ".VGAMEOBJ"); }
 bool LoadMaterialLib() { return Library(&SystemDatas_Z::LoadMaterialLib, ".VARNOBITMAP"); }
 bool RemoveMaterialLib() { return Library(&SystemDatas_Z::RemoveMaterialLib, ".VARNOBITMAP"); }
-bool RemoveFOnt() { return Library(&SystemDatas_Z::RemoveFont, ".VFONT"); }
 bool LoadSysRtc() { return Library(&SystemDatas_Z::LoadSysRtc, "_RTC.VRTC"); }
 bool RemoveSysRtc() { return Library(&SystemDatas_Z::RemoveSysRtc, "_RTC.VRTC"); }
 
-bool LoadFOnt() {
-    if (NbParam() != 2) return true;
+// The font commands: a wrong word count keeps its success (scripts rely on it) with a warning line;
+// a path that cannot be built fails with its report.
+bool FontCommand(bool (SystemDatas_Z::*operation)(const char*), const char* command) {
+    if (NbParam() != 2) {
+        Cons().PrintWarning("%s takes one font name, %d given: ignored", command, NbParam() - 1);
+        return true;
+    }
     char path[LIBRARY_PATH_SIZE];
-    if (!LibraryPath(path, sizeof path, ".VFONT")) return true;
-    // The font must be a loaded resource of the class registry, which holds none yet.
-    return false;
+    if (!LibraryPath(path, sizeof path, ".VFONT")) return false;
+    if (!gData.SystemDatas) return false;
+    return (gData.SystemDatas->*operation)(path);
 }
+
+bool LoadFOnt() { return FontCommand(&SystemDatas_Z::LoadFont, "LoadFOnt"); }
+bool RemoveFOnt() { return FontCommand(&SystemDatas_Z::RemoveFont, "RemoveFOnt"); }
 
 bool CheckHandles() {
     if (gData.ClassMgr) gData.ClassMgr->CheckHandles();

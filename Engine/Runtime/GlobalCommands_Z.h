@@ -14,3 +14,6 @@ bool SouRCe_Command();
 bool BSouRCe_Command();
 // A console number as a pad, seed or count: truncated toward zero, clamped to the s32 range.
 s32 TruncToS32(f32 value);
+// A console number as a count or a setting: truncated toward zero, clamped to the u32 range (a
+// negative number or NaN gives 0).
+u32 TruncToU32(f32 value);

@@ -71,6 +71,13 @@ bool SystemDatas_Z::LoadSysRtc(const char* path) {
     return true;
 }
 
+bool SystemDatas_Z::LoadFont(const char* path) {
+    const Fonts_ZHdl font = LoadedResource<Fonts_Z>(path);
+    if (!font.IsValid()) return false;
+    if (Fonts.Contains(font) < 0) Fonts.Add(font);
+    return true;
+}
+
 bool SystemDatas_Z::RemoveObjects(const char* path) { return RemoveByPath(GameObjs, path); }
 bool SystemDatas_Z::RemoveMaterialLib(const char* path) { return RemoveByPath(MaterialObjs, path); }
 bool SystemDatas_Z::RemoveSysRtc(const char* path) { return RemoveByPath(SysRtcs, path); }

@@ -51,6 +51,9 @@ public:
     bool LoadObjects(const char* path);
     bool LoadMaterialLib(const char* path);
     bool LoadSysRtc(const char* path);
+    // Appends the loaded font of that path to the font list (a listed font stays once); false
+    // when no font is loaded under it.
+    bool LoadFont(const char* path);
     // Takes the first entry of that path's resource name out of its list; false when none has it.
     // The external libraries are never touched.
     bool RemoveObjects(const char* path);

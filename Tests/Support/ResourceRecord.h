@@ -295,6 +295,27 @@ struct MaterialAnimBlock {
     }
 };
 
+// The data block of a bitmap font: the glyph count, the 28-byte glyph records, the page count and
+// the page materials' ids. GlyphCount / PageCount, when set, replace the counts written (for records
+// whose counts lie).
+struct FontGlyphRecord {
+    uint32_t Code = 0x41;
+    int32_t Page = 0;
+    float YOffset = 0, X0 = 0, Y0 = 0, X1 = 8, Y1 = 8;
+};
+struct FontBlock {
+    std::vector<FontGlyphRecord> Glyphs;
+    std::vector<uint32_t> Pages;
+    int64_t GlyphCount = -1, PageCount = -1;
+
+    void Write(ByteWriter& w) const {
+        w.U32(GlyphCount >= 0 ? static_cast<uint32_t>(GlyphCount) : static_cast<uint32_t>(Glyphs.size()));
+        for (const FontGlyphRecord& g : Glyphs) w.U32(g.Code).S32(g.Page).F32(g.YOffset).F32(g.X0).F32(g.Y0).F32(g.X1).F32(g.Y1);
+        w.U32(PageCount >= 0 ? static_cast<uint32_t>(PageCount) : static_cast<uint32_t>(Pages.size()));
+        for (uint32_t id : Pages) w.U32(id);
+    }
+};
+
 // Builds the records, in order, through the class manager, then runs EndLoad, AfterEndLoad and
 // LoadDone on the objects it made; answers them in the order made.
 inline std::vector<BaseObject_ZHdl> LoadRecords(const std::vector<ResourceRecord>& records) {

@@ -221,8 +221,11 @@ TEST_F(SystemDatas_ZTest, AWrongWordCountOrAnArgumentTooLongChangesNothing) {
     for (const char* cmd : {"LoadObjectLib", "RemoveObjectLib", "LoadMaterialLib", "RemoveMaterialLib", "LoadSysRtc",
                             "RemoveSysRtc", "LoadFOnt", "RemoveFOnt"}) {
         const std::string c(cmd);
+        const bool font = c.find("FOnt") != std::string::npos;
         for (const std::string& line : {c, c + " GAMEOBJ\\X GAMEOBJ\\X", c + " " + tooLong, c + " " + fits + tooLong}) {
-            EXPECT_EQ(Run(line), 1) << line;
+            // A font path that does not fit fails the font commands (with its report).
+            const bool cut = line.find(tooLong) != std::string::npos;
+            EXPECT_EQ(Run(line), font && cut ? 0 : 1) << line;
             EXPECT_EQ(Sys().GameObjs.GetSize() + Sys().MaterialObjs.GetSize() + Sys().SysRtcs.GetSize(), 0) << line;
         }
         EXPECT_EQ(Run(c + " " + fits), 0) << c;  // it fits, and nothing of that path is loaded
