@@ -23,17 +23,17 @@ constexpr f32 kRadToDeg = 180.0f / 3.14159265358979f;
 constexpr f32 kMaxCutOff = 90.0f;
 
 // A unit vector along v, or fallback for a zero (or non-finite) vector.
-Vec3f UnitOr(const Vec3f& v, const Vec3f& fallback) {
+[[gnu::always_inline]] inline Vec3f UnitOr(const Vec3f& v, const Vec3f& fallback) {
     const f32 n2 = v.GetNorm2();
     if (!(n2 > 1e-12f) || !(n2 < 1e30f)) return fallback;
-    const f32 inv = 1.0f / Sqrt(n2);
+    const f32 inv = InvSqrt(1.0f, n2);
     return Vec3f(v.x * inv, v.y * inv, v.z * inv);
 }
 
-GXColor Rgb(const Vec3f& c) { return GXColor{ColorByte(c.x), ColorByte(c.y), ColorByte(c.z), 255}; }
+[[gnu::always_inline]] inline GXColor Rgb(const Vec3f& c) { return GXColor{ColorByte(c.x), ColorByte(c.y), ColorByte(c.z), 255}; }
 
 // A spot's colour byte: 1.3 x 255 x c, at most 255 (and at least 0).
-u8 SpotByte(f32 c) {
+[[gnu::always_inline]] inline u8 SpotByte(f32 c) {
     const f32 x = 1.3f * 255.0f * c;
     return x >= 255.0f ? 255 : x > 0.0f ? static_cast<u8>(x) : 0;
 }
