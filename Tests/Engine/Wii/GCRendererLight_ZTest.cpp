@@ -134,7 +134,9 @@ TEST_F(GCRendererLight_Z, LightMapTakesTheLightingUnlessTheLightKeepsIt) {
     EXPECT_EQ(Str(GXColor{R->Ambient[0], R->Ambient[1], R->Ambient[2], R->Ambient[3]}), "51,102,153,255");
     EXPECT_EQ(Str(R->DirLight.color), "255,127,0,255");
 
-    // A deleted light map is looked up again through its handle: none.
+    // A deleted light map is looked up again through its handle: none. (The renderer takes its
+    // texture slot back.)
+    gData.MainRdr = R.get();
     gData.ClassMgr->DeleteHandle(map->GetHandle());
     R->SetLight(di, Color(1.0f, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(R->ActiveBitmap[1], nullptr);
