@@ -29,6 +29,10 @@ constexpr u32 CLIP_NEAR = 0x1;  // the sphere crosses the near plane
 constexpr u32 CLIP_SIDE = 0x2;  // it crosses a side plane
 constexpr u32 CLIP_FAR = 0x4;   // it crosses the far limit
 
+// Bits of DrawInfo_Z::Flags.
+constexpr u32 DI_NO_FOG = 0x08;             // the drawn object takes no fog
+constexpr u32 DI_NO_SPECIAL_VISION = 0x10;  // the draw's light data stays, without special-vision colours
+
 struct ClipSphere_Z : Sphere_Z {
     u32 Flags = 0;
     ClipSphere_Z() : Sphere_Z(Vec3f(0.0f, 0.0f, 0.0f), 0.0f) {}
@@ -96,6 +100,8 @@ public:
     f32 DistFactor = 1.0f;
     // The distance fade the objects' generic Draw writes; the console drawing skips below 0.01.
     f32 Alpha = 1.0f;
+    // The draw's flag word (DI_ bits).
+    u32 Flags = 0;
 
     // ---- the camera of the draw ----
     // The camera of the draw, its node, its world position and view direction (w = 1), and the

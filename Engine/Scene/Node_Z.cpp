@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Scene/Bitmap_Z.h"
 #include "Engine/Scene/HFogData_Z.h"
 #include "Engine/Scene/HFog_Z.h"
 #include "Engine/Scene/LightData_Z.h"
@@ -404,3 +405,5 @@ void Node_Z::MarkOwn() {
     if (LinkA) LinkA->MarkHandles();
     if (LinkB) LinkB->MarkHandles();
 }
+
+Bitmap_Z* Node_Z::GetLightMap() const { return LightMap; }

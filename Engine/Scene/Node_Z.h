@@ -78,6 +78,10 @@ public:
     UserDefine_Z* GetUserDefine() const { return UserDefine; }
     LightData_Z* GetLight() const { return Light; }
     HFogData_Z* GetHFog() const { return HFog; }
+    // The node's light map (the lighting baked into a second texture), looked up again through its
+    // handle: null when there is none or it was deleted.
+    Bitmap_Z* GetLightMap() const;
+    void SetLightMap(const Bitmap_ZHdl& bitmap) { LightMap = bitmap; }
     BaseObject_Z* GetLinkA() const { return LinkA; }
     BaseObject_Z* GetLinkB() const { return LinkB; }
     Agent_ZHdl& GetAgent() { return Agent; }
@@ -267,4 +271,5 @@ private:
     Object_ZHdl ObjectHdl;
     // Set by Load until EndLoad: the pointer links still hold resource identifiers.
     bool LinksPending = false;
+    Bitmap_ZHdl LightMap;
 };

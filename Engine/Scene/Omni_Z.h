@@ -100,6 +100,8 @@ public:
     f32 GetSpare() const { return Spare; }
     const MaterialAnim_ZHdl& GetMaterialAnim() const { return MatAnim; }
     const Material_ZHdl& GetMaterial() const { return Material; }
+    // Set once the console lighting has reported a cone it cannot shape (drawn without a cone).
+    bool LightConeReported = false;
 
 private:
     Mat4x4 Projector;

@@ -95,14 +95,6 @@ void GCRenderer_Z::SetActiveTexture(Bitmap_Z* b, s32 stage) {
     SetTexture(b, GX_REPEAT, GX_REPEAT, GX_TEXMAP0);
 }
 
-void GCRenderer_Z::SetFogSource(const HFogData_Z* source, f32 start, f32 end, f32 nearz, f32 farz,
-                                const Color& colour) {
-    FogSource = source;
-    FogApplied = nullptr;
-    FogStart = start, FogEnd = end, FogNear = nearz, FogFar = farz;
-    FogColor = GXColor{ColorByte(colour.r), ColorByte(colour.g), ColorByte(colour.b), 255};
-}
-
 void GCRenderer_Z::EnableFog() {
     if (FogApplied || !FogSource) return;
     FogApplied = FogSource;

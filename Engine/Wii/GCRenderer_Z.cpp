@@ -23,7 +23,10 @@ void Perspective(Mtx44 p, f32 hRatio, f32 vRatio, f32 nearz, f32 farz) {
 }
 }  // namespace
 
-GCRenderer_Z::GCRenderer_Z() { BlockPool.InitPool(); }
+GCRenderer_Z::GCRenderer_Z() {
+    WorldToCam.SetIdentity();
+    BlockPool.InitPool();
+}
 
 GCRenderer_Z::~GCRenderer_Z() { GCRenderer_Z::Shut(); }
 

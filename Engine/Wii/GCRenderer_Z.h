@@ -179,15 +179,44 @@ public:
     void PushOrder(f32 order) override { PushedOrder = order; }
     void PushDo(u8 drawClass) override { PushedDo = drawClass; }
     void PushDs(u16 state) override { PushedDs = state; }
+    // Draws recorded in the deferred list and not replayed yet (the transparent flush replays and
+    // empties it); their display lists must live until then.
+    s32 GetPendingDrawCount() const { return PendingDraws; }
+    s32 PendingDraws = 0;
 
+    // ---- lighting of one draw (GCRendererLight_Z.cpp) ----
+    // SetOmnis(di), then SetLight(di, c).
+    bool SetLights(const DrawInfo_Z& di, const Color& c);
+    // The drawn node's directional light (GX_LIGHT0, placed 1,000 units away along the light's
+    // direction, without attenuation), the ambient colour of GX_COLOR1A1, the light map on texture
+    // map 1 and the fog. The light colour factor becomes (c.r, c.g, c.b, draw alpha). Answers true
+    // when the draw alpha is below 1 (the object is drawn translucent).
+    bool SetLight(const DrawInfo_Z& di, const Color& c);
+    // Loads the first three selected omni lights of the draw on GX_LIGHT1..GX_LIGHT3 (point
+    // lights with a fall-off from the scaled start to the scaled end distance, spots with a sharp
+    // cone); OmniCount and OmniMask tell what was loaded.
+    void SetOmnis(const DrawInfo_Z& di);
     // Fog and omni lights of the current draw.
     void NoOmnis() { OmniCount = OmniMask = 0; }
+    // No fog for a draw without fog data, with DI_NO_FOG or a fog whose mode is 0; otherwise the
+    // viewport's linear fog, its range computed at the first fogged draw from the camera and the
+    // world's fog data, then applied once.
+    void SetFog(const DrawInfo_Z& di);
     // Applies the fog source when no fog is applied.
     void EnableFog();
     void DisableFog();
+    // Forgets the fog source (the next fogged draw computes the range again) and the omni lights.
     void NoFog();
-    // The fog the viewport's fogged draws get: linear over [start, end], colour components 0..1.
-    void SetFogSource(const HFogData_Z* source, f32 start, f32 end, f32 nearz, f32 farz, const Color& colour);
+    const HFogData_Z* GetFogSource() const { return FogSource; }
+    const HFogData_Z* GetAppliedFog() const { return FogApplied; }
+    f32 GetFogStart() const { return FogStart; }
+    f32 GetFogEnd() const { return FogEnd; }
+    f32 GetFogNear() const { return FogNear; }
+    f32 GetFogFar() const { return FogFar; }
+    // The light objects of the last SetLight and SetOmnis, and the ambient colour (alpha 255).
+    GXLightObj DirLight{};
+    u8 Ambient[4] = {0, 0, 0, 255};
+    GXLightObj OmniLights[3]{};
 
     // The screen matrix of 2D drawing and the perspective matrix of the viewport drawn.
     Mtx44 Ortho;

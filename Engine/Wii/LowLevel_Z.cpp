@@ -30,8 +30,9 @@ bool LowLevelInitProgram() {
     return true;
 }
 
-void LowLevelUpdateProgram(f32) {
+void LowLevelUpdateProgram(f32 dt) {
     if (gData.SurfaceCache) gData.SurfaceCache->AgeEntries();
+    if (gData.GCParticlesMgr) gData.GCParticlesMgr->Update(dt);
 }
 
 void LowLevelCloseProgram() {

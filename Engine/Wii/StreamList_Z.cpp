@@ -1,4 +1,4 @@
-// The three stream lists of the console geometry: which arrays go to which attribute.
+// The stream lists of the console geometry: which arrays go to which attribute.
 #include "Engine/Wii/StreamList_Z.h"
 
 #include "Platform/GX/DC.h"
@@ -57,4 +57,18 @@ void StencilStreamList_Z::SetStream() {
 void StencilStreamList_Z::SetVtxDesc() {
     GXClearVtxDesc();
     GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+}
+
+void SkinStreamList_Z::SetStream() {
+    BeginSetStream();
+    GXSetArray(GX_VA_POS, Stream[0], STRIDE_POS_S16);
+    GXSetArray(GX_VA_NRM, Stream[1], STRIDE_NRM_S8);
+    GXSetArray(GX_VA_TEX0, Stream[2], STRIDE_FOUR);
+}
+
+void SkinStreamList_Z::SetVtxDesc() {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+    GXSetVtxDesc(GX_VA_NRM, GX_INDEX16);
+    GXSetVtxDesc(GX_VA_TEX0, GX_INDEX16);
 }

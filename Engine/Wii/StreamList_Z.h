@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Engine/Core/Alloc_Z.h"
+#include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Types_Z.h"
 
 class StreamList_Z : public Alloc_Z {
@@ -43,6 +44,15 @@ public:
 // Stencil shadows of meshes: float positions by 16-bit index.
 class StencilStreamList_Z : public StreamList_Z {
 public:
+    void SetStream() override;
+    void SetVtxDesc() override;
+};
+
+// Skinned meshes: the skin drawing's blended positions (3 x 16-bit fixed point), normals (3 signed
+// bytes) and texture coordinates (2 x 16-bit), by 16-bit index, in streams 0, 1 and 2.
+class SkinStreamList_Z : public StreamList_Z {
+public:
+    RAW_MOVABLE_Z;
     void SetStream() override;
     void SetVtxDesc() override;
 };

@@ -7,6 +7,19 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Anim/Particles_Z.h"
+#include "Engine/Wii/FlareDataGC_Z.h"
+#include "Engine/Wii/FlareGC_Z.h"
+#include "Engine/Wii/InGameObjectsGC_Z.h"
+#include "Engine/Wii/LodGCData_Z.h"
+#include "Engine/Wii/MeshDataGC_Z.h"
+#include "Engine/Wii/RotShapeGCData_Z.h"
+#include "Engine/Wii/RotShapeGC_Z.h"
+#include "Engine/Wii/SkelGC_Z.h"
+#include "Engine/Wii/SkinGC_Z.h"
+#include "Engine/Wii/SurfaceGC_Z.h"
+#include "Engine/Wii/WarpGC_Z.h"
+#include "Engine/World/SurfaceDatas_Z.h"
 #include "Engine/Render/Menu3D_Z.h"
 #include "Engine/Runtime/ConsoleInterp_Z.h"
 #include "Engine/Runtime/Sound_Z.h"
@@ -86,6 +99,44 @@ TEST_F(ClassRegistrations_Z, GenericNamesBuildTheConsoleClasses) {
         ASSERT_NE(h.GetPtr(), nullptr);
         EXPECT_EQ(typeid(*h.GetPtr()), c.built);
         EXPECT_EQ(Reg().GetClassName(h), Name_Z(c.name));
+    }
+}
+
+TEST_F(ClassRegistrations_Z, EveryConsoleRowBuildsItsClassUnderItsParent) {
+    const struct {
+        const char* name;
+        const char* parent;
+        const std::type_info& built;
+    } rows[] = {
+        {"Material_Z", "BaseObject_Z", typeid(MaterialGC_Z)},
+        {"Skin_Z", "Object_Z", typeid(SkinGC_Z)},
+        {"Skel_Z", "PointsData_Z", typeid(SkelGC_Z)},
+        {"Lod_Z", "Object_Z", typeid(LodGC_Z)},
+        {"LodData_Z", "ObjectData_Z", typeid(LodGCData_Z)},
+        {"Mesh_Z", "Points_Z", typeid(MeshGC_Z)},
+        {"MeshData_Z", "ObjectData_Z", typeid(MeshDataGC_Z)},
+        {"RotShape_Z", "Points_Z", typeid(RotShapeGC_Z)},
+        {"RotShapeData_Z", "ObjectData_Z", typeid(RotShapeGCData_Z)},
+        {"Surface_Z", "Points_Z", typeid(SurfaceGC_Z)},
+        {"SurfaceDatas_Z", "PointsData_Z", typeid(SurfaceDatas_Z)},  // generic
+        {"Particles_Z", "Object_Z", typeid(Particles_Z)},           // generic
+        {"ParticlesData_Z", "ObjectData_Z", typeid(ParticlesGCData_Z)},
+        {"Warp_Z", "BaseObject_Z", typeid(WarpGC_Z)},
+        {"InGameObjects_Z", "Manipulator_Z", typeid(InGameObjectsGC_Z)},
+        {"Sound_Z", "ResourceObject_Z", typeid(Sound_Z)},  // generic
+        {"Flare_Z", "Object_Z", typeid(FlareGC_Z)},
+        {"FlareData_Z", "ObjectData_Z", typeid(FlareDataGC_Z)},
+        {"MovieManipulator_Z", "ManipulatorDraw_Z", typeid(GCMovieManipulator_Z)},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const s32 index = Index(r.name);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(Reg().GetClassRec(index).ParentName, Name_Z(r.parent));
+        const BaseObject_ZHdl h = Reg().NewObject(r.name);
+        ASSERT_NE(h.GetPtr(), nullptr);
+        EXPECT_EQ(typeid(*h.GetPtr()), r.built);
+        EXPECT_EQ(Reg().GetClassName(h), Name_Z(r.name));
     }
 }
 

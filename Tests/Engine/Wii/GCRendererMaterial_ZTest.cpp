@@ -1,6 +1,9 @@
 // Materials, the blank material and the immediate screen primitives of the console renderer.
 #include <algorithm>
 
+#include "Engine/Render/DrawInfo_Z.h"
+#include "Engine/Scene/Camera_Z.h"
+#include "Engine/Scene/HFogData_Z.h"
 #include "Tests/Engine/Wii/GCRendererTestFixture.h"
 
 namespace {
@@ -88,18 +91,24 @@ TEST_F(GCRenderer_ZTest, AdditiveMaterialSwitchesFogOff) {
     Material_Z* plain = NewMaterial();
     Material_Z* additive = NewMaterial();
     additive->RdrFlags = 0x1020;
-    R->SetFogSource(nullptr, 1.0f, 10.0f, 0.05f, 100.0f, Color(0.5f, 0.5f, 0.5f, 1.0f));
-    EXPECT_FALSE(Has(Calls([&] { R->SetActiveMaterial(plain); }), "GXSetFog(2, 1, 10, 0.05, 100)"));  // no source
+    EXPECT_FALSE(Has(Calls([&] { R->SetActiveMaterial(plain); }), "GXSetFog(2, 1, 11, 1, 100)"));  // no source
 
-    static const int source = 0;  // any height-fog data
-    R->SetFogSource(reinterpret_cast<const HFogData_Z*>(&source), 1.0f, 10.0f, 0.05f, 100.0f,
-                    Color(0.5f, 0.5f, 0.5f, 1.0f));
-    EXPECT_TRUE(Has(Calls([&] { R->SetActiveMaterial(plain); }), "GXSetFog(2, 1, 10, 0.05, 100)"));
+    // The viewport's fog: near 1, far 100, the fog box 10 units ahead.
+    HFogData_Z fog;
+    fog.Mode = 1;
+    fog.WorldBox.m[3][2] = 10.0f;
+    Camera_Z cam;
+    ASSERT_TRUE(cam.SetNearClip(1.0f));
+    ASSERT_TRUE(cam.SetFarClip(100.0f));
+    DrawInfo_Z di;
+    di.HFog = di.FogOverride = &fog;
+    di.Cam = &cam;
+    EXPECT_TRUE(Has(Calls([&] { R->SetFog(di); }), "GXSetFog(2, 1, 11, 1, 100)"));
     EXPECT_TRUE(Calls([&] { R->EnableFog(); }).empty());  // already applied
     const std::vector<std::string> calls = Calls([&] { R->SetActiveMaterial(additive); });
     EXPECT_TRUE(Has(calls, "GXSetFog(0, 0.5, 1, 2, 3)"));
     EXPECT_TRUE(Has(calls, "GXSetBlendMode(1, 4, 1, 0)"));
-    EXPECT_TRUE(Has(Calls([&] { R->SetActiveMaterial(plain); }), "GXSetFog(2, 1, 10, 0.05, 100)"));
+    EXPECT_TRUE(Has(Calls([&] { R->SetActiveMaterial(plain); }), "GXSetFog(2, 1, 11, 1, 100)"));
 }
 
 TEST_F(GCRenderer_ZTest, BlankMaterialQuadAndLine) {
