@@ -96,6 +96,8 @@ public:
     f32 DistFactor = 1.0f;
     // The distance fade the objects' generic Draw writes; the console drawing skips below 0.01.
     f32 Alpha = 1.0f;
+    // The level of detail Lod_Z::Draw chose (0 the most detailed).
+    s32 LodIndex = 0;
 
     // ---- the camera of the draw ----
     // The camera of the draw, its node, its world position and view direction (w = 1), and the

@@ -131,16 +131,9 @@ protected:
     ObjectDatas_ZHdl NonShared;
 };
 
-// Lod_Z object flags.
+// Lod_Z object flags (the class is in Engine/Scene/Lod_Z.h).
 constexpr u32 LOD_HAS_ANIM_CLASS = 0x100000;
 constexpr u32 LOD_GENERIC_AGENT = 0x200000;
-
-// (Least form: its subsystem completes it.)
-class Lod_Z : public Object_Z {
-public:
-    Lod_Z() { Type = OBJ_LOD; }
-    DynArray_Z<Object_ZHdl, 4, 1, 1, 4> Lods;
-};
 
 // (Least form: its subsystem completes it.)
 class CollisionVol_Z : public Object_Z {
