@@ -1,8 +1,9 @@
 // ActorData_Z: the light an actor carries between lit places (the 0.2-second blend from the light
 // it is settled on to the light of the node under it, following positional lights) and the light
 // a draw of the actor uses.
+#include <cmath>
+
 #include "Engine/Core/Quat.h"
-#include "Engine/Core/Trigo_Z.h"
 #include "Engine/Includes/Scalar_Z.h"
 #include "Engine/Render/DrawInfo_Z.h"
 #include "Engine/Scene/ActorData_Z.h"
@@ -39,7 +40,9 @@ Vec3f DirectionAt(const LightData_Z& l, const Vec3f& p) {
     return UnitOrDown((l.LightFlags & LIGHT_POSITIONAL) ? l.Pos - p : l.Dir);
 }
 
-// Spherical interpolation of two rotations: qa at t = 0, qb at t = 1.
+// Spherical interpolation of two rotations: qa at t = 0, qb at t = 1. Evaluated in exact maths
+// (double precision), not through the trigonometry tables: the tables' few 1e-4 of error would
+// turn a light's direction between two lights that agree.
 Quat Slerp(const Quat& qa, Quat qb, f32 t) {
     if (t <= 0.0f) return qa;
     if (t >= 1.0f) return qb;
@@ -49,12 +52,12 @@ Quat Slerp(const Quat& qa, Quat qb, f32 t) {
         c = -c;
     }
     if (c < 1.0f) {
-        const f32 theta = O_ACos(c);
-        const f32 s = O_Sin(theta);
-        // Rotations too close for the table's sine take the straight path below.
-        if (s > kMinLength) {
-            const f32 a = O_Sin((1.0f - t) * theta) / s, b = O_Sin(t * theta) / s;
-            return Quat(a * qa.w + b * qb.w, a * qa.x + b * qb.x, a * qa.y + b * qb.y, a * qa.z + b * qb.z);
+        const double theta = std::acos(static_cast<double>(c));
+        const double s = std::sin(theta);
+        if (s > 1e-12) {
+            const double a = std::sin((1.0 - t) * theta) / s, b = std::sin(t * theta) / s;
+            auto mix = [&](f32 u, f32 v) { return static_cast<f32>(a * u + b * v); };
+            return Quat(mix(qa.w, qb.w), mix(qa.x, qb.x), mix(qa.y, qb.y), mix(qa.z, qb.z));
         }
     }
     Quat q((1.0f - t) * qa.w + t * qb.w, (1.0f - t) * qa.x + t * qb.x, (1.0f - t) * qa.y + t * qb.y,
