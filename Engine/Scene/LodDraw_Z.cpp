@@ -1,5 +1,9 @@
 // Lod_Z: the per-frame draw set-up of one instance: the draw alpha from the fade distances, the
 // level of detail from the distance, the fog drop and the actor's light.
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "Engine/Includes/Scalar_Z.h"
 #include "Engine/Render/DrawInfo_Z.h"
 #include "Engine/Scene/ActorData_Z.h"
@@ -8,8 +12,19 @@
 #include "Engine/Scene/Node_Z.h"
 
 namespace {
-// Clamped to [0, 1]; NaN reads as 0 (not drawn).
-inline f32 Clamp01(f32 v) { return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v); }
+// Clamped to [0, 1]; NaN reads as 0 (not drawn). Without branches where the processor has scalar
+// maximum and minimum instructions: the distances of a frame's instances come in no order a
+// branch predictor could follow.
+inline f32 Clamp01(f32 v) {
+#if defined(__SSE__)
+    // maxss answers its second operand when either is NaN.
+    const __m128 p = _mm_max_ss(_mm_set_ss(v), _mm_setzero_ps());
+    return _mm_cvtss_f32(_mm_min_ss(p, _mm_set_ss(1.0f)));
+#else
+    const f32 p = v > 0.0f ? v : 0.0f;
+    return p < 1.0f ? p : 1.0f;
+#endif
+}
 }  // namespace
 
 void Lod_Z::Draw(DrawInfo_Z& di, ObjectDatas_Z* data) {
@@ -27,16 +42,15 @@ void Lod_Z::Draw(DrawInfo_Z& di, ObjectDatas_Z* data) {
     const u32 flags = data ? data->GetFlags() : 0u;
     const f32 instanceAlpha = data ? data->GetDfltColor().a : 1.0f;
 
-    // Alpha: nothing written for an opaque instance without fades.
+    // Alpha: nothing written for an opaque instance without fades. Written as selects rather than
+    // branches: the distances of a frame's instances come in no order.
     if (FadeDist != 0.0f || FarCutDist != 0.0f || NearFadeDist != 0.0f || !(instanceAlpha >= 1.0f)) {
-        if (FarCutDist != 0.0f && FarCutDist * m < dist) {
-            di.Alpha = 0.0f;
-        } else {
-            f32 a = FadeDist == 0.0f ? 1.0f : Clamp01(1.0f - (dist - FadeDist * s * m));
-            // The near fade only where the far fade leaves the instance whole.
-            if (a == 1.0f) a = NearFadeDist == 0.0f ? 1.0f : Clamp01(dist - NearFadeDist * s);
-            di.Alpha = a * instanceAlpha;
-        }
+        const f32 farAlpha = FadeDist == 0.0f ? 1.0f : Clamp01(1.0f - (dist - FadeDist * s * m));
+        const f32 nearAlpha = NearFadeDist == 0.0f ? 1.0f : Clamp01(dist - NearFadeDist * s);
+        // The near fade only where the far fade leaves the instance whole.
+        const f32 a = farAlpha >= 1.0f ? nearAlpha : farAlpha;
+        const bool cut = (FarCutDist != 0.0f) & (FarCutDist * m < dist);
+        di.Alpha = cut ? 0.0f : a * instanceAlpha;
     }
 
     // Level: each covers twice the range of the one before, level 1 from the level distance.
@@ -46,7 +60,9 @@ void Lod_Z::Draw(DrawInfo_Z& di, ObjectDatas_Z* data) {
 
     if (flags & LODDATA_NO_FOG) di.HFog = nullptr;
 
-    if (data)
+    // Only actors carry actor data: the instances of an actor Lod (object flag 0x200000) and
+    // instances marked as actors (0x100). The type is checked only for them.
+    if (data && ((ObjFlags & LOD_ACTOR) || (flags & LODDATA_ACTOR)))
         if (LodData_Z* inst = dynamic_cast<LodData_Z*>(data))
             if (ActorData_Z* actor = inst->GetActorData()) actor->Lightning(di);
 }

@@ -66,8 +66,9 @@ public:
     // (the sign bit, -0 included) give the last level. nbLevels must be at least 1.
     static s32 LevelOfRatio(f32 x, s32 nbLevels) {
         const s32 k = static_cast<s32>(std::bit_cast<u32>(x) >> 23) - 126;
-        if (k <= 0) return 0;
-        return k < nbLevels ? k : nbLevels - 1;
+        const s32 last = nbLevels - 1;
+        const s32 low = k > 0 ? k : 0;
+        return low < last ? low : last;
     }
 
     // ---- primitives and spheres (Lod_Z.cpp) ----
