@@ -10,6 +10,9 @@
 LodData_Z::~LodData_Z() { SetActorData(nullptr); }
 
 void LodData_Z::SetActorData(ActorData_Z* a) {
+    // An instance with actor data is an actor instance: the draw set-up looks for the actor data
+    // only on instances with that flag.
+    if (a) Flags |= LODDATA_ACTOR;
     if (Actor == a) return;
     delete Actor;
     Actor = a;

@@ -81,7 +81,7 @@ public:
     const ObjectDatas_ZHdl& GetShadowData() const { return ShadowData; }
     void SetShadowDataHdl(const ObjectDatas_ZHdl& h) { ShadowData = h; }
     ActorData_Z* GetActorData() const { return Actor; }
-    // Takes ownership (the old one is deleted).
+    // Takes ownership (the old one is deleted); an instance given actor data gets flag 0x100.
     void SetActorData(ActorData_Z* a);
 
 protected:

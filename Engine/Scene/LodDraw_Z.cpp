@@ -60,9 +60,9 @@ void Lod_Z::Draw(DrawInfo_Z& di, ObjectDatas_Z* data) {
 
     if (flags & LODDATA_NO_FOG) di.HFog = nullptr;
 
-    // Only actors carry actor data: the instances of an actor Lod (object flag 0x200000) and
-    // instances marked as actors (0x100). The type is checked only for them.
-    if (data && ((ObjFlags & LOD_ACTOR) || (flags & LODDATA_ACTOR)))
+    // Every instance with actor data carries instance flag 0x100 (LodData_Z::SetActorData): the
+    // type is checked only for those.
+    if (data && (flags & LODDATA_ACTOR))
         if (LodData_Z* inst = dynamic_cast<LodData_Z*>(data))
             if (ActorData_Z* actor = inst->GetActorData()) actor->Lightning(di);
 }

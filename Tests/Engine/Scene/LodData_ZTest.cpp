@@ -198,7 +198,7 @@ TEST_F(LodData_ZTest, TheRecordReadsLevelsShadowAndTheActor) {
     light.DataBlock(LightDataBlock());
     LodData_Z* d = LoadData("D", b, {DataRecord("SKEL"), DataRecord("SHADOW"), light}, 0x10);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->GetFlags(), 0x10u);
+    EXPECT_EQ(d->GetFlags(), 0x10u | LODDATA_ACTOR);  // an actor record makes an actor instance
     EXPECT_FLOAT_EQ(d->GetDfltColor().g, 0.5f);
     // The same id three times: three equal handles.
     ASSERT_EQ(d->GetLevelDatas().GetSize(), 3);
