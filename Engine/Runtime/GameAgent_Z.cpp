@@ -4,6 +4,7 @@
 #include "Engine/Anim/AnimationManager_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/Game_Z.h"
+#include "Engine/Scene/CollisionVol_Z.h"
 #include "Engine/Scene/Lod_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
