@@ -102,6 +102,8 @@ public:
     f32 Alpha = 1.0f;
     // The draw's flag word (DI_ bits).
     u32 Flags = 0;
+    // The level of detail Lod_Z::Draw chose (0 the most detailed).
+    s32 LodIndex = 0;
 
     // ---- the camera of the draw ----
     // The camera of the draw, its node, its world position and view direction (w = 1), and the

@@ -39,6 +39,7 @@
 #include "Engine/Scene/CameraEngineZone_Z.h"
 #include "Engine/Scene/CameraManips_Z.h"
 #include "Engine/Scene/CameraZone_Z.h"
+#include "Engine/Scene/CollisionVol_Z.h"
 #include "Engine/Scene/Emiter_Z.h"
 #include "Engine/Scene/GameObj_Z.h"
 #include "Engine/Scene/HFogData_Z.h"

@@ -4,6 +4,8 @@
 #include "Engine/Anim/AnimationManager_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/Game_Z.h"
+#include "Engine/Scene/CollisionVol_Z.h"
+#include "Engine/Scene/Lod_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 
@@ -69,7 +71,7 @@ bool Game_Z::CreateAgentForNode(Node_Z* node, Name_Z className) {
         if (kind == OBJ_LOD) {
             Lod_Z* lod = dynamic_cast<Lod_Z*>(obj);
             const u32 flags = lod ? lod->GetFlags() : 0;
-            if (lod && lod->Lods.GetSize() > 0 && (flags & LOD_HAS_ANIM_CLASS)) agent = TryAgent(obj->GetName());
+            if (lod && lod->GetNbLevels() > 0 && (flags & LOD_HAS_ANIM_CLASS)) agent = TryAgent(obj->GetName());
             if (!agent.IsValid()) {
                 if (!(flags & LOD_GENERIC_AGENT)) return false;
                 s32 id = -1;

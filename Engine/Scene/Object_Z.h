@@ -131,27 +131,8 @@ protected:
     ObjectDatas_ZHdl NonShared;
 };
 
-// Lod_Z object flags.
+// Lod_Z object flags (the class is in Engine/Scene/Lod_Z.h).
 constexpr u32 LOD_HAS_ANIM_CLASS = 0x100000;
 constexpr u32 LOD_GENERIC_AGENT = 0x200000;
 
-// (Least form: its subsystem completes it.)
-class Lod_Z : public Object_Z {
-public:
-    Lod_Z() { Type = OBJ_LOD; }
-    DynArray_Z<Object_ZHdl, 4, 1, 1, 4> Lods;
-};
-
-// (Least form: its subsystem completes it.)
-class CollisionVol_Z : public Object_Z {
-public:
-    CollisionVol_Z() { Type = OBJ_COLLISIONVOL; }
-    static BaseObject_Z* NewObject() { return new CollisionVol_Z; }
-    // True, with out set, when the volume names an agent class.
-    virtual bool HasAgentClass(Name_Z& out) {
-        if (!AgentClass.ID) return false;
-        out = AgentClass;
-        return true;
-    }
-    Name_Z AgentClass;
-};
+// CollisionVol_Z: Engine/Scene/CollisionVol_Z.h.

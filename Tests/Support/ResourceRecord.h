@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Core/ClassManager_Z.h"
@@ -163,6 +165,130 @@ struct FogDataBlock {
     void Write(ByteWriter& w) const {
         for (float f : WorldBox) w.F32(f);
         w.F32(Color[0]).F32(Color[1]).F32(Color[2]).U8(Mode);
+    }
+};
+
+// The data blocks of a Lod, its instance data and an actor. A count is written from its vector
+// unless a test forces another (to write one that lies).
+struct LodSphereRecord {
+    float Sphere[4] = {0, 0, 0, 1};  // centre, radius
+    uint32_t Flag = 0, Name = 0;
+    void Write(ByteWriter& w) const {
+        for (float f : Sphere) w.F32(f);
+        w.U32(Flag).U32(Name);
+    }
+};
+struct LodBoxRecord {
+    float Box[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1.7320508f};
+    uint32_t Flag = 0, Name = 0;
+    void Write(ByteWriter& w) const {
+        for (float f : Box) w.F32(f);
+        w.U32(Flag).U32(Name);
+    }
+};
+struct LodCylinderRecord {
+    float Base[3] = {0, 0, 0};
+    float Height = 1.0f;
+    float Axis[3] = {0, 1, 0};
+    float Reserved = 0.0f, Radius = 1.0f;
+    uint32_t Flag = 0, Name = 0;
+    void Write(ByteWriter& w) const {
+        w.F32(Base[0]).F32(Base[1]).F32(Base[2]).F32(Height).F32(Axis[0]).F32(Axis[1]).F32(Axis[2]).F32(Reserved).F32(Radius);
+        w.U32(Flag).U32(Name);
+    }
+};
+// The data block of a Lod (after the object part, which has none).
+struct LodBlock {
+    bool HasShadowSphere = false;
+    int32_t ShadowBone = -1;
+    LodSphereRecord ShadowSphere;
+    std::vector<LodSphereRecord> Spheres;
+    std::vector<LodBoxRecord> Boxes;
+    std::vector<LodCylinderRecord> Cylinders;
+    float NearFade = 0.0f, FarCut = 0.0f, Factor = 1.0f;
+    std::vector<uint32_t> Levels;
+    uint32_t ShadowObject = 0;
+    // Written only when true (records of Lods with object flag 0x100000).
+    bool AnimDictionary = false;
+    std::vector<std::pair<uint32_t, uint32_t>> AnimEntries, SoundEntries;  // name id, resource id
+    uint32_t UserDefine = 0;
+    std::optional<uint32_t> SphereCount, BoxCount, CylinderCount, LevelCount;
+
+    static uint32_t Count(size_t n, const std::optional<uint32_t>& forced) { return forced ? *forced : static_cast<uint32_t>(n); }
+    void Write(ByteWriter& w) const {
+        w.U32(HasShadowSphere ? 1u : 0u);
+        if (HasShadowSphere) {
+            w.S32(ShadowBone);
+            ShadowSphere.Write(w);
+        }
+        w.U32(Count(Spheres.size(), SphereCount));
+        for (const LodSphereRecord& r : Spheres) r.Write(w);
+        w.U32(Count(Boxes.size(), BoxCount));
+        for (const LodBoxRecord& r : Boxes) r.Write(w);
+        w.U32(Count(Cylinders.size(), CylinderCount));
+        for (const LodCylinderRecord& r : Cylinders) r.Write(w);
+        w.F32(NearFade).F32(FarCut).F32(Factor);
+        w.U32(Count(Levels.size(), LevelCount));
+        for (uint32_t id : Levels) w.U32(id);
+        w.U32(ShadowObject);
+        auto dictionary = [&w](const std::vector<std::pair<uint32_t, uint32_t>>& entries) {
+            w.U32(static_cast<uint32_t>(entries.size()));
+            for (const auto& e : entries) w.U32(e.first).U32(e.second);
+        };
+        if (AnimDictionary) dictionary(AnimEntries);
+        dictionary(SoundEntries);
+        w.U32(UserDefine);
+    }
+};
+// An actor record: 128 bytes, then the receivers.
+struct ActorBlock {
+    struct Receiver {
+        uint32_t Node = 0, Object = 0, Data = 0;
+        std::vector<int32_t> Indices;
+        std::optional<uint32_t> IndexCount;
+    };
+    float ShadowPoint[3] = {0, 0, 0};
+    float ShadowRadius = 0.5f;
+    float GroundPoint[3] = {0, 0, 0};
+    float BlendTime = 0.0f;
+    float GroundNormal[3] = {0, 1, 0};
+    uint32_t LodFlags = 0x200000;
+    float ShadowCenter[3] = {0, 0, 0};
+    float ShadowSize = 1.0f;
+    uint32_t LightInstanceFlags = 0;
+    LightDataBlock Light;
+    uint32_t LightData = 0;
+    std::vector<Receiver> Receivers;
+    std::optional<uint32_t> ReceiverCount;
+    static constexpr size_t FixedBytes = 128;
+
+    void Write(ByteWriter& w) const {
+        w.F32(ShadowPoint[0]).F32(ShadowPoint[1]).F32(ShadowPoint[2]).F32(ShadowRadius);
+        w.F32(GroundPoint[0]).F32(GroundPoint[1]).F32(GroundPoint[2]).F32(BlendTime);
+        w.F32(GroundNormal[0]).F32(GroundNormal[1]).F32(GroundNormal[2]).U32(LodFlags);
+        w.F32(ShadowCenter[0]).F32(ShadowCenter[1]).F32(ShadowCenter[2]).F32(ShadowSize);
+        w.U32(LightInstanceFlags);
+        Light.Write(w);
+        w.U32(LightData);
+        w.U32(LodBlock::Count(Receivers.size(), ReceiverCount));
+        for (const Receiver& r : Receivers) {
+            w.U32(r.Node).U32(r.Object).U32(r.Data).U32(LodBlock::Count(r.Indices.size(), r.IndexCount));
+            for (int32_t i : r.Indices) w.S32(i);
+        }
+    }
+};
+// The data block of a Lod's instance data after its 20-byte instance block.
+struct LodDataBlock {
+    std::vector<uint32_t> LevelDatas;
+    std::optional<uint32_t> LevelCount;
+    uint32_t ShadowData = 0;
+    bool HasActor = false;
+    ActorBlock Actor;
+    void Write(ByteWriter& w) const {
+        w.U32(LodBlock::Count(LevelDatas.size(), LevelCount));
+        for (uint32_t id : LevelDatas) w.U32(id);
+        w.U32(ShadowData).U8(HasActor ? 1 : 0);
+        if (HasActor) Actor.Write(w);
     }
 };
 

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "Engine/Core/Math_Z.h"
+#include "Engine/Scene/CollisionVol_Z.h"
+#include "Engine/Scene/Lod_Z.h"
 #include "Tests/Engine/Runtime/GameFixtures.h"
 
 namespace {

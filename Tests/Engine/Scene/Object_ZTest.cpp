@@ -1,6 +1,7 @@
 // Scene objects and per-instance data: defaults, the copy, the base queries, the link block with
 // its image, the 20-byte instance block, clones, hiding bits and colours.
 #include "Engine/Scene/Camera_Z.h"
+#include "Engine/Scene/Lod_Z.h"
 #include "Engine/Scene/Object_Z.h"
 
 #include <gtest/gtest.h>
