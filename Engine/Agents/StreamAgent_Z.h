@@ -18,6 +18,10 @@ public:
     // Creates a reader by class name, named after the path, and starts it on the disc path.
     // False when no reader can be made.
     virtual bool OpenBigFile(const char* path);
+    // "OpenBF" through the script manager's stream agent, made of class streamAgentClass when the
+    // current one is of another class (StreamAgent_Z when that class makes none); the class
+    // registry's opener (ClassManager_Z::SetBigFileOpener). path is null when it was too long.
+    static bool OpenBigFileForRegistry(const char* name, const char* path, const Name_Z& streamAgentClass);
     virtual void Resume();
     bool MarkHandles() override;
 

@@ -3,14 +3,12 @@
 
 #include <cstdio>
 
-#include "Engine/Agents/ABC_Agent.h"
-#include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 BaseObject_Z* BaseObject_ZHdl::GetPtr() const {
-    HandleManager_Z* table = gData.ClassMgr;
+    HandleManager_Z* table = gGlobals.ClassMgr;
     return table ? table->GetPtr(*this) : nullptr;
 }
 
@@ -21,21 +19,13 @@ void BaseObject_Z::Load(ReadCursor_Z&) {}
 void BaseObject_Z::LoadLinks(ReadCursor_Z& cursor) { ClassManager_Z::LoadName(Name, cursor); }
 
 bool BaseObject_Z::MarkHandles() {
-    HandleManager_Z* table = gData.ClassMgr;
+    HandleManager_Z* table = gGlobals.ClassMgr;
     return table ? table->MarkHandle(Handle) : false;
 }
 
 void BaseObject_Z::SetName(const Name_Z& name, bool renameHandle) {
     Name = name;
-    if (renameHandle && gData.ClassMgr) gData.ClassMgr->ChangeHandleName(Handle, name);
-}
-
-void BaseObject_Z::Send(int message, ABC_Agent* agent, f32 value) {
-    if (agent) agent->Receive(message, Handle, value);
-}
-
-void BaseObject_Z::SendTimed(int message, ABC_Agent* agent, f32 value, f32 delay) {
-    if (agent && gData.ScriptMgr) gData.ScriptMgr->SendTimed(message, agent, value, delay);
+    if (renameHandle && gGlobals.ClassMgr) gGlobals.ClassMgr->ChangeHandleName(Handle, name);
 }
 
 const char* BaseObject_Z::GetDebugName() const {
@@ -46,7 +36,7 @@ const char* BaseObject_Z::GetDebugName() const {
 
 const char* BaseObject_Z::GetDebugRscName() const {
     static char s_Text[256];
-    const Name_Z name = gData.ClassMgr ? gData.ClassMgr->GetHandleName(Handle) : Name_Z();
+    const Name_Z name = gGlobals.ClassMgr ? gGlobals.ClassMgr->GetHandleName(Handle) : Name_Z();
     std::snprintf(s_Text, sizeof s_Text, "%d", static_cast<s32>(name.ID));
     return s_Text;
 }

@@ -133,7 +133,8 @@ public:
     // Stores the name; with renameHandle also renames the handle record.
     void SetName(const Name_Z& name, bool renameHandle);
 
-    // Delivers a script message at once, with this object as sender.
+    // Delivers a script message at once, with this object as sender (both defined with the agents,
+    // Engine/Agents/BaseObjectSend_Z.cpp).
     void Send(int message, ABC_Agent* agent, f32 value);
     // Queues it with the script manager; a timed message carries no sender.
     void SendTimed(int message, ABC_Agent* agent, f32 value, f32 delay);

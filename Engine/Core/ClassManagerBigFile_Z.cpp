@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Agents/ABC_ScriptManager.h"
-#include "Engine/Agents/StreamAgent_Z.h"
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Clock_Z.h"
@@ -14,40 +12,14 @@
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Core/UnPack_Z.h"
 #include "Engine/Core/XRamManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
-namespace {
-
-StreamAgent_Z* CurrentStreamAgent() {
-    return gData.ScriptMgr ? dynamic_cast<StreamAgent_Z*>(gData.ScriptMgr->StreamAgent.GetPtr()) : nullptr;
-}
-
-}  // namespace
-
 bool ClassManager_Z::OpenBigFile(const char* name, const Name_Z& streamAgentClass, bool) {
-    if (!name || !gData.ScriptMgr) return false;
-    StreamAgent_Z* agent = CurrentStreamAgent();
-    if (!agent || GetClassName(agent->GetHandle()) != streamAgentClass) {
-        gData.ScriptMgr->SetStreamAgent(streamAgentClass);
-        agent = CurrentStreamAgent();
-        if (!agent) {
-            gData.ScriptMgr->SetStreamAgent(Name_Z("StreamAgent_Z"));
-            agent = CurrentStreamAgent();
-        }
-    }
-    if (!agent) {
-        OSReport("OpenBF %s: no stream agent can be made\n", name);
-        return false;
-    }
+    if (!name || !s_BigFileOpener) return false;
     char path[768];
     const int n = std::snprintf(path, sizeof path, "%s%s%s", m_BigFilePath, name, m_ExtBF);
-    if (n < 0 || n >= 256) {
-        OSReport("OpenBF %s: path too long\n", name);
-        return false;
-    }
-    agent->OpenBigFile(path);
-    return true;
+    return s_BigFileOpener(name, n < 0 || n >= 256 ? nullptr : path, streamAgentClass);
 }
 
 bool ClassManager_Z::CloseBigFile() { return true; }
@@ -210,15 +182,15 @@ bool ClassManager_Z::LoadResourceData(BigFileRsc_Z& rsc) {
         DropUnloaded(*this, rsc);
         return false;
     }
-    if ((typeFlags & TYPE_XRAM) && gData.XRamMgr) {
+    if ((typeFlags & TYPE_XRAM) && gGlobals.XRamMgr) {
         const u32 rounded = (dataSize + 31u) & ~31u;
-        const s16 xblock = gData.XRamMgr->AllocBlock(rounded, HandleToU32(handle), -1);
+        const s16 xblock = gGlobals.XRamMgr->AllocBlock(rounded, HandleToU32(handle), -1);
         if (xblock >= 0) {
             SetXRamBlock(handle, xblock, dataSize);
-            if (void* dst = gData.XRamMgr->GetBlockPtr(xblock)) {
+            if (void* dst = gGlobals.XRamMgr->GetBlockPtr(xblock)) {
                 static const u8 s_Zero[32] = {};
-                gData.XRamMgr->Write(block, dst, dataSize, false);
-                if (rounded > dataSize) gData.XRamMgr->Write(s_Zero, static_cast<u8*>(dst) + dataSize, rounded - dataSize, false);
+                gGlobals.XRamMgr->Write(block, dst, dataSize, false);
+                if (rounded > dataSize) gGlobals.XRamMgr->Write(s_Zero, static_cast<u8*>(dst) + dataSize, rounded - dataSize, false);
             }
             return true;
         }

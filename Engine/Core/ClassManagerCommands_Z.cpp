@@ -1,13 +1,12 @@
 // The console command of the class registry ("CheckHandles" and "AsynchCheckHandles" are global commands).
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
-#include "Engine/Runtime/Console_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/ConsoleHooks_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 bool CloneClass_Command() {
-    Console_Z* console = gData.Cons;
-    if (!console || !gData.ClassMgr || console->GetNbParam() != 3) return false;
-    return gData.ClassMgr->CloneClass(console->GetParamStr(1), console->GetParamStr(2));
+    if (!CoreConsole::Present() || !gGlobals.ClassMgr || CoreConsole::NbParam() != 3) return false;
+    return gGlobals.ClassMgr->CloneClass(CoreConsole::Param(1), CoreConsole::Param(2));
 }
 
 namespace {
@@ -15,16 +14,19 @@ namespace {
 // The opening commands read packed files whatever the mode "EnableBF" chose; a mode other than
 // reading is reported through the assertion channel and the file is opened all the same.
 void ReportBigFileMode() {
-    EXCEPTION_Z(!gData.ClassMgr->IsBigFileWrite(), "No Bigfile generation in not _NAME_Z_STRING Mode");
-    EXCEPTION_Z(gData.ClassMgr->IsBigFileRead(), "No ASCII loading MASTERBF Mode");
+    // The reports name the checks as the program's globals spell them.
+    if (gGlobals.ClassMgr->IsBigFileWrite())
+        ExceptionFonc_Z("!gData.ClassMgr->IsBigFileWrite()", __FILE__, __LINE__,
+                        "No Bigfile generation in not _NAME_Z_STRING Mode");
+    if (!gGlobals.ClassMgr->IsBigFileRead())
+        ExceptionFonc_Z("gData.ClassMgr->IsBigFileRead()", __FILE__, __LINE__, "No ASCII loading MASTERBF Mode");
 }
 
 bool OpenBigFileCommand(bool force) {
-    Console_Z* console = gData.Cons;
-    if (!console || !gData.ClassMgr || console->GetNbParam() < 2) return false;
+    if (!CoreConsole::Present() || !gGlobals.ClassMgr || CoreConsole::NbParam() < 2) return false;
     ReportBigFileMode();
-    const Name_Z agentClass(console->GetNbParam() >= 3 ? console->GetParamStr(2) : "StreamAgent_Z");
-    return gData.ClassMgr->OpenBigFile(console->GetParamStr(1), agentClass, force);
+    const Name_Z agentClass(CoreConsole::NbParam() >= 3 ? CoreConsole::Param(2) : "StreamAgent_Z");
+    return gGlobals.ClassMgr->OpenBigFile(CoreConsole::Param(1), agentClass, force);
 }
 
 }  // namespace
@@ -37,25 +39,23 @@ bool ForceBF_Command() {
 }
 
 bool OpenBFS_Command() {
-    Console_Z* console = gData.Cons;
-    if (!console || !gData.ClassMgr || console->GetNbParam() < 2) return false;
+    if (!CoreConsole::Present() || !gGlobals.ClassMgr || CoreConsole::NbParam() < 2) return false;
     ReportBigFileMode();
-    return gData.ClassMgr->OpenBigFileStream(console->GetParamStr(1));
+    return gGlobals.ClassMgr->OpenBigFileStream(CoreConsole::Param(1));
 }
 
 bool CloseBF_Command() {
-    if (!gData.ClassMgr) return false;
-    gData.ClassMgr->SetBigFileOpened(false);
-    gData.ClassMgr->CloseBigFile();
+    if (!gGlobals.ClassMgr) return false;
+    gGlobals.ClassMgr->SetBigFileOpened(false);
+    gGlobals.ClassMgr->CloseBigFile();
     return true;
 }
 
 void RegisterClassManagerCommands() {
-    Console_Z* console = gData.Cons;
-    if (!console) return;
-    console->AddCommand("CloneClass", CloneClass_Command, " ClonedClassName ClassName");
-    console->AddCommand("OpenBF", OpenBF_Command, " [BigFileName] [StreamAgentInherit=Default StreamAgent_Z]");
-    console->AddCommand("OpenBFS", OpenBFS_Command, " [BigFileName]");
-    console->AddCommand("ForceBF", ForceBF_Command, "No Comment");
-    console->AddCommand("CloseBF", CloseBF_Command, "No Comment");
+    if (!CoreConsole::Present()) return;
+    CoreConsole::AddCommand("CloneClass", CloneClass_Command, " ClonedClassName ClassName");
+    CoreConsole::AddCommand("OpenBF", OpenBF_Command, " [BigFileName] [StreamAgentInherit=Default StreamAgent_Z]");
+    CoreConsole::AddCommand("OpenBFS", OpenBFS_Command, " [BigFileName]");
+    CoreConsole::AddCommand("ForceBF", ForceBF_Command, "No Comment");
+    CoreConsole::AddCommand("CloseBF", CloseBF_Command, "No Comment");
 }

@@ -6,7 +6,7 @@
 
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Includes/String_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 ClassManager_Z::ClassManager_Z() : m_ClassIndex(16) {
     std::strcpy(m_ExtBF, ".DRV");
@@ -181,7 +181,7 @@ BaseObject_ZHdl ClassManager_Z::GetHandleByName(const Name_Z& name) const {
 void ClassManager_Z::MakeResourceName(const char* path, char* out, u32 capacity) const {
     out[0] = 0;
     if (!path || capacity == 0) return;
-    const char* root = gData.DBPath;
+    const char* root = gGlobals.DBPath;
     const size_t rootLen = std::strlen(root);
     u32 n = 0;
     const char* rest = path;

@@ -48,8 +48,13 @@ public:
     void Minimize() override;
     const char* GetNameStrFromId(const Name_Z& name) const override;
 
-    // Packed resource files (their readers fill these in).
+    // Packed resource files (their readers fill these in). "OpenBF" opens through the opener the
+    // program installs (the script manager's stream agent); without one it opens nothing.
     virtual bool OpenBigFile(const char* name, const Name_Z& streamAgentClass, bool force);
+    // The opener gets the file's name, its disc path (null when the name made the path too long)
+    // and the stream agent class asked for; it answers whether the reading started.
+    using BigFileOpener_Z = bool (*)(const char* name, const char* path, const Name_Z& streamAgentClass);
+    static void SetBigFileOpener(BigFileOpener_Z opener) { s_BigFileOpener = opener; }
     virtual bool CloseBigFile();
     virtual bool OpenBigFileStream(const char* name);
     virtual void CloseBigFileStream() {}
@@ -165,6 +170,7 @@ public:
     bool IsBigFileWrite() const { return m_BigFileWrite; }
 
 protected:
+    static inline BigFileOpener_Z s_BigFileOpener = nullptr;
     BaseObject_ZHdl Create(s32 classIndex, const Name_Z& name, u8 flags, bool count);
     // The resource name of a path (the "DB:" form under the data root, else "\" turned into ">").
     void MakeResourceName(const char* path, char* out, u32 capacity) const;

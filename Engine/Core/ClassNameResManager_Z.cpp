@@ -6,7 +6,7 @@
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 void ClassNameRes_Z::Release() {
     Table.~HashTableBase_Z();
@@ -63,7 +63,7 @@ void ClassNameResManager_Z::UpdateLinks(const Name_Z& first, const Name_Z& secon
     s32 id;
     GetClassID(first, second, id, true);
     if (id < 0) return;
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     HashTableBase_Z<S32Hash_Z>& table = m_Classes[id].Table;
     for (S32Hash_Z* e = table.GetFirst(); e; e = table.GetNext()) {
         BaseObject_ZHdl h;
@@ -85,7 +85,7 @@ s32 ClassNameResManager_Z::GetNbEntries(s32 classId) const {
 }
 
 void ClassNameResManager_Z::MarkDictionary(ClassNameRes_Z& dict) {
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     if (!registry) return;
     // Values only: marking runs the resources' own code, which never touches the dictionaries.
     for (S32Hash_Z* e = dict.Table.GetFirst(); e; e = dict.Table.GetNext()) registry->MarkU32Handle(e->Value);

@@ -7,7 +7,7 @@
 #include "Engine/Core/Path_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Core/StopRequests_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 std::atomic<s32> DiskIsOK{-1};
@@ -98,7 +98,7 @@ s32 FileHdl_Z::CheckDisk(bool quick) {
         }
         // 5. The reason known so far.
         if (!CheckDiskError) {
-            CheckDiskError = gData.StreamMgr ? static_cast<s32>(gData.StreamMgr->GetError()) : 0;
+            CheckDiskError = gGlobals.StreamMgr ? static_cast<s32>(gGlobals.StreamMgr->GetError()) : 0;
             if (!CheckDiskError) CheckDiskError = static_cast<s32>(ErrorFromDriveState(DVDGetDriveStatus()));
         }
         // 6. Wait for the test read.

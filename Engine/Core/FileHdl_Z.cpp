@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Engine/Core/Assert_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 namespace {
@@ -107,7 +107,7 @@ bool FileHdl_Z::GetRealFileName(const char* name, char* out, u32 outSize) {
     out[n] = 0;
     const size_t len = n;
     const bool script = EndsWith(out, len, ".VSC");
-    if (gData.PlatformFlags & PLATFORM_ALL_FROM_DISC) return !((gData.PlatformFlags & PLATFORM_SCRIPTS_FROM_HOST) && script);
+    if (gGlobals.PlatformFlags & PLATFORM_ALL_FROM_DISC) return !((gGlobals.PlatformFlags & PLATFORM_SCRIPTS_FROM_HOST) && script);
     const bool host = script || EndsWith(out, len, ".REV") || EndsWith(out, len, ".GC") || EndsWith(out, len, ".H");
     return !host;
 }

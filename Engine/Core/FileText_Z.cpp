@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "Engine/Core/File_Z.h"
-#include "Engine/Runtime/Console_Z.h"
+#include "Engine/Core/ConsoleHooks_Z.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct Out {
     }
     void Report(const File_Z& file) const {
         if (truncated)
-            Console_Z::PrintErrorString(0, "Text too long in %s: cut at %u characters", file.GetName(),
+            CoreConsole::PrintError(0, "Text too long in %s: cut at %u characters", file.GetName(),
                                         capacity ? capacity - 1 : 0);
     }
 };

@@ -5,7 +5,7 @@
 #include "Engine/Core/HandleStream_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Core/XRamManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 HandleManager_Z::HandleManager_Z() : m_NameIndex(16) {
     // A fresh table hands out 0, 1, 2...: the free list is popped from its end.
@@ -57,7 +57,7 @@ BaseObject_ZHdl HandleManager_Z::CreateNewHandle(BaseObject_Z* object, const Nam
     object->Init();
     if (flags & HandleRec_Z::RSC) {
         const bool entered = m_NameIndex.Insert(S32Hash_Z{static_cast<s32>(name.ID), index});
-        if (!(gData.UpdatingResource || entered))
+        if (!(gGlobals.UpdatingResource || entered))
             ExceptionFonc_Z("gData.UpdatingResource || bResult", "HandleManager_Z", 0, "Duplicate resource name");
     }
     return handle;
@@ -67,9 +67,9 @@ BaseObject_Z* HandleManager_Z::GetXRamPtr(u32 index) const {
     HandleManager_Z* self = const_cast<HandleManager_Z*>(this);
     HandleRec_Z* rec = &self->m_Recs[static_cast<int>(index)];
     if (!(rec->Flag & HandleRec_Z::XRAM)) return rec->ObjPtr;
-    XRamManager_Z* bank = gData.XRamMgr;
+    XRamManager_Z* bank = gGlobals.XRamMgr;
     if (!bank) return nullptr;
-    const s32 frame = static_cast<s32>(gData.FrameCount);
+    const s32 frame = static_cast<s32>(gGlobals.FrameCount);
     if (rec->Flag & HandleRec_Z::XRAM_REFUSED) return nullptr;
     if (rec->Flag & HandleRec_Z::XRAM_LOADED) {
         bank->LockBlockAt(rec->XRamBlock, frame);
@@ -111,7 +111,7 @@ void HandleManager_Z::DeleteHandle(const BaseObject_ZHdl& handle) {
         HandleRec_Z& rec = m_Recs[static_cast<int>(index)];
         if (!rec.ObjPtr) return;
         if (rec.XRamBlock != -1) {
-            if (gData.XRamMgr) gData.XRamMgr->FreeBlock(rec.XRamBlock);
+            if (gGlobals.XRamMgr) gGlobals.XRamMgr->FreeBlock(rec.XRamBlock);
             rec.XRamBlock = -1;
         }
         if (rec.Flag & HandleRec_Z::RSC) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Engine/Core/HandleStream_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 bool HandleStream_Z::QueueIn(RscPriority_Z* node, s32 tocIndex) {
@@ -47,7 +47,7 @@ bool HandleStream_Z::Queue(s32 tocIndex, f32 priority, bool withDependencies) {
         return false;
     }
     const s32 d = m_Toc[tocIndex].DepIndex;
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     if (!withDependencies || d < 0 || !registry) return true;
     // The lists were checked against the words and the table when the table was read.
     const s32 n = m_Deps[d];
@@ -84,7 +84,7 @@ void HandleStream_Z::ReleaseQueued(RscPriority_Z* node, RscQueue_Z* q) {
 }
 
 void HandleStream_Z::ClearQueue(bool withTable) {
-    ClassManager_Z* registry = withTable ? gData.ClassMgr : nullptr;
+    ClassManager_Z* registry = withTable ? gGlobals.ClassMgr : nullptr;
     while (RscPriority_Z* node = m_Priorities) {
         if (!node->Head) {
             ReleaseQueued(node, nullptr);
@@ -115,7 +115,7 @@ bool HandleStream_Z::Read() {
             const StrFileToc_Z& e = m_Toc[q->TocIndex];
             OSReport("BigFile %s: resource %08x (entry %d) larger than its buffer of %d sectors: dropped\n", m_FileName,
                      e.RscId, q->TocIndex, capacity);
-            if (ClassManager_Z* registry = gData.ClassMgr) {
+            if (ClassManager_Z* registry = gGlobals.ClassMgr) {
                 const s32 rec = registry->IsResourceRef(static_cast<s32>(e.RscId));
                 if (rec >= 0) registry->SetHandleFlag(registry->GetRecordHandle(static_cast<u32>(rec)), 0, HandleRec_Z::STREAM_QUEUED);
             }
@@ -138,7 +138,7 @@ bool HandleStream_Z::Read() {
 void HandleStream_Z::BuildBuffer(bool completing) {
     StrBuffer_Z& b = m_Buffers[m_CurBuffer];
     RscPriority_Z* node = b.Node;
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     if (!node || !registry) return;
     RscQueue_Z* q = node->Head;
     while (q) {

@@ -6,8 +6,8 @@
 
 #include "Engine/Core/Alloc_Z.h"
 #include "Engine/Core/FileHdl_Z.h"
-#include "Engine/Runtime/Console_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/ConsoleHooks_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 alignas(32) u8 gStrFileHeader[STRFILE_HEADER_SIZE];
@@ -63,7 +63,7 @@ void HandleStream_Z::Open(const char* path) {
     m_Failed = false;
     m_Reported = false;
     m_Stream.Readed(0, 0, 0);  // status idle, error byte 0
-    if (gData.Cons) gData.Cons->EnableFlag(CONSOLE_PAUSED);
+    CoreConsole::SetPaused(true);
 }
 
 void HandleStream_Z::Report(const char* what) {
@@ -82,7 +82,7 @@ void HandleStream_Z::Fail(const char* why) {
     m_Deps.Flush();
     m_Objects.Flush();
     m_Step = Idle;
-    if (gData.Cons) gData.Cons->DisableFlag(CONSOLE_PAUSED);
+    CoreConsole::SetPaused(false);
 }
 
 void HandleStream_Z::FreeBuffers() {
@@ -94,7 +94,7 @@ void HandleStream_Z::FreeBuffers() {
 }
 
 bool HandleStream_Z::CheckHeaderAndReadTable() {
-    const char* version = gData.ClassMgr ? gData.ClassMgr->GetBigFileVersion() : "";
+    const char* version = gGlobals.ClassMgr ? gGlobals.ClassMgr->GetBigFileVersion() : "";
     gStrFileHeader[255] = 0;
     if (std::strcmp(reinterpret_cast<const char*>(gStrFileHeader), version) != 0) {
         Report(gStrFileHeader[0] ? "Wrong version of BigFile.. Rebuild them" : "BigFile not found..");
@@ -181,7 +181,7 @@ void HandleStream_Z::Update(f32 dt) {
         break;
     case EndInitial:
         OSReport("BigFile %s: loaded, %d new resources\n", m_FileName, m_Objects.GetSize());
-        if (gData.Cons) gData.Cons->DisableFlag(CONSOLE_PAUSED);
+        CoreConsole::SetPaused(false);
         m_Step = WaitQueue;
         break;
     case WaitQueue:

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "Engine/Wii/AramManager_Z.h"
 #include "Platform/OS/OS.h"
 
 constinit MemoryManager_Z MemManager;
@@ -21,8 +20,12 @@ void MemoryManager_Z::Init() {
     Hi_MemoryManager_Z::Init();
 }
 
-void* MemoryManager_Z::AllocContiguous(u32 size, const char*, const char*, s32, u32) { return AramManager_Alloc(size); }
-void MemoryManager_Z::FreeContiguous(void* p) { AramManager_Free(p); }
+void* MemoryManager_Z::AllocContiguous(u32 size, const char*, const char*, s32, u32) {
+    return s_BankAlloc ? s_BankAlloc(size) : nullptr;
+}
+void MemoryManager_Z::FreeContiguous(void* p) {
+    if (s_BankFree) s_BankFree(p);
+}
 void MemoryManager_Z::SetCallStackPtrs(u32*, s32) {}
 
 namespace {

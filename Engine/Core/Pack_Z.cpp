@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "Engine/Core/MemoryManager_Z.h"
-#include "Engine/Runtime/Console_Z.h"
+#include "Engine/Core/ConsoleHooks_Z.h"
 
 namespace {
 constexpr u32 kItems = 30;
@@ -27,7 +27,7 @@ bool Pack_Z::Init(u32 capacity) {
     m_Pos = static_cast<s32*>(Z_Alloc(kRing * sizeof(s32), "Pack_Z ring", __FILE__, __LINE__, 32));
     m_Heads = static_cast<s32*>(Z_Alloc(kHeads * sizeof(s32), "Pack_Z heads", __FILE__, __LINE__, 32));
     if (!m_Out || !m_Prev || !m_Pos || !m_Heads) {
-        Console_Z::PrintErrorString(0, "Pack_Z: no memory for a capacity of %u", capacity);
+        CoreConsole::PrintError(0, "Pack_Z: no memory for a capacity of %u", capacity);
         Flush();
         return false;
     }
@@ -109,7 +109,7 @@ void Pack_Z::RunTrial(u32 p, u32 mode, Trial& t) {
 s32 Pack_Z::Pack(const u8* data, s32 size, s32 blockSize) {
     m_PackedSize = 0;
     if (!m_Out || size < 0 || static_cast<u32>(size) > m_Capacity || (!data && size > 0)) {
-        Console_Z::PrintErrorString(0, "Pack_Z: %d bytes refused (capacity %u)", size, m_Capacity);
+        CoreConsole::PrintError(0, "Pack_Z: %d bytes refused (capacity %u)", size, m_Capacity);
         return -1;
     }
     const u32 n = static_cast<u32>(size);

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "Engine/Core/Sys_Z.h"
-#include "Engine/Runtime/Console_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/ConsoleHooks_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 
@@ -36,13 +36,13 @@ void PathKDBToSys(const char* dbPath, char* out, u32 outSize) {
     }
     for (const u8* p = reinterpret_cast<const u8*>(path); *p; ++p) {
         if (*p == 0xE9 || *p == 0xE8 || *p == 0xF9 || *p == 0xE7 || *p == 0xE0 || *p == '^') {
-            const u64 saved = gData.ErrorFlags;
-            Console_Z::PrintErrorString(kErrorMacName, "Macintosh non supported file name : %s", path);
-            gData.ErrorFlags = saved;
+            const u64 saved = gGlobals.ErrorFlags;
+            CoreConsole::PrintError(kErrorMacName, "Macintosh non supported file name : %s", path);
+            gGlobals.ErrorFlags = saved;
             break;
         }
     }
-    StrCopyBounded_Z(out, outSize, gData.DBPath);
+    StrCopyBounded_Z(out, outSize, gGlobals.DBPath);
     StrCatBounded_Z(out, outSize, path + 3);
 }
 
@@ -52,13 +52,13 @@ void PathSysToDB(const char* sysPath, char* out, u32 outSize) {
         out[0] = 0;
         return;
     }
-    const size_t rootLen = std::strlen(gData.DBPath);
-    if (std::strncmp(sysPath, gData.DBPath, rootLen) == 0) {
+    const size_t rootLen = std::strlen(gGlobals.DBPath);
+    if (std::strncmp(sysPath, gGlobals.DBPath, rootLen) == 0) {
         StrCopyBounded_Z(out, outSize, "DB:");
         StrCatBounded_Z(out, outSize, sysPath + rootLen);
     } else {
         StrCopyBounded_Z(out, outSize, sysPath);
-        Console_Z::PrintErrorString(0, ">? File Access Outside DB Path %s", sysPath);
+        CoreConsole::PrintError(0, ">? File Access Outside DB Path %s", sysPath);
     }
     for (char* p = out; *p; ++p)
         if (*p == '\\') *p = '>';
@@ -69,10 +69,10 @@ bool PathKDBToApp(const char* dbPath, String_Z<256>& out, bool refresh) {
     char drive[256], dir[256], name[256], ext[256];
     drive[0] = dir[0] = name[0] = ext[0] = 0;
     SplitPath(out, drive, dir, name, ext);
-    if (dir[0] == '.' || gData.AppPath[0] == 0) return false;
+    if (dir[0] == '.' || gGlobals.AppPath[0] == 0) return false;
     // There are no file dates on this platform: a flat copy can never be known to be current.
     if (refresh) return false;
-    String_Z<256> flat(gData.AppPath);
+    String_Z<256> flat(gGlobals.AppPath);
     const int start = flat.StrLen();
     flat.StrCat(dir);
     flat.StrCat(name);

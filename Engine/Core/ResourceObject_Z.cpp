@@ -4,7 +4,7 @@
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 void ResourceObjectLink_Z::Load(ReadCursor_Z& cursor) {
@@ -25,13 +25,13 @@ void ResourceObjectLink_Z::Load(ReadCursor_Z& cursor) {
 }
 
 void ResourceObjectLink_Z::EndLoad() {
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     if (!registry) return;
     for (int i = GetSize(); i > 0; --i) registry->UpdateLink((*this)[i - 1]);
 }
 
 void ResourceObjectLink_Z::UpdateLinkFromId(BaseObject_ZHdl& out, s32 nameId) const {
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     if (registry) {
         for (int i = GetSize(); i > 0; --i) {
             const BaseObject_ZHdl& link = (*this)[i - 1];
@@ -57,7 +57,7 @@ void ResourceObject_Z::LoadLinks(ReadCursor_Z& cursor) {
 
 bool ResourceObject_Z::MarkHandles() {
     if (!BaseObject_Z::MarkHandles()) return false;
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     if (!registry) return true;
     // Re-read the size each step: marking runs the linked objects' own code.
     for (int i = Links.GetSize(); i > 0; --i) {

@@ -3,7 +3,7 @@
 
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 BaseStream_Z& BaseStream_Z::operator=(const BaseStream_Z& other) {
     EXCEPTION_Z(GetID().Ref.m_StreamId == -1 && GetID().Ref.m_ReadId == -1,
@@ -35,17 +35,17 @@ void GCStream_Z::Readed(s32 error, s32, s32) {
 
 bool GCStream_Z::Open(const char* path) {
     m_Status = Busy;
-    return gData.StreamMgr && gData.StreamMgr->Open(path, this, nullptr, 0, -1);
+    return gGlobals.StreamMgr && gGlobals.StreamMgr->Open(path, this, nullptr, 0, -1);
 }
 
 bool GCStream_Z::Process(void* buffer, s32 firstSector, s32 sectorCount) {
     m_Status = Busy;
-    return gData.StreamMgr &&
-           gData.StreamMgr->Read(buffer, firstSector * STREAM_SECTOR, sectorCount * STREAM_SECTOR, this, -1);
+    return gGlobals.StreamMgr &&
+           gGlobals.StreamMgr->Read(buffer, firstSector * STREAM_SECTOR, sectorCount * STREAM_SECTOR, this, -1);
 }
 
 void GCStream_Z::Close() {
-    if (gData.StreamMgr) gData.StreamMgr->Close(this, true);
+    if (gGlobals.StreamMgr) gGlobals.StreamMgr->Close(this, true);
 }
 
 // A stream that goes away must not be called back.

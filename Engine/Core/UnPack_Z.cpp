@@ -6,7 +6,7 @@
 
 #include "Engine/Core/MemoryManager_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
-#include "Engine/Runtime/Console_Z.h"
+#include "Engine/Core/ConsoleHooks_Z.h"
 
 namespace {
 
@@ -137,23 +137,23 @@ bool UnPack_Z::UnPack(const u8* src, u32 srcSize, u8* dst, u32 dstCapacity) {
     Free();
     u32 n = 0, packed = 0;
     if (!ReadHeader(src, srcSize, n, packed) || packed > srcSize) {
-        Console_Z::PrintErrorString(0, "UnPack_Z: truncated or corrupt header");
+        CoreConsole::PrintError(0, "UnPack_Z: truncated or corrupt header");
         return false;
     }
     // A group of 64 bytes expands to at most 1,020: a larger size is a lie of the header (and
     // would make us allocate for nothing).
     if (n > static_cast<u64>(packed - kHeaderSize) * 16 + 1020) {
-        Console_Z::PrintErrorString(0, "UnPack_Z: %u bytes cannot come from %u", n, packed);
+        CoreConsole::PrintError(0, "UnPack_Z: %u bytes cannot come from %u", n, packed);
         return false;
     }
     if (dst && dstCapacity < n) {
-        Console_Z::PrintErrorString(0, "UnPack_Z: %u bytes do not fit in %u", n, dstCapacity);
+        CoreConsole::PrintError(0, "UnPack_Z: %u bytes do not fit in %u", n, dstCapacity);
         return false;
     }
     if (!dst && n > 0) {
         dst = static_cast<u8*>(Z_Alloc(n, "UnPack_Z", __FILE__, __LINE__, 32));
         if (!dst) {
-            Console_Z::PrintErrorString(0, "UnPack_Z: no memory for %u bytes", n);
+            CoreConsole::PrintError(0, "UnPack_Z: no memory for %u bytes", n);
             return false;
         }
         m_Allocated = true;
@@ -162,7 +162,7 @@ bool UnPack_Z::UnPack(const u8* src, u32 srcSize, u8* dst, u32 dstCapacity) {
     m_Size = n;
     m_PackedSize = packed;
     if (!DecodeRS(src + kHeaderSize, src + packed, dst, n)) {
-        Console_Z::PrintErrorString(0, "UnPack_Z: corrupt stream");
+        CoreConsole::PrintError(0, "UnPack_Z: corrupt stream");
         const bool allocated = m_Allocated;
         if (allocated) Z_Free(m_Data);
         m_Data = nullptr;

@@ -3,7 +3,7 @@
 
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/MemoryManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 VolatileMgr_Z::VolatileMgr_Z() : m_FreeHead(-1), m_UsedHead(-1) {
@@ -104,5 +104,5 @@ bool VolatileMgr_Z::Free(u32 handle) {
 }
 
 void UpdateVolatileBlocks(float seconds) {
-    if (gData.VolatileMgr) gData.VolatileMgr->UpdateVolatileBlocks(seconds);
+    if (gGlobals.VolatileMgr) gGlobals.VolatileMgr->UpdateVolatileBlocks(seconds);
 }

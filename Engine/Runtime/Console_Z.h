@@ -13,6 +13,7 @@
 
 #include <cstdarg>
 
+#include "Engine/Core/ConsoleHooks_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Types_Z.h"
 
@@ -186,3 +187,6 @@ protected:
     DynArray_Z<ConsoleLine, 16, 0, 0, 4> m_Lines;
     u32 m_FolderMask = 2;
 };
+
+// The table the program installs so that the engine core reaches the console (GCGlobals).
+extern const ConsoleHooks_Z EngineConsoleHooks;

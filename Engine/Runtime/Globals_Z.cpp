@@ -1,5 +1,5 @@
 // The program globals.
-#include "Engine/Runtime/Globals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // GCGlobals: the console's program globals, with the platform managers and the current directory.
 #pragma once
 
-#include "Engine/Runtime/Globals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 class GCParticlesManager_Z;
 class TextureManager_Z;
@@ -16,7 +16,6 @@ public:
 
     GCParticlesManager_Z* GCParticlesMgr = nullptr;
     TextureManager_Z* TextureMgr = nullptr;
-    char CurDir[256] = {};
 };
 
 extern GCGlobals gData;

@@ -2,7 +2,8 @@
 //
 // Every manager slot is an owning pointer: start-up creates the manager, shut-down deletes it, and
 // the rest of the program only uses it. The record is read and written on the main thread only.
-// The one instance is `gData` (a GCGlobals, Engine/Wii/GCGlobals_Z.h).
+// The one instance is `gGlobals` (a GCGlobals, Engine/Wii/GCGlobals_Z.h). The engine core reaches it
+// as `gGlobals`, the same object seen as its base, so that Core includes nothing from above it.
 #pragma once
 
 #include "Engine/Includes/Types_Z.h"
@@ -101,6 +102,8 @@ public:
     char DBPath[256] = {};
     char DFPath[256] = {};
     char AppPath[256] = {};
+    // The current directory relative paths typed in commands start from.
+    char CurDir[256] = {};
     u32 DebugFlags = 0;
     u32 StageFlags = 0;
     u32 PlatformFlags = 0;
@@ -111,6 +114,9 @@ public:
     f32 FixedStep = 0.0f;
     f32 LastTime = 0.0f;
 };
+
+// gGlobals as its base class (defined next to gGlobals).
+extern Globals& gGlobals;
 
 // StageFlags = 15 and DebugFlags |= 0x45000.
 void ProgramDefaultFlag();
