@@ -2,7 +2,7 @@
 //
 // Every manager slot is an owning pointer: start-up creates the manager, shut-down deletes it, and
 // the rest of the program only uses it. The record is read and written on the main thread only.
-// The one instance is `gGlobals` (a GCGlobals, Engine/Wii/GCGlobals_Z.h). The engine core reaches it
+// The one instance is `gData` (a GCGlobals, Engine/Wii/GCGlobals_Z.h). The engine core reaches it
 // as `gGlobals`, the same object seen as its base, so that Core includes nothing from above it.
 #pragma once
 
@@ -115,7 +115,7 @@ public:
     f32 LastTime = 0.0f;
 };
 
-// gGlobals as its base class (defined next to gGlobals).
+// gData as its base class (defined next to gData).
 extern Globals& gGlobals;
 
 // StageFlags = 15 and DebugFlags |= 0x45000.
