@@ -243,7 +243,9 @@ void Surface_Z::Load(ReadCursor_Z& cursor) {
     // A surface loaded again gives back the cache entries and the index of its former patches.
     FreeCacheSlots();
     FreeArrays();
-    Points_Z::Load(cursor);
+    // The points block is read here with the surface's own checks (LoadPoints): the points
+    // object's reader would read it a second time.
+    Object_Z::Load(cursor);
     const char* why = nullptr;
     if (cursor.Failed() || !LoadPoints(cursor) || !LoadRecords(cursor, why)) {
         // A block cut short is reported by whoever reads it (the failed cursor); a block that
