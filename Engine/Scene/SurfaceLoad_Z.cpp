@@ -224,6 +224,8 @@ const char* Surface_Z::CheckIndices() const {
             const s32 child = side ? t.ChildB : t.ChildA;
             if (state[child] == 1) return "has a cycle in its tree";
             if (state[child] == 2) continue;
+            // The queries walk the tree with a stack of SurfaceTreeDepth entries.
+            if (path.GetSize() / 2 >= SurfaceTreeDepth) return "has a tree deeper than the walk's stack";
             state[child] = 1;
             path.Add(child);
             path.Add(0);
