@@ -2,7 +2,10 @@
 // facing up) with one edge collision leaf and one cling edge on its top edge (z = 0).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <tuple>
 
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Scene/Material_Z.h"
@@ -280,6 +283,136 @@ TEST_F(SurfaceCollisionTest, ArcLengthsAlongAStraightLedge) {
     EXPECT_EQ(s->GetEdgePosAndTFromLen(w, 0, 0.0f, p), 0.0f);
     EXPECT_EQ(p, Vec3f(0, 1, 0));
     EXPECT_EQ(s->GetEdgeLengthAndPosFromT(w, 5, 0.5f, nullptr), 0.0f);  // no such edge
+}
+
+// A bumpy 3 x 3 grid with four edge leaves, loaded twice: with a voxel index and an edge tree, and
+// without either. Every query gives the same answer on both: the pruning drops nothing.
+class SurfacePruningTest : public SurfaceCollisionTest {
+protected:
+    std::unique_ptr<Surface_Z> Load(const SurfaceWriter::Surface& w) {
+        auto out = std::make_unique<Surface_Z>();
+        const auto bytes = w.Bytes();
+        ReadCursor_Z c(bytes.data(), bytes.size());
+        out->Load(c);
+        EXPECT_FALSE(c.Failed());
+        return out;
+    }
+    static Vec3f V(const SurfaceWriter::Surface& w, int i) {
+        return Vec3f(w.Vertices[size_t(i)].x, w.Vertices[size_t(i)].y, w.Vertices[size_t(i)].z);
+    }
+};
+
+TEST_F(SurfacePruningTest, IndexAndTreeAnswerAsTheLoopOverEveryPatchAndLeaf) {
+    std::mt19937 g(4131);
+    std::uniform_real_distribution<float> u(-1, 1);
+    SurfaceWriter::Surface w = SurfaceWriter::Grid(3, 3, 3.0f);
+    for (auto& v : w.Vertices) v.y = 0.5f * u(g);
+    // Leaves on edges 0, 1, 2 (the first row) and 12 (a vertical one).
+    const int leafEdges[4] = {0, 1, 2, 12};
+    for (int e : leafEdges) {
+        const SurfaceWriter::EdgeRec& er = w.Edges[size_t(e)];
+        const Vec3f pts[4] = {V(w, er.End0), V(w, er.Ctrl0), V(w, er.Ctrl1), V(w, er.End1)};
+        const Vec3f c = (pts[0] + pts[1] + pts[2] + pts[3]) * 0.25f;
+        float r = 0;
+        for (const Vec3f& q : pts) r = std::max(r, std::sqrt((q - c).GetNorm2()));
+        w.EdgeCols.push_back({{c.x, c.y, c.z, r + 0.01f}, 0, uint32_t(e)});
+    }
+    // Build the loop form first; the patch bounds come from the loaded control points.
+    std::unique_ptr<Surface_Z> plain = Load(w);
+    std::vector<SurfaceWriter::Aabb> boxes;
+    auto bound = [&](Surface_Z& s) {
+        for (s32 i = 0; i < s.GetNbPatches(); ++i) {
+            Surface_Z::Patch& p = s.Patches[i];
+            QuadCtrlPoint_Z cp;
+            s.GetQuadPatchCtrlPoint(p, cp);
+            Vec3f a(1e9f, 1e9f, 1e9f), b(-1e9f, -1e9f, -1e9f);
+            for (const Vec4f& q : cp.Pt) {
+                a = Vec3f(std::min(a.x, q.x), std::min(a.y, q.y), std::min(a.z, q.z));
+                b = Vec3f(std::max(b.x, q.x), std::max(b.y, q.y), std::max(b.z, q.z));
+            }
+            const Vec3f c = (a + b) * 0.5f, half = (b - a) * 0.5f + Vec3f(0.01f, 0.01f, 0.01f);
+            for (int r = 0; r < 3; ++r)
+                for (int k = 0; k < 3; ++k) p.BBox.Axes.m[r][k] = r == k ? 1.0f : 0.0f;
+            p.BBox.SetCenter(c);
+            p.BBox.Extents = half;
+            p.BBox.Radius = std::sqrt(half.GetNorm2());
+            p.BSphere = Sphere_Z(c, p.BBox.Radius);
+            p.Material = &material;
+            if (int(boxes.size()) < s.GetNbPatches())
+                boxes.push_back({{c.x - half.x, c.y - half.y, c.z - half.z}, {c.x + half.x, c.y + half.y, c.z + half.z}});
+        }
+        s.SetBSphere(Sphere_Z(Vec3f(4.5f, 0, 4.5f), 7.0f));
+    };
+    bound(*plain);
+    const float lo[3] = {-0.5f, -1.0f, -0.5f}, hi[3] = {9.5f, 1.0f, 9.5f};
+    w.HasIndex = true;
+    w.Index = SurfaceWriter::BuildIndex(boxes, lo, hi, 4, 2, 4);
+    w.Tree.push_back({{4.5f, 0, 4.5f, 8.0f}, 0, 1, 2});
+    w.Tree.push_back({{3, 0, 0, 5.5f}, Surface_Z::TREE_A_LEAF | Surface_Z::TREE_B_LEAF, 0, 1});
+    w.Tree.push_back({{4, 0, 1, 6.5f}, Surface_Z::TREE_A_LEAF | Surface_Z::TREE_B_LEAF, 2, 3});
+    std::unique_ptr<Surface_Z> pruned = Load(w);
+    bound(*pruned);
+    ASSERT_NE(pruned->GetSeadIndex(), nullptr);
+    ASSERT_EQ(pruned->EdgeTree.GetSize(), 3);
+    ASSERT_EQ(plain->GetSeadIndex(), nullptr);
+
+    int lineHits = 0, sweepHits = 0, contactsSeen = 0;
+    for (int k = 0; k < 300; ++k) {
+        Quat q(u(g) * 3.0f, Vec3f(0, 1, 0));
+        q.Normalize();
+        const Vec3f t(10 * u(g), 3 * u(g), 10 * u(g));
+        const f32 sc = 0.75f + 0.5f * (u(g) + 1);
+        Node_Z* na = Place(plain.get(), t);
+        Node_Z* nb = Place(pruned.get(), t);
+        for (Node_Z* n : {na, nb}) {
+            n->SetRotation(q);
+            n->SetScale(sc);
+            n->Changed();
+            n->Update();
+        }
+        const Vec3f from = na->GetWorldMatrix() * Vec3f(4.5f + 6 * u(g), 2 * u(g) + 1.0f, 4.5f + 6 * u(g));
+        const Vec3f to = na->GetWorldMatrix() * Vec3f(4.5f + 6 * u(g), 2 * u(g) - 1.0f, 4.5f + 6 * u(g));
+        const Segment_Z seg(from, to);
+        const u64 inc = Mask(2), exc = 0;
+        ColLineResult_Z ra, rb;
+        const bool ha = plain->GetCollisionLines(na, nullptr, seg, ra, inc, exc);
+        const bool hb = pruned->GetCollisionLines(nb, nullptr, seg, rb, inc, exc);
+        ASSERT_EQ(ha, hb) << k;
+        if (ha) {
+            ++lineHits;
+            EXPECT_EQ(ra.Dist, rb.Dist) << k;
+            EXPECT_EQ(ra.Flags, rb.Flags) << k;
+            EXPECT_EQ(ra.Index, rb.Index) << k;
+            EXPECT_EQ(std::memcmp(&ra.Pos, &rb.Pos, sizeof ra.Pos), 0) << k;
+        }
+        const Capsule_Z sweep(from, seg.Direction, seg.Length, 0.4f * sc);
+        ColLineResult_Z sa, sb;
+        const bool ma = plain->GetCollisionMovingSphere(na, nullptr, sweep, sa, inc, exc);
+        const bool mb = pruned->GetCollisionMovingSphere(nb, nullptr, sweep, sb, inc, exc);
+        ASSERT_EQ(ma, mb) << k;
+        if (ma) {
+            ++sweepHits;
+            EXPECT_EQ(sa.Dist, sb.Dist) << k;
+            EXPECT_EQ(sa.Flags, sb.Flags) << k;
+            EXPECT_EQ(sa.Index, sb.Index) << k;
+        }
+        const Sphere_Z ball(na->GetWorldMatrix() * Vec3f(4.5f + 5 * u(g), 0.5f * u(g), 4.5f + 5 * u(g)), (0.5f + u(g) * 0.3f) * sc);
+        ColSphereResultArray_Z ca, cb;
+        plain->GetCollisionSphere(na, nullptr, ball, ca, inc, exc);
+        pruned->GetCollisionSphere(nb, nullptr, ball, cb, inc, exc);
+        ASSERT_EQ(ca.GetSize(), cb.GetSize()) << k;
+        auto keys = [](ColSphereResultArray_Z& c) {
+            std::vector<std::tuple<u64, s32, f32, f32, f32, f32>> v;
+            for (int i = 0; i < c.GetSize(); ++i) v.push_back({c[i].Flags, c[i].Index, c[i].Dist, c[i].Pos.x, c[i].Pos.y, c[i].Pos.z});
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        EXPECT_EQ(keys(ca), keys(cb)) << k;
+        contactsSeen += ca.GetSize();
+    }
+    EXPECT_GT(lineHits, 100);
+    EXPECT_GT(sweepHits, 100);
+    EXPECT_GT(contactsSeen, 100);
 }
 
 }  // namespace
