@@ -1,9 +1,9 @@
 // Speed of the patch surface queries: a character-sized sphere (radius 0.5) walking a closed path
-// over a bumpy surface of 506 patches, each frame a sweep to its next position, a sphere query
+// over a bumpy surface of 506 patches with its voxel index, each frame a sweep to its next position, a sphere query
 // there and a physics-triangle query, through Surface_Z (the tessellation cache and the triangle
 // cache at work) against the same path where every query tessellates each candidate patch afresh
-// and builds its triangles afresh (no cache; the loops are written here with the same bounding
-// tests and the same primitive tests). The cache counters are reported per frame.
+// and builds its triangles afresh (no cache; the loops are written here with the same voxel index,
+// bounding tests and primitive tests). The cache counters are reported per frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,6 +22,7 @@
 #include "Engine/World/ColSurfaceCache_Z.h"
 #include "Engine/World/ColTriangleCache_Z.h"
 #include "Engine/World/Collision_Z.h"
+#include "Engine/World/SeadIndex_Z.h"
 #include "Tests/Support/SurfaceWriter.h"
 
 namespace {
@@ -49,11 +50,35 @@ struct World {
         material.CollisionFlags = 1;
         auto w = SurfaceWriter::Grid(22, 23, 3.0f);
         for (auto& v : w.Vertices) v.y = 0.6f * std::sin(v.x * 0.35f) * std::cos(v.z * 0.27f);
+        // Loaded once for the patch bounds, then again with the voxel index built over them.
+        Load(w);
+        Vec3f lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+        std::vector<SurfaceWriter::Aabb> boxes = Bound(lo, hi);
+        const float ilo[3] = {lo.x - 0.1f, lo.y - 0.1f, lo.z - 0.1f}, ihi[3] = {hi.x + 0.1f, hi.y + 0.1f, hi.z + 0.1f};
+        w.HasIndex = true;
+        w.Index = SurfaceWriter::BuildIndex(boxes, ilo, ihi, 16, 2, 16);
+        Load(w);
+        Bound(lo, hi);
+        surface.SetBSphere(Sphere_Z((lo + hi) * 0.5f, std::sqrt(((hi - lo) * 0.5f).GetNorm2()) + 0.1f));
+        node = static_cast<Node_Z*>(registry.NewObject("Node_Z").GetPtr());
+        node->SetObject(&surface);
+        node->Update();
+        // A loop of radius 20 about the surface's middle, 0.3 above the ground.
+        const Vec3f mid = (lo + hi) * 0.5f;
+        for (int k = 0; k <= kFrames; ++k) {
+            const float a = 6.2831853f * float(k) / kFrames;
+            const float x = mid.x + 20.0f * std::cos(a), z = mid.z + 20.0f * std::sin(a);
+            path.push_back(Vec3f(x, 0.6f * std::sin(x * 0.35f) * std::cos(z * 0.27f) + 0.3f, z));
+        }
+    }
+    void Load(const SurfaceWriter::Surface& w) {
         const auto bytes = w.Bytes();
         ReadCursor_Z c(bytes.data(), bytes.size());
         surface.Load(c);
-        // The resource tool's bounds: the control points' box and the sphere about it.
-        Vec3f lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+    }
+    // The resource tool's bounds: the control points' box and the sphere about it.
+    std::vector<SurfaceWriter::Aabb> Bound(Vec3f& lo, Vec3f& hi) {
+        std::vector<SurfaceWriter::Aabb> boxes;
         for (s32 i = 0; i < surface.GetNbPatches(); ++i) {
             Surface_Z::Patch& p = surface.Patches[i];
             QuadCtrlPoint_Z cp;
@@ -73,18 +98,10 @@ struct World {
             p.BBox.Radius = std::sqrt(half.GetNorm2());
             p.BSphere = Sphere_Z(centre, p.BBox.Radius);
             p.Material = &material;
+            boxes.push_back({{centre.x - half.x, centre.y - half.y, centre.z - half.z},
+                             {centre.x + half.x, centre.y + half.y, centre.z + half.z}});
         }
-        surface.SetBSphere(Sphere_Z((lo + hi) * 0.5f, std::sqrt(((hi - lo) * 0.5f).GetNorm2()) + 0.1f));
-        node = static_cast<Node_Z*>(registry.NewObject("Node_Z").GetPtr());
-        node->SetObject(&surface);
-        node->Update();
-        // A loop of radius 20 about the surface's middle, 0.3 above the ground.
-        const Vec3f mid = (lo + hi) * 0.5f;
-        for (int k = 0; k <= kFrames; ++k) {
-            const float a = 6.2831853f * float(k) / kFrames;
-            const float x = mid.x + 20.0f * std::cos(a), z = mid.z + 20.0f * std::sin(a);
-            path.push_back(Vec3f(x, 0.6f * std::sin(x * 0.35f) * std::cos(z * 0.27f) + 0.3f, z));
-        }
+        return boxes;
     }
     Capsule_Z Sweep(int k) const {
         const Segment_Z s(path[size_t(k)], path[size_t(k + 1)]);
@@ -129,7 +146,10 @@ void Walk_NoCache(benchmark::State& state) {
             const Sphere_Z bound(sweep), ball = w.Ball(k);
             Vec4f entry[kEntry];
             CollisionReport_Z report;
-            for (s32 i = 0; i < s.GetNbPatches(); ++i) {
+            SeadIndex_Z& index = *s.GetSeadIndex();
+            index.SetZone(bound);
+            for (u32 k2 = 0; k2 < index.GetNbIndexList(); ++k2) {
+                const s32 i = index.GetIndexList()[k2];
                 const Surface_Z::Patch& p = s.GetPatch(i);
                 if (!SphereVsBox(bound, p.BBox)) continue;
                 s.FillColCache(entry, p);
@@ -138,7 +158,9 @@ void Walk_NoCache(benchmark::State& state) {
             }
             benchmark::DoNotOptimize(report.Dist);
             ColSphereResultArray_Z contacts;
-            for (s32 i = 0; i < s.GetNbPatches(); ++i) {
+            index.SetZone(ball);
+            for (u32 k2 = 0; k2 < index.GetNbIndexList(); ++k2) {
+                const s32 i = index.GetIndexList()[k2];
                 const Surface_Z::Patch& p = s.GetPatch(i);
                 if (!SphereVsBox(ball, p.BBox)) continue;
                 s.FillColCache(entry, p);
@@ -148,7 +170,8 @@ void Walk_NoCache(benchmark::State& state) {
             benchmark::DoNotOptimize(contacts.GetSize());
             int triangles = 0;
             PENETRATION pen{};
-            for (s32 i = 0; i < s.GetNbPatches(); ++i) {
+            for (u32 k2 = 0; k2 < index.GetNbIndexList(); ++k2) {
+                const s32 i = index.GetIndexList()[k2];
                 const Surface_Z::Patch& p = s.GetPatch(i);
                 const f32 rr = ball.Radius + p.BSphere.Radius;
                 if (!((ball.Center - p.BSphere.Center).GetNorm2() < rr * rr) || !SphereVsBox(ball, p.BBox)) continue;
