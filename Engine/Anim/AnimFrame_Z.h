@@ -21,4 +21,3 @@ public:
     s32 Starts = 0, Resets = 0;
     f32 LastStart[3] = {0.0f, 0.0f, 0.0f};
 };
-DECLARE_HDL_Z(AnimFrame_Z, ResourceObject_ZHdl);

@@ -11,6 +11,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 
 const char BoneNode_Z::DefaultStringBoneNode[] = "";
+u32 BoneNode_Z::InverseCount = 0;
 
 namespace {
 // Without a pool (a set-up that forgot it) every bone shares these: wrong, but no crash.
@@ -122,8 +123,27 @@ void BoneNode_Z::RefreshInverse() {
     Mat4x4* inv = InvEntry();
     if (BoneFlags & BONE_INVERSE_STALE) {
         Inverse2(*WorldMatrix, *inv);
+        ++InverseCount;
         BoneFlags &= ~BONE_INVERSE_STALE;
     }
+}
+
+Mat4x4* BoneNode_Z::RefreshCollisionInverse() {
+    Mat4x4Buffer_Z* pool = gData.MatrixBuffer;
+    if (!pool || !WorldMatrix) return nullptr;
+    if (InvWorldMatrixId == 0) {
+        InvWorldMatrixId = pool->GetNewMatrix();
+        BoneFlags |= BONE_INVERSE_STALE;
+    }
+    Mat4x4* inv = pool->GetValidMatrix(InvWorldMatrixId);
+    if (!inv) return nullptr;
+    InvWorldMatrix = inv;
+    if (BoneFlags & BONE_INVERSE_STALE) {
+        Inverse2(*WorldMatrix, *inv);
+        ++InverseCount;
+        BoneFlags &= ~BONE_INVERSE_STALE;
+    }
+    return inv;
 }
 
 const Mat4x4& BoneNode_Z::GetInvWorldMatrix() {

@@ -82,6 +82,13 @@ public:
     // The inverse world matrix, recomputed first when flag 0x1 says it is stale.
     const Mat4x4& GetInvWorldMatrix();
 
+    // The inverse world matrix for the collision queries: the bone takes an inverse id from the
+    // pool when it has none, recomputes the inverse when flag 0x1 says it is stale and clears the
+    // flag. Null when the pool cannot give the bone a valid matrix (nothing is written then).
+    Mat4x4* RefreshCollisionInverse();
+    // How many times a bone's inverse world matrix was computed (for tests and statistics).
+    static u32 InverseCount;
+
     // Points the world matrix at this frame's entry of its id (taken on first use).
     void TakeWorldMatrix();
 

@@ -99,6 +99,13 @@ Mat4x4* Mat4x4Buffer_Z::GetMatrix(u16 id, s16 frame) {
     return &m_Entries[slot];
 }
 
+Mat4x4* Mat4x4Buffer_Z::GetValidMatrix(u16 id) {
+    if (id == 0 || id >= m_Ids.GetSize() || m_Entries.GetSize() == 0) return nullptr;
+    u16& slot = m_Ids[id].Entry[CurrentBuffer & 1];
+    if (slot == 0 && !TakeEntry(slot)) return nullptr;
+    return &m_Entries[slot];
+}
+
 s32 Mat4x4Buffer_Z::GetMatrixEntryNb(u16 id) const {
     if (id >= m_Ids.GetSize()) return 1;
     return m_Ids[id].Entry[0] && m_Ids[id].Entry[1] ? 2 : 1;

@@ -42,6 +42,9 @@ public:
     // The id's entry for that frame index, taken on first use.
     Mat4x4* GetMatrix(u16 id, s16 frame);
     Mat4x4* GetMatrix(u16 id) { return GetMatrix(id, static_cast<s16>(CurrentBuffer)); }
+    // The id's entry for the current frame index, taken on first use; null for id 0, an id the
+    // pool never gave, or a pool without its block.
+    Mat4x4* GetValidMatrix(u16 id);
     // The matrix of an entry.
     Mat4x4* GetEntry(u16 entry) { return &m_Entries[entry]; }
     // 2 when both halves of the id's pair hold an entry, else 1.

@@ -52,6 +52,11 @@ Cylindre_Z CylindreCol_Z::GetCylindre() const {
     return out;
 }
 
+void CylindreCol_Z::SetCylindre(const Cylindre_Z& c) {
+    const f32 v[9] = {c.Base.x, c.Base.y, c.Base.z, c.Height, c.Axis.x, c.Axis.y, c.Axis.z, c.Reserved, c.Radius};
+    for (int k = 0; k < 9; ++k) StoreBEF32(Geometry + 4 * k, v[k]);
+}
+
 void Mesh_Z::Load(ReadCursor_Z& cursor, SphereCol_Z& out) {
     ReadSphere(cursor, out.Sphere);
     out.Flag = cursor.ReadU32();

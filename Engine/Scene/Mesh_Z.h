@@ -29,6 +29,7 @@
 #include "Engine/Scene/Points_Z.h"
 #include "Engine/Scene/SphereCol_Z.h"
 #include "Engine/World/AABBCol_Z.h"
+#include "Engine/World/BoxFlag_Z.h"
 #include "Engine/World/Cylindre_Z.h"
 #include "Engine/World/Vec3f_S16_Z.h"
 
@@ -62,6 +63,8 @@ struct CylindreCol_Z {
     u32 Flag = 0;
     Name_Z Name;
     Cylindre_Z GetCylindre() const;
+    // Stores the cylinder as the nine big-endian floats a record holds.
+    void SetCylindre(const Cylindre_Z& c);
 };
 struct SphereColNode_Z : Alloc_Z {
     Sphere_Z Sphere{Vec3f(0, 0, 0), 0.0f};
@@ -91,6 +94,32 @@ public:
     // Writes the distance fade into the draw context; draws nothing.
     void Draw(DrawInfo_Z& di, ObjectDatas_Z* data) override;
     s32 GetNbNormals() const override { return Normals.GetSize(); }
+
+    // ---- collision queries (MeshCollision_Z.cpp) ----
+    // In the mesh's local frame: cylinders (kind 0x20), boxes (0x40), spheres (0x80), then the
+    // triangles of the face tree whenever one of those kinds is asked; the answer goes back to
+    // world space once. The line query answers the result's Hit after the call (0 when the mesh
+    // was skipped by its flags, kinds or bounding sphere); its Index is the primitive's position
+    // in its list, or for a triangle the face's position in the tree's face list.
+    bool GetCollisionLines(Node_Z* node, ObjectDatas_Z* datas, const Segment_Z& seg, ColLineResult_Z& result,
+                           u64 include, u64 exclude) override;
+    bool GetCollisionSphere(Node_Z* node, ObjectDatas_Z* datas, const Sphere_Z& sphere,
+                            StaticArray_Z<ColSphereResult_Z, 256, 0, 1>& contacts, u64 include, u64 exclude) override;
+    // True when this mesh improved the result (the result's Index is left as it was).
+    bool GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* datas, const Capsule_Z& sweep, ColLineResult_Z& result,
+                                  u64 include, u64 exclude) override;
+    // The physics collections: world-space boxes and spheres touching the sphere whose flag word
+    // shares a bit with the include low word (no other mask, kind or hiding test).
+    s32 GetCollisionBoxes(Node_Z* node, ObjectDatas_Z* datas, const Sphere_Z& sphere,
+                          DynArray_Z<BoxFlag_Z, 32, 0, 0, 4>& boxes, u64 include, u64 exclude) override;
+    s32 GetCollisionSpheres(Node_Z* node, ObjectDatas_Z* datas, const Sphere_Z& sphere,
+                            DynArray_Z<SphereFlag_Z, 32, 0, 0, 4>& spheres, u64 include, u64 exclude) override;
+    // Collision primitives built in memory (tools and tests); the loader fills the same lists.
+    SphereColArray_Z& EditColSpheres() { return Spheres; }
+    BoxColArray_Z& EditColBoxes() { return Boxes; }
+    CylindreColArray_Z& EditColCylindres() { return Cylindres; }
+    AABBCol_Z& EditFaceTree() { return FaceTree; }
+    DynArray_Z<Vec3f_S16_Z, 32, 0, 0, 4>& EditPackedVertices() { return PackedVertices; }
 
     // Collision-primitive loaders (also the skeleton's and the Lod's): each reads at the cursor and
     // advances it. A count beyond the block is reported and fails the cursor; nothing is sized.

@@ -43,6 +43,7 @@ void Node_Z::TakeWorldMatrix() {
 }
 
 void Node_Z::UpdateRootTM() {
+    ++TransformCount;
     LocalMatrix(Rotation, Scale, Translation, *WorldMatrix);
     RotInWorld = Rotation;
     RotInWorld.GetMatrix(MatRotInWorld);
@@ -52,6 +53,7 @@ void Node_Z::UpdateRootTM() {
 }
 
 void Node_Z::UpdateTM(Node_Z* parent) {
+    ++TransformCount;
     Mat4x4 m;
     LocalMatrix(Rotation, Scale, Translation, m);
     // This node's transform first, then the parent's.
@@ -198,6 +200,7 @@ void Node_Z::GetLocal(const Capsule_Z& world, Capsule_Z& local) {
 void Node_Z::SetWorldMatrixFrom(const Mat4x4& m) {
     TakeWorldMatrix();
     *WorldMatrix = m;
+    ++TransformCount;
     Flags |= NODE_INVERSE_STALE;
     RotInWorld = Quat(m);
     RotInWorld.GetMatrix(MatRotInWorld);

@@ -223,6 +223,9 @@ public:
 
     // How many times an inverse was computed (the caches' cost, for tests and statistics).
     static u32 InverseCount;
+    // Counts the node's world transform recomputations and writes: whatever was built from the
+    // world matrix with an older count is stale.
+    u32 GetTransformCount() const { return TransformCount; }
 
 private:
     Mat4x4& PoolMatrix();
@@ -272,4 +275,5 @@ private:
     // Set by Load until EndLoad: the pointer links still hold resource identifiers.
     bool LinksPending = false;
     Bitmap_ZHdl LightMap;
+    u32 TransformCount = 0;
 };

@@ -65,10 +65,27 @@ public:
     void Clone(ObjectDatas_ZHdl& result, Object_ZHdl& object) override;
 
     virtual bool IsBSphere(Node_Z*, Frustrum_Z&, DrawInfo_Z&) { return false; }
-    // Collision against the bone spheres and boxes (the collision code completes them).
-    virtual bool GetCollisionLines(Node_Z*, const Segment_Z&, ColLineResult_Z&, u64, u64) { return false; }
-    virtual bool GetCollisionSphere(Node_Z*, const Sphere_Z&, StaticArray_Z<ColSphereResult_Z, 256, 0, 1>&, u64, u64) {
-        return false;
+    // ---- collision against the bone volumes (SkelCollision_Z.cpp) ----
+    // node carries the skin; datas is not used (the skin passes null). Bone boxes (kind 0x800),
+    // bone spheres (0x1000), message spheres (0x2000), each volume tested in its bone's space
+    // unless its bone is flagged 0x20 or its flag word fails the masks; a bone's inverse is
+    // refreshed only for a volume that is tested. A bone whose inverse has no pool matrix is
+    // skipped (reported once per skeleton).
+    // The nearest volume over the three lists (distances compared in each bone's own units);
+    // true when it improved the result (Bone, ObjectDatas = this skeleton, Index = the volume's
+    // position in its list).
+    virtual bool GetCollisionLines(Node_Z* node, ObjectDatas_Z* datas, const Segment_Z& seg, ColLineResult_Z& result,
+                                   u64 include, u64 exclude);
+    // A contact per touched volume, Index its position in its list; true when contacts were added.
+    virtual bool GetCollisionSphere(Node_Z* node, ObjectDatas_Z* datas, const Sphere_Z& sphere,
+                                    StaticArray_Z<ColSphereResult_Z, 256, 0, 1>& contacts, u64 include, u64 exclude);
+    // The same without the unused instance argument.
+    bool GetCollisionLines(Node_Z* node, const Segment_Z& seg, ColLineResult_Z& result, u64 include, u64 exclude) {
+        return GetCollisionLines(node, nullptr, seg, result, include, exclude);
+    }
+    bool GetCollisionSphere(Node_Z* node, const Sphere_Z& sphere, StaticArray_Z<ColSphereResult_Z, 256, 0, 1>& contacts,
+                            u64 include, u64 exclude) {
+        return GetCollisionSphere(node, nullptr, sphere, contacts, include, exclude);
     }
 
     // ---- the bones ----
@@ -142,6 +159,9 @@ protected:
     void ClearLinkBoneFlags(s32 object);
     PointsData_Z* FindLinkedObject(const Name_Z& name, s32& index) const;
     void FreeBones();
+    // The bone's inverse for a collision test, refreshed when stale; null (reported once) when
+    // the bone has no valid pool matrix for it.
+    const Mat4x4* CollisionInverse(BoneNode_Z* bone);
 
     Sphere_Z BSphere{Vec3f(0.0f, 0.0f, 0.0f), 1.0f};
     BoneList_Z Bones;
@@ -156,6 +176,8 @@ protected:
     DynArray_Z<DynArray_Z<s16, 32, 0, 0, 4>, 32, 1, 1, 4> LinkBones;
     DynArray_Z<MorphTarget_Z, 64, 1, 1, 4> MorphTargets;
     DynArray_Z<s16, 32, 0, 0, 4> MorphMap;
+    // A bone without a pool matrix for its inverse was reported by a collision query.
+    bool BoneInverseReported = false;
 
     // Pending son lists of the update beyond the 32 the walk keeps on the processor stack; grown
     // once, kept (nothing is allocated per frame once a skeleton has been updated).

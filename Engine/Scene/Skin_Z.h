@@ -63,6 +63,18 @@ public:
     void Clean() override;
     bool MarkHandles() override;
     void Draw(DrawInfo_Z&, ObjectDatas_Z*) override {}
+    // ---- collision (SkinCollision_Z.cpp) ----
+    // Handed to the node's skeleton (the instance data) when the include high word names bone
+    // boxes (0x800) or bone spheres (0x1000); a segment missing the node's world bounding sphere
+    // is refused first. 0 when the instance data is not a skeleton.
+    bool GetCollisionLines(Node_Z* node, ObjectDatas_Z* datas, const Segment_Z& seg, ColLineResult_Z& result,
+                           u64 include, u64 exclude) override;
+    bool GetCollisionSphere(Node_Z* node, ObjectDatas_Z* datas, const Sphere_Z& sphere,
+                            StaticArray_Z<ColSphereResult_Z, 256, 0, 1>& contacts, u64 include, u64 exclude) override;
+    bool GetCollisionMovingSphere(Node_Z*, ObjectDatas_Z*, const Capsule_Z&, ColLineResult_Z&, u64, u64) override {
+        return false;
+    }
+
     // The console class computes the sphere.
     virtual void UpdateBSphere(const ObjectDatas_ZHdl&) {}
 

@@ -204,6 +204,8 @@ const char* Surface_Z::CheckIndices() const {
             const s32 child = side ? t.ChildB : t.ChildA;
             if (state[child] == 1) return "has a cycle in its tree";
             if (state[child] == 2) continue;
+            // The queries walk the tree with a stack of SurfaceTreeDepth entries.
+            if (path.GetSize() / 2 >= SurfaceTreeDepth) return "has a tree deeper than the walk's stack";
             state[child] = 1;
             path.Add(child);
             path.Add(0);
@@ -223,6 +225,7 @@ void Surface_Z::Load(ReadCursor_Z& cursor) {
     // A surface loaded again gives back the cache entries and the index of its former patches.
     FreeCacheSlots();
     FreeArrays();
+    // The points block (positions, vertex records, morpher) is the points object's.
     Points_Z::Load(cursor);
     const char* why = nullptr;
     if (cursor.Failed() || !LoadRecords(cursor, why)) {

@@ -25,6 +25,8 @@
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Vec2f.h"
 #include "Engine/Scene/Points_Z.h"
+#include "Engine/World/BoxFlag_Z.h"
+#include "Engine/World/Penetration_Z.h"
 
 class SeadIndex_Z;
 class Material_Z;
@@ -51,6 +53,8 @@ class Surface_Z : public Points_Z {
 public:
     // The stored size of a patch's fields (its material animation's id follows).
     static constexpr u32 PatchBytes = 172;
+    // Entries of the edge-tree walk's stack: deeper trees are refused at load.
+    static constexpr s32 SurfaceTreeDepth = 16;
 
     struct Patch {
         u16 PatchFlags;
@@ -123,6 +127,42 @@ public:
     // Called by the cache when the entry of that patch goes to another patch.
     void ReleaseColCacheSlot(u16 patch) { Patches[patch].ColCacheSlot = PATCH_NOT_CACHED; }
 
+    // ---- collision queries (SurfaceCollision_Z.cpp) ----
+    // In the surface's local space; patches through their cached tessellation and the edge
+    // collision leaves as walls above their curves. Masks: exclude high 1 keeps the patches out,
+    // exclude high 3 answers 0 at once, include high 2 tests the edges, include high 0x10000 stops
+    // at the first hit (segment and sphere); the low words are matched against the patch
+    // material's collision flags (a patch without material has flag word 0). Hits carry (0,
+    // material flags) and the patch index, or (2, 0) and the leaf index.
+    bool GetCollisionLines(Node_Z* node, ObjectDatas_Z* datas, const Segment_Z& seg, ColLineResult_Z& result,
+                           u64 include, u64 exclude) override;
+    bool GetCollisionSphere(Node_Z* node, ObjectDatas_Z* datas, const Sphere_Z& sphere,
+                            StaticArray_Z<ColSphereResult_Z, 256, 0, 1>& contacts, u64 include, u64 exclude) override;
+    bool GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* datas, const Capsule_Z& sweep, ColLineResult_Z& result,
+                                  u64 include, u64 exclude) override;
+    s32 GetCollisionCapsule(Node_Z*, ObjectDatas_Z*, const Capsule_Z&, StaticArray_Z<ColSphereResult_Z, 128, 0, 1>&, u64,
+                            u64) override {
+        return 0;
+    }
+    // The physics' ground triangles near the sphere, in world space, through the global triangle
+    // cache (keyed by the node's handle and the patch, rebuilt when the node has moved since).
+    s32 GetCollisionTriangles(Node_Z* node, ObjectDatas_Z* datas, const Sphere_Z& sphere,
+                              DynArray_Z<TriangleFlag_Z, 32, 0, 0, 4>& triangles, u64 include, u64 exclude) override;
+    s32 GetCollisionTrianglesFromPatch(Node_Z* node, ObjectDatas_Z* datas, const Sphere_Z& sphere,
+                                       DynArray_Z<TriangleFlag_Z, 32, 0, 0, 4>& triangles, u64 include, u64 exclude,
+                                       const Patch* patch, s16 patchIndex);
+    // The collision flag word of a patch's material (0 without one).
+    static u32 PatchFlags(const Patch& p);
+
+    // ---- cling edges (SurfaceCling_Z.cpp), in world space ----
+    // The cling edge the segment passes within 0.02282 of, nearer to its origin than the held one.
+    bool GetClingLines(Node_Z* node, ObjectDatas_Z* datas, const Segment_Z& seg, ClingLineResult_Z& result) override;
+    // Arc length (over the chords) from the start of cling edge `edge` to t, the curve taken
+    // through world; pos (when given) the curve point at t. An edge outside the list gives 0.
+    f32 GetEdgeLengthAndPosFromT(const Mat4x4& world, s32 edge, f32 t, Vec3f* pos) const;
+    // The parameter at that arc length, pos the curve point there.
+    f32 GetEdgePosAndTFromLen(const Mat4x4& world, s32 edge, f32 length, Vec3f& pos) const;
+
     Vec2f* GetUV(s32 i) { return &UVs[i]; }
     Vec3f* GetColor(s32 i) { return &Colors[i]; }
     EdgeCol* GetClingEdge(s32 i) { return &ClingEdges[i]; }
@@ -152,3 +192,7 @@ private:
     void Reject(const char* why);
     Vec3f Corner(const Patch& p, int k) const;
 };
+
+// The rejections of a sphere against a fast triangle (wholly in front, beyond the bounding
+// sphere, degenerate), then CompSphereVsFastTriPen.
+s32 SphereVsFastTriPen(const Sphere_Z& sphere, const CollisionFastTriangle_Z& tri, PENETRATION& pen, bool testOnly);

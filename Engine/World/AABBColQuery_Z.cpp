@@ -97,7 +97,7 @@ s32 AABBCol_Z::Walk(const Shape& shape, const ColVertexArray_Z& vertices, const 
             const u32 flags = cache.Flags(materials, f.Material);
             if ((flags & inc) == 0 || (flags & exc) != 0) continue;
             if (f.Corner[0] >= vertexCount || f.Corner[1] >= vertexCount || f.Corner[2] >= vertexCount) continue;
-            if (hit(v[f.Corner[0]], v[f.Corner[1]], v[f.Corner[2]], flags)) any = 1;
+            if (hit(v[f.Corner[0]], v[f.Corner[1]], v[f.Corner[2]], flags, i)) any = 1;
         }
     }
     return any;
@@ -106,9 +106,10 @@ s32 AABBCol_Z::Walk(const Shape& shape, const ColVertexArray_Z& vertices, const 
 s32 AABBCol_Z::Intersect(const Segment_Z& seg, const ColVertexArray_Z& vertices, CollisionReport_Z& report,
                          const ColMaterialArray_Z& materials, u64 include, u64 exclude) const {
     return Walk(seg, vertices, materials, include, exclude,
-                [&](const Vec3f_S16_Z& a, const Vec3f_S16_Z& b, const Vec3f_S16_Z& c, u32 flags) {
+                [&](const Vec3f_S16_Z& a, const Vec3f_S16_Z& b, const Vec3f_S16_Z& c, u32 flags, int face) {
                     if (!SegmentVsTri(seg, a, b, c, report)) return false;
                     report.Flags = flags;
+                    report.Index = face;
                     return true;
                 });
 }
@@ -116,9 +117,10 @@ s32 AABBCol_Z::Intersect(const Segment_Z& seg, const ColVertexArray_Z& vertices,
 s32 AABBCol_Z::Intersect(const Capsule_Z& sweep, const ColVertexArray_Z& vertices, CollisionReport_Z& report,
                          const ColMaterialArray_Z& materials, u64 include, u64 exclude) const {
     return Walk(sweep, vertices, materials, include, exclude,
-                [&](const Vec3f_S16_Z& a, const Vec3f_S16_Z& b, const Vec3f_S16_Z& c, u32 flags) {
+                [&](const Vec3f_S16_Z& a, const Vec3f_S16_Z& b, const Vec3f_S16_Z& c, u32 flags, int face) {
                     if (!MovingSphereVsTri(sweep, a, b, c, report)) return false;
                     report.Flags = flags;
+                    report.Index = face;
                     return true;
                 });
 }
@@ -126,7 +128,7 @@ s32 AABBCol_Z::Intersect(const Capsule_Z& sweep, const ColVertexArray_Z& vertice
 void AABBCol_Z::Intersects(const Sphere_Z& sphere, const ColVertexArray_Z& vertices, ColSphereResultArray_Z& contacts,
                            const ColMaterialArray_Z& materials, u64 include, u64 exclude) const {
     Walk(sphere, vertices, materials, include, exclude,
-         [&](const Vec3f_S16_Z& a, const Vec3f_S16_Z& b, const Vec3f_S16_Z& c, u32 flags) {
+         [&](const Vec3f_S16_Z& a, const Vec3f_S16_Z& b, const Vec3f_S16_Z& c, u32 flags, int) {
              return SphereVsTri(sphere, a, b, c, contacts, u64(flags)) != 0;
          });
 }

@@ -69,7 +69,8 @@ public:
     void Clear();
 
     // The nearest face hit by the segment (or sweep) over the whole tree, into the report (Flags =
-    // the face's material flag word in the low word). 1 when a face test recorded a hit.
+    // the face's material flag word in the low word, Index = the face's position in the face
+    // list). 1 when a face test recorded a hit.
     s32 Intersect(const Segment_Z& seg, const ColVertexArray_Z& vertices, CollisionReport_Z& report,
                   const ColMaterialArray_Z& materials, u64 include, u64 exclude) const;
     s32 Intersect(const Capsule_Z& sweep, const ColVertexArray_Z& vertices, CollisionReport_Z& report,

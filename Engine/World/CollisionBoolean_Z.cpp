@@ -43,3 +43,8 @@ bool SegmentVsSphere(const Segment_Z& seg, const Sphere_Z& sphere) {
     const Vec3f d = seg.Origin + seg.Direction * t - sphere.Center;
     return d.GetNorm2() <= sphere.Radius * sphere.Radius;
 }
+
+bool SphereVsSphere(const Sphere_Z& a, const Sphere_Z& b) {
+    const float r = a.Radius + b.Radius;
+    return (a.Center - b.Center).GetNorm2() < r * r;
+}

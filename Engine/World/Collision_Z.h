@@ -128,6 +128,8 @@ bool SphereVsBox(const Sphere_Z& sphere, const Box_Z& box);
 bool SegmentVsBox(const Segment_Z& seg, const Box_Z& box);
 // The segment's nearest point within the sphere's radius (touching counts).
 bool SegmentVsSphere(const Segment_Z& seg, const Sphere_Z& sphere);
+// Strict overlap: |a.Center - b.Center|^2 < (a.Radius + b.Radius)^2.
+bool SphereVsSphere(const Sphere_Z& a, const Sphere_Z& b);
 
 // ---- 2D ----------------------------------------------------------------------------------------
 
