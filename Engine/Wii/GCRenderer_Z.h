@@ -127,6 +127,14 @@ public:
     // map and the material variant bit). An unknown context is asserted and sets no generator.
     void SetRenderContext(u32 context);
     u32 GetRenderContextKey() const { return ContextKey; }
+    // Forgets what the cached setters last applied (draw state, blend and context keys, current
+    // material), so that the next request of each issues all its GX calls: for code that set the
+    // processor's state behind the renderer's back.
+    void ForgetStates() {
+        CurDrawState = u16(~CurDrawState);
+        BlendKey = ContextKey = ~0u;
+        CurMaterial = nullptr;
+    }
     // Applies a material (not null); channel receives the material colour.
     void SetMaterial(Material_Z* m, GXChannelID channel);
     // Null: the blank material; otherwise light colour factor 1 and SetMaterial(m, GX_COLOR0A0).
