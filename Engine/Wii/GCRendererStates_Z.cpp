@@ -36,6 +36,9 @@ void GCRenderer_Z::InitRenderStates() {
     for (const Attr& a : kAttrs) GXSetVtxAttrFmt(a.fmt, a.attr, a.cnt, a.type, a.frac);
     // (The console also sets its paired-single quantisation registers here; the host has none.)
     ContextKey = ~0u;
+    // The frame's deferred-list buckets and visibility queries start empty.
+    VizQueryCount = 0;
+    for (u32& w : DeferredWords) w = 0;
 }
 
 void GCRenderer_Z::DrawState(u16 state) {

@@ -160,6 +160,12 @@ TEST_F(GCRenderer_ZTest, StartUpMakesTheVisibilityListsAndShutDownFreesTheBuffer
         EXPECT_EQ(l.GetCurSize(), 0u);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(l.GetData()) % 32, 0u);
     }
+    // Each frame's render states start the deferred buckets and the query count afresh.
+    R->VizQueryCount = 5;
+    R->DeferredWords[19] = 3;
+    R->BeginRender();
+    EXPECT_EQ(R->VizQueryCount, 0u);
+    EXPECT_EQ(R->DeferredWords[19], 0u);
     const u32 before = VIGetRetraceCount();
     R->Shut();
     EXPECT_EQ(VIGetRetraceCount() - before, 1u);  // blacked out for a retrace
