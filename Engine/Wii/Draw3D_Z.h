@@ -10,6 +10,8 @@ class Draw3D_Z {
 public:
     // The frame's strips are drawn or queued: nothing to do until the strip lists exist.
     void EndRender() { ++EndRenderCount; }
+    // Ends the current strip batch (the transparent flush starts with it).
+    void End() {}
     u32 GetEndRenderCount() const { return EndRenderCount; }
 
 private:

@@ -31,6 +31,7 @@
 
 class DrawInfo_Z;
 class HFogData_Z;
+class StreamList_Z;
 
 // Draw-state word bits (DrawState).
 constexpr u16 DS_DEPTH_TEST = 0x0001;     // GX_LEQUAL, else GX_ALWAYS
@@ -196,6 +197,44 @@ public:
     // for z <= 0 or beyond the camera's far distance.
     void DrawString(const Vec3f& position, const char* text, bool flag) override;
     void DrawString(const Vec3f& position, const char* text, const Color& colour, bool flag) override;
+
+    // ---- The deferred draw list (the transparent flush) ----
+    // Records a draw (stream list, display list, render context; -1: the current context with its
+    // low eight bits cleared) with a snapshot of the render state and the pushed tags; answers its
+    // index, -1 when the list cannot grow. The lists must stay valid until the next flush.
+    virtual s32 PushADraw(StreamList_Z* streams, BaseDisplayList_Z* list, s32 context);
+    // PushADraw with the current context, chained after record `after` when that is a record of
+    // this flush (0 <= after < the record count); otherwise the new record heads its own chain.
+    s32 PushLinkedDraw(s32 after, StreamList_Z* streams, BaseDisplayList_Z* list);
+    // Records a visibility query: a square covering 16 x 16 pixels at a view-space point of the
+    // info's viewport; -1 once the 32 queries of a flush are used, or without a viewport.
+    s32 PushVizQuery(DrawInfo_Z& info, const Vec3f& position);
+    // Replays one record; 0 when it is a visibility query that found nothing visible.
+    s32 DrawExtPrimitive(ExtPrimitiveInfo_Z* record);
+    // Sorts the linked list of elements that starts at element 0 by ascending key, equal keys in
+    // list order (a radix sort, allocation-free); answers the first element (65535: none).
+    static u16 SortRendererDatas(SortElem_Z* elems);
+    // 65535 / (1 + depth) in float, clamped to [0, 2^32 - 1] (NaN: 0) before the conversion.
+    static u32 DepthKey(f32 depth);
+    // The flush: sorts the records by layer and depth and replays the chain heads of the enabled
+    // layers with their chains, running the layer steps on the way; then empties the list, the
+    // counters, the queries and the block pool. Nothing is drawn before two frames are complete.
+    void DrawTransparent(DrawInfo_Z& info) override;
+    // Advances the current layer to target, running the step of every layer passed (a lower
+    // target runs its own step again).
+    void DrawOrder(DrawInfo_Z& info, u8 target);
+    // A layer's step between its records (the screen copies of layers 10 and 18).
+    virtual void LayerStep(DrawInfo_Z& info, u8 layer) { (void)info, (void)layer; }
+    static constexpr s32 NbLayers = 20;
+    static constexpr s32 MaxSorted = 4096;
+    static constexpr u32 MatrixSerialNone = 0xFFFFFFFEu;
+    // Per layer: recomputed at each flush.
+    u8 LayerEnabled[NbLayers] = {};
+    u8 CurrentLayer = 0;
+    // The pool statistics in KB: capacity, peak of the frame, peak ever.
+    u32 PoolStats[3] = {0, 0, 0};
+    // Draws recorded so far (statistics and tests).
+    u32 ReplayCount = 0;
 
     // The 2D batcher and the debug font.
     Draw2D_Z Vtx2D{*this};

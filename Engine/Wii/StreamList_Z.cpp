@@ -58,3 +58,10 @@ void StencilStreamList_Z::SetVtxDesc() {
     GXClearVtxDesc();
     GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
 }
+
+void VizQueryStreamList_Z::SetStream() { BeginSetStream(); }
+
+void VizQueryStreamList_Z::SetVtxDesc() {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+}
