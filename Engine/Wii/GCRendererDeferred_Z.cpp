@@ -185,23 +185,30 @@ s32 GCRenderer_Z::DrawExtPrimitive(ExtPrimitiveInfo_Z* r) {
 
 u16 GCRenderer_Z::SortRendererDatas(SortElem_Z* elems) {
     u16 head = 0;
-    u16 heads[256], tails[256];
+    u16 heads[256];
+    // Each bucket's tail is the link to write its next element into (the bucket head itself
+    // while it is empty), so appending takes no test.
+    u16* tails[256];
+    u32 allOr = 0, allAnd = 0xFFFFFFFFu;
     for (int pass = 0; pass < 4; ++pass) {
         const int shift = pass * 8;
-        for (u16& h : heads) h = kEnd;
+        // A byte that is the same in every key leaves the order as it is: no pass for it.
+        if (pass > 0 && !(((allOr ^ allAnd) >> shift) & 0xFF)) continue;
+        for (int b = 0; b < 256; ++b) heads[b] = kEnd, tails[b] = &heads[b];
         for (u16 e = head; e != kEnd;) {
-            const u16 next = elems[e].Next;
-            const u8 digit = u8(elems[e].Key >> shift);
-            if (heads[digit] == kEnd) heads[digit] = e;
-            else elems[tails[digit]].Next = e;
-            tails[digit] = e;
+            SortElem_Z& el = elems[e];
+            const u16 next = el.Next;
+            if (pass == 0) allOr |= el.Key, allAnd &= el.Key;
+            const u8 digit = u8(el.Key >> shift);
+            *tails[digit] = e;
+            tails[digit] = &el.Next;
             e = next;
         }
         // Buckets 255 down to 0, each linked in front of the list built so far.
         head = kEnd;
         for (int b = 255; b >= 0; --b) {
             if (heads[b] == kEnd) continue;
-            elems[tails[b]].Next = head;
+            *tails[b] = head;
             head = heads[b];
         }
     }

@@ -31,6 +31,8 @@ void GCRenderer_Z::InitRenderStates() {
         {GX_VTXFMT4, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0},
         {GX_VTXFMT5, GX_VA_POS, GX_POS_XYZ, GX_F32, 0},    {GX_VTXFMT5, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0},
         {GX_VTXFMT6, GX_VA_POS, GX_POS_XYZ, GX_F32, 0},    {GX_VTXFMT6, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0},
+        // (The flare lists write an RGBA colour in format 6 too.)
+        {GX_VTXFMT6, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0},
         {GX_VTXFMT7, GX_VA_POS, GX_POS_XYZ, GX_F32, 0},
     };
     for (const Attr& a : kAttrs) GXSetVtxAttrFmt(a.fmt, a.attr, a.cnt, a.type, a.frac);

@@ -242,3 +242,27 @@ TEST_F(GCRendererDeferred_ZTest, AVisibilityQueryCountsTheVisiblePixelsOfItsSqua
     EXPECT_EQ(R->PushVizQuery(info, Vec3f(0, 0, 10)), -1);
     R->DrawTransparent(info);
 }
+
+TEST_F(GCRendererDeferred_ZTest, AFormatSixListCarriesItsColour) {
+    R->SetActiveMaterial(nullptr);
+    R->SetRenderContext(RC_2D);
+    GXSetCurrentMtx(GX_IDENTITY);
+    GXSetProjection(R->Ortho, GX_ORTHOGRAPHIC);
+    GXClearVtxDesc();
+    for (GXAttr a : {GX_VA_POS, GX_VA_CLR0, GX_VA_TEX0}) GXSetVtxDesc(a, GX_DIRECT);
+    DisplayList_Z list;
+    ASSERT_TRUE(list.BeginRecord(256));
+    GXBegin(GX_QUADS, GX_VTXFMT6, 4);
+    const f32 corners[4][2] = {{10, 10}, {50, 10}, {50, 50}, {10, 50}};
+    for (const auto& c : corners) {
+        GXPosition3f32(c[0], c[1], -0.5f);
+        GXColor4u8(32, 64, 16, 255);
+        GXTexCoord2f32(0.5f, 0.5f);
+    }
+    GXEnd();
+    list.EndRecord();
+    ASSERT_EQ(list.GetCurSize() % 32, 0u);
+    ASSERT_GE(list.GetCurSize(), 3u + 4u * 24u);
+    list.Call();
+    EXPECT_EQ(Str(GXHostPeekColor(30, 30)), Str(Q(GXColor{64, 128, 32, 127})));
+}
