@@ -19,7 +19,9 @@ constexpr u16 kEnd = 0xFFFF;
 }  // namespace
 
 u32 GCRenderer_Z::DepthKey(f32 depth) {
-    const f32 v = 65535.0f / (1.0f + depth);
+    const f32 d = 1.0f + depth;
+    if (d == 0.0f) return 0xFFFFFFFFu;  // 65535 / +0
+    const f32 v = 65535.0f / d;
     if (!(v > 0.0f)) return 0;  // NaN and negatives
     if (v >= 4294967296.0f) return 0xFFFFFFFFu;
     return u32(v);

@@ -49,7 +49,7 @@ TEST(TextureManager_Z, FormatsGiveTheirTextureFormat) {
     const Case cases[] = {{BM_RGB5A3, GX_TF_RGB5A3}, {BM_RGBA4443, GX_TF_RGB5A3}, {BM_RGB565, GX_TF_RGB565},
                           {BM_RGBA8, GX_TF_RGBA8},   {BM_RGB8, GX_TF_RGBA8},       {BM_CMPR, GX_TF_CMPR},
                           {BM_I8, GX_TF_I8},         {BM_C4, GX_TF_C4},            {BM_C8, GX_TF_C8}};
-    std::vector<u8> palette(512, 0);
+    std::vector<u8> palette(256 * 4, 0);  // 256 four-byte slots: the most a palette holds
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.code));
         Bitmap_Z& b = f.Add(c.code);
