@@ -237,6 +237,7 @@ void GCRenderer_Z::DrawTransparent(DrawInfo_Z& info) {
     LayerEnabled[19] = scene && !Black;
     LayerEnabled[13] = LayerEnabled[14] = 0;
     const s32 count = PrimList.GetSize();
+    const u32 replayedBefore = ReplayCount;
     // The frames of the start-up black-out draw nothing (frame index 3: two frames complete).
     if (count > 0 && FrameIndex >= 3) {
         const s32 n = std::min(count, MaxSorted);
@@ -261,7 +262,9 @@ void GCRenderer_Z::DrawTransparent(DrawInfo_Z& info) {
     DrawState(DS_DEFAULT);
     NoFog();
     NoOmnis();
-    GXDrawDone();
+    // Waiting for the processor only matters after replayed draws (a read-back waits by itself);
+    // an empty flush, as after most draw manipulators, does not stall the pipeline.
+    if (ReplayCount != replayedBefore) GXDrawDone();
     // 2D primitives submitted before the flush land over it.
     Vtx2D.End();
     PrimList.Empty();
