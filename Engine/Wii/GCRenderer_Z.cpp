@@ -280,6 +280,10 @@ void GCRenderer_Z::EndRender(f32 dt) {
         const u32 since = VIGetRetraceCount() - RetraceCount;
         if (since <= (twoFrames ? 1u : 0u)) VIWaitForRetrace();
     }
+    // Without vertical sync (a movie playing, the Home Button Menu) the console's counter still
+    // moves on during the frame; the stand-in's only moves when waited on, and its clock with it,
+    // so a frame that saw no retrace waits for one: time goes on and frames stay countable.
+    if (VIGetRetraceCount() == RetraceCount) VIWaitForRetrace();
     VIFlush();
     ++FrameIndex;
     CurXfb = FrameIndex & 1 ? XfbB : XfbA;
