@@ -62,6 +62,14 @@ bool DisplayList_Z::BeginRecord(u32 capacity) {
     return true;
 }
 
+bool DisplayList_Z::BeginRecordInPlace() {
+    if (!Data || !Size) return false;
+    CurSize = 0;
+    DCInvalidateRange(Data, Size);
+    GXBeginDisplayList(Data, Size);
+    return true;
+}
+
 void DisplayList_Z::EndRecord() {
     SetRecordedSize(GXEndDisplayList());
     if (Data) DCFlushRange(Data, Size);

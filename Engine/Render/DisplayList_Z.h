@@ -47,6 +47,11 @@ public:
 
     // Frees the bytes; size and size in use become 0.
     void Free();
+    // Replaces what the list held by capacity bytes of room (32-byte aligned), empty (size in use
+    // 0): storage made ahead for a writer that records into it later. False when the heap refuses.
+    bool Reserve(u32 capacity) { return Allocate(capacity); }
+    // Starts recording again into the bytes the list has (false when it has none).
+    bool BeginRecordInPlace();
 
 private:
     bool Allocate(u32 capacity);

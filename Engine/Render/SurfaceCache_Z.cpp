@@ -1,6 +1,7 @@
 // The drawing tessellation cache: entries, blocks and their ageing.
 #include "Engine/Render/SurfaceCache_Z.h"
 
+#include <algorithm>
 #include <new>
 
 #include "Engine/Core/MemoryManager_Z.h"
@@ -21,6 +22,7 @@ void SurfaceCache_Z::Reset() {
         m_First = next;
     }
     m_Capacity = 0;
+    m_Peak = 0;
 }
 
 s32 SurfaceCache_Z::GetBlockCount() const {
@@ -93,6 +95,7 @@ SurfaceCacheGCEntry_Z* SurfaceCache_Z::GetEntry(u16& ownerIndex) {
     SurfaceCacheBlock_Z* b = *link;
     s32 slot = b->FreeIndex[--b->FreeCount];
     ++b->EntryCount;
+    b->PeakUsed = std::max(b->PeakUsed, u32(SURFACE_CACHE_BLOCK_ENTRIES - b->FreeCount));
     CacheStateFrame_Z& state = b->States[slot];
     state.Number = static_cast<u16>(blockNumber * SURFACE_CACHE_BLOCK_ENTRIES + slot);
     state.Age = 0;

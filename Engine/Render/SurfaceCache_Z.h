@@ -36,6 +36,8 @@ struct SurfaceCacheBlock_Z {
     u16* FreeIndex = nullptr;  // free-index stack
     s32 FreeCount = 0;
     SurfaceCacheGCEntry_Z* Entries = nullptr;
+    // The most slots in use at once (statistics).
+    u32 PeakUsed = 0;
 };
 
 class SurfaceCache_Z {
@@ -54,6 +56,12 @@ public:
     u16 GetCapacity() const { return m_Capacity; }
     s32 GetBlockCount() const;
     const SurfaceCacheBlock_Z* GetFirstBlock() const { return m_First; }
+    // The peak of used entries summed over the blocks, as the renderer's statistics last raised it
+    // (back to 0 when the cache empties).
+    u32 GetPeak() const { return m_Peak; }
+    void RaisePeak(u32 sum) {
+        if (sum > m_Peak) m_Peak = sum;
+    }
 
 private:
     SurfaceCacheBlock_Z* NewBlock();
@@ -61,4 +69,5 @@ private:
 
     SurfaceCacheBlock_Z* m_First = nullptr;
     u16 m_Capacity = 0;
+    u32 m_Peak = 0;
 };

@@ -51,6 +51,7 @@ TextureManager_Z::~TextureManager_Z() {
         if (UsedSlots.GetBit(s32(i))) Release(i);
     UsedSlots.Flush();
     Records.Flush();
+    Refused.Flush();
 }
 
 const TextureRecord_Z* TextureManager_Z::GetRecord(u32 slot) const {
@@ -68,11 +69,15 @@ bool TextureManager_Z::LoadTexture(Bitmap_Z* b, GXTexWrapMode wrapS, GXTexWrapMo
         if (indexed && !b->Palette) return false;
         const u64 needed = TexBytes(*b);
         if (needed && b->GetDataSize() < needed) {
-            if (LastRefused != b)
+            bool reported = false;
+            for (s32 i = 0; i < Refused.GetSize() && !reported; ++i) reported = Refused[i] == b;
+            if (!reported) {
                 OSReport("TextureManager_Z: bitmap %ux%u of format 13 holds %u pixel bytes, the texture reads %llu: "
                          "not loaded\n", unsigned(b->Width), unsigned(b->Height), unsigned(b->GetDataSize()),
                          static_cast<unsigned long long>(needed));
-            LastRefused = b;
+                const s32 at = Refused.Add();
+                if (at >= 0) Refused[at] = b;
+            }
             return false;
         }
         const u32 entries = b->Format == BM_C4 ? 16 : 256;
@@ -151,6 +156,7 @@ bool TextureManager_Z::Minimize() {
         Records.Flush();
         UsedSlots.Flush();
         SlotCount = UsedCount = 0;
+        Refused.Flush();
     }
     return true;
 }

@@ -35,7 +35,9 @@ public:
     virtual bool Init() { return true; }
 
     // Makes sure b has a record and loads it on map (with its palette on GX_TLUT0). A bitmap whose
-    // format the texture unit does not take, or that has no pixels, is not loaded (false).
+    // format the texture unit does not take, or that has no pixels, is not loaded (false); nor is a
+    // format-13 bitmap whose buffer holds less than the 4 x w x h bytes the unit reads (reported
+    // once per bitmap). Its pixels are stored from the data cache when the record is made.
     bool LoadTexture(Bitmap_Z* b, GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXTexMapID map);
     // Releases a slot in use (its bitmap's TexId becomes -1); other values do nothing.
     void RemoveTexture(u32 slot);
@@ -47,6 +49,7 @@ public:
 
     u32 GetSlotCount() const { return SlotCount; }
     u32 GetUsedCount() const { return UsedCount; }
+    s32 GetNbRefused() const { return Refused.GetSize(); }
     const TextureRecord_Z* GetRecord(u32 slot) const;
 
 private:
@@ -56,6 +59,7 @@ private:
     BitArray_Z UsedSlots;
     u32 SlotCount = 0;
     u32 UsedCount = 0;
-    // The last bitmap refused for too few pixel bytes: reported once, not every frame.
-    const Bitmap_Z* LastRefused = nullptr;
+    // The bitmaps refused for too few pixel bytes: each is reported once, not every frame it is
+    // drawn. Forgotten by Minimize when it empties the manager.
+    DynArray_Z<const Bitmap_Z*, 8, 0, 0, 4> Refused;
 };

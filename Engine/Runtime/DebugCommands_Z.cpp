@@ -135,7 +135,8 @@ bool DisableMouseForCamera() { return Toggle(DEBUG_NO_MOUSE_CAMERA); }
 
 bool SwitchScreenMode() {
     if (NbParam() != 2) return false;
-    if (Cons().IsParamFloat(1)) Renderer_Z::ScreenRatio = Cons().GetParamFloat(1) == 0.0f ? 4.0f / 3.0f : 16.0f / 9.0f;
+    // 0: 4/3, 1: 16/9; another value keeps the ratio.
+    if (Cons().IsParamFloat(1)) Renderer_Z::SwitchScreen(ScreenType(TruncToS32(Cons().GetParamFloat(1))));
     return true;
 }
 

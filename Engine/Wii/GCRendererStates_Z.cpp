@@ -31,11 +31,16 @@ void GCRenderer_Z::InitRenderStates() {
         {GX_VTXFMT4, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0},
         {GX_VTXFMT5, GX_VA_POS, GX_POS_XYZ, GX_F32, 0},    {GX_VTXFMT5, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0},
         {GX_VTXFMT6, GX_VA_POS, GX_POS_XYZ, GX_F32, 0},    {GX_VTXFMT6, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0},
+        // (The flare lists write an RGBA colour in format 6 too.)
+        {GX_VTXFMT6, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0},
         {GX_VTXFMT7, GX_VA_POS, GX_POS_XYZ, GX_F32, 0},
     };
     for (const Attr& a : kAttrs) GXSetVtxAttrFmt(a.fmt, a.attr, a.cnt, a.type, a.frac);
     // (The console also sets its paired-single quantisation registers here; the host has none.)
     ContextKey = ~0u;
+    // The frame's deferred-list buckets and visibility queries start empty.
+    VizQueryCount = 0;
+    for (u32& w : DeferredWords) w = 0;
 }
 
 void GCRenderer_Z::DrawState(u16 state) {

@@ -1,11 +1,18 @@
-// The console renderer's frame: start-up, begin and end of a frame, the retrace wait, the
-// object-to-camera matrix and the immediate screen primitives.
+// The console renderer's frame: start-up, begin and end of a frame with its statistics and pacing,
+// the viewport set-up through the camera, the object-to-camera matrix and the immediate screen
+// primitives.
 #include "Engine/Wii/GCRenderer_Z.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Engine/Core/Alloc_Z.h"
+#include "Engine/Core/Assert_Z.h"
+#include "Engine/Render/SurfaceCache_Z.h"
 #include "Engine/Render/TextureManager_Z.h"
+#include "Engine/Scene/Camera_Z.h"
+#include "Engine/Scene/Mat4x4Buffer_Z.h"
+#include "Engine/Scene/Node_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/GX/DC.h"
 #include "Platform/VI/VI.h"
@@ -21,6 +28,18 @@ void Perspective(Mtx44 p, f32 hRatio, f32 vRatio, f32 nearz, f32 farz) {
     p[2][3] = -(farz * nearz) / (farz - nearz);
     p[3][2] = -1.0f;
 }
+
+void CopyMtx44(Mtx44 to, const Mtx44 from) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) to[r][c] = from[r][c];
+}
+
+// Whether two screen rectangles share pixels.
+bool Overlap(s32 x, s32 y, s32 w, s32 h, s32 ox, s32 oy, s32 ow, s32 oh) {
+    const s64 l = std::max<s64>(x, ox), r = std::min<s64>(s64(x) + w, s64(ox) + ow);
+    const s64 t = std::max<s64>(y, oy), b = std::min<s64>(s64(y) + h, s64(oy) + oh);
+    return r - l > 0 && b - t > 0;
+}
 }  // namespace
 
 GCRenderer_Z::GCRenderer_Z() {
@@ -34,8 +53,6 @@ bool GCRenderer_Z::Init(s32 width, s32 height) {
     if (!Renderer_Z::Init(width, height)) return false;
     // (After a Shut the pool is made again.)
     if (!BlockPool.IsInitialised() && !BlockPool.InitPool()) return false;
-    Vtx2D.Init();
-    Font.Init();
     constexpr u32 kFifoSize = 0x5F000;
     FifoMem = Z_ALLOC_ALIGN(kFifoSize, "FIFO Rendu", 32);
     if (!FifoMem) return false;
@@ -82,6 +99,9 @@ bool GCRenderer_Z::Init(s32 width, s32 height) {
         for (u32 i = 0; i + 4 <= XfbSize; i += 4) p[i] = 0x00, p[i + 1] = 0x80, p[i + 2] = 0x00, p[i + 3] = 0x80;
         DCFlushRange(fb, XfbSize);
     }
+    // The visibility queries' display lists, made once.
+    for (DisplayList_Z& l : VizLists)
+        if (!l.GetData() && !l.Reserve(VizListBytes)) return false;
     FbTextureSize = GXGetTexBufferSize(u16(width), u16(height), GX_TF_RGBA8, GX_FALSE, 0);
     FbTexture = Z_ALLOC_ALIGN(FbTextureSize, "FrameBuffer Texture", 32);
     if (!FbTexture) return false;
@@ -104,27 +124,33 @@ bool GCRenderer_Z::Init(s32 width, s32 height) {
     Black = true;
     VISetBlack(true);
     VIFlush();
+    VIWaitForRetrace();
     CurXfb = XfbB;
     FrameIndex = 1;
+    Vtx2D.Init();
+    Font.Init();
     return true;
 }
 
 void GCRenderer_Z::Shut() {
     Renderer_Z::Shut();
-    Vtx2D.Shut();
-    BlockPool.Shut();
-    if (!FifoMem && !XfbA && !XfbB && !FbTexture) return;
-    GXAbortFrame();
-    Black = true;
-    VISetBlack(true);
-    VISetNextFrameBuffer(nullptr);
-    VIFlush();
-    for (void** p : {&XfbA, &XfbB, &FifoMem, &FbTexture}) {
-        if (*p) Z_Free(*p);
-        *p = nullptr;
+    if (FifoMem || XfbA || XfbB || FbTexture) {
+        GXAbortFrame();
+        Black = true;
+        VISetBlack(true);
+        // (Nothing may show the buffers once they are freed.)
+        VISetNextFrameBuffer(nullptr);
+        VIFlush();
+        VIWaitForRetrace();
+        for (void** p : {&XfbA, &XfbB, &FifoMem, &FbTexture}) {
+            if (*p) Z_Free(*p);
+            *p = nullptr;
+        }
+        CurXfb = nullptr;
+        Fifo = nullptr;
     }
-    CurXfb = nullptr;
-    Fifo = nullptr;
+    BlockPool.Shut();
+    Vtx2D.Shut();
 }
 
 void GCRenderer_Z::BeginRender() {
@@ -149,21 +175,62 @@ void GCRenderer_Z::Draw(s32 viewport, f32 dt) {
     // What the previous viewport batched is drawn with its own set-up.
     FlushActiveViewport();
     AlternatingSign = -AlternatingSign;
-    // Scenes (cameras) come with the scene graph; until then every viewport draws over the screen.
-    const s32 x = 0, y = 0, w = ScreenWidth, h = ScreenHeight;
-    const f32 nearz = DefaultNear - 0.001f, farz = 100.0f;
-    Perspective(Projection, 1.0f, 1.0f, nearz, farz);
-    // Screen coordinates over the viewport's rectangle.
+    const Viewport_Z& vp = Viewports[viewport];
+    ViewProjection_Z& kept = ViewProjections[viewport];
+    s32 x, y, w, h;
+    vp.GetPosAndSize(x, y, w, h);
+    f32 nearz = DefaultNear - 0.001f, farz = 100.0f;
+    bool clearDepth = false;
+    const Node_Z* node = vp.GetCamera();
+    const Camera_Z* cam = node ? vp.GetCameraObject() : nullptr;
+    if (cam) {
+        // A viewport drawn over a lower one starts from a clear depth buffer in its rectangle.
+        for (s32 i = 0; i < viewport && !clearDepth; ++i) {
+            s32 ox, oy, ow, oh;
+            Viewports[i].GetPosAndSize(ox, oy, ow, oh);
+            clearDepth = Overlap(x, y, w, h, ox, oy, ow, oh);
+        }
+        nearz = std::max(cam->GetNearClip(), DefaultNear) - 0.001f;
+        farz = cam->GetFarClip();
+        SetWorldToCam(cam->GetInvMatrix(gData.MatrixBuffer ? gData.MatrixBuffer->CurrentBuffer : 0));
+        const f32 hRatio = vp.GetHRatio(), vRatio = vp.GetVRatio();
+        EXCEPTION_Z(hRatio > 0.f, "HRatio>0.f");
+        EXCEPTION_Z(vRatio > 0.f, "VRatio>0.f");
+        EXCEPTION_Z(nearz < farz, "Near<Far");
+        if (hRatio > 0.0f && vRatio > 0.0f && nearz < farz && std::isfinite(hRatio) && std::isfinite(vRatio) &&
+            std::isfinite(farz)) {
+            Perspective(Projection, hRatio, vRatio, nearz, farz);
+        } else if (kept.Valid) {
+            // A reciprocal of these would be no projection at all: keep the last good one.
+            CopyMtx44(Projection, kept.Projection);
+            nearz = kept.Near;
+            farz = kept.Far;
+        } else {
+            nearz = DefaultNear - 0.001f, farz = 100.0f;
+            Perspective(Projection, 1.0f, 1.0f, nearz, farz);
+        }
+    } else {
+        x = y = 0, w = ScreenWidth, h = ScreenHeight;
+        Perspective(Projection, 1.0f, 1.0f, nearz, farz);
+    }
+    CopyMtx44(kept.Projection, Projection);
+    kept.Near = nearz, kept.Far = farz, kept.Valid = true;
+    // Screen coordinates over the viewport's rectangle: left x, right x + w, top y, bottom y + h.
     C_MTXOrtho(Ortho, f32(y), f32(y + h), f32(x), f32(x + w), nearz, farz);
     CurrentNear = nearz + 0.001f;
     GXSetProjection(Projection, GX_PERSPECTIVE);
     GXSetViewport(f32(x), f32(y), f32(w), f32(h), 0.0f, 1.0f);
     GXSetScissor(u32(x), u32(y), u32(w), u32(h));
+    // (Cleared once the viewport's own scissor is set, so that the clear covers its rectangle
+    // whatever the previous viewport was.)
+    if (clearDepth) ClearZBuffer(x, y, w, h);
     NoFog();
     NoOmnis();
     GXFogAdjTable table;
     GXInitFogAdjTable(&table, u16(w), Projection);
     GXSetFogRangeAdj(GX_TRUE, u16(x + w / 2), &table);
+    DeferredByte = 0;
+    PushDo(1);
     CurDrawState = u16(~DS_DEFAULT);
     DrawState(DS_DEFAULT);
     MatrixLoadCount = ~0u;
@@ -181,8 +248,18 @@ void GCRenderer_Z::RestoreViewport() {
 void GCRenderer_Z::EndRender(f32 dt) {
     Vtx2D.End();
     GXFlush();
-    s32 a = 0, b = 0;
-    if (gData.TextureMgr) gData.TextureMgr->EndRender(a, b);
+    Vtx3D.EndRender();
+    // Frame statistics: the tessellation cache's slots, used slots and peaks, summed over blocks.
+    PatchCacheState.Reset();
+    if (gData.SurfaceCache) {
+        for (const SurfaceCacheBlock_Z* b = gData.SurfaceCache->GetFirstBlock(); b; b = b->Next) {
+            PatchCacheState.Total += SURFACE_CACHE_BLOCK_ENTRIES;
+            PatchCacheState.Used += SURFACE_CACHE_BLOCK_ENTRIES - b->FreeCount;
+            PatchCacheState.Peak += s32(b->PeakUsed);
+        }
+        gData.SurfaceCache->RaisePeak(u32(PatchCacheState.Peak));
+    }
+    if (gData.TextureMgr) gData.TextureMgr->EndRender(TextureStats[0], TextureStats[1]);
     Renderer_Z::EndRender(dt);
     GXSetCopyClear(GXColor{0, 0, 0, 255}, 0x00FFFFFF);
     DrawState(DS_DEFAULT);
@@ -197,13 +274,23 @@ void GCRenderer_Z::EndRender(f32 dt) {
         VISetNextFrameBuffer(CurXfb);
         VIFlush();
     }
-    // (The console paces here on the retrace count; the host's retrace wait is WaitForRetrace.)
+    // Pacing. On the console the retrace counter moves on by itself and this spins on it; the
+    // stand-in's counter moves with each retrace wait, so waiting is how the retrace comes.
+    const bool twoFrames = (gData.PlatformFlags & PLATFORM_TWO_FRAMES) != 0;
+    if (twoFrames)
+        while (VIGetRetraceCount() == RetraceCount) VIWaitForRetrace();
+    if (Flags & RENDERER_VSYNC) {
+        const u32 since = VIGetRetraceCount() - RetraceCount;
+        if (since <= (twoFrames ? 1u : 0u)) VIWaitForRetrace();
+    }
+    // Without vertical sync (a movie playing, the Home Button Menu) the console's counter still
+    // moves on during the frame; the stand-in's only moves when waited on, and its clock with it,
+    // so a frame that saw no retrace waits for one: time goes on and frames stay countable.
+    if (VIGetRetraceCount() == RetraceCount) VIWaitForRetrace();
     VIFlush();
     ++FrameIndex;
     CurXfb = FrameIndex & 1 ? XfbB : XfbA;
 }
-
-void GCRenderer_Z::WaitForRetrace(f32) { VIWaitForRetrace(); }
 
 void GCRenderer_Z::SetLocal2Cam(const Mat4x4& m, u32 id) {
     if (id == GX_IDENTITY) {
@@ -240,9 +327,10 @@ void GCRenderer_Z::ClearZBuffer(s32 x, s32 y, s32 w, s32 h) {
 }
 
 s32 GCRenderer_Z::Minimize() {
-    Vtx2D.Minimize();
     if (gData.TextureMgr) gData.TextureMgr->Minimize();
-    return 0;
+    PrimList.Minimize();
+    Vtx2D.Minimize();
+    return 1;
 }
 
 void GCRenderer_Z::MarkHandles() { Font.MarkHandles(); }

@@ -20,13 +20,18 @@
 
 #include "Engine/Core/ARamXAllocator_Z.h"
 #include "Engine/Core/Mat4x4.h"
+#include "Engine/Includes/DynArray_Z.h"
+#include "Engine/Render/DisplayList_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Wii/Draw2D_Z.h"
+#include "Engine/Wii/Draw3D_Z.h"
+#include "Engine/Wii/ExtPrimitiveInfo_Z.h"
 #include "Engine/Wii/FontString_Z.h"
 #include "Platform/GX/GX.h"
 
 class DrawInfo_Z;
 class HFogData_Z;
+class StreamList_Z;
 
 // Draw-state word bits (DrawState).
 constexpr u16 DS_DEPTH_TEST = 0x0001;     // GX_LEQUAL, else GX_ALWAYS
@@ -75,26 +80,38 @@ public:
     GCRenderer_Z();
     ~GCRenderer_Z() override;
     // The graphics FIFO, the video mode (from the TV format and scan mode, adjusted for the
-    // screen size), the display copy, two external frame buffers (black), the frame-buffer texture
-    // and the render states; the video stays black. False when a buffer cannot be allocated.
+    // screen size), the display copy, two external frame buffers (black), the visibility display
+    // lists, the frame-buffer texture and the render states; the video stays black through one
+    // retrace; then the 2D batcher and the debug font. False when a buffer cannot be allocated.
     bool Init(s32 width, s32 height) override;
-    // Blacks the video out and frees the buffers and the block pool (again: nothing).
+    // Blacks the video out (waiting one retrace) and frees the buffers, the block pool and the 2D
+    // batcher's lists (again: nothing).
     void Shut() override;
+    void Reset() override {}
+    void ClearFrameBuffer(s32, s32, s32, s32) override {}
+    s32 GetTextureSize() override { return 0; }
+    virtual void SetProfiler(bool) {}
     void BeginRender() override;
     // Draws the 2D batch of the active viewport.
     void FlushActiveViewport() override;
     using Renderer_Z::Draw;
-    // One viewport: projection, viewport and scissor (the screen with the default near and far
-    // while the viewport has no camera), the 2D matrix, no fog or omni lights, every draw-state
-    // group re-applied; then the generic draw of the viewport.
+    // One viewport: projection, viewport and scissor, the 2D matrix, no fog or omni lights, every
+    // draw-state group re-applied; then the generic draw of the viewport. With a camera: the
+    // viewport's rectangle, the camera's clips (near raised to DefaultNear), its world-to-camera
+    // matrix and the viewport's ratios; a viewport overlapping a lower one first clears the depth of
+    // its rectangle. Without one: the whole screen, ratios 1, the default near and far. Ratios that
+    // are not positive, or clips with near >= far, are reported and the viewport keeps its last
+    // projection (the camera-less one at first).
     void Draw(s32 viewport, f32 dt) override;
     // Re-applies the projection, viewport and scissor of the active viewport (the screen when none).
     void RestoreViewport();
-    // Copies the embedded buffer into the current external buffer (clearing it to black) and shows
-    // it from the next retrace; the first frame after Init stays black. The retrace wait is
-    // WaitForRetrace's.
+    // Ends the 2D batch and the 3D strips, gathers the frame statistics (tessellation cache,
+    // textures), copies the embedded buffer into the current external buffer (clearing it to black)
+    // and shows it from the next retrace; the first frame after Init stays black. Then paces the
+    // frame: with RENDERER_VSYNC a frame lasts at least one retrace since BeginRender, two with
+    // PLATFORM_TWO_FRAMES (whose wait for the next retrace is unconditional). The renderer's
+    // WaitForRetrace is the empty default: EndRender is the frame's only wait.
     void EndRender(f32 dt) override;
-    void WaitForRetrace(f32 dt) override;
 
     // Pixel format, clipping, texture generator 0, the vertex formats; forgets the context key.
     virtual void InitRenderStates();
@@ -111,6 +128,14 @@ public:
     // map and the material variant bit). An unknown context is asserted and sets no generator.
     void SetRenderContext(u32 context);
     u32 GetRenderContextKey() const { return ContextKey; }
+    // Forgets what the cached setters last applied (draw state, blend and context keys, current
+    // material), so that the next request of each issues all its GX calls: for code that set the
+    // processor's state behind the renderer's back.
+    void ForgetStates() {
+        CurDrawState = u16(~CurDrawState);
+        BlendKey = ContextKey = ~0u;
+        CurMaterial = nullptr;
+    }
     // Applies a material (not null); channel receives the material colour.
     void SetMaterial(Material_Z* m, GXChannelID channel);
     // Null: the blank material; otherwise light colour factor 1 and SetMaterial(m, GX_COLOR0A0).
@@ -134,7 +159,8 @@ public:
     // Sets the depth of a screen rectangle to the far value (colour untouched); also switches the
     // omni lights and the fog off.
     void ClearZBuffer(s32 x, s32 y, s32 w, s32 h) override;
-    // Releases the textures not drawn since the frame began; trims the 2D batcher.
+    // Releases the textures not drawn since the frame began, shrinks the deferred list's storage
+    // to its count (freed when empty) and trims the 2D batcher; 1.
     s32 Minimize() override;
     // Keeps the debug font's material.
     void MarkHandles() override;
@@ -171,6 +197,44 @@ public:
     // for z <= 0 or beyond the camera's far distance.
     void DrawString(const Vec3f& position, const char* text, bool flag) override;
     void DrawString(const Vec3f& position, const char* text, const Color& colour, bool flag) override;
+
+    // ---- The deferred draw list (the transparent flush) ----
+    // Records a draw (stream list, display list, render context; -1: the current context with its
+    // low eight bits cleared) with a snapshot of the render state and the pushed tags; answers its
+    // index, -1 when the list cannot grow. The lists must stay valid until the next flush.
+    virtual s32 PushADraw(StreamList_Z* streams, BaseDisplayList_Z* list, s32 context);
+    // PushADraw with the current context, chained after record `after` when that is a record of
+    // this flush (0 <= after < the record count); otherwise the new record heads its own chain.
+    s32 PushLinkedDraw(s32 after, StreamList_Z* streams, BaseDisplayList_Z* list);
+    // Records a visibility query: a square covering 16 x 16 pixels at a view-space point of the
+    // info's viewport; -1 once the 32 queries of a flush are used, or without a viewport.
+    s32 PushVizQuery(DrawInfo_Z& info, const Vec3f& position);
+    // Replays one record; 0 when it is a visibility query that found nothing visible.
+    s32 DrawExtPrimitive(ExtPrimitiveInfo_Z* record);
+    // Sorts the linked list of elements that starts at element 0 by ascending key, equal keys in
+    // list order (a radix sort, allocation-free); answers the first element (65535: none).
+    static u16 SortRendererDatas(SortElem_Z* elems);
+    // 65535 / (1 + depth) in float, clamped to [0, 2^32 - 1] (NaN: 0) before the conversion.
+    static u32 DepthKey(f32 depth);
+    // The flush: sorts the records by layer and depth and replays the chain heads of the enabled
+    // layers with their chains, running the layer steps on the way; then empties the list, the
+    // counters, the queries and the block pool. Nothing is drawn before two frames are complete.
+    void DrawTransparent(DrawInfo_Z& info) override;
+    // Advances the current layer to target, running the step of every layer passed (a lower
+    // target runs its own step again).
+    void DrawOrder(DrawInfo_Z& info, u8 target);
+    // A layer's step between its records (the screen copies of layers 10 and 18).
+    virtual void LayerStep(DrawInfo_Z& info, u8 layer) { (void)info, (void)layer; }
+    static constexpr s32 NbLayers = 20;
+    static constexpr s32 MaxSorted = 4096;
+    static constexpr u32 MatrixSerialNone = 0xFFFFFFFEu;
+    // Per layer: recomputed at each flush.
+    u8 LayerEnabled[NbLayers] = {};
+    u8 CurrentLayer = 0;
+    // The pool statistics in KB: capacity, peak of the frame, peak ever.
+    u32 PoolStats[3] = {0, 0, 0};
+    // Draws recorded so far (statistics and tests).
+    u32 ReplayCount = 0;
 
     // The 2D batcher and the debug font.
     Draw2D_Z Vtx2D{*this};
@@ -237,6 +301,30 @@ public:
     u8 PushedDo = 0;
     u16 PushedDs = 0;
     u32 RetraceCount = 0;
+    // Cleared at each viewport draw; the deferred list's own byte.
+    u8 DeferredByte = 0;
+    // The deferred list's bucket words (InitRenderStates clears them).
+    u32 DeferredWords[20] = {};
+    // The deferred draws of the frame.
+    DynArray_Z<ExtPrimitiveInfo_Z, 256, 0, 0, 32> PrimList;
+    // Visibility queries of the frame (InitRenderStates clears it) and their display lists
+    // (96 bytes each, made by Init).
+    u32 VizQueryCount = 0;
+    static constexpr s32 NbVizLists = 32;
+    static constexpr u32 VizListBytes = 96;
+    DisplayList_Z VizLists[NbVizLists];
+    // The immediate 3D strip drawer.
+    Draw3D_Z Vtx3D;
+    // The frame statistics: the two texture counters of the texture manager.
+    s32 TextureStats[2] = {0, 0};
+    // Each viewport's last good projection and clips (Draw keeps it when a camera's values are
+    // unusable).
+    struct ViewProjection_Z {
+        Mtx44 Projection;
+        f32 Near, Far;
+        bool Valid = false;
+    };
+    ViewProjection_Z ViewProjections[NbViewports];
     // The video mode, as adjusted.
     GXRenderModeObj RMode{};
     // Counts copied frames; its low bit picks the external buffer.

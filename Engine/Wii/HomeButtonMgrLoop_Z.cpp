@@ -180,9 +180,9 @@ void DrawHomeMenuLoop(bool wide) {
         GXSetColorUpdate(GX_TRUE);
         GXDrawDone();
         if (gData.MainRdr) {
+            // Each menu frame is a video frame, counted by the host like any other: the renderer's
+            // end of frame paces it (the retrace wait is kept on for the menu, above).
             gData.MainRdr->EndRender(1.0f / 60.0f);
-            // Each menu frame is a video frame: paced, and counted by the host like any other.
-            gData.MainRdr->WaitForRetrace(1.0f / 60.0f);
         }
     }
 }

@@ -72,3 +72,10 @@ void SkinStreamList_Z::SetVtxDesc() {
     GXSetVtxDesc(GX_VA_NRM, GX_INDEX16);
     GXSetVtxDesc(GX_VA_TEX0, GX_INDEX16);
 }
+
+void VizQueryStreamList_Z::SetStream() { BeginSetStream(); }
+
+void VizQueryStreamList_Z::SetVtxDesc() {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+}

@@ -56,3 +56,10 @@ public:
     void SetStream() override;
     void SetVtxDesc() override;
 };
+
+// Visibility-query squares: float positions sent directly (vertex format 7).
+class VizQueryStreamList_Z : public StreamList_Z {
+public:
+    void SetStream() override;
+    void SetVtxDesc() override;
+};

@@ -408,3 +408,40 @@ TEST(Gaussian_Z, SamplesAndMipLevels) {
     EXPECT_EQ(Compute_MipmapedGaussConvol(table, 640, 480, 0.0f, 1.0f), 0);   // one sample
     EXPECT_EQ(Compute_MipmapedGaussConvol(table, 640, 480, 200.0f, 1.0f), 0); // more than 128
 }
+
+TEST_F(Renderer_ZTest, AccessorsStoreAndAnswerAndTheDefaultBodiesAnswerTheirConstants) {
+    Renderer_Z r;
+    Vec2f a(1, 2), b(3, 4), c(5, 6);
+    r.SetShadowMapRect(a, b, c);
+    EXPECT_EQ(r.ShadowMapRect[2].y, 6.0f);
+    r.SetCurrentFogColor(Vec3f(0.1f, 0.2f, 0.3f));
+    EXPECT_FLOAT_EQ(r.CurrentFogColor.z, 0.3f);
+    r.SetClearColor(Color(0.25f, 0.5f, 0.75f, 1.0f));
+    EXPECT_FLOAT_EQ(r.GetClearColor().b, 0.75f);
+    r.PushedVertexConstant = 77;
+    EXPECT_EQ(r.PushVertexConstant(3), 77);
+    EXPECT_EQ(r.GetPushedVertexConstant(-1), 77);
+    // The picture settings are recorded for the debug commands; the answers are fixed.
+    r.SetGamma(2.0f);
+    r.SetContrast(3.0f);
+    r.SetBrightness(0.5f);
+    EXPECT_FLOAT_EQ(r.GetGamma(), 1.0f);
+    EXPECT_FLOAT_EQ(r.GetContrast(), 1.0f);
+    EXPECT_FLOAT_EQ(r.GetBrightness(), 0.0f);
+    EXPECT_FLOAT_EQ(r.GetPercentAlloc(5), 0.0f);
+    r.SetDOF_Depth(12.5f);
+    EXPECT_FLOAT_EQ(r.DOFDepth, 12.5f);
+    f32 v = 9.0f;
+    u8* pixels = nullptr;
+    s32 w = 0, h = 0;
+    u8 depth = 0;
+    EXPECT_EQ(r.RenderScreen(&pixels, w, h, depth, false), 0);
+    EXPECT_EQ(r.GetViewportParam(0, v, v, v, v, v), 0);
+    EXPECT_EQ(r.PushGroupId(4), 0);
+    EXPECT_EQ(r.PushDraw(nullptr, 2), -1);
+    EXPECT_EQ(r.Minimize(), 0);
+    EXPECT_EQ(r.GetTextureSize(), 0);
+    r.Viewports[2].SetPosAndSize(10, 20, 300, 200);
+    EXPECT_EQ(r.Viewports[2].GetSizeX(), 300);
+    EXPECT_EQ(r.Viewports[2].GetSizeY(), 200);
+}

@@ -9,6 +9,7 @@
 #include "Engine/Render/TextureManager_Z.h"
 #include "Engine/Scene/Bitmap_Z.h"
 #include "Platform/GX/GXHost.h"
+#include "Tests/Support/ProgramState.h"
 
 namespace {
 
@@ -177,4 +178,49 @@ TEST(TextureManager_Z, Format13WithThreeBytesAPixelIsRefused) {
     EXPECT_EQ(tm.GetUsedCount(), 0u);
     b.DataSize = 256;
     EXPECT_TRUE(tm.LoadTexture(&b, GX_REPEAT, GX_REPEAT, GX_TEXMAP0));
+}
+
+TEST(TextureManager_Z, ShortFormat13BuffersAreReportedOncePerBitmap) {
+    Fixture f;
+    TextureManager_Z tm;
+    ReportCapture report;
+    // Buffers of 3 bytes a pixel, exactly as allocated: the upload would read a third past them.
+    Bitmap_Z& a = f.Add(BM_RGB8, 8, 8);
+    Bitmap_Z& b = f.Add(BM_RGB8, 8, 4);
+    f.pixels[0].assign(8 * 8 * 3, 0x11);
+    f.pixels[1].assign(8 * 4 * 3, 0x22);
+    a.Data = f.pixels[0].data(), a.DataSize = 8 * 8 * 3;
+    b.Data = f.pixels[1].data(), b.DataSize = 8 * 4 * 3;
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_FALSE(tm.LoadTexture(&a, GX_REPEAT, GX_REPEAT, GX_TEXMAP0));
+        EXPECT_FALSE(tm.LoadTexture(&b, GX_REPEAT, GX_REPEAT, GX_TEXMAP0));
+    }
+    const std::string& t = report.Text();
+    size_t n = 0;
+    for (size_t at = t.find("format 13"); at != std::string::npos; at = t.find("format 13", at + 1)) ++n;
+    EXPECT_EQ(n, 2u);
+    EXPECT_EQ(tm.GetNbRefused(), 2);
+    EXPECT_EQ(tm.GetUsedCount(), 0u);
+}
+
+TEST(TextureManager_Z, OneRecordPerBitmapWithTheWrapModesOfItsFirstLoad) {
+    Fixture f;
+    TextureManager_Z tm;
+    Bitmap_Z& b = f.Add(BM_RGBA8, 4, 4);
+    tm.BeginRender();
+    const std::vector<std::string> calls = Recorded([&] {
+        tm.LoadTexture(&b, GX_CLAMP, GX_CLAMP, GX_TEXMAP0);
+        tm.LoadTexture(&b, GX_REPEAT, GX_REPEAT, GX_TEXMAP1);
+    });
+    EXPECT_EQ(calls, (std::vector<std::string>{"GXLoadTexObj(0, 4x4 fmt 6)", "GXLoadTexObj(1, 4x4 fmt 6)"}));
+    EXPECT_EQ(tm.GetUsedCount(), 1u);
+    EXPECT_EQ(tm.GetSlotCount(), 1u);
+    EXPECT_EQ(tm.GetRecord(u32(b.TexId))->Obj.wrapS, GX_CLAMP);
+    EXPECT_EQ(tm.GetRecord(u32(b.TexId))->Obj.wrapT, GX_CLAMP);
+    // Released and made again: the new first load decides.
+    tm.BeginRender();
+    tm.Minimize();
+    EXPECT_EQ(b.TexId, -1);
+    tm.LoadTexture(&b, GX_REPEAT, GX_REPEAT, GX_TEXMAP0);
+    EXPECT_EQ(tm.GetRecord(u32(b.TexId))->Obj.wrapS, GX_REPEAT);
 }

@@ -257,6 +257,8 @@ TEST_F(CommandsTest, RendererCommands) {
 
     EXPECT_EQ(Run("SwitchScreenMode 1"), 1);
     EXPECT_FLOAT_EQ(Renderer_Z::ScreenRatio, 16.0f / 9.0f);
+    EXPECT_EQ(Run("SwitchScreenMode 2"), 1);  // not a screen shape: the ratio stays
+    EXPECT_FLOAT_EQ(Renderer_Z::ScreenRatio, 16.0f / 9.0f);
     EXPECT_EQ(Run("SwitchScreenMode 0"), 1);
     EXPECT_FLOAT_EQ(Renderer_Z::ScreenRatio, 4.0f / 3.0f);
     EXPECT_EQ(Run("SwitchScreenMode"), 0);

@@ -84,7 +84,9 @@ TEST_F(ProgramTest, ManagersAreCreatedInStartUpOrder) {
     EXPECT_EQ(g_Created, expected);
     EXPECT_EQ(g_Ends, 1);
     EXPECT_EQ(g_End, OSHostEnd::Shutdown);
-    EXPECT_EQ(gData.FrameCount, 4u);  // 1 during the first frame, +1 after each
+    // 1 during the first frame, +1 after each; the renderer's start-up took the first of the 3
+    // retraces (its black picture), the two frames the other two.
+    EXPECT_EQ(gData.FrameCount, 3u);
     // The program closed: every slot is empty again.
     EXPECT_EQ(gData.ClassMgr, nullptr);
     EXPECT_EQ(gData.Cons, nullptr);

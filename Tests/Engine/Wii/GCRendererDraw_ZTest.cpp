@@ -61,7 +61,8 @@ TEST_F(GCRenderer_ZTest, ViewportDrawSetsTheScreenUp) {
     EXPECT_LT(at("GXSetFogRangeAdj(1, 320)"), n);
     EXPECT_LT(at("GXSetZMode(1, 3, 1)"), n);
     EXPECT_EQ(R->ActiveViewport, 6);
-    EXPECT_EQ(R->MatrixLoadCount, ~0u);
+    // -1 at the start of the draw; the viewport's transparent flush, last, forgets the serial.
+    EXPECT_EQ(R->MatrixLoadCount, GCRenderer_Z::MatrixSerialNone);
     EXPECT_EQ(R->CurrentNear, Renderer_Z::DefaultNear);
 }
 

@@ -1,5 +1,6 @@
 // The console renderer's frame: the video mode it picks, the external frame buffers the embedded
 // buffer is copied into, and the first frame kept black.
+#include "Engine/Render/SurfaceCache_Z.h"
 #include "Platform/VI/VI.h"
 #include "Platform/VI/VIHost.h"
 #include "Tests/Engine/Wii/GCRendererTestFixture.h"
@@ -89,4 +90,109 @@ TEST_F(GCRenderer_ZTest, FramesAreCopiedAndTheFirstStaysBlack) {
     EXPECT_EQ(VIHostGetFrame().xfb, nullptr);  // nothing shows freed memory
     EXPECT_TRUE(VIHostIsBlack());
     EXPECT_EQ(R->GetFrameBuffer(0), nullptr);
+}
+
+TEST_F(GCRenderer_ZTest, StartUpWaitsOneRetraceAndEachFrameIsPacedOnce) {
+    R.reset();
+    const u32 before = VIGetRetraceCount();
+    R = std::make_unique<GCRenderer_Z>();
+    ASSERT_TRUE(R->Init(640, 480));
+    EXPECT_EQ(VIGetRetraceCount() - before, 1u);
+    // (platform flags, retrace wait flag, retraces waited inside the frame) -> retraces the frame lasts.
+    struct Case {
+        u32 platform;
+        bool vsync;
+        u32 inside;
+        u32 lasts;
+    } cases[] = {
+        {0, true, 0, 1},
+        {PLATFORM_TWO_FRAMES, true, 0, 2},
+        {PLATFORM_TWO_FRAMES, false, 0, 1},
+        {0, false, 0, 0},
+        {0, true, 1, 1},                    // the frame already lasted a retrace: no second wait
+        {PLATFORM_TWO_FRAMES, true, 1, 2},
+        {PLATFORM_TWO_FRAMES, true, 3, 3},  // a long frame is not made longer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.platform << " " << c.vsync << " " << c.inside);
+        gData.PlatformFlags = c.platform;
+        if (c.vsync) R->EnableEffectFlag(RENDERER_VSYNC);
+        else R->DisableEffectFlag(RENDERER_VSYNC);
+        const u32 start = VIGetRetraceCount();
+        R->BeginRender();
+        R->Draw(6, 1.0f / 60.0f);
+        for (u32 i = 0; i < c.inside; ++i) VIWaitForRetrace();
+        R->EndRender(1.0f / 60.0f);
+        R->WaitForRetrace(1.0f / 60.0f);  // the main loop's call: the end of the frame paced it
+        EXPECT_EQ(VIGetRetraceCount() - start, c.lasts);
+    }
+    gData.PlatformFlags = 0;
+}
+
+TEST_F(GCRenderer_ZTest, TheFrameEndsTheBatchesAndGathersTheStatistics) {
+    SurfaceCache_Z cache;
+    gData.SurfaceCache = &cache;
+    u16 owners[130];
+    for (u16& o : owners) o = SURFACE_CACHE_FREE;
+    for (u16& o : owners) ASSERT_NE(cache.GetEntry(o), nullptr);  // two blocks: 128 and 2 used
+    cache.AgeEntries();
+    cache.AgeEntries();
+    for (int i = 0; i < 10; ++i) cache.GetEntry(owners[i]);  // the rest go at the next ageing
+    cache.AgeEntries();
+    ASSERT_EQ(cache.GetBlockCount(), 1);
+    R->PatchCacheState.Total = 99;
+    const u32 ended = R->Vtx3D.GetEndRenderCount();
+    R->TextureStats[0] = R->TextureStats[1] = 7;
+    R->EndRender(1.0f / 60.0f);
+    EXPECT_EQ(R->Vtx3D.GetEndRenderCount(), ended + 1);
+    EXPECT_EQ(R->PatchCacheState.Total, 128);
+    EXPECT_EQ(R->PatchCacheState.Used, 10);
+    EXPECT_EQ(R->PatchCacheState.Peak, 128);
+    EXPECT_EQ(cache.GetPeak(), 128u);
+    EXPECT_EQ(R->TextureStats[0], 0);
+    EXPECT_EQ(R->TextureStats[1], 0);
+    gData.SurfaceCache = nullptr;
+}
+
+TEST_F(GCRenderer_ZTest, StartUpMakesTheVisibilityListsAndShutDownFreesTheBuffers) {
+    for (const DisplayList_Z& l : R->VizLists) {
+        EXPECT_EQ(l.GetSize(), GCRenderer_Z::VizListBytes);
+        EXPECT_EQ(l.GetCurSize(), 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(l.GetData()) % 32, 0u);
+    }
+    // Each frame's render states start the deferred buckets and the query count afresh.
+    R->VizQueryCount = 5;
+    R->DeferredWords[19] = 3;
+    R->BeginRender();
+    EXPECT_EQ(R->VizQueryCount, 0u);
+    EXPECT_EQ(R->DeferredWords[19], 0u);
+    const u32 before = VIGetRetraceCount();
+    R->Shut();
+    EXPECT_EQ(VIGetRetraceCount() - before, 1u);  // blacked out for a retrace
+    EXPECT_FALSE(R->GetBlockPool().IsInitialised());
+    R->Shut();  // again: nothing
+    EXPECT_EQ(VIGetRetraceCount() - before, 1u);
+}
+
+TEST_F(GCRenderer_ZTest, MinimizeFreesTheEmptyDeferredListAndTheFontMaterialSurvivesACollection) {
+    ASSERT_EQ(R->PrimList.SetReserve(256), true);
+    ASSERT_NE(R->PrimList.GetArrayPtr(), nullptr);
+    EXPECT_EQ(R->Minimize(), 1);
+    EXPECT_EQ(R->PrimList.GetArrayPtr(), nullptr);
+    // With records, the storage shrinks to them.
+    R->PrimList.SetSize(3, false);
+    R->PrimList.SetReserve(256);
+    R->Minimize();
+    EXPECT_EQ(R->PrimList.GetSize(), 3);
+    EXPECT_EQ(R->PrimList.GetSpare(), 0);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(R->PrimList.GetArrayPtr()) % 32, 0u);
+    R->PrimList.Flush();
+
+    gData.MainRdr = R.get();
+    R->Font.Material = NewMaterial();
+    const Material_ZHdl loose = NewMaterial();
+    gData.ClassMgr->CheckHandles();
+    EXPECT_NE(R->Font.Material.GetPtr(), nullptr);
+    EXPECT_EQ(loose.GetPtr(), nullptr);
+    gData.MainRdr = nullptr;
 }

@@ -101,3 +101,47 @@ TEST_F(GCRenderer_ZTest, AlphaTestedMaterialDecidesTheDepthWrite) {
     Triangle(GXColor{255, 255, 255, 255});
     EXPECT_NE(GXHostPeekZ(1, 1), before);
 }
+
+// A frame's worth of mixed requests, with the runs of repeats drawing code makes: every request
+// that repeats the current draw state, blend key or context key reaches no GX call, and every
+// other one does.
+TEST_F(GCRenderer_ZTest, RepeatedRequestsOfAReplayedListIssueNoCall) {
+    const u16 states[] = {DS_DEFAULT, DS_DEFAULT_NO_ALPHA, DS_DEFAULT_NO_CULL, DS_DEPTH_ONLY, 0x1D, 0x11};
+    const u32 blends[] = {0x0, 0x20, 0x40, 0x60, 0x1020, 0x2000, 0x4000, 0x20020};
+    const u32 contexts[] = {RC_PATCH, RC_MESH, RC_MESH_CUTOUT, RC_2D, RC_SPRITE, RC_FLAT};
+    u32 seed = 12345;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    int repeats = 0, changes = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const u32 kind = next() % 3;
+        // Three in four requests repeat the current value.
+        const bool repeat = next() % 4 != 0;
+        std::vector<std::string> calls;
+        bool same = false;
+        if (kind == 0) {
+            const u16 to = repeat ? R->GetDrawState() : states[next() % 6];
+            same = to == R->GetDrawState();
+            calls = Calls([&] { R->DrawState(to); });
+        } else if (kind == 1) {
+            const u32 key = R->GetBlendKey();
+            const u32 to = repeat && key != ~0u ? key : blends[next() % 8];
+            same = (to & BLEND_KEY_MASK) == key;
+            calls = Calls([&] { R->SetRenderBlendOp(to); });
+        } else {
+            const u32 key = R->GetRenderContextKey();
+            const u32 to = repeat && key != ~0u ? (key & RC_MASK & ~0xFFu) : contexts[next() % 6];
+            same = (to | 1u) == key;
+            calls = Calls([&] { R->SetRenderContext(to); });
+        }
+        SCOPED_TRACE(i);
+        if (same) {
+            EXPECT_TRUE(calls.empty());
+            ++repeats;
+        } else {
+            EXPECT_FALSE(calls.empty());
+            ++changes;
+        }
+    }
+    EXPECT_GT(repeats, 600);
+    EXPECT_GT(changes, 100);
+}

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Core/Math_Z.h"
 #include "Engine/Render/TextureManager_Z.h"
 #include "Engine/Scene/Bitmap_Z.h"
+#include "Engine/Scene/Camera_Z.h"
+#include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/GCRenderer_Z.h"
@@ -23,12 +26,15 @@ class GCRenderer_ZTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProgramState();
+        MathInitTables();
         // System data made without a registry holds no built-ins: the blank material is the
         // renderer's own.
         gData.SystemDatas = new SystemDatas_Z;
         gData.ClassMgr = new ClassManager_Z;
         gData.ClassMgr->RegisterClass("Bitmap_Z", nullptr, &Bitmap_Z::NewObject);
         gData.ClassMgr->RegisterClass("Material_Z", nullptr, &MaterialGC_Z::NewObject);
+        gData.ClassMgr->RegisterClass("Node_Z", nullptr, &Node_Z::NewObject);
+        gData.ClassMgr->RegisterClass("Camera_Z", nullptr, &Camera_Z::NewObject);
         gData.TextureMgr = new TextureManager_Z;
         R = std::make_unique<GCRenderer_Z>();
         ASSERT_TRUE(R->Init(640, 480));
@@ -62,6 +68,20 @@ protected:
         return b;
     }
     Material_ZHdl NewMaterial() { return gData.ClassMgr->NewObject("Material_Z"); }
+
+    // A camera node at pos looking at target with these clips, its matrices up to date.
+    Camera_Z* NewCamera(Node_ZHdl& node, const Vec3f& pos, const Vec3f& target, f32 nearz, f32 farz) {
+        node = gData.ClassMgr->NewObject("Node_Z");
+        Camera_Z* cam = static_cast<Camera_Z*>(gData.ClassMgr->NewObject("Camera_Z").GetPtr());
+        cam->SetTarget(target);
+        cam->SetNearClip(nearz);
+        cam->SetFarClip(farz);
+        Node_Z* n = node;
+        n->SetTranslation(pos);
+        n->SetObject(cam);
+        n->Update();
+        return cam;
+    }
 
     // One triangle over pixels (0, 0), (8, 0), (0, 8), clockwise on the screen, with the orthographic
     // screen matrix: vertex colour v, texture coordinates 0..1 on both sets, normal +z. Answers the

@@ -67,6 +67,8 @@ void OnEnd(OSHostEnd end, uint32_t) {
 // machine is, and HOME is pressed on the first frame from the launch frame on that finds the menu
 // ready.
 void RemoteInputStep(uint32_t) {
+    // The renderer's start-up waits one retrace (the black picture) before the first frame.
+    if (gData.FrameCount == 0) return;
     // The input layer started the manager (with the remote libraries as its remotes).
     SetHomeButtonRemotes(&g_Remote);
     if (HomeButtonMgr().StateHomeMenuButton == HBM_STATE_NONE) InitHomeButtonMgr();
