@@ -108,7 +108,8 @@ TEST_F(GCRenderer_ZTest, StartUpWaitsOneRetraceAndEachFrameIsPacedOnce) {
         {0, true, 0, 1},
         {PLATFORM_TWO_FRAMES, true, 0, 2},
         {PLATFORM_TWO_FRAMES, false, 0, 1},
-        {0, false, 0, 0},
+        {0, false, 0, 1},                   // no sync: a frame that saw no retrace still waits for one
+        {0, false, 2, 2},
         {0, true, 1, 1},                    // the frame already lasted a retrace: no second wait
         {PLATFORM_TWO_FRAMES, true, 1, 2},
         {PLATFORM_TWO_FRAMES, true, 3, 3},  // a long frame is not made longer
