@@ -74,6 +74,8 @@ f32 FontSizeMarkup(const char* s, f32 current) {
 // Glyph geometry comes from files: every float becomes an integer through the saturating
 // conversion (NaN gives 0), never a cast out of range.
 
+Fonts_Z::Fonts_Z() { Glyphs.Resize(FONT_GLYPH_SLOTS / 2); }  // a capacity of 2 x 16 slots
+
 Fonts_Z::~Fonts_Z() { Clear(); }
 
 void Fonts_Z::Clear() {

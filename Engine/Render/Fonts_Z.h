@@ -117,6 +117,9 @@ struct FONT_INFOS {
 
 class Fonts_Z : public ResourceObject_Z {
 public:
+    // A new font has no page and an empty glyph table of 32 slots, as after the start of a load
+    // (no table when the heap refused it: the first glyph inserted makes one).
+    Fonts_Z();
     static BaseObject_Z* NewObject() { return new Fonts_Z; }
     ~Fonts_Z() override;
 
@@ -153,6 +156,7 @@ public:
     s32 GetNbPages() const { return Pages.GetSize(); }
     const Material_ZHdl& GetPage(s32 i) const { return Pages[i]; }
     s32 GetNbGlyphs() const { return Glyphs.GetNbEntries(); }
+    s32 GetGlyphSlots() const { return Glyphs.GetCapacity(); }
 
 private:
     // Drops every glyph and page.

@@ -41,6 +41,20 @@ TEST(Fonts_Z, SizeMarkupReadsAtMostThreeDigits) {
 
 class Fonts_ZTest : public FontTest {};
 
+TEST_F(Fonts_ZTest, ANewFontHasNoPageAndAnEmptyTableOfThirtyTwoSlots) {
+    Fonts_Z* f = static_cast<Fonts_Z*>(gData.ClassMgr->NewObject(Name_Z("Fonts_Z"), Name_Z("NEWFONT")).GetPtr());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetNbPages(), 0);
+    EXPECT_EQ(f->GetNbGlyphs(), 0);
+    EXPECT_EQ(f->GetGlyphSlots(), FONT_GLYPH_SLOTS);
+    EXPECT_EQ(f->FindGlyph("A"), nullptr);
+    EXPECT_EQ(f->GetSizeStr("AB"), 0);
+    s32 top = 0, bottom = 0, top2 = 0;
+    f->GetSizeYStr("A", top, bottom, top2);
+    EXPECT_EQ(top, 1024);
+    EXPECT_EQ(bottom, -1);
+}
+
 TEST_F(Fonts_ZTest, RecordLoadsGlyphsAndLinksPagesKeepingTheFirstOfACode) {
     Fonts_Z* f = LoadStandard();
     ASSERT_NE(f, nullptr);
