@@ -116,3 +116,51 @@ TEST_F(GCRenderer_ZTest, Local2CamLoadsTheTransposedMatrixWithCameraZNegated) {
     EXPECT_EQ(R->MatrixLoadCount, before + 2);
     EXPECT_EQ(R->MatrixId, u32(GX_IDENTITY));
 }
+
+// Each viewport's overlays land over the viewports drawn before it: player viewports first, the
+// full-screen viewport 6 last.
+TEST_F(GCRenderer_ZTest, OverlaysOfLaterViewportsLandOverEarlierOnes) {
+    gData.MainRdr = R.get();
+    gData.ClassMgr->RegisterClass("QuadPainter", nullptr, &QuadPainter::New);
+    R->InitViewport(2);
+    R->Viewports[0].SetPosAndSize(0, 0, 640, 480);
+    R->Viewports[1].SetPosAndSize(160, 120, 320, 240);
+    struct Layer {
+        s32 viewport;
+        Color colour;
+        Vec2f from, to;
+    } layers[] = {
+        {0, Color(0.5f, 0.0f, 0.0f, 1.0f), Vec2f(0, 0), Vec2f(640, 480)},
+        {1, Color(0.0f, 0.5f, 0.0f, 1.0f), Vec2f(160, 120), Vec2f(480, 360)},
+        {6, Color(0.0f, 0.0f, 0.5f, 1.0f), Vec2f(280, 200), Vec2f(360, 280)},
+    };
+    std::vector<QuadPainter*> painters;
+    for (const Layer& l : layers) {
+        QuadPainter* p = static_cast<QuadPainter*>(gData.ClassMgr->NewObject("QuadPainter").GetPtr());
+        p->Activate();
+        ASSERT_TRUE(p->VpRegister(l.viewport));
+        p->OnDraw = [this, l](const Viewport_Z*) {
+            R->SetActiveMaterial(nullptr);
+            R->SetRenderContext(RC_2D);
+            R->ImmediatQuad(Vec2f(0, 0), Vec2f(1, 1), l.from, l.to, Vec2f(1, 1), l.colour, 0.5f);
+        };
+        painters.push_back(p);
+    }
+    R->Draw(1.0f / 60.0f);
+    // (x, y) -> the channel that must dominate: 0 red, 1 green, 2 blue.
+    const struct {
+        u32 x, y;
+        int channel;
+    } probes[] = {{50, 50, 0}, {600, 440, 0}, {200, 150, 1}, {450, 330, 1}, {320, 240, 2}, {290, 210, 2}};
+    for (const auto& pr : probes) {
+        SCOPED_TRACE(testing::Message() << pr.x << "," << pr.y);
+        const GXColor c = GXHostPeekColor(pr.x, pr.y);
+        const int v[3] = {c.r, c.g, c.b};
+        for (int k = 0; k < 3; ++k) {
+            if (k == pr.channel) EXPECT_GT(v[k], 100);
+            else EXPECT_LE(v[k], 4);
+        }
+    }
+    for (QuadPainter* p : painters) p->VpUnRegister();
+    gData.MainRdr = nullptr;
+}
