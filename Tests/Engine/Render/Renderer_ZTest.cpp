@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Core/Random_Z.h"
 #include "Engine/Render/DrawInfo_Z.h"
+#include "Engine/Runtime/GameManager_Z.h"
 #include "Engine/Runtime/ManipulatorDraw_Z.h"
 #include "Engine/Runtime/ManipulatorSceneDraw_Z.h"
+#include "Engine/Runtime/SoundManager_Z.h"
 #include "Engine/Scene/LightData_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -74,6 +77,14 @@ struct Overlay : ManipulatorDraw_Z {
 
 struct ScriptDraws : ABC_ScriptManager {
     void Draw(DrawInfo_Z& di) override { g_Calls.push_back("Script" + std::to_string(di.VpIndex)); }
+};
+struct GameDraws : GameManager_Z {
+    void DebugDisplay(Viewport_Z* vp) override {
+        g_Calls.push_back("Game" + std::to_string(vp ? vp - gData.MainRdr->Viewports : -1));
+    }
+};
+struct SoundDraws : SoundManager_Z {
+    void Draw(DrawInfo_Z& di) override { g_Calls.push_back("Sound" + std::to_string(di.VpIndex)); }
 };
 
 class Renderer_ZTest : public SceneTest {
@@ -232,6 +243,26 @@ TEST_F(Renderer_ZTest, FrameDrawsPlayerViewportsThenTheFullScreenOneWithTheDebug
     EXPECT_EQ(g_Calls, want);
     EXPECT_EQ(rdr.ActiveViewport, 6);
     EXPECT_EQ(rdr.CurMaterial, nullptr);
+}
+
+// The debug draws of the full-screen viewport: game, scripts, sound, then the overlay.
+TEST_F(Renderer_ZTest, TheFullScreenViewportsDebugDrawsComeInTheirOrder) {
+    ScriptDraws script;
+    GameDraws game;
+    SoundDraws sound;
+    gData.ScriptMgr = &script;
+    gData.GameMgr = &game;
+    gData.SoundMgr = &sound;
+    gData.MainRdr = &rdr;
+    rdr.InitViewport(2);
+    rdr.Draw(0.02f);
+    gData.ScriptMgr = nullptr;
+    gData.GameMgr = nullptr;
+    gData.SoundMgr = nullptr;
+    gData.MainRdr = nullptr;
+    const std::vector<std::string> tail(g_Calls.end() - 4, g_Calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Game6", "Script6", "Sound6", "Overlay"}));
+    EXPECT_EQ(std::count(g_Calls.begin(), g_Calls.end(), "Game6"), 1);
 }
 
 TEST_F(Renderer_ZTest, EndRenderEndsThePlayerWorldsOnlyWithATimeStep) {
