@@ -245,8 +245,7 @@ public:
     void PushDs(u16 state) override { PushedDs = state; }
     // Draws recorded in the deferred list and not replayed yet (the transparent flush replays and
     // empties it); their display lists must live until then.
-    s32 GetPendingDrawCount() const { return PendingDraws; }
-    s32 PendingDraws = 0;
+    s32 GetPendingDrawCount() const { return PrimList.GetSize(); }
 
     // ---- lighting of one draw (GCRendererLight_Z.cpp) ----
     // SetOmnis(di), then SetLight(di, c).

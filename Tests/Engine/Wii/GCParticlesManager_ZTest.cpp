@@ -187,13 +187,16 @@ TEST_F(GCParticlesManager_ZTest, ListsPendingInTheDeferredListStayUntilItIsRepla
     gData.FrameCount = 10;
     const u32 stamps[3] = {9, 10, 10};
     for (int i = 0; i < 3; ++i) pool->Items[i].List = List(), pool->Items[i].FrameStamp = stamps[i];
-    renderer.PendingDraws = 2;
+    // Two draws recorded in the deferred list and not replayed yet.
+    ASSERT_GE(renderer.PrimList.Add(), 0);
+    ASSERT_GE(renderer.PrimList.Add(), 0);
+    ASSERT_EQ(renderer.GetPendingDrawCount(), 2);
     pool->Minimize();
     EXPECT_EQ(pool->Items[0].List, nullptr);
     EXPECT_NE(pool->Items[1].List, nullptr);
     EXPECT_NE(pool->Items[2].List, nullptr);
     // Once replayed, the next Minimize drops them as stamped before the next two frames.
-    renderer.PendingDraws = 0;
+    renderer.PrimList.Flush();
     pool->Minimize();
     EXPECT_EQ(pool->Items[1].List, nullptr);
     EXPECT_EQ(pool->Items[2].List, nullptr);
