@@ -82,6 +82,19 @@ struct Candidates {
     s32 operator[](s32 i) const { return list ? list[i] : i; }
 };
 
+// The patches near a sphere: the voxel index's list when the surface has one, else every patch.
+Candidates CandidatesNear(SeadIndex_Z* index, s32 nbPatches, const Sphere_Z& sphere) {
+    Candidates cand;
+    if (index) {
+        index->SetZone(sphere);
+        cand.list = index->GetIndexList();
+        cand.count = s32(index->GetNbIndexList());
+    } else {
+        cand.count = nbPatches;
+    }
+    return cand;
+}
+
 // The local report written into a line result in world space; d measured along the world
 // direction. 1 when it improved the result.
 bool CommitSurfaceHit(const CollisionReport_Z& report, const Segment_Z& world, Node_Z* node, Object_Z* object,
@@ -200,14 +213,7 @@ bool Surface_Z::GetCollisionSphere(Node_Z* node, ObjectDatas_Z*, const Sphere_Z&
             });
     }
     if (!(exHi & kSurfaceNoPatches) && Strict(local, BSphere)) {
-        Candidates cand;
-        if (SeadIndex) {
-            SeadIndex->SetZone(local);
-            cand.list = SeadIndex->GetIndexList();
-            cand.count = s32(SeadIndex->GetNbIndexList());
-        } else {
-            cand.count = Patches.GetSize();
-        }
+        const Candidates cand = CandidatesNear(SeadIndex, Patches.GetSize(), local);
         for (s32 k = 0; k < cand.count; ++k) {
             const s32 i = cand[k];
             if (i < 0 || i >= Patches.GetSize()) continue;
@@ -265,14 +271,7 @@ bool Surface_Z::GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* datas, con
         }
     }
     if (!(exHi & kSurfaceNoPatches) && Patches.GetSize() > 0 && SphereVsCapsule(BSphere, local)) {
-        Candidates cand;
-        if (SeadIndex) {
-            SeadIndex->SetZone(bound);
-            cand.list = SeadIndex->GetIndexList();
-            cand.count = s32(SeadIndex->GetNbIndexList());
-        } else {
-            cand.count = Patches.GetSize();
-        }
+        const Candidates cand = CandidatesNear(SeadIndex, Patches.GetSize(), bound);
         for (s32 k = 0; k < cand.count; ++k) {
             const s32 i = cand[k];
             if (i < 0 || i >= Patches.GetSize()) continue;
@@ -295,14 +294,7 @@ s32 Surface_Z::GetCollisionTriangles(Node_Z* node, ObjectDatas_Z* datas, const S
     Sphere_Z local;
     node->GetLocal(sphere, local);
     if (!Strict(local, BSphere)) return 0;
-    Candidates cand;
-    if (SeadIndex) {
-        SeadIndex->SetZone(local);
-        cand.list = SeadIndex->GetIndexList();
-        cand.count = s32(SeadIndex->GetNbIndexList());
-    } else {
-        cand.count = Patches.GetSize();
-    }
+    const Candidates cand = CandidatesNear(SeadIndex, Patches.GetSize(), local);
     s32 added = 0;
     for (s32 k = 0; k < cand.count; ++k) {
         const s32 i = cand[k];
