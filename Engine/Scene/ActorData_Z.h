@@ -24,6 +24,8 @@
 class DrawInfo_Z;
 class Node_Z;
 class ReadCursor_Z;
+class ObjectDatas_Z;
+struct ColLineResult_Z;
 
 // Light-data flag: the light shines from its position (the direction used for an object is the
 // unit vector from the object towards it).
@@ -61,6 +63,20 @@ public:
     void SetLightingData(Node_Z* node, Node_Z* lightNode, f32 dt);
     // Chooses the light data of the draw (unless the draw's flag word has 0x10).
     void Lightning(DrawInfo_Z& di);
+
+    // ---- ground shadow (LodDataShadow_Z.cpp) ----
+    // Height over which the shadow shrinks from its full size to half of it.
+    static constexpr f32 ShadowHeightRange = 5.0f;
+    // Records a new ground contact: ground point and normal, radius, local point and size, node
+    // flag NODE_SHADOW_DATA, and the receivers (none with LOD_NO_SHADOW_RECEIVERS, else one: the
+    // node, object and data that were hit and the patch or primitive indices the shadow falls on).
+    void SetShadowData(Node_Z* node, ObjectDatas_Z* data, const Vec3f& pos, const ColLineResult_Z& ground, f32 size);
+    // The shadow radius of an object at pos over the stored ground point.
+    void SetShadowRadius(const Vec3f& pos, f32 size);
+    // Shadow point and centre = the ground point in the node's frame; size in the node's units.
+    void LocalRefresh(Node_Z* node, f32 size);
+    // Releases every receiver.
+    void FlushReceivers() { Receivers.Flush(); }
 
     Vec3f ShadowPoint{0.0f, 0.0f, 0.0f};
     f32 ShadowRadius = 0.0f;

@@ -17,6 +17,7 @@
 #include "Engine/Scene/ObjectDatas_Z.h"
 
 class ActorData_Z;
+struct ColLineResult_Z;
 class LightData_Z;
 DECLARE_HDL_Z(LodData_Z, ObjectDatas_ZHdl);
 
@@ -71,6 +72,21 @@ public:
     // Node `to`'s links take node `from`'s light and fog, and its actor this actor's light data,
     // direction, colour and ambient colour; nothing when either instance has no actor data.
     void CopyLightningData(Node_Z* from, Node_Z* to);
+
+    // ---- ground shadow and reflection (LodDataShadow_Z.cpp); each is a no-op without actor data ----
+    // A new ground contact under the instance on `node`: the movement code's downward line result
+    // at position pos, and the shadow's size.
+    void SetShadowData(Node_Z* node, const Vec3f& pos, const ColLineResult_Z& ground, f32 size);
+    // Between ground queries: radius, local point and size follow pos (only once shadow data was
+    // recorded on the node and while the actor has a receiver).
+    void UpdateShadowData(Node_Z* node, const Vec3f& pos, f32 size);
+    // Forgets every receiver (the node keeps its shadow-data flag).
+    void FlushShadowData();
+    // With instance flag 0x20: the shadow point follows the node (pos is not used).
+    void UpdateReflectData(Node_Z* node, const Vec3f& pos);
+    // Called on the instance of `from`: the instance of `to` takes this one's reflection bits and,
+    // when one is set, its reflection plane under `to`'s own position.
+    void HeritReflectData(Node_Z* from, Node_Z* to);
 
     // ---- accessors ----
     LevelDataArray_Z& GetLevelDatas() { return LevelDatas; }

@@ -71,6 +71,30 @@ public:
         return low < last ? low : last;
     }
 
+    // ---- collision queries (LodCollision_Z.cpp) ----
+    // World-space queries answered with the Lod's own cylinders, boxes and spheres (kinds 0x100,
+    // 0x200 and 0x400 of the include high word, tested in the node's local frame), then with level
+    // 0 for a model without LOD_HAS_ANIM_CLASS. An animated model hands the line and sphere
+    // queries that ask for the skeleton (0x800, 0x1000) to level 0 alone. `data` is the node's
+    // LodData_Z; its flag 0x2 silences lines, spheres and moving spheres. A node whose frame cannot
+    // be inverted (world scale 0) and a segment of zero length answer no contact.
+    bool GetCollisionLines(Node_Z* node, ObjectDatas_Z* data, const Segment_Z& seg, ColLineResult_Z& result,
+                           u64 include, u64 exclude) override;
+    bool GetCollisionSphere(Node_Z* node, ObjectDatas_Z* data, const Sphere_Z& sphere,
+                            StaticArray_Z<ColSphereResult_Z, 256, 0, 1>& contacts, u64 include, u64 exclude) override;
+    bool GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* data, const Capsule_Z& sweep, ColLineResult_Z& result,
+                                  u64 include, u64 exclude) override;
+    // The physics collections: the world boxes (spheres) that touch the sphere, chosen by the
+    // include low word alone.
+    s32 GetCollisionBoxes(Node_Z* node, ObjectDatas_Z* data, const Sphere_Z& sphere,
+                          DynArray_Z<BoxFlag_Z, 32, 0, 0, 4>& boxes, u64 include, u64 exclude) override;
+    s32 GetCollisionSpheres(Node_Z* node, ObjectDatas_Z* data, const Sphere_Z& sphere,
+                            DynArray_Z<SphereFlag_Z, 32, 0, 0, 4>& spheres, u64 include, u64 exclude) override;
+    // The nearest contact of the sphere where it stands (move and time unused), written to res[0]
+    // only; needs bit 0x20000 in the include low word. 0 without writing when max < 1.
+    s32 GetCollisions(Node_Z* node, ObjectDatas_Z* data, const Sphere_Z& sphere, const Vec3f& move, f32 time,
+                      ColLineResult_Z* res, s32 max, u64 include, u64 exclude) override;
+
     // ---- primitives and spheres (Lod_Z.cpp) ----
     // From index i: the next sphere (box) with that name, or whose flag word shares a bit with
     // `any` and none with `none`; i is left one past it. Null for an i outside the array on entry,
@@ -131,4 +155,12 @@ protected:
     Object_ZHdl ShadowObject;
     // A shadow sphere on a bone the instance does not have has been reported.
     mutable bool ShadowBoneReported = false;
+    // A query met a node whose frame cannot be inverted; it has been reported.
+    bool SingularReported = false;
+
+private:
+    // Level 0 and its instance data when the Lod has a level 0 for this instance, else null.
+    Object_Z* Level0(ObjectDatas_Z* data, ObjectDatas_Z*& levelData) const;
+    // False (reported once) when the node's world frame cannot be inverted.
+    bool LocalFrameUsable(Node_Z* node);
 };

@@ -9,33 +9,11 @@
 
 namespace {
 
-// Strict overlap of two spheres: squared centre distance < (sum of radii)^2.
-bool SpheresOverlap(const Sphere_Z& a, const Sphere_Z& b) {
-    const f32 r = a.Radius + b.Radius;
-    return (a.Center - b.Center).GetNorm2() < r * r;
-}
-
-// The primitives of the asked kinds that pass the flag-word test, in the loop's order:
-// cylinders, boxes, spheres. `test` is called with the shape, the kind bit, the flag word and the
-// primitive's position in its list.
+// The mesh's own primitives in the shared loop order.
 template <class Cyl, class Box, class Sph>
 void PrimitiveLoop(const Mesh_Z& mesh, u64 include, u64 exclude, Cyl&& cyl, Box&& box, Sph&& sph) {
-    const u32 kinds = ColKinds(include);
-    if (kinds & COL_KIND_MESH_CYLINDRES) {
-        const Mesh_Z::CylindreColArray_Z& a = mesh.GetColCylindres();
-        for (int i = 0; i < a.GetSize(); ++i)
-            if (ColFlagPasses(a[i].Flag, include, exclude)) cyl(a[i].GetCylindre(), a[i].Flag, i);
-    }
-    if (kinds & COL_KIND_MESH_BOXES) {
-        const Mesh_Z::BoxColArray_Z& a = mesh.GetColBoxes();
-        for (int i = 0; i < a.GetSize(); ++i)
-            if (ColFlagPasses(a[i].Flag, include, exclude)) box(a[i].Box, a[i].Flag, i);
-    }
-    if (kinds & COL_KIND_MESH_SPHERES) {
-        const Mesh_Z::SphereColArray_Z& a = mesh.GetColSpheres();
-        for (int i = 0; i < a.GetSize(); ++i)
-            if (ColFlagPasses(a[i].Flag, include, exclude)) sph(a[i].Sphere, a[i].Flag, i);
-    }
+    ColPrimitiveLoop(mesh.GetColCylindres(), mesh.GetColBoxes(), mesh.GetColSpheres(), COL_KIND_MESH_CYLINDRES,
+                     COL_KIND_MESH_BOXES, COL_KIND_MESH_SPHERES, include, exclude, cyl, box, sph);
 }
 
 }  // namespace
@@ -116,7 +94,7 @@ bool Mesh_Z::GetCollisionSphere(Node_Z* node, ObjectDatas_Z* datas, const Sphere
     if (!node || MeshQueryRefused(ObjFlags, datas, include)) return false;
     const Sphere_Z local = node->GetInverseWorldMatrix() * sphere;
     const s32 before = contacts.GetSize();
-    if (!SpheresOverlap(local, BSphere)) return false;
+    if (!ColSpheresOverlap(local, BSphere)) return false;
     PrimitiveLoop(
         *this, include, exclude,
         [&](const Cylindre_Z& c, u32 flag, int) {
@@ -135,18 +113,8 @@ s32 Mesh_Z::GetCollisionBoxes(Node_Z* node, ObjectDatas_Z*, const Sphere_Z& sphe
     if (!node) return 0;
     Sphere_Z local;
     node->GetLocal(sphere, local);
-    if (!SpheresOverlap(local, BSphere)) return 0;
-    const u32 inc = static_cast<u32>(include);
-    s32 added = 0;
-    for (int i = 0; i < Boxes.GetSize(); ++i) {
-        const BoxCol_Z& b = Boxes[i];
-        if (!(b.Flag & inc) || !SphereVsBox(local, b.Box)) continue;
-        BoxFlag_Z rec;
-        rec.Box = b.Box * node->GetWorldMatrix();
-        rec.Flags = b.Flag;
-        if (boxes.Add(rec) >= 0) ++added;
-    }
-    return added;
+    if (!ColSpheresOverlap(local, BSphere)) return 0;
+    return ColCollectWorldBoxes(Boxes, local, node->GetWorldMatrix(), static_cast<u32>(include), boxes);
 }
 
 s32 Mesh_Z::GetCollisionSpheres(Node_Z* node, ObjectDatas_Z*, const Sphere_Z& sphere,
@@ -154,16 +122,6 @@ s32 Mesh_Z::GetCollisionSpheres(Node_Z* node, ObjectDatas_Z*, const Sphere_Z& sp
     if (!node) return 0;
     Sphere_Z local;
     node->GetLocal(sphere, local);
-    if (!SpheresOverlap(local, BSphere)) return 0;
-    const u32 inc = static_cast<u32>(include);
-    s32 added = 0;
-    for (int i = 0; i < Spheres.GetSize(); ++i) {
-        const SphereCol_Z& s = Spheres[i];
-        if (!(s.Flag & inc) || !SpheresOverlap(local, s.Sphere)) continue;
-        SphereFlag_Z rec;
-        rec.Sphere = node->GetWorldMatrix() * s.Sphere;
-        rec.Flags = s.Flag;
-        if (spheres.Add(rec) >= 0) ++added;
-    }
-    return added;
+    if (!ColSpheresOverlap(local, BSphere)) return 0;
+    return ColCollectWorldSpheres(Spheres, local, node->GetWorldMatrix(), static_cast<u32>(include), spheres);
 }

@@ -14,6 +14,9 @@
 // the node's world scale. Main thread only.
 #pragma once
 
+#include <type_traits>
+
+#include "Engine/Core/Mat4x4.h"
 #include "Engine/Includes/StaticArray_Z.h"
 #include "Engine/Includes/Types_Z.h"
 #include "Engine/Includes/Vec3f.h"
@@ -21,6 +24,7 @@
 #include "Engine/World/ColLineResult_Z.h"
 #include "Engine/World/ColSphereResult_Z.h"
 #include "Engine/World/CollisionReport_Z.h"
+#include "Engine/World/Collision_Z.h"
 
 class Node_Z;
 class Object_Z;
@@ -66,6 +70,61 @@ Vec3f ColRenormalise(const Vec3f& n);
 // withIndex), Node, Object, ObjectDatas, Hit. Bone is left as it is.
 void CommitLocalReport(const CollisionReport_Z& report, f32 worldDist, Node_Z* node, Object_Z* object,
                        ObjectDatas_Z* datas, ColLineResult_Z& result, bool withIndex);
+
+// The primitives of the asked kinds that pass the flag-word test, in the order every object's
+// queries test them: cylinders, boxes, spheres, each in array order. The arrays hold records with
+// a Flag word and GetCylindre() / Box / Sphere; `cyl`, `box` and `sph` are called with the shape,
+// the flag word and the primitive's index in its array.
+template <class CylArray, class BoxArray, class SphArray, class Cyl, class Box, class Sph>
+void ColPrimitiveLoop(const CylArray& cyls, const BoxArray& boxes, const SphArray& sphs, u32 cylKind, u32 boxKind,
+                      u32 sphKind, u64 include, u64 exclude, Cyl&& cyl, Box&& box, Sph&& sph) {
+    const u32 kinds = ColKinds(include);
+    if (kinds & cylKind)
+        for (int i = 0; i < cyls.GetSize(); ++i)
+            if (ColFlagPasses(cyls[i].Flag, include, exclude)) cyl(cyls[i].GetCylindre(), cyls[i].Flag, i);
+    if (kinds & boxKind)
+        for (int i = 0; i < boxes.GetSize(); ++i)
+            if (ColFlagPasses(boxes[i].Flag, include, exclude)) box(boxes[i].Box, boxes[i].Flag, i);
+    if (kinds & sphKind)
+        for (int i = 0; i < sphs.GetSize(); ++i)
+            if (ColFlagPasses(sphs[i].Flag, include, exclude)) sph(sphs[i].Sphere, sphs[i].Flag, i);
+}
+
+// Strict overlap of two spheres: squared centre distance < (sum of radii)^2.
+inline bool ColSpheresOverlap(const Sphere_Z& a, const Sphere_Z& b) {
+    const f32 r = a.Radius + b.Radius;
+    return (a.Center - b.Center).GetNorm2() < r * r;
+}
+
+// The physics collections: appends to `out` the boxes (spheres) of `prims` whose flag word shares
+// a bit with the include low word and that the local sphere touches, carried into world space by
+// `world`, with their flag words. Answers how many were appended.
+template <class BoxArray, class OutArray>
+s32 ColCollectWorldBoxes(const BoxArray& prims, const Sphere_Z& local, const Mat4x4& world, u32 include,
+                         OutArray& out) {
+    s32 added = 0;
+    for (int i = 0; i < prims.GetSize(); ++i) {
+        if (!(prims[i].Flag & include) || !SphereVsBox(local, prims[i].Box)) continue;
+        std::remove_cvref_t<decltype(out[0])> rec;
+        rec.Box = prims[i].Box * world;
+        rec.Flags = prims[i].Flag;
+        if (out.Add(rec) >= 0) ++added;
+    }
+    return added;
+}
+template <class SphArray, class OutArray>
+s32 ColCollectWorldSpheres(const SphArray& prims, const Sphere_Z& local, const Mat4x4& world, u32 include,
+                           OutArray& out) {
+    s32 added = 0;
+    for (int i = 0; i < prims.GetSize(); ++i) {
+        if (!(prims[i].Flag & include) || !ColSpheresOverlap(local, prims[i].Sphere)) continue;
+        std::remove_cvref_t<decltype(out[0])> rec;
+        rec.Sphere = world * prims[i].Sphere;
+        rec.Flags = prims[i].Flag;
+        if (out.Add(rec) >= 0) ++added;
+    }
+    return added;
+}
 
 // Moves n consecutive contacts from the node's local frame to world space and gives them the node.
 void UpdateLocalCollisionSphere(ColSphereResult_Z* first, s32 n, Node_Z* node);

@@ -133,6 +133,7 @@ bool Surface_Z::LoadRecords(ReadCursor_Z& c, const char*& why) {
     if (c.Failed()) return false;
     why = CheckIndices();
     if (why) return false;
+    BuildNeighbours();
     if (hasIndex) {
         SeadIndex = NEW_Z("SeadIndex_Z") SeadIndex_Z;
         const char* bad = "is too large";

@@ -37,6 +37,8 @@ void Surface_Z::FreeArrays() {
     Colors.Flush();
     UVs.Flush();
     ZoneLists.Flush();
+    NeighbourOffsets.Flush();
+    NeighbourTable.Flush();
     // The points block goes too: a rejected surface holds nothing.
     Positions.Flush();
     Vertices.Flush();

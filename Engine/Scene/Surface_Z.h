@@ -163,6 +163,16 @@ public:
     // The parameter at that arc length, pos the curve point there.
     f32 GetEdgePosAndTFromLen(const Mat4x4& world, s32 edge, f32 length, Vec3f& pos) const;
 
+    // ---- neighbours (SurfaceNeighbours_Z.cpp) ----
+    // Rebuilds the neighbour table: for each patch, the patches that share one of its bounding
+    // edges (edges 0 to 2 of a triangular patch, 0 to 3 otherwise), in the order of its edges and
+    // then of the patches, each listed once. Called by Load; a surface built in code calls it
+    // after setting its patches and edges.
+    void BuildNeighbours();
+    // The neighbours of patch i: their count, and *list set to the first (null when none). A patch
+    // outside the surface, or an entry that does not lie within the table, answers 0.
+    s32 GetNeighbours(s32 i, const u16** list) const;
+
     Vec2f* GetUV(s32 i) { return &UVs[i]; }
     Vec3f* GetColor(s32 i) { return &Colors[i]; }
     EdgeCol* GetClingEdge(s32 i) { return &ClingEdges[i]; }
@@ -183,6 +193,9 @@ public:
     DynArray_Z<u16, 32, 0, 0, 4> ZoneLists;
     DynArray_Z<SurfaceTreeEle, 32, 0, 1, 4> EdgeTree;
     SeadIndex_Z* SeadIndex = nullptr;
+    // Per patch, the offset of its entry in NeighbourTable: a count, then that many patch indices.
+    DynArray_Z<u32, 32, 0, 0, 4> NeighbourOffsets;
+    DynArray_Z<u16, 32, 0, 0, 4> NeighbourTable;
 
 private:
     bool LoadRecords(ReadCursor_Z& cursor, const char*& why);
