@@ -46,10 +46,12 @@ s32 GCRenderer_Z::PushADraw(StreamList_Z* streams, BaseDisplayList_Z* list, s32 
     r.Streams = streams;
     r.List = list;
     r.Mat = CurMaterial;
-    // (The light objects stay zero until the renderer keeps its lighting state.)
+    r.MainLight = DirLight;
+    r.Ambient = GXColor{Ambient[0], Ambient[1], Ambient[2], Ambient[3]};
     for (int i = 0; i < 4; ++i) r.LightColor[i] = LightFactor[i];
-    r.OmniCount = OmniCount;
+    r.OmniCount = OmniCount < 3 ? OmniCount : 3;
     r.OmniMask = OmniMask;
+    for (u32 i = 0; i < r.OmniCount; ++i) r.Omnis[i] = OmniLights[i];
     r.FogId = FogSource;
     r.FogOn = FogApplied ? 1 : 0;
     r.Fog[0] = FogNear, r.Fog[1] = FogFar, r.Fog[2] = FogStart, r.Fog[3] = FogEnd;
@@ -113,6 +115,10 @@ s32 GCRenderer_Z::DrawExtPrimitive(ExtPrimitiveInfo_Z* r) {
         r->Streams->SetStream();
     }
     for (int i = 0; i < 4; ++i) LightFactor[i] = r->LightColor[i];
+    DirLight = r->MainLight;
+    GXLoadLightObjImm(&DirLight, GX_LIGHT0);
+    Ambient[0] = r->Ambient.r, Ambient[1] = r->Ambient.g, Ambient[2] = r->Ambient.b, Ambient[3] = r->Ambient.a;
+    GXSetChanAmbColor(GX_COLOR1A1, r->Ambient);
     // Not skipped as the current material: its colours use the restored light colour.
     CurMaterial = nullptr;
     if (r->Mat) SetMaterial(r->Mat, GX_COLOR1A1);
@@ -128,6 +134,10 @@ s32 GCRenderer_Z::DrawExtPrimitive(ExtPrimitiveInfo_Z* r) {
     if (r->LightTexture) SetTexture(r->LightTexture, GX_CLAMP, GX_CLAMP, GX_TEXMAP1);
     OmniMask = r->OmniMask;
     OmniCount = r->OmniCount;
+    for (u32 i = 0; i < r->OmniCount && i < 3; ++i) {
+        OmniLights[i] = r->Omnis[i];
+        GXLoadLightObjImm(&OmniLights[i], GXLightID(GX_LIGHT1 << i));
+    }
     const HFogData_Z* fog = static_cast<const HFogData_Z*>(r->FogId);
     if (fog != FogSource) {
         FogNear = r->Fog[0], FogFar = r->Fog[1], FogStart = r->Fog[2], FogEnd = r->Fog[3];

@@ -2,6 +2,7 @@
 // the flush's enabled layers and chains, the matrix loads of one object's records, the layer
 // steps, and the visibility query counted in pixels.
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -184,6 +185,38 @@ TEST_F(GCRendererDeferred_ZTest, RecordsOfOneObjectLoadItsMatrixOnce) {
     const std::vector<std::string> calls = Calls([&] { R->DrawTransparent(info); });
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "GXLoadPosMtxImm(0)"), 2);
     EXPECT_EQ(Log.size(), 100u);
+}
+
+TEST_F(GCRendererDeferred_ZTest, ARecordReplaysTheLightsOfItsDraw) {
+    // The lighting of the recorded draw: a red main light, an ambient, two omni lights.
+    GXInitLightColor(&R->DirLight, GXColor{200, 0, 0, 255});
+    GXInitLightPos(&R->DirLight, 1, 2, 3);
+    R->Ambient[0] = 10, R->Ambient[1] = 20, R->Ambient[2] = 30;
+    GXInitLightColor(&R->OmniLights[0], GXColor{0, 90, 0, 255});
+    GXInitLightColor(&R->OmniLights[1], GXColor{0, 0, 70, 255});
+    R->OmniCount = 2;
+    R->OmniMask = GX_LIGHT1 | GX_LIGHT2;
+    const GXLightObj main = R->DirLight, o0 = R->OmniLights[0], o1 = R->OmniLights[1];
+    Push(0, 11, 1.0f);
+    // Another draw's lighting is in force at the flush.
+    GXInitLightColor(&R->DirLight, GXColor{0, 0, 0, 255});
+    GXInitLightColor(&R->OmniLights[0], GXColor{1, 1, 1, 255});
+    R->Ambient[0] = R->Ambient[1] = R->Ambient[2] = 0;
+    R->OmniCount = 0;
+    R->OmniMask = 0;
+    DrawInfo_Z info;
+    Fill(info, 0, 4);
+    const std::vector<std::string> calls = Calls([&] { R->DrawTransparent(info); });
+    ASSERT_EQ(Log.size(), 1u);
+    auto at = [&](const std::string& c) { return std::find(calls.begin(), calls.end(), c) - calls.begin(); };
+    EXPECT_LT(at("GXLoadLightObjImm(0x1)"), std::ptrdiff_t(calls.size()));
+    EXPECT_LT(at("GXSetChanAmbColor(5, 10, 20, 30, 255)"), std::ptrdiff_t(calls.size()));
+    EXPECT_LT(at("GXLoadLightObjImm(0x2)"), std::ptrdiff_t(calls.size()));
+    EXPECT_LT(at("GXLoadLightObjImm(0x4)"), std::ptrdiff_t(calls.size()));
+    EXPECT_EQ(at("GXLoadLightObjImm(0x8)"), std::ptrdiff_t(calls.size()));
+    EXPECT_EQ(std::memcmp(&R->DirLight, &main, sizeof main), 0);
+    EXPECT_EQ(std::memcmp(&R->OmniLights[0], &o0, sizeof o0), 0);
+    EXPECT_EQ(std::memcmp(&R->OmniLights[1], &o1, sizeof o1), 0);
 }
 
 TEST_F(GCRendererDeferred_ZTest, DrawOrderRunsTheStepsOfTheLayersPassed) {
