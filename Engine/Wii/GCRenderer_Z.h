@@ -198,6 +198,15 @@ public:
     void DrawString(const Vec3f& position, const char* text, bool flag) override;
     void DrawString(const Vec3f& position, const char* text, const Color& colour, bool flag) override;
 
+    // ---- view-space 3D strips (GCRendererStrips_Z.cpp) ----
+    // A strip of `triangles` triangles (triangles + 2 vertices, view space), recorded as deferred
+    // draws: translucent (material flag 0x20 or a vertex alpha below 1) on layer 11 (material flag
+    // 0x100000) or 12, opaque on layer 10. The flag has no effect.
+    void DrawStrip(Vertex3D* v, u32 triangles, bool) override { StripChunks(v, triangles, false); }
+    // The same, opaque strips on the after-scene layer 19.
+    void DrawStripAfterScene(Vertex3D* v, u32 triangles, bool) override { StripChunks(v, triangles, true); }
+    void DrawFace(Vertex3D&, Vertex3D&, Vertex3D&) override {}
+
     // ---- The deferred draw list (the transparent flush) ----
     // Records a draw (stream list, display list, render context; -1: the current context with its
     // low eight bits cleared) with a snapshot of the render state and the pushed tags; answers its
@@ -344,6 +353,7 @@ public:
     u32 GetFrameBufferSize() const { return XfbSize; }
 
 private:
+    void StripChunks(Vertex3D* v, u32 triangles, bool afterScene);
     void SetNoMaterial();
     // One batched quad: 4 vertices in strip order, colours as bytes, texture coordinates (null:
     // zeros).
