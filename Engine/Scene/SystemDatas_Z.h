@@ -66,6 +66,9 @@ public:
     const Material_ZHdl& GetBloomMaterial() const { return BloomMaterial; }
     const Material_ZHdl& GetShadowMaterial() const { return ShadowMaterial; }
     const Material_ZHdl& GetOverrideMaterial() const { return OverrideMaterial; }
+    // The materials of the warp-zone vision and of the radial motion blur.
+    const Material_ZHdl& GetSonarMaterial() const { return SonarMaterial; }
+    const Material_ZHdl& GetRadialMBlurMaterial() const { return RadialMBlurMaterial; }
     const MaterialAnim_ZHdl& GetDefaultMaterialAnim() const { return DefaultMaterialAnim; }
     const Bitmap_ZHdl& GetWhiteTexture() const { return WhiteTexture; }
     // The light of nodes without light.

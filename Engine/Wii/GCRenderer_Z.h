@@ -232,8 +232,29 @@ public:
     // Advances the current layer to target, running the step of every layer passed (a lower
     // target runs its own step again).
     void DrawOrder(DrawInfo_Z& info, u8 target);
-    // A layer's step between its records (the screen copies of layers 10 and 18).
-    virtual void LayerStep(DrawInfo_Z& info, u8 layer) { (void)info, (void)layer; }
+    // A layer's step between its records (GCRendererEffects_Z.cpp): before layer 10 (when the
+    // flush holds a layer-10 record) the screen is copied and a constant grey subtracted where the
+    // copied alpha passes 128; before layer 18 (layer 16 enabled and one of the effect flags 0x80,
+    // 0x800, 0x8000 set) a half-size copy feeds the warp-zone vision, the radial blur and the bloom.
+    virtual void LayerStep(DrawInfo_Z& info, u8 layer);
+    // The two ring effects over the half-size copy: four fans, each the whole screen magnified
+    // slightly and faded in towards the edges. Nothing without their material or on an empty screen.
+    void SpecialWarpZone(DrawInfo_Z& info);
+    void RadialMBlur(DrawInfo_Z& info);
+    // The warp-zone vision's wobble table at absolute time t (31 values).
+    static void WarpWobble(f32 t, f32 out[31]);
+    // One vertex of a ring fan: screen position, colour bytes, texture coordinates.
+    struct RingVertex_Z {
+        f32 X, Y;
+        u8 Rgba[4];
+        f32 S, T;
+    };
+    // The fan of ring 0..3 of material m on a screen of that size: the centre, then segments + 1
+    // rim vertices (the last repeating the first); wobble (31 values, or null) moves each rim
+    // vertex's scale. Answers the vertex count written (segments + 2, at most 32 for 30 segments),
+    // 0 for an empty screen.
+    static s32 RingFan(const Material_Z& m, s32 ring, s32 segments, f32 step, const f32* wobble, s32 screenW,
+                       s32 screenH, RingVertex_Z* out);
     static constexpr s32 NbLayers = 20;
     static constexpr s32 MaxSorted = 4096;
     static constexpr u32 MatrixSerialNone = 0xFFFFFFFEu;
