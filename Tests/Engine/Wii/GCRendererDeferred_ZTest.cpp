@@ -11,6 +11,7 @@
 #include "Engine/Render/BaseDisplayList_Z.h"
 #include "Engine/Render/DrawInfo_Z.h"
 #include "Tests/Engine/Wii/GCRendererTestFixture.h"
+#include "Tests/Support/AssertCapture.h"
 
 namespace {
 
@@ -274,6 +275,32 @@ TEST_F(GCRendererDeferred_ZTest, AVisibilityQueryCountsTheVisiblePixelsOfItsSqua
     for (int i = 0; i < 32; ++i) ASSERT_GE(R->PushVizQuery(info, Vec3f(0, 0, 10)), 0);
     EXPECT_EQ(R->PushVizQuery(info, Vec3f(0, 0, 10)), -1);
     R->DrawTransparent(info);
+}
+
+TEST_F(GCRendererDeferred_ZTest, AnOverflowingQueryListSeesNothingAndSkipsItsChain) {
+    Node_ZHdl node;
+    NewCamera(node, Vec3f(0, 0, 0), Vec3f(0, 0, 1), 0.5f, 100.0f);
+    Viewport_Z& vp = R->Viewports[0];
+    vp.SetRenderer(R.get());
+    vp.SetPosAndSize(0, 0, 640, 480);
+    vp.SetCamera(node);
+    vp.HRatio = 0.5f, vp.VRatio = 0.375f, vp.HSize = 640.0f;
+    R->Draw(0, 0.0f);
+    DrawInfo_Z info;
+    Fill(info, 0, 4);
+    // The next query's list is too small for its square: the recording is refused and left empty.
+    ASSERT_TRUE(R->VizLists[0].Reserve(16));
+    AssertCapture reports;
+    R->PushDo(15);
+    const s32 q = R->PushVizQuery(info, Vec3f(0, 0, 10));
+    ASSERT_GE(q, 0);
+    ASSERT_EQ(reports.records.size(), 1u);
+    EXPECT_EQ(reports.records[0].message, "Display List Overflow.");
+    EXPECT_EQ(R->VizLists[0].GetCurSize(), 0u);
+    Push(3, 15, 1.0f, q);
+    R->DrawTransparent(info);
+    EXPECT_TRUE(Log.empty());
+    ASSERT_TRUE(R->VizLists[0].Reserve(GCRenderer_Z::VizListBytes));
 }
 
 TEST_F(GCRendererDeferred_ZTest, AFormatSixListCarriesItsColour) {
