@@ -176,7 +176,7 @@ constexpr ClassRow_Z ConsoleRows[] = {
     {"SurfaceDatas_Z", "PointsData_Z", &SurfaceDatas_Z::NewObject},
     {"Particles_Z", "Object_Z", &Particles_Z::NewObject},
     {"ParticlesData_Z", "ObjectData_Z", &ParticlesGCData_Z::NewObject},
-    {"Warp_Z", "BaseObject_Z", &WarpGC_Z::NewObject},
+    {"Warp_Z", "ResourceObject_Z", &WarpGC_Z::NewObject},
     {"InGameObjects_Z", "Manipulator_Z", &InGameObjectsGC_Z::NewObject},
     {"Sound_Z", "ResourceObject_Z", &Sound_Z::NewObject},
     {"Flare_Z", "Object_Z", &FlareGC_Z::NewObject},
