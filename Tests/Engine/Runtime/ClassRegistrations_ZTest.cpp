@@ -121,7 +121,7 @@ TEST_F(ClassRegistrations_Z, EveryConsoleRowBuildsItsClassUnderItsParent) {
         {"SurfaceDatas_Z", "PointsData_Z", typeid(SurfaceDatas_Z)},  // generic
         {"Particles_Z", "Object_Z", typeid(Particles_Z)},           // generic
         {"ParticlesData_Z", "ObjectData_Z", typeid(ParticlesGCData_Z)},
-        {"Warp_Z", "BaseObject_Z", typeid(WarpGC_Z)},
+        {"Warp_Z", "ResourceObject_Z", typeid(WarpGC_Z)},
         {"InGameObjects_Z", "Manipulator_Z", typeid(InGameObjectsGC_Z)},
         {"Sound_Z", "ResourceObject_Z", typeid(Sound_Z)},  // generic
         {"Flare_Z", "Object_Z", typeid(FlareGC_Z)},
