@@ -2,12 +2,38 @@
 #include "Engine/Runtime/SoundHost_Z.h"
 
 #include "Engine/Core/XRamManager_Z.h"
+#include "Engine/Render/Renderer_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/World/Occluder_Z.h"
+#include "Engine/World/World_Z.h"
 
 namespace {
 SoundHost_Z g_DefaultHost;
 SoundHost_Z* g_Host = &g_DefaultHost;
+// The zone occluder of the world shown by a viewport of the main renderer; null when any link
+// of the chain is missing.
+Occluder_Z* ViewportOccluder(s32 viewport) {
+    Renderer_Z* r = gData.MainRdr;
+    if (!r || viewport < 0 || viewport >= r->GetNbViewport() || viewport >= Renderer_Z::NbViewports) return nullptr;
+    World_Z* world = r->Viewports[viewport].GetWorld();
+    if (!world || !world->HasOccluders) return nullptr;
+    return world->ZoneOccluder;
+}
+
 }  // namespace
+
+s32 SoundHost_Z::GetListenerZone(s32 viewport, const Vec3f& camera) {
+    Occluder_Z* occ = ViewportOccluder(viewport);
+    s32 zone = -1;
+    if (!occ || !occ->IsActive() || !occ->GetZone(camera, zone)) return -1;
+    return zone;
+}
+
+bool SoundHost_Z::OccludeTrack(s32 viewport, const Vec3f& camera, const Vec3f& source, s32 zone, Track_Z& track,
+                               s32 index) {
+    Occluder_Z* occ = ViewportOccluder(viewport);
+    return occ && occ->OccludeTrack(camera, source, zone, track, index);
+}
 
 Sound_Z* SoundHost_Z::GetSound(const Sound_ZHdl& sound) { return sound; }
 

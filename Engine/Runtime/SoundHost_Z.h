@@ -47,13 +47,13 @@ public:
     virtual s32 GetViewportCount() { return 0; }
     // False when the viewport has no camera node.
     virtual bool GetListener(s32 /*viewport*/, SoundListener_Z&) { return false; }
-    // The zone holding the camera in its world's zone occluder; -1 without one.
-    virtual s32 GetListenerZone(s32 /*viewport*/, const Vec3f& /*camera*/) { return -1; }
-    // The occluder's sound test; true when the source is occluded (the track's factor applies).
-    virtual bool OccludeTrack(s32 /*viewport*/, const Vec3f& /*camera*/, const Vec3f& /*source*/, s32 /*zone*/,
-                              Track_Z&, s32 /*track*/) {
-        return false;
-    }
+    // The zone holding the camera in the zone occluder of the viewport's world; -1 without one
+    // (no renderer, no such viewport, no world, no occluder, or the camera in no zone).
+    virtual s32 GetListenerZone(s32 viewport, const Vec3f& camera);
+    // The occluder's sound path (Occluder_Z::OccludeTrack) in the viewport's world: true when a
+    // path was found and the track's factor applies; false without an occluder.
+    virtual bool OccludeTrack(s32 viewport, const Vec3f& camera, const Vec3f& source, s32 zone, Track_Z& track,
+                              s32 index);
     // A script message to an agent (when it resolves).
     virtual void Notify(const ABC_AgentHdl&, s32 /*message*/, f32 /*value*/) {}
 

@@ -109,7 +109,10 @@ struct OccludedFrustum_Z {
     Vec3f Target{0, 0, 0};
     // Outline points, the closing copy not counted.
     s32 Count = 0;
-    // The two side limits of the view, filled by the occluder.
+    // The two side limits of the view, filled by the occluder: the chord from apex + A to apex + B
+    // (A, B the unit vectors from the apex to point 1 and to the last point) as its start (Left)
+    // and its direction B - A (Right). A direction's angular parameter is where its ray crosses
+    // the chord: 0 on the first side, 1 on the last.
     Vec2f Left{0, 0};
     Vec2f Right{0, 0};
     // Set by the occluder when it closed part of the view.

@@ -107,6 +107,13 @@ public:
         float Top;
         int16_t NbEdges;
         uint16_t First, Direction, State;
+        // The zone's first link and its edge kinds (two bits per edge), as a zone occluder reads them.
+        uint16_t FirstLink = 0x0808, Kinds = 0x1212;
+    };
+    // A portal link: the portal point and the neighbouring zone.
+    struct Link {
+        float X, Z;
+        uint16_t Neighbour, Spare = 0;
     };
     struct Grid {
         float OriginX = 0, OriginZ = 0, InvWidth = 1, InvDepth = 1;
@@ -170,13 +177,18 @@ public:
         Offsets["zones"] = w.Size();
         w.U32(uint32_t(Zones.size()));
         for (const Zone& z : Zones)
-            w.F32(z.Top).U16(uint16_t(z.NbEdges)).U16(z.First).U16(0x0808).U16(z.Direction).U16(0x1212).U16(z.State);
+            w.F32(z.Top).U16(uint16_t(z.NbEdges)).U16(z.First).U16(z.FirstLink).U16(z.Direction).U16(z.Kinds).U16(z.State);
         Offsets["edgelists"] = w.Size();
         w.U32(uint32_t(EdgeLists.size()));
         for (uint16_t e : EdgeLists) w.U16(e);
         Offsets["links"] = w.Size();
-        w.U32(uint32_t(NbLinks));
-        for (size_t i = 0; i < NbLinks * 12; ++i) w.U8(uint8_t(i));
+        if (Links.empty()) {
+            w.U32(uint32_t(NbLinks));
+            for (size_t i = 0; i < NbLinks * 12; ++i) w.U8(uint8_t(i));
+        } else {
+            w.U32(uint32_t(Links.size()));
+            for (const Link& l : Links) w.F32(l.X).F32(l.Z).U16(l.Neighbour).U16(l.Spare);
+        }
         Offsets["grid"] = w.Size();
         w.F32(G.OriginX).F32(G.OriginZ).U32(0).U32(0).F32(G.InvWidth).F32(G.InvDepth).U32(0);
         Offsets["nx"] = w.Size();
@@ -195,6 +207,8 @@ public:
     std::vector<Zone> Zones;
     std::vector<uint16_t> EdgeLists;
     size_t NbLinks = 0;
+    // When not empty, written in place of NbLinks filler links.
+    std::vector<Link> Links;
     Grid G;
     std::vector<std::pair<int16_t, uint16_t>> Cells;
     std::vector<uint16_t> Index;
