@@ -78,3 +78,21 @@ void Camera_Z::GetFrustrum2D(Frustrum2D_Z& out) const {
     }
     out.Points[out.Count] = out.Points[0];
 }
+
+void Camera_Z::CopyView(const Camera_Z& from) {
+    if (&from == this) return;
+    Frustrum = from.Frustrum;
+    Roll = from.Roll;
+    FovEdition = from.FovEdition;
+    CameraMatrix = from.CameraMatrix;
+    InvMatrix[0] = from.InvMatrix[0];
+    InvMatrix[1] = from.InvMatrix[1];
+    Fov = from.Fov;
+    Target = from.Target;
+    Position = from.Position;
+    Dir = from.Dir;
+    Occluder = from.Occluder;
+    VisibleZones = from.VisibleZones;
+    Occluded = from.Occluded;
+    Occluded.Clipped = from.Occluded.Clipped;
+}

@@ -93,6 +93,10 @@ public:
     // The view's footprint in the XZ plane, closed by a copy of point 0.
     void GetFrustrum2D(Frustrum2D_Z& out) const;
 
+    // Takes another camera's view as it stands: frustum, matrices, lens, position and target, the
+    // occluder, the zones seen and the occluded outline (the world draw's "Lock View" copy).
+    void CopyView(const Camera_Z& from);
+
     // The view volume (the viewport fills it each frame).
     Frustrum_Z Frustrum;
     // Rotation about the view axis in radians; written directly by the camera animation track.

@@ -108,6 +108,10 @@ public:
         SoundNear = nearDist;
         SoundFar = farDist;
     }
+    // The node's list in its world's zone occluder (an index into the occluder's zone-list table,
+    // 0 for none): a node whose zones are all hidden is not drawn. The display grid resets it when
+    // it files the node anew.
+    u32 OccluderZoneList = 0;
     // What the world's grids keep on the node: one entry and one rectangle per grid, and a word.
     s32& GetDisplayGridEntry() { return DisplayGridEntry; }
     s32& GetCollisionGridEntry() { return CollisionGridEntry; }

@@ -106,4 +106,24 @@ private:
     bool ReadChecked(ReadCursor_Z& cursor, const char*& why);
 };
 
-class OccludedSeadHandle_Z : public SeadHandle_Z {};
+class BitArray_Z;
+class DrawInfo_Z;
+struct OmniFrust_Z;
+template <class T, int CAPACITY, int DESTROY, int CONSTRUCT> class StaticArray_Z;
+
+// The display grid: the grid with the world draw's traversal of the cells the camera sees.
+class OccludedSeadHandle_Z : public SeadHandle_Z {
+public:
+    using OmniArray_Z = StaticArray_Z<OmniFrust_Z, 64, 0, 0>;
+    // Fills the draw list, the hidden list and the frame's omni lights from the cells the camera
+    // sees: through the occluded outline when the draw has one (each cell once, `visited` sized
+    // and cleared here, `crossings` the line crossings' scratch), the camera's rectangle otherwise
+    // (or when the trace touches no cell). Answers the draw list's count; 0 when the rectangle
+    // misses the grid.
+    s32 SetFrustrum(OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZone_Z& hiddenList, DrawInfo_Z& di, u32 include,
+                    u32 exclude, BitArray_Z& visited, DynArray_Z<f32, 32, 0, 0, 4>& crossings);
+    // Classifies every node of one cell's chain: skipped, hidden (in an occluded zone), an omni
+    // light (hidden list, and the frame's omni array when it is in view), or drawn.
+    void SetFrustrumForSeadEntry(s32 entry, OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZone_Z& hiddenList,
+                                 DrawInfo_Z& di, u32 include, u32 exclude);
+};

@@ -51,6 +51,7 @@ void Mark(const BaseObject_ZHdl& h) {
 }  // namespace
 
 World_Z::~World_Z() {
+    FreeDrawState();
     if (!LinksPending && gData.SystemDatas && GameObjLib.IsValid()) gData.SystemDatas->RemoveExtGameObj(GameObjLib);
 }
 

@@ -150,9 +150,14 @@ public:
     // The node record of extra object 1 while that object resolves, else null.
     Node_Z* GetExtraNode1() const;
 
-    // ---- drawing (least form: the world's draw completes it) ----
-    virtual void Draw(DrawInfo_Z&) {}
-    virtual void EndDraw() {}
+    // ---- drawing (WorldDraw_Z.cpp) ----
+    // The world in the draw context's viewport: the warp, the two extra objects, then the nodes
+    // the camera sees (DrawObjects), and the debug overlays.
+    virtual void Draw(DrawInfo_Z& di);
+    // The culled drawing of the display grid and of the two exception lists.
+    void DrawObjects(DrawInfo_Z& di);
+    // Empties the four per-frame debug lists (storage kept).
+    virtual void EndDraw();
     // Appends a scene-draw manipulator unless it is listed already.
     void AddManipulatorSceneDraw(const ManipulatorSceneDraw_ZHdl& manip);
 
@@ -192,7 +197,40 @@ public:
     Occluder_ZHdl ZoneOccluder;
     bool HasOccluders = false;
 
+    // ---- the draw's debug primitives and its "Lock View" copies ----
+    struct DebugLine_Z {
+        Vec3f A, B;
+        Color C;
+    };
+    struct DebugTriangle_Z {
+        Vec3f P[3];
+        Color C;
+    };
+    struct DebugText3D_Z {
+        Vec3f Pos;
+        Color C;
+        char Text[64];
+    };
+    struct PosName2D_Z {
+        Vec2f Pos;
+        Color C;
+        char Text[64];
+    };
+    DynArray_Z<DebugLine_Z, 32, 0, 0, 4> DebugLines;
+    DynArray_Z<DebugTriangle_Z, 32, 0, 0, 4> DebugTriangles;
+    DynArray_Z<DebugText3D_Z, 32, 0, 0, 4> DebugTexts3D;
+    DynArray_Z<PosName2D_Z, 32, 0, 0, 4> DebugTexts2D;
+    // The camera each viewport's "Lock View" list was saved with (made at the first save).
+    Camera_Z* LockCameras[4] = {};
+    // The draw's two lists and the frame's omni lights, allocated at the first draw and reused (a
+    // frame allocates nothing), and the line crossings of the occluded trace.
+    struct DrawScratch_Z;
+    DrawScratch_Z* Scratch = nullptr;
+    DynArray_Z<f32, 32, 0, 0, 4> Crossings;
+
 private:
+    // Frees the draw's scratch and its "Lock View" cameras.
+    void FreeDrawState();
     void EmptyAll();
     bool ReadWorld(ReadCursor_Z& cursor, const char*& why);
     // The node record of extra object 1 (made by SetExtraObject1 or EndLoad).

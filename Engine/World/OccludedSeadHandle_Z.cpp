@@ -1,0 +1,148 @@
+// OccludedSeadHandle_Z: the world draw's walk of the display grid. Only the cells the camera can
+// see are visited: those the occluded outline of the view crosses when the camera stands in an
+// occluder zone, else every cell of the camera's rectangle that the outline does not reject. Each
+// node is classified once per frame (the draw list's zone flag) and each cell once (visited bits).
+#include <cmath>
+
+#include "Engine/Includes/BitArray_Z.h"
+#include "Engine/Includes/StaticArray_Z.h"
+#include "Engine/Render/DrawInfo_Z.h"
+#include "Engine/Render/FrustrumTest_Z.h"
+#include "Engine/Scene/Camera_Z.h"
+#include "Engine/Scene/Node_Z.h"
+#include "Engine/Scene/OmniFrust_Z.h"
+#include "Engine/Scene/Omni_Z.h"
+#include "Engine/World/Occluder_Z.h"
+#include "Engine/World/SeadHandle_Z.h"
+#include "Engine/World/SeadZone_Z.h"
+
+namespace {
+
+constexpr u32 OMNI_GATHERED = 0x100000;
+
+// A cell coordinate from a float, clamped to [-1, count + 1] before the conversion (NaN: -1), so
+// that no value out of the integer range is converted.
+s32 CellIndex(f32 v, s32 count) {
+    if (!(v >= -1.0f)) return -1;
+    const f32 top = f32(count) + 1.0f;
+    return v > top ? s32(top) : s32(v);
+}
+
+}  // namespace
+
+void OccludedSeadHandle_Z::SetFrustrumForSeadEntry(s32 entry, OmniArray_Z& omnis, SeadZone_Z& drawList,
+                                                   SeadZone_Z& hiddenList, DrawInfo_Z& di, u32 include, u32 exclude) {
+    const s32 nEntries = Entries.GetSize();
+    // A chain longer than the table has a loop: it stops there.
+    for (s32 e = entry, steps = 0; e >= 0 && e < nEntries && steps <= nEntries; e = Entries[e].Next, ++steps) {
+        Node_Z* node = Entries[e].Node;
+        if (!node) continue;
+        const u32 flags = node->GetFlag();
+        if ((flags & exclude) || (include & ~flags)) continue;
+        node->EnableFlag(drawList.ZoneFlag);
+        const Occluder_Z* occ = di.Occluder;
+        if (occ && di.ZoneBits && node->OccluderZoneList != 0 &&
+            occ->IsZoneListOccluded(node->OccluderZoneList, *di.ZoneBits)) {
+            hiddenList.AddNode(node);
+            continue;
+        }
+        Object_Z* object = node->GetObject();
+        if (object && object->GetType() == OBJ_OMNI) {
+            hiddenList.AddNode(node);
+            if (!(object->GetFlags() & OMNI_GATHERED) || !di.Cam) continue;
+            di.ModelView = di.ViewMatrix * node->GetWorldMatrix();
+            if (!SphereVsFrustrum(di.Cam->Frustrum, di.ModelView, object->GetBSphere(), di.ClipSphere,
+                                  node->GetWorldScale()))
+                continue;
+            s32 slot = omnis.GetSize();
+            if (slot >= 64) slot = 63;  // the 65th visible light takes the last slot
+            else omnis.Add();
+            Omni_Z::InFrustrum(di, di.ClipSphere, node, static_cast<Omni_Z*>(object), omnis[slot], u8(slot));
+            continue;
+        }
+        drawList.AddNode(node);
+    }
+}
+
+s32 OccludedSeadHandle_Z::SetFrustrum(OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZone_Z& hiddenList,
+                                      DrawInfo_Z& di, u32 include, u32 exclude, BitArray_Z& visited,
+                                      DynArray_Z<f32, 32, 0, 0, 4>& crossings) {
+    if (!di.Cam || Columns <= 0 || Rows <= 0 || Cells.GetSize() < Columns * Rows) return 0;
+    const Frustrum_Z& f = di.Cam->Frustrum;
+    const Vec2f lo(std::max(f.XZMin.x, Origin.x), std::max(f.XZMin.y, Origin.y));
+    const Vec2f hi(std::min(f.XZMax.x, Far.x), std::min(f.XZMax.y, Far.y));
+    const f32 cx = InvExtent.x * f32(Columns), cz = InvExtent.y * f32(Rows);
+    if (!std::isfinite(cx) || !std::isfinite(cz) || !(cx > 0.0f) || !(cz > 0.0f)) return 0;
+    const s32 i0f = CellIndex(cx * (lo.x - Origin.x), Columns), j0f = CellIndex(cz * (lo.y - Origin.y), Rows);
+    s32 i1 = CellIndex(cx * (hi.x - Origin.x) + 0.99999988f, Columns);
+    s32 j1 = CellIndex(cz * (hi.y - Origin.y) + 0.99999988f, Rows);
+    if (i1 < 0 || j1 < 0 || i0f >= Columns || j0f >= Rows) return 0;
+    i1 = std::min(i1, Columns);
+    j1 = std::min(j1, Rows);
+    const s32 i0 = std::max(i0f, 0), j0 = std::max(j0f, 0);
+    s32 nx = i1 - i0, ny = j1 - j0;
+    if (nx <= 0) nx = 1;
+    if (ny <= 0) ny = 1;
+    // (A rectangle inverted by the clip gives one column or row, as the counts above say.)
+    nx = std::min(nx, Columns - i0);
+    ny = std::min(ny, Rows - j0);
+    const f32 w = 1.0f / cx, h = 1.0f / cz;
+    const f32 x0 = Origin.x + f32(i0) * w, z0 = Origin.y + f32(j0) * h;
+    const u32 cellExclude = exclude | drawList.ZoneFlag;
+    const OccludedFrustum_Z* occluded = di.Occluded ? &di.Cam->GetOccludedFrustum() : nullptr;
+
+    if (occluded && visited.SetSize(nx * ny)) {
+        visited.ClearAllBits();
+        bool any = false;
+        auto visit = [&](s32 c, s32 r) {
+            const s32 bit = r * nx + c;
+            if (visited.GetBit(bit)) return;
+            visited.SetBit(bit);
+            any = true;
+            const s32 head = Cells[(j0 + r) * Columns + i0 + c];
+            if (head >= 0) SetFrustrumForSeadEntry(head, omnis, drawList, hiddenList, di, include, cellExclude);
+        };
+        // Pairs of crossings (enter, leave); an unpaired last crossing is ignored.
+        auto span = [&](f32 first, f32 second, f32 origin, f32 step, s32 count, s32& a, s32& b) {
+            const f32 fa = (first - origin) / step, fb = (second - origin) / step;
+            a = std::max(CellIndex(fa, count), 0);
+            b = std::min(CellIndex(fb, count), count - 1);
+        };
+        for (s32 r = 0; r < ny; ++r) {
+            crossings.Empty();
+            if (!occluded->GetPtsOnLineY(z0 + f32(r) * h, crossings)) continue;
+            for (s32 k = 0; k + 1 < crossings.GetSize(); k += 2) {
+                s32 a, b;
+                span(crossings[k], crossings[k + 1], x0, w, nx, a, b);
+                for (s32 c = a; c <= b; ++c) {
+                    visit(c, r);
+                    if (r > 0) visit(c, r - 1);
+                }
+            }
+        }
+        for (s32 c = 0; c < nx; ++c) {
+            crossings.Empty();
+            if (!occluded->GetPtsOnLineX(x0 + f32(c) * w, crossings)) continue;
+            for (s32 k = 0; k + 1 < crossings.GetSize(); k += 2) {
+                s32 a, b;
+                span(crossings[k], crossings[k + 1], z0, h, ny, a, b);
+                for (s32 r = a; r <= b; ++r) {
+                    visit(c, r);
+                    if (c > 0) visit(c - 1, r);
+                }
+            }
+        }
+        if (any) return drawList.GetCount();
+    }
+    for (s32 j = j0; j < j0 + ny; ++j)
+        for (s32 i = i0; i < i0 + nx; ++i) {
+            const s32 head = Cells[j * Columns + i];
+            if (head < 0) continue;
+            if (occluded) {
+                const Vec2f cmin(Origin.x + f32(i) * w, Origin.y + f32(j) * h);
+                if (Occluder_Z::IsOccludedRect(*occluded, cmin, Vec2f(cmin.x + w, cmin.y + h))) continue;
+            }
+            SetFrustrumForSeadEntry(head, omnis, drawList, hiddenList, di, include, cellExclude);
+        }
+    return drawList.GetCount();
+}

@@ -1,0 +1,206 @@
+// World_Z drawing: which nodes of the display grid a camera draws (once each, culled by the
+// frustum, masked per viewport), the drawn marker, the two exception lists, the "No Occlusion"
+// warning, "Lock View", and the drawn set against a brute-force loop on random worlds.
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Globals_Z.h"
+#include "Engine/Render/DrawInfo_Z.h"
+#include "Engine/Render/FrustrumTest_Z.h"
+#include "Engine/Render/Renderer_Z.h"
+#include "Engine/Render/Viewport_Z.h"
+#include "Engine/Scene/Camera_Z.h"
+#include "Tests/Engine/World/WorldFixture.h"
+
+namespace {
+
+constexpr u32 NODE_DRAWN = 0x02000000;
+
+// An object that draws itself (flag 0x20), has no box (flag 0x10 clear) and logs the nodes it was
+// drawn for.
+struct LoggedObject : Object_Z {
+    static BaseObject_Z* New() { return new LoggedObject; }
+    LoggedObject() { ObjFlags = (ObjFlags | 0x20) & ~0x10u; }
+    void Draw(DrawInfo_Z& di, ObjectDatas_Z*) override { Log->push_back(di.CurNode); }
+    std::vector<Node_Z*>* Log = nullptr;
+};
+
+struct TextRenderer : Renderer_Z {
+    void DrawString(const Vec2f&, const char* text, const Color&, f32, f32) override { Texts.push_back(text); }
+    std::vector<std::string> Texts;
+};
+
+class WorldDraw_ZTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        gData.ClassMgr->RegisterClass("LoggedObject", "Object_Z", LoggedObject::New);
+        gData.ClassMgr->RegisterClass("Camera_Z", "Object_Z", Camera_Z::NewObject);
+    }
+    void TearDown() override {
+        gGlobals.DebugFlags = 0;
+        WorldTest::TearDown();
+    }
+    // A drawing node of radius r at p under the world's root.
+    Node_Z* Thing(World_Z* w, const Vec3f& p, f32 r) {
+        LoggedObject* o = static_cast<LoggedObject*>(gData.ClassMgr->NewObject(Name_Z("LoggedObject")).GetPtr());
+        o->SetBSphere(Sphere_Z(Vec3f(0, 0, 0), r));
+        o->Log = &log;
+        Node_Z* n = NewNode("THING");
+        n->SetObject(o);
+        n->SetTranslation(p);
+        n->Changed();
+        w->Root->AddSon(Node_ZHdl(n->GetHandle()), false, true);
+        n->SetWorldId(w->Root->GetWorldId(), false);
+        w->Root->Update();
+        return n;
+    }
+    // Viewport 0 through a camera at pos looking at target (far 100), its frustum up to date.
+    void Look(const Vec3f& pos, const Vec3f& target, f32 farClip = 100.0f) {
+        if (!camNode) {
+            camNode = NewNode("CAM");
+            cam = static_cast<Camera_Z*>(gData.ClassMgr->NewObject(Name_Z("Camera_Z")).GetPtr());
+            camNode->SetObject(cam);
+            vp.SetRenderer(&rdr);
+            vp.SetPosAndSize(0, 0, 640, 480);
+            vp.SetCamera(Node_ZHdl(camNode->GetHandle()));
+        }
+        cam->SetTarget(target);
+        cam->SetNearClip(0.5f);
+        cam->SetFarClip(farClip);
+        camNode->SetTranslation(pos);
+        camNode->Changed();
+        camNode->Update();
+        vp.UpdateFrustrum();
+    }
+    // Draws the world in viewport 0 (1 viewport); answers the nodes drawn in order.
+    std::vector<Node_Z*> DrawWorld(World_Z* w, s32 nbVp = 1, s32 vpIndex = 0) {
+        log.clear();
+        DrawInfo_Z di;
+        di.Vp = &vp;
+        di.VpIndex = vpIndex;
+        di.NbVp = nbVp;
+        di.Cam = cam;
+        di.CamNode = camNode;
+        di.Pass = 4;
+        di.X = 0, di.Y = 0, di.W = 640, di.H = 480;
+        w->Draw(di);
+        return log;
+    }
+    std::vector<Node_Z*> log;
+    Node_Z* camNode = nullptr;
+    Camera_Z* cam = nullptr;
+    Viewport_Z vp;
+    TextRenderer rdr;
+};
+
+TEST_F(WorldDraw_ZTest, VisibleNodesAreDrawnOnceAndMarked) {
+    World_Z* w = NewWorld("W");
+    Node_Z* big = Thing(w, Vec3f(50, 0, 60), 25.0f);  // spans many cells
+    Node_Z* ahead = Thing(w, Vec3f(50, 0, 30), 1.0f);
+    Node_Z* behind = Thing(w, Vec3f(50, 0, 5), 1.0f);
+    Look(Vec3f(50, 0, 10), Vec3f(50, 0, 90));
+    const std::vector<Node_Z*> drawn = DrawWorld(w);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), big), 1);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), ahead), 1);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), behind), 0);
+    EXPECT_TRUE(big->GetFlag() & NODE_DRAWN);
+    EXPECT_FALSE(behind->GetFlag() & NODE_DRAWN);
+    for (Node_Z* n : {big, ahead, behind}) EXPECT_FALSE(n->GetFlag() & (0x2 | 0x8));
+    // Hidden nodes, nodes hidden for one viewport, instance masks per viewport.
+    auto times = [&](Node_Z* n) { return std::count(log.begin(), log.end(), n); };
+    ahead->EnableFlag(NODE_HIDDEN_VP1);
+    DrawWorld(w, 1);
+    EXPECT_EQ(times(ahead), 0);
+    DrawWorld(w, 2);
+    EXPECT_EQ(times(ahead), 1);
+    ahead->DisableFlag(NODE_HIDDEN_VP1);
+    ahead->EnableFlag(NODE_HIDDEN_VP1 << 1);  // hidden while the world shows in 2 viewports
+    DrawWorld(w, 2);
+    EXPECT_EQ(times(ahead), 0);
+    DrawWorld(w, 1);
+    EXPECT_EQ(times(ahead), 1);
+    ahead->DisableFlag(NODE_HIDDEN_VP1 << 1);
+    ahead->EnableFlag(NODE_HIDDEN);
+    DrawWorld(w);
+    EXPECT_EQ(times(ahead), 0);
+    // Not drawn at all when the world is switched off.
+    w->WorldFlags |= 1;
+    EXPECT_TRUE(DrawWorld(w).empty());
+}
+
+TEST_F(WorldDraw_ZTest, TheExceptionListsAndTheWarning) {
+    World_Z* w = NewWorld("W");
+    Node_Z* behind = Thing(w, Vec3f(50, 0, 5), 1.0f);
+    w->UnclippedNodes.Add(Node_ZHdl(behind->GetHandle()));
+    Look(Vec3f(50, 0, 10), Vec3f(50, 0, 90));
+    const std::vector<Node_Z*> drawn = DrawWorld(w);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), behind), 1);
+    EXPECT_FALSE(behind->GetFlag() & NODE_DRAWN);
+    // A node beyond the occluded far clip but within the far clip: drawn from the unoccluded list,
+    // and the occluded far clip is given back.
+    Node_Z* far = Thing(w, Vec3f(50, 0, 80), 1.0f);
+    w->UnoccludedNodes.Add(Node_ZHdl(far->GetHandle()));
+    cam->SetOccludedFarClip(20.0f);
+    const std::vector<Node_Z*> again = DrawWorld(w);
+    EXPECT_GE(std::count(again.begin(), again.end(), far), 1);
+    EXPECT_EQ(cam->GetOccludedFarClip(), 20.0f);
+    // "No Occlusion": no occluded frustum, not from the disc, "Occluder On".
+    rdr.Texts.clear();
+    DrawWorld(w);
+    EXPECT_TRUE(rdr.Texts.empty());
+    gGlobals.DebugFlags |= 0x4000;
+    DrawWorld(w);
+    EXPECT_EQ(rdr.Texts, std::vector<std::string>{"No Occlusion"});
+}
+
+TEST_F(WorldDraw_ZTest, LockViewFreezesTheSetWhileTheCameraMoves) {
+    World_Z* w = NewWorld("W");
+    Node_Z* north = Thing(w, Vec3f(50, 0, 80), 1.0f);
+    Node_Z* south = Thing(w, Vec3f(50, 0, 20), 1.0f);
+    Look(Vec3f(50, 0, 50), Vec3f(50, 0, 90));
+    gGlobals.DebugFlags |= 0x8000000;
+    EXPECT_EQ(DrawWorld(w), std::vector<Node_Z*>{north});
+    // Turned round: the frozen set and camera are drawn.
+    Look(Vec3f(50, 0, 50), Vec3f(50, 0, 10));
+    EXPECT_EQ(DrawWorld(w), std::vector<Node_Z*>{north});
+    // Off again: the next frame culls normally.
+    gGlobals.DebugFlags &= ~0x8000000u;
+    EXPECT_EQ(DrawWorld(w), std::vector<Node_Z*>{south});
+}
+
+TEST_F(WorldDraw_ZTest, TheDrawnSetEqualsABruteForceLoopOnRandomWorlds) {
+    World_Z* w = NewWorld("W", 0, 0, 640, 640, 64, 64);
+    std::mt19937 g(5150);
+    std::uniform_real_distribution<float> u(0.0f, 640.0f), rr(0.2f, 6.0f), y(-5.0f, 5.0f);
+    std::vector<Node_Z*> nodes;
+    for (int i = 0; i < 10000; ++i) nodes.push_back(Thing(w, Vec3f(u(g), y(g), u(g)), rr(g)));
+    for (int c = 0; c < 12; ++c) {
+        const Vec3f eye(u(g), 2.0f, u(g));
+        Look(eye, Vec3f(u(g), 0.0f, u(g)), 120.0f);
+        std::vector<Node_Z*> drawn = DrawWorld(w);
+        std::set<Node_Z*> got(drawn.begin(), drawn.end());
+        EXPECT_EQ(got.size(), drawn.size()) << "a node drawn twice";
+        std::set<Node_Z*> want;
+        // Every node whose XZ square meets the camera's rectangle (the grid's prefilter: the sphere
+        // test alone also passes some spheres just outside the view's corners) and that passes
+        // the sphere test.
+        DrawInfo_Z di;
+        di.ViewMatrix = cam->GetMatrixInv();
+        const Vec2f lo = cam->Frustrum.XZMin, hi = cam->Frustrum.XZMax;
+        for (Node_Z* n : nodes) {
+            const Sphere_Z& s = n->GetWorldBSphere();
+            if (s.Center.x + s.Radius < lo.x || s.Center.x - s.Radius > hi.x || s.Center.z + s.Radius < lo.y ||
+                s.Center.z - s.Radius > hi.y)
+                continue;
+            if (SphereVsFrustrum(cam->Frustrum, di, n)) want.insert(n);
+        }
+        EXPECT_EQ(got, want) << "camera " << c;
+
+    }
+}
+
+}  // namespace
