@@ -116,10 +116,17 @@ struct RecWorld : World_Z {
     static BaseObject_Z* New() { return new RecWorld; }
 };
 
+// The real sub-world, with its calls counted.
 struct RecSubWorld : SubWorld_Z {
     s32 UnHides = 0, Removes = 0;
-    void UnHide(const Game_ZHdl&) override { ++UnHides; }
-    void Remove(const Game_ZHdl&) override { ++Removes; }
+    void UnHide(const Game_ZHdl& g) override {
+        ++UnHides;
+        SubWorld_Z::UnHide(g);
+    }
+    void Remove(const Game_ZHdl& g) override {
+        ++Removes;
+        SubWorld_Z::Remove(g);
+    }
     static BaseObject_Z* New() { return new RecSubWorld; }
 };
 

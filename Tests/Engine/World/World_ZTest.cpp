@@ -123,7 +123,8 @@ TEST_F(World_ZTest, LoadEndLoadAndLoadDone) {
     EXPECT_EQ(gData.WorldMgr->GetWorldPtr(0), w);
     EXPECT_EQ(spy.Added, std::vector<u32>{w->GetHandle().GetValue()});
     EXPECT_EQ(l.Rock->GetWorldId(), 0);
-    EXPECT_TRUE(l.Root->GetFlag() & NODE_LIGHTING_CHANGED);
+    // Set for the initial lighting, which spread it and cleared the flag.
+    EXPECT_FALSE(l.Root->GetFlag() & NODE_LIGHTING_CHANGED);
     // The flare: unclipped, in neither grid; the glass: unoccluded, in the collision grid only.
     ASSERT_EQ(w->UnclippedNodes.GetSize(), 1);
     EXPECT_EQ(static_cast<Node_Z*>(w->UnclippedNodes[0]), l.Flare);
