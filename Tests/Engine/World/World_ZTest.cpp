@@ -203,6 +203,24 @@ TEST_F(World_ZTest, FixedSetsKeepEightAndStoredBlocksTwoHundredFiftySix) {
     EXPECT_NE(report.Text().find("stored block of 300 bytes"), std::string::npos) << report.Text();
 }
 
+TEST_F(World_ZTest, SubLevelRecordsOfTheSmallestSizeLoad) {
+    // Six records with no outline, boxes, block or lists: 72 bytes each, then the four last ids.
+    WorldWriter ww;
+    for (int32_t i = 0; i < 6; ++i) {
+        WorldWriter::SubLevel s;
+        s.Id = i;
+        ww.SubLevels.push_back(s);
+    }
+    bool ok;
+    size_t left;
+    World_Z* w = LoadWorld(ww.Bytes(), ok, left);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(left, 0u);
+    ASSERT_EQ(w->SubWorlds.GetSize(), 6);
+    EXPECT_EQ(w->SubWorlds[5].Id, 5);
+    EXPECT_FALSE(w->SubWorlds[5].Range.Inside(Vec2f(0, 0)));  // no outline: outside everywhere
+}
+
 TEST_F(World_ZTest, ARefusedFileLeavesTheWorldEmpty) {
     Level l = MakeLevel();
     const std::vector<uint8_t> good = l.W.Bytes();
