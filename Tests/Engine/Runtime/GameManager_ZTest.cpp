@@ -253,7 +253,7 @@ TEST_F(GameManager_ZTest, CutsceneAndSubWorldCommands) {
     EXPECT_TRUE(Run("LoadSubData A S 9"));  // no record: success, nothing
     EXPECT_EQ(rs->UnHides, 0);
     EXPECT_TRUE(Run("LoadSubData A S 7"));
-    EXPECT_EQ(w->SubWorlds[0].State, SUBWORLD_PRESENT);
+    EXPECT_EQ(w->SubWorlds[0].State, SUBWORLD_LOADED);
     EXPECT_EQ(leaf->GetParent(), static_cast<Node_Z*>(w->Root));  // made live
     RecLod* p = As<RecLod>(g->PlayerAgents[0]);
     ASSERT_EQ(p->Count(99), 1);
@@ -271,7 +271,7 @@ TEST_F(GameManager_ZTest, CutsceneAndSubWorldCommands) {
     EXPECT_EQ(rs->Removes, 2);
     EXPECT_FALSE(w->SubWorlds[0].SubWorld.IsValid());
     EXPECT_EQ(Collections(), 0);
-    w->SubWorlds[0].State = SUBWORLD_PRESENT;
+    w->SubWorlds[0].State = SUBWORLD_LOADED;
     EXPECT_TRUE(Run("RemoveSubData A 7 1"));
     EXPECT_EQ(Collections(), 1);
 }

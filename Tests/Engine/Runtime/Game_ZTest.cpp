@@ -245,14 +245,14 @@ TEST_F(Game_ZTest, SubLevelChoiceAndAttachment) {
     SubWorldLeaf_Z& l = sub->Leaves[sub->Leaves.Add()];
     l.Node = leaf;
     l.Parent = w->Root;
-    w->SubWorlds[3].State = SUBWORLD_PRESENT;  // 3 covers 1 and 2
+    w->SubWorlds[3].State = SUBWORLD_LOADED;  // 3 covers 1 and 2
     EXPECT_EQ(g->GetSubLevelId(Vec3f(7, 0, 0), idx, ids, false), 0);
     EXPECT_EQ(g->GetSubLevelId(Vec3f(35, 0, 0), idx, ids, false), 1);
     EXPECT_EQ(idx[0], 3);
     EXPECT_EQ(ids[0], 12);
 
     g->AddSubLevel(sub, 3);
-    EXPECT_EQ(w->SubWorlds[4].State, SUBWORLD_PRESENT);
+    EXPECT_EQ(w->SubWorlds[4].State, SUBWORLD_LOADED);
     EXPECT_EQ(w->SubWorlds[4].SubWorld, sub);
     EXPECT_EQ(w->SubWorlds[5].State, 0);
     EXPECT_EQ(static_cast<RecSubWorld*>(static_cast<SubWorld_Z*>(sub))->UnHides, 1);
