@@ -48,6 +48,8 @@ public:
     virtual void ActivateGame(const Game_ZHdl&) {}
     virtual void ViewportDone(const Game_ZHdl&) {}
     virtual void StreamDone(const Game_ZHdl&, s32 index) { (void)index; }
+    // A leaf node of a sub-world was made live in the game's world (once per leaf).
+    virtual void StreamDone(const Game_ZHdl&, const Node_ZHdl&) {}
     // A world was registered with the world manager.
     virtual void WorldAdded(const World_ZHdl&) {}
 

@@ -71,7 +71,7 @@ bool LoadSubData() {
     if (index < 0) return true;
     SubWorldData_Z& rec = g->World->SubWorlds[index];
     rec.SubWorld = sub;
-    rec.State = static_cast<u8>((rec.State & ~SUBWORLD_STATE_1) | SUBWORLD_PRESENT);
+    rec.State = static_cast<u8>((rec.State & ~SUBWORLD_LOADING) | SUBWORLD_LOADED);
     sub->UnHide(Game_ZHdl(g->GetHandle()));
     g->SendMessage(GAME_MSG_PLAYERS | GAME_MSG_CAMERAS | GAME_MSG_AGENTS, MSG_SUBDATA_ADDED, static_cast<f32>(id));
     return true;
@@ -85,7 +85,7 @@ bool RemoveSubData() {
     const s32 index = g->GetSubId(Num(2), SUBWORLD_DATA);
     if (index < 0) return true;
     SubWorldData_Z& rec = g->World->SubWorlds[index];
-    rec.State &= static_cast<u8>(~(SUBWORLD_PRESENT | SUBWORLD_STATE_4));
+    rec.State &= static_cast<u8>(~(SUBWORLD_LOADED | SUBWORLD_REMOVING));
     const SubWorld_ZHdl sub = rec.SubWorld;
     if (sub.IsValid()) sub->Remove(Game_ZHdl(g->GetHandle()));
     const s32 again = g->GetSubId(Num(2), SUBWORLD_DATA);

@@ -19,10 +19,10 @@ void Game_Z::AddSubLevel(const SubWorld_ZHdl& subWorld, s32 id) {
     if (index < 0) return;
     SubWorldData_Z& rec = GetWorld()->SubWorlds[index];
     rec.SubWorld = subWorld;
-    rec.State &= static_cast<u8>(~(SUBWORLD_STATE_1 | SUBWORLD_PRESENT));
+    rec.State &= static_cast<u8>(~(SUBWORLD_LOADING | SUBWORLD_LOADED));
     SubWorld_Z* sw = subWorld;
     if (!sw) return;
-    rec.State |= SUBWORLD_PRESENT;
+    rec.State |= SUBWORLD_LOADED;
     const Game_ZHdl self(GetHandle());
     sw->UnHide(self);
     if (gData.ScriptMgr) gData.ScriptMgr->StreamDone(self, index);
@@ -41,7 +41,7 @@ s32 Game_Z::GetSubLevelId(const Vec3f& pos, DynArray_Z<s32, 32, 0, 0, 4>& indice
     covered.ClearAllBits();
     for (s32 i = 0; i < n; ++i) {
         SubWorldData_Z& r = w->SubWorlds[i];
-        if (!(r.State & (SUBWORLD_STATE_1 | SUBWORLD_PRESENT))) continue;
+        if (!(r.State & (SUBWORLD_LOADING | SUBWORLD_LOADED))) continue;
         for (int k = 0; k < r.ExcludedBy.GetSize(); ++k)
             if (r.ExcludedBy[k] >= 0 && r.ExcludedBy[k] < n) covered.SetBit(r.ExcludedBy[k]);
     }

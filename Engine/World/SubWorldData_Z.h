@@ -21,12 +21,16 @@ DECLARE_HDL_Z(SubWorld_Z, ResourceObject_ZHdl);
 // Record kinds and streaming state bits.
 constexpr s32 SUBWORLD_LEVEL = 1;
 constexpr s32 SUBWORLD_DATA = 2;
-constexpr u8 SUBWORLD_STATE_1 = 0x1;   // loading
-constexpr u8 SUBWORLD_PRESENT = 0x2;   // loaded: a sub-world is attached
-constexpr u8 SUBWORLD_STATE_4 = 0x4;   // removing
+constexpr u8 SUBWORLD_LOADING = 0x1;
+constexpr u8 SUBWORLD_LOADED = 0x2;  // a sub-world is attached
+constexpr u8 SUBWORLD_REMOVING = 0x4;
 
 constexpr u32 SUBWORLD_BLOCK_SIZE = 256;
 constexpr u32 SUBWORLD_BOX_SIZE = 64;
+// The smallest stored range (bounds, two words, no points, no boxes) and record (24 bytes, such a
+// range, a block size and three list counts): what a count of them needs at least.
+constexpr u32 SUBWORLD_RANGE_MIN_SIZE = 16 + 8 + 4 + 4;
+constexpr u32 SUBWORLD_RECORD_MIN_SIZE = 24 + SUBWORLD_RANGE_MIN_SIZE + 4 + 3 * 4;
 
 struct SubWorldRange_Z {
     RAW_MOVABLE_Z;

@@ -6,6 +6,7 @@
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Scene/GameObj_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
+#include "Engine/Scene/TypedLink_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Engine/World/World_Z.h"
@@ -90,9 +91,8 @@ bool World_Z::ReadWorld(ReadCursor_Z& c, const char*& why) {
                    "extra resources"))
         return false;
     const u32 nbSub = c.ReadU32();
-    // The smallest record: 24 bytes, a 36-byte range, a block size and three list counts.
     why = "sub-level records run past the block";
-    if (c.Failed() || static_cast<u64>(nbSub) * 76u > c.Remaining()) return false;
+    if (c.Failed() || static_cast<u64>(nbSub) * SUBWORLD_RECORD_MIN_SIZE > c.Remaining()) return false;
     why = "not enough memory for the world";
     if (!SubWorlds.SetSize(static_cast<s32>(nbSub), false)) return false;
     for (u32 i = 0; i < nbSub; ++i)
@@ -129,7 +129,7 @@ void World_Z::EndLoad() {
     Resolve(Root);
     DisplayGrid.EndLoad();
     CollisionGrid.EndLoad();
-    for (s32 i = 0; i < Animations.GetSize(); ++i) Resolve(Animations[i]);
+    for (s32 i = 0; i < Animations.GetSize(); ++i) UpdateTypedLink<AnimFrame_Z>(Animations[i]);
     for (s32 i = 0; i < CameraZones.GetSize(); ++i) Resolve(CameraZones[i]);
     for (s32 i = 0; i < Graphs.GetSize(); ++i) Resolve(Graphs[i]);
     for (s32 i = 0; i < NbZoneObjects; ++i) Resolve(ZoneObjects[i]);

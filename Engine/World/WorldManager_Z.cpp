@@ -64,8 +64,9 @@ const World_ZHdl& WorldManager_Z::GetWorld(s32 id) const {
     return Worlds[id];
 }
 
-void WorldManager_Z::StartAnimationOnNode(const Node_ZHdl& node) {
+bool WorldManager_Z::StartAnimationOnNode(const Node_ZHdl& node) {
     const Node_Z* n = node;
-    if (!n) return;
-    if (World_Z* w = GetWorldPtr(n->GetWorldId())) w->StartAnimationOnNode(node);
+    if (!n) return false;
+    World_Z* w = GetWorldPtr(n->GetWorldId());
+    return w && w->StartAnimationOnNode(node);
 }

@@ -30,8 +30,8 @@ public:
     const World_ZHdl& GetWorld(s32 id) const;
     // The world of an id, or null.
     World_Z* GetWorldPtr(s32 id) const { return GetWorld(id); }
-    // The world animation of the node's world starts on the node.
-    void StartAnimationOnNode(const Node_ZHdl& node);
+    // The world animation of the node's world starts on the node; false when there is none.
+    bool StartAnimationOnNode(const Node_ZHdl& node);
 
     s32 GetNbSlots() const { return NbSlots; }
     s32 GetNbWorlds() const { return NbWorlds; }

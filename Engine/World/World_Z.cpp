@@ -134,7 +134,8 @@ void World_Z::NoClippingRoot(const Node_ZHdl& top, bool add) {
 
 void World_Z::UnRef(const Node_ZHdl& node) {
     if (const Node_Z* n = node)
-        if (n->GetFlag() & NODE_WORLD_ANIM) RemoveAnimation(node);
+        if (n->GetFlag() & NODE_WORLD_ANIM)
+            if (const AnimFrame_ZHdl anim = GetAnimationOnNode(node, false); anim.IsValid()) RemoveAnimation(anim);
     const s32 a = Find(UnclippedNodes, node);
     if (a >= 0) UnclippedNodes.Remove(a);
     const s32 b = Find(UnoccludedNodes, node);

@@ -35,6 +35,7 @@
 #include "Engine/World/SeadHandle_Z.h"
 #include "Engine/World/SeadZone_Z.h"
 #include "Engine/World/SubWorldData_Z.h"
+#include "Engine/World/SubWorld_Z.h"
 
 #include "Engine/Runtime/GameHdl_Z.h"
 #include "Engine/Runtime/ManipulatorSceneDraw_Z.h"
@@ -56,6 +57,11 @@ constexpr u64 COL_STOP_AT_FIRST = 0x0001000000000000ull;
 constexpr u64 COL_MERGE_SPHERE = 0x0000800000000000ull;
 // Most entries kept of each fixed set (camera zones, zone objects, extra resources).
 constexpr s32 WORLD_MAX_FIXED = 8;
+// The level-of-detail probes of UpdateLodData: the masks of their segment queries, and the node
+// flag that holds a probed node's collidable flag meanwhile (so that the probe misses the node).
+constexpr u64 WORLD_PROBE_INCLUDE = 0x0000036000000002ull;
+constexpr u64 WORLD_PROBE_EXCLUDE = 0x0000000200000008ull;
+constexpr u32 NODE_COLLIDES_PARKED = 0x8000;
 
 class World_Z : public ResourceObject_Z {
 public:
@@ -78,13 +84,28 @@ public:
     virtual void Reset();
     void ActionOnActivate();
     void ActionOnDeactivate();
-    // Scene animations, lighting and level of detail (least form: their subsystem completes them).
-    virtual void UpdateAnims(f32) {}
-    virtual void ResetAnimFrames() {}
-    virtual void UpdateLighting(bool) {}
-    virtual void UpdateLodData() {}
-    virtual void RemoveAnimation(const Node_ZHdl&) {}
-    virtual void StartAnimationOnNode(const Node_ZHdl&) {}
+
+    // ---- scene animations (WorldAnim_Z.cpp) ----
+    // Appends the animation unless it is listed already (a handle that does not resolve is not listed).
+    void AddAnimation(const AnimFrame_ZHdl& anim);
+    // Stops the sounds on the animation's node and takes it off the list; false when it is not listed.
+    virtual bool RemoveAnimation(const AnimFrame_ZHdl& anim);
+    // The first listed animation that drives node, else null (the flag has no effect).
+    AnimFrame_ZHdl GetAnimationOnNode(const Node_ZHdl& node, bool unused = false) const;
+    // Starts (0, 0, -1) the first listed animation of node; false when there is none.
+    virtual bool StartAnimationOnNode(const Node_ZHdl& node);
+    // The note-track messages of every animation, then every animation's tracks, then the warp's.
+    virtual void UpdateAnims(f32 dt);
+    // Every animation back to its start, then the warp's.
+    virtual void ResetAnimFrames();
+
+    // ---- lighting (WorldLighting_Z.cpp) ----
+    // While the root carries 0x20: its light (initial: the default light) and fog (initial: none)
+    // spread down the tree, then 0x20 is cleared.
+    virtual void UpdateLighting(bool initial);
+    // Once at load: every actor Lod takes the lighting and fog of the ground below it and the
+    // shadow data of the ground below its shadow sphere, probed with segments straight down.
+    virtual void UpdateLodData();
 
     // ---- lookups ----
     // Under the root (depth first), else the first of the named nodes with that name; null when none.
@@ -237,12 +258,4 @@ private:
     Node_ZHdl ExtraNode1;
     bool LinksPending = false;
     bool LoadFailed = false;
-};
-
-class SubWorld_Z : public ResourceObject_Z {
-public:
-    static BaseObject_Z* NewObject() { return new SubWorld_Z; }
-    // Makes the sub-world live in the game, or takes it out again.
-    virtual void UnHide(const Game_ZHdl&) {}
-    virtual void Remove(const Game_ZHdl&) {}
 };

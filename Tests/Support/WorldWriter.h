@@ -1,6 +1,6 @@
 // WorldWriter: writes the stored forms of a world resource for tests, fuzz seeds and benchmarks:
 // SeadGridWriter (a node grid: header, cell heads, entries) and WorldWriter (the whole world block
-// after its link block). SeadGridWriter::File lays out the filing that the grid's own filing builds
+// after its link block), and SubWorldWriter (a sub-world block). SeadGridWriter::File lays out the filing that the grid's own filing builds
 // for the same spheres in the same order (entries taken from a pool that grows 16 at a time, each
 // node's cells row by row, each new entry at the head of its cell), computed here independently.
 #pragma once
@@ -153,6 +153,36 @@ struct WorldWriter {
             Lists(w, s.ExcludedBy);
         }
         w.U32(Warp).U32(GameObjLib).U32(Extra1).U32(Extra2);
+    }
+    std::vector<uint8_t> Bytes() const {
+        ByteWriter w;
+        Write(w);
+        return w.Vector();
+    }
+};
+
+// The stored form of a sub-world after its link block: the five-word header, the leaves (parent id,
+// node id, further node ids, stored word, range) and the animation ids.
+struct SubWorldWriter {
+    struct Leaf {
+        uint32_t Parent = 0, Node = 0, Word = 0;
+        std::vector<uint32_t> Nodes;
+        WorldWriter::Range Region;
+    };
+    uint32_t Header[5] = {1, 2, 3, 4, 5};
+    std::vector<Leaf> Leaves;
+    std::vector<uint32_t> Animations;
+
+    void Write(ByteWriter& w) const {
+        for (uint32_t h : Header) w.U32(h);
+        w.U32(uint32_t(Leaves.size()));
+        for (const Leaf& l : Leaves) {
+            w.U32(l.Parent).U32(l.Node);
+            WorldWriter::Ids(w, l.Nodes);
+            w.U32(l.Word);
+            WorldWriter::WriteRange(w, l.Region);
+        }
+        WorldWriter::Ids(w, Animations);
     }
     std::vector<uint8_t> Bytes() const {
         ByteWriter w;

@@ -67,6 +67,7 @@ struct MovingPlayer : RecLod {
 struct RecScript : ABC_ScriptManager {
     std::vector<std::string> Calls;
     std::vector<s32> StreamIndices;
+    std::vector<Node_ZHdl> StreamNodes;
     std::vector<std::string> Created;
     ABC_AgentHdl NewAgent(const Name_Z& cls, const char* inst) override {
         ABC_AgentHdl h = ABC_ScriptManager::NewAgent(cls, inst);
@@ -84,6 +85,10 @@ struct RecScript : ABC_ScriptManager {
     void StreamDone(const Game_ZHdl&, s32 i) override {
         Calls.push_back("StreamDone");
         StreamIndices.push_back(i);
+    }
+    void StreamDone(const Game_ZHdl&, const Node_ZHdl& n) override {
+        Calls.push_back("StreamDoneNode");
+        StreamNodes.push_back(n);
     }
 };
 
@@ -111,10 +116,17 @@ struct RecWorld : World_Z {
     static BaseObject_Z* New() { return new RecWorld; }
 };
 
+// The real sub-world, with its calls counted.
 struct RecSubWorld : SubWorld_Z {
     s32 UnHides = 0, Removes = 0;
-    void UnHide(const Game_ZHdl&) override { ++UnHides; }
-    void Remove(const Game_ZHdl&) override { ++Removes; }
+    void UnHide(const Game_ZHdl& g) override {
+        ++UnHides;
+        SubWorld_Z::UnHide(g);
+    }
+    void Remove(const Game_ZHdl& g) override {
+        ++Removes;
+        SubWorld_Z::Remove(g);
+    }
     static BaseObject_Z* New() { return new RecSubWorld; }
 };
 

@@ -246,10 +246,15 @@ TEST_F(GameManager_ZTest, CutsceneAndSubWorldCommands) {
     l.Id = 3;
     SubWorld_ZHdl sub = gData.ClassMgr->NewObject(Name_Z("SubWorld_Z"), Name_Z("S"));
     RecSubWorld* rs = static_cast<RecSubWorld*>(static_cast<SubWorld_Z*>(sub));
+    Node_ZHdl leaf = NewNode("LEAF");
+    SubWorldLeaf_Z& leafRec = rs->Leaves[rs->Leaves.Add()];
+    leafRec.Node = leaf;
+    leafRec.Parent = w->Root;
     EXPECT_TRUE(Run("LoadSubData A S 9"));  // no record: success, nothing
     EXPECT_EQ(rs->UnHides, 0);
     EXPECT_TRUE(Run("LoadSubData A S 7"));
-    EXPECT_EQ(w->SubWorlds[0].State, SUBWORLD_PRESENT);
+    EXPECT_EQ(w->SubWorlds[0].State, SUBWORLD_LOADED);
+    EXPECT_EQ(leaf->GetParent(), static_cast<Node_Z*>(w->Root));  // made live
     RecLod* p = As<RecLod>(g->PlayerAgents[0]);
     ASSERT_EQ(p->Count(99), 1);
     EXPECT_FLOAT_EQ(p->Msgs.back().Value, 7.0f);
@@ -258,13 +263,15 @@ TEST_F(GameManager_ZTest, CutsceneAndSubWorldCommands) {
     EXPECT_FLOAT_EQ(p->Msgs.back().Value, 1.0f);  // the record index
     gData.ClassMgr->SetBigFileMode(true, false);
     EXPECT_TRUE(Run("RemoveSubLevel A 3"));
+    EXPECT_EQ(leaf->GetParent(), nullptr);  // taken out of the tree in packed read mode
+    EXPECT_FALSE(rs->Leaves[0].Node.IsValid());
     EXPECT_EQ(w->SubWorlds[1].State, 0);
     EXPECT_FALSE(w->SubWorlds[1].SubWorld.IsValid());
     EXPECT_TRUE(Run("RemoveSubData A 7 0"));
     EXPECT_EQ(rs->Removes, 2);
     EXPECT_FALSE(w->SubWorlds[0].SubWorld.IsValid());
     EXPECT_EQ(Collections(), 0);
-    w->SubWorlds[0].State = SUBWORLD_PRESENT;
+    w->SubWorlds[0].State = SUBWORLD_LOADED;
     EXPECT_TRUE(Run("RemoveSubData A 7 1"));
     EXPECT_EQ(Collections(), 1);
 }

@@ -221,9 +221,9 @@ TEST_F(Game_ZTest, SubLevelChoiceAndAttachment) {
         for (s32 c : covered) r.ExcludedBy.Add(c);
     };
     add(2, 1, 0, 0, {}, {});            // 0: sub-data
-    add(1, 10, 0, 10, {4, 2, 4}, {});  // 1
+    add(1, 10, 0, 10, {4, 2, 4, -1, 99}, {});  // 1 (indices that name no record are left out)
     add(1, 11, 5, 20, {}, {});         // 2: overlaps 1
-    add(1, 12, 30, 40, {}, {1, 2});    // 3: covers 1 and 2
+    add(1, 12, 30, 40, {}, {1, 2, 6, -3});    // 3: covers 1 and 2
     add(1, 3, 50, 60, {}, {});         // 4: id 3 at index 4
     add(1, 3, 70, 80, {}, {});         // 5: same id, later
     mgr->AddGame(w, "W", 1, false, Name_Z("CameraAgent_Z"));
@@ -233,20 +233,32 @@ TEST_F(Game_ZTest, SubLevelChoiceAndAttachment) {
     EXPECT_EQ((std::vector<s32>{idx[0], idx[1], idx[2]}), (std::vector<s32>{1, 2, 4}));
     EXPECT_EQ((std::vector<s32>{ids[0], ids[1], ids[2]}), (std::vector<s32>{10, 11, 3}));
     EXPECT_EQ(g->GetSubLevelId(Vec3f(100, 0, 0), idx, ids, false), 0);
+    // Both bounds are inclusive and the outline decides: x = 10 is record 1's (its outline holds its
+    // right edge), x = 0 is not (its outline leaves its left edge out).
+    EXPECT_EQ(g->GetSubLevelId(Vec3f(10, 0, 0), idx, ids, false), 3);
+    EXPECT_EQ(idx[0], 1);
+    EXPECT_EQ(g->GetSubLevelId(Vec3f(0, 0, 0), idx, ids, false), 0);
 
     SubWorld_ZHdl sub = gData.ClassMgr->NewObject(Name_Z("SubWorld_Z"), Name_Z("S"));
-    w->SubWorlds[3].State = SUBWORLD_PRESENT;  // 3 covers 1 and 2
+    // Its one leaf: a detached node to hang under the root.
+    Node_ZHdl leaf = NewNode("LEAF");
+    SubWorldLeaf_Z& l = sub->Leaves[sub->Leaves.Add()];
+    l.Node = leaf;
+    l.Parent = w->Root;
+    w->SubWorlds[3].State = SUBWORLD_LOADED;  // 3 covers 1 and 2
     EXPECT_EQ(g->GetSubLevelId(Vec3f(7, 0, 0), idx, ids, false), 0);
     EXPECT_EQ(g->GetSubLevelId(Vec3f(35, 0, 0), idx, ids, false), 1);
     EXPECT_EQ(idx[0], 3);
     EXPECT_EQ(ids[0], 12);
 
     g->AddSubLevel(sub, 3);
-    EXPECT_EQ(w->SubWorlds[4].State, SUBWORLD_PRESENT);
+    EXPECT_EQ(w->SubWorlds[4].State, SUBWORLD_LOADED);
     EXPECT_EQ(w->SubWorlds[4].SubWorld, sub);
     EXPECT_EQ(w->SubWorlds[5].State, 0);
     EXPECT_EQ(static_cast<RecSubWorld*>(static_cast<SubWorld_Z*>(sub))->UnHides, 1);
     EXPECT_EQ(script.StreamIndices, std::vector<s32>{4});
+    EXPECT_EQ(leaf->GetParent(), static_cast<Node_Z*>(w->Root));
+    EXPECT_EQ(script.StreamNodes, std::vector<Node_ZHdl>{leaf});
     RecCam* cam = As<RecCam>(g->CameraAgents[0]);
     ASSERT_EQ(cam->Count(97), 1);
     EXPECT_FLOAT_EQ(cam->Msgs.back().Value, 4.0f);

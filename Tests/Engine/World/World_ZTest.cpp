@@ -123,7 +123,8 @@ TEST_F(World_ZTest, LoadEndLoadAndLoadDone) {
     EXPECT_EQ(gData.WorldMgr->GetWorldPtr(0), w);
     EXPECT_EQ(spy.Added, std::vector<u32>{w->GetHandle().GetValue()});
     EXPECT_EQ(l.Rock->GetWorldId(), 0);
-    EXPECT_TRUE(l.Root->GetFlag() & NODE_LIGHTING_CHANGED);
+    // Set for the initial lighting, which spread it and cleared the flag.
+    EXPECT_FALSE(l.Root->GetFlag() & NODE_LIGHTING_CHANGED);
     // The flare: unclipped, in neither grid; the glass: unoccluded, in the collision grid only.
     ASSERT_EQ(w->UnclippedNodes.GetSize(), 1);
     EXPECT_EQ(static_cast<Node_Z*>(w->UnclippedNodes[0]), l.Flare);
@@ -200,6 +201,24 @@ TEST_F(World_ZTest, FixedSetsKeepEightAndStoredBlocksTwoHundredFiftySix) {
     EXPECT_EQ(w->SubWorlds[0].NeededWith.GetSize(), 2);  // read on after the skipped bytes
     EXPECT_NE(report.Text().find("9 camera zones, the first 8 kept"), std::string::npos) << report.Text();
     EXPECT_NE(report.Text().find("stored block of 300 bytes"), std::string::npos) << report.Text();
+}
+
+TEST_F(World_ZTest, SubLevelRecordsOfTheSmallestSizeLoad) {
+    // Six records with no outline, boxes, block or lists: 72 bytes each, then the four last ids.
+    WorldWriter ww;
+    for (int32_t i = 0; i < 6; ++i) {
+        WorldWriter::SubLevel s;
+        s.Id = i;
+        ww.SubLevels.push_back(s);
+    }
+    bool ok;
+    size_t left;
+    World_Z* w = LoadWorld(ww.Bytes(), ok, left);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(left, 0u);
+    ASSERT_EQ(w->SubWorlds.GetSize(), 6);
+    EXPECT_EQ(w->SubWorlds[5].Id, 5);
+    EXPECT_FALSE(w->SubWorlds[5].Range.Inside(Vec2f(0, 0)));  // no outline: outside everywhere
 }
 
 TEST_F(World_ZTest, ARefusedFileLeavesTheWorldEmpty) {
