@@ -18,8 +18,6 @@ f32 SortDepth(const DrawInfo_Z& di) { return di.ClipSphere.Center.z + di.ClipSph
 }  // namespace
 
 void MeshGC_Z::Draw(DrawInfo_Z& di, ObjectDatas_Z* datas) {
-    GCRenderer_Z* r = dynamic_cast<GCRenderer_Z*>(gData.MainRdr);
-    if (!r) return;
     // A mesh drawn for a node of its own fades here; as a level of a Lod the fade is done.
     if (di.CurNode && di.CurNode->GetObject() == this) {
         Mesh_Z::Draw(di, datas);
@@ -27,6 +25,8 @@ void MeshGC_Z::Draw(DrawInfo_Z& di, ObjectDatas_Z* datas) {
     }
     // A skin's mesh is drawn only by its skin.
     if (ObjFlags & OBJ_FLAG_MATERIAL_NAMES) return;
+    GCRenderer_Z* r = dynamic_cast<GCRenderer_Z*>(gData.MainRdr);
+    if (!r) return;
     r->SetLocal2Cam(di.ModelView, 0);
     Omni_Z::SetOmnis(BBox, di, true, false, 0xFFFFFFFFu, 0);
     const bool translucent = r->SetLights(di, datas ? datas->GetDfltColor() : kWhite);
