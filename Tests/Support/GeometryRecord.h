@@ -103,6 +103,7 @@ struct MeshConsoleBlock {
     struct List {
         uint32_t Size = 0;                // the capacity S
         std::optional<uint32_t> Used;     // the size in use (default: the command bytes)
+        std::optional<uint32_t> Declared; // a capacity word other than Size (the bytes stay Size)
         std::vector<uint8_t> Commands;    // padded with no-ops to S
     };
     std::vector<int16_t> UVs;
@@ -134,7 +135,7 @@ struct MeshConsoleBlock {
         for (int8_t v : Normals) w.U8(static_cast<uint8_t>(v));
         w.U32(ListCount ? *ListCount : static_cast<uint32_t>(Lists.size()));
         for (const List& l : Lists) {
-            w.U32(l.Size).U32(l.Used ? *l.Used : static_cast<uint32_t>(l.Commands.size()));
+            w.U32(l.Declared ? *l.Declared : l.Size).U32(l.Used ? *l.Used : static_cast<uint32_t>(l.Commands.size()));
             std::vector<uint8_t> bytes = l.Commands;
             bytes.resize(l.Size, 0);
             w.Bytes(bytes.data(), bytes.size());
