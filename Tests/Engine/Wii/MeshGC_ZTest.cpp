@@ -2,11 +2,15 @@
 // display lists (drawn at once or deferred), and the stencil shadow volume of its instance data.
 #include "Engine/Wii/MeshGC_Z.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "Engine/Render/DrawInfo_Z.h"
+#include "Engine/Render/TextureManager_Z.h"
+#include "Engine/Scene/Bitmap_Z.h"
+#include "Engine/Scene/LightData_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCRenderer_Z.h"
 #include "Engine/Wii/MeshDataGC_Z.h"
@@ -461,6 +465,136 @@ TEST_F(MeshDataGC_ZTest, TheMeshCastsOnlyWithPointsAndBlocks) {
     const s16 again = R->AllocBlock(quadBytes);
     EXPECT_GE(again, 0);
     EXPECT_LT(R->AllocBlock(12 * MeshGC_Z::CapCapacity(10)), 0);
+}
+
+// ---- pixels through the graphics stand-in ----
+
+std::string Str(GXColor c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
+}
+
+// Screen pixels through the orthographic screen matrix; meshes drawn through their own path.
+class MeshGCPixels : public MeshDataGC_ZTest {
+protected:
+    void SetUp() override {
+        MeshDataGC_ZTest::SetUp();
+        gData.ClassMgr->RegisterClass("Bitmap_Z", nullptr, &Bitmap_Z::NewObject);
+        gData.TextureMgr = new TextureManager_Z;
+        GXSetProjection(R->Ortho, GX_ORTHOGRAPHIC);
+        di.Light = &light;
+        light.LightFlags = 0;
+        light.SetDir(Vec3f(0.0f, 0.0f, 1.0f));
+        light.SetColor(Vec3f(0.5f, 0.5f, 0.5f));
+        light.SetAmbiant(Vec3f(0.25f, 0.25f, 0.25f));
+    }
+    void TearDown() override {
+        delete gData.TextureMgr;
+        gData.TextureMgr = nullptr;
+        MeshDataGC_ZTest::TearDown();
+    }
+    // An 8 x 8 RGBA8 bitmap: colour a on the left half, b on the right (2 x 2 tiles of 4 x 4, each
+    // 16 alpha-red pairs then 16 green-blue pairs).
+    Bitmap_ZHdl Halves(GXColor a, GXColor b) {
+        const Bitmap_ZHdl h = gData.ClassMgr->NewObject("Bitmap_Z");
+        Bitmap_Z* bm = h;
+        texels.assign(256, 0);
+        for (int t = 0; t < 4; ++t) {
+            const GXColor c = (t % 2) ? b : a;
+            u8* tile = texels.data() + 64 * t;
+            for (int i = 0; i < 16; ++i) {
+                tile[2 * i] = c.a, tile[2 * i + 1] = c.r;
+                tile[32 + 2 * i] = c.g, tile[32 + 2 * i + 1] = c.b;
+            }
+        }
+        bm->Data = texels.data();
+        bm->Width = bm->Height = 8;
+        bm->Format = BM_RGBA8;
+        return h;
+    }
+    // The quad mesh over 31 x 31 units at depth 0.5, facing the viewer, scaled by `scale` and moved
+    // to (x, y) pixels.
+    void DrawFloor(MeshGC_Z* mesh, f32 x, f32 y, f32 scale) {
+        di.ModelView.SetIdentity();
+        di.ModelView.m[0][0] = di.ModelView.m[1][1] = scale;
+        di.ModelView.m[3][0] = x, di.ModelView.m[3][1] = y;
+        R->DrawState(DS_DEFAULT);
+        mesh->Draw(di, nullptr);
+    }
+    static MeshBlock Floor() {
+        MeshBlock m = QuadMesh({0});
+        m.Packed = {{0, 0, 512}, {31744, 0, 512}, {31744, 31744, 512}, {0, 31744, 512}};
+        // Normals towards the viewer (the camera's z is negated on the way to the processor).
+        m.Console.Normals = {0, 0, -64, 0, 0, -64, 0, 0, -64, 0, 0, -64};
+        return m;
+    }
+    LightData_Z light;
+    std::vector<u8> texels;
+};
+
+TEST_F(MeshGCPixels, ATexturedQuadIsLitByTheLightAndTheAmbient) {
+    const GXColor left{200, 100, 0, 255}, right{0, 100, 200, 255};
+    Material_Z* m = Mat(matA);
+    m->Bitmaps[0] = Halves(left, right);
+    m->Diffuse = Color(0.5f, 0.5f, 0.5f, 1.0f);
+    m->SetEmissive(Vec3f(0.0f, 0.0f, 0.0f));
+    MeshGC_Z* mesh = Load(Floor());
+    ASSERT_NE(mesh, nullptr);
+    DrawFloor(mesh, 8.0f, 8.0f, 1.0f);
+    EXPECT_EQ(R->GetPendingDrawCount(), 0);
+    // The mesh context: 2 x material x (ambient + light) x texel; ambient 63 and light 127 of 255.
+    const f32 lit = (63.0f + 127.0f) / 255.0f;
+    const auto want = [&](u8 texel) { return int(2.0f * 127.0f * lit * f32(texel) / 255.0f); };
+    for (const auto& at : {std::pair<GXColor, int>{left, 14}, std::pair<GXColor, int>{right, 32}}) {
+        const GXColor got = GXHostPeekColor(u32(at.second), 20);
+        EXPECT_LE(std::abs(int(got.r) - want(at.first.r)), 4);
+        EXPECT_LE(std::abs(int(got.g) - want(at.first.g)), 4);
+        EXPECT_LE(std::abs(int(got.b) - want(at.first.b)), 4);
+    }
+    // Outside the quad: the cleared buffer.
+    EXPECT_EQ(GXHostPeekColor(4, 20).r, GXHostPeekColor(50, 20).r);
+}
+
+TEST_F(MeshGCPixels, AShadowVolumeChangesDestinationAlphaExactlyInsideItsRegion) {
+    MeshGC_Z* mesh = Load(Floor());
+    ASSERT_NE(mesh, nullptr);
+    Material_Z* m = Mat(matA);
+    m->Bitmaps[0] = Halves(GXColor{255, 255, 255, 255}, GXColor{255, 255, 255, 255});
+    DrawFloor(mesh, 0.0f, 0.0f, 2.0f);  // 62 x 62 pixels
+    const u8 floorAlpha = GXHostPeekColor(30, 30).a;
+    // A flat hull over pixels [20, 40) x [20, 40) at depth 0.3, extruded to 0.7 behind the floor.
+    geom::VolumeBlock v;
+    v.Points = {{20, 20, 0.3f, 1}, {40, 20, 0.3f, 1}, {40, 40, 0.3f, 1}, {20, 40, 0.3f, 1}};
+    const uint32_t f[4][3] = {{0, 2, 1}, {0, 3, 2}, {0, 1, 2}, {0, 2, 3}};
+    for (const auto& x : f) {
+        geom::FaceRecord r;
+        for (int k = 0; k < 3; ++k) r.Points[k] = x[k];
+        v.Faces.push_back(r);
+    }
+    const uint32_t e[6][4] = {{0, 2, 0, 1}, {0, 2, 1, 2}, {1, 3, 2, 3}, {1, 3, 3, 0}, {0, 1, 0, 2}, {2, 3, 0, 2}};
+    for (const auto& x : e) v.Edges.push_back(geom::EdgeRecord{{x[0], x[1]}, {x[2], x[3]}});
+    MeshDataGC_Z* d = Instance(v);
+    ASSERT_NE(d, nullptr);
+    Mat4x4 id;
+    id.SetIdentity();
+    R->SetLocal2Cam(id, 0);
+    R->PushDo(9);
+    R->SetActiveMaterial(nullptr);
+    R->DisableFog();
+    R->NoOmnis();
+    R->SetRenderContext(RC_SHADOW);
+    R->PrimList.Flush();
+    const s16 qb = R->AllocBlock(12 * 28), cb = R->AllocBlock(12 * 48);
+    ASSERT_EQ(d->DrawVolume(di, Vec3f(0.0f, 0.0f, -0.4f), -1, qb, 28, cb, 48), 3);
+    for (int i = 0; i < R->GetPendingDrawCount(); ++i) R->DrawExtPrimitive(&R->PrimList[i]);
+    int changed = 0;
+    for (u32 y = 10; y < 50; ++y)
+        for (u32 x = 10; x < 50; ++x) {
+            const bool inside = x >= 20 && x < 40 && y >= 20 && y < 40;
+            const u8 a = GXHostPeekColor(x, y).a;
+            if (inside) changed += a != floorAlpha;
+            else EXPECT_EQ(a, floorAlpha) << x << "," << y;
+        }
+    EXPECT_EQ(changed, 400);
 }
 
 }  // namespace
