@@ -79,7 +79,8 @@ bool SkinGC_Z::CalcSkin(DrawInfo_Z&, SkelGC_Z* skel, s32 i, void* positions, voi
     f32* scratch = &gVertexSkinning[0].x;
     if (normals) {
         ClearArray(scratch, 12u * u32(v));
-        ClearArray(normals, 3u * u32(mesh->GetPackedNormals().GetSize()));
+        // (The block holds three times the normals' bytes; the bytes in use are cleared.)
+        ClearArray(normals, u32(mesh->GetPackedNormals().GetSize()));
     } else {
         ClearArray(positions, u32(v) * u32(stride));
     }
