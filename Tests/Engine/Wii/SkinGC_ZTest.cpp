@@ -6,6 +6,9 @@
 #include <memory>
 
 #include "Engine/Render/DrawInfo_Z.h"
+#include "Engine/Render/TextureManager_Z.h"
+#include "Engine/Scene/Bitmap_Z.h"
+#include "Engine/Scene/LightData_Z.h"
 #include "Engine/Scene/BoneNode_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCRenderer_Z.h"
@@ -133,7 +136,8 @@ protected:
         return m;
     }
     // The skeleton ROOT (sons A, B) and a skin over the meshes with these bindings.
-    SkinGC_Z* Build(const std::vector<MeshBlock>& meshes, const std::vector<SkinBinding>& bindings) {
+    SkinGC_Z* Build(const std::vector<MeshBlock>& meshes, const std::vector<SkinBinding>& bindings,
+                    const SkelBlock* tree = nullptr) {
         std::vector<ResourceRecord> records;
         SkinBlock skin;
         for (size_t i = 0; i < meshes.size(); ++i) {
@@ -143,7 +147,8 @@ protected:
         }
         skin.Bindings = bindings;
         records.push_back(SkinResource("SKIN" + std::to_string(serial), skin));
-        records.push_back(SkelResource("SKEL" + std::to_string(serial), SkelBlock::Tree({"ROOT", "A", "B"}, {-1, 0, 0})));
+        records.push_back(SkelResource("SKEL" + std::to_string(serial),
+                                       tree ? *tree : SkelBlock::Tree({"ROOT", "A", "B"}, {-1, 0, 0})));
         ++serial;
         const std::vector<BaseObject_ZHdl> made = LoadRecords(records);
         if (made.size() != records.size()) return nullptr;
@@ -386,6 +391,85 @@ TEST_F(SkinGC_ZTest, SpheresRestartOnTheFlagAndOtherwiseUnite) {
     s->UpdateBSphere(h);
     EXPECT_NEAR(mesh->GetBSphere().Center.x, 10.1875f, 1e-4f);
     EXPECT_NEAR(mesh->GetBSphere().Radius, 0.1875f, 1e-4f);
+}
+
+// ---- pixels ----
+
+class SkinGCPixels : public SkinGC_ZTest {
+protected:
+    void SetUp() override {
+        SkinGC_ZTest::SetUp();
+        gData.ClassMgr->RegisterClass("Bitmap_Z", nullptr, &Bitmap_Z::NewObject);
+        gData.TextureMgr = new TextureManager_Z;
+        GXSetProjection(R->Ortho, GX_ORTHOGRAPHIC);
+        di.Light = &light;
+        light.LightFlags = 0;
+        light.SetDir(Vec3f(0.0f, 0.0f, 1.0f));
+        light.SetColor(Vec3f(0.5f, 0.5f, 0.5f));
+        light.SetAmbiant(Vec3f(0.25f, 0.25f, 0.25f));
+        // A white 4 x 4 texture on the skin's material.
+        white.assign(64, 255);
+        const Bitmap_ZHdl h = gData.ClassMgr->NewObject("Bitmap_Z");
+        Bitmap_Z* b = h;
+        b->Data = white.data();
+        b->Width = b->Height = 4;
+        b->Format = BM_RGBA8;
+        Material_Z* m = mat;
+        m->Bitmaps[0] = h;
+    }
+    void TearDown() override {
+        delete gData.TextureMgr;
+        gData.TextureMgr = nullptr;
+        SkinGC_ZTest::TearDown();
+    }
+    LightData_Z light;
+    std::vector<u8> white;
+};
+
+TEST_F(SkinGCPixels, AStripBentAtItsJointShowsTheBentSilhouette) {
+    // Two quads along x over [0, 6] x [0, 1] at depth 0.5: the left column and the middle one on
+    // ROOT, the right one on ARM, whose joint is at (3, 0).
+    MeshBlock m;
+    m.MaterialNames = true;
+    const f32 xs[3] = {0, 3, 6};
+    for (int row = 0; row < 2; ++row)
+        for (f32 x : xs) {
+            m.Points.Positions.push_back({x, f32(row), 0.5f});
+            m.Packed.push_back({int16_t(x * 4096), int16_t(row * 4096), 2048});
+            m.Console.Normals.insert(m.Console.Normals.end(), {0, 0, -64});
+            m.Console.UVs.insert(m.Console.UVs.end(), {0, 0});
+        }
+    std::vector<uint16_t> idx;
+    for (uint16_t v : {0, 1, 4, 3, 1, 2, 5, 4}) idx.insert(idx.end(), {v, v, v});
+    m.Console.Lists.push_back(MeshConsoleBlock::MakeList(MeshConsoleBlock::Primitive(GX_QUADS | 2, idx, 3)));
+    m.Console.Words.push_back(s32(RscId("SKIN_MAT")));
+    SkelBlock tree = SkelBlock::Tree({"ROOT", "ARM"}, {-1, 0});
+    tree.Bones[1].Translation[0] = 3.0f;
+    tree.Bones[1].World[12] = 3.0f;
+    SkinGC_Z* s = Build({m}, {{Bone("ROOT"), {Part(0, {{0, 1.0f}, {1, 1.0f}, {3, 1.0f}, {4, 1.0f}})}},
+                              {Bone("ARM"), {Part(0, {{2, 1.0f}, {5, 1.0f}})}}},
+                        &tree);
+    ASSERT_NE(s, nullptr);
+    // ARM turned 90 degrees about z: its column goes from (6, 0), (6, 1) to (3, 3), (2, 3).
+    BoneNode_Z* arm = skel->FindNodeByName(Name_Z("ARM"));
+    arm->SetRotation(Quat(std::sqrt(0.5f), 0.0f, 0.0f, std::sqrt(0.5f)));  // (w, x, y, z)
+    skel->Update();
+    gData.FrameCount += 1;
+    // 8 pixels a unit from (16, 16).
+    di.ModelView.SetIdentity();
+    di.ModelView.m[0][0] = di.ModelView.m[1][1] = 8.0f;
+    di.ModelView.m[3][0] = di.ModelView.m[3][1] = 16.0f;
+    R->DrawState(DS_DEFAULT);
+    DrawSkin(s);
+    ASSERT_EQ(Count("GXCallDisplayList"), 1);
+    const auto covered = [](f32 x, f32 y) { return GXHostPeekColor(u32(16 + 8 * x), u32(16 + 8 * y)).r > 32; };
+    EXPECT_TRUE(covered(1.5f, 0.5f));   // the first quad
+    EXPECT_TRUE(covered(2.8f, 2.5f));   // the bent quad
+    EXPECT_TRUE(covered(2.9f, 0.5f));
+    EXPECT_FALSE(covered(4.5f, 0.5f));  // where the arm lay unbent
+    EXPECT_FALSE(covered(1.0f, 2.5f));
+    EXPECT_FALSE(covered(3.5f, 2.0f));
+    EXPECT_FALSE(covered(2.0f, 2.0f));  // left of the bent quad's slanted edge
 }
 
 }  // namespace
