@@ -104,6 +104,9 @@ public:
     u32 Flags = 0;
     // The level of detail Lod_Z::Draw chose (0 the most detailed).
     s32 LodIndex = 0;
+    // The shadow-light word: a skin casts no shadow volume while it is 0 (the rot-shape and
+    // particle drawing clear it).
+    u32 ShadowLight = 0;
 
     // ---- the camera of the draw ----
     // The camera of the draw, its node, its world position and view direction (w = 1), and the

@@ -44,6 +44,8 @@ public:
     static Vec4f GetExtrusionDir(DrawInfo_Z& info);
 
     const DynArray_Z<Vec4f, 32, 0, 0, 32>& GetPoints() const { return Points; }
+    // The skin drawing blends a skinned mesh's vertices into the points (point k is vertex k).
+    DynArray_Z<Vec4f, 32, 0, 0, 32>& EditPoints() { return Points; }
     const DynArray_Z<FaceVolume_Z, 64, 0, 0, 4>& GetFaces() const { return Faces; }
     DynArray_Z<FaceVolume_Z, 64, 0, 0, 4>& GetFaces() { return Faces; }
     const DynArray_Z<EdgeVolume_Z, 64, 0, 0, 4>& GetEdges() const { return Edges; }

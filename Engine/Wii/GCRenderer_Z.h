@@ -180,6 +180,9 @@ public:
     const BlockPool_Z& GetBlockPool() const { return BlockPool; }
     // Bytes in use at the last reset (the renderer's statistics).
     u32 BlockPoolUsed = 0;
+    // Geometry skipped for a frame because a block could not be had (skinned meshes and shadow
+    // volumes; the renderer's statistics, never reset).
+    u32 BlockSkipCount = 0;
 
     using Renderer_Z::DrawQuad;
     // Screen-space primitives, batched (see Draw2D_Z). Depth = -max(z, CurrentNear); colour bytes

@@ -19,12 +19,20 @@ void StreamList_Z::BeginSetStream() {
     GXInvalidateVtxCache();
 }
 
+void StreamList_Z::SetCount(int k, u32 attr) const {
+    if (Count[k]) GXSetArrayCount(GXAttr(attr), Count[k]);
+}
+
 void MeshStreamList_Z::SetStream() {
     BeginSetStream();
     GXSetArray(GX_VA_POS, Stream[0], STRIDE_POS_S16);
+    SetCount(0, GX_VA_POS);
     GXSetArray(GX_VA_NRM, Stream[1], STRIDE_NRM_S8);
+    SetCount(1, GX_VA_NRM);
     GXSetArray(GX_VA_TEX0, Stream[3], STRIDE_FOUR);
+    SetCount(3, GX_VA_TEX0);
     GXSetArray(GX_VA_TEX1, Stream[4], STRIDE_FOUR);
+    SetCount(4, GX_VA_TEX1);
 }
 
 void MeshStreamList_Z::SetVtxDesc() {
@@ -52,6 +60,7 @@ void RotShapeStreamList_Z::SetVtxDesc() {
 void StencilStreamList_Z::SetStream() {
     BeginSetStream();
     GXSetArray(GX_VA_POS, Stream[0], STRIDE_POS_F32);
+    SetCount(0, GX_VA_POS);
 }
 
 void StencilStreamList_Z::SetVtxDesc() {
@@ -62,8 +71,11 @@ void StencilStreamList_Z::SetVtxDesc() {
 void SkinStreamList_Z::SetStream() {
     BeginSetStream();
     GXSetArray(GX_VA_POS, Stream[0], STRIDE_POS_S16);
+    SetCount(0, GX_VA_POS);
     GXSetArray(GX_VA_NRM, Stream[1], STRIDE_NRM_S8);
+    SetCount(1, GX_VA_NRM);
     GXSetArray(GX_VA_TEX0, Stream[2], STRIDE_FOUR);
+    SetCount(2, GX_VA_TEX0);
 }
 
 void SkinStreamList_Z::SetVtxDesc() {

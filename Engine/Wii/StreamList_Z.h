@@ -19,10 +19,15 @@ public:
     virtual void SetVtxDesc() = 0;
 
     const void* Stream[NbStreams] = {};
+    // Element count of each array (0: not given). SetStream hands the counts it has to the
+    // graphics library, which then checks every index a display list reads against them.
+    u32 Count[NbStreams] = {};
 
 protected:
     // The common start of SetStream: the arrays may just have been written by the processor.
     static void BeginSetStream();
+    // The element count of stream k for attr, when one was given.
+    void SetCount(int k, u32 attr) const;
 };
 
 // Meshes: positions (3 x 16-bit fixed point), normals (3 signed bytes), two texture coordinate sets

@@ -97,6 +97,54 @@ struct CylindreColRecord {
     }
 };
 
+// The console part of a mesh record (after the generic block): packed texture coordinates, packed
+// normals, display lists and one material word per list. The counts can be overridden.
+struct MeshConsoleBlock {
+    struct List {
+        uint32_t Size = 0;                // the capacity S
+        std::optional<uint32_t> Used;     // the size in use (default: the command bytes)
+        std::optional<uint32_t> Declared; // a capacity word other than Size (the bytes stay Size)
+        std::vector<uint8_t> Commands;    // padded with no-ops to S
+    };
+    std::vector<int16_t> UVs;
+    std::vector<int8_t> Normals;
+    std::vector<List> Lists;
+    std::vector<int32_t> Words;
+    std::optional<uint32_t> UVCount, NormalCount, ListCount, WordCount;
+
+    // One primitive: the command (primitive | vertex format), the vertex count and the indices.
+    static std::vector<uint8_t> Primitive(uint8_t command, const std::vector<uint16_t>& indices, uint32_t perVertex) {
+        std::vector<uint8_t> out{command};
+        const uint16_t n = static_cast<uint16_t>(indices.size() / perVertex);
+        out.push_back(static_cast<uint8_t>(n >> 8));
+        out.push_back(static_cast<uint8_t>(n));
+        for (uint16_t i : indices) out.push_back(static_cast<uint8_t>(i >> 8)), out.push_back(static_cast<uint8_t>(i));
+        return out;
+    }
+    // A list of these commands with a capacity rounded up to 32 bytes.
+    static List MakeList(const std::vector<uint8_t>& commands) {
+        List l;
+        l.Commands = commands;
+        l.Size = static_cast<uint32_t>((commands.size() + 31) & ~size_t(31));
+        return l;
+    }
+    void Write(ByteWriter& w) const {
+        w.U32(UVCount ? *UVCount : static_cast<uint32_t>(UVs.size()));
+        for (int16_t v : UVs) w.U16(static_cast<uint16_t>(v));
+        w.U32(NormalCount ? *NormalCount : static_cast<uint32_t>(Normals.size()));
+        for (int8_t v : Normals) w.U8(static_cast<uint8_t>(v));
+        w.U32(ListCount ? *ListCount : static_cast<uint32_t>(Lists.size()));
+        for (const List& l : Lists) {
+            w.U32(l.Declared ? *l.Declared : l.Size).U32(l.Used ? *l.Used : static_cast<uint32_t>(l.Commands.size()));
+            std::vector<uint8_t> bytes = l.Commands;
+            bytes.resize(l.Size, 0);
+            w.Bytes(bytes.data(), bytes.size());
+        }
+        w.U32(WordCount ? *WordCount : static_cast<uint32_t>(Words.size()));
+        for (int32_t v : Words) w.S32(v);
+    }
+};
+
 struct MeshBlock {
     PointsBlock Points;
     std::vector<std::array<float, 2>> UVs;
@@ -115,6 +163,9 @@ struct MeshBlock {
     std::vector<std::array<int16_t, 3>> Packed;
     std::optional<uint32_t> UVCount, NormalCount, StripCount, ExtCount, MaterialCount, SphereCount, BoxCount,
         CylindreCount, PackedCount;
+    // The console part, read by the console mesh (the class the program makes for "Mesh_Z").
+    bool WithConsole = true;
+    MeshConsoleBlock Console;
 
     void Write(ByteWriter& w) const {
         Points.Write(w);
@@ -147,6 +198,7 @@ struct MeshBlock {
         w.Bytes(FaceTree.data(), FaceTree.size());
         w.U32(CountOf(Packed.size(), PackedCount));
         for (const auto& p : Packed) w.U16(static_cast<uint16_t>(p[0])).U16(static_cast<uint16_t>(p[1])).U16(static_cast<uint16_t>(p[2]));
+        if (WithConsole) Console.Write(w);
     }
 };
 

@@ -330,6 +330,8 @@ protected:
         EXPECT_NE(mesh, nullptr);
         if (!mesh) return -1.0f;
         Node_Z* node = NewNode("AT");
+        // (The console mesh fades only for a node that carries it.)
+        node->SetObject(mesh);
         node->SetTranslation(Vec3f(0, 0, dist));
         node->Changed();
         node->Update();
