@@ -85,10 +85,7 @@ bool DescReader_Z::QuotedName() {
     CheckCut(m_TokenLine);
     if (quoted) {
         const s32 end = m_File.GetCurPos();
-        if (end <= start + 1 || m_File.GetBuffer()[end - 1] != '"') {
-            Report(m_TokenLine, "quoted name without its closing quote");
-            return false;
-        }
+        if (end <= start + 1 || m_File.GetBuffer()[end - 1] != '"') return false;
     }
     return true;
 }

@@ -43,7 +43,7 @@ public:
     // next "}" character. False when the text ends before the name or the "}".
     bool BracedName();
     // A name in double quotes (blanks allowed, no escapes) or a plain token. False at the end of
-    // the text or when the closing quote is missing (reported).
+    // the text or when the closing quote is missing (the caller reports it).
     bool QuotedName();
 
     // "{" word ... "}" into out (capacity bytes, always terminated): the words joined by one blank,
