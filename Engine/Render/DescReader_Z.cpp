@@ -26,13 +26,20 @@ s32 DescReader_Z::LineAt(s32 pos) const {
     return self->m_Line;
 }
 
+bool DescReader_Z::ToNextToken() {
+    if (!m_File.GotoNextString()) return false;
+    // The text ends at its terminating zero (the packer stores one after the text).
+    const u8* text = m_File.GetBuffer();
+    return !(text && text[m_File.GetCurPos()] == 0);
+}
+
 void DescReader_Z::CheckCut(s32 line) {
     if (m_File.TakeCut()) Report(line, "token cut at %u characters", TokenSize - 1);
 }
 
 bool DescReader_Z::Next() {
     m_Token[0] = 0;
-    if (!m_File.GotoNextString()) return false;
+    if (!ToNextToken()) return false;
     m_TokenLine = LineAt(m_File.GetCurPos());
     if (!m_File.ReadString(m_Token, TokenSize)) return false;
     CheckCut(m_TokenLine);
@@ -43,7 +50,7 @@ bool DescReader_Z::Is(const char* word) const { return std::strcmp(m_Token, word
 
 bool DescReader_Z::Int(s32& value) {
     char number[TokenSize];
-    if (!m_File.GotoNextString()) return false;
+    if (!ToNextToken()) return false;
     const s32 line = LineAt(m_File.GetCurPos());
     if (!m_File.ReadStringNumber(number, TokenSize)) return false;
     CheckCut(line);
@@ -54,7 +61,7 @@ bool DescReader_Z::Int(s32& value) {
 
 bool DescReader_Z::Float(f32& value) {
     char number[TokenSize];
-    if (!m_File.GotoNextString()) return false;
+    if (!ToNextToken()) return false;
     const s32 line = LineAt(m_File.GetCurPos());
     if (!m_File.ReadStringNumber(number, TokenSize)) return false;
     CheckCut(line);
@@ -63,8 +70,11 @@ bool DescReader_Z::Float(f32& value) {
 }
 
 bool DescReader_Z::SkipPast(char c) {
-    while (!m_File.IsEOF())
-        if (m_File.ReadChar() == c) return true;
+    while (!m_File.IsEOF()) {
+        const char got = m_File.ReadChar();
+        if (got == c) return true;
+        if (got == 0) return false;
+    }
     return false;
 }
 
@@ -77,7 +87,7 @@ bool DescReader_Z::BracedName() {
 
 bool DescReader_Z::QuotedName() {
     m_Token[0] = 0;
-    if (!m_File.GotoNextString()) return false;
+    if (!ToNextToken()) return false;
     const s32 start = m_File.GetCurPos();
     m_TokenLine = LineAt(start);
     const bool quoted = m_File.GetBuffer() && m_File.GetBuffer()[start] == '"';

@@ -4,7 +4,7 @@
 // Tokens hold at most 255 characters: a longer one is cut, consumed whole and reported once with
 // the resource's name and the line it starts on. Every read answers false at the end of the text,
 // so a description that ends inside an item, a brace list or before an awaited "{" stops its
-// reader. The reader switches the file's own cut reports off while it lives. Main thread only.
+// reader. A zero byte ends the text too. The reader switches the file's own cut reports off while it lives. Main thread only.
 #pragma once
 
 #include "Engine/Core/File_Z.h"
@@ -60,6 +60,8 @@ public:
 
 private:
     s32 LineAt(s32 pos) const;
+    // Skips blanks; false at the end of the text or at a zero byte (the text's terminator).
+    bool ToNextToken();
     // Reports a cut of the read that started at line.
     void CheckCut(s32 line);
 
