@@ -29,6 +29,8 @@ InGameObjects_Z::~InGameObjects_Z() {
     Nodes.Flush();
 }
 
+Node_Z* InGameObjects_Z::GetCameraNode() const { return CameraNode; }
+
 Camera_Z* InGameObjects_Z::GetCamera() const { return dynamic_cast<Camera_Z*>(Camera.GetPtr()); }
 
 void InGameObjects_Z::Init() {

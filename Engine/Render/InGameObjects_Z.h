@@ -58,7 +58,7 @@ public:
                                f32& xscale, f32& yscale);
 
     Camera_Z* GetCamera() const;
-    Node_Z* GetCameraNode() const { return CameraNode; }
+    Node_Z* GetCameraNode() const;
 
     f32 Pos[2] = {0.1f, 0.1f};
     f32 Size[2] = {0.3f, 0.3f};
