@@ -30,6 +30,12 @@ public:
     // Declares the agent's manipulators to the game.
     virtual void RegisterWithGame(Game_ZHdl&) {}
     virtual void UnRegisterFromGame(Game_ZHdl&) {}
+    // The value a HUD page or a menu shows for one parameter of an item (the item's keyword and
+    // the parameter's name); 65535 when the agent has none.
+    virtual s32 GetDisplayValue(const Name_Z& keyword, const Name_Z& param) {
+        (void)keyword, (void)param;
+        return 65535;
+    }
 
     Node_ZHdl Node;
     u32 AgentFlags = 0;

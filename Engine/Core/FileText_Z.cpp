@@ -59,7 +59,8 @@ bool File_Z::ReadString(char* text, u32 capacity) {
         if (IsBlank(c)) break;
         out.Add(c);
     }
-    out.Report(*this);
+    NoteCut(out.truncated);
+    if (CutReports()) out.Report(*this);
     return true;
 }
 
@@ -74,7 +75,8 @@ bool File_Z::ReadStringNumber(char* text, u32 capacity) {
         }
         out.Add(c);
     }
-    out.Report(*this);
+    NoteCut(out.truncated);
+    if (CutReports()) out.Report(*this);
     return true;
 }
 
@@ -122,7 +124,8 @@ bool File_Z::ReadStringUnderQuote(char* text, u32 capacity) {
         if (c == '"') break;
         out.Add(c);
     }
-    out.Report(*this);
+    NoteCut(out.truncated);
+    if (CutReports()) out.Report(*this);
     return true;
 }
 
@@ -137,6 +140,7 @@ bool File_Z::ReadLine(char* text, u32 capacity) {
         }
         out.Add(c);
     }
-    out.Report(*this);
+    NoteCut(out.truncated);
+    if (CutReports()) out.Report(*this);
     return true;
 }

@@ -47,6 +47,14 @@ public:
     bool ReadFloat(f32* value);
     bool ReadStringUnderQuote(char* out, u32 capacity);
     bool ReadLine(char* out, u32 capacity);
+    // Cut tokens: with reports off the readers stay silent and a caller that reports cuts itself
+    // (with its own context) asks TakeCut whether a read since the last TakeCut was cut.
+    void SetCutReports(bool on) { m_CutReports = on; }
+    bool TakeCut() {
+        const bool cut = m_LastCut;
+        m_LastCut = false;
+        return cut;
+    }
 
     template <int N> bool ReadString(String_Z<N>& s) { return ReadString(s.Get(), N); }
     template <int N> bool ReadStringNumber(String_Z<N>& s) { return ReadStringNumber(s.Get(), N); }
@@ -70,4 +78,9 @@ private:
     s32 m_Size = 0;
     s32 m_Cursor = 0;
     String_Z<512> m_Name;
+    bool m_CutReports = true;
+    bool m_LastCut = false;
+
+    void NoteCut(bool cut) { m_LastCut = m_LastCut || cut; }
+    bool CutReports() const { return m_CutReports; }
 };

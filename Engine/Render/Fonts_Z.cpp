@@ -81,6 +81,7 @@ Fonts_Z::~Fonts_Z() { Clear(); }
 void Fonts_Z::Clear() {
     Glyphs.Flush();
     Pages.Flush();
+    LineHeight = 0.0f;
 }
 
 void Fonts_Z::Load(ReadCursor_Z& cursor) {
@@ -105,6 +106,9 @@ void Fonts_Z::Load(ReadCursor_Z& cursor) {
         e.Glyph.X1 = cursor.ReadF32();
         e.Glyph.Y1 = cursor.ReadF32();
         Glyphs.Insert(e);  // a later record of the same code leaves the first in place
+        // Written positively: a NaN height leaves the line height as it is.
+        if (const FontGlyph_Z* g = FindGlyph(e.Code); g && g->Y1 - g->Y0 > LineHeight && g->Y1 - g->Y0 < 65536.0f)
+            LineHeight = g->Y1 - g->Y0;
     }
     const u32 m = cursor.ReadU32();
     if (cursor.Failed()) {

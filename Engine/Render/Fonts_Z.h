@@ -153,6 +153,9 @@ public:
     // The clipped entry point draws nothing.
     void DrawStringClip(FONT_INFOS&) const {}
 
+    // The height of one text line: the tallest glyph's height in texture pixels (0 without glyph).
+    f32 GetLineHeight() const { return LineHeight; }
+
     s32 GetNbPages() const { return Pages.GetSize(); }
     const Material_ZHdl& GetPage(s32 i) const { return Pages[i]; }
     s32 GetNbGlyphs() const { return Glyphs.GetNbEntries(); }
@@ -164,4 +167,5 @@ private:
 
     DynArray_Z<Material_ZHdl, 4, 0, 1, 4> Pages;
     HashTableBase_Z<FontGlyphHash_Z> Glyphs;
+    f32 LineHeight = 0.0f;
 };

@@ -1,7 +1,12 @@
-// Menu_Z: activation, the initial selection and the scrolling window.
+// Menu_Z: activation, the initial selection, the scrolling window, the item storage and the
+// colours of the described menus.
 #include "Engine/Render/Menu_Z.h"
 
 #include "Engine/Includes/String_Z.h"
+#include "Engine/Render/Fonts_Z.h"
+#include "Engine/Scene/MaterialAnim_Z.h"
+#include "Engine/Scene/Material_Z.h"
+#include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 
 MenuItem::MenuItem() : Keyword("ITEM_KEYWORD"), Next("ITEM_NEXT"), Previous("ITEM_PREC") {
@@ -11,6 +16,50 @@ MenuItem::MenuItem() : Keyword("ITEM_KEYWORD"), Next("ITEM_NEXT"), Previous("ITE
 Menu_Z::~Menu_Z() {
     if (IsActive() && gData.MainRdr) Menu_Z::DeactivateMenu();
     Items.Flush();
+    for (int i = 0; i < OwnItems.GetSize(); ++i) delete OwnItems[i];
+    OwnItems.Flush();
+}
+
+s32 Menu_Z::AddItem(const MenuItem& item) {
+    MenuItem* copy = NEW_Z("MenuItem") MenuItem(item);
+    if (!copy) return -1;
+    if (OwnItems.Add(copy) < 0) {
+        delete copy;
+        return -1;
+    }
+    const s32 i = Items.Add(copy);
+    if (i < 0) {
+        OwnItems.Remove(OwnItems.GetSize() - 1);
+        delete copy;
+    }
+    return i;
+}
+
+void Menu_Z::InitDescribedMenu(s32 first) {
+    InitMenuDisplay();
+    Menu_Z::InitMenu(first);
+    HalveColours();
+}
+
+void Menu_Z::HalveColours() {
+    for (Vec3f* c : {&NormalTop, &NormalBottom, &SelectedTop, &SelectedBottom, &GreyTop, &GreyBottom}) *c = *c * 0.5f;
+    Background.r *= 0.5f;
+    Background.g *= 0.5f;
+    Background.b *= 0.5f;
+}
+
+Fonts_Z* Menu_Z::GetFont() const {
+    const SystemDatas_Z* sys = gData.SystemDatas;
+    if (!sys || Font >= sys->Fonts.GetSize()) return nullptr;
+    return sys->Fonts[Font];
+}
+
+f32 Menu_Z::LineHeight(const Fonts_Z* font) { return font ? font->GetLineHeight() : 0.0f; }
+
+Material_Z* Menu_Z::GetFrameMaterial() const {
+    BaseObject_Z* o = Frame.GetPtr();
+    if (auto* anim = dynamic_cast<MaterialAnim_Z*>(o)) return anim->GetMaterial() ? static_cast<Material_Z*>(*anim->GetMaterial()) : nullptr;
+    return dynamic_cast<Material_Z*>(o);
 }
 
 void Menu_Z::Init() {

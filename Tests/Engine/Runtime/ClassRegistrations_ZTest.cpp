@@ -25,6 +25,7 @@
 #include "Engine/Runtime/Sound_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/GCMovieManipulator_Z.h"
+#include "Engine/Wii/InGameObjectsGC_Z.h"
 #include "Engine/Wii/LodGC_Z.h"
 #include "Engine/Wii/MaterialGC_Z.h"
 #include "Engine/Wii/MeshGC_Z.h"
@@ -90,7 +91,7 @@ TEST_F(ClassRegistrations_Z, GenericNamesBuildTheConsoleClasses) {
         {"Mesh_Z", typeid(MeshGC_Z)},     {"Material_Z", typeid(MaterialGC_Z)},
         {"Lod_Z", typeid(LodGC_Z)},       {"ParticlesData_Z", typeid(ParticlesGCData_Z)},
         {"Sound_Z", typeid(Sound_Z)},     {"Menu_Z", typeid(Menu3D_Z)},
-        {"ConsoleInterp_Z", typeid(ConsoleInterp_Z)},
+        {"ConsoleInterp_Z", typeid(ConsoleInterp_Z)},   {"InGameObjects_Z", typeid(InGameObjectsGC_Z)},
         {"MovieManipulator_Z", typeid(GCMovieManipulator_Z)}, {"GCMovieManipulator_Z", typeid(GCMovieManipulator_Z)},
     };
     for (const auto& c : cases) {
