@@ -65,3 +65,11 @@ public:
     void SetStream() override;
     void SetVtxDesc() override;
 };
+
+// Particles: positions, colours and texture coordinates written inside the display list itself
+// (vertex format 4, direct attributes): SetStream sets no array.
+class ParticleStreamList_Z : public StreamList_Z {
+public:
+    void SetStream() override {}
+    void SetVtxDesc() override;
+};
