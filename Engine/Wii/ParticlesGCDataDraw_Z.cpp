@@ -1,6 +1,8 @@
 // The console particle draw: quads written into each element's display list in camera space.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "Engine/Anim/ParticlesManager_Z.h"
 #include "Engine/Anim/Particles_Z.h"
@@ -29,6 +31,13 @@ constexpr u8 kQuadsFormat4 = 0x84;
 Vec3f SeenFromCamera(const Mat4x4& v, const Vec3f& d) {
     return Vec3f(d.x * v.m[0][0] + d.y * v.m[1][0] + d.z * v.m[2][0], d.x * v.m[0][1] + d.y * v.m[1][1] + d.z * v.m[2][1],
                  -(d.x * v.m[0][2] + d.y * v.m[1][2] + d.z * v.m[2][2]));
+}
+
+// A float in the processor's byte order (big-endian), one word store.
+inline void PutF(u8* p, f32 v) {
+    u32 w = std::bit_cast<u32>(v);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap32(w);
+    std::memcpy(p, &w, 4);
 }
 
 // Gives the item a list of at least `capacity` particles (kept when it has one large enough).
@@ -70,6 +79,10 @@ void ParticlesGCData_Z::Draw(DrawInfo_Z& di) {
     GXClearVtxDesc();
     for (GXAttr at : {GX_VA_POS, GX_VA_CLR0, GX_VA_TEX0}) GXSetVtxDesc(at, GX_DIRECT);
     r->SetLocal2Cam(V, GX_IDENTITY);
+
+    // The texture coordinates of the four corners, in the processor's byte order once.
+    u8 uvBytes[4][8];
+    for (int j = 0; j < 4; ++j) PutF(uvBytes[j], ShapeUV[j].x), PutF(uvBytes[j] + 4, ShapeUV[j].y);
 
     const s32 nele = std::min({object->Elements.GetSize(), Elements.GetSize(), EleHandles.GetSize()});
     const s32 nrecords = particles->GetNbRecords();
@@ -154,12 +167,11 @@ void ParticlesGCData_Z::Draw(DrawInfo_Z& di) {
                     const f32 X = ShapeXY[j].x * p.SizeX, Y = ShapeXY[j].y * p.SizeY;
                     const f32 u = X * c + Y * s, v = Y * c - X * s;
                     const Vec3f q = cam + qb * u + qa * v;
-                    StoreBEF32(out, q.x);
-                    StoreBEF32(out + 4, q.y);
-                    StoreBEF32(out + 8, q.z);
-                    out[12] = rgba[0], out[13] = rgba[1], out[14] = rgba[2], out[15] = rgba[3];
-                    StoreBEF32(out + 16, ShapeUV[j].x);
-                    StoreBEF32(out + 20, ShapeUV[j].y);
+                    PutF(out, q.x);
+                    PutF(out + 4, q.y);
+                    PutF(out + 8, q.z);
+                    std::memcpy(out + 12, rgba, 4);
+                    std::memcpy(out + 16, uvBytes[j], 8);
                     out += 24;
                 }
                 ++count;

@@ -52,38 +52,11 @@ template <class V> V Bilinear(const V c[4], f32 u, f32 v) {
     return c[0] + (c[1] - c[0]) * u + (c[3] - c[0]) * v + (c[0] + c[2] - c[1] - c[3]) * (u * v);
 }
 
-struct Cubic {
-    // Current value and its three forward differences, per coordinate.
-    f32 f[3], d1[3], d2[3], d3[3];
-    void Init(const Vec4f& p0, const Vec4f& p1, const Vec4f& p2, const Vec4f& p3, f32 h) {
-        const f32 P0[3] = {p0.x, p0.y, p0.z}, P1[3] = {p1.x, p1.y, p1.z}, P2[3] = {p2.x, p2.y, p2.z},
-                  P3[3] = {p3.x, p3.y, p3.z};
-        const f32 h2 = h * h, h3 = h2 * h;
-        for (int k = 0; k < 3; ++k) {
-            const f32 a = -P0[k] + 3.0f * P1[k] - 3.0f * P2[k] + P3[k];
-            const f32 b = 3.0f * P0[k] - 6.0f * P1[k] + 3.0f * P2[k];
-            const f32 c = -3.0f * P0[k] + 3.0f * P1[k];
-            f[k] = P0[k];
-            d1[k] = a * h3 + b * h2 + c * h;
-            d2[k] = 6.0f * a * h3 + 2.0f * b * h2;
-            d3[k] = 6.0f * a * h3;
-        }
-    }
-    void Step() {
-        for (int k = 0; k < 3; ++k) {
-            f[k] += d1[k];
-            d1[k] += d2[k];
-            d2[k] += d3[k];
-        }
-    }
-    Vec4f Point() const { return Vec4f(f[0], f[1], f[2], 1.0f); }
-};
-
 }  // namespace
 
 void SurfaceGC_Z::FillCache(SurfaceCacheGCEntry_Z* e, const Patch& p) {
     const s32 n = s32(e->Level);
-    if (n < 1 || e->GetNbVertices() < (n + 1) * (n + 1)) return;
+    if (n < 1 || n > MaxLevel || e->GetNbVertices() < (n + 1) * (n + 1)) return;
     ++FillCount;
     const f32 h = 1.0f / f32(n);
     QuadCtrlPoint_Z cp;
@@ -98,19 +71,18 @@ void SurfaceGC_Z::FillCache(SurfaceCacheGCEntry_Z* e, const Patch& p) {
         uv2[k] = UVs[p.UV2Ids[k]];
     }
 
-    // The four column curves in v (P[0..3][i]), stepped once per row.
-    Cubic column[4];
-    for (int i = 0; i < 4; ++i) column[i].Init(cp.Pt[i], cp.Pt[4 + i], cp.Pt[8 + i], cp.Pt[12 + i], h);
+    // Positions by forward differencing, then the bilinear attributes vertex by vertex.
+    Vec3f pos[(MaxLevel + 1) * (MaxLevel + 1)];
+    ForwardDifferences(cp, n, pos);
     SurfacePatchVertex_Z* out = e->GetVerticesPtr();
     for (s32 j = 0; j <= n; ++j) {
-        Cubic row;
-        row.Init(column[0].Point(), column[1].Point(), column[2].Point(), column[3].Point(), h);
         const f32 v = f32(j) * h;
         for (s32 i = 0; i <= n; ++i) {
             const f32 u = f32(i) * h;
             SurfacePatchVertex_Z& vx = out[j * (n + 1) + i];
-            vx.SetPosition(row.f[0], row.f[1], row.f[2]);
-            vx.SetRest(row.f[1]);
+            const Vec3f& q = pos[j * (n + 1) + i];
+            vx.SetPosition(q.x, q.y, q.z);
+            vx.SetRest(q.y);
             const Vec3f c = Bilinear(colours, u, v);
             vx.Bytes[16] = UnitByte(c.x);
             vx.Bytes[17] = UnitByte(c.y);
@@ -126,8 +98,54 @@ void SurfaceGC_Z::FillCache(SurfaceCacheGCEntry_Z* e, const Patch& p) {
             StoreBE16(vx.Bytes + 26, u16(Quantise<s16>(t0.y, 1024.0f)));
             StoreBE16(vx.Bytes + 28, u16(Quantise<s16>(t1.x, 1024.0f)));
             StoreBE16(vx.Bytes + 30, u16(Quantise<s16>(t1.y, 1024.0f)));
-            row.Step();
         }
-        for (Cubic& c : column) c.Step();
+    }
+}
+
+void SurfaceGC_Z::ForwardDifferences(const QuadCtrlPoint_Z& cp, s32 n, Vec3f* out) {
+    // A cubic through Bezier points P0..P3 in power form (a, b, c, d) has, for step h, the forward
+    // differences (a h^3 + b h^2 + c h, 6 a h^3 + 2 b h^2, 6 a h^3): each a fixed combination K of
+    // the four points.
+    const f32 h = 1.0f / f32(n), h2 = h * h, h3 = h2 * h;
+    static constexpr f32 A[4] = {-1.0f, 3.0f, -3.0f, 1.0f}, B[4] = {3.0f, -6.0f, 3.0f, 0.0f}, C[4] = {-3.0f, 3.0f, 0.0f, 0.0f};
+    f32 K[3][4];
+    for (int r = 0; r < 4; ++r) {
+        K[0][r] = A[r] * h3 + B[r] * h2 + C[r] * h;
+        K[1][r] = 6.0f * A[r] * h3 + 2.0f * B[r] * h2;
+        K[2][r] = 6.0f * A[r] * h3;
+    }
+    auto combine = [](const f32* k, const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec3f& p3) {
+        return Vec3f(k[0] * p0.x + k[1] * p1.x + k[2] * p2.x + k[3] * p3.x, k[0] * p0.y + k[1] * p1.y + k[2] * p2.y + k[3] * p3.y,
+                     k[0] * p0.z + k[1] * p1.z + k[2] * p2.z + k[3] * p3.z);
+    };
+    // The four column curves in v (P[0..3][i]): value and three differences, stepped once per
+    // row; each row's curve in u is built from the four column values and stepped along the row:
+    // additions only in the loops.
+    Vec3f f[4], d1[4], d2[4], d3[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec3f p0(cp.Pt[i].x, cp.Pt[i].y, cp.Pt[i].z), p1(cp.Pt[4 + i].x, cp.Pt[4 + i].y, cp.Pt[4 + i].z),
+            p2(cp.Pt[8 + i].x, cp.Pt[8 + i].y, cp.Pt[8 + i].z), p3(cp.Pt[12 + i].x, cp.Pt[12 + i].y, cp.Pt[12 + i].z);
+        f[i] = p0;
+        d1[i] = combine(K[0], p0, p1, p2, p3);
+        d2[i] = combine(K[1], p0, p1, p2, p3);
+        d3[i] = combine(K[2], p0, p1, p2, p3);
+    }
+    for (s32 j = 0; j <= n; ++j) {
+        Vec3f r0 = f[0];
+        Vec3f r1 = combine(K[0], f[0], f[1], f[2], f[3]);
+        Vec3f r2 = combine(K[1], f[0], f[1], f[2], f[3]);
+        const Vec3f r3 = combine(K[2], f[0], f[1], f[2], f[3]);
+        Vec3f* o = out + j * (n + 1);
+        for (s32 i = 0; i <= n; ++i) {
+            o[i] = r0;
+            r0 += r1;
+            r1 += r2;
+            r2 += r3;
+        }
+        for (int i = 0; i < 4; ++i) {
+            f[i] += d1[i];
+            d1[i] += d2[i];
+            d2[i] += d3[i];
+        }
     }
 }

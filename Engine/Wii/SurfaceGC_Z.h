@@ -23,6 +23,11 @@ public:
     // Tessellates a patch into e (level e->Level): positions by forward differencing, normal,
     // colour and both texture coordinates bilinear over the patch's four corners.
     void FillCache(SurfaceCacheGCEntry_Z* e, const Patch& p);
+    // The (n + 1)^2 positions of the bicubic patch at steps 1 / n, row-major (vertex (j, i) at
+    // j (n + 1) + i), by forward differencing. 1 <= n <= MaxLevel.
+    static void ForwardDifferences(const QuadCtrlPoint_Z& cp, s32 n, Vec3f* out);
+    // Levels a cache entry may have (8-bit indices: at most 256 vertices).
+    static constexpr s32 MaxLevel = 14;
 
     // Sizes the entry ids to the patch count (new ids free); for surfaces built in memory.
     void SyncEntryIds();
