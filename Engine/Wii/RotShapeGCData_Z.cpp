@@ -31,11 +31,6 @@ void RotShapeGCData_Z::UpdatePointers(Object_Z* object, s32) {
     StreamList.Counts[2] = u32(TexCoords.GetSize()) / 2;
 }
 
-void RotShapeGCData_Z::Clone(ObjectDatas_ZHdl& out, Object_ZHdl& object) {
-    RotShapeData_Z::Clone(out, object);
-    if (auto* copy = dynamic_cast<RotShapeGCData_Z*>(static_cast<ObjectDatas_Z*>(out))) copy->UpdatePointers(object, -1);
-}
-
 Vec3f RotShapeGCData_Z::GetCorner(s32 i, s32 j) const {
     const u8* p = reinterpret_cast<const u8*>(&Corners[4 * i + j]);
     return Vec3f(f32(s16(LoadBE16(p))) / 1024.0f, f32(s16(LoadBE16(p + 2))) / 1024.0f, f32(s16(LoadBE16(p + 4))) / 1024.0f);

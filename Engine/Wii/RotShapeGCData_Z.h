@@ -21,8 +21,8 @@ public:
     // Builds the shape's sprite lists when it has none and sizes the instance arrays for its
     // sprites (min of the instance's sprite count, the shape's point count and 64).
     void UpdatePointers(Object_Z* shape, s32) override;
-    // RotShapeData_Z::Clone, then the copy's UpdatePointers with the object.
-    void Clone(ObjectDatas_ZHdl& out, Object_ZHdl& object) override;
+    // (Clone is RotShapeData_Z's: it ends with the copy's UpdatePointers, which builds what this
+    // class needs.)
 
     // The sprite count the arrays are sized for.
     s32 GetNbSprites() const { return Colors.GetSize(); }

@@ -51,11 +51,10 @@ Vec3f_S16_Z PackCorner(const Vec3f& v) {
 
 void RotShapeGC_Z::Draw(DrawInfo_Z& di, ObjectDatas_Z* datas) {
     DrawnSprites = 0;
+    RotShape_Z::Draw(di, datas);
     auto* inst = dynamic_cast<RotShapeGCData_Z*>(datas);
     auto* r = dynamic_cast<GCRenderer_Z*>(gData.MainRdr);
-    if (!inst || !r) return;
-    RotShape_Z::Draw(di, datas);
-    if (di.Alpha < 0.01f) return;
+    if (!inst || !r || di.Alpha < 0.01f) return;
 
     const s32 points = Positions.GetSize();
     if (points > MaxSprites && !TooManyReported) {
