@@ -28,6 +28,8 @@ protected:
     void TearDown() override {
         Inst.reset();
         Shape.reset();
+        OldInsts.clear();
+        OldShapes.clear();
         Mats.clear();
         GCRenderer_ZTest::TearDown();
     }
@@ -42,6 +44,9 @@ protected:
     }
     // n sprites at centres(i), corners a, b, all of material 0, uv pairs (0,0) (1,0) (1,1) (0,1).
     template <class F> void Make(s32 n, F centre, const Vec3f& a, const Vec3f& b, Material_Z* m, u16 mode = 0) {
+        // Earlier shapes stay until the end of the test: the deferred list may still name them.
+        if (Shape) OldShapes.push_back(std::move(Shape));
+        if (Inst) OldInsts.push_back(std::move(Inst));
         Shape = std::make_unique<RotShapeGC_Z>();
         Shape->SetSpriteMode(mode);
         for (s32 i = 0; i < n; ++i) {
@@ -62,6 +67,8 @@ protected:
 
     std::unique_ptr<RotShapeGC_Z> Shape;
     std::unique_ptr<RotShapeGCData_Z> Inst;
+    std::vector<std::unique_ptr<RotShapeGC_Z>> OldShapes;
+    std::vector<std::unique_ptr<RotShapeGCData_Z>> OldInsts;
     std::vector<Material_ZHdl> Mats;
     DrawInfo_Z Di;
 };
