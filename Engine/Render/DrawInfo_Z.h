@@ -121,4 +121,6 @@ public:
     Occluder_Z* Occluder = nullptr;
     u8 Occluded = 0;
     BitArray_Z* ZoneBits = nullptr;
+    // The zones hidden in this draw (a set bit per hidden zone id); null when none are hidden.
+    const BitArray_Z* HiddenZones = nullptr;
 };

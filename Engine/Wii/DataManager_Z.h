@@ -77,6 +77,27 @@ public:
     // See the banner. Answers 1 (0 when a shrinking was refused).
     s32 Minimize();
 
+    // ---- giving entries their items (DataManagerAlloc_Z.cpp) ----
+    // The entry of h ready for use: an entry without items (state 2) first gets its chains'
+    // count of items (madeNow true); stamped with the clock, its array word the item array's base.
+    // Null for -1, an index past the entries, an unused entry or items that cannot be had.
+    Entry* UpdateObjectEntry(Hdl h, bool* madeNow);
+    // Gives entry e (state 2) a chain B of n items from the free chain, releasing the oldest
+    // entries holding items and then growing the item array (by max(16, items / 8) + n, at most
+    // MaxItems in all) when the free chain is short. 1, or 0 when it cannot (nothing changed).
+    s32 AllocMem(Entry* e, s16 n);
+    // A new entry for one item (the first unused one, else one more): state 2, chain A empty,
+    // chain B count 1. -1 when the entry array cannot grow.
+    Hdl NewObjectEntry();
+    // Gives an entry back: its items (when it holds them) to the free chain, state 1, array word
+    // 0. Out-of-range handles change nothing.
+    void ReleaseObjectEntry(Hdl h);
+    // The item at the head of a chain A or B, or null.
+    Item* GetItem(s32 index) { return index >= 0 && index < Items.GetSize() ? &Items[index] : nullptr; }
+    // Moves the first item of e's chain B to the tail of its chain A; its index, or -1.
+    s32 MoveFirstBToA(Entry& e);
+    static constexpr s32 MaxItems = 32000;
+
     // Whether the renderer still holds deferred draws to replay (their display lists must stay).
     virtual bool DeferredDrawsPending() const { return false; }
 

@@ -8,7 +8,7 @@
 
 #include "Engine/Core/Alloc_Z.h"
 #include "Engine/Core/Assert_Z.h"
-#include "Engine/Render/SurfaceCache_Z.h"
+#include "Engine/Wii/SurfaceCache_Z.h"
 #include "Engine/Render/TextureManager_Z.h"
 #include "Engine/Scene/Camera_Z.h"
 #include "Engine/Scene/Mat4x4Buffer_Z.h"

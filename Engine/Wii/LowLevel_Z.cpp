@@ -1,5 +1,5 @@
 // The console-specific start-up, frame end and shut-down.
-#include "Engine/Render/SurfaceCache_Z.h"
+#include "Engine/Wii/SurfaceCache_Z.h"
 #include "Engine/Render/TextureManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/ManagerSlots_Z.h"

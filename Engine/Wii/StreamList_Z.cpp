@@ -46,8 +46,11 @@ void MeshStreamList_Z::SetVtxDesc() {
 void RotShapeStreamList_Z::SetStream() {
     BeginSetStream();
     GXSetArray(GX_VA_POS, Stream[0], STRIDE_POS_S16);
+    GXSetArrayCount(GX_VA_POS, Counts[0]);
     GXSetArray(GX_VA_CLR0, Stream[1], STRIDE_FOUR);
+    GXSetArrayCount(GX_VA_CLR0, Counts[1]);
     GXSetArray(GX_VA_TEX0, Stream[2], STRIDE_FOUR);
+    GXSetArrayCount(GX_VA_TEX0, Counts[2]);
 }
 
 void RotShapeStreamList_Z::SetVtxDesc() {
@@ -90,4 +93,11 @@ void VizQueryStreamList_Z::SetStream() { BeginSetStream(); }
 void VizQueryStreamList_Z::SetVtxDesc() {
     GXClearVtxDesc();
     GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+}
+
+void ParticleStreamList_Z::SetVtxDesc() {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
 }

@@ -39,11 +39,13 @@ public:
 };
 
 // Camera-facing shapes: positions (3 x 16-bit), RGBA colours and texture coordinates (2 x 16-bit),
-// by 8-bit index.
+// by 8-bit index. Counts: the elements of each array (given to the graphics library so that an
+// index past an array drops its primitive).
 class RotShapeStreamList_Z : public StreamList_Z {
 public:
     void SetStream() override;
     void SetVtxDesc() override;
+    u32 Counts[3] = {0, 0, 0};
 };
 
 // Stencil shadows of meshes: float positions by 16-bit index.
@@ -66,5 +68,13 @@ public:
 class VizQueryStreamList_Z : public StreamList_Z {
 public:
     void SetStream() override;
+    void SetVtxDesc() override;
+};
+
+// Particles: positions, colours and texture coordinates written inside the display list itself
+// (vertex format 4, direct attributes): SetStream sets no array.
+class ParticleStreamList_Z : public StreamList_Z {
+public:
+    void SetStream() override {}
     void SetVtxDesc() override;
 };

@@ -4,12 +4,10 @@
 namespace {
 s16 Pack(float c) {
     const float v = c * 1024.0f + 0.5f;
-    s32 i;
-    if (v >= 2147483647.0f) i = 2147483647;
-    else if (v <= -2147483648.0f) i = static_cast<s32>(0x80000000u);
-    else if (v == v) i = static_cast<s32>(v);
-    else i = 0;
-    return static_cast<s16>(static_cast<u16>(static_cast<u32>(i) & 0xFFFFu));
+    if (!(v == v)) return 0;
+    if (v >= 32767.0f) return 32767;
+    if (v <= -32768.0f) return -32768;
+    return static_cast<s16>(v);
 }
 }  // namespace
 

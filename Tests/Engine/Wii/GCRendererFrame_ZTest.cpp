@@ -1,6 +1,6 @@
 // The console renderer's frame: the video mode it picks, the external frame buffers the embedded
 // buffer is copied into, and the first frame kept black.
-#include "Engine/Render/SurfaceCache_Z.h"
+#include "Engine/Wii/SurfaceCache_Z.h"
 #include "Platform/VI/VI.h"
 #include "Platform/VI/VIHost.h"
 #include "Tests/Engine/Wii/GCRendererTestFixture.h"
@@ -135,10 +135,11 @@ TEST_F(GCRenderer_ZTest, TheFrameEndsTheBatchesAndGathersTheStatistics) {
     gData.SurfaceCache = &cache;
     u16 owners[130];
     for (u16& o : owners) o = SURFACE_CACHE_FREE;
-    for (u16& o : owners) ASSERT_NE(cache.GetEntry(o), nullptr);  // two blocks: 128 and 2 used
+    SurfaceCacheGCEntry_Z* e = nullptr;
+    for (u16 i = 0; i < 130; ++i) ASSERT_EQ(cache.GetEntry(nullptr, owners[i], i, 3, &e), 1);  // two blocks: 128 and 2 used
     cache.AgeEntries();
     cache.AgeEntries();
-    for (int i = 0; i < 10; ++i) cache.GetEntry(owners[i]);  // the rest go at the next ageing
+    for (u16 i = 0; i < 10; ++i) cache.GetEntry(nullptr, owners[i], i, 3, &e);  // the rest go at the next ageing
     cache.AgeEntries();
     ASSERT_EQ(cache.GetBlockCount(), 1);
     R->PatchCacheState.Total = 99;

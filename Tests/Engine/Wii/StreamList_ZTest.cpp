@@ -48,7 +48,9 @@ TEST(StreamList_Z, EachListSetsItsArraysAndDescription) {
           SetDesc(GX_VA_TEX0, GX_INDEX16), SetDesc(GX_VA_TEX1, GX_INDEX16)}},
         {"rotating shape",
          shape.StreamList,
-         {"GXInvalidateVtxCache()", SetArray(GX_VA_POS, 6), SetArray(GX_VA_CLR0, 4), SetArray(GX_VA_TEX0, 4)},
+         // (each array with its element count: none before the instance sizes them)
+         {"GXInvalidateVtxCache()", SetArray(GX_VA_POS, 6), "GXSetArrayCount(9, 0)", SetArray(GX_VA_CLR0, 4),
+          "GXSetArrayCount(11, 0)", SetArray(GX_VA_TEX0, 4), "GXSetArrayCount(13, 0)"},
          {"GXClearVtxDesc()", SetDesc(GX_VA_POS, GX_INDEX8), SetDesc(GX_VA_CLR0, GX_INDEX8),
           SetDesc(GX_VA_TEX0, GX_INDEX8)}},
         {"stencil",

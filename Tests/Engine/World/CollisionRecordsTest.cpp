@@ -105,9 +105,10 @@ TEST(Vec3f_S16_Z, PacksWithTheHalfUnitThenTowardZero) {
         {"smallest packable", -32.0f, -32768 + 1},  // -32768 + 0.5 truncates toward zero
         {"zero", 0.0f, 0},
         {"a unit below half", -0.0004f, 0},
-        {"over the range keeps the low 16 bits", 33.0f, static_cast<s16>(33792)},
-        {"far over the range saturates first", 1e30f, static_cast<s16>(0xFFFF)},
-        {"far under the range saturates first", -1e30f, 0},
+        {"over the range saturates", 33.0f, 32767},
+        {"far over the range saturates", 1e30f, 32767},
+        {"under the range saturates", -33.0f, -32768},
+        {"far under the range saturates", -1e30f, -32768},
         {"not a number packs as 0", std::nanf(""), 0},
     };
     for (const Row& r : rows) {
