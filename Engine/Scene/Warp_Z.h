@@ -57,8 +57,8 @@ public:
     // node list refreshed when its tree reports a change.
     virtual void Update();
     // The message pass of every animation, then every evaluation.
-    void UpdateAnims(f32 dt);
-    void ResetAnimFrames();
+    virtual void UpdateAnims(f32 dt);
+    virtual void ResetAnimFrames();
 
     // ---- drawing (Warp_Z.cpp) ----
     // Draws nothing here: the console subclass draws the faces.

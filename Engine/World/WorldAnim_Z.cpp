@@ -4,15 +4,6 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/World_Z.h"
 
-namespace {
-// The warp's own animation step and reset, for a warp class that has them.
-template <class W> void WarpUpdateAnims(W* warp, f32 dt) {
-    if constexpr (requires { warp->UpdateAnims(dt); }) warp->UpdateAnims(dt);
-}
-template <class W> void WarpResetAnimFrames(W* warp) {
-    if constexpr (requires { warp->ResetAnimFrames(); }) warp->ResetAnimFrames();
-}
-}  // namespace
 
 void World_Z::AddAnimation(const AnimFrame_ZHdl& anim) {
     if (!anim.IsValid()) return;
@@ -51,11 +42,11 @@ void World_Z::UpdateAnims(f32 dt) {
         if (AnimFrame_Z* a = Animations[i]) a->UpdateMessage(dt);
     for (s32 i = 0; i < Animations.GetSize(); ++i)
         if (AnimFrame_Z* a = Animations[i]) a->Update();
-    if (Warp_Z* warp = Warp) WarpUpdateAnims(warp, dt);
+    if (Warp_Z* warp = Warp) warp->UpdateAnims(dt);
 }
 
 void World_Z::ResetAnimFrames() {
     for (s32 i = 0; i < Animations.GetSize(); ++i)
         if (AnimFrame_Z* a = Animations[i]) a->ResetAnim();
-    if (Warp_Z* warp = Warp) WarpResetAnimFrames(warp);
+    if (Warp_Z* warp = Warp) warp->ResetAnimFrames();
 }

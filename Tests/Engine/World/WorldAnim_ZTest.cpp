@@ -27,15 +27,12 @@ struct RecAnim : AnimFrame_Z {
     }
 };
 
-// A warp that logs its own animation steps (once the warp class has them, they override them).
+// A warp that logs its own animation steps.
 struct RecWarp : Warp_Z {
     static BaseObject_Z* New() { return new RecWarp; }
-    void UpdateAnims(f32) { gLog.push_back("warp update"); }
-    void ResetAnimFrames() { gLog.push_back("warp reset"); }
+    void UpdateAnims(f32) override { gLog.push_back("warp update"); }
+    void ResetAnimFrames() override { gLog.push_back("warp reset"); }
 };
-template <class W> constexpr bool WarpHasAnims(W* w) {
-    return requires { w->UpdateAnims(0.0f); };
-}
 
 // Records the nodes whose sounds are stopped.
 struct SoundSpy : SoundManager_Z {
@@ -53,7 +50,7 @@ protected:
         WorldTest::SetUp();
         gLog.clear();
         gData.ClassMgr->RegisterClass("AnimFrame_Z", "ResourceObject_Z", RecAnim::New);
-        gData.ClassMgr->RegisterClass("Warp_Z", "BaseObject_Z", RecWarp::New);
+        gData.ClassMgr->RegisterClass("Warp_Z", "ResourceObject_Z", RecWarp::New);
         gData.SoundMgr = &sound;
         w = NewWorld("W");
     }
@@ -137,13 +134,13 @@ TEST_F(World_ZAnimTest, EveryMessageComesBeforeAnyEvaluationThenTheWarp) {
     w->Warp = gData.ClassMgr->NewObject(Name_Z("Warp_Z"));
     w->UpdateAnims(0.25f);
     std::vector<std::string> want = {"message A", "message B", "message C", "update A", "update B", "update C"};
-    if (WarpHasAnims(static_cast<Warp_Z*>(nullptr))) want.push_back("warp update");
+    want.push_back("warp update");
     EXPECT_EQ(gLog, want);
     EXPECT_EQ(Rec(w->Animations[2])->LastStep, 0.25f);
     gLog.clear();
     w->ResetAnimFrames();
     want = {"reset A", "reset B", "reset C"};
-    if (WarpHasAnims(static_cast<Warp_Z*>(nullptr))) want.push_back("warp reset");
+    want.push_back("warp reset");
     EXPECT_EQ(gLog, want);
     // The world's frame and reset run them too; without a warp the warp steps are skipped.
     w->Warp = Warp_ZHdl();
