@@ -109,8 +109,7 @@ public:
         SoundFar = farDist;
     }
     // The node's list in its world's zone occluder (an index into the occluder's zone-list table,
-    // 0 for none): a node whose zones are all hidden is not drawn. The display grid resets it when
-    // it files the node anew.
+    // 0 for none): a node whose zones are all hidden is not drawn by the world draw.
     u32 OccluderZoneList = 0;
     // What the world's grids keep on the node: one entry and one rectangle per grid, and a word.
     s32& GetDisplayGridEntry() { return DisplayGridEntry; }
