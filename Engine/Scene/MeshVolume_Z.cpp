@@ -29,7 +29,6 @@ template <class A> bool CopyArray(A& to, const A& from) {
     return true;
 }
 
-f32 Clamp01(f32 v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 }  // namespace
 
 void MeshVolume_Z::Clear() {

@@ -110,7 +110,9 @@ TEST_F(FontString_ZTest, DrawnGlyphShowsItsInk) {
             for (int x = 0; x < 8; ++x) {
                 const GXColor c = GXHostPeekColor(u32(20 * k + x), u32(10 + y));
                 EXPECT_EQ(c.r > 200 && c.g > 200 && c.b > 200, Ink(codes[k], x, y)) << int(codes[k]) << " " << x << "," << y;
-                if (!Ink(codes[k], x, y)) EXPECT_EQ(c.r + c.g + c.b, 0);
+                if (!Ink(codes[k], x, y)) {
+                    EXPECT_EQ(c.r + c.g + c.b, 0);
+                }
             }
 }
 

@@ -122,7 +122,9 @@ TEST_F(GCRendererStrips_ZTest, LayerAndDrawStateFollowTheMaterialAndTheVertexAlp
         const ExtPrimitiveInfo_Z& r = R->PrimList[before];
         EXPECT_EQ(r.Do, c.layer) << std::hex << c.flags << " " << c.alpha;
         EXPECT_EQ(r.Ds, c.ds) << std::hex << c.flags << " " << c.alpha;
-        if (c.layer == 11 || c.layer == 12) EXPECT_EQ(r.BlendOp, (c.flags | MAT_BLENDED) & BLEND_KEY_MASK);
+        if (c.layer == 11 || c.layer == 12) {
+            EXPECT_EQ(r.BlendOp, (c.flags | MAT_BLENDED) & BLEND_KEY_MASK);
+        }
     }
     R->SetActiveMaterial(nullptr);
     DrawInfo_Z info;

@@ -248,7 +248,9 @@ TEST_F(MeshGC_ZTest, EachRouteDefersWithItsClassStateAndContext) {
             EXPECT_EQ(Rec(int(i)).List, &mesh->GetDisplayLists()[0]);
             EXPECT_EQ(Rec(int(i)).Streams, &mesh->StreamList);
         }
-        if (r.context) EXPECT_EQ(Rec(0).Context, r.context);
+        if (r.context) {
+            EXPECT_EQ(Rec(0).Context, r.context);
+        }
         const bool hidden = r.flags & MAT_HIDDEN;
         EXPECT_EQ(Count("GXCallDisplayList"), r.pushed.empty() && !hidden ? 1 : 0);
     }
@@ -430,7 +432,9 @@ TEST_F(MeshDataGC_ZTest, AShadowListKeepsItsBufferWhileItFits) {
         R->ResetBlockPool();
         Volume(d, 28, 48);
         EXPECT_EQ(d->QuadList.GetSize(), r.kept ? r.before : need);
-        if (r.kept) EXPECT_EQ(d->QuadList.GetData(), buffer);
+        if (r.kept) {
+            EXPECT_EQ(d->QuadList.GetData(), buffer);
+        }
         EXPECT_GT(d->QuadList.GetCurSize(), 0u);
     }
 }
@@ -468,10 +472,6 @@ TEST_F(MeshDataGC_ZTest, TheMeshCastsOnlyWithPointsAndBlocks) {
 }
 
 // ---- pixels through the graphics stand-in ----
-
-std::string Str(GXColor c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
-}
 
 // Screen pixels through the orthographic screen matrix; meshes drawn through their own path.
 class MeshGCPixels : public MeshDataGC_ZTest {

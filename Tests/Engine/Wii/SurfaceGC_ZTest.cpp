@@ -242,7 +242,9 @@ TEST_F(SurfaceGC_ZTest, CutOutBlendedAndOpaquePatchesTakeTheirRoutes) {
         EXPECT_EQ(S->DrawnPatches, 1u);
         if (!c.records) continue;
         const ExtPrimitiveInfo_Z& rec = R->PrimList[before];
-        if (c.context) EXPECT_EQ(rec.Context, c.context) << c.flags;
+        if (c.context) {
+            EXPECT_EQ(rec.Context, c.context) << c.flags;
+        }
         EXPECT_EQ(rec.Ds, c.ds) << c.flags;
         EXPECT_EQ(rec.Do, c.layer) << c.flags;
         EXPECT_EQ(rec.List, &SurfaceCacheGCEntry_Z::DisplayList[0]);

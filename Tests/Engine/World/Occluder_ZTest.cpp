@@ -378,7 +378,9 @@ TEST_F(OccluderTest, OnRandomLevelsNothingARayMarchSeesIsReportedHidden) {
                 EXPECT_FALSE(rectHidden) << levelRun << " " << cam << " " << q.x << "," << q.y;
                 EXPECT_FALSE(sphereHidden) << levelRun << " " << cam << " " << q.x << "," << q.y;
                 s32 qz;
-                if (occ->GetZone(Vec3f(q.x, 0, q.y), qz)) EXPECT_FALSE(zones.GetBit(qz + 2)) << "zone " << qz;
+                if (occ->GetZone(Vec3f(q.x, 0, q.y), qz)) {
+                    EXPECT_FALSE(zones.GetBit(qz + 2)) << "zone " << qz;
+                }
             }
         }
     }
