@@ -21,7 +21,7 @@ u8 Byte(f32 v) {
     return v >= 255.0f ? 255 : u8(v);
 }
 
-struct RingSpec {
+struct RingShape {
     s32 Segments;
     f32 Step;
     bool Wobble;
@@ -100,11 +100,12 @@ s32 GCRenderer_Z::RingFan(const Material_Z& m, s32 ring, s32 segments, f32 step,
 namespace {
 
 // The four fans of a ring effect with material m over the half-size copy on map 0.
-void DrawRings(GCRenderer_Z& r, const Material_Z& m, const RingSpec& spec, s32 screenW, s32 screenH) {
+void DrawRings(GCRenderer_Z& r, const Material_Z& m, const RingShape& shape, s32 screenW, s32 screenH) {
+    // An empty screen has no rim to reach: no fan.
+    if (screenW * screenW + screenH * screenH <= 0) return;
     GCRenderer_Z::RingVertex_Z fan[32];
     f32 wobble[31] = {};
-    if (spec.Wobble) GCRenderer_Z::WarpWobble(GetAbsoluteTime(), wobble);
-    if (GCRenderer_Z::RingFan(m, 0, spec.Segments, spec.Step, nullptr, screenW, screenH, fan) == 0) return;
+    if (shape.Wobble) GCRenderer_Z::WarpWobble(GetAbsoluteTime(), wobble);
     GXLoadTexObj(&r.FbTexObj, GX_TEXMAP0);
     r.SetRenderContext(RC_2D_OPAQUE);
     r.NoOmnis();
@@ -117,7 +118,7 @@ void DrawRings(GCRenderer_Z& r, const Material_Z& m, const RingSpec& spec, s32 s
     GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
     GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
     for (s32 ring = 0; ring < 4; ++ring) {
-        const s32 n = GCRenderer_Z::RingFan(m, ring, spec.Segments, spec.Step, spec.Wobble ? wobble : nullptr, screenW,
+        const s32 n = GCRenderer_Z::RingFan(m, ring, shape.Segments, shape.Step, shape.Wobble ? wobble : nullptr, screenW,
                                             screenH, fan);
         GXBegin(GX_TRIANGLEFAN, GX_VTXFMT4, u16(n));
         for (s32 i = 0; i < n; ++i) {
@@ -135,11 +136,11 @@ void DrawRings(GCRenderer_Z& r, const Material_Z& m, const RingSpec& spec, s32 s
 
 void GCRenderer_Z::SpecialWarpZone(DrawInfo_Z&) {
     const Material_Z* m = gData.SystemDatas ? static_cast<Material_Z*>(gData.SystemDatas->GetSonarMaterial()) : nullptr;
-    if (m) DrawRings(*this, *m, RingSpec{30, 0.20943951f, true}, ScreenWidth, ScreenHeight);
+    if (m) DrawRings(*this, *m, RingShape{30, 0.20943951f, true}, ScreenWidth, ScreenHeight);
 }
 
 void GCRenderer_Z::RadialMBlur(DrawInfo_Z&) {
     const Material_Z* m =
         gData.SystemDatas ? static_cast<Material_Z*>(gData.SystemDatas->GetRadialMBlurMaterial()) : nullptr;
-    if (m) DrawRings(*this, *m, RingSpec{10, 0.62831855f, false}, ScreenWidth, ScreenHeight);
+    if (m) DrawRings(*this, *m, RingShape{10, 0.62831855f, false}, ScreenWidth, ScreenHeight);
 }
