@@ -29,9 +29,10 @@ function(tb_link_program target)
 endfunction()
 
 # tb_add_test_folder(Engine/Core) -> test executable from Tests/Engine/Core/*.cpp, registered with CTest.
-# CTest labels: "program" for the folders that run whole programs and tools (EndToEnd, Tools), "window"
-# for the suites named in TB_WINDOW_SUITES_<test program> (a gtest filter: they need a display or a
-# private Xvfb), "unit" for every other test.
+# CTest labels: "program" for the folders that run whole programs and tools (EndToEnd, Tools), one
+# CTest test per test; "window" for the suites named in TB_WINDOW_SUITES_<test program> (a list of
+# suite names: they need a display or a private Xvfb); "unit" for every other suite. Unit and window
+# tests are registered one CTest test per suite (cmake/GTestSuites.cmake).
 function(tb_add_test_folder folder)
   string(REPLACE "/" "_" name "test_${folder}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/Tests/${folder}/*.cpp")
@@ -48,12 +49,19 @@ function(tb_add_test_folder folder)
   if(folder MATCHES "^(EndToEnd|Tools)$")
     set(label program)
   endif()
-  if(DEFINED TB_WINDOW_SUITES_${name})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${TB_WINDOW_SUITES_${name}}"
-      PROPERTIES LABELS window)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${TB_WINDOW_SUITES_${name}}"
-      PROPERTIES LABELS ${label})
-  else()
+  if(label STREQUAL "program")
+    # Whole-program runs take seconds each: one CTest test each, so that they run side by side.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+  else()
+    set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+    file(GENERATE OUTPUT "${include}" CONTENT
+"set(TB_PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(TB_GROUP [==[${folder}]==])
+set(TB_LABEL [==[${label}]==])
+set(TB_WINDOW_SUITES [==[${TB_WINDOW_SUITES_${name}}]==])
+set(TB_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
   endif()
 endfunction()
