@@ -96,17 +96,18 @@ inline u32 LastClass() {
     return (w << 6) + 63 - static_cast<u32>(__builtin_clzll(ix.bits[w]));
 }
 
-// Place of `addr` in a list ordered by address, highest first (insertion place when absent).
+// Place of `addr` in a list ordered by address, highest first (insertion place when absent). The
+// halving steps choose without a jump where the compiler can: the addresses come in no useful order.
 inline u32 ListPlace(const List& l, u32 addr) {
-    u32 lo = 0, hi = l.n;
-    while (lo < hi) {
-        u32 mid = (lo + hi) / 2;
-        if (l.e[mid].addr > addr)
-            lo = mid + 1;
-        else
-            hi = mid;
+    const Small* first = l.e;
+    u32 len = l.n;
+    while (len > 0) {
+        const u32 half = len / 2;
+        const bool above = first[half].addr > addr;
+        first = above ? first + half + 1 : first;
+        len = above ? len - half - 1 : half;
     }
-    return lo;
+    return static_cast<u32>(first - l.e);
 }
 // Place of (size, addr) in the large array (insertion place when absent).
 inline u32 LargePlace(u32 size, u32 addr) {

@@ -90,8 +90,9 @@ u32 HeaderOf(const void* user) {
 }
 
 // A block a caller may free or reallocate: sane links, allocated, and `user` is its user pointer.
+// Without the block checks, the neighbours' links are not looked at.
 bool IsLiveBlock(u32 block, const void* user) {
-    return block && CheckAddress(block) && !IsFree(block) && User(block) == A(user);
+    return block && (!kChecked || CheckAddress(block)) && !IsFree(block) && User(block) == A(user);
 }
 
 }  // namespace
@@ -142,7 +143,7 @@ void* s_malloc(u32 size, u32 alignment) {
         block = FindFirstBlock(need);
         fit.block = 0;
     }
-    if (!CheckAddress(block)) {
+    if (kChecked && !CheckAddress(block)) {
         MemAssert_Z(kExpr, kFile, 1462, "Memory Integrity Error (Alloc) !");
         return nullptr;
     }
@@ -167,7 +168,7 @@ void* s_malloc_end(u32 size, u32 alignment) {
     if (!block) return nullptr;
     u32 blockSize = Size(block);
     if (blockSize < need) return nullptr;
-    if (!CheckAddress(block)) {
+    if (kChecked && !CheckAddress(block)) {
         MemAssert_Z(kExpr, kFile, 1537, "Memory Integrity Error (Alloc End)!");
         return nullptr;
     }
@@ -203,16 +204,19 @@ void s_free(void* p) {
         return;
     }
     g.RealAllocatedMem -= Usable(block);
-    u32 prev = Prev(block);
-    if (prev && IsFree(prev)) {
+    // Both neighbours' headers are read before either is acted on, so that their two cache misses
+    // overlap. Merging the previous block leaves the next one where it is.
+    const u32 prev = Prev(block);
+    const u32 next = Next(block);
+    const bool prevFree = prev && IsFree(prev);
+    const bool nextFree = next && IsFree(next);
+    if (prevFree) {
         RemoveFromBucket(prev);
-        u32 next = Next(block);
         SetNext(prev, next);
         if (next) SetPrev(next, prev);
         block = prev;
     }
-    u32 next = Next(block);
-    if (next && IsFree(next)) {
+    if (nextFree) {
         RemoveFromBucket(next);
         u32 after = Next(next);
         SetNext(block, after);
