@@ -123,6 +123,20 @@ inline u32 LargePlace(u32 size, u32 addr) {
     return lo;
 }
 
+// Moves k entries one place up or down (from `from` to `to`). Most lists hold a few blocks: one or
+// two entries move by plain stores, more by memmove.
+inline void MoveEntries(Small* to, const Small* from, u32 k) {
+    if (k > 2) {
+        std::memmove(to, from, k * sizeof(Small));
+    } else if (to > from) {
+        if (k == 2) to[1] = from[1];
+        if (k) to[0] = from[0];
+    } else {
+        if (k) to[0] = from[0];
+        if (k == 2) to[1] = from[1];
+    }
+}
+
 // Numbers the entries 0, 1, ... in their order of adding, before the counter wraps.
 void Renumber() {
     std::vector<u32*> all;
@@ -142,7 +156,7 @@ void Insert(u32 size, u32 block) {
         List& l = ix.small[c];
         if (l.n == l.cap) Grow(l.e, l.cap);
         u32 at = ListPlace(l, block);
-        std::memmove(l.e + at + 1, l.e + at, (l.n - at) * sizeof(Small));
+        MoveEntries(l.e + at + 1, l.e + at, l.n - at);
         l.e[at] = {block, seq};
         if (!l.n++) SetBit(c);
         return;
@@ -157,7 +171,7 @@ void Insert(u32 size, u32 block) {
 
 void EraseSmall(u32 c, u32 at) {
     List& l = ix.small[c];
-    std::memmove(l.e + at, l.e + at + 1, (l.n - at - 1) * sizeof(Small));
+    MoveEntries(l.e + at, l.e + at + 1, l.n - at - 1);
     if (!--l.n) ClearBit(c);
 }
 void EraseLarge(u32 at) {

@@ -195,14 +195,11 @@ void* s_malloc_end(u32 size, u32 alignment) {
     return H(user);
 }
 
-void s_free(void* p) {
-    if (!p) return;
-    u32 block = HeaderOf(p);
-    if (!IsLiveBlock(block, p)) {
-        // A block that is not a live allocation (bad pointer, or freed already) changes nothing.
-        MemAssert_Z(kExpr, kFile, 1412, "Memory error: Free of an invalid block !");
-        return;
-    }
+namespace s_heap {
+namespace {
+
+// Frees a block known to be allocated: merges it with its free neighbours and lists the result.
+void FreeBlock(u32 block) {
     g.RealAllocatedMem -= Usable(block);
     // Both neighbours' headers are read before either is acted on, so that their two cache misses
     // overlap. Merging the previous block leaves the next one where it is.
@@ -226,6 +223,20 @@ void s_free(void* p) {
     Extend();
 }
 
+}  // namespace
+}  // namespace s_heap
+
+void s_free(void* p) {
+    if (!p) return;
+    u32 block = HeaderOf(p);
+    if (!IsLiveBlock(block, p)) {
+        // A block that is not a live allocation (bad pointer, or freed already) changes nothing.
+        MemAssert_Z(kExpr, kFile, 1412, "Memory error: Free of an invalid block !");
+        return;
+    }
+    FreeBlock(block);
+}
+
 void* s_realloc(void* p, u32 size) {
     if (!p) return nullptr;
     u32 block = HeaderOf(p);
@@ -239,7 +250,7 @@ void* s_realloc(void* p, u32 size) {
     u32 usable = Usable(block);
     if (void* q = s_malloc(n, a)) {
         std::memcpy(q, p, usable < n ? usable : n);
-        s_free(p);
+        FreeBlock(block);  // checked above, and the new block is another
         return q;
     }
     u64 need64 = static_cast<u64>(n) + Padding(block, a) + kHeader;
@@ -306,5 +317,5 @@ u32 s_GetBlockSize(const s_MEM_BLOCK* block) { return Size(A(block)); }
 
 u32 s_GetUsableSize(const void* user) {
     u32 block = HeaderOf(user);
-    return block && CheckAddress(block) ? Usable(block) : 0;
+    return block && (!kChecked || CheckAddress(block)) ? Usable(block) : 0;
 }
