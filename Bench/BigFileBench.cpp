@@ -4,7 +4,8 @@
 //
 // Data set (made at run time with the packer's writer in a temporary directory): 320 resources of
 // 100 KiB of pseudo-random bytes in 32 chunks of 10, about 32 MB, stored uncompressed; once with
-// a buffer per chunk (header flag bit 0 clear), once with the two shared buffers. The file is read
+// a buffer per chunk (header flag bit 0 clear), once with the two shared buffers; and the same
+// resources in the streamed layout (".DRV.STR", "OpenBFS", HandleStream_Z). The file is read
 // once before the timings, so both sides read from a warm file cache. Frames are not paced: the
 // main thread turns frames as fast as it can, as a loading screen with nothing to draw would.
 #include <benchmark/benchmark.h>
@@ -19,6 +20,8 @@
 
 #include "Engine/Agents/StreamAgent_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Core/HandleManager_Z.h"
+#include "Engine/Core/HandleStream_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Core/ResourceObject_Z.h"
 #include "Engine/Runtime/StreamFile_Z.h"
@@ -46,7 +49,7 @@ public:
     u32 Sum = 0;
 };
 
-std::vector<uint8_t> MakeFile(bool shared) {
+std::vector<uint8_t> MakeFile(bool shared, bool streamed = false) {
     BigFileWriter w;
     w.SharedBuffers = shared;
     u32 seed = 0x2468ACEu;
@@ -59,13 +62,13 @@ std::vector<uint8_t> MakeFile(bool shared) {
         for (uint8_t& b : r.Data) b = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
         w.Add(r);
     }
-    return w.Build();
+    return streamed ? w.BuildStreamed() : w.Build();
 }
 
 // The engine's managers the reader uses, with the reading thread running.
 struct Engine {
     std::string dir;
-    size_t sizes[2] = {};
+    size_t sizes[3] = {};  // a buffer per chunk, shared buffers, streamed
     BigFileFixture managers;
     Engine() {
         char pattern[] = "/tmp/tb_bigfile_bench_XXXXXX";
@@ -79,6 +82,15 @@ struct Engine {
                 std::fclose(f);
             }
             PlainRead(Path(shared != 0));  // warm the file cache
+        }
+        {
+            const std::vector<uint8_t> bytes = MakeFile(false, true);
+            sizes[2] = bytes.size();
+            if (FILE* f = std::fopen((dir + "/STREAM.DRV.STR").c_str(), "wb")) {
+                std::fwrite(bytes.data(), 1, bytes.size(), f);
+                std::fclose(f);
+            }
+            PlainRead(dir + "/STREAM.DRV.STR");
         }
         DVDHostSetRoot(dir);
         DVDInit();
@@ -111,6 +123,18 @@ struct Engine {
         if (!reader) return false;
         while (reader->IsActive()) managers.Frame(1.0f / 60.0f);
         return !reader->IsFailed();
+    }
+    // One whole load of the streamed file, up to its wait for queued entries; false when it failed.
+    bool LoadStreamed() {
+        gData.Cons->InterpCommand("OpenBFS STREAM", CONSOLE_SOURCE_ENGINE);
+        HandleStream_Z& reader = HandleManager_Z::HandleStream;
+        while (reader.GetStep() != HandleStream_Z::WaitQueue && reader.GetStep() != HandleStream_Z::Idle) {
+            gData.StreamMgr->Update();
+            gData.ClassMgr->Update(1.0f / 60.0f);
+        }
+        const bool loaded = !reader.IsFailed() && reader.GetStep() == HandleStream_Z::WaitQueue;
+        reader.Shut();
+        return loaded;
     }
     // Answers how many there were.
     int DeleteResources() {
@@ -148,6 +172,22 @@ void BM_OpenBF(benchmark::State& state) {
     state.SetLabel(shared ? "shared buffers" : "a buffer per chunk");
 }
 BENCHMARK(BM_OpenBF)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenBFS(benchmark::State& state) {
+    Engine& e = TheEngine();
+    for (auto _ : state) {
+        const bool loaded = e.LoadStreamed();
+        state.PauseTiming();
+        if (e.DeleteResources() != kResources || !loaded) {
+            state.SkipWithError("the streamed file did not load whole");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(e.sizes[2]));
+    state.SetLabel("streamed layout");
+}
+BENCHMARK(BM_OpenBFS)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PosixRead(benchmark::State& state) {
     Engine& e = TheEngine();

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Engine/Core/Alloc_Z.h"
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/HashTable_Z.h"
@@ -30,6 +31,16 @@ std::vector<u32> MakeKeys(size_t n) {
     return v;
 }
 constexpr size_t kBlock = 4096;
+
+// The engine heap starts on its first allocation (filling the whole arena): done before any timing,
+// so that whichever benchmark runs first is not charged for it.
+void HeapReady() {
+    static const bool ready = [] {
+        Z_Free(Z_Alloc(4, "Bench", __FILE__, __LINE__));
+        return true;
+    }();
+    (void)ready;
+}
 
 // ---- checksums over a 4 KiB block (a save file's) and a 1 MiB one ----
 void BM_NameBlockChecksum(benchmark::State& st) {
@@ -66,6 +77,7 @@ BENCHMARK(BM_ZlibCrc32)->Arg(kBlock)->Arg(1 << 20);
 
 // ---- hash table: insert then look up N 32-bit keys ----
 void BM_HashTableInsert(benchmark::State& st) {
+    HeapReady();
     const auto keys = MakeKeys(static_cast<size_t>(st.range(0)));
     for (auto _ : st) {
         HashTableBase_Z<S32Hash_Z> t;
@@ -84,6 +96,7 @@ void BM_UnorderedMapInsert(benchmark::State& st) {
     st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * keys.size()));
 }
 void BM_HashTableLookup(benchmark::State& st) {
+    HeapReady();
     const auto keys = MakeKeys(static_cast<size_t>(st.range(0)));
     HashTableBase_Z<S32Hash_Z> t;
     for (u32 k : keys) t.Insert(S32Hash_Z{static_cast<s32>(k), k | 1u});
@@ -112,6 +125,7 @@ BENCHMARK(BM_UnorderedMapLookup)->Arg(1000)->Arg(20000);
 
 // ---- growable array: append N ints, then iterate ----
 template <int GROW> void BM_DynArrayAppend(benchmark::State& st) {
+    HeapReady();
     const int n = static_cast<int>(st.range(0));
     for (auto _ : st) {
         DynArray_Z<int, GROW, 0, 0, 4> a;
@@ -121,6 +135,7 @@ template <int GROW> void BM_DynArrayAppend(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * n);
 }
 void BM_DynArrayAppendReserved(benchmark::State& st) {
+    HeapReady();
     const int n = static_cast<int>(st.range(0));
     for (auto _ : st) {
         DynArray_Z<int, 32, 0, 0, 4> a;
@@ -131,6 +146,7 @@ void BM_DynArrayAppendReserved(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * n);
 }
 void BM_DynArrayRefill(benchmark::State& st) {
+    HeapReady();
     // The per-frame pattern: Empty keeps the buffer.
     const int n = static_cast<int>(st.range(0));
     DynArray_Z<int, 32, 0, 0, 4> a;
@@ -174,6 +190,7 @@ void BM_VectorRefill(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * n);
 }
 void BM_DynArrayIterate(benchmark::State& st) {
+    HeapReady();
     const int n = static_cast<int>(st.range(0));
     DynArray_Z<int, 256, 0, 0, 4> a;
     a.SetReserve(n);

@@ -96,17 +96,18 @@ inline u32 LastClass() {
     return (w << 6) + 63 - static_cast<u32>(__builtin_clzll(ix.bits[w]));
 }
 
-// Place of `addr` in a list ordered by address, highest first (insertion place when absent).
+// Place of `addr` in a list ordered by address, highest first (insertion place when absent). The
+// halving steps choose without a jump where the compiler can: the addresses come in no useful order.
 inline u32 ListPlace(const List& l, u32 addr) {
-    u32 lo = 0, hi = l.n;
-    while (lo < hi) {
-        u32 mid = (lo + hi) / 2;
-        if (l.e[mid].addr > addr)
-            lo = mid + 1;
-        else
-            hi = mid;
+    const Small* first = l.e;
+    u32 len = l.n;
+    while (len > 0) {
+        const u32 half = len / 2;
+        const bool above = first[half].addr > addr;
+        first = above ? first + half + 1 : first;
+        len = above ? len - half - 1 : half;
     }
-    return lo;
+    return static_cast<u32>(first - l.e);
 }
 // Place of (size, addr) in the large array (insertion place when absent).
 inline u32 LargePlace(u32 size, u32 addr) {
@@ -120,6 +121,20 @@ inline u32 LargePlace(u32 size, u32 addr) {
             hi = mid;
     }
     return lo;
+}
+
+// Moves k entries one place up or down (from `from` to `to`). Most lists hold a few blocks: one or
+// two entries move by plain stores, more by memmove.
+inline void MoveEntries(Small* to, const Small* from, u32 k) {
+    if (k > 2) {
+        std::memmove(to, from, k * sizeof(Small));
+    } else if (to > from) {
+        if (k == 2) to[1] = from[1];
+        if (k) to[0] = from[0];
+    } else {
+        if (k) to[0] = from[0];
+        if (k == 2) to[1] = from[1];
+    }
 }
 
 // Numbers the entries 0, 1, ... in their order of adding, before the counter wraps.
@@ -141,7 +156,7 @@ void Insert(u32 size, u32 block) {
         List& l = ix.small[c];
         if (l.n == l.cap) Grow(l.e, l.cap);
         u32 at = ListPlace(l, block);
-        std::memmove(l.e + at + 1, l.e + at, (l.n - at) * sizeof(Small));
+        MoveEntries(l.e + at + 1, l.e + at, l.n - at);
         l.e[at] = {block, seq};
         if (!l.n++) SetBit(c);
         return;
@@ -156,7 +171,7 @@ void Insert(u32 size, u32 block) {
 
 void EraseSmall(u32 c, u32 at) {
     List& l = ix.small[c];
-    std::memmove(l.e + at, l.e + at + 1, (l.n - at - 1) * sizeof(Small));
+    MoveEntries(l.e + at, l.e + at + 1, l.n - at - 1);
     if (!--l.n) ClearBit(c);
 }
 void EraseLarge(u32 at) {

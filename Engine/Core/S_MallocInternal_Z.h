@@ -3,7 +3,26 @@
 
 #include "Engine/Core/S_Malloc_Z.h"
 
+// The block checks of every allocation, reallocation and free (a damaged neighbour link is reported
+// and the call refused): on in debug and sanitizer builds and in the heap's own test program, off in
+// optimised builds, where Z_Verify and the whole-heap walks still check everything. Either way a free
+// or reallocation of a block that is not allocated is reported and refused.
+#ifndef TAMBOURELLE_HEAP_CHECKS
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+#define TAMBOURELLE_HEAP_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAMBOURELLE_HEAP_CHECKS 1
+#endif
+#endif
+#endif
+#ifndef TAMBOURELLE_HEAP_CHECKS
+#define TAMBOURELLE_HEAP_CHECKS 0
+#endif
+
 namespace s_heap {
+
+constexpr bool kChecked = TAMBOURELLE_HEAP_CHECKS != 0;
 
 constexpr u32 kNone = 1024;  // encoded "no block"
 constexpr u32 kFree = 0x80000000u;

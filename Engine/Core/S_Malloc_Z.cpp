@@ -90,8 +90,9 @@ u32 HeaderOf(const void* user) {
 }
 
 // A block a caller may free or reallocate: sane links, allocated, and `user` is its user pointer.
+// Without the block checks, the neighbours' links are not looked at.
 bool IsLiveBlock(u32 block, const void* user) {
-    return block && CheckAddress(block) && !IsFree(block) && User(block) == A(user);
+    return block && (!kChecked || CheckAddress(block)) && !IsFree(block) && User(block) == A(user);
 }
 
 }  // namespace
@@ -142,7 +143,7 @@ void* s_malloc(u32 size, u32 alignment) {
         block = FindFirstBlock(need);
         fit.block = 0;
     }
-    if (!CheckAddress(block)) {
+    if (kChecked && !CheckAddress(block)) {
         MemAssert_Z(kExpr, kFile, 1462, "Memory Integrity Error (Alloc) !");
         return nullptr;
     }
@@ -167,7 +168,7 @@ void* s_malloc_end(u32 size, u32 alignment) {
     if (!block) return nullptr;
     u32 blockSize = Size(block);
     if (blockSize < need) return nullptr;
-    if (!CheckAddress(block)) {
+    if (kChecked && !CheckAddress(block)) {
         MemAssert_Z(kExpr, kFile, 1537, "Memory Integrity Error (Alloc End)!");
         return nullptr;
     }
@@ -194,6 +195,37 @@ void* s_malloc_end(u32 size, u32 alignment) {
     return H(user);
 }
 
+namespace s_heap {
+namespace {
+
+// Frees a block known to be allocated: merges it with its free neighbours and lists the result.
+void FreeBlock(u32 block) {
+    g.RealAllocatedMem -= Usable(block);
+    // Both neighbours' headers are read before either is acted on, so that their two cache misses
+    // overlap. Merging the previous block leaves the next one where it is.
+    const u32 prev = Prev(block);
+    const u32 next = Next(block);
+    const bool prevFree = prev && IsFree(prev);
+    const bool nextFree = next && IsFree(next);
+    if (prevFree) {
+        RemoveFromBucket(prev);
+        SetNext(prev, next);
+        if (next) SetPrev(next, prev);
+        block = prev;
+    }
+    if (nextFree) {
+        RemoveFromBucket(next);
+        u32 after = Next(next);
+        SetNext(block, after);
+        if (after) SetPrev(after, block);
+    }
+    AddBlockToBucket(BucketOf(Size(block) - kHeader), block);
+    Extend();
+}
+
+}  // namespace
+}  // namespace s_heap
+
 void s_free(void* p) {
     if (!p) return;
     u32 block = HeaderOf(p);
@@ -202,24 +234,7 @@ void s_free(void* p) {
         MemAssert_Z(kExpr, kFile, 1412, "Memory error: Free of an invalid block !");
         return;
     }
-    g.RealAllocatedMem -= Usable(block);
-    u32 prev = Prev(block);
-    if (prev && IsFree(prev)) {
-        RemoveFromBucket(prev);
-        u32 next = Next(block);
-        SetNext(prev, next);
-        if (next) SetPrev(next, prev);
-        block = prev;
-    }
-    u32 next = Next(block);
-    if (next && IsFree(next)) {
-        RemoveFromBucket(next);
-        u32 after = Next(next);
-        SetNext(block, after);
-        if (after) SetPrev(after, block);
-    }
-    AddBlockToBucket(BucketOf(Size(block) - kHeader), block);
-    Extend();
+    FreeBlock(block);
 }
 
 void* s_realloc(void* p, u32 size) {
@@ -235,7 +250,7 @@ void* s_realloc(void* p, u32 size) {
     u32 usable = Usable(block);
     if (void* q = s_malloc(n, a)) {
         std::memcpy(q, p, usable < n ? usable : n);
-        s_free(p);
+        FreeBlock(block);  // checked above, and the new block is another
         return q;
     }
     u64 need64 = static_cast<u64>(n) + Padding(block, a) + kHeader;
@@ -302,5 +317,5 @@ u32 s_GetBlockSize(const s_MEM_BLOCK* block) { return Size(A(block)); }
 
 u32 s_GetUsableSize(const void* user) {
     u32 block = HeaderOf(user);
-    return block && CheckAddress(block) ? Usable(block) : 0;
+    return block && (!kChecked || CheckAddress(block)) ? Usable(block) : 0;
 }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Engine/Core/UnPack_Z.h"
+#include "Engine/Core/UnPackGroups_Z.h"
 #include "Tests/Support/ProgramState.h"
 
 namespace {
@@ -173,6 +175,95 @@ TEST_F(Pack_ZTest, AReferenceIsCutAtTheExpandedSize) {
     ASSERT_TRUE(u.IsValid());
     EXPECT_EQ(Bytes(dst.begin(), dst.begin() + 10), Bytes(10, 'z'));
     EXPECT_EQ(dst[10], 0xEE);
+}
+
+// The groups expanded one item at a time, as the format says: the expanders must give these bytes.
+bool ReferenceDecode(const u8* in, const u8* inEnd, u8* dst, u32 n) {
+    u32 out = 0;
+    while (out < n) {
+        if (inEnd - in < 4) return false;
+        u32 word = (u32(in[0]) << 24) | (u32(in[1]) << 16) | (u32(in[2]) << 8) | in[3];
+        in += 4;
+        const u32 mode = word & 3;
+        for (u32 i = 0; i < 30 && out < n; ++i, word <<= 1) {
+            if (word & 0x80000000u) {
+                if (inEnd - in < 2) return false;
+                const u32 w = (u32(in[0]) << 8) | in[1];
+                in += 2;
+                const u32 distance = (w & (0x3FFFu >> mode)) + 1;
+                if (distance > out) return false;
+                for (u32 k = (w >> (14 - mode)) + 3; k && out < n; --k, ++out) dst[out] = dst[out - distance];
+            } else {
+                if (in >= inEnd) return false;
+                dst[out++] = *in++;
+            }
+        }
+    }
+    return true;
+}
+
+// Random groups: every mode, literal runs of every length, references of every length and of short
+// and long distances (now and then one reaching before the first byte), sometimes cut short.
+Bytes RandomGroups(u32 seed, u32 groups, u32& produced) {
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    Bytes s;
+    produced = 0;
+    for (u32 g = 0; g < groups; ++g) {
+        const u32 mode = next() >> 30;
+        const u32 density = next() >> 28;  // how many references the group has
+        u32 word = mode;
+        Bytes items;
+        for (u32 i = 0; i < 30; ++i) {
+            const bool ref = produced > 0 && (next() >> 28) < density;
+            if (!ref) {
+                items.push_back(static_cast<u8>(next() >> 24));
+                ++produced;
+                continue;
+            }
+            word |= 0x80000000u >> i;
+            const u32 maxDistance = std::min<u32>(0x3FFFu >> mode, produced - 1);
+            u32 distance = (next() >> 24) < 200 ? (next() >> 16) % std::min<u32>(20, maxDistance + 1)
+                                                 : (next() >> 8) % (maxDistance + 1);
+            if ((next() >> 24) == 0) distance = std::min<u32>(produced, 0x3FFFu >> mode);  // one too far
+            const u32 lengthCode = (next() >> 8) % (4u << mode);
+            const u32 w = (lengthCode << (14 - mode)) | distance;
+            items.push_back(static_cast<u8>(w >> 8));
+            items.push_back(static_cast<u8>(w));
+            produced += lengthCode + 3;
+        }
+        for (int b = 3; b >= 0; --b) s.push_back(static_cast<u8>(word >> (8 * b)));
+        s.insert(s.end(), items.begin(), items.end());
+    }
+    return s;
+}
+
+TEST_F(Pack_ZTest, BothExpanderFormsGiveTheReferenceBytesOnRandomGroups) {
+    for (u32 seed = 1; seed <= 300; ++seed) {
+        u32 produced = 0;
+        Bytes s = RandomGroups(seed, 1 + seed % 40, produced);
+        u32 cutSeed = seed * 2654435761u;
+        // Now and then a stream cut short, or a destination shorter or longer than what the groups make.
+        if (seed % 7 == 0) s.resize(s.size() - (cutSeed >> 8) % s.size());
+        u32 n = produced;
+        if (seed % 5 == 0) n = (cutSeed >> 4) % (produced + 1);
+        if (seed % 11 == 0) n = produced + 1 + (cutSeed >> 12) % 64;
+        constexpr u32 kGuard = 64;
+        Bytes want(n + kGuard, 0xEE);
+        const bool ok = ReferenceDecode(s.data(), s.data() + s.size(), want.data(), n);
+        Bytes plain(n + kGuard, 0xEE);
+        EXPECT_EQ(unpack_detail::DecodePlain(s.data(), s.data() + s.size(), plain.data(), n), ok) << seed;
+        if (ok) {
+            EXPECT_EQ(plain, want) << seed;
+        }
+        EXPECT_TRUE(std::all_of(plain.begin() + n, plain.end(), [](u8 b) { return b == 0xEE; })) << seed;
+        if (!unpack_detail::HaveShuffleDecode()) continue;
+        Bytes shuffled(n + kGuard, 0xEE);
+        EXPECT_EQ(unpack_detail::DecodeShuffle(s.data(), s.data() + s.size(), shuffled.data(), n), ok) << seed;
+        if (ok) {
+            EXPECT_EQ(shuffled, want) << seed;
+        }
+        EXPECT_TRUE(std::all_of(shuffled.begin() + n, shuffled.end(), [](u8 b) { return b == 0xEE; })) << seed;
+    }
 }
 
 }  // namespace
