@@ -13,6 +13,8 @@
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Render/Viewport_Z.h"
 #include "Engine/Scene/Camera_Z.h"
+#include "Engine/Scene/Frustrum_Z.h"
+#include "Engine/World/SubWorld_Z.h"
 #include "Tests/Engine/World/WorldFixture.h"
 
 namespace {
@@ -30,7 +32,9 @@ struct LoggedObject : Object_Z {
 
 struct TextRenderer : Renderer_Z {
     void DrawString(const Vec2f&, const char* text, const Color&, f32, f32) override { Texts.push_back(text); }
+    void DrawLine(const Vec2f& a, const Vec2f& b, const Color&, f32) override { Lines.push_back({a, b}); }
     std::vector<std::string> Texts;
+    std::vector<std::pair<Vec2f, Vec2f>> Lines;
 };
 
 class WorldDraw_ZTest : public WorldTest {
@@ -42,6 +46,8 @@ protected:
     }
     void TearDown() override {
         gGlobals.DebugFlags = 0;
+        SubWorld_Z::SubWorldDisplayID = 0;
+        SubWorld_Z::SubWorldDisplaySelection = false;
         WorldTest::TearDown();
     }
     // A drawing node of radius r at p under the world's root.
@@ -170,6 +176,66 @@ TEST_F(WorldDraw_ZTest, LockViewFreezesTheSetWhileTheCameraMoves) {
     // Off again: the next frame culls normally.
     gGlobals.DebugFlags &= ~0x8000000u;
     EXPECT_EQ(DrawWorld(w), std::vector<Node_Z*>{south});
+}
+
+TEST_F(WorldDraw_ZTest, TheSubWorldMapLabelsTheRecordsAndOutlinesTheSelection) {
+    World_Z* w = NewWorld("W");
+    Look(Vec3f(50, 0, 10), Vec3f(50, 0, 90));
+    gGlobals.DebugFlags |= 0x20000;
+    // Without records the map is skipped (the selected record would clamp to -1).
+    SubWorld_Z::SubWorldDisplayID = 5;
+    SubWorld_Z::SubWorldDisplaySelection = true;
+    rdr.Texts.clear();
+    DrawWorld(w);
+    EXPECT_TRUE(rdr.Texts.empty());
+    EXPECT_TRUE(rdr.Lines.empty());
+    EXPECT_EQ(SubWorld_Z::SubWorldDisplayID, 5);
+    // Records of kind 1 are labelled with their state, the selection mark or the neighbour mark,
+    // and their id; a record of another kind is not.
+    struct Rec {
+        s32 kind, id;
+        u8 state;
+    } recs[] = {{1, 10, 0x1}, {2, 99, 0x2}, {1, 11, 0x4}, {1, 12, 0x2}, {1, 13, 0}};
+    for (const Rec& r : recs) {
+        SubWorldData_Z& d = w->SubWorlds[w->SubWorlds.Add()];
+        d.Kind = r.kind, d.Id = r.id, d.State = r.state;
+        d.Range.Bounds = Vec2fRect_Z{Vec2f(40, 40), Vec2f(60, 60)};
+    }
+    w->SubWorlds[4].Neighbours.Add(0);
+    w->SubWorlds[4].Neighbours.Add(3);
+    w->SubWorlds[4].Neighbours.Add(77);  // no such record: not outlined
+    SubWorld_Z::SubWorldDisplayID = 7;     // clamped to the last record
+    DrawWorld(w);
+    EXPECT_EQ(SubWorld_Z::SubWorldDisplayID, 4);
+    const std::vector<std::string> labels = {"Loading  >SubWorld 10", "Removing  SubWorld 11", "Loaded   >SubWorld 12",
+                                             "        * SubWorld 13"};
+    EXPECT_EQ(rdr.Texts, labels);
+    // The selected range, its two neighbours' and the camera's 2D frustum.
+    Frustrum2D_Z f;
+    cam->GetFrustrum2D(f);
+    EXPECT_EQ(rdr.Lines.size(), size_t(3 * 4 + f.Count));
+    // The eye is at the centre 200 pixels below the viewport's middle, and the view points up.
+    const Vec2f centre(320, 440);
+    const Vec2f a = rdr.Lines[0].first;  // the selected range's first corner, (40, 40): ahead
+    EXPECT_LT(a.y, centre.y);
+    const Vec2f eyeOnMap = rdr.Lines.back().second;  // the frustum closes on the eye
+    EXPECT_NEAR(eyeOnMap.x, centre.x, 1e-3f);
+    EXPECT_NEAR(eyeOnMap.y, centre.y, 1e-3f);
+    EXPECT_NEAR(std::abs(a.y - centre.y), 30.0f * SubWorld_Z::SubWorldDisplayScale, 1e-3f);
+    // The labels wait for the end of the frame, which empties them.
+    w->EndDraw();
+    rdr.Texts.clear();
+    rdr.Lines.clear();
+    SubWorld_Z::SubWorldDisplaySelection = false;
+    DrawWorld(w);
+    EXPECT_EQ(rdr.Texts, labels);
+    EXPECT_TRUE(rdr.Lines.empty());
+    // The flag off: no map.
+    w->EndDraw();
+    rdr.Texts.clear();
+    gGlobals.DebugFlags &= ~0x20000u;
+    DrawWorld(w);
+    EXPECT_TRUE(rdr.Texts.empty());
 }
 
 TEST_F(WorldDraw_ZTest, TheDrawnSetEqualsABruteForceLoopOnRandomWorlds) {
