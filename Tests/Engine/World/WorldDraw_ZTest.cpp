@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "Engine/Core/Globals_Z.h"
+#include "Engine/Core/MemoryManager_Z.h"
+#include "Engine/Includes/BitArray_Z.h"
+#include "Engine/World/SeadZone_Z.h"
 #include "Engine/Render/DrawInfo_Z.h"
 #include "Engine/Render/FrustrumTest_Z.h"
 #include "Engine/Render/Renderer_Z.h"
@@ -236,6 +239,97 @@ TEST_F(WorldDraw_ZTest, TheSubWorldMapLabelsTheRecordsAndOutlinesTheSelection) {
     gGlobals.DebugFlags &= ~0x20000u;
     DrawWorld(w);
     EXPECT_TRUE(rdr.Texts.empty());
+}
+
+TEST_F(WorldDraw_ZTest, TheCameraRectangleClippedToTheGridGivesTheCellsWalked) {
+    // Ten cells of 1 x 1 in a row; a small node in the middle of each.
+    World_Z* w = NewWorld("W", 0, 0, 10, 10, 10, 10);
+    std::vector<Node_Z*> row;
+    for (int i = 0; i < 10; ++i) row.push_back(Thing(w, Vec3f(0.5f + f32(i), 0, 0.5f), 0.1f));
+    Look(Vec3f(5, 0, -20), Vec3f(5, 0, 10));
+    struct Row {
+        f32 x0, x1;
+        std::vector<int> cells;
+    } rows[] = {
+        {0.0f, 1.0f, {0}},                // 1 + 0.99999988 stays below 2
+        {0.0f, 1.00000012f, {0, 1}},      // the next float above reaches the next cell
+        {0.3f, 0.6f, {0}},                //
+        {2.5f, 2.5f, {2}},                // an empty width still walks one column
+        {9.5f, 50.0f, {9}},               // clipped to the grid's far side
+        {-5.0f, 0.5f, {0}},               // and to its origin
+        {-5.0f, 3.0f, {0, 1, 2, 3}},      // 3 + 0.99999988 rounds to 4 in single precision
+        {20.0f, 30.0f, {}},               // beyond the grid
+        {-5.0f, -2.0f, {}},               // before it
+        {-5.0f, -1.0f, {0}},              // -1 + 0.99999988 truncates to 0: column 0
+    };
+    for (const Row& r : rows) {
+        cam->Frustrum.XZMin = Vec2f(r.x0, 0.2f);
+        cam->Frustrum.XZMax = Vec2f(r.x1, 0.8f);
+        DrawInfo_Z di;
+        di.Cam = cam;
+        di.ViewMatrix = cam->GetMatrixInv();
+        SeadZoneData_Z drawBuffer[16], hiddenBuffer[16];
+        SeadZone_Z drawList(drawBuffer, 16, 0x4000000, 0x40000);
+        SeadZone_Z hiddenList(hiddenBuffer, 16, 0x4000000, 0x40000);
+        OccludedSeadHandle_Z::OmniArray_Z omnis;
+        BitArray_Z visited;
+        DynArray_Z<f32, 32, 0, 0, 4> crossings;
+        const s32 n = w->DisplayGrid.SetFrustrum(omnis, drawList, hiddenList, di, 0, 0x40000, visited, crossings);
+        std::vector<int> got;
+        for (s32 i = 0; i < drawList.GetCount(); ++i)
+            got.push_back(int(std::find(row.begin(), row.end(), drawList[i].Node) - row.begin()));
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, r.cells) << r.x0 << ".." << r.x1;
+        EXPECT_EQ(n, s32(r.cells.size()));
+        hiddenList.Flush();
+        drawList.Flush();
+        for (Node_Z* node : row) EXPECT_FALSE(node->GetFlag() & (0x2 | 0x8));
+    }
+}
+
+TEST_F(WorldDraw_ZTest, ARectangleMissingTheGridStillDrawsBothExceptionListsAndAFrameAllocatesNothing) {
+    World_Z* w = NewWorld("W");
+    Node_Z* grid = Thing(w, Vec3f(50, 0, 50), 1.0f);
+    Node_Z* unclipped = Thing(w, Vec3f(50, 0, 60), 1.0f);
+    Node_Z* unoccluded = Thing(w, Vec3f(50, 0, 70), 1.0f);
+    w->UnclippedNodes.Add(Node_ZHdl(unclipped->GetHandle()));
+    w->UnoccludedNodes.Add(Node_ZHdl(unoccluded->GetHandle()));
+    // Far outside the grid, looking away from it; the unoccluded node is moved in front of the
+    // camera (outside the grid too).
+    Look(Vec3f(500, 0, 500), Vec3f(900, 0, 500));
+    unoccluded->SetTranslation(Vec3f(520, 0, 500));
+    unoccluded->Changed();
+    w->Root->Update();
+    std::vector<Node_Z*> drawn = DrawWorld(w);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), grid), 0);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), unclipped), 1);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), unoccluded), 1);
+    EXPECT_FALSE(unoccluded->GetFlag() & NODE_DRAWN);
+    // The second frame of a world allocates nothing on the engine heap.
+    Look(Vec3f(50, 0, 10), Vec3f(50, 0, 90));
+    DrawWorld(w);
+    const u32 before = MemManager.GetFrameNbAlloc();
+    drawn = DrawWorld(w);
+    EXPECT_EQ(MemManager.GetFrameNbAlloc(), before);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), grid), 1);
+}
+
+TEST_F(WorldDraw_ZTest, EndDrawEmptiesTheDebugListsAndSceneDrawsAreListedOnce) {
+    World_Z* w = NewWorld("W");
+    w->DebugLines.Add();
+    w->DebugTriangles.Add();
+    w->DebugTexts3D.Add();
+    w->DebugTexts2D.Add();
+    w->EndDraw();
+    EXPECT_EQ(w->DebugLines.GetSize() + w->DebugTriangles.GetSize() + w->DebugTexts3D.GetSize() + w->DebugTexts2D.GetSize(),
+              0);
+    const ManipulatorSceneDraw_ZHdl a(w->Root->GetHandle()), b(w->GetHandle());
+    w->AddManipulatorSceneDraw(a);
+    w->AddManipulatorSceneDraw(b);
+    w->AddManipulatorSceneDraw(a);
+    ASSERT_EQ(w->SceneDraws.GetSize(), 2);
+    EXPECT_TRUE(w->SceneDraws[0] == a);
+    EXPECT_TRUE(w->SceneDraws[1] == b);
 }
 
 TEST_F(WorldDraw_ZTest, TheDrawnSetEqualsABruteForceLoopOnRandomWorlds) {
