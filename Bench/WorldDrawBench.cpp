@@ -19,7 +19,6 @@
 #include "Engine/Render/FrustrumTest_Z.h"
 #include "Engine/Render/Viewport_Z.h"
 #include "Engine/Scene/Camera_Z.h"
-#include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/SeadZone_Z.h"
 #include "Engine/World/WorldManager_Z.h"
@@ -63,7 +62,8 @@ struct Scene {
         c.RegisterClass("World_Z", "ResourceObject_Z", World_Z::NewObject);
         c.RegisterClass("Camera_Z", "Object_Z", Camera_Z::NewObject);
         c.RegisterClass("Quiet", "Object_Z", Quiet::New);
-        gData.MatrixBuffer = new Mat4x4Buffer_Z;
+        // No matrix pool: 60,000 nodes exceed it. The nodes are filed by their world spheres, which
+        // is all the classification reads (the objects draw nothing).
         gData.WorldMgr = new WorldManager_Z;
         CamNode = Node_ZHdl(c.NewObject(Name_Z("Node_Z"), Name_Z("CAM")));
         Cam = static_cast<Camera_Z*>(c.NewObject(Name_Z("Camera_Z")).GetPtr());
@@ -95,17 +95,15 @@ struct Scene {
         quiet->SetBSphere(Sphere_Z(Vec3f(0, 0, 0), 1.0f));
         std::mt19937 rng(5150);
         std::uniform_real_distribution<f32> at(0.0f, kSide), up(0.0f, 4.0f), size(0.5f, 3.0f);
+        (void)root;
         for (int i = 0; i < nodes; ++i) {
             Node_Z* n = Node_ZHdl(c.NewObject(Name_Z("Node_Z")));
             n->SetObject(quiet);
-            n->SetTranslation(Vec3f(at(rng), up(rng), at(rng)));
-            n->SetScale(size(rng));
-            n->Changed();
-            root->AddSon(Node_ZHdl(n->GetHandle()), false, true);
-            n->SetWorldId(root->GetWorldId(), false);
+            const f32 x = at(rng), y = up(rng), z = at(rng);
+            n->SetWorldBSphere(Sphere_Z(Vec3f(x, y, z), size(rng)));
+            l.World->DisplayGrid.Ref(n->GetDisplayGridEntry(), n, n->GetDisplayGridRect());
             l.Nodes.push_back(n);
         }
-        root->Update();
         // The draw list's count of each camera (the nodes the pass classifies).
         for (s32 k = 0; k < kCameras; ++k) {
             DrawInfo_Z di;
