@@ -33,6 +33,25 @@ struct LoggedObject : Object_Z {
     std::vector<Node_Z*>* Log = nullptr;
 };
 
+// A drawing object with a box (flag 0x10) of half side 1 about `Centre` (object space); logs the
+// nodes it was drawn for and the clip flags it was drawn with.
+struct BoxedObject : LoggedObject {
+    static BaseObject_Z* New() { return new BoxedObject; }
+    void Place(const Vec3f& centre) {
+        ObjFlags |= 0x10;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) BBox.Axes.m[r][c] = r == c ? 1.0f : 0.0f;
+        BBox.SetCenter(centre);
+        BBox.Extents = Vec3f(1, 1, 1);
+        BBox.Radius = 1.7320508f;
+    }
+    void Draw(DrawInfo_Z& di, ObjectDatas_Z* d) override {
+        LoggedObject::Draw(di, d);
+        Flags = di.ClipSphere.Flags;
+    }
+    u32 Flags = 0xFF;
+};
+
 struct TextRenderer : Renderer_Z {
     void DrawString(const Vec2f&, const char* text, const Color&, f32, f32) override { Texts.push_back(text); }
     void DrawLine(const Vec2f& a, const Vec2f& b, const Color&, f32) override { Lines.push_back({a, b}); }
@@ -45,6 +64,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         gData.ClassMgr->RegisterClass("LoggedObject", "Object_Z", LoggedObject::New);
+        gData.ClassMgr->RegisterClass("BoxedObject", "Object_Z", BoxedObject::New);
         gData.ClassMgr->RegisterClass("Camera_Z", "Object_Z", Camera_Z::NewObject);
     }
     void TearDown() override {
@@ -330,6 +350,43 @@ TEST_F(WorldDraw_ZTest, EndDrawEmptiesTheDebugListsAndSceneDrawsAreListedOnce) {
     ASSERT_EQ(w->SceneDraws.GetSize(), 2);
     EXPECT_TRUE(w->SceneDraws[0] == a);
     EXPECT_TRUE(w->SceneDraws[1] == b);
+}
+
+TEST_F(WorldDraw_ZTest, TheBoxRefinesOnlyNodesWhoseSphereCrossesAndAnInsideBoxClearsTheClipFlags) {
+    World_Z* w = NewWorld("W");
+    auto boxed = [&](const Vec3f& p, f32 r, const Vec3f& boxCentre) {
+        BoxedObject* o = static_cast<BoxedObject*>(gData.ClassMgr->NewObject(Name_Z("BoxedObject")).GetPtr());
+        o->SetBSphere(Sphere_Z(Vec3f(0, 0, 0), r));
+        o->Place(boxCentre);
+        o->Log = &log;
+        Node_Z* n = NewNode("BOXED");
+        n->SetObject(o);
+        n->SetTranslation(p);
+        n->Changed();
+        w->Root->AddSon(Node_ZHdl(n->GetHandle()), false, true);
+        n->SetWorldId(w->Root->GetWorldId(), false);
+        w->Root->Update();
+        return std::pair{n, o};
+    };
+    // A sphere across the side planes with its box inside: drawn without clipping. The same sphere
+    // with its box wholly outside one side: not drawn. A sphere inside the view with a box outside:
+    // the box is not looked at.
+    auto [across, acrossObj] = boxed(Vec3f(50, 0, 40), 20.0f, Vec3f(0, 0, 0));
+    auto [outside, outsideObj] = boxed(Vec3f(50, 0, 45), 20.0f, Vec3f(35, 0, 0));
+    auto [inside, insideObj] = boxed(Vec3f(50, 0, 50), 1.0f, Vec3f(35, 0, 0));
+    Look(Vec3f(50, 0, 10), Vec3f(50, 0, 90));
+    const std::vector<Node_Z*> drawn = DrawWorld(w);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), across), 1);
+    EXPECT_EQ(acrossObj->Flags, 0u);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), outside), 0);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), inside), 1);
+    EXPECT_EQ(insideObj->Flags, 0u);
+    EXPECT_FALSE(outside->GetFlag() & NODE_DRAWN);
+    (void)outsideObj;
+    // Without its box the crossing sphere keeps its side flag.
+    acrossObj->DisableFlag(0x10);
+    DrawWorld(w);
+    EXPECT_TRUE(acrossObj->Flags & CLIP_SIDE);
 }
 
 TEST_F(WorldDraw_ZTest, TheDrawnSetEqualsABruteForceLoopOnRandomWorlds) {
