@@ -8,6 +8,7 @@
 #include "Engine/Includes/Vec2f.h"
 #include "Engine/Render/DisplayList_Z.h"
 #include "Engine/Scene/Warp_Z.h"
+#include "Platform/GX/GX.h"
 
 class WarpGC_Z : public Warp_Z {
 public:
@@ -20,6 +21,11 @@ public:
     // Records the six face lists (64-byte buffers); a list that would not fit is reported and left
     // empty.
     void BuildDisplayList();
+    // The backdrop of one viewport: the box with near 1 and far 300 and the camera's rotation
+    // alone (no depth test or write), each visible face with its material and colour, then the
+    // warp's scene; the renderer's projection and draw state 0x8F are given back. A face whose
+    // material did not resolve is not drawn.
+    void Draw(DrawInfo_Z& di) override;
 
     // Corner and texture-coordinate index of each face's four vertices, in strip order.
     struct FaceVertex_Z {
@@ -34,4 +40,9 @@ public:
     // One RGBA colour per face, written by the draw before each face.
     u8 FaceColors[6][4] = {};
     DisplayList_Z FaceLists[6];
+    // The box's projection (near 1, far 300), in the processor's form.
+    Mtx44 Projection = {};
+    // Warp_Z::Corners in the processor's byte order (big-endian f32 x, y, z), rewritten by each
+    // draw from the host-order corners.
+    alignas(32) u8 GXCorners[8][12] = {};
 };

@@ -11,6 +11,10 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/World_Z.h"
 
+f32 SubWorld_Z::SubWorldDisplayScale = 0.5f;
+s32 SubWorld_Z::SubWorldDisplayID = 0;
+bool SubWorld_Z::SubWorldDisplaySelection = false;
+
 namespace {
 // The leaf's node when the leaf can live in the world: its node resolves and is in a tree, or its
 // parent resolves to hang it under. A leaf whose parent is missing is reported once and left out

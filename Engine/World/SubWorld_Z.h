@@ -60,6 +60,13 @@ public:
     // Takes the sub-world out of the game's world.
     virtual void Remove(const Game_ZHdl& game);
 
+    // The sub-world map of the world draw (debug flag 0x20000): its scale in pixels per unit, the
+    // selected record (clamped to the records by the draw) and whether the selected record's ranges
+    // and its neighbours' are outlined.
+    static f32 SubWorldDisplayScale;
+    static s32 SubWorldDisplayID;
+    static bool SubWorldDisplaySelection;
+
     // ---- fields ----
     u32 Header[5] = {0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     DynArray_Z<AnimFrame_ZHdl, 32, 1, 1, 4> Animations;

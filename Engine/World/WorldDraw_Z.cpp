@@ -27,6 +27,7 @@ constexpr u32 OBJ_DRAWS = 0x20;
 constexpr u32 OBJ_HAS_BOX = 0x10;
 constexpr u32 DEBUG_OCCLUDER_ON = 0x4000;
 constexpr u32 DEBUG_LOCK_VIEW = 0x8000000;
+constexpr u32 DEBUG_STREAM_ZONE = 0x20000;
 constexpr u32 PLATFORM_FROM_DISC = 0x800;
 
 // The node exclusion mask of a world shown in n viewports.
@@ -223,6 +224,7 @@ void World_Z::Draw(DrawInfo_Z& di) {
         for (s32 i = 0; i < DebugTexts3D.GetSize(); ++i)
             rdr->DrawString(*view * DebugTexts3D[i].Pos, DebugTexts3D[i].Text, DebugTexts3D[i].C, false);
     }
+    if ((gGlobals.DebugFlags & DEBUG_STREAM_ZONE) && di.Cam) DrawSubWorldMap(di);
     for (s32 i = 0; i < DebugTexts2D.GetSize(); ++i)
         rdr->DrawString(DebugTexts2D[i].Pos, DebugTexts2D[i].Text, DebugTexts2D[i].C, 0.1f, 1.0f);
 }

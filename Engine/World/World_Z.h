@@ -179,6 +179,10 @@ public:
     void DrawObjects(DrawInfo_Z& di);
     // Empties the four per-frame debug lists (storage kept).
     virtual void EndDraw();
+    // The sub-world streaming map over the viewport (debug flag 0x20000; WorldSubWorldMap_Z.cpp):
+    // the records of kind 1 around the eye, turned so that the view points up, their labels
+    // queued in the 2D debug texts. Nothing without records or camera.
+    void DrawSubWorldMap(DrawInfo_Z& di);
     // Appends a scene-draw manipulator unless it is listed already.
     void AddManipulatorSceneDraw(const ManipulatorSceneDraw_ZHdl& manip);
 

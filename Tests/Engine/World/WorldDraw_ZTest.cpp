@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "Engine/Core/Globals_Z.h"
+#include "Engine/Core/MemoryManager_Z.h"
+#include "Engine/Includes/BitArray_Z.h"
+#include "Engine/World/SeadZone_Z.h"
 #include "Engine/Render/DrawInfo_Z.h"
 #include "Engine/Render/FrustrumTest_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Render/Viewport_Z.h"
 #include "Engine/Scene/Camera_Z.h"
+#include "Engine/Scene/Frustrum_Z.h"
+#include "Engine/World/SubWorld_Z.h"
 #include "Tests/Engine/World/WorldFixture.h"
 
 namespace {
@@ -28,9 +33,30 @@ struct LoggedObject : Object_Z {
     std::vector<Node_Z*>* Log = nullptr;
 };
 
+// A drawing object with a box (flag 0x10) of half side 1 about `Centre` (object space); logs the
+// nodes it was drawn for and the clip flags it was drawn with.
+struct BoxedObject : LoggedObject {
+    static BaseObject_Z* New() { return new BoxedObject; }
+    void Place(const Vec3f& centre) {
+        ObjFlags |= 0x10;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) BBox.Axes.m[r][c] = r == c ? 1.0f : 0.0f;
+        BBox.SetCenter(centre);
+        BBox.Extents = Vec3f(1, 1, 1);
+        BBox.Radius = 1.7320508f;
+    }
+    void Draw(DrawInfo_Z& di, ObjectDatas_Z* d) override {
+        LoggedObject::Draw(di, d);
+        Flags = di.ClipSphere.Flags;
+    }
+    u32 Flags = 0xFF;
+};
+
 struct TextRenderer : Renderer_Z {
     void DrawString(const Vec2f&, const char* text, const Color&, f32, f32) override { Texts.push_back(text); }
+    void DrawLine(const Vec2f& a, const Vec2f& b, const Color&, f32) override { Lines.push_back({a, b}); }
     std::vector<std::string> Texts;
+    std::vector<std::pair<Vec2f, Vec2f>> Lines;
 };
 
 class WorldDraw_ZTest : public WorldTest {
@@ -38,10 +64,13 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         gData.ClassMgr->RegisterClass("LoggedObject", "Object_Z", LoggedObject::New);
+        gData.ClassMgr->RegisterClass("BoxedObject", "Object_Z", BoxedObject::New);
         gData.ClassMgr->RegisterClass("Camera_Z", "Object_Z", Camera_Z::NewObject);
     }
     void TearDown() override {
         gGlobals.DebugFlags = 0;
+        SubWorld_Z::SubWorldDisplayID = 0;
+        SubWorld_Z::SubWorldDisplaySelection = false;
         WorldTest::TearDown();
     }
     // A drawing node of radius r at p under the world's root.
@@ -170,6 +199,194 @@ TEST_F(WorldDraw_ZTest, LockViewFreezesTheSetWhileTheCameraMoves) {
     // Off again: the next frame culls normally.
     gGlobals.DebugFlags &= ~0x8000000u;
     EXPECT_EQ(DrawWorld(w), std::vector<Node_Z*>{south});
+}
+
+TEST_F(WorldDraw_ZTest, TheSubWorldMapLabelsTheRecordsAndOutlinesTheSelection) {
+    World_Z* w = NewWorld("W");
+    Look(Vec3f(50, 0, 10), Vec3f(50, 0, 90));
+    gGlobals.DebugFlags |= 0x20000;
+    // Without records the map is skipped (the selected record would clamp to -1).
+    SubWorld_Z::SubWorldDisplayID = 5;
+    SubWorld_Z::SubWorldDisplaySelection = true;
+    rdr.Texts.clear();
+    DrawWorld(w);
+    EXPECT_TRUE(rdr.Texts.empty());
+    EXPECT_TRUE(rdr.Lines.empty());
+    EXPECT_EQ(SubWorld_Z::SubWorldDisplayID, 5);
+    // Records of kind 1 are labelled with their state, the selection mark or the neighbour mark,
+    // and their id; a record of another kind is not.
+    struct Rec {
+        s32 kind, id;
+        u8 state;
+    } recs[] = {{1, 10, 0x1}, {2, 99, 0x2}, {1, 11, 0x4}, {1, 12, 0x2}, {1, 13, 0}};
+    for (const Rec& r : recs) {
+        SubWorldData_Z& d = w->SubWorlds[w->SubWorlds.Add()];
+        d.Kind = r.kind, d.Id = r.id, d.State = r.state;
+        d.Range.Bounds = Vec2fRect_Z{Vec2f(40, 40), Vec2f(60, 60)};
+    }
+    w->SubWorlds[4].Neighbours.Add(0);
+    w->SubWorlds[4].Neighbours.Add(3);
+    w->SubWorlds[4].Neighbours.Add(77);  // no such record: not outlined
+    SubWorld_Z::SubWorldDisplayID = 7;     // clamped to the last record
+    DrawWorld(w);
+    EXPECT_EQ(SubWorld_Z::SubWorldDisplayID, 4);
+    const std::vector<std::string> labels = {"Loading  >SubWorld 10", "Removing  SubWorld 11", "Loaded   >SubWorld 12",
+                                             "        * SubWorld 13"};
+    EXPECT_EQ(rdr.Texts, labels);
+    // The selected range, its two neighbours' and the camera's 2D frustum.
+    Frustrum2D_Z f;
+    cam->GetFrustrum2D(f);
+    EXPECT_EQ(rdr.Lines.size(), size_t(3 * 4 + f.Count));
+    // The eye is at the centre 200 pixels below the viewport's middle, and the view points up.
+    const Vec2f centre(320, 440);
+    const Vec2f a = rdr.Lines[0].first;  // the selected range's first corner, (40, 40): ahead
+    EXPECT_LT(a.y, centre.y);
+    const Vec2f eyeOnMap = rdr.Lines.back().second;  // the frustum closes on the eye
+    EXPECT_NEAR(eyeOnMap.x, centre.x, 1e-3f);
+    EXPECT_NEAR(eyeOnMap.y, centre.y, 1e-3f);
+    EXPECT_NEAR(std::abs(a.y - centre.y), 30.0f * SubWorld_Z::SubWorldDisplayScale, 1e-3f);
+    // The labels wait for the end of the frame, which empties them.
+    w->EndDraw();
+    rdr.Texts.clear();
+    rdr.Lines.clear();
+    SubWorld_Z::SubWorldDisplaySelection = false;
+    DrawWorld(w);
+    EXPECT_EQ(rdr.Texts, labels);
+    EXPECT_TRUE(rdr.Lines.empty());
+    // The flag off: no map.
+    w->EndDraw();
+    rdr.Texts.clear();
+    gGlobals.DebugFlags &= ~0x20000u;
+    DrawWorld(w);
+    EXPECT_TRUE(rdr.Texts.empty());
+}
+
+TEST_F(WorldDraw_ZTest, TheCameraRectangleClippedToTheGridGivesTheCellsWalked) {
+    // Ten cells of 1 x 1 in a row; a small node in the middle of each.
+    World_Z* w = NewWorld("W", 0, 0, 10, 10, 10, 10);
+    std::vector<Node_Z*> row;
+    for (int i = 0; i < 10; ++i) row.push_back(Thing(w, Vec3f(0.5f + f32(i), 0, 0.5f), 0.1f));
+    Look(Vec3f(5, 0, -20), Vec3f(5, 0, 10));
+    struct Row {
+        f32 x0, x1;
+        std::vector<int> cells;
+    } rows[] = {
+        {0.0f, 1.0f, {0}},                // 1 + 0.99999988 stays below 2
+        {0.0f, 1.00000012f, {0, 1}},      // the next float above reaches the next cell
+        {0.3f, 0.6f, {0}},                //
+        {2.5f, 2.5f, {2}},                // an empty width still walks one column
+        {9.5f, 50.0f, {9}},               // clipped to the grid's far side
+        {-5.0f, 0.5f, {0}},               // and to its origin
+        {-5.0f, 3.0f, {0, 1, 2, 3}},      // 3 + 0.99999988 rounds to 4 in single precision
+        {20.0f, 30.0f, {}},               // beyond the grid
+        {-5.0f, -2.0f, {}},               // before it
+        {-5.0f, -1.0f, {0}},              // -1 + 0.99999988 truncates to 0: column 0
+    };
+    for (const Row& r : rows) {
+        cam->Frustrum.XZMin = Vec2f(r.x0, 0.2f);
+        cam->Frustrum.XZMax = Vec2f(r.x1, 0.8f);
+        DrawInfo_Z di;
+        di.Cam = cam;
+        di.ViewMatrix = cam->GetMatrixInv();
+        SeadZoneData_Z drawBuffer[16], hiddenBuffer[16];
+        SeadZone_Z drawList(drawBuffer, 16, 0x4000000, 0x40000);
+        SeadZone_Z hiddenList(hiddenBuffer, 16, 0x4000000, 0x40000);
+        OccludedSeadHandle_Z::OmniArray_Z omnis;
+        BitArray_Z visited;
+        DynArray_Z<f32, 32, 0, 0, 4> crossings;
+        const s32 n = w->DisplayGrid.SetFrustrum(omnis, drawList, hiddenList, di, 0, 0x40000, visited, crossings);
+        std::vector<int> got;
+        for (s32 i = 0; i < drawList.GetCount(); ++i)
+            got.push_back(int(std::find(row.begin(), row.end(), drawList[i].Node) - row.begin()));
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, r.cells) << r.x0 << ".." << r.x1;
+        EXPECT_EQ(n, s32(r.cells.size()));
+        hiddenList.Flush();
+        drawList.Flush();
+        for (Node_Z* node : row) EXPECT_FALSE(node->GetFlag() & (0x2 | 0x8));
+    }
+}
+
+TEST_F(WorldDraw_ZTest, ARectangleMissingTheGridStillDrawsBothExceptionListsAndAFrameAllocatesNothing) {
+    World_Z* w = NewWorld("W");
+    Node_Z* grid = Thing(w, Vec3f(50, 0, 50), 1.0f);
+    Node_Z* unclipped = Thing(w, Vec3f(50, 0, 60), 1.0f);
+    Node_Z* unoccluded = Thing(w, Vec3f(50, 0, 70), 1.0f);
+    w->UnclippedNodes.Add(Node_ZHdl(unclipped->GetHandle()));
+    w->UnoccludedNodes.Add(Node_ZHdl(unoccluded->GetHandle()));
+    // Far outside the grid, looking away from it; the unoccluded node is moved in front of the
+    // camera (outside the grid too).
+    Look(Vec3f(500, 0, 500), Vec3f(900, 0, 500));
+    unoccluded->SetTranslation(Vec3f(520, 0, 500));
+    unoccluded->Changed();
+    w->Root->Update();
+    std::vector<Node_Z*> drawn = DrawWorld(w);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), grid), 0);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), unclipped), 1);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), unoccluded), 1);
+    EXPECT_FALSE(unoccluded->GetFlag() & NODE_DRAWN);
+    // The second frame of a world allocates nothing on the engine heap.
+    Look(Vec3f(50, 0, 10), Vec3f(50, 0, 90));
+    DrawWorld(w);
+    const u32 before = MemManager.GetFrameNbAlloc();
+    drawn = DrawWorld(w);
+    EXPECT_EQ(MemManager.GetFrameNbAlloc(), before);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), grid), 1);
+}
+
+TEST_F(WorldDraw_ZTest, EndDrawEmptiesTheDebugListsAndSceneDrawsAreListedOnce) {
+    World_Z* w = NewWorld("W");
+    w->DebugLines.Add();
+    w->DebugTriangles.Add();
+    w->DebugTexts3D.Add();
+    w->DebugTexts2D.Add();
+    w->EndDraw();
+    EXPECT_EQ(w->DebugLines.GetSize() + w->DebugTriangles.GetSize() + w->DebugTexts3D.GetSize() + w->DebugTexts2D.GetSize(),
+              0);
+    const ManipulatorSceneDraw_ZHdl a(w->Root->GetHandle()), b(w->GetHandle());
+    w->AddManipulatorSceneDraw(a);
+    w->AddManipulatorSceneDraw(b);
+    w->AddManipulatorSceneDraw(a);
+    ASSERT_EQ(w->SceneDraws.GetSize(), 2);
+    EXPECT_TRUE(w->SceneDraws[0] == a);
+    EXPECT_TRUE(w->SceneDraws[1] == b);
+}
+
+TEST_F(WorldDraw_ZTest, TheBoxRefinesOnlyNodesWhoseSphereCrossesAndAnInsideBoxClearsTheClipFlags) {
+    World_Z* w = NewWorld("W");
+    auto boxed = [&](const Vec3f& p, f32 r, const Vec3f& boxCentre) {
+        BoxedObject* o = static_cast<BoxedObject*>(gData.ClassMgr->NewObject(Name_Z("BoxedObject")).GetPtr());
+        o->SetBSphere(Sphere_Z(Vec3f(0, 0, 0), r));
+        o->Place(boxCentre);
+        o->Log = &log;
+        Node_Z* n = NewNode("BOXED");
+        n->SetObject(o);
+        n->SetTranslation(p);
+        n->Changed();
+        w->Root->AddSon(Node_ZHdl(n->GetHandle()), false, true);
+        n->SetWorldId(w->Root->GetWorldId(), false);
+        w->Root->Update();
+        return std::pair{n, o};
+    };
+    // A sphere across the side planes with its box inside: drawn without clipping. The same sphere
+    // with its box wholly outside one side: not drawn. A sphere inside the view with a box outside:
+    // the box is not looked at.
+    auto [across, acrossObj] = boxed(Vec3f(50, 0, 40), 20.0f, Vec3f(0, 0, 0));
+    auto [outside, outsideObj] = boxed(Vec3f(50, 0, 45), 20.0f, Vec3f(35, 0, 0));
+    auto [inside, insideObj] = boxed(Vec3f(50, 0, 50), 1.0f, Vec3f(35, 0, 0));
+    Look(Vec3f(50, 0, 10), Vec3f(50, 0, 90));
+    const std::vector<Node_Z*> drawn = DrawWorld(w);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), across), 1);
+    EXPECT_EQ(acrossObj->Flags, 0u);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), outside), 0);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), inside), 1);
+    EXPECT_EQ(insideObj->Flags, 0u);
+    EXPECT_FALSE(outside->GetFlag() & NODE_DRAWN);
+    (void)outsideObj;
+    // Without its box the crossing sphere keeps its side flag.
+    acrossObj->DisableFlag(0x10);
+    DrawWorld(w);
+    EXPECT_TRUE(acrossObj->Flags & CLIP_SIDE);
 }
 
 TEST_F(WorldDraw_ZTest, TheDrawnSetEqualsABruteForceLoopOnRandomWorlds) {
