@@ -157,6 +157,7 @@ TEST_F(LevelWorld, BadDescriptionsAreRefusedWithAMessage) {
          [](LevelWorldDesc& d) {
              d.CellSize = 0.01f;
              d.MaxCells = 512;
+             d.Margin = 0;
              d.Nodes.push_back({"BIG", 0, 0, 0, 100});  // 512 x 512 entries
          },
          "more entries"},
