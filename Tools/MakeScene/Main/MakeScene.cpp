@@ -204,12 +204,52 @@ int main(int argc, char** argv) {
         materials += std::string(i ? "," : "") + "{\"name\":\"" + m.Name + "\",\"pbrMetallicRoughness\":{" + pbr + "}}";
     }
     Buffer buf;
-    int nbNodes = 0;
+    // Nodes, with their sons: the engine lights and fogs the nodes below a directional light or a
+    // fog node, so the boxes hang below the sun, the sun below the fog (both at the top when there
+    // are none). The sons' transforms undo the sun's turn and the fog's place, so that every box
+    // stands where the description puts it.
+    std::vector<std::string> bodies;
+    std::vector<std::vector<int>> sons;
+    std::vector<int> parent;
     auto addNode = [&](const std::string& body) {
-        nodes += std::string(nbNodes ? "," : "") + "{" + body + "}";
-        roots += std::string(nbNodes ? "," : "") + std::to_string(nbNodes);
-        ++nbNodes;
+        bodies.push_back(body);
+        sons.emplace_back();
+        parent.push_back(-1);
+        return int(bodies.size() - 1);
     };
+    auto hang = [&](int son, int father) {
+        if (son < 0 || father < 0) return;
+        parent[size_t(son)] = father;
+        sons[size_t(father)].push_back(son);
+    };
+    // The sun's turn (glTF frame) and the fog's place, known before the boxes are placed.
+    double sunQ[4] = {0, 0, 0, 1};
+    for (const scenetext::Directional& d : s.Directionals) {
+        V3 dir = Out(d.Dir);
+        const double len = std::sqrt(double(dir[0]) * dir[0] + double(dir[1]) * dir[1] + double(dir[2]) * dir[2]);
+        if (len > 0) {
+            const double dx = dir[0] / len, dy = dir[1] / len, dz = dir[2] / len;
+            // Rotation taking (0, 0, -1), where glTF lights shine, to d: axis (0,0,-1) x d, angle acos(-dz).
+            const double ax = dy, ay = -dx, s2 = std::sqrt(ax * ax + ay * ay);
+            const double angle = std::acos(std::fmax(-1.0, std::fmin(1.0, -dz)));
+            if (s2 > 1e-9) sunQ[0] = ax / s2 * std::sin(angle / 2), sunQ[1] = ay / s2 * std::sin(angle / 2), sunQ[2] = 0, sunQ[3] = std::cos(angle / 2);
+            else if (dz > 0) sunQ[0] = 1, sunQ[3] = 0;
+        }
+        break;
+    }
+    const bool hasSun = !s.Directionals.empty(), hasFog = !s.Fogs.empty();
+    const V3 fogAt = hasFog ? Out(s.Fogs[0].Center) : V3{0, 0, 0};
+    // A point of the glTF frame into the boxes' parent frame: less the fog's place, turned back by the sun.
+    auto local = [&](const V3& p) {
+        double v[3] = {double(p[0]) - fogAt[0], double(p[1]) - fogAt[1], double(p[2]) - fogAt[2]};
+        if (!hasSun) return V3{float(v[0]), float(v[1]), float(v[2])};
+        // v' = conj(q) v q.
+        const double qx = -sunQ[0], qy = -sunQ[1], qz = -sunQ[2], qw = sunQ[3];
+        const double tx = 2 * (qy * v[2] - qz * v[1]), ty = 2 * (qz * v[0] - qx * v[2]), tz = 2 * (qx * v[1] - qy * v[0]);
+        return V3{float(v[0] + qw * tx + (qy * tz - qz * ty)), float(v[1] + qw * ty + (qz * tx - qx * tz)),
+                  float(v[2] + qw * tz + (qx * ty - qy * tx))};
+    };
+    std::vector<int> boxNodes;
     for (size_t i = 0; i < s.Boxes.size(); ++i) {
         const scenetext::Box& b = s.Boxes[i];
         int material = 0;
@@ -218,8 +258,10 @@ int main(int argc, char** argv) {
         std::string prim;
         BoxMesh(b, s.Materials[size_t(material)].Tile, buf, prim, material);
         meshes += std::string(i ? "," : "") + "{\"name\":\"" + b.Name + "\",\"primitives\":[" + prim + "]}";
-        const V3 c = Out(b.Center);
-        addNode("\"name\":\"" + b.Name + "\",\"mesh\":" + std::to_string(i) + ",\"translation\":" + Arr({c[0], c[1], c[2]}));
+        const V3 c = local(Out(b.Center));
+        std::string body = "\"name\":\"" + b.Name + "\",\"mesh\":" + std::to_string(i) + ",\"translation\":" + Arr({c[0], c[1], c[2]});
+        if (hasSun) body += ",\"rotation\":" + Arr({-sunQ[0], -sunQ[1], -sunQ[2], sunQ[3]});
+        boxNodes.push_back(addNode(body));
     }
     int nbLights = 0;
     for (const scenetext::Omni& o : s.Omnis) {
@@ -231,29 +273,21 @@ int main(int argc, char** argv) {
                 Num(o.Start) + ",\"end\":" + Num(o.End) + ",\"intensity\":" + Num(o.Intensity) + "}");
         ++nbLights;
     }
+    int sunNode = -1, fogNode = -1;
     for (const scenetext::Directional& d : s.Directionals) {
+        if (sunNode >= 0) break;  // one sun: the first
         lights += std::string(nbLights ? "," : "") + "{\"name\":\"" + d.Name + "\",\"type\":\"directional\",\"color\":" +
                   Arr({d.Color[0], d.Color[1], d.Color[2]}) + "}";
-        // glTF directional lights shine along their -z: turn -z onto the direction (in the glTF frame).
-        V3 dir = Out(d.Dir);
-        const double len = std::sqrt(double(dir[0]) * dir[0] + double(dir[1]) * dir[1] + double(dir[2]) * dir[2]);
-        double x = 0, y = 0, z = 0, w = 1;
-        if (len > 0) {
-            const double dx = dir[0] / len, dy = dir[1] / len, dz = dir[2] / len;
-            // Rotation taking (0, 0, -1) to d: axis (0,0,-1) x d, angle acos(-dz).
-            const double ax = dy, ay = -dx, s2 = std::sqrt(ax * ax + ay * ay);
-            const double angle = std::acos(std::fmax(-1.0, std::fmin(1.0, -dz)));
-            if (s2 > 1e-9) x = ax / s2 * std::sin(angle / 2), y = ay / s2 * std::sin(angle / 2), w = std::cos(angle / 2);
-            else if (dz > 0) x = 1, w = 0;
-        }
-        addNode("\"name\":\"" + d.Name + "\",\"rotation\":" + Arr({x, y, z, w}) +
+        const double x = sunQ[0], y = sunQ[1], z = sunQ[2], w = sunQ[3];
+        sunNode = addNode("\"name\":\"" + d.Name + "\",\"rotation\":" + Arr({x, y, z, w}) +
                 ",\"extensions\":{\"KHR_lights_punctual\":{\"light\":" + std::to_string(nbLights) + "}},\"extras\":{\"ambient\":" +
                 Arr({d.Ambient[0], d.Ambient[1], d.Ambient[2]}) + "}");
         ++nbLights;
     }
     for (const scenetext::Fog& f : s.Fogs) {
         const V3 c = Out(f.Center);
-        addNode("\"name\":\"" + f.Name + "#fog\",\"translation\":" + Arr({c[0], c[1], c[2]}) + ",\"scale\":" +
+        if (fogNode >= 0) break;  // one fog box: the first
+        fogNode = addNode("\"name\":\"" + f.Name + "#fog\",\"translation\":" + Arr({c[0], c[1], c[2]}) + ",\"scale\":" +
                 Arr({f.Size[0], f.Size[1], f.Size[2]}) + ",\"extras\":{\"color\":" + Arr({f.Color[0], f.Color[1], f.Color[2]}) + "}");
     }
     for (size_t i = 0; i < s.Cameras.size(); ++i) {
@@ -266,6 +300,15 @@ int main(int argc, char** argv) {
         const V3 p = Out(c.Pos);
         addNode("\"name\":\"" + c.Name + "\",\"camera\":" + std::to_string(i) + ",\"translation\":" + Arr({p[0], p[1], p[2]}) +
                 ",\"rotation\":" + CameraRotation(c));
+    }
+    const int top = hasSun ? sunNode : fogNode;
+    for (int b : boxNodes) hang(b, top);
+    if (hasSun) hang(sunNode, fogNode);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        std::string kids;
+        for (int k : sons[i]) kids += std::string(kids.empty() ? "" : ",") + std::to_string(k);
+        nodes += std::string(i ? "," : "") + "{" + bodies[i] + (kids.empty() ? "" : ",\"children\":[" + kids + "]") + "}";
+        if (parent[i] < 0) roots += std::string(roots.empty() ? "" : ",") + std::to_string(i);
     }
     buf.Align();
     std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"MakeScene\"},\n";
