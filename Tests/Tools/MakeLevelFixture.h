@@ -22,6 +22,7 @@
 #include "Engine/Scene/Light_Z.h"
 #include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Scene/MaterialAnim_Z.h"
+#include "Engine/Scene/MaterialObj_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/Omni_Z.h"
 #include "Engine/Scene/Points_Z.h"
@@ -184,6 +185,7 @@ public:
             {"HFog_Z", "Object_Z", HFog_Z::NewObject},     {"HFogData_Z", "ObjectData_Z", HFogData_Z::NewObject},
             {"Omni_Z", "Object_Z", Omni_Z::NewObject},     {"Camera_Z", "Object_Z", Camera_Z::NewObject},
             {"MaterialAnim_Z", "Material_Z", MaterialAnim_Z::NewObject},
+            {"MaterialObj_Z", "ResourceObject_Z", MaterialObj_Z::NewObject},
             {"PointsData_Z", "ObjectData_Z", nullptr},     {"Material_Z", "BaseObject_Z", MaterialGC_Z::NewObject},
             {"Mesh_Z", "Points_Z", MeshGC_Z::NewObject},   {"MeshData_Z", "ObjectData_Z", MeshDataGC_Z::NewObject},
         };

@@ -20,9 +20,10 @@ constexpr float kS45 = 0.70710678f;
 // on the scene's +z looking along -z.
 Gltf RoundTripScene() {
     Gltf g;
-    g.Meshes = {{FloorQuad(4, 0)}, {WallQuad(1)}};
+    g.Meshes = {{FloorQuad(4, 0)}, {WallQuad(1)}, {FloorQuad(0.5f, 2)}};
     g.Materials = {"{\"name\":\"FloorMat\",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}",
-                   "{\"name\":\"PillarMat\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.8,0.1,0.2,1]}}"};
+                   "{\"name\":\"PillarMat\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.8,0.1,0.2,1]}}",
+                   "{\"name\":\"Shade#shadow\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[0,0,0,0.5]},\"alphaMode\":\"BLEND\"}"};
     g.Images = {"{\"uri\":\"floor.tga\"}"};
     g.Textures = {"{\"source\":0}"};
     g.Lights = {"{\"type\":\"point\",\"color\":[1,0.5,0.25],\"intensity\":1,\"range\":7}",
@@ -36,8 +37,9 @@ Gltf RoundTripScene() {
         "{\"name\":\"Sun\",\"extensions\":{\"KHR_lights_punctual\":{\"light\":1}}}",
         "{\"name\":\"Start\",\"camera\":0,\"translation\":[0,1.5,6]}",
         "{\"name\":\"Haze#fog\",\"scale\":[10,2,10],\"extras\":{\"color\":[0.25,0.5,0.75]}}",
+        "{\"name\":\"Blob#hidden#nocol\",\"mesh\":2}",  // the scene keeps only materials in use
     };
-    g.Roots = {0, 1, 3, 4, 5, 6};
+    g.Roots = {0, 1, 3, 4, 5, 6, 7};
     return g;
 }
 
@@ -85,6 +87,10 @@ TEST(MakeLevel, ARoundTripKeepsTransformsCountsColoursAndTextureSizes) {
     EXPECT_NEAR(pillar->GetRotation().w, kS45, 1e-6f);
     EXPECT_NEAR(pillar->GetScale(), 2.0f, 1e-6f);
     EXPECT_TRUE(cap->GetFlag() & NODE_HIDDEN);
+    EXPECT_TRUE(cap->GetFlag() & NODE_COLLIDES);
+    Node_Z* blob = level.Get<Node_Z>("TST_Blob");
+    ASSERT_NE(blob, nullptr);
+    EXPECT_EQ(blob->GetFlag() & (NODE_HIDDEN | NODE_COLLIDES | NODE_NO_COLLISION_GRID), NODE_HIDDEN | NODE_NO_COLLISION_GRID);
     EXPECT_FALSE(pillar->GetFlag() & NODE_HIDDEN);
     // The stored world matrices are the ones the node's own update computes.
     const Mat4x4 stored = cap->GetWorldMatrix();
@@ -128,6 +134,15 @@ TEST(MakeLevel, ARoundTripKeepsTransformsCountsColoursAndTextureSizes) {
     EXPECT_NEAR(pillarMat->Diffuse.b, 0.2f, 1e-6f);
     EXPECT_EQ(pillarMat->Diffuse.a, 1.0f);
     EXPECT_FALSE(pillarMat->Bitmaps[0].IsValid());
+
+    // The shadow material, through the material library "LoadMaterialLib WORLD\TST" finds.
+    EXPECT_EQ(b.Build.ShadowLibrary, "DB:>WORLD>TST.VARNOBITMAP");
+    MaterialObj_Z* lib = level.Get<MaterialObj_Z>(b.Build.ShadowLibrary);
+    ASSERT_NE(lib, nullptr);
+    MaterialAnim_Z* shadow = lib->GetMaterialByName(Name_Z("SHADOW"));
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(static_cast<Material_Z*>(*shadow->GetMaterial()), level.Get<Material_Z>("TST_MAT_Shade"));
+    EXPECT_NEAR(level.Get<Material_Z>("TST_MAT_Shade")->Diffuse.a, 0.5f, 1e-6f);
 
     // Lights, fog and camera.
     Omni_Z* omni = dynamic_cast<Omni_Z*>(level.Get<Node_Z>("TST_Lamp")->GetObject());
@@ -304,7 +319,15 @@ TEST(MakeLevel, BadScenesAreRefusedWithTheFileAndWhatIsWrong) {
     Gltf twoCameras = RoundTripScene();
     twoCameras.Cameras.push_back(twoCameras.Cameras[0]);
     twoCameras.Nodes[3] = "{\"name\":\"Second\",\"camera\":1}";
+    Gltf huge;
+    huge.Meshes = {{FloorQuad(40, -1)}};  // triangles 80 m across
+    huge.Nodes = {"{\"name\":\"Field\",\"mesh\":0}"};
+    huge.Roots = {0};
+    Gltf wide = RoundTripScene();
+    wide.Cameras[0] = "{\"type\":\"perspective\",\"perspective\":{\"yfov\":2.5,\"aspectRatio\":1.3333333,\"znear\":0.1}}";
     const Case cases[] = {
+        {"a triangle beyond a record's reach", "scene.gltf", huge.Text(), "a triangle larger than a mesh record reaches", {}},
+        {"a camera wider than the engine's", "scene.gltf", wide.Text(), "field of view", {}},
         {"missing image", "scene.gltf", missingImage.Text(), "missing image", {}},
         {"bad suffix", "scene.gltf", badSuffix.Text(), "unknown flag suffix '#invisible'", {}},
         {"unreadable glTF", "scene.gltf", "{\"asset\":{\"version\":\"2.0\"},\"nodes\":[{\"mesh\":", "unreadable scene", {}},

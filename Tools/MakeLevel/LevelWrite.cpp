@@ -122,21 +122,24 @@ Piece MakePiece(const Mesh& mesh, const std::vector<std::pair<int, std::array<ui
 
 // Splits until every piece fits a mesh record: median cut of the triangles' centres along the
 // longest axis.
-void Split(const Mesh& mesh, std::vector<std::pair<int, std::array<uint32_t, 3>>> tris, std::vector<Piece>& out) {
+// False when a single triangle is beyond a packed coordinate's reach (it cannot be split).
+bool Split(const Mesh& mesh, std::vector<std::pair<int, std::array<uint32_t, 3>>> tris, std::vector<Piece>& out) {
     Piece p = MakePiece(mesh, tris);
     Vec3 lo, hi;
     Bounds(p.Vertices, lo, hi);
     const float ext = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
     const bool fitsAtOrigin = std::max({std::fabs(lo[0]), std::fabs(lo[1]), std::fabs(lo[2]), std::fabs(hi[0]),
                                         std::fabs(hi[1]), std::fabs(hi[2])}) <= kMaxPackedReach;
-    if (p.Vertices.size() <= kMaxMeshVertices && (fitsAtOrigin || ext <= 2 * kMaxPackedReach) ) {
+    if (p.Vertices.size() <= kMaxMeshVertices && tris.size() <= kMaxMeshTriangles &&
+        (fitsAtOrigin || ext <= 2 * kMaxPackedReach)) {
         if (!fitsAtOrigin)
             for (size_t k = 0; k < 3; ++k) p.Offset[k] = std::round(0.5f * (lo[k] + hi[k]));
         for (Vertex& v : p.Vertices)
             for (size_t k = 0; k < 3; ++k) v.Position[k] -= p.Offset[k];
         out.push_back(std::move(p));
-        return;
+        return true;
     }
+    if (tris.size() < 2) return false;
     int axis = 0;
     for (int k = 1; k < 3; ++k)
         if (hi[size_t(k)] - lo[size_t(k)] > hi[size_t(axis)] - lo[size_t(axis)]) axis = k;
@@ -150,8 +153,7 @@ void Split(const Mesh& mesh, std::vector<std::pair<int, std::array<uint32_t, 3>>
                      [&](const auto& a, const auto& b) { return centre(a) < centre(b); });
     std::vector<std::pair<int, std::array<uint32_t, 3>>> second(tris.begin() + std::ptrdiff_t(mid), tris.end());
     tris.resize(mid);
-    Split(mesh, std::move(tris), out);
-    Split(mesh, std::move(second), out);
+    return Split(mesh, std::move(tris), out) && Split(mesh, std::move(second), out);
 }
 
 // A triangle list as one strip, joined by repeated corners; each triangle starts at an even place
@@ -310,6 +312,27 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         build.MaterialNames.push_back(name);
     }
 
+    // The shadow material: a material library holding the animation "SHADOW" of that material, which
+    // "LoadMaterialLib" makes the level's shadow material.
+    for (size_t i = 0; i < scene.Materials.size(); ++i) {
+        if (!scene.Materials[i].Shadow) continue;
+        if (!build.ShadowLibrary.empty()) {
+            error = options.Input + ": more than one #shadow material";
+            return false;
+        }
+        MaterialAnimBlock anim;
+        anim.Material = BigFileNameId(build.MaterialNames[i]);
+        ByteWriter a;
+        anim.Write(a);
+        writer.Add(Resource("MaterialAnim_Z", "SHADOW", {}, ByteWriter(), a));
+        std::string lib = options.Library.empty() ? "WORLD\\" + P : options.Library;
+        std::replace(lib.begin(), lib.end(), '\\', '>');
+        build.ShadowLibrary = "DB:>" + lib + ".VARNOBITMAP";
+        ByteWriter l;
+        l.U32(1).U32(BigFileNameId("SHADOW"));
+        writer.Add(Resource("MaterialObj_Z", build.ShadowLibrary, {}, ByteWriter(), l));
+    }
+
     // Meshes, split into pieces the records hold.
     writer.NewChunk();
     std::vector<std::vector<Piece>> pieces(scene.Meshes.size());
@@ -324,7 +347,11 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             error = options.Input + ": mesh '" + mesh.Name + "' has no triangles";
             return false;
         }
-        Split(mesh, std::move(tris), pieces[mi]);
+        if (!Split(mesh, std::move(tris), pieces[mi])) {
+            error = options.Input + ": mesh '" + mesh.Name + "' has a triangle larger than a mesh record reaches (" +
+                    std::to_string(int(2 * kMaxPackedReach)) + " m): cut it in the editor";
+            return false;
+        }
         for (size_t pi = 0; pi < pieces[mi].size(); ++pi) {
             const Piece& p = pieces[mi][pi];
             // The piece's materials in the order of their batches: the material words index them.
@@ -430,6 +457,11 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
                 break;
             }
             case NodeKind::Camera: {
+                if (!(n.Fov > 0.0f && n.Fov < 2.0943951f)) {
+                    error = options.Input + ": camera '" + n.Name + "': a horizontal field of view of " +
+                            std::to_string(n.Fov * 57.29578f) + " degrees; the engine's lies between 0 and 120";
+                    return false;
+                }
                 const std::string target = o.Name + "_TARGET";
                 o.Object = P + "_CAM_" + n.Name;
                 ResourceRecord cam = CameraRecord(o.Object, n.Fov, n.Roll, BigFileNameId(target));

@@ -21,6 +21,9 @@ struct Options {
     std::string Output;      // the packed file
     std::string Prefix;      // resource names start with Prefix + "_" (default: the output's stem, upper case)
     std::map<std::string, TexFormat> Formats;  // per image file name (no folder): a forced format
+    // The material library's path as "LoadMaterialLib" names it (default "WORLD\\" + Prefix); written
+    // only when a material is marked #shadow.
+    std::string Library;
     bool Verbose = false;
 };
 
@@ -31,6 +34,8 @@ bool ImportLevel(const Options& options, Scene& scene, std::string& error);
 // the reach of a packed coordinate (16 bits, 10 fraction bits) from the mesh's origin.
 constexpr size_t kMaxMeshVertices = 32767;
 constexpr float kMaxPackedReach = 31.0f;
+// Faces a mesh's collision tree numbers (16-bit face indices).
+constexpr size_t kMaxMeshTriangles = 65535;
 
 // What the written level holds, by resource name, for the world writer and the tests.
 struct LevelBuild {
@@ -52,6 +57,7 @@ struct LevelBuild {
     std::string RootNode;  // the level's root node (parent of the scene's roots)
     std::string Camera;    // the start camera's node ("" none)
     std::vector<std::string> Lights, Omnis, Fogs;  // nodes carrying them
+    std::string ShadowLibrary;  // the material library's resource name ("" when no #shadow material)
 };
 
 // Turns the scene into records added to writer (one chunk per kind: bitmaps, materials, meshes,
