@@ -29,6 +29,8 @@
 #include "Engine/Wii/MaterialGC_Z.h"
 #include "Engine/Wii/MeshDataGC_Z.h"
 #include "Engine/Wii/MeshGC_Z.h"
+#include "Engine/World/WorldManager_Z.h"
+#include "Engine/World/World_Z.h"
 #include "Tests/Support/BigFileFixture.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/TempDir.h"
@@ -188,15 +190,19 @@ public:
             {"MaterialObj_Z", "ResourceObject_Z", MaterialObj_Z::NewObject},
             {"PointsData_Z", "ObjectData_Z", nullptr},     {"Material_Z", "BaseObject_Z", MaterialGC_Z::NewObject},
             {"Mesh_Z", "Points_Z", MeshGC_Z::NewObject},   {"MeshData_Z", "ObjectData_Z", MeshDataGC_Z::NewObject},
+            {"World_Z", "ResourceObject_Z", World_Z::NewObject},
         };
         for (const auto& r : rows) c.RegisterClass(r.name, r.parent, r.fn);
         gData.MatrixBuffer = new Mat4x4Buffer_Z;
+        gData.WorldMgr = new WorldManager_Z;
         gData.Cons->InterpCommand("OpenBF LEVEL", CONSOLE_SOURCE_ENGINE);
         m_Engine.RunWhile([] { return gData.ClassMgr->IsBigFileOpened(); }, 200, 1.0f);
         Opened = !gData.ClassMgr->IsBigFileOpened();
     }
     ~LoadedLevel() {
         BigFileFixture::DeleteObjects();
+        delete gData.WorldMgr;
+        gData.WorldMgr = nullptr;
         delete gData.MatrixBuffer;
         gData.MatrixBuffer = nullptr;
         m_Engine.Free();

@@ -104,6 +104,14 @@ TEST(MakeLevel, ARoundTripKeepsTransformsCountsColoursAndTextureSizes) {
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(cap->GetWorldMatrix().m[r][c], stored.m[r][c], 1e-5f) << r << c;
     EXPECT_NEAR(cap->GetWorldScale(), 2.0f, 1e-6f);
 
+    // The world: its root is the level's, its grids hold the drawn meshes where the nodes say.
+    World_Z* world = level.Get<World_Z>("TST_WORLD");
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(static_cast<Node_Z*>(world->Root), root);
+    EXPECT_GE(pillar->GetDisplayGridEntry(), 0);
+    EXPECT_GE(pillar->GetCollisionGridEntry(), 0);
+    EXPECT_EQ(level.Get<Node_Z>("TST_Blob")->GetCollisionGridEntry(), -1);
+
     // Meshes: vertex counts, the console part and the collision tree.
     MeshGC_Z* floor = dynamic_cast<MeshGC_Z*>(level.Get<Node_Z>("TST_Floor")->GetObject());
     ASSERT_NE(floor, nullptr);

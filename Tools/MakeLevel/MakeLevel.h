@@ -1,8 +1,8 @@
 // MakeLevel: the level-building tool's library. ImportLevel reads a designer's scene (glTF 2.0 or
 // OBJ/MTL, through assimp; images through stb_image) into a LevelScene in the engine's frame;
 // WriteLevel turns it into the resource records of a packed file (bitmaps, materials, meshes with
-// their console part and collision tree, nodes, lights, fog, camera, and the world resource when
-// the world writer is present). Errors are a message naming the file and what is wrong; nothing is
+// their console part and collision tree, nodes, lights, fog, camera, and the world resource with
+// its grids, LevelWorld.h). Errors are a message naming the file and what is wrong; nothing is
 // written then. Used by the MakeLevel program and by the tests.
 #pragma once
 
@@ -55,13 +55,14 @@ struct LevelBuild {
     };
     std::vector<BuiltNode> Nodes;
     std::string RootNode;  // the level's root node (parent of the scene's roots)
+    std::string World;     // the world resource (Prefix + "_WORLD"), "SetGame"'s argument
     std::string Camera;    // the start camera's node ("" none)
     std::vector<std::string> Lights, Omnis, Fogs;  // nodes carrying them
     std::string ShadowLibrary;  // the material library's resource name ("" when no #shadow material)
 };
 
 // Turns the scene into records added to writer (one chunk per kind: bitmaps, materials, meshes,
-// other objects, nodes, then the world). False with error set on a scene the records cannot hold.
+// other objects, nodes, then the world built by LevelWorld). False with error set on a scene the records cannot hold.
 bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& writer, LevelBuild& build,
                 std::string& error);
 
