@@ -473,3 +473,31 @@ TEST(MakeLevelImage, EncodingsAreTheTextureUnitsTiledLayouts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MakeLevel, TheDemoDiscsLevelLoadsWithItsWorldAndStartCamera) {
+    std::ifstream in(std::string(TB_BUILD_DIR) + "/disc/WORLD/DEMO.DRV", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    LoadedLevel level(bytes);
+    ASSERT_TRUE(level.Opened);
+    World_Z* world = level.Get<World_Z>("DEMO_WORLD");
+    ASSERT_NE(world, nullptr);
+    DynArray_Z<Node_ZHdl, 32, 1, 1, 4> cameras;
+    world->GetNodesByObjectType(cameras, OBJ_CAMERA);
+    ASSERT_EQ(cameras.GetSize(), 1);
+    const Node_Z* cam = cameras[0];
+    ASSERT_NE(cam, nullptr);
+    // Data/levels/demo/demo.scene: the start camera at (0, 1.7, -8) in the engine's frame, looking
+    // along +z and 8 degrees down.
+    const Vec3f at = cam->GetWorldTranslation();
+    EXPECT_NEAR(at.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(at.y, 1.7f, 1e-4f);
+    EXPECT_NEAR(at.z, -8.0f, 1e-4f);
+    const Mat4x4& m = cam->GetWorldMatrix();
+    EXPECT_NEAR(m.m[2][1], -std::sin(8.0f * 3.14159265f / 180.0f), 1e-4f);
+    EXPECT_NEAR(m.m[2][2], std::cos(8.0f * 3.14159265f / 180.0f), 1e-4f);
+}
+
+}  // namespace
