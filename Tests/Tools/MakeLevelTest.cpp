@@ -251,6 +251,24 @@ TEST(MakeLevel, AnObjSceneWithItsMaterialLibraryLoads) {
     EXPECT_EQ(block->GetFaceTree().GetFaces().GetSize(), 2);
 }
 
+TEST(MakeLevel, ABinaryGltfWithItsImageInsideLoads) {
+    SceneDir d;
+    Gltf g = RoundTripScene();
+    g.Images.clear();
+    g.EmbeddedImage = FloorTga();
+    const Built b = BuildLevel(OptionsFor(d.Write("scene.glb", g.Glb())));
+    ASSERT_TRUE(b.Ok) << b.Error;
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+    MeshGC_Z* floor = dynamic_cast<MeshGC_Z*>(level.Get<Node_Z>("TST_Floor")->GetObject());
+    ASSERT_NE(floor, nullptr);
+    Bitmap_Z* tex = static_cast<Material_Z*>(floor->GetMaterials()[0])->Bitmaps[0];
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->Width, 8);
+    EXPECT_EQ(tex->Height, 8);
+    EXPECT_NEAR(level.Get<Node_Z>("TST_Pillar")->GetTranslation().z, 2.0f, 1e-6f);
+}
+
 // A grid of n x n quads of side `cell` in the plane y = 0.
 Gltf::Prim Grid(int n, float cell) {
     Gltf::Prim p;

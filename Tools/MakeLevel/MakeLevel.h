@@ -81,5 +81,7 @@ struct EncodedBitmap {
 EncodedBitmap EncodeImage(const Image& image);
 // Reads an image file (PNG, TGA, JPEG...) into image.Rgba. False with error set.
 bool LoadImageFile(const std::string& path, Image& image, std::string& error);
+// The same from a file's bytes held in memory (images embedded in a scene); name is for messages.
+bool LoadImageBytes(const uint8_t* bytes, size_t size, const std::string& name, Image& image, std::string& error);
 
 }  // namespace level
