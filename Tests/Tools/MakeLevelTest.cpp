@@ -73,6 +73,17 @@ TEST(MakeLevel, ARoundTripKeepsTransformsCountsColoursAndTextureSizes) {
     ASSERT_TRUE(b.Ok) << b.Error;
     LoadedLevel level(b.Bytes);
     ASSERT_TRUE(level.Opened);
+    // Every record the tool wrote passed its loader's checks.
+    std::vector<std::string> written = b.Build.BitmapNames;
+    written.insert(written.end(), b.Build.MaterialNames.begin(), b.Build.MaterialNames.end());
+    for (const auto& pieces : b.Build.MeshNames) written.insert(written.end(), pieces.begin(), pieces.end());
+    for (const auto& n : b.Build.Nodes) {
+        written.push_back(n.Name);
+        if (!n.Object.empty()) written.push_back(n.Object);
+    }
+    written.push_back(b.Build.World);
+    written.push_back(b.Build.ShadowLibrary);
+    for (const std::string& name : written) EXPECT_NE(level.Get<BaseObject_Z>(name), nullptr) << name;
 
     // Nodes: the scene's z negated, rotations (x, y, z, w) -> (-x, -y, z, w), uniform scale kept.
     Node_Z* pillar = level.Get<Node_Z>("TST_Pillar");
