@@ -69,27 +69,6 @@ struct NodeBlock {
     int16_t WorldId = -1;
     float SoundNear = 0.0f, SoundFar = 0.0f;
     static constexpr size_t Bytes = 386;
-    // Where the grid fields lie in the written block (the level tool fills them in after the world's
-    // grids are built): the display and collision rectangles, then the collision and display entries.
-    static constexpr size_t DisplayRectOffset = 288, CollisionRectOffset = 296;
-    static constexpr size_t CollisionEntryOffset = 368, DisplayEntryOffset = 372;
-    static void PatchGridFields(std::vector<uint8_t>& block, const int16_t displayRect[4], const int16_t collisionRect[4],
-                                int32_t displayEntry, int32_t collisionEntry) {
-        if (block.size() < Bytes) return;
-        auto put16 = [&](size_t at, int16_t v) {
-            block[at] = uint8_t(uint16_t(v) >> 8);
-            block[at + 1] = uint8_t(v);
-        };
-        auto put32 = [&](size_t at, int32_t v) {
-            for (int i = 0; i < 4; ++i) block[at + size_t(i)] = uint8_t(uint32_t(v) >> (24 - 8 * i));
-        };
-        for (int i = 0; i < 4; ++i) {
-            put16(DisplayRectOffset + size_t(i) * 2, displayRect[i]);
-            put16(CollisionRectOffset + size_t(i) * 2, collisionRect[i]);
-        }
-        put32(CollisionEntryOffset, collisionEntry);
-        put32(DisplayEntryOffset, displayEntry);
-    }
 
     void Write(ByteWriter& w) const {
         for (uint32_t id : {Parent, HeadSon, PrevBrother, NextBrother, Object, UserDefine, LinkA, LinkB}) w.U32(id);

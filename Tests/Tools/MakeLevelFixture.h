@@ -22,12 +22,15 @@
 #include "Engine/Scene/Light_Z.h"
 #include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Scene/MaterialAnim_Z.h"
+#include "Engine/Scene/MaterialObj_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/Omni_Z.h"
 #include "Engine/Scene/Points_Z.h"
 #include "Engine/Wii/MaterialGC_Z.h"
 #include "Engine/Wii/MeshDataGC_Z.h"
 #include "Engine/Wii/MeshGC_Z.h"
+#include "Engine/World/WorldManager_Z.h"
+#include "Engine/World/World_Z.h"
 #include "Tests/Support/BigFileFixture.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/TempDir.h"
@@ -82,8 +85,30 @@ struct Gltf {
     std::vector<std::vector<Prim>> Meshes;
     std::vector<std::string> Nodes, Materials, Images, Textures, Lights, Cameras;
     std::vector<int> Roots;
+    // For Glb: an image file's bytes stored in the binary chunk, image 0 of the scene.
+    std::string EmbeddedImage;
 
-    std::string Text() const {
+    std::string Text() const { return Json(false, nullptr); }
+    // The binary form: the JSON chunk and the binary chunk holding the buffer (and EmbeddedImage).
+    std::string Glb() const {
+        std::vector<uint8_t> bin;
+        std::string json = Json(true, &bin);
+        while (json.size() % 4) json += ' ';
+        while (bin.size() % 4) bin.push_back(0);
+        std::string out;
+        auto u32 = [&out](uint32_t v) {
+            for (int k = 0; k < 4; ++k) out += char((v >> (8 * k)) & 255);
+        };
+        u32(0x46546C67u), u32(2), u32(uint32_t(12 + 8 + json.size() + 8 + bin.size()));
+        u32(uint32_t(json.size())), u32(0x4E4F534Au);
+        out += json;
+        u32(uint32_t(bin.size())), u32(0x004E4942u);
+        out.append(bin.begin(), bin.end());
+        return out;
+    }
+
+private:
+    std::string Json(bool glb, std::vector<uint8_t>* binOut) const {
         std::vector<uint8_t> buf;
         std::string views, accessors, meshes;
         int nViews = 0;
@@ -129,13 +154,18 @@ struct Gltf {
         if (!Lights.empty())
             t += ",\"extensionsUsed\":[\"KHR_lights_punctual\"],\"extensions\":{\"KHR_lights_punctual\":{\"lights\":[" + list(Lights) + "]}}";
         t += ",\"nodes\":[" + list(Nodes) + "]";
+        std::vector<std::string> images = Images;
+        if (glb && !EmbeddedImage.empty())
+            images.insert(images.begin(), "{\"bufferView\":" + std::to_string(view(EmbeddedImage.data(), EmbeddedImage.size())) +
+                                               ",\"mimeType\":\"image/png\"}");
         if (!Meshes.empty()) {
             t += ",\"meshes\":[" + meshes + "],\"accessors\":[" + accessors + "],\"bufferViews\":[" + views + "]";
             t += ",\"buffers\":[{\"byteLength\":" + std::to_string(buf.size()) +
-                 ",\"uri\":\"data:application/octet-stream;base64," + Base64(buf) + "\"}]";
+                 (glb ? std::string() : ",\"uri\":\"data:application/octet-stream;base64," + Base64(buf) + "\"") + "}]";
         }
+        if (binOut) *binOut = buf;
         if (!Materials.empty()) t += ",\"materials\":[" + list(Materials) + "]";
-        if (!Images.empty()) t += ",\"images\":[" + list(Images) + "]";
+        if (!images.empty()) t += ",\"images\":[" + list(images) + "]";
         if (!Textures.empty()) t += ",\"textures\":[" + list(Textures) + "]";
         if (!Cameras.empty()) t += ",\"cameras\":[" + list(Cameras) + "]";
         return t + "}";
@@ -184,17 +214,22 @@ public:
             {"HFog_Z", "Object_Z", HFog_Z::NewObject},     {"HFogData_Z", "ObjectData_Z", HFogData_Z::NewObject},
             {"Omni_Z", "Object_Z", Omni_Z::NewObject},     {"Camera_Z", "Object_Z", Camera_Z::NewObject},
             {"MaterialAnim_Z", "Material_Z", MaterialAnim_Z::NewObject},
+            {"MaterialObj_Z", "ResourceObject_Z", MaterialObj_Z::NewObject},
             {"PointsData_Z", "ObjectData_Z", nullptr},     {"Material_Z", "BaseObject_Z", MaterialGC_Z::NewObject},
             {"Mesh_Z", "Points_Z", MeshGC_Z::NewObject},   {"MeshData_Z", "ObjectData_Z", MeshDataGC_Z::NewObject},
+            {"World_Z", "ResourceObject_Z", World_Z::NewObject},
         };
         for (const auto& r : rows) c.RegisterClass(r.name, r.parent, r.fn);
         gData.MatrixBuffer = new Mat4x4Buffer_Z;
+        gData.WorldMgr = new WorldManager_Z;
         gData.Cons->InterpCommand("OpenBF LEVEL", CONSOLE_SOURCE_ENGINE);
         m_Engine.RunWhile([] { return gData.ClassMgr->IsBigFileOpened(); }, 200, 1.0f);
         Opened = !gData.ClassMgr->IsBigFileOpened();
     }
     ~LoadedLevel() {
         BigFileFixture::DeleteObjects();
+        delete gData.WorldMgr;
+        gData.WorldMgr = nullptr;
         delete gData.MatrixBuffer;
         gData.MatrixBuffer = nullptr;
         m_Engine.Free();

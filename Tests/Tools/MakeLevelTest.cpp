@@ -20,9 +20,10 @@ constexpr float kS45 = 0.70710678f;
 // on the scene's +z looking along -z.
 Gltf RoundTripScene() {
     Gltf g;
-    g.Meshes = {{FloorQuad(4, 0)}, {WallQuad(1)}};
+    g.Meshes = {{FloorQuad(4, 0)}, {WallQuad(1)}, {FloorQuad(0.5f, 2)}};
     g.Materials = {"{\"name\":\"FloorMat\",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}",
-                   "{\"name\":\"PillarMat\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.8,0.1,0.2,1]}}"};
+                   "{\"name\":\"PillarMat\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.8,0.1,0.2,1]}}",
+                   "{\"name\":\"Shade#shadow\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[0,0,0,0.5]},\"alphaMode\":\"BLEND\"}"};
     g.Images = {"{\"uri\":\"floor.tga\"}"};
     g.Textures = {"{\"source\":0}"};
     g.Lights = {"{\"type\":\"point\",\"color\":[1,0.5,0.25],\"intensity\":1,\"range\":7}",
@@ -36,8 +37,9 @@ Gltf RoundTripScene() {
         "{\"name\":\"Sun\",\"extensions\":{\"KHR_lights_punctual\":{\"light\":1}}}",
         "{\"name\":\"Start\",\"camera\":0,\"translation\":[0,1.5,6]}",
         "{\"name\":\"Haze#fog\",\"scale\":[10,2,10],\"extras\":{\"color\":[0.25,0.5,0.75]}}",
+        "{\"name\":\"Blob#hidden#nocol\",\"mesh\":2}",  // the scene keeps only materials in use
     };
-    g.Roots = {0, 1, 3, 4, 5, 6};
+    g.Roots = {0, 1, 3, 4, 5, 6, 7};
     return g;
 }
 
@@ -71,6 +73,17 @@ TEST(MakeLevel, ARoundTripKeepsTransformsCountsColoursAndTextureSizes) {
     ASSERT_TRUE(b.Ok) << b.Error;
     LoadedLevel level(b.Bytes);
     ASSERT_TRUE(level.Opened);
+    // Every record the tool wrote passed its loader's checks.
+    std::vector<std::string> written = b.Build.BitmapNames;
+    written.insert(written.end(), b.Build.MaterialNames.begin(), b.Build.MaterialNames.end());
+    for (const auto& pieces : b.Build.MeshNames) written.insert(written.end(), pieces.begin(), pieces.end());
+    for (const auto& n : b.Build.Nodes) {
+        written.push_back(n.Name);
+        if (!n.Object.empty()) written.push_back(n.Object);
+    }
+    written.push_back(b.Build.World);
+    written.push_back(b.Build.ShadowLibrary);
+    for (const std::string& name : written) EXPECT_NE(level.Get<BaseObject_Z>(name), nullptr) << name;
 
     // Nodes: the scene's z negated, rotations (x, y, z, w) -> (-x, -y, z, w), uniform scale kept.
     Node_Z* pillar = level.Get<Node_Z>("TST_Pillar");
@@ -85,6 +98,10 @@ TEST(MakeLevel, ARoundTripKeepsTransformsCountsColoursAndTextureSizes) {
     EXPECT_NEAR(pillar->GetRotation().w, kS45, 1e-6f);
     EXPECT_NEAR(pillar->GetScale(), 2.0f, 1e-6f);
     EXPECT_TRUE(cap->GetFlag() & NODE_HIDDEN);
+    EXPECT_TRUE(cap->GetFlag() & NODE_COLLIDES);
+    Node_Z* blob = level.Get<Node_Z>("TST_Blob");
+    ASSERT_NE(blob, nullptr);
+    EXPECT_EQ(blob->GetFlag() & (NODE_HIDDEN | NODE_COLLIDES | NODE_NO_COLLISION_GRID), NODE_HIDDEN | NODE_NO_COLLISION_GRID);
     EXPECT_FALSE(pillar->GetFlag() & NODE_HIDDEN);
     // The stored world matrices are the ones the node's own update computes.
     const Mat4x4 stored = cap->GetWorldMatrix();
@@ -97,6 +114,14 @@ TEST(MakeLevel, ARoundTripKeepsTransformsCountsColoursAndTextureSizes) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(cap->GetWorldMatrix().m[r][c], stored.m[r][c], 1e-5f) << r << c;
     EXPECT_NEAR(cap->GetWorldScale(), 2.0f, 1e-6f);
+
+    // The world: its root is the level's, its grids hold the drawn meshes where the nodes say.
+    World_Z* world = level.Get<World_Z>("TST_WORLD");
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(static_cast<Node_Z*>(world->Root), root);
+    EXPECT_GE(pillar->GetDisplayGridEntry(), 0);
+    EXPECT_GE(pillar->GetCollisionGridEntry(), 0);
+    EXPECT_EQ(level.Get<Node_Z>("TST_Blob")->GetCollisionGridEntry(), -1);
 
     // Meshes: vertex counts, the console part and the collision tree.
     MeshGC_Z* floor = dynamic_cast<MeshGC_Z*>(level.Get<Node_Z>("TST_Floor")->GetObject());
@@ -128,6 +153,15 @@ TEST(MakeLevel, ARoundTripKeepsTransformsCountsColoursAndTextureSizes) {
     EXPECT_NEAR(pillarMat->Diffuse.b, 0.2f, 1e-6f);
     EXPECT_EQ(pillarMat->Diffuse.a, 1.0f);
     EXPECT_FALSE(pillarMat->Bitmaps[0].IsValid());
+
+    // The shadow material, through the material library "LoadMaterialLib WORLD\TST" finds.
+    EXPECT_EQ(b.Build.ShadowLibrary, "DB:>WORLD>TST.VARNOBITMAP");
+    MaterialObj_Z* lib = level.Get<MaterialObj_Z>(b.Build.ShadowLibrary);
+    ASSERT_NE(lib, nullptr);
+    MaterialAnim_Z* shadow = lib->GetMaterialByName(Name_Z("SHADOW"));
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(static_cast<Material_Z*>(*shadow->GetMaterial()), level.Get<Material_Z>("TST_MAT_Shade"));
+    EXPECT_NEAR(level.Get<Material_Z>("TST_MAT_Shade")->Diffuse.a, 0.5f, 1e-6f);
 
     // Lights, fog and camera.
     Omni_Z* omni = dynamic_cast<Omni_Z*>(level.Get<Node_Z>("TST_Lamp")->GetObject());
@@ -228,6 +262,24 @@ TEST(MakeLevel, AnObjSceneWithItsMaterialLibraryLoads) {
     EXPECT_EQ(block->GetFaceTree().GetFaces().GetSize(), 2);
 }
 
+TEST(MakeLevel, ABinaryGltfWithItsImageInsideLoads) {
+    SceneDir d;
+    Gltf g = RoundTripScene();
+    g.Images.clear();
+    g.EmbeddedImage = FloorTga();
+    const Built b = BuildLevel(OptionsFor(d.Write("scene.glb", g.Glb())));
+    ASSERT_TRUE(b.Ok) << b.Error;
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+    MeshGC_Z* floor = dynamic_cast<MeshGC_Z*>(level.Get<Node_Z>("TST_Floor")->GetObject());
+    ASSERT_NE(floor, nullptr);
+    Bitmap_Z* tex = static_cast<Material_Z*>(floor->GetMaterials()[0])->Bitmaps[0];
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->Width, 8);
+    EXPECT_EQ(tex->Height, 8);
+    EXPECT_NEAR(level.Get<Node_Z>("TST_Pillar")->GetTranslation().z, 2.0f, 1e-6f);
+}
+
 // A grid of n x n quads of side `cell` in the plane y = 0.
 Gltf::Prim Grid(int n, float cell) {
     Gltf::Prim p;
@@ -304,7 +356,15 @@ TEST(MakeLevel, BadScenesAreRefusedWithTheFileAndWhatIsWrong) {
     Gltf twoCameras = RoundTripScene();
     twoCameras.Cameras.push_back(twoCameras.Cameras[0]);
     twoCameras.Nodes[3] = "{\"name\":\"Second\",\"camera\":1}";
+    Gltf huge;
+    huge.Meshes = {{FloorQuad(40, -1)}};  // triangles 80 m across
+    huge.Nodes = {"{\"name\":\"Field\",\"mesh\":0}"};
+    huge.Roots = {0};
+    Gltf wide = RoundTripScene();
+    wide.Cameras[0] = "{\"type\":\"perspective\",\"perspective\":{\"yfov\":2.5,\"aspectRatio\":1.3333333,\"znear\":0.1}}";
     const Case cases[] = {
+        {"a triangle beyond a record's reach", "scene.gltf", huge.Text(), "a triangle larger than a mesh record reaches", {}},
+        {"a camera wider than the engine's", "scene.gltf", wide.Text(), "field of view", {}},
         {"missing image", "scene.gltf", missingImage.Text(), "missing image", {}},
         {"bad suffix", "scene.gltf", badSuffix.Text(), "unknown flag suffix '#invisible'", {}},
         {"unreadable glTF", "scene.gltf", "{\"asset\":{\"version\":\"2.0\"},\"nodes\":[{\"mesh\":", "unreadable scene", {}},
@@ -439,6 +499,34 @@ TEST(MakeLevelImage, EncodingsAreTheTextureUnitsTiledLayouts) {
         EXPECT_EQ(e.Pixels[size_t(8 * b + 1)], 0xE0) << b;
         EXPECT_EQ(e.Pixels[size_t(8 * b + 4)], 0x00) << b;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MakeLevel, TheDemoDiscsLevelLoadsWithItsWorldAndStartCamera) {
+    std::ifstream in(std::string(TB_BUILD_DIR) + "/disc/WORLD/DEMO.DRV", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    LoadedLevel level(bytes);
+    ASSERT_TRUE(level.Opened);
+    World_Z* world = level.Get<World_Z>("DEMO_WORLD");
+    ASSERT_NE(world, nullptr);
+    DynArray_Z<Node_ZHdl, 32, 1, 1, 4> cameras;
+    world->GetNodesByObjectType(cameras, OBJ_CAMERA);
+    ASSERT_EQ(cameras.GetSize(), 1);
+    const Node_Z* cam = cameras[0];
+    ASSERT_NE(cam, nullptr);
+    // Data/levels/demo/demo.scene: the start camera at (0, 1.7, -8) in the engine's frame, looking
+    // along +z and 8 degrees down.
+    const Vec3f at = cam->GetWorldTranslation();
+    EXPECT_NEAR(at.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(at.y, 1.7f, 1e-4f);
+    EXPECT_NEAR(at.z, -8.0f, 1e-4f);
+    const Mat4x4& m = cam->GetWorldMatrix();
+    EXPECT_NEAR(m.m[2][1], -std::sin(8.0f * 3.14159265f / 180.0f), 1e-4f);
+    EXPECT_NEAR(m.m[2][2], std::cos(8.0f * 3.14159265f / 180.0f), 1e-4f);
 }
 
 }  // namespace

@@ -65,14 +65,6 @@ public:
     // Streamed layout: the records stored in the reverse order of the table.
     bool ReverseSectors = false;
     size_t GetNbChunks() const { return m_Chunks.size(); }
-    // The resource of that class and name added so far (the last one), null when there is none: for
-    // writers that complete a record once later resources are known.
-    BigFileResource* Find(const std::string& className, const std::string& name) {
-        for (size_t c = m_Chunks.size(); c-- > 0;)
-            for (size_t r = m_Chunks[c].size(); r-- > 0;)
-                if (m_Chunks[c][r].ClassName == className && m_Chunks[c][r].Name == name) return &m_Chunks[c][r];
-        return nullptr;
-    }
 
 private:
     // One resource record: header, link block, stored data block.

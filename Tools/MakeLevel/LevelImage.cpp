@@ -150,9 +150,8 @@ void TileSize(TexFormat f, int& w, int& h) {
 
 }  // namespace
 
-bool LoadImageFile(const std::string& path, Image& image, std::string& error) {
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+namespace {
+bool TakeImage(stbi_uc* data, int w, int h, int channels, const std::string& path, Image& image, std::string& error) {
     if (!data) {
         const char* why = stbi_failure_reason();
         error = path + ": cannot read the image (" + (why ? why : "unknown format") + ")";
@@ -169,6 +168,19 @@ bool LoadImageFile(const std::string& path, Image& image, std::string& error) {
         return false;
     }
     return true;
+}
+}  // namespace
+
+bool LoadImageFile(const std::string& path, Image& image, std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    return TakeImage(data, w, h, channels, path, image, error);
+}
+
+bool LoadImageBytes(const uint8_t* bytes, size_t size, const std::string& name, Image& image, std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = size <= size_t(INT32_MAX) ? stbi_load_from_memory(bytes, int(size), &w, &h, &channels, 4) : nullptr;
+    return TakeImage(data, w, h, channels, name, image, error);
 }
 
 EncodedBitmap EncodeImage(const Image& image) {

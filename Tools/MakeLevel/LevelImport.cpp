@@ -6,11 +6,9 @@
 // flags as suffixes ("Crate#hidden"); see README.md.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 
-#include <unistd.h>
 
 #include <assimp/GltfMaterial.h>
 #include <assimp/Importer.hpp>
@@ -134,23 +132,9 @@ private:
             }
             const std::string tmpName = t->mFilename.length ? t->mFilename.C_Str() : ("embedded" + std::to_string(m_Images.size()));
             fileName = fs::path(tmpName).filename().string();
-            const fs::path tmp = fs::temp_directory_path() / ("makelevel_" + std::to_string(::getpid()) + "_" + std::to_string(m_Images.size()));
-            {
-                FILE* f = std::fopen(tmp.string().c_str(), "wb");
-                if (!f) {
-                    m_Error = m_Options.Input + ": cannot unpack an embedded image";
-                    return -2;
-                }
-                std::fwrite(t->pcData, 1, t->mWidth, f);
-                std::fclose(f);
-            }
             std::string err;
-            const bool ok = LoadImageFile(tmp.string(), image, err);
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            if (!ok) {
-                m_Error = m_Options.Input + ": material '" + matName + "': embedded image '" + fileName + "': " +
-                          err.substr(err.find(": ") == std::string::npos ? 0 : err.find(": ") + 2);
+            if (!LoadImageBytes(reinterpret_cast<const uint8_t*>(t->pcData), t->mWidth, fileName, image, err)) {
+                m_Error = m_Options.Input + ": material '" + matName + "': embedded image " + err;
                 return -2;
             }
             image.Path = m_Options.Input + ":" + fileName;

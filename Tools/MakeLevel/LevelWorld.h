@@ -218,20 +218,3 @@ bool BuildLevelWorld(const LevelWorldDesc& desc, LevelWorldResult& out, std::str
 // The identifier a resource name is linked by in packed files (the engine's name hash).
 uint32_t LevelResourceId(const std::string& name);
 
-// ---- the level tool's world pass ----
-
-class BigFileWriter;
-namespace level {
-struct Options;
-struct Scene;
-struct LevelBuild;
-// Adds the level's world resource ("<prefix>_WORLD", class World_Z) to the writer's current chunk:
-// both grids over the built nodes that carry an object (node flags 0x20000 and 0x10000 keep a node
-// out of the display and the collision grid), and writes each filed node's grid fields into its
-// node record already added to the writer, so that the loaded nodes find themselves filed. False
-// with error set when the world cannot be built.
-bool WriteLevelWorld(const Options& options, const Scene& scene, LevelBuild& build, BigFileWriter& writer,
-                     std::string& error);
-// The world resource's name for a level prefix.
-inline std::string LevelWorldName(const std::string& prefix) { return prefix + "_WORLD"; }
-}  // namespace level

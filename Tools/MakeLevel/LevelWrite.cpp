@@ -20,10 +20,7 @@
 #include "Tools/MakeLevel/MakeLevel.h"
 #include "Tools/MeshTree/MeshTreeBuilder.h"
 
-#if __has_include("Tools/MakeLevel/LevelWorld.h")
 #include "Tools/MakeLevel/LevelWorld.h"
-#define MAKELEVEL_HAS_WORLD 1
-#endif
 
 namespace level {
 
@@ -122,21 +119,24 @@ Piece MakePiece(const Mesh& mesh, const std::vector<std::pair<int, std::array<ui
 
 // Splits until every piece fits a mesh record: median cut of the triangles' centres along the
 // longest axis.
-void Split(const Mesh& mesh, std::vector<std::pair<int, std::array<uint32_t, 3>>> tris, std::vector<Piece>& out) {
+// False when a single triangle is beyond a packed coordinate's reach (it cannot be split).
+bool Split(const Mesh& mesh, std::vector<std::pair<int, std::array<uint32_t, 3>>> tris, std::vector<Piece>& out) {
     Piece p = MakePiece(mesh, tris);
     Vec3 lo, hi;
     Bounds(p.Vertices, lo, hi);
     const float ext = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
     const bool fitsAtOrigin = std::max({std::fabs(lo[0]), std::fabs(lo[1]), std::fabs(lo[2]), std::fabs(hi[0]),
                                         std::fabs(hi[1]), std::fabs(hi[2])}) <= kMaxPackedReach;
-    if (p.Vertices.size() <= kMaxMeshVertices && (fitsAtOrigin || ext <= 2 * kMaxPackedReach) ) {
+    if (p.Vertices.size() <= kMaxMeshVertices && tris.size() <= kMaxMeshTriangles &&
+        (fitsAtOrigin || ext <= 2 * kMaxPackedReach)) {
         if (!fitsAtOrigin)
             for (size_t k = 0; k < 3; ++k) p.Offset[k] = std::round(0.5f * (lo[k] + hi[k]));
         for (Vertex& v : p.Vertices)
             for (size_t k = 0; k < 3; ++k) v.Position[k] -= p.Offset[k];
         out.push_back(std::move(p));
-        return;
+        return true;
     }
+    if (tris.size() < 2) return false;
     int axis = 0;
     for (int k = 1; k < 3; ++k)
         if (hi[size_t(k)] - lo[size_t(k)] > hi[size_t(axis)] - lo[size_t(axis)]) axis = k;
@@ -150,8 +150,7 @@ void Split(const Mesh& mesh, std::vector<std::pair<int, std::array<uint32_t, 3>>
                      [&](const auto& a, const auto& b) { return centre(a) < centre(b); });
     std::vector<std::pair<int, std::array<uint32_t, 3>>> second(tris.begin() + std::ptrdiff_t(mid), tris.end());
     tris.resize(mid);
-    Split(mesh, std::move(tris), out);
-    Split(mesh, std::move(second), out);
+    return Split(mesh, std::move(tris), out) && Split(mesh, std::move(second), out);
 }
 
 // A triangle list as one strip, joined by repeated corners; each triangle starts at an even place
@@ -250,6 +249,7 @@ struct NodeOut {
     uint32_t Flags = NODE_COLLIDES;
     NodeKind Kind = NodeKind::Empty;
     float LocalSphere[4] = {0, 0, 0, -1};  // the object's, in the node's frame
+    uint32_t ObjectFlags = 0;              // the object's flags (its grid bits)
     // Filled by the world pass.
     Mat4x4 World;
     Quat WorldRot = QUAT_NULL;
@@ -310,6 +310,27 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         build.MaterialNames.push_back(name);
     }
 
+    // The shadow material: a material library holding the animation "SHADOW" of that material, which
+    // "LoadMaterialLib" makes the level's shadow material.
+    for (size_t i = 0; i < scene.Materials.size(); ++i) {
+        if (!scene.Materials[i].Shadow) continue;
+        if (!build.ShadowLibrary.empty()) {
+            error = options.Input + ": more than one #shadow material";
+            return false;
+        }
+        MaterialAnimBlock anim;
+        anim.Material = BigFileNameId(build.MaterialNames[i]);
+        ByteWriter a;
+        anim.Write(a);
+        writer.Add(Resource("MaterialAnim_Z", "SHADOW", {}, ByteWriter(), a));
+        std::string lib = options.Library.empty() ? "WORLD\\" + P : options.Library;
+        std::replace(lib.begin(), lib.end(), '\\', '>');
+        build.ShadowLibrary = "DB:>" + lib + ".VARNOBITMAP";
+        ByteWriter l;
+        l.U32(1).U32(BigFileNameId("SHADOW"));
+        writer.Add(Resource("MaterialObj_Z", build.ShadowLibrary, {}, ByteWriter(), l));
+    }
+
     // Meshes, split into pieces the records hold.
     writer.NewChunk();
     std::vector<std::vector<Piece>> pieces(scene.Meshes.size());
@@ -324,7 +345,11 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             error = options.Input + ": mesh '" + mesh.Name + "' has no triangles";
             return false;
         }
-        Split(mesh, std::move(tris), pieces[mi]);
+        if (!Split(mesh, std::move(tris), pieces[mi])) {
+            error = options.Input + ": mesh '" + mesh.Name + "' has a triangle larger than a mesh record reaches (" +
+                    std::to_string(int(2 * kMaxPackedReach)) + " m): cut it in the editor";
+            return false;
+        }
         for (size_t pi = 0; pi < pieces[mi].size(); ++pi) {
             const Piece& p = pieces[mi][pi];
             // The piece's materials in the order of their batches: the material words index them.
@@ -382,6 +407,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         switch (n.Kind) {
             case NodeKind::Mesh: {
                 const std::vector<Piece>& ps = pieces[size_t(n.Mesh)];
+                o.ObjectFlags = kMeshObjectFlags;
                 if (ps.size() == 1 && ps[0].Offset == Vec3{0, 0, 0}) {
                     o.Object = build.MeshNames[size_t(n.Mesh)][0];
                     std::copy(spheres[size_t(n.Mesh)][0].begin(), spheres[size_t(n.Mesh)][0].end(), o.LocalSphere);
@@ -401,6 +427,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
                 writer.Add(Resource("Omni_Z", o.Object, {},
                                     ObjectTail(PointImage(OBJ_OMNI, kOmniObjectFlags | (n.Cone > 0 ? kOmniSpot : 0u), n.End)), d));
                 o.LocalSphere[3] = n.End;
+                o.ObjectFlags = kOmniObjectFlags;
                 build.Omnis.push_back(o.Name);
                 break;
             }
@@ -413,6 +440,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
                 b.Write(d);
                 o.Object = P + "_LIGHT_" + n.Name;
                 writer.Add(Resource("Light_Z", o.Object, {}, ObjectTail(PointImage(OBJ_LIGHT, kLightObjectFlags, 1.0f)), d));
+                o.ObjectFlags = kLightObjectFlags;
                 build.Lights.push_back(o.Name);
                 break;
             }
@@ -426,13 +454,20 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
                 o.Object = P + "_FOG_" + n.Name;
                 const float r = std::sqrt(n.FogScale[0] * n.FogScale[0] + n.FogScale[1] * n.FogScale[1] + n.FogScale[2] * n.FogScale[2]);
                 writer.Add(Resource("HFog_Z", o.Object, {}, ObjectTail(PointImage(OBJ_HFOG, kFogObjectFlags, r)), d));
+                o.ObjectFlags = kFogObjectFlags;
                 build.Fogs.push_back(o.Name);
                 break;
             }
             case NodeKind::Camera: {
+                if (!(n.Fov > 0.0f && n.Fov < 2.0943951f)) {
+                    error = options.Input + ": camera '" + n.Name + "': a horizontal field of view of " +
+                            std::to_string(n.Fov * 57.29578f) + " degrees; the engine's lies between 0 and 120";
+                    return false;
+                }
                 const std::string target = o.Name + "_TARGET";
                 o.Object = P + "_CAM_" + n.Name;
                 ResourceRecord cam = CameraRecord(o.Object, n.Fov, n.Roll, BigFileNameId(target));
+                o.ObjectFlags = kCameraObjectFlags;
                 writer.Add(Resource("Camera_Z", o.Object, {}, ObjectTail(PointImage(OBJ_CAMERA, kCameraObjectFlags, 1.0f)), cam.Data()));
                 break;
             }
@@ -449,6 +484,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
                 piece.Flags = o.Flags;
                 piece.Kind = NodeKind::Mesh;
                 piece.Object = build.MeshNames[size_t(n.Mesh)][pi];
+                piece.ObjectFlags = kMeshObjectFlags;
                 const auto& s = spheres[size_t(n.Mesh)][pi];
                 piece.LocalSphere[0] = s[0] - ps[pi].Offset[0], piece.LocalSphere[1] = s[1] - ps[pi].Offset[1];
                 piece.LocalSphere[2] = s[2] - ps[pi].Offset[2], piece.LocalSphere[3] = s[3];
@@ -483,6 +519,37 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         }
     }
 
+    // World bounding spheres, then the world block: both grids over the nodes with an object, and
+    // each node's place in them, which its record carries.
+    std::vector<std::array<float, 4>> worldSpheres(nodes.size(), {0, 0, 0, -1});
+    LevelWorldDesc desc;
+    desc.Root = root.Name;
+    std::vector<int> filed(nodes.size(), -1);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const NodeOut& n = nodes[i];
+        if (n.LocalSphere[3] >= 0) {
+            const float* s = n.LocalSphere;
+            for (int k = 0; k < 3; ++k)
+                worldSpheres[i][size_t(k)] = s[0] * n.World.m[0][k] + s[1] * n.World.m[1][k] + s[2] * n.World.m[2][k] + n.World.m[3][k];
+            worldSpheres[i][3] = s[3] * n.WorldScale;
+        }
+        if (n.Object.empty()) continue;
+        LevelWorldNode wn;
+        wn.Name = n.Name;
+        wn.X = worldSpheres[i][0], wn.Y = worldSpheres[i][1], wn.Z = worldSpheres[i][2];
+        wn.Radius = std::max(0.0f, worldSpheres[i][3]);
+        wn.InDisplayGrid = !(n.Flags & NODE_NO_DISPLAY_GRID) && !(n.ObjectFlags & OBJ_FLAG_NO_DISPLAY_GRID);
+        wn.InCollisionGrid = !(n.Flags & NODE_NO_COLLISION_GRID) && !(n.ObjectFlags & OBJ_FLAG_NO_COLLISION_GRID);
+        filed[i] = int(desc.Nodes.size());
+        desc.Nodes.push_back(wn);
+    }
+    LevelWorldResult world;
+    if (!BuildLevelWorld(desc, world, error)) {
+        error = options.Input + ": the level's world: " + error;
+        return false;
+    }
+    build.World = P + "_WORLD";
+
     // Node records.
     writer.NewChunk();
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -513,11 +580,13 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         std::copy(n.R.begin(), n.R.end(), b.Rotation);
         b.Flags = n.Flags;
         b.Scale = n.S, b.WorldScale = n.WorldScale, b.InvWorldScale = 1.0f / n.WorldScale;
-        if (n.LocalSphere[3] >= 0) {
-            const float* s = n.LocalSphere;
-            for (int k = 0; k < 3; ++k)
-                b.Sphere[k] = s[0] * n.World.m[0][k] + s[1] * n.World.m[1][k] + s[2] * n.World.m[2][k] + n.World.m[3][k];
-            b.Sphere[3] = s[3] * n.WorldScale;
+        if (worldSpheres[i][3] >= 0) std::copy(worldSpheres[i].begin(), worldSpheres[i].end(), b.Sphere);
+        if (filed[i] >= 0) {
+            const LevelNodeFiling& f = world.Filing[size_t(filed[i])];
+            b.DisplayEntry = f.Display.Entry;
+            b.CollisionEntry = f.Collision.Entry;
+            std::copy(f.Display.Rect, f.Display.Rect + 4, b.DisplayRect);
+            std::copy(f.Collision.Rect, f.Collision.Rect + 4, b.CollisionRect);
         }
         ByteWriter d;
         b.Write(d);
@@ -534,10 +603,11 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         build.Nodes.push_back(out);
     }
 
-#ifdef MAKELEVEL_HAS_WORLD
+    // The world, last: its links name the nodes, which are loaded by then.
     writer.NewChunk();
-    if (!WriteLevelWorld(options, scene, build, writer, error)) return false;
-#endif
+    ByteWriter w;
+    w.Bytes(world.Data.data(), world.Data.size());
+    writer.Add(Resource("World_Z", build.World, {}, ByteWriter(), w));
     return true;
 }
 

@@ -1,8 +1,8 @@
 // MakeLevel: the level-building tool's library. ImportLevel reads a designer's scene (glTF 2.0 or
 // OBJ/MTL, through assimp; images through stb_image) into a LevelScene in the engine's frame;
 // WriteLevel turns it into the resource records of a packed file (bitmaps, materials, meshes with
-// their console part and collision tree, nodes, lights, fog, camera, and the world resource when
-// the world writer is present). Errors are a message naming the file and what is wrong; nothing is
+// their console part and collision tree, nodes, lights, fog, camera, and the world resource with
+// its grids, LevelWorld.h). Errors are a message naming the file and what is wrong; nothing is
 // written then. Used by the MakeLevel program and by the tests.
 #pragma once
 
@@ -21,6 +21,9 @@ struct Options {
     std::string Output;      // the packed file
     std::string Prefix;      // resource names start with Prefix + "_" (default: the output's stem, upper case)
     std::map<std::string, TexFormat> Formats;  // per image file name (no folder): a forced format
+    // The material library's path as "LoadMaterialLib" names it (default "WORLD\\" + Prefix); written
+    // only when a material is marked #shadow.
+    std::string Library;
     bool Verbose = false;
 };
 
@@ -31,6 +34,8 @@ bool ImportLevel(const Options& options, Scene& scene, std::string& error);
 // the reach of a packed coordinate (16 bits, 10 fraction bits) from the mesh's origin.
 constexpr size_t kMaxMeshVertices = 32767;
 constexpr float kMaxPackedReach = 31.0f;
+// Faces a mesh's collision tree numbers (16-bit face indices).
+constexpr size_t kMaxMeshTriangles = 65535;
 
 // What the written level holds, by resource name, for the world writer and the tests.
 struct LevelBuild {
@@ -50,12 +55,14 @@ struct LevelBuild {
     };
     std::vector<BuiltNode> Nodes;
     std::string RootNode;  // the level's root node (parent of the scene's roots)
+    std::string World;     // the world resource (Prefix + "_WORLD"), "SetGame"'s argument
     std::string Camera;    // the start camera's node ("" none)
     std::vector<std::string> Lights, Omnis, Fogs;  // nodes carrying them
+    std::string ShadowLibrary;  // the material library's resource name ("" when no #shadow material)
 };
 
 // Turns the scene into records added to writer (one chunk per kind: bitmaps, materials, meshes,
-// other objects, nodes, then the world). False with error set on a scene the records cannot hold.
+// other objects, nodes, then the world built by LevelWorld). False with error set on a scene the records cannot hold.
 bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& writer, LevelBuild& build,
                 std::string& error);
 
@@ -74,5 +81,7 @@ struct EncodedBitmap {
 EncodedBitmap EncodeImage(const Image& image);
 // Reads an image file (PNG, TGA, JPEG...) into image.Rgba. False with error set.
 bool LoadImageFile(const std::string& path, Image& image, std::string& error);
+// The same from a file's bytes held in memory (images embedded in a scene); name is for messages.
+bool LoadImageBytes(const uint8_t* bytes, size_t size, const std::string& name, Image& image, std::string& error);
 
 }  // namespace level

@@ -65,7 +65,7 @@ protected:
         gData.Cons->InterpCommand("OpenBF DEMO", CONSOLE_SOURCE_ENGINE);
         m_Engine.RunWhile([] { return gData.ClassMgr->IsBigFileOpened(); }, 200, 1.0f);
         ASSERT_FALSE(gData.ClassMgr->IsBigFileOpened());
-        const s32 rec = c.IsResourceRef(static_cast<s32>(Name_Z(level::LevelWorldName("DEMO").c_str()).ID));
+        const s32 rec = c.IsResourceRef(static_cast<s32>(Name_Z("DEMO_WORLD").ID));
         ASSERT_GE(rec, 0);
         World = dynamic_cast<World_Z*>(c.GetRecord(static_cast<u32>(rec)).ObjPtr);
         ASSERT_NE(World, nullptr);

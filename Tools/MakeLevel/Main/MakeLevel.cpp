@@ -1,5 +1,5 @@
 // MakeLevel: builds a level's packed resource file from a designer's scene (glTF 2.0 or OBJ/MTL).
-//   MakeLevel [--format IMAGE=FORMAT]... [--prefix NAME] [-v] SCENE -o OUT.DRV
+//   MakeLevel [--format IMAGE=FORMAT]... [--prefix NAME] [--library PATH] [-v] SCENE -o OUT.DRV
 // On any error: one line naming the file and what is wrong, status 1, nothing written.
 #include <cstdio>
 #include <cstring>
@@ -19,6 +19,8 @@ const char* const kUsage =
     "  --prefix NAME         resource names start with NAME_ (default: the output's name, upper case)\n"
     "  --format IMAGE=FMT    force an image's texture format: RGB5A3, RGBA8, CMPR or I8\n"
     "                        (IMAGE is the image's file name, e.g. floor.png)\n"
+    "  --library PATH        the shadow material's library as \"LoadMaterialLib\" names it\n"
+    "                        (default WORLD\\PREFIX; written only with a #shadow material)\n"
     "  -v                    say what was written\n"
     "  --help                this text\n"
     "Node name suffixes: #hidden, #colonly, #nocol, #fog (see Tools/MakeLevel/README.md).\n";
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
             if (!value(options.Output)) return Fail("-o needs a file name");
         } else if (a == "--prefix") {
             if (!value(options.Prefix) || options.Prefix.empty()) return Fail("--prefix needs a name");
+        } else if (a == "--library") {
+            if (!value(options.Library) || options.Library.empty()) return Fail("--library needs a path");
         } else if (a == "--format") {
             std::string spec;
             if (!value(spec)) return Fail("--format needs IMAGE=FORMAT");
