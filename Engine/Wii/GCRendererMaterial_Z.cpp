@@ -13,6 +13,19 @@ alignas(32) u8 WhiteTexels[64] = {
     255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
     255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
     255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+
+// Loads the white texture on a map: what a material without a bitmap shows through the textured
+// render contexts (its colour alone), instead of the texture the previous draw left there.
+void LoadWhiteTexture(GXTexMapID map) {
+    static GXTexObj white;
+    static bool ready = false;
+    if (!ready) {
+        GXInitTexObj(&white, WhiteTexels, 4, 4, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        GXInitTexObjLOD(&white, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        ready = true;
+    }
+    GXLoadTexObj(&white, map);
+}
 }  // namespace
 
 void GCRenderer_Z::SetMaterial(Material_Z* m, GXChannelID channel) {
@@ -24,6 +37,8 @@ void GCRenderer_Z::SetMaterial(Material_Z* m, GXChannelID channel) {
         if (b && gData.TextureMgr)
             gData.TextureMgr->LoadTexture(b, flags & MAT_CLAMP_S ? GX_CLAMP : GX_REPEAT,
                                           flags & MAT_CLAMP_T ? GX_CLAMP : GX_REPEAT, GX_TEXMAP0);
+        else if (!b)
+            LoadWhiteTexture(GX_TEXMAP0);
         // The material's row-vector matrix, transposed: (s, t, 1) takes its third row as the
         // translation.
         Mtx t;
@@ -59,20 +74,13 @@ void GCRenderer_Z::SetActiveMaterial(Material_Z* m) {
 
 // The blank material without system data: a white texture, opaque, white material colour.
 void GCRenderer_Z::SetNoMaterial() {
-    static GXTexObj white;
-    static bool ready = false;
-    if (!ready) {
-        GXInitTexObj(&white, WhiteTexels, 4, 4, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
-        GXInitTexObjLOD(&white, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-        ready = true;
-    }
     LightFactor[0] = LightFactor[1] = LightFactor[2] = LightFactor[3] = 1.0f;
     if (CurMaterial || ActiveBitmap[0]) {
         Mtx id;
         PSMTXIdentity(id);
         GXLoadTexMtxImm(id, GX_TEXMTX0, GX_MTX3x4);
     }
-    GXLoadTexObj(&white, GX_TEXMAP0);
+    LoadWhiteTexture(GX_TEXMAP0);
     CurMaterial = nullptr;
     ActiveBitmap[0] = nullptr;
     MaterialVariant = 0;

@@ -4,7 +4,11 @@
 #include "Engine/Runtime/ScriptInputManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/HomeButtonMgr_Z.h"
+#include "Game/Framework/CameraFly_G.h"
+#include "Game/Framework/LevelStreamAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Engine/Agents/Agent_Z.h"
+#include "Engine/Core/ClassManager_Z.h"
 
 // Kept writable and in the image so that a build variant can be patched into it.
 char PatchFlags[] = "PATCH_FLAGS_P_D_B_L";
@@ -26,7 +30,15 @@ void GameProgramInit() {
 }
 
 void GameProgramClose() {}
-void RegisterGameClasses() {}
+void RegisterGameClasses() {
+    if (!gData.ClassMgr) return;
+    // The game's free camera under the engine's name, so that the game manager makes it per viewport.
+    gData.ClassMgr->RegisterClass("CameraUser_Z", "Manipulator_Z", &CameraFly_G::NewObject);
+    // The games' camera agents (SetGame's default class): the engine's least camera agent until the
+    // game has its own.
+    gData.ClassMgr->RegisterClass("CameraAgent_Z", "ABC_Agent", &CameraAgent_Z::NewObject);
+    gData.ClassMgr->RegisterClass("LevelStreamAgent_G", "StreamAgent_Z", &LevelStreamAgent_G::NewObject);
+}
 void RegisterGameCommands() {}
 
 // The game registers no tag yet: texts keep their tags.

@@ -8,4 +8,7 @@ public:
     void Init() override {}
     void Update(f32 dt) override;
     void Minimize() {}
+    // A game set on a level's world fogs the level with the world's first fog box: the world's fog
+    // override, which the world draw hands to every draw for the fog's range.
+    void GameSet(const Game_ZHdl& game) override;
 };

@@ -54,8 +54,12 @@ protected:
 };
 
 TEST_F(ClassRegistrations_Z, EngineConsoleAndEngineRowsInTheirOrder) {
-    // 34 engine rows, 20 console rows, 32 engine rows, the stream agent (the game adds none yet).
-    ASSERT_EQ(Reg().GetNbClasses(), 87);
+    // 34 engine rows, 20 console rows, 32 engine rows, the stream agent, then the game's three: its
+    // free camera (as "CameraUser_Z"), the default camera agent and the level's stream agent.
+    ASSERT_EQ(Reg().GetNbClasses(), 90);
+    EXPECT_EQ(Index("CameraUser_Z"), 87);
+    EXPECT_EQ(Index("CameraAgent_Z"), 88);
+    EXPECT_EQ(Index("LevelStreamAgent_G"), 89);
     const struct {
         s32 index;
         const char* name;
@@ -154,7 +158,7 @@ TEST_F(ClassRegistrations_Z, AbstractRowsCreateNoObjectAndTheOthersDo) {
         EXPECT_EQ(h.GetPtr() == nullptr, abstract.count(name.ID) == 1) << "class index " << i;
         created += h.GetPtr() != nullptr;
     }
-    EXPECT_EQ(created, 87 - 9);
+    EXPECT_EQ(created, 90 - 9);
 }
 
 TEST_F(ClassRegistrations_Z, InheritanceFollowsTheParentRows) {

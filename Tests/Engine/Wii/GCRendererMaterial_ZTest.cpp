@@ -52,6 +52,22 @@ TEST_F(GCRenderer_ZTest, MaterialLoadsItsTextureMatrixOnceAndColoursEveryTime) {
     EXPECT_EQ(Str(Triangle(GXColor{128, 128, 128, 255})), Str(Q(GXColor{255, 0, 0, 255})));
 }
 
+TEST_F(GCRenderer_ZTest, AMaterialWithoutBitmapDrawsItsColourNotThePreviousTexture) {
+    Material_Z* textured = NewMaterial();
+    textured->Bitmaps[0] = FlatBitmap(GXColor{255, 0, 0, 255})->GetHandle();
+    Material_Z* plain = NewMaterial();
+    R->DrawState(DS_DEFAULT | DS_NO_ALPHA_TEST | DS_NO_DST_ALPHA);
+    GXSetTevColor(GX_TEVREG1, GXColor{0, 0, 0, 255});
+    R->SetRenderContext(RC_SPRITE);
+    R->SetActiveMaterial(textured);
+    EXPECT_EQ(Str(Triangle(GXColor{128, 128, 128, 255})), Str(Q(GXColor{255, 0, 0, 255})));
+    // The plain material (white, no bitmap) through the same textured context: white, not red.
+    const std::vector<std::string> calls = Calls([&] { R->SetActiveMaterial(plain); });
+    EXPECT_TRUE(Has(calls, "GXLoadTexObj(0, 4x4 fmt 6)"));
+    EXPECT_EQ(R->ActiveBitmap[0], nullptr);
+    EXPECT_EQ(Str(Triangle(GXColor{128, 128, 128, 255})), Str(Q(GXColor{255, 255, 255, 255})));
+}
+
 TEST_F(GCRenderer_ZTest, MaterialColoursUseTheLightFactorAndSaturate) {
     Material_Z* m = NewMaterial();
     m->Diffuse = Color(1.0f, 0.8f, 0.4f, 1.0f);

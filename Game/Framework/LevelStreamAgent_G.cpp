@@ -1,0 +1,35 @@
+// LevelStreamAgent_G: runs a level's set-up script when its packed file has been loaded.
+#include "Game/Framework/LevelStreamAgent_G.h"
+
+#include <cstring>
+
+#include "Engine/Runtime/Console_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Platform/OS/OS.h"
+
+bool LevelStreamAgent_G::OpenBigFile(const char* path) {
+    SetUpScript[0] = 0;
+    if (path) {
+        // The packed file's disc name without its folder prefix and ".DRV", then ".VSC".
+        const char* name = path;
+        if (const char* p = std::strstr(path, ":>")) name = p + 2;
+        const size_t n = std::strlen(name);
+        const size_t stem = n >= 4 && (std::strcmp(name + n - 4, ".DRV") == 0 || std::strcmp(name + n - 4, ".drv") == 0) ? n - 4 : n;
+        if (stem + 4 < 64) {
+            std::memcpy(SetUpScript, name, stem);
+            std::memcpy(SetUpScript + stem, ".VSC", 5);
+        }
+    }
+    return StreamAgent_Z::OpenBigFile(path);
+}
+
+void LevelStreamAgent_G::Receive(int message, const BaseObject_ZHdl& sender, f32 value) {
+    StreamAgent_Z::Receive(message, sender, value);
+    if (message != STREAM_MSG_LOADED || sender != StreamFile || !SetUpScript[0] || !gData.Cons) return;
+    char line[80];
+    std::strcpy(line, "SouRCe ");
+    std::strncat(line, SetUpScript, sizeof line - 8);
+    OSReport("Level: packed file loaded, running %s\n", SetUpScript);
+    gData.Cons->PushCommand(line, false);
+    SetUpScript[0] = 0;
+}

@@ -1,0 +1,17 @@
+// LevelStreamAgent_G: the stream agent that opens a level's packed file ("OpenBF WORLD\DEMO
+// LevelStreamAgent_G") and, once the file is loaded (message 86 from its reader), runs the level's
+// set-up script named after it ("WORLD\DEMO.VSC": the game on the level's world, its viewport and
+// camera). A file that never loads runs nothing. Main thread only.
+#pragma once
+
+#include "Engine/Agents/StreamAgent_Z.h"
+
+class LevelStreamAgent_G : public StreamAgent_Z {
+public:
+    static BaseObject_Z* NewObject() { return new LevelStreamAgent_G; }
+    bool OpenBigFile(const char* path) override;
+    void Receive(int message, const BaseObject_ZHdl& sender, f32 value) override;
+
+    // The set-up script of the file being read ("" when its name did not fit).
+    char SetUpScript[64] = {};
+};

@@ -1,0 +1,99 @@
+// LevelScene: the level as the level tool holds it between reading the designer's scene and writing
+// the packed file, already in the engine's frame (x right, y up, z forward, units of one metre;
+// see README.md): images, materials, triangle meshes, the node tree with the lights, the fog and
+// the camera. LevelImport fills it from glTF 2.0 or OBJ/MTL, LevelWrite turns it into records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace level {
+
+using Vec2 = std::array<float, 2>;
+using Vec3 = std::array<float, 3>;
+using Quat4 = std::array<float, 4>;  // x, y, z, w
+
+// The console texture formats the tool writes (the bitmap record's format codes).
+enum class TexFormat : uint8_t { Auto = 0, RGB5A3 = 7, RGBA8 = 12, CMPR = 14, I8 = 15 };
+
+struct Image {
+    std::string Name;    // resource name
+    std::string Path;    // the file it came from
+    int Width = 0, Height = 0;
+    int Channels = 4;    // in the source file (1 grey, 2 grey + alpha, 3 colour, 4 colour + alpha)
+    std::vector<uint8_t> Rgba;  // Width x Height x 4, rows top to bottom
+    TexFormat Format = TexFormat::Auto;
+};
+
+struct Material {
+    std::string Name;
+    float Color[4] = {1, 1, 1, 1};
+    int Image = -1;            // index into Scene::Images, -1 untextured
+    bool Blend = false;        // the scene asks for blended transparency
+    bool Cutout = false;       // the scene asks for an alpha cut-out
+    bool DoubleSided = false;
+    bool ClampS = false, ClampT = false;
+    bool Shadow = false;       // named as the level's shadow material
+};
+
+struct Vertex {
+    Vec3 Position;
+    Vec3 Normal;
+    Vec2 UV;
+};
+
+// Triangles of one material; corners index Mesh::Vertices. Front faces are clockwise as seen
+// from the front in the engine's frame (the console's front face).
+struct Batch {
+    int Material = 0;
+    std::vector<std::array<uint32_t, 3>> Triangles;
+};
+
+struct Mesh {
+    std::string Name;
+    std::vector<Vertex> Vertices;
+    std::vector<Batch> Batches;
+};
+
+// Engine flags a node name's suffixes ask for.
+struct NodeFlags {
+    bool Hidden = false;         // not drawn nor collided until game code shows it
+    bool CollisionOnly = false;  // collides, never drawn
+    bool NoCollision = false;    // drawn, never collided
+};
+
+enum class NodeKind { Empty, Mesh, Omni, Light, Camera, Fog };
+
+struct Node {
+    std::string Name;  // the scene's name, suffixes removed
+    int Parent = -1;
+    std::vector<int> Sons;
+    Vec3 Translation = {0, 0, 0};
+    Quat4 Rotation = {0, 0, 0, 1};
+    float Scale = 1.0f;
+    NodeFlags Flags;
+    NodeKind Kind = NodeKind::Empty;
+    int Mesh = -1;  // Kind Mesh: index into Scene::Meshes
+    // Omni and light.
+    Vec3 Color = {1, 1, 1};
+    float Intensity = 1.0f;
+    float Start = 0.0f, End = 10.0f;  // omni fall-off distances
+    float Cone = 0.0f;                // omni spot half-angle (0: no spot)
+    Vec3 Ambient = {0.2f, 0.2f, 0.2f};
+    // Camera: horizontal field of view (radians) and roll.
+    float Fov = 1.0f, Roll = 0.0f;
+    // Fog: the box's extent along its axes (the node's own scale stays 1) and its colour.
+    Vec3 FogScale = {1, 1, 1};
+};
+
+struct Scene {
+    std::vector<Image> Images;
+    std::vector<Material> Materials;
+    std::vector<Mesh> Meshes;
+    std::vector<Node> Nodes;  // parents before their sons
+    std::vector<int> Roots;
+};
+
+}  // namespace level

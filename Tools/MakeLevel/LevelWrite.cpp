@@ -1,0 +1,661 @@
+// The level tool's writer: a LevelScene into the resource records of a packed file, through the
+// record writers the loaders' tests use (Tests/Support: ResourceRecord.h, GeometryRecord.h,
+// CameraRecords.h) and the collision tree builder (Tools/MeshTree), so that one layout serves the
+// tool and the tests. Meshes the console record cannot hold (too many vertices, or coordinates out
+// of a packed coordinate's reach) are split into pieces, each on a node of its own.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "Engine/Core/Mat4x4.h"
+#include "Engine/Core/Quat.h"
+#include "Engine/Scene/LightData_Z.h"
+#include "Engine/Scene/Node_Z.h"
+#include "Engine/Scene/Object_Z.h"
+#include "Platform/GX/GX.h"
+#include "Tests/Support/CameraRecords.h"
+#include "Tests/Support/GeometryRecord.h"
+#include "Tests/Support/ResourceRecord.h"
+#include "Tools/MakeLevel/MakeLevel.h"
+#include "Tools/MeshTree/MeshTreeBuilder.h"
+
+#include "Tools/MakeLevel/LevelWorld.h"
+
+namespace level {
+
+namespace {
+
+// Object flags of the records (the engine constructors' defaults for each kind).
+constexpr uint32_t kMeshObjectFlags = OBJ_FLAG_DEFAULT;
+constexpr uint32_t kOmniObjectFlags = (OBJ_FLAG_DEFAULT | 0x100008u) & ~(0x10u | OBJ_FLAG_GROUPS);
+constexpr uint32_t kOmniSpot = 0x08000000u;
+constexpr uint32_t kLightObjectFlags = OBJ_FLAG_DEFAULT | LIGHT_LIGHTS_SONS | 0x5Cu;
+constexpr uint32_t kFogObjectFlags = OBJ_FLAG_DEFAULT | 0x5Cu;
+constexpr uint32_t kCameraObjectFlags = OBJ_FLAG_DEFAULT | 0x4Cu;
+// How far before the start camera its target node is put.
+constexpr float kCameraTargetDistance = 10.0f;
+
+BigFileResource Resource(const std::string& cls, const std::string& name, const std::vector<std::string>& links,
+                         const ByteWriter& extra, const ByteWriter& data) {
+    BigFileResource r;
+    r.ClassName = cls;
+    r.Name = name;
+    r.Links = links;
+    r.ExtraLinks = extra.Vector();
+    r.Data = data.Vector();
+    return r;
+}
+
+// The link block's tail of a scene object: the template id and the object image.
+ByteWriter ObjectTail(const ObjectImage& image) {
+    ByteWriter w;
+    w.U32(0);
+    image.Write(w);
+    return w;
+}
+
+ObjectImage ImageOf(uint16_t type, uint32_t flags, const float centre[3], float radius, const float half[3]) {
+    ObjectImage image;
+    image.Type = type;
+    image.Flags = flags;
+    for (int k = 0; k < 3; ++k) image.Center[k] = centre[k];
+    image.Radius = radius;
+    const float box[16] = {1, 0, 0, centre[0], 0, 1, 0, centre[1], 0, 0, 1, centre[2], half[0], half[1], half[2],
+                           std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2])};
+    std::copy(box, box + 16, image.Box);
+    return image;
+}
+
+ObjectImage PointImage(uint16_t type, uint32_t flags, float radius) {
+    const float zero[3] = {0, 0, 0}, half[3] = {radius, radius, radius};
+    return ImageOf(type, flags, zero, radius, half);
+}
+
+int16_t Pack(float v, float scale, int limit) {
+    const long r = std::lround(v * scale);
+    return int16_t(std::clamp<long>(r, -limit, limit));
+}
+
+// One piece of a scene mesh that a mesh record holds: its triangles re-indexed, and the offset of
+// its origin in the scene mesh's frame.
+struct Piece {
+    std::vector<Vertex> Vertices;
+    std::vector<Batch> Batches;
+    Vec3 Offset = {0, 0, 0};
+};
+
+void Bounds(const std::vector<Vertex>& v, Vec3& lo, Vec3& hi) {
+    lo = {3e38f, 3e38f, 3e38f};
+    hi = {-3e38f, -3e38f, -3e38f};
+    for (const Vertex& x : v)
+        for (size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], x.Position[k]), hi[k] = std::max(hi[k], x.Position[k]);
+    if (v.empty()) lo = hi = {0, 0, 0};
+}
+
+// The triangles (batch, triangle) into a piece with only the vertices they use.
+Piece MakePiece(const Mesh& mesh, const std::vector<std::pair<int, std::array<uint32_t, 3>>>& tris) {
+    Piece p;
+    std::vector<int64_t> remap(mesh.Vertices.size(), -1);
+    for (const auto& t : tris) {
+        auto batch = std::find_if(p.Batches.begin(), p.Batches.end(), [&](const Batch& b) { return b.Material == t.first; });
+        if (batch == p.Batches.end()) {
+            p.Batches.push_back(Batch{t.first, {}});
+            batch = p.Batches.end() - 1;
+        }
+        std::array<uint32_t, 3> c;
+        for (size_t k = 0; k < 3; ++k) {
+            int64_t& r = remap[t.second[k]];
+            if (r < 0) {
+                r = int64_t(p.Vertices.size());
+                p.Vertices.push_back(mesh.Vertices[t.second[k]]);
+            }
+            c[k] = uint32_t(r);
+        }
+        batch->Triangles.push_back(c);
+    }
+    return p;
+}
+
+// Splits until every piece fits a mesh record: median cut of the triangles' centres along the
+// longest axis.
+// False when a single triangle is beyond a packed coordinate's reach (it cannot be split).
+bool Split(const Mesh& mesh, std::vector<std::pair<int, std::array<uint32_t, 3>>> tris, std::vector<Piece>& out) {
+    Piece p = MakePiece(mesh, tris);
+    Vec3 lo, hi;
+    Bounds(p.Vertices, lo, hi);
+    const float ext = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    const bool fitsAtOrigin = std::max({std::fabs(lo[0]), std::fabs(lo[1]), std::fabs(lo[2]), std::fabs(hi[0]),
+                                        std::fabs(hi[1]), std::fabs(hi[2])}) <= kMaxPackedReach;
+    if (p.Vertices.size() <= kMaxMeshVertices && tris.size() <= kMaxMeshTriangles &&
+        (fitsAtOrigin || ext <= 2 * kMaxPackedReach)) {
+        if (!fitsAtOrigin)
+            for (size_t k = 0; k < 3; ++k) p.Offset[k] = std::round(0.5f * (lo[k] + hi[k]));
+        for (Vertex& v : p.Vertices)
+            for (size_t k = 0; k < 3; ++k) v.Position[k] -= p.Offset[k];
+        out.push_back(std::move(p));
+        return true;
+    }
+    if (tris.size() < 2) return false;
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (hi[size_t(k)] - lo[size_t(k)] > hi[size_t(axis)] - lo[size_t(axis)]) axis = k;
+    auto centre = [&](const std::pair<int, std::array<uint32_t, 3>>& t) {
+        float s = 0;
+        for (uint32_t c : t.second) s += mesh.Vertices[c].Position[size_t(axis)];
+        return s;
+    };
+    const size_t mid = tris.size() / 2;
+    std::nth_element(tris.begin(), tris.begin() + std::ptrdiff_t(mid), tris.end(),
+                     [&](const auto& a, const auto& b) { return centre(a) < centre(b); });
+    std::vector<std::pair<int, std::array<uint32_t, 3>>> second(tris.begin() + std::ptrdiff_t(mid), tris.end());
+    tris.resize(mid);
+    return Split(mesh, std::move(tris), out) && Split(mesh, std::move(second), out);
+}
+
+// A triangle list as one strip, joined by repeated corners; each triangle starts at an even place
+// so that it keeps its winding.
+std::vector<int16_t> StripOf(const Batch& b) {
+    std::vector<int16_t> s;
+    for (const auto& t : b.Triangles) {
+        if (!s.empty()) {
+            s.push_back(s.back());
+            s.push_back(int16_t(t[0]));
+            if (s.size() % 2) s.push_back(int16_t(t[0]));
+        }
+        for (uint32_t c : t) s.push_back(int16_t(c));
+    }
+    return s;
+}
+
+// The mesh record of a piece, and its bounding sphere (centre, radius) in the piece's frame.
+ByteWriter MeshData(const Piece& p, const std::vector<int>& materialSlots, const std::vector<uint32_t>& materialIds,
+                    float sphere[4], float half[3]) {
+    geom::MeshBlock m;
+    m.WithConsole = true;
+    m.Materials = materialIds;
+    Vec3 lo, hi;
+    Bounds(p.Vertices, lo, hi);
+    float r2 = 0;
+    for (size_t k = 0; k < 3; ++k) sphere[k] = 0.5f * (lo[k] + hi[k]), half[k] = 0.5f * (hi[k] - lo[k]);
+    std::vector<MeshTree::Vertex> packed;
+    for (const Vertex& v : p.Vertices) {
+        m.Points.Positions.push_back({v.Position[0], v.Position[1], v.Position[2]});
+        m.UVs.push_back({v.UV[0], v.UV[1]});
+        m.Normals.push_back({v.Normal[0], v.Normal[1], v.Normal[2]});
+        const std::array<int16_t, 3> q = {Pack(v.Position[0], 1024, 32767), Pack(v.Position[1], 1024, 32767),
+                                          Pack(v.Position[2], 1024, 32767)};
+        m.Packed.push_back(q);
+        packed.push_back({q[0], q[1], q[2]});
+        m.Console.UVs.push_back(Pack(v.UV[0], 1024, 32767));
+        m.Console.UVs.push_back(Pack(v.UV[1], 1024, 32767));
+        for (size_t k = 0; k < 3; ++k) m.Console.Normals.push_back(int8_t(Pack(v.Normal[k], 64, 64)));
+        float d2 = 0;
+        for (size_t k = 0; k < 3; ++k) d2 += (v.Position[k] - sphere[k]) * (v.Position[k] - sphere[k]);
+        r2 = std::max(r2, d2);
+    }
+    sphere[3] = std::sqrt(r2) + 1.0f / 512.0f;
+    std::vector<MeshTree::Face> faces;
+    size_t triangles = 0;
+    for (const Batch& b : p.Batches) {
+        const int slot = materialSlots[size_t(b.Material)];
+        geom::StripRecord strip;
+        strip.Indices = StripOf(b);
+        strip.Word0 = uint32_t(slot);
+        m.Strips.push_back(strip);
+        std::vector<uint8_t> commands;
+        // Triangle lists of at most 65535 vertices a command; four 16-bit indices a vertex
+        // (position, normal, texture 0, texture 1: the vertex's own index for each).
+        for (size_t first = 0; first < b.Triangles.size(); first += 21845) {
+            std::vector<uint16_t> idx;
+            for (size_t t = first; t < std::min(b.Triangles.size(), first + 21845); ++t)
+                for (uint32_t c : b.Triangles[t])
+                    for (int a = 0; a < 4; ++a) idx.push_back(uint16_t(c));
+            const std::vector<uint8_t> prim = geom::MeshConsoleBlock::Primitive(uint8_t(unsigned(GX_TRIANGLES) | unsigned(GX_VTXFMT1)), idx, 4);
+            commands.insert(commands.end(), prim.begin(), prim.end());
+        }
+        m.Console.Lists.push_back(geom::MeshConsoleBlock::MakeList(commands));
+        m.Console.Words.push_back(slot);
+        for (const auto& t : b.Triangles) faces.push_back({{uint16_t(t[0]), uint16_t(t[1]), uint16_t(t[2])}, uint16_t(slot)});
+        triangles += b.Triangles.size();
+    }
+    m.ShadowSize = int32_t(triangles);
+    m.Extra[0] = m.Extra[1] = m.Extra[2] = 0;
+    m.FaceTree = MeshTree::Build(packed, faces).Bytes();
+    if (faces.empty()) m.FaceTree = {0, 0, 0, 0, 0, 0, 0, 0};
+    ByteWriter w;
+    m.Write(w);
+    return w;
+}
+
+// Engine transforms: the local matrix (rotation times uniform scale, then translation) and the
+// world one (the local first, then the parent's), as the node's own update computes them.
+Mat4x4 LocalMatrix(const Quat4& q, float s, const Vec3& t) {
+    Mat4x4 m;
+    Quat(q[3], q[0], q[1], q[2]).GetMatrix(m);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) m.m[r][c] *= s;
+    m.m[3][0] = t[0], m.m[3][1] = t[1], m.m[3][2] = t[2], m.m[3][3] = 1.0f;
+    return m;
+}
+
+struct NodeOut {
+    std::string Name, Object;
+    int Parent = -1, SceneNode = -1;
+    std::vector<int> Sons;
+    Vec3 T = {0, 0, 0};
+    Quat4 R = {0, 0, 0, 1};
+    float S = 1.0f;
+    uint32_t Flags = NODE_COLLIDES;
+    NodeKind Kind = NodeKind::Empty;
+    float LocalSphere[4] = {0, 0, 0, -1};  // the object's, in the node's frame
+    uint32_t ObjectFlags = 0;              // the object's flags (its grid bits)
+    // Filled by the world pass.
+    Mat4x4 World;
+    Quat WorldRot = QUAT_NULL;
+    float WorldScale = 1.0f;
+};
+
+uint32_t NodeFlagsOf(const NodeFlags& f) {
+    uint32_t flags = NODE_COLLIDES | NODE_MOVED;
+    if (f.Hidden) flags |= NODE_HIDDEN;
+    if (f.CollisionOnly) flags |= NODE_NO_DISPLAY_GRID;
+    if (f.NoCollision) flags = (flags & ~NODE_COLLIDES) | NODE_NO_COLLISION_GRID;
+    return flags;
+}
+
+}  // namespace
+
+bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& writer, LevelBuild& build, std::string& error) {
+    const std::string P = options.Prefix.empty() ? "LEVEL" : options.Prefix;
+    build = LevelBuild();
+    build.Prefix = P;
+    for (const Node& n : scene.Nodes)
+        if (n.Kind == NodeKind::Camera && !build.Camera.empty()) {
+            error = options.Input + ": more than one camera (the level has one start camera)";
+            return false;
+        } else if (n.Kind == NodeKind::Camera) {
+            build.Camera = P + "_" + n.Name;
+        }
+
+    // Bitmaps.
+    writer.NewChunk();
+    for (const Image& image : scene.Images) {
+        const EncodedBitmap e = EncodeImage(image);
+        BitmapBlock b;
+        b.Width = uint32_t(image.Width), b.Height = uint32_t(image.Height), b.DataSize = e.DataSize;
+        b.Format = b.CreationFormat = uint8_t(e.Format);
+        b.Transparency = e.Transparency;
+        b.Mipmaps = e.Mipmaps;
+        b.Pixels = e.Pixels;
+        ByteWriter d;
+        b.Write(d);
+        const std::string name = P + "_BMP_" + image.Name;
+        writer.Add(Resource("Bitmap_Z", name, {}, ByteWriter(), d));
+        build.BitmapNames.push_back(name);
+    }
+
+    // Materials.
+    writer.NewChunk();
+    for (const Material& mat : scene.Materials) {
+        MaterialBlock b;
+        std::copy(mat.Color, mat.Color + 4, b.Diffuse);
+        b.RdrFlags = 0x800000u | (mat.DoubleSided ? 0x20000u : 0u) | (mat.ClampS ? 0x100u : 0u) | (mat.ClampT ? 0x200u : 0u);
+        if (mat.Blend) b.RdrFlags |= 0x20u;
+        if (mat.Image >= 0) b.Bitmaps[0] = BigFileNameId(build.BitmapNames[size_t(mat.Image)]);
+        ByteWriter d;
+        b.Write(d);
+        const std::string name = P + "_MAT_" + mat.Name;
+        writer.Add(Resource("Material_Z", name, {}, ByteWriter(), d));
+        build.MaterialNames.push_back(name);
+    }
+
+    // The shadow material: a material library holding the animation "SHADOW" of that material, which
+    // "LoadMaterialLib" makes the level's shadow material.
+    for (size_t i = 0; i < scene.Materials.size(); ++i) {
+        if (!scene.Materials[i].Shadow) continue;
+        if (!build.ShadowLibrary.empty()) {
+            error = options.Input + ": more than one #shadow material";
+            return false;
+        }
+        MaterialAnimBlock anim;
+        anim.Material = BigFileNameId(build.MaterialNames[i]);
+        ByteWriter a;
+        anim.Write(a);
+        writer.Add(Resource("MaterialAnim_Z", "SHADOW", {}, ByteWriter(), a));
+        std::string lib = options.Library.empty() ? "WORLD\\" + P : options.Library;
+        std::replace(lib.begin(), lib.end(), '\\', '>');
+        build.ShadowLibrary = "DB:>" + lib + ".VARNOBITMAP";
+        ByteWriter l;
+        l.U32(1).U32(BigFileNameId("SHADOW"));
+        writer.Add(Resource("MaterialObj_Z", build.ShadowLibrary, {}, ByteWriter(), l));
+    }
+
+    // Meshes, split into pieces the records hold.
+    writer.NewChunk();
+    std::vector<std::vector<Piece>> pieces(scene.Meshes.size());
+    std::vector<std::vector<std::array<float, 4>>> spheres(scene.Meshes.size());
+    build.MeshNames.resize(scene.Meshes.size());
+    for (size_t mi = 0; mi < scene.Meshes.size(); ++mi) {
+        const Mesh& mesh = scene.Meshes[mi];
+        std::vector<std::pair<int, std::array<uint32_t, 3>>> tris;
+        for (const Batch& b : mesh.Batches)
+            for (const auto& t : b.Triangles) tris.push_back({b.Material, t});
+        if (tris.empty()) {
+            error = options.Input + ": mesh '" + mesh.Name + "' has no triangles";
+            return false;
+        }
+        if (!Split(mesh, std::move(tris), pieces[mi])) {
+            error = options.Input + ": mesh '" + mesh.Name + "' has a triangle larger than a mesh record reaches (" +
+                    std::to_string(int(2 * kMaxPackedReach)) + " m): cut it in the editor";
+            return false;
+        }
+        for (size_t pi = 0; pi < pieces[mi].size(); ++pi) {
+            const Piece& p = pieces[mi][pi];
+            // The piece's materials in the order of their batches: the material words index them.
+            std::vector<int> slots(scene.Materials.size(), -1);
+            std::vector<std::string> links;
+            for (const Batch& b : p.Batches) {
+                if (b.Material < 0 || size_t(b.Material) >= scene.Materials.size()) {
+                    error = options.Input + ": mesh '" + mesh.Name + "' names a missing material";
+                    return false;
+                }
+                if (slots[size_t(b.Material)] < 0) {
+                    slots[size_t(b.Material)] = int(links.size());
+                    links.push_back(build.MaterialNames[size_t(b.Material)]);
+                }
+            }
+            // Mesh_Z reads its material ids through its own link table: the materials are its links.
+            std::vector<uint32_t> ids;
+            for (const std::string& l : links) ids.push_back(BigFileNameId(l));
+            float sphere[4], half[3];
+            const ByteWriter d = MeshData(p, slots, ids, sphere, half);
+            const std::string name = P + "_MESH_" + mesh.Name + (pieces[mi].size() > 1 ? "_" + std::to_string(pi) : "");
+            writer.Add(Resource("Mesh_Z", name, links, ObjectTail(ImageOf(OBJ_MESH, kMeshObjectFlags, sphere, sphere[3], half)), d));
+            build.MeshNames[mi].push_back(name);
+            spheres[mi].push_back({sphere[0] + p.Offset[0], sphere[1] + p.Offset[1], sphere[2] + p.Offset[2], sphere[3]});
+        }
+    }
+
+    // Nodes: the level's root, the scene's nodes, the pieces of split meshes, the camera's target.
+    std::vector<NodeOut> nodes;
+    NodeOut root;
+    root.Name = P + "_ROOT";
+    root.Flags = NODE_COLLIDES | NODE_MOVED;
+    nodes.push_back(root);
+    build.RootNode = root.Name;
+    std::vector<int> outOf(scene.Nodes.size(), -1);
+    auto add = [&nodes](NodeOut n, int parent) {
+        n.Parent = parent;
+        nodes.push_back(n);
+        const int at = int(nodes.size() - 1);
+        nodes[size_t(parent)].Sons.push_back(at);
+        return at;
+    };
+
+    // Objects other than meshes.
+    writer.NewChunk();
+    for (size_t i = 0; i < scene.Nodes.size(); ++i) {
+        const Node& n = scene.Nodes[i];
+        NodeOut o;
+        o.Name = P + "_" + n.Name;
+        o.SceneNode = int(i);
+        o.T = n.Translation, o.R = n.Rotation, o.S = n.Scale;
+        o.Flags = NodeFlagsOf(n.Flags);
+        o.Kind = n.Kind;
+        const int parent = n.Parent < 0 ? 0 : outOf[size_t(n.Parent)];
+        switch (n.Kind) {
+            case NodeKind::Mesh: {
+                const std::vector<Piece>& ps = pieces[size_t(n.Mesh)];
+                o.ObjectFlags = kMeshObjectFlags;
+                if (ps.size() == 1 && ps[0].Offset == Vec3{0, 0, 0}) {
+                    o.Object = build.MeshNames[size_t(n.Mesh)][0];
+                    std::copy(spheres[size_t(n.Mesh)][0].begin(), spheres[size_t(n.Mesh)][0].end(), o.LocalSphere);
+                }
+                break;
+            }
+            case NodeKind::Omni: {
+                OmniBlock b;
+                std::copy(n.Color.begin(), n.Color.end(), b.Color);
+                b.Intensity = n.Intensity;
+                for (size_t k = 0; k < 3; ++k) b.LitColor[k] = std::min(n.Color[k], 1.0f) * n.Intensity;
+                b.Cone = n.Cone;
+                b.Start = n.Start, b.End = n.End;
+                ByteWriter d;
+                b.Write(d);
+                o.Object = P + "_OMNI_" + n.Name;
+                writer.Add(Resource("Omni_Z", o.Object, {},
+                                    ObjectTail(PointImage(OBJ_OMNI, kOmniObjectFlags | (n.Cone > 0 ? kOmniSpot : 0u), n.End)), d));
+                o.LocalSphere[3] = n.End;
+                o.ObjectFlags = kOmniObjectFlags;
+                build.Omnis.push_back(o.Name);
+                break;
+            }
+            case NodeKind::Light: {
+                LightBlock b;
+                std::copy(n.Color.begin(), n.Color.end(), b.Color);
+                b.Intensity = n.Intensity;
+                std::copy(n.Ambient.begin(), n.Ambient.end(), b.Ambient);
+                ByteWriter d;
+                b.Write(d);
+                o.Object = P + "_LIGHT_" + n.Name;
+                writer.Add(Resource("Light_Z", o.Object, {}, ObjectTail(PointImage(OBJ_LIGHT, kLightObjectFlags, 1.0f)), d));
+                o.ObjectFlags = kLightObjectFlags;
+                build.Lights.push_back(o.Name);
+                break;
+            }
+            case NodeKind::Fog: {
+                FogBlock b;
+                std::copy(n.Color.begin(), n.Color.end(), b.Color);
+                std::copy(n.FogScale.begin(), n.FogScale.end(), b.Scale);
+                b.Mode = 1;
+                ByteWriter d;
+                b.Write(d);
+                o.Object = P + "_FOG_" + n.Name;
+                const float r = std::sqrt(n.FogScale[0] * n.FogScale[0] + n.FogScale[1] * n.FogScale[1] + n.FogScale[2] * n.FogScale[2]);
+                writer.Add(Resource("HFog_Z", o.Object, {}, ObjectTail(PointImage(OBJ_HFOG, kFogObjectFlags, r)), d));
+                o.ObjectFlags = kFogObjectFlags;
+                build.Fogs.push_back(o.Name);
+                break;
+            }
+            case NodeKind::Camera: {
+                if (!(n.Fov > 0.0f && n.Fov < 2.0943951f)) {
+                    error = options.Input + ": camera '" + n.Name + "': a horizontal field of view of " +
+                            std::to_string(n.Fov * 57.29578f) + " degrees; the engine's lies between 0 and 120";
+                    return false;
+                }
+                const std::string target = o.Name + "_TARGET";
+                o.Object = P + "_CAM_" + n.Name;
+                ResourceRecord cam = CameraRecord(o.Object, n.Fov, n.Roll, BigFileNameId(target));
+                o.ObjectFlags = kCameraObjectFlags;
+                writer.Add(Resource("Camera_Z", o.Object, {}, ObjectTail(PointImage(OBJ_CAMERA, kCameraObjectFlags, 1.0f)), cam.Data()));
+                break;
+            }
+            case NodeKind::Empty:
+                break;
+        }
+        outOf[i] = add(o, parent);
+        if (n.Kind == NodeKind::Mesh && o.Object.empty()) {
+            const std::vector<Piece>& ps = pieces[size_t(n.Mesh)];
+            for (size_t pi = 0; pi < ps.size(); ++pi) {
+                NodeOut piece;
+                piece.Name = o.Name + "_PIECE" + std::to_string(pi);
+                piece.T = ps[pi].Offset;
+                piece.Flags = o.Flags;
+                piece.Kind = NodeKind::Mesh;
+                piece.Object = build.MeshNames[size_t(n.Mesh)][pi];
+                piece.ObjectFlags = kMeshObjectFlags;
+                const auto& s = spheres[size_t(n.Mesh)][pi];
+                piece.LocalSphere[0] = s[0] - ps[pi].Offset[0], piece.LocalSphere[1] = s[1] - ps[pi].Offset[1];
+                piece.LocalSphere[2] = s[2] - ps[pi].Offset[2], piece.LocalSphere[3] = s[3];
+                add(piece, outOf[i]);
+            }
+        }
+        if (n.Kind == NodeKind::Camera) {
+            // The camera looks at its target node: a brother put ahead along the camera's +z.
+            NodeOut t;
+            t.Name = o.Name + "_TARGET";
+            t.Flags = NODE_MOVED | NODE_NO_COLLISION_GRID | NODE_NO_DISPLAY_GRID;
+            Mat4x4 local = LocalMatrix(n.Rotation, n.Scale, n.Translation);
+            for (size_t k = 0; k < 3; ++k) t.T[k] = local.m[3][k] + kCameraTargetDistance * local.m[2][k] / n.Scale;
+            add(t, parent);
+        }
+    }
+
+    // World transforms, parents first (nodes are added after their parents).
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        NodeOut& n = nodes[i];
+        const Mat4x4 local = LocalMatrix(n.R, n.S, n.T);
+        const Quat q(n.R[3], n.R[0], n.R[1], n.R[2]);
+        if (n.Parent < 0) {
+            n.World = local;
+            n.WorldRot = q;
+            n.WorldScale = n.S;
+        } else {
+            const NodeOut& p = nodes[size_t(n.Parent)];
+            ConcatMat4x4(p.World, local, n.World);
+            n.WorldRot = p.WorldRot * q;
+            n.WorldScale = n.S * p.WorldScale;
+        }
+    }
+
+    // World bounding spheres, then the world block: both grids over the nodes with an object, and
+    // each node's place in them, which its record carries.
+    std::vector<std::array<float, 4>> worldSpheres(nodes.size(), {0, 0, 0, -1});
+    LevelWorldDesc desc;
+    desc.Root = root.Name;
+    std::vector<int> filed(nodes.size(), -1);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const NodeOut& n = nodes[i];
+        if (n.LocalSphere[3] >= 0) {
+            const float* s = n.LocalSphere;
+            for (int k = 0; k < 3; ++k)
+                worldSpheres[i][size_t(k)] = s[0] * n.World.m[0][k] + s[1] * n.World.m[1][k] + s[2] * n.World.m[2][k] + n.World.m[3][k];
+            worldSpheres[i][3] = s[3] * n.WorldScale;
+        }
+        if (n.Object.empty()) continue;
+        LevelWorldNode wn;
+        wn.Name = n.Name;
+        wn.X = worldSpheres[i][0], wn.Y = worldSpheres[i][1], wn.Z = worldSpheres[i][2];
+        wn.Radius = std::max(0.0f, worldSpheres[i][3]);
+        wn.InDisplayGrid = !(n.Flags & NODE_NO_DISPLAY_GRID) && !(n.ObjectFlags & OBJ_FLAG_NO_DISPLAY_GRID);
+        wn.InCollisionGrid = !(n.Flags & NODE_NO_COLLISION_GRID) && !(n.ObjectFlags & OBJ_FLAG_NO_COLLISION_GRID);
+        filed[i] = int(desc.Nodes.size());
+        desc.Nodes.push_back(wn);
+    }
+    LevelWorldResult world;
+    if (!BuildLevelWorld(desc, world, error)) {
+        error = options.Input + ": the level's world: " + error;
+        return false;
+    }
+    build.World = P + "_WORLD";
+
+    // Node records.
+    writer.NewChunk();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const NodeOut& n = nodes[i];
+        NodeBlock b;
+        auto id = [&nodes](int at) { return at < 0 ? 0u : BigFileNameId(nodes[size_t(at)].Name); };
+        b.Parent = id(n.Parent);
+        b.HeadSon = n.Sons.empty() ? 0u : id(n.Sons[0]);
+        if (n.Parent >= 0) {
+            const std::vector<int>& bros = nodes[size_t(n.Parent)].Sons;
+            const auto at = std::find(bros.begin(), bros.end(), int(i)) - bros.begin();
+            b.PrevBrother = at > 0 ? id(bros[size_t(at - 1)]) : 0u;
+            b.NextBrother = size_t(at + 1) < bros.size() ? id(bros[size_t(at + 1)]) : 0u;
+        }
+        b.Object = n.Object.empty() ? 0u : BigFileNameId(n.Object);
+        Mat4x4 inv;
+        Inverse2(n.World, inv);
+        Mat4x4 rot;
+        n.WorldRot.GetMatrix(rot);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) b.World[r * 4 + c] = n.World.m[r][c], b.InvWorld[r * 4 + c] = inv.m[r][c];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) b.RotRows[r][c] = rot.m[r][c], b.InvRotRows[r][c] = rot.m[c][r];
+        for (int k = 0; k < 5; ++k) b.Spare[k] = 0;
+        b.SpareWorldId = 0, b.SpareMatrixId = 0;
+        b.RotInWorld[0] = n.WorldRot.x, b.RotInWorld[1] = n.WorldRot.y, b.RotInWorld[2] = n.WorldRot.z, b.RotInWorld[3] = n.WorldRot.w;
+        std::copy(n.T.begin(), n.T.end(), b.Translation);
+        std::copy(n.R.begin(), n.R.end(), b.Rotation);
+        b.Flags = n.Flags;
+        b.Scale = n.S, b.WorldScale = n.WorldScale, b.InvWorldScale = 1.0f / n.WorldScale;
+        if (worldSpheres[i][3] >= 0) std::copy(worldSpheres[i].begin(), worldSpheres[i].end(), b.Sphere);
+        if (filed[i] >= 0) {
+            const LevelNodeFiling& f = world.Filing[size_t(filed[i])];
+            b.DisplayEntry = f.Display.Entry;
+            b.CollisionEntry = f.Collision.Entry;
+            std::copy(f.Display.Rect, f.Display.Rect + 4, b.DisplayRect);
+            std::copy(f.Collision.Rect, f.Collision.Rect + 4, b.CollisionRect);
+        }
+        ByteWriter d;
+        b.Write(d);
+        writer.Add(Resource("Node_Z", n.Name, {}, ByteWriter(), d));
+        LevelBuild::BuiltNode out;
+        out.Name = n.Name;
+        out.Parent = n.Parent;
+        out.SceneNode = n.SceneNode;
+        out.Object = n.Object;
+        out.Kind = n.Kind;
+        out.Flags = n.Flags;
+        std::copy(b.World, b.World + 16, out.World);
+        std::copy(b.Sphere, b.Sphere + 4, out.Sphere);
+        build.Nodes.push_back(out);
+    }
+
+    // The world, last: its links name the nodes, which are loaded by then.
+    writer.NewChunk();
+    ByteWriter w;
+    w.Bytes(world.Data.data(), world.Data.size());
+    writer.Add(Resource("World_Z", build.World, {}, ByteWriter(), w));
+    return true;
+}
+
+bool MakeLevel(const Options& given, std::string& error) {
+    Options options = given;
+    if (options.Output.empty()) {
+        error = "no output file (-o FILE)";
+        return false;
+    }
+    if (options.Prefix.empty()) {
+        std::string stem = std::filesystem::path(options.Output).stem().string();
+        const size_t dot = stem.find('.');
+        if (dot != std::string::npos) stem.resize(dot);
+        for (char& c : stem) c = char(std::toupper(static_cast<unsigned char>(c)));
+        options.Prefix = stem;
+    }
+    Scene scene;
+    if (!ImportLevel(options, scene, error)) return false;
+    BigFileWriter writer;
+    LevelBuild build;
+    if (!WriteLevel(options, scene, writer, build, error)) return false;
+    const std::vector<uint8_t> bytes = writer.Build();
+    const std::string tmp = options.Output + ".part";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = options.Output + ": cannot write";
+            return false;
+        }
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out.good()) {
+            error = options.Output + ": cannot write";
+            out.close();
+            std::remove(tmp.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, options.Output, ec);
+    if (ec) {
+        std::remove(tmp.c_str());
+        error = options.Output + ": cannot write (" + ec.message() + ")";
+        return false;
+    }
+    if (options.Verbose)
+        std::printf("%s: %zu bitmaps, %zu materials, %zu meshes, %zu nodes, %zu bytes\n", options.Output.c_str(),
+                    build.BitmapNames.size(), build.MaterialNames.size(), scene.Meshes.size(), build.Nodes.size(), bytes.size());
+    return true;
+}
+
+}  // namespace level

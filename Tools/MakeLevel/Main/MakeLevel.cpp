@@ -1,0 +1,83 @@
+// MakeLevel: builds a level's packed resource file from a designer's scene (glTF 2.0 or OBJ/MTL).
+//   MakeLevel [--format IMAGE=FORMAT]... [--prefix NAME] [--library PATH] [-v] SCENE -o OUT.DRV
+// On any error: one line naming the file and what is wrong, status 1, nothing written.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Tools/Common/ToolHelp.h"
+#include "Tools/MakeLevel/MakeLevel.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: MakeLevel [options] SCENE -o OUT.DRV\n"
+    "Builds a level's packed resource file from a glTF 2.0 (.gltf, .glb) or OBJ/MTL scene:\n"
+    "bitmaps, materials, meshes with their console drawing part and collision tree, nodes,\n"
+    "omni lights, the directional light, height fog and the start camera.\n"
+    "  -o FILE               the packed file to write\n"
+    "  --prefix NAME         resource names start with NAME_ (default: the output's name, upper case)\n"
+    "  --format IMAGE=FMT    force an image's texture format: RGB5A3, RGBA8, CMPR or I8\n"
+    "                        (IMAGE is the image's file name, e.g. floor.png)\n"
+    "  --library PATH        the shadow material's library as \"LoadMaterialLib\" names it\n"
+    "                        (default WORLD\\PREFIX; written only with a #shadow material)\n"
+    "  -v                    say what was written\n"
+    "  --help                this text\n"
+    "Node name suffixes: #hidden, #colonly, #nocol, #fog (see Tools/MakeLevel/README.md).\n";
+
+bool ParseFormat(const std::string& text, level::TexFormat& f) {
+    if (text == "RGB5A3") f = level::TexFormat::RGB5A3;
+    else if (text == "RGBA8") f = level::TexFormat::RGBA8;
+    else if (text == "CMPR") f = level::TexFormat::CMPR;
+    else if (text == "I8") f = level::TexFormat::I8;
+    else return false;
+    return true;
+}
+
+int Fail(const std::string& what) {
+    std::fprintf(stderr, "MakeLevel: %s\n", what.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (ToolAnswersHelp(argc, argv, kUsage)) return 0;
+    level::Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        if (a == "-o") {
+            if (!value(options.Output)) return Fail("-o needs a file name");
+        } else if (a == "--prefix") {
+            if (!value(options.Prefix) || options.Prefix.empty()) return Fail("--prefix needs a name");
+        } else if (a == "--library") {
+            if (!value(options.Library) || options.Library.empty()) return Fail("--library needs a path");
+        } else if (a == "--format") {
+            std::string spec;
+            if (!value(spec)) return Fail("--format needs IMAGE=FORMAT");
+            const size_t eq = spec.find('=');
+            level::TexFormat f;
+            if (eq == std::string::npos || eq == 0 || !ParseFormat(spec.substr(eq + 1), f))
+                return Fail("--format " + spec + ": expected IMAGE=RGB5A3|RGBA8|CMPR|I8");
+            options.Formats[spec.substr(0, eq)] = f;
+        } else if (a == "-v") {
+            options.Verbose = true;
+        } else if (!a.empty() && a[0] == '-') {
+            return Fail("unknown option " + a + " (see --help)");
+        } else if (options.Input.empty()) {
+            options.Input = a;
+        } else {
+            return Fail("more than one scene given (" + options.Input + ", " + a + ")");
+        }
+    }
+    if (options.Input.empty()) return Fail("no scene given (see --help)");
+    if (options.Output.empty()) return Fail("no output file given (-o FILE)");
+    std::string error;
+    if (!level::MakeLevel(options, error)) return Fail(error);
+    return 0;
+}

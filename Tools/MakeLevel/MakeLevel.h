@@ -1,0 +1,87 @@
+// MakeLevel: the level-building tool's library. ImportLevel reads a designer's scene (glTF 2.0 or
+// OBJ/MTL, through assimp; images through stb_image) into a LevelScene in the engine's frame;
+// WriteLevel turns it into the resource records of a packed file (bitmaps, materials, meshes with
+// their console part and collision tree, nodes, lights, fog, camera, and the world resource with
+// its grids, LevelWorld.h). Errors are a message naming the file and what is wrong; nothing is
+// written then. Used by the MakeLevel program and by the tests.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Tools/BigFile/BigFileWriter.h"
+#include "Tools/MakeLevel/LevelScene.h"
+
+namespace level {
+
+struct Options {
+    std::string Input;       // .gltf, .glb or .obj
+    std::string Output;      // the packed file
+    std::string Prefix;      // resource names start with Prefix + "_" (default: the output's stem, upper case)
+    std::map<std::string, TexFormat> Formats;  // per image file name (no folder): a forced format
+    // The material library's path as "LoadMaterialLib" names it (default "WORLD\\" + Prefix); written
+    // only when a material is marked #shadow.
+    std::string Library;
+    bool Verbose = false;
+};
+
+// Reads the scene into the engine's frame. False with error set on any problem.
+bool ImportLevel(const Options& options, Scene& scene, std::string& error);
+
+// The record limits of a console mesh: vertices a mesh may hold (16-bit signed strip indices) and
+// the reach of a packed coordinate (16 bits, 10 fraction bits) from the mesh's origin.
+constexpr size_t kMaxMeshVertices = 32767;
+constexpr float kMaxPackedReach = 31.0f;
+// Faces a mesh's collision tree numbers (16-bit face indices).
+constexpr size_t kMaxMeshTriangles = 65535;
+
+// What the written level holds, by resource name, for the world writer and the tests.
+struct LevelBuild {
+    std::string Prefix;
+    std::vector<std::string> BitmapNames, MaterialNames;
+    // Per scene mesh: its pieces' mesh resources (one unless the mesh had to be split).
+    std::vector<std::vector<std::string>> MeshNames;
+    struct BuiltNode {
+        std::string Name;      // resource name
+        int Parent = -1;       // index into Nodes
+        int SceneNode = -1;    // the scene's node it comes from (-1: a piece node the tool added)
+        std::string Object;    // resource name of its object ("" none)
+        NodeKind Kind = NodeKind::Empty;
+        uint32_t Flags = 0;    // the node flags written
+        float World[16];       // world matrix, row-major, row vectors
+        float Sphere[4];       // world bounding sphere (radius < 0: none)
+    };
+    std::vector<BuiltNode> Nodes;
+    std::string RootNode;  // the level's root node (parent of the scene's roots)
+    std::string World;     // the world resource (Prefix + "_WORLD"), "SetGame"'s argument
+    std::string Camera;    // the start camera's node ("" none)
+    std::vector<std::string> Lights, Omnis, Fogs;  // nodes carrying them
+    std::string ShadowLibrary;  // the material library's resource name ("" when no #shadow material)
+};
+
+// Turns the scene into records added to writer (one chunk per kind: bitmaps, materials, meshes,
+// other objects, nodes, then the world built by LevelWorld). False with error set on a scene the records cannot hold.
+bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& writer, LevelBuild& build,
+                std::string& error);
+
+// Import, write and save; the file is written only when everything succeeded.
+bool MakeLevel(const Options& options, std::string& error);
+
+// Encodes an image in a console texture format with its reduced levels: the bitmap's data block.
+// Answers the format chosen (Auto picks from the image's channels and alpha).
+struct EncodedBitmap {
+    TexFormat Format = TexFormat::RGBA8;
+    uint8_t Transparency = 255;  // 1 cut-out alpha, 2 blended alpha, 255 opaque
+    uint8_t Mipmaps = 0;
+    uint32_t DataSize = 0;       // stored explicitly for CMPR, else 0
+    std::vector<uint8_t> Pixels;
+};
+EncodedBitmap EncodeImage(const Image& image);
+// Reads an image file (PNG, TGA, JPEG...) into image.Rgba. False with error set.
+bool LoadImageFile(const std::string& path, Image& image, std::string& error);
+// The same from a file's bytes held in memory (images embedded in a scene); name is for messages.
+bool LoadImageBytes(const uint8_t* bytes, size_t size, const std::string& name, Image& image, std::string& error);
+
+}  // namespace level

@@ -1,0 +1,335 @@
+// MakeScene: writes a glTF 2.0 scene (its buffer embedded as base64) and its PNG images from a
+// scene description (Tools/MakeScene/SceneText.h), for the level tool. The description is in the
+// engine's frame; glTF is right-handed, so every z is negated on the way out (the level tool
+// negates it again) and triangles are listed counter-clockwise seen from outside, as glTF wants.
+//
+//   MakeScene DESCRIPTION.scene OUT.gltf     (images next to OUT.gltf, named after the textures)
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Tools/Common/ToolHelp.h"
+#include "Tools/MakeScene/SceneText.h"
+
+namespace {
+
+using scenetext::V3;
+
+const char* kUsage =
+    "usage: MakeScene DESCRIPTION.scene OUT.gltf\n"
+    "  Writes a glTF scene (buffer embedded) and the PNG images of its generated textures next to it.\n"
+    "  The description's statements are listed in Tools/MakeScene/SceneText.h.\n";
+
+bool WritePng(const std::string& path, const scenetext::Texture& t) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, png_uint_32(t.Width), png_uint_32(t.Height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(size_t(t.Width) * 3);
+    for (int y = 0; y < t.Height; ++y) {
+        for (int x = 0; x < t.Width; ++x) {
+            const V3 c = t.At(x, y);
+            for (int k = 0; k < 3; ++k) row[size_t(x) * 3 + size_t(k)] = png_byte(std::lround(std::fmin(std::fmax(c[size_t(k)], 0.0f), 1.0f) * 255.0f));
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+std::string Base64(const std::vector<uint8_t>& b) {
+    static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < b.size(); i += 3) {
+        const uint32_t v = uint32_t(b[i]) << 16 | (i + 1 < b.size() ? uint32_t(b[i + 1]) << 8 : 0) | (i + 2 < b.size() ? b[i + 2] : 0);
+        out += k[(v >> 18) & 63];
+        out += k[(v >> 12) & 63];
+        out += i + 1 < b.size() ? k[(v >> 6) & 63] : '=';
+        out += i + 2 < b.size() ? k[v & 63] : '=';
+    }
+    return out;
+}
+
+std::string Num(double v) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%.6g", std::fabs(v) < 1e-9 ? 0.0 : v);
+    return s;
+}
+std::string Arr(std::initializer_list<double> v) {
+    std::string s = "[";
+    for (double d : v) s += (s.size() > 1 ? "," : "") + Num(d);
+    return s + "]";
+}
+// Engine frame to glTF: z negated.
+V3 Out(const V3& v) { return {v[0], v[1], -v[2]}; }
+
+struct Buffer {
+    std::vector<uint8_t> Bytes;
+    std::string Views, Accessors;
+    int NbViews = 0, NbAccessors = 0;
+    void Align() {
+        while (Bytes.size() % 4) Bytes.push_back(0);
+    }
+    int Add(const void* data, size_t n, int target, const std::string& accessor) {
+        Align();
+        const size_t at = Bytes.size();
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        Bytes.insert(Bytes.end(), p, p + n);
+        Views += std::string(NbViews ? "," : "") + "{\"buffer\":0,\"byteOffset\":" + std::to_string(at) +
+                 ",\"byteLength\":" + std::to_string(n) + ",\"target\":" + std::to_string(target) + "}";
+        Accessors += std::string(NbAccessors ? "," : "") + "{\"bufferView\":" + std::to_string(NbViews) + "," + accessor + "}";
+        ++NbViews;
+        return NbAccessors++;
+    }
+};
+
+// A box's 24 corners (4 a face) and 36 indices in the glTF frame, relative to the box's centre.
+void BoxMesh(const scenetext::Box& b, float tile, Buffer& buf, std::string& primitive, int material) {
+    std::vector<float> pos, nrm, uv;
+    std::vector<uint16_t> idx;
+    const float h[3] = {b.Size[0] / 2, b.Size[1] / 2, b.Size[2] / 2};
+    for (int axis = 0; axis < 3; ++axis)
+        for (int sign = -1; sign <= 1; sign += 2) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            V3 n{0, 0, 0};
+            n[size_t(axis)] = float(sign);
+            const V3 nw = scenetext::Turn(b.Turn, n);
+            const uint16_t base = uint16_t(pos.size() / 3);
+            const int corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (const auto& c : corners) {
+                V3 p{};
+                p[size_t(axis)] = float(sign) * h[axis];
+                p[size_t(u)] = float(c[0]) * h[u];
+                p[size_t(v)] = float(c[1]) * h[v];
+                // Texture coordinates in metres over the face's plane, from the box's world position
+                // so that neighbouring boxes tile alike.
+                const V3 pw = scenetext::Turn(b.Turn, p);
+                const int ua = axis == 1 ? 0 : (axis == 0 ? 2 : 0), va = axis == 1 ? 2 : 1;
+                const float wu = pw[size_t(ua)] + b.Center[size_t(ua)], wv = pw[size_t(va)] + b.Center[size_t(va)];
+                const V3 po = Out(pw), no = Out(nw);
+                pos.insert(pos.end(), po.begin(), po.end());
+                nrm.insert(nrm.end(), no.begin(), no.end());
+                uv.push_back(wu / tile);
+                uv.push_back(axis == 1 ? wv / tile : -wv / tile);
+            }
+            // Two triangles, counter-clockwise seen from outside in the glTF frame.
+            auto corner = [&](int i) {
+                return V3{pos[size_t(base + i) * 3], pos[size_t(base + i) * 3 + 1], pos[size_t(base + i) * 3 + 2]};
+            };
+            const V3 a = corner(0), bb = corner(1), c = corner(2), no = Out(nw);
+            const V3 e1{bb[0] - a[0], bb[1] - a[1], bb[2] - a[2]}, e2{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+            const V3 cr{e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+            const bool ccw = cr[0] * no[0] + cr[1] * no[1] + cr[2] * no[2] > 0;
+            const uint16_t q[6] = {0, 1, 2, 0, 2, 3}, r[6] = {0, 2, 1, 0, 3, 2};
+            for (int i = 0; i < 6; ++i) idx.push_back(uint16_t(base + (ccw ? q[i] : r[i])));
+        }
+    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+    for (size_t i = 0; i < pos.size(); ++i) lo[i % 3] = std::fmin(lo[i % 3], pos[i]), hi[i % 3] = std::fmax(hi[i % 3], pos[i]);
+    const int p = buf.Add(pos.data(), pos.size() * 4, 34962,
+                          "\"componentType\":5126,\"count\":24,\"type\":\"VEC3\",\"min\":" + Arr({lo[0], lo[1], lo[2]}) +
+                              ",\"max\":" + Arr({hi[0], hi[1], hi[2]}));
+    const int n = buf.Add(nrm.data(), nrm.size() * 4, 34962, "\"componentType\":5126,\"count\":24,\"type\":\"VEC3\"");
+    const int t = buf.Add(uv.data(), uv.size() * 4, 34962, "\"componentType\":5126,\"count\":24,\"type\":\"VEC2\"");
+    const int i = buf.Add(idx.data(), idx.size() * 2, 34963, "\"componentType\":5123,\"count\":36,\"type\":\"SCALAR\"");
+    primitive = "{\"attributes\":{\"POSITION\":" + std::to_string(p) + ",\"NORMAL\":" + std::to_string(n) +
+                ",\"TEXCOORD_0\":" + std::to_string(t) + "},\"indices\":" + std::to_string(i) +
+                ",\"material\":" + std::to_string(material) + "}";
+}
+
+// A unit quaternion (x, y, z, w) in the glTF frame for a camera of this yaw and pitch: glTF cameras
+// look along their -z, which is the engine's +z once mirrored.
+std::string CameraRotation(const scenetext::Camera& c) {
+    const double k = 3.14159265358979323846 / 180.0;
+    const double b = -c.Yaw * k / 2, a = c.Pitch * k / 2;  // yaw about y (mirrored), then pitch about x
+    const double qy[4] = {0, std::sin(b), 0, std::cos(b)}, qx[4] = {std::sin(a), 0, 0, std::cos(a)};
+    // q = qy * qx (pitch first, then yaw).
+    const double x = qy[3] * qx[0] + qy[0] * qx[3] + qy[1] * qx[2] - qy[2] * qx[1];
+    const double y = qy[3] * qx[1] - qy[0] * qx[2] + qy[1] * qx[3] + qy[2] * qx[0];
+    const double z = qy[3] * qx[2] + qy[0] * qx[1] - qy[1] * qx[0] + qy[2] * qx[3];
+    const double w = qy[3] * qx[3] - qy[0] * qx[0] - qy[1] * qx[1] - qy[2] * qx[2];
+    return Arr({x, y, z, w});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (ToolAnswersHelp(argc, argv, kUsage)) return 0;
+    if (argc != 3) {
+        std::fputs(kUsage, stderr);
+        return 1;
+    }
+    scenetext::Scene s;
+    std::string error;
+    if (!scenetext::ParseFile(argv[1], s, error)) {
+        std::fprintf(stderr, "MakeScene: %s\n", error.c_str());
+        return 1;
+    }
+    const std::filesystem::path out(argv[2]);
+    const std::filesystem::path folder = out.has_parent_path() ? out.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+
+    std::string images, textures, materials, meshes, nodes, lights, cameras, roots;
+    for (size_t i = 0; i < s.Textures.size(); ++i) {
+        const std::string file = s.Textures[i].Name + ".png";
+        if (!WritePng((folder / file).string(), s.Textures[i])) {
+            std::fprintf(stderr, "MakeScene: %s: cannot be written\n", (folder / file).string().c_str());
+            return 1;
+        }
+        images += std::string(i ? "," : "") + "{\"uri\":\"" + file + "\"}";
+        textures += std::string(i ? "," : "") + "{\"source\":" + std::to_string(i) + ",\"sampler\":0}";
+    }
+    for (size_t i = 0; i < s.Materials.size(); ++i) {
+        const scenetext::Material& m = s.Materials[i];
+        std::string pbr = "\"baseColorFactor\":" + Arr({m.Color[0], m.Color[1], m.Color[2], 1.0}) + ",\"metallicFactor\":0";
+        for (size_t t = 0; t < s.Textures.size(); ++t)
+            if (s.Textures[t].Name == m.Texture) pbr += ",\"baseColorTexture\":{\"index\":" + std::to_string(t) + "}";
+        materials += std::string(i ? "," : "") + "{\"name\":\"" + m.Name + "\",\"pbrMetallicRoughness\":{" + pbr + "}}";
+    }
+    Buffer buf;
+    // Nodes, with their sons: the engine lights and fogs the nodes below a directional light or a
+    // fog node, so the boxes hang below the sun, the sun below the fog (both at the top when there
+    // are none). The sons' transforms undo the sun's turn and the fog's place, so that every box
+    // stands where the description puts it.
+    std::vector<std::string> bodies;
+    std::vector<std::vector<int>> sons;
+    std::vector<int> parent;
+    auto addNode = [&](const std::string& body) {
+        bodies.push_back(body);
+        sons.emplace_back();
+        parent.push_back(-1);
+        return int(bodies.size() - 1);
+    };
+    auto hang = [&](int son, int father) {
+        if (son < 0 || father < 0) return;
+        parent[size_t(son)] = father;
+        sons[size_t(father)].push_back(son);
+    };
+    // The sun's turn (glTF frame) and the fog's place, known before the boxes are placed.
+    double sunQ[4] = {0, 0, 0, 1};
+    for (const scenetext::Directional& d : s.Directionals) {
+        V3 dir = Out(d.Dir);
+        const double len = std::sqrt(double(dir[0]) * dir[0] + double(dir[1]) * dir[1] + double(dir[2]) * dir[2]);
+        if (len > 0) {
+            const double dx = dir[0] / len, dy = dir[1] / len, dz = dir[2] / len;
+            // Rotation taking (0, 0, -1), where glTF lights shine, to d: axis (0,0,-1) x d, angle acos(-dz).
+            const double ax = dy, ay = -dx, s2 = std::sqrt(ax * ax + ay * ay);
+            const double angle = std::acos(std::fmax(-1.0, std::fmin(1.0, -dz)));
+            if (s2 > 1e-9) sunQ[0] = ax / s2 * std::sin(angle / 2), sunQ[1] = ay / s2 * std::sin(angle / 2), sunQ[2] = 0, sunQ[3] = std::cos(angle / 2);
+            else if (dz > 0) sunQ[0] = 1, sunQ[3] = 0;
+        }
+        break;
+    }
+    const bool hasSun = !s.Directionals.empty(), hasFog = !s.Fogs.empty();
+    const V3 fogAt = hasFog ? Out(s.Fogs[0].Center) : V3{0, 0, 0};
+    // A point of the glTF frame into the boxes' parent frame: less the fog's place, turned back by the sun.
+    auto local = [&](const V3& p) {
+        double v[3] = {double(p[0]) - fogAt[0], double(p[1]) - fogAt[1], double(p[2]) - fogAt[2]};
+        if (!hasSun) return V3{float(v[0]), float(v[1]), float(v[2])};
+        // v' = conj(q) v q.
+        const double qx = -sunQ[0], qy = -sunQ[1], qz = -sunQ[2], qw = sunQ[3];
+        const double tx = 2 * (qy * v[2] - qz * v[1]), ty = 2 * (qz * v[0] - qx * v[2]), tz = 2 * (qx * v[1] - qy * v[0]);
+        return V3{float(v[0] + qw * tx + (qy * tz - qz * ty)), float(v[1] + qw * ty + (qz * tx - qx * tz)),
+                  float(v[2] + qw * tz + (qx * ty - qy * tx))};
+    };
+    std::vector<int> boxNodes;
+    for (size_t i = 0; i < s.Boxes.size(); ++i) {
+        const scenetext::Box& b = s.Boxes[i];
+        int material = 0;
+        for (size_t m = 0; m < s.Materials.size(); ++m)
+            if (s.Materials[m].Name == b.Material) material = int(m);
+        std::string prim;
+        BoxMesh(b, s.Materials[size_t(material)].Tile, buf, prim, material);
+        meshes += std::string(i ? "," : "") + "{\"name\":\"" + b.Name + "\",\"primitives\":[" + prim + "]}";
+        const V3 c = local(Out(b.Center));
+        std::string body = "\"name\":\"" + b.Name + "\",\"mesh\":" + std::to_string(i) + ",\"translation\":" + Arr({c[0], c[1], c[2]});
+        if (hasSun) body += ",\"rotation\":" + Arr({-sunQ[0], -sunQ[1], -sunQ[2], sunQ[3]});
+        boxNodes.push_back(addNode(body));
+    }
+    int nbLights = 0;
+    for (const scenetext::Omni& o : s.Omnis) {
+        lights += std::string(nbLights ? "," : "") + "{\"name\":\"" + o.Name + "\",\"type\":\"point\",\"color\":" +
+                  Arr({o.Color[0], o.Color[1], o.Color[2]}) + ",\"intensity\":" + Num(o.Intensity) + ",\"range\":" + Num(o.End) + "}";
+        const V3 p = Out(o.Pos);
+        addNode("\"name\":\"" + o.Name + "\",\"translation\":" + Arr({p[0], p[1], p[2]}) +
+                ",\"extensions\":{\"KHR_lights_punctual\":{\"light\":" + std::to_string(nbLights) + "}},\"extras\":{\"start\":" +
+                Num(o.Start) + ",\"end\":" + Num(o.End) + ",\"intensity\":" + Num(o.Intensity) + "}");
+        ++nbLights;
+    }
+    int sunNode = -1, fogNode = -1;
+    for (const scenetext::Directional& d : s.Directionals) {
+        if (sunNode >= 0) break;  // one sun: the first
+        lights += std::string(nbLights ? "," : "") + "{\"name\":\"" + d.Name + "\",\"type\":\"directional\",\"color\":" +
+                  Arr({d.Color[0], d.Color[1], d.Color[2]}) + "}";
+        const double x = sunQ[0], y = sunQ[1], z = sunQ[2], w = sunQ[3];
+        sunNode = addNode("\"name\":\"" + d.Name + "\",\"rotation\":" + Arr({x, y, z, w}) +
+                ",\"extensions\":{\"KHR_lights_punctual\":{\"light\":" + std::to_string(nbLights) + "}},\"extras\":{\"ambient\":" +
+                Arr({d.Ambient[0], d.Ambient[1], d.Ambient[2]}) + "}");
+        ++nbLights;
+    }
+    for (const scenetext::Fog& f : s.Fogs) {
+        const V3 c = Out(f.Center);
+        if (fogNode >= 0) break;  // one fog box: the first
+        fogNode = addNode("\"name\":\"" + f.Name + "#fog\",\"translation\":" + Arr({c[0], c[1], c[2]}) + ",\"scale\":" +
+                Arr({f.Size[0], f.Size[1], f.Size[2]}) + ",\"extras\":{\"color\":" + Arr({f.Color[0], f.Color[1], f.Color[2]}) + "}");
+    }
+    for (size_t i = 0; i < s.Cameras.size(); ++i) {
+        const scenetext::Camera& c = s.Cameras[i];
+        // glTF's field of view is vertical: the console's picture is 4:3.
+        const double k = 3.14159265358979323846 / 180.0;
+        const double yfov = 2.0 * std::atan(std::tan(c.Fov * k / 2) * 3.0 / 4.0);
+        cameras += std::string(i ? "," : "") + "{\"name\":\"" + c.Name + "\",\"type\":\"perspective\",\"perspective\":{\"yfov\":" +
+                   Num(yfov) + ",\"aspectRatio\":1.33333,\"znear\":0.1,\"zfar\":200}}";
+        const V3 p = Out(c.Pos);
+        addNode("\"name\":\"" + c.Name + "\",\"camera\":" + std::to_string(i) + ",\"translation\":" + Arr({p[0], p[1], p[2]}) +
+                ",\"rotation\":" + CameraRotation(c));
+    }
+    const int top = hasSun ? sunNode : fogNode;
+    for (int b : boxNodes) hang(b, top);
+    if (hasSun) hang(sunNode, fogNode);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        std::string kids;
+        for (int k : sons[i]) kids += std::string(kids.empty() ? "" : ",") + std::to_string(k);
+        nodes += std::string(i ? "," : "") + "{" + bodies[i] + (kids.empty() ? "" : ",\"children\":[" + kids + "]") + "}";
+        if (parent[i] < 0) roots += std::string(roots.empty() ? "" : ",") + std::to_string(i);
+    }
+    buf.Align();
+    std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"MakeScene\"},\n";
+    if (nbLights)
+        json += "\"extensionsUsed\":[\"KHR_lights_punctual\"],\n\"extensions\":{\"KHR_lights_punctual\":{\"lights\":[" + lights + "]}},\n";
+    json += "\"scene\":0,\"scenes\":[{\"name\":\"LEVEL\",\"nodes\":[" + roots + "]}],\n";
+    json += "\"nodes\":[" + nodes + "],\n";
+    if (!cameras.empty()) json += "\"cameras\":[" + cameras + "],\n";
+    json += "\"meshes\":[" + meshes + "],\n\"materials\":[" + materials + "],\n";
+    if (!images.empty())
+        json += "\"samplers\":[{\"wrapS\":10497,\"wrapT\":10497,\"magFilter\":9729,\"minFilter\":9729}],\n\"images\":[" + images +
+                "],\n\"textures\":[" + textures + "],\n";
+    json += "\"bufferViews\":[" + buf.Views + "],\n\"accessors\":[" + buf.Accessors + "],\n";
+    json += "\"buffers\":[{\"byteLength\":" + std::to_string(buf.Bytes.size()) + ",\"uri\":\"data:application/octet-stream;base64," +
+            Base64(buf.Bytes) + "\"}]}\n";
+    std::ofstream f(out, std::ios::binary);
+    f << json;
+    f.close();
+    if (!f) {
+        std::fprintf(stderr, "MakeScene: %s: cannot be written\n", out.string().c_str());
+        return 1;
+    }
+    return 0;
+}

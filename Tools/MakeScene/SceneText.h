@@ -1,0 +1,188 @@
+// SceneText: a level's source scene as a short text a designer edits (Data/levels/*/*.scene): boxes
+// (floor, walls, ramps, crates, pillars), materials, generated textures, omni and directional lights,
+// a fog box and the start camera, all in the engine's frame (x right, y up, z forward, metres).
+// MakeScene turns it into a glTF scene and its images for the level tool; the demo level's tests
+// read the same numbers to compute what the picture must show. Header only, host code.
+//
+// Statements, one a line ('#' starts a comment; angles in degrees, colours 0..1):
+//   texture NAME W H checker CELL r g b  r g b   squares of CELL pixels, first colour at (0, 0)
+//   texture NAME W H stripes CELL r g b  r g b   vertical stripes of CELL pixels
+//   texture NAME W H flat r g b
+//   material NAME r g b [TEXTURE TILE]           TILE: metres one texture repeat covers
+//   box NAME MATERIAL cx cy cz sx sy sz [rx ry rz]
+//                                                 full sizes; turned about x, then y, then z
+//   omni NAME x y z r g b START END [INTENSITY]
+//   directional NAME dx dy dz r g b ambient_r ambient_g ambient_b
+//   fog NAME cx cy cz sx sy sz r g b
+//   camera NAME x y z YAW PITCH FOV               yaw about y (0 looks along +z, 90 along +x),
+//                                                 pitch up, FOV the horizontal field of view
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace scenetext {
+
+using V3 = std::array<float, 3>;
+
+struct Texture {
+    std::string Name, Kind;  // checker, stripes, flat
+    int Width = 0, Height = 0, Cell = 1;
+    V3 A{}, B{};
+    // The texel colour at (x, y), rows from the top.
+    V3 At(int x, int y) const {
+        if (Kind == "checker") return ((x / Cell + y / Cell) % 2 == 0) ? A : B;
+        if (Kind == "stripes") return ((x / Cell) % 2 == 0) ? A : B;
+        return A;
+    }
+};
+struct Material {
+    std::string Name, Texture;
+    V3 Color{1, 1, 1};
+    float Tile = 1.0f;
+};
+struct Box {
+    std::string Name, Material;
+    V3 Center{}, Size{}, Turn{};
+};
+struct Omni {
+    std::string Name;
+    V3 Pos{}, Color{};
+    float Start = 0, End = 10, Intensity = 1;
+};
+struct Directional {
+    std::string Name;
+    V3 Dir{}, Color{}, Ambient{};
+};
+struct Fog {
+    std::string Name;
+    V3 Center{}, Size{}, Color{};
+};
+struct Camera {
+    std::string Name;
+    V3 Pos{};
+    float Yaw = 0, Pitch = 0, Fov = 60;
+};
+
+struct Scene {
+    std::vector<Texture> Textures;
+    std::vector<Material> Materials;
+    std::vector<Box> Boxes;
+    std::vector<Omni> Omnis;
+    std::vector<Directional> Directionals;
+    std::vector<Fog> Fogs;
+    std::vector<Camera> Cameras;
+
+    const Box* FindBox(const std::string& n) const {
+        for (const Box& b : Boxes)
+            if (b.Name == n) return &b;
+        return nullptr;
+    }
+    const Material* FindMaterial(const std::string& n) const {
+        for (const Material& m : Materials)
+            if (m.Name == n) return &m;
+        return nullptr;
+    }
+    const Texture* FindTexture(const std::string& n) const {
+        for (const Texture& t : Textures)
+            if (t.Name == n) return &t;
+        return nullptr;
+    }
+};
+
+// Reads a description; false with "file:line: what" in error.
+inline bool Parse(const std::string& text, const std::string& file, Scene& s, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& what) {
+        error = file + ":" + std::to_string(number) + ": " + what;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream w(line);
+        std::string kind;
+        if (!(w >> kind)) continue;
+        auto v3 = [&](V3& v) { return bool(w >> v[0] >> v[1] >> v[2]); };
+        bool ok = true;
+        if (kind == "texture") {
+            Texture t;
+            ok = bool(w >> t.Name >> t.Width >> t.Height >> t.Kind) && t.Width > 0 && t.Height > 0 && t.Width <= 1024 &&
+                 t.Height <= 1024;
+            if (ok && t.Kind == "flat") ok = v3(t.A), t.B = t.A;
+            else if (ok && (t.Kind == "checker" || t.Kind == "stripes")) ok = (w >> t.Cell) && t.Cell > 0 && v3(t.A) && v3(t.B);
+            else ok = false;
+            if (ok) s.Textures.push_back(t);
+        } else if (kind == "material") {
+            Material m;
+            ok = (w >> m.Name) && v3(m.Color);
+            if (ok && (w >> m.Texture)) ok = (w >> m.Tile) && m.Tile > 0 && s.FindTexture(m.Texture);
+            if (ok) s.Materials.push_back(m);
+        } else if (kind == "box") {
+            Box b;
+            ok = (w >> b.Name >> b.Material) && v3(b.Center) && v3(b.Size) && b.Size[0] > 0 && b.Size[1] > 0 && b.Size[2] > 0 &&
+                 s.FindMaterial(b.Material);
+            if (ok && !v3(b.Turn)) b.Turn = {0, 0, 0};
+            if (ok) s.Boxes.push_back(b);
+        } else if (kind == "omni") {
+            Omni o;
+            ok = (w >> o.Name) && v3(o.Pos) && v3(o.Color) && (w >> o.Start >> o.End) && o.Start >= 0 && o.End > o.Start;
+            if (ok && !(w >> o.Intensity)) o.Intensity = 1;
+            if (ok) s.Omnis.push_back(o);
+        } else if (kind == "directional") {
+            Directional d;
+            ok = (w >> d.Name) && v3(d.Dir) && v3(d.Color) && v3(d.Ambient);
+            if (ok) s.Directionals.push_back(d);
+        } else if (kind == "fog") {
+            Fog f;
+            ok = (w >> f.Name) && v3(f.Center) && v3(f.Size) && v3(f.Color);
+            if (ok) s.Fogs.push_back(f);
+        } else if (kind == "camera") {
+            Camera c;
+            ok = (w >> c.Name) && v3(c.Pos) && (w >> c.Yaw >> c.Pitch >> c.Fov) && c.Fov > 1 && c.Fov < 179;
+            if (ok) s.Cameras.push_back(c);
+        } else {
+            return fail("unknown statement '" + kind + "'");
+        }
+        if (!ok) return fail("a '" + kind + "' statement with missing or bad values (or naming an unknown material or texture)");
+    }
+    if (s.Boxes.empty()) return (error = file + ": the scene has no box"), false;
+    return true;
+}
+
+inline bool ParseFile(const std::string& path, Scene& s, std::string& error) {
+    std::ifstream f(path);
+    if (!f) return (error = path + ": cannot be read"), false;
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return Parse(ss.str(), path, s, error);
+}
+
+// A box's turn as a matrix applied to local points: about x, then y, then z (engine frame,
+// p' = Rz * Ry * Rx * p with the usual right-hand formulas in x, y, z coordinates).
+inline V3 Turn(const V3& turn, const V3& p) {
+    const double k = 3.14159265358979323846 / 180.0;
+    const double ax = turn[0] * k, ay = turn[1] * k, az = turn[2] * k;
+    double x = p[0], y = p[1], z = p[2];
+    double t;
+    t = y * std::cos(ax) - z * std::sin(ax), z = y * std::sin(ax) + z * std::cos(ax), y = t;
+    t = x * std::cos(ay) + z * std::sin(ay), z = -x * std::sin(ay) + z * std::cos(ay), x = t;
+    t = x * std::cos(az) - y * std::sin(az), y = x * std::sin(az) + y * std::cos(az), x = t;
+    return {float(x), float(y), float(z)};
+}
+
+// The camera's forward direction in the engine's frame.
+inline V3 CameraForward(const Camera& c) {
+    const double k = 3.14159265358979323846 / 180.0;
+    const double yaw = c.Yaw * k, pitch = c.Pitch * k;
+    return {float(std::sin(yaw) * std::cos(pitch)), float(std::sin(pitch)), float(std::cos(yaw) * std::cos(pitch))};
+}
+
+}  // namespace scenetext
