@@ -240,7 +240,8 @@ TEST(MakeLevel, AnObjSceneWithItsMaterialLibraryLoads) {
                                     "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\n"
                                     "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 1\nvn 0 1 0\n"
                                     "o Block\nusemtl Stone\nf 1/1/1 2/2/1 3/3/1 4/4/1\n"
-                                    "o Pane\nusemtl Glass\nf 1/1/2 5/2/2 6/3/2 2/4/2\n");
+                                    "o Pane\nusemtl Glass\nf 1/1/2 5/2/2 6/3/2 2/4/2\n"
+                                    "o Guide\nl 1 5\n");
     const Built b = BuildLevel(OptionsFor(obj));
     ASSERT_TRUE(b.Ok) << b.Error;
     LoadedLevel level(b.Bytes);
@@ -260,6 +261,10 @@ TEST(MakeLevel, AnObjSceneWithItsMaterialLibraryLoads) {
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->GetPackedVertices().GetSize(), 4);
     EXPECT_EQ(block->GetFaceTree().GetFaces().GetSize(), 2);
+    // A line-only object draws nothing on the console: its node stays, empty.
+    Node_Z* guide = level.Get<Node_Z>("TST_Guide");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->GetObject(), nullptr);
 }
 
 TEST(MakeLevel, ABinaryGltfWithItsImageInsideLoads) {

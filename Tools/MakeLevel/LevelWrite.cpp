@@ -341,10 +341,8 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         std::vector<std::pair<int, std::array<uint32_t, 3>>> tris;
         for (const Batch& b : mesh.Batches)
             for (const auto& t : b.Triangles) tris.push_back({b.Material, t});
-        if (tris.empty()) {
-            error = options.Input + ": mesh '" + mesh.Name + "' has no triangles";
-            return false;
-        }
+        // A mesh of lines or points only draws nothing on the console: its nodes stay empty.
+        if (tris.empty()) continue;
         if (!Split(mesh, std::move(tris), pieces[mi])) {
             error = options.Input + ": mesh '" + mesh.Name + "' has a triangle larger than a mesh record reaches (" +
                     std::to_string(int(2 * kMaxPackedReach)) + " m): cut it in the editor";
