@@ -212,9 +212,12 @@ TEST_F(SurfaceCollisionTest, PhysicsTrianglesAreCachedPerNodeAndRebuiltWhenItMov
         // Mark the cached triangles: a second query reads them as they are (no rebuild).
         for (s32 i = 0; i < 1024; ++i) gData.ColTriangleCache->GetTri(i)->Tri.UserVec = Vec4f(7, 7, 7, 7);
         tris.Flush();
+        const u32 lookups = gData.ColTriangleCache->GetLookupCount(), fresh = gData.ColTriangleCache->GetNewCount();
         ASSERT_EQ(s->GetCollisionTriangles(n, nullptr, ball, tris, 0, 0), c.count);
         EXPECT_EQ(tris[0].Triangle.UserVec.x, 7.0f);
         EXPECT_EQ(gData.ColTriangleCache->GetFreeCount(), 1024u - u32(c.count));
+        EXPECT_EQ(gData.ColTriangleCache->GetLookupCount(), lookups + 1);  // one patch: one hit
+        EXPECT_EQ(gData.ColTriangleCache->GetNewCount(), fresh);
         // The node moves: new triangles where it stands now.
         n->SetTranslation(Vec3f(0, 0.1f, 0));
         n->Changed();
