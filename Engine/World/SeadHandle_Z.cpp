@@ -178,19 +178,42 @@ s32 SeadHandle_Z::SetZone(SeadZone_Z& zone, u32 include, u32 exclude) const {
     if (!GetGridRect(zone.Min, zone.Max, r)) return 0;
     exclude |= zone.ZoneFlag;
     const s32 nbEntries = Entries.GetSize();
+    // The nodes are met in batches: each batch's nodes are first asked of the memory together,
+    // then tested and collected in the order they were met, so that the decisions are those of a
+    // plain walk while the misses over nodes spread through memory overlap.
+    constexpr s32 kBatch = 32;
+    Node_Z* batch[kBatch];
+    s32 pending = 0;
+    auto drain = [&] {
+        for (s32 i = 0; i < pending; ++i) {
+            Node_Z* node = batch[i];
+            const u32 flags = node->GetFlag();
+            if ((flags & exclude) || (include & ~flags) || zone.Count >= zone.Capacity) continue;
+            zone.Collect(node);
+        }
+        pending = 0;
+    };
+    // The cells' first entries are asked for together too.
+    for (s32 row = r.Z0; row < r.Z1; ++row)
+        for (s32 col = r.X0; col < r.X1; ++col) {
+            const s32 e = Cells[row * Columns + col];
+            if (e >= 0 && e < nbEntries) __builtin_prefetch(&Entries[e]);
+        }
     for (s32 row = r.Z0; row < r.Z1; ++row)
         for (s32 col = r.X0; col < r.X1; ++col) {
             s32 e = Cells[row * Columns + col];
             for (s32 steps = nbEntries; e >= 0 && e < nbEntries && steps > 0; --steps) {
                 const SeadEntry_Z& entry = Entries[e];
                 e = entry.Next;
+                if (e >= 0 && e < nbEntries) __builtin_prefetch(&Entries[e]);
                 Node_Z* node = entry.Node;
                 if (!node) continue;
-                const u32 flags = node->GetFlag();
-                if ((flags & exclude) || (include & ~flags) || zone.Count >= zone.Capacity) continue;
-                zone.Collect(node);
+                node->PrefetchGridFields();
+                batch[pending++] = node;
+                if (pending == kBatch) drain();
             }
         }
+    drain();
     const f32 cx = (zone.Min.x + zone.Max.x) * 0.5f, cz = (zone.Min.y + zone.Max.y) * 0.5f;
     const f32 dx = zone.Max.x - cx, dz = zone.Max.y - cz;
     const f32 radius = Sqrt(dx * dx + dz * dz);
@@ -202,6 +225,8 @@ s32 SeadHandle_Z::SetZone(SeadZone_Z& zone, u32 include, u32 exclude) const {
         const Sphere_Z& s = d.Node->GetWorldBSphere();
         const f32 nx = s.Center.x - cx, nz = s.Center.z - cz, reach = s.Radius + radius;
         d.InZone = nx * nx + nz * nz < reach * reach ? 1u : 0u;
+        // The queries call the objects of the nodes in the zone next.
+        if (d.InZone && d.Object) __builtin_prefetch(d.Object);
     }
     return zone.Count;
 }
