@@ -3,7 +3,8 @@
 // there and a physics-triangle query, through Surface_Z (the tessellation cache and the triangle
 // cache at work) against the same path where every query tessellates each candidate patch afresh
 // and builds its triangles afresh (no cache; the loops are written here with the same voxel index,
-// bounding tests and primitive tests). The cache counters are reported per frame.
+// bounding tests, primitive tests, local forms and commits). Tessellations per frame and the hit
+// rates of both caches are reported.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
