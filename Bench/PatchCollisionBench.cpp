@@ -3,7 +3,8 @@
 // there and a physics-triangle query, through Surface_Z (the tessellation cache and the triangle
 // cache at work) against the same path where every query tessellates each candidate patch afresh
 // and builds its triangles afresh (no cache; the loops are written here with the same voxel index,
-// bounding tests and primitive tests). The cache counters are reported per frame.
+// bounding tests, primitive tests, local forms and commits). Tessellations per frame and the hit
+// rates of both caches are reported.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Scene/Material_Z.h"
 #include "Engine/Scene/Node_Z.h"
+#include "Engine/Scene/ObjectCollision_Z.h"
 #include "Engine/Scene/Surface_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/ColLineResult_Z.h"
@@ -117,7 +119,8 @@ World& TheWorld() {
 
 void Walk_Cached(benchmark::State& state) {
     World& w = TheWorld();
-    const u32 fills0 = gData.ColSurfaceCache->GetFillCount();
+    const u32 fills0 = gData.ColSurfaceCache->GetFillCount(), asks0 = gData.ColSurfaceCache->GetLookupCount();
+    const u32 triAsks0 = gData.ColTriangleCache->GetLookupCount(), triNew0 = gData.ColTriangleCache->GetNewCount();
     u64 frames = 0;
     for (auto _ : state)
         for (int k = 0; k < kFrames; ++k, ++frames) {
@@ -131,6 +134,13 @@ void Walk_Cached(benchmark::State& state) {
     state.counters["tessellations_per_frame"] =
         double(gData.ColSurfaceCache->GetFillCount() - fills0) / double(frames ? frames : 1);
     state.counters["triangle_records_free"] = gData.ColTriangleCache->GetFreeCount();
+    // Hit rates: the share of asks that found their entry (tessellations, triangle chains).
+    const u32 asks = gData.ColSurfaceCache->GetLookupCount() - asks0;
+    const u32 triAsks = gData.ColTriangleCache->GetLookupCount() - triAsks0;
+    state.counters["tessellation_hit_rate"] =
+        asks ? 1.0 - double(gData.ColSurfaceCache->GetFillCount() - fills0) / double(asks) : 0.0;
+    state.counters["triangle_hit_rate"] =
+        triAsks ? 1.0 - double(gData.ColTriangleCache->GetNewCount() - triNew0) / double(triAsks) : 0.0;
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
@@ -142,8 +152,12 @@ void Walk_NoCache(benchmark::State& state) {
     u64 tessellations = 0, frames = 0;
     for (auto _ : state)
         for (int k = 0; k < kFrames; ++k, ++frames) {
-            const Capsule_Z sweep = w.Sweep(k);
-            const Sphere_Z bound(sweep), ball = w.Ball(k);
+            // The queries' own work besides the tessellation: local forms and the world commits.
+            Capsule_Z sweep;
+            w.node->GetLocal(w.Sweep(k), sweep);
+            Sphere_Z ball;
+            w.node->GetLocal(w.Ball(k), ball);
+            const Sphere_Z bound(sweep);
             Vec4f entry[kEntry];
             CollisionReport_Z report;
             SeadIndex_Z& index = *s.GetSeadIndex();
@@ -156,7 +170,9 @@ void Walk_NoCache(benchmark::State& state) {
                 ++tessellations;
                 MovingSphereVsPatch(sweep, entry, report, kLevel, kEntry);
             }
-            benchmark::DoNotOptimize(report.Dist);
+            ColLineResult_Z result;
+            if (report.IsIntersect()) CommitLocalReport(report, report.Dist, w.node, &s, nullptr, result, true);
+            benchmark::DoNotOptimize(result.Dist);
             ColSphereResultArray_Z contacts;
             index.SetZone(ball);
             for (u32 k2 = 0; k2 < index.GetNbIndexList(); ++k2) {
@@ -167,6 +183,7 @@ void Walk_NoCache(benchmark::State& state) {
                 ++tessellations;
                 SphereVsPatch(ball, entry, contacts, kLevel, 1, kEntry);
             }
+            UpdateLocalCollisionSphereSA(contacts, 0, w.node);
             benchmark::DoNotOptimize(contacts.GetSize());
             int triangles = 0;
             PENETRATION pen{};
@@ -180,7 +197,7 @@ void Walk_NoCache(benchmark::State& state) {
                 CollisionFastTriangle_Z t[2];
                 t[0].Set(grid[2], grid[3], grid[1]);
                 t[1].Set(grid[2], grid[1], grid[0]);
-                for (const CollisionFastTriangle_Z& tri : t) triangles += SphereVsFastTriPen(ball, tri, pen, true) ? 1 : 0;
+                for (const CollisionFastTriangle_Z& tri : t) triangles += SphereVsFastTriPen(w.Ball(k), tri, pen, true) ? 1 : 0;
             }
             benchmark::DoNotOptimize(triangles);
         }

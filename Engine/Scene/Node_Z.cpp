@@ -144,10 +144,12 @@ void Node_Z::Remove(bool withSons, bool leaveWorld) {
         Node_Z* n = leaving[i];
         if (!n || n->WorldId == -1) continue;
         if (World_Z* world = WorldOf(n->WorldId)) {
+            // A node leaving the world remembers its rectangles and occluder word as they were
+            // before it left the grids, so that attached again it is refiled in the same cells.
+            const u32 word = n->GridWord;
+            const Rect_Z display = n->DisplayGridRect, collision = n->CollisionGridRect;
             n->LeaveGrids(world);
             if (leaveWorld) {
-                const u32 word = n->GridWord;
-                const Rect_Z display = n->DisplayGridRect, collision = n->CollisionGridRect;
                 world->UnRef(leaving[i]);
                 n->GridWord = word;
                 n->DisplayGridRect = display;
@@ -226,10 +228,18 @@ Node_ZHdl Node_Z::FindNodeByName(const char* name) { return FindNodeByName(name 
 
 void Node_Z::EnterGrids(World_Z* world, Object_Z* object) {
     if (!world || !object) return;
-    if (!(Flags & NODE_NO_DISPLAY_GRID) && !(object->GetFlags() & OBJ_FLAG_NO_DISPLAY_GRID))
+    bool displayed = false;
+    if (!(Flags & NODE_NO_DISPLAY_GRID) && !(object->GetFlags() & OBJ_FLAG_NO_DISPLAY_GRID)) {
         world->DisplayGrid.Ref(DisplayGridEntry, this, DisplayGridRect);
-    if (!(Flags & NODE_NO_COLLISION_GRID) && !(object->GetFlags() & OBJ_FLAG_NO_COLLISION_GRID))
+        displayed = true;
+    }
+    if (!(Flags & NODE_NO_COLLISION_GRID) && !(object->GetFlags() & OBJ_FLAG_NO_COLLISION_GRID)) {
+        // Both grids file through the node's one occluder word, which belongs to the display: once
+        // the display grid has set it, the collision filing leaves it as it found it.
+        const u32 word = GridWord;
         world->CollisionGrid.Ref(CollisionGridEntry, this, CollisionGridRect);
+        if (displayed) GridWord = word;
+    }
 }
 
 void Node_Z::LeaveGrids(World_Z* world) {

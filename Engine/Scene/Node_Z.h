@@ -101,6 +101,13 @@ public:
     const Color& GetDfltColor() const { return DfltColor; }
     void SetDfltColor(const Color& c) { DfltColor = c; }
     const Sphere_Z& GetWorldBSphere() const { return WorldBSphere; }
+    // Asks the memory early for the fields a grid gathering reads (flags, world sphere, object
+    // links), so that the misses over many nodes overlap; changes nothing.
+    void PrefetchGridFields() const {
+        __builtin_prefetch(&Flags);
+        __builtin_prefetch(&WorldBSphere);
+        __builtin_prefetch(&Object);
+    }
     void SetWorldBSphere(const Sphere_Z& s) { WorldBSphere = s; }
     f32 GetSoundNear() const { return SoundNear; }
     f32 GetSoundFar() const { return SoundFar; }

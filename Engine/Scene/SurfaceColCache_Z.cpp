@@ -108,6 +108,7 @@ Vec4f* Surface_Z::GetCollisionPtr(u16 patch) {
     ColSurfaceCache_Z* cache = gData.ColSurfaceCache;
     if (!cache || !cache->IsReady() || patch >= Patches.GetSize()) return nullptr;
     Patch& p = Patches[patch];
+    cache->CountLookup();
     u16 slot = p.ColCacheSlot;
     if (slot == PATCH_NOT_CACHED) {
         slot = cache->GetFreeEntry(this, patch);

@@ -84,10 +84,14 @@ public:
     // How many tessellations were written since start-up (a cached query writes none).
     u32 GetFillCount() const { return FillCount; }
     void CountFill() { ++FillCount; }
+    // How many entries were asked for since start-up (hits are the asks that wrote nothing).
+    u32 GetLookupCount() const { return LookupCount; }
+    void CountLookup() { ++LookupCount; }
 
 private:
     List_Ele LruList[Capacity + 2];
     u32 EntrySize;
     Vec4f* CacheBlocks = nullptr;
     u32 FillCount = 0;
+    u32 LookupCount = 0;
 };

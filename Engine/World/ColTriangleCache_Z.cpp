@@ -20,6 +20,7 @@ void ColTriangleCache_Z::Flush() {
 }
 
 OwnerTInfos* ColTriangleCache_Z::Get(u32 key, const void* tag, u32 tagId) {
+    ++LookupCount;
     if (Hash.GetSize() != int(HashSize)) return nullptr;
     const u16 e = Hash[int(Slot(key, tagId))];
     if (e == NoEntry || e >= Entries.GetSize()) return nullptr;
@@ -91,5 +92,6 @@ OwnerTInfos* ColTriangleCache_Z::GetNew(u32 key, const void* tag, u32 tagId, u32
         Hash[int(s)] = NoEntry;
         return nullptr;
     }
+    ++NewCount;
     return &e;
 }

@@ -57,6 +57,10 @@ public:
     // The hash slot of a key.
     u32 Slot(u32 key, u32 tagId) const { return ((key + tagId) >> 2) & HashMask; }
     u32 GetFreeCount() const { return FreeCount; }
+    // How many keys were looked up, and how many fresh entries were handed out, since construction
+    // (the hits of the cache are the lookups that needed no fresh entry).
+    u32 GetLookupCount() const { return LookupCount; }
+    u32 GetNewCount() const { return NewCount; }
     s32 GetFreeHead() const { return FreeHead; }
     u32 GetOldest() const { return Oldest; }
     u32 GetNextEntry() const { return NextEntry; }
@@ -79,4 +83,6 @@ private:
     // The entry GetNew is filling (NoBuild outside it).
     static constexpr u32 NoBuild = 0xFFFFFFFFu;
     u32 Building = NoBuild;
+    u32 LookupCount = 0;
+    u32 NewCount = 0;
 };

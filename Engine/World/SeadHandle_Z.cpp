@@ -178,19 +178,51 @@ s32 SeadHandle_Z::SetZone(SeadZone_Z& zone, u32 include, u32 exclude) const {
     if (!GetGridRect(zone.Min, zone.Max, r)) return 0;
     exclude |= zone.ZoneFlag;
     const s32 nbEntries = Entries.GetSize();
-    for (s32 row = r.Z0; row < r.Z1; ++row)
-        for (s32 col = r.X0; col < r.X1; ++col) {
-            s32 e = Cells[row * Columns + col];
-            for (s32 steps = nbEntries; e >= 0 && e < nbEntries && steps > 0; --steps) {
-                const SeadEntry_Z& entry = Entries[e];
-                e = entry.Next;
-                Node_Z* node = entry.Node;
-                if (!node) continue;
-                const u32 flags = node->GetFlag();
-                if ((flags & exclude) || (include & ~flags) || zone.Count >= zone.Capacity) continue;
-                zone.Collect(node);
+    // The cell lists are walked several at a time, one entry of each in turn, so that the misses of
+    // different lists overlap (each list alone is a chain of dependent loads); each node is asked of
+    // the memory when met. The nodes are then tested and collected cell by cell in list order:
+    // the decisions and their order are those of a plain walk.
+    constexpr s32 kLanes = 8, kDepth = 16;
+    auto take = [&](Node_Z* node) {
+        const u32 flags = node->GetFlag();
+        if ((flags & exclude) || (include & ~flags) || zone.Count >= zone.Capacity) return;
+        zone.Collect(node);
+    };
+    const s32 width = r.X1 - r.X0, cells = width * (r.Z1 - r.Z0);
+    for (s32 first = 0; first < cells; first += kLanes) {
+        const s32 lanes = cells - first < kLanes ? cells - first : kLanes;
+        s32 next[kLanes], steps[kLanes], met[kLanes];
+        Node_Z* nodes[kLanes][kDepth];
+        for (s32 l = 0; l < lanes; ++l) {
+            const s32 k = first + l;
+            next[l] = Cells[(r.Z0 + k / width) * Columns + r.X0 + k % width];
+            steps[l] = nbEntries;
+            met[l] = 0;
+        }
+        for (bool walking = true; walking;) {
+            walking = false;
+            for (s32 l = 0; l < lanes; ++l) {
+                if (met[l] >= kDepth || next[l] < 0 || next[l] >= nbEntries || steps[l] <= 0) continue;
+                const SeadEntry_Z& entry = Entries[next[l]];
+                next[l] = entry.Next;
+                --steps[l];
+                walking = true;
+                if (Node_Z* node = entry.Node) {
+                    node->PrefetchGridFields();
+                    nodes[l][met[l]++] = node;
+                }
             }
         }
+        for (s32 l = 0; l < lanes; ++l) {
+            for (s32 i = 0; i < met[l]; ++i) take(nodes[l][i]);
+            // A list longer than the lane's room goes on alone.
+            for (s32 e = next[l]; e >= 0 && e < nbEntries && steps[l] > 0; --steps[l]) {
+                const SeadEntry_Z& entry = Entries[e];
+                e = entry.Next;
+                if (entry.Node) take(entry.Node);
+            }
+        }
+    }
     const f32 cx = (zone.Min.x + zone.Max.x) * 0.5f, cz = (zone.Min.y + zone.Max.y) * 0.5f;
     const f32 dx = zone.Max.x - cx, dz = zone.Max.y - cz;
     const f32 radius = Sqrt(dx * dx + dz * dz);
@@ -202,6 +234,8 @@ s32 SeadHandle_Z::SetZone(SeadZone_Z& zone, u32 include, u32 exclude) const {
         const Sphere_Z& s = d.Node->GetWorldBSphere();
         const f32 nx = s.Center.x - cx, nz = s.Center.z - cz, reach = s.Radius + radius;
         d.InZone = nx * nx + nz * nz < reach * reach ? 1u : 0u;
+        // The queries call the objects of the nodes in the zone next.
+        if (d.InZone && d.Object) __builtin_prefetch(d.Object);
     }
     return zone.Count;
 }

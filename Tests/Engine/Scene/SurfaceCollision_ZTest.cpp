@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <random>
 #include <tuple>
@@ -211,9 +212,12 @@ TEST_F(SurfaceCollisionTest, PhysicsTrianglesAreCachedPerNodeAndRebuiltWhenItMov
         // Mark the cached triangles: a second query reads them as they are (no rebuild).
         for (s32 i = 0; i < 1024; ++i) gData.ColTriangleCache->GetTri(i)->Tri.UserVec = Vec4f(7, 7, 7, 7);
         tris.Flush();
+        const u32 lookups = gData.ColTriangleCache->GetLookupCount(), fresh = gData.ColTriangleCache->GetNewCount();
         ASSERT_EQ(s->GetCollisionTriangles(n, nullptr, ball, tris, 0, 0), c.count);
         EXPECT_EQ(tris[0].Triangle.UserVec.x, 7.0f);
         EXPECT_EQ(gData.ColTriangleCache->GetFreeCount(), 1024u - u32(c.count));
+        EXPECT_EQ(gData.ColTriangleCache->GetLookupCount(), lookups + 1);  // one patch: one hit
+        EXPECT_EQ(gData.ColTriangleCache->GetNewCount(), fresh);
         // The node moves: new triangles where it stands now.
         n->SetTranslation(Vec3f(0, 0.1f, 0));
         n->Changed();
@@ -286,7 +290,8 @@ TEST_F(SurfaceCollisionTest, ArcLengthsAlongAStraightLedge) {
 }
 
 // A bumpy 3 x 3 grid with four edge leaves, loaded twice: with a voxel index and an edge tree, and
-// without either. Every query gives the same answer on both: the pruning drops nothing.
+// without either. Every query gives the same answer on both, and the same as running the tests on
+// every patch and every leaf: the pruning drops nothing.
 class SurfacePruningTest : public SurfaceCollisionTest {
 protected:
     std::unique_ptr<Surface_Z> Load(const SurfaceWriter::Surface& w) {
@@ -300,76 +305,241 @@ protected:
     static Vec3f V(const SurfaceWriter::Surface& w, int i) {
         return Vec3f(w.Vertices[size_t(i)].x, w.Vertices[size_t(i)].y, w.Vertices[size_t(i)].z);
     }
-};
-
-TEST_F(SurfacePruningTest, IndexAndTreeAnswerAsTheLoopOverEveryPatchAndLeaf) {
-    std::mt19937 g(4131);
-    std::uniform_real_distribution<float> u(-1, 1);
-    SurfaceWriter::Surface w = SurfaceWriter::Grid(3, 3, 3.0f);
-    for (auto& v : w.Vertices) v.y = 0.5f * u(g);
-    // Leaves on edges 0, 1, 2 (the first row) and 12 (a vertical one).
-    const int leafEdges[4] = {0, 1, 2, 12};
-    for (int e : leafEdges) {
-        const SurfaceWriter::EdgeRec& er = w.Edges[size_t(e)];
-        const Vec3f pts[4] = {V(w, er.End0), V(w, er.Ctrl0), V(w, er.Ctrl1), V(w, er.End1)};
-        const Vec3f c = (pts[0] + pts[1] + pts[2] + pts[3]) * 0.25f;
-        float r = 0;
-        for (const Vec3f& q : pts) r = std::max(r, std::sqrt((q - c).GetNorm2()));
-        w.EdgeCols.push_back({{c.x, c.y, c.z, r + 0.01f}, 0, uint32_t(e)});
-    }
-    // Build the loop form first; the patch bounds come from the loaded control points.
-    std::unique_ptr<Surface_Z> plain = Load(w);
-    std::vector<SurfaceWriter::Aabb> boxes;
-    auto bound = [&](Surface_Z& s) {
-        for (s32 i = 0; i < s.GetNbPatches(); ++i) {
-            Surface_Z::Patch& p = s.Patches[i];
-            QuadCtrlPoint_Z cp;
-            s.GetQuadPatchCtrlPoint(p, cp);
-            Vec3f a(1e9f, 1e9f, 1e9f), b(-1e9f, -1e9f, -1e9f);
-            for (const Vec4f& q : cp.Pt) {
-                a = Vec3f(std::min(a.x, q.x), std::min(a.y, q.y), std::min(a.z, q.z));
-                b = Vec3f(std::max(b.x, q.x), std::max(b.y, q.y), std::max(b.z, q.z));
-            }
-            const Vec3f c = (a + b) * 0.5f, half = (b - a) * 0.5f + Vec3f(0.01f, 0.01f, 0.01f);
-            for (int r = 0; r < 3; ++r)
-                for (int k = 0; k < 3; ++k) p.BBox.Axes.m[r][k] = r == k ? 1.0f : 0.0f;
-            p.BBox.SetCenter(c);
-            p.BBox.Extents = half;
-            p.BBox.Radius = std::sqrt(half.GetNorm2());
-            p.BSphere = Sphere_Z(c, p.BBox.Radius);
-            p.Material = &material;
-            if (int(boxes.size()) < s.GetNbPatches())
-                boxes.push_back({{c.x - half.x, c.y - half.y, c.z - half.z}, {c.x + half.x, c.y + half.y, c.z + half.z}});
+    // Builds `plain` (every patch, every leaf) and `pruned` (voxel index, edge tree) from g.
+    void BuildPair(std::mt19937& g) {
+        std::uniform_real_distribution<float> u(-1, 1);
+        SurfaceWriter::Surface w = SurfaceWriter::Grid(3, 3, 3.0f);
+        for (auto& v : w.Vertices) v.y = 0.5f * u(g);
+        // Leaves on edges 0, 1, 2 (the first row) and 12 (a vertical one).
+        const int leafEdges[4] = {0, 1, 2, 12};
+        for (int e : leafEdges) {
+            const SurfaceWriter::EdgeRec& er = w.Edges[size_t(e)];
+            const Vec3f pts[4] = {V(w, er.End0), V(w, er.Ctrl0), V(w, er.Ctrl1), V(w, er.End1)};
+            const Vec3f c = (pts[0] + pts[1] + pts[2] + pts[3]) * 0.25f;
+            float r = 0;
+            for (const Vec3f& q : pts) r = std::max(r, std::sqrt((q - c).GetNorm2()));
+            w.EdgeCols.push_back({{c.x, c.y, c.z, r + 0.01f}, 0, uint32_t(e)});
         }
-        s.SetBSphere(Sphere_Z(Vec3f(4.5f, 0, 4.5f), 7.0f));
-    };
-    bound(*plain);
-    const float lo[3] = {-0.5f, -1.0f, -0.5f}, hi[3] = {9.5f, 1.0f, 9.5f};
-    w.HasIndex = true;
-    w.Index = SurfaceWriter::BuildIndex(boxes, lo, hi, 4, 2, 4);
-    w.Tree.push_back({{4.5f, 0, 4.5f, 8.0f}, 0, 1, 2});
-    w.Tree.push_back({{3, 0, 0, 5.5f}, Surface_Z::TREE_A_LEAF | Surface_Z::TREE_B_LEAF, 0, 1});
-    w.Tree.push_back({{4, 0, 1, 6.5f}, Surface_Z::TREE_A_LEAF | Surface_Z::TREE_B_LEAF, 2, 3});
-    std::unique_ptr<Surface_Z> pruned = Load(w);
-    bound(*pruned);
-    ASSERT_NE(pruned->GetSeadIndex(), nullptr);
-    ASSERT_EQ(pruned->EdgeTree.GetSize(), 3);
-    ASSERT_EQ(plain->GetSeadIndex(), nullptr);
-
-    int lineHits = 0, sweepHits = 0, contactsSeen = 0;
-    for (int k = 0; k < 300; ++k) {
+        // Build the loop form first; the patch bounds come from the loaded control points.
+        plain = Load(w);
+        std::vector<SurfaceWriter::Aabb> boxes;
+        auto bound = [&](Surface_Z& s) {
+            for (s32 i = 0; i < s.GetNbPatches(); ++i) {
+                Surface_Z::Patch& p = s.Patches[i];
+                QuadCtrlPoint_Z cp;
+                s.GetQuadPatchCtrlPoint(p, cp);
+                Vec3f a(1e9f, 1e9f, 1e9f), b(-1e9f, -1e9f, -1e9f);
+                for (const Vec4f& q : cp.Pt) {
+                    a = Vec3f(std::min(a.x, q.x), std::min(a.y, q.y), std::min(a.z, q.z));
+                    b = Vec3f(std::max(b.x, q.x), std::max(b.y, q.y), std::max(b.z, q.z));
+                }
+                const Vec3f c = (a + b) * 0.5f, half = (b - a) * 0.5f + Vec3f(0.01f, 0.01f, 0.01f);
+                for (int r = 0; r < 3; ++r)
+                    for (int k = 0; k < 3; ++k) p.BBox.Axes.m[r][k] = r == k ? 1.0f : 0.0f;
+                p.BBox.SetCenter(c);
+                p.BBox.Extents = half;
+                p.BBox.Radius = std::sqrt(half.GetNorm2());
+                p.BSphere = Sphere_Z(c, p.BBox.Radius);
+                p.Material = &material;
+                if (int(boxes.size()) < s.GetNbPatches())
+                    boxes.push_back({{c.x - half.x, c.y - half.y, c.z - half.z}, {c.x + half.x, c.y + half.y, c.z + half.z}});
+            }
+            s.SetBSphere(Sphere_Z(Vec3f(4.5f, 0, 4.5f), 7.0f));
+        };
+        bound(*plain);
+        const float lo[3] = {-0.5f, -1.0f, -0.5f}, hi[3] = {9.5f, 1.0f, 9.5f};
+        w.HasIndex = true;
+        w.Index = SurfaceWriter::BuildIndex(boxes, lo, hi, 4, 2, 4);
+        w.Tree.push_back({{4.5f, 0, 4.5f, 8.0f}, 0, 1, 2});
+        w.Tree.push_back({{3, 0, 0, 5.5f}, Surface_Z::TREE_A_LEAF | Surface_Z::TREE_B_LEAF, 0, 1});
+        w.Tree.push_back({{4, 0, 1, 6.5f}, Surface_Z::TREE_A_LEAF | Surface_Z::TREE_B_LEAF, 2, 3});
+        pruned = Load(w);
+        bound(*pruned);
+    }
+    // Places both surfaces' nodes under one random rotation about y, translation and scale.
+    void PlaceBoth(std::mt19937& g, Node_Z*& na, Node_Z*& nb, f32& sc) {
+        std::uniform_real_distribution<float> u(-1, 1);
         Quat q(u(g) * 3.0f, Vec3f(0, 1, 0));
         q.Normalize();
         const Vec3f t(10 * u(g), 3 * u(g), 10 * u(g));
-        const f32 sc = 0.75f + 0.5f * (u(g) + 1);
-        Node_Z* na = Place(plain.get(), t);
-        Node_Z* nb = Place(pruned.get(), t);
+        sc = 0.75f + 0.5f * (u(g) + 1);
+        na = Place(plain.get(), t);
+        nb = Place(pruned.get(), t);
         for (Node_Z* n : {na, nb}) {
             n->SetRotation(q);
             n->SetScale(sc);
             n->Changed();
             n->Update();
         }
+    }
+    void TearDown() override {
+        plain.reset();
+        pruned.reset();
+        SurfaceCollisionTest::TearDown();
+    }
+    std::unique_ptr<Surface_Z> plain, pruned;
+};
+
+// The queries written as the loop of their tests over every patch and every leaf, in index order,
+// with no bounding test: the reference the pruned queries must equal bit for bit.
+struct BruteSurface {
+    static constexpr long kLevel = ColSurfaceCache_Z::TessellationLevel;
+    static constexpr u32 kEntry = ColSurfaceCache_Z::EntrySizeFor(ColSurfaceCache_Z::TessellationLevel);
+    static constexpr f32 kStep = 1.0f / f32(kLevel + 1);
+    Surface_Z& s;
+
+    // The edge curve in power form by Horner's rule, as the queries sample it.
+    struct Curve {
+        Vec3f a, b, c, d;
+        Curve(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec3f& p3)
+            : a(p3 - p0 + (p1 - p2) * 3.0f), b((p0 + p2) * 3.0f - p1 * 6.0f), c((p1 - p0) * 3.0f), d(p0) {}
+        Vec3f At(f32 t) const { return ((a * t + b) * t + c) * t + d; }
+    };
+    Curve CurveOf(s32 leaf) const {
+        const Surface_Z::Edge& e = s.Edges[s32(s.EdgeCols[leaf].EdgeId)];
+        return Curve(s.GetVertex(e.EndIds[0]), s.GetVertex(e.CtrlIds[0]), s.GetVertex(e.CtrlIds[1]), s.GetVertex(e.EndIds[1]));
+    }
+    bool Commit(const CollisionReport_Z& report, const Segment_Z& world, Node_Z* node, ColLineResult_Z& result) const {
+        if (!report.IsIntersect()) return false;
+        const Vec4f p = node->GetWorldMatrix() * Vec4f(report.Pos.x, report.Pos.y, report.Pos.z, 1.0f);
+        const f32 d = world.Direction * (Vec3f(p.x, p.y, p.z) - world.Origin);
+        if (result.Hit && !(d < result.Dist)) return false;
+        CommitLocalReport(report, d, node, &s, nullptr, result, true);
+        result.Pos = p;
+        result.UV = Vec2f(0.0f, 0.0f);
+        return true;
+    }
+    bool Lines(Node_Z* node, const Segment_Z& seg, ColLineResult_Z& result) const {
+        Segment_Z local;
+        node->GetLocal(seg, local);
+        CollisionReport_Z report;
+        report.Index = -1;
+        report.Flags = 0;
+        for (s32 i = 0; i < s.GetNbPatches(); ++i)
+            if (LineVsPatch(local, s.GetCollisionPtr(u16(i)), report, kLevel, kEntry)) {
+                report.Flags = Surface_Z::PatchFlags(s.Patches[i]);
+                report.Index = i;
+            }
+        if (seg.Direction.x != 0.0f || seg.Direction.z != 0.0f)
+            for (s32 leaf = 0; leaf < s.EdgeCols.GetSize(); ++leaf) {
+                const Surface_Z::Edge& e = s.Edges[s32(s.EdgeCols[leaf].EdgeId)];
+                if (LineVsSplineCollide(local, s.GetVertex(e.EndIds[0]), s.GetVertex(e.CtrlIds[0]), s.GetVertex(e.CtrlIds[1]),
+                                        s.GetVertex(e.EndIds[1]), report, kStep)) {
+                    report.Flags = u64(2) << 32;
+                    report.Index = leaf;
+                }
+            }
+        return Commit(report, seg, node, result);
+    }
+    bool Moving(Node_Z* node, const Capsule_Z& sweep, ColLineResult_Z& result) const {
+        Capsule_Z local;
+        node->GetLocal(sweep, local);
+        CollisionReport_Z report;
+        report.Index = -1;
+        report.Flags = 0;
+        const Vec3f up = node->GetInverseMatRotInWorld() * Vec3f(0.0f, 1.0f, 0.0f);
+        const Vec4f up4(up.x, up.y, up.z, 0.0f);
+        for (s32 leaf = 0; leaf < s.EdgeCols.GetSize(); ++leaf) {
+            const Curve curve = CurveOf(leaf);
+            auto mark = [&](s32 hit) {
+                if (!hit) return;
+                report.Flags = u64(2) << 32;
+                report.Index = leaf;
+            };
+            Vec3f prev = curve.At(0.0f);
+            for (f32 t = kStep; t <= 1.0f; t += kStep) {
+                const Vec3f cur = curve.At(t);
+                mark(MovingSphereVsEdgeInfinyUp(local, Segment_Z(prev, up, 1.0f), report));
+                mark(MovingSphereVsFaceInfinyUp(local, Vec4f(prev), Vec4f(cur), up4, report));
+                prev = cur;
+            }
+            mark(MovingSphereVsEdgeInfinyUp(local, Segment_Z(prev, up, 1.0f), report));
+        }
+        for (s32 i = 0; i < s.GetNbPatches(); ++i)
+            if (MovingSphereVsPatch(local, s.GetCollisionPtr(u16(i)), report, kLevel, kEntry)) {
+                report.Flags = Surface_Z::PatchFlags(s.Patches[i]);
+                report.Index = i;
+            }
+        return Commit(report, sweep, node, result);
+    }
+    void Sphere(Node_Z* node, const Sphere_Z& sphere, ColSphereResultArray_Z& contacts) const {
+        Sphere_Z local;
+        node->GetLocal(sphere, local);
+        CollisionReport_Z report;
+        for (s32 leaf = 0; leaf < s.EdgeCols.GetSize(); ++leaf) {
+            const Curve curve = CurveOf(leaf);
+            Vec4f prev(curve.At(0.0f));
+            for (f32 t = kStep; t <= 1.0f; t += kStep) {
+                const Vec4f cur(curve.At(t));
+                const bool hit = SphereVsEdge(local, prev, cur, report) != 0;
+                prev = cur;
+                if (!hit) continue;
+                ColSphereResult_Z& c = contacts[contacts.Add()];
+                c.Pos = Vec3f(report.Pos.x, report.Pos.y, report.Pos.z);
+                c.Normal = Vec3f(report.Normal.x, report.Normal.y, report.Normal.z);
+                c.Dist = report.Dist;
+                c.Flags = u64(2) << 32;
+                c.Index = leaf;
+            }
+        }
+        for (s32 i = 0; i < s.GetNbPatches(); ++i) {
+            const s32 before = contacts.GetSize();
+            SphereVsPatch(local, s.GetCollisionPtr(u16(i)), contacts, kLevel, u64(Surface_Z::PatchFlags(s.Patches[i])), kEntry);
+            for (s32 c = before; c < contacts.GetSize(); ++c) contacts[c].Index = i;
+        }
+        UpdateLocalCollisionSphereSA(contacts, 0, node);
+    }
+    s32 Triangles(Node_Z* node, const Sphere_Z& sphere, DynArray_Z<TriangleFlag_Z, 32, 0, 0, 4>& out) const {
+        s32 added = 0;
+        for (s32 i = 0; i < s.GetNbPatches(); ++i)
+            added += s.GetCollisionTrianglesFromPatch(node, nullptr, sphere, out, 0, 0, &s.Patches[i], s16(i));
+        return added;
+    }
+};
+
+// Every field of a contact, bit for bit, in an order that does not depend on the candidates' order.
+std::vector<std::vector<u32>> ContactBits(ColSphereResultArray_Z& c) {
+    std::vector<std::vector<u32>> v;
+    auto bits = [](f32 f) { return std::bit_cast<u32>(f); };
+    for (int i = 0; i < c.GetSize(); ++i)
+        v.push_back({u32(c[i].Flags >> 32), u32(c[i].Flags), u32(c[i].Index), bits(c[i].Dist), bits(c[i].Pos.x), bits(c[i].Pos.y),
+                     bits(c[i].Pos.z), bits(c[i].Normal.x), bits(c[i].Normal.y), bits(c[i].Normal.z),
+                     u32(c[i].Node == nullptr)});
+    std::sort(v.begin(), v.end());
+    return v;
+}
+std::vector<std::vector<u32>> TriangleBits(const DynArray_Z<TriangleFlag_Z, 32, 0, 0, 4>& t) {
+    std::vector<std::vector<u32>> v;
+    for (int i = 0; i < t.GetSize(); ++i) {
+        const CollisionFastTriangle_Z& f = t[i].Triangle;
+        std::vector<u32> w{t[i].Flags, std::bit_cast<u32>(f.PlaneDist), std::bit_cast<u32>(f.Radius), u32(f.Degenerate)};
+        for (const Vec4f* q : {&f.V0, &f.V1, &f.V2, &f.UnitNormal, &f.Center, &f.N})
+            for (f32 c : {q->x, q->y, q->z, q->w}) w.push_back(std::bit_cast<u32>(c));
+        v.push_back(w);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+bool SameLineResult(const ColLineResult_Z& a, const ColLineResult_Z& b) {
+    return a.Hit == b.Hit && (!a.Hit || (std::bit_cast<u32>(a.Dist) == std::bit_cast<u32>(b.Dist) && a.Flags == b.Flags &&
+                                         a.Index == b.Index && a.Node == b.Node &&
+                                         std::memcmp(&a.Pos, &b.Pos, sizeof a.Pos) == 0 &&
+                                         std::memcmp(&a.Normal, &b.Normal, sizeof a.Normal) == 0));
+}
+
+TEST_F(SurfacePruningTest, IndexAndTreeAnswerAsTheLoopOverEveryPatchAndLeaf) {
+    std::mt19937 g(4131);
+    std::uniform_real_distribution<float> u(-1, 1);
+    BuildPair(g);
+    ASSERT_NE(pruned->GetSeadIndex(), nullptr);
+    ASSERT_EQ(pruned->EdgeTree.GetSize(), 3);
+    ASSERT_EQ(plain->GetSeadIndex(), nullptr);
+
+    int lineHits = 0, sweepHits = 0, contactsSeen = 0;
+    for (int k = 0; k < 300; ++k) {
+        Node_Z *na, *nb;
+        f32 sc;
+        PlaceBoth(g, na, nb, sc);
         const Vec3f from = na->GetWorldMatrix() * Vec3f(4.5f + 6 * u(g), 2 * u(g) + 1.0f, 4.5f + 6 * u(g));
         const Vec3f to = na->GetWorldMatrix() * Vec3f(4.5f + 6 * u(g), 2 * u(g) - 1.0f, 4.5f + 6 * u(g));
         const Segment_Z seg(from, to);
@@ -413,6 +583,50 @@ TEST_F(SurfacePruningTest, IndexAndTreeAnswerAsTheLoopOverEveryPatchAndLeaf) {
     EXPECT_GT(lineHits, 100);
     EXPECT_GT(sweepHits, 100);
     EXPECT_GT(contactsSeen, 100);
+}
+
+TEST_F(SurfacePruningTest, BothFormsEqualTheTestsRunOnEveryPatchAndLeaf) {
+    std::mt19937 g(977);
+    std::uniform_real_distribution<float> u(-1, 1);
+    BuildPair(g);
+    const u64 inc = Mask(2);
+    int hits[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 250; ++k) {
+        Node_Z *na, *nb;
+        f32 sc;
+        PlaceBoth(g, na, nb, sc);
+        const Mat4x4& m = na->GetWorldMatrix();
+        // Segments and sweeps from above the surface down through it, some of them steep.
+        const Vec3f from = m * Vec3f(4.5f + 6 * u(g), 1.2f + u(g) * 0.2f + 1.0f, 4.5f + 6 * u(g));
+        const Vec3f to = m * Vec3f(4.5f + 6 * u(g), 2 * u(g) - 1.0f, 4.5f + 6 * u(g));
+        const Segment_Z seg(from, to);
+        const Capsule_Z sweep(from, seg.Direction, seg.Length, 0.4f * sc);
+        const Sphere_Z ball(m * Vec3f(4.5f + 5 * u(g), 0.5f * u(g), 4.5f + 5 * u(g)), (0.5f + u(g) * 0.3f) * sc);
+        for (auto [surface, node] : {std::pair{plain.get(), na}, std::pair{pruned.get(), nb}}) {
+            const BruteSurface brute{*surface};
+            ColLineResult_Z ra, rb;
+            const bool ha = surface->GetCollisionLines(node, nullptr, seg, ra, inc, 0);
+            ASSERT_EQ(ha, brute.Lines(node, seg, rb)) << k;
+            EXPECT_TRUE(SameLineResult(ra, rb)) << k;
+            hits[0] += ha;
+            ColLineResult_Z sa, sb;
+            const bool ma = surface->GetCollisionMovingSphere(node, nullptr, sweep, sa, inc, 0);
+            ASSERT_EQ(ma, brute.Moving(node, sweep, sb)) << k;
+            EXPECT_TRUE(SameLineResult(sa, sb)) << k;
+            hits[1] += ma;
+            ColSphereResultArray_Z ca, cb;
+            surface->GetCollisionSphere(node, nullptr, ball, ca, inc, 0);
+            brute.Sphere(node, ball, cb);
+            EXPECT_EQ(ContactBits(ca), ContactBits(cb)) << k;
+            hits[2] += ca.GetSize();
+            DynArray_Z<TriangleFlag_Z, 32, 0, 0, 4> ta, tb;
+            const s32 na2 = surface->GetCollisionTriangles(node, nullptr, ball, ta, 0, 0);
+            EXPECT_EQ(na2, brute.Triangles(node, ball, tb)) << k;
+            EXPECT_EQ(TriangleBits(ta), TriangleBits(tb)) << k;
+            hits[3] += na2;
+        }
+    }
+    for (int h : hits) EXPECT_GT(h, 100);
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ TEST_F(ColSurfaceCacheTest, FiftyPatchesThenTheFirstAgainCostNoTessellationAndTh
     EXPECT_EQ(Cache().GetFillCount(), 50u);
     s.GetCollisionPtr(0);
     EXPECT_EQ(Cache().GetFillCount(), 50u);
+    EXPECT_EQ(Cache().GetLookupCount(), 51u);  // 50 fills and one hit
     const u16 secondSlot = s.GetPatch(1).ColCacheSlot;
     s.GetCollisionPtr(50);
     EXPECT_EQ(Cache().GetFillCount(), 51u);

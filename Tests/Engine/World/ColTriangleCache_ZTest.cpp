@@ -44,6 +44,11 @@ TEST(ColTriangleCache_Z, ANewEntryOwnsAChainTakenFromTheFreeList) {
     // The other half of the key must match too.
     EXPECT_EQ(c.Get(40, Tag(2), 8), nullptr);
     EXPECT_EQ(c.Get(41, Tag(1), 8), nullptr);
+    // Three lookups (one found), one fresh entry; a refused request hands out none.
+    EXPECT_EQ(c.GetLookupCount(), 3u);
+    EXPECT_EQ(c.GetNewCount(), 1u);
+    EXPECT_EQ(c.GetNew(41, Tag(1), 8, 0), nullptr);
+    EXPECT_EQ(c.GetNewCount(), 1u);
     EXPECT_EQ(c.GetTri(1024), nullptr);
     EXPECT_EQ(c.GetTri(-1), nullptr);
 }

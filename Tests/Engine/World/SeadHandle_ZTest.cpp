@@ -132,6 +132,72 @@ TEST_F(SeadHandle_ZTest, ADetachedNodeIsRefiledInItsRememberedRectangle) {
     EXPECT_EQ(n->GetGridWord(), 5u);
 }
 
+TEST_F(SeadHandle_ZTest, ANodeTakenOffTheTreeKeepsItsRectanglesAndIsRefiledInThemWhenAttachedAgain) {
+    World_Z* w = NewWorld("W");
+    Node_Z* n = Ball(w, Vec3f(35, 0, 45), 6.0f);  // cells (2..4, 3..5) in both grids
+    const Rect_Z rect = R(2, 3, 5, 6);
+    ASSERT_EQ(n->GetCollisionGridRect(), rect);
+    ASSERT_EQ(n->GetDisplayGridRect(), rect);
+    n->GetGridWord() = 5;
+    n->Remove(true, true);
+    // Out of both grids and the world, with the rectangles and the word it had.
+    EXPECT_EQ(w->CollisionGrid.GetNbNodes(), 0);
+    EXPECT_EQ(w->DisplayGrid.GetNbNodes(), 0);
+    EXPECT_EQ(n->GetCollisionGridEntry(), -1);
+    EXPECT_EQ(n->GetDisplayGridEntry(), -1);
+    EXPECT_EQ(n->GetWorldId(), -1);
+    EXPECT_EQ(n->GetCollisionGridRect(), rect);
+    EXPECT_EQ(n->GetDisplayGridRect(), rect);
+    EXPECT_EQ(n->GetGridWord(), 5u);
+
+    // Attached again somewhere else: the first filing uses the remembered cells and keeps the word.
+    n->SetTranslation(Vec3f(85, 0, 85));
+    n->Changed();
+    w->Root->AddSon(Node_ZHdl(n->GetHandle()), false, true);
+    w->Root->Update();
+    EXPECT_EQ(n->GetCollisionGridRect(), rect);
+    EXPECT_EQ(n->GetDisplayGridRect(), rect);
+    EXPECT_EQ(Chain(w->CollisionGrid, n->GetCollisionGridEntry()).size(), 9u);
+    EXPECT_EQ(Chain(w->DisplayGrid, n->GetDisplayGridEntry()).size(), 9u);
+    EXPECT_EQ(n->GetGridWord(), 5u);
+    // The next update files it where it is.
+    n->Changed();
+    w->Root->Update();
+    EXPECT_EQ(n->GetCollisionGridRect(), R(7, 7, 10, 10));
+    EXPECT_EQ(n->GetDisplayGridRect(), R(7, 7, 10, 10));
+    EXPECT_EQ(n->GetGridWord(), 0u);
+
+    // Without leaving the world the rectangles are not kept.
+    n->Remove(true, false);
+    EXPECT_TRUE(n->GetCollisionGridRect().IsEmpty());
+    EXPECT_TRUE(n->GetDisplayGridRect().IsEmpty());
+    EXPECT_EQ(w->CollisionGrid.GetNbNodes(), 0);
+}
+
+TEST_F(SeadHandle_ZTest, TheCollisionFilingLeavesTheOccluderWordTheDisplayFilingSet) {
+    World_Z* w = NewWorld("W");
+    Node_Z* n = Ball(w, Vec3f(35, 0, 45), 6.0f);
+    n->Remove(true, true);
+    // Remembered in the display grid only (as a node that was kept out of the collision grid).
+    n->GetCollisionGridRect().SetEmpty();
+    n->GetGridWord() = 5;
+    w->Root->AddSon(Node_ZHdl(n->GetHandle()), false, true);
+    w->Root->Update();
+    EXPECT_EQ(n->GetDisplayGridRect(), R(2, 3, 5, 6));
+    EXPECT_EQ(n->GetCollisionGridRect(), R(2, 3, 5, 6));  // filed from its sphere
+    EXPECT_TRUE(w->CollisionGrid.Contains(n));
+    EXPECT_EQ(n->GetGridWord(), 5u);
+
+    // The other way round the display filing resets the word, and the collision filing keeps 0.
+    n->Remove(true, true);
+    n->GetDisplayGridRect().SetEmpty();
+    n->GetGridWord() = 5;
+    w->Root->AddSon(Node_ZHdl(n->GetHandle()), false, true);
+    w->Root->Update();
+    EXPECT_TRUE(w->DisplayGrid.Contains(n));
+    EXPECT_EQ(n->GetGridWord(), 0u);
+}
+
 TEST_F(SeadHandle_ZTest, ThePoolGrowsByASixteenEntryStep) {
     SeadHandle_Z g;
     ASSERT_TRUE(g.Init(Vec2f(0, 0), Vec2f(16, 16), 16, 16));

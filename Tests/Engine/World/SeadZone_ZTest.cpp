@@ -1,5 +1,9 @@
 // SeadZone_Z: gathering each node once, the in-zone word, growing, flushing, extra object 1 and the
 // count of live zones.
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "Tests/Engine/World/WorldFixture.h"
 #include "Tests/Support/AssertCapture.h"
 
@@ -136,4 +140,40 @@ TEST_F(SeadZone_ZTest, AThirdLiveZoneIsReportedAndGoesOn) {
         EXPECT_EQ(SeadZone_Z::SeadZonesCount, 3);
     }
     EXPECT_EQ(SeadZone_Z::SeadZonesCount, 2);
+}
+
+// Crowded cells (lists longer than one pass of the gathering takes at once) and a rectangle of
+// more cells than it walks together: the zone holds the nodes in the order of a plain walk of the
+// cells (rows outer, columns inner, each list from its head), each once, excluded ones skipped,
+// up to the capacity.
+TEST_F(SeadZone_ZTest, GatheringFollowsThePlainWalkOfTheCells) {
+    World_Z* w = NewWorld("W");  // 10 x 10 cells of 10
+    std::mt19937 g(313);
+    std::uniform_real_distribution<float> u(0, 1);
+    std::vector<Node_Z*> nodes;
+    for (int i = 0; i < 60; ++i) nodes.push_back(Ball(w, Vec3f(31 + 8 * u(g), 0, 41 + 8 * u(g)), 0.5f));  // cell (3, 4)
+    for (int i = 0; i < 120; ++i) nodes.push_back(Ball(w, Vec3f(100 * u(g), 0, 100 * u(g)), 0.5f + 12 * u(g)));
+    for (int i = 0; i < 180; i += 7) nodes[size_t(i)]->EnableFlag(NODE_HIDDEN);
+    const SeadHandle_Z& grid = w->CollisionGrid;
+    struct Case {
+        Vec2f lo, hi;
+        s32 capacity;
+    } cases[] = {{{22, 33}, {61, 58}, 256}, {{0, 0}, {99, 99}, 256}, {{30, 40}, {39, 49}, 256}, {{5, 5}, {95, 95}, 37}};
+    for (const Case& c : cases) {
+        Rect_Z r;
+        ASSERT_TRUE(grid.GetGridRect(c.lo, c.hi, r));
+        std::vector<Node_Z*> expected;
+        for (s32 row = r.Z0; row < r.Z1; ++row)
+            for (s32 col = r.X0; col < r.X1; ++col)
+                for (s32 e = grid.Cells[row * grid.Columns + col]; e >= 0; e = grid.Entries[e].Next) {
+                    Node_Z* n = grid.Entries[e].Node;
+                    if (!n || (n->GetFlag() & NODE_HIDDEN) || s32(expected.size()) >= c.capacity) continue;
+                    if (std::find(expected.begin(), expected.end(), n) == expected.end()) expected.push_back(n);
+                }
+        std::vector<SeadZoneData_Z> buf(size_t(c.capacity));
+        SeadZone_Z z(buf.data(), c.capacity, 0, NODE_HIDDEN);
+        z.ValidZone(w->CollisionGrid, c.lo, c.hi);
+        ASSERT_EQ(z.GetCount(), s32(expected.size()));
+        for (s32 i = 0; i < z.GetCount(); ++i) EXPECT_EQ(buf[size_t(i)].Node, expected[size_t(i)]) << i;
+    }
 }
