@@ -270,6 +270,70 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int th
     // With every vertex at the same w (orthographic), the perspective divisor is one number.
     const bool flatW = dw1 == 0 && dw2 == 0 && v0.invW > 0;
     const f64 flatInvQ = flatW ? 1.0 / f64(v0.invW) : 0.0;
+    // The varyings of one pixel at weights b1, b2.
+    auto varyings = [&](f64 b1, f64 b2, f32* var) {
+        f64 invQ = flatInvQ;
+        if (!flatW) {
+            const f64 q = v0.invW + b1 * dw1 + b2 * dw2;
+            invQ = q > 0 ? 1.0 / q : 0.0;
+        }
+        for (int k = 0; k < nv; ++k) {
+            const int i = vars[k];
+            var[i] = f32((v0.var[i] + b1 * dv1[i] + b2 * dv2[i]) * invQ);
+        }
+    };
+    if (!footprint && FastPaths()) {
+        // Pixels that pass the early depth test are gathered by rows into batches shaded together;
+        // each is then written in its turn (the pixels of a batch are distinct, so the order of the
+        // tests and writes does not change a byte).
+        FragmentBatch batch;
+        u32 zs[kShadeLanes];
+        for (int i = 0; i < kVaryings; ++i) batch.var[i] = ShadeLanesF{};
+        for (s64 y = minY; y <= maxY; ++y) {
+            if (threads > 1 && ((y >> kBandShift) % threads) != thread) {
+                y = (((y >> kBandShift) + 1) << kBandShift) - 1;
+                continue;
+            }
+            s64 rowE[3];
+            for (int k = 0; k < 3; ++k) rowE[k] = rowE0[k] + (y - minY) * stepY[k];
+            s64 lo = 0, hi = maxX - minX;
+            for (int k = 0; k < 3 && lo <= hi; ++k) {
+                const s64 e = rowE[k] + bias[k];
+                if (stepX[k] > 0) lo = std::max(lo, CeilDiv(-e, stepX[k]));
+                else if (stepX[k] < 0) hi = std::min(hi, FloorDiv(e, -stepX[k]));
+                else if (e < 0) hi = -1;
+            }
+            s64 e0 = rowE[0] + lo * stepX[0], e2 = rowE[2] + lo * stepX[2];
+            const size_t rowBase = size_t(y) * EfbWidth();
+            int n = 0;
+            auto flush = [&] {
+                batch.count = n;
+                ShadeFragments(rs, batch);
+                for (int l = 0; l < n; ++l) WritePixel(rs, efbColor, efbZ, tally, batch.x[l], u32(y), zs[l], batch.out[l]);
+                n = 0;
+            };
+            for (s64 j = lo; j <= hi; ++j, e0 += stepX[0], e2 += stepX[2]) {
+                const f64 b1 = f64(e2) * invArea, b2 = f64(e0) * invArea;
+                const f64 z = v0.z + b1 * dz1 + b2 * dz2;
+                const u32 z24 = z <= 0 ? 0 : z >= 16777215.0 ? 0xFFFFFF : u32(z + 0.5);
+                if (earlyZ && !Compare(rs.zFunc, z24, efbZ[rowBase + size_t(minX + j)])) continue;
+                f64 invQ = flatInvQ;
+                if (!flatW) {
+                    const f64 q = v0.invW + b1 * dw1 + b2 * dw2;
+                    invQ = q > 0 ? 1.0 / q : 0.0;
+                }
+                for (int k = 0; k < nv; ++k) {
+                    const int i = vars[k];
+                    batch.var[i][n] = f32((v0.var[i] + b1 * dv1[i] + b2 * dv2[i]) * invQ);
+                }
+                batch.x[n] = u32(minX + j);
+                zs[n++] = z24;
+                if (n == kShadeLanes) flush();
+            }
+            if (n) flush();
+        }
+        return;
+    }
     for (s64 y = minY; y <= maxY; ++y) {
         if (threads > 1 && ((y >> kBandShift) % threads) != thread) {
             // Skip to the first row of this thread's next block.
@@ -296,16 +360,8 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int th
             const u32 z24 = z <= 0 ? 0 : z >= 16777215.0 ? 0xFFFFFF : u32(z + 0.5);
             // Hidden pixels cost nothing when the depth test does not wait for the alpha test.
             if (earlyZ && !Compare(rs.zFunc, z24, efbZ[rowBase + size_t(minX + j)])) continue;
-            f64 invQ = flatInvQ;
-            if (!flatW) {
-                const f64 q = v0.invW + b1 * dw1 + b2 * dw2;
-                invQ = q > 0 ? 1.0 / q : 0.0;
-            }
             f32 var[kVaryings];
-            for (int k = 0; k < nv; ++k) {
-                const int i = vars[k];
-                var[i] = f32((v0.var[i] + b1 * dv1[i] + b2 * dv2[i]) * invQ);
-            }
+            varyings(b1, b2, var);
             u8 rgba[4];
             if (footprint) {
                 // The texture coordinates one pixel right and one pixel down: the footprint of the
@@ -490,6 +546,11 @@ void FlushDraws() {
 
 void RunOnThreads(void (*job)(int thread, int threads, void* user), void* user) { ThePool().Run(job, user); }
 
+namespace {
+bool gFastPaths = true;
+}
+bool FastPaths() { return gFastPaths; }
+
 void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     State& s = S();
     const int nvar = ActiveVaryings();
@@ -563,3 +624,9 @@ void GXHostSetThreads(int threads) {
     if (n != gx::ThePool().threads) gx::ThePool().Resize(n);
 }
 int GXHostGetThreads() { return gx::ThePool().threads; }
+
+void GXHostSetFastPaths(bool on) {
+    gx::FlushDraws();
+    gx::gFastPaths = on;
+}
+bool GXHostGetFastPaths() { return gx::gFastPaths; }

@@ -282,6 +282,109 @@ void ShadeFragment(const RasterState& r, const f32* var, u32 x, u8 out[4], const
     for (int i = 0; i < 4; ++i) out[i] = u8(c[i]);
 }
 
+// The lanes are passed between inlined helpers only; the ABI note about wide vectors does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+namespace {
+// Eight lanes of signed 32-bit values: one fragment a lane.
+typedef ShadeLanes Lanes;
+typedef ShadeLanesF LanesF;
+
+__attribute__((always_inline)) inline Lanes Broadcast(s32 v) { return Lanes{} + v; }
+__attribute__((always_inline)) inline Lanes ClampLanes(Lanes v, s32 lo, s32 hi) {
+    v = v < lo ? Broadcast(lo) : v;
+    return v > hi ? Broadcast(hi) : v;
+}
+
+// Combine on every lane. The numerator is at most 255 x 255 + 127, where (n + 1 + (n >> 8)) >> 8
+// is n / 255 exactly.
+__attribute__((always_inline)) inline Lanes CombineLanes(Lanes a, Lanes b, Lanes c, Lanes d, bool sub, s32 bias, int shift, bool half, s32 lo,
+                          s32 hi) {
+    a = ClampLanes(a, 0, 255), b = ClampLanes(b, 0, 255), c = ClampLanes(c, 0, 255);
+    const Lanes n = a * (255 - c) + b * c + 127;
+    const Lanes lerp = (n + 1 + (n >> 8)) >> 8;
+    Lanes v = (sub ? d - lerp : d + lerp) + bias;
+    v = half ? v >> 1 : v * (1 << shift);
+    return ClampLanes(v, lo, hi);
+}
+}  // namespace
+
+// Built for the host's wider vector unit when it has one (integer lanes: the same results).
+__attribute__((target_clones("avx2", "default"))) void ShadeFragments(const RasterState& r, FragmentBatch& b) {
+    const int n = b.count;
+    if (r.passChan >= 0 || r.numTevStages > 16) {
+        for (int l = 0; l < n; ++l) {
+            f32 var[kVaryings];
+            for (int i = 0; i < kVaryings; ++i) var[i] = b.var[i][l];
+            ShadeFragment(r, var, b.x[l], b.out[l], nullptr);
+        }
+        return;
+    }
+    // The value slots of the interpreter, a lane each.
+    Lanes v[34];
+    for (int k = 0; k < 4; ++k)
+        for (int c = 0; c < 4; ++c) v[k * 4 + c] = Broadcast(r.tevRegs[k][c]);
+    v[24] = v[25] = v[26] = v[27] = Lanes{};
+    v[32] = Broadcast(255), v[33] = Broadcast(128);
+    Lanes ras[2][4];
+    const LanesF zero = LanesF{}, top = LanesF{} + 255.0f;
+    for (int c = 0; c < 2; ++c)
+        if (r.rasUsed[c])
+            for (int i = 0; i < 4; ++i) {
+                // std::clamp(x, 0, 255) + 0.5, truncated: a NaN stays a NaN as in the scalar path.
+                LanesF x = b.var[c * 4 + i];
+                x = x < zero ? zero : x;
+                x = top < x ? top : x;
+                ras[c][i] = __builtin_convertvector(x + 0.5f, Lanes);
+            }
+    Lanes texel[16][4];
+    for (u32 st = 0; st < r.numTevStages; ++st) {
+        const TevStage& t = r.tev[st];
+        const StageOp& op = r.ops[st];
+        if (op.sameTexel >= 0) {
+            for (int i = 0; i < 4; ++i) v[16 + i] = texel[st][i] = texel[op.sameTexel][i];
+        } else if (op.sample) {
+            const LanesF* tc = b.var + kVarTex0 + 3 * t.coord;
+            const LanesF q = tc[2] != 0.0f ? tc[2] : LanesF{} + 1.0f;
+            const LanesF cs = tc[0] / q, ct = tc[1] / q;
+            SampleTextures(r.maps[t.map], n, &cs, &ct, texel[st]);
+            for (int i = 0; i < 4; ++i) v[16 + i] = texel[st][i];
+        } else {
+            v[16] = v[17] = v[18] = v[19] = Lanes{};
+        }
+        if (op.ras < 2)
+            for (int i = 0; i < 4; ++i) v[20 + i] = ras[op.ras][i];
+        for (int i = 0; i < 4; ++i) v[28 + i] = Broadcast(op.konst[i]);
+        Lanes res[4];
+        for (int i = 0; i < 3; ++i)
+            res[i] = CombineLanes(v[op.c[0][i]], v[op.c[1][i]], v[op.c[2][i]], v[op.c[3][i]], op.csub, op.cbias,
+                                  op.cshift, op.chalf, op.clo, op.chi);
+        res[3] = CombineLanes(v[op.a[0]], v[op.a[1]], v[op.a[2]], v[op.a[3]], op.asub, op.abias, op.ashift, op.ahalf,
+                              op.alo, op.ahi);
+        for (int i = 0; i < 3; ++i) v[(t.cout & 3) * 4 + i] = res[i];
+        v[(t.aout & 3) * 4 + 3] = res[3];
+    }
+    Lanes c[4];
+    for (int i = 0; i < 4; ++i) c[i] = ClampLanes(v[i], 0, 255);
+    for (int l = 0; l < n; ++l) {
+        s32 px[4] = {c[0][l], c[1][l], c[2][l], c[3][l]};
+        if (r.fogType != GX_FOG_NONE) {
+            f32 depth = b.var[kVarEyeDepth][l];
+            const u32 x = b.x[l];
+            if (r.fogRangeAdj && r.fogTable.bandWidth) {
+                const u32 dx = x > r.fogCenter ? x - r.fogCenter : r.fogCenter - x;
+                depth *= f32(r.fogTable.r[std::min<u32>(9, dx / r.fogTable.bandWidth)]) / 256.0f;
+            }
+            const f32 range = r.fogEnd - r.fogStart;
+            const f32 f =
+                range > 0 ? std::clamp((depth - r.fogStart) / range, 0.0f, 1.0f) : (depth >= r.fogEnd ? 1.0f : 0.0f);
+            const s32 f8 = s32(f * 256.0f + 0.5f);
+            const s32 fc[3] = {r.fogColor.r, r.fogColor.g, r.fogColor.b};
+            for (int i = 0; i < 3; ++i) px[i] = (px[i] * (256 - f8) + fc[i] * f8 + 128) >> 8;
+        }
+        for (int i = 0; i < 4; ++i) b.out[l][i] = u8(px[i]);
+    }
+}
+
 }  // namespace gx
 
 using namespace gx;

@@ -282,6 +282,84 @@ u32 SampleTexture(const TexMap& map, f32 s, f32 t) {
     return SampleLevel(tex, map.obj, map.obj.magFilter != GX_NEAR, s, t);
 }
 
+// The lanes are passed between inlined helpers only; the ABI note about wide vectors does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+namespace {
+typedef ShadeLanes TexLanes;
+typedef ShadeLanesF TexLanesF;
+}  // namespace
+
+// SampleTexture on n lanes: the float steps of SampleLevel on all lanes at once (the same IEEE
+// operations, so the same texels), the wrap and fetch a lane at a time (on all lanes for
+// power-of-two repeating maps), the bilinear weights on all lanes.
+__attribute__((target_clones("avx2", "default"))) void SampleTextures(const TexMap& map, int n,
+                                                                      const ShadeLanesF* s, const ShadeLanesF* t,
+                                                                      ShadeLanes* out) {
+    const Texture* tex = map.decoded.get();
+    if (!tex || tex->texels.empty()) {
+        for (int c = 0; c < 4; ++c) out[c] = ShadeLanes{};
+        return;
+    }
+    const GXTexObj& o = map.obj;
+    const u32 w = tex->width, h = tex->height;
+    const u32* texels = tex->texels.data();
+    const TexLanesF lo = TexLanesF{} - 4096.0f, hi = TexLanesF{} + 4096.0f;
+    // std::clamp(v, lo, hi): v < lo ? lo : hi < v ? hi : v.
+    TexLanesF fs = *s < lo ? lo : (hi < *s ? hi : *s);
+    TexLanesF ft = *t < lo ? lo : (hi < *t ? hi : *t);
+    fs = fs * f32(w), ft = ft * f32(h);
+    // FloorToInt on every lane: the coordinates are well inside the 32-bit range.
+    auto floorLanes = [](TexLanesF v) {
+        const TexLanes i = __builtin_convertvector(v, TexLanes);
+        return __builtin_convertvector(i, TexLanesF) > v ? i - 1 : i;
+    };
+    const bool pow2 = o.wrapS == GX_REPEAT && o.wrapT == GX_REPEAT && (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+    const s32 mw = s32(w - 1), mh = s32(h - 1);
+    if (o.magFilter == GX_NEAR) {
+        const TexLanes xi = floorLanes(fs), yi = floorLanes(ft);
+        TexLanes p;
+        if (pow2) {
+            const TexLanes idx = (yi & mh) * s32(w) + (xi & mw);
+            for (int l = 0; l < kShadeLanes; ++l) p[l] = s32(texels[idx[l]]);
+        } else {
+            for (int l = 0; l < kShadeLanes; ++l) {
+                const u32 x = Wrap(xi[l], w, o.wrapS), y = Wrap(yi[l], h, o.wrapT);
+                p[l] = s32(texels[size_t(y) * w + x]);
+            }
+        }
+        for (int c = 0; c < 4; ++c) out[c] = (p >> (24 - 8 * c)) & 255;
+        return;
+    }
+    const TexLanes u = floorLanes((fs - 0.5f) * 256.0f), v = floorLanes((ft - 0.5f) * 256.0f);
+    const TexLanes x0 = u >> 8, y0 = v >> 8, wx = u & 255, wy = v & 255;
+    TexLanes p00, p10, p01, p11;
+    if (pow2) {
+        const TexLanes ra = (y0 & mh) * s32(w), rb = ((y0 + 1) & mh) * s32(w);
+        const TexLanes xa = x0 & mw, xb = (x0 + 1) & mw;
+        const TexLanes i00 = ra + xa, i10 = ra + xb, i01 = rb + xa, i11 = rb + xb;
+        for (int l = 0; l < kShadeLanes; ++l) {
+            p00[l] = s32(texels[i00[l]]), p10[l] = s32(texels[i10[l]]);
+            p01[l] = s32(texels[i01[l]]), p11[l] = s32(texels[i11[l]]);
+        }
+    } else {
+        for (int l = 0; l < kShadeLanes; ++l) {
+            const u32 xa = Wrap(x0[l], w, o.wrapS), xb = Wrap(x0[l] + 1, w, o.wrapS);
+            const u32 ya = Wrap(y0[l], h, o.wrapT), yb = Wrap(y0[l] + 1, h, o.wrapT);
+            p00[l] = s32(texels[size_t(ya) * w + xa]), p10[l] = s32(texels[size_t(ya) * w + xb]);
+            p01[l] = s32(texels[size_t(yb) * w + xa]), p11[l] = s32(texels[size_t(yb) * w + xb]);
+        }
+    }
+    for (int c = 0; c < 4; ++c) {
+        const int sh = 24 - 8 * c;
+        const TexLanes c00 = (p00 >> sh) & 255, c10 = (p10 >> sh) & 255;
+        const TexLanes c01 = (p01 >> sh) & 255, c11 = (p11 >> sh) & 255;
+        const TexLanes top = c00 * (256 - wx) + c10 * wx;
+        const TexLanes bot = c01 * (256 - wx) + c11 * wx;
+        out[c] = (top * (256 - wy) + bot * wy + 32768) >> 16;
+    }
+    (void)n;
+}
+
 // The level of detail is log2 of the larger of the footprint's two sides in level-0 texels, plus
 // the bias, kept in [minLod, maxLod]. At 0 or below the magnification filter samples level 0;
 // above, the minification filter: GX_NEAR / GX_LINEAR stay on level 0, *_MIP_NEAR take the
