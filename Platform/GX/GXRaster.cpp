@@ -16,6 +16,9 @@
 
 #include "Platform/GX/GXState.h"
 
+// The lanes are passed between inlined helpers only; the ABI note about wide vectors does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace gx {
 namespace {
 
@@ -93,7 +96,7 @@ ScreenVertex ToScreen(const ClipVertex& v, int nvar) {
     return o;
 }
 
-bool Compare(u32 func, u32 a, u32 b) {
+__attribute__((always_inline)) inline bool Compare(u32 func, u32 a, u32 b) {
     switch (func) {
     case GX_NEVER: return false;
     case GX_LESS: return a < b;
@@ -158,7 +161,7 @@ inline u32 Pack(const RasterState& r, u32 cr, u32 cg, u32 cb, u32 ca) {
 }
 
 // One fragment through depth, alpha compare, blending and the update masks.
-inline void WritePixel(const RasterState& s, u32* efbColor, u32* efbZ, ThreadTally& tally, u32 x, u32 y, u32 z,
+__attribute__((always_inline)) inline void WritePixel(const RasterState& s, u32* efbColor, u32* efbZ, ThreadTally& tally, u32 x, u32 y, u32 z,
                        const u8 rgba[4]) {
     const size_t i = size_t(y) * EfbWidth() + x;
     if (s.zEnable && s.zBeforeTex) {
@@ -202,6 +205,32 @@ inline void WritePixel(const RasterState& s, u32* efbColor, u32* efbZ, ThreadTal
     if (s.colorUpdate) r = out[0], g = out[1], b = out[2];
     if (s.alphaUpdate) a = s.dstAlphaEnable ? s.dstAlpha : out[3];
     efbColor[i] = Pack(s, r, g, b, a);
+}
+
+// The perspective-correct varyings of a batch of pixels from their weights b1, b2: the arithmetic
+// of the per-pixel path on eight lanes of doubles (the same IEEE operations in the same order).
+struct BatchSetup {
+    f64 invW0, dw1, dw2, flatInvQ;
+    bool flatW;
+    int nv;
+    u8 vars[kVaryings];
+    f64 var0[kVaryings], dv1[kVaryings], dv2[kVaryings];
+};
+typedef f64 DoubleLanes __attribute__((vector_size(8 * kShadeLanes)));
+__attribute__((target_clones("avx2", "default"))) void BatchVaryings(const BatchSetup& s, const f64* b1, const f64* b2,
+                                                                     FragmentBatch& batch) {
+    DoubleLanes w1, w2;
+    for (int l = 0; l < kShadeLanes; ++l) w1[l] = b1[l], w2[l] = b2[l];
+    DoubleLanes invQ = DoubleLanes{} + s.flatInvQ;
+    if (!s.flatW) {
+        const DoubleLanes q = s.invW0 + w1 * s.dw1 + w2 * s.dw2;
+        invQ = q > 0 ? 1.0 / q : DoubleLanes{};
+    }
+    for (int k = 0; k < s.nv; ++k) {
+        const int i = s.vars[k];
+        const DoubleLanes v = (s.var0[i] + w1 * s.dv1[i] + w2 * s.dv2[i]) * invQ;
+        batch.var[i] = __builtin_convertvector(v, ShadeLanesF);
+    }
 }
 
 // A queued triangle: screen vertices with positive area (clockwise on the screen).
@@ -288,7 +317,16 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int th
         // tests and writes does not change a byte).
         FragmentBatch batch;
         u32 zs[kShadeLanes];
+        f64 w1[kShadeLanes] = {}, w2[kShadeLanes] = {};
         for (int i = 0; i < kVaryings; ++i) batch.var[i] = ShadeLanesF{};
+        BatchSetup setup;
+        setup.invW0 = v0.invW, setup.dw1 = dw1, setup.dw2 = dw2, setup.flatInvQ = flatInvQ, setup.flatW = flatW;
+        setup.nv = nv;
+        for (int k = 0; k < nv; ++k) {
+            const int i = vars[k];
+            setup.vars[k] = u8(i);
+            setup.var0[i] = v0.var[i], setup.dv1[i] = dv1[i], setup.dv2[i] = dv2[i];
+        }
         for (s64 y = minY; y <= maxY; ++y) {
             if (threads > 1 && ((y >> kBandShift) % threads) != thread) {
                 y = (((y >> kBandShift) + 1) << kBandShift) - 1;
@@ -308,6 +346,7 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int th
             int n = 0;
             auto flush = [&] {
                 batch.count = n;
+                BatchVaryings(setup, w1, w2, batch);
                 ShadeFragments(rs, batch);
                 for (int l = 0; l < n; ++l) WritePixel(rs, efbColor, efbZ, tally, batch.x[l], u32(y), zs[l], batch.out[l]);
                 n = 0;
@@ -317,15 +356,7 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int th
                 const f64 z = v0.z + b1 * dz1 + b2 * dz2;
                 const u32 z24 = z <= 0 ? 0 : z >= 16777215.0 ? 0xFFFFFF : u32(z + 0.5);
                 if (earlyZ && !Compare(rs.zFunc, z24, efbZ[rowBase + size_t(minX + j)])) continue;
-                f64 invQ = flatInvQ;
-                if (!flatW) {
-                    const f64 q = v0.invW + b1 * dw1 + b2 * dw2;
-                    invQ = q > 0 ? 1.0 / q : 0.0;
-                }
-                for (int k = 0; k < nv; ++k) {
-                    const int i = vars[k];
-                    batch.var[i][n] = f32((v0.var[i] + b1 * dv1[i] + b2 * dv2[i]) * invQ);
-                }
+                w1[n] = b1, w2[n] = b2;
                 batch.x[n] = u32(minX + j);
                 zs[n++] = z24;
                 if (n == kShadeLanes) flush();
