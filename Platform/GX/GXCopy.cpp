@@ -137,7 +137,9 @@ __attribute__((target_clones("avx2", "default"))) void CopyRow(const u32* const*
         CopyLanes acc[3] = {};
         for (int t = 0; t < taps; ++t) {
             CopyLanes c = {};
-            for (u32 l = 0; l < count; ++l) c[l] = s32(rows[t][x0 + l]);
+            if (count == kCopyLanes) __builtin_memcpy(&c, rows[t] + x0, sizeof c);
+            else
+                for (u32 l = 0; l < count; ++l) c[l] = s32(rows[t][x0 + l]);
             const s32 w = s32(weights[t]);
             acc[0] += ((c >> 24) & 255) * w, acc[1] += ((c >> 16) & 255) * w, acc[2] += ((c >> 8) & 255) * w;
         }
@@ -157,6 +159,15 @@ __attribute__((target_clones("avx2", "default"))) void CopyRow(const u32* const*
         const CopyLanes even = {-1, 0, -1, 0, -1, 0, -1, 0};
         CopyLanes c = (cb & even) | (cr & ~even);
         c = c < 255 ? c : CopyLanes{} + 255;
+        // Each pixel's two bytes: its luma, then the pair's chroma byte.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if (count == kCopyLanes) {
+            typedef u16 Words __attribute__((vector_size(2 * kCopyLanes)));
+            const Words words = __builtin_convertvector(y | (c << 8), Words);
+            __builtin_memcpy(row + x0 * 2, &words, sizeof words);
+            continue;
+        }
+#endif
         for (u32 l = 0; l < count; ++l) {
             row[(x0 + l) * 2] = u8(y[l]);
             row[(x0 + l) * 2 + 1] = u8(c[l]);

@@ -300,6 +300,8 @@ struct StageOp {
     s32 clo, chi, alo, ahi;
 };
 
+constexpr int kShadeLanes = 8;  // fragments shaded together (ShadeFragments)
+
 struct RasterState {
     u32 pixelFmt;
     u32 scissor[4];
@@ -317,6 +319,9 @@ struct RasterState {
     TevStage tev[16];
     StageOp ops[16];
     s16 tevRegs[4][4];
+    // The registers and each stage's konstant repeated on every lane of the batched shading.
+    alignas(32) s32 regLanes[16][kShadeLanes];
+    alignas(32) s32 konstLanes[16][4][kShadeLanes];
     TexMap maps[GX_MAX_TEXMAP];
     u32 fogType;
     f32 fogStart, fogEnd;
@@ -350,7 +355,6 @@ void ShadeFragment(const RasterState& r, const f32* var, u32 x, u8 out[4], const
 void ShadeFragment(const f32* var, u32 x, u8 out[4]);  // with the current state
 // Up to kShadeLanes fragments shaded at once by the same state: the same bytes as ShadeFragment
 // for each of them (the texture environment runs on all lanes together). Without the footprint.
-constexpr int kShadeLanes = 8;
 // Lanes of the batched shading: one fragment a lane (passed by pointer between files).
 typedef s32 ShadeLanes __attribute__((vector_size(4 * kShadeLanes)));
 typedef f32 ShadeLanesF __attribute__((vector_size(4 * kShadeLanes)));

@@ -194,7 +194,13 @@ void MakeRasterState(RasterState& r) {
         if (op.ras < 2) r.rasUsed[op.ras] = true;
     }
     for (int i = 0; i < 4; ++i)
-        for (int c = 0; c < 4; ++c) r.tevRegs[i][c] = s.tevRegs[i][c];
+        for (int c = 0; c < 4; ++c) {
+            r.tevRegs[i][c] = s.tevRegs[i][c];
+            for (int l = 0; l < kShadeLanes; ++l) r.regLanes[i * 4 + c][l] = s.tevRegs[i][c];
+        }
+    for (u32 st = 0; st < s.numTevStages; ++st)
+        for (int i = 0; i < 4; ++i)
+            for (int l = 0; l < kShadeLanes; ++l) r.konstLanes[st][i][l] = r.ops[st].konst[i];
     for (u32 m = 0; m < GX_MAX_TEXMAP; ++m) r.maps[m] = s.maps[m];
     r.fogType = s.fogType, r.fogStart = s.fogStart, r.fogEnd = s.fogEnd, r.fogColor = s.fogColor;
     r.fogRangeAdj = s.fogRangeAdj, r.fogCenter = s.fogCenter, r.fogTable = s.fogTable;
@@ -321,8 +327,7 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
     }
     // The value slots of the interpreter, a lane each.
     Lanes v[34];
-    for (int k = 0; k < 4; ++k)
-        for (int c = 0; c < 4; ++c) v[k * 4 + c] = Broadcast(r.tevRegs[k][c]);
+    __builtin_memcpy(v, r.regLanes, sizeof r.regLanes);
     v[24] = v[25] = v[26] = v[27] = Lanes{};
     v[32] = Broadcast(255), v[33] = Broadcast(128);
     Lanes ras[2][4];
@@ -353,7 +358,7 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
         }
         if (op.ras < 2)
             for (int i = 0; i < 4; ++i) v[20 + i] = ras[op.ras][i];
-        for (int i = 0; i < 4; ++i) v[28 + i] = Broadcast(op.konst[i]);
+        __builtin_memcpy(v + 28, r.konstLanes[st], sizeof r.konstLanes[st]);
         Lanes res[4];
         for (int i = 0; i < 3; ++i)
             res[i] = CombineLanes(v[op.c[0][i]], v[op.c[1][i]], v[op.c[2][i]], v[op.c[3][i]], op.csub, op.cbias,
