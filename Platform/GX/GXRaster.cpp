@@ -183,6 +183,19 @@ __attribute__((always_inline)) inline void WritePixel(const RasterState& s, u32*
     const u32 old = efbColor[i];
     const u32 dst[4] = {old >> 24, (old >> 16) & 255, (old >> 8) & 255, old & 255};
     const u32 src[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
+    if (s.blendMode == GX_BM_BLEND && s.blendSrc == GX_BL_SRCALPHA && s.blendDst == GX_BL_INVSRCALPHA &&
+        s.colorUpdate && FastPaths()) {
+        // The usual alpha blend, without the factor switches: (src x a + dst x (255 - a) + 127) / 255,
+        // where the numerator is at most 255 x 255 + 127 and (n + 1 + (n >> 8)) >> 8 is n / 255.
+        const u32 sa = src[3], ia = 255 - sa;
+        auto mix = [&](u32 sc, u32 dc) {
+            const u32 n = sc * sa + dc * ia + 127;
+            return (n + 1 + (n >> 8)) >> 8;
+        };
+        const u32 a = s.alphaUpdate ? (s.dstAlphaEnable ? s.dstAlpha : mix(sa, dst[3])) : dst[3];
+        efbColor[i] = Pack(s, mix(src[0], dst[0]), mix(src[1], dst[1]), mix(src[2], dst[2]), a);
+        return;
+    }
     u32 out[4];
     for (int c = 0; c < 4; ++c) {
         switch (s.blendMode) {
