@@ -595,8 +595,18 @@ bool gFastPaths = true;
 }
 bool FastPaths() { return gFastPaths; }
 
+namespace {
+bool SamePosition(const ClipVertex& a, const ClipVertex& b) {
+    return a.clip[0] == b.clip[0] && a.clip[1] == b.clip[1] && a.clip[2] == b.clip[2] && a.clip[3] == b.clip[3];
+}
+}  // namespace
+
 void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     State& s = S();
+    // A triangle with two vertices at one place (the joins of strips) has no area on the screen and
+    // is dropped before the projection; when it needs no clipping it would be dropped after it anyway.
+    if ((SamePosition(a, b) || SamePosition(b, c) || SamePosition(a, c)) && Inside(a) && Inside(b) && Inside(c))
+        return;
     const int nvar = ActiveVaryings();
     ClipVertex poly[16] = {a, b, c};
     int n = 3;
