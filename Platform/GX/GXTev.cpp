@@ -317,7 +317,21 @@ __attribute__((always_inline)) inline Lanes CombineLanes(Lanes a, Lanes b, Lanes
 // Built for the host's wider vector unit when it has one (integer lanes: the same results).
 __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const RasterState& r, FragmentBatch& b) {
     const int n = b.count;
-    if (r.passChan >= 0 || r.numTevStages > 16) {
+    if (r.passChan >= 0) {
+        // The start-up stage: the channel's colour rounded, u8(std::clamp(c, 0, 255) + 0.5f), on lanes.
+        const LanesF zero = LanesF{}, top = LanesF{} + 255.0f;
+        Lanes c[4];
+        for (int i = 0; i < 4; ++i) {
+            LanesF x = b.var[(r.passChan == 0 ? kVarColor0 : kVarColor1) + i];
+            x = x < zero ? zero : x;
+            x = top < x ? top : x;
+            c[i] = __builtin_convertvector(x + 0.5f, Lanes);
+        }
+        for (int l = 0; l < n; ++l)
+            for (int i = 0; i < 4; ++i) b.out[l][i] = u8(c[i][l]);
+        return;
+    }
+    if (r.numTevStages > 16) {
         for (int l = 0; l < n; ++l) {
             f32 var[kVaryings];
             for (int i = 0; i < kVaryings; ++i) var[i] = b.var[i][l];
