@@ -246,6 +246,53 @@ __attribute__((target_clones("avx2", "default"))) void BatchVaryings(const Batch
     }
 }
 
+// One row's pixels from j = 0 to count - 1: their weights (b1 from edge 2, b2 from edge 0), their
+// depth, and the early depth test against the stored depths zrow[j]. The pixels that pass are
+// written in order (index, depth, weights); answers how many. The edge values are integers well
+// inside a double's exact range, so e + j x step is exact either way, and the depth steps are the
+// per-pixel path's own, four lanes at a time.
+typedef f64 RowLanes __attribute__((vector_size(32)));
+typedef s32 RowInts __attribute__((vector_size(16)));
+__attribute__((target_clones("avx2", "default"))) int ScanRow(s64 e0, s64 step0, s64 e2, s64 step2, s64 count,
+                                                              f64 invArea, f64 z0, f64 dz1, f64 dz2, bool earlyZ,
+                                                              u32 zFunc, const u32* zrow, f64* b1, f64* b2, u32* zs,
+                                                              u16* js) {
+    int n = 0;
+    const RowLanes lane = {0, 1, 2, 3};
+    for (s64 j = 0; j < count; j += 4) {
+        const RowLanes k = lane + f64(j);
+        const RowLanes w1 = (f64(e2) + k * f64(step2)) * invArea, w2 = (f64(e0) + k * f64(step0)) * invArea;
+        const RowLanes z = z0 + w1 * dz1 + w2 * dz2;
+        // z <= 0: 0; z >= 0xFFFFFF: 0xFFFFFF; else z + 0.5 truncated (a NaN converts to 0).
+        RowLanes zc = z <= 0 ? RowLanes{} : z;
+        zc = z >= 16777215.0 ? RowLanes{} + 16777215.0 : zc;
+        zc = z == z ? zc : RowLanes{};
+        const RowInts z24 = __builtin_convertvector(zc + 0.5, RowInts);
+        const int m = int(std::min<s64>(4, count - j));
+        RowInts pass = RowInts{} - 1;
+        if (earlyZ) {
+            RowInts stored = {};
+            __builtin_memcpy(&stored, zrow + j, size_t(m) * 4);
+            switch (zFunc) {
+            case GX_NEVER: pass = RowInts{}; break;
+            case GX_LESS: pass = z24 < stored; break;
+            case GX_EQUAL: pass = z24 == stored; break;
+            case GX_LEQUAL: pass = z24 <= stored; break;
+            case GX_GREATER: pass = z24 > stored; break;
+            case GX_NEQUAL: pass = z24 != stored; break;
+            case GX_GEQUAL: pass = z24 >= stored; break;
+            default: break;
+            }
+        }
+        for (int l = 0; l < m; ++l) {
+            if (!pass[l]) continue;
+            b1[n] = w1[l], b2[n] = w2[l], zs[n] = u32(z24[l]), js[n] = u16(j + l);
+            ++n;
+        }
+    }
+    return n;
+}
+
 // A queued triangle: screen vertices with positive area (clockwise on the screen).
 struct TriJob {
     ScreenVertex v[3];
@@ -331,6 +378,9 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int th
         FragmentBatch batch;
         u32 zs[kShadeLanes];
         f64 w1[kShadeLanes] = {}, w2[kShadeLanes] = {};
+        f64 rb1[GX_EFB_MAX_WIDTH], rb2[GX_EFB_MAX_WIDTH];
+        u32 rz[GX_EFB_MAX_WIDTH];
+        u16 rj[GX_EFB_MAX_WIDTH];
         for (int i = 0; i < kVaryings; ++i) batch.var[i] = ShadeLanesF{};
         BatchSetup setup;
         setup.invW0 = v0.invW, setup.dw1 = dw1, setup.dw2 = dw2, setup.flatInvQ = flatInvQ, setup.flatW = flatW;
@@ -364,14 +414,13 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int th
                 for (int l = 0; l < n; ++l) WritePixel(rs, efbColor, efbZ, tally, batch.x[l], u32(y), zs[l], batch.out[l]);
                 n = 0;
             };
-            for (s64 j = lo; j <= hi; ++j, e0 += stepX[0], e2 += stepX[2]) {
-                const f64 b1 = f64(e2) * invArea, b2 = f64(e0) * invArea;
-                const f64 z = v0.z + b1 * dz1 + b2 * dz2;
-                const u32 z24 = z <= 0 ? 0 : z >= 16777215.0 ? 0xFFFFFF : u32(z + 0.5);
-                if (earlyZ && !Compare(rs.zFunc, z24, efbZ[rowBase + size_t(minX + j)])) continue;
-                w1[n] = b1, w2[n] = b2;
-                batch.x[n] = u32(minX + j);
-                zs[n++] = z24;
+            if (lo > hi) continue;
+            const int passed = ScanRow(e0, stepX[0], e2, stepX[2], hi - lo + 1, invArea, f64(v0.z), dz1, dz2, earlyZ,
+                                       rs.zFunc, efbZ + rowBase + size_t(minX + lo), rb1, rb2, rz, rj);
+            for (int k = 0; k < passed; ++k) {
+                w1[n] = rb1[k], w2[n] = rb2[k];
+                batch.x[n] = u32(minX + lo + rj[k]);
+                zs[n++] = rz[k];
                 if (n == kShadeLanes) flush();
             }
             if (n) flush();
