@@ -161,24 +161,27 @@ inline u32 Pack(const RasterState& r, u32 cr, u32 cg, u32 cb, u32 ca) {
 }
 
 // One fragment through depth, alpha compare, blending and the update masks.
-__attribute__((always_inline)) inline void WritePixel(const RasterState& s, u32* efbColor, u32* efbZ, ThreadTally& tally, u32 x, u32 y, u32 z,
-                       const u8 rgba[4]) {
+// Answers whether the fragment reached the buffer; the tally counts it when given.
+__attribute__((always_inline)) inline bool WritePixel(const RasterState& s, u32* efbColor, u32* efbZ, ThreadTally* tally,
+                                                      u32 x, u32 y, u32 z, const u8 rgba[4]) {
     const size_t i = size_t(y) * EfbWidth() + x;
     if (s.zEnable && s.zBeforeTex) {
-        if (!Compare(s.zFunc, z, efbZ[i])) return;
+        if (!Compare(s.zFunc, z, efbZ[i])) return false;
         if (s.zUpdate) efbZ[i] = z;
     }
-    if (!s.alphaPass[rgba[3]]) return;
+    if (!s.alphaPass[rgba[3]]) return false;
     if (s.zEnable && !s.zBeforeTex) {
-        if (!Compare(s.zFunc, z, efbZ[i])) return;
+        if (!Compare(s.zFunc, z, efbZ[i])) return false;
         if (s.zUpdate) efbZ[i] = z;
     }
-    tally.bbox[0] = std::min(tally.bbox[0], x), tally.bbox[1] = std::min(tally.bbox[1], y);
-    tally.bbox[2] = std::max(tally.bbox[2], x), tally.bbox[3] = std::max(tally.bbox[3], y);
-    ++tally.pixels;
+    if (tally) {
+        tally->bbox[0] = std::min(tally->bbox[0], x), tally->bbox[1] = std::min(tally->bbox[1], y);
+        tally->bbox[2] = std::max(tally->bbox[2], x), tally->bbox[3] = std::max(tally->bbox[3], y);
+        ++tally->pixels;
+    }
     if (s.blendMode == GX_BM_NONE && s.colorUpdate && s.alphaUpdate) {
         efbColor[i] = Pack(s, rgba[0], rgba[1], rgba[2], s.dstAlphaEnable ? s.dstAlpha : rgba[3]);
-        return;
+        return true;
     }
     const u32 old = efbColor[i];
     const u32 dst[4] = {old >> 24, (old >> 16) & 255, (old >> 8) & 255, old & 255};
@@ -194,7 +197,7 @@ __attribute__((always_inline)) inline void WritePixel(const RasterState& s, u32*
         };
         const u32 a = s.alphaUpdate ? (s.dstAlphaEnable ? s.dstAlpha : mix(sa, dst[3])) : dst[3];
         efbColor[i] = Pack(s, mix(src[0], dst[0]), mix(src[1], dst[1]), mix(src[2], dst[2]), a);
-        return;
+        return true;
     }
     u32 out[4];
     for (int c = 0; c < 4; ++c) {
@@ -218,6 +221,7 @@ __attribute__((always_inline)) inline void WritePixel(const RasterState& s, u32*
     if (s.colorUpdate) r = out[0], g = out[1], b = out[2];
     if (s.alphaUpdate) a = s.dstAlphaEnable ? s.dstAlpha : out[3];
     efbColor[i] = Pack(s, r, g, b, a);
+    return true;
 }
 
 // The perspective-correct varyings of a batch of pixels from their weights b1, b2: the arithmetic
@@ -411,7 +415,18 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int th
                 batch.count = n;
                 BatchVaryings(setup, w1, w2, batch);
                 ShadeFragments(rs, batch);
-                for (int l = 0; l < n; ++l) WritePixel(rs, efbColor, efbZ, tally, batch.x[l], u32(y), zs[l], batch.out[l]);
+                // The batch's pixels are on one row, left to right: the tally takes the first and last written.
+                u32 written = 0, first = 0, last = 0;
+                for (int l = 0; l < n; ++l) {
+                    if (!WritePixel(rs, efbColor, efbZ, nullptr, batch.x[l], u32(y), zs[l], batch.out[l])) continue;
+                    if (!written++) first = batch.x[l];
+                    last = batch.x[l];
+                }
+                if (written) {
+                    tally.pixels += written;
+                    tally.bbox[0] = std::min(tally.bbox[0], first), tally.bbox[1] = std::min(tally.bbox[1], u32(y));
+                    tally.bbox[2] = std::max(tally.bbox[2], last), tally.bbox[3] = std::max(tally.bbox[3], u32(y));
+                }
                 n = 0;
             };
             if (lo > hi) continue;
@@ -482,7 +497,7 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int th
             } else {
                 ShadeFragment(rs, var, u32(minX + j), rgba, nullptr);
             }
-            WritePixel(rs, efbColor, efbZ, tally, u32(minX + j), u32(y), z24, rgba);
+            WritePixel(rs, efbColor, efbZ, &tally, u32(minX + j), u32(y), z24, rgba);
         }
     }
 }
