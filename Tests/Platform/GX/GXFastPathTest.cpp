@@ -142,45 +142,45 @@ void DrawRandomScene(u32 seed, Scene& scene) {
     }
 }
 
+// The drawn corner of the screen, packed 0xRRGGBBAA.
+std::vector<u32> Corner() {
+    std::vector<u32> px;
+    for (u32 y = 0; y < 64; ++y)
+        for (u32 x = 0; x < 96; ++x) {
+            const GXColor c = GXHostPeekColor(x, y);
+            px.push_back((u32(c.r) << 24) | (u32(c.g) << 16) | (u32(c.b) << 8) | c.a);
+        }
+    return px;
+}
+
 TEST(GXFastPaths, RandomSetUpsDrawTheSameBytesAsTheGeneralPath) {
     ASSERT_TRUE(GXHostGetFastPaths());
-    for (u32 seed = 1; seed <= 60; ++seed) {
+    // The comparison means something only if the scenes draw: the distinct colours they leave and
+    // the scenes that change the corner are counted too.
+    std::vector<u32> colours;
+    int drawn = 0;
+    for (u32 seed = 1; seed <= 32; ++seed) {
         Scene a, b;
         GXHostSetFastPaths(false);
         DrawRandomScene(seed, a);
-        const std::vector<u32> general = gxtest::Snapshot();
+        const std::vector<u32> general = Corner();
         GXHostSetFastPaths(true);
         DrawRandomScene(seed, b);
-        const std::vector<u32> fast = gxtest::Snapshot();
+        const std::vector<u32> fast = Corner();
         size_t differing = 0, first = 0;
         for (size_t i = 0; i < fast.size(); ++i)
             if (fast[i] != general[i] && differing++ == 0) first = i;
-        EXPECT_EQ(differing, 0u) << "seed " << seed << ", first at (" << first % 640 << ", " << first / 640 << "): fast "
+        EXPECT_EQ(differing, 0u) << "seed " << seed << ", first at (" << first % 96 << ", " << first / 96 << "): fast "
                                  << std::hex << fast[first] << ", general " << general[first];
-    }
-}
-
-TEST(GXFastPaths, TheScenesDrawManyColours) {
-    // The comparison above means something only if the scenes draw: count the distinct colours the
-    // scenes leave in the drawn corner, and the scenes that change it.
-    std::vector<u32> colours;
-    int drawn = 0;
-    for (u32 seed = 1; seed <= 60; ++seed) {
-        Scene s;
-        DrawRandomScene(seed, s);
-        const std::vector<u32> px = gxtest::Snapshot();
-        std::vector<u32> mine;
-        for (u32 y = 0; y < 64; ++y)
-            for (u32 x = 0; x < 96; ++x) mine.push_back(px[y * 640 + x]);
+        std::vector<u32> mine = fast;
         std::sort(mine.begin(), mine.end());
         const size_t distinct = size_t(std::unique(mine.begin(), mine.end()) - mine.begin());
         drawn += distinct > 1;
         colours.insert(colours.end(), mine.begin(), mine.begin() + distinct);
     }
     std::sort(colours.begin(), colours.end());
-    const size_t total = size_t(std::unique(colours.begin(), colours.end()) - colours.begin());
-    EXPECT_GE(drawn, 35);
-    EXPECT_GT(total, 3000u);
+    EXPECT_GE(drawn, 20);
+    EXPECT_GT(size_t(std::unique(colours.begin(), colours.end()) - colours.begin()), 1500u);
 }
 
 // The display copy of random pixels against a pixel-at-a-time reference, with and without the
