@@ -143,8 +143,9 @@ u32 Logic(u32 op, u32 s, u32 d) {
     }
 }
 
-// What one drawing thread gathers while it draws: merged into the state after each flush.
-struct ThreadTally {
+// What one drawing thread gathers while it draws: merged into the state after each flush. A cache
+// line each, so that the threads' counts never share one.
+struct alignas(64) ThreadTally {
     u64 pixels = 0;
     u32 bbox[4] = {1023, 1023, 0, 0};
 };
