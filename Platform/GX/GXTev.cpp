@@ -301,16 +301,34 @@ __attribute__((always_inline)) inline Lanes ClampLanes(Lanes v, s32 lo, s32 hi) 
     return v > hi ? Broadcast(hi) : v;
 }
 
-// Combine on every lane. The numerator is at most 255 x 255 + 127, where (n + 1 + (n >> 8)) >> 8
-// is n / 255 exactly.
-__attribute__((always_inline)) inline Lanes CombineLanes(Lanes a, Lanes b, Lanes c, Lanes d, bool sub, s32 bias, int shift, bool half, s32 lo,
-                          s32 hi) {
-    a = ClampLanes(a, 0, 255), b = ClampLanes(b, 0, 255), c = ClampLanes(c, 0, 255);
-    const Lanes n = a * (255 - c) + b * c + 127;
-    const Lanes lerp = (n + 1 + (n >> 8)) >> 8;
-    Lanes v = (sub ? d - lerp : d + lerp) + bias;
-    v = half ? v >> 1 : v * (1 << shift);
-    return ClampLanes(v, lo, hi);
+// Combine with its inputs given as slots, the steps chosen by them once for all lanes: slots from 16
+// up (texel, channel, zero, konstant, 255, 128) are already in 0..255 and skip the clamp; with c = 0
+// the mix is a, with c = 255 it is b, with a = b = 0 it is 0 (the division's rounding gives exactly
+// these), and a zero a or b drops its product.
+constexpr u8 kSlotZero = 24, kSlotOne = 32;
+__attribute__((always_inline)) inline Lanes CombineSlots(const Lanes* v, u8 sa, u8 sb, u8 sc, u8 sd, bool sub,
+                                                         s32 bias, int shift, bool half, s32 lo, s32 hi) {
+#define SLOT_VALUE(slot) ((slot) >= 16 ? v[slot] : ClampLanes(v[slot], 0, 255))
+    Lanes lerp;
+    if (sc == kSlotZero) {
+        lerp = SLOT_VALUE(sa);
+    } else if (sc == kSlotOne) {
+        lerp = SLOT_VALUE(sb);
+    } else if (sa == kSlotZero && sb == kSlotZero) {
+        lerp = Lanes{};
+    } else {
+        const Lanes c = SLOT_VALUE(sc);
+        Lanes n = Broadcast(127);
+        if (sa != kSlotZero) n += SLOT_VALUE(sa) * (255 - c);
+        if (sb != kSlotZero) n += SLOT_VALUE(sb) * c;
+        lerp = (n + 1 + (n >> 8)) >> 8;
+    }
+    Lanes out = sub ? v[sd] - lerp : v[sd] + lerp;
+    if (bias) out += bias;
+    if (half) out = out >> 1;
+    else if (shift) out = out * (1 << shift);
+    return ClampLanes(out, lo, hi);
+#undef SLOT_VALUE
 }
 }  // namespace
 
@@ -375,10 +393,10 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
         __builtin_memcpy(v + 28, r.konstLanes[st], sizeof r.konstLanes[st]);
         Lanes res[4];
         for (int i = 0; i < 3; ++i)
-            res[i] = CombineLanes(v[op.c[0][i]], v[op.c[1][i]], v[op.c[2][i]], v[op.c[3][i]], op.csub, op.cbias,
-                                  op.cshift, op.chalf, op.clo, op.chi);
-        res[3] = CombineLanes(v[op.a[0]], v[op.a[1]], v[op.a[2]], v[op.a[3]], op.asub, op.abias, op.ashift, op.ahalf,
-                              op.alo, op.ahi);
+            res[i] = CombineSlots(v, op.c[0][i], op.c[1][i], op.c[2][i], op.c[3][i], op.csub, op.cbias, op.cshift,
+                                  op.chalf, op.clo, op.chi);
+        res[3] = CombineSlots(v, op.a[0], op.a[1], op.a[2], op.a[3], op.asub, op.abias, op.ashift, op.ahalf, op.alo,
+                              op.ahi);
         for (int i = 0; i < 3; ++i) v[(t.cout & 3) * 4 + i] = res[i];
         v[(t.aout & 3) * 4 + 3] = res[3];
     }
