@@ -290,8 +290,8 @@ typedef ShadeLanesF TexLanesF;
 }  // namespace
 
 // SampleTexture on n lanes: the float steps of SampleLevel on all lanes at once (the same IEEE
-// operations, so the same texels), the wrap and fetch a lane at a time (on all lanes for
-// power-of-two repeating maps), the bilinear weights on all lanes.
+// operations, so the same texels), the wrap and fetch a lane at a time (the wrap on all lanes for
+// clamped axes and power-of-two repeating ones), the bilinear weights on all lanes.
 __attribute__((target_clones("avx2", "default"))) void SampleTextures(const TexMap& map, int n,
                                                                       const ShadeLanesF* s, const ShadeLanesF* t,
                                                                       ShadeLanes* out) {
@@ -313,13 +313,21 @@ __attribute__((target_clones("avx2", "default"))) void SampleTextures(const TexM
         const TexLanes i = __builtin_convertvector(v, TexLanes);
         return __builtin_convertvector(i, TexLanesF) > v ? i - 1 : i;
     };
-    const bool pow2 = o.wrapS == GX_REPEAT && o.wrapT == GX_REPEAT && (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+    // Each axis wraps on all lanes when it clamps or repeats over a power of two (Wrap's own results).
+    auto laneWrap = [](u32 mode, u32 size) {
+        return mode == GX_CLAMP || (mode == GX_REPEAT && (size & (size - 1)) == 0);
+    };
+    const bool pow2 = laneWrap(o.wrapS, w) && laneWrap(o.wrapT, h);
     const s32 mw = s32(w - 1), mh = s32(h - 1);
+    const bool clampS = o.wrapS == GX_CLAMP, clampT = o.wrapT == GX_CLAMP;
+#define WRAP_LANES(v, clamp, m) ((clamp) ? ((v) < 0 ? TexLanes{} : ((v) > (m) ? TexLanes{} + (m) : (v))) : (v) & (m))
+#define wrapS(x) WRAP_LANES(x, clampS, mw)
+#define wrapT(y) WRAP_LANES(y, clampT, mh)
     if (o.magFilter == GX_NEAR) {
         const TexLanes xi = floorLanes(fs), yi = floorLanes(ft);
         TexLanes p;
         if (pow2) {
-            const TexLanes idx = (yi & mh) * s32(w) + (xi & mw);
+            const TexLanes idx = wrapT(yi) * s32(w) + wrapS(xi);
             for (int l = 0; l < kShadeLanes; ++l) p[l] = s32(texels[idx[l]]);
         } else {
             for (int l = 0; l < kShadeLanes; ++l) {
@@ -334,8 +342,8 @@ __attribute__((target_clones("avx2", "default"))) void SampleTextures(const TexM
     const TexLanes x0 = u >> 8, y0 = v >> 8, wx = u & 255, wy = v & 255;
     TexLanes p00, p10, p01, p11;
     if (pow2) {
-        const TexLanes ra = (y0 & mh) * s32(w), rb = ((y0 + 1) & mh) * s32(w);
-        const TexLanes xa = x0 & mw, xb = (x0 + 1) & mw;
+        const TexLanes ra = wrapT(y0) * s32(w), rb = wrapT(y0 + 1) * s32(w);
+        const TexLanes xa = wrapS(x0), xb = wrapS(x0 + 1);
         const TexLanes i00 = ra + xa, i10 = ra + xb, i01 = rb + xa, i11 = rb + xb;
         for (int l = 0; l < kShadeLanes; ++l) {
             p00[l] = s32(texels[i00[l]]), p10[l] = s32(texels[i10[l]]);
@@ -357,6 +365,9 @@ __attribute__((target_clones("avx2", "default"))) void SampleTextures(const TexM
         const TexLanes bot = c01 * (256 - wx) + c11 * wx;
         out[c] = (top * (256 - wy) + bot * wy + 32768) >> 16;
     }
+#undef wrapS
+#undef wrapT
+#undef WRAP_LANES
     (void)n;
 }
 
