@@ -353,19 +353,22 @@ int ActiveVaryings();
 // when a sampled map has mip levels (NeedsFootprint), else null.
 void ShadeFragment(const RasterState& r, const f32* var, u32 x, u8 out[4], const f32* deriv);
 void ShadeFragment(const f32* var, u32 x, u8 out[4]);  // with the current state
-// Up to kShadeLanes fragments shaded at once by the same state: the same bytes as ShadeFragment
-// for each of them (the texture environment runs on all lanes together). Without the footprint.
 // Lanes of the batched shading: one fragment a lane (passed by pointer between files).
 typedef s32 ShadeLanes __attribute__((vector_size(4 * kShadeLanes)));
 typedef f32 ShadeLanesF __attribute__((vector_size(4 * kShadeLanes)));
+// Up to kShadeLanes fragments shaded at once by the same state: the same bytes as ShadeFragment
+// for each of them (the texture environment runs on all lanes together). Without the footprint.
 struct FragmentBatch {
     int count;
     u32 x[kShadeLanes];
-    ShadeLanesF var[kVaryings];  // varying i of lane l: var[i][l]; lanes past count are shaded and dropped
+    // Varying i of lane l: var[i][l]. Lanes past count keep earlier fragments' values: they are
+    // shaded with the others and their results ignored.
+    ShadeLanesF var[kVaryings];
     u8 out[kShadeLanes][4];
 };
 void ShadeFragments(const RasterState& r, FragmentBatch& batch);
-// SampleTexture at n coordinates (s[l], t[l]; the others are zeros): the channels red, green, blue, alpha of each lane.
+// SampleTexture at the coordinates (s[l], t[l]) of every lane (lanes from n on are ignored by the
+// caller): the channels red, green, blue, alpha of each lane.
 void SampleTextures(const TexMap& map, int n, const ShadeLanesF* s, const ShadeLanesF* t, ShadeLanes* out);
 // The fast paths (batched shading, ...) on or off; off, every pixel goes through the general
 // per-pixel path. Tests compare both.
