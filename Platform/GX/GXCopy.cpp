@@ -3,6 +3,9 @@
 
 #include "Platform/GX/GXState.h"
 
+// The lanes are passed between inlined helpers only; the ABI note about wide vectors does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace gx {
 // Clears a rectangle of the embedded buffer with the copy-clear colour and depth, under the
 // colour, alpha and depth update masks.
@@ -121,6 +124,57 @@ struct DispCopy {
     u32 left, top, width, height, outWidth, lines;
 };
 
+typedef s32 CopyLanes __attribute__((vector_size(32)));
+constexpr int kCopyLanes = 8;
+
+// One output row: the filter's taps (rows and weights; a row of weight 64 without the filter),
+// then the conversion. Eight pixels at a time, the same integer steps as a pixel at a time.
+__attribute__((target_clones("avx2", "default"))) void CopyRow(const u32* const* rows, const u32* weights, int taps,
+                                                               u32 outWidth, u8* row) {
+    CopyLanes lanes[3];
+    for (u32 x0 = 0; x0 < outWidth; x0 += kCopyLanes) {
+        const u32 count = std::min<u32>(kCopyLanes, outWidth - x0);
+        CopyLanes acc[3] = {};
+        for (int t = 0; t < taps; ++t) {
+            CopyLanes c = {};
+            if (count == kCopyLanes) __builtin_memcpy(&c, rows[t] + x0, sizeof c);
+            else
+                for (u32 l = 0; l < count; ++l) c[l] = s32(rows[t][x0 + l]);
+            const s32 w = s32(weights[t]);
+            acc[0] += ((c >> 24) & 255) * w, acc[1] += ((c >> 16) & 255) * w, acc[2] += ((c >> 8) & 255) * w;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const CopyLanes v = (acc[k] + 32) >> 6;
+            lanes[k] = v > 255 ? CopyLanes{} + 255 : v;
+        }
+        const CopyLanes r = lanes[0], g = lanes[1], b = lanes[2];
+        const CopyLanes y = (19595 * r + 38470 * g + 7471 * b + 32768) >> 16;
+        // Chroma of each pair (the mean of both pixels' chroma, rounded once): blue difference on the
+        // pair's first pixel, red difference on its second.
+        const CopyLanes swap = {1, 0, 3, 2, 5, 4, 7, 6};
+        const CopyLanes r2 = r + __builtin_shuffle(r, swap), g2 = g + __builtin_shuffle(g, swap);
+        const CopyLanes b2 = b + __builtin_shuffle(b, swap);
+        const CopyLanes cb = (-11059 * r2 - 21709 * g2 + 32768 * b2 + (256 << 16) + 65536) >> 17;
+        const CopyLanes cr = (32768 * r2 - 27439 * g2 - 5329 * b2 + (256 << 16) + 65536) >> 17;
+        const CopyLanes even = {-1, 0, -1, 0, -1, 0, -1, 0};
+        CopyLanes c = (cb & even) | (cr & ~even);
+        c = c < 255 ? c : CopyLanes{} + 255;
+        // Each pixel's two bytes: its luma, then the pair's chroma byte.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if (count == kCopyLanes) {
+            typedef u16 Words __attribute__((vector_size(2 * kCopyLanes)));
+            const Words words = __builtin_convertvector(y | (c << 8), Words);
+            __builtin_memcpy(row + x0 * 2, &words, sizeof words);
+            continue;
+        }
+#endif
+        for (u32 l = 0; l < count; ++l) {
+            row[(x0 + l) * 2] = u8(y[l]);
+            row[(x0 + l) * 2 + 1] = u8(c[l]);
+        }
+    }
+}
+
 // The output rows j of one thread (blocks of 8 rows dealt in turn).
 void CopyDispRows(int thread, int threads, void* user) {
     const DispCopy& c = *static_cast<const DispCopy*>(user);
@@ -129,7 +183,7 @@ void CopyDispRows(int thread, int threads, void* user) {
     u8* out = c.dest;
     const u32* efb = s.efbColor.data();
     const size_t stride = EfbWidth();
-    // Every displayed frame goes through here: plain pointer loops, and the filter's zero taps skipped.
+    // Every displayed frame goes through here: the filter's zero taps are skipped.
     const u32* rows[7];
     u32 weights[7];
     for (u32 j = 0; j < lines; ++j) {
@@ -143,37 +197,13 @@ void CopyDispRows(int thread, int threads, void* user) {
                 rows[taps] = efb + size_t(yy) * stride + left;
                 weights[taps++] = s.vfilter[k];
             }
+        } else {
+            // Unfiltered: the line itself at weight 64, which gives each channel back unchanged.
+            rows[0] = efb + size_t(sy) * stride + left;
+            weights[0] = 64;
+            taps = 1;
         }
-        const u32* src = efb + size_t(sy) * stride + left;
-        u8* row = out + size_t(j) * s.copyDstWidth * 2;
-        for (u32 x = 0; x < outWidth; x += 2) {
-            int r0, g0, b0, r1, g1, b1;
-            if (!s.vfEnable) {
-                const u32 c0 = src[x], c1 = src[x + 1];
-                r0 = int(c0 >> 24), g0 = int((c0 >> 16) & 255), b0 = int((c0 >> 8) & 255);
-                r1 = int(c1 >> 24), g1 = int((c1 >> 16) & 255), b1 = int((c1 >> 8) & 255);
-            } else {
-                u32 a0 = 0, a1 = 0, a2 = 0, d0 = 0, d1 = 0, d2 = 0;
-                for (int t = 0; t < taps; ++t) {
-                    const u32 w = weights[t], c0 = rows[t][x], c1 = rows[t][x + 1];
-                    a0 += (c0 >> 24) * w, a1 += ((c0 >> 16) & 255) * w, a2 += ((c0 >> 8) & 255) * w;
-                    d0 += (c1 >> 24) * w, d1 += ((c1 >> 16) & 255) * w, d2 += ((c1 >> 8) & 255) * w;
-                }
-                r0 = int(std::min<u32>(255, (a0 + 32) >> 6)), g0 = int(std::min<u32>(255, (a1 + 32) >> 6));
-                b0 = int(std::min<u32>(255, (a2 + 32) >> 6));
-                r1 = int(std::min<u32>(255, (d0 + 32) >> 6)), g1 = int(std::min<u32>(255, (d1 + 32) >> 6));
-                b1 = int(std::min<u32>(255, (d2 + 32) >> 6));
-            }
-            const int y0 = (19595 * r0 + 38470 * g0 + 7471 * b0 + 32768) >> 16;
-            const int y1 = (19595 * r1 + 38470 * g1 + 7471 * b1 + 32768) >> 16;
-            // Chroma of the pair: the mean of both pixels' chroma, rounded once.
-            const int cb = (-11059 * (r0 + r1) - 21709 * (g0 + g1) + 32768 * (b0 + b1) + (256 << 16) + 65536) >> 17;
-            const int cr = (32768 * (r0 + r1) - 27439 * (g0 + g1) - 5329 * (b0 + b1) + (256 << 16) + 65536) >> 17;
-            row[x * 2 + 0] = u8(y0);
-            row[x * 2 + 1] = u8(cb < 255 ? cb : 255);
-            row[x * 2 + 2] = u8(y1);
-            row[x * 2 + 3] = u8(cr < 255 ? cr : 255);
-        }
+        CopyRow(rows, weights, taps, outWidth, out + size_t(j) * s.copyDstWidth * 2);
     }
 }
 }  // namespace

@@ -30,6 +30,11 @@ void GXHostClearRecord();
 void GXHostSetThreads(int threads);
 int GXHostGetThreads();
 
+// The pipeline's fast paths (on by default): off, every pixel takes the general per-pixel path.
+// Both give the same bytes; tests draw the same state both ways and compare.
+void GXHostSetFastPaths(bool on);
+bool GXHostGetFastPaths();
+
 // Counters since the last GXInit, for tests and the benchmark.
 struct GXHostStats {
     u32 primitives;      // decoded primitives

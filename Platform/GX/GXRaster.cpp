@@ -16,6 +16,9 @@
 
 #include "Platform/GX/GXState.h"
 
+// The lanes are passed between inlined helpers only; the ABI note about wide vectors does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace gx {
 namespace {
 
@@ -93,7 +96,7 @@ ScreenVertex ToScreen(const ClipVertex& v, int nvar) {
     return o;
 }
 
-bool Compare(u32 func, u32 a, u32 b) {
+__attribute__((always_inline)) inline bool Compare(u32 func, u32 a, u32 b) {
     switch (func) {
     case GX_NEVER: return false;
     case GX_LESS: return a < b;
@@ -140,8 +143,9 @@ u32 Logic(u32 op, u32 s, u32 d) {
     }
 }
 
-// What one drawing thread gathers while it draws: merged into the state after each flush.
-struct ThreadTally {
+// What one drawing thread gathers while it draws: merged into the state after each flush. A cache
+// line each, so that the threads' counts never share one.
+struct alignas(64) ThreadTally {
     u64 pixels = 0;
     u32 bbox[4] = {1023, 1023, 0, 0};
 };
@@ -158,28 +162,44 @@ inline u32 Pack(const RasterState& r, u32 cr, u32 cg, u32 cb, u32 ca) {
 }
 
 // One fragment through depth, alpha compare, blending and the update masks.
-inline void WritePixel(const RasterState& s, u32* efbColor, u32* efbZ, ThreadTally& tally, u32 x, u32 y, u32 z,
-                       const u8 rgba[4]) {
+// Answers whether the fragment reached the buffer; the tally counts it when given.
+__attribute__((always_inline)) inline bool WritePixel(const RasterState& s, u32* efbColor, u32* efbZ, ThreadTally* tally,
+                                                      u32 x, u32 y, u32 z, const u8 rgba[4]) {
     const size_t i = size_t(y) * EfbWidth() + x;
     if (s.zEnable && s.zBeforeTex) {
-        if (!Compare(s.zFunc, z, efbZ[i])) return;
+        if (!Compare(s.zFunc, z, efbZ[i])) return false;
         if (s.zUpdate) efbZ[i] = z;
     }
-    if (!s.alphaPass[rgba[3]]) return;
+    if (!s.alphaPass[rgba[3]]) return false;
     if (s.zEnable && !s.zBeforeTex) {
-        if (!Compare(s.zFunc, z, efbZ[i])) return;
+        if (!Compare(s.zFunc, z, efbZ[i])) return false;
         if (s.zUpdate) efbZ[i] = z;
     }
-    tally.bbox[0] = std::min(tally.bbox[0], x), tally.bbox[1] = std::min(tally.bbox[1], y);
-    tally.bbox[2] = std::max(tally.bbox[2], x), tally.bbox[3] = std::max(tally.bbox[3], y);
-    ++tally.pixels;
+    if (tally) {
+        tally->bbox[0] = std::min(tally->bbox[0], x), tally->bbox[1] = std::min(tally->bbox[1], y);
+        tally->bbox[2] = std::max(tally->bbox[2], x), tally->bbox[3] = std::max(tally->bbox[3], y);
+        ++tally->pixels;
+    }
     if (s.blendMode == GX_BM_NONE && s.colorUpdate && s.alphaUpdate) {
         efbColor[i] = Pack(s, rgba[0], rgba[1], rgba[2], s.dstAlphaEnable ? s.dstAlpha : rgba[3]);
-        return;
+        return true;
     }
     const u32 old = efbColor[i];
     const u32 dst[4] = {old >> 24, (old >> 16) & 255, (old >> 8) & 255, old & 255};
     const u32 src[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
+    if (s.blendMode == GX_BM_BLEND && s.blendSrc == GX_BL_SRCALPHA && s.blendDst == GX_BL_INVSRCALPHA &&
+        s.colorUpdate && FastPaths()) {
+        // The usual alpha blend, without the factor switches: (src x a + dst x (255 - a) + 127) / 255,
+        // where the numerator is at most 255 x 255 + 127 and (n + 1 + (n >> 8)) >> 8 is n / 255.
+        const u32 sa = src[3], ia = 255 - sa;
+        auto mix = [&](u32 sc, u32 dc) {
+            const u32 n = sc * sa + dc * ia + 127;
+            return (n + 1 + (n >> 8)) >> 8;
+        };
+        const u32 a = s.alphaUpdate ? (s.dstAlphaEnable ? s.dstAlpha : mix(sa, dst[3])) : dst[3];
+        efbColor[i] = Pack(s, mix(src[0], dst[0]), mix(src[1], dst[1]), mix(src[2], dst[2]), a);
+        return true;
+    }
     u32 out[4];
     for (int c = 0; c < 4; ++c) {
         switch (s.blendMode) {
@@ -202,6 +222,80 @@ inline void WritePixel(const RasterState& s, u32* efbColor, u32* efbZ, ThreadTal
     if (s.colorUpdate) r = out[0], g = out[1], b = out[2];
     if (s.alphaUpdate) a = s.dstAlphaEnable ? s.dstAlpha : out[3];
     efbColor[i] = Pack(s, r, g, b, a);
+    return true;
+}
+
+// The perspective-correct varyings of a batch of pixels from their weights b1, b2: the arithmetic
+// of the per-pixel path on eight lanes of doubles (the same IEEE operations in the same order).
+struct BatchSetup {
+    f64 invW0, dw1, dw2, flatInvQ;
+    bool flatW;
+    int nv;
+    u8 vars[kVaryings];
+    f64 var0[kVaryings], dv1[kVaryings], dv2[kVaryings];
+};
+typedef f64 DoubleLanes __attribute__((vector_size(8 * kShadeLanes)));
+__attribute__((target_clones("avx2", "default"))) void BatchVaryings(const BatchSetup& s, const f64* b1, const f64* b2,
+                                                                     FragmentBatch& batch) {
+    DoubleLanes w1, w2;
+    for (int l = 0; l < kShadeLanes; ++l) w1[l] = b1[l], w2[l] = b2[l];
+    DoubleLanes invQ = DoubleLanes{} + s.flatInvQ;
+    if (!s.flatW) {
+        const DoubleLanes q = s.invW0 + w1 * s.dw1 + w2 * s.dw2;
+        invQ = q > 0 ? 1.0 / q : DoubleLanes{};
+    }
+    for (int k = 0; k < s.nv; ++k) {
+        const int i = s.vars[k];
+        const DoubleLanes v = (s.var0[i] + w1 * s.dv1[i] + w2 * s.dv2[i]) * invQ;
+        batch.var[i] = __builtin_convertvector(v, ShadeLanesF);
+    }
+}
+
+// One row's pixels from j = 0 to count - 1: their weights (b1 from edge 2, b2 from edge 0), their
+// depth, and the early depth test against the stored depths zrow[j]. The pixels that pass are
+// written in order (index, depth, weights); answers how many. The edge values are integers well
+// inside a double's exact range, so e + j x step is exact either way, and the depth steps are the
+// per-pixel path's own, four lanes at a time.
+typedef f64 RowLanes __attribute__((vector_size(32)));
+typedef s32 RowInts __attribute__((vector_size(16)));
+__attribute__((target_clones("avx2", "default"))) int ScanRow(s64 e0, s64 step0, s64 e2, s64 step2, s64 count,
+                                                              f64 invArea, f64 z0, f64 dz1, f64 dz2, bool earlyZ,
+                                                              u32 zFunc, const u32* zrow, f64* b1, f64* b2, u32* zs,
+                                                              u16* js) {
+    int n = 0;
+    const RowLanes lane = {0, 1, 2, 3};
+    for (s64 j = 0; j < count; j += 4) {
+        const RowLanes k = lane + f64(j);
+        const RowLanes w1 = (f64(e2) + k * f64(step2)) * invArea, w2 = (f64(e0) + k * f64(step0)) * invArea;
+        const RowLanes z = z0 + w1 * dz1 + w2 * dz2;
+        // z <= 0: 0; z >= 0xFFFFFF: 0xFFFFFF; else z + 0.5 truncated (a NaN converts to 0).
+        RowLanes zc = z <= 0 ? RowLanes{} : z;
+        zc = z >= 16777215.0 ? RowLanes{} + 16777215.0 : zc;
+        zc = z == z ? zc : RowLanes{};
+        const RowInts z24 = __builtin_convertvector(zc + 0.5, RowInts);
+        const int m = int(std::min<s64>(4, count - j));
+        RowInts pass = RowInts{} - 1;
+        if (earlyZ) {
+            RowInts stored = {};
+            __builtin_memcpy(&stored, zrow + j, size_t(m) * 4);
+            switch (zFunc) {
+            case GX_NEVER: pass = RowInts{}; break;
+            case GX_LESS: pass = z24 < stored; break;
+            case GX_EQUAL: pass = z24 == stored; break;
+            case GX_LEQUAL: pass = z24 <= stored; break;
+            case GX_GREATER: pass = z24 > stored; break;
+            case GX_NEQUAL: pass = z24 != stored; break;
+            case GX_GEQUAL: pass = z24 >= stored; break;
+            default: break;
+            }
+        }
+        for (int l = 0; l < m; ++l) {
+            if (!pass[l]) continue;
+            b1[n] = w1[l], b2[n] = w2[l], zs[n] = u32(z24[l]), js[n] = u16(j + l);
+            ++n;
+        }
+    }
+    return n;
 }
 
 // A queued triangle: screen vertices with positive area (clockwise on the screen).
@@ -270,6 +364,85 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int th
     // With every vertex at the same w (orthographic), the perspective divisor is one number.
     const bool flatW = dw1 == 0 && dw2 == 0 && v0.invW > 0;
     const f64 flatInvQ = flatW ? 1.0 / f64(v0.invW) : 0.0;
+    // The varyings of one pixel at weights b1, b2.
+    auto varyings = [&](f64 b1, f64 b2, f32* var) {
+        f64 invQ = flatInvQ;
+        if (!flatW) {
+            const f64 q = v0.invW + b1 * dw1 + b2 * dw2;
+            invQ = q > 0 ? 1.0 / q : 0.0;
+        }
+        for (int k = 0; k < nv; ++k) {
+            const int i = vars[k];
+            var[i] = f32((v0.var[i] + b1 * dv1[i] + b2 * dv2[i]) * invQ);
+        }
+    };
+    if (!footprint && FastPaths()) {
+        // Pixels that pass the early depth test are gathered by rows into batches shaded together;
+        // each is then written in its turn (the pixels of a batch are distinct, so the order of the
+        // tests and writes does not change a byte).
+        FragmentBatch batch;
+        u32 zs[kShadeLanes];
+        f64 w1[kShadeLanes] = {}, w2[kShadeLanes] = {};
+        f64 rb1[GX_EFB_MAX_WIDTH], rb2[GX_EFB_MAX_WIDTH];
+        u32 rz[GX_EFB_MAX_WIDTH];
+        u16 rj[GX_EFB_MAX_WIDTH];
+        for (int i = 0; i < kVaryings; ++i) batch.var[i] = ShadeLanesF{};
+        BatchSetup setup;
+        setup.invW0 = v0.invW, setup.dw1 = dw1, setup.dw2 = dw2, setup.flatInvQ = flatInvQ, setup.flatW = flatW;
+        setup.nv = nv;
+        for (int k = 0; k < nv; ++k) {
+            const int i = vars[k];
+            setup.vars[k] = u8(i);
+            setup.var0[i] = v0.var[i], setup.dv1[i] = dv1[i], setup.dv2[i] = dv2[i];
+        }
+        for (s64 y = minY; y <= maxY; ++y) {
+            if (threads > 1 && ((y >> kBandShift) % threads) != thread) {
+                y = (((y >> kBandShift) + 1) << kBandShift) - 1;
+                continue;
+            }
+            s64 rowE[3];
+            for (int k = 0; k < 3; ++k) rowE[k] = rowE0[k] + (y - minY) * stepY[k];
+            s64 lo = 0, hi = maxX - minX;
+            for (int k = 0; k < 3 && lo <= hi; ++k) {
+                const s64 e = rowE[k] + bias[k];
+                if (stepX[k] > 0) lo = std::max(lo, CeilDiv(-e, stepX[k]));
+                else if (stepX[k] < 0) hi = std::min(hi, FloorDiv(e, -stepX[k]));
+                else if (e < 0) hi = -1;
+            }
+            s64 e0 = rowE[0] + lo * stepX[0], e2 = rowE[2] + lo * stepX[2];
+            const size_t rowBase = size_t(y) * EfbWidth();
+            int n = 0;
+            auto flush = [&] {
+                batch.count = n;
+                BatchVaryings(setup, w1, w2, batch);
+                ShadeFragments(rs, batch);
+                // The batch's pixels are on one row, left to right: the tally takes the first and last written.
+                u32 written = 0, first = 0, last = 0;
+                for (int l = 0; l < n; ++l) {
+                    if (!WritePixel(rs, efbColor, efbZ, nullptr, batch.x[l], u32(y), zs[l], batch.out[l])) continue;
+                    if (!written++) first = batch.x[l];
+                    last = batch.x[l];
+                }
+                if (written) {
+                    tally.pixels += written;
+                    tally.bbox[0] = std::min(tally.bbox[0], first), tally.bbox[1] = std::min(tally.bbox[1], u32(y));
+                    tally.bbox[2] = std::max(tally.bbox[2], last), tally.bbox[3] = std::max(tally.bbox[3], u32(y));
+                }
+                n = 0;
+            };
+            if (lo > hi) continue;
+            const int passed = ScanRow(e0, stepX[0], e2, stepX[2], hi - lo + 1, invArea, f64(v0.z), dz1, dz2, earlyZ,
+                                       rs.zFunc, efbZ + rowBase + size_t(minX + lo), rb1, rb2, rz, rj);
+            for (int k = 0; k < passed; ++k) {
+                w1[n] = rb1[k], w2[n] = rb2[k];
+                batch.x[n] = u32(minX + lo + rj[k]);
+                zs[n++] = rz[k];
+                if (n == kShadeLanes) flush();
+            }
+            if (n) flush();
+        }
+        return;
+    }
     for (s64 y = minY; y <= maxY; ++y) {
         if (threads > 1 && ((y >> kBandShift) % threads) != thread) {
             // Skip to the first row of this thread's next block.
@@ -296,16 +469,8 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int th
             const u32 z24 = z <= 0 ? 0 : z >= 16777215.0 ? 0xFFFFFF : u32(z + 0.5);
             // Hidden pixels cost nothing when the depth test does not wait for the alpha test.
             if (earlyZ && !Compare(rs.zFunc, z24, efbZ[rowBase + size_t(minX + j)])) continue;
-            f64 invQ = flatInvQ;
-            if (!flatW) {
-                const f64 q = v0.invW + b1 * dw1 + b2 * dw2;
-                invQ = q > 0 ? 1.0 / q : 0.0;
-            }
             f32 var[kVaryings];
-            for (int k = 0; k < nv; ++k) {
-                const int i = vars[k];
-                var[i] = f32((v0.var[i] + b1 * dv1[i] + b2 * dv2[i]) * invQ);
-            }
+            varyings(b1, b2, var);
             u8 rgba[4];
             if (footprint) {
                 // The texture coordinates one pixel right and one pixel down: the footprint of the
@@ -333,7 +498,7 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int th
             } else {
                 ShadeFragment(rs, var, u32(minX + j), rgba, nullptr);
             }
-            WritePixel(rs, efbColor, efbZ, tally, u32(minX + j), u32(y), z24, rgba);
+            WritePixel(rs, efbColor, efbZ, &tally, u32(minX + j), u32(y), z24, rgba);
         }
     }
 }
@@ -490,8 +655,23 @@ void FlushDraws() {
 
 void RunOnThreads(void (*job)(int thread, int threads, void* user), void* user) { ThePool().Run(job, user); }
 
+namespace {
+bool gFastPaths = true;
+}
+bool FastPaths() { return gFastPaths; }
+
+namespace {
+bool SamePosition(const ClipVertex& a, const ClipVertex& b) {
+    return a.clip[0] == b.clip[0] && a.clip[1] == b.clip[1] && a.clip[2] == b.clip[2] && a.clip[3] == b.clip[3];
+}
+}  // namespace
+
 void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     State& s = S();
+    // A triangle with two vertices at one place (the joins of strips) has no area on the screen and
+    // is dropped before the projection; when it needs no clipping it would be dropped after it anyway.
+    if ((SamePosition(a, b) || SamePosition(b, c) || SamePosition(a, c)) && Inside(a) && Inside(b) && Inside(c))
+        return;
     const int nvar = ActiveVaryings();
     ClipVertex poly[16] = {a, b, c};
     int n = 3;
@@ -563,3 +743,9 @@ void GXHostSetThreads(int threads) {
     if (n != gx::ThePool().threads) gx::ThePool().Resize(n);
 }
 int GXHostGetThreads() { return gx::ThePool().threads; }
+
+void GXHostSetFastPaths(bool on) {
+    gx::FlushDraws();
+    gx::gFastPaths = on;
+}
+bool GXHostGetFastPaths() { return gx::gFastPaths; }

@@ -300,6 +300,8 @@ struct StageOp {
     s32 clo, chi, alo, ahi;
 };
 
+constexpr int kShadeLanes = 8;  // fragments shaded together (ShadeFragments)
+
 struct RasterState {
     u32 pixelFmt;
     u32 scissor[4];
@@ -317,6 +319,9 @@ struct RasterState {
     TevStage tev[16];
     StageOp ops[16];
     s16 tevRegs[4][4];
+    // The registers and each stage's konstant repeated on every lane of the batched shading.
+    alignas(32) s32 regLanes[16][kShadeLanes];
+    alignas(32) s32 konstLanes[16][4][kShadeLanes];
     TexMap maps[GX_MAX_TEXMAP];
     u32 fogType;
     f32 fogStart, fogEnd;
@@ -348,6 +353,26 @@ int ActiveVaryings();
 // when a sampled map has mip levels (NeedsFootprint), else null.
 void ShadeFragment(const RasterState& r, const f32* var, u32 x, u8 out[4], const f32* deriv);
 void ShadeFragment(const f32* var, u32 x, u8 out[4]);  // with the current state
+// Lanes of the batched shading: one fragment a lane (passed by pointer between files).
+typedef s32 ShadeLanes __attribute__((vector_size(4 * kShadeLanes)));
+typedef f32 ShadeLanesF __attribute__((vector_size(4 * kShadeLanes)));
+// Up to kShadeLanes fragments shaded at once by the same state: the same bytes as ShadeFragment
+// for each of them (the texture environment runs on all lanes together). Without the footprint.
+struct FragmentBatch {
+    int count;
+    u32 x[kShadeLanes];
+    // Varying i of lane l: var[i][l]. Lanes past count keep earlier fragments' values: they are
+    // shaded with the others and their results ignored.
+    ShadeLanesF var[kVaryings];
+    u8 out[kShadeLanes][4];
+};
+void ShadeFragments(const RasterState& r, FragmentBatch& batch);
+// SampleTexture at the coordinates (s[l], t[l]) of every lane (lanes from n on are ignored by the
+// caller): the channels red, green, blue, alpha of each lane.
+void SampleTextures(const TexMap& map, int n, const ShadeLanesF* s, const ShadeLanesF* t, ShadeLanes* out);
+// The fast paths (batched shading, ...) on or off; off, every pixel goes through the general
+// per-pixel path. Tests compare both.
+bool FastPaths();
 bool NeedsFootprint();
 // Vertex stage: colour channels (lighting) and texture-coordinate generation into the varyings.
 void LightVertex(const f32 eyePos[3], const f32 eyeNrm[3], const f32 vtxClr[2][4], f32* var);

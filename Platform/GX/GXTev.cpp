@@ -194,7 +194,13 @@ void MakeRasterState(RasterState& r) {
         if (op.ras < 2) r.rasUsed[op.ras] = true;
     }
     for (int i = 0; i < 4; ++i)
-        for (int c = 0; c < 4; ++c) r.tevRegs[i][c] = s.tevRegs[i][c];
+        for (int c = 0; c < 4; ++c) {
+            r.tevRegs[i][c] = s.tevRegs[i][c];
+            for (int l = 0; l < kShadeLanes; ++l) r.regLanes[i * 4 + c][l] = s.tevRegs[i][c];
+        }
+    for (u32 st = 0; st < s.numTevStages; ++st)
+        for (int i = 0; i < 4; ++i)
+            for (int l = 0; l < kShadeLanes; ++l) r.konstLanes[st][i][l] = r.ops[st].konst[i];
     for (u32 m = 0; m < GX_MAX_TEXMAP; ++m) r.maps[m] = s.maps[m];
     r.fogType = s.fogType, r.fogStart = s.fogStart, r.fogEnd = s.fogEnd, r.fogColor = s.fogColor;
     r.fogRangeAdj = s.fogRangeAdj, r.fogCenter = s.fogCenter, r.fogTable = s.fogTable;
@@ -280,6 +286,140 @@ void ShadeFragment(const RasterState& r, const f32* var, u32 x, u8 out[4], const
         for (int i = 0; i < 3; ++i) c[i] = (c[i] * (256 - f8) + fc[i] * f8 + 128) >> 8;
     }
     for (int i = 0; i < 4; ++i) out[i] = u8(c[i]);
+}
+
+// The lanes are passed between inlined helpers only; the ABI note about wide vectors does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+namespace {
+// Eight lanes of signed 32-bit values: one fragment a lane.
+typedef ShadeLanes Lanes;
+typedef ShadeLanesF LanesF;
+
+__attribute__((always_inline)) inline Lanes Broadcast(s32 v) { return Lanes{} + v; }
+__attribute__((always_inline)) inline Lanes ClampLanes(Lanes v, s32 lo, s32 hi) {
+    v = v < lo ? Broadcast(lo) : v;
+    return v > hi ? Broadcast(hi) : v;
+}
+
+// Combine with its inputs given as slots, the steps chosen by them once for all lanes: slots from 16
+// up (texel, channel, zero, konstant, 255, 128) are already in 0..255 and skip the clamp; with c = 0
+// the mix is a, with c = 255 it is b, with a = b = 0 it is 0 (the division's rounding gives exactly
+// these), and a zero a or b drops its product.
+constexpr u8 kSlotZero = 24, kSlotOne = 32;
+__attribute__((always_inline)) inline Lanes CombineSlots(const Lanes* v, u8 sa, u8 sb, u8 sc, u8 sd, bool sub,
+                                                         s32 bias, int shift, bool half, s32 lo, s32 hi) {
+#define SLOT_VALUE(slot) ((slot) >= 16 ? v[slot] : ClampLanes(v[slot], 0, 255))
+    Lanes lerp;
+    if (sc == kSlotZero) {
+        lerp = SLOT_VALUE(sa);
+    } else if (sc == kSlotOne) {
+        lerp = SLOT_VALUE(sb);
+    } else if (sa == kSlotZero && sb == kSlotZero) {
+        lerp = Lanes{};
+    } else {
+        const Lanes c = SLOT_VALUE(sc);
+        Lanes n = Broadcast(127);
+        if (sa != kSlotZero) n += SLOT_VALUE(sa) * (255 - c);
+        if (sb != kSlotZero) n += SLOT_VALUE(sb) * c;
+        lerp = (n + 1 + (n >> 8)) >> 8;
+    }
+    Lanes out = sub ? v[sd] - lerp : v[sd] + lerp;
+    if (bias) out += bias;
+    if (half) out = out >> 1;
+    else if (shift) out = out * (1 << shift);
+    return ClampLanes(out, lo, hi);
+#undef SLOT_VALUE
+}
+}  // namespace
+
+// Built for the host's wider vector unit when it has one (integer lanes: the same results).
+__attribute__((target_clones("avx2", "default"))) void ShadeFragments(const RasterState& r, FragmentBatch& b) {
+    const int n = b.count;
+    if (r.passChan >= 0) {
+        // The start-up stage: the channel's colour rounded, u8(std::clamp(c, 0, 255) + 0.5f), on lanes.
+        const LanesF zero = LanesF{}, top = LanesF{} + 255.0f;
+        Lanes c[4];
+        for (int i = 0; i < 4; ++i) {
+            LanesF x = b.var[(r.passChan == 0 ? kVarColor0 : kVarColor1) + i];
+            x = x < zero ? zero : x;
+            x = top < x ? top : x;
+            c[i] = __builtin_convertvector(x + 0.5f, Lanes);
+        }
+        for (int l = 0; l < n; ++l)
+            for (int i = 0; i < 4; ++i) b.out[l][i] = u8(c[i][l]);
+        return;
+    }
+    if (r.numTevStages > 16) {
+        for (int l = 0; l < n; ++l) {
+            f32 var[kVaryings];
+            for (int i = 0; i < kVaryings; ++i) var[i] = b.var[i][l];
+            ShadeFragment(r, var, b.x[l], b.out[l], nullptr);
+        }
+        return;
+    }
+    // The value slots of the interpreter, a lane each.
+    Lanes v[34];
+    __builtin_memcpy(v, r.regLanes, sizeof r.regLanes);
+    v[24] = v[25] = v[26] = v[27] = Lanes{};
+    v[32] = Broadcast(255), v[33] = Broadcast(128);
+    Lanes ras[2][4];
+    const LanesF zero = LanesF{}, top = LanesF{} + 255.0f;
+    for (int c = 0; c < 2; ++c)
+        if (r.rasUsed[c])
+            for (int i = 0; i < 4; ++i) {
+                // std::clamp(x, 0, 255) + 0.5, truncated: a NaN stays a NaN as in the scalar path.
+                LanesF x = b.var[c * 4 + i];
+                x = x < zero ? zero : x;
+                x = top < x ? top : x;
+                ras[c][i] = __builtin_convertvector(x + 0.5f, Lanes);
+            }
+    Lanes texel[16][4];
+    for (u32 st = 0; st < r.numTevStages; ++st) {
+        const TevStage& t = r.tev[st];
+        const StageOp& op = r.ops[st];
+        if (op.sameTexel >= 0) {
+            for (int i = 0; i < 4; ++i) v[16 + i] = texel[st][i] = texel[op.sameTexel][i];
+        } else if (op.sample) {
+            const LanesF* tc = b.var + kVarTex0 + 3 * t.coord;
+            const LanesF q = tc[2] != 0.0f ? tc[2] : LanesF{} + 1.0f;
+            const LanesF cs = tc[0] / q, ct = tc[1] / q;
+            SampleTextures(r.maps[t.map], n, &cs, &ct, texel[st]);
+            for (int i = 0; i < 4; ++i) v[16 + i] = texel[st][i];
+        } else {
+            v[16] = v[17] = v[18] = v[19] = Lanes{};
+        }
+        if (op.ras < 2)
+            for (int i = 0; i < 4; ++i) v[20 + i] = ras[op.ras][i];
+        __builtin_memcpy(v + 28, r.konstLanes[st], sizeof r.konstLanes[st]);
+        Lanes res[4];
+        for (int i = 0; i < 3; ++i)
+            res[i] = CombineSlots(v, op.c[0][i], op.c[1][i], op.c[2][i], op.c[3][i], op.csub, op.cbias, op.cshift,
+                                  op.chalf, op.clo, op.chi);
+        res[3] = CombineSlots(v, op.a[0], op.a[1], op.a[2], op.a[3], op.asub, op.abias, op.ashift, op.ahalf, op.alo,
+                              op.ahi);
+        for (int i = 0; i < 3; ++i) v[(t.cout & 3) * 4 + i] = res[i];
+        v[(t.aout & 3) * 4 + 3] = res[3];
+    }
+    Lanes c[4];
+    for (int i = 0; i < 4; ++i) c[i] = ClampLanes(v[i], 0, 255);
+    for (int l = 0; l < n; ++l) {
+        s32 px[4] = {c[0][l], c[1][l], c[2][l], c[3][l]};
+        if (r.fogType != GX_FOG_NONE) {
+            f32 depth = b.var[kVarEyeDepth][l];
+            const u32 x = b.x[l];
+            if (r.fogRangeAdj && r.fogTable.bandWidth) {
+                const u32 dx = x > r.fogCenter ? x - r.fogCenter : r.fogCenter - x;
+                depth *= f32(r.fogTable.r[std::min<u32>(9, dx / r.fogTable.bandWidth)]) / 256.0f;
+            }
+            const f32 range = r.fogEnd - r.fogStart;
+            const f32 f =
+                range > 0 ? std::clamp((depth - r.fogStart) / range, 0.0f, 1.0f) : (depth >= r.fogEnd ? 1.0f : 0.0f);
+            const s32 f8 = s32(f * 256.0f + 0.5f);
+            const s32 fc[3] = {r.fogColor.r, r.fogColor.g, r.fogColor.b};
+            for (int i = 0; i < 3; ++i) px[i] = (px[i] * (256 - f8) + fc[i] * f8 + 128) >> 8;
+        }
+        for (int i = 0; i < 4; ++i) b.out[l][i] = u8(px[i]);
+    }
 }
 
 }  // namespace gx

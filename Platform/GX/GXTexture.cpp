@@ -282,6 +282,95 @@ u32 SampleTexture(const TexMap& map, f32 s, f32 t) {
     return SampleLevel(tex, map.obj, map.obj.magFilter != GX_NEAR, s, t);
 }
 
+// The lanes are passed between inlined helpers only; the ABI note about wide vectors does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+namespace {
+typedef ShadeLanes TexLanes;
+typedef ShadeLanesF TexLanesF;
+}  // namespace
+
+// SampleTexture on n lanes: the float steps of SampleLevel on all lanes at once (the same IEEE
+// operations, so the same texels), the wrap and fetch a lane at a time (the wrap on all lanes for
+// clamped axes and power-of-two repeating ones), the bilinear weights on all lanes.
+__attribute__((target_clones("avx2", "default"))) void SampleTextures(const TexMap& map, int n,
+                                                                      const ShadeLanesF* s, const ShadeLanesF* t,
+                                                                      ShadeLanes* out) {
+    const Texture* tex = map.decoded.get();
+    if (!tex || tex->texels.empty()) {
+        for (int c = 0; c < 4; ++c) out[c] = ShadeLanes{};
+        return;
+    }
+    const GXTexObj& o = map.obj;
+    const u32 w = tex->width, h = tex->height;
+    const u32* texels = tex->texels.data();
+    const TexLanesF lo = TexLanesF{} - 4096.0f, hi = TexLanesF{} + 4096.0f;
+    // std::clamp(v, lo, hi): v < lo ? lo : hi < v ? hi : v.
+    TexLanesF fs = *s < lo ? lo : (hi < *s ? hi : *s);
+    TexLanesF ft = *t < lo ? lo : (hi < *t ? hi : *t);
+    fs = fs * f32(w), ft = ft * f32(h);
+    // FloorToInt on every lane: the coordinates are well inside the 32-bit range.
+    auto floorLanes = [](TexLanesF v) {
+        const TexLanes i = __builtin_convertvector(v, TexLanes);
+        return __builtin_convertvector(i, TexLanesF) > v ? i - 1 : i;
+    };
+    // Each axis wraps on all lanes when it clamps or repeats over a power of two (Wrap's own results).
+    auto laneWrap = [](u32 mode, u32 size) {
+        return mode == GX_CLAMP || (mode == GX_REPEAT && (size & (size - 1)) == 0);
+    };
+    const bool pow2 = laneWrap(o.wrapS, w) && laneWrap(o.wrapT, h);
+    const s32 mw = s32(w - 1), mh = s32(h - 1);
+    const bool clampS = o.wrapS == GX_CLAMP, clampT = o.wrapT == GX_CLAMP;
+#define WRAP_LANES(v, clamp, m) ((clamp) ? ((v) < 0 ? TexLanes{} : ((v) > (m) ? TexLanes{} + (m) : (v))) : (v) & (m))
+#define wrapS(x) WRAP_LANES(x, clampS, mw)
+#define wrapT(y) WRAP_LANES(y, clampT, mh)
+    if (o.magFilter == GX_NEAR) {
+        const TexLanes xi = floorLanes(fs), yi = floorLanes(ft);
+        TexLanes p;
+        if (pow2) {
+            const TexLanes idx = wrapT(yi) * s32(w) + wrapS(xi);
+            for (int l = 0; l < kShadeLanes; ++l) p[l] = s32(texels[idx[l]]);
+        } else {
+            for (int l = 0; l < kShadeLanes; ++l) {
+                const u32 x = Wrap(xi[l], w, o.wrapS), y = Wrap(yi[l], h, o.wrapT);
+                p[l] = s32(texels[size_t(y) * w + x]);
+            }
+        }
+        for (int c = 0; c < 4; ++c) out[c] = (p >> (24 - 8 * c)) & 255;
+        return;
+    }
+    const TexLanes u = floorLanes((fs - 0.5f) * 256.0f), v = floorLanes((ft - 0.5f) * 256.0f);
+    const TexLanes x0 = u >> 8, y0 = v >> 8, wx = u & 255, wy = v & 255;
+    TexLanes p00, p10, p01, p11;
+    if (pow2) {
+        const TexLanes ra = wrapT(y0) * s32(w), rb = wrapT(y0 + 1) * s32(w);
+        const TexLanes xa = wrapS(x0), xb = wrapS(x0 + 1);
+        const TexLanes i00 = ra + xa, i10 = ra + xb, i01 = rb + xa, i11 = rb + xb;
+        for (int l = 0; l < kShadeLanes; ++l) {
+            p00[l] = s32(texels[i00[l]]), p10[l] = s32(texels[i10[l]]);
+            p01[l] = s32(texels[i01[l]]), p11[l] = s32(texels[i11[l]]);
+        }
+    } else {
+        for (int l = 0; l < kShadeLanes; ++l) {
+            const u32 xa = Wrap(x0[l], w, o.wrapS), xb = Wrap(x0[l] + 1, w, o.wrapS);
+            const u32 ya = Wrap(y0[l], h, o.wrapT), yb = Wrap(y0[l] + 1, h, o.wrapT);
+            p00[l] = s32(texels[size_t(ya) * w + xa]), p10[l] = s32(texels[size_t(ya) * w + xb]);
+            p01[l] = s32(texels[size_t(yb) * w + xa]), p11[l] = s32(texels[size_t(yb) * w + xb]);
+        }
+    }
+    for (int c = 0; c < 4; ++c) {
+        const int sh = 24 - 8 * c;
+        const TexLanes c00 = (p00 >> sh) & 255, c10 = (p10 >> sh) & 255;
+        const TexLanes c01 = (p01 >> sh) & 255, c11 = (p11 >> sh) & 255;
+        const TexLanes top = c00 * (256 - wx) + c10 * wx;
+        const TexLanes bot = c01 * (256 - wx) + c11 * wx;
+        out[c] = (top * (256 - wy) + bot * wy + 32768) >> 16;
+    }
+#undef wrapS
+#undef wrapT
+#undef WRAP_LANES
+    (void)n;
+}
+
 // The level of detail is log2 of the larger of the footprint's two sides in level-0 texels, plus
 // the bias, kept in [minLod, maxLod]. At 0 or below the magnification filter samples level 0;
 // above, the minification filter: GX_NEAR / GX_LINEAR stay on level 0, *_MIP_NEAR take the
