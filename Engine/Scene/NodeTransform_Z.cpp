@@ -131,7 +131,13 @@ void Node_Z::RelistSons(bool complete) {
 // go brother by brother, as a plain walk would.
 void Node_Z::UpdateSons(World_Z* world) {
     constexpr int kMaxListed = 32;
-    if (SonsListed && RanksValid && DirtyCount <= kMaxListed) {
+    bool listed = SonsListed && RanksValid && DirtyCount <= kMaxListed;
+    if (listed) {
+        // (The count is checked again against the list itself: the buffer is never overrun.)
+        int count = 0;
+        for (Node_Z* s = DirtySons; s && listed; s = s->DirtyNext) listed = ++count <= kMaxListed;
+    }
+    if (listed) {
         Node_Z* order[kMaxListed];
         int n = 0;
         for (Node_Z* s = DirtySons; s; s = s->DirtyNext) {
