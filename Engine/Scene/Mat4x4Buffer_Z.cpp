@@ -51,11 +51,7 @@ bool Mat4x4Buffer_Z::TakeEntry(u16& entry) {
         entry = 0;
         return false;
     }
-    --m_FreeEntries;
-    entry = m_FreeEntryStack[m_FreeEntries];
-    m_Entries[entry].SetIdentity();
-    const u16 used = static_cast<u16>(m_Total - m_FreeEntries);
-    if (used > m_Peak) m_Peak = used;
+    entry = PopEntry();
     return true;
 }
 
@@ -65,7 +61,7 @@ u16 Mat4x4Buffer_Z::GetAMatrix() {
     return entry;
 }
 
-u16 Mat4x4Buffer_Z::GetNewMatrix() {
+u16 Mat4x4Buffer_Z::GetNewMatrixSlow() {
     u16 entry = 0;
     if (!TakeEntry(entry)) return 0;
     if (m_FreeIds == 0) {
@@ -109,15 +105,6 @@ Mat4x4* Mat4x4Buffer_Z::GetValidMatrix(u16 id) {
 s32 Mat4x4Buffer_Z::GetMatrixEntryNb(u16 id) const {
     if (id >= m_Ids.GetSize()) return 1;
     return m_Ids[id].Entry[0] && m_Ids[id].Entry[1] ? 2 : 1;
-}
-
-void Mat4x4Buffer_Z::RemoveMatrix(u16 id) {
-    if (id == 0 || id >= m_Ids.GetSize()) return;
-    for (u16& half : m_Ids[id].Entry) {
-        if (half) m_FreeEntryStack[m_FreeEntries++] = half;
-        half = 0;
-    }
-    if (m_FreeIds < m_FreeIdStack.GetSize()) m_FreeIdStack[m_FreeIds++] = id;
 }
 
 void Mat4x4Buffer_Z::GetState(CacheState_Z& state) const {

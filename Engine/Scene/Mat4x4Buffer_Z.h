@@ -10,6 +10,8 @@
 // User_NbMatrix in your Config_Z". Main thread only.
 #pragma once
 
+#include <cstring>
+
 #include "Engine/Core/Mat4x4.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Types_Z.h"
@@ -37,8 +39,17 @@ public:
 
     // A free entry set to identity (0 after an exhaustion stop that returned).
     u16 GetAMatrix();
-    // A free id with an entry for the current frame index.
-    u16 GetNewMatrix();
+    // A free id with an entry for the current frame index. (The common case, a free entry and a
+    // free id, is inline: a pop from each stack.)
+    u16 GetNewMatrix() {
+        if (m_FreeEntries > 1 && m_FreeIds > 0) {
+            const u16 entry = PopEntry();
+            const u16 id = m_FreeIdStack[--m_FreeIds];
+            m_Ids[id].Entry[CurrentBuffer & 1] = entry;
+            return id;
+        }
+        return GetNewMatrixSlow();
+    }
     // The id's entry for that frame index, taken on first use.
     Mat4x4* GetMatrix(u16 id, s16 frame);
     Mat4x4* GetMatrix(u16 id) { return GetMatrix(id, static_cast<s16>(CurrentBuffer)); }
@@ -50,7 +61,14 @@ public:
     // 2 when both halves of the id's pair hold an entry, else 1.
     s32 GetMatrixEntryNb(u16 id) const;
     // Gives the id and its entries back.
-    void RemoveMatrix(u16 id);
+    void RemoveMatrix(u16 id) {
+        if (id == 0 || id >= m_Ids.GetSize()) return;
+        Pair_Z& pair = m_Ids[id];
+        if (pair.Entry[0]) m_FreeEntryStack[m_FreeEntries++] = pair.Entry[0];
+        if (pair.Entry[1]) m_FreeEntryStack[m_FreeEntries++] = pair.Entry[1];
+        pair.Entry[0] = pair.Entry[1] = 0;
+        if (m_FreeIds < m_FreeIdStack.GetSize()) m_FreeIdStack[m_FreeIds++] = id;
+    }
     void GetState(CacheState_Z& state) const;
     s32 GetNbIds() const { return m_Ids.GetSize(); }
 
@@ -63,6 +81,19 @@ private:
     };
     // Pops an entry; false (entry 0) on exhaustion.
     bool TakeEntry(u16& entry);
+    // Pops an entry set to identity, counting the peak; the caller has checked that more than
+    // entry 0 is left.
+    u16 PopEntry() {
+        const u16 entry = m_FreeEntryStack[--m_FreeEntries];
+        static_assert(sizeof(Mat4x4) == sizeof(kIdentity), "a matrix is 16 floats");
+        std::memcpy(static_cast<void*>(&m_Entries[entry]), kIdentity, sizeof kIdentity);
+        const u16 used = static_cast<u16>(m_Total - m_FreeEntries);
+        if (used > m_Peak) m_Peak = used;
+        return entry;
+    }
+    u16 GetNewMatrixSlow();
+    // SetIdentity's values, constant-initialised (usable by a pool made during static start-up).
+    static constexpr f32 kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     void Exhausted();
 
     DynArray_Z<Mat4x4, 1, 0, 0, 16> m_Entries;

@@ -65,9 +65,114 @@ void Node_Z::UpdateTM(Node_Z* parent) {
     InvWorldScale = 1.0f / WorldScale;
 }
 
+u32 Node_Z::MarkCount = 0;
+
 void Node_Z::Changed(u32 bits) {
     Flags |= bits;
-    for (Node_Z* p = Parent; p && !(p->Flags & NODE_SON_CHANGED); p = p->Parent) p->Flags |= NODE_SON_CHANGED;
+    if (bits & NODE_UPDATE_MARKS) Marked();
+    for (Node_Z* p = Parent; p && !(p->Flags & NODE_SON_CHANGED); p = p->Parent) {
+        p->Flags |= NODE_SON_CHANGED;
+        p->Marked();
+    }
+}
+
+// ---- the list of marked sons ----
+// Invariant: while a node's SonsListed holds, every son of it carrying a mark is in its
+// DirtySons (listed sons may have lost their marks since). Marks are set by Changed and
+// EnableFlag, which list the node, by AddSon, which lists a marked son, and by the update
+// itself, whose walks list again what they leave marked. A node whose list is not known to be
+// complete (a loaded tree, a walk during which something was marked) is walked son by son.
+
+void Node_Z::Marked() {
+    ++MarkCount;
+    Node_Z* p = Parent;
+    if (!p || InParentList || !p->SonsListed) return;
+    InParentList = true;
+    DirtyNext = p->DirtySons;
+    p->DirtySons = this;
+    ++p->DirtyCount;
+}
+
+void Node_Z::UnlistFromParent() {
+    if (!InParentList) return;
+    InParentList = false;
+    if (Parent) {
+        for (Node_Z** at = &Parent->DirtySons; *at; at = &(*at)->DirtyNext)
+            if (*at == this) {
+                *at = DirtyNext;
+                --Parent->DirtyCount;
+                break;
+            }
+    }
+    DirtyNext = nullptr;
+}
+
+// Empties the list. complete: every son was looked at and nothing was marked during the walk,
+// so no son carries a mark and the empty list is complete; the ranks are numbered once.
+void Node_Z::RelistSons(bool complete) {
+    for (Node_Z* s = DirtySons; s;) {
+        Node_Z* next = s->DirtyNext;
+        s->InParentList = false;
+        s->DirtyNext = nullptr;
+        s = next;
+    }
+    DirtySons = nullptr;
+    DirtyCount = 0;
+    SonsListed = complete;
+    if (!complete || RanksValid) return;
+    s32 rank = 0;
+    for (Node_Z* s = HeadSon; s; s = s->NextBrother) s->BrotherRank = rank++;
+    RanksValid = true;
+}
+
+// Updates the sons carrying a mark, in brother order: those of the list sorted by rank when the
+// list is complete and short, else every son in turn. Both visit the same sons in the same
+// order: a son marked by an update during the walk (MarkCount moves) makes the rest of the walk
+// go brother by brother, as a plain walk would.
+void Node_Z::UpdateSons(World_Z* world) {
+    constexpr int kMaxListed = 32;
+    bool listed = SonsListed && RanksValid && DirtyCount <= kMaxListed;
+    if (listed) {
+        // (The count is checked again against the list itself: the buffer is never overrun.)
+        int count = 0;
+        for (Node_Z* s = DirtySons; s && listed; s = s->DirtyNext) listed = ++count <= kMaxListed;
+    }
+    if (listed) {
+        Node_Z* order[kMaxListed];
+        int n = 0;
+        for (Node_Z* s = DirtySons; s; s = s->DirtyNext) {
+            // Insertion by rank: the lists are short.
+            int i = n++;
+            while (i > 0 && order[i - 1]->BrotherRank > s->BrotherRank) {
+                order[i] = order[i - 1];
+                --i;
+            }
+            order[i] = s;
+        }
+        const u32 marks = MarkCount;
+        for (int i = 0; i < n; ++i) {
+            Node_Z* s = order[i];
+            if (s->Flags & NODE_UPDATE_MARKS) s->Update(world, this);
+            if (MarkCount != marks) {
+                for (Node_Z* b = s->NextBrother; b; b = b->NextBrother)
+                    if (b->Flags & NODE_UPDATE_MARKS) b->Update(world, this);
+                RelistSons(false);
+                return;
+            }
+        }
+        // Every listed son was updated and nothing was marked meanwhile: none carries a mark.
+        for (int i = 0; i < n; ++i) {
+            order[i]->InParentList = false;
+            order[i]->DirtyNext = nullptr;
+        }
+        DirtySons = nullptr;
+        DirtyCount = 0;
+        return;
+    }
+    const u32 marks = MarkCount;
+    for (Node_Z* s = HeadSon; s; s = s->NextBrother)
+        if (s->Flags & NODE_UPDATE_MARKS) s->Update(world, this);
+    RelistSons(MarkCount == marks);
 }
 
 void Node_Z::Update() {
@@ -82,22 +187,22 @@ void Node_Z::Update(World_Z* world, Node_Z* parent) {
         else UpdateRootTM();
         Flags |= NODE_INVERSE_STALE | NODE_INVROT_STALE;
         if (Object) Object->UpdateObject(this, ObjectDatas);
+        const u32 marks = MarkCount;
         for (Node_Z* s = HeadSon; s; s = s->NextBrother) {
             s->Flags |= NODE_MOVED;
             s->Update(world, this);
         }
+        if (HeadSon) RelistSons(MarkCount == marks);
         if (world && Object) EnterGrids(world, Object);
         Flags &= ~(NODE_SON_CHANGED | NODE_MOVED | NODE_OBJECT_CHANGED);
     } else if (Flags & NODE_OBJECT_CHANGED) {
         if (Object) Object->UpdateObject(this, ObjectDatas);
-        for (Node_Z* s = HeadSon; s; s = s->NextBrother)
-            if (s->Flags & (NODE_MOVED | NODE_OBJECT_CHANGED | NODE_SON_CHANGED)) s->Update(world, this);
+        UpdateSons(world);
         if (world && Object) EnterGrids(world, Object);
         Flags &= ~(NODE_SON_CHANGED | NODE_OBJECT_CHANGED);
     } else if (Flags & NODE_SON_CHANGED) {
         // Only marked sons have work: the others are passed over without a call.
-        for (Node_Z* s = HeadSon; s; s = s->NextBrother)
-            if (s->Flags & (NODE_MOVED | NODE_OBJECT_CHANGED | NODE_SON_CHANGED)) s->Update(world, this);
+        UpdateSons(world);
         Flags &= ~NODE_SON_CHANGED;
     }
 }

@@ -62,8 +62,11 @@ Object_Z* Node_Z::GetObject(bool recheck) const {
 }
 
 void Node_Z::EnableFlag(u32 bits, bool recursive) {
-    Flags |= bits;
-    if (recursive && HeadSon) Walk(HeadSon, true, [bits](Node_Z* n) { n->Flags |= bits; return false; });
+    EnableFlag(bits);
+    if (recursive && HeadSon) Walk(HeadSon, true, [bits](Node_Z* n) {
+        n->EnableFlag(bits);
+        return false;
+    });
 }
 
 void Node_Z::DisableFlag(u32 bits, bool recursive) {
@@ -96,11 +99,17 @@ void Node_Z::AddSon(const Node_ZHdl& son, bool keepWorld, bool changed) {
         return;
     }
     s->SetWorldId(WorldId, true);
+    s->UnlistFromParent();
     s->Parent = this;
     s->NextBrother = HeadSon;
     s->PrevBrother = nullptr;
     if (HeadSon) HeadSon->PrevBrother = s;
+    // The new head ranks before the old one.
+    if (RanksValid && HeadSon && HeadSon->BrotherRank == INT32_MIN) RanksValid = false;
+    s->BrotherRank = HeadSon ? HeadSon->BrotherRank - 1 : 0;
     HeadSon = s;
+    // A son that arrives marked (a removed node keeps 0x10) is listed for the walk.
+    if (s->Flags & NODE_UPDATE_MARKS) s->Marked();
     if (keepWorld) {
         const Mat4x4& inv = GetInverseWorldMatrix();
         const Mat4x4 m = inv * *s->WorldMatrix;
@@ -131,6 +140,7 @@ void Node_Z::Remove(bool withSons, bool leaveWorld) {
     Scale = WorldScale = RowLength(*WorldMatrix);
     InvWorldScale = 1.0f / WorldScale;
 
+    UnlistFromParent();
     if (!PrevBrother) parent->HeadSon = NextBrother;
     else PrevBrother->NextBrother = NextBrother;
     if (NextBrother) NextBrother->PrevBrother = PrevBrother;

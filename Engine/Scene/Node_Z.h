@@ -50,6 +50,8 @@ constexpr u32 NODE_HIDDEN = 0x40000;
 constexpr u32 NODE_NO_INSTANCE_DATA = 0x1000000;
 constexpr u32 NODE_COLLIDES = 0x4000000;      // takes part in the world's collision queries
 constexpr u32 NODE_SHADOW_DATA = 0x8000000;
+// The marks that make the update visit a node.
+constexpr u32 NODE_UPDATE_MARKS = NODE_SON_CHANGED | NODE_MOVED | NODE_OBJECT_CHANGED;
 
 class Node_Z : public ResourceObject_Z {
 public:
@@ -130,7 +132,10 @@ public:
     void SetAgent(const Agent_ZHdl& agent) { Agent = agent; }
     void SetObjectDatas(const ObjectDatas_ZHdl& data) { ObjectDatas = data; }
     void SetUserDefine(UserDefine_Z* u) { UserDefine = u; }
-    void EnableFlag(u32 bits) { Flags |= bits; }
+    void EnableFlag(u32 bits) {
+        Flags |= bits;
+        if (bits & NODE_UPDATE_MARKS) Marked();
+    }
     void DisableFlag(u32 bits) { Flags &= ~bits; }
     // On this node and, recursive, on every node of its subtree (not its brothers).
     void EnableFlag(u32 bits, bool recursive);
@@ -244,6 +249,11 @@ private:
     void LeaveGrids(World_Z* world);
     void SetFromWorldTransPart(const Vec3f& p);
     void MarkOwn();
+    // The update's list of marked sons (see UpdateSons in NodeTransform_Z.cpp).
+    void Marked();
+    void UpdateSons(World_Z* world);
+    void UnlistFromParent();
+    void RelistSons(bool complete);
 
     // What every walk reads first, together: the flags and the tree links.
     u32 Flags = NODE_COLLIDES;
@@ -251,6 +261,17 @@ private:
     Node_Z* HeadSon = nullptr;
     Node_Z* PrevBrother = nullptr;
     Node_Z* NextBrother = nullptr;
+    // The update walks only the sons that may carry a mark (NODE_UPDATE_MARKS), in brother order,
+    // instead of every son: DirtySons lists them (in no order, through DirtyNext) while
+    // SonsListed holds, and BrotherRank orders them while RanksValid holds. Without either the
+    // walk visits every son, as it did before, and lists them again.
+    Node_Z* DirtySons = nullptr;
+    Node_Z* DirtyNext = nullptr;
+    s32 BrotherRank = 0;
+    u16 DirtyCount = 0;
+    bool InParentList = false;
+    bool SonsListed = false;
+    bool RanksValid = false;
     Agent_ZHdl Agent;
     Mat4x4 InvWorldMatrix;
     Mat3x3 MatRotInWorld;
@@ -286,4 +307,7 @@ private:
     bool LinksPending = false;
     Bitmap_ZHdl LightMap;
     u32 TransformCount = 0;
+    // Counts the marks set through Changed and EnableFlag: a walk that sees it move knows that
+    // an update marked a node meanwhile, and goes on brother by brother.
+    static u32 MarkCount;
 };

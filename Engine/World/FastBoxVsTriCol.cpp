@@ -57,9 +57,23 @@ s32 _cldTestEdge(float fp0, float fp1, float fR, const Vec4f& axis, s32 code, Cl
     return 1;
 }
 
-s32 _cldTestSeparatingAxes(const FastBoxVsTriCol* col, CldBestAxis& best) {
-    const FastBox_Z& box = *col->Box;
-    const CollisionFastTriangle_Z& tri = *col->Triangle;
+namespace {
+// The separation alone of a face axis and of an edge axis: the same sums and the same bound as
+// _cldTestFace and _cldTestEdge, without choosing the best axis.
+inline bool FaceSeparates(float fp0, float fp1, float fp2, float fR) {
+    const float fmin = Min(Min(fp0, fp1), fp2), fmax = Max(Max(fp0, fp1), fp2);
+    return (fR - fmin) * (fmax + fR) < -1e-10f;
+}
+inline bool EdgeSeparates(float fp0, float fp1, float fR) {
+    const float fmin = Min(fp0, fp1), fmax = Max(fp0, fp1);
+    return (fR - fmin) * (fmax + fR) < -1e-10f;
+}
+
+// The 13 axes in their order. Track: keep the best axis (the contacts need it); otherwise only
+// whether an axis separates, which is all the test-only answer depends on (the normal axis of a
+// triangle with a normal is always a candidate, so an overlap always has a best axis).
+template <bool Track>
+s32 TestAxes(const FastBox_Z& box, const CollisionFastTriangle_Z& tri, CldBestAxis& best) {
     const Vec4f A[3] = {Axis(box, 0), Axis(box, 1), Axis(box, 2)};
     const float e[3] = {box.Extents.x, box.Extents.y, box.Extents.z};
     const Vec4f D = Minus(tri.V0, box.Center);
@@ -70,15 +84,21 @@ s32 _cldTestSeparatingAxes(const FastBoxVsTriCol* col, CldBestAxis& best) {
     const float fR = e[0] * std::fabs(N * A[0]) + e[1] * std::fabs(N * A[1]) + e[2] * std::fabs(N * A[2]);
     const float depth = fR + fp0;
     if (depth < 0) return 0;
-    if (tri.NLen > 0) {
-        best.Depth = depth / tri.NLen;
-        best.Normal = Scaled(N, -1.0f / tri.NLen);
-        best.Axis = 1;
+    if constexpr (Track) {
+        if (tri.NLen > 0) {
+            best.Depth = depth / tri.NLen;
+            best.Normal = Scaled(N, -1.0f / tri.NLen);
+            best.Axis = 1;
+        }
     }
 
     for (int i = 0; i < 3; ++i) {
         const float p0 = A[i] * D;
-        if (!_cldTestFace(p0, p0 + A[i] * tri.E0, p0 + A[i] * tri.E1, e[i], A[i], 2 + i, best)) return 0;
+        if constexpr (Track) {
+            if (!_cldTestFace(p0, p0 + A[i] * tri.E0, p0 + A[i] * tri.E1, e[i], A[i], 2 + i, best)) return 0;
+        } else {
+            if (FaceSeparates(p0, p0 + A[i] * tri.E0, p0 + A[i] * tri.E1, e[i])) return 0;
+        }
     }
 
     const Vec4f E[3] = {Dir(tri.E0.x, tri.E0.y, tri.E0.z), Dir(tri.E1.x, tri.E1.y, tri.E1.z),
@@ -91,10 +111,19 @@ s32 _cldTestSeparatingAxes(const FastBoxVsTriCol* col, CldBestAxis& best) {
             const float p0 = L * D;
             const float p1 = k == 0 ? p0 + an : p0 - an;
             const float r = e[a] * std::fabs(A[b] * E[k]) + e[b] * std::fabs(A[a] * E[k]);
-            if (!_cldTestEdge(p0, p1, r, Dir(L.x, L.y, L.z), 5 + 3 * i + k, best)) return 0;
+            if constexpr (Track) {
+                if (!_cldTestEdge(p0, p1, r, Dir(L.x, L.y, L.z), 5 + 3 * i + k, best)) return 0;
+            } else {
+                if (EdgeSeparates(p0, p1, r)) return 0;
+            }
         }
     }
     return 1;
+}
+}  // namespace
+
+s32 _cldTestSeparatingAxes(const FastBoxVsTriCol* col, CldBestAxis& best) {
+    return TestAxes<true>(*col->Box, *col->Triangle, best);
 }
 
 s32 _cldClosestPointOnTwoLines(const Vec4f& p1, const Vec4f& d1, const Vec4f& p2, const Vec4f& d2, float& t1,
@@ -236,8 +265,8 @@ s32 FastBoxVsTriangle(FastBoxVsTriCol* col) {
     // A triangle without a normal has no plane to push the box out of.
     if (tri.Degenerate || !(tri.NLen > 0)) return 0;
     CldBestAxis best;
+    if (col->TestOnly) return TestAxes<false>(*col->Box, tri, best);
     if (!_cldTestSeparatingAxes(col, best)) return 0;
     if (best.Axis == 0) return 0;
-    if (col->TestOnly) return 1;
     return _cldClipping(col, best);
 }

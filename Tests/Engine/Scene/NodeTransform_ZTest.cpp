@@ -1,6 +1,12 @@
 // Node transforms: world matrices from local transforms, the deferred update, the set-from-world
 // operations, lazy inverses and local-space conversion.
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -204,3 +210,68 @@ TEST_F(NodeTransformTest, InitNodeComputesEveryNodeButFilesNone) {
 }
 
 }  // namespace
+
+namespace {
+// The update's rules walked over a copy of the marks: which nodes get a new transform, and the
+// marks each node is left with.
+void ExpectedUpdate(Node_Z* n, bool forced, std::map<Node_Z*, u32>& marks, std::set<Node_Z*>& moved) {
+    const u32 f = marks[n] | (forced ? NODE_MOVED : 0u);
+    if (f & NODE_MOVED) {
+        moved.insert(n);
+        for (Node_Z* s = n->GetHeadSon(); s; s = s->GetNext()) ExpectedUpdate(s, true, marks, moved);
+        marks[n] = 0;
+    } else if (f & (NODE_OBJECT_CHANGED | NODE_SON_CHANGED)) {
+        for (Node_Z* s = n->GetHeadSon(); s; s = s->GetNext())
+            if (marks[s]) ExpectedUpdate(s, false, marks, moved);
+        marks[n] = f & NODE_OBJECT_CHANGED ? 0u : f & ~NODE_SON_CHANGED;
+    }
+}
+}  // namespace
+
+// The update visits only listed sons; on random trees reshaped between frames (changes, bare
+// flag sets and clears, subtrees moved with and without a change) it recomputes exactly the
+// nodes and leaves exactly the marks that a walk over every son does.
+TEST_F(NodeTransformTest, TheUpdateMatchesAWalkOverEverySonOnRandomTrees) {
+    const unsigned seed = 2512;
+    std::printf("seed %u\n", seed);
+    std::mt19937 rng(seed);
+    std::vector<Node_Z*> nodes{NewNode("PROOT")};
+    for (int i = 1; i < 150; ++i) {
+        const std::string name = "PN" + std::to_string(i);
+        nodes.push_back(NewNode(name.c_str(), nodes[rng() % nodes.size()]));
+    }
+    Node_Z* root = nodes[0];
+    root->Changed();
+    root->Update();
+    for (int frame = 0; frame < 300; ++frame) {
+        const int ops = 1 + int(rng() % 12);
+        for (int k = 0; k < ops; ++k) {
+            Node_Z* n = nodes[1 + rng() % (nodes.size() - 1)];
+            switch (rng() % 8) {
+                case 0: case 1: case 2: n->Changed(); break;
+                case 3: n->Changed(NODE_OBJECT_CHANGED); break;
+                case 4: n->EnableFlag(rng() % 2 ? NODE_MOVED : NODE_SON_CHANGED); break;
+                case 5: n->DisableFlag(NODE_UPDATE_MARKS); break;
+                default: {
+                    // A subtree moved under a node outside it.
+                    Node_Z* to = nodes[rng() % nodes.size()];
+                    bool inside = false;
+                    for (Node_Z* p = to; p; p = p->GetParent()) inside = inside || p == n;
+                    if (inside) break;
+                    n->Remove(true, false);
+                    to->AddSon(Node_ZHdl(n->GetHandle()), false, rng() % 2 == 0);
+                }
+            }
+        }
+        std::map<Node_Z*, u32> marks;
+        std::map<Node_Z*, u32> counts;
+        for (Node_Z* n : nodes) marks[n] = n->GetFlag() & NODE_UPDATE_MARKS, counts[n] = n->GetTransformCount();
+        std::set<Node_Z*> moved;
+        ExpectedUpdate(root, false, marks, moved);
+        root->Update();
+        for (Node_Z* n : nodes) {
+            ASSERT_EQ(n->GetTransformCount() - counts[n], moved.count(n) ? 1u : 0u) << "seed " << seed << " frame " << frame;
+            ASSERT_EQ(n->GetFlag() & NODE_UPDATE_MARKS, marks[n]) << "seed " << seed << " frame " << frame;
+        }
+    }
+}

@@ -112,6 +112,69 @@ TEST(FastBoxVsFastBox, NaNAndDegenerateBoxesGiveNothing) {
     EXPECT_TRUE(o.Untouched());
 }
 
+// Boxes with zero extents (a flat box, a segment, a point) against a unit cube and each other:
+// separated pairs write nothing, overlapping pairs give finite contacts of finite depth >= 0
+// with a unit normal, or 0 contacts when the incident face has no area; never a NaN.
+TEST(FastBoxVsFastBox, ZeroExtentBoxesGiveNoNaN) {
+    const Quat turned(0.5f, Vec3f(0.6f, 0.8f, 0.0f));
+    const FastBox_Z cube = MakeBox(VEC3F_NULL, kNone, VEC3F_ONE);
+    struct Row {
+        const char* rule;
+        FastBox_Z a, b;
+        int expect;          // -1: overlapping, the count left to the clipping; else the exact count
+        float depth = -1.0f;  // when >= 0: the depth of every contact
+        bool apart = false;   // separated (test-only answers 0)
+    };
+    const Row rows[] = {
+        {"flat box above the cube: apart", cube, MakeBox(Vec3f(0, 1.5f, 0), kNone, Vec3f(1, 0, 1)), 0, -1.0f, true},
+        {"flat box sunk 0.25 into the top face", cube, MakeBox(Vec3f(0, 0.75f, 0), kNone, Vec3f(0.5f, 0, 0.5f)), 4, 0.25f},
+        {"flat box lying on the top face", cube, MakeBox(Vec3f(0, 1, 0), kNone, Vec3f(0.5f, 0, 0.5f)), 4, 0.0f},
+        {"flat box under a cube (box 1 flat)", MakeBox(Vec3f(0, -1, 0), kNone, Vec3f(2, 0, 2)), cube, 4, 0.0f},
+        {"turned flat box through the cube", cube, MakeBox(Vec3f(0.2f, 0.3f, 0), turned, Vec3f(1.5f, 0, 0.5f)), -1},
+        {"segment box piercing the cube", cube, MakeBox(Vec3f(0, 0.5f, 0), turned, Vec3f(0, 2, 0)), -1},
+        {"segment box beside the cube: apart", cube, MakeBox(Vec3f(3, 0, 0), kNone, Vec3f(0, 2, 0)), 0, -1.0f, true},
+        {"point box inside the cube", cube, MakeBox(Vec3f(0.25f, 0.5f, 0), kNone, Vec3f(0, 0, 0)), -1},
+        {"point box outside the cube: apart", cube, MakeBox(Vec3f(0, 1.01f, 0), kNone, Vec3f(0, 0, 0)), 0, -1.0f, true},
+        {"point box inside the cube as box 1: its incident face has no area", MakeBox(Vec3f(0.25f, 0.5f, 0), kNone, Vec3f(0, 0, 0)),
+         cube, 0},
+        {"two points at one place", MakeBox(Vec3f(1, 2, 3), kNone, Vec3f(0, 0, 0)),
+         MakeBox(Vec3f(1, 2, 3), turned, Vec3f(0, 0, 0)), 0},
+        {"two points apart", MakeBox(Vec3f(1, 2, 3), kNone, Vec3f(0, 0, 0)), MakeBox(Vec3f(1, 2.5f, 3), kNone, Vec3f(0, 0, 0)), 0, -1.0f, true},
+        {"two coplanar flat boxes overlapping", MakeBox(VEC3F_NULL, kNone, Vec3f(1, 0, 1)),
+         MakeBox(Vec3f(0.5f, 0, 0.5f), kNone, Vec3f(1, 0, 1)), 4, 0.0f},
+        {"two flat boxes crossing", MakeBox(VEC3F_NULL, kNone, Vec3f(1, 0, 1)),
+         MakeBox(Vec3f(0, 0.2f, 0), Quat(1.5707964f, Vec3f(1, 0, 0)), Vec3f(1, 0, 1)), -1},
+    };
+    for (const Row& r : rows) {
+        Out q(r.a, r.b, true);
+        const s32 overlap = FastBoxVsFastBox(&q.col);
+        EXPECT_EQ(overlap, r.apart ? 0 : 1) << r.rule;
+        EXPECT_TRUE(q.Untouched()) << r.rule;
+        Out o(r.a, r.b, false);
+        const s32 n = FastBoxVsFastBox(&o.col);
+        if (r.expect >= 0) {
+            EXPECT_EQ(n, r.expect) << r.rule;
+        }
+        EXPECT_GE(n, 0) << r.rule;
+        EXPECT_LE(n, 8) << r.rule;
+        if (n == 0) {
+            EXPECT_TRUE(o.Untouched()) << r.rule;
+            continue;
+        }
+        const Vec4f& nn = o.col.Normal;
+        EXPECT_TRUE(std::isfinite(nn.x) && std::isfinite(nn.y) && std::isfinite(nn.z)) << r.rule;
+        EXPECT_NEAR(std::sqrt(nn.x * nn.x + nn.y * nn.y + nn.z * nn.z), 1.0f, 1e-3f) << r.rule;
+        for (s32 i = 0; i < n; ++i) {
+            const Vec4f& c = o.contacts[i];
+            EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z)) << r.rule << " " << i;
+            EXPECT_TRUE(std::isfinite(o.depths[i]) && o.depths[i] >= 0.0f) << r.rule << " " << i;
+            if (r.depth >= 0.0f) {
+                EXPECT_NEAR(o.depths[i], r.depth, 1e-5f) << r.rule << " " << i;
+            }
+        }
+    }
+}
+
 TEST(intersectRectQuad, InsideAndCovering) {
     const float h[2] = {2, 2};
     const float inside[8] = {-1, -1, 1, -1, 1, 1, -1, 1};

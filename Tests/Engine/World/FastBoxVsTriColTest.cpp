@@ -256,6 +256,13 @@ TEST(FastBoxVsTriangle, AgreesWithSeparatingAxesOnRandomPairs) {
         const ColRef::DVec dv[3] = {MathRef::D(v[0]), MathRef::D(v[1]), MathRef::D(v[2])};
         const double area = (dv[1] - dv[0]).Cross(dv[2] - dv[0]).Norm();
         Out o(b, t, false);
+        {
+            // Test-only answers exactly what the 13-axis test decides, band or not.
+            Out q(b, t, true);
+            CldBestAxis best;
+            const s32 axes = !t.Degenerate && t.NLen > 0 && _cldTestSeparatingAxes(&q.col, best) && best.Axis != 0;
+            EXPECT_EQ(FastBoxVsTriangle(&q.col), axes) << seed;
+        }
         if (area < 1e-3) {
             if (t.Degenerate) {
                 EXPECT_EQ(FastBoxVsTriangle(&o.col), 0) << seed;
