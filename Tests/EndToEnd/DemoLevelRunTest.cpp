@@ -163,9 +163,8 @@ TEST_F(DemoLevelRun, TheLevelIsDrawnTexturedAndFlownThrough) {
 
 }
 
-// Fog: the same point of the far wall is darker seen from afar than from closer. Disabled: the
-// level's fog box reaches the draws (the world's fog override) but the picture shows no fog yet.
-TEST_F(DemoLevelRun, DISABLED_TheFarWallIsDarkerFromAfar) {
+// Fog: the same point of the far wall is darker seen from afar than from closer.
+TEST_F(DemoLevelRun, TheFarWallIsDarkerFromAfar) {
     const unsigned startView = 55, forwardView = 175;
     const int strafeFrames = 25, forwardFrames = 60;
     progrun::DiscCopy disc("demo_level_fog", kStartUp);

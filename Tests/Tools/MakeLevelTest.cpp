@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "Engine/Scene/HFogData_Z.h"
+#include "Engine/Scene/LightData_Z.h"
 #include "Tests/Tools/MakeLevelFixture.h"
 
 namespace {
@@ -170,6 +172,13 @@ TEST(MakeLevel, ARoundTripKeepsTransformsCountsColoursAndTextureSizes) {
     EXPECT_EQ(omni->GetStart(), 1.5f);
     EXPECT_NEAR(omni->GetColor().y, 0.5f, 1e-6f);
     EXPECT_NE(dynamic_cast<Light_Z*>(level.Get<Node_Z>("TST_Sun")->GetObject()), nullptr);
+    // The light and fog nodes hold the instance data that lights and fogs their sons.
+    const LightData_Z* sunData = dynamic_cast<LightData_Z*>(level.Get<Node_Z>("TST_Sun")->GetObjectDatas());
+    ASSERT_NE(sunData, nullptr);
+    EXPECT_NEAR(sunData->GetColor().x, 1.0f, 1e-6f);
+    const HFogData_Z* hazeData = dynamic_cast<HFogData_Z*>(level.Get<Node_Z>("TST_Haze")->GetObjectDatas());
+    ASSERT_NE(hazeData, nullptr);
+    EXPECT_EQ(hazeData->Mode, 1);
     HFog_Z* fog = dynamic_cast<HFog_Z*>(level.Get<Node_Z>("TST_Haze")->GetObject());
     ASSERT_NE(fog, nullptr);
     EXPECT_NEAR(fog->FogColor.z, 0.75f, 1e-6f);

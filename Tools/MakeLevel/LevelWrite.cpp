@@ -47,12 +47,22 @@ BigFileResource Resource(const std::string& cls, const std::string& name, const 
     return r;
 }
 
-// The link block's tail of a scene object: the template id and the object image.
-ByteWriter ObjectTail(const ObjectImage& image) {
+// The link block's tail of a scene object: the template id (the per-instance data each node showing
+// the object clones, 0 for none) and the object image.
+ByteWriter ObjectTail(const ObjectImage& image, uint32_t templateId = 0) {
     ByteWriter w;
-    w.U32(0);
+    w.U32(templateId);
     image.Write(w);
     return w;
+}
+
+// A per-instance data template: the 20-byte instance block (flags, default colour), then the class's
+// own block. The object's update fills the clone of each node from the object and the node.
+template <class Block> BigFileResource InstanceTemplate(const char* cls, const std::string& name, const Block& block) {
+    ByteWriter d;
+    d.U32(0).F32(1).F32(1).F32(1).F32(1);
+    block.Write(d);
+    return Resource(cls, name, {}, ByteWriter(), d);
 }
 
 ObjectImage ImageOf(uint16_t type, uint32_t flags, const float centre[3], float radius, const float half[3]) {
@@ -437,7 +447,14 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
                 ByteWriter d;
                 b.Write(d);
                 o.Object = P + "_LIGHT_" + n.Name;
-                writer.Add(Resource("Light_Z", o.Object, {}, ObjectTail(PointImage(OBJ_LIGHT, kLightObjectFlags, 1.0f)), d));
+                // The light data its node clones: what the node's sons are lit by.
+                LightDataBlock ld;
+                std::copy(n.Color.begin(), n.Color.end(), ld.Color);
+                std::copy(n.Ambient.begin(), n.Ambient.end(), ld.Ambient);
+                const std::string dataName = o.Object + "_DATA";
+                writer.Add(InstanceTemplate("LightData_Z", dataName, ld));
+                writer.Add(Resource("Light_Z", o.Object, {},
+                                    ObjectTail(PointImage(OBJ_LIGHT, kLightObjectFlags, 1.0f), BigFileNameId(dataName)), d));
                 o.ObjectFlags = kLightObjectFlags;
                 build.Lights.push_back(o.Name);
                 break;
@@ -451,7 +468,13 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
                 b.Write(d);
                 o.Object = P + "_FOG_" + n.Name;
                 const float r = std::sqrt(n.FogScale[0] * n.FogScale[0] + n.FogScale[1] * n.FogScale[1] + n.FogScale[2] * n.FogScale[2]);
-                writer.Add(Resource("HFog_Z", o.Object, {}, ObjectTail(PointImage(OBJ_HFOG, kFogObjectFlags, r)), d));
+                // The fog data its node clones: what fogs the node's sons.
+                FogDataBlock fd;
+                std::copy(n.Color.begin(), n.Color.end(), fd.Color);
+                fd.Mode = 1;
+                const std::string dataName = o.Object + "_DATA";
+                writer.Add(InstanceTemplate("HFogData_Z", dataName, fd));
+                writer.Add(Resource("HFog_Z", o.Object, {}, ObjectTail(PointImage(OBJ_HFOG, kFogObjectFlags, r), BigFileNameId(dataName)), d));
                 o.ObjectFlags = kFogObjectFlags;
                 build.Fogs.push_back(o.Name);
                 break;
