@@ -5,27 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <vector>
 
-#include "Engine/Core/ClassManager_Z.h"
-#include "Engine/Scene/Bitmap_Z.h"
-#include "Engine/Scene/Camera_Z.h"
-#include "Engine/Scene/HFogData_Z.h"
-#include "Engine/Scene/HFog_Z.h"
-#include "Engine/Scene/LightData_Z.h"
-#include "Engine/Scene/Light_Z.h"
-#include "Engine/Scene/Mat4x4Buffer_Z.h"
-#include "Engine/Scene/MaterialAnim_Z.h"
-#include "Engine/Scene/Node_Z.h"
-#include "Engine/Scene/Omni_Z.h"
-#include "Engine/Scene/Points_Z.h"
-#include "Engine/Wii/MaterialGC_Z.h"
-#include "Engine/Wii/MeshDataGC_Z.h"
-#include "Engine/Wii/MeshGC_Z.h"
-#include "Engine/World/WorldManager_Z.h"
 #include "Engine/World/World_Z.h"
-#include "Tests/Support/BigFileFixture.h"
-#include "Tests/Support/ProgramState.h"
-#include "Tests/Support/TempDisc.h"
+#include "Tests/Tools/MakeLevelFixture.h"
 #include "Tools/MakeLevel/LevelWorld.h"
 #include "Tools/MakeScene/SceneText.h"
 
@@ -38,50 +22,16 @@ protected:
         ASSERT_TRUE(scenetext::ParseFile(std::string(TB_SOURCE_DIR) + "/Data/levels/demo/demo.scene", Scene, error)) << error;
         std::ifstream f(std::string(TB_BUILD_DIR) + "/disc/WORLD/DEMO.DRV", std::ios::binary);
         ASSERT_TRUE(f.good());
-        const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        ResetProgramState();
-        MathInitTables();
-        m_Disc.Write("disc/DEMO.DRV", bytes);
-        m_Engine.Make(BigFileFixture::Reader::Chunked);
-        ClassManager_Z& c = *gData.ClassMgr;
-        const struct {
-            const char *name, *parent;
-            ClassManager_Z::CreateFn_Z fn;
-        } rows[] = {
-            {"ResourceObject_Z", "BaseObject_Z", nullptr}, {"Object_Z", "ResourceObject_Z", nullptr},
-            {"ObjectData_Z", "ResourceObject_Z", nullptr}, {"Points_Z", "Object_Z", Points_Z::NewObject},
-            {"Node_Z", "Object_Z", Node_Z::NewObject},     {"Bitmap_Z", "Object_Z", Bitmap_Z::NewObject},
-            {"Light_Z", "Object_Z", Light_Z::NewObject},   {"LightData_Z", "ObjectData_Z", LightData_Z::NewObject},
-            {"HFog_Z", "Object_Z", HFog_Z::NewObject},     {"HFogData_Z", "ObjectData_Z", HFogData_Z::NewObject},
-            {"Omni_Z", "Object_Z", Omni_Z::NewObject},     {"Camera_Z", "Object_Z", Camera_Z::NewObject},
-            {"MaterialAnim_Z", "Material_Z", MaterialAnim_Z::NewObject},
-            {"PointsData_Z", "ObjectData_Z", nullptr},     {"Material_Z", "BaseObject_Z", MaterialGC_Z::NewObject},
-            {"Mesh_Z", "Points_Z", MeshGC_Z::NewObject},   {"MeshData_Z", "ObjectData_Z", MeshDataGC_Z::NewObject},
-            {"World_Z", "ResourceObject_Z", World_Z::NewObject},
-        };
-        for (const auto& r : rows) c.RegisterClass(r.name, r.parent, r.fn);
-        gData.MatrixBuffer = new Mat4x4Buffer_Z;
-        gData.WorldMgr = new WorldManager_Z;
-        gData.Cons->InterpCommand("OpenBF DEMO", CONSOLE_SOURCE_ENGINE);
-        m_Engine.RunWhile([] { return gData.ClassMgr->IsBigFileOpened(); }, 200, 1.0f);
-        ASSERT_FALSE(gData.ClassMgr->IsBigFileOpened());
-        const s32 rec = c.IsResourceRef(static_cast<s32>(Name_Z("DEMO_WORLD").ID));
-        ASSERT_GE(rec, 0);
-        World = dynamic_cast<World_Z*>(c.GetRecord(static_cast<u32>(rec)).ObjPtr);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        Level = std::make_unique<leveltest::LoadedLevel>(bytes);
+        ASSERT_TRUE(Level->Opened);
+        World = Level->Get<World_Z>("DEMO_WORLD");
         ASSERT_NE(World, nullptr);
         // A game shows it in one viewport; the first update files whatever moved.
         World->NbVp = 1;
         World->Update(0.02f);
     }
-    void TearDown() override {
-        BigFileFixture::DeleteObjects();
-        delete gData.WorldMgr;
-        gData.WorldMgr = nullptr;
-        delete gData.MatrixBuffer;
-        gData.MatrixBuffer = nullptr;
-        m_Engine.Free();
-        ResetProgramState();
-    }
+    void TearDown() override { Level.reset(); }
     // The first hit of the segment from a to b; false when it hits nothing.
     bool Hit(const Vec3f& a, const Vec3f& b, ColLineResult_Z& res) {
         res = ColLineResult_Z();
@@ -91,8 +41,7 @@ protected:
     World_Z* World = nullptr;
 
 private:
-    TempDisc m_Disc;
-    BigFileFixture m_Engine;
+    std::unique_ptr<leveltest::LoadedLevel> Level;
 };
 
 TEST_F(DemoLevel, StraightDownFromTheStartCameraHitsTheFloorsTop) {

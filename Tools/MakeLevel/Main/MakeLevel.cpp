@@ -58,13 +58,13 @@ int main(int argc, char** argv) {
         } else if (a == "--library") {
             if (!value(options.Library) || options.Library.empty()) return Fail("--library needs a path");
         } else if (a == "--format") {
-            std::string spec;
-            if (!value(spec)) return Fail("--format needs IMAGE=FORMAT");
-            const size_t eq = spec.find('=');
+            std::string pair;
+            if (!value(pair)) return Fail("--format needs IMAGE=FORMAT");
+            const size_t eq = pair.find('=');
             level::TexFormat f;
-            if (eq == std::string::npos || eq == 0 || !ParseFormat(spec.substr(eq + 1), f))
-                return Fail("--format " + spec + ": expected IMAGE=RGB5A3|RGBA8|CMPR|I8");
-            options.Formats[spec.substr(0, eq)] = f;
+            if (eq == std::string::npos || eq == 0 || !ParseFormat(pair.substr(eq + 1), f))
+                return Fail("--format " + pair + ": expected IMAGE=RGB5A3|RGBA8|CMPR|I8");
+            options.Formats[pair.substr(0, eq)] = f;
         } else if (a == "-v") {
             options.Verbose = true;
         } else if (!a.empty() && a[0] == '-') {
