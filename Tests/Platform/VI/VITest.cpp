@@ -12,9 +12,10 @@ TEST(VI, PacedRetracesFollowTheRate) {
         VIHostReset();
         VIHostSetRate(hz);
         VIHostSetPaced(true);
-        VIWaitForRetrace();  // synchronises with the first retrace
+        // Timed from the reset: the first wait synchronises with the first retrace, and a late
+        // first wake-up lets the next retraces keep their cadence, so only the whole run is bounded.
         const OSTime start = OSGetTime();
-        for (int i = 0; i < 3; ++i) VIWaitForRetrace();
+        for (int i = 0; i < 4; ++i) VIWaitForRetrace();
         const OSTime elapsed = OSGetTime() - start;
         // Three retrace periods at least (an upper bound would depend on the machine's load).
         EXPECT_GE(elapsed, OSTime(OS_TIMER_CLOCK / hz) * 3 - OS_TIMER_CLOCK / 1000) << hz;
