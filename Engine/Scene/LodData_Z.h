@@ -76,14 +76,14 @@ public:
     // ---- ground shadow and reflection (LodDataShadow_Z.cpp); each is a no-op without actor data ----
     // A new ground contact under the instance on `node`: the movement code's downward line result
     // at position pos, and the shadow's size.
-    void SetShadowData(Node_Z* node, const Vec3f& pos, const ColLineResult_Z& ground, f32 size);
+    void SetShadowData(Node_Z* node, const Vec3f& pos, const ColLineResult_Z& ground, f32 size) override;
     // Between ground queries: radius, local point and size follow pos (only once shadow data was
     // recorded on the node and while the actor has a receiver).
-    void UpdateShadowData(Node_Z* node, const Vec3f& pos, f32 size);
+    void UpdateShadowData(Node_Z* node, const Vec3f& pos, f32 size) override;
     // Forgets every receiver (the node keeps its shadow-data flag).
     void FlushShadowData();
     // With instance flag 0x20: the shadow point follows the node (pos is not used).
-    void UpdateReflectData(Node_Z* node, const Vec3f& pos);
+    void UpdateReflectData(Node_Z* node, const Vec3f& pos) override;
     // Called on the instance of `from`: the instance of `to` takes this one's reflection bits and,
     // when one is set, its reflection plane under `to`'s own position.
     void HeritReflectData(Node_Z* from, Node_Z* to);
