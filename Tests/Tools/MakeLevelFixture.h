@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/Omni_Z.h"
 #include "Engine/Scene/Points_Z.h"
+#include "Engine/Wii/AramManager_Z.h"
 #include "Engine/Wii/MaterialGC_Z.h"
 #include "Engine/Wii/MeshDataGC_Z.h"
 #include "Engine/Wii/MeshGC_Z.h"
@@ -200,6 +202,9 @@ public:
     explicit LoadedLevel(const std::vector<uint8_t>& bytes) {
         ResetProgramState();
         MathInitTables();
+        // Pixel data are contiguous memory: the second bank holds the bitmaps' texels as in the program.
+        m_Aram = std::make_unique<AramManager_Z>();
+        m_Aram->Init();
         m_Disc.Write("disc/LEVEL.DRV", std::string(bytes.begin(), bytes.end()));
         m_Engine.Make(BigFileFixture::Reader::Chunked);
         ClassManager_Z& c = *gData.ClassMgr;
@@ -233,6 +238,7 @@ public:
         delete gData.MatrixBuffer;
         gData.MatrixBuffer = nullptr;
         m_Engine.Free();
+        m_Aram.reset();
         ResetProgramState();
     }
     template <class T> T* Get(const std::string& name) const {
@@ -243,6 +249,7 @@ public:
     bool Opened = false;
 
 private:
+    std::unique_ptr<AramManager_Z> m_Aram;
     TempDisc m_Disc;
     BigFileFixture m_Engine;
 };

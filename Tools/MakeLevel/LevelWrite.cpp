@@ -93,6 +93,7 @@ struct Piece {
     std::vector<Vertex> Vertices;
     std::vector<Batch> Batches;
     Vec3 Offset = {0, 0, 0};
+    bool HasUV1 = false;
 };
 
 void Bounds(const std::vector<Vertex>& v, Vec3& lo, Vec3& hi) {
@@ -106,6 +107,7 @@ void Bounds(const std::vector<Vertex>& v, Vec3& lo, Vec3& hi) {
 // The triangles (batch, triangle) into a piece with only the vertices they use.
 Piece MakePiece(const Mesh& mesh, const std::vector<std::pair<int, std::array<uint32_t, 3>>>& tris) {
     Piece p;
+    p.HasUV1 = mesh.HasUV1;
     std::vector<int64_t> remap(mesh.Vertices.size(), -1);
     for (const auto& t : tris) {
         auto batch = std::find_if(p.Batches.begin(), p.Batches.end(), [&](const Batch& b) { return b.Material == t.first; });
@@ -205,6 +207,14 @@ ByteWriter MeshData(const Piece& p, const std::vector<int>& materialSlots, const
         r2 = std::max(r2, d2);
     }
     sphere[3] = std::sqrt(r2) + 1.0f / 512.0f;
+    // Both texture attributes index the one packed array: a second set of coordinates follows the
+    // first, and texture 1 of vertex i names entry n + i.
+    const uint32_t second = p.HasUV1 ? uint32_t(p.Vertices.size()) : 0u;
+    if (p.HasUV1)
+        for (const Vertex& v : p.Vertices) {
+            m.Console.UVs.push_back(Pack(v.UV1[0], 1024, 32767));
+            m.Console.UVs.push_back(Pack(v.UV1[1], 1024, 32767));
+        }
     std::vector<MeshTree::Face> faces;
     size_t triangles = 0;
     for (const Batch& b : p.Batches) {
@@ -215,12 +225,12 @@ ByteWriter MeshData(const Piece& p, const std::vector<int>& materialSlots, const
         m.Strips.push_back(strip);
         std::vector<uint8_t> commands;
         // Triangle lists of at most 65535 vertices a command; four 16-bit indices a vertex
-        // (position, normal, texture 0, texture 1: the vertex's own index for each).
+        // (position, normal, texture 0: the vertex's own index; texture 1: its second coordinates).
         for (size_t first = 0; first < b.Triangles.size(); first += 21845) {
             std::vector<uint16_t> idx;
             for (size_t t = first; t < std::min(b.Triangles.size(), first + 21845); ++t)
                 for (uint32_t c : b.Triangles[t])
-                    for (int a = 0; a < 4; ++a) idx.push_back(uint16_t(c));
+                    for (int a = 0; a < 4; ++a) idx.push_back(uint16_t(a == 3 ? c + second : c));
             const std::vector<uint8_t> prim = geom::MeshConsoleBlock::Primitive(uint8_t(unsigned(GX_TRIANGLES) | unsigned(GX_VTXFMT1)), idx, 4);
             commands.insert(commands.end(), prim.begin(), prim.end());
         }
@@ -309,7 +319,13 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     writer.NewChunk();
     for (const Material& mat : scene.Materials) {
         MaterialBlock b;
-        std::copy(mat.Color, mat.Color + 4, b.Diffuse);
+        // The lit drawing context doubles the texture stage's product: the console stores the
+        // material colour at half, so (colour / 2) x light x texel x 2 shows the designer's colour x
+        // light x texel, and light up to twice white still brightens. The emitted colour is added
+        // before that stage: stored at half too. Alpha is not doubled: kept as given.
+        for (int k = 0; k < 3; ++k) b.Diffuse[k] = 0.5f * mat.Color[k], b.Combiner[k] = 0.5f * mat.Emissive[k];
+        b.Diffuse[3] = mat.Color[3];
+        b.Combiner[3] = 0.0f;
         b.RdrFlags = 0x800000u | (mat.DoubleSided ? 0x20000u : 0u) | (mat.ClampS ? 0x100u : 0u) | (mat.ClampT ? 0x200u : 0u);
         if (mat.Blend) b.RdrFlags |= 0x20u;
         if (mat.Image >= 0) b.Bitmaps[0] = BigFileNameId(build.BitmapNames[size_t(mat.Image)]);
@@ -647,6 +663,8 @@ bool MakeLevel(const Options& given, std::string& error) {
     }
     Scene scene;
     if (!ImportLevel(options, scene, error)) return false;
+    // What the records cannot keep is said, and the level is still written.
+    for (const std::string& w : scene.Warnings) std::fprintf(stderr, "MakeLevel: warning: %s\n", w.c_str());
     BigFileWriter writer;
     LevelBuild build;
     if (!WriteLevel(options, scene, writer, build, error)) return false;
