@@ -87,7 +87,8 @@ TEST(MakeLevel, ADesignersColoursAreDrawnAsGivenUnderAWhiteLight) {
     root->Update();
     LightData_Z* sun = dynamic_cast<LightData_Z*>(level.Get<Node_Z>("COL_Sun")->GetObjectDatas());
     ASSERT_NE(sun, nullptr);
-    ASSERT_NEAR(sun->GetDir().z, 1.0f, 1e-5f);  // the engine's +z: onto the quads' fronts
+    // The sun shines along the engine's +z: its direction points back to where the light is.
+    ASSERT_NEAR(sun->GetDir().z, -1.0f, 1e-5f);
 
     // The console renderer on the graphics stand-in, screen pixels through its orthographic matrix.
     gData.SystemDatas = new SystemDatas_Z;
@@ -97,6 +98,11 @@ TEST(MakeLevel, ADesignersColoursAreDrawnAsGivenUnderAWhiteLight) {
     r->BeginRender();
     gData.MainRdr = r.get();
     GXSetProjection(r->Ortho, GX_ORTHOGRAPHIC);
+    // The camera at the origin looking along +z, as a viewport sets it (the processor's z negated
+    // for the lights as for the geometry).
+    Mat4x4 id;
+    id.SetIdentity();
+    r->SetWorldToCam(id);
     DrawInfo_Z di;
     di.Light = sun;
     for (size_t i = 0; i < n; ++i) {

@@ -457,6 +457,12 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             }
             case NodeKind::Light: {
                 LightBlock b;
+                // The engine's light direction points from the lit surface towards the light (the
+                // renderer puts the light 1,000 units along it); the node's +z is the way the
+                // scene's light shines. The light's own rotation, a half turn about y, makes its
+                // direction the node's -z.
+                b.Rotation[0] = 0, b.Rotation[1] = 1, b.Rotation[2] = 0, b.Rotation[3] = 0;
+                b.Direction[0] = 0, b.Direction[1] = 0, b.Direction[2] = -1;
                 std::copy(n.Color.begin(), n.Color.end(), b.Color);
                 b.Intensity = n.Intensity;
                 std::copy(n.Ambient.begin(), n.Ambient.end(), b.Ambient);
