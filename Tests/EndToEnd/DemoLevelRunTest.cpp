@@ -153,6 +153,25 @@ TEST_F(DemoLevelRun, TheLevelIsDrawnTexturedAndFlownThrough) {
         EXPECT_GT(c[0], 1.5 * c[2]) << c[0] << " " << c[1] << " " << c[2];
     }
 
+    // The ramp: a plain material without texture shows its own colour's hue (green), not white.
+    const scenetext::Box* ramp = Scene.FindBox("RAMP");
+    ASSERT_NE(ramp, nullptr);
+    const scenetext::Material* green = Scene.FindMaterial(ramp->Material);
+    ASSERT_NE(green, nullptr);
+    ASSERT_TRUE(green->Texture.empty());
+    {
+        const V3 top{ramp->Center[0], ramp->Center[1] + ramp->Size[1] / 2, ramp->Center[2]};
+        double x, y;
+        ASSERT_TRUE(Project(top, cam.Pos, cam.Yaw, cam.Pitch, cam.Fov, start, x, y));
+        const auto c = start.Mean(x, y);
+        // The strongest channel of the material colour is the strongest drawn, by its ratio to
+        // the others less a margin for the warm and cold lights; far from saturated.
+        EXPECT_GT(c[1], 1.25 * c[0]) << c[0] << " " << c[1] << " " << c[2];
+        EXPECT_GT(c[1], 1.25 * c[2]) << c[0] << " " << c[1] << " " << c[2];
+        EXPECT_LT(c[1], 240.0) << c[0] << " " << c[1] << " " << c[2];
+        EXPECT_GT(c[1], 40.0) << c[0] << " " << c[1] << " " << c[2];
+    }
+
     // Moving right moves the pillar left.
     size_t n0 = 0, n1 = 0;
     const double col0 = RedColumn(start, n0), col1 = RedColumn(right, n1);
@@ -165,14 +184,16 @@ TEST_F(DemoLevelRun, TheLevelIsDrawnTexturedAndFlownThrough) {
 
 // Fog: the same point of the far wall is darker seen from afar than from closer.
 TEST_F(DemoLevelRun, TheFarWallIsDarkerFromAfar) {
-    const unsigned startView = 55, forwardView = 175;
-    const int strafeFrames = 25, forwardFrames = 60;
+    // The fog's range ends at the fog box's centre, seen from the camera: it shortens as the camera
+    // comes closer, so the wall is seen again from 8 metres nearer for the fog to differ clearly.
+    const unsigned startView = 55, forwardView = 215;
+    const int strafeFrames = 25, forwardFrames = 100;
     progrun::DiscCopy disc("demo_level_fog", kStartUp);
     TempDir capture;
     const std::string input = capture.Path() + "/input.txt";
     ASSERT_TRUE(progrun::WriteText(input, "60*.\n" + std::to_string(strafeFrames) + "*stick=1,0\n15*.\n" +
                                               std::to_string(forwardFrames) + "*stick=0,1\n20*.\n"));
-    const progrun::ProgramRun run = progrun::Run("--headless --frames 185 --disc " + disc.root.string() + " --input " + input +
+    const progrun::ProgramRun run = progrun::Run("--headless --frames 225 --disc " + disc.root.string() + " --input " + input +
                                                      " --capture " + capture.Path() + " --capture-frames",
                                                  120);
     ASSERT_EQ(run.status, 0) << run.err;
