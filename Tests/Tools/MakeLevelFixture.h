@@ -81,6 +81,7 @@ template <class Fn> std::string Tga(int w, int h, int channels, Fn colour) {
 struct Gltf {
     struct Prim {
         std::vector<float> Pos, Nrm, UV;
+        std::vector<float> UV1, Colors;  // TEXCOORD_1 (2 a vertex) and COLOR_0 (4 a vertex), when not empty
         std::vector<uint32_t> Idx;
         int Material = -1;
     };
@@ -139,6 +140,8 @@ private:
                 std::string attrs = "\"POSITION\":" + std::to_string(a);
                 if (!p.Nrm.empty()) attrs += ",\"NORMAL\":" + std::to_string(accessor(view(p.Nrm.data(), p.Nrm.size() * 4), 5126, p.Nrm.size() / 3, "VEC3", ""));
                 if (!p.UV.empty()) attrs += ",\"TEXCOORD_0\":" + std::to_string(accessor(view(p.UV.data(), p.UV.size() * 4), 5126, p.UV.size() / 2, "VEC2", ""));
+                if (!p.UV1.empty()) attrs += ",\"TEXCOORD_1\":" + std::to_string(accessor(view(p.UV1.data(), p.UV1.size() * 4), 5126, p.UV1.size() / 2, "VEC2", ""));
+                if (!p.Colors.empty()) attrs += ",\"COLOR_0\":" + std::to_string(accessor(view(p.Colors.data(), p.Colors.size() * 4), 5126, p.Colors.size() / 4, "VEC4", ""));
                 const int ia = accessor(view(p.Idx.data(), p.Idx.size() * 4), 5125, p.Idx.size(), "SCALAR", "");
                 prims += std::string(prims.empty() ? "" : ",") + "{\"attributes\":{" + attrs + "},\"indices\":" + std::to_string(ia) +
                          (p.Material >= 0 ? ",\"material\":" + std::to_string(p.Material) : "") + "}";
