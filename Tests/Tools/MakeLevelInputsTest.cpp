@@ -4,6 +4,8 @@
 // unit's (resampled to powers of two).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <sys/wait.h>
@@ -15,6 +17,51 @@ namespace {
 
 using namespace leveltest;
 namespace fs = std::filesystem;
+
+// The primitives of a console mesh's display list: per primitive its command and its vertices'
+// four indices (position, normal, texture 0, texture 1).
+struct Primitive {
+    u8 Command = 0;
+    std::vector<std::array<u32, 4>> Vertices;
+};
+std::vector<Primitive> Decode(const DisplayList_Z& list) {
+    std::vector<Primitive> out;
+    const u8* p = static_cast<const u8*>(list.GetData());
+    u32 at = 0;
+    while (at + 3 <= list.GetCurSize() && p[at] != GX_NOP) {
+        Primitive prim;
+        prim.Command = p[at];
+        const u32 count = (u32(p[at + 1]) << 8) | p[at + 2];
+        at += 3;
+        for (u32 v = 0; v < count && at + 8 <= list.GetCurSize(); ++v, at += 8) {
+            std::array<u32, 4> idx;
+            for (u32 a = 0; a < 4; ++a) idx[a] = (u32(p[at + 2 * a]) << 8) | p[at + 2 * a + 1];
+            prim.Vertices.push_back(idx);
+        }
+        out.push_back(prim);
+    }
+    return out;
+}
+
+// The triangles a primitive draws, corners in the graphics processor's order (strip triangle k is
+// (k, k+1, k+2) for even k, (k+1, k, k+2) for odd k).
+std::vector<std::array<u32, 3>> Triangles(const Primitive& prim) {
+    std::vector<std::array<u32, 3>> out;
+    const auto& v = prim.Vertices;
+    if ((prim.Command & 0xF8) == GX_TRIANGLES)
+        for (size_t i = 0; i + 2 < v.size(); i += 3) out.push_back({v[i][0], v[i + 1][0], v[i + 2][0]});
+    if ((prim.Command & 0xF8) == GX_TRIANGLESTRIP)
+        for (size_t k = 0; k + 2 < v.size(); ++k)
+            out.push_back(k % 2 ? std::array<u32, 3>{v[k + 1][0], v[k][0], v[k + 2][0]} : std::array<u32, 3>{v[k][0], v[k + 1][0], v[k + 2][0]});
+    return out;
+}
+
+// A triangle turned to start at its smallest corner: the same triangle with the same winding
+// compares equal.
+std::array<u32, 3> Canonical(std::array<u32, 3> t) {
+    while (t[0] > t[1] || t[0] > t[2]) t = {t[1], t[2], t[0]};
+    return t;
+}
 
 level::Options OptionsAt(const std::string& input) {
     level::Options o;
@@ -45,13 +92,12 @@ TEST(MakeLevel, ASecondSetOfTextureCoordinatesFollowsTheFirstInThePackedArray) {
     // Both sets, 10 fraction bits: the first set 0..2, then the second.
     ASSERT_EQ(mesh->GetPackedUVs().GetSize(), 4 * n);
     ASSERT_EQ(mesh->GetDisplayLists().GetSize(), 1);
-    const DisplayList_Z& list = mesh->GetDisplayLists()[0];
-    const u8* p = static_cast<const u8*>(list.GetData());
-    ASSERT_EQ(p[0], u8(GX_TRIANGLES | GX_VTXFMT1));
-    const u32 count = (u32(p[1]) << 8) | p[2];
-    ASSERT_EQ(count, 6u);
-    for (u32 v = 0; v < count; ++v) {
-        auto index = [&](u32 a) { return (u32(p[3 + 8 * v + 2 * a]) << 8) | p[3 + 8 * v + 2 * a + 1]; };
+    std::vector<std::array<u32, 4>> vertices;
+    for (const Primitive& prim : Decode(mesh->GetDisplayLists()[0]))
+        vertices.insert(vertices.end(), prim.Vertices.begin(), prim.Vertices.end());
+    ASSERT_GE(vertices.size(), 4u);
+    for (const std::array<u32, 4>& vx : vertices) {
+        auto index = [&](u32 a) { return vx[a]; };
         const u32 own = index(0);
         EXPECT_EQ(index(2), own);
         // Texture 1 names the vertex's entry of the second set, whose values are the scene's.
@@ -70,6 +116,61 @@ TEST(MakeLevel, ASecondSetOfTextureCoordinatesFollowsTheFirstInThePackedArray) {
         const s16 s0 = uv(2 * index(2));
         EXPECT_TRUE(s0 == 0 || s0 == 2048) << s0;
     }
+}
+
+TEST(MakeLevel, TrianglesAreDrawnAsStripsThatKeepEveryTriangleAndItsWinding) {
+    TempDir dir;
+    // A ground of 6 x 6 squares and a lone triangle beside it, in one mesh.
+    Gltf::Prim ground;
+    const int n = 6;
+    for (int z = 0; z <= n; ++z)
+        for (int x = 0; x <= n; ++x) {
+            ground.Pos.insert(ground.Pos.end(), {float(x), 0.0f, float(z)});
+            ground.Nrm.insert(ground.Nrm.end(), {0, 1, 0});
+        }
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            const uint32_t a = uint32_t(z * (n + 1) + x), b = a + 1, c = a + uint32_t(n + 1), e = c + 1;
+            ground.Idx.insert(ground.Idx.end(), {a, c, e, a, e, b});
+        }
+    const uint32_t base = uint32_t(ground.Pos.size() / 3);
+    ground.Pos.insert(ground.Pos.end(), {10, 0, 0, 10, 0, 1, 11, 0, 0});
+    ground.Nrm.insert(ground.Nrm.end(), {0, 1, 0, 0, 1, 0, 0, 1, 0});
+    ground.Idx.insert(ground.Idx.end(), {base, base + 1, base + 2});
+    Gltf g;
+    g.Meshes = {{ground}};
+    g.Nodes = {"{\"name\":\"Ground\",\"mesh\":0}"};
+    g.Roots = {0};
+    const std::string path = dir.Path() + "/ground.gltf";
+    WriteFile(path, g.Text());
+    const Built b = BuildLevel(OptionsAt(path));
+    ASSERT_TRUE(b.Ok) << b.Error;
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+    MeshGC_Z* mesh = dynamic_cast<MeshGC_Z*>(level.Get<Node_Z>("TST_Ground")->GetObject());
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetDisplayLists().GetSize(), 1);
+    std::vector<std::array<u32, 3>> drawn;
+    size_t vertices = 0, strips = 0;
+    for (const Primitive& prim : Decode(mesh->GetDisplayLists()[0])) {
+        for (const auto& t : Triangles(prim)) drawn.push_back(Canonical(t));
+        vertices += prim.Vertices.size();
+        strips += (prim.Command & 0xF8) == GX_TRIANGLESTRIP;
+    }
+    // Every triangle of the mesh (its collision faces keep the scene's corners and front), once,
+    // with its winding.
+    std::vector<std::array<u32, 3>> faces;
+    for (int i = 0; i < mesh->GetFaceTree().GetFaces().GetSize(); ++i) {
+        const FaceCol_Z& f = mesh->GetFaceTree().GetFaces()[i];
+        faces.push_back(Canonical({f.Corner[0], f.Corner[1], f.Corner[2]}));
+    }
+    ASSERT_EQ(faces.size(), size_t(2 * n * n + 1));
+    std::sort(drawn.begin(), drawn.end());
+    std::sort(faces.begin(), faces.end());
+    EXPECT_EQ(drawn, faces);
+    // In strips: far fewer vertices than three a triangle.
+    EXPECT_GE(strips, 1u);
+    EXPECT_LT(vertices, 2 * faces.size());
 }
 
 TEST(MakeLevel, WhatTheRecordsCannotKeepIsSaidAndTheLevelIsStillWritten) {

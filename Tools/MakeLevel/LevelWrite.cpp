@@ -4,6 +4,7 @@
 // tool and the tests. Meshes the console record cannot hold (too many vertices, or coordinates out
 // of a packed coordinate's reach) are split into pieces, each on a node of its own.
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -165,6 +166,69 @@ bool Split(const Mesh& mesh, std::vector<std::pair<int, std::array<uint32_t, 3>>
     return Split(mesh, std::move(tris), out) && Split(mesh, std::move(second), out);
 }
 
+// Triangles as strips for the graphics processor, which draws strip triangle k as (s[k], s[k+1],
+// s[k+2]) when k is even and (s[k+1], s[k], s[k+2]) when odd, so every triangle keeps its winding.
+// Greedy: from each triangle not yet used, in the scene's order, the longest of its three
+// rotations, each step taking the unused triangle across the strip's last edge. Triangles left
+// alone are answered in Singles.
+struct Strips {
+    std::vector<std::vector<uint32_t>> Runs;        // two triangles or more each
+    std::vector<std::array<uint32_t, 3>> Singles;
+};
+Strips Stripify(const std::vector<std::array<uint32_t, 3>>& tris) {
+    // Each triangle's three directed edges a->b, b->c, c->a.
+    std::unordered_multimap<uint64_t, uint32_t> edges;
+    auto key = [](uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; };
+    for (uint32_t t = 0; t < tris.size(); ++t)
+        for (int k = 0; k < 3; ++k) edges.emplace(key(tris[t][size_t(k)], tris[t][size_t((k + 1) % 3)]), t);
+    std::vector<bool> used(tris.size(), false);
+    // The unused triangle holding directed edge a->b, and its third corner; false when none.
+    auto across = [&](uint32_t a, uint32_t b, const std::vector<bool>& taken, uint32_t& t, uint32_t& third) {
+        auto range = edges.equal_range(key(a, b));
+        for (auto it = range.first; it != range.second; ++it) {
+            if (taken[it->second]) continue;
+            t = it->second;
+            const auto& c = tris[t];
+            for (int k = 0; k < 3; ++k)
+                if (c[size_t(k)] == a) third = c[size_t((k + 2) % 3)];
+            return true;
+        }
+        return false;
+    };
+    auto grow = [&](uint32_t start, int rotation, std::vector<bool>& taken, std::vector<uint32_t>& members) {
+        const auto& c = tris[start];
+        std::vector<uint32_t> strip = {c[size_t(rotation)], c[size_t((rotation + 1) % 3)], c[size_t((rotation + 2) % 3)]};
+        taken[start] = true;
+        members = {start};
+        for (;;) {
+            const size_t k = strip.size() - 2;  // the next triangle's place
+            const uint32_t u = strip[k], v = strip[k + 1];
+            uint32_t t = 0, third = 0;
+            if (!(k % 2 == 0 ? across(u, v, taken, t, third) : across(v, u, taken, t, third))) break;
+            taken[t] = true;
+            members.push_back(t);
+            strip.push_back(third);
+            if (strip.size() >= 65535) break;
+        }
+        return strip;
+    };
+    Strips out;
+    for (uint32_t t = 0; t < tris.size(); ++t) {
+        if (used[t]) continue;
+        std::vector<uint32_t> best, bestMembers;
+        for (int r = 0; r < 3; ++r) {
+            std::vector<bool> taken = used;
+            std::vector<uint32_t> members;
+            std::vector<uint32_t> strip = grow(t, r, taken, members);
+            if (strip.size() > best.size()) best = std::move(strip), bestMembers = std::move(members);
+        }
+        for (uint32_t m : bestMembers) used[m] = true;
+        if (best.size() > 3) out.Runs.push_back(std::move(best));
+        else out.Singles.push_back(tris[t]);
+    }
+    return out;
+}
+
 // A triangle list as one strip, joined by repeated corners; each triangle starts at an even place
 // so that it keeps its winding.
 std::vector<int16_t> StripOf(const Batch& b) {
@@ -224,13 +288,24 @@ ByteWriter MeshData(const Piece& p, const std::vector<int>& materialSlots, const
         strip.Word0 = uint32_t(slot);
         m.Strips.push_back(strip);
         std::vector<uint8_t> commands;
-        // Triangle lists of at most 65535 vertices a command; four 16-bit indices a vertex
-        // (position, normal, texture 0: the vertex's own index; texture 1: its second coordinates).
-        for (size_t first = 0; first < b.Triangles.size(); first += 21845) {
+        // Triangle strips, then the triangles left alone as lists of at most 65535 vertices a
+        // command; four 16-bit indices a vertex (position, normal, texture 0: the vertex's own
+        // index; texture 1: its second coordinates).
+        auto vertex = [&](std::vector<uint16_t>& idx, uint32_t c) {
+            for (int a = 0; a < 4; ++a) idx.push_back(uint16_t(a == 3 ? c + second : c));
+        };
+        const Strips strips = Stripify(b.Triangles);
+        for (const std::vector<uint32_t>& run : strips.Runs) {
             std::vector<uint16_t> idx;
-            for (size_t t = first; t < std::min(b.Triangles.size(), first + 21845); ++t)
-                for (uint32_t c : b.Triangles[t])
-                    for (int a = 0; a < 4; ++a) idx.push_back(uint16_t(a == 3 ? c + second : c));
+            for (uint32_t c : run) vertex(idx, c);
+            const std::vector<uint8_t> prim =
+                geom::MeshConsoleBlock::Primitive(uint8_t(unsigned(GX_TRIANGLESTRIP) | unsigned(GX_VTXFMT1)), idx, 4);
+            commands.insert(commands.end(), prim.begin(), prim.end());
+        }
+        for (size_t first = 0; first < strips.Singles.size(); first += 21845) {
+            std::vector<uint16_t> idx;
+            for (size_t t = first; t < std::min(strips.Singles.size(), first + 21845); ++t)
+                for (uint32_t c : strips.Singles[t]) vertex(idx, c);
             const std::vector<uint8_t> prim = geom::MeshConsoleBlock::Primitive(uint8_t(unsigned(GX_TRIANGLES) | unsigned(GX_VTXFMT1)), idx, 4);
             commands.insert(commands.end(), prim.begin(), prim.end());
         }
