@@ -49,6 +49,8 @@ TEST(MakeLevel, ADesignersColoursAreDrawnAsGivenUnderAWhiteLight) {
         {"texture times a grey base",
          "{\"name\":\"Grey\",\"doubleSided\":true,\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.5,0.5,0.5,1],\"baseColorTexture\":{\"index\":0}}}",
          {0.5f * t[0], 0.5f * t[1], 0.5f * t[2]}},
+        {"a dark texture", "{\"name\":\"Dark\",\"doubleSided\":true,\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":1}}}",
+         {51 / 255.0f, 56 / 255.0f, 71 / 255.0f}},
         {"emitted colour on black",
          "{\"name\":\"Glow\",\"doubleSided\":true,\"emissiveFactor\":[0.2,0.4,0.6],\"pbrMetallicRoughness\":{\"baseColorFactor\":[0,0,0,1]}}",
          {0.2f, 0.4f, 0.6f}},
@@ -64,8 +66,9 @@ TEST(MakeLevel, ADesignersColoursAreDrawnAsGivenUnderAWhiteLight) {
         g.Nodes.push_back("{\"name\":\"Q" + std::to_string(i) + "\",\"mesh\":" + std::to_string(i) + "}");
         g.Roots.push_back(int(i));
     }
-    g.Images = {"{\"uri\":\"flat.tga\"}"};
-    g.Textures = {"{\"source\":0}"};
+    WriteFile(dir.Path() + "/dark.tga", Tga(8, 8, 3, [](int, int) { return std::array<uint8_t, 4>{51, 56, 71, 255}; }));
+    g.Images = {"{\"uri\":\"flat.tga\"}", "{\"uri\":\"dark.tga\"}"};
+    g.Textures = {"{\"source\":0}", "{\"source\":1}"};
     // White light: an ambient of 0.25 and a sun of 0.75 along the scene's -z, which the surfaces face.
     g.Lights = {"{\"type\":\"directional\",\"color\":[0.75,0.75,0.75],\"intensity\":1}"};
     g.Nodes.push_back("{\"name\":\"Sun\",\"extensions\":{\"KHR_lights_punctual\":{\"light\":0}},\"extras\":{\"ambient\":[0.25,0.25,0.25]}}");
@@ -77,6 +80,7 @@ TEST(MakeLevel, ADesignersColoursAreDrawnAsGivenUnderAWhiteLight) {
     o.Output = o.Input + ".DRV";
     o.Prefix = "COL";
     o.Formats["flat.tga"] = level::TexFormat::RGBA8;  // the texel exactly, not a block-compressed one
+    o.Formats["dark.tga"] = level::TexFormat::RGBA8;
     const Built b = BuildLevel(o);
     ASSERT_TRUE(b.Ok) << b.Error;
     LoadedLevel level(b.Bytes);
