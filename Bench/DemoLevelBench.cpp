@@ -6,9 +6,16 @@
 // frame's time (beside the console's 16.7 ms budget). A second run keeps the world from drawing
 // (world flag bit 0; TB_DEMO_HIDE_WORLD=1) to give the share of the frame that the level's drawing takes (traversal,
 // culling, vertex work and rasterisation together); the graphics counters give the triangles and
-// pixels of a frame. Needs the built demo disc (TB_BUILD_DIR/disc).
+// pixels of a frame. The frame is split by stages: the graphics stand-in's stage timers
+// (GXHostSetStageTimers) give the vertex work (command decoding, vertex transform and lighting,
+// clipping and triangle set-up) and the rasterisation (the drawing threads' run); a scene-draw
+// manipulator on the world times the world's draw (its traversal of the grids, the culling and
+// the drawing classes' calls), less the stand-in's work inside it; the rest of the frame is the
+// game's update, the renderer's frame set-up and the copy to the video buffer. Needs the built
+// demo disc (TB_BUILD_DIR/disc).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +25,7 @@
 
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
+#include "Engine/Runtime/ManipulatorSceneDraw_Z.h"
 #include "Engine/Runtime/Main_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/WorldManager_Z.h"
@@ -41,10 +49,44 @@ struct Run {
     std::vector<double> Frames;  // seconds
     double Triangles = 0, Pixels = 0;
     bool HideWorld = false;
+    // Per frame, in seconds: the world's draw less the stand-in's work in it, the vertex work, the
+    // rasterisation.
+    double Traversal = 0, Vertex = 0, Raster = 0, Vertices = 0;
 };
 Run* g_Run = nullptr;
 std::chrono::steady_clock::time_point g_Last;
 uint64_t g_Tris0 = 0, g_Pix0 = 0;
+
+// Times the world's draw: between the scene draws' calls before and after it.
+uint64_t g_WorldNs = 0, g_GXInWorldNs = 0;
+struct WorldDrawTimer : ManipulatorSceneDraw_Z {
+    static BaseObject_Z* New() { return new WorldDrawTimer; }
+    std::chrono::steady_clock::time_point Start;
+    uint64_t GX0 = 0;
+    static uint64_t GXNow() { return GXHostGetStageTimes().vertexNs + GXHostGetStageTimes().rasterNs; }
+    void BeforeDraw(const DrawInfo_Z&) override {
+        Start = std::chrono::steady_clock::now();
+        GX0 = GXNow();
+    }
+    void Draw(const DrawInfo_Z&) override {
+        g_WorldNs += uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - Start).count());
+        g_GXInWorldNs += GXNow() - GX0;
+    }
+};
+
+void StartStageTimers() {
+    GXHostSetStageTimers(true);
+    g_WorldNs = g_GXInWorldNs = 0;
+    if (!gData.WorldMgr || !gData.ClassMgr) return;
+    gData.ClassMgr->RegisterClass("DemoBenchWorldDrawTimer", "Manipulator_Z", WorldDrawTimer::New);
+    for (s32 i = 0; i < 8; ++i)
+        if (World_Z* w = gData.WorldMgr->GetWorld(i)) {
+            auto* t = static_cast<WorldDrawTimer*>(gData.ClassMgr->NewObject(Name_Z("DemoBenchWorldDrawTimer"), Name_Z("TIMER")).GetPtr());
+            if (!t) return;
+            t->Activate();
+            w->AddManipulatorSceneDraw(ManipulatorSceneDraw_ZHdl(t->GetHandle()));
+        }
+}
 
 void Retrace(uint32_t count) {
     OSHostAdvanceTicks(OS_TIMER_CLOCK / VIHostGetRate());
@@ -55,12 +97,19 @@ void Retrace(uint32_t count) {
                 if (World_Z* w = gData.WorldMgr->GetWorld(i)) w->WorldFlags |= 1;
         g_Tris0 = GXHostGetStats().triangles;
         g_Pix0 = GXHostGetStats().pixelsWritten;
+        StartStageTimers();
     } else if (count > kWarmUp && count <= kWarmUp + kMeasured) {
         g_Run->Frames.push_back(std::chrono::duration<double>(now - g_Last).count());
     }
     if (count == kWarmUp + kMeasured) {
         g_Run->Triangles = double(GXHostGetStats().triangles - g_Tris0) / kMeasured;
         g_Run->Pixels = double(GXHostGetStats().pixelsWritten - g_Pix0) / kMeasured;
+        const GXHostStageTimes t = GXHostGetStageTimes();
+        g_Run->Vertex = double(t.vertexNs) * 1e-9 / kMeasured;
+        g_Run->Raster = double(t.rasterNs) * 1e-9 / kMeasured;
+        g_Run->Vertices = double(t.vertices) / kMeasured;
+        g_Run->Traversal = double(g_WorldNs - std::min(g_WorldNs, g_GXInWorldNs)) * 1e-9 / kMeasured;
+        GXHostSetStageTimers(false);
         OSHostPressPower();
     }
     g_Last = now;
@@ -109,6 +158,19 @@ void Report(benchmark::State& state, const Run& r) {
     state.counters["budget_share"] = mean * 1e3 / 16.7;
     state.counters["triangles"] = r.Triangles;
     state.counters["pixels"] = r.Pixels;
+    state.counters["vertices"] = r.Vertices;
+    // The frame by stages, in milliseconds and as shares of the frame.
+    const double other = mean - r.Traversal - r.Vertex - r.Raster;
+    state.counters["traversal_cull_ms"] = r.Traversal * 1e3;
+    state.counters["vertex_ms"] = r.Vertex * 1e3;
+    state.counters["raster_ms"] = r.Raster * 1e3;
+    state.counters["other_ms"] = other * 1e3;
+    if (mean > 0) {
+        state.counters["traversal_cull_share"] = r.Traversal / mean;
+        state.counters["vertex_share"] = r.Vertex / mean;
+        state.counters["raster_share"] = r.Raster / mean;
+        state.counters["other_share"] = other / mean;
+    }
 }
 
 void BM_DemoLevelStartView(benchmark::State& state) { Report(state, Drawn()); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Platform/GX/GXStageTimes.h"
 #include "Platform/GX/GXState.h"
 #include "Platform/OS/OS.h"
 
@@ -283,6 +284,7 @@ bool IsDrawCommand(u8 cmd) {
 }  // namespace
 
 void DecodeCommands(const u8* data, u32 size, bool fromList) {
+    const VertexStageTimer stageTimer;
     State& s = S();
     u32 pos = 0;
     while (pos < size) {
@@ -342,6 +344,7 @@ void DecodeCommands(const u8* data, u32 size, bool fromList) {
             ++s.stats.droppedPrims;
             continue;
         }
+        if (gStageTimers) gStageTimes.vertices += count;
         const u8 prim = cmd & 0xF8;
         NewPrimitive();
         Assemble(prim, verts);

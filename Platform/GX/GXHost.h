@@ -46,6 +46,19 @@ struct GXHostStats {
 };
 const GXHostStats& GXHostGetStats();
 
+// Stage timers for the benchmark (off by default): wall time since they were switched on spent in
+// vertex work (decoding draw commands: fetching, transforming and lighting vertices, clipping and
+// setting up triangles) and in rasterisation (drawing the queued triangles on the drawing threads,
+// which the main thread waits for), and the vertices transformed. Switching them on or off resets
+// them. They change no pixel.
+struct GXHostStageTimes {
+    u64 vertexNs;
+    u64 rasterNs;
+    u64 vertices;
+};
+void GXHostSetStageTimers(bool on);
+const GXHostStageTimes& GXHostGetStageTimes();
+
 // Full-range BT.601 conversions of the display copy, exposed for the presentation and tests.
 void GXHostRGBToYUV(u8 r, u8 g, u8 b, u8* y, u8* u, u8* v);
 void GXHostYUVToRGB(u8 y, u8 u, u8 v, u8* r, u8* g, u8* b);

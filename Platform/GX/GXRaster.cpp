@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/GX/GXStageTimes.h"
 #include "Platform/GX/GXState.h"
 
 // The lanes are passed between inlined helpers only; the ABI note about wide vectors does not apply.
@@ -637,7 +638,9 @@ void FlushDraws() {
     static DrawBatch* batch = new DrawBatch;
     Pool& pool = ThePool();
     for (int t = 0; t < pool.threads; ++t) batch->tallies[t] = ThreadTally();
+    const u64 stageStart = gStageTimers ? StageNow() : 0;
     pool.Run(DrawBand, batch);
+    if (gStageTimers) gStageTimes.rasterNs += StageNow() - stageStart;
     State& s = S();
     for (int t = 0; t < pool.threads; ++t) {
         const ThreadTally& k = batch->tallies[t];

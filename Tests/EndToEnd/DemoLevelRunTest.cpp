@@ -138,6 +138,27 @@ TEST_F(DemoLevelRun, TheLevelIsDrawnTexturedAndFlownThrough) {
         const double hi = firstBright ? std::min(same1, same2) : std::min(other1, other2);
         EXPECT_LT(lo, hi * 0.6) << b[0][0] << " " << b[0][1] << " " << b[1][0] << " " << b[1][1];
         EXPECT_GT(hi, 40.0);
+        // Neighbouring squares share their light and their fog: the step from the dark square to
+        // the bright one is the texture's step between its two colours times that light, so its
+        // channels stand in the texture's proportions (within the lights' own tints).
+        const scenetext::Material* floorMat = Scene.FindMaterial(Scene.FindBox("FLOOR")->Material);
+        ASSERT_NE(floorMat, nullptr);
+        const scenetext::Texture* checker = Scene.FindTexture(floorMat->Texture);
+        ASSERT_NE(checker, nullptr);
+        const V3 light = checker->A[0] > checker->B[0] ? checker->A : checker->B;
+        const V3 dark = checker->A[0] > checker->B[0] ? checker->B : checker->A;
+        double x0, y0, x1, y1;
+        ASSERT_TRUE(Project({-0.5f, 0.0f, -4.5f}, cam.Pos, cam.Yaw, cam.Pitch, cam.Fov, start, x0, y0));
+        ASSERT_TRUE(Project({-0.5f, 0.0f, -3.5f}, cam.Pos, cam.Yaw, cam.Pitch, cam.Fov, start, x1, y1));
+        auto cb = start.Mean(x0, y0), cd = start.Mean(x1, y1);
+        if (!firstBright) std::swap(cb, cd);
+        const double step0 = cb[0] - cd[0], want0 = double(light[0]) - double(dark[0]);
+        ASSERT_GT(step0, 40.0);
+        for (size_t k = 1; k < 3; ++k) {
+            const double want = (double(light[k]) - double(dark[k])) / want0, got = (cb[k] - cd[k]) / step0;
+            EXPECT_NEAR(got, want, 0.15 * want) << "channel " << k << ": " << cb[k] << " over " << cd[k];
+        }
+        for (size_t k = 0; k < 3; ++k) EXPECT_LT(cb[k], 250.0) << "channel " << k;  // not saturated
     }
 
     // The pillar: red where it stands, on the right of the start view (+x is the right).
@@ -153,6 +174,25 @@ TEST_F(DemoLevelRun, TheLevelIsDrawnTexturedAndFlownThrough) {
         EXPECT_GT(c[0], 1.5 * c[2]) << c[0] << " " << c[1] << " " << c[2];
     }
 
+    // The ramp: a plain material without texture shows its own colour's hue (green), not white.
+    const scenetext::Box* ramp = Scene.FindBox("RAMP");
+    ASSERT_NE(ramp, nullptr);
+    const scenetext::Material* green = Scene.FindMaterial(ramp->Material);
+    ASSERT_NE(green, nullptr);
+    ASSERT_TRUE(green->Texture.empty());
+    {
+        const V3 top{ramp->Center[0], ramp->Center[1] + ramp->Size[1] / 2, ramp->Center[2]};
+        double x, y;
+        ASSERT_TRUE(Project(top, cam.Pos, cam.Yaw, cam.Pitch, cam.Fov, start, x, y));
+        const auto c = start.Mean(x, y);
+        // The strongest channel of the material colour is the strongest drawn, by its ratio to
+        // the others less a margin for the warm and cold lights; far from saturated.
+        EXPECT_GT(c[1], 1.25 * c[0]) << c[0] << " " << c[1] << " " << c[2];
+        EXPECT_GT(c[1], 1.25 * c[2]) << c[0] << " " << c[1] << " " << c[2];
+        EXPECT_LT(c[1], 240.0) << c[0] << " " << c[1] << " " << c[2];
+        EXPECT_GT(c[1], 40.0) << c[0] << " " << c[1] << " " << c[2];
+    }
+
     // Moving right moves the pillar left.
     size_t n0 = 0, n1 = 0;
     const double col0 = RedColumn(start, n0), col1 = RedColumn(right, n1);
@@ -165,14 +205,16 @@ TEST_F(DemoLevelRun, TheLevelIsDrawnTexturedAndFlownThrough) {
 
 // Fog: the same point of the far wall is darker seen from afar than from closer.
 TEST_F(DemoLevelRun, TheFarWallIsDarkerFromAfar) {
-    const unsigned startView = 55, forwardView = 175;
-    const int strafeFrames = 25, forwardFrames = 60;
+    // The fog's range ends at the fog box's centre, seen from the camera: it shortens as the camera
+    // comes closer, so the wall is seen again from 8 metres nearer for the fog to differ clearly.
+    const unsigned startView = 28, forwardView = 185;
+    const int strafeFrames = 25, forwardFrames = 100;
     progrun::DiscCopy disc("demo_level_fog", kStartUp);
     TempDir capture;
     const std::string input = capture.Path() + "/input.txt";
-    ASSERT_TRUE(progrun::WriteText(input, "60*.\n" + std::to_string(strafeFrames) + "*stick=1,0\n15*.\n" +
+    ASSERT_TRUE(progrun::WriteText(input, "30*.\n" + std::to_string(strafeFrames) + "*stick=1,0\n15*.\n" +
                                               std::to_string(forwardFrames) + "*stick=0,1\n20*.\n"));
-    const progrun::ProgramRun run = progrun::Run("--headless --frames 185 --disc " + disc.root.string() + " --input " + input +
+    const progrun::ProgramRun run = progrun::Run("--headless --frames 195 --disc " + disc.root.string() + " --input " + input +
                                                      " --capture " + capture.Path() + " --capture-frames",
                                                  120);
     ASSERT_EQ(run.status, 0) << run.err;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/Omni_Z.h"
 #include "Engine/Scene/Points_Z.h"
+#include "Engine/Wii/AramManager_Z.h"
 #include "Engine/Wii/MaterialGC_Z.h"
 #include "Engine/Wii/MeshDataGC_Z.h"
 #include "Engine/Wii/MeshGC_Z.h"
@@ -79,6 +81,7 @@ template <class Fn> std::string Tga(int w, int h, int channels, Fn colour) {
 struct Gltf {
     struct Prim {
         std::vector<float> Pos, Nrm, UV;
+        std::vector<float> UV1, Colors;  // TEXCOORD_1 (2 a vertex) and COLOR_0 (4 a vertex), when not empty
         std::vector<uint32_t> Idx;
         int Material = -1;
     };
@@ -137,6 +140,8 @@ private:
                 std::string attrs = "\"POSITION\":" + std::to_string(a);
                 if (!p.Nrm.empty()) attrs += ",\"NORMAL\":" + std::to_string(accessor(view(p.Nrm.data(), p.Nrm.size() * 4), 5126, p.Nrm.size() / 3, "VEC3", ""));
                 if (!p.UV.empty()) attrs += ",\"TEXCOORD_0\":" + std::to_string(accessor(view(p.UV.data(), p.UV.size() * 4), 5126, p.UV.size() / 2, "VEC2", ""));
+                if (!p.UV1.empty()) attrs += ",\"TEXCOORD_1\":" + std::to_string(accessor(view(p.UV1.data(), p.UV1.size() * 4), 5126, p.UV1.size() / 2, "VEC2", ""));
+                if (!p.Colors.empty()) attrs += ",\"COLOR_0\":" + std::to_string(accessor(view(p.Colors.data(), p.Colors.size() * 4), 5126, p.Colors.size() / 4, "VEC4", ""));
                 const int ia = accessor(view(p.Idx.data(), p.Idx.size() * 4), 5125, p.Idx.size(), "SCALAR", "");
                 prims += std::string(prims.empty() ? "" : ",") + "{\"attributes\":{" + attrs + "},\"indices\":" + std::to_string(ia) +
                          (p.Material >= 0 ? ",\"material\":" + std::to_string(p.Material) : "") + "}";
@@ -200,6 +205,9 @@ public:
     explicit LoadedLevel(const std::vector<uint8_t>& bytes) {
         ResetProgramState();
         MathInitTables();
+        // Pixel data are contiguous memory: the second bank holds the bitmaps' texels as in the program.
+        m_Aram = std::make_unique<AramManager_Z>();
+        m_Aram->Init();
         m_Disc.Write("disc/LEVEL.DRV", std::string(bytes.begin(), bytes.end()));
         m_Engine.Make(BigFileFixture::Reader::Chunked);
         ClassManager_Z& c = *gData.ClassMgr;
@@ -233,6 +241,7 @@ public:
         delete gData.MatrixBuffer;
         gData.MatrixBuffer = nullptr;
         m_Engine.Free();
+        m_Aram.reset();
         ResetProgramState();
     }
     template <class T> T* Get(const std::string& name) const {
@@ -243,6 +252,7 @@ public:
     bool Opened = false;
 
 private:
+    std::unique_ptr<AramManager_Z> m_Aram;
     TempDisc m_Disc;
     BigFileFixture m_Engine;
 };

@@ -150,10 +150,13 @@ TEST(MakeLevel, ARoundTripKeepsTransformsCountsColoursAndTextureSizes) {
     EXPECT_EQ(tex->GetFormat(), uint8_t(level::TexFormat::CMPR));
     Material_Z* pillarMat = level.Get<Material_Z>("TST_MAT_PillarMat");
     ASSERT_NE(pillarMat, nullptr);
-    EXPECT_NEAR(pillarMat->Diffuse.r, 0.8f, 1e-6f);
-    EXPECT_NEAR(pillarMat->Diffuse.g, 0.1f, 1e-6f);
-    EXPECT_NEAR(pillarMat->Diffuse.b, 0.2f, 1e-6f);
+    // Stored at half: the lit drawing context doubles it back (MakeLevelColourTest.cpp draws it).
+    EXPECT_NEAR(pillarMat->Diffuse.r, 0.4f, 1e-6f);
+    EXPECT_NEAR(pillarMat->Diffuse.g, 0.05f, 1e-6f);
+    EXPECT_NEAR(pillarMat->Diffuse.b, 0.1f, 1e-6f);
     EXPECT_EQ(pillarMat->Diffuse.a, 1.0f);
+    EXPECT_EQ(pillarMat->Combiner[0], 0.0f);  // no emitted colour
+    EXPECT_NE(tex->Data, nullptr);
     EXPECT_FALSE(pillarMat->Bitmaps[0].IsValid());
 
     // The shadow material, through the material library "LoadMaterialLib WORLD\TST" finds.
@@ -258,7 +261,7 @@ TEST(MakeLevel, AnObjSceneWithItsMaterialLibraryLoads) {
     Material_Z* stone = level.Get<Material_Z>("TST_MAT_Stone");
     Material_Z* glass = level.Get<Material_Z>("TST_MAT_Glass");
     ASSERT_TRUE(stone && glass);
-    EXPECT_NEAR(stone->Diffuse.b, 0.75f, 1e-6f);
+    EXPECT_NEAR(stone->Diffuse.b, 0.75f / 2, 1e-6f);  // stored at half
     EXPECT_NEAR(glass->Diffuse.a, 0.5f, 1e-6f);
     EXPECT_TRUE(glass->RdrFlags & 0x20);  // blended
     Bitmap_Z* tex = glass->Bitmaps[0];

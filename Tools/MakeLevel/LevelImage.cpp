@@ -2,6 +2,7 @@
 // tiled texture formats (RGB5A3, RGBA8, CMPR, I8) with the reduced levels the bitmap record holds
 // (each level half the size of the one before, stored after it, padded to 128 bytes).
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Tools/MakeLevel/MakeLevel.h"
@@ -14,8 +15,6 @@
 namespace level {
 
 namespace {
-
-bool PowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
 struct Level {
     int W, H;
@@ -162,14 +161,76 @@ bool TakeImage(stbi_uc* data, int w, int h, int channels, const std::string& pat
     image.Channels = channels;
     image.Rgba.assign(data, data + size_t(w) * size_t(h) * 4);
     stbi_image_free(data);
-    if (!PowerOfTwo(w) || !PowerOfTwo(h) || w < 4 || h < 4 || w > 1024 || h > 1024) {
-        error = path + ": the image is " + std::to_string(w) + "x" + std::to_string(h) +
-                "; console textures need power-of-two sides from 4 to 1024";
+    if (w > 8192 || h > 8192) {
+        error = path + ": the image is " + std::to_string(w) + "x" + std::to_string(h) + "; at most 8192 a side is read";
         return false;
     }
+    ResampleImage(image);
     return true;
 }
+
+// A side as the texture unit takes it: the next power of two, from 4 to 1024.
+int TextureSide(int v) {
+    int p = 4;
+    while (p < v && p < 1024) p *= 2;
+    return p;
+}
+
+// One axis of a resampling: for each destination place, the source places and their weights (a
+// tent over one destination step, at least one source step wide; edges clamped).
+struct Tap {
+    int At;
+    float W;
+};
+std::vector<std::vector<Tap>> Taps(int from, int to) {
+    std::vector<std::vector<Tap>> taps(static_cast<size_t>(to));
+    const float step = float(from) / float(to), radius = std::max(1.0f, step);
+    for (int d = 0; d < to; ++d) {
+        const float centre = (float(d) + 0.5f) * step - 0.5f;
+        float sum = 0;
+        for (int s = int(std::floor(centre - radius)); s <= int(std::ceil(centre + radius)); ++s) {
+            const float w = 1.0f - std::fabs(float(s) - centre) / radius;
+            if (w <= 0) continue;
+            taps[size_t(d)].push_back({std::clamp(s, 0, from - 1), w});
+            sum += w;
+        }
+        for (Tap& t : taps[size_t(d)]) t.W /= sum;
+    }
+    return taps;
+}
 }  // namespace
+
+bool ResampleImage(Image& image) {
+    const int w = TextureSide(image.Width), h = TextureSide(image.Height);
+    if (w == image.Width && h == image.Height) return false;
+    bool cutOnly = true;
+    for (size_t i = 3; i < image.Rgba.size(); i += 4)
+        if (image.Rgba[i] != 0 && image.Rgba[i] != 255) cutOnly = false;
+    const auto tx = Taps(image.Width, w), ty = Taps(image.Height, h);
+    // Rows first, then columns, in floats.
+    std::vector<float> rows(size_t(w) * size_t(image.Height) * 4, 0.0f);
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < w; ++x)
+            for (const Tap& t : tx[size_t(x)])
+                for (int c = 0; c < 4; ++c)
+                    rows[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)] +=
+                        t.W * float(image.Rgba[(size_t(y) * size_t(image.Width) + size_t(t.At)) * 4 + size_t(c)]);
+    std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                float v = 0;
+                for (const Tap& t : ty[size_t(y)]) v += t.W * rows[(size_t(t.At) * size_t(w) + size_t(x)) * 4 + size_t(c)];
+                uint8_t b = uint8_t(std::clamp(std::lround(v), 0L, 255L));
+                // A cut-out stays a cut-out: its alpha is 0 or 255 after the filter too.
+                if (c == 3 && cutOnly) b = b >= 128 ? 255 : 0;
+                out[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)] = b;
+            }
+    image.SourceWidth = image.Width, image.SourceHeight = image.Height;
+    image.Width = w, image.Height = h;
+    image.Rgba = std::move(out);
+    return true;
+}
 
 bool LoadImageFile(const std::string& path, Image& image, std::string& error) {
     int w = 0, h = 0, channels = 0;

@@ -153,6 +153,10 @@ private:
             fileName = file.filename().string();
             image.Path = file.string();
         }
+        if (image.SourceWidth)
+            m_Scene.Warnings.push_back(image.Path + ": the image is " + std::to_string(image.SourceWidth) + "x" +
+                                       std::to_string(image.SourceHeight) + ", resampled to " + std::to_string(image.Width) +
+                                       "x" + std::to_string(image.Height) + " (console textures have power-of-two sides from 4 to 1024)");
         const auto forced = m_Options.Formats.find(fileName);
         if (forced != m_Options.Formats.end()) image.Format = forced->second;
         image.Name = CleanName(fs::path(fileName).stem().string());
@@ -184,6 +188,8 @@ private:
             if (m->Get(AI_MATKEY_OPACITY, opacity) == AI_SUCCESS) c.a = opacity;
         }
         mat.Color[0] = c.r, mat.Color[1] = c.g, mat.Color[2] = c.b, mat.Color[3] = c.a;
+        aiColor3D e(0, 0, 0);
+        if (m->Get(AI_MATKEY_COLOR_EMISSIVE, e) == AI_SUCCESS) mat.Emissive[0] = e.r, mat.Emissive[1] = e.g, mat.Emissive[2] = e.b;
         aiString mode;
         if (m->Get(AI_MATKEY_GLTF_ALPHAMODE, mode) == AI_SUCCESS) {
             mat.Blend = std::string(mode.C_Str()) == "BLEND";
@@ -229,8 +235,18 @@ private:
                 if (nrm.SquareLength() > 0) nrm.Normalize();
                 vx.Normal = ToEngine(nrm);
                 vx.UV = am->HasTextureCoords(0) ? Vec2{am->mTextureCoords[0][v].x, am->mTextureCoords[0][v].y} : Vec2{0, 0};
+                if (am->HasTextureCoords(1)) vx.UV1 = Vec2{am->mTextureCoords[1][v].x, am->mTextureCoords[1][v].y};
                 mesh.Vertices.push_back(vx);
             }
+            if (am->HasTextureCoords(1)) mesh.HasUV1 = true;
+            if (am->HasTextureCoords(2))
+                m_Scene.Warnings.push_back(m_Options.Input + ": mesh '" + mesh.Name +
+                                           "': texture coordinates beyond the second set are not kept");
+            // A console mesh record has no colour array (its drawing context lights the material
+            // colour and the texture only): the colours are left out, and said so.
+            if (am->HasVertexColors(0))
+                m_Scene.Warnings.push_back(m_Options.Input + ": mesh '" + mesh.Name +
+                                           "': vertex colours are not kept (a console mesh has none): bake them into its texture");
             auto batch = std::find_if(mesh.Batches.begin(), mesh.Batches.end(),
                                       [&](const Batch& b) { return b.Material == int(am->mMaterialIndex); });
             if (batch == mesh.Batches.end()) {

@@ -22,6 +22,7 @@ struct Image {
     std::string Name;    // resource name
     std::string Path;    // the file it came from
     int Width = 0, Height = 0;
+    int SourceWidth = 0, SourceHeight = 0;  // the file's size when it was resampled (0: not)
     int Channels = 4;    // in the source file (1 grey, 2 grey + alpha, 3 colour, 4 colour + alpha)
     std::vector<uint8_t> Rgba;  // Width x Height x 4, rows top to bottom
     TexFormat Format = TexFormat::Auto;
@@ -29,7 +30,8 @@ struct Image {
 
 struct Material {
     std::string Name;
-    float Color[4] = {1, 1, 1, 1};
+    float Color[4] = {1, 1, 1, 1};     // the designer's base colour (glTF baseColorFactor, OBJ Kd and d)
+    float Emissive[3] = {0, 0, 0};     // the designer's emitted colour (glTF emissiveFactor, OBJ Ke)
     int Image = -1;            // index into Scene::Images, -1 untextured
     bool Blend = false;        // the scene asks for blended transparency
     bool Cutout = false;       // the scene asks for an alpha cut-out
@@ -42,6 +44,7 @@ struct Vertex {
     Vec3 Position;
     Vec3 Normal;
     Vec2 UV;
+    Vec2 UV1 = {0, 0};  // the second texture coordinates (Mesh::HasUV1)
 };
 
 // Triangles of one material; corners index Mesh::Vertices. Front faces are clockwise as seen
@@ -55,6 +58,7 @@ struct Mesh {
     std::string Name;
     std::vector<Vertex> Vertices;
     std::vector<Batch> Batches;
+    bool HasUV1 = false;  // the scene gave a second set of texture coordinates
 };
 
 // Engine flags a node name's suffixes ask for.
@@ -94,6 +98,8 @@ struct Scene {
     std::vector<Mesh> Meshes;
     std::vector<Node> Nodes;  // parents before their sons
     std::vector<int> Roots;
+    // What the scene holds that the records cannot keep (reported, not refused).
+    std::vector<std::string> Warnings;
 };
 
 }  // namespace level

@@ -4,6 +4,7 @@
 // tool and the tests. Meshes the console record cannot hold (too many vertices, or coordinates out
 // of a packed coordinate's reach) are split into pieces, each on a node of its own.
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,7 @@ struct Piece {
     std::vector<Vertex> Vertices;
     std::vector<Batch> Batches;
     Vec3 Offset = {0, 0, 0};
+    bool HasUV1 = false;
 };
 
 void Bounds(const std::vector<Vertex>& v, Vec3& lo, Vec3& hi) {
@@ -106,6 +108,7 @@ void Bounds(const std::vector<Vertex>& v, Vec3& lo, Vec3& hi) {
 // The triangles (batch, triangle) into a piece with only the vertices they use.
 Piece MakePiece(const Mesh& mesh, const std::vector<std::pair<int, std::array<uint32_t, 3>>>& tris) {
     Piece p;
+    p.HasUV1 = mesh.HasUV1;
     std::vector<int64_t> remap(mesh.Vertices.size(), -1);
     for (const auto& t : tris) {
         auto batch = std::find_if(p.Batches.begin(), p.Batches.end(), [&](const Batch& b) { return b.Material == t.first; });
@@ -163,6 +166,69 @@ bool Split(const Mesh& mesh, std::vector<std::pair<int, std::array<uint32_t, 3>>
     return Split(mesh, std::move(tris), out) && Split(mesh, std::move(second), out);
 }
 
+// Triangles as strips for the graphics processor, which draws strip triangle k as (s[k], s[k+1],
+// s[k+2]) when k is even and (s[k+1], s[k], s[k+2]) when odd, so every triangle keeps its winding.
+// Greedy: from each triangle not yet used, in the scene's order, the longest of its three
+// rotations, each step taking the unused triangle across the strip's last edge. Triangles left
+// alone are answered in Singles.
+struct Strips {
+    std::vector<std::vector<uint32_t>> Runs;        // two triangles or more each
+    std::vector<std::array<uint32_t, 3>> Singles;
+};
+Strips Stripify(const std::vector<std::array<uint32_t, 3>>& tris) {
+    // Each triangle's three directed edges a->b, b->c, c->a.
+    std::unordered_multimap<uint64_t, uint32_t> edges;
+    auto key = [](uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; };
+    for (uint32_t t = 0; t < tris.size(); ++t)
+        for (int k = 0; k < 3; ++k) edges.emplace(key(tris[t][size_t(k)], tris[t][size_t((k + 1) % 3)]), t);
+    std::vector<bool> used(tris.size(), false);
+    // The unused triangle holding directed edge a->b, and its third corner; false when none.
+    auto across = [&](uint32_t a, uint32_t b, const std::vector<bool>& taken, uint32_t& t, uint32_t& third) {
+        auto range = edges.equal_range(key(a, b));
+        for (auto it = range.first; it != range.second; ++it) {
+            if (taken[it->second]) continue;
+            t = it->second;
+            const auto& c = tris[t];
+            for (int k = 0; k < 3; ++k)
+                if (c[size_t(k)] == a) third = c[size_t((k + 2) % 3)];
+            return true;
+        }
+        return false;
+    };
+    auto grow = [&](uint32_t start, int rotation, std::vector<bool>& taken, std::vector<uint32_t>& members) {
+        const auto& c = tris[start];
+        std::vector<uint32_t> strip = {c[size_t(rotation)], c[size_t((rotation + 1) % 3)], c[size_t((rotation + 2) % 3)]};
+        taken[start] = true;
+        members = {start};
+        for (;;) {
+            const size_t k = strip.size() - 2;  // the next triangle's place
+            const uint32_t u = strip[k], v = strip[k + 1];
+            uint32_t t = 0, third = 0;
+            if (!(k % 2 == 0 ? across(u, v, taken, t, third) : across(v, u, taken, t, third))) break;
+            taken[t] = true;
+            members.push_back(t);
+            strip.push_back(third);
+            if (strip.size() >= 65535) break;
+        }
+        return strip;
+    };
+    Strips out;
+    for (uint32_t t = 0; t < tris.size(); ++t) {
+        if (used[t]) continue;
+        std::vector<uint32_t> best, bestMembers;
+        for (int r = 0; r < 3; ++r) {
+            std::vector<bool> taken = used;
+            std::vector<uint32_t> members;
+            std::vector<uint32_t> strip = grow(t, r, taken, members);
+            if (strip.size() > best.size()) best = std::move(strip), bestMembers = std::move(members);
+        }
+        for (uint32_t m : bestMembers) used[m] = true;
+        if (best.size() > 3) out.Runs.push_back(std::move(best));
+        else out.Singles.push_back(tris[t]);
+    }
+    return out;
+}
+
 // A triangle list as one strip, joined by repeated corners; each triangle starts at an even place
 // so that it keeps its winding.
 std::vector<int16_t> StripOf(const Batch& b) {
@@ -205,6 +271,14 @@ ByteWriter MeshData(const Piece& p, const std::vector<int>& materialSlots, const
         r2 = std::max(r2, d2);
     }
     sphere[3] = std::sqrt(r2) + 1.0f / 512.0f;
+    // Both texture attributes index the one packed array: a second set of coordinates follows the
+    // first, and texture 1 of vertex i names entry n + i.
+    const uint32_t second = p.HasUV1 ? uint32_t(p.Vertices.size()) : 0u;
+    if (p.HasUV1)
+        for (const Vertex& v : p.Vertices) {
+            m.Console.UVs.push_back(Pack(v.UV1[0], 1024, 32767));
+            m.Console.UVs.push_back(Pack(v.UV1[1], 1024, 32767));
+        }
     std::vector<MeshTree::Face> faces;
     size_t triangles = 0;
     for (const Batch& b : p.Batches) {
@@ -214,13 +288,24 @@ ByteWriter MeshData(const Piece& p, const std::vector<int>& materialSlots, const
         strip.Word0 = uint32_t(slot);
         m.Strips.push_back(strip);
         std::vector<uint8_t> commands;
-        // Triangle lists of at most 65535 vertices a command; four 16-bit indices a vertex
-        // (position, normal, texture 0, texture 1: the vertex's own index for each).
-        for (size_t first = 0; first < b.Triangles.size(); first += 21845) {
+        // Triangle strips, then the triangles left alone as lists of at most 65535 vertices a
+        // command; four 16-bit indices a vertex (position, normal, texture 0: the vertex's own
+        // index; texture 1: its second coordinates).
+        auto vertex = [&](std::vector<uint16_t>& idx, uint32_t c) {
+            for (int a = 0; a < 4; ++a) idx.push_back(uint16_t(a == 3 ? c + second : c));
+        };
+        const Strips strips = Stripify(b.Triangles);
+        for (const std::vector<uint32_t>& run : strips.Runs) {
             std::vector<uint16_t> idx;
-            for (size_t t = first; t < std::min(b.Triangles.size(), first + 21845); ++t)
-                for (uint32_t c : b.Triangles[t])
-                    for (int a = 0; a < 4; ++a) idx.push_back(uint16_t(c));
+            for (uint32_t c : run) vertex(idx, c);
+            const std::vector<uint8_t> prim =
+                geom::MeshConsoleBlock::Primitive(uint8_t(unsigned(GX_TRIANGLESTRIP) | unsigned(GX_VTXFMT1)), idx, 4);
+            commands.insert(commands.end(), prim.begin(), prim.end());
+        }
+        for (size_t first = 0; first < strips.Singles.size(); first += 21845) {
+            std::vector<uint16_t> idx;
+            for (size_t t = first; t < std::min(strips.Singles.size(), first + 21845); ++t)
+                for (uint32_t c : strips.Singles[t]) vertex(idx, c);
             const std::vector<uint8_t> prim = geom::MeshConsoleBlock::Primitive(uint8_t(unsigned(GX_TRIANGLES) | unsigned(GX_VTXFMT1)), idx, 4);
             commands.insert(commands.end(), prim.begin(), prim.end());
         }
@@ -309,7 +394,13 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     writer.NewChunk();
     for (const Material& mat : scene.Materials) {
         MaterialBlock b;
-        std::copy(mat.Color, mat.Color + 4, b.Diffuse);
+        // The lit drawing context doubles the texture stage's product: the console stores the
+        // material colour at half, so (colour / 2) x light x texel x 2 shows the designer's colour x
+        // light x texel, and light up to twice white still brightens. The emitted colour is added
+        // before that stage: stored at half too. Alpha is not doubled: kept as given.
+        for (int k = 0; k < 3; ++k) b.Diffuse[k] = 0.5f * mat.Color[k], b.Combiner[k] = 0.5f * mat.Emissive[k];
+        b.Diffuse[3] = mat.Color[3];
+        b.Combiner[3] = 0.0f;
         b.RdrFlags = 0x800000u | (mat.DoubleSided ? 0x20000u : 0u) | (mat.ClampS ? 0x100u : 0u) | (mat.ClampT ? 0x200u : 0u);
         if (mat.Blend) b.RdrFlags |= 0x20u;
         if (mat.Image >= 0) b.Bitmaps[0] = BigFileNameId(build.BitmapNames[size_t(mat.Image)]);
@@ -441,6 +532,12 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             }
             case NodeKind::Light: {
                 LightBlock b;
+                // The engine's light direction points from the lit surface towards the light (the
+                // renderer puts the light 1,000 units along it); the node's +z is the way the
+                // scene's light shines. The light's own rotation, a half turn about y, makes its
+                // direction the node's -z.
+                b.Rotation[0] = 0, b.Rotation[1] = 1, b.Rotation[2] = 0, b.Rotation[3] = 0;
+                b.Direction[0] = 0, b.Direction[1] = 0, b.Direction[2] = -1;
                 std::copy(n.Color.begin(), n.Color.end(), b.Color);
                 b.Intensity = n.Intensity;
                 std::copy(n.Ambient.begin(), n.Ambient.end(), b.Ambient);
@@ -647,6 +744,8 @@ bool MakeLevel(const Options& given, std::string& error) {
     }
     Scene scene;
     if (!ImportLevel(options, scene, error)) return false;
+    // What the records cannot keep is said, and the level is still written.
+    for (const std::string& w : scene.Warnings) std::fprintf(stderr, "MakeLevel: warning: %s\n", w.c_str());
     BigFileWriter writer;
     LevelBuild build;
     if (!WriteLevel(options, scene, writer, build, error)) return false;

@@ -79,6 +79,11 @@ struct EncodedBitmap {
     std::vector<uint8_t> Pixels;
 };
 EncodedBitmap EncodeImage(const Image& image);
+// Resamples an image whose sides are not the texture unit's (powers of two from 4 to 1024) to
+// the next power of two of each side, within 4..1024 (a tent filter, edges clamped; an image whose
+// alpha is only 0 or 255 keeps it so). Answers whether it changed; SourceWidth/Height keep the
+// size read. LoadImageFile and LoadImageBytes call it.
+bool ResampleImage(Image& image);
 // Reads an image file (PNG, TGA, JPEG...) into image.Rgba. False with error set.
 bool LoadImageFile(const std::string& path, Image& image, std::string& error);
 // The same from a file's bytes held in memory (images embedded in a scene); name is for messages.
