@@ -457,6 +457,15 @@ __attribute__((target_clones("avx2", "default"))) int ScanRow(s64 e0, s64 step0,
             default: break;
             }
         }
+        if (m == 4 && pass[0] && pass[1] && pass[2] && pass[3]) {
+            // The usual case, four pixels in a row passing: stored as they are.
+            __builtin_memcpy(b1 + n, &w1, sizeof w1);
+            __builtin_memcpy(b2 + n, &w2, sizeof w2);
+            __builtin_memcpy(zs + n, &z24, sizeof z24);
+            for (int l = 0; l < 4; ++l) js[n + l] = u16(j + l);
+            n += 4;
+            continue;
+        }
         for (int l = 0; l < m; ++l) {
             if (!pass[l]) continue;
             b1[n] = w1[l], b2[n] = w2[l], zs[n] = u32(z24[l]), js[n] = u16(j + l);
