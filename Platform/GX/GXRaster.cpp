@@ -298,8 +298,8 @@ __attribute__((target_clones("avx2", "default"))) u32 WriteFragments(const Write
     __builtin_memcpy(&z, zs, sizeof z);
     __builtin_memcpy(&words, b.out, sizeof words);  // byte i of lane l: channel i
     const WordLanes src[4] = {words & 255, (words >> 8) & 255, (words >> 16) & 255, words >> 24};
-    MaskLanes pass;
-    for (int l = 0; l < kShadeLanes; ++l) pass[l] = l < n ? -1 : 0;
+    const MaskLanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const MaskLanes pass = lane < n;
     MaskLanes zPass = pass;
     if (p.zTest) {
         WordLanes stored;
@@ -322,18 +322,28 @@ __attribute__((target_clones("avx2", "default"))) u32 WriteFragments(const Write
         for (int l = 0; l < kShadeLanes; ++l) alphaPass[l] = s.alphaPass[src[3][l]] ? alphaPass[l] : 0;
     // The depth goes in before the alpha test when the test comes first, else with the colour.
     const MaskLanes done = zPass & alphaPass;
+    auto every = [&](MaskLanes m) { return __builtin_memcmp(&m, &pass, sizeof m) == 0; };
     if (p.zWrite) {
         const MaskLanes zStore = p.zFirst ? zPass : done;
-        for (int l = 0; l < n; ++l)
-            if (zStore[l]) zRow[b.x[l]] = z[l];
+        if (dense && every(zStore)) {
+            __builtin_memcpy(zRow + b.x[0], &z, sizeof z);
+        } else {
+            for (int l = 0; l < n; ++l)
+                if (zStore[l]) zRow[b.x[l]] = z[l];
+        }
     }
+    const bool all = every(done);
     u32 written = 0;
-    for (int l = 0; l < n; ++l) {
-        if (!done[l]) continue;
-        if (!written++) first = b.x[l];
-        last = b.x[l];
+    if (all) {
+        written = u32(n), first = b.x[0], last = b.x[n - 1];
+    } else {
+        for (int l = 0; l < n; ++l) {
+            if (!done[l]) continue;
+            if (!written++) first = b.x[l];
+            last = b.x[l];
+        }
+        if (!written) return 0;
     }
-    if (!written) return 0;
 
     WordLanes old = WordLanes{};
     if (p.needDst) {
@@ -384,7 +394,7 @@ __attribute__((target_clones("avx2", "default"))) u32 WriteFragments(const Write
         a = WordLanes{} + 255;
     }
     const WordLanes packed = (r << 24) | (g << 16) | (bl << 8) | a;
-    if (dense && written == kShadeLanes) {
+    if (dense && all) {
         __builtin_memcpy(colorRow + b.x[0], &packed, sizeof packed);
     } else {
         for (int l = 0; l < n; ++l)
