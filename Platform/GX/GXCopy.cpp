@@ -7,6 +7,24 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace gx {
+namespace {
+struct Fill {
+    u32 left, top, width, height, colour, depth;
+    bool depthToo;
+};
+// The rows of a plain clear that belong to one drawing thread (blocks of 8 rows dealt in turn).
+void FillRows(int thread, int threads, void* user) {
+    const Fill& f = *static_cast<const Fill*>(user);
+    State& s = S();
+    for (u32 j = 0; j < f.height; ++j) {
+        if (threads > 1 && int((j >> 3) % u32(threads)) != thread) continue;
+        const size_t row = size_t(f.top + j) * EfbWidth() + f.left;
+        std::fill_n(s.efbColor.begin() + row, f.width, f.colour);
+        if (f.depthToo) std::fill_n(s.efbZ.begin() + row, f.width, f.depth);
+    }
+}
+}  // namespace
+
 // Clears a rectangle of the embedded buffer with the copy-clear colour and depth, under the
 // colour, alpha and depth update masks.
 void ClearRect(u32 left, u32 top, u32 width, u32 height) {
@@ -14,12 +32,9 @@ void ClearRect(u32 left, u32 top, u32 width, u32 height) {
     State& s = S();
     const GXColor c = s.copyClear;
     if (s.colorUpdate && s.alphaUpdate) {
-        const u32 packed = PackColor(c.r, c.g, c.b, c.a);
-        for (u32 y = top; y < top + height; ++y) {
-            const size_t row = size_t(y) * EfbWidth() + left;
-            std::fill_n(s.efbColor.begin() + row, width, packed);
-            if (s.zUpdate) std::fill_n(s.efbZ.begin() + row, width, s.copyClearZ);
-        }
+        // Every displayed frame clears: the rows are shared by the drawing threads.
+        Fill fill = {left, top, width, height, PackColor(c.r, c.g, c.b, c.a), s.copyClearZ, s.zUpdate};
+        if (width && height) RunOnThreads(FillRows, &fill);
         return;
     }
     if (s.pixelFmt == GX_PF_RGBA6_Z24) {
