@@ -318,8 +318,13 @@ __attribute__((target_clones("avx2", "default"))) u32 WriteFragments(const Write
         }
     }
     MaskLanes alphaPass = pass;
-    if (!p.alphaAlways)
-        for (int l = 0; l < kShadeLanes; ++l) alphaPass[l] = s.alphaPass[src[3][l]] ? alphaPass[l] : 0;
+    if (!p.alphaAlways) {
+        // The compare's table for each lane's alpha, gathered as bits (lanes filled one by one
+        // through memory would stall the vector read after them).
+        u32 bits = 0;
+        for (int l = 0; l < kShadeLanes; ++l) bits |= u32(s.alphaPass[b.out[l][3]]) << l;
+        alphaPass &= MaskLanes{} - (((MaskLanes{} + s32(bits)) >> lane) & 1);
+    }
     // The depth goes in before the alpha test when the test comes first, else with the colour.
     const MaskLanes done = zPass & alphaPass;
     auto every = [&](MaskLanes m) { return __builtin_memcmp(&m, &pass, sizeof m) == 0; };
