@@ -146,23 +146,23 @@ constexpr int kCopyLanes = 8;
 // then the conversion. Eight pixels at a time, the same integer steps as a pixel at a time.
 __attribute__((target_clones("avx2", "default"))) void CopyRow(const u32* const* rows, const u32* weights, int taps,
                                                                u32 outWidth, u8* row) {
-    CopyLanes lanes[3];
     for (u32 x0 = 0; x0 < outWidth; x0 += kCopyLanes) {
         const u32 count = std::min<u32>(kCopyLanes, outWidth - x0);
-        CopyLanes acc[3] = {};
+        // Three accumulators in registers (an array of them would be cleared through memory).
+        CopyLanes accR = CopyLanes{}, accG = CopyLanes{}, accB = CopyLanes{};
         for (int t = 0; t < taps; ++t) {
-            CopyLanes c = {};
+            CopyLanes c = CopyLanes{};
             if (count == kCopyLanes) __builtin_memcpy(&c, rows[t] + x0, sizeof c);
             else
                 for (u32 l = 0; l < count; ++l) c[l] = s32(rows[t][x0 + l]);
             const s32 w = s32(weights[t]);
-            acc[0] += ((c >> 24) & 255) * w, acc[1] += ((c >> 16) & 255) * w, acc[2] += ((c >> 8) & 255) * w;
+            accR += ((c >> 24) & 255) * w, accG += ((c >> 16) & 255) * w, accB += ((c >> 8) & 255) * w;
         }
-        for (int k = 0; k < 3; ++k) {
-            const CopyLanes v = (acc[k] + 32) >> 6;
-            lanes[k] = v > 255 ? CopyLanes{} + 255 : v;
-        }
-        const CopyLanes r = lanes[0], g = lanes[1], b = lanes[2];
+        auto channel = [](CopyLanes acc) {
+            const CopyLanes v = (acc + 32) >> 6;
+            return v > 255 ? CopyLanes{} + 255 : v;
+        };
+        const CopyLanes r = channel(accR), g = channel(accG), b = channel(accB);
         const CopyLanes y = (19595 * r + 38470 * g + 7471 * b + 32768) >> 16;
         // Chroma of each pair (the mean of both pixels' chroma, rounded once): blue difference on the
         // pair's first pixel, red difference on its second.
