@@ -48,6 +48,15 @@ f32 PlaneDist(int plane, const ClipVertex& v) {
 
 s64 FloorDiv(s64 a, s64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 s64 CeilDiv(s64 a, s64 b) { return -FloorDiv(-a, b); }
+// floor(a / b) for b > 0 through a double division (a 64-bit integer division costs several times
+// more, and each row solves three) corrected by one exact integer step: |a| and b stay far below
+// 2^53, so the rounded quotient is off by at most one.
+inline s64 FloorDivPositive(s64 a, s64 b) {
+    s64 q = s64(std::floor(f64(a) / f64(b)));
+    if (q * b > a) --q;
+    else if ((q + 1) * b <= a) ++q;
+    return q;
+}
 
 int FirstPlane() { return S().clipMode == GX_CLIP_ENABLE ? 0 : 6; }
 
@@ -606,8 +615,8 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& p
             s64 lo = 0, hi = maxX - minX;
             for (int k = 0; k < 3 && lo <= hi; ++k) {
                 const s64 e = rowE[k] + bias[k];
-                if (stepX[k] > 0) lo = std::max(lo, CeilDiv(-e, stepX[k]));
-                else if (stepX[k] < 0) hi = std::min(hi, FloorDiv(e, -stepX[k]));
+                if (stepX[k] > 0) lo = std::max(lo, -FloorDivPositive(e, stepX[k]));
+                else if (stepX[k] < 0) hi = std::min(hi, FloorDivPositive(e, -stepX[k]));
                 else if (e < 0) hi = -1;
             }
             if (lo > hi) continue;
