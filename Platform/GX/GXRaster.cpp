@@ -625,7 +625,7 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& p
             const int passed = ScanRow(e0, stepX[0], e2, stepX[2], hi - lo + 1, invArea, f64(v0.z), dz1, dz2, earlyZ,
                                        rs.zFunc, efbZ + rowBase + size_t(minX + lo), rb1, rb2, rz, rj);
             if (!passed) continue;
-            for (int l = 0; l < kShadeLanes; ++l) rb1[passed + l] = rb2[passed + l] = 0, rz[passed + l] = 0;
+            for (int l = passed; l % kShadeLanes; ++l) rb1[l] = rb2[l] = 0, rz[l] = 0;
             // The batch's pixels are on one row, left to right: the tally takes the first and last written.
             u32 first = 0, last = 0, rowWritten = 0;
             const u32 x0 = u32(minX + lo);
