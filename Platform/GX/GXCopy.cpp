@@ -11,15 +11,27 @@ namespace {
 struct Fill {
     u32 left, top, width, height, colour, depth;
     bool depthToo;
+    u32 take;  // the bits of the colour cleared; the others are kept (RGBA6 only), all for a plain clear
 };
-// The rows of a plain clear that belong to one drawing thread (blocks of 8 rows dealt in turn).
+// The rows of a clear that belong to one drawing thread (blocks of 8 rows dealt in turn).
 void FillRows(int thread, int threads, void* user) {
     const Fill& f = *static_cast<const Fill*>(user);
     State& s = S();
     for (u32 j = 0; j < f.height; ++j) {
         if (threads > 1 && int((j >> 3) % u32(threads)) != thread) continue;
         const size_t row = size_t(f.top + j) * EfbWidth() + f.left;
-        std::fill_n(s.efbColor.begin() + row, f.width, f.colour);
+        if (f.take == 0xFFFFFFFFu) {
+            std::fill_n(s.efbColor.begin() + row, f.width, f.colour);
+        } else {
+            // Cleared channels take the quantised clear value, kept ones are quantised again
+            // (which leaves stored values as they are).
+            u32* p = s.efbColor.data() + row;
+            for (u32 x = 0; x < f.width; ++x) {
+                const u32 o = p[x];
+                const u32 q = (o & 0xFCFCFCFCu) | ((o >> 6) & 0x03030303u);
+                p[x] = (f.colour & f.take) | (q & ~f.take);
+            }
+        }
         if (f.depthToo) std::fill_n(s.efbZ.begin() + row, f.width, f.depth);
     }
 }
@@ -33,26 +45,15 @@ void ClearRect(u32 left, u32 top, u32 width, u32 height) {
     const GXColor c = s.copyClear;
     if (s.colorUpdate && s.alphaUpdate) {
         // Every displayed frame clears: the rows are shared by the drawing threads.
-        Fill fill = {left, top, width, height, PackColor(c.r, c.g, c.b, c.a), s.copyClearZ, s.zUpdate};
+        Fill fill = {left, top, width, height, PackColor(c.r, c.g, c.b, c.a), s.copyClearZ, s.zUpdate, 0xFFFFFFFFu};
         if (width && height) RunOnThreads(FillRows, &fill);
         return;
     }
     if (s.pixelFmt == GX_PF_RGBA6_Z24) {
-        // The same per-channel result without a call per pixel: cleared channels take the quantised
-        // clear value, kept ones are quantised again (which leaves stored values as they are).
-        const u32 packed = PackColor(c.r, c.g, c.b, c.a);
+        // The same per-channel result without a call per pixel, shared by the drawing threads.
         const u32 take = (s.colorUpdate ? 0xFFFFFF00u : 0u) | (s.alphaUpdate ? 0xFFu : 0u);
-        u32* col = s.efbColor.data();
-        u32* depth = s.efbZ.data();
-        for (u32 y = top; y < top + height; ++y) {
-            u32* p = col + size_t(y) * EfbWidth() + left;
-            for (u32 x = 0; x < width; ++x) {
-                const u32 o = p[x];
-                const u32 q = (o & 0xFCFCFCFCu) | ((o >> 6) & 0x03030303u);
-                p[x] = (packed & take) | (q & ~take);
-            }
-            if (s.zUpdate) std::fill_n(depth + size_t(y) * EfbWidth() + left, width, s.copyClearZ);
-        }
+        Fill fill = {left, top, width, height, PackColor(c.r, c.g, c.b, c.a), s.copyClearZ, s.zUpdate, take};
+        if (width && height) RunOnThreads(FillRows, &fill);
         return;
     }
     for (u32 y = top; y < top + height; ++y) {
