@@ -7,6 +7,36 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace gx {
+namespace {
+struct Fill {
+    u32 left, top, width, height, colour, depth;
+    bool depthToo;
+    u32 take;  // the bits of the colour cleared; the others are kept (RGBA6 only), all for a plain clear
+};
+// The rows of a clear that belong to one drawing thread (blocks of 8 rows dealt in turn).
+void FillRows(int thread, int threads, void* user) {
+    const Fill& f = *static_cast<const Fill*>(user);
+    State& s = S();
+    for (u32 j = 0; j < f.height; ++j) {
+        if (threads > 1 && int((j >> 3) % u32(threads)) != thread) continue;
+        const size_t row = size_t(f.top + j) * EfbWidth() + f.left;
+        if (f.take == 0xFFFFFFFFu) {
+            std::fill_n(s.efbColor.begin() + row, f.width, f.colour);
+        } else {
+            // Cleared channels take the quantised clear value, kept ones are quantised again
+            // (which leaves stored values as they are).
+            u32* p = s.efbColor.data() + row;
+            for (u32 x = 0; x < f.width; ++x) {
+                const u32 o = p[x];
+                const u32 q = (o & 0xFCFCFCFCu) | ((o >> 6) & 0x03030303u);
+                p[x] = (f.colour & f.take) | (q & ~f.take);
+            }
+        }
+        if (f.depthToo) std::fill_n(s.efbZ.begin() + row, f.width, f.depth);
+    }
+}
+}  // namespace
+
 // Clears a rectangle of the embedded buffer with the copy-clear colour and depth, under the
 // colour, alpha and depth update masks.
 void ClearRect(u32 left, u32 top, u32 width, u32 height) {
@@ -14,30 +44,16 @@ void ClearRect(u32 left, u32 top, u32 width, u32 height) {
     State& s = S();
     const GXColor c = s.copyClear;
     if (s.colorUpdate && s.alphaUpdate) {
-        const u32 packed = PackColor(c.r, c.g, c.b, c.a);
-        for (u32 y = top; y < top + height; ++y) {
-            const size_t row = size_t(y) * EfbWidth() + left;
-            std::fill_n(s.efbColor.begin() + row, width, packed);
-            if (s.zUpdate) std::fill_n(s.efbZ.begin() + row, width, s.copyClearZ);
-        }
+        // Every displayed frame clears: the rows are shared by the drawing threads.
+        Fill fill = {left, top, width, height, PackColor(c.r, c.g, c.b, c.a), s.copyClearZ, s.zUpdate, 0xFFFFFFFFu};
+        if (width && height) RunOnThreads(FillRows, &fill);
         return;
     }
     if (s.pixelFmt == GX_PF_RGBA6_Z24) {
-        // The same per-channel result without a call per pixel: cleared channels take the quantised
-        // clear value, kept ones are quantised again (which leaves stored values as they are).
-        const u32 packed = PackColor(c.r, c.g, c.b, c.a);
+        // The same per-channel result without a call per pixel, shared by the drawing threads.
         const u32 take = (s.colorUpdate ? 0xFFFFFF00u : 0u) | (s.alphaUpdate ? 0xFFu : 0u);
-        u32* col = s.efbColor.data();
-        u32* depth = s.efbZ.data();
-        for (u32 y = top; y < top + height; ++y) {
-            u32* p = col + size_t(y) * EfbWidth() + left;
-            for (u32 x = 0; x < width; ++x) {
-                const u32 o = p[x];
-                const u32 q = (o & 0xFCFCFCFCu) | ((o >> 6) & 0x03030303u);
-                p[x] = (packed & take) | (q & ~take);
-            }
-            if (s.zUpdate) std::fill_n(depth + size_t(y) * EfbWidth() + left, width, s.copyClearZ);
-        }
+        Fill fill = {left, top, width, height, PackColor(c.r, c.g, c.b, c.a), s.copyClearZ, s.zUpdate, take};
+        if (width && height) RunOnThreads(FillRows, &fill);
         return;
     }
     for (u32 y = top; y < top + height; ++y) {
@@ -131,23 +147,23 @@ constexpr int kCopyLanes = 8;
 // then the conversion. Eight pixels at a time, the same integer steps as a pixel at a time.
 __attribute__((target_clones("avx2", "default"))) void CopyRow(const u32* const* rows, const u32* weights, int taps,
                                                                u32 outWidth, u8* row) {
-    CopyLanes lanes[3];
     for (u32 x0 = 0; x0 < outWidth; x0 += kCopyLanes) {
         const u32 count = std::min<u32>(kCopyLanes, outWidth - x0);
-        CopyLanes acc[3] = {};
+        // Three accumulators in registers (an array of them would be cleared through memory).
+        CopyLanes accR = CopyLanes{}, accG = CopyLanes{}, accB = CopyLanes{};
         for (int t = 0; t < taps; ++t) {
-            CopyLanes c = {};
+            CopyLanes c = CopyLanes{};
             if (count == kCopyLanes) __builtin_memcpy(&c, rows[t] + x0, sizeof c);
             else
                 for (u32 l = 0; l < count; ++l) c[l] = s32(rows[t][x0 + l]);
             const s32 w = s32(weights[t]);
-            acc[0] += ((c >> 24) & 255) * w, acc[1] += ((c >> 16) & 255) * w, acc[2] += ((c >> 8) & 255) * w;
+            accR += ((c >> 24) & 255) * w, accG += ((c >> 16) & 255) * w, accB += ((c >> 8) & 255) * w;
         }
-        for (int k = 0; k < 3; ++k) {
-            const CopyLanes v = (acc[k] + 32) >> 6;
-            lanes[k] = v > 255 ? CopyLanes{} + 255 : v;
-        }
-        const CopyLanes r = lanes[0], g = lanes[1], b = lanes[2];
+        auto channel = [](CopyLanes acc) {
+            const CopyLanes v = (acc + 32) >> 6;
+            return v > 255 ? CopyLanes{} + 255 : v;
+        };
+        const CopyLanes r = channel(accR), g = channel(accG), b = channel(accB);
         const CopyLanes y = (19595 * r + 38470 * g + 7471 * b + 32768) >> 16;
         // Chroma of each pair (the mean of both pixels' chroma, rounded once): blue difference on the
         // pair's first pixel, red difference on its second.

@@ -7,6 +7,8 @@
 // perspective-correct. Every step is integer or IEEE single/double arithmetic without contraction,
 // so the bytes written are the same on every machine.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <memory>
@@ -47,6 +49,15 @@ f32 PlaneDist(int plane, const ClipVertex& v) {
 
 s64 FloorDiv(s64 a, s64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 s64 CeilDiv(s64 a, s64 b) { return -FloorDiv(-a, b); }
+// floor(a / b) for b > 0 through a double division (a 64-bit integer division costs several times
+// more, and each row solves three) corrected by one exact integer step: |a| and b stay far below
+// 2^53, so the rounded quotient is off by at most one.
+inline s64 FloorDivPositive(s64 a, s64 b) {
+    s64 q = s64(std::floor(f64(a) / f64(b)));
+    if (q * b > a) --q;
+    else if ((q + 1) * b <= a) ++q;
+    return q;
+}
 
 int FirstPlane() { return S().clipMode == GX_CLIP_ENABLE ? 0 : 6; }
 
@@ -226,6 +237,187 @@ __attribute__((always_inline)) inline bool WritePixel(const RasterState& s, u32*
     return true;
 }
 
+// How a triangle's fragments go through the pixel engine on lanes, chosen once from its state.
+struct WritePlan {
+    bool zTest;    // the depth test runs at the write (it did not run before shading)
+    bool zWrite;   // the depth is stored
+    bool zFirst;   // ... before the alpha test (every fragment here passed the early test)
+    bool alphaAlways;
+    bool needDst;  // the stored colour takes part (blending, or a channel kept)
+};
+
+WritePlan MakeWritePlan(const RasterState& s) {
+    WritePlan p;
+    p.zTest = s.zEnable && !s.earlyZ;
+    p.zWrite = s.zEnable && s.zUpdate;
+    p.zFirst = s.zEnable && s.zBeforeTex;
+    p.alphaAlways = true;
+    for (int a = 0; a < 256; ++a) p.alphaAlways = p.alphaAlways && s.alphaPass[a];
+    p.needDst = s.blendMode != GX_BM_NONE || !s.colorUpdate || !s.alphaUpdate;
+    return p;
+}
+
+typedef u32 WordLanes __attribute__((vector_size(4 * kShadeLanes)));
+typedef s32 MaskLanes __attribute__((vector_size(4 * kShadeLanes)));
+
+__attribute__((always_inline)) inline WordLanes LaneFactor(u32 f, bool forSrc, const WordLanes* src,
+                                                           const WordLanes* dst, int ch) {
+    switch (f) {
+    case GX_BL_ZERO: return WordLanes{};
+    case GX_BL_ONE: return WordLanes{} + 255;
+    case GX_BL_SRCCLR: return forSrc ? dst[ch] : src[ch];
+    case GX_BL_INVSRCCLR: return 255 - (forSrc ? dst[ch] : src[ch]);
+    case GX_BL_SRCALPHA: return src[3];
+    case GX_BL_INVSRCALPHA: return 255 - src[3];
+    case GX_BL_DSTALPHA: return dst[3];
+    default: return 255 - dst[3];
+    }
+}
+
+__attribute__((always_inline)) inline WordLanes LaneLogic(u32 op, WordLanes s, WordLanes d) {
+    switch (op) {
+    case GX_LO_CLEAR: return WordLanes{};
+    case GX_LO_AND: return s & d;
+    case GX_LO_REVAND: return s & ~d;
+    case GX_LO_COPY: return s;
+    case GX_LO_INVAND: return ~s & d;
+    case GX_LO_NOOP: return d;
+    case GX_LO_XOR: return s ^ d;
+    case GX_LO_OR: return s | d;
+    case GX_LO_NOR: return ~(s | d);
+    case GX_LO_EQUIV: return ~(s ^ d);
+    case GX_LO_INV: return ~d;
+    case GX_LO_REVOR: return s | ~d;
+    case GX_LO_INVCOPY: return ~s;
+    case GX_LO_INVOR: return ~s | d;
+    case GX_LO_NAND: return ~(s & d);
+    default: return WordLanes{} + 0xFF;
+    }
+}
+
+// A shaded batch (one row, distinct pixels left to right, depths zs) through the depth and alpha
+// tests, blending and the update masks, all lanes at once: WritePixel's integer steps for each lane.
+// Answers how many reached the buffer, and the first and last x written.
+__attribute__((target_clones("avx2", "default"))) u32 WriteFragments(const WritePlan& p, const RasterState& s,
+                                                                      const FragmentBatch& b, const u32* zs,
+                                                                      u32* colorRow, u32* zRow, u32& first,
+                                                                      u32& last) {
+    const int n = b.count;
+    const bool dense = n == kShadeLanes && b.x[kShadeLanes - 1] - b.x[0] == kShadeLanes - 1;
+    WordLanes z, words;
+    __builtin_memcpy(&z, zs, sizeof z);
+    __builtin_memcpy(&words, b.out, sizeof words);  // byte i of lane l: channel i
+    const WordLanes src[4] = {words & 255, (words >> 8) & 255, (words >> 16) & 255, words >> 24};
+    const MaskLanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const MaskLanes pass = lane < n;
+    MaskLanes zPass = pass;
+    if (p.zTest) {
+        WordLanes stored;
+        if (dense) __builtin_memcpy(&stored, zRow + b.x[0], sizeof stored);
+        else
+            for (int l = 0; l < kShadeLanes; ++l) stored[l] = l < n ? zRow[b.x[l]] : 0;
+        switch (s.zFunc) {
+        case GX_NEVER: zPass = MaskLanes{}; break;
+        case GX_LESS: zPass &= z < stored; break;
+        case GX_EQUAL: zPass &= z == stored; break;
+        case GX_LEQUAL: zPass &= z <= stored; break;
+        case GX_GREATER: zPass &= z > stored; break;
+        case GX_NEQUAL: zPass &= z != stored; break;
+        case GX_GEQUAL: zPass &= z >= stored; break;
+        default: break;
+        }
+    }
+    MaskLanes alphaPass = pass;
+    if (!p.alphaAlways) {
+        // The compare's table for each lane's alpha, gathered as bits (lanes filled one by one
+        // through memory would stall the vector read after them).
+        u32 bits = 0;
+        for (int l = 0; l < kShadeLanes; ++l) bits |= u32(s.alphaPass[b.out[l][3]]) << l;
+        alphaPass &= MaskLanes{} - (((MaskLanes{} + s32(bits)) >> lane) & 1);
+    }
+    // The depth goes in before the alpha test when the test comes first, else with the colour.
+    const MaskLanes done = zPass & alphaPass;
+    auto every = [&](MaskLanes m) { return __builtin_memcmp(&m, &pass, sizeof m) == 0; };
+    if (p.zWrite) {
+        const MaskLanes zStore = p.zFirst ? zPass : done;
+        if (dense && every(zStore)) {
+            __builtin_memcpy(zRow + b.x[0], &z, sizeof z);
+        } else {
+            for (int l = 0; l < n; ++l)
+                if (zStore[l]) zRow[b.x[l]] = z[l];
+        }
+    }
+    const bool all = every(done);
+    u32 written = 0;
+    if (all) {
+        written = u32(n), first = b.x[0], last = b.x[n - 1];
+    } else {
+        for (int l = 0; l < n; ++l) {
+            if (!done[l]) continue;
+            if (!written++) first = b.x[l];
+            last = b.x[l];
+        }
+        if (!written) return 0;
+    }
+
+    WordLanes old = WordLanes{};
+    if (p.needDst) {
+        if (dense) __builtin_memcpy(&old, colorRow + b.x[0], sizeof old);
+        else
+            for (int l = 0; l < kShadeLanes; ++l) old[l] = done[l] ? colorRow[b.x[l]] : 0;
+    }
+    const WordLanes dst[4] = {old >> 24, (old >> 16) & 255, (old >> 8) & 255, old & 255};
+    WordLanes out[4];
+    switch (s.blendMode) {
+    case GX_BM_BLEND:
+        if (s.blendSrc == GX_BL_SRCALPHA && s.blendDst == GX_BL_INVSRCALPHA && s.colorUpdate) {
+            // (src x a + dst x (255 - a) + 127) / 255 with the numerator at most 255 x 255 + 127.
+            const WordLanes ia = 255 - src[3];
+            for (int c = 0; c < 4; ++c) {
+                const WordLanes v = src[c] * src[3] + dst[c] * ia + 127;
+                out[c] = (v + 1 + (v >> 8)) >> 8;
+            }
+            break;
+        }
+        for (int c = 0; c < 4; ++c) {
+            // Alpha-only writes count in destination alpha (see WritePixel).
+            const bool counting = c == 3 && !s.colorUpdate && s.blendSrc == GX_BL_SRCALPHA;
+            const WordLanes fs = counting ? WordLanes{} + 255 : LaneFactor(s.blendSrc, true, src, dst, c);
+            const WordLanes v = src[c] * fs + dst[c] * LaneFactor(s.blendDst, false, src, dst, c);
+            const WordLanes q = (v + 127) / 255;
+            out[c] = q > 255 ? WordLanes{} + 255 : q;
+        }
+        break;
+    case GX_BM_SUBTRACT:
+        for (int c = 0; c < 4; ++c) out[c] = dst[c] > src[c] ? dst[c] - src[c] : WordLanes{};
+        break;
+    case GX_BM_LOGIC:
+        for (int c = 0; c < 4; ++c) out[c] = LaneLogic(s.logicOp, src[c], dst[c]) & 255;
+        break;
+    default:
+        for (int c = 0; c < 4; ++c) out[c] = src[c];
+        break;
+    }
+    WordLanes r = dst[0], g = dst[1], bl = dst[2], a = dst[3];
+    if (s.colorUpdate) r = out[0], g = out[1], bl = out[2];
+    if (s.alphaUpdate) a = s.dstAlphaEnable ? WordLanes{} + s.dstAlpha : out[3];
+    if (s.pixelFmt == GX_PF_RGBA6_Z24) {
+        r = (r & 0xFC) | (r >> 6), g = (g & 0xFC) | (g >> 6), bl = (bl & 0xFC) | (bl >> 6), a = (a & 0xFC) | (a >> 6);
+    } else if (s.pixelFmt == GX_PF_RGB565_Z16) {
+        r = (r & 0xF8) | (r >> 5), g = (g & 0xFC) | (g >> 6), bl = (bl & 0xF8) | (bl >> 5), a = WordLanes{} + 255;
+    } else {
+        a = WordLanes{} + 255;
+    }
+    const WordLanes packed = (r << 24) | (g << 16) | (bl << 8) | a;
+    if (dense && all) {
+        __builtin_memcpy(colorRow + b.x[0], &packed, sizeof packed);
+    } else {
+        for (int l = 0; l < n; ++l)
+            if (done[l]) colorRow[b.x[l]] = packed[l];
+    }
+    return written;
+}
+
 // The perspective-correct varyings of a batch of pixels from their weights b1, b2: the arithmetic
 // of the per-pixel path on eight lanes of doubles (the same IEEE operations in the same order).
 struct BatchSetup {
@@ -290,6 +482,15 @@ __attribute__((target_clones("avx2", "default"))) int ScanRow(s64 e0, s64 step0,
             default: break;
             }
         }
+        if (m == 4 && pass[0] && pass[1] && pass[2] && pass[3]) {
+            // The usual case, four pixels in a row passing: stored as they are.
+            __builtin_memcpy(b1 + n, &w1, sizeof w1);
+            __builtin_memcpy(b2 + n, &w2, sizeof w2);
+            __builtin_memcpy(zs + n, &z24, sizeof z24);
+            for (int l = 0; l < 4; ++l) js[n + l] = u16(j + l);
+            n += 4;
+            continue;
+        }
         for (int l = 0; l < m; ++l) {
             if (!pass[l]) continue;
             b1[n] = w1[l], b2[n] = w2[l], zs[n] = u32(z24[l]), js[n] = u16(j + l);
@@ -310,7 +511,8 @@ struct TriJob {
 constexpr int kBandShift = 3;
 
 // Scans the rows of one triangle that belong to one thread.
-void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int threads, ThreadTally& tally) {
+void RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& plan, int thread, int threads,
+                    ThreadTally& tally) {
     const ScreenVertex &v0 = job.v[0], &v1 = job.v[1], &v2 = job.v[2];
     const int nvar = job.nvar;
     const s64 X0 = std::lrint(v0.x * kSub), Y0 = std::lrint(v0.y * kSub);
@@ -382,20 +584,28 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int th
         // each is then written in its turn (the pixels of a batch are distinct, so the order of the
         // tests and writes does not change a byte).
         FragmentBatch batch;
-        u32 zs[kShadeLanes];
-        f64 w1[kShadeLanes] = {}, w2[kShadeLanes] = {};
-        f64 rb1[GX_EFB_MAX_WIDTH], rb2[GX_EFB_MAX_WIDTH];
-        u32 rz[GX_EFB_MAX_WIDTH];
+        // A row's passing pixels, with room for a batch's unused lanes past the end (weights 0:
+        // vertex 0's values, shaded with the others and ignored).
+        f64 rb1[GX_EFB_MAX_WIDTH + kShadeLanes], rb2[GX_EFB_MAX_WIDTH + kShadeLanes];
+        u32 rz[GX_EFB_MAX_WIDTH + kShadeLanes];
         u16 rj[GX_EFB_MAX_WIDTH];
         for (int i = 0; i < kVaryings; ++i) batch.var[i] = ShadeLanesF{};
         BatchSetup setup;
         setup.invW0 = v0.invW, setup.dw1 = dw1, setup.dw2 = dw2, setup.flatInvQ = flatInvQ, setup.flatW = flatW;
-        setup.nv = nv;
+        setup.nv = 0;
         for (int k = 0; k < nv; ++k) {
             const int i = vars[k];
-            setup.vars[k] = u8(i);
+            // With one divisor for the triangle, an attribute equal at the three vertices is one
+            // number: the weights are never negative inside, so b1 x (+0) and b2 x (+0) are +0 and
+            // every pixel's (v0 + b1 dv1 + b2 dv2) x invQ is (v0 + 0 + 0) x invQ.
+            if (flatW && dv1[i] == 0 && dv2[i] == 0 && !std::signbit(dv1[i]) && !std::signbit(dv2[i])) {
+                batch.var[i] = ShadeLanesF{} + f32((f64(v0.var[i]) + 0.0 + 0.0) * flatInvQ);
+                continue;
+            }
+            setup.vars[setup.nv++] = u8(i);
             setup.var0[i] = v0.var[i], setup.dv1[i] = dv1[i], setup.dv2[i] = dv2[i];
         }
+        u64 written = 0;
         for (s64 y = minY; y <= maxY; ++y) {
             if (threads > 1 && ((y >> kBandShift) % threads) != thread) {
                 y = (((y >> kBandShift) + 1) << kBandShift) - 1;
@@ -406,42 +616,40 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int th
             s64 lo = 0, hi = maxX - minX;
             for (int k = 0; k < 3 && lo <= hi; ++k) {
                 const s64 e = rowE[k] + bias[k];
-                if (stepX[k] > 0) lo = std::max(lo, CeilDiv(-e, stepX[k]));
-                else if (stepX[k] < 0) hi = std::min(hi, FloorDiv(e, -stepX[k]));
+                if (stepX[k] > 0) lo = std::max(lo, -FloorDivPositive(e, stepX[k]));
+                else if (stepX[k] < 0) hi = std::min(hi, FloorDivPositive(e, -stepX[k]));
                 else if (e < 0) hi = -1;
             }
-            s64 e0 = rowE[0] + lo * stepX[0], e2 = rowE[2] + lo * stepX[2];
-            const size_t rowBase = size_t(y) * EfbWidth();
-            int n = 0;
-            auto flush = [&] {
-                batch.count = n;
-                BatchVaryings(setup, w1, w2, batch);
-                ShadeFragments(rs, batch);
-                // The batch's pixels are on one row, left to right: the tally takes the first and last written.
-                u32 written = 0, first = 0, last = 0;
-                for (int l = 0; l < n; ++l) {
-                    if (!WritePixel(rs, efbColor, efbZ, nullptr, batch.x[l], u32(y), zs[l], batch.out[l])) continue;
-                    if (!written++) first = batch.x[l];
-                    last = batch.x[l];
-                }
-                if (written) {
-                    tally.pixels += written;
-                    tally.bbox[0] = std::min(tally.bbox[0], first), tally.bbox[1] = std::min(tally.bbox[1], u32(y));
-                    tally.bbox[2] = std::max(tally.bbox[2], last), tally.bbox[3] = std::max(tally.bbox[3], u32(y));
-                }
-                n = 0;
-            };
             if (lo > hi) continue;
+            const s64 e0 = rowE[0] + lo * stepX[0], e2 = rowE[2] + lo * stepX[2];
+            const size_t rowBase = size_t(y) * EfbWidth();
             const int passed = ScanRow(e0, stepX[0], e2, stepX[2], hi - lo + 1, invArea, f64(v0.z), dz1, dz2, earlyZ,
                                        rs.zFunc, efbZ + rowBase + size_t(minX + lo), rb1, rb2, rz, rj);
-            for (int k = 0; k < passed; ++k) {
-                w1[n] = rb1[k], w2[n] = rb2[k];
-                batch.x[n] = u32(minX + lo + rj[k]);
-                zs[n++] = rz[k];
-                if (n == kShadeLanes) flush();
+            if (!passed) continue;
+            for (int l = passed; l % kShadeLanes; ++l) rb1[l] = rb2[l] = 0, rz[l] = 0;
+            // The batch's pixels are on one row, left to right: the tally takes the first and last written.
+            u32 first = 0, last = 0, rowWritten = 0;
+            const u32 x0 = u32(minX + lo);
+            for (int k = 0; k < passed; k += kShadeLanes) {
+                const int n = std::min(kShadeLanes, passed - k);
+                batch.count = n;
+                for (int l = 0; l < n; ++l) batch.x[l] = x0 + rj[k + l];
+                for (int l = n; l < kShadeLanes; ++l) batch.x[l] = batch.x[n - 1];
+                BatchVaryings(setup, rb1 + k, rb2 + k, batch);
+                ShadeFragments(rs, batch);
+                u32 f = 0, e = 0;
+                const u32 w = WriteFragments(plan, rs, batch, rz + k, efbColor + rowBase, efbZ + rowBase, f, e);
+                if (!w) continue;
+                if (!rowWritten) first = f;
+                last = e, rowWritten += w;
             }
-            if (n) flush();
+            if (rowWritten) {
+                written += rowWritten;
+                tally.bbox[0] = std::min(tally.bbox[0], first), tally.bbox[1] = std::min(tally.bbox[1], u32(y));
+                tally.bbox[2] = std::max(tally.bbox[2], last), tally.bbox[3] = std::max(tally.bbox[3], u32(y));
+            }
         }
+        tally.pixels += written;
         return;
     }
     for (s64 y = minY; y <= maxY; ++y) {
@@ -509,6 +717,7 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, int thread, int th
 struct Queue {
     std::vector<TriJob> tris;
     std::vector<std::unique_ptr<RasterState>> states;
+    std::vector<WritePlan> plans;  // each state's write steps
     u32 used = 0;          // states in use this batch
     bool current = false;  // the last state is the current primitive's
 };
@@ -519,45 +728,68 @@ Queue& Q() {
 constexpr size_t kMaxQueued = 16384;
 
 // A small pool: threads - 1 workers and the caller. The pool is never destroyed (the state is
-// not), so drawing from exit hooks stays safe.
+// not), so drawing from exit hooks stays safe. A frame flushes its draws many times (every copy,
+// clear and read-back), so each side first watches for the other for a short while before it
+// sleeps on a condition variable: a sleeping worker would otherwise wake late for each flush.
 struct Pool {
     std::mutex m;
     std::condition_variable start, done;
     std::vector<std::thread> workers;
-    u64 generation = 0;
-    int pending = 0;
+    std::atomic<u64> generation{0};
+    std::atomic<int> pending{0};
     int threads = 1;
     void (*job)(int, int, void*) = nullptr;
     void* user = nullptr;
-    bool stop = false;
+    std::atomic<bool> stop{false};
+
+    static constexpr auto kSpin = std::chrono::microseconds(50);
+    // Watches ready() for a moment; answers whether it came true.
+    template <class F>
+    static bool Spin(F ready) {
+        const auto until = std::chrono::steady_clock::now() + kSpin;
+        for (int i = 0;; ++i) {
+            if (ready()) return true;
+            for (int k = 0; k < 16; ++k) __builtin_ia32_pause();
+            if ((i & 15) == 15 && std::chrono::steady_clock::now() >= until) return ready();
+        }
+    }
 
     void Worker(int index, u64 seen) {
         for (;;) {
-            std::unique_lock<std::mutex> lock(m);
-            start.wait(lock, [&] { return stop || generation != seen; });
-            if (stop) return;
-            seen = generation;
-            void (*fn)(int, int, void*) = job;
-            void* arg = user;
-            const int n = threads;
-            lock.unlock();
+            auto ready = [&] { return stop.load(std::memory_order_acquire) ||
+                                      generation.load(std::memory_order_acquire) != seen; };
+            if (!Spin(ready)) {
+                std::unique_lock<std::mutex> lock(m);
+                start.wait(lock, ready);
+            }
+            if (stop.load(std::memory_order_acquire)) return;
+            void (*fn)(int, int, void*);
+            void* arg;
+            int n;
+            {
+                std::lock_guard<std::mutex> lock(m);
+                seen = generation.load(std::memory_order_relaxed);
+                fn = job, arg = user, n = threads;
+            }
             fn(index, n, arg);
-            lock.lock();
-            if (--pending == 0) done.notify_one();
+            if (pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                std::lock_guard<std::mutex> lock(m);
+                done.notify_one();
+            }
         }
     }
     void Resize(int n) {
         {
             std::lock_guard<std::mutex> lock(m);
-            stop = true;
+            stop.store(true, std::memory_order_release);
         }
         start.notify_all();
         for (std::thread& t : workers) t.join();
         workers.clear();
-        stop = false;
+        stop.store(false, std::memory_order_release);
         threads = n;
         // A new worker waits for the next batch, not the one before it.
-        const u64 now = generation;
+        const u64 now = generation.load();
         for (int i = 1; i < n; ++i) workers.emplace_back([this, i, now] { Worker(i, now); });
     }
     void Run(void (*fn)(int, int, void*), void* arg) {
@@ -565,13 +797,15 @@ struct Pool {
         {
             std::lock_guard<std::mutex> lock(m);
             job = fn, user = arg;
-            pending = threads - 1;
-            ++generation;
+            pending.store(threads - 1, std::memory_order_relaxed);
+            generation.fetch_add(1, std::memory_order_release);
         }
         start.notify_all();
         fn(0, threads, arg);
+        auto finished = [&] { return pending.load(std::memory_order_acquire) == 0; };
+        if (Spin(finished)) return;
         std::unique_lock<std::mutex> lock(m);
-        done.wait(lock, [&] { return pending == 0; });
+        done.wait(lock, finished);
     }
 };
 Pool& ThePool() {
@@ -606,7 +840,8 @@ void DrawBand(int thread, int threads, void* user) {
     DrawBatch& batch = *static_cast<DrawBatch*>(user);
     const Queue& q = Q();
     ThreadTally& tally = batch.tallies[thread];
-    for (const TriJob& job : q.tris) RasterTriangle(job, *q.states[job.state], thread, threads, tally);
+    for (const TriJob& job : q.tris)
+        RasterTriangle(job, *q.states[job.state], q.plans[job.state], thread, threads, tally);
 }
 
 }  // namespace
@@ -614,8 +849,10 @@ void DrawBand(int thread, int threads, void* user) {
 u32 CurrentRasterState() {
     Queue& q = Q();
     if (!q.current) {
-        if (q.used == q.states.size()) q.states.push_back(std::make_unique<RasterState>());
-        MakeRasterState(*q.states[q.used++]);
+        if (q.used == q.states.size()) q.states.push_back(std::make_unique<RasterState>()), q.plans.emplace_back();
+        MakeRasterState(*q.states[q.used]);
+        q.plans[q.used] = MakeWritePlan(*q.states[q.used]);
+        ++q.used;
         q.current = true;
     }
     return q.used - 1;

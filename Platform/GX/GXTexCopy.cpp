@@ -30,61 +30,82 @@ void GXCopyTex(void* dest, GXBool clear) {
     const u32 sw = std::min<u32>(s.texCopySrc[2], EfbWidth() - left);
     const u32 sh = std::min<u32>(s.texCopySrc[3], EfbHeight() - top);
     const u32 w = s.texCopyHalf ? sw / 2 : sw, h = s.texCopyHalf ? sh / 2 : sh;
-    // The picture to store, box-filtered when halved.
-    std::vector<u32> px(size_t(w) * h);
-    for (u32 y = 0; y < h; ++y) {
-        for (u32 x = 0; x < w; ++x) {
-            if (!s.texCopyHalf) {
-                px[size_t(y) * w + x] = s.efbColor[size_t(top + y) * EfbWidth() + left + x];
-                continue;
+    // The picture to store: the buffer itself, or its box-filtered half (kept between copies, as
+    // a copy a frame is usual).
+    const u32* src = s.efbColor.data() + std::min(size_t(top) * EfbWidth() + left, s.efbColor.size());
+    size_t stride = EfbWidth();
+    if (s.texCopyHalf) {
+        static std::vector<u32>* halved = new std::vector<u32>;
+        std::vector<u32>& px = *halved;
+        px.resize(size_t(w) * h);
+        for (u32 y = 0; y < h; ++y) {
+            for (u32 x = 0; x < w; ++x) {
+                u32 sum[4] = {0, 0, 0, 0};
+                for (u32 dy = 0; dy < 2; ++dy)
+                    for (u32 dx = 0; dx < 2; ++dx) {
+                        const u32 c = src[size_t(2 * y + dy) * stride + 2 * x + dx];
+                        for (int i = 0; i < 4; ++i) sum[i] += (c >> (24 - 8 * i)) & 255;
+                    }
+                px[size_t(y) * w + x] = (((sum[0] + 2) / 4) << 24) | (((sum[1] + 2) / 4) << 16) |
+                                        (((sum[2] + 2) / 4) << 8) | ((sum[3] + 2) / 4);
             }
-            u32 sum[4] = {0, 0, 0, 0};
-            for (u32 dy = 0; dy < 2; ++dy)
-                for (u32 dx = 0; dx < 2; ++dx) {
-                    const u32 c = s.efbColor[size_t(top + 2 * y + dy) * EfbWidth() + left + 2 * x + dx];
-                    for (int i = 0; i < 4; ++i) sum[i] += (c >> (24 - 8 * i)) & 255;
-                }
-            px[size_t(y) * w + x] = (((sum[0] + 2) / 4) << 24) | (((sum[1] + 2) / 4) << 16) |
-                                    (((sum[2] + 2) / 4) << 8) | ((sum[3] + 2) / 4);
         }
+        src = px.data(), stride = w;
     }
     u8* out = static_cast<u8*>(dest);
     const u32 fmt = s.texCopyFmt;
     const u32 tw = fmt == GX_TF_I4 ? 8 : fmt == GX_TF_I8 ? 8 : 4;
     const u32 th = fmt == GX_TF_I4 ? 8 : 4;
     const u32 tilesX = (w + tw - 1) / tw, tilesY = (h + th - 1) / th;
-    auto at = [&](u32 x, u32 y) { return x < w && y < h ? px[size_t(y) * w + x] : 0u; };
     auto intensity = [](u32 c) { return u8(((c >> 24) * 77 + ((c >> 16) & 255) * 150 + ((c >> 8) & 255) * 29 + 128) >> 8); };
-    for (u32 ty = 0; dest && ty < tilesY; ++ty) {
-        for (u32 tx = 0; tx < tilesX; ++tx) {
-            for (u32 i = 0; i < tw * th; ++i) {
-                const u32 c = at(tx * tw + i % tw, ty * th + i / tw);
-                const u32 r = c >> 24, g = (c >> 16) & 255, b = (c >> 8) & 255, a = c & 255;
-                switch (fmt) {
-                case GX_TF_RGBA8:
-                    out[i * 2] = u8(a), out[i * 2 + 1] = u8(r);
-                    out[32 + i * 2] = u8(g), out[32 + i * 2 + 1] = u8(b);
-                    break;
-                case GX_TF_RGB565: {
-                    const u16 v = u16(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-                    out[i * 2] = u8(v >> 8), out[i * 2 + 1] = u8(v);
-                    break;
+    // Tile by tile, texel i of a tile through store(tile, i, colour); texels past the picture are 0.
+    // The format is chosen once for the whole copy.
+    auto tiles = [&](u32 tileBytes, auto store) {
+        for (u32 ty = 0; ty < tilesY; ++ty) {
+            for (u32 tx = 0; tx < tilesX; ++tx) {
+                const u32 x0 = tx * tw, y0 = ty * th;
+                const bool inside = x0 + tw <= w && y0 + th <= h;
+                for (u32 i = 0; i < tw * th; ++i) {
+                    const u32 x = x0 + i % tw, y = y0 + i / tw;
+                    store(out, i, inside || (x < w && y < h) ? src[size_t(y) * stride + x] : 0u);
                 }
-                case GX_TF_RGB5A3: {
-                    const u16 v = a >= 224 ? u16(0x8000 | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))
-                                           : u16(((a >> 5) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
-                    out[i * 2] = u8(v >> 8), out[i * 2 + 1] = u8(v);
-                    break;
-                }
-                case GX_TF_IA8: out[i * 2] = u8(a), out[i * 2 + 1] = intensity(c); break;
-                case GX_TF_I4:
-                    if (i & 1) out[i / 2] = u8((out[i / 2] & 0xF0) | (intensity(c) >> 4));
-                    else out[i / 2] = u8(intensity(c) & 0xF0);
-                    break;
-                default: out[i] = intensity(c); break;
-                }
+                out += tileBytes;
             }
-            out += fmt == GX_TF_RGBA8 ? 64 : 32;
+        }
+    };
+    if (dest) {
+        switch (fmt) {
+        case GX_TF_RGBA8:
+            tiles(64, [](u8* o, u32 i, u32 c) {
+                o[i * 2] = u8(c), o[i * 2 + 1] = u8(c >> 24);
+                o[32 + i * 2] = u8(c >> 16), o[32 + i * 2 + 1] = u8(c >> 8);
+            });
+            break;
+        case GX_TF_RGB565:
+            tiles(32, [](u8* o, u32 i, u32 c) {
+                const u32 r = c >> 24, g = (c >> 16) & 255, b = (c >> 8) & 255;
+                const u16 v = u16(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+                o[i * 2] = u8(v >> 8), o[i * 2 + 1] = u8(v);
+            });
+            break;
+        case GX_TF_RGB5A3:
+            tiles(32, [](u8* o, u32 i, u32 c) {
+                const u32 r = c >> 24, g = (c >> 16) & 255, b = (c >> 8) & 255, a = c & 255;
+                const u16 v = a >= 224 ? u16(0x8000 | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))
+                                       : u16(((a >> 5) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
+                o[i * 2] = u8(v >> 8), o[i * 2 + 1] = u8(v);
+            });
+            break;
+        case GX_TF_IA8:
+            tiles(32, [&](u8* o, u32 i, u32 c) { o[i * 2] = u8(c & 255), o[i * 2 + 1] = intensity(c); });
+            break;
+        case GX_TF_I4:
+            tiles(32, [&](u8* o, u32 i, u32 c) {
+                if (i & 1) o[i / 2] = u8((o[i / 2] & 0xF0) | (intensity(c) >> 4));
+                else o[i / 2] = u8(intensity(c) & 0xF0);
+            });
+            break;
+        default: tiles(32, [&](u8* o, u32 i, u32 c) { o[i] = intensity(c); }); break;
         }
     }
     // Textures decoded from the memory written are stale now; the others stay decoded.

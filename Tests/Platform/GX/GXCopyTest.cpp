@@ -1,7 +1,9 @@
 // The display copy: YUV conversion, vertical scale, clear under the update masks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "Tests/Platform/GX/GXTestScene.h"
 
@@ -112,4 +114,73 @@ TEST(GXCopy, VerticalFilterWeighsNeighbouringLines) {
     EXPECT_EQ(xfb[0], 64);   // a quarter of white from the line below
     EXPECT_EQ(xfb[4], 128);  // half of itself
     EXPECT_EQ(xfb[8], 64);
+}
+
+// Copies into textures of every format, whole and halved, from a rectangle whose size is not a
+// multiple of the tiles: each tile's texels against a reference built from the read-back pixels
+// (texels past the picture are 0; the halved picture is the rounded mean of each 2 x 2 block).
+TEST(GXCopy, TextureCopyTilesEveryFormat) {
+    gxtest::ScreenSetup();
+    std::srand(7);
+    for (u32 y = 0; y < 40; ++y)
+        for (u32 x = 0; x < 40; ++x)
+            GXHostPokeColor(x, y, GXColor{u8(std::rand()), u8(std::rand()), u8(std::rand()), u8(std::rand())});
+    const u32 left = 3, top = 5, sw = 19, sh = 13;
+    auto pixel = [&](u32 x, u32 y) {
+        const GXColor c = GXHostPeekColor(left + x, top + y);
+        return (u32(c.r) << 24) | (u32(c.g) << 16) | (u32(c.b) << 8) | c.a;
+    };
+    const GXTexFmt formats[6] = {GX_TF_RGBA8, GX_TF_RGB565, GX_TF_RGB5A3, GX_TF_IA8, GX_TF_I4, GX_TF_I8};
+    for (const GXTexFmt fmt : formats) {
+        for (const bool half : {false, true}) {
+            const u32 w = half ? sw / 2 : sw, h = half ? sh / 2 : sh;
+            auto at = [&](u32 x, u32 y) -> u32 {
+                if (x >= w || y >= h) return 0;
+                if (!half) return pixel(x, y);
+                u32 out = 0;
+                for (int i = 0; i < 4; ++i) {
+                    u32 sum = 0;
+                    for (u32 k = 0; k < 4; ++k) sum += (pixel(2 * x + k % 2, 2 * y + k / 2) >> (24 - 8 * i)) & 255;
+                    out |= ((sum + 2) / 4) << (24 - 8 * i);
+                }
+                return out;
+            };
+            const u32 tw = fmt == GX_TF_I4 || fmt == GX_TF_I8 ? 8 : 4, th = fmt == GX_TF_I4 ? 8 : 4;
+            const u32 tilesX = (w + tw - 1) / tw, tilesY = (h + th - 1) / th;
+            const u32 tileBytes = fmt == GX_TF_RGBA8 ? 64 : 32;
+            std::vector<u8> want(size_t(tilesX) * tilesY * tileBytes, 0), got(want.size() + 16, 0xEE);
+            for (u32 t = 0; t < tilesX * tilesY; ++t) {
+                u8* o = want.data() + size_t(t) * tileBytes;
+                for (u32 i = 0; i < tw * th; ++i) {
+                    const u32 c = at((t % tilesX) * tw + i % tw, (t / tilesX) * th + i / tw);
+                    const u32 r = c >> 24, g = (c >> 16) & 255, b = (c >> 8) & 255, a = c & 255;
+                    const u8 in = u8((r * 77 + g * 150 + b * 29 + 128) >> 8);
+                    u16 v = 0;
+                    switch (fmt) {
+                    case GX_TF_RGBA8:
+                        o[i * 2] = u8(a), o[i * 2 + 1] = u8(r), o[32 + i * 2] = u8(g), o[32 + i * 2 + 1] = u8(b);
+                        break;
+                    case GX_TF_RGB565:
+                        v = u16(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+                        o[i * 2] = u8(v >> 8), o[i * 2 + 1] = u8(v);
+                        break;
+                    case GX_TF_RGB5A3:
+                        v = a >= 224 ? u16(0x8000 | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))
+                                     : u16(((a >> 5) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
+                        o[i * 2] = u8(v >> 8), o[i * 2 + 1] = u8(v);
+                        break;
+                    case GX_TF_IA8: o[i * 2] = u8(a), o[i * 2 + 1] = in; break;
+                    case GX_TF_I4: o[i / 2] = u8(i & 1 ? (o[i / 2] & 0xF0) | (in >> 4) : in & 0xF0); break;
+                    default: o[i] = in; break;
+                    }
+                }
+            }
+            GXSetTexCopySrc(u16(left), u16(top), u16(sw), u16(sh));
+            GXSetTexCopyDst(u16(w), u16(h), fmt, GXBool(half));
+            GXCopyTex(got.data(), GX_FALSE);
+            EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin())) << "format " << fmt << (half ? ", halved" : "");
+            // Nothing is written past the tiles.
+            EXPECT_EQ(got[want.size()], 0xEE) << "format " << fmt;
+        }
+    }
 }

@@ -183,6 +183,108 @@ TEST(GXFastPaths, RandomSetUpsDrawTheSameBytesAsTheGeneralPath) {
     EXPECT_GT(size_t(std::unique(colours.begin(), colours.end()) - colours.begin()), 1500u);
 }
 
+// What one drawing of random pixel-engine states leaves: the corner's colours and depths, the
+// pixels counted as written and the bounding box.
+struct PixelEngineResult {
+    std::vector<u32> colour, depth;
+    u64 written = 0;
+    u16 box[4] = {};
+};
+
+// Random triangles over random stored colours and depths, each in a random pixel-engine state:
+// pixel format, every blend mode, factor and logic operation, the update masks, destination
+// alpha, the depth test's function, update and place, and the alpha compare. The triangles have
+// random vertex colours, or one colour for all three vertices (attributes equal over a triangle).
+PixelEngineResult DrawRandomPixelEngineStates(u32 seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&](u32 n) { return u32(rng() % n); };
+    gxtest::ScreenSetup();
+    const GXPixelFmt formats[3] = {GX_PF_RGBA6_Z24, GX_PF_RGB565_Z16, GX_PF_RGB8_Z24};
+    GXSetPixelFmt(formats[seed % 3], GX_ZC_LINEAR);
+    GXSetScissor(0, 0, 96, 64);
+    for (u32 y = 0; y < 64; ++y)
+        for (u32 x = 0; x < 96; ++x) {
+            GXHostPokeColor(x, y, GXColor{u8(rng()), u8(rng()), u8(rng()), u8(rng())});
+            GXHostPokeZ(x, y, 0x400000 + pick(0x800000));
+        }
+    GXClearBoundingBox();
+    const u64 before = GXHostGetStats().pixelsWritten;
+    // One stage passing colour channel 0, or a stage mixing it with a konstant.
+    GXSetNumChans(1);
+    GXSetNumTexGens(0);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevKColor(GX_KCOLOR0, GXColor{u8(rng()), u8(rng()), u8(rng()), u8(rng())});
+    GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+    GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0_A);
+    const bool mixed = pick(2) != 0;
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, mixed ? GX_CC_KONST : GX_CC_ZERO, mixed ? GX_CC_RASC : GX_CC_ZERO,
+                    GX_CC_RASC);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, mixed ? GX_CA_KONST : GX_CA_ZERO, mixed ? GX_CA_RASA : GX_CA_ZERO,
+                    GX_CA_RASA);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+
+    const GXCompare compares[8] = {GX_NEVER, GX_LESS, GX_EQUAL, GX_LEQUAL, GX_GREATER, GX_NEQUAL, GX_GEQUAL, GX_ALWAYS};
+    std::uniform_real_distribution<f32> xs(-20, 116), ys(-20, 84), depth(0.2f, 0.8f);
+    for (int t = 0; t < 10; ++t) {
+        // The usual modes more often than the rest.
+        const u32 mode = pick(6);
+        const GXBlendMode modes[6] = {GX_BM_NONE, GX_BM_BLEND, GX_BM_BLEND, GX_BM_BLEND, GX_BM_LOGIC, GX_BM_SUBTRACT};
+        const bool alphaBlend = mode == 1;
+        GXSetBlendMode(modes[mode], alphaBlend ? GX_BL_SRCALPHA : GXBlendFactor(pick(8)),
+                       alphaBlend ? GX_BL_INVSRCALPHA : GXBlendFactor(pick(8)), GXLogicOp(pick(16)));
+        GXSetColorUpdate(GXBool(pick(4) != 0));
+        GXSetAlphaUpdate(GXBool(pick(2)));
+        GXSetDstAlpha(GXBool(pick(4) == 0), u8(rng()));
+        GXSetZMode(GXBool(pick(4) != 0), compares[pick(8)], GXBool(pick(3) != 0));
+        GXSetZCompLoc(GXBool(pick(2)));
+        if (pick(2)) GXSetAlphaCompare(compares[pick(8)], u8(rng()), GXAlphaOp(pick(4)), compares[pick(8)], u8(rng()));
+        else GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+        const bool flat = pick(2) != 0;
+        const GXColor one = {u8(rng()), u8(rng()), u8(rng()), u8(rng())};
+        GXBegin(GX_TRIANGLES, GX_VTXFMT5, 3);
+        for (int v = 0; v < 3; ++v) {
+            const GXColor c = flat ? one : GXColor{u8(rng()), u8(rng()), u8(rng()), u8(rng())};
+            GXPosition3f32(xs(rng), ys(rng), -depth(rng));
+            GXColor4u8(c.r, c.g, c.b, c.a);
+        }
+        GXEnd();
+    }
+    PixelEngineResult r;
+    r.colour = Corner();
+    for (u32 y = 0; y < 64; ++y)
+        for (u32 x = 0; x < 96; ++x) r.depth.push_back(GXHostPeekZ(x, y));
+    r.written = GXHostGetStats().pixelsWritten - before;
+    GXReadBoundingBox(&r.box[0], &r.box[1], &r.box[2], &r.box[3]);
+    return r;
+}
+
+TEST(GXFastPaths, RandomPixelEngineStatesWriteTheSameBytesAsTheGeneralPath) {
+    ASSERT_TRUE(GXHostGetFastPaths());
+    int changed = 0;
+    u64 written = 0;
+    for (u32 seed = 1; seed <= 32; ++seed) {
+        GXHostSetFastPaths(false);
+        const PixelEngineResult general = DrawRandomPixelEngineStates(seed);
+        GXHostSetFastPaths(true);
+        const PixelEngineResult fast = DrawRandomPixelEngineStates(seed);
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < fast.colour.size(); ++i)
+            if ((fast.colour[i] != general.colour[i] || fast.depth[i] != general.depth[i]) && differing++ == 0) first = i;
+        EXPECT_EQ(differing, 0u) << "seed " << seed << ", first at (" << first % 96 << ", " << first / 96 << "): fast "
+                                 << std::hex << fast.colour[first] << " z " << fast.depth[first] << ", general "
+                                 << general.colour[first] << " z " << general.depth[first];
+        EXPECT_EQ(fast.written, general.written) << "seed " << seed;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(fast.box[k], general.box[k]) << "seed " << seed;
+        // The drawing must write pixels for the comparison to mean something.
+        changed += general.written > 0;
+        written += general.written;
+    }
+    EXPECT_GE(changed, 28);
+    EXPECT_GT(written, 15000u);
+}
+
 // The display copy of random pixels against a pixel-at-a-time reference, with and without the
 // vertical filter, on widths that are not a multiple of the copy's eight-pixel step.
 TEST(GXFastPaths, DisplayCopyMatchesAPixelAtATimeReference) {
