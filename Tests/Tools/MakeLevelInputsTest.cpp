@@ -263,7 +263,9 @@ TEST(MakeLevelImage, SidesThatAreNotTheTextureUnitsAreResampledToPowersOfTwo) {
                     EXPECT_GE(int(p[0]), lastRed) << c.what << " at " << x;
                     lastRed = p[0];
                 }
-                if (c.image.Rgba[0] == 200) EXPECT_TRUE(p[3] == 0 || p[3] == 255) << c.what;  // still a cut-out
+                if (c.image.Rgba[0] == 200) {  // still a cut-out
+                    EXPECT_TRUE(p[3] == 0 || p[3] == 255) << c.what;
+                }
             }
             if (c.image.Rgba[1] == 0) {
                 EXPECT_LE(im.Rgba[(size_t(y) * size_t(im.Width)) * 4], 30) << c.what;
