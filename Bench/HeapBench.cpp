@@ -1,12 +1,14 @@
 // The engine heap (Z_Alloc / Z_Free) against glibc malloc / free on one mixed pattern: many small
 // blocks of 16 to 256 bytes, some large ones (1 to 64 KiB), freed in random order; and on the
-// small blocks alone (argument 1).
+// small blocks alone (argument 1). time_vs_glibc compares with glibc as it comes; time_vs_glibc_kept
+// with glibc keeping its pages, the state the engine's heap is always in.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <vector>
 
 #include "Engine/Core/MemoryHost_Z.h"
@@ -85,15 +87,9 @@ void Run(benchmark::State& state, Alloc alloc, Free release) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kOps);
 }
 
-void BM_EngineHeap(benchmark::State& state) {
-    MemHostUseHostAllocator(false);
-    MemManager.Init();
-    // The ratio to glibc, measured outside the timed loop on passes that alternate between the two
-    // (so that both see the same machine load): the median of nine pairs; below 1 is faster.
-    const bool smallOnly = state.range(0) != 0;
-    std::vector<void*> slots(kSlots, nullptr);
-    Pass(slots, EngineAlloc, EngineFree, smallOnly);  // warm
-    Pass(slots, GlibcAlloc, GlibcFree, smallOnly);
+// The median over nine pairs of passes that alternate between the two allocators (so that both
+// see the same machine load) of the engine's time over glibc's; below 1 is faster.
+double MedianRatio(std::vector<void*>& slots, bool smallOnly) {
     std::vector<double> ratios;
     for (int i = 0; i < 9; ++i) {
         double engine = SecondsPerPass(slots, EngineAlloc, EngineFree, smallOnly);
@@ -101,8 +97,28 @@ void BM_EngineHeap(benchmark::State& state) {
         ratios.push_back(engine / glibc);
     }
     std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
+void BM_EngineHeap(benchmark::State& state) {
+    MemHostUseHostAllocator(false);
+    MemManager.Init();
+    // Measured outside the timed loop, after a warm pass of each.
+    const bool smallOnly = state.range(0) != 0;
+    std::vector<void*> slots(kSlots, nullptr);
+    Pass(slots, EngineAlloc, EngineFree, smallOnly);  // warm
+    Pass(slots, GlibcAlloc, GlibcFree, smallOnly);
+    const double ratio = MedianRatio(slots, smallOnly);
+    // The same with glibc keeping the memory it has taken, as the engine's heap keeps its arena (filled
+    // at start-up): by default glibc gives the top of its heap back on frees and faults the pages in
+    // again on the next growth, a cost the engine's heap never pays and one that grows with the load.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    Pass(slots, GlibcAlloc, GlibcFree, smallOnly);
+    const double kept = MedianRatio(slots, smallOnly);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);  // glibc's default
     Run(state, EngineAlloc, EngineFree);
-    state.counters["time_vs_glibc"] = ratios[ratios.size() / 2];
+    state.counters["time_vs_glibc"] = ratio;
+    state.counters["time_vs_glibc_kept"] = kept;
 }
 
 void BM_GlibcMalloc(benchmark::State& state) { Run(state, GlibcAlloc, GlibcFree); }

@@ -96,31 +96,32 @@ inline u32 LastClass() {
     return (w << 6) + 63 - static_cast<u32>(__builtin_clzll(ix.bits[w]));
 }
 
-// Place of `addr` in a list ordered by address, highest first (insertion place when absent). The
-// halving steps choose without a jump where the compiler can: the addresses come in no useful order.
+// Place of `addr` in a list ordered by address, highest first (insertion place when absent): the
+// number of entries above it. The halving steps choose by conditional moves, without a jump: the
+// addresses come in no order a branch predictor could learn.
 inline u32 ListPlace(const List& l, u32 addr) {
-    const Small* first = l.e;
     u32 len = l.n;
-    while (len > 0) {
+    if (!len) return 0;
+    const Small* base = l.e;
+    while (len > 1) {
         const u32 half = len / 2;
-        const bool above = first[half].addr > addr;
-        first = above ? first + half + 1 : first;
-        len = above ? len - half - 1 : half;
+        base = base[half].addr > addr ? base + half : base;
+        len -= half;
     }
-    return static_cast<u32>(first - l.e);
+    return static_cast<u32>(base - l.e) + (base->addr > addr ? 1u : 0u);
 }
-// Place of (size, addr) in the large array (insertion place when absent).
+// Place of (size, addr) in the large array (insertion place when absent), chosen the same way.
 inline u32 LargePlace(u32 size, u32 addr) {
-    u32 lo = 0, hi = ix.nLarge;
-    while (lo < hi) {
-        u32 mid = (lo + hi) / 2;
-        const Entry& x = ix.large[mid];
-        if (x.size < size || (x.size == size && x.addr < addr))
-            lo = mid + 1;
-        else
-            hi = mid;
+    u32 len = ix.nLarge;
+    if (!len) return 0;
+    const Entry* base = ix.large;
+    while (len > 1) {
+        const u32 half = len / 2;
+        const Entry& x = base[half];
+        base = (x.size < size || (x.size == size && x.addr < addr)) ? base + half : base;
+        len -= half;
     }
-    return lo;
+    return static_cast<u32>(base - ix.large) + ((base->size < size || (base->size == size && base->addr < addr)) ? 1u : 0u);
 }
 
 // Moves k entries one place up or down (from `from` to `to`). Most lists hold a few blocks: one or
