@@ -255,6 +255,26 @@ TEST_F(WorldDraw_ZTest, LockViewFreezesTheSetWhileTheCameraMoves) {
     EXPECT_EQ(DrawWorld(w), std::vector<Node_Z*>{south});
 }
 
+TEST_F(WorldDraw_ZTest, LockViewKeepsOneFrozenSetPerViewport) {
+    World_Z* w = NewWorld("W");
+    Node_Z* north = Thing(w, Vec3f(50, 0, 80), 1.0f);
+    Node_Z* south = Thing(w, Vec3f(50, 0, 20), 1.0f);
+    gGlobals.DebugFlags |= 0x8000000;
+    // The world in two viewports: the first freezes looking north, the second looking south.
+    Look(Vec3f(50, 0, 50), Vec3f(50, 0, 90));
+    EXPECT_EQ(DrawWorld(w, 2, 0), std::vector<Node_Z*>{north});
+    Look(Vec3f(50, 0, 50), Vec3f(50, 0, 10));
+    EXPECT_EQ(DrawWorld(w, 2, 1), std::vector<Node_Z*>{south});
+    // Whatever the camera now does, each viewport draws its own frozen set.
+    Look(Vec3f(50, 0, 50), Vec3f(90, 0, 50));
+    EXPECT_EQ(DrawWorld(w, 2, 0), std::vector<Node_Z*>{north});
+    EXPECT_EQ(DrawWorld(w, 2, 1), std::vector<Node_Z*>{south});
+    // Off: both cull again (nothing lies east).
+    gGlobals.DebugFlags &= ~0x8000000u;
+    EXPECT_TRUE(DrawWorld(w, 2, 0).empty());
+    EXPECT_TRUE(DrawWorld(w, 2, 1).empty());
+}
+
 TEST_F(WorldDraw_ZTest, TheSubWorldMapLabelsTheRecordsAndOutlinesTheSelection) {
     World_Z* w = NewWorld("W");
     Look(Vec3f(50, 0, 10), Vec3f(50, 0, 90));
