@@ -578,6 +578,27 @@ TEST_F(WorldDraw_ZTest, PerInstanceMasksApplyPerViewportAndNoViewportCountMasksN
     EXPECT_TRUE(DrawWorld(w, 1).empty());
 }
 
+TEST_F(WorldDraw_ZTest, NodesAFullDrawListDropsAreReleasedAndDrawnInTheNextFrame) {
+    // 3,000 nodes in one cell of row 2 and 100 in one cell of row 7: the walk takes rows in order,
+    // so the draw list (3,072 records) fills with row 2 and the first 72 of row 7.
+    World_Z* w = NewWorld("W");
+    std::vector<Node_Z*> near, far;
+    for (int k = 0; k < 3000; ++k) near.push_back(Thing(w, Vec3f(51.0f + 8.0f * f32(k % 60) / 60.0f, 0, 21.0f + 8.0f * f32(k / 60) / 50.0f), 0.01f));
+    for (int k = 0; k < 100; ++k) far.push_back(Thing(w, Vec3f(51.0f + 0.8f * f32(k % 10), 0, 71.0f + 0.8f * f32(k / 10)), 0.01f));
+    Look(Vec3f(55, 0, -50), Vec3f(55, 0, 100), 200.0f);
+    const std::vector<Node_Z*> first = DrawWorld(w);
+    EXPECT_EQ(first.size(), 3072u);
+    EXPECT_EQ(std::set<Node_Z*>(first.begin(), first.end()).size(), 3072u);
+    s32 flagged = 0;
+    for (const auto* list : {&near, &far})
+        for (Node_Z* n : *list) flagged += (n->GetFlag() & (0x2 | 0x8)) != 0;
+    EXPECT_EQ(flagged, 0);
+    // Seen alone, the 100 of row 7 are all drawn, the 28 dropped last frame too.
+    Look(Vec3f(55, 0, 60), Vec3f(55, 0, 100), 30.0f);
+    const std::vector<Node_Z*> second = DrawWorld(w);
+    EXPECT_EQ(std::set<Node_Z*>(second.begin(), second.end()), std::set<Node_Z*>(far.begin(), far.end()));
+}
+
 // A zone occluder of two rooms: A (0, 0)..(10, 10) and B beyond a portal at z = 10, up to z = 20.
 class WorldDrawOcclusion_ZTest : public WorldDraw_ZTest {
 protected:
