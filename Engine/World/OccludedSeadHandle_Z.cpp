@@ -173,5 +173,6 @@ void OccludedSeadHandle_Z::ReleaseZoneFlag(const Rect_Z& cells, u32 flag) {
         for (s32 i = x0; i < x1; ++i)
             for (s32 e = Cells[j * Columns + i], steps = 0; e >= 0 && e < nEntries && steps <= nEntries;
                  e = Entries[e].Next, ++steps)
-                if (Node_Z* node = Entries[e].Node) node->DisableFlag(flag);
+                // (Only nodes that carry it are written: the others' memory stays clean.)
+                if (Node_Z* node = Entries[e].Node; node && (node->GetFlag() & flag)) node->DisableFlag(flag);
 }
