@@ -4,8 +4,12 @@
 // 1,024 world with a 64 x 64 grid, side by side with the brute-force loop that puts every node
 // through the same sphere test. The camera has a 90-degree field of view and a far clip of a quarter
 // of the world's side; 64 seeded cameras are taken in turn.
-// Counters: "drawn" the nodes drawn per frame, "tested" the nodes classified per frame (the draw
-// list's count for the pass, every node for the loop), "allocs" the engine allocations made
+// Argument 0: 10,000 nodes; 1: 50,000 nodes; 2: 50,000 nodes with a far clip of an eighth of the
+// side. At 50,000 nodes and a quarter of the side the camera's rectangle holds more nodes than the
+// draw list's 3,072 records, so the pass drops nodes the loop draws; with an eighth the list does
+// not fill and both sides draw the same nodes.
+// Counters: "drawn" the nodes drawn per frame, "tested" the nodes the pass puts through the sphere
+// test per frame (the draw list's count, at most 3,072; every node for the loop), "allocs" the engine allocations made
 // during the timed loop (must stay 0: the draw's lists are allocated at the first frame).
 #include <benchmark/benchmark.h>
 
@@ -39,10 +43,12 @@ struct Quiet : Object_Z {
     void Draw(DrawInfo_Z&, ObjectDatas_Z*) override { ++gDrawn; }
 };
 
+constexpr f32 kFar[2] = {kSide / 4.0f, kSide / 8.0f};
+
 struct Level {
     World_Z* World = nullptr;
     std::vector<Node_Z*> Nodes;
-    s64 Tested[kCameras] = {};
+    s64 Tested[2][kCameras] = {};
 };
 
 struct Scene {
@@ -105,23 +111,29 @@ struct Scene {
             l.Nodes.push_back(n);
         }
         // The draw list's count of each camera (the nodes the pass classifies).
+        for (s32 f = 0; f < 2; ++f)
         for (s32 k = 0; k < kCameras; ++k) {
             DrawInfo_Z di;
-            Look(di, k);
+            Look(di, k, kFar[f]);
             static SeadZoneData_Z drawBuffer[3072], hiddenBuffer[3072];
             SeadZone_Z drawList(drawBuffer, 3072, 0x4000000, 0x40000);
             SeadZone_Z hiddenList(hiddenBuffer, 3072, 0x4000000, 0x40000);
             OccludedSeadHandle_Z::OmniArray_Z omnis;
             BitArray_Z visited;
             DynArray_Z<f32, 32, 0, 0, 4> crossings;
-            l.Tested[k] = l.World->DisplayGrid.SetFrustrum(omnis, drawList, hiddenList, di, 0, 0x40000 | 0x100000, visited,
-                                                           crossings);
+            Rect_Z dropCells;
+            l.Tested[f][k] = l.World->DisplayGrid.SetFrustrum(omnis, drawList, hiddenList, di, 0, 0x40000 | 0x100000,
+                                                              visited, crossings, &dropCells);
             hiddenList.Flush();
             drawList.Flush();
+            // Nodes a full list dropped keep the zone flag: released as the draw releases them.
+            l.World->DisplayGrid.ReleaseZoneFlag(dropCells, drawList.ZoneFlag);
         }
     }
-    // Camera k, its frustum up to date, and a draw context for viewport 0 of one.
-    void Look(DrawInfo_Z& di, s32 k) {
+    // Camera k with the far clip given, its frustum up to date, and a draw context for viewport 0
+    // of one.
+    void Look(DrawInfo_Z& di, s32 k, f32 farClip) {
+        Cam->SetFarClip(farClip);
         Cam->SetTarget(Targets[k]);
         CamNode->SetTranslation(Eyes[k]);
         CamNode->Changed();
@@ -141,13 +153,15 @@ Scene& Shared() {
     return s;
 }
 Level& Of(const benchmark::State& s) { return s.range(0) == 0 ? Shared().Small : Shared().Large; }
+s32 FarOf(const benchmark::State& s) { return s.range(0) == 2 ? 1 : 0; }
 
 void BM_VisibilityPass(benchmark::State& state) {
     Scene& sc = Shared();
     Level& l = Of(state);
+    const s32 f = FarOf(state);
     {
         DrawInfo_Z di;
-        sc.Look(di, 0);
+        sc.Look(di, 0, kFar[f]);
         l.World->DrawObjects(di);  // the first frame allocates the draw's lists
     }
     gDrawn = 0;
@@ -156,9 +170,9 @@ void BM_VisibilityPass(benchmark::State& state) {
     for (auto _ : state) {
         const s32 k = s32(frames % kCameras);
         DrawInfo_Z di;
-        sc.Look(di, k);
+        sc.Look(di, k, kFar[f]);
         l.World->DrawObjects(di);
-        tested += l.Tested[k];
+        tested += l.Tested[f][k];
         ++frames;
     }
     state.counters["allocs"] = f64(MemManager.GetFrameNbAlloc() - before);
@@ -170,16 +184,17 @@ void BM_VisibilityPass(benchmark::State& state) {
 void BM_BruteForce(benchmark::State& state) {
     Scene& sc = Shared();
     Level& l = Of(state);
+    const s32 f = FarOf(state);
     gDrawn = 0;
     s64 frames = 0;
     const u32 before = MemManager.GetFrameNbAlloc();
     for (auto _ : state) {
         const s32 k = s32(frames % kCameras);
         DrawInfo_Z di;
-        sc.Look(di, k);
-        const Frustrum_Z& f = sc.Cam->Frustrum;
+        sc.Look(di, k, kFar[f]);
+        const Frustrum_Z& frustum = sc.Cam->Frustrum;
         for (Node_Z* n : l.Nodes) {
-            if (!SphereVsFrustrum(f, di, n)) continue;
+            if (!SphereVsFrustrum(frustum, di, n)) continue;
             di.CurNode = n;
             n->GetObject()->Draw(di, nullptr);
         }
@@ -193,5 +208,5 @@ void BM_BruteForce(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_VisibilityPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BruteForce)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VisibilityPass)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BruteForce)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

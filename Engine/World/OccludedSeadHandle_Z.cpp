@@ -66,7 +66,8 @@ void OccludedSeadHandle_Z::SetFrustrumForSeadEntry(s32 entry, OmniArray_Z& omnis
 
 s32 OccludedSeadHandle_Z::SetFrustrum(OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZone_Z& hiddenList,
                                       DrawInfo_Z& di, u32 include, u32 exclude, BitArray_Z& visited,
-                                      DynArray_Z<f32, 32, 0, 0, 4>& crossings) {
+                                      DynArray_Z<f32, 32, 0, 0, 4>& crossings, Rect_Z* dropCells) {
+    if (dropCells) dropCells->SetEmpty();
     if (!di.Cam || Columns <= 0 || Rows <= 0 || Cells.GetSize() < Columns * Rows) return 0;
     const Frustrum_Z& f = di.Cam->Frustrum;
     const Vec2f lo(std::max(f.XZMin.x, Origin.x), std::max(f.XZMin.y, Origin.y));
@@ -86,6 +87,15 @@ s32 OccludedSeadHandle_Z::SetFrustrum(OmniArray_Z& omnis, SeadZone_Z& drawList, 
     // (A rectangle inverted by the clip gives one column or row, as the counts above say.)
     nx = std::min(nx, Columns - i0);
     ny = std::min(ny, Rows - j0);
+    auto full = [&] { return drawList.GetCount() >= drawList.Capacity || hiddenList.GetCount() >= hiddenList.Capacity; };
+    // The rows from `fromRow` on may hold nodes a full list dropped.
+    auto dropped = [&](s32 fromRow) {
+        if (!dropCells) return;
+        dropCells->X0 = s16(i0);
+        dropCells->Z0 = s16(fromRow);
+        dropCells->X1 = s16(i0 + nx);
+        dropCells->Z1 = s16(j0 + ny);
+    };
     const f32 w = 1.0f / cx, h = 1.0f / cz;
     const f32 x0 = Origin.x + f32(i0) * w, z0 = Origin.y + f32(j0) * h;
     const u32 cellExclude = exclude | drawList.ZoneFlag;
@@ -132,8 +142,12 @@ s32 OccludedSeadHandle_Z::SetFrustrum(OmniArray_Z& omnis, SeadZone_Z& drawList, 
                 }
             }
         }
-        if (any) return drawList.GetCount();
+        if (any) {
+            if (full()) dropped(j0);
+            return drawList.GetCount();
+        }
     }
+    s32 fillRow = -1;
     for (s32 j = j0; j < j0 + ny; ++j)
         for (s32 i = i0; i < i0 + nx; ++i) {
             const s32 head = Cells[j * Columns + i];
@@ -143,6 +157,22 @@ s32 OccludedSeadHandle_Z::SetFrustrum(OmniArray_Z& omnis, SeadZone_Z& drawList, 
                 if (Occluder_Z::IsOccludedRect(*occluded, cmin, Vec2f(cmin.x + w, cmin.y + h))) continue;
             }
             SetFrustrumForSeadEntry(head, omnis, drawList, hiddenList, di, include, cellExclude);
+            if (fillRow < 0 && full()) fillRow = j;
         }
+    if (fillRow >= 0) dropped(fillRow);
     return drawList.GetCount();
+}
+
+void OccludedSeadHandle_Z::ReleaseZoneFlag(const Rect_Z& cells, u32 flag) {
+    if (cells.IsEmpty()) return;
+    const s32 nEntries = Entries.GetSize();
+    const s32 x0 = std::max<s32>(cells.X0, 0), z0 = std::max<s32>(cells.Z0, 0);
+    const s32 x1 = std::min<s32>(cells.X1, Columns), z1 = std::min<s32>(cells.Z1, Rows);
+    if (Cells.GetSize() < Columns * Rows) return;
+    for (s32 j = z0; j < z1; ++j)
+        for (s32 i = x0; i < x1; ++i)
+            for (s32 e = Cells[j * Columns + i], steps = 0; e >= 0 && e < nEntries && steps <= nEntries;
+                 e = Entries[e].Next, ++steps)
+                // (Only nodes that carry it are written: the others' memory stays clean.)
+                if (Node_Z* node = Entries[e].Node; node && (node->GetFlag() & flag)) node->DisableFlag(flag);
 }

@@ -120,8 +120,16 @@ public:
     // and cleared here, `crossings` the line crossings' scratch), the camera's rectangle otherwise
     // (or when the trace touches no cell). Answers the draw list's count; 0 when the rectangle
     // misses the grid.
+    // `dropCells`, when given, receives the cells that may hold nodes a full list dropped (X1, Z1
+    // one past the last): empty when no list filled, else the rows of the rectangle from the one
+    // where a list filled (the whole rectangle after a trace).
     s32 SetFrustrum(OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZone_Z& hiddenList, DrawInfo_Z& di, u32 include,
-                    u32 exclude, BitArray_Z& visited, DynArray_Z<f32, 32, 0, 0, 4>& crossings);
+                    u32 exclude, BitArray_Z& visited, DynArray_Z<f32, 32, 0, 0, 4>& crossings, Rect_Z* dropCells = nullptr);
+    // Clears `flag` on every node of the given cells. A full list drops the nodes it cannot take,
+    // which keep the zone flag through the walk (so that no other cell tries them again) but are
+    // in no list for the flush to release: the draw calls this after its flushes when a list
+    // filled, else those nodes would stay excluded from every later frame.
+    void ReleaseZoneFlag(const Rect_Z& cells, u32 flag);
     // Classifies every node of one cell's chain: skipped, hidden (in an occluded zone), an omni
     // light (hidden list, and the frame's omni array when it is in view), or drawn.
     void SetFrustrumForSeadEntry(s32 entry, OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZone_Z& hiddenList,

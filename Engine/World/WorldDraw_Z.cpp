@@ -121,6 +121,7 @@ void World_Z::DrawObjects(DrawInfo_Z& di) {
     const bool lockView = (gGlobals.DebugFlags & DEBUG_LOCK_VIEW) != 0;
     DynArray_Z<SeadZoneData_Z, 32, 0, 0, 4>& saved = VpZoneData[k];
     Camera_Z* drawCam = cam;
+    Rect_Z dropCells;
     if (lockView && saved.GetSize() > 0 && LockCameras[k]) {
         for (s32 i = 0; i < saved.GetSize() && i < kListCapacity; ++i) drawList.AddNode(saved[i].Node);
         drawCam = LockCameras[k];
@@ -128,7 +129,7 @@ void World_Z::DrawObjects(DrawInfo_Z& di) {
         drawCam->GetOccluded(di);
     } else {
         cam->GetOccluded(di);
-        DisplayGrid.SetFrustrum(omnis, drawList, hiddenList, di, 0, nodeMask, VpCells[k], Crossings);
+        DisplayGrid.SetFrustrum(omnis, drawList, hiddenList, di, 0, nodeMask, VpCells[k], Crossings, &dropCells);
         saved.Empty();
         if (lockView)
             for (s32 i = 0; i < drawList.GetCount(); ++i)
@@ -185,6 +186,10 @@ void World_Z::DrawObjects(DrawInfo_Z& di) {
     drawCam->SetOccludedFarClip(occludedFar);
     hiddenList.Flush();
     drawList.Flush();
+    // A full list drops nodes that keep the zone flag; they are in no list, so the flush does not
+    // release them: they are released from the cells that may hold them, or no later frame would
+    // draw them.
+    DisplayGrid.ReleaseZoneFlag(dropCells, drawList.ZoneFlag);
     di.Cam = cam;
 }
 

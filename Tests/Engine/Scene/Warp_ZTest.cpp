@@ -160,6 +160,24 @@ TEST_F(Warp_ZTest, UpdateRefreshesTheNodeListOnlyWhenTheTreeChanged) {
     Warp_Z empty;
     empty.Update();
     EXPECT_EQ(empty.SceneNodes.GetSize(), 0);
+    empty.LoadDone();
+    EXPECT_EQ(empty.SceneNodes.GetSize(), 0);
+    // LoadDone marks a quiet root for lighting and collection: the root takes the system's default
+    // light (no fog) and the list is filled, and both marks are used up.
+    LightData_Z* light = static_cast<LightData_Z*>(gData.ClassMgr->NewObject(Name_Z("LightData_Z"), Name_Z("DFLT")).GetPtr());
+    systemDatas.DefaultLightData = LightData_ZHdl(light->GetHandle());
+    Warp_Z fresh;
+    Node_Z* quiet = NewNode("QUIET");
+    NewNode("QUIETSON", quiet);
+    quiet->Update();
+    quiet->DisableFlag(NODE_LIGHTING_CHANGED | NODE_SON_CHANGED);
+    fresh.Root = H(quiet);
+    ASSERT_EQ(quiet->GetLight(), nullptr);
+    fresh.LoadDone();
+    EXPECT_EQ(quiet->GetLight(), light);
+    EXPECT_EQ(quiet->GetHFog(), nullptr);
+    EXPECT_EQ(fresh.SceneNodes.GetSize(), 2);
+    EXPECT_FALSE(quiet->GetFlag() & (NODE_LIGHTING_CHANGED | NODE_SON_CHANGED));
 }
 
 TEST_F(Warp_ZTest, AFaceIsTestedAgainstTheSidePlanesAndTheNearDistance) {

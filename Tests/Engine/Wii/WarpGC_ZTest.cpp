@@ -10,6 +10,7 @@
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Render/DrawInfo_Z.h"
 #include "Engine/Render/Viewport_Z.h"
+#include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Tests/Engine/Wii/GCRendererTestFixture.h"
 
 namespace {
@@ -100,6 +101,14 @@ TEST_F(WarpGC_ZTest, AFaceDrawnWithItsArraysFillsTheScreenWithItsColour) {
 
 namespace {
 
+// Draws itself (flag 0x20) and counts its draws.
+struct CountedObject : Object_Z {
+    static BaseObject_Z* New() { return new CountedObject; }
+    CountedObject() { ObjFlags = (ObjFlags | 0x20) & ~0x10u; }
+    void Draw(DrawInfo_Z&, ObjectDatas_Z*) override { ++Draws; }
+    int Draws = 0;
+};
+
 // A warp whose box is the cube of half-side 10 around the viewer, each face with its own flat
 // material, seen through viewport 0 of the renderer.
 class WarpGC_ZDraw : public GCRenderer_ZTest {
@@ -107,6 +116,8 @@ protected:
     void SetUp() override {
         GCRenderer_ZTest::SetUp();
         gData.MainRdr = R.get();
+        // Each node its own world matrix (the camera's and the scene's).
+        gData.MatrixBuffer = new Mat4x4Buffer_Z;
         const f32 c[8][3] = {{-10, 10, 10},  {10, 10, 10},  {10, -10, 10},  {-10, -10, 10},
                              {-10, 10, -10}, {10, 10, -10}, {10, -10, -10}, {-10, -10, -10}};
         for (int k = 0; k < 8; ++k) W.Corners[k] = Vec3f(c[k][0], c[k][1], c[k][2]);
@@ -125,6 +136,11 @@ protected:
         vp.SetPosAndSize(0, 0, 640, 480);
         vp.SetCamera(camNode);
         vp.UpdateFrustrum();
+    }
+    void TearDown() override {
+        GCRenderer_ZTest::TearDown();
+        delete gData.MatrixBuffer;
+        gData.MatrixBuffer = nullptr;
     }
     // The camera at pos looking along dir, the viewport's frustum up to date.
     void Look(const Vec3f& pos, const Vec3f& dir) {
@@ -258,7 +274,27 @@ TEST_F(WarpGC_ZDraw, TheBoxHasItsOwnProjectionTheCameraTurnAndOneListCallPerVisi
     EXPECT_EQ(listCalls(), 2);
     W.Flags = 0x80;
     EXPECT_EQ(listCalls(), 0);
+    // 0x80 hides the faces, not the scene; 0x100 hides the scene, not the faces.
+    gData.ClassMgr->RegisterClass("CountedObject", nullptr, CountedObject::New);
+    CountedObject* o = static_cast<CountedObject*>(gData.ClassMgr->NewObject(Name_Z("CountedObject")).GetPtr());
+    o->SetBSphere(Sphere_Z(Vec3f(0, 0, 0), 1.0f));
+    Node_Z* scene = Node_ZHdl(gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z("SCENE")));
+    scene->SetObject(o);
+    scene->SetTranslation(Vec3f(20, 0, 20));  // ahead of the eye: the scene travels with it
+    scene->Changed();
+    scene->EnableFlag(NODE_SON_CHANGED);
+    W.Root = Node_ZHdl(scene->GetHandle());
+    W.Update();
+    ASSERT_EQ(W.SceneNodes.GetSize(), 1);
+    EXPECT_EQ(listCalls(), 0);
+    EXPECT_EQ(o->Draws, 1);
+    W.Flags = 0x100;
+    EXPECT_EQ(listCalls(), 2);
+    EXPECT_EQ(o->Draws, 1);
     W.Flags = 0;
+    EXPECT_EQ(listCalls(), 2);
+    EXPECT_EQ(o->Draws, 2);
+    W.Root = Node_ZHdl();
     W.FaceMaterials[2] = Material_ZHdl();
     EXPECT_EQ(listCalls(), 1);
 }

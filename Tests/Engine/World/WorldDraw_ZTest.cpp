@@ -9,6 +9,7 @@
 
 #include "Engine/Core/Globals_Z.h"
 #include "Engine/Core/MemoryManager_Z.h"
+#include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Includes/BitArray_Z.h"
 #include "Engine/World/SeadZone_Z.h"
 #include "Engine/Render/DrawInfo_Z.h"
@@ -17,8 +18,12 @@
 #include "Engine/Render/Viewport_Z.h"
 #include "Engine/Scene/Camera_Z.h"
 #include "Engine/Scene/Frustrum_Z.h"
+#include "Engine/Scene/OmniFrust_Z.h"
+#include "Engine/Scene/Omni_Z.h"
+#include "Engine/World/Occluder_Z.h"
 #include "Engine/World/SubWorld_Z.h"
 #include "Tests/Engine/World/WorldFixture.h"
+#include "Tests/Support/OccluderRecord.h"
 
 namespace {
 
@@ -52,6 +57,26 @@ struct BoxedObject : LoggedObject {
     u32 Flags = 0xFF;
 };
 
+// A drawing object that also keeps, for its last draw, the nodes of the omni lights the draw
+// context listed for it.
+struct LitObject : LoggedObject {
+    static BaseObject_Z* New() { return new LitObject; }
+    void Draw(DrawInfo_Z& di, ObjectDatas_Z* d) override {
+        LoggedObject::Draw(di, d);
+        Lights.clear();
+        for (s32 i = 0; i < di.OmniFrusts.GetSize(); ++i) Lights.push_back(di.OmniFrusts[i]->Node);
+    }
+    std::vector<Node_Z*> Lights;
+};
+
+// Per-instance data that draws itself (flag 0x100) and logs the nodes it was drawn for.
+struct LoggedData : ObjectDatas_Z {
+    static BaseObject_Z* New() { return new LoggedData; }
+    LoggedData() { Flags |= 0x100; }
+    void Draw(DrawInfo_Z& di) override { Log->push_back(di.CurNode); }
+    std::vector<Node_Z*>* Log = nullptr;
+};
+
 struct TextRenderer : Renderer_Z {
     void DrawString(const Vec2f&, const char* text, const Color&, f32, f32) override { Texts.push_back(text); }
     void DrawLine(const Vec2f& a, const Vec2f& b, const Color&, f32) override { Lines.push_back({a, b}); }
@@ -66,9 +91,14 @@ protected:
         gData.ClassMgr->RegisterClass("LoggedObject", "Object_Z", LoggedObject::New);
         gData.ClassMgr->RegisterClass("BoxedObject", "Object_Z", BoxedObject::New);
         gData.ClassMgr->RegisterClass("Camera_Z", "Object_Z", Camera_Z::NewObject);
+        gData.ClassMgr->RegisterClass("LitObject", "Object_Z", LitObject::New);
+        gData.ClassMgr->RegisterClass("LoggedData", "ResourceObject_Z", LoggedData::New);
+        gData.ClassMgr->RegisterClass("Omni_Z", "Object_Z", Omni_Z::NewObject);
+        gData.ClassMgr->RegisterClass("ZoneOccluder_Z", "ResourceObject_Z", Occluder_Z::NewObject);
     }
     void TearDown() override {
         gGlobals.DebugFlags = 0;
+        gGlobals.PlatformFlags = 0;
         SubWorld_Z::SubWorldDisplayID = 0;
         SubWorld_Z::SubWorldDisplaySelection = false;
         WorldTest::TearDown();
@@ -86,6 +116,30 @@ protected:
         n->SetWorldId(w->Root->GetWorldId(), false);
         w->Root->Update();
         return n;
+    }
+    // A node of the world's root holding obj at p.
+    Node_Z* Hold(World_Z* w, Object_Z* obj, const Vec3f& p, const char* name) {
+        Node_Z* n = NewNode(name);
+        n->SetObject(obj);
+        n->SetTranslation(p);
+        n->Changed();
+        w->Root->AddSon(Node_ZHdl(n->GetHandle()), false, true);
+        n->SetWorldId(w->Root->GetWorldId(), false);
+        w->Root->Update();
+        return n;
+    }
+    // A drawing node of radius r at p that keeps the omni lights of its draw.
+    std::pair<Node_Z*, LitObject*> Lit(World_Z* w, const Vec3f& p, f32 r) {
+        LitObject* o = static_cast<LitObject*>(gData.ClassMgr->NewObject(Name_Z("LitObject")).GetPtr());
+        o->SetBSphere(Sphere_Z(Vec3f(0, 0, 0), r));
+        o->Log = &log;
+        return {Hold(w, o, p, "LIT"), o};
+    }
+    // An omni light reaching `end` about p (gathered for drawing: flag 0x100000 as constructed).
+    Node_Z* Light(World_Z* w, const Vec3f& p, f32 end) {
+        Omni_Z* o = static_cast<Omni_Z*>(gData.ClassMgr->NewObject(Name_Z("Omni_Z")).GetPtr());
+        o->SetEnd(end);
+        return Hold(w, o, p, "OMNI");
     }
     // Viewport 0 through a camera at pos looking at target (far 100), its frustum up to date.
     void Look(const Vec3f& pos, const Vec3f& target, f32 farClip = 100.0f) {
@@ -199,6 +253,26 @@ TEST_F(WorldDraw_ZTest, LockViewFreezesTheSetWhileTheCameraMoves) {
     // Off again: the next frame culls normally.
     gGlobals.DebugFlags &= ~0x8000000u;
     EXPECT_EQ(DrawWorld(w), std::vector<Node_Z*>{south});
+}
+
+TEST_F(WorldDraw_ZTest, LockViewKeepsOneFrozenSetPerViewport) {
+    World_Z* w = NewWorld("W");
+    Node_Z* north = Thing(w, Vec3f(50, 0, 80), 1.0f);
+    Node_Z* south = Thing(w, Vec3f(50, 0, 20), 1.0f);
+    gGlobals.DebugFlags |= 0x8000000;
+    // The world in two viewports: the first freezes looking north, the second looking south.
+    Look(Vec3f(50, 0, 50), Vec3f(50, 0, 90));
+    EXPECT_EQ(DrawWorld(w, 2, 0), std::vector<Node_Z*>{north});
+    Look(Vec3f(50, 0, 50), Vec3f(50, 0, 10));
+    EXPECT_EQ(DrawWorld(w, 2, 1), std::vector<Node_Z*>{south});
+    // Whatever the camera now does, each viewport draws its own frozen set.
+    Look(Vec3f(50, 0, 50), Vec3f(90, 0, 50));
+    EXPECT_EQ(DrawWorld(w, 2, 0), std::vector<Node_Z*>{north});
+    EXPECT_EQ(DrawWorld(w, 2, 1), std::vector<Node_Z*>{south});
+    // Off: both cull again (nothing lies east).
+    gGlobals.DebugFlags &= ~0x8000000u;
+    EXPECT_TRUE(DrawWorld(w, 2, 0).empty());
+    EXPECT_TRUE(DrawWorld(w, 2, 1).empty());
 }
 
 TEST_F(WorldDraw_ZTest, TheSubWorldMapLabelsTheRecordsAndOutlinesTheSelection) {
@@ -418,6 +492,237 @@ TEST_F(WorldDraw_ZTest, TheDrawnSetEqualsABruteForceLoopOnRandomWorlds) {
         EXPECT_EQ(got, want) << "camera " << c;
 
     }
+}
+
+TEST_F(WorldDraw_ZTest, OmniLightsOutsideTheViewLightNothingAndFlag0x400TakesNone) {
+    World_Z* w = NewWorld("W");
+    Look(Vec3f(50, 0, 10), Vec3f(50, 0, 90));
+    auto [a, aObj] = Lit(w, Vec3f(50, 0, 40), 1.0f);
+    auto [b, bObj] = Lit(w, Vec3f(52, 0, 40), 1.0f);
+    b->EnableFlag(0x400);
+    // Crosses the near plane (drawn); the light behind it reaches it but is wholly behind the near
+    // plane.
+    auto [c, cObj] = Lit(w, Vec3f(50, 0, 9), 3.0f);
+    Node_Z* seen = Light(w, Vec3f(51, 0, 42), 4.0f);
+    Node_Z* behind = Light(w, Vec3f(50, 0, 4), 2.5f);
+    (void)behind;
+    const std::vector<Node_Z*> drawn = DrawWorld(w);
+    ASSERT_EQ(std::set<Node_Z*>(drawn.begin(), drawn.end()), (std::set<Node_Z*>{a, b, c}));
+    EXPECT_EQ(aObj->Lights, std::vector<Node_Z*>{seen});
+    EXPECT_TRUE(bObj->Lights.empty());  // it takes no omni light although one reaches it
+    EXPECT_TRUE(cObj->Lights.empty());  // the light that reaches it is out of view
+    // Lights are collected, never drawn, and carry no drawn marker.
+    EXPECT_FALSE(seen->GetFlag() & NODE_DRAWN);
+    for (Node_Z* n : {seen, behind}) EXPECT_FALSE(n->GetFlag() & (0x2 | 0x8));
+    // A light without the gathering flag is not collected: nothing lights the node.
+    static_cast<Object_Z*>(seen->GetObject())->DisableFlag(0x100000);
+    DrawWorld(w);
+    EXPECT_TRUE(aObj->Lights.empty());
+}
+
+TEST_F(WorldDraw_ZTest, TheSixtyFifthVisibleOmniTakesTheLastSlotAndANodeListsAtMostSixtyFour) {
+    // One light in each of the first 65 cells of a 10 x 10 grid, in the rectangle scan's order
+    // (rows, then columns), all in view and all reaching one large node.
+    World_Z* w = NewWorld("W");
+    Look(Vec3f(50, 0, -200), Vec3f(50, 0, 50), 400.0f);
+    auto [big, bigObj] = Lit(w, Vec3f(50, 0, 50), 80.0f);
+    std::vector<Node_Z*> lights;
+    for (int k = 0; k < 65; ++k) lights.push_back(Light(w, Vec3f(5.0f + 10.0f * f32(k % 10), 0, 5.0f + 10.0f * f32(k / 10)), 0.4f));
+    const std::vector<Node_Z*> drawn = DrawWorld(w);
+    ASSERT_EQ(drawn, std::vector<Node_Z*>{big});
+    // Slots 0 to 62 hold the first 63 lights; slot 63 was taken by the 64th and then by the 65th.
+    std::vector<Node_Z*> want(lights.begin(), lights.begin() + 63);
+    want.push_back(lights[64]);
+    EXPECT_EQ(bigObj->Lights, want);
+    // With 64 lights the array is just full: the node lists them all.
+    for (int k = 0; k < 65; ++k) lights[size_t(k)]->EnableFlag(k == 64 ? NODE_HIDDEN : 0);
+    DrawWorld(w);
+    EXPECT_EQ(bigObj->Lights, std::vector<Node_Z*>(lights.begin(), lights.begin() + 64));
+}
+
+TEST_F(WorldDraw_ZTest, PerInstanceMasksApplyPerViewportAndNoViewportCountMasksNoNode) {
+    World_Z* w = NewWorld("W");
+    Node_Z* n = Thing(w, Vec3f(50, 0, 40), 1.0f);
+    LoggedData* data = static_cast<LoggedData*>(gData.ClassMgr->NewObject(Name_Z("LoggedData")).GetPtr());
+    data->Log = &log;
+    n->SetObjectDatas(ObjectDatas_ZHdl(data->GetHandle()));
+    Look(Vec3f(50, 0, 10), Vec3f(50, 0, 90));
+    // The object and its instance data both draw (the object first).
+    EXPECT_EQ(DrawWorld(w), (std::vector<Node_Z*>{n, n}));
+    struct Case {
+        u32 dataFlags;
+        s32 nbVp, vp;
+        size_t draws;
+    } cases[] = {
+        {0x1000, 2, 0, 0}, {0x1000, 2, 1, 2}, {0x2000, 2, 0, 2}, {0x2000, 2, 1, 0},
+        {0x8000, 4, 3, 0}, {0x8000, 4, 2, 2}, {0x2, 1, 0, 0},    {0x2, 2, 1, 0},
+    };
+    for (const Case& k : cases) {
+        data->DisableFlag(0xF002);
+        data->EnableFlag(k.dataFlags);
+        EXPECT_EQ(DrawWorld(w, k.nbVp, k.vp).size(), k.draws) << std::hex << k.dataFlags << " in viewport " << k.vp;
+    }
+    data->DisableFlag(0xF002);
+    // Only the instance data draws when the object does not (flag 0x20 clear), and nothing when
+    // neither does.
+    static_cast<Object_Z*>(n->GetObject())->DisableFlag(0x20);
+    EXPECT_EQ(DrawWorld(w), std::vector<Node_Z*>{n});
+    data->DisableFlag(0x100);
+    n->DisableFlag(NODE_DRAWN);
+    EXPECT_TRUE(DrawWorld(w).empty());
+    EXPECT_FALSE(n->GetFlag() & NODE_DRAWN);
+    static_cast<Object_Z*>(n->GetObject())->EnableFlag(0x20);
+    // A world counted in no viewport masks only hidden nodes: the per-count bits are all ignored.
+    n->EnableFlag(NODE_HIDDEN_VP1 | (NODE_HIDDEN_VP1 << 1) | (NODE_HIDDEN_VP1 << 2) | (NODE_HIDDEN_VP1 << 3));
+    EXPECT_EQ(DrawWorld(w, 0).size(), 1u);
+    EXPECT_TRUE(DrawWorld(w, 1).empty());
+}
+
+TEST_F(WorldDraw_ZTest, NodesAFullDrawListDropsAreReleasedAndDrawnInTheNextFrame) {
+    // 3,000 nodes in one cell of row 2 and 100 in one cell of row 7: the walk takes rows in order,
+    // so the draw list (3,072 records) fills with row 2 and the first 72 of row 7.
+    World_Z* w = NewWorld("W");
+    std::vector<Node_Z*> near, far;
+    for (int k = 0; k < 3000; ++k) near.push_back(Thing(w, Vec3f(51.0f + 8.0f * f32(k % 60) / 60.0f, 0, 21.0f + 8.0f * f32(k / 60) / 50.0f), 0.01f));
+    for (int k = 0; k < 100; ++k) far.push_back(Thing(w, Vec3f(51.0f + 0.8f * f32(k % 10), 0, 71.0f + 0.8f * f32(k / 10)), 0.01f));
+    Look(Vec3f(55, 0, -50), Vec3f(55, 0, 100), 200.0f);
+    const std::vector<Node_Z*> first = DrawWorld(w);
+    EXPECT_EQ(first.size(), 3072u);
+    EXPECT_EQ(std::set<Node_Z*>(first.begin(), first.end()).size(), 3072u);
+    s32 flagged = 0;
+    for (const auto* list : {&near, &far})
+        for (Node_Z* n : *list) flagged += (n->GetFlag() & (0x2 | 0x8)) != 0;
+    EXPECT_EQ(flagged, 0);
+    // Seen alone, the 100 of row 7 are all drawn, the 28 dropped last frame too.
+    Look(Vec3f(55, 0, 60), Vec3f(55, 0, 100), 30.0f);
+    const std::vector<Node_Z*> second = DrawWorld(w);
+    EXPECT_EQ(std::set<Node_Z*>(second.begin(), second.end()), std::set<Node_Z*>(far.begin(), far.end()));
+}
+
+// A zone occluder of two rooms: A (0, 0)..(10, 10) and B beyond a portal at z = 10, up to z = 20.
+class WorldDrawOcclusion_ZTest : public WorldDraw_ZTest {
+protected:
+    void SetUp() override {
+        WorldDraw_ZTest::SetUp();
+        OccluderLevel level;
+        level.AddRect(0, 0, 10, 10);
+        const int a = level.Find(0, 10), b = level.Find(10, 10);
+        const int c = level.AddCorner(10, 20, 10.0f), d = level.AddCorner(0, 20, 10.0f);
+        level.AddZone({a, d, c, b});
+        level.Table = {0, 1, 0, 1, 1, 0};
+        bytes = level.Bytes();
+        occ = static_cast<Occluder_Z*>(gData.ClassMgr->NewObject(Name_Z("ZoneOccluder_Z"), Name_Z("OCC")).GetPtr());
+        ReadCursor_Z cursor(bytes.data(), bytes.size());
+        occ->Load(cursor);
+        ASSERT_FALSE(cursor.Failed());
+    }
+    // The camera's occlusion pass with the occluder, then its rectangle set to the given bounds.
+    void Occlude(const Vec2f& lo, const Vec2f& hi) {
+        gData.DebugFlags |= DEBUG_OCCLUSION;
+        cam->DoOcclusion(Occluder_ZHdl(occ->GetHandle()));
+        cam->Frustrum.XZMin = lo;
+        cam->Frustrum.XZMax = hi;
+    }
+    // The grid walk alone: the nodes it collects for drawing, in order, and the visited bits set.
+    std::vector<Node_Z*> Walk(World_Z* w, s32& bitsSet, s32& bits) {
+        DrawInfo_Z di;
+        di.Cam = cam;
+        di.ViewMatrix = cam->GetMatrixInv();
+        cam->GetOccluded(di);
+        SeadZoneData_Z drawBuffer[32], hiddenBuffer[32];
+        SeadZone_Z drawList(drawBuffer, 32, 0x4000000, 0x40000);
+        SeadZone_Z hiddenList(hiddenBuffer, 32, 0x4000000, 0x40000);
+        OccludedSeadHandle_Z::OmniArray_Z omnis;
+        BitArray_Z visited;
+        DynArray_Z<f32, 32, 0, 0, 4> crossings;
+        w->DisplayGrid.SetFrustrum(omnis, drawList, hiddenList, di, 0, 0x40000, visited, crossings);
+        std::vector<Node_Z*> got;
+        for (s32 i = 0; i < drawList.GetCount(); ++i) got.push_back(drawList[i].Node);
+        bits = visited.GetSize();
+        bitsSet = 0;
+        for (s32 i = 0; i < bits; ++i) bitsSet += visited.GetBit(i) != 0;
+        return got;
+    }
+    std::vector<u8> bytes;
+    Occluder_Z* occ = nullptr;
+};
+
+TEST_F(WorldDrawOcclusion_ZTest, ATraceThatTouchesNoCellFallsBackToTheRectangleScanWhichSkipsRejectedCells) {
+    // Cells of 100 x 100: no grid line meets the outline, which lies within the middle cell.
+    World_Z* w = NewWorld("W", -150, -150, 150, 150, 3, 3);
+    std::vector<Node_Z*> cells;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            cells.push_back(Thing(w, i == 1 && j == 1 ? Vec3f(5, 0, 5) : Vec3f(-100.0f + 100.0f * f32(i), 0, -100.0f + 100.0f * f32(j)), 1.0f));
+    Look(Vec3f(5, 2, 1), Vec3f(5, 2, 20));
+    Occlude(Vec2f(-150, -150), Vec2f(150, 150));
+    ASSERT_TRUE(cam->GetOccludedFrustum().Clipped);
+    for (s32 i = 0; i <= cam->GetOccludedFrustum().Count; ++i) {
+        const Vec2f p = cam->GetOccludedFrustum().Points[i];
+        ASSERT_TRUE(p.x > -50 && p.x < 50 && p.y > -50 && p.y < 50) << "outline point " << i;
+    }
+    s32 set = -1, bits = -1;
+    // The trace set no bit of its 3 x 3 cells; the scan then walked only the cell the outline is in.
+    EXPECT_EQ(Walk(w, set, bits), std::vector<Node_Z*>{cells[4]});
+    EXPECT_EQ(bits, 9);
+    EXPECT_EQ(set, 0);
+    // The outline rejects each other cell.
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const Vec2f lo(-150.0f + 100.0f * f32(i), -150.0f + 100.0f * f32(j));
+            EXPECT_EQ(Occluder_Z::IsOccludedRect(cam->GetOccludedFrustum(), lo, lo + Vec2f(100, 100)), i != 1 || j != 1);
+        }
+    // Through the whole draw, only that node; "No Occlusion" is not shown while occlusion is in
+    // force, even with "Occluder On".
+    gGlobals.DebugFlags |= 0x4000;
+    rdr.Texts.clear();
+    EXPECT_EQ(DrawWorld(w), std::vector<Node_Z*>{cells[4]});
+    EXPECT_TRUE(rdr.Texts.empty());
+    for (Node_Z* n : cells) EXPECT_FALSE(n->GetFlag() & (0x2 | 0x8));
+    // On a grid of unit cells the same outline is traced: bits are set and the scan is not used.
+    World_Z* fine = NewWorld("FINE", 0, 0, 10, 20, 10, 20);
+    Node_Z* inside = Thing(fine, Vec3f(5, 0, 5), 0.2f);
+    Node_Z* outside = Thing(fine, Vec3f(9.5f, 0, 0.5f), 0.2f);  // beside the eye, outside the view
+    Look(Vec3f(5, 2, 1), Vec3f(5, 2, 20));
+    Occlude(Vec2f(0, 0), Vec2f(10, 20));
+    EXPECT_EQ(Walk(fine, set, bits), std::vector<Node_Z*>{inside});
+    EXPECT_GT(set, 0);
+    (void)outside;
+}
+
+TEST_F(WorldDrawOcclusion_ZTest, ACameraOutsideEveryZoneUsesTheRectangleScanAndRejectsNoCell) {
+    World_Z* w = NewWorld("W", -150, -150, 150, 150, 3, 3);
+    std::vector<Node_Z*> cells;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) cells.push_back(Thing(w, Vec3f(-100.0f + 100.0f * f32(i), 0, -100.0f + 100.0f * f32(j)), 1.0f));
+    Look(Vec3f(-120, 2, -120), Vec3f(100, 2, 100), 400.0f);
+    Occlude(Vec2f(-150, -150), Vec2f(150, 150));
+    DrawInfo_Z di;
+    cam->GetOccluded(di);
+    EXPECT_FALSE(di.Occluded);
+    EXPECT_EQ(di.Occluder, nullptr);
+    s32 set = -1, bits = -1;
+    // Every cell, in row order; no visited bits were sized (no trace).
+    EXPECT_EQ(Walk(w, set, bits), cells);
+    EXPECT_EQ(bits, 0);
+    // Drawn: the nodes the frustum keeps, none lost to the occluder; "No Occlusion" shows with
+    // "Occluder On" and not when the files come from the disc.
+    gGlobals.DebugFlags |= 0x4000;
+    rdr.Texts.clear();
+    Occlude(Vec2f(-150, -150), Vec2f(150, 150));
+    const std::vector<Node_Z*> drawn = DrawWorld(w);
+    std::vector<Node_Z*> want;
+    DrawInfo_Z probe;
+    probe.ViewMatrix = cam->GetMatrixInv();
+    for (Node_Z* n : cells)
+        if (SphereVsFrustrum(cam->Frustrum, probe, n)) want.push_back(n);
+    EXPECT_GE(want.size(), 5u);
+    EXPECT_EQ(drawn, want);
+    EXPECT_EQ(rdr.Texts, std::vector<std::string>{"No Occlusion"});
+    gGlobals.PlatformFlags |= 0x800;
+    rdr.Texts.clear();
+    DrawWorld(w);
+    EXPECT_TRUE(rdr.Texts.empty());
 }
 
 }  // namespace
