@@ -53,9 +53,10 @@ struct Columns {
 inline void SplatPosition(const Vec3f_S16_Z& s, __m128& x, __m128& y, __m128& z) {
     s32 xy;
     std::memcpy(&xy, &s.X, 4);
-    __m128i i = _mm_insert_epi16(_mm_cvtsi32_si128(xy), s.Z, 2);
-    i = _mm_srai_epi32(_mm_unpacklo_epi16(i, i), 16);  // X, Y, Z sign-extended
-    const __m128 v = _mm_mul_ps(_mm_cvtepi32_ps(i), _mm_set1_ps(kPosScale));
+    const __m128i i = _mm_insert_epi16(_mm_cvtsi32_si128(xy), s.Z, 2);
+    // Each value in the high half of its lane is the value times 2^16, sign included; converted
+    // and scaled by 2^-28 it is the value / 4096.
+    const __m128 v = _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_setzero_si128(), i)), _mm_set1_ps(kPosScale / 65536.0f));
     x = _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
     y = _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
     z = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
