@@ -36,6 +36,12 @@ s8 QuantizeS8(f32 v, u32 frac) { return s8(Quantized(v, f32(1u << frac), -128.0f
 
 #if defined(__SSE2__)
 namespace {
+// A one-source lane shuffle written as pshufd, which needs no copy of its source.
+template <int imm>
+inline __m128 Swz(__m128 v) {
+    return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), imm));
+}
+inline __m128 Splat(__m128 v) { return Swz<_MM_SHUFFLE(0, 0, 0, 0)>(v); }
 // The palette entry as columns: lane r of column c holds m[r][c] (lane 3 is 0). A row's sum
 // ((m[r][0] x + m[r][1] y) + m[r][2] z) + m[r][3] is then lane r of ((c0 x + c1 y) + c2 z) + c3:
 // the scalar operations in their order, three rows at once.
@@ -53,22 +59,25 @@ struct Columns {
 inline void SplatPosition(const Vec3f_S16_Z& s, __m128& x, __m128& y, __m128& z) {
     s32 xy;
     std::memcpy(&xy, &s.X, 4);
-    __m128i i = _mm_insert_epi16(_mm_cvtsi32_si128(xy), s.Z, 2);
-    i = _mm_srai_epi32(_mm_unpacklo_epi16(i, i), 16);  // X, Y, Z sign-extended
-    const __m128 v = _mm_mul_ps(_mm_cvtepi32_ps(i), _mm_set1_ps(kPosScale));
-    x = _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
-    y = _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
-    z = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+    const __m128i i = _mm_insert_epi16(_mm_cvtsi32_si128(xy), s.Z, 2);
+    // Each value in the high half of its lane is the value times 2^16, sign included; converted
+    // and scaled by 2^-28 it is the value / 4096.
+    const __m128 v = _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_setzero_si128(), i)), _mm_set1_ps(kPosScale / 65536.0f));
+    x = Swz<_MM_SHUFFLE(0, 0, 0, 0)>(v);
+    y = Swz<_MM_SHUFFLE(1, 1, 1, 1)>(v);
+    z = Swz<_MM_SHUFFLE(2, 2, 2, 2)>(v);
 }
 // Three s8 as sign-extended 32-bit lanes 0 to 2 (lane 3 is 0), and back (the values in range).
-// (Built and taken apart in registers: a wide load of bytes just stored one at a time would
-// stall.)
-inline __m128i Load3S8(const s8* p) {
-    const s32 v = s32(u8(p[0])) | s32(u8(p[1])) << 8 | s32(u8(p[2])) << 16;
-    __m128i i = _mm_cvtsi32_si128(v);
-    i = _mm_unpacklo_epi8(i, i);
-    return _mm_srai_epi32(_mm_unpacklo_epi16(i, i), 24);
+// (Read as a 2-byte and a 1-byte load, the sizes the stores below write, and taken apart in
+// registers: a wide load of bytes just stored in smaller pieces would stall.)
+inline __m128i Load3S8High(const s8* p) {  // each value times 2^24
+    u16 lo;
+    std::memcpy(&lo, p, 2);
+    const __m128i i = _mm_cvtsi32_si128(s32(lo) | s32(u8(p[2])) << 16);
+    const __m128i z = _mm_setzero_si128();
+    return _mm_unpacklo_epi16(z, _mm_unpacklo_epi8(z, i));
 }
+inline __m128i Load3S8(const s8* p) { return _mm_srai_epi32(Load3S8High(p), 24); }
 inline void Store3S8(s8* p, __m128i q) {
     const u32 v = u32(_mm_cvtsi128_si32(_mm_packs_epi16(_mm_packs_epi32(q, q), q)));
     p[0] = s8(v);
@@ -95,7 +104,7 @@ void TransformVerticesAndNormals(const f32 m[3][4], const BlendVtx_Z* vertices, 
         SplatPosition(source[k], x, y, z);
         f32* t = target + 3 * size_t(k);
         const __m128 p = _mm_add_ps(c.Linear(x, y, z), c.c3);
-        Store3(t, _mm_add_ps(Load3(t), _mm_mul_ps(_mm_set1_ps(vertices[i].Weight), p)));
+        Store3(t, _mm_add_ps(Load3(t), _mm_mul_ps(Splat(_mm_load_ss(&vertices[i].Weight)), p)));
     }
     const __m128 lo = _mm_set1_ps(-128.0f), hi = _mm_set1_ps(127.0f);
     for (s32 i = 0; i < normalCount; ++i) {
@@ -104,10 +113,11 @@ void TransformVerticesAndNormals(const f32 m[3][4], const BlendVtx_Z* vertices, 
         const f32 w = normalBlends[i].Weight * 64.0f;
         const s8* n = sourceNormals + 3 * size_t(k);
         s8* t = targetNormals + 3 * size_t(k);
-        const __m128 nv = _mm_mul_ps(_mm_cvtepi32_ps(Load3S8(n)), _mm_set1_ps(kNrmScale));
-        const __m128 d = c.Linear(_mm_shuffle_ps(nv, nv, _MM_SHUFFLE(0, 0, 0, 0)), _mm_shuffle_ps(nv, nv, _MM_SHUFFLE(1, 1, 1, 1)),
-                                  _mm_shuffle_ps(nv, nv, _MM_SHUFFLE(2, 2, 2, 2)));
-        const __m128 sum = _mm_add_ps(_mm_setr_ps(f32(t[0]), f32(t[1]), f32(t[2]), 0.0f), _mm_mul_ps(_mm_set1_ps(w), d));
+        // (n 2^24 converts exactly; times 2^-30 it is n / 64.)
+        const __m128 nv = _mm_mul_ps(_mm_cvtepi32_ps(Load3S8High(n)), _mm_set1_ps(kNrmScale / 16777216.0f));
+        const __m128 d = c.Linear(Swz<_MM_SHUFFLE(0, 0, 0, 0)>(nv), Swz<_MM_SHUFFLE(1, 1, 1, 1)>(nv),
+                                  Swz<_MM_SHUFFLE(2, 2, 2, 2)>(nv));
+        const __m128 sum = _mm_add_ps(_mm_cvtepi32_ps(Load3S8(t)), _mm_mul_ps(Splat(_mm_set_ss(w)), d));
         // Each partial sum goes back through the 8-bit quantisation: saturated (a NaN to the low
         // end), then truncated, as Quantized does one at a time.
         Store3S8(t, _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_mul_ps(sum, _mm_set1_ps(1.0f)), lo), hi)));
@@ -123,7 +133,7 @@ void TransformVertices(const f32 m[3][4], const BlendVtx_Z* vertices, const Vec3
         SplatPosition(source[k], x, y, z);
         f32* t = target + 4 * size_t(k);
         const __m128 p = _mm_add_ps(c.Linear(x, y, z), c.c3);
-        Store3(t, _mm_add_ps(Load3(t), _mm_mul_ps(_mm_set1_ps(vertices[i].Weight), p)));
+        Store3(t, _mm_add_ps(Load3(t), _mm_mul_ps(Splat(_mm_load_ss(&vertices[i].Weight)), p)));
     }
 }
 #else

@@ -74,26 +74,34 @@ constexpr float Unbounded = 3.4028235e38f;
 // verticals along up through its ends.
 enum class Face { Tri, Quad, Strip };
 
-bool Outline(Face kind, const Vec3f* c, const Vec3f& up, const Vec3f& N, float tol, const Vec3f& X) {
-    if (kind == Face::Strip) {
-        return (((c[1] - c[0]) ^ (X - c[0])) * N) >= 0.0f && (((X - c[0]) ^ up) * N) >= 0.0f &&
-               ((up ^ (X - c[1])) * N) >= 0.0f;
-    }
-    const int count = kind == Face::Tri ? 3 : 4;
-    for (int i = 0; i < count; ++i) {
-        const Vec3f a = c[i] - X, b = c[i + 1 == count ? 0 : i + 1] - X;
-        if (!(((a ^ b) * N) >= tol)) return false;
-    }
-    return true;
+// X on the inner side of the edge p-q, within the tolerance.
+inline bool InsideEdge(const Vec3f& p, const Vec3f& q, const Vec3f& N, float tol, const Vec3f& X) {
+    const Vec3f a = p - X, b = q - X;
+    return ((a ^ b) * N) >= tol;
 }
 
-s32 SweepVsFace(const Capsule_Z& k, Face kind, Vec3f* c, const Vec3f& up, CollisionReport_Z& report) {
+// (The kind is a template argument so that each face test is its own straight-line code.)
+template <Face kind>
+bool Outline(const Vec3f* c, const Vec3f& up, const Vec3f& N, float tol, const Vec3f& X) {
+    if constexpr (kind == Face::Strip) {
+        return (((c[1] - c[0]) ^ (X - c[0])) * N) >= 0.0f && (((X - c[0]) ^ up) * N) >= 0.0f &&
+               ((up ^ (X - c[1])) * N) >= 0.0f;
+    } else if constexpr (kind == Face::Tri) {
+        return InsideEdge(c[0], c[1], N, tol, X) && InsideEdge(c[1], c[2], N, tol, X) && InsideEdge(c[2], c[0], N, tol, X);
+    } else {
+        return InsideEdge(c[0], c[1], N, tol, X) && InsideEdge(c[1], c[2], N, tol, X) &&
+               InsideEdge(c[2], c[3], N, tol, X) && InsideEdge(c[3], c[0], N, tol, X);
+    }
+}
+
+template <Face kind>
+s32 SweepVsFace(const Capsule_Z& k, Vec3f* c, const Vec3f& up, CollisionReport_Z& report) {
     Vec3f N = kind == Face::Strip ? (c[1] - c[0]) ^ up : (c[1] - c[0]) ^ (c[2] - c[0]);
     const Vec3f& O = k.Origin;
     float nd = N * k.Direction;
     float a = N * O - N * c[0];
     const float r = k.Radius;
-    if (kind == Face::Strip) {
+    if constexpr (kind == Face::Strip) {
         if (a < 0.0f) {
             N = -N;
             a = -a;
@@ -114,14 +122,14 @@ s32 SweepVsFace(const Capsule_Z& k, Face kind, Vec3f* c, const Vec3f& up, Collis
     const float rL = r * L;
     if (a <= rL) {
         // Touching the plane at the start.
-        if (!Outline(kind, c, up, N, tol, O)) return 0;
+        if (!Outline<kind>(c, up, N, tol, O)) return 0;
         Record(report, O, N * (1.0f / L), 0.0f);
         return 1;
     }
     const float t = (rL - a) / nd;
     if (!Within(t, k.Length, report.Dist)) return 0;
     const Vec3f P = O + k.Direction * t;
-    if (!Outline(kind, c, up, N, tol, P)) return 0;
+    if (!Outline<kind>(c, up, N, tol, P)) return 0;
     Record(report, P, N * (1.0f / L), t);
     return 1;
 }
@@ -165,28 +173,29 @@ s32 MovingSphereVsEdgeInfinyUp(const Capsule_Z& sweep, const Segment_Z& edge, Co
 s32 MovingSphereVsTri(const Capsule_Z& sweep, const Vec4f& v0, const Vec4f& v1, const Vec4f& v2,
                       CollisionReport_Z& report) {
     Vec3f c[3] = {V3(v0), V3(v1), V3(v2)};
-    return SweepVsFace(sweep, Face::Tri, c, VEC3F_UP, report);
+    return SweepVsFace<Face::Tri>(sweep, c, VEC3F_UP, report);
 }
 
 s32 MovingSphereVsTri(const Capsule_Z& sweep, const Vec3f_S16_Z& v0, const Vec3f_S16_Z& v1, const Vec3f_S16_Z& v2,
                       CollisionReport_Z& report) {
     Vec4f a, b, c;
     Vec3f_S16_Z::Get(v0, v1, v2, a, b, c);
-    return MovingSphereVsTri(sweep, a, b, c, report);
+    Vec3f corners[3] = {V3(a), V3(b), V3(c)};
+    return SweepVsFace<Face::Tri>(sweep, corners, VEC3F_UP, report);
 }
 
 s32 MovingSphereVsQuad(const Capsule_Z& sweep, const Vec4f& v0, const Vec4f& v1, const Vec4f& v2, const Vec4f& v3,
                        CollisionReport_Z& report) {
     Vec3f c[4] = {V3(v0), V3(v1), V3(v2), V3(v3)};
     if (!Finite(c[3])) return 0;
-    return SweepVsFace(sweep, Face::Quad, c, VEC3F_UP, report);
+    return SweepVsFace<Face::Quad>(sweep, c, VEC3F_UP, report);
 }
 
 s32 MovingSphereVsFaceInfinyUp(const Capsule_Z& sweep, const Vec4f& a, const Vec4f& b, const Vec4f& up,
                                CollisionReport_Z& report) {
     if (!Finite(sweep) || !Finite(a) || !Finite(b) || !Finite(up)) return 0;
     Vec3f c[2] = {V3(a), V3(b)};
-    return SweepVsFace(sweep, Face::Strip, c, V3(up), report);
+    return SweepVsFace<Face::Strip>(sweep, c, V3(up), report);
 }
 
 namespace {

@@ -1,10 +1,6 @@
 // Segment and static-sphere tests against one primitive, and the early overlap tests of the
 // object queries.
 #include <cmath>
-#include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "Engine/World/CollisionMath_Z.h"
 #include "Engine/World/Collision_Z.h"
@@ -85,108 +81,6 @@ s32 SegmentVsCylindre(const Segment_Z& seg, const Cylindre_Z& cyl, CollisionRepo
     if (!(y >= 0.0f && y <= cyl.Height)) return 0;
     Record(report, P, UnitOr(Q0 + w * m1 - C0, -w), t);
     return 1;
-}
-
-namespace {
-#if defined(__SSE2__)
-// The segment-triangle test in vector form. Every lane does the operations of the scalar
-// expressions ((V1 - V0) ^ (V2 - V0), dot products summed x + y, then + z, ...) in their order,
-// so each value, decision and record is the one of the scalar form below.
-inline __m128 Cross(__m128 a, __m128 b) {
-    const __m128 ayzx = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1)), azxy = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2));
-    const __m128 byzx = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1)), bzxy = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2));
-    return _mm_sub_ps(_mm_mul_ps(ayzx, bzxy), _mm_mul_ps(azxy, byzx));
-}
-// x*x' + y*y' + z*z' in lane 0.
-inline float Dot3(__m128 a, __m128 b) {
-    const __m128 m = _mm_mul_ps(a, b);
-    const __m128 s = _mm_add_ss(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 1, 1, 1)));
-    return _mm_cvtss_f32(_mm_add_ss(s, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 2, 2, 2))));
-}
-inline Vec3f ToVec3f(__m128 v) {
-    alignas(16) float f[4];
-    _mm_store_ps(f, v);
-    return Vec3f(f[0], f[1], f[2]);
-}
-
-// Worked on the unnormalised normal N = |N| n; the decisions are those on n scaled by |N|: a <= 0,
-// t outside [0, len] or beyond Dist, |N| <= 1e-6, triple products under -1e-4 (so products all
-// >= 0 pass, the bound being at most 0). The w lanes carry nothing.
-inline s32 SegmentVsTriCorners(const Segment_Z& seg, __m128 V0, __m128 V1, __m128 V2, CollisionReport_Z& report) {
-    const __m128 N = Cross(_mm_sub_ps(V1, V0), _mm_sub_ps(V2, V0));
-    const Vec3f& d = seg.Direction;
-    const __m128 D = _mm_setr_ps(d.x, d.y, d.z, 0.0f);
-    const float nd = Dot3(N, D);
-    if (!(nd < 0.0f)) return 0;  // leaving the front (t < 0) or parallel
-    const __m128 O = _mm_setr_ps(seg.Origin.x, seg.Origin.y, seg.Origin.z, 0.0f);
-    const float a = Dot3(N, O) - Dot3(N, V0);
-    if (!(a > 0.0f)) return 0;  // starts behind or on the plane
-    const float t = -a / nd;
-    if (!Within(t, seg.Length, report.Dist)) return 0;
-    // (N.N is never negative: the exact root, as Sqrt gives it.)
-    const float L = std::sqrt(Dot3(N, N));
-    const __m128 P = _mm_add_ps(O, _mm_mul_ps(D, _mm_set1_ps(t)));
-    // The three triple products (A ^ B).N, (B ^ C).N, (C ^ A).N with A = V0 - P, B, C, one a lane.
-    __m128 ax = _mm_sub_ps(V0, P), bx = _mm_sub_ps(V1, P), cx = _mm_sub_ps(V2, P), wx = _mm_setzero_ps();
-    _MM_TRANSPOSE4_PS(ax, bx, cx, wx);  // now the x, y, z of A, B, C (and the w lanes)
-    const __m128 px = ax, py = bx, pz = cx;
-    const __m128 qx = _mm_shuffle_ps(px, px, _MM_SHUFFLE(3, 0, 2, 1));
-    const __m128 qy = _mm_shuffle_ps(py, py, _MM_SHUFFLE(3, 0, 2, 1));
-    const __m128 qz = _mm_shuffle_ps(pz, pz, _MM_SHUFFLE(3, 0, 2, 1));
-    const __m128 kx = _mm_sub_ps(_mm_mul_ps(py, qz), _mm_mul_ps(pz, qy));
-    const __m128 ky = _mm_sub_ps(_mm_mul_ps(pz, qx), _mm_mul_ps(px, qz));
-    const __m128 kz = _mm_sub_ps(_mm_mul_ps(px, qy), _mm_mul_ps(py, qx));
-    const __m128 nx = _mm_shuffle_ps(N, N, _MM_SHUFFLE(0, 0, 0, 0)), ny = _mm_shuffle_ps(N, N, _MM_SHUFFLE(1, 1, 1, 1)),
-                 nz = _mm_shuffle_ps(N, N, _MM_SHUFFLE(2, 2, 2, 2));
-    const __m128 tp = _mm_add_ps(_mm_add_ps(_mm_mul_ps(kx, nx), _mm_mul_ps(ky, ny)), _mm_mul_ps(kz, nz));
-    const bool inside = (_mm_movemask_ps(_mm_cmpge_ps(tp, _mm_set1_ps(-1e-4f * L))) & 7) == 7;
-    if (!((L > 1e-6f) & inside)) return 0;  // degenerate or outside
-    Record(report, ToVec3f(P), ToVec3f(_mm_mul_ps(N, _mm_set1_ps(1.0f / L))), t);
-    return 1;
-}
-inline __m128 Corner(const Vec4f& v) { return _mm_load_ps(&v.x); }
-// A packed corner as floats (exact: a 16-bit integer times a power of two).
-inline __m128 Corner(const Vec3f_S16_Z& v) {
-    s32 xy;
-    std::memcpy(&xy, &v.X, 4);
-    __m128i i = _mm_insert_epi16(_mm_cvtsi32_si128(xy), v.Z, 2);  // X, Y, Z, 0 in the low 16-bit lanes
-    i = _mm_srai_epi32(_mm_unpacklo_epi16(i, i), 16);               // sign-extended to 32 bits
-    return _mm_mul_ps(_mm_cvtepi32_ps(i), _mm_set1_ps(1.0f / 1024.0f));
-}
-#else
-inline s32 SegmentVsTriCorners(const Segment_Z& seg, const Vec3f& V0, const Vec3f& V1, const Vec3f& V2,
-                               CollisionReport_Z& report) {
-    const Vec3f N = (V1 - V0) ^ (V2 - V0);
-    const Vec3f& O = seg.Origin;
-    const float nd = N * seg.Direction;
-    if (!(nd < 0.0f)) return 0;
-    const float a = N * O - N * V0;
-    if (!(a > 0.0f)) return 0;
-    const float t = -a / nd;
-    if (!Within(t, seg.Length, report.Dist)) return 0;
-    const float L = Sqrt(N.GetNorm2());
-    const Vec3f P = O + seg.Direction * t;
-    const Vec3f A = V0 - P, B = V1 - P, C = V2 - P;
-    const float tol = -1e-4f * L;
-    if (!(L > 1e-6f && (A ^ B) * N >= tol && (B ^ C) * N >= tol && (C ^ A) * N >= tol)) return 0;
-    Record(report, P, N * (1.0f / L), t);
-    return 1;
-}
-inline Vec3f Corner(const Vec4f& v) { return V3(v); }
-inline Vec3f Corner(const Vec3f_S16_Z& v) {
-    return Vec3f(static_cast<float>(v.X) * (1.0f / 1024.0f), static_cast<float>(v.Y) * (1.0f / 1024.0f),
-                 static_cast<float>(v.Z) * (1.0f / 1024.0f));
-}
-#endif
-}  // namespace
-
-s32 SegmentVsTri(const Segment_Z& seg, const Vec4f& v0, const Vec4f& v1, const Vec4f& v2, CollisionReport_Z& report) {
-    return SegmentVsTriCorners(seg, Corner(v0), Corner(v1), Corner(v2), report);
-}
-
-s32 SegmentVsTri(const Segment_Z& seg, const Vec3f_S16_Z& v0, const Vec3f_S16_Z& v1, const Vec3f_S16_Z& v2,
-                 CollisionReport_Z& report) {
-    return SegmentVsTriCorners(seg, Corner(v0), Corner(v1), Corner(v2), report);
 }
 
 s32 SegmentVsInfinySeg(const Segment_Z& seg, const Vec4f& a, const Vec4f& b, CollisionReport_Z& report) {

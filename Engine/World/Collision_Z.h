@@ -36,9 +36,10 @@ s32 SegmentVsCylindre(const Segment_Z& seg, const Cylindre_Z& cyl, CollisionRepo
 // One-sided: only the face whose normal is (v1 - v0) x (v2 - v0), grazing hits within a triple
 // product of 1e-4 outside an edge included. Degenerate triangles are never hit. Equal Dist
 // replaces.
-s32 SegmentVsTri(const Segment_Z& seg, const Vec4f& v0, const Vec4f& v1, const Vec4f& v2, CollisionReport_Z& report);
-s32 SegmentVsTri(const Segment_Z& seg, const Vec3f_S16_Z& v0, const Vec3f_S16_Z& v1, const Vec3f_S16_Z& v2,
-                 CollisionReport_Z& report);
+// (Inline: defined in CollisionSegmentTri_Z.h, included at the end.)
+inline s32 SegmentVsTri(const Segment_Z& seg, const Vec4f& v0, const Vec4f& v1, const Vec4f& v2, CollisionReport_Z& report);
+inline s32 SegmentVsTri(const Segment_Z& seg, const Vec3f_S16_Z& v0, const Vec3f_S16_Z& v1, const Vec3f_S16_Z& v2,
+                        CollisionReport_Z& report);
 // The vertical wall rising without end above the edge a-b, from either side, the normal facing
 // the segment's start. A vertical edge has no wall. Equal Dist replaces.
 s32 SegmentVsInfinySeg(const Segment_Z& seg, const Vec4f& a, const Vec4f& b, CollisionReport_Z& report);
@@ -208,3 +209,5 @@ s32 MovingSphereVsPatch(const Capsule_Z& sweep, Vec4f* block, CollisionReport_Z&
 // positive answers 0.
 s32 LineVsSplineCollide(const Segment_Z& seg, const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec3f& p3,
                         CollisionReport_Z& report, float step);
+
+#include "Engine/World/CollisionSegmentTri_Z.h"

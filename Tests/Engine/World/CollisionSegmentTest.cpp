@@ -386,6 +386,37 @@ TEST(SegmentVsTri, AgreesWithTheOneSidedReference) {
     });
 }
 
+// Packed corners answer exactly what their unpacked values answer: the same return and the same
+// report bytes, on triangles over the whole packed range, hits, misses and ties with Dist.
+TEST(SegmentVsTri, PackedCornersAgreeBitwiseWithTheirValues) {
+    int hits = 0;
+    Property("SegmentVsTri packed", kCases, 3500, [&](Cases& c, unsigned seed) {
+        Vec3f_S16_Z p[3];
+        const float range = c.Chance(0.5f) ? 32767 : 4096;
+        for (Vec3f_S16_Z& v : p)
+            v.X = s16(c.Uniform(-range, range)), v.Y = s16(c.Uniform(-range, range)), v.Z = s16(c.Uniform(-range, range));
+        if (c.Chance(0.05f)) p[2] = p[0];  // degenerate
+        Vec4f q[3];
+        Vec3f_S16_Z::Get(p[0], p[1], p[2], q[0], q[1], q[2]);
+        const Vec3f target = (Vec3f(q[0]) + Vec3f(q[1]) + Vec3f(q[2])) * (1.0f / 3.0f) + c.Vec(range / 8192);
+        // Mostly from the front of the face, so that about half hit.
+        Vec3f n = (Vec3f(q[1]) - Vec3f(q[0])) ^ (Vec3f(q[2]) - Vec3f(q[0]));
+        n = n.GetNorm2() > 0 && c.Chance(0.8f) ? n * (1.0f / n.GetNorm()) : c.UnitVec();
+        const Vec3f o = target + n * c.Uniform(0.5f, 40) + c.Vec(1);
+        const Vec3f d = (target - o) * (1.0f / (target - o).GetNorm());
+        const Segment_Z seg(o, d, c.Uniform(0, 60));
+        CollisionReport_Z first = Poisoned();
+        const float dist = SegmentVsTri(seg, q[0], q[1], q[2], first) && c.Chance(0.5f) ? first.Dist : 1e10f;
+        CollisionReport_Z rp = Poisoned(dist), rq = Poisoned(dist);
+        const s32 gp = SegmentVsTri(seg, p[0], p[1], p[2], rp), gq = SegmentVsTri(seg, q[0], q[1], q[2], rq);
+        EXPECT_EQ(gp, gq) << "seed " << seed;
+        EXPECT_TRUE(SameBytes(rp, rq)) << "seed " << seed;
+        hits += gp;
+        return true;
+    });
+    EXPECT_GT(hits, kCases / 10);
+}
+
 TEST(SegmentVsInfinySeg, AgreesWithTheWallReference) {
     Property("SegmentVsInfinySeg", kCases, 4000, [](Cases& c, unsigned seed) {
         const Vec3f A = c.Vec(1);
