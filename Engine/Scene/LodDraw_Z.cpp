@@ -25,16 +25,6 @@ inline f32 Clamp01(f32 v) {
     return p < 1.0f ? p : 1.0f;
 #endif
 }
-
-// The square root of a sum of squares (never negative, never -0): Sqrt's value, without its zero
-// test and the library call a negative argument would take.
-inline f32 Root(f32 v) {
-#if defined(__SSE__)
-    return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(v)));
-#else
-    return Sqrt(v);
-#endif
-}
 }  // namespace
 
 void Lod_Z::Draw(DrawInfo_Z& di, ObjectDatas_Z* data) {
@@ -46,7 +36,7 @@ void Lod_Z::Draw(DrawInfo_Z& di, ObjectDatas_Z* data) {
         scale = node->GetWorldScale();
     }
     const f32 dx = pos.x - di.CamPos.x, dy = pos.y - di.CamPos.y, dz = pos.z - di.CamPos.z;
-    const f32 dist = Root(dx * dx + dy * dy + dz * dz);
+    const f32 dist = Sqrt(dx * dx + dy * dy + dz * dz);
     const f32 s = di.InvDTang * scale;
     const f32 m = di.LodFadeDist;
     const u32 flags = data ? data->GetFlags() : 0u;
