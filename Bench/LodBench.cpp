@@ -2,11 +2,17 @@
 // camera, some of them at infinite or undefined distances or on nodes of scale 0: Lod_Z::Draw,
 // which reads the level from the exponent of the distance ratio's float pattern, against the same
 // set-up computed in a plain loop with std::log2 and std::floor (NaN, infinities and negative
-// ratios tested explicitly). The instances are 16 placed nodes seen from 10,000 camera positions,
-// so both loops run on data in the cache and the level choice is what differs. Before timing,
-// both must choose the same level for every instance.
+// ratios tested explicitly). Two layouts:
+// - BM_LodDraw / BM_Log2Floor: 16 placed nodes seen from 10,000 camera positions, so both loops run
+//   on data in the cache and the level choice is what differs;
+// - BM_LodDrawSeparate / BM_Log2FloorSeparate: 10,000 separate nodes, each with its own instance
+//   data and world matrix, seen from one camera, as a frame's draw list holds them. Both loops read
+//   the same node, matrix and instance records, in the order of the nodes' creation (second
+//   argument 0) or in a shuffled order (1), as a list filled cell by cell from a grid meets them.
+// Before timing, both must choose the same level and alpha for every instance.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -38,6 +44,11 @@ struct Scene {
     // Instance i: node which[i] seen from cams[i].
     std::vector<Vec4f> cams;
     std::vector<int> which;
+    // The separate layout: instance i is node spread[i] with its data spreadDatas[i], seen from the
+    // origin; visited as listed, or in the order of shuffled.
+    std::vector<Node_Z*> spread;
+    std::vector<LodData_Z*> spreadDatas;
+    std::vector<int> shuffled;
     std::vector<BaseObject_ZHdl> made;
 
     Scene() {
@@ -80,6 +91,24 @@ struct Scene {
             cams.push_back(Vec4f(d.x, d.y, d.z, 1.0f));
             which.push_back(static_cast<int>(rng() % kNodes));
         }
+        // The separate nodes, made after the placed ones (whose layout stays as it was).
+        for (int i = 0; i < kInstances; ++i) {
+            Vec3f d(dir(rng), dir(rng), dir(rng));
+            const f32 len = std::sqrt(d.GetNorm2());
+            d = len > 1e-3f ? d * (dist(rng) / len) : Vec3f(0, 0, 0);
+            // A few nodes infinitely far, undefined, or of scale 0.
+            if (i % 997 == 1) d = Vec3f(inf, 0, 0);
+            if (i % 991 == 2) d = Vec3f(nan, 0, 0);
+            Node_Z* n = static_cast<Node_Z*>(Make("Node_Z"));
+            n->SetTranslation(d);
+            n->SetScale(i % 983 == 3 ? 0.0f : scale(rng));
+            n->Changed();
+            n->Update();
+            spread.push_back(n);
+            spreadDatas.push_back(static_cast<LodData_Z*>(Make("LodData_Z")));
+            shuffled.push_back(i);
+        }
+        std::shuffle(shuffled.begin(), shuffled.end(), rng);
     }
     BaseObject_Z* Make(const char* cls) {
         BaseObject_ZHdl h = registry.NewObject(cls);
@@ -199,5 +228,72 @@ void BM_Log2Floor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kInstances);
 }
 BENCHMARK(BM_Log2Floor)->Arg(0)->Arg(1);
+
+// The separate layout: instance k of the visit is spread[order[k]] (order: identity or shuffled).
+int SpreadIndex(const Scene& sc, const benchmark::State& state, int k) { return state.range(1) ? sc.shuffled[k] : k; }
+
+bool SameLevelsSeparate(Scene& sc, Lod_Z* lod) {
+    DrawInfo_Z di;
+    Scene::SetUp(di);
+    for (int i = 0; i < kInstances; ++i) {
+        di.CurNode = sc.spread[i];
+        di.Alpha = 1.0f;
+        lod->Draw(di, sc.spreadDatas[i]);
+        f32 alpha;
+        if (di.LodIndex != ReferenceSetUp(sc.spread[i], sc.spreadDatas[i], *lod, di, alpha)) return false;
+        if (!(di.Alpha == alpha || (di.Alpha != di.Alpha && alpha != alpha))) return false;
+    }
+    return true;
+}
+
+void BM_LodDrawSeparate(benchmark::State& state) {
+    Scene& sc = TheScene();
+    Lod_Z* lod = LodOf(sc, state);
+    if (!SameLevelsSeparate(sc, lod)) {
+        state.SkipWithError("the levels or alphas differ from the reference");
+        return;
+    }
+    std::vector<int> order(kInstances);
+    for (int k = 0; k < kInstances; ++k) order[k] = SpreadIndex(sc, state, k);
+    DrawInfo_Z di;
+    Scene::SetUp(di);
+    for (auto _ : state) {
+        s32 sum = 0;
+        for (int k = 0; k < kInstances; ++k) {
+            const int i = order[k];
+            di.CurNode = sc.spread[i];
+            di.Alpha = 1.0f;
+            lod->Draw(di, sc.spreadDatas[i]);
+            sum += di.LodIndex;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kInstances);
+}
+// Arguments: fades (0 none, 1 a fade and a near fade); order (0 creation, 1 shuffled).
+BENCHMARK(BM_LodDrawSeparate)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
+
+void BM_Log2FloorSeparate(benchmark::State& state) {
+    Scene& sc = TheScene();
+    Lod_Z* lod = LodOf(sc, state);
+    std::vector<int> order(kInstances);
+    for (int k = 0; k < kInstances; ++k) order[k] = SpreadIndex(sc, state, k);
+    DrawInfo_Z di;
+    Scene::SetUp(di);
+    for (auto _ : state) {
+        s32 sum = 0;
+        f32 alphas = 0.0f;
+        for (int k = 0; k < kInstances; ++k) {
+            const int i = order[k];
+            f32 alpha;
+            sum += ReferenceSetUp(sc.spread[i], sc.spreadDatas[i], *lod, di, alpha);
+            alphas += alpha;
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(alphas);
+    }
+    state.SetItemsProcessed(state.iterations() * kInstances);
+}
+BENCHMARK(BM_Log2FloorSeparate)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
 
 }  // namespace

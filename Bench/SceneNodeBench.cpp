@@ -9,6 +9,7 @@
 
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Math_Z.h"
+#include "Engine/Core/MemoryManager_Z.h"
 #include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -92,8 +93,11 @@ void BM_NodeFullRecompute(benchmark::State& state) {
 }
 BENCHMARK(BM_NodeFullRecompute)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+// The engine allocator counts every allocation and reallocation: none may happen after the
+// pool's construction (the "allocations" counter is their number over the whole run).
 void BM_PoolTakeAndGiveBack(benchmark::State& state) {
     Mat4x4Buffer_Z pool;
+    const u32 before = MemManager.GetFrameNbAlloc();
     for (auto _ : state) {
         for (int i = 0; i < 1000000; ++i) {
             const u16 id = pool.GetNewMatrix();
@@ -101,6 +105,9 @@ void BM_PoolTakeAndGiveBack(benchmark::State& state) {
             pool.RemoveMatrix(id);
         }
     }
+    const u32 allocations = MemManager.GetFrameNbAlloc() - before;
+    state.counters["allocations"] = static_cast<double>(allocations);
+    if (allocations != 0) state.SkipWithError("the pool allocated after its construction");
     state.SetItemsProcessed(state.iterations() * 1000000);
 }
 BENCHMARK(BM_PoolTakeAndGiveBack)->Unit(benchmark::kMillisecond);

@@ -104,11 +104,13 @@ public:
     void SetDfltColor(const Color& c) { DfltColor = c; }
     const Sphere_Z& GetWorldBSphere() const { return WorldBSphere; }
     // Asks the memory early for the fields a grid gathering reads (flags, world sphere, object
-    // links), so that the misses over many nodes overlap; changes nothing.
+    // links and the object's handle, which the collection checks), so that the misses over many
+    // nodes overlap; changes nothing.
     void PrefetchGridFields() const {
         __builtin_prefetch(&Flags);
         __builtin_prefetch(&WorldBSphere);
         __builtin_prefetch(&Object);
+        __builtin_prefetch(&ObjectHdl);
     }
     void SetWorldBSphere(const Sphere_Z& s) { WorldBSphere = s; }
     f32 GetSoundNear() const { return SoundNear; }

@@ -182,7 +182,10 @@ s32 SeadHandle_Z::SetZone(SeadZone_Z& zone, u32 include, u32 exclude) const {
     // different lists overlap (each list alone is a chain of dependent loads); each node is asked of
     // the memory when met. The nodes are then tested and collected cell by cell in list order:
     // the decisions and their order are those of a plain walk.
-    constexpr s32 kLanes = 8, kDepth = 16;
+    // A query's rectangle (a few tens of cells) is walked as one group of lanes, so that nearly
+    // every list's first miss is in flight at once; a lane holds 8 nodes (a cell holds one or two
+    // on average), and a longer list goes on alone.
+    constexpr s32 kLanes = 64, kDepth = 8;
     auto take = [&](Node_Z* node) {
         const u32 flags = node->GetFlag();
         if ((flags & exclude) || (include & ~flags) || zone.Count >= zone.Capacity) return;
