@@ -166,12 +166,19 @@ void HandleStream_Z::Update(f32 dt) {
         else Report("nothing to read; loading waits");
         break;
     case Build:
-        BuildBuffer(false);
-        m_CurBuffer ^= 1;
-        if (!Read()) {
-            m_PassCount = m_Objects.GetSize();
-            // Nothing new (every resource was loaded already): no passes.
-            m_Step = m_Objects.GetSize() ? PassEndLoad : EndInitial;
+        // Every buffer whose data are here is built in this frame; the frame ends at a read
+        // still in progress.
+        for (;;) {
+            BuildBuffer(false);
+            m_CurBuffer ^= 1;
+            if (!Read()) {
+                m_PassCount = m_Objects.GetSize();
+                // Nothing new (every resource was loaded already): no passes.
+                m_Step = m_Objects.GetSize() ? PassEndLoad : EndInitial;
+                break;
+            }
+            m_Stream.Collect();
+            if (m_Stream.GetStatus() == GCStream_Z::Busy || m_Step != Build) break;
         }
         break;
     case PassEndLoad:

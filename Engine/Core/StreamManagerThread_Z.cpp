@@ -2,13 +2,13 @@
 #include "Engine/Core/StreamManager_Z.h"
 
 #include <chrono>
-#include <thread>
 
 #include "Engine/Includes/String_Z.h"
 #include "Platform/OS/OS.h"
 
 namespace {
 constexpr u32 kIdleWaitMs = 100;  // a safety net: every new request signals the event anyway
+constexpr u32 kWatchUs = 200;     // how long the thread watches for a new request before it sleeps
 std::atomic<bool> g_FrameWaitsForThread{false};
 }  // namespace
 
@@ -30,32 +30,67 @@ bool StreamManager_Z::ThreadHasWork() {
     return false;
 }
 
-// The thread changes an operation's state under the table lock once it is done with it: when
-// nothing is left to do, its last pass is over. There is no time limit: how far loading got by a
-// frame must not depend on the machine's load. A read that cannot finish fails its pass (a disc
-// error, shown by the disc-error display), which ends the wait; so does a suspension.
-void StreamManager_Z::WaitForThread() {
+bool StreamManager_Z::ThreadOwes(const BaseStream_Z* client) {
+    SharedResourceGuard_Z guard(m_TableLock);
+    if (m_Suspended.load() || (m_PassError.load() != 0 && !m_RetryAllowed.load())) return false;
+    for (s32 i = 0; i < m_ReadCount; ++i) {
+        const ReadOp& op = m_ReadOps[i];
+        if (op.client != client || op.status != ReadPending || op.streamId < 0 || op.streamId >= m_OpenCount) continue;
+        const OpenState file = m_OpenOps[op.streamId].status;
+        if (file == JustOpened || file == Opened) return true;
+    }
+    return false;
+}
+
+// The thread changes an operation's state under the table lock once it is done with it, then
+// signals the pass event: the main thread sleeps on that event, and looks again after each pass.
+// There is no time limit: how far loading got by a frame must not depend on the machine's load.
+// A read that cannot finish fails its pass (a disc error, shown by the disc-error display), which
+// ends the wait; so does a suspension. The event's timeout is only a safety net.
+void StreamManager_Z::WaitWhileOwed(const BaseStream_Z* client) {
     if (!m_Thread || !g_FrameWaitsForThread.load()) return;
-    while (ThreadHasWork()) {
+    while (client ? ThreadOwes(client) : ThreadHasWork()) {
         m_WorkEvent.Signal();
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        m_PassEvent.Wait(kIdleWaitMs);
     }
 }
+
+void StreamManager_Z::WaitForThread() { WaitWhileOwed(nullptr); }
 
 void* StreamManager_Z::ThreadProcVoid(void* manager) {
     static_cast<StreamManager_Z*>(manager)->ThreadLoop();
     return nullptr;
 }
 
+// A reader that was just called back issues its next read within microseconds: the thread
+// watches the request counter that long before it sleeps, since waking a sleeping thread costs
+// more than a read of a chunk from the host's file cache.
+bool StreamManager_Z::WatchForRequests(u32 seen) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kWatchUs);
+    for (int n = 0; !m_Stop.load(); ++n) {
+        if (m_Requests.load() != seen) return true;
+        if ((n & 63) == 63 && std::chrono::steady_clock::now() >= until) return false;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    return true;
+}
+
 void StreamManager_Z::ThreadLoop() {
+    bool busy = false;  // the pass before this one did work
     while (!m_Stop.load()) {
         if (m_Suspended.load()) {
+            busy = false;
             m_WorkEvent.Wait(kIdleWaitMs);
             continue;
         }
+        const u32 seen = m_Requests.load();
         const bool work = Thread();
+        m_PassEvent.Signal();
         OSYieldThread();
-        if (!work && !m_Stop.load()) m_WorkEvent.Wait(kIdleWaitMs);
+        if (!work && !m_Stop.load() && !(busy && WatchForRequests(seen))) m_WorkEvent.Wait(kIdleWaitMs);
+        busy = work;
     }
 }
 

@@ -178,17 +178,23 @@ void StreamFile_Z::Update(f32 dt) {
     case ReadFirst:
         if (PrepareChunk(0)) m_Step = Build;
         break;
-    case Build: {
-        const s32 current = m_CurChunk;
-        m_CurSector += static_cast<s32>(m_Layout.Chunks[current].Size / BIGFILE_HEADER_SIZE);
-        if (current + 1 < m_Layout.NbChunks && !PrepareChunk(current + 1)) return;
-        BuildChunk(current);
-        if (++m_CurChunk >= m_Layout.NbChunks) {
-            m_PassCount = m_Objects.GetSize();
-            m_Step = PassEndLoad;
+    case Build:
+        // Every chunk whose data are here is built in this frame, each one with the read of the
+        // next already issued; the frame ends at a chunk still being read.
+        for (;;) {
+            const s32 current = m_CurChunk;
+            m_CurSector += static_cast<s32>(m_Layout.Chunks[current].Size / BIGFILE_HEADER_SIZE);
+            if (current + 1 < m_Layout.NbChunks && !PrepareChunk(current + 1)) return;
+            BuildChunk(current);
+            if (++m_CurChunk >= m_Layout.NbChunks) {
+                m_PassCount = m_Objects.GetSize();
+                m_Step = PassEndLoad;
+                break;
+            }
+            m_Stream.Collect();
+            if (m_Stream.GetStatus() != GCStream_Z::Idle || m_Step != Build || !IsActive()) break;
         }
         break;
-    }
     case PassEndLoad:
     case PassAfterEndLoad:
     case PassLoadDone:
