@@ -30,32 +30,20 @@ bool StreamManager_Z::ThreadHasWork() {
     return false;
 }
 
-bool StreamManager_Z::ThreadOwes(const BaseStream_Z* client) {
-    SharedResourceGuard_Z guard(m_TableLock);
-    if (m_Suspended.load() || (m_PassError.load() != 0 && !m_RetryAllowed.load())) return false;
-    for (s32 i = 0; i < m_ReadCount; ++i) {
-        const ReadOp& op = m_ReadOps[i];
-        if (op.client != client || op.status != ReadPending || op.streamId < 0 || op.streamId >= m_OpenCount) continue;
-        const OpenState file = m_OpenOps[op.streamId].status;
-        if (file == JustOpened || file == Opened) return true;
-    }
-    return false;
-}
-
 // The thread changes an operation's state under the table lock once it is done with it, then
 // signals the pass event: the main thread sleeps on that event, and looks again after each pass.
 // There is no time limit: how far loading got by a frame must not depend on the machine's load.
 // A read that cannot finish fails its pass (a disc error, shown by the disc-error display), which
 // ends the wait; so does a suspension. The event's timeout is only a safety net.
-void StreamManager_Z::WaitWhileOwed(const BaseStream_Z* client) {
-    if (!m_Thread || !g_FrameWaitsForThread.load()) return;
-    while (client ? ThreadOwes(client) : ThreadHasWork()) {
+bool StreamManager_Z::FramesWaitForThread() const { return m_Thread && g_FrameWaitsForThread.load(); }
+
+void StreamManager_Z::WaitForThread() {
+    if (!FramesWaitForThread()) return;
+    while (ThreadHasWork()) {
         m_WorkEvent.Signal();
         m_PassEvent.Wait(kIdleWaitMs);
     }
 }
-
-void StreamManager_Z::WaitForThread() { WaitWhileOwed(nullptr); }
 
 void* StreamManager_Z::ThreadProcVoid(void* manager) {
     static_cast<StreamManager_Z*>(manager)->ThreadLoop();

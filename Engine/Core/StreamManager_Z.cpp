@@ -239,8 +239,7 @@ void StreamManager_Z::Heartbeat() {
 
 
 bool StreamManager_Z::Collect(BaseStream_Z* client) {
-    if (!client) return false;
-    WaitWhileOwed(client);
+    if (!client || FramesWaitForThread()) return false;
     SharedResourceGuard_Z guard(m_TableLock);
     if (m_PassError.load() != 0) return false;
     bool any = false;

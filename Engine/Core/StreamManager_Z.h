@@ -67,9 +67,9 @@ public:
     // Hands out now, on the main thread, the reads of one client that have finished since the
     // frame's step (its StreamReaded call-backs, in table order), so that a reader can go on
     // within the frame. Nothing while a failed pass waits for a retry (the frame's step deals with
-    // that). When frames wait for the thread (headless runs), it first waits the same way, with no
-    // time limit, until the thread has served the client's pending reads, so that what a frame
-    // builds never depends on the machine's load. Answers whether a read was handed out.
+    // that), and nothing when frames wait for the thread (headless runs): there, what a frame sees
+    // must not depend on how far the thread got, so arrivals stay paced by the frame's step.
+    // Answers whether a read was handed out.
     bool Collect(BaseStream_Z* client);
     // Reads not yet handed out (pending, being read or finished) of a client, of every client for
     // null (tests, debug).
@@ -126,12 +126,10 @@ private:
 
     // Whether the thread has something it can do now (not suspended, no failed pass waiting).
     bool ThreadHasWork();
-    // Whether the thread can serve one of the client's pending reads now.
-    bool ThreadOwes(const BaseStream_Z* client);
+    // Whether the frames wait for the reading thread (a headless host, the thread started).
+    bool FramesWaitForThread() const;
+    // When frames wait for the thread: sleeps on the pass event while the thread has work.
     void WaitForThread();
-    // When frames wait for the thread: sleeps on the pass event while the thread can serve a
-    // pending request of the client (of anyone for null). The caller holds no lock.
-    void WaitWhileOwed(const BaseStream_Z* client);
     // Watches the request counter for a short while; true when a new request came.
     bool WatchForRequests(u32 seen);
     // Counts a request and wakes the thread.

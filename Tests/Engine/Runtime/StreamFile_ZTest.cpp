@@ -204,9 +204,9 @@ TEST_F(StreamFile_ZTest, AFrameBuildsEveryChunkThatHasArrivedEachWithTheNextRead
     }
 }
 
-// Headless runs: the frames wait for the reading thread, so a load builds on the same frames on
-// every run, on an idle machine or with every core busy. The wait inside the build step lets one
-// frame build every chunk.
+// Headless runs: each frame's stream step waits for the reading thread and hands out what it
+// read, and nothing arrives within a frame, so a load builds one chunk a frame and ends on the same
+// frames on every run, on an idle machine or with every core busy.
 TEST_F(StreamFile_ZTest, AHeadlessLoadBuildsAndEndsOnTheSameFramesHoweverBusyTheMachine) {
     struct Waits {
         Waits() { StreamManager_Z::SetFrameWaitsForThread(true); }
@@ -242,9 +242,13 @@ TEST_F(StreamFile_ZTest, AHeadlessLoadBuildsAndEndsOnTheSameFramesHoweverBusyThe
         if (run == 0) {
             first = record;
             ASSERT_EQ(record.size(), 19u);
-            // Every chunk in the frame the first one arrived; the three passes, then the end.
-            for (size_t i = 0; i + 1 < record.size(); ++i) EXPECT_EQ(record[i].rfind("frame 5: ", 0), 0u) << record[i];
-            EXPECT_EQ(record.back(), "message 86 at frame 8");
+            // Chunk c on frame 5 + c, with the next chunk's read issued (the last one without);
+            // the three passes, then the end.
+            for (size_t i = 0; i + 1 < record.size(); ++i) {
+                const std::string start = "frame " + std::to_string(5 + i / 3) + ": " + std::to_string(i + 1) + ", reads ";
+                EXPECT_EQ(record[i], start + (i < 15 ? "1" : "0"));
+            }
+            EXPECT_EQ(record.back(), "message 86 at frame 13");
         } else {
             EXPECT_EQ(record, first);
         }
