@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Engine/Core/Alloc_Z.h"
+#include "Engine/Core/Clock_Z.h"
 #include "Engine/Core/FileHdl_Z.h"
 #include "Engine/Core/ConsoleHooks_Z.h"
 #include "Engine/Core/Globals_Z.h"
@@ -165,9 +166,11 @@ void HandleStream_Z::Update(f32 dt) {
         if (Read()) m_Step = Build;
         else Report("nothing to read; loading waits");
         break;
-    case Build:
-        // Every buffer whose data are here is built in this frame; the frame ends at a read
-        // still in progress.
+    case Build: {
+        // Every buffer whose data are here is built in this frame; after each build the reader
+        // waits for the next read at most until the frame's time is spent, and the frame ends at
+        // a read still in progress then.
+        const f32 until = GetAbsoluteTime() + dt;
         for (;;) {
             BuildBuffer(false);
             m_CurBuffer ^= 1;
@@ -177,10 +180,11 @@ void HandleStream_Z::Update(f32 dt) {
                 m_Step = m_Objects.GetSize() ? PassEndLoad : EndInitial;
                 break;
             }
-            m_Stream.Collect();
+            m_Stream.Collect(until - GetAbsoluteTime());
             if (m_Stream.GetStatus() == GCStream_Z::Busy || m_Step != Build) break;
         }
         break;
+    }
     case PassEndLoad:
     case PassAfterEndLoad:
     case PassLoadDone:

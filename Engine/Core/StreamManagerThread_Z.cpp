@@ -37,6 +37,34 @@ bool StreamManager_Z::ThreadHasWork() {
 // ends the wait; so does a suspension. The event's timeout is only a safety net.
 bool StreamManager_Z::FramesWaitForThread() const { return m_Thread && g_FrameWaitsForThread.load(); }
 
+bool StreamManager_Z::ClientWaits(const BaseStream_Z* client) {
+    SharedResourceGuard_Z guard(m_TableLock);
+    if (m_Suspended.load() || m_PassError.load() != 0) return false;
+    bool pending = false;
+    for (s32 i = 0; i < m_ReadCount; ++i) {
+        const ReadOp& op = m_ReadOps[i];
+        if (op.client != client) continue;
+        if (op.status == ReadComplete) return false;
+        if (op.status != ReadPending || op.streamId < 0 || op.streamId >= m_OpenCount) continue;
+        const OpenState file = m_OpenOps[op.streamId].status;
+        pending = pending || file == JustOpened || file == Opened;
+    }
+    return pending;
+}
+
+void StreamManager_Z::WaitForRead(const BaseStream_Z* client, f32 seconds) {
+    if (!m_Thread || g_FrameWaitsForThread.load() || !client || !(seconds > 0.0f)) return;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<f64>(seconds < 1.0f ? seconds : 1.0f));
+    while (ClientWaits(client)) {
+        const Clock::time_point now = Clock::now();
+        if (now >= until) return;
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - now).count();
+        m_PassEvent.WaitMicroseconds(static_cast<u64>(left > 0 ? left : 1));
+    }
+}
+
 void StreamManager_Z::WaitForThread() {
     if (!FramesWaitForThread()) return;
     while (ThreadHasWork()) {

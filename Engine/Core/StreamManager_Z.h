@@ -71,6 +71,12 @@ public:
     // must not depend on how far the thread got, so arrivals stay paced by the frame's step.
     // Answers whether a read was handed out.
     bool Collect(BaseStream_Z* client);
+    // Window runs: sleeps on the thread's pass event until one of the client's reads has finished,
+    // the thread has none of them left it can serve, or the given seconds are spent, so that a
+    // reader with nothing else to do lets the reading thread have the core instead of turning
+    // frames. Returns at once in headless runs (their frames stay paced by the stream step) and
+    // without the thread.
+    void WaitForRead(const BaseStream_Z* client, f32 seconds);
     // Reads not yet handed out (pending, being read or finished) of a client, of every client for
     // null (tests, debug).
     s32 GetNbReads(const BaseStream_Z* client = nullptr);
@@ -126,6 +132,8 @@ private:
 
     // Whether the thread has something it can do now (not suspended, no failed pass waiting).
     bool ThreadHasWork();
+    // Whether the client has a read the thread can serve now and none finished.
+    bool ClientWaits(const BaseStream_Z* client);
     // Whether the frames wait for the reading thread (a headless host, the thread started).
     bool FramesWaitForThread() const;
     // When frames wait for the thread: sleeps on the pass event while the thread has work.

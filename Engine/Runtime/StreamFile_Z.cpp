@@ -178,9 +178,12 @@ void StreamFile_Z::Update(f32 dt) {
     case ReadFirst:
         if (PrepareChunk(0)) m_Step = Build;
         break;
-    case Build:
+    case Build: {
         // Every chunk whose data are here is built in this frame, each one with the read of the
-        // next already issued; the frame ends at a chunk still being read.
+        // next already issued. Once a chunk is built the reader waits for the next one, at most
+        // until the frame's time is spent, rather than ending the frame and turning empty ones;
+        // the frame ends at a chunk still being read then.
+        const f32 until = GetAbsoluteTime() + dt;
         for (;;) {
             const s32 current = m_CurChunk;
             m_CurSector += static_cast<s32>(m_Layout.Chunks[current].Size / BIGFILE_HEADER_SIZE);
@@ -191,10 +194,11 @@ void StreamFile_Z::Update(f32 dt) {
                 m_Step = PassEndLoad;
                 break;
             }
-            m_Stream.Collect();
+            m_Stream.Collect(until - GetAbsoluteTime());
             if (m_Stream.GetStatus() != GCStream_Z::Idle || m_Step != Build || !IsActive()) break;
         }
         break;
+    }
     case PassEndLoad:
     case PassAfterEndLoad:
     case PassLoadDone:
