@@ -139,6 +139,9 @@ bool HandleStream_Z::TakeTable() {
 void HandleStream_Z::Update(f32 dt) {
     if (m_Step == Idle) return;
     m_Stream.Update();
+    // A read or open still in progress is waited for, at most the frame's time, rather than
+    // turning empty frames (window runs only: headless frames take arrivals at their stream step).
+    m_Stream.Collect(dt);
     // An error status does not hold the steps back; only a read in progress does.
     if (m_Stream.GetStatus() == GCStream_Z::Busy) return;
     switch (m_Step) {

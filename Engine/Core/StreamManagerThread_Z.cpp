@@ -49,6 +49,12 @@ bool StreamManager_Z::ClientWaits(const BaseStream_Z* client) {
         const OpenState file = m_OpenOps[op.streamId].status;
         pending = pending || file == JustOpened || file == Opened;
     }
+    for (s32 i = 0; i < m_OpenCount; ++i) {
+        const OpenOp& op = m_OpenOps[i];
+        if (op.openStreamInterface != client) continue;
+        if (op.status == JustOpened) return false;
+        pending = pending || op.status == OpenRequested || op.status == ReopenRequested;
+    }
     return pending;
 }
 

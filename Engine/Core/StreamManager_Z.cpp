@@ -252,6 +252,14 @@ bool StreamManager_Z::Collect(BaseStream_Z* client) {
         client->StreamReaded(size, user);
         any = true;
     }
+    for (s32 i = 0; i < m_OpenCount; ++i) {
+        OpenOp& op = m_OpenOps[i];
+        if (op.status != JustOpened || op.openStreamInterface != client) continue;
+        op.status = Opened;
+        op.openStreamInterface = nullptr;
+        client->StreamOpened(op.size, op.userValue);
+        any = true;
+    }
     return any;
 }
 

@@ -64,15 +64,15 @@ public:
     // run however busy the machine is. Window runs keep the console's behaviour (no wait).
     static void SetFrameWaitsForThread(bool wait);
 
-    // Hands out now, on the main thread, the reads of one client that have finished since the
-    // frame's step (its StreamReaded call-backs, in table order), so that a reader can go on
-    // within the frame. Nothing while a failed pass waits for a retry (the frame's step deals with
+    // Hands out now, on the main thread, the reads and the open of one client that have finished
+    // since the frame's step (its StreamReaded call-backs in table order, then StreamOpened), so
+    // that a reader can go on within the frame. Nothing while a failed pass waits for a retry (the frame's step deals with
     // that), and nothing when frames wait for the thread (headless runs): there, what a frame sees
     // must not depend on how far the thread got, so arrivals stay paced by the frame's step.
     // Answers whether a read was handed out.
     bool Collect(BaseStream_Z* client);
-    // Window runs: sleeps on the thread's pass event until one of the client's reads has finished,
-    // the thread has none of them left it can serve, or the given seconds are spent, so that a
+    // Window runs: sleeps on the thread's pass event until one of the client's reads (or its open)
+    // has finished, the thread has none of them left it can serve, or the given seconds are spent, so that a
     // reader with nothing else to do lets the reading thread have the core instead of turning
     // frames. Returns at once in headless runs (their frames stay paced by the stream step) and
     // without the thread.
@@ -132,7 +132,7 @@ private:
 
     // Whether the thread has something it can do now (not suspended, no failed pass waiting).
     bool ThreadHasWork();
-    // Whether the client has a read the thread can serve now and none finished.
+    // Whether the client has a read or an open the thread can serve now and none finished.
     bool ClientWaits(const BaseStream_Z* client);
     // Whether the frames wait for the reading thread (a headless host, the thread started).
     bool FramesWaitForThread() const;

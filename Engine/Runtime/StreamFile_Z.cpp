@@ -135,6 +135,9 @@ void StreamFile_Z::RunPass(f32 dt) {
 
 void StreamFile_Z::Update(f32 dt) {
     m_Stream.Update();
+    // A read or open still in progress is waited for, at most the frame's time, rather than
+    // turning empty frames (window runs only: headless frames take arrivals at their stream step).
+    m_Stream.Collect(dt);
     if (m_Stream.GetStatus() != GCStream_Z::Idle) {
         if (m_Stream.GetStatus() == GCStream_Z::Error && !m_Reported) {
             OSReport("BigFile %s: cannot be read; loading waits\n", m_FileName);
