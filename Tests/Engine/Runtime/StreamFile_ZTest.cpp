@@ -255,6 +255,32 @@ TEST_F(StreamFile_ZTest, AHeadlessLoadBuildsAndEndsOnTheSameFramesHoweverBusyThe
     }
 }
 
+// Window runs with the reading thread: a step whose read or open is in progress sleeps for it on
+// the thread's pass event (at most the frame's time, here a second) instead of ending the frame,
+// and the build step waits for each next chunk: a six-chunk file is built whole in frame 5 and
+// ends in frame 8, with no empty frames in between.
+TEST_F(StreamFile_ZTest, AWindowLoadSleepsForItsReadsInsteadOfTurningEmptyFrames) {
+    engine.ServeThread = false;
+    ASSERT_TRUE(gData.StreamMgr->Init());
+    BigFileWriter w;
+    w.SharedBuffers = true;
+    for (u32 i = 1; i <= 18; ++i) {
+        if (i > 1 && i % 3 == 1) w.NewChunk();
+        w.Add(Serving("W" + std::to_string(i), i, 400 * 1024));
+    }
+    disc.Write("disc/W6.DRV", BigFileBytes(w.Build()));
+    ASSERT_TRUE(Cmd("OpenBF W6"));
+    int loaded = 0;
+    for (g_Frame = 1; g_Frame < 100 && Reader()->IsActive(); ++g_Frame) {
+        Frame(1.0f);
+        if (!g_Messages.empty() && !loaded) loaded = g_Frame;
+    }
+    ASSERT_EQ(g_Loads.size(), 18u);
+    for (const std::string& line : g_Loads) EXPECT_EQ(line.rfind("frame 5: ", 0), 0u) << line;
+    EXPECT_EQ(loaded, 8);
+    EXPECT_EQ(g_Messages, std::vector<int>{STREAM_MSG_LOADED});
+}
+
 TEST_F(StreamFile_ZTest, ResourcesAlreadyLoadedAndUnregisteredClassesAreSkipped) {
     BigFileWriter w;
     w.Add(Rsc("A", 1));
