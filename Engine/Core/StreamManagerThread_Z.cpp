@@ -9,6 +9,7 @@
 namespace {
 constexpr u32 kIdleWaitMs = 100;  // a safety net: every new request signals the event anyway
 constexpr u32 kWatchUs = 200;     // how long the thread watches for a new request before it sleeps
+constexpr u32 kMainWatchUs = 50;  // how long a waiting reader watches for the end of a pass first
 std::atomic<bool> g_FrameWaitsForThread{false};
 }  // namespace
 
@@ -64,6 +65,18 @@ void StreamManager_Z::WaitForRead(const BaseStream_Z* client, f32 seconds) {
     const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                        std::chrono::duration<f64>(seconds < 1.0f ? seconds : 1.0f));
     while (ClientWaits(client)) {
+        // The pass in progress usually ends within microseconds: watched for a short while first,
+        // since putting the main thread to sleep and waking it costs more than that on an idle
+        // machine; then a sleep on the pass event.
+        const u32 passes = m_Passes.load();
+        const Clock::time_point watch = Clock::now() + std::chrono::microseconds(kMainWatchUs);
+        for (int n = 0; m_Passes.load() == passes; ++n) {
+            if ((n & 63) == 63 && Clock::now() >= watch) break;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        if (m_Passes.load() != passes) continue;
         const Clock::time_point now = Clock::now();
         if (now >= until) return;
         const auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - now).count();
@@ -109,6 +122,7 @@ void StreamManager_Z::ThreadLoop() {
         }
         const u32 seen = m_Requests.load();
         const bool work = Thread();
+        m_Passes.fetch_add(1);
         m_PassEvent.Signal();
         OSYieldThread();
         if (!work && !m_Stop.load() && !(busy && WatchForRequests(seen))) m_WorkEvent.Wait(kIdleWaitMs);

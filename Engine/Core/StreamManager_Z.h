@@ -159,6 +159,7 @@ private:
     SharedResource_Z m_FileLock;
     Event_Z m_WorkEvent;
     Event_Z m_PassEvent;  // signalled by the thread after each pass
+    std::atomic<u32> m_Passes{0};  // counts the thread's passes (a waiting reader's short watch)
     std::atomic<u32> m_Requests{0};  // counts the main thread's requests (the thread's watch)
     ReadOp m_ReadOps[kMaxOps];
     s32 m_ReadCount = 0;
