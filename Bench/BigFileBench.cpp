@@ -13,9 +13,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Engine/Agents/StreamAgent_Z.h"
@@ -79,7 +81,7 @@ struct Engine {
             FILE* f = std::fopen(Path(shared != 0).c_str(), "wb");
             if (f) {
                 std::fwrite(bytes.data(), 1, bytes.size(), f);
-                std::fclose(f);
+                WrittenOut(f);
             }
             PlainRead(Path(shared != 0));  // warm the file cache
         }
@@ -88,7 +90,7 @@ struct Engine {
             sizes[2] = bytes.size();
             if (FILE* f = std::fopen((dir + "/STREAM.DRV.STR").c_str(), "wb")) {
                 std::fwrite(bytes.data(), 1, bytes.size(), f);
-                std::fclose(f);
+                WrittenOut(f);
             }
             PlainRead(dir + "/STREAM.DRV.STR");
         }
@@ -99,11 +101,28 @@ struct Engine {
         managers.ServeThread = false;
         gData.StreamMgr->Init();  // the reading thread serves the reads
         gData.ClassMgr->RegisterClass("BenchRsc", "ResourceObject_Z", BenchRsc::New);
+        // Two loads of each layout before the timings: the first loads after the set-up (which
+        // writes and frees some 100 MB) ran 10 to 30 times slower, whichever benchmark came first.
+        for (int i = 0; i < 2; ++i) {
+            Load(false);
+            DeleteResources();
+            Load(true);
+            DeleteResources();
+            LoadStreamed();
+            DeleteResources();
+        }
     }
     ~Engine() {
         DeleteResources();
         managers.Free();  // the stream manager's deletion stops the reading thread
         std::filesystem::remove_all(dir);
+    }
+    // Closes a file once it is on the disk: its write-back would otherwise run during the first
+    // timed loads.
+    static void WrittenOut(FILE* f) {
+        std::fflush(f);
+        ::fsync(fileno(f));
+        std::fclose(f);
     }
     std::string Path(bool shared) const { return dir + (shared ? "/SHARED.DRV" : "/OWN.DRV"); }
     static size_t PlainRead(const std::string& path) {
@@ -196,5 +215,42 @@ void BM_PosixRead(benchmark::State& state) {
     state.SetLabel("1 MiB reads");
 }
 BENCHMARK(BM_PosixRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The bound of any reader whose reads run on a second thread while the main thread builds: the
+// same file read with pread by a plain thread into two alternating 1 MiB buffers, each buffer
+// touched by the main thread as the resources above touch their data (a byte every 64) before
+// the thread may fill it again; hand-overs through spinning atomics, so that only the moving of
+// the data between the two cores remains.
+void BM_ThreadedReadBound(benchmark::State& state) {
+    Engine& e = TheEngine();
+    constexpr size_t kPiece = 1 << 20;
+    static std::vector<uint8_t> buffers(2 * kPiece);
+    const int fd = ::open(e.Path(false).c_str(), O_RDONLY);
+    const int pieces = static_cast<int>(e.sizes[0] / kPiece);
+    u32 sum = 0;
+    for (auto _ : state) {
+        std::atomic<int> read{-1}, built{-1};
+        std::thread reader([&] {
+            for (int k = 0; k < pieces; ++k) {
+                while (built.load(std::memory_order_acquire) < k - 2) {}
+                const ssize_t n = ::pread(fd, buffers.data() + (k & 1) * kPiece, kPiece, static_cast<off_t>(k) * kPiece);
+                benchmark::DoNotOptimize(n);
+                read.store(k, std::memory_order_release);
+            }
+        });
+        for (int k = 0; k < pieces; ++k) {
+            while (read.load(std::memory_order_acquire) < k) {}
+            const uint8_t* b = buffers.data() + (k & 1) * kPiece;
+            for (size_t i = 0; i < kPiece; i += 64) sum += b[i];
+            built.store(k, std::memory_order_release);
+        }
+        reader.join();
+    }
+    benchmark::DoNotOptimize(sum);
+    if (fd >= 0) ::close(fd);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(pieces) * kPiece);
+    state.SetLabel("bound: a second thread reads, the main thread touches");
+}
+BENCHMARK(BM_ThreadedReadBound)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -18,9 +18,10 @@ public:
         m_Cond.notify_one();
     }
     // True when signalled, false on timeout.
-    bool Wait(u32 timeoutMs) {
+    bool Wait(u32 timeoutMs) { return WaitMicroseconds(static_cast<u64>(timeoutMs) * 1000u); }
+    bool WaitMicroseconds(u64 timeoutUs) {
         std::unique_lock<std::mutex> lock(m_Mutex);
-        const bool got = m_Cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_Signalled; });
+        const bool got = m_Cond.wait_for(lock, std::chrono::microseconds(timeoutUs), [this] { return m_Signalled; });
         m_Signalled = false;
         return got;
     }

@@ -156,14 +156,17 @@ bool FileHdl_Z::OpenPlatform(const char* real, bool disc, u32 flags) {
     return IsOpened();
 }
 
+// The status is asked before each yield: a command that is already done (the disc stand-in
+// serves most at once) costs no yield, which on a busy host could hand the core away for a
+// whole time slice per read.
 u32 FileHdl_Z::WaitCommand() {
     for (;;) {
-        OSYieldThread();
         const s32 state = DVDGetCommandBlockStatus(&m_Info.cb);
         if (state == DVD_STATE_END) return FILE_ERROR_NONE;
         if (const u32 code = ErrorFromDriveState(state)) return code;
         if (state == DVD_STATE_CANCELED || state == DVD_STATE_IGNORED) return FILE_ERROR_OPEN;
         // Busy, waiting and the other passing states: poll on.
+        OSYieldThread();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Engine/Core/Alloc_Z.h"
+#include "Engine/Core/Clock_Z.h"
 #include "Engine/Core/FileHdl_Z.h"
 #include "Engine/Core/ConsoleHooks_Z.h"
 #include "Engine/Core/Globals_Z.h"
@@ -138,6 +139,9 @@ bool HandleStream_Z::TakeTable() {
 void HandleStream_Z::Update(f32 dt) {
     if (m_Step == Idle) return;
     m_Stream.Update();
+    // A read or open still in progress is waited for, at most the frame's time, rather than
+    // turning empty frames (window runs only: headless frames take arrivals at their stream step).
+    m_Stream.Collect(dt);
     // An error status does not hold the steps back; only a read in progress does.
     if (m_Stream.GetStatus() == GCStream_Z::Busy) return;
     switch (m_Step) {
@@ -165,15 +169,25 @@ void HandleStream_Z::Update(f32 dt) {
         if (Read()) m_Step = Build;
         else Report("nothing to read; loading waits");
         break;
-    case Build:
-        BuildBuffer(false);
-        m_CurBuffer ^= 1;
-        if (!Read()) {
-            m_PassCount = m_Objects.GetSize();
-            // Nothing new (every resource was loaded already): no passes.
-            m_Step = m_Objects.GetSize() ? PassEndLoad : EndInitial;
+    case Build: {
+        // Every buffer whose data are here is built in this frame; after each build the reader
+        // waits for the next read at most until the frame's time is spent, and the frame ends at
+        // a read still in progress then.
+        const f32 until = GetAbsoluteTime() + dt;
+        for (;;) {
+            BuildBuffer(false);
+            m_CurBuffer ^= 1;
+            if (!Read()) {
+                m_PassCount = m_Objects.GetSize();
+                // Nothing new (every resource was loaded already): no passes.
+                m_Step = m_Objects.GetSize() ? PassEndLoad : EndInitial;
+                break;
+            }
+            m_Stream.Collect(until - GetAbsoluteTime());
+            if (m_Stream.GetStatus() == GCStream_Z::Busy || m_Step != Build) break;
         }
         break;
+    }
     case PassEndLoad:
     case PassAfterEndLoad:
     case PassLoadDone:

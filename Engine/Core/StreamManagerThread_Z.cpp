@@ -2,13 +2,14 @@
 #include "Engine/Core/StreamManager_Z.h"
 
 #include <chrono>
-#include <thread>
 
 #include "Engine/Includes/String_Z.h"
 #include "Platform/OS/OS.h"
 
 namespace {
 constexpr u32 kIdleWaitMs = 100;  // a safety net: every new request signals the event anyway
+constexpr u32 kWatchUs = 200;     // how long the thread watches for a new request before it sleeps
+constexpr u32 kMainWatchUs = 50;  // how long a waiting reader watches for the end of a pass first
 std::atomic<bool> g_FrameWaitsForThread{false};
 }  // namespace
 
@@ -30,15 +31,64 @@ bool StreamManager_Z::ThreadHasWork() {
     return false;
 }
 
-// The thread changes an operation's state under the table lock once it is done with it: when
-// nothing is left to do, its last pass is over. There is no time limit: how far loading got by a
-// frame must not depend on the machine's load. A read that cannot finish fails its pass (a disc
-// error, shown by the disc-error display), which ends the wait; so does a suspension.
+// The thread changes an operation's state under the table lock once it is done with it, then
+// signals the pass event: the main thread sleeps on that event, and looks again after each pass.
+// There is no time limit: how far loading got by a frame must not depend on the machine's load.
+// A read that cannot finish fails its pass (a disc error, shown by the disc-error display), which
+// ends the wait; so does a suspension. The event's timeout is only a safety net.
+bool StreamManager_Z::FramesWaitForThread() const { return m_Thread && g_FrameWaitsForThread.load(); }
+
+bool StreamManager_Z::ClientWaits(const BaseStream_Z* client) {
+    SharedResourceGuard_Z guard(m_TableLock);
+    if (m_Suspended.load() || m_PassError.load() != 0) return false;
+    bool pending = false;
+    for (s32 i = 0; i < m_ReadCount; ++i) {
+        const ReadOp& op = m_ReadOps[i];
+        if (op.client != client) continue;
+        if (op.status == ReadComplete) return false;
+        if (op.status != ReadPending || op.streamId < 0 || op.streamId >= m_OpenCount) continue;
+        const OpenState file = m_OpenOps[op.streamId].status;
+        pending = pending || file == JustOpened || file == Opened;
+    }
+    for (s32 i = 0; i < m_OpenCount; ++i) {
+        const OpenOp& op = m_OpenOps[i];
+        if (op.openStreamInterface != client) continue;
+        if (op.status == JustOpened) return false;
+        pending = pending || op.status == OpenRequested || op.status == ReopenRequested;
+    }
+    return pending;
+}
+
+void StreamManager_Z::WaitForRead(const BaseStream_Z* client, f32 seconds) {
+    if (!m_Thread || g_FrameWaitsForThread.load() || !client || !(seconds > 0.0f)) return;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<f64>(seconds < 1.0f ? seconds : 1.0f));
+    while (ClientWaits(client)) {
+        // The pass in progress usually ends within microseconds: watched for a short while first,
+        // since putting the main thread to sleep and waking it costs more than that on an idle
+        // machine; then a sleep on the pass event.
+        const u32 passes = m_Passes.load();
+        const Clock::time_point watch = Clock::now() + std::chrono::microseconds(kMainWatchUs);
+        for (int n = 0; m_Passes.load() == passes; ++n) {
+            if ((n & 63) == 63 && Clock::now() >= watch) break;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        if (m_Passes.load() != passes) continue;
+        const Clock::time_point now = Clock::now();
+        if (now >= until) return;
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - now).count();
+        m_PassEvent.WaitMicroseconds(static_cast<u64>(left > 0 ? left : 1));
+    }
+}
+
 void StreamManager_Z::WaitForThread() {
-    if (!m_Thread || !g_FrameWaitsForThread.load()) return;
+    if (!FramesWaitForThread()) return;
     while (ThreadHasWork()) {
         m_WorkEvent.Signal();
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        m_PassEvent.Wait(kIdleWaitMs);
     }
 }
 
@@ -47,15 +97,36 @@ void* StreamManager_Z::ThreadProcVoid(void* manager) {
     return nullptr;
 }
 
+// A reader that was just called back issues its next read within microseconds: the thread
+// watches the request counter that long before it sleeps, since waking a sleeping thread costs
+// more than a read of a chunk from the host's file cache.
+bool StreamManager_Z::WatchForRequests(u32 seen) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kWatchUs);
+    for (int n = 0; !m_Stop.load(); ++n) {
+        if (m_Requests.load() != seen) return true;
+        if ((n & 63) == 63 && std::chrono::steady_clock::now() >= until) return false;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    return true;
+}
+
 void StreamManager_Z::ThreadLoop() {
+    bool busy = false;  // the pass before this one did work
     while (!m_Stop.load()) {
         if (m_Suspended.load()) {
+            busy = false;
             m_WorkEvent.Wait(kIdleWaitMs);
             continue;
         }
+        const u32 seen = m_Requests.load();
         const bool work = Thread();
+        m_Passes.fetch_add(1);
+        m_PassEvent.Signal();
         OSYieldThread();
-        if (!work && !m_Stop.load()) m_WorkEvent.Wait(kIdleWaitMs);
+        if (!work && !m_Stop.load() && !(busy && WatchForRequests(seen))) m_WorkEvent.Wait(kIdleWaitMs);
+        busy = work;
     }
 }
 

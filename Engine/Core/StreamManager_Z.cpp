@@ -83,7 +83,7 @@ bool StreamManager_Z::Open(const char* path, BaseStream_Z* client, void* userA, 
     ++op.serial;
     client->GetID().Ref.m_StreamId = static_cast<s16>(index);
     client->GetID().Ref.m_ReadId = -1;
-    m_WorkEvent.Signal();
+    Wake();
     return true;
 }
 
@@ -132,7 +132,7 @@ bool StreamManager_Z::Read(void* buffer, s32 offset, s32 size, BaseStream_Z* cli
     op.done = 0;
     op.client = client;
     ++op.serial;
-    m_WorkEvent.Signal();
+    Wake();
     return true;
 }
 
@@ -166,21 +166,21 @@ bool StreamManager_Z::Close(BaseStream_Z* client, bool closeFile) {
     }
     id.Ref.m_StreamId = -1;
     id.Ref.m_ReadId = -1;
-    m_WorkEvent.Signal();
+    Wake();
     return true;
 }
 
 void StreamManager_Z::Suspend() {
-    if (!m_Suspended.exchange(true)) m_WorkEvent.Signal();
+    if (!m_Suspended.exchange(true)) Wake();
 }
 
 void StreamManager_Z::Resume() {
-    if (m_Suspended.exchange(false)) m_WorkEvent.Signal();
+    if (m_Suspended.exchange(false)) Wake();
 }
 
 void StreamManager_Z::RequestRetry() {
     m_RetryRequest.store(true);
-    m_WorkEvent.Signal();
+    Wake();
 }
 
 void StreamManager_Z::Heartbeat() {
@@ -234,6 +234,42 @@ void StreamManager_Z::Heartbeat() {
         m_RetryRequest.store(false);
         requeued = true;
     }
-    if (requeued) m_WorkEvent.Signal();
+    if (requeued) Wake();
 }
 
+
+bool StreamManager_Z::Collect(BaseStream_Z* client) {
+    if (!client || FramesWaitForThread()) return false;
+    SharedResourceGuard_Z guard(m_TableLock);
+    if (m_PassError.load() != 0) return false;
+    bool any = false;
+    for (s32 i = 0; i < m_ReadCount; ++i) {
+        ReadOp& op = m_ReadOps[i];
+        if (op.status != ReadComplete || op.client != client) continue;
+        const s32 size = op.size, user = op.userValue;
+        op.status = ReadFree;
+        op.client = nullptr;
+        client->StreamReaded(size, user);
+        any = true;
+    }
+    for (s32 i = 0; i < m_OpenCount; ++i) {
+        OpenOp& op = m_OpenOps[i];
+        if (op.status != JustOpened || op.openStreamInterface != client) continue;
+        op.status = Opened;
+        op.openStreamInterface = nullptr;
+        client->StreamOpened(op.size, op.userValue);
+        any = true;
+    }
+    return any;
+}
+
+s32 StreamManager_Z::GetNbReads(const BaseStream_Z* client) {
+    SharedResourceGuard_Z guard(m_TableLock);
+    s32 n = 0;
+    for (s32 i = 0; i < m_ReadCount; ++i) {
+        const ReadState state = m_ReadOps[i].status;
+        n += (!client || m_ReadOps[i].client == client) &&
+             (state == ReadPending || state == ReadComplete || state == ReadFailed);
+    }
+    return n;
+}

@@ -11,7 +11,10 @@
 // into the client's buffer has landed: after Close, the thread never writes to that buffer.
 // The flags shared with the thread (suspended, stop, retry request, retry allowed, pass error)
 // are atomics. The tables are fixed arrays of 32 entries, never reallocated. The thread sleeps on
-// an event when a pass found no work; opens, reads, closes, resumes and retries wake it.
+// an event when a pass found no work (after a short watch for new requests, so that a reader
+// issuing its next read right after a call-back finds the thread still awake); opens, reads,
+// closes, resumes and retries wake it. After every pass it signals a second event, on which the
+// main thread waits (never spinning) when it must see a request served.
 //
 // After a failed pass the thread does nothing more, and Update delivers nothing, until a retry is
 // requested (RequestRetry, e.g. by the disc-error display once the disc reads again) and the next
@@ -60,6 +63,23 @@ public:
     // the step (or a pass failed: a disc error), so that the frames see the same arrivals on every
     // run however busy the machine is. Window runs keep the console's behaviour (no wait).
     static void SetFrameWaitsForThread(bool wait);
+
+    // Hands out now, on the main thread, the reads and the open of one client that have finished
+    // since the frame's step (its StreamReaded call-backs in table order, then StreamOpened), so
+    // that a reader can go on within the frame. Nothing while a failed pass waits for a retry (the frame's step deals with
+    // that), and nothing when frames wait for the thread (headless runs): there, what a frame sees
+    // must not depend on how far the thread got, so arrivals stay paced by the frame's step.
+    // Answers whether a read was handed out.
+    bool Collect(BaseStream_Z* client);
+    // Window runs: sleeps on the thread's pass event until one of the client's reads (or its open)
+    // has finished, the thread has none of them left it can serve, or the given seconds are spent, so that a
+    // reader with nothing else to do lets the reading thread have the core instead of turning
+    // frames. Returns at once in headless runs (their frames stay paced by the stream step) and
+    // without the thread.
+    void WaitForRead(const BaseStream_Z* client, f32 seconds);
+    // Reads not yet handed out (pending, being read or finished) of a client, of every client for
+    // null (tests, debug).
+    s32 GetNbReads(const BaseStream_Z* client = nullptr);
 
     // Queues the opening of a path (a "DB:" or system path, converted here on the main thread).
     // False when the path is already open ahead of the first free entry, or 32 files are open.
@@ -112,7 +132,19 @@ private:
 
     // Whether the thread has something it can do now (not suspended, no failed pass waiting).
     bool ThreadHasWork();
+    // Whether the client has a read or an open the thread can serve now and none finished.
+    bool ClientWaits(const BaseStream_Z* client);
+    // Whether the frames wait for the reading thread (a headless host, the thread started).
+    bool FramesWaitForThread() const;
+    // When frames wait for the thread: sleeps on the pass event while the thread has work.
     void WaitForThread();
+    // Watches the request counter for a short while; true when a new request came.
+    bool WatchForRequests(u32 seen);
+    // Counts a request and wakes the thread.
+    void Wake() {
+        m_Requests.fetch_add(1);
+        m_WorkEvent.Signal();
+    }
     static void* ThreadProcVoid(void* manager);
     void ThreadLoop();
     bool OpenPass(u32& error);
@@ -126,6 +158,9 @@ private:
     SharedResource_Z m_TableLock;
     SharedResource_Z m_FileLock;
     Event_Z m_WorkEvent;
+    Event_Z m_PassEvent;  // signalled by the thread after each pass
+    std::atomic<u32> m_Passes{0};  // counts the thread's passes (a waiting reader's short watch)
+    std::atomic<u32> m_Requests{0};  // counts the main thread's requests (the thread's watch)
     ReadOp m_ReadOps[kMaxOps];
     s32 m_ReadCount = 0;
     OpenOp m_OpenOps[kMaxOps];

@@ -44,6 +44,12 @@ bool GCStream_Z::Process(void* buffer, s32 firstSector, s32 sectorCount) {
            gGlobals.StreamMgr->Read(buffer, firstSector * STREAM_SECTOR, sectorCount * STREAM_SECTOR, this, -1);
 }
 
+void GCStream_Z::Collect(f32 waitSeconds) {
+    if (m_Status != Busy || !gGlobals.StreamMgr) return;
+    gGlobals.StreamMgr->WaitForRead(this, waitSeconds);
+    gGlobals.StreamMgr->Collect(this);
+}
+
 void GCStream_Z::Close() {
     if (gGlobals.StreamMgr) gGlobals.StreamMgr->Close(this, true);
 }

@@ -56,6 +56,10 @@ public:
     bool Open(const char* path) override;
     bool Process(void* buffer, s32 firstSector, s32 sectorCount) override;
     void Close() override;
+    // A busy stream takes its finished read now, within the frame (StreamManager_Z::Collect),
+    // rather than at the next frame's stream step, after waiting for it at most waitSeconds
+    // (StreamManager_Z::WaitForRead); the status tells the owner what came of it.
+    void Collect(f32 waitSeconds = 0.0f);
     ~GCStream_Z() override;
 
     u8 GetStatus() const { return m_Status; }

@@ -135,6 +135,9 @@ void StreamFile_Z::RunPass(f32 dt) {
 
 void StreamFile_Z::Update(f32 dt) {
     m_Stream.Update();
+    // A read or open still in progress is waited for, at most the frame's time, rather than
+    // turning empty frames (window runs only: headless frames take arrivals at their stream step).
+    m_Stream.Collect(dt);
     if (m_Stream.GetStatus() != GCStream_Z::Idle) {
         if (m_Stream.GetStatus() == GCStream_Z::Error && !m_Reported) {
             OSReport("BigFile %s: cannot be read; loading waits\n", m_FileName);
@@ -179,13 +182,23 @@ void StreamFile_Z::Update(f32 dt) {
         if (PrepareChunk(0)) m_Step = Build;
         break;
     case Build: {
-        const s32 current = m_CurChunk;
-        m_CurSector += static_cast<s32>(m_Layout.Chunks[current].Size / BIGFILE_HEADER_SIZE);
-        if (current + 1 < m_Layout.NbChunks && !PrepareChunk(current + 1)) return;
-        BuildChunk(current);
-        if (++m_CurChunk >= m_Layout.NbChunks) {
-            m_PassCount = m_Objects.GetSize();
-            m_Step = PassEndLoad;
+        // Every chunk whose data are here is built in this frame, each one with the read of the
+        // next already issued. Once a chunk is built the reader waits for the next one, at most
+        // until the frame's time is spent, rather than ending the frame and turning empty ones;
+        // the frame ends at a chunk still being read then.
+        const f32 until = GetAbsoluteTime() + dt;
+        for (;;) {
+            const s32 current = m_CurChunk;
+            m_CurSector += static_cast<s32>(m_Layout.Chunks[current].Size / BIGFILE_HEADER_SIZE);
+            if (current + 1 < m_Layout.NbChunks && !PrepareChunk(current + 1)) return;
+            BuildChunk(current);
+            if (++m_CurChunk >= m_Layout.NbChunks) {
+                m_PassCount = m_Objects.GetSize();
+                m_Step = PassEndLoad;
+                break;
+            }
+            m_Stream.Collect(until - GetAbsoluteTime());
+            if (m_Stream.GetStatus() != GCStream_Z::Idle || m_Step != Build || !IsActive()) break;
         }
         break;
     }

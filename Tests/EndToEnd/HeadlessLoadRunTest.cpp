@@ -57,4 +57,18 @@ TEST(HeadlessRun, TheSameRunGivesTheSameOutputWithEveryCoreBusy) {
     EXPECT_EQ(idle.err, busy.err);
 }
 
+// The level's packed file (six chunks) is built one chunk a frame in headless runs and reports
+// loaded on its 15th frame and never on its 14th, however fast the reading thread was (the
+// readers' own tests also run the thread with every core busy).
+TEST(HeadlessRun, TheLevelsPackedFileReportsLoadedOnTheSameFrameEveryRun) {
+    progrun::DiscCopy disc("headless_level_disc", "OpenBF WORLD\\DEMO LevelStreamAgent_G\n");
+    const std::string line = "BigFile WORLD\\DEMO.DRV: loaded, 49 new resources";
+    const ProgramRun before = progrun::RunHeadless(disc.root.string(), 14);
+    const ProgramRun at = progrun::RunHeadless(disc.root.string(), 15);
+    EXPECT_EQ(before.status, 0) << before.err;
+    EXPECT_EQ(at.status, 0) << at.err;
+    EXPECT_EQ(before.err.find(line), std::string::npos) << before.err;
+    EXPECT_NE(at.err.find(line), std::string::npos) << at.err;
+}
+
 }  // namespace

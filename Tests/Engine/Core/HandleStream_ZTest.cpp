@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Tests/Support/BigFileFixture.h"
+#include "Tests/Support/BusyCores.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/TempDisc.h"
 #include "Tools/BigFile/BigFileWriter.h"
@@ -109,6 +111,43 @@ TEST_F(HandleStream_ZTest, OpenBFSBuildsTheEntriesInTableOrderAndRunsThePassesLa
     EXPECT_EQ(Flags("B") & HandleRec_Z::DATA_LOADED, HandleRec_Z::DATA_LOADED);
     EXPECT_EQ(Reader().GetNbQueued(), 0);
     EXPECT_EQ(Reader().GetNbNodes(), 0);
+}
+
+// Headless runs: each frame's stream step waits for the reading thread and hands out what it
+// read, nothing arrives within a frame: one entry a frame in table order, on the same frames on an
+// idle machine and with every core busy.
+TEST_F(HandleStream_ZTest, AHeadlessLoadBuildsOnTheSameFramesHoweverBusyTheMachine) {
+    struct Waits {
+        Waits() { StreamManager_Z::SetFrameWaitsForThread(true); }
+        ~Waits() { StreamManager_Z::SetFrameWaitsForThread(false); }
+    } waits;
+    engine.ServeThread = false;
+    ASSERT_TRUE(gData.StreamMgr->Init());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const std::string tag = "T" + std::to_string(run);
+        BigFileWriter w;
+        w.ReverseSectors = true;
+        for (u32 i = 1; i <= 6; ++i) w.Add(Rsc(tag + std::to_string(i), i, 200000 * i));
+        disc.Write("disc/" + tag + ".DRV.STR", BigFileBytes(w.BuildStreamed()));
+        PhaseLogRsc::Log.clear();
+        std::unique_ptr<BusyCores> load;
+        if (run == 1) load = std::make_unique<BusyCores>();
+        ASSERT_TRUE(Cmd(("OpenBFS " + tag).c_str()));
+        std::vector<s32> steps;
+        std::vector<size_t> loads;
+        for (int i = 0; i < 15; ++i) {
+            Frame();
+            steps.push_back(Reader().GetStep());
+            loads.push_back(PhaseLogRsc::Log.size());
+        }
+        load.reset();
+        EXPECT_EQ(steps, (std::vector<s32>{2, 3, 4, 5, 6, 6, 6, 6, 6, 6, 7, 8, 9, 10, 39}));
+        EXPECT_EQ(loads, (std::vector<size_t>{0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 12, 18, 24, 24}));
+        const std::vector<std::string> built(PhaseLogRsc::Log.begin(), PhaseLogRsc::Log.begin() + 6);
+        EXPECT_EQ(built, (std::vector<std::string>{"Load 1", "Load 2", "Load 3", "Load 4", "Load 5", "Load 6"}));
+        EXPECT_EQ(gData.StreamMgr->GetNbReads(), 0);
+    }
 }
 
 TEST_F(HandleStream_ZTest, TheFileNameIsThePrefixTheNameAndBothExtensions) {

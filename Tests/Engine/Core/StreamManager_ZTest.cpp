@@ -283,6 +283,69 @@ TEST_F(StreamManager_ZTest, FramesThatWaitForTheThreadSeeEachRequestServedByTheN
     StreamManager_Z::SetFrameWaitsForThread(false);
 }
 
+// A reader that has built what it had hands out its next read within the frame: Collect gives
+// it only its own finished reads, WaitForRead sleeps until one has landed (or the time given is
+// spent, e.g. while the thread is suspended), and headless frames get neither.
+TEST_F(StreamManager_ZTest, AClientTakesItsOwnFinishedReadsWithinTheFrame) {
+    auto* m = new StreamManager_Z;
+    ASSERT_TRUE(m->Init());
+    Client c, other;
+    ASSERT_TRUE(m->Open("data/big.bin", &c, nullptr, 0, 0));
+    ASSERT_TRUE(m->Open("data/small.bin", &other, nullptr, 0, 0));
+    ASSERT_TRUE(WaitFor([&] { return c.opened == 1 && other.opened == 1; }, m));
+    std::vector<char> buf(big.size());
+    char small[16] = {};
+    ASSERT_TRUE(m->Read(small, 0, 16, &other, 5));
+    ASSERT_TRUE(m->Read(buf.data(), 0, static_cast<s32>(buf.size()), &c, 9));  // three passes
+    EXPECT_EQ(m->GetNbReads(&c), 1);
+    EXPECT_EQ(m->GetNbReads(), 2);
+    m->WaitForRead(&c, 30.0f);
+    EXPECT_TRUE(m->Collect(&c));
+    EXPECT_EQ(c.readed, 1);
+    EXPECT_EQ(c.readSize, static_cast<s32>(big.size()));
+    EXPECT_EQ(c.lastUser, 9);
+    EXPECT_TRUE(std::equal(buf.begin(), buf.end(), big.begin()));
+    EXPECT_EQ(m->GetNbReads(&c), 0);
+    EXPECT_FALSE(m->Collect(&c));
+    // The other client's read was served first (table order) and waits for the frame's step.
+    EXPECT_EQ(other.readed, 0);
+    EXPECT_EQ(m->GetNbReads(&other), 1);
+    m->Update();
+    EXPECT_EQ(other.readed, 1);
+    // A drive that does not answer: the wait ends when its time is spent. A suspended thread
+    // serves nothing: no wait at all.
+    DVDHostHoldCommands(true);
+    ASSERT_TRUE(m->Read(buf.data(), 0, 16, &c, 0));
+    auto start = std::chrono::steady_clock::now();
+    m->WaitForRead(&c, 0.05f);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(45));
+    EXPECT_FALSE(m->Collect(&c));
+    DVDHostHoldCommands(false);
+    m->WaitForRead(&c, 30.0f);
+    EXPECT_TRUE(m->Collect(&c));
+    EXPECT_EQ(c.readed, 2);
+    m->Suspend();
+    ASSERT_TRUE(m->Read(buf.data(), 0, 16, &c, 0));
+    start = std::chrono::steady_clock::now();
+    m->WaitForRead(&c, 30.0f);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(m->Collect(&c));
+    m->Resume();
+    // Headless frames: no wait and nothing handed out within the frame, only at the step.
+    StreamManager_Z::SetFrameWaitsForThread(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto before = std::chrono::steady_clock::now();
+    m->WaitForRead(&c, 30.0f);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    EXPECT_FALSE(m->Collect(&c));
+    EXPECT_EQ(m->GetNbReads(&c), 1);
+    EXPECT_EQ(c.readed, 2);
+    m->Update();
+    EXPECT_EQ(c.readed, 3);
+    StreamManager_Z::SetFrameWaitsForThread(false);
+    delete m;
+}
+
 TEST_F(StreamManager_ZTest, CloseWaitsForTheChunkBeingRead) {
     StreamManager_Z m;
     ASSERT_TRUE(m.Init());

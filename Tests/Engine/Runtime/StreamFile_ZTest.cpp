@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OSHost.h"
 #include "Tests/Support/AssertCapture.h"
+#include "Tests/Support/BusyCores.h"
 #include "Tests/Support/BigFileFixture.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/TempDisc.h"
@@ -52,6 +54,32 @@ BigFileResource Rsc(const std::string& name, u32 value, bool packed = false) {
 
 bool Cmd(const char* line) { return gData.Cons->InterpCommand(line, CONSOLE_SOURCE_ENGINE) != 0; }
 
+// A resource that logs, at its load, the test's frame number, its value and the reads of the
+// stream manager not yet handed out. A value of 100 or more also serves the pending reads during
+// its load, as the reading thread does while a chunk is built.
+int g_Frame = 0;
+std::vector<std::string> g_Loads;
+
+class ServingRsc : public ResourceObject_Z {
+public:
+    static BaseObject_Z* New() { return new ServingRsc; }
+    void Load(ReadCursor_Z& c) override {
+        const u32 value = c.ReadU32();
+        c.Skip(c.Remaining());
+        g_Loads.push_back("frame " + std::to_string(g_Frame) + ": " + std::to_string(value) + ", reads " +
+                          std::to_string(gData.StreamMgr->GetNbReads()));
+        if (value >= 100)
+            while (gData.StreamMgr->Thread()) {}
+    }
+};
+
+BigFileResource Serving(const std::string& name, u32 value, size_t size = 4) {
+    BigFileResource r = Rsc(name, value);
+    r.ClassName = "ServingRsc";
+    r.Data.resize(size, 0);
+    return r;
+}
+
 class StreamFile_ZTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,6 +91,9 @@ protected:
         RegisterPathCommands();
         gData.ClassMgr->RegisterClass("OtherAgent", "StreamAgent_Z", TestAgent::New);
         gData.ClassMgr->RegisterClass("TestRsc", "ResourceObject_Z", PhaseLogRsc::New);
+        gData.ClassMgr->RegisterClass("ServingRsc", "ResourceObject_Z", ServingRsc::New);
+        g_Loads.clear();
+        g_Frame = 0;
     }
     void TearDown() override {
         engine.Free();
@@ -130,6 +161,124 @@ TEST_F(StreamFile_ZTest, StepsRunOnePerFrameAndTheSecondChunkIsReadBeforeTheFirs
     Frame();
     EXPECT_EQ(PhaseLogRsc::Log.back(), "EndLoad 1");
     EXPECT_EQ(Reader()->GetStep(), StreamFile_Z::PassAfterEndLoad);
+}
+
+TEST_F(StreamFile_ZTest, AFrameBuildsEveryChunkThatHasArrivedEachWithTheNextReadAlreadyIssued) {
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared buffers" : "a buffer per chunk");
+        const std::string tag = shared ? "S" : "O";
+        BigFileWriter w;
+        w.SharedBuffers = shared;
+        // Chunks 1 and 2 arrive while chunks 0 and 1 are built (their first resources serve the
+        // reads); chunk 3 only by the next frame.
+        w.Add(Serving(tag + "1", 101));
+        w.NewChunk();
+        w.Add(Serving(tag + "2", 102));
+        w.Add(Serving(tag + "3", 3));
+        w.NewChunk();
+        w.Add(Serving(tag + "4", 4));
+        w.NewChunk();
+        w.Add(Serving(tag + "5", 5));
+        disc.Write("disc/" + tag + ".DRV", BigFileBytes(w.Build()));
+        g_Loads.clear();
+        g_Messages.clear();
+        ASSERT_TRUE(Cmd(("OpenBF " + tag).c_str()));
+        for (g_Frame = 1; g_Frame <= 6; ++g_Frame) {
+            Frame(1.0f);
+            EXPECT_TRUE(g_Messages.empty());
+        }
+        EXPECT_EQ(Reader()->GetStep(), StreamFile_Z::PassEndLoad);
+        const std::vector<std::string> expected = {"frame 5: 101, reads 1", "frame 5: 102, reads 1", "frame 5: 3, reads 1",
+                                                   "frame 5: 4, reads 1", "frame 6: 5, reads 0"};
+        EXPECT_EQ(g_Loads, expected);
+        // The passes and message 86 as before: one pass a frame with this budget, then the end.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(Reader()->IsActive());
+            Frame(1.0f);
+        }
+        EXPECT_FALSE(Reader()->IsActive());
+        EXPECT_EQ(g_Messages, std::vector<int>{STREAM_MSG_LOADED});
+        EXPECT_EQ(Reader()->GetNbObjects(), 0);
+        EXPECT_EQ(gData.StreamMgr->GetNbReads(), 0);
+        for (int i = 1; i <= 5; ++i) EXPECT_GE(gData.ClassMgr->IsResourceRef(static_cast<s32>(BigFileNameId(tag + std::to_string(i)))), 0);
+    }
+}
+
+// Headless runs: each frame's stream step waits for the reading thread and hands out what it
+// read, and nothing arrives within a frame, so a load builds one chunk a frame and ends on the same
+// frames on every run, on an idle machine or with every core busy.
+TEST_F(StreamFile_ZTest, AHeadlessLoadBuildsAndEndsOnTheSameFramesHoweverBusyTheMachine) {
+    struct Waits {
+        Waits() { StreamManager_Z::SetFrameWaitsForThread(true); }
+        ~Waits() { StreamManager_Z::SetFrameWaitsForThread(false); }
+    } waits;
+    engine.ServeThread = false;
+    ASSERT_TRUE(gData.StreamMgr->Init());
+    std::vector<std::string> first;
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        // Six chunks of three resources of 400 KB: each chunk is read in two passes.
+        const std::string tag = "H" + std::to_string(run) + "_";
+        BigFileWriter w;
+        w.SharedBuffers = run % 2 != 0;
+        for (u32 i = 1; i <= 18; ++i) {
+            if (i > 1 && i % 3 == 1) w.NewChunk();
+            w.Add(Serving(tag + std::to_string(i), i, 400 * 1024));
+        }
+        disc.Write("disc/" + tag + ".DRV", BigFileBytes(w.Build()));
+        g_Loads.clear();
+        g_Messages.clear();
+        std::unique_ptr<BusyCores> load;
+        if (run >= 2) load = std::make_unique<BusyCores>();
+        ASSERT_TRUE(Cmd(("OpenBF " + tag).c_str()));
+        int loaded = 0;
+        for (g_Frame = 1; g_Frame < 100 && Reader()->IsActive(); ++g_Frame) {
+            Frame(1.0f);
+            if (!g_Messages.empty() && !loaded) loaded = g_Frame;
+        }
+        load.reset();
+        std::vector<std::string> record = g_Loads;
+        record.push_back("message 86 at frame " + std::to_string(loaded));
+        if (run == 0) {
+            first = record;
+            ASSERT_EQ(record.size(), 19u);
+            // Chunk c on frame 5 + c, with the next chunk's read issued (the last one without);
+            // the three passes, then the end.
+            for (size_t i = 0; i + 1 < record.size(); ++i) {
+                const std::string start = "frame " + std::to_string(5 + i / 3) + ": " + std::to_string(i + 1) + ", reads ";
+                EXPECT_EQ(record[i], start + (i < 15 ? "1" : "0"));
+            }
+            EXPECT_EQ(record.back(), "message 86 at frame 13");
+        } else {
+            EXPECT_EQ(record, first);
+        }
+    }
+}
+
+// Window runs with the reading thread: a step whose read or open is in progress sleeps for it on
+// the thread's pass event (at most the frame's time, here a second) instead of ending the frame,
+// and the build step waits for each next chunk: a six-chunk file is built whole in frame 5 and
+// ends in frame 8, with no empty frames in between.
+TEST_F(StreamFile_ZTest, AWindowLoadSleepsForItsReadsInsteadOfTurningEmptyFrames) {
+    engine.ServeThread = false;
+    ASSERT_TRUE(gData.StreamMgr->Init());
+    BigFileWriter w;
+    w.SharedBuffers = true;
+    for (u32 i = 1; i <= 18; ++i) {
+        if (i > 1 && i % 3 == 1) w.NewChunk();
+        w.Add(Serving("W" + std::to_string(i), i, 400 * 1024));
+    }
+    disc.Write("disc/W6.DRV", BigFileBytes(w.Build()));
+    ASSERT_TRUE(Cmd("OpenBF W6"));
+    int loaded = 0;
+    for (g_Frame = 1; g_Frame < 100 && Reader()->IsActive(); ++g_Frame) {
+        Frame(1.0f);
+        if (!g_Messages.empty() && !loaded) loaded = g_Frame;
+    }
+    ASSERT_EQ(g_Loads.size(), 18u);
+    for (const std::string& line : g_Loads) EXPECT_EQ(line.rfind("frame 5: ", 0), 0u) << line;
+    EXPECT_EQ(loaded, 8);
+    EXPECT_EQ(g_Messages, std::vector<int>{STREAM_MSG_LOADED});
 }
 
 TEST_F(StreamFile_ZTest, ResourcesAlreadyLoadedAndUnregisteredClassesAreSkipped) {
