@@ -64,6 +64,12 @@ struct Texture : TexLevel {
     u32 bytes = 0;
     const u8* lut = nullptr;
     u32 lutBytes = 0;
+    // Level 0 with a border of one texel on every side, as the wrap modes read it: texel (x, y) at
+    // (y + 1) x (width + 2) + x + 1, and the border holds the texels x = -1, width and y = -1, height
+    // wrap to. A bilinear footprint is then two pairs of neighbours in memory. Built on the drawing
+    // thread's behalf before drawing (PrepareSampling) for the clamped and power-of-two repeating
+    // axes; index: (wrap S clamps) + 2 (wrap T clamps).
+    mutable std::vector<u32> bordered[4];
 };
 
 struct TexMap {
@@ -322,6 +328,9 @@ struct RasterState {
     // The registers and each stage's konstant repeated on every lane of the batched shading.
     alignas(32) s32 regLanes[16][kShadeLanes];
     alignas(32) s32 konstLanes[16][4][kShadeLanes];
+    // The register slots (bit i: slot i of PREV, REG0..2) the batched shading starts from: those a
+    // stage reads, and PREV's colour, which is the result.
+    u32 regSlotsRead;
     TexMap maps[GX_MAX_TEXMAP];
     u32 fogType;
     f32 fogStart, fogEnd;
@@ -388,6 +397,8 @@ void InvalidateTextureRange(const void* start, u32 bytes);
 void InvalidateLoadedMaps();
 // Before a primitive: decodes the stale maps the texture stages sample.
 void RefreshSampledMaps();
+// Builds what the batched sampling of a loaded map reads (its bordered level 0), before drawing.
+void PrepareSampling(const TexMap& map);
 // Samples a loaded map at normalised coordinates: 0xRRGGBBAA.
 u32 SampleTexture(const TexMap& map, f32 s, f32 t);
 // The same with the texel footprint: d(s, t)/dx and d(s, t)/dy, for maps with mip levels.

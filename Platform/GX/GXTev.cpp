@@ -5,6 +5,7 @@
 // goes to the stage's output register. The fragment's colour is PREV after the last stage, then fog
 // mixes in the fog colour by f = (eye depth - start) / (end - start), clamped to 0..1.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "Platform/GX/GXState.h"
@@ -201,6 +202,15 @@ void MakeRasterState(RasterState& r) {
     for (u32 st = 0; st < s.numTevStages; ++st)
         for (int i = 0; i < 4; ++i)
             for (int l = 0; l < kShadeLanes; ++l) r.konstLanes[st][i][l] = r.ops[st].konst[i];
+    r.regSlotsRead = 0xF;
+    for (u32 st = 0; st < s.numTevStages; ++st) {
+        const StageOp& op = r.ops[st];
+        for (int k = 0; k < 4; ++k) {
+            for (int i = 0; i < 3; ++i)
+                if (op.c[k][i] < 16) r.regSlotsRead |= 1u << op.c[k][i];
+            if (op.a[k] < 16) r.regSlotsRead |= 1u << op.a[k];
+        }
+    }
     for (u32 m = 0; m < GX_MAX_TEXMAP; ++m) r.maps[m] = s.maps[m];
     r.fogType = s.fogType, r.fogStart = s.fogStart, r.fogEnd = s.fogEnd, r.fogColor = s.fogColor;
     r.fogRangeAdj = s.fogRangeAdj, r.fogCenter = s.fogCenter, r.fogTable = s.fogTable;
@@ -294,11 +304,13 @@ namespace {
 // Eight lanes of signed 32-bit values: one fragment a lane.
 typedef ShadeLanes Lanes;
 typedef ShadeLanesF LanesF;
+static_assert(kShadeLanes == 8, "the lane constants below are written for 8 lanes");
 
 __attribute__((always_inline)) inline Lanes Broadcast(s32 v) { return Lanes{} + v; }
 __attribute__((always_inline)) inline Lanes ClampLanes(Lanes v, s32 lo, s32 hi) {
-    v = v < lo ? Broadcast(lo) : v;
-    return v > hi ? Broadcast(hi) : v;
+    const Lanes l = {lo, lo, lo, lo, lo, lo, lo, lo}, h = {hi, hi, hi, hi, hi, hi, hi, hi};
+    v = v < l ? l : v;
+    return v > h ? h : v;
 }
 
 // Combine with its inputs given as slots, the steps chosen by them once for all lanes: slots from 16
@@ -324,11 +336,29 @@ __attribute__((always_inline)) inline Lanes CombineSlots(const Lanes* v, u8 sa, 
         lerp = (n + 1 + (n >> 8)) >> 8;
     }
     Lanes out = sub ? v[sd] - lerp : v[sd] + lerp;
-    if (bias) out += bias;
+    // The bias, scale and clamp take constant vectors (a vector built from a run-time scalar can
+    // cost a trip through memory): bias is 0 or +-128, the clamp 0..255 or -1024..1023.
+    if (bias > 0) out += 128;
+    else if (bias < 0) out -= 128;
     if (half) out = out >> 1;
-    else if (shift) out = out * (1 << shift);
-    return ClampLanes(out, lo, hi);
+    else if (shift == 1) out = out << 1;
+    else if (shift == 2) out = out << 2;
+    (void)hi;
+    return lo == 0 ? ClampLanes(out, 0, 255) : ClampLanes(out, -1024, 1023);
 #undef SLOT_VALUE
+}
+
+typedef u32 ULanes __attribute__((vector_size(4 * kShadeLanes)));
+// Each lane's bytes red, green, blue, alpha (u8 of each channel value), every lane at once.
+__attribute__((always_inline)) inline void StoreBytes(const Lanes* c, FragmentBatch& b) {
+    const ULanes px = (ULanes(c[0]) & 255u) | ((ULanes(c[1]) & 255u) << 8) | ((ULanes(c[2]) & 255u) << 16) |
+                      (ULanes(c[3]) << 24);
+    if constexpr (std::endian::native == std::endian::little) {
+        __builtin_memcpy(b.out, &px, sizeof b.out);
+    } else {
+        for (int l = 0; l < kShadeLanes; ++l)
+            for (int i = 0; i < 4; ++i) b.out[l][i] = u8(px[l] >> (8 * i));
+    }
 }
 }  // namespace
 
@@ -345,8 +375,7 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
             x = top < x ? top : x;
             c[i] = __builtin_convertvector(x + 0.5f, Lanes);
         }
-        for (int l = 0; l < n; ++l)
-            for (int i = 0; i < 4; ++i) b.out[l][i] = u8(c[i][l]);
+        StoreBytes(c, b);
         return;
     }
     if (r.numTevStages > 16) {
@@ -359,7 +388,10 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
     }
     // The value slots of the interpreter, a lane each.
     Lanes v[34];
-    __builtin_memcpy(v, r.regLanes, sizeof r.regLanes);
+    for (u32 m = r.regSlotsRead; m; m &= m - 1) {
+        const int i = __builtin_ctz(m);
+        __builtin_memcpy(&v[i], r.regLanes[i], sizeof v[i]);
+    }
     v[24] = v[25] = v[26] = v[27] = Lanes{};
     v[32] = Broadcast(255), v[33] = Broadcast(128);
     Lanes ras[2][4];
@@ -381,8 +413,16 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
             for (int i = 0; i < 4; ++i) v[16 + i] = texel[st][i] = texel[op.sameTexel][i];
         } else if (op.sample) {
             const LanesF* tc = b.var + kVarTex0 + 3 * t.coord;
-            const LanesF q = tc[2] != 0.0f ? tc[2] : LanesF{} + 1.0f;
-            const LanesF cs = tc[0] / q, ct = tc[1] / q;
+            const LanesF one = LanesF{} + 1.0f;
+            const LanesF q = tc[2] != 0.0f ? tc[2] : one;
+            // With q = 1 on every lane (the usual 2 x 4 coordinate matrices) the quotients are the
+            // coordinates themselves.
+            LanesF cs = tc[0], ct = tc[1];
+            typedef s32 Mask __attribute__((vector_size(4 * kShadeLanes)));
+            const Mask notOne = q != one;
+            bool divide = false;
+            for (int l = 0; l < kShadeLanes; ++l) divide |= notOne[l] != 0;
+            if (divide) cs = tc[0] / q, ct = tc[1] / q;
             SampleTextures(r.maps[t.map], n, &cs, &ct, texel[st]);
             for (int i = 0; i < 4; ++i) v[16 + i] = texel[st][i];
         } else {
@@ -402,24 +442,36 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
     }
     Lanes c[4];
     for (int i = 0; i < 4; ++i) c[i] = ClampLanes(v[i], 0, 255);
-    for (int l = 0; l < n; ++l) {
-        s32 px[4] = {c[0][l], c[1][l], c[2][l], c[3][l]};
-        if (r.fogType != GX_FOG_NONE) {
-            f32 depth = b.var[kVarEyeDepth][l];
-            const u32 x = b.x[l];
-            if (r.fogRangeAdj && r.fogTable.bandWidth) {
+    if (r.fogType != GX_FOG_NONE) {
+        // The fog's float steps on every lane (the same IEEE operations as ShadeFragment).
+        LanesF depth = b.var[kVarEyeDepth];
+        if (r.fogRangeAdj && r.fogTable.bandWidth) {
+            LanesF adj;
+            for (int l = 0; l < kShadeLanes; ++l) {
+                const u32 x = b.x[l];
                 const u32 dx = x > r.fogCenter ? x - r.fogCenter : r.fogCenter - x;
-                depth *= f32(r.fogTable.r[std::min<u32>(9, dx / r.fogTable.bandWidth)]) / 256.0f;
+                adj[l] = f32(r.fogTable.r[std::min<u32>(9, dx / r.fogTable.bandWidth)]) / 256.0f;
             }
-            const f32 range = r.fogEnd - r.fogStart;
-            const f32 f =
-                range > 0 ? std::clamp((depth - r.fogStart) / range, 0.0f, 1.0f) : (depth >= r.fogEnd ? 1.0f : 0.0f);
-            const s32 f8 = s32(f * 256.0f + 0.5f);
-            const s32 fc[3] = {r.fogColor.r, r.fogColor.g, r.fogColor.b};
-            for (int i = 0; i < 3; ++i) px[i] = (px[i] * (256 - f8) + fc[i] * f8 + 128) >> 8;
+            depth *= adj;
         }
-        for (int i = 0; i < 4; ++i) b.out[l][i] = u8(px[i]);
+        const f32 range = r.fogEnd - r.fogStart;
+        LanesF f;
+        if (range > 0) {
+            // std::clamp(v, 0, 1): v < 0 ? 0 : 1 < v ? 1 : v (a NaN stays a NaN).
+            f = (depth - r.fogStart) / range;
+            const LanesF one = LanesF{} + 1.0f;
+            f = f < zero ? zero : (one < f ? one : f);
+        } else {
+            f = depth >= r.fogEnd ? LanesF{} + 1.0f : zero;
+        }
+        const Lanes f8 = __builtin_convertvector(f * 256.0f + 0.5f, Lanes);
+        const s32 fc[3] = {r.fogColor.r, r.fogColor.g, r.fogColor.b};
+        // Wrapping lane arithmetic: the scalar steps' results for every f8 (the products stay small).
+        const ULanes uf8 = ULanes(f8), keep = 256u - uf8;
+        for (int i = 0; i < 3; ++i) c[i] = Lanes((ULanes(c[i]) * keep + u32(fc[i]) * uf8 + 128u)) >> 8;
     }
+    StoreBytes(c, b);
+    (void)n;
 }
 
 }  // namespace gx
