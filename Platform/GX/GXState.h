@@ -304,7 +304,18 @@ struct StageOp {
     int cshift, ashift;
     bool chalf, ahalf;
     s32 clo, chi, alo, ahi;
+    // For the batched shading: the inputs a, b, c with register slots moved to their clamped copies
+    // (slot + 34, made at the stage's start for the registers in clampRegs), the form of each mix
+    // (CombineForm), whether the operation is the plain one (add, no bias, no halving, clamped to
+    // 0..255), and whether the stage reads its konstant.
+    u8 cin[3][3], ain[3];
+    u16 clampRegs;
+    u8 cform, aform;
+    bool cplain, aplain, konstRead;
 };
+// The mix ((255 - c) a + c b) / 255 of a combine, by its inputs: c = 0 gives a, c = 255 gives b,
+// a = b = 0 gives 0, a zero a or b drops its product (the division's rounding gives exactly these).
+enum CombineForm : u8 { kFormZero, kFormA, kFormB, kFormMulB, kFormMulA, kFormLerp, kForms };
 
 constexpr int kShadeLanes = 8;  // fragments shaded together (ShadeFragments)
 

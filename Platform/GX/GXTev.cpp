@@ -132,6 +132,41 @@ inline s32 Combine(s32 a, s32 b, s32 c, s32 d, bool sub, s32 bias, int shift, bo
     return std::clamp(v, lo, hi);
 }
 
+constexpr u8 kSlotZero = 24, kSlotOne = 32, kSlotKonst = 28, kSlotClamped = 34;
+
+u8 FormOf(u8 a, u8 b, u8 c) {
+    if (c == kSlotZero) return kFormA;
+    if (c == kSlotOne) return kFormB;
+    if (a == kSlotZero && b == kSlotZero) return kFormZero;
+    if (a == kSlotZero) return kFormMulB;
+    if (b == kSlotZero) return kFormMulA;
+    return kFormLerp;
+}
+
+// The batched shading's plan of a stage: the forms of its mixes, its clamped register inputs.
+void PlanStage(StageOp& op) {
+    op.clampRegs = 0;
+    op.konstRead = false;
+    auto input = [&](u8 slot) {
+        if (slot >= kSlotKonst && slot < kSlotKonst + 4) op.konstRead = true;
+        if (slot >= 16) return slot;
+        op.clampRegs = u16(op.clampRegs | (1u << slot));
+        return u8(slot + kSlotClamped);
+    };
+    for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < 3; ++i) op.cin[k][i] = input(op.c[k][i]);
+        op.ain[k] = input(op.a[k]);
+    }
+    for (int i = 0; i < 3; ++i)
+        if (op.c[3][i] >= kSlotKonst && op.c[3][i] < kSlotKonst + 4) op.konstRead = true;
+    if (op.a[3] >= kSlotKonst && op.a[3] < kSlotKonst + 4) op.konstRead = true;
+    // Colour inputs are the same kind of slot for red, green and blue: one form for the three.
+    op.cform = FormOf(op.c[0][0], op.c[1][0], op.c[2][0]);
+    op.aform = FormOf(op.a[0], op.a[1], op.a[2]);
+    op.cplain = !op.csub && op.cbias == 0 && !op.chalf && op.clo == 0;
+    op.aplain = !op.asub && op.abias == 0 && !op.ahalf && op.alo == 0;
+}
+
 void SetOp(u32 op, u32 bias, u32 scale, bool clamp, bool& sub, s32& b, int& shift, bool& half, s32& lo, s32& hi) {
     sub = op == GX_TEV_SUB;
     b = bias == GX_TB_ADDHALF ? 128 : bias == GX_TB_SUBHALF ? -128 : 0;
@@ -192,6 +227,7 @@ void MakeRasterState(RasterState& r) {
         op.konst[3] = Konst(s, t.kasel, 3);
         SetOp(t.cop, t.cbias, t.cscale, t.cclamp, op.csub, op.cbias, op.cshift, op.chalf, op.clo, op.chi);
         SetOp(t.aop, t.abias, t.ascale, t.aclamp, op.asub, op.abias, op.ashift, op.ahalf, op.alo, op.ahi);
+        PlanStage(op);
         if (op.ras < 2) r.rasUsed[op.ras] = true;
     }
     for (int i = 0; i < 4; ++i)
@@ -313,39 +349,54 @@ __attribute__((always_inline)) inline Lanes ClampLanes(Lanes v, s32 lo, s32 hi) 
     return v > h ? h : v;
 }
 
-// Combine with its inputs given as slots, the steps chosen by them once for all lanes: slots from 16
-// up (texel, channel, zero, konstant, 255, 128) are already in 0..255 and skip the clamp; with c = 0
-// the mix is a, with c = 255 it is b, with a = b = 0 it is 0 (the division's rounding gives exactly
-// these), and a zero a or b drops its product.
-constexpr u8 kSlotZero = 24, kSlotOne = 32;
-__attribute__((always_inline)) inline Lanes CombineSlots(const Lanes* v, u8 sa, u8 sb, u8 sc, u8 sd, bool sub,
-                                                         s32 bias, int shift, bool half, s32 lo, s32 hi) {
-#define SLOT_VALUE(slot) ((slot) >= 16 ? v[slot] : ClampLanes(v[slot], 0, 255))
-    Lanes lerp;
-    if (sc == kSlotZero) {
-        lerp = SLOT_VALUE(sa);
-    } else if (sc == kSlotOne) {
-        lerp = SLOT_VALUE(sb);
-    } else if (sa == kSlotZero && sb == kSlotZero) {
-        lerp = Lanes{};
+// A mix of the given form, its inputs already in 0..255 (texel, channel, zero, konstant, constants,
+// or a register's clamped copy). The division by 255 is (n + 1 + (n >> 8)) >> 8, exact for the
+// numerators here (at most 255 x 255 + 127).
+template <int Form>
+__attribute__((always_inline)) inline Lanes Mix(const Lanes* v, u8 sa, u8 sb, u8 sc) {
+    if constexpr (Form == kFormZero) {
+        return Lanes{};
+    } else if constexpr (Form == kFormA) {
+        return v[sa];
+    } else if constexpr (Form == kFormB) {
+        return v[sb];
     } else {
-        const Lanes c = SLOT_VALUE(sc);
-        Lanes n = Broadcast(127);
-        if (sa != kSlotZero) n += SLOT_VALUE(sa) * (255 - c);
-        if (sb != kSlotZero) n += SLOT_VALUE(sb) * c;
-        lerp = (n + 1 + (n >> 8)) >> 8;
+        Lanes n;
+        if constexpr (Form == kFormMulB) n = v[sb] * v[sc] + 127;
+        else if constexpr (Form == kFormMulA) n = v[sa] * (255 - v[sc]) + 127;
+        else n = v[sa] * (255 - v[sc]) + v[sb] * v[sc] + 127;
+        return (n + 1 + (n >> 8)) >> 8;
     }
-    Lanes out = sub ? v[sd] - lerp : v[sd] + lerp;
-    // The bias, scale and clamp take constant vectors (a vector built from a run-time scalar can
-    // cost a trip through memory): bias is 0 or +-128, the clamp 0..255 or -1024..1023.
-    if (bias > 0) out += 128;
-    else if (bias < 0) out -= 128;
-    if (half) out = out >> 1;
-    else if (shift == 1) out = out << 1;
-    else if (shift == 2) out = out << 2;
-    (void)hi;
-    return lo == 0 ? ClampLanes(out, 0, 255) : ClampLanes(out, -1024, 1023);
-#undef SLOT_VALUE
+}
+
+// d +/- mix, the bias, the scale and the clamp. The plain operation (add, no bias, no halving,
+// clamped to 0..255) takes a shift of 0, 1 or 2. The others use constant vectors (a vector built
+// from a run-time scalar can cost a trip through memory): bias 0 or +-128, clamp 0..255 or -1024..1023.
+template <bool Plain>
+__attribute__((always_inline)) inline Lanes Finish(Lanes d, Lanes lerp, bool sub, s32 bias, int shift, bool half,
+                                                   s32 lo) {
+    if constexpr (Plain) {
+        return ClampLanes((d + lerp) << shift, 0, 255);
+    } else {
+        Lanes out = sub ? d - lerp : d + lerp;
+        if (bias > 0) out += 128;
+        else if (bias < 0) out -= 128;
+        if (half) out = out >> 1;
+        else out = out << shift;
+        return lo == 0 ? ClampLanes(out, 0, 255) : ClampLanes(out, -1024, 1023);
+    }
+}
+
+template <int Form, bool Plain>
+__attribute__((always_inline)) inline void ColourCombine(const Lanes* v, const StageOp& op, Lanes* res) {
+    for (int i = 0; i < 3; ++i)
+        res[i] = Finish<Plain>(v[op.c[3][i]], Mix<Form>(v, op.cin[0][i], op.cin[1][i], op.cin[2][i]), op.csub,
+                               op.cbias, op.cshift, op.chalf, op.clo);
+}
+template <int Form, bool Plain>
+__attribute__((always_inline)) inline Lanes AlphaCombine(const Lanes* v, const StageOp& op) {
+    return Finish<Plain>(v[op.a[3]], Mix<Form>(v, op.ain[0], op.ain[1], op.ain[2]), op.asub, op.abias, op.ashift,
+                         op.ahalf, op.alo);
 }
 
 typedef u32 ULanes __attribute__((vector_size(4 * kShadeLanes)));
@@ -387,7 +438,8 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
         return;
     }
     // The value slots of the interpreter, a lane each.
-    Lanes v[34];
+    // Slots 0..33 as the per-pixel path has them, then the clamped copies of the registers.
+    Lanes v[kSlotClamped + 16];
     for (u32 m = r.regSlotsRead; m; m &= m - 1) {
         const int i = __builtin_ctz(m);
         __builtin_memcpy(&v[i], r.regLanes[i], sizeof v[i]);
@@ -418,11 +470,9 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
             // With q = 1 on every lane (the usual 2 x 4 coordinate matrices) the quotients are the
             // coordinates themselves.
             LanesF cs = tc[0], ct = tc[1];
-            typedef s32 Mask __attribute__((vector_size(4 * kShadeLanes)));
-            const Mask notOne = q != one;
-            bool divide = false;
-            for (int l = 0; l < kShadeLanes; ++l) divide |= notOne[l] != 0;
-            if (divide) cs = tc[0] / q, ct = tc[1] / q;
+            typedef u64 Mask __attribute__((vector_size(4 * kShadeLanes)));
+            const Mask notOne = Mask(q != one);
+            if ((notOne[0] | notOne[1] | notOne[2] | notOne[3]) != 0) cs = tc[0] / q, ct = tc[1] / q;
             SampleTextures(r.maps[t.map], n, &cs, &ct, texel[st]);
             for (int i = 0; i < 4; ++i) v[16 + i] = texel[st][i];
         } else {
@@ -430,13 +480,27 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
         }
         if (op.ras < 2)
             for (int i = 0; i < 4; ++i) v[20 + i] = ras[op.ras][i];
-        __builtin_memcpy(v + 28, r.konstLanes[st], sizeof r.konstLanes[st]);
+        if (op.konstRead) __builtin_memcpy(v + kSlotKonst, r.konstLanes[st], sizeof r.konstLanes[st]);
+        for (u32 m = op.clampRegs; m; m &= m - 1) {
+            const int i = __builtin_ctz(m);
+            v[kSlotClamped + i] = ClampLanes(v[i], 0, 255);
+        }
+        // Each combine's steps chosen by its form, for the three colour channels together.
         Lanes res[4];
-        for (int i = 0; i < 3; ++i)
-            res[i] = CombineSlots(v, op.c[0][i], op.c[1][i], op.c[2][i], op.c[3][i], op.csub, op.cbias, op.cshift,
-                                  op.chalf, op.clo, op.chi);
-        res[3] = CombineSlots(v, op.a[0], op.a[1], op.a[2], op.a[3], op.asub, op.abias, op.ashift, op.ahalf, op.alo,
-                              op.ahi);
+#define COLOUR_CASE(form)                                                                 \
+    case form: op.cplain ? ColourCombine<form, true>(v, op, res) : ColourCombine<form, false>(v, op, res); break;
+#define ALPHA_CASE(form)                                                                                  \
+    case form: res[3] = op.aplain ? AlphaCombine<form, true>(v, op) : AlphaCombine<form, false>(v, op); break;
+        switch (op.cform) {
+            COLOUR_CASE(kFormZero) COLOUR_CASE(kFormA) COLOUR_CASE(kFormB)
+            COLOUR_CASE(kFormMulB) COLOUR_CASE(kFormMulA) default: COLOUR_CASE(kFormLerp)
+        }
+        switch (op.aform) {
+            ALPHA_CASE(kFormZero) ALPHA_CASE(kFormA) ALPHA_CASE(kFormB)
+            ALPHA_CASE(kFormMulB) ALPHA_CASE(kFormMulA) default: ALPHA_CASE(kFormLerp)
+        }
+#undef COLOUR_CASE
+#undef ALPHA_CASE
         for (int i = 0; i < 3; ++i) v[(t.cout & 3) * 4 + i] = res[i];
         v[(t.aout & 3) * 4 + 3] = res[3];
     }
