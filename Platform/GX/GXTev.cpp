@@ -343,6 +343,13 @@ typedef ShadeLanesF LanesF;
 static_assert(kShadeLanes == 8, "the lane constants below are written for 8 lanes");
 
 __attribute__((always_inline)) inline Lanes Broadcast(s32 v) { return Lanes{} + v; }
+// One lane vector from memory in a single load (copies in halves would stall the full-width
+// reads that follow them).
+__attribute__((always_inline)) inline Lanes LoadLanes(const s32* p) {
+    Lanes v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
 __attribute__((always_inline)) inline Lanes ClampLanes(Lanes v, s32 lo, s32 hi) {
     const Lanes l = {lo, lo, lo, lo, lo, lo, lo, lo}, h = {hi, hi, hi, hi, hi, hi, hi, hi};
     v = v < l ? l : v;
@@ -442,7 +449,7 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
     Lanes v[kSlotClamped + 16];
     for (u32 m = r.regSlotsRead; m; m &= m - 1) {
         const int i = __builtin_ctz(m);
-        __builtin_memcpy(&v[i], r.regLanes[i], sizeof v[i]);
+        v[i] = LoadLanes(r.regLanes[i]);
     }
     v[24] = v[25] = v[26] = v[27] = Lanes{};
     v[32] = Broadcast(255), v[33] = Broadcast(128);
@@ -480,7 +487,8 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
         }
         if (op.ras < 2)
             for (int i = 0; i < 4; ++i) v[20 + i] = ras[op.ras][i];
-        if (op.konstRead) __builtin_memcpy(v + kSlotKonst, r.konstLanes[st], sizeof r.konstLanes[st]);
+        if (op.konstRead)
+            for (int i = 0; i < 4; ++i) v[kSlotKonst + i] = LoadLanes(r.konstLanes[st][i]);
         for (u32 m = op.clampRegs; m; m &= m - 1) {
             const int i = __builtin_ctz(m);
             v[kSlotClamped + i] = ClampLanes(v[i], 0, 255);
@@ -510,12 +518,15 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
         // The fog's float steps on every lane (the same IEEE operations as ShadeFragment).
         LanesF depth = b.var[kVarEyeDepth];
         if (r.fogRangeAdj && r.fogTable.bandWidth) {
+            // The band dx / bandWidth on lanes: both are below 2^16, where the float quotient
+            // truncates to the integer one.
+            Lanes x;
+            __builtin_memcpy(&x, b.x, sizeof x);
+            const Lanes center = Broadcast(r.fogCenter), dx = x > center ? x - center : center - x;
+            const Lanes band = __builtin_convertvector(
+                __builtin_convertvector(dx, LanesF) / f32(r.fogTable.bandWidth), Lanes);
             LanesF adj;
-            for (int l = 0; l < kShadeLanes; ++l) {
-                const u32 x = b.x[l];
-                const u32 dx = x > r.fogCenter ? x - r.fogCenter : r.fogCenter - x;
-                adj[l] = f32(r.fogTable.r[std::min<u32>(9, dx / r.fogTable.bandWidth)]) / 256.0f;
-            }
+            for (int l = 0; l < kShadeLanes; ++l) adj[l] = f32(r.fogTable.r[band[l] < 9 ? band[l] : 9]) / 256.0f;
             depth *= adj;
         }
         const f32 range = r.fogEnd - r.fogStart;
