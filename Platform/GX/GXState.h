@@ -70,6 +70,8 @@ struct Texture : TexLevel {
     // thread's behalf before drawing (PrepareSampling) for the clamped and power-of-two repeating
     // axes; index: (wrap S clamps) + 2 (wrap T clamps).
     mutable std::vector<u32> bordered[4];
+    // Every level-0 texel has red = green = blue (intensity formats): one of them is sampled for the three.
+    bool intensity = false;
 };
 
 struct TexMap {

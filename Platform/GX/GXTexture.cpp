@@ -199,6 +199,9 @@ std::shared_ptr<const Texture> DecodeTexture(const GXTexObj& obj) {
     tex.bytes = GXGetTexBufferSize(obj.width, obj.height, obj.format, levels > 1, u8(levels - 1));
     if (tlut) tex.lut = static_cast<const u8*>(tlut->lut), tex.lutBytes = u32(tlut->entries) * 2;
     DecodeLevel(src, obj.width, obj.height, obj.format, tlut, tex);
+    tex.intensity = std::all_of(tex.texels.begin(), tex.texels.end(), [](u32 c) {
+        return (c >> 24) == ((c >> 16) & 255) && (c >> 24) == ((c >> 8) & 255);
+    });
     u32 w = obj.width, h = obj.height;
     for (u32 l = 1; l < levels; ++l) {
         src += GXGetTexBufferSize(u16(w), u16(h), obj.format, GX_FALSE, 0);
@@ -411,15 +414,20 @@ __attribute__((target_clones("avx2", "default"))) void SampleTextures(const TexM
     auto mix = [&](TexLanes a, TexLanes b, int sh) {
         return ((PackedLanes(a) >> sh) & m) * vx + ((PackedLanes(b) >> sh) & m) * ux;
     };
-    const PackedLanes topRB = mix(p00, p10, 8), topGA = mix(p00, p10, 0);
-    const PackedLanes botRB = mix(p01, p11, 8), botGA = mix(p01, p11, 0);
     auto vertical = [&](PackedLanes top, PackedLanes bot) {
         return (TexLanes(top) * (256 - wy) + TexLanes(bot) * wy + 32768) >> 16;
     };
-    out[0] = vertical(topRB >> 16, botRB >> 16);
+    const PackedLanes topGA = mix(p00, p10, 0), botGA = mix(p01, p11, 0);
     out[1] = vertical(topGA >> 16, botGA >> 16);
-    out[2] = vertical(topRB & 0xFFFFu, botRB & 0xFFFFu);
     out[3] = vertical(topGA & 0xFFFFu, botGA & 0xFFFFu);
+    if (tex->intensity) {
+        // Red and blue are green's texels, so their mixes are green's.
+        out[0] = out[2] = out[1];
+    } else {
+        const PackedLanes topRB = mix(p00, p10, 8), botRB = mix(p01, p11, 8);
+        out[0] = vertical(topRB >> 16, botRB >> 16);
+        out[2] = vertical(topRB & 0xFFFFu, botRB & 0xFFFFu);
+    }
 #undef wrapS
 #undef wrapT
 #undef WRAP_LANES
