@@ -520,8 +520,9 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
         if (r.fogRangeAdj && r.fogTable.bandWidth) {
             // The band dx / bandWidth on lanes: both are below 2^16, where the float quotient
             // truncates to the integer one.
+            // Lanes past the count take the first lane's x (their own may never have been set).
             Lanes x;
-            __builtin_memcpy(&x, b.x, sizeof x);
+            for (int l = 0; l < kShadeLanes; ++l) x[l] = s32(b.x[l < n ? l : 0]);
             const Lanes center = Broadcast(r.fogCenter), dx = x > center ? x - center : center - x;
             const Lanes band = __builtin_convertvector(
                 __builtin_convertvector(dx, LanesF) / f32(r.fogTable.bandWidth), Lanes);
@@ -546,7 +547,6 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
         for (int i = 0; i < 3; ++i) c[i] = Lanes((ULanes(c[i]) * keep + u32(fc[i]) * uf8 + 128u)) >> 8;
     }
     StoreBytes(c, b);
-    (void)n;
 }
 
 }  // namespace gx
