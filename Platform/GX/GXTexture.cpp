@@ -264,7 +264,8 @@ void PrepareSampling(const TexMap& map) {
     b.resize(size_t(bw) * (h + 2));
     for (u32 py = 0; py < h + 2; ++py) {
         const u32 y = Wrap(s32(py) - 1, h, o.wrapT);
-        for (u32 px = 0; px < bw; ++px) b[size_t(py) * bw + px] = tex->texels[size_t(y) * w + Wrap(s32(px) - 1, w, o.wrapS)];
+        for (u32 px = 0; px < bw; ++px)
+            b[size_t(py) * bw + px] = tex->texels[size_t(y) * w + Wrap(s32(px) - 1, w, o.wrapS)];
     }
 }
 

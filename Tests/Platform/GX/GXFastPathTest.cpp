@@ -68,8 +68,10 @@ void DrawRandomScene(u32 seed, Scene& scene, Shapes* shapes = nullptr) {
     // 16-bit formats of the same tiles: opaque colour, colour with 3-bit alpha, intensity with alpha.
     const GXTexFmt formats[3] = {GX_TF_RGB565, GX_TF_RGB5A3, GX_TF_IA8};
     const GXTexFmt fmt0 = shapes ? formats[pick(3)] : GX_TF_RGB565, fmt1 = shapes ? formats[pick(3)] : GX_TF_RGB565;
-    GXInitTexObj(&scene.obj0, scene.tex0.data(), u16(s0[0]), u16(s0[1]), fmt0, wraps[pick(3)], wraps[pick(3)], GX_FALSE);
-    GXInitTexObj(&scene.obj1, scene.tex1.data(), u16(s1[0]), u16(s1[1]), fmt1, wraps[pick(3)], wraps[pick(3)], GX_FALSE);
+    GXInitTexObj(&scene.obj0, scene.tex0.data(), u16(s0[0]), u16(s0[1]), fmt0, wraps[pick(3)], wraps[pick(3)],
+                 GX_FALSE);
+    GXInitTexObj(&scene.obj1, scene.tex1.data(), u16(s1[0]), u16(s1[1]), fmt1, wraps[pick(3)], wraps[pick(3)],
+                 GX_FALSE);
     const GXTexFilter filters[2] = {GX_NEAR, GX_LINEAR};
     const GXTexFilter f0 = filters[pick(2)], f1 = filters[pick(2)];
     GXInitTexObjLOD(&scene.obj0, f0, f0, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
@@ -146,7 +148,9 @@ void DrawRandomScene(u32 seed, Scene& scene, Shapes* shapes = nullptr) {
         if (shapes) {
             // A channel input of a stage without a channel reads zero.
             const bool noChan = chanOf == GX_COLOR_NULL;
-            auto zc = [&](GXTevColorArg a) { return a == GX_CC_ZERO || (noChan && (a == GX_CC_RASC || a == GX_CC_RASA)); };
+            auto zc = [&](GXTevColorArg a) {
+                return a == GX_CC_ZERO || (noChan && (a == GX_CC_RASC || a == GX_CC_RASA));
+            };
             auto za = [&](GXTevAlphaArg a) { return a == GX_CA_ZERO || (noChan && a == GX_CA_RASA); };
             const bool cplain = cop == GX_TEV_ADD && cbias == GX_TB_ZERO && cscale != GX_CS_DIVIDE_2 && cclamp;
             const bool aplain = aop == GX_TEV_ADD && abias == GX_TB_ZERO && ascale != GX_CS_DIVIDE_2 && aclamp;
@@ -270,7 +274,8 @@ TEST(GXFastPaths, EveryCombineShapeDrawsTheSameBytesAsTheGeneralPath) {
             for (int plain = 0; plain < 2; ++plain) {
                 // Alpha has no input of one: its b-alone shape cannot occur.
                 if (ch == 1 && mix == kMixB) continue;
-                EXPECT_GE(shapes.n[ch][mix][plain], 2) << (ch ? "alpha" : "colour") << " mix " << mix << " plain " << plain;
+                EXPECT_GE(shapes.n[ch][mix][plain], 2)
+                    << (ch ? "alpha" : "colour") << " mix " << mix << " plain " << plain;
             }
 }
 
@@ -307,9 +312,12 @@ TEST(GXFastPaths, BatchedShadingMatchesThePerPixelShading) {
         }
         GXSetTevColor(GX_TEVREG0, GXColor{u8(rng()), u8(rng()), u8(rng()), u8(rng())});
         GXSetTevColorS10(GX_TEVREG1, GXColorS10{s16(pick(2048) - 1024), s16(pick(2048) - 1024), s16(pick(512)), s16(pick(300))});
-        GXSetTevColorS10(GX_TEVREG2, GXColorS10{s16(pick(600) - 300), s16(pick(256)), s16(pick(2048) - 1024), s16(pick(256))});
-        GXSetTevColorS10(GX_TEVPREV, GXColorS10{s16(pick(2048) - 1024), s16(pick(256)), s16(pick(256)), s16(pick(2048) - 1024)});
-        for (int k = 0; k < 4; ++k) GXSetTevKColor(GXTevKColorID(k), GXColor{u8(rng()), u8(rng()), u8(rng()), u8(rng())});
+        GXSetTevColorS10(GX_TEVREG2,
+                         GXColorS10{s16(pick(600) - 300), s16(pick(256)), s16(pick(2048) - 1024), s16(pick(256))});
+        GXSetTevColorS10(GX_TEVPREV,
+                         GXColorS10{s16(pick(2048) - 1024), s16(pick(256)), s16(pick(256)), s16(pick(2048) - 1024)});
+        for (int k = 0; k < 4; ++k)
+            GXSetTevKColor(GXTevKColorID(k), GXColor{u8(rng()), u8(rng()), u8(rng()), u8(rng())});
         const u32 stages = 1 + pick(8);
         GXSetNumTevStages(u8(stages));
         for (u32 st = 0; st < stages; ++st) {
@@ -337,7 +345,8 @@ TEST(GXFastPaths, BatchedShadingMatchesThePerPixelShading) {
             }
         }
         if (pick(2)) {
-            GXSetFog(GX_FOG_LIN, 1 + f32(pick(3)), 4 + f32(pick(6)), 0.5f, 20, GXColor{u8(rng()), u8(rng()), u8(rng()), 255});
+            const GXColor fog = {u8(rng()), u8(rng()), u8(rng()), 255};
+            GXSetFog(GX_FOG_LIN, 1 + f32(pick(3)), 4 + f32(pick(6)), 0.5f, 20, fog);
             if (pick(2)) {
                 static GXFogAdjTable adj;
                 Mtx44 p;
