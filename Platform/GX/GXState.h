@@ -64,6 +64,14 @@ struct Texture : TexLevel {
     u32 bytes = 0;
     const u8* lut = nullptr;
     u32 lutBytes = 0;
+    // Level 0 with a border of one texel on every side, as the wrap modes read it: texel (x, y) at
+    // (y + 1) x (width + 2) + x + 1, and the border holds the texels x = -1, width and y = -1, height
+    // wrap to. A bilinear footprint is then two pairs of neighbours in memory. Built on the drawing
+    // thread's behalf before drawing (PrepareSampling) for the clamped and power-of-two repeating
+    // axes; index: (wrap S clamps) + 2 (wrap T clamps).
+    mutable std::vector<u32> bordered[4];
+    // Every level-0 texel has red = green = blue (intensity formats): one of them is sampled for the three.
+    bool intensity = false;
 };
 
 struct TexMap {
@@ -298,7 +306,18 @@ struct StageOp {
     int cshift, ashift;
     bool chalf, ahalf;
     s32 clo, chi, alo, ahi;
+    // For the batched shading: the inputs a, b, c with register slots moved to their clamped copies
+    // (slot + 34, made at the stage's start for the registers in clampRegs), the form of each mix
+    // (CombineForm), whether the operation is the plain one (add, no bias, no halving, clamped to
+    // 0..255), and whether the stage reads its konstant.
+    u8 cin[3][3], ain[3];
+    u16 clampRegs;
+    u8 cform, aform;
+    bool cplain, aplain, konstRead;
 };
+// The mix ((255 - c) a + c b) / 255 of a combine, by its inputs: c = 0 gives a, c = 255 gives b,
+// a = b = 0 gives 0, a zero a or b drops its product (the division's rounding gives exactly these).
+enum CombineForm : u8 { kFormZero, kFormA, kFormB, kFormMulB, kFormMulA, kFormLerp, kForms };
 
 constexpr int kShadeLanes = 8;  // fragments shaded together (ShadeFragments)
 
@@ -322,6 +341,9 @@ struct RasterState {
     // The registers and each stage's konstant repeated on every lane of the batched shading.
     alignas(32) s32 regLanes[16][kShadeLanes];
     alignas(32) s32 konstLanes[16][4][kShadeLanes];
+    // The register slots (bit i: slot i of PREV, REG0..2) the batched shading starts from: those a
+    // stage reads, and PREV's colour, which is the result.
+    u32 regSlotsRead;
     TexMap maps[GX_MAX_TEXMAP];
     u32 fogType;
     f32 fogStart, fogEnd;
@@ -388,6 +410,8 @@ void InvalidateTextureRange(const void* start, u32 bytes);
 void InvalidateLoadedMaps();
 // Before a primitive: decodes the stale maps the texture stages sample.
 void RefreshSampledMaps();
+// Builds what the batched sampling of a loaded map reads (its bordered level 0), before drawing.
+void PrepareSampling(const TexMap& map);
 // Samples a loaded map at normalised coordinates: 0xRRGGBBAA.
 u32 SampleTexture(const TexMap& map, f32 s, f32 t);
 // The same with the texel footprint: d(s, t)/dx and d(s, t)/dy, for maps with mip levels.

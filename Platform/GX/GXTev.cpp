@@ -5,6 +5,7 @@
 // goes to the stage's output register. The fragment's colour is PREV after the last stage, then fog
 // mixes in the fog colour by f = (eye depth - start) / (end - start), clamped to 0..1.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "Platform/GX/GXState.h"
@@ -131,6 +132,41 @@ inline s32 Combine(s32 a, s32 b, s32 c, s32 d, bool sub, s32 bias, int shift, bo
     return std::clamp(v, lo, hi);
 }
 
+constexpr u8 kSlotZero = 24, kSlotOne = 32, kSlotKonst = 28, kSlotClamped = 34;
+
+u8 FormOf(u8 a, u8 b, u8 c) {
+    if (c == kSlotZero) return kFormA;
+    if (c == kSlotOne) return kFormB;
+    if (a == kSlotZero && b == kSlotZero) return kFormZero;
+    if (a == kSlotZero) return kFormMulB;
+    if (b == kSlotZero) return kFormMulA;
+    return kFormLerp;
+}
+
+// The batched shading's plan of a stage: the forms of its mixes, its clamped register inputs.
+void PlanStage(StageOp& op) {
+    op.clampRegs = 0;
+    op.konstRead = false;
+    auto input = [&](u8 slot) {
+        if (slot >= kSlotKonst && slot < kSlotKonst + 4) op.konstRead = true;
+        if (slot >= 16) return slot;
+        op.clampRegs = u16(op.clampRegs | (1u << slot));
+        return u8(slot + kSlotClamped);
+    };
+    for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < 3; ++i) op.cin[k][i] = input(op.c[k][i]);
+        op.ain[k] = input(op.a[k]);
+    }
+    for (int i = 0; i < 3; ++i)
+        if (op.c[3][i] >= kSlotKonst && op.c[3][i] < kSlotKonst + 4) op.konstRead = true;
+    if (op.a[3] >= kSlotKonst && op.a[3] < kSlotKonst + 4) op.konstRead = true;
+    // Colour inputs are the same kind of slot for red, green and blue: one form for the three.
+    op.cform = FormOf(op.c[0][0], op.c[1][0], op.c[2][0]);
+    op.aform = FormOf(op.a[0], op.a[1], op.a[2]);
+    op.cplain = !op.csub && op.cbias == 0 && !op.chalf && op.clo == 0;
+    op.aplain = !op.asub && op.abias == 0 && !op.ahalf && op.alo == 0;
+}
+
 void SetOp(u32 op, u32 bias, u32 scale, bool clamp, bool& sub, s32& b, int& shift, bool& half, s32& lo, s32& hi) {
     sub = op == GX_TEV_SUB;
     b = bias == GX_TB_ADDHALF ? 128 : bias == GX_TB_SUBHALF ? -128 : 0;
@@ -191,6 +227,7 @@ void MakeRasterState(RasterState& r) {
         op.konst[3] = Konst(s, t.kasel, 3);
         SetOp(t.cop, t.cbias, t.cscale, t.cclamp, op.csub, op.cbias, op.cshift, op.chalf, op.clo, op.chi);
         SetOp(t.aop, t.abias, t.ascale, t.aclamp, op.asub, op.abias, op.ashift, op.ahalf, op.alo, op.ahi);
+        PlanStage(op);
         if (op.ras < 2) r.rasUsed[op.ras] = true;
     }
     for (int i = 0; i < 4; ++i)
@@ -201,6 +238,15 @@ void MakeRasterState(RasterState& r) {
     for (u32 st = 0; st < s.numTevStages; ++st)
         for (int i = 0; i < 4; ++i)
             for (int l = 0; l < kShadeLanes; ++l) r.konstLanes[st][i][l] = r.ops[st].konst[i];
+    r.regSlotsRead = 0xF;
+    for (u32 st = 0; st < s.numTevStages; ++st) {
+        const StageOp& op = r.ops[st];
+        for (int k = 0; k < 4; ++k) {
+            for (int i = 0; i < 3; ++i)
+                if (op.c[k][i] < 16) r.regSlotsRead |= 1u << op.c[k][i];
+            if (op.a[k] < 16) r.regSlotsRead |= 1u << op.a[k];
+        }
+    }
     for (u32 m = 0; m < GX_MAX_TEXMAP; ++m) r.maps[m] = s.maps[m];
     r.fogType = s.fogType, r.fogStart = s.fogStart, r.fogEnd = s.fogEnd, r.fogColor = s.fogColor;
     r.fogRangeAdj = s.fogRangeAdj, r.fogCenter = s.fogCenter, r.fogTable = s.fogTable;
@@ -294,41 +340,83 @@ namespace {
 // Eight lanes of signed 32-bit values: one fragment a lane.
 typedef ShadeLanes Lanes;
 typedef ShadeLanesF LanesF;
+static_assert(kShadeLanes == 8, "the lane constants below are written for 8 lanes");
 
 __attribute__((always_inline)) inline Lanes Broadcast(s32 v) { return Lanes{} + v; }
+// One lane vector from memory in a single load (copies in halves would stall the full-width
+// reads that follow them).
+__attribute__((always_inline)) inline Lanes LoadLanes(const s32* p) {
+    Lanes v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
 __attribute__((always_inline)) inline Lanes ClampLanes(Lanes v, s32 lo, s32 hi) {
-    v = v < lo ? Broadcast(lo) : v;
-    return v > hi ? Broadcast(hi) : v;
+    const Lanes l = {lo, lo, lo, lo, lo, lo, lo, lo}, h = {hi, hi, hi, hi, hi, hi, hi, hi};
+    v = v < l ? l : v;
+    return v > h ? h : v;
 }
 
-// Combine with its inputs given as slots, the steps chosen by them once for all lanes: slots from 16
-// up (texel, channel, zero, konstant, 255, 128) are already in 0..255 and skip the clamp; with c = 0
-// the mix is a, with c = 255 it is b, with a = b = 0 it is 0 (the division's rounding gives exactly
-// these), and a zero a or b drops its product.
-constexpr u8 kSlotZero = 24, kSlotOne = 32;
-__attribute__((always_inline)) inline Lanes CombineSlots(const Lanes* v, u8 sa, u8 sb, u8 sc, u8 sd, bool sub,
-                                                         s32 bias, int shift, bool half, s32 lo, s32 hi) {
-#define SLOT_VALUE(slot) ((slot) >= 16 ? v[slot] : ClampLanes(v[slot], 0, 255))
-    Lanes lerp;
-    if (sc == kSlotZero) {
-        lerp = SLOT_VALUE(sa);
-    } else if (sc == kSlotOne) {
-        lerp = SLOT_VALUE(sb);
-    } else if (sa == kSlotZero && sb == kSlotZero) {
-        lerp = Lanes{};
+// A mix of the given form, its inputs already in 0..255 (texel, channel, zero, konstant, constants,
+// or a register's clamped copy). The division by 255 is (n + 1 + (n >> 8)) >> 8, exact for the
+// numerators here (at most 255 x 255 + 127).
+template <int Form>
+__attribute__((always_inline)) inline Lanes Mix(const Lanes* v, u8 sa, u8 sb, u8 sc) {
+    if constexpr (Form == kFormZero) {
+        return Lanes{};
+    } else if constexpr (Form == kFormA) {
+        return v[sa];
+    } else if constexpr (Form == kFormB) {
+        return v[sb];
     } else {
-        const Lanes c = SLOT_VALUE(sc);
-        Lanes n = Broadcast(127);
-        if (sa != kSlotZero) n += SLOT_VALUE(sa) * (255 - c);
-        if (sb != kSlotZero) n += SLOT_VALUE(sb) * c;
-        lerp = (n + 1 + (n >> 8)) >> 8;
+        Lanes n;
+        if constexpr (Form == kFormMulB) n = v[sb] * v[sc] + 127;
+        else if constexpr (Form == kFormMulA) n = v[sa] * (255 - v[sc]) + 127;
+        else n = v[sa] * (255 - v[sc]) + v[sb] * v[sc] + 127;
+        return (n + 1 + (n >> 8)) >> 8;
     }
-    Lanes out = sub ? v[sd] - lerp : v[sd] + lerp;
-    if (bias) out += bias;
-    if (half) out = out >> 1;
-    else if (shift) out = out * (1 << shift);
-    return ClampLanes(out, lo, hi);
-#undef SLOT_VALUE
+}
+
+// d +/- mix, the bias, the scale and the clamp. The plain operation (add, no bias, no halving,
+// clamped to 0..255) takes a shift of 0, 1 or 2. The others use constant vectors (a vector built
+// from a run-time scalar can cost a trip through memory): bias 0 or +-128, clamp 0..255 or -1024..1023.
+template <bool Plain>
+__attribute__((always_inline)) inline Lanes Finish(Lanes d, Lanes lerp, bool sub, s32 bias, int shift, bool half,
+                                                   s32 lo) {
+    if constexpr (Plain) {
+        return ClampLanes((d + lerp) << shift, 0, 255);
+    } else {
+        Lanes out = sub ? d - lerp : d + lerp;
+        if (bias > 0) out += 128;
+        else if (bias < 0) out -= 128;
+        if (half) out = out >> 1;
+        else out = out << shift;
+        return lo == 0 ? ClampLanes(out, 0, 255) : ClampLanes(out, -1024, 1023);
+    }
+}
+
+template <int Form, bool Plain>
+__attribute__((always_inline)) inline void ColourCombine(const Lanes* v, const StageOp& op, Lanes* res) {
+    for (int i = 0; i < 3; ++i)
+        res[i] = Finish<Plain>(v[op.c[3][i]], Mix<Form>(v, op.cin[0][i], op.cin[1][i], op.cin[2][i]), op.csub,
+                               op.cbias, op.cshift, op.chalf, op.clo);
+}
+template <int Form, bool Plain>
+__attribute__((always_inline)) inline Lanes AlphaCombine(const Lanes* v, const StageOp& op) {
+    return Finish<Plain>(v[op.a[3]], Mix<Form>(v, op.ain[0], op.ain[1], op.ain[2]), op.asub, op.abias, op.ashift,
+                         op.ahalf, op.alo);
+}
+
+typedef u32 ULanes __attribute__((vector_size(4 * kShadeLanes)));
+// Each lane's bytes red, green, blue, alpha (u8 of each channel value), every lane at once.
+__attribute__((always_inline)) inline void StoreBytes(const Lanes* c, FragmentBatch& b) {
+    const ULanes px = (ULanes(c[0]) & 255u) | ((ULanes(c[1]) & 255u) << 8) | ((ULanes(c[2]) & 255u) << 16) |
+                      (ULanes(c[3]) << 24);
+    if constexpr (std::endian::native == std::endian::little) {
+        __builtin_memcpy(b.out, &px, sizeof b.out);
+    } else {
+        for (int l = 0; l < kShadeLanes; ++l)
+            for (int i = 0; i < 4; ++i) b.out[l][i] = u8(px[l] >> (8 * i));
+    }
 }
 }  // namespace
 
@@ -345,8 +433,7 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
             x = top < x ? top : x;
             c[i] = __builtin_convertvector(x + 0.5f, Lanes);
         }
-        for (int l = 0; l < n; ++l)
-            for (int i = 0; i < 4; ++i) b.out[l][i] = u8(c[i][l]);
+        StoreBytes(c, b);
         return;
     }
     if (r.numTevStages > 16) {
@@ -358,8 +445,12 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
         return;
     }
     // The value slots of the interpreter, a lane each.
-    Lanes v[34];
-    __builtin_memcpy(v, r.regLanes, sizeof r.regLanes);
+    // Slots 0..33 as the per-pixel path has them, then the clamped copies of the registers.
+    Lanes v[kSlotClamped + 16];
+    for (u32 m = r.regSlotsRead; m; m &= m - 1) {
+        const int i = __builtin_ctz(m);
+        v[i] = LoadLanes(r.regLanes[i]);
+    }
     v[24] = v[25] = v[26] = v[27] = Lanes{};
     v[32] = Broadcast(255), v[33] = Broadcast(128);
     Lanes ras[2][4];
@@ -381,8 +472,14 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
             for (int i = 0; i < 4; ++i) v[16 + i] = texel[st][i] = texel[op.sameTexel][i];
         } else if (op.sample) {
             const LanesF* tc = b.var + kVarTex0 + 3 * t.coord;
-            const LanesF q = tc[2] != 0.0f ? tc[2] : LanesF{} + 1.0f;
-            const LanesF cs = tc[0] / q, ct = tc[1] / q;
+            const LanesF one = LanesF{} + 1.0f;
+            const LanesF q = tc[2] != 0.0f ? tc[2] : one;
+            // With q = 1 on every lane (the usual 2 x 4 coordinate matrices) the quotients are the
+            // coordinates themselves.
+            LanesF cs = tc[0], ct = tc[1];
+            typedef u64 Mask __attribute__((vector_size(4 * kShadeLanes)));
+            const Mask notOne = Mask(q != one);
+            if ((notOne[0] | notOne[1] | notOne[2] | notOne[3]) != 0) cs = tc[0] / q, ct = tc[1] / q;
             SampleTextures(r.maps[t.map], n, &cs, &ct, texel[st]);
             for (int i = 0; i < 4; ++i) v[16 + i] = texel[st][i];
         } else {
@@ -390,36 +487,66 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
         }
         if (op.ras < 2)
             for (int i = 0; i < 4; ++i) v[20 + i] = ras[op.ras][i];
-        __builtin_memcpy(v + 28, r.konstLanes[st], sizeof r.konstLanes[st]);
+        if (op.konstRead)
+            for (int i = 0; i < 4; ++i) v[kSlotKonst + i] = LoadLanes(r.konstLanes[st][i]);
+        for (u32 m = op.clampRegs; m; m &= m - 1) {
+            const int i = __builtin_ctz(m);
+            v[kSlotClamped + i] = ClampLanes(v[i], 0, 255);
+        }
+        // Each combine's steps chosen by its form, for the three colour channels together.
         Lanes res[4];
-        for (int i = 0; i < 3; ++i)
-            res[i] = CombineSlots(v, op.c[0][i], op.c[1][i], op.c[2][i], op.c[3][i], op.csub, op.cbias, op.cshift,
-                                  op.chalf, op.clo, op.chi);
-        res[3] = CombineSlots(v, op.a[0], op.a[1], op.a[2], op.a[3], op.asub, op.abias, op.ashift, op.ahalf, op.alo,
-                              op.ahi);
+#define COLOUR_CASE(form)                                                                 \
+    case form: op.cplain ? ColourCombine<form, true>(v, op, res) : ColourCombine<form, false>(v, op, res); break;
+#define ALPHA_CASE(form)                                                                                  \
+    case form: res[3] = op.aplain ? AlphaCombine<form, true>(v, op) : AlphaCombine<form, false>(v, op); break;
+        switch (op.cform) {
+            COLOUR_CASE(kFormZero) COLOUR_CASE(kFormA) COLOUR_CASE(kFormB)
+            COLOUR_CASE(kFormMulB) COLOUR_CASE(kFormMulA) default: COLOUR_CASE(kFormLerp)
+        }
+        switch (op.aform) {
+            ALPHA_CASE(kFormZero) ALPHA_CASE(kFormA) ALPHA_CASE(kFormB)
+            ALPHA_CASE(kFormMulB) ALPHA_CASE(kFormMulA) default: ALPHA_CASE(kFormLerp)
+        }
+#undef COLOUR_CASE
+#undef ALPHA_CASE
         for (int i = 0; i < 3; ++i) v[(t.cout & 3) * 4 + i] = res[i];
         v[(t.aout & 3) * 4 + 3] = res[3];
     }
     Lanes c[4];
     for (int i = 0; i < 4; ++i) c[i] = ClampLanes(v[i], 0, 255);
-    for (int l = 0; l < n; ++l) {
-        s32 px[4] = {c[0][l], c[1][l], c[2][l], c[3][l]};
-        if (r.fogType != GX_FOG_NONE) {
-            f32 depth = b.var[kVarEyeDepth][l];
-            const u32 x = b.x[l];
-            if (r.fogRangeAdj && r.fogTable.bandWidth) {
-                const u32 dx = x > r.fogCenter ? x - r.fogCenter : r.fogCenter - x;
-                depth *= f32(r.fogTable.r[std::min<u32>(9, dx / r.fogTable.bandWidth)]) / 256.0f;
-            }
-            const f32 range = r.fogEnd - r.fogStart;
-            const f32 f =
-                range > 0 ? std::clamp((depth - r.fogStart) / range, 0.0f, 1.0f) : (depth >= r.fogEnd ? 1.0f : 0.0f);
-            const s32 f8 = s32(f * 256.0f + 0.5f);
-            const s32 fc[3] = {r.fogColor.r, r.fogColor.g, r.fogColor.b};
-            for (int i = 0; i < 3; ++i) px[i] = (px[i] * (256 - f8) + fc[i] * f8 + 128) >> 8;
+    if (r.fogType != GX_FOG_NONE) {
+        // The fog's float steps on every lane (the same IEEE operations as ShadeFragment).
+        LanesF depth = b.var[kVarEyeDepth];
+        if (r.fogRangeAdj && r.fogTable.bandWidth) {
+            // The band dx / bandWidth on lanes: both are below 2^16, where the float quotient
+            // truncates to the integer one.
+            // Lanes past the count take the first lane's x (their own may never have been set).
+            Lanes x;
+            for (int l = 0; l < kShadeLanes; ++l) x[l] = s32(b.x[l < n ? l : 0]);
+            const Lanes center = Broadcast(r.fogCenter), dx = x > center ? x - center : center - x;
+            const Lanes band = __builtin_convertvector(
+                __builtin_convertvector(dx, LanesF) / f32(r.fogTable.bandWidth), Lanes);
+            LanesF adj;
+            for (int l = 0; l < kShadeLanes; ++l) adj[l] = f32(r.fogTable.r[band[l] < 9 ? band[l] : 9]) / 256.0f;
+            depth *= adj;
         }
-        for (int i = 0; i < 4; ++i) b.out[l][i] = u8(px[i]);
+        const f32 range = r.fogEnd - r.fogStart;
+        LanesF f;
+        if (range > 0) {
+            // std::clamp(v, 0, 1): v < 0 ? 0 : 1 < v ? 1 : v (a NaN stays a NaN).
+            f = (depth - r.fogStart) / range;
+            const LanesF one = LanesF{} + 1.0f;
+            f = f < zero ? zero : (one < f ? one : f);
+        } else {
+            f = depth >= r.fogEnd ? LanesF{} + 1.0f : zero;
+        }
+        const Lanes f8 = __builtin_convertvector(f * 256.0f + 0.5f, Lanes);
+        const s32 fc[3] = {r.fogColor.r, r.fogColor.g, r.fogColor.b};
+        // Wrapping lane arithmetic: the scalar steps' results for every f8 (the products stay small).
+        const ULanes uf8 = ULanes(f8), keep = 256u - uf8;
+        for (int i = 0; i < 3; ++i) c[i] = Lanes((ULanes(c[i]) * keep + u32(fc[i]) * uf8 + 128u)) >> 8;
     }
+    StoreBytes(c, b);
 }
 
 }  // namespace gx

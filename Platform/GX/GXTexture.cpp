@@ -9,6 +9,7 @@
 // top bits). When the first end point is greater, the two middle colours are (2a + b) / 3 and
 // (a + 2b) / 3; otherwise the third is (a + b) / 2 and the fourth transparent black.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -108,6 +109,7 @@ void RefreshSampledMaps() {
         if (m.loaded && m.stale) {
             m.decoded = DecodeTexture(m.obj);
             m.stale = false;
+            PrepareSampling(m);
         }
     }
 }
@@ -197,6 +199,9 @@ std::shared_ptr<const Texture> DecodeTexture(const GXTexObj& obj) {
     tex.bytes = GXGetTexBufferSize(obj.width, obj.height, obj.format, levels > 1, u8(levels - 1));
     if (tlut) tex.lut = static_cast<const u8*>(tlut->lut), tex.lutBytes = u32(tlut->entries) * 2;
     DecodeLevel(src, obj.width, obj.height, obj.format, tlut, tex);
+    tex.intensity = std::all_of(tex.texels.begin(), tex.texels.end(), [](u32 c) {
+        return (c >> 24) == ((c >> 16) & 255) && (c >> 24) == ((c >> 8) & 255);
+    });
     u32 w = obj.width, h = obj.height;
     for (u32 l = 1; l < levels; ++l) {
         src += GXGetTexBufferSize(u16(w), u16(h), obj.format, GX_FALSE, 0);
@@ -241,6 +246,28 @@ inline u32 Wrap(s32 v, u32 size, u32 mode) {
     }
 }
 }  // namespace
+
+namespace {
+// The axes whose wrap the batched sampling computes on lanes: clamped, or repeating over a power of two.
+bool LaneWrap(u32 mode, u32 size) { return mode == GX_CLAMP || (mode == GX_REPEAT && (size & (size - 1)) == 0); }
+}  // namespace
+
+void PrepareSampling(const TexMap& map) {
+    const Texture* tex = map.decoded.get();
+    const GXTexObj& o = map.obj;
+    if (!map.loaded || !tex || tex->texels.empty() || o.magFilter == GX_NEAR) return;
+    const u32 w = tex->width, h = tex->height;
+    if (!LaneWrap(o.wrapS, w) || !LaneWrap(o.wrapT, h)) return;
+    std::vector<u32>& b = tex->bordered[(o.wrapS == GX_CLAMP ? 1 : 0) + (o.wrapT == GX_CLAMP ? 2 : 0)];
+    if (!b.empty()) return;
+    const u32 bw = w + 2;
+    b.resize(size_t(bw) * (h + 2));
+    for (u32 py = 0; py < h + 2; ++py) {
+        const u32 y = Wrap(s32(py) - 1, h, o.wrapT);
+        for (u32 px = 0; px < bw; ++px)
+            b[size_t(py) * bw + px] = tex->texels[size_t(y) * w + Wrap(s32(px) - 1, w, o.wrapS)];
+    }
+}
 
 namespace {
 // floor() for the folded coordinates (well inside the 32-bit range), without a library call.
@@ -314,10 +341,7 @@ __attribute__((target_clones("avx2", "default"))) void SampleTextures(const TexM
         return __builtin_convertvector(i, TexLanesF) > v ? i - 1 : i;
     };
     // Each axis wraps on all lanes when it clamps or repeats over a power of two (Wrap's own results).
-    auto laneWrap = [](u32 mode, u32 size) {
-        return mode == GX_CLAMP || (mode == GX_REPEAT && (size & (size - 1)) == 0);
-    };
-    const bool pow2 = laneWrap(o.wrapS, w) && laneWrap(o.wrapT, h);
+    const bool pow2 = LaneWrap(o.wrapS, w) && LaneWrap(o.wrapT, h);
     const s32 mw = s32(w - 1), mh = s32(h - 1);
     const bool clampS = o.wrapS == GX_CLAMP, clampT = o.wrapT == GX_CLAMP;
 #define WRAP_LANES(v, clamp, m) ((clamp) ? ((v) < 0 ? TexLanes{} : ((v) > (m) ? TexLanes{} + (m) : (v))) : (v) & (m))
@@ -341,7 +365,33 @@ __attribute__((target_clones("avx2", "default"))) void SampleTextures(const TexM
     const TexLanes u = floorLanes((fs - 0.5f) * 256.0f), v = floorLanes((ft - 0.5f) * 256.0f);
     const TexLanes x0 = u >> 8, y0 = v >> 8, wx = u & 255, wy = v & 255;
     TexLanes p00, p10, p01, p11;
-    if (pow2) {
+    const std::vector<u32>& bordered = tex->bordered[(clampS ? 1 : 0) + (clampT ? 2 : 0)];
+    if (pow2 && !bordered.empty() && std::endian::native == std::endian::little) {
+        // The bordered level: x0 and x0 + 1 wrap to neighbours (a clamped axis clamps x0 to -1 ..
+        // width - 1 first, where both wrap as Wrap does), so each row's pair is one 64-bit load.
+        const s32 bw = s32(w) + 2;
+        const TexLanes xa = clampS ? ((x0 < -1) ? TexLanes{} - 1 : (x0 > mw ? TexLanes{} + mw : x0)) : x0 & mw;
+        const TexLanes ya = clampT ? ((y0 < -1) ? TexLanes{} - 1 : (y0 > mh ? TexLanes{} + mh : y0)) : y0 & mh;
+        const TexLanes i0 = (ya + 1) * bw + xa + 1;
+        const u32* base = bordered.data();
+        typedef u64 PairLanes __attribute__((vector_size(32)));
+        // Built element by element in registers (a store per lane then a vector load would stall).
+        auto pair = [base](s32 i) {
+            u64 p;
+            __builtin_memcpy(&p, base + i, 8);
+            return p;
+        };
+        const TexLanes i1 = i0 + bw;
+        const PairLanes top0 = {pair(i0[0]), pair(i0[1]), pair(i0[2]), pair(i0[3])};
+        const PairLanes top1 = {pair(i0[4]), pair(i0[5]), pair(i0[6]), pair(i0[7])};
+        const PairLanes bot0 = {pair(i1[0]), pair(i1[1]), pair(i1[2]), pair(i1[3])};
+        const PairLanes bot1 = {pair(i1[4]), pair(i1[5]), pair(i1[6]), pair(i1[7])};
+        const TexLanes t0 = TexLanes(top0), t1 = TexLanes(top1), b0 = TexLanes(bot0), b1 = TexLanes(bot1);
+        p00 = __builtin_shufflevector(t0, t1, 0, 2, 4, 6, 8, 10, 12, 14);
+        p10 = __builtin_shufflevector(t0, t1, 1, 3, 5, 7, 9, 11, 13, 15);
+        p01 = __builtin_shufflevector(b0, b1, 0, 2, 4, 6, 8, 10, 12, 14);
+        p11 = __builtin_shufflevector(b0, b1, 1, 3, 5, 7, 9, 11, 13, 15);
+    } else if (pow2) {
         const TexLanes ra = wrapT(y0) * s32(w), rb = wrapT(y0 + 1) * s32(w);
         const TexLanes xa = wrapS(x0), xb = wrapS(x0 + 1);
         const TexLanes i00 = ra + xa, i10 = ra + xb, i01 = rb + xa, i11 = rb + xb;
@@ -357,13 +407,27 @@ __attribute__((target_clones("avx2", "default"))) void SampleTextures(const TexM
             p01[l] = s32(texels[size_t(yb) * w + xa]), p11[l] = s32(texels[size_t(yb) * w + xb]);
         }
     }
-    for (int c = 0; c < 4; ++c) {
-        const int sh = 24 - 8 * c;
-        const TexLanes c00 = (p00 >> sh) & 255, c10 = (p10 >> sh) & 255;
-        const TexLanes c01 = (p01 >> sh) & 255, c11 = (p11 >> sh) & 255;
-        const TexLanes top = c00 * (256 - wx) + c10 * wx;
-        const TexLanes bot = c01 * (256 - wx) + c11 * wx;
-        out[c] = (top * (256 - wy) + bot * wy + 32768) >> 16;
+    // The horizontal step two channels at a time: red and blue, green and alpha in the two 16-bit
+    // halves of a lane. Each half's sum c0 (256 - wx) + c1 wx is at most 255 x 256, so no half
+    // carries into the other and the halves are the per-channel sums.
+    typedef u32 PackedLanes __attribute__((vector_size(4 * kShadeLanes)));
+    const PackedLanes m = PackedLanes{} + 0x00FF00FFu, ux = PackedLanes(wx), vx = 256u - ux;
+    auto mix = [&](TexLanes a, TexLanes b, int sh) {
+        return ((PackedLanes(a) >> sh) & m) * vx + ((PackedLanes(b) >> sh) & m) * ux;
+    };
+    auto vertical = [&](PackedLanes top, PackedLanes bot) {
+        return (TexLanes(top) * (256 - wy) + TexLanes(bot) * wy + 32768) >> 16;
+    };
+    const PackedLanes topGA = mix(p00, p10, 0), botGA = mix(p01, p11, 0);
+    out[1] = vertical(topGA >> 16, botGA >> 16);
+    out[3] = vertical(topGA & 0xFFFFu, botGA & 0xFFFFu);
+    if (tex->intensity) {
+        // Red and blue are green's texels, so their mixes are green's.
+        out[0] = out[2] = out[1];
+    } else {
+        const PackedLanes topRB = mix(p00, p10, 8), botRB = mix(p01, p11, 8);
+        out[0] = vertical(topRB >> 16, botRB >> 16);
+        out[2] = vertical(topRB & 0xFFFFu, botRB & 0xFFFFu);
     }
 #undef wrapS
 #undef wrapT
@@ -441,6 +505,7 @@ void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id) {
     m.loaded = true;
     m.stale = false;
     m.decoded = DecodeTexture(*obj);
+    PrepareSampling(m);
 }
 
 void GXInitTlutObj(GXTlutObj* obj, const void* lut, GXTlutFmt format, u16 entries) {

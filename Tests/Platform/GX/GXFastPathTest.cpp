@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "Platform/GX/GXHost.h"
+#include "Platform/GX/GXState.h"
 #include "Tests/Platform/GX/GXTestScene.h"
 #include "Tests/Support/ByteWriter.h"
 
@@ -26,12 +28,32 @@ struct Scene {
     GXTexObj obj0, obj1;
 };
 
+// The shapes a combine can take in the fast path: its mix by inputs (zero, a alone with c = 0, b
+// alone with c = 1, b x c, a x (1 - c), the whole mix), each with the plain operation (add, no bias,
+// no halving, clamped) or another; colour [0] and alpha [1]. Counted by the scenes that draw them.
+enum { kMixZero, kMixA, kMixB, kMixMulB, kMixMulA, kMixLerp, kMixes };
+struct Shapes {
+    int n[2][kMixes][2] = {};
+};
+int MixOf(bool zeroA, bool zeroB, bool zeroC, bool oneC) {
+    if (zeroC) return kMixA;
+    if (oneC) return kMixB;
+    if (zeroA && zeroB) return kMixZero;
+    if (zeroA) return kMixMulB;
+    if (zeroB) return kMixMulA;
+    return kMixLerp;
+}
+
 // A random set-up of two to four stages over two maps and both colour channels, then random
-// triangles with random colours, depths and perspective texture coordinates.
-void DrawRandomScene(u32 seed, Scene& scene) {
+// triangles with random colours, depths and perspective texture coordinates. With shapes given,
+// the inputs lean to zero and one so that every shape of combine is drawn, the maps take formats
+// with alpha too, and the fog is adjusted for range.
+void DrawRandomScene(u32 seed, Scene& scene, Shapes* shapes = nullptr) {
     std::mt19937 rng(seed);
     auto pick = [&](u32 n) { return u32(rng() % n); };
     gxtest::ScreenSetup();
+    // With shapes counted, half the scenes keep 8 bits a colour channel: a step of one shows.
+    if (shapes && seed % 2) GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
     GXSetScissor(0, 0, 96, 64);
     GXSetCopyClear(GXColor{u8(rng()), u8(rng()), u8(rng()), u8(rng())}, 0x00FFFFFF);
     GXSetDispCopySrc(0, 0, 96, 64);
@@ -43,9 +65,12 @@ void DrawRandomScene(u32 seed, Scene& scene) {
     scene.tex0 = RandomTexture(rng, s0[0], s0[1]);
     scene.tex1 = RandomTexture(rng, s1[0], s1[1]);
     const GXTexWrapMode wraps[3] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
-    GXInitTexObj(&scene.obj0, scene.tex0.data(), u16(s0[0]), u16(s0[1]), GX_TF_RGB565, wraps[pick(3)], wraps[pick(3)],
+    // 16-bit formats of the same tiles: opaque colour, colour with 3-bit alpha, intensity with alpha.
+    const GXTexFmt formats[3] = {GX_TF_RGB565, GX_TF_RGB5A3, GX_TF_IA8};
+    const GXTexFmt fmt0 = shapes ? formats[pick(3)] : GX_TF_RGB565, fmt1 = shapes ? formats[pick(3)] : GX_TF_RGB565;
+    GXInitTexObj(&scene.obj0, scene.tex0.data(), u16(s0[0]), u16(s0[1]), fmt0, wraps[pick(3)], wraps[pick(3)],
                  GX_FALSE);
-    GXInitTexObj(&scene.obj1, scene.tex1.data(), u16(s1[0]), u16(s1[1]), GX_TF_RGB565, wraps[pick(3)], wraps[pick(3)],
+    GXInitTexObj(&scene.obj1, scene.tex1.data(), u16(s1[0]), u16(s1[1]), fmt1, wraps[pick(3)], wraps[pick(3)],
                  GX_FALSE);
     const GXTexFilter filters[2] = {GX_NEAR, GX_LINEAR};
     const GXTexFilter f0 = filters[pick(2)], f1 = filters[pick(2)];
@@ -90,20 +115,50 @@ void DrawRandomScene(u32 seed, Scene& scene) {
     for (u32 st = 0; st < stages; ++st) {
         const GXTevStageID id = GXTevStageID(st);
         const bool textured = pick(4) != 0;
-        GXSetTevOrder(id, textured ? GXTexCoordID(pick(2)) : GX_TEXCOORD_NULL, textured ? pick(2) : GX_TEXMAP_NULL,
-                      chans[pick(3)]);
+        const GXTexCoordID coord = textured ? GXTexCoordID(pick(2)) : GX_TEXCOORD_NULL;
+        const u32 map = textured ? pick(2) : GX_TEXMAP_NULL;
+        const GXChannelID chanOf = chans[pick(3)];
+        GXSetTevOrder(id, coord, map, chanOf);
         GXSetTevKColorSel(id, GXTevKColorSel(pick(32)));
         GXSetTevKAlphaSel(id, GXTevKAlphaSel(pick(32)));
-        GXSetTevColorIn(id, GXTevColorArg(pick(16)), GXTevColorArg(pick(16)), GXTevColorArg(pick(16)),
-                        GXTevColorArg(pick(16)));
-        GXSetTevAlphaIn(id, GXTevAlphaArg(pick(8)), GXTevAlphaArg(pick(8)), GXTevAlphaArg(pick(8)), GXTevAlphaArg(pick(8)));
+        // With shapes counted, each input is zero or one a third of the time.
+        auto colourIn = [&] {
+            if (shapes && pick(3) == 0) return pick(2) ? GX_CC_ZERO : GX_CC_ONE;
+            return GXTevColorArg(pick(16));
+        };
+        auto alphaIn = [&] { return shapes && pick(3) == 0 ? GX_CA_ZERO : GXTevAlphaArg(pick(8)); };
+        const GXTevColorArg ca = colourIn(), cb = colourIn(), cc = colourIn(), cd = colourIn();
+        const GXTevAlphaArg aa = alphaIn(), ab = alphaIn(), ac = alphaIn(), ad = alphaIn();
+        GXSetTevColorIn(id, ca, cb, cc, cd);
+        GXSetTevAlphaIn(id, aa, ab, ac, ad);
         // The last stage writes PREV, the fragment's colour; the others any register.
         const GXTevRegID out = st + 1 == stages ? GX_TEVPREV : GXTevRegID(pick(4));
-        GXSetTevColorOp(id, GXTevOp(pick(2)), biases[pick(3)], scales[pick(4)], GXBool(pick(2)), out);
-        GXSetTevAlphaOp(id, GXTevOp(pick(2)), biases[pick(3)], scales[pick(4)], GXBool(pick(2)),
-                        st + 1 == stages ? GX_TEVPREV : GXTevRegID(pick(4)));
+        // With shapes counted, half the operations are plain ones (add, no bias, clamped, scale 1, 2 or 4).
+        const bool plainC = shapes && pick(2), plainA = shapes && pick(2);
+        const GXTevOp cop = plainC ? GX_TEV_ADD : GXTevOp(pick(2));
+        const GXTevBias cbias = plainC ? GX_TB_ZERO : biases[pick(3)];
+        const GXTevScale cscale = plainC ? scales[pick(3)] : scales[pick(4)];
+        const GXBool cclamp = plainC ? GX_TRUE : GXBool(pick(2));
+        GXSetTevColorOp(id, cop, cbias, cscale, cclamp, out);
+        const GXTevOp aop = plainA ? GX_TEV_ADD : GXTevOp(pick(2));
+        const GXTevBias abias = plainA ? GX_TB_ZERO : biases[pick(3)];
+        const GXTevScale ascale = plainA ? scales[pick(3)] : scales[pick(4)];
+        const GXBool aclamp = plainA ? GX_TRUE : GXBool(pick(2));
+        GXSetTevAlphaOp(id, aop, abias, ascale, aclamp, st + 1 == stages ? GX_TEVPREV : GXTevRegID(pick(4)));
+        if (shapes) {
+            // A channel input of a stage without a channel reads zero.
+            const bool noChan = chanOf == GX_COLOR_NULL;
+            auto zc = [&](GXTevColorArg a) {
+                return a == GX_CC_ZERO || (noChan && (a == GX_CC_RASC || a == GX_CC_RASA));
+            };
+            auto za = [&](GXTevAlphaArg a) { return a == GX_CA_ZERO || (noChan && a == GX_CA_RASA); };
+            const bool cplain = cop == GX_TEV_ADD && cbias == GX_TB_ZERO && cscale != GX_CS_DIVIDE_2 && cclamp;
+            const bool aplain = aop == GX_TEV_ADD && abias == GX_TB_ZERO && ascale != GX_CS_DIVIDE_2 && aclamp;
+            ++shapes->n[0][MixOf(zc(ca), zc(cb), zc(cc), cc == GX_CC_ONE)][cplain];
+            ++shapes->n[1][MixOf(za(aa), za(ab), za(ac), false)][aplain];
+        }
     }
-    if (seed % 8 == 0) {
+    if (seed % 8 == 0 && !shapes) {
         // One stage passing a colour channel through (its own path).
         GXSetNumTevStages(1);
         GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, pick(2) ? GX_COLOR0A0 : GX_COLOR1A1);
@@ -122,6 +177,13 @@ void DrawRandomScene(u32 seed, Scene& scene) {
     GXSetAlphaUpdate(GXBool(pick(2)));
     const GXColor fog = {u8(rng()), u8(rng()), u8(rng()), 255};
     if (pick(2)) GXSetFog(GX_FOG_LIN, perspective ? 1.0f : 0.1f, perspective ? 8.0f : 0.9f, 0.5f, 20.0f, fog);
+    static GXFogAdjTable adj;
+    if (shapes) {
+        Mtx44 p;
+        C_MTXPerspective(p, 60, 96.0f / 64.0f, 0.5f, 20);
+        GXInitFogAdjTable(&adj, u16(8 + pick(120)), p);
+        GXSetFogRangeAdj(GXBool(pick(2)), u16(pick(96)), &adj);
+    }
 
     std::uniform_real_distribution<f32> unit(-1.2f, 1.2f), xs(-10, 106), ys(-10, 74), depth(0.05f, 0.95f);
     std::uniform_real_distribution<f32> far(1.5f, 9.0f), tc(-2, 3);
@@ -283,6 +345,151 @@ TEST(GXFastPaths, RandomPixelEngineStatesWriteTheSameBytesAsTheGeneralPath) {
     }
     EXPECT_GE(changed, 28);
     EXPECT_GT(written, 15000u);
+}
+
+// The same comparison on set-ups that draw every shape of combine, colour and alpha (each of the
+// fast path's combine routines against the general path), textures with alpha and range-adjusted fog.
+TEST(GXFastPaths, EveryCombineShapeDrawsTheSameBytesAsTheGeneralPath) {
+    Shapes shapes;
+    int drawn = 0;
+    for (u32 seed = 101; seed <= 132; ++seed) {
+        Scene a, b;
+        Shapes once;
+        GXHostSetFastPaths(false);
+        DrawRandomScene(seed, a, &once);
+        const std::vector<u32> general = Corner();
+        GXHostSetFastPaths(true);
+        DrawRandomScene(seed, b, &shapes);
+        const std::vector<u32> fast = Corner();
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < fast.size(); ++i)
+            if (fast[i] != general[i] && differing++ == 0) first = i;
+        EXPECT_EQ(differing, 0u) << "seed " << seed << ", first at (" << first % 96 << ", " << first / 96 << "): fast "
+                                 << std::hex << fast[first] << ", general " << general[first];
+        std::vector<u32> mine = fast;
+        std::sort(mine.begin(), mine.end());
+        drawn += std::unique(mine.begin(), mine.end()) - mine.begin() > 1;
+    }
+    EXPECT_GE(drawn, 20);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int mix = 0; mix < kMixes; ++mix)
+            for (int plain = 0; plain < 2; ++plain) {
+                // Alpha has no input of one: its b-alone shape cannot occur.
+                if (ch == 1 && mix == kMixB) continue;
+                EXPECT_GE(shapes.n[ch][mix][plain], 2)
+                    << (ch ? "alpha" : "colour") << " mix " << mix << " plain " << plain;
+            }
+}
+
+// The batched shading against the per-pixel shading, fragment by fragment: random set-ups of one
+// to eight stages (inputs leaning to zero and one, so that every shape of combine occurs, every
+// operation, register and konstant), maps of three formats, every wrap and filter, fog with and
+// without the range adjustment; random fragments with colours outside 0..255 and coordinates with
+// and without a divisor. Far more fragments than a drawn scene, and every lane's bytes compared.
+TEST(GXFastPaths, BatchedShadingMatchesThePerPixelShading) {
+    std::mt19937 rng(77);
+    auto pick = [&](u32 n) { return u32(rng() % n); };
+    std::uniform_real_distribution<f32> colour(-40, 300), coord(-3, 4), divisor(0.25f, 3), depth(0, 12);
+    const GXTexWrapMode wraps[3] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
+    const GXTexFmt formats[3] = {GX_TF_RGB565, GX_TF_RGB5A3, GX_TF_IA8};
+    const u32 sizes[4][2] = {{16, 16}, {12, 8}, {32, 4}, {8, 8}};
+    const GXChannelID chans[3] = {GX_COLOR0A0, GX_COLOR1A1, GX_COLOR_NULL};
+    const GXTevScale scales[4] = {GX_CS_SCALE_1, GX_CS_SCALE_2, GX_CS_SCALE_4, GX_CS_DIVIDE_2};
+    const GXTevBias biases[3] = {GX_TB_ZERO, GX_TB_ADDHALF, GX_TB_SUBHALF};
+    auto state = std::make_unique<gx::RasterState>();
+    auto batch = std::make_unique<gx::FragmentBatch>();
+    size_t compared = 0, differing = 0;
+    for (int setup = 0; setup < 200; ++setup) {
+        gxtest::ScreenSetup();
+        std::vector<u8> tex[2];
+        GXTexObj obj[2];
+        for (int m = 0; m < 2; ++m) {
+            const u32* size = sizes[pick(4)];
+            tex[m] = RandomTexture(rng, size[0], size[1]);
+            GXInitTexObj(&obj[m], tex[m].data(), u16(size[0]), u16(size[1]), formats[pick(3)], wraps[pick(3)],
+                         wraps[pick(3)], GX_FALSE);
+            const GXTexFilter f = pick(2) ? GX_LINEAR : GX_NEAR;
+            GXInitTexObjLOD(&obj[m], f, f, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+            GXLoadTexObj(&obj[m], GXTexMapID(m));
+        }
+        GXSetTevColor(GX_TEVREG0, GXColor{u8(rng()), u8(rng()), u8(rng()), u8(rng())});
+        GXSetTevColorS10(GX_TEVREG1, GXColorS10{s16(pick(2048) - 1024), s16(pick(2048) - 1024), s16(pick(512)), s16(pick(300))});
+        GXSetTevColorS10(GX_TEVREG2,
+                         GXColorS10{s16(pick(600) - 300), s16(pick(256)), s16(pick(2048) - 1024), s16(pick(256))});
+        GXSetTevColorS10(GX_TEVPREV,
+                         GXColorS10{s16(pick(2048) - 1024), s16(pick(256)), s16(pick(256)), s16(pick(2048) - 1024)});
+        for (int k = 0; k < 4; ++k)
+            GXSetTevKColor(GXTevKColorID(k), GXColor{u8(rng()), u8(rng()), u8(rng()), u8(rng())});
+        const u32 stages = 1 + pick(8);
+        GXSetNumTevStages(u8(stages));
+        for (u32 st = 0; st < stages; ++st) {
+            const GXTevStageID id = GXTevStageID(st);
+            const bool textured = pick(4) != 0;
+            GXSetTevOrder(id, textured ? GXTexCoordID(pick(2)) : GX_TEXCOORD_NULL, textured ? pick(2) : GX_TEXMAP_NULL,
+                          chans[pick(3)]);
+            GXSetTevKColorSel(id, GXTevKColorSel(pick(32)));
+            GXSetTevKAlphaSel(id, GXTevKAlphaSel(pick(32)));
+            auto c = [&] { return pick(3) == 0 ? (pick(2) ? GX_CC_ZERO : GX_CC_ONE) : GXTevColorArg(pick(16)); };
+            auto a = [&] { return pick(3) == 0 ? GX_CA_ZERO : GXTevAlphaArg(pick(8)); };
+            const GXTevColorArg c0 = c(), c1 = c(), c2 = c(), c3 = c();
+            const GXTevAlphaArg a0 = a(), a1 = a(), a2 = a(), a3 = a();
+            GXSetTevColorIn(id, c0, c1, c2, c3);
+            GXSetTevAlphaIn(id, a0, a1, a2, a3);
+            for (int ch = 0; ch < 2; ++ch) {
+                const bool plain = pick(2);
+                const GXTevOp op = plain ? GX_TEV_ADD : GXTevOp(pick(2));
+                const GXTevBias bias = plain ? GX_TB_ZERO : biases[pick(3)];
+                const GXTevScale scale = plain ? scales[pick(3)] : scales[pick(4)];
+                const GXBool clamp = plain ? GX_TRUE : GXBool(pick(2));
+                const GXTevRegID out = GXTevRegID(pick(4));
+                if (ch == 0) GXSetTevColorOp(id, op, bias, scale, clamp, out);
+                else GXSetTevAlphaOp(id, op, bias, scale, clamp, out);
+            }
+        }
+        if (pick(2)) {
+            const GXColor fog = {u8(rng()), u8(rng()), u8(rng()), 255};
+            GXSetFog(GX_FOG_LIN, 1 + f32(pick(3)), 4 + f32(pick(6)), 0.5f, 20, fog);
+            if (pick(2)) {
+                static GXFogAdjTable adj;
+                Mtx44 p;
+                C_MTXPerspective(p, 60, 4.0f / 3.0f, 0.5f, 20);
+                GXInitFogAdjTable(&adj, u16(8 + pick(640)), p);
+                GXSetFogRangeAdj(GX_TRUE, u16(pick(640)), &adj);
+            }
+        }
+        gx::MakeRasterState(*state);
+        const bool projected = pick(2);
+        for (int b = 0; b < 40; ++b) {
+            gx::FragmentBatch& fb = *batch;
+            fb.count = gx::kShadeLanes;
+            for (int l = 0; l < gx::kShadeLanes; ++l) {
+                fb.x[l] = pick(640);
+                for (int i = 0; i < gx::kVaryings; ++i) fb.var[i][l] = colour(rng);
+                for (int g = 0; g < 2; ++g) {
+                    const f32 q = projected ? divisor(rng) : 1.0f;
+                    fb.var[gx::kVarTex0 + 3 * g][l] = coord(rng) * q;
+                    fb.var[gx::kVarTex0 + 3 * g + 1][l] = coord(rng) * q;
+                    fb.var[gx::kVarTex0 + 3 * g + 2][l] = q;
+                }
+                fb.var[gx::kVarEyeDepth][l] = depth(rng);
+            }
+            gx::ShadeFragments(*state, fb);
+            for (int l = 0; l < gx::kShadeLanes; ++l) {
+                f32 var[gx::kVaryings];
+                for (int i = 0; i < gx::kVaryings; ++i) var[i] = fb.var[i][l];
+                u8 one[4];
+                gx::ShadeFragment(*state, var, fb.x[l], one, nullptr);
+                ++compared;
+                if (std::equal(one, one + 4, fb.out[l])) continue;
+                if (differing++ < 3)
+                    ADD_FAILURE() << "set-up " << setup << ", lane " << l << ": batched " << int(fb.out[l][0]) << " "
+                                  << int(fb.out[l][1]) << " " << int(fb.out[l][2]) << " " << int(fb.out[l][3])
+                                  << ", per pixel " << int(one[0]) << " " << int(one[1]) << " " << int(one[2]) << " "
+                                  << int(one[3]);
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0u) << "of " << compared;
 }
 
 // The display copy of random pixels against a pixel-at-a-time reference, with and without the
