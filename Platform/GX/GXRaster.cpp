@@ -134,9 +134,11 @@ u32 Factor(u32 f, bool forSrc, const u32* src, const u32* dst, int ch) {
     }
 }
 
-u32 Logic(u32 op, u32 s, u32 d) {
+// The logic operations, for one pixel's word or for a batch's lanes.
+template <class T>
+__attribute__((always_inline)) inline T LogicOf(u32 op, T s, T d) {
     switch (op) {
-    case GX_LO_CLEAR: return 0;
+    case GX_LO_CLEAR: return T{};
     case GX_LO_AND: return s & d;
     case GX_LO_REVAND: return s & ~d;
     case GX_LO_COPY: return s;
@@ -151,9 +153,11 @@ u32 Logic(u32 op, u32 s, u32 d) {
     case GX_LO_INVCOPY: return ~s;
     case GX_LO_INVOR: return ~s | d;
     case GX_LO_NAND: return ~(s & d);
-    default: return 0xFF;
+    default: return T{} + 0xFF;
     }
 }
+
+u32 Logic(u32 op, u32 s, u32 d) { return LogicOf<u32>(op, s, d); }
 
 // What one drawing thread gathers while it draws: merged into the state after each flush. A cache
 // line each, so that the threads' counts never share one.
@@ -275,24 +279,7 @@ __attribute__((always_inline)) inline WordLanes LaneFactor(u32 f, bool forSrc, c
 }
 
 __attribute__((always_inline)) inline WordLanes LaneLogic(u32 op, WordLanes s, WordLanes d) {
-    switch (op) {
-    case GX_LO_CLEAR: return WordLanes{};
-    case GX_LO_AND: return s & d;
-    case GX_LO_REVAND: return s & ~d;
-    case GX_LO_COPY: return s;
-    case GX_LO_INVAND: return ~s & d;
-    case GX_LO_NOOP: return d;
-    case GX_LO_XOR: return s ^ d;
-    case GX_LO_OR: return s | d;
-    case GX_LO_NOR: return ~(s | d);
-    case GX_LO_EQUIV: return ~(s ^ d);
-    case GX_LO_INV: return ~d;
-    case GX_LO_REVOR: return s | ~d;
-    case GX_LO_INVCOPY: return ~s;
-    case GX_LO_INVOR: return ~s | d;
-    case GX_LO_NAND: return ~(s & d);
-    default: return WordLanes{} + 0xFF;
-    }
+    return LogicOf<WordLanes>(op, s, d);
 }
 
 // A shaded batch (one row, distinct pixels left to right, depths zs) through the depth and alpha

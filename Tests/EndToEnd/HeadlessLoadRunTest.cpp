@@ -2,41 +2,14 @@
 // thread, so the files arrive on the same frames and the output is the same, byte for byte.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "Tests/Support/BusyCores.h"
 #include "Tests/Support/ProgramRun.h"
 
 namespace {
 
 using progrun::ProgramRun;
-
-// Every core kept busy for its lifetime (the program under test competes with these threads).
-class BusyCores {
-public:
-    BusyCores() {
-        const unsigned n = std::thread::hardware_concurrency() ? std::thread::hardware_concurrency() : 4;
-        for (unsigned i = 0; i < n; ++i)
-            m_Threads.emplace_back([this] {
-                unsigned long x = 1;
-                while (!m_Stop.load(std::memory_order_relaxed)) x = x * 6364136223846793005ul + 1442695040888963407ul;
-                m_Sink.fetch_add(x, std::memory_order_relaxed);
-            });
-    }
-    ~BusyCores() {
-        m_Stop = true;
-        for (std::thread& t : m_Threads) t.join();
-    }
-    BusyCores(const BusyCores&) = delete;
-    BusyCores& operator=(const BusyCores&) = delete;
-
-private:
-    std::atomic<bool> m_Stop{false};
-    std::atomic<unsigned long> m_Sink{0};
-    std::vector<std::thread> m_Threads;
-};
 
 TEST(HeadlessRun, TheSameRunGivesTheSameOutputWithEveryCoreBusy) {
     // Both packed layouts, the dialogue bank and the music, opened in the first frames.
