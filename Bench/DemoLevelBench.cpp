@@ -11,7 +11,8 @@
 // clipping and triangle set-up) and the rasterisation (the drawing threads' run); a scene-draw
 // manipulator on the world times the world's draw (its traversal of the grids, the culling and
 // the drawing classes' calls), less the stand-in's work inside it; the rest of the frame is the
-// game's update, the renderer's frame set-up and the copy to the video buffer. Needs the built
+// game's update, the renderer's frame set-up and the copy to the video buffer. The stand-in draws
+// with the program's default two threads (TB_DEMO_GX_THREADS=N for another count). Needs the built
 // demo disc (TB_BUILD_DIR/disc).
 #include <benchmark/benchmark.h>
 
@@ -47,6 +48,7 @@ constexpr uint32_t kWarmUp = 40, kMeasured = 100;
 
 struct Run {
     std::vector<double> Frames;  // seconds
+    int GXThreads = 2;
     double Triangles = 0, Pixels = 0;
     bool HideWorld = false;
     // Per frame, in seconds: the world's draw less the stand-in's work in it, the vertex work, the
@@ -131,6 +133,9 @@ Run RunProgram(bool hideWorld) {
     VIHostSetTvFormat(VI_NTSC);
     DVDHostSetRoot(disc.string());
     StreamManager_Z::SetFrameWaitsForThread(true);
+    if (const char* n = std::getenv("TB_DEMO_GX_THREADS")) run.GXThreads = std::max(1, std::atoi(n));
+    GXHostSetThreads(run.GXThreads);
+    run.GXThreads = GXHostGetThreads();
     VIHostSetRetraceHook(Retrace);
     ConsoleMain();
     VIHostSetRetraceHook(nullptr);
@@ -159,6 +164,7 @@ void Report(benchmark::State& state, const Run& r) {
     state.counters["triangles"] = r.Triangles;
     state.counters["pixels"] = r.Pixels;
     state.counters["vertices"] = r.Vertices;
+    state.counters["gx_threads"] = r.GXThreads;
     // The frame by stages, in milliseconds and as shares of the frame.
     const double other = mean - r.Traversal - r.Vertex - r.Raster;
     state.counters["traversal_cull_ms"] = r.Traversal * 1e3;
