@@ -165,18 +165,24 @@ Scene& TheScene() {
 
 Lod_Z* LodOf(Scene& sc, const benchmark::State& state) { return state.range(0) ? sc.fading : sc.lod; }
 
+// One instance drawn gives the reference's level and alpha (NaN alphas count as equal).
+template <class Data>
+bool SameAsReference(Lod_Z* lod, DrawInfo_Z& di, Node_Z* node, Data* data) {
+    di.CurNode = node;
+    di.Alpha = 1.0f;
+    lod->Draw(di, data);
+    f32 alpha;
+    if (di.LodIndex != ReferenceSetUp(node, data, *lod, di, alpha)) return false;
+    return di.Alpha == alpha || (di.Alpha != di.Alpha && alpha != alpha);
+}
+
 bool SameLevels(Scene& sc, Lod_Z* lod) {
     DrawInfo_Z di;
     Scene::SetUp(di);
     for (int i = 0; i < kInstances; ++i) {
         const int k = sc.which[i];
-        di.CurNode = sc.nodes[k];
         di.CamPos = sc.cams[i];
-        di.Alpha = 1.0f;
-        lod->Draw(di, sc.datas[k]);
-        f32 alpha;
-        if (di.LodIndex != ReferenceSetUp(sc.nodes[k], sc.datas[k], *lod, di, alpha)) return false;
-        if (!(di.Alpha == alpha || (di.Alpha != di.Alpha && alpha != alpha))) return false;
+        if (!SameAsReference(lod, di, sc.nodes[k], sc.datas[k])) return false;
     }
     return true;
 }
@@ -235,14 +241,8 @@ int SpreadIndex(const Scene& sc, const benchmark::State& state, int k) { return 
 bool SameLevelsSeparate(Scene& sc, Lod_Z* lod) {
     DrawInfo_Z di;
     Scene::SetUp(di);
-    for (int i = 0; i < kInstances; ++i) {
-        di.CurNode = sc.spread[i];
-        di.Alpha = 1.0f;
-        lod->Draw(di, sc.spreadDatas[i]);
-        f32 alpha;
-        if (di.LodIndex != ReferenceSetUp(sc.spread[i], sc.spreadDatas[i], *lod, di, alpha)) return false;
-        if (!(di.Alpha == alpha || (di.Alpha != di.Alpha && alpha != alpha))) return false;
-    }
+    for (int i = 0; i < kInstances; ++i)
+        if (!SameAsReference(lod, di, sc.spread[i], sc.spreadDatas[i])) return false;
     return true;
 }
 

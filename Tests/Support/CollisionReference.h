@@ -23,6 +23,7 @@
 #include "Engine/Core/Sphere_Z.h"
 #include "Engine/World/CollisionReport_Z.h"
 #include "Engine/World/Cylindre_Z.h"
+#include "Engine/World/Vec3f_S16_Z.h"
 #include "Tests/Support/MathReference.h"
 
 namespace ColRef {
@@ -487,6 +488,33 @@ inline DBox D(const FastBox_Z& b) {
     r.half[0] = b.Extents.x;
     r.half[1] = b.Extents.y;
     r.half[2] = b.Extents.z;
+    return r;
+}
+
+}  // namespace ColRef
+
+namespace ColRef {
+
+// A random packed triangle over the whole packed range (sometimes degenerate), its unpacked
+// corners, and a ray from o along d aimed near its centre, mostly from the front of the face so
+// that about half of the tests along it hit.
+struct PackedFaceRay {
+    Vec3f_S16_Z p[3];
+    Vec4f q[3];
+    Vec3f o, d;
+};
+inline PackedFaceRay RandomPackedFaceRay(Cases& c) {
+    PackedFaceRay r;
+    const float range = c.Chance(0.5f) ? 32767 : 4096;
+    for (Vec3f_S16_Z& v : r.p)
+        v.X = s16(c.Uniform(-range, range)), v.Y = s16(c.Uniform(-range, range)), v.Z = s16(c.Uniform(-range, range));
+    if (c.Chance(0.05f)) r.p[2] = r.p[0];  // degenerate
+    Vec3f_S16_Z::Get(r.p[0], r.p[1], r.p[2], r.q[0], r.q[1], r.q[2]);
+    const Vec3f target = (Vec3f(r.q[0]) + Vec3f(r.q[1]) + Vec3f(r.q[2])) * (1.0f / 3.0f) + c.Vec(range / 8192);
+    Vec3f n = (Vec3f(r.q[1]) - Vec3f(r.q[0])) ^ (Vec3f(r.q[2]) - Vec3f(r.q[0]));
+    n = n.GetNorm2() > 0 && c.Chance(0.8f) ? n * (1.0f / n.GetNorm()) : c.UnitVec();
+    r.o = target + n * c.Uniform(0.5f, 40) + c.Vec(1);
+    r.d = (target - r.o) * (1.0f / (target - r.o).GetNorm());
     return r;
 }
 

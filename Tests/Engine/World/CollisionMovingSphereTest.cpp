@@ -654,19 +654,10 @@ TEST(MovingSphereVsTri, RadiusZeroAgreesWithTheSegmentTest) {
 TEST(MovingSphereVsTri, PackedCornersAgreeBitwiseWithTheirValues) {
     int hits = 0;
     Property("MovingSphereVsTri packed", kCases, 3600, [&](Cases& c, unsigned seed) {
-        Vec3f_S16_Z p[3];
-        const float range = c.Chance(0.5f) ? 32767 : 4096;
-        for (Vec3f_S16_Z& v : p)
-            v.X = s16(c.Uniform(-range, range)), v.Y = s16(c.Uniform(-range, range)), v.Z = s16(c.Uniform(-range, range));
-        if (c.Chance(0.05f)) p[2] = p[0];  // degenerate
-        Vec4f q[3];
-        Vec3f_S16_Z::Get(p[0], p[1], p[2], q[0], q[1], q[2]);
-        const Vec3f target = (Vec3f(q[0]) + Vec3f(q[1]) + Vec3f(q[2])) * (1.0f / 3.0f) + c.Vec(range / 8192);
-        // Mostly from the front of the face, so that about half hit.
-        Vec3f n = (Vec3f(q[1]) - Vec3f(q[0])) ^ (Vec3f(q[2]) - Vec3f(q[0]));
-        n = n.GetNorm2() > 0 && c.Chance(0.8f) ? n * (1.0f / n.GetNorm()) : c.UnitVec();
-        const Vec3f o = target + n * c.Uniform(0.5f, 40) + c.Vec(1);
-        const Vec3f d = (target - o) * (1.0f / (target - o).GetNorm());
+        const PackedFaceRay f = RandomPackedFaceRay(c);
+        const Vec3f_S16_Z* p = f.p;
+        const Vec4f* q = f.q;
+        const Vec3f &o = f.o, &d = f.d;
         const Capsule_Z k(o, d, c.Uniform(0, 60), c.Chance(0.1f) ? 0.0f : c.Uniform(0, 3));
         CollisionReport_Z first = Poisoned();
         const float dist = MovingSphereVsTri(k, q[0], q[1], q[2], first) && c.Chance(0.5f) ? first.Dist : 1e10f;

@@ -108,14 +108,7 @@ protected:
         LoggedObject* o = static_cast<LoggedObject*>(gData.ClassMgr->NewObject(Name_Z("LoggedObject")).GetPtr());
         o->SetBSphere(Sphere_Z(Vec3f(0, 0, 0), r));
         o->Log = &log;
-        Node_Z* n = NewNode("THING");
-        n->SetObject(o);
-        n->SetTranslation(p);
-        n->Changed();
-        w->Root->AddSon(Node_ZHdl(n->GetHandle()), false, true);
-        n->SetWorldId(w->Root->GetWorldId(), false);
-        w->Root->Update();
-        return n;
+        return Hold(w, o, p, "THING");
     }
     // A node of the world's root holding obj at p.
     Node_Z* Hold(World_Z* w, Object_Z* obj, const Vec3f& p, const char* name) {
