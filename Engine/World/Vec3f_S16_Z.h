@@ -10,9 +10,9 @@
 struct Vec3f_S16_Z {
     s16 X, Y, Z;
 
-    // Each component c becomes the integer part (toward zero) of c * 1024 + 0.5, saturated to the
-    // 16-bit range (NaN packs as 0): a coordinate beyond the range lands on its edge instead of
-    // wrapping to the far side.
+    // Each component c becomes the integer part (toward zero) of c * 1024 + 0.5, kept in 16 bits:
+    // the integer is saturated to the 32-bit range first (NaN packs as 0), then its low 16 bits
+    // are kept, so a coordinate beyond the packable range wraps (40 packs as -24576).
     void Set(const Vec3f& v);
     // X/1024, Y/1024, Z/1024 into x, y, z; w carries no meaning afterwards.
     void Get(Vec4f& out) const {

@@ -88,8 +88,10 @@ void DrawNode(DrawInfo_Z& di, const SeadZoneData_Z& rec, bool objectDraws, bool 
     if (dataDraws) rec.ObjectDatas->Draw(di);
 }
 
-// The per-instance test of a record: false when the node is not to be drawn in this viewport.
+// The per-instance test of a record: false when the node is not to be drawn in this viewport. A
+// node without an object is never drawn, not even by per-instance data that draws itself.
 bool Draws(const SeadZoneData_Z& rec, u32 dataMask, bool& objectDraws, bool& dataDraws) {
+    if (!rec.Object) return false;
     if (rec.ObjectDatas && (rec.ObjectDatas->GetFlags() & dataMask)) return false;
     dataDraws = rec.ObjectDatas && (rec.ObjectDatas->GetFlags() & ODATA_DRAWS);
     objectDraws = rec.Object && (rec.Object->GetFlags() & OBJ_DRAWS);

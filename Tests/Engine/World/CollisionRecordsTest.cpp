@@ -1,4 +1,6 @@
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include <gtest/gtest.h>
@@ -105,10 +107,16 @@ TEST(Vec3f_S16_Z, PacksWithTheHalfUnitThenTowardZero) {
         {"smallest packable", -32.0f, -32768 + 1},  // -32768 + 0.5 truncates toward zero
         {"zero", 0.0f, 0},
         {"a unit below half", -0.0004f, 0},
-        {"over the range saturates", 33.0f, 32767},
-        {"far over the range saturates", 1e30f, 32767},
-        {"under the range saturates", -33.0f, -32768},
-        {"far under the range saturates", -1e30f, -32768},
+        {"over the range keeps the low 16 bits (33792)", 33.0f, 33792 - 65536},
+        {"40 keeps the low 16 bits of 40960", 40.0f, 40960 - 65536},
+        {"one unit past the largest wraps to the smallest", 32.0f, -32768},
+        {"under the range keeps the low 16 bits (-33791)", -33.0f, -33791 + 65536},
+        {"64 wraps to 0 (65536 is 0x10000)", 64.0f, 0},
+        {"far over: saturated to 0x7FFFFFFF first, low bits 0xFFFF", 1e30f, -1},
+        {"2^31 - 1024 (0x7FFFFC00) converts exactly, low bits 0xFC00", 2097151.0f, -1024},
+        {"far under: saturated to -2^31 first, low bits 0", -1e30f, 0},
+        {"+inf saturates like far over", std::numeric_limits<float>::infinity(), -1},
+        {"-inf saturates like far under", -std::numeric_limits<float>::infinity(), 0},
         {"not a number packs as 0", std::nanf(""), 0},
     };
     for (const Row& r : rows) {

@@ -571,6 +571,28 @@ TEST_F(WorldDraw_ZTest, PerInstanceMasksApplyPerViewportAndNoViewportCountMasksN
     EXPECT_TRUE(DrawWorld(w, 1).empty());
 }
 
+TEST_F(WorldDraw_ZTest, ANodeWithoutAnObjectIsNeverDrawnNotEvenByItsInstanceData) {
+    World_Z* w = NewWorld("W");
+    Node_Z* n = NewNode("BARE");
+    n->SetTranslation(Vec3f(50, 0, 40));
+    n->Changed();
+    w->Root->AddSon(Node_ZHdl(n->GetHandle()), false, true);
+    n->SetWorldId(w->Root->GetWorldId(), false);
+    w->Root->Update();
+    LoggedData* data = static_cast<LoggedData*>(gData.ClassMgr->NewObject(Name_Z("LoggedData")).GetPtr());
+    data->Log = &log;
+    n->SetObjectDatas(ObjectDatas_ZHdl(data->GetHandle()));
+    Node_Z* seen = Thing(w, Vec3f(50, 0, 42), 1.0f);
+    // In the grid, in the list drawn without frustum test and in the list never occluded.
+    w->UnclippedNodes.Add(Node_ZHdl(n->GetHandle()));
+    w->UnoccludedNodes.Add(Node_ZHdl(n->GetHandle()));
+    Look(Vec3f(50, 0, 10), Vec3f(50, 0, 90));
+    EXPECT_EQ(DrawWorld(w), std::vector<Node_Z*>{seen});
+    EXPECT_FALSE(n->GetFlag() & NODE_DRAWN);
+    EXPECT_FALSE(n->GetFlag() & (0x2 | 0x8));
+    EXPECT_TRUE(seen->GetFlag() & NODE_DRAWN);
+}
+
 TEST_F(WorldDraw_ZTest, NodesAFullDrawListDropsAreReleasedAndDrawnInTheNextFrame) {
     // 3,000 nodes in one cell of row 2 and 100 in one cell of row 7: the walk takes rows in order,
     // so the draw list (3,072 records) fills with row 2 and the first 72 of row 7.
