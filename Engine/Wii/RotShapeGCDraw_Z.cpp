@@ -38,7 +38,7 @@ s16 Fixed10(f32 v) {
 // A packed corner in the processor's byte order.
 Vec3f_S16_Z PackCorner(const Vec3f& v) {
     Vec3f_S16_Z p;
-    p.Set(v);
+    p.SetSaturated(v);
     Vec3f_S16_Z out;
     u8* b = reinterpret_cast<u8*>(&out);
     StoreBE16(b, u16(p.X));

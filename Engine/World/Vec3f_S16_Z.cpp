@@ -14,10 +14,23 @@ s16 Pack(float c) {
     else i = static_cast<s32>(v);
     return static_cast<s16>(static_cast<u16>(static_cast<u32>(i) & 0xFFFFu));
 }
+s16 PackSaturated(float c) {
+    const float v = c * 1024.0f + 0.5f;
+    if (!(v == v)) return 0;
+    if (v >= 32767.0f) return 32767;
+    if (v <= -32768.0f) return -32768;
+    return static_cast<s16>(v);
+}
 }  // namespace
 
 void Vec3f_S16_Z::Set(const Vec3f& v) {
     X = Pack(v.x);
     Y = Pack(v.y);
     Z = Pack(v.z);
+}
+
+void Vec3f_S16_Z::SetSaturated(const Vec3f& v) {
+    X = PackSaturated(v.x);
+    Y = PackSaturated(v.y);
+    Z = PackSaturated(v.z);
 }

@@ -14,6 +14,10 @@ struct Vec3f_S16_Z {
     // the integer is saturated to the 32-bit range first (NaN packs as 0), then its low 16 bits
     // are kept, so a coordinate beyond the packable range wraps (40 packs as -24576).
     void Set(const Vec3f& v);
+    // The same rounding, but a value beyond the 16-bit range lands on its edge (NaN packs as 0):
+    // for drawing data (sprite corners), where a wrapped coordinate would throw a corner across
+    // the screen.
+    void SetSaturated(const Vec3f& v);
     // X/1024, Y/1024, Z/1024 into x, y, z; w carries no meaning afterwards.
     void Get(Vec4f& out) const {
         out.x = static_cast<float>(X) * (1.0f / 1024.0f);

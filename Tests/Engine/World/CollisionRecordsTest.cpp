@@ -128,6 +128,28 @@ TEST(Vec3f_S16_Z, PacksWithTheHalfUnitThenTowardZero) {
     }
 }
 
+TEST(Vec3f_S16_Z, SaturatedPackingLandsOnTheEdgeOfTheRange) {
+    const struct {
+        const char* rule;
+        float in;
+        s16 out;
+    } rows[] = {
+        {"in range as Set", -1.3f, -1330},
+        {"largest packable", 32767.0f / 1024.0f, 32767},
+        {"over the range", 40.0f, 32767},
+        {"under the range", -40.0f, -32768},
+        {"far over", 1e30f, 32767},
+        {"not a number", std::nanf(""), 0},
+    };
+    for (const auto& r : rows) {
+        Vec3f_S16_Z v;
+        v.SetSaturated(Vec3f(r.in, 0.0f, r.in));
+        EXPECT_EQ(v.X, r.out) << r.rule;
+        EXPECT_EQ(v.Y, 0) << r.rule;
+        EXPECT_EQ(v.Z, r.out) << r.rule;
+    }
+}
+
 TEST(Vec3f_S16_Z, UnpacksExactly) {
     const Vec3f_S16_Z a{1024, -32768, 32767}, b{-1330, 0, 1}, c{512, 2048, -1};
     Vec4f va, vb, vc;
