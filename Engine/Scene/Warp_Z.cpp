@@ -90,8 +90,9 @@ void Warp_Z::DrawScene(DrawInfo_Z& di) {
     vp->UpdateFrustrum();
 
     const s32 k = di.VpIndex, n = di.NbVp;
-    const u32 nodeMask = NODE_HIDDEN | (n >= 1 ? (kHiddenInViewports << (n - 1)) : 0u);
-    const u32 dataMask = (0x1000u << (k & 31)) | 0x2u;
+    // (No per-count bit for a count the flag word cannot hold, rather than a shift past its width.)
+    const u32 nodeMask = NODE_HIDDEN | (n >= 1 && n <= 12 ? (kHiddenInViewports << (n - 1)) : 0u);
+    const u32 dataMask = (k >= 0 && k < 4 ? (0x1000u << k) : 0u) | 0x2u;
     if (!(Flags & WARP_NO_SCENE)) {
         for (int i = 0; i < SceneNodes.GetSize(); ++i) {
             Node_Z* node = SceneNodes[i];

@@ -275,6 +275,114 @@ TEST_F(Warp_ZTest, TheSceneIsDrawnInPassEightWithoutOmnisAndTheCameraIsGivenBack
     EXPECT_EQ(rdr.Flushes, 2);
 }
 
+namespace {
+// Instance data that draws itself (flag 0x100) and counts its draws.
+struct DrawnData : ObjectDatas_Z {
+    static BaseObject_Z* New() { return new DrawnData; }
+    DrawnData() { Flags |= 0x100; }
+    void Draw(DrawInfo_Z&) override { ++Draws; }
+    int Draws = 0;
+};
+// The per-viewport extra drawing object, with the viewports it was drawn for.
+struct User3D : WarpUser3D_Z {
+    void Draw(u32 viewport) override { Viewports.push_back(viewport); }
+    std::vector<u32> Viewports;
+};
+struct Warp3D : Warp_Z {
+    WarpUser3D_Z* GetUser3D(u32 viewport) override {
+        Asked.push_back(viewport);
+        return &User;
+    }
+    User3D User;
+    std::vector<u32> Asked;
+};
+}  // namespace
+
+TEST_F(Warp_ZTest, TheSceneSkipsNodesMaskedForTheViewportAndNodesWithoutAnObject) {
+    gData.ClassMgr->RegisterClass("DrawnData", "ResourceObject_Z", DrawnData::New);
+    Node_Z* camNode = NewNode("CAM");
+    Camera_Z* cam = static_cast<Camera_Z*>(gData.ClassMgr->NewObject(Name_Z("Camera_Z"), Name_Z("C")).GetPtr());
+    camNode->SetObject(cam);
+    camNode->Changed();
+    camNode->Update();
+    FlushCounter rdr;
+    Viewport_Z vp;
+    vp.SetRenderer(&rdr);
+    vp.SetPosAndSize(0, 0, 640, 480);
+    vp.SetCamera(H(camNode));
+    vp.UpdateFrustrum();
+
+    Warp3D w;
+    Node_Z* root = NewNode("ROOT");
+    // One node per rule, each with its own object and data, all in front of the camera.
+    struct Thing {
+        DrawnObject* object;
+        DrawnData* data;
+        Node_Z* node;
+    };
+    auto make = [&](const char* name, bool withObject, u32 nodeFlags, u32 dataFlags, bool objectDraws) {
+        Node_Z* n = NewNode(name, root);
+        n->SetTranslation(Vec3f(0, 0, 20));
+        DrawnObject* o = nullptr;
+        if (withObject) {
+            o = NewObject<DrawnObject>("DrawnObject", name);
+            if (objectDraws) o->EnableFlag(0x20);
+            else o->DisableFlag(0x20);
+            n->SetObject(o);
+        }
+        DrawnData* d = static_cast<DrawnData*>(gData.ClassMgr->NewObject(Name_Z("DrawnData"), Name_Z(name)).GetPtr());
+        d->EnableFlag(dataFlags);
+        n->SetObjectDatas(ObjectDatas_ZHdl(d->GetHandle()));
+        n->EnableFlag(nodeFlags);
+        return Thing{o, d, n};
+    };
+    const Thing plain = make("PLAIN", true, 0, 0, true);
+    const Thing twoVps = make("TWOVPS", true, 0x100000 << 1, 0, true);  // hidden while shown in 2 viewports
+    const Thing vp1 = make("VP1", true, 0, 0x1000 << 1, true);          // its data hides it in viewport 1
+    const Thing dataHidden = make("DATAHID", true, 0, 0x2, true);
+    const Thing bare = make("BARE", false, 0, 0, false);                // data that draws, no object
+    const Thing dataOnly = make("DATAONLY", true, 0, 0, false);         // the object does not draw itself
+    w.Root = H(root);
+    root->EnableFlag(NODE_SON_CHANGED);
+    root->Changed();
+    w.Update();
+
+    const struct {
+        s32 nbVp, vp;
+        // Object draws, then data draws of: plain, twoVps, vp1, dataHidden, bare, dataOnly.
+        int objects[6], datas[6];
+    } cases[] = {
+        {1, 0, {1, 1, 1, 0, 0, 0}, {1, 1, 1, 0, 0, 1}},
+        {2, 0, {1, 0, 1, 0, 0, 0}, {1, 0, 1, 0, 0, 1}},
+        {2, 1, {1, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 1}},
+        {0, 1, {1, 1, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 1}},
+        {40, 2, {1, 1, 1, 0, 0, 0}, {1, 1, 1, 0, 0, 1}},  // a count past the flag word masks no node
+    };
+    const Thing* things[6] = {&plain, &twoVps, &vp1, &dataHidden, &bare, &dataOnly};
+    for (const auto& c : cases) {
+        for (const Thing* t : things) {
+            if (t->object) t->object->Draws = 0;
+            t->data->Draws = 0;
+        }
+        DrawInfo_Z di;
+        di.Cam = cam;
+        di.Vp = &vp;
+        di.NbVp = c.nbVp;
+        di.VpIndex = c.vp;
+        di.ViewMatrix = cam->GetMatrixInv();
+        w.Asked.clear();
+        w.User.Viewports.clear();
+        w.DrawScene(di);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(things[i]->object ? things[i]->object->Draws : 0, c.objects[i]) << i << " in " << c.nbVp << "/" << c.vp;
+            EXPECT_EQ(things[i]->data->Draws, c.datas[i]) << i << " in " << c.nbVp << "/" << c.vp;
+        }
+        // The extra drawing object is asked for and drawn with the viewport index.
+        EXPECT_EQ(w.Asked, std::vector<u32>{u32(c.vp)});
+        EXPECT_EQ(w.User.Viewports, std::vector<u32>{u32(c.vp)});
+    }
+}
+
 TEST_F(Warp_ZTest, ACountPastTheBlockIsReportedAndTheWarpNotLoaded) {
     WarpBlock b;
     b.Anims = {1, 2};
