@@ -374,6 +374,33 @@ TEST_F(WorldDraw_ZTest, TheCameraRectangleClippedToTheGridGivesTheCellsWalked) {
     }
 }
 
+// An inverted camera rectangle (minimum beyond maximum, both inside the grid) gives a negative
+// column count i1 - i0; only a zero count becomes 1, so no cell is walked. (Disabled: the walk
+// turns any count below 1 into 1 and walks column i0.)
+TEST_F(WorldDraw_ZTest, DISABLED_AnInvertedCameraRectangleWalksNoCell) {
+    World_Z* w = NewWorld("W", 0, 0, 10, 10, 10, 10);
+    std::vector<Node_Z*> row;
+    for (int i = 0; i < 10; ++i) row.push_back(Thing(w, Vec3f(0.5f + f32(i), 0, 0.5f), 0.1f));
+    Look(Vec3f(5, 0, -20), Vec3f(5, 0, 10));
+    for (const Vec2f& x : {Vec2f(6.5f, 3.5f), Vec2f(9.5f, 0.5f)}) {
+        cam->Frustrum.XZMin = Vec2f(x.x, 0.2f);
+        cam->Frustrum.XZMax = Vec2f(x.y, 0.8f);
+        DrawInfo_Z di;
+        di.Cam = cam;
+        di.ViewMatrix = cam->GetMatrixInv();
+        SeadZoneData_Z drawBuffer[16], hiddenBuffer[16];
+        SeadZone_Z drawList(drawBuffer, 16, 0x4000000, 0x40000);
+        SeadZone_Z hiddenList(hiddenBuffer, 16, 0x4000000, 0x40000);
+        OccludedSeadHandle_Z::OmniArray_Z omnis;
+        BitArray_Z visited;
+        DynArray_Z<f32, 32, 0, 0, 4> crossings;
+        EXPECT_EQ(w->DisplayGrid.SetFrustrum(omnis, drawList, hiddenList, di, 0, 0x40000, visited, crossings), 0)
+            << x.x << ".." << x.y;
+        hiddenList.Flush();
+        drawList.Flush();
+    }
+}
+
 TEST_F(WorldDraw_ZTest, ARectangleMissingTheGridStillDrawsBothExceptionListsAndAFrameAllocatesNothing) {
     World_Z* w = NewWorld("W");
     Node_Z* grid = Thing(w, Vec3f(50, 0, 50), 1.0f);
