@@ -80,6 +80,15 @@ public:
     // Reads not yet handed out (pending, being read or finished) of a client, of every client for
     // null (tests, debug).
     s32 GetNbReads(const BaseStream_Z* client = nullptr);
+    // Whether a reader may take its reads within its step (Collect hands them out): the thread
+    // runs and frames do not wait for it. Readers that read ahead of what they have built do so
+    // only then, so that headless frames see exactly the reads the console would have issued.
+    bool CollectsWithinFrame() const { return m_Thread && !FramesWaitForThread(); }
+    // Takes back the client's reads not yet handed out, keeping its file open: a pending read is
+    // cancelled, a finished or failed one dropped, none is called back. Returns once a chunk
+    // being read into the client's buffer has landed (the file lock, as Close), so that the buffer
+    // is the caller's again. Answers whether a read was taken back.
+    bool CancelReads(BaseStream_Z* client);
 
     // Queues the opening of a path (a "DB:" or system path, converted here on the main thread).
     // False when the path is already open ahead of the first free entry, or 32 files are open.
