@@ -151,9 +151,15 @@ private:
     bool WatchForRequests(u32 seen);
     // Counts a request and wakes the thread.
     void Wake() {
+        m_MainCore.store(CurrentCore());
         m_Requests.fetch_add(1);
         m_WorkEvent.Signal();
     }
+    // The host core the calling thread runs on, -1 when the host does not say. The two threads'
+    // short watches give way (sleep at once) when the other one was last seen on the same core:
+    // the host's scheduler often wakes the two on one core, where a watch would only keep the
+    // other from running.
+    static s32 CurrentCore();
     static void* ThreadProcVoid(void* manager);
     void ThreadLoop();
     bool OpenPass(u32& error);
@@ -170,6 +176,8 @@ private:
     Event_Z m_PassEvent;  // signalled by the thread after each pass
     std::atomic<u32> m_Passes{0};  // counts the thread's passes (a waiting reader's short watch)
     std::atomic<u32> m_Requests{0};  // counts the main thread's requests (the thread's watch)
+    std::atomic<s32> m_ThreadCore{-1};  // where the reading thread last ran a pass
+    std::atomic<s32> m_MainCore{-1};    // where the main thread last made a request or waited
     ReadOp m_ReadOps[kMaxOps];
     s32 m_ReadCount = 0;
     OpenOp m_OpenOps[kMaxOps];
