@@ -210,6 +210,36 @@ TEST_F(HandleStream_ZTest, AWindowLoadBuildsEachEntryWithTheNextReadAlreadyIssue
     }
 }
 
+// Window runs, completing queued entries: every queued entry whose read has arrived is completed
+// in the same frame, each with the next one's read already issued, lowest priority first.
+TEST_F(HandleStream_ZTest, AWindowRunCompletesEveryArrivedEntryInOneFrame) {
+    engine.ServeThread = false;
+    ASSERT_TRUE(gData.StreamMgr->Init());
+    gData.ClassMgr->RegisterClass("AheadRsc", "ResourceObject_Z", AheadRsc::New);
+    gData.ClassMgr->RegisterClassType("AheadRsc", ClassManager_Z::TYPE_SKIPPABLE, 0);
+    BigFileWriter w;
+    for (u32 i = 1; i <= 4; ++i) w.Add(Rsc("K" + std::to_string(i), i, 120000, "AheadRsc"));
+    disc.Write("disc/K.DRV.STR", BigFileBytes(w.BuildStreamed()));
+    AheadRsc::QueueAt = 0;
+    ASSERT_TRUE(Cmd("OpenBFS K"));
+    RunTo(HandleStream_Z::WaitQueue, 100);
+    ASSERT_EQ(Reader().GetStep(), HandleStream_Z::WaitQueue);
+    EXPECT_EQ(PhaseLogRsc::NbLoads(), 0);  // skippable: no data read at load time
+    PhaseLogRsc::Log.clear();
+    AheadRsc::ReadsAtLoad.clear();
+    for (s32 e : {2, 0, 3, 1}) ASSERT_TRUE(Reader().Queue(e, static_cast<f32>(e == 1 ? 0 : e + 1), false));
+    Frame();  // the first read
+    EXPECT_EQ(Reader().GetStep(), HandleStream_Z::Complete);
+    Frame();
+    EXPECT_EQ(PhaseLogRsc::Log, (std::vector<std::string>{"Load 2", "EndLoadLinks 2", "AfterEndLoad 2", "Load 1",
+                                                           "EndLoadLinks 1", "AfterEndLoad 1", "Load 3", "EndLoadLinks 3",
+                                                           "AfterEndLoad 3", "Load 4", "EndLoadLinks 4", "AfterEndLoad 4"}));
+    EXPECT_EQ(AheadRsc::ReadsAtLoad, (std::vector<s32>{1, 1, 1, 0}));
+    EXPECT_EQ(Reader().GetStep(), HandleStream_Z::WaitQueue);
+    EXPECT_EQ(Reader().GetNbQueued(), 0);
+    EXPECT_EQ(gData.StreamMgr->GetNbReads(), 0);
+}
+
 TEST_F(HandleStream_ZTest, TheFileNameIsThePrefixTheNameAndBothExtensions) {
     BigFileWriter w;
     w.Add(Rsc("A", 7));
