@@ -6,7 +6,9 @@
 // sector 1, then a resource area in which every resource record (the same records as the chunked
 // files) starts on its own sector. The reader reads the header and the table, queues every entry,
 // and reads the queue one resource at a time into two alternating buffers, building each resource
-// by class name; then it runs the end-of-load passes within the frame's time budget. Afterwards it
+// by class name; then it runs the end-of-load passes within the frame's time budget. In window runs
+// the next resource's read is issued while the current buffer is built, whenever that read is
+// certain before the build (headless runs read strictly after each build). Afterwards it
 // waits for entries queued again (Queue) and completes them: the data of resources whose data were
 // skipped at load time.
 //
