@@ -216,41 +216,121 @@ void BM_PosixRead(benchmark::State& state) {
 }
 BENCHMARK(BM_PosixRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The bound of any reader whose reads run on a second thread while the main thread builds: the
-// same file read with pread by a plain thread into two alternating 1 MiB buffers, each buffer
-// touched by the main thread as the resources above touch their data (a byte every 64) before
-// the thread may fill it again; hand-overs through spinning atomics, so that only the moving of
-// the data between the two cores remains.
+// Bounds, not baselines: the same file read in the pieces and into the places each layout reads
+// into, every piece touched as the resources above touch their data (a byte every 64), and no
+// engine code at all. Argument 0: 1 MiB pieces each into a fresh place of a 32 MiB area, going
+// down as the heap's top-end blocks of a buffer per chunk do; 1: 1 MiB pieces into two
+// alternating buffers (shared buffers); 2: pieces of one streamed resource (51 sectors) into two
+// alternating buffers (streamed layout).
+// The places are made once for the program and filled once untimed, as the engine's heap is made
+// once and warmed by the loads before the timings, so that no run pays for their first use.
+struct BoundPlaces {
+    size_t piece = 0;
+    int pieces = 0;
+    bool fresh = false;
+    uint8_t* area = nullptr;
+    BoundPlaces(int mode, size_t fileSize, int fd) {
+        static std::vector<uint8_t> areas[3];
+        piece = mode == 2 ? 51 * 2048 : size_t{1} << 20;
+        pieces = static_cast<int>(fileSize / piece);
+        fresh = mode == 0;
+        std::vector<uint8_t>& a = areas[mode];
+        const bool first = a.empty();
+        if (first) a.assign(fresh ? static_cast<size_t>(pieces) * piece : 2 * piece, 1);  // every page in place
+        area = a.data();
+        for (int k = 0; first && fd >= 0 && k < pieces; ++k)
+            benchmark::DoNotOptimize(::pread(fd, At(k), piece, static_cast<off_t>(k) * static_cast<off_t>(piece)));
+    }
+    uint8_t* At(int k) {
+        return area + (fresh ? static_cast<size_t>(pieces - 1 - k) : static_cast<size_t>(k & 1)) * piece;
+    }
+    static u32 Touch(const uint8_t* b, size_t n) {
+        u32 sum = 0;
+        for (size_t i = 0; i < n; i += 64) sum += b[i];
+        return sum;
+    }
+};
+
+const char* BoundLabel(int mode, bool threaded) {
+    static const char* labels[2][3] = {
+        {"bound, one thread reads and touches: fresh places", "bound, one thread reads and touches: two buffers",
+         "bound, one thread reads and touches: streamed pieces"},
+        {"bound, a second thread reads, the main thread touches: fresh places",
+         "bound, a second thread reads, the main thread touches: two buffers",
+         "bound, a second thread reads, the main thread touches: streamed pieces"}};
+    return labels[threaded ? 1 : 0][mode];
+}
+
+// The best any reader can do that builds each piece after reading it, with no second thread.
+void BM_ReadAndTouchBound(benchmark::State& state) {
+    Engine& e = TheEngine();
+    const int fd = ::open(e.Path(false).c_str(), O_RDONLY);
+    BoundPlaces places(static_cast<int>(state.range(0)), e.sizes[0], fd);
+    u32 sum = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < places.pieces; ++k) {
+            uint8_t* b = places.At(k);
+            const ssize_t n = ::pread(fd, b, places.piece, static_cast<off_t>(k) * static_cast<off_t>(places.piece));
+            benchmark::DoNotOptimize(n);
+            sum += BoundPlaces::Touch(b, places.piece);
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    if (fd >= 0) ::close(fd);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * places.pieces * static_cast<int64_t>(places.piece));
+    state.SetLabel(BoundLabel(static_cast<int>(state.range(0)), false));
+}
+BENCHMARK(BM_ReadAndTouchBound)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The bound of any reader whose reads run on a second thread while the main thread builds: a
+// plain thread preads each piece, the main thread touches it before the thread may fill its
+// place again (two pieces ahead at most). Each side watches the other's counter for a while
+// (about 50 us) before it sleeps on it, as the engine's threads do: a pure spin collapses once
+// the machine has fewer free cores than spinning threads.
+void AwaitAtLeast(std::atomic<int>& counter, int value) {
+    for (int n = 0;; ++n) {
+        const int seen = counter.load(std::memory_order_acquire);
+        if (seen >= value) return;
+        if (n < 4096) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        } else {
+            counter.wait(seen, std::memory_order_acquire);
+        }
+    }
+}
+
 void BM_ThreadedReadBound(benchmark::State& state) {
     Engine& e = TheEngine();
-    constexpr size_t kPiece = 1 << 20;
-    static std::vector<uint8_t> buffers(2 * kPiece);
     const int fd = ::open(e.Path(false).c_str(), O_RDONLY);
-    const int pieces = static_cast<int>(e.sizes[0] / kPiece);
+    BoundPlaces places(static_cast<int>(state.range(0)), e.sizes[0], fd);
     u32 sum = 0;
     for (auto _ : state) {
         std::atomic<int> read{-1}, built{-1};
         std::thread reader([&] {
-            for (int k = 0; k < pieces; ++k) {
-                while (built.load(std::memory_order_acquire) < k - 2) {}
-                const ssize_t n = ::pread(fd, buffers.data() + (k & 1) * kPiece, kPiece, static_cast<off_t>(k) * kPiece);
+            for (int k = 0; k < places.pieces; ++k) {
+                AwaitAtLeast(built, k - 2);
+                const ssize_t n =
+                    ::pread(fd, places.At(k), places.piece, static_cast<off_t>(k) * static_cast<off_t>(places.piece));
                 benchmark::DoNotOptimize(n);
                 read.store(k, std::memory_order_release);
+                read.notify_one();
             }
         });
-        for (int k = 0; k < pieces; ++k) {
-            while (read.load(std::memory_order_acquire) < k) {}
-            const uint8_t* b = buffers.data() + (k & 1) * kPiece;
-            for (size_t i = 0; i < kPiece; i += 64) sum += b[i];
+        for (int k = 0; k < places.pieces; ++k) {
+            AwaitAtLeast(read, k);
+            sum += BoundPlaces::Touch(places.At(k), places.piece);
             built.store(k, std::memory_order_release);
+            built.notify_one();
         }
         reader.join();
     }
     benchmark::DoNotOptimize(sum);
     if (fd >= 0) ::close(fd);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(pieces) * kPiece);
-    state.SetLabel("bound: a second thread reads, the main thread touches");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * places.pieces * static_cast<int64_t>(places.piece));
+    state.SetLabel(BoundLabel(static_cast<int>(state.range(0)), true));
 }
-BENCHMARK(BM_ThreadedReadBound)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThreadedReadBound)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

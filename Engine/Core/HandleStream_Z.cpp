@@ -9,6 +9,7 @@
 #include "Engine/Core/FileHdl_Z.h"
 #include "Engine/Core/ConsoleHooks_Z.h"
 #include "Engine/Core/Globals_Z.h"
+#include "Engine/Core/StreamManager_Z.h"
 #include "Platform/OS/OS.h"
 
 alignas(32) u8 gStrFileHeader[STRFILE_HEADER_SIZE];
@@ -169,25 +170,13 @@ void HandleStream_Z::Update(f32 dt) {
         if (Read()) m_Step = Build;
         else Report("nothing to read; loading waits");
         break;
-    case Build: {
-        // Every buffer whose data are here is built in this frame; after each build the reader
-        // waits for the next read at most until the frame's time is spent, and the frame ends at
-        // a read still in progress then.
-        const f32 until = GetAbsoluteTime() + dt;
-        for (;;) {
-            BuildBuffer(false);
-            m_CurBuffer ^= 1;
-            if (!Read()) {
-                m_PassCount = m_Objects.GetSize();
-                // Nothing new (every resource was loaded already): no passes.
-                m_Step = m_Objects.GetSize() ? PassEndLoad : EndInitial;
-                break;
-            }
-            m_Stream.Collect(until - GetAbsoluteTime());
-            if (m_Stream.GetStatus() == GCStream_Z::Busy || m_Step != Build) break;
+    case Build:
+        if (!BuildAndRead(false, dt)) {
+            m_PassCount = m_Objects.GetSize();
+            // Nothing new (every resource was loaded already): no passes.
+            m_Step = m_Objects.GetSize() ? PassEndLoad : EndInitial;
         }
         break;
-    }
     case PassEndLoad:
     case PassAfterEndLoad:
     case PassLoadDone:
@@ -202,12 +191,83 @@ void HandleStream_Z::Update(f32 dt) {
         if (Read()) m_Step = Complete;
         break;
     case Complete:
-        BuildBuffer(true);
-        m_CurBuffer ^= 1;
         // Back to waiting when the queue is empty: the buffer's node is gone.
-        if (!Read()) m_Step = WaitQueue;
+        if (!BuildAndRead(true, dt)) m_Step = WaitQueue;
         break;
     default:
         break;
     }
+}
+
+bool HandleStream_Z::BuildAndRead(bool completing, f32 dt) {
+    // Every buffer whose data are here is built in this frame; after each build the reader waits
+    // for the next read at most until the frame's time is spent, and the frame ends at a read
+    // still in progress then. Headless frames build one buffer: their reads stay paced by the
+    // frame's stream step.
+    const s32 step = m_Step;
+    const f32 until = GetAbsoluteTime() + dt;
+    for (;;) {
+        const bool ahead = ReadAhead();
+        BuildBuffer(completing);
+        m_CurBuffer ^= 1;
+        if (!(ahead ? TakeReadAhead() : Read())) return false;
+        m_Stream.Collect(until - GetAbsoluteTime());
+        if (m_Stream.GetStatus() == GCStream_Z::Busy || m_Step != step) return true;
+    }
+}
+
+bool HandleStream_Z::ReadAhead() {
+    m_Ahead = ReadAhead_Z();
+    StreamManager_Z* manager = gGlobals.StreamMgr;
+    if (!manager || !manager->CollectsWithinFrame() || m_Stream.GetStatus() != GCStream_Z::Idle) return false;
+    const StrBuffer_Z& b = m_Buffers[m_CurBuffer];
+    RscPriority_Z* node = b.Node;
+    if (!node || node != m_Priorities || !node->Head) return false;
+    // The build must release the node: every one of its resources lies inside the buffer.
+    for (const RscQueue_Z* q = node->Head; q; q = q->Next)
+        if (q->EndSector > b.EndSector || q->FirstSector < b.FirstSector) return false;
+    const RscPriority_Z* next = node->Next;
+    if (!next || !next->Head) return false;
+    const RscQueue_Z* q = next->Head;
+    const s32 other = m_CurBuffer ^ 1;
+    const s32 capacity = static_cast<s32>(m_BufferSize[other] / STRFILE_HEADER_SIZE);
+    if (!m_Buffers[other].Base || q->EndSector - q->FirstSector > capacity) return false;
+    const s32 first = static_cast<s32>(m_Layout.AreaStart) + q->FirstSector;
+    const s32 count = q->EndSector - q->FirstSector;
+    if (!m_Stream.Process(m_Buffers[other].Base, first, count)) {
+        // Refused (the manager's tables are full): Read() will ask again after the build.
+        m_Stream.CancelReads();
+        return false;
+    }
+    m_Ahead.Base = m_Buffers[other].Base;
+    m_Ahead.FirstSector = first;
+    m_Ahead.NbSectors = count;
+    m_Ahead.StreamId = m_Stream.GetID().Ref.m_StreamId;
+    return true;
+}
+
+bool HandleStream_Z::TakeReadAhead() {
+    const ReadAhead_Z ahead = m_Ahead;
+    m_Ahead = ReadAhead_Z();
+    RscPriority_Z* node = m_Priorities;
+    const RscQueue_Z* q = node ? node->Head : nullptr;
+    StrBuffer_Z& b = m_Buffers[m_CurBuffer];
+    const s32 capacity = static_cast<s32>(m_BufferSize[m_CurBuffer] / STRFILE_HEADER_SIZE);
+    const bool same = q && b.Base && b.Base == ahead.Base && q->EndSector - q->FirstSector <= capacity &&
+                      static_cast<s32>(m_Layout.AreaStart) + q->FirstSector == ahead.FirstSector &&
+                      q->EndSector - q->FirstSector == ahead.NbSectors && !m_Stream.GetID().IsIdle() &&
+                      m_Stream.GetID().Ref.m_StreamId == ahead.StreamId;
+    if (!same) {
+        m_Stream.CancelReads();
+        return Read();
+    }
+    b.Node = node;
+    b.FirstSector = q->FirstSector;
+    b.EndSector = q->EndSector;
+    if (m_HistoryCount == STRFILE_HISTORY) {
+        for (s32 i = 1; i < STRFILE_HISTORY; ++i) m_History[i - 1] = m_History[i];
+        --m_HistoryCount;
+    }
+    m_History[m_HistoryCount++] = b;
+    return true;
 }

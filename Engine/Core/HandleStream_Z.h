@@ -6,7 +6,9 @@
 // sector 1, then a resource area in which every resource record (the same records as the chunked
 // files) starts on its own sector. The reader reads the header and the table, queues every entry,
 // and reads the queue one resource at a time into two alternating buffers, building each resource
-// by class name; then it runs the end-of-load passes within the frame's time budget. Afterwards it
+// by class name; then it runs the end-of-load passes within the frame's time budget. In window runs
+// the next resource's read is issued while the current buffer is built, whenever that read is
+// certain before the build (headless runs read strictly after each build). Afterwards it
 // waits for entries queued again (Queue) and completes them: the data of resources whose data were
 // skipped at load time.
 //
@@ -147,6 +149,19 @@ private:
     bool TakeTable();
     // Builds what the current buffer holds; completing: only the data of existing resources.
     void BuildBuffer(bool completing);
+    // Steps 6 and 40: builds the current buffer, switches buffers and reads the next entry, then
+    // goes on in the same frame with every read that has arrived (window runs), at most until dt
+    // is spent. Answers false when nothing was left to read.
+    bool BuildAndRead(bool completing, f32 dt);
+    // Window runs: before a buffer is built, issues into the other buffer the read that Read()
+    // will issue once the build is done, when it is certain now (the buffer's node is the first
+    // and its build consumes it whole, the next entry fits its buffer), so that the read runs
+    // while the buffer is built. Answers whether it issued one.
+    bool ReadAhead();
+    // After the build, in place of Read(): when Read() would issue exactly the read issued ahead
+    // (same buffer, same sectors, same file), records it as Read() does (buffer record, history)
+    // without reading again; otherwise takes the read back and runs Read().
+    bool TakeReadAhead();
     bool QueueIn(RscPriority_Z* node, s32 tocIndex);
     void ReleaseQueued(RscPriority_Z* node, RscQueue_Z* q);
     // Empties the queue; withTable: the queued records lose their queued flag.
@@ -171,6 +186,13 @@ private:
     s32 m_HistoryCount = 0;
 
     u32 m_BufferSize[2] = {};
+    // The read issued ahead of the build (ReadAhead): its buffer, sectors (of the file) and file.
+    struct ReadAhead_Z {
+        u8* Base = nullptr;
+        s32 FirstSector = 0;
+        s32 NbSectors = 0;
+        s16 StreamId = -1;
+    } m_Ahead;
     StrFileLayout_Z m_Layout;
     BigFileRsc_Z m_Rsc;
     bool m_Failed = false;

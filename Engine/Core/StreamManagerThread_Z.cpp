@@ -3,6 +3,10 @@
 
 #include <chrono>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "Engine/Includes/String_Z.h"
 #include "Platform/OS/OS.h"
 
@@ -14,6 +18,14 @@ std::atomic<bool> g_FrameWaitsForThread{false};
 }  // namespace
 
 void StreamManager_Z::SetFrameWaitsForThread(bool wait) { g_FrameWaitsForThread.store(wait); }
+
+s32 StreamManager_Z::CurrentCore() {
+#if defined(__linux__)
+    return static_cast<s32>(sched_getcpu());
+#else
+    return -1;
+#endif
+}
 
 bool StreamManager_Z::ThreadHasWork() {
     SharedResourceGuard_Z guard(m_TableLock);
@@ -67,10 +79,13 @@ void StreamManager_Z::WaitForRead(const BaseStream_Z* client, f32 seconds) {
     while (ClientWaits(client)) {
         // The pass in progress usually ends within microseconds: watched for a short while first,
         // since putting the main thread to sleep and waking it costs more than that on an idle
-        // machine; then a sleep on the pass event.
+        // machine; then a sleep on the pass event. No watch while the thread shares our core.
         const u32 passes = m_Passes.load();
+        const s32 core = CurrentCore();
+        m_MainCore.store(core);
         const Clock::time_point watch = Clock::now() + std::chrono::microseconds(kMainWatchUs);
         for (int n = 0; m_Passes.load() == passes; ++n) {
+            if ((n & 63) == 0 && core >= 0 && m_ThreadCore.load() == core) break;
             if ((n & 63) == 63 && Clock::now() >= watch) break;
 #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();
@@ -102,8 +117,12 @@ void* StreamManager_Z::ThreadProcVoid(void* manager) {
 // more than a read of a chunk from the host's file cache.
 bool StreamManager_Z::WatchForRequests(u32 seen) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kWatchUs);
+    const s32 core = CurrentCore();
+    m_ThreadCore.store(core);
     for (int n = 0; !m_Stop.load(); ++n) {
         if (m_Requests.load() != seen) return true;
+        // The main thread waits for this core: let it have it.
+        if ((n & 63) == 0 && core >= 0 && m_MainCore.load() == core) return false;
         if ((n & 63) == 63 && std::chrono::steady_clock::now() >= until) return false;
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
@@ -121,6 +140,7 @@ void StreamManager_Z::ThreadLoop() {
             continue;
         }
         const u32 seen = m_Requests.load();
+        m_ThreadCore.store(CurrentCore());
         const bool work = Thread();
         m_Passes.fetch_add(1);
         m_PassEvent.Signal();

@@ -263,6 +263,23 @@ bool StreamManager_Z::Collect(BaseStream_Z* client) {
     return any;
 }
 
+bool StreamManager_Z::CancelReads(BaseStream_Z* client) {
+    if (!client || client->GetID().IsIdle()) return false;
+    SharedResourceGuard_Z table(m_TableLock);
+    // Waits for a chunk being read: once we hold it, the thread touches no client buffer.
+    SharedResourceGuard_Z files(m_FileLock);
+    bool any = false;
+    for (s32 i = 0; i < m_ReadCount; ++i) {
+        ReadOp& op = m_ReadOps[i];
+        if (op.client != client) continue;
+        if (op.status != ReadPending && op.status != ReadComplete && op.status != ReadFailed) continue;
+        op.status = op.status == ReadPending ? ReadCancelled : ReadFree;
+        op.client = nullptr;
+        any = true;
+    }
+    return any;
+}
+
 s32 StreamManager_Z::GetNbReads(const BaseStream_Z* client) {
     SharedResourceGuard_Z guard(m_TableLock);
     s32 n = 0;

@@ -80,6 +80,15 @@ public:
     // Reads not yet handed out (pending, being read or finished) of a client, of every client for
     // null (tests, debug).
     s32 GetNbReads(const BaseStream_Z* client = nullptr);
+    // Whether a reader may take its reads within its step (Collect hands them out): the thread
+    // runs and frames do not wait for it. Readers that read ahead of what they have built do so
+    // only then, so that headless frames see exactly the reads the console would have issued.
+    bool CollectsWithinFrame() const { return m_Thread && !FramesWaitForThread(); }
+    // Takes back the client's reads not yet handed out, keeping its file open: a pending read is
+    // cancelled, a finished or failed one dropped, none is called back. Returns once a chunk
+    // being read into the client's buffer has landed (the file lock, as Close), so that the buffer
+    // is the caller's again. Answers whether a read was taken back.
+    bool CancelReads(BaseStream_Z* client);
 
     // Queues the opening of a path (a "DB:" or system path, converted here on the main thread).
     // False when the path is already open ahead of the first free entry, or 32 files are open.
@@ -142,9 +151,15 @@ private:
     bool WatchForRequests(u32 seen);
     // Counts a request and wakes the thread.
     void Wake() {
+        m_MainCore.store(CurrentCore());
         m_Requests.fetch_add(1);
         m_WorkEvent.Signal();
     }
+    // The host core the calling thread runs on, -1 when the host does not say. The two threads'
+    // short watches give way (sleep at once) when the other one was last seen on the same core:
+    // the host's scheduler often wakes the two on one core, where a watch would only keep the
+    // other from running.
+    static s32 CurrentCore();
     static void* ThreadProcVoid(void* manager);
     void ThreadLoop();
     bool OpenPass(u32& error);
@@ -161,6 +176,8 @@ private:
     Event_Z m_PassEvent;  // signalled by the thread after each pass
     std::atomic<u32> m_Passes{0};  // counts the thread's passes (a waiting reader's short watch)
     std::atomic<u32> m_Requests{0};  // counts the main thread's requests (the thread's watch)
+    std::atomic<s32> m_ThreadCore{-1};  // where the reading thread last ran a pass
+    std::atomic<s32> m_MainCore{-1};    // where the main thread last made a request or waited
     ReadOp m_ReadOps[kMaxOps];
     s32 m_ReadCount = 0;
     OpenOp m_OpenOps[kMaxOps];

@@ -50,6 +50,11 @@ void GCStream_Z::Collect(f32 waitSeconds) {
     gGlobals.StreamMgr->Collect(this);
 }
 
+void GCStream_Z::CancelReads() {
+    if (gGlobals.StreamMgr) gGlobals.StreamMgr->CancelReads(this);
+    m_Status = Idle;
+}
+
 void GCStream_Z::Close() {
     if (gGlobals.StreamMgr) gGlobals.StreamMgr->Close(this, true);
 }

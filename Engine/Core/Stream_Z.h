@@ -60,6 +60,10 @@ public:
     // rather than at the next frame's stream step, after waiting for it at most waitSeconds
     // (StreamManager_Z::WaitForRead); the status tells the owner what came of it.
     void Collect(f32 waitSeconds = 0.0f);
+    // Takes back a read issued ahead that its owner no longer wants (StreamManager_Z::CancelReads)
+    // and makes the stream idle again; its file stays open. Once it returns, the read's buffer is
+    // not written any more.
+    void CancelReads();
     ~GCStream_Z() override;
 
     u8 GetStatus() const { return m_Status; }

@@ -150,6 +150,96 @@ TEST_F(HandleStream_ZTest, AHeadlessLoadBuildsOnTheSameFramesHoweverBusyTheMachi
     }
 }
 
+namespace {
+// Records, at each load, how many reads of the stream manager wait to be handed out; the load of
+// value QueueAt queues entry QueueEntry ahead of everything (priority -1).
+struct AheadRsc : PhaseLogRsc {
+    static BaseObject_Z* New() { return new AheadRsc; }
+    static inline std::vector<s32> ReadsAtLoad;
+    static inline u32 QueueAt = 0;
+    static inline s32 QueueEntry = -1;
+    void Load(ReadCursor_Z& c) override {
+        PhaseLogRsc::Load(c);
+        ReadsAtLoad.push_back(gData.StreamMgr->GetNbReads());
+        if (Value == QueueAt) HandleManager_Z::HandleStream.Queue(QueueEntry, -1.0f, false);
+    }
+};
+}  // namespace
+
+// Window runs (the reading thread, frames not waiting for it): each entry but the last is built
+// with the next entry's read already issued, so that the read runs while the entry is built; the
+// entries are built in table order, as their reads were recorded. An entry queued during a build
+// ahead of the one read ahead is read next instead: the read issued ahead is taken back.
+TEST_F(HandleStream_ZTest, AWindowLoadBuildsEachEntryWithTheNextReadAlreadyIssued) {
+    engine.ServeThread = false;
+    ASSERT_TRUE(gData.StreamMgr->Init());
+    gData.ClassMgr->RegisterClass("AheadRsc", "ResourceObject_Z", AheadRsc::New);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const std::string tag = "R" + std::to_string(run);
+        BigFileWriter w;
+        w.ReverseSectors = true;
+        for (u32 i = 1; i <= 6; ++i) w.Add(Rsc(tag + std::to_string(i), i, 150000 + 5000 * i, "AheadRsc"));
+        disc.Write("disc/" + tag + ".DRV.STR", BigFileBytes(w.BuildStreamed()));
+        PhaseLogRsc::Log.clear();
+        AheadRsc::ReadsAtLoad.clear();
+        AheadRsc::QueueAt = run == 1 ? 2 : 0;  // run 1: the build of entry 1 queues entry 4 first
+        AheadRsc::QueueEntry = 4;
+        ASSERT_TRUE(Cmd(("OpenBFS " + tag).c_str()));
+        RunTo(HandleStream_Z::WaitQueue, 100);
+        ASSERT_EQ(Reader().GetStep(), HandleStream_Z::WaitQueue);
+        const std::vector<std::string> built(PhaseLogRsc::Log.begin(), PhaseLogRsc::Log.begin() + 6);
+        const std::vector<std::string> order =
+            run == 0 ? std::vector<std::string>{"Load 1", "Load 2", "Load 3", "Load 4", "Load 5", "Load 6"}
+                     : std::vector<std::string>{"Load 1", "Load 2", "Load 5", "Load 3", "Load 4", "Load 6"};
+        EXPECT_EQ(built, order);
+        EXPECT_EQ(PhaseLogRsc::NbLoads(), 6);
+        EXPECT_EQ(AheadRsc::ReadsAtLoad, (std::vector<s32>{1, 1, 1, 1, 1, 0}));
+        // The reads as recorded: entry 4 once more at the end in run 1 (already loaded, not built again).
+        const s32 reads = run == 0 ? 6 : 7;
+        const s32 kept = Reader().GetHistoryCount();  // the history goes on from file to file
+        ASSERT_GE(kept, reads);
+        std::vector<s32> sectors;
+        for (s32 i = kept - reads; i < kept; ++i) sectors.push_back(Reader().GetHistory(i).FirstSector);
+        std::vector<s32> expected;
+        for (s32 e : run == 0 ? std::vector<s32>{0, 1, 2, 3, 4, 5} : std::vector<s32>{0, 1, 4, 2, 3, 4, 5})
+            expected.push_back(Reader().GetEntry(e).FirstSector);
+        EXPECT_EQ(sectors, expected);
+        EXPECT_EQ(gData.StreamMgr->GetNbReads(), 0);
+        EXPECT_EQ(Reader().GetNbQueued(), 0);
+    }
+}
+
+// Window runs, completing queued entries: every queued entry whose read has arrived is completed
+// in the same frame, each with the next one's read already issued, lowest priority first.
+TEST_F(HandleStream_ZTest, AWindowRunCompletesEveryArrivedEntryInOneFrame) {
+    engine.ServeThread = false;
+    ASSERT_TRUE(gData.StreamMgr->Init());
+    gData.ClassMgr->RegisterClass("AheadRsc", "ResourceObject_Z", AheadRsc::New);
+    gData.ClassMgr->RegisterClassType("AheadRsc", ClassManager_Z::TYPE_SKIPPABLE, 0);
+    BigFileWriter w;
+    for (u32 i = 1; i <= 4; ++i) w.Add(Rsc("K" + std::to_string(i), i, 120000, "AheadRsc"));
+    disc.Write("disc/K.DRV.STR", BigFileBytes(w.BuildStreamed()));
+    AheadRsc::QueueAt = 0;
+    ASSERT_TRUE(Cmd("OpenBFS K"));
+    RunTo(HandleStream_Z::WaitQueue, 100);
+    ASSERT_EQ(Reader().GetStep(), HandleStream_Z::WaitQueue);
+    EXPECT_EQ(PhaseLogRsc::NbLoads(), 0);  // skippable: no data read at load time
+    PhaseLogRsc::Log.clear();
+    AheadRsc::ReadsAtLoad.clear();
+    for (s32 e : {2, 0, 3, 1}) ASSERT_TRUE(Reader().Queue(e, static_cast<f32>(e == 1 ? 0 : e + 1), false));
+    Frame();  // the first read
+    EXPECT_EQ(Reader().GetStep(), HandleStream_Z::Complete);
+    Frame();
+    EXPECT_EQ(PhaseLogRsc::Log, (std::vector<std::string>{"Load 2", "EndLoadLinks 2", "AfterEndLoad 2", "Load 1",
+                                                           "EndLoadLinks 1", "AfterEndLoad 1", "Load 3", "EndLoadLinks 3",
+                                                           "AfterEndLoad 3", "Load 4", "EndLoadLinks 4", "AfterEndLoad 4"}));
+    EXPECT_EQ(AheadRsc::ReadsAtLoad, (std::vector<s32>{1, 1, 1, 0}));
+    EXPECT_EQ(Reader().GetStep(), HandleStream_Z::WaitQueue);
+    EXPECT_EQ(Reader().GetNbQueued(), 0);
+    EXPECT_EQ(gData.StreamMgr->GetNbReads(), 0);
+}
+
 TEST_F(HandleStream_ZTest, TheFileNameIsThePrefixTheNameAndBothExtensions) {
     BigFileWriter w;
     w.Add(Rsc("A", 7));

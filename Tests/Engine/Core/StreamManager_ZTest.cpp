@@ -416,3 +416,43 @@ TEST(BaseStream_Z, AssignmentSharesTheStreamButNotTheRead) {
 }
 
 }  // namespace
+
+// A read issued ahead and no longer wanted is taken back: the pending one is never read, the
+// finished one never called back, and the client's file stays open for its next read.
+TEST_F(StreamManager_ZTest, CancelReadsTakesBackTheClientsReadsAndKeepsItsFileOpen) {
+    StreamManager_Z m;
+    Client c, other;
+    OpenNow(m, "DB:>Data>Big.bin", c);
+    ASSERT_TRUE(m.Open("DB:>Data>Small.bin", &other, nullptr, 0, 0));
+    m.Thread();
+    m.Heartbeat();
+    EXPECT_FALSE(m.CancelReads(&c));  // nothing to take back
+    std::vector<char> buf(16, '\xCC');
+    char small[16] = {};
+    ASSERT_TRUE(m.Read(small, 0, 16, &other, 0));
+    ASSERT_TRUE(m.Read(buf.data(), 0, 16, &c, 0));
+    EXPECT_TRUE(m.CancelReads(&c));
+    EXPECT_EQ(m.GetNbReads(&c), 0);
+    EXPECT_EQ(m.GetNbReads(&other), 1);
+    EXPECT_TRUE(m.Thread());  // the other client's read only
+    EXPECT_FALSE(m.Thread());
+    m.Heartbeat();
+    EXPECT_EQ(std::string(buf.data(), 16), std::string(16, '\xCC'));
+    EXPECT_EQ(c.readed, 0);
+    EXPECT_EQ(other.readed, 1);
+    // Finished but not handed out: dropped without its call-back.
+    ASSERT_TRUE(m.Read(buf.data(), 0, 16, &c, 0));
+    EXPECT_TRUE(m.Thread());
+    EXPECT_TRUE(m.CancelReads(&c));
+    m.Heartbeat();
+    EXPECT_EQ(c.readed, 0);
+    EXPECT_EQ(std::string(buf.data(), 16), big.substr(0, 16));
+    // The file is still open: the next read lands and is called back.
+    ASSERT_TRUE(m.Read(buf.data(), 16, 16, &c, 4));
+    EXPECT_TRUE(m.Thread());
+    m.Heartbeat();
+    EXPECT_EQ(c.readed, 1);
+    EXPECT_EQ(c.lastUser, 4);
+    EXPECT_EQ(std::string(buf.data(), 16), big.substr(16, 16));
+    EXPECT_EQ(m.GetNbReads(), 0);
+}
