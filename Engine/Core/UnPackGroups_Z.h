@@ -62,13 +62,14 @@ inline bool FastGroup(u32 word, const u8*& inRef, u8*& outRef, u8* dst) {
     u8* out = outRef;
     word = (word & ~3u) | 2u;
     for (;;) {
-        const u32 top = HighestBit(word);  // at least 1: the sentinel
+        const u32 run = HighestBit(word) ^ 31;  // at most 30: the sentinel
         Copy16(out, in);
         Copy16(out + 16, in + 16);
-        out += 31 - top;
-        in += 31 - top;
-        word <<= 32 - top;  // the run and the flag after it
-        if (!word) break;   // that flag was the sentinel
+        out += run;
+        in += run;
+        word <<= run;
+        word <<= 1;        // the flag after the run
+        if (!word) break;  // that flag was the sentinel
         const u32 back = ((u32(in[0]) << 8) | in[1]) & distanceMask;  // the distance - 1
         const u32 length = (u32(in[0]) >> (6 - M)) + 3;
         in += 2;
