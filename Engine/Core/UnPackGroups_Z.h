@@ -84,14 +84,32 @@ inline bool FastGroup(u32 word, const u8*& inRef, u8*& outRef, u8* dst) {
     return true;
 }
 
-template <class Copier, bool Checked>
-inline bool FastGroupOfMode(u32 word, const u8*& in, u8*& out, u8* dst) {
+// Whether the group whose word is at in lies far from both ends (see kFastIn, kFastOut).
+inline bool FastRoom(const u8* in, const u8* inEnd, const u8* out, const u8* end) {
+    return static_cast<size_t>(inEnd - in) >= 4 + kFastIn && static_cast<size_t>(end - out) >= kFastOut;
+}
+
+// One group far from both ends, of any mode, while fewer than kMaxDistance bytes are produced.
+template <class Copier>
+inline bool CheckedFastGroup(u32 word, const u8*& in, u8*& out, u8* dst) {
     switch (word & 3) {
-        case 0: return FastGroup<Copier, 0, Checked>(word, in, out, dst);
-        case 1: return FastGroup<Copier, 1, Checked>(word, in, out, dst);
-        case 2: return FastGroup<Copier, 2, Checked>(word, in, out, dst);
-        default: return FastGroup<Copier, 3, Checked>(word, in, out, dst);
+        case 0: return FastGroup<Copier, 0, true>(word, in, out, dst);
+        case 1: return FastGroup<Copier, 1, true>(word, in, out, dst);
+        case 2: return FastGroup<Copier, 2, true>(word, in, out, dst);
+        default: return FastGroup<Copier, 3, true>(word, in, out, dst);
     }
+}
+
+// Groups of mode M one after another (in at the first one's word), while the next is far from both
+// ends and of the same mode, once kMaxDistance bytes are produced (no reference can fail then).
+// Leaves in at the word of the group it did not take.
+template <class Copier, u32 M>
+inline void FastGroupsOfMode(const u8*& in, const u8* inEnd, u8*& out, const u8* end) {
+    do {
+        const u32 word = Be32(in);
+        in += 4;
+        FastGroup<Copier, M, false>(word, in, out, nullptr);
+    } while (FastRoom(in, inEnd, out, end) && (in[3] & 3) == M);
 }
 
 template <class Copier>
@@ -100,13 +118,21 @@ inline bool DecodeGroups(const u8* in, const u8* inEnd, u8* dst, u32 n) {
     u8* const end = dst + n;
     while (out < end) {
         if (inEnd - in < 4) return false;
+        // A group that fits whole needs no end test per item.
+        const bool fast = FastRoom(in, inEnd, out, end);
+        if (fast && out - dst >= kMaxDistance) {
+            switch (in[3] & 3) {
+                case 0: FastGroupsOfMode<Copier, 0>(in, inEnd, out, end); break;
+                case 1: FastGroupsOfMode<Copier, 1>(in, inEnd, out, end); break;
+                case 2: FastGroupsOfMode<Copier, 2>(in, inEnd, out, end); break;
+                default: FastGroupsOfMode<Copier, 3>(in, inEnd, out, end); break;
+            }
+            continue;
+        }
         u32 word = Be32(in);
         in += 4;
-        if (static_cast<size_t>(inEnd - in) >= kFastIn && static_cast<size_t>(end - out) >= kFastOut) {
-            // The whole group fits: no end test per item.
-            const bool ok = out - dst >= kMaxDistance ? FastGroupOfMode<Copier, false>(word, in, out, dst)
-                                                      : FastGroupOfMode<Copier, true>(word, in, out, dst);
-            if (!ok) return false;
+        if (fast) {
+            if (!CheckedFastGroup<Copier>(word, in, out, dst)) return false;
             continue;
         }
         const u32 mode = word & 3;
