@@ -1,5 +1,5 @@
-// UnPack_Z's group decoding with byte shuffles: a back-reference of any distance is one 16-byte
-// load, shuffle and store (no branch on the distance). Built with the shuffle instructions enabled
+// UnPack_Z's group decoding with byte shuffles: a back-reference of up to 16 bytes, of any distance,
+// is one 16-byte load, shuffle and store (no branch on the distance). Built with the shuffle instructions enabled
 // (CMake sets them for this file on x86-64); UnPack_Z uses it only when the processor has them.
 #include "Engine/Core/UnPackGroups_Z.h"
 
@@ -10,10 +10,9 @@ namespace {
 
 using namespace unpack_detail;
 
-// Row d: the source byte of each of 16 output bytes for a period d (i mod d); row 16 is a plain copy
-// and serves every distance from 16 on.
-alignas(16) constexpr u8 kPeriod[17][16] = {
-    {0},
+// Row r: the source byte of each of 16 output bytes for a period of r + 1 (i mod (r + 1)); row 15 is
+// a plain copy and serves every distance from 16 on.
+alignas(16) constexpr u8 kPeriod[16][16] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1},
     {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0},
@@ -36,15 +35,26 @@ alignas(16) constexpr u8 kPeriod[17][16] = {
 constexpr u8 kStride[16] = {16, 16, 16, 18, 16, 20, 18, 21, 16, 18, 20, 22, 24, 26, 28, 30};
 
 struct ShuffleCopier {
-    static u8* Match(u8* out, u32 distance, u32 length) {
-        const u8* from = out - distance;
-        const u32 row = distance < 16 ? distance : 16;
+    template <u32 M>
+    static u8* Match(u8* out, u32 back, u32 length) {
+        const u8* from = out - 1 - back;
+        if constexpr (M == 3) {
+            // Far enough back for one plain copy of the longest reference, with no overlap.
+            if (back >= kMatchCopy - 1) {
+                std::memcpy(out, from, kMatchCopy);
+                return out + length;
+            }
+        }
+        const u32 row = back < 15 ? back : 15;
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         v = _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(kPeriod[row])));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-        if (length > 16) [[unlikely]] {
-            const u32 stride = distance < 16 ? kStride[distance] : distance;
-            for (u32 i = 16; i < length; i += 16) Copy16(out + i, out + i - stride);
+        if constexpr (M >= 2) {  // the shorter modes' references end within the 16 bytes
+            if (length > 16) {
+                const u32 distance = back + 1;
+                const u32 stride = distance < 16 ? kStride[distance] : distance;
+                for (u32 i = 16; i < length; i += 16) Copy16(out + i, out + i - stride);
+            }
         }
         return out + length;
     }

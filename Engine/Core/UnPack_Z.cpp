@@ -16,10 +16,12 @@ using namespace unpack_detail;
 
 inline u32 Le32(const u8* p) { return (u32(p[3]) << 24) | (u32(p[2]) << 16) | (u32(p[1]) << 8) | u32(p[0]); }
 
-// A back-reference, with the result of the byte-by-byte forward copy (overlaps repeat the last
-// bytes); may write up to 15 bytes past out + length (the fast path keeps that room).
+// A back-reference of distance back + 1, with the result of the byte-by-byte forward copy (overlaps
+// repeat the last bytes); may write up to kMatchCopy bytes from out (the fast path keeps that room).
 struct PlainCopier {
-    static u8* Match(u8* out, u32 distance, u32 length) {
+    template <u32 M>
+    static u8* Match(u8* out, u32 back, u32 length) {
+        const u32 distance = back + 1;
         const u8* from = out - distance;
         if (distance < 8) [[unlikely]] {
             // A period below 8: one eight-byte pattern of it (its first bytes doubled until eight),
@@ -33,11 +35,20 @@ struct PlainCopier {
             for (u32 i = 0; i < length; i += step) std::memcpy(out + i, &pattern, 8);
             return out + length;
         }
+        if constexpr (M == 3) {
+            // Far enough back for one plain copy of the longest reference, with no overlap.
+            if (distance >= kMatchCopy) {
+                std::memcpy(out, from, kMatchCopy);
+                return out + length;
+            }
+        }
         // Eight bytes a step: each step reads only bytes already written (the distance is at least 8).
         Copy8(out, from);
         Copy8(out + 8, from + 8);
-        if (length > 16) [[unlikely]]
-            for (u32 i = 16; i < length; i += 8) Copy8(out + i, from + i);
+        if constexpr (M >= 2) {  // the shorter modes' references end within the 16 bytes
+            if (length > 16)
+                for (u32 i = 16; i < length; i += 8) Copy8(out + i, from + i);
+        }
         return out + length;
     }
 };

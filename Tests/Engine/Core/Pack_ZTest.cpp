@@ -203,8 +203,8 @@ bool ReferenceDecode(const u8* in, const u8* inEnd, u8* dst, u32 n) {
 }
 
 // Random groups: every mode, literal runs of every length, references of every length and of short
-// and long distances (now and then one reaching before the first byte), sometimes cut short.
-Bytes RandomGroups(u32 seed, u32 groups, u32& produced) {
+// and long distances (with `tooFar`, now and then one reaching before the first byte).
+Bytes RandomGroups(u32 seed, u32 groups, u32& produced, bool tooFar = true) {
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
     Bytes s;
     produced = 0;
@@ -224,7 +224,7 @@ Bytes RandomGroups(u32 seed, u32 groups, u32& produced) {
             const u32 maxDistance = std::min<u32>(0x3FFFu >> mode, produced - 1);
             u32 distance = (next() >> 24) < 200 ? (next() >> 16) % std::min<u32>(20, maxDistance + 1)
                                                  : (next() >> 8) % (maxDistance + 1);
-            if ((next() >> 24) == 0) distance = std::min<u32>(produced, 0x3FFFu >> mode);  // one too far
+            if (tooFar && (next() >> 24) == 0) distance = std::min<u32>(produced, 0x3FFFu >> mode);  // one too far
             const u32 lengthCode = (next() >> 8) % (4u << mode);
             const u32 w = (lengthCode << (14 - mode)) | distance;
             items.push_back(static_cast<u8>(w >> 8));
@@ -237,6 +237,28 @@ Bytes RandomGroups(u32 seed, u32 groups, u32& produced) {
     return s;
 }
 
+// Both expander forms against the item-by-item reference: the same answer, on success the same bytes,
+// and nothing written past n. Answers the reference's answer.
+bool ExpectBothFormsGiveTheReference(const Bytes& s, u32 n, u32 seed) {
+    constexpr u32 kGuard = 64;
+    Bytes want(n + kGuard, 0xEE);
+    const bool ok = ReferenceDecode(s.data(), s.data() + s.size(), want.data(), n);
+    Bytes plain(n + kGuard, 0xEE);
+    EXPECT_EQ(unpack_detail::DecodePlain(s.data(), s.data() + s.size(), plain.data(), n), ok) << seed;
+    if (ok) {
+        EXPECT_EQ(plain, want) << seed;
+    }
+    EXPECT_TRUE(std::all_of(plain.begin() + n, plain.end(), [](u8 b) { return b == 0xEE; })) << seed;
+    if (!unpack_detail::HaveShuffleDecode()) return ok;
+    Bytes shuffled(n + kGuard, 0xEE);
+    EXPECT_EQ(unpack_detail::DecodeShuffle(s.data(), s.data() + s.size(), shuffled.data(), n), ok) << seed;
+    if (ok) {
+        EXPECT_EQ(shuffled, want) << seed;
+    }
+    EXPECT_TRUE(std::all_of(shuffled.begin() + n, shuffled.end(), [](u8 b) { return b == 0xEE; })) << seed;
+    return ok;
+}
+
 TEST_F(Pack_ZTest, BothExpanderFormsGiveTheReferenceBytesOnRandomGroups) {
     for (u32 seed = 1; seed <= 300; ++seed) {
         u32 produced = 0;
@@ -247,22 +269,23 @@ TEST_F(Pack_ZTest, BothExpanderFormsGiveTheReferenceBytesOnRandomGroups) {
         u32 n = produced;
         if (seed % 5 == 0) n = (cutSeed >> 4) % (produced + 1);
         if (seed % 11 == 0) n = produced + 1 + (cutSeed >> 12) % 64;
-        constexpr u32 kGuard = 64;
-        Bytes want(n + kGuard, 0xEE);
-        const bool ok = ReferenceDecode(s.data(), s.data() + s.size(), want.data(), n);
-        Bytes plain(n + kGuard, 0xEE);
-        EXPECT_EQ(unpack_detail::DecodePlain(s.data(), s.data() + s.size(), plain.data(), n), ok) << seed;
-        if (ok) {
-            EXPECT_EQ(plain, want) << seed;
-        }
-        EXPECT_TRUE(std::all_of(plain.begin() + n, plain.end(), [](u8 b) { return b == 0xEE; })) << seed;
-        if (!unpack_detail::HaveShuffleDecode()) continue;
-        Bytes shuffled(n + kGuard, 0xEE);
-        EXPECT_EQ(unpack_detail::DecodeShuffle(s.data(), s.data() + s.size(), shuffled.data(), n), ok) << seed;
-        if (ok) {
-            EXPECT_EQ(shuffled, want) << seed;
-        }
-        EXPECT_TRUE(std::all_of(shuffled.begin() + n, shuffled.end(), [](u8 b) { return b == 0xEE; })) << seed;
+        ExpectBothFormsGiveTheReference(s, n, seed);
+    }
+}
+
+// Streams far longer than the farthest reference (16 KiB), where the expanders stop checking
+// distances: every mode and distance, ending exactly, cut short in a late group, or into a shorter
+// destination.
+TEST_F(Pack_ZTest, BothExpanderFormsGiveTheReferenceBytesPastTheFarthestReach) {
+    for (u32 seed = 1; seed <= 12; ++seed) {
+        u32 produced = 0;
+        Bytes s = RandomGroups(1000 + seed, 400 + 40 * seed, produced, false);
+        ASSERT_GT(produced, 0x4000u * 2) << seed;
+        u32 n = produced;
+        const bool cut = seed % 3 == 1;
+        if (cut) s.resize(s.size() - 1 - seed * 7);
+        if (seed % 3 == 2) n = produced - 1 - seed * 13;
+        EXPECT_EQ(ExpectBothFormsGiveTheReference(s, n, seed), !cut) << seed;
     }
 }
 
