@@ -314,6 +314,29 @@ u32 SampleTexture(const TexMap& map, f32 s, f32 t) {
 namespace {
 typedef ShadeLanes TexLanes;
 typedef ShadeLanesF TexLanesF;
+static_assert(kShadeLanes == 8, "the lane shuffles below are written for 8 lanes");
+
+// The lanes' texel indices as offsets from the first lane's, when every one is 0..7 (the lanes
+// walk a row forward by one texel or less a pixel, as a picture drawn at its size or magnified
+// does): their texels are then one run of 8 in memory, read with one load and spread to the lanes
+// by the offsets. The indices are the ones computed for the lanes, so each lane reads the very
+// texel the lane-by-lane fetch reads; the check is a few instructions, as it fails on minified
+// surfaces.
+__attribute__((always_inline)) inline bool RunOf8(TexLanes idx, s32& base, TexLanes& off) {
+    typedef u32 Unsigned __attribute__((vector_size(4 * kShadeLanes)));
+    base = idx[0];
+    off = idx - __builtin_shufflevector(idx, idx, 0, 0, 0, 0, 0, 0, 0, 0);
+    typedef u64 Wide __attribute__((vector_size(4 * kShadeLanes)));
+    const Wide high = Wide(Unsigned(off) & ~7u);  // a bit above 7 on some lane, or a negative offset
+    return (high[0] | high[1] | high[2] | high[3]) == 0;
+}
+
+// Lane l of the result: run[off[l]], off[l] in 0..7.
+__attribute__((always_inline)) inline TexLanes FromRun(const u32* p, TexLanes off) {
+    TexLanes run;
+    __builtin_memcpy(&run, p, sizeof run);
+    return __builtin_shuffle(run, off);
+}
 }  // namespace
 
 // SampleTexture on n lanes: the float steps of SampleLevel on all lanes at once (the same IEEE
@@ -352,7 +375,13 @@ __attribute__((target_clones("avx2", "default"))) void SampleTextures(const TexM
         TexLanes p;
         if (pow2) {
             const TexLanes idx = wrapT(yi) * s32(w) + wrapS(xi);
-            for (int l = 0; l < kShadeLanes; ++l) p[l] = s32(texels[idx[l]]);
+            s32 base;
+            TexLanes off;
+            if (RunOf8(idx, base, off) && size_t(base) + kShadeLanes <= size_t(w) * h) {
+                p = FromRun(texels + base, off);
+            } else {
+                for (int l = 0; l < kShadeLanes; ++l) p[l] = s32(texels[idx[l]]);
+            }
         } else {
             for (int l = 0; l < kShadeLanes; ++l) {
                 const u32 x = Wrap(xi[l], w, o.wrapS), y = Wrap(yi[l], h, o.wrapT);
@@ -374,23 +403,33 @@ __attribute__((target_clones("avx2", "default"))) void SampleTextures(const TexM
         const TexLanes ya = clampT ? ((y0 < -1) ? TexLanes{} - 1 : (y0 > mh ? TexLanes{} + mh : y0)) : y0 & mh;
         const TexLanes i0 = (ya + 1) * bw + xa + 1;
         const u32* base = bordered.data();
-        typedef u64 PairLanes __attribute__((vector_size(32)));
-        // Built element by element in registers (a store per lane then a vector load would stall).
-        auto pair = [base](s32 i) {
-            u64 p;
-            __builtin_memcpy(&p, base + i, 8);
-            return p;
-        };
-        const TexLanes i1 = i0 + bw;
-        const PairLanes top0 = {pair(i0[0]), pair(i0[1]), pair(i0[2]), pair(i0[3])};
-        const PairLanes top1 = {pair(i0[4]), pair(i0[5]), pair(i0[6]), pair(i0[7])};
-        const PairLanes bot0 = {pair(i1[0]), pair(i1[1]), pair(i1[2]), pair(i1[3])};
-        const PairLanes bot1 = {pair(i1[4]), pair(i1[5]), pair(i1[6]), pair(i1[7])};
-        const TexLanes t0 = TexLanes(top0), t1 = TexLanes(top1), b0 = TexLanes(bot0), b1 = TexLanes(bot1);
-        p00 = __builtin_shufflevector(t0, t1, 0, 2, 4, 6, 8, 10, 12, 14);
-        p10 = __builtin_shufflevector(t0, t1, 1, 3, 5, 7, 9, 11, 13, 15);
-        p01 = __builtin_shufflevector(b0, b1, 0, 2, 4, 6, 8, 10, 12, 14);
-        p11 = __builtin_shufflevector(b0, b1, 1, 3, 5, 7, 9, 11, 13, 15);
+        s32 first;
+        TexLanes off;
+        if (RunOf8(i0, first, off) && size_t(first) + bw + kShadeLanes + 1 <= bordered.size()) {
+            // The four corners of every lane from four runs of 8: the top row's left and right
+            // texels, then the bottom row's.
+            const u32* run = base + first;
+            p00 = FromRun(run, off), p10 = FromRun(run + 1, off);
+            p01 = FromRun(run + bw, off), p11 = FromRun(run + bw + 1, off);
+        } else {
+            typedef u64 PairLanes __attribute__((vector_size(32)));
+            // Built element by element in registers (a store per lane then a vector load would stall).
+            auto pair = [base](s32 i) {
+                u64 p;
+                __builtin_memcpy(&p, base + i, 8);
+                return p;
+            };
+            const TexLanes i1 = i0 + bw;
+            const PairLanes top0 = {pair(i0[0]), pair(i0[1]), pair(i0[2]), pair(i0[3])};
+            const PairLanes top1 = {pair(i0[4]), pair(i0[5]), pair(i0[6]), pair(i0[7])};
+            const PairLanes bot0 = {pair(i1[0]), pair(i1[1]), pair(i1[2]), pair(i1[3])};
+            const PairLanes bot1 = {pair(i1[4]), pair(i1[5]), pair(i1[6]), pair(i1[7])};
+            const TexLanes t0 = TexLanes(top0), t1 = TexLanes(top1), b0 = TexLanes(bot0), b1 = TexLanes(bot1);
+            p00 = __builtin_shufflevector(t0, t1, 0, 2, 4, 6, 8, 10, 12, 14);
+            p10 = __builtin_shufflevector(t0, t1, 1, 3, 5, 7, 9, 11, 13, 15);
+            p01 = __builtin_shufflevector(b0, b1, 0, 2, 4, 6, 8, 10, 12, 14);
+            p11 = __builtin_shufflevector(b0, b1, 1, 3, 5, 7, 9, 11, 13, 15);
+        }
     } else if (pow2) {
         const TexLanes ra = wrapT(y0) * s32(w), rb = wrapT(y0 + 1) * s32(w);
         const TexLanes xa = wrapS(x0), xb = wrapS(x0 + 1);
