@@ -536,9 +536,10 @@ __attribute__((always_inline)) inline Halves FinishHalves(Halves d, Halves lerp,
     return v > hi ? hi : v;
 }
 
-// The stage chain of a batch on 16-bit lanes, PREV's colour clamped to 0..255 into c. False (c
-// untouched) when a channel colour is outside 0..255 (a NaN), which the 32-bit lanes carry as is.
-__attribute__((always_inline)) inline bool ShadePacked(const RasterState& r, FragmentBatch& b, const Lanes (*ras)[4],
+// The stage chain of a batch on 16-bit lanes: 1 with PREV's colour clamped to 0..255 in c, 2 with
+// the batch's bytes stored (no fog to mix in), 0 (nothing done) when a channel colour is outside
+// 0..255 (a NaN), which the 32-bit lanes carry as is.
+__attribute__((always_inline)) inline int ShadePacked(const RasterState& r, FragmentBatch& b, const Lanes (*ras)[4],
                                                        Lanes* c) {
     Quad q[10];
     Quad rasQ[2];
@@ -547,7 +548,7 @@ __attribute__((always_inline)) inline bool ShadePacked(const RasterState& r, Fra
         const Lanes any = ras[k][0] | ras[k][1] | ras[k][2] | ras[k][3];
         typedef u64 Wide __attribute__((vector_size(4 * kShadeLanes)));
         const Wide high = Wide(any & ~255);
-        if ((high[0] | high[1] | high[2] | high[3]) != 0) return false;
+        if ((high[0] | high[1] | high[2] | high[3]) != 0) return 0;
         rasQ[k] = PackQuad(ras[k]);
     }
     for (int k = 0; k < 4; ++k) q[k] = {LoadHalves(r.regQuads[k][0]), LoadHalves(r.regQuads[k][1])};
@@ -606,12 +607,21 @@ __attribute__((always_inline)) inline bool ShadePacked(const RasterState& r, Fra
     }
     typedef s16 Eight __attribute__((vector_size(16)));
     const Halves rg = ClampHalves(q[0].rg, 0, 255), ba = ClampHalves(q[0].ba, 0, 255);
+    if (r.fogType == GX_FOG_NONE && std::endian::native == std::endian::little) {
+        // The bytes straight from the halves: fragment l's red, green, blue, alpha are the low
+        // bytes of rg's halves l and 8 + l and of ba's.
+        typedef u8 Bytes __attribute__((vector_size(32)));
+        const Bytes px = __builtin_shufflevector(Bytes(rg), Bytes(ba), 0, 16, 32, 48, 2, 18, 34, 50, 4, 20, 36, 52, 6, 22,
+                                                 38, 54, 8, 24, 40, 56, 10, 26, 42, 58, 12, 28, 44, 60, 14, 30, 46, 62);
+        __builtin_memcpy(b.out, &px, sizeof b.out);
+        return 2;
+    }
     const Eight parts[4] = {__builtin_shufflevector(rg, rg, 0, 1, 2, 3, 4, 5, 6, 7),
                             __builtin_shufflevector(rg, rg, 8, 9, 10, 11, 12, 13, 14, 15),
                             __builtin_shufflevector(ba, ba, 0, 1, 2, 3, 4, 5, 6, 7),
                             __builtin_shufflevector(ba, ba, 8, 9, 10, 11, 12, 13, 14, 15)};
     for (int i = 0; i < 4; ++i) c[i] = __builtin_convertvector(parts[i], Lanes);
-    return true;
+    return 1;
 }
 }  // namespace
 
@@ -651,7 +661,9 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
                 ras[c][i] = __builtin_convertvector(x + 0.5f, Lanes);
             }
     Lanes c[4];
-    if (!ShadePacked(r, b, ras, c)) {
+    const int packed = ShadePacked(r, b, ras, c);
+    if (packed == 2) return;
+    if (packed == 0) {
     // The value slots of the interpreter, a lane each.
     // Slots 0..33 as the per-pixel path has them, then the clamped copies of the registers.
     Lanes v[kSlotClamped + 16];
