@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 
+#include "Platform/GX/GXSampleLanes.h"
 #include "Platform/GX/GXState.h"
 
 namespace gx {
@@ -571,7 +572,7 @@ __attribute__((always_inline)) inline int ShadePacked(const RasterState& r, Frag
             const Mask notOne = Mask(qd != one);
             if ((notOne[0] | notOne[1] | notOne[2] | notOne[3]) != 0) cs = tc[0] / qd, ct = tc[1] / qd;
             Lanes tex[4];
-            SampleTextures(r.maps[t.map], b.count, &cs, &ct, tex);
+            sampling::SampleLanes(r.maps[t.map], b.count, &cs, &ct, tex);
             q[4] = texel[st] = PackQuad(tex);
         } else {
             q[4] = q[6];
@@ -689,7 +690,7 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
             typedef u64 Mask __attribute__((vector_size(4 * kShadeLanes)));
             const Mask notOne = Mask(q != one);
             if ((notOne[0] | notOne[1] | notOne[2] | notOne[3]) != 0) cs = tc[0] / q, ct = tc[1] / q;
-            SampleTextures(r.maps[t.map], n, &cs, &ct, texel[st]);
+            sampling::SampleLanes(r.maps[t.map], n, &cs, &ct, texel[st]);
             for (int i = 0; i < 4; ++i) v[16 + i] = texel[st][i];
         } else {
             v[16] = v[17] = v[18] = v[19] = Lanes{};
