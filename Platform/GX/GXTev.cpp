@@ -407,6 +407,7 @@ __attribute__((always_inline)) inline Lanes ClampLanes(Lanes v, s32 lo, s32 hi) 
 // A mix of the given form, its inputs already in 0..255 (texel, channel, zero, konstant, constants,
 // or a register's clamped copy). The division by 255 is (n + 1 + (n >> 8)) >> 8, exact for the
 // numerators here (at most 255 x 255 + 127).
+typedef u32 Wrapping __attribute__((vector_size(4 * kShadeLanes)));
 template <int Form>
 __attribute__((always_inline)) inline Lanes Mix(const Lanes* v, u8 sa, u8 sb, u8 sc) {
     if constexpr (Form == kFormZero) {
@@ -416,11 +417,14 @@ __attribute__((always_inline)) inline Lanes Mix(const Lanes* v, u8 sa, u8 sb, u8
     } else if constexpr (Form == kFormB) {
         return v[sb];
     } else {
-        Lanes n;
-        if constexpr (Form == kFormMulB) n = v[sb] * v[sc] + 127;
-        else if constexpr (Form == kFormMulA) n = v[sa] * (255 - v[sc]) + 127;
-        else n = v[sa] * (255 - v[sc]) + v[sb] * v[sc] + 127;
-        return (n + 1 + (n >> 8)) >> 8;
+        // Sums and products in wrapping lanes (the bits of the signed ones): a channel colour that
+        // is not a number reaches here as INT_MIN, unclamped, and must not overflow.
+        const Wrapping a = Wrapping(v[sa]), b = Wrapping(v[sb]), c = Wrapping(v[sc]);
+        Wrapping n;
+        if constexpr (Form == kFormMulB) n = b * c + 127u;
+        else if constexpr (Form == kFormMulA) n = a * (255u - c) + 127u;
+        else n = a * (255u - c) + b * c + 127u;
+        return Lanes(n + 1u + Wrapping(Lanes(n) >> 8)) >> 8;
     }
 }
 
@@ -430,15 +434,16 @@ __attribute__((always_inline)) inline Lanes Mix(const Lanes* v, u8 sa, u8 sb, u8
 template <bool Plain>
 __attribute__((always_inline)) inline Lanes Finish(Lanes d, Lanes lerp, bool sub, s32 bias, int shift, bool half,
                                                    s32 lo) {
+    // Wrapping lanes for the sums and the scale, as in Mix.
+    const Wrapping ud = Wrapping(d), ul = Wrapping(lerp);
     if constexpr (Plain) {
-        return ClampLanes((d + lerp) << shift, 0, 255);
+        return ClampLanes(Lanes((ud + ul) << shift), 0, 255);
     } else {
-        Lanes out = sub ? d - lerp : d + lerp;
-        if (bias > 0) out += 128;
-        else if (bias < 0) out -= 128;
-        if (half) out = out >> 1;
-        else out = out << shift;
-        return lo == 0 ? ClampLanes(out, 0, 255) : ClampLanes(out, -1024, 1023);
+        Wrapping out = sub ? ud - ul : ud + ul;
+        if (bias > 0) out += 128u;
+        else if (bias < 0) out -= 128u;
+        const Lanes scaled = half ? Lanes(out) >> 1 : Lanes(out << shift);
+        return lo == 0 ? ClampLanes(scaled, 0, 255) : ClampLanes(scaled, -1024, 1023);
     }
 }
 
