@@ -321,6 +321,26 @@ enum CombineForm : u8 { kFormZero, kFormA, kFormB, kFormMulB, kFormMulA, kFormLe
 
 constexpr int kShadeLanes = 8;  // fragments shaded together (ShadeFragments)
 
+// A stage of the batched shading on 16-bit lanes: each value of the stage is two vectors of 16
+// halves, red and green of 8 fragments, then blue and alpha. The values a stage reads: 0..3 the
+// registers (PREV, REG0..2), 4 the texel, 5 the colour channel, 6 zero, 7 the konstant, 8 one,
+// 9 one half. Input k (a, b, c, d) takes its colour from value qc[k] (its alpha on the three
+// colour channels when ca[k]) and its alpha from value qa[k]; a, b, c from a register are clamped
+// to 0..255 (clamp[k]). The operations' constants are per half: colour, then colour and alpha.
+struct PackedStage {
+    alignas(32) s16 konst[2][16];
+    alignas(32) s16 sign[2][16];
+    alignas(32) s16 bias[2][16];
+    alignas(32) s16 mul[2][16];  // 1 << shift (1 when halving)
+    alignas(32) s16 lo[2][16];
+    alignas(32) s16 hi[2][16];
+    alignas(32) s16 halve[2][16];  // all ones where the operation halves
+    u8 qc[4], qa[4];
+    bool ca[4], clamp[3];
+    bool anyHalve;
+    u8 cout, aout;
+    bool plain;  // both operations add, with no bias, at scale 1
+};
 struct RasterState {
     u32 pixelFmt;
     u32 scissor[4];
@@ -356,6 +376,9 @@ struct RasterState {
     // for fog): the rasteriser interpolates only these.
     u8 usedVar[kVaryings];
     int numUsedVar;
+    // The batched shading on 16-bit lanes: the registers' start values, each stage's plan.
+    alignas(32) s16 regQuads[4][2][16];
+    PackedStage packed[16];
 };
 // The state the current primitive draws with (snapshotted on first use after NewPrimitive).
 u32 CurrentRasterState();

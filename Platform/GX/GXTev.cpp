@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 
+#include "Platform/GX/GXSampleLanes.h"
 #include "Platform/GX/GXState.h"
 
 namespace gx {
@@ -167,6 +168,47 @@ void PlanStage(StageOp& op) {
     op.aplain = !op.asub && op.abias == 0 && !op.ahalf && op.alo == 0;
 }
 
+// The value (PackedStage) a slot of the per-pixel interpreter belongs to, and whether the slot is
+// that value's alpha.
+u8 PackedValue(u8 slot) {
+    if (slot < 16) return u8(slot / 4);
+    if (slot < 20) return 4;
+    if (slot < 24) return 5;
+    if (slot < 28) return 6;
+    if (slot < 32) return 7;
+    return slot == 32 ? 8 : 9;
+}
+bool AlphaSlotOf(u8 slot) { return slot < 32 && (slot & 3) == 3 && !(slot >= 24 && slot < 28); }
+
+void PlanPackedStage(const TevStage& t, const StageOp& op, PackedStage& p) {
+    auto fill = [](s16 (&v)[2][16], s32 colour, s32 alpha) {
+        for (int i = 0; i < 16; ++i) v[0][i] = s16(colour);
+        for (int i = 0; i < 8; ++i) v[1][i] = s16(colour), v[1][8 + i] = s16(alpha);
+    };
+    for (int i = 0; i < 8; ++i) {
+        p.konst[0][i] = s16(op.konst[0]), p.konst[0][8 + i] = s16(op.konst[1]);
+        p.konst[1][i] = s16(op.konst[2]), p.konst[1][8 + i] = s16(op.konst[3]);
+    }
+    fill(p.sign, op.csub ? -1 : 1, op.asub ? -1 : 1);
+    fill(p.bias, op.cbias, op.abias);
+    fill(p.mul, op.chalf ? 1 : 1 << op.cshift, op.ahalf ? 1 : 1 << op.ashift);
+    fill(p.lo, op.clo, op.alo);
+    fill(p.hi, op.chi, op.ahi);
+    fill(p.halve, op.chalf ? -1 : 0, op.ahalf ? -1 : 0);
+    p.anyHalve = op.chalf || op.ahalf;
+    p.plain = !op.csub && !op.asub && op.cbias == 0 && op.abias == 0 && !op.chalf && !op.ahalf && op.cshift == 0 &&
+              op.ashift == 0;
+    for (int k = 0; k < 4; ++k) {
+        // Red's slot says the colour input's value (green and blue take the same value's own
+        // channels, or its alpha with red).
+        p.qc[k] = PackedValue(op.c[k][0]);
+        p.ca[k] = AlphaSlotOf(op.c[k][0]);
+        p.qa[k] = PackedValue(op.a[k]);
+        if (k < 3) p.clamp[k] = p.qc[k] < 4 || p.qa[k] < 4;
+    }
+    p.cout = u8(t.cout & 3), p.aout = u8(t.aout & 3);
+}
+
 void SetOp(u32 op, u32 bias, u32 scale, bool clamp, bool& sub, s32& b, int& shift, bool& half, s32& lo, s32& hi) {
     sub = op == GX_TEV_SUB;
     b = bias == GX_TB_ADDHALF ? 128 : bias == GX_TB_SUBHALF ? -128 : 0;
@@ -228,12 +270,18 @@ void MakeRasterState(RasterState& r) {
         SetOp(t.cop, t.cbias, t.cscale, t.cclamp, op.csub, op.cbias, op.cshift, op.chalf, op.clo, op.chi);
         SetOp(t.aop, t.abias, t.ascale, t.aclamp, op.asub, op.abias, op.ashift, op.ahalf, op.alo, op.ahi);
         PlanStage(op);
+        PlanPackedStage(t, op, r.packed[st]);
         if (op.ras < 2) r.rasUsed[op.ras] = true;
     }
     for (int i = 0; i < 4; ++i)
         for (int c = 0; c < 4; ++c) {
             r.tevRegs[i][c] = s.tevRegs[i][c];
             for (int l = 0; l < kShadeLanes; ++l) r.regLanes[i * 4 + c][l] = s.tevRegs[i][c];
+        }
+    for (int k = 0; k < 4; ++k)
+        for (int l = 0; l < 8; ++l) {
+            r.regQuads[k][0][l] = s.tevRegs[k][0], r.regQuads[k][0][8 + l] = s.tevRegs[k][1];
+            r.regQuads[k][1][l] = s.tevRegs[k][2], r.regQuads[k][1][8 + l] = s.tevRegs[k][3];
         }
     for (u32 st = 0; st < s.numTevStages; ++st)
         for (int i = 0; i < 4; ++i)
@@ -359,6 +407,7 @@ __attribute__((always_inline)) inline Lanes ClampLanes(Lanes v, s32 lo, s32 hi) 
 // A mix of the given form, its inputs already in 0..255 (texel, channel, zero, konstant, constants,
 // or a register's clamped copy). The division by 255 is (n + 1 + (n >> 8)) >> 8, exact for the
 // numerators here (at most 255 x 255 + 127).
+typedef u32 Wrapping __attribute__((vector_size(4 * kShadeLanes)));
 template <int Form>
 __attribute__((always_inline)) inline Lanes Mix(const Lanes* v, u8 sa, u8 sb, u8 sc) {
     if constexpr (Form == kFormZero) {
@@ -368,11 +417,14 @@ __attribute__((always_inline)) inline Lanes Mix(const Lanes* v, u8 sa, u8 sb, u8
     } else if constexpr (Form == kFormB) {
         return v[sb];
     } else {
-        Lanes n;
-        if constexpr (Form == kFormMulB) n = v[sb] * v[sc] + 127;
-        else if constexpr (Form == kFormMulA) n = v[sa] * (255 - v[sc]) + 127;
-        else n = v[sa] * (255 - v[sc]) + v[sb] * v[sc] + 127;
-        return (n + 1 + (n >> 8)) >> 8;
+        // Sums and products in wrapping lanes (the bits of the signed ones): a channel colour that
+        // is not a number reaches here as INT_MIN, unclamped, and must not overflow.
+        const Wrapping a = Wrapping(v[sa]), b = Wrapping(v[sb]), c = Wrapping(v[sc]);
+        Wrapping n;
+        if constexpr (Form == kFormMulB) n = b * c + 127u;
+        else if constexpr (Form == kFormMulA) n = a * (255u - c) + 127u;
+        else n = a * (255u - c) + b * c + 127u;
+        return Lanes(n + 1u + Wrapping(Lanes(n) >> 8)) >> 8;
     }
 }
 
@@ -382,22 +434,27 @@ __attribute__((always_inline)) inline Lanes Mix(const Lanes* v, u8 sa, u8 sb, u8
 template <bool Plain>
 __attribute__((always_inline)) inline Lanes Finish(Lanes d, Lanes lerp, bool sub, s32 bias, int shift, bool half,
                                                    s32 lo) {
+    // Wrapping lanes for the sums and the scale, as in Mix.
+    const Wrapping ud = Wrapping(d), ul = Wrapping(lerp);
     if constexpr (Plain) {
-        return ClampLanes((d + lerp) << shift, 0, 255);
+        return ClampLanes(Lanes((ud + ul) << shift), 0, 255);
     } else {
-        Lanes out = sub ? d - lerp : d + lerp;
-        if (bias > 0) out += 128;
-        else if (bias < 0) out -= 128;
-        if (half) out = out >> 1;
-        else out = out << shift;
-        return lo == 0 ? ClampLanes(out, 0, 255) : ClampLanes(out, -1024, 1023);
+        Wrapping out = sub ? ud - ul : ud + ul;
+        if (bias > 0) out += 128u;
+        else if (bias < 0) out -= 128u;
+        const Lanes scaled = half ? Lanes(out) >> 1 : Lanes(out << shift);
+        return lo == 0 ? ClampLanes(scaled, 0, 255) : ClampLanes(scaled, -1024, 1023);
     }
 }
 
+// The three colour channels, each stored whole into its output slot as it is made (channel i reads
+// only slots of channel i, alpha slots and constants, so no channel reads another's new value; an
+// array of results copied afterwards went through 16-byte moves, which the full-width reads of the
+// next stage and of the final clamp could not take from the store buffer).
 template <int Form, bool Plain>
-__attribute__((always_inline)) inline void ColourCombine(const Lanes* v, const StageOp& op, Lanes* res) {
+__attribute__((always_inline)) inline void ColourCombine(Lanes* v, const StageOp& op, Lanes* out) {
     for (int i = 0; i < 3; ++i)
-        res[i] = Finish<Plain>(v[op.c[3][i]], Mix<Form>(v, op.cin[0][i], op.cin[1][i], op.cin[2][i]), op.csub,
+        out[i] = Finish<Plain>(v[op.c[3][i]], Mix<Form>(v, op.cin[0][i], op.cin[1][i], op.cin[2][i]), op.csub,
                                op.cbias, op.cshift, op.chalf, op.clo);
 }
 template <int Form, bool Plain>
@@ -417,6 +474,160 @@ __attribute__((always_inline)) inline void StoreBytes(const Lanes* c, FragmentBa
         for (int l = 0; l < kShadeLanes; ++l)
             for (int i = 0; i < 4; ++i) b.out[l][i] = u8(px[l] >> (8 * i));
     }
+}
+
+// The stages on 16-bit lanes (PackedStage): every value of the stage chain fits a signed 16-bit
+// half (registers -1024..1023, the mixes' numerators at most 255 x 255 + 127 + 255 unsigned, a
+// result before its clamp within +-(1023 + 255 + 128) x 4), so each step is the 32-bit lanes' step
+// on halves, for two channels of 8 fragments at once. Red and green in one vector, blue and alpha
+// in the other: the colour and alpha operations run together, their constants per half.
+typedef s16 Halves __attribute__((vector_size(32)));
+typedef u16 UHalves __attribute__((vector_size(32)));
+// Copied a vector at a time: a copy of the structure as a whole goes through 16-byte moves, which
+// the full-width reads after it cannot take from the store buffer.
+struct Quad {
+    Halves rg, ba;
+    Quad() = default;
+    Quad(Halves x, Halves y) : rg(x), ba(y) {}
+    Quad(const Quad& o) : rg(o.rg), ba(o.ba) {}
+    Quad& operator=(const Quad& o) {
+        rg = o.rg, ba = o.ba;
+        return *this;
+    }
+};
+
+__attribute__((always_inline)) inline Halves LoadHalves(const s16* p) {
+    Halves v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+// The low halves of two 32-bit lane vectors (values that fit), x's lanes then y's.
+__attribute__((always_inline)) inline Halves PackHalves(Lanes x, Lanes y) {
+    return __builtin_shufflevector(Halves(x), Halves(y), 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+}
+__attribute__((always_inline)) inline Quad PackQuad(const Lanes* c) { return {PackHalves(c[0], c[1]), PackHalves(c[2], c[3])}; }
+__attribute__((always_inline)) inline Halves ClampHalves(Halves v, s16 lo, s16 hi) {
+    const Halves l = Halves{} + lo, h = Halves{} + hi;
+    v = v < l ? l : v;
+    return v > h ? h : v;
+}
+// Input k of a stage: the colour from one value (its own channels, or its alpha on all three),
+// the alpha from another.
+__attribute__((always_inline)) inline Quad StageInput(const Quad* q, const PackedStage& p, int k) {
+    const Quad& x = q[p.qc[k]];
+    const Quad& y = q[p.qa[k]];
+    if (!p.ca[k]) return {x.rg, __builtin_shufflevector(x.ba, y.ba, 0, 1, 2, 3, 4, 5, 6, 7, 24, 25, 26, 27, 28, 29, 30, 31)};
+    return {__builtin_shufflevector(x.ba, x.ba, 8, 9, 10, 11, 12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14, 15),
+            __builtin_shufflevector(x.ba, y.ba, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31)};
+}
+// (a (255 - c) + b c + 127) / 255 for inputs in 0..255: the numerator is below 2^16, so it is
+// exact in unsigned halves, and so is the division's (n + 1 + (n >> 8)) >> 8.
+__attribute__((always_inline)) inline Halves MixHalves(Halves a, Halves b, Halves c) {
+    const UHalves ua = UHalves(a), ub = UHalves(b), uc = UHalves(c);
+    const UHalves nn = ua * (255 - uc) + ub * uc + 127;
+    return Halves((nn + 1 + (nn >> 8)) >> 8);
+}
+// d +/- mix, the bias, the scale or the halving, the clamp: the 32-bit steps on halves.
+__attribute__((always_inline)) inline Halves FinishHalves(Halves d, Halves lerp, const PackedStage& p, int h,
+                                                          bool anyHalve) {
+    Halves v = d + lerp * LoadHalves(p.sign[h]) + LoadHalves(p.bias[h]);
+    if (anyHalve) {
+        const Halves halve = LoadHalves(p.halve[h]);
+        v = ((v >> 1) & halve) | ((v * LoadHalves(p.mul[h])) & ~halve);
+    } else {
+        v = v * LoadHalves(p.mul[h]);
+    }
+    const Halves lo = LoadHalves(p.lo[h]), hi = LoadHalves(p.hi[h]);
+    v = v < lo ? lo : v;
+    return v > hi ? hi : v;
+}
+
+// The stage chain of a batch on 16-bit lanes: 1 with PREV's colour clamped to 0..255 in c, 2 with
+// the batch's bytes stored (no fog to mix in), 0 (nothing done) when a channel colour is outside
+// 0..255 (a NaN), which the 32-bit lanes carry as is.
+__attribute__((always_inline)) inline int ShadePacked(const RasterState& r, FragmentBatch& b, const Lanes (*ras)[4],
+                                                       Lanes* c) {
+    Quad q[10];
+    Quad rasQ[2];
+    for (int k = 0; k < 2; ++k) {
+        if (!r.rasUsed[k]) continue;
+        const Lanes any = ras[k][0] | ras[k][1] | ras[k][2] | ras[k][3];
+        typedef u64 Wide __attribute__((vector_size(4 * kShadeLanes)));
+        const Wide high = Wide(any & ~255);
+        if ((high[0] | high[1] | high[2] | high[3]) != 0) return 0;
+        rasQ[k] = PackQuad(ras[k]);
+    }
+    for (int k = 0; k < 4; ++k) q[k] = {LoadHalves(r.regQuads[k][0]), LoadHalves(r.regQuads[k][1])};
+    q[6] = {Halves{}, Halves{}};
+    q[8] = {Halves{} + 255, Halves{} + 255};
+    q[9] = {Halves{} + 128, Halves{} + 128};
+    Quad texel[16];
+    for (u32 st = 0; st < r.numTevStages; ++st) {
+        const TevStage& t = r.tev[st];
+        const StageOp& op = r.ops[st];
+        const PackedStage& p = r.packed[st];
+        if (op.sameTexel >= 0) {
+            q[4] = texel[st] = texel[op.sameTexel];
+        } else if (op.sample) {
+            const LanesF* tc = b.var + kVarTex0 + 3 * t.coord;
+            const LanesF one = LanesF{} + 1.0f;
+            const LanesF qd = tc[2] != 0.0f ? tc[2] : one;
+            LanesF cs = tc[0], ct = tc[1];
+            typedef u64 Mask __attribute__((vector_size(4 * kShadeLanes)));
+            const Mask notOne = Mask(qd != one);
+            if ((notOne[0] | notOne[1] | notOne[2] | notOne[3]) != 0) cs = tc[0] / qd, ct = tc[1] / qd;
+            Lanes tex[4];
+            sampling::SampleLanes(r.maps[t.map], b.count, &cs, &ct, tex);
+            q[4] = texel[st] = PackQuad(tex);
+        } else {
+            q[4] = q[6];
+        }
+        q[5] = op.ras < 2 ? rasQ[op.ras] : q[6];
+        q[7] = {LoadHalves(p.konst[0]), LoadHalves(p.konst[1])};
+        // The inputs in registers (an array of them would be stored and read back).
+        Quad ia = StageInput(q, p, 0), ib = StageInput(q, p, 1), ic = StageInput(q, p, 2);
+        const Quad id = StageInput(q, p, 3);
+        if (p.clamp[0]) ia = {ClampHalves(ia.rg, 0, 255), ClampHalves(ia.ba, 0, 255)};
+        if (p.clamp[1]) ib = {ClampHalves(ib.rg, 0, 255), ClampHalves(ib.ba, 0, 255)};
+        if (p.clamp[2]) ic = {ClampHalves(ic.rg, 0, 255), ClampHalves(ic.ba, 0, 255)};
+        const Halves mrg = MixHalves(ia.rg, ib.rg, ic.rg), mba = MixHalves(ia.ba, ib.ba, ic.ba);
+        Halves rg, ba;
+        if (p.plain) {
+            // Add, no bias, scale 1 in both: d + mix, clamped.
+            const Halves lo0 = LoadHalves(p.lo[0]), hi0 = LoadHalves(p.hi[0]);
+            const Halves lo1 = LoadHalves(p.lo[1]), hi1 = LoadHalves(p.hi[1]);
+            rg = id.rg + mrg, ba = id.ba + mba;
+            rg = rg < lo0 ? lo0 : rg, ba = ba < lo1 ? lo1 : ba;
+            rg = rg > hi0 ? hi0 : rg, ba = ba > hi1 ? hi1 : ba;
+        } else {
+            rg = FinishHalves(id.rg, mrg, p, 0, p.anyHalve), ba = FinishHalves(id.ba, mba, p, 1, p.anyHalve);
+        }
+        // The colour into its register, the alpha into its own (the same one, or another's alpha half).
+        if (p.cout == p.aout) {
+            q[p.cout] = {rg, ba};
+        } else {
+            q[p.cout].rg = rg;
+            q[p.cout].ba = __builtin_shufflevector(ba, q[p.cout].ba, 0, 1, 2, 3, 4, 5, 6, 7, 24, 25, 26, 27, 28, 29, 30, 31);
+            q[p.aout].ba = __builtin_shufflevector(q[p.aout].ba, ba, 0, 1, 2, 3, 4, 5, 6, 7, 24, 25, 26, 27, 28, 29, 30, 31);
+        }
+    }
+    typedef s16 Eight __attribute__((vector_size(16)));
+    const Halves rg = ClampHalves(q[0].rg, 0, 255), ba = ClampHalves(q[0].ba, 0, 255);
+    if (r.fogType == GX_FOG_NONE && std::endian::native == std::endian::little) {
+        // The bytes straight from the halves: fragment l's red, green, blue, alpha are the low
+        // bytes of rg's halves l and 8 + l and of ba's.
+        typedef u8 Bytes __attribute__((vector_size(32)));
+        const Bytes px = __builtin_shufflevector(Bytes(rg), Bytes(ba), 0, 16, 32, 48, 2, 18, 34, 50, 4, 20, 36, 52, 6, 22,
+                                                 38, 54, 8, 24, 40, 56, 10, 26, 42, 58, 12, 28, 44, 60, 14, 30, 46, 62);
+        __builtin_memcpy(b.out, &px, sizeof b.out);
+        return 2;
+    }
+    const Eight parts[4] = {__builtin_shufflevector(rg, rg, 0, 1, 2, 3, 4, 5, 6, 7),
+                            __builtin_shufflevector(rg, rg, 8, 9, 10, 11, 12, 13, 14, 15),
+                            __builtin_shufflevector(ba, ba, 0, 1, 2, 3, 4, 5, 6, 7),
+                            __builtin_shufflevector(ba, ba, 8, 9, 10, 11, 12, 13, 14, 15)};
+    for (int i = 0; i < 4; ++i) c[i] = __builtin_convertvector(parts[i], Lanes);
+    return 1;
 }
 }  // namespace
 
@@ -444,15 +655,6 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
         }
         return;
     }
-    // The value slots of the interpreter, a lane each.
-    // Slots 0..33 as the per-pixel path has them, then the clamped copies of the registers.
-    Lanes v[kSlotClamped + 16];
-    for (u32 m = r.regSlotsRead; m; m &= m - 1) {
-        const int i = __builtin_ctz(m);
-        v[i] = LoadLanes(r.regLanes[i]);
-    }
-    v[24] = v[25] = v[26] = v[27] = Lanes{};
-    v[32] = Broadcast(255), v[33] = Broadcast(128);
     Lanes ras[2][4];
     const LanesF zero = LanesF{}, top = LanesF{} + 255.0f;
     for (int c = 0; c < 2; ++c)
@@ -464,6 +666,19 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
                 x = top < x ? top : x;
                 ras[c][i] = __builtin_convertvector(x + 0.5f, Lanes);
             }
+    Lanes c[4];
+    const int packed = ShadePacked(r, b, ras, c);
+    if (packed == 2) return;
+    if (packed == 0) {
+    // The value slots of the interpreter, a lane each.
+    // Slots 0..33 as the per-pixel path has them, then the clamped copies of the registers.
+    Lanes v[kSlotClamped + 16];
+    for (u32 m = r.regSlotsRead; m; m &= m - 1) {
+        const int i = __builtin_ctz(m);
+        v[i] = LoadLanes(r.regLanes[i]);
+    }
+    v[24] = v[25] = v[26] = v[27] = Lanes{};
+    v[32] = Broadcast(255), v[33] = Broadcast(128);
     Lanes texel[16][4];
     for (u32 st = 0; st < r.numTevStages; ++st) {
         const TevStage& t = r.tev[st];
@@ -480,7 +695,7 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
             typedef u64 Mask __attribute__((vector_size(4 * kShadeLanes)));
             const Mask notOne = Mask(q != one);
             if ((notOne[0] | notOne[1] | notOne[2] | notOne[3]) != 0) cs = tc[0] / q, ct = tc[1] / q;
-            SampleTextures(r.maps[t.map], n, &cs, &ct, texel[st]);
+            sampling::SampleLanes(r.maps[t.map], n, &cs, &ct, texel[st]);
             for (int i = 0; i < 4; ++i) v[16 + i] = texel[st][i];
         } else {
             v[16] = v[17] = v[18] = v[19] = Lanes{};
@@ -493,12 +708,14 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
             const int i = __builtin_ctz(m);
             v[kSlotClamped + i] = ClampLanes(v[i], 0, 255);
         }
-        // Each combine's steps chosen by its form, for the three colour channels together.
-        Lanes res[4];
+        // Each combine's steps chosen by its form, for the three colour channels together. The
+        // colour goes straight to its register; alpha reads no colour slot.
+        Lanes* const cout = v + (t.cout & 3) * 4;
+        Lanes alpha;
 #define COLOUR_CASE(form)                                                                 \
-    case form: op.cplain ? ColourCombine<form, true>(v, op, res) : ColourCombine<form, false>(v, op, res); break;
+    case form: op.cplain ? ColourCombine<form, true>(v, op, cout) : ColourCombine<form, false>(v, op, cout); break;
 #define ALPHA_CASE(form)                                                                                  \
-    case form: res[3] = op.aplain ? AlphaCombine<form, true>(v, op) : AlphaCombine<form, false>(v, op); break;
+    case form: alpha = op.aplain ? AlphaCombine<form, true>(v, op) : AlphaCombine<form, false>(v, op); break;
         switch (op.cform) {
             COLOUR_CASE(kFormZero) COLOUR_CASE(kFormA) COLOUR_CASE(kFormB)
             COLOUR_CASE(kFormMulB) COLOUR_CASE(kFormMulA) default: COLOUR_CASE(kFormLerp)
@@ -509,11 +726,10 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
         }
 #undef COLOUR_CASE
 #undef ALPHA_CASE
-        for (int i = 0; i < 3; ++i) v[(t.cout & 3) * 4 + i] = res[i];
-        v[(t.aout & 3) * 4 + 3] = res[3];
+        v[(t.aout & 3) * 4 + 3] = alpha;
     }
-    Lanes c[4];
     for (int i = 0; i < 4; ++i) c[i] = ClampLanes(v[i], 0, 255);
+    }
     if (r.fogType != GX_FOG_NONE) {
         // The fog's float steps on every lane (the same IEEE operations as ShadeFragment).
         LanesF depth = b.var[kVarEyeDepth];

@@ -14,6 +14,7 @@
 #include <map>
 #include <tuple>
 
+#include "Platform/GX/GXSampleLanes.h"
 #include "Platform/GX/GXState.h"
 #include "Platform/OS/OS.h"
 
@@ -231,26 +232,8 @@ void InvalidateTextureRange(const void* start, u32 bytes) {
     }
 }
 
-namespace {
-inline u32 Wrap(s32 v, u32 size, u32 mode) {
-    const s32 n = s32(size);
-    if (u32(v) < size) return u32(v);  // inside: every mode agrees
-    if (mode == GX_REPEAT && (size & (size - 1)) == 0) return u32(v) & (size - 1);
-    switch (mode) {
-    case GX_REPEAT: return u32(((v % n) + n) % n);
-    case GX_MIRROR: {
-        const s32 m = ((v % (2 * n)) + 2 * n) % (2 * n);
-        return u32(m < n ? m : 2 * n - 1 - m);
-    }
-    default: return u32(std::clamp(v, 0, n - 1));
-    }
-}
-}  // namespace
-
-namespace {
-// The axes whose wrap the batched sampling computes on lanes: clamped, or repeating over a power of two.
-bool LaneWrap(u32 mode, u32 size) { return mode == GX_CLAMP || (mode == GX_REPEAT && (size & (size - 1)) == 0); }
-}  // namespace
+using sampling::LaneWrap;
+using sampling::Wrap;
 
 void PrepareSampling(const TexMap& map) {
     const Texture* tex = map.decoded.get();
@@ -311,128 +294,10 @@ u32 SampleTexture(const TexMap& map, f32 s, f32 t) {
 
 // The lanes are passed between inlined helpers only; the ABI note about wide vectors does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
-namespace {
-typedef ShadeLanes TexLanes;
-typedef ShadeLanesF TexLanesF;
-}  // namespace
-
-// SampleTexture on n lanes: the float steps of SampleLevel on all lanes at once (the same IEEE
-// operations, so the same texels), the wrap and fetch a lane at a time (the wrap on all lanes for
-// clamped axes and power-of-two repeating ones), the bilinear weights on all lanes.
-__attribute__((target_clones("avx2", "default"))) void SampleTextures(const TexMap& map, int n,
-                                                                      const ShadeLanesF* s, const ShadeLanesF* t,
-                                                                      ShadeLanes* out) {
-    const Texture* tex = map.decoded.get();
-    if (!tex || tex->texels.empty()) {
-        for (int c = 0; c < 4; ++c) out[c] = ShadeLanes{};
-        return;
-    }
-    const GXTexObj& o = map.obj;
-    const u32 w = tex->width, h = tex->height;
-    const u32* texels = tex->texels.data();
-    const TexLanesF lo = TexLanesF{} - 4096.0f, hi = TexLanesF{} + 4096.0f;
-    // std::clamp(v, lo, hi): v < lo ? lo : hi < v ? hi : v.
-    TexLanesF fs = *s < lo ? lo : (hi < *s ? hi : *s);
-    TexLanesF ft = *t < lo ? lo : (hi < *t ? hi : *t);
-    fs = fs * f32(w), ft = ft * f32(h);
-    // FloorToInt on every lane: the coordinates are well inside the 32-bit range.
-    auto floorLanes = [](TexLanesF v) {
-        const TexLanes i = __builtin_convertvector(v, TexLanes);
-        return __builtin_convertvector(i, TexLanesF) > v ? i - 1 : i;
-    };
-    // Each axis wraps on all lanes when it clamps or repeats over a power of two (Wrap's own results).
-    const bool pow2 = LaneWrap(o.wrapS, w) && LaneWrap(o.wrapT, h);
-    const s32 mw = s32(w - 1), mh = s32(h - 1);
-    const bool clampS = o.wrapS == GX_CLAMP, clampT = o.wrapT == GX_CLAMP;
-#define WRAP_LANES(v, clamp, m) ((clamp) ? ((v) < 0 ? TexLanes{} : ((v) > (m) ? TexLanes{} + (m) : (v))) : (v) & (m))
-#define wrapS(x) WRAP_LANES(x, clampS, mw)
-#define wrapT(y) WRAP_LANES(y, clampT, mh)
-    if (o.magFilter == GX_NEAR) {
-        const TexLanes xi = floorLanes(fs), yi = floorLanes(ft);
-        TexLanes p;
-        if (pow2) {
-            const TexLanes idx = wrapT(yi) * s32(w) + wrapS(xi);
-            for (int l = 0; l < kShadeLanes; ++l) p[l] = s32(texels[idx[l]]);
-        } else {
-            for (int l = 0; l < kShadeLanes; ++l) {
-                const u32 x = Wrap(xi[l], w, o.wrapS), y = Wrap(yi[l], h, o.wrapT);
-                p[l] = s32(texels[size_t(y) * w + x]);
-            }
-        }
-        for (int c = 0; c < 4; ++c) out[c] = (p >> (24 - 8 * c)) & 255;
-        return;
-    }
-    const TexLanes u = floorLanes((fs - 0.5f) * 256.0f), v = floorLanes((ft - 0.5f) * 256.0f);
-    const TexLanes x0 = u >> 8, y0 = v >> 8, wx = u & 255, wy = v & 255;
-    TexLanes p00, p10, p01, p11;
-    const std::vector<u32>& bordered = tex->bordered[(clampS ? 1 : 0) + (clampT ? 2 : 0)];
-    if (pow2 && !bordered.empty() && std::endian::native == std::endian::little) {
-        // The bordered level: x0 and x0 + 1 wrap to neighbours (a clamped axis clamps x0 to -1 ..
-        // width - 1 first, where both wrap as Wrap does), so each row's pair is one 64-bit load.
-        const s32 bw = s32(w) + 2;
-        const TexLanes xa = clampS ? ((x0 < -1) ? TexLanes{} - 1 : (x0 > mw ? TexLanes{} + mw : x0)) : x0 & mw;
-        const TexLanes ya = clampT ? ((y0 < -1) ? TexLanes{} - 1 : (y0 > mh ? TexLanes{} + mh : y0)) : y0 & mh;
-        const TexLanes i0 = (ya + 1) * bw + xa + 1;
-        const u32* base = bordered.data();
-        typedef u64 PairLanes __attribute__((vector_size(32)));
-        // Built element by element in registers (a store per lane then a vector load would stall).
-        auto pair = [base](s32 i) {
-            u64 p;
-            __builtin_memcpy(&p, base + i, 8);
-            return p;
-        };
-        const TexLanes i1 = i0 + bw;
-        const PairLanes top0 = {pair(i0[0]), pair(i0[1]), pair(i0[2]), pair(i0[3])};
-        const PairLanes top1 = {pair(i0[4]), pair(i0[5]), pair(i0[6]), pair(i0[7])};
-        const PairLanes bot0 = {pair(i1[0]), pair(i1[1]), pair(i1[2]), pair(i1[3])};
-        const PairLanes bot1 = {pair(i1[4]), pair(i1[5]), pair(i1[6]), pair(i1[7])};
-        const TexLanes t0 = TexLanes(top0), t1 = TexLanes(top1), b0 = TexLanes(bot0), b1 = TexLanes(bot1);
-        p00 = __builtin_shufflevector(t0, t1, 0, 2, 4, 6, 8, 10, 12, 14);
-        p10 = __builtin_shufflevector(t0, t1, 1, 3, 5, 7, 9, 11, 13, 15);
-        p01 = __builtin_shufflevector(b0, b1, 0, 2, 4, 6, 8, 10, 12, 14);
-        p11 = __builtin_shufflevector(b0, b1, 1, 3, 5, 7, 9, 11, 13, 15);
-    } else if (pow2) {
-        const TexLanes ra = wrapT(y0) * s32(w), rb = wrapT(y0 + 1) * s32(w);
-        const TexLanes xa = wrapS(x0), xb = wrapS(x0 + 1);
-        const TexLanes i00 = ra + xa, i10 = ra + xb, i01 = rb + xa, i11 = rb + xb;
-        for (int l = 0; l < kShadeLanes; ++l) {
-            p00[l] = s32(texels[i00[l]]), p10[l] = s32(texels[i10[l]]);
-            p01[l] = s32(texels[i01[l]]), p11[l] = s32(texels[i11[l]]);
-        }
-    } else {
-        for (int l = 0; l < kShadeLanes; ++l) {
-            const u32 xa = Wrap(x0[l], w, o.wrapS), xb = Wrap(x0[l] + 1, w, o.wrapS);
-            const u32 ya = Wrap(y0[l], h, o.wrapT), yb = Wrap(y0[l] + 1, h, o.wrapT);
-            p00[l] = s32(texels[size_t(ya) * w + xa]), p10[l] = s32(texels[size_t(ya) * w + xb]);
-            p01[l] = s32(texels[size_t(yb) * w + xa]), p11[l] = s32(texels[size_t(yb) * w + xb]);
-        }
-    }
-    // The horizontal step two channels at a time: red and blue, green and alpha in the two 16-bit
-    // halves of a lane. Each half's sum c0 (256 - wx) + c1 wx is at most 255 x 256, so no half
-    // carries into the other and the halves are the per-channel sums.
-    typedef u32 PackedLanes __attribute__((vector_size(4 * kShadeLanes)));
-    const PackedLanes m = PackedLanes{} + 0x00FF00FFu, ux = PackedLanes(wx), vx = 256u - ux;
-    auto mix = [&](TexLanes a, TexLanes b, int sh) {
-        return ((PackedLanes(a) >> sh) & m) * vx + ((PackedLanes(b) >> sh) & m) * ux;
-    };
-    auto vertical = [&](PackedLanes top, PackedLanes bot) {
-        return (TexLanes(top) * (256 - wy) + TexLanes(bot) * wy + 32768) >> 16;
-    };
-    const PackedLanes topGA = mix(p00, p10, 0), botGA = mix(p01, p11, 0);
-    out[1] = vertical(topGA >> 16, botGA >> 16);
-    out[3] = vertical(topGA & 0xFFFFu, botGA & 0xFFFFu);
-    if (tex->intensity) {
-        // Red and blue are green's texels, so their mixes are green's.
-        out[0] = out[2] = out[1];
-    } else {
-        const PackedLanes topRB = mix(p00, p10, 8), botRB = mix(p01, p11, 8);
-        out[0] = vertical(topRB >> 16, botRB >> 16);
-        out[2] = vertical(topRB & 0xFFFFu, botRB & 0xFFFFu);
-    }
-#undef wrapS
-#undef wrapT
-#undef WRAP_LANES
-    (void)n;
+// SampleTexture on n lanes (sampling::SampleLanes), built for the host's wider vector unit when it has one.
+__attribute__((target_clones("avx2", "default"))) void SampleTextures(const TexMap& map, int n, const ShadeLanesF* s,
+                                                                      const ShadeLanesF* t, ShadeLanes* out) {
+    sampling::SampleLanes(map, n, s, t, out);
 }
 
 // The level of detail is log2 of the larger of the footprint's two sides in level-0 texels, plus

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -459,7 +460,10 @@ TEST(GXFastPaths, BatchedShadingMatchesThePerPixelShading) {
         }
         gx::MakeRasterState(*state);
         const bool projected = pick(2);
-        for (int b = 0; b < 40; ++b) {
+        // Batches 40 on carry a colour that is not a number on their last lane, which sends them to
+        // the 32-bit lanes: the other lanes must still match.
+        for (int b = 0; b < 80; ++b) {
+            const bool nanLane = b >= 40;
             gx::FragmentBatch& fb = *batch;
             fb.count = gx::kShadeLanes;
             for (int l = 0; l < gx::kShadeLanes; ++l) {
@@ -473,8 +477,11 @@ TEST(GXFastPaths, BatchedShadingMatchesThePerPixelShading) {
                 }
                 fb.var[gx::kVarEyeDepth][l] = depth(rng);
             }
+            if (nanLane)
+                for (int i = gx::kVarColor0; i < gx::kVarColor0 + 8; ++i)
+                    fb.var[i][gx::kShadeLanes - 1] = std::numeric_limits<f32>::quiet_NaN();
             gx::ShadeFragments(*state, fb);
-            for (int l = 0; l < gx::kShadeLanes; ++l) {
+            for (int l = 0; l < (nanLane ? gx::kShadeLanes - 1 : gx::kShadeLanes); ++l) {
                 f32 var[gx::kVaryings];
                 for (int i = 0; i < gx::kVaryings; ++i) var[i] = fb.var[i][l];
                 u8 one[4];
@@ -490,6 +497,99 @@ TEST(GXFastPaths, BatchedShadingMatchesThePerPixelShading) {
         }
     }
     EXPECT_EQ(differing, 0u) << "of " << compared;
+}
+
+// Lanes that walk a row forward by a texel or less a pixel (a picture drawn at its size or
+// magnified) read their texels as one run: every lane must still get the texel-by-texel fetch's
+// colour, for every filter, wrap and size, near the texture's edges and past them.
+TEST(GXFastPaths, LanesWalkingARowSampleWhatEachLaneSamplesAlone) {
+    std::mt19937 rng(5);
+    struct Walk {
+        f32 step;  // texels a lane
+    };
+    const Walk walks[] = {{1.0f}, {0.5f}, {1.0f / 3}, {0.0f}, {0.875f}, {1.25f}, {-1.0f}, {-0.5f}};
+    const GXTexWrapMode wraps[3] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
+    const u32 sizes[3][2] = {{16, 16}, {12, 8}, {4, 4}};
+    auto state = std::make_unique<gx::RasterState>();
+    size_t compared = 0, differing = 0;
+    for (const auto& size : sizes)
+        for (GXTexWrapMode ws : wraps)
+            for (GXTexWrapMode wt : wraps)
+                for (int linear = 0; linear < 2; ++linear) {
+                    gxtest::ScreenSetup();
+                    std::vector<u8> tex = RandomTexture(rng, size[0], size[1]);
+                    GXTexObj obj;
+                    GXInitTexObj(&obj, tex.data(), u16(size[0]), u16(size[1]), GX_TF_RGB565, ws, wt, GX_FALSE);
+                    const GXTexFilter f = linear ? GX_LINEAR : GX_NEAR;
+                    GXInitTexObjLOD(&obj, f, f, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+                    GXLoadTexObj(&obj, GX_TEXMAP0);
+                    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+                    gx::MakeRasterState(*state);
+                    const gx::TexMap& map = state->maps[0];
+                    const f32 w = f32(size[0]), h = f32(size[1]);
+                    for (const Walk& walk : walks)
+                        for (int start = -3; start <= int(size[0]) + 2; ++start)
+                            for (f32 row : {-1.3f, 0.5f, h * 0.5f + 0.25f, h - 0.5f, h + 0.7f}) {
+                                gx::ShadeLanesF s, t;
+                                // Texel centres, and a little off them.
+                                const f32 off = (start & 1) ? 0.5f : 0.3f;
+                                for (int l = 0; l < gx::kShadeLanes; ++l)
+                                    s[l] = (f32(start) + off + walk.step * f32(l)) / w, t[l] = row / h;
+                                gx::ShadeLanes out[4];
+                                gx::SampleTextures(map, gx::kShadeLanes, &s, &t, out);
+                                for (int l = 0; l < gx::kShadeLanes; ++l) {
+                                    const u32 one = gx::SampleTexture(map, s[l], t[l]);
+                                    const u32 got = (u32(out[0][l]) << 24) | (u32(out[1][l]) << 16) |
+                                                    (u32(out[2][l]) << 8) | u32(out[3][l]);
+                                    ++compared;
+                                    if (got == one) continue;
+                                    if (differing++ < 3)
+                                        ADD_FAILURE() << size[0] << "x" << size[1] << " wrap " << ws << "/" << wt
+                                                      << " linear " << linear << " step " << walk.step << " start "
+                                                      << start << " lane " << l << ": " << std::hex << got
+                                                      << " against " << one;
+                                }
+                            }
+                }
+    EXPECT_EQ(differing, 0u) << "of " << compared;
+    EXPECT_GT(compared, 100000u);
+}
+
+// A channel colour that is not a number (a degenerate triangle's interpolation) sends its batch to
+// the 32-bit lanes, which carry it as before; the batch's other lanes still shade as the per-pixel
+// path does.
+TEST(GXFastPaths, NotANumberColourLeavesTheOtherLanesAsThePerPixelPath) {
+    gxtest::ScreenSetup();
+    GXSetTevColorS10(GX_TEVREG1, GXColorS10{-300, 40, 700, 90});
+    GXSetNumTevStages(2);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_C1, GX_CC_RASC, GX_CC_RASA, GX_CC_ZERO);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_RASA, GX_CA_A1, GX_CA_ZERO);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
+    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_CPREV, GX_CC_HALF, GX_CC_RASC);
+    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+    auto state = std::make_unique<gx::RasterState>();
+    gx::MakeRasterState(*state);
+    auto batch = std::make_unique<gx::FragmentBatch>();
+    gx::FragmentBatch& fb = *batch;
+    fb.count = gx::kShadeLanes;
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    for (int l = 0; l < gx::kShadeLanes; ++l) {
+        fb.x[l] = u32(l);
+        for (int i = 0; i < gx::kVaryings; ++i) fb.var[i][l] = f32(30 * l + 7 * i);
+    }
+    fb.var[gx::kVarColor0 + 1][2] = nan;
+    fb.var[gx::kVarColor0 + 3][5] = nan;
+    gx::ShadeFragments(*state, fb);
+    for (int l = 0; l < gx::kShadeLanes; ++l) {
+        if (l == 2 || l == 5) continue;
+        f32 var[gx::kVaryings];
+        for (int i = 0; i < gx::kVaryings; ++i) var[i] = fb.var[i][l];
+        u8 one[4];
+        gx::ShadeFragment(*state, var, fb.x[l], one, nullptr);
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(int(fb.out[l][c]), int(one[c])) << "lane " << l << " channel " << c;
+    }
 }
 
 // The display copy of random pixels against a pixel-at-a-time reference, with and without the
