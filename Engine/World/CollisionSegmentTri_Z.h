@@ -73,8 +73,10 @@ inline __m128 SegmentDirection(const Segment_Z& seg) {
 // Worked on the unnormalised normal N = |N| n; the decisions are those on n scaled by |N|: a <= 0,
 // t outside [0, len] or beyond Dist, |N| <= 1e-6, triple products under -1e-4 (so products all
 // >= 0 pass, the bound being at most 0). The w lanes carry nothing.
-inline s32 SegmentVsTriCorners(const Segment_Z& seg, __m128 V0, __m128 V1, __m128 V2, CollisionReport_Z& report) {
-    const __m128 N = Cross(_mm_sub_ps(V1, V0), _mm_sub_ps(V2, V0));
+// E1 and E2 are V1 - V0 and V2 - V0, which the packed form gets one step sooner (below).
+inline s32 SegmentVsTriCorners(const Segment_Z& seg, __m128 V0, __m128 V1, __m128 V2, __m128 E1, __m128 E2,
+                               CollisionReport_Z& report) {
+    const __m128 N = Cross(E1, E2);
     const __m128 D = SegmentDirection(seg);
     const __m128 ndv = Dot3All(N, D);
     if (!(_mm_cvtss_f32(ndv) < 0.0f)) return 0;  // leaving the front (t < 0) or parallel
@@ -120,15 +122,17 @@ inline s32 SegmentVsTriCorners(const Segment_Z& seg, __m128 V0, __m128 V1, __m12
 inline __m128 Corner(const Vec4f& v) { return _mm_load_ps(&v.x); }
 // A packed corner as floats, with no conversion instruction. Each 16-bit value v, its sign bit
 // flipped (v + 2^15, from 0 to 2^16 - 1), becomes the low mantissa bits of 12288 = 1.5 x 2^13,
-// whose last mantissa bit is worth 2^-10: that float is 12288 + (v + 2^15) / 1024 exactly, and
-// less 12320 it is v / 1024 exactly (a multiple of 2^-10 under 32 in size). 0 gives +0.
-inline __m128 Corner(const Vec3f_S16_Z& v) {
+// whose last mantissa bit is worth 2^-10: that float is 12288 + (v + 2^15) / 1024 exactly (the
+// biased corner), and less 12320 it is v / 1024 exactly (a multiple of 2^-10 under 32 in size;
+// 0 gives +0). The difference of two biased corners is exactly the difference of the corners.
+inline __m128 CornerBiased(const Vec3f_S16_Z& v) {
     s32 xy;
     std::memcpy(&xy, &v.X, 4);
     const __m128i i = _mm_insert_epi16(_mm_cvtsi32_si128(xy), v.Z, 2);  // X, Y, Z, 0 in the low 16-bit lanes
-    const __m128i bits = _mm_xor_si128(_mm_unpacklo_epi16(i, _mm_setzero_si128()), _mm_set1_epi32(0x46408000));
-    return _mm_sub_ps(_mm_castsi128_ps(bits), _mm_set1_ps(12320.0f));
+    return _mm_castsi128_ps(_mm_xor_si128(_mm_unpacklo_epi16(i, _mm_setzero_si128()), _mm_set1_epi32(0x46408000)));
 }
+inline __m128 Unbiased(__m128 biased) { return _mm_sub_ps(biased, _mm_set1_ps(12320.0f)); }
+inline __m128 Corner(const Vec3f_S16_Z& v) { return Unbiased(CornerBiased(v)); }
 #else
 inline s32 SegmentVsTriCorners(const Segment_Z& seg, const Vec3f& V0, const Vec3f& V1, const Vec3f& V2,
                                CollisionReport_Z& report) {
@@ -159,12 +163,22 @@ inline Vec3f Corner(const Vec3f_S16_Z& v) {
 
 inline s32 SegmentVsTri(const Segment_Z& seg, const Vec4f& v0, const Vec4f& v1, const Vec4f& v2, CollisionReport_Z& report) {
     using namespace ColDetail::SegTri;
+#if defined(__SSE2__)
+    const __m128 a = Corner(v0), b = Corner(v1), c = Corner(v2);
+    return SegmentVsTriCorners(seg, a, b, c, _mm_sub_ps(b, a), _mm_sub_ps(c, a), report);
+#else
     return SegmentVsTriCorners(seg, Corner(v0), Corner(v1), Corner(v2), report);
+#endif
 }
 
 inline s32 SegmentVsTri(const Segment_Z& seg, const Vec3f_S16_Z& v0, const Vec3f_S16_Z& v1, const Vec3f_S16_Z& v2,
                         CollisionReport_Z& report) {
     using namespace ColDetail::SegTri;
+#if defined(__SSE2__)
+    const __m128 a = CornerBiased(v0), b = CornerBiased(v1), c = CornerBiased(v2);
+    return SegmentVsTriCorners(seg, Unbiased(a), Unbiased(b), Unbiased(c), _mm_sub_ps(b, a), _mm_sub_ps(c, a), report);
+#else
     return SegmentVsTriCorners(seg, Corner(v0), Corner(v1), Corner(v2), report);
+#endif
 }
 
