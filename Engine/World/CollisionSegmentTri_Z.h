@@ -42,12 +42,6 @@ inline __m128 Dot3All(__m128 a, __m128 b) {
     return _mm_add_ps(_mm_add_ps(Swz<_MM_SHUFFLE(0, 0, 0, 0)>(m), Swz<_MM_SHUFFLE(1, 1, 1, 1)>(m)),
                       Swz<_MM_SHUFFLE(2, 2, 2, 2)>(m));
 }
-// a.b in lane 0 and a.c in lane 1, each summed x + y, then + z, as Dot3v does.
-inline __m128 Dot3Pair(__m128 a, __m128 b, __m128 c) {
-    const __m128 mb = _mm_mul_ps(a, b), mc = _mm_mul_ps(a, c);
-    const __m128 lo = _mm_unpacklo_ps(mb, mc);  // bx, cx, by, cy
-    return _mm_add_ps(_mm_add_ps(lo, _mm_movehl_ps(lo, lo)), _mm_unpackhi_ps(mb, mc));
-}
 // x, y, z of v with w = 1, as a report's Pos and Normal hold them.
 inline __m128 WithW1(__m128 v) {
     const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
