@@ -1,5 +1,6 @@
 // Speed of the primitive collision tests on 4,096 random pairs (about half of them hitting):
-// SegmentVsTri (corner and packed forms) against a plain one-sided float Moller-Trumbore, and
+// SegmentVsTri (corner and packed forms) against a plain one-sided float Moller-Trumbore (and,
+// beside it, the same test also filling the engine's report on a hit), and
 // MovingSphereVsTri against a plain float "plane sweep + inside test", both written here; the box
 // and cylinder sweeps are measured alone.
 #include <benchmark/benchmark.h>
@@ -63,6 +64,21 @@ int PlainSegmentTri(const Vec3f& o, const Vec3f& d, float len, const Vec3f& v0, 
     return 1;
 }
 
+// The same test doing the engine's whole job: on a hit it also fills a report as the engine does
+// (the point O + d t and the unit normal of the face, both with w = 1, and the distance). Shown
+// beside the plain test, whose ratio stays the goal.
+int PlainSegmentTriReport(const Vec3f& o, const Vec3f& d, float len, const Vec3f& v0, const Vec3f& v1, const Vec3f& v2,
+                          CollisionReport_Z& r) {
+    float dist = r.Dist;
+    if (!PlainSegmentTri(o, d, len, v0, v1, v2, dist)) return 0;
+    const Vec3f n = (v1 - v0) ^ (v2 - v0), p = o + d * dist;
+    const float inv = 1.0f / std::sqrt(n.GetNorm2());
+    r.Pos = Vec4f(p.x, p.y, p.z, 1.0f);
+    r.Normal = Vec4f(n.x * inv, n.y * inv, n.z * inv, 1.0f);
+    r.Dist = dist;
+    return 1;
+}
+
 // Plain sphere sweep against a triangle's face: plane reached by the surface, then an inside test
 // by edge cross products.
 int PlainSweepTri(const Vec3f& o, const Vec3f& d, float len, float r, const Vec3f& v0, const Vec3f& v1,
@@ -88,6 +104,7 @@ void BM_SegmentVsTri(benchmark::State& state) {
         for (const Pair& p : kPairs) {
             CollisionReport_Z r;
             hits += SegmentVsTri(p.k, p.a, p.b, p.c, r);
+            benchmark::DoNotOptimize(r);  // the report is part of the job, as in the test beside
         }
         benchmark::DoNotOptimize(hits);
     }
@@ -100,10 +117,12 @@ void BM_SegmentVsTriPacked(benchmark::State& state) {
         for (const Pair& p : kPairs) {
             CollisionReport_Z r;
             hits += SegmentVsTri(p.k, p.pa, p.pb, p.pc, r);
+            benchmark::DoNotOptimize(r);
         }
         benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(state.iterations() * N);
+    state.counters["hit%"] = 100.0 * hits / (double(state.iterations()) * N);
 }
 void BM_PlainMollerTrumbore(benchmark::State& state) {
     int hits = 0;
@@ -111,6 +130,36 @@ void BM_PlainMollerTrumbore(benchmark::State& state) {
         for (const Pair& p : kPairs) {
             float dist = 1e10f;
             hits += PlainSegmentTri(p.k.Origin, p.k.Direction, p.k.Length, Vec3f(p.a), Vec3f(p.b), Vec3f(p.c), dist);
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+    state.counters["hit%"] = 100.0 * hits / (double(state.iterations()) * N);
+}
+void BM_PlainMollerTrumboreReport(benchmark::State& state) {
+    int hits = 0;
+    for (auto _ : state) {
+        for (const Pair& p : kPairs) {
+            CollisionReport_Z r;
+            hits += PlainSegmentTriReport(p.k.Origin, p.k.Direction, p.k.Length, Vec3f(p.a), Vec3f(p.b), Vec3f(p.c), r);
+            benchmark::DoNotOptimize(r);
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+    state.counters["hit%"] = 100.0 * hits / (double(state.iterations()) * N);
+}
+// The plain test on the packed corners, unpacked plainly (value / 1024): the packed form's job.
+Vec3f Unpacked(const Vec3f_S16_Z& v) {
+    return Vec3f(float(v.X) * (1.0f / 1024.0f), float(v.Y) * (1.0f / 1024.0f), float(v.Z) * (1.0f / 1024.0f));
+}
+void BM_PlainMollerTrumborePacked(benchmark::State& state) {
+    int hits = 0;
+    for (auto _ : state) {
+        for (const Pair& p : kPairs) {
+            float dist = 1e10f;
+            hits += PlainSegmentTri(p.k.Origin, p.k.Direction, p.k.Length, Unpacked(p.pa), Unpacked(p.pb), Unpacked(p.pc),
+                                    dist);
         }
         benchmark::DoNotOptimize(hits);
     }
@@ -184,6 +233,8 @@ void BM_MovingSphereVsCylindre(benchmark::State& state) {
 BENCHMARK(BM_SegmentVsTri);
 BENCHMARK(BM_SegmentVsTriPacked);
 BENCHMARK(BM_PlainMollerTrumbore);
+BENCHMARK(BM_PlainMollerTrumboreReport);
+BENCHMARK(BM_PlainMollerTrumborePacked);
 BENCHMARK(BM_MovingSphereVsTri);
 BENCHMARK(BM_PlainSweepTri);
 BENCHMARK(BM_MovingSphereVsBox);

@@ -1,6 +1,7 @@
 // Segment and static-sphere tests: tables of the rules, property tests against the references of
 // Tests/Support/CollisionReference.h, and the degenerate inputs.
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -406,6 +407,31 @@ TEST(SegmentVsTri, PackedCornersAgreeBitwiseWithTheirValues) {
         return true;
     });
     EXPECT_GT(hits, kCases / 10);
+}
+
+// The test's own unpacking of a packed corner gives, bit for bit, the floats Get() gives, for
+// every 16-bit value in every coordinate (and nothing but 0 in the vector form's fourth lane).
+TEST(SegmentVsTri, PackedCornerUnpacksEveryValueAsGetDoes) {
+    int wrong = 0;
+    for (int v = -32768; v <= 32767; ++v) {
+        Vec3f_S16_Z p;
+        p.X = s16(v), p.Y = s16(-1 - v), p.Z = s16(v ^ 0x2aaa);
+        Vec4f want;
+        p.Get(want);
+        float got[4];
+#if defined(__SSE2__)
+        _mm_storeu_ps(got, ColDetail::SegTri::Corner(p));
+        const float w = 0.0f;
+        wrong += std::memcmp(&got[3], &w, 4) != 0;
+#else
+        const Vec3f g = ColDetail::SegTri::Corner(p);
+        got[0] = g.x, got[1] = g.y, got[2] = g.z;
+#endif
+        wrong += std::memcmp(got, &want.x, 12) != 0;
+        if (wrong == 1) ADD_FAILURE() << "value " << v;
+        if (wrong) break;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(SegmentVsInfinySeg, AgreesWithTheWallReference) {
