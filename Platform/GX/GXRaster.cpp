@@ -53,7 +53,10 @@ s64 CeilDiv(s64 a, s64 b) { return -FloorDiv(-a, b); }
 // more, and each row solves three) corrected by one exact integer step: |a| and b stay far below
 // 2^53, so the rounded quotient is off by at most one.
 inline s64 FloorDivPositive(s64 a, s64 b) {
-    s64 q = s64(std::floor(f64(a) / f64(b)));
+    // Truncation then a step down for negative quotients: floor without a library call.
+    const f64 d = f64(a) / f64(b);
+    s64 q = s64(d);
+    if (f64(q) > d) --q;
     if (q * b > a) --q;
     else if ((q + 1) * b <= a) ++q;
     return q;
@@ -415,7 +418,7 @@ struct BatchSetup {
     f64 var0[kVaryings], dv1[kVaryings], dv2[kVaryings];
 };
 typedef f64 DoubleLanes __attribute__((vector_size(8 * kShadeLanes)));
-__attribute__((target_clones("avx2", "default"))) void BatchVaryings(const BatchSetup& s, const f64* b1, const f64* b2,
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void BatchVaryings(const BatchSetup& s, const f64* b1, const f64* b2,
                                                                      FragmentBatch& batch) {
     DoubleLanes w1, w2;
     for (int l = 0; l < kShadeLanes; ++l) w1[l] = b1[l], w2[l] = b2[l];
@@ -438,7 +441,7 @@ __attribute__((target_clones("avx2", "default"))) void BatchVaryings(const Batch
 // per-pixel path's own, four lanes at a time.
 typedef f64 RowLanes __attribute__((vector_size(32)));
 typedef s32 RowInts __attribute__((vector_size(16)));
-__attribute__((target_clones("avx2", "default"))) int ScanRow(s64 e0, s64 step0, s64 e2, s64 step2, s64 count,
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) int ScanRow(s64 e0, s64 step0, s64 e2, s64 step2, s64 count,
                                                               f64 invArea, f64 z0, f64 dz1, f64 dz2, bool earlyZ,
                                                               u32 zFunc, const u32* zrow, f64* b1, f64* b2, u32* zs,
                                                               u16* js) {
@@ -456,8 +459,12 @@ __attribute__((target_clones("avx2", "default"))) int ScanRow(s64 e0, s64 step0,
         const int m = int(std::min<s64>(4, count - j));
         RowInts pass = RowInts{} - 1;
         if (earlyZ) {
+            // A whole group is loaded as one vector (a partial copy through memory would stall the
+            // compare's load); only the row's last group is copied lane by lane.
             RowInts stored = {};
-            __builtin_memcpy(&stored, zrow + j, size_t(m) * 4);
+            if (m == 4) __builtin_memcpy(&stored, zrow + j, sizeof stored);
+            else
+                for (int l = 0; l < m; ++l) stored[l] = s32(zrow[j + l]);
             switch (zFunc) {
             case GX_NEVER: pass = RowInts{}; break;
             case GX_LESS: pass = z24 < stored; break;
@@ -516,6 +523,12 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& p
     const s64 maxY = std::min<s64>({std::max({Y0, Y1, Y2}) / kSub + 1, s64(rs.scissor[1]) + rs.scissor[3] - 1,
                                     s64(EfbHeight()) - 1});
     if (minX > maxX || minY > maxY) return;
+    // A triangle with no row in this thread's blocks costs no set-up here.
+    if (threads > 1 && (maxY >> kBandShift) - (minY >> kBandShift) + 1 < threads) {
+        bool mine = false;
+        for (s64 b = minY >> kBandShift; b <= (maxY >> kBandShift); ++b) mine = mine || b % threads == thread;
+        if (!mine) return;
+    }
 
     // Edge k runs from vertex k to vertex k+1; E = dx * (py - y) - dy * (px - x) is positive inside.
     const s64 ex[3] = {X0, X1, X2}, ey[3] = {Y0, Y1, Y2};
