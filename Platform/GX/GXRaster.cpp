@@ -441,10 +441,12 @@ __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void BatchVa
 // per-pixel path's own, four lanes at a time.
 typedef f64 RowLanes __attribute__((vector_size(32)));
 typedef s32 RowInts __attribute__((vector_size(16)));
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) int ScanRow(s64 e0, s64 step0, s64 e2, s64 step2, s64 count,
-                                                              f64 invArea, f64 z0, f64 dz1, f64 dz2, bool earlyZ,
-                                                              u32 zFunc, const u32* zrow, f64* b1, f64* b2, u32* zs,
-                                                              u16* js) {
+// The row scan for one depth compare (Func; -1: no early test), so that the compare is chosen
+// once per row and the lanes stay in registers.
+template <int Func>
+__attribute__((always_inline)) inline int ScanRowFor(s64 e0, s64 step0, s64 e2, s64 step2, s64 count, f64 invArea,
+                                                     f64 z0, f64 dz1, f64 dz2, const u32* zrow, f64* b1, f64* b2,
+                                                     u32* zs, u16* js) {
     int n = 0;
     const RowLanes lane = {0, 1, 2, 3};
     for (s64 j = 0; j < count; j += 4) {
@@ -458,25 +460,22 @@ __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) int ScanRow(
         const RowInts z24 = __builtin_convertvector(zc + 0.5, RowInts);
         const int m = int(std::min<s64>(4, count - j));
         RowInts pass = RowInts{} - 1;
-        if (earlyZ) {
+        if constexpr (Func >= 0) {
             // A whole group is loaded as one vector (a partial copy through memory would stall the
             // compare's load); only the row's last group is copied lane by lane.
             RowInts stored = {};
             if (m == 4) __builtin_memcpy(&stored, zrow + j, sizeof stored);
             else
                 for (int l = 0; l < m; ++l) stored[l] = s32(zrow[j + l]);
-            switch (zFunc) {
-            case GX_NEVER: pass = RowInts{}; break;
-            case GX_LESS: pass = z24 < stored; break;
-            case GX_EQUAL: pass = z24 == stored; break;
-            case GX_LEQUAL: pass = z24 <= stored; break;
-            case GX_GREATER: pass = z24 > stored; break;
-            case GX_NEQUAL: pass = z24 != stored; break;
-            case GX_GEQUAL: pass = z24 >= stored; break;
-            default: break;
-            }
+            if constexpr (Func == GX_NEVER) pass = RowInts{};
+            else if constexpr (Func == GX_LESS) pass = z24 < stored;
+            else if constexpr (Func == GX_EQUAL) pass = z24 == stored;
+            else if constexpr (Func == GX_LEQUAL) pass = z24 <= stored;
+            else if constexpr (Func == GX_GREATER) pass = z24 > stored;
+            else if constexpr (Func == GX_NEQUAL) pass = z24 != stored;
+            else if constexpr (Func == GX_GEQUAL) pass = z24 >= stored;
         }
-        if (m == 4 && pass[0] && pass[1] && pass[2] && pass[3]) {
+        if (m == 4 && (pass[0] & pass[1] & pass[2] & pass[3])) {
             // The usual case, four pixels in a row passing: stored as they are.
             __builtin_memcpy(b1 + n, &w1, sizeof w1);
             __builtin_memcpy(b2 + n, &w2, sizeof w2);
@@ -492,6 +491,25 @@ __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) int ScanRow(
         }
     }
     return n;
+}
+
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) int ScanRow(s64 e0, s64 step0, s64 e2, s64 step2, s64 count,
+                                                              f64 invArea, f64 z0, f64 dz1, f64 dz2, bool earlyZ,
+                                                              u32 zFunc, const u32* zrow, f64* b1, f64* b2, u32* zs,
+                                                              u16* js) {
+#define SCAN_ROW(F) ScanRowFor<F>(e0, step0, e2, step2, count, invArea, z0, dz1, dz2, zrow, b1, b2, zs, js)
+    if (!earlyZ) return SCAN_ROW(-1);
+    switch (zFunc) {
+    case GX_NEVER: return SCAN_ROW(GX_NEVER);
+    case GX_LESS: return SCAN_ROW(GX_LESS);
+    case GX_EQUAL: return SCAN_ROW(GX_EQUAL);
+    case GX_LEQUAL: return SCAN_ROW(GX_LEQUAL);
+    case GX_GREATER: return SCAN_ROW(GX_GREATER);
+    case GX_NEQUAL: return SCAN_ROW(GX_NEQUAL);
+    case GX_GEQUAL: return SCAN_ROW(GX_GEQUAL);
+    default: return SCAN_ROW(-1);
+    }
+#undef SCAN_ROW
 }
 
 // A queued triangle: screen vertices with positive area (clockwise on the screen).
@@ -606,6 +624,14 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& p
             setup.var0[i] = v0.var[i], setup.dv1[i] = dv1[i], setup.dv2[i] = dv2[i];
         }
         u64 written = 0;
+        // Each edge's floor((E + bias) / |stepX|) on the row, held as quotient and remainder: solved
+        // at a block's first row, then stepped exactly from row to row (E grows by stepY a row).
+        s64 div[3], quot[3] = {}, rem[3] = {}, stepQuot[3] = {}, stepRem[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            div[k] = stepX[k] < 0 ? -stepX[k] : stepX[k];
+            if (div[k]) stepQuot[k] = FloorDivPositive(stepY[k], div[k]), stepRem[k] = stepY[k] - stepQuot[k] * div[k];
+        }
+        s64 solved = minY - 2;  // the row the quotients hold
         for (s64 y = minY; y <= maxY; ++y) {
             if (threads > 1 && ((y >> kBandShift) % threads) != thread) {
                 y = (((y >> kBandShift) + 1) << kBandShift) - 1;
@@ -613,16 +639,33 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& p
             }
             s64 rowE[3];
             for (int k = 0; k < 3; ++k) rowE[k] = rowE0[k] + (y - minY) * stepY[k];
+            for (int k = 0; k < 3; ++k) {
+                if (!div[k]) continue;
+                if (y == solved + 1) {
+                    quot[k] += stepQuot[k], rem[k] += stepRem[k];
+                    if (rem[k] >= div[k]) rem[k] -= div[k], ++quot[k];
+                } else {
+                    const s64 e = rowE[k] + bias[k];
+                    quot[k] = FloorDivPositive(e, div[k]), rem[k] = e - quot[k] * div[k];
+                }
+            }
+            solved = y;
             s64 lo = 0, hi = maxX - minX;
-            for (int k = 0; k < 3 && lo <= hi; ++k) {
-                const s64 e = rowE[k] + bias[k];
-                if (stepX[k] > 0) lo = std::max(lo, -FloorDivPositive(e, stepX[k]));
-                else if (stepX[k] < 0) hi = std::min(hi, FloorDivPositive(e, -stepX[k]));
-                else if (e < 0) hi = -1;
+            for (int k = 0; k < 3; ++k) {
+                if (stepX[k] > 0) lo = std::max(lo, -quot[k]);
+                else if (stepX[k] < 0) hi = std::min(hi, quot[k]);
+                else if (rowE[k] + bias[k] < 0) hi = -1;
             }
             if (lo > hi) continue;
             const s64 e0 = rowE[0] + lo * stepX[0], e2 = rowE[2] + lo * stepX[2];
             const size_t rowBase = size_t(y) * EfbWidth();
+            if (y < maxY) {
+                // The next row's span is about this one's: its depths and colours are asked for
+                // from memory while this row is drawn.
+                const size_t next = rowBase + EfbWidth() + size_t(minX + lo), last = next + size_t(hi - lo);
+                __builtin_prefetch(efbZ + next), __builtin_prefetch(efbZ + last);
+                __builtin_prefetch(efbColor + next, 1), __builtin_prefetch(efbColor + last, 1);
+            }
             const int passed = ScanRow(e0, stepX[0], e2, stepX[2], hi - lo + 1, invArea, f64(v0.z), dz1, dz2, earlyZ,
                                        rs.zFunc, efbZ + rowBase + size_t(minX + lo), rb1, rb2, rz, rj);
             if (!passed) continue;
@@ -721,11 +764,19 @@ struct Queue {
     u32 used = 0;          // states in use this batch
     bool current = false;  // the last state is the current primitive's
 };
+constexpr size_t kMaxQueued = 16384;
+// The queue's storage is reserved once: the workers read triangles, states and plans while the
+// main thread appends to them (see Stream), so they must never move.
 Queue& Q() {
-    static Queue* q = new Queue;
+    static Queue* q = [] {
+        Queue* n = new Queue;
+        n->tris.reserve(kMaxQueued);
+        n->states.reserve(kMaxQueued + 1);
+        n->plans.reserve(kMaxQueued + 1);
+        return n;
+    }();
     return *q;
 }
-constexpr size_t kMaxQueued = 16384;
 
 // A small pool: threads - 1 workers and the caller. The pool is never destroyed (the state is
 // not), so drawing from exit hooks stays safe. A frame flushes its draws many times (every copy,
@@ -792,8 +843,8 @@ struct Pool {
         const u64 now = generation.load();
         for (int i = 1; i < n; ++i) workers.emplace_back([this, i, now] { Worker(i, now); });
     }
-    void Run(void (*fn)(int, int, void*), void* arg) {
-        if (threads <= 1) return fn(0, 1, arg);
+    // Starts fn(index, threads) on every worker (index 1 .. threads - 1) and returns at once.
+    void Start(void (*fn)(int, int, void*), void* arg) {
         {
             std::lock_guard<std::mutex> lock(m);
             job = fn, user = arg;
@@ -801,11 +852,19 @@ struct Pool {
             generation.fetch_add(1, std::memory_order_release);
         }
         start.notify_all();
-        fn(0, threads, arg);
+    }
+    // Waits until every worker has finished the job started last.
+    void Wait() {
         auto finished = [&] { return pending.load(std::memory_order_acquire) == 0; };
         if (Spin(finished)) return;
         std::unique_lock<std::mutex> lock(m);
         done.wait(lock, finished);
+    }
+    void Run(void (*fn)(int, int, void*), void* arg) {
+        if (threads <= 1) return fn(0, 1, arg);
+        Start(fn, arg);
+        fn(0, threads, arg);
+        Wait();
     }
 };
 Pool& ThePool() {
@@ -813,10 +872,80 @@ Pool& ThePool() {
     return *pool;
 }
 
+struct DrawBatch {
+    ThreadTally tallies[64];
+};
+DrawBatch* Batch() {
+    static DrawBatch* batch = new DrawBatch;
+    return batch;
+}
+
+// Drawing while the queue fills. With more than one thread, the workers start on the first
+// triangle of a batch and draw each triangle as soon as it is queued, while the main thread goes
+// on with the vertex work; worker w (1 .. threads - 1) owns the 8-row blocks b with
+// b mod (threads - 1) = w - 1. At the flush every worker stops after its current triangle, the
+// ones behind catch up to the furthest (on their own blocks), and then every thread, the main one
+// too, draws the rest with the blocks dealt as in DrawBand. Every block still takes its triangles
+// in queue order from one thread at a time, so the bytes are those of one thread.
+struct Stream {
+    static constexpr u32 kPublishStep = 16;
+    alignas(64) std::atomic<u32> published{0};  // triangles the workers may draw
+    std::atomic<int> sleepers{0};               // workers asleep waiting for triangles
+    u32 woken = 0;                              // main thread: published when the sleepers were last woken
+    bool active = false;                        // main thread: the workers are drawing this batch
+    alignas(64) std::atomic<bool> flushing{false};
+    std::atomic<int> stopped{0}, caughtUp{0};
+    std::atomic<u32> target{0};  // where the workers stopped, the furthest
+    std::atomic<bool> go{false};
+    std::condition_variable more;  // with the pool's mutex
+    struct alignas(64) Progress {
+        std::atomic<u32> done{0};
+    };
+    Progress progress[64];
+};
+Stream& TheStream() {
+    static Stream* stream = new Stream;
+    return *stream;
+}
+
+// Wakes the workers asleep for triangles (the main thread).
+void WakeSleepers(Stream& st) {
+    if (st.sleepers.load(std::memory_order_seq_cst) == 0) return;
+    st.woken = st.published.load(std::memory_order_relaxed);
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> lock(pool.m);
+    st.more.notify_all();
+}
+
+void StreamJob(int thread, int threads, void* user);
+
 void Enqueue(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, int nvar) {
     Queue& q = Q();
     const u32 state = CurrentRasterState();
     q.tris.push_back(TriJob{{a, b, c}, nvar, state});
+    Stream& st = TheStream();
+    Pool& pool = ThePool();
+    if (pool.threads > 1) {
+        if (!st.active) {
+            static DrawBatch* const batch = Batch();
+            for (int t = 0; t < pool.threads; ++t) batch->tallies[t] = ThreadTally();
+            st.published.store(0, std::memory_order_relaxed);
+            st.flushing.store(false, std::memory_order_relaxed);
+            st.stopped.store(0, std::memory_order_relaxed), st.caughtUp.store(0, std::memory_order_relaxed);
+            st.go.store(false, std::memory_order_relaxed);
+            st.woken = 0;
+            st.active = true;
+            pool.Start(StreamJob, batch);
+        }
+        // Published in groups (the count's cache line moves between the cores each time), and a
+        // sleeping worker is woken for a handful of triangles, not for each one.
+        const u32 n = u32(q.tris.size());
+        if (n - st.published.load(std::memory_order_relaxed) >= Stream::kPublishStep) {
+            st.published.store(n, std::memory_order_release);
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            if (n - st.woken >= 4 * Stream::kPublishStep) WakeSleepers(st);
+        }
+    }
     if (q.tris.size() >= kMaxQueued) FlushDraws();
 }
 
@@ -832,16 +961,76 @@ void RasterQuad(const ScreenVertex* q, int nvar) {
     RasterAnyWinding(q[0], q[2], q[3], nvar);
 }
 
-struct DrawBatch {
-    ThreadTally tallies[64];
-};
-
 void DrawBand(int thread, int threads, void* user) {
     DrawBatch& batch = *static_cast<DrawBatch*>(user);
     const Queue& q = Q();
     ThreadTally& tally = batch.tallies[thread];
     for (const TriJob& job : q.tris)
         RasterTriangle(job, *q.states[job.state], q.plans[job.state], thread, threads, tally);
+}
+
+// Triangles [from, to) of the queue on the blocks b with b mod blocks = slot.
+void DrawRange(u32 from, u32 to, int slot, int blocks, ThreadTally& tally) {
+    const Queue& q = Q();
+    const TriJob* tris = q.tris.data();
+    for (u32 k = from; k < to; ++k)
+        RasterTriangle(tris[k], *q.states[tris[k].state], q.plans[tris[k].state], slot, blocks, tally);
+}
+
+// A worker's part of a streamed batch (see Stream).
+void StreamJob(int thread, int threads, void* user) {
+    DrawBatch& batch = *static_cast<DrawBatch*>(user);
+    Stream& st = TheStream();
+    Pool& pool = ThePool();
+    ThreadTally& tally = batch.tallies[thread];
+    const int producers = threads - 1, slot = thread - 1;
+    const TriJob* tris = Q().tris.data();
+    u32 k = 0, avail = 0;
+    for (;;) {
+        if (k == avail) avail = st.published.load(std::memory_order_acquire);
+        if (st.flushing.load(std::memory_order_acquire)) break;
+        if (k < avail) {
+            const Queue& q = Q();
+            RasterTriangle(tris[k], *q.states[tris[k].state], q.plans[tris[k].state], slot, producers, tally);
+            ++k;
+            continue;
+        }
+        auto ready = [&] {
+            return st.flushing.load(std::memory_order_seq_cst) || st.published.load(std::memory_order_seq_cst) > k;
+        };
+        if (Pool::Spin(ready)) continue;
+        std::unique_lock<std::mutex> lock(pool.m);
+        st.sleepers.fetch_add(1, std::memory_order_seq_cst);
+        st.more.wait(lock, ready);
+        st.sleepers.fetch_sub(1, std::memory_order_seq_cst);
+    }
+    st.progress[slot].done.store(k, std::memory_order_relaxed);
+    st.stopped.fetch_add(1, std::memory_order_release);
+    while (!st.go.load(std::memory_order_acquire)) __builtin_ia32_pause();
+    const u32 furthest = st.target.load(std::memory_order_relaxed);
+    DrawRange(k, furthest, slot, producers, tally);
+    st.caughtUp.fetch_add(1, std::memory_order_acq_rel);
+    while (st.caughtUp.load(std::memory_order_acquire) < producers) __builtin_ia32_pause();
+    DrawRange(furthest, st.published.load(std::memory_order_acquire), thread, threads, tally);
+}
+
+// The main thread's end of a streamed batch: stops the workers, then draws its share of the rest.
+void FinishStream() {
+    Stream& st = TheStream();
+    Pool& pool = ThePool();
+    const int threads = pool.threads, producers = threads - 1;
+    st.published.store(u32(Q().tris.size()), std::memory_order_release);
+    st.flushing.store(true, std::memory_order_seq_cst);
+    WakeSleepers(st);
+    while (st.stopped.load(std::memory_order_acquire) < producers) __builtin_ia32_pause();
+    u32 furthest = 0;
+    for (int w = 0; w < producers; ++w) furthest = std::max(furthest, st.progress[w].done.load(std::memory_order_relaxed));
+    st.target.store(furthest, std::memory_order_relaxed);
+    st.go.store(true, std::memory_order_release);
+    while (st.caughtUp.load(std::memory_order_acquire) < producers) __builtin_ia32_pause();
+    DrawRange(furthest, st.published.load(std::memory_order_relaxed), 0, threads, Batch()->tallies[0]);
+    pool.Wait();
+    st.active = false;
 }
 
 }  // namespace
@@ -872,11 +1061,15 @@ void FlushDraws() {
         q.used = 0;
         return;
     }
-    static DrawBatch* batch = new DrawBatch;
+    DrawBatch* batch = Batch();
     Pool& pool = ThePool();
-    for (int t = 0; t < pool.threads; ++t) batch->tallies[t] = ThreadTally();
     const u64 stageStart = gStageTimers ? StageNow() : 0;
-    pool.Run(DrawBand, batch);
+    if (TheStream().active) {
+        FinishStream();
+    } else {
+        for (int t = 0; t < pool.threads; ++t) batch->tallies[t] = ThreadTally();
+        pool.Run(DrawBand, batch);
+    }
     if (gStageTimers) gStageTimes.rasterNs += StageNow() - stageStart;
     State& s = S();
     for (int t = 0; t < pool.threads; ++t) {
@@ -893,7 +1086,10 @@ void FlushDraws() {
     q.current = false;
 }
 
-void RunOnThreads(void (*job)(int thread, int threads, void* user), void* user) { ThePool().Run(job, user); }
+void RunOnThreads(void (*job)(int thread, int threads, void* user), void* user) {
+    if (TheStream().active) FlushDraws();  // the drawing threads are free again
+    ThePool().Run(job, user);
+}
 
 namespace {
 bool gFastPaths = true;
