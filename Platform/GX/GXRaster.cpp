@@ -872,6 +872,14 @@ Pool& ThePool() {
     return *pool;
 }
 
+// Waits for a hand-over between the drawing threads that comes within a triangle's time: watched
+// for a moment, then the core is given up between looks (the other thread may be waiting for it).
+template <class F>
+void WaitUntil(F ready) {
+    if (Pool::Spin(ready)) return;
+    while (!ready()) std::this_thread::yield();
+}
+
 struct DrawBatch {
     ThreadTally tallies[64];
 };
@@ -1006,11 +1014,11 @@ void StreamJob(int thread, int threads, void* user) {
     }
     st.progress[slot].done.store(k, std::memory_order_relaxed);
     st.stopped.fetch_add(1, std::memory_order_release);
-    while (!st.go.load(std::memory_order_acquire)) __builtin_ia32_pause();
+    WaitUntil([&] { return st.go.load(std::memory_order_acquire); });
     const u32 furthest = st.target.load(std::memory_order_relaxed);
     DrawRange(k, furthest, slot, producers, tally);
     st.caughtUp.fetch_add(1, std::memory_order_acq_rel);
-    while (st.caughtUp.load(std::memory_order_acquire) < producers) __builtin_ia32_pause();
+    WaitUntil([&] { return st.caughtUp.load(std::memory_order_acquire) >= producers; });
     DrawRange(furthest, st.published.load(std::memory_order_acquire), thread, threads, tally);
 }
 
@@ -1022,12 +1030,12 @@ void FinishStream() {
     st.published.store(u32(Q().tris.size()), std::memory_order_release);
     st.flushing.store(true, std::memory_order_seq_cst);
     WakeSleepers(st);
-    while (st.stopped.load(std::memory_order_acquire) < producers) __builtin_ia32_pause();
+    WaitUntil([&] { return st.stopped.load(std::memory_order_acquire) >= producers; });
     u32 furthest = 0;
     for (int w = 0; w < producers; ++w) furthest = std::max(furthest, st.progress[w].done.load(std::memory_order_relaxed));
     st.target.store(furthest, std::memory_order_relaxed);
     st.go.store(true, std::memory_order_release);
-    while (st.caughtUp.load(std::memory_order_acquire) < producers) __builtin_ia32_pause();
+    WaitUntil([&] { return st.caughtUp.load(std::memory_order_acquire) >= producers; });
     DrawRange(furthest, st.published.load(std::memory_order_relaxed), 0, threads, Batch()->tallies[0]);
     pool.Wait();
     st.active = false;
@@ -1102,8 +1110,43 @@ bool SamePosition(const ClipVertex& a, const ClipVertex& b) {
 }
 }  // namespace
 
+namespace {
+// The projected polygon sv[0 .. n) of one triangle: culled by its screen area, else queued as a fan.
+void DrawProjected(const ScreenVertex* sv, int n, int nvar);
+
+// The vertices of the primitive being assembled: whether each is inside the clip volume, and its
+// screen vertex when it is.
+struct Projected {
+    std::vector<u8> inside;
+    std::vector<ScreenVertex> screen;
+    int nvar = 0;
+};
+Projected& ThePrimitive() {
+    static Projected* p = new Projected;
+    return *p;
+}
+}  // namespace
+
+void ProjectVertices(const ClipVertex* v, u32 count) {
+    Projected& p = ThePrimitive();
+    p.nvar = ActiveVaryings();
+    p.inside.resize(count);
+    if (p.screen.size() < count) p.screen.resize(count);
+    for (u32 i = 0; i < count; ++i) {
+        p.inside[i] = Inside(v[i]);
+        if (p.inside[i]) p.screen[i] = ToScreen(v[i], p.nvar);
+    }
+}
+
+void DrawTriangleOf(const ClipVertex* v, u32 a, u32 b, u32 c) {
+    const Projected& p = ThePrimitive();
+    if (!(p.inside[a] && p.inside[b] && p.inside[c])) return DrawTriangle(v[a], v[b], v[c]);
+    if (SamePosition(v[a], v[b]) || SamePosition(v[b], v[c]) || SamePosition(v[a], v[c])) return;
+    const ScreenVertex sv[3] = {p.screen[a], p.screen[b], p.screen[c]};
+    DrawProjected(sv, 3, p.nvar);
+}
+
 void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
-    State& s = S();
     // A triangle with two vertices at one place (the joins of strips) has no area on the screen and
     // is dropped before the projection; when it needs no clipping it would be dropped after it anyway.
     if ((SamePosition(a, b) || SamePosition(b, c) || SamePosition(a, c)) && Inside(a) && Inside(b) && Inside(c))
@@ -1115,6 +1158,12 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
     if (n < 3) return;
     ScreenVertex sv[16];
     for (int i = 0; i < n; ++i) sv[i] = ToScreen(poly[i], nvar);
+    DrawProjected(sv, n, nvar);
+}
+
+namespace {
+void DrawProjected(const ScreenVertex* sv, int n, int nvar) {
+    State& s = S();
     f64 area = 0;
     for (int i = 0; i < n; ++i) {
         const ScreenVertex& p = sv[i];
@@ -1134,6 +1183,7 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
         else Enqueue(sv[0], sv[i + 1], sv[i], nvar);
     }
 }
+}  // namespace
 
 void DrawLine(const ClipVertex& a, const ClipVertex& b) {
     const State& s = S();
