@@ -522,16 +522,27 @@ struct TriJob {
 // Rows are dealt to the threads in blocks of 8: block b belongs to thread b mod threads.
 constexpr int kBandShift = 3;
 
+// Which rows of a triangle a call draws, besides the thread's blocks: none before `from`; in block b,
+// none below drawnBelow[b mod drawnBlocks] (drawn earlier by another thread); and it stops at the
+// first row it would draw once `stop` is set, answering that row (kAllRows when it drew them all).
+constexpr s64 kAllRows = INT64_MAX;
+struct RowLimits {
+    s64 from = INT64_MIN;
+    const s64* drawnBelow = nullptr;
+    int drawnBlocks = 1;
+    const std::atomic<bool>* stop = nullptr;
+};
+
 // Scans the rows of one triangle that belong to one thread.
-void RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& plan, int thread, int threads,
-                    ThreadTally& tally) {
+s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& plan, int thread, int threads,
+                   ThreadTally& tally, const RowLimits& lim) {
     const ScreenVertex &v0 = job.v[0], &v1 = job.v[1], &v2 = job.v[2];
     const int nvar = job.nvar;
     const s64 X0 = std::lrint(v0.x * kSub), Y0 = std::lrint(v0.y * kSub);
     const s64 X1 = std::lrint(v1.x * kSub), Y1 = std::lrint(v1.y * kSub);
     const s64 X2 = std::lrint(v2.x * kSub), Y2 = std::lrint(v2.y * kSub);
     const s64 area = (X1 - X0) * (Y2 - Y0) - (Y1 - Y0) * (X2 - X0);
-    if (area <= 0) return;
+    if (area <= 0) return kAllRows;
 
     // Pixel box: the triangle's bounds inside the scissor box and the embedded buffer.
     const s64 minX = std::max<s64>({std::min({X0, X1, X2}) / kSub - 1, s64(rs.scissor[0]), 0});
@@ -540,12 +551,12 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& p
                                     s64(EfbWidth()) - 1});
     const s64 maxY = std::min<s64>({std::max({Y0, Y1, Y2}) / kSub + 1, s64(rs.scissor[1]) + rs.scissor[3] - 1,
                                     s64(EfbHeight()) - 1});
-    if (minX > maxX || minY > maxY) return;
+    if (minX > maxX || minY > maxY) return kAllRows;
     // A triangle with no row in this thread's blocks costs no set-up here.
     if (threads > 1 && (maxY >> kBandShift) - (minY >> kBandShift) + 1 < threads) {
         bool mine = false;
         for (s64 b = minY >> kBandShift; b <= (maxY >> kBandShift); ++b) mine = mine || b % threads == thread;
-        if (!mine) return;
+        if (!mine) return kAllRows;
     }
 
     // Edge k runs from vertex k to vertex k+1; E = dx * (py - y) - dy * (px - x) is positive inside.
@@ -632,10 +643,15 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& p
             if (div[k]) stepQuot[k] = FloorDivPositive(stepY[k], div[k]), stepRem[k] = stepY[k] - stepQuot[k] * div[k];
         }
         s64 solved = minY - 2;  // the row the quotients hold
-        for (s64 y = minY; y <= maxY; ++y) {
+        for (s64 y = std::max(minY, lim.from); y <= maxY; ++y) {
             if (threads > 1 && ((y >> kBandShift) % threads) != thread) {
                 y = (((y >> kBandShift) + 1) << kBandShift) - 1;
                 continue;
+            }
+            if (lim.drawnBelow && y < lim.drawnBelow[(y >> kBandShift) % lim.drawnBlocks]) continue;
+            if (lim.stop && lim.stop->load(std::memory_order_relaxed)) {
+                tally.pixels += written;
+                return y;
             }
             s64 rowE[3];
             for (int k = 0; k < 3; ++k) rowE[k] = rowE0[k] + (y - minY) * stepY[k];
@@ -693,15 +709,17 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& p
             }
         }
         tally.pixels += written;
-        return;
+        return kAllRows;
     }
-    for (s64 y = minY; y <= maxY; ++y) {
+    for (s64 y = std::max(minY, lim.from); y <= maxY; ++y) {
         if (threads > 1 && ((y >> kBandShift) % threads) != thread) {
             // Skip to the first row of this thread's next block.
             const s64 next = ((y >> kBandShift) + 1) << kBandShift;
             y = next - 1;
             continue;
         }
+        if (lim.drawnBelow && y < lim.drawnBelow[(y >> kBandShift) % lim.drawnBlocks]) continue;
+        if (lim.stop && lim.stop->load(std::memory_order_relaxed)) return y;
         s64 rowE[3];
         for (int k = 0; k < 3; ++k) rowE[k] = rowE0[k] + (y - minY) * stepY[k];
         // The covered span of this row, solved from the three edge functions.
@@ -753,6 +771,7 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& p
             WritePixel(rs, efbColor, efbZ, &tally, u32(minX + j), u32(y), z24, rgba);
         }
     }
+    return kAllRows;
 }
 
 // ---- the queue and the drawing threads ---------------------------------------------------------
@@ -906,10 +925,17 @@ struct Stream {
     std::atomic<u32> target{0};  // where the workers stopped, the furthest
     std::atomic<bool> go{false};
     std::condition_variable more;  // with the pool's mutex
+    // Where each worker stopped: triangles before `done` drawn on its blocks, and triangle `done`
+    // on its rows before `resume` (a worker stops inside a triangle, so that a large one does not
+    // keep the others waiting).
     struct alignas(64) Progress {
         std::atomic<u32> done{0};
+        std::atomic<s64> resume{INT64_MIN};
     };
     Progress progress[64];
+    // For the triangle `target`, each worker's resume row when it stopped inside it (else none):
+    // the rows below it on that worker's blocks are not drawn again.
+    s64 drawnBelow[64];
 };
 Stream& TheStream() {
     static Stream* stream = new Stream;
@@ -974,15 +1000,23 @@ void DrawBand(int thread, int threads, void* user) {
     const Queue& q = Q();
     ThreadTally& tally = batch.tallies[thread];
     for (const TriJob& job : q.tris)
-        RasterTriangle(job, *q.states[job.state], q.plans[job.state], thread, threads, tally);
+        RasterTriangle(job, *q.states[job.state], q.plans[job.state], thread, threads, tally, RowLimits());
 }
 
-// Triangles [from, to) of the queue on the blocks b with b mod blocks = slot.
-void DrawRange(u32 from, u32 to, int slot, int blocks, ThreadTally& tally) {
+s64 DrawQueued(u32 k, int slot, int blocks, ThreadTally& tally, const RowLimits& lim) {
     const Queue& q = Q();
-    const TriJob* tris = q.tris.data();
-    for (u32 k = from; k < to; ++k)
-        RasterTriangle(tris[k], *q.states[tris[k].state], q.plans[tris[k].state], slot, blocks, tally);
+    const TriJob& job = q.tris.data()[k];
+    return RasterTriangle(job, *q.states[job.state], q.plans[job.state], slot, blocks, tally, lim);
+}
+
+// The flush's share of one thread: triangle `target` without the rows the workers drew of it, then
+// the rest of the queue, on the blocks b with b mod threads = thread.
+void DrawRest(const Stream& st, u32 target, u32 end, int thread, int threads, ThreadTally& tally) {
+    if (target >= end) return;
+    RowLimits lim;
+    lim.drawnBelow = st.drawnBelow, lim.drawnBlocks = threads - 1;
+    DrawQueued(target, thread, threads, tally, lim);
+    for (u32 k = target + 1; k < end; ++k) DrawQueued(k, thread, threads, tally, RowLimits());
 }
 
 // A worker's part of a streamed batch (see Stream).
@@ -992,14 +1026,19 @@ void StreamJob(int thread, int threads, void* user) {
     Pool& pool = ThePool();
     ThreadTally& tally = batch.tallies[thread];
     const int producers = threads - 1, slot = thread - 1;
-    const TriJob* tris = Q().tris.data();
     u32 k = 0, avail = 0;
+    RowLimits lim;
+    lim.stop = &st.flushing;
     for (;;) {
         if (k == avail) avail = st.published.load(std::memory_order_acquire);
         if (st.flushing.load(std::memory_order_acquire)) break;
         if (k < avail) {
-            const Queue& q = Q();
-            RasterTriangle(tris[k], *q.states[tris[k].state], q.plans[tris[k].state], slot, producers, tally);
+            const s64 stoppedAt = DrawQueued(k, slot, producers, tally, lim);
+            if (stoppedAt != kAllRows) {
+                lim.from = stoppedAt;
+                break;
+            }
+            lim.from = INT64_MIN;
             ++k;
             continue;
         }
@@ -1013,13 +1052,21 @@ void StreamJob(int thread, int threads, void* user) {
         st.sleepers.fetch_sub(1, std::memory_order_seq_cst);
     }
     st.progress[slot].done.store(k, std::memory_order_relaxed);
+    st.progress[slot].resume.store(lim.from, std::memory_order_relaxed);
     st.stopped.fetch_add(1, std::memory_order_release);
     WaitUntil([&] { return st.go.load(std::memory_order_acquire); });
-    const u32 furthest = st.target.load(std::memory_order_relaxed);
-    DrawRange(k, furthest, slot, producers, tally);
+    const u32 target = st.target.load(std::memory_order_relaxed);
+    const u32 end = st.published.load(std::memory_order_relaxed);
+    // Catching up: the rest of the triangle stopped in, then the triangles up to the target.
+    if (k < target) {
+        RowLimits rest;
+        rest.from = lim.from;
+        DrawQueued(k, slot, producers, tally, rest);
+        for (u32 j = k + 1; j < target; ++j) DrawQueued(j, slot, producers, tally, RowLimits());
+    }
     st.caughtUp.fetch_add(1, std::memory_order_acq_rel);
     WaitUntil([&] { return st.caughtUp.load(std::memory_order_acquire) >= producers; });
-    DrawRange(furthest, st.published.load(std::memory_order_acquire), thread, threads, tally);
+    DrawRest(st, target, end, thread, threads, tally);
 }
 
 // The main thread's end of a streamed batch: stops the workers, then draws its share of the rest.
@@ -1027,16 +1074,21 @@ void FinishStream() {
     Stream& st = TheStream();
     Pool& pool = ThePool();
     const int threads = pool.threads, producers = threads - 1;
-    st.published.store(u32(Q().tris.size()), std::memory_order_release);
+    const u32 end = u32(Q().tris.size());
+    st.published.store(end, std::memory_order_release);
     st.flushing.store(true, std::memory_order_seq_cst);
     WakeSleepers(st);
     WaitUntil([&] { return st.stopped.load(std::memory_order_acquire) >= producers; });
-    u32 furthest = 0;
-    for (int w = 0; w < producers; ++w) furthest = std::max(furthest, st.progress[w].done.load(std::memory_order_relaxed));
-    st.target.store(furthest, std::memory_order_relaxed);
+    u32 target = 0;
+    for (int w = 0; w < producers; ++w) target = std::max(target, st.progress[w].done.load(std::memory_order_relaxed));
+    for (int w = 0; w < producers; ++w)
+        st.drawnBelow[w] = st.progress[w].done.load(std::memory_order_relaxed) == target
+                               ? st.progress[w].resume.load(std::memory_order_relaxed)
+                               : INT64_MIN;
+    st.target.store(target, std::memory_order_relaxed);
     st.go.store(true, std::memory_order_release);
     WaitUntil([&] { return st.caughtUp.load(std::memory_order_acquire) >= producers; });
-    DrawRange(furthest, st.published.load(std::memory_order_relaxed), 0, threads, Batch()->tallies[0]);
+    DrawRest(st, target, end, 0, threads, Batch()->tallies[0]);
     pool.Wait();
     st.active = false;
 }
