@@ -145,7 +145,7 @@ constexpr int kCopyLanes = 8;
 
 // One output row: the filter's taps (rows and weights; a row of weight 64 without the filter),
 // then the conversion. Eight pixels at a time, the same integer steps as a pixel at a time.
-__attribute__((target_clones("avx2", "default"))) void CopyRow(const u32* const* rows, const u32* weights, int taps,
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void CopyRow(const u32* const* rows, const u32* weights, int taps,
                                                                u32 outWidth, u8* row) {
     for (u32 x0 = 0; x0 < outWidth; x0 += kCopyLanes) {
         const u32 count = std::min<u32>(kCopyLanes, outWidth - x0);

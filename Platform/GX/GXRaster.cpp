@@ -288,7 +288,7 @@ __attribute__((always_inline)) inline WordLanes LaneLogic(u32 op, WordLanes s, W
 // A shaded batch (one row, distinct pixels left to right, depths zs) through the depth and alpha
 // tests, blending and the update masks, all lanes at once: WritePixel's integer steps for each lane.
 // Answers how many reached the buffer, and the first and last x written.
-__attribute__((target_clones("avx2", "default"))) u32 WriteFragments(const WritePlan& p, const RasterState& s,
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) u32 WriteFragments(const WritePlan& p, const RasterState& s,
                                                                       const FragmentBatch& b, const u32* zs,
                                                                       u32* colorRow, u32* zRow, u32& first,
                                                                       u32& last) {
@@ -655,12 +655,16 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
             }
             s64 rowE[3];
             for (int k = 0; k < 3; ++k) rowE[k] = rowE0[k] + (y - minY) * stepY[k];
-            for (int k = 0; k < 3; ++k) {
-                if (!div[k]) continue;
-                if (y == solved + 1) {
-                    quot[k] += stepQuot[k], rem[k] += stepRem[k];
-                    if (rem[k] >= div[k]) rem[k] -= div[k], ++quot[k];
-                } else {
+            if (y == solved + 1) {
+                // Without branches: the carry of the remainder is as likely as not.
+                for (int k = 0; k < 3; ++k) {
+                    const s64 r = rem[k] + stepRem[k];
+                    const s64 carry = r >= div[k];
+                    rem[k] = r - (div[k] & -carry), quot[k] += stepQuot[k] + carry;
+                }
+            } else {
+                for (int k = 0; k < 3; ++k) {
+                    if (!div[k]) continue;
                     const s64 e = rowE[k] + bias[k];
                     quot[k] = FloorDivPositive(e, div[k]), rem[k] = e - quot[k] * div[k];
                 }
