@@ -288,7 +288,7 @@ __attribute__((always_inline)) inline WordLanes LaneLogic(u32 op, WordLanes s, W
 // A shaded batch (one row, distinct pixels left to right, depths zs) through the depth and alpha
 // tests, blending and the update masks, all lanes at once: WritePixel's integer steps for each lane.
 // Answers how many reached the buffer, and the first and last x written.
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) u32 WriteFragments(const WritePlan& p, const RasterState& s,
+__attribute__((always_inline)) inline u32 WriteFragments(const WritePlan& p, const RasterState& s,
                                                                       const FragmentBatch& b, const u32* zs,
                                                                       u32* colorRow, u32* zRow, u32& first,
                                                                       u32& last) {
@@ -418,7 +418,7 @@ struct BatchSetup {
     f64 var0[kVaryings], dv1[kVaryings], dv2[kVaryings];
 };
 typedef f64 DoubleLanes __attribute__((vector_size(8 * kShadeLanes)));
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void BatchVaryings(const BatchSetup& s, const f64* b1, const f64* b2,
+__attribute__((always_inline)) inline void BatchVaryings(const BatchSetup& s, const f64* b1, const f64* b2,
                                                                      FragmentBatch& batch) {
     DoubleLanes w1, w2;
     for (int l = 0; l < kShadeLanes; ++l) w1[l] = b1[l], w2[l] = b2[l];
@@ -432,6 +432,30 @@ __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void BatchVa
         const DoubleLanes v = (s.var0[i] + w1 * s.dv1[i] + w2 * s.dv2[i]) * invQ;
         batch.var[i] = __builtin_convertvector(v, ShadeLanesF);
     }
+}
+
+// A row's passing pixels (weights rb1, rb2, depths rz, offsets rj from x0) in batches: varyings,
+// shading and the pixel engine. One call a row, with the batch steps inlined in the host's build.
+// Answers how many reached the buffer, and the first and last x written.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) u32 ShadeRow(
+    const BatchSetup& setup, const WritePlan& plan, const RasterState& rs, FragmentBatch& batch, const f64* rb1,
+    const f64* rb2, const u32* rz, const u16* rj, int passed, u32 x0, u32* colorRow, u32* zRow, u32& first,
+    u32& last) {
+    u32 rowWritten = 0;
+    for (int k = 0; k < passed; k += kShadeLanes) {
+        const int n = std::min(kShadeLanes, passed - k);
+        batch.count = n;
+        for (int l = 0; l < n; ++l) batch.x[l] = x0 + rj[k + l];
+        for (int l = n; l < kShadeLanes; ++l) batch.x[l] = batch.x[n - 1];
+        BatchVaryings(setup, rb1 + k, rb2 + k, batch);
+        ShadeFragments(rs, batch);
+        u32 f = 0, e = 0;
+        const u32 w = WriteFragments(plan, rs, batch, rz + k, colorRow, zRow, f, e);
+        if (!w) continue;
+        if (!rowWritten) first = f;
+        last = e, rowWritten += w;
+    }
+    return rowWritten;
 }
 
 // One row's pixels from j = 0 to count - 1: their weights (b1 from edge 2, b2 from edge 0), their
@@ -691,21 +715,9 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
             if (!passed) continue;
             for (int l = passed; l % kShadeLanes; ++l) rb1[l] = rb2[l] = 0, rz[l] = 0;
             // The batch's pixels are on one row, left to right: the tally takes the first and last written.
-            u32 first = 0, last = 0, rowWritten = 0;
-            const u32 x0 = u32(minX + lo);
-            for (int k = 0; k < passed; k += kShadeLanes) {
-                const int n = std::min(kShadeLanes, passed - k);
-                batch.count = n;
-                for (int l = 0; l < n; ++l) batch.x[l] = x0 + rj[k + l];
-                for (int l = n; l < kShadeLanes; ++l) batch.x[l] = batch.x[n - 1];
-                BatchVaryings(setup, rb1 + k, rb2 + k, batch);
-                ShadeFragments(rs, batch);
-                u32 f = 0, e = 0;
-                const u32 w = WriteFragments(plan, rs, batch, rz + k, efbColor + rowBase, efbZ + rowBase, f, e);
-                if (!w) continue;
-                if (!rowWritten) first = f;
-                last = e, rowWritten += w;
-            }
+            u32 first = 0, last = 0;
+            const u32 rowWritten = ShadeRow(setup, plan, rs, batch, rb1, rb2, rz, rj, passed, u32(minX + lo),
+                                            efbColor + rowBase, efbZ + rowBase, first, last);
             if (rowWritten) {
                 written += rowWritten;
                 tally.bbox[0] = std::min(tally.bbox[0], first), tally.bbox[1] = std::min(tally.bbox[1], u32(y));
