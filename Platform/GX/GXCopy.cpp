@@ -1,5 +1,7 @@
 // The display copy: embedded frame buffer to a YUV 4:2:2 external frame buffer, and its clear.
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "Platform/GX/GXState.h"
 
@@ -13,13 +15,11 @@ struct Fill {
     bool depthToo;
     u32 take;  // the bits of the colour cleared; the others are kept (RGBA6 only), all for a plain clear
 };
-// The rows of a clear that belong to one drawing thread (blocks of 8 rows dealt in turn).
-void FillRows(int thread, int threads, void* user) {
-    const Fill& f = *static_cast<const Fill*>(user);
+// Row j of a clear: its colour and its depth (when the clear writes depth), as asked.
+void FillRow(const Fill& f, u32 j, bool colour, bool depth) {
     State& s = S();
-    for (u32 j = 0; j < f.height; ++j) {
-        if (threads > 1 && int((j >> 3) % u32(threads)) != thread) continue;
-        const size_t row = size_t(f.top + j) * EfbWidth() + f.left;
+    const size_t row = size_t(f.top + j) * EfbWidth() + f.left;
+    if (colour) {
         if (f.take == 0xFFFFFFFFu) {
             std::fill_n(s.efbColor.begin() + row, f.width, f.colour);
         } else {
@@ -32,27 +32,46 @@ void FillRows(int thread, int threads, void* user) {
                 p[x] = (f.colour & f.take) | (q & ~f.take);
             }
         }
-        if (f.depthToo) std::fill_n(s.efbZ.begin() + row, f.width, f.depth);
+    }
+    if (depth && f.depthToo) std::fill_n(s.efbZ.begin() + row, f.width, f.depth);
+}
+// The rows of a clear that belong to one drawing thread (blocks of 8 rows dealt in turn).
+void FillRows(int thread, int threads, void* user) {
+    const Fill& f = *static_cast<const Fill*>(user);
+    for (u32 j = 0; j < f.height; ++j) {
+        if (threads > 1 && int((j >> 3) % u32(threads)) != thread) continue;
+        FillRow(f, j, true, true);
     }
 }
 }  // namespace
 
 // Clears a rectangle of the embedded buffer with the copy-clear colour and depth, under the
 // colour, alpha and depth update masks.
+namespace {
+// The clear of a rectangle as row fills shared by the drawing threads, when the update masks allow
+// it: every channel written (every displayed frame), or some kept in the RGBA6 format.
+bool RowFill(u32 left, u32 top, u32 width, u32 height, Fill& fill) {
+    const State& s = S();
+    const GXColor c = s.copyClear;
+    if (s.colorUpdate && s.alphaUpdate) {
+        fill = {left, top, width, height, PackColor(c.r, c.g, c.b, c.a), s.copyClearZ, s.zUpdate, 0xFFFFFFFFu};
+        return true;
+    }
+    if (s.pixelFmt == GX_PF_RGBA6_Z24) {
+        const u32 take = (s.colorUpdate ? 0xFFFFFF00u : 0u) | (s.alphaUpdate ? 0xFFu : 0u);
+        fill = {left, top, width, height, PackColor(c.r, c.g, c.b, c.a), s.copyClearZ, s.zUpdate, take};
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
 void ClearRect(u32 left, u32 top, u32 width, u32 height) {
     FlushDraws();
     State& s = S();
     const GXColor c = s.copyClear;
-    if (s.colorUpdate && s.alphaUpdate) {
-        // Every displayed frame clears: the rows are shared by the drawing threads.
-        Fill fill = {left, top, width, height, PackColor(c.r, c.g, c.b, c.a), s.copyClearZ, s.zUpdate, 0xFFFFFFFFu};
-        if (width && height) RunOnThreads(FillRows, &fill);
-        return;
-    }
-    if (s.pixelFmt == GX_PF_RGBA6_Z24) {
-        // The same per-channel result without a call per pixel, shared by the drawing threads.
-        const u32 take = (s.colorUpdate ? 0xFFFFFF00u : 0u) | (s.alphaUpdate ? 0xFFu : 0u);
-        Fill fill = {left, top, width, height, PackColor(c.r, c.g, c.b, c.a), s.copyClearZ, s.zUpdate, take};
+    Fill fill;
+    if (RowFill(left, top, width, height, fill)) {
         if (width && height) RunOnThreads(FillRows, &fill);
         return;
     }
@@ -145,7 +164,7 @@ constexpr int kCopyLanes = 8;
 
 // One output row: the filter's taps (rows and weights; a row of weight 64 without the filter),
 // then the conversion. Eight pixels at a time, the same integer steps as a pixel at a time.
-__attribute__((target_clones("avx2", "default"))) void CopyRow(const u32* const* rows, const u32* weights, int taps,
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void CopyRow(const u32* const* rows, const u32* weights, int taps,
                                                                u32 outWidth, u8* row) {
     for (u32 x0 = 0; x0 < outWidth; x0 += kCopyLanes) {
         const u32 count = std::min<u32>(kCopyLanes, outWidth - x0);
@@ -191,35 +210,81 @@ __attribute__((target_clones("avx2", "default"))) void CopyRow(const u32* const*
     }
 }
 
-// The output rows j of one thread (blocks of 8 rows dealt in turn).
-void CopyDispRows(int thread, int threads, void* user) {
-    const DispCopy& c = *static_cast<const DispCopy*>(user);
+// Output row j of the display copy: the filter's taps (rows and weights), then the conversion.
+void CopyDispRow(const DispCopy& c, u32 j) {
     const State& s = S();
-    const u32 left = c.left, top = c.top, height = c.height, outWidth = c.outWidth, lines = c.lines;
-    u8* out = c.dest;
+    const u32 left = c.left, top = c.top, height = c.height;
     const u32* efb = s.efbColor.data();
     const size_t stride = EfbWidth();
     // Every displayed frame goes through here: the filter's zero taps are skipped.
     const u32* rows[7];
     u32 weights[7];
-    for (u32 j = 0; j < lines; ++j) {
-        if (threads > 1 && int((j >> 3) % u32(threads)) != thread) continue;
-        const u32 sy = top + std::min<u32>(((2 * j + 1) * s.yScaleStep) >> 9, height - 1);  // line centres
-        int taps = 0;
-        if (s.vfEnable) {
-            for (int k = 0; k < 7; ++k) {
-                if (!s.vfilter[k]) continue;
-                const int yy = std::clamp(int(sy) + k - 3, int(top), int(top + height - 1));
-                rows[taps] = efb + size_t(yy) * stride + left;
-                weights[taps++] = s.vfilter[k];
-            }
-        } else {
-            // Unfiltered: the line itself at weight 64, which gives each channel back unchanged.
-            rows[0] = efb + size_t(sy) * stride + left;
-            weights[0] = 64;
-            taps = 1;
+    const u32 sy = top + std::min<u32>(((2 * j + 1) * s.yScaleStep) >> 9, height - 1);  // line centres
+    int taps = 0;
+    if (s.vfEnable) {
+        for (int k = 0; k < 7; ++k) {
+            if (!s.vfilter[k]) continue;
+            const int yy = std::clamp(int(sy) + k - 3, int(top), int(top + height - 1));
+            rows[taps] = efb + size_t(yy) * stride + left;
+            weights[taps++] = s.vfilter[k];
         }
-        CopyRow(rows, weights, taps, outWidth, out + size_t(j) * s.copyDstWidth * 2);
+    } else {
+        // Unfiltered: the line itself at weight 64, which gives each channel back unchanged.
+        rows[0] = efb + size_t(sy) * stride + left;
+        weights[0] = 64;
+        taps = 1;
+    }
+    CopyRow(rows, weights, taps, c.outWidth, c.dest + size_t(j) * s.copyDstWidth * 2);
+}
+
+// The output rows j of one thread (blocks of 8 rows dealt in turn).
+void CopyDispRows(int thread, int threads, void* user) {
+    const DispCopy& c = *static_cast<const DispCopy*>(user);
+    for (u32 j = 0; j < c.lines; ++j) {
+        if (threads > 1 && int((j >> 3) % u32(threads)) != thread) continue;
+        CopyDispRow(c, j);
+    }
+}
+
+// The display copy and the clear after it in one pass, for a copy of one source line per output
+// line: output row j reads the source rows j - reach .. j + reach (the filter's furthest tap), so
+// a source row whose readers all lie in its own block of 8 is cleared as soon as that block is
+// copied, while it is still in the cache; the rows at the blocks' edges wait until every thread
+// has copied.
+struct CopyClear {
+    DispCopy copy;
+    Fill fill;
+    u32 reach;
+    std::atomic<int> copied{0};
+};
+void CopyThenClearRows(int thread, int threads, void* user) {
+    CopyClear& cc = *static_cast<CopyClear*>(user);
+    const u32 lines = cc.copy.lines, reach = cc.reach;
+    auto ownBlock = [&](u32 b) { return threads <= 1 || int(b % u32(threads)) == thread; };
+    // Whether source row r is read only by output rows of its own block.
+    auto inner = [&](u32 r) {
+        const u32 b = r >> 3, firstReader = r > reach ? r - reach : 0;
+        const u32 lastReader = std::min(r + reach, lines - 1);
+        return (firstReader >> 3) == b && (lastReader >> 3) == b;
+    };
+    for (u32 b = 0; b * 8 < lines; ++b) {
+        if (!ownBlock(b)) continue;
+        const u32 end = std::min(b * 8 + 8, lines);
+        for (u32 j = b * 8; j < end; ++j) CopyDispRow(cc.copy, j);
+        for (u32 r = b * 8; r < end; ++r) FillRow(cc.fill, r, inner(r), true);
+    }
+    if (threads > 1) {
+        cc.copied.fetch_add(1, std::memory_order_acq_rel);
+        for (int spins = 0; cc.copied.load(std::memory_order_acquire) < threads; ++spins) {
+            if (spins < 4096) __builtin_ia32_pause();
+            else std::this_thread::yield();
+        }
+    }
+    for (u32 b = 0; b * 8 < lines; ++b) {
+        if (!ownBlock(b)) continue;
+        const u32 end = std::min(b * 8 + 8, lines);
+        for (u32 r = b * 8; r < end; ++r)
+            if (!inner(r)) FillRow(cc.fill, r, true, false);
     }
 }
 }  // namespace
@@ -237,6 +302,17 @@ void GXCopyDisp(void* dest, GXBool clear) {
     copy.outWidth = std::min<u32>(width, s.copyDstWidth) & ~1u;
     copy.lines = CopyLines(height, s.yScaleStep);
     // Rows are independent: the drawing threads share them.
+    if (dest && height && clear && width && s.yScaleStep == 256 && copy.lines == height) {
+        CopyClear both;
+        if (RowFill(left, top, width, height, both.fill)) {
+            both.copy = copy;
+            both.reach = 0;
+            for (int k = 0; k < 7 && s.vfEnable; ++k)
+                if (s.vfilter[k]) both.reach = std::max<u32>(both.reach, u32(k < 3 ? 3 - k : k - 3));
+            RunOnThreads(CopyThenClearRows, &both);
+            return;
+        }
+    }
     if (dest && height) RunOnThreads(CopyDispRows, &copy);
     if (clear) ClearRect(left, top, width, height);
 }

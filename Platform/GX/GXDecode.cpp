@@ -242,25 +242,29 @@ std::vector<ClipVertex>& Scratch() {
 }
 
 void Assemble(u8 prim, const std::vector<ClipVertex>& v) {
-    const size_t n = v.size();
+    const u32 n = u32(v.size());
+    const ClipVertex* p = v.data();
+    // The triangle primitives share their vertices: each is projected once.
+    if (prim == GX_QUADS || prim == GX_TRIANGLES || prim == GX_TRIANGLESTRIP || prim == GX_TRIANGLEFAN)
+        ProjectVertices(p, n);
     switch (prim) {
     case GX_QUADS:
-        for (size_t i = 0; i + 3 < n; i += 4) {
-            DrawTriangle(v[i], v[i + 1], v[i + 2]);
-            DrawTriangle(v[i], v[i + 2], v[i + 3]);
+        for (u32 i = 0; i + 3 < n; i += 4) {
+            DrawTriangleOf(p, i, i + 1, i + 2);
+            DrawTriangleOf(p, i, i + 2, i + 3);
         }
         break;
     case GX_TRIANGLES:
-        for (size_t i = 0; i + 2 < n; i += 3) DrawTriangle(v[i], v[i + 1], v[i + 2]);
+        for (u32 i = 0; i + 2 < n; i += 3) DrawTriangleOf(p, i, i + 1, i + 2);
         break;
     case GX_TRIANGLESTRIP:
-        for (size_t i = 2; i < n; ++i) {
-            if (i & 1) DrawTriangle(v[i - 1], v[i - 2], v[i]);
-            else DrawTriangle(v[i - 2], v[i - 1], v[i]);
+        for (u32 i = 2; i < n; ++i) {
+            if (i & 1) DrawTriangleOf(p, i - 1, i - 2, i);
+            else DrawTriangleOf(p, i - 2, i - 1, i);
         }
         break;
     case GX_TRIANGLEFAN:
-        for (size_t i = 2; i < n; ++i) DrawTriangle(v[0], v[i - 1], v[i]);
+        for (u32 i = 2; i < n; ++i) DrawTriangleOf(p, 0, i - 1, i);
         break;
     case GX_LINES:
         for (size_t i = 0; i + 1 < n; i += 2) DrawLine(v[i], v[i + 1]);

@@ -19,9 +19,19 @@ namespace gx {
 
 void LightVertex(const f32 eyePos[3], const f32 eyeNrm[3], const f32 vtxClr[2][4], f32* var) {
     const State& s = S();
+    // Each light's diffuse and attenuation factors for one (diffuse, attenuation) function pair,
+    // worked out once and shared by the channels that light with the same pair (colour and alpha
+    // of a channel usually do): the same operations give the same values.
+    struct Factors {
+        u32 diffFn = ~0u, attnFn = ~0u;
+        f32 diffuse[8], attn[8];
+        u8 done = 0;  // bit l: light l's factors are known
+    } known;
     for (int c = 0; c < 2; ++c) {
         for (int part = 0; part < 2; ++part) {  // 0: colour (rgb), 1: alpha
             const Chan& ch = s.chans[c + 2 * part];
+            if (ch.enable && (ch.diffFn != known.diffFn || ch.attnFn != known.attnFn))
+                known.diffFn = ch.diffFn, known.attnFn = ch.attnFn, known.done = 0;
             const int first = part == 0 ? 0 : 3, last = part == 0 ? 3 : 4;
             const u8 matReg[4] = {s.matColor[c].r, s.matColor[c].g, s.matColor[c].b, s.matColor[c].a};
             const u8 ambReg[4] = {s.ambColor[c].r, s.ambColor[c].g, s.ambColor[c].b, s.ambColor[c].a};
@@ -31,6 +41,11 @@ void LightVertex(const f32 eyePos[3], const f32 eyeNrm[3], const f32 vtxClr[2][4
                 for (int l = 0; l < 8; ++l) {
                     if (!(ch.lightMask & (1u << l))) continue;
                     const GXLightObj& lt = s.lights[l];
+                    const u8 lc[4] = {lt.color.r, lt.color.g, lt.color.b, lt.color.a};
+                    if (known.done & (1u << l)) {
+                        for (int i = first; i < last; ++i) sum[i] += lc[i] / 255.0f * known.diffuse[l] * known.attn[l];
+                        continue;
+                    }
                     f32 L[3] = {lt.pos[0] - eyePos[0], lt.pos[1] - eyePos[1], lt.pos[2] - eyePos[2]};
                     const f32 d = std::sqrt(L[0] * L[0] + L[1] * L[1] + L[2] * L[2]);
                     if (d > 0) L[0] /= d, L[1] /= d, L[2] /= d;
@@ -49,7 +64,7 @@ void LightVertex(const f32 eyePos[3], const f32 eyeNrm[3], const f32 vtxClr[2][4
                         const f32 dist = lt.k[0] + lt.k[1] * cs + lt.k[2] * cs * cs;
                         attn = nl > 0 && dist > 0 ? ang / dist : 0.0f;
                     }
-                    const u8 lc[4] = {lt.color.r, lt.color.g, lt.color.b, lt.color.a};
+                    known.diffuse[l] = diffuse, known.attn[l] = attn, known.done |= u8(1u << l);
                     for (int i = first; i < last; ++i) sum[i] += lc[i] / 255.0f * diffuse * attn;
                 }
             }

@@ -53,7 +53,10 @@ s64 CeilDiv(s64 a, s64 b) { return -FloorDiv(-a, b); }
 // more, and each row solves three) corrected by one exact integer step: |a| and b stay far below
 // 2^53, so the rounded quotient is off by at most one.
 inline s64 FloorDivPositive(s64 a, s64 b) {
-    s64 q = s64(std::floor(f64(a) / f64(b)));
+    // Truncation then a step down for negative quotients: floor without a library call.
+    const f64 d = f64(a) / f64(b);
+    s64 q = s64(d);
+    if (f64(q) > d) --q;
     if (q * b > a) --q;
     else if ((q + 1) * b <= a) ++q;
     return q;
@@ -285,7 +288,7 @@ __attribute__((always_inline)) inline WordLanes LaneLogic(u32 op, WordLanes s, W
 // A shaded batch (one row, distinct pixels left to right, depths zs) through the depth and alpha
 // tests, blending and the update masks, all lanes at once: WritePixel's integer steps for each lane.
 // Answers how many reached the buffer, and the first and last x written.
-__attribute__((target_clones("avx2", "default"))) u32 WriteFragments(const WritePlan& p, const RasterState& s,
+__attribute__((always_inline)) inline u32 WriteFragments(const WritePlan& p, const RasterState& s,
                                                                       const FragmentBatch& b, const u32* zs,
                                                                       u32* colorRow, u32* zRow, u32& first,
                                                                       u32& last) {
@@ -415,7 +418,7 @@ struct BatchSetup {
     f64 var0[kVaryings], dv1[kVaryings], dv2[kVaryings];
 };
 typedef f64 DoubleLanes __attribute__((vector_size(8 * kShadeLanes)));
-__attribute__((target_clones("avx2", "default"))) void BatchVaryings(const BatchSetup& s, const f64* b1, const f64* b2,
+__attribute__((always_inline)) inline void BatchVaryings(const BatchSetup& s, const f64* b1, const f64* b2,
                                                                      FragmentBatch& batch) {
     DoubleLanes w1, w2;
     for (int l = 0; l < kShadeLanes; ++l) w1[l] = b1[l], w2[l] = b2[l];
@@ -431,6 +434,30 @@ __attribute__((target_clones("avx2", "default"))) void BatchVaryings(const Batch
     }
 }
 
+// A row's passing pixels (weights rb1, rb2, depths rz, offsets rj from x0) in batches: varyings,
+// shading and the pixel engine. One call a row, with the batch steps inlined in the host's build.
+// Answers how many reached the buffer, and the first and last x written.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) u32 ShadeRow(
+    const BatchSetup& setup, const WritePlan& plan, const RasterState& rs, FragmentBatch& batch, const f64* rb1,
+    const f64* rb2, const u32* rz, const u16* rj, int passed, u32 x0, u32* colorRow, u32* zRow, u32& first,
+    u32& last) {
+    u32 rowWritten = 0;
+    for (int k = 0; k < passed; k += kShadeLanes) {
+        const int n = std::min(kShadeLanes, passed - k);
+        batch.count = n;
+        for (int l = 0; l < n; ++l) batch.x[l] = x0 + rj[k + l];
+        for (int l = n; l < kShadeLanes; ++l) batch.x[l] = batch.x[n - 1];
+        BatchVaryings(setup, rb1 + k, rb2 + k, batch);
+        ShadeFragments(rs, batch);
+        u32 f = 0, e = 0;
+        const u32 w = WriteFragments(plan, rs, batch, rz + k, colorRow, zRow, f, e);
+        if (!w) continue;
+        if (!rowWritten) first = f;
+        last = e, rowWritten += w;
+    }
+    return rowWritten;
+}
+
 // One row's pixels from j = 0 to count - 1: their weights (b1 from edge 2, b2 from edge 0), their
 // depth, and the early depth test against the stored depths zrow[j]. The pixels that pass are
 // written in order (index, depth, weights); answers how many. The edge values are integers well
@@ -438,10 +465,12 @@ __attribute__((target_clones("avx2", "default"))) void BatchVaryings(const Batch
 // per-pixel path's own, four lanes at a time.
 typedef f64 RowLanes __attribute__((vector_size(32)));
 typedef s32 RowInts __attribute__((vector_size(16)));
-__attribute__((target_clones("avx2", "default"))) int ScanRow(s64 e0, s64 step0, s64 e2, s64 step2, s64 count,
-                                                              f64 invArea, f64 z0, f64 dz1, f64 dz2, bool earlyZ,
-                                                              u32 zFunc, const u32* zrow, f64* b1, f64* b2, u32* zs,
-                                                              u16* js) {
+// The row scan for one depth compare (Func; -1: no early test), so that the compare is chosen
+// once per row and the lanes stay in registers.
+template <int Func>
+__attribute__((always_inline)) inline int ScanRowFor(s64 e0, s64 step0, s64 e2, s64 step2, s64 count, f64 invArea,
+                                                     f64 z0, f64 dz1, f64 dz2, const u32* zrow, f64* b1, f64* b2,
+                                                     u32* zs, u16* js) {
     int n = 0;
     const RowLanes lane = {0, 1, 2, 3};
     for (s64 j = 0; j < count; j += 4) {
@@ -455,21 +484,22 @@ __attribute__((target_clones("avx2", "default"))) int ScanRow(s64 e0, s64 step0,
         const RowInts z24 = __builtin_convertvector(zc + 0.5, RowInts);
         const int m = int(std::min<s64>(4, count - j));
         RowInts pass = RowInts{} - 1;
-        if (earlyZ) {
+        if constexpr (Func >= 0) {
+            // A whole group is loaded as one vector (a partial copy through memory would stall the
+            // compare's load); only the row's last group is copied lane by lane.
             RowInts stored = {};
-            __builtin_memcpy(&stored, zrow + j, size_t(m) * 4);
-            switch (zFunc) {
-            case GX_NEVER: pass = RowInts{}; break;
-            case GX_LESS: pass = z24 < stored; break;
-            case GX_EQUAL: pass = z24 == stored; break;
-            case GX_LEQUAL: pass = z24 <= stored; break;
-            case GX_GREATER: pass = z24 > stored; break;
-            case GX_NEQUAL: pass = z24 != stored; break;
-            case GX_GEQUAL: pass = z24 >= stored; break;
-            default: break;
-            }
+            if (m == 4) __builtin_memcpy(&stored, zrow + j, sizeof stored);
+            else
+                for (int l = 0; l < m; ++l) stored[l] = s32(zrow[j + l]);
+            if constexpr (Func == GX_NEVER) pass = RowInts{};
+            else if constexpr (Func == GX_LESS) pass = z24 < stored;
+            else if constexpr (Func == GX_EQUAL) pass = z24 == stored;
+            else if constexpr (Func == GX_LEQUAL) pass = z24 <= stored;
+            else if constexpr (Func == GX_GREATER) pass = z24 > stored;
+            else if constexpr (Func == GX_NEQUAL) pass = z24 != stored;
+            else if constexpr (Func == GX_GEQUAL) pass = z24 >= stored;
         }
-        if (m == 4 && pass[0] && pass[1] && pass[2] && pass[3]) {
+        if (m == 4 && (pass[0] & pass[1] & pass[2] & pass[3])) {
             // The usual case, four pixels in a row passing: stored as they are.
             __builtin_memcpy(b1 + n, &w1, sizeof w1);
             __builtin_memcpy(b2 + n, &w2, sizeof w2);
@@ -487,6 +517,25 @@ __attribute__((target_clones("avx2", "default"))) int ScanRow(s64 e0, s64 step0,
     return n;
 }
 
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) int ScanRow(s64 e0, s64 step0, s64 e2, s64 step2, s64 count,
+                                                              f64 invArea, f64 z0, f64 dz1, f64 dz2, bool earlyZ,
+                                                              u32 zFunc, const u32* zrow, f64* b1, f64* b2, u32* zs,
+                                                              u16* js) {
+#define SCAN_ROW(F) ScanRowFor<F>(e0, step0, e2, step2, count, invArea, z0, dz1, dz2, zrow, b1, b2, zs, js)
+    if (!earlyZ) return SCAN_ROW(-1);
+    switch (zFunc) {
+    case GX_NEVER: return SCAN_ROW(GX_NEVER);
+    case GX_LESS: return SCAN_ROW(GX_LESS);
+    case GX_EQUAL: return SCAN_ROW(GX_EQUAL);
+    case GX_LEQUAL: return SCAN_ROW(GX_LEQUAL);
+    case GX_GREATER: return SCAN_ROW(GX_GREATER);
+    case GX_NEQUAL: return SCAN_ROW(GX_NEQUAL);
+    case GX_GEQUAL: return SCAN_ROW(GX_GEQUAL);
+    default: return SCAN_ROW(-1);
+    }
+#undef SCAN_ROW
+}
+
 // A queued triangle: screen vertices with positive area (clockwise on the screen).
 struct TriJob {
     ScreenVertex v[3];
@@ -497,16 +546,27 @@ struct TriJob {
 // Rows are dealt to the threads in blocks of 8: block b belongs to thread b mod threads.
 constexpr int kBandShift = 3;
 
+// Which rows of a triangle a call draws, besides the thread's blocks: none before `from`; in block b,
+// none below drawnBelow[b mod drawnBlocks] (drawn earlier by another thread); and it stops at the
+// first row it would draw once `stop` is set, answering that row (kAllRows when it drew them all).
+constexpr s64 kAllRows = INT64_MAX;
+struct RowLimits {
+    s64 from = INT64_MIN;
+    const s64* drawnBelow = nullptr;
+    int drawnBlocks = 1;
+    const std::atomic<bool>* stop = nullptr;
+};
+
 // Scans the rows of one triangle that belong to one thread.
-void RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& plan, int thread, int threads,
-                    ThreadTally& tally) {
+s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& plan, int thread, int threads,
+                   ThreadTally& tally, const RowLimits& lim) {
     const ScreenVertex &v0 = job.v[0], &v1 = job.v[1], &v2 = job.v[2];
     const int nvar = job.nvar;
     const s64 X0 = std::lrint(v0.x * kSub), Y0 = std::lrint(v0.y * kSub);
     const s64 X1 = std::lrint(v1.x * kSub), Y1 = std::lrint(v1.y * kSub);
     const s64 X2 = std::lrint(v2.x * kSub), Y2 = std::lrint(v2.y * kSub);
     const s64 area = (X1 - X0) * (Y2 - Y0) - (Y1 - Y0) * (X2 - X0);
-    if (area <= 0) return;
+    if (area <= 0) return kAllRows;
 
     // Pixel box: the triangle's bounds inside the scissor box and the embedded buffer.
     const s64 minX = std::max<s64>({std::min({X0, X1, X2}) / kSub - 1, s64(rs.scissor[0]), 0});
@@ -515,7 +575,13 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& p
                                     s64(EfbWidth()) - 1});
     const s64 maxY = std::min<s64>({std::max({Y0, Y1, Y2}) / kSub + 1, s64(rs.scissor[1]) + rs.scissor[3] - 1,
                                     s64(EfbHeight()) - 1});
-    if (minX > maxX || minY > maxY) return;
+    if (minX > maxX || minY > maxY) return kAllRows;
+    // A triangle with no row in this thread's blocks costs no set-up here.
+    if (threads > 1 && (maxY >> kBandShift) - (minY >> kBandShift) + 1 < threads) {
+        bool mine = false;
+        for (s64 b = minY >> kBandShift; b <= (maxY >> kBandShift); ++b) mine = mine || b % threads == thread;
+        if (!mine) return kAllRows;
+    }
 
     // Edge k runs from vertex k to vertex k+1; E = dx * (py - y) - dy * (px - x) is positive inside.
     const s64 ex[3] = {X0, X1, X2}, ey[3] = {Y0, Y1, Y2};
@@ -593,43 +659,65 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& p
             setup.var0[i] = v0.var[i], setup.dv1[i] = dv1[i], setup.dv2[i] = dv2[i];
         }
         u64 written = 0;
-        for (s64 y = minY; y <= maxY; ++y) {
+        // Each edge's floor((E + bias) / |stepX|) on the row, held as quotient and remainder: solved
+        // at a block's first row, then stepped exactly from row to row (E grows by stepY a row).
+        s64 div[3], quot[3] = {}, rem[3] = {}, stepQuot[3] = {}, stepRem[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            div[k] = stepX[k] < 0 ? -stepX[k] : stepX[k];
+            if (div[k]) stepQuot[k] = FloorDivPositive(stepY[k], div[k]), stepRem[k] = stepY[k] - stepQuot[k] * div[k];
+        }
+        s64 solved = minY - 2;  // the row the quotients hold
+        for (s64 y = std::max(minY, lim.from); y <= maxY; ++y) {
             if (threads > 1 && ((y >> kBandShift) % threads) != thread) {
                 y = (((y >> kBandShift) + 1) << kBandShift) - 1;
                 continue;
             }
+            if (lim.drawnBelow && y < lim.drawnBelow[(y >> kBandShift) % lim.drawnBlocks]) continue;
+            if (lim.stop && lim.stop->load(std::memory_order_relaxed)) {
+                tally.pixels += written;
+                return y;
+            }
             s64 rowE[3];
             for (int k = 0; k < 3; ++k) rowE[k] = rowE0[k] + (y - minY) * stepY[k];
+            if (y == solved + 1) {
+                // Without branches: the carry of the remainder is as likely as not.
+                for (int k = 0; k < 3; ++k) {
+                    const s64 r = rem[k] + stepRem[k];
+                    const s64 carry = r >= div[k];
+                    rem[k] = r - (div[k] & -carry), quot[k] += stepQuot[k] + carry;
+                }
+            } else {
+                for (int k = 0; k < 3; ++k) {
+                    if (!div[k]) continue;
+                    const s64 e = rowE[k] + bias[k];
+                    quot[k] = FloorDivPositive(e, div[k]), rem[k] = e - quot[k] * div[k];
+                }
+            }
+            solved = y;
             s64 lo = 0, hi = maxX - minX;
-            for (int k = 0; k < 3 && lo <= hi; ++k) {
-                const s64 e = rowE[k] + bias[k];
-                if (stepX[k] > 0) lo = std::max(lo, -FloorDivPositive(e, stepX[k]));
-                else if (stepX[k] < 0) hi = std::min(hi, FloorDivPositive(e, -stepX[k]));
-                else if (e < 0) hi = -1;
+            for (int k = 0; k < 3; ++k) {
+                if (stepX[k] > 0) lo = std::max(lo, -quot[k]);
+                else if (stepX[k] < 0) hi = std::min(hi, quot[k]);
+                else if (rowE[k] + bias[k] < 0) hi = -1;
             }
             if (lo > hi) continue;
             const s64 e0 = rowE[0] + lo * stepX[0], e2 = rowE[2] + lo * stepX[2];
             const size_t rowBase = size_t(y) * EfbWidth();
+            if (y < maxY) {
+                // The next row's span is about this one's: its depths and colours are asked for
+                // from memory while this row is drawn.
+                const size_t next = rowBase + EfbWidth() + size_t(minX + lo), last = next + size_t(hi - lo);
+                __builtin_prefetch(efbZ + next), __builtin_prefetch(efbZ + last);
+                __builtin_prefetch(efbColor + next, 1), __builtin_prefetch(efbColor + last, 1);
+            }
             const int passed = ScanRow(e0, stepX[0], e2, stepX[2], hi - lo + 1, invArea, f64(v0.z), dz1, dz2, earlyZ,
                                        rs.zFunc, efbZ + rowBase + size_t(minX + lo), rb1, rb2, rz, rj);
             if (!passed) continue;
             for (int l = passed; l % kShadeLanes; ++l) rb1[l] = rb2[l] = 0, rz[l] = 0;
             // The batch's pixels are on one row, left to right: the tally takes the first and last written.
-            u32 first = 0, last = 0, rowWritten = 0;
-            const u32 x0 = u32(minX + lo);
-            for (int k = 0; k < passed; k += kShadeLanes) {
-                const int n = std::min(kShadeLanes, passed - k);
-                batch.count = n;
-                for (int l = 0; l < n; ++l) batch.x[l] = x0 + rj[k + l];
-                for (int l = n; l < kShadeLanes; ++l) batch.x[l] = batch.x[n - 1];
-                BatchVaryings(setup, rb1 + k, rb2 + k, batch);
-                ShadeFragments(rs, batch);
-                u32 f = 0, e = 0;
-                const u32 w = WriteFragments(plan, rs, batch, rz + k, efbColor + rowBase, efbZ + rowBase, f, e);
-                if (!w) continue;
-                if (!rowWritten) first = f;
-                last = e, rowWritten += w;
-            }
+            u32 first = 0, last = 0;
+            const u32 rowWritten = ShadeRow(setup, plan, rs, batch, rb1, rb2, rz, rj, passed, u32(minX + lo),
+                                            efbColor + rowBase, efbZ + rowBase, first, last);
             if (rowWritten) {
                 written += rowWritten;
                 tally.bbox[0] = std::min(tally.bbox[0], first), tally.bbox[1] = std::min(tally.bbox[1], u32(y));
@@ -637,15 +725,17 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& p
             }
         }
         tally.pixels += written;
-        return;
+        return kAllRows;
     }
-    for (s64 y = minY; y <= maxY; ++y) {
+    for (s64 y = std::max(minY, lim.from); y <= maxY; ++y) {
         if (threads > 1 && ((y >> kBandShift) % threads) != thread) {
             // Skip to the first row of this thread's next block.
             const s64 next = ((y >> kBandShift) + 1) << kBandShift;
             y = next - 1;
             continue;
         }
+        if (lim.drawnBelow && y < lim.drawnBelow[(y >> kBandShift) % lim.drawnBlocks]) continue;
+        if (lim.stop && lim.stop->load(std::memory_order_relaxed)) return y;
         s64 rowE[3];
         for (int k = 0; k < 3; ++k) rowE[k] = rowE0[k] + (y - minY) * stepY[k];
         // The covered span of this row, solved from the three edge functions.
@@ -697,6 +787,7 @@ void RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& p
             WritePixel(rs, efbColor, efbZ, &tally, u32(minX + j), u32(y), z24, rgba);
         }
     }
+    return kAllRows;
 }
 
 // ---- the queue and the drawing threads ---------------------------------------------------------
@@ -708,11 +799,19 @@ struct Queue {
     u32 used = 0;          // states in use this batch
     bool current = false;  // the last state is the current primitive's
 };
+constexpr size_t kMaxQueued = 16384;
+// The queue's storage is reserved once: the workers read triangles, states and plans while the
+// main thread appends to them (see Stream), so they must never move.
 Queue& Q() {
-    static Queue* q = new Queue;
+    static Queue* q = [] {
+        Queue* n = new Queue;
+        n->tris.reserve(kMaxQueued);
+        n->states.reserve(kMaxQueued + 1);
+        n->plans.reserve(kMaxQueued + 1);
+        return n;
+    }();
     return *q;
 }
-constexpr size_t kMaxQueued = 16384;
 
 // A small pool: threads - 1 workers and the caller. The pool is never destroyed (the state is
 // not), so drawing from exit hooks stays safe. A frame flushes its draws many times (every copy,
@@ -779,8 +878,8 @@ struct Pool {
         const u64 now = generation.load();
         for (int i = 1; i < n; ++i) workers.emplace_back([this, i, now] { Worker(i, now); });
     }
-    void Run(void (*fn)(int, int, void*), void* arg) {
-        if (threads <= 1) return fn(0, 1, arg);
+    // Starts fn(index, threads) on every worker (index 1 .. threads - 1) and returns at once.
+    void Start(void (*fn)(int, int, void*), void* arg) {
         {
             std::lock_guard<std::mutex> lock(m);
             job = fn, user = arg;
@@ -788,11 +887,19 @@ struct Pool {
             generation.fetch_add(1, std::memory_order_release);
         }
         start.notify_all();
-        fn(0, threads, arg);
+    }
+    // Waits until every worker has finished the job started last.
+    void Wait() {
         auto finished = [&] { return pending.load(std::memory_order_acquire) == 0; };
         if (Spin(finished)) return;
         std::unique_lock<std::mutex> lock(m);
         done.wait(lock, finished);
+    }
+    void Run(void (*fn)(int, int, void*), void* arg) {
+        if (threads <= 1) return fn(0, 1, arg);
+        Start(fn, arg);
+        fn(0, threads, arg);
+        Wait();
     }
 };
 Pool& ThePool() {
@@ -800,10 +907,95 @@ Pool& ThePool() {
     return *pool;
 }
 
+// Waits for a hand-over between the drawing threads that comes within a triangle's time: watched
+// for a moment, then the core is given up between looks (the other thread may be waiting for it).
+template <class F>
+void WaitUntil(F ready) {
+    if (Pool::Spin(ready)) return;
+    while (!ready()) std::this_thread::yield();
+}
+
+struct DrawBatch {
+    ThreadTally tallies[64];
+};
+DrawBatch* Batch() {
+    static DrawBatch* batch = new DrawBatch;
+    return batch;
+}
+
+// Drawing while the queue fills. With more than one thread, the workers start on the first
+// triangle of a batch and draw each triangle as soon as it is queued, while the main thread goes
+// on with the vertex work; worker w (1 .. threads - 1) owns the 8-row blocks b with
+// b mod (threads - 1) = w - 1. At the flush every worker stops after its current triangle, the
+// ones behind catch up to the furthest (on their own blocks), and then every thread, the main one
+// too, draws the rest with the blocks dealt as in DrawBand. Every block still takes its triangles
+// in queue order from one thread at a time, so the bytes are those of one thread.
+struct Stream {
+    static constexpr u32 kPublishStep = 16;
+    alignas(64) std::atomic<u32> published{0};  // triangles the workers may draw
+    std::atomic<int> sleepers{0};               // workers asleep waiting for triangles
+    u32 woken = 0;                              // main thread: published when the sleepers were last woken
+    bool active = false;                        // main thread: the workers are drawing this batch
+    alignas(64) std::atomic<bool> flushing{false};
+    std::atomic<int> stopped{0}, caughtUp{0};
+    std::atomic<u32> target{0};  // where the workers stopped, the furthest
+    std::atomic<bool> go{false};
+    std::condition_variable more;  // with the pool's mutex
+    // Where each worker stopped: triangles before `done` drawn on its blocks, and triangle `done`
+    // on its rows before `resume` (a worker stops inside a triangle, so that a large one does not
+    // keep the others waiting).
+    struct alignas(64) Progress {
+        std::atomic<u32> done{0};
+        std::atomic<s64> resume{INT64_MIN};
+    };
+    Progress progress[64];
+    // For the triangle `target`, each worker's resume row when it stopped inside it (else none):
+    // the rows below it on that worker's blocks are not drawn again.
+    s64 drawnBelow[64];
+};
+Stream& TheStream() {
+    static Stream* stream = new Stream;
+    return *stream;
+}
+
+// Wakes the workers asleep for triangles (the main thread).
+void WakeSleepers(Stream& st) {
+    if (st.sleepers.load(std::memory_order_seq_cst) == 0) return;
+    st.woken = st.published.load(std::memory_order_relaxed);
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> lock(pool.m);
+    st.more.notify_all();
+}
+
+void StreamJob(int thread, int threads, void* user);
+
 void Enqueue(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, int nvar) {
     Queue& q = Q();
     const u32 state = CurrentRasterState();
     q.tris.push_back(TriJob{{a, b, c}, nvar, state});
+    Stream& st = TheStream();
+    Pool& pool = ThePool();
+    if (pool.threads > 1) {
+        if (!st.active) {
+            static DrawBatch* const batch = Batch();
+            for (int t = 0; t < pool.threads; ++t) batch->tallies[t] = ThreadTally();
+            st.published.store(0, std::memory_order_relaxed);
+            st.flushing.store(false, std::memory_order_relaxed);
+            st.stopped.store(0, std::memory_order_relaxed), st.caughtUp.store(0, std::memory_order_relaxed);
+            st.go.store(false, std::memory_order_relaxed);
+            st.woken = 0;
+            st.active = true;
+            pool.Start(StreamJob, batch);
+        }
+        // Published in groups (the count's cache line moves between the cores each time), and a
+        // sleeping worker is woken for a handful of triangles, not for each one.
+        const u32 n = u32(q.tris.size());
+        if (n - st.published.load(std::memory_order_relaxed) >= Stream::kPublishStep) {
+            st.published.store(n, std::memory_order_release);
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            if (n - st.woken >= 4 * Stream::kPublishStep) WakeSleepers(st);
+        }
+    }
     if (q.tris.size() >= kMaxQueued) FlushDraws();
 }
 
@@ -819,16 +1011,102 @@ void RasterQuad(const ScreenVertex* q, int nvar) {
     RasterAnyWinding(q[0], q[2], q[3], nvar);
 }
 
-struct DrawBatch {
-    ThreadTally tallies[64];
-};
-
 void DrawBand(int thread, int threads, void* user) {
     DrawBatch& batch = *static_cast<DrawBatch*>(user);
     const Queue& q = Q();
     ThreadTally& tally = batch.tallies[thread];
     for (const TriJob& job : q.tris)
-        RasterTriangle(job, *q.states[job.state], q.plans[job.state], thread, threads, tally);
+        RasterTriangle(job, *q.states[job.state], q.plans[job.state], thread, threads, tally, RowLimits());
+}
+
+s64 DrawQueued(u32 k, int slot, int blocks, ThreadTally& tally, const RowLimits& lim) {
+    const Queue& q = Q();
+    const TriJob& job = q.tris.data()[k];
+    return RasterTriangle(job, *q.states[job.state], q.plans[job.state], slot, blocks, tally, lim);
+}
+
+// The flush's share of one thread: triangle `target` without the rows the workers drew of it, then
+// the rest of the queue, on the blocks b with b mod threads = thread.
+void DrawRest(const Stream& st, u32 target, u32 end, int thread, int threads, ThreadTally& tally) {
+    if (target >= end) return;
+    RowLimits lim;
+    lim.drawnBelow = st.drawnBelow, lim.drawnBlocks = threads - 1;
+    DrawQueued(target, thread, threads, tally, lim);
+    for (u32 k = target + 1; k < end; ++k) DrawQueued(k, thread, threads, tally, RowLimits());
+}
+
+// A worker's part of a streamed batch (see Stream).
+void StreamJob(int thread, int threads, void* user) {
+    DrawBatch& batch = *static_cast<DrawBatch*>(user);
+    Stream& st = TheStream();
+    Pool& pool = ThePool();
+    ThreadTally& tally = batch.tallies[thread];
+    const int producers = threads - 1, slot = thread - 1;
+    u32 k = 0, avail = 0;
+    RowLimits lim;
+    lim.stop = &st.flushing;
+    for (;;) {
+        if (k == avail) avail = st.published.load(std::memory_order_acquire);
+        if (st.flushing.load(std::memory_order_acquire)) break;
+        if (k < avail) {
+            const s64 stoppedAt = DrawQueued(k, slot, producers, tally, lim);
+            if (stoppedAt != kAllRows) {
+                lim.from = stoppedAt;
+                break;
+            }
+            lim.from = INT64_MIN;
+            ++k;
+            continue;
+        }
+        auto ready = [&] {
+            return st.flushing.load(std::memory_order_seq_cst) || st.published.load(std::memory_order_seq_cst) > k;
+        };
+        if (Pool::Spin(ready)) continue;
+        std::unique_lock<std::mutex> lock(pool.m);
+        st.sleepers.fetch_add(1, std::memory_order_seq_cst);
+        st.more.wait(lock, ready);
+        st.sleepers.fetch_sub(1, std::memory_order_seq_cst);
+    }
+    st.progress[slot].done.store(k, std::memory_order_relaxed);
+    st.progress[slot].resume.store(lim.from, std::memory_order_relaxed);
+    st.stopped.fetch_add(1, std::memory_order_release);
+    WaitUntil([&] { return st.go.load(std::memory_order_acquire); });
+    const u32 target = st.target.load(std::memory_order_relaxed);
+    const u32 end = st.published.load(std::memory_order_relaxed);
+    // Catching up: the rest of the triangle stopped in, then the triangles up to the target.
+    if (k < target) {
+        RowLimits rest;
+        rest.from = lim.from;
+        DrawQueued(k, slot, producers, tally, rest);
+        for (u32 j = k + 1; j < target; ++j) DrawQueued(j, slot, producers, tally, RowLimits());
+    }
+    st.caughtUp.fetch_add(1, std::memory_order_acq_rel);
+    WaitUntil([&] { return st.caughtUp.load(std::memory_order_acquire) >= producers; });
+    DrawRest(st, target, end, thread, threads, tally);
+}
+
+// The main thread's end of a streamed batch: stops the workers, then draws its share of the rest.
+void FinishStream() {
+    Stream& st = TheStream();
+    Pool& pool = ThePool();
+    const int threads = pool.threads, producers = threads - 1;
+    const u32 end = u32(Q().tris.size());
+    st.published.store(end, std::memory_order_release);
+    st.flushing.store(true, std::memory_order_seq_cst);
+    WakeSleepers(st);
+    WaitUntil([&] { return st.stopped.load(std::memory_order_acquire) >= producers; });
+    u32 target = 0;
+    for (int w = 0; w < producers; ++w) target = std::max(target, st.progress[w].done.load(std::memory_order_relaxed));
+    for (int w = 0; w < producers; ++w)
+        st.drawnBelow[w] = st.progress[w].done.load(std::memory_order_relaxed) == target
+                               ? st.progress[w].resume.load(std::memory_order_relaxed)
+                               : INT64_MIN;
+    st.target.store(target, std::memory_order_relaxed);
+    st.go.store(true, std::memory_order_release);
+    WaitUntil([&] { return st.caughtUp.load(std::memory_order_acquire) >= producers; });
+    DrawRest(st, target, end, 0, threads, Batch()->tallies[0]);
+    pool.Wait();
+    st.active = false;
 }
 
 }  // namespace
@@ -859,11 +1137,15 @@ void FlushDraws() {
         q.used = 0;
         return;
     }
-    static DrawBatch* batch = new DrawBatch;
+    DrawBatch* batch = Batch();
     Pool& pool = ThePool();
-    for (int t = 0; t < pool.threads; ++t) batch->tallies[t] = ThreadTally();
     const u64 stageStart = gStageTimers ? StageNow() : 0;
-    pool.Run(DrawBand, batch);
+    if (TheStream().active) {
+        FinishStream();
+    } else {
+        for (int t = 0; t < pool.threads; ++t) batch->tallies[t] = ThreadTally();
+        pool.Run(DrawBand, batch);
+    }
     if (gStageTimers) gStageTimes.rasterNs += StageNow() - stageStart;
     State& s = S();
     for (int t = 0; t < pool.threads; ++t) {
@@ -880,7 +1162,10 @@ void FlushDraws() {
     q.current = false;
 }
 
-void RunOnThreads(void (*job)(int thread, int threads, void* user), void* user) { ThePool().Run(job, user); }
+void RunOnThreads(void (*job)(int thread, int threads, void* user), void* user) {
+    if (TheStream().active) FlushDraws();  // the drawing threads are free again
+    ThePool().Run(job, user);
+}
 
 namespace {
 bool gFastPaths = true;
@@ -893,8 +1178,43 @@ bool SamePosition(const ClipVertex& a, const ClipVertex& b) {
 }
 }  // namespace
 
+namespace {
+// The projected polygon sv[0 .. n) of one triangle: culled by its screen area, else queued as a fan.
+void DrawProjected(const ScreenVertex* sv, int n, int nvar);
+
+// The vertices of the primitive being assembled: whether each is inside the clip volume, and its
+// screen vertex when it is.
+struct Projected {
+    std::vector<u8> inside;
+    std::vector<ScreenVertex> screen;
+    int nvar = 0;
+};
+Projected& ThePrimitive() {
+    static Projected* p = new Projected;
+    return *p;
+}
+}  // namespace
+
+void ProjectVertices(const ClipVertex* v, u32 count) {
+    Projected& p = ThePrimitive();
+    p.nvar = ActiveVaryings();
+    p.inside.resize(count);
+    if (p.screen.size() < count) p.screen.resize(count);
+    for (u32 i = 0; i < count; ++i) {
+        p.inside[i] = Inside(v[i]);
+        if (p.inside[i]) p.screen[i] = ToScreen(v[i], p.nvar);
+    }
+}
+
+void DrawTriangleOf(const ClipVertex* v, u32 a, u32 b, u32 c) {
+    const Projected& p = ThePrimitive();
+    if (!(p.inside[a] && p.inside[b] && p.inside[c])) return DrawTriangle(v[a], v[b], v[c]);
+    if (SamePosition(v[a], v[b]) || SamePosition(v[b], v[c]) || SamePosition(v[a], v[c])) return;
+    const ScreenVertex sv[3] = {p.screen[a], p.screen[b], p.screen[c]};
+    DrawProjected(sv, 3, p.nvar);
+}
+
 void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
-    State& s = S();
     // A triangle with two vertices at one place (the joins of strips) has no area on the screen and
     // is dropped before the projection; when it needs no clipping it would be dropped after it anyway.
     if ((SamePosition(a, b) || SamePosition(b, c) || SamePosition(a, c)) && Inside(a) && Inside(b) && Inside(c))
@@ -906,6 +1226,12 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
     if (n < 3) return;
     ScreenVertex sv[16];
     for (int i = 0; i < n; ++i) sv[i] = ToScreen(poly[i], nvar);
+    DrawProjected(sv, n, nvar);
+}
+
+namespace {
+void DrawProjected(const ScreenVertex* sv, int n, int nvar) {
+    State& s = S();
     f64 area = 0;
     for (int i = 0; i < n; ++i) {
         const ScreenVertex& p = sv[i];
@@ -925,6 +1251,7 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
         else Enqueue(sv[0], sv[i + 1], sv[i], nvar);
     }
 }
+}  // namespace
 
 void DrawLine(const ClipVertex& a, const ClipVertex& b) {
     const State& s = S();

@@ -1,7 +1,9 @@
 // The stand-in's stage timers (GXHostSetStageTimers): wall time of the vertex work (decoding draw
 // commands: fetching, transforming and lighting vertices, clipping and setting up triangles) and of
-// the rasterisation (the drawing threads' run over the queued triangles). Off unless the host asks;
-// when off they cost one test of a flag.
+// the rasterisation (the drawing threads' run over the queued triangles at a flush; with more than
+// one thread the workers already draw while the triangles are queued, so this is the part of the
+// drawing left when the vertex work is done). Off unless the host asks; when off they cost one test
+// of a flag.
 #pragma once
 
 #include <chrono>

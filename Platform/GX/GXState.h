@@ -256,6 +256,10 @@ bool FirstReport(u64 key);
 void DecodeCommands(const u8* data, u32 size, bool fromList);
 // Rasterises one triangle / line / point of clip-space vertices (clipping included).
 void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+// A primitive's vertices projected once (ProjectVertices), then its triangles by vertex index:
+// each DrawTriangleOf(v, a, b, c) does what DrawTriangle(v[a], v[b], v[c]) does.
+void ProjectVertices(const ClipVertex* v, u32 count);
+void DrawTriangleOf(const ClipVertex* v, u32 a, u32 b, u32 c);
 void DrawLine(const ClipVertex& a, const ClipVertex& b);
 void DrawPoint(const ClipVertex& a);
 

@@ -184,3 +184,58 @@ TEST(GXCopy, TextureCopyTilesEveryFormat) {
         }
     }
 }
+
+// A copy with its clear (done in one pass by the drawing threads, each source row cleared once its
+// readers are copied) gives the picture and the buffer of the copy followed by the clear, for
+// filters of different reach, whole and partial rectangles, and 1, 2 and 4 threads.
+TEST(GXCopy, CopyWithClearReadsThePictureBeforeClearingIt) {
+    static const u8 kNone[7] = {0, 0, 0, 64, 0, 0, 0};
+    static const u8 kNear[7] = {0, 0, 21, 22, 21, 0, 0};
+    static const u8 kWide[7] = {2, 4, 8, 36, 8, 4, 2};
+    struct Rect {
+        u16 left, top, width, height;
+    };
+    const Rect rects[] = {{0, 0, 640, 90}, {8, 13, 200, 101}};
+    auto paint = [] {
+        u32 seed = 99;
+        for (u32 y = 0; y < 120; ++y)
+            for (u32 x = 0; x < 640; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                GXHostPokeColor(x, y, GXColor{u8(seed >> 24), u8(seed >> 16), u8(seed >> 8), u8(seed)});
+                if (x % 7 == 0) GXHostPokeZ(x, y, seed & 0xFFFFFF);
+            }
+    };
+    auto buffer = [] {
+        std::vector<u32> out;
+        for (u32 y = 0; y < 130; ++y)
+            for (u32 x = 0; x < 640; x += 3) {
+                const GXColor c = GXHostPeekColor(x, y);
+                out.push_back((u32(c.r) << 24) | (u32(c.g) << 16) | (u32(c.b) << 8) | c.a);
+                out.push_back(GXHostPeekZ(x, y));
+            }
+        return out;
+    };
+    for (int threads : {1, 2, 4}) {
+        GXHostSetThreads(threads);
+        ScreenSetup();
+        for (const u8* filter : {kNone, kNear, kWide}) {
+            for (const Rect& r : rects) {
+                GXSetCopyClear(GXColor{30, 40, 60, 255}, 0x00ABCDEF);
+                GXSetCopyFilter(GX_FALSE, nullptr, filter == kNone ? GX_FALSE : GX_TRUE, filter);
+                GXSetDispCopySrc(r.left, r.top, r.width, r.height);
+                GXSetDispCopyDst(r.width, r.height);
+                GXSetDispCopyYScale(1.0f);
+                std::vector<u8> apart(size_t(r.width) * r.height * 2), together(apart.size());
+                paint();
+                GXCopyDisp(apart.data(), GX_FALSE);
+                GXCopyDisp(nullptr, GX_TRUE);
+                const std::vector<u32> cleared = buffer();
+                paint();
+                GXCopyDisp(together.data(), GX_TRUE);
+                EXPECT_EQ(together, apart) << threads << " threads, rect " << r.width;
+                EXPECT_EQ(buffer(), cleared) << threads << " threads, rect " << r.width;
+            }
+        }
+    }
+    GXHostSetThreads(1);
+}

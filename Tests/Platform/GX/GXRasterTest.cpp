@@ -255,3 +255,78 @@ TEST(GXRaster, EveryThreadCountDrawsTheSameBytes) {
     }
     GXHostSetThreads(1);
 }
+
+// The drawing threads draw a batch while it is being queued and the main thread joins at the
+// flush: primitives of many sizes in changing depth and blend states, with read-backs that flush in
+// the middle (also inside screen-sized triangles), give the bytes, depths and counts of one thread.
+TEST(GXRaster, DrawingWhileQueuingGivesTheBytesOfOneThread) {
+    struct Result {
+        std::vector<u32> colours, depths, midway;
+        u64 pixels = 0;
+    };
+    Result first;
+    for (int threads : {1, 2, 4}) {
+        GXHostSetThreads(threads);
+        ScreenSetup();
+        Result r;
+        u32 seed = 777;
+        auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+        static const GXCompare kDepth[3] = {GX_LEQUAL, GX_GREATER, GX_ALWAYS};
+        int drawn = 0;
+        while (drawn < 1500) {
+            const int n = 1 + int(next() % 60);
+            GXSetZMode(GX_TRUE, kDepth[next() % 3], next() % 4 != 0);
+            switch (next() % 3) {
+            case 0: GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR); break;
+            case 1: GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR); break;
+            default: GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_CLEAR); break;
+            }
+            GXBegin(GX_TRIANGLES, GX_VTXFMT5, u16(3 * n));
+            for (int t = 0; t < n; ++t) {
+                // Mostly small triangles, some across much of the screen.
+                const f32 size = next() % 8 == 0 ? 160.0f : 24.0f;
+                const f32 cx = f32(next() % 680) - 20.0f, cy = f32(next() % 520) - 20.0f;
+                for (int k = 0; k < 3; ++k) {
+                    const f32 x = cx + f32(next() % 1000) / 1000.0f * size - size / 2;
+                    const f32 y = cy + f32(next() % 1000) / 1000.0f * size - size / 2;
+                    GXPosition3f32(x, y, -f32(next() % 1000) / 1000.0f), GXColor1u32(next() | 0x30);
+                }
+            }
+            GXEnd();
+            const int before = drawn;
+            drawn += n;
+            if (before / 400 != drawn / 400) {
+                // A read-back flushes the batch in the middle of the stream.
+                const GXColor c = GXHostPeekColor(next() % 640, next() % 480);
+                r.midway.push_back((u32(c.r) << 24) | (u32(c.g) << 16) | (u32(c.b) << 8) | c.a);
+            }
+        }
+        // Screen-sized blended triangles flushed at once: the workers are stopped inside them.
+        GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_CLEAR);
+        for (int i = 0; i < 12; ++i) {
+            GXBegin(GX_TRIANGLES, GX_VTXFMT5, 6);
+            for (int k = 0; k < 6; ++k) {
+                static const f32 kCorner[6][2] = {{-50, -50}, {700, -50}, {700, 530}, {-50, 530}, {700, 530}, {-50, -50}};
+                GXPosition3f32(kCorner[k][0] + f32(i), kCorner[k][1], -0.5f), GXColor1u32(0x01010101u * (i % 3));
+            }
+            GXEnd();
+            const GXColor c = GXHostPeekColor(u32(i * 15), u32(i * 11));
+            r.midway.push_back((u32(c.r) << 24) | (u32(c.g) << 16) | (u32(c.b) << 8) | c.a);
+        }
+        r.colours = Snapshot();
+        for (u32 y = 0; y < 480; y += 3)
+            for (u32 x = 0; x < 640; x += 3) r.depths.push_back(GXHostPeekZ(x, y));
+        r.pixels = GXHostGetStats().pixelsWritten;
+        if (threads == 1) {
+            first = r;
+            EXPECT_GT(r.pixels, 1000000u);
+            continue;
+        }
+        EXPECT_EQ(r.colours, first.colours) << threads << " threads";
+        EXPECT_EQ(r.depths, first.depths) << threads << " threads";
+        EXPECT_EQ(r.midway, first.midway) << threads << " threads";
+        EXPECT_EQ(r.pixels, first.pixels) << threads << " threads";
+    }
+    GXHostSetThreads(1);
+}
