@@ -215,8 +215,7 @@ s32 OccludedSeadHandle_Z::Walk(OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZon
     constexpr s32 kAhead = 4;
     const s32 nEntries = Entries.GetSize();
     const s32 nCells = nx * ny;
-    s32 heads[kAhead + 1];
-    const PackedCell_Z* packed[kAhead + 1];
+    s32 heads[kAhead + 1], cells[kAhead + 1];
     // Cell k of the rectangle (row-major) into slot k % (kAhead + 1), its nodes asked for.
     auto ahead = [&](s32 k) {
         const s32 i = i0 + k % nx, j = j0 + k / nx, slot = k % (kAhead + 1);
@@ -226,8 +225,8 @@ s32 OccludedSeadHandle_Z::Walk(OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZon
             if (Occluder_Z::IsOccludedRect(*occluded, cmin, Vec2f(cmin.x + w, cmin.y + h))) head = -1;
         }
         heads[slot] = head;
-        const PackedCell_Z* p = head >= 0 ? GetPackedCell(j * Columns + i) : nullptr;
-        packed[slot] = p;
+        cells[slot] = j * Columns + i;
+        const PackedCell_Z* p = head >= 0 ? GetPackedCell(cells[slot]) : nullptr;
         if (!p) return;
         Node_Z* const* nodes = GetPackedNodes() + p->First;
         // (Once the draw list is full, a node's record fields are not read.)
@@ -250,8 +249,8 @@ s32 OccludedSeadHandle_Z::Walk(OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZon
             }
         }
         if (heads[slot] < 0) continue;
-        if (const PackedCell_Z* p = packed[slot]) {
-            // (Read here: making a later cell's copy may have moved this one.)
+        // (Asked again: making a later cell's copy may have moved this one.)
+        if (const PackedCell_Z* p = GetPackedCell(cells[slot])) {
             Node_Z* const* nodes = GetPackedNodes() + p->First;
             for (s32 m = 0; m < p->Count; ++m) classify(nodes[m]);
         } else {
