@@ -112,6 +112,22 @@ public:
         __builtin_prefetch(&Object);
         __builtin_prefetch(&ObjectHdl);
     }
+    // The same for what the draw reads of a listed node (world sphere, the world matrix's
+    // address, light, fog, flags); the matrix itself once its address has come.
+    void PrefetchDrawFields() const {
+        __builtin_prefetch(&WorldBSphere);
+        __builtin_prefetch(&WorldMatrix);
+        __builtin_prefetch(&Light);
+        __builtin_prefetch(&Flags);
+    }
+    void PrefetchWorldMatrix() const { __builtin_prefetch(WorldMatrix); }
+    // What a classification reads of a node no list can take any more (flags, object), and what a
+    // flush writes (flags).
+    void PrefetchClassFields() const {
+        __builtin_prefetch(&Flags);
+        __builtin_prefetch(&Object);
+    }
+    void PrefetchFlags() const { __builtin_prefetch(&Flags, 1); }
     void SetWorldBSphere(const Sphere_Z& s) { WorldBSphere = s; }
     f32 GetSoundNear() const { return SoundNear; }
     f32 GetSoundFar() const { return SoundFar; }

@@ -30,44 +30,96 @@ s32 CellIndex(f32 v, s32 count) {
 
 }  // namespace
 
-void OccludedSeadHandle_Z::SetFrustrumForSeadEntry(s32 entry, OmniArray_Z& omnis, SeadZone_Z& drawList,
-                                                   SeadZone_Z& hiddenList, DrawInfo_Z& di, u32 include, u32 exclude) {
-    const s32 nEntries = Entries.GetSize();
-    // A chain longer than the table has a loop: it stops there.
-    for (s32 e = entry, steps = 0; e >= 0 && e < nEntries && steps <= nEntries; e = Entries[e].Next, ++steps) {
-        Node_Z* node = Entries[e].Node;
-        if (!node) continue;
+namespace {
+
+// What the classification of one node needs, shared by the walks.
+struct Classify_Z {
+    OccludedSeadHandle_Z::OmniArray_Z& Omnis;
+    SeadZone_Z& DrawList;
+    SeadZone_Z& HiddenList;
+    DrawInfo_Z& Di;
+    u32 Include;
+    u32 Exclude;  // with the draw list's zone flag: a node is classified once
+    // Whether a node a full list drops is left unflagged, and the nodes that may keep the flag are
+    // listed in Release (from the row where Listing starts).
+    bool Lazy = false;
+    OccludedSeadHandle_Z::ZoneFlagRelease_Z* Release = nullptr;
+    bool Overflow = false;
+
+    void Note(Node_Z* node) {
+        if (Release->Count < Release->Capacity) Release->Nodes[Release->Count++] = node;
+        else Overflow = true;
+    }
+
+    // Skipped, hidden (in an occluded zone), an omni light (hidden list, and the frame's omni
+    // array when it is in view), or drawn.
+    void operator()(Node_Z* node) {
         const u32 flags = node->GetFlag();
-        if ((flags & exclude) || (include & ~flags)) continue;
-        node->EnableFlag(drawList.ZoneFlag);
-        const Occluder_Z* occ = di.Occluder;
-        if (occ && di.ZoneBits && node->OccluderZoneList != 0 &&
-            occ->IsZoneListOccluded(node->OccluderZoneList, *di.ZoneBits)) {
-            hiddenList.AddNode(node);
-            continue;
+        if ((flags & Exclude) || (Include & ~flags)) {
+            if (Lazy && (flags & DrawList.ZoneFlag)) Note(node);
+            return;
+        }
+        if (!Lazy) node->EnableFlag(DrawList.ZoneFlag);
+        const Occluder_Z* occ = Di.Occluder;
+        if (occ && Di.ZoneBits && node->OccluderZoneList != 0 &&
+            occ->IsZoneListOccluded(node->OccluderZoneList, *Di.ZoneBits)) {
+            HiddenList.AddNode(node);
+            return;
         }
         Object_Z* object = node->GetObject();
         if (object && object->GetType() == OBJ_OMNI) {
-            hiddenList.AddNode(node);
-            if (!(object->GetFlags() & OMNI_GATHERED) || !di.Cam) continue;
-            di.ModelView = di.ViewMatrix * node->GetWorldMatrix();
-            if (!SphereVsFrustrum(di.Cam->Frustrum, di.ModelView, object->GetBSphere(), di.ClipSphere,
+            // A light the full hidden list drops is still gathered: flagged, so that only once.
+            if (Lazy && HiddenList.GetCount() >= HiddenList.Capacity) {
+                node->EnableFlag(DrawList.ZoneFlag);
+                Note(node);
+            }
+            HiddenList.AddNode(node);
+            if (!(object->GetFlags() & OMNI_GATHERED) || !Di.Cam) return;
+            Di.ModelView = Di.ViewMatrix * node->GetWorldMatrix();
+            if (!SphereVsFrustrum(Di.Cam->Frustrum, Di.ModelView, object->GetBSphere(), Di.ClipSphere,
                                   node->GetWorldScale()))
-                continue;
-            s32 slot = omnis.GetSize();
+                return;
+            s32 slot = Omnis.GetSize();
             if (slot >= 64) slot = 63;  // the 65th visible light takes the last slot
-            else omnis.Add();
-            Omni_Z::InFrustrum(di, di.ClipSphere, node, static_cast<Omni_Z*>(object), omnis[slot], u8(slot));
-            continue;
+            else Omnis.Add();
+            Omni_Z::InFrustrum(Di, Di.ClipSphere, node, static_cast<Omni_Z*>(object), Omnis[slot], u8(slot));
+            return;
         }
-        drawList.AddNode(node);
+        DrawList.AddNode(node);
     }
+};
+
+}  // namespace
+
+void OccludedSeadHandle_Z::SetFrustrumForSeadEntry(s32 entry, OmniArray_Z& omnis, SeadZone_Z& drawList,
+                                                   SeadZone_Z& hiddenList, DrawInfo_Z& di, u32 include, u32 exclude) {
+    Classify_Z classify{omnis, drawList, hiddenList, di, include, exclude};
+    const s32 nEntries = Entries.GetSize();
+    // A chain longer than the table has a loop: it stops there.
+    for (s32 e = entry, steps = 0; e >= 0 && e < nEntries && steps <= nEntries; e = Entries[e].Next, ++steps)
+        if (Node_Z* node = Entries[e].Node) classify(node);
 }
 
 s32 OccludedSeadHandle_Z::SetFrustrum(OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZone_Z& hiddenList,
                                       DrawInfo_Z& di, u32 include, u32 exclude, BitArray_Z& visited,
                                       DynArray_Z<f32, 32, 0, 0, 4>& crossings, Rect_Z* dropCells) {
+    return Walk(omnis, drawList, hiddenList, di, include, exclude, visited, crossings, dropCells, nullptr);
+}
+
+s32 OccludedSeadHandle_Z::SetFrustrum(OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZone_Z& hiddenList,
+                                      DrawInfo_Z& di, u32 include, u32 exclude, BitArray_Z& visited,
+                                      DynArray_Z<f32, 32, 0, 0, 4>& crossings, ZoneFlagRelease_Z& release) {
+    return Walk(omnis, drawList, hiddenList, di, include, exclude, visited, crossings, nullptr, &release);
+}
+
+s32 OccludedSeadHandle_Z::Walk(OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZone_Z& hiddenList, DrawInfo_Z& di,
+                               u32 include, u32 exclude, BitArray_Z& visited, DynArray_Z<f32, 32, 0, 0, 4>& crossings,
+                               Rect_Z* dropCells, ZoneFlagRelease_Z* release) {
     if (dropCells) dropCells->SetEmpty();
+    if (release) {
+        release->Count = 0;
+        release->Cells.SetEmpty();
+    }
     if (!di.Cam || Columns <= 0 || Rows <= 0 || Cells.GetSize() < Columns * Rows) return 0;
     const Frustrum_Z& f = di.Cam->Frustrum;
     const Vec2f lo(std::max(f.XZMin.x, Origin.x), std::max(f.XZMin.y, Origin.y));
@@ -90,11 +142,13 @@ s32 OccludedSeadHandle_Z::SetFrustrum(OmniArray_Z& omnis, SeadZone_Z& drawList, 
     auto full = [&] { return drawList.GetCount() >= drawList.Capacity || hiddenList.GetCount() >= hiddenList.Capacity; };
     // The rows from `fromRow` on may hold nodes a full list dropped.
     auto dropped = [&](s32 fromRow) {
-        if (!dropCells) return;
-        dropCells->X0 = s16(i0);
-        dropCells->Z0 = s16(fromRow);
-        dropCells->X1 = s16(i0 + nx);
-        dropCells->Z1 = s16(j0 + ny);
+        Rect_Z r;
+        r.X0 = s16(i0);
+        r.Z0 = s16(fromRow);
+        r.X1 = s16(i0 + nx);
+        r.Z1 = s16(j0 + ny);
+        if (dropCells) *dropCells = r;
+        if (release) release->Cells = r;
     };
     const f32 w = 1.0f / cx, h = 1.0f / cz;
     const f32 x0 = Origin.x + f32(i0) * w, z0 = Origin.y + f32(j0) * h;
@@ -147,20 +201,77 @@ s32 OccludedSeadHandle_Z::SetFrustrum(OmniArray_Z& omnis, SeadZone_Z& drawList, 
             return drawList.GetCount();
         }
     }
-    s32 fillRow = -1;
-    for (s32 j = j0; j < j0 + ny; ++j)
-        for (s32 i = i0; i < i0 + nx; ++i) {
-            const s32 head = Cells[j * Columns + i];
-            if (head < 0) continue;
-            if (occluded) {
-                const Vec2f cmin(Origin.x + f32(i) * w, Origin.y + f32(j) * h);
-                if (Occluder_Z::IsOccludedRect(*occluded, cmin, Vec2f(cmin.x + w, cmin.y + h))) continue;
-            }
-            SetFrustrumForSeadEntry(head, omnis, drawList, hiddenList, di, include, cellExclude);
-            if (fillRow < 0 && full()) fillRow = j;
+
+    // The rectangle, row by row. The lazy form (no occluded outline, one zone flag for both lists)
+    // leaves the nodes a full list drops unflagged and lists those that may keep the flag.
+    Classify_Z classify{omnis, drawList, hiddenList, di, include, cellExclude};
+    classify.Lazy = release && release->Nodes && !occluded && hiddenList.ZoneFlag == drawList.ZoneFlag;
+    classify.Release = release;
+    // The cells' nodes are read from the grid's packed copy of their chains, and the nodes of the
+    // cell a few cells ahead are asked of the memory while a cell is classified, so that the misses
+    // overlap; the nodes are classified cell by cell in chain order, as a walk of the chains would:
+    // the decisions and their order are the same. (A cell without a copy, for want of memory,
+    // walks its chain.)
+    constexpr s32 kAhead = 4;
+    const s32 nEntries = Entries.GetSize();
+    const s32 nCells = nx * ny;
+    s32 heads[kAhead + 1], cells[kAhead + 1];
+    // Cell k of the rectangle (row-major) into slot k % (kAhead + 1), its nodes asked for.
+    auto ahead = [&](s32 k) {
+        const s32 i = i0 + k % nx, j = j0 + k / nx, slot = k % (kAhead + 1);
+        s32 head = Cells[j * Columns + i];
+        if (head >= 0 && occluded) {
+            const Vec2f cmin(Origin.x + f32(i) * w, Origin.y + f32(j) * h);
+            if (Occluder_Z::IsOccludedRect(*occluded, cmin, Vec2f(cmin.x + w, cmin.y + h))) head = -1;
         }
-    if (fillRow >= 0) dropped(fillRow);
+        heads[slot] = head;
+        cells[slot] = j * Columns + i;
+        const PackedCell_Z* p = head >= 0 ? GetPackedCell(cells[slot]) : nullptr;
+        if (!p) return;
+        Node_Z* const* nodes = GetPackedNodes() + p->First;
+        // (Once the draw list is full, a node's record fields are not read.)
+        if (drawList.GetCount() < drawList.Capacity)
+            for (s32 m = 0; m < p->Count; ++m) nodes[m]->PrefetchGridFields();
+        else
+            for (s32 m = 0; m < p->Count; ++m) nodes[m]->PrefetchClassFields();
+    };
+    for (s32 k = 0; k < std::min(kAhead, nCells); ++k) ahead(k);
+    s32 fillRow = -1, row = -1;
+    for (s32 k = 0; k < nCells; ++k) {
+        if (k + kAhead < nCells) ahead(k + kAhead);
+        const s32 j = j0 + k / nx, slot = k % (kAhead + 1);
+        if (j != row) {
+            row = j;
+            // Until a list fills, only the nodes of the current row are kept listed.
+            if (classify.Lazy && fillRow < 0) {
+                release->Count = 0;
+                classify.Overflow = false;
+            }
+        }
+        if (heads[slot] < 0) continue;
+        // (Asked again: making a later cell's copy may have moved this one.)
+        if (const PackedCell_Z* p = GetPackedCell(cells[slot])) {
+            Node_Z* const* nodes = GetPackedNodes() + p->First;
+            for (s32 m = 0; m < p->Count; ++m) classify(nodes[m]);
+        } else {
+            // (A chain longer than the table has a loop: it stops there.)
+            for (s32 e = heads[slot], steps = 0; e >= 0 && e < nEntries && steps <= nEntries; e = Entries[e].Next, ++steps)
+                if (Node_Z* node = Entries[e].Node) classify(node);
+        }
+        if (fillRow < 0 && full()) fillRow = j;
+    }
+    if (fillRow < 0) {
+        if (release) release->Count = 0;
+    } else if (!classify.Lazy || classify.Overflow) {
+        dropped(fillRow);
+    }
     return drawList.GetCount();
+}
+
+void OccludedSeadHandle_Z::ReleaseZoneFlag(const ZoneFlagRelease_Z& release, u32 flag) {
+    for (s32 i = 0; i < release.Count; ++i)
+        if (Node_Z* node = release.Nodes[i]; node->GetFlag() & flag) node->DisableFlag(flag);
+    ReleaseZoneFlag(release.Cells, flag);
 }
 
 void OccludedSeadHandle_Z::ReleaseZoneFlag(const Rect_Z& cells, u32 flag) {

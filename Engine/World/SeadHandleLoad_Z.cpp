@@ -109,6 +109,7 @@ bool SeadHandle_Z::ReadChecked(ReadCursor_Z& c, const char*& why) {
 }
 
 void SeadHandle_Z::EndLoad() {
+    DropPacked();
     for (s32 i = 0; i < Entries.GetSize(); ++i) {
         SeadEntry_Z& e = Entries[i];
         e.Node = nullptr;

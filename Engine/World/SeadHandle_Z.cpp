@@ -44,6 +44,7 @@ void SeadHandle_Z::Clear() {
     FreeCount = 0;
     Cells.Empty();
     Entries.Empty();
+    DropPacked();
 }
 
 bool SeadHandle_Z::GetGridRect(const Vec2f& min, const Vec2f& max, Rect_Z& rect) const {
@@ -103,6 +104,7 @@ s32 SeadHandle_Z::DoRef(s32 cell, s32 chain, Node_Z* node) {
     e.Cell = cell;
     e.Node = node;
     Cells[cell] = index;
+    PackedChanged(cell);
     if (node) node->GetGridWord() = 0;
     return index;
 }
@@ -116,6 +118,7 @@ void SeadHandle_Z::UnRef(s32& first, Rect_Z& rect) {
         SeadEntry_Z& e = Entries[i];
         const s32 next = e.NextOfNode;
         if (e.Cell >= 0) {  // a free entry is not linked anywhere
+            PackedChanged(e.Cell);
             if (e.Node) e.Node->GetGridWord() = 0;
             if (e.Next >= 0 && e.Next < Entries.GetSize()) Entries[e.Next].Previous = e.Previous;
             if (e.Previous >= 0 && e.Previous < Entries.GetSize()) Entries[e.Previous].Next = e.Next;
@@ -241,6 +244,64 @@ s32 SeadHandle_Z::SetZone(SeadZone_Z& zone, u32 include, u32 exclude) const {
         if (d.InZone && d.Object) __builtin_prefetch(d.Object);
     }
     return zone.Count;
+}
+
+namespace {
+// The room a packed cell of n nodes is given, so that a few nodes more fit in place.
+s32 PackedRoom(s32 n) { return n + 2 + n / 4; }
+}  // namespace
+
+bool SeadHandle_Z::BuildPacked() {
+    const s32 nCells = Cells.GetSize(), nEntries = Entries.GetSize();
+    if (PackedCells.GetSize() != nCells && !PackedCells.SetSize(nCells, true)) return DropPacked(), false;
+    s32 total = 0;
+    for (s32 c = 0; c < nCells; ++c) {
+        s32 n = 0;
+        // (The bound of every chain walk: a chain longer than the table has a loop.)
+        for (s32 e = Cells[c], steps = 0; e >= 0 && e < nEntries && steps <= nEntries; e = Entries[e].Next, ++steps)
+            n += Entries[e].Node != nullptr;
+        PackedCells[c].First = total;
+        PackedCells[c].Count = n;
+        PackedCells[c].Room = PackedRoom(n);
+        PackedCells[c].Valid = 1;
+        total += PackedCells[c].Room;
+    }
+    // The spare room lets remade cells that outgrow their place move to the end for a while.
+    if (total > PackedNodes.GetSize() + PackedNodes.GetSpare() && !PackedNodes.SetReserve(total + total / 2))
+        return DropPacked(), false;
+    if (!PackedNodes.SetSize(total, true)) return DropPacked(), false;
+    for (s32 c = 0; c < nCells; ++c) {
+        Node_Z** out = PackedNodes.GetArrayPtr() + PackedCells[c].First;
+        for (s32 e = Cells[c], steps = 0; e >= 0 && e < nEntries && steps <= nEntries; e = Entries[e].Next, ++steps)
+            if (Node_Z* node = Entries[e].Node) *out++ = node;
+    }
+    return true;
+}
+
+const SeadHandle_Z::PackedCell_Z* SeadHandle_Z::GetPackedCell(s32 cell) {
+    const s32 nCells = Cells.GetSize();
+    if (cell < 0 || cell >= nCells) return nullptr;
+    if (PackedCells.GetSize() != nCells && !BuildPacked()) return nullptr;
+    PackedCell_Z& p = PackedCells[cell];
+    if (p.Valid) return &p;
+    const s32 nEntries = Entries.GetSize();
+    s32 n = 0;
+    for (s32 e = Cells[cell], steps = 0; e >= 0 && e < nEntries && steps <= nEntries; e = Entries[e].Next, ++steps)
+        n += Entries[e].Node != nullptr;
+    if (n > p.Room) {
+        // Moved to the end while the spare room lasts, else every cell is packed again.
+        const s32 end = PackedNodes.GetSize(), room = PackedRoom(n);
+        if (room > PackedNodes.GetSpare() || !PackedNodes.SetSize(end + room, true))
+            return BuildPacked() ? &PackedCells[cell] : nullptr;
+        p.First = end;
+        p.Room = room;
+    }
+    Node_Z** out = PackedNodes.GetArrayPtr() + p.First;
+    for (s32 e = Cells[cell], steps = 0; e >= 0 && e < nEntries && steps <= nEntries; e = Entries[e].Next, ++steps)
+        if (Node_Z* node = Entries[e].Node) *out++ = node;
+    p.Count = n;
+    p.Valid = 1;
+    return &p;
 }
 
 bool SeadHandle_Z::Contains(const Node_Z* node) const {

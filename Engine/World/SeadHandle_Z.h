@@ -100,9 +100,37 @@ public:
     DynArray_Z<SeadEntry_Z, 32, 0, 1, 4> Entries;
     u8 Active = 0;
 
+    // Each cell's nodes in chain order, packed (for the walks that read every node of many cells,
+    // which would otherwise follow each chain entry by entry through the pool): a copy kept once a
+    // walk has asked for it (GetPackedCell), rebuilt for a cell whose chain DoRef or UnRef changed,
+    // and dropped with the whole grid by Init, Clear, Load and EndLoad. Code that writes Cells or
+    // Entries in another way calls DropPacked.
+    struct PackedCell_Z {
+        s32 First = 0;  // index of the cell's first node in PackedNodes
+        s32 Count = 0;
+        s32 Room = 0;
+        s32 Valid = 0;  // 0: the chain changed since the copy was made
+    };
+    // The packed nodes of a cell (made or remade first when needed); null when the copy could
+    // not be made (no memory), the chain is then to be walked.
+    const PackedCell_Z* GetPackedCell(s32 cell);
+    Node_Z* const* GetPackedNodes() const { return PackedNodes.GetArrayPtr(); }
+    void DropPacked() {
+        PackedCells.Empty();
+        PackedNodes.Empty();
+    }
+
 private:
     // Adds 16 free entries at the head of the free list; false when the pool cannot grow.
     bool GrowFree();
+    // The packed copy of every cell, each with a little room to grow; false (no copy) without memory.
+    bool BuildPacked();
+    // Marks the copy of a cell whose chain changed.
+    void PackedChanged(s32 cell) {
+        if (cell >= 0 && cell < PackedCells.GetSize()) PackedCells[cell].Valid = 0;
+    }
+    DynArray_Z<PackedCell_Z, 32, 0, 0, 4> PackedCells;
+    DynArray_Z<Node_Z*, 32, 0, 0, 4> PackedNodes;
     bool ReadChecked(ReadCursor_Z& cursor, const char*& why);
 };
 
@@ -125,6 +153,25 @@ public:
     // where a list filled (the whole rectangle after a trace).
     s32 SetFrustrum(OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZone_Z& hiddenList, DrawInfo_Z& di, u32 include,
                     u32 exclude, BitArray_Z& visited, DynArray_Z<f32, 32, 0, 0, 4>& crossings, Rect_Z* dropCells = nullptr);
+    // What the draw releases after its flushes (ReleaseZoneFlag): the nodes listed in the caller's
+    // scratch, then every node of Cells. SetFrustrum fills it.
+    struct ZoneFlagRelease_Z {
+        Node_Z** Nodes = nullptr;  // the caller's scratch of Capacity nodes
+        s32 Capacity = 0;
+        s32 Count = 0;
+        Rect_Z Cells;  // X1, Z1 one past the last; empty: no cell to walk
+    };
+    // The same walk, for a caller that releases what it leaves flagged through `release` (the
+    // nodes then carry the same flags after ReleaseZoneFlag as with the form above and the cell
+    // release). Over the camera's rectangle without an occluded outline, a node a full list drops
+    // is not flagged at all (meeting it again in another cell drops it again, to no other effect),
+    // and only the nodes that may still carry the zone flag after the flushes are listed: those met
+    // with it already set in the rows from the one where a list filled, and dropped omni lights
+    // (flagged, so that none is gathered twice). When the scratch runs out, or with an occluded
+    // outline, the dropped nodes are flagged and their cells given in Cells, as above.
+    s32 SetFrustrum(OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZone_Z& hiddenList, DrawInfo_Z& di, u32 include,
+                    u32 exclude, BitArray_Z& visited, DynArray_Z<f32, 32, 0, 0, 4>& crossings, ZoneFlagRelease_Z& release);
+    void ReleaseZoneFlag(const ZoneFlagRelease_Z& release, u32 flag);
     // Clears `flag` on every node of the given cells. A full list drops the nodes it cannot take,
     // which keep the zone flag through the walk (so that no other cell tries them again) but are
     // in no list for the flush to release: the draw calls this after its flushes when a list
@@ -134,4 +181,10 @@ public:
     // light (hidden list, and the frame's omni array when it is in view), or drawn.
     void SetFrustrumForSeadEntry(s32 entry, OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZone_Z& hiddenList,
                                  DrawInfo_Z& di, u32 include, u32 exclude);
+
+private:
+    // The walk of both SetFrustrum forms (one of dropCells and release given, or neither).
+    s32 Walk(OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZone_Z& hiddenList, DrawInfo_Z& di, u32 include,
+             u32 exclude, BitArray_Z& visited, DynArray_Z<f32, 32, 0, 0, 4>& crossings, Rect_Z* dropCells,
+             ZoneFlagRelease_Z* release);
 };

@@ -20,8 +20,13 @@ SeadZone_Z::~SeadZone_Z() {
 }
 
 void SeadZone_Z::Flush() {
-    for (s32 i = 0; i < Count; ++i)
+    // (The nodes' flags are asked of the memory a few records ahead: a long list's misses overlap.)
+    constexpr s32 kAhead = 8;
+    for (s32 i = 0; i < Count; ++i) {
+        if (i + kAhead < Count)
+            if (Node_Z* n = Buffer[i + kAhead].Node) n->PrefetchFlags();
         if (Node_Z* n = Buffer[i].Node) n->DisableFlag(ZoneFlag | SEAD_ZONE_MARK);
+    }
     Count = 0;
     WritePos = Buffer;
 }

@@ -3,6 +3,7 @@
 // frustum (refined by its box where it crosses), skipped in occluded zones, lit by the omni lights
 // that touch it, drawn and marked as seen; then the two exception lists (drawn without frustum
 // test, or without occluder culling) and the debug overlays.
+#include <algorithm>
 #include <cstdio>
 
 #include "Engine/Core/Globals_Z.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr s32 kListCapacity = 3072;
+constexpr s32 kReleaseCapacity = 4096;
 constexpr u32 kDrawInclude = 0x4000000;
 constexpr u32 kDrawExclude = 0x40000;
 constexpr u32 NODE_DRAWN = 0x02000000;
@@ -39,6 +41,8 @@ struct World_Z::DrawScratch_Z : Alloc_Z {
     SeadZoneData_Z DrawBuffer[kListCapacity];
     SeadZoneData_Z HiddenBuffer[kListCapacity];
     OccludedSeadHandle_Z::OmniArray_Z Omnis;
+    // The nodes the walk leaves to release after the flushes (when a list fills).
+    Node_Z* Released[kReleaseCapacity];
 };
 
 void World_Z::EndDraw() {
@@ -123,7 +127,9 @@ void World_Z::DrawObjects(DrawInfo_Z& di) {
     const bool lockView = (gGlobals.DebugFlags & DEBUG_LOCK_VIEW) != 0;
     DynArray_Z<SeadZoneData_Z, 32, 0, 0, 4>& saved = VpZoneData[k];
     Camera_Z* drawCam = cam;
-    Rect_Z dropCells;
+    OccludedSeadHandle_Z::ZoneFlagRelease_Z release;
+    release.Nodes = Scratch->Released;
+    release.Capacity = kReleaseCapacity;
     if (lockView && saved.GetSize() > 0 && LockCameras[k]) {
         for (s32 i = 0; i < saved.GetSize() && i < kListCapacity; ++i) drawList.AddNode(saved[i].Node);
         drawCam = LockCameras[k];
@@ -131,7 +137,7 @@ void World_Z::DrawObjects(DrawInfo_Z& di) {
         drawCam->GetOccluded(di);
     } else {
         cam->GetOccluded(di);
-        DisplayGrid.SetFrustrum(omnis, drawList, hiddenList, di, 0, nodeMask, VpCells[k], Crossings, &dropCells);
+        DisplayGrid.SetFrustrum(omnis, drawList, hiddenList, di, 0, nodeMask, VpCells[k], Crossings, release);
         saved.Empty();
         if (lockView)
             for (s32 i = 0; i < drawList.GetCount(); ++i)
@@ -139,7 +145,17 @@ void World_Z::DrawObjects(DrawInfo_Z& di) {
     }
     di.FogOverride = dynamic_cast<HFogData_Z*>(FogOverride.GetPtr());
     const Frustrum_Z& frustum = drawCam->Frustrum;
-    for (s32 i = 0; i < drawList.GetCount(); ++i) {
+    const s32 nRecords = drawList.GetCount();
+    // The records' nodes are asked of the memory a few records ahead (their fields, then the
+    // world matrix once its address is there), so that the misses over the list overlap.
+    constexpr s32 kAhead = 16;
+    for (s32 i = 0; i < std::min(nRecords, kAhead); ++i)
+        if (Node_Z* n = drawList[i].Node) n->PrefetchDrawFields();
+    for (s32 i = 0; i < nRecords; ++i) {
+        if (i + kAhead < nRecords)
+            if (Node_Z* n = drawList[i + kAhead].Node) n->PrefetchDrawFields();
+        if (i + kAhead / 2 < nRecords)
+            if (Node_Z* n = drawList[i + kAhead / 2].Node) n->PrefetchWorldMatrix();
         SeadZoneData_Z& rec = drawList[i];
         Node_Z* node = rec.Node;
         if (!node) continue;
@@ -188,10 +204,10 @@ void World_Z::DrawObjects(DrawInfo_Z& di) {
     drawCam->SetOccludedFarClip(occludedFar);
     hiddenList.Flush();
     drawList.Flush();
-    // A full list drops nodes that keep the zone flag; they are in no list, so the flush does not
-    // release them: they are released from the cells that may hold them, or no later frame would
-    // draw them.
-    DisplayGrid.ReleaseZoneFlag(dropCells, drawList.ZoneFlag);
+    // A full list drops nodes that may keep the zone flag; they are in no list, so the flush does
+    // not release them: they are released as the walk listed them (or from the cells that may hold
+    // them), or no later frame would draw them.
+    DisplayGrid.ReleaseZoneFlag(release, drawList.ZoneFlag);
     di.Cam = cam;
 }
 

@@ -768,3 +768,111 @@ TEST_F(WorldDrawOcclusion_ZTest, ACameraOutsideEveryZoneUsesTheRectangleScanAndR
 }
 
 }  // namespace
+
+// The walk over the camera's rectangle (packed cells, dropped nodes left unflagged and listed for
+// the release) against the plain walk of each cell's chain in row order with the release of the
+// rows from the one where a list filled: the same lists in the same order, the same omni lights,
+// the same count, and every node's flags equal after the flushes and the release. Lists that fill
+// (either one), a release list too small (the cells are released instead), nodes already carrying
+// the zone flag, hidden nodes and lights; between rounds nodes move, so cells are remade.
+TEST_F(WorldDraw_ZTest, TheRectangleWalkMatchesThePlainChainWalkWhenListsFillAndNodesMove) {
+    World_Z* w = NewWorld("W", 0, 0, 10, 10, 10, 10);
+    std::mt19937 rng(4801);
+    std::uniform_real_distribution<f32> at(0.0f, 10.0f), radius(0.05f, 1.2f);
+    std::vector<Node_Z*> nodes;
+    for (int k = 0; k < 400; ++k) nodes.push_back(Thing(w, Vec3f(at(rng), 0, at(rng)), radius(rng)));
+    for (int k = 0; k < 12; ++k) nodes.push_back(Light(w, Vec3f(at(rng), 0, at(rng)), 1.5f));
+    for (int k = 0; k < 30; ++k) nodes[size_t(k * 13)]->EnableFlag(0x40000);
+    const std::vector<Node_Z*> preFlagged{nodes[5], nodes[77], nodes[150], nodes[222], nodes[333], nodes[405]};
+    Look(Vec3f(5, 2, -6), Vec3f(5, 0, 6), 60.0f);
+    OccludedSeadHandle_Z& grid = w->DisplayGrid;
+
+    struct Outcome {
+        std::vector<Node_Z*> draw, hidden;
+        std::vector<f32> omnis;
+        s32 count = 0;
+        std::vector<u32> flags;
+    };
+    struct Case {
+        s32 drawCap, hiddenCap, releaseCap;
+    } cases[] = {{500, 500, 500}, {60, 500, 500}, {60, 2, 500}, {25, 500, 1}, {7, 3, 0}, {500, 1, 500}};
+    auto run = [&](const Case& c, s32 ci0, s32 cj0, s32 ci1, s32 cj1, bool plain) {
+        for (Node_Z* n : preFlagged) n->EnableFlag(0x2);
+        cam->Frustrum.XZMin = Vec2f(f32(ci0) + 0.5f, f32(cj0) + 0.5f);
+        cam->Frustrum.XZMax = Vec2f(f32(ci1) - 0.5f, f32(cj1) - 0.5f);
+        DrawInfo_Z di;
+        di.Cam = cam;
+        di.ViewMatrix = cam->GetMatrixInv();
+        std::vector<SeadZoneData_Z> drawBuffer(size_t(c.drawCap)), hiddenBuffer(size_t(c.hiddenCap));
+        std::vector<Node_Z*> released(size_t(c.releaseCap) + 1);
+        Outcome out;
+        {
+            SeadZone_Z drawList(drawBuffer.data(), c.drawCap, 0x4000000, 0x40000);
+            SeadZone_Z hiddenList(hiddenBuffer.data(), c.hiddenCap, 0x4000000, 0x40000);
+            OccludedSeadHandle_Z::OmniArray_Z omnis;
+            OccludedSeadHandle_Z::ZoneFlagRelease_Z release;
+            release.Nodes = released.data();
+            release.Capacity = c.releaseCap;
+            s32 fillRow = -1;
+            if (plain) {
+                for (s32 j = cj0; j < cj1; ++j)
+                    for (s32 i = ci0; i < ci1; ++i) {
+                        const s32 head = grid.Cells[j * 10 + i];
+                        if (head < 0) continue;
+                        grid.SetFrustrumForSeadEntry(head, omnis, drawList, hiddenList, di, 0, 0x40000 | 0x2);
+                        if (fillRow < 0 && (drawList.GetCount() >= c.drawCap || hiddenList.GetCount() >= c.hiddenCap))
+                            fillRow = j;
+                    }
+                out.count = drawList.GetCount();
+            } else {
+                BitArray_Z visited;
+                DynArray_Z<f32, 32, 0, 0, 4> crossings;
+                out.count = grid.SetFrustrum(omnis, drawList, hiddenList, di, 0, 0x40000, visited, crossings, release);
+            }
+            for (s32 i = 0; i < drawList.GetCount(); ++i) out.draw.push_back(drawList[i].Node);
+            for (s32 i = 0; i < hiddenList.GetCount(); ++i) out.hidden.push_back(hiddenList[i].Node);
+            for (s32 i = 0; i < omnis.GetSize(); ++i)
+                for (f32 v : {omnis[i].Sphere.Center.x, omnis[i].Sphere.Center.z, omnis[i].Sphere.Radius}) out.omnis.push_back(v);
+            hiddenList.Flush();
+            drawList.Flush();
+            if (plain) {
+                Rect_Z rows;
+                rows.X0 = s16(ci0), rows.Z0 = s16(fillRow), rows.X1 = s16(ci1), rows.Z1 = s16(cj1);
+                if (fillRow >= 0) grid.ReleaseZoneFlag(rows, 0x2);
+            } else {
+                grid.ReleaseZoneFlag(release, 0x2);
+            }
+        }
+        for (Node_Z* n : nodes) out.flags.push_back(n->GetFlag());
+        for (Node_Z* n : preFlagged) n->DisableFlag(0x2);
+        return out;
+    };
+    s32 filled = 0, released = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int r = 0; r < 8; ++r) {
+            const s32 ci0 = s32(rng() % 5), cj0 = s32(rng() % 5), ci1 = ci0 + 2 + s32(rng() % 4), cj1 = cj0 + 2 + s32(rng() % 4);
+            for (const Case& c : cases) {
+                const Outcome a = run(c, ci0, cj0, ci1, cj1, true);
+                const Outcome b = run(c, ci0, cj0, ci1, cj1, false);
+                const std::string at = std::to_string(round) + "/" + std::to_string(r) + " caps " + std::to_string(c.drawCap) +
+                                       "," + std::to_string(c.hiddenCap) + "," + std::to_string(c.releaseCap);
+                EXPECT_EQ(a.draw, b.draw) << at;
+                EXPECT_EQ(a.hidden, b.hidden) << at;
+                EXPECT_EQ(a.omnis, b.omnis) << at;
+                EXPECT_EQ(a.count, b.count) << at;
+                EXPECT_EQ(a.flags, b.flags) << at;
+                filled += s32(a.draw.size()) == c.drawCap || s32(a.hidden.size()) == c.hiddenCap;
+                for (Node_Z* n : preFlagged) released += !(a.flags[size_t(std::find(nodes.begin(), nodes.end(), n) - nodes.begin())] & 0x2);
+            }
+        }
+        // A third of the nodes move: their cells' chains change.
+        for (size_t k = 0; k < nodes.size(); k += 3) {
+            nodes[k]->SetTranslation(Vec3f(at(rng), 0, at(rng)));
+            nodes[k]->Changed();
+        }
+        w->Root->Update();
+    }
+    // The cases did fill lists and release nodes that carried the flag before the walk.
+    EXPECT_GT(filled, 40);
+    EXPECT_GT(released, 0);
+}
