@@ -134,9 +134,11 @@ s32 OccludedSeadHandle_Z::Walk(OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZon
     j1 = std::min(j1, Rows);
     const s32 i0 = std::max(i0f, 0), j0 = std::max(j0f, 0);
     s32 nx = i1 - i0, ny = j1 - j0;
-    if (nx <= 0) nx = 1;
-    if (ny <= 0) ny = 1;
-    // (A rectangle inverted by the clip gives one column or row, as the counts above say.)
+    // A rectangle one cell thin gives a zero count, walked as one column or row; an inverted one
+    // (minimum beyond maximum) walks no cell.
+    if (nx == 0) nx = 1;
+    if (ny == 0) ny = 1;
+    if (nx < 0 || ny < 0) return drawList.GetCount();
     nx = std::min(nx, Columns - i0);
     ny = std::min(ny, Rows - j0);
     auto full = [&] { return drawList.GetCount() >= drawList.Capacity || hiddenList.GetCount() >= hiddenList.Capacity; };

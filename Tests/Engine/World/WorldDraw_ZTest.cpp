@@ -375,9 +375,8 @@ TEST_F(WorldDraw_ZTest, TheCameraRectangleClippedToTheGridGivesTheCellsWalked) {
 }
 
 // An inverted camera rectangle (minimum beyond maximum, both inside the grid) gives a negative
-// column count i1 - i0; only a zero count becomes 1, so no cell is walked. (Disabled: the walk
-// turns any count below 1 into 1 and walks column i0.)
-TEST_F(WorldDraw_ZTest, DISABLED_AnInvertedCameraRectangleWalksNoCell) {
+// column count i1 - i0; only a zero count becomes 1, so no cell is walked.
+TEST_F(WorldDraw_ZTest, AnInvertedCameraRectangleWalksNoCell) {
     World_Z* w = NewWorld("W", 0, 0, 10, 10, 10, 10);
     std::vector<Node_Z*> row;
     for (int i = 0; i < 10; ++i) row.push_back(Thing(w, Vec3f(0.5f + f32(i), 0, 0.5f), 0.1f));
