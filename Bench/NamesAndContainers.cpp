@@ -3,6 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <malloc.h>
 #include <unordered_map>
 #include <vector>
 
@@ -213,6 +216,82 @@ void BM_VectorIterate(benchmark::State& st) {
     }
     st.SetItemsProcessed(st.iterations() * n);
 }
+
+// ---- the growable array against the vector side by side: time_vs_vector ----
+// The median over nine pairs of timed rounds that alternate between the array and the vector (so
+// that both see the same machine load) of the array's time over the vector's; below 1 is faster.
+// Each round repeats the job enough times to last about a tenth of a millisecond or more. The jobs
+// are the ones above: append with the same growth step, and refill (empty, then append) of an
+// array kept from round to round. glibc keeps the memory it has taken meanwhile, as the engine's
+// heap keeps its arena (filled at start-up): by default it gives the top of its heap back when a
+// large block there is freed and faults the pages in again on the next growth, which a growing
+// vector of 80 KB triggers every few steps. Registered last, so that the rows above see glibc as
+// it comes.
+template <int GROW> double AppendRounds(int n, int reps, bool array) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < reps; ++r) {
+        if (array) {
+            DynArray_Z<int, GROW, 0, 0, 4> a;
+            for (int i = 0; i < n; ++i) a.Add(i);
+            benchmark::DoNotOptimize(a.GetArrayPtr());
+        } else {
+            std::vector<int> v;
+            for (int i = 0; i < n; ++i) {
+                if (v.size() == v.capacity()) v.reserve(v.size() + GROW);
+                v.push_back(i);
+            }
+            benchmark::DoNotOptimize(v.data());
+        }
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+double RefillRounds(int n, int reps, bool array) {
+    if (array) {
+        DynArray_Z<int, 32, 0, 0, 4> a;
+        for (int i = 0; i < n; ++i) a.Add(i);
+        const auto t1 = std::chrono::steady_clock::now();
+        for (int r = 0; r < reps; ++r) {
+            a.Empty();
+            for (int i = 0; i < n; ++i) a.Add(i);
+            benchmark::DoNotOptimize(a.GetArrayPtr());
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+    }
+    std::vector<int> v;
+    for (int i = 0; i < n; ++i) v.push_back(i);
+    const auto t1 = std::chrono::steady_clock::now();
+    for (int r = 0; r < reps; ++r) {
+        v.clear();
+        for (int i = 0; i < n; ++i) v.push_back(i);
+        benchmark::DoNotOptimize(v.data());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+}
+template <class Job> double MedianRatio(Job job) {
+    job(false), job(true);  // warm
+    std::vector<double> ratios;
+    for (int i = 0; i < 9; ++i) {
+        const double array = job(true);
+        ratios.push_back(array / job(false));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
+}
+// Argument 0: the job (0 append with step 32, 1 append with step 256, 2 refill); argument 1: the count.
+void BM_DynArrayVsVector(benchmark::State& st) {
+    HeapReady();
+    const int job = static_cast<int>(st.range(0)), n = static_cast<int>(st.range(1));
+    const int reps = std::max(1, 200000 / n);
+    auto run = [&](bool array) {
+        return job == 0 ? AppendRounds<32>(n, reps, array) : job == 1 ? AppendRounds<256>(n, reps, array) : RefillRounds(n, reps, array);
+    };
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    const double ratio = MedianRatio(run);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);  // glibc's default
+    for (auto _ : st) benchmark::DoNotOptimize(run(true));
+    st.counters["time_vs_vector"] = ratio;
+    st.SetItemsProcessed(st.iterations() * reps * n);
+}
 BENCHMARK_TEMPLATE(BM_DynArrayAppend, 32)->Arg(1000)->Arg(20000);
 BENCHMARK_TEMPLATE(BM_DynArrayAppend, 256)->Arg(1000)->Arg(20000);
 BENCHMARK(BM_DynArrayAppendReserved)->Arg(1000)->Arg(20000);
@@ -224,3 +303,4 @@ BENCHMARK(BM_VectorRefill)->Arg(1000)->Arg(20000);
 BENCHMARK(BM_DynArrayIterate)->Arg(1000)->Arg(20000);
 BENCHMARK(BM_VectorIterate)->Arg(1000)->Arg(20000);
 } // namespace
+BENCHMARK(BM_DynArrayVsVector)->ArgsProduct({{0, 1, 2}, {1000, 20000}});

@@ -159,10 +159,7 @@ void* Hi_MemoryManager_Z::Realloc(void* p, u32 size, const char*, const char*, s
 void Hi_MemoryManager_Z::Free(void* p) {
     if (!p) return;
     CheckThread();
-    if (s_IsInHeap(p))
-        s_free(p);
-    else if (!HostHeap_Z::Free(IsHostBlock(p) ? p : nullptr))
-        ReportInvalidFree();
+    if (!s_TryFree(p) && !HostHeap_Z::Free(IsHostBlock(p) ? p : nullptr)) ReportInvalidFree();
     --m_NbAlloc;
 }
 

@@ -1,6 +1,8 @@
 // Module state and block helpers shared by the heap allocator's files. Not for other code.
 #pragma once
 
+#include <cstdint>
+
 #include "Engine/Core/S_Malloc_Z.h"
 
 // The block checks of every allocation, reallocation and free (a damaged neighbour link is reported
@@ -37,6 +39,10 @@ struct State {
     u32 EndOfMemory;
     u32 BestFitLimit;
     u8* HostBase;                     // host pointer of StartOfMemory
+    // Host pointer of a heap address a: Bias + a. An integer of its own type, so that the stores
+    // into headers and index entries (32-bit words) do not make the compiler reload it.
+    uintptr_t Bias;
+    u8* HostTop;                      // host pointer of EndOfMemory
     s_FREE_MEM_BUCKETS* FreeBuckets;  // null until s_Init
     u32* Entries;                     // host pointer of the bucket storage (filled on demand)
     u32 RealAllocatedMem;
@@ -47,11 +53,9 @@ struct State {
 extern State g;
 extern u32 TMPmem[S_NB_BUCKETS * S_BUCKET_START_CAPACITY];
 
-inline s_MEM_BLOCK* H(u32 a) { return reinterpret_cast<s_MEM_BLOCK*>(g.HostBase + (a - g.StartOfMemory)); }
-inline u32 A(const void* p) {
-    return g.StartOfMemory + static_cast<u32>(static_cast<const u8*>(p) - g.HostBase);
-}
-inline u32* Word(u32 a) { return reinterpret_cast<u32*>(g.HostBase + (a - g.StartOfMemory)); }
+inline s_MEM_BLOCK* H(u32 a) { return reinterpret_cast<s_MEM_BLOCK*>(g.Bias + a); }
+inline u32 A(const void* p) { return static_cast<u32>(reinterpret_cast<uintptr_t>(p) - g.Bias); }
+inline u32* Word(u32 a) { return reinterpret_cast<u32*>(g.Bias + a); }
 
 inline u32 EncPrev(u32 a) { return ((a >> 2) + kNone) & kPrevMask; }
 inline u32 EncNext(u32 a) { return ((a >> 2) + kNone) & kNextMask; }
@@ -107,23 +111,13 @@ struct Found {
     u32 at = 0;
 };
 void ResetIndex();
-// Lists a block (sets its free flag) and counts it in its bucket.
-void AddBlockToBucket(u32 bucket, u32 block);
-// Unlists a block (clears its free flag); nothing else when it is not listed.
-void RemoveFromBucket(u32 block);
 bool IsListed(u32 block);
-// The smallest free block of at least `size` bytes, the lowest address among equal sizes: the
-// block the bucket arrays' best fit gives.
-Found BestFit(u32 size);
 // The largest free block, the first added among equal sizes (a bucket array's first entry).
 Found Largest();
-// Unlists the block a search found.
-void Take(const Found& f);
 u32 FindFirstBlock(u32 size);
 void ForEachEntry(void (*visit)(const Entry&, void*), void* context);
 // Writes the index into the bucket storage, each bucket sorted as the console keeps it.
 void FillStorage();
-void Extend();
 
 inline bool InRange(u32 b) {
     return b >= g.StartOfMemory + kDirSize && b < g.EndOfMemory && !(b & 3) && g.EndOfMemory - b >= kHeader;
@@ -141,3 +135,6 @@ inline bool CheckAddress(u32 b) {
 u32 StartingBlock();
 
 }  // namespace s_heap
+
+// The index's hot operations: listing and unlisting blocks, best fit, Extend.
+#include "Engine/Core/S_MallocIndex_Z.h"

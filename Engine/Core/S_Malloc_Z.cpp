@@ -55,32 +55,33 @@ u32 PlaceUser(u32 block, u32 a) {
 }
 
 // Cuts the tail of a block beyond `size`: into the next block when that one is free, into a new
-// free block when at least 32 bytes remain, otherwise the slack stays in the block.
-void s_SplitToAllocAndFreeBlock(u32 block, u32 size) {
-    u32 t = block + size;
-    u32 next = Next(block);
+// free block when at least 32 bytes remain, otherwise the slack stays in the block. The sizes of
+// the blocks listed and unlisted follow from the links read here.
+inline void s_SplitToAllocAndFreeBlock(u32 block, u32 size) {
+    const u32 t = block + size;
+    const u32 next = Next(block);
     if (next && IsFree(next) && next - block > size) {
-        RemoveFromBucket(next);
-        u32 after = Next(next);
+        const u32 after = Next(next);
+        const u32 end = after ? after : g.EndOfMemory;
+        UnlistBlock(next, end - next);
         s_MEM_BLOCK* h = H(t);
         h->w0 = EncPrev(block);
         h->w1 = EncNext(after);
         if (after) SetPrev(after, t);
         SetNext(block, t);
-        AddBlockToBucket(BucketOf(Size(t) - kHeader), t);
-    } else if ((next ? next : g.EndOfMemory) - block >= size + 32) {
+        ListBlock(t, end - t);
+    } else if (const u32 end = next ? next : g.EndOfMemory; end - block >= size + 32) {
         s_MEM_BLOCK* h = H(t);
         h->w0 = EncPrev(block);
         h->w1 = EncNext(next);
         if (next) SetPrev(next, t);
         SetNext(block, t);
-        AddBlockToBucket(BucketOf(Size(t) - kHeader), t);
+        ListBlock(t, end - t);
     }
 }
 
-// The header of a user pointer, validated enough to be read: 0 when it cannot be one.
-u32 HeaderOf(const void* user) {
-    if (!g.FreeBuckets || !s_IsInHeap(user)) return 0;
+// The header of a user pointer inside the heap, validated enough to be read: 0 when it cannot be one.
+inline u32 HeaderIn(const void* user) {
     u32 u = A(user);
     if ((u & 3) || u < g.StartOfMemory + kDirSize + kHeader) return 0;
     u32 w = *Word(u - 4);
@@ -88,6 +89,8 @@ u32 HeaderOf(const void* user) {
     if (block < g.StartOfMemory + kDirSize || (block & 3)) return 0;
     return block;
 }
+// The same for any pointer.
+u32 HeaderOf(const void* user) { return g.FreeBuckets && s_IsInHeap(user) ? HeaderIn(user) : 0; }
 
 // A block a caller may free or reallocate: sane links, allocated, and `user` is its user pointer.
 // Without the block checks, the neighbours' links are not looked at.
@@ -119,6 +122,8 @@ void s_Init(void* start, u32 size) {
     g.EndOfMemory = console + size;
     g.BestFitLimit = console + (size / 10) * 8;
     g.HostBase = static_cast<u8*>(start);
+    g.Bias = reinterpret_cast<uintptr_t>(start) - console;
+    g.HostTop = g.HostBase + size;
     g.FreeBuckets = reinterpret_cast<s_FREE_MEM_BUCKETS*>(start);
     g.Entries = TMPmem;
     s_FREE_MEM_BUCKETS* d = g.FreeBuckets;
@@ -199,42 +204,63 @@ namespace s_heap {
 namespace {
 
 // Frees a block known to be allocated: merges it with its free neighbours and lists the result.
-void FreeBlock(u32 block) {
-    g.RealAllocatedMem -= Usable(block);
+// The header is read once; the sizes of the blocks unlisted and listed follow from the links.
+inline void FreeBlock(u32 block) {
+    const u32 w0 = H(block)->w0, w1 = H(block)->w1;
     // Both neighbours' headers are read before either is acted on, so that their two cache misses
     // overlap. Merging the previous block leaves the next one where it is.
-    const u32 prev = Prev(block);
-    const u32 next = Next(block);
+    const u32 prev = DecPrev(w0 & kPrevMask);
+    const u32 next = DecNext(w1 & kNextMask);
+    u32 end = next ? next : g.EndOfMemory;
+    g.RealAllocatedMem -= end - block - kHeader - Padding(block, 4u << (w1 >> 29));
     const bool prevFree = prev && IsFree(prev);
     const bool nextFree = next && IsFree(next);
     if (prevFree) {
-        RemoveFromBucket(prev);
+        UnlistBlock(prev, block - prev);
         SetNext(prev, next);
         if (next) SetPrev(next, prev);
         block = prev;
     }
     if (nextFree) {
-        RemoveFromBucket(next);
-        u32 after = Next(next);
+        const u32 after = Next(next);
+        end = after ? after : g.EndOfMemory;
+        UnlistBlock(next, end - next);
         SetNext(block, after);
         if (after) SetPrev(after, block);
     }
-    AddBlockToBucket(BucketOf(Size(block) - kHeader), block);
+    ListBlock(block, end - block);
     Extend();
 }
 
 }  // namespace
 }  // namespace s_heap
 
-void s_free(void* p) {
-    if (!p) return;
-    u32 block = HeaderOf(p);
-    if (!IsLiveBlock(block, p)) {
+namespace {
+// s_free of a pointer known to lie inside the heap.
+inline void FreeInHeap(void* p) {
+    u32 block = HeaderIn(p);
+    if (!IsLiveBlock(block, p)) [[unlikely]] {
         // A block that is not a live allocation (bad pointer, or freed already) changes nothing.
         MemAssert_Z(kExpr, kFile, 1412, "Memory error: Free of an invalid block !");
         return;
     }
     FreeBlock(block);
+}
+}  // namespace
+
+bool s_TryFree(void* p) {
+    if (!s_IsInHeap(p)) return false;
+    FreeInHeap(p);
+    return true;
+}
+
+void s_free(void* p) {
+    if (!p) return;
+    if (!s_IsInHeap(p)) {
+        MemAssert_Z(kExpr, kFile, 1412, "Memory error: Free of an invalid block !");
+        return;
+    }
+    FreeInHeap(p);
 }
 
 void* s_realloc(void* p, u32 size) {
@@ -283,7 +309,7 @@ bool s_IsInitialised() { return g.FreeBuckets != nullptr; }
 bool s_IsInHeap(const void* p) {
     if (!g.FreeBuckets) return false;
     auto* b = static_cast<const u8*>(p);
-    return b >= g.HostBase && b < g.HostBase + (g.EndOfMemory - g.StartOfMemory);
+    return b >= g.HostBase && b < g.HostTop;
 }
 
 u32 s_HeapAddress(const void* p) { return s_IsInHeap(p) ? A(p) : 0; }

@@ -44,6 +44,8 @@ void* s_malloc(u32 size, u32 alignment);
 void* s_malloc_end(u32 size, u32 alignment);
 void* s_realloc(void* p, u32 size);
 void s_free(void* p);
+// s_free of a pointer inside the heap; false, doing nothing, for any other pointer.
+bool s_TryFree(void* p);
 
 // ---- checks ----------------------------------------------------------------------------------------
 s32 CheckBlock(const s_MEM_BLOCK* block);

@@ -31,6 +31,11 @@ inline constexpr u32 COUNT_BITS = 18;
 inline constexpr u32 MAX_COUNT = (1u << COUNT_BITS) - 1;  // 262,143
 inline constexpr u32 MAX_SPARE = (1u << 14) - 1;          // 16,383
 
+// The size word's own type. Elements are often 32-bit integers; a size word of a plain integer type
+// could be written by any element store, so the compiler would reload it after every one. An
+// enumeration is a type of its own: appends in a loop keep the word in a register.
+enum class SizeWord : u32 {};
+
 struct DynArrayTags {
     static constexpr const char* File = "DynArray_Z";
     static constexpr int AllocLine = 317;
@@ -52,7 +57,7 @@ template <class T, int GROW, int DESTROY, int CONSTRUCT, int ALIGN, class TAGS> 
 public:
     static constexpr u32 Alignment = ALIGN > alignof(T) ? ALIGN : alignof(T);
 
-    DynArrayBase() : m_Size(0), m_Buf(nullptr) {}
+    DynArrayBase() : m_Size(SizeWord{}), m_Buf(nullptr) {}
     ~DynArrayBase() {
         DestroyRange(0, Count());
         if (m_Buf) Z_Free(m_Buf);
@@ -73,11 +78,9 @@ public:
             m_Buf = nullptr;
             return true;
         }
-        const size_t bytes = static_cast<size_t>(n) * sizeof(T);
-        void* p = m_Buf ? Z_Realloc(m_Buf, bytes, "Anonymous Alloc", TAGS::File, TAGS::ReallocLine)
-                        : Z_Alloc(bytes, "Anonymous Alloc", TAGS::File, TAGS::AllocLine, Alignment);
+        T* p = Reallocated(m_Buf, static_cast<u32>(n));
         if (!p) return false;
-        m_Buf = static_cast<T*>(p);
+        m_Buf = p;
         return true;
     }
 
@@ -122,39 +125,75 @@ public:
     void Minimize() {
         if (Realloc(GetSize())) SetWord(Count(), 0);
     }
-    void Empty() { SetSize(0, true); }
+    // SetSize(0, true), written out: arrays refilled every frame empty themselves without the
+    // resizing code.
+    void Empty() {
+        const u32 c = Count();
+        if (!c) return;
+        DestroyRangeBackward(0, c);
+        SetWord(0, Capped(Spare() + c));
+    }
     void Flush() { SetSize(0, false); }
 
 protected:
-    u32 Count() const { return m_Size & MAX_COUNT; }
-    u32 Spare() const { return m_Size >> COUNT_BITS; }
-    void SetWord(u32 count, u32 spare) { m_Size = count | (spare << COUNT_BITS); }
+    u32 Word() const { return static_cast<u32>(m_Size); }
+    void SetWord(u32 w) { m_Size = static_cast<SizeWord>(w); }
+    u32 Count() const { return Word() & MAX_COUNT; }
+    u32 Spare() const { return Word() >> COUNT_BITS; }
+    void SetWord(u32 count, u32 spare) { SetWord(count | (spare << COUNT_BITS)); }
     static u32 Capped(u32 spare) { return spare > MAX_SPARE ? MAX_SPARE : spare; }
     static bool Overflow() {
         ExceptionFonc_Z("Count<262144", "DynArray_Z", 0, "DynArray_Z count overflow");
         return false;
     }
 
+    // The buffer reallocated (or first allocated) to n > 0 elements; null when the heap refused.
+    static T* Reallocated(T* buf, u32 n) {
+        const size_t bytes = static_cast<size_t>(n) * sizeof(T);
+        return static_cast<T*>(buf ? Z_Realloc(buf, bytes, "Anonymous Alloc", TAGS::File, TAGS::ReallocLine)
+                                   : Z_Alloc(bytes, "Anonymous Alloc", TAGS::File, TAGS::AllocLine, Alignment));
+    }
+
+    // A size word and its buffer, passed and answered by value: the growth code never takes the
+    // array's address, so an array that lives in a function can stay in registers while it fills.
+    struct Room {
+        u32 word;
+        T* buf;
+    };
+    // Room for one more element in a full array (spare 0, so the word is the count): the new word
+    // and buffer, or the same ones with spare still 0 when the heap refused or the count is full.
+    static Room MakeRoom(u32 c, T* buf) {
+        if (c >= MAX_COUNT) {
+            Overflow();
+            return {c, buf};
+        }
+        if (const u32 held = HeldBeyond(c, buf)) {
+            // The size word could not record all the spare slots (Empty or a keeping SetSize of a
+            // large array): the buffer still holds them, so no reallocation is needed.
+            return {c | (Capped(held) << COUNT_BITS), buf};
+        }
+        T* p = Reallocated(buf, c + GROW);
+        if (!p) return {c, buf};
+        return {c | (Capped(GROW) << COUNT_BITS), p};
+    }
+    __attribute__((noinline)) static Room MakeRoomOutOfLine(u32 c, T* buf) { return MakeRoom(c, buf); }
+
     // Makes room for one more element; false when the heap refused it or the count is full.
     bool Grow() {
         if (Spare()) return true;
-        const u32 c = Count();
-        if (c >= MAX_COUNT) return Overflow();
-        if (const u32 held = HeldBeyond(c)) {
-            // The size word could not record all the spare slots (Empty or a keeping SetSize of a
-            // large array): the buffer still holds them, so no reallocation is needed.
-            SetWord(c, Capped(held));
-            return true;
-        }
-        if (!Realloc(static_cast<int>(c + GROW))) return false;
-        SetWord(c, Capped(GROW));
-        return true;
+        const Room r = MakeRoomOutOfLine(Word(), m_Buf);
+        SetWord(r.word);
+        m_Buf = r.buf;
+        return (r.word >> COUNT_BITS) != 0;
     }
     // Slots the buffer really holds beyond c when that is more than the allocator's slack can
     // explain (a block may hold some bytes more than asked: up to the alignment plus 36), else 0.
-    u32 HeldBeyond(u32 c) const {
-        if (!m_Buf || c * sizeof(T) < kSlackBytes) return 0;  // only arrays that can have overflowed
-        const u32 bytes = Z_GetUsableSize(m_Buf), used = c * static_cast<u32>(sizeof(T));
+    // Only a capped spare count leaves such slots (Empty or a keeping SetSize past 16,383 spare,
+    // or a growth step above it), and from then until the next reallocation count + spare stays
+    // at least 16,383: a full array below that count has none, and the heap is not asked.
+    static u32 HeldBeyond(u32 c, const T* buf) {
+        if (!buf || c < MAX_SPARE || c * sizeof(T) < kSlackBytes) return 0;
+        const u32 bytes = Z_GetUsableSize(buf), used = c * static_cast<u32>(sizeof(T));
         if (bytes <= used + kSlackBytes) return 0;
         return (bytes - used) / static_cast<u32>(sizeof(T));
     }
@@ -169,7 +208,7 @@ protected:
             for (u32 i = to; i > from; --i) m_Buf[i - 1].~T();
     }
 
-    u32 m_Size;
+    SizeWord m_Size;
     T* m_Buf;
 };
 } // namespace DynArrayDetail_Z
@@ -198,25 +237,31 @@ public:
 
     // Appends a copy; the value may be one of the array's own elements. -1 when out of memory.
     int Add(const T& value) {
-        const u32 w = this->m_Size;
-        if (w >> DynArrayDetail_Z::COUNT_BITS) [[likely]] {
+        const u32 w = this->Word();
+        if (w >= (1u << DynArrayDetail_Z::COUNT_BITS)) [[likely]] {
             // A spare slot: count + 1 and spare - 1 in one step of the size word.
             const u32 c = w & DynArrayDetail_Z::MAX_COUNT;
             if constexpr (CONSTRUCT != 0) ::new (static_cast<void*>(m_Buf + c)) T(value);
             else m_Buf[c] = value;
-            this->m_Size = w + 1 - (1u << DynArrayDetail_Z::COUNT_BITS);
+            this->SetWord(w + 1 - (1u << DynArrayDetail_Z::COUNT_BITS));
             return static_cast<int>(c);
         }
-        if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) <= 16) return AddGrowingCopy(value);
-        else return AddGrowing(value);
+        if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) <= 16) {
+            const typename Base::Room r = AddGrowingCopy(w, m_Buf, value);
+            this->SetWord(r.word);
+            m_Buf = r.buf;
+            return r.word != w ? static_cast<int>(w) : -1;
+        } else {
+            return AddGrowing(value);
+        }
     }
     // Appends a default element (construct 1) or an unconstructed slot. -1 when out of memory.
     int Add() {
-        const u32 w = this->m_Size;
+        const u32 w = this->Word();
         if (w >> DynArrayDetail_Z::COUNT_BITS) [[likely]] {
             const u32 c = w & DynArrayDetail_Z::MAX_COUNT;
             if constexpr (CONSTRUCT != 0) ::new (static_cast<void*>(m_Buf + c)) T();
-            this->m_Size = w + 1 - (1u << DynArrayDetail_Z::COUNT_BITS);
+            this->SetWord(w + 1 - (1u << DynArrayDetail_Z::COUNT_BITS));
             return static_cast<int>(c);
         }
         if (!this->Grow()) return -1;
@@ -254,14 +299,14 @@ public:
     }
 
 private:
-    // Add without a spare slot, for small plain values: the copy taken by value survives the move.
-    __attribute__((noinline)) int AddGrowingCopy(T value) {
-        const u32 c = this->Count();
-        if (!this->Grow()) return -1;
-        if constexpr (CONSTRUCT != 0) ::new (static_cast<void*>(m_Buf + c)) T(value);
-        else m_Buf[c] = value;
-        this->SetWord(c + 1, this->Spare() - 1);
-        return static_cast<int>(c);
+    // Add to a full array of w elements, for small plain values: the copy taken by value survives
+    // the move. Answers the new word and buffer (the same word when out of memory).
+    __attribute__((noinline)) static typename Base::Room AddGrowingCopy(u32 w, T* buf, T value) {
+        const typename Base::Room r = Base::MakeRoom(w, buf);
+        if (!(r.word >> DynArrayDetail_Z::COUNT_BITS)) return {w, buf};
+        if constexpr (CONSTRUCT != 0) ::new (static_cast<void*>(r.buf + w)) T(value);
+        else r.buf[w] = value;
+        return {r.word + 1 - (1u << DynArrayDetail_Z::COUNT_BITS), r.buf};
     }
     // Add without a spare slot: grows first, keeping track of a value that lives in the buffer.
     __attribute__((noinline)) int AddGrowing(const T& value) {

@@ -152,6 +152,31 @@ TEST(DynArray_Z, SpareNeverPassesItsFourteenBits) {
     EXPECT_EQ(a.GetSpare(), 0);
 }
 
+// A refill past the recorded spare of a large emptied array uses the slots its buffer still holds,
+// at whichever count the capped spare runs out; a plain full array of fewer than 16,383 elements
+// grows by its step.
+TEST(DynArray_Z, RefillOfALargeEmptiedArrayKeepsItsBuffer) {
+    DynArray_Z<int, 32, 0, 0, 4> a;
+    for (int i = 0; i < 20000; ++i) ASSERT_EQ(a.Add(i), i);
+    const int* buf = a.GetArrayPtr();
+    const int held = a.GetSize() + a.GetSpare();
+    EXPECT_EQ(held, 20000 + 31 - (20000 - 1) % 32);
+    a.Empty();
+    EXPECT_EQ(a.GetSpare(), 16383);
+    for (int i = 0; i < held; ++i) ASSERT_EQ(a.Add(3 * i), i);
+    EXPECT_EQ(a.GetArrayPtr(), buf);
+    EXPECT_EQ(a.GetSpare(), 0);
+    EXPECT_EQ(a[16383], 3 * 16383);
+    a.Add(-1);  // now it grows
+    EXPECT_EQ(a.GetSpare(), 31);
+    EXPECT_EQ(a[held], -1);
+    EXPECT_EQ(a[held - 1], 3 * (held - 1));
+
+    DynArray_Z<int, 32, 0, 0, 4> b;
+    for (int i = 0; i < 1000; ++i) b.Add(i);
+    EXPECT_EQ(b.GetSize() + b.GetSpare(), 1024);
+}
+
 TEST(DynArray_Z, AssignmentAndContains) {
     IntArr a, b;
     for (int i = 0; i < 10; ++i) b.Add(i % 3);
