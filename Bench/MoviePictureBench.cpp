@@ -60,6 +60,20 @@ void SetUpScreen() {
     GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
 }
 
+// Labels the run with a checksum of every third pixel of rows y0..y1 - 1 and columns 0..x1 - 1, so a
+// change of the drawn bytes shows beside the time.
+void LabelWithPictureSum(benchmark::State& state, u32 y0, u32 y1, u32 x1) {
+    u32 sum = 0;
+    for (u32 y = y0; y < y1; y += 3)
+        for (u32 x = 0; x < x1; x += 3) {
+            const GXColor c = GXHostPeekColor(u16(x), u16(y));
+            sum = sum * 31 + ((u32(c.r) << 16) | (u32(c.g) << 8) | c.b);
+        }
+    char label[32];
+    std::snprintf(label, sizeof label, "picture %08X", sum);
+    state.SetLabel(label);
+}
+
 void BM_MoviePictureStages(benchmark::State& state) {
     BINKTEXTURESET& set = Picture();
     GXHostSetThreads(int(state.range(0)));
@@ -69,15 +83,7 @@ void BM_MoviePictureStages(benchmark::State& state) {
         Draw_Bink_textures(&set, 0, 0, f32(kWidth), f32(kHeight), full);
         GXDrawDone();
     }
-    u32 sum = 0;
-    for (u32 y = 0; y < kHeight; y += 3)
-        for (u32 x = 0; x < kWidth; x += 3) {
-            const GXColor c = GXHostPeekColor(u16(x), u16(y));
-            sum = sum * 31 + ((u32(c.r) << 16) | (u32(c.g) << 8) | c.b);
-        }
-    char label[32];
-    std::snprintf(label, sizeof label, "picture %08X", sum);
-    state.SetLabel(label);
+    LabelWithPictureSum(state, 0, kHeight, kWidth);
     GXHostSetThreads(1);
 }
 BENCHMARK(BM_MoviePictureStages)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -133,15 +139,7 @@ void BM_MovieCopiedQuad(benchmark::State& state) {
         GXEnd();
         GXDrawDone();
     }
-    u32 sum = 0;
-    for (u32 y = 16; y < 464; y += 3)
-        for (u32 x = 0; x < 640; x += 3) {
-            const GXColor c = GXHostPeekColor(u16(x), u16(y));
-            sum = sum * 31 + ((u32(c.r) << 16) | (u32(c.g) << 8) | c.b);
-        }
-    char label[32];
-    std::snprintf(label, sizeof label, "picture %08X", sum);
-    state.SetLabel(label);
+    LabelWithPictureSum(state, 16, 464, 640);
     GXHostSetThreads(1);
 }
 BENCHMARK(BM_MovieCopiedQuad)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();

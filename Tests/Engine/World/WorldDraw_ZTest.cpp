@@ -121,6 +121,27 @@ protected:
         w->Root->Update();
         return n;
     }
+    // One rectangle walk of the display grid through the camera's current frustum rectangle: the
+    // indices in `row` of the nodes drawn (sorted) and the walk's answer; both lists flushed after.
+    s32 WalkCameraRectangle(World_Z* w, const std::vector<Node_Z*>& row, std::vector<int>& got) {
+        DrawInfo_Z di;
+        di.Cam = cam;
+        di.ViewMatrix = cam->GetMatrixInv();
+        SeadZoneData_Z drawBuffer[16], hiddenBuffer[16];
+        SeadZone_Z drawList(drawBuffer, 16, 0x4000000, 0x40000);
+        SeadZone_Z hiddenList(hiddenBuffer, 16, 0x4000000, 0x40000);
+        OccludedSeadHandle_Z::OmniArray_Z omnis;
+        BitArray_Z visited;
+        DynArray_Z<f32, 32, 0, 0, 4> crossings;
+        const s32 n = w->DisplayGrid.SetFrustrum(omnis, drawList, hiddenList, di, 0, 0x40000, visited, crossings);
+        got.clear();
+        for (s32 i = 0; i < drawList.GetCount(); ++i)
+            got.push_back(int(std::find(row.begin(), row.end(), drawList[i].Node) - row.begin()));
+        std::sort(got.begin(), got.end());
+        hiddenList.Flush();
+        drawList.Flush();
+        return n;
+    }
     // A drawing node of radius r at p that keeps the omni lights of its draw.
     std::pair<Node_Z*, LitObject*> Lit(World_Z* w, const Vec3f& p, f32 r) {
         LitObject* o = static_cast<LitObject*>(gData.ClassMgr->NewObject(Name_Z("LitObject")).GetPtr());
@@ -352,24 +373,10 @@ TEST_F(WorldDraw_ZTest, TheCameraRectangleClippedToTheGridGivesTheCellsWalked) {
     for (const Row& r : rows) {
         cam->Frustrum.XZMin = Vec2f(r.x0, 0.2f);
         cam->Frustrum.XZMax = Vec2f(r.x1, 0.8f);
-        DrawInfo_Z di;
-        di.Cam = cam;
-        di.ViewMatrix = cam->GetMatrixInv();
-        SeadZoneData_Z drawBuffer[16], hiddenBuffer[16];
-        SeadZone_Z drawList(drawBuffer, 16, 0x4000000, 0x40000);
-        SeadZone_Z hiddenList(hiddenBuffer, 16, 0x4000000, 0x40000);
-        OccludedSeadHandle_Z::OmniArray_Z omnis;
-        BitArray_Z visited;
-        DynArray_Z<f32, 32, 0, 0, 4> crossings;
-        const s32 n = w->DisplayGrid.SetFrustrum(omnis, drawList, hiddenList, di, 0, 0x40000, visited, crossings);
         std::vector<int> got;
-        for (s32 i = 0; i < drawList.GetCount(); ++i)
-            got.push_back(int(std::find(row.begin(), row.end(), drawList[i].Node) - row.begin()));
-        std::sort(got.begin(), got.end());
+        const s32 n = WalkCameraRectangle(w, row, got);
         EXPECT_EQ(got, r.cells) << r.x0 << ".." << r.x1;
         EXPECT_EQ(n, s32(r.cells.size()));
-        hiddenList.Flush();
-        drawList.Flush();
         for (Node_Z* node : row) EXPECT_FALSE(node->GetFlag() & (0x2 | 0x8));
     }
 }
@@ -384,19 +391,9 @@ TEST_F(WorldDraw_ZTest, AnInvertedCameraRectangleWalksNoCell) {
     for (const Vec2f& x : {Vec2f(6.5f, 3.5f), Vec2f(9.5f, 0.5f)}) {
         cam->Frustrum.XZMin = Vec2f(x.x, 0.2f);
         cam->Frustrum.XZMax = Vec2f(x.y, 0.8f);
-        DrawInfo_Z di;
-        di.Cam = cam;
-        di.ViewMatrix = cam->GetMatrixInv();
-        SeadZoneData_Z drawBuffer[16], hiddenBuffer[16];
-        SeadZone_Z drawList(drawBuffer, 16, 0x4000000, 0x40000);
-        SeadZone_Z hiddenList(hiddenBuffer, 16, 0x4000000, 0x40000);
-        OccludedSeadHandle_Z::OmniArray_Z omnis;
-        BitArray_Z visited;
-        DynArray_Z<f32, 32, 0, 0, 4> crossings;
-        EXPECT_EQ(w->DisplayGrid.SetFrustrum(omnis, drawList, hiddenList, di, 0, 0x40000, visited, crossings), 0)
-            << x.x << ".." << x.y;
-        hiddenList.Flush();
-        drawList.Flush();
+        std::vector<int> got;
+        EXPECT_EQ(WalkCameraRectangle(w, row, got), 0) << x.x << ".." << x.y;
+        EXPECT_TRUE(got.empty());
     }
 }
 
