@@ -829,14 +829,26 @@ struct Pool {
     std::atomic<bool> stop{false};
 
     static constexpr auto kSpin = std::chrono::microseconds(50);
+    // After the pure watch, looks between yields of the core for this much longer before sleeping:
+    // a hand-over within a frame mostly comes within a few hundred microseconds, and waking a
+    // sleeping thread costs tens of microseconds on a virtual machine (and, on a busy host, its
+    // core may be taken meanwhile), while a yielding thread gives way to any other on its core.
+    static constexpr auto kYieldingWatch = std::chrono::microseconds(400);
     // Watches ready() for a moment; answers whether it came true.
     template <class F>
     static bool Spin(F ready) {
-        const auto until = std::chrono::steady_clock::now() + kSpin;
+        const auto start = std::chrono::steady_clock::now();
+        const auto until = start + kSpin;
         for (int i = 0;; ++i) {
             if (ready()) return true;
             for (int k = 0; k < 16; ++k) __builtin_ia32_pause();
-            if ((i & 15) == 15 && std::chrono::steady_clock::now() >= until) return ready();
+            if ((i & 15) == 15 && std::chrono::steady_clock::now() >= until) break;
+        }
+        const auto yieldUntil = start + kSpin + kYieldingWatch;
+        for (int i = 0;; ++i) {
+            if (ready()) return true;
+            std::this_thread::yield();
+            if ((i & 3) == 3 && std::chrono::steady_clock::now() >= yieldUntil) return ready();
         }
     }
 
