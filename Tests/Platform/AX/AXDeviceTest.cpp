@@ -6,6 +6,7 @@
 #include "Platform/AX/AX.h"
 #include "Platform/AX/AXHost.h"
 #include "Platform/OS/OS.h"
+#include "Platform/OS/OSHost.h"
 #include "Tests/Support/WaitFor.h"
 
 namespace {
@@ -24,6 +25,10 @@ TEST(AXDevice, TheDevicePullsFramesAndFallsBackToTheNullSinkWithoutOne) {
     EXPECT_TRUE(testwait::Until("20 frames pulled by the device", [] { return AXHostGetFrameCount() >= 20; }));
     AXQuit();
 
+    // The null output renders what its clock owes besides the frames asked for: on the virtual
+    // clock, held still, it renders exactly those, however long a busy machine takes.
+    OSHostSetVirtualClock(true);
+    OSHostSetTick(0);
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     AXHostSetOutput(AXHostOutput::Device);
     AXInit();
@@ -32,6 +37,7 @@ TEST(AXDevice, TheDevicePullsFramesAndFallsBackToTheNullSinkWithoutOne) {
     EXPECT_EQ(AXHostGetFrameCount(), 3u);
     AXHostReset();
     unsetenv("SDL_AUDIODRIVER");
+    OSHostSetVirtualClock(false);
 }
 
 }  // namespace
