@@ -398,6 +398,18 @@ __attribute__((always_inline)) inline Lanes LoadLanes(const s32* p) {
     __builtin_memcpy(&v, p, sizeof v);
     return v;
 }
+
+// A stage's texture coordinates s / q and t / q from its three varyings (q = 0 reads as 1). With
+// q = 1 on every lane (the usual 2 x 4 coordinate matrices) the quotients are the coordinates
+// themselves, and the division is skipped.
+__attribute__((always_inline)) inline void StageCoords(const LanesF* tc, LanesF& cs, LanesF& ct) {
+    const LanesF one = LanesF{} + 1.0f;
+    const LanesF q = tc[2] != 0.0f ? tc[2] : one;
+    cs = tc[0], ct = tc[1];
+    typedef u64 Mask __attribute__((vector_size(4 * kShadeLanes)));
+    const Mask notOne = Mask(q != one);
+    if ((notOne[0] | notOne[1] | notOne[2] | notOne[3]) != 0) cs = tc[0] / q, ct = tc[1] / q;
+}
 __attribute__((always_inline)) inline Lanes ClampLanes(Lanes v, s32 lo, s32 hi) {
     const Lanes l = {lo, lo, lo, lo, lo, lo, lo, lo}, h = {hi, hi, hi, hi, hi, hi, hi, hi};
     v = v < l ? l : v;
@@ -569,13 +581,8 @@ __attribute__((always_inline)) inline int ShadePacked(const RasterState& r, Frag
         if (op.sameTexel >= 0) {
             q[4] = texel[st] = texel[op.sameTexel];
         } else if (op.sample) {
-            const LanesF* tc = b.var + kVarTex0 + 3 * t.coord;
-            const LanesF one = LanesF{} + 1.0f;
-            const LanesF qd = tc[2] != 0.0f ? tc[2] : one;
-            LanesF cs = tc[0], ct = tc[1];
-            typedef u64 Mask __attribute__((vector_size(4 * kShadeLanes)));
-            const Mask notOne = Mask(qd != one);
-            if ((notOne[0] | notOne[1] | notOne[2] | notOne[3]) != 0) cs = tc[0] / qd, ct = tc[1] / qd;
+            LanesF cs, ct;
+            StageCoords(b.var + kVarTex0 + 3 * t.coord, cs, ct);
             Lanes tex[4];
             sampling::SampleLanes(r.maps[t.map], b.count, &cs, &ct, tex);
             q[4] = texel[st] = PackQuad(tex);
@@ -686,15 +693,8 @@ __attribute__((target_clones("avx2", "default"))) void ShadeFragments(const Rast
         if (op.sameTexel >= 0) {
             for (int i = 0; i < 4; ++i) v[16 + i] = texel[st][i] = texel[op.sameTexel][i];
         } else if (op.sample) {
-            const LanesF* tc = b.var + kVarTex0 + 3 * t.coord;
-            const LanesF one = LanesF{} + 1.0f;
-            const LanesF q = tc[2] != 0.0f ? tc[2] : one;
-            // With q = 1 on every lane (the usual 2 x 4 coordinate matrices) the quotients are the
-            // coordinates themselves.
-            LanesF cs = tc[0], ct = tc[1];
-            typedef u64 Mask __attribute__((vector_size(4 * kShadeLanes)));
-            const Mask notOne = Mask(q != one);
-            if ((notOne[0] | notOne[1] | notOne[2] | notOne[3]) != 0) cs = tc[0] / q, ct = tc[1] / q;
+            LanesF cs, ct;
+            StageCoords(b.var + kVarTex0 + 3 * t.coord, cs, ct);
             sampling::SampleLanes(r.maps[t.map], n, &cs, &ct, texel[st]);
             for (int i = 0; i < 4; ++i) v[16 + i] = texel[st][i];
         } else {

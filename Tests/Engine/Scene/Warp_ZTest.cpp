@@ -77,6 +77,22 @@ protected:
         gData.SystemDatas = nullptr;
         SceneTest::TearDown();
     }
+    // A camera on its own node, updated.
+    Camera_Z* NewCamera(Node_Z*& camNode) {
+        camNode = NewNode("CAM");
+        Camera_Z* cam = static_cast<Camera_Z*>(gData.ClassMgr->NewObject(Name_Z("Camera_Z"), Name_Z("C")).GetPtr());
+        camNode->SetObject(cam);
+        camNode->Changed();
+        camNode->Update();
+        return cam;
+    }
+    // A full-screen viewport drawing into rdr through the camera of camNode, its frustum up to date.
+    static void Watch(Viewport_Z& vp, Renderer_Z& rdr, Node_Z* camNode) {
+        vp.SetRenderer(&rdr);
+        vp.SetPosAndSize(0, 0, 640, 480);
+        vp.SetCamera(H(camNode));
+        vp.UpdateFrustrum();
+    }
     Warp_Z* LoadWarp(const WarpBlock& b, std::vector<ResourceRecord> others = {}) {
         ResourceRecord r("Warp_Z", "WARP");
         r.ResourceLinks();
@@ -216,19 +232,13 @@ TEST_F(Warp_ZTest, AFaceIsTestedAgainstTheSidePlanesAndTheNearDistance) {
 
 TEST_F(Warp_ZTest, TheSceneIsDrawnInPassEightWithoutOmnisAndTheCameraIsGivenBack) {
     // A camera with near 0.5, far 80, occluded far 40 on viewport 0.
-    Node_Z* camNode = NewNode("CAM");
-    Camera_Z* cam = static_cast<Camera_Z*>(gData.ClassMgr->NewObject(Name_Z("Camera_Z"), Name_Z("C")).GetPtr());
-    camNode->SetObject(cam);
-    camNode->Changed();
-    camNode->Update();
+    Node_Z* camNode = nullptr;
+    Camera_Z* cam = NewCamera(camNode);
     cam->SetNearClip(0.5f);
     cam->SetFarClip(80.0f);
     FlushCounter rdr;
     Viewport_Z vp;
-    vp.SetRenderer(&rdr);
-    vp.SetPosAndSize(0, 0, 640, 480);
-    vp.SetCamera(H(camNode));
-    vp.UpdateFrustrum();
+    Watch(vp, rdr, camNode);
     cam->SetOccludedFarClip(40.0f);
     cam->Frustrum.XZMin = Vec2f(-3, -4);
     cam->Frustrum.XZMax = Vec2f(5, 6);
@@ -300,17 +310,11 @@ struct Warp3D : Warp_Z {
 
 TEST_F(Warp_ZTest, TheSceneSkipsNodesMaskedForTheViewportAndNodesWithoutAnObject) {
     gData.ClassMgr->RegisterClass("DrawnData", "ResourceObject_Z", DrawnData::New);
-    Node_Z* camNode = NewNode("CAM");
-    Camera_Z* cam = static_cast<Camera_Z*>(gData.ClassMgr->NewObject(Name_Z("Camera_Z"), Name_Z("C")).GetPtr());
-    camNode->SetObject(cam);
-    camNode->Changed();
-    camNode->Update();
+    Node_Z* camNode = nullptr;
+    Camera_Z* cam = NewCamera(camNode);
     FlushCounter rdr;
     Viewport_Z vp;
-    vp.SetRenderer(&rdr);
-    vp.SetPosAndSize(0, 0, 640, 480);
-    vp.SetCamera(H(camNode));
-    vp.UpdateFrustrum();
+    Watch(vp, rdr, camNode);
 
     Warp3D w;
     Node_Z* root = NewNode("ROOT");
