@@ -251,24 +251,30 @@ void CopyDispRows(int thread, int threads, void* user) {
 // a source row whose readers all lie in its own block of 8 is cleared as soon as that block is
 // copied, while it is still in the cache; the rows at the blocks' edges wait until every thread
 // has copied.
+// The blocks are claimed one at a time (a thread on a slower or busier core takes fewer).
 struct CopyClear {
     DispCopy copy;
     Fill fill;
     u32 reach;
-    std::atomic<int> copied{0};
+    alignas(64) std::atomic<u32> next{0};  // the next block to claim
+    alignas(64) std::atomic<int> copied{0};
 };
 void CopyThenClearRows(int thread, int threads, void* user) {
+    (void)thread;
     CopyClear& cc = *static_cast<CopyClear*>(user);
     const u32 lines = cc.copy.lines, reach = cc.reach;
-    auto ownBlock = [&](u32 b) { return threads <= 1 || int(b % u32(threads)) == thread; };
     // Whether source row r is read only by output rows of its own block.
     auto inner = [&](u32 r) {
         const u32 b = r >> 3, firstReader = r > reach ? r - reach : 0;
         const u32 lastReader = std::min(r + reach, lines - 1);
         return (firstReader >> 3) == b && (lastReader >> 3) == b;
     };
-    for (u32 b = 0; b * 8 < lines; ++b) {
-        if (!ownBlock(b)) continue;
+    const u32 blocks = (lines + 7) / 8;
+    bool claimed[(GX_EFB_MAX_HEIGHT + 7) / 8] = {};
+    for (;;) {
+        const u32 b = cc.next.fetch_add(1, std::memory_order_relaxed);
+        if (b >= blocks) break;
+        claimed[b] = true;
         const u32 end = std::min(b * 8 + 8, lines);
         for (u32 j = b * 8; j < end; ++j) CopyDispRow(cc.copy, j);
         for (u32 r = b * 8; r < end; ++r) FillRow(cc.fill, r, inner(r), true);
@@ -280,8 +286,8 @@ void CopyThenClearRows(int thread, int threads, void* user) {
             else std::this_thread::yield();
         }
     }
-    for (u32 b = 0; b * 8 < lines; ++b) {
-        if (!ownBlock(b)) continue;
+    for (u32 b = 0; b < blocks; ++b) {
+        if (!claimed[b]) continue;
         const u32 end = std::min(b * 8 + 8, lines);
         for (u32 r = b * 8; r < end; ++r)
             if (!inner(r)) FillRow(cc.fill, r, true, false);

@@ -552,6 +552,7 @@ constexpr int kBandShift = 3;
 constexpr s64 kAllRows = INT64_MAX;
 struct RowLimits {
     s64 from = INT64_MIN;
+    s64 to = INT64_MAX;  // the last row drawn (a claimed block's)
     const s64* drawnBelow = nullptr;
     int drawnBlocks = 1;
     const std::atomic<bool>* stop = nullptr;
@@ -576,6 +577,8 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
     const s64 maxY = std::min<s64>({std::max({Y0, Y1, Y2}) / kSub + 1, s64(rs.scissor[1]) + rs.scissor[3] - 1,
                                     s64(EfbHeight()) - 1});
     if (minX > maxX || minY > maxY) return kAllRows;
+    const s64 firstRow = std::max(minY, lim.from), lastRow = std::min(maxY, lim.to);
+    if (firstRow > lastRow) return kAllRows;
     // A triangle with no row in this thread's blocks costs no set-up here.
     if (threads > 1 && (maxY >> kBandShift) - (minY >> kBandShift) + 1 < threads) {
         bool mine = false;
@@ -667,7 +670,7 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
             if (div[k]) stepQuot[k] = FloorDivPositive(stepY[k], div[k]), stepRem[k] = stepY[k] - stepQuot[k] * div[k];
         }
         s64 solved = minY - 2;  // the row the quotients hold
-        for (s64 y = std::max(minY, lim.from); y <= maxY; ++y) {
+        for (s64 y = firstRow; y <= lastRow; ++y) {
             if (threads > 1 && ((y >> kBandShift) % threads) != thread) {
                 y = (((y >> kBandShift) + 1) << kBandShift) - 1;
                 continue;
@@ -703,9 +706,10 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
             if (lo > hi) continue;
             const s64 e0 = rowE[0] + lo * stepX[0], e2 = rowE[2] + lo * stepX[2];
             const size_t rowBase = size_t(y) * EfbWidth();
-            if (y < maxY) {
+            if (y < lastRow && (threads <= 1 || ((y + 1) >> kBandShift) == (y >> kBandShift))) {
                 // The next row's span is about this one's: its depths and colours are asked for
-                // from memory while this row is drawn.
+                // from memory while this row is drawn (only a row this call draws: another
+                // thread's rows are not pulled away from it).
                 const size_t next = rowBase + EfbWidth() + size_t(minX + lo), last = next + size_t(hi - lo);
                 __builtin_prefetch(efbZ + next), __builtin_prefetch(efbZ + last);
                 __builtin_prefetch(efbColor + next, 1), __builtin_prefetch(efbColor + last, 1);
@@ -727,7 +731,7 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
         tally.pixels += written;
         return kAllRows;
     }
-    for (s64 y = std::max(minY, lim.from); y <= maxY; ++y) {
+    for (s64 y = firstRow; y <= lastRow; ++y) {
         if (threads > 1 && ((y >> kBandShift) % threads) != thread) {
             // Skip to the first row of this thread's next block.
             const s64 next = ((y >> kBandShift) + 1) << kBandShift;
@@ -792,12 +796,17 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
 
 // ---- the queue and the drawing threads ---------------------------------------------------------
 
+constexpr int kBlocks = int((GX_EFB_MAX_HEIGHT + (1u << kBandShift) - 1) >> kBandShift);
 struct Queue {
     std::vector<TriJob> tris;
     std::vector<std::unique_ptr<RasterState>> states;
     std::vector<WritePlan> plans;  // each state's write steps
     u32 used = 0;          // states in use this batch
     bool current = false;  // the last state is the current primitive's
+    // With several threads: each block's triangles (those with rows in it), in queue order, so that
+    // a thread claiming a block at the flush walks only its triangles. Filled by the main thread,
+    // read by the others only after the flush's hand-over.
+    std::vector<u32> bins[kBlocks];
 };
 constexpr size_t kMaxQueued = 16384;
 // The queue's storage is reserved once: the workers read triangles, states and plans while the
@@ -952,6 +961,7 @@ struct Stream {
     std::atomic<int> stopped{0}, caughtUp{0};
     std::atomic<u32> target{0};  // where the workers stopped, the furthest
     std::atomic<bool> go{false};
+    alignas(64) std::atomic<int> nextBlock{0};  // the next block to claim at the flush
     std::condition_variable more;  // with the pool's mutex
     // Where each worker stopped: triangles before `done` drawn on its blocks, and triangle `done`
     // on its rows before `resume` (a worker stops inside a triangle, so that a large one does not
@@ -988,6 +998,14 @@ void Enqueue(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c
     Stream& st = TheStream();
     Pool& pool = ThePool();
     if (pool.threads > 1) {
+        // The blocks of the rows RasterTriangle may draw (the same bounds).
+        const RasterState& rs = *q.states[state];
+        const s64 Y0 = std::lrint(a.y * kSub), Y1 = std::lrint(b.y * kSub), Y2 = std::lrint(c.y * kSub);
+        const s64 minY = std::max<s64>({std::min({Y0, Y1, Y2}) / kSub - 1, s64(rs.scissor[1]), 0});
+        const s64 maxY = std::min<s64>({std::max({Y0, Y1, Y2}) / kSub + 1, s64(rs.scissor[1]) + rs.scissor[3] - 1,
+                                        s64(EfbHeight()) - 1});
+        const u32 k = u32(q.tris.size() - 1);
+        for (s64 bl = minY >> kBandShift; bl <= (maxY >> kBandShift); ++bl) q.bins[bl].push_back(k);
         if (!st.active) {
             static DrawBatch* const batch = Batch();
             for (int t = 0; t < pool.threads; ++t) batch->tallies[t] = ThreadTally();
@@ -1037,14 +1055,27 @@ s64 DrawQueued(u32 k, int slot, int blocks, ThreadTally& tally, const RowLimits&
     return RasterTriangle(job, *q.states[job.state], q.plans[job.state], slot, blocks, tally, lim);
 }
 
-// The flush's share of one thread: triangle `target` without the rows the workers drew of it, then
-// the rest of the queue, on the blocks b with b mod threads = thread.
-void DrawRest(const Stream& st, u32 target, u32 end, int thread, int threads, ThreadTally& tally) {
+// The flush's share of one thread: blocks claimed one at a time until none is left (a thread on a
+// slower or busier core takes fewer), each drawn from triangle `target` (without the rows the
+// workers drew of it) to the end of the queue. A block is drawn by one thread, in queue order.
+void DrawRest(Stream& st, u32 target, u32 end, int producers, ThreadTally& tally) {
     if (target >= end) return;
-    RowLimits lim;
-    lim.drawnBelow = st.drawnBelow, lim.drawnBlocks = threads - 1;
-    DrawQueued(target, thread, threads, tally, lim);
-    for (u32 k = target + 1; k < end; ++k) DrawQueued(k, thread, threads, tally, RowLimits());
+    const Queue& q = Q();
+    for (;;) {
+        const int b = st.nextBlock.fetch_add(1, std::memory_order_relaxed);
+        if (b >= kBlocks) return;
+        const std::vector<u32>& bin = q.bins[b];
+        RowLimits lim;
+        lim.from = s64(b) << kBandShift, lim.to = lim.from + (1 << kBandShift) - 1;
+        auto it = std::lower_bound(bin.begin(), bin.end(), target);
+        if (it != bin.end() && *it == target) {
+            RowLimits first = lim;
+            first.drawnBelow = st.drawnBelow, first.drawnBlocks = producers;
+            DrawQueued(target, 0, 1, tally, first);
+            ++it;
+        }
+        for (; it != bin.end() && *it < end; ++it) DrawQueued(*it, 0, 1, tally, lim);
+    }
 }
 
 // A worker's part of a streamed batch (see Stream).
@@ -1094,7 +1125,7 @@ void StreamJob(int thread, int threads, void* user) {
     }
     st.caughtUp.fetch_add(1, std::memory_order_acq_rel);
     WaitUntil([&] { return st.caughtUp.load(std::memory_order_acquire) >= producers; });
-    DrawRest(st, target, end, thread, threads, tally);
+    DrawRest(st, target, end, producers, tally);
 }
 
 // The main thread's end of a streamed batch: stops the workers, then draws its share of the rest.
@@ -1114,9 +1145,10 @@ void FinishStream() {
                                ? st.progress[w].resume.load(std::memory_order_relaxed)
                                : INT64_MIN;
     st.target.store(target, std::memory_order_relaxed);
+    st.nextBlock.store(0, std::memory_order_relaxed);
     st.go.store(true, std::memory_order_release);
     WaitUntil([&] { return st.caughtUp.load(std::memory_order_acquire) >= producers; });
-    DrawRest(st, target, end, 0, threads, Batch()->tallies[0]);
+    DrawRest(st, target, end, producers, Batch()->tallies[0]);
     pool.Wait();
     st.active = false;
 }
@@ -1167,6 +1199,7 @@ void FlushDraws() {
         s.bbox[2] = std::max(s.bbox[2], k.bbox[2]), s.bbox[3] = std::max(s.bbox[3], k.bbox[3]);
     }
     q.tris.clear();
+    for (std::vector<u32>& bin : q.bins) bin.clear();
     // The states' decoded textures are let go; the records are kept for the next batch.
     for (u32 i = 0; i < q.used; ++i)
         for (TexMap& m : q.states[i]->maps) m.decoded = nullptr;
