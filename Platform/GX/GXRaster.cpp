@@ -285,15 +285,17 @@ __attribute__((always_inline)) inline WordLanes LaneLogic(u32 op, WordLanes s, W
     return LogicOf<WordLanes>(op, s, d);
 }
 
-// A shaded batch (one row, distinct pixels left to right, depths zs) through the depth and alpha
+// A shaded batch (distinct pixels at buffer offsets idx, depths zs) through the depth and alpha
 // tests, blending and the update masks, all lanes at once: WritePixel's integer steps for each lane.
-// Answers how many reached the buffer, and the first and last x written.
-__attribute__((always_inline)) inline u32 WriteFragments(const WritePlan& p, const RasterState& s,
-                                                                      const FragmentBatch& b, const u32* zs,
-                                                                      u32* colorRow, u32* zRow, u32& first,
-                                                                      u32& last) {
+// Answers the lanes that reached the buffer.
+__attribute__((always_inline)) inline MaskLanes WriteFragments(const WritePlan& p, const RasterState& s,
+                                                               const FragmentBatch& b, const u32* zs, WordLanes idx,
+                                                               u32* efbColor, u32* efbZ) {
     const int n = b.count;
-    const bool dense = n == kShadeLanes && b.x[kShadeLanes - 1] - b.x[0] == kShadeLanes - 1;
+    // Eight lanes at consecutive offsets are one vector in memory.
+    const bool dense = n == kShadeLanes && idx[kShadeLanes - 1] - idx[0] == kShadeLanes - 1;
+    u32* const colorRow = efbColor + idx[0];
+    u32* const zRow = efbZ + idx[0];
     WordLanes z, words;
     __builtin_memcpy(&z, zs, sizeof z);
     __builtin_memcpy(&words, b.out, sizeof words);  // byte i of lane l: channel i
@@ -303,9 +305,9 @@ __attribute__((always_inline)) inline u32 WriteFragments(const WritePlan& p, con
     MaskLanes zPass = pass;
     if (p.zTest) {
         WordLanes stored;
-        if (dense) __builtin_memcpy(&stored, zRow + b.x[0], sizeof stored);
+        if (dense) __builtin_memcpy(&stored, zRow, sizeof stored);
         else
-            for (int l = 0; l < kShadeLanes; ++l) stored[l] = l < n ? zRow[b.x[l]] : 0;
+            for (int l = 0; l < kShadeLanes; ++l) stored[l] = l < n ? efbZ[idx[l]] : 0;
         switch (s.zFunc) {
         case GX_NEVER: zPass = MaskLanes{}; break;
         case GX_LESS: zPass &= z < stored; break;
@@ -331,30 +333,24 @@ __attribute__((always_inline)) inline u32 WriteFragments(const WritePlan& p, con
     if (p.zWrite) {
         const MaskLanes zStore = p.zFirst ? zPass : done;
         if (dense && every(zStore)) {
-            __builtin_memcpy(zRow + b.x[0], &z, sizeof z);
+            __builtin_memcpy(zRow, &z, sizeof z);
         } else {
             for (int l = 0; l < n; ++l)
-                if (zStore[l]) zRow[b.x[l]] = z[l];
+                if (zStore[l]) efbZ[idx[l]] = z[l];
         }
     }
     const bool all = every(done);
-    u32 written = 0;
-    if (all) {
-        written = u32(n), first = b.x[0], last = b.x[n - 1];
-    } else {
-        for (int l = 0; l < n; ++l) {
-            if (!done[l]) continue;
-            if (!written++) first = b.x[l];
-            last = b.x[l];
-        }
-        if (!written) return 0;
+    if (!all) {
+        bool any = false;
+        for (int l = 0; l < kShadeLanes; ++l) any = any || done[l];
+        if (!any) return done;
     }
 
     WordLanes old = WordLanes{};
     if (p.needDst) {
-        if (dense) __builtin_memcpy(&old, colorRow + b.x[0], sizeof old);
+        if (dense) __builtin_memcpy(&old, colorRow, sizeof old);
         else
-            for (int l = 0; l < kShadeLanes; ++l) old[l] = done[l] ? colorRow[b.x[l]] : 0;
+            for (int l = 0; l < kShadeLanes; ++l) old[l] = done[l] ? efbColor[idx[l]] : 0;
     }
     const WordLanes dst[4] = {old >> 24, (old >> 16) & 255, (old >> 8) & 255, old & 255};
     WordLanes out[4];
@@ -400,12 +396,12 @@ __attribute__((always_inline)) inline u32 WriteFragments(const WritePlan& p, con
     }
     const WordLanes packed = (r << 24) | (g << 16) | (bl << 8) | a;
     if (dense && all) {
-        __builtin_memcpy(colorRow + b.x[0], &packed, sizeof packed);
+        __builtin_memcpy(colorRow, &packed, sizeof packed);
     } else {
         for (int l = 0; l < n; ++l)
-            if (done[l]) colorRow[b.x[l]] = packed[l];
+            if (done[l]) efbColor[idx[l]] = packed[l];
     }
-    return written;
+    return done;
 }
 
 // The perspective-correct varyings of a batch of pixels from their weights b1, b2: the arithmetic
@@ -434,33 +430,52 @@ __attribute__((always_inline)) inline void BatchVaryings(const BatchSetup& s, co
     }
 }
 
-// A row's passing pixels (weights rb1, rb2, depths rz, offsets rj from x0) in batches: varyings,
-// shading and the pixel engine. One call a row, with the batch steps inlined in the host's build.
-// Answers how many reached the buffer, and the first and last x written.
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) u32 ShadeRow(
+// What a triangle's batches wrote: the count, and the bounds of the pixels written, per lane
+// (reduced once a call).
+struct SpanTally {
+    u64 pixels = 0;
+    WordLanes minX = WordLanes{} + 0xFFFFFFFFu, minY = WordLanes{} + 0xFFFFFFFFu;
+    WordLanes maxX = WordLanes{}, maxY = WordLanes{};
+};
+
+// A triangle's passing pixels (weights rb1, rb2, depths rz, columns rx, rows ry), `count` of them,
+// in batches of kShadeLanes (the last one may be partial): varyings, shading and the pixel engine.
+// A batch may take pixels of several rows: a triangle covers each pixel once, so the order of the
+// writes of its pixels changes no byte. One call for many batches, with the batch steps inlined.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void ShadeSpan(
     const BatchSetup& setup, const WritePlan& plan, const RasterState& rs, FragmentBatch& batch, const f64* rb1,
-    const f64* rb2, const u32* rz, const u16* rj, int passed, u32 x0, u32* colorRow, u32* zRow, u32& first,
-    u32& last) {
-    u32 rowWritten = 0;
-    for (int k = 0; k < passed; k += kShadeLanes) {
-        const int n = std::min(kShadeLanes, passed - k);
+    const f64* rb2, const u32* rz, const u16* rx, const u16* ry, int count, u32* efbColor, u32* efbZ,
+    SpanTally& out) {
+    typedef u16 HalfLanes __attribute__((vector_size(2 * kShadeLanes)));
+    const MaskLanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (int k = 0; k < count; k += kShadeLanes) {
+        const int n = std::min(kShadeLanes, count - k);
         batch.count = n;
-        for (int l = 0; l < n; ++l) batch.x[l] = x0 + rj[k + l];
-        for (int l = n; l < kShadeLanes; ++l) batch.x[l] = batch.x[n - 1];
+        HalfLanes hx, hy;
+        __builtin_memcpy(&hx, rx + k, sizeof hx);
+        __builtin_memcpy(&hy, ry + k, sizeof hy);
+        WordLanes x = __builtin_convertvector(hx, WordLanes), y = __builtin_convertvector(hy, WordLanes);
+        if (n < kShadeLanes) {
+            // Lanes past the count repeat the last fragment's place.
+            const MaskLanes used = lane < n;
+            x = used ? x : WordLanes{} + x[n - 1], y = used ? y : WordLanes{} + y[n - 1];
+        }
+        __builtin_memcpy(batch.x, &x, sizeof x);
         BatchVaryings(setup, rb1 + k, rb2 + k, batch);
         ShadeFragments(rs, batch);
-        u32 f = 0, e = 0;
-        const u32 w = WriteFragments(plan, rs, batch, rz + k, colorRow, zRow, f, e);
-        if (!w) continue;
-        if (!rowWritten) first = f;
-        last = e, rowWritten += w;
+        const WordLanes idx = y * EfbWidth() + x;
+        const MaskLanes done = WriteFragments(plan, rs, batch, rz + k, idx, efbColor, efbZ);
+        out.minX = done ? (x < out.minX ? x : out.minX) : out.minX;
+        out.maxX = done ? (x > out.maxX ? x : out.maxX) : out.maxX;
+        out.minY = done ? (y < out.minY ? y : out.minY) : out.minY;
+        out.maxY = done ? (y > out.maxY ? y : out.maxY) : out.maxY;
+        out.pixels -= u64(s64(done[0]) + done[1] + done[2] + done[3] + done[4] + done[5] + done[6] + done[7]);
     }
-    return rowWritten;
 }
 
 // One row's pixels from j = 0 to count - 1: their weights (b1 from edge 2, b2 from edge 0), their
 // depth, and the early depth test against the stored depths zrow[j]. The pixels that pass are
-// written in order (index, depth, weights); answers how many. The edge values are integers well
+// written in order (column x0 + j, depth, weights); answers how many. The edge values are integers well
 // inside a double's exact range, so e + j x step is exact either way, and the depth steps are the
 // per-pixel path's own, four lanes at a time.
 typedef f64 RowLanes __attribute__((vector_size(32)));
@@ -469,8 +484,8 @@ typedef s32 RowInts __attribute__((vector_size(16)));
 // once per row and the lanes stay in registers.
 template <int Func>
 __attribute__((always_inline)) inline int ScanRowFor(s64 e0, s64 step0, s64 e2, s64 step2, s64 count, f64 invArea,
-                                                     f64 z0, f64 dz1, f64 dz2, const u32* zrow, f64* b1, f64* b2,
-                                                     u32* zs, u16* js) {
+                                                     f64 z0, f64 dz1, f64 dz2, const u32* zrow, s64 x0, f64* b1,
+                                                     f64* b2, u32* zs, u16* js) {
     int n = 0;
     const RowLanes lane = {0, 1, 2, 3};
     for (s64 j = 0; j < count; j += 4) {
@@ -504,13 +519,13 @@ __attribute__((always_inline)) inline int ScanRowFor(s64 e0, s64 step0, s64 e2, 
             __builtin_memcpy(b1 + n, &w1, sizeof w1);
             __builtin_memcpy(b2 + n, &w2, sizeof w2);
             __builtin_memcpy(zs + n, &z24, sizeof z24);
-            for (int l = 0; l < 4; ++l) js[n + l] = u16(j + l);
+            for (int l = 0; l < 4; ++l) js[n + l] = u16(x0 + j + l);
             n += 4;
             continue;
         }
         for (int l = 0; l < m; ++l) {
             if (!pass[l]) continue;
-            b1[n] = w1[l], b2[n] = w2[l], zs[n] = u32(z24[l]), js[n] = u16(j + l);
+            b1[n] = w1[l], b2[n] = w2[l], zs[n] = u32(z24[l]), js[n] = u16(x0 + j + l);
             ++n;
         }
     }
@@ -519,9 +534,9 @@ __attribute__((always_inline)) inline int ScanRowFor(s64 e0, s64 step0, s64 e2, 
 
 __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) int ScanRow(s64 e0, s64 step0, s64 e2, s64 step2, s64 count,
                                                               f64 invArea, f64 z0, f64 dz1, f64 dz2, bool earlyZ,
-                                                              u32 zFunc, const u32* zrow, f64* b1, f64* b2, u32* zs,
-                                                              u16* js) {
-#define SCAN_ROW(F) ScanRowFor<F>(e0, step0, e2, step2, count, invArea, z0, dz1, dz2, zrow, b1, b2, zs, js)
+                                                              u32 zFunc, const u32* zrow, s64 x0, f64* b1, f64* b2,
+                                                              u32* zs, u16* js) {
+#define SCAN_ROW(F) ScanRowFor<F>(e0, step0, e2, step2, count, invArea, z0, dz1, dz2, zrow, x0, b1, b2, zs, js)
     if (!earlyZ) return SCAN_ROW(-1);
     switch (zFunc) {
     case GX_NEVER: return SCAN_ROW(GX_NEVER);
@@ -642,9 +657,14 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
         FragmentBatch batch;
         // A row's passing pixels, with room for a batch's unused lanes past the end (weights 0:
         // vertex 0's values, shaded with the others and ignored).
-        f64 rb1[GX_EFB_MAX_WIDTH + kShadeLanes], rb2[GX_EFB_MAX_WIDTH + kShadeLanes];
-        u32 rz[GX_EFB_MAX_WIDTH + kShadeLanes];
-        u16 rj[GX_EFB_MAX_WIDTH];
+        // Fragments waiting for a whole batch (fewer than kShadeLanes carried from the rows before),
+        // then a row's passing pixels, and room for a batch's unused lanes past the end.
+        constexpr int kPending = GX_EFB_MAX_WIDTH + 2 * kShadeLanes;
+        f64 rb1[kPending], rb2[kPending];
+        u32 rz[kPending];
+        u16 rx[kPending], ry[kPending];
+        int pending = 0;
+        SpanTally spans;
         for (int i = 0; i < kVaryings; ++i) batch.var[i] = ShadeLanesF{};
         BatchSetup setup;
         setup.invW0 = v0.invW, setup.dw1 = dw1, setup.dw2 = dw2, setup.flatInvQ = flatInvQ, setup.flatW = flatW;
@@ -661,7 +681,23 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
             setup.vars[setup.nv++] = u8(i);
             setup.var0[i] = v0.var[i], setup.dv1[i] = dv1[i], setup.dv2[i] = dv2[i];
         }
-        u64 written = 0;
+        // The fragments still waiting, then what the call wrote into the thread's tally.
+        auto finish = [&] {
+            if (pending) {
+                // The last batch's unused lanes: weights 0 (vertex 0's values), shaded and ignored.
+                for (int l = pending; l < kShadeLanes; ++l) rb1[l] = rb2[l] = 0, rz[l] = 0, rx[l] = rx[0], ry[l] = ry[0];
+                ShadeSpan(setup, plan, rs, batch, rb1, rb2, rz, rx, ry, pending, efbColor, efbZ, spans);
+                pending = 0;
+            }
+            if (!spans.pixels) return;
+            u32 b[4] = {tally.bbox[0], tally.bbox[1], tally.bbox[2], tally.bbox[3]};
+            for (int l = 0; l < kShadeLanes; ++l) {
+                b[0] = std::min(b[0], spans.minX[l]), b[1] = std::min(b[1], spans.minY[l]);
+                b[2] = std::max(b[2], spans.maxX[l]), b[3] = std::max(b[3], spans.maxY[l]);
+            }
+            for (int i = 0; i < 4; ++i) tally.bbox[i] = b[i];
+            tally.pixels += spans.pixels;
+        };
         // Each edge's floor((E + bias) / |stepX|) on the row, held as quotient and remainder: solved
         // at a block's first row, then stepped exactly from row to row (E grows by stepY a row).
         s64 div[3], quot[3] = {}, rem[3] = {}, stepQuot[3] = {}, stepRem[3] = {};
@@ -677,7 +713,7 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
             }
             if (lim.drawnBelow && y < lim.drawnBelow[(y >> kBandShift) % lim.drawnBlocks]) continue;
             if (lim.stop && lim.stop->load(std::memory_order_relaxed)) {
-                tally.pixels += written;
+                finish();
                 return y;
             }
             s64 rowE[3];
@@ -714,21 +750,23 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
                 __builtin_prefetch(efbZ + next), __builtin_prefetch(efbZ + last);
                 __builtin_prefetch(efbColor + next, 1), __builtin_prefetch(efbColor + last, 1);
             }
-            const int passed = ScanRow(e0, stepX[0], e2, stepX[2], hi - lo + 1, invArea, f64(v0.z), dz1, dz2, earlyZ,
-                                       rs.zFunc, efbZ + rowBase + size_t(minX + lo), rb1, rb2, rz, rj);
+            const int passed =
+                ScanRow(e0, stepX[0], e2, stepX[2], hi - lo + 1, invArea, f64(v0.z), dz1, dz2, earlyZ, rs.zFunc,
+                        efbZ + rowBase + size_t(minX + lo), minX + lo, rb1 + pending, rb2 + pending, rz + pending,
+                        rx + pending);
             if (!passed) continue;
-            for (int l = passed; l % kShadeLanes; ++l) rb1[l] = rb2[l] = 0, rz[l] = 0;
-            // The batch's pixels are on one row, left to right: the tally takes the first and last written.
-            u32 first = 0, last = 0;
-            const u32 rowWritten = ShadeRow(setup, plan, rs, batch, rb1, rb2, rz, rj, passed, u32(minX + lo),
-                                            efbColor + rowBase, efbZ + rowBase, first, last);
-            if (rowWritten) {
-                written += rowWritten;
-                tally.bbox[0] = std::min(tally.bbox[0], first), tally.bbox[1] = std::min(tally.bbox[1], u32(y));
-                tally.bbox[2] = std::max(tally.bbox[2], last), tally.bbox[3] = std::max(tally.bbox[3], u32(y));
-            }
+            for (int l = pending; l < pending + passed; ++l) ry[l] = u16(y);
+            pending += passed;
+            if (pending < kShadeLanes) continue;
+            // The whole batches now; the rest waits for the next rows.
+            const int whole = pending & ~(kShadeLanes - 1);
+            ShadeSpan(setup, plan, rs, batch, rb1, rb2, rz, rx, ry, whole, efbColor, efbZ, spans);
+            for (int l = whole; l < pending; ++l)
+                rb1[l - whole] = rb1[l], rb2[l - whole] = rb2[l], rz[l - whole] = rz[l], rx[l - whole] = rx[l],
+                ry[l - whole] = ry[l];
+            pending -= whole;
         }
-        tally.pixels += written;
+        finish();
         return kAllRows;
     }
     for (s64 y = firstRow; y <= lastRow; ++y) {
