@@ -705,7 +705,8 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
             div[k] = stepX[k] < 0 ? -stepX[k] : stepX[k];
             if (div[k]) stepQuot[k] = FloorDivPositive(stepY[k], div[k]), stepRem[k] = stepY[k] - stepQuot[k] * div[k];
         }
-        s64 solved = minY - 2;  // the row the quotients hold
+        s64 solved = minY - 2;  // the row the quotients and the edge values hold
+        s64 rowE[3] = {};
         for (s64 y = firstRow; y <= lastRow; ++y) {
             if (threads > 1 && ((y >> kBandShift) % threads) != thread) {
                 y = (((y >> kBandShift) + 1) << kBandShift) - 1;
@@ -716,16 +717,16 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
                 finish();
                 return y;
             }
-            s64 rowE[3];
-            for (int k = 0; k < 3; ++k) rowE[k] = rowE0[k] + (y - minY) * stepY[k];
             if (y == solved + 1) {
                 // Without branches: the carry of the remainder is as likely as not.
                 for (int k = 0; k < 3; ++k) {
                     const s64 r = rem[k] + stepRem[k];
                     const s64 carry = r >= div[k];
                     rem[k] = r - (div[k] & -carry), quot[k] += stepQuot[k] + carry;
+                    rowE[k] += stepY[k];
                 }
             } else {
+                for (int k = 0; k < 3; ++k) rowE[k] = rowE0[k] + (y - minY) * stepY[k];
                 for (int k = 0; k < 3; ++k) {
                     if (!div[k]) continue;
                     const s64 e = rowE[k] + bias[k];
@@ -733,11 +734,12 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
                 }
             }
             solved = y;
+            // The span from the edges (without branches): left edges bound it below, right edges
+            // above, and a horizontal edge with the row outside empties it.
             s64 lo = 0, hi = maxX - minX;
             for (int k = 0; k < 3; ++k) {
-                if (stepX[k] > 0) lo = std::max(lo, -quot[k]);
-                else if (stepX[k] < 0) hi = std::min(hi, quot[k]);
-                else if (rowE[k] + bias[k] < 0) hi = -1;
+                lo = std::max(lo, stepX[k] > 0 ? -quot[k] : s64(0));
+                hi = std::min(hi, stepX[k] < 0 ? quot[k] : (stepX[k] == 0 && rowE[k] + bias[k] < 0) ? s64(-1) : hi);
             }
             if (lo > hi) continue;
             const s64 e0 = rowE[0] + lo * stepX[0], e2 = rowE[2] + lo * stepX[2];
@@ -755,16 +757,26 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
                         efbZ + rowBase + size_t(minX + lo), minX + lo, rb1 + pending, rb2 + pending, rz + pending,
                         rx + pending);
             if (!passed) continue;
-            for (int l = pending; l < pending + passed; ++l) ry[l] = u16(y);
+            {
+                // The row of each (whole groups: the buffers have room past the end).
+                typedef u16 Rows __attribute__((vector_size(2 * kShadeLanes)));
+                const Rows row = Rows{} + u16(y);
+                for (int l = 0; l < passed; l += kShadeLanes) __builtin_memcpy(ry + pending + l, &row, sizeof row);
+            }
             pending += passed;
             if (pending < kShadeLanes) continue;
-            // The whole batches now; the rest waits for the next rows.
+            // The whole batches now; the rest (fewer than a batch) waits for the next rows, moved
+            // to the front a whole group at a time.
             const int whole = pending & ~(kShadeLanes - 1);
             ShadeSpan(setup, plan, rs, batch, rb1, rb2, rz, rx, ry, whole, efbColor, efbZ, spans);
-            for (int l = whole; l < pending; ++l)
-                rb1[l - whole] = rb1[l], rb2[l - whole] = rb2[l], rz[l - whole] = rz[l], rx[l - whole] = rx[l],
-                ry[l - whole] = ry[l];
             pending -= whole;
+            if (pending) {
+                __builtin_memcpy(rb1, rb1 + whole, kShadeLanes * sizeof *rb1);
+                __builtin_memcpy(rb2, rb2 + whole, kShadeLanes * sizeof *rb2);
+                __builtin_memcpy(rz, rz + whole, kShadeLanes * sizeof *rz);
+                __builtin_memcpy(rx, rx + whole, kShadeLanes * sizeof *rx);
+                __builtin_memcpy(ry, ry + whole, kShadeLanes * sizeof *ry);
+            }
         }
         finish();
         return kAllRows;
