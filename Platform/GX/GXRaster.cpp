@@ -502,10 +502,15 @@ __attribute__((always_inline)) inline int ScanRowFor(s64 e0, s64 step0, s64 e2, 
         if constexpr (Func >= 0) {
             // A whole group is loaded as one vector (a partial copy through memory would stall the
             // compare's load); only the row's last group is copied lane by lane.
-            RowInts stored = {};
-            if (m == 4) __builtin_memcpy(&stored, zrow + j, sizeof stored);
-            else
-                for (int l = 0; l < m; ++l) stored[l] = s32(zrow[j + l]);
+            RowInts stored;
+            if (m == 4) {
+                __builtin_memcpy(&stored, zrow + j, sizeof stored);
+            } else {
+                // The row's last group, built in registers (lanes stored one by one and read back
+                // as a vector would wait for the stores).
+                const u32* z = zrow + j;
+                stored = RowInts{s32(z[0]), m > 1 ? s32(z[1]) : 0, m > 2 ? s32(z[2]) : 0, 0};
+            }
             if constexpr (Func == GX_NEVER) pass = RowInts{};
             else if constexpr (Func == GX_LESS) pass = z24 < stored;
             else if constexpr (Func == GX_EQUAL) pass = z24 == stored;
