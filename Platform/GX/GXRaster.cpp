@@ -563,8 +563,10 @@ struct TriJob {
     u32 state;
 };
 
-// Rows are dealt to the threads in blocks of 8: block b belongs to thread b mod threads.
-constexpr int kBandShift = 3;
+// Rows go to the threads in blocks of 32 (dealt in turn while a batch is queued, claimed at the
+// flush). Fewer, taller blocks set each triangle up fewer times; 32 rows measured faster than 8
+// and 16 (and than 64, which balances the threads worse).
+constexpr int kBandShift = 5;
 
 // Which rows of a triangle a call draws, besides the thread's blocks: none before `from`; in block b,
 // none below drawnBelow[b mod drawnBlocks] (drawn earlier by another thread); and it stops at the
@@ -1001,11 +1003,11 @@ DrawBatch* Batch() {
 
 // Drawing while the queue fills. With more than one thread, the workers start on the first
 // triangle of a batch and draw each triangle as soon as it is queued, while the main thread goes
-// on with the vertex work; worker w (1 .. threads - 1) owns the 8-row blocks b with
-// b mod (threads - 1) = w - 1. At the flush every worker stops after its current triangle, the
+// on with the vertex work; worker w (1 .. threads - 1) owns the blocks b with
+// b mod (threads - 1) = w - 1. At the flush every worker stops inside its current triangle, the
 // ones behind catch up to the furthest (on their own blocks), and then every thread, the main one
-// too, draws the rest with the blocks dealt as in DrawBand. Every block still takes its triangles
-// in queue order from one thread at a time, so the bytes are those of one thread.
+// too, draws the rest, claiming blocks one at a time (DrawRest). Every block still takes its
+// triangles in queue order from one thread at a time, so the bytes are those of one thread.
 struct Stream {
     static constexpr u32 kPublishStep = 16;
     alignas(64) std::atomic<u32> published{0};  // triangles the workers may draw
