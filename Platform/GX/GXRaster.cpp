@@ -332,8 +332,12 @@ __attribute__((always_inline)) inline MaskLanes WriteFragments(const WritePlan& 
     auto every = [&](MaskLanes m) { return __builtin_memcmp(&m, &pass, sizeof m) == 0; };
     if (p.zWrite) {
         const MaskLanes zStore = p.zFirst ? zPass : done;
-        if (dense && every(zStore)) {
-            __builtin_memcpy(zRow, &z, sizeof z);
+        if (every(zStore)) {
+            if (dense) __builtin_memcpy(zRow, &z, sizeof z);
+            else if (n == kShadeLanes)
+                for (int l = 0; l < kShadeLanes; ++l) efbZ[idx[l]] = z[l];
+            else
+                for (int l = 0; l < n; ++l) efbZ[idx[l]] = z[l];
         } else {
             for (int l = 0; l < n; ++l)
                 if (zStore[l]) efbZ[idx[l]] = z[l];
@@ -395,8 +399,11 @@ __attribute__((always_inline)) inline MaskLanes WriteFragments(const WritePlan& 
         a = WordLanes{} + 255;
     }
     const WordLanes packed = (r << 24) | (g << 16) | (bl << 8) | a;
-    if (dense && all) {
+    if (all && dense) {
         __builtin_memcpy(colorRow, &packed, sizeof packed);
+    } else if (all && n == kShadeLanes) {
+        // A whole batch over several rows: every lane at its place, without a test a lane.
+        for (int l = 0; l < kShadeLanes; ++l) efbColor[idx[l]] = packed[l];
     } else {
         for (int l = 0; l < n; ++l)
             if (done[l]) efbColor[idx[l]] = packed[l];
@@ -433,6 +440,7 @@ __attribute__((always_inline)) inline void BatchVaryings(const BatchSetup& s, co
 // What a triangle's batches wrote: the count, and the bounds of the pixels written, per lane
 // (reduced once a call).
 struct SpanTally {
+    MaskLanes count = MaskLanes{};  // minus the pixels written, by lane
     u64 pixels = 0;
     WordLanes minX = WordLanes{} + 0xFFFFFFFFu, minY = WordLanes{} + 0xFFFFFFFFu;
     WordLanes maxX = WordLanes{}, maxY = WordLanes{};
@@ -469,8 +477,13 @@ __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void ShadeSp
         out.maxX = done ? (x > out.maxX ? x : out.maxX) : out.maxX;
         out.minY = done ? (y < out.minY ? y : out.minY) : out.minY;
         out.maxY = done ? (y > out.maxY ? y : out.maxY) : out.maxY;
-        out.pixels -= u64(s64(done[0]) + done[1] + done[2] + done[3] + done[4] + done[5] + done[6] + done[7]);
+        out.count += done;
     }
+    // Each lane's count stays far below 2^31 (a call draws at most one block of rows).
+    u64 sum = 0;
+    for (int l = 0; l < kShadeLanes; ++l) sum += u64(-s64(out.count[l]));
+    out.pixels += sum;
+    out.count = MaskLanes{};
 }
 
 // One row's pixels from j = 0 to count - 1: their weights (b1 from edge 2, b2 from edge 0), their
