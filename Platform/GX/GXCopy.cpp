@@ -166,23 +166,60 @@ constexpr int kCopyLanes = 8;
 // then the conversion. Eight pixels at a time, the same integer steps as a pixel at a time.
 __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void CopyRow(const u32* const* rows, const u32* weights, int taps,
                                                                u32 outWidth, u8* row) {
+    // With the weights summing to at most 256 (a display filter's sum to 64), two channels share
+    // a lane's multiply and sum.
+    u32 weightSum = 0;
+    for (int t = 0; t < taps; ++t) weightSum += weights[t];
+    const bool pairs = weightSum <= 256;
+    typedef u32 PairLanes __attribute__((vector_size(32)));
+    PairLanes w[7];
+    for (int t = 0; t < taps && t < 7; ++t) w[t] = PairLanes{} + weights[t];
     for (u32 x0 = 0; x0 < outWidth; x0 += kCopyLanes) {
         const u32 count = std::min<u32>(kCopyLanes, outWidth - x0);
-        // Three accumulators in registers (an array of them would be cleared through memory).
-        CopyLanes accR = CopyLanes{}, accG = CopyLanes{}, accB = CopyLanes{};
-        for (int t = 0; t < taps; ++t) {
-            CopyLanes c = CopyLanes{};
-            if (count == kCopyLanes) __builtin_memcpy(&c, rows[t] + x0, sizeof c);
-            else
-                for (u32 l = 0; l < count; ++l) c[l] = s32(rows[t][x0 + l]);
-            const s32 w = s32(weights[t]);
-            accR += ((c >> 24) & 255) * w, accG += ((c >> 16) & 255) * w, accB += ((c >> 8) & 255) * w;
+        CopyLanes r, g, b;
+        if (pairs) {
+            // Two channels a lane: red in the high half and blue in the low one, green in the high
+            // half (alpha, below it, is dropped). Each half's sum is at most 255 x 256 + 32, so
+            // the halves never carry into each other, and the steps are each channel's own.
+            PairLanes accRB = PairLanes{}, accGA = PairLanes{};
+            auto tap = [&](int t) {
+                PairLanes c;
+                if (count == kCopyLanes) {
+                    __builtin_memcpy(&c, rows[t] + x0, sizeof c);
+                } else {
+                    c = PairLanes{};
+                    for (u32 l = 0; l < count; ++l) c[l] = rows[t][x0 + l];
+                }
+                accRB += ((c >> 8) & 0x00FF00FFu) * w[t], accGA += (c & 0x00FF0000u) * w[t];
+            };
+            if (taps == 3) {
+                // The usual display filter: three rows.
+                tap(0), tap(1), tap(2);
+            } else {
+                for (int t = 0; t < taps; ++t) tap(t);
+            }
+            const PairLanes bias = PairLanes{} + ((32u << 16) | 32u);
+            accRB += bias, accGA += bias;
+            const CopyLanes top = CopyLanes{} + 255;
+            r = CopyLanes(accRB >> 22), b = CopyLanes((accRB & 0xFFFFu) >> 6), g = CopyLanes(accGA >> 22);
+            r = r > top ? top : r, g = g > top ? top : g, b = b > top ? top : b;
+        } else {
+            // Three accumulators in registers (an array of them would be cleared through memory).
+            CopyLanes accR = CopyLanes{}, accG = CopyLanes{}, accB = CopyLanes{};
+            for (int t = 0; t < taps; ++t) {
+                CopyLanes c = CopyLanes{};
+                if (count == kCopyLanes) __builtin_memcpy(&c, rows[t] + x0, sizeof c);
+                else
+                    for (u32 l = 0; l < count; ++l) c[l] = s32(rows[t][x0 + l]);
+                const s32 w = s32(weights[t]);
+                accR += ((c >> 24) & 255) * w, accG += ((c >> 16) & 255) * w, accB += ((c >> 8) & 255) * w;
+            }
+            auto channel = [](CopyLanes acc) {
+                const CopyLanes v = (acc + 32) >> 6;
+                return v > 255 ? CopyLanes{} + 255 : v;
+            };
+            r = channel(accR), g = channel(accG), b = channel(accB);
         }
-        auto channel = [](CopyLanes acc) {
-            const CopyLanes v = (acc + 32) >> 6;
-            return v > 255 ? CopyLanes{} + 255 : v;
-        };
-        const CopyLanes r = channel(accR), g = channel(accG), b = channel(accB);
         const CopyLanes y = (19595 * r + 38470 * g + 7471 * b + 32768) >> 16;
         // Chroma of each pair (the mean of both pixels' chroma, rounded once): blue difference on the
         // pair's first pixel, red difference on its second.

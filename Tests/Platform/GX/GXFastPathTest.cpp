@@ -593,12 +593,16 @@ TEST(GXFastPaths, NotANumberColourLeavesTheOtherLanesAsThePerPixelPath) {
 }
 
 // The display copy of random pixels against a pixel-at-a-time reference, with and without the
-// vertical filter, on widths that are not a multiple of the copy's eight-pixel step.
+// vertical filter, on widths that are not a multiple of the copy's eight-pixel step. Filters: seven
+// taps summing to 64, the usual three, and seven heavy ones whose sum (441) saturates the channels.
 TEST(GXFastPaths, DisplayCopyMatchesAPixelAtATimeReference) {
     std::mt19937 rng(5);
     const u32 widths[3] = {640, 38, 98};
+    static const u8 filters[3][7] = {{4, 8, 12, 16, 12, 8, 4}, {0, 0, 21, 22, 21, 0, 0}, {63, 63, 63, 63, 63, 63, 63}};
     for (const u32 width : widths) {
-        for (const bool filtered : {false, true}) {
+        for (int variant = 0; variant < 4; ++variant) {
+            const bool filtered = variant > 0;
+            const u8* taps = filters[filtered ? variant - 1 : 0];
             gxtest::ScreenSetup();
             const u32 height = 40;
             for (u32 y = 0; y < height; ++y)
@@ -607,7 +611,6 @@ TEST(GXFastPaths, DisplayCopyMatchesAPixelAtATimeReference) {
             std::vector<GXColor> efb(size_t(width) * height);
             for (u32 y = 0; y < height; ++y)
                 for (u32 x = 0; x < width; ++x) efb[y * width + x] = GXHostPeekColor(x, y);
-            static const u8 taps[7] = {4, 8, 12, 16, 12, 8, 4};
             GXSetCopyFilter(GX_FALSE, nullptr, GXBool(filtered), taps);
             GXSetDispCopySrc(0, 0, u16(width), u16(height));
             GXSetDispCopyDst(u16(width), u16(height));
@@ -643,7 +646,7 @@ TEST(GXFastPaths, DisplayCopyMatchesAPixelAtATimeReference) {
                     bad += o[0] != y0 || o[1] != cb || o[2] != y1 || o[3] != cr;
                 }
             }
-            EXPECT_EQ(bad, 0u) << "width " << width << (filtered ? ", filtered" : "");
+            EXPECT_EQ(bad, 0u) << "width " << width << ", filter " << variant;
         }
     }
 }
