@@ -671,12 +671,10 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
         }
     };
     if (!footprint && FastPaths()) {
-        // Pixels that pass the early depth test are gathered by rows into batches shaded together;
-        // each is then written in its turn (the pixels of a batch are distinct, so the order of the
-        // tests and writes does not change a byte).
+        // Pixels that pass the early depth test are gathered, row after row, into whole batches
+        // shaded together; each is then written in its turn (a triangle's pixels are distinct, so
+        // the order of their tests and writes does not change a byte).
         FragmentBatch batch;
-        // A row's passing pixels, with room for a batch's unused lanes past the end (weights 0:
-        // vertex 0's values, shaded with the others and ignored).
         // Fragments waiting for a whole batch (fewer than kShadeLanes carried from the rows before),
         // then a row's passing pixels, and room for a batch's unused lanes past the end.
         constexpr int kPending = GX_EFB_MAX_WIDTH + 2 * kShadeLanes;
