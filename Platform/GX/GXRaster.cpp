@@ -251,6 +251,7 @@ struct WritePlan {
     bool zFirst;   // ... before the alpha test (every fragment here passed the early test)
     bool alphaAlways;
     bool needDst;  // the stored colour takes part (blending, or a channel kept)
+    bool replace;  // the shaded colour replaces the stored one whole (no blending, both masks on)
 };
 
 WritePlan MakeWritePlan(const RasterState& s) {
@@ -261,6 +262,7 @@ WritePlan MakeWritePlan(const RasterState& s) {
     p.alphaAlways = true;
     for (int a = 0; a < 256; ++a) p.alphaAlways = p.alphaAlways && s.alphaPass[a];
     p.needDst = s.blendMode != GX_BM_NONE || !s.colorUpdate || !s.alphaUpdate;
+    p.replace = s.blendMode == GX_BM_NONE && s.colorUpdate && s.alphaUpdate && !s.dstAlphaEnable;
     return p;
 }
 
@@ -283,6 +285,62 @@ __attribute__((always_inline)) inline WordLanes LaneFactor(u32 f, bool forSrc, c
 
 __attribute__((always_inline)) inline WordLanes LaneLogic(u32 op, WordLanes s, WordLanes d) {
     return LogicOf<WordLanes>(op, s, d);
+}
+
+// The blended colour of a batch's lanes that passed (done), packed 0xRRGGBBAA in the pixel
+// format: WritePixel's steps for each lane.
+__attribute__((always_inline)) inline WordLanes Blend(const RasterState& s, const WritePlan& p, const WordLanes* src,
+                                                      MaskLanes done, bool dense, const u32* colorRow, WordLanes idx,
+                                                      const u32* efbColor) {
+    WordLanes old = WordLanes{};
+    if (p.needDst) {
+        if (dense) __builtin_memcpy(&old, colorRow, sizeof old);
+        else
+            for (int l = 0; l < kShadeLanes; ++l) old[l] = done[l] ? efbColor[idx[l]] : 0;
+    }
+    const WordLanes dst[4] = {old >> 24, (old >> 16) & 255, (old >> 8) & 255, old & 255};
+    WordLanes out[4];
+    switch (s.blendMode) {
+    case GX_BM_BLEND:
+        if (s.blendSrc == GX_BL_SRCALPHA && s.blendDst == GX_BL_INVSRCALPHA && s.colorUpdate) {
+            // (src x a + dst x (255 - a) + 127) / 255 with the numerator at most 255 x 255 + 127.
+            const WordLanes ia = 255 - src[3];
+            for (int c = 0; c < 4; ++c) {
+                const WordLanes v = src[c] * src[3] + dst[c] * ia + 127;
+                out[c] = (v + 1 + (v >> 8)) >> 8;
+            }
+            break;
+        }
+        for (int c = 0; c < 4; ++c) {
+            // Alpha-only writes count in destination alpha (see WritePixel).
+            const bool counting = c == 3 && !s.colorUpdate && s.blendSrc == GX_BL_SRCALPHA;
+            const WordLanes fs = counting ? WordLanes{} + 255 : LaneFactor(s.blendSrc, true, src, dst, c);
+            const WordLanes v = src[c] * fs + dst[c] * LaneFactor(s.blendDst, false, src, dst, c);
+            const WordLanes q = (v + 127) / 255;
+            out[c] = q > 255 ? WordLanes{} + 255 : q;
+        }
+        break;
+    case GX_BM_SUBTRACT:
+        for (int c = 0; c < 4; ++c) out[c] = dst[c] > src[c] ? dst[c] - src[c] : WordLanes{};
+        break;
+    case GX_BM_LOGIC:
+        for (int c = 0; c < 4; ++c) out[c] = LaneLogic(s.logicOp, src[c], dst[c]) & 255;
+        break;
+    default:
+        for (int c = 0; c < 4; ++c) out[c] = src[c];
+        break;
+    }
+    WordLanes r = dst[0], g = dst[1], bl = dst[2], a = dst[3];
+    if (s.colorUpdate) r = out[0], g = out[1], bl = out[2];
+    if (s.alphaUpdate) a = s.dstAlphaEnable ? WordLanes{} + s.dstAlpha : out[3];
+    if (s.pixelFmt == GX_PF_RGBA6_Z24) {
+        r = (r & 0xFC) | (r >> 6), g = (g & 0xFC) | (g >> 6), bl = (bl & 0xFC) | (bl >> 6), a = (a & 0xFC) | (a >> 6);
+    } else if (s.pixelFmt == GX_PF_RGB565_Z16) {
+        r = (r & 0xF8) | (r >> 5), g = (g & 0xFC) | (g >> 6), bl = (bl & 0xF8) | (bl >> 5), a = WordLanes{} + 255;
+    } else {
+        a = WordLanes{} + 255;
+    }
+    return (r << 24) | (g << 16) | (bl << 8) | a;
 }
 
 // A shaded batch (distinct pixels at buffer offsets idx, depths zs) through the depth and alpha
@@ -350,55 +408,18 @@ __attribute__((always_inline)) inline MaskLanes WriteFragments(const WritePlan& 
         if (!any) return done;
     }
 
-    WordLanes old = WordLanes{};
-    if (p.needDst) {
-        if (dense) __builtin_memcpy(&old, colorRow, sizeof old);
-        else
-            for (int l = 0; l < kShadeLanes; ++l) old[l] = done[l] ? efbColor[idx[l]] : 0;
-    }
-    const WordLanes dst[4] = {old >> 24, (old >> 16) & 255, (old >> 8) & 255, old & 255};
-    WordLanes out[4];
-    switch (s.blendMode) {
-    case GX_BM_BLEND:
-        if (s.blendSrc == GX_BL_SRCALPHA && s.blendDst == GX_BL_INVSRCALPHA && s.colorUpdate) {
-            // (src x a + dst x (255 - a) + 127) / 255 with the numerator at most 255 x 255 + 127.
-            const WordLanes ia = 255 - src[3];
-            for (int c = 0; c < 4; ++c) {
-                const WordLanes v = src[c] * src[3] + dst[c] * ia + 127;
-                out[c] = (v + 1 + (v >> 8)) >> 8;
-            }
-            break;
-        }
-        for (int c = 0; c < 4; ++c) {
-            // Alpha-only writes count in destination alpha (see WritePixel).
-            const bool counting = c == 3 && !s.colorUpdate && s.blendSrc == GX_BL_SRCALPHA;
-            const WordLanes fs = counting ? WordLanes{} + 255 : LaneFactor(s.blendSrc, true, src, dst, c);
-            const WordLanes v = src[c] * fs + dst[c] * LaneFactor(s.blendDst, false, src, dst, c);
-            const WordLanes q = (v + 127) / 255;
-            out[c] = q > 255 ? WordLanes{} + 255 : q;
-        }
-        break;
-    case GX_BM_SUBTRACT:
-        for (int c = 0; c < 4; ++c) out[c] = dst[c] > src[c] ? dst[c] - src[c] : WordLanes{};
-        break;
-    case GX_BM_LOGIC:
-        for (int c = 0; c < 4; ++c) out[c] = LaneLogic(s.logicOp, src[c], dst[c]) & 255;
-        break;
-    default:
-        for (int c = 0; c < 4; ++c) out[c] = src[c];
-        break;
-    }
-    WordLanes r = dst[0], g = dst[1], bl = dst[2], a = dst[3];
-    if (s.colorUpdate) r = out[0], g = out[1], bl = out[2];
-    if (s.alphaUpdate) a = s.dstAlphaEnable ? WordLanes{} + s.dstAlpha : out[3];
-    if (s.pixelFmt == GX_PF_RGBA6_Z24) {
-        r = (r & 0xFC) | (r >> 6), g = (g & 0xFC) | (g >> 6), bl = (bl & 0xFC) | (bl >> 6), a = (a & 0xFC) | (a >> 6);
-    } else if (s.pixelFmt == GX_PF_RGB565_Z16) {
-        r = (r & 0xF8) | (r >> 5), g = (g & 0xFC) | (g >> 6), bl = (bl & 0xF8) | (bl >> 5), a = WordLanes{} + 255;
+    WordLanes packed;
+    if (p.replace) {
+        // The shaded bytes (channel i in byte i) turned to 0xRRGGBBAA and quantised a byte at a
+        // time: Blend's steps for each channel, on the whole word.
+        const WordLanes w = (words << 24) | ((words & 0xFF00) << 8) | ((words >> 8) & 0xFF00) | (words >> 24);
+        if (s.pixelFmt == GX_PF_RGBA6_Z24) packed = (w & 0xFCFCFCFCu) | ((w >> 6) & 0x03030303u);
+        else if (s.pixelFmt == GX_PF_RGB565_Z16)
+            packed = (w & 0xF8FCF800u) | ((w >> 5) & 0x07000700u) | ((w >> 6) & 0x00030000u) | 0xFFu;
+        else packed = w | 0xFFu;
     } else {
-        a = WordLanes{} + 255;
+        packed = Blend(s, p, src, done, dense, colorRow, idx, efbColor);
     }
-    const WordLanes packed = (r << 24) | (g << 16) | (bl << 8) | a;
     if (all && dense) {
         __builtin_memcpy(colorRow, &packed, sizeof packed);
     } else if (all && n == kShadeLanes) {
