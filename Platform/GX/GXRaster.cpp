@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -1248,10 +1249,17 @@ u32 CurrentRasterState() {
     Queue& q = Q();
     if (!q.current) {
         if (q.used == q.states.size()) q.states.push_back(std::make_unique<RasterState>()), q.plans.emplace_back();
-        MakeRasterState(*q.states[q.used]);
-        q.plans[q.used] = MakeWritePlan(*q.states[q.used]);
-        ++q.used;
+        RasterState& made = *q.states[q.used];
+        MakeRasterState(made);
         q.current = true;
+        // A primitive drawn with the same state as the one before shares its record: the drawing
+        // then reads one state instead of one a primitive.
+        if (q.used > 0 && std::memcmp(&made, q.states[q.used - 1].get(), sizeof made) == 0) {
+            for (TexMap& m : made.maps) m.decoded = nullptr;
+            return q.used - 1;
+        }
+        q.plans[q.used] = MakeWritePlan(made);
+        ++q.used;
     }
     return q.used - 1;
 }
