@@ -162,22 +162,19 @@ struct DispCopy {
 typedef s32 CopyLanes __attribute__((vector_size(32)));
 constexpr int kCopyLanes = 8;
 
-// One output row: the filter's taps (rows and weights; a row of weight 64 without the filter),
-// then the conversion. Eight pixels at a time, the same integer steps as a pixel at a time.
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void CopyRow(const u32* const* rows, const u32* weights, int taps,
-                                                               u32 outWidth, u8* row) {
-    // With the weights summing to at most 256 (a display filter's sum to 64), two channels share
-    // a lane's multiply and sum.
-    u32 weightSum = 0;
-    for (int t = 0; t < taps; ++t) weightSum += weights[t];
-    const bool pairs = weightSum <= 256;
+// Pairs: two channels share a lane's multiply and sum (see CopyRow).
+template <bool Pairs>
+__attribute__((always_inline)) inline void CopyRowWith(const u32* const* rows, const u32* weights, int taps,
+                                                       u32 outWidth, u8* row) {
+    const bool pairs = Pairs;
     typedef u32 PairLanes __attribute__((vector_size(32)));
     PairLanes w[7];
-    for (int t = 0; t < taps && t < 7; ++t) w[t] = PairLanes{} + weights[t];
+    if constexpr (Pairs)
+        for (int t = 0; t < taps && t < 7; ++t) w[t] = PairLanes{} + weights[t];
     for (u32 x0 = 0; x0 < outWidth; x0 += kCopyLanes) {
         const u32 count = std::min<u32>(kCopyLanes, outWidth - x0);
         CopyLanes r, g, b;
-        if (pairs) {
+        if constexpr (pairs) {
             // Two channels a lane: red in the high half and blue in the low one, green in the high
             // half (alpha, below it, is dropped). Each half's sum is at most 255 x 256 + 32, so
             // the halves never carry into each other, and the steps are each channel's own.
@@ -245,6 +242,18 @@ __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void CopyRow
             row[(x0 + l) * 2 + 1] = u8(c[l]);
         }
     }
+}
+
+// One output row: the filter's taps (rows and weights; a row of weight 64 without the filter),
+// then the conversion. Eight pixels at a time, the same integer steps as a pixel at a time.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void CopyRow(const u32* const* rows, const u32* weights, int taps,
+                                                               u32 outWidth, u8* row) {
+    // With several taps whose weights sum to at most 256 (a display filter's sum to 64), two
+    // channels share a lane's multiply and sum (a single row is no faster that way).
+    u32 weightSum = 0;
+    for (int t = 0; t < taps; ++t) weightSum += weights[t];
+    if (taps > 1 && weightSum <= 256) CopyRowWith<true>(rows, weights, taps, outWidth, row);
+    else CopyRowWith<false>(rows, weights, taps, outWidth, row);
 }
 
 // Output row j of the display copy: the filter's taps (rows and weights), then the conversion.
