@@ -15,13 +15,23 @@ struct Fill {
     bool depthToo;
     u32 take;  // the bits of the colour cleared; the others are kept (RGBA6 only), all for a plain clear
 };
+// n words of value v from p: 16 words a store (the compiler writes such a fill a word at a time,
+// and a clear is two such fills a row).
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void FillWords(u32* p, u32 n, u32 v) {
+    typedef u32 Words __attribute__((vector_size(64)));
+    const Words w = Words{} + v;
+    u32 i = 0;
+    for (; i + 16 <= n; i += 16) __builtin_memcpy(p + i, &w, sizeof w);
+    for (; i < n; ++i) p[i] = v;
+}
+
 // Row j of a clear: its colour and its depth (when the clear writes depth), as asked.
 void FillRow(const Fill& f, u32 j, bool colour, bool depth) {
     State& s = S();
     const size_t row = size_t(f.top + j) * EfbWidth() + f.left;
     if (colour) {
         if (f.take == 0xFFFFFFFFu) {
-            std::fill_n(s.efbColor.begin() + row, f.width, f.colour);
+            FillWords(s.efbColor.data() + row, f.width, f.colour);
         } else {
             // Cleared channels take the quantised clear value, kept ones are quantised again
             // (which leaves stored values as they are).
@@ -33,7 +43,7 @@ void FillRow(const Fill& f, u32 j, bool colour, bool depth) {
             }
         }
     }
-    if (depth && f.depthToo) std::fill_n(s.efbZ.begin() + row, f.width, f.depth);
+    if (depth && f.depthToo) FillWords(s.efbZ.data() + row, f.width, f.depth);
 }
 // The rows of a clear that belong to one drawing thread (blocks of 8 rows dealt in turn).
 void FillRows(int thread, int threads, void* user) {
