@@ -345,6 +345,17 @@ struct PackedStage {
     u8 cout, aout;
     bool plain;  // both operations add, with no bias, at scale 1
 };
+// A map's level as the batched sampling reads it, found when the state is snapshotted: kind 1,
+// nearest with both axes wrapped on lanes, from level 0; kind 2, bilinear from the bordered level 0
+// (Texture::bordered); kind 0, neither (the general lane sampling).
+struct LaneSampler {
+    const u32* texels = nullptr;
+    size_t size = 0;  // texels at texels
+    f32 fw = 0, fh = 0;  // width and height as floats
+    s32 w = 0, mw = 0, mh = 0, stride = 0;  // width, width - 1, height - 1, row stride of texels
+    u8 kind = 0;
+    bool clampS = false, clampT = false, intensity = false;
+};
 struct RasterState {
     u32 pixelFmt;
     u32 scissor[4];
@@ -383,6 +394,13 @@ struct RasterState {
     // The batched shading on 16-bit lanes: the registers' start values, each stage's plan.
     alignas(32) s16 regQuads[4][2][16];
     PackedStage packed[16];
+    // What the batched sampling of each map reads, found once per snapshot (LaneSampler).
+    LaneSampler samplers[GX_MAX_TEXMAP];
+    // Per stage: the stage is a product stage on 16-bit lanes (PackedStage): a = 0 in colour and
+    // alpha, add, no bias, no halving, clamped to 0..255, both results to PREV, and every register
+    // it reads already within 0..255; its result is min((d + b c / 255) << shift, 255).
+    bool productStage[16];
+    u8 productShift[16];
 };
 // The state the current primitive draws with (snapshotted on first use after NewPrimitive).
 u32 CurrentRasterState();

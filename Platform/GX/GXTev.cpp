@@ -271,6 +271,10 @@ void MakeRasterState(RasterState& r) {
         SetOp(t.aop, t.abias, t.ascale, t.aclamp, op.asub, op.abias, op.ashift, op.ahalf, op.alo, op.ahi);
         PlanStage(op);
         PlanPackedStage(t, op, r.packed[st]);
+        const PackedStage& ps = r.packed[st];
+        r.productStage[st] = ps.qc[0] == 6 && ps.qa[0] == 6 && !op.csub && !op.asub && op.cbias == 0 &&
+                             op.abias == 0 && !op.chalf && !op.ahalf && op.clo == 0 && op.alo == 0;
+        r.productShift[st] = u8(op.cshift | (op.ashift << 4));
         if (op.ras < 2) r.rasUsed[op.ras] = true;
     }
     for (int i = 0; i < 4; ++i)
@@ -295,7 +299,7 @@ void MakeRasterState(RasterState& r) {
             if (op.a[k] < 16) r.regSlotsRead |= 1u << op.a[k];
         }
     }
-    for (u32 m = 0; m < GX_MAX_TEXMAP; ++m) r.maps[m] = s.maps[m];
+    for (u32 m = 0; m < GX_MAX_TEXMAP; ++m) r.maps[m] = s.maps[m], sampling::MakeLaneSampler(r.maps[m], r.samplers[m]);
     r.fogType = s.fogType, r.fogStart = s.fogStart, r.fogEnd = s.fogEnd, r.fogColor = s.fogColor;
     r.fogRangeAdj = s.fogRangeAdj, r.fogCenter = s.fogCenter, r.fogTable = s.fogTable;
     r.footprint = NeedsFootprint();
@@ -539,6 +543,11 @@ __attribute__((always_inline)) inline Halves MixHalves(Halves a, Halves b, Halve
     const UHalves nn = ua * (255 - uc) + ub * uc + 127;
     return Halves((nn + 1 + (nn >> 8)) >> 8);
 }
+// A product stage's step: (d + (b c + 127) / 255) x 2^shift (mul), clamped to 0..255.
+__attribute__((always_inline)) inline Halves ProductHalves(Halves b, Halves c, Halves d, Halves mul) {
+    const UHalves nn = UHalves(b) * UHalves(c) + 127;
+    return ClampHalves((d + Halves((nn + 1 + (nn >> 8)) >> 8)) * mul, 0, 255);
+}
 // d +/- mix, the bias, the scale or the halving, the clamp: the 32-bit steps on halves.
 __attribute__((always_inline)) inline Halves FinishHalves(Halves d, Halves lerp, const PackedStage& p, int h,
                                                           bool anyHalve) {
@@ -583,14 +592,37 @@ __attribute__((always_inline)) inline int ShadePacked(const RasterState& r, Frag
         } else if (op.sample) {
             LanesF cs, ct;
             StageCoords(b.var + kVarTex0 + 3 * t.coord, cs, ct);
-            Lanes tex[4];
-            sampling::SampleLanes(r.maps[t.map], b.count, &cs, &ct, tex);
-            q[4] = texel[st] = PackQuad(tex);
+            const LaneSampler& ls = r.samplers[t.map];
+            if (ls.kind != 0) {
+                sampling::SampleHalves(ls, &cs, &ct, q[4].rg, q[4].ba);
+                texel[st] = q[4];
+            } else {
+                Lanes tex[4];
+                sampling::SampleLanes(r.maps[t.map], b.count, &cs, &ct, tex);
+                q[4] = texel[st] = PackQuad(tex);
+            }
         } else {
             q[4] = q[6];
         }
         q[5] = op.ras < 2 ? rasQ[op.ras] : q[6];
-        q[7] = {LoadHalves(p.konst[0]), LoadHalves(p.konst[1])};
+        if (op.konstRead) q[7] = {LoadHalves(p.konst[0]), LoadHalves(p.konst[1])};
+        if (r.productStage[st]) {
+            // a = 0: the mix is (b c + 127) / 255 (exact as in MixHalves), then (d + mix) x 2^shift, clamped.
+            Quad ib = StageInput(q, p, 1), ic = StageInput(q, p, 2);
+            const Quad id = StageInput(q, p, 3);
+            if (p.clamp[1]) ib = {ClampHalves(ib.rg, 0, 255), ClampHalves(ib.ba, 0, 255)};
+            if (p.clamp[2]) ic = {ClampHalves(ic.rg, 0, 255), ClampHalves(ic.ba, 0, 255)};
+            const Halves rg = ProductHalves(ib.rg, ic.rg, id.rg, LoadHalves(p.mul[0]));
+            const Halves ba = ProductHalves(ib.ba, ic.ba, id.ba, LoadHalves(p.mul[1]));
+            if (p.cout == p.aout) {
+                q[p.cout] = {rg, ba};
+            } else {
+                q[p.cout].rg = rg;
+                q[p.cout].ba = __builtin_shufflevector(ba, q[p.cout].ba, 0, 1, 2, 3, 4, 5, 6, 7, 24, 25, 26, 27, 28, 29, 30, 31);
+                q[p.aout].ba = __builtin_shufflevector(q[p.aout].ba, ba, 0, 1, 2, 3, 4, 5, 6, 7, 24, 25, 26, 27, 28, 29, 30, 31);
+            }
+            continue;
+        }
         // The inputs in registers (an array of them would be stored and read back).
         Quad ia = StageInput(q, p, 0), ib = StageInput(q, p, 1), ic = StageInput(q, p, 2);
         const Quad id = StageInput(q, p, 3);
@@ -639,7 +671,7 @@ __attribute__((always_inline)) inline int ShadePacked(const RasterState& r, Frag
 }  // namespace
 
 // Built for the host's wider vector unit when it has one (integer lanes: the same results).
-__attribute__((target_clones("avx2", "default"))) void ShadeFragments(const RasterState& r, FragmentBatch& b) {
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void ShadeFragments(const RasterState& r, FragmentBatch& b) {
     const int n = b.count;
     if (r.passChan >= 0) {
         // The start-up stage: the channel's colour rounded, u8(std::clamp(c, 0, 255) + 0.5f), on lanes.
