@@ -77,7 +77,7 @@ __attribute__((always_inline)) inline void SampleLanes(const TexMap& map, int n,
     TexLanesF ft = *t < lo ? lo : (hi < *t ? hi : *t);
     fs = fs * f32(w), ft = ft * f32(h);
     // FloorToInt on every lane: the coordinates are well inside the 32-bit range.
-    auto floorLanes = [](TexLanesF v) {
+    auto floorLanes = [](TexLanesF v) __attribute__((always_inline)) {
         const TexLanes i = __builtin_convertvector(v, TexLanes);
         return __builtin_convertvector(i, TexLanesF) > v ? i - 1 : i;
     };
@@ -169,10 +169,10 @@ __attribute__((always_inline)) inline void SampleLanes(const TexMap& map, int n,
     // carries into the other and the halves are the per-channel sums.
     typedef u32 PackedLanes __attribute__((vector_size(4 * kShadeLanes)));
     const PackedLanes m = PackedLanes{} + 0x00FF00FFu, ux = PackedLanes(wx), vx = 256u - ux;
-    auto mix = [&](TexLanes a, TexLanes b, int sh) {
+    auto mix = [&](TexLanes a, TexLanes b, int sh) __attribute__((always_inline)) {
         return ((PackedLanes(a) >> sh) & m) * vx + ((PackedLanes(b) >> sh) & m) * ux;
     };
-    auto vertical = [&](PackedLanes top, PackedLanes bot) {
+    auto vertical = [&](PackedLanes top, PackedLanes bot) __attribute__((always_inline)) {
         return (TexLanes(top) * (256 - wy) + TexLanes(bot) * wy + 32768) >> 16;
     };
     const PackedLanes topGA = mix(p00, p10, 0), botGA = mix(p01, p11, 0);
@@ -239,7 +239,7 @@ __attribute__((always_inline)) inline void SampleHalves(const LaneSampler& ls, c
     TexLanesF fs = *s < lo ? lo : (hi < *s ? hi : *s);
     TexLanesF ft = *t < lo ? lo : (hi < *t ? hi : *t);
     fs = fs * ls.fw, ft = ft * ls.fh;
-    auto floorLanes = [](TexLanesF v) {
+    auto floorLanes = [](TexLanesF v) __attribute__((always_inline)) {
         const TexLanes i = __builtin_convertvector(v, TexLanes);
         return __builtin_convertvector(i, TexLanesF) > v ? i - 1 : i;
     };
@@ -299,7 +299,7 @@ __attribute__((always_inline)) inline void SampleHalves(const LaneSampler& ls, c
     const TexUHalves uy = TexUHalves(Unsigned(wy) * 0x10001u), vy = 256 - uy;
     const Unsigned m = Unsigned{} + 0x00FF00FFu;
     // Two channels of every lane (as halves: alpha and green, or blue and red) bilinearly mixed.
-    auto mix = [&](int sh) {
+    auto mix = [&](int sh) __attribute__((always_inline)) {
         const TexUHalves top = TexUHalves((Unsigned(p00) >> sh) & m) * vx + TexUHalves((Unsigned(p10) >> sh) & m) * ux;
         const TexUHalves bot = TexUHalves((Unsigned(p01) >> sh) & m) * vx + TexUHalves((Unsigned(p11) >> sh) & m) * ux;
         const TexUHalves hsum = (top >> 8) * vy + (bot >> 8) * uy;

@@ -356,6 +356,17 @@ struct LaneSampler {
     u8 kind = 0;
     bool clampS = false, clampT = false, intensity = false;
 };
+// A stage of the modulate chain on halves (red, green | blue, alpha): the product's inputs are
+// B = (X & xMask) | xOne and C = (T & tMask) | tOne (a value, or 255 in its place: v x 255 / 255 is
+// v exactly), the result min(B C / 255 x mul, 255).
+struct ChainStage {
+    alignas(32) s16 xMask[2][16];
+    alignas(32) s16 xOne[2][16];
+    alignas(32) s16 tMask[2][16];
+    alignas(32) s16 tOne[2][16];
+    alignas(32) s16 mul[2][16];
+    bool xRas;  // X is the stage's colour channel (else PREV)
+};
 struct RasterState {
     u32 pixelFmt;
     u32 scissor[4];
@@ -401,6 +412,11 @@ struct RasterState {
     // it reads already within 0..255; its result is min((d + b c / 255) << shift, 255).
     bool productStage[16];
     u8 productShift[16];
+    // The modulate chain on 16-bit lanes (ChainStage), when every stage is one: each stage's colour and
+    // alpha are each X x T / 255, X or T (X: the stage's colour channel, or PREV after the first
+    // stage; T: its texel), added, unbiased, scaled by 1, 2 or 4, clamped, into PREV.
+    bool chain;
+    ChainStage chainStages[4];
 };
 // The state the current primitive draws with (snapshotted on first use after NewPrimitive).
 u32 CurrentRasterState();
