@@ -628,6 +628,15 @@ __attribute__((always_inline)) inline int FinishPacked(const RasterState& r, Fra
     return 1;
 }
 
+// One vector of a modulate-chain stage: min(B C / 255 x mul, 255) (ChainStage).
+__attribute__((always_inline)) inline Halves ChainHalves(Halves x, Halves t, const ChainStage& cs, int h) {
+    const Halves bv = (x & LoadHalves(cs.xMask[h])) | LoadHalves(cs.xOne[h]);
+    const Halves cv = (t & LoadHalves(cs.tMask[h])) | LoadHalves(cs.tOne[h]);
+    const UHalves nn = UHalves(bv) * UHalves(cv) + 127;
+    const Halves v = Halves((nn + 1 + (nn >> 8)) >> 8) * LoadHalves(cs.mul[h]);
+    return v > 255 ? Halves{} + 255 : v;
+}
+
 // The modulate chain (ChainStage) of a batch whose channel colours are within 0..255: every value
 // stays within 0..255 (the texels, the channels, PREV after each clamped stage), so no input clamps.
 __attribute__((always_inline)) inline int ShadeChain(const RasterState& r, FragmentBatch& b, const Quad* rasQ, Lanes* c) {
@@ -655,16 +664,8 @@ __attribute__((always_inline)) inline int ShadeChain(const RasterState& r, Fragm
         }
         texel[st] = tex;
         const Quad x = cs.xRas ? rasQ[op.ras] : prev;
-        Halves out[2];
-        for (int h = 0; h < 2; ++h) {
-            const Halves xv = h == 0 ? x.rg : x.ba, tv = h == 0 ? tex.rg : tex.ba;
-            const Halves bv = (xv & LoadHalves(cs.xMask[h])) | LoadHalves(cs.xOne[h]);
-            const Halves cv = (tv & LoadHalves(cs.tMask[h])) | LoadHalves(cs.tOne[h]);
-            const UHalves nn = UHalves(bv) * UHalves(cv) + 127;
-            const Halves v = Halves((nn + 1 + (nn >> 8)) >> 8) * LoadHalves(cs.mul[h]);
-            out[h] = v > 255 ? Halves{} + 255 : v;
-        }
-        prev = {out[0], out[1]};
+        // Both vectors written out (a loop over them went through memory).
+        prev = {ChainHalves(x.rg, tex.rg, cs, 0), ChainHalves(x.ba, tex.ba, cs, 1)};
     }
     return FinishPacked(r, b, prev.rg, prev.ba, c);
 }
