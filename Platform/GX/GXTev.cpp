@@ -315,7 +315,6 @@ void MakeRasterState(RasterState& r) {
         const PackedStage& ps = r.packed[st];
         r.productStage[st] = ps.qc[0] == 6 && ps.qa[0] == 6 && !op.csub && !op.asub && op.cbias == 0 &&
                              op.abias == 0 && !op.chalf && !op.ahalf && op.clo == 0 && op.alo == 0;
-        r.productShift[st] = u8(op.cshift | (op.ashift << 4));
         if (op.ras < 2) r.rasUsed[op.ras] = true;
     }
     r.chain = s.numTevStages <= 4;
