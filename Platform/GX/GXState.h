@@ -407,10 +407,6 @@ struct RasterState {
     PackedStage packed[16];
     // What the batched sampling of each map reads, found once per snapshot (LaneSampler).
     LaneSampler samplers[GX_MAX_TEXMAP];
-    // Per stage: the stage is a product stage on 16-bit lanes (PackedStage): a = 0 in colour and
-    // alpha, add, no bias, no halving, clamped to 0..255; its result is the clamp of
-    // (d + b c / 255) << shift (b and c from a register clamped first, as in every stage).
-    bool productStage[16];
     // The modulate chain on 16-bit lanes (ChainStage), when every stage is one: each stage's colour and
     // alpha are each X x T / 255, X or T (X: the stage's colour channel, or PREV after the first
     // stage; T: its texel), added, unbiased, scaled by 1, 2 or 4, clamped, into PREV.

@@ -312,9 +312,6 @@ void MakeRasterState(RasterState& r) {
         SetOp(t.aop, t.abias, t.ascale, t.aclamp, op.asub, op.abias, op.ashift, op.ahalf, op.alo, op.ahi);
         PlanStage(op);
         PlanPackedStage(t, op, r.packed[st]);
-        const PackedStage& ps = r.packed[st];
-        r.productStage[st] = ps.qc[0] == 6 && ps.qa[0] == 6 && !op.csub && !op.asub && op.cbias == 0 &&
-                             op.abias == 0 && !op.chalf && !op.ahalf && op.clo == 0 && op.alo == 0;
         if (op.ras < 2) r.rasUsed[op.ras] = true;
     }
     r.chain = s.numTevStages <= 4;
@@ -586,11 +583,6 @@ __attribute__((always_inline)) inline Halves MixHalves(Halves a, Halves b, Halve
     const UHalves nn = ua * (255 - uc) + ub * uc + 127;
     return Halves((nn + 1 + (nn >> 8)) >> 8);
 }
-// A product stage's step: (d + (b c + 127) / 255) x 2^shift (mul), clamped to 0..255.
-__attribute__((always_inline)) inline Halves ProductHalves(Halves b, Halves c, Halves d, Halves mul) {
-    const UHalves nn = UHalves(b) * UHalves(c) + 127;
-    return ClampHalves((d + Halves((nn + 1 + (nn >> 8)) >> 8)) * mul, 0, 255);
-}
 // d +/- mix, the bias, the scale or the halving, the clamp: the 32-bit steps on halves.
 __attribute__((always_inline)) inline Halves FinishHalves(Halves d, Halves lerp, const PackedStage& p, int h,
                                                           bool anyHalve) {
@@ -713,23 +705,6 @@ __attribute__((always_inline)) inline int ShadePacked(const RasterState& r, Frag
         }
         q[5] = op.ras < 2 ? rasQ[op.ras] : q[6];
         if (op.konstRead) q[7] = {LoadHalves(p.konst[0]), LoadHalves(p.konst[1])};
-        if (r.productStage[st]) {
-            // a = 0: the mix is (b c + 127) / 255 (exact as in MixHalves), then (d + mix) x 2^shift, clamped.
-            Quad ib = StageInput(q, p, 1), ic = StageInput(q, p, 2);
-            const Quad id = StageInput(q, p, 3);
-            if (p.clamp[1]) ib = {ClampHalves(ib.rg, 0, 255), ClampHalves(ib.ba, 0, 255)};
-            if (p.clamp[2]) ic = {ClampHalves(ic.rg, 0, 255), ClampHalves(ic.ba, 0, 255)};
-            const Halves rg = ProductHalves(ib.rg, ic.rg, id.rg, LoadHalves(p.mul[0]));
-            const Halves ba = ProductHalves(ib.ba, ic.ba, id.ba, LoadHalves(p.mul[1]));
-            if (p.cout == p.aout) {
-                q[p.cout] = {rg, ba};
-            } else {
-                q[p.cout].rg = rg;
-                q[p.cout].ba = __builtin_shufflevector(ba, q[p.cout].ba, 0, 1, 2, 3, 4, 5, 6, 7, 24, 25, 26, 27, 28, 29, 30, 31);
-                q[p.aout].ba = __builtin_shufflevector(q[p.aout].ba, ba, 0, 1, 2, 3, 4, 5, 6, 7, 24, 25, 26, 27, 28, 29, 30, 31);
-            }
-            continue;
-        }
         // The inputs in registers (an array of them would be stored and read back).
         Quad ia = StageInput(q, p, 0), ib = StageInput(q, p, 1), ic = StageInput(q, p, 2);
         const Quad id = StageInput(q, p, 3);

@@ -504,9 +504,10 @@ TEST(GXFastPaths, BatchedShadingMatchesThePerPixelShading) {
 }
 
 // Set-ups of the common stage shapes: modulate chains (each stage's colour and alpha the channel or
-// PREV times the texel, either alone; scales 1, 2, 4) and product stages (a = 0: d + b x c with any
-// inputs and outputs), over maps of every format kind, size, wrap and filter, with and without fog:
-// the batched shading must give the per-pixel bytes on every lane.
+// PREV times the texel, either alone; scales 1, 2, 4) and their near misses, product stages (a = 0:
+// d + b x c with any inputs and outputs, which the chain does not take), over maps of every format
+// kind, size, wrap and filter, with and without fog: the batched shading must give the per-pixel
+// bytes on every lane.
 TEST(GXFastPaths, ModulateChainsAndProductStagesMatchThePerPixelShading) {
     std::mt19937 rng(91);
     auto pick = [&](u32 n) { return u32(rng() % n); };
@@ -520,7 +521,7 @@ TEST(GXFastPaths, ModulateChainsAndProductStagesMatchThePerPixelShading) {
     const GXTevAlphaArg alphaArgs[6] = {GX_CA_RASA, GX_CA_TEXA, GX_CA_APREV, GX_CA_A1, GX_CA_KONST, GX_CA_ZERO};
     auto state = std::make_unique<gx::RasterState>();
     auto batch = std::make_unique<gx::FragmentBatch>();
-    size_t compared = 0, differing = 0, chains = 0, products = 0;
+    size_t compared = 0, differing = 0, chains = 0;
     int kinds[3] = {};
     for (int setup = 0; setup < 240; ++setup) {
         gxtest::ScreenSetup();
@@ -582,10 +583,6 @@ TEST(GXFastPaths, ModulateChainsAndProductStagesMatchThePerPixelShading) {
             EXPECT_TRUE(state->chain) << "set-up " << setup;
             chains += state->chain;
         }
-        for (u32 st = 0; st < stages; ++st) {
-            EXPECT_TRUE(state->productStage[st]) << "set-up " << setup << " stage " << st;
-            products += state->productStage[st];
-        }
         for (int m = 0; m < 2; ++m) ++kinds[state->samplers[m].kind];
         const bool projected = pick(2);
         // The last 10 batches carry a colour that is not a number on their last lane (the 32-bit
@@ -626,7 +623,6 @@ TEST(GXFastPaths, ModulateChainsAndProductStagesMatchThePerPixelShading) {
     }
     EXPECT_EQ(differing, 0u) << "of " << compared;
     EXPECT_GT(chains, 100u);
-    EXPECT_GT(products, 400u);
     // Maps of every sampler kind: the general lanes (a mirrored or 12-wide axis), nearest, bilinear.
     EXPECT_GT(kinds[0], 20);
     EXPECT_GT(kinds[1], 20);
