@@ -77,7 +77,7 @@ __attribute__((always_inline)) inline void SampleLanes(const TexMap& map, int n,
     TexLanesF ft = *t < lo ? lo : (hi < *t ? hi : *t);
     fs = fs * f32(w), ft = ft * f32(h);
     // FloorToInt on every lane: the coordinates are well inside the 32-bit range.
-    auto floorLanes = [](TexLanesF v) {
+    auto floorLanes = [](TexLanesF v) __attribute__((always_inline)) {
         const TexLanes i = __builtin_convertvector(v, TexLanes);
         return __builtin_convertvector(i, TexLanesF) > v ? i - 1 : i;
     };
@@ -169,10 +169,10 @@ __attribute__((always_inline)) inline void SampleLanes(const TexMap& map, int n,
     // carries into the other and the halves are the per-channel sums.
     typedef u32 PackedLanes __attribute__((vector_size(4 * kShadeLanes)));
     const PackedLanes m = PackedLanes{} + 0x00FF00FFu, ux = PackedLanes(wx), vx = 256u - ux;
-    auto mix = [&](TexLanes a, TexLanes b, int sh) {
+    auto mix = [&](TexLanes a, TexLanes b, int sh) __attribute__((always_inline)) {
         return ((PackedLanes(a) >> sh) & m) * vx + ((PackedLanes(b) >> sh) & m) * ux;
     };
-    auto vertical = [&](PackedLanes top, PackedLanes bot) {
+    auto vertical = [&](PackedLanes top, PackedLanes bot) __attribute__((always_inline)) {
         return (TexLanes(top) * (256 - wy) + TexLanes(bot) * wy + 32768) >> 16;
     };
     const PackedLanes topGA = mix(p00, p10, 0), botGA = mix(p01, p11, 0);
@@ -190,6 +190,132 @@ __attribute__((always_inline)) inline void SampleLanes(const TexMap& map, int n,
 #undef wrapT
 #undef WRAP_LANES
     (void)n;
+}
+
+// What SampleHalves reads of a map (kind 0 when it cannot take the map: SampleLanes then).
+inline void MakeLaneSampler(const TexMap& map, LaneSampler& ls) {
+    ls = LaneSampler{};
+    const Texture* tex = map.loaded ? map.decoded.get() : nullptr;
+    if (!tex || tex->texels.empty()) return;
+    const GXTexObj& o = map.obj;
+    const u32 w = tex->width, h = tex->height;
+    if (!LaneWrap(o.wrapS, w) || !LaneWrap(o.wrapT, h)) return;
+    ls.clampS = o.wrapS == GX_CLAMP, ls.clampT = o.wrapT == GX_CLAMP;
+    ls.fw = f32(w), ls.fh = f32(h);
+    ls.w = s32(w), ls.mw = s32(w - 1), ls.mh = s32(h - 1);
+    ls.intensity = tex->intensity;
+    if (o.magFilter == GX_NEAR) {
+        ls.texels = tex->texels.data(), ls.size = tex->texels.size(), ls.stride = s32(w);
+        ls.kind = 1;
+        return;
+    }
+    const std::vector<u32>& bordered = tex->bordered[(ls.clampS ? 1 : 0) + (ls.clampT ? 2 : 0)];
+    if (bordered.empty() || std::endian::native != std::endian::little) return;
+    ls.texels = bordered.data(), ls.size = bordered.size(), ls.stride = s32(w) + 2;
+    ls.kind = 2;
+}
+
+// Sixteen 16-bit halves: two channels of the 8 lanes (red then green, or blue then alpha).
+typedef s16 TexHalves __attribute__((vector_size(32)));
+typedef u16 TexUHalves __attribute__((vector_size(32)));
+
+// Texels 0xRRGGBBAA of 8 lanes as halves: red and green, then blue and alpha.
+__attribute__((always_inline)) inline void TexelHalves(TexLanes p, TexHalves& rg, TexHalves& ba) {
+    // As halves, p & 0x00FF00FF holds alpha, green of each lane; (p >> 8) & 0x00FF00FF blue, red.
+    typedef u32 Unsigned __attribute__((vector_size(4 * kShadeLanes)));
+    const TexHalves ga = TexHalves(Unsigned(p) & 0x00FF00FFu), rb = TexHalves((Unsigned(p) >> 8) & 0x00FF00FFu);
+    rg = __builtin_shufflevector(rb, ga, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    ba = __builtin_shufflevector(rb, ga, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+}
+
+// SampleLanes for a map of kind 1 or 2 (LaneSampler), straight into halves: the same float steps
+// and texel indices, and the bilinear mix on halves. A channel's row sums c0 (256 - wx) + c1 wx are
+// at most 65,280; with H and L the mixes of their high and low bytes by 256 - wy and wy (each at
+// most 65,280), the vertical step (top (256 - wy) + bot wy + 32768) >> 16 equals
+// (H + (L >> 8) + 128) >> 8, at most 65,408: exact in unsigned halves.
+__attribute__((always_inline)) inline void SampleHalves(const LaneSampler& ls, const ShadeLanesF* s,
+                                                      const ShadeLanesF* t, TexHalves& rg, TexHalves& ba) {
+    const TexLanesF lo = TexLanesF{} - 4096.0f, hi = TexLanesF{} + 4096.0f;
+    TexLanesF fs = *s < lo ? lo : (hi < *s ? hi : *s);
+    TexLanesF ft = *t < lo ? lo : (hi < *t ? hi : *t);
+    fs = fs * ls.fw, ft = ft * ls.fh;
+    auto floorLanes = [](TexLanesF v) __attribute__((always_inline)) {
+        const TexLanes i = __builtin_convertvector(v, TexLanes);
+        return __builtin_convertvector(i, TexLanesF) > v ? i - 1 : i;
+    };
+    const s32 mw = ls.mw, mh = ls.mh;
+    const bool clampS = ls.clampS, clampT = ls.clampT;
+    if (ls.kind == 1) {
+        const TexLanes xi = floorLanes(fs), yi = floorLanes(ft);
+        const TexLanes xs = clampS ? (xi < 0 ? TexLanes{} : (xi > mw ? TexLanes{} + mw : xi)) : xi & mw;
+        const TexLanes ys = clampT ? (yi < 0 ? TexLanes{} : (yi > mh ? TexLanes{} + mh : yi)) : yi & mh;
+        const TexLanes idx = ys * ls.stride + xs;
+        TexLanes p;
+        s32 base;
+        TexLanes off;
+        if (RunOf8(idx, base, off) && size_t(base) + kShadeLanes <= ls.size) {
+            p = FromRun(ls.texels + base, off);
+        } else {
+            for (int l = 0; l < kShadeLanes; ++l) p[l] = s32(ls.texels[idx[l]]);
+        }
+        TexelHalves(p, rg, ba);
+        return;
+    }
+    const TexLanes u = floorLanes((fs - 0.5f) * 256.0f), v = floorLanes((ft - 0.5f) * 256.0f);
+    const TexLanes x0 = u >> 8, y0 = v >> 8, wx = u & 255, wy = v & 255;
+    const s32 bw = ls.stride;
+    const TexLanes xa = clampS ? ((x0 < -1) ? TexLanes{} - 1 : (x0 > mw ? TexLanes{} + mw : x0)) : x0 & mw;
+    const TexLanes ya = clampT ? ((y0 < -1) ? TexLanes{} - 1 : (y0 > mh ? TexLanes{} + mh : y0)) : y0 & mh;
+    const TexLanes i0 = (ya + 1) * bw + xa + 1;
+    const u32* base = ls.texels;
+    TexLanes p00, p10, p01, p11;
+    s32 first;
+    TexLanes off;
+    if (RunOf8(i0, first, off) && size_t(first) + bw + kShadeLanes + 1 <= ls.size) {
+        const u32* run = base + first;
+        p00 = FromRun(run, off), p10 = FromRun(run + 1, off);
+        p01 = FromRun(run + bw, off), p11 = FromRun(run + bw + 1, off);
+    } else {
+        typedef u64 PairLanes __attribute__((vector_size(32)));
+        auto pair = [base](s32 i) {
+            u64 q;
+            __builtin_memcpy(&q, base + i, 8);
+            return q;
+        };
+        const TexLanes i1 = i0 + bw;
+        const PairLanes top0 = {pair(i0[0]), pair(i0[1]), pair(i0[2]), pair(i0[3])};
+        const PairLanes top1 = {pair(i0[4]), pair(i0[5]), pair(i0[6]), pair(i0[7])};
+        const PairLanes bot0 = {pair(i1[0]), pair(i1[1]), pair(i1[2]), pair(i1[3])};
+        const PairLanes bot1 = {pair(i1[4]), pair(i1[5]), pair(i1[6]), pair(i1[7])};
+        const TexLanes t0 = TexLanes(top0), t1 = TexLanes(top1), b0 = TexLanes(bot0), b1 = TexLanes(bot1);
+        p00 = __builtin_shufflevector(t0, t1, 0, 2, 4, 6, 8, 10, 12, 14);
+        p10 = __builtin_shufflevector(t0, t1, 1, 3, 5, 7, 9, 11, 13, 15);
+        p01 = __builtin_shufflevector(b0, b1, 0, 2, 4, 6, 8, 10, 12, 14);
+        p11 = __builtin_shufflevector(b0, b1, 1, 3, 5, 7, 9, 11, 13, 15);
+    }
+    // The weights on both halves of each lane.
+    typedef u32 Unsigned __attribute__((vector_size(4 * kShadeLanes)));
+    const TexUHalves ux = TexUHalves(Unsigned(wx) * 0x10001u), vx = 256 - ux;
+    const TexUHalves uy = TexUHalves(Unsigned(wy) * 0x10001u), vy = 256 - uy;
+    const Unsigned m = Unsigned{} + 0x00FF00FFu;
+    // Two channels of every lane (as halves: alpha and green, or blue and red) bilinearly mixed.
+    auto mix = [&](int sh) __attribute__((always_inline)) {
+        const TexUHalves top = TexUHalves((Unsigned(p00) >> sh) & m) * vx + TexUHalves((Unsigned(p10) >> sh) & m) * ux;
+        const TexUHalves bot = TexUHalves((Unsigned(p01) >> sh) & m) * vx + TexUHalves((Unsigned(p11) >> sh) & m) * ux;
+        const TexUHalves hsum = (top >> 8) * vy + (bot >> 8) * uy;
+        const TexUHalves lsum = (top & 255) * vy + (bot & 255) * uy;
+        return TexHalves((hsum + (lsum >> 8) + 128) >> 8);
+    };
+    const TexHalves ga = mix(0);
+    if (ls.intensity) {
+        // Red and blue are green's texels, so their mixes are green's.
+        rg = __builtin_shufflevector(ga, ga, 1, 3, 5, 7, 9, 11, 13, 15, 1, 3, 5, 7, 9, 11, 13, 15);
+        ba = __builtin_shufflevector(ga, ga, 1, 3, 5, 7, 9, 11, 13, 15, 0, 2, 4, 6, 8, 10, 12, 14);
+        return;
+    }
+    const TexHalves rb = mix(8);
+    rg = __builtin_shufflevector(rb, ga, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    ba = __builtin_shufflevector(rb, ga, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
 }
 
 }  // namespace sampling

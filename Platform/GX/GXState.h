@@ -345,6 +345,28 @@ struct PackedStage {
     u8 cout, aout;
     bool plain;  // both operations add, with no bias, at scale 1
 };
+// A map's level as the batched sampling reads it, found when the state is snapshotted: kind 1,
+// nearest with both axes wrapped on lanes, from level 0; kind 2, bilinear from the bordered level 0
+// (Texture::bordered); kind 0, neither (the general lane sampling).
+struct LaneSampler {
+    const u32* texels = nullptr;
+    size_t size = 0;  // texels at texels
+    f32 fw = 0, fh = 0;  // width and height as floats
+    s32 w = 0, mw = 0, mh = 0, stride = 0;  // width, width - 1, height - 1, row stride of texels
+    u8 kind = 0;
+    bool clampS = false, clampT = false, intensity = false;
+};
+// A stage of the modulate chain on halves (red, green | blue, alpha): the product's inputs are
+// B = (X & xMask) | xOne and C = (T & tMask) | tOne (a value, or 255 in its place: v x 255 / 255 is
+// v exactly), the result min(B C / 255 x mul, 255).
+struct ChainStage {
+    alignas(32) s16 xMask[2][16];
+    alignas(32) s16 xOne[2][16];
+    alignas(32) s16 tMask[2][16];
+    alignas(32) s16 tOne[2][16];
+    alignas(32) s16 mul[2][16];
+    bool xRas;  // X is the stage's colour channel (else PREV)
+};
 struct RasterState {
     u32 pixelFmt;
     u32 scissor[4];
@@ -383,6 +405,13 @@ struct RasterState {
     // The batched shading on 16-bit lanes: the registers' start values, each stage's plan.
     alignas(32) s16 regQuads[4][2][16];
     PackedStage packed[16];
+    // What the batched sampling of each map reads, found once per snapshot (LaneSampler).
+    LaneSampler samplers[GX_MAX_TEXMAP];
+    // The modulate chain on 16-bit lanes (ChainStage), when every stage is one: each stage's colour and
+    // alpha are each X x T / 255, X or T (X: the stage's colour channel, or PREV after the first
+    // stage; T: its texel), added, unbiased, scaled by 1, 2 or 4, clamped, into PREV.
+    bool chain;
+    ChainStage chainStages[4];
 };
 // The state the current primitive draws with (snapshotted on first use after NewPrimitive).
 u32 CurrentRasterState();

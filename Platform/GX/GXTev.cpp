@@ -209,6 +209,47 @@ void PlanPackedStage(const TevStage& t, const StageOp& op, PackedStage& p) {
     p.cout = u8(t.cout & 3), p.aout = u8(t.aout & 3);
 }
 
+// A modulate-chain stage's plan (ChainStage), or false when the stage is not one.
+bool PlanChainStage(u32 st, const TevStage& t, const StageOp& op, ChainStage& c) {
+    if (op.csub || op.asub || op.cbias != 0 || op.abias != 0 || op.chalf || op.ahalf || op.clo != 0 || op.alo != 0 ||
+        t.cout != GX_TEVPREV || t.aout != GX_TEVPREV)
+        return false;
+    auto uses = [&](u32 cc, u32 ca) {
+        for (int k = 0; k < 4; ++k)
+            if (t.cin[k] == cc || t.ain[k] == ca) return true;
+        return false;
+    };
+    const bool ras = uses(GX_CC_RASC, GX_CA_RASA), prev = uses(GX_CC_CPREV, GX_CA_APREV);
+    if (ras && prev) return false;
+    if (ras && op.ras >= 2) return false;
+    if (prev && st == 0) return false;  // PREV's start values may lie outside 0..255
+    c.xRas = ras;
+    // Inputs a, b, c, d: modulate (0, X, T, 0) or (0, T, X, 0); X alone (0, 0, 0, X); T alone (0, 0, 0, T).
+    auto mode = [](const u32* in, u32 zero, u32 x, u32 tex, bool& useX, bool& useT) {
+        if (in[0] != zero) return false;
+        if (in[3] == zero && ((in[1] == x && in[2] == tex) || (in[1] == tex && in[2] == x))) {
+            useX = useT = true;
+            return true;
+        }
+        if (in[1] != zero || in[2] != zero) return false;
+        useX = in[3] == x, useT = in[3] == tex;
+        return useX || useT;
+    };
+    bool cx = false, ct = false, ax = false, at = false;
+    const u32 xc = ras ? GX_CC_RASC : GX_CC_CPREV, xa = ras ? GX_CA_RASA : GX_CA_APREV;
+    if (!mode(t.cin, GX_CC_ZERO, xc, GX_CC_TEXC, cx, ct) || !mode(t.ain, GX_CA_ZERO, xa, GX_CA_TEXA, ax, at))
+        return false;
+    for (int h = 0; h < 2; ++h)
+        for (int i = 0; i < 16; ++i) {
+            const bool alpha = h == 1 && i >= 8;
+            const bool ux = alpha ? ax : cx, ut = alpha ? at : ct;
+            c.xMask[h][i] = s16(ux ? -1 : 0), c.xOne[h][i] = s16(ux ? 0 : 255);
+            c.tMask[h][i] = s16(ut ? -1 : 0), c.tOne[h][i] = s16(ut ? 0 : 255);
+            c.mul[h][i] = s16(1 << (alpha ? op.ashift : op.cshift));
+        }
+    return true;
+}
+
 void SetOp(u32 op, u32 bias, u32 scale, bool clamp, bool& sub, s32& b, int& shift, bool& half, s32& lo, s32& hi) {
     sub = op == GX_TEV_SUB;
     b = bias == GX_TB_ADDHALF ? 128 : bias == GX_TB_SUBHALF ? -128 : 0;
@@ -273,6 +314,9 @@ void MakeRasterState(RasterState& r) {
         PlanPackedStage(t, op, r.packed[st]);
         if (op.ras < 2) r.rasUsed[op.ras] = true;
     }
+    r.chain = s.numTevStages <= 4;
+    for (u32 st = 0; st < s.numTevStages && r.chain; ++st)
+        r.chain = PlanChainStage(st, r.tev[st], r.ops[st], r.chainStages[st]);
     for (int i = 0; i < 4; ++i)
         for (int c = 0; c < 4; ++c) {
             r.tevRegs[i][c] = s.tevRegs[i][c];
@@ -295,7 +339,7 @@ void MakeRasterState(RasterState& r) {
             if (op.a[k] < 16) r.regSlotsRead |= 1u << op.a[k];
         }
     }
-    for (u32 m = 0; m < GX_MAX_TEXMAP; ++m) r.maps[m] = s.maps[m];
+    for (u32 m = 0; m < GX_MAX_TEXMAP; ++m) r.maps[m] = s.maps[m], sampling::MakeLaneSampler(r.maps[m], r.samplers[m]);
     r.fogType = s.fogType, r.fogStart = s.fogStart, r.fogEnd = s.fogEnd, r.fogColor = s.fogColor;
     r.fogRangeAdj = s.fogRangeAdj, r.fogCenter = s.fogCenter, r.fogTable = s.fogTable;
     r.footprint = NeedsFootprint();
@@ -554,6 +598,69 @@ __attribute__((always_inline)) inline Halves FinishHalves(Halves d, Halves lerp,
     return v > hi ? hi : v;
 }
 
+// The batch's bytes from PREV's halves (in 0..255) without fog: 2; else the channels into c: 1.
+__attribute__((always_inline)) inline int FinishPacked(const RasterState& r, FragmentBatch& b, Halves rg, Halves ba,
+                                                       Lanes* c) {
+    typedef s16 Eight __attribute__((vector_size(16)));
+    if (r.fogType == GX_FOG_NONE && std::endian::native == std::endian::little) {
+        // The bytes straight from the halves: fragment l's red, green, blue, alpha are the low
+        // bytes of rg's halves l and 8 + l and of ba's.
+        typedef u8 Bytes __attribute__((vector_size(32)));
+        const Bytes px = __builtin_shufflevector(Bytes(rg), Bytes(ba), 0, 16, 32, 48, 2, 18, 34, 50, 4, 20, 36, 52, 6, 22,
+                                                 38, 54, 8, 24, 40, 56, 10, 26, 42, 58, 12, 28, 44, 60, 14, 30, 46, 62);
+        __builtin_memcpy(b.out, &px, sizeof b.out);
+        return 2;
+    }
+    const Eight parts[4] = {__builtin_shufflevector(rg, rg, 0, 1, 2, 3, 4, 5, 6, 7),
+                            __builtin_shufflevector(rg, rg, 8, 9, 10, 11, 12, 13, 14, 15),
+                            __builtin_shufflevector(ba, ba, 0, 1, 2, 3, 4, 5, 6, 7),
+                            __builtin_shufflevector(ba, ba, 8, 9, 10, 11, 12, 13, 14, 15)};
+    for (int i = 0; i < 4; ++i) c[i] = __builtin_convertvector(parts[i], Lanes);
+    return 1;
+}
+
+// One vector of a modulate-chain stage: min(B C / 255 x mul, 255) (ChainStage).
+__attribute__((always_inline)) inline Halves ChainHalves(Halves x, Halves t, const ChainStage& cs, int h) {
+    const Halves bv = (x & LoadHalves(cs.xMask[h])) | LoadHalves(cs.xOne[h]);
+    const Halves cv = (t & LoadHalves(cs.tMask[h])) | LoadHalves(cs.tOne[h]);
+    const UHalves nn = UHalves(bv) * UHalves(cv) + 127;
+    const Halves v = Halves((nn + 1 + (nn >> 8)) >> 8) * LoadHalves(cs.mul[h]);
+    return v > 255 ? Halves{} + 255 : v;
+}
+
+// The modulate chain (ChainStage) of a batch whose channel colours are within 0..255: every value
+// stays within 0..255 (the texels, the channels, PREV after each clamped stage), so no input clamps.
+__attribute__((always_inline)) inline int ShadeChain(const RasterState& r, FragmentBatch& b, const Quad* rasQ, Lanes* c) {
+    Quad prev = {Halves{}, Halves{}}, texel[4];
+    for (u32 st = 0; st < r.numTevStages; ++st) {
+        const TevStage& t = r.tev[st];
+        const StageOp& op = r.ops[st];
+        const ChainStage& cs = r.chainStages[st];
+        Quad tex;
+        if (op.sameTexel >= 0) {
+            tex = texel[op.sameTexel];
+        } else if (op.sample) {
+            LanesF fs, ft;
+            StageCoords(b.var + kVarTex0 + 3 * t.coord, fs, ft);
+            const LaneSampler& ls = r.samplers[t.map];
+            if (ls.kind != 0) {
+                sampling::SampleHalves(ls, &fs, &ft, tex.rg, tex.ba);
+            } else {
+                Lanes lanes[4];
+                sampling::SampleLanes(r.maps[t.map], b.count, &fs, &ft, lanes);
+                tex = PackQuad(lanes);
+            }
+        } else {
+            tex = {Halves{}, Halves{}};
+        }
+        texel[st] = tex;
+        const Quad x = cs.xRas ? rasQ[op.ras] : prev;
+        // Both vectors written out (a loop over them went through memory).
+        prev = {ChainHalves(x.rg, tex.rg, cs, 0), ChainHalves(x.ba, tex.ba, cs, 1)};
+    }
+    return FinishPacked(r, b, prev.rg, prev.ba, c);
+}
+
 // The stage chain of a batch on 16-bit lanes: 1 with PREV's colour clamped to 0..255 in c, 2 with
 // the batch's bytes stored (no fog to mix in), 0 (nothing done) when a channel colour is outside
 // 0..255 (a NaN), which the 32-bit lanes carry as is.
@@ -569,6 +676,7 @@ __attribute__((always_inline)) inline int ShadePacked(const RasterState& r, Frag
         if ((high[0] | high[1] | high[2] | high[3]) != 0) return 0;
         rasQ[k] = PackQuad(ras[k]);
     }
+    if (r.chain) return ShadeChain(r, b, rasQ, c);
     for (int k = 0; k < 4; ++k) q[k] = {LoadHalves(r.regQuads[k][0]), LoadHalves(r.regQuads[k][1])};
     q[6] = {Halves{}, Halves{}};
     q[8] = {Halves{} + 255, Halves{} + 255};
@@ -583,14 +691,20 @@ __attribute__((always_inline)) inline int ShadePacked(const RasterState& r, Frag
         } else if (op.sample) {
             LanesF cs, ct;
             StageCoords(b.var + kVarTex0 + 3 * t.coord, cs, ct);
-            Lanes tex[4];
-            sampling::SampleLanes(r.maps[t.map], b.count, &cs, &ct, tex);
-            q[4] = texel[st] = PackQuad(tex);
+            const LaneSampler& ls = r.samplers[t.map];
+            if (ls.kind != 0) {
+                sampling::SampleHalves(ls, &cs, &ct, q[4].rg, q[4].ba);
+                texel[st] = q[4];
+            } else {
+                Lanes tex[4];
+                sampling::SampleLanes(r.maps[t.map], b.count, &cs, &ct, tex);
+                q[4] = texel[st] = PackQuad(tex);
+            }
         } else {
             q[4] = q[6];
         }
         q[5] = op.ras < 2 ? rasQ[op.ras] : q[6];
-        q[7] = {LoadHalves(p.konst[0]), LoadHalves(p.konst[1])};
+        if (op.konstRead) q[7] = {LoadHalves(p.konst[0]), LoadHalves(p.konst[1])};
         // The inputs in registers (an array of them would be stored and read back).
         Quad ia = StageInput(q, p, 0), ib = StageInput(q, p, 1), ic = StageInput(q, p, 2);
         const Quad id = StageInput(q, p, 3);
@@ -639,7 +753,7 @@ __attribute__((always_inline)) inline int ShadePacked(const RasterState& r, Frag
 }  // namespace
 
 // Built for the host's wider vector unit when it has one (integer lanes: the same results).
-__attribute__((target_clones("avx2", "default"))) void ShadeFragments(const RasterState& r, FragmentBatch& b) {
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void ShadeFragments(const RasterState& r, FragmentBatch& b) {
     const int n = b.count;
     if (r.passChan >= 0) {
         // The start-up stage: the channel's colour rounded, u8(std::clamp(c, 0, 255) + 0.5f), on lanes.

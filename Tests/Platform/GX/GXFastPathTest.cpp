@@ -11,9 +11,13 @@
 #include <vector>
 
 #include "Platform/GX/GXHost.h"
+#include "Platform/GX/GXSampleLanes.h"
 #include "Platform/GX/GXState.h"
 #include "Tests/Platform/GX/GXTestScene.h"
 #include "Tests/Support/ByteWriter.h"
+
+// The lane sampling's vectors are passed between inlined helpers only; the ABI note does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
@@ -499,6 +503,132 @@ TEST(GXFastPaths, BatchedShadingMatchesThePerPixelShading) {
     EXPECT_EQ(differing, 0u) << "of " << compared;
 }
 
+// Set-ups of the common stage shapes: modulate chains (each stage's colour and alpha the channel or
+// PREV times the texel, either alone; scales 1, 2, 4) and their near misses, product stages (a = 0:
+// d + b x c with any inputs and outputs, which the chain does not take), over maps of every format
+// kind, size, wrap and filter, with and without fog: the batched shading must give the per-pixel
+// bytes on every lane.
+TEST(GXFastPaths, ModulateChainsAndProductStagesMatchThePerPixelShading) {
+    std::mt19937 rng(91);
+    auto pick = [&](u32 n) { return u32(rng() % n); };
+    std::uniform_real_distribution<f32> colour(-40, 300), coord(-3, 4), divisor(0.25f, 3), depth(0, 12);
+    const GXTexWrapMode wraps[3] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
+    const GXTexFmt formats[4] = {GX_TF_RGB565, GX_TF_RGB5A3, GX_TF_IA8, GX_TF_I8};
+    const u32 sizes[4][2] = {{16, 16}, {32, 4}, {8, 8}, {12, 8}};
+    const GXChannelID chans[2] = {GX_COLOR0A0, GX_COLOR1A1};
+    const GXTevScale scales[3] = {GX_CS_SCALE_1, GX_CS_SCALE_2, GX_CS_SCALE_4};
+    const GXTevColorArg colourArgs[7] = {GX_CC_RASC, GX_CC_TEXC, GX_CC_CPREV, GX_CC_C0, GX_CC_KONST, GX_CC_ONE, GX_CC_TEXA};
+    const GXTevAlphaArg alphaArgs[6] = {GX_CA_RASA, GX_CA_TEXA, GX_CA_APREV, GX_CA_A1, GX_CA_KONST, GX_CA_ZERO};
+    auto state = std::make_unique<gx::RasterState>();
+    auto batch = std::make_unique<gx::FragmentBatch>();
+    size_t compared = 0, differing = 0, chains = 0;
+    int kinds[3] = {};
+    for (int setup = 0; setup < 240; ++setup) {
+        gxtest::ScreenSetup();
+        std::vector<u8> tex[2];
+        GXTexObj obj[2];
+        for (int m = 0; m < 2; ++m) {
+            const u32* size = sizes[pick(4)];
+            tex[m] = RandomTexture(rng, size[0], size[1]);
+            GXInitTexObj(&obj[m], tex[m].data(), u16(size[0]), u16(size[1]), formats[pick(4)], wraps[pick(3)],
+                         wraps[pick(3)], GX_FALSE);
+            const GXTexFilter f = pick(2) ? GX_LINEAR : GX_NEAR;
+            GXInitTexObjLOD(&obj[m], f, f, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+            GXLoadTexObj(&obj[m], GXTexMapID(m));
+        }
+        GXSetTevColor(GX_TEVREG0, GXColor{u8(rng()), u8(rng()), u8(rng()), u8(rng())});
+        GXSetTevColorS10(GX_TEVREG1, GXColorS10{s16(pick(2048) - 1024), s16(pick(300)), s16(pick(512)), s16(pick(2048) - 1024)});
+        GXSetTevColorS10(GX_TEVPREV, GXColorS10{s16(pick(2048) - 1024), s16(pick(256)), s16(pick(256)), s16(pick(600) - 300)});
+        for (int k = 0; k < 4; ++k)
+            GXSetTevKColor(GXTevKColorID(k), GXColor{u8(rng()), u8(rng()), u8(rng()), u8(rng())});
+        const bool chain = setup % 3 != 0;
+        const u32 stages = 1 + pick(4);
+        GXSetNumTevStages(u8(stages));
+        for (u32 st = 0; st < stages; ++st) {
+            const GXTevStageID id = GXTevStageID(st);
+            const bool textured = pick(5) != 0;
+            GXSetTevOrder(id, textured ? GXTexCoordID(pick(2)) : GX_TEXCOORD_NULL, textured ? pick(2) : GX_TEXMAP_NULL,
+                          chans[pick(2)]);
+            GXSetTevKColorSel(id, GXTevKColorSel(pick(32)));
+            GXSetTevKAlphaSel(id, GXTevKAlphaSel(pick(32)));
+            if (chain) {
+                // X: the channel, or PREV after the first stage; modes X x T, T x X, X alone, T alone.
+                const bool ras = st == 0 || pick(2);
+                const GXTevColorArg xc = ras ? GX_CC_RASC : GX_CC_CPREV;
+                const GXTevAlphaArg xa = ras ? GX_CA_RASA : GX_CA_APREV;
+                switch (pick(4)) {
+                case 0: GXSetTevColorIn(id, GX_CC_ZERO, xc, GX_CC_TEXC, GX_CC_ZERO); break;
+                case 1: GXSetTevColorIn(id, GX_CC_ZERO, GX_CC_TEXC, xc, GX_CC_ZERO); break;
+                case 2: GXSetTevColorIn(id, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, xc); break;
+                default: GXSetTevColorIn(id, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC); break;
+                }
+                switch (pick(4)) {
+                case 0: GXSetTevAlphaIn(id, GX_CA_ZERO, xa, GX_CA_TEXA, GX_CA_ZERO); break;
+                case 1: GXSetTevAlphaIn(id, GX_CA_ZERO, GX_CA_TEXA, xa, GX_CA_ZERO); break;
+                case 2: GXSetTevAlphaIn(id, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, xa); break;
+                default: GXSetTevAlphaIn(id, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA); break;
+                }
+                GXSetTevColorOp(id, GX_TEV_ADD, GX_TB_ZERO, scales[pick(3)], GX_TRUE, GX_TEVPREV);
+                GXSetTevAlphaOp(id, GX_TEV_ADD, GX_TB_ZERO, scales[pick(3)], GX_TRUE, GX_TEVPREV);
+            } else {
+                GXSetTevColorIn(id, GX_CC_ZERO, colourArgs[pick(7)], colourArgs[pick(7)], colourArgs[pick(7)]);
+                GXSetTevAlphaIn(id, GX_CA_ZERO, alphaArgs[pick(6)], alphaArgs[pick(6)], alphaArgs[pick(6)]);
+                GXSetTevColorOp(id, GX_TEV_ADD, GX_TB_ZERO, scales[pick(3)], GX_TRUE, GXTevRegID(pick(4)));
+                GXSetTevAlphaOp(id, GX_TEV_ADD, GX_TB_ZERO, scales[pick(3)], GX_TRUE, GXTevRegID(pick(4)));
+            }
+        }
+        if (pick(3) == 0) GXSetFog(GX_FOG_LIN, 1 + f32(pick(3)), 4 + f32(pick(6)), 0.5f, 20, GXColor{20, 200, 90, 255});
+        gx::MakeRasterState(*state);
+        if (chain) {
+            EXPECT_TRUE(state->chain) << "set-up " << setup;
+            chains += state->chain;
+        }
+        for (int m = 0; m < 2; ++m) ++kinds[state->samplers[m].kind];
+        const bool projected = pick(2);
+        // The last 10 batches carry a colour that is not a number on their last lane (the 32-bit
+        // lanes then): the other lanes must still match.
+        for (int b = 0; b < 40; ++b) {
+            const bool nanLane = b >= 30;
+            gx::FragmentBatch& fb = *batch;
+            fb.count = gx::kShadeLanes;
+            for (int l = 0; l < gx::kShadeLanes; ++l) {
+                fb.x[l] = pick(640);
+                for (int i = 0; i < gx::kVaryings; ++i) fb.var[i][l] = colour(rng);
+                for (int g = 0; g < 2; ++g) {
+                    const f32 q = projected ? divisor(rng) : 1.0f;
+                    fb.var[gx::kVarTex0 + 3 * g][l] = coord(rng) * q;
+                    fb.var[gx::kVarTex0 + 3 * g + 1][l] = coord(rng) * q;
+                    fb.var[gx::kVarTex0 + 3 * g + 2][l] = q;
+                }
+                fb.var[gx::kVarEyeDepth][l] = depth(rng);
+            }
+            if (nanLane)
+                for (int i = gx::kVarColor0; i < gx::kVarColor0 + 8; ++i)
+                    fb.var[i][gx::kShadeLanes - 1] = std::numeric_limits<f32>::quiet_NaN();
+            gx::ShadeFragments(*state, fb);
+            for (int l = 0; l < (nanLane ? gx::kShadeLanes - 1 : gx::kShadeLanes); ++l) {
+                f32 var[gx::kVaryings];
+                for (int i = 0; i < gx::kVaryings; ++i) var[i] = fb.var[i][l];
+                u8 one[4];
+                gx::ShadeFragment(*state, var, fb.x[l], one, nullptr);
+                ++compared;
+                if (std::equal(one, one + 4, fb.out[l])) continue;
+                if (differing++ < 3)
+                    ADD_FAILURE() << "set-up " << setup << ", lane " << l << ": batched " << int(fb.out[l][0]) << " "
+                                  << int(fb.out[l][1]) << " " << int(fb.out[l][2]) << " " << int(fb.out[l][3])
+                                  << ", per pixel " << int(one[0]) << " " << int(one[1]) << " " << int(one[2]) << " "
+                                  << int(one[3]);
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0u) << "of " << compared;
+    EXPECT_GT(chains, 100u);
+    // Maps of every sampler kind: the general lanes (a mirrored or 12-wide axis), nearest, bilinear.
+    EXPECT_GT(kinds[0], 20);
+    EXPECT_GT(kinds[1], 20);
+    EXPECT_GT(kinds[2], 20);
+}
+
 // Lanes that walk a row forward by a texel or less a pixel (a picture drawn at its size or
 // magnified) read their texels as one run: every lane must still get the texel-by-texel fetch's
 // colour, for every filter, wrap and size, near the texture's edges and past them.
@@ -511,7 +641,7 @@ TEST(GXFastPaths, LanesWalkingARowSampleWhatEachLaneSamplesAlone) {
     const GXTexWrapMode wraps[3] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
     const u32 sizes[3][2] = {{16, 16}, {12, 8}, {4, 4}};
     auto state = std::make_unique<gx::RasterState>();
-    size_t compared = 0, differing = 0;
+    size_t compared = 0, differing = 0, halves = 0;
     for (const auto& size : sizes)
         for (GXTexWrapMode ws : wraps)
             for (GXTexWrapMode wt : wraps)
@@ -537,10 +667,17 @@ TEST(GXFastPaths, LanesWalkingARowSampleWhatEachLaneSamplesAlone) {
                                     s[l] = (f32(start) + off + walk.step * f32(l)) / w, t[l] = row / h;
                                 gx::ShadeLanes out[4];
                                 gx::SampleTextures(map, gx::kShadeLanes, &s, &t, out);
+                                // The sampling into halves, for the maps it takes.
+                                const gx::LaneSampler& ls = state->samplers[0];
+                                gx::sampling::TexHalves rg{}, ba{};
+                                if (ls.kind != 0) gx::sampling::SampleHalves(ls, &s, &t, rg, ba), ++halves;
                                 for (int l = 0; l < gx::kShadeLanes; ++l) {
                                     const u32 one = gx::SampleTexture(map, s[l], t[l]);
-                                    const u32 got = (u32(out[0][l]) << 24) | (u32(out[1][l]) << 16) |
-                                                    (u32(out[2][l]) << 8) | u32(out[3][l]);
+                                    u32 got = (u32(out[0][l]) << 24) | (u32(out[1][l]) << 16) |
+                                              (u32(out[2][l]) << 8) | u32(out[3][l]);
+                                    if (ls.kind != 0 && got == one)
+                                        got = (u32(u16(rg[l])) << 24) | (u32(u16(rg[8 + l])) << 16) |
+                                              (u32(u16(ba[l])) << 8) | u32(u16(ba[8 + l]));
                                     ++compared;
                                     if (got == one) continue;
                                     if (differing++ < 3)
@@ -553,6 +690,7 @@ TEST(GXFastPaths, LanesWalkingARowSampleWhatEachLaneSamplesAlone) {
                 }
     EXPECT_EQ(differing, 0u) << "of " << compared;
     EXPECT_GT(compared, 100000u);
+    EXPECT_GT(halves, 5000u);
 }
 
 // A channel colour that is not a number (a degenerate triangle's interpolation) sends its batch to
