@@ -56,11 +56,6 @@ Node_Z::~Node_Z() {
     if (gData.MatrixBuffer) gData.MatrixBuffer->RemoveMatrix(MatrixId);
 }
 
-Object_Z* Node_Z::GetObject(bool recheck) const {
-    if (!recheck) return Object;
-    return static_cast<Object_Z*>(ObjectHdl.GetPtr());
-}
-
 void Node_Z::EnableFlag(u32 bits, bool recursive) {
     EnableFlag(bits);
     if (recursive && HeadSon) Walk(HeadSon, true, [bits](Node_Z* n) {

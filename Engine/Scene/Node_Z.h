@@ -121,11 +121,12 @@ public:
         __builtin_prefetch(&Flags);
     }
     void PrefetchWorldMatrix() const { __builtin_prefetch(WorldMatrix); }
-    // What a classification reads of a node no list can take any more (flags, object), and what a
-    // flush writes (flags).
+    // What a classification reads of a node (flags, object) and what listing it reads (the
+    // object's handle, the instance data): the four sit together from Flags to ObjectDatas. And
+    // what a flush writes (flags).
     void PrefetchClassFields() const {
         __builtin_prefetch(&Flags);
-        __builtin_prefetch(&Object);
+        __builtin_prefetch(&ObjectDatas);
     }
     void PrefetchFlags() const { __builtin_prefetch(&Flags, 1); }
     void SetWorldBSphere(const Sphere_Z& s) { WorldBSphere = s; }
@@ -135,9 +136,8 @@ public:
         SoundNear = nearDist;
         SoundFar = farDist;
     }
-    // The node's list in its world's zone occluder (an index into the occluder's zone-list table,
-    // 0 for none): a node whose zones are all hidden is not drawn by the world draw.
-    u32 OccluderZoneList = 0;
+    // (OccluderZoneList, the node's list in its world's zone occluder, is declared below with the
+    // fields the world draw reads.)
     // What the world's grids keep on the node: one entry and one rectangle per grid, and a word.
     s32& GetDisplayGridEntry() { return DisplayGridEntry; }
     s32& GetCollisionGridEntry() { return CollisionGridEntry; }
@@ -165,7 +165,10 @@ public:
         Changed();
     }
     // The object; with recheck, looked up again through its own handle (null once deleted).
-    Object_Z* GetObject(bool recheck = false) const;
+    // (Inline: the world draw's walk asks it of every node it meets.)
+    Object_Z* GetObject(bool recheck = false) const {
+        return recheck ? static_cast<Object_Z*>(ObjectHdl.GetPtr()) : Object;
+    }
 
     // ---- the tree (Node_Z.cpp) ----
     Node_ZHdl GetRoot();
@@ -273,8 +276,26 @@ private:
     void UnlistFromParent();
     void RelistSons(bool complete);
 
-    // What every walk reads first, together: the flags and the tree links.
+    // What the world draw reads of every node it meets, first and together, so that a node costs
+    // the walk one memory line (two for some placements of the node) instead of four: the flags,
+    // the object and its handle, the instance data (the walk and the listing), the world matrix's
+    // address, the light and the fog (the draw of a listed node), the occluder zone list; then
+    // the tree links, which every tree walk reads with the flags.
     u32 Flags = NODE_COLLIDES;
+    // The object's own handle, to look it up again (GetObject(true)) without reading a deleted object.
+    Object_ZHdl ObjectHdl;
+    Object_Z* Object = nullptr;
+    ObjectDatas_Z* ObjectDatas = nullptr;
+    Mat4x4* WorldMatrix = nullptr;
+    LightData_Z* Light = nullptr;
+    HFogData_Z* HFog = nullptr;
+
+public:
+    // The node's list in its world's zone occluder (an index into the occluder's zone-list table,
+    // 0 for none): a node whose zones are all hidden is not drawn by the world draw.
+    u32 OccluderZoneList = 0;
+
+private:
     Node_Z* Parent = nullptr;
     Node_Z* HeadSon = nullptr;
     Node_Z* PrevBrother = nullptr;
@@ -294,7 +315,6 @@ private:
     Mat4x4 InvWorldMatrix;
     Mat3x3 MatRotInWorld;
     s32 CollisionGridEntry = -1;
-    Mat4x4* WorldMatrix = nullptr;
     s32 DisplayGridEntry = -1;
     Mat3x3 InvMatRotInWorld;
     f32 SoundNear = 0.0f;
@@ -312,15 +332,9 @@ private:
     Sphere_Z WorldBSphere{Vec3f(0, 0, 0), -1.0f};
     Rect_Z DisplayGridRect;
     Rect_Z CollisionGridRect;
-    ObjectDatas_Z* ObjectDatas = nullptr;
-    Object_Z* Object = nullptr;
     UserDefine_Z* UserDefine = nullptr;
-    LightData_Z* Light = nullptr;
-    HFogData_Z* HFog = nullptr;
     BaseObject_Z* LinkA = nullptr;
     BaseObject_Z* LinkB = nullptr;
-    // The object's own handle, to look it up again (GetObject(true)) without reading a deleted object.
-    Object_ZHdl ObjectHdl;
     // Set by Load until EndLoad: the pointer links still hold resource identifiers.
     bool LinksPending = false;
     Bitmap_ZHdl LightMap;

@@ -85,7 +85,8 @@ struct Classify_Z {
             Omni_Z::InFrustrum(Di, Di.ClipSphere, node, static_cast<Omni_Z*>(object), Omnis[slot], u8(slot));
             return;
         }
-        DrawList.AddNode(node);
+        // (A full list takes nothing: the call is skipped.)
+        if (DrawList.GetCount() < DrawList.Capacity) DrawList.AddNode(node);
     }
 };
 
@@ -231,11 +232,8 @@ s32 OccludedSeadHandle_Z::Walk(OmniArray_Z& omnis, SeadZone_Z& drawList, SeadZon
         const PackedCell_Z* p = head >= 0 ? GetPackedCell(cells[slot]) : nullptr;
         if (!p) return;
         Node_Z* const* nodes = GetPackedNodes() + p->First;
-        // (Once the draw list is full, a node's record fields are not read.)
-        if (drawList.GetCount() < drawList.Capacity)
-            for (s32 m = 0; m < p->Count; ++m) nodes[m]->PrefetchGridFields();
-        else
-            for (s32 m = 0; m < p->Count; ++m) nodes[m]->PrefetchClassFields();
+        // (Only what the walk reads: the draw asks for the rest of its records itself.)
+        for (s32 m = 0; m < p->Count; ++m) nodes[m]->PrefetchClassFields();
     };
     for (s32 k = 0; k < std::min(kAhead, nCells); ++k) ahead(k);
     s32 fillRow = -1, row = -1;
