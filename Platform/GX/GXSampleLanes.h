@@ -58,6 +58,38 @@ __attribute__((always_inline)) inline TexLanes FromRun(const u32* p, TexLanes of
     return __builtin_shuffle(run, off);
 }
 
+// The four bilinear corners of every lane from a bordered level of `size` texels, `bw` a row, each
+// lane's top-left texel at `i0`: four runs of 8 (the top row's left and right texels, then the
+// bottom row's) when the lanes walk forward within 8 texels, else a pair of texels a row and lane.
+__attribute__((always_inline)) inline void BilinearCorners(const u32* base, size_t size, s32 bw, TexLanes i0,
+                                                           TexLanes& p00, TexLanes& p10, TexLanes& p01, TexLanes& p11) {
+    s32 first;
+    TexLanes off;
+    if (RunOf8(i0, first, off) && size_t(first) + bw + kShadeLanes + 1 <= size) {
+        const u32* run = base + first;
+        p00 = FromRun(run, off), p10 = FromRun(run + 1, off);
+        p01 = FromRun(run + bw, off), p11 = FromRun(run + bw + 1, off);
+        return;
+    }
+    typedef u64 PairLanes __attribute__((vector_size(32)));
+    // Built element by element in registers (a store per lane then a vector load would stall).
+    auto pair = [base](s32 i) {
+        u64 p;
+        __builtin_memcpy(&p, base + i, 8);
+        return p;
+    };
+    const TexLanes i1 = i0 + bw;
+    const PairLanes top0 = {pair(i0[0]), pair(i0[1]), pair(i0[2]), pair(i0[3])};
+    const PairLanes top1 = {pair(i0[4]), pair(i0[5]), pair(i0[6]), pair(i0[7])};
+    const PairLanes bot0 = {pair(i1[0]), pair(i1[1]), pair(i1[2]), pair(i1[3])};
+    const PairLanes bot1 = {pair(i1[4]), pair(i1[5]), pair(i1[6]), pair(i1[7])};
+    const TexLanes t0 = TexLanes(top0), t1 = TexLanes(top1), b0 = TexLanes(bot0), b1 = TexLanes(bot1);
+    p00 = __builtin_shufflevector(t0, t1, 0, 2, 4, 6, 8, 10, 12, 14);
+    p10 = __builtin_shufflevector(t0, t1, 1, 3, 5, 7, 9, 11, 13, 15);
+    p01 = __builtin_shufflevector(b0, b1, 0, 2, 4, 6, 8, 10, 12, 14);
+    p11 = __builtin_shufflevector(b0, b1, 1, 3, 5, 7, 9, 11, 13, 15);
+}
+
 // SampleTexture on n lanes: the float steps of SampleLevel on all lanes at once (the same IEEE
 // operations, so the same texels), the wrap and fetch a lane at a time (the wrap on all lanes for
 // clamped axes and power-of-two repeating ones), the bilinear weights on all lanes.
@@ -120,34 +152,7 @@ __attribute__((always_inline)) inline void SampleLanes(const TexMap& map, int n,
         const TexLanes xa = clampS ? ((x0 < -1) ? TexLanes{} - 1 : (x0 > mw ? TexLanes{} + mw : x0)) : x0 & mw;
         const TexLanes ya = clampT ? ((y0 < -1) ? TexLanes{} - 1 : (y0 > mh ? TexLanes{} + mh : y0)) : y0 & mh;
         const TexLanes i0 = (ya + 1) * bw + xa + 1;
-        const u32* base = bordered.data();
-        s32 first;
-        TexLanes off;
-        if (RunOf8(i0, first, off) && size_t(first) + bw + kShadeLanes + 1 <= bordered.size()) {
-            // The four corners of every lane from four runs of 8: the top row's left and right
-            // texels, then the bottom row's.
-            const u32* run = base + first;
-            p00 = FromRun(run, off), p10 = FromRun(run + 1, off);
-            p01 = FromRun(run + bw, off), p11 = FromRun(run + bw + 1, off);
-        } else {
-            typedef u64 PairLanes __attribute__((vector_size(32)));
-            // Built element by element in registers (a store per lane then a vector load would stall).
-            auto pair = [base](s32 i) {
-                u64 p;
-                __builtin_memcpy(&p, base + i, 8);
-                return p;
-            };
-            const TexLanes i1 = i0 + bw;
-            const PairLanes top0 = {pair(i0[0]), pair(i0[1]), pair(i0[2]), pair(i0[3])};
-            const PairLanes top1 = {pair(i0[4]), pair(i0[5]), pair(i0[6]), pair(i0[7])};
-            const PairLanes bot0 = {pair(i1[0]), pair(i1[1]), pair(i1[2]), pair(i1[3])};
-            const PairLanes bot1 = {pair(i1[4]), pair(i1[5]), pair(i1[6]), pair(i1[7])};
-            const TexLanes t0 = TexLanes(top0), t1 = TexLanes(top1), b0 = TexLanes(bot0), b1 = TexLanes(bot1);
-            p00 = __builtin_shufflevector(t0, t1, 0, 2, 4, 6, 8, 10, 12, 14);
-            p10 = __builtin_shufflevector(t0, t1, 1, 3, 5, 7, 9, 11, 13, 15);
-            p01 = __builtin_shufflevector(b0, b1, 0, 2, 4, 6, 8, 10, 12, 14);
-            p11 = __builtin_shufflevector(b0, b1, 1, 3, 5, 7, 9, 11, 13, 15);
-        }
+        BilinearCorners(bordered.data(), bordered.size(), bw, i0, p00, p10, p01, p11);
     } else if (pow2) {
         const TexLanes ra = wrapT(y0) * s32(w), rb = wrapT(y0 + 1) * s32(w);
         const TexLanes xa = wrapS(x0), xb = wrapS(x0 + 1);
@@ -267,32 +272,8 @@ __attribute__((always_inline)) inline void SampleHalves(const LaneSampler& ls, c
     const TexLanes xa = clampS ? ((x0 < -1) ? TexLanes{} - 1 : (x0 > mw ? TexLanes{} + mw : x0)) : x0 & mw;
     const TexLanes ya = clampT ? ((y0 < -1) ? TexLanes{} - 1 : (y0 > mh ? TexLanes{} + mh : y0)) : y0 & mh;
     const TexLanes i0 = (ya + 1) * bw + xa + 1;
-    const u32* base = ls.texels;
     TexLanes p00, p10, p01, p11;
-    s32 first;
-    TexLanes off;
-    if (RunOf8(i0, first, off) && size_t(first) + bw + kShadeLanes + 1 <= ls.size) {
-        const u32* run = base + first;
-        p00 = FromRun(run, off), p10 = FromRun(run + 1, off);
-        p01 = FromRun(run + bw, off), p11 = FromRun(run + bw + 1, off);
-    } else {
-        typedef u64 PairLanes __attribute__((vector_size(32)));
-        auto pair = [base](s32 i) {
-            u64 q;
-            __builtin_memcpy(&q, base + i, 8);
-            return q;
-        };
-        const TexLanes i1 = i0 + bw;
-        const PairLanes top0 = {pair(i0[0]), pair(i0[1]), pair(i0[2]), pair(i0[3])};
-        const PairLanes top1 = {pair(i0[4]), pair(i0[5]), pair(i0[6]), pair(i0[7])};
-        const PairLanes bot0 = {pair(i1[0]), pair(i1[1]), pair(i1[2]), pair(i1[3])};
-        const PairLanes bot1 = {pair(i1[4]), pair(i1[5]), pair(i1[6]), pair(i1[7])};
-        const TexLanes t0 = TexLanes(top0), t1 = TexLanes(top1), b0 = TexLanes(bot0), b1 = TexLanes(bot1);
-        p00 = __builtin_shufflevector(t0, t1, 0, 2, 4, 6, 8, 10, 12, 14);
-        p10 = __builtin_shufflevector(t0, t1, 1, 3, 5, 7, 9, 11, 13, 15);
-        p01 = __builtin_shufflevector(b0, b1, 0, 2, 4, 6, 8, 10, 12, 14);
-        p11 = __builtin_shufflevector(b0, b1, 1, 3, 5, 7, 9, 11, 13, 15);
-    }
+    BilinearCorners(ls.texels, ls.size, bw, i0, p00, p10, p01, p11);
     // The weights on both halves of each lane.
     typedef u32 Unsigned __attribute__((vector_size(4 * kShadeLanes)));
     const TexUHalves ux = TexUHalves(Unsigned(wx) * 0x10001u), vx = 256 - ux;

@@ -732,23 +732,7 @@ __attribute__((always_inline)) inline int ShadePacked(const RasterState& r, Frag
             q[p.aout].ba = __builtin_shufflevector(q[p.aout].ba, ba, 0, 1, 2, 3, 4, 5, 6, 7, 24, 25, 26, 27, 28, 29, 30, 31);
         }
     }
-    typedef s16 Eight __attribute__((vector_size(16)));
-    const Halves rg = ClampHalves(q[0].rg, 0, 255), ba = ClampHalves(q[0].ba, 0, 255);
-    if (r.fogType == GX_FOG_NONE && std::endian::native == std::endian::little) {
-        // The bytes straight from the halves: fragment l's red, green, blue, alpha are the low
-        // bytes of rg's halves l and 8 + l and of ba's.
-        typedef u8 Bytes __attribute__((vector_size(32)));
-        const Bytes px = __builtin_shufflevector(Bytes(rg), Bytes(ba), 0, 16, 32, 48, 2, 18, 34, 50, 4, 20, 36, 52, 6, 22,
-                                                 38, 54, 8, 24, 40, 56, 10, 26, 42, 58, 12, 28, 44, 60, 14, 30, 46, 62);
-        __builtin_memcpy(b.out, &px, sizeof b.out);
-        return 2;
-    }
-    const Eight parts[4] = {__builtin_shufflevector(rg, rg, 0, 1, 2, 3, 4, 5, 6, 7),
-                            __builtin_shufflevector(rg, rg, 8, 9, 10, 11, 12, 13, 14, 15),
-                            __builtin_shufflevector(ba, ba, 0, 1, 2, 3, 4, 5, 6, 7),
-                            __builtin_shufflevector(ba, ba, 8, 9, 10, 11, 12, 13, 14, 15)};
-    for (int i = 0; i < 4; ++i) c[i] = __builtin_convertvector(parts[i], Lanes);
-    return 1;
+    return FinishPacked(r, b, ClampHalves(q[0].rg, 0, 255), ClampHalves(q[0].ba, 0, 255), c);
 }
 }  // namespace
 

@@ -386,6 +386,49 @@ TEST(GXFastPaths, EveryCombineShapeDrawsTheSameBytesAsTheGeneralPath) {
             }
 }
 
+// Shades `batches` batches of random varyings (plain or projected texture coordinates, drawn
+// first) through the batched path and compares every lane with the per-pixel shading. Batches from
+// `nanFrom` on carry a colour that is not a number on their last lane, which sends them to the
+// 32-bit lanes: the other lanes must still match.
+void ShadeRandomBatches(std::mt19937& rng, const gx::RasterState& state, gx::FragmentBatch& fb, int batches,
+                        int nanFrom, int setup, size_t& compared, size_t& differing) {
+    auto pick = [&](u32 n) { return u32(rng() % n); };
+    std::uniform_real_distribution<f32> colour(-40, 300), coord(-3, 4), divisor(0.25f, 3), depth(0, 12);
+    const bool projected = pick(2);
+    for (int b = 0; b < batches; ++b) {
+        const bool nanLane = b >= nanFrom;
+        fb.count = gx::kShadeLanes;
+        for (int l = 0; l < gx::kShadeLanes; ++l) {
+            fb.x[l] = pick(640);
+            for (int i = 0; i < gx::kVaryings; ++i) fb.var[i][l] = colour(rng);
+            for (int g = 0; g < 2; ++g) {
+                const f32 q = projected ? divisor(rng) : 1.0f;
+                fb.var[gx::kVarTex0 + 3 * g][l] = coord(rng) * q;
+                fb.var[gx::kVarTex0 + 3 * g + 1][l] = coord(rng) * q;
+                fb.var[gx::kVarTex0 + 3 * g + 2][l] = q;
+            }
+            fb.var[gx::kVarEyeDepth][l] = depth(rng);
+        }
+        if (nanLane)
+            for (int i = gx::kVarColor0; i < gx::kVarColor0 + 8; ++i)
+                fb.var[i][gx::kShadeLanes - 1] = std::numeric_limits<f32>::quiet_NaN();
+        gx::ShadeFragments(state, fb);
+        for (int l = 0; l < (nanLane ? gx::kShadeLanes - 1 : gx::kShadeLanes); ++l) {
+            f32 var[gx::kVaryings];
+            for (int i = 0; i < gx::kVaryings; ++i) var[i] = fb.var[i][l];
+            u8 one[4];
+            gx::ShadeFragment(state, var, fb.x[l], one, nullptr);
+            ++compared;
+            if (std::equal(one, one + 4, fb.out[l])) continue;
+            if (differing++ < 3)
+                ADD_FAILURE() << "set-up " << setup << ", lane " << l << ": batched " << int(fb.out[l][0]) << " "
+                              << int(fb.out[l][1]) << " " << int(fb.out[l][2]) << " " << int(fb.out[l][3])
+                              << ", per pixel " << int(one[0]) << " " << int(one[1]) << " " << int(one[2]) << " "
+                              << int(one[3]);
+        }
+    }
+}
+
 // The batched shading against the per-pixel shading, fragment by fragment: random set-ups of one
 // to eight stages (inputs leaning to zero and one, so that every shape of combine occurs, every
 // operation, register and konstant), maps of three formats, every wrap and filter, fog with and
@@ -394,7 +437,6 @@ TEST(GXFastPaths, EveryCombineShapeDrawsTheSameBytesAsTheGeneralPath) {
 TEST(GXFastPaths, BatchedShadingMatchesThePerPixelShading) {
     std::mt19937 rng(77);
     auto pick = [&](u32 n) { return u32(rng() % n); };
-    std::uniform_real_distribution<f32> colour(-40, 300), coord(-3, 4), divisor(0.25f, 3), depth(0, 12);
     const GXTexWrapMode wraps[3] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
     const GXTexFmt formats[3] = {GX_TF_RGB565, GX_TF_RGB5A3, GX_TF_IA8};
     const u32 sizes[4][2] = {{16, 16}, {12, 8}, {32, 4}, {8, 8}};
@@ -463,42 +505,7 @@ TEST(GXFastPaths, BatchedShadingMatchesThePerPixelShading) {
             }
         }
         gx::MakeRasterState(*state);
-        const bool projected = pick(2);
-        // Batches 40 on carry a colour that is not a number on their last lane, which sends them to
-        // the 32-bit lanes: the other lanes must still match.
-        for (int b = 0; b < 80; ++b) {
-            const bool nanLane = b >= 40;
-            gx::FragmentBatch& fb = *batch;
-            fb.count = gx::kShadeLanes;
-            for (int l = 0; l < gx::kShadeLanes; ++l) {
-                fb.x[l] = pick(640);
-                for (int i = 0; i < gx::kVaryings; ++i) fb.var[i][l] = colour(rng);
-                for (int g = 0; g < 2; ++g) {
-                    const f32 q = projected ? divisor(rng) : 1.0f;
-                    fb.var[gx::kVarTex0 + 3 * g][l] = coord(rng) * q;
-                    fb.var[gx::kVarTex0 + 3 * g + 1][l] = coord(rng) * q;
-                    fb.var[gx::kVarTex0 + 3 * g + 2][l] = q;
-                }
-                fb.var[gx::kVarEyeDepth][l] = depth(rng);
-            }
-            if (nanLane)
-                for (int i = gx::kVarColor0; i < gx::kVarColor0 + 8; ++i)
-                    fb.var[i][gx::kShadeLanes - 1] = std::numeric_limits<f32>::quiet_NaN();
-            gx::ShadeFragments(*state, fb);
-            for (int l = 0; l < (nanLane ? gx::kShadeLanes - 1 : gx::kShadeLanes); ++l) {
-                f32 var[gx::kVaryings];
-                for (int i = 0; i < gx::kVaryings; ++i) var[i] = fb.var[i][l];
-                u8 one[4];
-                gx::ShadeFragment(*state, var, fb.x[l], one, nullptr);
-                ++compared;
-                if (std::equal(one, one + 4, fb.out[l])) continue;
-                if (differing++ < 3)
-                    ADD_FAILURE() << "set-up " << setup << ", lane " << l << ": batched " << int(fb.out[l][0]) << " "
-                                  << int(fb.out[l][1]) << " " << int(fb.out[l][2]) << " " << int(fb.out[l][3])
-                                  << ", per pixel " << int(one[0]) << " " << int(one[1]) << " " << int(one[2]) << " "
-                                  << int(one[3]);
-            }
-        }
+        ShadeRandomBatches(rng, *state, *batch, 80, 40, setup, compared, differing);
     }
     EXPECT_EQ(differing, 0u) << "of " << compared;
 }
@@ -511,7 +518,6 @@ TEST(GXFastPaths, BatchedShadingMatchesThePerPixelShading) {
 TEST(GXFastPaths, ModulateChainsAndProductStagesMatchThePerPixelShading) {
     std::mt19937 rng(91);
     auto pick = [&](u32 n) { return u32(rng() % n); };
-    std::uniform_real_distribution<f32> colour(-40, 300), coord(-3, 4), divisor(0.25f, 3), depth(0, 12);
     const GXTexWrapMode wraps[3] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
     const GXTexFmt formats[4] = {GX_TF_RGB565, GX_TF_RGB5A3, GX_TF_IA8, GX_TF_I8};
     const u32 sizes[4][2] = {{16, 16}, {32, 4}, {8, 8}, {12, 8}};
@@ -584,42 +590,7 @@ TEST(GXFastPaths, ModulateChainsAndProductStagesMatchThePerPixelShading) {
             chains += state->chain;
         }
         for (int m = 0; m < 2; ++m) ++kinds[state->samplers[m].kind];
-        const bool projected = pick(2);
-        // The last 10 batches carry a colour that is not a number on their last lane (the 32-bit
-        // lanes then): the other lanes must still match.
-        for (int b = 0; b < 40; ++b) {
-            const bool nanLane = b >= 30;
-            gx::FragmentBatch& fb = *batch;
-            fb.count = gx::kShadeLanes;
-            for (int l = 0; l < gx::kShadeLanes; ++l) {
-                fb.x[l] = pick(640);
-                for (int i = 0; i < gx::kVaryings; ++i) fb.var[i][l] = colour(rng);
-                for (int g = 0; g < 2; ++g) {
-                    const f32 q = projected ? divisor(rng) : 1.0f;
-                    fb.var[gx::kVarTex0 + 3 * g][l] = coord(rng) * q;
-                    fb.var[gx::kVarTex0 + 3 * g + 1][l] = coord(rng) * q;
-                    fb.var[gx::kVarTex0 + 3 * g + 2][l] = q;
-                }
-                fb.var[gx::kVarEyeDepth][l] = depth(rng);
-            }
-            if (nanLane)
-                for (int i = gx::kVarColor0; i < gx::kVarColor0 + 8; ++i)
-                    fb.var[i][gx::kShadeLanes - 1] = std::numeric_limits<f32>::quiet_NaN();
-            gx::ShadeFragments(*state, fb);
-            for (int l = 0; l < (nanLane ? gx::kShadeLanes - 1 : gx::kShadeLanes); ++l) {
-                f32 var[gx::kVaryings];
-                for (int i = 0; i < gx::kVaryings; ++i) var[i] = fb.var[i][l];
-                u8 one[4];
-                gx::ShadeFragment(*state, var, fb.x[l], one, nullptr);
-                ++compared;
-                if (std::equal(one, one + 4, fb.out[l])) continue;
-                if (differing++ < 3)
-                    ADD_FAILURE() << "set-up " << setup << ", lane " << l << ": batched " << int(fb.out[l][0]) << " "
-                                  << int(fb.out[l][1]) << " " << int(fb.out[l][2]) << " " << int(fb.out[l][3])
-                                  << ", per pixel " << int(one[0]) << " " << int(one[1]) << " " << int(one[2]) << " "
-                                  << int(one[3]);
-            }
-        }
+        ShadeRandomBatches(rng, *state, *batch, 40, 30, setup, compared, differing);
     }
     EXPECT_EQ(differing, 0u) << "of " << compared;
     EXPECT_GT(chains, 100u);
