@@ -13,6 +13,7 @@
 #include "Platform/GX/GXHost.h"
 #include "Platform/Movie/BinkTextures.h"
 #include "Platform/Movie/MovieHost.h"
+#include "Tests/Support/MovieScreen.h"
 
 namespace {
 
@@ -46,20 +47,6 @@ BINKTEXTURESET& Picture() {
     return set;
 }
 
-void SetUpScreen() {
-    GXInit(nullptr, 0);
-    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
-    GXSetViewport(0, 0, 640, 480, 0, 1);
-    GXSetScissor(0, 0, 640, 480);
-    Mtx44 ortho;
-    C_MTXOrtho(ortho, 0, 480, 0, 640, 0, 1);
-    GXSetProjection(ortho, GX_ORTHOGRAPHIC);
-    GXSetCurrentMtx(GX_IDENTITY);
-    GXSetCullMode(GX_CULL_NONE);
-    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
-}
-
 // Labels the run with a checksum of every third pixel of rows y0..y1 - 1 and columns 0..x1 - 1, so a
 // change of the drawn bytes shows beside the time.
 void LabelWithPictureSum(benchmark::State& state, u32 y0, u32 y1, u32 x1) {
@@ -77,7 +64,7 @@ void LabelWithPictureSum(benchmark::State& state, u32 y0, u32 y1, u32 x1) {
 void BM_MoviePictureStages(benchmark::State& state) {
     BINKTEXTURESET& set = Picture();
     GXHostSetThreads(int(state.range(0)));
-    SetUpScreen();
+    MovieScreenSetup();
     const u8 full[4] = {255, 255, 255, 255};
     for (auto _ : state) {
         Draw_Bink_textures(&set, 0, 0, f32(kWidth), f32(kHeight), full);
@@ -107,7 +94,7 @@ void BM_MovieCopiedQuad(benchmark::State& state) {
         return t;
     }();
     GXHostSetThreads(int(state.range(0)));
-    SetUpScreen();
+    MovieScreenSetup();
     GXTexObj tex;
     GXInitTexObj(&tex, texels.data(), u16(kWidth), u16(kHeight), GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
     GXInitTexObjLOD(&tex, GX_NEAR, GX_NEAR, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);

@@ -386,6 +386,24 @@ TEST(GXFastPaths, EveryCombineShapeDrawsTheSameBytesAsTheGeneralPath) {
             }
 }
 
+// Loads maps 0 and 1 with random textures (their texels kept in tex) of a random size and format
+// of those given, a random wrap on each axis and a random nearest or bilinear filter.
+template <size_t N>
+void LoadRandomMaps(std::mt19937& rng, const GXTexFmt (&formats)[N], const u32 (&sizes)[4][2], std::vector<u8> (&tex)[2]) {
+    auto pick = [&](u32 n) { return u32(rng() % n); };
+    const GXTexWrapMode wraps[3] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
+    GXTexObj obj[2];
+    for (int m = 0; m < 2; ++m) {
+        const u32* size = sizes[pick(4)];
+        tex[m] = RandomTexture(rng, size[0], size[1]);
+        GXInitTexObj(&obj[m], tex[m].data(), u16(size[0]), u16(size[1]), formats[pick(N)], wraps[pick(3)],
+                     wraps[pick(3)], GX_FALSE);
+        const GXTexFilter f = pick(2) ? GX_LINEAR : GX_NEAR;
+        GXInitTexObjLOD(&obj[m], f, f, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&obj[m], GXTexMapID(m));
+    }
+}
+
 // Shades `batches` batches of random varyings (plain or projected texture coordinates, drawn
 // first) through the batched path and compares every lane with the per-pixel shading. Batches from
 // `nanFrom` on carry a colour that is not a number on their last lane, which sends them to the
@@ -437,7 +455,6 @@ void ShadeRandomBatches(std::mt19937& rng, const gx::RasterState& state, gx::Fra
 TEST(GXFastPaths, BatchedShadingMatchesThePerPixelShading) {
     std::mt19937 rng(77);
     auto pick = [&](u32 n) { return u32(rng() % n); };
-    const GXTexWrapMode wraps[3] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
     const GXTexFmt formats[3] = {GX_TF_RGB565, GX_TF_RGB5A3, GX_TF_IA8};
     const u32 sizes[4][2] = {{16, 16}, {12, 8}, {32, 4}, {8, 8}};
     const GXChannelID chans[3] = {GX_COLOR0A0, GX_COLOR1A1, GX_COLOR_NULL};
@@ -449,16 +466,7 @@ TEST(GXFastPaths, BatchedShadingMatchesThePerPixelShading) {
     for (int setup = 0; setup < 200; ++setup) {
         gxtest::ScreenSetup();
         std::vector<u8> tex[2];
-        GXTexObj obj[2];
-        for (int m = 0; m < 2; ++m) {
-            const u32* size = sizes[pick(4)];
-            tex[m] = RandomTexture(rng, size[0], size[1]);
-            GXInitTexObj(&obj[m], tex[m].data(), u16(size[0]), u16(size[1]), formats[pick(3)], wraps[pick(3)],
-                         wraps[pick(3)], GX_FALSE);
-            const GXTexFilter f = pick(2) ? GX_LINEAR : GX_NEAR;
-            GXInitTexObjLOD(&obj[m], f, f, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-            GXLoadTexObj(&obj[m], GXTexMapID(m));
-        }
+        LoadRandomMaps(rng, formats, sizes, tex);
         GXSetTevColor(GX_TEVREG0, GXColor{u8(rng()), u8(rng()), u8(rng()), u8(rng())});
         GXSetTevColorS10(GX_TEVREG1, GXColorS10{s16(pick(2048) - 1024), s16(pick(2048) - 1024), s16(pick(512)), s16(pick(300))});
         GXSetTevColorS10(GX_TEVREG2,
@@ -518,7 +526,6 @@ TEST(GXFastPaths, BatchedShadingMatchesThePerPixelShading) {
 TEST(GXFastPaths, ModulateChainsAndProductStagesMatchThePerPixelShading) {
     std::mt19937 rng(91);
     auto pick = [&](u32 n) { return u32(rng() % n); };
-    const GXTexWrapMode wraps[3] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
     const GXTexFmt formats[4] = {GX_TF_RGB565, GX_TF_RGB5A3, GX_TF_IA8, GX_TF_I8};
     const u32 sizes[4][2] = {{16, 16}, {32, 4}, {8, 8}, {12, 8}};
     const GXChannelID chans[2] = {GX_COLOR0A0, GX_COLOR1A1};
@@ -532,16 +539,7 @@ TEST(GXFastPaths, ModulateChainsAndProductStagesMatchThePerPixelShading) {
     for (int setup = 0; setup < 240; ++setup) {
         gxtest::ScreenSetup();
         std::vector<u8> tex[2];
-        GXTexObj obj[2];
-        for (int m = 0; m < 2; ++m) {
-            const u32* size = sizes[pick(4)];
-            tex[m] = RandomTexture(rng, size[0], size[1]);
-            GXInitTexObj(&obj[m], tex[m].data(), u16(size[0]), u16(size[1]), formats[pick(4)], wraps[pick(3)],
-                         wraps[pick(3)], GX_FALSE);
-            const GXTexFilter f = pick(2) ? GX_LINEAR : GX_NEAR;
-            GXInitTexObjLOD(&obj[m], f, f, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-            GXLoadTexObj(&obj[m], GXTexMapID(m));
-        }
+        LoadRandomMaps(rng, formats, sizes, tex);
         GXSetTevColor(GX_TEVREG0, GXColor{u8(rng()), u8(rng()), u8(rng()), u8(rng())});
         GXSetTevColorS10(GX_TEVREG1, GXColorS10{s16(pick(2048) - 1024), s16(pick(300)), s16(pick(512)), s16(pick(2048) - 1024)});
         GXSetTevColorS10(GX_TEVPREV, GXColorS10{s16(pick(2048) - 1024), s16(pick(256)), s16(pick(256)), s16(pick(600) - 300)});

@@ -16,6 +16,7 @@
 #include "Platform/GX/GX.h"
 #include "Platform/GX/GXHost.h"
 #include "Platform/Movie/MovieHost.h"
+#include "Tests/Support/MovieScreen.h"
 
 namespace {
 
@@ -38,19 +39,7 @@ protected:
         Free_Bink_textures(&m_Set);
         MovieHostReset();
     }
-    void Screen(GXPixelFmt format = GX_PF_RGB8_Z24) {
-        GXInit(nullptr, 0);
-        GXSetPixelFmt(format, GX_ZC_LINEAR);
-        GXSetViewport(0, 0, 640, 480, 0, 1);
-        GXSetScissor(0, 0, 640, 480);
-        Mtx44 ortho;
-        C_MTXOrtho(ortho, 0, 480, 0, 640, 0, 1);
-        GXSetProjection(ortho, GX_ORTHOGRAPHIC);
-        GXSetCurrentMtx(GX_IDENTITY);
-        GXSetCullMode(GX_CULL_NONE);
-        GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
-    }
+    void Screen(GXPixelFmt format = GX_PF_RGB8_Z24) { MovieScreenSetup(format); }
     u8* Plane(const BINKPLANE& p, u32 x, u32 y) { return static_cast<u8*>(p.Buffer) + y * p.BufferPitch + x; }
     // Chroma block (bx, by) of 2 x 2 pixels gets (cr, cb); its four luma samples y.
     void Put(u32 frame, u32 bx, u32 by, u8 y, u8 cr, u8 cb) {
