@@ -27,7 +27,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Runtime/ManipulatorSceneDraw_Z.h"
-#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Engine/World/World_Z.h"

@@ -3,11 +3,11 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Path_Z.h"
 #include "Engine/Runtime/StreamFile_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 bool StreamAgent_Z::OpenBigFile(const char* path) {
-    if (!gData.ClassMgr || !path) return false;
-    StreamFile = gData.ClassMgr->NewObject(Name_Z("StreamFile_Z"), Name_Z(path));
+    if (!gGlobals.ClassMgr || !path) return false;
+    StreamFile = gGlobals.ClassMgr->NewObject(Name_Z("StreamFile_Z"), Name_Z(path));
     StreamFile_Z* reader = dynamic_cast<StreamFile_Z*>(StreamFile.GetPtr());
     if (!reader) return false;
     char disc[256];
@@ -22,6 +22,6 @@ void StreamAgent_Z::Resume() {
 
 bool StreamAgent_Z::MarkHandles() {
     if (!ABC_Agent::MarkHandles()) return false;
-    if (gData.ClassMgr) gData.ClassMgr->MarkHandles(StreamFile);
+    if (gGlobals.ClassMgr) gGlobals.ClassMgr->MarkHandles(StreamFile);
     return true;
 }

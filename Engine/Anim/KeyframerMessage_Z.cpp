@@ -50,7 +50,7 @@ template <class Resolve> void KeyframerMessage_Z::ResolveLinks(Resolve&& resolve
 
 void KeyframerMessage_Z::EndLoad() {
     ResolveLinks([](BaseObject_ZHdl& h, s32 id) {
-        if (gData.ClassMgr) gData.ClassMgr->UpdateLinkFromId(h, id);
+        if (gGlobals.ClassMgr) gGlobals.ClassMgr->UpdateLinkFromId(h, id);
     });
 }
 
@@ -59,10 +59,10 @@ void KeyframerMessage_Z::EndLinks(const ResourceObjectLink_Z& links) {
 }
 
 void KeyframerMessage_Z::MarkHandles() {
-    if (!gData.ClassMgr) return;
+    if (!gGlobals.ClassMgr) return;
     for (int k = 0; k < Keys.GetSize(); ++k) {
         const DynArray_Z<Message_Z, 4, 0, 1, 4>& messages = Keys[k].Messages;
         for (int m = 0; m < messages.GetSize(); ++m)
-            if (messages[m].CarriesLink()) gData.ClassMgr->MarkU32Handle(messages[m].Param);
+            if (messages[m].CarriesLink()) gGlobals.ClassMgr->MarkU32Handle(messages[m].Param);
     }
 }

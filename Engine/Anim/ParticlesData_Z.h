@@ -1,6 +1,6 @@
 // ParticlesData_Z: the per-instance data of a particle system (the console builds its own
 // subclass): one ParticlesDataEle_Z per element of its Particles_Z, naming the element's block of
-// particle records in the particle element pool (gData.ParticlesMgr) and up to eight emitter slots
+// particle records in the particle element pool (gGlobals.ParticlesMgr) and up to eight emitter slots
 // of live particles. (Least form: the particle system completes it.)
 #pragma once
 

@@ -4,7 +4,7 @@
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Scene/Bitmap_Z.h"
 #include "Engine/Scene/Material_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void Fonts_Z::DrawString(const char* text, s32 x, s32 y, const Color& top, const
 void Fonts_Z::DrawString(FontParam_Z& p) const {
     p.PenX = p.X;
     p.PenY = p.Y;
-    Renderer_Z* r = gData.MainRdr;
+    Renderer_Z* r = gGlobals.MainRdr;
     Color outline = p.OutlineColor;
     const f32 o = p.OutlineOffset;
     const Vec2f offsets[4] = {Vec2f(-o, 0.0f), Vec2f(0.0f, -o), Vec2f(o, 0.0f), Vec2f(0.0f, o)};

@@ -7,7 +7,7 @@
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Runtime/GlobalCommands_Z.h"
 #include "Engine/Scene/Material_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 namespace {
@@ -139,7 +139,7 @@ void Fonts_Z::Load(ReadCursor_Z& cursor) {
 
 void Fonts_Z::EndLoad() {
     ResourceObject_Z::EndLoad();
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     for (int i = 0; i < Pages.GetSize(); ++i) {
         if (registry) registry->UpdateLink(Pages[i]);
         else Pages[i] = Material_ZHdl();

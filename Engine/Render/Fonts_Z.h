@@ -14,7 +14,7 @@
 // s32, yOffset, x0, y0, x1, y1 f32), u32 m, m resource links to the page materials. Counts past the
 // block and page indices outside 0..m-1 fail the cursor, so the font is not loaded.
 //
-// Drawing goes through gData.MainRdr's 2D quads (Draw2DQuad) with the page's material active.
+// Drawing goes through gGlobals.MainRdr's 2D quads (Draw2DQuad) with the page's material active.
 // Main thread only.
 #pragma once
 

@@ -9,7 +9,7 @@
 #include "Engine/Render/DescReader_Z.h"
 #include "Engine/Scene/MaterialAnim_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 
@@ -61,14 +61,14 @@ bool ReadItemKeyword(DescReader_Z& r, ItemData& item) {
     }
     if (r.Is("ICON")) {
         if (!r.BracedName()) return false;
-        item.Icon = gData.SystemDatas ? gData.SystemDatas->GetMaterialByName(Name_Z(r.Token())) : MaterialAnim_ZHdl();
+        item.Icon = gGlobals.SystemDatas ? gGlobals.SystemDatas->GetMaterialByName(Name_Z(r.Token())) : MaterialAnim_ZHdl();
         return true;
     }
     if (r.Is("START_COLOR")) return ReadColour(r, item.StartColor);
     if (r.Is("END_COLOR")) return ReadColour(r, item.EndColor);
     if (r.Is("FONT")) {
         if (!r.BracedName()) return false;
-        const s32 id = gData.SystemDatas ? gData.SystemDatas->GetFontId(Name_Z(r.Token())) : -1;
+        const s32 id = gGlobals.SystemDatas ? gGlobals.SystemDatas->GetFontId(Name_Z(r.Token())) : -1;
         item.Font = (id >= 0 && id < 255) ? static_cast<u8>(id) : 255;
         return true;
     }
@@ -96,7 +96,7 @@ u8 HudButtonCode(const char* word) {
 }
 
 InGameDatas_Z::~InGameDatas_Z() {
-    if (gData.MainRdr && IsActive()) {
+    if (gGlobals.MainRdr && IsActive()) {
         VpUnRegister();
         Deactivate();
     }
@@ -104,8 +104,8 @@ InGameDatas_Z::~InGameDatas_Z() {
 }
 
 bool InGameDatas_Z::LoadDataDesc(const char* name) {
-    if (!name || !gData.ClassMgr) return false;
-    BaseObject_ZHdl h = gData.ClassMgr->GetResourceObject(name);
+    if (!name || !gGlobals.ClassMgr) return false;
+    BaseObject_ZHdl h = gGlobals.ClassMgr->GetResourceObject(name);
     Txt_Z* txt = dynamic_cast<Txt_Z*>(h.GetPtr());
     if (!txt) return false;
     ReadDataDesc(txt->GetFile(), name);

@@ -13,7 +13,7 @@
 #include "Engine/Scene/ObjectDatas_Z.h"
 #include "Engine/Scene/Omni_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 // The edition field of view the HUD's zoom ratio refers to: 40 degrees, tan(20 degrees).
@@ -86,7 +86,7 @@ void InGameObjects_Z::Draw(const Viewport_Z* constVp) {
     di.CamNode = camNode;
     di.CamPos = Vec4f(camNode->GetWorldTranslation());
     di.CamDir = Vec4f(cam->GetDir());
-    di.ViewMatrix = cam->GetInvMatrix(gData.MatrixBuffer ? gData.MatrixBuffer->CurrentBuffer : 0);
+    di.ViewMatrix = cam->GetInvMatrix(gGlobals.MatrixBuffer ? gGlobals.MatrixBuffer->CurrentBuffer : 0);
     di.HasViewMatrix = 1;
     di.Tang = Tang;
     di.DFov = Fov;
@@ -104,7 +104,7 @@ void InGameObjects_Z::Draw(const Viewport_Z* constVp) {
     }
 
     // 3. Lights.
-    LightData_Z* defaultLight = gData.SystemDatas ? static_cast<LightData_Z*>(gData.SystemDatas->GetDefaultLight()) : nullptr;
+    LightData_Z* defaultLight = gGlobals.SystemDatas ? static_cast<LightData_Z*>(gGlobals.SystemDatas->GetDefaultLight()) : nullptr;
     di.Light = defaultLight;
     if (const Node_Z* l0 = Lights[0])
         if (auto* light = dynamic_cast<LightData_Z*>(l0->GetObjectDatas())) di.Light = light;

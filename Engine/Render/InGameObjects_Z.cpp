@@ -4,13 +4,13 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Mat4x4.h"
 #include "Engine/Scene/Node_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 InGameObjects_Z::InGameObjects_Z() {
     ViewportIndex = 0;
-    if (!gData.ClassMgr) return;
-    CameraNode = Node_ZHdl(gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z("InGameCameraNode")));
-    Camera = Camera_ZHdl(gData.ClassMgr->NewObject(Name_Z("Camera_Z"), Name_Z("InGameCamera")));
+    if (!gGlobals.ClassMgr) return;
+    CameraNode = Node_ZHdl(gGlobals.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z("InGameCameraNode")));
+    Camera = Camera_ZHdl(gGlobals.ClassMgr->NewObject(Name_Z("Camera_Z"), Name_Z("InGameCamera")));
     Node_Z* node = dynamic_cast<Node_Z*>(CameraNode.GetPtr());
     Camera_Z* cam = GetCamera();
     if (node && cam) node->SetObject(cam);
@@ -22,7 +22,7 @@ InGameObjects_Z::InGameObjects_Z() {
 }
 
 InGameObjects_Z::~InGameObjects_Z() {
-    if (gData.MainRdr && IsActive()) {
+    if (gGlobals.MainRdr && IsActive()) {
         VpUnRegister();
         Deactivate();
     }

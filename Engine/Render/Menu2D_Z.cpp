@@ -5,10 +5,10 @@
 #include "Engine/Core/Txt_Z.h"
 #include "Engine/Render/DescReader_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 Menu2D_Z::~Menu2D_Z() {
-    if (IsActive() && gData.MainRdr) DeactivateMenu();
+    if (IsActive() && gGlobals.MainRdr) DeactivateMenu();
 }
 
 void Menu2D_Z::ActivateMenu(u8 viewport) {
@@ -24,8 +24,8 @@ void Menu2D_Z::DeactivateMenu() {
 }
 
 bool Menu2D_Z::LoadMenuDesc(const char* description, s32) {
-    if (!description || !gData.ClassMgr) return false;
-    BaseObject_ZHdl h = gData.ClassMgr->GetResourceObject(description);
+    if (!description || !gGlobals.ClassMgr) return false;
+    BaseObject_ZHdl h = gGlobals.ClassMgr->GetResourceObject(description);
     Txt_Z* txt = dynamic_cast<Txt_Z*>(h.GetPtr());
     if (!txt) return false;
     ReadMenuDesc(txt->GetFile(), description);

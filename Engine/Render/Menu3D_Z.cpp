@@ -5,10 +5,10 @@
 #include "Engine/Core/Txt_Z.h"
 #include "Engine/Render/DescReader_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 Menu3D_Z::~Menu3D_Z() {
-    if (IsActive() && gData.MainRdr) DeactivateMenu();
+    if (IsActive() && gGlobals.MainRdr) DeactivateMenu();
 }
 
 void Menu3D_Z::ActivateMenu(u8 viewport) {
@@ -24,8 +24,8 @@ void Menu3D_Z::DeactivateMenu() {
 }
 
 bool Menu3D_Z::LoadMenuDesc(const char* description, s32) {
-    if (!description || !gData.ClassMgr) return false;
-    BaseObject_ZHdl h = gData.ClassMgr->GetResourceObject(description);
+    if (!description || !gGlobals.ClassMgr) return false;
+    BaseObject_ZHdl h = gGlobals.ClassMgr->GetResourceObject(description);
     Txt_Z* txt = dynamic_cast<Txt_Z*>(h.GetPtr());
     if (!txt) return false;
     ReadMenuDesc(txt->GetFile(), description);
@@ -40,8 +40,8 @@ bool Menu3D_Z::ReadFont(DescReader_Z& r) {
 }
 
 void Menu3D_Z::LookUpBitmap(const char* name) {
-    if (!gData.SystemDatas) return;
-    FrameObject = gData.SystemDatas->GetObjectByName(Name_Z(name), 0);
+    if (!gGlobals.SystemDatas) return;
+    FrameObject = gGlobals.SystemDatas->GetObjectByName(Name_Z(name), 0);
     // The frame and its drawing read a material of that name, as in the 2D menu.
-    Frame = gData.SystemDatas->GetMaterialByName(Name_Z(name));
+    Frame = gGlobals.SystemDatas->GetMaterialByName(Name_Z(name));
 }

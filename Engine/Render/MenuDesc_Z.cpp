@@ -8,7 +8,7 @@
 #include "Engine/Render/Menu_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Engine/World/World_Z.h"
 
@@ -88,13 +88,13 @@ bool Menu_Z::LoadItem(DescReader_Z& r) {
 
 bool Menu_Z::ReadFont(DescReader_Z& r) {
     if (!r.BracedName()) return false;
-    const s32 id = gData.SystemDatas ? gData.SystemDatas->GetFontId(Name_Z(r.Token())) : -1;
+    const s32 id = gGlobals.SystemDatas ? gGlobals.SystemDatas->GetFontId(Name_Z(r.Token())) : -1;
     Font = (id >= 0 && id < 255) ? static_cast<u8>(id) : 255;
     return true;
 }
 
 void Menu_Z::LookUpBitmap(const char* name) {
-    if (gData.SystemDatas) Frame = gData.SystemDatas->GetMaterialByName(Name_Z(name));
+    if (gGlobals.SystemDatas) Frame = gGlobals.SystemDatas->GetMaterialByName(Name_Z(name));
 }
 
 void Menu_Z::ReadMenuDesc(File_Z& file, const char* resource) {
@@ -149,7 +149,7 @@ void Menu_Z::ReadMenuDesc(File_Z& file, const char* resource) {
             } else if (r.Is("EXTRA_FONT") && HasExtraFont()) {
                 ok = r.BracedName();
                 if (ok) {
-                    const s32 id = gData.SystemDatas ? gData.SystemDatas->GetFontId(Name_Z(r.Token())) : -1;
+                    const s32 id = gGlobals.SystemDatas ? gGlobals.SystemDatas->GetFontId(Name_Z(r.Token())) : -1;
                     SetExtraFontID((id >= 0 && id < 255) ? static_cast<u8>(id) : 255);
                 }
             } else if (r.Is("MENU_LOOP")) {
@@ -168,9 +168,9 @@ void Menu_Z::ReadMenuDesc(File_Z& file, const char* resource) {
     }
     // The world and its frame node.
     World = World_ZHdl();
-    if (gData.WorldMgr) {
-        const s32 id = gData.WorldMgr->GetWorldByName(Name_Z(WorldName.Get()));
-        if (id >= 0 && id < gData.WorldMgr->GetNbWorlds()) World = gData.WorldMgr->GetWorld(id);
+    if (gGlobals.WorldMgr) {
+        const s32 id = gGlobals.WorldMgr->GetWorldByName(Name_Z(WorldName.Get()));
+        if (id >= 0 && id < gGlobals.WorldMgr->GetNbWorlds()) World = gGlobals.WorldMgr->GetWorld(id);
     }
     if (World_Z* world = World) FrameNode = world->GetNodeByName(Name_Z(ObjectName.Get()));
     if (BitmapName.Get()[0]) LookUpBitmap(BitmapName);

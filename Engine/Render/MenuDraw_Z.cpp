@@ -13,7 +13,7 @@
 #include "Engine/Runtime/GlobalCommands_Z.h"
 #include "Engine/Runtime/Language_Z.h"
 #include "Engine/Scene/Material_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 void Menu_Z::MakeString(u32 i, char* out, u32 capacity) {
     if (!out || capacity == 0) return;

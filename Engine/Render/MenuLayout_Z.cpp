@@ -16,13 +16,13 @@
 #include "Engine/Scene/Object_Z.h"
 #include "Engine/Scene/Surface_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/World_Z.h"
 
 void Menu_Z::InitMenuDisplay() {
     // The viewport of the menu's index; the full-screen one for an index outside the renderer's.
     s32 x = 0, y = 0, w = 640, h = 480;
-    if (Renderer_Z* r = gData.MainRdr) {
+    if (Renderer_Z* r = gGlobals.MainRdr) {
         const s32 index = ViewportIndex >= 0 && ViewportIndex < Renderer_Z::NbViewports ? ViewportIndex
                                                                                          : Renderer_Z::FullScreenViewport;
         r->GetViewport(index)->GetPosAndSize(x, y, w, h);
@@ -121,7 +121,7 @@ void Menu_Z::LayoutItems() {
     }
     // 3. The line cursor's start.
     if (LinesRestart()) {
-        const SystemDatas_Z* sys = gData.SystemDatas;
+        const SystemDatas_Z* sys = gGlobals.SystemDatas;
         const f32 h0 = sys && sys->Fonts.GetSize() > 0 ? LineHeight(sys->Fonts[0]) : 0.0f;
         y = T + f32(StartLine) * h0;
     } else if (nbGroups == 0) {

@@ -7,14 +7,14 @@
 #include "Engine/Scene/MaterialAnim_Z.h"
 #include "Engine/Scene/Material_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 MenuItem::MenuItem() : Keyword("ITEM_KEYWORD"), Next("ITEM_NEXT"), Previous("ITEM_PREC") {
     StrCopyBounded_Z(Text, sizeof Text, "ITEM_NAME");
 }
 
 Menu_Z::~Menu_Z() {
-    if (IsActive() && gData.MainRdr) Menu_Z::DeactivateMenu();
+    if (IsActive() && gGlobals.MainRdr) Menu_Z::DeactivateMenu();
     Items.Flush();
     for (int i = 0; i < OwnItems.GetSize(); ++i) delete OwnItems[i];
     OwnItems.Flush();
@@ -49,7 +49,7 @@ void Menu_Z::HalveColours() {
 }
 
 Fonts_Z* Menu_Z::GetFont() const {
-    const SystemDatas_Z* sys = gData.SystemDatas;
+    const SystemDatas_Z* sys = gGlobals.SystemDatas;
     if (!sys || Font >= sys->Fonts.GetSize()) return nullptr;
     return sys->Fonts[Font];
 }

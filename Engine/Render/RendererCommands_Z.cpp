@@ -1,6 +1,6 @@
 // Renderer_Z: the renderer's console commands (split-screen layout, world per viewport, level of
 // detail, lighting and texture settings, fitting a camera on an object, frame capture). They act on
-// gData.MainRdr. Commands whose ignored input has always answered success keep that answer (scripts
+// gGlobals.MainRdr. Commands whose ignored input has always answered success keep that answer (scripts
 // rely on it) and print one warning line.
 #include <algorithm>
 
@@ -9,12 +9,12 @@
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/DebugCommands_Z.h"
 #include "Engine/Runtime/GlobalCommands_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace RendererCommands {
 
-Console_Z& Cons() { return *gData.Cons; }
-Renderer_Z* Rdr() { return gData.MainRdr; }
+Console_Z& Cons() { return *gGlobals.Cons; }
+Renderer_Z* Rdr() { return gGlobals.MainRdr; }
 bool HasNumber(u32 i) { return Cons().GetNbParam() > static_cast<s32>(i) && Cons().IsParamFloat(i); }
 u32 Unsigned(u32 i) { return TruncToU32(Cons().GetParamFloat(i)); }
 s32 Signed(u32 i) { return TruncToS32(Cons().GetParamFloat(i)); }
@@ -35,7 +35,7 @@ bool SetWorldToSplit() {
         return true;
     }
     const s32 vp = Signed(2);
-    const World_ZHdl world = gData.ClassMgr ? gData.ClassMgr->GetObjectByName(Name_Z(Cons().GetParamStr(1))) : World_ZHdl();
+    const World_ZHdl world = gGlobals.ClassMgr ? gGlobals.ClassMgr->GetObjectByName(Name_Z(Cons().GetParamStr(1))) : World_ZHdl();
     if (!r || !world.IsValid() || vp < 0 || vp >= r->GetNbViewport()) {
         Cons().PrintWarning("SetWorldToSplit %s %d: no such world or viewport: ignored", Cons().GetParamStr(1), vp);
         return true;
@@ -104,8 +104,8 @@ bool StartRenderBench() { return true; }
 }  // namespace RendererCommands
 
 void Renderer_Z::RegisterCommands() {
-    if (!gData.Cons) return;
-    Console_Z& c = *gData.Cons;
+    if (!gGlobals.Cons) return;
+    Console_Z& c = *gGlobals.Cons;
     c.AddCommand("SetSplitType", RendererCommands::SetSplitType, "No Comment");
     c.AddCommand("SetWorldToSplit", RendererCommands::SetWorldToSplit, "No Comment");
     c.AddCommand("SetLodRender", RendererCommands::SetLodRender, "No Comment");

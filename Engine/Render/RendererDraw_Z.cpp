@@ -6,10 +6,10 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Render/DrawInfo_Z.h"
 #include "Engine/Render/Renderer_Z.h"
-#include "Engine/Runtime/GameManager_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Engine/Scene/Node_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/World_Z.h"
 
 void Renderer_Z::EndRender(f32 dt) {
@@ -43,10 +43,10 @@ void Renderer_Z::Draw(s32 viewport, f32 dt) {
     Viewports[viewport].Draw(di);
     if (viewport != FullScreenViewport) return;
     SetActiveMaterial(nullptr);
-    if (gData.GameMgr) gData.GameMgr->DebugDisplay(&Viewports[viewport]);
-    if (gData.ScriptMgr) gData.ScriptMgr->Draw(di);
-    if (gData.SoundMgr) gData.SoundMgr->Draw(di);
-    if (gData.ClassMgr) gData.ClassMgr->Draw(di);
+    if (gGlobals.GameMgr) gGlobals.GameMgr->DebugDisplay(&Viewports[viewport]);
+    if (gGlobals.ScriptMgr) gGlobals.ScriptMgr->Draw(di);
+    if (gGlobals.SoundMgr) gGlobals.SoundMgr->Draw(di);
+    if (gGlobals.ClassMgr) gGlobals.ClassMgr->Draw(di);
     DrawDebugOverlay(di);
 }
 

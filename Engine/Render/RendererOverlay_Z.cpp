@@ -10,7 +10,7 @@
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/GlobalCommands_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ void Renderer_Z::DrawDebugOverlay(DrawInfo_Z& di) {
         FastSmooth(SmoothFps, InstantFps, 1.1f, dt, SmoothFps);
     }
     const f32 W = static_cast<f32>(ScreenWidth), H = static_cast<f32>(ScreenHeight);
-    const bool showFps = gData.DebugFlags & DEBUG_DISPLAY_FPS;
-    const f32 threshold = (gData.PlatformFlags & PLATFORM_TWO_FRAMES) ? 29.0f : 59.0f;
+    const bool showFps = gGlobals.DebugFlags & DEBUG_DISPLAY_FPS;
+    const f32 threshold = (gGlobals.PlatformFlags & PLATFORM_TWO_FRAMES) ? 29.0f : 59.0f;
     if (showFps && SmoothFps < threshold) {
         const Color red(1.0f, 0.0f, 0.0f, 0.5f);
         DrawQuad(Vec2f(0.0f, 0.0f), Vec2f(W, 16.0f), red, 0.1f);
@@ -52,7 +52,7 @@ void Renderer_Z::DrawDebugOverlay(DrawInfo_Z& di) {
     }
     if (showFps) {
         CacheState_Z mat;
-        if (gData.MatrixBuffer) gData.MatrixBuffer->GetState(mat);
+        if (gGlobals.MatrixBuffer) gGlobals.MatrixBuffer->GetState(mat);
         bool second = false;
         if (StatPhase < 0.0f) {
             StatPhase -= dt;
@@ -64,7 +64,7 @@ void Renderer_Z::DrawDebugOverlay(DrawInfo_Z& di) {
         StatRefresh -= dt;
         if (StatRefresh <= 0.0f) {
             StatRefresh = 0.1f;
-            const f32 T = gData.TotalTime;
+            const f32 T = gGlobals.TotalTime;
             const s32 hours = TruncToS32(T / 3600.0f) % 3600;
             const s32 minutes = TruncToS32(T / 60.0f) % 60;
             const s32 seconds = TruncToS32(T) % 60;
@@ -83,7 +83,7 @@ void Renderer_Z::DrawDebugOverlay(DrawInfo_Z& di) {
         const f32 near = GetDefaultNear();
         f32 y = H - 24.0f;
         for (s32 i = TIME; i <= FREE; ++i, y -= 8.0f) DrawString(Vec2f(W - 210.0f, y), StatTexts[i], white, near, 1.0f);
-        const char* tracks = gData.SoundMgr ? gData.SoundMgr->GetUsedTrackString() : nullptr;
+        const char* tracks = gGlobals.SoundMgr ? gGlobals.SoundMgr->GetUsedTrackString() : nullptr;
         DrawString(Vec2f(W - 210.0f, y), tracks ? tracks : "", white, near, 1.0f);
         y -= 8.0f;
         DrawQuad(Vec2f(W - 214.0f, y + 4.0f), Vec2f(W - 6.0f, H - 12.0f), Color(0.1f, 0.2f, 0.2f, 0.6f), 0.05f + 0.000001f);
@@ -93,9 +93,9 @@ void Renderer_Z::DrawDebugOverlay(DrawInfo_Z& di) {
         for (s32 i = MAT; i <= PATCH; ++i, y -= 8.0f) DrawString(Vec2f(W - 360.0f, y), StatTexts[i], white, near, 1.0f);
         DrawQuad(Vec2f(W - 364.0f, y + 4.0f), Vec2f(W - 212.0f, H - 12.0f), panel, 0.05f + 0.001f);
     }
-    if ((gData.DebugFlags & DEBUG_INGAME_CONSOLE) && gData.Cons) {
-        const char* log = gData.Cons->GetMessageBuffer();
-        const Color colour = gData.Cons->IsFlagEnable(CONSOLE_RED_LOG) ? Color(0.4f, 0.0f, 0.0f, 1.0f)
+    if ((gGlobals.DebugFlags & DEBUG_INGAME_CONSOLE) && gGlobals.Cons) {
+        const char* log = gGlobals.Cons->GetMessageBuffer();
+        const Color colour = gGlobals.Cons->IsFlagEnable(CONSOLE_RED_LOG) ? Color(0.4f, 0.0f, 0.0f, 1.0f)
                                                                           : Color(0.4f, 0.4f, 0.4f, 1.0f);
         s32 end = log ? static_cast<s32>(std::strlen(log)) - 1 : -1;
         while (end >= 0 && IsBreak(log[end])) --end;
@@ -116,5 +116,5 @@ void Renderer_Z::DrawDebugOverlay(DrawInfo_Z& di) {
             end = start - 1;
         }
     }
-    if (gData.Cons) gData.Cons->Draw(di);
+    if (gGlobals.Cons) gGlobals.Cons->Draw(di);
 }

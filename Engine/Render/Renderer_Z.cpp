@@ -10,7 +10,7 @@
 #include "Engine/Scene/Material_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 f32 Renderer_Z::ScreenRatio = 4.0f / 3.0f;
 f32 Renderer_Z::PixelRatio = 1.0f;
@@ -18,7 +18,7 @@ f32 Renderer_Z::DefaultNear = 0.05f;
 f32 Renderer_Z::CurrentNear = 0.05f;
 
 Renderer_Z::Renderer_Z() {
-    if (gData.Cons) RegisterCommands();
+    if (gGlobals.Cons) RegisterCommands();
     Flags = 0x820;
     EnableEffectFlag(RENDERER_SPLIT_CHANGED);
     SetDOF_Depth(34.0f);
@@ -32,7 +32,7 @@ bool Renderer_Z::Init(s32 width, s32 height) {
 }
 
 void Renderer_Z::SetBlankMaterial() {
-    Material_Z* m = gData.SystemDatas ? static_cast<Material_Z*>(gData.SystemDatas->DefaultMaterial) : nullptr;
+    Material_Z* m = gGlobals.SystemDatas ? static_cast<Material_Z*>(gGlobals.SystemDatas->DefaultMaterial) : nullptr;
     SetActiveMaterial(m);
 }
 
@@ -58,12 +58,12 @@ void Renderer_Z::SwitchScreen(ScreenType type) {
     else if (type == SCREEN_16_9) ScreenRatio = 16.0f / 9.0f;
 }
 
-f32 Renderer_Z::GetFreq() { return (gData.PlatformFlags & PLATFORM_50HZ) ? 50.0f : 60.0f; }
+f32 Renderer_Z::GetFreq() { return (gGlobals.PlatformFlags & PLATFORM_50HZ) ? 50.0f : 60.0f; }
 
 void Renderer_Z::MakeAVI(s32, s32) {
     Flags |= RENDERER_RECORDING;
     ProgramDefaultFlag();
-    gData.DebugFlags &= ~0x10u;
+    gGlobals.DebugFlags &= ~0x10u;
 }
 
 void Renderer_Z::GetSpecialVisionColor(Vec3f& ambient, Vec3f& diffuse, Node_Z* node) const {

@@ -1,5 +1,5 @@
 // Renderer_Z: the portable renderer, the one object through which the engine and the game draw
-// (gData.MainRdr; the console binds GCRenderer_Z, which overrides the drawing operations).
+// (gGlobals.MainRdr; the console binds GCRenderer_Z, which overrides the drawing operations).
 //
 // It owns the seven viewports (0 to 3 the split-screen player viewports, 4 and 5 unused here, 6 the
 // full-screen one of menus and overlays) and their layouts, runs the frame (BeginRender, Draw: the

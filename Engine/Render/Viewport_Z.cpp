@@ -9,7 +9,7 @@
 #include "Engine/Runtime/ManipulatorSceneDraw_Z.h"
 #include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Scene/Node_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/World_Z.h"
 
 void Viewport_Z::SetCamera(const Node_ZHdl& camera) {
@@ -19,10 +19,10 @@ void Viewport_Z::SetCamera(const Node_ZHdl& camera) {
     const Object_Z* object = node->GetObject();
     const bool valid = object && object->GetHandle().IsValid() && object->GetType() == OBJ_CAMERA;
     if (!valid) ExceptionFonc_Z("Cam->GetType()==CAMERA_Z", __FILE__, __LINE__, "Non Valid Node Camera");
-    if (MatrixSlot == NoMatrixSlot && gData.MatrixBuffer) {
-        MatrixSlot = gData.MatrixBuffer->GetNewMatrix();
+    if (MatrixSlot == NoMatrixSlot && gGlobals.MatrixBuffer) {
+        MatrixSlot = gGlobals.MatrixBuffer->GetNewMatrix();
         for (s16 frame = 0; frame < 2; ++frame)
-            if (Mat4x4* m = gData.MatrixBuffer->GetMatrix(MatrixSlot, frame)) m->SetIdentity();
+            if (Mat4x4* m = gGlobals.MatrixBuffer->GetMatrix(MatrixSlot, frame)) m->SetIdentity();
     }
 }
 
@@ -100,7 +100,7 @@ void Viewport_Z::Draw(DrawInfo_Z& di) {
         di.CamNode = node;
         di.CamPos = Vec4f(node->GetWorldTranslation());
         di.CamDir = Vec4f(cam->GetDir());
-        di.ViewMatrix = cam->GetInvMatrix(gData.MatrixBuffer ? gData.MatrixBuffer->CurrentBuffer : 0);
+        di.ViewMatrix = cam->GetInvMatrix(gGlobals.MatrixBuffer ? gGlobals.MatrixBuffer->CurrentBuffer : 0);
         EXCEPTION_Z(Tang >= 0.f, "Tang>=0.f");
         EXCEPTION_Z(InvDTang >= 0.f, "InvDTang>=0.f");
         EXCEPTION_Z(DFov >= 0.f, "DFov>=0.f");
@@ -148,7 +148,7 @@ const Mat4x4* Viewport_Z::GetMatrixInv() const {
         ExceptionFonc_Z("Camera", __FILE__, __LINE__, "Viewport without camera");
         return nullptr;
     }
-    return &cam->GetInvMatrix(gData.MatrixBuffer ? gData.MatrixBuffer->CurrentBuffer : 0);
+    return &cam->GetInvMatrix(gGlobals.MatrixBuffer ? gGlobals.MatrixBuffer->CurrentBuffer : 0);
 }
 
 void Viewport_Z::FitOnObject(Name_Z name) {

@@ -6,21 +6,21 @@
 #include "Engine/Includes/Vec3f.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Scene/Material_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 MaterialUser_Z* WaterHeightMap_Z::NewObject() { return new ("Anonymous New", "WaterHeightmap_Z", __LINE__) WaterHeightMap_Z; }
 
 WaterHeightMap_Z::WaterHeightMap_Z() {
-    if (!gData.MainRdr) return;
-    for (VertexBuffer_Z*& b : Buffers) b = gData.MainRdr->CreateVertexBuffer(BufferBytes);
+    if (!gGlobals.MainRdr) return;
+    for (VertexBuffer_Z*& b : Buffers) b = gGlobals.MainRdr->CreateVertexBuffer(BufferBytes);
 }
 
 WaterHeightMap_Z::~WaterHeightMap_Z() { WaterHeightMap_Z::Release(); }
 
 void WaterHeightMap_Z::Release() {
-    if (!gData.MainRdr) return;
+    if (!gGlobals.MainRdr) return;
     for (VertexBuffer_Z*& b : Buffers) {
-        gData.MainRdr->DeleteVertexBuffer(b);
+        gGlobals.MainRdr->DeleteVertexBuffer(b);
         b = nullptr;
     }
 }
@@ -58,7 +58,7 @@ void WaterHeightMap_Z::Compute(f32* out, f32 t, f32 steepness, f32 amplitude) {
 
 void WaterHeightMap_Z::Update(Material_Z* m) {
     if (!m) return;
-    const s32 frame = s32(gData.FrameCount);
+    const s32 frame = s32(gGlobals.FrameCount);
     if (LastFrame == frame) return;
     LastFrame = frame;
     const f32 t = GetAbsoluteTime() * m->UserParams2.y;

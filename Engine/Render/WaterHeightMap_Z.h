@@ -6,7 +6,7 @@
 // (f32, native order: only the processor's own drawing reads them). Row 8 and column 8 repeat row
 // 0 and column 0, so the grid tiles without a seam. The material's parameters: speed
 // (UserParams2.y), amplitude (UserParams2.x), normal steepness (UserParams1.z).
-// Main thread only; the buffers belong to the renderer (gData.MainRdr).
+// Main thread only; the buffers belong to the renderer (gGlobals.MainRdr).
 #pragma once
 
 #include "Engine/Scene/MaterialUser_Z.h"

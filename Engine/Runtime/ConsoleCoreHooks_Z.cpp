@@ -1,20 +1,20 @@
 // Console_Z: the table through which the engine core reaches the console (ConsoleHooks_Z).
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
-bool Present() { return gData.Cons != nullptr; }
-s32 NbParam() { return gData.Cons ? gData.Cons->GetNbParam() : 0; }
-const char* Param(u32 i) { return gData.Cons ? gData.Cons->GetParamStr(i) : ""; }
+bool Present() { return gGlobals.Cons != nullptr; }
+s32 NbParam() { return gGlobals.Cons ? gGlobals.Cons->GetNbParam() : 0; }
+const char* Param(u32 i) { return gGlobals.Cons ? gGlobals.Cons->GetParamStr(i) : ""; }
 void AddCommand(const char* name, bool (*function)(), const char* help) {
-    if (gData.Cons) gData.Cons->AddCommand(name, function, help);
+    if (gGlobals.Cons) gGlobals.Cons->AddCommand(name, function, help);
 }
 void SetPaused(bool paused) {
-    if (!gData.Cons) return;
+    if (!gGlobals.Cons) return;
     if (paused)
-        gData.Cons->EnableFlag(CONSOLE_PAUSED);
+        gGlobals.Cons->EnableFlag(CONSOLE_PAUSED);
     else
-        gData.Cons->DisableFlag(CONSOLE_PAUSED);
+        gGlobals.Cons->DisableFlag(CONSOLE_PAUSED);
 }
 void PrintError(u64 errorFlags, const char* text) { Console_Z::PrintErrorString(errorFlags, "%s", text); }
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 namespace {
@@ -45,7 +45,7 @@ ConsoleInterp_Z::~ConsoleInterp_Z() {
     for (s32 i = 0; i < m_Files.GetSize(); ++i) {
         FileInterp_Z* file = m_Files[i];
         // A file still being read: the stream manager must never write into it again.
-        if (gData.StreamMgr && !file->GetID().IsIdle()) gData.StreamMgr->Close(file, true);
+        if (gGlobals.StreamMgr && !file->GetID().IsIdle()) gGlobals.StreamMgr->Close(file, true);
         delete file;
     }
     m_Files.Flush();
@@ -113,7 +113,7 @@ void ConsoleInterp_Z::Start(const char* text, s32 size) {
 }
 
 bool ConsoleInterp_Z::Start(const char* name, const char* const* words, s32 count) {
-    Console_Z* cons = gData.Cons;
+    Console_Z* cons = gGlobals.Cons;
     const bool blocking = cons && cons->IsFlagEnable(CONSOLE_BLOCKING_NEXT);
     if (cons) cons->DisableFlag(CONSOLE_BLOCKING_NEXT);
 
@@ -165,7 +165,7 @@ bool ConsoleInterp_Z::Start(const char* name, const char* const* words, s32 coun
         return false;
     }
 
-    if (!gData.StreamMgr) {
+    if (!gGlobals.StreamMgr) {
         // No reading thread (tools, tests): the text is read at once.
         if (!file->Text.Open(name, FILE_READ)) {
             InterpReport("Source: script file %s cannot be read", name);
@@ -176,7 +176,7 @@ bool ConsoleInterp_Z::Start(const char* name, const char* const* words, s32 coun
         return true;
     }
     file->Loading = true;
-    if (!gData.StreamMgr->Open(name, file, nullptr, 0, 0)) {
+    if (!gGlobals.StreamMgr->Open(name, file, nullptr, 0, 0)) {
         InterpReport("Source: the stream manager refused to open %s", name);
         DropLoadingFile(file);
         return false;
@@ -188,7 +188,7 @@ bool ConsoleInterp_Z::Start(const char* name, const char* const* words, s32 coun
 void ConsoleInterp_Z::DropLoadingFile(FileInterp_Z* file) {
     for (s32 i = m_Files.GetSize() - 1; i >= 0; --i) {
         if (m_Files[i] != file) continue;
-        if (gData.StreamMgr && !file->GetID().IsIdle()) gData.StreamMgr->Close(file, true);
+        if (gGlobals.StreamMgr && !file->GetID().IsIdle()) gGlobals.StreamMgr->Close(file, true);
         m_Files.Remove(i);
         delete file;
         break;
@@ -210,7 +210,7 @@ void FileInterp_Z::Opened(s32 size, s32) {
         Owner->DropLoadingFile(this);  // deletes this
         return;
     }
-    if (!gData.StreamMgr->Read(buffer, 0, size, this, 0)) {
+    if (!gGlobals.StreamMgr->Read(buffer, 0, size, this, 0)) {
         InterpReport("Source: the stream manager refused to read %s", Name);
         Owner->DropLoadingFile(this);  // deletes this
     }
@@ -218,7 +218,7 @@ void FileInterp_Z::Opened(s32 size, s32) {
 
 void FileInterp_Z::Readed(s32, s32) {
     Loading = false;
-    if (gData.StreamMgr && !GetID().IsIdle()) gData.StreamMgr->Close(this, true);
+    if (gGlobals.StreamMgr && !GetID().IsIdle()) gGlobals.StreamMgr->Close(this, true);
     Owner->Activate();
 }
 
@@ -293,15 +293,15 @@ bool ConsoleInterp_Z::DoCommand(u32 source, char* line, s32& depth, bool& noComm
     if (source == CONSOLE_SOURCE_SCRIPT && file) {
         String_Z<INTERP_EXPANDED_SIZE> expanded;
         if (std::strchr(line, '%') && std::strlen(line) < static_cast<size_t>(INTERP_EXPANDED_SIZE)) {
-            if (file->ReplaceParams(line, expanded)) return gData.Cons->NewCommand(expanded, source) != 0;
+            if (file->ReplaceParams(line, expanded)) return gGlobals.Cons->NewCommand(expanded, source) != 0;
         }
     }
-    return gData.Cons->NewCommand(line, source) != 0;
+    return gGlobals.Cons->NewCommand(line, source) != 0;
 }
 
 void ConsoleInterp_Z::Update(f32 dt) {
     if (GetTime() == 0.0f) dt = 0.0f;
-    Console_Z* cons = gData.Cons;
+    Console_Z* cons = gGlobals.Cons;
     if (!cons) return;
     FileInterp_Z* file = GetCurrentFile();
     // The running file's text is still on its way: nothing of it, nor what waits behind it, runs.

@@ -3,14 +3,14 @@
 #include <cstring>
 
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 namespace {
 
 constexpr u32 DEBUG_DISABLE_CONSOLE = 0x40;
 
-bool Silenced() { return (gData.DebugFlags & DEBUG_DISABLE_CONSOLE) != 0; }
+bool Silenced() { return (gGlobals.DebugFlags & DEBUG_DISABLE_CONSOLE) != 0; }
 
 void BoldLine(Console_Z& c, const char* format, ...) {
     va_list args;
@@ -25,8 +25,8 @@ void Console_Z::PrintErrorString(u64 errorFlags, const char* format, ...) {
     if (Silenced() || !format) return;
     va_list args;
     va_start(args, format);
-    if (gData.Cons) {
-        gData.Cons->MessageError(false, errorFlags, format, args);
+    if (gGlobals.Cons) {
+        gGlobals.Cons->MessageError(false, errorFlags, format, args);
     } else {
         char text[CONSOLE_FORMAT_SIZE];
         std::vsnprintf(text, sizeof text, format, args);
@@ -36,10 +36,10 @@ void Console_Z::PrintErrorString(u64 errorFlags, const char* format, ...) {
 }
 
 void Console_Z::PopErrorString(u64 errorFlags, const char* format, ...) {
-    if (Silenced() || !format || !gData.Cons) return;
+    if (Silenced() || !format || !gGlobals.Cons) return;
     va_list args;
     va_start(args, format);
-    gData.Cons->MessageError(true, errorFlags, format, args);
+    gGlobals.Cons->MessageError(true, errorFlags, format, args);
     va_end(args);
 }
 

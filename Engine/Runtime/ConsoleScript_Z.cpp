@@ -9,15 +9,15 @@
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/ConsoleInterp_Z.h"
 #include "Engine/Runtime/GlobalCommands_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 ConsoleInterp_Z* GetOrCreateConsoleInterp() {
-    Console_Z* cons = gData.Cons;
+    Console_Z* cons = gGlobals.Cons;
     if (!cons) return nullptr;
     if (ConsoleInterp_Z* interp = cons->GetInterp()) return interp;
     ConsoleInterp_Z* interp = nullptr;
-    if (gData.ClassMgr && gData.ClassMgr->GetClassIndex(Name_Z("ConsoleInterp_Z")) >= 0) {
-        BaseObject_ZHdl h = gData.ClassMgr->NewObject(Name_Z("ConsoleInterp_Z"), Name_Z("ConsoleInterp"));
+    if (gGlobals.ClassMgr && gGlobals.ClassMgr->GetClassIndex(Name_Z("ConsoleInterp_Z")) >= 0) {
+        BaseObject_ZHdl h = gGlobals.ClassMgr->NewObject(Name_Z("ConsoleInterp_Z"), Name_Z("ConsoleInterp"));
         interp = static_cast<ConsoleInterp_Z*>(h.GetPtr());
     } else {
         interp = static_cast<ConsoleInterp_Z*>(NewConsoleInterp());
@@ -36,7 +36,7 @@ void Console_Z::DeleteInterp() {
     ConsoleInterp_Z* interp = m_Interp;
     if (!interp) return;
     m_Interp = nullptr;
-    if (gData.ClassMgr && interp->GetHandle().GetPtr() == interp) gData.ClassMgr->DeleteHandle(interp->GetHandle());
+    if (gGlobals.ClassMgr && interp->GetHandle().GetPtr() == interp) gGlobals.ClassMgr->DeleteHandle(interp->GetHandle());
     else delete interp;
 }
 
@@ -66,11 +66,11 @@ s32 Console_Z::GetCurrentInterpSize() {
 }
 
 void Console_Z::MarkHandles() {
-    if (m_Interp && gData.ClassMgr && m_Interp->GetHandle() != 0) m_Interp->MarkHandles();
+    if (m_Interp && gGlobals.ClassMgr && m_Interp->GetHandle() != 0) m_Interp->MarkHandles();
 }
 
 bool SouRCe_Command() {
-    Console_Z* cons = gData.Cons;
+    Console_Z* cons = gGlobals.Cons;
     ConsoleInterp_Z* interp = GetOrCreateConsoleInterp();
     if (!interp) {
         cons->DisableFlag(CONSOLE_BLOCKING_NEXT);
@@ -84,6 +84,6 @@ bool SouRCe_Command() {
 }
 
 bool BSouRCe_Command() {
-    gData.Cons->EnableFlag(CONSOLE_BLOCKING_NEXT);
+    gGlobals.Cons->EnableFlag(CONSOLE_BLOCKING_NEXT);
     return SouRCe_Command();
 }

@@ -9,7 +9,7 @@
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Includes/String_Z.h"
 #include "Engine/Runtime/PopupMenu_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 Command_Z* PrevCommand = nullptr;
 
@@ -51,9 +51,9 @@ void Console_Z::DisableFolder(u32 bits) { m_FolderMask &= ~bits; }
 void Console_Z::EnableFlag(u32 bits) { m_Flag |= bits; }
 
 void Console_Z::DisableFlag(u32 bits) {
-    const bool openFile = gData.ClassMgr && gData.ClassMgr->IsBigFileOpened();
+    const bool openFile = gGlobals.ClassMgr && gGlobals.ClassMgr->IsBigFileOpened();
     if ((bits & CONSOLE_PAUSED) && (m_Flag & CONSOLE_PAUSED) && openFile)
-        ExceptionFonc_Z("! (Flag&(1<<5) && _Flag&(1<<5) && gData.ClassMgr->IsBigFileOpened())", __FILE__, __LINE__,
+        ExceptionFonc_Z("! (Flag&(1<<5) && _Flag&(1<<5) && gGlobals.ClassMgr->IsBigFileOpened())", __FILE__, __LINE__,
                         nullptr);
     m_Flag &= ~bits;
 }

@@ -16,14 +16,14 @@
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/GlobalCommands_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 f32 PreviousTime = 0.0f;
 s32 ScreenShotCounter = 1;
 
 namespace {
 
-Console_Z& Cons() { return *gData.Cons; }
+Console_Z& Cons() { return *gGlobals.Cons; }
 s32 NbParam() { return Cons().GetNbParam(); }
 
 void SetBits(u32& word, u32 bits, bool on) {
@@ -39,7 +39,7 @@ void SetClear(u32& word, u32 bits) {
 
 bool Exactly2(u32 bits) {
     if (NbParam() != 2) return false;
-    SetClear(gData.DebugFlags, bits);
+    SetClear(gGlobals.DebugFlags, bits);
     return true;
 }
 
@@ -50,13 +50,13 @@ bool TwoOrToggle(u32& word, u32 bits) {
 }
 
 bool OnWordOrToggle(u32 bits) {
-    if (NbParam() == 2) SetBits(gData.DebugFlags, bits, stricmp(Cons().GetParamStr(1), "ON") == 0);
-    else gData.DebugFlags ^= bits;
+    if (NbParam() == 2) SetBits(gGlobals.DebugFlags, bits, stricmp(Cons().GetParamStr(1), "ON") == 0);
+    else gGlobals.DebugFlags ^= bits;
     return true;
 }
 
 bool Toggle(u32 bits) {
-    gData.DebugFlags ^= bits;
+    gGlobals.DebugFlags ^= bits;
     return true;
 }
 
@@ -77,7 +77,7 @@ bool ScreenShot() {
         std::snprintf(name, sizeof name, "%sTIVEX_%03d.TGA", "/", static_cast<int>(ScreenShotCounter));
         ++ScreenShotCounter;
     }
-    if (gData.MainRdr) gData.MainRdr->MakeScreenShot(name);
+    if (gGlobals.MainRdr) gGlobals.MainRdr->MakeScreenShot(name);
     return true;
 }
 
@@ -85,11 +85,11 @@ bool SetGammaRamp() {
     if (NbParam() == 4) {
         Console_Z& c = Cons();
         if (!c.IsParamFloat(1) || !c.IsParamFloat(2) || !c.IsParamFloat(3)) return false;
-        if (gData.MainRdr) gData.MainRdr->SetGammaRamp(c.GetParamFloat(1), c.GetParamFloat(2), c.GetParamFloat(3));
+        if (gGlobals.MainRdr) gGlobals.MainRdr->SetGammaRamp(c.GetParamFloat(1), c.GetParamFloat(2), c.GetParamFloat(3));
         return true;
     }
     if (NbParam() == 1) {
-        if (gData.MainRdr) gData.MainRdr->SetGammaRamp(0.0f, 1.0f, 1.0f);
+        if (gGlobals.MainRdr) gGlobals.MainRdr->SetGammaRamp(0.0f, 1.0f, 1.0f);
         return true;
     }
     return false;
@@ -101,7 +101,7 @@ bool PictureSetting(void (Renderer_Z::*set)(f32), f32 byDefault) {
     if (NbParam() == 2 && Cons().IsParamFloat(1)) value = Cons().GetParamFloat(1);
     else if (NbParam() == 1) value = byDefault;
     else return false;
-    if (gData.MainRdr) (gData.MainRdr->*set)(value);
+    if (gGlobals.MainRdr) (gGlobals.MainRdr->*set)(value);
     return true;
 }
 bool SetBrightness() { return PictureSetting(&Renderer_Z::SetBrightness, 0.0f); }
@@ -109,9 +109,9 @@ bool SetContrast() { return PictureSetting(&Renderer_Z::SetContrast, 1.0f); }
 bool SetGAmma() { return PictureSetting(&Renderer_Z::SetGamma, 1.0f); }
 
 bool SwapStartButton() {
-    if (NbParam() != 2 || !Cons().IsParamFloat(1) || !gData.InputMgr) return false;
+    if (NbParam() != 2 || !Cons().IsParamFloat(1) || !gGlobals.InputMgr) return false;
     const s32 pad = TruncToS32(Cons().GetParamFloat(1));
-    InputPlatForm_Z& input = *gData.InputMgr;
+    InputPlatForm_Z& input = *gGlobals.InputMgr;
     if (pad < 0 || pad >= input.GetNbDevices() || pad >= 4) return false;
     s32& button = input.StartButton[pad];
     if (button == 2) button = 4;
@@ -125,9 +125,9 @@ bool EnableDmaProfiler() { return Exactly2(DEBUG_DMA_PROFILER); }
 bool EnableDebugMOuse() {
     if (NbParam() != 2) return false;
     Console_Z& c = Cons();
-    if (c.IsParamFloat(1)) SetBits(gData.DebugFlags, DEBUG_NO_DEBUG_MOUSE, c.GetParamFloat(1) == 0.0f);
-    if (stricmp(c.GetParamStr(1), "ON") == 0) gData.DebugFlags &= ~DEBUG_NO_DEBUG_MOUSE;
-    else if (stricmp(c.GetParamStr(1), "OFF") == 0) gData.DebugFlags |= DEBUG_NO_DEBUG_MOUSE;
+    if (c.IsParamFloat(1)) SetBits(gGlobals.DebugFlags, DEBUG_NO_DEBUG_MOUSE, c.GetParamFloat(1) == 0.0f);
+    if (stricmp(c.GetParamStr(1), "ON") == 0) gGlobals.DebugFlags &= ~DEBUG_NO_DEBUG_MOUSE;
+    else if (stricmp(c.GetParamStr(1), "OFF") == 0) gGlobals.DebugFlags |= DEBUG_NO_DEBUG_MOUSE;
     return true;
 }
 
@@ -140,31 +140,31 @@ bool SwitchScreenMode() {
     return true;
 }
 
-bool DisplayFPS() { return TwoOrToggle(gData.DebugFlags, DEBUG_DISPLAY_FPS); }
+bool DisplayFPS() { return TwoOrToggle(gGlobals.DebugFlags, DEBUG_DISPLAY_FPS); }
 bool DisplayFrameBar() { return Toggle(DEBUG_FRAME_BAR); }
 bool DisableConsole() { return OnWordOrToggle(DEBUG_DISABLE_CONSOLE); }
 bool DisableIngameConsole() { return Toggle(DEBUG_INGAME_CONSOLE); }
 bool DisableAssert() { return Toggle(DEBUG_DISABLE_ASSERT); }
 bool DisableMUsic() { return Toggle(DEBUG_DISABLE_MUSIC); }
 bool DisableMOvie() { return Toggle(DEBUG_DISABLE_MOVIE); }
-bool DisplaySTream() { return TwoOrToggle(gData.DebugFlags, DEBUG_STREAM); }
+bool DisplaySTream() { return TwoOrToggle(gGlobals.DebugFlags, DEBUG_STREAM); }
 
 bool EnablePopupMenu() {
     if (NbParam() > 2) return false;
-    return TwoOrToggle(gData.DebugFlags, DEBUG_POPUP_MENU);
+    return TwoOrToggle(gGlobals.DebugFlags, DEBUG_POPUP_MENU);
 }
 
 bool EnableL2R2() { return Toggle(DEBUG_L2R2); }
 
 bool EnableVSYnc() {
-    if (!gData.MainRdr) return true;
-    return TwoOrToggle(gData.MainRdr->Flags, RENDERER_VSYNC);
+    if (!gGlobals.MainRdr) return true;
+    return TwoOrToggle(gGlobals.MainRdr->Flags, RENDERER_VSYNC);
 }
 
 bool CheckMemoryEveryFrame() { return Toggle(DEBUG_CHECK_MEMORY); }
 bool SkipMOvie() { return Toggle(DEBUG_SKIP_MOVIE); }
 bool DoSkelDynamic() { return OnWordOrToggle(DEBUG_SKEL_DYNAMIC); }
-bool DrawMEMInfos() { return TwoOrToggle(gData.DebugFlags, DEBUG_MEM_INFOS); }
+bool DrawMEMInfos() { return TwoOrToggle(gGlobals.DebugFlags, DEBUG_MEM_INFOS); }
 
 bool DeltaTime() {
     PreviousTime = GetAbsoluteTime();
@@ -173,8 +173,8 @@ bool DeltaTime() {
 
 bool EnableBloomEffect() {
     if (NbParam() != 1 && NbParam() != 2) return false;
-    if (!gData.MainRdr) return true;
-    return TwoOrToggle(gData.MainRdr->Flags, RENDERER_BLOOM);
+    if (!gGlobals.MainRdr) return true;
+    return TwoOrToggle(gGlobals.MainRdr->Flags, RENDERER_BLOOM);
 }
 
 bool DisplayMemStatus() {
@@ -193,7 +193,7 @@ bool DisplayImage_Command() {
 }
 
 void RegisterDebugCommand() {
-    if (!gData.Cons) return;
+    if (!gGlobals.Cons) return;
     Console_Z& c = Cons();
     c.AddCommand("BoxPatchClip", BoxPatchClip, "No Comment");
     c.AddCommand("PosPersoDebug", PosPersoDebug, "No Comment");

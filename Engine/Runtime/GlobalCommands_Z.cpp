@@ -11,12 +11,12 @@
 #include "Engine/Includes/String_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/DebugCommands_Z.h"
-#include "Engine/Runtime/GameManager_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Core/Path_Z.h"
-#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Game/Framework/GameHooks_G.h"
 #include "Platform/OS/OS.h"
 
@@ -40,7 +40,7 @@ u32 TruncToU32(f32 value) {
 
 namespace {
 
-Console_Z& Cons() { return *gData.Cons; }
+Console_Z& Cons() { return *gGlobals.Cons; }
 s32 NbParam() { return Cons().GetNbParam(); }
 
 bool Pause() {
@@ -51,10 +51,10 @@ bool Pause() {
 bool SetFrame() {
     Console_Z& c = Cons();
     if (c.GetNbParam() > 2 || !c.IsParamFloat(1) || c.GetParamFloat(1) < 0.0f) return true;
-    gData.FixedStep = c.GetParamFloat(1);
-    if (gData.TimerToCalibrate) CalibrateTimer();
-    gData.LastTime = GetAbsoluteTime();
-    gData.TimerToCalibrate = false;
+    gGlobals.FixedStep = c.GetParamFloat(1);
+    if (gGlobals.TimerToCalibrate) CalibrateTimer();
+    gGlobals.LastTime = GetAbsoluteTime();
+    gGlobals.TimerToCalibrate = false;
     return true;
 }
 
@@ -85,8 +85,8 @@ bool Library(bool (SystemDatas_Z::*operation)(const char*), const char* suffix) 
     if (NbParam() != 2) return true;
     char path[LIBRARY_PATH_SIZE];
     if (!LibraryPath(path, sizeof path, suffix)) return true;
-    if (!gData.SystemDatas) return false;
-    return (gData.SystemDatas->*operation)(path);
+    if (!gGlobals.SystemDatas) return false;
+    return (gGlobals.SystemDatas->*operation)(path);
 }
 
 bool LoadObjectLib() { return Library(&SystemDatas_Z::LoadObjects, ".VGAMEOBJ"); }
@@ -105,19 +105,19 @@ bool FontCommand(bool (SystemDatas_Z::*operation)(const char*), const char* comm
     }
     char path[LIBRARY_PATH_SIZE];
     if (!LibraryPath(path, sizeof path, ".VFONT")) return false;
-    if (!gData.SystemDatas) return false;
-    return (gData.SystemDatas->*operation)(path);
+    if (!gGlobals.SystemDatas) return false;
+    return (gGlobals.SystemDatas->*operation)(path);
 }
 
 bool LoadFOnt() { return FontCommand(&SystemDatas_Z::LoadFont, "LoadFOnt"); }
 bool RemoveFOnt() { return FontCommand(&SystemDatas_Z::RemoveFont, "RemoveFOnt"); }
 
 bool CheckHandles() {
-    if (gData.ClassMgr) gData.ClassMgr->CheckHandles();
+    if (gGlobals.ClassMgr) gGlobals.ClassMgr->CheckHandles();
     return true;
 }
 
-bool AsynchCheckHandles() { return gData.ClassMgr && gData.ClassMgr->AsynchCheckHandles(); }
+bool AsynchCheckHandles() { return gGlobals.ClassMgr && gGlobals.ClassMgr->AsynchCheckHandles(); }
 
 bool MemoryGraphColor() { return NbParam() >= 2; }
 
@@ -129,12 +129,12 @@ bool InitRandomSeed() {
 
 bool SetBlockFrame() {
     if (NbParam() == 1) {
-        gData.BlockFrame = false;
+        gGlobals.BlockFrame = false;
     } else if (NbParam() == 2) {
         const f32 step = Cons().GetParamFloat(1);
-        gData.BlockFrameStep = step < 0.0f ? 2.0f : step;
-        gData.BlockFrameLeft = gData.BlockFrameStep;
-        gData.BlockFrame = true;
+        gGlobals.BlockFrameStep = step < 0.0f ? 2.0f : step;
+        gGlobals.BlockFrameLeft = gGlobals.BlockFrameStep;
+        gGlobals.BlockFrame = true;
     }
     return true;
 }
@@ -143,7 +143,7 @@ bool SetTimeFactor() {
     Console_Z& c = Cons();
     if (c.GetNbParam() > 2 || !c.IsParamFloat(1)) return true;
     const f32 factor = c.GetParamFloat(1);
-    if (factor > 0.0f && factor < 5.0f) gData.TimeFactor = factor;
+    if (factor > 0.0f && factor < 5.0f) gGlobals.TimeFactor = factor;
     return true;
 }
 
@@ -156,7 +156,7 @@ bool PrintFreeMem() {
 }
 
 bool AddJoyStick() {
-    if (gData.InputMgr) gData.InputMgr->AddDevice();
+    if (gGlobals.InputMgr) gGlobals.InputMgr->AddDevice();
     return true;
 }
 
@@ -165,7 +165,7 @@ bool AddJoyStick() {
 bool Exit_Command() { return Pause(); }
 
 void RegisterGlobalCommands() {
-    if (!gData.Cons) return;
+    if (!gGlobals.Cons) return;
     Console_Z& c = Cons();
     c.AddCommand("eXit", Exit_Command, "No Comment");
     c.AddCommand("SouRCe", SouRCe_Command, "No Comment");

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Engine/Runtime/InputPlatForm_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 // Frame-rate independent smoothing: the share of the distance covered in dt seconds.
@@ -43,7 +43,7 @@ void InputAction_Z::Reset() {
     ControlIndex = -1;
 }
 
-void InputAction_Z::Update(f32 dt) { Update(dt, gData.InputMgr); }
+void InputAction_Z::Update(f32 dt) { Update(dt, gGlobals.InputMgr); }
 
 void InputAction_Z::Update(f32 dt, const InputPlatForm_Z* input) {
     JustPressed = false;

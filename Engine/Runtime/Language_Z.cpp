@@ -9,7 +9,7 @@
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/String_Z.h"
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Game/Framework/GameHooks_G.h"
 #include "Platform/SC/SC.h"
 
@@ -162,12 +162,12 @@ int SetLanguage(int lang, int wavLang, int mpegLang, int consoleLang) {
     if (lang == Language_Z::LangLoaded) return lang;
     Language_Z::LangLoaded = lang;
     Language_Z::LangLoadedConsole = consoleLang;
-    if (gData.Cons) {
+    if (gGlobals.Cons) {
         char script[64];
         std::snprintf(script, sizeof script, "BSource TRTEXT\\TT%02d.%s", lang, "REV");
-        gData.Cons->PushCommand("DisableConsole ON", false);
-        gData.Cons->PushCommand(script, false);
-        gData.Cons->PushCommand("DisableConsole OFF", false);
+        gGlobals.Cons->PushCommand("DisableConsole ON", false);
+        gGlobals.Cons->PushCommand(script, false);
+        gGlobals.Cons->PushCommand("DisableConsole OFF", false);
     }
     std::snprintf(g_DialogFolder, sizeof g_DialogFolder, "\\MUSIC\\DIALOG\\%02d", Language_Z::LangForWav);
     strupr(g_DialogFolder);
@@ -201,7 +201,7 @@ void ReadParameters(int n) {
     for (f32& v : ParameterValues) v = 0.0f;
     char command[64];
     std::snprintf(command, sizeof command, "BSOURCE PARAM\\PP%03d.VSC", n);
-    if (gData.Cons) gData.Cons->InterpCommand(command, 0);
+    if (gGlobals.Cons) gGlobals.Cons->InterpCommand(command, 0);
 }
 
 void Language_Z::ResetForTests() {

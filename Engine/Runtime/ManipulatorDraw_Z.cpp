@@ -3,14 +3,14 @@
 
 #include "Engine/Render/DrawInfo_Z.h"
 #include "Engine/Render/Renderer_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 void ManipulatorDraw_Z::Draw(const DrawInfo_Z& info) { Draw(static_cast<const Viewport_Z*>(info.Vp)); }
 
 namespace {
 Viewport_Z* RendererViewport(s32 index) {
-    if (!gData.MainRdr || index < 0 || index >= Renderer_Z::NbViewports) return nullptr;
-    return &gData.MainRdr->Viewports[index];
+    if (!gGlobals.MainRdr || index < 0 || index >= Renderer_Z::NbViewports) return nullptr;
+    return &gGlobals.MainRdr->Viewports[index];
 }
 }  // namespace
 

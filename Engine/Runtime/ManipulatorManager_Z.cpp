@@ -2,7 +2,7 @@
 #include "Engine/Runtime/ManipulatorManager_Z.h"
 
 #include "Engine/Core/ClassManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 // The groups that run while the program is paused, in their order.
@@ -114,7 +114,7 @@ void ManipulatorManager_Z::RunList(ActivableGroup_Z g, f32 dt) {
 
 void ManipulatorManager_Z::Update(f32 dt) {
     m_Updating = true;
-    if (gData.ClassMgr) gData.ClassMgr->ForbidCheckHandles(true);
+    if (gGlobals.ClassMgr) gGlobals.ClassMgr->ForbidCheckHandles(true);
     if (Paused) {
         for (ActivableGroup_Z g : kPausedGroups) {
             m_CurrentGroup = g;
@@ -125,12 +125,12 @@ void ManipulatorManager_Z::Update(f32 dt) {
             if (Paused) break;
             m_CurrentGroup = g;
             // A collection asked for earlier runs just before group 2; one asked for during it runs at once.
-            if (gData.ClassMgr) gData.ClassMgr->ForbidCheckHandles(g != kCollectGroup);
+            if (gGlobals.ClassMgr) gGlobals.ClassMgr->ForbidCheckHandles(g != kCollectGroup);
             RunList(g, dt);
         }
     }
     m_Updating = false;
     m_CurrentGroup = -1;
     FlushBuffer();
-    if (gData.ClassMgr) gData.ClassMgr->ForbidCheckHandles(false);
+    if (gGlobals.ClassMgr) gGlobals.ClassMgr->ForbidCheckHandles(false);
 }

@@ -1,5 +1,5 @@
 // ManipulatorManager_Z: runs every registered manipulator once a frame, group by group
-// (gData.ManipulatorMgr).
+// (gGlobals.ManipulatorMgr).
 //
 // Each manipulator is in the list of its group (active) or in the inactive list. Update runs the
 // 28 groups in ascending order (only groups 0, 1, 2, 3, 20, 22, 24, 27 and 26 while paused) and

@@ -3,7 +3,7 @@
 
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Runtime/ManipulatorManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 void ManipulatorList_Z::AddTail(Manipulator_Z* m) {
     m->m_Prev = Tail;
@@ -37,23 +37,23 @@ void Manipulator_Z::Init() {
 }
 
 void Manipulator_Z::Register() {
-    if (gData.ManipulatorMgr) gData.ManipulatorMgr->Add(this);
+    if (gGlobals.ManipulatorMgr) gGlobals.ManipulatorMgr->Add(this);
 }
 
 Manipulator_Z::~Manipulator_Z() {
-    if (gData.ManipulatorMgr) gData.ManipulatorMgr->Remove(this);
+    if (gGlobals.ManipulatorMgr) gGlobals.ManipulatorMgr->Remove(this);
 }
 
 void Manipulator_Z::Activate() {
     if (Active) return;
-    if (gData.ManipulatorMgr) gData.ManipulatorMgr->Activate(this);
+    if (gGlobals.ManipulatorMgr) gGlobals.ManipulatorMgr->Activate(this);
     Active = true;
     ActionOnActivate();
 }
 
 void Manipulator_Z::Deactivate() {
     if (!Active) return;
-    if (gData.ManipulatorMgr) gData.ManipulatorMgr->Deactivate(this);
+    if (gGlobals.ManipulatorMgr) gGlobals.ManipulatorMgr->Deactivate(this);
     Active = false;
     ActionOnDeactivate();
 }
@@ -65,6 +65,6 @@ void Manipulator_Z::SetGroup(ActivableGroup_Z group) {
     }
     const ActivableGroup_Z effective = m_PendingGroup >= 0 ? m_PendingGroup : Group;
     if (group == effective) return;
-    if (gData.ManipulatorMgr) gData.ManipulatorMgr->Order(this, group);
+    if (gGlobals.ManipulatorMgr) gGlobals.ManipulatorMgr->Order(this, group);
     else Group = group;
 }

@@ -11,7 +11,7 @@
 #include "Engine/Runtime/Language_Z.h"
 #include "Engine/Runtime/Movie_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 f32 PowerPlatformRatio = 0.8f;
@@ -25,11 +25,11 @@ constexpr f32 SKIP_START = 1.0f;     // a skip applies after this
 constexpr f32 NO_EARLY_SKIP = 1.5f;  // with MOVIE_NO_EARLY_SKIP, and for the debug end
 
 void RaisePause() {
-    if (gData.Cons) gData.Cons->EnableFlag(CONSOLE_PAUSED);
+    if (gGlobals.Cons) gGlobals.Cons->EnableFlag(CONSOLE_PAUSED);
 }
 
 void LowerPause() {
-    if (gData.Cons) gData.Cons->DisableFlag(CONSOLE_PAUSED);
+    if (gGlobals.Cons) gGlobals.Cons->DisableFlag(CONSOLE_PAUSED);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ MovieManipulator_Z::~MovieManipulator_Z() {
 void MovieManipulator_Z::MakeFileName(const char* path, char* out, u32 outSize) {
     // "DB:>" + path + ".BIK": the data root, then the path; the disc form has '/' and capitals.
     char db[520];
-    StrCopyBounded_Z(db, sizeof(db), gData.DBPath);
+    StrCopyBounded_Z(db, sizeof(db), gGlobals.DBPath);
     StrCatBounded_Z(db, sizeof(db), "\\");
     StrCatBounded_Z(db, sizeof(db), path ? path : "");
     StrCatBounded_Z(db, sizeof(db), ".BIK");
@@ -64,7 +64,7 @@ s32 MovieManipulator_Z::ComputeVolume(f32 scale, f32 dialogueVolume) {
 void MovieManipulator_Z::ChooseTrackAndVolumes() {
     s32 lang = GetLanguageForMPEG();
     SoundTrack = lang >= 0 && static_cast<u32>(lang) < Handle->NumTracks ? lang : 0;
-    f32 dialogue = gData.SoundMgr ? gData.SoundMgr->GetDlgVol() : 1.0f;
+    f32 dialogue = gGlobals.SoundMgr ? gGlobals.SoundMgr->GetDlgVol() : 1.0f;
     s32 volume = ComputeVolume(VolumeScale, dialogue);
     for (u32 t = 0; t < BINKMAXTRACKS; ++t) BinkSetVolume(Handle, t, static_cast<s32>(t) == SoundTrack ? volume : 0);
 }
@@ -113,7 +113,7 @@ void MovieManipulator_Z::Update(f32 seconds) {
     Elapsed += seconds;
     if (IsAnyButton() && Elapsed > EARLY_PRESS) SkipAsked = 1;
     bool skip = SkipAsked && Elapsed > SKIP_START && !((Flags & MOVIE_NO_EARLY_SKIP) && Elapsed <= NO_EARLY_SKIP);
-    if ((gData.DebugFlags & DEBUG_END_MOVIES) && Elapsed > NO_EARLY_SKIP) skip = true;
+    if ((gGlobals.DebugFlags & DEBUG_END_MOVIES) && Elapsed > NO_EARLY_SKIP) skip = true;
     if (!Fading && skip) {
         Fading = 1;
         FadeTime = -seconds;
@@ -168,7 +168,7 @@ void MovieManipulator_Z::Stop(bool keep) {
     if (keep) return;
     Fading = 0;
     m_Stopped = true;
-    if (gData.MovieMgr) gData.MovieMgr->RemoveManip(this);
+    if (gGlobals.MovieMgr) gGlobals.MovieMgr->RemoveManip(this);
     LowerPause();
 }
 
@@ -180,7 +180,7 @@ void MovieManipulator_Z::Retry() {
     }
 }
 
-bool MovieManipulator_Z::IsAnyButton() { return gData.InputMgr && gData.InputMgr->IsAnyButton(0xFFFFFFFFu); }
+bool MovieManipulator_Z::IsAnyButton() { return gGlobals.InputMgr && gGlobals.InputMgr->IsAnyButton(0xFFFFFFFFu); }
 
 u32 MovieManipulator_Z::SetError(u32 code) {
     Error = code;

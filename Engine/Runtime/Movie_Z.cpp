@@ -6,7 +6,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/MovieManipulator_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/Movie/Bink.h"
 
 namespace {
@@ -31,11 +31,11 @@ void FileNamePart(const char* path, char* out, u32 size) {
 }
 
 bool PlayMOVie_Command() {
-    Console_Z& c = *gData.Cons;
-    if (c.GetNbParam() < 2 || !gData.MovieMgr) return false;
+    Console_Z& c = *gGlobals.Cons;
+    if (c.GetNbParam() < 2 || !gGlobals.MovieMgr) return false;
     u32 flags = c.GetNbParam() > 2 && c.IsParamFloat(2) && c.GetParamFloat(2) == 1.0f ? 1 : 0;
-    gData.MovieMgr->PlayMovie(c.GetParamStr(1), flags);
-    gData.MovieMgr->StopMovie();
+    gGlobals.MovieMgr->PlayMovie(c.GetParamStr(1), flags);
+    gGlobals.MovieMgr->StopMovie();
     return true;
 }
 
@@ -61,7 +61,7 @@ Movie_Z::~Movie_Z() {
 }
 
 bool Movie_Z::Init() {
-    if (gData.Cons) gData.Cons->AddCommand("PlayMOVie", PlayMOVie_Command, " MovieName");
+    if (gGlobals.Cons) gGlobals.Cons->AddCommand("PlayMOVie", PlayMOVie_Command, " MovieName");
     VolumeScale = 1.0f;
     BaseColor = Color(0.5f, 0.5f, 0.5f, 1.0f);
     BinkSetMemory(&BinkAllocate, &BinkFree);
@@ -81,16 +81,16 @@ void Movie_Z::Shut() {
 MovieManipulator_Z* Movie_Z::NewManipulator() { return NEW_Z("MovieManipulator_Z") MovieManipulator_Z; }
 
 bool Movie_Z::Play(const char* path, u32 flags) {
-    if (gData.DebugFlags & DEBUG_DISABLE_MOVIE) return false;
+    if (gGlobals.DebugFlags & DEBUG_DISABLE_MOVIE) return false;
     char name[256];
     FileNamePart(path ? path : "", name, sizeof(name));
     DeleteRemoved();
     MovieManipulator_Z* m = nullptr;
-    if (gData.ClassMgr) {
-        const BaseObject_ZHdl h = gData.ClassMgr->NewObject(Name_Z("MovieManipulator_Z"), Name_Z(name));
+    if (gGlobals.ClassMgr) {
+        const BaseObject_ZHdl h = gGlobals.ClassMgr->NewObject(Name_Z("MovieManipulator_Z"), Name_Z(name));
         m = dynamic_cast<MovieManipulator_Z*>(h.GetPtr());
         if (!m) {
-            gData.ClassMgr->DeleteHandle(h);
+            gGlobals.ClassMgr->DeleteHandle(h);
             return false;
         }
     } else {
@@ -130,8 +130,8 @@ void Movie_Z::Retry() {
 }
 
 void Movie_Z::MarkHandles() {
-    if (!gData.ClassMgr) return;
-    for (int i = 0; i < m_Movies.GetSize(); ++i) gData.ClassMgr->MarkHandles(m_Movies[i]->GetHandle());
+    if (!gGlobals.ClassMgr) return;
+    for (int i = 0; i < m_Movies.GetSize(); ++i) gGlobals.ClassMgr->MarkHandles(m_Movies[i]->GetHandle());
 }
 
 const char* Movie_Z::GetExtension() { return "BIK"; }
@@ -180,7 +180,7 @@ MovieManipulator_Z* Movie_Z::GetMovie(const char* name) const {
 
 void Movie_Z::DeleteMovie(MovieManipulator_Z* movie, const BaseObject_ZHdl& handle) {
     if (handle != BaseObject_ZHdl()) {
-        if (gData.ClassMgr) gData.ClassMgr->DeleteHandle(handle);
+        if (gGlobals.ClassMgr) gGlobals.ClassMgr->DeleteHandle(handle);
     } else {
         delete movie;
     }

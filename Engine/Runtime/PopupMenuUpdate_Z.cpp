@@ -4,10 +4,10 @@
 
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/GameManager_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Runtime/PopupMenu_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 constexpr s32 MENU_BUTTON = INPUT_PAD_1;
@@ -32,10 +32,10 @@ void PopupMenu_Z::Step(PopupPage_Z& page, s32 direction) {
 }
 
 void PopupMenu_Z::Update(f32) {
-    if (!(gData.DebugFlags & DEBUG_POPUP_MENU)) return;
+    if (!(gGlobals.DebugFlags & DEBUG_POPUP_MENU)) return;
     Shown = 0;
     bool up = false, down = false, right = false, left = false;
-    if (InputPlatForm_Z* input = gData.InputMgr) {
+    if (InputPlatForm_Z* input = gGlobals.InputMgr) {
         const s32 n = input->GetNbDevices() < 4 ? input->GetNbDevices() : 4;
         for (s32 i = 0; i < n; ++i) {
             const InputDevice_Z& d = *input->GetDevice(i);
@@ -81,7 +81,7 @@ void PopupMenu_Z::Update(f32) {
 }
 
 void PopupMenu_Z::Show(s32 x, s32 y) {
-    if (!(gData.DebugFlags & DEBUG_POPUP_MENU) || !Shown || Pages.GetSize() == 0) return;
+    if (!(gGlobals.DebugFlags & DEBUG_POPUP_MENU) || !Shown || Pages.GetSize() == 0) return;
     DrawPage(x, y, Pages[0]);
 }
 
@@ -136,17 +136,17 @@ void ItemProc_Flag(PopupItem_Z& item) {
 void ItemState_Flag(PopupItem_Z& item) { item.State = item.FlagWord && (*item.FlagWord & item.Parameter) ? 1 : 0; }
 
 void ItemProc_LightingType(PopupItem_Z& item) {
-    if (gData.MainRdr) gData.MainRdr->LightingType = static_cast<s32>(item.Parameter);
+    if (gGlobals.MainRdr) gGlobals.MainRdr->LightingType = static_cast<s32>(item.Parameter);
 }
 void ItemState_LightingType(PopupItem_Z& item) {
-    item.State = gData.MainRdr && gData.MainRdr->LightingType == static_cast<s32>(item.Parameter) ? 1 : 0;
+    item.State = gGlobals.MainRdr && gGlobals.MainRdr->LightingType == static_cast<s32>(item.Parameter) ? 1 : 0;
 }
 
 void ItemProc_RendererEffects(PopupItem_Z& item) {
-    if (gData.MainRdr) gData.MainRdr->Flags ^= item.Parameter;
+    if (gGlobals.MainRdr) gGlobals.MainRdr->Flags ^= item.Parameter;
 }
 void ItemState_RendererEffects(PopupItem_Z& item) {
-    item.State = gData.MainRdr && (gData.MainRdr->Flags & item.Parameter) ? 1 : 0;
+    item.State = gGlobals.MainRdr && (gGlobals.MainRdr->Flags & item.Parameter) ? 1 : 0;
 }
 
 namespace {
@@ -156,14 +156,14 @@ s32 CameraViewport(const PopupItem_Z& item) {
 }  // namespace
 
 void ItemProc_SetCameraUser(PopupItem_Z& item) {
-    if (!gData.Cons) return;
+    if (!gGlobals.Cons) return;
     char line[64];
     snprintf(line, sizeof line, "SwitchCameraUser %d", CameraViewport(item));
-    gData.Cons->InterpCommand(line, 0);
+    gGlobals.Cons->InterpCommand(line, 0);
 }
 void ItemState_SetCameraUser(PopupItem_Z& item) {
     const s32 v = CameraViewport(item);
-    item.State = v >= 0 && gData.GameMgr && gData.GameMgr->UserCameraOn[v] ? 1 : 0;
+    item.State = v >= 0 && gGlobals.GameMgr && gGlobals.GameMgr->UserCameraOn[v] ? 1 : 0;
 }
 
 void ItemState_None(PopupItem_Z& item) { item.State = -1; }

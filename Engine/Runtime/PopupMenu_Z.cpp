@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 u32 TrashbinFlag = 0;
 
@@ -16,7 +16,7 @@ PopupMenu_Z::PopupMenu_Z() {
 }
 
 void PopupMenu_Z::Build() {
-    u32* debug = &gData.DebugFlags;
+    u32* debug = &gGlobals.DebugFlags;
     auto flag = [this](u32 id, const char* text, u32 bit, u32* word) {
         AddItem(id, text, ItemProc_Flag, ItemState_Flag, bit, word);
     };
@@ -59,10 +59,10 @@ void PopupMenu_Z::Build() {
     AddItem(40014, "(slit 2) Vertex", ItemProc_LightingType, ItemState_LightingType, 2, nullptr);
     PopSubItem();
     PushSubItem("Stages");
-    flag(40060, "Diffuse", 0x1, &gData.StageFlags);
-    flag(40061, "Envmap", 0x2, &gData.StageFlags);
-    flag(40062, "Normal Map", 0x4, &gData.StageFlags);
-    flag(40063, "Specular Map", 0x8, &gData.StageFlags);
+    flag(40060, "Diffuse", 0x1, &gGlobals.StageFlags);
+    flag(40061, "Envmap", 0x2, &gGlobals.StageFlags);
+    flag(40062, "Normal Map", 0x4, &gGlobals.StageFlags);
+    flag(40063, "Specular Map", 0x8, &gGlobals.StageFlags);
     PopSubItem();
     PopSubItem();
 
@@ -75,7 +75,7 @@ void PopupMenu_Z::Build() {
     effect(40110, "Screen Distortion", 0x400);
     effect(40111, "Radial Motion Blur", 0x8000);
     effect(40112, "VSync Enable", 0x20);
-    flag(40113, "2 Frames", 0x8000, &gData.PlatformFlags);
+    flag(40113, "2 Frames", 0x8000, &gGlobals.PlatformFlags);
     effect(40114, "Black and White", 0x1000);
     effect(40115, "Debug Buffers", 0x20000000);
     PopSubItem();

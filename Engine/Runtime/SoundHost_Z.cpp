@@ -3,7 +3,7 @@
 
 #include "Engine/Core/XRamManager_Z.h"
 #include "Engine/Render/Renderer_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/Occluder_Z.h"
 #include "Engine/World/World_Z.h"
 
@@ -13,7 +13,7 @@ SoundHost_Z* g_Host = &g_DefaultHost;
 // The zone occluder of the world shown by a viewport of the main renderer; null when any link
 // of the chain is missing.
 Occluder_Z* ViewportOccluder(s32 viewport) {
-    Renderer_Z* r = gData.MainRdr;
+    Renderer_Z* r = gGlobals.MainRdr;
     if (!r || viewport < 0 || viewport >= r->GetNbViewport() || viewport >= Renderer_Z::NbViewports) return nullptr;
     World_Z* world = r->Viewports[viewport].GetWorld();
     if (!world || !world->HasOccluders) return nullptr;
@@ -40,23 +40,23 @@ Sound_Z* SoundHost_Z::GetSound(const Sound_ZHdl& sound) { return sound; }
 // Sample blocks stay resident while their sound lives: they have no owner, so the bank never
 // drops them.
 s32 SoundHost_Z::AllocBlock(u32 size) {
-    return gData.XRamMgr ? gData.XRamMgr->AllocBlock(size, XRamManager_Z::NO_OWNER, -1) : -1;
+    return gGlobals.XRamMgr ? gGlobals.XRamMgr->AllocBlock(size, XRamManager_Z::NO_OWNER, -1) : -1;
 }
 
 bool SoundHost_Z::WriteBlock(s32 block, const void* data, u32 size) {
-    if (!gData.XRamMgr || block < 0) return false;
-    void* at = gData.XRamMgr->GetBlockPtr(block);
-    if (!at || gData.XRamMgr->GetBlockSize(block) < size) return false;
-    gData.XRamMgr->Write(data, at, size, 0);
+    if (!gGlobals.XRamMgr || block < 0) return false;
+    void* at = gGlobals.XRamMgr->GetBlockPtr(block);
+    if (!at || gGlobals.XRamMgr->GetBlockSize(block) < size) return false;
+    gGlobals.XRamMgr->Write(data, at, size, 0);
     return true;
 }
 
 u32 SoundHost_Z::GetBlockAddress(s32 block) {
-    return gData.XRamMgr && block >= 0 ? gData.XRamMgr->GetBlockAddr(block) : 0;
+    return gGlobals.XRamMgr && block >= 0 ? gGlobals.XRamMgr->GetBlockAddr(block) : 0;
 }
 
 void SoundHost_Z::FreeBlock(s32 block) {
-    if (gData.XRamMgr && block >= 0) gData.XRamMgr->FreeBlock(block);
+    if (gGlobals.XRamMgr && block >= 0) gGlobals.XRamMgr->FreeBlock(block);
 }
 
 SoundHost_Z& GetSoundHost() { return *g_Host; }

@@ -3,7 +3,7 @@
 // agents told when a track ends, and the second bank's blocks that hold sound samples.
 //
 // The default host resolves sounds through their handles and takes sample blocks from the second
-// bank's manager (gData.XRamMgr); nodes, viewports and agents resolve to nothing (sounds play
+// bank's manager (gGlobals.XRamMgr); nodes, viewports and agents resolve to nothing (sounds play
 // unpositioned) until the scene binds its own host with SetSoundHost. Tests bind doubles.
 // Main thread only.
 #pragma once

@@ -3,7 +3,7 @@
 #include "Engine/Runtime/SoundManager_Z.h"
 
 #include "Engine/Runtime/SoundHost_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 bool SoundManager_Z::IsOutOfRange(const Node_ZHdl& node, BoneNode_Z* bone) {
@@ -153,7 +153,7 @@ void SoundManager_Z::Update(f32 seconds) {
 
 void SoundManager_Z::Draw(DrawInfo_Z&) {
     // The lines go to the debug text; the renderer shows it once it draws debug texts.
-    if (!(gData.DebugFlags & DEBUG_SOUND)) return;
+    if (!(gGlobals.DebugFlags & DEBUG_SOUND)) return;
     String_Z<256> line;
     line.Sprintf("FxVolume=%1.2f, DlgVolume=%1.2f, MusicVolume=%1.2f", m_SfxVolume, m_DlgVolume, m_MusicVolume);
     OSReport("%s\n", line.Get());

@@ -9,7 +9,7 @@
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/SoundHost_Z.h"
 #include "Engine/Runtime/Sound_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 namespace {
@@ -21,10 +21,10 @@ struct ConsoleWords {
     const char* Words[CONSOLE_MAX_PARAMS] = {};
     s32 Count = 0;
     ConsoleWords() {
-        if (!gData.Cons) return;
-        const s32 n = gData.Cons->GetNbParam();
+        if (!gGlobals.Cons) return;
+        const s32 n = gGlobals.Cons->GetNbParam();
         Count = n < CONSOLE_MAX_PARAMS ? n : CONSOLE_MAX_PARAMS;
-        for (s32 i = 0; i < Count; ++i) Words[i] = gData.Cons->GetParamStr(static_cast<u32>(i));
+        for (s32 i = 0; i < Count; ++i) Words[i] = gGlobals.Cons->GetParamStr(static_cast<u32>(i));
     }
 };
 
@@ -57,12 +57,12 @@ f32 SoundFastDistance(f32 squaredLength) { return squaredLength > 0.0f ? std::sq
 
 SoundManager_Z::SoundManager_Z() {
     for (s32 i = 0; i < SND_TRACK_COUNT; ++i) FreeTrack(i);
-    if (gData.Cons) {
-        gData.Cons->AddCommand("PlayMUsic", RunPlayMusic, " MusicName");
-        gData.Cons->AddCommand("PlayDIalog", RunPlayDialog, " Id");
-        gData.Cons->AddCommand("StopMUsic", RunStopMusic, " MusicName");
-        gData.Cons->AddCommand("OpenSBF", RunOpenSBF, " BigFileName");
-        gData.Cons->AddCommand("CloseSBF", RunCloseSBF, "No Comment");
+    if (gGlobals.Cons) {
+        gGlobals.Cons->AddCommand("PlayMUsic", RunPlayMusic, " MusicName");
+        gGlobals.Cons->AddCommand("PlayDIalog", RunPlayDialog, " Id");
+        gGlobals.Cons->AddCommand("StopMUsic", RunStopMusic, " MusicName");
+        gGlobals.Cons->AddCommand("OpenSBF", RunOpenSBF, " BigFileName");
+        gGlobals.Cons->AddCommand("CloseSBF", RunCloseSBF, "No Comment");
     }
 }
 
@@ -317,38 +317,38 @@ bool ParseNumber(const char* word, f32& value) {
 }  // namespace
 
 bool SoundManager_Z::CommandPlayMusic(s32 count, const char* const* words) {
-    if (count < 2 || !gData.SoundMgr) return false;
+    if (count < 2 || !gGlobals.SoundMgr) return false;
     String_Z<256> name;
     name.Sprintf("%s", words[1]);
     UpperCase(name);
     const u32 flags = (count >= 3 && NoCaseEqual(words[2], "NO_LOOP")) ? 0u : 256u;
-    gData.SoundMgr->PlayMusic(name, flags, 0.0f, 0.0f);
+    gGlobals.SoundMgr->PlayMusic(name, flags, 0.0f, 0.0f);
     return true;
 }
 
 bool SoundManager_Z::CommandPlayDialog(s32 count, const char* const* words) {
     f32 id;
-    if (count != 2 || !ParseNumber(words[1], id) || !gData.SoundMgr) return false;
+    if (count != 2 || !ParseNumber(words[1], id) || !gGlobals.SoundMgr) return false;
     String_Z<256> name;
     name.Sprintf("TT %d", static_cast<s32>(id));
-    return gData.SoundMgr->PlayStreamSound(name, 0, Node_ZHdl(), nullptr, ABC_AgentHdl(), 0) >= 0;
+    return gGlobals.SoundMgr->PlayStreamSound(name, 0, Node_ZHdl(), nullptr, ABC_AgentHdl(), 0) >= 0;
 }
 
 bool SoundManager_Z::CommandStopMusic(s32, const char* const*) {
-    if (gData.SoundMgr) gData.SoundMgr->StopMusic(0.0f);
+    if (gGlobals.SoundMgr) gGlobals.SoundMgr->StopMusic(0.0f);
     return true;
 }
 
 bool SoundManager_Z::CommandOpenSBF(s32 count, const char* const* words) {
-    if (count < 2 || !gData.SoundMgr) return false;
+    if (count < 2 || !gGlobals.SoundMgr) return false;
     String_Z<256> name;
     name.Sprintf("%s", words[1]);
     UpperCase(name);
-    gData.SoundMgr->OpenStreamBF(name);
+    gGlobals.SoundMgr->OpenStreamBF(name);
     return true;
 }
 
 bool SoundManager_Z::CommandCloseSBF(s32, const char* const*) {
-    if (gData.SoundMgr) gData.SoundMgr->CloseStreamBF();
+    if (gGlobals.SoundMgr) gGlobals.SoundMgr->CloseStreamBF();
     return true;
 }

@@ -3,7 +3,7 @@
 
 #include "Engine/Core/MemoryManager_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 void Sound_Z::Init() {
     SampleRate = 0;
@@ -15,7 +15,7 @@ void Sound_Z::Init() {
 }
 
 Sound_Z::~Sound_Z() {
-    if (AudioBlock != -1 && gData.SoundMgr) gData.SoundMgr->FreeSound(this);
+    if (AudioBlock != -1 && gGlobals.SoundMgr) gGlobals.SoundMgr->FreeSound(this);
     AudioBlock = -1;
     if (PlatformData) Z_Free(PlatformData);
     PlatformData = nullptr;

@@ -5,7 +5,7 @@
 
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Runtime/StreamFile_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 const char* StreamFile_Z::ReadLayout(const u8* header, u64 fileSize, Layout_Z& layout) {
@@ -58,7 +58,7 @@ void StreamFile_Z::BuildResources(const u8* chunk, u32 size, u32 nbRsc, const ch
         rsc.Header = chunk + offset;
         rsc.Room = static_cast<u32>(size - offset);
         rsc.SkipData = false;
-        if (gData.ClassMgr && gData.ClassMgr->LoadResource(rsc)) built.Add(rsc.Object);
+        if (gGlobals.ClassMgr && gGlobals.ClassMgr->LoadResource(rsc)) built.Add(rsc.Object);
         offset += total;
     }
 }

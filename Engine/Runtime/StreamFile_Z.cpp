@@ -8,7 +8,7 @@
 #include "Engine/Core/FileHdl_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 alignas(32) u8 gBigFileHeader[BIGFILE_HEADER_SIZE];
@@ -29,12 +29,12 @@ StreamFile_Z::~StreamFile_Z() {
 void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent) {
     m_Agent = agent;
     std::snprintf(m_FileName, sizeof m_FileName, "%s", path ? path : "");
-    if (gData.ClassMgr) gData.ClassMgr->SetBigFileOpened(true);
-    if (gData.Cons) gData.Cons->EnableFlag(CONSOLE_PAUSED);
+    if (gGlobals.ClassMgr) gGlobals.ClassMgr->SetBigFileOpened(true);
+    if (gGlobals.Cons) gGlobals.Cons->EnableFlag(CONSOLE_PAUSED);
     m_SavedVSync = false;
-    if (gData.MainRdr) {
-        m_SavedVSync = (gData.MainRdr->Flags & RENDERER_VSYNC) != 0;
-        gData.MainRdr->Flags &= ~RENDERER_VSYNC;
+    if (gGlobals.MainRdr) {
+        m_SavedVSync = (gGlobals.MainRdr->Flags & RENDERER_VSYNC) != 0;
+        gGlobals.MainRdr->Flags &= ~RENDERER_VSYNC;
     }
     gBigFileHeader[0] = 0;
     m_Step = Open;
@@ -67,7 +67,7 @@ void StreamFile_Z::FreeBuffers() {
 }
 
 bool StreamFile_Z::ParseHeader() {
-    const char* version = gData.ClassMgr ? gData.ClassMgr->GetBigFileVersion() : "";
+    const char* version = gGlobals.ClassMgr ? gGlobals.ClassMgr->GetBigFileVersion() : "";
     gBigFileHeader[255] = 0;
     if (std::strcmp(reinterpret_cast<const char*>(gBigFileHeader), version) != 0) {
         if (!m_Reported) {
@@ -218,12 +218,12 @@ void StreamFile_Z::End() {
     m_Stream.Close();
     m_Objects.Flush();
     FreeBuffers();
-    if (m_SavedVSync && gData.MainRdr) gData.MainRdr->Flags |= RENDERER_VSYNC;
+    if (m_SavedVSync && gGlobals.MainRdr) gGlobals.MainRdr->Flags |= RENDERER_VSYNC;
     m_SavedVSync = false;
     m_Step = Ended;
     if (!m_Failed)
         if (ABC_Agent* agent = dynamic_cast<ABC_Agent*>(m_Agent.GetPtr())) Send(STREAM_MSG_LOADED, agent, STREAM_MSG_VALUE);
     Deactivate();
-    if (gData.ClassMgr) gData.ClassMgr->SetBigFileOpened(false);
-    if (gData.Cons) gData.Cons->DisableFlag(CONSOLE_PAUSED);
+    if (gGlobals.ClassMgr) gGlobals.ClassMgr->SetBigFileOpened(false);
+    if (gGlobals.Cons) gGlobals.Cons->DisableFlag(CONSOLE_PAUSED);
 }

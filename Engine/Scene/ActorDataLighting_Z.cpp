@@ -10,7 +10,7 @@
 #include "Engine/Scene/Lod_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 // Directions travel as rotations of the front vector.
@@ -21,8 +21,8 @@ constexpr f32 kMinLength = 0.000001f;
 constexpr u32 kDrawKeepsLight = 0x10;
 
 LightData_Z* DefaultLight() {
-    if (!gData.SystemDatas) return nullptr;
-    return static_cast<LightData_Z*>(gData.SystemDatas->GetDefaultLight());
+    if (!gGlobals.SystemDatas) return nullptr;
+    return static_cast<LightData_Z*>(gGlobals.SystemDatas->GetDefaultLight());
 }
 
 Vec3f WorldPosition(const Node_Z* node) {

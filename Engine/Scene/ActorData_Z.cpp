@@ -7,7 +7,7 @@
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/SceneRead_Z.h"
 #include "Engine/Scene/TypedLink_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 void ActorData_Z::Load(ReadCursor_Z& cursor) {
     ShadowPoint = ReadVec3f(cursor);

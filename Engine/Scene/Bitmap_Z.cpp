@@ -7,7 +7,7 @@
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Render/Renderer_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 Bitmap_Z::~Bitmap_Z() { Reset(); }
@@ -75,7 +75,7 @@ void Bitmap_Z::SetDatas(u8* data) {
 }
 
 void Bitmap_Z::Invalidate() {
-    if (TexId != -1 && gData.MainRdr) gData.MainRdr->FreeTexture(TexId);
+    if (TexId != -1 && gGlobals.MainRdr) gGlobals.MainRdr->FreeTexture(TexId);
     TexId = -1;
 }
 

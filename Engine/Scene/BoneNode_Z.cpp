@@ -8,7 +8,7 @@
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Scene/Mat4x4Buffer_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 const char BoneNode_Z::DefaultStringBoneNode[] = "";
 u32 BoneNode_Z::InverseCount = 0;
@@ -23,7 +23,7 @@ Mat4x4 s_NoPoolWorld = [] {
 Mat4x4 s_NoPoolInverse = s_NoPoolWorld;
 
 Mat4x4* PoolEntry(u16 id, Mat4x4* fallback) {
-    Mat4x4Buffer_Z* pool = gData.MatrixBuffer;
+    Mat4x4Buffer_Z* pool = gGlobals.MatrixBuffer;
     return pool ? pool->GetMatrix(id) : fallback;
 }
 
@@ -78,18 +78,18 @@ BoneNode_Z::BoneNode_Z() {
     for (auto& row : MatRotInWorld.m)
         for (f32& f : row) f = 0.0f;
     MatRotInWorld.m[0][0] = MatRotInWorld.m[1][1] = MatRotInWorld.m[2][2] = 1.0f;
-    if (Mat4x4Buffer_Z* pool = gData.MatrixBuffer) {
+    if (Mat4x4Buffer_Z* pool = gGlobals.MatrixBuffer) {
         WorldMatrixId = pool->GetNewMatrix();
         InvWorldMatrixId = pool->GetNewMatrix();
     } else {
-        ExceptionFonc_Z("gData.MatrixBuffer", "BoneNode_Z", __LINE__, "A bone needs the matrix pool");
+        ExceptionFonc_Z("gGlobals.MatrixBuffer", "BoneNode_Z", __LINE__, "A bone needs the matrix pool");
     }
     WorldMatrix = PoolEntry(WorldMatrixId, &s_NoPoolWorld);
     InvWorldMatrix = PoolEntry(InvWorldMatrixId, &s_NoPoolInverse);
 }
 
 BoneNode_Z::~BoneNode_Z() {
-    if (Mat4x4Buffer_Z* pool = gData.MatrixBuffer) {
+    if (Mat4x4Buffer_Z* pool = gGlobals.MatrixBuffer) {
         pool->RemoveMatrix(WorldMatrixId);
         pool->RemoveMatrix(InvWorldMatrixId);
     }
@@ -129,7 +129,7 @@ void BoneNode_Z::RefreshInverse() {
 }
 
 Mat4x4* BoneNode_Z::RefreshCollisionInverse() {
-    Mat4x4Buffer_Z* pool = gData.MatrixBuffer;
+    Mat4x4Buffer_Z* pool = gGlobals.MatrixBuffer;
     if (!pool || !WorldMatrix) return nullptr;
     if (InvWorldMatrixId == 0) {
         InvWorldMatrixId = pool->GetNewMatrix();
@@ -232,7 +232,7 @@ BoneNode_Z* BoneNode_Z::Clone(BoneNode_Z** cursor, bool withSons) {
 }
 
 void BoneNode_Z::MarkHandles() {
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     if (!registry) return;
     PreOrder(this, false, [registry](BoneNode_Z* b) {
         if (b->UserDefine.IsValid()) registry->MarkHandles(b->UserDefine);
@@ -304,7 +304,7 @@ BoneNode_Z* BoneNode_Z::GetNode(const BoneList_Z& list, const Name_Z& name) {
 }
 
 s32 BoneNode_Z::GetMatrixEntryNb(s32 count) const {
-    const Mat4x4Buffer_Z* pool = gData.MatrixBuffer;
+    const Mat4x4Buffer_Z* pool = gGlobals.MatrixBuffer;
     PreOrder(this, false, [&count, pool](const BoneNode_Z* b) {
         count += pool ? pool->GetMatrixEntryNb(b->WorldMatrixId) + pool->GetMatrixEntryNb(b->InvWorldMatrixId) : 2;
     });
@@ -398,7 +398,7 @@ bool BoneNode_Z::InsertNode(BoneList_Z& list, const Name_Z& name, const Name_Z& 
     added->Scale = Vec3f(1.0f, 1.0f, 1.0f);
     added->Name = name;
     added->BoneFlags = BONE_INSERTED;
-    if (gData.AnimationMgr) gData.AnimationMgr->GetNodeByName(name);
+    if (gGlobals.AnimationMgr) gGlobals.AnimationMgr->GetNodeByName(name);
 
     BoneNode_Z* newParent = bones + pos(parent);
     while (BoneNode_Z* son = newParent->HeadSon) {

@@ -10,7 +10,7 @@
 #include "Engine/Includes/Scalar_Z.h"
 #include "Engine/Includes/String_Z.h"
 #include "Engine/Runtime/GlobalCommands_Z.h"
-#include "Engine/Runtime/Game_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/Bitmap_Z.h"
 #include "Engine/Scene/CameraEngineZone_Z.h"
 #include "Engine/World/World_Z.h"

@@ -5,10 +5,10 @@
 #include "Engine/Agents/ParticlesAgent_Z.h"
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/Render/Renderer_Z.h"
-#include "Engine/Runtime/Game_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/CameraManips_Z.h"
 #include "Engine/Scene/Camera_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 const World_ZHdl s_NoWorld;

@@ -2,14 +2,14 @@
 #include "Engine/Scene/CameraManips_Z.h"
 
 #include "Engine/Render/Renderer_Z.h"
-#include "Engine/Runtime/GameManager_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Scene/Camera_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/World_Z.h"
 
 Viewport_Z* GetCameraViewport(s32 index) {
-    Renderer_Z* r = gData.MainRdr;
+    Renderer_Z* r = gGlobals.MainRdr;
     if (!r || index < 0 || index >= r->GetNbViewport() || index >= Renderer_Z::NbViewports) return nullptr;
     return &r->Viewports[index];
 }
@@ -41,10 +41,10 @@ void CameraStream_Z::Init() {
 
 void CameraStream_Z::Update(f32) {
     const Viewport_Z* vp = GetCameraViewport(Viewport);
-    if (!vp || !gData.GameMgr) return;
+    if (!vp || !gGlobals.GameMgr) return;
     const Node_Z* cam = vp->GetCamera();
     if (!cam || !vp->GetWorld().IsValid()) return;
-    if (Game_Z* g = gData.GameMgr->GetGame(gData.GameMgr->GetGameIdByWorld(vp->GetWorld())))
+    if (Game_Z* g = gGlobals.GameMgr->GetGame(gGlobals.GameMgr->GetGameIdByWorld(vp->GetWorld())))
         g->Stream(cam->GetWorldTranslation(), Agent_ZHdl(), 0);
 }
 
@@ -58,7 +58,7 @@ void CameraUser_Z::Init() {
 
 void CameraUser_Z::Wheel(f32 delta) {
     const Viewport_Z* vp = GetCameraViewport(Viewport);
-    if (!vp || !gData.InputMgr || Pad < 0 || Pad >= gData.InputMgr->GetNbDevices()) return;
+    if (!vp || !gGlobals.InputMgr || Pad < 0 || Pad >= gGlobals.InputMgr->GetNbDevices()) return;
     Node_Z* node = vp->GetCamera();
     Camera_Z* cam = node ? dynamic_cast<Camera_Z*>(node->GetObject()) : nullptr;
     if (!cam) return;

@@ -3,7 +3,7 @@
 #include "Engine/Includes/Scalar_Z.h"
 #include "Engine/Render/DrawInfo_Z.h"
 #include "Engine/Scene/Camera_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/Occluder_Z.h"
 
 void Camera_Z::DoOcclusion(const Occluder_ZHdl& occluder) {
@@ -12,7 +12,7 @@ void Camera_Z::DoOcclusion(const Occluder_ZHdl& occluder) {
     VisibleZones.SetSize((zones > 0 ? zones : 0) + 2);
     Occluder = Occluder_ZHdl();
     Occluded.Clipped = 0;
-    if (!(gData.DebugFlags & DEBUG_OCCLUSION)) return;
+    if (!(gGlobals.DebugFlags & DEBUG_OCCLUSION)) return;
     const f32 distance = occ ? occ->Occlusion(Camera_ZHdl(GetHandle()), Occluded, VisibleZones) : -1.0f;
     VisibleZones.SetBit(1);
     if (Occluded.Count < 0 || Occluded.Count > OccludedFrustum_Z::MaxEdges) {

@@ -7,13 +7,13 @@
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Scene/Node_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 // The object flags a camera adds: out of both grids of the world.
 constexpr u32 CAMERA_OBJECT_FLAGS = 0x4C;
 
-u32 CurrentBuffer() { return gData.MatrixBuffer ? gData.MatrixBuffer->CurrentBuffer & 1u : 0u; }
+u32 CurrentBuffer() { return gGlobals.MatrixBuffer ? gGlobals.MatrixBuffer->CurrentBuffer & 1u : 0u; }
 }  // namespace
 
 Camera_Z::Camera_Z() {
@@ -62,7 +62,7 @@ void Camera_Z::Load(ReadCursor_Z& cursor) {
 void Camera_Z::EndLoad() {
     // The object's own links first: left unresolved they would be marked as handles.
     Object_Z::EndLoad();
-    if (gData.ClassMgr) gData.ClassMgr->UpdateLink(TargetNode);
+    if (gGlobals.ClassMgr) gGlobals.ClassMgr->UpdateLink(TargetNode);
     else TargetNode = Node_ZHdl();
 }
 

@@ -12,7 +12,7 @@
 #include "Engine/World/ColLineResult_Z.h"
 #include "Engine/World/Collision_Z.h"
 #include "Engine/World/CollisionReport_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 // The unit cube (half-size 0.5) carried by m with its non-uniform scale.

@@ -9,7 +9,7 @@
 #include "Engine/Scene/Camera_Z.h"
 #include "Engine/Scene/MaterialAnim_Z.h"
 #include "Engine/Scene/Node_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 // The object flags a flare adds: out of both grids of the world.
@@ -58,7 +58,7 @@ void Flare_Z::Load(ReadCursor_Z& cursor) {
 void Flare_Z::EndLoad() {
     Object_Z::EndLoad();
     for (s32 i = 0; i < Elements.GetSize(); ++i) {
-        if (gData.ClassMgr) gData.ClassMgr->UpdateLink(Elements[i].Anim);
+        if (gGlobals.ClassMgr) gGlobals.ClassMgr->UpdateLink(Elements[i].Anim);
         else Elements[i].Anim = MaterialAnim_ZHdl();
     }
 }
@@ -77,7 +77,7 @@ void Flare_Z::Clean() {
 
 bool Flare_Z::MarkHandles() {
     if (!Object_Z::MarkHandles()) return false;
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     if (!registry) return true;
     for (s32 i = 0; i < Elements.GetSize(); ++i)
         if (Elements[i].Anim.IsValid()) registry->MarkHandles(Elements[i].Anim);

@@ -20,7 +20,7 @@ void GameObj_Z::Load(ReadCursor_Z& cursor) {
 void GameObj_Z::EndLoad() {
     ResourceObject_Z::EndLoad();
     UpdateLinkArray_Z(Nodes);
-    LightData_Z* light = gData.SystemDatas ? static_cast<LightData_Z*>(gData.SystemDatas->GetDefaultLight()) : nullptr;
+    LightData_Z* light = gGlobals.SystemDatas ? static_cast<LightData_Z*>(gGlobals.SystemDatas->GetDefaultLight()) : nullptr;
     for (int i = 0; i < Nodes.GetSize(); ++i)
         if (Node_Z* n = Nodes[i]) n->SetLight(light);
 }

@@ -5,7 +5,7 @@
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Scene/HFogData_Z.h"
 #include "Engine/Scene/SceneRead_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 HFog_Z::HFog_Z() {
     Type = OBJ_HFOG;
@@ -68,6 +68,6 @@ Vec4f HFog_Z::GetFogVec(const DrawInfo_Z& info, HFogData_Z* data) {
     if (!(a2 > 0.0f)) return off;
     const Vec3f xyz = a * (256.0f / a2);
     const f32 w = -(t * xyz);
-    if (gData.MainRdr) gData.MainRdr->SetCurrentFogColor(data->FogColor);
+    if (gGlobals.MainRdr) gGlobals.MainRdr->SetCurrentFogColor(data->FogColor);
     return Vec4f(xyz.x, xyz.y, xyz.z, w);
 }

@@ -7,7 +7,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 // Reads a count and sizes the array to it. A count whose entries (at least minBytes each) would
 // run past the block is reported with `what` and fails the cursor; the array is then left alone.
@@ -35,7 +35,7 @@ template <class Array> bool ReadLinkArray_Z(ReadCursor_Z& cursor, Array& links, 
 
 // Each identifier becomes the loaded resource's handle, or null.
 template <class Array> void UpdateLinkArray_Z(Array& links) {
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     for (int i = 0; i < links.GetSize(); ++i) {
         if (registry) registry->UpdateLink(links[i]);
         else links[i] = BaseObject_ZHdl();
@@ -44,7 +44,7 @@ template <class Array> void UpdateLinkArray_Z(Array& links) {
 
 // Marks every entry that yields an object.
 template <class Array> void MarkLinkArray_Z(const Array& links) {
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     if (!registry) return;
     for (int i = 0; i < links.GetSize(); ++i) registry->MarkHandles(links[i]);
 }

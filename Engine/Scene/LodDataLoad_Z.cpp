@@ -5,7 +5,7 @@
 #include "Engine/Scene/LodData_Z.h"
 #include "Engine/Scene/RecordCount_Z.h"
 #include "Engine/Scene/TypedLink_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 void LodData_Z::Load(ReadCursor_Z& cursor) {
     ObjectDatas_Z::Load(cursor);

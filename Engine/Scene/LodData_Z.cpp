@@ -5,7 +5,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Scene/ActorData_Z.h"
 #include "Engine/Scene/Lod_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 LodData_Z::~LodData_Z() { SetActorData(nullptr); }
 

@@ -7,7 +7,7 @@
 #include "Engine/Scene/RecordCount_Z.h"
 #include "Engine/Scene/TypedLink_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 // Bytes of a dictionary entry: name id and resource id.
@@ -47,19 +47,19 @@ void Lod_Z::Load(ReadCursor_Z& cursor) {
     ClassManager_Z::LoadLink(ShadowObject, cursor);
     if (cursor.Failed()) return;
     const Name_Z handle = HandleName();
-    if (ObjFlags & LOD_HAS_ANIM_CLASS) ReadDictionary(gData.AnimationMgr, GetName(), handle, cursor, "Lod animation dictionary");
-    ReadDictionary(gData.SoundMgr, GetName(), handle, cursor, "Lod sound dictionary");
+    if (ObjFlags & LOD_HAS_ANIM_CLASS) ReadDictionary(gGlobals.AnimationMgr, GetName(), handle, cursor, "Lod animation dictionary");
+    ReadDictionary(gGlobals.SoundMgr, GetName(), handle, cursor, "Lod sound dictionary");
     ClassManager_Z::LoadLinkId(UserDefine, cursor);
 }
 
 void Lod_Z::EndLoad() {
     Object_Z::EndLoad();
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     for (int i = 0; i < Levels.GetSize(); ++i) UpdateTypedLink<Object_Z>(Levels[i]);
     UpdateTypedLink<Object_Z>(ShadowObject);
     const Name_Z handle = HandleName();
-    if ((ObjFlags & LOD_HAS_ANIM_CLASS) && gData.AnimationMgr) gData.AnimationMgr->UpdateLinks(GetName(), handle);
-    if (gData.SoundMgr) gData.SoundMgr->UpdateLinks(GetName(), handle);
+    if ((ObjFlags & LOD_HAS_ANIM_CLASS) && gGlobals.AnimationMgr) gGlobals.AnimationMgr->UpdateLinks(GetName(), handle);
+    if (gGlobals.SoundMgr) gGlobals.SoundMgr->UpdateLinks(GetName(), handle);
     // The identifier must name an editor text: anything else leaves the Lod without one.
     void* raw = reinterpret_cast<void*>(UserDefine);
     if (!registry || !registry->UpdateLinkPtr(raw)) raw = nullptr;

@@ -12,7 +12,7 @@
 #include "Engine/Scene/Skel_Z.h"
 #include "Engine/Scene/Skin_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 template <class A, class T, class Test> const T* Iterate(const A& array, s32& i, Test&& test) {
@@ -35,11 +35,11 @@ Lod_Z::Lod_Z() {
 Lod_Z::~Lod_Z() {
     Clean();
     const Name_Z handle = HandleName();
-    if (gData.AnimationMgr) gData.AnimationMgr->RemoveClassId(GetName(), handle);
-    if (gData.SoundMgr) gData.SoundMgr->RemoveClassId(GetName(), handle);
+    if (gGlobals.AnimationMgr) gGlobals.AnimationMgr->RemoveClassId(GetName(), handle);
+    if (gGlobals.SoundMgr) gGlobals.SoundMgr->RemoveClassId(GetName(), handle);
 }
 
-Name_Z Lod_Z::HandleName() const { return gData.ClassMgr ? gData.ClassMgr->GetHandleName(GetHandle()) : Name_Z(); }
+Name_Z Lod_Z::HandleName() const { return gGlobals.ClassMgr ? gGlobals.ClassMgr->GetHandleName(GetHandle()) : Name_Z(); }
 
 void Lod_Z::Clean() {
     Object_Z::Clean();
@@ -63,14 +63,14 @@ void Lod_Z::SetShadowSphere(SphereColNode_Z* s) {
 
 bool Lod_Z::MarkHandles() {
     if (!Object_Z::MarkHandles()) return false;
-    if (ClassManager_Z* registry = gData.ClassMgr) {
+    if (ClassManager_Z* registry = gGlobals.ClassMgr) {
         for (int i = 0; i < Levels.GetSize(); ++i)
             if (Levels[i].IsValid()) registry->MarkHandles(Levels[i]);
         if (ShadowObject.IsValid()) registry->MarkHandles(ShadowObject);
     }
     const Name_Z handle = HandleName();
-    if (gData.AnimationMgr) gData.AnimationMgr->MarkHandlesFromClass(GetName(), handle);
-    if (gData.SoundMgr) gData.SoundMgr->MarkHandlesFromClass(GetName(), handle);
+    if (gGlobals.AnimationMgr) gGlobals.AnimationMgr->MarkHandlesFromClass(GetName(), handle);
+    if (gGlobals.SoundMgr) gGlobals.SoundMgr->MarkHandlesFromClass(GetName(), handle);
     if (UserDefine) UserDefine->MarkHandles();
     return true;
 }

@@ -4,9 +4,9 @@
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
 #include "Engine/Scene/Node_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 const char kExhausted[] = "Increase User_NbMatrix in your Config_Z";
@@ -35,7 +35,7 @@ Mat4x4Buffer_Z::Mat4x4Buffer_Z() {
     m_FreeIds = static_cast<u16>(ids);
     // The pool holds id 0, so that no owner ever gets it.
     GetNewMatrix();
-    if (gData.Cons) gData.Cons->AddCommand("GetMatrixUsage", GetMatrixUsage_Command, "No Comment");
+    if (gGlobals.Cons) gGlobals.Cons->AddCommand("GetMatrixUsage", GetMatrixUsage_Command, "No Comment");
 }
 
 void Mat4x4Buffer_Z::Exhausted() {
@@ -114,12 +114,12 @@ void Mat4x4Buffer_Z::GetState(CacheState_Z& state) const {
 }
 
 bool GetMatrixUsage_Command() {
-    Mat4x4Buffer_Z* pool = gData.MatrixBuffer;
+    Mat4x4Buffer_Z* pool = gGlobals.MatrixBuffer;
     if (!pool) return true;
     s32 nodeEntries = 0;
-    if (gData.ClassMgr) {
+    if (gGlobals.ClassMgr) {
         DynArray_Z<BaseObject_ZHdl, 32, 1, 1, 4> nodes;
-        gData.ClassMgr->GetClassHdls(Name_Z("Node_Z"), nodes);
+        gGlobals.ClassMgr->GetClassHdls(Name_Z("Node_Z"), nodes);
         for (int i = 0; i < nodes.GetSize(); ++i)
             if (const Node_Z* n = static_cast<const Node_Z*>(nodes[i].GetPtr())) nodeEntries += pool->GetMatrixEntryNb(n->GetMatrixId());
     }

@@ -1,5 +1,5 @@
 // Mat4x4Buffer_Z: the pool of world matrices shared by nodes, bones and viewport cameras
-// (gData.MatrixBuffer, made once at start-up).
+// (gGlobals.MatrixBuffer, made once at start-up).
 //
 // The pool holds User_NbMatrix matrices in one contiguous block allocated by the constructor.
 // An owner holds a 16-bit matrix id; each id has one entry per frame index (0 or 1), taken on

@@ -7,7 +7,7 @@
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Scene/MaterialManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 void MaterialAnim_Z::Load(ReadCursor_Z& cursor) {
@@ -38,12 +38,12 @@ void MaterialAnim_Z::Load(ReadCursor_Z& cursor) {
 void MaterialAnim_Z::EndLoad() {
     ResourceObject_Z::EndLoad();
     TextureTrack.UpdateLinks();
-    if (gData.ClassMgr) gData.ClassMgr->UpdateLink(Material);
+    if (gGlobals.ClassMgr) gGlobals.ClassMgr->UpdateLink(Material);
     else Material = Material_ZHdl();
 }
 
 void MaterialAnim_Z::AfterEndLoad() {
-    if (gData.MaterialMgr) gData.MaterialMgr->AddMaterialAnim(MaterialAnim_ZHdl(GetHandle()));
+    if (gGlobals.MaterialMgr) gGlobals.MaterialMgr->AddMaterialAnim(MaterialAnim_ZHdl(GetHandle()));
 }
 
 bool MaterialAnim_Z::MarkHandles() {
@@ -137,8 +137,8 @@ void MaterialAnim_Z::CopyTracks(MaterialAnim_Z& to) const {
 }
 
 void MaterialAnim_Z::Clone(MaterialAnim_ZHdl& out) {
-    if (!gData.ClassMgr) return;
-    out = gData.ClassMgr->NewObject(Name_Z("MaterialAnim_Z"), GetName());
+    if (!gGlobals.ClassMgr) return;
+    out = gGlobals.ClassMgr->NewObject(Name_Z("MaterialAnim_Z"), GetName());
     MaterialAnim_Z* a = out;
     if (!a) return;
     a->SetName(GetName(), false);

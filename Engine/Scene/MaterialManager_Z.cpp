@@ -5,7 +5,7 @@
 #include "Engine/Core/HandleManager_Z.h"
 #include "Engine/Render/WaterHeightMap_Z.h"
 #include "Engine/Scene/MaterialAnim_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 void Append(MaterialAnim_ZHdl* list, s32& count, const MaterialAnim_ZHdl& h) {
@@ -16,7 +16,7 @@ void Append(MaterialAnim_ZHdl* list, s32& count, const MaterialAnim_ZHdl& h) {
 void Prune(MaterialAnim_ZHdl* list, s32& count) {
     s32 kept = 0;
     for (s32 i = 0; i < count; ++i) {
-        const bool alive = list[i].IsValid() && gData.ClassMgr && gData.ClassMgr->IsMarked(list[i]) == HandleRec_Z::MARKED;
+        const bool alive = list[i].IsValid() && gGlobals.ClassMgr && gGlobals.ClassMgr->IsMarked(list[i]) == HandleRec_Z::MARKED;
         if (alive) list[kept++] = list[i];
     }
     for (s32 i = kept; i < count; ++i) list[i] = MaterialAnim_ZHdl();

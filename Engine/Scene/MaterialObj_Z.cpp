@@ -26,8 +26,8 @@ bool MaterialObj_Z::MarkHandles() {
 }
 
 MaterialAnim_ZHdl MaterialObj_Z::GetMaterialByName(const Name_Z& name) const {
-    if (!gData.ClassMgr) return MaterialAnim_ZHdl();
+    if (!gGlobals.ClassMgr) return MaterialAnim_ZHdl();
     for (int i = 0; i < Materials.GetSize(); ++i)
-        if (Materials[i].IsValid() && gData.ClassMgr->GetHandleName(Materials[i]) == name) return Materials[i];
+        if (Materials[i].IsValid() && gGlobals.ClassMgr->GetHandleName(Materials[i]) == name) return Materials[i];
     return MaterialAnim_ZHdl();
 }

@@ -9,7 +9,7 @@
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/Scene/Bitmap_Z.h"
 #include "Engine/Scene/MaterialManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 Material_Z::~Material_Z() { Material_Z::Clean(); }
@@ -49,7 +49,7 @@ void Material_Z::Load(ReadCursor_Z& cursor) {
 void Material_Z::EndLoad() {
     ResourceObject_Z::EndLoad();
     for (Bitmap_ZHdl& b : Bitmaps) {
-        if (gData.ClassMgr) gData.ClassMgr->UpdateLink(b);
+        if (gGlobals.ClassMgr) gGlobals.ClassMgr->UpdateLink(b);
         else b = Bitmap_ZHdl();
     }
     Changed();
@@ -77,7 +77,7 @@ void Material_Z::Changed() {
     if (k != 0 && k != UserKind) {
         Clean();
         UserKind = k;
-        User = gData.MaterialMgr ? gData.MaterialMgr->GetMaterialUser(s32(k)) : nullptr;
+        User = gGlobals.MaterialMgr ? gGlobals.MaterialMgr->GetMaterialUser(s32(k)) : nullptr;
     }
 }
 
@@ -100,10 +100,10 @@ void Material_Z::UpdateTMatrix() {
 }
 
 void Material_Z::Clone(Material_ZHdl& out) {
-    if (!gData.ClassMgr) return;
+    if (!gGlobals.ClassMgr) return;
     char name[256];
     std::snprintf(name, sizeof name, "%s_CL", GetDebugRscName());
-    out = gData.ClassMgr->NewObject(Name_Z("Material_Z"), Name_Z(name));
+    out = gGlobals.ClassMgr->NewObject(Name_Z("Material_Z"), Name_Z(name));
     Material_Z* m = out;
     if (!m) return;
     m->SetName(GetName(), false);

@@ -4,7 +4,7 @@
 #include "Engine/Anim/AnimationManager_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Scene/DrawFade_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 // Mesh object flags the constructor adds to the defaults.
 constexpr u32 MESH_FLAGS_DEFAULT = 0x100000 | 0x200000;
@@ -52,7 +52,7 @@ void Mesh_Z::EndLoad() {
     if (!MaterialIdsPending) return;
     MaterialIdsPending = false;
     for (int i = 0; i < Materials.GetSize(); ++i) {
-        if (gData.ClassMgr) gData.ClassMgr->UpdateLink(Materials[i]);
+        if (gGlobals.ClassMgr) gGlobals.ClassMgr->UpdateLink(Materials[i]);
         else Materials[i] = Material_ZHdl();
     }
 }
@@ -61,7 +61,7 @@ void Mesh_Z::AfterEndLoad() {
     Points_Z::AfterEndLoad();
     if (!StripNamesPending) return;
     StripNamesPending = false;
-    AnimationManager_Z* anims = gData.AnimationMgr;
+    AnimationManager_Z* anims = gGlobals.AnimationMgr;
     if (!anims) return;
     for (int i = 0; i < Strips.GetSize(); ++i) {
         Name_Z name;
@@ -73,9 +73,9 @@ void Mesh_Z::AfterEndLoad() {
 bool Mesh_Z::MarkHandles() {
     if (!Points_Z::MarkHandles()) return false;
     // Ids not yet linked are no handles.
-    if (MaterialIdsPending || !gData.ClassMgr) return true;
+    if (MaterialIdsPending || !gGlobals.ClassMgr) return true;
     for (int i = 0; i < Materials.GetSize(); ++i)
-        if (Materials[i].IsValid()) gData.ClassMgr->MarkHandles(Materials[i]);
+        if (Materials[i].IsValid()) gGlobals.ClassMgr->MarkHandles(Materials[i]);
     return true;
 }
 

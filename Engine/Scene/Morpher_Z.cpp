@@ -4,7 +4,7 @@
 #include "Engine/Anim/AnimationManager_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Scene/RecordCount_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 constexpr u32 kValueBytes = 16;
@@ -24,7 +24,7 @@ void Morpher_Z::Load(ReadCursor_Z& cursor) {
         MorphTargetDesc_Z& t = Targets[static_cast<int>(i)];
         t.Name = Name_Z(cursor.ReadName());
         if (cursor.Failed()) return;
-        t.MorphId = gData.AnimationMgr ? static_cast<u16>(gData.AnimationMgr->GetMeshByName(t.Name)) : 0;
+        t.MorphId = gGlobals.AnimationMgr ? static_cast<u16>(gGlobals.AnimationMgr->GetMeshByName(t.Name)) : 0;
         if (!ReadRawArray(cursor, t.Values, "morph target values")) return;
     }
 }

@@ -10,7 +10,7 @@
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void ReadRect(ReadCursor_Z& c, Rect_Z& r) {
 template <class T> void ResolveLink(T*& slot) {
     void* p = reinterpret_cast<void*>(slot);
     slot = nullptr;
-    if (gData.ClassMgr && gData.ClassMgr->UpdateLinkPtr(p)) slot = dynamic_cast<T*>(static_cast<BaseObject_Z*>(p));
+    if (gGlobals.ClassMgr && gGlobals.ClassMgr->UpdateLinkPtr(p)) slot = dynamic_cast<T*>(static_cast<BaseObject_Z*>(p));
 }
 
 }  // namespace

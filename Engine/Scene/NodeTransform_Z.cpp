@@ -4,7 +4,7 @@
 
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Scene/Mat4x4Buffer_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Engine/World/World_Z.h"
 
@@ -32,10 +32,10 @@ void LocalMatrix(const Quat& q, f32 s, const Vec3f& t, Mat4x4& m) {
 }  // namespace
 
 void Node_Z::TakeWorldMatrix() {
-    Mat4x4Buffer_Z* pool = gData.MatrixBuffer;
+    Mat4x4Buffer_Z* pool = gGlobals.MatrixBuffer;
     if (!pool) {
         if (WorldMatrix != &s_NoPoolMatrix)
-            ExceptionFonc_Z("gData.MatrixBuffer", "Node_Z", __LINE__, "A node needs the matrix pool");
+            ExceptionFonc_Z("gGlobals.MatrixBuffer", "Node_Z", __LINE__, "A node needs the matrix pool");
         WorldMatrix = &s_NoPoolMatrix;
         return;
     }
@@ -176,7 +176,7 @@ void Node_Z::UpdateSons(World_Z* world) {
 }
 
 void Node_Z::Update() {
-    World_Z* world = WorldId != -1 && gData.WorldMgr ? gData.WorldMgr->GetWorldPtr(WorldId) : nullptr;
+    World_Z* world = WorldId != -1 && gGlobals.WorldMgr ? gGlobals.WorldMgr->GetWorldPtr(WorldId) : nullptr;
     Update(world, Parent);
 }
 

@@ -12,14 +12,14 @@
 #include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Engine/World/World_Z.h"
 
 namespace {
 
 // The world of a world id, or null.
-World_Z* WorldOf(s16 id) { return id != -1 && gData.WorldMgr ? gData.WorldMgr->GetWorldPtr(id) : nullptr; }
+World_Z* WorldOf(s16 id) { return id != -1 && gGlobals.WorldMgr ? gGlobals.WorldMgr->GetWorldPtr(id) : nullptr; }
 
 // The walk of every finder: the node, its head son's subtree, then (withBrothers) its next brother
 // and so on; brothers are walked in a loop, sons by recursion. f answers true to stop the walk.
@@ -32,8 +32,8 @@ template <class N, class F> bool Walk(N* n, bool withBrothers, F&& f) {
 }
 
 bool Asynch(const BaseObject_ZHdl& h, const char* message) {
-    if (!gData.ClassMgr || !gData.ClassMgr->IsAsynchDelHandle(h)) return false;
-    ExceptionFonc_Z("!gData.ClassMgr->IsAsynchDelHandle(GetHandle())", "Node_Z", __LINE__, message);
+    if (!gGlobals.ClassMgr || !gGlobals.ClassMgr->IsAsynchDelHandle(h)) return false;
+    ExceptionFonc_Z("!gGlobals.ClassMgr->IsAsynchDelHandle(GetHandle())", "Node_Z", __LINE__, message);
     return true;
 }
 
@@ -48,12 +48,12 @@ Node_Z::Node_Z() {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c) MatRotInWorld.m[r][c] = InvMatRotInWorld.m[r][c] = r == c ? 1.0f : 0.0f;
     InvWorldMatrix.SetIdentity();
-    if (Mat4x4Buffer_Z* pool = gData.MatrixBuffer) MatrixId = pool->GetNewMatrix();
+    if (Mat4x4Buffer_Z* pool = gGlobals.MatrixBuffer) MatrixId = pool->GetNewMatrix();
     TakeWorldMatrix();
 }
 
 Node_Z::~Node_Z() {
-    if (gData.MatrixBuffer) gData.MatrixBuffer->RemoveMatrix(MatrixId);
+    if (gGlobals.MatrixBuffer) gGlobals.MatrixBuffer->RemoveMatrix(MatrixId);
 }
 
 void Node_Z::EnableFlag(u32 bits, bool recursive) {
@@ -314,11 +314,11 @@ LightData_Z* Node_Z::GetUpperDLight() {
     for (Node_Z* n = this; n; n = n->Parent)
         if (n->Object && n->Object->GetType() == OBJ_LIGHT && (n->Object->GetFlags() & LIGHT_LIGHTS_SONS))
             return dynamic_cast<LightData_Z*>(n->ObjectDatas);
-    return gData.SystemDatas ? static_cast<LightData_Z*>(gData.SystemDatas->GetDefaultLight()) : nullptr;
+    return gGlobals.SystemDatas ? static_cast<LightData_Z*>(gGlobals.SystemDatas->GetDefaultLight()) : nullptr;
 }
 
 LightData_Z* Node_Z::GetFirstDLight() {
-    const LightData_Z* dflt = gData.SystemDatas ? static_cast<LightData_Z*>(gData.SystemDatas->GetDefaultLight()) : nullptr;
+    const LightData_Z* dflt = gGlobals.SystemDatas ? static_cast<LightData_Z*>(gGlobals.SystemDatas->GetDefaultLight()) : nullptr;
     LightData_Z* found = nullptr;
     Walk(this, true, [&](Node_Z* n) {
         if (n->Light && n->Light != dflt && (n->Light->LightFlags & LIGHT_LIGHTS_SONS)) found = n->Light;
@@ -348,8 +348,8 @@ HFogData_Z* Node_Z::GetFirstHFog() {
 
 void Node_Z::Clone(Node_ZHdl& result, bool ownData) {
     result = Node_ZHdl();
-    if (!gData.ClassMgr) return;
-    result = gData.ClassMgr->NewObject(Name_Z("Node_Z"), gData.ClassMgr->GetHandleName(GetHandle()));
+    if (!gGlobals.ClassMgr) return;
+    result = gGlobals.ClassMgr->NewObject(Name_Z("Node_Z"), gGlobals.ClassMgr->GetHandleName(GetHandle()));
     Node_Z* c = result;
     if (!c) return;
     c->Light = Light;
@@ -383,8 +383,8 @@ void Node_Z::BuildNonShared(bool recursive, bool withBrothers) {
             ObjectDatas_Z* data = made;
             if (!data) {
                 ExceptionFonc_Z("ObjectDatasHdl.IsValid()", "Node_Z", __LINE__, "Node_Z::BuildNonShared: no clone");
-            } else if (!gData.ClassMgr || gData.ClassMgr->GetClassName(made) != gData.ClassMgr->GetClassName(tmpl->GetHandle())) {
-                ExceptionFonc_Z("gData.ClassMgr->GetClassName(ObjectDatasHdl)==gData.ClassMgr->GetClassName(GetObject()->GetNonShared())",
+            } else if (!gGlobals.ClassMgr || gGlobals.ClassMgr->GetClassName(made) != gGlobals.ClassMgr->GetClassName(tmpl->GetHandle())) {
+                ExceptionFonc_Z("gGlobals.ClassMgr->GetClassName(ObjectDatasHdl)==gGlobals.ClassMgr->GetClassName(GetObject()->GetNonShared())",
                                 "Node_Z", __LINE__, "Node_Z::BuildNonShared: clone of another class");
             } else {
                 n->ObjectDatas = data;
@@ -416,7 +416,7 @@ void Node_Z::MarkOwn() {
     if (UserDefine) UserDefine->MarkHandles();
     if (Light) Light->MarkHandles();
     if (HFog) HFog->MarkHandles();
-    if (gData.ClassMgr && Agent.IsValid()) gData.ClassMgr->MarkHandles(Agent);
+    if (gGlobals.ClassMgr && Agent.IsValid()) gGlobals.ClassMgr->MarkHandles(Agent);
     if (LinkA) LinkA->MarkHandles();
     if (LinkB) LinkB->MarkHandles();
 }

@@ -6,7 +6,7 @@
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Scene/Node_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 ObjectBankManager_Z::ObjectBankManager_Z() {
     Nodes.SetSize(NB_NODES, false);
@@ -15,7 +15,7 @@ ObjectBankManager_Z::ObjectBankManager_Z() {
     for (s32 i = 0; i < Nodes.GetSize(); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "BankNode#%04d", static_cast<int>(i));
-        Nodes[i] = gData.ClassMgr ? Node_ZHdl(gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z(name))) : Node_ZHdl();
+        Nodes[i] = gGlobals.ClassMgr ? Node_ZHdl(gGlobals.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z(name))) : Node_ZHdl();
     }
 }
 
@@ -70,7 +70,7 @@ void ObjectBankManager_Z::FreeNode(Node_ZHdl& node) {
 }
 
 void ObjectBankManager_Z::MarkHandles() {
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     if (!registry) return;
     for (s32 s = Banks.FindFirst(); s >= 0; s = Banks.FindNext(s)) {
         const BankData& b = Banks[s];

@@ -1,6 +1,6 @@
 // ObjectBankManager_Z: a fixed stock of 128 scene nodes ("BankNode#0000" to "BankNode#0127") and
 // banks of per-instance data that movers handling many small objects borrow and give back. One
-// instance (gData.ObjectBankMgr), made at start-up after the system data. Main thread only.
+// instance (gGlobals.ObjectBankMgr), made at start-up after the system data. Main thread only.
 //
 // Only the giving-back side exists: nothing here marks a node lent or fills a bank (AddBank
 // makes an empty one with its count of users). Bank indices are slots of a hole array: an index

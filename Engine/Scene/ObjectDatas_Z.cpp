@@ -4,7 +4,7 @@
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 void ObjectDatas_Z::Load(ReadCursor_Z& cursor) {
     const u32 flags = cursor.ReadU32();
@@ -22,8 +22,8 @@ void ObjectDatas_Z::Load(ReadCursor_Z& cursor) {
 void ObjectDatas_Z::Clone(ObjectDatas_ZHdl& result, Object_ZHdl&) {
     // A subclass creates the object of its own class first; a class that adds no field lets the
     // base create it, by the registered class of this object.
-    if (!result.IsValid() && gData.ClassMgr)
-        result = gData.ClassMgr->NewObject(gData.ClassMgr->GetClassName(GetHandle()), GetName());
+    if (!result.IsValid() && gGlobals.ClassMgr)
+        result = gGlobals.ClassMgr->NewObject(gGlobals.ClassMgr->GetClassName(GetHandle()), GetName());
     ObjectDatas_Z* copy = result;
     if (!copy) {
         ExceptionFonc_Z("_ObjectDatasHdl.IsValid()", "ObjectDatas_Z", __LINE__, "Clone without a new object");
@@ -35,7 +35,7 @@ void ObjectDatas_Z::Clone(ObjectDatas_ZHdl& result, Object_ZHdl&) {
 }
 
 ObjectDatas_Z* ObjectDatas_Z::CloneOfClass(const Name_Z& className, ObjectDatas_ZHdl& result, Object_ZHdl& object) {
-    result = gData.ClassMgr ? gData.ClassMgr->NewObject(className, GetName()) : ObjectDatas_ZHdl();
+    result = gGlobals.ClassMgr ? gGlobals.ClassMgr->NewObject(className, GetName()) : ObjectDatas_ZHdl();
     ObjectDatas_Z::Clone(result, object);
     return result;
 }

@@ -6,7 +6,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Scene/Node_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 Object_Z::Object_Z() {
     std::memset(static_cast<void*>(&BBox), 0, sizeof BBox);
@@ -57,13 +57,13 @@ void Object_Z::LoadLinks(ReadCursor_Z& cursor) {
 
 void Object_Z::EndLoad() {
     ResourceObject_Z::EndLoad();
-    if (gData.ClassMgr) gData.ClassMgr->UpdateLink(NonShared);
+    if (gGlobals.ClassMgr) gGlobals.ClassMgr->UpdateLink(NonShared);
     else NonShared = ObjectDatas_ZHdl();
 }
 
 bool Object_Z::MarkHandles() {
     if (!ResourceObject_Z::MarkHandles()) return false;
-    if (gData.ClassMgr && NonShared.IsValid()) gData.ClassMgr->MarkHandles(NonShared);
+    if (gGlobals.ClassMgr && NonShared.IsValid()) gGlobals.ClassMgr->MarkHandles(NonShared);
     return true;
 }
 

@@ -3,7 +3,7 @@
 
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Scene/SceneRead_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 void Omni_Z::Load(ReadCursor_Z& cursor) {
     Object_Z::Load(cursor);
@@ -39,7 +39,7 @@ void Omni_Z::Load(ReadCursor_Z& cursor) {
 
 void Omni_Z::EndLoad() {
     Object_Z::EndLoad();
-    if (gData.ClassMgr) gData.ClassMgr->UpdateLink(MatAnim);
+    if (gGlobals.ClassMgr) gGlobals.ClassMgr->UpdateLink(MatAnim);
     else MatAnim = MaterialAnim_ZHdl();
 }
 

@@ -8,7 +8,7 @@
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 constexpr f32 kProjectorFar = 100.0f;
@@ -45,7 +45,7 @@ void Omni_Z::SetEnd(f32 end) {
 }
 
 void Omni_Z::SetMaterialAnim(const MaterialAnim_ZHdl& anim) {
-    const MaterialAnim_ZHdl fallback = gData.SystemDatas ? gData.SystemDatas->DefaultMaterialAnim : MaterialAnim_ZHdl();
+    const MaterialAnim_ZHdl fallback = gGlobals.SystemDatas ? gGlobals.SystemDatas->DefaultMaterialAnim : MaterialAnim_ZHdl();
     MatAnim = AnimOf(anim) ? anim : fallback;
     Material = MaterialOf(AnimOf(MatAnim));
     if (Material.IsValid()) return;

@@ -6,7 +6,7 @@
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Scene/Object_Z.h"
 #include "Engine/Scene/RecordCount_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 RotShapeData_Z::~RotShapeData_Z() {
     Records.Flush();
@@ -28,7 +28,7 @@ void RotShapeData_Z::Load(ReadCursor_Z& cursor) {
 }
 
 void RotShapeData_Z::Clone(ObjectDatas_ZHdl& result, Object_ZHdl& object) {
-    result = gData.ClassMgr ? gData.ClassMgr->NewObject(Name_Z("RotShapeData_Z"), GetName()) : ObjectDatas_ZHdl();
+    result = gGlobals.ClassMgr ? gGlobals.ClassMgr->NewObject(Name_Z("RotShapeData_Z"), GetName()) : ObjectDatas_ZHdl();
     RotShapeData_Z* copy = dynamic_cast<RotShapeData_Z*>(static_cast<ObjectDatas_Z*>(result));
     if (!copy) {
         ExceptionFonc_Z("_ObjectDatasHdl.IsValid()", "RotShapeData_Z", __LINE__, "Clone without a new rot-shape instance");

@@ -8,7 +8,7 @@
 #include "Engine/Scene/MaterialAnim_Z.h"
 #include "Engine/Scene/MaterialManager_Z.h"
 #include "Engine/Scene/RecordCount_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 RotShape_Z::~RotShape_Z() {
     Materials.Flush();
@@ -51,7 +51,7 @@ void RotShape_Z::EndLoad() {
     MaterialIdsPending = false;
     MaterialAnimsPending = true;
     for (int i = 0; i < Materials.GetSize(); ++i) {
-        if (gData.ClassMgr) gData.ClassMgr->UpdateLink(Materials[i]);
+        if (gGlobals.ClassMgr) gGlobals.ClassMgr->UpdateLink(Materials[i]);
         else Materials[i] = Material_ZHdl();
     }
 }
@@ -70,7 +70,7 @@ void RotShape_Z::AfterEndLoad() {
     }
     if (!SpriteNamesPending) return;
     SpriteNamesPending = false;
-    AnimationManager_Z* anims = gData.AnimationMgr;
+    AnimationManager_Z* anims = gGlobals.AnimationMgr;
     if (!anims) return;
     for (int i = 0; i < SpriteMaterials.GetSize(); ++i) {
         Name_Z name;
@@ -81,13 +81,13 @@ void RotShape_Z::AfterEndLoad() {
 
 bool RotShape_Z::MarkHandles() {
     if (!Points_Z::MarkHandles()) return false;
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     if (MaterialIdsPending || !registry) return true;
     for (int i = 0; i < Materials.GetSize(); ++i) {
         const Material_ZHdl material = Materials[i];
         if (material.IsValid()) registry->MarkHandles(material);
-        if (!gData.MaterialMgr) continue;
-        const MaterialAnim_ZHdl anim = gData.MaterialMgr->GetMaterialAnimFromMaterial(material);
+        if (!gGlobals.MaterialMgr) continue;
+        const MaterialAnim_ZHdl anim = gGlobals.MaterialMgr->GetMaterialAnimFromMaterial(material);
         if (anim.IsValid()) registry->MarkHandles(anim);
     }
     return true;

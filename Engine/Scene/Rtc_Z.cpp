@@ -87,8 +87,8 @@ void Rtc_Z::Clear() {
 
 void Rtc_Z::EndLoad() {
     ResourceObject_Z::EndLoad();
-    if (!gData.ClassMgr) return;
-    ClassManager_Z& registry = *gData.ClassMgr;
+    if (!gGlobals.ClassMgr) return;
+    ClassManager_Z& registry = *gGlobals.ClassMgr;
     for (int i = 0; i < Nodes.GetSize(); ++i) {
         registry.UpdateLink(Nodes[i].Node);
         registry.UpdateLink(Nodes[i].Link2);
@@ -106,8 +106,8 @@ void Rtc_Z::EndLoad() {
 bool Rtc_Z::MarkHandles() {
     if (!ResourceObject_Z::MarkHandles()) return false;
     for (int i = 0; i < NodeTracks.GetSize(); ++i) NodeTracks[i].MarkHandles();
-    if (!gData.ClassMgr) return true;
-    ClassManager_Z& registry = *gData.ClassMgr;
+    if (!gGlobals.ClassMgr) return true;
+    ClassManager_Z& registry = *gGlobals.ClassMgr;
     // A node taken from the map belongs to the map.
     for (int i = 0; i < Nodes.GetSize(); ++i)
         if (Nodes[i].FromMap == 0) registry.MarkHandles(Nodes[i].Node);

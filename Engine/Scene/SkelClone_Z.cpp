@@ -5,10 +5,10 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Scene/Material_Z.h"
 #include "Engine/Scene/Skel_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 void Skel_Z::Clone(ObjectDatas_ZHdl& result, Object_ZHdl& object) {
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     if (!registry) return;
     const Name_Z handleName = registry->GetHandleName(GetHandle());
     if (!result.IsValid()) result = registry->NewObject(Name_Z("Skel_Z"), handleName);
@@ -33,7 +33,7 @@ void Skel_Z::Clone(ObjectDatas_ZHdl& result, Object_ZHdl& object) {
         }
     }
 
-    if (AnimationManager_Z* anims = gData.AnimationMgr) {
+    if (AnimationManager_Z* anims = gGlobals.AnimationMgr) {
         const s32 id = anims->AddSkelId(handleName);
         if (id != SkelId) {
             // The copy keeps this skeleton's id: the user counted on the other one is given back.

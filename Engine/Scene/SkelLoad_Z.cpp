@@ -22,7 +22,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Scene/Material_Z.h"
 #include "Engine/Scene/Skel_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ void Skel_Z::Load(ReadCursor_Z& c) {
     u32 n;
     if (c.Failed() || !ReadCount(c, BoneRecordSize, n, "Bone count beyond the data")) return;
     FreeBones();
-    AnimationManager_Z* anims = gData.AnimationMgr;
+    AnimationManager_Z* anims = gGlobals.AnimationMgr;
     if (anims) Bones.SetReserve(static_cast<u32>(anims->GetNbNodes()) > n ? static_cast<u32>(anims->GetNbNodes()) : n);
     if (!Bones.SetSize(n, true)) return c.Fail();
     if (n) {
@@ -201,7 +201,7 @@ void Skel_Z::Load(ReadCursor_Z& c) {
 
 void Skel_Z::EndLoad() {
     PointsData_Z::EndLoad();
-    if (ClassManager_Z* registry = gData.ClassMgr) {
+    if (ClassManager_Z* registry = gGlobals.ClassMgr) {
         for (int i = 0; i < LinkedObjects.GetSize(); ++i) {
             registry->UpdateLink(LinkedObjects[i]);
             KeepIfKind<PointsData_Z>(LinkedObjects[i]);
@@ -221,11 +221,11 @@ void Skel_Z::EndLoad() {
 void Skel_Z::RegisterAndRemap() {
     if (!BonesArray) return;
     BonesArray->InitNode();
-    AnimationManager_Z* anims = gData.AnimationMgr;
+    AnimationManager_Z* anims = gGlobals.AnimationMgr;
     if (!anims) return;
     for (u32 i = 0; i < Bones.GetSize(); ++i)
         if (Bones[i]) anims->GetNodeByName(Bones[i]->Name);
-    const Name_Z handleName = gData.ClassMgr ? gData.ClassMgr->GetHandleName(GetHandle()) : GetName();
+    const Name_Z handleName = gGlobals.ClassMgr ? gGlobals.ClassMgr->GetHandleName(GetHandle()) : GetName();
     if (SkelId >= 0) anims->RemoveSkelNodes(SkelId);
     SkelId = anims->AddSkelId(handleName);
 

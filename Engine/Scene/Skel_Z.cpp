@@ -8,7 +8,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Scene/Material_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 MorphTarget_Z Skel_Z::DfltMorphTarget;
 
@@ -20,7 +20,7 @@ constexpr s32 kFastStack = 32;
 
 Skel_Z::~Skel_Z() {
     FreeBones();
-    if (gData.AnimationMgr && SkelId >= 0) gData.AnimationMgr->RemoveSkelNodes(SkelId);
+    if (gGlobals.AnimationMgr && SkelId >= 0) gGlobals.AnimationMgr->RemoveSkelNodes(SkelId);
     SkelId = -1;
 }
 
@@ -88,8 +88,8 @@ void Skel_Z::Update(BoneNode_Z* bone, bool brothers) {
 // ---- lookups ----
 
 BoneNode_Z* Skel_Z::GetOrgBoneNode(s32 index) {
-    if (index < 0 || !gData.AnimationMgr || SkelId < 0) return nullptr;
-    DynPtrArray_Z<BoneNode_Z*, 4, 4>& org = gData.AnimationMgr->GetOriginalNode(SkelId);
+    if (index < 0 || !gGlobals.AnimationMgr || SkelId < 0) return nullptr;
+    DynPtrArray_Z<BoneNode_Z*, 4, 4>& org = gGlobals.AnimationMgr->GetOriginalNode(SkelId);
     const u32 i = static_cast<u32>(index);
     return i < org.GetSize() && i < Bones.GetSize() ? org[i] : nullptr;
 }
@@ -207,8 +207,8 @@ SphereColBone_Z* Skel_Z::ItSphere(s32& cursor, const Name_Z& name) const {
 // ---- reset ----
 
 void Skel_Z::ResetBoneNodes() {
-    if (!gData.AnimationMgr || SkelId < 0) return;
-    DynPtrArray_Z<BoneNode_Z*, 4, 4>& org = gData.AnimationMgr->GetOriginalNode(SkelId);
+    if (!gGlobals.AnimationMgr || SkelId < 0) return;
+    DynPtrArray_Z<BoneNode_Z*, 4, 4>& org = gGlobals.AnimationMgr->GetOriginalNode(SkelId);
     const u32 n = org.GetSize() < Bones.GetSize() ? org.GetSize() : Bones.GetSize();
     for (u32 i = 0; i < n; ++i) {
         BoneNode_Z* b = Bones[i];
@@ -290,7 +290,7 @@ void Skel_Z::RebindPrimitives(const DynArray_Z<Name_Z, 8, 0, 0, 4>& names) {
 }
 
 bool Skel_Z::BuildTable(const BoneList_Z& list, u32 minSize) {
-    AnimationManager_Z* anims = gData.AnimationMgr;
+    AnimationManager_Z* anims = gGlobals.AnimationMgr;
     u32 size = minSize;
     DynArray_Z<s32, 32, 0, 0, 4> index;
     if (!index.SetSize(static_cast<int>(list.GetSize()), false)) return false;
@@ -318,7 +318,7 @@ bool Skel_Z::InsertNode(const Name_Z& name, const Name_Z& parentName) {
     if (!BoneNode_Z::InsertNode(list, name, parentName)) return false;
     BonesArray = list[0];
     ++NbBones;
-    const u32 known = gData.AnimationMgr ? static_cast<u32>(gData.AnimationMgr->GetNbNodes()) : 0;
+    const u32 known = gGlobals.AnimationMgr ? static_cast<u32>(gGlobals.AnimationMgr->GetNbNodes()) : 0;
     BuildTable(list, known);
     RebindPrimitives(names);
     return true;
@@ -329,7 +329,7 @@ bool Skel_Z::InsertNode(const Name_Z& name, const Name_Z& parentName) {
 bool Skel_Z::MarkHandles() {
     if (!PointsData_Z::MarkHandles()) return false;
     if (BonesArray) BonesArray->MarkHandles();
-    if (ClassManager_Z* registry = gData.ClassMgr) {
+    if (ClassManager_Z* registry = gGlobals.ClassMgr) {
         for (int i = 0; i < Materials.GetSize(); ++i)
             if (Materials[i].IsValid()) registry->MarkHandles(Materials[i]);
         for (int i = 0; i < LinkedObjects.GetSize(); ++i)

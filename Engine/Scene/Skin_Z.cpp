@@ -6,7 +6,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 // Reads a count and checks that count records of `bytes` each fit in what is left.
@@ -50,11 +50,11 @@ Skin_Z::Skin_Z() {
 
 Skin_Z::~Skin_Z() {
     const Name_Z handle = HandleName();
-    if (gData.AnimationMgr) gData.AnimationMgr->RemoveClassId(GetName(), handle);
-    if (gData.SoundMgr) gData.SoundMgr->RemoveClassId(GetName(), handle);
+    if (gGlobals.AnimationMgr) gGlobals.AnimationMgr->RemoveClassId(GetName(), handle);
+    if (gGlobals.SoundMgr) gGlobals.SoundMgr->RemoveClassId(GetName(), handle);
 }
 
-Name_Z Skin_Z::HandleName() const { return gData.ClassMgr ? gData.ClassMgr->GetHandleName(GetHandle()) : Name_Z(); }
+Name_Z Skin_Z::HandleName() const { return gGlobals.ClassMgr ? gGlobals.ClassMgr->GetHandleName(GetHandle()) : Name_Z(); }
 
 void Skin_Z::ReportBadBlend() {
     if (BlendReported) return;
@@ -107,16 +107,16 @@ void Skin_Z::Load(ReadCursor_Z& c) {
     const u8 classResources = c.ReadU8();
     if (c.Failed() || classResources == 0) return;
     const Name_Z handle = HandleName();
-    if (gData.AnimationMgr) gData.AnimationMgr->Load(GetName(), handle, c);
+    if (gGlobals.AnimationMgr) gGlobals.AnimationMgr->Load(GetName(), handle, c);
     else SkipDictionary(c);
     if (c.Failed()) return;
-    if (gData.SoundMgr) gData.SoundMgr->Load(GetName(), handle, c);
+    if (gGlobals.SoundMgr) gGlobals.SoundMgr->Load(GetName(), handle, c);
     else SkipDictionary(c);
 }
 
 void Skin_Z::EndLoad() {
     Object_Z::EndLoad();
-    if (ClassManager_Z* registry = gData.ClassMgr) {
+    if (ClassManager_Z* registry = gGlobals.ClassMgr) {
         for (int i = 0; i < Meshes.GetSize(); ++i) {
             registry->UpdateLink(Meshes[i]);
             if (!dynamic_cast<Points_Z*>(Meshes[i].GetPtr())) Meshes[i] = Points_ZHdl();
@@ -124,22 +124,22 @@ void Skin_Z::EndLoad() {
     }
     const Name_Z handle = HandleName();
     s32 id;
-    if (gData.AnimationMgr && gData.AnimationMgr->GetClassID(GetName(), handle, id, false)) {
-        gData.AnimationMgr->UpdateLinks(GetName(), handle);
-        if (gData.SoundMgr) gData.SoundMgr->UpdateLinks(GetName(), handle);
+    if (gGlobals.AnimationMgr && gGlobals.AnimationMgr->GetClassID(GetName(), handle, id, false)) {
+        gGlobals.AnimationMgr->UpdateLinks(GetName(), handle);
+        if (gGlobals.SoundMgr) gGlobals.SoundMgr->UpdateLinks(GetName(), handle);
     }
     for (int i = 0; i < Bones.GetSize(); ++i)
-        Bones[i].BoneIndex = gData.AnimationMgr ? static_cast<u32>(gData.AnimationMgr->GetNodeByName(Bones[i].BoneName)) : ~0u;
+        Bones[i].BoneIndex = gGlobals.AnimationMgr ? static_cast<u32>(gGlobals.AnimationMgr->GetNodeByName(Bones[i].BoneName)) : ~0u;
 }
 
 bool Skin_Z::MarkHandles() {
     if (!Object_Z::MarkHandles()) return false;
-    if (ClassManager_Z* registry = gData.ClassMgr)
+    if (ClassManager_Z* registry = gGlobals.ClassMgr)
         for (int i = 0; i < Meshes.GetSize(); ++i)
             if (Meshes[i].IsValid()) registry->MarkHandles(Meshes[i]);
     const Name_Z handle = HandleName();
-    if (gData.AnimationMgr) gData.AnimationMgr->MarkHandlesFromClass(GetName(), handle);
-    if (gData.SoundMgr) gData.SoundMgr->MarkHandlesFromClass(GetName(), handle);
+    if (gGlobals.AnimationMgr) gGlobals.AnimationMgr->MarkHandlesFromClass(GetName(), handle);
+    if (gGlobals.SoundMgr) gGlobals.SoundMgr->MarkHandlesFromClass(GetName(), handle);
     return true;
 }
 

@@ -4,7 +4,7 @@
 
 #include "Engine/Includes/Scalar_Z.h"
 #include "Engine/Scene/Surface_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/ColSurfaceCache_Z.h"
 
 namespace {
@@ -105,7 +105,7 @@ void Surface_Z::FillColCache(Vec4f* out, const Patch& patch) const {
 }
 
 Vec4f* Surface_Z::GetCollisionPtr(u16 patch) {
-    ColSurfaceCache_Z* cache = gData.ColSurfaceCache;
+    ColSurfaceCache_Z* cache = gGlobals.ColSurfaceCache;
     if (!cache || !cache->IsReady() || patch >= Patches.GetSize()) return nullptr;
     Patch& p = Patches[patch];
     cache->CountLookup();

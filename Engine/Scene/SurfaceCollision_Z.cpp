@@ -5,7 +5,7 @@
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/ObjectCollision_Z.h"
 #include "Engine/Scene/Surface_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/ColSurfaceCache_Z.h"
 #include "Engine/World/ColTriangleCache_Z.h"
 #include "Engine/World/Collision_Z.h"
@@ -312,7 +312,7 @@ s32 Surface_Z::GetCollisionTrianglesFromPatch(Node_Z* node, ObjectDatas_Z*, cons
     if (!node || !patch) return 0;
     const u32 mf = PatchFlags(*patch);
     if (mf & u32(exclude)) return 0;
-    ColTriangleCache_Z* cache = gData.ColTriangleCache;
+    ColTriangleCache_Z* cache = gGlobals.ColTriangleCache;
     if (!cache) return 0;
     // The entry is the node's (its handle) and the patch's; the hash half is stable from run to run.
     const u32 key = node->GetHandle().GetValue();

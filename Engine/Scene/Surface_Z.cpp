@@ -4,7 +4,7 @@
 
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Scene/MaterialAnim_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/ColSurfaceCache_Z.h"
 #include "Engine/World/SeadIndex_Z.h"
 
@@ -16,7 +16,7 @@ Surface_Z::Surface_Z() {
 Surface_Z::~Surface_Z() { Clean(); }
 
 void Surface_Z::FreeCacheSlots() {
-    ColSurfaceCache_Z* cache = gData.ColSurfaceCache;
+    ColSurfaceCache_Z* cache = gGlobals.ColSurfaceCache;
     for (int i = 0; i < Patches.GetSize(); ++i) {
         Patch& p = Patches[i];
         if (p.ColCacheSlot == PATCH_NOT_CACHED) continue;
@@ -55,7 +55,7 @@ void Surface_Z::Clean() {
 void Surface_Z::EndLoad() {
     Points_Z::EndLoad();
     for (int i = 0; i < Patches.GetSize(); ++i) {
-        if (gData.ClassMgr) gData.ClassMgr->UpdateLink(Patches[i].MaterialAnim);
+        if (gGlobals.ClassMgr) gGlobals.ClassMgr->UpdateLink(Patches[i].MaterialAnim);
         else Patches[i].MaterialAnim = MaterialAnim_ZHdl();
     }
 }

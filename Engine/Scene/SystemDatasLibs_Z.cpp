@@ -8,14 +8,14 @@
 #include "Engine/Scene/MaterialObj_Z.h"
 #include "Engine/Scene/Rtc_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 
 // The loaded resource of that path when it is a T, else null.
 template <class T> BaseObject_ZHdl LoadedResource(const char* path) {
-    if (!gData.ClassMgr || !path) return BaseObject_ZHdl();
-    const BaseObject_ZHdl h = gData.ClassMgr->GetResourceObject(path);
+    if (!gGlobals.ClassMgr || !path) return BaseObject_ZHdl();
+    const BaseObject_ZHdl h = gGlobals.ClassMgr->GetResourceObject(path);
     return dynamic_cast<T*>(h.GetPtr()) ? h : BaseObject_ZHdl();
 }
 
@@ -29,10 +29,10 @@ Name_Z ResourceName(const char* path) {
 
 // Takes the first entry whose handle name is that of the path; false when there is none.
 template <class Array> bool RemoveByPath(Array& list, const char* path) {
-    if (!gData.ClassMgr) return false;
+    if (!gGlobals.ClassMgr) return false;
     const Name_Z name = ResourceName(path);
     for (int i = 0; i < list.GetSize(); ++i)
-        if (gData.ClassMgr->GetHandleName(list[i]) == name) {
+        if (gGlobals.ClassMgr->GetHandleName(list[i]) == name) {
             list.Remove(i);
             return true;
         }
@@ -41,9 +41,9 @@ template <class Array> bool RemoveByPath(Array& list, const char* path) {
 
 // Index of the first entry whose resource name is `name`; -1 when none.
 template <class Array> int FindByName(const Array& list, const Name_Z& name) {
-    if (!gData.ClassMgr) return -1;
+    if (!gGlobals.ClassMgr) return -1;
     for (int i = 0; i < list.GetSize(); ++i)
-        if (list[i].IsValid() && gData.ClassMgr->GetHandleName(list[i]) == name) return i;
+        if (list[i].IsValid() && gGlobals.ClassMgr->GetHandleName(list[i]) == name) return i;
     return -1;
 }
 
@@ -97,7 +97,7 @@ MaterialAnim_ZHdl SystemDatas_Z::GetMaterialByName(const Name_Z& name) const {
             if (found.IsValid()) return found;
         }
     MaterialAnim_ZHdl found;
-    if (gData.MaterialMgr) gData.MaterialMgr->GetMaterialByName(name, found);
+    if (gGlobals.MaterialMgr) gGlobals.MaterialMgr->GetMaterialByName(name, found);
     return found;
 }
 

@@ -10,14 +10,14 @@
 #include "Engine/Scene/MaterialAnim_Z.h"
 #include "Engine/Scene/MaterialManager_Z.h"
 #include "Engine/Scene/Material_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 
 constexpr u16 BITMAP_BUILTIN_FLAG = 0x8;
 
 BaseObject_ZHdl Make(const char* className, const char* name) {
-    return gData.ClassMgr->NewResource(Name_Z(className), Name_Z(name));
+    return gGlobals.ClassMgr->NewResource(Name_Z(className), Name_Z(name));
 }
 
 // A 16-bit texture of w x h pixels, every data byte set to `fill`, drawn opaque.
@@ -41,7 +41,7 @@ void MakeLight(const LightData_ZHdl& h, f32 ambient) {
 }  // namespace
 
 SystemDatas_Z::SystemDatas_Z() {
-    if (!gData.ClassMgr) return;
+    if (!gGlobals.ClassMgr) return;
     DefaultMaterialAnim = Make("MaterialAnim_Z", "DefaultMaterialAnim");
     DefaultMaterial = Make("Material_Z", "DefaultMaterial");
     BloomMaterial = Make("Material_Z", "BloomMaterial");
@@ -58,7 +58,7 @@ SystemDatas_Z::SystemDatas_Z() {
     MakeTexture(WhiteTexture, 64, 64, 0xFF);
     if (MaterialAnim_Z* anim = DefaultMaterialAnim) anim->SetMaterial(DefaultMaterial);
     if (Material_Z* m = DefaultMaterial) m->SetBitmap(WhiteTexture, 0);
-    if (gData.MaterialMgr && DefaultMaterialAnim.IsValid()) gData.MaterialMgr->AddMaterialAnim(DefaultMaterialAnim);
+    if (gGlobals.MaterialMgr && DefaultMaterialAnim.IsValid()) gGlobals.MaterialMgr->AddMaterialAnim(DefaultMaterialAnim);
 
     MakeTexture(BlackTexture, 64, 64, 0);
     if (Material_Z* m = BlackMaterial) m->SetBitmap(BlackTexture, 0);
@@ -101,7 +101,7 @@ SystemDatas_Z::SystemDatas_Z() {
 }
 
 void SystemDatas_Z::MarkHandles() {
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     if (!registry) return;
     for (const auto* list : {&ExtGameObjs, &GameObjs})
         for (int i = 0; i < list->GetSize(); ++i) registry->MarkHandles((*list)[i]);

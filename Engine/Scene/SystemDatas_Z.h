@@ -1,6 +1,6 @@
 // SystemDatas_Z: the resources that belong to no level: the built-in materials, textures and
 // lights drawing falls back on, the game-object and material libraries, the fonts and the system
-// cutscenes. One instance (gData.SystemDatas), made at start-up after the game's start-up hook and
+// cutscenes. One instance (gGlobals.SystemDatas), made at start-up after the game's start-up hook and
 // deleted at shut-down. Main thread only.
 //
 // The built-ins are class-manager resources created by the constructor under their names

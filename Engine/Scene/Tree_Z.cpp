@@ -7,7 +7,7 @@
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 Tree_Branch::Tree_Branch() {
     std::memset(Bytes, 0, sizeof Bytes);
@@ -90,14 +90,14 @@ void Tree_Z::EndLoad() {
     // The object's own links first: left unresolved they would be marked as handles.
     Object_Z::EndLoad();
     for (s32 i = 0; i < TreeLinks.GetSize(); ++i) {
-        if (gData.ClassMgr) gData.ClassMgr->UpdateLink(TreeLinks[i]);
+        if (gGlobals.ClassMgr) gGlobals.ClassMgr->UpdateLink(TreeLinks[i]);
         else TreeLinks[i] = BaseObject_ZHdl();
     }
 }
 
 bool Tree_Z::MarkHandles() {
     if (!Object_Z::MarkHandles()) return false;
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     if (!registry) return true;
     for (s32 i = TreeLinks.GetSize(); i > 0; --i) {
         if (i > TreeLinks.GetSize()) continue;

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "Engine/Core/ClassManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 template <class T> void UpdateTypedLink(BaseObject_ZHdl& slot) {
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     if (!registry || !registry->UpdateLink(slot) || !dynamic_cast<T*>(slot.GetPtr())) slot = BaseObject_ZHdl();
 }

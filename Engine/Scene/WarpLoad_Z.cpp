@@ -23,7 +23,7 @@ void Warp_Z::Load(ReadCursor_Z& cursor) {
 
 void Warp_Z::EndLoad() {
     ResourceObject_Z::EndLoad();
-    ClassManager_Z* registry = gData.ClassMgr;
+    ClassManager_Z* registry = gGlobals.ClassMgr;
     for (BaseObject_ZHdl& f : FaceLinks)
         if (!registry || !registry->UpdateLink(f)) f = BaseObject_ZHdl();
     UpdateTypedLink<Node_Z>(Root);

@@ -9,7 +9,7 @@
 #include "Engine/Scene/Frustrum_Z.h"
 #include "Engine/Scene/LightData_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 const s32 Warp_Z::Faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {1, 2, 5, 6}, {0, 1, 4, 5}, {2, 3, 6, 7}, {0, 3, 4, 7}};
 
@@ -34,7 +34,7 @@ void Warp_Z::Update() {
     if (!root) return;
     if (root->GetFlag() & NODE_LIGHTING_CHANGED) {
         root->DisableFlag(NODE_LIGHTING_CHANGED);
-        LightData_Z* light = gData.SystemDatas ? static_cast<LightData_Z*>(gData.SystemDatas->GetDefaultLight()) : nullptr;
+        LightData_Z* light = gGlobals.SystemDatas ? static_cast<LightData_Z*>(gGlobals.SystemDatas->GetDefaultLight()) : nullptr;
         root->SetLighting(light, nullptr, false);
     }
     if (root->GetFlag() & NODE_SON_CHANGED) {

@@ -1,7 +1,7 @@
 // The Home Button Menu's modal loop: its own frames until the overlay gives its choice.
 #include "Engine/Core/FileHdl_Z.h"
 #include "Engine/Render/Renderer_Z.h"
-#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/HomeButtonMgr_Z.h"
 #include "Platform/GX/GX.h"

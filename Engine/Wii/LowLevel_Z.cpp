@@ -2,7 +2,7 @@
 #include "Engine/Wii/SurfaceCache_Z.h"
 #include "Engine/Render/TextureManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/ManagerSlots_Z.h"
+#include "Engine/Runtime/Program/ManagerSlots_Z.h"
 #include "Engine/Wii/AramManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/GCMovie_Z.h"

@@ -6,7 +6,7 @@
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/MemoryManager_Z.h"
 #include "Engine/Includes/String_Z.h"
-#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
 #include "Platform/NAND/NAND.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // ColSurfaceCache_Z: the collision tessellation cache of patch surfaces, one instance for the whole
-// program (gData.ColSurfaceCache, created at start-up, deleted at shut-down). Each of its 50
+// program (gGlobals.ColSurfaceCache, created at start-up, deleted at shut-down). Each of its 50
 // entries holds the tessellation of one patch of one surface at level L = 3, kept in
 // least-recently-used order, so that a patch under a character is tessellated once and then
 // reused frame after frame.

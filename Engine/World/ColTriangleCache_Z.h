@@ -1,4 +1,4 @@
-// ColTriangleCache_Z: the global cache of world-space collision triangles (gData.ColTriangleCache),
+// ColTriangleCache_Z: the global cache of world-space collision triangles (gGlobals.ColTriangleCache),
 // so that the triangles the physics asks of one piece of geometry seen through one node are built
 // once and reused while they stay cached.
 //

@@ -7,7 +7,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Scene/Node_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/SeadHandle_Z.h"
 
 bool SeadHandle_Z::Load(ReadCursor_Z& cursor, const char** why) {
@@ -113,9 +113,9 @@ void SeadHandle_Z::EndLoad() {
     for (s32 i = 0; i < Entries.GetSize(); ++i) {
         SeadEntry_Z& e = Entries[i];
         e.Node = nullptr;
-        if (e.NodeId == 0 || !gData.ClassMgr) continue;
+        if (e.NodeId == 0 || !gGlobals.ClassMgr) continue;
         BaseObject_ZHdl h;
         h.SetValue(e.NodeId);
-        if (gData.ClassMgr->UpdateLink(h)) e.Node = dynamic_cast<Node_Z*>(h.GetPtr());
+        if (gGlobals.ClassMgr->UpdateLink(h)) e.Node = dynamic_cast<Node_Z*>(h.GetPtr());
     }
 }

@@ -6,9 +6,9 @@
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
-#include "Engine/Runtime/Game_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/Node_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/World_Z.h"
 
 f32 SubWorld_Z::SubWorldDisplayScale = 0.5f;
@@ -62,13 +62,13 @@ void SubWorld_Z::UnHide(const Game_ZHdl& gameHdl) {
         Node_Z* node = Leaves[i].Node;
         if (!node || !node->GetParent()) continue;
         game->InitAgent(node, true, false);
-        if (gData.ScriptMgr) gData.ScriptMgr->StreamDone(gameHdl, Leaves[i].Node);
+        if (gGlobals.ScriptMgr) gGlobals.ScriptMgr->StreamDone(gameHdl, Leaves[i].Node);
     }
 }
 
 void SubWorld_Z::Remove(const Game_ZHdl& gameHdl) {
     Game_Z* game = gameHdl;
-    const bool packed = gData.ClassMgr && gData.ClassMgr->IsBigFileRead();
+    const bool packed = gGlobals.ClassMgr && gGlobals.ClassMgr->IsBigFileRead();
     for (s32 i = 0; i < Leaves.GetSize(); ++i) {
         Node_Z* node = Leaves[i].Node;
         if (!node) continue;

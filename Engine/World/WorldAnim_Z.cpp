@@ -1,7 +1,7 @@
 // World_Z: the scene animations of the world's list (adding, removing, finding and starting them)
 // and their step each frame, with the warp's.
 #include "Engine/Runtime/SoundManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/World_Z.h"
 
 
@@ -16,7 +16,7 @@ bool World_Z::RemoveAnimation(const AnimFrame_ZHdl& anim) {
     for (s32 i = 0; i < Animations.GetSize(); ++i) {
         if (!(Animations[i] == anim)) continue;
         if (const AnimFrame_Z* a = anim)
-            if (gData.SoundMgr) gData.SoundMgr->StopSoundOnNode(a->GetNode(), false);
+            if (gGlobals.SoundMgr) gGlobals.SoundMgr->StopSoundOnNode(a->GetNode(), false);
         Animations.Remove(i);
         return true;
     }

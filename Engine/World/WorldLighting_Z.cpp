@@ -5,7 +5,7 @@
 #include "Engine/Scene/LodData_Z.h"
 #include "Engine/Scene/Lod_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/World_Z.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr u64 HIT_NO_SHADOW_DATA = 0x200;
 constexpr u64 HIT_REFLECTS = 0x40;
 
 LightData_Z* DefaultLight() {
-    return gData.SystemDatas ? static_cast<LightData_Z*>(gData.SystemDatas->GetDefaultLight()) : nullptr;
+    return gGlobals.SystemDatas ? static_cast<LightData_Z*>(gGlobals.SystemDatas->GetDefaultLight()) : nullptr;
 }
 
 // Parks a node's collidable flag in NODE_COLLIDES_PARKED while it lives, so that the node's own

@@ -7,7 +7,7 @@
 #include "Engine/Scene/GameObj_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Scene/TypedLink_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Engine/World/World_Z.h"
 #include "Platform/OS/OS.h"
@@ -42,7 +42,7 @@ bool ReadFixed(ReadCursor_Z& c, BaseObject_ZHdl* slots, s32& count, const char*&
 }
 
 template <class H> void Resolve(H& h) {
-    if (gData.ClassMgr) gData.ClassMgr->UpdateLink(h);
+    if (gGlobals.ClassMgr) gGlobals.ClassMgr->UpdateLink(h);
     else h = H();
 }
 
@@ -53,7 +53,7 @@ void Mark(const BaseObject_ZHdl& h) {
 
 World_Z::~World_Z() {
     FreeDrawState();
-    if (!LinksPending && gData.SystemDatas && GameObjLib.IsValid()) gData.SystemDatas->RemoveExtGameObj(GameObjLib);
+    if (!LinksPending && gGlobals.SystemDatas && GameObjLib.IsValid()) gGlobals.SystemDatas->RemoveExtGameObj(GameObjLib);
 }
 
 void World_Z::EmptyAll() {
@@ -151,11 +151,11 @@ void World_Z::EndLoad() {
     for (s32 i = 0; i < Graphs.GetSize(); ++i)
         if (!dynamic_cast<Graph_Z*>(Graphs[i].GetPtr())) Graphs[i] = Graph_ZHdl();
     if (ExtraObject1.IsValid()) SetExtraObject1(ExtraObject1);
-    if (gData.SystemDatas && GameObjLib.IsValid()) gData.SystemDatas->AddExtGameObj(GameObjLib);
+    if (gGlobals.SystemDatas && GameObjLib.IsValid()) gGlobals.SystemDatas->AddExtGameObj(GameObjLib);
 }
 
 void World_Z::LoadDone() {
-    if (gData.WorldMgr) gData.WorldMgr->AddWorld(World_ZHdl(GetHandle()));
+    if (gGlobals.WorldMgr) gGlobals.WorldMgr->AddWorld(World_ZHdl(GetHandle()));
     NoClippingRoot(Root, true);
     if (Node_Z* root = Root) root->EnableFlag(NODE_LIGHTING_CHANGED);
     UpdateLighting(true);
@@ -180,8 +180,8 @@ bool World_Z::MarkHandles() {
     Mark(GameObjLib);
     for (s32 i = 0; i < UnclippedNodes.GetSize(); ++i) Mark(UnclippedNodes[i]);
     for (s32 i = 0; i < SubWorlds.GetSize(); ++i) Mark(SubWorlds[i].SubWorld);
-    if (gData.ClassMgr)
+    if (gGlobals.ClassMgr)
         for (s32 i = 0; i < SceneDraws.GetSize(); ++i)
-            if (SceneDraws[i].IsValid()) gData.ClassMgr->MarkHandles(SceneDraws[i]);
+            if (SceneDraws[i].IsValid()) gGlobals.ClassMgr->MarkHandles(SceneDraws[i]);
     return true;
 }

@@ -3,7 +3,7 @@
 
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Core/ClassManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/World/World_Z.h"
 
 namespace {
@@ -37,7 +37,7 @@ s32 WorldManager_Z::AddWorld(const World_ZHdl& world) {
     ++NbWorlds;
     if (World_Z* w = world)
         if (Node_Z* root = w->Root) root->SetWorldId(static_cast<s16>(id), true);
-    if (gData.ScriptMgr) gData.ScriptMgr->WorldAdded(world);
+    if (gGlobals.ScriptMgr) gGlobals.ScriptMgr->WorldAdded(world);
     return id;
 }
 
@@ -48,7 +48,7 @@ void WorldManager_Z::RemoveWorld(const World_ZHdl& world, bool collect) {
             --NbWorlds;
             break;
         }
-    if (collect && gData.ClassMgr) gData.ClassMgr->CheckHandles();
+    if (collect && gGlobals.ClassMgr) gGlobals.ClassMgr->CheckHandles();
 }
 
 s32 WorldManager_Z::GetWorldByName(const Name_Z& name) const {

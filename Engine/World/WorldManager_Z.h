@@ -1,4 +1,4 @@
-// WorldManager_Z: the list of registered worlds (gData.WorldMgr). A world's slot in the list is its
+// WorldManager_Z: the list of registered worlds (gGlobals.WorldMgr). A world's slot in the list is its
 // world id, which every node of it carries (Node_Z::GetWorldId): that is how a node finds its
 // world's grids. A slot keeps its handle after its world is removed and is reused by the next
 // AddWorld. The worlds themselves are not owned (the resource collection deletes them).

@@ -5,7 +5,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Scene/MaterialManager_Z.h"
 #include "Engine/Scene/SplineZone_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 World_Z::World_Z() = default;
 
@@ -19,7 +19,7 @@ void World_Z::Update(f32 dt) {
 void World_Z::Reset() {
     ResetAnimFrames();
     UpdateLighting(false);
-    if (gData.MaterialMgr) gData.MaterialMgr->Reset();
+    if (gGlobals.MaterialMgr) gGlobals.MaterialMgr->Reset();
     for (s32 i = 0; i < Graphs.GetSize(); ++i)
         if (Graph_Z* g = Graphs[i]) g->Reset();
     for (s32 i = 0; i < CameraZones.GetSize(); ++i)
@@ -148,7 +148,7 @@ void World_Z::SetExtraObject1(const Object_ZHdl& object) {
     ExtraObject1 = object;
     Object_Z* o = object;
     if (!o) return;
-    if (!ExtraNode1.IsValid() && gData.ClassMgr) ExtraNode1 = gData.ClassMgr->NewObject(Name_Z("Node_Z"));
+    if (!ExtraNode1.IsValid() && gGlobals.ClassMgr) ExtraNode1 = gGlobals.ClassMgr->NewObject(Name_Z("Node_Z"));
     if (Node_Z* n = ExtraNode1) n->SetObject(o);
 }
 

@@ -1,6 +1,6 @@
 #include "Game/Framework/ScriptManager_G.h"
 
-#include "Engine/Runtime/Game_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/HFogData_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/World/World_Z.h"

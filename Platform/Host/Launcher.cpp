@@ -17,7 +17,7 @@
 #include "Engine/Core/FileHdl_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Render/Renderer_Z.h"
-#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
 #include "Platform/AX/AXHost.h"
 #include "Platform/DVD/DVDHost.h"
 #include "Platform/GX/GXHost.h"

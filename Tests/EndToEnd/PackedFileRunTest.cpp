@@ -13,7 +13,7 @@
 #include "Engine/Core/ResourceObject_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/DVD/DVDHost.h"
 #include "Platform/OS/OSHost.h"

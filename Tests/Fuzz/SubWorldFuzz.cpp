@@ -10,7 +10,7 @@
 #include "Engine/Core/MemoryHost_Z.h"
 #include "Engine/Core/Math_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
-#include "Engine/Runtime/Game_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/SubWorld_Z.h"

@@ -1,7 +1,7 @@
 #include "Tests/Support/ProgramState.h"
 
 #include "Engine/Core/FileHdl_Z.h"
-#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/AX/AX.h"
 #include "Platform/DVD/DVD.h"

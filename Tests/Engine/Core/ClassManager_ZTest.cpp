@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Engine/Includes/String_Z.h"
-#include "Engine/Runtime/ClassRegistrations_Z.h"
+#include "Engine/Runtime/Program/ClassRegistrations_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/GlobalCommands_Z.h"
 #include "Tests/Engine/Core/ObjectFixtures.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/DVD/DVDHost.h"
 #include "Tests/Support/ProgramState.h"

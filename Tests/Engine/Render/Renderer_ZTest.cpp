@@ -11,7 +11,7 @@
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Core/Random_Z.h"
 #include "Engine/Render/DrawInfo_Z.h"
-#include "Engine/Runtime/GameManager_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Runtime/ManipulatorDraw_Z.h"
 #include "Engine/Runtime/ManipulatorSceneDraw_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"

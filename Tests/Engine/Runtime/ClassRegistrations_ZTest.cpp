@@ -1,5 +1,5 @@
 // The start-up class table: order, console bindings, abstract rows, inheritance and unique names.
-#include "Engine/Runtime/ClassRegistrations_Z.h"
+#include "Engine/Runtime/Program/ClassRegistrations_Z.h"
 
 #include <set>
 #include <typeinfo>

@@ -11,7 +11,7 @@
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Render/Renderer_Z.h"
-#include "Engine/Runtime/GameManager_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"

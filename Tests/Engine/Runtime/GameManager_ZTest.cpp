@@ -1,6 +1,6 @@
 // The game manager: split-screen sharing, removal, viewport lookup, the overlay, and every
 // game-manager console command in tables of refusals and effects.
-#include "Engine/Runtime/GameManager_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // Games: cameras, players and their placement, activation messages, agents of the node tree,
 // sub-levels, stream answers and cutscene slots, over recording doubles.
-#include "Engine/Runtime/Game_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
 
 #include <cmath>
 

@@ -18,7 +18,7 @@
 #include "Engine/Runtime/DebugCommands_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
 #include "Engine/Wii/GCConsole_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OSHost.h"

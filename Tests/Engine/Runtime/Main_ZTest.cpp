@@ -1,5 +1,5 @@
 // Start-up, the stop on a console request and shut-down.
-#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
 
 #include <gtest/gtest.h>
 

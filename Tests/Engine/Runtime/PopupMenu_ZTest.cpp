@@ -9,7 +9,7 @@
 
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/GameManager_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Tests/Support/ProgramState.h"

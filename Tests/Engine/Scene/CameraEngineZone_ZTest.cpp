@@ -11,7 +11,7 @@
 
 #include "Engine/Agents/ObjectMove_Z.h"
 #include "Engine/Render/Renderer_Z.h"
-#include "Engine/Runtime/Game_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/Bitmap_Z.h"
 #include "Tests/Engine/Scene/ZoneFixture.h"
 #include "Tests/Support/TempDir.h"

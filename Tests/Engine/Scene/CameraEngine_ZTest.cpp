@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Agents/ObjectMove_Z.h"
-#include "Engine/Runtime/Game_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
 #include "Tests/Engine/Scene/CameraFixture.h"
 
 namespace {

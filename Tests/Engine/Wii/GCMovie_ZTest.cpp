@@ -9,7 +9,7 @@
 
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/FileHdl_Z.h"
-#include "Engine/Runtime/ClassRegistrations_Z.h"
+#include "Engine/Runtime/Program/ClassRegistrations_Z.h"
 
 #include <cmath>
 #include <cstring>

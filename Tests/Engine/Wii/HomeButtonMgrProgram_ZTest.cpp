@@ -14,7 +14,7 @@
 
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/HomeButtonMgr_Z.h"
 #include "Platform/DVD/DVDHost.h"

@@ -10,7 +10,7 @@
 
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Render/Renderer_Z.h"
-#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
 #include "Engine/Runtime/Movie_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Engine/Wii/AramManager_Z.h"

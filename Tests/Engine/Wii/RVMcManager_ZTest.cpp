@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
 #include "Platform/NAND/NAND.h"
 #include "Platform/NAND/NANDHost.h"
 #include "Platform/SC/SCHost.h"

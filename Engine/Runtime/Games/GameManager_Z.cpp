@@ -1,5 +1,5 @@
 // GameManager_Z: games created for worlds, the split screen, removal and the frame step.
-#include "Engine/Runtime/GameManager_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
 
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Anim/ParticlesManager_Z.h"
@@ -8,18 +8,18 @@
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Engine/Scene/MaterialManager_Z.h"
 #include "Engine/World/WorldManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 GameManager_Z::GameManager_Z() {
     for (s32 v = 0; v < NbPlayerVp; ++v) {
-        if (gData.ClassMgr) {
-            Occluder[v] = CameraOccluder_ZHdl(gData.ClassMgr->NewObject("CameraOccluder_Z"));
+        if (gGlobals.ClassMgr) {
+            Occluder[v] = CameraOccluder_ZHdl(gGlobals.ClassMgr->NewObject("CameraOccluder_Z"));
             if (!dynamic_cast<CameraOccluder_Z*>(Occluder[v].GetPtr())) Occluder[v] = CameraOccluder_ZHdl();
             if (CameraOccluder_Z* o = Occluder[v]) {
                 o->Viewport = v;
                 o->Activate();
             }
-            Streamer[v] = CameraStream_ZHdl(gData.ClassMgr->NewObject("CameraStream_Z"));
+            Streamer[v] = CameraStream_ZHdl(gGlobals.ClassMgr->NewObject("CameraStream_Z"));
             if (!dynamic_cast<CameraStream_Z*>(Streamer[v].GetPtr())) Streamer[v] = CameraStream_ZHdl();
             if (CameraStream_Z* s = Streamer[v]) {
                 s->Viewport = v;
@@ -27,8 +27,8 @@ GameManager_Z::GameManager_Z() {
             }
         }
         UserCameraOn[v] = false;
-        if (gData.ClassMgr) {
-            UserCamera[v] = CameraUser_ZHdl(gData.ClassMgr->NewObject("CameraUser_Z"));
+        if (gGlobals.ClassMgr) {
+            UserCamera[v] = CameraUser_ZHdl(gGlobals.ClassMgr->NewObject("CameraUser_Z"));
             if (!dynamic_cast<CameraUser_Z*>(UserCamera[v].GetPtr())) UserCamera[v] = CameraUser_ZHdl();
             if (CameraUser_Z* u = UserCamera[v]) {
                 u->Viewport = v;
@@ -40,13 +40,13 @@ GameManager_Z::GameManager_Z() {
 
 void GameManager_Z::Update(f32 dt) {
     if (Paused) return;
-    if (gData.MaterialMgr) gData.MaterialMgr->Update(dt);
+    if (gGlobals.MaterialMgr) gGlobals.MaterialMgr->Update(dt);
     for (int i = 0; i < Games.GetSize(); ++i)
         if (Game_Z* g = Games[i]) g->Update(dt);
 }
 
 void GameManager_Z::MarkHandles() {
-    ClassManager_Z* c = gData.ClassMgr;
+    ClassManager_Z* c = gGlobals.ClassMgr;
     if (!c) return;
     for (int i = 0; i < Games.GetSize(); ++i)
         if (Games[i].IsValid()) c->MarkHandles(Games[i]);
@@ -64,41 +64,41 @@ Game_Z* GameManager_Z::GetGame(s32 index) const {
 
 void GameManager_Z::AddGame(const World_ZHdl& world, const char* name, s32 nbPlayers, bool mono, Name_Z cameraClass) {
     World_Z* w = world;
-    if (!w || !gData.ClassMgr || GetGameIdByWorld(world) >= 0) return;
-    Game_ZHdl game(gData.ClassMgr->NewObject(Name_Z("Game_Z"), w->GetName()));
+    if (!w || !gGlobals.ClassMgr || GetGameIdByWorld(world) >= 0) return;
+    Game_ZHdl game(gGlobals.ClassMgr->NewObject(Name_Z("Game_Z"), w->GetName()));
     Game_Z* g = dynamic_cast<Game_Z*>(game.GetPtr());
     if (!g) return;
     if (Games.Add(game) < 0) {
-        gData.ClassMgr->DeleteHandle(game);
+        gGlobals.ClassMgr->DeleteHandle(game);
         return;
     }
     g->SetGameWorld(world, name);
     g->SetGamePlayerNb(nbPlayers, mono, cameraClass);
-    if (gData.ScriptMgr) gData.ScriptMgr->GameSet(game);
+    if (gGlobals.ScriptMgr) gGlobals.ScriptMgr->GameSet(game);
     g->InitAgent(w->Root, true, false);
-    if (gData.ScriptMgr) gData.ScriptMgr->GameAgentSet(game);
+    if (gGlobals.ScriptMgr) gGlobals.ScriptMgr->GameAgentSet(game);
 }
 
 void GameManager_Z::RemoveGame(s32 index, bool checkHandles) {
     Game_Z* g = GetGame(index);
     if (!g) return;
     const Game_ZHdl game = Games[index];
-    if (gData.MainRdr) {
-        gData.MainRdr->WaitEndFrame();
-        gData.MainRdr->CleanAllDatas();
+    if (gGlobals.MainRdr) {
+        gGlobals.MainRdr->WaitEndFrame();
+        gGlobals.MainRdr->CleanAllDatas();
     }
-    if (gData.ParticlesMgr) gData.ParticlesMgr->Minimize();
-    if (gData.SoundMgr) gData.SoundMgr->Clean();
+    if (gGlobals.ParticlesMgr) gGlobals.ParticlesMgr->Minimize();
+    if (gGlobals.SoundMgr) gGlobals.SoundMgr->Clean();
     g->Deactivate();
-    if (gData.ScriptMgr) gData.ScriptMgr->RemoveGame(game);
+    if (gGlobals.ScriptMgr) gGlobals.ScriptMgr->RemoveGame(game);
     for (s32 slot = 0; slot < g->GetNbPlayers(); ++slot) g->RemoveGamePlayer(slot, false);
     // The removals may have changed the list: find the game again.
     index = GetGameId(game);
     if (index >= 0) Games.Remove(index);
     if (Games.GetSpare() > 16384) Games.Minimize();
     const World_ZHdl world = g->World;
-    if (gData.WorldMgr) gData.WorldMgr->RemoveWorld(world, checkHandles);
-    if (gData.ScriptMgr) gData.ScriptMgr->GameRemoved();
+    if (gGlobals.WorldMgr) gGlobals.WorldMgr->RemoveWorld(world, checkHandles);
+    if (gGlobals.ScriptMgr) gGlobals.ScriptMgr->GameRemoved();
 }
 
 void GameManager_Z::RemoveGame(const World_ZHdl& world, bool checkHandles) {
@@ -117,10 +117,10 @@ bool GameManager_Z::ActivateGame(s32 index, s32 nbVp) {
     if (nbVp == -1) nbVp = g->GetNbVp();
     // The renderer has four player viewports.
     if (nbVp < 1 || usedByOthers + nbVp > NbPlayerVp) return false;
-    if (gData.MainRdr) {
-        gData.MainRdr->InitViewport(static_cast<u32>(usedByOthers + nbVp));
-        for (s32 v = usedByOthers; v < usedByOthers + nbVp; ++v) gData.MainRdr->Viewports[v].SetWorld(g->World);
-        gData.MainRdr->Flags |= RENDERER_SPLIT_CHANGED;
+    if (gGlobals.MainRdr) {
+        gGlobals.MainRdr->InitViewport(static_cast<u32>(usedByOthers + nbVp));
+        for (s32 v = usedByOthers; v < usedByOthers + nbVp; ++v) gGlobals.MainRdr->Viewports[v].SetWorld(g->World);
+        gGlobals.MainRdr->Flags |= RENDERER_SPLIT_CHANGED;
     }
     g->Activate(usedByOthers, nbVp);
     return true;
@@ -130,9 +130,9 @@ void GameManager_Z::DeactivateGame(s32 index) {
     Game_Z* g = GetGame(index);
     if (!g) return;
     g->Deactivate();
-    if (gData.MainRdr) {
-        gData.MainRdr->InitViewport(1);
-        gData.MainRdr->Viewports[0].SetWorld(World_ZHdl());
+    if (gGlobals.MainRdr) {
+        gGlobals.MainRdr->InitViewport(1);
+        gGlobals.MainRdr->Viewports[0].SetWorld(World_ZHdl());
     }
     for (int i = 0; i < Games.GetSize(); ++i) {
         const Game_Z* o = Games[i];
@@ -196,7 +196,7 @@ void GameManager_Z::ShutRtc(s32 game, s32 slot) {
 }
 
 void GameManager_Z::DebugDisplay(Viewport_Z* viewport) {
-    if (!(gData.DebugFlags & 0x8) || !viewport || !viewport->Rdr) return;
+    if (!(gGlobals.DebugFlags & 0x8) || !viewport || !viewport->Rdr) return;
     f32 offset[NbPlayerVp] = {};
     s32 x, y, w, h;
     viewport->GetPosAndSize(x, y, w, h);

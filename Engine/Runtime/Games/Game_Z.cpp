@@ -1,5 +1,5 @@
 // Game_Z: creation, players, cameras, activation on the split screen, reset and the frame.
-#include "Engine/Runtime/Game_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
 
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Core/ClassManager_Z.h"
@@ -7,7 +7,7 @@
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Scene/LightData_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 String_Z<256> Game_Z::m_AddStartBaseName;
 
@@ -17,9 +17,9 @@ void Game_Z::Init() {
     PlayerNb = 0;
     Registering = false;
     Depth = 0;
-    if (!gData.ClassMgr) return;
-    Objects = gData.ClassMgr->NewObject("ObjectsGame_Z");
-    ObjectsGameClip_ZHdl clip = gData.ClassMgr->NewObject("ObjectsGameClip_Z");
+    if (!gGlobals.ClassMgr) return;
+    Objects = gGlobals.ClassMgr->NewObject("ObjectsGame_Z");
+    ObjectsGameClip_ZHdl clip = gGlobals.ClassMgr->NewObject("ObjectsGameClip_Z");
     if (clip.IsValid()) {
         DeclareObjectGame(clip);
         clip->Container = Objects;
@@ -65,21 +65,21 @@ void Game_Z::SetGamePlayerNb(s32 count, bool mono, const Name_Z& cameraClass) {
     }
     for (s32 i = 0; i < count; ++i) {
         CameraAgent_ZHdl cam;
-        if (gData.ScriptMgr) {
-            cam = CameraAgent_ZHdl(gData.ScriptMgr->NewAgent(cameraClass, "CameraAgent"));
+        if (gGlobals.ScriptMgr) {
+            cam = CameraAgent_ZHdl(gGlobals.ScriptMgr->NewAgent(cameraClass, "CameraAgent"));
             if (!dynamic_cast<CameraAgent_Z*>(cam.GetPtr()))
-                cam = CameraAgent_ZHdl(gData.ScriptMgr->NewAgent(Name_Z("CameraAgent_Z"), "CameraAgent"));
+                cam = CameraAgent_ZHdl(gGlobals.ScriptMgr->NewAgent(Name_Z("CameraAgent_Z"), "CameraAgent"));
             if (!dynamic_cast<CameraAgent_Z*>(cam.GetPtr())) cam = CameraAgent_ZHdl();
         }
         String_Z<256> name;
         name.Sprintf("%s_CAMERA_VP_%d", Name.Get(), static_cast<int>(i));
         Node_ZHdl node;
-        if (gData.ClassMgr) node = gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z(name.Get()));
+        if (gGlobals.ClassMgr) node = gGlobals.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z(name.Get()));
         CameraNodes[i] = node;
         if (Node_Z* n = node) {
             n->SetTranslation(pos);
-            if (gData.SystemDatas) n->SetLight(gData.SystemDatas->GetDefaultLight());
-            n->SetObject(static_cast<Object_Z*>(gData.ClassMgr->NewObject(Name_Z("Camera_Z"), Name_Z(name.Get())).GetPtr()));
+            if (gGlobals.SystemDatas) n->SetLight(gGlobals.SystemDatas->GetDefaultLight());
+            n->SetObject(static_cast<Object_Z*>(gGlobals.ClassMgr->NewObject(Name_Z("Camera_Z"), Name_Z(name.Get())).GetPtr()));
             n->Changed();
             n->Changed();
             n->Update();
@@ -99,8 +99,8 @@ bool Game_Z::AddGamePlayerUnlocated(s32 player, const Name_Z& className, s32 tea
     if (slot < 0 || slot >= PlayerNb) return false;
     if (PlayerMoves[slot].IsValid()) return false;
     World_Z* w = GetWorld();
-    if (!gData.SystemDatas || !w) return false;
-    Node_Z* tmpl = gData.SystemDatas->GetObjectByName(className, 0);
+    if (!gGlobals.SystemDatas || !w) return false;
+    Node_Z* tmpl = gGlobals.SystemDatas->GetObjectByName(className, 0);
     if (!tmpl) return false;
     Node_ZHdl clone;
     tmpl->Clone(clone, true);
@@ -115,8 +115,8 @@ bool Game_Z::AddGamePlayerUnlocated(s32 player, const Name_Z& className, s32 tea
     }
 
     LodAgent_ZHdl agent;
-    if (gData.ScriptMgr) {
-        agent = LodAgent_ZHdl(gData.ScriptMgr->NewAgent(className, nullptr));
+    if (gGlobals.ScriptMgr) {
+        agent = LodAgent_ZHdl(gGlobals.ScriptMgr->NewAgent(className, nullptr));
         if (!dynamic_cast<LodAgent_Z*>(agent.GetPtr())) agent = LodAgent_ZHdl();
     }
     if (LodAgent_Z* a = agent) {
@@ -124,8 +124,8 @@ bool Game_Z::AddGamePlayerUnlocated(s32 player, const Name_Z& className, s32 tea
         a->SetPlayerId(slot);
         a->SetTeamId(team - 1);
         a->SetInputId(slot);
-    } else if (gData.ScriptMgr) {
-        agent = LodAgent_ZHdl(gData.ScriptMgr->NewAgent(Name_Z("LodAgent_Z"), nullptr));
+    } else if (gGlobals.ScriptMgr) {
+        agent = LodAgent_ZHdl(gGlobals.ScriptMgr->NewAgent(Name_Z("LodAgent_Z"), nullptr));
         if (!dynamic_cast<LodAgent_Z*>(agent.GetPtr())) agent = LodAgent_ZHdl();
         if (LodAgent_Z* a = agent) {
             a->AgentFlags &= ~(AGENT_FLAG_80 | AGENT_FLAG_08);
@@ -193,7 +193,7 @@ bool Game_Z::RemoveGamePlayer(s32 slot, bool checkHandles) {
         PlayerMoves[slot] = LodMove_ZHdl();
         if (CameraAgent_Z* cam = CameraAgents[slot]) cam->SetLodMove(PlayerMoves[slot]);
         DeleteAgentOfSystemObject(Agent_ZHdl(PlayerAgents[slot]));
-        if (checkHandles && gData.ClassMgr) gData.ClassMgr->CheckHandles();
+        if (checkHandles && gGlobals.ClassMgr) gGlobals.ClassMgr->CheckHandles();
     }
     return true;
 }
@@ -260,12 +260,12 @@ void Game_Z::Activate(s32 firstVp, s32 nbVp) {
     FlushMessage(15, MSG_GAME_DEACTIVATED);
     if (!wasOnScreen) {
         SendMessage(15, MSG_GAME_ACTIVATED, GAME_MSG_VALUE);
-        if (gData.ScriptMgr) {
-            gData.ScriptMgr->Update(0.0f);
-            gData.ScriptMgr->ActivateGame(Game_ZHdl(GetHandle()));
+        if (gGlobals.ScriptMgr) {
+            gGlobals.ScriptMgr->Update(0.0f);
+            gGlobals.ScriptMgr->ActivateGame(Game_ZHdl(GetHandle()));
         }
     }
-    if (gData.ScriptMgr) gData.ScriptMgr->ViewportDone(Game_ZHdl(GetHandle()));
+    if (gGlobals.ScriptMgr) gGlobals.ScriptMgr->ViewportDone(Game_ZHdl(GetHandle()));
 }
 
 void Game_Z::Deactivate() {
@@ -305,9 +305,9 @@ void Game_Z::Restore() {
         CameraAgent_Z* c = CameraAgents[i];
         if (i < nb) {
             const s32 vp = first + i;
-            if (gData.MainRdr && vp >= 0 && vp < Renderer_Z::NbViewports) {
-                gData.MainRdr->Viewports[vp].SetCamera(CameraNodes[i]);
-                gData.MainRdr->Viewports[vp].SetWorld(World);
+            if (gGlobals.MainRdr && vp >= 0 && vp < Renderer_Z::NbViewports) {
+                gGlobals.MainRdr->Viewports[vp].SetCamera(CameraNodes[i]);
+                gGlobals.MainRdr->Viewports[vp].SetWorld(World);
             }
             if (c) c->Restore();
         } else if (c) {
@@ -320,9 +320,9 @@ void Game_Z::Restore() {
 void Game_Z::RestoreVpCamera(s32 vp) {
     const s32 i = vp - GetFirstVp();
     if (i < 0 || i >= PlayerNb) return;
-    if (gData.MainRdr && vp >= 0 && vp < Renderer_Z::NbViewports) {
-        gData.MainRdr->Viewports[vp].SetCamera(CameraNodes[i]);
-        gData.MainRdr->Viewports[vp].SetWorld(World);
+    if (gGlobals.MainRdr && vp >= 0 && vp < Renderer_Z::NbViewports) {
+        gGlobals.MainRdr->Viewports[vp].SetCamera(CameraNodes[i]);
+        gGlobals.MainRdr->Viewports[vp].SetWorld(World);
     }
     if (CameraAgent_Z* c = CameraAgents[i]) c->Restore();
 }
@@ -349,7 +349,7 @@ void Game_Z::Reset() {
     for (int i = 0; i < ObjectGames.GetSize(); ++i)
         if (ObjectGame_Z* og = ObjectGames[i]) og->Reset();
     SendMessage(15, MSG_GAME_RESET, GAME_MSG_VALUE);
-    if (gData.ScriptMgr) gData.ScriptMgr->GameReseted(Game_ZHdl(GetHandle()));
+    if (gGlobals.ScriptMgr) gGlobals.ScriptMgr->GameReseted(Game_ZHdl(GetHandle()));
 }
 
 void Game_Z::Update(f32 dt) {
@@ -366,8 +366,8 @@ void Game_Z::SetPersoCameraPos(s32 slot) {
     World_Z* w = GetWorld();
     if (!move || !CameraAgents[slot].IsValid() || !w) return;
     const s32 vp = GetFirstVp() + slot;
-    if (!gData.MainRdr || vp < 0 || vp >= Renderer_Z::NbViewports) return;
-    const Node_Z* cam = gData.MainRdr->Viewports[vp].GetCamera();
+    if (!gGlobals.MainRdr || vp < 0 || vp >= Renderer_Z::NbViewports) return;
+    const Node_Z* cam = gGlobals.MainRdr->Viewports[vp].GetCamera();
     if (!cam) return;
     const Vec3f point = cam->GetWorldTranslation() + cam->GetWorldForward() * 3.0f;
     const Segment_Z seg(Vec3f(point.x, point.y + 5.0f, point.z), Vec3f(0, -1, 0), 50.0f);
@@ -394,7 +394,7 @@ bool Game_Z::GetPlayerPos(Vec3f& pos, s32 slot) {
 
 bool Game_Z::MarkHandles() {
     if (!BaseObject_Z::MarkHandles()) return false;
-    ClassManager_Z* c = gData.ClassMgr;
+    ClassManager_Z* c = gGlobals.ClassMgr;
     if (!c) return true;
     for (s32 i = 0; i < PlayerNb; ++i) {
         if (PlayerMoves[i].IsValid()) c->MarkHandles(PlayerMoves[i]);

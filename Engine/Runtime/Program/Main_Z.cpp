@@ -1,5 +1,5 @@
 // The program's entry, start-up, the stop on a console request and shut-down.
-#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
 
 #include <cstring>
 
@@ -16,15 +16,15 @@
 #include "Engine/Core/VolatileMgr_Z.h"
 #include "Engine/Core/XRamManager_Z.h"
 #include "Engine/Render/Renderer_Z.h"
-#include "Engine/Runtime/ClassRegistrations_Z.h"
+#include "Engine/Runtime/Program/ClassRegistrations_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/EffectManager_Z.h"
 #include "Engine/Runtime/ErrorLanguage_Z.h"
-#include "Engine/Runtime/GameManager_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Runtime/GlobalCommands_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Runtime/Language_Z.h"
-#include "Engine/Runtime/ManagerSlots_Z.h"
+#include "Engine/Runtime/Program/ManagerSlots_Z.h"
 #include "Engine/Runtime/ManipulatorManager_Z.h"
 #include "Engine/Runtime/Movie_Z.h"
 #include "Engine/Wii/GCMovie_Z.h"

@@ -1,7 +1,7 @@
 // The class registry's rows: every class created by name, its parent and its creation function, in
 // the fixed start-up order (engine rows, the console's rows, the rest of the engine, the game's).
 // A row without a creation function is abstract: it takes part in inheritance tests only.
-#include "Engine/Runtime/ClassRegistrations_Z.h"
+#include "Engine/Runtime/Program/ClassRegistrations_Z.h"
 
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Txt_Z.h"
@@ -32,7 +32,7 @@
 #include "Engine/Render/Menu2D_Z.h"
 #include "Engine/Render/Menu3D_Z.h"
 #include "Engine/Runtime/ConsoleInterp_Z.h"
-#include "Engine/Runtime/Game_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Runtime/Sound_Z.h"
 #include "Engine/Runtime/StreamFile_Z.h"
 #include "Engine/Scene/Bitmap_Z.h"

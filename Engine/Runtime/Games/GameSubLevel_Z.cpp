@@ -3,8 +3,8 @@
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Includes/BitArray_Z.h"
-#include "Engine/Runtime/Game_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 s32 Game_Z::GetSubId(s32 id, s32 kind) {
     World_Z* w = GetWorld();
@@ -25,7 +25,7 @@ void Game_Z::AddSubLevel(const SubWorld_ZHdl& subWorld, s32 id) {
     rec.State |= SUBWORLD_LOADED;
     const Game_ZHdl self(GetHandle());
     sw->UnHide(self);
-    if (gData.ScriptMgr) gData.ScriptMgr->StreamDone(self, index);
+    if (gGlobals.ScriptMgr) gGlobals.ScriptMgr->StreamDone(self, index);
     SendMessage(GAME_MSG_PLAYERS | GAME_MSG_CAMERAS | GAME_MSG_AGENTS, MSG_SUBLEVEL_ADDED, static_cast<f32>(index));
 }
 
@@ -71,7 +71,7 @@ void Game_Z::Stream(const Vec3f& pos, Agent_ZHdl agent, int message) {
         StreamMessage = message;
         StreamPos = pos;
     }
-    if (gData.ClassMgr && gData.ClassMgr->IsBigFileWrite()) return;
+    if (gGlobals.ClassMgr && gGlobals.ClassMgr->IsBigFileWrite()) return;
     if (Agent_Z* a = StreamAgent) {
         StreamAgent = Agent_ZHdl();
         Send(StreamMessage, a, GAME_MSG_VALUE);

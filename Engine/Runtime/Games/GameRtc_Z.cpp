@@ -1,7 +1,7 @@
 // Game_Z: the cutscene slots: an agent per slot bound to a cutscene, started on a viewport.
 #include "Engine/Agents/ABC_ScriptManager.h"
-#include "Engine/Runtime/Game_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 void Game_Z::SetRtcCount(s32 count) {
     if (count < 0) return;
@@ -9,8 +9,8 @@ void Game_Z::SetRtcCount(s32 count) {
 }
 
 void Game_Z::SetRtc(s32 slot, const Rtc_ZHdl& rtc, const Name_Z& className) {
-    if (slot < 0 || slot >= RtcAgents.GetSize() || !gData.ScriptMgr) return;
-    ABC_AgentHdl h = gData.ScriptMgr->NewAgent(className, nullptr);
+    if (slot < 0 || slot >= RtcAgents.GetSize() || !gGlobals.ScriptMgr) return;
+    ABC_AgentHdl h = gGlobals.ScriptMgr->NewAgent(className, nullptr);
     RtcAgent_Z* a = dynamic_cast<RtcAgent_Z*>(h.GetPtr());
     if (!a) return;
     RtcAgents[slot] = RtcAgent_ZHdl(h);

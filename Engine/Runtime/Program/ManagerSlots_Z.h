@@ -2,7 +2,7 @@
 // a slot is filled only when it is still empty, so a manager placed earlier stays.
 #pragma once
 
-#include "Engine/Runtime/Main_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
 
 // Ends the start-up after the fatal-error box naming the class.
 void FatalStartUp(const char* className);

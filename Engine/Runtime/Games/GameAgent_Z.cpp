@@ -3,21 +3,21 @@
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Anim/AnimationManager_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
-#include "Engine/Runtime/Game_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/CollisionVol_Z.h"
 #include "Engine/Scene/Lod_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 namespace {
 
 // An agent of the class through the script manager, null when it is none or not an engine agent.
 Agent_ZHdl TryAgent(const Name_Z& className) {
-    if (!gData.ScriptMgr || !className.ID) return Agent_ZHdl();
-    ABC_AgentHdl h = gData.ScriptMgr->NewAgent(className, nullptr);
+    if (!gGlobals.ScriptMgr || !className.ID) return Agent_ZHdl();
+    ABC_AgentHdl h = gGlobals.ScriptMgr->NewAgent(className, nullptr);
     if (!h.IsValid()) return Agent_ZHdl();
     if (!dynamic_cast<Agent_Z*>(h.GetPtr())) {
-        if (gData.ClassMgr) gData.ClassMgr->DeleteHandle(h);
+        if (gGlobals.ClassMgr) gGlobals.ClassMgr->DeleteHandle(h);
         return Agent_ZHdl();
     }
     return Agent_ZHdl(h);
@@ -25,8 +25,8 @@ Agent_ZHdl TryAgent(const Name_Z& className) {
 
 // The name of the object's handle record (its resource name).
 Name_Z ResourceName(const BaseObject_Z* obj) {
-    if (!gData.ClassMgr || !obj->GetHandle().IsValid()) return Name_Z();
-    return gData.ClassMgr->GetRecord(obj->GetHandle().GetIndex()).Name;
+    if (!gGlobals.ClassMgr || !obj->GetHandle().IsValid()) return Name_Z();
+    return gGlobals.ClassMgr->GetRecord(obj->GetHandle().GetIndex()).Name;
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ bool Game_Z::CreateAgentForNode(Node_Z* node, Name_Z className) {
                 s32 id = -1;
                 if (node->GetFlag() & NODE_LOD_AGENT)
                     candidate = Name_Z("LodAgent_Z");
-                else if (gData.AnimationMgr && gData.AnimationMgr->GetClassID(obj->GetName(), ResourceName(obj), id, false))
+                else if (gGlobals.AnimationMgr && gGlobals.AnimationMgr->GetClassID(obj->GetName(), ResourceName(obj), id, false))
                     candidate = Name_Z("AnimatedAgent_Z");
             }
         } else if (kind == OBJ_COLLISIONVOL) {
@@ -100,8 +100,8 @@ bool Game_Z::CreateAgentForNode(Node_Z* node, Name_Z className) {
 }
 
 Agent_ZHdl Game_Z::CreateAgentForSystemObject(const Name_Z& name, Name_Z className, Node_ZHdl parent, u32 setFlags, u32 clearFlags) {
-    if (!gData.SystemDatas) return Agent_ZHdl();
-    Node_Z* tmpl = gData.SystemDatas->GetObjectByName(name, 0);
+    if (!gGlobals.SystemDatas) return Agent_ZHdl();
+    Node_Z* tmpl = gGlobals.SystemDatas->GetObjectByName(name, 0);
     if (!tmpl) return Agent_ZHdl();
     Node_ZHdl clone;
     tmpl->Clone(clone, true);

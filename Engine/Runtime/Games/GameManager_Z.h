@@ -1,10 +1,10 @@
 // GameManager_Z: the list of running games, the split screen they share and the four player
-// viewports' camera manipulators (gData.GameMgr, from start-up to shut-down). Game indices outside
+// viewports' camera manipulators (gGlobals.GameMgr, from start-up to shut-down). Game indices outside
 // the list are ignored. Main thread only.
 #pragma once
 
 #include "Engine/Includes/DynArray_Z.h"
-#include "Engine/Runtime/Game_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/CameraManips_Z.h"
 
 class Viewport_Z;

@@ -1,6 +1,6 @@
 // The program's collection hooks: the managers' marking and trimming, the renderer's caches, the
 // console's busy flag and the frame count, for the handle table's collection.
-#include "Engine/Runtime/CollectionHooks_Z.h"
+#include "Engine/Runtime/Program/CollectionHooks_Z.h"
 
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Anim/AnimationManager_Z.h"
@@ -8,7 +8,7 @@
 #include "Engine/Core/VolatileMgr_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/GameManager_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Runtime/ManipulatorManager_Z.h"
 #include "Engine/Runtime/Movie_Z.h"

@@ -4,52 +4,52 @@
 #include "Engine/Core/S_Malloc_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/GameManager_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Runtime/GlobalCommands_Z.h"
 #include "Engine/Runtime/Language_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 #include <cstring>
 
 namespace {
 
-Console_Z& Cons() { return *gData.Cons; }
+Console_Z& Cons() { return *gGlobals.Cons; }
 s32 NbParam() { return Cons().GetNbParam(); }
 const char* Str(u32 i) { return Cons().GetParamStr(i); }
 bool IsNum(u32 i) { return Cons().IsParamFloat(i); }
 s32 Num(u32 i) { return TruncToS32(Cons().GetParamFloat(i)); }
 
 World_ZHdl FindWorld(u32 word) {
-    if (!gData.ClassMgr) return World_ZHdl();
-    BaseObject_ZHdl h = gData.ClassMgr->GetObjectByName(Name_Z(Str(word)), Name_Z("WORLD_Z"));
+    if (!gGlobals.ClassMgr) return World_ZHdl();
+    BaseObject_ZHdl h = gGlobals.ClassMgr->GetObjectByName(Name_Z(Str(word)), Name_Z("WORLD_Z"));
     return dynamic_cast<World_Z*>(h.GetPtr()) ? World_ZHdl(h) : World_ZHdl();
 }
 
 SubWorld_ZHdl FindSubWorld(u32 word) {
-    if (!gData.ClassMgr) return SubWorld_ZHdl();
-    BaseObject_ZHdl h = gData.ClassMgr->GetObjectByName(Name_Z(Str(word)), Name_Z("SUBWORLD_Z"));
+    if (!gGlobals.ClassMgr) return SubWorld_ZHdl();
+    BaseObject_ZHdl h = gGlobals.ClassMgr->GetObjectByName(Name_Z(Str(word)), Name_Z("SUBWORLD_Z"));
     return dynamic_cast<SubWorld_Z*>(h.GetPtr()) ? SubWorld_ZHdl(h) : SubWorld_ZHdl();
 }
 
 // The game of the world named by word 1; null when there is no such world or it has no game.
 Game_Z* FindGame(s32* index = nullptr) {
-    if (!gData.GameMgr) return nullptr;
+    if (!gGlobals.GameMgr) return nullptr;
     World_ZHdl w = FindWorld(1);
     if (!w.IsValid()) return nullptr;
-    const s32 id = gData.GameMgr->GetGameIdByWorld(w);
+    const s32 id = gGlobals.GameMgr->GetGameIdByWorld(w);
     if (index) *index = id;
-    return gData.GameMgr->GetGame(id);
+    return gGlobals.GameMgr->GetGame(id);
 }
 
 // The game that has at least PlayerId (word 2, 1 to 4) players, for the player commands.
 Game_Z* FindPlayerGame(s32& slot) {
-    if (!gData.GameMgr || !IsNum(2)) return nullptr;
+    if (!gGlobals.GameMgr || !IsNum(2)) return nullptr;
     const s32 player = Num(2);
     if (player < 1 || player > GameManager_Z::NbPlayerVp) return nullptr;
     s32 index = -1;
-    if (!gData.GameMgr->IsGamePlayer(FindWorld(1), player, index)) return nullptr;
+    if (!gGlobals.GameMgr->IsGamePlayer(FindWorld(1), player, index)) return nullptr;
     slot = player - 1;
-    return gData.GameMgr->GetGame(index);
+    return gGlobals.GameMgr->GetGame(index);
 }
 
 // Sub-worlds.
@@ -89,8 +89,8 @@ bool RemoveSubData() {
     const SubWorld_ZHdl sub = rec.SubWorld;
     if (sub.IsValid()) sub->Remove(Game_ZHdl(g->GetHandle()));
     const s32 again = g->GetSubId(Num(2), SUBWORLD_DATA);
-    if (again >= 0 && gData.ClassMgr->IsBigFileRead()) g->World->SubWorlds[again].SubWorld = SubWorld_ZHdl();
-    if (checkHandles) gData.ClassMgr->CheckHandles();
+    if (again >= 0 && gGlobals.ClassMgr->IsBigFileRead()) g->World->SubWorlds[again].SubWorld = SubWorld_ZHdl();
+    if (checkHandles) gGlobals.ClassMgr->CheckHandles();
     return true;
 }
 
@@ -104,13 +104,13 @@ bool RemoveSubLevel() {
     const SubWorld_ZHdl sub = g->World->SubWorlds[index].SubWorld;
     if (sub.IsValid()) sub->Remove(Game_ZHdl(g->GetHandle()));
     const s32 again = g->GetSubId(Num(2), SUBWORLD_LEVEL);
-    if (again >= 0 && gData.ClassMgr->IsBigFileRead()) g->World->SubWorlds[again].SubWorld = SubWorld_ZHdl();
+    if (again >= 0 && gGlobals.ClassMgr->IsBigFileRead()) g->World->SubWorlds[again].SubWorld = SubWorld_ZHdl();
     return true;
 }
 
 // Games.
 bool SetGameCommon(bool mono) {
-    if (NbParam() < 3 || !IsNum(2) || !gData.GameMgr) return false;
+    if (NbParam() < 3 || !IsNum(2) || !gGlobals.GameMgr) return false;
     World_ZHdl w = FindWorld(1);
     if (!w.IsValid()) return false;
     const s32 nb = Num(2);
@@ -118,7 +118,7 @@ bool SetGameCommon(bool mono) {
     // The game name is kept in 255 characters.
     if (std::strlen(Str(1)) > 255) return false;
     const Name_Z cls = NbParam() == 4 ? Name_Z(Str(3)) : Name_Z("CameraAgent_Z");
-    gData.GameMgr->AddGame(w, Str(1), nb, mono, cls);
+    gGlobals.GameMgr->AddGame(w, Str(1), nb, mono, cls);
     return true;
 }
 bool SetGame() { return SetGameCommon(false); }
@@ -127,7 +127,7 @@ bool SetMonoGame() { return SetGameCommon(true); }
 bool ActivateWith(s32 nbVp) {
     s32 index = -1;
     if (!FindGame(&index)) return false;
-    return gData.GameMgr->ActivateGame(index, nbVp);
+    return gGlobals.GameMgr->ActivateGame(index, nbVp);
 }
 
 bool ActivateGame() { return NbParam() == 2 && ActivateWith(-1); }
@@ -142,20 +142,20 @@ bool SwitchGameToMUlti() {
 bool DeactivateGame() {
     s32 index = -1;
     if (NbParam() != 2 || !FindGame(&index)) return false;
-    gData.GameMgr->DeactivateGame(index);
+    gGlobals.GameMgr->DeactivateGame(index);
     return true;
 }
 
 bool RemoveGame() {
-    if (NbParam() != 2 || !gData.GameMgr) return false;
+    if (NbParam() != 2 || !gGlobals.GameMgr) return false;
     World_ZHdl w = FindWorld(1);
     if (!w.IsValid()) return false;
-    gData.GameMgr->RemoveGame(w, true);
+    gGlobals.GameMgr->RemoveGame(w, true);
     return true;
 }
 
 bool AddPlayerCommon(bool located) {
-    if (NbParam() < 4 || !IsNum(2) || !gData.GameMgr) return false;
+    if (NbParam() < 4 || !IsNum(2) || !gGlobals.GameMgr) return false;
     if (!FindWorld(1).IsValid()) return false;
     s32 slot = -1;
     Game_Z* g = FindPlayerGame(slot);
@@ -195,13 +195,13 @@ bool ACtivateGamePlayer() {
 }
 
 bool REsetGame() {
-    if (NbParam() != 2 || !IsNum(1) || !gData.GameMgr) return false;
+    if (NbParam() != 2 || !IsNum(1) || !gGlobals.GameMgr) return false;
     const s32 vp = Num(1);
-    for (s32 i = 0; i < gData.GameMgr->GetNbGames(); ++i) {
-        const Game_Z* g = gData.GameMgr->GetGame(i);
+    for (s32 i = 0; i < gGlobals.GameMgr->GetNbGames(); ++i) {
+        const Game_Z* g = gGlobals.GameMgr->GetGame(i);
         if (!g || g->GetFirstVp() < 0) continue;
         if (vp > g->GetFirstVp() && vp <= g->GetFirstVp() + g->GetNbVp()) {
-            gData.GameMgr->ResetGame(i);
+            gGlobals.GameMgr->ResetGame(i);
             return true;
         }
     }
@@ -210,9 +210,9 @@ bool REsetGame() {
 
 // The game that shows a player viewport 0 to 3 (null when none).
 Game_Z* GameOfViewport(s32 vp) {
-    if (!gData.GameMgr || vp < 0 || vp >= GameManager_Z::NbPlayerVp) return nullptr;
-    if (gData.MainRdr && vp >= gData.MainRdr->ViewportCount) return nullptr;
-    return gData.GameMgr->GetGame(gData.GameMgr->GetGameFromViewPort(vp));
+    if (!gGlobals.GameMgr || vp < 0 || vp >= GameManager_Z::NbPlayerVp) return nullptr;
+    if (gGlobals.MainRdr && vp >= gGlobals.MainRdr->ViewportCount) return nullptr;
+    return gGlobals.GameMgr->GetGame(gGlobals.GameMgr->GetGameFromViewPort(vp));
 }
 
 bool PlayerGotoCoord() {
@@ -237,7 +237,7 @@ bool SwitchCameraUser() {
     const s32 vp = Num(1);
     Game_Z* g = GameOfViewport(vp);
     if (!g) return false;
-    GameManager_Z& mgr = *gData.GameMgr;
+    GameManager_Z& mgr = *gGlobals.GameMgr;
     const bool on = mgr.UserCameraOn[vp];
     for (s32 i = 0; i < g->GetNbPlayers(); ++i) {
         const LodAgent_Z* a = g->PlayerAgents[i];
@@ -284,7 +284,7 @@ bool SetRTC() {
     const s32 count = Num(2);
     // Counts the array cannot hold are refused.
     if (count < 0 || count > 0x3FFFF) return false;
-    gData.GameMgr->SetRtc(index, count);
+    gGlobals.GameMgr->SetRtc(index, count);
     return g->GetRtcCount() == count;
 }
 
@@ -297,22 +297,22 @@ bool LoadRTC() {
     std::strcpy(path, "DB:>");
     std::strcat(path, name);
     std::strcat(path, "_RTC.VRTC");
-    Rtc_ZHdl rtc(gData.ClassMgr->GetResourceObject(path));
+    Rtc_ZHdl rtc(gGlobals.ClassMgr->GetResourceObject(path));
     if (!rtc.IsValid()) return false;
     s32 index = -1;
     if (!FindGame(&index)) return false;
     const Name_Z cls = NbParam() == 5 ? Name_Z(Str(4)) : Name_Z("RtcAgent_Z");
-    gData.GameMgr->SetRtc(index, Num(2) - 1, rtc, cls);
+    gGlobals.GameMgr->SetRtc(index, Num(2) - 1, rtc, cls);
     return true;
 }
 
 bool PlayRTC() {
-    if (gData.ClassMgr && gData.ClassMgr->IsBigFileWrite()) return false;
+    if (gGlobals.ClassMgr && gGlobals.ClassMgr->IsBigFileWrite()) return false;
     if (NbParam() < 3) return false;
     s32 index = -1;
     if (!FindGame(&index)) return false;
     const s32 vp = NbParam() == 4 ? Num(3) : -1;
-    gData.GameMgr->StartRtc(index, Num(2) - 1, vp);
+    gGlobals.GameMgr->StartRtc(index, Num(2) - 1, vp);
     return true;
 }
 
@@ -320,7 +320,7 @@ bool SHutRTC() {
     if (NbParam() < 3) return false;
     s32 index = -1;
     if (!FindGame(&index)) return false;
-    gData.GameMgr->ShutRtc(index, Num(2) - 1);
+    gGlobals.GameMgr->ShutRtc(index, Num(2) - 1);
     return true;
 }
 
@@ -377,8 +377,8 @@ bool ShowUnmarkedMEMory() {
 }  // namespace
 
 void RegisterGameCommand() {
-    if (!gData.Cons) return;
-    Console_Z& c = *gData.Cons;
+    if (!gGlobals.Cons) return;
+    Console_Z& c = *gGlobals.Cons;
     c.AddCommand("LoadSubLevel", LoadSubLevel, " WorldName SubWorldName SubLevelId");
     c.AddCommand("LoadSubData", LoadSubData, " WorldName SubWorldName SubDataId");
     c.AddCommand("RemoveSubData", RemoveSubData, " WorldName SubDataId [CheckHandles=0=FALSE]");
@@ -386,9 +386,9 @@ void RegisterGameCommand() {
 }
 
 void RegisterGameMgrCommand() {
-    if (!gData.Cons) return;
+    if (!gGlobals.Cons) return;
     RegisterGameCommand();
-    Console_Z& c = *gData.Cons;
+    Console_Z& c = *gGlobals.Cons;
     c.AddCommand("SetGame", SetGame, " WorldName NbPlayers [AgentCameraClassName=CameraGame]");
     c.AddCommand("ActivateGame", ActivateGame, " WorldName");
     c.AddCommand("DeactivateGame", DeactivateGame, " WorldName");
