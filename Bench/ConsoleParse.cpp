@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/GlobalCommands_Z.h"
+#include "Engine/Runtime/Program/GlobalCommands_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 
 namespace {

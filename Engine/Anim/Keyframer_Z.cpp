@@ -1,7 +1,7 @@
 // Keyframers: building keys in code (the quantisation of the compressed kinds).
 #include "Engine/Anim/Keyframer_Z.h"
 
-#include "Engine/Runtime/GlobalCommands_Z.h"
+#include "Engine/Runtime/Console_Z.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
-#include "Engine/Runtime/GlobalCommands_Z.h"
+#include "Engine/Runtime/Console_Z.h"
 #include "Engine/Scene/Material_Z.h"
 #include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"

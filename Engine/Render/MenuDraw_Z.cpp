@@ -10,7 +10,7 @@
 #include "Engine/Render/Menu_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Render/Viewport_Z.h"
-#include "Engine/Runtime/GlobalCommands_Z.h"
+#include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/Language_Z.h"
 #include "Engine/Scene/Material_Z.h"
 #include "Engine/Core/Globals_Z.h"

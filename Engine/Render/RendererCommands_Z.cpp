@@ -8,7 +8,6 @@
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/DebugCommands_Z.h"
-#include "Engine/Runtime/GlobalCommands_Z.h"
 #include "Engine/Core/Globals_Z.h"
 
 namespace RendererCommands {

@@ -8,7 +8,6 @@
 #include "Engine/Render/DrawInfo_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/GlobalCommands_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Engine/Core/Globals_Z.h"
 

@@ -242,3 +242,15 @@ s32 Console_Z::InterpCommandLine(const char* text, u32 source) {
 }
 
 s32 Console_Z::NewCommand(const char* text, u32 source) { return InterpCommandLine(text, source); }
+
+s32 TruncToS32(f32 value) {
+    if (!(value > -2147483648.0f)) return value != value ? 0 : -2147483647 - 1;
+    if (value >= 2147483648.0f) return 2147483647;
+    return static_cast<s32>(value);
+}
+
+u32 TruncToU32(f32 value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 4294967296.0f) return 0xFFFFFFFFu;
+    return static_cast<u32>(value);
+}

@@ -8,7 +8,6 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/ConsoleInterp_Z.h"
-#include "Engine/Runtime/GlobalCommands_Z.h"
 #include "Engine/Core/Globals_Z.h"
 
 ConsoleInterp_Z* GetOrCreateConsoleInterp() {

@@ -190,3 +190,12 @@ protected:
 
 // The table the program installs so that the engine core reaches the console (GCGlobals).
 extern const ConsoleHooks_Z EngineConsoleHooks;
+
+// "SouRCe" and "BSouRCe": start a command script, "BSouRCe" in blocking mode.
+bool SouRCe_Command();
+bool BSouRCe_Command();
+// A console number as a pad, seed or count: truncated toward zero, clamped to the s32 range.
+s32 TruncToS32(f32 value);
+// A console number as a count or a setting: truncated toward zero, clamped to the u32 range (a
+// negative number or NaN gives 0).
+u32 TruncToU32(f32 value);

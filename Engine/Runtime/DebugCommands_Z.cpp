@@ -14,7 +14,6 @@
 #include "Engine/Includes/String_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/GlobalCommands_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Core/Globals_Z.h"
 

@@ -10,7 +10,6 @@
 #include "Engine/Includes/String_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Core/Globals_Z.h"
-#include "Game/Framework/GameHooks_G.h"
 #include "Platform/SC/SC.h"
 
 namespace {
@@ -83,11 +82,17 @@ const char* TT(int id) {
     return LangTextTxt.GetArrayPtr() + offset;
 }
 
+namespace {
+void (*TagHandler)(char*, int) = nullptr;
+}  // namespace
+
+void SetLanguageTagHandler(void (*handler)(char* text, int capacity)) { TagHandler = handler; }
+
 void AddString(int id, char* text, int capacity) {
     if (Language_Z::LangLoaded == -1 || !text || id < 0 || id >= TEXT_ID_COUNT) return;
-    if (std::strstr(text, "STR_")) {
+    if (TagHandler && std::strstr(text, "STR_")) {
         const int room = capacity > 0 ? capacity : static_cast<int>(std::strlen(text)) + 1;
-        LanguageHandleSTR(text, room);
+        TagHandler(text, room);
     }
     const int length = static_cast<int>(std::strlen(text));
     if (length == 0 || CurChar + length + 1 > TEXT_BUFFER_LIMIT) return;

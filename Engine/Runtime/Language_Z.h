@@ -29,6 +29,9 @@ const char* TT(int id);
 // Adds or replaces the text of id. capacity is the size of the caller's buffer, which the game's
 // tag replacement may rewrite in place (0: the text's own length, no room to grow).
 void AddString(int id, char* text, int capacity = 0);
+// The game's replacement of the "STR_" tags of a text (at most capacity bytes, the terminator
+// included), which AddString calls; the program sets it at start-up. Without one, texts keep their tags.
+void SetLanguageTagHandler(void (*handler)(char* text, int capacity));
 // Selects a language: queues its text script (console messages off while it runs) and switches the
 // dialogue bank; answers the language selected. lang below 0 takes GetLanguage(false).
 int SetLanguage(int lang, int wavLang, int mpegLang, int consoleLang);

@@ -9,6 +9,8 @@
 #include "Engine/Core/Globals_Z.h"
 #include "Platform/Movie/Bink.h"
 
+s32 PermanentDrawCurError = 0;
+
 namespace {
 
 // The file name of a path: what follows its last '\', '/' or ':', up to its last '.'.

@@ -88,3 +88,7 @@ protected:
 void* BinkAllocate(u32 size);
 // Ignores null and BINK_NO_MEMORY.
 void BinkFree(void* pointer);
+
+// The error screen the game's permanent overlay is showing, 0 when none (the overlay sets it:
+// Game/Interface/PermanentDraw.h). No movie frame is drawn while it is non-zero.
+extern s32 PermanentDrawCurError;

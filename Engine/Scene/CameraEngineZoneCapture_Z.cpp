@@ -9,7 +9,7 @@
 #include "Engine/Core/Segment_Z.h"
 #include "Engine/Includes/Scalar_Z.h"
 #include "Engine/Includes/String_Z.h"
-#include "Engine/Runtime/GlobalCommands_Z.h"
+#include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/Bitmap_Z.h"
 #include "Engine/Scene/CameraEngineZone_Z.h"

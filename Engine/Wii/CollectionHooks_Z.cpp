@@ -1,6 +1,6 @@
 // The program's collection hooks: the managers' marking and trimming, the renderer's caches, the
 // console's busy flag and the frame count, for the handle table's collection.
-#include "Engine/Runtime/Program/CollectionHooks_Z.h"
+#include "Engine/Wii/CollectionHooks_Z.h"
 
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Anim/AnimationManager_Z.h"

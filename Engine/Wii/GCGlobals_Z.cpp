@@ -4,7 +4,7 @@
 #include "Engine/Agents/StreamAgent_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/MemoryManager_Z.h"
-#include "Engine/Runtime/Program/CollectionHooks_Z.h"
+#include "Engine/Wii/CollectionHooks_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/AramManager_Z.h"
 #include "Engine/Wii/GCParticlesManager_Z.h"

@@ -3,7 +3,7 @@
 
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
-#include "Game/Interface/PermanentDraw.h"
+#include "Engine/Runtime/Movie_Z.h"
 
 namespace {
 

@@ -4,8 +4,6 @@
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 
-s32 PermanentDrawCurError = 0;
-
 void PermanentDrawWatchDisc() {
     StreamManager_Z* streams = gData.StreamMgr;
     if (!streams || streams->GetError() == 0 || streams->IsRetryAllowed()) return;

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "Engine/Includes/Types_Z.h"
+#include "Engine/Runtime/Movie_Z.h"
 
-// The error screen the permanent overlay is showing, 0 when none. No movie frame is drawn while it
-// is non-zero.
-extern s32 PermanentDrawCurError;
+// The error screen the permanent overlay is showing, 0 when none: PermanentDrawCurError, kept by
+// the movie front end (Engine/Runtime/Movie_Z.h), which draws no movie frame while it is non-zero.
 
 // The disc-error watch of the game's frame: after the reading thread's last pass failed, it checks
 // the disc and, once the disc is in order, asks the stream manager to retry (a failed open or read

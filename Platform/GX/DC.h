@@ -2,7 +2,7 @@
 // fences: whatever was written before is visible to the graphics stand-in after.
 #pragma once
 
-#include "Engine/Includes/Types_Z.h"
+#include "Platform/OS/OSTypes.h"
 
 void DCStoreRange(void* start, u32 nBytes);
 void DCStoreRangeNoSync(void* start, u32 nBytes);  // ordered by the next PPCSync

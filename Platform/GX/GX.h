@@ -19,7 +19,7 @@
 // Main thread only (the console's graphics FIFO had one writer too).
 #pragma once
 
-#include "Engine/Includes/Types_Z.h"
+#include "Platform/OS/OSTypes.h"
 
 using GXBool = u8;
 constexpr GXBool GX_FALSE = 0;

@@ -5,7 +5,6 @@
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/Games/GameManager_Z.h"
-#include "Engine/Runtime/GlobalCommands_Z.h"
 #include "Engine/Runtime/Language_Z.h"
 #include "Engine/Core/Globals_Z.h"
 

@@ -1,5 +1,5 @@
 // The engine's own console commands, the ones that exist whatever the game is.
-#include "Engine/Runtime/GlobalCommands_Z.h"
+#include "Engine/Runtime/Program/GlobalCommands_Z.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,18 +24,6 @@ bool PrintMemStatus_Command() {
     char heading[] = "PrintMemStatus Command";
     PrintMemoryStatus(heading);
     return true;
-}
-
-s32 TruncToS32(f32 value) {
-    if (!(value > -2147483648.0f)) return value != value ? 0 : -2147483647 - 1;
-    if (value >= 2147483648.0f) return 2147483647;
-    return static_cast<s32>(value);
-}
-
-u32 TruncToU32(f32 value) {
-    if (!(value > 0.0f)) return 0;
-    if (value >= 4294967296.0f) return 0xFFFFFFFFu;
-    return static_cast<u32>(value);
 }
 
 namespace {

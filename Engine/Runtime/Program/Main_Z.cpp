@@ -21,7 +21,7 @@
 #include "Engine/Runtime/EffectManager_Z.h"
 #include "Engine/Runtime/ErrorLanguage_Z.h"
 #include "Engine/Runtime/Games/GameManager_Z.h"
-#include "Engine/Runtime/GlobalCommands_Z.h"
+#include "Engine/Runtime/Program/GlobalCommands_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Runtime/Language_Z.h"
 #include "Engine/Runtime/Program/ManagerSlots_Z.h"
@@ -100,6 +100,7 @@ int ConsoleMain() {
 
     gData.PlatformFlags = 0;
     GetFlagsFromGame();
+    SetLanguageTagHandler(&LanguageHandleSTR);
 
     gData.Cons = new GCConsole_Z;
     if (!gData.Cons->InitConsole()) {

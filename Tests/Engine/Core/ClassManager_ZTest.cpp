@@ -5,7 +5,7 @@
 #include "Engine/Includes/String_Z.h"
 #include "Engine/Runtime/Program/ClassRegistrations_Z.h"
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/GlobalCommands_Z.h"
+#include "Engine/Runtime/Program/GlobalCommands_Z.h"
 #include "Tests/Engine/Core/ObjectFixtures.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/GlobalCommands_Z.h"
+#include "Engine/Runtime/Program/GlobalCommands_Z.h"
 #include "Tests/Engine/Render/FontFixture.h"
 #include "Tests/Support/AssertCapture.h"
 

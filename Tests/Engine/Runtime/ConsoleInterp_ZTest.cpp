@@ -10,7 +10,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/GlobalCommands_Z.h"
+#include "Engine/Runtime/Program/GlobalCommands_Z.h"
 #include "Engine/Runtime/Language_Z.h"
 #include "Engine/Runtime/ManipulatorManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"

@@ -6,7 +6,7 @@
 
 #include "Engine/Core/Math_Z.h"
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/GlobalCommands_Z.h"
+#include "Engine/Runtime/Program/GlobalCommands_Z.h"
 #include "Engine/Runtime/Language_Z.h"
 #include "Tests/Engine/Runtime/GameFixtures.h"
 

@@ -1,6 +1,6 @@
 // The global and debug console commands: their refusals and effects, and the registry of every
 // command the engine registers.
-#include "Engine/Runtime/GlobalCommands_Z.h"
+#include "Engine/Runtime/Program/GlobalCommands_Z.h"
 
 #include <gtest/gtest.h>
 

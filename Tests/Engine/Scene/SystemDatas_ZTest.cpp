@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Engine/Runtime/Console_Z.h"
-#include "Engine/Runtime/GlobalCommands_Z.h"
+#include "Engine/Runtime/Program/GlobalCommands_Z.h"
 #include "Tests/Engine/Scene/LibraryFixture.h"
 
 namespace {
