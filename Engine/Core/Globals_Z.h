@@ -2,8 +2,8 @@
 //
 // Every manager slot is an owning pointer: start-up creates the manager, shut-down deletes it, and
 // the rest of the program only uses it. The record is read and written on the main thread only.
-// The one instance is `gData` (a GCGlobals, Engine/Wii/GCGlobals_Z.h). The engine core reaches it
-// as `gGlobals`, the same object seen as its base, so that Core includes nothing from above it.
+// The one instance is `gData` (a GCGlobals, Engine/Wii/GCGlobals_Z.h). Code below Engine/Wii reaches
+// it as `gGlobals`, the same object seen as its base, so that it includes nothing from above it.
 #pragma once
 
 #include "Engine/Includes/Types_Z.h"

@@ -52,7 +52,7 @@ struct HandleRec_Z {
 // What the collection asks of the program above the foundation, which it does not know: the managers
 // that hold objects (the collection's roots, marked stage by stage in this order), their memory
 // trimming after a collection, the renderer's caches, the console's busy flag and the frame count.
-// The program sets one table at start-up (Engine/Runtime/CollectionHooks_Z.h); a null entry does
+// The program sets one table at start-up (Engine/Wii/CollectionHooks_Z.h); a null entry does
 // nothing (answers false or 0).
 struct CollectionHooks_Z {
     static constexpr s32 NbStages = 12;

@@ -1,5 +1,5 @@
 // The console's stop requests: the reset and power buttons and the return to the console's menu.
-// The program's callbacks raise them (Engine/Runtime/Main_Z.cpp); the foundation reads them where
+// The program's callbacks raise them (Engine/Runtime/Program/Main_Z.cpp); the foundation reads them where
 // it waits on the hardware (the disc check gives up a wait when one is raised). Never cleared while
 // the program runs. Any thread may read them.
 #pragma once
