@@ -20,7 +20,17 @@ set(TB_LAYERS
   Engine/Agents
   Engine/Runtime/Games               # the games framework: games, their manager, sub-levels, game agents
   Engine/Wii                         # the console's classes, derived from the generic ones
-  Game/Interface                     # the game's folders, each on those it uses; a new one is one line
+  Game/Creatures                     # the game's folders, each on those before it; a new one is one line
+  Game/Camera
+  Game/Characters
+  Game/Services
+  Game/Physics
+  Game/Items
+  Game/Missions
+  Game/Interface
+  Game/Menus
+  Game/MiniGames
+  Game/Extras
   Game/Framework                     # the game's frame and start-up hooks, which bind its folders
   Engine/Runtime/Program             # entry, start-up, frame loop, shut-down, class table, the globals
   Platform/Host                      # the desktop launcher: options, window, audio device
