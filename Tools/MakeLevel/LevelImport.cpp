@@ -323,7 +323,8 @@ private:
         for (unsigned k : key) {
             const aiMesh* am = m_Ai->mMeshes[k];
             if (!(am->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) {
-                dropped += (dropped.empty() ? "'" : ", '") + MeshName(am, k) + "'";
+                const std::string name = "'" + MeshName(am, k) + "'";
+                if (dropped.find(name) == std::string::npos) dropped += (dropped.empty() ? "" : ", ") + name;
                 continue;
             }
             const uint32_t base = uint32_t(mesh.Vertices.size());
