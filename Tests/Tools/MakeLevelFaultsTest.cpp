@@ -200,6 +200,9 @@ TEST(MakeLevelFaults, IndicesOutsideTheFilesListsAreRefusedNamingTheFace) {
     SceneDir d;
     const Built b = BuildLevel(OptionsFor(d.Write("ok.obj", head + "f -3/1/1 -2/-1/-1 -1/1/1\n")));
     EXPECT_TRUE(b.Ok) << b.Error;
+    // A face carried on over two lines (a backslash at the end of the first).
+    const Built c = BuildLevel(OptionsFor(d.Write("on.obj", head + "f 1/1/1 2/1/1 \\\r\n 3/1/1\n")));
+    EXPECT_TRUE(c.Ok) << c.Error;
 }
 
 TEST(MakeLevelFaults, MeshesOfPointsOrLinesAreLeftOutWithAWarningAndNothingLeftIsRefused) {

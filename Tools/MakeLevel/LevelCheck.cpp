@@ -73,9 +73,11 @@ public:
             } else if (c == '"') {
                 std::string s;
                 if (m_Stack.empty()) return m_Any = true, Syntax();
-                const size_t end = ReadString(i, s);
+                // Only keys and the asset's values are kept (a buffer's data URI may be megabytes).
+                const bool key = m_Stack.back().Object && m_Stack.back().WantKey;
+                const size_t end = ReadString(i, s, key || m_Stack.back().Kind == Role::Asset);
                 if (end == std::string::npos) return Truncated(error);
-                if (!m_Stack.empty() && m_Stack.back().Object && m_Stack.back().WantKey) {
+                if (key) {
                     m_Stack.back().Key = s;
                 } else {
                     size_t self = 0;
@@ -149,13 +151,14 @@ private:
     }
 
     // A string from its opening quote: the index past its closing quote (npos when the text ends
-    // first). Escapes of ASCII characters are decoded; others are kept as written.
-    size_t ReadString(size_t i, std::string& out) const {
+    // first), its text in out when keep. Escapes of ASCII characters are decoded; others are kept
+    // as written.
+    size_t ReadString(size_t i, std::string& out, bool keep) const {
         for (++i; i < m_Size; ++i) {
             const char c = m_Text[i];
             if (c == '"') return i + 1;
             if (c != '\\') {
-                out += c;
+                if (keep) out += c;
                 continue;
             }
             if (++i >= m_Size) return std::string::npos;
@@ -298,27 +301,38 @@ bool CheckObjText(const std::string& text, const std::string& folder, std::vecto
     // First the list sizes (faces may name the lists' entries before or after them), then the rest.
     size_t total[3] = {0, 0, 0};  // v, vt, vn
     auto kind = [](const std::string& w) { return w == "v" ? 0 : w == "vt" ? 1 : w == "vn" ? 2 : -1; };
-    std::vector<std::pair<size_t, size_t>> lines;  // (start, length)
+    // Logical lines: a line ending with a backslash goes on on the next one, as the library reads them.
+    struct Line {
+        std::string Text;
+        size_t Number;
+    };
+    std::vector<Line> lines;
+    size_t number = 0;
+    bool goesOn = false;
     for (size_t at = 0; at <= text.size();) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
-        lines.push_back({at, end - at});
+        std::string piece = text.substr(at, end - at);
+        ++number;
         at = end + 1;
+        while (!piece.empty() && piece.back() == '\r') piece.pop_back();
+        const bool next = !piece.empty() && piece.back() == '\\';
+        if (next) piece.back() = ' ';
+        if (goesOn) lines.back().Text += piece;
+        else lines.push_back({piece, number});
+        goesOn = next;
     }
-    for (const auto& [start, length] : lines) {
-        const size_t blank = text.find_first_not_of(" \t", start);
-        if (blank >= start + length) continue;
-        const size_t word = text.find_first_of(" \t\r", blank);
-        const int k = kind(text.substr(blank, std::min(word, start + length) - blank));
-        if (k >= 0) ++total[k];
+    for (const Line& l : lines) {
+        const std::vector<std::string> w = Words(l.Text);
+        if (!w.empty() && kind(w[0]) >= 0) ++total[kind(w[0])];
     }
     static const char* const kListName[3] = {"vertex", "texture coordinate", "normal"};
     static const char* const kListWord[3] = {"v", "vt", "vn"};
     size_t seen[3] = {0, 0, 0};
-    size_t faces = 0, lineNo = 0;
-    for (const auto& [start, length] : lines) {
-        ++lineNo;
-        std::string line = text.substr(start, length);
+    size_t faces = 0;
+    for (const Line& l : lines) {
+        const size_t lineNo = l.Number;
+        std::string line = l.Text;
         const size_t hash = line.find('#');
         if (hash != std::string::npos) line.resize(hash);
         const std::vector<std::string> w = Words(line);

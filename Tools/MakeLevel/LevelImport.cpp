@@ -184,6 +184,7 @@ private:
     bool CheckFileNumbers(const aiScene* ai) {
         for (unsigned k = 0; k < ai->mNumMeshes; ++k) {
             const aiMesh* m = ai->mMeshes[k];
+            if (!m || !m->mVertices) continue;  // the library's own validation refuses it
             for (unsigned v = 0; v < m->mNumVertices; ++v) {
                 const char* what = nullptr;
                 aiVector3D bad;
