@@ -1,6 +1,8 @@
 // libFuzzer target of the level tool's front end: any bytes as an OBJ, glTF text or binary glTF
-// scene (the first byte chooses: 0 OBJ, 1 glTF, 2 binary glTF; the rest is the file) through the
-// tool's own checks, the importer and the writer of the records, as MakeLevel runs them on a file.
+// scene (the first byte chooses: its value modulo 3 gives 0 OBJ, 1 glTF, 2 binary glTF; the rest is
+// the file). First bytes 0 to 2 run the whole front end as MakeLevel runs it on a file (the tool's
+// own checks, the importer and the writer of the records), a few inputs a second; the others the
+// tool's checks of the bytes alone (LevelCheck.h), thousands a second.
 // The scene's folder holds a material library and an image the inputs may name. Built and run by
 // scripts/fuzz; seeds from LevelImportSeeds.cpp.
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Tools/MakeLevel/LevelCheck.h"
 #include "Tools/MakeLevel/MakeLevel.h"
@@ -54,7 +57,17 @@ const std::string& Folder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static const char* const kExt[3] = {".obj", ".gltf", ".glb"};
-    const std::string scene = Folder() + "/scene" + kExt[data[0] % 3];
+    const int kind = data[0] % 3;
+    if (data[0] >= 3) {
+        const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+        std::vector<std::string> warnings, folders;
+        std::string error;
+        const bool ok = kind == 0 ? level::CheckObjText(bytes, Folder(), warnings, folders, error)
+                                  : level::CheckGltfBytes(bytes, kind == 2, error);
+        if (!ok && error.empty()) __builtin_trap();  // a refusal says why
+        return 0;
+    }
+    const std::string scene = Folder() + "/scene" + kExt[kind];
     Put(scene, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     level::Options options;
     options.Input = scene;

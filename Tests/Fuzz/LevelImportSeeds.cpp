@@ -1,19 +1,22 @@
 // Writes the seed corpus of the level tool's front end fuzz target: OBJ scenes (with their material
 // library, relative indices, points and lines), glTF text (a lit triangle with its buffer embedded,
 // a short node chain) and the same triangle as binary glTF. The first byte of each seed is the
-// kind (0 OBJ, 1 glTF, 2 binary glTF). Run by scripts/fuzz: LevelImportSeeds <directory>.
+// kind (0 OBJ, 1 glTF, 2 binary glTF; 3 more for the checks alone). Run by scripts/fuzz:
+// LevelImportSeeds <directory>.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 namespace {
 
+// Each seed twice: for the whole front end (first byte 0 to 2) and for the checks alone (3 more).
 void Save(const std::string& dir, const char* name, char kind, const std::string& bytes) {
-    if (FILE* f = std::fopen((dir + "/" + name).c_str(), "wb")) {
-        std::fputc(kind, f);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
+    for (int checks = 0; checks < 2; ++checks)
+        if (FILE* f = std::fopen((dir + "/" + name + (checks ? "-checks" : "")).c_str(), "wb")) {
+            std::fputc(kind + 3 * checks, f);
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
 }
 
 void LE(std::string& s, uint32_t v) {
