@@ -190,11 +190,13 @@ TEST(MakeLevel, WhatTheRecordsCannotKeepIsSaidAndTheLevelIsStillWritten) {
     WriteFile(path, g.Text());
     const Built b = BuildLevel(OptionsAt(path));
     ASSERT_TRUE(b.Ok) << b.Error;
-    ASSERT_EQ(b.Scene.Warnings.size(), 2u);
+    // (The scene has no light either: said, and lit by the default light.)
+    ASSERT_EQ(b.Scene.Warnings.size(), 3u);
     std::string all;
     for (const std::string& w : b.Scene.Warnings) all += w + "\n";
     EXPECT_NE(all.find("odd.tga: the image is 12x6, resampled to 16x8"), std::string::npos) << all;
     EXPECT_NE(all.find("mesh 'M0': vertex colours are not kept"), std::string::npos) << all;
+    EXPECT_NE(all.find("the scene has no light and no emissive material: the tool adds a default light"), std::string::npos) << all;
     LoadedLevel level(b.Bytes);
     ASSERT_TRUE(level.Opened);
     Bitmap_Z* tex = level.Get<Bitmap_Z>("TST_BMP_odd");

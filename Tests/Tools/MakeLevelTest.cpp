@@ -365,7 +365,6 @@ TEST(MakeLevel, BadScenesAreRefusedWithTheFileAndWhatIsWrong) {
         const char* message;
         std::map<std::string, level::TexFormat> formats;
     };
-    Gltf missingImage = RoundTripScene();
     Gltf badSuffix = RoundTripScene();
     badSuffix.Nodes[0] = "{\"name\":\"Floor#invisible\",\"mesh\":0}";
     Gltf stretched = RoundTripScene();
@@ -382,7 +381,6 @@ TEST(MakeLevel, BadScenesAreRefusedWithTheFileAndWhatIsWrong) {
     const Case cases[] = {
         {"a triangle beyond a record's reach", "scene.gltf", huge.Text(), "a triangle larger than a mesh record reaches", {}},
         {"a camera wider than the engine's", "scene.gltf", wide.Text(), "field of view", {}},
-        {"missing image", "scene.gltf", missingImage.Text(), "missing image", {}},
         {"bad suffix", "scene.gltf", badSuffix.Text(), "unknown flag suffix '#invisible'", {}},
         {"unreadable glTF", "scene.gltf", "{\"asset\":{\"version\":\"2.0\"},\"nodes\":[{\"mesh\":", "unreadable scene", {}},
         {"non-uniform scale", "scene.gltf", stretched.Text(), "non-uniform scale", {}},
@@ -393,7 +391,7 @@ TEST(MakeLevel, BadScenesAreRefusedWithTheFileAndWhatIsWrong) {
     };
     for (const Case& c : cases) {
         SceneDir d;
-        if (std::string(c.what) != "missing image") d.Write("floor.tga", FloorTga());
+        d.Write("floor.tga", FloorTga());
         level::Options o = OptionsFor(d.Write(c.file, c.text));
         o.Formats = c.formats;
         std::string error;

@@ -3,19 +3,25 @@
 // -z; the engine is left-handed with y up and looks along +z, both in metres: every position and
 // direction has its z negated, every rotation (x, y, z, w) becomes (-x, -y, z, w), and triangles are
 // listed the other way round so that their front stays the front. Node names carry the engine's
-// flags as suffixes ("Crate#hidden"); see README.md.
+// flags as suffixes ("Crate#hidden"); see README.md. The file's bytes are checked first
+// (LevelCheck.h), the hierarchy is walked with an explicit stack, and every number that reaches the
+// level is checked to be finite.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 
-
+#include <assimp/DefaultIOSystem.h>
 #include <assimp/GltfMaterial.h>
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include "Tools/MakeLevel/LevelCheck.h"
 #include "Tools/MakeLevel/MakeLevel.h"
 
 namespace level {
@@ -32,6 +38,35 @@ std::string CleanName(const std::string& s) {
 }
 
 Vec3 ToEngine(const aiVector3D& v) { return {v.x, v.y, -v.z}; }
+
+bool Finite(const aiVector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const aiColor3D& c) { return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b); }
+bool Finite(const aiColor4D& c) { return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a); }
+bool Finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+bool Finite(const aiMatrix4x4& m) {
+    for (unsigned r = 0; r < 4; ++r)
+        for (unsigned c = 0; c < 4; ++c)
+            if (!std::isfinite(m[r][c])) return false;
+    return true;
+}
+std::string Show(const aiVector3D& v) {
+    char b[128];
+    std::snprintf(b, sizeof b, "(%g, %g, %g)", double(v.x), double(v.y), double(v.z));
+    return b;
+}
+
+// The importer library's file access, reading the paths a scene names with either separator
+// (Windows exporters write "textures\wall.png" and ".\room.mtl").
+class SeparatorIOSystem : public Assimp::DefaultIOSystem {
+public:
+    bool Exists(const char* file) const override {
+        return Assimp::DefaultIOSystem::Exists(file) || Assimp::DefaultIOSystem::Exists(SceneRelativePath(file).c_str());
+    }
+    Assimp::IOStream* Open(const char* file, const char* mode) override {
+        if (Assimp::IOStream* s = Assimp::DefaultIOSystem::Open(file, mode)) return s;
+        return Assimp::DefaultIOSystem::Open(SceneRelativePath(file).c_str(), mode);
+    }
+};
 
 bool Number(const aiMetadata* meta, const char* key, float& out) {
     if (!meta) return false;
@@ -89,22 +124,44 @@ public:
         std::error_code ec;
         if (!fs::is_regular_file(in, ec)) return Fail("no such file");
         m_Folder = in.parent_path();
-        const aiScene* ai = m_Assimp.ReadFile(m_Options.Input, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                                                                  aiProcess_FlipUVs | aiProcess_GenSmoothNormals |
-                                                                  aiProcess_SortByPType | aiProcess_ValidateDataStructure);
-        if (!ai || !ai->mRootNode || (ai->mFlags & AI_SCENE_FLAGS_INCOMPLETE))
-            return Fail(std::string("unreadable scene: ") + m_Assimp.GetErrorString());
+        // The tool's own checks of the bytes, before the library reads them.
+        std::string bytes;
+        {
+            std::ifstream file(m_Options.Input, std::ios::binary);
+            if (!file) return Fail("cannot be read");
+            bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            if (file.bad()) return Fail("cannot be read");
+        }
+        std::string why;
+        if (ext == ".obj" ? !CheckObjText(bytes, m_Folder.string(), m_Scene.Warnings, m_LibraryFolders, why)
+                          : !CheckGltfBytes(bytes, ext == ".glb", why))
+            return Fail(why);
+        for (std::string& w : m_Scene.Warnings) w = m_Options.Input + ": " + w;
+        m_Assimp.SetIOHandler(new SeparatorIOSystem);
+        // Read as the file says first, to check its own numbers; then the library's processing
+        // (which computes normals where the file has none).
+        const aiScene* raw = m_Assimp.ReadFile(m_Options.Input, 0);
+        if (!raw) return Fail("unreadable scene: " + LibraryReason());
+        if (!CheckFileNumbers(raw)) return false;
+        const aiScene* ai = m_Assimp.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+                                                         aiProcess_FlipUVs | aiProcess_GenSmoothNormals |
+                                                         aiProcess_SortByPType | aiProcess_ValidateDataStructure);
+        if (!ai) return Fail("unreadable scene: " + LibraryReason());
+        if (!ai->mRootNode) return Fail("unreadable scene: it holds no node");
+        if (ai->mFlags & AI_SCENE_FLAGS_INCOMPLETE) {
+            const std::string reason = m_Assimp.GetErrorString();
+            return Fail("unreadable scene: " + (reason.empty() ? std::string("it holds no mesh") : reason));
+        }
         m_Ai = ai;
         for (unsigned i = 0; i < ai->mNumMaterials; ++i)
             if (!ReadMaterial(ai->mMaterials[i], i)) return false;
         const aiNode* root = ai->mRootNode;
         const bool rootIsNode = root->mNumMeshes > 0 || !root->mTransformation.IsIdentity();
-        if (rootIsNode) {
-            if (!ReadNode(root, -1)) return false;
-        } else {
-            for (unsigned i = 0; i < root->mNumChildren; ++i)
-                if (!ReadNode(root->mChildren[i], -1)) return false;
-        }
+        std::vector<const aiNode*> roots;
+        if (rootIsNode) roots.push_back(root);
+        else roots.assign(root->mChildren, root->mChildren + root->mNumChildren);
+        if (!ReadHierarchy(roots)) return false;
+        if (m_Scene.Meshes.empty()) return Fail("nothing to draw: the scene holds no mesh with triangles");
         return true;
     }
 
@@ -112,6 +169,36 @@ private:
     bool Fail(const std::string& what) {
         m_Error = m_Options.Input + ": " + what;
         return false;
+    }
+
+    std::string LibraryReason() const {
+        const std::string reason = m_Assimp.GetErrorString();
+        return reason.empty() ? "the importer gave no reason" : reason;
+    }
+
+    std::string MeshName(const aiMesh* m, unsigned index) const {
+        return m->mName.length ? std::string(m->mName.C_Str()) : "#" + std::to_string(index);
+    }
+
+    // The file's own positions, normals and texture coordinates: finite, named by mesh and vertex.
+    bool CheckFileNumbers(const aiScene* ai) {
+        for (unsigned k = 0; k < ai->mNumMeshes; ++k) {
+            const aiMesh* m = ai->mMeshes[k];
+            if (!m || !m->mVertices) continue;  // the library's own validation refuses it
+            for (unsigned v = 0; v < m->mNumVertices; ++v) {
+                const char* what = nullptr;
+                aiVector3D bad;
+                if (!Finite(m->mVertices[v])) what = "position", bad = m->mVertices[v];
+                else if (m->mNormals && !Finite(m->mNormals[v])) what = "normal", bad = m->mNormals[v];
+                for (unsigned t = 0; !what && t < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++t)
+                    if (m->mTextureCoords[t] && !Finite(m->mTextureCoords[t][v]))
+                        what = "texture coordinate", bad = m->mTextureCoords[t][v];
+                if (what)
+                    return Fail("mesh '" + MeshName(m, k) + "': vertex " + std::to_string(v) + " has a " + what + " that is not finite " +
+                                Show(bad));
+            }
+        }
+        return true;
     }
 
     int ImageFor(const aiMaterial* m, const std::string& matName) {
@@ -139,11 +226,19 @@ private:
             }
             image.Path = m_Options.Input + ":" + fileName;
         } else {
-            const fs::path file = fs::path(p).is_absolute() ? fs::path(p) : m_Folder / p;
+            // Paths with either separator, from the scene's folder (or an OBJ's material library's);
+            // a missing image leaves the material untextured, said once.
+            const std::string rel = SceneRelativePath(p);
+            fs::path file = fs::path(rel).is_absolute() ? fs::path(rel) : m_Folder / rel;
             std::error_code ec;
+            for (const std::string& folder : m_LibraryFolders)
+                if (!fs::is_regular_file(file, ec) && fs::path(rel).is_relative() && fs::is_regular_file(fs::path(folder) / rel, ec))
+                    file = fs::path(folder) / rel;
             if (!fs::is_regular_file(file, ec)) {
-                m_Error = m_Options.Input + ": material '" + matName + "': missing image '" + file.string() + "'";
-                return -2;
+                m_Scene.Warnings.push_back(m_Options.Input + ": material '" + matName + "': the image '" + p + "' is missing (" +
+                                           file.string() + "): the material is drawn without it");
+                m_Images[p] = -1;
+                return -1;
             }
             std::string err;
             if (!LoadImageFile(file.string(), image, err)) {
@@ -187,9 +282,11 @@ private:
             float opacity = 1;
             if (m->Get(AI_MATKEY_OPACITY, opacity) == AI_SUCCESS) c.a = opacity;
         }
-        mat.Color[0] = c.r, mat.Color[1] = c.g, mat.Color[2] = c.b, mat.Color[3] = c.a;
         aiColor3D e(0, 0, 0);
-        if (m->Get(AI_MATKEY_COLOR_EMISSIVE, e) == AI_SUCCESS) mat.Emissive[0] = e.r, mat.Emissive[1] = e.g, mat.Emissive[2] = e.b;
+        m->Get(AI_MATKEY_COLOR_EMISSIVE, e);
+        if (!Finite(c) || !Finite(e)) return Fail("material '" + n + "': a colour that is not finite");
+        mat.Color[0] = c.r, mat.Color[1] = c.g, mat.Color[2] = c.b, mat.Color[3] = c.a;
+        mat.Emissive[0] = e.r, mat.Emissive[1] = e.g, mat.Emissive[2] = e.b;
         aiString mode;
         if (m->Get(AI_MATKEY_GLTF_ALPHAMODE, mode) == AI_SUCCESS) {
             mat.Blend = std::string(mode.C_Str()) == "BLEND";
@@ -207,13 +304,14 @@ private:
         if (m->Get(AI_MATKEY_MAPPINGMODE_V(aiTextureType_DIFFUSE, 0), wrap) == AI_SUCCESS) mat.ClampT = wrap == aiTextureMapMode_Clamp;
         mat.Image = ImageFor(m, mat.Name);
         if (mat.Image == -2) return false;
-        for (const Material& other : m_Scene.Materials)
-            if (other.Name == mat.Name) mat.Name += "_" + std::to_string(index);
+        while (m_MaterialNames.count(mat.Name)) mat.Name += "_" + std::to_string(index);
+        m_MaterialNames.insert(mat.Name);
         m_Scene.Materials.push_back(mat);
         return true;
     }
 
-    // The engine mesh of a set of assimp meshes (shared by the nodes that name the same set).
+    // The engine mesh of a set of assimp meshes (shared by the nodes that name the same set); -1
+    // when none of them has a triangle (points and lines only: the console draws triangles).
     int MeshFor(const aiNode* node, const std::string& nodeName) {
         std::vector<unsigned> key(node->mMeshes, node->mMeshes + node->mNumMeshes);
         std::sort(key.begin(), key.end());
@@ -222,20 +320,31 @@ private:
         Mesh mesh;
         const aiMesh* first = m_Ai->mMeshes[key[0]];
         mesh.Name = CleanName(first->mName.length ? first->mName.C_Str() : nodeName);
-        for (const Mesh& other : m_Scene.Meshes)
-            if (other.Name == mesh.Name) mesh.Name += "_" + std::to_string(m_Scene.Meshes.size());
+        std::string dropped;
         for (unsigned k : key) {
             const aiMesh* am = m_Ai->mMeshes[k];
-            if (!(am->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) continue;
+            if (!(am->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) {
+                const std::string name = "'" + MeshName(am, k) + "'";
+                if (dropped.find(name) == std::string::npos) dropped += (dropped.empty() ? "" : ", ") + name;
+                continue;
+            }
             const uint32_t base = uint32_t(mesh.Vertices.size());
             for (unsigned v = 0; v < am->mNumVertices; ++v) {
                 Vertex vx;
                 vx.Position = ToEngine(am->mVertices[v]);
                 aiVector3D nrm = am->mNormals ? am->mNormals[v] : aiVector3D(0, 1, 0);
+                // The file's normals were checked; one the library computed for a vertex of
+                // degenerate triangles only may be undefined: any direction does for those.
+                if (!Finite(nrm)) nrm = aiVector3D(0, 1, 0);
                 if (nrm.SquareLength() > 0) nrm.Normalize();
                 vx.Normal = ToEngine(nrm);
                 vx.UV = am->HasTextureCoords(0) ? Vec2{am->mTextureCoords[0][v].x, am->mTextureCoords[0][v].y} : Vec2{0, 0};
                 if (am->HasTextureCoords(1)) vx.UV1 = Vec2{am->mTextureCoords[1][v].x, am->mTextureCoords[1][v].y};
+                if (!Finite(vx.Position) || !Finite(vx.Normal) || !std::isfinite(vx.UV[0]) || !std::isfinite(vx.UV[1]) ||
+                    !std::isfinite(vx.UV1[0]) || !std::isfinite(vx.UV1[1])) {
+                    m_Error = m_Options.Input + ": mesh '" + MeshName(am, k) + "': vertex " + std::to_string(v) + " is not finite";
+                    return -2;
+                }
                 mesh.Vertices.push_back(vx);
             }
             if (am->HasTextureCoords(1)) mesh.HasUV1 = true;
@@ -256,10 +365,27 @@ private:
             for (unsigned f = 0; f < am->mNumFaces; ++f) {
                 const aiFace& face = am->mFaces[f];
                 if (face.mNumIndices != 3) continue;
+                for (unsigned c = 0; c < 3; ++c)
+                    if (face.mIndices[c] >= am->mNumVertices) {
+                        m_Error = m_Options.Input + ": mesh '" + MeshName(am, k) + "': face " + std::to_string(f) + " names vertex " +
+                                  std::to_string(face.mIndices[c]) + ", and the mesh has " + std::to_string(am->mNumVertices);
+                        return -2;
+                    }
                 // The z mirror turns the winding: list the corners the other way round.
                 batch->Triangles.push_back({base + face.mIndices[0], base + face.mIndices[2], base + face.mIndices[1]});
             }
         }
+        if (mesh.Vertices.empty()) {
+            m_Scene.Warnings.push_back(m_Options.Input + ": mesh " + dropped + " of node '" + nodeName +
+                                       "' has no triangles (only points or lines): left out, the node stays empty");
+            m_Meshes[key] = -1;
+            return -1;
+        }
+        if (!dropped.empty())
+            m_Scene.Warnings.push_back(m_Options.Input + ": mesh " + dropped + " of node '" + nodeName +
+                                       "' holds only points or lines: left out (the console draws triangles)");
+        while (m_MeshNames.count(mesh.Name)) mesh.Name += "_" + std::to_string(m_Scene.Meshes.size());
+        m_MeshNames.insert(mesh.Name);
         m_Scene.Meshes.push_back(std::move(mesh));
         const int index = int(m_Scene.Meshes.size() - 1);
         m_Meshes[key] = index;
@@ -268,6 +394,7 @@ private:
 
     int AddNode(Node n, int parent) {
         n.Parent = parent;
+        m_NodeNames.insert(n.Name);
         m_Scene.Nodes.push_back(std::move(n));
         const int index = int(m_Scene.Nodes.size() - 1);
         if (parent >= 0) m_Scene.Nodes[size_t(parent)].Sons.push_back(index);
@@ -275,7 +402,32 @@ private:
         return index;
     }
 
-    bool ReadNode(const aiNode* an, int parent) {
+    // The hierarchy, parents before their sons in the order of a depth-first walk, with an explicit
+    // stack: no depth of hierarchy can exhaust the program's stack. Deeper than kMaxNodeDepth is
+    // refused (the engine's node update recurses too).
+    bool ReadHierarchy(const std::vector<const aiNode*>& roots) {
+        struct Pending {
+            const aiNode* Node;
+            int Parent;
+            size_t Depth;
+        };
+        std::vector<Pending> stack;
+        for (size_t i = roots.size(); i-- > 0;) stack.push_back({roots[i], -1, 1});
+        while (!stack.empty()) {
+            const Pending p = stack.back();
+            stack.pop_back();
+            if (p.Depth > kMaxNodeDepth)
+                return Fail("node '" + std::string(p.Node->mName.C_Str()) + "' is at level " + std::to_string(p.Depth) +
+                            " of the hierarchy; the tool reads at most " + std::to_string(kMaxNodeDepth));
+            if (m_Scene.Nodes.size() >= kMaxLevelNodes) return Fail(TooManyNodes(m_Scene.Nodes.size() + 1 + stack.size(), true));
+            int index = -1;
+            if (!ReadNode(p.Node, p.Parent, index)) return false;
+            for (unsigned i = p.Node->mNumChildren; i-- > 0;) stack.push_back({p.Node->mChildren[i], index, p.Depth + 1});
+        }
+        return true;
+    }
+
+    bool ReadNode(const aiNode* an, int parent, int& index) {
         Node n;
         std::string full = an->mName.C_Str();
         const size_t hash = full.find('#');
@@ -293,11 +445,13 @@ private:
         }
         if (n.Flags.CollisionOnly && n.Flags.NoCollision) return Fail("node '" + full + "': #colonly and #nocol together");
         n.Name = CleanName(base.empty() ? "NODE" + std::to_string(m_Scene.Nodes.size()) : base);
-        for (const Node& other : m_Scene.Nodes)
-            if (other.Name == n.Name) n.Name += "_" + std::to_string(m_Scene.Nodes.size());
+        while (m_NodeNames.count(n.Name)) n.Name += "_" + std::to_string(m_Scene.Nodes.size());
+        if (!Finite(an->mTransformation)) return Fail("node '" + full + "': a transform that is not finite");
         aiVector3D s, t;
         aiQuaternion q;
         an->mTransformation.Decompose(s, q, t);
+        if (!Finite(s) || !Finite(t) || !std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+            return Fail("node '" + full + "': a transform that is not finite once taken apart (a zero scale?)");
         n.Translation = ToEngine(t);
         n.Rotation = {-q.x, -q.y, q.z, q.w};
         if (fog) {
@@ -305,6 +459,7 @@ private:
             n.FogScale = {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
             n.Color = {0.5f, 0.5f, 0.55f};
             Triple(an->mMetaData, "color", n.Color);
+            if (!Finite(n.Color)) return Fail("node '" + full + "': a fog colour that is not finite");
             if (an->mNumMeshes) return Fail("node '" + full + "': a #fog node holds no mesh");
         } else {
             const float mx = std::max({s.x, s.y, s.z}), mn = std::min({s.x, s.y, s.z});
@@ -313,11 +468,12 @@ private:
             n.Scale = s.x;
         }
         if (an->mNumMeshes) {
-            n.Kind = NodeKind::Mesh;
-            n.Mesh = MeshFor(an, n.Name);
+            const int mesh = MeshFor(an, n.Name);
+            if (mesh == -2) return false;
+            if (mesh >= 0) n.Kind = NodeKind::Mesh, n.Mesh = mesh;
         }
         const NodeKind own = n.Kind;
-        const int index = AddNode(n, parent);
+        index = AddNode(n, parent);
         // Lights and cameras hang on the node of their name.
         for (unsigned i = 0; i < m_Ai->mNumLights; ++i) {
             const aiLight* l = m_Ai->mLights[i];
@@ -335,9 +491,9 @@ private:
             const float yfov = c->mAspect > 0 ? c->mHorizontalFOV / c->mAspect : c->mHorizontalFOV;
             target->Fov = 2.0f * std::atan(std::tan(0.5f * yfov) * (4.0f / 3.0f));
             Number(an->mMetaData, "roll", target->Roll);
+            if (!std::isfinite(target->Fov) || !std::isfinite(target->Roll))
+                return Fail("node '" + full + "': a camera whose field of view or roll is not finite");
         }
-        for (unsigned i = 0; i < an->mNumChildren; ++i)
-            if (!ReadNode(an->mChildren[i], index)) return false;
         return true;
     }
 
@@ -376,6 +532,8 @@ private:
             default:
                 return Fail("node '" + std::string(an->mName.C_Str()) + "': a light kind the engine has not (ambient or area)");
         }
+        if (!Finite(light.Color) || !Finite(light.Ambient) || !std::isfinite(light.Intensity) || !std::isfinite(light.Cone))
+            return Fail("node '" + std::string(an->mName.C_Str()) + "': a light whose colour, intensity or cone is not finite");
         if (onNode) {
             host->Kind = light.Kind;
             host->Color = light.Color;
@@ -396,9 +554,42 @@ private:
     Assimp::Importer m_Assimp;
     const aiScene* m_Ai = nullptr;
     fs::path m_Folder;
+    std::vector<std::string> m_LibraryFolders;
     std::map<std::string, int> m_Images;
     std::map<std::vector<unsigned>, int> m_Meshes;
+    std::set<std::string> m_NodeNames, m_MeshNames, m_MaterialNames;
 };
+
+// The default light (kDefaultLight) as the scene's one root, above the scene's roots: the engine
+// lights the nodes below a directional light. Its node stays unturned, so nothing below it moves;
+// the light's own turn takes the node's +z to the sun's direction.
+void AddDefaultLight(Scene& scene) {
+    Node light;
+    light.Name = "DefaultLight";
+    for (bool clash = true; clash;) {
+        clash = false;
+        for (const Node& n : scene.Nodes) clash |= n.Name == light.Name;
+        if (clash) light.Name += "_";
+    }
+    light.Kind = NodeKind::Light;
+    light.Color = {kDefaultLight.Sun, kDefaultLight.Sun, kDefaultLight.Sun};
+    light.Ambient = {kDefaultLight.Ambient, kDefaultLight.Ambient, kDefaultLight.Ambient};
+    const float* d = kDefaultLight.Direction;
+    // The turn taking +z to d: about the axis z x d by the angle between them.
+    const float axis[3] = {-d[1], d[0], 0.0f};
+    const float len = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1]);
+    const float half = 0.5f * std::acos(std::clamp(d[2], -1.0f, 1.0f));
+    if (len > 1e-6f) light.Aim = {axis[0] / len * std::sin(half), axis[1] / len * std::sin(half), 0.0f, std::cos(half)};
+    else light.Aim = d[2] > 0 ? Quat4{0, 0, 0, 1} : Quat4{0, 1, 0, 0};
+    // Indices move up by one: parents stay before their sons.
+    for (Node& n : scene.Nodes) {
+        n.Parent = n.Parent < 0 ? 0 : n.Parent + 1;
+        for (int& son : n.Sons) ++son;
+    }
+    for (int r : scene.Roots) light.Sons.push_back(r + 1);
+    scene.Nodes.insert(scene.Nodes.begin(), light);
+    scene.Roots = {0};
+}
 
 }  // namespace
 
@@ -422,6 +613,21 @@ bool ImportLevel(const Options& options, Scene& scene, std::string& error) {
     if (scene.Nodes.empty()) {
         error = options.Input + ": the scene has no nodes";
         return false;
+    }
+    // Without a light or an emitted colour the level is drawn black: said, and lit by default.
+    bool lit = false;
+    for (const Node& n : scene.Nodes) lit |= n.Kind == NodeKind::Light || n.Kind == NodeKind::Omni;
+    for (const Material& m : scene.Materials) lit |= m.Emissive[0] > 0 || m.Emissive[1] > 0 || m.Emissive[2] > 0;
+    if (!lit && options.DefaultLight) {
+        AddDefaultLight(scene);
+        char values[160];
+        std::snprintf(values, sizeof values, "an ambient of %.2f and a sun of %.2f from above", double(kDefaultLight.Ambient),
+                      double(kDefaultLight.Sun));
+        scene.Warnings.push_back(options.Input + ": the scene has no light and no emissive material: the tool adds a default light ('" +
+                                 scene.Nodes[0].Name + "': " + values + "; --no-default-light leaves it out)");
+    } else if (!lit) {
+        scene.Warnings.push_back(options.Input +
+                                 ": the scene has no light and no emissive material: the level is drawn black (--no-default-light)");
     }
     return true;
 }

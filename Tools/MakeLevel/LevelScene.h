@@ -86,6 +86,9 @@ struct Node {
     float Start = 0.0f, End = 10.0f;  // omni fall-off distances
     float Cone = 0.0f;                // omni spot half-angle (0: no spot)
     Vec3 Ambient = {0.2f, 0.2f, 0.2f};
+    // Light: the light's own turn within its node; its direction (towards the light) is this turn
+    // of the node's +z. A scene's lights shine along their node's +z: a half turn about y.
+    Quat4 Aim = {0, 1, 0, 0};
     // Camera: horizontal field of view (radians) and roll.
     float Fov = 1.0f, Roll = 0.0f;
     // Fog: the box's extent along its axes (the node's own scale stays 1) and its colour.

@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "Engine/Core/Mat4x4.h"
 #include "Engine/Core/Quat.h"
@@ -18,6 +17,8 @@
 #include "Tests/Support/CameraRecords.h"
 #include "Tests/Support/GeometryRecord.h"
 #include "Tests/Support/ResourceRecord.h"
+#include "Tools/Common/ToolOutput.h"
+#include "Tools/MakeLevel/LevelCheck.h"
 #include "Tools/MakeLevel/MakeLevel.h"
 #include "Tools/MeshTree/MeshTreeBuilder.h"
 
@@ -373,6 +374,14 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             build.Camera = P + "_" + n.Name;
         }
 
+    // Counts the engine's pools bound (LevelCheck.h).
+    if (scene.Images.size() > kMaxLevelBitmaps) {
+        error = options.Input + ": the scene uses " + std::to_string(scene.Images.size()) + " images; a level holds at most " +
+                std::to_string(kMaxLevelBitmaps) + " bitmaps (half the second memory bank's " +
+                std::to_string(AramManager_Z::NB_BLOCKS) + " blocks, AramManager_Z::NB_BLOCKS)";
+        return false;
+    }
+
     // Bitmaps.
     writer.NewChunk();
     for (const Image& image : scene.Images) {
@@ -464,6 +473,11 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
                     links.push_back(build.MaterialNames[size_t(b.Material)]);
                 }
             }
+            if (links.size() > kMaxMeshMaterials) {
+                error = options.Input + ": mesh '" + mesh.Name + "' uses " + std::to_string(links.size()) +
+                        " materials; a mesh's faces name at most " + std::to_string(kMaxMeshMaterials);
+                return false;
+            }
             // Mesh_Z reads its material ids through its own link table: the materials are its links.
             std::vector<uint32_t> ids;
             for (const std::string& l : links) ids.push_back(BigFileNameId(l));
@@ -534,10 +548,11 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
                 LightBlock b;
                 // The engine's light direction points from the lit surface towards the light (the
                 // renderer puts the light 1,000 units along it); the node's +z is the way the
-                // scene's light shines. The light's own rotation, a half turn about y, makes its
-                // direction the node's -z.
-                b.Rotation[0] = 0, b.Rotation[1] = 1, b.Rotation[2] = 0, b.Rotation[3] = 0;
-                b.Direction[0] = 0, b.Direction[1] = 0, b.Direction[2] = -1;
+                // scene's light shines. The light's own rotation (for a scene's light a half turn
+                // about y) makes its direction the node's -z.
+                std::copy(n.Aim.begin(), n.Aim.end(), b.Rotation);
+                const Vec3f toLight = Quat(n.Aim[3], n.Aim[0], n.Aim[1], n.Aim[2]) * VEC3F_FRONT;
+                b.Direction[0] = toLight.x, b.Direction[1] = toLight.y, b.Direction[2] = toLight.z;
                 std::copy(n.Color.begin(), n.Color.end(), b.Color);
                 b.Intensity = n.Intensity;
                 std::copy(n.Ambient.begin(), n.Ambient.end(), b.Ambient);
@@ -618,6 +633,14 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             for (size_t k = 0; k < 3; ++k) t.T[k] = local.m[3][k] + kCameraTargetDistance * local.m[2][k] / n.Scale;
             add(t, parent);
         }
+    }
+
+    // Every node takes a matrix of the engine's pool: the scene's nodes and those the tool adds (the
+    // level's root, mesh pieces, lights' and the camera's sons).
+    if (nodes.size() > kMaxLevelNodes) {
+        error = options.Input + ": " + TooManyNodes(nodes.size()) + "; the level's own nodes (its root, mesh pieces, " +
+                "spot lights' and the camera's sons) count too";
+        return false;
     }
 
     // World transforms, parents first (nodes are added after their parents).
@@ -742,6 +765,8 @@ bool MakeLevel(const Options& given, std::string& error) {
         for (char& c : stem) c = char(std::toupper(static_cast<unsigned char>(c)));
         options.Prefix = stem;
     }
+    // A path the file cannot go to is said before the scene is read (and again when writing).
+    if (!ToolOutputCheck(options.Output, error)) return false;
     Scene scene;
     if (!ImportLevel(options, scene, error)) return false;
     // What the records cannot keep is said, and the level is still written.
@@ -750,28 +775,7 @@ bool MakeLevel(const Options& given, std::string& error) {
     LevelBuild build;
     if (!WriteLevel(options, scene, writer, build, error)) return false;
     const std::vector<uint8_t> bytes = writer.Build();
-    const std::string tmp = options.Output + ".part";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = options.Output + ": cannot write";
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out.good()) {
-            error = options.Output + ": cannot write";
-            out.close();
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, options.Output, ec);
-    if (ec) {
-        std::remove(tmp.c_str());
-        error = options.Output + ": cannot write (" + ec.message() + ")";
-        return false;
-    }
+    if (!ToolWriteFile(options.Output, bytes, error)) return false;
     if (options.Verbose)
         std::printf("%s: %zu bitmaps, %zu materials, %zu meshes, %zu nodes, %zu bytes\n", options.Output.c_str(),
                     build.BitmapNames.size(), build.MaterialNames.size(), scene.Meshes.size(), build.Nodes.size(), bytes.size());

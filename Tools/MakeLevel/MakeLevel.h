@@ -25,7 +25,19 @@ struct Options {
     // only when a material is marked #shadow.
     std::string Library;
     bool Verbose = false;
+    // A scene with no light (directional or omni) and no emissive material would be drawn black:
+    // the tool says so and, unless this is off (--no-default-light), adds kDefaultLight above it.
+    bool DefaultLight = true;
 };
+
+// The default light: an ambient and a sun from above, tilted 30 degrees towards -z (its direction
+// towards the light, in the engine's frame), adding up to one on a floor seen from the sun's side.
+struct DefaultLightValues {
+    float Ambient = 0.35f;
+    float Sun = 0.65f;
+    float Direction[3] = {0.0f, 0.8660254f, -0.5f};
+};
+constexpr DefaultLightValues kDefaultLight{};
 
 // Reads the scene into the engine's frame. False with error set on any problem.
 bool ImportLevel(const Options& options, Scene& scene, std::string& error);

@@ -26,6 +26,7 @@
 
 #include "Tools/BigFile/BigFileWriter.h"
 #include "Tools/Common/ToolHelp.h"
+#include "Tools/Common/ToolOutput.h"
 
 namespace {
 
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
     }
     if (streamed) ++argv;
     const std::string source = argv[1];
+    std::string refused;
+    if (!ToolOutputCheck(argv[2], refused)) {
+        std::fprintf(stderr, "MakeBigFile: %s\n", refused.c_str());
+        return 1;
+    }
     std::ifstream in(source);
     if (!in) return Fail(source, 0, "cannot be read");
     std::string folder = source.substr(0, source.find_last_of('/') == std::string::npos ? 0 : source.find_last_of('/') + 1);
@@ -143,8 +149,10 @@ int main(int argc, char** argv) {
     for (const auto& [name, at] : depends)
         if (!names.count(folded(name))) return Fail(source, at, "depends on " + name + ", not a resource of this file");
     const std::vector<uint8_t> bytes = streamed ? writer.BuildStreamed() : writer.Build();
-    std::ofstream out(argv[2], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return Fail(argv[2], 0, "cannot be written");
+    std::string error;
+    if (!ToolWriteFile(argv[2], bytes, error)) {
+        std::fprintf(stderr, "MakeBigFile: %s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -21,6 +21,8 @@ const char* const kUsage =
     "                        (IMAGE is the image's file name, e.g. floor.png)\n"
     "  --library PATH        the shadow material's library as \"LoadMaterialLib\" names it\n"
     "                        (default WORLD\\PREFIX; written only with a #shadow material)\n"
+    "  --no-default-light    leave out the default light a scene without lights gets\n"
+    "                        (an ambient of 0.35 and a sun of 0.65 from above)\n"
     "  -v                    say what was written\n"
     "  --help                this text\n"
     "Node name suffixes: #hidden, #colonly, #nocol, #fog (see Tools/MakeLevel/README.md).\n";
@@ -65,6 +67,8 @@ int main(int argc, char** argv) {
             if (eq == std::string::npos || eq == 0 || !ParseFormat(pair.substr(eq + 1), f))
                 return Fail("--format " + pair + ": expected IMAGE=RGB5A3|RGBA8|CMPR|I8");
             options.Formats[pair.substr(0, eq)] = f;
+        } else if (a == "--no-default-light") {
+            options.DefaultLight = false;
         } else if (a == "-v") {
             options.Verbose = true;
         } else if (!a.empty() && a[0] == '-') {

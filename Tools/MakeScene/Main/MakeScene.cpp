@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Tools/Common/ToolHelp.h"
+#include "Tools/Common/ToolOutput.h"
 #include "Tools/MakeScene/SceneText.h"
 
 namespace {
@@ -27,8 +28,12 @@ const char* kUsage =
     "  Writes a glTF scene (buffer embedded) and the PNG images of its generated textures next to it.\n"
     "  The description's statements are listed in Tools/MakeScene/SceneText.h.\n";
 
-bool WritePng(const std::string& path, const scenetext::Texture& t) {
-    FILE* f = std::fopen(path.c_str(), "wb");
+// Writes through a temporary file renamed into place (Tools/Common/ToolOutput.h); false with error set.
+bool WritePng(const std::string& path, const scenetext::Texture& t, std::string& error) {
+    ToolOutput file(path);
+    if (!file.Open()) return error = file.Error(), false;
+    error = path + ": cannot be written";
+    FILE* f = std::fopen(file.TempPath().c_str(), "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -51,7 +56,9 @@ bool WritePng(const std::string& path, const scenetext::Texture& t) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    if (std::fclose(f) != 0) return false;
+    if (!file.Commit()) return error = file.Error(), false;
+    return true;
 }
 
 std::string Base64(const std::vector<uint8_t>& b) {
@@ -183,14 +190,18 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path out(argv[2]);
     const std::filesystem::path folder = out.has_parent_path() ? out.parent_path() : std::filesystem::path(".");
+    if (!ToolOutputCheck(out.string(), error)) {
+        std::fprintf(stderr, "MakeScene: %s\n", error.c_str());
+        return 1;
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
 
     std::string images, textures, materials, meshes, nodes, lights, cameras, roots;
     for (size_t i = 0; i < s.Textures.size(); ++i) {
         const std::string file = s.Textures[i].Name + ".png";
-        if (!WritePng((folder / file).string(), s.Textures[i])) {
-            std::fprintf(stderr, "MakeScene: %s: cannot be written\n", (folder / file).string().c_str());
+        if (!WritePng((folder / file).string(), s.Textures[i], error)) {
+            std::fprintf(stderr, "MakeScene: %s\n", error.c_str());
             return 1;
         }
         images += std::string(i ? "," : "") + "{\"uri\":\"" + file + "\"}";
@@ -324,11 +335,8 @@ int main(int argc, char** argv) {
     json += "\"bufferViews\":[" + buf.Views + "],\n\"accessors\":[" + buf.Accessors + "],\n";
     json += "\"buffers\":[{\"byteLength\":" + std::to_string(buf.Bytes.size()) + ",\"uri\":\"data:application/octet-stream;base64," +
             Base64(buf.Bytes) + "\"}]}\n";
-    std::ofstream f(out, std::ios::binary);
-    f << json;
-    f.close();
-    if (!f) {
-        std::fprintf(stderr, "MakeScene: %s: cannot be written\n", out.string().c_str());
+    if (!ToolWriteFile(out.string(), json, error)) {
+        std::fprintf(stderr, "MakeScene: %s\n", error.c_str());
         return 1;
     }
     return 0;

@@ -13,6 +13,7 @@
 
 #include "Tests/Support/DspAdpcm.h"
 #include "Tools/Common/ToolHelp.h"
+#include "Tools/Common/ToolOutput.h"
 
 namespace {
 
@@ -128,12 +129,9 @@ int main(int argc, char** argv) {
     out.push_back(0);
     out.insert(out.end(), header.begin(), header.end());
     out.insert(out.end(), sound.data.begin(), sound.data.end());
-    std::FILE* f = std::fopen(argv[2], "wb");
-    if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size()) {
-        if (f) std::fclose(f);
-        std::fprintf(stderr, "MakeSound: cannot write \"%s\"\n", argv[2]);
+    if (!ToolWriteFile(argv[2], out, error)) {
+        std::fprintf(stderr, "MakeSound: %s\n", error.c_str());
         return 1;
     }
-    std::fclose(f);
     return 0;
 }
