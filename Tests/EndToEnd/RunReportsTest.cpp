@@ -50,6 +50,33 @@ TEST(RunReports, EmptyScriptsAndAnUnknownWorldAreSaidInOneLineEach) {
     }
 }
 
+// One byte changed in the class identifier of the demo level's first resource: the resource is
+// left out with one error line naming the file, the resource and the class, and the rest loads.
+TEST(RunReports, AnUnknownClassInTheLevelFileIsReportedOnce) {
+    std::string level;
+    ASSERT_TRUE(progrun::ReadText(progrun::DemoDisc() + "/WORLD/DEMO.DRV", level));
+    ASSERT_GT(level.size(), 2048u + 24u);
+    // The first chunk starts at sector 1 with the first resource's header: size, link size, data
+    // size, packed, class identifier, resource identifier (big-endian words).
+    auto word = [&](size_t at) {
+        return uint32_t(uint8_t(level[at])) << 24 | uint32_t(uint8_t(level[at + 1])) << 16 |
+               uint32_t(uint8_t(level[at + 2])) << 8 | uint32_t(uint8_t(level[at + 3]));
+    };
+    level[2048 + 16 + 3] = char(level[2048 + 16 + 3] ^ 0x01);
+    const uint32_t cls = word(2048 + 16), rsc = word(2048 + 20);
+    progrun::DiscCopy disc("run_reports_class", kLevelStartUp);
+    disc.Write("WORLD/DEMO.DRV", std::vector<uint8_t>(level.begin(), level.end()));
+    const progrun::ProgramRun run = progrun::RunHeadless(disc.root.string(), 40);
+    EXPECT_EQ(run.status, 0) << run.err;
+    char line[160];
+    std::snprintf(line, sizeof line, "Error: BigFile WORLD\\DEMO.DRV: resource %08x has the unknown class %08x: left out", rsc,
+                  cls);
+    EXPECT_EQ(Count(run.err, line), 1u) << line << "\n" << run.err;
+    EXPECT_EQ(Count(run.err, "unknown class"), 1u) << run.err;
+    EXPECT_NE(run.err.find("BigFile WORLD\\DEMO.DRV: loaded, "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Warning:"), std::string::npos) << run.err;
+}
+
 // A log file whose writes fail: said once on standard error, the run goes on to its end, and the
 // exit status is not a success.
 TEST(RunReports, ALogFileThatCannotBeWrittenIsSaidOnceAndTheRunFails) {
