@@ -4,6 +4,7 @@
 // own camera from its first frame on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
