@@ -7,6 +7,7 @@
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Clock_Z.h"
+#include "Engine/Core/ConsoleHooks_Z.h"
 #include "Engine/Core/HandleStream_Z.h"
 #include "Engine/Core/Path_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
@@ -81,6 +82,28 @@ void ReportBlockSize(const char* expression, const char* block, u32 rscId, u32 r
              expression);
 }
 
+// A resource whose class no registry row knows is left out: said once for each such class in a
+// file, as a console error line (a wrong class identifier would otherwise drop a level's floor
+// without a word).
+void ReportUnknownClass(BigFileRsc_Z& rsc, u32 classId, u32 rscId) {
+    for (s32 i = 0; i < rsc.NbUnknownClasses; ++i)
+        if (rsc.UnknownClasses[i] == classId) return;
+    const char* file = rsc.File && rsc.File[0] ? rsc.File : "(packed file)";
+    if (rsc.NbUnknownClasses == BigFileRsc_Z::MaxUnknownClasses) {
+        // Past the list's end every further class is said once more, and then nothing.
+        CoreConsole::PrintError(0, "BigFile %s: more than %d unknown classes; the others are left out unreported", file,
+                                BigFileRsc_Z::MaxUnknownClasses);
+        ++rsc.NbUnknownClasses;
+        return;
+    }
+    if (rsc.NbUnknownClasses > BigFileRsc_Z::MaxUnknownClasses) return;
+    rsc.UnknownClasses[rsc.NbUnknownClasses++] = classId;
+    CoreConsole::PrintError(0,
+                            "BigFile %s: resource %08x has the unknown class %08x: left out, with any other resource of "
+                            "that class in the file",
+                            file, rscId, classId);
+}
+
 // The data step's last check: the object's Load consumed exactly the data size.
 bool CheckDataRead(ClassManager_Z& registry, BigFileRsc_Z& rsc, const ReadCursor_Z& data, u32 rscId, u32 dataSize) {
     if (data.Offset() == dataSize && !data.Failed()) return true;
@@ -130,7 +153,14 @@ bool ClassManager_Z::LoadResourceLinks(BigFileRsc_Z& rsc) {
     // The reader checks the sizes before; a caller that did not gets nothing built.
     if (!ReadRscHead(rsc, h)) return false;
     const s32 existing = IsResourceRef(static_cast<s32>(h.RscId));
-    if (existing >= 0) return false;
+    if (existing >= 0) {
+        ++rsc.NbAlreadyLoaded;
+        return false;
+    }
+    if (GetClassIndex(Name_Z(h.ClassId)) < 0) {
+        ReportUnknownClass(rsc, h.ClassId, h.RscId);
+        return false;
+    }
     BaseObject_ZHdl handle = NewResource(Name_Z(h.ClassId), Name_Z(h.RscId));
     BaseObject_Z* object = handle.GetPtr();
     if (!object) return false;

@@ -20,6 +20,21 @@ struct BigFileRsc_Z {
     u32 Room = 0;
     BaseObject_ZHdl Object;
     bool SkipData = false;
+
+    // What the reports of one packed file need: its name, the class identifiers no registered
+    // class answers to that were reported already (each once per file), and how many of its
+    // resources were loaded already (a file opened again builds nothing new, and that is no
+    // fault). The reader calls StartFile when it starts a file.
+    static constexpr s32 MaxUnknownClasses = 32;
+    const char* File = nullptr;
+    u32 UnknownClasses[MaxUnknownClasses] = {};
+    s32 NbUnknownClasses = 0;
+    s32 NbAlreadyLoaded = 0;
+    void StartFile(const char* file) {
+        File = file;
+        NbUnknownClasses = 0;
+        NbAlreadyLoaded = 0;
+    }
 };
 
 class ClassManager_Z : public HandleManager_Z {
@@ -61,6 +76,10 @@ public:
     virtual void ShutBigFile() {}
     // Builds one resource of a packed file: the link step, then, for a new resource, the data
     // step. Answers whether a new resource was made (rsc.Object).
+    //
+    // A resource whose class identifier names no registered class is left out, and reported as a
+    // console error line naming the file, the resource and the class identifier, once for each
+    // such class in a file (rsc.StartFile begins a file).
     //
     // A link or data block consumed to another size than its header states (or compressed data
     // that do not expand to it) is reported through the assertion channel and the resource is not

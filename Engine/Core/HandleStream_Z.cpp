@@ -58,6 +58,7 @@ void HandleStream_Z::Open(const char* path) {
     m_Toc.Flush();
     m_Deps.Flush();
     std::snprintf(m_FileName, sizeof m_FileName, "%s", path ? path : "");
+    m_Rsc.StartFile(m_FileName);
     m_Objects.Flush();
     m_PassCount = 0;
     m_CurBuffer = 0;
@@ -75,7 +76,7 @@ void HandleStream_Z::Report(const char* what) {
 }
 
 void HandleStream_Z::Fail(const char* why) {
-    OSReport("BigFile %s: %s\n", m_FileName, why);
+    if (why) OSReport("BigFile %s: %s\n", m_FileName, why);
     m_Failed = true;
     m_Stream.Close();
     ClearQueue();
@@ -147,7 +148,15 @@ void HandleStream_Z::Update(f32 dt) {
     if (m_Stream.GetStatus() == GCStream_Z::Busy) return;
     switch (m_Step) {
     case Opening:
-        if (!FileHdl_Z::DoFileExists(m_FileName)) Report("not found on the disc; loading waits");
+        // A file the disc does not hold never arrives: the request ends with an error line and
+        // the console runs on. A file that is there but cannot be read is waited for (the disc
+        // error screen, a retry).
+        if (!FileHdl_Z::DoFileExists(m_FileName)) {
+            CoreConsole::PrintError(0, "BigFile %s: not found on the disc; nothing of it is loaded", m_FileName);
+            m_Reported = true;
+            Fail(nullptr);
+            break;
+        }
         if (!m_Stream.Open(m_FileName)) Report("the stream manager refused the open; loading waits");
         m_Step = ReadHeader;
         break;
@@ -184,6 +193,10 @@ void HandleStream_Z::Update(f32 dt) {
         break;
     case EndInitial:
         OSReport("BigFile %s: loaded, %d new resources\n", m_FileName, m_Objects.GetSize());
+        // A file that gave nothing (none of its resources built, none loaded before) is most
+        // likely not what its script meant to load.
+        if (m_Objects.GetSize() == 0 && m_Rsc.NbAlreadyLoaded == 0)
+            OSReport("Warning: BigFile %s: 0 resources loaded from it\n", m_FileName);
         CoreConsole::SetPaused(false);
         m_Step = WaitQueue;
         break;

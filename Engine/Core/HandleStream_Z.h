@@ -15,7 +15,8 @@
 // Untrusted file: the table of contents and the dependency lists are checked against buffer 0,
 // the word array, the entry count and the file size before use; a file that fails is refused with
 // a report (IsFailed), console flag 32 lowered. A resource larger than its buffer is reported and
-// dropped. A missing file or a wrong version text is reported once, naming the file, and the
+// dropped. A file the disc does not hold ends the request with a console error line naming it
+// (IsFailed, flag 32 lowered); a wrong version text is reported once, naming the file, and the
 // reader keeps trying with flag 32 raised.
 #pragma once
 

@@ -338,6 +338,7 @@ void ConsoleInterp_Z::Update(f32 dt) {
                                             file->Line + 1, INTERP_LINE_SIZE - 1);
             } else {
                 DoCommand(CONSOLE_SOURCE_SCRIPT, line, file->CommentDepth, noCommand, file);
+                if (!noCommand) file->HadCommand = true;
             }
             ++file->Line;
             // The command started another script (or dropped this one): the frame ends here.
@@ -356,6 +357,9 @@ void ConsoleInterp_Z::Update(f32 dt) {
         if (file->Text.IsEOF()) {
             if (file->CommentDepth > 0)
                 Console_Z::PrintErrorString(0, "%s: a comment opened with /* is not closed at its end", file->Name);
+            // An empty start-up or level script leaves the screen black with nothing to say why.
+            if (!file->HadCommand && file->Name[0])
+                cons->PrintWarning("script %s is empty: no command in it", file->Name);
             CloseCurrentFile();
         }
     }

@@ -55,6 +55,8 @@ public:
     char Params[CONSOLE_MAX_PARAMS][INTERP_NAME_SIZE] = {};
     // True from the open request until the whole text is in memory.
     bool Loading = false;
+    // A line of it held a command (a script with none is said when it ends).
+    bool HadCommand = false;
     ConsoleInterp_Z* Owner = nullptr;
 };
 

@@ -29,6 +29,7 @@ StreamFile_Z::~StreamFile_Z() {
 void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent) {
     m_Agent = agent;
     std::snprintf(m_FileName, sizeof m_FileName, "%s", path ? path : "");
+    m_Rsc.StartFile(m_FileName);
     if (gGlobals.ClassMgr) gGlobals.ClassMgr->SetBigFileOpened(true);
     if (gGlobals.Cons) gGlobals.Cons->EnableFlag(CONSOLE_PAUSED);
     m_SavedVSync = false;
@@ -54,7 +55,7 @@ void StreamFile_Z::Resume() {
 }
 
 void StreamFile_Z::Fail(const char* why) {
-    OSReport("BigFile %s: %s\n", m_FileName, why);
+    if (why) OSReport("BigFile %s: %s\n", m_FileName, why);
     m_Failed = true;
     End();
 }
@@ -151,10 +152,14 @@ void StreamFile_Z::Update(f32 dt) {
     }
     switch (m_Step) {
     case Open:
-        // A missing file keeps loading (and console flag 32) waiting like an unreadable disc: say so once.
+        // A file the disc does not hold never arrives: the request ends with an error line, and
+        // the script and the level flow run on without it. A file that is there but cannot be
+        // read is waited for (the disc error screen, a retry).
         if (!FileHdl_Z::DoFileExists(m_FileName)) {
-            OSReport("BigFile %s: not found on the disc; loading waits\n", m_FileName);
+            Console_Z::PrintErrorString(0, "BigFile %s: not found on the disc; nothing of it is loaded", m_FileName);
             m_Reported = true;
+            Fail(nullptr);
+            break;
         }
         if (!m_Stream.Open(m_FileName)) {
             OSReport("BigFile %s: the stream manager refused the open; loading waits\n", m_FileName);
@@ -214,7 +219,13 @@ void StreamFile_Z::Update(f32 dt) {
 }
 
 void StreamFile_Z::End() {
-    if (!m_Failed) OSReport("BigFile %s: loaded, %d new resources\n", m_FileName, m_Objects.GetSize());
+    if (!m_Failed) {
+        OSReport("BigFile %s: loaded, %d new resources\n", m_FileName, m_Objects.GetSize());
+        // A file that gave nothing (none of its resources built, none loaded before) is most
+        // likely not what its script meant to load.
+        if (m_Objects.GetSize() == 0 && m_Rsc.NbAlreadyLoaded == 0 && gGlobals.Cons)
+            gGlobals.Cons->PrintWarning("BigFile %s: 0 resources loaded from it", m_FileName);
+    }
     m_Stream.Close();
     m_Objects.Flush();
     FreeBuffers();

@@ -8,8 +8,11 @@
 // Untrusted file: the chunk records, the buffer layout, the chunk extents in the file and every
 // resource header are checked before use. A file that cannot be read soundly (bad header layout,
 // no memory) ends the reader with a report and IsFailed(); no message 86 is sent for it. A wrong
-// version text is reported once and the header is read again every frame; a file missing from the
-// disc is reported once and waited for, as an unreadable disc is.
+// version text is reported once and the header is read again every frame. A file the disc does not
+// hold ends the reader the same way, with a console error line naming it; a file that is there but
+// cannot be read is reported once and waited for (the disc error screen, a retry). Resources of an
+// unknown class are left out with a report (ClassManager_Z::LoadResource); a file that gives no
+// resource at all, none loaded before, is a console warning naming it.
 #pragma once
 
 #include "Engine/Agents/StreamAgent_Z.h"

@@ -20,6 +20,15 @@ Vec3f Forward(f32 yaw, f32 pitch) {
 }
 }  // namespace
 
+// Switched on, the camera goes to the level's camera at once, its world transform brought up to
+// date (the world's own update of this frame has run already): the frame drawn next is already the
+// view of the level's camera, not one from wherever the viewport's camera stood.
+void CameraFly_G::ActionOnActivate() {
+    Update(0.0f);
+    Viewport_Z* vp = GetCameraViewport(Viewport);
+    if (Node_Z* node = vp ? static_cast<Node_Z*>(vp->GetCamera()) : nullptr) node->Update();
+}
+
 void CameraFly_G::Update(f32 dt) {
     Viewport_Z* vp = GetCameraViewport(Viewport);
     Node_Z* node = vp ? static_cast<Node_Z*>(vp->GetCamera()) : nullptr;

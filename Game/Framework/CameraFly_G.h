@@ -1,9 +1,10 @@
 // CameraFly_G: the game's free-fly camera, made by the game manager for each viewport under the
-// engine's name "CameraUser_Z" and switched on by "SwitchCameraUser". On its first frame it takes
-// the place and the view direction of the level's own camera (the first camera node of the
-// viewport's world other than the viewport's), then flies the viewport's camera node from its pad:
-// the nunchuk stick (keyboard: its mapped keys) moves forward/back and sideways, the cross turns
-// (left/right) and looks up and down, C rises and Z sinks. Main thread only; it owns nothing.
+// engine's name "CameraUser_Z" and switched on by "SwitchCameraUser". When switched on (or on its
+// first frame, when the viewport had no camera then) it takes the place and the view direction of
+// the level's own camera (the first camera node of the viewport's world other than the
+// viewport's), then flies the viewport's camera node from its pad: the nunchuk stick (keyboard:
+// its mapped keys) moves forward/back and sideways, the cross turns (left/right) and looks up and
+// down, C rises and Z sinks. Main thread only; it owns nothing.
 #pragma once
 
 #include "Engine/Includes/Vec3f.h"
@@ -13,6 +14,7 @@ class CameraFly_G : public CameraUser_Z {
 public:
     static BaseObject_Z* NewObject() { return new CameraFly_G; }
     void Update(f32 dt) override;
+    void ActionOnActivate() override;
 
     // Metres and radians a second.
     static constexpr f32 MoveSpeed = 4.0f;

@@ -1,7 +1,8 @@
 // LevelStreamAgent_G: the stream agent that opens a level's packed file ("OpenBF WORLD\DEMO
 // LevelStreamAgent_G") and, once the file is loaded (message 86 from its reader), runs the level's
 // set-up script named after it ("WORLD\DEMO.VSC": the game on the level's world, its viewport and
-// camera). A file that never loads runs nothing. Main thread only.
+// camera), blocking: all its lines in one frame, so that the level's first drawn frame is already
+// the one its script set up. A file that never loads runs nothing. Main thread only.
 #pragma once
 
 #include "Engine/Agents/StreamAgent_Z.h"

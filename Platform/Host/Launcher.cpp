@@ -41,19 +41,50 @@ const char kUsage[] =
     "  --nand DIR       internal storage root (default: $XDG_DATA_HOME/tambourelle/nand)\n"
     "  --headless       no window, no audio device; a virtual clock of one retrace per frame\n"
     "  --frames N       raise the power-off request after N frames: a clean stop\n"
-    "  --input FILE     scripted controller samples, one line per frame\n"
+    "  --input FILE     scripted controller samples, one line per frame (format below)\n"
     "  --capture DIR    where screenshots, captured frames and audio go (default: ./capture)\n"
-    "  --capture-frames write every shown frame as a PNG into the capture directory\n"
+    "  --capture-frames write every shown frame as a PNG into the capture directory; with --frames N\n"
+    "                   frame_000001.png to frame_N.png, the last one the run's last frame\n"
     "  --capture-audio  write the mixed sound as audio.wav into the capture directory\n"
     "  --log FILE       debug output to a file as well as standard error\n"
-    "  --settings FILE  language, aspect ratio, sound mode, video standard, the key map\n"
-    "  --gx-threads N   threads drawing the graphics (1 to the host's cores, default 2)\n"
+    "  --settings FILE  language, aspect ratio, sound mode, video standard, key map (format below)\n"
+    "  --gx-threads N   threads drawing the graphics, 1 to 64 (default 2); at most one per host core\n"
+    "                   is started\n"
     "  --help           this text\n"
     "  --version        the program's version\n"
     "\n"
+    "Your own level: build it with the level tool, then start the demo disc with it\n"
+    "(scripts/run copies the disc into a temporary folder with the level and its start-up lines):\n"
+    "    build/Tools/MakeLevel scene.gltf -o mylevel.DRV\n"
+    "    scripts/run --level mylevel.DRV\n"
+    "\n"
+    "--input FILE: one line per frame, from the first frame; '#' starts a comment. A line is\n"
+    "    [N*]channel[|channel...]   N repeats the line (1 to 1000000), channel 0 first, at most 4\n"
+    "  a channel is \"-\" (no controller) or samples separated by ';' (1 to 16, oldest first); a\n"
+    "  sample is \".\" (at rest) or tokens separated by blanks:\n"
+    "    A B 1 2 PLUS MINUS HOME LEFT RIGHT UP DOWN C Z   buttons held (A+B joins them)\n"
+    "    stick=X,Y (-1..1)  pt=X,Y (pointer)  dist=D  hori=X,Y  acc=X,Y,Z  nacc=X,Y,Z\n"
+    "    dev=N  err=N  shake  swing  nshake\n"
+    "  After the last line channel 0 rests. Example, 30 frames idle, then the stick right for 20:\n"
+    "    30*.\n"
+    "    20*stick=1,0\n"
+    "\n"
+    "--settings FILE: \"key = value\" lines, '#' starts a comment:\n"
+    "    language    = japanese | english | german | french | spanish | italian | dutch\n"
+    "    aspect      = 4:3 | 16:9\n"
+    "    sound       = mono | stereo | surround\n"
+    "    progressive = on | off\n"
+    "    video       = ntsc | pal\n"
+    "    key.<CONTROL> = <key>[, <key>...]   the keyboard's map: CONTROL is A B 1 2 PLUS MINUS\n"
+    "        HOME UP DOWN LEFT RIGHT C Z STICK_UP STICK_DOWN STICK_LEFT STICK_RIGHT SHAKE NSHAKE\n"
+    "        SWING; keys are SDL's names (\"Space\", \"Left Shift\"), MouseLeft, MouseRight, MouseMiddle\n"
+    "\n"
     "Stop requests: SIGTERM and SIGINT (Ctrl-C) are the power button, a clean stop. SIGUSR1 and\n"
     "the window's F5 key are the reset button: a reset restarts the program in place; --input and\n"
-    "--frames count the frames of the whole session across it.\n";
+    "--frames count the frames of the whole session across it.\n"
+    "\n"
+    "Exit status: 0 after a clean stop; 1 a bad option or a missing disc; 2 the log file could not\n"
+    "be written; 3 a fatal start-up error; 20 the console could not be created.\n";
 
 bool IsDirectory(const std::string& path) {
     struct stat st;
@@ -99,6 +130,18 @@ bool ParseCount(const char* text, int64_t& out) {
 int64_t g_FrameLimit = -1;
 bool g_PowerRaised = false;
 bool g_VirtualClock = false;
+// Raised by the power signals (SIGTERM, SIGINT); the next retrace ends the captures.
+volatile sig_atomic_t g_PowerSignal = 0;
+bool g_CapturesEnded = false;
+
+// The frames and the sound captured are the run's own: they end with the frame at which the
+// power-off was asked for, not with the black frames of the shut-down after it.
+void EndCaptures() {
+    if (g_CapturesEnded) return;
+    g_CapturesEnded = true;
+    HostCaptureEveryFrame(false);
+    AXHostStopCapture();
+}
 
 void OnRetrace(uint32_t count) {
     if (g_VirtualClock) OSHostAdvanceTicks(OS_TIMER_CLOCK / VIHostGetRate());
@@ -107,8 +150,10 @@ void OnRetrace(uint32_t count) {
     AXHostSync();
     if (g_FrameLimit >= 0 && !g_PowerRaised && count >= static_cast<uint64_t>(g_FrameLimit)) {
         g_PowerRaised = true;
+        EndCaptures();
         OSHostPressPower();
     }
+    if (g_PowerSignal) EndCaptures();
 }
 
 // The next run in place goes on with this session's retraces.
@@ -121,7 +166,10 @@ void HandOnSession() {
 // is SIGUSR1 (and the window's reset key).
 void OnSignal(int signal) {
     if (signal == SIGUSR1) OSHostPressReset();
-    if (signal == SIGTERM || signal == SIGINT) OSHostPressPower();
+    if (signal == SIGTERM || signal == SIGINT) {
+        g_PowerSignal = 1;
+        OSHostPressPower();
+    }
 }
 
 void CloseDesktop() {
@@ -335,5 +383,5 @@ int HostLaunch(int argc, char** argv) {
     ConsoleMain();
     CloseDesktop();
     OSHostOpenLog(nullptr);
-    return 0;
+    return OSHostLogFailed() ? OS_HOST_STATUS_LOG_LOST : 0;
 }

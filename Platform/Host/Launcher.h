@@ -1,8 +1,8 @@
 // The desktop launcher: host options, platform set-up, then the console program's entry.
 //
 // Exit statuses: 0 after power-off or return to the console menu; 1 a failure of the launcher
-// itself (bad option, missing disc); 3 a fatal start-up error; 20 the console could not be
-// created. A reset restarts the program in place with the same options, in the same host session.
+// itself (bad option, missing disc); 2 a run that lost its --log file (a write refused); 3 a fatal
+// start-up error; 20 the console could not be created. A reset restarts the program in place with the same options, in the same host session.
 #pragma once
 
 #include <cstdint>

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -84,6 +87,8 @@ std::atomic<OSResetCallback> g_ResetCallback{nullptr};
 std::atomic<OSPowerCallback> g_PowerCallback{nullptr};
 std::recursive_mutex g_ReportLock;
 FILE* g_Log = nullptr;
+std::string g_LogPath;
+bool g_LogFailed = false;
 void (*g_CaptureSink)(const char*, void*) = nullptr;
 void* g_CaptureUser = nullptr;
 bool g_QuietReport = false;
@@ -93,6 +98,30 @@ std::vector<void (*)()> g_ExitHooks;
 std::atomic<void (*)()> g_RestartHook{nullptr};
 void (*g_EndHandler)(OSHostEnd, uint32_t) = nullptr;
 
+// A log file that refuses a write (a full disc, /dev/full) is said once on standard error and
+// closed; the debug output goes on to standard error, and the run ends with a failure status.
+// Called with the report lock held.
+void LogFailed(int error) {
+    if (g_Log) std::fclose(g_Log);
+    g_Log = nullptr;
+    if (g_LogFailed) return;
+    g_LogFailed = true;
+    std::fprintf(stderr, "OS: cannot write the log file %s (%s): the debug output goes on to standard error only\n",
+                 g_LogPath.c_str(), std::strerror(error));
+    std::fflush(stderr);
+}
+
+void WriteLog(const char* text) {
+    if (!g_Log) return;
+    errno = 0;
+    if (std::fputs(text, g_Log) < 0 || std::ferror(g_Log)) LogFailed(errno ? errno : EIO);
+}
+
+void FlushLog() {
+    errno = 0;
+    if (g_Log && (std::fflush(g_Log) != 0 || std::ferror(g_Log))) LogFailed(errno ? errno : EIO);
+}
+
 void RunExitHooks() {
     std::vector<void (*)()> hooks;
     hooks.swap(g_ExitHooks);
@@ -100,11 +129,13 @@ void RunExitHooks() {
     std::lock_guard<std::recursive_mutex> lock(g_ReportLock);
     std::fflush(stderr);
     std::fflush(stdout);
-    if (g_Log) std::fflush(g_Log);
+    FlushLog();
 }
 
 [[noreturn]] void EndProcess(int status) {
     RunExitHooks();
+    // A clean end that lost its log is no success.
+    if (status == 0 && g_LogFailed) status = OS_HOST_STATUS_LOG_LOST;
     std::_Exit(status);
 }
 
@@ -234,7 +265,7 @@ void OSVReport(const char* format, va_list args) {
     std::vsnprintf(text, sizeof text, format, args);
     std::lock_guard<std::recursive_mutex> lock(g_ReportLock);
     if (!g_QuietReport) std::fputs(text, stderr);
-    if (g_Log) std::fputs(text, g_Log);
+    WriteLog(text);
     if (g_CaptureSink) g_CaptureSink(text, g_CaptureUser);
 }
 
@@ -303,11 +334,23 @@ void OSHostPressPower() {
 
 bool OSHostOpenLog(const char* path, bool append) {
     std::lock_guard<std::recursive_mutex> lock(g_ReportLock);
-    if (g_Log) std::fclose(g_Log);
+    if (g_Log) {
+        FlushLog();
+        if (g_Log && std::fclose(g_Log) != 0) LogFailed(errno ? errno : EIO);
+    }
     g_Log = nullptr;
     if (!path) return true;
+    g_LogPath = path;
+    g_LogFailed = false;
     g_Log = std::fopen(path, append ? "a" : "w");
+    // Line by line: a write the file refuses is seen at the line that met it, not at the end.
+    if (g_Log) std::setvbuf(g_Log, nullptr, _IOLBF, 0);
     return g_Log != nullptr;
+}
+
+bool OSHostLogFailed() {
+    std::lock_guard<std::recursive_mutex> lock(g_ReportLock);
+    return g_LogFailed;
 }
 
 void OSHostCaptureReport(void (*sink)(const char*, void*), void* user) {

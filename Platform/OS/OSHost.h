@@ -21,7 +21,13 @@ void OSHostPressPower();
 
 // The log file besides standard error; null closes it. Answers false when it cannot be opened.
 // append: added to the end of the file (a run restarted in place goes on with its session's log).
+// The file is written line by line; the first write it refuses (a full disc, /dev/full) is said
+// once on standard error, the file is closed, and an end that would answer 0 answers
+// OS_HOST_STATUS_LOG_LOST instead.
 bool OSHostOpenLog(const char* path, bool append = false);
+// True once a write to the log file opened last has failed.
+bool OSHostLogFailed();
+constexpr int OS_HOST_STATUS_LOG_LOST = 2;
 // Captures OSReport output into a buffer for tests (null stops the capture).
 void OSHostCaptureReport(void (*sink)(const char* text, void* user), void* user);
 // When set, OSReport does not write to standard error (the log file and the capture still get it).

@@ -38,9 +38,9 @@ const FileCase kFiles[] = {
     {"MUSIC/DIALOG/00.SGC", 1000, "Dialog bank \\MUSIC\\DIALOG\\00.SGC: not found on the disc; no dialogue plays from it",
      "Dialog bank \\MUSIC\\DIALOG\\00.SGC: 0 bytes, shorter than its header of 53248: refused",
      "Dialog bank \\MUSIC\\DIALOG\\00.SGC: 1000 bytes, shorter than its header of 53248: refused"},
-    {"DEMO.DRV", 1000, nullptr,  // missing: the script waits for it (checked elsewhere)
+    {"DEMO.DRV", 1000, "Error: BigFile DEMO.DRV: not found on the disc; nothing of it is loaded",
      "BigFile DEMO.DRV: bad file: shorter than its header", "BigFile DEMO.DRV: bad file: shorter than its header"},
-    {"STREAM.DRV.STR", 1000, "BigFile STREAM.DRV.STR: not found on the disc; loading waits",
+    {"STREAM.DRV.STR", 1000, "Error: BigFile STREAM.DRV.STR: not found on the disc; nothing of it is loaded",
      "BigFile STREAM.DRV.STR: bad file: shorter than its header", "BigFile STREAM.DRV.STR: bad file: shorter than its header"},
 };
 
@@ -68,8 +68,9 @@ TEST(DamagedDiscRun, EveryMissingEmptyOrCutFileIsReportedOnceAndTheProgramGoesOn
         }
         // The script went on past every damaged file: the video before them, the last line after.
         EXPECT_NE(run.err.find("Movie VIDEOS\\PAL\\Caution_UK ended at frame 50 of 50"), std::string::npos) << run.err;
+        // The missing packed files end their requests: the level opened after them loads.
         if (damage == Damage::Missing) {
-            EXPECT_NE(run.err.find("BigFile DEMO.DRV: loaded, 2 new resources"), std::string::npos);
+            EXPECT_NE(run.err.find("BigFile WORLD\\DEMO.DRV: loaded"), std::string::npos) << run.err;
         }
         EXPECT_NE(run.err.find("OS: power off"), std::string::npos) << run.err;
     }

@@ -97,14 +97,24 @@ TEST(PackedFileRun, EachBrokenVariantIsReportedAndTheProgramStopsCleanly) {
     EXPECT_NE(run.err.find("OS: power off", at), std::string::npos) << run.err;
 }
 
-TEST(PackedFileRun, AMissingFileIsReportedOnceAndTheProgramStopsCleanly) {
-    DiscCopy disc("packed_file_disc_missing", "OpenBF NOPE\n");
+// A file the disc does not hold is an error said once by name; its request ends and the script
+// goes on with its next line (the file after it loads), for both layouts.
+TEST(PackedFileRun, AMissingFileIsReportedOnceAndTheScriptGoesOn) {
+    DiscCopy disc("packed_file_disc_missing", "OpenBF NOPE\nOpenBFS NOSTREAM\nOpenBF GOOD\n");
+    disc.Write("GOOD.DRV", Sample("GOOD").Build());
     ProgramRun run = progrun::RunHeadless(disc.root.string(), 60);
     EXPECT_EQ(run.status, 0) << run.err;
-    const std::string line = "BigFile NOPE.DRV: not found on the disc; loading waits\n";
-    const size_t at = run.err.find(line);
-    ASSERT_NE(at, std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("NOPE", at + line.size()), std::string::npos) << run.err;
+    size_t at = 0;
+    for (const char* name : {"NOPE.DRV", "NOSTREAM.DRV.STR"}) {
+        const std::string line = "Error: BigFile " + std::string(name) + ": not found on the disc; nothing of it is loaded\n";
+        EXPECT_EQ(progrun::Count(run.err, line), 1u) << run.err;
+        at = run.err.find(line, at);
+        ASSERT_NE(at, std::string::npos) << run.err;
+        at += line.size();
+    }
+    EXPECT_EQ(run.err.find("NOPE", at), std::string::npos) << run.err;
+    at = run.err.find("BigFile GOOD.DRV: loaded, 4 new resources\n", at);
+    EXPECT_NE(at, std::string::npos) << run.err;
     EXPECT_NE(run.err.find("OS: power off", at), std::string::npos) << run.err;
 }
 

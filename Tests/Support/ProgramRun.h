@@ -22,12 +22,11 @@ struct ProgramRun {
     std::string err;  // everything it wrote to standard error
 };
 
-// The program with these options after --nand; timeoutSeconds > 0 stops a run that never ends
-// (a restart replaying its input for ever) so that it fails instead of hanging.
-inline ProgramRun Run(const std::string& args, unsigned timeoutSeconds = 0) {
-    const std::string exe = std::string(TB_BUILD_DIR) + "/tambourelle";
+// A shell command line (a script that starts the program), its standard error kept;
+// timeoutSeconds > 0 stops it when it does not end.
+inline ProgramRun RunCommand(const std::string& commandLine, unsigned timeoutSeconds = 0) {
     std::string command = timeoutSeconds ? "timeout " + std::to_string(timeoutSeconds) + " " : std::string();
-    command += exe + " --nand " + std::string(TB_BUILD_DIR) + "/nand-test " + args + " 2>&1 1>/dev/null";
+    command += commandLine + " 2>&1 1>/dev/null";
     ProgramRun run{-1, {}};
     FILE* p = popen(command.c_str(), "r");
     if (!p) return run;
@@ -37,6 +36,13 @@ inline ProgramRun Run(const std::string& args, unsigned timeoutSeconds = 0) {
     const int status = pclose(p);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// The program with these options after --nand; timeoutSeconds > 0 stops a run that never ends
+// (a restart replaying its input for ever) so that it fails instead of hanging.
+inline ProgramRun Run(const std::string& args, unsigned timeoutSeconds = 0) {
+    const std::string exe = std::string(TB_BUILD_DIR) + "/tambourelle";
+    return RunCommand(exe + " --nand " + std::string(TB_BUILD_DIR) + "/nand-test " + args, timeoutSeconds);
 }
 
 // Headless for a number of frames on a disc folder; extra options follow (with a leading space).

@@ -3,6 +3,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/S_Malloc_Z.h"
 #include "Engine/Render/Renderer_Z.h"
+#include "Engine/Runtime/ConsoleInterp_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Runtime/Language_Z.h"
@@ -111,7 +112,18 @@ bool RemoveSubLevel() {
 bool SetGameCommon(bool mono) {
     if (NbParam() < 3 || !IsNum(2) || !gGlobals.GameMgr) return false;
     World_ZHdl w = FindWorld(1);
-    if (!w.IsValid()) return false;
+    if (!w.IsValid()) {
+        // A misspelt world or a packed file that did not load would leave the screen black for
+        // ever without a word.
+        const FileInterp_Z* file =
+            Cons().GetSource() == CONSOLE_SOURCE_SCRIPT && Cons().GetInterp() ? Cons().GetInterp()->GetCurrentFile() : nullptr;
+        if (file)
+            Console_Z::PrintErrorString(0, "%s line %d: %s: no world named %.64s is loaded", file->Name, file->Line + 1,
+                                        Str(0), Str(1));
+        else
+            Console_Z::PrintErrorString(0, "%s: no world named %.64s is loaded", Str(0), Str(1));
+        return false;
+    }
     const s32 nb = Num(2);
     if (nb < 1 || nb > GameManager_Z::NbPlayerVp) return false;
     // The game name is kept in 255 characters.

@@ -298,23 +298,31 @@ TEST_F(HandleStream_ZTest, OpeningAgainWhatIsLoadedSkipsThePasses) {
     EXPECT_FALSE(Paused());
 }
 
-TEST_F(HandleStream_ZTest, AMissingFileOrAWrongVersionIsReportedOnceNamingTheFileAndTheConsoleWaits) {
+// A wrong version keeps the console waiting (the header is read again); a file the disc does not
+// hold ends its request with one error line, and the console runs on.
+TEST_F(HandleStream_ZTest, AMissingFileOrAWrongVersionIsReportedOnceNamingTheFile) {
     BigFileWriter w;
     w.Add(Rsc("A", 1));
     disc.Write("disc/W.DRV.STR", BigFileBytes(w.BuildStreamed(BigFileWriter::Fault::WrongVersion)));
     struct Case {
         const char* command;
         const char* text;
+        bool waits;
     };
-    for (const Case& c : {Case{"OpenBFS W", "BigFile W.DRV.STR: Wrong version of BigFile.. Rebuild them"},
-                          Case{"OpenBFS NONE", "BigFile NONE.DRV.STR: not found on the disc; loading waits"}}) {
+    for (const Case& c :
+         {Case{"OpenBFS W", "BigFile W.DRV.STR: Wrong version of BigFile.. Rebuild them", true},
+          Case{"OpenBFS NONE", "Error: BigFile NONE.DRV.STR: not found on the disc; nothing of it is loaded", false}}) {
         SCOPED_TRACE(c.command);
         ReportCapture capture;
         Cmd(c.command);
         for (int i = 0; i < 12; ++i) Frame();
-        EXPECT_LE(Reader().GetStep(), HandleStream_Z::CheckHeader);
-        EXPECT_NE(Reader().GetStep(), HandleStream_Z::Idle);
-        EXPECT_TRUE(Paused());
+        if (c.waits) {
+            EXPECT_LE(Reader().GetStep(), HandleStream_Z::CheckHeader);
+            EXPECT_NE(Reader().GetStep(), HandleStream_Z::Idle);
+        } else {
+            EXPECT_EQ(Reader().GetStep(), HandleStream_Z::Idle);
+        }
+        EXPECT_EQ(Paused(), c.waits);
         const std::string& text = capture.Text();
         const size_t at = text.find(c.text);
         ASSERT_NE(at, std::string::npos) << text;

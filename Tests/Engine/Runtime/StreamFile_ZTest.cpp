@@ -25,6 +25,7 @@
 #include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/BusyCores.h"
 #include "Tests/Support/BigFileFixture.h"
+#include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/TempDisc.h"
 #include "Tools/BigFile/BigFileWriter.h"
@@ -344,17 +345,94 @@ TEST_F(StreamFile_ZTest, AWrongVersionIsReportedOnceAndTheHeaderReadAgain) {
     EXPECT_TRUE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
 }
 
-TEST_F(StreamFile_ZTest, AMissingFileIsReportedOnceNamingItAndLoadingWaits) {
+// The disc holds no such file and never will: the request ends (the console runs on, the
+// reader stops), with one error line naming the file and no message 86.
+TEST_F(StreamFile_ZTest, AMissingFileIsReportedOnceNamingItAndItsRequestEnds) {
     ReportCapture capture;
     ASSERT_TRUE(Cmd("OpenBF NOPE"));
     for (int i = 0; i < 12; ++i) Frame();
-    EXPECT_TRUE(Reader()->IsActive());
-    EXPECT_TRUE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
-    const std::string line = "BigFile NOPE.DRV: not found on the disc; loading waits\n";
+    ASSERT_NE(Reader(), nullptr);
+    EXPECT_FALSE(Reader()->IsActive());
+    EXPECT_TRUE(Reader()->IsFailed());
+    EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
+    EXPECT_FALSE(gData.ClassMgr->IsBigFileOpened());
+    const std::string line = "Error: BigFile NOPE.DRV: not found on the disc; nothing of it is loaded\n";
     const size_t first = capture.Text().find(line);
     ASSERT_NE(first, std::string::npos) << capture.Text();
     EXPECT_EQ(capture.Text().find("NOPE", first + line.size()), std::string::npos) << capture.Text();
     EXPECT_TRUE(g_Messages.empty());
+}
+
+// Resources of classes no registry row knows are left out: each such class is said once per file,
+// with the first resource that has it and the file's name; the rest of the file loads.
+TEST_F(StreamFile_ZTest, AnUnknownClassIsReportedOncePerFileWithTheResourceAndTheFile) {
+    auto unknown = [](const std::string& name, const char* cls) {
+        BigFileResource r = Rsc(name, 9);
+        r.ClassName = cls;
+        return r;
+    };
+    for (const char* file : {"U1", "U2"}) {
+        BigFileWriter w;
+        const std::string t = file;
+        w.Add(Rsc(t + "A", 1));
+        w.Add(unknown(t + "X1", "NoSuchClass"));
+        w.Add(unknown(t + "X2", "NoSuchClass"));
+        w.NewChunk();
+        w.Add(unknown(t + "Y1", "OtherMissingClass"));
+        w.Add(Rsc(t + "B", 2));
+        disc.Write("disc/" + t + ".DRV", BigFileBytes(w.Build()));
+    }
+    char line[200];
+    auto Line = [&](const char* file, const std::string& rsc, const char* cls) {
+        std::snprintf(line, sizeof line,
+                      "Error: BigFile %s.DRV: resource %08x has the unknown class %08x: left out, with any other resource "
+                      "of that class in the file\n",
+                      file, BigFileNameId(rsc), BigFileNameId(cls));
+        return std::string(line);
+    };
+    for (const char* file : {"U1", "U2"}) {
+        SCOPED_TRACE(file);
+        const std::string t = file;
+        ReportCapture capture;
+        PhaseLogRsc::Log.clear();
+        ASSERT_TRUE(Cmd(("OpenBF " + t).c_str()));
+        RunToEnd();
+        const std::string& text = capture.Text();
+        EXPECT_EQ(progrun::Count(text, Line(file, t + "X1", "NoSuchClass")), 1u) << text;
+        EXPECT_EQ(progrun::Count(text, Line(file, t + "Y1", "OtherMissingClass")), 1u) << text;
+        EXPECT_EQ(progrun::Count(text, "unknown class"), 2u) << text;
+        EXPECT_NE(text.find("BigFile " + t + ".DRV: loaded, 2 new resources\n"), std::string::npos) << text;
+        EXPECT_EQ(gData.ClassMgr->IsResourceRef(static_cast<s32>(BigFileNameId(t + "X2"))), -1);
+        EXPECT_GE(gData.ClassMgr->IsResourceRef(static_cast<s32>(BigFileNameId(t + "B"))), 0);
+        EXPECT_EQ(text.find("Warning:"), std::string::npos) << text;
+    }
+}
+
+// A file that gives no resource at all is said as a warning naming it; one whose resources were
+// all loaded before (opened again) is not.
+TEST_F(StreamFile_ZTest, AFileThatLoadsNoResourceIsAWarningNamingIt) {
+    {
+        BigFileWriter w;
+        w.Add(Rsc("Z1", 1));
+        disc.Write("disc/AGAIN.DRV", BigFileBytes(w.Build()));
+    }
+    {
+        BigFileWriter w;
+        BigFileResource r = Rsc("Z2", 2);
+        r.ClassName = "NoSuchClass";
+        w.Add(r);
+        disc.Write("disc/NOTHING.DRV", BigFileBytes(w.Build()));
+    }
+    const std::string warning = "Warning: BigFile NOTHING.DRV: 0 resources loaded from it\n";
+    ReportCapture capture;
+    for (const char* command : {"OpenBF AGAIN", "OpenBF AGAIN", "OpenBF NOTHING"}) {
+        ASSERT_TRUE(Cmd(command));
+        RunToEnd();
+    }
+    const std::string& text = capture.Text();
+    EXPECT_EQ(progrun::Count(text, "BigFile AGAIN.DRV: loaded, 0 new resources\n"), 1u) << text;
+    EXPECT_EQ(progrun::Count(text, "Warning:"), 1u) << text;
+    EXPECT_EQ(progrun::Count(text, warning), 1u) << text;
 }
 
 TEST_F(StreamFile_ZTest, BrokenFilesAreRefusedOrStopTheirChunkWithAReport) {

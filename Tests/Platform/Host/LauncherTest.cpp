@@ -203,6 +203,32 @@ TEST(Launcher, GxThreadsOptionDefaultsToTwoAndIsChecked) {
     }
     EXPECT_EQ(Parse({"--help"}, o, out, error), HostParse::ExitOk);
     EXPECT_NE(out.find("--gx-threads"), std::string::npos);
+    // The range the help gives is the one the parse accepts.
+    EXPECT_NE(out.find("--gx-threads N   threads drawing the graphics, 1 to 64"), std::string::npos) << out;
+    ASSERT_EQ(Parse({"--disc", d, "--gx-threads", "64"}, o, out, error), HostParse::Run) << error;
+    ASSERT_EQ(Parse({"--disc", d, "--gx-threads", "1"}, o, out, error), HostParse::Run) << error;
+}
+
+// The help is enough to write an input script and a settings file, to start a level of one's own,
+// and to read the exit status.
+TEST(Launcher, HelpGivesTheInputAndSettingsFormatsAndTheWayToALevel) {
+    HostOptions o;
+    std::string out, error;
+    ASSERT_EQ(Parse({"--help"}, o, out, error), HostParse::ExitOk);
+    for (const char* text : {"--input FILE: one line per frame", "[N*]channel[|channel...]", "stick=X,Y", "pt=X,Y",
+                             "A B 1 2 PLUS MINUS HOME LEFT RIGHT UP DOWN C Z", "30*.", "20*stick=1,0",
+                             "--settings FILE: \"key = value\" lines", "language    = japanese", "aspect      = 4:3 | 16:9",
+                             "sound       = mono | stereo | surround", "progressive = on | off", "video       = ntsc | pal",
+                             "key.<CONTROL> = <key>", "STICK_UP", "MouseLeft", "scripts/run --level mylevel.DRV",
+                             "build/Tools/MakeLevel scene.gltf -o mylevel.DRV", "2 the log file could not"})
+        EXPECT_NE(out.find(text), std::string::npos) << text;
+    // The examples in the help parse.
+    std::vector<PADHostScriptLine> lines;
+    EXPECT_TRUE(PADHostParseScript("30*.\n20*stick=1,0\n", lines, error)) << error;
+    SCHostSettings settings;
+    EXPECT_TRUE(SCHostParseSettings("language = french\naspect = 16:9\nsound = mono\nprogressive = on\nvideo = ntsc\n",
+                                    settings, error))
+        << error;
 }
 
 }  // namespace
