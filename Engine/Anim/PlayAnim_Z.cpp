@@ -95,7 +95,15 @@ bool PlayAnim_Z::SetNode(const Node_ZHdl& node) {
         Skel = Skel_ZHdl(found->GetHandle());
         found->Reset();
         if (!Dynamic.GetPtr() && DynamicAnim2_Z::IsSkelDynamic(found) && gGlobals.ClassMgr)
+        {
             Dynamic = DynamicAnim2_ZHdl(gGlobals.ClassMgr->NewObject(Name_Z("DynamicAnim2_Z"), GetName()));
+            // The registry only constructs: the spring bones join their update group here and
+            // follow the player's activation from now on.
+            if (DynamicAnim2_Z* d = Dynamic) {
+                d->Init();
+                if (IsActive()) d->Activate();
+            }
+        }
         if (DynamicAnim2_Z* d = Dynamic) {
             d->SetSkel(found);
             d->SetNode(n);
