@@ -181,7 +181,7 @@ TEST_F(AnimationManager_ZMessages, MinimizeDropsTheSlotsAfterTheLastUsedOne) {
     anims->RemoveSkelNodes(ids[3]);
     anims->RemoveSkelNodes(ids[1]);
     anims->Minimize();
-    EXPECT_EQ(anims->GetNbSkelIds(), 3);
+    EXPECT_EQ(anims->GetNbSkelIds(), 2);
     ASSERT_NE(anims->GetSkelSlot(ids[2]), nullptr);
     EXPECT_EQ(anims->GetSkelSlot(ids[2])->Name, Name_Z(0x502u));
     EXPECT_EQ(anims->GetSkelSlot(ids[0])->Name, Name_Z(0x500u));

@@ -52,7 +52,7 @@ TEST(KeyframerEval_Z, EveryHermiteKindFollowsTheCubicAndIsExactAtItsKeys) {
         EXPECT_TRUE(Same(x, Hermite(0.5f, -1.5f, 2.0f, 0.75f, uu)));
         EXPECT_EQ(fc.GetValue(t, x), 1);
         EXPECT_TRUE(Same(x, Hermite(C(2048), C(-6000), C(5000), C(1234), uu)));
-        Vec3f r;
+        Vec3f r(0, 0, 0);
         v.GetValue(t, r);
         const Vec3f want(Hermite(1, -1, 0.5f, 1, uu), Hermite(2, 0, -0.5f, 1, uu), Hermite(3, 4, 2, -1, uu));
         EXPECT_TRUE(Same(r, want));
@@ -68,7 +68,7 @@ TEST(KeyframerEval_Z, EveryHermiteKindFollowsTheCubicAndIsExactAtItsKeys) {
     EXPECT_EQ(x, 0.5f);
     fc.GetValue(1.0f, x);
     EXPECT_EQ(x, 0.5f);
-    Vec3f r;
+    Vec3f r(0, 0, 0);
     vc.GetValue(1.0f, r);
     EXPECT_EQ(r, Vec3f(C(100), C(-200), C(300)));
     // At and past the last key: the last key, index n.
@@ -88,14 +88,14 @@ TEST(KeyframerEval_Z, LinearAndCompressedKindsDecodeThenInterpolate) {
     KeyframerVec2fLinearComp_Z v2;
     v2.AddKey({0.0f, {4096, 0}});
     v2.AddKey({1.0f, {0, 8192}});
-    Vec2f a;
+    Vec2f a(0, 0);
     v2.GetValue(0.25f, a);
     EXPECT_EQ(a.x, 0.75f);
     EXPECT_EQ(a.y, 0.5f);
     KeyframerVec4fLinear_Z v4;
     v4.AddKey({0.0f, Vec4f(0, 0, 0, 0)});
     v4.AddKey({1.0f, Vec4f(1, 1, 1, 1)});
-    Vec4f b;
+    Vec4f b(0, 0, 0, 0);
     v4.GetValue(0.5f, b);
     EXPECT_EQ(b.x, 0.5f);
     EXPECT_EQ(b.y, 0.5f);
@@ -146,7 +146,7 @@ TEST(KeyframerEval_Z, StepKindsAndHeldKeyframersGiveTheEarlierKey) {
     KeyframerVec3fComp_Z held(KEYFRAMER_HOLD);
     held.AddKey({0.0f, {4096, 0, 0}, {100, 100, 100}, {100, 100, 100}});
     held.AddKey({1.0f, {8192, 0, 0}, {100, 100, 100}, {100, 100, 100}});
-    Vec3f v;
+    Vec3f v(0, 0, 0);
     held.GetValue(0.999f, v);
     EXPECT_EQ(v.x, 1.0f);
     held.GetValue(1.0f, v);
@@ -158,7 +158,7 @@ TEST(KeyframerEval_Z, CutsceneNodesHoldOnTheKeysOwnBitOnly) {
     e.AddKey({0.0f, 0, 0, Vec3f(0, 0, 0), Vec3f(0, 0, 0), Vec3f(0, 0, 0)});
     e.AddKey({0.5f, 30, KEYEXT_HOLD, Vec3f(1, 1, 1), Vec3f(0, 0, 0), Vec3f(0, 0, 0)});
     e.AddKey({1.0f, 60, 0, Vec3f(5, 5, 5), Vec3f(0, 0, 0), Vec3f(0, 0, 0)});
-    Vec3f v;
+    Vec3f v(0, 0, 0);
     e.GetValue(0.25f, v);
     EXPECT_EQ(v.x, Hermite(0, 1, 0, 0, 0.5f));
     EXPECT_EQ(v.x, 0.5f);
@@ -180,7 +180,7 @@ TEST(KeyframerEval_Z, ASingleKeyHoldsAtEveryTime) {
     }
     KeyframerRot_Z r;
     r.AddKey({0.0f, {10, 20, 30, 1990}});
-    Quat q;
+    Quat q = QUAT_NULL;
     EXPECT_EQ(r.GetValue(3.0f, q), 1);
     EXPECT_EQ(q.x, 10 * 0.0005f);
     EXPECT_EQ(q.w, 1990 * 0.0005f);
@@ -189,7 +189,7 @@ TEST(KeyframerEval_Z, ASingleKeyHoldsAtEveryTime) {
 TEST(KeyframerEval_Z, TheSearchOnlyRunsForward) {
     KeyframerVec3fLinear_Z k;
     for (int i = 0; i < 5; ++i) k.AddKey({static_cast<f32>(i), Vec3f(static_cast<f32>(i * 10), 0, 0)});
-    Vec3f v;
+    Vec3f v(0, 0, 0);
     // h = 3: the interval of key 2; a time before it gives the last key and n.
     EXPECT_EQ(k.GetValue(0.5f, v, 3), 5);
     EXPECT_EQ(v.x, 40.0f);
@@ -304,7 +304,7 @@ TEST(KeyframerEval_Z, ASliceIsEvaluatedOverItsOwnKeysOnly) {
     k.AddKey(key(2.0f, 12288));
     k.AddKey(key(2.5f, -999));
     k.AddKey(key(30.0f, -999));
-    Vec3f v;
+    Vec3f v(0, 0, 0);
     EXPECT_EQ(k.GetCctValue(2, 3, 0.0f, v, 1), 1);
     EXPECT_EQ(v.x, 1.0f);
     EXPECT_EQ(k.GetCctValue(2, 3, 1.5f, v, 1), 2);
@@ -332,7 +332,7 @@ TEST(KeyframerEval_Z, ASliceIsEvaluatedOverItsOwnKeysOnly) {
     r.AddKey({0.0f, {0, 0, 0, 2000}});
     r.AddKey({0.0f, {0, 0, 2000, 0}});
     r.AddKey({4.0f, {2000, 0, 0, 0}});
-    Quat q;
+    Quat q = QUAT_NULL;
     EXPECT_EQ(r.GetCctValue(1, 1, 2.0f, q, 1), 1);
     EXPECT_EQ(q.z, 2000 * 0.0005f);
     EXPECT_EQ(q.x, 0.0f);
@@ -342,7 +342,7 @@ TEST(KeyframerEval_Z, DerivativesOfLinearVectors) {
     KeyframerVec2fLinear_Z k;
     k.AddKey({0.0f, Vec2f(0, 0)});
     k.AddKey({2.0f, Vec2f(2, 4)});
-    Vec2f d;
+    Vec2f d(0, 0);
     k.GetDerivate(1.0f, d);
     EXPECT_EQ(d.x, 1.0f);
     EXPECT_EQ(d.y, 2.0f);
@@ -363,8 +363,8 @@ TEST(KeyframerEval_Z, EvaluationNeverAllocatesAndEmptyKeyframersAreLeftAlone) {
         v.AddKey({static_cast<f32>(i), {static_cast<s16>(i), 0, 0}, {0, 0, 0}, {0, 0, 0}});
     }
     const u32 before = MemManager.GetFrameNbAlloc();
-    Quat q;
-    Vec3f p;
+    Quat q = QUAT_NULL;
+    Vec3f p(0, 0, 0);
     s32 hr = 1, hv = 1;
     for (f32 t = 0.0f; t < 20.0f; t += 1.0f / 60.0f) {
         hr = r.GetValue(t, q, hr);

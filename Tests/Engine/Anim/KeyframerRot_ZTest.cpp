@@ -49,7 +49,7 @@ TEST_F(KeyframerRot_ZTest, KeysAreExactAtBothEndsOfTheirInterval) {
     KeyframerRot_Z k;
     k.AddKey(a);
     k.AddKey(b);
-    Quat q;
+    Quat q = QUAT_NULL;
     EXPECT_EQ(k.GetValue(0.0f, q), 1);
     EXPECT_EQ(q.x, Decoded(a).x);
     EXPECT_EQ(q.y, Decoded(a).y);
@@ -76,7 +76,7 @@ TEST_F(KeyframerRot_ZTest, OppositeKeysBlendTheShorterWay) {
     KeyframerRot_Z k;
     k.AddKey(a);
     k.AddKey(b);
-    Quat mid;
+    Quat mid = QUAT_NULL;
     k.GetValue(0.5f, mid);
     const Q64 want = Slerp64(Decoded(a), Decoded(b), 0.5);
     EXPECT_GT(mid.w, 0.9f) << "20 degrees from both, not 160";
@@ -92,7 +92,7 @@ TEST_F(KeyframerRot_ZTest, IdenticalKeysGiveTheKeyNormalised) {
     KeyframerRot_Z k;
     k.AddKey({0.0f, {0, 0, 1200, 1600}});  // |q|^2 = 1: c clamps to 1
     k.AddKey({1.0f, {0, 0, 1200, 1600}});
-    Quat q;
+    Quat q = QUAT_NULL;
     k.GetValue(0.4f, q);
     const f32 n = std::sqrt(0.6f * 0.6f + 0.8f * 0.8f);
     EXPECT_NEAR(q.z, 1200 * 0.0005f / n, 1e-6f);
@@ -128,7 +128,7 @@ TEST_F(KeyframerRot_ZTest, TheTableBlendStaysCloseToADoublePrecisionSlerp) {
         k.AddKey(ka);
         k.AddKey(kb);
         const f32 t = uniform(random);
-        Quat q;
+        Quat q = QUAT_NULL;
         k.GetValue(t, q);
         const Q64 want = Slerp64(Decoded(ka), Decoded(kb), static_cast<double>(t));
         for (double d : {q.x - want.x, q.y - want.y, q.z - want.z, q.w - want.w}) worst = std::fmax(worst, std::fabs(d));
@@ -143,7 +143,7 @@ TEST_F(KeyframerRot_ZTest, EulerKeysTurnIntoQuaternionsAfterTheirHermite) {
     k.AddKey({0.0f, Vec3f(0.1f, 0.2f, 0.3f), Vec3f(0, 0, 0), Vec3f(0.5f, 0.0f, -0.5f)});
     k.AddKey({1.0f, Vec3f(0.7f, -0.2f, 0.3f), Vec3f(0.1f, 0.1f, 0.1f), Vec3f(0, 0, 0)});
     k.AddKey({0.5f, Vec3f(-3, -3, -3), Vec3f(0, 0, 0), Vec3f(0, 0, 0)});  // and the next one
-    Quat q, want;
+    Quat q = QUAT_NULL, want = QUAT_NULL;
     EXPECT_EQ(k.GetCctValue(1, 2, 0.25f, q, 1), 1);
     want.SetEular(KeyHermite_Z(Vec3f(0.1f, 0.2f, 0.3f), Vec3f(0.7f, -0.2f, 0.3f), Vec3f(0.5f, 0.0f, -0.5f),
                                Vec3f(0.1f, 0.1f, 0.1f), 0.25f));

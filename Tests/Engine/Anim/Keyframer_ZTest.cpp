@@ -106,7 +106,7 @@ TEST(Keyframer_Z, EveryKindReadsItsStoredForm) {
                                [](const KeyframerVec3f_Z& k) {
                                    EXPECT_EQ(k.GetKey(0).InTangent, Vec3f(4, 5, 6));
                                    EXPECT_EQ(k.GetKey(1).OutTangent, Vec3f(0, 0, 1));
-                                   Vec3f v;
+                                   Vec3f v(0, 0, 0);
                                    k.GetValue(0.0f, v);
                                    EXPECT_EQ(v, Vec3f(1, 2, 3));
                                });
@@ -115,7 +115,7 @@ TEST(Keyframer_Z, EveryKindReadsItsStoredForm) {
                                    [](const KeyframerVec3fComp_Z& k) {
                                        EXPECT_EQ(k.GetKey(0).Value[2], 3);
                                        EXPECT_EQ(k.GetKey(0).OutTangent[2], -9);
-                                       Vec3f v;
+                                       Vec3f v(0, 0, 0);
                                        k.GetValue(2.0f, v);
                                        EXPECT_EQ(v, Vec3f(1.0f, -8.0f, 0.0f));
                                    });
@@ -135,27 +135,27 @@ TEST(Keyframer_Z, EveryKindReadsItsStoredForm) {
                                          });
     LoadCase<KeyframerVec2fLinear_Z>("Vec2fLinear", true, 12, std::vector<Vec2Linear>{{0.0f, {1, 2}}, {4.0f, {5, 10}}},
                                      [](const KeyframerVec2fLinear_Z& k) {
-                                         Vec2f v;
+                                         Vec2f v(0, 0);
                                          k.GetValue(2.0f, v);
                                          EXPECT_EQ(v.x, 3.0f);
                                          EXPECT_EQ(v.y, 6.0f);
                                      });
     LoadCase<KeyframerVec2fLinearComp_Z>("Vec2fLinearComp", true, 8, std::vector<Vec2Comp>{{0.0f, {2048, -4096}}, {1.0f, {0, 0}}},
                                          [](const KeyframerVec2fLinearComp_Z& k) {
-                                             Vec2f v;
+                                             Vec2f v(0, 0);
                                              k.GetValue(0.0f, v);
                                              EXPECT_EQ(v.x, 0.5f);
                                              EXPECT_EQ(v.y, -1.0f);
                                          });
     LoadCase<KeyframerVec3fLinear_Z>("Vec3fLinear", true, 16, std::vector<Vec3Linear>{{0.0f, {0, 0, 0}}, {2.0f, {2, 4, 6}}},
                                      [](const KeyframerVec3fLinear_Z& k) {
-                                         Vec3f v;
+                                         Vec3f v(0, 0, 0);
                                          k.GetValue(1.0f, v);
                                          EXPECT_EQ(v, Vec3f(1, 2, 3));
                                      });
     LoadCase<KeyframerVec4fLinear_Z>("Vec4fLinear", true, 20, std::vector<Vec4Linear>{{0.0f, {0, 0, 0, 0}}, {1.0f, {1, 1, 1, 1}}},
                                      [](const KeyframerVec4fLinear_Z& k) {
-                                         Vec4f v;
+                                         Vec4f v(0, 0, 0, 0);
                                          k.GetValue(0.5f, v);
                                          EXPECT_EQ(v.x, 0.5f);
                                          EXPECT_EQ(v.w, 0.5f);
@@ -163,7 +163,7 @@ TEST(Keyframer_Z, EveryKindReadsItsStoredForm) {
     LoadCase<KeyframerVec4fLinearComp_Z>("Vec4fLinearComp", true, 12,
                                          std::vector<Vec4Comp>{{0.0f, {4096, 2048, -2048, -32768}}, {1.0f, {0, 0, 0, 0}}},
                                          [](const KeyframerVec4fLinearComp_Z& k) {
-                                             Vec4f v;
+                                             Vec4f v(0, 0, 0, 0);
                                              k.GetValue(0.0f, v);
                                              EXPECT_EQ(v.x, 1.0f);
                                              EXPECT_EQ(v.z, -0.5f);
@@ -173,7 +173,7 @@ TEST(Keyframer_Z, EveryKindReadsItsStoredForm) {
                              [](const KeyframerRot_Z& k) {
                                  EXPECT_EQ(k.GetKey(0).Time, 0.25f);
                                  EXPECT_EQ(k.GetKey(0).Q[1], -2);
-                                 Quat q;
+                                 Quat q = QUAT_NULL;
                                  k.GetValue(3.0f, q);
                                  EXPECT_EQ(q.z, 2000 * 0.0005f);
                                  EXPECT_EQ(q.w, 0.0f);
