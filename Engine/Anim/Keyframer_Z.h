@@ -122,6 +122,8 @@ public:
     RAW_MOVABLE_Z;
     using KeyType = Key;
     using ValueType = Value;
+    // The key kind's stored size, reading, decoding (Get) and interpolation (Blend).
+    using KeyIOType = KeyIO;
 
     KeyframerBase_Z() = default;
     explicit KeyframerBase_Z(u16 flags) : Flags(flags) {}

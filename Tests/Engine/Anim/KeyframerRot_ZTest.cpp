@@ -11,10 +11,13 @@
 namespace {
 
 // The largest difference per component between the table-trigonometry blend and a double-precision
-// slerp of the same decoded keys. The sine table interpolates linearly over steps of pi/64 (an
-// error up to about 3e-4 of the value) and the arc cosine adds one slope term; the blend divides
-// by the sine of the angle, so small relative errors stay small relative errors of the result.
-constexpr double kTableTrigBound = 2.0e-3;
+// slerp of the same decoded keys. Over their ranges O_ACos is within 4.4e-3 rad of the arc cosine
+// (the table plus one slope term) and O_Sin within 3.1e-4 of the sine (linear steps of pi/64). For
+// angles up to pi/2 (the blend takes the shorter way) and u in [0, 1] each of the two weights
+// sin(u th) / sin(th) moves by at most 0.36 times a change of th, so a component of unit keys moves
+// by at most 0.72 x 4.4e-3 from the angle, plus the sines' share: 3.5e-3. The measured largest
+// error is recorded as the test's property "largest_error" (about 1.6e-3).
+constexpr double kTableTrigBound = 3.5e-3;
 
 Quat Decoded(const KeyRot_Z& k) { return Quat(k.Q[3] * 0.0005f, k.Q[0] * 0.0005f, k.Q[1] * 0.0005f, k.Q[2] * 0.0005f); }
 
