@@ -2,7 +2,7 @@
 #include "Engine/Anim/Keyframer_Z.h"
 
 #include "Engine/Core/ClassManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 void KeyIO_Z::Hdl::Read(KeyHdl_Z& k, ReadCursor_Z& c) {
     ClassManager_Z::LoadLink(k.Value, c);
@@ -11,7 +11,7 @@ void KeyIO_Z::Hdl::Read(KeyHdl_Z& k, ReadCursor_Z& c) {
 
 void KeyframerHdl_Z::UpdateLinks() {
     for (int i = 0; i < Keys.GetSize(); ++i) {
-        if (gData.ClassMgr) gData.ClassMgr->UpdateLink(Keys[i].Value);
+        if (gGlobals.ClassMgr) gGlobals.ClassMgr->UpdateLink(Keys[i].Value);
         else Keys[i].Value = BaseObject_ZHdl();
     }
 }
