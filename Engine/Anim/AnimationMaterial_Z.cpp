@@ -16,24 +16,24 @@ void AnimationMaterial_Z::UpdateCct(f32 t, const AnimationMtlData_Z& d, const An
     f32 f;
     Vec3f v;
     if (c.UCount) {
-        k.U = static_cast<s16>(AnimKeys_Z::GetCctValue(d.U, c.UFirst, c.UCount, t, f, k.U));
+        k.U = static_cast<s16>(d.U.GetCctValue(c.UFirst, c.UCount, t, f, k.U));
         m->TexTranslation.x = f;
     }
     if (c.VCount) {
-        k.V = static_cast<s16>(AnimKeys_Z::GetCctValue(d.V, c.VFirst, c.VCount, t, f, k.V));
+        k.V = static_cast<s16>(d.V.GetCctValue(c.VFirst, c.VCount, t, f, k.V));
         m->TexTranslation.y = f;
     }
     if (c.DiffuseCount) {
-        k.Diffuse = static_cast<s16>(AnimKeys_Z::GetCctValue(d.Diffuse, c.DiffuseFirst, c.DiffuseCount, t, v, k.Diffuse));
+        k.Diffuse = static_cast<s16>(d.Diffuse.GetCctValue(c.DiffuseFirst, c.DiffuseCount, t, v, k.Diffuse));
         m->SetDiffuse(v);
     }
     if (c.EmissiveCount) {
         k.Emissive =
-            static_cast<s16>(AnimKeys_Z::GetCctValue(d.Emissive, c.EmissiveFirst, c.EmissiveCount, t, v, k.Emissive));
+            static_cast<s16>(d.Emissive.GetCctValue(c.EmissiveFirst, c.EmissiveCount, t, v, k.Emissive));
         m->SetEmissive(v);
     }
     if (c.RotCount) {
-        k.Rotation = static_cast<s16>(AnimKeys_Z::GetCctValue(d.Rotation, c.RotFirst, c.RotCount, t, f, k.Rotation));
+        k.Rotation = static_cast<s16>(d.Rotation.GetCctValue(c.RotFirst, c.RotCount, t, f, k.Rotation));
         m->TexRotation = f;
     }
     m->UpdateTMatrix();

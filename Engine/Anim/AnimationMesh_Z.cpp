@@ -16,7 +16,7 @@ void AnimationMesh_Z::UpdateCct(f32 t, const AnimationMeshData_Z& d, const Anima
                                 Skel_Z* skeleton) {
     if (!c.Count) return;
     f32 v = 0.0f;
-    const s32 i = AnimKeys_Z::GetCctValue(d.Values, c.First, c.Count, t, v, k.Id);
+    const s32 i = d.Values.GetCctValue(c.First, c.Count, t, v, k.Id);
     if (!i) return;
     k.Id = static_cast<s16>(i);
     Show(skeleton, c.Name, v);
@@ -24,14 +24,14 @@ void AnimationMesh_Z::UpdateCct(f32 t, const AnimationMeshData_Z& d, const Anima
 
 void AnimationMesh_Z::EndCct(f32, const AnimationMeshData_Z& d, const AnimationConcat_Z& c, Skel_Z* skeleton) {
     if (c.Count <= 0 || c.First < 0 || c.First > d.Values.GetNbKeys() - c.Count) return;
-    Show(skeleton, c.Name, AnimKeys_Z::KeyValue(d.Values.GetKey(c.First + c.Count - 1)));
+    Show(skeleton, c.Name, KeyIO_Z::FloatHermiteComp::P(d.Values.GetKey(c.First + c.Count - 1)));
 }
 
 void AnimationMorph_Z::UpdateCct(f32 t, const AnimationMorphData_Z& d, const AnimationConcat_Z& c,
                                  AnimationMorphKeyId_Z& k, MorphTarget_Z& target) {
     if (!c.Count) return;
     f32 v = 0.0f;
-    const s32 i = AnimKeys_Z::GetCctValue(d.Values, c.First, c.Count, t, v, k.Id);
+    const s32 i = d.Values.GetCctValue(c.First, c.Count, t, v, k.Id);
     if (!i) return;
     k.Id = static_cast<s16>(i);
     target.Weight = v;

@@ -1,6 +1,8 @@
 // AnimationNode_Z: posing a bone from its track.
 #include "Engine/Anim/AnimationNode_Z.h"
 
+#include "Engine/Anim/RegMessage_Z.h"
+
 void AnimationNode_Z::Load(AnimationNodeData_Z& data, ReadCursor_Z& cursor) {
     data.Word = cursor.ReadU16();
     data.Rotation.Load(cursor);
@@ -15,13 +17,13 @@ void AnimationNode_Z::GetCct(const Vec3f& times, AnimationCctNodeFrame_Z& f, s32
     const AnimationNodeData_Z& d = *f.Data;
     BoneTRS_Z& out = *f.Out;
     const f32 t = times.y;
-    if (c.RotCount) AnimKeys_Z::GetCctValue(d.Rotation, c.RotFirst, c.RotCount, t, out.Rotation, 1);
-    else if (c.BezierCount) AnimKeys_Z::GetCctValue(d.BezierRotation, c.BezierFirst, c.BezierCount, t, out.Rotation, 1);
+    if (c.RotCount) d.Rotation.GetCctValue(c.RotFirst, c.RotCount, t, out.Rotation, 1);
+    else if (c.BezierCount) d.BezierRotation.GetCctValue(c.BezierFirst, c.BezierCount, t, out.Rotation, 1);
     else if ((c.Fallback & AnimationConcatNode_Z::FallbackRotation) && f.Original) out.Rotation = f.Original->Rotation;
 
     Vec3f v;
     bool have = true;
-    if (c.TransCount) AnimKeys_Z::GetCctValue(d.Translation, c.TransFirst, c.TransCount, t, v, 1);
+    if (c.TransCount) d.Translation.GetCctValue(c.TransFirst, c.TransCount, t, v, 1);
     else if ((c.Fallback & AnimationConcatNode_Z::FallbackTranslation) && f.Original) v = f.Original->Translation;
     else have = false;
     if (have) {
@@ -30,7 +32,7 @@ void AnimationNode_Z::GetCct(const Vec3f& times, AnimationCctNodeFrame_Z& f, s32
     }
 
     have = true;
-    if (c.ScaleCount) AnimKeys_Z::GetCctValue(d.Scale, c.ScaleFirst, c.ScaleCount, t, v, 1);
+    if (c.ScaleCount) d.Scale.GetCctValue(c.ScaleFirst, c.ScaleCount, t, v, 1);
     else if ((c.Fallback & AnimationConcatNode_Z::FallbackScale) && f.Original) v = f.Original->Scale;
     else have = false;
     if (have) {
@@ -47,19 +49,19 @@ void AnimationNode_Z::UpdateCct(const Vec3f& times, AnimationCctNodeFrame_Z& f, 
     BoneTRS_Z& out = *f.Out;
     const f32 t = times.y;
     if (c.RotCount > 1)
-        k.Rotation = static_cast<s16>(AnimKeys_Z::GetCctValue(d.Rotation, c.RotFirst, c.RotCount, t, out.Rotation, k.Rotation));
+        k.Rotation = static_cast<s16>(d.Rotation.GetCctValue(c.RotFirst, c.RotCount, t, out.Rotation, k.Rotation));
     else if (c.BezierCount > 1)
         k.Rotation = static_cast<s16>(
-            AnimKeys_Z::GetCctValue(d.BezierRotation, c.BezierFirst, c.BezierCount, t, out.Rotation, k.Rotation));
+            d.BezierRotation.GetCctValue(c.BezierFirst, c.BezierCount, t, out.Rotation, k.Rotation));
     Vec3f v;
     if (c.TransCount > 1) {
         k.Translation =
-            static_cast<s16>(AnimKeys_Z::GetCctValue(d.Translation, c.TransFirst, c.TransCount, t, v, k.Translation));
+            static_cast<s16>(d.Translation.GetCctValue(c.TransFirst, c.TransCount, t, v, k.Translation));
         if (f.Modifier) v += f.Modifier->TransOffset;
         out.Translation = v;
     }
     if (c.ScaleCount > 1) {
-        k.Scale = static_cast<s16>(AnimKeys_Z::GetCctValue(d.Scale, c.ScaleFirst, c.ScaleCount, t, v, k.Scale));
+        k.Scale = static_cast<s16>(d.Scale.GetCctValue(c.ScaleFirst, c.ScaleCount, t, v, k.Scale));
         if (f.Modifier) v += f.Modifier->ScaleOffset;
         out.Scale = v;
     }
@@ -69,6 +71,6 @@ void AnimationNode_Z::UpdateCct(const Vec3f& times, AnimationCctNodeFrame_Z& f, 
 void AnimationNode_Z::CctMessage(const Vec3f& times, AnimationCctNodeFrame_Z& f, s32& count) {
     const AnimationConcatNode_Z& c = *f.Track;
     if (!f.Messages || !c.MsgCount) return;
-    AnimKeys_Z::GetCctValue(f.Data->Messages, c.MsgFirst, c.MsgCount, times.x, times.y, times.z, f.Messages, count,
+    f.Data->Messages.GetCctValue(c.MsgFirst, c.MsgCount, times.x, times.y, times.z, f.Messages, count,
                             f.Room);
 }

@@ -1,6 +1,8 @@
 // Animation_Z: posing bones, building transitions and finding messages.
 #include "Engine/Anim/Animation_Z.h"
 
+#include "Engine/Anim/RegMessage_Z.h"
+
 #include "Engine/Anim/AnimationNode_Z.h"
 
 void Animation_Z::GetExtNodeCct(const Vec3f& times, const AnimBoneList_Z& original, const AnimBoneList_Z& bones,
@@ -75,14 +77,14 @@ void Animation_Z::BuildSmooth(f32 time, f32 duration, const AnimBoneList_Z& orig
         KeyVec3fComp_Z t0, t1, s0, s1;
         const Vec3f dt = target.Translation - current.Translation;
         t0.Time = 0.0f;
-        AnimKeys_Z::SetKey(t0, current.Translation, zero, dt);
+        t0.Set(current.Translation, zero, dt);
         t1.Time = duration;
-        AnimKeys_Z::SetKey(t1, target.Translation, -dt, zero);
+        t1.Set(target.Translation, -dt, zero);
         const Vec3f ds = target.Scale - current.Scale;
         s0.Time = 0.0f;
-        AnimKeys_Z::SetKey(s0, current.Scale, zero, ds);
+        s0.Set(current.Scale, zero, ds);
         s1.Time = duration;
-        AnimKeys_Z::SetKey(s1, target.Scale, -ds, zero);
+        s1.Set(target.Scale, -ds, zero);
         data.Scale.AddKey(s0);
         data.Scale.AddKey(s1);
         data.Translation.AddKey(t0);
@@ -98,7 +100,7 @@ bool Animation_Z::GetMessageFromNode(s32 boneId, f32 from, f32 to, f32 length, R
         const AnimationConcatNode_Z& t = Nodes[i];
         if (t.BoneId != boneId) continue;
         if (t.MsgCount)
-            AnimKeys_Z::GetCctValue(NodeData.Messages, t.MsgFirst, t.MsgCount, from, to, length, out, count, room);
+            NodeData.Messages.GetCctValue(t.MsgFirst, t.MsgCount, from, to, length, out, count, room);
         return count != 0;
     }
     return false;

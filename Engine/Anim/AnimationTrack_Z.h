@@ -4,8 +4,25 @@
 // indices of each track and the bone evaluation context.
 #pragma once
 
-#include "Engine/Anim/AnimationKeyEval_Z.h"
+#include "Engine/Anim/KeyframerMessage_Z.h"
+#include "Engine/Anim/Keyframer_Z.h"
 #include "Engine/Scene/BoneNode_Z.h"
+
+struct RegMessage_Z;
+
+namespace AnimKeys_Z {
+// Empties a keyframer keeping its room, and gives it room for n keys (never shrinking): code
+// that rebuilds keys often allocates only while the keys grow.
+template <class KF> struct KeyRoom_Z : KF {
+    static auto& Of(KF& k) { return k.*(&KeyRoom_Z::Keys); }
+};
+template <class KF> void EmptyKeys(KF& k) { KeyRoom_Z<KF>::Of(k).Empty(); }
+template <class KF> bool ReserveKeys(KF& k, s32 n) {
+    auto& keys = KeyRoom_Z<KF>::Of(k);
+    if (keys.GetSize() + keys.GetSpare() >= n) return true;
+    return keys.SetReserve(n);
+}
+}  // namespace AnimKeys_Z
 
 // One animated bone (28 bytes stored).
 struct AnimationConcatNode_Z {

@@ -17,10 +17,9 @@
 // holds the skeleton's live bones (null where it has none), `original` its shared rest pose.
 #pragma once
 
+#include "Engine/Anim/AnimationHdl_Z.h"
 #include "Engine/Anim/AnimationTrack_Z.h"
 #include "Engine/Core/ResourceObject_Z.h"
-
-DECLARE_HDL_Z(Animation_Z, ResourceObject_ZHdl);
 
 using AnimBoneList_Z = DynPtrArray_Z<BoneNode_Z*, 4, 4>;
 using AnimNodeTracks_Z = DynArray_Z<AnimationConcatNode_Z, 32, 0, 0, 4>;

@@ -10,13 +10,14 @@
 #include "Engine/Scene/Node_Z.h"
 
 void PlayAnim_Z::ActOnMessages(s32 first, s32 last, BoneNode_Z* bone, bool cutShort) {
-    RegMessage_Z* records = AnimKeys_Z::WriteArray();
+    if (!gGlobals.AnimationMgr || !gGlobals.AnimationMgr->GetRegMessage()) return;
+    RegMessage_Z* records = gGlobals.AnimationMgr->GetRegMessage();
     Skel_Z* s = Skel;
     Node_Z* n = Node;
     for (s32 i = first; i < last; ++i) {
         RegMessage_Z& r = records[i];
         for (s32 l = 0; l < NbLayers; ++l) {
-            r.AnimHdl[l] = Layers[l].Anim;
+            r.AnimHdls[l] = Layers[l].Anim;
             r.Anims[l] = Layers[l].Anim;
         }
         r.Skel = s;
@@ -62,6 +63,6 @@ void PlayAnim_Z::ActOnMessages(s32 first, s32 last, BoneNode_Z* bone, bool cutSh
         }
         default: break;
         }
-        SendToAgent(r.Number, static_cast<f32>(cutShort ? i + AnimKeys_Z::MaxRegMessage : i));
+        SendToAgent(r.Number, static_cast<f32>(cutShort ? i + gGlobals.AnimationMgr->GetMaxRegMessage() : i));
     }
 }

@@ -38,6 +38,15 @@ f32 WrapTime(f32 t, f32 duration) {
     return t;
 }
 
+// The animation manager's write array, its count and its room (no collection without one).
+struct MessageOut {
+    s32 None = 0;
+    AnimationManager_Z* Mgr = gGlobals.AnimationMgr;
+    RegMessage_Z* Records = Mgr ? Mgr->GetRegMessage() : nullptr;
+    s32& Count = Records ? Mgr->GetRegMessageNb() : None;
+    s32 Room = Records ? Mgr->GetMaxRegMessage() : 0;
+};
+
 const AnimationNodeModifier_Z* FindModifier(const AnimModifiers_Z& modifiers, s32 boneId) {
     for (int i = 0; i < modifiers.GetSize(); ++i)
         if (modifiers[i].BoneId == boneId) return &modifiers[i];
@@ -177,7 +186,7 @@ void PlayAnim_Z::Update(s32 layer, Skel_Z* s, f32 from, f32 to, f32 duration) {
     const AnimBoneList_Z& original = OriginalBones(s);
     const AnimBoneList_Z& bones = s->GetBones();
     const Vec3f times(from, to, duration);
-    s32& count = AnimKeys_Z::WriteCount();
+    MessageOut out;
     const int nodes = a->Nodes.GetSize() < L.NodeKeys.GetSize() ? a->Nodes.GetSize() : L.NodeKeys.GetSize();
     for (int i = 0; i < nodes; ++i) {
         const AnimationConcatNode_Z& c = a->Nodes[i];
@@ -190,14 +199,14 @@ void PlayAnim_Z::Update(s32 layer, Skel_Z* s, f32 from, f32 to, f32 duration) {
         f.Bone = bone;
         f.Out = bone->GetTRS();
         f.Original = org ? org->GetTRS() : nullptr;
-        f.Messages = AnimKeys_Z::WriteArray();
-        f.Room = AnimKeys_Z::MaxRegMessage;
+        f.Messages = out.Records;
+        f.Room = out.Room;
         f.Track = &c;
         f.Data = &a->NodeData;
-        const s32 first = count;
-        if (full) AnimationNode_Z::GetCct(times, f, count);
-        else AnimationNode_Z::UpdateCct(times, f, count);
-        if (count > first) ActOnMessages(first, count, bone, false);
+        const s32 first = out.Count;
+        if (full) AnimationNode_Z::GetCct(times, f, out.Count);
+        else AnimationNode_Z::UpdateCct(times, f, out.Count);
+        if (out.Count > first) ActOnMessages(first, out.Count, bone, false);
     }
     DynArray_Z<Material_ZHdl, 32, 1, 1, 4>& materials = s->GetMaterials();
     for (int i = 0; i < a->Materials.GetSize() && i < L.MaterialKeys.GetSize(); ++i) {
@@ -220,20 +229,20 @@ void PlayAnim_Z::EndPlayAnim(s32 layer) {
     if (L.CurTime >= a->Duration) return;
     const AnimBoneList_Z& bones = s->GetBones();
     const Vec3f times(L.CurTime, a->Duration, a->Duration);
-    s32& count = AnimKeys_Z::WriteCount();
+    MessageOut out;
     for (int i = 0; i < a->Nodes.GetSize(); ++i) {
         const AnimationConcatNode_Z& c = a->Nodes[i];
         BoneNode_Z* bone = Animation_Z::PresentBone(bones, c.BoneId);
         if (!bone) continue;
         AnimationCctNodeFrame_Z f;
         f.Bone = bone;
-        f.Messages = AnimKeys_Z::WriteArray();
-        f.Room = AnimKeys_Z::MaxRegMessage;
+        f.Messages = out.Records;
+        f.Room = out.Room;
         f.Track = &c;
         f.Data = &a->NodeData;
-        const s32 first = count;
-        AnimationNode_Z::CctMessage(times, f, count);
-        if (count > first) ActOnMessages(first, count, bone, true);
+        const s32 first = out.Count;
+        AnimationNode_Z::CctMessage(times, f, out.Count);
+        if (out.Count > first) ActOnMessages(first, out.Count, bone, true);
     }
     for (int i = 0; i < a->Meshes.GetSize(); ++i) AnimationMesh_Z::EndCct(L.CurTime, a->MeshData, a->Meshes[i], s);
 }

@@ -12,7 +12,7 @@
 // are gone. A scene animation's records have no layers, skeleton or bone (null).
 #pragma once
 
-#include "Engine/Anim/Animation_Z.h"
+#include "Engine/Anim/AnimationHdl_Z.h"
 #include "Engine/Core/BaseObject_Z.h"
 
 class Skel_Z;

@@ -1,6 +1,7 @@
 // RtcAnimationNode_Z, AnimationCamera_Z, AnimationOmni_Z: evaluating a cutscene's tracks.
 #include "Engine/Anim/AnimationCamera_Z.h"
-#include "Engine/Anim/AnimationKeyEval_Z.h"
+
+#include "Engine/Anim/RegMessage_Z.h"
 #include "Engine/Anim/AnimationOmni_Z.h"
 #include "Engine/Anim/RtcAnimationNode_Z.h"
 #include "Engine/Scene/Camera_Z.h"
@@ -12,20 +13,20 @@ void RtcAnimationNode_Z::UpdateFrame(f32 from, f32 t, f32 length, Node_Z* node, 
     if (!node) return;
     if (Rotation.HasKeys()) {
         Quat q;
-        AnimKeys_Z::GetValue(Rotation, t, q);
+        Rotation.GetValue(t, q);
         node->SetRotation(q);
     }
     if (Scale.HasKeys()) {
         Vec3f s;
-        AnimKeys_Z::GetValue(Scale, t, s);
+        Scale.GetValue(t, s);
         node->SetScale(s.x);
     }
     if (Translation.HasKeys()) {
         Vec3f p;
-        AnimKeys_Z::GetValue(Translation, t, p);
+        Translation.GetValue(t, p);
         node->SetTranslation(p);
     }
-    if (out) AnimKeys_Z::GetValue(Messages, from, t, length, out, count, room, -1);
+    if (out) Messages.GetValue(from, t, length, out, count, room, -1);
     node->Changed();
 }
 
@@ -33,19 +34,19 @@ void AnimationCamera_Z::UpdateFrame(f32 t, Camera_Z* camera) const {
     if (!camera) return;
     f32 v;
     if (Roll.HasKeys()) {
-        AnimKeys_Z::GetValue(Roll, t, v);
+        Roll.GetValue(t, v);
         camera->Roll = v;
     }
     if (Fov.HasKeys()) {
-        AnimKeys_Z::GetValue(Fov, t, v);
+        Fov.GetValue(t, v);
         camera->SetFov(v);
     }
     if (FarClip.HasKeys()) {
-        AnimKeys_Z::GetValue(FarClip, t, v);
+        FarClip.GetValue(t, v);
         camera->SetFarClip(v);
     }
     if (NearClip.HasKeys()) {
-        AnimKeys_Z::GetValue(NearClip, t, v);
+        NearClip.GetValue(t, v);
         if (v > 0.0f) camera->SetNearClip(v);
     }
 }
@@ -54,16 +55,16 @@ void AnimationOmni_Z::UpdateFrame(f32 t, Omni_Z* omni) const {
     if (!omni) return;
     f32 v;
     if (RangeStart.HasKeys()) {
-        AnimKeys_Z::GetValue(RangeStart, t, v);
+        RangeStart.GetValue(t, v);
         omni->SetStart(v);
     }
     if (RangeEnd.HasKeys()) {
-        AnimKeys_Z::GetValue(RangeEnd, t, v);
+        RangeEnd.GetValue(t, v);
         omni->SetEnd(v);
     }
     if (Color.HasKeys()) {
         Vec3f c;
-        AnimKeys_Z::GetValue(Color, t, c);
+        Color.GetValue(t, c);
         omni->SetColor(c);
         omni->Changed();
     }

@@ -15,19 +15,10 @@
 
 #include "Engine/Core/Name_Z.h"
 #include "Tests/Support/ByteWriter.h"
-#include "Tests/Support/CutsceneRecord.h"
+#include "Tests/Support/KeyframerRecord.h"
 #include "Tests/Support/ResourceRecord.h"
 
 namespace KeyWriter {
-struct BezierRot { float Time; float Angles[3], In[3], Out[3]; };
-inline void Keys(ByteWriter& w, const std::vector<BezierRot>& keys) {
-    w.U32(static_cast<uint32_t>(keys.size()));
-    for (const BezierRot& k : keys) {
-        w.F32(k.Time);
-        for (const float* v : {k.Angles, k.In, k.Out})
-            for (int i = 0; i < 3; ++i) w.F32(v[i]);
-    }
-}
 // A compressed vector key of value v (x 4096), no tangents.
 inline Vec3Comp V3(float time, float x, float y, float z) {
     auto q = [](float f) { return static_cast<int16_t>(f * 4096.0f); };

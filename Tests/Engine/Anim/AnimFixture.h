@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Engine/Agents/ABC_Agent.h"
-#include "Engine/Anim/AnimationKeyEval_Z.h"
 #include "Engine/Anim/Animation_Z.h"
 #include "Engine/Anim/DynamicAnim2_Z.h"
 #include "Engine/Anim/PlayAnim_Z.h"
@@ -47,7 +46,7 @@ protected:
         c.RegisterClass("DynamicAnim2_Z", "DynamicAnim_Z", DynamicAnim2_Z::NewObject);
         c.RegisterClass("ABC_Agent", "BaseObject_Z", RecordingAgent::New);
         c.RegisterClass("CountingSeq", "BaseObject_Z", CountingSeq::New);
-        AnimKeys_Z::ClearWriteArray();
+        gData.AnimationMgr->SwapMsgArray();
     }
 
     // Bones SOL (root), HIPS, BASDOS, MILDOS, TETE in a chain, at translations (0, i, 0).

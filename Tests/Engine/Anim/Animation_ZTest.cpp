@@ -64,11 +64,11 @@ TEST_F(AnimTest, LoadsEveryPartAndFillsTheIdsAfterTheLoad) {
     EXPECT_EQ(a->Nodes[1].MsgFirst, 2);
     ASSERT_EQ(a->Materials.GetSize(), 1);
     EXPECT_EQ(a->Materials[0].MaterialId, Anims().GetMaterialByName(Name_Z("MATCOL")));
-    EXPECT_FLOAT_EQ(AnimKeys_Z::KeyValue(a->MtlData.U.GetKey(0)), 0.25f);
-    EXPECT_FLOAT_EQ(AnimKeys_Z::KeyValue(a->MtlData.V.GetKey(0)), 0.5f);
+    EXPECT_FLOAT_EQ(KeyIO_Z::FloatHermiteComp::P(a->MtlData.U.GetKey(0)), 0.25f);
+    EXPECT_FLOAT_EQ(KeyIO_Z::FloatHermiteComp::P(a->MtlData.V.GetKey(0)), 0.5f);
     EXPECT_EQ(a->MtlData.Diffuse.GetKey(0).Value[0], static_cast<s16>(0.1f * 4096.0f));
     EXPECT_EQ(a->MtlData.Emissive.GetKey(0).Value[0], static_cast<s16>(0.4f * 4096.0f));
-    EXPECT_FLOAT_EQ(AnimKeys_Z::KeyValue(a->MtlData.Rotation.GetKey(0)), 0.75f);
+    EXPECT_FLOAT_EQ(KeyIO_Z::FloatHermiteComp::P(a->MtlData.Rotation.GetKey(0)), 0.75f);
     EXPECT_EQ(a->Meshes[0].Id, Anims().GetMeshByName(Name_Z("MESHA")));
     EXPECT_EQ(a->Morphs[0].Id, Anims().GetMeshByName(Name_Z("MORPHA")));
     EXPECT_EQ(a->Meshes[0].Count, 2);

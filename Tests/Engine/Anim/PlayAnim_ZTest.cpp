@@ -47,7 +47,7 @@ protected:
     }
     // One frame: the write array is emptied as the frame swap does.
     void Frame(f32 dt) {
-        AnimKeys_Z::ClearWriteArray();
+        gData.AnimationMgr->SwapMsgArray();
         player->Update(dt);
     }
     Skel_Z* skel = nullptr;
@@ -211,14 +211,14 @@ TEST_F(PlayAnimTest, WithoutASkeletonNothingPlays) {
 TEST_F(PlayAnimTest, MessagesReachTheAgentWithTheirIndexAndEmitter) {
     Animation_Z* a = LoadAnim(Moving(1.0f, 0, {{0.125f, {{60, 0, 0, 0, 0}, {61, 0, 0, 0, 0}}}}), "MSG");
     player->SetAnim(AH(a), 0, false, 0.0f);
-    AnimKeys_Z::ClearWriteArray();
-    AnimKeys_Z::WriteCount() = 3;  // earlier writers of the frame
+    gData.AnimationMgr->SwapMsgArray();
+    gGlobals.AnimationMgr->GetRegMessageNb() = 3;  // earlier writers of the frame
     player->Update(0.25f);
     ASSERT_EQ(agent->Got.size(), 2u);
     EXPECT_EQ(agent->Got[0].Number, 60);
     EXPECT_FLOAT_EQ(agent->Got[0].Value, 3.0f);
     EXPECT_FLOAT_EQ(agent->Got[1].Value, 4.0f);
-    const RegMessage_Z& r = AnimKeys_Z::WriteArray()[3];
+    const RegMessage_Z& r = gGlobals.AnimationMgr->GetRegMessage()[3];
     EXPECT_EQ(r.Anims[0], a);
     EXPECT_EQ(r.Anims[1], nullptr);
     EXPECT_EQ(r.Skel, skel);
@@ -230,7 +230,7 @@ TEST_F(PlayAnimTest, MessagesReachTheAgentWithTheirIndexAndEmitter) {
     player->SetAnim(AH(b), 0, false, 0.0f);
     Frame(0.25f);
     agent->Got.clear();
-    AnimKeys_Z::ClearWriteArray();
+    gData.AnimationMgr->SwapMsgArray();
     player->SetAnim(AH(a), 0, false, 0.0f);
     ASSERT_EQ(agent->Got.size(), 1u);
     EXPECT_EQ(agent->Got[0].Number, 62);
