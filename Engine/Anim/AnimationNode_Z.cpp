@@ -12,18 +12,22 @@ void AnimationNode_Z::Load(AnimationNodeData_Z& data, ReadCursor_Z& cursor) {
     data.Messages.Load(cursor);
 }
 
-void AnimationNode_Z::GetCct(const Vec3f& times, AnimationCctNodeFrame_Z& f, s32& count) {
+namespace {
+template <bool Held> void FullPose(const Vec3f& times, AnimationCctNodeFrame_Z& f, s32& count) {
+    AnimationNodeKeyId_Z one;
+    AnimationNodeKeyId_Z& k = Held ? *f.KeyIds : one;
     const AnimationConcatNode_Z& c = *f.Track;
     const AnimationNodeData_Z& d = *f.Data;
     BoneTRS_Z& out = *f.Out;
     const f32 t = times.y;
-    if (c.RotCount) d.Rotation.GetCctValue(c.RotFirst, c.RotCount, t, out.Rotation, 1);
-    else if (c.BezierCount) d.BezierRotation.GetCctValue(c.BezierFirst, c.BezierCount, t, out.Rotation, 1);
+    if (c.RotCount) k.Rotation = static_cast<s16>(d.Rotation.GetCctValue(c.RotFirst, c.RotCount, t, out.Rotation, k.Rotation));
+    else if (c.BezierCount)
+        k.Rotation = static_cast<s16>(d.BezierRotation.GetCctValue(c.BezierFirst, c.BezierCount, t, out.Rotation, k.Rotation));
     else if ((c.Fallback & AnimationConcatNode_Z::FallbackRotation) && f.Original) out.Rotation = f.Original->Rotation;
 
     Vec3f v;
     bool have = true;
-    if (c.TransCount) d.Translation.GetCctValue(c.TransFirst, c.TransCount, t, v, 1);
+    if (c.TransCount) k.Translation = static_cast<s16>(d.Translation.GetCctValue(c.TransFirst, c.TransCount, t, v, k.Translation));
     else if ((c.Fallback & AnimationConcatNode_Z::FallbackTranslation) && f.Original) v = f.Original->Translation;
     else have = false;
     if (have) {
@@ -32,15 +36,21 @@ void AnimationNode_Z::GetCct(const Vec3f& times, AnimationCctNodeFrame_Z& f, s32
     }
 
     have = true;
-    if (c.ScaleCount) d.Scale.GetCctValue(c.ScaleFirst, c.ScaleCount, t, v, 1);
+    if (c.ScaleCount) k.Scale = static_cast<s16>(d.Scale.GetCctValue(c.ScaleFirst, c.ScaleCount, t, v, k.Scale));
     else if ((c.Fallback & AnimationConcatNode_Z::FallbackScale) && f.Original) v = f.Original->Scale;
     else have = false;
     if (have) {
         if (f.Modifier) v += f.Modifier->ScaleOffset;
         out.Scale = v;
     }
-    CctMessage(times, f, count);
+    AnimationNode_Z::CctMessage(times, f, count);
 }
+
+}  // namespace
+
+void AnimationNode_Z::GetCct(const Vec3f& times, AnimationCctNodeFrame_Z& f, s32& count) { FullPose<false>(times, f, count); }
+
+void AnimationNode_Z::GetCctHeld(const Vec3f& times, AnimationCctNodeFrame_Z& f, s32& count) { FullPose<true>(times, f, count); }
 
 void AnimationNode_Z::UpdateCct(const Vec3f& times, AnimationCctNodeFrame_Z& f, s32& count) {
     const AnimationConcatNode_Z& c = *f.Track;

@@ -14,6 +14,10 @@ public:
     // are added to translation and scale; messages of (times.x, times.y) on a time line of times.z
     // appended at count.
     static void GetCct(const Vec3f& times, AnimationCctNodeFrame_Z& frame, s32& count);
+    // GetCct's pose, the channels of two keys or more searched from the frame's key indices
+    // (updated): the same values as GetCct while the time only moves forward from the indices
+    // (the player resets them when its time line jumps back).
+    static void GetCctHeld(const Vec3f& times, AnimationCctNodeFrame_Z& frame, s32& count);
     // Only channels of two keys or more, with the frame's key indices (updated); then messages.
     static void UpdateCct(const Vec3f& times, AnimationCctNodeFrame_Z& frame, s32& count);
     // The messages alone.

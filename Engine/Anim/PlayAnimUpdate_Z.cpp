@@ -204,7 +204,7 @@ void PlayAnim_Z::Update(s32 layer, Skel_Z* s, f32 from, f32 to, f32 duration) {
         f.Track = &c;
         f.Data = &a->NodeData;
         const s32 first = out.Count;
-        if (full) AnimationNode_Z::GetCct(times, f, out.Count);
+        if (full) AnimationNode_Z::GetCctHeld(times, f, out.Count);
         else AnimationNode_Z::UpdateCct(times, f, out.Count);
         if (out.Count > first) ActOnMessages(first, out.Count, bone, false);
     }

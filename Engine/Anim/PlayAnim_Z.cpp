@@ -174,6 +174,8 @@ f32 PlayAnim_Z::GetCurTime(s32 layer) const {
 void PlayAnim_Z::SetCurTime(f32 time) {
     for (MixAnim_Z& L : Layers) {
         L.CurTime = time;
+        // The time may go back: the key searches start again.
+        L.ResetKeyIds();
         L.Flags = static_cast<u16>((L.Flags & ~(MixAnim_Z::IN_REPEAT | MixAnim_Z::COUNT_LOADED)) | MixAnim_Z::TIME_DRIVEN);
     }
 }

@@ -34,6 +34,7 @@ inline Rot R(float time, float w, float x, float y, float z) {
 
 struct AnimBoneTrack {
     std::string Name;
+    uint32_t NameId = 0;  // written instead of Name when not 0
     int16_t Fallback = 0;
     std::vector<KeyWriter::Vec3Comp> Scale, Translation;
     std::vector<KeyWriter::Rot> Rotation;
@@ -138,7 +139,7 @@ struct AnimationDesc {
         auto count = [&w](int64_t bad, size_t real) { w.U32(static_cast<uint32_t>(bad >= 0 ? bad : static_cast<int64_t>(real))); };
         count(BadBoneCount, Bones.size());
         for (size_t i = 0; i < Bones.size(); ++i) {
-            w.U32(Name_Z(Bones[i].Name.c_str()).ID).U16(0xFFFF).U16(static_cast<uint16_t>(Bones[i].Fallback));
+            w.U32(Bones[i].NameId ? Bones[i].NameId : Name_Z(Bones[i].Name.c_str()).ID).U16(0xFFFF).U16(static_cast<uint16_t>(Bones[i].Fallback));
             for (uint16_t x : boneSlices[i]) w.U16(x);
         }
         count(BadMaterialCount, Materials.size());

@@ -5,6 +5,8 @@
 
 #include "Engine/Core/Hi_MemoryManager_Z.h"
 #include "Engine/Core/Random_Z.h"
+#include "Engine/Runtime/SoundManager_Z.h"
+#include "Engine/Runtime/Sound_Z.h"
 #include "Tests/Engine/Anim/AnimFixture.h"
 
 using namespace KeyWriter;
@@ -330,16 +332,76 @@ TEST_F(PlayAnimTest, SteadyPlayOfThreeLoopingLayersAllocatesNothing) {
     EXPECT_EQ(CountOf(*agent, 70), 10);
 }
 
-TEST_F(PlayAnimTest, SoundMessagesDrawOnceForEachChanceRecord) {
-    // Without a sound manager or a resolving sound the record is only forwarded; the draw of the
-    // 50 % rule happens only for records that carry a sound.
-    InitRandom(7);
-    const f32 first = Random();
-    InitRandom(7);
-    Animation_Z* a = LoadAnim(Moving(1.0f, 0, {{0.5f, {{33, 0, 0x80, 1.0f, 0}, {34, 0, 0, 0, 0}}}}), "SND");
-    player->SetAnim(AH(a), 0, false, 0.0f);
-    Frame(0.75f);
-    EXPECT_EQ(CountOf(*agent, 33), 1);
-    EXPECT_EQ(CountOf(*agent, 34), 1);
-    EXPECT_FLOAT_EQ(Random(), first);
+namespace {
+// Keeps the sound calls of the player.
+class RecordingSounds : public SoundManager_Z {
+public:
+    s32 PlaySound(Sound_ZHdl& sound, u32 flags, const Node_ZHdl&, BoneNode_Z*) override {
+        Calls.push_back({'P', sound.GetValue(), static_cast<f32>(flags)});
+        return -1;
+    }
+    void SetVolumeFactor(f32 factor, const Sound_ZHdl& sound, const Node_ZHdl&, BoneNode_Z*, s32) override {
+        Calls.push_back({'V', sound.GetValue(), factor});
+    }
+    using SoundManager_Z::StopSound;
+    s32 StopSound(Sound_ZHdl& sound, const Node_ZHdl&, f32 fade) override {
+        Calls.push_back({'S', sound.GetValue(), fade});
+        return 0;
+    }
+    struct Call {
+        char Kind;
+        u32 Sound;
+        f32 Value;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> Calls;
+};
+}  // namespace
+
+TEST_F(PlayAnimTest, SoundMessagesDuringPlayAndWhenCutShort) {
+    RecordingSounds sounds;
+    gData.SoundMgr = &sounds;
+    gData.ClassMgr->RegisterClass("Sound_Z", "ResourceObject_Z", Sound_Z::NewObject);
+    Sound_ZHdl once = gData.ClassMgr->NewObject(Name_Z("Sound_Z"), Name_Z("ONCE"));
+    Sound_ZHdl loop = gData.ClassMgr->NewObject(Name_Z("Sound_Z"), Name_Z("LOOP"));
+    static_cast<Sound_Z*>(loop)->Flags = SOUND_FLAG_LOOP;
+    // Seeded: the same draws on every run; the test finds which chance record plays.
+    InitRandom(11);
+    const f32 draw1 = Random(), draw2 = Random(), draw3 = Random();
+    for (bool cut : {false, true}) {
+        Animation_Z* a = LoadAnim(Moving(1.0f, 0,
+                                         {{0.5f,
+                                           {{33, 0, 0, 0.75f, 0},
+                                            {33, 0, 0x80, 0.5f, 0},
+                                            {33, 0, 0x80, 0.25f, 0},
+                                            {34, 0, 0, 0, 0},
+                                            {34, 0, 0, 0, 0}}}}),
+                                  "SND");
+        DynArray_Z<Message_Z, 4, 0, 1, 4>& m = a->NodeData.Messages.GetKey(0).Messages;
+        m[0].Param = m[1].Param = m[2].Param = m[3].Param = once.GetValue();
+        m[4].Param = loop.GetValue();
+        sounds.Calls.clear();
+        agent->Got.clear();
+        InitRandom(11);
+        player->SetAnim(AH(a), 0, false, 0.0f);
+        Frame(0.25f);
+        if (cut) player->SetAnim(SeqAnim_Z(), 0);
+        else Frame(0.5f);
+        std::vector<RecordingSounds::Call> expected;
+        if (!cut) {
+            expected = {{'P', once.GetValue(), 0.0f}, {'V', once.GetValue(), 0.75f}};
+            if (!(draw1 > 0.5f)) expected.insert(expected.end(), {{'P', once.GetValue(), 128.0f}, {'V', once.GetValue(), 0.5f}});
+            if (!(draw2 > 0.5f)) expected.insert(expected.end(), {{'P', once.GetValue(), 128.0f}, {'V', once.GetValue(), 0.25f}});
+            expected.push_back({'S', once.GetValue(), -1.0f});
+        }
+        expected.push_back({'S', loop.GetValue(), 1.0f});
+        EXPECT_EQ(sounds.Calls, expected) << cut;
+        // One draw per chance record during play, none when cut short.
+        EXPECT_FLOAT_EQ(Random(), cut ? draw1 : draw3) << cut;
+        // Every record still reaches the agent.
+        EXPECT_EQ(CountOf(*agent, 33), 3) << cut;
+        EXPECT_EQ(CountOf(*agent, 34), 2) << cut;
+        gData.ClassMgr->DeleteHandle(a->GetHandle());
+    }
+    gData.SoundMgr = nullptr;
 }
