@@ -405,3 +405,17 @@ TEST_F(PlayAnimTest, SoundMessagesDuringPlayAndWhenCutShort) {
     }
     gData.SoundMgr = nullptr;
 }
+
+TEST_F(PlayAnimTest, TooManyRepeatTableMessagesInOneRangeAreDroppedWithOneReport) {
+    std::vector<KeyWriter::MessageKey> keys;
+    for (int i = 0; i < 70; ++i) keys.push_back({0.01f * static_cast<f32>(i), {{90, 0, 0, 0, 0}}});
+    Animation_Z* a = LoadAnim(Moving(1.0f, 0, keys), "MANY");
+    player->SetAnim(AH(a), 0, false, 0.0f);
+    AssertCapture capture;
+    Frame(0.875f);
+    s32 reports = 0;
+    for (const AssertRecord& r : capture.records) reports += r.expression == "NbMsg<=64";
+    EXPECT_EQ(reports, 1);
+    // The agent still gets every message of the write array.
+    EXPECT_EQ(CountOf(*agent, 90), 70);
+}
