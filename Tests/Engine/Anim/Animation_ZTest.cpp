@@ -138,7 +138,7 @@ TEST_F(AnimTest, CorruptBlocksAreReportedAndNotLoaded) {
         ResourceRecord r = AnimationResource("BAD", c.Desc);
         if (c.Cut) r.CutData(c.Cut);
         EXPECT_TRUE(LoadRecords({r}).empty()) << c.What << " " << c.Cut;
-        EXPECT_GE(static_cast<int>(capture.records.size()), 1) << c.What << " " << c.Cut;
+        EXPECT_EQ(static_cast<int>(capture.records.size()), 1) << c.What << " " << c.Cut;
     }
 }
 
