@@ -5,6 +5,7 @@
 
 #include "Engine/Agents/ABC_Agent.h"
 #include "Engine/Anim/PlayAnim_Z.h"
+#include "Engine/Anim/RtcPlayer_Z.h"
 #include "Engine/Scene/Node_Z.h"
 
 #include "Engine/Runtime/GameHdl_Z.h"

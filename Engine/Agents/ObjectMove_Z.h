@@ -4,6 +4,8 @@
 #pragma once
 
 #include "Engine/Agents/Agent_Z.h"
+#include "Engine/Anim/PlayAnim_Z.h"
+#include "Engine/Anim/PlayParticles_Z.h"
 #include "Engine/Core/Quat.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Runtime/Manipulator_Z.h"

@@ -7,6 +7,7 @@
 
 AnimationManager_Z::~AnimationManager_Z() {
     Shut();
+    ReleaseMsgArray();
     for (s32 i = m_Skels.FindFirst(); i >= 0; i = m_Skels.FindNext(i)) FreeSlotBones(m_Skels[i]);
 }
 

@@ -49,6 +49,7 @@ AnimationManager_Z::AnimationManager_Z() {
     }
     id = 0;
     for (const char* name : kStandardMaterials) SetMaterialId(Name_Z(name), id++);
+    ReserveMsgArray();
 }
 
 void AnimationManager_Z::SetNodeId(const Name_Z& name, s32) { m_Nodes.Append(name); }
@@ -60,4 +61,5 @@ void AnimationManager_Z::Minimize() {
     m_Nodes.Minimize();
     m_Materials.Minimize();
     m_Meshes.Minimize();
+    m_Skels.Minimize();
 }

@@ -9,6 +9,9 @@
 #include "Engine/Anim/KeyframerMessage_Z.h"
 #include "Engine/Anim/Keyframer_Z.h"
 
+class Node_Z;
+struct RegMessage_Z;
+
 class RtcAnimationNode_Z {
 public:
     RAW_MOVABLE_Z;
@@ -17,6 +20,10 @@ public:
     void Load(ReadCursor_Z& cursor);
     void EndLoad() { Messages.EndLoad(); }
     void MarkHandles() { Messages.MarkHandles(); }
+    // Sets the node from each keyframer with keys at t (key index 1): rotation, scale (its first
+    // component, uniform), translation; appends the messages of (from, t) on a time line of
+    // length at out[count] (at most room records in all); then marks the node changed.
+    void UpdateFrame(f32 from, f32 t, f32 length, Node_Z* node, RegMessage_Z* out, s32& count, s32 room) const;
 
     Name_Z Name;
     // Index in the cutscene's node table.

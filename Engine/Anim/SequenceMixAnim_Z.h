@@ -1,4 +1,5 @@
-// SequenceMixAnim_Z: a sequence of mixed animations. (Least form: its subsystem completes it.)
+// SequenceMixAnim_Z: a sequence of animations per layer of a player. (Least form: its
+// subsystem completes it.)
 #pragma once
 
 #include "Engine/Anim/SequenceAnim_Z.h"
@@ -6,4 +7,5 @@
 class SequenceMixAnim_Z : public SequenceAnim_Z {
 public:
     static BaseObject_Z* NewObject() { return new SequenceMixAnim_Z; }
+    s32 GetNbRsc() override { return 3; }
 };

@@ -1,7 +1,7 @@
 // SuperSpray_Z: a spray of particles. (Least form: its subsystem completes it.)
 #pragma once
 
-#include "Engine/Anim/PlayAnim_Z.h"
+#include "Engine/Anim/PlayParticles_Z.h"
 
 class SuperSpray_Z : public PlayParticles_Z {
 public:

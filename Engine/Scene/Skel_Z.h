@@ -99,6 +99,8 @@ public:
         return index >= 0 && static_cast<u32>(index) < Bones.GetSize() ? Bones[static_cast<u32>(index)] : nullptr;
     }
     BoneNode_Z* GetOrgBoneNode(s32 index);
+    // The bones by standard bone index (null where the skeleton has none).
+    const BoneList_Z& GetBones() const { return Bones; }
     int GetNodeIndex(const BoneNode_Z* bone) const;
     BoneNode_Z* FindNodeByName(const Name_Z& name) const;
     bool GetLocalMatrix(s32 index, Mat4x4& out) const;

@@ -1,7 +1,7 @@
 // Writers of the library and cutscene resource records, for the loading tests of GameObj_Z,
-// MaterialObj_Z and Rtc_Z: a library's data block (count, identifiers), every keyframer kind of
-// the cutscene tracks in its stored form, the message keyframer, and a whole cutscene data block
-// from a description (RtcDesc). Built on ResourceRecord and ByteWriter. Header only.
+// MaterialObj_Z and Rtc_Z: a library's data block (count, identifiers) and a whole cutscene data
+// block from a description (RtcDesc). The keyframers are written by KeyframerRecord.h. Built on
+// ResourceRecord and ByteWriter. Header only.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Tests/Support/ByteWriter.h"
+#include "Tests/Support/KeyframerRecord.h"
 #include "Tests/Support/ResourceRecord.h"
 
 // A library record: the resource link block, then the count and the identifiers.
@@ -21,56 +22,6 @@ inline ResourceRecord LibraryRecord(const std::string& className, const std::str
     return r;
 }
 
-namespace KeyWriter {
-struct Rot { float Time; int16_t Q[4]; };
-struct Ext { int16_t Frame; uint16_t Flags; float Value[3], In[3], Out[3]; };
-struct FloatComp { float Time; int16_t Value, In, Out; };
-struct Float { float Time, Value, In, Out; };
-struct Vec3Comp { float Time; int16_t Value[3], In[3], Out[3]; };
-struct Message { int32_t Number; uint32_t Param, Flags; float Value; uint32_t Name; };
-struct MessageKey { float Time; std::vector<Message> Messages; };
-
-inline void Keys(ByteWriter& w, const std::vector<Rot>& keys) {
-    w.U32(static_cast<uint32_t>(keys.size()));
-    for (const Rot& k : keys) {
-        w.F32(k.Time);
-        for (int16_t q : k.Q) w.U16(static_cast<uint16_t>(q));
-    }
-}
-inline void Keys(ByteWriter& w, uint16_t flags, const std::vector<Ext>& keys) {
-    w.U16(flags).U32(static_cast<uint32_t>(keys.size()));
-    for (const Ext& k : keys) {
-        w.U16(static_cast<uint16_t>(k.Frame)).U16(k.Flags);
-        for (const float* v : {k.Value, k.In, k.Out})
-            for (int i = 0; i < 3; ++i) w.F32(v[i]);
-    }
-}
-inline void Keys(ByteWriter& w, uint16_t flags, const std::vector<FloatComp>& keys) {
-    w.U16(flags).U32(static_cast<uint32_t>(keys.size()));
-    for (const FloatComp& k : keys)
-        w.F32(k.Time).U16(static_cast<uint16_t>(k.Value)).U16(static_cast<uint16_t>(k.In)).U16(static_cast<uint16_t>(k.Out)).U16(0);
-}
-inline void Keys(ByteWriter& w, uint16_t flags, const std::vector<Float>& keys) {
-    w.U16(flags).U32(static_cast<uint32_t>(keys.size()));
-    for (const Float& k : keys) w.F32(k.Time).F32(k.Value).F32(k.In).F32(k.Out);
-}
-inline void Keys(ByteWriter& w, uint16_t flags, const std::vector<Vec3Comp>& keys) {
-    w.U16(flags).U32(static_cast<uint32_t>(keys.size()));
-    for (const Vec3Comp& k : keys) {
-        w.F32(k.Time);
-        for (const int16_t* v : {k.Value, k.In, k.Out})
-            for (int i = 0; i < 3; ++i) w.U16(static_cast<uint16_t>(v[i]));
-        w.U16(0);
-    }
-}
-inline void Keys(ByteWriter& w, const std::vector<MessageKey>& keys) {
-    w.U32(static_cast<uint32_t>(keys.size()));
-    for (const MessageKey& k : keys) {
-        w.F32(k.Time).U32(static_cast<uint32_t>(k.Messages.size()));
-        for (const Message& m : k.Messages) w.S32(m.Number).U32(m.Param).U32(m.Flags).F32(m.Value).U32(m.Name);
-    }
-}
-}  // namespace KeyWriter
 
 // A cutscene's data block.
 struct RtcDesc {

@@ -7,6 +7,8 @@
 #pragma once
 
 #include "Engine/Agents/ObjectMove_Z.h"
+#include "Engine/Anim/PlayAnim_Z.h"
+#include "Engine/Anim/PlayParticles_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/String_Z.h"
 #include "Engine/World/World_Z.h"

@@ -23,6 +23,8 @@
 #include "Engine/Anim/DynamicAnim2_Z.h"
 #include "Engine/Anim/Particles_Z.h"
 #include "Engine/Anim/PlayAnim_Z.h"
+#include "Engine/Anim/PlayParticles_Z.h"
+#include "Engine/Anim/RtcPlayer_Z.h"
 #include "Engine/Anim/SequenceAnim_Z.h"
 #include "Engine/Anim/SequenceMixAnim_Z.h"
 #include "Engine/Anim/SuperSpray_Z.h"

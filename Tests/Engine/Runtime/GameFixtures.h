@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Agents/ABC_ScriptManager.h"
+#include "Engine/Anim/RtcPlayer_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Games/GameManager_Z.h"
