@@ -3,12 +3,12 @@
 #include "Engine/Agents/ABC_Agent.h"
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Core/BaseObject_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 void BaseObject_Z::Send(int message, ABC_Agent* agent, f32 value) {
     if (agent) agent->Receive(message, Handle, value);
 }
 
-void BaseObject_Z::SendTimed(int message, ABC_Agent* agent, f32 value, f32 delay) {
-    if (agent && gData.ScriptMgr) gData.ScriptMgr->SendTimed(message, agent, value, delay);
+void BaseObject_Z::SendTimed(int message, ABC_Agent* agent, f32 delay, f32 value) {
+    if (agent && gGlobals.ScriptMgr) gGlobals.ScriptMgr->SendTimed(message, agent, delay, value);
 }

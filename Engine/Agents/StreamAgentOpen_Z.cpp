@@ -3,23 +3,23 @@
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Agents/StreamAgent_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
-#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Platform/OS/OS.h"
 
 namespace {
 StreamAgent_Z* CurrentStreamAgent() {
-    return gData.ScriptMgr ? dynamic_cast<StreamAgent_Z*>(gData.ScriptMgr->StreamAgent.GetPtr()) : nullptr;
+    return gGlobals.ScriptMgr ? dynamic_cast<StreamAgent_Z*>(gGlobals.ScriptMgr->StreamAgent.GetPtr()) : nullptr;
 }
 }  // namespace
 
 bool StreamAgent_Z::OpenBigFileForRegistry(const char* name, const char* path, const Name_Z& streamAgentClass) {
-    if (!name || !gData.ScriptMgr) return false;
+    if (!name || !gGlobals.ScriptMgr) return false;
     StreamAgent_Z* agent = CurrentStreamAgent();
-    if (!agent || !gData.ClassMgr || gData.ClassMgr->GetClassName(agent->GetHandle()) != streamAgentClass) {
-        gData.ScriptMgr->SetStreamAgent(streamAgentClass);
+    if (!agent || !gGlobals.ClassMgr || gGlobals.ClassMgr->GetClassName(agent->GetHandle()) != streamAgentClass) {
+        gGlobals.ScriptMgr->SetStreamAgent(streamAgentClass);
         agent = CurrentStreamAgent();
         if (!agent) {
-            gData.ScriptMgr->SetStreamAgent(Name_Z("StreamAgent_Z"));
+            gGlobals.ScriptMgr->SetStreamAgent(Name_Z("StreamAgent_Z"));
             agent = CurrentStreamAgent();
         }
     }

@@ -61,3 +61,6 @@ void AnimationManager_Z::Minimize() {
     m_Materials.Minimize();
     m_Meshes.Minimize();
 }
+
+// No keyframe message arrays yet: nothing to swap.
+void AnimationManager_Z::SwapMsgArray() {}

@@ -94,6 +94,9 @@ public:
     void RemoveSkelNodes(s32 id);
     // Marks what the original bones reference (their user defines).
     void MarkSkelHandles();
+    // The keyframe message arrays: the write array becomes the read array (the script manager's
+    // update, once a frame before its normal agents run).
+    void SwapMsgArray();
     s32 GetNbSkelIds() const { return m_Skels.GetNbElements(); }
     const SkelNodeArray* GetSkelSlot(s32 id) const { return m_Skels.IsLive(id) ? &m_Skels[id] : nullptr; }
 

@@ -42,6 +42,7 @@ void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent) {
     m_CurChunk = 0;
     m_Failed = false;
     m_Reported = false;
+    m_Told = false;
     Activate();
     m_Stream.Readed(0, 0, 0);  // status idle
 }
@@ -51,6 +52,15 @@ void StreamFile_Z::Resume() {
     m_ResumeStep = m_Step;
     if (m_Step > 0) --m_Step;
     m_Stream.Readed(0, 0, 0);
+}
+
+void StreamFile_Z::Abort() {
+    if (m_Step == Ended || m_Step == Aborted) return;
+    m_Stream.CancelReads();
+    m_Failed = true;
+    OSReport("BigFile %s: aborted\n", m_FileName);
+    End();
+    m_Step = Aborted;
 }
 
 void StreamFile_Z::Fail(const char* why) {
@@ -145,6 +155,10 @@ void StreamFile_Z::Update(f32 dt) {
         }
         return;
     }
+    if (m_Step == Aborted) {
+        Deactivate();
+        return;
+    }
     if (m_ResumeStep && m_Step == m_ResumeStep) {
         m_ResumeStep = 0;
         if (ABC_Agent* agent = dynamic_cast<ABC_Agent*>(m_Agent.GetPtr())) Send(STREAM_MSG_RESUMED, agent, STREAM_MSG_VALUE);
@@ -214,6 +228,9 @@ void StreamFile_Z::Update(f32 dt) {
 }
 
 void StreamFile_Z::End() {
+    // The agent hears of a reading once, however often the end is reached again.
+    const bool tell = !m_Told;
+    m_Told = true;
     if (!m_Failed) OSReport("BigFile %s: loaded, %d new resources\n", m_FileName, m_Objects.GetSize());
     m_Stream.Close();
     m_Objects.Flush();
@@ -221,8 +238,8 @@ void StreamFile_Z::End() {
     if (m_SavedVSync && gData.MainRdr) gData.MainRdr->Flags |= RENDERER_VSYNC;
     m_SavedVSync = false;
     m_Step = Ended;
-    if (!m_Failed)
-        if (ABC_Agent* agent = dynamic_cast<ABC_Agent*>(m_Agent.GetPtr())) Send(STREAM_MSG_LOADED, agent, STREAM_MSG_VALUE);
+    if (ABC_Agent* agent = tell ? dynamic_cast<ABC_Agent*>(m_Agent.GetPtr()) : nullptr)
+        Send(m_Failed ? STREAM_MSG_ABORTED : STREAM_MSG_LOADED, agent, STREAM_MSG_VALUE);
     Deactivate();
     if (gData.ClassMgr) gData.ClassMgr->SetBigFileOpened(false);
     if (gData.Cons) gData.Cons->DisableFlag(CONSOLE_PAUSED);

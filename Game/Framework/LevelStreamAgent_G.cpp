@@ -23,13 +23,15 @@ bool LevelStreamAgent_G::OpenBigFile(const char* path) {
     return StreamAgent_Z::OpenBigFile(path);
 }
 
-void LevelStreamAgent_G::Receive(int message, const BaseObject_ZHdl& sender, f32 value) {
-    StreamAgent_Z::Receive(message, sender, value);
-    if (message != STREAM_MSG_LOADED || sender != StreamFile || !SetUpScript[0] || !gData.Cons) return;
-    char line[80];
-    std::strcpy(line, "SouRCe ");
-    std::strncat(line, SetUpScript, sizeof line - 8);
-    OSReport("Level: packed file loaded, running %s\n", SetUpScript);
-    gData.Cons->PushCommand(line, false);
-    SetUpScript[0] = 0;
+void LevelStreamAgent_G::End() {
+    // Message(86) recorded its sender: only this agent's own reader starts the level.
+    if (GetLastMessage() == STREAM_MSG_LOADED && GetLastMessageSender() == StreamFile && SetUpScript[0] && gData.Cons) {
+        char line[80];
+        std::strcpy(line, "SouRCe ");
+        std::strncat(line, SetUpScript, sizeof line - 8);
+        OSReport("Level: packed file loaded, running %s\n", SetUpScript);
+        gData.Cons->PushCommand(line, false);
+        SetUpScript[0] = 0;
+    }
+    StreamAgent_Z::End();
 }
