@@ -368,7 +368,7 @@ struct Spawner : RecAgent {
 };
 
 TEST_F(Game_ZBatch, SystemObjectMadeDuringABatchIsRegisteredOnce) {
-    gData.ClassMgr->RegisterClass("Spawn", "BaseObject_Z", Spawner::New);
+    gData.ClassMgr->RegisterClass("Spawn", "Agent_Z", Spawner::New);
     gData.ClassMgr->RegisterClass("Boxy", "Agent_Z", RecAgent::New);
     gData.ClassMgr->RegisterClass("Object_Z", "ResourceObject_Z", [] { return static_cast<BaseObject_Z*>(new Object_Z); });
     World_ZHdl w = NewWorld("W");
