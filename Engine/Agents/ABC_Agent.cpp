@@ -74,14 +74,6 @@ bool ABC_Behavior::SetLocalDataSize(s32 n) {
     return true;
 }
 
-void ABC_Behavior::LoadLocalVariables(void* dst) const {
-    if (dst && LocalDataSize != 0 && LocalData) std::memcpy(dst, LocalData, static_cast<size_t>(LocalDataSize));
-}
-
-void ABC_Behavior::StoreLocalVariables(const void* src) {
-    if (src && LocalDataSize != 0 && LocalData) std::memcpy(LocalData, src, static_cast<size_t>(LocalDataSize));
-}
-
 void ABC_Behavior::AddCategory(int category, bool isPublic) {
     for (ABC_CategoryData* e = Categories; e; e = e->Next)
         if (e->Category == category) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <climits>
+#include <cstring>
 
 #include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
@@ -116,8 +117,12 @@ public:
     void Reset();
     // Allocates n bytes of local data (once per record; 0 does nothing). False when the heap refuses.
     bool SetLocalDataSize(s32 n);
-    void LoadLocalVariables(void* dst) const;
-    void StoreLocalVariables(const void* src);
+    void LoadLocalVariables(void* dst) const {
+        if (dst && LocalDataSize != 0 && LocalData) std::memcpy(dst, LocalData, static_cast<size_t>(LocalDataSize));
+    }
+    void StoreLocalVariables(const void* src) {
+        if (src && LocalDataSize != 0 && LocalData) std::memcpy(LocalData, src, static_cast<size_t>(LocalDataSize));
+    }
     void AddPublicCategory(int category, const char* name);
     void AddPrivateCategory(int category, const char* name);
     // One pass of the behaviour for its agent: the value of the last behaviour call (0 when the

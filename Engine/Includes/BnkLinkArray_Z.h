@@ -29,6 +29,8 @@ public:
         T* First;
         T* Last;
         s32 NbFree;
+        // Order of the bank in the list (increasing along it).
+        s32 Order;
     };
 
     BnkLinkArray_Z() : m_First(nullptr), m_Peak(0), m_NbUsed(0), m_Capacity(0) {}
@@ -46,9 +48,9 @@ public:
     // A free record from the first bank that has one; a new bank when none has. Null (pool
     // unchanged, the refusal remembered) at the ceiling or when the heap refuses a bank.
     T* Get() {
-        Bank* b = m_First;
-        Bank* last = nullptr;
-        for (; b && b->NbFree <= 0; b = b->Next) last = b;
+        // Every bank before m_FreeHint is full: the first bank with a free record is found from it.
+        Bank* b = m_FreeHint ? m_FreeHint : m_First;
+        for (; b && b->NbFree <= 0; b = b->Next) {}
         if (!b) {
             if (m_MaxBanks > 0 && m_NbBanks >= m_MaxBanks) {
                 m_Refused = true;
@@ -59,11 +61,14 @@ public:
                 m_Refused = true;
                 return nullptr;
             }
-            if (last) last->Next = b;
+            b->Order = m_Last ? m_Last->Order + 1 : 0;
+            if (m_Last) m_Last->Next = b;
             else m_First = b;
+            m_Last = b;
             m_Capacity += BANK;
             ++m_NbBanks;
         }
+        m_FreeHint = b;
         T* r = b->FreeHead;
         b->FreeHead = r->Next;
         r->Next = nullptr;
@@ -84,13 +89,19 @@ public:
         b->FreeHead = r;
         ++b->NbFree;
         --m_NbUsed;
+        if (!m_FreeHint || b->Order < m_FreeHint->Order) m_FreeHint = b;
         return true;
     }
 
-    // The bank whose records include r, or null.
+    // The bank whose records include r, or null (the bank found last is tried first: records are
+    // mostly released in runs from one bank).
     Bank* Find(const T* r) const {
+        if (m_LastFound && m_LastFound->First <= r && r <= m_LastFound->Last) return m_LastFound;
         for (Bank* b = m_First; b; b = b->Next)
-            if (b->First <= r && r <= b->Last) return b;
+            if (b->First <= r && r <= b->Last) {
+                m_LastFound = b;
+                return b;
+            }
         return nullptr;
     }
 
@@ -161,6 +172,9 @@ private:
             if (!found) break;
             if (foundPrev) foundPrev->Next = found->Next;
             else m_First = found->Next;
+            if (m_Last == found) m_Last = foundPrev;
+            if (m_FreeHint == found) m_FreeHint = nullptr;
+            if (m_LastFound == found) m_LastFound = nullptr;
             FreeBank(found);
             m_Capacity -= BANK;
             --m_NbBanks;
@@ -174,6 +188,9 @@ private:
     s32 m_NbUsed;
     s32 m_Capacity;
     s32 m_PeakSince = 0;
+    Bank* m_Last = nullptr;
+    Bank* m_FreeHint = nullptr;
+    mutable Bank* m_LastFound = nullptr;
     s32 m_NbBanks = 0;
     s32 m_MaxBanks = 0;
     bool m_Refused = false;
