@@ -21,8 +21,8 @@ constexpr u32 AGENT_FLAG_80 = 0x80;
 
 class Agent_Z : public ABC_Agent {
 public:
-    virtual void Suspend() { Suspended = true; }
-    virtual void Restore() { Suspended = false; }
+    void Suspend() override { Suspended = true; }
+    void Restore() override { Suspended = false; }
     virtual void Reset() {}
     virtual void UseNode(Node_ZHdl& node) {
         Node = node;
@@ -39,7 +39,6 @@ public:
     }
 
     Node_ZHdl Node;
-    u32 AgentFlags = 0;
     bool Suspended = false;
 };
 

@@ -9,6 +9,6 @@ void BaseObject_Z::Send(int message, ABC_Agent* agent, f32 value) {
     if (agent) agent->Receive(message, Handle, value);
 }
 
-void BaseObject_Z::SendTimed(int message, ABC_Agent* agent, f32 value, f32 delay) {
-    if (agent && gGlobals.ScriptMgr) gGlobals.ScriptMgr->SendTimed(message, agent, value, delay);
+void BaseObject_Z::SendTimed(int message, ABC_Agent* agent, f32 delay, f32 value) {
+    if (agent && gGlobals.ScriptMgr) gGlobals.ScriptMgr->SendTimed(message, agent, delay, value);
 }

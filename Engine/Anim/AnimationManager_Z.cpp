@@ -63,3 +63,4 @@ void AnimationManager_Z::Minimize() {
     m_Meshes.Minimize();
     m_Skels.Minimize();
 }
+

@@ -136,8 +136,9 @@ public:
     // Delivers a script message at once, with this object as sender (both defined with the agents,
     // Engine/Agents/BaseObjectSend_Z.cpp).
     void Send(int message, ABC_Agent* agent, f32 value);
-    // Queues it with the script manager; a timed message carries no sender.
-    void SendTimed(int message, ABC_Agent* agent, f32 value, f32 delay);
+    // Queues it with the script manager, to arrive after delay seconds; a timed message carries no
+    // sender.
+    void SendTimed(int message, ABC_Agent* agent, f32 delay, f32 value);
 
     // The name identifier as signed decimal, in a shared buffer each call overwrites.
     const char* GetDebugName() const;

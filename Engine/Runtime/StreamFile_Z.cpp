@@ -43,6 +43,7 @@ void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent) {
     m_CurChunk = 0;
     m_Failed = false;
     m_Reported = false;
+    m_Told = false;
     Activate();
     m_Stream.Readed(0, 0, 0);  // status idle
 }
@@ -52,6 +53,15 @@ void StreamFile_Z::Resume() {
     m_ResumeStep = m_Step;
     if (m_Step > 0) --m_Step;
     m_Stream.Readed(0, 0, 0);
+}
+
+void StreamFile_Z::Abort() {
+    if (m_Step == Ended || m_Step == Aborted) return;
+    m_Stream.CancelReads();
+    m_Failed = true;
+    OSReport("BigFile %s: aborted\n", m_FileName);
+    End();
+    m_Step = Aborted;
 }
 
 void StreamFile_Z::Fail(const char* why) {
@@ -146,6 +156,10 @@ void StreamFile_Z::Update(f32 dt) {
         }
         return;
     }
+    if (m_Step == Aborted) {
+        Deactivate();
+        return;
+    }
     if (m_ResumeStep && m_Step == m_ResumeStep) {
         m_ResumeStep = 0;
         if (ABC_Agent* agent = dynamic_cast<ABC_Agent*>(m_Agent.GetPtr())) Send(STREAM_MSG_RESUMED, agent, STREAM_MSG_VALUE);
@@ -219,11 +233,14 @@ void StreamFile_Z::Update(f32 dt) {
 }
 
 void StreamFile_Z::End() {
+    // The agent hears of a reading once, however often the end is reached again.
+    const bool tell = !m_Told;
+    m_Told = true;
     if (!m_Failed) {
         OSReport("BigFile %s: loaded, %d new resources\n", m_FileName, m_Objects.GetSize());
         // A file that gave nothing (none of its resources built, none loaded before) is most
         // likely not what its script meant to load.
-        if (m_Objects.GetSize() == 0 && m_Rsc.NbAlreadyLoaded == 0 && gGlobals.Cons)
+        if (tell && m_Objects.GetSize() == 0 && m_Rsc.NbAlreadyLoaded == 0 && gGlobals.Cons)
             gGlobals.Cons->PrintWarning("BigFile %s: 0 resources loaded from it", m_FileName);
     }
     m_Stream.Close();
@@ -232,8 +249,8 @@ void StreamFile_Z::End() {
     if (m_SavedVSync && gGlobals.MainRdr) gGlobals.MainRdr->Flags |= RENDERER_VSYNC;
     m_SavedVSync = false;
     m_Step = Ended;
-    if (!m_Failed)
-        if (ABC_Agent* agent = dynamic_cast<ABC_Agent*>(m_Agent.GetPtr())) Send(STREAM_MSG_LOADED, agent, STREAM_MSG_VALUE);
+    if (ABC_Agent* agent = tell ? dynamic_cast<ABC_Agent*>(m_Agent.GetPtr()) : nullptr)
+        Send(m_Failed ? STREAM_MSG_ABORTED : STREAM_MSG_LOADED, agent, STREAM_MSG_VALUE);
     Deactivate();
     if (gGlobals.ClassMgr) gGlobals.ClassMgr->SetBigFileOpened(false);
     if (gGlobals.Cons) gGlobals.Cons->DisableFlag(CONSOLE_PAUSED);

@@ -7,7 +7,8 @@
 //
 // Untrusted file: the chunk records, the buffer layout, the chunk extents in the file and every
 // resource header are checked before use. A file that cannot be read soundly (bad header layout,
-// no memory) ends the reader with a report and IsFailed(); no message 86 is sent for it. A wrong
+// no memory) ends the reader with a report and IsFailed(); message 93 is sent for it instead of 86
+// (as for Abort), once. The reader never sends 88: it retries a read error by itself. A wrong
 // version text is reported once and the header is read again every frame. A file the disc does not
 // hold ends the reader the same way, with a console error line naming it; a file that is there but
 // cannot be read is reported once and waited for (the disc error screen, a retry). Resources of an
@@ -36,7 +37,7 @@ BaseObject_Z* NewStreamFile();
 class StreamFile_Z : public Manipulator_Z {
 public:
     static constexpr ActivableGroup_Z kGroup = 3;
-    enum Step : s32 { Open = 0, ReadHeader = 1, CheckHeader = 2, ReadFirst = 3, Build = 4, PassEndLoad = 5,
+    enum Step : s32 { Aborted = -1, Open = 0, ReadHeader = 1, CheckHeader = 2, ReadFirst = 3, Build = 4, PassEndLoad = 5,
                       PassAfterEndLoad = 6, PassLoadDone = 7, Ended = 8 };
 
     void Init() override;
@@ -44,6 +45,9 @@ public:
 
     void Start(const char* path, const StreamAgent_ZHdl& agent);
     void Resume();
+    // Stops the reading at once (step -1): reads in flight are taken back, the buffers freed and
+    // the stream agent told by message 93. Nothing once the reader has ended.
+    void Abort();
     void Update(f32 dt) override;
 
     s32 GetStep() const { return m_Step; }
@@ -108,4 +112,6 @@ private:
     Layout_Z m_Layout;
     bool m_Failed = false;
     bool m_Reported = false;
+    // The agent was told how the reading ended.
+    bool m_Told = false;
 };

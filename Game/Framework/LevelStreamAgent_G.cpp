@@ -23,15 +23,17 @@ bool LevelStreamAgent_G::OpenBigFile(const char* path) {
     return StreamAgent_Z::OpenBigFile(path);
 }
 
-void LevelStreamAgent_G::Receive(int message, const BaseObject_ZHdl& sender, f32 value) {
-    StreamAgent_Z::Receive(message, sender, value);
-    if (message != STREAM_MSG_LOADED || sender != StreamFile || !SetUpScript[0] || !gData.Cons) return;
-    // Run blocking, in one frame: the game, its viewport and its camera are all in place before the
-    // level's first frame is drawn.
-    char line[80];
-    std::strcpy(line, "BSouRCe ");
-    std::strncat(line, SetUpScript, sizeof line - 8);
-    OSReport("Level: packed file loaded, running %s\n", SetUpScript);
-    gData.Cons->PushCommand(line, false);
-    SetUpScript[0] = 0;
+void LevelStreamAgent_G::End() {
+    // Message(86) recorded its sender: only this agent's own reader starts the level. The set-up
+    // script runs blocking, in one frame: the game, its viewport and its camera are all in place
+    // before the level's first frame is drawn.
+    if (GetLastMessage() == STREAM_MSG_LOADED && GetLastMessageSender() == StreamFile && SetUpScript[0] && gData.Cons) {
+        char line[80];
+        std::strcpy(line, "BSouRCe ");
+        std::strncat(line, SetUpScript, sizeof line - 8);
+        OSReport("Level: packed file loaded, running %s\n", SetUpScript);
+        gData.Cons->PushCommand(line, false);
+        SetUpScript[0] = 0;
+    }
+    StreamAgent_Z::End();
 }

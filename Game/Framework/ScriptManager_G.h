@@ -5,9 +5,12 @@
 
 class ScriptManager_G : public ABC_ScriptManager {
 public:
-    void Init() override {}
+    // The engine's script classes (the game's own join them here).
+    void Init() override { ABC_ScriptManager::Init(); }
     void Update(f32 dt) override;
-    void Minimize() {}
+    s32 Minimize() override { return ABC_ScriptManager::Minimize(); }
+    // Script messages stay plain numbers: no symbol header is read.
+    void ReadEnumFromFiles() override {}
     // A game set on a level's world fogs the level with the world's first fog box: the world's fog
     // override, which the world draw hands to every draw for the fog's range.
     void GameSet(const Game_ZHdl& game) override;

@@ -10,7 +10,6 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Framework/GameHooks_G.h"
 #include "Engine/Agents/Ghost_Z.h"
-#include "Engine/Agents/StreamAgent_Z.h"
 #include "Engine/Agents/ObjectMove_Z.h"
 #include "Engine/Agents/ObjectThrow_Z.h"
 #include "Engine/Agents/ObjectsBounce_Z.h"
@@ -209,7 +208,5 @@ void RegisterClasses() {
     gData.ClassMgr->RegisterClassType("Animation_Z", CLASS_TYPE_XRAM_DATA, 0);
     RegisterLowLevelClasses();
     RegisterRows(EngineRowsSecond);
-    // The agents the engine itself creates by name.
-    gData.ClassMgr->RegisterClass("StreamAgent_Z", "ABC_Agent", &StreamAgent_Z::NewObject);
     RegisterGameClasses();
 }

@@ -262,6 +262,7 @@ void CloseProgram() {
     DeleteSlot(gData.MaterialMgr);
     DeleteSlot(gData.ManipulatorMgr);
     DeleteSlot(gData.ParticlesMgr);
+    if (gData.ScriptMgr) gData.ScriptMgr->Shut();
     DeleteSlot(gData.ScriptMgr);
     DeleteSlot(gData.ScriptInputMgr);
     GameProgramClose();

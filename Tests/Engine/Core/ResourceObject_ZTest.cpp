@@ -131,42 +131,28 @@ TEST_F(ResourceObject_ZTest, DebugNames) {
 
 namespace {
 
-struct Listener : ABC_Agent {
-    int Message = 0;
-    BaseObject_ZHdl Sender;
-    f32 Value = 0.0f;
-    void Receive(int message, const BaseObject_ZHdl& sender, f32 value) override {
-        Message = message;
-        Sender = sender;
-        Value = value;
-    }
-};
-
-struct TimedScripts : ABC_ScriptManager {
-    int Message = 0;
-    ABC_Agent* Agent = nullptr;
-    f32 Delay = 0.0f;
-    void SendTimed(int message, ABC_Agent* agent, f32, f32 delay) override {
-        Message = message;
-        Agent = agent;
-        Delay = delay;
-    }
-};
-
 TEST_F(ResourceObject_ZTest, MessagesCarryTheSender) {
     const BaseObject_ZHdl h = NewCounted();
-    Listener agent;
-    Obj(h)->Send(86, &agent, -1612.0f);
-    EXPECT_EQ(agent.Message, 86);
-    EXPECT_EQ(agent.Sender, h);
-    EXPECT_EQ(agent.Value, -1612.0f);
-    TimedScripts scripts;
+    ABC_ScriptManager scripts;
     gData.ScriptMgr = &scripts;
-    Obj(h)->SendTimed(90, &agent, 1.0f, 2.5f);
+    {
+        ABC_Agent agent;
+        Obj(h)->Send(86, &agent, -1612.0f);
+        const ABC_Message* m = agent.GetIncomingMessages();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->Msg, 86);
+        EXPECT_EQ(m->Sender, h);
+        EXPECT_EQ(m->Param, -1612.0f);
+        // Timed: the delay before the value; it waits at the manager, naming its target.
+        Obj(h)->SendTimed(90, &agent, 2.5f, 1.0f);
+        const ABC_Message* t = scripts.GetTimedMessages();
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Msg, 90);
+        EXPECT_EQ(t->Sender, agent.GetHandle());
+        EXPECT_EQ(t->Time, 2.5f);
+        EXPECT_EQ(t->Param, 1.0f);
+    }
     gData.ScriptMgr = nullptr;
-    EXPECT_EQ(scripts.Message, 90);
-    EXPECT_EQ(scripts.Agent, &agent);
-    EXPECT_EQ(scripts.Delay, 2.5f);
 }
 
 }  // namespace

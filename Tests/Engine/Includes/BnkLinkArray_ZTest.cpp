@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 struct Rec {
     Rec* Next;
@@ -50,4 +52,51 @@ TEST(BnkLinkArray_Z, ForeignAddressIsRefused) {
     EXPECT_EQ(p.GetFirstBank()->NbFree, 255);
     Pool empty;
     EXPECT_FALSE(empty.Release(&stray));
+}
+
+TEST(BnkLinkArray_Z, AtTheCeilingGetAnswersNullAndRemembersTheRefusal) {
+    Pool p(2);
+    std::vector<Rec*> recs;
+    for (int i = 0; i < 512; ++i) recs.push_back(p.Get());
+    EXPECT_FALSE(p.TakeRefused());
+    EXPECT_EQ(p.Get(), nullptr);
+    EXPECT_EQ(p.GetNbBanks(), 2);
+    EXPECT_EQ(p.GetNbUsed(), 512);
+    EXPECT_TRUE(p.TakeRefused());
+    EXPECT_FALSE(p.TakeRefused());
+    // A released record is served again, from the first bank with one.
+    EXPECT_TRUE(p.Release(recs[300]));
+    EXPECT_TRUE(p.Release(recs[3]));
+    EXPECT_EQ(p.Get(), recs[3]);
+    EXPECT_EQ(p.Get(), recs[300]);
+}
+
+TEST(BnkLinkArray_Z, MinimizeReserveKeepsWhatThePeakSinceTheLastCallNeeds) {
+    Pool p;
+    std::vector<Rec*> recs;
+    for (int i = 0; i < 1000; ++i) recs.push_back(p.Get());
+    EXPECT_EQ(p.GetNbBanks(), 4);
+    for (Rec* r : recs) p.Release(r);
+    EXPECT_EQ(p.MinimizeReserve(), 0);  // the peak since the start needed four banks
+    EXPECT_EQ(p.GetNbBanks(), 4);
+    // A steady use of 300 keeps two banks and allocates nothing.
+    recs.clear();
+    for (int i = 0; i < 300; ++i) recs.push_back(p.Get());
+    EXPECT_EQ(p.MinimizeReserve(), 2);
+    EXPECT_EQ(p.GetNbBanks(), 2);
+    EXPECT_EQ(p.GetCapacity(), 512);
+    for (Rec* r : recs) p.Release(r);
+    recs.clear();
+    for (int i = 0; i < 300; ++i) recs.push_back(p.Get());
+    EXPECT_EQ(p.GetNbBanks(), 2);
+    // Minimize frees every wholly free bank: a bank with one record in use stays.
+    for (int i = 1; i < 300; ++i) p.Release(recs[i]);
+    EXPECT_EQ(p.Minimize(), 1);
+    EXPECT_EQ(p.GetNbBanks(), 1);
+    EXPECT_EQ(p.Find(recs[0]), p.GetFirstBank());
+    p.Release(recs[0]);
+    EXPECT_EQ(p.Minimize(), 1);
+    EXPECT_EQ(p.GetFirstBank(), nullptr);
+    EXPECT_EQ(p.GetCapacity(), 0);
+    EXPECT_NE(p.Get(), nullptr);  // and grows again
 }

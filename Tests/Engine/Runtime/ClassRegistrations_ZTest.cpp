@@ -54,12 +54,14 @@ protected:
 };
 
 TEST_F(ClassRegistrations_Z, EngineConsoleAndEngineRowsInTheirOrder) {
-    // 34 engine rows, 20 console rows, 32 engine rows, the stream agent, then the game's three: its
-    // free camera (as "CameraUser_Z"), the default camera agent and the level's stream agent.
-    ASSERT_EQ(Reg().GetNbClasses(), 90);
-    EXPECT_EQ(Index("CameraUser_Z"), 87);
-    EXPECT_EQ(Index("CameraAgent_Z"), 88);
-    EXPECT_EQ(Index("LevelStreamAgent_G"), 89);
+    // 34 engine rows, 20 console rows, 32 engine rows, then the game's three: its free camera (as
+    // "CameraUser_Z"), the default camera agent and the level's stream agent. The script classes
+    // (the stream agent first) are registered by the script manager's Init.
+    ASSERT_EQ(Reg().GetNbClasses(), 89);
+    EXPECT_EQ(Index("StreamAgent_Z"), -1);
+    EXPECT_EQ(Index("CameraUser_Z"), 86);
+    EXPECT_EQ(Index("CameraAgent_Z"), 87);
+    EXPECT_EQ(Index("LevelStreamAgent_G"), 88);
     const struct {
         s32 index;
         const char* name;
@@ -70,7 +72,7 @@ TEST_F(ClassRegistrations_Z, EngineConsoleAndEngineRowsInTheirOrder) {
         {39, "Mesh_Z", "Points_Z"},               {52, "MovieManipulator_Z", "ManipulatorDraw_Z"},
         {53, "GCMovieManipulator_Z", "MovieManipulator_Z"},
         {54, "Manipulator_Z", "BaseObject_Z"},    {69, "ObjectsGame_Z", "ObjectGame_Z"},
-        {71, "Menu_Z", "ManipulatorDraw_Z"},      {85, "ObjectsBreak_Z", "ObjectsBounce_Z"}, {86, "StreamAgent_Z", "ABC_Agent"},
+        {71, "Menu_Z", "ManipulatorDraw_Z"},      {85, "ObjectsBreak_Z", "ObjectsBounce_Z"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,7 +160,7 @@ TEST_F(ClassRegistrations_Z, AbstractRowsCreateNoObjectAndTheOthersDo) {
         EXPECT_EQ(h.GetPtr() == nullptr, abstract.count(name.ID) == 1) << "class index " << i;
         created += h.GetPtr() != nullptr;
     }
-    EXPECT_EQ(created, 90 - 9);
+    EXPECT_EQ(created, 89 - 9);
 }
 
 TEST_F(ClassRegistrations_Z, InheritanceFollowsTheParentRows) {

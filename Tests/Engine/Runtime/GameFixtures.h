@@ -25,22 +25,23 @@ struct Msg {
     u32 Sender;
 };
 
-// An agent double that records the messages it receives and the calls the games make.
+// An agent double that records the calls the games make; the messages it received are read from
+// its lists (the test's script manager never runs agents, so they stay there).
 template <class Base> struct Rec : Base {
-    std::vector<Msg> Msgs;
-    std::vector<int> Flushed;
     s32 Registered = 0, Unregistered = 0, Resets = 0;
-    void Receive(int m, const BaseObject_ZHdl& s, f32 v) override { Msgs.push_back({m, v, s.GetValue()}); }
-    s32 FlushMessage(int m) override {
-        Flushed.push_back(m);
-        return 0;
+    // What waits for the agent, oldest first.
+    std::vector<Msg> Msgs() const {
+        std::vector<Msg> out;
+        for (const ABC_Message* m : {this->GetCurrentMessages(), this->GetIncomingMessages()})
+            for (; m; m = m->Next) out.push_back({m->Msg, m->Param, m->Sender.GetValue()});
+        return out;
     }
     void RegisterWithGame(Game_ZHdl&) override { ++Registered; }
     void UnRegisterFromGame(Game_ZHdl&) override { ++Unregistered; }
     void Reset() override { ++Resets; }
     int Count(int id) const {
         int n = 0;
-        for (const Msg& m : Msgs) n += m.Id == id;
+        for (const Msg& m : Msgs()) n += m.Id == id;
         return n;
     }
     static BaseObject_Z* New() { return new Rec<Base>; }
@@ -168,11 +169,12 @@ protected:
         c.RegisterClass("ObjectsGame_Z", "BaseObject_Z", ObjectsGame_Z::NewObject);
         c.RegisterClass("ObjectsGameClip_Z", "BaseObject_Z", ObjectsGameClip_Z::NewObject);
         c.RegisterClass("LodMove_Z", "BaseObject_Z", LodMove_Z::NewObject);
-        c.RegisterClass("CameraAgent_Z", "BaseObject_Z", RecCam::New);
-        c.RegisterClass("LodAgent_Z", "BaseObject_Z", RecLod::New);
-        c.RegisterClass("RtcAgent_Z", "BaseObject_Z", RecRtc::New);
+        c.RegisterClass("Agent_Z", "ABC_Agent", nullptr);
+        c.RegisterClass("CameraAgent_Z", "Agent_Z", RecCam::New);
+        c.RegisterClass("LodAgent_Z", "Agent_Z", RecLod::New);
+        c.RegisterClass("RtcAgent_Z", "Agent_Z", RecRtc::New);
         c.RegisterClass("RtcPlayer_Z", "BaseObject_Z", RtcPlayer_Z::NewObject);
-        c.RegisterClass("Hero", "BaseObject_Z", MovingPlayer::New);
+        c.RegisterClass("Hero", "LodAgent_Z", MovingPlayer::New);
         c.RegisterClass("CameraOccluder_Z", "BaseObject_Z", CameraOccluder_Z::NewObject);
         c.RegisterClass("CameraStream_Z", "BaseObject_Z", CameraStream_Z::NewObject);
         c.RegisterClass("CameraUser_Z", "BaseObject_Z", FreeCamera::New);

@@ -257,10 +257,10 @@ TEST_F(GameManager_ZTest, CutsceneAndSubWorldCommands) {
     EXPECT_EQ(leaf->GetParent(), static_cast<Node_Z*>(w->Root));  // made live
     RecLod* p = As<RecLod>(g->PlayerAgents[0]);
     ASSERT_EQ(p->Count(99), 1);
-    EXPECT_FLOAT_EQ(p->Msgs.back().Value, 7.0f);
+    EXPECT_FLOAT_EQ(p->Msgs().back().Value, 7.0f);
     EXPECT_TRUE(Run("LoadSubLevel A S 3"));
     EXPECT_EQ(p->Count(97), 1);
-    EXPECT_FLOAT_EQ(p->Msgs.back().Value, 1.0f);  // the record index
+    EXPECT_FLOAT_EQ(p->Msgs().back().Value, 1.0f);  // the record index
     gData.ClassMgr->SetBigFileMode(true, false);
     EXPECT_TRUE(Run("RemoveSubLevel A 3"));
     EXPECT_EQ(leaf->GetParent(), nullptr);  // taken out of the tree in packed read mode

@@ -118,8 +118,8 @@ TEST_F(Game_ZTest, ActivationMessagesAndNotifications) {
     RecCam* c1 = As<RecCam>(g->CameraAgents[1]);
     EXPECT_EQ(p0->Count(94), 1);
     EXPECT_EQ(c1->Count(94), 1);
-    EXPECT_FLOAT_EQ(p0->Msgs.back().Value, -1612.0f);
-    EXPECT_EQ(p0->Msgs.back().Sender, g->GetHandle().GetValue());
+    EXPECT_FLOAT_EQ(p0->Msgs().back().Value, -1612.0f);
+    EXPECT_EQ(p0->Msgs().back().Sender, g->GetHandle().GetValue());
     EXPECT_EQ((std::vector<std::string>{"Update", "ActivateGame", "ViewportDone"}), script.Calls);
     // Mono: one viewport for both players; camera 1 suspended.
     EXPECT_EQ(g->GetNbVp(), 1);
@@ -128,11 +128,12 @@ TEST_F(Game_ZTest, ActivationMessagesAndNotifications) {
     EXPECT_EQ(renderer.Viewports[0].GetCamera(), g->CameraNodes[0]);
     EXPECT_TRUE(c1->Suspended);
     EXPECT_FALSE(As<RecCam>(g->CameraAgents[0])->Suspended);
-    // Again on screen: no second 94, 95 flushed, ViewportDone told.
+    // Again on screen: no second 94, a waiting 95 flushed, ViewportDone told.
     script.Calls.clear();
+    p0->Receive(95, BaseObject_ZHdl(), -1612.0f);
     mgr->ActivateGame(0, -1);
     EXPECT_EQ(p0->Count(94), 1);
-    EXPECT_EQ(p0->Flushed.back(), 95);
+    EXPECT_EQ(p0->Count(95), 0);
     EXPECT_EQ((std::vector<std::string>{"ViewportDone"}), script.Calls);
     // Deactivation: 95 once; again off screen: nothing.
     mgr->DeactivateGame(0);
@@ -146,7 +147,7 @@ TEST_F(Game_ZTest, ActivationMessagesAndNotifications) {
     // Reset: 96 with -1612.0, every agent reset, the game layer told.
     g->Reset();
     EXPECT_EQ(p0->Count(96), 1);
-    EXPECT_FLOAT_EQ(p0->Msgs.back().Value, -1612.0f);
+    EXPECT_FLOAT_EQ(p0->Msgs().back().Value, -1612.0f);
     EXPECT_EQ(p0->Resets, 1);
     EXPECT_EQ(c1->Resets, 1);
     EXPECT_EQ(static_cast<RecWorld*>(static_cast<World_Z*>(w))->Resets, 1);
@@ -154,9 +155,9 @@ TEST_F(Game_ZTest, ActivationMessagesAndNotifications) {
 }
 
 TEST_F(Game_ZTest, AgentsOfTheNodeTreeAndTheClassFallBacks) {
-    gData.ClassMgr->RegisterClass("VolumeAgent_Z", "BaseObject_Z", RecAgent::New);
-    gData.ClassMgr->RegisterClass("ParticlesAgent_Z", "BaseObject_Z", RecAgent::New);
-    gData.ClassMgr->RegisterClass("Rock", "BaseObject_Z", RecAgent::New);
+    gData.ClassMgr->RegisterClass("VolumeAgent_Z", "Agent_Z", RecAgent::New);
+    gData.ClassMgr->RegisterClass("ParticlesAgent_Z", "Agent_Z", RecAgent::New);
+    gData.ClassMgr->RegisterClass("Rock", "Agent_Z", RecAgent::New);
     gData.ClassMgr->RegisterClass("Lod_Z", "ResourceObject_Z", [] { return static_cast<BaseObject_Z*>(new Lod_Z); });
     gData.ClassMgr->RegisterClass("Object_Z", "ResourceObject_Z", [] { return static_cast<BaseObject_Z*>(new Object_Z); });
     gData.ClassMgr->RegisterClass("CollisionVol_Z", "ResourceObject_Z", [] { return static_cast<BaseObject_Z*>(new CollisionVol_Z); });
@@ -261,7 +262,7 @@ TEST_F(Game_ZTest, SubLevelChoiceAndAttachment) {
     EXPECT_EQ(script.StreamNodes, std::vector<Node_ZHdl>{leaf});
     RecCam* cam = As<RecCam>(g->CameraAgents[0]);
     ASSERT_EQ(cam->Count(97), 1);
-    EXPECT_FLOAT_EQ(cam->Msgs.back().Value, 4.0f);
+    EXPECT_FLOAT_EQ(cam->Msgs().back().Value, 4.0f);
     // A missing sub-world clears the bits and sends nothing.
     g->AddSubLevel(SubWorld_ZHdl(), 3);
     EXPECT_EQ(w->SubWorlds[4].State, 0);
@@ -272,7 +273,7 @@ TEST_F(Game_ZTest, StreamAnswerWaitsWhilePackedFileWritingIsOn) {
     World_ZHdl w = NewWorld("W");
     mgr->AddGame(w, "W", 1, false, Name_Z("CameraAgent_Z"));
     Game_Z* g = GameOf(w);
-    gData.ClassMgr->RegisterClass("Asker", "BaseObject_Z", RecAgent::New);
+    gData.ClassMgr->RegisterClass("Asker", "Agent_Z", RecAgent::New);
     Agent_ZHdl asker(gData.ClassMgr->NewObject("Asker"));
     gData.ClassMgr->SetBigFileMode(false, true);
     g->Stream(Vec3f(1, 2, 3), asker, 193);
@@ -281,8 +282,8 @@ TEST_F(Game_ZTest, StreamAnswerWaitsWhilePackedFileWritingIsOn) {
     gData.ClassMgr->SetBigFileMode(false, false);
     g->Update(0.02f);
     ASSERT_EQ(As<RecAgent>(asker)->Count(193), 1);
-    EXPECT_FLOAT_EQ(As<RecAgent>(asker)->Msgs[0].Value, -1612.0f);
-    EXPECT_EQ(As<RecAgent>(asker)->Msgs[0].Sender, g->GetHandle().GetValue());
+    EXPECT_FLOAT_EQ(As<RecAgent>(asker)->Msgs()[0].Value, -1612.0f);
+    EXPECT_EQ(As<RecAgent>(asker)->Msgs()[0].Sender, g->GetHandle().GetValue());
     g->Update(0.02f);
     EXPECT_EQ(As<RecAgent>(asker)->Count(193), 1);
 }
@@ -308,7 +309,7 @@ TEST_F(Game_ZTest, CutsceneSlotsViewportsAndMessage43) {
     EXPECT_FALSE(g->TryToSuspend());
     RecLod* p = As<RecLod>(g->PlayerAgents[0]);
     ASSERT_EQ(p->Count(43), 1);
-    EXPECT_EQ(p->Msgs.back().Sender, r->GetHandle().GetValue());
+    EXPECT_EQ(p->Msgs().back().Sender, r->GetHandle().GetValue());
     r->Player->Deactivate();
     mgr->ActivateGame(0, 1);
     mgr->ActivateGame(1, 2);  // first viewport 1
@@ -316,7 +317,7 @@ TEST_F(Game_ZTest, CutsceneSlotsViewportsAndMessage43) {
     EXPECT_EQ(r->StartedVp, 1);
     g->StartRtc(0, 1);
     EXPECT_EQ(r->StartedVp, 2);
-    EXPECT_FLOAT_EQ(p->Msgs.back().Value, 2.0f);
+    EXPECT_FLOAT_EQ(p->Msgs().back().Value, 2.0f);
     // Slots outside the array act as empty.
     g->StartRtc(5, 0);
     g->ShutRtc(5);
@@ -367,8 +368,8 @@ struct Spawner : RecAgent {
 };
 
 TEST_F(Game_ZBatch, SystemObjectMadeDuringABatchIsRegisteredOnce) {
-    gData.ClassMgr->RegisterClass("Spawn", "BaseObject_Z", Spawner::New);
-    gData.ClassMgr->RegisterClass("Boxy", "BaseObject_Z", RecAgent::New);
+    gData.ClassMgr->RegisterClass("Spawn", "Agent_Z", Spawner::New);
+    gData.ClassMgr->RegisterClass("Boxy", "Agent_Z", RecAgent::New);
     gData.ClassMgr->RegisterClass("Object_Z", "ResourceObject_Z", [] { return static_cast<BaseObject_Z*>(new Object_Z); });
     World_ZHdl w = NewWorld("W");
     Node_ZHdl sub = NewNode("SUB_ROOT", w->Root);
@@ -407,7 +408,7 @@ TEST_F(Game_ZBatch, CameraStreamerAsksTheGameOfItsViewport) {
     mgr->AddGame(w, "W", 1, false, Name_Z("CameraAgent_Z"));
     Game_Z* g = GameOf(w);
     mgr->ActivateGame(0, -1);
-    gData.ClassMgr->RegisterClass("Asker", "BaseObject_Z", RecAgent::New);
+    gData.ClassMgr->RegisterClass("Asker", "Agent_Z", RecAgent::New);
     Agent_ZHdl asker(gData.ClassMgr->NewObject("Asker"));
     gData.ClassMgr->SetBigFileMode(false, true);
     g->Stream(Vec3f(0, 0, 0), asker, 0);

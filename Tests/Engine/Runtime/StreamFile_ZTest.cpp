@@ -32,15 +32,29 @@
 
 namespace {
 
-std::vector<int> g_Messages;
+// The stream agents of a test, in creation order; what their readers sent waits in their lists
+// (the script manager never runs here).
+std::vector<StreamAgent_Z*> g_Agents;
 
 class TestAgent : public StreamAgent_Z {
 public:
     static BaseObject_Z* New() { return new TestAgent; }
-    void Receive(int message, const BaseObject_ZHdl&, f32 value) override {
-        if (value == STREAM_MSG_VALUE) g_Messages.push_back(message);
-    }
+    TestAgent() { g_Agents.push_back(this); }
+    ~TestAgent() override { std::erase(g_Agents, this); }
 };
+
+// The messages with the readers' value sent to every agent of the test.
+std::vector<int> Messages() {
+    std::vector<int> out;
+    for (const StreamAgent_Z* a : g_Agents)
+        for (const ABC_Message* m : {a->GetCurrentMessages(), a->GetIncomingMessages()})
+            for (; m; m = m->Next)
+                if (m->Param == STREAM_MSG_VALUE) out.push_back(m->Msg);
+    return out;
+}
+void ClearMessages() {
+    for (StreamAgent_Z* a : g_Agents) a->FlushAllMessages(false);
+}
 
 BigFileResource Rsc(const std::string& name, u32 value, bool packed = false) {
     BigFileResource r;
@@ -86,7 +100,7 @@ protected:
     void SetUp() override {
         ResetProgramState();
         PhaseLogRsc::Log.clear();
-        g_Messages.clear();
+        ClearMessages();
         PhaseLogRsc::PhaseTicks = 0;
         engine.Make(BigFileFixture::Reader::Chunked, TestAgent::New);
         RegisterPathCommands();
@@ -130,7 +144,7 @@ TEST_F(StreamFile_ZTest, OpenBFBuildsEveryResourceAndRunsThePassesLastBuiltFirst
                                                "AfterEndLoad 3", "AfterEndLoad 2", "AfterEndLoad 1",
                                                "LoadDone 3", "LoadDone 2", "LoadDone 1"};
     EXPECT_EQ(PhaseLogRsc::Log, expected);
-    EXPECT_EQ(g_Messages, std::vector<int>{STREAM_MSG_LOADED});
+    EXPECT_EQ(Messages(), std::vector<int>{STREAM_MSG_LOADED});
     EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
     EXPECT_FALSE(gData.ClassMgr->IsBigFileOpened());
     EXPECT_FALSE(Reader()->IsFailed());
@@ -182,11 +196,11 @@ TEST_F(StreamFile_ZTest, AFrameBuildsEveryChunkThatHasArrivedEachWithTheNextRead
         w.Add(Serving(tag + "5", 5));
         disc.Write("disc/" + tag + ".DRV", BigFileBytes(w.Build()));
         g_Loads.clear();
-        g_Messages.clear();
+        ClearMessages();
         ASSERT_TRUE(Cmd(("OpenBF " + tag).c_str()));
         for (g_Frame = 1; g_Frame <= 6; ++g_Frame) {
             Frame(1.0f);
-            EXPECT_TRUE(g_Messages.empty());
+            EXPECT_TRUE(Messages().empty());
         }
         EXPECT_EQ(Reader()->GetStep(), StreamFile_Z::PassEndLoad);
         const std::vector<std::string> expected = {"frame 5: 101, reads 1", "frame 5: 102, reads 1", "frame 5: 3, reads 1",
@@ -198,7 +212,7 @@ TEST_F(StreamFile_ZTest, AFrameBuildsEveryChunkThatHasArrivedEachWithTheNextRead
             Frame(1.0f);
         }
         EXPECT_FALSE(Reader()->IsActive());
-        EXPECT_EQ(g_Messages, std::vector<int>{STREAM_MSG_LOADED});
+        EXPECT_EQ(Messages(), std::vector<int>{STREAM_MSG_LOADED});
         EXPECT_EQ(Reader()->GetNbObjects(), 0);
         EXPECT_EQ(gData.StreamMgr->GetNbReads(), 0);
         for (int i = 1; i <= 5; ++i) EXPECT_GE(gData.ClassMgr->IsResourceRef(static_cast<s32>(BigFileNameId(tag + std::to_string(i)))), 0);
@@ -228,14 +242,14 @@ TEST_F(StreamFile_ZTest, AHeadlessLoadBuildsAndEndsOnTheSameFramesHoweverBusyThe
         }
         disc.Write("disc/" + tag + ".DRV", BigFileBytes(w.Build()));
         g_Loads.clear();
-        g_Messages.clear();
+        ClearMessages();
         std::unique_ptr<BusyCores> load;
         if (run >= 2) load = std::make_unique<BusyCores>();
         ASSERT_TRUE(Cmd(("OpenBF " + tag).c_str()));
         int loaded = 0;
         for (g_Frame = 1; g_Frame < 100 && Reader()->IsActive(); ++g_Frame) {
             Frame(1.0f);
-            if (!g_Messages.empty() && !loaded) loaded = g_Frame;
+            if (!Messages().empty() && !loaded) loaded = g_Frame;
         }
         load.reset();
         std::vector<std::string> record = g_Loads;
@@ -274,12 +288,12 @@ TEST_F(StreamFile_ZTest, AWindowLoadSleepsForItsReadsInsteadOfTurningEmptyFrames
     int loaded = 0;
     for (g_Frame = 1; g_Frame < 100 && Reader()->IsActive(); ++g_Frame) {
         Frame(1.0f);
-        if (!g_Messages.empty() && !loaded) loaded = g_Frame;
+        if (!Messages().empty() && !loaded) loaded = g_Frame;
     }
     ASSERT_EQ(g_Loads.size(), 18u);
     for (const std::string& line : g_Loads) EXPECT_EQ(line.rfind("frame 5: ", 0), 0u) << line;
     EXPECT_EQ(loaded, 8);
-    EXPECT_EQ(g_Messages, std::vector<int>{STREAM_MSG_LOADED});
+    EXPECT_EQ(Messages(), std::vector<int>{STREAM_MSG_LOADED});
 }
 
 TEST_F(StreamFile_ZTest, ResourcesAlreadyLoadedAndUnregisteredClassesAreSkipped) {
@@ -293,12 +307,12 @@ TEST_F(StreamFile_ZTest, ResourcesAlreadyLoadedAndUnregisteredClassesAreSkipped)
     RunToEnd();
     EXPECT_EQ(gData.ClassMgr->IsResourceRef(static_cast<s32>(BigFileNameId("U"))), -1);
     PhaseLogRsc::Log.clear();
-    g_Messages.clear();
+    ClearMessages();
     // Opening it again: every resource is loaded, the passes are skipped, 86 still arrives.
     Cmd("OpenBF F");
     RunToEnd();
     EXPECT_TRUE(PhaseLogRsc::Log.empty());
-    EXPECT_EQ(g_Messages, std::vector<int>{STREAM_MSG_LOADED});
+    EXPECT_EQ(Messages(), std::vector<int>{STREAM_MSG_LOADED});
 }
 
 TEST_F(StreamFile_ZTest, TheAgentClassDefaultsToStreamAgentAndAnUnregisteredClassFallsBack) {
@@ -310,7 +324,7 @@ TEST_F(StreamFile_ZTest, TheAgentClassDefaultsToStreamAgentAndAnUnregisteredClas
     EXPECT_EQ(gData.ClassMgr->GetClassName(gData.ScriptMgr->StreamAgent), Name_Z("StreamAgent_Z"));
     // A header without chunks ends the reader when examined, with message 86.
     EXPECT_EQ(RunToEnd(), 3);
-    EXPECT_EQ(g_Messages, (std::vector<int>{STREAM_MSG_LOADED, STREAM_MSG_LOADED}));
+    EXPECT_EQ(Messages(), (std::vector<int>{STREAM_MSG_LOADED, STREAM_MSG_LOADED}));
     EXPECT_FALSE(Cmd("OpenBF"));
     EXPECT_TRUE(Cmd("CloseBF"));
 }
@@ -360,7 +374,7 @@ TEST_F(StreamFile_ZTest, AMissingFileIsReportedOnceNamingItAndItsRequestEnds) {
     const size_t first = capture.Text().find(line);
     ASSERT_NE(first, std::string::npos) << capture.Text();
     EXPECT_EQ(capture.Text().find("NOPE", first + line.size()), std::string::npos) << capture.Text();
-    EXPECT_TRUE(g_Messages.empty());
+    EXPECT_TRUE(Messages().empty());
 }
 
 // Resources of classes no registry row knows are left out: each such class is said once per file,
@@ -458,7 +472,7 @@ TEST_F(StreamFile_ZTest, BrokenFilesAreRefusedOrStopTheirChunkWithAReport) {
         w.Add(Rsc(tag + "d", 4));
         disc.Write("disc/BAD" + tag + ".DRV", BigFileBytes(w.Build(c.fault)));
         PhaseLogRsc::Log.clear();
-        g_Messages.clear();
+        ClearMessages();
         ReportCapture capture;
         Cmd(("OpenBF BAD" + tag).c_str());
         RunToEnd();
@@ -468,7 +482,8 @@ TEST_F(StreamFile_ZTest, BrokenFilesAreRefusedOrStopTheirChunkWithAReport) {
         int loads = PhaseLogRsc::NbLoads();
         if (!c.refused) loads -= 1;  // chunk 1's resource
         EXPECT_EQ(loads, c.loads);
-        EXPECT_EQ(g_Messages.size(), c.refused ? 0u : 1u);
+        // A refused file ends the stream behaviours with 93 rather than 86.
+        EXPECT_EQ(Messages(), std::vector<int>{c.refused ? STREAM_MSG_ABORTED : STREAM_MSG_LOADED});
         EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
     }
 }
@@ -492,7 +507,7 @@ TEST_F(StreamFile_ZTest, AFileCutInsideItsLastSectorIsRefused) {
         << capture.Text();
     EXPECT_EQ(capture.Text().find("cannot be read"), std::string::npos) << capture.Text();
     EXPECT_TRUE(PhaseLogRsc::Log.empty());
-    EXPECT_TRUE(g_Messages.empty());
+    EXPECT_EQ(Messages(), std::vector<int>{STREAM_MSG_ABORTED});
     EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
 }
 
@@ -549,7 +564,7 @@ TEST_F(StreamFile_ZTest, ABufferThatCannotBeHadEndsTheReaderWithNotEnoughMem) {
     EXPECT_TRUE(Reader()->IsFailed());
     EXPECT_NE(capture.Text().find("Not enough mem"), std::string::npos) << capture.Text();
     EXPECT_TRUE(PhaseLogRsc::Log.empty());
-    EXPECT_TRUE(g_Messages.empty());
+    EXPECT_EQ(Messages(), std::vector<int>{STREAM_MSG_ABORTED});
     EXPECT_FALSE(gData.Cons->IsFlagEnable(CONSOLE_PAUSED));
     EXPECT_FALSE(gData.ClassMgr->IsBigFileOpened());
 }
@@ -628,9 +643,9 @@ TEST_F(StreamFile_ZTest, TheOpeningCommandsReportAModeOtherThanReadingAndOpenAll
                 // Opened all the same: the reader runs and ends with message 86.
                 ASSERT_NE(Reader(), nullptr);
                 EXPECT_TRUE(Reader()->IsActive());
-                g_Messages.clear();
+                ClearMessages();
                 RunToEnd();
-                EXPECT_EQ(g_Messages, std::vector<int>{STREAM_MSG_LOADED});
+                EXPECT_EQ(Messages(), std::vector<int>{STREAM_MSG_LOADED});
             }
         }
     }
