@@ -6,21 +6,27 @@
 #include <vector>
 
 #include "Engine/Agents/ABC_Agent.h"
+#include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Anim/Animation_Z.h"
 #include "Engine/Anim/DynamicAnim2_Z.h"
 #include "Engine/Anim/PlayAnim_Z.h"
 #include "Tests/Engine/Scene/SkelFixture.h"
 #include "Tests/Support/AnimationRecord.h"
 
-// An agent that keeps every message it receives.
+// An agent whose message lists say what reached it (the script manager queues them; no update runs).
 struct RecordingAgent : ABC_Agent {
     static BaseObject_Z* New() { return new RecordingAgent; }
-    void Receive(int message, const BaseObject_ZHdl&, f32 value) override { Got.push_back({message, value}); }
     struct Msg {
         int Number;
         f32 Value;
     };
-    std::vector<Msg> Got;
+    std::vector<Msg> Got() const {
+        std::vector<Msg> out;
+        for (const ABC_Message* m : {GetCurrentMessages(), GetIncomingMessages()})
+            for (; m; m = m->Next) out.push_back({m->Msg, m->Param});
+        return out;
+    }
+    void ClearGot() { FlushAllMessages(false); }
 };
 
 // A sequence manager that counts the player's calls.
@@ -38,6 +44,7 @@ class AnimTest : public SkelTest {
 protected:
     void SetUp() override {
         SkelTest::SetUp();
+        gData.ScriptMgr = new ABC_ScriptManager;
         ClassManager_Z& c = *gData.ClassMgr;
         c.RegisterClass("Animation_Z", "ResourceObject_Z", Animation_Z::NewObject);
         c.RegisterClass("Manipulator_Z", "BaseObject_Z", nullptr);
@@ -47,6 +54,11 @@ protected:
         c.RegisterClass("ABC_Agent", "BaseObject_Z", RecordingAgent::New);
         c.RegisterClass("CountingSeq", "BaseObject_Z", CountingSeq::New);
         gData.AnimationMgr->SwapMsgArray();
+    }
+    void TearDown() override {
+        SkelTest::TearDown();
+        delete gData.ScriptMgr;
+        gData.ScriptMgr = nullptr;
     }
 
     // Bones SOL (root), HIPS, BASDOS, MILDOS, TETE in a chain, at translations (0, i, 0).

@@ -29,7 +29,7 @@ AnimationDesc Moving(float duration, uint16_t flags, std::vector<MessageKey> mes
 
 s32 CountOf(const RecordingAgent& a, int number) {
     s32 n = 0;
-    for (const RecordingAgent::Msg& m : a.Got) n += m.Number == number;
+    for (const RecordingAgent::Msg& m : a.Got()) n += m.Number == number;
     return n;
 }
 
@@ -138,7 +138,7 @@ TEST_F(PlayAnimTest, RepeatSectionsPlayCountPlusOneTimes) {
                                           {0.375f, {{50, 0, 0, 0, 0}}},
                                           {0.5f, {{13, c.Count, 0, 0, 0}}}}),
                                   "REPEAT");
-        agent->Got.clear();
+        agent->ClearGot();
         player->SetAnim(AH(a), 0, false, 0.0f);
         for (int i = 0; i < 200000 && player->GetLayer(0).Anim.GetPtr(); ++i) Frame(0.125f);
         EXPECT_EQ(player->GetLayer(0).Anim.GetPtr(), nullptr) << c.Count;
@@ -166,7 +166,7 @@ TEST_F(PlayAnimTest, AfterSetCurTimeNoRepeatMarkerIsReadUntilTheNextSetAnim) {
     player->SetCurTime(0.0f);
     for (int i = 0; i < 20 && player->GetLayer(0).Anim.GetPtr(); ++i) Frame(0.125f);
     EXPECT_EQ(CountOf(*agent, 50), 1);
-    agent->Got.clear();
+    agent->ClearGot();
     player->SetAnim(AH(a), 0, false, 0.0f);
     for (int i = 0; i < 40 && player->GetLayer(0).Anim.GetPtr(); ++i) Frame(0.125f);
     EXPECT_EQ(CountOf(*agent, 50), 3);
@@ -216,10 +216,11 @@ TEST_F(PlayAnimTest, MessagesReachTheAgentWithTheirIndexAndEmitter) {
     gData.AnimationMgr->SwapMsgArray();
     gGlobals.AnimationMgr->GetRegMessageNb() = 3;  // earlier writers of the frame
     player->Update(0.25f);
-    ASSERT_EQ(agent->Got.size(), 2u);
-    EXPECT_EQ(agent->Got[0].Number, 60);
-    EXPECT_FLOAT_EQ(agent->Got[0].Value, 3.0f);
-    EXPECT_FLOAT_EQ(agent->Got[1].Value, 4.0f);
+    const std::vector<RecordingAgent::Msg> got = agent->Got();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].Number, 60);
+    EXPECT_FLOAT_EQ(got[0].Value, 3.0f);
+    EXPECT_FLOAT_EQ(got[1].Value, 4.0f);
     const RegMessage_Z& r = gGlobals.AnimationMgr->GetRegMessage()[3];
     EXPECT_EQ(r.Anims[0], a);
     EXPECT_EQ(r.Anims[1], nullptr);
@@ -231,12 +232,13 @@ TEST_F(PlayAnimTest, MessagesReachTheAgentWithTheirIndexAndEmitter) {
     Animation_Z* b = LoadAnim(Moving(1.0f, 0, {{0.75f, {{62, 0, 0, 0, 0}}}}), "MSG2");
     player->SetAnim(AH(b), 0, false, 0.0f);
     Frame(0.25f);
-    agent->Got.clear();
+    agent->ClearGot();
     gData.AnimationMgr->SwapMsgArray();
     player->SetAnim(AH(a), 0, false, 0.0f);
-    ASSERT_EQ(agent->Got.size(), 1u);
-    EXPECT_EQ(agent->Got[0].Number, 62);
-    EXPECT_FLOAT_EQ(agent->Got[0].Value, 512.0f);
+    const std::vector<RecordingAgent::Msg> cut = agent->Got();
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].Number, 62);
+    EXPECT_FLOAT_EQ(cut[0].Value, 512.0f);
 }
 
 TEST_F(PlayAnimTest, MessageActionsDuringPlayAndWhenCutShort) {
@@ -325,7 +327,9 @@ TEST_F(PlayAnimTest, SteadyPlayOfThreeLoopingLayersAllocatesNothing) {
     player->SetAnim(AH(b), 1, false, 0.0f);
     player->SetAnim(AH(c), 2, false, 0.0f);
     Frame(1.0f / 60.0f);
-    agent->Got.reserve(100);
+    // The script manager's message pool takes its first bank before the measured frames.
+    agent->Receive(0, BaseObject_ZHdl(), 0.0f);
+    agent->ClearGot();
     const u32 before = MemManager.GetFrameNbAlloc();
     for (int i = 0; i < 600; ++i) Frame(1.0f / 60.0f);
     EXPECT_EQ(MemManager.GetFrameNbAlloc(), before);
@@ -381,7 +385,7 @@ TEST_F(PlayAnimTest, SoundMessagesDuringPlayAndWhenCutShort) {
         m[0].Param = m[1].Param = m[2].Param = m[3].Param = once.GetValue();
         m[4].Param = loop.GetValue();
         sounds.Calls.clear();
-        agent->Got.clear();
+        agent->ClearGot();
         InitRandom(11);
         player->SetAnim(AH(a), 0, false, 0.0f);
         Frame(0.25f);
