@@ -140,9 +140,15 @@ TEST_F(PlayAnimTest, RepeatSectionsPlayCountPlusOneTimes) {
                                   "REPEAT");
         agent->ClearGot();
         player->SetAnim(AH(a), 0, false, 0.0f);
-        for (int i = 0; i < 200000 && player->GetLayer(0).Anim.GetPtr(); ++i) Frame(0.125f);
+        // Counted frame by frame: no script update runs here to empty the agent's queue.
+        s32 plays = 0;
+        for (int i = 0; i < 200000 && player->GetLayer(0).Anim.GetPtr(); ++i) {
+            Frame(0.125f);
+            plays += CountOf(*agent, 50);
+            agent->ClearGot();
+        }
         EXPECT_EQ(player->GetLayer(0).Anim.GetPtr(), nullptr) << c.Count;
-        EXPECT_EQ(CountOf(*agent, 50), c.Plays) << c.Count;
+        EXPECT_EQ(plays, c.Plays) << c.Count;
         gData.ClassMgr->DeleteHandle(a->GetHandle());
     }
 }

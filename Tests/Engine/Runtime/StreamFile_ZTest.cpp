@@ -374,7 +374,8 @@ TEST_F(StreamFile_ZTest, AMissingFileIsReportedOnceNamingItAndItsRequestEnds) {
     const size_t first = capture.Text().find(line);
     ASSERT_NE(first, std::string::npos) << capture.Text();
     EXPECT_EQ(capture.Text().find("NOPE", first + line.size()), std::string::npos) << capture.Text();
-    EXPECT_TRUE(Messages().empty());
+    // The ended request tells its agent once, as a failed read does, so its stream behaviours end.
+    EXPECT_EQ(Messages(), std::vector<int>{STREAM_MSG_ABORTED});
 }
 
 // Resources of classes no registry row knows are left out: each such class is said once per file,
