@@ -44,7 +44,8 @@ class AnimTest : public SkelTest {
 protected:
     void SetUp() override {
         SkelTest::SetUp();
-        gData.ScriptMgr = new ABC_ScriptManager;
+        scripts = new ABC_ScriptManager;
+        gData.ScriptMgr = scripts;
         ClassManager_Z& c = *gData.ClassMgr;
         c.RegisterClass("Animation_Z", "ResourceObject_Z", Animation_Z::NewObject);
         c.RegisterClass("Manipulator_Z", "BaseObject_Z", nullptr);
@@ -56,10 +57,12 @@ protected:
         gData.AnimationMgr->SwapMsgArray();
     }
     void TearDown() override {
-        SkelTest::TearDown();
-        delete gData.ScriptMgr;
+        SkelTest::TearDown();  // clears the program's slots: the manager is deleted through our own pointer
+        delete scripts;
+        scripts = nullptr;
         gData.ScriptMgr = nullptr;
     }
+    ABC_ScriptManager* scripts = nullptr;
 
     // Bones SOL (root), HIPS, BASDOS, MILDOS, TETE in a chain, at translations (0, i, 0).
     static SkelBlock Chain(const std::vector<std::string>& names = {"SOL", "HIPS", "BASDOS", "MILDOS", "TETE"}) {
