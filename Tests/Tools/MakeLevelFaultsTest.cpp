@@ -20,23 +20,6 @@ namespace {
 using namespace leveltest;
 namespace fs = std::filesystem;
 
-struct SceneDir {
-    TempDir dir;
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = dir.Path() + "/" + name;
-        WriteFile(path, text);
-        return path;
-    }
-};
-
-level::Options OptionsFor(const std::string& input) {
-    level::Options o;
-    o.Input = input;
-    o.Output = input + ".DRV";
-    o.Prefix = "TST";
-    return o;
-}
-
 // A glTF of one floor quad on the last node of a chain of `depth` nodes, each the son of the one
 // before.
 std::string Chain(size_t depth) {

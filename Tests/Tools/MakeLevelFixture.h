@@ -78,6 +78,25 @@ template <class Fn> std::string Tga(int w, int h, int channels, Fn colour) {
 
 // A glTF 2.0 scene written as text: meshes of positions, normals, uvs and indices in one buffer
 // embedded as base64; nodes, materials, images, lights and cameras as JSON texts.
+// A folder of scene files written by a test, removed with it.
+struct SceneDir {
+    TempDir dir;
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = dir.Path() + "/" + name;
+        WriteFile(path, text);
+        return path;
+    }
+};
+
+// The tool's options for building `input` into a level beside it.
+inline level::Options OptionsFor(const std::string& input) {
+    level::Options o;
+    o.Input = input;
+    o.Output = input + ".DRV";
+    o.Prefix = "TST";
+    return o;
+}
+
 struct Gltf {
     struct Prim {
         std::vector<float> Pos, Nrm, UV;

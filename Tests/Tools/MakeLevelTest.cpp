@@ -49,23 +49,6 @@ std::string FloorTga() {
     return Tga(8, 8, 3, [](int x, int y) { return std::array<uint8_t, 4>{uint8_t((x ^ y) & 1 ? 200 : 40), 120, 60, 255}; });
 }
 
-struct SceneDir {
-    TempDir dir;
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = dir.Path() + "/" + name;
-        WriteFile(path, text);
-        return path;
-    }
-};
-
-level::Options OptionsFor(const std::string& input) {
-    level::Options o;
-    o.Input = input;
-    o.Output = input + ".DRV";
-    o.Prefix = "TST";
-    return o;
-}
-
 Vec3f Row(const Mat4x4& m, int r) { return Vec3f(m.m[r][0], m.m[r][1], m.m[r][2]); }
 
 TEST(MakeLevel, ARoundTripKeepsTransformsCountsColoursAndTextureSizes) {
