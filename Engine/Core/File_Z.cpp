@@ -88,9 +88,9 @@ bool File_Z::Read(void* dest, u32 n) {
     return count == n;
 }
 
-void File_Z::Write(const void* src, u32 n) {
-    if (n == 0) return;
-    FileHdl_Z::Write(src, static_cast<s32>(n));
+bool File_Z::Write(const void* src, u32 n) {
+    if (n == 0) return true;
+    return FileHdl_Z::Write(src, static_cast<s32>(n)) == static_cast<s32>(n);
 }
 
 void File_Z::Close() {

@@ -22,7 +22,8 @@ public:
     void Init(s32 size, const char* data);
     // Reads n bytes; false past the end (a memory read never goes beyond the buffer).
     bool Read(void* dest, u32 n);
-    void Write(const void* src, u32 n);
+    // Writes n bytes through the handle; false when not all of them were written (no handle file).
+    bool Write(const void* src, u32 n);
     void Close();
     void Flush() {
         if (IsOpened()) FileHdl_Z::Flush();
@@ -33,6 +34,8 @@ public:
     s32 SeekTo(s32 offset, u32 whence);
     void SetCurPos(u32 pos);
     bool IsEOF() const { return m_Cursor >= m_Size; }
+    // The bytes a read file holds past the cursor (memory or handle file); 0 for a write file.
+    s32 GetBytesLeft() const { return m_Size > m_Cursor ? m_Size - m_Cursor : 0; }
     const u8* GetBuffer() const { return m_Buffer; }
     const char* GetName() const { return m_Name; }
 

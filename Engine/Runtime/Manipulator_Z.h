@@ -57,6 +57,8 @@ public:
     bool IsActive() const { return Active; }
     ActivableGroup_Z GetGroup() const { return Group; }
     f32 GetTime() const { return Time; }
+    // Sets the heartbeat time (a recording restarts its clock at 0.0).
+    void SetTime(f32 time) { Time = time; }
     // The list that holds it (null when it is in none).
     const ManipulatorList_Z* GetList() const { return m_List; }
 
