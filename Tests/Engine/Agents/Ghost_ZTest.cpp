@@ -1,6 +1,7 @@
 // Ghost_Z: recording a node frame by frame, the best recording, playback with the table slerp, and
 // the recording file (its bytes, the round trip, and files that do not hold together).
 #include "Engine/Agents/Ghost_Z.h"
+#include "Engine/Agents/SelfRunning_Z.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "Engine/Anim/PlayAnim_Z.h"
 #include "Engine/Core/File_Z.h"
 #include "Engine/Runtime/ManipulatorManager_Z.h"
+#include "Engine/Runtime/Program/ClassRegistrations_Z.h"
 #include "Tests/Engine/Scene/SceneFixture.h"
 #include "Tests/Support/GhostRecordWriter.h"
 #include "Tests/Support/TempDisc.h"
@@ -482,6 +484,27 @@ TEST_F(GhostTest, AFileWhoseFirstWriteFailsMakesSaveFail) {
         EXPECT_FALSE(g->SaveToFile(notOpen)) << withStates;
         EXPECT_EQ(Count(report.Text(), "Ghost_Z: recording"), 1u) << report.Text();
     }
+}
+
+// The program's own class table builds both recorders by name, the node-state recorder with its
+// skeletal animation player.
+TEST(GhostRegistry, TheProgramsClassTableBuildsBothRecorders) {
+    ResetProgramState();
+    gData.ClassMgr = new ClassManager_Z;
+    RegisterClasses();
+    const BaseObject_ZHdl ghost = gData.ClassMgr->NewObject("Ghost_Z");
+    const BaseObject_ZHdl demo = gData.ClassMgr->NewObject("SelfRunning_Z");
+    Ghost_Z* g = dynamic_cast<Ghost_Z*>(ghost.GetPtr());
+    ASSERT_NE(g, nullptr);
+    EXPECT_NE(dynamic_cast<SelfRunning_Z*>(demo.GetPtr()), nullptr);
+    EXPECT_NE(dynamic_cast<PlayAnim_Z*>(g->GetPlayer().GetPtr()), nullptr);
+    EXPECT_TRUE(gData.ClassMgr->IsObjectInherit(Name_Z("Ghost_Z"), Name_Z("Manipulator_Z")));
+    EXPECT_TRUE(gData.ClassMgr->IsObjectInherit(Name_Z("SelfRunning_Z"), Name_Z("Manipulator_Z")));
+    for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
+        if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
+    delete gData.ClassMgr;
+    gData.ClassMgr = nullptr;
+    ResetProgramState();
 }
 
 }  // namespace
