@@ -24,7 +24,9 @@ void GetFlagsFromGame() {
 
 void GameProgramInit() {
     gData.ScriptInputMgr = new ScriptInputManager_Z;
-    gData.ScriptMgr = new ScriptManager_G;
+    ScriptManager_G* scripts = new ScriptManager_G;
+    gData.ScriptMgr = scripts;
+    scripts->GetHVBGameMgr()->InitInputs();
     // No opening video locks the Home Button Menu: it is free from the start.
     LockHomeButtonMgr(0.0f);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Engine/Agents/ABC_ScriptManager.h"
+#include "Game/Services/HVBGameMgr_G.h"
 
 class ScriptManager_G : public ABC_ScriptManager {
 public:
@@ -14,4 +15,9 @@ public:
     // A game set on a level's world fogs the level with the world's first fog box: the world's fog
     // override, which the world draw hands to every draw for the fog's range.
     void GameSet(const Game_ZHdl& game) override;
+
+    HVBGameMgr_G* GetHVBGameMgr() { return &GameMgr; }
+
+private:
+    HVBGameMgr_G GameMgr;
 };
