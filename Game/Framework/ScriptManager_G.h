@@ -1,4 +1,5 @@
-// ScriptManager_G: the game's script manager; it owns the level flow.
+// ScriptManager_G: the game's script manager; it owns the level flow and the game manager (the input
+// action map, the options, the text remaps).
 #pragma once
 
 #include "Engine/Agents/ABC_ScriptManager.h"
@@ -6,8 +7,11 @@
 
 class ScriptManager_G : public ABC_ScriptManager {
 public:
-    // The engine's script classes (the game's own join them here).
-    void Init() override { ABC_ScriptManager::Init(); }
+    ScriptManager_G();
+    // The engine's script classes, then the game's.
+    void Init() override;
+    // The game's script classes' tables, then the engine's.
+    void Shut() override;
     void Update(f32 dt) override;
     s32 Minimize() override { return ABC_ScriptManager::Minimize(); }
     // Script messages stay plain numbers: no symbol header is read.

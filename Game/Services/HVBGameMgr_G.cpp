@@ -5,7 +5,11 @@ HVBGameMgr_G* HVBGameMgr_G::Current = nullptr;
 
 HVBGameMgr_G::HVBGameMgr_G() { Current = this; }
 
-HVBGameMgr_G::~HVBGameMgr_G() {
+void HVBGameMgr_G::ResetRemapTexts() {
     RemapTexts.Flush();
+    RemapTexts.Minimize();
+}
+
+HVBGameMgr_G::~HVBGameMgr_G() {
     if (Current == this) Current = nullptr;
 }

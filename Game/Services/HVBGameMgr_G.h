@@ -54,6 +54,8 @@ public:
     void SetCamSens(u32 sens) { Config.CamSens = sens; }
     u32 GetCamSens() const { return Config.CamSens; }
 
+    // Empties the text remaps and gives their storage back.
+    void ResetRemapTexts();
     // Text remaps, in the order added (RemapTextAdd; RESETTextAdd empties them).
     DynArray_Z<RemapTextInfo, 1, 0, 0, 4> RemapTexts;
 
