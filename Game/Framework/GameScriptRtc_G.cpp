@@ -2,6 +2,7 @@
 // cutscene script agent: its console lines are queued in the order they must run.
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Core/Assert_Z.h"
@@ -61,6 +62,13 @@ void EXT_NoStackLoadAndPlayRtc(const char* rtc, const char* world, const char* t
     if (!console) return;
     if (!IsPlainName(rtc) || !IsPlainName(world) || (fatherDummy && !IsPlainName(fatherDummy))) {
         ExceptionFonc_Z("name", __FILE__, __LINE__, "Cutscene: a cutscene, world or dummy name is no plain name");
+        return;
+    }
+    // The longest line, "LoadRtc <world> <n> RTC\<rtc> RtcScriptAgent_G", with a slot number of up
+    // to 11 characters, and the dummy's line must stay under 80 characters.
+    if (std::strlen(world) + std::strlen(rtc) + 42 >= RTC_LINE_SIZE ||
+        (fatherDummy && std::strlen(fatherDummy) + 18 >= RTC_LINE_SIZE)) {
+        ExceptionFonc_Z("line < 80", __FILE__, __LINE__, "Cutscene: names too long for the console lines");
         return;
     }
     // The level's cutscene list is not kept yet: every cutscene counts as unknown, and is played.

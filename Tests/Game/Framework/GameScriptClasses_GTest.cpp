@@ -87,7 +87,9 @@ TEST_F(GameScriptClasses, ShutReleasesEveryHolderAndLeavesTheTablesNull) {
         const s32 engineHolders = Used(ABC_ScriptManager::POOL_CATEGORY_HOLDER);
         const s32 engineMembers = Used(ABC_ScriptManager::POOL_BEHAVIOR_HOLDER);
         // A second Init registers nothing again.
-        if (cycle == 1) EXPECT_EQ(Reg().GetNbClasses(), classes);
+        if (cycle == 1) {
+            EXPECT_EQ(Reg().GetNbClasses(), classes);
+        }
         for (s32 row : {0, 47, 99}) FillTable(row);
         EXPECT_EQ(Used(ABC_ScriptManager::POOL_CATEGORY_HOLDER), engineHolders + 6);
         EXPECT_EQ(Used(ABC_ScriptManager::POOL_BEHAVIOR_HOLDER), engineMembers + 6);

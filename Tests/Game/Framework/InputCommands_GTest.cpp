@@ -77,7 +77,9 @@ TEST_F(InputCommands, InputDefAddBindsByItsArguments) {
     EXPECT_EQ(First(70), INPUT_BTN_MINUS);
     for (const char* nothing : {"InputDefAdd", "InputDefAdd NEXTCONTEXT2 A", "InputDefAdd NOSUCH A"}) Run(nothing);
     for (s32 id = 0; id < 96; ++id)
-        if (id != 70) EXPECT_EQ(First(id), -1) << id;
+        if (id != 70) {
+            EXPECT_EQ(First(id), -1) << id;
+        }
 }
 
 TEST_F(InputCommands, LoadInputSourcesTheBindingScriptOfItsSuffix) {

@@ -100,7 +100,9 @@ TEST_F(InputMap, BindingByNameReplacesClearsOrChangesNothing) {
         EXPECT_EQ(CInputDef_G::GetActionId(Name_Z(refused)), -1) << refused;
     }
     for (s32 id = 0; id < 96; ++id)
-        if (id != 32 && id != 19) EXPECT_EQ(Control(id).First, -1) << id;
+        if (id != 32 && id != 19) {
+            EXPECT_EQ(Control(id).First, -1) << id;
+        }
     EXPECT_FALSE(CInputDef_G::BindAction(nullptr, "JUMP", "A", "B"));
 }
 
