@@ -31,6 +31,19 @@ bool MakeRemapTextInfo(const char* token, const char* value, RemapTextInfo& out)
     return !cut;
 }
 
+namespace {
+// The first occurrence of the token in [from, end): its first character by memchr, then the rest.
+const char* FindToken(const char* from, const char* end, const char* token, size_t tokenLength) {
+    const char* last = end - tokenLength;  // the last place a token can start
+    for (const char* p = from; p <= last; ++p) {
+        p = static_cast<const char*>(std::memchr(p, token[0], static_cast<size_t>(last - p) + 1));
+        if (!p) return nullptr;
+        if (std::memcmp(p + 1, token + 1, tokenLength - 1) == 0) return p;
+    }
+    return nullptr;
+}
+}  // namespace
+
 bool RemapTextTokens(const RemapTextInfo* remaps, s32 count, char* text, int capacity) {
     if (!remaps || !text) return true;
     const size_t room = capacity > 0 ? static_cast<size_t>(capacity) : std::strlen(text) + 1;
@@ -53,7 +66,7 @@ bool RemapTextTokens(const RemapTextInfo* remaps, s32 count, char* text, int cap
         const size_t replacementLength = std::strlen(replacement);
         size_t from = 0;
         while (from + tokenLength <= length) {
-            const char* found = std::strstr(text + from, remap.Token);
+            const char* found = FindToken(text + from, text + length, remap.Token, tokenLength);
             if (!found) break;
             const size_t at = static_cast<size_t>(found - text);
             const size_t newLength = length - tokenLength + replacementLength;
