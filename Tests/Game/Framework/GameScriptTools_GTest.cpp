@@ -140,6 +140,19 @@ TEST_F(UserParameters, HudSpheresInOrderUpToTheFirstMissing) {
     EXPECT_EQ(GetHUDSpheresFromLod(nullptr, tl, tr, bl), 0);
 }
 
+TEST_F(UserParameters, ClonedTellsTheSourceClassOfTheNodesObject) {
+    ASSERT_TRUE(gData.ClassMgr->CloneClass("LOD_CLONE", "Lod_Z"));
+    Node_Z* cloned = NewNode("C");
+    cloned->SetObject(static_cast<Object_Z*>(gData.ClassMgr->NewObject(Name_Z("LOD_CLONE"), Name_Z("O1")).GetPtr()));
+    Node_Z* plain = NewNode("P");
+    plain->SetObject(NewLod("O2"));
+    EXPECT_TRUE(IsCloned(cloned, Name_Z("Lod_Z")));
+    EXPECT_FALSE(IsCloned(cloned, Name_Z("TestObject")));
+    EXPECT_FALSE(IsCloned(plain, Name_Z("Lod_Z")));
+    EXPECT_FALSE(IsCloned(NewNode("EMPTY"), Name_Z("Lod_Z")));
+    EXPECT_FALSE(IsCloned(nullptr, Name_Z("Lod_Z")));
+}
+
 TEST(SplineTangent, TakesThePointsAroundTheParameterInsideTheTrack) {
     MathInitTables();
     Spline_Z spline;
