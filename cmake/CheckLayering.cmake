@@ -20,10 +20,10 @@ set(TB_LAYERS
   Engine/Agents
   Engine/Runtime/Games               # the games framework: games, their manager, sub-levels, game agents
   Engine/Wii                         # the console's classes, derived from the generic ones
+  Game/Services                      # the game manager: the input action map, the options, the text remaps
   Game/Creatures                     # the game's folders, each on those before it; a new one is one line
   Game/Camera
   Game/Characters
-  Game/Services
   Game/Physics
   Game/Items
   Game/Missions

@@ -1,10 +1,11 @@
 // The game's start-up hooks.
 #include "Game/Framework/GameHooks_G.h"
 
+#include <cstring>
+
 #include "Engine/Runtime/ScriptInputManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/HomeButtonMgr_Z.h"
-#include "Game/Framework/CameraFly_G.h"
 #include "Game/Framework/LevelStreamAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Engine/Agents/Agent_Z.h"
@@ -12,34 +13,44 @@
 
 // Kept writable and in the image so that a build variant can be patched into it.
 char PatchFlags[] = "PATCH_FLAGS_P_D_B_L";
+const char* FlagsString = PatchFlags;
 
 void GetFlagsFromGame() {
-    gData.PlatformFlags = 0x64000;
-    if (PatchFlags[12] == 'P') gData.PlatformFlags |= 0x181;
-    if (PatchFlags[14] == 'D') gData.PlatformFlags |= 0x2000;
-    if (PatchFlags[16] == 'B') gData.PlatformFlags |= 0x1000;
-    if (PatchFlags[18] == 'L') gData.PlatformFlags |= 0x800;
-    gData.PlatformFlags |= 0x1800;
+    const char* f = FlagsString;
+    u32 flags = 0x64000;
+    if (f) {
+        // The text is 19 characters: a shorter one has no letter past its end.
+        const size_t n = strnlen(f, 19);
+        if (n > 12 && f[12] == 'P') flags |= 0x181;
+        if (n > 14 && f[14] == 'D') flags |= 0x2000;
+        if (n > 16 && f[16] == 'B') flags |= 0x1000;
+        if (n > 18 && f[18] == 'L') flags |= 0x800;
+    }
+    // Every build reads its files from the disc.
+    gData.PlatformFlags = flags | 0x1800;
 }
 
 void GameProgramInit() {
     gData.ScriptInputMgr = new ScriptInputManager_Z;
-    gData.ScriptMgr = new ScriptManager_G;
+    ScriptManager_G* scripts = new ScriptManager_G;
+    gData.ScriptMgr = scripts;
+    if (scripts) scripts->GetHVBGameMgr()->InitInputs();
     // No opening video locks the Home Button Menu: it is free from the start.
     LockHomeButtonMgr(0.0f);
 }
 
 void GameProgramClose() {}
+
 void RegisterGameClasses() {
     if (!gData.ClassMgr) return;
-    // The game's free camera under the engine's name, so that the game manager makes it per viewport.
-    gData.ClassMgr->RegisterClass("CameraUser_Z", "Manipulator_Z", &CameraFly_G::NewObject);
+    RegisterGameClassRows();
     // The games' camera agents (SetGame's default class): the engine's least camera agent until the
     // game has its own.
     gData.ClassMgr->RegisterClass("CameraAgent_Z", "ABC_Agent", &CameraAgent_Z::NewObject);
     gData.ClassMgr->RegisterClass("LevelStreamAgent_G", "StreamAgent_Z", &LevelStreamAgent_G::NewObject);
 }
-void RegisterGameCommands() {}
 
-// The game registers no tag yet: texts keep their tags.
-void LanguageHandleSTR(char*, int) {}
+void RegisterGameCommands() {
+    // The menu script's commands join here, before the game's own.
+    RegisterUserCommand();
+}

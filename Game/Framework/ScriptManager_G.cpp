@@ -4,7 +4,20 @@
 #include "Engine/Scene/HFogData_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/World/World_Z.h"
+#include "Game/Framework/GameScriptClasses_G.h"
 #include "Game/Interface/PermanentDraw.h"
+
+ScriptManager_G::ScriptManager_G() { RegisterExternalScriptCommands(); }
+
+void ScriptManager_G::Init() {
+    ABC_ScriptManager::Init();
+    InitGameScriptClasses();
+}
+
+void ScriptManager_G::Shut() {
+    ShutGameScriptClasses();
+    ABC_ScriptManager::Shut();
+}
 
 void ScriptManager_G::Update(f32 dt) {
     PermanentDrawWatchDisc();

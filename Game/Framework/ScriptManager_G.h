@@ -1,12 +1,17 @@
-// ScriptManager_G: the game's script manager; it owns the level flow.
+// ScriptManager_G: the game's script manager; it owns the level flow and the game manager (the input
+// action map, the options, the text remaps).
 #pragma once
 
 #include "Engine/Agents/ABC_ScriptManager.h"
+#include "Game/Services/HVBGameMgr_G.h"
 
 class ScriptManager_G : public ABC_ScriptManager {
 public:
-    // The engine's script classes (the game's own join them here).
-    void Init() override { ABC_ScriptManager::Init(); }
+    ScriptManager_G();
+    // The engine's script classes, then the game's.
+    void Init() override;
+    // The game's script classes' tables, then the engine's.
+    void Shut() override;
     void Update(f32 dt) override;
     s32 Minimize() override { return ABC_ScriptManager::Minimize(); }
     // Script messages stay plain numbers: no symbol header is read.
@@ -14,4 +19,9 @@ public:
     // A game set on a level's world fogs the level with the world's first fog box: the world's fog
     // override, which the world draw hands to every draw for the fog's range.
     void GameSet(const Game_ZHdl& game) override;
+
+    HVBGameMgr_G* GetHVBGameMgr() { return &GameMgr; }
+
+private:
+    HVBGameMgr_G GameMgr;
 };

@@ -54,14 +54,15 @@ protected:
 };
 
 TEST_F(ClassRegistrations_Z, EngineConsoleAndEngineRowsInTheirOrder) {
-    // 34 engine rows, 20 console rows, 32 engine rows, then the game's three: its free camera (as
+    // 34 engine rows, 20 console rows, 32 engine rows, then the game's 62 (its free camera first, as
     // "CameraUser_Z"), the default camera agent and the level's stream agent. The script classes
     // (the stream agent first) are registered by the script manager's Init.
-    ASSERT_EQ(Reg().GetNbClasses(), 89);
+    ASSERT_EQ(Reg().GetNbClasses(), 150);
     EXPECT_EQ(Index("StreamAgent_Z"), -1);
     EXPECT_EQ(Index("CameraUser_Z"), 86);
-    EXPECT_EQ(Index("CameraAgent_Z"), 87);
-    EXPECT_EQ(Index("LevelStreamAgent_G"), 88);
+    EXPECT_EQ(Index("DialogGroup_G"), 147);
+    EXPECT_EQ(Index("CameraAgent_Z"), 148);
+    EXPECT_EQ(Index("LevelStreamAgent_G"), 149);
     const struct {
         s32 index;
         const char* name;
@@ -147,20 +148,22 @@ TEST_F(ClassRegistrations_Z, EveryConsoleRowBuildsItsClassUnderItsParent) {
     }
 }
 
+// The engine's and the console's rows (the game's rows are the game's tests').
 TEST_F(ClassRegistrations_Z, AbstractRowsCreateNoObjectAndTheOthersDo) {
+    constexpr s32 engineRows = 86;
     std::set<u32> abstract;
     for (const char* name : {"ResourceObject_Z", "Object_Z", "ObjectData_Z", "PointsData_Z", "Manipulator_Z",
                              "ManipulatorDraw_Z", "DynamicAnim_Z", "CameraEngine_Z", "PlayParticles_Z"})
         abstract.insert(Name_Z(name).ID);
     for (const char* name : {"Object_Z", "Manipulator_Z", "PlayParticles_Z"}) EXPECT_EQ(Reg().NewObject(name), 0) << name;
     s32 created = 0;
-    for (s32 i = 0; i < Reg().GetNbClasses(); ++i) {
+    for (s32 i = 0; i < engineRows; ++i) {
         const Name_Z name = Reg().GetClassRec(i).ClassName;
         const BaseObject_ZHdl h = Reg().NewObject(name);
         EXPECT_EQ(h.GetPtr() == nullptr, abstract.count(name.ID) == 1) << "class index " << i;
         created += h.GetPtr() != nullptr;
     }
-    EXPECT_EQ(created, 89 - 9);
+    EXPECT_EQ(created, engineRows - 9);
 }
 
 TEST_F(ClassRegistrations_Z, InheritanceFollowsTheParentRows) {

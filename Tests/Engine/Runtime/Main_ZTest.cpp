@@ -193,17 +193,6 @@ TEST_F(ProgramTest, MemoryStatusFormat) {
     EXPECT_NE(t.find(" mo\n\n\n"), std::string::npos);
 }
 
-TEST(GameHooks_G, FlagsFromTheBuildVariantText) {
-    GetFlagsFromGame();
-    EXPECT_EQ(gData.PlatformFlags, 0x64000u | 0x181u | 0x2000u | 0x1000u | 0x800u | 0x1800u);
-    char saved = PatchFlags[12];
-    PatchFlags[12] = 'X';
-    GetFlagsFromGame();
-    EXPECT_EQ(gData.PlatformFlags & 0x181u, 0u);
-    PatchFlags[12] = saved;
-    gData.PlatformFlags = 0;
-}
-
 TEST(Globals, InitialValuesAndFixedAnswers) {
     GCGlobals g;
     EXPECT_EQ(g.Cons, nullptr);

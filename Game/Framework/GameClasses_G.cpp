@@ -1,0 +1,105 @@
+// The game's class rows: everything the game creates by class name (movers named by a level's
+// resources, per-game and level-wide managers, level records), in the registry's order. A row whose
+// class is not built yet keeps its name and parent and creates nothing: created by name it gives a
+// null handle, which every caller skips. Parent names are kept as written, so an ancestry query
+// stops at a parent no row registers ("Manipulator", "ObjectGame_Z", ...).
+#include "Game/Framework/GameHooks_G.h"
+
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Render/InGameDatas_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Framework/CameraFly_G.h"
+#include "Game/Framework/GameMovers_G.h"
+#include "Game/Physics/PhysicObj_G.h"
+
+BaseObject_Z* IT_LinkHameconMove::NewObject() {
+    IT_LinkHameconMove* body = new IT_LinkHameconMove;
+    if (body) body->LinkFactor = 3.0f;
+    return body;
+}
+
+namespace {
+struct GameClassRow_G {
+    const char* Name;
+    const char* Parent;
+    ClassManager_Z::CreateFn_Z Create;
+};
+
+const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
+    // The game's free camera stands for the user camera until the game camera has its own.
+    {"CameraUser_Z", "Manipulator_Z", &CameraFly_G::NewObject},
+    {"PlayerMove_G", "FriendsMove_G", nullptr},
+    {"CreaturesMove_G", "LodMove_Z", nullptr},
+    {"FriendsMove_G", "CreaturesMove_G", nullptr},
+    {"EnemiesMove_G", "FriendsMove_G", nullptr},  // builds a FriendsMove_G
+    {"CameraMove_G", "CameraEngineZone", nullptr},
+    {"PhysicObj_G", "LodMove_Z", &PhysicObj_G::NewObject},
+    {"IT_BallMove_G", "PhysicObj_G", nullptr},
+    {"IT_DYNOBJMove_G", "PhysicObj_G", nullptr},
+    {"IT_FishMove_G", "IT_DYNOBJMove_G", nullptr},
+    {"V_RaftMove", "PhysicObj_G", nullptr},
+    {"PhysicWorld_G", "ObjectGame_Z", nullptr},
+    {"ProGroundMgr_G", "ObjectGame_Z", nullptr},
+    {"Game_SoundMgr", "ObjectGame_Z", nullptr},
+    {"GameParticleMgr_G", "ObjectGame_Z", nullptr},
+    {"CreaturesMgr_G", "ObjectGame_Z", nullptr},
+    // The in-game interface object is the engine's HUD data under the game's name.
+    {"BaseInGameDatas_G", "InGameDatas", &InGameDatas_Z::NewObject},
+    {"GlobalInGameDatas_G", "BaseInGameDatas_G", nullptr},
+    {"InGamePlayer_G", "BaseInGameDatas_G", nullptr},
+    {"InGameCreatures_G", "InGameDatas", nullptr},
+    {"MenuManager_G", "BaseInGameDatas_G", nullptr},
+    {"LoadingDraw_C", "ManipulatorDraw", nullptr},
+    {"PermanentDraw", "ManipulatorDraw", nullptr},
+    {"TextGameDraw_G", "ManipulatorSceneDraw_Z", nullptr},
+    {"ActionHelper_G", "ManipulatorSceneDraw_Z", nullptr},
+    {"FootPrints_G", "ManipulatorSceneDraw_Z", nullptr},
+    {"Ropes_G", "ManipulatorSceneDraw_Z", nullptr},
+    {"PointJump_G", "Manipulator_Z", nullptr},
+    {"Smell_G", "ManipulatorSceneDraw_Z", nullptr},
+    {"IT_Condition", "Manipulator_Z", nullptr},
+    {"LiquidFlow_G", "ManipulatorSceneDraw_Z", nullptr},
+    {"PaddleChecker_G", "Manipulator", nullptr},
+    {"IT_COLLECTMove_G", "ObjectMove", nullptr},
+    {"IT_SOURCEENERGYMove_G", "ObjectMove", &IT_SOURCEENERGYMove_G::NewObject},
+    {"RtcScripted_G", "RtcPlayer", nullptr},
+    {"MemoryCardManager_C", "Manipulator", nullptr},
+    {"VibrationManager_C", "Manipulator", nullptr},
+    {"MusicManager_G", "Manipulator", nullptr},
+    {"ThrownMove_G", "PhysicObj_G", nullptr},
+    {"LinkedThrownMove_G", "ThrownMove_G", nullptr},
+    {"ItemMgr_G", "ObjectGame_Z", nullptr},
+    {"EnemyGenerator_G", "ObjectGame_Z", nullptr},
+    {"LevelData_G", "BaseObject_Z", nullptr},
+    {"CharsData_G", "BaseObject_Z", nullptr},
+    {"LevelAdvancement_G", "BaseObject_Z", nullptr},
+    {"LogicLevel_G", "BaseObject_Z", nullptr},
+    {"VolumeDelayedStartMove_G", "Manipulator", nullptr},
+    {"IT_CarryingMove", "ObjectThrow_Z", nullptr},
+    {"InGameFX_G", "ManipulatorSceneDraw_Z", nullptr},
+    {"PersoLight_G", "Manipulator", nullptr},
+    {"CreaturesBoneManip", "Manipulator", nullptr},
+    {"IT_BreakMove", "Manipulator", nullptr},
+    {"MissionManager_G", "Manipulator", nullptr},
+    {"CreaturesGroupMove_G", "ObjectMove_Z", nullptr},
+    {"IT_LinkObjMove", "PhysicObj_G", &IT_LinkObjMove::NewObject},
+    {"IT_LinkHameconMove", "IT_LinkObjMove", &IT_LinkHameconMove::NewObject},
+    {"IT_BallWalkMove_G", "LodMove_Z", nullptr},
+    {"LevelManipulator_G", "Manipulator", nullptr},
+    {"WanderingPath_G", "BaseObject_Z", nullptr},
+    {"QivraneMove", "LodMove_Z", nullptr},
+    {"GuardMove_G", "Manipulator", nullptr},
+    {"DialogGroup_G", "BaseObject_Z", nullptr},
+};
+}  // namespace
+
+const char* GetGameClassName(s32 row) { return row >= 0 && row < GAME_CLASS_COUNT ? kGameClasses[row].Name : nullptr; }
+const char* GetGameClassParent(s32 row) {
+    return row >= 0 && row < GAME_CLASS_COUNT ? kGameClasses[row].Parent : nullptr;
+}
+
+void RegisterGameClassRows() {
+    ClassManager_Z* reg = gData.ClassMgr;
+    if (!reg) return;
+    for (const GameClassRow_G& row : kGameClasses) reg->RegisterClass(row.Name, row.Parent, row.Create);
+}

@@ -1,0 +1,159 @@
+// The game's script classes: the agents a level's nodes, the games and the cutscenes are made of,
+// declared (each class's InitClass) and registered under their parents in a fixed order once per
+// script manager Init, right after the engine's own; their category tables are given back once per
+// Shut. A row whose class is not built yet registers its name and parent only: a level node asking
+// for it gets no agent, a player of it the engine's plain player agent.
+#include "Game/Framework/GameScriptClasses_G.h"
+
+#include "Engine/Agents/ABC_Agent.h"
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+
+namespace {
+struct GameScriptClassRow_G {
+    const char* Name;
+    const char* Parent;
+    // Null until the class exists: no declaration, no agent, the row's own category table.
+    void (*InitClass)() = nullptr;
+    ABC_CategoryTable_Z& (*Categories)() = nullptr;
+    ClassManager_Z::CreateFn_Z Create = nullptr;
+};
+
+const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
+    {"BaseAgent_G", "LodAgent_Z"},
+    {"IT_DYNOBJ_G", "IT_DYNBASE_G"},
+    {"IT_DYNBASE_G", "BaseAgent_G"},
+    {"IT_BALL", "IT_DYNBASE_G"},
+    {"V_RAFT", "IT_DYNBASE_G"},
+    {"V_Book", "V_RAFT"},
+    {"V_RAFTM", "V_RAFT"},
+    {"IT_FISH_G", "MovingAgent_Z"},
+    {"IT_LinkObj", "IT_DYNBASE_G"},
+    {"IT_LinkHamecon", "IT_DYNBASE_G"},
+    {"Creatures_G", "BaseAgent_G"},
+    {"Friends_G", "Creatures_G"},
+    {"Enemies_G", "Friends_G"},
+    {"Player_G", "Friends_G"},
+    {"P_KAVO", "Player_G"},
+    {"P_LYSA_M", "P_KAVO"},
+    {"P_OTTAK", "P_KAVO"},
+    {"P_AIOTTA", "P_OTTAK"},
+    {"P_AIMOSK", "P_AIOTTA"},
+    {"P_AILYSA", "P_AIOTTA"},
+    {"P_FENWOR", "Player_G"},
+    {"P_L_CAKE", "P_FENWOR"},
+    {"P_SOUP01", "P_FENWOR"},
+    {"P_L_KAVO", "P_FENWOR"},
+    {"P_PLAT01", "P_FENWOR"},
+    {"P_L_WASH", "P_FENWOR"},
+    {"P_L_WASH2", "P_L_WASH"},
+    {"P_L_CREP", "P_FENWOR"},
+    {"P_L_POTA", "P_FENWOR"},
+    {"P_R_COL", "P_FENWOR"},
+    {"P_R_BUT", "Player_G"},
+    {"P_R_BKD", "Player_G"},
+    {"P_R_SOUP", "Player_G"},
+    {"P_KAVO_C", "Player_G"},
+    {"P_KAVO_R", "Player_G"},
+    {"P_KAVO_S", "Player_G"},
+    {"P_KAVO_T", "Player_G"},
+    {"P_R_SWMK", "Player_G"},
+    {"P_R_SWKN", "Player_G"},
+    {"P_FISH", "Player_G"},
+    {"P_R_WCCT", "Player_G"},
+    {"IT_SOUND", "Agent_Z"},
+    {"ObjectAgent_G", "BaseAgent_G"},
+    {"IT_BREAKBASE_G", "Agent_Z"},
+    {"IT_COLLECT_G", "ObjectAgent_G"},
+    {"CameraAgent_G", "CameraAgent_Z"},
+    {"RtcScriptAgent_G", "RtcAgent_Z"},
+    {"LogicAgent_G", "Agent_Z"},
+    {"MenuLogicAgent_G", "LogicAgent_G"},
+    {"GameLogicAgent_G", "LogicAgent_G"},
+    {"LevelAgent_G", "Agent_Z"},
+    {"StreamGameAgent_G", "StreamAgent_Z"},
+    {"VolumeDelayedStart_G", "VolumeAgent_Z"},
+    {"FXVolumeAgent_G", "VolumeAgent_Z"},
+    {"EndMissionVolumeAgent_G", "VolumeDelayedStart_G"},
+    {"EvenementVolAgent_G", "VolumeDelayedStart_G"},
+    {"SaveVolumeAgent_G", "VolumeDelayedStart_G"},
+    {"CheckpointVolAgent_G", "VolumeDelayedStart_G"},
+    {"MissionVolumeAgent_G", "VolumeDelayedStart_G"},
+    {"ChangeLevelVolumeAgent_G", "VolumeAgent_Z"},
+    {"ImpactVolumeAgent_G", "VolumeAgent_Z"},
+    {"ConditionVolumeAgent_G", "VolumeAgent_Z"},
+    {"FlyUpVolumeAgent_G", "VolumeAgent_Z"},
+    {"NodeVolumeAgent_G", "VolumeAgent_Z"},
+    {"LightVolumeAgent_G", "VolumeAgent_Z"},
+    {"GroupAgent_G", "BaseAgent_G"},
+    {"GroupWanderingZone_G", "VolumeAgent_Z"},
+    {"FleeCollisionVolumeAgent_G", "VolumeAgent_Z"},
+    {"SASVolumeAgent_G", "VolumeAgent_Z"},
+    {"RaftMoveJumpAgent_G", "VolumeAgent_Z"},
+    {"RaftImmobileAgent_G", "VolumeAgent_Z"},
+    {"RaftTourbillonAgent_G", "VolumeAgent_Z"},
+    {"RaftHideAgent_G", "VolumeAgent_Z"},
+    {"PlatformCameraAgent_G", "VolumeAgent_Z"},
+    {"BehindCameraAgent_G", "VolumeAgent_Z"},
+    {"GroupTriggerZone_G", "VolumeAgent_Z"},
+    {"HoveringGroupTriggerZone_G", "GroupTriggerZone_G"},
+    {"SwarmGroupTriggerZone_G", "GroupTriggerZone_G"},
+    {"SwarmMeanGroupTriggerZone_G", "SwarmGroupTriggerZone_G"},
+    {"SwarmClamsGroupTriggerZone_G", "SwarmGroupTriggerZone_G"},
+    {"AntSwarmGroupTriggerZone_G", "SwarmGroupTriggerZone_G"},
+    {"PigeonGroupTriggerZone_G", "SwarmGroupTriggerZone_G"},
+    {"WakeUpDynVolAgent_G", "VolumeAgent_Z"},
+    {"CameraFxVolumeAgent_G", "VolumeAgent_Z"},
+    {"FallVolumeAgent_G", "VolumeAgent_Z"},
+    {"DetectVolumeAgent_G", "VolumeAgent_Z"},
+    {"HumanSeenVolumeAgent_G", "DetectVolumeAgent_G"},
+    {"GuardAgent_G", "AnimatedAgent_Z"},
+    {"LightVolAnimatedAgent_Z", "AnimatedAgent_Z"},
+    {"GangAgent_G", "LightVolAnimatedAgent_Z"},
+    {"RepulseAnimatedAgent_G", "LightVolAnimatedAgent_Z"},
+    {"IT_TIMED_PLATFORM_G", "AnimatedAgent_Z"},
+    {"PLTF02_GROUP", "AnimatedAgent_Z"},
+    {"IT_Stone_G", "IT_DYNBASE_G"},
+    {"IT_Break", "Agent_Z"},
+    {"IT_Carrying", "Throwable_Z"},
+    {"IT_Switch", "AnimatedAgent_Z"},
+    {"IT_Bumper", "LightVolAnimatedAgent_Z"},
+    {"IT_BallWalk_G", "MovingAgent_Z"},
+    {"QivraneAgent", "MovingAgent_Z"},
+};
+
+// The tables of the rows whose class keeps none of its own yet.
+ABC_CategoryTable_Z s_RowTables[GAME_SCRIPT_CLASS_COUNT];
+}  // namespace
+
+const char* GetGameScriptClassName(s32 row) {
+    return row >= 0 && row < GAME_SCRIPT_CLASS_COUNT ? kGameScriptClasses[row].Name : nullptr;
+}
+const char* GetGameScriptClassParent(s32 row) {
+    return row >= 0 && row < GAME_SCRIPT_CLASS_COUNT ? kGameScriptClasses[row].Parent : nullptr;
+}
+
+ABC_CategoryTable_Z* GameScriptClassCategories(s32 row) {
+    if (row < 0 || row >= GAME_SCRIPT_CLASS_COUNT) return nullptr;
+    const GameScriptClassRow_G& r = kGameScriptClasses[row];
+    return r.Categories ? &r.Categories() : &s_RowTables[row];
+}
+
+void InitGameScriptClasses() {
+    ClassManager_Z* reg = gData.ClassMgr;
+    for (const GameScriptClassRow_G& row : kGameScriptClasses) {
+        if (row.InitClass) row.InitClass();
+        // A name is registered once: the rows stay from one Init to the next.
+        if (reg && reg->GetClassIndex(Name_Z(row.Name)) < 0) reg->RegisterClass(row.Name, row.Parent, row.Create);
+    }
+}
+
+void ShutGameScriptClasses() {
+    for (s32 i = 0; i < GAME_SCRIPT_CLASS_COUNT; ++i) {
+        ABC_CategoryTable_Z* table = GameScriptClassCategories(i);
+        ABC_Agent::ReleaseCategoryHolders(ABC_CategoryTableOf(*table));
+        ABC_SetCategoryTable(*table, nullptr);
+    }
+}
+
+void RegisterExternalScriptCommands() {}

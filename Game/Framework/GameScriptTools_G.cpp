@@ -1,0 +1,212 @@
+// The agents' shared tools: user-define settings, light volumes, HUD spheres, spline tangents,
+// clone classes, action times and the text splitter.
+#include "Game/Framework/GameScriptTools_G.h"
+
+#include <cstring>
+
+#include "Engine/Agents/Agent_Z.h"
+#include "Engine/Anim/Animation_Z.h"
+#include "Engine/Anim/PlayAnim_Z.h"
+#include "Engine/Core/Assert_Z.h"
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Scene/LodData_Z.h"
+#include "Engine/Scene/Lod_Z.h"
+#include "Engine/Scene/Spline_Z.h"
+#include "Engine/Scene/UserDefine_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+
+namespace {
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameNoCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (Lower(*a) != Lower(*b)) return false;
+    return *a == *b;
+}
+
+void CopyWord(char* to, const char* from) {
+    if (!to) return;
+    std::memcpy(to, from, EXT_WORD_SIZE);
+}
+
+// Searches one user-define's lines for the key; match counts from 0 among the key's lines.
+bool FindParameter(UserDefine_Z* user, const char* key, s32 index, char (&words)[EXT_LINE_WORDS][EXT_WORD_SIZE]) {
+    s32 match = 0;
+    u32 length = 0;
+    for (const char* line = user->GetFirstCommand(length); line; line = user->GetNextCommand(length)) {
+        EXT_InterpLine(line, length, words[0], words[1], words[2], words[3], words[4]);
+        if (!SameNoCase(words[0], key)) continue;
+        if (index < 0 || match == index) return true;
+        ++match;
+    }
+    return false;
+}
+}  // namespace
+
+void EXT_InterpLine(const char* line, u32 length, char* w1, char* w2, char* w3, char* w4, char* w5) {
+    char* words[EXT_LINE_WORDS] = {w1, w2, w3, w4, w5};
+    for (char* w : words)
+        if (w) w[0] = 0;
+    if (!line) return;
+    u32 i = 0;
+    bool cut = false;
+    for (s32 word = 0; word < EXT_LINE_WORDS; ++word) {
+        while (i < length && IsBlank(line[i])) ++i;
+        if (i >= length || line[i] == '\n' || line[i] == 0) break;
+        s32 n = 0;
+        for (; i < length && line[i] && line[i] != '\n' && !IsBlank(line[i]); ++i) {
+            if (n < EXT_WORD_SIZE - 1) {
+                if (words[word]) words[word][n] = line[i];
+                ++n;
+            } else {
+                cut = true;
+            }
+        }
+        if (words[word]) words[word][n] = 0;
+    }
+    if (cut) ExceptionFonc_Z("strlen(word) < 64", __FILE__, __LINE__, "User define: a word longer than 63 characters is cut");
+}
+
+void EXT_InterpLine(const char* line, char* w1, char* w2, char* w3, char* w4, char* w5) {
+    EXT_InterpLine(line, line ? static_cast<u32>(std::strlen(line)) : 0u, w1, w2, w3, w4, w5);
+}
+
+s32 EXT_Getparameter(Node_Z* node, const char* key, char* value1, s32 index, char* value2, char* value3) {
+    if (!node || !key) return 0;
+    char words[EXT_LINE_WORDS][EXT_WORD_SIZE];
+    if (UserDefine_Z* user = node->GetUserDefine()) {
+        if (FindParameter(user, key, index, words)) {
+            CopyWord(value1, words[1]);
+            CopyWord(value2, words[2]);
+            CopyWord(value3, words[3]);
+            return 1;
+        }
+    }
+    const Object_Z* object = node->GetObject();
+    if (object && object->GetType() == OBJ_LOD) {
+        const Lod_Z* lod = dynamic_cast<const Lod_Z*>(object);
+        if (UserDefine_Z* user = lod ? lod->GetUserDefine() : nullptr) {
+            if (FindParameter(user, key, index, words)) {
+                CopyWord(value1, words[1]);
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+bool EXT_SetVolumeLight(Node_Z* node, Agent_Z* lightVolume, f32 factor) {
+    if (!node || !lightVolume) return false;
+    Node_Z* lightNode = lightVolume->Node;
+    LodData_Z* data = dynamic_cast<LodData_Z*>(node->GetObjectDatas());
+    if (!lightNode || !data) return false;
+    return data->SetLightingData(node, lightNode, factor);
+}
+
+s32 GetHUDSpheresFromLod(const Lod_Z* lod, Vec3f& topLeft, Vec3f& topRight, Vec3f& bottomLeft) {
+    if (!lod) return 0;
+    static const Name_Z names[3] = {"HUD_TL", "HUD_TR", "HUD_BL"};
+    Vec3f* out[3] = {&topLeft, &topRight, &bottomLeft};
+    for (s32 k = 0; k < 3; ++k) {
+        s32 i = 0;
+        const SphereCol_Z* s = lod->ItSphere(i, names[k]);
+        if (!s) return 0;
+        *out[k] = s->Sphere.Center;
+    }
+    return 1;
+}
+
+namespace {
+// The two track parameters around t, one step apart on each side, held inside the track.
+void TangentPoints(f32 t, f32& a, f32& b) {
+    constexpr f32 step = 0.01f;
+    if (t < step) {
+        a = 0.0f;
+        b = t + step;
+    } else if (t > 1.0f - step) {
+        a = t - step;
+        b = 1.0f;
+    } else {
+        a = t - step;
+        b = t + step;
+    }
+}
+
+void FinishTangent(const Vec3f& a, const Vec3f& b, Vec3f& tangent) {
+    tangent = b - a;
+    tangent.CNormalize();
+}
+}  // namespace
+
+void EXT_GetTangentFromSpline(const Spline_Z* spline, const Node_ZHdl& node, f32 t, Vec3f& tangent) {
+    tangent = Vec3f(0.0f, 0.0f, 0.0f);
+    if (!spline) return;
+    f32 ta, tb;
+    TangentPoints(t, ta, tb);
+    Vec3f a(0.0f, 0.0f, 0.0f), b(0.0f, 0.0f, 0.0f);
+    spline->GetValueOnTrack(node, ta, a);
+    spline->GetValueOnTrack(node, tb, b);
+    FinishTangent(a, b, tangent);
+}
+
+void EXT_GetTangentFromSpline(const Spline_Z* spline, f32 t, Vec3f& tangent) {
+    tangent = Vec3f(0.0f, 0.0f, 0.0f);
+    if (!spline) return;
+    f32 ta, tb;
+    TangentPoints(t, ta, tb);
+    Vec3f a(0.0f, 0.0f, 0.0f), b(0.0f, 0.0f, 0.0f);
+    spline->GetValueOnTrack(ta, a);
+    spline->GetValueOnTrack(tb, b);
+    FinishTangent(a, b, tangent);
+}
+
+bool IsCloned(const Node_Z* node, const Name_Z& className) {
+    const Object_Z* object = node ? node->GetObject() : nullptr;
+    if (!object || !gData.ClassMgr) return false;
+    Name_Z source;
+    const Name_Z objectClass = gData.ClassMgr->GetClassName(BaseObject_ZHdl(object->GetHandle()));
+    return gData.ClassMgr->IsCloneClass(objectClass, source) && source == className;
+}
+
+f32 GetAnimationActionTime(const Animation_Z* anim, const PlayAnim_Z* player, s32 n) {
+    if (!anim || !player) return -1.0f;
+    const f32 rate = player->GetLayer(0).Speed;
+    if (rate == 0.0f) return -1.0f;
+    // The engine answers -1 for a mark the animation does not have: no time then, whatever the rate.
+    const f32 time = anim->GetTimeFromMessage(11, n, 0.0f);
+    if (time < 0.0f) return -1.0f;
+    return time / rate;
+}
+
+f32 GetPercentAfterAction(const Animation_Z* anim, const PlayAnim_Z* player, s32 n) {
+    const f32 mark = GetAnimationActionTime(anim, player, n);
+    if (mark <= 0.0f || !player) return -1.0f;
+    const Animation_Z* playing = player->GetLayer(0).Anim;
+    if (!playing) return -1.0f;
+    const f32 length = playing->Duration;
+    const f32 elapsed = player->GetCurTime(0);
+    // A mark at or past the end leaves no rest to measure.
+    if (elapsed < mark || length <= mark) return -1.0f;
+    return (elapsed - mark) / (length - mark);
+}
+
+s32 PrecalcDecoupage(const char* text, s32& count, const char** starts, s32* lengths) {
+    count = 0;
+    if (!text) return 0;
+    const s32 total = static_cast<s32>(std::strlen(text));
+    count = 1;
+    const char* start = text;
+    if (starts) starts[0] = start;
+    while (count < DECOUPAGE_MAX_PIECES) {
+        const char* star = std::strchr(start, '*');
+        if (!star) break;
+        if (lengths) lengths[count - 1] = static_cast<s32>(star - start);
+        start = star + 1;
+        if (starts) starts[count] = start;
+        ++count;
+    }
+    if (lengths) lengths[count - 1] = total - static_cast<s32>(start - text);
+    return total;
+}

@@ -1,0 +1,208 @@
+// The game's start-up hooks: the build flags and the game's class rows.
+#include "Game/Framework/GameHooks_G.h"
+
+#include <cstring>
+#include <set>
+#include <typeinfo>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Render/InGameDatas_Z.h"
+#include "Engine/Runtime/Program/ClassRegistrations_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Framework/CameraFly_G.h"
+#include "Game/Framework/GameMovers_G.h"
+#include "Tests/Support/ProgramState.h"
+
+namespace {
+
+class FlagsText : public ::testing::Test {
+protected:
+    void TearDown() override {
+        FlagsString = PatchFlags;
+        gData.PlatformFlags = 0;
+    }
+};
+
+TEST_F(FlagsText, EachLetterCountsOnlyAsItsCapital) {
+    // Each position in turn holds its capital, its lower-case letter or another character; the
+    // other three keep their capitals.
+    const struct {
+        s32 position;
+        u32 bits;
+    } letters[] = {{12, 0x181}, {14, 0x2000}, {16, 0x1000}, {18, 0x800}};
+    const u32 all = 0x64000u | 0x181u | 0x2000u | 0x1800u;
+    for (const auto& l : letters) {
+        for (char c : {'U', 'l', '#'}) {
+            char text[] = "PATCH_FLAGS_P_D_B_L";
+            const char capital = text[l.position];
+            text[l.position] = c == 'U' ? capital : c == 'l' ? static_cast<char>(capital - 'A' + 'a') : c;
+            FlagsString = text;
+            GetFlagsFromGame();
+            // B and L are always in: every build reads its files from the disc.
+            const u32 expected = c == 'U' || l.bits == 0x1000 || l.bits == 0x800 ? all : all & ~l.bits;
+            EXPECT_EQ(gData.PlatformFlags, expected) << "position " << l.position << " holding " << text[l.position];
+        }
+    }
+}
+
+TEST_F(FlagsText, WordsWithSomeLettersAndTheShippedText) {
+    const struct {
+        const char* text;
+        u32 flags;
+    } cases[] = {
+        {"PATCH_FLAGS_P_x_x_x", 0x64000u | 0x1800u | 0x181u},
+        {"PATCH_FLAGS_P_D_x_x", 0x64000u | 0x1800u | 0x181u | 0x2000u},
+        {"PATCH_FLAGS_x_x_x_x", 0x65800u},
+        {"PATCH_FLAGS_p_D_B_L", 0x64000u | 0x2000u | 0x1800u},
+        {"PATCH", 0x65800u},  // a short text has no letters past its end
+        {"", 0x65800u},
+    };
+    for (const auto& c : cases) {
+        FlagsString = c.text;
+        GetFlagsFromGame();
+        EXPECT_EQ(gData.PlatformFlags, c.flags) << c.text;
+    }
+    FlagsString = PatchFlags;
+    EXPECT_STREQ(PatchFlags, "PATCH_FLAGS_P_D_B_L");
+    gData.PlatformFlags = 0x12345;
+    GetFlagsFromGame();
+    const u32 first = gData.PlatformFlags;
+    GetFlagsFromGame();
+    EXPECT_EQ(first, 0x64000u | 0x2000u | 0x1800u | 0x181u);
+    EXPECT_EQ(gData.PlatformFlags, first);
+}
+
+class GameClassRows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramState();
+        gData.ClassMgr = new ClassManager_Z;
+        RegisterClasses();
+    }
+    void TearDown() override {
+        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
+            if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
+        delete gData.ClassMgr;
+        gData.ClassMgr = nullptr;
+        ResetProgramState();
+    }
+    ClassManager_Z& Reg() { return *gData.ClassMgr; }
+    bool Inherits(const char* c, const char* base) { return Reg().IsObjectInherit(Name_Z(c), Name_Z(base)); }
+};
+
+TEST_F(GameClassRows, FollowTheEngineRowsInOrderWithTheirParents) {
+    const s32 first = Reg().GetClassIndex(Name_Z("CameraUser_Z"));
+    ASSERT_EQ(first, 86);
+    for (s32 i = 0; i < GAME_CLASS_COUNT; ++i) {
+        SCOPED_TRACE(GetGameClassName(i));
+        EXPECT_EQ(Reg().GetClassRec(first + i).ClassName, Name_Z(GetGameClassName(i)));
+        EXPECT_EQ(Reg().GetClassRec(first + i).ParentName, Name_Z(GetGameClassParent(i)));
+    }
+    // A few rows read against the table as written.
+    const struct {
+        s32 row;
+        const char* name;
+        const char* parent;
+    } rows[] = {{1, "PlayerMove_G", "FriendsMove_G"}, {16, "BaseInGameDatas_G", "InGameDatas"},
+                {31, "PaddleChecker_G", "Manipulator"}, {33, "IT_SOURCEENERGYMove_G", "ObjectMove"},
+                {55, "IT_LinkHameconMove", "IT_LinkObjMove"}, {61, "DialogGroup_G", "BaseObject_Z"}};
+    for (const auto& r : rows) {
+        EXPECT_STREQ(GetGameClassName(r.row), r.name);
+        EXPECT_STREQ(GetGameClassParent(r.row), r.parent);
+    }
+    EXPECT_EQ(GetGameClassName(GAME_CLASS_COUNT), nullptr);
+    EXPECT_EQ(GetGameClassName(-1), nullptr);
+}
+
+TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
+    const struct {
+        const char* name;
+        const std::type_info& built;
+    } cases[] = {
+        {"CameraUser_Z", typeid(CameraFly_G)},
+        {"BaseInGameDatas_G", typeid(InGameDatas_Z)},
+        {"IT_SOURCEENERGYMove_G", typeid(IT_SOURCEENERGYMove_G)},
+        {"PhysicObj_G", typeid(PhysicObj_G)},
+        {"IT_LinkObjMove", typeid(IT_LinkObjMove)},
+        {"IT_LinkHameconMove", typeid(IT_LinkHameconMove)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BaseObject_ZHdl h = Reg().NewObject(c.name);
+        ASSERT_NE(h.GetPtr(), nullptr);
+        EXPECT_EQ(typeid(*h.GetPtr()), c.built);
+    }
+    // A class still to come gives a null handle.
+    for (const char* name : {"EnemiesMove_G", "PlayerMove_G", "MissionManager_G", "DialogGroup_G"})
+        EXPECT_EQ(Reg().NewObject(name).GetPtr(), nullptr) << name;
+}
+
+TEST_F(GameClassRows, TheLinkedBodiesStartWithTheirFactorAndTheHookFlagClear) {
+    const BaseObject_ZHdl hook = Reg().NewObject("IT_LinkHameconMove");
+    auto* h = dynamic_cast<IT_LinkHameconMove*>(hook.GetPtr());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->HookFlag, 0);
+    EXPECT_EQ(h->LinkFactor, 3.0f);
+    auto* l = dynamic_cast<IT_LinkObjMove*>(Reg().NewObject("IT_LinkObjMove").GetPtr());
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->LinkFactor, 3.0f);
+    auto* e = dynamic_cast<ObjectMove_Z*>(Reg().NewObject("IT_SOURCEENERGYMove_G").GetPtr());
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->Node.IsValid());
+    EXPECT_FALSE(e->CameraAgent.IsValid());
+}
+
+TEST_F(GameClassRows, AncestryStopsAtTheParentNamesNoRowRegisters) {
+    const struct {
+        const char* cls;
+        const char* base;
+        bool inherits;
+    } cases[] = {
+        {"PaddleChecker_G", "Manipulator", true},
+        {"PaddleChecker_G", "Manipulator_Z", false},
+        {"LoadingDraw_C", "ManipulatorDraw", true},
+        {"LoadingDraw_C", "ManipulatorDraw_Z", false},
+        {"IT_COLLECTMove_G", "ObjectMove", true},
+        {"IT_COLLECTMove_G", "ObjectMove_Z", false},
+        {"RtcScripted_G", "RtcPlayer", true},
+        {"RtcScripted_G", "RtcPlayer_Z", false},
+        {"GlobalInGameDatas_G", "InGameDatas", true},
+        {"GlobalInGameDatas_G", "InGameDatas_Z", false},
+        {"CameraMove_G", "CameraEngineZone", true},
+        {"CameraMove_G", "CameraEngine_Z", false},
+        {"PhysicWorld_G", "ObjectGame_Z", true},
+        {"PhysicWorld_G", "BaseObject_Z", false},
+        {"Ropes_G", "ManipulatorSceneDraw_Z", true},
+        {"Ropes_G", "Manipulator_Z", false},
+        {"LevelData_G", "BaseObject_Z", true},
+        // Registered before its parent, resolved once every row is in.
+        {"PlayerMove_G", "FriendsMove_G", true},
+        {"PlayerMove_G", "CreaturesMove_G", true},
+        {"PlayerMove_G", "LodMove_Z", true},
+        {"PlayerMove_G", "Manipulator_Z", true},
+        {"IT_LinkHameconMove", "PhysicObj_G", true},
+        {"IT_LinkHameconMove", "ObjectMove_Z", true},
+        {"IT_FishMove_G", "PhysicObj_G", true},
+        {"EnemiesMove_G", "PlayerMove_G", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Inherits(c.cls, c.base), c.inherits) << c.cls << " " << c.base;
+}
+
+TEST(GameClassRowsAlone, ARowBeforeItsParentResolvesOnceTheParentIsIn) {
+    ClassManager_Z reg;
+    reg.RegisterClass("PlayerMove_G", "FriendsMove_G", nullptr);
+    EXPECT_FALSE(reg.IsObjectInherit(Name_Z("PlayerMove_G"), Name_Z("CreaturesMove_G")));
+    reg.RegisterClass("FriendsMove_G", "CreaturesMove_G", nullptr);
+    EXPECT_TRUE(reg.IsObjectInherit(Name_Z("PlayerMove_G"), Name_Z("CreaturesMove_G")));
+}
+
+TEST_F(GameClassRows, NoGameRowRepeatsAName) {
+    std::set<u32> ids;
+    for (s32 i = 0; i < GAME_CLASS_COUNT; ++i) EXPECT_TRUE(ids.insert(Name_Z(GetGameClassName(i)).ID).second) << i;
+    // Each name's record is the game's own row, not an engine row of the same name.
+    for (s32 i = 0; i < GAME_CLASS_COUNT; ++i) EXPECT_EQ(Reg().GetClassIndex(Name_Z(GetGameClassName(i))), 86 + i);
+}
+
+}  // namespace

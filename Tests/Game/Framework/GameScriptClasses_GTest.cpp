@@ -1,0 +1,104 @@
+// The game's script classes: their rows after the engine's, and the release of their tables.
+#include "Game/Framework/GameScriptClasses_G.h"
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Runtime/Program/ClassRegistrations_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Framework/ScriptManager_G.h"
+#include "Tests/Support/ProgramState.h"
+
+namespace {
+
+class GameScriptClasses : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramState();
+        gData.ClassMgr = new ClassManager_Z;
+        RegisterClasses();
+        scripts = new ScriptManager_G;
+        gData.ScriptMgr = scripts;
+    }
+    void TearDown() override {
+        gData.ScriptMgr = nullptr;
+        delete scripts;
+        delete gData.ClassMgr;
+        gData.ClassMgr = nullptr;
+        ResetProgramState();
+    }
+    ClassManager_Z& Reg() { return *gData.ClassMgr; }
+    s32 Used(ABC_ScriptManager::Pool_Z pool) const { return scripts->GetNbUsed(pool); }
+    // Gives a row's table two categories of one behaviour holder each, from the manager's pools.
+    void FillTable(s32 row) {
+        ABC_CategoryHolder* second = ABC_Agent::GetNewCategoryHolder();
+        ABC_CategoryHolder* first = ABC_Agent::GetNewCategoryHolder();
+        ASSERT_TRUE(first && second);
+        first->Next = second;
+        first->Public = ABC_Agent::GetNewBehaviorHolder();
+        second->Private = ABC_Agent::GetNewBehaviorHolder();
+        ABC_SetCategoryTable(*GameScriptClassCategories(row), first);
+    }
+    ScriptManager_G* scripts = nullptr;
+};
+
+TEST_F(GameScriptClasses, TheRowsFollowTheEngineScriptClassesInOrder) {
+    const s32 before = Reg().GetNbClasses();
+    scripts->Init();
+    const s32 streamAgent = Reg().GetClassIndex(Name_Z("StreamAgent_Z"));
+    ASSERT_GE(streamAgent, before);
+    const s32 first = Reg().GetClassIndex(Name_Z("BaseAgent_G"));
+    EXPECT_GT(first, streamAgent);
+    EXPECT_EQ(Reg().GetNbClasses(), first + GAME_SCRIPT_CLASS_COUNT);
+    std::set<u32> names;
+    for (s32 i = 0; i < GAME_SCRIPT_CLASS_COUNT; ++i) {
+        SCOPED_TRACE(GetGameScriptClassName(i));
+        EXPECT_EQ(Reg().GetClassRec(first + i).ClassName, Name_Z(GetGameScriptClassName(i)));
+        EXPECT_EQ(Reg().GetClassRec(first + i).ParentName, Name_Z(GetGameScriptClassParent(i)));
+        EXPECT_TRUE(names.insert(Name_Z(GetGameScriptClassName(i)).ID).second);
+    }
+    const struct {
+        s32 row;
+        const char* name;
+        const char* parent;
+    } rows[] = {{0, "BaseAgent_G", "LodAgent_Z"},         {26, "P_L_WASH2", "P_L_WASH"},
+                {45, "CameraAgent_G", "CameraAgent_Z"},   {51, "StreamGameAgent_G", "StreamAgent_Z"},
+                {88, "LightVolAnimatedAgent_Z", "AnimatedAgent_Z"}, {99, "QivraneAgent", "MovingAgent_Z"}};
+    for (const auto& r : rows) {
+        EXPECT_STREQ(GetGameScriptClassName(r.row), r.name);
+        EXPECT_STREQ(GetGameScriptClassParent(r.row), r.parent);
+    }
+    EXPECT_EQ(GetGameScriptClassName(GAME_SCRIPT_CLASS_COUNT), nullptr);
+    // A class still to come makes no agent.
+    EXPECT_EQ(Reg().NewObject("LevelAgent_G").GetPtr(), nullptr);
+    EXPECT_FALSE(scripts->NewAgent(Name_Z("GameLogicAgent_G"), nullptr).IsValid());
+    scripts->Shut();
+}
+
+TEST_F(GameScriptClasses, ShutReleasesEveryHolderAndLeavesTheTablesNull) {
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        const s32 classes = Reg().GetNbClasses();
+        const s32 holders = Used(ABC_ScriptManager::POOL_CATEGORY_HOLDER);
+        const s32 members = Used(ABC_ScriptManager::POOL_BEHAVIOR_HOLDER);
+        scripts->Init();
+        const s32 engineHolders = Used(ABC_ScriptManager::POOL_CATEGORY_HOLDER);
+        const s32 engineMembers = Used(ABC_ScriptManager::POOL_BEHAVIOR_HOLDER);
+        // A second Init registers nothing again.
+        if (cycle == 1) {
+            EXPECT_EQ(Reg().GetNbClasses(), classes);
+        }
+        for (s32 row : {0, 47, 99}) FillTable(row);
+        EXPECT_EQ(Used(ABC_ScriptManager::POOL_CATEGORY_HOLDER), engineHolders + 6);
+        EXPECT_EQ(Used(ABC_ScriptManager::POOL_BEHAVIOR_HOLDER), engineMembers + 6);
+        scripts->Shut();
+        EXPECT_EQ(Used(ABC_ScriptManager::POOL_CATEGORY_HOLDER), holders);
+        EXPECT_EQ(Used(ABC_ScriptManager::POOL_BEHAVIOR_HOLDER), members);
+        for (s32 i = 0; i < GAME_SCRIPT_CLASS_COUNT; ++i)
+            EXPECT_EQ(ABC_CategoryTableOf(*GameScriptClassCategories(i)), nullptr) << i;
+    }
+}
+
+}  // namespace
