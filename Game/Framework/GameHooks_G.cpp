@@ -34,9 +34,6 @@ void RegisterGameClasses() {
     if (!gData.ClassMgr) return;
     // The game's free camera under the engine's name, so that the game manager makes it per viewport.
     gData.ClassMgr->RegisterClass("CameraUser_Z", "Manipulator_Z", &CameraFly_G::NewObject);
-    // The games' camera agents (SetGame's default class): the engine's least camera agent until the
-    // game has its own.
-    gData.ClassMgr->RegisterClass("CameraAgent_Z", "ABC_Agent", &CameraAgent_Z::NewObject);
     gData.ClassMgr->RegisterClass("LevelStreamAgent_G", "StreamAgent_Z", &LevelStreamAgent_G::NewObject);
 }
 void RegisterGameCommands() {}
