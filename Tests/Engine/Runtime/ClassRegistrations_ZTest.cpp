@@ -160,7 +160,7 @@ TEST_F(ClassRegistrations_Z, AbstractRowsCreateNoObjectAndTheOthersDo) {
         EXPECT_EQ(h.GetPtr() == nullptr, abstract.count(name.ID) == 1) << "class index " << i;
         created += h.GetPtr() != nullptr;
     }
-    EXPECT_EQ(created, 89 - 9);
+    EXPECT_EQ(created, 88 - 9);
 }
 
 TEST_F(ClassRegistrations_Z, InheritanceFollowsTheParentRows) {

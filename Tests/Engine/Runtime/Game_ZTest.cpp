@@ -70,6 +70,9 @@ TEST_F(Game_ZTest, PlayerThreeIsPlacedAtItsPlotFacingTheStart) {
     EXPECT_EQ(a->TeamId, 4);
     LodMove_Z* m = g->PlayerMoves[2];
     ASSERT_NE(m, nullptr);
+    // The character agent's own mover, made by its Init, bound to the player's node.
+    EXPECT_EQ(g->PlayerMoves[2], a->GetObjectMove());
+    EXPECT_EQ(m->Agent, a->GetHandle());
     EXPECT_EQ(m->Node, a->GetNode());
     EXPECT_EQ(m->CameraAgent, g->CameraAgents[2]);
     EXPECT_EQ(g->CameraAgents[2]->Move, g->PlayerMoves[2]);
