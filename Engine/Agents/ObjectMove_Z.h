@@ -37,6 +37,10 @@ public:
     }
 
     Node_ZHdl Node;
+    // The agent of the node.
+    Agent_ZHdl Agent;
+    // Another mover whose node collision is suspended against this one until they separate.
+    ObjectMove_ZHdl CollisionPartner;
     Agent_ZHdl CameraAgent;
 };
 

@@ -10,7 +10,15 @@ DECLARE_HDL_Z(ParticlesAgent_Z, Agent_ZHdl);
 
 class ParticlesAgent_Z : public Agent_Z {
 public:
+    ABC_AGENT_CATEGORIES(ParticlesAgent_Z, Agent_Z)
+
+    ParticlesAgent_Z() { AgentFlags |= AGENT_FLAG_PARTICLES; }
     static BaseObject_Z* NewObject() { return new ParticlesAgent_Z; }
+    static void InitClass() {
+        Agent_Z::InitClass();
+        ParticlesAgent_Z temporary;
+        (void)temporary;
+    }
     // Places the emitter node at pos with rotation rot in world space and updates it; nothing
     // without a node.
     virtual void SetPosAndRot(const Vec3f& pos, const Quat& rot);

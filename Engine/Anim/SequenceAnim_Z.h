@@ -22,4 +22,10 @@ public:
     virtual void AddSeq(const SeqAnim_Z& /*entry*/, s32 /*layer*/) {}
     // The number of player layers served.
     virtual s32 GetNbRsc() { return 1; }
+    // Binds the manager to the player it feeds.
+    void SetResourceManipulator(const Manipulator_ZHdl& player) { ResourceManipulatorHdl = player; }
+
+    Manipulator_ZHdl ResourceManipulatorHdl;
+    // The agent told the end messages (written by the animated agent).
+    ABC_AgentHdl Agent;
 };

@@ -44,9 +44,6 @@ void GameProgramClose() {}
 void RegisterGameClasses() {
     if (!gData.ClassMgr) return;
     RegisterGameClassRows();
-    // The games' camera agents (SetGame's default class): the engine's least camera agent until the
-    // game has its own.
-    gData.ClassMgr->RegisterClass("CameraAgent_Z", "ABC_Agent", &CameraAgent_Z::NewObject);
     gData.ClassMgr->RegisterClass("LevelStreamAgent_G", "StreamAgent_Z", &LevelStreamAgent_G::NewObject);
 }
 

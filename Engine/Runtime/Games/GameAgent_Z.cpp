@@ -133,7 +133,7 @@ Agent_ZHdl Game_Z::CreateAgentForSystemObject(const Name_Z& name, Name_Z classNa
 
 void Game_Z::DeleteAgentOfSystemObject(const Agent_ZHdl& agent) {
     if (Agent_Z* a = agent) {
-        if (Node_Z* n = a->Node) n->Remove(false, false);
+        if (Node_Z* n = a->GetNode()) n->Remove(false, false);
     }
     UnRegisterFromGame(agent);
 }

@@ -236,7 +236,7 @@ bool PlayerGotoCoord() {
     if (!g) return false;
     const Vec3f pos(Cons().GetParamFloat(1), Cons().GetParamFloat(2), Cons().GetParamFloat(3));
     for (s32 i = 0; i < g->GetNbPlayers(); ++i) {
-        const LodAgent_Z* a = g->PlayerAgents[i];
+        LodAgent_Z* a = g->PlayerAgents[i];
         LodMove_Z* m = g->PlayerMoves[i];
         if (a && m && a->GetViewportId() == vp) m->ResetPosAndRot(pos, m->GetRot(0));
     }
@@ -251,7 +251,7 @@ bool SwitchCameraUser() {
     GameManager_Z& mgr = *gGlobals.GameMgr;
     const bool on = mgr.UserCameraOn[vp];
     for (s32 i = 0; i < g->GetNbPlayers(); ++i) {
-        const LodAgent_Z* a = g->PlayerAgents[i];
+        LodAgent_Z* a = g->PlayerAgents[i];
         if (!a) {
             on ? g->RestoreVpCamera(vp) : g->SuspendVpCamera(vp);
         } else if (a->GetViewportId() == vp) {

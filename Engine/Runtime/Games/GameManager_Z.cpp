@@ -205,13 +205,13 @@ void GameManager_Z::DebugDisplay(Viewport_Z* viewport) {
         Game_Z* g = Games[i];
         if (!g || g->GetFirstVp() < 0) continue;
         for (s32 p = 0; p < g->GetNbPlayers(); ++p) {
-            const LodAgent_Z* a = g->PlayerAgents[p];
+            LodAgent_Z* a = g->PlayerAgents[p];
             if (!a) continue;
             s32 vp = a->GetViewportId();
             if (vp < 0 || vp >= NbPlayerVp) vp = 0;
             offset[vp] += 20.0f;
             Vec3f pos(0, 0, 0);
-            if (const Node_Z* n = a->Node) pos = n->GetWorldTranslation();
+            if (const Node_Z* n = a->GetNode()) pos = n->GetWorldTranslation();
             String_Z<128> text;
             text.Sprintf("(%.02f,%.02f,%.02f)", pos.x, pos.y, pos.z);
             viewport->Rdr->DrawString(Vec2f(static_cast<f32>(x) + 80.0f, static_cast<f32>(y) + offset[vp]), text, white, 1.5f, 1.0f);

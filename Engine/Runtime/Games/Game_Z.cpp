@@ -128,9 +128,11 @@ bool Game_Z::AddGamePlayerUnlocated(s32 player, const Name_Z& className, s32 tea
         agent = LodAgent_ZHdl(gGlobals.ScriptMgr->NewAgent(Name_Z("LodAgent_Z"), nullptr));
         if (!dynamic_cast<LodAgent_Z*>(agent.GetPtr())) agent = LodAgent_ZHdl();
         if (LodAgent_Z* a = agent) {
-            a->AgentFlags &= ~(AGENT_FLAG_80 | AGENT_FLAG_08);
+            // After Init: the agent keeps the mover Init made and gets no animation player.
+            a->DisableScriptFlag(AGENT_FLAG_PLAY_ANIM | AGENT_FLAG_LOD_MOVE);
             a->UseNode(clone);
-            DeclarePlayerManipulators(slot, a->Anim, a->Move);
+            LodMove_Z* move = dynamic_cast<LodMove_Z*>(a->GetObjectMove().GetPtr());
+            DeclarePlayerManipulators(slot, a->GetPlayAnim(), move ? LodMove_ZHdl(a->GetObjectMove()) : LodMove_ZHdl());
         }
     }
     PlayerAgents[slot] = agent;
@@ -167,7 +169,7 @@ bool Game_Z::SetPlayerLocated(s32 slot, s32 player, s32 start) {
     pos.y += 0.05f;
     Quat rot(1, 0, 0, 0);
     LodAgent_Z* agent = PlayerAgents[slot];
-    if (agent && agent->Node.IsValid()) rot = agent->Node->GetRotation();
+    if (agent && agent->GetNode().IsValid()) rot = agent->GetNode()->GetRotation();
     if (startNode) {
         const f32 dx = startNode->GetWorldTranslation().x - pos.x;
         const f32 dz = startNode->GetWorldTranslation().z - pos.z;
@@ -176,7 +178,7 @@ bool Game_Z::SetPlayerLocated(s32 slot, s32 player, s32 start) {
     }
     // The slot's mover, else the agent's own (declared to the slot when it registers).
     LodMove_Z* move = PlayerMoves[slot];
-    if (!move && agent) move = agent->Move;
+    if (!move && agent) move = dynamic_cast<LodMove_Z*>(agent->GetObjectMove().GetPtr());
     if (move) {
         move->SetAtGroundAndRot(World, pos, rot, 0.15f, 10.0f);
         move->SetNodeObject(move->GetNode(0), 0);
@@ -386,7 +388,7 @@ bool Game_Z::GetPlayerPos(Vec3f& pos, s32 slot) {
     if (slot < 0 || slot >= PlayerNb) return false;
     const LodAgent_Z* a = PlayerAgents[slot];
     if (!a) return false;
-    const Node_Z* n = a->Node;
+    const Node_Z* n = a->GetNode();
     if (!n) return false;
     pos = n->GetWorldTranslation();
     return true;

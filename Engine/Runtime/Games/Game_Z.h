@@ -6,7 +6,10 @@
 // screen, and viewport count); the world and every declared object game carry copies.
 #pragma once
 
+#include "Engine/Agents/CameraAgent_Z.h"
+#include "Engine/Agents/LodAgent_Z.h"
 #include "Engine/Agents/ObjectMove_Z.h"
+#include "Engine/Agents/RtcAgent_Z.h"
 #include "Engine/Anim/PlayAnim_Z.h"
 #include "Engine/Anim/PlayParticles_Z.h"
 #include "Engine/Includes/DynArray_Z.h"

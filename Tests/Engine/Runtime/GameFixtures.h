@@ -29,6 +29,15 @@ struct Msg {
 // its lists (the test's script manager never runs agents, so they stay there).
 template <class Base> struct Rec : Base {
     s32 Registered = 0, Unregistered = 0, Resets = 0;
+    bool Suspended = false;
+    void Suspend() override {
+        Suspended = true;
+        Base::Suspend();
+    }
+    void Restore() override {
+        Suspended = false;
+        Base::Restore();
+    }
     // What waits for the agent, oldest first.
     std::vector<Msg> Msgs() const {
         std::vector<Msg> out;
@@ -46,22 +55,28 @@ template <class Base> struct Rec : Base {
     }
     static BaseObject_Z* New() { return new Rec<Base>; }
 };
+// A character agent that keeps the ids the games give it, as the game's player class does.
+struct PlayerLod : LodAgent_Z {
+    s32 PlayerId = -1, TeamId = -1, ViewportId = -1, InputId = -1;
+    void SetPlayerId(s32 v) override { PlayerId = v; }
+    void SetTeamId(s32 v) override { TeamId = v; }
+    void SetViewportId(s32 v) override { ViewportId = v; }
+    s32 GetViewportId() override { return ViewportId; }
+    void SetInputId(s32 v) override { InputId = v; }
+    s32 GetInputId() override { return InputId; }
+};
 using RecAgent = Rec<Agent_Z>;
-using RecLod = Rec<LodAgent_Z>;
+using RecLod = Rec<PlayerLod>;
 using RecCam = Rec<CameraAgent_Z>;
 using RecRtc = Rec<RtcAgent_Z>;
 
-// A player agent class that declares its mover, as engine player classes do.
+// A player agent class that declares its mover (the one LodAgent_Z's Init made), as the game's
+// player classes do.
 struct MovingPlayer : RecLod {
-    void UseNode(Node_ZHdl& node) override {
-        RecLod::UseNode(node);
-        if (!Move.IsValid()) Move = gData.ClassMgr->NewObject("LodMove_Z");
-        Move->SetNodeObject(node, 0);
-    }
     void RegisterWithGame(Game_ZHdl& g) override {
         RecLod::RegisterWithGame(g);
         Game_Z* game = g;
-        game->DeclarePlayerManipulators(PlayerId, Anim, Move);
+        game->DeclarePlayerManipulators(PlayerId, GetPlayAnim(), LodMove_ZHdl(GetObjectMove()));
     }
     static BaseObject_Z* New() { return new MovingPlayer; }
 };

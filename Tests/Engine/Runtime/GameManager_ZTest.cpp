@@ -164,9 +164,9 @@ TEST_F(GameManager_ZTest, GameCommandsEffects) {
     EXPECT_NE(As<RecCam>(g->CameraAgents[1]), nullptr);
     EXPECT_EQ(g->GetNbVp(), 2);
     EXPECT_TRUE(Run("AddGamePlayer A 1 Hero 3"));
-    EXPECT_EQ(As<LodAgent_Z>(g->PlayerAgents[0])->TeamId, 2);
+    EXPECT_EQ(As<RecLod>(g->PlayerAgents[0])->TeamId, 2);
     EXPECT_TRUE(Run("AddMenuPlayer A 2 Hero"));
-    EXPECT_EQ(As<LodAgent_Z>(g->PlayerAgents[1])->TeamId, -1);
+    EXPECT_EQ(As<RecLod>(g->PlayerAgents[1])->TeamId, -1);
     EXPECT_TRUE(Run("ActivateGame A"));
     EXPECT_EQ(g->GetFirstVp(), 0);
     EXPECT_TRUE(Run("SwitchGameToMono A"));
@@ -174,33 +174,33 @@ TEST_F(GameManager_ZTest, GameCommandsEffects) {
     EXPECT_TRUE(Run("SwitchGameToMUlti A 2"));
     EXPECT_EQ(g->GetNbVp(), 2);
     EXPECT_TRUE(Run("DeactivateGamePlayer A 2"));
-    EXPECT_TRUE(g->PlayerAgents[1]->Suspended);
+    EXPECT_TRUE(As<RecLod>(g->PlayerAgents[1])->Suspended);
     EXPECT_TRUE(Run("ACtivateGamePlayer A 2"));
-    EXPECT_FALSE(g->PlayerAgents[1]->Suspended);
-    EXPECT_EQ(g->PlayerAgents[1]->ViewportId, 1);
+    EXPECT_FALSE(As<RecLod>(g->PlayerAgents[1])->Suspended);
+    EXPECT_EQ(As<RecLod>(g->PlayerAgents[1])->ViewportId, 1);
     EXPECT_TRUE(Run("REsetGame 2"));
     EXPECT_EQ(As<RecLod>(g->PlayerAgents[0])->Count(96), 1);
     EXPECT_TRUE(Run("PlayerGotoCoord 5 6 7 1"));
-    EXPECT_FLOAT_EQ(g->PlayerAgents[1]->Node->GetWorldTranslation().x, 5.0f);
-    EXPECT_FLOAT_EQ(g->PlayerAgents[0]->Node->GetWorldTranslation().x, 0.0f);
+    EXPECT_FLOAT_EQ(g->PlayerAgents[1]->GetNode()->GetWorldTranslation().x, 5.0f);
+    EXPECT_FLOAT_EQ(g->PlayerAgents[0]->GetNode()->GetWorldTranslation().x, 0.0f);
     EXPECT_TRUE(Run("PlayerGotoCoord 8 9 10"));  // viewport 0
-    EXPECT_FLOAT_EQ(g->PlayerAgents[0]->Node->GetWorldTranslation().z, 10.0f);
+    EXPECT_FLOAT_EQ(g->PlayerAgents[0]->GetNode()->GetWorldTranslation().z, 10.0f);
     // The free camera: on freezes the players of the viewport, off gives them back.
     EXPECT_TRUE(Run("SwitchCameraUser 0"));
     EXPECT_TRUE(mgr->UserCameraOn[0]);
     EXPECT_TRUE(mgr->UserCamera[0]->IsActive());
-    EXPECT_TRUE(g->PlayerAgents[0]->Suspended);
+    EXPECT_TRUE(As<RecLod>(g->PlayerAgents[0])->Suspended);
     EXPECT_TRUE(Run("SwitchCameraUser 0"));
     EXPECT_FALSE(mgr->UserCameraOn[0]);
     EXPECT_FALSE(mgr->UserCamera[0]->IsActive());
-    EXPECT_FALSE(g->PlayerAgents[0]->Suspended);
+    EXPECT_FALSE(As<RecLod>(g->PlayerAgents[0])->Suspended);
     // The camera drop: a hit below the point in front of the camera.
     RecWorld* rw = static_cast<RecWorld*>(static_cast<World_Z*>(w));
     rw->Hit = true;
     rw->HitPos = Vec3f(1, -2, 3);
     EXPECT_TRUE(Run("SetPersoCamera 1"));
     w->Root->Update();  // the frame's update brings the moved node's world transform
-    EXPECT_FLOAT_EQ(g->PlayerAgents[1]->Node->GetWorldTranslation().y, -2.0f);
+    EXPECT_FLOAT_EQ(g->PlayerAgents[1]->GetNode()->GetWorldTranslation().y, -2.0f);
     EXPECT_FLOAT_EQ(rw->LastSeg.Length, 50.0f);
     EXPECT_TRUE(Run("ReMoveGamePlayer A 1"));
     EXPECT_FALSE(g->PlayerAgents[0].IsValid());

@@ -32,7 +32,7 @@ TEST_F(Game_ZTest, CamerasGetNodesCameraObjectsAndAgentsOfTheClassOrTheFallBack)
         EXPECT_FLOAT_EQ(n->GetWorldTranslation().z, 6.0f);
         RecCam* cam = As<RecCam>(g->CameraAgents[i]);
         ASSERT_NE(cam, nullptr);  // "CameraAgent_Z" stood in for the unknown class
-        EXPECT_EQ(cam->Node, g->CameraNodes[i]);
+        EXPECT_EQ(cam->GetNode(), g->CameraNodes[i]);
         EXPECT_EQ(cam->Registered, 1);
     }
     EXPECT_EQ(g->GetNbVp(), 2);
@@ -64,20 +64,23 @@ TEST_F(Game_ZTest, PlayerThreeIsPlacedAtItsPlotFacingTheStart) {
     ASSERT_TRUE(g->AddGamePlayer(3, Name_Z("Hero"), 5));
     MovingPlayer* a = As<MovingPlayer>(g->PlayerAgents[2]);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->Node->GetName(), Name_Z("PLAYER03"));
+    EXPECT_EQ(a->GetNode()->GetName(), Name_Z("PLAYER03"));
     EXPECT_EQ(a->PlayerId, 2);
     EXPECT_EQ(a->InputId, 2);
     EXPECT_EQ(a->TeamId, 4);
     LodMove_Z* m = g->PlayerMoves[2];
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->Node, a->Node);
+    // The character agent's own mover, made by its Init, bound to the player's node.
+    EXPECT_EQ(g->PlayerMoves[2], a->GetObjectMove());
+    EXPECT_EQ(m->Agent, a->GetHandle());
+    EXPECT_EQ(m->Node, a->GetNode());
     EXPECT_EQ(m->CameraAgent, g->CameraAgents[2]);
     EXPECT_EQ(g->CameraAgents[2]->Move, g->PlayerMoves[2]);
-    const Vec3f p = a->Node->GetWorldTranslation();
+    const Vec3f p = a->GetNode()->GetWorldTranslation();
     EXPECT_FLOAT_EQ(p.x, 1.0f);
     EXPECT_NEAR(p.y, 2.05f, 1e-6);
     EXPECT_FLOAT_EQ(p.z, 3.0f);
-    const Quat q = a->Node->GetRotInWorld();
+    const Quat q = a->GetNode()->GetRotInWorld();
     EXPECT_NEAR(q.y, std::sin(M_PI / 4), 1e-3);
     EXPECT_NEAR(q.w, std::cos(M_PI / 4), 1e-3);
     EXPECT_NEAR(q.x, 0.0f, 1e-6);
@@ -88,19 +91,28 @@ TEST_F(Game_ZTest, PlayerThreeIsPlacedAtItsPlotFacingTheStart) {
     EXPECT_FALSE(g->PlayerAgents[0].IsValid());
 }
 
-TEST_F(Game_ZTest, StartBaseSuffixAndPlayersWithoutAMover) {
+TEST_F(Game_ZTest, StartBaseSuffixAndTheFallbackPlayer) {
     World_ZHdl w = NewWorld("W");
     NewNode("Plot2_B", w->Root, Vec3f(0, 0, 0));
     NewNode("Start_Base_B", w->Root, Vec3f(0, 0, -5));  // behind: a half turn
-    AddTemplate("Nomove");  // no agent class: a plain LodAgent_Z that declares no mover
+    AddTemplate("Nomove");  // no agent class: the fallback "LodAgent_Z"
     mgr->AddGame(w, "W", 2, false, Name_Z("CameraAgent_Z"));
     Game_Z* g = GameOf(w);
     Game_Z::SetAddStartBaseName("_B");
     EXPECT_TRUE(g->AddGamePlayer(2, Name_Z("Nomove"), 1));
     Game_Z::SetAddStartBaseName("");
-    EXPECT_NE(As<RecLod>(g->PlayerAgents[1]), nullptr);
-    EXPECT_FALSE(g->PlayerMoves[1].IsValid());
-    EXPECT_FALSE(g->CameraAgents[1]->Move.IsValid());
+    RecLod* a = As<RecLod>(g->PlayerAgents[1]);
+    ASSERT_NE(a, nullptr);
+    // Its flags 0x80 and 0x08 were cleared after Init: it keeps the LodMove_Z Init made, gets no
+    // animation player, and both are declared as the slot's.
+    EXPECT_EQ(a->ScriptFlags() & (AGENT_FLAG_PLAY_ANIM | AGENT_FLAG_LOD_MOVE), 0u);
+    EXPECT_FALSE(a->GetPlayAnim().IsValid());
+    ASSERT_NE(dynamic_cast<LodMove_Z*>(a->GetObjectMove().GetPtr()), nullptr);
+    EXPECT_EQ(g->PlayerMoves[1], a->GetObjectMove());
+    EXPECT_EQ(g->CameraAgents[1]->Move, g->PlayerMoves[1]);
+    EXPECT_EQ(g->PlayerMoves[1]->Node, a->GetNode());
+    // The mover placed it at its plot facing the start behind it.
+    EXPECT_NEAR(std::fabs(a->GetNode()->GetRotInWorld().y), 1.0f, 1e-3);
     // Without a plot the player stays where it was made.
     EXPECT_FALSE(g->SetPlayerLocated(1, 2, -1));
 }
@@ -336,7 +348,7 @@ TEST_F(Game_ZTest, RemovingAPlayerLeavesANullSlot) {
     mgr->AddGame(w, "W", 2, false, Name_Z("CameraAgent_Z"));
     Game_Z* g = GameOf(w);
     g->AddGamePlayer(1, Name_Z("Hero"), 0);
-    Node_ZHdl node = g->PlayerAgents[0]->Node;
+    Node_ZHdl node = g->PlayerAgents[0]->GetNode();
     RecLod* a = As<RecLod>(g->PlayerAgents[0]);
     EXPECT_TRUE(g->RemoveGamePlayer(0, false));
     EXPECT_EQ(g->GetNbPlayers(), 2);
@@ -344,7 +356,7 @@ TEST_F(Game_ZTest, RemovingAPlayerLeavesANullSlot) {
     EXPECT_FALSE(g->PlayerMoves[0].IsValid());
     EXPECT_EQ(node->GetParent(), nullptr);
     EXPECT_EQ(a->Unregistered, 1);
-    EXPECT_TRUE(g->CameraAgents[0]->Suspended);
+    EXPECT_TRUE(As<RecCam>(g->CameraAgents[0])->Suspended);
 }
 
 }  // namespace
@@ -390,13 +402,13 @@ TEST_F(Game_ZBatch, SystemObjectMadeDuringABatchIsRegisteredOnce) {
     RecAgent* child = As<RecAgent>(s->Child);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->Registered, 1);
-    EXPECT_EQ(child->Node->GetParent(), static_cast<Node_Z*>(sub));  // under the sub-root
+    EXPECT_EQ(child->GetNode()->GetParent(), static_cast<Node_Z*>(sub));  // under the sub-root
     // Outside a batch it is registered at once; a missing object gives a null agent.
     Agent_ZHdl later = g->CreateAgentForSystemObject(Name_Z("Crate"), Name_Z("Boxy"), n, 0x4, 0);
     ASSERT_NE(As<RecAgent>(later), nullptr);
     EXPECT_EQ(As<RecAgent>(later)->Registered, 1);
-    EXPECT_EQ(later->Node->GetParent(), static_cast<Node_Z*>(n));
-    EXPECT_EQ(later->Node->GetFlag() & 0x4u, 0x4u);
+    EXPECT_EQ(later->GetNode()->GetParent(), static_cast<Node_Z*>(n));
+    EXPECT_EQ(later->GetNode()->GetFlag() & 0x4u, 0x4u);
     EXPECT_FALSE(g->CreateAgentForSystemObject(Name_Z("None"), Name_Z("Boxy"), n, 0, 0).IsValid());
     // Not in the game: false, nothing changes.
     EXPECT_FALSE(g->UnRegisterFromGame(Agent_ZHdl(g->CameraAgents[0])));

@@ -49,7 +49,8 @@ protected:
         for (s32 i = 0; i < n; ++i) {
             RecordingFx* f = static_cast<RecordingFx*>(gData.ClassMgr->NewObject(Name_Z("RecordingFx"), Name_Z("FX")).GetPtr());
             Node_Z* fxNode = NewNode("FXNODE");
-            f->Node = H(fxNode);
+            Node_ZHdl fxHdl = H(fxNode);
+            f->UseNode(fxHdl);
             agent->Particles.Add(Agent_ZHdl(f->GetHandle()));
             fx.push_back(f);
         }
@@ -126,7 +127,7 @@ TEST_F(CameraEngine_ZTest, EffectsArePlacedAboveTheLineOfSight) {
         ASSERT_EQ(f->Placed, 1);
         ExpectVec3(f->Pos, 0, 4, cam->GetNearClip() + 4.0f);
         // The emitter's node went there.
-        ExpectVec3(static_cast<Node_Z*>(f->Node)->GetWorldTranslation(), 0, 4, cam->GetNearClip() + 4.0f);
+        ExpectVec3(static_cast<Node_Z*>(f->GetNode())->GetWorldTranslation(), 0, 4, cam->GetNearClip() + 4.0f);
     }
     // The rotation: a half-turn about z after the yaw toward the camera (here yaw = pi: d points
     // back along -z).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Agents/Agent_Z.h"
+#include "Engine/Agents/CameraAgent_Z.h"
 #include "Engine/Agents/ParticlesAgent_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Scene/Camera_Z.h"
