@@ -11,7 +11,6 @@
 #include "Engine/Runtime/GameHdl_Z.h"
 DECLARE_HDL_Z(LodAgent_Z, Agent_ZHdl);
 DECLARE_HDL_Z(CameraAgent_Z, Agent_ZHdl);
-DECLARE_HDL_Z(RtcAgent_Z, Agent_ZHdl);
 DECLARE_HDL_Z(ObjectMove_Z, Manipulator_ZHdl);
 DECLARE_HDL_Z(LodMove_Z, ObjectMove_ZHdl);
 
@@ -81,9 +80,23 @@ public:
     virtual void Shut() {
         if (RtcPlayer_Z* p = Player) p->Deactivate();
     }
-    virtual void End() { Shut(); }
+    virtual void End() {
+        ++Ends;
+        Shut();
+    }
+    // The cutscene player's messages it does not act on itself: those of a node's track and
+    // those of the global track (atEnd: applied while jumping to the end).
+    virtual void NodeMessage(RegMessage_Z& message, bool atEnd) {
+        (void)message, (void)atEnd;
+        ++NodeMessages;
+    }
+    virtual void GlobalTrackMessage(RegMessage_Z& message, bool atEnd) {
+        (void)message, (void)atEnd;
+        ++GlobalMessages;
+    }
 
     Rtc_ZHdl Rtc;
     RtcPlayer_ZHdl Player;
     s32 StartedVp = -1;
+    s32 Ends = 0, NodeMessages = 0, GlobalMessages = 0;
 };
