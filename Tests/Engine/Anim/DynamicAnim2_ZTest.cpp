@@ -13,7 +13,6 @@ class DynamicAnim2Test : public AnimTest {
 protected:
     void SetUp() override {
         AnimTest::SetUp();
-        gData.ClassMgr->RegisterClass("UserDefine_Z", "ResourceObject_Z", UserDefine_Z::NewObject);
     }
     // A chain from the root: SOL, HIPS, then the given bones, at translations (0, i, 0).
     Skel_Z* ChainSkel(const std::vector<std::string>& tail, const char* name = "DSKEL") {
