@@ -11,9 +11,6 @@
 
 class DynamicAnim2Test : public AnimTest {
 protected:
-    void SetUp() override {
-        AnimTest::SetUp();
-    }
     // A chain from the root: SOL, HIPS, then the given bones, at translations (0, i, 0).
     Skel_Z* ChainSkel(const std::vector<std::string>& tail, const char* name = "DSKEL") {
         std::vector<std::string> names = {"SOL", "HIPS"};
