@@ -58,7 +58,7 @@ void AnimatedAgent_Z::UseNode(Node_ZHdl& node) {
             if (SequenceAnim_Z* s = dynamic_cast<SequenceAnim_Z*>(seq.GetPtr())) {
                 SeqMan = seq;
                 s->SetResourceManipulator(PlayAnim);
-                s->Agent = ABC_AgentHdl(GetHandle());
+                s->SetAgentToWarn(GetHandle());
             }
         }
     }

@@ -14,7 +14,6 @@
 
 struct RegMessage_Z;
 
-DECLARE_HDL_Z(AnimatedMsgAgent_Z, Agent_ZHdl);
 DECLARE_HDL_Z(AnimatedAgent_Z, AnimatedMsgAgent_ZHdl);
 
 // The node flag of a node whose object is animated.

@@ -5,7 +5,6 @@
 #include "Engine/Agents/AnimatedAgent_Z.h"
 #include "Engine/Anim/RtcPlayer_Z.h"
 
-DECLARE_HDL_Z(RtcAgent_Z, AnimatedMsgAgent_ZHdl);
 
 class RtcAgent_Z : public AnimatedMsgAgent_Z {
 public:
@@ -27,9 +26,23 @@ public:
     virtual void Shut() {
         if (RtcPlayer_Z* p = Player) p->Deactivate();
     }
-    virtual void End() { Shut(); }
+    virtual void End() {
+        ++Ends;
+        Shut();
+    }
+    // The cutscene player's messages it does not act on itself: those of a node's track and
+    // those of the global track (atEnd: applied while jumping to the end).
+    virtual void NodeMessage(RegMessage_Z& message, bool atEnd) {
+        (void)message, (void)atEnd;
+        ++NodeMessages;
+    }
+    virtual void GlobalTrackMessage(RegMessage_Z& message, bool atEnd) {
+        (void)message, (void)atEnd;
+        ++GlobalMessages;
+    }
 
     Rtc_ZHdl Rtc;
     RtcPlayer_ZHdl Player;
     s32 StartedVp = -1;
+    s32 Ends = 0, NodeMessages = 0, GlobalMessages = 0;
 };

@@ -100,6 +100,9 @@ DECLARE_HDL_Z(ManipulatorDraw_Z, Manipulator_ZHdl);
 DECLARE_HDL_Z(InGameObjects_Z, ManipulatorDraw_ZHdl);
 DECLARE_HDL_Z(ABC_Agent, BaseObject_ZHdl);
 DECLARE_HDL_Z(Agent_Z, ABC_AgentHdl);
+// The cutscene agent is held by the cutscene player below the agents' folder.
+DECLARE_HDL_Z(AnimatedMsgAgent_Z, Agent_ZHdl);
+DECLARE_HDL_Z(RtcAgent_Z, AnimatedMsgAgent_ZHdl);
 
 class BaseObject_Z {
 public:

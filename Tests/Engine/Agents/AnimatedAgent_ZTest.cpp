@@ -62,7 +62,7 @@ TEST_F(AnimatedAgent_ZTest, SetAnimGoesThroughTheSequenceManagerOrLayerZero) {
     RecSeq<SequenceMixAnim_Z>* seq = SeqOf<SequenceMixAnim_Z>(a);
     ASSERT_NE(seq, nullptr);
     EXPECT_EQ(seq->ResourceManipulatorHdl, a->GetPlayAnim());
-    EXPECT_EQ(seq->Agent, a->GetHandle());
+    EXPECT_EQ(seq->GetAgentToWarn(), a->GetHandle());
     a->SetAnim(1, 1);
     a->SetAnimNoSmooth(5, 2);
     a->SetAnimAndMsg(1, 20, 0, 3.0f);

@@ -312,17 +312,21 @@ TEST_F(PlayAnimTest, SpringBonesOnlyForDynamicSkeletonsAndForcesReachThem) {
     PlayAnim_Z* p = NewPlayer(n);
     DynamicAnim2_Z* d = p->GetDynamic();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->SkelPtr, dyn);
-    EXPECT_EQ(d->NodePtr, n);
+    EXPECT_EQ(d->GetSkel(), dyn);
+    EXPECT_EQ(d->GetNode(), n);
+    p->Activate();  // the spring bones take forces only while active, and follow the player
+    ASSERT_TRUE(d->IsActive());
     p->AddConicForce(Vec3f(0, 0, 0), Vec3f(0, 1, 0), 1, 0.5f, 0.2f, 1, 2);
     p->AddSphericForce(Sphere_Z(Vec3f(0, 0, 0), 1.0f), 1.0f, 1.0f);
     p->SetVColGroundNormal(Vec3f(1, 0, 0));
-    EXPECT_EQ(d->ConicForces, 1);
-    EXPECT_EQ(d->SphericForces, 1);
-    EXPECT_FLOAT_EQ(d->GroundNormal.x, 1.0f);
-    const s32 resets = d->Resets;
+    EXPECT_EQ(d->GetNbConicForces(), 1);
+    EXPECT_EQ(d->GetNbSphericForces(), 1);
+    EXPECT_FLOAT_EQ(d->GetGroundNormal().x, 1.0f);
+    d->Update(0.02f);
+    EXPECT_TRUE(d->IsStarted());
     p->Reset();
-    EXPECT_EQ(d->Resets, resets + 1);
+    EXPECT_FALSE(d->IsStarted());
+    EXPECT_FLOAT_EQ(d->GetGroundNormal().x, 0.0f);
 }
 
 TEST_F(PlayAnimTest, SteadyPlayOfThreeLoopingLayersAllocatesNothing) {
