@@ -4,7 +4,6 @@
 #include "Game/Camera/CameraGame_G.h"
 
 #include "Engine/Agents/ObjectMove_Z.h"
-#include "Game/Characters/Player_G.h"
 
 namespace {
 // The script flag of an agent that owns a movement object.
@@ -32,7 +31,7 @@ void CameraMove_G::CAM_GetLodMoveNode(Node_Z** node, Player_G** player, LodMove_
         *move = m;
         Node_Z* n = m->GetNode(0);
         *node = n;
-        if (n) *player = dynamic_cast<Player_G*>(n->GetAgent().GetPtr());
+        if (n && gCameraPlayerHooks.GetPlayer) *player = gCameraPlayerHooks.GetPlayer(n->GetAgent());
         return;
     }
     Node_Z* focus = Com.Focus;

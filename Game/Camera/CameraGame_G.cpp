@@ -6,6 +6,7 @@
 
 f32 CameraMove_G::CurSpeedAltitudeC = 0.0f;
 u8 CameraMove_G::CAM_Debug_Fl = 0;
+CameraPlayerHooks_G gCameraPlayerHooks;
 
 namespace {
 constexpr f32 kHalfPi = 1.5707964f;

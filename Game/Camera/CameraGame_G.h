@@ -95,6 +95,17 @@ enum Test_Collisions : s32 {
 // any other value none.
 enum CAM_TEST_FLAGS : s32 { CAM_TEST_LEFT = 0, CAM_TEST_RIGHT = 1, CAM_TEST_BOTH = 2, CAM_TEST_NONE = 3 };
 
+// What the camera asks of a player character. The characters sit above the camera, so they
+// answer through these call-backs, which Player_G's constructor installs (without a player object
+// there is no player to ask about): the player of an agent (null when the agent is not one), its
+// pad, and its height above the ground under it.
+struct CameraPlayerHooks_G {
+    Player_G* (*GetPlayer)(Agent_Z* agent) = nullptr;
+    s32 (*GetPlayerPad)(const Player_G* player) = nullptr;
+    f32 (*GetHeightAboveGround)(const Player_G* player) = nullptr;
+};
+extern CameraPlayerHooks_G gCameraPlayerHooks;
+
 class CameraMove_G : public CameraEngineZone_Z {
 public:
     // The class factory: viewport -1, no target, no game, Com with the block's defaults.

@@ -16,7 +16,6 @@
 #include "Engine/World/SeadZone_Z.h"
 #include "Engine/World/World_Z.h"
 #include "Game/Camera/CameraGame_G.h"
-#include "Game/Characters/Player_G.h"
 
 namespace {
 
@@ -230,11 +229,12 @@ void CameraMove_G::CAM_StickFromSteer(f32 x, f32 y, bool invertX, bool invertY, 
 
 void CameraMove_G::CAM_GetJoystick(CamJoy& out, LodMove_Z* move) {
     Node_Z* node = move ? static_cast<Node_Z*>(move->GetNode(0)) : nullptr;
-    const Player_G* player = node ? dynamic_cast<const Player_G*>(node->GetAgent().GetPtr()) : nullptr;
+    const Player_G* player =
+        node && gCameraPlayerHooks.GetPlayer ? gCameraPlayerHooks.GetPlayer(node->GetAgent()) : nullptr;
     if (!player) return;
     out = CamJoy();
     const s32 pads = gGlobals.InputMgr ? gGlobals.InputMgr->GetNbDevices() : 0;
-    const s32 pad = player->GetPlayerPad();
+    const s32 pad = gCameraPlayerHooks.GetPlayerPad ? gCameraPlayerHooks.GetPlayerPad(player) : -1;
     if (pad < 0 || pad >= pads) return;
     if (PendingSteerEvent) {
         out.Event = PendingSteerEvent;
@@ -326,7 +326,7 @@ Vec3f CameraMove_G::CAM_GetHeadChase(const Vec3f& head, f32 dt, bool keepOnScree
     Vec3f result = head;
     if (!move || !player) return result;
 
-    const f32 h = player->GetHeightAboveGround();
+    const f32 h = gCameraPlayerHooks.GetHeightAboveGround ? gCameraPlayerHooks.GetHeightAboveGround(player) : 0.0f;
     const f32 dy = CharPos.y - LastCharPos.y;
 
     if (keepOnScreen) {

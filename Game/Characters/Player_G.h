@@ -1,6 +1,6 @@
 // Player_G: the script agent of a playable character. (Least form: the pad and the ground height
-// that the game camera reads; the player's own behaviour comes with the characters.) Main thread
-// only.
+// that the game camera reads; the player's own behaviour comes with the characters.) Its
+// constructor installs the camera's player call-backs. Main thread only.
 #pragma once
 
 #include "Engine/Agents/Agent_Z.h"
@@ -8,6 +8,7 @@
 class Player_G : public LodAgent_Z {
 public:
     static BaseObject_Z* NewObject() { return new Player_G; }
+    Player_G();
 
     // The physical pad of the player; -1 when none.
     s32 GetPlayerPad() const { return Pad; }
