@@ -1,6 +1,8 @@
 // The game camera's lifecycle, its frame (stick, shake, queued mode, mode dispatch) and the camera
 // commands; the game camera agent.
 #include "Game/Camera/CameraAgent_G.h"
+
+#include "Engine/Agents/ABC_ScriptManager.h"
 #include "Tests/Game/Camera/CameraFixture.h"
 
 namespace {
@@ -316,11 +318,27 @@ TEST_F(CameraGameTest, TheAgentMakesTheGameCamera) {
 
 TEST_F(CameraGameTest, TheAgentBehaviourAnswersMessage97) {
     ClassManager_Z& c = *gData.ClassMgr;
-    c.RegisterClass("CameraAgent_G", "ABC_Agent", CameraAgent_G::NewObject);
-    CameraAgent_G* agent = static_cast<CameraAgent_G*>(c.NewObject(Name_Z("CameraAgent_G"), Name_Z("CAMAGENT")).GetPtr());
+    gData.ScriptMgr = new ABC_ScriptManager(ScriptPoolMaxBanks);
+    c.RegisterClass("CameraAgent_Z", "ABC_Agent", CameraAgent_Z::NewObject);
+    c.RegisterClass("CameraAgent_G", "CameraAgent_Z", CameraAgent_G::NewObject);
+    CameraAgent_G::InitClass();
+    CameraAgent_G* agent = dynamic_cast<CameraAgent_G*>(gData.ScriptMgr->NewAgent("CameraAgent_G").GetPtr());
+    ASSERT_NE(agent, nullptr);
     agent->Init();
+    agent->ActivateCategory(CAT_CAMERA_DEFAULT);
     EXPECT_EQ(agent->CameraAgentQuartier(BHV_GET_STEP, nullptr), -9999);
-    EXPECT_EQ(agent->CameraAgentQuartier(BHV_ACTIVATE, nullptr), 1);
+    Camera->Send(96, agent, 1.0f);
+    gData.ScriptMgr->Update(0.02f);
+    EXPECT_NE(agent->GetLastMessage(), 96);  // not a message of the behaviour
+    Camera->Send(CAMERA_AGENT_MSG_QUARTIER, agent, 3.0f);
+    gData.ScriptMgr->Update(0.02f);
+    EXPECT_EQ(agent->GetLastMessage(), CAMERA_AGENT_MSG_QUARTIER);
+    EXPECT_EQ(agent->GetLastMessageParam(), 3.0f);
+    c.DeleteHandle(BaseObject_ZHdl(agent->GetHandle()));
+    CameraAgent_G::ShutClass();
+    CameraAgent_Z::ShutClass();
+    delete gData.ScriptMgr;
+    gData.ScriptMgr = nullptr;
 }
 
 }  // namespace
