@@ -5,7 +5,7 @@
 #include "Engine/Render/Renderer_Z.h"
 
 f32 CameraMove_G::CurSpeedAltitudeC = 0.0f;
-u8 CameraMove_G::CAM_Debug_Fl = 0;
+u8 CAM_Debug_Fl = 0;
 CameraPlayerHooks_G gCameraPlayerHooks;
 
 namespace {

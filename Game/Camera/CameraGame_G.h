@@ -106,6 +106,10 @@ struct CameraPlayerHooks_G {
 };
 extern CameraPlayerHooks_G gCameraPlayerHooks;
 
+// The camera's debug switch, toggled by the "CAMDebug" console command; cleared by every camera's
+// Reset, read by nothing here.
+extern u8 CAM_Debug_Fl;
+
 class CameraMove_G : public CameraEngineZone_Z {
 public:
     // The class factory: viewport -1, no target, no game, Com with the block's defaults.
@@ -193,8 +197,6 @@ public:
 
     // The catch-up speed of HeadLag shared by every chase camera.
     static f32 CurSpeedAltitudeC;
-    // The debug switch of the "CAMDebug" console command; cleared by Reset, read by nothing here.
-    static u8 CAM_Debug_Fl;
 
     // ---- members (declaration order of the general members, the chase's between them) ----
     Quat TravelRot{1.0f, 0.0f, 0.0f, 0.0f};

@@ -69,11 +69,11 @@ TEST_F(CameraGameTest, InitAndResetClearTheState) {
     Camera->HeadLock = Camera->Forced = Camera->JoyLocked = true;
     Camera->Cut = false;
     Camera->BestPosHeight = 0.7f;
-    CameraMove_G::CAM_Debug_Fl = 1;
+    CAM_Debug_Fl = 1;
     Camera->Reset();
     ExpectCleared(*Camera);
     EXPECT_TRUE(Camera->Cut);
-    EXPECT_EQ(CameraMove_G::CAM_Debug_Fl, 0);
+    EXPECT_EQ(CAM_Debug_Fl, 0);
     EXPECT_EQ(Camera->BestPosHeight, 0.0f);  // through the chase reset
 }
 
