@@ -4,6 +4,8 @@
 #pragma once
 
 #include "Engine/Agents/Agent_Z.h"
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Core/Globals_Z.h"
 
 DECLARE_HDL_Z(CameraAgent_Z, Agent_ZHdl);
 
@@ -20,9 +22,38 @@ public:
     }
     void SetViewport(s32 v) { Viewport = v; }
     void SetLodMove(LodMove_ZHdl& move) { Move = move; }
+    // With MakeZoneCamera set, makes the engine's zone camera "CameraEngineZone_Z" the agent's
+    // camera manipulator.
+    void Init() override {
+        Agent_Z::Init();
+        if (MakeZoneCamera && gGlobals.ClassMgr)
+            CameraManipulator = Manipulator_ZHdl(gGlobals.ClassMgr->NewObject("CameraEngineZone_Z"));
+    }
+    // The camera manipulator, whatever the index (callers pass -1).
+    const Manipulator_ZHdl& GetCameraManipulator(s32) const { return CameraManipulator; }
+    void Suspend() override {
+        if (Manipulator_Z* m = CameraManipulator) m->Deactivate();
+        Agent_Z::Suspend();
+    }
+    void Restore() override {
+        if (Manipulator_Z* m = CameraManipulator) m->Activate();
+        Agent_Z::Restore();
+        FxResume();
+    }
+    // Pause and resume the particle effects attached to the camera.
+    virtual void FxPause() {
+        for (s32 i = 0; i < Particles.GetSize(); ++i)
+            if (Agent_Z* fx = Particles[i]) fx->Suspend();
+    }
+    virtual void FxResume() {
+        for (s32 i = 0; i < Particles.GetSize(); ++i)
+            if (Agent_Z* fx = Particles[i]) fx->Restore();
+    }
 
     s32 Viewport = -1;
     LodMove_ZHdl Move;
+    bool MakeZoneCamera = true;
+    Manipulator_ZHdl CameraManipulator;
     // The camera's particle effects (ParticlesAgent_Z handles), placed each frame by the camera
     // engine.
     DynArray_Z<Agent_ZHdl, 4, 0, 0, 4> Particles;

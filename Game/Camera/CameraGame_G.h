@@ -1,0 +1,255 @@
+// CameraMove_G: the game camera of one player viewport. Every frame it decides where the
+// viewport's camera stands, where it looks, its field of view and its clip distances, in one of
+// several modes: the chase camera behind a character (11, 12), the scripted shots (1 to 4) and the
+// two views of a human who sees the hero (21, 22), or a still mode where the camera node keeps its
+// last placement (every other id). Nothing outside writes its members: senders go through
+// SendCAMCommand with a numbered command and an optional CAM_COMMUNICATION block; a command that
+// changes the mode is queued (one at a time, the last one wins) and applied at the start of the
+// next Update.
+//
+// Code by concern: CameraGame_G.cpp (lifecycle, frame, commands), CameraChase.cpp (the chase
+// camera), CameraRTC.cpp (the scripted shots), CameraEdited.cpp (camera-zone queries),
+// CameraFog_G.cpp (fog and effects), CameraTools.cpp (segment tests, free-spot searches, smoothing,
+// hand-over to the camera node, heads, stick, projection).
+//
+// Objects are held by handle and looked up at each use: a deleted node, mover or game reads as
+// absent and the modes fall back. Registered as "CameraMove_G" (parent "CameraEngineZone_Z").
+// Main thread only: Update runs in the manipulator pass (group 12), commands arrive earlier in the
+// same frame.
+#pragma once
+
+#include "Engine/Agents/ObjectMove_Z.h"
+#include "Engine/Core/Segment_Z.h"
+#include "Engine/Includes/Vec2f.h"
+#include "Engine/Scene/CameraEngineZone_Z.h"
+#include "Engine/World/ColLineResult_Z.h"
+#include "Game/Camera/CameraFog_G.h"
+
+class SeadZone_Z;
+class Viewport_Z;
+class Player_G;
+DECLARE_HDL_Z(CameraMove_G, CameraEngine_ZHdl);
+
+// Command ids; the ids that queue a mode are also the mode ids.
+constexpr s32 CAM_CMD_FOCUS = 1;         // queued: a shot on Focus
+constexpr s32 CAM_CMD_DIALOG = 2;        // queued: a dialogue shot between Focus and TalkingTo
+constexpr s32 CAM_CMD_TRAVELLING = 3;    // queued: a slowly swinging shot on Focus (and TalkingTo)
+constexpr s32 CAM_CMD_FORCED = 4;        // queued: the camera at TalkingTo (or Pos) looking at Focus
+constexpr s32 CAM_CMD_CUT = 5;           // at once: Cut on
+constexpr s32 CAM_CMD_SMOOTH = 6;        // at once: Cut off, the shot smoothing factors from the block
+constexpr s32 CAM_CMD_CHASE_FOCUS = 11;  // queued: the chase camera on the character of Focus
+constexpr s32 CAM_CMD_GAME = 12;         // queued: the chase camera on the viewport's own target
+constexpr s32 CAM_CMD_FORCE_DIR = 13;    // at once: a direction for one chase frame
+constexpr s32 CAM_CMD_LOCK_STICK = 16;   // at once: the stick no longer turns the camera
+constexpr s32 CAM_CMD_UNLOCK_STICK = 17;
+constexpr s32 CAM_CMD_HEAD_LOCK = 18;  // at once: HeadLock from the block
+constexpr s32 CAM_CMD_SHAKE = 19;      // at once: one second of shake
+constexpr s32 CAM_CMD_SET_POS = 20;    // at once: Pos of Com from the block
+constexpr s32 CAM_CMD_SEEN_FROM = 21;  // at once: the camera position; queued: mode 21
+constexpr s32 CAM_CMD_SEEN_LOOK = 22;  // at once: the look-at point; queued: mode 22
+
+// The radial motion blur bit of the renderer's effect flags; every command clears it.
+constexpr u32 CAM_RADIAL_BLUR_FLAG = 0x8000;
+
+// The parameter block of a command. Senders fill a default-constructed block by field name; the
+// camera copies it whole when it queues a mode, so the sender's block may be a temporary.
+struct CAM_COMMUNICATION {
+    Node_ZHdl Focus;      // the node looked at; in a dialogue the speaker
+    Node_ZHdl TalkingTo;  // the second node (spoken to, camera position of a forced shot, ...)
+    s32 Shot = 1;         // shot size: 0 close, 1 medium, 2 far
+    Vec3f Pos{0.0f, 0.0f, 0.0f};
+    Vec3f ForcedDir{0.0f, 0.0f, 0.0f};  // a direction for the chase camera (command 13 only)
+    f32 Fov = 0.0f;                     // radians, used only above 0.01
+    f32 PosSmooth = 1.0f;
+    f32 TargetSmooth = 1.0f;
+    bool Relock = false;  // the chase camera places itself from scratch when it takes over
+    f32 ShakeStrength = 0.3f;
+    bool HeadLock = false;
+
+    // Every field zero (the camera's own block after Init and Reset).
+    static CAM_COMMUNICATION Zeroed() {
+        CAM_COMMUNICATION c;
+        c.Shot = 0;
+        c.PosSmooth = c.TargetSmooth = c.ShakeStrength = 0.0f;
+        return c;
+    }
+};
+
+// The camera-stick record read each frame from the pending steer input.
+struct CamJoy {
+    bool Active = false;  // a non-zero steer this frame
+    f32 X = 0.0f;         // after dead zone and inversion, in [-0.5, 0.5]
+    f32 Y = 0.0f;
+    u8 Event = 0;  // non-zero: put the camera back behind the hero
+    u8 Spare = 0;
+};
+
+// The collision mask sets of CAM_Collision.
+enum Test_Collisions : s32 {
+    TEST_COLLISIONS_CAMERA = 0,       // every blocking surface (what every camera test uses)
+    TEST_COLLISIONS_CAMERA_LOW = 1,   // as 0 without the two lowest bits of the high word
+    TEST_COLLISIONS_SURFACE_KIND1 = 3  // only surfaces of kind 1 in low-word bits 22-25
+};
+
+// The side rays of CAM_IsPositionOK: 0 the ray turned by -atan(0.19), 1 by +atan(0.19), 2 both;
+// any other value none.
+enum CAM_TEST_FLAGS : s32 { CAM_TEST_LEFT = 0, CAM_TEST_RIGHT = 1, CAM_TEST_BOTH = 2, CAM_TEST_NONE = 3 };
+
+// What the camera asks of a player character. The characters sit above the camera, so they
+// answer through these call-backs, which Player_G's constructor installs (without a player object
+// there is no player to ask about): the player of an agent (null when the agent is not one), its
+// pad, and its height above the ground under it.
+struct CameraPlayerHooks_G {
+    Player_G* (*GetPlayer)(Agent_Z* agent) = nullptr;
+    s32 (*GetPlayerPad)(const Player_G* player) = nullptr;
+    f32 (*GetHeightAboveGround)(const Player_G* player) = nullptr;
+};
+extern CameraPlayerHooks_G gCameraPlayerHooks;
+
+// The camera's debug switch, toggled by the "CAMDebug" console command; cleared by every camera's
+// Reset, read by nothing here.
+extern u8 CAM_Debug_Fl;
+
+class CameraMove_G : public CameraEngineZone_Z {
+public:
+    // The class factory: viewport -1, no target, no game, Com with the block's defaults.
+    static BaseObject_Z* NewObject();
+    CameraMove_G();
+    // Releases the chase's trail and ends any debug capture.
+    ~CameraMove_G() override;
+
+    // Mode 12, nothing queued, Com zeroed, FarClip 10, the chase and shot defaults, group 12.
+    void Init() override;
+    // As Init for the camera's state; also Cut on and the debug switch off.
+    void Reset() override;
+    // The frame: stick, shake countdown, queued mode, the mode's step, fog, effects.
+    void Update(f32 dt) override;
+    // Stores the game and hands it to the fog.
+    void SetGame(const Game_ZHdl& game) override;
+    // The camera-effect volumes (a later step; only the engine's effects for now).
+    void UpdateFX(f32 dt) override;
+
+    // Applies or queues command id with an optional block (null where the command reads none);
+    // answers true in every case.
+    bool SendCAMCommand(s32 id, CAM_COMMUNICATION* com);
+    // The fog scan asked by script message 97: nothing.
+    void ScanFog(s32) {}
+
+    // ---- chase camera (CameraChase.cpp) ----
+    void CAM_Chase_Init();
+    void CAM_Chase_Reset();
+    void CAM_Chase_Update(f32 dt);
+    // The followed character: each output may come back null. Mode 12: the target mover, its node
+    // and the player attached to that node; other modes: the node of Com's Focus, its agent's mover.
+    void CAM_GetLodMoveNode(Node_Z** node, Player_G** player, LodMove_Z** move);
+
+    // ---- scripted shots (CameraRTC.cpp) ----
+    void CAM_RTC_Init();
+    // DialogSide 1, ShotTime 0, both shot smoothing factors 1.
+    void CAM_RTC_Reset();
+    // A queued shot mode starts: ShotTime 0, the set-up, and with Cut the wanted placement at once.
+    void CAM_RTC_PosInit();
+    void CAM_RTC_CalcPos();
+    void CAM_RTC_Update(f32 dt);
+
+    // ---- fog (CameraFog_G.cpp) ----
+    void UpdateFog(f32 dt);
+
+    // ---- camera zones (CameraEdited.cpp) ----
+    // pitch and aimPoint are cleared first; false outside every camera zone or without blended
+    // data (outputs not written keep their values).
+    bool CAM_EditedCamera(const Vec3f& pos, Vec3f& zonePos, f32& far, f32& pitch, Vec3f& aimPoint, f32& aimWeight);
+    bool CAM_EditedCameraFar(const Vec3f& pos, f32& far);
+    // False unless a record listed for pos fixes the camera position.
+    bool CAM_EditedCameraPos(const Vec3f& pos, Vec3f& zonePos);
+
+    // ---- tools (CameraTools.cpp) ----
+    // The nearest accepted hit of the segment in the zone's world for the mask set kind; out is
+    // written only when a hit is taken.
+    bool CAM_Collision(SeadZone_Z& zone, const Segment_Z& segment, ColLineResult_Z& out, Test_Collisions kind);
+    // The direct ray from start to camera and the side rays of flags are all free.
+    bool CAM_IsPositionOK(SeadZone_Z& zone, const Vec3f& start, const Vec3f& camera, CAM_TEST_FLAGS flags);
+    // Toward wanted from start over distance: free gives wanted, a hit the point 0.1 short of it.
+    void CAM_GetNearestPos(SeadZone_Z& zone, const Vec3f& start, const Vec3f& wanted, Vec3f& out, f32 distance);
+    // A free place at radius around centre among 16 probes; false (and the farthest-reaching probe)
+    // when every probe is blocked.
+    bool CAM_GetBestPos(SeadZone_Z& zone, const Vec3f& centre, Vec3f& out, f32 radius);
+    // Keeps a unit direction within the down and up limits (radians) of the horizontal.
+    static void CAM_LimitAngle(Vec3f& dir, f32 downLimit, f32 upLimit);
+    // The next value of a base-k smoothing step limited to maxSpeed units per second.
+    void CAM_SpeedSmooth(f32 current, f32 target, f32 base, f32 dt, f32& out, f32 maxSpeed);
+    void CAM_SpeedSmooth(Vec3f& current, Vec3f& target, f32 base, f32 dt, Vec3f& out, f32 maxSpeed);
+    // A world point in fractions of the viewport (y downward) and its depth; false, with the
+    // centre, when it is 0.1 or less in front of the camera.
+    bool CAM_Get2DPos(const Viewport_Z* viewport, const Vec3f& point, Vec2f& screen, f32& depth);
+    // Fills out from the pending steer input when the mover's agent is a player.
+    void CAM_GetJoystick(CamJoy& out, LodMove_Z* move);
+    // The dead zone and inversion of one steer reading: active only when a value is left.
+    static void CAM_StickFromSteer(f32 x, f32 y, bool invertX, bool invertY, CamJoy& out);
+    // The options' invert-camera flags (both false until the options are read here).
+    static void CAM_GetInvertFlags(bool& invertX, bool& invertY);
+    // Hands CamPos, LookAt, fov, the adaptive far clip and near to the camera node, with the shake.
+    void CAM_SetCamera(LodMove_Z* move, f32 fov, f32 far, f32 near);
+    // The head of the character of node: bone 83, else bone 82 + 0.2 up, else the node + 0.8 up.
+    static Vec3f CAM_GetHeadPos(const Node_ZHdl& node);
+    // The chase look-at point for head; keeps HeadLag and the shared catch-up speed.
+    Vec3f CAM_GetHeadChase(const Vec3f& head, f32 dt, bool keepOnScreen);
+
+    // The catch-up speed of HeadLag shared by every chase camera.
+    static f32 CurSpeedAltitudeC;
+
+    // ---- members (declaration order of the general members, the chase's between them) ----
+    Quat TravelRot{1.0f, 0.0f, 0.0f, 0.0f};
+    s32 Mode = CAM_CMD_GAME;
+    s32 NextMode = 0;
+    bool NextModePending = false;
+    CAM_COMMUNICATION Com;
+    Vec3f LastTarget{0.0f, 0.0f, 0.0f};
+    Vec3f LastEye{0.0f, 0.0f, 0.0f};
+    Vec3f EyeWanted{0.0f, 0.0f, 0.0f};
+    Vec3f CamPos{0.0f, 0.0f, 0.0f};
+    Vec3f AimWanted{0.0f, 0.0f, 0.0f};
+    Vec3f LookAt{0.0f, 0.0f, 0.0f};
+    Vec3f GroundNormal{0.0f, 1.0f, 0.0f};
+    Vec3f GroundNormalRaw{0.0f, 1.0f, 0.0f};
+    bool HeadLock = false;
+    bool FirstFrame = false;
+    bool Forced = false;
+    CamJoy Joy;
+    bool Cut = false;
+    f32 ShakeTime = -1.0f;
+    f32 ShakeStrength = 1.0f;
+    bool JoyLocked = false;
+    f32 FarClip = 10.0f;
+    Vec3f TravelBase{0.0f, 0.0f, 0.0f};
+    Vec3f TravelOffset{0.0f, 0.0f, 0.0f};
+    Vec3f TravelRef{0.0f, 0.0f, 0.0f};
+    Vec3f DialogTalkPos{0.0f, 0.0f, 0.0f};
+    Vec3f DialogFocusPos{0.0f, 0.0f, 0.0f};
+    f32 PosSmooth = 1.0f;
+    f32 TargetSmooth = 1.0f;
+    f32 TravelYaw = 0.0f;
+    f32 ShotTime = 0.0f;
+    f32 DialogSide = 1.0f;
+    f32 Fov = 1.5707964f;
+    CamFog_C Fog;
+    f32 FxTimer = 0.0f;
+    Vec3f FxProbePos{0.0f, 0.0f, 0.0f};
+
+    // Chase members the tools and the lifecycle use.
+    f32 Slope = 0.0f;
+    f32 WallTimer = -1.0f;
+    f32 BestPosHeight = 0.0f;  // the probes of CAM_GetBestPos rise by radius x this
+    Vec3f CharPos{0.0f, 0.0f, 0.0f};
+    Vec3f LastCharPos{0.0f, 0.0f, 0.0f};
+    f32 Far = 100.0f;  // the far distance of the last hand-over
+
+    // Tool members.
+    u8 PendingSteerEvent = 0;           // written by the pointer drawing, consumed by CAM_GetJoystick
+    Vec2f PendingSteer{0.0f, 0.0f};     // the same, steer x, y in [-1, 1]
+    f32 HeadLag = 0.0f;                 // how far the chase look-at height lags below the head
+
+private:
+    // The state Init and Reset share.
+    void ClearState();
+};
