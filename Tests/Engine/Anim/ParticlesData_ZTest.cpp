@@ -9,6 +9,7 @@ TEST_F(ParticlesTest, TheDistanceFade) {
     // distance is FarFade x 0.5 x 2 x 3, the near one NearFade x 0.5 x 2.
     Node_Z* n = NewNode("FXNODE");
     n->SetScale(2.0f);
+    n->Changed();
     n->Update();
     ASSERT_FLOAT_EQ(n->GetWorldScale(), 2.0f);
     const struct {

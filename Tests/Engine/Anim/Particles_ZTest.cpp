@@ -276,6 +276,7 @@ TEST_F(ParticlesTest, TheObjectUpdateSetsTheNodeSphereAndCarriesThePlanes) {
     d.DataEles[0].SphList[0] = {Sphere_Z(Vec3f(10, 5, 0), 1), 0, 3};
     Node_Z* n = NewNode("FXNODE");
     n->SetTranslation(Vec3f(10, 0, 0));
+    n->Changed();
     n->Update();
     o->UpdateObject(n, &d);
     // Centre (10, 0, 0) radius 1 merged with the cluster 5 above: R = (1 + 5 + 1) / 2.
