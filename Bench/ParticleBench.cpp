@@ -211,9 +211,11 @@ void BM_PoolFillEmpty(benchmark::State& state) {
 }
 BENCHMARK(BM_PoolFillEmpty)->Unit(benchmark::kMicrosecond);
 
-// The same lists on a plain index free list: per list a free stack and a doubly linked used list.
+// The same lists on a plain index free list over records of the same size: per list a free stack
+// and a doubly linked used list.
 void BM_PlainFreeListFillEmpty(benchmark::State& state) {
     struct Node {
+        _ParticleElement_Z Record;
         s16 Prev, Next;
     };
     struct List {

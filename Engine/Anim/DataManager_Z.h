@@ -64,32 +64,36 @@ public:
         // Moves the head of the free list to the end of the used list; its index, or -1 when no
         // item is free. No allocation. Valid after a fetch (ArrayPtr set).
         s16 AllocEle() {
-            if (NbFree <= 0 || !ArrayPtr || FreeFirst < 0) return -1;
-            const s16 i = FreeFirst;
-            Item& it = ArrayPtr[i];
-            if (NbFree == 1) FreeFirst = FreeLast = -1;
-            else FreeFirst = it.Next;
+            Item* const a = ArrayPtr;
+            const s16 i = FreeFirst, nbFree = NbFree, last = Last;
+            if (nbFree <= 0 || !a || i < 0) return -1;
+            Item& it = a[i];
+            const s16 next = it.Next;
+            if (nbFree == 1) FreeFirst = FreeLast = -1;
+            else FreeFirst = next;
             it.Next = -1;
-            it.Prev = Last;
-            if (Last >= 0) ArrayPtr[Last].Next = i;
+            it.Prev = last;
+            if (last >= 0) a[last].Next = i;
             else First = i;
             Last = i;
             ++NbUsed;
-            --NbFree;
+            NbFree = s16(nbFree - 1);
             return i;
         }
         // Unlinks a live item and pushes it at the head of the free list (last in, first out).
         // Nothing when no item is live or i is negative.
         void ReleaseEle(s16 i) {
-            if (NbUsed <= 0 || i < 0 || !ArrayPtr) return;
-            Item& it = ArrayPtr[i];
-            if (it.Prev >= 0) ArrayPtr[it.Prev].Next = it.Next;
-            else First = it.Next;
-            if (it.Next >= 0) ArrayPtr[it.Next].Prev = it.Prev;
-            else Last = it.Prev;
+            Item* const a = ArrayPtr;
+            if (NbUsed <= 0 || i < 0 || !a) return;
+            Item& it = a[i];
+            const s16 prev = it.Prev, next = it.Next, freeFirst = FreeFirst;
+            if (prev >= 0) a[prev].Next = next;
+            else First = next;
+            if (next >= 0) a[next].Prev = prev;
+            else Last = prev;
             it.Prev = -1;
-            it.Next = FreeFirst;
-            if (FreeFirst < 0) FreeLast = i;
+            it.Next = freeFirst;
+            if (freeFirst < 0) FreeLast = i;
             FreeFirst = i;
             --NbUsed;
             ++NbFree;
