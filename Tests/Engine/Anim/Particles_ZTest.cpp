@@ -101,7 +101,6 @@ TEST_F(ParticlesTest, AnObjectLoadsEveryFieldInFileOrderAndTakesItsMaterials) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->CollisionFlags, 0x5u);
     EXPECT_EQ(o->Elements[1].Material.GetPtr(), nullptr);
-    EXPECT_TRUE(o->MarkHandles() || true);
     ASSERT_EQ(o->PlaneMatrices.GetSize(), 1);
     EXPECT_EQ(o->PlaneMatrices[0].m[3][1], 2.0f);
     EXPECT_EQ(o->PlaneMatrices[0].m[1][1], 1.0f);
