@@ -1,65 +1,52 @@
-// ParticlesManager_Z: the particle element pool ("ParticlesManager").
+// ParticlesManager_Z: the particle element pool ("ParticlesManager"), holding the live particles of
+// every playing effect in at most 32,000 records (DataManager_Z<_ParticleElement_Z>). Each element
+// of each particle instance (ParticlesDataEle_Z) reserves an entry of its capacity; its records
+// are taken at its first fetch and given back when it stays idle more than two seconds while
+// another entry needs memory.
 //
-// Entries carry a time stamp on the pool's clock; the clock is kept below 10 s so that single
-// precision keeps its resolution: past 10 s, 10 s come off the clock and off every free entry.
+// Made once by ProgramInit into gData.ParticlesMgr, stepped by the main loop after the draw (also
+// while paused), minimised when a game is removed and when the program reclaims memory; deleted by
+// CloseProgram. Main thread only.
 #pragma once
 
-#include "Engine/Includes/DynArray_Z.h"
-#include "Engine/Includes/Types_Z.h"
+#include "Engine/Anim/DataManager_Z.h"
 #include "Engine/Includes/Vec3f.h"
+#include "Engine/Includes/Vec4f.h"
 
-// One particle's record, as the drawing reads it.
-struct ParticleRecord_Z {
-    f32 DirX = 0.0f, DirZ = 0.0f;  // horizontal direction
-    f32 Color[4] = {1.0f, 1.0f, 1.0f, 1.0f};  // colour factors R, G, B, A
-    f32 Angle = 0.0f;  // rotation, radians
-    Vec3f Pos{0.0f, 0.0f, 0.0f};  // world position
-    f32 SizeX = 1.0f, SizeY = 1.0f;
-    s16 Next = -1;  // next particle of its emitter
-};
-
+// One particle.
 struct _ParticleElement_Z {
-    f32 TimeStamp = 0.0f;
-    bool InUse = false;
-    // The base of the particle records at its last use (null until used).
-    ParticleRecord_Z* Records = nullptr;
+    // World space, or the emitter's space for a local element; w 1.
+    Vec4f Pos;
+    // Units per second; w 0.
+    Vec4f Vel;
+    // The sideways wobble's direction (the sum of two unit vectors across the flight).
+    Vec4f WobbleDir;
+    // Colour at birth (components 0 to 1/255), alpha 1.
+    Vec4f BaseColor;
+    // Birth colour times life colour, and the current alpha.
+    Vec4f Color;
+    f32 GravityFactor;
+    // Accumulated downward speed.
+    f32 FallSpeed;
+    // Radians, and radians per second.
+    f32 Angle;
+    f32 RotSpeed;
+    // Seconds since birth, life in seconds and its inverse.
+    f32 Age;
+    f32 Life;
+    f32 InvLife;
+    f32 BaseSizeX;
+    f32 BaseSizeY;
+    f32 WobbleAmplitude;
+    // Radians per second.
+    f32 WobbleFreq;
+    // The world position drawn, and the current size.
+    Vec3f DrawPos;
+    f32 SizeX;
+    f32 SizeY;
 };
 
-class ParticlesManager_Z {
+class ParticlesManager_Z : public DataManager_Z<_ParticleElement_Z> {
 public:
     ParticlesManager_Z();
-    virtual ~ParticlesManager_Z();
-
-    void Update(f32 dt);
-    // Trims the pool to its entries plus two spare.
-    void Minimize();
-    // A new entry stamped with the pool's clock; null when memory runs out.
-    _ParticleElement_Z* NewEntry();
-
-    const char* GetName() const { return "ParticlesManager"; }
-    f32 GetClock() const { return m_Clock; }
-    s32 GetCount() const { return m_Count; }
-    s32 GetCapacity() const { return m_Capacity; }
-    _ParticleElement_Z& GetEntry(s32 i) { return m_Entries[i]; }
-    // The particle records of an element's block when its entry is in use (stamped with the
-    // clock, its array word refreshed); null for -1, an index past the entries or an entry not
-    // in use.
-    ParticleRecord_Z* UseBlock(s32 handle) {
-        if (handle < 0 || handle >= m_Count || !m_Entries[handle].InUse) return nullptr;
-        m_Entries[handle].TimeStamp = m_Clock;
-        m_Entries[handle].Records = Records.GetArrayPtr();
-        return m_Entries[handle].Records;
-    }
-    s32 GetNbRecords() const { return Records.GetSize(); }
-
-    // The particle records of every element; particle indices and next links index it.
-    DynArray_Z<ParticleRecord_Z, 64, 0, 0, 4> Records;
-
-private:
-    bool Reserve(s32 capacity);
-
-    _ParticleElement_Z* m_Entries = nullptr;
-    s32 m_Count = 0;
-    s32 m_Capacity = 0;
-    f32 m_Clock = 0.0f;
 };

@@ -41,7 +41,7 @@ inline void PutF(u8* p, f32 v) {
 }
 
 // Gives the item a list of at least `capacity` particles (kept when it has one large enough).
-DisplayList_Z* ListFor(DataManager_Z<ParticlesGDL_Z>::Item& item, s32 capacity) {
+DisplayList_Z* ListFor(GCParticlesManager_Z::Item& item, s32 capacity) {
     capacity = std::max(capacity, 1);
     if (item.List && item.Capacity >= u32(capacity) && item.List->GetSize() >= ParticlesGCData_Z::ListBytes(capacity))
         return item.List;
@@ -84,11 +84,11 @@ void ParticlesGCData_Z::Draw(DrawInfo_Z& di) {
     u8 uvBytes[4][8];
     for (int j = 0; j < 4; ++j) PutF(uvBytes[j], ShapeUV[j].x), PutF(uvBytes[j] + 4, ShapeUV[j].y);
 
-    const s32 nele = std::min({object->Elements.GetSize(), Elements.GetSize(), EleHandles.GetSize()});
-    const s32 nrecords = particles->GetNbRecords();
+    const s32 nele = std::min({object->Elements.GetSize(), DataEles.GetSize(), EleHandles.GetSize()});
+    const s32 nrecords = particles->Items.GetSize();
     for (s32 ei = 0; ei < nele; ++ei) {
         const ParticlesEle_Z& ele = object->Elements[ei];
-        ParticlesDataEle_Z& de = Elements[ei];
+        ParticlesDataEle_Z& de = DataEles[ei];
         Material_Z* m = ele.Material;
         if (!m) continue;
         r->SetMaterial(m, GX_COLOR0A0);
@@ -100,68 +100,71 @@ void ParticlesGCData_Z::Draw(DrawInfo_Z& di) {
         r->SetRenderContext(RC_2D);
 
         Vec3f A(0.0f, 1.0f, 0.0f), B(1.0f, 0.0f, 0.0f);
-        if (ele.Flags & PARTICLES_ELE_FLAT) {
+        if (ele.Flag & PARTICLES_ELE_FLAT) {
             A = Vec3f(V.m[0][0], V.m[0][1], -V.m[0][2]);
             B = Vec3f(V.m[2][0], V.m[2][1], -V.m[2][2]);
-        } else if (ele.Flags & PARTICLES_ELE_UPRIGHT) {
+        } else if (ele.Flag & PARTICLES_ELE_UPRIGHT) {
             A = Vec3f(V.m[1][0], V.m[1][1], -V.m[1][2]);
         }
-        const bool turned = (ele.Flags & PARTICLES_ELE_TURNED) && (ele.Flags & PARTICLES_ELE_FLAT);
+        const bool turned = (ele.Flag & PARTICLES_ELE_TURNED) && (ele.Flag & PARTICLES_ELE_FLAT);
 
-        const ParticleRecord_Z* rec = particles->UseBlock(de.Block);
-        if (!rec) continue;
-        bool madeNow = false;
-        DataManager_Z<ParticlesGDL_Z>::Entry* entry = pool->UpdateObjectEntry(EleHandles[ei], &madeNow);
+        // Only an entry in use draws (a reclaimed one waits for its next update); never allocates.
+        const ParticlesManager_Z::Entry* live = particles->GetUsedObjectEntry(de.DataHdl);
+        if (!live) continue;
+        const ParticlesManager_Z::Item* rec = live->GetArrayPtr();
+        bool made = false;
+        GCParticlesManager_Z::Entry* entry = pool->UpdateObjectEntry(EleHandles[ei], &made);
         if (!entry) continue;
-        const s32 itemIndex = madeNow ? pool->MoveFirstBToA(*entry) : entry->HeadA;
-        DataManager_Z<ParticlesGDL_Z>::Item* item = pool->GetItem(itemIndex);
+        const s32 itemIndex = made ? entry->AllocEle() : entry->First;
+        GCParticlesManager_Z::Item* item = pool->GetItem(itemIndex);
         if (!item) continue;
         item->FrameStamp = gData.FrameCount;
 
-        // The most particles the visible slots may give (each walk stops at the records' count).
+        // The most particles the clusters may give (each walk stops at the items' count).
         s32 bound = 0;
-        for (const ParticlesSlot_Z& slot : de.Slots) {
+        for (const ParticlesSphList_Z& slot : de.SphList) {
             if (slot.First < 0) break;
-            bound += std::max<s32>(0, slot.Count);
+            bound += std::max<s32>(0, slot.Nb);
         }
         bound = std::min(bound, nrecords);
         if (bound == 0) continue;
         // An item made for another element's capacity grows to what this one needs.
-        DisplayList_Z* list = ListFor(*item, std::max<s32>(std::max<s32>(de.Capacity, s32(item->Capacity)), bound));
+        DisplayList_Z* list = ListFor(*item, std::max<s32>(std::max<s32>(de.MaxQuantity, s32(item->Capacity)), bound));
         if (!list) continue;
         u8* out = list->GetBytes() + 3;
 
         s32 count = 0;
-        for (const ParticlesSlot_Z& slot : de.Slots) {
+        for (const ParticlesSphList_Z& slot : de.SphList) {
             if (slot.First < 0) break;
-            if (slot.Count <= 0) continue;
+            if (slot.Nb <= 0) continue;
             ClipSphere_Z clip;
             if (F) {
-                if (!SphereVsFrustrum(*F, V, slot.BSphere, clip, 1.0f)) continue;
+                if (!SphereVsFrustrum(*F, V, slot.Sph, clip, 1.0f)) continue;
             } else {
-                clip.Center = V * slot.BSphere.Center;
-                clip.Radius = slot.BSphere.Radius;
+                clip.Center = V * slot.Sph.Center;
+                clip.Radius = slot.Sph.Radius;
             }
             r->PushOrder(clip.Center.z + clip.Radius);
             s32 index = slot.First;
-            for (s32 k = 0, steps = 0; k < slot.Count && index >= 0 && index < nrecords && steps < nrecords; ++k, ++steps) {
-                const ParticleRecord_Z& p = rec[index];
+            for (s32 k = 0, steps = 0; k < slot.Nb && index >= 0 && index < nrecords && steps < nrecords; ++k, ++steps) {
+                const ParticlesManager_Z::Item& p = rec[index];
                 index = p.Next;
                 const f32 s = O_Sin(p.Angle), c = O_Cos(p.Angle);
-                Vec3f cam = V * p.Pos;
+                Vec3f cam = V * p.DrawPos;
                 cam.z = -cam.z;
                 if (cam.z >= 0.0f) {
                     ++DroppedParticles;
                     continue;
                 }
                 if (count >= bound) break;
-                const u8 rgba[4] = {ColorByte(p.Color[0] * base[0]), ColorByte(p.Color[1] * base[1]),
-                                    ColorByte(p.Color[2] * base[2]), ColorByte(p.Color[3] * baseAlpha)};
+                const u8 rgba[4] = {ColorByte(p.Color.x * base[0]), ColorByte(p.Color.y * base[1]),
+                                    ColorByte(p.Color.z * base[2]), ColorByte(p.Color.w * baseAlpha)};
                 Vec3f qa = A, qb = B;
-                if (turned && (p.DirX != 0.0f || p.DirZ != 0.0f)) {
-                    const f32 inv = 1.0f / std::sqrt(p.DirX * p.DirX + p.DirZ * p.DirZ);
-                    qa = SeenFromCamera(V, Vec3f(p.DirX * inv, 0.0f, p.DirZ * inv));
-                    qb = SeenFromCamera(V, Vec3f(-p.DirZ * inv, 0.0f, p.DirX * inv));
+                const f32 vx = p.Vel.x, vz = p.Vel.z;
+                if (turned && (vx != 0.0f || vz != 0.0f)) {
+                    const f32 inv = 1.0f / std::sqrt(vx * vx + vz * vz);
+                    qa = SeenFromCamera(V, Vec3f(vx * inv, 0.0f, vz * inv));
+                    qb = SeenFromCamera(V, Vec3f(-vz * inv, 0.0f, vx * inv));
                 }
                 for (int j = 0; j < 4; ++j) {
                     const f32 X = ShapeXY[j].x * p.SizeX, Y = ShapeXY[j].y * p.SizeY;

@@ -33,7 +33,7 @@ void ParticlesGCData_Z::TakeEntries() {
     if (pool)
         for (s32 i = 0; i < EleHandles.GetSize(); ++i)
             if (EleHandles[i] >= 0) pool->ReleaseObjectEntry(EleHandles[i]);
-    const s32 n = Elements.GetSize();
+    const s32 n = DataEles.GetSize();
     if (!EleHandles.SetSize(n, false)) return;
-    for (s32 i = 0; i < n; ++i) EleHandles[i] = pool ? pool->NewObjectEntry() : -1;
+    for (s32 i = 0; i < n; ++i) EleHandles[i] = pool ? pool->NewObjectEntry(1) : -1;
 }

@@ -1,9 +1,11 @@
-// ParticlesGCData_Z: the console particle instance. Each element's live particles become quads
-// written straight into one display list in vertex format 4 (camera-space positions, colour and
-// texture coordinates inline), kept across frames in the particle display-list pool
-// (gData.GCParticlesMgr): one pool entry per element, taken at load or clone and given back by the
-// destructor. Opaque elements at full alpha draw at once, the others go to the deferred list.
-// Main thread only.
+// ParticlesGCData_Z: the console particle instance. Each element's live particles (the items of
+// its entry in the particle pool, gData.ParticlesMgr, walked cluster by cluster along their Next
+// links) become quads written straight into one display list in vertex format 4 (camera-space
+// positions, colour and texture coordinates inline), kept across frames in the particle
+// display-list cache (gData.GCParticlesMgr): one cache entry per element, taken at load or clone
+// and given back by the destructor. The particle pool's entry is fetched without allocation (only
+// an entry in use draws), which refreshes its time: a drawn effect is never idle for the pool.
+// Opaque elements at full alpha draw at once, the others go to the deferred list. Main thread only.
 #pragma once
 
 #include "Engine/Anim/ParticlesData_Z.h"

@@ -175,16 +175,16 @@ TEST_F(FrameTest, BlockFrameRunsOnceTheMeasuredTimeAddsUp) {
 
 TEST_F(FrameTest, ParticlePoolClockStaysBelowTenSeconds) {
     ParticlesManager_Z& pool = *gData.ParticlesMgr;
-    _ParticleElement_Z* used = pool.NewEntry();
-    _ParticleElement_Z* freed = pool.NewEntry();
-    ASSERT_TRUE(used && freed);
-    freed->InUse = false;
+    const s32 used = pool.NewObjectEntry(4);
+    const s32 reserved = pool.NewObjectEntry(4);
+    ASSERT_TRUE(used >= 0 && reserved >= 0);
     pool.Update(9.5f);
-    used->TimeStamp = freed->TimeStamp = 9.5f;
+    ASSERT_NE(pool.UpdateObjectEntry(used), nullptr);
+    pool.Entries[reserved].Time = 9.5f;
     pool.Update(1.0f);
-    EXPECT_FLOAT_EQ(pool.GetClock(), 0.5f);
-    EXPECT_FLOAT_EQ(pool.GetEntry(0).TimeStamp, 9.5f);  // in use: untouched
-    EXPECT_FLOAT_EQ(pool.GetEntry(1).TimeStamp, -0.5f);
+    EXPECT_FLOAT_EQ(pool.Time, 0.5f);
+    EXPECT_FLOAT_EQ(pool.Entries[used].Time, -0.5f);  // in use: its age kept
+    EXPECT_FLOAT_EQ(pool.Entries[reserved].Time, 9.5f);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The particle display-list pool: its clock, the entry to release, Minimize and the destructor.
+// The particle display-list cache on the shared pool: its clock, the entry to reclaim, Minimize
+// (lists dropped, the deferred keep, the trim) and the destructor.
 #include "Engine/Wii/GCParticlesManager_Z.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@ namespace {
 using Pool = GCParticlesManager_Z;
 using Entry = Pool::Entry;
 using Item = Pool::Item;
+
+// The array an entry in use was last given (only compared).
+Item g_Array[1];
 
 class GCParticlesManager_ZTest : public ::testing::Test {
 protected:
@@ -68,22 +72,22 @@ protected:
     // Empties the free chain, then makes it the items given.
     void Free(std::initializer_list<s16> items) {
         const Chain c = Link(items);
-        pool->FreeHead = c.head, pool->FreeTail = c.tail, pool->FreeCount = u16(c.count);
+        pool->FreeFirst = c.head, pool->FreeLast = c.tail, pool->NbFree = s16(c.count);
     }
     // An entry holding chains a and b, last used at stamp.
     s32 Holding(const Chain& a, const Chain& b, f32 stamp) {
         Entry e;
-        e.State = Pool::STATE_HOLDING;
-        e.ArrayWord = 0x1234;
-        e.HeadA = a.head, e.TailA = a.tail, e.CountA = u16(a.count);
-        e.HeadB = b.head, e.TailB = b.tail, e.CountB = s16(b.count);
-        e.Stamp = stamp;
+        e.State = Pool::STATE_INUSE;
+        e.ArrayPtr = g_Array;
+        e.First = a.head, e.Last = a.tail, e.NbUsed = s16(a.count);
+        e.FreeFirst = b.head, e.FreeLast = b.tail, e.NbFree = s16(b.count);
+        e.Time = stamp;
         return pool->Entries.Add(e);
     }
     // The free chain from its head, as the pool links it.
     std::vector<s16> FreeChain() const {
         std::vector<s16> out;
-        for (s16 i = pool->FreeHead; i >= 0 && out.size() <= size_t(pool->Items.GetSize()); i = pool->Items[i].Next)
+        for (s16 i = pool->FreeFirst; i >= 0 && out.size() <= size_t(pool->Items.GetSize()); i = pool->Items[i].Next)
             out.push_back(i);
         return out;
     }
@@ -95,15 +99,15 @@ TEST_F(GCParticlesManager_ZTest, NewPoolHasItemsZeroAndOneFree) {
     EXPECT_STREQ(pool->GetName(), "GCParticlesManager_Z");
     ASSERT_EQ(pool->Items.GetSize(), 2);
     EXPECT_EQ(pool->Entries.GetSize(), 0);
-    EXPECT_EQ(pool->FreeHead, 0);
-    EXPECT_EQ(pool->FreeTail, 1);
-    EXPECT_EQ(pool->FreeCount, 2u);
+    EXPECT_EQ(pool->FreeFirst, 0);
+    EXPECT_EQ(pool->FreeLast, 1);
+    EXPECT_EQ(pool->NbFree, 2);
     EXPECT_EQ(FreeChain(), (std::vector<s16>{0, 1}));
     EXPECT_EQ(pool->Items[1].Prev, 0);
     EXPECT_EQ(pool->Items[0].Prev, -1);
     EXPECT_EQ(pool->Items[1].Next, -1);
-    EXPECT_EQ(pool->Clock, 0.0f);
-    EXPECT_EQ(pool->MinAge, 2.0f);
+    EXPECT_EQ(pool->Time, 0.0f);
+    EXPECT_EQ(pool->LRUTime, 2.0f);
 }
 
 TEST_F(GCParticlesManager_ZTest, LeastRecentlyUsedEntry) {
@@ -125,16 +129,16 @@ TEST_F(GCParticlesManager_ZTest, LeastRecentlyUsedEntry) {
         for (const auto& [state, stamp] : c.entries) {
             Entry e;
             e.State = state;
-            e.Stamp = stamp;
+            e.Time = stamp;
             pool->Entries.Add(e);
         }
-        EXPECT_EQ(pool->GetLRUObjectEntry(pool->MinAge), c.lru) << c.rule;
+        EXPECT_EQ(pool->GetLRUObjectEntry(pool->LRUTime), c.lru) << c.rule;
     }
     // A clock that went back never makes an entry the oldest, whatever the minimum asked.
     pool->Entries.Flush();
     Entry e;
-    e.State = Pool::STATE_HOLDING;
-    e.Stamp = 100.0f;
+    e.State = Pool::STATE_INUSE;
+    e.Time = 100.0f;
     pool->Entries.Add(e);
     EXPECT_EQ(pool->GetLRUObjectEntry(-1.0f), 0);  // age 0 > -1
     EXPECT_EQ(pool->GetLRUObjectEntry(0.0f), -1);
@@ -143,22 +147,22 @@ TEST_F(GCParticlesManager_ZTest, LeastRecentlyUsedEntry) {
 TEST_F(GCParticlesManager_ZTest, ClockPassingTenKeepsTheAges) {
     pool->Update(9.75f);
     Entry holding, empty;
-    holding.State = Pool::STATE_HOLDING, holding.Stamp = 9.5f;
-    empty.State = Pool::STATE_EMPTY, empty.Stamp = 3.0f;
+    holding.State = Pool::STATE_INUSE, holding.Time = 9.5f;
+    empty.State = Pool::STATE_RESERVED, empty.Time = 3.0f;
     pool->Entries.Add(holding);
     pool->Entries.Add(empty);
     pool->Update(0.5f);
-    EXPECT_EQ(pool->Clock, 0.25f);
-    EXPECT_EQ(pool->Entries[0].Stamp, -0.5f);
-    EXPECT_EQ(pool->Clock - pool->Entries[0].Stamp, 0.75f);
-    EXPECT_EQ(pool->Entries[1].Stamp, 3.0f);  // not holding: left alone
+    EXPECT_EQ(pool->Time, 0.25f);
+    EXPECT_EQ(pool->Entries[0].Time, -0.5f);
+    EXPECT_EQ(pool->Time - pool->Entries[0].Time, 0.75f);
+    EXPECT_EQ(pool->Entries[1].Time, 3.0f);  // not holding: left alone
     // A long step moves by whole tens; a non-finite one is ignored.
     pool->Update(25.0f);
-    EXPECT_EQ(pool->Clock, 5.25f);
-    EXPECT_EQ(pool->Clock - pool->Entries[0].Stamp, 25.75f);
+    EXPECT_EQ(pool->Time, 5.25f);
+    EXPECT_EQ(pool->Time - pool->Entries[0].Time, 25.75f);
     pool->Update(std::numeric_limits<f32>::infinity());
     pool->Update(std::numeric_limits<f32>::quiet_NaN());
-    EXPECT_EQ(pool->Clock, 5.25f);
+    EXPECT_EQ(pool->Time, 5.25f);
 }
 
 TEST_F(GCParticlesManager_ZTest, MinimizeWithYoungEntriesDropsOnlyTheLists) {
@@ -171,7 +175,7 @@ TEST_F(GCParticlesManager_ZTest, MinimizeWithYoungEntriesDropsOnlyTheLists) {
     const u32 stamps[4] = {5, 9, 10, 12};
     for (int i = 0; i < 4; ++i) pool->Items[i].List = List(), pool->Items[i].FrameStamp = stamps[i];
     EXPECT_EQ(pool->Minimize(), 1);
-    EXPECT_EQ(pool->Entries[0].State, Pool::STATE_HOLDING);  // too young to release
+    EXPECT_EQ(pool->Entries[0].State, Pool::STATE_INUSE);  // too young to release
     EXPECT_EQ(pool->Items.GetSize(), 4);
     // Stamped before frame count + 2: dropped; the later one stays.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(pool->Items[i].List, nullptr) << i;
@@ -214,16 +218,16 @@ TEST_F(GCParticlesManager_ZTest, ReleasingAnEntryAppendsChainAThenChainB) {
     pool->Minimize();
     // Oldest first: the entry of stamp 0, then the one with an empty chain A.
     EXPECT_EQ(FreeChain(), (std::vector<s16>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(pool->FreeCount, 6u);
-    EXPECT_EQ(pool->FreeTail, 5);
+    EXPECT_EQ(pool->NbFree, 6);
+    EXPECT_EQ(pool->FreeLast, 5);
     EXPECT_EQ(pool->Items[4].Prev, 3);
     EXPECT_EQ(pool->Items[1].Prev, 0);
     for (s32 e : {both, onlyB}) {
-        EXPECT_EQ(pool->Entries[e].State, Pool::STATE_EMPTY);
-        EXPECT_EQ(pool->Entries[e].ArrayWord, 0u);
+        EXPECT_EQ(pool->Entries[e].State, Pool::STATE_RESERVED);
+        EXPECT_EQ(pool->Entries[e].ArrayPtr, nullptr);
     }
-    EXPECT_EQ(pool->Entries[young].State, Pool::STATE_HOLDING);
-    EXPECT_EQ(pool->Entries[young].ArrayWord, 0x1234u);
+    EXPECT_EQ(pool->Entries[young].State, Pool::STATE_INUSE);
+    EXPECT_EQ(pool->Entries[young].ArrayPtr, g_Array);
     EXPECT_EQ(pool->Items.GetSize(), 8);  // item 7 is held
 }
 
@@ -247,21 +251,21 @@ TEST_F(GCParticlesManager_ZTest, TrailingFreeItemsAreTrimmedUpToOneInUse) {
         EXPECT_EQ(pool->Items.GetSize(), c.size) << c.rule;
         EXPECT_EQ(pool->Items.GetSpare(), 0) << c.rule;
         EXPECT_EQ(FreeChain(), c.chain) << c.rule;
-        EXPECT_EQ(pool->FreeCount, c.chain.size()) << c.rule;
-        EXPECT_EQ(pool->FreeTail, c.chain.empty() ? -1 : c.chain.back()) << c.rule;
+        EXPECT_EQ(size_t(pool->NbFree), c.chain.size()) << c.rule;
+        EXPECT_EQ(pool->FreeLast, c.chain.empty() ? -1 : c.chain.back()) << c.rule;
     }
     EXPECT_EQ(pool->Items.GetArrayPtr(), nullptr);
 }
 
 TEST_F(GCParticlesManager_ZTest, TrailingUnusedEntriesAreRemoved) {
     Entry held, unused;
-    held.State = Pool::STATE_EMPTY;
-    unused.State = Pool::STATE_UNUSED;
+    held.State = Pool::STATE_RESERVED;
+    unused.State = Pool::STATE_FREE;
     for (const Entry& e : {unused, held, unused, unused}) pool->Entries.Add(e);
     pool->Minimize();
     EXPECT_EQ(pool->Entries.GetSize(), 2);
     EXPECT_EQ(pool->Entries.GetSpare(), 0);
-    pool->Entries[1].State = Pool::STATE_UNUSED;
+    pool->Entries[1].State = Pool::STATE_FREE;
     pool->Minimize();
     EXPECT_EQ(pool->Entries.GetSize(), 0);
     EXPECT_EQ(pool->Entries.GetArrayPtr(), nullptr);
@@ -288,7 +292,7 @@ TEST_F(GCParticlesManager_ZTest, BrokenChainsAreReportedNotFollowed) {
     AssertCapture capture;
     pool->Minimize();
     EXPECT_EQ(capture.records.size(), 1u);
-    EXPECT_EQ(pool->Entries[e].State, Pool::STATE_EMPTY);
+    EXPECT_EQ(pool->Entries[e].State, Pool::STATE_RESERVED);
     EXPECT_EQ(FreeChain(), (std::vector<s16>{0, 2}));
 }
 

@@ -1,3 +1,4 @@
+// ParticlesGCData_Z: the quads written from the particle pool's items, cluster by cluster.
 #include "Engine/Wii/ParticlesGCData_Z.h"
 
 #include <gtest/gtest.h>
@@ -44,32 +45,40 @@ protected:
         m->RdrFlags = flags;
         return m;
     }
-    // One element of material m holding the given particles in one emitter slot (records 0..n-1
-    // chained in order), capacity cap.
-    void Make(Material_Z* m, const std::vector<ParticleRecord_Z>& ps, s16 cap = 8, u32 eleFlags = 0) {
+    // One element of material m, capacity cap, holding the given particles in its first cluster.
+    void Make(Material_Z* m, const std::vector<_ParticleElement_Z>& ps, s16 cap = 8, u32 eleFlags = 0) {
         Obj = std::make_unique<Particles_Z>();
         Obj->Elements.Add();
-        Obj->Elements[0].Flags = eleFlags;
+        Obj->Elements[0].Flag = eleFlags;
+        Obj->Elements[0].MaxQuantity = cap;
         Obj->Elements[0].Material = m ? m->GetHandle() : Material_ZHdl();
         Data = std::make_unique<ParticlesGCData_Z>();
         Data->Particles = Obj.get();
         Data->CloneEle(Obj->Elements, Sphere_Z(Vec3f(0, 0, 0), 1.0f));
-        ParticlesManager_Z* pm = gData.ParticlesMgr;
-        pm->NewEntry();
-        Data->Elements[0].Block = pm->GetCount() - 1;
-        Data->Elements[0].Capacity = cap;
-        pm->Records.SetSize(s32(ps.size()), false);
-        for (size_t i = 0; i < ps.size(); ++i) {
-            pm->Records[s32(i)] = ps[i];
-            pm->Records[s32(i)].Next = s16(i + 1 < ps.size() ? i + 1 : -1);
-        }
-        Data->Elements[0].Slots[0].First = ps.empty() ? s16(-1) : s16(0);
-        Data->Elements[0].Slots[0].Count = s16(ps.size());
-        Data->Elements[0].Slots[0].BSphere = Sphere_Z(Vec3f(0, 0, 5), 100.0f);
+        Fill(ps, cap);
     }
-    static ParticleRecord_Z At(f32 x, f32 y, f32 z, f32 sx = 1.0f, f32 sy = 1.0f) {
-        ParticleRecord_Z p;
-        p.Pos = Vec3f(x, y, z);
+    // Gives element 0's record a new pool entry of capacity cap whose live items are the particles
+    // (in order), all in cluster 0.
+    void Fill(const std::vector<_ParticleElement_Z>& ps, s16 cap) {
+        ParticlesManager_Z& pm = *gData.ParticlesMgr;
+        ParticlesDataEle_Z& de = Data->DataEles[0];
+        pm.ReleaseObjectEntry(de.DataHdl);
+        de.DataHdl = pm.NewObjectEntry(cap);
+        ParticlesManager_Z::Entry* e = pm.UpdateObjectEntry(de.DataHdl);
+        ASSERT_NE(e, nullptr);
+        for (const _ParticleElement_Z& p : ps) {
+            const s16 i = e->AllocEle();
+            ASSERT_GE(i, 0);
+            static_cast<_ParticleElement_Z&>(pm.Items[i]) = p;
+        }
+        de.SphList[0].First = ps.empty() ? s16(-1) : e->First;
+        de.SphList[0].Nb = s16(ps.size());
+        de.SphList[0].Sph = Sphere_Z(Vec3f(0, 0, 5), 100.0f);
+    }
+    static _ParticleElement_Z At(f32 x, f32 y, f32 z, f32 sx = 1.0f, f32 sy = 1.0f) {
+        _ParticleElement_Z p{};
+        p.DrawPos = Vec3f(x, y, z);
+        p.Color = Vec4f(1.0f, 1.0f, 1.0f, 1.0f);
         p.SizeX = sx, p.SizeY = sy;
         return p;
     }
@@ -77,7 +86,7 @@ protected:
     const DisplayList_Z* List() {
         auto& pool = *gData.GCParticlesMgr;
         const auto& e = pool.Entries[Data->EleHandles[0]];
-        return e.HeadA >= 0 ? pool.Items[e.HeadA].List : nullptr;
+        return e.First >= 0 ? pool.Items[e.First].List : nullptr;
     }
     static f32 F(const u8* p) { return std::bit_cast<f32>(LoadBE32(p)); }
 
@@ -160,16 +169,16 @@ TEST_F(ParticlesGCData_ZTest, KindTenAndEmptyElementsWriteNothing) {
     EXPECT_EQ(Data->WrittenParticles, 0);
     const DisplayList_Z* l = List();
     EXPECT_TRUE(l == nullptr || l->GetCurSize() == 0);
-    // Slots with no particles before the end of the slots.
+    // A cluster with no particles before the end of the list.
     Make(Mat(0), {At(0, 0, 5)});
-    Data->Elements[0].Slots[0].Count = 0;
+    Data->DataEles[0].SphList[0].Nb = 0;
     Data->Draw(Di);
     EXPECT_EQ(Data->WrittenParticles, 0);
 }
 
 TEST_F(ParticlesGCData_ZTest, ColourBytesAreClampedAtBothEnds) {
-    ParticleRecord_Z p = At(0, 0, 5);
-    p.Color[0] = 2.0f, p.Color[1] = 0.5f, p.Color[2] = -1.0f, p.Color[3] = -0.5f;
+    _ParticleElement_Z p = At(0, 0, 5);
+    p.Color = Vec4f(2.0f, 0.5f, -1.0f, -0.5f);
     Make(Mat(0), {p});
     Data->Draw(Di);
     const u8* v = static_cast<const u8*>(List()->GetData()) + 3;
@@ -184,20 +193,19 @@ TEST_F(ParticlesGCData_ZTest, MoreParticlesThanTheItemsListHoldsNeverWritePastIt
     Make(Mat(0), {At(0, 0, 5), At(0, 0, 5)}, 2);
     Data->Draw(Di);
     ASSERT_EQ(List()->GetSize(), ParticlesGCData_Z::ListBytes(2));
-    std::vector<ParticleRecord_Z> ten(10, At(0, 0, 5));
-    auto& pm = *gData.ParticlesMgr;
-    pm.Records.SetSize(10, false);
-    for (int i = 0; i < 10; ++i) pm.Records[i] = ten[size_t(i)], pm.Records[i].Next = s16(i + 1 < 10 ? i + 1 : -1);
-    Data->Elements[0].Slots[0].Count = 10;
+    // Ten live in an entry of ten, the record still telling two.
+    Fill(std::vector<_ParticleElement_Z>(10, At(0, 0, 5)), 10);
     Data->Draw(Di);
     EXPECT_EQ(Data->WrittenParticles, 10);
     EXPECT_GE(List()->GetSize(), 96u * 10 + 3);
     EXPECT_EQ(LoadBE16(static_cast<const u8*>(List()->GetData()) + 1), 40);
-    // A next-index cycle ends at the records' count.
-    pm.Records[9].Next = 0;
-    Data->Elements[0].Slots[0].Count = 1000;
+    // A next-index cycle ends at the items' count.
+    auto& pm = *gData.ParticlesMgr;
+    const ParticlesManager_Z::Entry& e = pm.Entries[Data->DataEles[0].DataHdl];
+    pm.Items[e.Last].Next = e.First;
+    Data->DataEles[0].SphList[0].Nb = 1000;
     Data->Draw(Di);
-    EXPECT_LE(Data->WrittenParticles, 10);
+    EXPECT_LE(Data->WrittenParticles, pm.Items.GetSize());
 }
 
 TEST_F(ParticlesGCData_ZTest, TheDestructorGivesTheEntriesBack) {
@@ -205,11 +213,11 @@ TEST_F(ParticlesGCData_ZTest, TheDestructorGivesTheEntriesBack) {
     Data->Draw(Di);
     auto& pool = *gData.GCParticlesMgr;
     const s32 h = Data->EleHandles[0];
-    ASSERT_EQ(pool.Entries[h].State, GCParticlesManager_Z::STATE_HOLDING);
-    const u16 freeBefore = pool.FreeCount;
+    ASSERT_EQ(pool.Entries[h].State, GCParticlesManager_Z::STATE_INUSE);
+    const s16 freeBefore = pool.NbFree;
     Data.reset();
-    EXPECT_EQ(pool.Entries[h].State, GCParticlesManager_Z::STATE_UNUSED);
-    EXPECT_EQ(pool.FreeCount, freeBefore + 1);
+    EXPECT_EQ(pool.Entries[h].State, GCParticlesManager_Z::STATE_FREE);
+    EXPECT_EQ(pool.NbFree, freeBefore + 1);
     // The next element takes the same entry again.
     Make(Mat(0), {At(0, 0, 5)});
     EXPECT_EQ(Data->EleHandles[0], h);
@@ -226,8 +234,8 @@ TEST_F(ParticlesGCData_ZTest, AnOpaqueParticleCoversItsPixels) {
     vp.HRatio = 0.5f, vp.VRatio = 0.375f, vp.HSize = 640.0f;
     R->Draw(0, 0.0f);
     R->DrawState(DS_DEFAULT_NO_CULL);
-    ParticleRecord_Z p = At(0, 0, 10, 2, 2);
-    p.Color[0] = 0.5f, p.Color[1] = 0.25f, p.Color[2] = 0.125f;
+    _ParticleElement_Z p = At(0, 0, 10, 2, 2);
+    p.Color = Vec4f(0.5f, 0.25f, 0.125f, 1.0f);
     Make(Mat(0), {p});
     const GXColor bg = GXHostPeekColor(10, 10);
     Data->Draw(Di);
@@ -239,4 +247,66 @@ TEST_F(ParticlesGCData_ZTest, AnOpaqueParticleCoversItsPixels) {
     }
     for (auto [x, y] : {std::pair{253u, 240u}, {387u, 240u}, {320u, 173u}, {320u, 307u}})
         EXPECT_EQ(Str(GXHostPeekColor(x, y)), Str(bg)) << x << "," << y;
+}
+
+TEST_F(ParticlesGCData_ZTest, ClustersAreReadUpToTheFirstNegativeFirst) {
+    Make(Mat(0), {At(0, 0, 5), At(1, 0, 5), At(2, 0, 5), At(3, 0, 5)});
+    ParticlesDataEle_Z& de = Data->DataEles[0];
+    const ParticlesManager_Z& pm = *gData.ParticlesMgr;
+    const s16 first = de.SphList[0].First;
+    const s16 second = pm.Items[first].Next;
+    const s16 third = pm.Items[second].Next;
+    // Cluster 0: one particle; cluster 1: empty; cluster 2: two from the third; then the end,
+    // a cluster after it never read.
+    de.SphList[0].Nb = 1;
+    de.SphList[1] = de.SphList[0];
+    de.SphList[1].First = second, de.SphList[1].Nb = 0;
+    de.SphList[2] = de.SphList[0];
+    de.SphList[2].First = third, de.SphList[2].Nb = 2;
+    de.SphList[3].First = -1;
+    de.SphList[4] = de.SphList[0];
+    de.SphList[4].Nb = 1;
+    Data->Draw(Di);
+    EXPECT_EQ(Data->WrittenParticles, 3);
+    // The x of the first corner of each quad written: particles 0, 2 and 3.
+    const u8* b = static_cast<const u8*>(List()->GetData()) + 3;
+    const f32 want[3] = {-0.5f, 1.5f, 2.5f};
+    for (int q = 0; q < 3; ++q) EXPECT_FLOAT_EQ(F(b + 96 * q), want[q]) << q;
+}
+
+TEST_F(ParticlesGCData_ZTest, AReclaimedEntryDrawsNothingUntilItsNextUpdate) {
+    Make(Mat(0), {At(0, 0, 5)});
+    ParticlesManager_Z& pm = *gData.ParticlesMgr;
+    const s32 h = Data->DataEles[0].DataHdl;
+    // Idle past the limit, then another element needs more than the free items.
+    pm.Update(3.0f);
+    const s32 other = pm.NewObjectEntry(s16(pm.NbFree + 1));
+    ASSERT_NE(pm.UpdateObjectEntry(other), nullptr);
+    ASSERT_EQ(pm.Entries[h].State, ParticlesManager_Z::STATE_RESERVED);
+    const s32 items = pm.Items.GetSize();
+    Data->Draw(Di);
+    EXPECT_EQ(Data->WrittenParticles, 0);
+    EXPECT_EQ(pm.Entries[h].State, ParticlesManager_Z::STATE_RESERVED);  // the draw took nothing
+    EXPECT_EQ(pm.Items.GetSize(), items);
+    // Its next update takes memory again: empty, then live particles draw.
+    Fill({At(0, 0, 5)}, 8);
+    Data->Draw(Di);
+    EXPECT_EQ(Data->WrittenParticles, 1);
+}
+
+TEST_F(ParticlesGCData_ZTest, TheDrawsFetchRefreshesTheEntryTimeSoADrawnEffectIsNotReclaimed) {
+    Make(Mat(0), {At(0, 0, 5)});
+    ParticlesManager_Z& pm = *gData.ParticlesMgr;
+    const s32 h = Data->DataEles[0].DataHdl;
+    for (int frame = 0; frame < 5; ++frame) {
+        pm.Update(1.0f);
+        Data->Draw(Di);
+        EXPECT_EQ(pm.Entries[h].Time, pm.Time) << frame;
+    }
+    EXPECT_EQ(pm.GetLRUObjectEntry(pm.LRUTime), -1);
+    const s32 other = pm.NewObjectEntry(s16(pm.NbFree + 1));
+    ASSERT_NE(pm.UpdateObjectEntry(other), nullptr);
+    EXPECT_EQ(pm.Entries[h].State, ParticlesManager_Z::STATE_INUSE);
+    Data->Draw(Di);
+    EXPECT_EQ(Data->WrittenParticles, 1);
 }
