@@ -6,6 +6,7 @@
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Globals_Z.h"
+#include "Engine/Runtime/Manipulator_Z.h"
 
 DECLARE_HDL_Z(CameraAgent_Z, Agent_ZHdl);
 

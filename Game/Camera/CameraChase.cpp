@@ -3,6 +3,7 @@
 // chase camera's context and moves.)
 #include "Game/Camera/CameraGame_G.h"
 
+#include "Engine/Agents/LodAgent_Z.h"
 #include "Engine/Agents/ObjectMove_Z.h"
 
 namespace {
@@ -38,7 +39,7 @@ void CameraMove_G::CAM_GetLodMoveNode(Node_Z** node, Player_G** player, LodMove_
     if (!focus) return;
     LodAgent_Z* agent = dynamic_cast<LodAgent_Z*>(focus->GetAgent().GetPtr());
     if (!agent || !(agent->AgentFlags & MOVING_AGENT_FLAG)) return;
-    LodMove_Z* m = agent->Move;
+    LodMove_Z* m = dynamic_cast<LodMove_Z*>(agent->GetObjectMove().GetPtr());
     if (!m) return;
     *move = m;
     *node = m->GetNode(0);

@@ -4,6 +4,7 @@
 // look-at height, the camera stick and the projection of world points for the HUD.
 #include <cmath>
 
+#include "Engine/Agents/LodAgent_Z.h"
 #include "Engine/Agents/ObjectMove_Z.h"
 #include "Engine/Core/Globals_Z.h"
 #include "Engine/Core/Trigo_Z.h"
@@ -301,7 +302,7 @@ Vec3f CameraMove_G::CAM_GetHeadPos(const Node_ZHdl& handle) {
     if (!node) return Vec3f(0.0f, 0.0f, 0.0f);
     const Vec3f base = node->GetWorldTranslation();
     const LodAgent_Z* agent = dynamic_cast<const LodAgent_Z*>(node->GetAgent().GetPtr());
-    const PlayAnim_Z* anim = agent ? static_cast<const PlayAnim_Z*>(agent->Anim) : nullptr;
+    const PlayAnim_Z* anim = agent ? static_cast<const PlayAnim_Z*>(agent->GetPlayAnim()) : nullptr;
     if (!anim) return base;
     const Skel_Z* skel = anim->GetSkel();
     auto boneAt = [&](s32 index, Vec3f& out) {

@@ -3,7 +3,7 @@
 // constructor installs the camera's player call-backs. Main thread only.
 #pragma once
 
-#include "Engine/Agents/Agent_Z.h"
+#include "Engine/Agents/LodAgent_Z.h"
 
 class Player_G : public LodAgent_Z {
 public:

@@ -99,7 +99,7 @@ s32 EXT_Getparameter(Node_Z* node, const char* key, char* value1, s32 index, cha
 
 bool EXT_SetVolumeLight(Node_Z* node, Agent_Z* lightVolume, f32 factor) {
     if (!node || !lightVolume) return false;
-    Node_Z* lightNode = lightVolume->Node;
+    Node_Z* lightNode = lightVolume->GetNode();
     LodData_Z* data = dynamic_cast<LodData_Z*>(node->GetObjectDatas());
     if (!lightNode || !data) return false;
     return data->SetLightingData(node, lightNode, factor);

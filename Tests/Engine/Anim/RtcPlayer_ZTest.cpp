@@ -7,7 +7,7 @@
 #include <string>
 #include <gtest/gtest.h>
 
-#include "Engine/Agents/Agent_Z.h"
+#include "Engine/Agents/RtcAgent_Z.h"
 #include "Engine/Core/HandleManager_Z.h"
 #include "Engine/Core/Hi_MemoryManager_Z.h"
 #include "Engine/Render/Renderer_Z.h"
