@@ -22,5 +22,7 @@ class Particles_Z : public Object_Z {
 public:
     static BaseObject_Z* NewObject() { return new Particles_Z; }
 
+    // True when the flag word of some element shares a bit with the mask.
+    bool HasEmittersFlag(u32 mask) const { for (int i = 0; i < Elements.GetSize(); ++i) if (Elements[i].Flags & mask) return true; return false; }
     DynArray_Z<ParticlesEle_Z, 1, 1, 1, 4> Elements;
 };
