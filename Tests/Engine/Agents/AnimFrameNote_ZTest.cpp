@@ -191,7 +191,9 @@ TEST_F(AnimFrame_ZNoteTest, TheEngineActsOnEachNumberItKnows) {
         if (c.check) c.check(w, sounds);
         const std::vector<int> got = Numbers(own);
         EXPECT_EQ(got.size(), c.reachesAgent ? 1u : 0u);
-        if (std::string(c.what) == "particles reset") EXPECT_EQ(static_cast<CountingParticlesAgent*>(own)->Resets, 1);
+        if (std::string(c.what) == "particles reset") {
+            EXPECT_EQ(static_cast<CountingParticlesAgent*>(own)->Resets, 1);
+        }
         NextFrame();
     }
 }
@@ -295,7 +297,7 @@ TEST_F(AnimFrame_ZNoteTest, PlayAnimStartsLayerZeroSmoothlyOnAnAnimatedAgent) {
     AddNote(a, 0.5f, 37, U32(walk));
     Start(a);
     Frame(a, 0.75f);
-    EXPECT_EQ(player->GetLayer(0).Anim, AH(walk));
+    EXPECT_EQ(player->GetLayer(0).Anim, AnimTest::AH(walk));
     EXPECT_TRUE(player->GetLayer(0).Flags & MixAnim_Z::STARTED);
     EXPECT_EQ(Numbers(animated), (std::vector<int>{37}));
     // Without the animated flag the player is left alone.
