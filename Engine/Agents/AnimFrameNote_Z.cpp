@@ -68,7 +68,9 @@ Node_Z* ApplyState(const RegMessage_Z& r, Node_Z* node, Light_Z* light, HFog_Z* 
 bool IsClass(BaseObject_Z* o, const char* base) {
     ClassManager_Z* c = gGlobals.ClassMgr;
     if (!o || !c) return false;
-    return c->IsObjectInherit(c->GetClassName(BaseObject_ZHdl(o->GetHandle())), Name_Z(base));
+    // The class itself or one registered below it.
+    const Name_Z cls = c->GetClassName(BaseObject_ZHdl(o->GetHandle()));
+    return cls == Name_Z(base) || c->IsObjectInherit(cls, Name_Z(base));
 }
 
 }  // namespace
