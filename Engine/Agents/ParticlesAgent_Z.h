@@ -22,4 +22,22 @@ public:
     // Places the emitter node at pos with rotation rot in world space and updates it; nothing
     // without a node.
     virtual void SetPosAndRot(const Vec3f& pos, const Quat& rot);
+
+    // Script control of the effect (least form until the effect's player is built: the state is
+    // kept on the agent). Pause stops it; Resume restores the agent and plays on; Replay restores
+    // it and plays from the start.
+    void Pause() { Paused = true; }
+    s32 IsPaused() const { return Paused ? 1 : 0; }
+    void Resume() {
+        Restore();
+        Paused = false;
+    }
+    void Replay() {
+        Restore();
+        Paused = false;
+        ++Replays;
+    }
+
+    bool Paused = false;
+    s32 Replays = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "Engine/Scene/MaterialAnim_Z.h"
 #include "Engine/World/ColLineResult_Z.h"
+#include "Tests/Support/SceneAnimRecord.h"
 #include "Tests/Engine/Scene/SceneFixture.h"
 #include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/ResourceRecord.h"
@@ -50,7 +51,7 @@ protected:
         SceneTest::SetUp();
         ClassManager_Z& c = *gData.ClassMgr;
         c.RegisterClass("CollisionVol_Z", "Object_Z", CollisionVol_Z::NewObject);
-        c.RegisterClass("AnimFrame_Z", "ResourceObject_Z", AnimFrame_Z::NewObject);
+        c.RegisterClass("AnimFrame_Z", "ResourceObject_Z", CountingSceneAnim::New);
     }
     CollisionVol_Z* LoadVolume(const char* name, const VolumeBlock& b, std::vector<ResourceRecord> others = {}) {
         ResourceRecord r("CollisionVol_Z", name);
@@ -78,6 +79,7 @@ TEST_F(CollisionVol_ZTest, TheRecordGivesEveryFieldAndTheAnimationsStart) {
     node.Node(NodeBlock());
     ResourceRecord anim("AnimFrame_Z", "ANIM");
     anim.ResourceLinks();
+    anim.DataBlock(SceneAnimBlock());
     VolumeBlock b;
     b.Boxes = {ScaleAt(2, 4, 6, 0, 0, 0)};
     b.In = 12;
@@ -103,7 +105,7 @@ TEST_F(CollisionVol_ZTest, TheRecordGivesEveryFieldAndTheAnimationsStart) {
     EXPECT_TRUE(v->HasAgentClass(cls));
     EXPECT_EQ(cls, Name_Z("DoorAgent"));
     ASSERT_EQ(v->GetNodeAnims().GetSize(), 2);
-    AnimFrame_Z* a = v->GetNodeAnims()[0];
+    auto* a = static_cast<CountingSceneAnim*>(static_cast<AnimFrame_Z*>(v->GetNodeAnims()[0]));
     ASSERT_NE(a, nullptr);
     v->StartNodeAnims();
     EXPECT_EQ(a->Starts, 2);  // listed twice

@@ -12,6 +12,7 @@
 #include "Engine/Scene/Camera_Z.h"
 #include "Engine/Scene/MaterialAnim_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
+#include "Tests/Support/SceneAnimRecord.h"
 #include "Tests/Engine/Scene/SceneFixture.h"
 #include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/ResourceRecord.h"
@@ -66,7 +67,7 @@ protected:
         SceneTest::SetUp();
         ClassManager_Z& c = *gData.ClassMgr;
         c.RegisterClass("Warp_Z", "ResourceObject_Z", [] { return static_cast<BaseObject_Z*>(new Warp_Z); });
-        c.RegisterClass("AnimFrame_Z", "ResourceObject_Z", AnimFrame_Z::NewObject);
+        c.RegisterClass("AnimFrame_Z", "ResourceObject_Z", CountingSceneAnim::New);
         c.RegisterClass("Material_Z", "ResourceObject_Z", [] { return static_cast<BaseObject_Z*>(new Material_Z); });
         c.RegisterClass("MaterialAnim_Z", "Material_Z", MaterialAnim_Z::NewObject);
         c.RegisterClass("Camera_Z", "Object_Z", Camera_Z::NewObject);
@@ -124,6 +125,7 @@ TEST_F(Warp_ZTest, TheRecordLinksFacesRootAndAnimationsAndCachesTheFaceMaterials
     root.Node(NodeBlock());
     ResourceRecord anim("AnimFrame_Z", "ANIM");
     anim.ResourceLinks();
+    anim.DataBlock(SceneAnimBlock());
     others.push_back(root);
     others.push_back(anim);
     WarpBlock b;
@@ -149,7 +151,7 @@ TEST_F(Warp_ZTest, TheRecordLinksFacesRootAndAnimationsAndCachesTheFaceMaterials
     EXPECT_FALSE(r->GetFlag() & NODE_LIGHTING_CHANGED);
     EXPECT_EQ(w->SceneNodes.GetSize(), 1);
     // Animations: every message pass before any evaluation; reset.
-    AnimFrame_Z* a = w->Anims[0];
+    auto* a = static_cast<CountingSceneAnim*>(static_cast<AnimFrame_Z*>(w->Anims[0]));
     w->UpdateAnims(0.5f);
     EXPECT_EQ(a->Messages, 2);
     EXPECT_EQ(a->Updates, 2);

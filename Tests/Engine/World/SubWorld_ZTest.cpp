@@ -8,6 +8,7 @@
 #include "Engine/Scene/LightData_Z.h"
 #include "Engine/Scene/Lod_Z.h"
 #include "Engine/World/SubWorld_Z.h"
+#include "Tests/Support/SceneAnimRecord.h"
 #include "Tests/Engine/Runtime/GameFixtures.h"
 #include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/WorldWriter.h"
@@ -19,7 +20,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         ClassManager_Z& c = *gData.ClassMgr;
-        c.RegisterClass("AnimFrame_Z", "ResourceObject_Z", AnimFrame_Z::NewObject);
+        c.RegisterClass("AnimFrame_Z", "ResourceObject_Z", CountingSceneAnim::New);
         c.RegisterClass("LightData_Z", "ResourceObject_Z", LightData_Z::NewObject);
         c.RegisterClass("Lod_Z", "ResourceObject_Z", [] { return static_cast<BaseObject_Z*>(new Lod_Z); });
         light = gData.ClassMgr->NewObject(Name_Z("LightData_Z"), Name_Z("DEFAULT"));
@@ -125,7 +126,7 @@ TEST_F(SubWorld_ZTest, UnHideHangsADetachedLeafAndMakesItLive) {
         EXPECT_EQ(n->GetFlag() & (NODE_HIDDEN | NODE_SUBWORLD_REMOVED), 0u) << n->GetDebugName();
     ASSERT_EQ(world->Animations.GetSize(), 1);
     EXPECT_EQ(world->Animations[0], anim);
-    EXPECT_EQ(anim->Resets, 2);  // listed twice by the sub-world: reset twice
+    EXPECT_EQ(static_cast<CountingSceneAnim*>(static_cast<AnimFrame_Z*>(anim))->Resets, 2);  // listed twice by the sub-world: reset twice
     // The lighting of its new place (the default light: nothing above gives one), the agent it asks
     // for, and the script manager told once for the leaf.
     EXPECT_EQ(leaf->GetLight(), static_cast<LightData_Z*>(light));

@@ -5,24 +5,25 @@
 
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Tests/Engine/World/WorldFixture.h"
+#include "Tests/Support/SceneAnimRecord.h"
 
 namespace {
 std::vector<std::string> gLog;
 
 // Logs its steps under its name.
-struct RecAnim : AnimFrame_Z {
+struct RecAnim : CountingSceneAnim {
     static BaseObject_Z* New() { return new RecAnim; }
     std::string Tag;
     void UpdateMessage(f32 dt) override {
-        AnimFrame_Z::UpdateMessage(dt);
+        CountingSceneAnim::UpdateMessage(dt);
         gLog.push_back("message " + Tag);
     }
     void Update() override {
-        AnimFrame_Z::Update();
+        CountingSceneAnim::Update();
         gLog.push_back("update " + Tag);
     }
     void ResetAnim() override {
-        AnimFrame_Z::ResetAnim();
+        CountingSceneAnim::ResetAnim();
         gLog.push_back("reset " + Tag);
     }
 };
