@@ -31,6 +31,8 @@ public:
     // Declares the agent's manipulators to the game.
     virtual void RegisterWithGame(Game_ZHdl&) {}
     virtual void UnRegisterFromGame(Game_ZHdl&) {}
+    // The animation player of an animated agent (agent flag 0x80); none here.
+    virtual PlayAnim_Z* GetAnimPlayer() { return nullptr; }
     // The value a HUD page or a menu shows for one parameter of an item (the item's keyword and
     // the parameter's name); 65535 when the agent has none.
     virtual s32 GetDisplayValue(const Name_Z& keyword, const Name_Z& param) {

@@ -6,7 +6,7 @@
 // screen, and viewport count); the world and every declared object game carry copies.
 #pragma once
 
-#include "Engine/Agents/ObjectMove_Z.h"
+#include "Engine/Agents/ObjectsGameClip_Z.h"
 #include "Engine/Anim/PlayAnim_Z.h"
 #include "Engine/Anim/PlayParticles_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
