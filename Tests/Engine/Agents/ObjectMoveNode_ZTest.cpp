@@ -1,5 +1,8 @@
 // The node link (the moving node an object stands on) and the shadow placement.
+#include "Engine/Core/ReadCursor_Z.h"
+#include "Engine/Scene/Surface_Z.h"
 #include "Tests/Engine/Agents/MoveFixture.h"
+#include "Tests/Support/SurfaceWriter.h"
 
 using ObjectMoveNode_ZTest = MoveTest;
 
@@ -99,6 +102,48 @@ TEST_F(ObjectMoveNode_ZTest, APatchLinkEndsWhenTheNodeNoLongerShowsTheSurfaceHit
     patch->DisableFlag(MOVE_NODE_PATCH);
     m->UpdateCollisionNode(z.Zone, Pos, Probe, offset, offsetWorld, 0, false);
     EXPECT_FALSE(m->NodeLink.Node.IsValid());
+}
+
+// A patch surface whose points can be lifted, as a deforming surface moves them.
+struct LiftSurface : Surface_Z {
+    static BaseObject_Z* New() { return new LiftSurface; }
+    void Lift(f32 dy) {
+        for (s32 i = 0; i < Positions.GetSize(); ++i) Positions[i].y += dy;
+    }
+};
+
+TEST_F(ObjectMoveNode_ZTest, APatchAnchorFollowsTheDeformedPatch) {
+    gData.ClassMgr->RegisterClass("Surface_Z", "Object_Z", LiftSurface::New);
+    LiftSurface* surface = static_cast<LiftSurface*>(gData.ClassMgr->NewObject("Surface_Z").GetPtr());
+    const auto bytes = SurfaceWriter::Grid(1, 1, 3.0f).Bytes();
+    ReadCursor_Z cursor(bytes.data(), bytes.size());
+    surface->Load(cursor);
+    ASSERT_FALSE(cursor.Failed());
+    Node_Z* patch = NewNode("PATCH");
+    patch->SetObject(surface);
+    patch->EnableFlag(MOVE_NODE_PATCH);
+    patch->Update();
+    const Vec2f uv(0.5f, 0.5f);
+    const Vec3f point = surface->GetLocalCoordFromPatchIdAndUV(nullptr, 0, uv);
+    ColLineResult_Z hit;
+    hit.Hit = true;
+    hit.Pos = Vec4f(point.x, point.y, point.z, 1.0f);
+    hit.Node = patch;
+    hit.Object = surface;
+    hit.ObjectDatas = patch->GetObjectDatas();
+    hit.Index = 0;
+    hit.UV = uv;
+    hit.Flags = 0x2 | 0x8000000000000ull;
+    ObjectMove_Z* m = NewMover();
+    m->SetNodeObject(H(NewNode("RIDER")), 0);
+    m->InitLinkCollisionNode(hit, Vec3f(0, 0, 0), 0);
+    Vec3f offset(0, 0, 0), offsetWorld;
+    ExpectVec(m->GetCollisionNodeDepl(point, offset, offsetWorld), Vec3f(0, 0, 0));
+    surface->Lift(0.75f);
+    ExpectVec(m->GetCollisionNodeDepl(point, offset, offsetWorld), Vec3f(0, 0.75f, 0));
+    // Without the anchor bit the stored local point is kept.
+    m->NodeLink.SurfaceFlags = 0x2;
+    ExpectVec(m->GetCollisionNodeDepl(point, offset, offsetWorld), Vec3f(0, 0, 0));
 }
 
 // ---- shadow placement: a body whose shadow sphere is centred at (50, 10, 50) ----
