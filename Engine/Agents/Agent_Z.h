@@ -12,6 +12,7 @@
 #include "Engine/Scene/Node_Z.h"
 
 class BoneNode_Z;
+class PlayAnim_Z;
 
 DECLARE_HDL_Z(ObjectMove_Z, Manipulator_ZHdl);
 DECLARE_HDL_Z(LodMove_Z, ObjectMove_ZHdl);
@@ -92,6 +93,8 @@ public:
     // The value a HUD page or a menu shows for one parameter of an item (the item's keyword and
     // the parameter's name); 65535 when the agent has none.
     virtual s32 GetDisplayValue(const Name_Z& keyword, const Name_Z& param);
+    // The animation player of an animated agent (agent flag 0x80); none here.
+    virtual PlayAnim_Z* GetAnimPlayer() { return nullptr; }
 
     Node_ZHdl& GetNode() { return Node; }
     const Node_ZHdl& GetNode() const { return Node; }

@@ -89,6 +89,7 @@ public:
     void SetMaterialDefColor(const Vec3f& color, s32 materialIndex);
 
     const PlayAnim_ZHdl& GetPlayAnim() const { return PlayAnim; }
+    PlayAnim_Z* GetAnimPlayer() override { return PlayAnim; }
     SequenceAnim_Z* GetSequenceManager() const;
     const BaseObject_ZHdl& GetSequenceManagerHdl() const { return SeqMan; }
     s32 GetAnimClass() const { return AnimClass; }

@@ -1,7 +1,7 @@
 // VehiculeMove_Z: a vehicle mover. (Least form: its subsystem completes it.)
 #pragma once
 
-#include "Engine/Agents/ObjectMove_Z.h"
+#include "Engine/Agents/LodMove_Z.h"
 
 class VehiculeMove_Z : public LodMove_Z {
 public:

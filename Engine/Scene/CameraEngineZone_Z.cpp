@@ -1,6 +1,6 @@
 // CameraEngineZone_Z: the per-frame placement from the camera zones, the triggers and their
 // transitions, the defaults and the camera's messages.
-#include "Engine/Agents/ObjectMove_Z.h"
+#include "Engine/Agents/LodMove_Z.h"
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/Includes/Smooth_Z.h"
 #include "Engine/Scene/CameraEngineZone_Z.h"

@@ -1,7 +1,7 @@
 // CameraEngine_Z: the viewport accessors, marking, activation and the camera's effects.
 #include "Engine/Scene/CameraEngine_Z.h"
 
-#include "Engine/Agents/ObjectMove_Z.h"
+#include "Engine/Agents/LodMove_Z.h"
 #include "Engine/Agents/ParticlesAgent_Z.h"
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/Render/Renderer_Z.h"

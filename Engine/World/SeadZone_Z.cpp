@@ -7,16 +7,28 @@
 #include "Engine/World/World_Z.h"
 
 s32 SeadZone_Z::SeadZonesCount = 0;
+SeadZone_Z* SeadZone_Z::LiveZones[SEAD_ZONES_MAX] = {};
 
 SeadZone_Z::SeadZone_Z(SeadZoneData_Z* buffer, s32 capacity, u32 include, u32 exclude)
     : Include(include), Exclude(exclude), Capacity(buffer && capacity > 0 ? capacity : 0), Buffer(buffer), WritePos(buffer) {
-    if (!(SeadZonesCount <= 1)) ExceptionFonc_Z("SeadZonesCount<=1", "SeadHandle_Z", __LINE__, "Trop de SeadZones");
     ++SeadZonesCount;
+    for (SeadZone_Z*& slot : LiveZones)
+        if (!slot) {
+            slot = this;
+            return;
+        }
+    // Every node carries one bit per live zone: a further zone could only share a bit with one of
+    // them and release its nodes. It collects nothing, so its queries answer nothing.
+    ExceptionFonc_Z("SeadZonesCount<=1", "SeadHandle_Z", __LINE__, "Trop de SeadZones");
+    Capacity = 0;
+    Refused = 1;
 }
 
 SeadZone_Z::~SeadZone_Z() {
     Flush();
     --SeadZonesCount;
+    for (SeadZone_Z*& slot : LiveZones)
+        if (slot == this) slot = nullptr;
 }
 
 void SeadZone_Z::Flush() {
@@ -55,6 +67,12 @@ void SeadZone_Z::AddExtraObject() {
 }
 
 void SeadZone_Z::SetZone(const Vec2f& min, const Vec2f& max) {
+#ifndef NDEBUG
+    // Two live zones on one flag would each release the other's nodes at its flush.
+    for (const SeadZone_Z* other : LiveZones)
+        if (other && other != this && !Refused && other->ZoneFlag == ZoneFlag)
+            ExceptionFonc_Z("ZoneFlag!=Other.ZoneFlag", "SeadHandle_Z", __LINE__, "SeadZone flag already used by a live zone");
+#endif
     Min = min;
     Max = max;
     Valid = 1;

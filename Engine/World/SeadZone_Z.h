@@ -6,8 +6,9 @@
 //
 // Lives on its caller's stack for one piece of work: constructed, grown by ValidZone/ValidSegment
 // one or more times, read by the queries, destroyed (which flushes). SeadZonesCount counts the zones
-// alive: more than two at once is reported ("Trop de SeadZones") and goes on; zones alive at the
-// same time must use different zone flags. Main thread only.
+// alive: more than two at once is reported ("Trop de SeadZones") and the further zone is refused (it
+// collects nothing, so its queries answer nothing); zones alive at the same time must use different
+// zone flags (debug builds report a zone gathering on a flag a live zone holds). Main thread only.
 #pragma once
 
 #include "Engine/Core/Segment_Z.h"
@@ -58,6 +59,10 @@ public:
     SeadZoneData_Z& operator[](s32 i) const { return Buffer[i]; }
 
     static s32 SeadZonesCount;
+    // The zones alive and accepted; a zone made while both are taken is refused.
+    static constexpr s32 SEAD_ZONES_MAX = 2;
+    static SeadZone_Z* LiveZones[SEAD_ZONES_MAX];
+    bool IsRefused() const { return Refused != 0; }
 
     Vec2f Min{0, 0};
     Vec2f Max{0, 0};
@@ -70,6 +75,7 @@ public:
     SeadZoneData_Z* WritePos = nullptr;
     World_Z* World = nullptr;
     u8 Valid = 0;
+    u8 Refused = 0;
 
 private:
     friend class SeadHandle_Z;

@@ -10,6 +10,7 @@
 #include "Engine/Agents/LodAgent_Z.h"
 #include "Engine/Agents/ObjectMove_Z.h"
 #include "Engine/Agents/RtcAgent_Z.h"
+#include "Engine/Agents/ObjectsGameClip_Z.h"
 #include "Engine/Anim/PlayAnim_Z.h"
 #include "Engine/Anim/PlayParticles_Z.h"
 #include "Engine/Includes/DynArray_Z.h"

@@ -10,7 +10,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Framework/GameHooks_G.h"
 #include "Engine/Agents/Ghost_Z.h"
-#include "Engine/Agents/ObjectMove_Z.h"
+#include "Engine/Agents/ObjectsGameClip_Z.h"
 #include "Engine/Agents/ObjectThrow_Z.h"
 #include "Engine/Agents/ObjectsBounce_Z.h"
 #include "Engine/Agents/ObjectsBreak_Z.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Agents/ObjectMove_Z.h"
+#include "Engine/Agents/LodMove_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/Bitmap_Z.h"

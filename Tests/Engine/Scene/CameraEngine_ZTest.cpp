@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Agents/ObjectMove_Z.h"
+#include "Engine/Agents/LodMove_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Tests/Engine/Scene/CameraFixture.h"
 

@@ -127,19 +127,25 @@ TEST_F(SeadZone_ZTest, ExtraObjectOneComesFirst) {
     EXPECT_EQ(w->GetExtraNode1()->GetFlag() & SEAD_ZONE_FLAG, 0u);
 }
 
-TEST_F(SeadZone_ZTest, AThirdLiveZoneIsReportedAndGoesOn) {
+TEST_F(SeadZone_ZTest, AThirdLiveZoneIsReportedAndRefused) {
     AssertCapture capture;
-    SeadZoneData_Z buf[2];
+    SeadZoneData_Z buf[3];
     SeadZone_Z a(buf, 1, 0, 0), b(buf + 1, 1, 0, 0);
     EXPECT_TRUE(capture.records.empty());
+    Node_Z* n = NewNode("N");
     {
-        SeadZone_Z c(buf, 1, 0, 0);
+        SeadZone_Z c(buf + 2, 1, 0, 0);
         ASSERT_EQ(capture.records.size(), 1u);
         EXPECT_EQ(capture.records[0].expression, "SeadZonesCount<=1");
         EXPECT_EQ(capture.records[0].message, "Trop de SeadZones");
         EXPECT_EQ(SeadZone_Z::SeadZonesCount, 3);
+        EXPECT_TRUE(c.IsRefused());
+        EXPECT_EQ(c.AddNode(n), nullptr);
+        EXPECT_EQ(c.GetCount(), 0);
+        EXPECT_EQ(n->GetFlag() & SEAD_ZONE_FLAG, 0u);
     }
     EXPECT_EQ(SeadZone_Z::SeadZonesCount, 2);
+    EXPECT_EQ(capture.records.size(), 1u);
 }
 
 // Crowded cells (lists longer than one pass of the gathering takes at once) and a rectangle of
