@@ -90,6 +90,8 @@ public:
 
     const PlayAnim_ZHdl& GetPlayAnim() const { return PlayAnim; }
     PlayAnim_Z* GetAnimPlayer() override { return PlayAnim; }
+    // Gives the agent a player made elsewhere (UseNode makes one for an animated node).
+    void SetPlayAnim(const PlayAnim_ZHdl& player) { PlayAnim = player; }
     SequenceAnim_Z* GetSequenceManager() const;
     const BaseObject_ZHdl& GetSequenceManagerHdl() const { return SeqMan; }
     s32 GetAnimClass() const { return AnimClass; }

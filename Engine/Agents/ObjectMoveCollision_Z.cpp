@@ -184,7 +184,7 @@ void ObjectMove_Z::UpdateDynamic(SeadZone_Z& zone, const Vec3f& oldPos, const Ve
     for (s32 i = 0; i < contacts.GetSize(); ++i) {
         const Node_Z* cn = contacts[i].Node;
         Agent_Z* a = cn ? static_cast<Agent_Z*>(cn->GetAgent()) : nullptr;
-        if (!a || !(a->AgentFlags & AGENT_FLAG_80)) break;
+        if (!a || !(a->AgentFlags & AGENT_FLAG_PLAY_ANIM)) break;
         // An animated agent may have no player (its node is not animated): nothing to push there.
         if (PlayAnim_Z* player = a->GetAnimPlayer()) player->AddSphericForce(sphere, strength, 1.3f);
     }

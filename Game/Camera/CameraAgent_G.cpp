@@ -1,7 +1,7 @@
 // CameraAgent_G: the game camera's agent: its manipulator, its restore guard and its behaviour.
 #include "Game/Camera/CameraAgent_G.h"
 
-#include "Engine/Agents/ObjectMove_Z.h"
+#include "Engine/Agents/LodMove_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "Game/Camera/CameraGame_G.h"
 
 #include "Engine/Agents/LodAgent_Z.h"
-#include "Engine/Agents/ObjectMove_Z.h"
+#include "Engine/Agents/LodMove_Z.h"
 
 namespace {
 // The script flag of an agent that owns a movement object.

@@ -18,7 +18,7 @@
 // same frame.
 #pragma once
 
-#include "Engine/Agents/ObjectMove_Z.h"
+#include "Engine/Agents/LodMove_Z.h"
 #include "Engine/Core/Segment_Z.h"
 #include "Engine/Includes/Vec2f.h"
 #include "Engine/Scene/CameraEngineZone_Z.h"

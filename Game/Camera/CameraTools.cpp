@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Engine/Agents/LodAgent_Z.h"
-#include "Engine/Agents/ObjectMove_Z.h"
+#include "Engine/Agents/LodMove_Z.h"
 #include "Engine/Core/Globals_Z.h"
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/Includes/Smooth_Z.h"

@@ -3,7 +3,7 @@
 // IT_LinkHameconMove, the hook's body (a linked body with one flag byte, 0 at creation).
 #pragma once
 
-#include "Engine/Agents/ObjectMove_Z.h"
+#include "Engine/Agents/LodMove_Z.h"
 #include "Game/Physics/PhysicObj_G.h"
 
 class IT_SOURCEENERGYMove_G : public ObjectMove_Z {

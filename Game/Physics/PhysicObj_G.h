@@ -3,7 +3,7 @@
 // physics world's to come; they keep what their factories set.) Main thread only.
 #pragma once
 
-#include "Engine/Agents/ObjectMove_Z.h"
+#include "Engine/Agents/LodMove_Z.h"
 
 class PhysicObj_G : public LodMove_Z {
 public:

@@ -219,7 +219,7 @@ TEST_F(AnimFrame_ZNoteTest, ParticleMessagesDriveOnlyAParticlesAgentAndModeTwoNe
     Frame(a, 0.1f);
     EXPECT_EQ(fx->IsPaused(), 0);
     ParticlesEle_Z e;
-    e.Flags = 1;
+    e.Flag = 1;
     p->Elements.Add(e);
     EXPECT_TRUE(p->HasEmittersFlag(1));
     a->Flags &= static_cast<u16>(~FRAME_ADVANCED);
@@ -289,7 +289,7 @@ TEST_F(AnimFrame_ZNoteTest, PlayAnimStartsLayerZeroSmoothlyOnAnAnimatedAgent) {
     Node_Z* n = SkelNode(skel);
     PlayAnim_Z* player = NewPlayer(n);
     auto* animated = AgentOf<AnimatedAgent_Z>(n, "AnimatedAgent_Z");
-    animated->GetPlayAnim() = PlayAnim_ZHdl(player->GetHandle());
+    animated->SetPlayAnim(PlayAnim_ZHdl(player->GetHandle()));
     AnimationDesc d;
     Animation_Z* walk = LoadAnim(d, "WALK");
     ASSERT_NE(walk, nullptr);

@@ -61,7 +61,7 @@ TEST_F(AnimatedAgent_ZTest, SetAnimGoesThroughTheSequenceManagerOrLayerZero) {
     ASSERT_TRUE(a->GetPlayAnim().IsValid());
     RecSeq<SequenceMixAnim_Z>* seq = SeqOf<SequenceMixAnim_Z>(a);
     ASSERT_NE(seq, nullptr);
-    EXPECT_EQ(seq->ResourceManipulatorHdl, a->GetPlayAnim());
+    EXPECT_EQ(seq->GetResourceManipulator(), a->GetPlayAnim());
     EXPECT_EQ(seq->GetAgentToWarn(), a->GetHandle());
     a->SetAnim(1, 1);
     a->SetAnimNoSmooth(5, 2);

@@ -212,13 +212,13 @@ TEST_F(ObjectMoveCollision_ZTest, TheSpringBonePushStopsAtAnInanimateContactAndS
             MoveAgent* a1 = NewAgent();
             Node_ZHdl h = H(b1);
             a1->UseNode(h);
-            if (c.firstAnimated) a1->AgentFlags |= AGENT_FLAG_80;
+            if (c.firstAnimated) a1->AgentFlags |= AGENT_FLAG_PLAY_ANIM;
             if (c.firstPlayer) a1->Player = p1;
         }
         MoveAgent* a2 = NewAgent();
         Node_ZHdl h2 = H(b2);
         a2->UseNode(h2);
-        a2->AgentFlags |= AGENT_FLAG_80;
+        a2->AgentFlags |= AGENT_FLAG_PLAY_ANIM;
         a2->Player = p2;
 
         ObjectMove_Z* m = NewMover();

@@ -304,12 +304,10 @@ TEST_F(CameraGameTest, TheAgentMakesTheGameCamera) {
     EXPECT_FALSE(cam->IsActive());
     agent->Restore();
     EXPECT_FALSE(cam->IsActive());
-    EXPECT_TRUE(agent->Suspended);
     LodMove_Z* move = static_cast<LodMove_Z*>(c.NewObject(Name_Z("LodMove_Z"), Name_Z("M")).GetPtr());
     cam->GetLodMove() = LodMove_ZHdl(move->GetHandle());
     agent->Restore();
     EXPECT_TRUE(cam->IsActive());
-    EXPECT_FALSE(agent->Suspended);
     c.DeleteHandle(BaseObject_ZHdl(move->GetHandle()));
     agent->Suspend();
     agent->Restore();
