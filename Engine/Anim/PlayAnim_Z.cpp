@@ -83,8 +83,8 @@ bool PlayAnim_Z::SetNode(const Node_ZHdl& node) {
     }
     Skel_Z* found = nullptr;
     if (Object_Z* o = n->GetObject()) {
-        if (o->GetType() == OBJ_LOD) {
-            Object_Z* first = static_cast<Lod_Z*>(o)->GetLevel(0);
+        if (Lod_Z* lod = o->GetType() == OBJ_LOD ? dynamic_cast<Lod_Z*>(o) : nullptr) {
+            Object_Z* first = lod->GetLevel(0);
             LodData_Z* data = dynamic_cast<LodData_Z*>(n->GetObjectDatas());
             if (first && first->GetType() == OBJ_SKIN && data) found = dynamic_cast<Skel_Z*>(data->GetLevelData(0));
         } else if (o->GetType() == OBJ_SKIN) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Engine/Agents/LodAgent_Z.h"
+#include "Game/Services/HVBGameMgr_G.h"
 #include "Engine/Agents/LodMove_Z.h"
 #include "Engine/Core/Globals_Z.h"
 #include "Engine/Core/Trigo_Z.h"
@@ -205,9 +206,11 @@ bool CameraMove_G::CAM_Get2DPos(const Viewport_Z* viewport, const Vec3f& point, 
     return true;
 }
 
+// The options' camera inversion; not inverted before the game manager exists.
 void CameraMove_G::CAM_GetInvertFlags(bool& invertX, bool& invertY) {
-    invertX = false;
-    invertY = false;
+    const HVBGameMgr_G* mgr = HVBGameMgr_G::GetCurrent();
+    invertX = mgr && mgr->GetInvertX();
+    invertY = mgr && mgr->GetInvertY();
 }
 
 void CameraMove_G::CAM_StickFromSteer(f32 x, f32 y, bool invertX, bool invertY, CamJoy& out) {

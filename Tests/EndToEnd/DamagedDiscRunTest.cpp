@@ -59,7 +59,7 @@ TEST(DamagedDiscRun, EveryMissingEmptyOrCutFileIsReportedOnceAndTheProgramGoesOn
                 std::filesystem::resize_file(path, damage == Damage::Empty ? 0 : f.truncatedSize);
             }
         }
-        const ProgramRun run = progrun::Run("--headless --frames 120 --disc " + disc, 120);
+        const ProgramRun run = progrun::Run("--headless --frames 200 --disc " + disc, 200);
         EXPECT_EQ(run.status, 0) << run.err;
         for (const FileCase& f : kFiles) {
             const char* report = damage == Damage::Missing ? f.missing : damage == Damage::Empty ? f.empty : f.truncated;
