@@ -8,6 +8,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Render/InGameDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Camera/CameraGame_G.h"
 #include "Game/Framework/CameraFly_G.h"
 #include "Game/Framework/GameMovers_G.h"
 #include "Game/Physics/PhysicObj_G.h"
@@ -32,7 +33,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"CreaturesMove_G", "LodMove_Z", nullptr},
     {"FriendsMove_G", "CreaturesMove_G", nullptr},
     {"EnemiesMove_G", "FriendsMove_G", nullptr},  // builds a FriendsMove_G
-    {"CameraMove_G", "CameraEngineZone", nullptr},
+    {"CameraMove_G", "CameraEngineZone", &CameraMove_G::NewObject},
     {"PhysicObj_G", "LodMove_Z", &PhysicObj_G::NewObject},
     {"IT_BallMove_G", "PhysicObj_G", nullptr},
     {"IT_DYNOBJMove_G", "PhysicObj_G", nullptr},

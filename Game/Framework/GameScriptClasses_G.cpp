@@ -8,6 +8,7 @@
 #include "Engine/Agents/ABC_Agent.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Camera/CameraAgent_G.h"
 
 namespace {
 struct GameScriptClassRow_G {
@@ -65,7 +66,7 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"ObjectAgent_G", "BaseAgent_G"},
     {"IT_BREAKBASE_G", "Agent_Z"},
     {"IT_COLLECT_G", "ObjectAgent_G"},
-    {"CameraAgent_G", "CameraAgent_Z"},
+    {"CameraAgent_G", "CameraAgent_Z", &CameraAgent_G::InitClass, &CameraAgent_G::CategoryTable, &CameraAgent_G::NewObject},
     {"RtcScriptAgent_G", "RtcAgent_Z"},
     {"LogicAgent_G", "Agent_Z"},
     {"MenuLogicAgent_G", "LogicAgent_G"},

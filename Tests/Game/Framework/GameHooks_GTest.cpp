@@ -11,6 +11,7 @@
 #include "Engine/Render/InGameDatas_Z.h"
 #include "Engine/Runtime/Program/ClassRegistrations_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Camera/CameraGame_G.h"
 #include "Game/Framework/CameraFly_G.h"
 #include "Game/Framework/GameMovers_G.h"
 #include "Tests/Support/ProgramState.h"
@@ -127,6 +128,7 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         {"PhysicObj_G", typeid(PhysicObj_G)},
         {"IT_LinkObjMove", typeid(IT_LinkObjMove)},
         {"IT_LinkHameconMove", typeid(IT_LinkHameconMove)},
+        {"CameraMove_G", typeid(CameraMove_G)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
