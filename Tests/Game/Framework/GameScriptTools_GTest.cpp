@@ -117,7 +117,7 @@ TEST_F(UserParameters, RepeatedKeysByIndexAnyCaseNodeBeforeLod) {
     EXPECT_EQ(EXT_Getparameter(nullptr, "MODE", v, -1, v, v), 0);
     EXPECT_EQ(EXT_Getparameter(n, nullptr, v, -1, v, v), 0);
     EXPECT_STREQ(v, "-");
-    // The spec's example: index 1 of A among A 1, B 4, A 2.
+    // The worked example: index 1 of A among A 1, B 4, A 2.
     Node_Z* m = NewNode("M");
     m->SetUserDefine(Text("U2", "A 1\nB 4\nA 2"));
     EXPECT_EQ(EXT_Getparameter(m, "A", v, 1, nullptr, nullptr), 1);
