@@ -24,10 +24,13 @@ protected:
         gData.ParticlesMgr = new ParticlesManager_Z;
     }
     void TearDown() override {
-        // The instances give their entries back while the pool exists.
-        SceneTest::TearDown();
+        // The instances give their entries back while the pool exists; the pool goes before the
+        // program state is reset (which forgets it).
+        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
+            if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
         delete gData.ParticlesMgr;
         gData.ParticlesMgr = nullptr;
+        SceneTest::TearDown();
     }
     static ResourceRecord ObjectRecord(const char* name, const ParticlesBlock& b, float fade = 0.0f) {
         ObjectImage image;

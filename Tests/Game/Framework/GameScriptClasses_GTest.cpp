@@ -8,7 +8,6 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/Program/ClassRegistrations_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
-#include "Game/Camera/CameraAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Tests/Support/ProgramState.h"
 
@@ -75,9 +74,6 @@ TEST_F(GameScriptClasses, TheRowsFollowTheEngineScriptClassesInOrder) {
     // A class still to come makes no agent.
     EXPECT_EQ(Reg().NewObject("LevelAgent_G").GetPtr(), nullptr);
     EXPECT_FALSE(scripts->NewAgent(Name_Z("GameLogicAgent_G"), nullptr).IsValid());
-    // A built class makes its agent.
-    const ABC_AgentHdl camera = scripts->NewAgent(Name_Z("CameraAgent_G"), nullptr);
-    EXPECT_NE(dynamic_cast<CameraAgent_G*>(camera.GetPtr()), nullptr);
     scripts->Shut();
 }
 

@@ -44,9 +44,10 @@ protected:
     void TearDown() override {
         console.DeleteInterp();
         gData.Cons = nullptr;
-        gData.ManipulatorMgr = nullptr;
         GBL_CheatNoRtc = 0;
+        // The game's manipulators leave the manager's lists as they are deleted.
         GameTest::TearDown();
+        gData.ManipulatorMgr = nullptr;
     }
     // The lines run now and the lines queued, run to the end.
     std::vector<std::string> Play(const char* rtc, const char* world, const char* dummy) {
