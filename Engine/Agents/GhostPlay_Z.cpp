@@ -1,40 +1,8 @@
 // Ghost_Z: playback of the best recording on the ghost node, with the table slerp.
 #include "Engine/Agents/Ghost_Z.h"
 
-#include "Engine/Core/Trigo_Z.h"
+#include "Engine/Anim/Keyframer_Z.h"
 #include "Engine/Scene/Node_Z.h"
-
-Quat GhostSlerp_Z(const Quat& a, const Quat& bIn, f32 ratio) {
-    if (ratio == 0.0f) return a;
-    if (ratio == 1.0f) return bIn;
-    Quat b = bIn;
-    f32 dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    if (dot > 1.0f) dot = 1.0f;
-    if (dot < -1.0f) dot = -1.0f;
-    if (dot < 0.0f) {
-        // The same rotation the shorter way: all four components (not the conjugate).
-        dot = -dot;
-        b.x = -b.x;
-        b.y = -b.y;
-        b.z = -b.z;
-        b.w = -b.w;
-    }
-    if (dot < 1.0f) {
-        const f32 theta = O_ACos(dot);
-        const f32 s = O_Sin(theta);
-        // The table may give a zero angle for a dot just below 1: no division by its sine then.
-        if (s != 0.0f) {
-            const f32 s0 = O_Sin((1.0f - ratio) * theta);
-            const f32 s1 = O_Sin(ratio * theta);
-            return Quat((a.w * s0 + b.w * s1) / s, (a.x * s0 + b.x * s1) / s, (a.y * s0 + b.y * s1) / s,
-                        (a.z * s0 + b.z * s1) / s);
-        }
-    }
-    const f32 v = 1.0f - ratio;
-    Quat q(a.w * v + b.w * ratio, a.x * v + b.x * ratio, a.y * v + b.y * ratio, a.z * v + b.z * ratio);
-    q.Normalize();
-    return q;
-}
 
 void Ghost_Z::Play(f32) {
     const f32 t = GetTime();
@@ -63,7 +31,7 @@ void Ghost_Z::Play(f32) {
             if (ratio == 0.0f) position = a.Position;
             else if (ratio == 1.0f) position = b.Position;
             else position = a.Position + (b.Position - a.Position) * ratio;
-            rotation = GhostSlerp_Z(a.Rotation, b.Rotation, ratio);
+            rotation = KeySlerp_Z(a.Rotation, b.Rotation, ratio);
         }
         if (Node_Z* ghost = GhostNode) ghost->SetFromWorldTransRot(position, rotation);
     }

@@ -102,7 +102,3 @@ protected:
     StateArray Recording;
     StateArray Best;
 };
-
-// The table slerp of playback: a at ratio 0, b at ratio 1, otherwise the shorter way from a to b
-// through the engine's table trigonometry (a normalised blend when the two are too close for it).
-Quat GhostSlerp_Z(const Quat& a, const Quat& b, f32 ratio);

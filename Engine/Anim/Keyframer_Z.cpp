@@ -71,9 +71,11 @@ Quat KeySlerp_Z(const Quat& q0, const Quat& q1In, f32 u) {
         q1.w = -q1.w;
     }
     Quat out;
-    if (c < 1.0f) {
-        const f32 theta = O_ACos(c);
-        const f32 k = 1.0f / O_Sin(theta);
+    const f32 theta = c < 1.0f ? O_ACos(c) : 0.0f;
+    const f32 sine = c < 1.0f ? O_Sin(theta) : 0.0f;
+    // The table may give a zero angle for a dot just below 1: no division by its sine then.
+    if (sine != 0.0f) {
+        const f32 k = 1.0f / sine;
         const f32 s0 = O_Sin((1.0f - u) * theta);
         const f32 s1 = O_Sin(u * theta);
         out.x = (s0 * q0.x + s1 * q1.x) * k;

@@ -2,6 +2,7 @@
 // the recording file (its bytes, the round trip, and files that do not hold together).
 #include "Engine/Agents/Ghost_Z.h"
 #include "Engine/Agents/SelfRunning_Z.h"
+#include "Engine/Anim/Keyframer_Z.h"
 
 #include <gtest/gtest.h>
 
@@ -275,15 +276,15 @@ TEST_F(GhostTest, ResetTakesThePlayedGhostOutOfTheTreeAndEndsBoth) {
 
 TEST_F(GhostTest, SlerpIsExactAtItsEndsAndTakesTheShortWay) {
     const Quat a(0.8f, 0.6f, 0.0f, 0.0f), b(0.6f, 0.0f, 0.0f, 0.8f);
-    EXPECT_TRUE(SameBits(GhostSlerp_Z(a, b, 0.0f), a));
-    EXPECT_TRUE(SameBits(GhostSlerp_Z(a, b, 1.0f), b));
-    for (float u : {0.1f, 0.25f, 0.5f, 0.9f}) ExpectNear(GhostSlerp_Z(a, b, u), ReferenceSlerp(a, b, u), 2e-3f, "u");
+    EXPECT_TRUE(SameBits(KeySlerp_Z(a, b, 0.0f), a));
+    EXPECT_TRUE(SameBits(KeySlerp_Z(a, b, 1.0f), b));
+    for (float u : {0.1f, 0.25f, 0.5f, 0.9f}) ExpectNear(KeySlerp_Z(a, b, u), ReferenceSlerp(a, b, u), 2e-3f, "u");
     // q and -q (all four components) are one rotation: no turn at all between them.
     const Quat minusA(-a.w, -a.x, -a.y, -a.z);
-    ExpectNear(GhostSlerp_Z(a, minusA, 0.5f), a, 1e-6f, "q, -q");
+    ExpectNear(KeySlerp_Z(a, minusA, 0.5f), a, 1e-6f, "q, -q");
     // The identity to -Y90 goes the short way: half of it is +Y45, not the long way round.
     const Quat minusY90(-kY90.w, -kY90.x, -kY90.y, -kY90.z);
-    const Quat half = GhostSlerp_Z(kIdentity, minusY90, 0.5f);
+    const Quat half = KeySlerp_Z(kIdentity, minusY90, 0.5f);
     EXPECT_GT(half.w, 0.9f);
     ExpectNear(half, Quat(std::cos(0.3926991f), 0.0f, std::sin(0.3926991f), 0.0f), 2e-3f, "short way");
 }
