@@ -10,21 +10,23 @@
 namespace {
 const Vec3f ZeroVec(0.0f, 0.0f, 0.0f);
 
-// The carried bits from their stored copies (0x4000 -> 0x10, 0x2000 -> 0x40, 0x10000 -> 0x20).
+// The carried bits from their stored copies (0x4000 -> 0x10, 0x2000 -> 0x40, 0x10000 -> 0x20). A
+// bit already in its carried place stays there: an object taken from another carrier keeps what it
+// had, where clearing first would lose it.
 u64 TakeCarriedFlags(u64 f) {
     u64 out = f & ~(MOVE_FLAGS_CARRIED | MOVE_FLAGS_CARRIED_STORE);
-    if (f & MOVE_FLAG_SHADOW) out |= MOVE_FLAG_CARRIED_10;
-    if (f & MOVE_FLAG_VOLUMES) out |= MOVE_FLAG_CARRIED_40;
-    if (f & MOVE_FLAG_REFLECTION) out |= MOVE_FLAG_CARRIED_20;
+    if (f & (MOVE_FLAG_SHADOW | MOVE_FLAG_CARRIED_10)) out |= MOVE_FLAG_CARRIED_10;
+    if (f & (MOVE_FLAG_VOLUMES | MOVE_FLAG_CARRIED_40)) out |= MOVE_FLAG_CARRIED_40;
+    if (f & (MOVE_FLAG_REFLECTION | MOVE_FLAG_CARRIED_20)) out |= MOVE_FLAG_CARRIED_20;
     return out;
 }
 
-// The stored copies from the carried bits.
+// The stored copies from the carried bits (and a copy already stored stays).
 u64 StoreCarriedFlags(u64 f) {
     u64 out = f & ~(MOVE_FLAGS_CARRIED | MOVE_FLAGS_CARRIED_STORE);
-    if (f & MOVE_FLAG_CARRIED_10) out |= MOVE_FLAG_SHADOW;
-    if (f & MOVE_FLAG_CARRIED_40) out |= MOVE_FLAG_VOLUMES;
-    if (f & MOVE_FLAG_CARRIED_20) out |= MOVE_FLAG_REFLECTION;
+    if (f & (MOVE_FLAG_CARRIED_10 | MOVE_FLAG_SHADOW)) out |= MOVE_FLAG_SHADOW;
+    if (f & (MOVE_FLAG_CARRIED_40 | MOVE_FLAG_VOLUMES)) out |= MOVE_FLAG_VOLUMES;
+    if (f & (MOVE_FLAG_CARRIED_20 | MOVE_FLAG_REFLECTION)) out |= MOVE_FLAG_REFLECTION;
     return out;
 }
 

@@ -49,8 +49,10 @@ struct Wall : Object_Z {
 struct Trap : Object_Z {
     static BaseObject_Z* New() { return new Trap; }
     s32 Asked = 0;
+    Vec3f LastOrigin{0, 0, 0};
     bool GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z*, const Capsule_Z& k, ColLineResult_Z& res, u64, u64) override {
         ++Asked;
+        LastOrigin = k.Origin;
         if (res.Hit) return false;
         res.Hit = true;
         res.Dist = 0.0f;
