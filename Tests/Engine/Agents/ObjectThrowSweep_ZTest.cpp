@@ -54,9 +54,13 @@ protected:
         material.CollisionFlags = kSurfaceFlag;
     }
     void TearDown() override {
+        // The surfaces go with the registry's objects, before the caches; the program state is
+        // cleared on the way, so the caches are kept here.
+        ColSurfaceCache_Z* surfaceCache = gData.ColSurfaceCache;
+        ColTriangleCache_Z* triangleCache = gData.ColTriangleCache;
         ThrowTest::TearDown();
-        delete gData.ColSurfaceCache;
-        delete gData.ColTriangleCache;
+        delete surfaceCache;
+        delete triangleCache;
         gData.ColSurfaceCache = nullptr;
         gData.ColTriangleCache = nullptr;
     }
