@@ -65,9 +65,10 @@ protected:
     }
     void TearDown() override {
         gData.SystemDatas = nullptr;
+        // The nodes go with the base's tear-down, which also clears the slot: the pool goes last.
+        Mat4x4Buffer_Z* pool = gData.MatrixBuffer;
         EngineAgentTest::TearDown();
-        delete gData.MatrixBuffer;
-        gData.MatrixBuffer = nullptr;
+        delete pool;
     }
     // A system object of that name carrying a particle object.
     void AddEffect(const char* name) {

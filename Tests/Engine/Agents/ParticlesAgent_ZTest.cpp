@@ -53,9 +53,10 @@ protected:
         c.RegisterClass("Skel_Z", "Object_Z", TestSkel::New);
     }
     void TearDown() override {
+        // The nodes go with the base's tear-down, which also clears the slot: the pool goes last.
+        Mat4x4Buffer_Z* pool = gData.MatrixBuffer;
         EngineAgentTest::TearDown();
-        delete gData.MatrixBuffer;
-        gData.MatrixBuffer = nullptr;
+        delete pool;
     }
     // A node carrying a particle object with one looping element of the given flags.
     Node_ZHdl EffectNode(u32 elementFlags) {

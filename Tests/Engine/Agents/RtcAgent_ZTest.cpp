@@ -56,9 +56,10 @@ protected:
         agent->RegisterWithGame(game);
     }
     void TearDown() override {
+        // The nodes go with the base's tear-down, which also clears the slot: the pool goes last.
+        Mat4x4Buffer_Z* pool = gData.MatrixBuffer;
         EngineAgentTest::TearDown();
-        delete gData.MatrixBuffer;
-        gData.MatrixBuffer = nullptr;
+        delete pool;
     }
     bool CameraRuns() const { return camera->GetCameraManipulator(-1)->IsActive(); }
     bool PlayerMarked() const { return (playerData->GetFlags() & 0x10000) != 0; }

@@ -43,9 +43,10 @@ protected:
         c.RegisterClass("AnimFrame_Z", "ResourceObject_Z", CountingAnim::New);
     }
     void TearDown() override {
+        // The nodes go with the base's tear-down, which also clears the slot: the pool goes last.
+        Mat4x4Buffer_Z* pool = gData.MatrixBuffer;
         EngineAgentTest::TearDown();
-        delete gData.MatrixBuffer;
-        gData.MatrixBuffer = nullptr;
+        delete pool;
     }
     // A volume node with two counting animations, bound to a new agent of the class.
     template <class T> T* VolumeAgent(const char* cls, std::vector<CountingAnim*>& out) {
