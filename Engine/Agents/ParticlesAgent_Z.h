@@ -22,6 +22,8 @@ public:
     // Places the emitter node at pos with rotation rot in world space and updates it; nothing
     // without a node.
     virtual void SetPosAndRot(const Vec3f& pos, const Quat& rot);
+    // Places the node before its particles move (the particle player calls it each frame).
+    virtual void DoFollow() {}
 
     // Script control of the effect (least form until the effect's player is built: the state is
     // kept on the agent). Pause stops it; Resume restores the agent and plays on; Replay restores
