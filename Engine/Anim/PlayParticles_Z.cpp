@@ -5,6 +5,16 @@
 #include "Engine/Anim/ParticlesData_Z.h"
 #include "Engine/Scene/Object_Z.h"
 
+namespace {
+// The node bound, when it carries a particle object: a player never shows, hides or resets a node
+// of another kind it was given by mistake.
+Node_Z* ParticlesNode(const Node_ZHdl& h) {
+    Node_Z* node = h;
+    const Object_Z* o = node ? node->GetObject() : nullptr;
+    return o && o->GetType() == OBJ_PARTICLES ? node : nullptr;
+}
+}  // namespace
+
 void PlayParticles_Z::Init() {
     Manipulator_Z::Init();
     SetGroup(PLAYPARTICLES_GROUP);
@@ -19,7 +29,7 @@ bool PlayParticles_Z::MarkHandles() {
 
 void PlayParticles_Z::Reset() {
     Resume();
-    Node_Z* node = _NodeHdl;
+    Node_Z* node = ParticlesNode(_NodeHdl);
     if (!node) return;
     if (ParticlesData_Z* data = dynamic_cast<ParticlesData_Z*>(node->GetObjectDatas())) data->Reset();
 }
@@ -28,7 +38,7 @@ void PlayParticles_Z::Replay() { Resume(); }
 
 void PlayParticles_Z::Resume() {
     _Playing = 1;
-    if (Node_Z* node = _NodeHdl) node->UnHide(false);
+    if (Node_Z* node = ParticlesNode(_NodeHdl)) node->UnHide(false);
 }
 
 void PlayParticles_Z::SetNodeEmiter(const Node_ZHdl& node) {

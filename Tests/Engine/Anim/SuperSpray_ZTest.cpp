@@ -252,6 +252,12 @@ TEST_F(SprayTest, ANodeWithoutAParticleObjectIsKeptButNothingPlays) {
     SuperSpray_Z* s = NewSpray(n);
     EXPECT_EQ(s->GetNode().GetValue(), H(n).GetValue());
     EXPECT_EQ(s->GetNbEleStates(), 0);
+    // It is neither shown, hidden nor marked by the player.
+    n->Hide(false);
+    s->Resume();
+    EXPECT_TRUE(n->GetFlag() & NODE_HIDDEN);
+    n->UnHide(false);
+    n->DisableFlag(0x40);
     Frames(2);
     s->Reset();
     EXPECT_FALSE(n->GetFlag() & 0x40);
