@@ -4,6 +4,7 @@
 
 #include "Engine/Anim/ParticlesData_Z.h"
 #include "Engine/Anim/Particles_Z.h"
+#include "Engine/Core/Assert_Z.h"
 
 namespace {
 const DynArray_Z<Vec3f, 8, 0, 0, 4> kNoPlanes;
@@ -67,7 +68,10 @@ void SuperSpray_Z::SetNode(const Node_ZHdl& node) {
     _NodeHdl = node;
     Node_Z* n = node;
     if (!ParticlesOf(n)) {
-        // Not a particle node: kept, but nothing plays on it.
+        // Not a particle node: reported and kept, but nothing plays on it (no node: nothing to say).
+        if (n)
+            ExceptionFonc_Z("_NodeHdl->GetObject()->GetGeometryType()==PARTICLES_Z", "SuperSpray_Z", __LINE__,
+                            "PlayParticles sur une particules, hein !!");
         _Object = Object_ZHdl();
         _EleStates.Empty();
         return;

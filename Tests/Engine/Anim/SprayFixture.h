@@ -85,11 +85,10 @@ protected:
         n->Update();
         return n;
     }
-    // A player made by class name, initialised, active, bound and resumed.
+    // A player made by class name (which initialises it), active, bound and resumed.
     SuperSpray_Z* NewSpray(Node_Z* n, bool resume = true) {
         SuperSpray_Z* s =
             static_cast<SuperSpray_Z*>(gData.ClassMgr->NewObject(Name_Z("SuperSpray_Z"), Name_Z("SPRAY")).GetPtr());
-        s->Init();
         s->Activate();
         s->SetNode(H(n));
         if (resume) s->Resume();

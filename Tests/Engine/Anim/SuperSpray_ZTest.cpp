@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Tests/Engine/Anim/SprayFixture.h"
+#include "Tests/Support/AssertCapture.h"
 
 TEST_F(SprayTest, PlaybackRunsInGroup16AndFreezesWhileThePlayIsPaused) {
     Particles_Z* o = NewParticles("FX", {Ele(8)});
@@ -249,7 +250,10 @@ TEST_F(SprayTest, ANodeWithoutAParticleObjectIsKeptButNothingPlays) {
     n->Changed();
     n->Update();
     n->DisableFlag(0x40);
+    AssertCapture reports;
     SuperSpray_Z* s = NewSpray(n);
+    ASSERT_EQ(reports.records.size(), 1u);
+    EXPECT_EQ(reports.records[0].message, "PlayParticles sur une particules, hein !!");
     EXPECT_EQ(s->GetNode().GetValue(), H(n).GetValue());
     EXPECT_EQ(s->GetNbEleStates(), 0);
     // It is neither shown, hidden nor marked by the player.
