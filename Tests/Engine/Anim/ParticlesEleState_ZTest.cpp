@@ -363,7 +363,9 @@ TEST_F(EleStateTest, ClustersTakeTheirShareOfTheCapacity) {
             listed += sph[k].Nb;
         }
         EXPECT_EQ(listed, c.born) << c.rule;
-        if (c.sizes.size() < 8) EXPECT_EQ(sph[c.sizes.size()].First, -1) << c.rule;
+        if (c.sizes.size() < 8) {
+            EXPECT_EQ(sph[c.sizes.size()].First, -1) << c.rule;
+        }
     }
 }
 
