@@ -70,7 +70,7 @@ void ParticlesAgent_Z::Pause() {
 
 s32 ParticlesAgent_Z::IsPaused() const {
     const PlayParticles_Z* p = Player;
-    return !p || p->_Playing == 0 ? 1 : 0;
+    return !p || !p->IsPlaying() ? 1 : 0;
 }
 
 void ParticlesAgent_Z::Resume() {

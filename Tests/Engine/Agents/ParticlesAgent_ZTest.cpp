@@ -97,7 +97,7 @@ TEST_F(ParticlesAgent_ZTest, AfterUseNodeTheEffectIsStoppedAndResumeStartsAndPla
     PlayParticles_Z* p = Player(a);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->GetGroup(), 16);
-    EXPECT_EQ(p->_NodeHdl, a->GetNode());
+    EXPECT_EQ(p->GetNode(), a->GetNode());
     EXPECT_FALSE(p->IsActive());
     EXPECT_EQ(a->ScriptFlags() & AGENT_FLAG_PARTICLES_KEEP, 0u);
     Node_ZHdl target = Target(Vec3f(3, 4, 5), Quat(0.5f, Vec3f(0, 1, 0)));
