@@ -16,4 +16,11 @@ public:
         VolumeAgent_Z temporary;
         (void)temporary;
     }
+
+    // What the movers' volume pass tells the volume (the agent concerned is given); a hook may
+    // delete agents, movers or nodes.
+    virtual void Entering(const Agent_ZHdl&) {}
+    virtual void Inside(const Agent_ZHdl&) {}
+    virtual void Exiting(const Agent_ZHdl&) {}
+    virtual void Staying(const Agent_ZHdl&) {}
 };

@@ -9,4 +9,7 @@ DECLARE_HDL_Z(PlayParticles_Z, Manipulator_ZHdl);
 class PlayParticles_Z : public Manipulator_Z {
 public:
     void Update(f32) override {}
+
+    // The node that carries the particle object.
+    Node_ZHdl _NodeHdl;
 };
