@@ -77,10 +77,18 @@ void ObjectsGameClip_Z::UpdateObjectActivity(World_Z*) {
     const s32 nv = GatherViews(views, MaxViews);
     const f32 fadeDist = RendererFadeDist();
 
-    // Movers, from the last to the first.
+    // Movers, from the last to the first. (The nodes and agents of a few entries ahead are asked of
+    // the memory first: a long list's misses overlap.)
+    constexpr s32 Ahead = 6;
     for (s32 i = c->Moves.GetSize() - 1; i >= 0; --i) {
         if (!container.IsValid()) return;
         if (i >= c->Moves.GetSize()) continue;
+        if (i >= Ahead) {
+            const ObjectMoveGame_Z& next = c->Moves[i - Ahead];
+            __builtin_prefetch(next.Node);
+            __builtin_prefetch(next.Agent);
+            __builtin_prefetch(next.Move);
+        }
         const ObjectMoveGame_Z e = c->Moves[i];
         if (!e.IsLive()) continue;
         Node_Z* node = e.Node;
