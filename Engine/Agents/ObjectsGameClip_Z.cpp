@@ -81,7 +81,6 @@ void ObjectsGameClip_Z::UpdateObjectActivity(World_Z*) {
     // the memory first: a long list's misses overlap.)
     constexpr s32 Ahead = 6;
     for (s32 i = c->Moves.GetSize() - 1; i >= 0; --i) {
-        if (!container.IsValid()) return;
         if (i >= c->Moves.GetSize()) continue;
         if (i >= Ahead) {
             const ObjectMoveGame_Z& next = c->Moves[i - Ahead];
@@ -113,11 +112,12 @@ void ObjectsGameClip_Z::UpdateObjectActivity(World_Z*) {
                 active = (views[v].View * s.Center).GetNorm2() < minSq;
         }
         Apply(agent, active);
+        // An agent's suspension may have taken the game and its container with it.
+        if (!container.IsValid()) return;
     }
 
     // Declared nodes, in order.
     for (s32 i = 0; i < c->Nodes.GetSize(); ++i) {
-        if (!container.IsValid()) return;
         const ObjectsGameNode_Z e = c->Nodes[i];
         if (!e.IsLive()) continue;
         Node_Z* node = e.Node;
@@ -125,6 +125,7 @@ void ObjectsGameClip_Z::UpdateObjectActivity(World_Z*) {
         if (!agent || (agent->ScriptFlags() & CLIP_AGENT_KEPT)) continue;
         if (node->GetFlag() & NODE_HIDDEN) {
             agent->Suspend();
+            if (!container.IsValid()) return;
             continue;
         }
         const f32 maxSq = agent->GetMaxSqrDistActive();
@@ -140,11 +141,11 @@ void ObjectsGameClip_Z::UpdateObjectActivity(World_Z*) {
             if (l > level) level = l;
         }
         Apply(agent, level > 0.0f && nearest >= 0.0f && nearest < maxSq);
+        if (!container.IsValid()) return;
     }
 
     // Particle players, from the last to the first.
     for (s32 i = c->Particles.GetSize() - 1; i >= 0; --i) {
-        if (!container.IsValid()) return;
         if (i >= c->Particles.GetSize()) continue;
         const PlayParticlesGame_Z e = c->Particles[i];
         if (!e.IsLive()) continue;
@@ -164,5 +165,6 @@ void ObjectsGameClip_Z::UpdateObjectActivity(World_Z*) {
             if (l > level) level = l;
         }
         Apply(agent, level > 0.0f);
+        if (!container.IsValid()) return;
     }
 }
