@@ -132,7 +132,12 @@ void ObjectMove_Z::UpdateCollision(SeadZone_Z& zone, const Vec3f& curPos, Vec3f&
 void ObjectMove_Z::EndUpdateCollision(SeadZone_Z& zone, const Vec3f& oldPos, const Vec3f&, const Vec3f& newPos, f32,
                                       s32) {
     if (Flags & MOVE_FLAG_DYNAMIC) UpdateDynamic(zone, oldPos, newPos, 0);
-    if (Flags & MOVE_FLAG_VOLUMES) UpdateVolume(zone, false);
+    if (Flags & MOVE_FLAG_VOLUMES) {
+        // A volume's reaction may delete this mover: nothing of it is touched after that.
+        const BaseObject_ZHdl self = GetHandle();
+        UpdateVolume(zone, false);
+        if (self.GetPtr() != this) return;
+    }
     if (Flags & MOVE_FLAG_DEPTH) UpdateDepth(zone, newPos);
     ObjectMove_Z* partner = CollisionPartner;
     if (!partner) return;

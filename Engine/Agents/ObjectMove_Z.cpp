@@ -215,9 +215,3 @@ void ObjectMove_Z::FatherUnLinked(s32) {
     }
     LastAccel = Vec3f(0.0f, -9.8f, 0.0f);
 }
-
-// ---- volumes (the containers' volume tests fill these in) ----
-
-void ObjectMove_Z::UpdateVolume(SeadZone_Z&, bool) {}
-
-void ObjectMove_Z::UpdateCollisionVolume(World_Z*, bool) {}

@@ -2,8 +2,8 @@
 // characters, written by the skeleton collision pass into the animation manager's skeleton-message
 // array and read by the receiving agent in the next frame. The records of one sender form a chain
 // through `Next` (0 ends it); the script message carries the index of the chain's first record.
-// The pointers are valid while the skeletons' nodes live: a reader checks the sender object's
-// handle first.
+// The pointers are valid while the skeletons' nodes live: a reader resolves the sender agent's and
+// both nodes' handles first (GetSenderAgent), and reads a record whose handles are gone as empty.
 #pragma once
 
 #include "Engine/Core/BaseObject_Z.h"
@@ -31,9 +31,14 @@ struct SkelMessage_Z {
     BoneNode_Z* ReceiverBone;
     BoneNode_Z* SenderBone;
     Agent_Z* SenderAgent;
+    // The handles a reader resolves before it touches the pointers above: the sender agent and the
+    // two skeletons' nodes (a record naming a deleted character reads as empty).
+    Agent_ZHdl SenderAgentHdl;
+    Node_ZHdl SenderNodeHdl;
+    Node_ZHdl ReceiverNodeHdl;
 
-    // Clears the ids and the sender object; the pass fills the rest.
-    SkelMessage_Z() : ReceiverId(0), SenderId(0), SenderObject() {}
+    // Clears the ids and the handles; the pass fills the rest.
+    SkelMessage_Z() : ReceiverId(0), SenderId(0), SenderObject(), SenderAgentHdl(), SenderNodeHdl(), ReceiverNodeHdl() {}
     // Every field zero.
     void Clear() {
         Next = ReceiverSphere = SenderSphere = 0;
@@ -43,5 +48,14 @@ struct SkelMessage_Z {
         ReceiverSkel = SenderSkel = nullptr;
         ReceiverBone = SenderBone = nullptr;
         SenderAgent = nullptr;
+        SenderAgentHdl = Agent_ZHdl();
+        SenderNodeHdl = Node_ZHdl();
+        ReceiverNodeHdl = Node_ZHdl();
+    }
+    // The sender agent while it and both nodes still exist, else null: a record whose characters
+    // are gone reads as empty.
+    Agent_Z* GetSenderAgent() const {
+        if (!SenderNodeHdl.IsValid() || !ReceiverNodeHdl.IsValid()) return nullptr;
+        return SenderAgentHdl.GetPtr() ? SenderAgent : nullptr;
     }
 };

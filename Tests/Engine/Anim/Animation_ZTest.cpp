@@ -190,7 +190,9 @@ TEST_F(AnimTest, UnknownBoneNamesPoseNothing) {
     a->GetNodeCct(Vec3f(0, 0, 1), Anims().GetOriginalNode(s->GetSkelId()), s->GetBones(), AnimModifiers_Z());
     size_t k = 0;
     for (int i = 0; i < s->GetNbNodes(); ++i)
-        if (BoneNode_Z* bone = s->GetBoneNode(i)) EXPECT_EQ(bone->Translation.y, before[k++].y);
+        if (BoneNode_Z* bone = s->GetBoneNode(i)) {
+            EXPECT_EQ(bone->Translation.y, before[k++].y);
+        }
     RegMessage_Z out[4];
     s32 n = 0;
     EXPECT_FALSE(a->GetMessageFromNode(Std("HIPS"), 0, 1, 1, out, n, 4));

@@ -101,7 +101,9 @@ TEST_F(SequenceAnimTest, QueueOperations) {
         EXPECT_EQ(m->GetCursor(), c.Cursor) << c.Name;
         const Animation_Z* last = m->GetQueue()[m->GetQueue().GetSize() - 1].Anim;
         EXPECT_EQ(last == anims[9], c.LastIs9) << c.Name;
-        if (c.Added == 8) EXPECT_EQ(last, anims[8]) << c.Name;  // the eighth add won the slot
+        if (c.Added == 8) {  // the eighth add won the slot
+            EXPECT_EQ(last, anims[8]) << c.Name;
+        }
     }
     // A reset empties the queue and its history.
     SequenceAnim_Z* m = NewManager<SequenceAnim_Z>("SequenceAnim_Z");

@@ -1,0 +1,75 @@
+// ObjectsGame_Z: the move pass over the game's movers.
+#include "Engine/Agents/ObjectsGame_Z.h"
+
+#include "Engine/Includes/Scalar_Z.h"
+#include "Engine/World/World_Z.h"
+
+namespace {
+// The pass's query zone: collision nodes, hidden nodes left out.
+constexpr u32 ZoneInclude = NODE_COLLIDES;
+constexpr u32 ZoneExclude = NODE_HIDDEN;
+// How far around the move the zone is gathered.
+constexpr f32 ZoneMargin = 1.0f;
+
+// A mover deleted in the middle of its move leaves its node out of collision: put it back.
+void RestoreOrphanNode(const Node_ZHdl& node) {
+    Node_Z* n = node;
+    if (n && (n->GetFlag() & MOVE_NODE_COLLIDE_KEPT)) {
+        n->EnableFlag(NODE_COLLIDES);
+        n->DisableFlag(MOVE_NODE_COLLIDE_KEPT);
+    }
+    ObjectMove_Z::ColLineResult.Reset();
+}
+}  // namespace
+
+void ObjectsGame_Z::UpdateObject(f32 dt) {
+    World_Z* world = GetGameWorld();
+    // Every entry is written when it is collected: the buffer is left unset.
+    alignas(SeadZoneData_Z) unsigned char raw[sizeof(SeadZoneData_Z) * WORLD_QUERY_ZONE_SIZE];
+    SeadZone_Z zone(reinterpret_cast<SeadZoneData_Z*>(raw), WORLD_QUERY_ZONE_SIZE, ZoneInclude, ZoneExclude);
+    zone.SetWorld(world);
+
+    for (s32 i = Moves.GetSize() - 1; i >= 0; --i) {
+        // Deferral keeps the list as it is; an entry whose mover or node went away is skipped.
+        if (i >= Moves.GetSize()) continue;
+        const ObjectMoveGame_Z e = Moves[i];
+        if (!e.IsLive() || !e.Move->IsActive()) continue;
+        ObjectMove_Z* m = e.Move;
+        auto alive = [&e] { return e.MoveHdl.GetPtr() == e.Move; };
+
+        const Vec3f curPos = m->GetPos(0);
+        Vec3f newPos = curPos, dir(0.0f, 0.0f, 0.0f);
+        m->ComputeNewPos(curPos, newPos, dir, m->HasFlag(MOVE_FLAG_FREEZE) ? 0.0f : dt, 0);
+        Vec3f frontPos = newPos + dir;
+        m->DisableCollision(world, dt, 0);
+
+        const Vec2f lo(Min(curPos.x, newPos.x) - ZoneMargin, Min(curPos.z, newPos.z) - ZoneMargin);
+        const Vec2f hi(Max(curPos.x, newPos.x) + ZoneMargin, Max(curPos.z, newPos.z) + ZoneMargin);
+        zone.Flush();
+        if (world && m->HasFlag(MOVE_FLAG_ZONE_ANY)) world->GetCollisionZone(zone, lo, hi, ZoneInclude, ZoneExclude);
+
+        m->BeforeUpdateCollision(zone, curPos);
+        if (!alive()) {
+            RestoreOrphanNode(e.NodeHdl);
+            continue;
+        }
+        m->UpdateCollision(zone, curPos, newPos, frontPos, dir, dt, 0);
+        if (!alive()) {
+            RestoreOrphanNode(e.NodeHdl);
+            continue;
+        }
+        m->Update(zone, curPos, newPos, frontPos, dt, 0);
+        if (!alive()) {
+            RestoreOrphanNode(e.NodeHdl);
+            continue;
+        }
+        if (Node_Z* n = e.NodeHdl) n->Update();
+        m->UpdateShadow(zone, dt, 0);
+        if (!alive()) {
+            RestoreOrphanNode(e.NodeHdl);
+            continue;
+        }
+        m->RestoreCollision(zone, 0);
+    }
+    zone.Flush();
+}
