@@ -97,6 +97,11 @@ public:
     BaseObject_ZHdl* GetMcMgr() { return &McMgr; }
     const BaseObject_ZHdl& GetPaddleMgr() const { return PaddleMgr; }
     const BaseObject_ZHdl& GetMusicMgr() const { return MusicMgr; }
+    const BaseObject_ZHdl& GetVibrationMgr() const { return VibrationMgr; }
+    const BaseObject_ZHdl& GetLoadingDraw() const { return LoadingDraw; }
+    const BaseObject_ZHdl& GetPermanentDraw() const { return PermanentDrawMgr; }
+    // Level-wide scene manager i (the order of Init), a null handle out of range.
+    BaseObject_ZHdl GetSceneManager(s32 i) const { return i >= 0 && i < 11 ? SceneManagers[i] : BaseObject_ZHdl(); }
     ArrayLang* GetArrayLang() { return &Langs; }
     BriefData* GetBriefData() { return &Briefs; }
     GlobalInGameDatas_GHdl* GetInGameDatas() { return &InGameDatas; }
