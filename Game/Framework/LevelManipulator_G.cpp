@@ -96,7 +96,10 @@ void LevelManipulator_G::UpdateVideoAndFade(f32 dt) {
     GlobalInGameDatas_G* datas = scripts ? static_cast<GlobalInGameDatas_G*>(*scripts->GetInGameDatas()) : nullptr;
     if (datas && datas->GetFadeState() != 0 && !playing && PermanentDrawCurError == 0) {
         FadeTimer += dt;
-        if (FadeTimer > FadeTimeout) datas->DisableFade(true);
+        if (FadeTimer > FadeTimeout) {
+            datas->DisableFade(true);
+            FadeTimer = 0.0f;  // a fade shown again starts its own 20 s
+        }
     } else {
         FadeTimer = 0.0f;
     }
