@@ -66,10 +66,10 @@ protected:
         gData.MovieMgr = nullptr;
         gData.MatrixBuffer = nullptr;
         gData.ScriptMgr = nullptr;
-        Reg().CheckHandles();
-        delete scripts;
         delete gData.GameMgr;
         gData.GameMgr = nullptr;
+        Reg().CheckHandles();  // nothing holds anything: every object goes
+        delete scripts;
         delete gData.Cons;
         gData.Cons = nullptr;
         delete gData.ClassMgr;
@@ -247,6 +247,12 @@ TEST_F(LevelManipulatorTest, TheEndOfAVideoTellsTheMenusAndClearsTheWorldFlag) {
     EXPECT_EQ(manip->ResumeAfterVideo, 0);
     EXPECT_TRUE(gData.UnpauseRequested);
     Reg().DeleteHandle(logic);
+    const Game_ZHdl game = gData.GameMgr->Games[0];
+    // The game manager holds the game: it goes once the manager lets it go.
+    delete gData.GameMgr;
+    gData.GameMgr = nullptr;
+    Reg().CheckHandles();
+    EXPECT_FALSE(game.IsValid());
 }
 
 }  // namespace

@@ -57,14 +57,13 @@ protected:
         gData.ScriptMgr = scripts;
     }
     void TearDown() override {
-        HandleManager_Z::SetCollectionHooks(nullptr);
         if (scripts->GetLevelAgent().IsValid()) Reg().DeleteHandle(scripts->GetLevelAgent());
         gData.ScriptMgr = nullptr;
-        Reg().CheckHandles();  // nothing marks: every object goes
-        scripts->Shut();
-        delete scripts;
         delete gData.GameMgr;
         gData.GameMgr = nullptr;
+        Reg().CheckHandles();  // nothing holds anything: every object goes
+        scripts->Shut();
+        delete scripts;
         delete gData.ClassMgr;
         gData.ClassMgr = nullptr;
         delete gData.ManipulatorMgr;
@@ -411,11 +410,8 @@ TEST_F(ScriptManagerTest, InGameDialogsKeepTheirSettingsInTheirFieldOrderAndResh
 }
 
 TEST_F(ScriptManagerTest, MarkingKeepsEveryHeldObjectAndADroppedOneIsCollected) {
-    static CollectionHooks_Z hooks;
-    hooks.Mark[0] = [] {
-        if (gData.ScriptMgr) gData.ScriptMgr->MarkHandles();
-    };
-    HandleManager_Z::SetCollectionHooks(&hooks);
+    // The program's collection hooks mark the script manager's objects.
+    ASSERT_NE(HandleManager_Z::GetCollectionHooks(), nullptr);
     scripts->Init();
     LevelData_G* level = AddLevel("L", "L");
     level->GetAdvancement();
