@@ -12,6 +12,7 @@
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
+#include "Engine/Runtime/ConsoleInterp_Z.h"
 #include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Runtime/ManipulatorManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -37,6 +38,14 @@ const char* const kManagers[] = {"MemoryCardManager_C", "PaddleChecker_G", "Vibr
                                  "IT_Condition",        "WanderingPath_G", "PointJump_G",        "MissionManager_G",
                                  "InGameFX_G",          "PersoLight_G"};
 
+// A logic agent of either kind: 1 in-game, 0 the menu's.
+struct LogicDouble : LogicAgent_G {
+    s32 Type = 0;
+    s32 Removed = 0;
+    s32 GetGameType() const override { return Type; }
+    void LogicAgentRemoved() override { ++Removed; }
+};
+
 class ScriptManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -52,6 +61,7 @@ protected:
         Reg().RegisterClass("CharsData_G", "BaseObject_Z", &CharsData_G::NewObject);
         Reg().RegisterClass("DialogGroup_G", "BaseObject_Z", &DialogGroup_G::NewObject);
         Reg().RegisterClass("Game_Z", "BaseObject_Z", &Game_Z::NewObject);
+        Reg().RegisterClass("LogicDouble", "Agent_Z", [] { return static_cast<BaseObject_Z*>(new LogicDouble); });
         Reg().RegisterClass("TestPlayer_G", "Agent_Z", [] { return static_cast<BaseObject_Z*>(new Player_G); });
         scripts = new ScriptManager_G;
         gData.ScriptMgr = scripts;
@@ -223,6 +233,72 @@ TEST_F(ScriptManagerTest, ALaterGameAnswersForAPlayerTheFirstGameLacks) {
     gData.GameMgr->GetGame(0)->PlayerAgents.Remove(1);  // the first game counts two, holds one
     EXPECT_EQ(scripts->GetMainPlayer(1), PlayerOf(1, 1));
     EXPECT_EQ(scripts->GetMainPlayer(2), nullptr);
+}
+
+TEST_F(ScriptManagerTest, LogicAgentsAreKeptOncePerGameAndTheInGameOneIsFound) {
+    MakeGames({1, 1});
+    const Game_ZHdl first = gData.GameMgr->Games[0], second = gData.GameMgr->Games[1];
+    const LogicAgent_GHdl menu(Reg().NewObject("LogicDouble")), inGame(Reg().NewObject("LogicDouble"));
+    static_cast<LogicDouble*>(inGame.GetPtr())->Type = 1;
+    EXPECT_FALSE(scripts->GetGameLogicAgent().IsValid());
+    scripts->AddLogicAgent(menu, first);
+    scripts->AddLogicAgent(menu, first);  // already listed: nothing
+    scripts->AddLogicAgent(inGame, second);
+    EXPECT_EQ(scripts->GetNbLogicAgents(), 2);
+    EXPECT_EQ(menu->GetGame(), first);
+    EXPECT_EQ(gData.GameMgr->GetGame(0)->Agents.GetSize(), 1);  // declared to its game once
+    EXPECT_EQ(scripts->GetLogicAgent(second), inGame);
+    EXPECT_EQ(scripts->GetGameLogicAgent(), inGame);
+    EXPECT_FALSE(scripts->GetQivraneMove().IsValid());
+
+    scripts->RemoveLogicAgent(first);
+    EXPECT_EQ(static_cast<LogicDouble*>(menu.GetPtr())->Removed, 1);
+    EXPECT_EQ(scripts->GetNbLogicAgents(), 1);
+    EXPECT_FALSE(scripts->GetLogicAgent(first).IsValid());
+    EXPECT_EQ(scripts->GetLogicAgent(second), inGame);
+    scripts->RemoveLogicAgent(first);  // none left for it: nothing
+    EXPECT_EQ(scripts->GetNbLogicAgents(), 1);
+}
+
+TEST_F(ScriptManagerTest, CutsceneAgentsAreCountedOverTheGamesInOrder) {
+    MakeGames({1, 1});
+    auto agent = [this] { return RtcAgent_ZHdl(Reg().NewObject("MemoryCardManager_C")); };
+    Game_Z* a = gData.GameMgr->GetGame(0);
+    Game_Z* b = gData.GameMgr->GetGame(1);
+    const RtcAgent_ZHdl a0 = agent(), b0 = agent(), b1 = agent();
+    a->RtcAgents.Add(a0);
+    a->RtcAgents.Add(RtcAgent_ZHdl());  // an empty slot is no agent
+    b->RtcAgents.Add(b0);
+    b->RtcAgents.Add(b1);
+    EXPECT_EQ(scripts->GetRtcScriptAgent(0), a0);
+    EXPECT_EQ(scripts->GetRtcScriptAgent(1), b0);
+    EXPECT_EQ(scripts->GetRtcScriptAgent(2), b1);
+    EXPECT_FALSE(scripts->GetRtcScriptAgent(3).IsValid());
+    EXPECT_FALSE(scripts->GetRtcScriptAgent(-1).IsValid());
+}
+
+TEST_F(ScriptManagerTest, FirstTimeTextsAreQueuedOncePerCloneClass) {
+    Console_Z cons;
+    cons.Init();
+    gData.Cons = &cons;
+    Reg().RegisterClass("IT_COLLECT_G", "BaseObject_Z", nullptr);
+    Reg().CloneClass("IT_COIN", "IT_COLLECT_G");
+    Reg().CloneClass("IT_CHEESE", "IT_COLLECT_G");
+    scripts->CloneClassDone();
+    ASSERT_EQ(scripts->GetCollectTexts().GetSize(), 2);
+    EXPECT_EQ(scripts->GetCarryingTexts().GetSize(), 0);
+    scripts->DisplayObjectTextInfo(Name_Z("IT_CHEESE"), 12, 0.0f, scripts->GetCollectTexts());
+    scripts->DisplayObjectTextInfo(Name_Z("IT_CHEESE"), 12, 0.0f, scripts->GetCollectTexts());
+    ASSERT_NE(cons.GetInterp(), nullptr);
+    ASSERT_EQ(cons.NbPushedCommand(), 2);
+    // The top of the stack runs first.
+    EXPECT_STREQ(cons.GetInterp()->GetPushed(1).Text, "AddTextInfos -1 12");
+    EXPECT_STREQ(cons.GetInterp()->GetPushed(0).Text, "VOID");
+    ScriptManager_G::ResetObjectTextInfo(scripts->GetCollectTexts());
+    scripts->DisplayObjectTextInfo(Name_Z("IT_CHEESE"), 12, 0.0f, scripts->GetCollectTexts());
+    EXPECT_EQ(cons.NbPushedCommand(), 4);
+    cons.DeleteInterp();
+    gData.Cons = nullptr;
 }
 
 TEST_F(ScriptManagerTest, TheCurrentLogicLevelIsTheLastOpenedOfARun) {
