@@ -5,8 +5,7 @@
 
 #include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
-
-DECLARE_HDL_Z(DialogGroup_G, BaseObject_ZHdl);
+#include "Game/Creatures/DialogGroupHdl_G.h"
 
 class DialogGroup_G : public BaseObject_Z {
 public:
