@@ -10,6 +10,11 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Framework/CameraFly_G.h"
+#include "Game/Framework/DialogGroup_G.h"
+#include "Game/Framework/LevelManipulator_G.h"
+#include "Game/Framework/LogicLevel_G.h"
+#include "Game/Interface/GlobalInGameDatas_G.h"
+#include "Game/Services/LevelData_G.h"
 #include "Game/Framework/GameMovers_G.h"
 #include "Game/Physics/PhysicObj_G.h"
 
@@ -46,7 +51,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"CreaturesMgr_G", "ObjectGame_Z", nullptr},
     // The in-game interface object is the engine's HUD data under the game's name.
     {"BaseInGameDatas_G", "InGameDatas", &InGameDatas_Z::NewObject},
-    {"GlobalInGameDatas_G", "BaseInGameDatas_G", nullptr},
+    {"GlobalInGameDatas_G", "BaseInGameDatas_G", &GlobalInGameDatas_G::NewObject},
     {"InGamePlayer_G", "BaseInGameDatas_G", nullptr},
     {"InGameCreatures_G", "InGameDatas", nullptr},
     {"MenuManager_G", "BaseInGameDatas_G", nullptr},
@@ -71,10 +76,10 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"LinkedThrownMove_G", "ThrownMove_G", nullptr},
     {"ItemMgr_G", "ObjectGame_Z", nullptr},
     {"EnemyGenerator_G", "ObjectGame_Z", nullptr},
-    {"LevelData_G", "BaseObject_Z", nullptr},
-    {"CharsData_G", "BaseObject_Z", nullptr},
-    {"LevelAdvancement_G", "BaseObject_Z", nullptr},
-    {"LogicLevel_G", "BaseObject_Z", nullptr},
+    {"LevelData_G", "BaseObject_Z", &LevelData_G::NewObject},
+    {"CharsData_G", "BaseObject_Z", &CharsData_G::NewObject},
+    {"LevelAdvancement_G", "BaseObject_Z", &LevelAdvancement_G::NewObject},
+    {"LogicLevel_G", "BaseObject_Z", &LogicLevel_G::NewObject},
     {"VolumeDelayedStartMove_G", "Manipulator", nullptr},
     {"IT_CarryingMove", "ObjectThrow_Z", nullptr},
     {"InGameFX_G", "ManipulatorSceneDraw_Z", nullptr},
@@ -86,11 +91,11 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"IT_LinkObjMove", "PhysicObj_G", &IT_LinkObjMove::NewObject},
     {"IT_LinkHameconMove", "IT_LinkObjMove", &IT_LinkHameconMove::NewObject},
     {"IT_BallWalkMove_G", "LodMove_Z", nullptr},
-    {"LevelManipulator_G", "Manipulator", nullptr},
+    {"LevelManipulator_G", "Manipulator", &LevelManipulator_G::NewObject},
     {"WanderingPath_G", "BaseObject_Z", nullptr},
     {"QivraneMove", "LodMove_Z", nullptr},
     {"GuardMove_G", "Manipulator", nullptr},
-    {"DialogGroup_G", "BaseObject_Z", nullptr},
+    {"DialogGroup_G", "BaseObject_Z", &DialogGroup_G::NewObject},
 };
 }  // namespace
 

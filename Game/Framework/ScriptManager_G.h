@@ -1,27 +1,248 @@
-// ScriptManager_G: the game's script manager; it owns the level flow and the game manager (the input
-// action map, the options, the text remaps).
+// ScriptManager_G: the game's script manager, the one object through which the game reaches the
+// level. It runs the agents of every game (its base), and owns the game manager (the input action
+// map, the options, the text remaps), the levels, logic levels and characters the game-definition
+// script declares, the level-wide managers made by Init, the per-game managers, the logic agent of
+// each game, the dialogue groups and the player's health and lives.
+//
+// One instance, in gData's script-manager slot (made by the game's start-up hook, deleted by the
+// program's close); game code reaches it through ScriptManager_G::Get. Objects it holds are kept by
+// handle and marked by MarkHandles; a manager whose class is not built yet is a null handle that
+// every use skips. Lookups answer null, a null handle or -1 when nothing matches, also for an index
+// outside their list. Main thread only.
 #pragma once
 
 #include "Engine/Agents/ABC_ScriptManager.h"
+#include "Engine/Core/Alloc_Z.h"
+#include "Engine/Includes/DynArray_Z.h"
+#include "Engine/Includes/String_Z.h"
+#include "Game/Framework/ArrayLang.h"
+#include "Game/Framework/BriefData.h"
+#include "Game/Framework/DialogGroup_G.h"
+#include "Game/Framework/LevelAgent_G.h"
+#include "Game/Framework/LogicAgent_G.h"
+#include "Game/Framework/LogicLevel_G.h"
+#include "Game/Interface/GlobalInGameDatas_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
+#include "Game/Services/LevelData_G.h"
+#include "Game/Services/UnLockEvents_G.h"
+
+class Player_G;
+class ReadCursor_Z;
+
+// The player's health, maximum health (at most 8) and lives; saved with the profile.
+class PlayerSaveStruct_G {
+public:
+    static constexpr s32 MaxHealthCap = 8;
+    // The bytes the record takes in the save: three big-endian 32-bit words.
+    static constexpr s32 SaveSize = 12;
+
+    PlayerSaveStruct_G() { Reset(); }
+    void Reset() { Health = 3, HealthMax = 3, Lives = 5; }
+    void IncreaseHealth(s32 n);
+    bool IsPlayerFullHealth() const { return Health >= HealthMax; }
+    void SetHealthMax(s32 n);
+    void IncreaseHealthMax(s32 n) { SetHealthMax(HealthMax + n); }
+    // True when the player is left with no health (health is then 0).
+    bool DecreaseHealth(s32 n);
+    // A life lost: health back to the maximum, and the mission manager told.
+    void DecreaseLife(s32 n);
+    bool IsPlayerDead() const { return Health <= 0; }
+
+    // Field by field, in the save's big-endian order.
+    void Write(u8 out[SaveSize]) const;
+    // False (nothing changed) when the cursor holds fewer than 12 bytes.
+    bool Read(ReadCursor_Z& cursor);
+
+    s32 Health;
+    s32 HealthMax;
+    s32 Lives;
+};
+
+// A clone class of a collectable or carried class, and whether its first-time text was shown.
+struct CloneClassTextInfo {
+    Name_Z ClassName;
+    u8 Shown = 0;
+};
+using CloneClassTextList = DynArray_Z<CloneClassTextInfo, 2, 0, 0, 4>;
+
+// A multi-game or championship record (the game-definition script fills it).
+struct MultiGameRecord_G : public Alloc_Z {
+    Name_Z Name;
+    DynArray_Z<s32, 4, 0, 0, 4> Values;
+};
 
 class ScriptManager_G : public ABC_ScriptManager {
 public:
+    // The game script manager in gData's slot, null when the slot holds none (or another class).
+    static ScriptManager_G* Get();
+
     ScriptManager_G();
-    // The engine's script classes, then the game's.
+    ~ScriptManager_G() override;
+
+    // Life cycle and frame.
     void Init() override;
-    // The game's script classes' tables, then the engine's.
     void Shut() override;
+    void MarkHandles() override;
     void Update(f32 dt) override;
-    s32 Minimize() override { return ABC_ScriptManager::Minimize(); }
+    s32 Minimize() override;
     // Script messages stay plain numbers: no symbol header is read.
     void ReadEnumFromFiles() override {}
     // A game set on a level's world fogs the level with the world's first fog box: the world's fog
     // override, which the world draw hands to every draw for the fog's range.
     void GameSet(const Game_ZHdl& game) override;
 
+    // Accessors.
     HVBGameMgr_G* GetHVBGameMgr() { return &GameMgr; }
+    const LevelAgent_GHdl& GetLevelAgent() const { return LevelAgent; }
+    BaseObject_ZHdl* GetMcMgr() { return &McMgr; }
+    const BaseObject_ZHdl& GetPaddleMgr() const { return PaddleMgr; }
+    const BaseObject_ZHdl& GetMusicMgr() const { return MusicMgr; }
+    const BaseObject_ZHdl& GetVibrationMgr() const { return VibrationMgr; }
+    const BaseObject_ZHdl& GetLoadingDraw() const { return LoadingDraw; }
+    const BaseObject_ZHdl& GetPermanentDraw() const { return PermanentDrawMgr; }
+    // Level-wide scene manager i (the order of Init), a null handle out of range.
+    BaseObject_ZHdl GetSceneManager(s32 i) const { return i >= 0 && i < 11 ? SceneManagers[i] : BaseObject_ZHdl(); }
+    ArrayLang* GetArrayLang() { return &Langs; }
+    BriefData* GetBriefData() { return &Briefs; }
+    GlobalInGameDatas_GHdl* GetInGameDatas() { return &InGameDatas; }
+    BaseObject_ZHdl* GetMissionManager() { return &MissionMgr; }
+    LevelData_GHdl GetCurrentLevelData() const { return CurrentLevelData; }
+    void SetCurrentLevelData(const LevelData_GHdl& level) { CurrentLevelData = level; }
+    PlayerSaveStruct_G& GetPlayerSave() { return PlayerSave; }
+    void IncreaseHealthMax(s32 n) { PlayerSave.IncreaseHealthMax(n); }
+    u32 GetUnlockedAbilities() const { return UnlockedAbilities; }
+    UnLockEvents_G& GetUnLockEvents() { return UnLockEvents; }
+    CloneClassTextList& GetCollectTexts() { return CollectTexts; }
+    CloneClassTextList& GetCarryingTexts() { return CarryingTexts; }
+
+    // Players and agents.
+    s32 GetNbPlayer() const;
+    Player_G* GetMainPlayer(s32 i) const;
+    void AddLogicAgent(const LogicAgent_GHdl& agent, const Game_ZHdl& game);
+    void RemoveLogicAgent(const Game_ZHdl& game);
+    LogicAgent_GHdl GetLogicAgent(const Game_ZHdl& game) const;
+    LogicAgent_GHdl GetGameLogicAgent() const;
+    Agent_ZHdl GetQivraneAgent() const;
+    // The mover of the ghost chef agent; a null handle without one.
+    BaseObject_ZHdl GetQivraneMove() const;
+    RtcAgent_ZHdl GetRtcScriptAgent(s32 n) const;
+    s32 GetNbLogicAgents() const { return LogicAgents.GetSize(); }
+
+    // Levels, logic levels, characters, missions.
+    LevelData_GHdl AddLevelData();
+    LogicLevel_GHdl AddLogicLevel();
+    CharsData_GHdl AddCharacter();
+    LevelData_GHdl GetLevelData(const char* name) const;
+    s32 GetNbLevelData() const { return LevelDatas.GetSize(); }
+    LevelData_GHdl GetLevelData(s32 i) const;
+    s32 GetLevelDataId(const LevelData_GHdl& level) const;
+    s32 GetLogicLevelId(const LogicLevel_GHdl& logic) const;
+    s32 GetNbLogicLevel() const { return LogicLevels.GetSize(); }
+    LogicLevel_GHdl GetLogicLevel(s32 i) const;
+    LogicLevel_GHdl GetLogicLevel(const char* name) const;
+    LevelData_GHdl GetMenuLevelData(s32 n) const;
+    LevelData_GHdl GetLevelDataForMission(const MissionDef_G* mission) const;
+    s32 GetLevelDataIdForMission(const MissionDef_G* mission) const;
+    LogicLevel_GHdl GetLogicLevelForLevelData(const LevelData_GHdl& level) const;
+    LogicLevel_GHdl GetLocalLogicLevel() const;
+    LogicLevel_GHdl GetLogicLevelForMission(const MissionDef_G* mission) const;
+    LogicLevel_GHdl GetLastLogicLevel(const LogicLevel_GHdl& logic) const;
+    LogicLevel_GHdl GetCurrentLogicLevel() const;
+    LevelRtc_G* GetLevelRtc(const char* rtc, const char* level) const;
+    MissionDef_G* GetMission(const char* level, const char* name) const;
+    s32 GetNbCharacter() const { return Characters.GetSize(); }
+    CharsData_GHdl GetCharacter(s32 i) const;
+    s32 GetIdCharacter(const Name_Z& name) const;
+    s32 GetIdCharacter(const char* name) const;
+    bool IsCurrentPerso(const char* name) const;
+    MultiGameRecord_G* AddMultiGame(const Name_Z& name);
+    MultiGameRecord_G* AddChampionship(const Name_Z& name);
+    MultiGameRecord_G* GetMultiGame(const Name_Z& name);
+    MultiGameRecord_G* GetChampionship(const Name_Z& name);
+    bool IsQivraneAvailable() const;
+
+    // Progress and unlocks.
+    void CheckUnlock(bool clearJust);
+    void ResetAdvancement();
+    void UnlockAll();
+    f32 GetLogicAdvancement() const;
+    void CloneClassDone();
+    void DisplayObjectTextInfo(const Name_Z& className, s32 textId, f32 delay, CloneClassTextList& list);
+    static void ResetObjectTextInfo(CloneClassTextList& list);
+
+    // Menu sounds, rumble, dialogues, names.
+    void PlayMenuSound(s32 n);
+    void StopMenuSound(s32 n);
+    void PlayMenuSoundNoRepeat(s32 n);
+    void PlayVibration(s32 player, s32 id, f32 strength);
+    void StopVibration(s32 player);
+    void StopAllVibrations();
+    void ActivateVibrations();
+    void DeactivateVibrations();
+    bool AreVibrationsEnabled() const { return VibrationsEnabled; }
+    s32 AddInGameDialog(const Name_Z& name, bool flag, f32 a, f32 b, f32 c, f32 d);
+    void AddTTDialog(s32 group, s32 textId);
+    s32 GetNbInGameDialog() const { return DialogGroups.GetSize(); }
+    DialogGroup_GHdl GetInGameDialog(s32 i) const;
+    static bool IsMotPasJoli(const char* name);
+
+    // Menu lists of the game-definition script: levels of the level menu and of the demo menu,
+    // videos of the video menu.
+    DynArray_Z<s32, 4, 0, 0, 4> MenuLevels;
+    DynArray_Z<s32, 4, 0, 0, 4> DemoLevels;
+    DynArray_Z<s32, 4, 0, 0, 4> MenuVideos;
+
+    // Effect omni light and the node that carries it.
+    BaseObject_ZHdl EffectOmni;
+    Node_ZHdl EffectOmniNode;
+    f32 PlatformPhaseTime = 0.0f;
+    u8 PreloadRtcSlots = 0;  // the cutscene-preloading slot counter
+    u8 DebugTools = 0;       // the menus' debug tools
+    // Fast play: the end of a video speeds the game up ("stf 1.5").
+    u8 FastPlay = 0;
+    String_Z<64> NextMovie;  // played at the next level start; empty for none
+    // The per-game managers of the current game, in order: ground, sounds, particles, items,
+    // physics, creatures.
+    BaseObject_ZHdl GameManagers[6];
+    BaseObject_ZHdl EnemyGenerator;
+    // The menu script's packed copy (freed by the destructor).
+    u8* MenuScript = nullptr;
+    u32 MenuScriptSize = 0;
 
 private:
+    // Makes a manager by class name (an object name equal to the class name when asked), activates
+    // it when asked and it is a manipulator; the handle, null when nothing could be made.
+    static BaseObject_ZHdl MakeManager(const char* className, bool activate, bool named);
+    static void Mark(const BaseObject_ZHdl& handle);
+
     HVBGameMgr_G GameMgr;
+    DynArray_Z<LogicAgent_GHdl, 8, 0, 0, 4> LogicAgents;
+    LevelAgent_GHdl LevelAgent;
+    BaseObject_ZHdl McMgr;
+    CloneClassTextList CollectTexts;
+    CloneClassTextList CarryingTexts;
+    BaseObject_ZHdl PaddleMgr;
+    BaseObject_ZHdl VibrationMgr;
+    BaseObject_ZHdl MusicMgr;
+    ArrayLang Langs;
+    BriefData Briefs;
+    BaseObject_ZHdl LoadingDraw;
+    BaseObject_ZHdl PermanentDrawMgr;
+    // The level-wide scene managers, in order: text drawer, action helper, footprints, ropes, smell,
+    // liquid flow, conditions, wandering paths, jump points, in-game effects, character light.
+    BaseObject_ZHdl SceneManagers[11];
+    BaseObject_ZHdl MissionMgr;
+    GlobalInGameDatas_GHdl InGameDatas;
+    DynArray_Z<DialogGroup_GHdl, 4, 0, 0, 4> DialogGroups;
+    UnLockEvents_G UnLockEvents;
+    DynArray_Z<LevelData_GHdl, 4, 0, 0, 4> LevelDatas;
+    DynArray_Z<LogicLevel_GHdl, 4, 0, 0, 4> LogicLevels;
+    DynArray_Z<CharsData_GHdl, 4, 0, 0, 4> Characters;
+    DynArray_Z<MultiGameRecord_G*, 4, 0, 0, 4> MultiGames;
+    DynArray_Z<MultiGameRecord_G*, 4, 0, 0, 4> Championships;
+    LevelData_GHdl CurrentLevelData;
+    PlayerSaveStruct_G PlayerSave;
+    u32 UnlockedAbilities = 0;
+    bool VibrationsEnabled = false;
+
 };

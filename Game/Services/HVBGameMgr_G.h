@@ -54,6 +54,13 @@ public:
     void SetCamSens(u32 sens) { Config.CamSens = sens; }
     u32 GetCamSens() const { return Config.CamSens; }
 
+    // The default options.
+    void InitConfiguration() { Config = ConfigSaveStruct_G(); }
+    // The play time (seconds), grown by the game script manager while it is not paused.
+    void AddTime(f32 dt) { PlayTime += dt; }
+    f32 GetPlayTime() const { return PlayTime; }
+    void SetPlayTime(f32 t) { PlayTime = t; }
+
     // Empties the text remaps and gives their storage back.
     void ResetRemapTexts();
     // Text remaps, in the order added (RemapTextAdd; RESETTextAdd empties them).
@@ -61,5 +68,6 @@ public:
 
 private:
     ConfigSaveStruct_G Config;
+    f32 PlayTime = 0.0f;
     static HVBGameMgr_G* Current;
 };

@@ -13,7 +13,11 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Framework/CameraFly_G.h"
+#include "Game/Framework/DialogGroup_G.h"
 #include "Game/Framework/GameMovers_G.h"
+#include "Game/Framework/LevelManipulator_G.h"
+#include "Game/Framework/LogicLevel_G.h"
+#include "Game/Interface/GlobalInGameDatas_G.h"
 #include "Tests/Support/ProgramState.h"
 
 namespace {
@@ -129,6 +133,13 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         {"IT_LinkObjMove", typeid(IT_LinkObjMove)},
         {"IT_LinkHameconMove", typeid(IT_LinkHameconMove)},
         {"CameraMove_G", typeid(CameraMove_G)},
+        {"GlobalInGameDatas_G", typeid(GlobalInGameDatas_G)},
+        {"LevelData_G", typeid(LevelData_G)},
+        {"CharsData_G", typeid(CharsData_G)},
+        {"LevelAdvancement_G", typeid(LevelAdvancement_G)},
+        {"LogicLevel_G", typeid(LogicLevel_G)},
+        {"LevelManipulator_G", typeid(LevelManipulator_G)},
+        {"DialogGroup_G", typeid(DialogGroup_G)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +148,7 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         EXPECT_EQ(typeid(*h.GetPtr()), c.built);
     }
     // A class still to come gives a null handle.
-    for (const char* name : {"EnemiesMove_G", "PlayerMove_G", "MissionManager_G", "DialogGroup_G"})
+    for (const char* name : {"EnemiesMove_G", "PlayerMove_G", "MissionManager_G", "MusicManager_G"})
         EXPECT_EQ(Reg().NewObject(name).GetPtr(), nullptr) << name;
 }
 

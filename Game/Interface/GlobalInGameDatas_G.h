@@ -1,0 +1,35 @@
+// The HUD data objects: BaseInGameDatas_G (the HUD data with its screen fade) and
+// GlobalInGameDatas_G (the game-wide one: fades, menu sounds). (Least forms: the fade state and the
+// menu sounds the game framework reads; the HUD's own drawing comes with the in-game interface.)
+// Main thread only.
+#pragma once
+
+#include "Engine/Render/InGameDatas_Z.h"
+#include "Engine/Runtime/SoundManager_Z.h"
+
+DECLARE_HDL_Z(BaseInGameDatas_G, BaseObject_ZHdl);
+DECLARE_HDL_Z(GlobalInGameDatas_G, BaseInGameDatas_GHdl);
+
+class BaseInGameDatas_G : public InGameDatas_Z {
+public:
+    // 0 while no fade is shown.
+    s32 GetFadeState() const { return FadeState; }
+    // Takes the fade away; at once when instant.
+    virtual void DisableFade(bool instant) { (void)instant; FadeState = 0; }
+
+    s32 FadeState = 0;
+};
+
+// The number of menu sounds of the HUD data.
+constexpr s32 NB_MENU_SOUNDS = 16;
+
+class GlobalInGameDatas_G : public BaseInGameDatas_G {
+public:
+    static BaseObject_Z* NewObject() { return new GlobalInGameDatas_G; }
+    // Once the shared resources are loaded: finds its sounds and pages.
+    virtual void InitAfterSharedLoad() {}
+    // Menu sound n, null when out of range.
+    Sound_ZHdl* GetMenuSound(s32 n) { return n >= 0 && n < NB_MENU_SOUNDS ? &MenuSounds[n] : nullptr; }
+
+    Sound_ZHdl MenuSounds[NB_MENU_SOUNDS];
+};

@@ -1,0 +1,14 @@
+// MenuManager_G: the menu manager of a game (its dialogs and buttons). (Least form: the hook the
+// level manipulator calls at the end of a video; the menus come with their subsystem.) Main thread
+// only.
+#pragma once
+
+#include "Game/Interface/GlobalInGameDatas_G.h"
+
+DECLARE_HDL_Z(MenuManager_G, BaseInGameDatas_GHdl);
+
+class MenuManager_G : public BaseInGameDatas_G {
+public:
+    // A video the menus asked for has ended.
+    virtual void MovieEnded() {}
+};

@@ -1,0 +1,85 @@
+// The level records the game-definition script declares, held by the game script manager for the
+// whole run: LevelAdvancement_G (a level's saved progress and its missions), LevelData_G (one
+// level: names, flags, index, cutscenes, material libraries, music ids) and CharsData_G (one
+// playable character). (Least forms: the fields the game framework reads and writes; the save
+// format and the game-definition commands fill them.) Main thread only.
+#pragma once
+
+#include "Engine/Core/BaseObject_Z.h"
+#include "Engine/Includes/DynArray_Z.h"
+#include "Engine/Includes/String_Z.h"
+#include "Game/Services/MissionDef_G.h"
+
+DECLARE_HDL_Z(LevelAdvancement_G, BaseObject_ZHdl);
+DECLARE_HDL_Z(LevelData_G, BaseObject_ZHdl);
+DECLARE_HDL_Z(CharsData_G, BaseObject_ZHdl);
+
+class LevelAdvancement_G : public BaseObject_Z {
+public:
+    static BaseObject_Z* NewObject() { return new LevelAdvancement_G; }
+    ~LevelAdvancement_G() override;
+
+    // Appends a new mission record of that name (owned by this advancement).
+    MissionDef_G* AddMission(const Name_Z& name);
+    // The mission of that name, null when none.
+    MissionDef_G* GetMission(const Name_Z& name) const;
+    // True when the record is one of this advancement's missions.
+    bool HoldsMission(const MissionDef_G* mission) const;
+    s32 GetNbMissions() const { return Missions.GetSize(); }
+    MissionDef_G* GetMission(s32 i) const { return i >= 0 && i < Missions.GetSize() ? Missions[i] : nullptr; }
+    // Back to a new game: level locked, every mission closed and not won.
+    void ResetAdvancement();
+
+    u8 LevelUnlocked = 0;
+    u32 Bits = 0;  // the level's advancement bits (collected items, seen cutscenes)
+    DynArray_Z<MissionDef_G*, 4, 0, 0, 4> Missions;
+};
+
+// One cutscene of a level's cutscene list.
+struct LevelRtc_G {
+    Name_Z Name;
+    char File[32];
+};
+
+// One material library of a level: its name and the material given to its slot.
+struct LevelMatLib_G {
+    Name_Z Name;
+    Name_Z Material;
+};
+
+// LevelData_G flags.
+constexpr u32 LEVELDATA_MENU = 0x1;  // the menu level (the first declared)
+
+class LevelData_G : public BaseObject_Z {
+public:
+    static BaseObject_Z* NewObject() { return new LevelData_G; }
+    ~LevelData_G() override;
+    bool MarkHandles() override;
+
+    bool IsMenu() const { return (Flags & LEVELDATA_MENU) != 0; }
+    // The advancement, made on first use; null when it cannot be made.
+    LevelAdvancement_G* GetAdvancement();
+    void ResetAdvancement();
+    // The cutscene of that name (case ignored), null when none.
+    LevelRtc_G* GetRtc(const char* name);
+    LevelRtc_G* AddRtc(const char* name);
+
+    String_Z<32> LevelName;    // the level's own name
+    String_Z<32> BigFileName;  // its packed file's name
+    u32 Flags = 0;
+    s32 Index = -1;  // its index in the game script manager's list
+    DynArray_Z<LevelRtc_G, 4, 0, 0, 4> Rtcs;
+    DynArray_Z<LevelMatLib_G, 4, 0, 0, 4> MatLibs;
+    s32 MusicIds[4] = {-1, -1, -1, -1};
+    MissionDef_G* CollectMission = nullptr;  // the level's collect mission, null when none
+    MissionDef_G* ColonyMission = nullptr;   // the level's colony mission, null when none
+    LevelAdvancement_GHdl Advancement;
+};
+
+class CharsData_G : public BaseObject_Z {
+public:
+    static BaseObject_Z* NewObject() { return new CharsData_G; }
+    // The character's name: both its packed file and its object library.
+    String_Z<32> Name;
+    Name_Z ClassName;  // the character's script class
+};
