@@ -10,11 +10,10 @@
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Engine/Core/Globals_Z.h"
+#include "Engine/Runtime/DebugCommands_Z.h"
 
 namespace {
 
-constexpr u32 DEBUG_DISPLAY_FPS = 0x10;
-constexpr u32 DEBUG_INGAME_CONSOLE = 0x800;
 constexpr u32 CONSOLE_RED_LOG = 0x20;
 constexpr s32 LOG_LINES = 20;
 constexpr u32 LOG_LINE_BYTES = 63;

@@ -4,11 +4,11 @@
 
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Core/Globals_Z.h"
+#include "Engine/Runtime/DebugCommands_Z.h"
 #include "Platform/OS/OS.h"
 
 namespace {
 
-constexpr u32 DEBUG_DISABLE_CONSOLE = 0x40;
 
 bool Silenced() { return (gGlobals.DebugFlags & DEBUG_DISABLE_CONSOLE) != 0; }
 

@@ -17,12 +17,12 @@
 #include "Engine/Includes/Color.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Types_Z.h"
+#include "Engine/Runtime/DebugCommands_Z.h"
 
 class DrawInfo_Z;
 class MovieManipulator_Z;
 
 // Globals::DebugFlags bits of movie playback.
-constexpr u32 DEBUG_DISABLE_MOVIE = 0x200;  // "Disable Movie": Play does nothing
 constexpr u32 DEBUG_END_MOVIES = 0x400;     // every movie ends once it has played 1.5 s
 
 // The manipulator group movies run in (it also runs while the game is paused), and the viewport

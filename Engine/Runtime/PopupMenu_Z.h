@@ -13,13 +13,13 @@
 #pragma once
 
 #include "Engine/Includes/DynArray_Z.h"
+#include "Engine/Runtime/DebugCommands_Z.h"  // DEBUG_POPUP_MENU, the Globals::DebugFlags bit that enables the menu
 
 class PopupItem_Z;
 using PopupItemFunc_Z = void (*)(PopupItem_Z& item);
 
 constexpr u32 POPUP_ID_PAGE = 0xFFFFFFFFu;       // an item that opens a page
 constexpr u32 POPUP_ID_SEPARATOR = 0xFFFFFFFEu;
-constexpr u32 DEBUG_POPUP_MENU = 0x100000;       // Globals::DebugFlags bit that enables the menu
 
 // Items bound to this word are not added.
 extern u32 TrashbinFlag;

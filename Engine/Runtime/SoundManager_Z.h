@@ -13,6 +13,7 @@
 #include "Engine/Includes/Types_Z.h"
 #include "Engine/Includes/Vec3f.h"
 #include "Engine/Core/ClassNameResManager_Z.h"
+#include "Engine/Runtime/DebugCommands_Z.h"  // DEBUG_SOUND, the "Debug Sound" bit of Globals::DebugFlags
 #include "Engine/Runtime/Sound_Z.h"
 
 class BoneNode_Z;
@@ -50,7 +51,6 @@ constexpr u32 SND_MUTE_STREAMS = 4;
 constexpr u32 SND_MUTE_MUSIC = 8;
 
 constexpr s32 SND_TRACK_COUNT = 32;
-constexpr u32 DEBUG_SOUND = 0x20000000;  // Globals::DebugFlags "Debug Sound"
 constexpr f32 SND_FREE_MESSAGE_VALUE = -1612.0f;
 
 // One playback slot.

@@ -5,9 +5,9 @@
 #include "Engine/Includes/String_Z.h"
 #include "Engine/Runtime/PopupMenu_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Runtime/DebugCommands_Z.h"
 
 namespace {
-constexpr u32 DEBUG_INGAME_CONSOLE = 0x800;
 }
 
 GCConsole_Z::GCConsole_Z() { m_PopupMenu = new PopupMenu_Z; }

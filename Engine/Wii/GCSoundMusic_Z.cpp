@@ -7,9 +7,9 @@
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/GCSoundManager_Z.h"
+#include "Engine/Runtime/DebugCommands_Z.h"
 
 namespace {
-constexpr u32 DEBUG_DISABLE_MUSIC = 0x100;
 constexpr u32 kMusicLoaded = TRACK_STREAMED;
 constexpr u32 kMusicPlaying = 0x1A15;
 

@@ -15,6 +15,7 @@
 #include "Engine/Scene/HFogData_Z.h"
 #include "Engine/Scene/OmniFrust_Z.h"
 #include "Engine/World/World_Z.h"
+#include "Engine/Runtime/DebugCommands_Z.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ constexpr u32 ODATA_DRAWS = 0x100;
 constexpr u32 OBJ_DRAWS = 0x20;
 constexpr u32 OBJ_HAS_BOX = 0x10;
 constexpr u32 DEBUG_OCCLUDER_ON = 0x4000;
-constexpr u32 DEBUG_LOCK_VIEW = 0x8000000;
 constexpr u32 DEBUG_STREAM_ZONE = 0x20000;
 constexpr u32 PLATFORM_FROM_DISC = 0x800;
 

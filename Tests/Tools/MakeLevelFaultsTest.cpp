@@ -32,7 +32,7 @@ std::string Chain(size_t depth) {
     return g.Text();
 }
 
-int RunTool(const std::string& cmd, std::string& out) {
+int RunToolOfMakeLevelFaults(const std::string& cmd, std::string& out) {
     FILE* p = popen((cmd + " 2>&1").c_str(), "r");
     if (!p) return -1;
     char buf[512];
@@ -69,7 +69,7 @@ TEST(MakeLevelFaults, AChainTenThousandDeepIsRefusedByTheProgramWithoutACrash) {
     const std::string scene = d.Write("chain.gltf", Chain(10000));
     std::string out;
     const std::string tool = std::string(TB_BUILD_DIR) + "/Tools/MakeLevel";
-    EXPECT_EQ(RunTool(tool + " " + scene + " -o " + d.dir.Path() + "/C.DRV", out), 1) << out;
+    EXPECT_EQ(RunToolOfMakeLevelFaults(tool + " " + scene + " -o " + d.dir.Path() + "/C.DRV", out), 1) << out;
     EXPECT_NE(out.find("the node hierarchy is deeper than 256 levels"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(d.dir.Path() + "/C.DRV"));
 }

@@ -40,7 +40,7 @@ void Write(const std::string& path, const std::string& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), std::streamsize(bytes.size()));
 }
-std::string Read(const std::string& path) {
+std::string ReadOfToolOutput(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
@@ -133,7 +133,7 @@ TEST(ToolOutput, EveryToolRefusesASymbolicLinkAndLeavesItsTargetUntouched) {
         std::string said;
         EXPECT_NE(RunCommand(cmd, said), 0) << said;
         EXPECT_NE(said.find(out + ": is a symbolic link"), std::string::npos) << said;
-        EXPECT_EQ(Read(target), "keep me");
+        EXPECT_EQ(ReadOfToolOutput(target), "keep me");
         EXPECT_TRUE(fs::is_symlink(out));
         EXPECT_EQ(Listing(dir.Path()), before);
     }
@@ -177,7 +177,7 @@ TEST(ToolOutput, TheWriterSaysWhatStandsAtThePath) {
     EXPECT_FALSE(ToolWriteFile(dir.Path() + "/no/such/folder/f", std::string("x"), error));
     EXPECT_NE(error.find("cannot be written"), std::string::npos) << error;
     ASSERT_TRUE(ToolWriteFile(dir.Path() + "/f", std::string("bytes"), error)) << error;
-    EXPECT_EQ(Read(dir.Path() + "/f"), "bytes");
+    EXPECT_EQ(ReadOfToolOutput(dir.Path() + "/f"), "bytes");
     EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"f"});
 }
 

@@ -7,7 +7,7 @@
 using ObjectMoveNode_ZTest = MoveTest;
 
 namespace {
-const Sphere_Z Probe(Vec3f(0, 0.5f, 0), 0.5f);
+const Sphere_Z kProbeSphere(Vec3f(0, 0.5f, 0), 0.5f);
 const Vec3f Pos(50, 0.05f, 50);
 }  // namespace
 
@@ -21,7 +21,7 @@ TEST_F(ObjectMoveNode_ZTest, ACarrierNodeIsLinkedUnlessItIsAlreadyTheFather) {
     Vec3f offset(0, 1, 0), offsetWorld;
     {
         TestZone z(world);
-        ExpectVec(m->UpdateCollisionNode(z.Zone, Pos, Probe, offset, offsetWorld, 0, false), Vec3f(0, 0, 0));
+        ExpectVec(m->UpdateCollisionNode(z.Zone, Pos, kProbeSphere, offset, offsetWorld, 0, false), Vec3f(0, 0, 0));
     }
     EXPECT_EQ(static_cast<Node_Z*>(m->NodeLink.Node), platform);
     ExpectVec(m->NodeLink.HitPoint, Vec3f(50, 0, 50));
@@ -32,7 +32,7 @@ TEST_F(ObjectMoveNode_ZTest, ACarrierNodeIsLinkedUnlessItIsAlreadyTheFather) {
     world->Root->Update();
     {
         TestZone z(world);
-        m->UpdateCollisionNode(z.Zone, Pos, Probe, offset, offsetWorld, 0, false);
+        m->UpdateCollisionNode(z.Zone, Pos, kProbeSphere, offset, offsetWorld, 0, false);
     }
     EXPECT_FALSE(m->NodeLink.Node.IsValid());
 }
@@ -45,7 +45,7 @@ TEST_F(ObjectMoveNode_ZTest, TheLinkFollowsAMovedAndATurnedPlatform) {
     Vec3f offset(0, 1, 0), offsetWorld;
     {
         TestZone z(world);
-        m->UpdateCollisionNode(z.Zone, Pos, Probe, offset, offsetWorld, 0, false);
+        m->UpdateCollisionNode(z.Zone, Pos, kProbeSphere, offset, offsetWorld, 0, false);
     }
     ASSERT_TRUE(m->NodeLink.Node.IsValid());
     platform->SetTranslation(Vec3f(50, 0, 48));
@@ -53,7 +53,7 @@ TEST_F(ObjectMoveNode_ZTest, TheLinkFollowsAMovedAndATurnedPlatform) {
     world->Root->Update();
     TestZone z(world);
     // Kept: the displacement since the link was made, no turn.
-    ExpectVec(m->UpdateCollisionNode(z.Zone, Pos, Probe, offset, offsetWorld, 0, true), Vec3f(0, 0, -2));
+    ExpectVec(m->UpdateCollisionNode(z.Zone, Pos, kProbeSphere, offset, offsetWorld, 0, true), Vec3f(0, 0, -2));
     EXPECT_FALSE(m->HasFlag(MOVE_FLAG_LINK_ROTATED));
     // Measured from the position.
     m->EnableFlag(MOVE_FLAG_LINK_FROM_POS);
@@ -90,7 +90,7 @@ TEST_F(ObjectMoveNode_ZTest, APatchLinkEndsWhenTheNodeNoLongerShowsTheSurfaceHit
     m->SetNodeObject(H(NewNode("RIDER")), 0);
     Vec3f offset(0, 1, 0), offsetWorld;
     TestZone z(world);
-    m->UpdateCollisionNode(z.Zone, Pos, Probe, offset, offsetWorld, 0, false);
+    m->UpdateCollisionNode(z.Zone, Pos, kProbeSphere, offset, offsetWorld, 0, false);
     ASSERT_TRUE(m->NodeLink.Node.IsValid());
     EXPECT_EQ(m->NodeLink.SurfaceObject, patch->GetObject());
     // Another object on the node: the stored surface is not read, the link ends.
@@ -100,7 +100,7 @@ TEST_F(ObjectMoveNode_ZTest, APatchLinkEndsWhenTheNodeNoLongerShowsTheSurfaceHit
     EXPECT_FALSE(m->NodeLink.Node.IsValid());
     // A node without either flag makes no link.
     patch->DisableFlag(MOVE_NODE_PATCH);
-    m->UpdateCollisionNode(z.Zone, Pos, Probe, offset, offsetWorld, 0, false);
+    m->UpdateCollisionNode(z.Zone, Pos, kProbeSphere, offset, offsetWorld, 0, false);
     EXPECT_FALSE(m->NodeLink.Node.IsValid());
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 using Pool = ARamXAllocator_Z<256, 32, 262144>;
 
-class ARamXAllocator_Z : public ::testing::Test {
+class ARamXAllocatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MemManager.Init();
@@ -24,7 +24,7 @@ protected:
     MemAssertCapture capture;
 };
 
-TEST_F(ARamXAllocator_Z, SizesRoundToTheAlignment) {
+TEST_F(ARamXAllocatorTest, SizesRoundToTheAlignment) {
     struct Case {
         u32 size, taken;
     } cases[] = {{1, 32}, {32, 32}, {33, 64}, {262144, 262144}};
@@ -43,7 +43,7 @@ TEST_F(ARamXAllocator_Z, SizesRoundToTheAlignment) {
     EXPECT_EQ(pool->GetInUse(), 0u);
 }
 
-TEST_F(ARamXAllocator_Z, FreedGapIsReusedFirst) {
+TEST_F(ARamXAllocatorTest, FreedGapIsReusedFirst) {
     s16 a = pool->AllocBlock(100);
     s16 b = pool->AllocBlock(100);
     void* at = pool->GetBlockPtr(a);
@@ -55,14 +55,14 @@ TEST_F(ARamXAllocator_Z, FreedGapIsReusedFirst) {
     EXPECT_EQ(pool->GetInUse(), 128u + 128u + 32u);
 }
 
-TEST_F(ARamXAllocator_Z, RecordsRunOutBeforeBytes) {
+TEST_F(ARamXAllocatorTest, RecordsRunOutBeforeBytes) {
     for (s32 i = 0; i < 256; ++i) ASSERT_EQ(pool->AllocBlock(32), i);
     EXPECT_EQ(pool->AllocBlock(32), -1);
     pool->FreeBlock(17);
     EXPECT_EQ(pool->AllocBlock(32), 17);
 }
 
-TEST_F(ARamXAllocator_Z, BadHandlesAndSecondStartAreReported) {
+TEST_F(ARamXAllocatorTest, BadHandlesAndSecondStartAreReported) {
     s16 a = pool->AllocBlock(64);
     pool->FreeBlock(-1);
     EXPECT_EQ(pool->GetBlockPtr(-1), nullptr);

@@ -9,9 +9,9 @@
 
 #include "Engine/Core/Quat.h"
 #include "Tests/Support/MathReference.h"
+#include "Tests/Support/MathTables.h"
 
 namespace {
-const bool kTables = (MathInitTables(), true);
 
 Box_Z MakeBox(const Quat& q, const Vec3f& centre, const Vec3f& half) {
     Box_Z b;

@@ -6,9 +6,9 @@
 
 #include "Engine/Core/Quat.h"
 #include "Tests/Support/MathReference.h"
+#include "Tests/Support/MathTables.h"
 
 namespace {
-const bool kTables = (MathInitTables(), true);
 constexpr float kPi = 3.1415927f;
 
 Mat4x4 Identity() {

@@ -7,9 +7,9 @@
 
 #include "Engine/Core/Mat4x4.h"
 #include "Tests/Support/MathReference.h"
+#include "Tests/Support/MathTables.h"
 
 namespace {
-const bool kTables = (MathInitTables(), true);
 constexpr float kPi = 3.1415927f;
 
 void ExpectQuat(const Quat& q, float w, float x, float y, float z, float tol = 1e-6f) {

@@ -6,9 +6,9 @@
 
 #include "Engine/Core/Quat.h"
 #include "Tests/Support/MathReference.h"
+#include "Tests/Support/MathTables.h"
 
 namespace {
-const bool kTables = (MathInitTables(), true);
 }
 
 TEST(Segment_Z, FromTwoPoints) {

@@ -5,18 +5,18 @@
 #include <limits>
 
 #include <gtest/gtest.h>
+#include "Tests/Support/MathTables.h"
 
 namespace {
-const bool kTables = (MathInitTables(), true);
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPiTrigo = 3.14159265358979323846;
 }  // namespace
 
 TEST(Trigo_Z, TablesHoldTheirEntries) {
     ASSERT_TRUE(kTables);
     EXPECT_EQ(gTableCos[0], 1.0f);
     EXPECT_NEAR(gTableCos[32], 0.0f, 1e-7);
-    EXPECT_EQ(gTableCos[16], static_cast<float>(std::cos(16.0 * static_cast<float>(kPi / 64))));
-    EXPECT_EQ(gTableAcos[60], static_cast<float>(kPi / 2));
+    EXPECT_EQ(gTableCos[16], static_cast<float>(std::cos(16.0 * static_cast<float>(kPiTrigo / 64))));
+    EXPECT_EQ(gTableAcos[60], static_cast<float>(kPiTrigo / 2));
     EXPECT_EQ(gTableAcos[56], static_cast<float>(std::acos(0.5)));
     EXPECT_EQ(gTableAcos[0], static_cast<float>(std::acos(1.0 - std::ldexp(1.0, -15))));
     EXPECT_EQ(gTableAcos[1], static_cast<float>(std::acos(1.0 - std::ldexp(1.25, -15))));

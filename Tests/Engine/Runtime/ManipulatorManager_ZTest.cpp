@@ -15,13 +15,13 @@
 
 namespace {
 
-std::vector<std::string> g_Log;
+std::vector<std::string> g_LogOfManipulatorManager;
 
 struct Probe : Manipulator_Z {
     std::string Tag;
     std::function<void(Probe&)> OnUpdate;
     void Update(f32) override {
-        g_Log.push_back(Tag);
+        g_LogOfManipulatorManager.push_back(Tag);
         if (OnUpdate) {
             auto run = OnUpdate;  // the probe may be destroyed by its own hook
             run(*this);
@@ -42,7 +42,7 @@ class ManipulatorManager_ZTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProgramState();
-        g_Log.clear();
+        g_LogOfManipulatorManager.clear();
         gData.ManipulatorMgr = new ManipulatorManager_Z;
         gData.ClassMgr = new ClassManager_Z;
         gData.ClassMgr->RegisterClass("Probe", nullptr, Probe::New);
@@ -83,9 +83,9 @@ protected:
             if (q == p) q = nullptr;
     }
     std::vector<std::string> Run(f32 dt = 0.02f) {
-        g_Log.clear();
+        g_LogOfManipulatorManager.clear();
         Mgr().Update(dt);
-        return g_Log;
+        return g_LogOfManipulatorManager;
     }
     Roots roots;
     std::vector<Probe*> plain;

@@ -22,14 +22,14 @@ bool CountSwitch() {
     return true;
 }
 
-struct Call {
+struct CallOfPopupMenu {
     std::string what;  // "blank", "quad" or the text
     f32 x, y, x2, y2;
     f32 colour[4];
 };
 
 struct RecordingCanvas : PopupCanvas_Z {
-    std::vector<Call> calls;
+    std::vector<CallOfPopupMenu> calls;
     void SetBlankMaterial() override { calls.push_back({"blank", 0, 0, 0, 0, {}}); }
     void DrawQuad(f32 l, f32 t, f32 r, f32 b, const f32 c[4], f32 depth) override {
         EXPECT_FLOAT_EQ(depth, 1.001f);
@@ -40,8 +40,8 @@ struct RecordingCanvas : PopupCanvas_Z {
         EXPECT_FLOAT_EQ(scale, 1.0f);
         calls.push_back({text, x, y, 0, 0, {c[0], c[1], c[2], c[3]}});
     }
-    const Call* Find(const std::string& what, int nth = 0) const {
-        for (const Call& c : calls)
+    const CallOfPopupMenu* Find(const std::string& what, int nth = 0) const {
+        for (const CallOfPopupMenu& c : calls)
             if (c.what == what && nth-- == 0) return &c;
         return nullptr;
     }
@@ -147,7 +147,7 @@ TEST_F(PopupMenu, RightOpensPagesAndTogglesFlagsLeftClosesThem) {
     EXPECT_STREQ(SelectedText(), "Wireframe");
 
     menu.Show(16, 32);
-    const Call* mark = canvas.Find("0");
+    const CallOfPopupMenu* mark = canvas.Find("0");
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->colour[0], 1.0f);
     Press(INPUT_PAD_RIGHT);
@@ -264,7 +264,7 @@ TEST_F(PopupMenu, DrawingLaysOutTheRootAndTheOpenPage) {
     menu.Show(16, 32);
     ASSERT_GE(canvas.calls.size(), 3u);
     EXPECT_EQ(canvas.calls[0].what, "blank");
-    const Call& quad = canvas.calls[1];
+    const CallOfPopupMenu& quad = canvas.calls[1];
     EXPECT_EQ(quad.what, "quad");
     // The longest root label is "Renderer Effects" (16 + 2 for a page).
     EXPECT_EQ(quad.x, 16.0f);
@@ -272,24 +272,24 @@ TEST_F(PopupMenu, DrawingLaysOutTheRootAndTheOpenPage) {
     EXPECT_EQ(quad.x2, 16.0f + 8 * 18 + 18);
     EXPECT_EQ(quad.y2, 32.0f + 10 * 7 + 4);
     EXPECT_EQ(quad.colour[0], 0.2f);
-    const Call* debug = canvas.Find("Debug");
+    const CallOfPopupMenu* debug = canvas.Find("Debug");
     ASSERT_NE(debug, nullptr);
     EXPECT_EQ(debug->x, 20.0f);
     EXPECT_EQ(debug->y, 34.0f);
     EXPECT_EQ(debug->colour[0], 0.0f);  // selected: cyan
-    const Call* arrow = canvas.Find("->");
+    const CallOfPopupMenu* arrow = canvas.Find("->");
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(arrow->x, 20.0f + 8 * 5 + 10);
-    const Call* material = canvas.Find("Material");
+    const CallOfPopupMenu* material = canvas.Find("Material");
     EXPECT_EQ(material->y, 54.0f);
     EXPECT_EQ(material->colour[0], 1.0f);
     EXPECT_NE(canvas.Find("-----------"), nullptr);
     // The open page: to the right of the root, level with its opener's row.
-    const Call* second = canvas.Find("quad", 1);
+    const CallOfPopupMenu* second = canvas.Find("quad", 1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->x, 178.0f + 4);
     EXPECT_EQ(second->y, 32.0f);
-    const Call* fps = canvas.Find("Display Fps");
+    const CallOfPopupMenu* fps = canvas.Find("Display Fps");
     ASSERT_NE(fps, nullptr);
     EXPECT_EQ(fps->x, 182.0f + 4 + 10);
     EXPECT_EQ(fps->y, 34.0f + 10 * 3);

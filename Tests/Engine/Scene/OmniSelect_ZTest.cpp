@@ -20,7 +20,7 @@ Box_Z UnitBox() {
     return b;
 }
 
-constexpr u32 kAll = 0xFFFFFFFFu;
+constexpr u32 kAllOmniSelect = 0xFFFFFFFFu;
 
 class OmniSelectTest : public LightingFixture {
 protected:
@@ -111,7 +111,7 @@ TEST_F(OmniSelectTest, InFrustrumFillsTheRecordFromTheNode) {
 
 TEST_F(OmniSelectTest, FiveWithoutPriorityGiveTheFirstThreeInRecordOrder) {
     for (int i = 0; i < 5; ++i) AddOmni(Vec3f(0.5f * static_cast<f32>(i), 0, 0));
-    EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAll, 0), 3);
+    EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAllOmniSelect, 0), 3);
     EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(info.Omnis.GetSize(), 5);
 }
@@ -134,7 +134,7 @@ TEST_F(OmniSelectTest, PriorityPassesComeFirstAndABothFlaggedOmniIsListedTwice) 
     for (const Row& r : rows) {
         info.OmniFrusts.Empty();
         for (u32 f : r.flags) AddOmni(Vec3f(0, 0, 0), f);
-        EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAll, 0), static_cast<s32>(r.selected.size())) << r.rule;
+        EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAllOmniSelect, 0), static_cast<s32>(r.selected.size())) << r.rule;
         EXPECT_EQ(Selected(), r.selected) << r.rule;
     }
 }
@@ -144,13 +144,13 @@ TEST_F(OmniSelectTest, BeyondThreeOnlyOmnisTouchingTheBoxAreSelected) {
     AddOmni(Vec3f(2, 0, 0));
     AddOmni(Vec3f(20, 0, 0));
     AddOmni(Vec3f(0, 2, 0));
-    EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAll, 0), 2);
+    EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAllOmniSelect, 0), 2);
     EXPECT_EQ(Selected(), (std::vector<int>{1, 3}));
     // Three or fewer are all taken, in order, without the box test.
     info.OmniFrusts.Empty();
     AddOmni(Vec3f(10, 0, 0));
     AddOmni(Vec3f(20, 0, 0));
-    EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAll, 0), 2);
+    EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAllOmniSelect, 0), 2);
     EXPECT_EQ(Selected(), (std::vector<int>{0, 1}));
 }
 
@@ -159,12 +159,12 @@ TEST_F(OmniSelectTest, GroupBitsOfTheObjectAndTheMasksExcludeOmnis) {
     AddOmni(VEC3F_NULL, 0x200);  // shares the group: does not light it
     AddOmni(VEC3F_NULL);
     AddOmni(VEC3F_NULL, 0x400);  // another group
-    EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAll, 0), 2);
+    EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAllOmniSelect, 0), 2);
     EXPECT_EQ(Selected(), (std::vector<int>{1, 2}));
     // include must meet the flags, exclude must not.
     EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, 0x400, 0), 1);
     EXPECT_EQ(Selected(), (std::vector<int>{2}));
-    EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAll, 0x400), 1);
+    EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAllOmniSelect, 0x400), 1);
     EXPECT_EQ(Selected(), (std::vector<int>{1}));
 }
 
@@ -175,7 +175,7 @@ TEST_F(OmniSelectTest, RecordsAreInTheObjectsSpace) {
     node->Changed();
     node->Update();
     AddOmni(Vec3f(12, 0, 0), 0x4000, 4.0f, 2.0f);
-    ASSERT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAll, 0), 1);
+    ASSERT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAllOmniSelect, 0), 1);
     const OmniStruct_Z& e = info.Omnis[0];
     EXPECT_VEC3_NEAR(e.Sphere.Center, 1, 0, 0, 1e-6f);
     EXPECT_FLOAT_EQ(e.Sphere.Radius, 2.0f);
@@ -199,7 +199,7 @@ TEST_F(OmniSelectTest, ASpotRecordTurnsItsAxisIntoTheObjectsSpace) {
     o->SetShading(0.25f, 0.75f);
     o->SetConeAngle(0.52359878f);
     Omni_Z::InFrustrum(info, records[0].Sphere, records[0].Node, o, records[0], 0);
-    ASSERT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAll, 0), 1);
+    ASSERT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAllOmniSelect, 0), 1);
     const OmniStruct_Z& e = info.Omnis[0];
     // World axis -Z; the drawn node turned a quarter about Y sees it as +X.
     EXPECT_VEC3_NEAR(e.Dir, 1, 0, 0, 1e-5f);
@@ -212,7 +212,7 @@ TEST_F(OmniSelectTest, ASpotRecordTurnsItsAxisIntoTheObjectsSpace) {
 
 TEST_F(OmniSelectTest, StartEqualToEndGivesFiniteWeights) {
     AddOmni(Vec3f(0.5f, 0, 0), 0, 3.0f, 3.0f);
-    ASSERT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAll, 0), 1);
+    ASSERT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAllOmniSelect, 0), 1);
     const OmniStruct_Z& e = info.Omnis[0];
     EXPECT_TRUE(e.StepFalloff);
     EXPECT_EQ(e.InvRange, 0.0f);
@@ -225,7 +225,7 @@ TEST_F(OmniSelectTest, StartEqualToEndGivesFiniteWeights) {
 TEST_F(OmniSelectTest, AllLeavesTheRecordsToTheCaller) {
     for (int i = 0; i < 5; ++i) AddOmni(VEC3F_NULL, i == 2 ? 0x200u : 0u);
     drawn->EnableFlag(0x200);
-    EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, true, kAll, 0), 0);
+    EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, true, kAllOmniSelect, 0), 0);
     EXPECT_EQ(info.NbSelOmnis, 0);
     ASSERT_EQ(info.Omnis.GetSize(), 4);
     EXPECT_EQ(info.Omnis[2].Frust, &records[3]);
@@ -233,19 +233,19 @@ TEST_F(OmniSelectTest, AllLeavesTheRecordsToTheCaller) {
 
 TEST_F(OmniSelectTest, NoRecordsNoNodeAndWorldSpace) {
     info.NbSelOmnis = 2;
-    EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAll, 0), 0);
+    EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAllOmniSelect, 0), 0);
     EXPECT_EQ(info.NbSelOmnis, 0);
     EXPECT_EQ(info.Omnis.GetSize(), 0);
     AddOmni(VEC3F_NULL);
     {
         AssertCapture asserts;
-        EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, false, false, kAll, 0), 1);  // goes on as if local
+        EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, false, false, kAllOmniSelect, 0), 1);  // goes on as if local
         ASSERT_EQ(asserts.records.size(), 1u);
         EXPECT_EQ(asserts.records[0].expression, "bLocalValue==(Bool) (0==0)");
     }
     info.CurNode = nullptr;
     AssertCapture asserts;
-    EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAll, 0), 0);
+    EXPECT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAllOmniSelect, 0), 0);
     EXPECT_EQ(asserts.records.size(), 1u);
 }
 
@@ -254,7 +254,7 @@ TEST_F(OmniSelectTest, SubOmnisNarrowsTheSelectionToAPart) {
     OmniStruct_Z dummy{};
     info.SelOmnis[0] = &dummy;
     info.NbSelOmnis = 1;
-    EXPECT_EQ(Omni_Z::SubOmnis(Sphere_Z(VEC3F_NULL, 1), UnitBox(), info, kAll, 0), 0);
+    EXPECT_EQ(Omni_Z::SubOmnis(Sphere_Z(VEC3F_NULL, 1), UnitBox(), info, kAllOmniSelect, 0), 0);
     EXPECT_EQ(info.NbSelOmnis, 1);
     EXPECT_EQ(info.SelOmnis[0], &dummy);
 
@@ -262,19 +262,19 @@ TEST_F(OmniSelectTest, SubOmnisNarrowsTheSelectionToAPart) {
     AddOmni(Vec3f(-0.5f, 0, 0), 0x800);
     AddOmni(Vec3f(0, 0.5f, 0));
     AddOmni(Vec3f(0, -0.5f, 0));
-    ASSERT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAll, 0), 3);
+    ASSERT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, false, kAllOmniSelect, 0), 3);
     // A part around (1.5, 0, 0) of radius 0.2: reaches the omnis whose centres lie within 1.7 of it.
-    EXPECT_EQ(Omni_Z::SubOmnis(Sphere_Z(Vec3f(1.5f, 0, 0), 0.2f), UnitBox(), info, kAll, 0), 3);
+    EXPECT_EQ(Omni_Z::SubOmnis(Sphere_Z(Vec3f(1.5f, 0, 0), 0.2f), UnitBox(), info, kAllOmniSelect, 0), 3);
     EXPECT_EQ(Selected(), (std::vector<int>{0, 2, 3}));
-    EXPECT_EQ(Omni_Z::SubOmnis(Sphere_Z(VEC3F_NULL, 1), UnitBox(), info, kAll, 0x800), 3);
+    EXPECT_EQ(Omni_Z::SubOmnis(Sphere_Z(VEC3F_NULL, 1), UnitBox(), info, kAllOmniSelect, 0x800), 3);
     EXPECT_EQ(Selected(), (std::vector<int>{0, 2, 3}));
     EXPECT_EQ(Omni_Z::SubOmnis(Sphere_Z(VEC3F_NULL, 1), UnitBox(), info, 0x800, 0), 1);
     EXPECT_EQ(Selected(), (std::vector<int>{1}));
     // A part far away meets none.
-    EXPECT_EQ(Omni_Z::SubOmnis(Sphere_Z(Vec3f(9, 0, 0), 0.2f), UnitBox(), info, kAll, 0), 0);
+    EXPECT_EQ(Omni_Z::SubOmnis(Sphere_Z(Vec3f(9, 0, 0), 0.2f), UnitBox(), info, kAllOmniSelect, 0), 0);
     EXPECT_EQ(info.NbSelOmnis, 0);
     // A part meeting all four: chosen again by the passes, three.
-    EXPECT_EQ(Omni_Z::SubOmnis(Sphere_Z(VEC3F_NULL, 1), UnitBox(), info, kAll, 0), 3);
+    EXPECT_EQ(Omni_Z::SubOmnis(Sphere_Z(VEC3F_NULL, 1), UnitBox(), info, kAllOmniSelect, 0), 3);
     EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 2}));
 }
 
@@ -283,13 +283,13 @@ TEST_F(OmniSelectTest, SubOmnisChoosesAgainAmongTheOmnisThatMeetThePart) {
     // of the second priority).
     AddOmni(Vec3f(-3, 0, 0), 0x4000, 2.5f);
     for (int i = 0; i < 4; ++i) AddOmni(Vec3f(0.25f * static_cast<f32>(i), 0, 0), i == 3 ? OMNI_PRIORITY_2 : 0x4000);
-    ASSERT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, true, kAll, 0), 0);
+    ASSERT_EQ(Omni_Z::SetOmnis(UnitBox(), info, true, true, kAllOmniSelect, 0), 0);
     ASSERT_EQ(info.Omnis.GetSize(), 5);
     // Four meet the part: the passes choose among those four, never the first record.
     const Sphere_Z part(Vec3f(0.5f, 0, 0), 0.1f);
     EXPECT_EQ(Omni_Z::SubOmnis(part, UnitBox(), info, 0x4000 | OMNI_PRIORITY_2, 0), 3);
     EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(Omni_Z::SubOmnis(part, UnitBox(), info, kAll, 0x4000), 1);
+    EXPECT_EQ(Omni_Z::SubOmnis(part, UnitBox(), info, kAllOmniSelect, 0x4000), 1);
     EXPECT_EQ(Selected(), (std::vector<int>{4}));
 }
 

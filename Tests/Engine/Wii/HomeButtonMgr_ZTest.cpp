@@ -81,19 +81,19 @@ HomeButtonSample_Z Press(u32 trigger) {
     return s;
 }
 
-OSHostEnd g_End;
-int g_Ends = 0;
-void OnEnd(OSHostEnd end, uint32_t) {
-    g_End = end;
-    ++g_Ends;
+OSHostEnd g_EndOfHomeButtonMgr;
+int g_EndsOfHomeButtonMgr = 0;
+void OnEndOfHomeButtonMgr(OSHostEnd end, uint32_t) {
+    g_EndOfHomeButtonMgr = end;
+    ++g_EndsOfHomeButtonMgr;
 }
 
 class HomeButtonMgr_ZTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProgramState();
-        OSHostSetEndHandler(OnEnd);
-        g_Ends = 0;
+        OSHostSetEndHandler(OnEndOfHomeButtonMgr);
+        g_EndsOfHomeButtonMgr = 0;
         HBMHostReset();
         // The overlay's memory comes from the second bank.
         m_Aram = new AramManager_Z;
@@ -357,7 +357,7 @@ TEST_F(HomeButtonMgr_ZTest, TheMenuOpensTwoEndsOfFrameLaterAndBackReturnsToTheGa
     EXPECT_EQ(HBMHostGetState().messageFlag, 1);
     EXPECT_FALSE(HBMHostGetState().soundReady);
     EXPECT_FALSE(WiiReturnMenuPressed || ResetPressed || WiiShutDownPressed);
-    EXPECT_EQ(g_Ends, 0);
+    EXPECT_EQ(g_EndsOfHomeButtonMgr, 0);
 
     DrawHomeButtonMgr();  // the disc is in: no error
     EXPECT_EQ(m.StateHomeMenuButton, HBM_STATE_READY);
@@ -403,8 +403,8 @@ TEST_F(HomeButtonMgr_ZTest, TheChoicesRaiseTheirRequests) {
         OpenAndRun();
         EXPECT_EQ(WiiReturnMenuPressed.load(), c.menu);
         EXPECT_EQ(ResetPressed.load(), c.reset);
-        EXPECT_EQ(g_Ends, 1);
-        EXPECT_EQ(g_End, c.end);
+        EXPECT_EQ(g_EndsOfHomeButtonMgr, 1);
+        EXPECT_EQ(g_EndOfHomeButtonMgr, c.end);
         EXPECT_TRUE(HomeButtonMgrEndedProgram());
         EXPECT_EQ(gData.SoundMgr, nullptr);  // the end of the frame shut the managers
         EXPECT_EQ(HomeButtonMgr().StateHomeMenuButton, HBM_STATE_CLOSED);
@@ -421,8 +421,8 @@ TEST_F(HomeButtonMgr_ZTest, APendingPowerOffWins) {
     m_Remotes.frames = {Press(0), Press(0), Press(0), Press(0), Press(HBM_BUTTON_RIGHT | HBM_BUTTON_A)};
     OpenAndRun();
     EXPECT_EQ(HBMHostGetState().blackOutStarts, 1u);
-    EXPECT_EQ(g_Ends, 1);
-    EXPECT_EQ(g_End, OSHostEnd::Shutdown);
+    EXPECT_EQ(g_EndsOfHomeButtonMgr, 1);
+    EXPECT_EQ(g_EndOfHomeButtonMgr, OSHostEnd::Shutdown);
     EXPECT_FALSE(WiiReturnMenuPressed);
 }
 
@@ -465,8 +465,8 @@ TEST_F(HomeButtonMgr_ZTest, TheResetButtonStartsTheBlackOutOnce) {
     };
     OpenAndRun();
     EXPECT_EQ(HBMHostGetState().blackOutStarts, 1u);
-    EXPECT_EQ(g_End, OSHostEnd::Restart);
-    EXPECT_EQ(g_Ends, 1);
+    EXPECT_EQ(g_EndOfHomeButtonMgr, OSHostEnd::Restart);
+    EXPECT_EQ(g_EndsOfHomeButtonMgr, 1);
 }
 
 TEST_F(HomeButtonMgr_ZTest, ADiscErrorAfterTheMenuIsKeptUntilTheDiscIsBack) {

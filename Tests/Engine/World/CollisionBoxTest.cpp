@@ -7,11 +7,11 @@
 #include "Engine/Core/Math_Z.h"
 #include "Engine/World/Collision_Z.h"
 #include "Tests/Support/CollisionReference.h"
+#include "Tests/Support/MathTables.h"
 
 using namespace ColRef;
 
 namespace {
-const bool kTables = (MathInitTables(), true);
 
 // Centre (1, 2, 3), axis-aligned, half extents (1, 2, 0.5).
 Box_Z TestBox() {

@@ -5,9 +5,9 @@
 
 #include "Engine/Core/Math_Z.h"
 #include "Engine/World/Collision_Z.h"
+#include "Tests/Support/MathTables.h"
 
 namespace {
-const bool kTables = (MathInitTables(), true);
 constexpr u64 kFlags = 0x0000000400000007ull;
 
 struct Expect {

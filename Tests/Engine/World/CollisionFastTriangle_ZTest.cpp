@@ -11,11 +11,11 @@
 #include "Engine/Core/Math_Z.h"
 #include "Engine/World/Collision_Z.h"
 #include "Tests/Support/CollisionReference.h"
+#include "Tests/Support/MathTables.h"
 
 using namespace ColRef;
 
 namespace {
-const bool kTables = (MathInitTables(), true);
 
 Vec4f P4(float x, float y, float z) { return Vec4f(x, y, z, 1.0f); }
 

@@ -9,26 +9,26 @@
 #include "Engine/Core/Math_Z.h"
 #include "Engine/World/Collision_Z.h"
 #include "Tests/Support/CollisionReference.h"
+#include "Tests/Support/MathTables.h"
 
 using namespace ColRef;
 
 namespace {
-const bool kTables = (MathInitTables(), true);
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfF = std::numeric_limits<float>::infinity();
-constexpr float kUntouched = -1;  // Expect.dist meaning "returns 0, report untouched"
+constexpr float kUntouched = -1;  // ExpectOfCollisionMovingSphere.dist meaning "returns 0, report untouched"
 
-struct Expect {
+struct ExpectOfCollisionMovingSphere {
     float dist;  // kUntouched: nothing recorded
     Vec3f pos;
     Vec3f normal;
 };
 
-Vec4f P4(float x, float y, float z) { return Vec4f(x, y, z, 1.0f); }
+Vec4f P4OfCollisionMovingSphere(float x, float y, float z) { return Vec4f(x, y, z, 1.0f); }
 
 // Runs one row: exact Dist and Pos, the normal within 1e-6, or the report untouched.
 template <class Call>
-void Row(const char* rule, float before, const Expect& e, Call call) {
+void Row(const char* rule, float before, const ExpectOfCollisionMovingSphere& e, Call call) {
     CollisionReport_Z rep = Poisoned(before);
     const CollisionReport_Z old = rep;
     const s32 got = call(rep);
@@ -41,7 +41,7 @@ void Row(const char* rule, float before, const Expect& e, Call call) {
     ExpectReport(rule, rep, e.dist, e.pos, e.normal);
 }
 
-const Expect kNone{kUntouched, {}, {}};
+const ExpectOfCollisionMovingSphere kNone{kUntouched, {}, {}};
 }  // namespace
 
 TEST(MovingSphereVsSphere, Rules) {
@@ -50,7 +50,7 @@ TEST(MovingSphereVsSphere, Rules) {
         const char* rule;
         Capsule_Z k;
         float before;
-        Expect e;
+        ExpectOfCollisionMovingSphere e;
     };
     const Sphere_Z s(VEC3F_NULL, 1);
     const R rows[] = {
@@ -75,9 +75,9 @@ TEST(MovingSphereVsVertex, Rules) {
         const char* rule;
         Capsule_Z k;
         float before;
-        Expect e;
+        ExpectOfCollisionMovingSphere e;
     };
-    const Vec4f K = P4(0, 0, 0);
+    const Vec4f K = P4OfCollisionMovingSphere(0, 0, 0);
     const R rows[] = {
         {"contact ahead", {Vec3f(-5, 0, 0), VEC3F_RIGHT, 10, 1}, 1e10f, {4, {-1, 0, 0}, {-1, 0, 0}}},
         {"contact at the very end is accepted", {Vec3f(-5, 0, 0), VEC3F_RIGHT, 4, 1}, 1e10f, {4, {-1, 0, 0}, {-1, 0, 0}}},
@@ -98,10 +98,10 @@ TEST(MovingSphereVsEdge, Rules) {
         const char* rule;
         Capsule_Z k;
         float before;
-        Expect e;
+        ExpectOfCollisionMovingSphere e;
     };
     // The edge along z from (0,0,-2) to (0,0,2).
-    const Vec4f A = P4(0, 0, -2), B = P4(0, 0, 2);
+    const Vec4f A = P4OfCollisionMovingSphere(0, 0, -2), B = P4OfCollisionMovingSphere(0, 0, 2);
     const R rows[] = {
         {"contact ahead", {Vec3f(-5, 0, 1), VEC3F_RIGHT, 10, 1}, 1e10f, {4, {-1, 0, 1}, {-1, 0, 0}}},
         {"equal Dist replaces", {Vec3f(-5, 0, 1), VEC3F_RIGHT, 10, 1}, 4, {4, {-1, 0, 1}, {-1, 0, 0}}},
@@ -123,9 +123,9 @@ TEST(MovingSphereVsDirEdge, Rules) {
     struct R {
         const char* rule;
         Capsule_Z k;
-        Expect e;
+        ExpectOfCollisionMovingSphere e;
     };
-    const Vec4f A = P4(0, 0, -2), D(0, 0, 1, 4);
+    const Vec4f A = P4OfCollisionMovingSphere(0, 0, -2), D(0, 0, 1, 4);
     const R rows[] = {
         {"contact ahead", {Vec3f(-5, 0, 1), VEC3F_RIGHT, 10, 1}, {4, {-1, 0, 1}, {-1, 0, 0}}},
         {"far start within the bound", {Vec3f(-50, 0, 1), VEC3F_RIGHT, 100, 1}, {49, {-1, 0, 1}, {-1, 0, 0}}},
@@ -140,7 +140,7 @@ TEST(MovingSphereVsEdgeInfinyUp, Rules) {
     struct R {
         const char* rule;
         Capsule_Z k;
-        Expect e;
+        ExpectOfCollisionMovingSphere e;
     };
     const Segment_Z edge(VEC3F_NULL, VEC3F_UP, 1);
     const R rows[] = {
@@ -159,10 +159,10 @@ TEST(MovingSphereVsTri, Rules) {
         Capsule_Z k;
         Vec4f c;
         float before;
-        Expect e;
+        ExpectOfCollisionMovingSphere e;
     };
     // In y = 0 facing +y: (0,0,0), (0,0,4), (4,0,0).
-    const Vec4f a = P4(0, 0, 0), b = P4(0, 0, 4), c = P4(4, 0, 0);
+    const Vec4f a = P4OfCollisionMovingSphere(0, 0, 0), b = P4OfCollisionMovingSphere(0, 0, 4), c = P4OfCollisionMovingSphere(4, 0, 0);
     const R rows[] = {
         {"front face", {Vec3f(1, 3, 1), VEC3F_DOWN, 5, 1}, c, 1e10f, {2, {1, 1, 1}, {0, 1, 0}}},
         {"equal Dist replaces", {Vec3f(1, 3, 1), VEC3F_DOWN, 5, 1}, c, 2, {2, {1, 1, 1}, {0, 1, 0}}},
@@ -177,7 +177,7 @@ TEST(MovingSphereVsTri, Rules) {
         {"grazing within the tolerance", {Vec3f(-0.00001f, 3, 1), VEC3F_DOWN, 5, 1}, c, 1e10f,
          {2, {-0.00001f, 1, 1}, {0, 1, 0}}},
         {"outside an edge", {Vec3f(-0.1f, 3, 1), VEC3F_DOWN, 5, 1}, c, 1e10f, kNone},
-        {"degenerate triangle", {Vec3f(1, 3, 1), VEC3F_DOWN, 5, 1}, P4(0, 0, 8), 1e10f, kNone},
+        {"degenerate triangle", {Vec3f(1, 3, 1), VEC3F_DOWN, 5, 1}, P4OfCollisionMovingSphere(0, 0, 8), 1e10f, kNone},
     };
     for (const R& r : rows)
         Row(r.rule, r.before, r.e, [&](CollisionReport_Z& rep) { return MovingSphereVsTri(r.k, a, b, r.c, rep); });
@@ -195,10 +195,10 @@ TEST(MovingSphereVsQuad, Rules) {
     struct R {
         const char* rule;
         Capsule_Z k;
-        Expect e;
+        ExpectOfCollisionMovingSphere e;
     };
     // The square 0..4 in y = 0 facing +y.
-    const Vec4f a = P4(0, 0, 0), b = P4(0, 0, 4), c = P4(4, 0, 4), d = P4(4, 0, 0);
+    const Vec4f a = P4OfCollisionMovingSphere(0, 0, 0), b = P4OfCollisionMovingSphere(0, 0, 4), c = P4OfCollisionMovingSphere(4, 0, 4), d = P4OfCollisionMovingSphere(4, 0, 0);
     const R rows[] = {
         {"inside the second half", {Vec3f(3, 3, 3), VEC3F_DOWN, 5, 1}, {2, {3, 1, 3}, {0, 1, 0}}},
         {"outside", {Vec3f(4.5f, 3, 3), VEC3F_DOWN, 5, 1}, kNone},
@@ -213,10 +213,10 @@ TEST(MovingSphereVsFaceInfinyUp, Rules) {
     struct R {
         const char* rule;
         Capsule_Z k;
-        Expect e;
+        ExpectOfCollisionMovingSphere e;
     };
     // The strip z = 0 rising from (0,0,0)-(4,0,0) along +y.
-    const Vec4f A = P4(0, 0, 0), B = P4(4, 0, 0), U(0, 1, 0, 0);
+    const Vec4f A = P4OfCollisionMovingSphere(0, 0, 0), B = P4OfCollisionMovingSphere(4, 0, 0), U(0, 1, 0, 0);
     const R rows[] = {
         {"from the front", {Vec3f(1, 2, 3), VEC3F_BACK, 5, 1}, {2, {1, 2, 1}, {0, 0, 1}}},
         {"from behind, normal reversed", {Vec3f(1, 2, -3), VEC3F_FRONT, 5, 1}, {2, {1, 2, -1}, {0, 0, -1}}},
@@ -236,7 +236,7 @@ TEST(MovingSphereVsCylindre, Rules) {
         const char* rule;
         Capsule_Z k;
         float before;
-        Expect e;
+        ExpectOfCollisionMovingSphere e;
     };
     const Cylindre_Z cyl(VEC3F_NULL, VEC3F_UP, 4, 1);
     const R rows[] = {
@@ -285,7 +285,7 @@ TEST(MovingSphereVsBox, Rules) {
     struct R {
         const char* rule;
         Capsule_Z k;
-        Expect e;
+        ExpectOfCollisionMovingSphere e;
     };
     const R rows[] = {
         {"a face", {Vec3f(-5, 0, 0), VEC3F_RIGHT, 10, 0.5f}, {3.5f, {-1.5f, 0, 0}, {-1, 0, 0}}},
@@ -753,7 +753,7 @@ TEST(MovingSphereVsSphere, NaNAndInfinityInEachInput) {
     for (const Vec3f start : {Vec3f(-5, 0.5f, 0), Vec3f(-1.5f, 0, 0)}) {
         Capsule_Z k(start, VEC3F_RIGHT, 10, 1);
         Sphere_Z s(VEC3F_NULL, 1);
-        Vec4f p = P4(0, 0, 0);
+        Vec4f p = P4OfCollisionMovingSphere(0, 0, 0);
         EachFloatPoisoned("MovingSphereVsSphere",
                           {&k.Origin.x, &k.Origin.y, &k.Origin.z, &k.Direction.x, &k.Direction.y, &k.Direction.z,
                            &k.Length, &k.Radius, &s.Center.x, &s.Center.y, &s.Center.z, &s.Radius},
@@ -767,7 +767,7 @@ TEST(MovingSphereVsSphere, NaNAndInfinityInEachInput) {
 TEST(MovingSphereVsEdge, NaNAndInfinityInEachInput) {
     for (const Vec3f start : {Vec3f(-5, 0, 1), Vec3f(-0.5f, 0, 1)}) {
         Capsule_Z k(start, VEC3F_RIGHT, 10, 1);
-        Vec4f a = P4(0, 0, -2), b = P4(0, 0, 2), dir(0, 0, 1, 4);
+        Vec4f a = P4OfCollisionMovingSphere(0, 0, -2), b = P4OfCollisionMovingSphere(0, 0, 2), dir(0, 0, 1, 4);
         Segment_Z edge(Vec3f(0, 0, -2), VEC3F_FRONT, 4);
         EachFloatPoisoned("MovingSphereVsEdge",
                           {&k.Origin.x, &k.Origin.z, &k.Direction.x, &k.Direction.y, &k.Length, &k.Radius, &a.x, &a.z,
@@ -784,7 +784,7 @@ TEST(MovingSphereVsEdge, NaNAndInfinityInEachInput) {
 TEST(MovingSphereVsTri, NaNAndInfinityInEachInput) {
     for (const Vec3f start : {Vec3f(1, 3, 1), Vec3f(1, 0.5f, 1)}) {
         Capsule_Z k(start, VEC3F_DOWN, 5, 1);
-        Vec4f v[4] = {P4(0, 0, 0), P4(0, 0, 4), P4(4, 0, 4), P4(4, 0, 0)};
+        Vec4f v[4] = {P4OfCollisionMovingSphere(0, 0, 0), P4OfCollisionMovingSphere(0, 0, 4), P4OfCollisionMovingSphere(4, 0, 4), P4OfCollisionMovingSphere(4, 0, 0)};
         Vec4f up(0, 1, 0, 0);
         EachFloatPoisoned("MovingSphereVsTri",
                           {&k.Origin.x, &k.Origin.y, &k.Origin.z, &k.Direction.x, &k.Direction.y, &k.Direction.z,
@@ -830,9 +830,9 @@ TEST(MovingSphereVsEdge, SweepAlongTheEdgeReportsNoNaN) {
     // The projected motion is zero: only the start overlap could be reported.
     CollisionReport_Z rep = Poisoned();
     const CollisionReport_Z before = rep;
-    EXPECT_EQ(MovingSphereVsEdge(Capsule_Z(Vec3f(1, 0, -5), VEC3F_FRONT, 10, 1), P4(0, 0, -2), P4(0, 0, 2), rep), 0);
+    EXPECT_EQ(MovingSphereVsEdge(Capsule_Z(Vec3f(1, 0, -5), VEC3F_FRONT, 10, 1), P4OfCollisionMovingSphere(0, 0, -2), P4OfCollisionMovingSphere(0, 0, 2), rep), 0);
     EXPECT_TRUE(SameBytes(before, rep));
     // A degenerate edge (a point) behaves as a point.
-    EXPECT_EQ(MovingSphereVsEdge(Capsule_Z(Vec3f(-5, 0, 0), VEC3F_RIGHT, 10, 1), P4(0, 0, 0), P4(0, 0, 0), rep), 1);
+    EXPECT_EQ(MovingSphereVsEdge(Capsule_Z(Vec3f(-5, 0, 0), VEC3F_RIGHT, 10, 1), P4OfCollisionMovingSphere(0, 0, 0), P4OfCollisionMovingSphere(0, 0, 0), rep), 1);
     EXPECT_EQ(rep.Dist, 4.0f);
 }

@@ -8,9 +8,9 @@
 #include "Engine/Core/Math_Z.h"
 #include "Engine/World/Collision_Z.h"
 #include "Tests/Support/PatchBlock.h"
+#include "Tests/Support/MathTables.h"
 
 namespace {
-const bool kTables = (MathInitTables(), true);
 
 u32 Count(const std::vector<Vec4f>& b) { return static_cast<u32>(b.size()); }
 

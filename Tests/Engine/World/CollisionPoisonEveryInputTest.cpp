@@ -15,12 +15,12 @@
 #include "Engine/Core/Math_Z.h"
 #include "Engine/World/Collision_Z.h"
 #include "Tests/Support/CollisionReference.h"
+#include "Tests/Support/MathTables.h"
 
 using namespace ColRef;
 
 namespace {
 std::map<std::string, int> gBaseHits;
-const bool kTables = (MathInitTables(), true);
 
 // The fourth float of a corner given as Vec4f is not read (the inputs' w are listed in `unread`).
 void Check(const char* what, std::vector<float> base, const std::function<s32(const float*, CollisionReport_Z&)>& call,

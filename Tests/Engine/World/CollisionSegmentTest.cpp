@@ -10,16 +10,16 @@
 #include "Engine/Core/Math_Z.h"
 #include "Engine/World/Collision_Z.h"
 #include "Tests/Support/CollisionReference.h"
+#include "Tests/Support/MathTables.h"
 
 using namespace ColRef;
 
 namespace {
-const bool kTables = (MathInitTables(), true);
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInfF = std::numeric_limits<float>::infinity();
+constexpr float kNaNCollisionSegment = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfFCollisionSegment = std::numeric_limits<float>::infinity();
 
 // One row of a rule table: the call, the report's Dist before, the expected return and fields.
-struct Expect {
+struct ExpectOfCollisionSegment {
     s32 ret;
     float dist;  // when ret is 1
     Vec3f pos;
@@ -27,7 +27,7 @@ struct Expect {
 };
 
 void CheckRow(const char* rule, s32 got, const CollisionReport_Z& before, const CollisionReport_Z& after,
-              const Expect& e) {
+              const ExpectOfCollisionSegment& e) {
     EXPECT_EQ(got, e.ret) << rule;
     if (e.ret == 0) {
         EXPECT_TRUE(SameBytes(before, after)) << rule << ": report touched";
@@ -36,7 +36,7 @@ void CheckRow(const char* rule, s32 got, const CollisionReport_Z& before, const 
     ExpectReport(rule, after, e.dist, e.pos, e.normal);
 }
 
-Vec4f P4(float x, float y, float z) { return Vec4f(x, y, z, 1.0f); }
+Vec4f P4OfCollisionSegment(float x, float y, float z) { return Vec4f(x, y, z, 1.0f); }
 }  // namespace
 
 TEST(SegmentVsSphere, Rules) {
@@ -46,7 +46,7 @@ TEST(SegmentVsSphere, Rules) {
         Segment_Z seg;
         Sphere_Z sphere;
         float before;
-        Expect e;
+        ExpectOfCollisionSegment e;
     };
     const Vec3f Z = VEC3F_FRONT;
     const Row rows[] = {
@@ -75,7 +75,7 @@ TEST(SegmentVsCylindre, Rules) {
         const char* rule;
         Segment_Z seg;
         float before;
-        Expect e;
+        ExpectOfCollisionSegment e;
     };
     // Upright cylinder: base (0, 0, 0), height 4, radius 1.
     const Cylindre_Z cyl(VEC3F_NULL, VEC3F_UP, 4, 1);
@@ -106,10 +106,10 @@ TEST(SegmentVsTri, Rules) {
         Segment_Z seg;
         Vec4f v0, v1, v2;
         float before;
-        Expect e;
+        ExpectOfCollisionSegment e;
     };
     // The triangle in y = 0 facing +y: (0,0,0), (0,0,4), (4,0,0).
-    const Vec4f a = P4(0, 0, 0), b = P4(0, 0, 4), c = P4(4, 0, 0);
+    const Vec4f a = P4OfCollisionSegment(0, 0, 0), b = P4OfCollisionSegment(0, 0, 4), c = P4OfCollisionSegment(4, 0, 0);
     const Row rows[] = {
         {"front face", {Vec3f(1, 2, 1), VEC3F_DOWN, 5}, a, b, c, 1e10f, {1, 2, {1, 0, 1}, {0, 1, 0}}},
         {"equal Dist replaces", {Vec3f(1, 2, 1), VEC3F_DOWN, 5}, a, b, c, 2, {1, 2, {1, 0, 1}, {0, 1, 0}}},
@@ -121,7 +121,7 @@ TEST(SegmentVsTri, Rules) {
         {"outside an edge", {Vec3f(-0.5f, 2, 1), VEC3F_DOWN, 5}, a, b, c, 1e10f, {0, 0, {}, {}}},
         {"grazing within the tolerance", {Vec3f(-0.00001f, 2, 1), VEC3F_DOWN, 5}, a, b, c, 1e10f,
          {1, 2, {-0.00001f, 0, 1}, {0, 1, 0}}},
-        {"degenerate triangle", {Vec3f(1, 2, 1), VEC3F_DOWN, 5}, a, b, P4(0, 0, 8), 1e10f, {0, 0, {}, {}}},
+        {"degenerate triangle", {Vec3f(1, 2, 1), VEC3F_DOWN, 5}, a, b, P4OfCollisionSegment(0, 0, 8), 1e10f, {0, 0, {}, {}}},
         {"parallel to the plane", {Vec3f(1, 2, 1), VEC3F_RIGHT, 5}, a, b, c, 1e10f, {0, 0, {}, {}}},
         {"zero length", {Vec3f(1, 2, 1), VEC3F_DOWN, 0}, a, b, c, 1e10f, {0, 0, {}, {}}},
     };
@@ -140,7 +140,7 @@ TEST(SegmentVsTri, PackedCornersGiveTheSameHit) {
     CollisionReport_Z r1, r2;
     const Segment_Z seg(Vec3f(1, 2, 1), VEC3F_DOWN, 5);
     ASSERT_EQ(SegmentVsTri(seg, a, b, c, r1), 1);
-    ASSERT_EQ(SegmentVsTri(seg, P4(0, 0, 0), P4(0, 0, 4), P4(4, 0, 0), r2), 1);
+    ASSERT_EQ(SegmentVsTri(seg, P4OfCollisionSegment(0, 0, 0), P4OfCollisionSegment(0, 0, 4), P4OfCollisionSegment(4, 0, 0), r2), 1);
     EXPECT_EQ(r1.Dist, r2.Dist);
     EXPECT_EQ(r1.Pos.y, r2.Pos.y);
     EXPECT_EQ(r1.Normal.y, 1.0f);
@@ -152,10 +152,10 @@ TEST(SegmentVsInfinySeg, Rules) {
         Segment_Z seg;
         Vec4f a, b;
         float before;
-        Expect e;
+        ExpectOfCollisionSegment e;
     };
     // The wall x = 0 above the edge (0,0,0)-(0,0,4): N = (-4, 0, 0).
-    const Vec4f a = P4(0, 0, 0), b = P4(0, 0, 4);
+    const Vec4f a = P4OfCollisionSegment(0, 0, 0), b = P4OfCollisionSegment(0, 0, 4);
     const Row rows[] = {
         {"from the -x side", {Vec3f(-2, 1, 1), VEC3F_RIGHT, 5}, a, b, 1e10f, {1, 2, {0, 1, 1}, {-1, 0, 0}}},
         {"from the +x side, normal faces the start", {Vec3f(2, 1, 1), VEC3F_LEFT, 5}, a, b, 1e10f,
@@ -167,7 +167,7 @@ TEST(SegmentVsInfinySeg, Rules) {
         {"before the vertical through a", {Vec3f(-2, 1, -1), VEC3F_RIGHT, 5}, a, b, 1e10f, {0, 0, {}, {}}},
         {"beyond the vertical through b", {Vec3f(-2, 1, 5), VEC3F_RIGHT, 5}, a, b, 1e10f, {0, 0, {}, {}}},
         {"too short", {Vec3f(-2, 1, 1), VEC3F_RIGHT, 1}, a, b, 1e10f, {0, 0, {}, {}}},
-        {"vertical edge: no wall", {Vec3f(-2, 1, 0), VEC3F_RIGHT, 5}, a, P4(0, 3, 0), 1e10f, {0, 0, {}, {}}},
+        {"vertical edge: no wall", {Vec3f(-2, 1, 0), VEC3F_RIGHT, 5}, a, P4OfCollisionSegment(0, 3, 0), 1e10f, {0, 0, {}, {}}},
         {"parallel to the wall", {Vec3f(-2, 1, 1), VEC3F_FRONT, 5}, a, b, 1e10f, {0, 0, {}, {}}},
     };
     for (const Row& r : rows) {
@@ -182,7 +182,7 @@ TEST(SphereVsSphere, Rules) {
         const char* rule;
         Sphere_Z q, o;
         float before;
-        Expect e;
+        ExpectOfCollisionSegment e;
     };
     const Row rows[] = {
         {"overlap", {Vec3f(3, 0, 0), 2}, {VEC3F_NULL, 2}, 1e10f, {1, 1, {2, 0, 0}, {1, 0, 0}}},
@@ -204,7 +204,7 @@ TEST(SphereVsCylindre, Rules) {
         const char* rule;
         Sphere_Z s;
         float before;
-        Expect e;
+        ExpectOfCollisionSegment e;
     };
     const Cylindre_Z cyl(VEC3F_NULL, VEC3F_UP, 4, 1);
     const Row rows[] = {
@@ -239,10 +239,10 @@ TEST(SphereVsEdge, Rules) {
         Sphere_Z s;
         Vec4f a, b;
         float before;
-        Expect e;
+        ExpectOfCollisionSegment e;
     };
     // The strip above (0,0,0)-(4,0,0), in z = 0.
-    const Vec4f a = P4(0, 0, 0), b = P4(4, 0, 0);
+    const Vec4f a = P4OfCollisionSegment(0, 0, 0), b = P4OfCollisionSegment(4, 0, 0);
     const Row rows[] = {
         {"in front of the strip", {Vec3f(1, 2, 0.5f), 1}, a, b, 1e10f, {1, 0.5f, {1, 2, 0}, {0, 0, 1}}},
         {"overwrites a nearer hit", {Vec3f(1, 2, 0.5f), 1}, a, b, 0.1f, {1, 0.5f, {1, 2, 0}, {0, 0, 1}}},
@@ -251,7 +251,7 @@ TEST(SphereVsEdge, Rules) {
          {1, 1, {4, 2, 0}, {0, 0, 1}}},
         {"below the edge", {Vec3f(1, -0.5f, 0.5f), 1}, a, b, 1e10f, {1, std::sqrt(0.5f), {1, 0, 0}, {0, 0, 1}}},
         {"out of reach", {Vec3f(1, 2, 2), 1}, a, b, 1e10f, {0, 0, {}, {}}},
-        {"vertical edge: no strip", {Vec3f(0, 1, 0.5f), 1}, a, P4(0, 3, 0), 1e10f, {0, 0, {}, {}}},
+        {"vertical edge: no strip", {Vec3f(0, 1, 0.5f), 1}, a, P4OfCollisionSegment(0, 3, 0), 1e10f, {0, 0, {}, {}}},
     };
     for (const Row& r : rows) {
         CollisionReport_Z rep = Poisoned(r.before);
@@ -279,7 +279,7 @@ TEST(SphereVsCapsule, OverlapTests) {
         {"beyond the end, touching is no overlap", {Vec3f(6, 0, 0), 1}, {VEC3F_NULL, VEC3F_RIGHT, 4, 1}, 0, 0},
         {"behind the start out of reach", {Vec3f(-2.5f, 0, 0), 0.5f}, {VEC3F_NULL, VEC3F_RIGHT, 4, 1}, 0, 0},
         {"beside, out of reach", {Vec3f(2, 0, 3), 1}, {VEC3F_NULL, VEC3F_RIGHT, 4, 1}, 0, 0},
-        {"NaN radius", {Vec3f(1, 0, 0), kNaN}, {VEC3F_NULL, VEC3F_RIGHT, 4, 1}, 0, 0},
+        {"NaN radius", {Vec3f(1, 0, 0), kNaNCollisionSegment}, {VEC3F_NULL, VEC3F_RIGHT, 4, 1}, 0, 0},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(SphereVsCapsule(r.s, r.k), r.full) << r.rule;
@@ -293,7 +293,7 @@ TEST(SphereVsCapsule, OverlapTests) {
 // ---- property tests ---------------------------------------------------------------------------
 
 namespace {
-constexpr int kCases = 100000;
+constexpr int kCasesCollisionSegment = 100000;
 
 // Compares one engine answer with the reference; false when inside the band.
 bool Compare(const char* what, unsigned seed, s32 got, const CollisionReport_Z& before, const CollisionReport_Z& rep,
@@ -313,7 +313,7 @@ bool Compare(const char* what, unsigned seed, s32 got, const CollisionReport_Z& 
 }
 
 // The largest coordinate or length of a case.
-double Scale(std::initializer_list<Vec3f> points, std::initializer_list<float> lengths) {
+double ScaleOfCollisionSegment(std::initializer_list<Vec3f> points, std::initializer_list<float> lengths) {
     double s = 1;
     for (const Vec3f& p : points) s = std::max({s, double(std::fabs(p.x)), double(std::fabs(p.y)), double(std::fabs(p.z))});
     for (float l : lengths) s = std::max(s, double(std::fabs(l)));
@@ -322,7 +322,7 @@ double Scale(std::initializer_list<Vec3f> points, std::initializer_list<float> l
 }  // namespace
 
 TEST(SegmentVsSphere, AgreesWithTheAnalyticReference) {
-    Property("SegmentVsSphere", kCases, 1000, [](Cases& c, unsigned seed) {
+    Property("SegmentVsSphere", kCasesCollisionSegment, 1000, [](Cases& c, unsigned seed) {
         const Vec3f centre = c.Vec(10);
         const float r = c.Chance(0.1f) ? c.Uniform(0, 0.01f) : c.Uniform(0.1f, 4);
         Vec3f o = centre + c.UnitVec() * c.Uniform(0, 12);
@@ -344,12 +344,12 @@ TEST(SegmentVsSphere, AgreesWithTheAnalyticReference) {
             ref.hit = ref.dist <= before.Dist;
         }
         // A tiny sphere is all but a point: its normal is not compared.
-        return Compare("SegmentVsSphere", seed, got, before, rep, ref, Scale({centre, o}, {len, r}), r >= 0.01f);
+        return Compare("SegmentVsSphere", seed, got, before, rep, ref, ScaleOfCollisionSegment({centre, o}, {len, r}), r >= 0.01f);
     });
 }
 
 TEST(SegmentVsCylindre, AgreesWithTheCappedRayReference) {
-    Property("SegmentVsCylindre", kCases, 2000, [](Cases& c, unsigned seed) {
+    Property("SegmentVsCylindre", kCasesCollisionSegment, 2000, [](Cases& c, unsigned seed) {
         Cylindre_Z cyl(c.Vec(5), c.Direction(), c.Uniform(0.1f, 6), c.Uniform(0.1f, 3));
         const Vec3f mid = cyl.Base + cyl.Axis * (cyl.Height * 0.5f);
         const Vec3f target = mid + c.Vec(cyl.Height);
@@ -362,12 +362,12 @@ TEST(SegmentVsCylindre, AgreesWithTheCappedRayReference) {
         const s32 got = SegmentVsCylindre(Segment_Z(o, d, len), cyl, rep);
         const Hit ref = RayCylinder(D(o), D(d), len, D(cyl));
         return Compare("SegmentVsCylindre", seed, got, before, rep, ref,
-                       Scale({o, cyl.Base, cyl.GetTop()}, {len, cyl.Radius}));
+                       ScaleOfCollisionSegment({o, cyl.Base, cyl.GetTop()}, {len, cyl.Radius}));
     });
 }
 
 TEST(SegmentVsTri, AgreesWithTheOneSidedReference) {
-    Property("SegmentVsTri", kCases, 3000, [](Cases& c, unsigned seed) {
+    Property("SegmentVsTri", kCasesCollisionSegment, 3000, [](Cases& c, unsigned seed) {
         const Vec3f a = c.Vec(10);
         const Vec3f b = c.Chance(0.02f) ? a + c.Vec(2e-2f) : a + c.Vec(5);
         const Vec3f cc = c.Chance(0.02f) ? a + (b - a) * c.Uniform(0, 2) + c.Vec(2e-2f) : a + c.Vec(5);
@@ -383,7 +383,7 @@ TEST(SegmentVsTri, AgreesWithTheOneSidedReference) {
         const CollisionReport_Z before = rep;
         const s32 got = SegmentVsTri(Segment_Z(o, d, len), Vec4f(a), Vec4f(b), Vec4f(cc), rep);
         const Hit ref = RayTriangle(D(o), D(d), len, D(a), D(b), D(cc));
-        return Compare("SegmentVsTri", seed, got, before, rep, ref, Scale({o, a, b, cc}, {len}));
+        return Compare("SegmentVsTri", seed, got, before, rep, ref, ScaleOfCollisionSegment({o, a, b, cc}, {len}));
     });
 }
 
@@ -391,7 +391,7 @@ TEST(SegmentVsTri, AgreesWithTheOneSidedReference) {
 // report bytes, on triangles over the whole packed range, hits, misses and ties with Dist.
 TEST(SegmentVsTri, PackedCornersAgreeBitwiseWithTheirValues) {
     int hits = 0;
-    Property("SegmentVsTri packed", kCases, 3500, [&](Cases& c, unsigned seed) {
+    Property("SegmentVsTri packed", kCasesCollisionSegment, 3500, [&](Cases& c, unsigned seed) {
         const PackedFaceRay f = RandomPackedFaceRay(c);
         const Vec3f_S16_Z* p = f.p;
         const Vec4f* q = f.q;
@@ -406,7 +406,7 @@ TEST(SegmentVsTri, PackedCornersAgreeBitwiseWithTheirValues) {
         hits += gp;
         return true;
     });
-    EXPECT_GT(hits, kCases / 10);
+    EXPECT_GT(hits, kCasesCollisionSegment / 10);
 }
 
 // The test's own unpacking of a packed corner gives, bit for bit, the floats Get() gives, for
@@ -435,7 +435,7 @@ TEST(SegmentVsTri, PackedCornerUnpacksEveryValueAsGetDoes) {
 }
 
 TEST(SegmentVsInfinySeg, AgreesWithTheWallReference) {
-    Property("SegmentVsInfinySeg", kCases, 4000, [](Cases& c, unsigned seed) {
+    Property("SegmentVsInfinySeg", kCasesCollisionSegment, 4000, [](Cases& c, unsigned seed) {
         const Vec3f A = c.Vec(1);
         const Vec3f B = A + c.Vec(6);
         const Vec3f o = A + c.Vec(6);
@@ -471,12 +471,12 @@ TEST(SegmentVsInfinySeg, AgreesWithTheWallReference) {
             }
         }
         ref.margin = m.Get();
-        return Compare("SegmentVsInfinySeg", seed, got, before, rep, ref, Scale({o, A, B, o + d * len}, {len}));
+        return Compare("SegmentVsInfinySeg", seed, got, before, rep, ref, ScaleOfCollisionSegment({o, A, B, o + d * len}, {len}));
     });
 }
 
 TEST(SphereVsSphere, AgreesWithTheClosestPointReference) {
-    Property("SphereVsSphere", kCases, 5000, [](Cases& c, unsigned seed) {
+    Property("SphereVsSphere", kCasesCollisionSegment, 5000, [](Cases& c, unsigned seed) {
         const Sphere_Z o(c.Vec(10), c.Uniform(0, 4));
         const Sphere_Z q(o.Center + c.UnitVec() * c.Uniform(0, 10), c.Uniform(0, 4));
         CollisionReport_Z rep = Poisoned();
@@ -495,12 +495,12 @@ TEST(SphereVsSphere, AgreesWithTheClosestPointReference) {
             ref.normal = Unit(dv);
             ref.pos = D(o.Center) + ref.normal * o.Radius;
         }
-        return Compare("SphereVsSphere", seed, got, before, rep, ref, Scale({q.Center, o.Center}, {q.Radius, o.Radius}));
+        return Compare("SphereVsSphere", seed, got, before, rep, ref, ScaleOfCollisionSegment({q.Center, o.Center}, {q.Radius, o.Radius}));
     });
 }
 
 TEST(SphereVsCylindre, AgreesWithTheClosestPointReference) {
-    Property("SphereVsCylindre", kCases, 6000, [](Cases& c, unsigned seed) {
+    Property("SphereVsCylindre", kCasesCollisionSegment, 6000, [](Cases& c, unsigned seed) {
         const Cylindre_Z cyl(c.Vec(5), c.Direction(), c.Uniform(0.1f, 6), c.Uniform(0.1f, 3));
         const Sphere_Z s(cyl.Base + cyl.Axis * c.Uniform(-3, 9) + c.Vec(5), c.Uniform(0, 4));
         CollisionReport_Z rep = Poisoned();
@@ -531,12 +531,12 @@ TEST(SphereVsCylindre, AgreesWithTheClosestPointReference) {
         if (ref.hit) m.Cond(std::min({std::fabs(h), std::fabs(h - dc.height), rl, std::fabs(rl - dc.radius)}));
         ref.margin = m.Get();
         return Compare("SphereVsCylindre", seed, got, before, rep, ref,
-                       Scale({s.Center, cyl.Base, cyl.GetTop()}, {s.Radius, cyl.Radius}));
+                       ScaleOfCollisionSegment({s.Center, cyl.Base, cyl.GetTop()}, {s.Radius, cyl.Radius}));
     });
 }
 
 TEST(SphereVsEdge, AgreesWithTheStripReference) {
-    Property("SphereVsEdge", kCases, 7000, [](Cases& c, unsigned seed) {
+    Property("SphereVsEdge", kCasesCollisionSegment, 7000, [](Cases& c, unsigned seed) {
         const Vec3f A = c.Vec(10);
         const Vec3f B = A + c.Vec(5);
         const Sphere_Z s(A + c.Vec(6), c.Uniform(0, 4));
@@ -559,7 +559,7 @@ TEST(SphereVsEdge, AgreesWithTheStripReference) {
         if (m.Holds()) m.Cond(Len(p - wall) - 2e-3);  // on the wall's plane the side is a choice
         ref.hit = ref.dist <= s.Radius;
         ref.margin = m.Get();
-        return Compare("SphereVsEdge", seed, got, before, rep, ref, Scale({s.Center, A, B}, {s.Radius}));
+        return Compare("SphereVsEdge", seed, got, before, rep, ref, ScaleOfCollisionSegment({s.Center, A, B}, {s.Radius}));
     });
 }
 
@@ -634,7 +634,7 @@ namespace {
 template <class Call>
 void EachInputPoisoned(const char* what, float* floats, int count, Call call) {
     for (int i = 0; i < count; ++i) {
-        for (float bad : {kNaN, kInfF, -kInfF}) {
+        for (float bad : {kNaNCollisionSegment, kInfFCollisionSegment, -kInfFCollisionSegment}) {
             const float keep = floats[i];
             floats[i] = bad;
             CollisionReport_Z rep = Poisoned();
@@ -695,7 +695,7 @@ TEST(SegmentVsCylindre, ParallelToTheAxisNeverTakesTheSide) {
 
 TEST(SegmentVsTri, NaNAndInfinityInEachInput) {
     Segment_Z seg(Vec3f(1, 2, 1), VEC3F_DOWN, 5);
-    Vec4f v[3] = {P4(0, 0, 0), P4(0, 0, 4), P4(4, 0, 0)};
+    Vec4f v[3] = {P4OfCollisionSegment(0, 0, 0), P4OfCollisionSegment(0, 0, 4), P4OfCollisionSegment(4, 0, 0)};
     float* f[] = {&seg.Origin.x, &seg.Origin.y, &seg.Origin.z, &seg.Length, &seg.Direction.x, &seg.Direction.y,
                   &seg.Direction.z, &v[0].x, &v[0].y, &v[0].z, &v[1].x, &v[1].y, &v[1].z, &v[2].x, &v[2].y, &v[2].z};
     for (float* p : f)
@@ -704,7 +704,7 @@ TEST(SegmentVsTri, NaNAndInfinityInEachInput) {
 
 TEST(SegmentVsInfinySeg, NaNAndInfinityInEachInput) {
     Segment_Z seg(Vec3f(-2, 1, 1), VEC3F_RIGHT, 5);
-    Vec4f a = P4(0, 0, 0), b = P4(0, 0, 4);
+    Vec4f a = P4OfCollisionSegment(0, 0, 0), b = P4OfCollisionSegment(0, 0, 4);
     float* f[] = {&seg.Origin.x, &seg.Origin.y, &seg.Origin.z, &seg.Length, &seg.Direction.x, &seg.Direction.y,
                   &seg.Direction.z, &a.x, &a.y, &a.z, &b.x, &b.y, &b.z};
     for (float* p : f)
@@ -731,7 +731,7 @@ TEST(SphereVsCylindre, NaNAndInfinityInEachInput) {
 
 TEST(SphereVsEdge, NaNAndInfinityInEachInput) {
     Sphere_Z s(Vec3f(1, 2, 0.5f), 1);
-    Vec4f a = P4(0, 0, 0), b = P4(4, 0, 0);
+    Vec4f a = P4OfCollisionSegment(0, 0, 0), b = P4OfCollisionSegment(4, 0, 0);
     float* f[] = {&s.Center.x, &s.Center.y, &s.Center.z, &s.Radius, &a.x, &a.y, &a.z, &b.x, &b.y, &b.z};
     for (float* p : f)
         EachInputPoisoned("SphereVsEdge", p, 1, [&](CollisionReport_Z& r) { return SphereVsEdge(s, a, b, r); });

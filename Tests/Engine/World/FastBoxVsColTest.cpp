@@ -11,12 +11,12 @@
 #include "Engine/Core/Quat.h"
 #include "Tests/Support/BoxFixture.h"
 #include "Tests/Support/CollisionReference.h"
+#include "Tests/Support/MathTables.h"
 
 namespace {
-const bool kTables = (MathInitTables(), true);
 
 using boxfix::MakeBox;
-const Quat kNone(0.0f, Vec3f(0, 1, 0));
+const Quat kNoneFastBoxVsCol(0.0f, Vec3f(0, 1, 0));
 
 struct Out : boxfix::ContactOut<FastBoxVsCol> {
     Out(const FastBox_Z& a, const FastBox_Z& b, bool testOnly) : ContactOut(testOnly) {
@@ -28,7 +28,7 @@ struct Out : boxfix::ContactOut<FastBoxVsCol> {
 
 TEST(FastBoxVsFastBox, SeparatedBoxesWriteNothing) {
     ASSERT_TRUE(kTables);
-    const FastBox_Z a = MakeBox(VEC3F_NULL, kNone, VEC3F_ONE), b = MakeBox(Vec3f(0, 2.01f, 0), kNone, VEC3F_ONE);
+    const FastBox_Z a = MakeBox(VEC3F_NULL, kNoneFastBoxVsCol, VEC3F_ONE), b = MakeBox(Vec3f(0, 2.01f, 0), kNoneFastBoxVsCol, VEC3F_ONE);
     Out o(a, b, false);
     EXPECT_EQ(FastBoxVsFastBox(&o.col), 0);
     EXPECT_TRUE(o.Untouched());
@@ -36,7 +36,7 @@ TEST(FastBoxVsFastBox, SeparatedBoxesWriteNothing) {
 
 TEST(FastBoxVsFastBox, StackedCubesGiveFourLiftedContacts) {
     const float d = 0.25f;
-    const FastBox_Z a = MakeBox(VEC3F_NULL, kNone, VEC3F_ONE), b = MakeBox(Vec3f(0, 2 - d, 0), kNone, VEC3F_ONE);
+    const FastBox_Z a = MakeBox(VEC3F_NULL, kNoneFastBoxVsCol, VEC3F_ONE), b = MakeBox(Vec3f(0, 2 - d, 0), kNoneFastBoxVsCol, VEC3F_ONE);
     Out o(a, b, false);
     ASSERT_EQ(FastBoxVsFastBox(&o.col), 4);
     EXPECT_NEAR(o.col.Normal.y, 1.0f, 1e-6);
@@ -52,7 +52,7 @@ TEST(FastBoxVsFastBox, StackedCubesGiveFourLiftedContacts) {
 }
 
 TEST(FastBoxVsFastBox, TouchingFacesGiveContactsOfDepthZero) {
-    const FastBox_Z a = MakeBox(VEC3F_NULL, kNone, VEC3F_ONE), b = MakeBox(Vec3f(0.5f, 2, 0), kNone, VEC3F_ONE);
+    const FastBox_Z a = MakeBox(VEC3F_NULL, kNoneFastBoxVsCol, VEC3F_ONE), b = MakeBox(Vec3f(0.5f, 2, 0), kNoneFastBoxVsCol, VEC3F_ONE);
     Out o(a, b, false);
     const s32 n = FastBoxVsFastBox(&o.col);
     ASSERT_GE(n, 1);
@@ -60,7 +60,7 @@ TEST(FastBoxVsFastBox, TouchingFacesGiveContactsOfDepthZero) {
 }
 
 TEST(FastBoxVsFastBox, TestOnlyAnswersWithoutWriting) {
-    const FastBox_Z a = MakeBox(VEC3F_NULL, kNone, VEC3F_ONE), b = MakeBox(Vec3f(0, 1.5f, 0), kNone, VEC3F_ONE);
+    const FastBox_Z a = MakeBox(VEC3F_NULL, kNoneFastBoxVsCol, VEC3F_ONE), b = MakeBox(Vec3f(0, 1.5f, 0), kNoneFastBoxVsCol, VEC3F_ONE);
     Out o(a, b, true);
     EXPECT_EQ(FastBoxVsFastBox(&o.col), 1);
     EXPECT_TRUE(o.Untouched());
@@ -105,7 +105,7 @@ TEST(FastBoxVsFastBox, CrossedEdgesGiveOneContactOnlyWhenShallow) {
 }
 
 TEST(FastBoxVsFastBox, NaNAndDegenerateBoxesGiveNothing) {
-    FastBox_Z a = MakeBox(VEC3F_NULL, kNone, VEC3F_ONE), b = MakeBox(Vec3f(0, 1.5f, 0), kNone, VEC3F_ONE);
+    FastBox_Z a = MakeBox(VEC3F_NULL, kNoneFastBoxVsCol, VEC3F_ONE), b = MakeBox(Vec3f(0, 1.5f, 0), kNoneFastBoxVsCol, VEC3F_ONE);
     a.Center.x = std::nanf("");
     Out o(a, b, false);
     EXPECT_EQ(FastBoxVsFastBox(&o.col), 0);
@@ -117,7 +117,7 @@ TEST(FastBoxVsFastBox, NaNAndDegenerateBoxesGiveNothing) {
 // with a unit normal, or 0 contacts when the incident face has no area; never a NaN.
 TEST(FastBoxVsFastBox, ZeroExtentBoxesGiveNoNaN) {
     const Quat turned(0.5f, Vec3f(0.6f, 0.8f, 0.0f));
-    const FastBox_Z cube = MakeBox(VEC3F_NULL, kNone, VEC3F_ONE);
+    const FastBox_Z cube = MakeBox(VEC3F_NULL, kNoneFastBoxVsCol, VEC3F_ONE);
     struct Row {
         const char* rule;
         FastBox_Z a, b;
@@ -126,23 +126,23 @@ TEST(FastBoxVsFastBox, ZeroExtentBoxesGiveNoNaN) {
         bool apart = false;   // separated (test-only answers 0)
     };
     const Row rows[] = {
-        {"flat box above the cube: apart", cube, MakeBox(Vec3f(0, 1.5f, 0), kNone, Vec3f(1, 0, 1)), 0, -1.0f, true},
-        {"flat box sunk 0.25 into the top face", cube, MakeBox(Vec3f(0, 0.75f, 0), kNone, Vec3f(0.5f, 0, 0.5f)), 4, 0.25f},
-        {"flat box lying on the top face", cube, MakeBox(Vec3f(0, 1, 0), kNone, Vec3f(0.5f, 0, 0.5f)), 4, 0.0f},
-        {"flat box under a cube (box 1 flat)", MakeBox(Vec3f(0, -1, 0), kNone, Vec3f(2, 0, 2)), cube, 4, 0.0f},
+        {"flat box above the cube: apart", cube, MakeBox(Vec3f(0, 1.5f, 0), kNoneFastBoxVsCol, Vec3f(1, 0, 1)), 0, -1.0f, true},
+        {"flat box sunk 0.25 into the top face", cube, MakeBox(Vec3f(0, 0.75f, 0), kNoneFastBoxVsCol, Vec3f(0.5f, 0, 0.5f)), 4, 0.25f},
+        {"flat box lying on the top face", cube, MakeBox(Vec3f(0, 1, 0), kNoneFastBoxVsCol, Vec3f(0.5f, 0, 0.5f)), 4, 0.0f},
+        {"flat box under a cube (box 1 flat)", MakeBox(Vec3f(0, -1, 0), kNoneFastBoxVsCol, Vec3f(2, 0, 2)), cube, 4, 0.0f},
         {"turned flat box through the cube", cube, MakeBox(Vec3f(0.2f, 0.3f, 0), turned, Vec3f(1.5f, 0, 0.5f)), -1},
         {"segment box piercing the cube", cube, MakeBox(Vec3f(0, 0.5f, 0), turned, Vec3f(0, 2, 0)), -1},
-        {"segment box beside the cube: apart", cube, MakeBox(Vec3f(3, 0, 0), kNone, Vec3f(0, 2, 0)), 0, -1.0f, true},
-        {"point box inside the cube", cube, MakeBox(Vec3f(0.25f, 0.5f, 0), kNone, Vec3f(0, 0, 0)), -1},
-        {"point box outside the cube: apart", cube, MakeBox(Vec3f(0, 1.01f, 0), kNone, Vec3f(0, 0, 0)), 0, -1.0f, true},
-        {"point box inside the cube as box 1: its incident face has no area", MakeBox(Vec3f(0.25f, 0.5f, 0), kNone, Vec3f(0, 0, 0)),
+        {"segment box beside the cube: apart", cube, MakeBox(Vec3f(3, 0, 0), kNoneFastBoxVsCol, Vec3f(0, 2, 0)), 0, -1.0f, true},
+        {"point box inside the cube", cube, MakeBox(Vec3f(0.25f, 0.5f, 0), kNoneFastBoxVsCol, Vec3f(0, 0, 0)), -1},
+        {"point box outside the cube: apart", cube, MakeBox(Vec3f(0, 1.01f, 0), kNoneFastBoxVsCol, Vec3f(0, 0, 0)), 0, -1.0f, true},
+        {"point box inside the cube as box 1: its incident face has no area", MakeBox(Vec3f(0.25f, 0.5f, 0), kNoneFastBoxVsCol, Vec3f(0, 0, 0)),
          cube, 0},
-        {"two points at one place", MakeBox(Vec3f(1, 2, 3), kNone, Vec3f(0, 0, 0)),
+        {"two points at one place", MakeBox(Vec3f(1, 2, 3), kNoneFastBoxVsCol, Vec3f(0, 0, 0)),
          MakeBox(Vec3f(1, 2, 3), turned, Vec3f(0, 0, 0)), 0},
-        {"two points apart", MakeBox(Vec3f(1, 2, 3), kNone, Vec3f(0, 0, 0)), MakeBox(Vec3f(1, 2.5f, 3), kNone, Vec3f(0, 0, 0)), 0, -1.0f, true},
-        {"two coplanar flat boxes overlapping", MakeBox(VEC3F_NULL, kNone, Vec3f(1, 0, 1)),
-         MakeBox(Vec3f(0.5f, 0, 0.5f), kNone, Vec3f(1, 0, 1)), 4, 0.0f},
-        {"two flat boxes crossing", MakeBox(VEC3F_NULL, kNone, Vec3f(1, 0, 1)),
+        {"two points apart", MakeBox(Vec3f(1, 2, 3), kNoneFastBoxVsCol, Vec3f(0, 0, 0)), MakeBox(Vec3f(1, 2.5f, 3), kNoneFastBoxVsCol, Vec3f(0, 0, 0)), 0, -1.0f, true},
+        {"two coplanar flat boxes overlapping", MakeBox(VEC3F_NULL, kNoneFastBoxVsCol, Vec3f(1, 0, 1)),
+         MakeBox(Vec3f(0.5f, 0, 0.5f), kNoneFastBoxVsCol, Vec3f(1, 0, 1)), 4, 0.0f},
+        {"two flat boxes crossing", MakeBox(VEC3F_NULL, kNoneFastBoxVsCol, Vec3f(1, 0, 1)),
          MakeBox(Vec3f(0, 0.2f, 0), Quat(1.5707964f, Vec3f(1, 0, 0)), Vec3f(1, 0, 1)), -1},
     };
     for (const Row& r : rows) {

@@ -11,12 +11,12 @@
 #include "Engine/Core/Quat.h"
 #include "Tests/Support/BoxFixture.h"
 #include "Tests/Support/CollisionReference.h"
+#include "Tests/Support/MathTables.h"
 
 namespace {
-const bool kTables = (MathInitTables(), true);
 
 using boxfix::MakeBox;
-const Quat kNone(0.0f, Vec3f(0, 1, 0));
+const Quat kNoneFastBoxVsTriCol(0.0f, Vec3f(0, 1, 0));
 
 CollisionFastTriangle_Z Tri(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
     CollisionFastTriangle_Z t;
@@ -26,8 +26,8 @@ CollisionFastTriangle_Z Tri(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
 // A large ground triangle in y = 0, normal up.
 const CollisionFastTriangle_Z kGround = Tri(Vec3f(-100, 0, 100), Vec3f(100, 0, 100), Vec3f(0, 0, -100));
 
-struct Out : boxfix::ContactOut<FastBoxVsTriCol> {
-    Out(const FastBox_Z& b, const CollisionFastTriangle_Z& t, bool testOnly) : ContactOut(testOnly) {
+struct OutOfFastBoxVsTriCol : boxfix::ContactOut<FastBoxVsTriCol> {
+    OutOfFastBoxVsTriCol(const FastBox_Z& b, const CollisionFastTriangle_Z& t, bool testOnly) : ContactOut(testOnly) {
         col.Box = &b;
         col.Triangle = &t;
     }
@@ -39,7 +39,7 @@ TEST(FastBoxVsTriangle, BoxRestingOnGroundGivesFourCornerContacts) {
     const float d = 0.1f;
     for (const float yaw : {0.0f, 0.4f}) {
         const FastBox_Z b = MakeBox(Vec3f(1, 1 - d, 2), Quat(yaw, Vec3f(0, 1, 0)), Vec3f(1, 1, 0.5f));
-        Out o(b, kGround, false);
+        OutOfFastBoxVsTriCol o(b, kGround, false);
         ASSERT_EQ(FastBoxVsTriangle(&o.col), 4) << yaw;
         EXPECT_NEAR(o.col.Normal.y, -1.0f, 1e-6) << "from the box toward the triangle";
         Vec3f corners[8];
@@ -60,40 +60,40 @@ TEST(FastBoxVsTriangle, BoxRestingOnGroundGivesFourCornerContacts) {
 
 TEST(FastBoxVsTriangle, ApartBehindTestOnlyAndDegenerate) {
     // Wholly above the plane.
-    const FastBox_Z above = MakeBox(Vec3f(0, 1.01f, 0), kNone, VEC3F_ONE);
-    Out o(above, kGround, false);
+    const FastBox_Z above = MakeBox(Vec3f(0, 1.01f, 0), kNoneFastBoxVsTriCol, VEC3F_ONE);
+    OutOfFastBoxVsTriCol o(above, kGround, false);
     EXPECT_EQ(FastBoxVsTriangle(&o.col), 0);
     EXPECT_TRUE(o.Untouched());
     // Beside the triangle, level with it.
-    const FastBox_Z beside = MakeBox(Vec3f(300, 0, 0), kNone, VEC3F_ONE);
-    Out ob(beside, kGround, false);
+    const FastBox_Z beside = MakeBox(Vec3f(300, 0, 0), kNoneFastBoxVsTriCol, VEC3F_ONE);
+    OutOfFastBoxVsTriCol ob(beside, kGround, false);
     EXPECT_EQ(FastBoxVsTriangle(&ob.col), 0);
     EXPECT_TRUE(ob.Untouched());
     // Test-only: 1, nothing written.
-    const FastBox_Z sunk = MakeBox(Vec3f(0, 0.5f, 0), kNone, VEC3F_ONE);
-    Out ot(sunk, kGround, true);
+    const FastBox_Z sunk = MakeBox(Vec3f(0, 0.5f, 0), kNoneFastBoxVsTriCol, VEC3F_ONE);
+    OutOfFastBoxVsTriCol ot(sunk, kGround, true);
     EXPECT_EQ(FastBoxVsTriangle(&ot.col), 1);
     EXPECT_TRUE(ot.Untouched());
     // A zero-area triangle right after an overlapping pair: no stale best axis, no contact.
-    Out first(sunk, kGround, false);
+    OutOfFastBoxVsTriCol first(sunk, kGround, false);
     ASSERT_EQ(FastBoxVsTriangle(&first.col), 4);
     const CollisionFastTriangle_Z line = Tri(Vec3f(-1, 0, 0), Vec3f(0, 0, 0), Vec3f(1, 0, 0));
     ASSERT_EQ(line.Degenerate, 1);
-    Out od(sunk, line, false);
+    OutOfFastBoxVsTriCol od(sunk, line, false);
     EXPECT_EQ(FastBoxVsTriangle(&od.col), 0);
     EXPECT_TRUE(od.Untouched());
     const CollisionFastTriangle_Z point = Tri(Vec3f(0, 0, 0), Vec3f(0, 0, 0), Vec3f(0, 0, 0));
-    Out op(sunk, point, false);
+    OutOfFastBoxVsTriCol op(sunk, point, false);
     EXPECT_EQ(FastBoxVsTriangle(&op.col), 0);
     // NaN in the box or the triangle.
     FastBox_Z nanBox = sunk;
     nanBox.Extents.y = std::nanf("");
-    Out on(nanBox, kGround, false);
+    OutOfFastBoxVsTriCol on(nanBox, kGround, false);
     EXPECT_EQ(FastBoxVsTriangle(&on.col), 0);
     EXPECT_TRUE(on.Untouched());
     CollisionFastTriangle_Z nanTri = kGround;
     nanTri.V1.x = std::nanf("");
-    Out ont(sunk, nanTri, false);
+    OutOfFastBoxVsTriCol ont(sunk, nanTri, false);
     EXPECT_EQ(FastBoxVsTriangle(&ont.col), 0);
     EXPECT_TRUE(ont.Untouched());
 }
@@ -101,9 +101,9 @@ TEST(FastBoxVsTriangle, ApartBehindTestOnlyAndDegenerate) {
 TEST(FastBoxVsTriangle, SmallTriangleInsideABoxFaceIsClippedByTheBox) {
     // A small tilted triangle pressed into the bottom face: a box axis wins, the triangle's
     // corners inside the slab are the contacts, depths measured from the bottom face.
-    const FastBox_Z b = MakeBox(Vec3f(0, 0.95f, 0), kNone, VEC3F_ONE);
+    const FastBox_Z b = MakeBox(Vec3f(0, 0.95f, 0), kNoneFastBoxVsTriCol, VEC3F_ONE);
     const CollisionFastTriangle_Z t = Tri(Vec3f(-0.2f, 0, 0.2f), Vec3f(0.2f, 0.02f, 0.2f), Vec3f(0, 0.01f, -0.2f));
-    Out o(b, t, false);
+    OutOfFastBoxVsTriCol o(b, t, false);
     const s32 n = FastBoxVsTriangle(&o.col);
     ASSERT_EQ(n, 3);
     EXPECT_NEAR(o.col.Normal.y, -1.0f, 1e-5);
@@ -126,7 +126,7 @@ TEST(FastBoxVsTriangle, EdgeAgainstEdge) {
     const FastBox_Z b = MakeBox(Vec3f(0, r2 - pen, 0), Quat(0.78539816f, Vec3f(0, 0, 1)), VEC3F_ONE);
     // The triangle's edge E0 along x at the origin, the triangle hanging down steeply below it.
     const CollisionFastTriangle_Z t = Tri(Vec3f(-5, 0, 0), Vec3f(5, 0, 0), Vec3f(0, -5, -0.5f));
-    Out o(b, t, false);
+    OutOfFastBoxVsTriCol o(b, t, false);
     const s32 n = FastBoxVsTriangle(&o.col);
     ASSERT_EQ(n, 1);
     EXPECT_NEAR(o.col.Normal.y, -1.0f, 1e-3);
@@ -142,11 +142,11 @@ TEST(FastBoxVsTriangle, EdgeAgainstEdge) {
     best.Depth = pen;
     best.Normal = Vec4f(0, -1, 0, 0);
     const FastBox_Z shifted = MakeBox(Vec3f(0, r2 - pen, 3), Quat(0.78539816f, Vec3f(0, 0, 1)), VEC3F_ONE);
-    Out o2(shifted, t, false);
+    OutOfFastBoxVsTriCol o2(shifted, t, false);
     EXPECT_EQ(_cldClipping(&o2.col, best), 0);
     EXPECT_TRUE(o2.Untouched());
     const FastBox_Z past = MakeBox(Vec3f(6, r2 - pen, 0), Quat(0.78539816f, Vec3f(0, 0, 1)), VEC3F_ONE);
-    Out o3(past, t, false);
+    OutOfFastBoxVsTriCol o3(past, t, false);
     EXPECT_EQ(_cldClipping(&o3.col, best), 0);
     EXPECT_TRUE(o3.Untouched());
 }
@@ -238,7 +238,7 @@ TEST(_cldClipPolyToPlane, KeepsThePositiveSideAndBoundsThePool) {
 }
 
 namespace {
-bool Finite4(const Vec4f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite4OfFastBoxVsTriCol(const Vec4f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
 // Classification against a double 13-axis test; on overlaps the contacts are sound.
@@ -255,10 +255,10 @@ TEST(FastBoxVsTriangle, AgreesWithSeparatingAxesOnRandomPairs) {
         const ColRef::DBox db = ColRef::D(b);
         const ColRef::DVec dv[3] = {MathRef::D(v[0]), MathRef::D(v[1]), MathRef::D(v[2])};
         const double area = (dv[1] - dv[0]).Cross(dv[2] - dv[0]).Norm();
-        Out o(b, t, false);
+        OutOfFastBoxVsTriCol o(b, t, false);
         {
             // Test-only answers exactly what the 13-axis test decides, band or not.
-            Out q(b, t, true);
+            OutOfFastBoxVsTriCol q(b, t, true);
             CldBestAxis best;
             const s32 axes = !t.Degenerate && t.NLen > 0 && _cldTestSeparatingAxes(&q.col, best) && best.Axis != 0;
             EXPECT_EQ(FastBoxVsTriangle(&q.col), axes) << seed;
@@ -273,7 +273,7 @@ TEST(FastBoxVsTriangle, AgreesWithSeparatingAxesOnRandomPairs) {
         const double sep = ColRef::BoxTriangleSeparation(db, dv, &thin);
         const double size = r + 2;
         if (std::fabs(sep) < 1e-4 * (1 + size) || thin) return false;
-        Out ot(b, t, true);
+        OutOfFastBoxVsTriCol ot(b, t, true);
         EXPECT_EQ(FastBoxVsTriangle(&ot.col), sep < 0 ? 1 : 0) << "seed " << seed << " sep " << sep;
         EXPECT_TRUE(ot.Untouched()) << seed;
         const s32 n = FastBoxVsTriangle(&o.col);
@@ -296,7 +296,7 @@ TEST(FastBoxVsTriangle, AgreesWithSeparatingAxesOnRandomPairs) {
         for (int k = 0; k < 3; ++k) edge = edge && std::fabs(nn.Dot(db.axis[k])) < 0.999;
         double maxDepth = 0;
         for (s32 i = 0; i < n; ++i) {
-            EXPECT_TRUE(Finite4(o.contacts[i]) && std::isfinite(o.depths[i])) << seed;
+            EXPECT_TRUE(Finite4OfFastBoxVsTriCol(o.contacts[i]) && std::isfinite(o.depths[i])) << seed;
             EXPECT_GE(o.depths[i], 0.0f) << seed;
             maxDepth = std::max(maxDepth, double(o.depths[i]));
             const ColRef::DVec p = ColRef::D4(o.contacts[i]);
@@ -322,20 +322,20 @@ TEST(FastBoxVsTriangle, AgreesWithSeparatingAxesOnRandomPairs) {
 TEST(FastBoxVsTriangle, ZeroExtentsGiveNoNaN) {
     // A flat box (zero height) and a box shrunk to a point, both 0.1 under the ground: the box's
     // own vertical axis separates them from the triangle (only the triangle's normal is one-sided).
-    const FastBox_Z flat = MakeBox(Vec3f(0, -0.1f, 0), kNone, Vec3f(1, 0, 1));
-    const FastBox_Z point = MakeBox(Vec3f(0, -0.1f, 0), kNone, Vec3f(0, 0, 0));
+    const FastBox_Z flat = MakeBox(Vec3f(0, -0.1f, 0), kNoneFastBoxVsTriCol, Vec3f(1, 0, 1));
+    const FastBox_Z point = MakeBox(Vec3f(0, -0.1f, 0), kNoneFastBoxVsTriCol, Vec3f(0, 0, 0));
     for (const FastBox_Z* b : {&flat, &point}) {
-        Out o(*b, kGround, false);
+        OutOfFastBoxVsTriCol o(*b, kGround, false);
         const s32 n = FastBoxVsTriangle(&o.col);
         EXPECT_EQ(n, 0);
         EXPECT_TRUE(o.Untouched());
         // Sitting on the plane: they touch, with finite contacts of depth 0.
-        const FastBox_Z on = MakeBox(VEC3F_NULL, kNone, b == &flat ? Vec3f(1, 0, 1) : Vec3f(0, 0, 0));
-        Out t(on, kGround, false);
+        const FastBox_Z on = MakeBox(VEC3F_NULL, kNoneFastBoxVsTriCol, b == &flat ? Vec3f(1, 0, 1) : Vec3f(0, 0, 0));
+        OutOfFastBoxVsTriCol t(on, kGround, false);
         const s32 m = FastBoxVsTriangle(&t.col);
         EXPECT_LE(m, 8);
         for (s32 i = 0; i < m; ++i) {
-            EXPECT_TRUE(Finite4(t.contacts[i])) << i;
+            EXPECT_TRUE(Finite4OfFastBoxVsTriCol(t.contacts[i])) << i;
             EXPECT_EQ(t.depths[i], 0.0f) << i;
         }
     }

@@ -28,7 +28,7 @@ const ByteWriter& Checker() {
     return w;
 }
 
-void DrawScene() {
+void DrawSceneOfGXGolden() {
     gxtest::ScreenSetup();
     GXSetViewport(0, 0, kW, kH, 0, 1);
     GXSetScissor(0, 0, kW, kH);
@@ -95,7 +95,7 @@ void DrawScene() {
 }  // namespace
 
 TEST(GXGolden, LitTexturedFoggedSceneMatchesItsImage) {
-    DrawScene();
+    DrawSceneOfGXGolden();
     std::vector<uint8_t> rgb;
     for (u32 y = 0; y < kH; ++y)
         for (u32 x = 0; x < kW; ++x) {

@@ -16,7 +16,7 @@ constexpr u8 kStep = 4;          // the volume's constant source alpha: one six-
 
 // The scene: a floor lit by one light, sloping away from the viewer from depth 0.1 (row 50) to 0.9
 // (row 250), over columns 50..149, and a flat wall at depth 0.9 over columns 150..249.
-void DrawScene() {
+void DrawSceneOfGXShadowVolume() {
     GXLightObj light{};
     GXInitLightColor(&light, GXColor{200, 180, 160, 255});
     GXInitLightPos(&light, 0, 0, 1000);
@@ -105,7 +105,7 @@ Where Classify(u32 x, u32 y) {
 
 TEST(GXShadowVolume, ClosedVolumeMarksTheSurfaceInsideItOnly) {
     ScreenSetup();
-    DrawScene();
+    DrawSceneOfGXShadowVolume();
     const std::vector<u32> lit = Snapshot();
     ShadowPasses();
     const std::vector<u32> after = Snapshot();
@@ -131,7 +131,7 @@ TEST(GXShadowVolume, ClosedVolumeMarksTheSurfaceInsideItOnly) {
 
 TEST(GXShadowVolume, ScreenCopyTestingTheAlphaDarkensTheShadowedPixels) {
     ScreenSetup();
-    DrawScene();
+    DrawSceneOfGXShadowVolume();
     const std::vector<u32> lit = Snapshot();
     ShadowPasses();
     // Copy the screen, then draw it back as a quad whose alpha is the copied alpha: the alpha test

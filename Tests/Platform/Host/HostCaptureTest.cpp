@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string TempDir(const char* tag) {
+std::string TempDirNamed(const char* tag) {
     const char* build = std::getenv("TB_BUILD_DIR");
     const std::string dir = std::string(build ? build : "/tmp") + "/test-capture-" + tag + "-" + std::to_string(getpid());
     return dir;
@@ -85,7 +85,7 @@ TEST(HostCapture, HeadlessCaptureWritesThePictureOnScreen) {
     EXPECT_NEAR(want[(100 * 640 + 150) * 3 + 1], efb.g, 2);
     EXPECT_NEAR(want[(100 * 640 + 150) * 3 + 2], efb.b, 2);
 
-    const std::string dir = TempDir("png");
+    const std::string dir = TempDirNamed("png");
     ASSERT_TRUE(HostCaptureStart(dir, HostImageFormat::PNG));
     HostCaptureSelectFrame(2);
     VIWaitForRetrace();
@@ -108,7 +108,7 @@ TEST(HostCapture, HeadlessCaptureWritesThePictureOnScreen) {
 
 TEST(HostCapture, EveryFrameTgaAndNamedCaptures) {
     hosttest::ShowTestPicture();
-    const std::string dir = TempDir("tga");
+    const std::string dir = TempDirNamed("tga");
     ASSERT_TRUE(HostCaptureStart(dir, HostImageFormat::TGA));
     HostCaptureEveryFrame(true);
     VIWaitForRetrace();

@@ -17,8 +17,8 @@
 
 namespace {
 
-uint32_t g_Frame = 0;
-uint32_t TestClock() { return g_Frame; }
+uint32_t g_FrameOfPADHostInputWindow = 0;
+uint32_t TestClockOfPADHostInputWindow() { return g_FrameOfPADHostInputWindow; }
 
 // Sends one event to the window through the X server and pumps SDL's events into live input.
 void SendAndPump(Display* display, ::Window window, XEvent& event, long mask) {
@@ -58,7 +58,7 @@ TEST(PADHostInputWindow, KeysAndMouseSentToTheWindowReachTheRemote) {
 
     PADHostReset();
     PADHostInputReset();
-    PADHostSetFrameClock(TestClock);
+    PADHostSetFrameClock(TestClockOfPADHostInputWindow);
     KPADInit();
     PADHostInputInit();
     PADHostInputSetWindowSize(320, 240);
