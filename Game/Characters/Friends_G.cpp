@@ -10,7 +10,6 @@ void Friends_G::Init() {
     const BaseObject_ZHdl h = gGlobals.ClassMgr->NewObject(MoverClass());
     CreaturesMove_G* m = dynamic_cast<CreaturesMove_G*>(h.GetPtr());
     if (!m) return;
-    m->Init();
     SetObjectMove(h);
     FastMove = m;
 }

@@ -16,7 +16,7 @@ public:
     Friends_G() { EnableKindFlag(KIND_FRIEND); }
     static BaseObject_Z* NewObject() { return new Friends_G; }
     static void InitClass() { Creatures_G::InitClass(); }
-    // The creature's Init, then the friend's mover (initialised, made the agent's).
+    // The creature's Init, then the friend's mover (made by the registry, which runs its Init).
     void Init() override;
 
 protected:

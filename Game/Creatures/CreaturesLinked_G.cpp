@@ -16,10 +16,6 @@ constexpr f32 FLOAT_PERIOD = 2.0f;
 constexpr f32 FLOAT_PI = 3.1415f;
 constexpr f32 MIN_LINK_SCALE = 0.001f;
 
-Skel_Z* SkeletonOf(const Node_Z* n) {
-    Object_Z* o = n ? n->GetObject() : nullptr;
-    return o && (o->GetFlags() & CREATURE_OBJ_SKELETON) ? dynamic_cast<Skel_Z*>(o) : nullptr;
-}
 bool Hidden(const Node_Z* n) { return n && (n->GetFlag() & NODE_HIDDEN); }
 // A visible prop node hidden by the creature.
 void HideProp(ObjectLinked_Z& r) {
@@ -29,6 +25,16 @@ void HideProp(ObjectLinked_Z& r) {
     r.hiddenByCreature = true;
 }
 }  // namespace
+
+Skel_Z* CreatureSkeleton(const Node_Z* n) {
+    Object_Z* o = n ? n->GetObject() : nullptr;
+    if (!o || !(o->GetFlags() & CREATURE_OBJ_SKELETON)) return nullptr;
+    if (o->GetType() == OBJ_LOD) {
+        LodData_Z* data = dynamic_cast<LodData_Z*>(n->GetObjectDatas());
+        return data ? dynamic_cast<Skel_Z*>(data->GetLevelData(0)) : nullptr;
+    }
+    return dynamic_cast<Skel_Z*>(n->GetObjectDatas());
+}
 
 void Creatures_G::AddLinkedObject(s32 boneIndex, const Name_Z& name) {
     Game_Z* game = Game;
@@ -43,7 +49,7 @@ void Creatures_G::AddLinkedObject(s32 boneIndex, const Name_Z& name) {
         }
         return;
     }
-    Skel_Z* skel = SkeletonOf(Node);
+    Skel_Z* skel = CreatureSkeleton(Node);
     if (!skel || boneIndex < 0 || boneIndex >= skel->GetNbNodes()) return;
     const Agent_ZHdl agent = game->CreateAgentForSystemObject(name, Name_Z("Agent_Z"), Node_ZHdl(), CREATURE_PROP_AGENT_FLAGS, 0);
     Agent_Z* a = agent;

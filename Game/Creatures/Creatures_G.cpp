@@ -49,10 +49,8 @@ void Creatures_G::Init() {
     NoteTrackSample(BHV_ACTIVATE, nullptr);
     if (HasFlag(KIND_CREATURE) && !HasFlag(KIND_FRIEND | KIND_PLAYER) && gGlobals.ClassMgr) {
         const BaseObject_ZHdl h = gGlobals.ClassMgr->NewObject("CreaturesMove_G");
-        if (CreaturesMove_G* m = dynamic_cast<CreaturesMove_G*>(h.GetPtr())) {
-            m->Init();
-            SetObjectMove(h);
-        }
+        // (The registry has run the mover's Init.)
+        if (dynamic_cast<CreaturesMove_G*>(h.GetPtr())) SetObjectMove(h);
     }
     FastMove = dynamic_cast<CreaturesMove_G*>(GetMover());
     if (HasBoneManipulator() && gGlobals.ClassMgr) {
@@ -90,8 +88,7 @@ void Creatures_G::Reset() {
 void Creatures_G::UseNode(Node_ZHdl& node) {
     const Node_Z* n = node;
     if (IsPlayer() && n) {
-        Object_Z* o = n->GetObject();
-        Skel_Z* skel = o && (o->GetFlags() & CREATURE_OBJ_SKELETON) ? dynamic_cast<Skel_Z*>(o) : nullptr;
+        Skel_Z* skel = CreatureSkeleton(n);
         if (skel && !skel->FindNodeByName(Name_Z("TONCUL"))) skel->InsertNode(Name_Z("TONCUL"), Name_Z("SOL"));
     }
     MovingAgent_Z::UseNode(node);

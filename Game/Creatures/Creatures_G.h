@@ -16,6 +16,7 @@
 #include "Game/Creatures/MoveStates_G.h"
 
 class BoneNode_Z;
+class Skel_Z;
 class CreaturesMove_G;
 
 DECLARE_HDL_Z(Creatures_G, BaseAgent_GHdl);
@@ -42,6 +43,10 @@ struct ObjectLinked_Z {
     bool hiddenByCreature = false;
     bool floating = false;
 };
+
+// The skeleton a node's object carries (its object flagged CREATURE_OBJ_SKELETON: a skin's instance
+// data, or the first level's of a level-of-detail object); null without one.
+Skel_Z* CreatureSkeleton(const Node_Z* node);
 
 class Creatures_G : public BaseAgent_G {
 public:
