@@ -195,7 +195,7 @@ protected:
         ResetProgramState();
     }
 
-    // Bones SOL (root), HIPS, BASDOS, MILDOS, TETE in a chain at heights 0 to 4.
+    // Bones SOL (root), HIPS, BASDOS, MILDOS, TETE in a chain, bone i at (0, i, 0) in its father.
     static SkelBlock Chain() {
         const std::vector<std::string> names = {"SOL", "HIPS", "BASDOS", "MILDOS", "TETE"};
         std::vector<int> parents;
@@ -214,6 +214,7 @@ protected:
         if (skeleton) {
             o->SetType(OBJ_SKIN);
             o->EnableFlag(CREATURE_OBJ_SKELETON);
+            n->EnableFlag(NODE_ANIMATED);
             std::vector<BaseObject_ZHdl> made = LoadRecords({SkelResource(std::string(objectName) + "SKEL", Chain())});
             if (!made.empty()) {
                 Skel = dynamic_cast<Skel_Z*>(made[0].GetPtr());
@@ -236,6 +237,8 @@ protected:
             if (CreaturesMove_G* m = a->GetCreatureMove()) m->InitStateFuncs(StateRig::Funcs());
         Node_ZHdl node(CreatureNode(objectName, skeleton)->GetHandle());
         a->UseNode(node);
+        if (PlayAnim_Z* p = a->GetAnimPlayer())
+            if (!p->GetSkel()) p->SetNode(node);
         a->RegisterWithGame(Game);
         return a;
     }
