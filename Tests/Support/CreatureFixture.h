@@ -31,6 +31,7 @@
 #include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/Skel_Z.h"
+#include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Engine/World/World_Z.h"
@@ -123,6 +124,16 @@ struct CreatureObjects : ObjectsGame_Z {
     static BaseObject_Z* New() { return new CreatureObjects; }
 };
 
+// The system objects the game makes props from: template nodes by name.
+struct CreaturePropDatas : SystemDatas_Z {
+    std::vector<Node_ZHdl> Templates;
+    Node_ZHdl GetObjectByName(const Name_Z& name, s16) override {
+        for (const Node_ZHdl& n : Templates)
+            if (n->GetName() == name) return n;
+        return Node_ZHdl();
+    }
+};
+
 // The skeleton's instance holder: a skin object flagged as a skeleton.
 struct CreatureSkinObject : Object_Z {
     static BaseObject_Z* New() { return new CreatureSkinObject; }
@@ -163,6 +174,7 @@ protected:
         gData.MatrixBuffer = new Mat4x4Buffer_Z;
         gData.AnimationMgr = new AnimationManager_Z;
         gData.WorldMgr = new WorldManager_Z;
+        gData.SystemDatas = Props = new CreaturePropDatas;
         World = c.NewObject(Name_Z("World_Z"), Name_Z("LEVEL"));
         gData.WorldMgr->AddWorld(World);
         scripts = new ABC_ScriptManager;
@@ -186,6 +198,7 @@ protected:
         scripts->Shut();
         delete scripts;
         delete gData.WorldMgr;
+        delete Props;
         delete gData.AnimationMgr;
         delete gData.MatrixBuffer;
         delete gData.ClassMgr;
@@ -242,6 +255,14 @@ protected:
         a->RegisterWithGame(Game);
         return a;
     }
+    // A system object the game can make a prop of.
+    void AddProp(const char* name) {
+        Node_ZHdl n = gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z(name));
+        Object_Z* o = static_cast<Object_Z*>(gData.ClassMgr->NewObject(Name_Z("CreatureSkin"), Name_Z(name)).GetPtr());
+        o->SetType(OBJ_ROTSHAPE);
+        n->SetObject(o);
+        Props->Templates.push_back(n);
+    }
     static CreaturesMove_G* MoveOf(Creatures_G* a) { return a ? a->GetCreatureMove() : nullptr; }
     // One frame of the mover at the fixed step.
     static void Frame(CreaturesMove_G* m) { m->Update(Dt); }
@@ -254,5 +275,6 @@ protected:
     World_ZHdl World;
     Game_ZHdl Game;
     Skel_Z* Skel = nullptr;
+    CreaturePropDatas* Props = nullptr;
     std::vector<PCommand_Z> Pads;
 };
