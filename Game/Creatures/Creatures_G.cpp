@@ -267,16 +267,26 @@ void Creatures_G::SetPointToAvoid(const Vec3f& p, f32 d) {
     HasPointToAvoid = true;
 }
 
+ImpactSound_G Creatures_G::DrawImpactSound(const ConfigSaveStruct_G* options) {
+    ImpactSound_G out;
+    out.Pitch = 0.9f + 0.1f * Random();
+    out.Voice = Random() > 0.5f;
+    if (!out.Voice) return out;
+    out.VoicePitch = 0.9f + 0.1f * Random();
+    if (!options) return out;
+    const f32 e = static_cast<f32>(options->SfxVolume) / 16.0f;
+    const f32 d = static_cast<f32>(options->DialogVolume) / 16.0f;
+    if (e < d && d > 0.0f) out.VoiceVolume = e / d;
+    return out;
+}
+
 void Creatures_G::SetImpactSound() {
+    HVBGameMgr_G* mgr = HVBGameMgr_G::GetCurrent();
+    const ImpactSound_G s = DrawImpactSound(mgr ? &mgr->GetConfig() : nullptr);
     SetSound(SOUND_IMPACT, 15, nullptr, nullptr);
-    SetSoundPitchRatio(SOUND_IMPACT, 0.9f + 0.1f * Random());
-    if (!(Random() > 0.5f)) return;
+    SetSoundPitchRatio(SOUND_IMPACT, s.Pitch);
+    if (!s.Voice) return;
     SetSound(SOUND_IMPACT_VOICE, 15, nullptr, nullptr);
-    SetSoundPitchRatio(SOUND_IMPACT_VOICE, 0.9f + 0.1f * Random());
-    const HVBGameMgr_G* mgr = HVBGameMgr_G::GetCurrent();
-    if (!mgr) return;
-    const ConfigSaveStruct_G& cfg = const_cast<HVBGameMgr_G*>(mgr)->GetConfig();
-    const f32 e = static_cast<f32>(cfg.SfxVolume) / 16.0f;
-    const f32 d = static_cast<f32>(cfg.DialogVolume) / 16.0f;
-    if (e < d && d > 0.0f) SetSoundVolumeFactor(SOUND_IMPACT_VOICE, e / d);
+    SetSoundPitchRatio(SOUND_IMPACT_VOICE, s.VoicePitch);
+    if (s.VoiceVolume >= 0.0f) SetSoundVolumeFactor(SOUND_IMPACT_VOICE, s.VoiceVolume);
 }

@@ -48,6 +48,17 @@ struct ObjectLinked_Z {
 // data, or the first level's of a level-of-detail object); null without one.
 Skel_Z* CreatureSkeleton(const Node_Z* node);
 
+struct ConfigSaveStruct_G;
+
+// The draws of one impact: sound 7's pitch; whether sound 6 plays too, its pitch, and its volume
+// factor (-1: left as it is).
+struct ImpactSound_G {
+    f32 Pitch = 1.0f;
+    bool Voice = false;
+    f32 VoicePitch = 1.0f;
+    f32 VoiceVolume = -1.0f;
+};
+
 class Creatures_G : public BaseAgent_G {
 public:
     ABC_AGENT_CATEGORIES(Creatures_G, BaseAgent_G)
@@ -160,6 +171,9 @@ public:
     // Sound 7 at a pitch in [0.9, 1), and half the time sound 6 too, quieter when the effects are
     // set below the dialogue.
     void SetImpactSound();
+    // The draws SetImpactSound plays, from the engine's generator, with the options' volumes (none:
+    // the volume is left).
+    static ImpactSound_G DrawImpactSound(const ConfigSaveStruct_G* options);
     // Parameter n of the creature: entry (ParamBase + n) mod 16384 of the tuning table.
     f32 GetParameter(s32 n) const;
     CreaturesMove_G* GetCreatureMove() const { return FastMove; }

@@ -7,6 +7,7 @@
 
 #include "Engine/Core/Random_Z.h"
 #include "Engine/Runtime/Language_Z.h"
+#include "Game/Services/HVBGameMgr_G.h"
 #include "Tests/Support/CreatureFixture.h"
 
 namespace {
@@ -268,4 +269,40 @@ TEST_F(Creatures_GTest, TheFirstFrameEntersTheStartingStateThroughInit) {
     EXPECT_FALSE(m->CollisionEnabled);
     Frame(m);
     EXPECT_TRUE(m->CollisionEnabled);
+}
+
+TEST_F(Creatures_GTest, ImpactSoundsDrawTheirPitchesAndTheVoiceVolume) {
+    InitRandom(1234);
+    s32 voices = 0;
+    ConfigSaveStruct_G options;
+    for (s32 i = 0; i < 400; ++i) {
+        const ImpactSound_G s = Creatures_G::DrawImpactSound(&options);
+        EXPECT_GE(s.Pitch, 0.9f);
+        EXPECT_LE(s.Pitch, 1.0f);
+        if (!s.Voice) continue;
+        ++voices;
+        EXPECT_GE(s.VoicePitch, 0.9f);
+        EXPECT_LE(s.VoicePitch, 1.0f);
+    }
+    EXPECT_GT(voices, 150);
+    EXPECT_LT(voices, 250);
+    struct Case {
+        s32 Sfx, Dialog;
+        f32 Volume;
+    };
+    const Case cases[] = {{4, 8, 0.5f}, {8, 8, -1.0f}, {12, 8, -1.0f}, {0, 0, -1.0f}, {0, 16, 0.0f}};
+    for (const Case& c : cases) {
+        options.SfxVolume = c.Sfx;
+        options.DialogVolume = c.Dialog;
+        ImpactSound_G s;
+        for (s32 i = 0; i < 50 && !s.Voice; ++i) s = Creatures_G::DrawImpactSound(&options);
+        ASSERT_TRUE(s.Voice);
+        EXPECT_FLOAT_EQ(s.VoiceVolume, c.Volume) << c.Sfx << " " << c.Dialog;
+    }
+    // Without options the volume is left.
+    ImpactSound_G s;
+    for (s32 i = 0; i < 50 && !s.Voice; ++i) s = Creatures_G::DrawImpactSound(nullptr);
+    EXPECT_EQ(s.VoiceVolume, -1.0f);
+    // Without a sound manager the sounds play nowhere.
+    NewCreature()->SetImpactSound();
 }
