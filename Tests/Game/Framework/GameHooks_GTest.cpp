@@ -12,6 +12,7 @@
 #include "Engine/Runtime/Program/ClassRegistrations_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Camera/CameraGame_G.h"
+#include "Game/Characters/Player_G.h"
 #include "Game/Framework/CameraFly_G.h"
 #include "Game/Framework/GameMovers_G.h"
 #include "Tests/Support/ProgramState.h"
@@ -129,6 +130,10 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         {"IT_LinkObjMove", typeid(IT_LinkObjMove)},
         {"IT_LinkHameconMove", typeid(IT_LinkHameconMove)},
         {"CameraMove_G", typeid(CameraMove_G)},
+        {"CreaturesMove_G", typeid(CreaturesMove_G)},
+        {"FriendsMove_G", typeid(FriendsMove_G)},
+        {"EnemiesMove_G", typeid(FriendsMove_G)},
+        {"PlayerMove_G", typeid(PlayerMove_G)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +142,7 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         EXPECT_EQ(typeid(*h.GetPtr()), c.built);
     }
     // A class still to come gives a null handle.
-    for (const char* name : {"EnemiesMove_G", "PlayerMove_G", "MissionManager_G", "DialogGroup_G"})
+    for (const char* name : {"MissionManager_G", "DialogGroup_G"})
         EXPECT_EQ(Reg().NewObject(name).GetPtr(), nullptr) << name;
 }
 
