@@ -6,6 +6,7 @@
 
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Random_Z.h"
+#include "Engine/Render/InGameDatas_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Runtime/Language_Z.h"
 #include "Engine/Scene/Object_Z.h"
@@ -127,7 +128,7 @@ void Creatures_G::UnRegisterFromGame(Game_ZHdl& game) {
     RemoveFromStaticList();
     DeleteLinkedObjects();
     if (gCreatureHooks.FreeEffectsFrom) gCreatureHooks.FreeEffectsFrom(Node);
-    if (Manipulator_Z* trail = dynamic_cast<Manipulator_Z*>(WeaponTrail.GetPtr())) trail->Deactivate();
+    if (InGameDatas_Z* trail = dynamic_cast<InGameDatas_Z*>(WeaponTrail.GetPtr())) trail->DeactivateDatas();
     MovingAgent_Z::UnRegisterFromGame(game);
 }
 

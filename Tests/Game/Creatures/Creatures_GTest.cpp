@@ -306,3 +306,22 @@ TEST_F(Creatures_GTest, ImpactSoundsDrawTheirPitchesAndTheVoiceVolume) {
     // Without a sound manager the sounds play nowhere.
     NewCreature()->SetImpactSound();
 }
+
+namespace {
+std::vector<std::string> g_EffectCalls;
+}  // namespace
+
+TEST_F(Creatures_GTest, HidingSleepingAndLeavingTheGameEndTheNodesEffects) {
+    g_EffectCalls.clear();
+    gCreatureHooks.KillEffectsOnNode = [](Node_Z* n) { g_EffectCalls.push_back(std::string("kill ") + (n ? "node" : "null")); };
+    gCreatureHooks.FreeEffectsFrom = [](Node_Z* n) { g_EffectCalls.push_back(std::string("free ") + (n ? "node" : "null")); };
+    Creatures_G* a = NewCreature();
+    a->HideCreature();
+    a->UnHideCreature();
+    a->Sleep();
+    a->WakeUp();
+    a->UnRegisterFromGame(Game);
+    const std::vector<std::string> want = {"kill node", "kill node", "free node"};
+    EXPECT_EQ(g_EffectCalls, want);
+    EXPECT_EQ(Creatures_G::GetAgentCount(), 0u);
+}
