@@ -16,11 +16,7 @@ public:
     void Init() override;
     // Links the carried object again at the carrier's position and rotation (least form: nothing).
     virtual void LinkCarrying(const Vec3f&, const Quat&) {}
-    // The tuning values the ground and edge code reads; the game's movers replace them.
-    virtual f32 GetSLidingSlopeAngle() { return 0.5f; }
-    virtual f32 GetSLidingMaxSlopeAngle() { return 0.5f; }
-    virtual f32 GetReflexLimitAngle() { return 0.707f; }
-    virtual f32 GetHCollMinAngle() { return 0.5f; }
+    // The edge values the ledge code reads; the game's movers replace them.
     virtual Vec3f GetCameraDirFromZone() { return Vec3f(0.0f, 0.0f, 0.0f); }
     virtual Vec3f GetCameraPos() { return Vec3f(0.0f, 0.0f, 0.0f); }
     virtual f32 ClingEdgeBack() { return 0.0f; }
@@ -31,8 +27,6 @@ public:
 
     f32 GetObject_Ray_Add_Down() const { return ObjectRayAddDown; }
     void SetObject_Ray_Add_Down(f32 length) { ObjectRayAddDown = length; }
-    void SetLastRot(const Quat& rot) { LastRot = rot; }
-    const Quat& GetLastRot() const { return LastRot; }
 
     // Puts the character on the ground near the position (least form: at the position).
     virtual void SetAtGroundAndRot(const World_ZHdl&, const Vec3f& pos, const Quat& rot, f32, f32) {
@@ -63,12 +57,8 @@ public:
     // The object ray's extra downward length.
     f32 ObjectRayAddDown = 0.1f;
     Vec3f DownDirection{0.0f, -1.0f, 0.0f};
-    Quat LastRot{1, 0, 0, 0};
-    Vec3f LastGroundNormal{0.0f, 1.0f, 0.0f};
     // Filled by the game's creatures, left alone by the mover.
     Vec3f GroundNormalBelow{0.0f, 1.0f, 0.0f};
-    // The mover of the object carried, null when none.
-    ObjectMove_ZHdl CarriedMove;
     u8 FixCameraEnable = 1;
     u8 FocusCameraEnable = 1;
     Node_ZHdl CameraNodeDisable;

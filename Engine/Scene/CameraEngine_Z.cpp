@@ -60,6 +60,7 @@ void CameraEngine_Z::UpdateFX(f32 dt) {
     const f32 yaw = O_Atan2(d.x, d.z);
     const Quat halfTurn(0.0f, 0.0f, 0.0f, 1.0f);
     const Quat rot = halfTurn * Quat(yaw, Vec3f(0.0f, -1.0f, 0.0f));
-    for (s32 i = 0; i < agent->Particles.GetSize(); ++i)
-        if (ParticlesAgent_Z* fx = dynamic_cast<ParticlesAgent_Z*>(agent->Particles[i].GetPtr())) fx->SetPosAndRot(pos, rot);
+    const DynArray_Z<ParticlesAgent_ZHdl, 8, 1, 1, 4>& effects = agent->GetEffects();
+    for (s32 i = 0; i < effects.GetSize(); ++i)
+        if (ParticlesAgent_Z* fx = dynamic_cast<ParticlesAgent_Z*>(effects[i].GetPtr())) fx->SetPosAndRot(pos, rot);
 }

@@ -2,6 +2,8 @@
 #include "Game/Camera/CameraAgent_G.h"
 
 #include "Engine/Agents/LodMove_Z.h"
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 
 namespace {

@@ -19,7 +19,7 @@ public:
     ABC_AGENT_CATEGORIES(CameraAgent_G, CameraAgent_Z)
 
     // The engine's zone camera is not made: Init makes the game camera.
-    CameraAgent_G() { MakeZoneCamera = false; }
+    CameraAgent_G() { AgentFlags &= ~AGENT_FLAG_CAMERA; }
     static BaseObject_Z* NewObject() { return new CameraAgent_G; }
     // The engine agent's class set-up, then the behaviour declared on a temporary instance.
     static void InitClass();

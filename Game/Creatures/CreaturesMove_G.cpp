@@ -166,7 +166,7 @@ void CreaturesMove_G::InitVariables() {
     SetReflexLimitAngle(0.707f);
     Speed = VEC3F_NULL;
     SetLastRot(QUAT_NULL);
-    LastGroundNormal = VEC3F_UP;
+    LastNormal = VEC3F_UP;
     CameraFocus = VEC3F_NULL;
     SetRunForce(VEC3F_NULL);
     ResetStates();
@@ -279,7 +279,7 @@ void CreaturesMove_G::SetMyPosAndRot(const Vec3f& pos, const Quat& rot, bool lin
     q.Normalize();
     FastNode->SetFromWorldTransRot(pos, q);
     FastNode->Update();
-    if (CarriedMove.IsValid()) LinkCarrying(pos, FastNode->GetRotInWorld());
+    if (Carrying.IsValid()) LinkCarrying(pos, FastNode->GetRotInWorld());
     SetMyPos(pos, linked, unused, reset);
 }
 

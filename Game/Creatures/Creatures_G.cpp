@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/Core/Random_Z.h"
 #include "Engine/Render/InGameDatas_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"
@@ -103,17 +104,19 @@ void Creatures_G::RegisterWithGame(Game_ZHdl& game) {
     CachedNode = Node;
     if (IsPlayer()) SetPlayerSoundRanges();
     if (Manipulator_Z* b = BoneManip) b->Activate();
-    // The parameter base: the first index from 10000 on that holds the bits of the object's name.
-    // Compared as bits: the scripts store the ids bit for bit, and an id whose bits form a NaN
-    // would never compare equal as a float.
-    if (const Node_Z* n = Node) {
-        if (const Object_Z* o = n->GetObject()) {
-            const u32 id = o->GetName().ID;
-            for (s32 i = CREATURE_PARAM_BASE; i < PARAMETER_COUNT; ++i) {
-                if (std::bit_cast<u32>(ParameterValues[i]) == id) {
-                    ParamBase = i;
-                    break;
-                }
+    // The parameter base: the first index from 10000 on that holds the bits of the name of the
+    // level-of-detail object the mover drives (else of the node's own object). Compared as bits:
+    // the scripts store the ids bit for bit, and an id whose bits form a NaN would never compare
+    // equal as a float.
+    ObjectThrow_Z* mover = dynamic_cast<ObjectThrow_Z*>(GetMover());
+    const Object_Z* lod = mover ? static_cast<Object_Z*>(mover->GetLodObject()) : nullptr;
+    const Node_Z* own = Node;
+    if (const Object_Z* o = lod ? lod : (own ? own->GetObject() : nullptr)) {
+        const u32 id = o->GetName().ID;
+        for (s32 i = CREATURE_PARAM_BASE; i < PARAMETER_COUNT; ++i) {
+            if (std::bit_cast<u32>(ParameterValues[i]) == id) {
+                ParamBase = i;
+                break;
             }
         }
     }

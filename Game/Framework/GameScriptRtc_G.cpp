@@ -49,7 +49,7 @@ struct RtcLines {
 
 // The cutscene name of a cutscene agent: the name of the cutscene resource it plays.
 Name_Z RtcNameOf(const RtcAgent_Z* agent) {
-    const BaseObject_Z* rtc = agent ? agent->Rtc.GetPtr() : nullptr;
+    const BaseObject_Z* rtc = agent ? agent->GetRtc().GetPtr() : nullptr;
     return rtc ? rtc->GetName() : Name_Z();
 }
 }  // namespace

@@ -187,7 +187,7 @@ void Game_Z::SendMessage(u32 mask, const BaseObject_ZHdl& sender, int message, f
     if (mask & GAME_MSG_RTC)
         for (int i = 0; i < RtcAgents.GetSize(); ++i)
             if (RtcAgent_Z* a = RtcAgents[i])
-                if (a->Player.IsValid() && a->Player->IsActive()) from->Send(message, a, value);
+                if (a->IsPlayerActive()) from->Send(message, a, value);
     if (mask & GAME_MSG_AGENTS)
         for (int i = 0; i < Agents.GetSize(); ++i)
             if (Agent_Z* a = Agents[i]) from->Send(message, a, value);
@@ -203,7 +203,7 @@ void Game_Z::FlushMessage(u32 mask, int message) {
     if (mask & GAME_MSG_RTC)
         for (int i = 0; i < RtcAgents.GetSize(); ++i)
             if (RtcAgent_Z* a = RtcAgents[i])
-                if (a->Player.IsValid() && a->Player->IsActive()) a->FlushMessage(message);
+                if (a->IsPlayerActive()) a->FlushMessage(message);
     if (mask & GAME_MSG_AGENTS)
         for (int i = 0; i < Agents.GetSize(); ++i)
             if (Agent_Z* a = Agents[i]) a->FlushMessage(message);

@@ -164,7 +164,7 @@ s32 GameManager_Z::GetGameFromViewPort(s32 vp) const {
         if (!g) continue;
         for (s32 p = 0; p < g->GetNbPlayers(); ++p) {
             const CameraAgent_Z* c = g->CameraAgents[p];
-            if (c && c->Viewport == vp) return i;
+            if (c && c->GetViewport() == vp) return i;
         }
     }
     return -1;

@@ -50,5 +50,5 @@ bool Game_Z::IsRtcActive(s32 slot) {
     }
     if (slot >= RtcAgents.GetSize()) return false;
     const RtcAgent_Z* a = RtcAgents[slot];
-    return a && a->Player.IsValid() && a->Player->IsActive();
+    return a && a->IsPlayerActive();
 }

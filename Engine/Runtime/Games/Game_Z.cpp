@@ -332,7 +332,7 @@ void Game_Z::RestoreVpCamera(s32 vp) {
 void Game_Z::SuspendVpCamera(s32 vp) {
     for (s32 i = 0; i < PlayerNb; ++i) {
         CameraAgent_Z* c = CameraAgents[i];
-        if (c && c->Viewport == vp) c->Suspend();
+        if (c && c->GetViewport() == vp) c->Suspend();
     }
 }
 

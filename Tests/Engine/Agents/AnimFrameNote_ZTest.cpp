@@ -213,7 +213,8 @@ TEST_F(AnimFrame_ZNoteTest, ParticleMessagesDriveOnlyAParticlesAgentAndModeTwoNe
     EXPECT_EQ(fx->IsPaused(), 1);
     Frame(a, 0.1f);
     EXPECT_EQ(fx->IsPaused(), 0);
-    EXPECT_EQ(fx->Replays, 1);
+    ASSERT_NE(fx->Spray(), nullptr);
+    EXPECT_EQ(fx->Spray()->Replays, 1);
     // Mode 2: dropped unless an element has emitter flag 1.
     gData.AnimationMgr->SetMsgMode(ANIM_MSGMODE_EMITTER_PARTICLES);
     Frame(a, 0.1f);

@@ -44,6 +44,7 @@ struct RecRtcAgent : RtcAgent_Z {
         return n;
     }
     std::vector<Got> Calls;
+    s32 Ends = 0;
 };
 
 // A world whose ground probes are recorded and answered as set.

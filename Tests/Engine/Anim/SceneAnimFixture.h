@@ -9,6 +9,7 @@
 
 #include "Engine/Agents/AnimatedAgent_Z.h"
 #include "Engine/Agents/ParticlesAgent_Z.h"
+#include "Engine/Anim/SuperSpray_Z.h"
 #include "Engine/Anim/AnimFrame_Z.h"
 #include "Engine/Anim/Particles_Z.h"
 #include "Engine/Core/HandleManager_Z.h"
@@ -45,8 +46,19 @@ struct SoundLog : SoundManager_Z {
     }
 };
 
+// A particle player whose replays are counted (made for the particles agents as "SuperSpray_Z").
+struct CountingSpray : SuperSpray_Z {
+    static BaseObject_Z* New() { return new CountingSpray; }
+    void Replay() override {
+        ++Replays;
+        SuperSpray_Z::Replay();
+    }
+    s32 Replays = 0;
+};
+
 // A particles agent whose resets are counted.
 struct CountingParticlesAgent : ParticlesAgent_Z {
+    CountingSpray* Spray() const { return dynamic_cast<CountingSpray*>(GetPlayer().GetPtr()); }
     static BaseObject_Z* New() { return new CountingParticlesAgent; }
     void Reset() override { ++Resets; }
     s32 Resets = 0;
@@ -86,6 +98,7 @@ protected:
         c.RegisterClass("Particles_Z", "Object_Z", Particles_Z::NewObject);
         c.RegisterClass("Sound_Z", "ResourceObject_Z", Sound_Z::NewObject);
         c.RegisterClass("Agent_Z", "ABC_Agent", nullptr);
+        c.RegisterClass("SuperSpray_Z", "PlayParticles_Z", CountingSpray::New);
         c.RegisterClass("ParticlesAgent_Z", "Agent_Z", CountingParticlesAgent::New);
         c.RegisterClass("AnimatedMsgAgent_Z", "Agent_Z", AnimatedMsgAgent_Z::NewObject);
         c.RegisterClass("AnimatedAgent_Z", "AnimatedMsgAgent_Z", AnimatedAgent_Z::NewObject);

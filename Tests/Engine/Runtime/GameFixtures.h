@@ -12,6 +12,7 @@
 #include "Engine/Anim/RtcPlayer_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Render/Renderer_Z.h"
+#include "Engine/Scene/CameraEngineZone_Z.h"
 #include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
@@ -189,6 +190,7 @@ protected:
         c.RegisterClass("LodAgent_Z", "Agent_Z", RecLod::New);
         c.RegisterClass("RtcAgent_Z", "Agent_Z", RecRtc::New);
         c.RegisterClass("RtcPlayer_Z", "BaseObject_Z", RtcPlayer_Z::NewObject);
+        c.RegisterClass("CameraEngineZone_Z", "BaseObject_Z", CameraEngineZone_Z::NewObject);
         c.RegisterClass("Hero", "LodAgent_Z", MovingPlayer::New);
         c.RegisterClass("CameraOccluder_Z", "BaseObject_Z", CameraOccluder_Z::NewObject);
         c.RegisterClass("CameraStream_Z", "BaseObject_Z", CameraStream_Z::NewObject);
@@ -233,6 +235,12 @@ protected:
     Game_Z* GameOf(const World_ZHdl& w) { return mgr->GetGame(mgr->GetGameIdByWorld(w)); }
     s32 Collections() const { return static_cast<CountingClasses*>(gData.ClassMgr)->Collections; }
     template <class T> T* As(const BaseObject_ZHdl& h) { return dynamic_cast<T*>(h.GetPtr()); }
+    // The mover the camera of a player slot follows (null handle without a camera engine).
+    LodMove_ZHdl CameraMover(Game_Z* g, s32 slot) {
+        CameraAgent_Z* cam = g->CameraAgents[slot];
+        CameraEngine_Z* engine = cam ? dynamic_cast<CameraEngine_Z*>(cam->GetCameraManipulator(-1).GetPtr()) : nullptr;
+        return engine ? engine->GetLodMove() : LodMove_ZHdl();
+    }
 
     RecScript script;
     TemplateDatas datas;

@@ -229,7 +229,7 @@ TEST_F(GameManager_ZTest, CutsceneAndSubWorldCommands) {
     RecRtc* r0 = As<RecRtc>(g->RtcAgents[0]);
     ASSERT_NE(r0, nullptr);
     EXPECT_TRUE(Run("PlayRTC A 1"));
-    EXPECT_EQ(r0->StartedVp, 0);
+    EXPECT_EQ(r0->GetViewport(), 0);
     gData.ClassMgr->SetBigFileMode(false, true);
     EXPECT_FALSE(Run("PlayRTC A 1"));
     gData.ClassMgr->SetBigFileMode(false, false);

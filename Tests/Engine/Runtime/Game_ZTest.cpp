@@ -75,7 +75,7 @@ TEST_F(Game_ZTest, PlayerThreeIsPlacedAtItsPlotFacingTheStart) {
     EXPECT_EQ(m->Agent, a->GetHandle());
     EXPECT_EQ(m->Node, a->GetNode());
     EXPECT_EQ(m->CameraAgent, g->CameraAgents[2]);
-    EXPECT_EQ(g->CameraAgents[2]->Move, g->PlayerMoves[2]);
+    EXPECT_EQ(CameraMover(g, 2), g->PlayerMoves[2]);
     const Vec3f p = a->GetNode()->GetWorldTranslation();
     EXPECT_FLOAT_EQ(p.x, 1.0f);
     EXPECT_NEAR(p.y, 2.05f, 1e-6);
@@ -109,7 +109,7 @@ TEST_F(Game_ZTest, StartBaseSuffixAndTheFallbackPlayer) {
     EXPECT_FALSE(a->GetPlayAnim().IsValid());
     ASSERT_NE(dynamic_cast<LodMove_Z*>(a->GetObjectMove().GetPtr()), nullptr);
     EXPECT_EQ(g->PlayerMoves[1], a->GetObjectMove());
-    EXPECT_EQ(g->CameraAgents[1]->Move, g->PlayerMoves[1]);
+    EXPECT_EQ(CameraMover(g, 1), g->PlayerMoves[1]);
     EXPECT_EQ(g->PlayerMoves[1]->Node, a->GetNode());
     // The mover placed it at its plot facing the start behind it.
     EXPECT_NEAR(std::fabs(a->GetNode()->GetRotInWorld().y), 1.0f, 1e-3);
@@ -312,23 +312,23 @@ TEST_F(Game_ZTest, CutsceneSlotsViewportsAndMessage43) {
     g->SetRtc(0, Rtc_ZHdl(), Name_Z("RtcAgent_Z"));
     RecRtc* r = As<RecRtc>(g->RtcAgents[0]);
     ASSERT_NE(r, nullptr);
-    r->Player = gData.ClassMgr->NewObject("RtcPlayer_Z");
+    ASSERT_TRUE(r->GetPlayer().IsValid());  // made by its Init
     // Off screen, vp -1: viewport 0.
     g->StartRtc(0, -1);
-    EXPECT_EQ(r->StartedVp, 0);
+    EXPECT_EQ(r->GetViewport(), 0);
     EXPECT_TRUE(g->IsRtcActive(0));
     EXPECT_TRUE(g->IsRtcActive(-1));
     EXPECT_FALSE(g->TryToSuspend());
     RecLod* p = As<RecLod>(g->PlayerAgents[0]);
     ASSERT_EQ(p->Count(43), 1);
     EXPECT_EQ(p->Msgs().back().Sender, r->GetHandle().GetValue());
-    r->Player->Deactivate();
+    r->GetPlayer()->Deactivate();
     mgr->ActivateGame(0, 1);
     mgr->ActivateGame(1, 2);  // first viewport 1
     g->StartRtc(0, -1);
-    EXPECT_EQ(r->StartedVp, 1);
+    EXPECT_EQ(r->GetViewport(), 1);
     g->StartRtc(0, 1);
-    EXPECT_EQ(r->StartedVp, 2);
+    EXPECT_EQ(r->GetViewport(), 2);
     EXPECT_FLOAT_EQ(p->Msgs().back().Value, 2.0f);
     // Slots outside the array act as empty.
     g->StartRtc(5, 0);

@@ -51,7 +51,7 @@ protected:
             Node_Z* fxNode = NewNode("FXNODE");
             Node_ZHdl fxHdl = H(fxNode);
             f->UseNode(fxHdl);
-            agent->Particles.Add(Agent_ZHdl(f->GetHandle()));
+            agent->GetEffects().Add(ParticlesAgent_ZHdl(f->GetHandle()));
             fx.push_back(f);
         }
         Show(node);

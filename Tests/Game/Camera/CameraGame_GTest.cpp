@@ -287,7 +287,7 @@ TEST_F(CameraGameTest, TheAgentMakesTheGameCamera) {
     c.RegisterClass("CameraAgent_Z", "ABC_Agent", CameraAgent_Z::NewObject);
     c.RegisterClass("CameraAgent_G", "CameraAgent_Z", CameraAgent_G::NewObject);
     CameraAgent_G* agent = static_cast<CameraAgent_G*>(c.NewObject(Name_Z("CameraAgent_G"), Name_Z("CAMAGENT")).GetPtr());
-    EXPECT_FALSE(agent->MakeZoneCamera);
+    EXPECT_EQ(agent->ScriptFlags() & AGENT_FLAG_CAMERA, 0u);
     agent->Init();
     CameraMove_G* cam = dynamic_cast<CameraMove_G*>(agent->GetCameraManipulator(-1).GetPtr());
     ASSERT_NE(cam, nullptr);

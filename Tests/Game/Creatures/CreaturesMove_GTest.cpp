@@ -59,7 +59,7 @@ TEST_F(CreaturesMove_GTest, EveryFieldTakesItsDefault) {
         {"FramePos", [](auto& c) { return c.FramePos == Vec3f(10000, 10000, 10000); }},
         {"speeds", [](auto& c) { return c.TotalSpeed == VEC3F_NULL && c.RunForce == VEC3F_NULL && c.Speed == VEC3F_NULL; }},
         {"LockBone", [](auto& c) { return c.LockBone == -1; }},
-        {"mover", [](auto& c) { return c.LastGroundNormal == VEC3F_UP && c.CameraFocus == VEC3F_NULL; }},
+        {"mover", [](auto& c) { return c.LastNormal == VEC3F_UP && c.CameraFocus == VEC3F_NULL; }},
     };
     for (const Check& c : checks) EXPECT_TRUE(c.Holds(*m)) << c.Name;
 }
@@ -204,7 +204,9 @@ TEST_F(CreaturesMove_GTest, MissionHandOverByKindAndState) {
             else m->StartMissionNonInteractiveState(true, true, true, true);
             EXPECT_EQ(m->CurrentState, interactive ? c.Interactive : c.NonInteractive) << interactive;
             EXPECT_FALSE(a->GetNode()->GetFlag() & NODE_HIDDEN);
-            if (!interactive) EXPECT_EQ(g_Drops, c.Drops);
+            if (!interactive) {
+                EXPECT_EQ(g_Drops, c.Drops);
+            }
         }
     }
     // A playable player's stack is emptied.

@@ -62,7 +62,7 @@ protected:
     // A cutscene agent of the world's game already playing the cutscene named rtc.
     void Hold(const char* rtc) {
         RtcAgent_ZHdl agent(gData.ClassMgr->NewObject(Name_Z("RtcAgent_Z")));
-        agent->Rtc = Rtc_ZHdl(NewNode(rtc));
+        agent->SetRtc(Rtc_ZHdl(NewNode(rtc)));
         GameOf(world)->RtcAgents.Add(agent);
     }
 
