@@ -16,7 +16,8 @@ public:
     void Init() override;
     // Links the carried object again at the carrier's position and rotation (least form: nothing).
     virtual void LinkCarrying(const Vec3f&, const Quat&) {}
-    // The edge values the ledge code reads; the game's movers replace them.
+    // The camera's zone direction and position, and the edge values the ledge code reads; the
+    // game's movers replace them.
     virtual Vec3f GetCameraDirFromZone() { return Vec3f(0.0f, 0.0f, 0.0f); }
     virtual Vec3f GetCameraPos() { return Vec3f(0.0f, 0.0f, 0.0f); }
     virtual f32 ClingEdgeBack() { return 0.0f; }
