@@ -4,9 +4,30 @@
 
 #include "Engine/Agents/ObjectThrow_Z.h"
 
+// What the character mover's Init switches on in the low flag word.
+constexpr u64 LOD_MOVE_INIT_FLAGS = 0x30400004ull;
+
 class LodMove_Z : public ObjectThrow_Z {
 public:
     static BaseObject_Z* NewObject() { return new LodMove_Z; }
+
+    // The thrown-object mover's Init, the flags LOD_MOVE_INIT_FLAGS, the standard bone ids 17, 5
+    // and 6, the object ray's extra downward length 0.1, both camera enables on, down = world down.
+    void Init() override;
+    // Links the carried object again at the carrier's position and rotation (least form: nothing).
+    virtual void LinkCarrying(const Vec3f&, const Quat&) {}
+    // The camera's zone direction and position, and the edge values the ledge code reads; the
+    // game's movers replace them.
+    virtual Vec3f GetCameraDirFromZone() { return Vec3f(0.0f, 0.0f, 0.0f); }
+    virtual Vec3f GetCameraPos() { return Vec3f(0.0f, 0.0f, 0.0f); }
+    virtual f32 ClingEdgeBack() { return 0.0f; }
+    virtual f32 ClingEdgeAddY() { return 0.0f; }
+    virtual f32 ClingEdgeRayAdd() { return 0.0f; }
+    virtual f32 ClingEdgeLandDist() { return 0.0f; }
+    virtual f32 ClingEdgeLenMin() { return 0.0f; }
+
+    f32 GetObject_Ray_Add_Down() const { return ObjectRayAddDown; }
+    void SetObject_Ray_Add_Down(f32 length) { ObjectRayAddDown = length; }
 
     // Puts the character on the ground near the position (least form: at the position).
     virtual void SetAtGroundAndRot(const World_ZHdl&, const Vec3f& pos, const Quat& rot, f32, f32) {
@@ -32,6 +53,13 @@ public:
     virtual void SetCameraDirFromZone(Vec3f&) {}
     virtual void SetCameraPos(Vec3f&) {}
 
+    // The three standard bone ids (the last two: the bones of the ledge-cling test).
+    s32 StdBoneId[3] = {17, 5, 6};
+    // The object ray's extra downward length.
+    f32 ObjectRayAddDown = 0.1f;
+    Vec3f DownDirection{0.0f, -1.0f, 0.0f};
+    // Filled by the game's creatures, left alone by the mover.
+    Vec3f GroundNormalBelow{0.0f, 1.0f, 0.0f};
     u8 FixCameraEnable = 1;
     u8 FocusCameraEnable = 1;
     Node_ZHdl CameraNodeDisable;

@@ -9,6 +9,8 @@
 #include "Engine/Render/InGameDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Camera/CameraGame_G.h"
+#include "Game/Characters/Player_G.h"
+#include "Game/Creatures/CreaturesBoneManip.h"
 #include "Game/Framework/CameraFly_G.h"
 #include "Game/Framework/DialogGroup_G.h"
 #include "Game/Framework/LevelManipulator_G.h"
@@ -34,10 +36,10 @@ struct GameClassRow_G {
 const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     // The game's free camera stands for the user camera until the game camera has its own.
     {"CameraUser_Z", "Manipulator_Z", &CameraFly_G::NewObject},
-    {"PlayerMove_G", "FriendsMove_G", nullptr},
-    {"CreaturesMove_G", "LodMove_Z", nullptr},
-    {"FriendsMove_G", "CreaturesMove_G", nullptr},
-    {"EnemiesMove_G", "FriendsMove_G", nullptr},  // builds a FriendsMove_G
+    {"PlayerMove_G", "FriendsMove_G", &PlayerMove_G::NewObject},
+    {"CreaturesMove_G", "LodMove_Z", &CreaturesMove_G::NewObject},
+    {"FriendsMove_G", "CreaturesMove_G", &FriendsMove_G::NewObject},
+    {"EnemiesMove_G", "FriendsMove_G", &FriendsMove_G::NewObject},  // builds a FriendsMove_G
     {"CameraMove_G", "CameraEngineZone", &CameraMove_G::NewObject},
     {"PhysicObj_G", "LodMove_Z", &PhysicObj_G::NewObject},
     {"IT_BallMove_G", "PhysicObj_G", nullptr},
@@ -84,7 +86,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"IT_CarryingMove", "ObjectThrow_Z", nullptr},
     {"InGameFX_G", "ManipulatorSceneDraw_Z", nullptr},
     {"PersoLight_G", "Manipulator", nullptr},
-    {"CreaturesBoneManip", "Manipulator", nullptr},
+    {"CreaturesBoneManip", "Manipulator", &CreaturesBoneManip::NewObject},
     {"IT_BreakMove", "Manipulator", nullptr},
     {"MissionManager_G", "Manipulator", nullptr},
     {"CreaturesGroupMove_G", "ObjectMove_Z", nullptr},

@@ -9,6 +9,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Camera/CameraAgent_G.h"
+#include "Game/Characters/Player_G.h"
 
 namespace {
 struct GameScriptClassRow_G {
@@ -21,7 +22,7 @@ struct GameScriptClassRow_G {
 };
 
 const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
-    {"BaseAgent_G", "LodAgent_Z"},
+    {"BaseAgent_G", "LodAgent_Z", &BaseAgent_G::InitClass, &BaseAgent_G::CategoryTable, &BaseAgent_G::NewObject},
     {"IT_DYNOBJ_G", "IT_DYNBASE_G"},
     {"IT_DYNBASE_G", "BaseAgent_G"},
     {"IT_BALL", "IT_DYNBASE_G"},
@@ -31,10 +32,10 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"IT_FISH_G", "MovingAgent_Z"},
     {"IT_LinkObj", "IT_DYNBASE_G"},
     {"IT_LinkHamecon", "IT_DYNBASE_G"},
-    {"Creatures_G", "BaseAgent_G"},
-    {"Friends_G", "Creatures_G"},
-    {"Enemies_G", "Friends_G"},
-    {"Player_G", "Friends_G"},
+    {"Creatures_G", "BaseAgent_G", &Creatures_G::InitClass, &Creatures_G::CategoryTable, &Creatures_G::NewObject},
+    {"Friends_G", "Creatures_G", &Friends_G::InitClass, &Friends_G::CategoryTable, &Friends_G::NewObject},
+    {"Enemies_G", "Friends_G", &Enemies_G::InitClass, &Enemies_G::CategoryTable, &Enemies_G::NewObject},
+    {"Player_G", "Friends_G", &Player_G::InitClass, &Player_G::CategoryTable, &Player_G::NewObject},
     {"P_KAVO", "Player_G"},
     {"P_LYSA_M", "P_KAVO"},
     {"P_OTTAK", "P_KAVO"},

@@ -12,6 +12,7 @@
 #include "Engine/Runtime/Program/ClassRegistrations_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Camera/CameraGame_G.h"
+#include "Game/Characters/Player_G.h"
 #include "Game/Framework/CameraFly_G.h"
 #include "Game/Framework/DialogGroup_G.h"
 #include "Game/Framework/GameMovers_G.h"
@@ -140,6 +141,10 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         {"LogicLevel_G", typeid(LogicLevel_G)},
         {"LevelManipulator_G", typeid(LevelManipulator_G)},
         {"DialogGroup_G", typeid(DialogGroup_G)},
+        {"CreaturesMove_G", typeid(CreaturesMove_G)},
+        {"FriendsMove_G", typeid(FriendsMove_G)},
+        {"EnemiesMove_G", typeid(FriendsMove_G)},
+        {"PlayerMove_G", typeid(PlayerMove_G)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +153,7 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         EXPECT_EQ(typeid(*h.GetPtr()), c.built);
     }
     // A class still to come gives a null handle.
-    for (const char* name : {"EnemiesMove_G", "PlayerMove_G", "MissionManager_G", "MusicManager_G"})
+    for (const char* name : {"MissionManager_G", "MusicManager_G"})
         EXPECT_EQ(Reg().NewObject(name).GetPtr(), nullptr) << name;
 }
 

@@ -1,0 +1,69 @@
+// Creatures_G: the creature's behaviours. Each is declared public in category 0; their messages'
+// handling comes with the creature's animation, contact, cutscene, teleport and particle code, so
+// for now each answers the protocol's fixed codes and lets its steps pass without acting.
+#include "Game/Creatures/Creatures_G.h"
+
+namespace {
+void DeclareDefault(ABC_Behavior* bhv) { bhv->AddPublicCategory(CAT_DEFAULT, "cat_default"); }
+// A step that waits: no condition holds, nothing is done.
+int Waiting(int code) { return code >= BHV_CONDITION ? 0 : BHV_DEFAULT; }
+}  // namespace
+
+void Creatures_G::InitClass() {
+    BaseAgent_G::InitClass();
+    Creatures_G temp;
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(Creatures_G::AnimChange));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(Creatures_G::Contact));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(Creatures_G::NoteTrackSample));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(Creatures_G::CheckRtcScriptMessage));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(Creatures_G::ExecuteTeleportZone));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(Creatures_G::EnterTeleportZone));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(Creatures_G::FX_WeaponBlur));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(Creatures_G::CheckFootOnGround));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(Creatures_G::CheckFootPrintOnGround));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(Creatures_G::CheckStartMission));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(Creatures_G::ParticlesEfx));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(Creatures_G::ParticlesEfxPause));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(Creatures_G::ParticlesEfxReset));
+    temp.GetCategoriesKeptOnReset().Flush();
+}
+
+int Creatures_G::AnimChange(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::AnimChange), DeclareDefault, Waiting);
+}
+int Creatures_G::Contact(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::Contact), DeclareDefault, Waiting);
+}
+int Creatures_G::NoteTrackSample(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::NoteTrackSample), DeclareDefault, Waiting);
+}
+int Creatures_G::CheckRtcScriptMessage(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::CheckRtcScriptMessage), DeclareDefault, Waiting);
+}
+int Creatures_G::ExecuteTeleportZone(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::ExecuteTeleportZone), DeclareDefault, Waiting);
+}
+int Creatures_G::EnterTeleportZone(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::EnterTeleportZone), DeclareDefault, Waiting);
+}
+int Creatures_G::FX_WeaponBlur(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::FX_WeaponBlur), DeclareDefault, Waiting);
+}
+int Creatures_G::CheckFootOnGround(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::CheckFootOnGround), DeclareDefault, Waiting);
+}
+int Creatures_G::CheckFootPrintOnGround(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::CheckFootPrintOnGround), DeclareDefault, Waiting);
+}
+int Creatures_G::CheckStartMission(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::CheckStartMission), DeclareDefault, Waiting);
+}
+int Creatures_G::ParticlesEfx(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::ParticlesEfx), DeclareDefault, Waiting);
+}
+int Creatures_G::ParticlesEfxPause(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::ParticlesEfxPause), DeclareDefault, Waiting);
+}
+int Creatures_G::ParticlesEfxReset(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::ParticlesEfxReset), DeclareDefault, Waiting);
+}

@@ -1,0 +1,18 @@
+// CreaturesBoneManip: the manipulator that turns a creature's head, pelvis and bones. (Least form:
+// its owner; the orientation code completes it.) Main thread only.
+#pragma once
+
+#include "Engine/Runtime/Manipulator_Z.h"
+
+class Creatures_G;
+
+class CreaturesBoneManip : public Manipulator_Z {
+public:
+    static BaseObject_Z* NewObject() { return new CreaturesBoneManip; }
+    void Update(f32) override {}
+    void SetOwner(Creatures_G* owner) { Owner = owner; }
+    Creatures_G* GetOwner() const { return Owner; }
+
+private:
+    Creatures_G* Owner = nullptr;
+};

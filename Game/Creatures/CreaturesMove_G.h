@@ -1,0 +1,361 @@
+// CreaturesMove_G: the movement manipulator of every animated character (the player's rats,
+// friends, enemies, humans). Its agent, Creatures_G, creates it and binds it to the character's
+// node; the manipulator manager then updates it once a frame. It holds everything the movement
+// needs between frames: the state machine over the 147 MOVE_STATES with its dispatcher, the frame's
+// virtual pad and the AI command stack, speeds and forces, the results of the last collision pass,
+// and the work fields the state functions and the state tools share (each family of states gives
+// them its own meaning; the fields below only fix their names, order, types and defaults).
+//
+// Code by concern: CreaturesMove_G.cpp (life cycle, fast pointers, placements, speeds, collision
+// switches, mission hand-over, tuning, camera and bones), CreaturesMoveStates_G.cpp (the state
+// requests, the dispatcher and the shared state-function tables), CreaturesMoveCommand_G.cpp (the
+// command stack). The state functions share the tables: one interned copy for every creature that
+// uses the same functions. Main thread only. Agent and node are reached through the fast pointers,
+// refreshed (UpdateFastPtrs) before use; without either, every operation that needs it does nothing.
+#pragma once
+
+#include "Engine/Agents/LodMove_Z.h"
+#include "Engine/Core/Quat.h"
+#include "Game/Creatures/DialogGroupHdl_G.h"
+#include "Game/Creatures/MoveStates_G.h"
+#include "Game/Creatures/PCommand_Z.h"
+
+class Creatures_G;
+class LightVolumeAgent_G;
+
+DECLARE_HDL_Z(CreaturesMove_G, LodMove_ZHdl);
+
+// The object flag of a node's object that is a skeleton.
+constexpr u32 CREATURE_OBJ_SKELETON = 0x100000;
+// The instance-data flag of the skeleton budget (the frame marks a skeleton it does not draw).
+constexpr u32 CREATURE_ODATA_SKEL_BUDGET = 0x2;
+// The low movement bits InitVariables switches on: the three world collisions, the depth probe and
+// the collectables.
+constexpr u64 CREATURE_MOVE_FLAGS = 0x400ull | 0x800ull | 0x1000ull | 0x40000ull | 0x80000ull;
+// The manipulator group creatures run in.
+constexpr s32 CREATURE_GROUP = 8;
+// The lowest vertical speed a creature takes.
+constexpr f32 CREATURE_MIN_VERTICAL_SPEED = -4.0f;
+// The mission type of a chase.
+constexpr s32 MISSION_TYPE_CHASE = 8;
+
+// A shared state-function table: the 147 functions and the number of creatures using it.
+struct StateFuncSharedTab {
+    StateFunc_G Funcs[MOVE_STATE_COUNT];
+    s32 Count;
+};
+
+class CreaturesMove_G : public LodMove_Z {
+public:
+    static BaseObject_Z* NewObject() { return new CreaturesMove_G; }
+    // Handles null, the command stack empty, the pad neutral, no state table.
+    CreaturesMove_G();
+    // Releases the state table, frees the command stack.
+    ~CreaturesMove_G() override;
+
+    // ---- replaced operations ----
+    void Init() override;
+    bool MarkHandles() override;
+    void Reset() override;
+    void ActionOnActivate() override;
+    void ActionOnDeactivate() override {}
+    // The frame (least form: the state dispatcher with the AI pad; the frame update completes it).
+    void Update(f32 dt) override;
+    using LodMove_Z::Update;
+    void ResetPosAndRot(const Vec3f& pos, const Quat& rot) override;
+    // The mover's own restore with index 0: the index is ignored.
+    void RestoreCollision(SeadZone_Z& zone, s32 index) override;
+    f32 GetDepthAdd() override { return 0.1f; }
+    f32 GetDepthOrigin() override { return DepthOrigin; }
+    void SetDepthValue(f32 v) override { DepthValue = v; }
+    void SetDepthOrigin(f32 v) override { DepthOrigin = v; }
+    f32 GetSLidingSlopeAngle() override { return 0.5f; }
+    f32 GetSLidingMaxSlopeAngle() override { return 0.5f; }
+    f32 GetReflexLimitAngle() override { return ReflexLimitAngle; }
+    f32 GetHCollMinAngle() override { return 0.5f; }
+    void SetCameraDirFromZone(Vec3f&) override {}
+    void SetCameraPos(Vec3f&) override {}
+    Vec3f GetCameraDirFromZone() override { return VEC3F_NULL; }
+    Vec3f GetCameraPos() override { return VEC3F_NULL; }
+    // Tuning parameters 212, 213 and 214 of the creature's parameter base; AddY is -0.02.
+    f32 ClingEdgeBack() override;
+    f32 ClingEdgeAddY() override { return -0.02f; }
+    f32 ClingEdgeRayAdd() override;
+    f32 ClingEdgeLandDist() override;
+
+    // ---- added operations ----
+    // Fills the frame's pad: the AI command stack here; the player's mover reads its controllers.
+    virtual void GetCurrentCommand(f32 dt, PCommand_Z& pad);
+    virtual f32 GetRunSpeed();
+    // The run speed times parameter 110 while a chase mission runs, else times parameter 109.
+    virtual f32 GetDashSpeed();
+    virtual void SetReflexLimitAngle(f32 angle) { ReflexLimitAngle = angle; }
+
+    // ---- life cycle ----
+    // Every field to its default, the creature movement bits on, the mover's speed, last rotation,
+    // ground normal and camera focus reset, the states reset, the command stack restarted.
+    void InitVariables();
+
+    // ---- cached pointers and flags ----
+    void UpdateFastPtrs();
+    bool GetIsPlayerFlag();
+    // -1 for a non-player, else the player agent's id.
+    s32 GetPlayerId();
+    bool GetIsSkelFlag();
+
+    // ---- the state machine (CreaturesMoveStates_G.cpp) ----
+    MOVE_STATES GetCurrentState() const { return CurrentState; }
+    // Takes effect at the next dispatcher pass; validates nothing.
+    void SetCurrentState(MOVE_STATES s) { CurrentState = s; }
+    // As SetCurrentState, unless the current state is protected (STATE_FLAG_PROTECTED).
+    void SetExtCurrentState(MOVE_STATES s);
+    // A switch from outside that re-enters s even when it is current; drops a carried object and
+    // resets the rope and point-jump values.
+    void ForceCurrentState(MOVE_STATES s);
+    void ResetStates();
+    // Interns the table's own functions.
+    void InitStateFuncs() { InitStateFuncs(DefaultStateFuncs()); }
+    // Interns a set of 147 functions (equal sets share one entry).
+    void InitStateFuncs(const StateFunc_G* funcs);
+    // The dispatcher: at most nine passes of leaving and entering, then the time step.
+    void ManageStates(f32 dt, PCommand_Z& pad);
+    // The number of distinct shared tables, and the count of the one a creature uses (0 without).
+    static s32 GetSharedStateTableCount();
+    s32 GetStateTableUsers() const;
+
+    // ---- the command stack (CreaturesMoveCommand_G.cpp) ----
+    // Runs the stack into the pad; false when it is empty or exhausted (the pad left as it was).
+    bool GetMachineCommand(f32 dt, PCommand_Z& pad);
+    void PCom_AddCommand(bool clear, PCom_Z& command);
+    // Empties the stack (its storage kept).
+    void ResetCommandStack();
+    // Runs the stack again from its first command; the records stay.
+    void ReStartCommandStack();
+
+    // ---- positioning ----
+    // Each cancels a pending future placement first.
+    void SetMyPos(const Vec3f& pos, bool linked, bool unused, bool reset);
+    void SetMyPosAndRot(const Vec3f& pos, const Quat& rot, bool linked, bool unused, bool reset);
+    void SetMyPositionToFaceNow(const Vec3f& target, bool linked, bool unused);
+    // Placed now, and imposed again at the next collision pass.
+    void SetMyFuturePos(const Vec3f& pos, bool reset);
+    void SetMyFuturePosAndRot(const Vec3f& pos, const Quat& rot, bool reset);
+    // Players only: at the player's checkpoint, and the mission manager told.
+    void SetMyFuturePosAndRotToCheckPoint();
+
+    // ---- speeds ----
+    void SetRunForce(const Vec3f& v);
+    // The vertical part raised to at least CREATURE_MIN_VERTICAL_SPEED.
+    void SetTotalSpeed(const Vec3f& v);
+    void SetEffectiveSpeed(const Vec3f& v);
+    void SetNormalizedTotalSpeed(const Vec3f& v) { NormalizedTotalSpeed = v; }
+    void SetPositionToFace(const Vec3f& p);
+    void ClearPositionToFace() { HasPositionToFace = false; }
+    // The computed run speed (least form: parameter base + 100, cached).
+    void GetComputeRunSpeed();
+
+    // ---- collision ----
+    // Off until the creature's next frame.
+    void CollisionOff();
+    void CollisionOn();
+
+    // ---- mission hand-over ----
+    void StartMissionInteractiveState(bool);
+    void StartMissionNonInteractiveState(bool, bool, bool, bool);
+
+    // ---- death and fire ----
+    void SetDead(bool dead) { Dead = dead; }
+    // A burning player's fire is put out with its stop effect, once; then the time is stored.
+    void SetFireRunTime(f32 t);
+
+    // ---- tuning ----
+    f32 GetGroundStickyness() { return 1.0f; }
+    f32 GetGroundGrip() { return 1.0f; }
+    f32 GetDepthValue() const { return DepthValue; }
+    // Parameter n of the creature: entry (ParamBase + n) mod 16384 of the tuning table.
+    f32 GetParameter(s32 n);
+
+    // ---- camera and bones ----
+    // The world position of the camera of the first player's viewport in the creature's game; the
+    // null vector without one.
+    const Vec3f& GetCameraPosition();
+    // The bone's position in the world, the null vector for a bad index or no skeleton.
+    Vec3f GetBoneOrgPosInWorld(s32 bone);
+    // The bone's rest rotation in the shared reference skeleton, QUAT_NULL when missing.
+    Quat GetBoneOrgRotLocal(s32 bone);
+
+    // Subclasses unhide extra meshes after a reset; nothing here.
+    virtual void UnHideNeededMesh() {}
+    void StartDebugJumpLength();
+    // The speed boost and blinking (the player extras complete them): both switched off.
+    void StopSpeeded() { Speeded = false; SpeededTime = 0.0f; }
+    void StopFlashing() { Flashing = false; FlashVisible = true; FlashTime = 0.0f; }
+    // The watched total speed.
+    void SetWatchTotalSpeed(const Vec3f& v) { WatchTotalSpeed = v; }
+
+    // ---- the fields, in order ----
+    const StateFuncSharedTab* StateFuncs = nullptr;
+    f32 TimeSinceState[MOVE_STATE_COUNT];
+    MOVE_STATES CurrentState = INIT;
+    MOVE_STATES PreviousState = INVALIDSTATE;
+    MOVE_STATES RunningState = INVALIDSTATE;
+    bool StateFirstFrame = false;
+    bool StateLeaving = false;
+    f32 TimeInState = 0.0f;
+    f32 StateWorkTime = 0.0f;
+    f32 StateWorkTimer1 = 0.0f, StateWorkTimer2 = 0.0f;
+    Vec3f StateWorkVec1{0, 0, 0}, StateWorkVec2{0, 0, 0};
+    bool StateWorkFlag = false;
+    f32 StateWorkValue1 = 0.0f;
+    f32 StateWorkValue2 = 0.0f;
+    Node_ZHdl StateWorkNode;
+    s32 StateWorkInt = 0;
+    Creatures_G* FastAgent = nullptr;
+    Node_Z* FastNode = nullptr;
+    DynArray_Z<PCom_Z, 1, 0, 0, 4> CommandStack;
+    s32 CommandIndex = 0, CommandLastIndex = -1;
+    f32 CommandTime = 0.0f;
+    bool CommandIsNew = false;
+    Node_ZHdl CommandNode;
+    PCommand_Z Command;
+    bool CommandFrameFlag = false, CommandSplineFlag = false;
+    f32 CommandWork[4] = {};
+    Vec3f CommandWorkVec1{0, 0, 0}, CommandWorkVec2{0, 0, 0};
+    Node_ZHdl CommandWorkNode;
+    bool Speeded = false;
+    f32 SpeededTime = 0.0f;
+    bool Flashing = false, FlashVisible = true;
+    f32 FlashTime = 0.0f, FlashDuration = 0.0f;
+    void* CurrentBumper = nullptr;
+    f32 BumperTime = 0.0f;
+    void* CurrentRope = nullptr;
+    f32 RopeWork[6] = {1.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f};
+    f32 SmoothPosTime = 0.0f;
+    Vec3f SmoothPosFrom{0, 0, 0}, SmoothPosTo{0, 0, 0};
+    f32 LinkTime = 0.0f;
+    void* CurrentPointJump = nullptr;
+    f32 PointJumpTime = -1.0f;
+    f32 PerceptionTimer = 0.0f, AttackTimer = 0.0f, NoticeTimer = 0.0f;
+    f32 SurprisedTime = 0.0f;
+    bool JumpFlag = false;
+    f32 DynJumpWork[5] = {};
+    Vec3f DynJumpTarget{0, 0, 0};
+    bool DebugJumpMeasuring = false, DebugJumpRising = false;
+    Vec3f DebugJumpStart{0, 0, 0};
+    s32 ImpactType = 1;
+    Vec3f ImpactVector{0, 0, 0};
+    s32 DeathType = 0;
+    Vec3f SlideWorkVec1{0, 0, 0}, SlideWorkVec2{0, 0, 0};
+    f32 SlideWork1 = 0.0f, SlideWork2 = 0.0f;
+    bool GlissadeUnder = false;
+    f32 SlideWork3 = 0.0f;
+    f32 CarryWalkWork = 0.0f;
+    bool FlyFlag = false;
+    f32 RaftWork = 0.0f;
+    s32 RaftWorkInt = 0;
+    bool WanderingSplineSet = false;
+    s32 WanderingSplineIndex = -1;
+    f32 WanderingEyeHeight = 0.0f;
+    s32 CarryStartWork = 0;
+    f32 CarryWork = 0.0f;
+    f32 FireRunTime = 0.0f;
+    bool IsPlayerKnown = false, IsPlayer = false;
+    bool IsSkelKnown = false, IsSkel = false;
+    f32 RaceRaftWork = 0.0f;
+    bool Dead = false;
+    bool Killed = false;
+    LightVolumeAgent_G* LightVolume = nullptr;
+    bool LightVolumeSearch = true, LightVolumeAtOnce = true;
+    f32 RatWork = -1.0f;
+    bool OnRope = false;
+    u32 GroundFlagsHigh = 0, GroundFlags = 0;
+    s32 GroundData[4] = {};
+    u32 SphereHitFlags[2] = {};
+    Vec3f GroundNormal1{0, 1, 0}, GroundNormal{0, 1, 0}, GroundNormal3{0, 1, 0}, CollisionUp{0, 1, 0};
+    bool GroundUnderFeet = true;
+    f32 CollisionWork = 0.0f, GroundWork1 = 0.0f, GroundWork2 = 0.0f;
+    bool GroundBytes[3] = {};
+    Vec3f RatWorkVec{0, 0, 0};
+    f32 RatWork2 = 0.0f;
+    bool AnimBlindage = false;
+    bool RunFlag = false;
+    bool InPlatformCameraZone = false, InBehindCameraZone = false;
+    bool CollisionEnabled = true;
+    bool WallHit = false;
+    void* SphereHitObject = nullptr;
+    Vec3f WallHitNormal{0, 0, 0};
+    void* LineHitObject = nullptr;
+    Vec3f LineHitNormal{0, 0, 0};
+    f32 DepthOrigin = 0.0f, DepthValue = 0.0f;
+    f32 DialogCooldown = 0.0f, DialogDelay = 0.0f;
+    DialogGroup_GHdl WantedDialog, LastDialog;
+    Quat FutureRot{1, 0, 0, 0};
+    Vec3f FuturePos{0, 0, 0};
+    bool FutureRotSet = false, FutureApplied = false, FuturePosSet = false;
+    Vec3f PositionToFace{0, 0, 0};
+    bool HasPositionToFace = false;
+    bool ResetEffectiveSpeed = true;
+    f32 TurnRate = 12.0f;
+    u32 EventFlagsHigh = 0, EventFlags = 0;
+    s32 CurrentAnim = 0;
+    s32 LandingAnim = 0;
+    s32 StaticWaitAnim = 322, StaticActionAnim = 0;
+    s32 LockBone = -1;
+    Vec3f LockBonePos{0, 0, 0};
+    bool RaftWorkFlag = false;
+    f32 RaftWorkTime = 0.0f;
+    bool InRaftJumpZone = false;
+    s32 RaftWorkInt2 = 0;
+    f32 AnimSpeed = 1.0f, AnimSpeedFactor = 1.0f;
+    bool AnimChanged = false;
+    bool JumpAnimFlag = false;
+    f32 RaftImmobileTime = 0.0f;
+    f32 WalkDirWork = 0.0f;
+    f32 EffectsWork = 0.0f;
+    bool WaitFlag = false;
+    f32 SpeedWork1 = 0.0f;
+    bool SpeedBytes[3] = {};
+    f32 SpeedWork2 = 0.0f, SpeedWork3 = 0.0f, SpeedWork4 = 0.0f;
+    f32 SkelCheckTimer = 0.0f;
+    bool SpeedFlag = false;
+    s32 SpeedCounter = 2;
+    bool HeadFlag = true;
+    Vec3f HeadTarget{0, 0, 0};
+    f32 HeadValue = 0.0f;
+    Vec3f HeadVec{0, 0, 0};
+    f32 ManagerData = 0.0f;
+    s32 CloseEnemyRank = 1;
+    f32 PantValue = 0.0f;
+    s32 PantRank = 0;
+    Vec3f ImpactPoint{0, 0, 0};
+    f32 WatchTime = 0.0f;
+    Vec3f FramePos{10000.0f, 10000.0f, 10000.0f};
+    Vec3f WatchTotalSpeed{0, 0, 0};
+    Vec3f NormalizedTotalSpeed{0, 0, 0};
+    Vec3f EffectiveSpeedWork{0, 0, 0};
+    Vec3f TotalSpeed{0, 0, 0};
+    Vec3f EffectiveSpeed{0, 0, 0};
+    Vec3f EffectiveSpeedWork2{0, 0, 0};
+    Vec3f VerySmoothEffectiveSpeed{0, 0, 0};
+    Vec3f EffectiveSpeedWork3{0, 0, 0}, EffectiveSpeedWork4{0, 0, 0};
+    Vec3f LastEffectiveSpeed{0, 0, 0};
+    f32 VerySmoothSpeedLength = 0.0f;
+    // The walking-direction data: three vectors and a flag.
+    Vec3f WalkDirection[3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    bool WalkDirectionSet = false;
+    Vec3f RunForce{0, 0, 0}, DashRunForce{0, 0, 0}, InputDirection{0, 0, 0};
+    bool RunSpeedComputed = false;
+    f32 RunSpeed = 0.0f;
+    bool StateCollisionFlags[2] = {};
+    f32 PelvisWork = 0.0f, HeadWork = 0.0f;
+    f32 SpeedWork5 = 0.0f, SpeedWork6 = 0.0f;
+    f32 LinkWork = 0.0f;
+    f32 EffectiveSpeedWork5 = 0.0f;
+    f32 CollisionWork2 = 0.0f;
+    f32 ReflexLimitAngle = 0.707f;
+
+private:
+    // The shared tables in use; each entry in its own allocation, never moved.
+    static DynPtrArray_Z<StateFuncSharedTab*, 1, 4> StateFuncTabs;
+    void ReleaseStateFuncs();
+};
