@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Engine/Agents/LodMove_Z.h"
@@ -91,6 +92,12 @@ struct TestLod : LodMove_Z {
     using LodMove_Z::SubStepCount;
 };
 
+// A skeleton whose bones the test places by hand.
+struct SeatSkel : Skel_Z {
+    static BaseObject_Z* New() { return new SeatSkel; }
+    void AddBone(BoneNode_Z* b) { Bones.Add(b); }
+};
+
 class LodMoveTest : public ThrowTest {
 protected:
     void SetUp() override {
@@ -101,7 +108,34 @@ protected:
         c.RegisterClass("TestLod", "LodMove_Z", TestLod::New);
         c.RegisterClass("Plane", "Object_Z", Plane::New);
         c.RegisterClass("Shaker", "Object_Z", Shaker::New);
+        c.RegisterClass("SeatSkel", "ObjectDatas_Z", SeatSkel::New);
     }
+    void TearDown() override {
+        ThrowTest::TearDown();
+        for (BoneNode_Z* b : bones) delete b;
+        bones.clear();
+    }
+    // A vehicle at p turned by rot whose skeleton has seat bones 0 .. 14 with the seat at seat.
+    VehiculeMove_Z* Vehicle(const Vec3f& p, const Quat& rot, const Vec3f& seat) {
+        Node_Z* n = Body(p, 0.5f);
+        SeatSkel* skel = static_cast<SeatSkel*>(gData.ClassMgr->NewObject("SeatSkel").GetPtr());
+        for (s32 i = 0; i <= LOD_SEAT_BONE; ++i) {
+            BoneNode_Z* b = new BoneNode_Z;
+            bones.push_back(b);
+            b->TakeWorldMatrix();
+            b->GetWorldMatrixPtr()->SetIdentity();
+            if (i == LOD_SEAT_BONE) b->GetWorldMatrixPtr()->SetMatrixTrans(seat);
+            skel->AddBone(b);
+        }
+        n->SetObjectDatas(ObjectDatas_ZHdl(skel->GetHandle()));
+        n->SetRotation(rot);
+        n->Changed();
+        n->Update();
+        VehiculeMove_Z* v = NewMover<VehiculeMove_Z>("VehiculeMove_Z");
+        v->SetNodeObject(H(n), 0);
+        return v;
+    }
+    std::vector<BoneNode_Z*> bones;
     TestLod* Character(const Vec3f& feet) {
         Node_Z* n = Body(feet, 0.1f);
         TestLod* m = NewMover<TestLod>("TestLod");
@@ -445,6 +479,61 @@ TEST_F(LodMoveTest, VehiculeWithoutASeatIsNotRidden) {
     }
     ExpectVec(PosOf(m), Vec3f(1, 0, 0));
     ExpectVec(PosOf(v), Vec3f(5, 0, 0));
+}
+
+TEST_F(LodMoveTest, RiderSitsOnTheSeatAndDrivesTheVehicle) {
+    const Quat yaw90(0.7071068f, 0, 0.7071068f, 0);  // +z turned onto +x
+    VehiculeMove_Z* v = Vehicle(Vec3f(5, 0, 0), yaw90, Vec3f(0, 1, 0.5f));
+    TestLod* m = Character(Vec3f(0, 0, 0));
+    TestLod* box = Character(Vec3f(9, 9, 9));
+    m->SetCarrying(ObjectThrow_ZHdl(box->GetHandle()));
+    m->Vehicule = ObjectMove_ZHdl(v->GetHandle());
+    ASSERT_EQ(m->GetVehicule(), v);
+    m->SetPos(Vec3f(6, 0, 0), 0);
+    ExpectVec(PosOf(v), Vec3f(6, 0, 0));
+    ExpectVec(PosOf(m), Vec3f(6.5f, 1, 0));
+    ExpectVec(m->GetPos(0), Vec3f(6, 0, 0));  // the vehicle's position
+    ExpectVec(PosOf(box), Vec3f(6, 0, 0));    // the carried object follows in the same call
+}
+
+TEST_F(LodMoveTest, VehiculeChainThatLoopsIsNotRidden) {
+    TestLod* a = Character(Vec3f(0, 0, 0));
+    TestLod* b = Character(Vec3f(1, 0, 0));
+    a->Vehicule = ObjectMove_ZHdl(b->GetHandle());
+    b->Vehicule = ObjectMove_ZHdl(a->GetHandle());
+    AssertCapture capture;
+    EXPECT_EQ(a->GetVehicule(), nullptr);
+    a->SetPos(Vec3f(2, 0, 0), 0);
+    ExpectVec(PosOf(a), Vec3f(2, 0, 0));
+}
+
+TEST_F(LodMoveTest, SameScriptedWalkGivesTheSamePositionsBitForBit) {
+    PlaneAt(Vec3f(0, 0, 0), Vec3f(0, 1, 0));
+    const f32 a = 20.0f * Pi / 180.0f;
+    PlaneAt(Vec3f(2, 0, 0), Vec3f(-std::sin(a), std::cos(a), 0));
+    PlaneAt(Vec3f(0, 0, 1.5f), Vec3f(0, 0, -1), 0x8000000000ull | 0x2);
+    const Vec3f speeds[] = {Vec3f(2, -1, 0.5f), Vec3f(4, -1, 2), Vec3f(-1, -1, 3), Vec3f(6, -1, -1), Vec3f(0, 3, 0)};
+    auto run = [&](bool allocate) {
+        std::vector<Vec3f> out;
+        std::vector<Object_ZHdl> junk;
+        TestLod* m = Character(Vec3f(0, 0, 0));
+        m->EnableFlag(LOD_FLAG_COLLIDE);
+        for (s32 f = 0; f < 60; ++f) {
+            if (allocate) junk.push_back(Object_ZHdl(gData.ClassMgr->NewObject("Plane").GetPtr()->GetHandle()));
+            ObjectMove_Z::ColLineResult.Reset();
+            m->Speed = speeds[(f / 12) % 5];
+            Pass(m, 1.0f / 60.0f);
+            out.push_back(PosOf(m));
+        }
+        return out;
+    };
+    const std::vector<Vec3f> first = run(false), second = run(false), third = run(true);
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_GT(first.back().x, 0.5f);  // it did walk
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&first[i], &second[i], sizeof(Vec3f)), 0) << i;
+        EXPECT_EQ(std::memcmp(&first[i], &third[i], sizeof(Vec3f)), 0) << i;
+    }
 }
 
 }  // namespace
