@@ -10,6 +10,7 @@
 #include "Engine/Agents/LodMove_Z.h"
 #include "Engine/Agents/VehiculeMove_Z.h"
 #include "Tests/Engine/Agents/ThrowFixture.h"
+#include "Tests/Support/CollisionReference.h"
 
 namespace {
 
@@ -534,6 +535,50 @@ TEST_F(LodMoveTest, SameScriptedWalkGivesTheSamePositionsBitForBit) {
         EXPECT_EQ(std::memcmp(&first[i], &second[i], sizeof(Vec3f)), 0) << i;
         EXPECT_EQ(std::memcmp(&first[i], &third[i], sizeof(Vec3f)), 0) << i;
     }
+}
+
+TEST_F(LodMoveTest, WalkingNeverCarriesTheBodyThroughAWall) {
+    // Random rooms: a floor and up to four vertical walls facing the room (some of the kinds that
+    // push horizontally only), a start clear of them, random speeds and frame times. At every
+    // sub-step the body centre stays on the room's side of every wall.
+    PlaneAt(Vec3f(0, 0, 0), Vec3f(0, 1, 0));
+    ColRef::Property("character walls", 150, 7100, [&](ColRef::Cases& c, unsigned seed) {
+        struct W {
+            Node_Z* Node;
+            Vec3f P, N;
+        };
+        std::vector<W> walls;
+        const s32 nw = 1 + static_cast<s32>(c.Uniform(0, 4));
+        for (s32 i = 0; i < nw; ++i) {
+            const f32 ang = c.Uniform(0, 2 * Pi);
+            const Vec3f n(std::cos(ang), 0, std::sin(ang));
+            const Vec3f p = n * -c.Uniform(0.8f, 2.0f);
+            const u64 kind = c.Chance(0.5f) ? 0x8000000000ull | 0x2 : 0x2;
+            walls.push_back({PlaneAt(p, n, kind), p, n});
+        }
+        TestLod* m = Character(Vec3f(0, 0, 0));
+        m->Radius = c.Uniform(0.2f, 0.5f);
+        m->Height = m->Radius + c.Uniform(0.0f, 0.3f);
+        m->EnableFlag(LOD_FLAG_COLLIDE);
+        bool clear = true;
+        for (s32 f = 0; f < 8; ++f) {
+            ObjectMove_Z::ColLineResult.Reset();
+            m->Speed = Vec3f(c.Uniform(-30, 30), c.Uniform(-10, 2), c.Uniform(-30, 30));
+            m->Steps.clear();
+            Pass(m, c.Uniform(1.0f / 600.0f, 1.0f / 15.0f));
+            m->Steps.push_back(PosOf(m));
+            for (const Vec3f& st : m->Steps) {
+                const ColRef::DVec centre = ColRef::D(st + Vec3f(0, m->Height, 0));
+                for (const W& w : walls) {
+                    const double d = (centre - ColRef::D(w.P)).Dot(ColRef::D(w.N));
+                    if (std::fabs(d) < 1e-4) clear = false;
+                    EXPECT_GT(d, -1e-4) << "seed " << seed;
+                }
+            }
+        }
+        for (const W& w : walls) w.Node->DisableFlag(NODE_COLLIDES);
+        return clear;
+    });
 }
 
 }  // namespace
