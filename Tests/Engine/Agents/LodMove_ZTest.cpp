@@ -424,6 +424,21 @@ TEST_F(LodMoveTest, GroundOfTheNoLinkKindDoesNotCarry) {
     }
 }
 
+TEST_F(LodMoveTest, StandingCharacterMovesWithThePlatformNextFrame) {
+    Node_Z* floor = PlaneAt(Vec3f(0, 0, 0), Vec3f(0, 1, 0));
+    TestLod* m = Character(Vec3f(0, 0, 0));
+    m->EnableFlag(LOD_FLAG_COLLIDE);
+    m->Speed = Vec3f(0, -1, 0);
+    Pass(m, 1.0f / 60.0f);
+    const Node_Z* linked = m->NodeLink.Node;
+    ASSERT_EQ(linked, floor);
+    floor->SetTranslation(Vec3f(1, 0, 0));
+    floor->Changed();
+    world->Root->Update();
+    Pass(m, 1.0f / 60.0f);
+    ExpectVec(PosOf(m), Vec3f(1, 0, 0), 1e-3f);
+}
+
 TEST_F(LodMoveTest, SetAtGroundLandsOnTheFloorOrStays) {
     PlaneAt(Vec3f(0, 0, 0), Vec3f(0, 1, 0), 0x2 | 0x100);
     TestLod* m = Character(Vec3f(0, 1, 0));
