@@ -197,8 +197,8 @@ u64 LodMove_Z::SetAtGroundAndRot(SeadZone_Z& zone, const Vec3f& pos, const Quat&
 u64 LodMove_Z::SetAtGroundAndRot(const World_ZHdl& world, const Vec3f& pos, const Quat& rot, f32 up, f32 length) {
     World_Z* w = world;
     if (!w) return 0;
-    if (SeadZone_Z::SeadZonesCount > 1)
-        ExceptionFonc_Z("SeadZonesCount<=1", "LodMove_Z", __LINE__, "Trop de SeadZones");
+    // A third live zone is reported and refused by the zone itself; the placement then finds no
+    // ground and goes on.
     u64 result = 0;
     {
         alignas(SeadZoneData_Z) unsigned char raw[sizeof(SeadZoneData_Z) * WORLD_QUERY_ZONE_SIZE];

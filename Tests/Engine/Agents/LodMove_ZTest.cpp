@@ -215,6 +215,13 @@ TEST_F(LodMoveTest, CommitOfAPlainNodeOrACarriedCharacterKeepsTheRotation) {
     ExpectVec(PosOf(m), Vec3f(1, 0, 0));
     EXPECT_NEAR(RotOf(m).w, 1.0f, 1e-6f);
 
+    // Live time: committed as a thrown object (position, no turn towards front).
+    TestLod* thrown = Character(Vec3f(0, 0, 0));
+    thrown->EnableFlag(MOVE_FLAG_LIVE_TIME);
+    thrown->Update(Vec3f(0, 0, 0), Vec3f(3, 0, 0), Vec3f(4, 0, 0), 0.02f, 0);
+    ExpectVec(PosOf(thrown), Vec3f(3, 0, 0));
+    EXPECT_NEAR(RotOf(thrown).w, 1.0f, 1e-6f);
+
     TestLod* carried = Character(Vec3f(5, 0, 0));
     TestLod* carrier = Character(Vec3f(9, 0, 0));
     carrier->SetCarrying(ObjectThrow_ZHdl(carried->GetHandle()));
