@@ -54,6 +54,8 @@ function(tb_add_test_folder folder)
   endif()
   if(TAMBOURELLE_TEST_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAMBOURELLE_TEST_UNITY})
+    # A fixture of a file's own (anonymous namespace) is no header's type in a batch either.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
   set(label unit)
   if(folder MATCHES "^(EndToEnd|Tools)$")

@@ -1,70 +1,175 @@
-// LodMove_Z: the character mover. (Least form: what the game and the level camera use of it;
-// the character's own movement completes it.) Main thread only.
+// LodMove_Z: the character mover. It walks a character on the ground along its down vector,
+// slides it along walls, climbs slopes and steps, keeps it on moving nodes, lets it ride another
+// mover (its vehicle) and turns it to face its motion. Everything a thrown object does (being
+// carried, thrown, bouncing) it inherits from ObjectThrow_Z.
+//
+// Each frame its collision pass picks one way of colliding, in this order: as a plain object (node
+// flag 0x2000 without 0x10000000, or mover flag 0x1000000), as a thrown object (live time), carried
+// (stays where it was), without collision (flag 0x800 clear), hanging (the cling hook), walking.
+// A walking character's motion is cut into sub-steps of at most half its body radius (at most 20),
+// and each runs the moving-sphere step: ground following along DownVec, push-out of the body
+// spheres against walls, ceilings and objects, contact flags, the ground snap.
+//
+// Riding: while Vehicule resolves, GetPos answers the vehicle's position, SetPos moves the vehicle
+// and puts the character on the vehicle skeleton's seat bone (14). A vehicle chain is followed at
+// most MaxVehiculeChain links; a loop, a longer chain or a skeleton without the seat counts as no
+// vehicle (reported once per vehicle).
+//
+// Names used for the same fields elsewhere (the same fields, no second copies): DownDirection is
+// DownVec; PlatformRotation is LinkRotation; ClingBoneA/B are ClingBone1/2; MoveSpeed is Speed;
+// LinkedNodeHdl is IgnoredNode; LinkCollisionNodeHdl and LinkCollisionLocalPos are NodeLink.Node
+// and NodeLink.LocalOffset.
+//
+// Code by concern: LodMove_Z.cpp (life cycle, commit, riding, ground placement),
+// LodMoveCollision_Z.cpp (the pass, the ground reaction), LodMoveSphere_Z.cpp (the moving-sphere
+// step). Main thread only; the shared line result serves one mover's pass at a time.
 #pragma once
 
 #include "Engine/Agents/ObjectThrow_Z.h"
 
-// What the character mover's Init switches on in the low flag word.
-constexpr u64 LOD_MOVE_INIT_FLAGS = 0x30400004ull;
+class World_Z;
+
+// Mover flags of the character (64-bit; each named by its value). The creature layer may reuse
+// bits in its own words.
+constexpr u64 LOD_FLAG_CHARACTER = 0x4ull;               // a character mover (set by Init/Reset)
+constexpr u64 LOD_FLAG_MASK_400 = 0x400ull;              // ground rays and spheres also meet 0x70000000000
+constexpr u64 LOD_FLAG_COLLIDE = 0x800ull;               // character collision on
+constexpr u64 LOD_FLAG_MASK_1000 = 0x1000ull;            // spheres also meet 0x200000000
+constexpr u64 LOD_FLAG_CLING_ALLOWED = 0x200000ull;      // the edge search may run
+constexpr u64 LOD_FLAG_CLING_CLIMB = 0x400000ull;        // a cling checks the climb (set by Init/Reset)
+constexpr u64 LOD_FLAG_PLAIN = 0x1000000ull;             // the base's plain object collision is used
+constexpr u64 LOD_FLAG_DUR_ADD = 0x10000000ull;          // the second body sphere collides (Init/Reset)
+constexpr u64 LOD_FLAG_CARRIED_SPHERE = 0x20000000ull;   // a carried object's sphere collides (Init/Reset)
+constexpr u64 LOD_FLAG_HANGING = 0x1000000000ull;        // hangs on a cling edge
+constexpr u64 LOD_FLAG_GROUND_FOLLOW = 0x8000000000ull;  // the ground search reaches Object_Ray_Add_Down lower
+constexpr u64 LOD_FLAG_NO_GROUND_LINK = 0x20000000000ull;  // the ground does not carry the character
+constexpr u64 LOD_FLAG_GROUND_FOLLOWED = 0x40000000000ull; // ground found while following it
+constexpr u64 LOD_FLAG_GROUND_80 = 0x80000000000ull;       // ground contact accepted
+constexpr u64 LOD_FLAG_CEILING = 0x100000000000ull;        // ceiling contact
+constexpr u64 LOD_FLAG_REFLEX = 0x200000000000ull;         // pushed back against the motion
+constexpr u64 LOD_FLAG_GROUND_400 = 0x400000000000ull;     // ground contact accepted
+constexpr u64 LOD_FLAG_NO_ACROSS = 0x800000000000ull;      // the frame's motion had no part across DownVec
+constexpr u64 LOD_FLAG_WALL = 0x1000000000000ull;          // wall contact
+constexpr u64 LOD_FLAG_PUSH_LIMIT = 0x20000000000000ull;   // the push-out stopped at its pass limit
+constexpr u64 LOD_FLAG_ON_SURFACE_8 = 0x80000000000000ull; // stands on a surface of flag 0x8
+constexpr u64 LOD_FLAGS_GOTO = 0xFC0000000ull;             // a scripted goto runs
+// What Init and Reset switch on.
+constexpr u64 LOD_FLAGS_DEFAULT = 0x30400004ull;
+
+// Node flags the commit reads: 0x2000 without 0x10000000 moves the node as a plain object.
+constexpr u32 LOD_NODE_PLAIN = 0x2000;
+constexpr u32 LOD_NODE_PLAIN_OFF = 0x10000000;
+
+// Surfaces the ground reaction knows.
+constexpr u64 LOD_SURFACE_UPRIGHT = 0x8ull;            // stands upright; the agent is told (message 77)
+constexpr u64 LOD_SURFACE_ANIMATE = 0x20ull;           // starts the hit node's animation
+constexpr u64 LOD_SURFACE_NO_LINK = 0x40000000000ull;  // does not carry a character standing on it
+constexpr s32 LOD_MSG_UPRIGHT_GROUND = 77;
+
+// The bone of a vehicle's skeleton the rider sits on.
+constexpr s32 LOD_SEAT_BONE = 14;
 
 class LodMove_Z : public ObjectThrow_Z {
 public:
     static BaseObject_Z* NewObject() { return new LodMove_Z; }
+    static constexpr s32 MaxSubSteps = 20;
+    static constexpr s32 MaxPushPasses = 21;
+    static constexpr s32 MaxVehiculeChain = 4;
 
-    // The thrown-object mover's Init, the flags LOD_MOVE_INIT_FLAGS, the standard bone ids 17, 5
-    // and 6, the object ray's extra downward length 0.1, both camera enables on, down = world down.
+    LodMove_Z() = default;
+    ~LodMove_Z() override;
+
+    using ObjectThrow_Z::Update;
+    using ObjectThrow_Z::UpdateCollision;
+
     void Init() override;
-    // Links the carried object again at the carrier's position and rotation (least form: nothing).
-    virtual void LinkCarrying(const Vec3f&, const Quat&) {}
-    // The camera's zone direction and position, and the edge values the ledge code reads; the
-    // game's movers replace them.
+    void Reset() override;
+    void Update(f32 dt) override;
+    // The commit of the pass: position and the yaw towards front.
+    void Update(const Vec3f& pos, const Vec3f& newPos, const Vec3f& front, f32 dt, s32 index) override;
+    void DisableCollision(World_Z* world, f32 dt, s32 index) override;
+    void UpdateCollision(SeadZone_Z& zone, const Vec3f& pos, Vec3f& newPos, Vec3f& front, Vec3f& dir, f32 dt,
+                         s32 index) override;
+    void RestoreCollision(SeadZone_Z& zone, s32 index) override;
+    bool UpdateCollisionLineFlag(const ColLineResult_Z& hit, const Vec3f& pos, s32 index) override;
+    Vec3f GetPos(s32 index) override;
+    void SetPos(const Vec3f& pos, s32 index) override;
+    void SetPosAndRot(const Vec3f& pos, const Quat& rot, s32 index) override;
+    // Without the ledge climb: a true end clears the node link.
+    bool EndCollisionNode(bool clear, s32 index) override;
+
+    // ---- the appended operations ----
+    virtual s32 GetCameraId() { return -1; }
+    virtual void SetCameraDirFromZone(Vec3f&) {}
+    virtual void SetCameraPos(Vec3f&) {}
     virtual Vec3f GetCameraDirFromZone() { return Vec3f(0.0f, 0.0f, 0.0f); }
     virtual Vec3f GetCameraPos() { return Vec3f(0.0f, 0.0f, 0.0f); }
-    virtual f32 ClingEdgeBack() { return 0.0f; }
-    virtual f32 ClingEdgeAddY() { return 0.0f; }
-    virtual f32 ClingEdgeRayAdd() { return 0.0f; }
-    virtual f32 ClingEdgeLandDist() { return 0.0f; }
-    virtual f32 ClingEdgeLenMin() { return 0.0f; }
+    virtual const Node_ZHdl& GetCameraNodeDisable() { return CameraNodeDisable; }
+    virtual void SetCameraNodeDisable(Node_ZHdl& node) { CameraNodeDisable = node; }
+    // One sub-step: ground following, push-out, flags, the ground snap; p receives the new feet.
+    virtual void UpdateCollisionMovingSphere(SeadZone_Z& zone, const Vec3f& s, const Vec3f& m, f32 r,
+                                             StaticArray_Z<Sphere_Z, 10, 0, 1>& spheres, const Sphere_Z& main,
+                                             Vec3f& p);
+    // The edge clinging; true when the character hangs this frame (none in the engine's mover).
+    virtual bool UpdateCollisionCling(SeadZone_Z&, const Vec3f&, Vec3f&, Vec3f&, Vec3f&, f32) { return false; }
+    virtual f32 ClingEdgeBack() { return 0.2f; }
+    virtual f32 ClingEdgeAddY() { return -0.05f; }
+    virtual f32 ClingEdgeRayAdd() { return 0.25f; }
+    virtual f32 ClingEdgeLenMin() { return 0.2f; }
+    virtual f32 ClingEdgeLandDist() { return 0.2f; }
 
-    f32 GetObject_Ray_Add_Down() const { return ObjectRayAddDown; }
-    void SetObject_Ray_Add_Down(f32 length) { ObjectRayAddDown = length; }
-
-    // Puts the character on the ground near the position (least form: at the position).
-    virtual void SetAtGroundAndRot(const World_ZHdl&, const Vec3f& pos, const Quat& rot, f32, f32) {
-        ResetPosAndRot(pos, rot);
-    }
-
-    // What the level camera reads of the followed character and hands back to it. The engine's
-    // mover keeps plain values (the game's movers fill them) and ignores the camera's direction
-    // and position.
+    // ---- non-virtual ----
+    Vec3f& GetDownVec() { return DownVec; }
+    f32 GetObject_Ray_Add_Down() const { return Object_Ray_Add_Down; }
     bool IsFixCameraEnable() const { return FixCameraEnable != 0; }
     bool IsFocusCameraEnable() const { return FocusCameraEnable != 0; }
     void SetFixCameraEnable(bool on) { FixCameraEnable = on ? 1 : 0; }
     void SetFocusCameraEnable(bool on) { FocusCameraEnable = on ? 1 : 0; }
-    // The node whose position is taken when a camera is switched off.
-    virtual const Node_ZHdl& GetCameraNodeDisable() { return CameraNodeDisable; }
-    // The camera-zone object to ask (its index in the world), -1 for any.
-    virtual s32 GetCameraId() { return -1; }
-    virtual const Vec3f& GetVehiculeDelta() { return VehiculeDelta; }
-    virtual const Vec3f& GetCameraDelta() { return CameraDelta; }
-    virtual void SetCameraDelta(const Vec3f& delta) { CameraDelta = delta; }
-    virtual const Vec3f& GetCameraFocus() { return CameraFocus; }
-    virtual const Vec3f& GetCameraDistance() { return CameraDistance; }
-    virtual void SetCameraDirFromZone(Vec3f&) {}
-    virtual void SetCameraPos(Vec3f&) {}
+    const Vec3f& GetVehiculeDelta() const { return VehiculeDelta; }
+    const Vec3f& GetCameraDelta() const { return CameraDelta; }
+    void SetCameraDelta(const Vec3f& delta) { CameraDelta = delta; }
+    const Vec3f& GetCameraFocus() const { return CameraFocus; }
+    const Vec3f& GetCameraDistance() const { return CameraDistance; }
+    // Puts the character on the ground below pos (a ray from up above it, of the given length);
+    // returns the ground's surface flags, 0 without ground or without a world.
+    u64 SetAtGroundAndRot(const World_ZHdl& world, const Vec3f& pos, const Quat& rot, f32 up, f32 length);
+    u64 SetAtGroundAndRot(SeadZone_Z& zone, const Vec3f& pos, const Quat& rot, f32 up, f32 length);
+    // The carried object follows the carrier (least form: placed at the carrier's position).
+    void LinkCarrying(const Vec3f& pos, const Quat& rot);
+    // The ridden mover, null when it does not resolve or cannot be ridden.
+    ObjectMove_Z* GetVehicule();
+    // Motion dropped by the sub-step bound (metres, summed over the frames).
+    f32 GetDroppedMotion() const { return DroppedMotion; }
 
-    // The three standard bone ids (the last two: the bones of the ledge-cling test).
-    s32 StdBoneId[3] = {17, 5, 6};
-    // The object ray's extra downward length.
-    f32 ObjectRayAddDown = 0.1f;
-    Vec3f DownDirection{0.0f, -1.0f, 0.0f};
-    // Filled by the game's creatures, left alone by the mover.
-    Vec3f GroundNormalBelow{0.0f, 1.0f, 0.0f};
-    u8 FixCameraEnable = 1;
-    u8 FocusCameraEnable = 1;
-    Node_ZHdl CameraNodeDisable;
+    ObjectMove_ZHdl Vehicule;
+    Vec3f ExtraDepl{0.0f, 0.0f, 0.0f};
+    Vec3f CameraFocus{0.0f, 0.0f, 0.0f};
     Vec3f VehiculeDelta{0.0f, 0.0f, 0.0f};
-    Vec3f CameraDelta{0.0f, 0.0f, 0.0f};
-    Vec3f CameraFocus{0.0f, 1.0f, 1.0f};
     Vec3f CameraDistance{0.0f, 0.0f, 0.0f};
+    Vec3f CameraDelta{0.0f, 0.0f, 0.0f};
+    Vec3f DownVec{0.0f, -1.0f, 0.0f};
+    u8 FocusCameraEnable = 1;
+    u8 FixCameraEnable = 1;
+    Node_ZHdl CameraNodeDisable;
+    f32 Object_Ray_Add_Down = 0.1f;
+    s32 CarryBone = 17;
+    s32 ClingBone1 = 5;
+    s32 ClingBone2 = 6;
+    Quat PickRot{1, 0, 0, 0};
+    Quat PickYaw{1, 0, 0, 0};
+    Vec3f PickBonePos{0.0f, 0.0f, 0.0f};
+    Vec3f PickPos{0.0f, 0.0f, 0.0f};
+    Vec3f CarryCurve[4]{};
+    ColLineResult_Z GrabCandidate;
+
+protected:
+    // The sub-step count of a motion of length len with pass radius r (r <= 0: one).
+    static s32 SubStepCount(f32 len, f32 r);
+    // The seat of a vehicle: false when its skeleton has no seat bone.
+    static bool GetSeat(ObjectMove_Z* vehicule, Vec3f& pos, Quat& rot);
+    f32 DroppedMotion = 0.0f;
+    // The vehicle that was reported as unusable (reported once).
+    ObjectMove_Z* ReportedVehicule = nullptr;
+    // Set once the foot offset was taken off the shared ground hit in this pass.
+    bool HitConverted = false;
 };

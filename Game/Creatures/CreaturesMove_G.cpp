@@ -51,8 +51,10 @@ void CreaturesMove_G::Init() {
     RaftWorkInt = 0;
     ImpactPoint = VEC3F_NULL;
     SetGroup(CREATURE_GROUP);
-    for (s32 i = 0; i < 3; ++i) StdBoneId[i] = CREATURE_BONE_IDS[i];
-    ObjectRayAddDown = CREATURE_RAY_ADD_DOWN;
+    CarryBone = CREATURE_BONE_IDS[0];
+    ClingBone1 = CREATURE_BONE_IDS[1];
+    ClingBone2 = CREATURE_BONE_IDS[2];
+    Object_Ray_Add_Down = CREATURE_RAY_ADD_DOWN;
     StopSpeeded();
     StopFlashing();
     CurrentRope = nullptr;
@@ -198,7 +200,7 @@ void CreaturesMove_G::Reset() {
     }
     UnHideNeededMesh();
     if (FastAgent && FastNode) FastAgent->StopSoundOnNode(Node_ZHdl(FastNode->GetHandle()), false);
-    ObjectRayAddDown = CREATURE_RAY_ADD_DOWN;
+    Object_Ray_Add_Down = CREATURE_RAY_ADD_DOWN;
 }
 
 bool CreaturesMove_G::MarkHandles() { return BaseObject_Z::MarkHandles(); }

@@ -259,6 +259,9 @@ bool ExpectBothFormsGiveTheReference(const Bytes& s, u32 n, u32 seed) {
     return ok;
 }
 
+// GCC 12 at -O1 sees a size below zero in the cut's resize that the modulo rules out.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 TEST_F(Pack_ZTest, BothExpanderFormsGiveTheReferenceBytesOnRandomGroups) {
     for (u32 seed = 1; seed <= 300; ++seed) {
         u32 produced = 0;
@@ -272,6 +275,7 @@ TEST_F(Pack_ZTest, BothExpanderFormsGiveTheReferenceBytesOnRandomGroups) {
         ExpectBothFormsGiveTheReference(s, n, seed);
     }
 }
+#pragma GCC diagnostic pop
 
 // Streams far longer than the farthest reference (16 KiB), where the expanders stop checking
 // distances: every mode and distance, ending exactly, cut short in a late group, or into a shorter

@@ -79,6 +79,8 @@ protected:
         MoverNode = NewNode("HERO");
         Mover = static_cast<LodMove_Z*>(c.NewObject(Name_Z("LodMove_Z"), Name_Z("MOVE")).GetPtr());
         Mover->Node = H(MoverNode);
+        // The followed character's focus offset (Init leaves it zero; its owner sets it).
+        Mover->CameraFocus = Vec3f(0.0f, 1.0f, 1.0f);
         Engine = static_cast<TestZoneCamera*>(c.NewObject(Name_Z("TestZoneCamera"), Name_Z("ENGINE")).GetPtr());
         Engine->Viewport = 0;
         Engine->GetLodMove() = LodMove_ZHdl(Mover->GetHandle());

@@ -59,7 +59,8 @@ TEST_F(GCConsoleTest, OverlongMessageIsCutAt1023Characters) {
     gData.DebugFlags = 0x800;
     const std::string text(2000, 'z');
     Console_Z::PrintErrorString(0, "%s", text.c_str());
-    EXPECT_EQ(Buffer(), std::string(1023, 'z') + "\r\n");
+    const std::string expected = std::string(1023, 'z').append("\r\n");
+    EXPECT_EQ(Buffer(), expected);
 }
 
 TEST_F(GCConsoleTest, BeforeTheConsoleExistsErrorsGoToTheDebugOutput) {

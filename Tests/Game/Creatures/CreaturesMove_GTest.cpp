@@ -68,12 +68,12 @@ TEST_F(CreaturesMove_GTest, InitPutsTheMoverInItsGroupWithTheCreatureSettings) {
     CreaturesMove_G* m = MoveOf(NewCreature());
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->GetGroup(), CREATURE_GROUP);
-    EXPECT_EQ(m->StdBoneId[0], 17);
-    EXPECT_EQ(m->StdBoneId[1], 80);
-    EXPECT_EQ(m->StdBoneId[2], 76);
+    EXPECT_EQ(m->CarryBone, 17);
+    EXPECT_EQ(m->ClingBone1, 80);
+    EXPECT_EQ(m->ClingBone2, 76);
     EXPECT_FLOAT_EQ(m->GetObject_Ray_Add_Down(), 0.02f);
     EXPECT_EQ(m->GetFlag() & CREATURE_MOVE_FLAGS, CREATURE_MOVE_FLAGS);
-    EXPECT_EQ(m->GetFlag() & LOD_MOVE_INIT_FLAGS, LOD_MOVE_INIT_FLAGS);
+    EXPECT_EQ(m->GetFlag() & LOD_FLAGS_DEFAULT, LOD_FLAGS_DEFAULT);
     EXPECT_NE(m->StateFuncs, nullptr);
     EXPECT_EQ(m->RopeWork[0], 1.0f);
     EXPECT_EQ(m->RopeWork[3], -1.0f);
@@ -93,7 +93,7 @@ TEST_F(CreaturesMove_GTest, ResetShowsTheNodeWhiteAndUnflagged) {
     n->GetObjectDatas()->SetDfltColor(Color(0.2f, 0.3f, 0.4f, 0.5f));
     n->GetObjectDatas()->EnableFlag(CREATURE_ODATA_SKEL_BUDGET);
     a->EnableScriptFlag(AGENT_FLAG_SUSPEND_KEEPS | AGENT_FLAG_RESTORE_KEEPS);
-    m->ObjectRayAddDown = 0.5f;
+    m->Object_Ray_Add_Down = 0.5f;
     m->SetCurrentState(WALK);
     m->Reset();
     EXPECT_FALSE(n->GetFlag() & NODE_HIDDEN);
