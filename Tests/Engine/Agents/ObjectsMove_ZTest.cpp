@@ -1,8 +1,11 @@
 // ObjectsMove_Z and ObjectsBounce_Z: the object records and their slots, ageing, the per-object
 // sweep with its flags and masks, the collision report and the bouncing response.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
-#include "Engine/Agents/ObjectsBounce_Z.h"
+#include "Engine/Agents/ObjectsBreak_Z.h"
+#include "Engine/Anim/AnimationManager_Z.h"
 #include "Tests/Engine/Agents/ThrowFixture.h"
 
 namespace {
@@ -337,6 +340,100 @@ TEST_F(ObjectsMoveTest, TheBounceResponseFollowsTheObjectsFactors) {
         Node_Z* n = r->Node;
         EXPECT_EQ(n->GetParent() == hitNode, c.relinked);
     }
+}
+
+// ---- breaking ----
+
+class ObjectsBreakTest : public ObjectsMoveTest {
+protected:
+    void SetUp() override {
+        ObjectsMoveTest::SetUp();
+        ClassManager_Z& c = *gData.ClassMgr;
+        c.RegisterClass("Skel_Z", "ObjectDatas_Z", [] { return static_cast<BaseObject_Z*>(new Skel_Z); });
+        c.RegisterClass("ObjectsBreak_Z", "ObjectsBounce_Z", ObjectsBreak_Z::NewObject);
+        anims = new AnimationManager_Z;
+        gData.AnimationMgr = anims;
+    }
+    void TearDown() override {
+        delete anims;
+        gData.AnimationMgr = nullptr;
+        ObjectsMoveTest::TearDown();
+    }
+    // A breaking mover whose intact object has a skeleton without sub-objects, and n pieces
+    // added by hand (without bones) with the given flags.
+    ObjectsBreak_Z* Breaker(s32 n, u64 flags) {
+        CountThrow* intact = Thrown(Vec3f(0, 5, 0));
+        Skel_Z* skel = static_cast<Skel_Z*>(gData.ClassMgr->NewObject("Skel_Z").GetPtr());
+        intact->SkelObject = Skel_ZHdl(skel->GetHandle());
+        ObjectsBreak_Z* b = NewMover<ObjectsBreak_Z>("ObjectsBreak_Z");
+        b->InitObjectBreak(ObjectThrow_ZHdl(intact->GetHandle()));
+        b->SetNodeObjectNb(n);
+        for (s32 i = 0; i < n; ++i) {
+            ObjectMove r;
+            r.Flags = flags;
+            EXPECT_EQ(b->AddObjectMove(r), i);
+        }
+        return b;
+    }
+    AnimationManager_Z* anims = nullptr;
+};
+
+TEST_F(ObjectsBreakTest, InitSetsThePieceFlags) {
+    ObjectsBreak_Z* b = NewMover<ObjectsBreak_Z>("ObjectsBreak_Z");
+    EXPECT_EQ(b->GetFlag() & MOVE_FLAGS_BREAK_DEFAULT, MOVE_FLAGS_BREAK_DEFAULT);
+    EXPECT_FALSE(b->HasFlag(MOVE_FLAG_SWEEP_400));
+}
+
+TEST_F(ObjectsBreakTest, ASkeletonWithoutHiddenSubObjectsGivesNoPieces) {
+    ObjectsBreak_Z* b = Breaker(0, 0);
+    EXPECT_EQ(b->GetNbSlots(), 0);
+    EXPECT_FALSE(b->IsVisible());
+    ObjectsBreak_Z* none = NewMover<ObjectsBreak_Z>("ObjectsBreak_Z");
+    none->InitObjectBreak(ObjectThrow_ZHdl());
+    EXPECT_FALSE(none->IsVisible());
+    EXPECT_EQ(none->GetSkelObject().GetPtr(), nullptr);
+}
+
+TEST_F(ObjectsBreakTest, APieceSpinsAtAHundredDegreesASecond) {
+    const f32 frames[] = {0.016f, 0.1f, 0.5f, 1.0f};
+    for (f32 dt : frames) {
+        SCOPED_TRACE(dt);
+        ObjectsBreak_Z* b = Breaker(2, BREAK_FLAG_SPIN);
+        b->GetObjectMove(0)->Speed = Vec3f(3, 0, 0);  // spins about (0, 1, 0)
+        EXPECT_TRUE(b->CheckObjectMove(0, dt));
+        EXPECT_TRUE(b->CheckObjectMove(1, dt));  // no speed: the rotation is kept
+        const Quat q = b->SpinRot[0];
+        EXPECT_NEAR(2.0f * std::acos(q.w), dt * 1.7453293f, 2e-3f);
+        EXPECT_NEAR(q.x, 0.0f, 1e-6f);
+        EXPECT_NEAR(q.z, 0.0f, 1e-6f);
+        EXPECT_GT(q.y, 0.0f);
+        EXPECT_FLOAT_EQ(b->SpinRot[1].w, 1.0f);
+    }
+}
+
+TEST_F(ObjectsBreakTest, AFadingPieceShrinksAndIsRemovedBelowTheLimit) {
+    ObjectsBreak_Z* b = Breaker(2, BREAK_FLAG_FADE);
+    b->GetObjectMove(0)->FadeTime = 2.0f;
+    b->FadeScale[0] = 0.5f;
+    b->GetObjectMove(1)->FadeTime = 0.0f;
+    b->Update(1.0f);
+    EXPECT_NEAR(b->FadeFactor[0], 0.25f, 1e-6f);
+    EXPECT_TRUE(b->IsVisible());
+    b->Update(0.9999f);
+    EXPECT_EQ(b->GetObjectMove(0), nullptr);
+    b->Update(100.0f);
+    ASSERT_NE(b->GetObjectMove(1), nullptr);  // fade time 0: it never fades
+    EXPECT_FLOAT_EQ(b->FadeFactor[1], 1.0f);
+    EXPECT_TRUE(b->IsVisible());
+}
+
+TEST_F(ObjectsBreakTest, PiecesGoWhenTheSkeletonGoes) {
+    ObjectsBreak_Z* b = Breaker(3, 0);
+    ObjectThrow_Z* intact = b->BreakObject;
+    intact->SkelObject = Skel_ZHdl();
+    b->Update(0.1f);
+    EXPECT_EQ(b->GetNbObjectMove(), 0);
+    EXPECT_FALSE(b->IsVisible());
 }
 
 }  // namespace
