@@ -1,5 +1,6 @@
 // ObjectMove_Z: shadow placement, the ground under the shadow sphere handed to the node's data.
 #include "Engine/Agents/ObjectMove_Z.h"
+#include "Engine/Agents/ObjectMoveSweep_Z.h"
 #include "Engine/Scene/LodData_Z.h"
 #include "Engine/World/World_Z.h"
 
@@ -18,6 +19,25 @@ constexpr u32 DataReflectB = 0x40;
 constexpr f32 SearchDepth = 10.0f;
 }  // namespace
 
+bool ProbeShadowGround(SeadZone_Z& zone, const Vec3f& start, f32 lastDistance, ColLineResult_Z& hit) {
+    f32 len = lastDistance + 0.1f;
+    if (len < 0.0f) len = 2.0f;
+    else if (len >= SearchDepth) len = 9.999999f;
+    f32 budget = SearchDepth - len;
+    hit.Reset();
+    World_Z* w = zone.GetWorld();
+    if (!w) return false;
+    Segment_Z seg(start, Vec3f(0.0f, -1.0f, 0.0f), len);
+    while (budget > 0.0f) {
+        if (w->GetCollisionLines(zone, seg, hit, ShadowInclude, ShadowExclude) && hit.Hit) return true;
+        hit.Reset();
+        budget -= seg.Length;
+        seg.Origin.y -= seg.Length;
+        seg.Length = 1.0f;
+    }
+    return false;
+}
+
 void ObjectMove_Z::UpdateShadow(SeadZone_Z& zone, f32 dt, s32) {
     Sphere_Z sphere;
     Node_Z* n = Node;
@@ -26,31 +46,14 @@ void ObjectMove_Z::UpdateShadow(SeadZone_Z& zone, f32 dt, s32) {
         ColLineResult.Reset();
         return;
     }
-    f32 len = ShadowDistance + 0.1f;
-    if (len < 0.0f) len = 2.0f;
-    else if (len >= SearchDepth) len = 9.999999f;
     const Vec3f p = sphere.Center + Vec3f(0.0f, 0.1f, 0.0f);
-    f32 budget = SearchDepth - len;
-
     ColLineResult_Z& hit = ColLineResult;
     const f32 dx = hit.Pos.x - p.x, dz = hit.Pos.z - p.z;
     const bool reuse = hit.Hit && dx * dx + dz * dz < 0.04f && (hit.Flags & SurfaceReusable);
-    if (!reuse) {
-        hit.Reset();
-        World_Z* w = zone.GetWorld();
-        Segment_Z seg(p, Vec3f(0.0f, -1.0f, 0.0f), len);
-        while (w && budget > 0.0f) {
-            if (w->GetCollisionLines(zone, seg, hit, ShadowInclude, ShadowExclude) && hit.Hit) break;
-            hit.Reset();
-            budget -= seg.Length;
-            seg.Origin.y -= seg.Length;
-            seg.Length = 1.0f;
-        }
-        if (!w) budget = 0.0f;
-    }
+    const bool found = reuse || ProbeShadowGround(zone, p, ShadowDistance, hit);
 
     ObjectDatas_Z* data = n->GetObjectDatas();
-    if (budget > 0.0f && hit.Hit && hit.Node) {
+    if (found && hit.Hit && hit.Node) {
         ShadowDistance = p.y - hit.Pos.y;
         if (data) data->SetShadowData(n, p, hit, sphere.Radius);
         if ((hit.Flags & SurfaceNoShadow) || !(Flags & MOVE_FLAG_SHADOW)) n->DisableFlag(NODE_SHADOW_DATA);

@@ -214,6 +214,9 @@ public:
     virtual bool EndCollisionNode(bool, s32 index);
     virtual Node_Z* GetLinkCollisionNode(Vec3f& hitPoint, Vec3f& localHit, Vec3f& localOffset, Vec3f& front,
                                          s32 index);
+    // The move pass runs once per index this answers, starting from -1, until it answers -1:
+    // index 0 once for a mover of one node.
+    virtual s32 NextMoveIndex(s32 after) { return after < 0 ? 0 : -1; }
     // ---- accessors ----
     virtual const Vec3f& GetSpeed() const { return Speed; }
     virtual const Vec3f& GetAcceleration() const;

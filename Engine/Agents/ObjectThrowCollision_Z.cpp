@@ -3,13 +3,13 @@
 // collision messages.
 #include "Engine/Agents/ObjectThrow_Z.h"
 
+#include "Engine/Agents/ObjectMoveSweep_Z.h"
+
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/World/SeadZone_Z.h"
 #include "Engine/World/World_Z.h"
 
 namespace {
-// Queries of one sweep, the last of which only stops the object.
-constexpr s32 MaxSweepHits = 7;
 // A move shorter than this is not swept.
 constexpr f32 MinSweep = 0.000001f;
 // How far a contact position is pushed off the surface.
@@ -95,19 +95,8 @@ void ObjectThrow_Z::UpdateCollision(SeadZone_Z& zone, const Vec3f& pos, Vec3f& n
         sweep.Length = length;
         sweep.Start = pos + depl;
         sweep.End = newPos + depl;
-        for (s32 hits = 0;;) {
-            ColLineResult_Z hit;
-            const Capsule_Z capsule(sweep.Start + local.Center, sweep.Dir, sweep.Length, local.Radius);
-            if (!world->GetCollisionMovingSphere(zone, capsule, hit, include, exclude)) break;
-            if (++hits == MaxSweepHits) {
-                // Caught between surfaces: the object stays where the last segment began.
-                sweep.End = sweep.Start;
-                break;
-            }
-            if (UpdateCollision(hit, sweep, dt, 0) || !(sweep.Length > 0.0f)) break;
-            sweep.Start = sweep.End;
-            sweep.End = sweep.Start + sweep.Dir * sweep.Length;
-        }
+        SweepMovingSphere(*world, zone, sweep, include, exclude,
+                          [&](const ColLineResult_Z& hit, ObjectMoveSphereColl_Z& s) { return UpdateCollision(hit, s, dt, 0); });
         newPos = sweep.End;
     }
     UpdateCollisionNode(zone, newPos, local, dir, front, index, false);

@@ -37,39 +37,45 @@ void ObjectsGame_Z::UpdateObject(f32 dt) {
         ObjectMove_Z* m = e.Move;
         auto alive = [&e] { return e.MoveHdl.GetPtr() == e.Move; };
 
-        const Vec3f curPos = m->GetPos(0);
-        Vec3f newPos = curPos, dir(0.0f, 0.0f, 0.0f);
-        m->ComputeNewPos(curPos, newPos, dir, m->HasFlag(MOVE_FLAG_FREEZE) ? 0.0f : dt, 0);
-        Vec3f frontPos = newPos + dir;
-        m->DisableCollision(world, dt, 0);
+        // A mover of many objects runs the steps once per live object, in ascending index order.
+        for (s32 k = m->NextMoveIndex(-1); k >= 0; k = alive() ? m->NextMoveIndex(k) : -1) {
+            const Vec3f curPos = m->GetPos(k);
+            Vec3f newPos = curPos, dir(0.0f, 0.0f, 0.0f);
+            m->ComputeNewPos(curPos, newPos, dir, m->HasFlag(MOVE_FLAG_FREEZE) ? 0.0f : dt, k);
+            Vec3f frontPos = newPos + dir;
+            m->DisableCollision(world, dt, k);
 
-        const Vec2f lo(Min(curPos.x, newPos.x) - ZoneMargin, Min(curPos.z, newPos.z) - ZoneMargin);
-        const Vec2f hi(Max(curPos.x, newPos.x) + ZoneMargin, Max(curPos.z, newPos.z) + ZoneMargin);
-        zone.Flush();
-        if (world && m->HasFlag(MOVE_FLAG_ZONE_ANY)) world->GetCollisionZone(zone, lo, hi, ZoneInclude, ZoneExclude);
+            const Vec2f lo(Min(curPos.x, newPos.x) - ZoneMargin, Min(curPos.z, newPos.z) - ZoneMargin);
+            const Vec2f hi(Max(curPos.x, newPos.x) + ZoneMargin, Max(curPos.z, newPos.z) + ZoneMargin);
+            zone.Flush();
+            if (world && m->HasFlag(MOVE_FLAG_ZONE_ANY)) world->GetCollisionZone(zone, lo, hi, ZoneInclude, ZoneExclude);
 
-        m->BeforeUpdateCollision(zone, curPos);
-        if (!alive()) {
-            RestoreOrphanNode(e.NodeHdl);
-            continue;
+            m->BeforeUpdateCollision(zone, curPos);
+            if (!alive()) {
+                RestoreOrphanNode(e.NodeHdl);
+                break;
+            }
+            m->UpdateCollision(zone, curPos, newPos, frontPos, dir, dt, k);
+            if (!alive()) {
+                RestoreOrphanNode(e.NodeHdl);
+                break;
+            }
+            m->Update(zone, curPos, newPos, frontPos, dt, k);
+            if (!alive()) {
+                RestoreOrphanNode(e.NodeHdl);
+                break;
+            }
+            const Node_ZHdl movedHdl = m->GetNode(k);
+            Node_Z* moved = movedHdl;
+            if (!moved && k == 0) moved = e.NodeHdl;
+            if (moved) moved->Update();
+            m->UpdateShadow(zone, dt, k);
+            if (!alive()) {
+                RestoreOrphanNode(e.NodeHdl);
+                break;
+            }
+            m->RestoreCollision(zone, k);
         }
-        m->UpdateCollision(zone, curPos, newPos, frontPos, dir, dt, 0);
-        if (!alive()) {
-            RestoreOrphanNode(e.NodeHdl);
-            continue;
-        }
-        m->Update(zone, curPos, newPos, frontPos, dt, 0);
-        if (!alive()) {
-            RestoreOrphanNode(e.NodeHdl);
-            continue;
-        }
-        if (Node_Z* n = e.NodeHdl) n->Update();
-        m->UpdateShadow(zone, dt, 0);
-        if (!alive()) {
-            RestoreOrphanNode(e.NodeHdl);
-            continue;
-        }
-        m->RestoreCollision(zone, 0);
     }
     zone.Flush();
 }

@@ -55,6 +55,25 @@ public:
         return true;
     }
 
+    // Gives the array exactly n slots: live elements at n or beyond are destroyed, new slots are
+    // holes. False when out of memory (nothing changed). New slots are default-constructed by
+    // the slot array and later overwritten by Add: T's default must own nothing.
+    bool SetEnd(s32 n) {
+        if (n < 0) n = 0;
+        if (n > m_End && (!m_Used.SetSize(n) || !m_Slots.SetSize(n, false))) {
+            m_Used.SetSize(m_End);
+            return false;
+        }
+        for (s32 s = n; s < m_End; ++s) Remove(s);
+        if (n < m_End) {
+            m_Slots.SetSize(n, false);  // the cut-off slots are holes now: nothing to destroy
+            m_Used.SetSize(n);
+        }
+        for (s32 s = m_End; s < n; ++s) m_Used.ClearBit(s);
+        m_End = n;
+        return true;
+    }
+
     T& Get(s32 slot) { return m_Slots[slot]; }
     T& operator[](int slot) { return m_Slots[slot]; }
     const T& operator[](int slot) const { return m_Slots[slot]; }
