@@ -161,6 +161,23 @@ public:
     MultiGameRecord_G* GetChampionship(const Name_Z& name);
     bool IsQivraneAvailable() const;
 
+    // Level flow: the running games go at once, the loading of the level is queued as console lines
+    // run one a frame. A level, character or line that cannot be queued whole is reported and
+    // nothing is queued for it.
+    // characters holds playerCount character indices; startBase and rtc may be null.
+    void PlayLevel(const char* level, s32 playerCount, const s32* characters, const char* startBase, const char* rtc);
+    // False (nothing queued, one report naming the level) when a character index is out of range or
+    // a line would not fit the console.
+    bool PushCommandToLoadLevel(const LevelData_GHdl& level, s32 playerCount, const s32* characters);
+    bool LoadCharacter(s32 index, bool unloadOthers, bool force);
+    void ChangePerso(const char* character, const char* startBase);
+    void SetLevelObjectsFromSave();
+    void RemoveAllMaterialLib(const Name_Z& name, bool deferred);
+    void MakeAllLevelsBF(bool charactersOnly, bool skipCharacters, s32 firstLevel);
+    void MakeRTCBF(const char* level);
+    // True when the character's object library is loaded.
+    bool IsCharacterLoaded(s32 index) const;
+
     // Progress and unlocks.
     void CheckUnlock(bool clearJust);
     void ResetAdvancement();
