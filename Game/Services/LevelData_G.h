@@ -40,6 +40,7 @@ struct LevelRtc_G {
     Name_Z Name;
     char File[32];
     u8 Shared = 0;  // one of the cutscenes every level shares
+    u8 Mode = 0;    // how it plays: 2 and 3 leave the player active
 };
 
 // One material library of a level: its name and the material given to its slot.
