@@ -68,10 +68,11 @@ void ScriptManager_G::CreateOmniForFX(const Game_ZHdl& game) {
 void ScriptManager_G::GameAgentSet(const Game_ZHdl& game) {
     Game_Z* g = game;
     if (!g || !gData.ClassMgr) return;
-    if (PhysicWorld.IsValid()) g->DeclareObjectGame(ObjectGame_ZHdl(PhysicWorld));
+    // Only game objects are declared to the game; a class of another kind is kept and not declared.
+    if (dynamic_cast<ObjectGame_Z*>(PhysicWorld.GetPtr())) g->DeclareObjectGame(ObjectGame_ZHdl(PhysicWorld));
     for (s32 i = 0; i < 6; ++i) {
         BaseObject_ZHdl made = gData.ClassMgr->NewObject(Name_Z(kGameManagers[i]));
-        if (made.IsValid()) g->DeclareObjectGame(ObjectGame_ZHdl(made));
+        if (dynamic_cast<ObjectGame_Z*>(made.GetPtr())) g->DeclareObjectGame(ObjectGame_ZHdl(made));
         if (i < 5)
             GameManagers[i] = made;
         else
