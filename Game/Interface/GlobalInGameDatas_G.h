@@ -29,6 +29,7 @@ public:
     f32 FadeLevel = 0.0f;     // how dark the fade is, 0 clear
     f32 FadeHoldTime = 0.0f;  // how long a finished fade stays before it lifts
     s32 StripState = 0;       // the cinema strips: 0 hidden and still
+    BaseObject_ZHdl OwnerAgent;  // the logic agent it serves
 };
 
 // The number of menu sounds of the HUD data.
