@@ -30,6 +30,7 @@ public:
     // The fade hold that keeps a fade until something releases it: the float nearest 10^12.
     static constexpr f32 HeldFade = 1e12f;
 
+    static BaseObject_Z* NewObject() { return new LevelAgent_G; }
     ~LevelAgent_G() override;
     void Init() override;
     void Reset() override;
