@@ -12,7 +12,6 @@
 #include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Runtime/Movie_Z.h"
-#include "Engine/Runtime/Program/Main_Z.h"
 #include "Engine/Agents/RtcAgent_Z.h"
 #include "Engine/Core/Segment_Z.h"
 #include "Engine/Scene/Node_Z.h"
@@ -23,6 +22,10 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+
+// The program's pause, held by the program's frame loop.
+bool ProgramPause();
+void ProgramUnPause();
 
 namespace {
 // Bounded copy: the text is cut to the capacity and a cut is reported.

@@ -8,7 +8,6 @@
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"
-#include "Engine/Runtime/Program/Main_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Engine/Scene/Material_Z.h"
 #include "Engine/Scene/MaterialAnim_Z.h"
@@ -16,6 +15,10 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+
+// The program's pause, held by the program's frame loop.
+bool ProgramPause();
+void ProgramUnPause();
 
 namespace {
 constexpr u32 KIND_INGAME_LOGIC = 0x20;
