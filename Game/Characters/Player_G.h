@@ -32,6 +32,13 @@ public:
     // The character's height above the ground under it, measured each frame; 0 over water.
     f32 GetHeightAboveGround() const { return HeightAboveGround; }
     void SetHeightAboveGround(f32 h) { HeightAboveGround = h; }
+    // The player's own start when its game is first activated.
+    virtual void ActivateGame() {}
+    // Hides or shows the player's own HUD parts around a pause.
+    virtual void HidePlayerInterface() {}
+    virtual void ShowPlayerInterface() {}
+    // Set to 5 when a pause ends, so the pause menu is not asked for again at once.
+    s32 PauseMenuGuard = 0;
 
     // The checkpoint the player returns to.
     Vec3f CheckPointPos{0, 0, 0};

@@ -1,5 +1,6 @@
 // The game's start-up hooks.
 #include "Game/Framework/GameHooks_G.h"
+#include "Game/Framework/LevelFlowCommands_G.h"
 
 #include <cstring>
 
@@ -50,4 +51,5 @@ void RegisterGameClasses() {
 void RegisterGameCommands() {
     // The menu script's commands join here, before the game's own.
     RegisterUserCommand();
+    RegisterLevelFlowCommands();
 }

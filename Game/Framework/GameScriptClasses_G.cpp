@@ -10,6 +10,8 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Camera/CameraAgent_G.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Framework/LevelAgent_G.h"
+#include "Game/Framework/LogicAgent_G.h"
 
 namespace {
 struct GameScriptClassRow_G {
@@ -69,11 +71,11 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"IT_COLLECT_G", "ObjectAgent_G"},
     {"CameraAgent_G", "CameraAgent_Z", &CameraAgent_G::InitClass, &CameraAgent_G::CategoryTable, &CameraAgent_G::NewObject},
     {"RtcScriptAgent_G", "RtcAgent_Z"},
-    {"LogicAgent_G", "Agent_Z"},
-    {"MenuLogicAgent_G", "LogicAgent_G"},
-    {"GameLogicAgent_G", "LogicAgent_G"},
-    {"LevelAgent_G", "Agent_Z"},
-    {"StreamGameAgent_G", "StreamAgent_Z"},
+    {"LogicAgent_G", "Agent_Z", nullptr, &LogicAgent_G::CategoryTable, nullptr},
+    {"MenuLogicAgent_G", "LogicAgent_G", nullptr, &MenuLogicAgent_G::CategoryTable, &MenuLogicAgent_G::NewObject},
+    {"GameLogicAgent_G", "LogicAgent_G", nullptr, &GameLogicAgent_G::CategoryTable, &GameLogicAgent_G::NewObject},
+    {"LevelAgent_G", "Agent_Z", nullptr, &LevelAgent_G::CategoryTable, &LevelAgent_G::NewObject},
+    {"StreamGameAgent_G", "StreamAgent_Z", nullptr, nullptr, &StreamGameAgent_G::NewObject},
     {"VolumeDelayedStart_G", "VolumeAgent_Z"},
     {"FXVolumeAgent_G", "VolumeAgent_Z"},
     {"EndMissionVolumeAgent_G", "VolumeDelayedStart_G"},

@@ -125,6 +125,7 @@ void ScriptManager_G::Update(f32 dt) {
         if (group && group->PauseTimer > 0.0f) group->PauseTimer -= dt;
     }
     if (LevelAgent_G* level = LevelAgent) level->RunningTime += dt;
+    UpdatePlatForms(dt);
 }
 
 s32 ScriptManager_G::Minimize() {
@@ -157,9 +158,13 @@ void ScriptManager_G::MarkHandles() {
     for (s32 i = 0; i < Characters.GetSize(); ++i) Mark(Characters[i]);
     Mark(EffectOmni);
     Mark(EffectOmniNode);
+    Mark(PhysicWorld);
 }
 
 void ScriptManager_G::GameSet(const Game_ZHdl& game) {
+    CreateOmniForFX(game);
+    if (gData.ClassMgr) PhysicWorld = gData.ClassMgr->NewObject(Name_Z("PhysicWorld_G"), Name_Z("PhysicWorld_G"));
+    // The level-wide scene managers are reset and drawn with the world once they are kept.
     const Game_Z* g = game;
     World_Z* w = g ? static_cast<World_Z*>(g->World) : nullptr;
     if (!w || w->FogOverride.IsValid()) return;

@@ -90,6 +90,26 @@ public:
     // A game set on a level's world fogs the level with the world's first fog box: the world's fog
     // override, which the world draw hands to every draw for the fog's range.
     void GameSet(const Game_ZHdl& game) override;
+    // The engine's other hooks: a game's agents exist, it starts, restarts or goes; a world's
+    // independent resources changed; a streamed tree came or goes; a key-frame message arrived.
+    void GameAgentSet(const Game_ZHdl& game) override;
+    void ActivateGame(const Game_ZHdl& game) override;
+    void GameReseted(const Game_ZHdl& game) override;
+    void RemoveGame(const Game_ZHdl& game) override;
+    void UpdateIndependentResources(const World_ZHdl& world) override;
+    void StreamDone(const Game_ZHdl& game, const Node_ZHdl& node) override;
+    void StreamDone(const Game_ZHdl& game, s32 index) override { (void)game, (void)index; }
+    void StreamRemoving(const Game_ZHdl& game, const Node_ZHdl& node) override;
+    void InterpKeyframeMsg(const RegMessage_Z& msg) override;
+    // Flags the nodes below node (not node itself) whose user-define has a "VISION" line; with
+    // removing nothing changes. The walk's stack is kept between calls and grows as needed.
+    void ParseHierarchy(const Node_ZHdl& node, bool removing);
+    void CreateOmniForFX(const Game_ZHdl& game);
+    void DeleteOmniForFX() { EffectOmniNode = Node_ZHdl(); }
+    // Keeps the synchronised platforms' phase within their animation's length.
+    void UpdatePlatForms(f32 dt);
+    // The node of a character or of the level by name, for the cutscene scripts; null when none.
+    Node_ZHdl RetrieveNode(const Name_Z& name) const;
 
     // Accessors.
     HVBGameMgr_G* GetHVBGameMgr() { return &GameMgr; }
@@ -161,6 +181,23 @@ public:
     MultiGameRecord_G* GetChampionship(const Name_Z& name);
     bool IsQivraneAvailable() const;
 
+    // Level flow: the running games go at once, the loading of the level is queued as console lines
+    // run one a frame. A level, character or line that cannot be queued whole is reported and
+    // nothing is queued for it.
+    // characters holds playerCount character indices; startBase and rtc may be null.
+    void PlayLevel(const char* level, s32 playerCount, const s32* characters, const char* startBase, const char* rtc);
+    // False (nothing queued, one report naming the level) when a character index is out of range or
+    // a line would not fit the console.
+    bool PushCommandToLoadLevel(const LevelData_GHdl& level, s32 playerCount, const s32* characters);
+    bool LoadCharacter(s32 index, bool unloadOthers, bool force);
+    void ChangePerso(const char* character, const char* startBase);
+    void SetLevelObjectsFromSave();
+    void RemoveAllMaterialLib(const Name_Z& name, bool deferred);
+    void MakeAllLevelsBF(bool charactersOnly, bool skipCharacters, s32 firstLevel);
+    void MakeRTCBF(const char* level);
+    // True when the character's object library is loaded.
+    bool IsCharacterLoaded(s32 index) const;
+
     // Progress and unlocks.
     void CheckUnlock(bool clearJust);
     void ResetAdvancement();
@@ -196,6 +233,11 @@ public:
     BaseObject_ZHdl EffectOmni;
     Node_ZHdl EffectOmniNode;
     f32 PlatformPhaseTime = 0.0f;
+    // The synchronised platforms' animation length; 0 while no such platform is loaded.
+    f32 PlatformAnimLength = 0.0f;
+    BaseObject_ZHdl PhysicWorld;
+    // The pending subtrees of ParseHierarchy's walk.
+    DynArray_Z<Node_Z*, 64, 0, 0, 4> HierarchyStack;
     u8 PreloadRtcSlots = 0;  // the cutscene-preloading slot counter
     u8 DebugTools = 0;       // the menus' debug tools
     // Fast play: the end of a video speeds the game up ("stf 1.5").

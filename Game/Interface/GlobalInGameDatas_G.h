@@ -16,8 +16,20 @@ public:
     s32 GetFadeState() const { return FadeState; }
     // Takes the fade away; at once when instant.
     virtual void DisableFade(bool instant) { (void)instant; FadeState = 0; }
+    // A fade from or to black over time seconds; the agent, when given, gets the message msg with
+    // param at its end.
+    virtual void StartFadeFromBlack(f32 time, const BaseObject_ZHdl& agent, s32 msg, f32 param, bool a, bool b, bool c) {
+        (void)time, (void)agent, (void)msg, (void)param, (void)a, (void)b, (void)c;
+    }
+    virtual void StartFadeToBlack(f32 time, const BaseObject_ZHdl& agent, s32 msg, f32 param, bool a, bool b, bool c) {
+        (void)time, (void)agent, (void)msg, (void)param, (void)a, (void)b, (void)c;
+    }
 
     s32 FadeState = 0;
+    f32 FadeLevel = 0.0f;     // how dark the fade is, 0 clear
+    f32 FadeHoldTime = 0.0f;  // how long a finished fade stays before it lifts
+    s32 StripState = 0;       // the cinema strips: 0 hidden and still
+    BaseObject_ZHdl OwnerAgent;  // the logic agent it serves
 };
 
 // The number of menu sounds of the HUD data.

@@ -3,6 +3,7 @@
 // only.
 #pragma once
 
+#include "Engine/Runtime/GameHdl_Z.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
 
 DECLARE_HDL_Z(MenuManager_G, BaseInGameDatas_GHdl);
@@ -11,4 +12,7 @@ class MenuManager_G : public BaseInGameDatas_G {
 public:
     // A video the menus asked for has ended.
     virtual void MovieEnded() {}
+    // Once the shared resources are loaded: finds its pages.
+    virtual void InitAfterSharedLoad() {}
+    Game_ZHdl Game;  // the game whose menus it runs
 };

@@ -3,7 +3,9 @@
 // the game's texts go through when they are added. Main thread only.
 #pragma once
 
+#include "Engine/Core/Quat.h"
 #include "Engine/Includes/DynArray_Z.h"
+#include "Engine/Includes/Vec3f.h"
 #include "Game/Services/CInputDef_G.h"
 
 // One "STR_" token and what replaces it: the text of TextId when that is 1 or more, else the one
@@ -42,6 +44,10 @@ public:
 
     // The game manager of the running script manager, for code below it; null while there is none.
     static HVBGameMgr_G* GetCurrent() { return Current; }
+
+    // The player's pose a save recorded, where a loaded save puts the player back.
+    Vec3f SavedPlayerPos = Vec3f(0, 0, 0);
+    Quat SavedPlayerRot;
 
     CInputDef_G* GetInputDef() { return this; }
     ConfigSaveStruct_G& GetConfig() { return Config; }

@@ -39,16 +39,21 @@ public:
 struct LevelRtc_G {
     Name_Z Name;
     char File[32];
+    u8 Shared = 0;  // one of the cutscenes every level shares
+    u8 Mode = 0;    // how it plays: 2 and 3 leave the player active
 };
 
 // One material library of a level: its name and the material given to its slot.
 struct LevelMatLib_G {
     Name_Z Name;
     Name_Z Material;
+    String_Z<32> File;    // the library's name as text: its packed file under "DATAS\"; empty skips it
+    String_Z<16> Prefix;  // put before the name when the library is loaded
 };
 
 // LevelData_G flags.
-constexpr u32 LEVELDATA_MENU = 0x1;  // the menu level (the first declared)
+constexpr u32 LEVELDATA_MENU = 0x1;   // the menu level (the first declared)
+constexpr u32 LEVELDATA_BUILD = 0x2;  // its packed files are made by a build run
 
 class LevelData_G : public BaseObject_Z {
 public:

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Framework/LevelAgent_G.h"
+
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/Program/ClassRegistrations_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -72,8 +74,12 @@ TEST_F(GameScriptClasses, TheRowsFollowTheEngineScriptClassesInOrder) {
     }
     EXPECT_EQ(GetGameScriptClassName(GAME_SCRIPT_CLASS_COUNT), nullptr);
     // A class still to come makes no agent.
-    EXPECT_EQ(Reg().NewObject("LevelAgent_G").GetPtr(), nullptr);
-    EXPECT_FALSE(scripts->NewAgent(Name_Z("GameLogicAgent_G"), nullptr).IsValid());
+    EXPECT_EQ(Reg().NewObject("RtcScriptAgent_G").GetPtr(), nullptr);
+    EXPECT_FALSE(scripts->NewAgent(Name_Z("VolumeDelayedStart_G"), nullptr).IsValid());
+    // The level's own agents are made from their rows.
+    const BaseObject_ZHdl level = Reg().NewObject("LevelAgent_G");
+    EXPECT_NE(dynamic_cast<LevelAgent_G*>(level.GetPtr()), nullptr);
+    Reg().DeleteHandle(level);
     scripts->Shut();
 }
 

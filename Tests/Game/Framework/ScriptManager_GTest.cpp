@@ -191,11 +191,11 @@ TEST_F(ScriptManagerTest, InitMakesTheManagersWithTheirActivationsAndTheLevelAge
     }
 }
 
-TEST_F(ScriptManagerTest, InitWithoutTheLevelAgentClassLeavesItsHandleNull) {
+TEST_F(ScriptManagerTest, InitOnAnEmptyRegistryMakesTheLevelAgentFromItsRow) {
     delete gData.ClassMgr;
     gData.ClassMgr = new ClassManager_Z;
     scripts->Init();
-    EXPECT_FALSE(scripts->GetLevelAgent().IsValid());
+    EXPECT_NE(dynamic_cast<LevelAgent_G*>(scripts->GetLevelAgent().GetPtr()), nullptr);
     EXPECT_FALSE(scripts->GetMcMgr()->IsValid());
     EXPECT_EQ(scripts->GetPlayerSave().Lives, 5);
 }

@@ -1,0 +1,172 @@
+// The engine's hooks into the game script manager: a game's world and agents set, the game
+// activated, reset and removed, streamed trees arriving and going, the key-frame messages the game
+// handles, the special-vision marks, the effect omni light and the synchronised platforms.
+#include <cstring>
+
+#include "Engine/Anim/RegMessage_Z.h"
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Render/Renderer_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
+#include "Engine/Scene/Node_Z.h"
+#include "Engine/Scene/Omni_Z.h"
+#include "Engine/Scene/UserDefine_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/World/World_Z.h"
+#include "Game/Framework/GameScriptTools_G.h"
+#include "Game/Framework/ScriptManager_G.h"
+
+namespace {
+// The per-game managers made when a game's agents exist, in order; the last is the enemy generator.
+const char* const kGameManagers[] = {"Game_SoundMgr", "ProGroundMgr_G", "GameParticleMgr_G",
+                                     "ItemMgr_G",     "CreaturesMgr_G", "EnemyGenerator_G"};
+constexpr u32 OMNI_FLAG_CLEARED = 0x100000;
+constexpr u32 RENDERER_FLAG_KEYFRAME = 0x1000;
+
+BaseInGameDatas_G* HudOf(ScriptManager_G& scripts) {
+    return static_cast<BaseInGameDatas_G*>(scripts.GetInGameDatas()->GetPtr());
+}
+
+// True when a user-define line's first word is "VISION".
+bool HasVisionLine(UserDefine_Z* define) {
+    u32 length = 0;
+    for (char* line = define->GetFirstCommand(length); line; line = define->GetNextCommand(length)) {
+        char word[64];
+        EXT_InterpLine(line, length, word, nullptr, nullptr, nullptr, nullptr);
+        if (!strcasecmp(word, "VISION")) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void ScriptManager_G::CreateOmniForFX(const Game_ZHdl& game) {
+    if (EffectOmniNode.IsValid() || !gData.ClassMgr) return;
+    const Game_Z* g = game;
+    World_Z* world = g ? static_cast<World_Z*>(g->World) : nullptr;
+    Node_Z* root = world ? static_cast<Node_Z*>(world->Root) : nullptr;
+    if (!root) return;
+    const BaseObject_ZHdl omniHdl = gData.ClassMgr->NewObject(Name_Z("Omni_Z"));
+    const Node_ZHdl nodeHdl(gData.ClassMgr->NewObject(Name_Z("Node_Z")));
+    Omni_Z* omni = dynamic_cast<Omni_Z*>(omniHdl.GetPtr());
+    Node_Z* node = nodeHdl;
+    if (!omni || !node) return;
+    omni->SetColor(Vec3f(1.0f, 1.0f, 1.0f));
+    omni->Changed();
+    omni->DisableFlag(OMNI_FLAG_CLEARED);
+    omni->SetStart(2.0f);
+    omni->SetEnd(5.0f);
+    node->SetTranslation(Vec3f(0.0f, 0.0f, 0.0f));
+    root->AddSon(nodeHdl, false, true);
+    node->SetObject(omni);
+    node->Changed();
+    node->Changed();
+    node->Update();
+    EffectOmni = omniHdl;
+    EffectOmniNode = nodeHdl;
+}
+
+void ScriptManager_G::GameAgentSet(const Game_ZHdl& game) {
+    Game_Z* g = game;
+    if (!g || !gData.ClassMgr) return;
+    // Only game objects are declared to the game; a class of another kind is kept and not declared.
+    if (dynamic_cast<ObjectGame_Z*>(PhysicWorld.GetPtr())) g->DeclareObjectGame(ObjectGame_ZHdl(PhysicWorld));
+    for (s32 i = 0; i < 6; ++i) {
+        BaseObject_ZHdl made = gData.ClassMgr->NewObject(Name_Z(kGameManagers[i]));
+        if (dynamic_cast<ObjectGame_Z*>(made.GetPtr())) g->DeclareObjectGame(ObjectGame_ZHdl(made));
+        if (i < 5)
+            GameManagers[i] = made;
+        else
+            EnemyGenerator = made;
+    }
+}
+
+void ScriptManager_G::ActivateGame(const Game_ZHdl& game) {
+    const Game_Z* g = game;
+    // The HUD, the scene managers, the mission manager and the enemy generator take their part
+    // once they are kept; the special-vision marks and the saved objects are this manager's.
+    if (World_Z* world = g ? static_cast<World_Z*>(g->World) : nullptr) ParseHierarchy(world->Root, false);
+    SetLevelObjectsFromSave();
+}
+
+void ScriptManager_G::GameReseted(const Game_ZHdl& game) {
+    // The breakables, carried objects and switches reset themselves once they are kept.
+    (void)game;
+}
+
+void ScriptManager_G::RemoveGame(const Game_ZHdl& game) {
+    DeleteOmniForFX();
+    RemoveLogicAgent(game);
+    HierarchyStack.Flush();
+}
+
+void ScriptManager_G::UpdateIndependentResources(const World_ZHdl& world) {
+    if (!gData.GameMgr) return;
+    if (Game_Z* g = gData.GameMgr->GetGame(gData.GameMgr->GetGameIdByWorld(world))) g->SendMessage(2, 97, -1.0f);
+}
+
+void ScriptManager_G::StreamDone(const Game_ZHdl& game, const Node_ZHdl& node) {
+    (void)game;
+    ParseHierarchy(node, false);
+}
+
+void ScriptManager_G::StreamRemoving(const Game_ZHdl& game, const Node_ZHdl& node) {
+    (void)game;
+    ParseHierarchy(node, true);
+}
+
+void ScriptManager_G::InterpKeyframeMsg(const RegMessage_Z& msg) {
+    switch (msg.Number) {
+        case 176:
+            // The camera command of a game with players goes through the game camera's mover,
+            // which takes it once it is kept.
+            break;
+        case 178:
+            if (BaseInGameDatas_G* hud = HudOf(*this)) hud->StartFadeFromBlack(0.5f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
+            break;
+        case 179:
+            if (BaseInGameDatas_G* hud = HudOf(*this)) hud->StartFadeToBlack(0.5f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
+            break;
+        case 186:
+            if (gData.MainRdr) {
+                if (msg.Param == 1)
+                    gData.MainRdr->EnableEffectFlag(RENDERER_FLAG_KEYFRAME);
+                else
+                    gData.MainRdr->DisableEffectFlag(RENDERER_FLAG_KEYFRAME);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void ScriptManager_G::ParseHierarchy(const Node_ZHdl& nodeHdl, bool removing) {
+    const Node_Z* top = nodeHdl;
+    if (!top || removing) return;
+    HierarchyStack.Empty();
+    if (top->GetHeadSon()) HierarchyStack.Add(top->GetHeadSon());
+    while (HierarchyStack.GetSize() > 0) {
+        Node_Z* node = HierarchyStack[HierarchyStack.GetSize() - 1];
+        HierarchyStack.Remove(HierarchyStack.GetSize() - 1);
+        for (; node; node = node->GetNext()) {
+            if (node->GetObject() && node->GetUserDefine() && HasVisionLine(node->GetUserDefine()))
+                node->EnableFlag(NODE_SPECIAL_VISION);
+            // A stack that cannot grow leaves the rest of that subtree unmarked.
+            if (node->GetHeadSon() && HierarchyStack.Add(node->GetHeadSon()) < 0) return;
+        }
+    }
+}
+
+void ScriptManager_G::UpdatePlatForms(f32 dt) {
+    if (Paused || !(PlatformAnimLength > 0.0f)) return;
+    PlatformPhaseTime += dt;
+    // Taken off until the phase is within the length, also for a frame longer than it.
+    while (PlatformPhaseTime > PlatformAnimLength) PlatformPhaseTime -= PlatformAnimLength;
+}
+
+Node_ZHdl ScriptManager_G::RetrieveNode(const Name_Z& name) const {
+    // The friends are kept by the creatures; without them the level's own node answers, in the
+    // first game's world.
+    const Game_Z* first = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr;
+    const World_Z* world = first ? static_cast<const World_Z*>(first->World) : nullptr;
+    return world ? world->GetNodeByName(name) : Node_ZHdl();
+}
