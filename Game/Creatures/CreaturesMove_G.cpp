@@ -215,7 +215,9 @@ void CreaturesMove_G::Update(f32 dt) {
     if (!FastAgent || !FastNode) return;
     if (!CollisionEnabled) CollisionOn();
     PCommand_Z pad;
-    GetCurrentCommand(dt, pad);
+    // A dead creature's neutral pad goes through the edges too, so held buttons register released.
+    if (!Dead) GetCurrentCommand(dt, pad);
+    pad.DeriveEdges(Command, dt);
     ManageStates(dt, pad);
     Command = pad;
 }

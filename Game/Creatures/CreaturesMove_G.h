@@ -21,6 +21,7 @@
 #include "Game/Creatures/PCommand_Z.h"
 
 class Creatures_G;
+class CreaturesMove_G;
 class LightVolumeAgent_G;
 
 DECLARE_HDL_Z(CreaturesMove_G, LodMove_ZHdl);
@@ -38,6 +39,17 @@ constexpr s32 CREATURE_GROUP = 8;
 constexpr f32 CREATURE_MIN_VERTICAL_SPEED = -4.0f;
 // The mission type of a chase.
 constexpr s32 MISSION_TYPE_CHASE = 8;
+
+// The command faults reported once per creature.
+constexpr u32 COMMAND_FAULT_FULL = 0x1;
+constexpr u32 COMMAND_FAULT_TYPE = 0x2;
+constexpr u32 COMMAND_FAULT_LOOP = 0x4;
+constexpr u32 COMMAND_FAULT_NAME = 0x8;
+
+// A command function: holds the frame (false) or has moved the stack (true).
+using CommandFunc_G = bool (*)(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad, PCom_Z& command);
+constexpr s32 COMMAND_FUNC_COUNT = 24;
+extern const CommandFunc_G CommandFuncs[COMMAND_FUNC_COUNT];
 
 // A shared state-function table: the 147 functions and the number of creatures using it.
 struct StateFuncSharedTab {
@@ -131,6 +143,22 @@ public:
     void ResetCommandStack();
     // Runs the stack again from its first command; the records stay.
     void ReStartCommandStack();
+    // The builders: each fills a record (Node null) and appends it as PCom_AddCommand does. A name
+    // longer than 31 characters is reported and nothing is pushed.
+    void PCom_WAITFOR(bool clear, f32 time);
+    void PCom_RESTART(bool clear);
+    void PCom_GOTOABSPOS(bool clear, const Vec3f& pos, f32 speed, f32 precision);
+    void PCom_FOLLOWSPLINE(bool clear, const char* spline, f32 speed, f32 wander);
+    void PCom_FS_CONST(bool clear, const char* spline, f32 speed, f32 wander);
+    void PCom_GOTONODE(bool clear, const char* node, f32 speed, f32 precision);
+    void PCom_AVOIDNODE(bool clear, const char* node, f32 speed, f32 precision, f32 param);
+    void PCom_RaceRaft(bool clear);
+    // The faults of the stack, each reported once per creature (COMMAND_FAULT_* bits).
+    u32 GetCommandFaults() const { return CommandFaults; }
+    // The text of the last command fault reported by any creature.
+    static const char* GetLastCommandReport();
+    // The creature's position for the commands: its node's world position, null without a node.
+    Vec3f GetCommandPosition();
 
     // ---- positioning ----
     // Each cancels a pending future placement first.
@@ -212,7 +240,7 @@ public:
     s32 StateWorkInt = 0;
     Creatures_G* FastAgent = nullptr;
     Node_Z* FastNode = nullptr;
-    DynArray_Z<PCom_Z, 1, 0, 0, 4> CommandStack;
+    CommandStack_G CommandStack;
     s32 CommandIndex = 0, CommandLastIndex = -1;
     f32 CommandTime = 0.0f;
     bool CommandIsNew = false;
@@ -222,6 +250,7 @@ public:
     f32 CommandWork[4] = {};
     Vec3f CommandWorkVec1{0, 0, 0}, CommandWorkVec2{0, 0, 0};
     Node_ZHdl CommandWorkNode;
+    u32 CommandFaults = 0;
     bool Speeded = false;
     f32 SpeededTime = 0.0f;
     bool Flashing = false, FlashVisible = true;

@@ -51,6 +51,11 @@ struct PCommand_Z {
     // Slot i (0 to 16; no range check).
     PButton_Z& Button(s32 i) { return i == 0 ? First : Buttons[i - 1]; }
     const PButton_Z& Button(s32 i) const { return i == 0 ? First : Buttons[i - 1]; }
+
+    // Derives this freshly filled pad's edges and timers against last frame's pad (the filler wrote
+    // Down and Locked, maybe Pressed): a held button stays Locked until let go, a press edge counts
+    // only when not Locked. The caller then keeps this whole pad as the next frame's previous one.
+    void DeriveEdges(const PCommand_Z& previous, f32 dt);
 };
 
 // One AI command.
@@ -65,4 +70,26 @@ struct PCom_Z {
     f32 Param = 0.0f;
     // The target node once known; null: looked up by Name.
     Node_ZHdl Node;
+};
+
+// The AI command stack: a fixed room of records held in the movement object, so that pushing and
+// clearing never allocate. A push onto a full stack appends nothing and answers false.
+constexpr s32 COMMAND_STACK_CAPACITY = 32;
+
+class CommandStack_G {
+public:
+    s32 GetSize() const { return Count; }
+    bool Add(const PCom_Z& command) {
+        if (Count >= COMMAND_STACK_CAPACITY) return false;
+        Records[Count++] = command;
+        return true;
+    }
+    void Empty() { Count = 0; }
+    void Flush() { Count = 0; }
+    PCom_Z& operator[](s32 i) { return Records[i]; }
+    const PCom_Z& operator[](s32 i) const { return Records[i]; }
+
+private:
+    PCom_Z Records[COMMAND_STACK_CAPACITY];
+    s32 Count = 0;
 };

@@ -325,3 +325,22 @@ TEST_F(CreaturesMove_GTest, CheckPointPlacesThePlayer) {
     other->SetMyFuturePosAndRotToCheckPoint();
     EXPECT_EQ(told, 1);
 }
+
+TEST_F(CreaturesMove_GTest, DeadCreatureRegistersHeldButtonsReleasedOnce) {
+    CreaturesMove_G* m = MoveOf(NewCreature());
+    ASSERT_NE(m, nullptr);
+    PCommand_Z held;
+    held.Button(PAD_JUMP).Down = 1;
+    held.Move = Vec3f(0.5f, 0.0f, -0.25f);
+    Pads = {held, held, held, held};
+    Frame(m);
+    EXPECT_EQ(m->Command.Button(PAD_JUMP).Pressed, 1);
+    EXPECT_EQ(m->Command.Move.z, -0.25f);
+    m->SetDead(true);
+    Frame(m);
+    EXPECT_EQ(m->Command.Button(PAD_JUMP).Released, 1);
+    EXPECT_EQ(m->Command.Button(PAD_JUMP).HoldTime, 0.0f);
+    EXPECT_EQ(m->Command.Move.z, 0.0f);
+    Frame(m);
+    EXPECT_EQ(m->Command.Button(PAD_JUMP).Released, 0);
+}
