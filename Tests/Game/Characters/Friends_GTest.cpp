@@ -153,6 +153,8 @@ TEST_F(Friends_GTest, RandomGotoAimsInASquareRoundTheNode) {
     for (const Case& c : cases) {
         Friends_G* f = FriendWith(c.Text);
         ASSERT_NE(f, nullptr);
+        for (s16 id = 0; id < 8; ++id)  // the friend stands in the test's world
+            if (gData.WorldMgr->GetWorldPtr(id) == static_cast<World_Z*>(World)) f->GetNode()->SetWorldId(id, false);
         InitRandom(7);
         const f32 r1 = Random(), r2 = Random();
         InitRandom(7);
