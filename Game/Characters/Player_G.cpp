@@ -3,6 +3,7 @@
 
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Globals_Z.h"
+#include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Creatures/CreatureHooks_G.h"
 
@@ -118,6 +119,7 @@ void Player_G::RegisterWithGame(Game_ZHdl& game) {
     AddLinkedObjects(PLAYER_LINK_SCALE);
     Friends_G::AddToStaticList();
     AddToPlayerList();
+    SetActionContext();
     CaptureStart();
 }
 
@@ -125,5 +127,29 @@ void Player_G::UnRegisterFromGame(Game_ZHdl& game) {
     Friends_G::RemoveFromStaticList();
     RemoveFromPlayerList();
     Friends_G::UnRegisterFromGame(game);
+    // The context is given back and forgotten: its id may be another player's by the next bind.
+    if (ActionContext != -1) {
+        if (gGlobals.InputMgr) gGlobals.InputMgr->ReleaseActionContext(ActionContext);
+        ActionContext = -1;
+    }
     if (gPlayerHooks.StopVibration) gPlayerHooks.StopVibration(PlayerId);
+}
+
+void Player_G::SetActionContext() {
+    InputPlatForm_Z* input = gGlobals.InputMgr;
+    if (!input) return;
+    const s32 pad = GetPlayerPad();
+    const bool ia = IsIAControlled();
+    if (ActionContext != -1) {
+        if (pad < 0 || ia) return;
+        input->ReleaseActionContext(ActionContext);
+        ActionContext = -1;
+    }
+    const s32 tmpl = gPlayerHooks.GetGameplayContext ? gPlayerHooks.GetGameplayContext() : -1;
+    if (tmpl < 0) return;
+    const s32 device = ia ? 0 : pad;
+    const s32 live = input->SetActionContext(tmpl, device);
+    if (live < 0) return;
+    input->UseActionContext(live, -1, ia ? -1 : pad);
+    ActionContext = live;
 }

@@ -33,6 +33,8 @@ struct PlayerHooks_G {
     Agent_Z* (*GetLogicAgent)(Player_G* player) = nullptr;
     // Stops the rumble of a player.
     void (*StopVibration)(s32 player) = nullptr;
+    // The input action map's gameplay context template (null or -1: none).
+    s32 (*GetGameplayContext)() = nullptr;
 };
 extern PlayerHooks_G gPlayerHooks;
 
@@ -101,6 +103,12 @@ public:
     s32 GetViewportId() const { return ViewportId; }
 
     // ---- pad ----
+    // Binds the player's pad to a new gameplay input context: pad 0 without a pad filter for a
+    // computer-played character, its own pad otherwise. A held context stays when the pad is
+    // negative or the computer plays.
+    void SetActionContext();
+    // The input context this player holds, -1 when none.
+    s32 GetActionContext() const { return ActionContext; }
     // The physical pad of the player; -1 when none.
     s32 GetPlayerPad() const { return Pad; }
     void SetPlayerPad(s32 pad) { Pad = pad; }

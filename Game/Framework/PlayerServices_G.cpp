@@ -25,9 +25,14 @@ Agent_Z* LogicOf(Player_G* p) {
 void StopVibration(s32 player) {
     if (ScriptManager_G* s = Scripts()) s->StopVibration(player);
 }
+s32 GameplayContext() {
+    ScriptManager_G* s = Scripts();
+    return s && s->GetHVBGameMgr() ? s->GetHVBGameMgr()->ActionContext : -1;
+}
 }  // namespace
 
 void InstallPlayerServices() {
+    gPlayerHooks.GetGameplayContext = GameplayContext;
     gPlayerHooks.GetNbPlayer = NbPlayer;
     gPlayerHooks.GetHealth = Health;
     gPlayerHooks.GetHealthMax = HealthMax;

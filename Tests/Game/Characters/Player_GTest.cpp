@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Runtime/Language_Z.h"
 #include "Game/Characters/PlayableCharacters_G.h"
 #include "Game/Creatures/CreaturesBoneManip.h"
@@ -207,4 +208,44 @@ TEST_F(Player_GTest, WarpMessagesGoToTheLogicAgentInOrder) {
     EXPECT_EQ(from[1], other);
     EXPECT_EQ(from[2], p);
     sink.FlushAllMessages(true);
+}
+
+namespace {
+s32 gTemplate = -1;
+}  // namespace
+
+TEST_F(Player_GTest, PadBindingFollowsWhoPlays) {
+    InputPlatForm_Z input;
+    input.Init();
+    for (int i = 0; i < 3; ++i) input.AddDevice();
+    gTemplate = input.AddContextTemplate(0, false);
+    input.GetContextTemplate(gTemplate)->AddAction(0);
+    InputPlatForm_Z* const saved = gData.InputMgr;
+    gData.InputMgr = &input;
+    gPlayerHooks.GetGameplayContext = [] { return gTemplate; };
+
+    Player_G* bot = NewCreature<Player_G>("P_AIMOSK");
+    Player_G* person = NewCreature<Player_G>("Player_G");
+    ASSERT_TRUE(bot && person);
+    person->SetPlayerPad(2);
+    person->SetActionContext();
+    ASSERT_NE(bot->GetActionContext(), -1);  // bound at registration
+    // Used with no pad filter.
+    EXPECT_EQ(input.GetLiveContext(bot->GetActionContext())->DeviceSlot, -1);
+    ASSERT_NE(person->GetActionContext(), -1);
+    const s32 held = person->GetActionContext();
+    EXPECT_EQ(input.GetLiveContext(held)->DeviceSlot, 2);
+    EXPECT_TRUE(input.GetLiveContext(held)->Active);
+
+    person->SetPlayerPad(-1);  // no pad: the held context stays
+    person->SetActionContext();
+    EXPECT_EQ(person->GetActionContext(), held);
+    const s32 botContext = bot->GetActionContext();
+    bot->SetActionContext();  // the computer plays: it stays too
+    EXPECT_EQ(bot->GetActionContext(), botContext);
+
+    person->UnRegisterFromGame(Game);  // given back and forgotten
+    EXPECT_EQ(person->GetActionContext(), -1);
+    bot->UnRegisterFromGame(Game);
+    gData.InputMgr = saved;
 }
