@@ -14,6 +14,7 @@
 DECLARE_HDL_Z(Player_G, Friends_GHdl);
 
 class Player_G;
+struct MenuParams;
 
 // The game's services a player uses; a null entry is a game without that service.
 struct PlayerHooks_G {
@@ -35,6 +36,26 @@ struct PlayerHooks_G {
     void (*StopVibration)(s32 player) = nullptr;
     // The input action map's gameplay context template (null or -1: none).
     s32 (*GetGameplayContext)() = nullptr;
+    // The shared interface layer fades to black.
+    bool (*IsFadingToBlack)() = nullptr;
+    // The logic agent opens the menu for the player (its PauseGame).
+    void (*PauseGame)(Agent_Z* logic, s32 playerId, s32 menu, MenuParams* params) = nullptr;
+    // The level's smell trail off at once.
+    void (*DisableSmell)() = nullptr;
+    // The main player (null: none).
+    Player_G* (*GetMainPlayer)() = nullptr;
+    // The shared interface layer fades in from black and takes its cinema strips off.
+    void (*FadeInForText)() = nullptr;
+    // The text box's parameters {0, 397, info, -1} (the menu manager's record), made and kept by
+    // the game; null: no menu record.
+    MenuParams* (*TextBoxParams)(s32 info) = nullptr;
+    // The companion apparition: available, and switched on.
+    bool (*IsQivraneAvailable)() = nullptr;
+    void (*ActivateQivrane)() = nullptr;
+    // The current level's name ("" when none).
+    const char* (*LevelName)() = nullptr;
+    // The walking ball's agent under the player, when it rides one (null: none).
+    Agent_Z* (*GetBallAgent)(Player_G* player) = nullptr;
 };
 extern PlayerHooks_G gPlayerHooks;
 
@@ -115,6 +136,16 @@ public:
     // The character's height above the ground under it, measured each frame; 0 over water.
     f32 GetHeightAboveGround() const { return HeightAboveGround; }
     void SetHeightAboveGround(f32 h) { HeightAboveGround = h; }
+
+    // ---- menus (PlayerDamage_G.cpp) ----
+    // Menu types: pause, objectives, text box.
+    static constexpr s32 MENU_PAUSE = 2, MENU_OBJECTIVES = 12, MENU_TEXTBOX = 7;
+    // Opens a menu through the logic agent: nothing without a viewport or while paused; no menu
+    // while fading to black or without a ready logic agent (flag 0x20), the looping sounds still
+    // stop. An open menu locks the pad for 5 commands and switches the smell trail off.
+    void CallMenuPause(s32 menu, MenuParams* params);
+    // The end-of-action text box for the main player; the companion on outside "DREAM" levels.
+    void AddTextInfos(s32, s32 info);
 
     // ---- damage and sounds (PlayerDamage_G.cpp) ----
     // 1 when the player lost amount health; 0 when ignored (several players, the kitchen boy,

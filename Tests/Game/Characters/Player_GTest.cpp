@@ -249,3 +249,66 @@ TEST_F(Player_GTest, PadBindingFollowsWhoPlays) {
     bot->UnRegisterFromGame(Game);
     gData.InputMgr = saved;
 }
+
+namespace {
+struct MenuLog {
+    std::vector<s32> Menus;
+    s32 Smell = 0, Qivrane = 0, Fades = 0;
+    bool Fading = false;
+    const char* Level = "LEVEL01";
+    Player_G* Main = nullptr;
+    Agent_Z* Logic = nullptr;
+};
+MenuLog* gMenus = nullptr;
+}  // namespace
+
+TEST_F(Player_GTest, MenusOpenThroughAReadyLogicAgent) {
+    MenuLog log;
+    gMenus = &log;
+    Player_G logic;  // stands for the game's logic agent
+    log.Logic = &logic;
+    gPlayerHooks.GetLogicAgent = [](Player_G*) { return gMenus->Logic; };
+    gPlayerHooks.IsFadingToBlack = [] { return gMenus->Fading; };
+    gPlayerHooks.PauseGame = [](Agent_Z*, s32, s32 menu, MenuParams*) { gMenus->Menus.push_back(menu); };
+    gPlayerHooks.DisableSmell = [] { ++gMenus->Smell; };
+    gPlayerHooks.GetMainPlayer = [] { return gMenus->Main; };
+    gPlayerHooks.FadeInForText = [] { ++gMenus->Fades; };
+    gPlayerHooks.IsQivraneAvailable = [] { return true; };
+    gPlayerHooks.ActivateQivrane = [] { ++gMenus->Qivrane; };
+    gPlayerHooks.LevelName = [] { return gMenus->Level; };
+
+    Player_G* p = NewCreature<Player_G>("Player_G");
+    ASSERT_NE(p, nullptr);
+    p->CallMenuPause(Player_G::MENU_PAUSE, nullptr);  // no viewport: nothing
+    EXPECT_TRUE(log.Menus.empty());
+    Game->Objects = ObjectsGame_ZHdl(gData.ClassMgr->NewObject(Name_Z("ObjectsGame_Z")));
+    ASSERT_TRUE(Game->Objects.IsValid());
+    Game->Objects->FirstVp = 0;
+    p->CallMenuPause(Player_G::MENU_PAUSE, nullptr);  // logic agent not ready
+    EXPECT_TRUE(log.Menus.empty());
+    EXPECT_EQ(p->InputLockFrames, 0);
+    logic.EnableKindFlag(0x20);
+    log.Fading = true;
+    p->CallMenuPause(Player_G::MENU_PAUSE, nullptr);  // fading to black
+    EXPECT_TRUE(log.Menus.empty());
+    log.Fading = false;
+    scripts->Paused = true;
+    p->CallMenuPause(Player_G::MENU_PAUSE, nullptr);  // paused
+    EXPECT_TRUE(log.Menus.empty());
+    scripts->Paused = false;
+    p->CallMenuPause(Player_G::MENU_OBJECTIVES, nullptr);
+    EXPECT_EQ(log.Menus, (std::vector<s32>{12}));
+    EXPECT_EQ(p->InputLockFrames, 5);
+    EXPECT_EQ(log.Smell, 1);
+
+    p->AddTextInfos(0, 3);  // no main player: only the companion
+    EXPECT_EQ(log.Menus.size(), 1u);
+    EXPECT_EQ(log.Qivrane, 1);
+    log.Main = p;
+    log.Level = "DREAM02";
+    p->AddTextInfos(0, 3);
+    EXPECT_EQ(log.Menus, (std::vector<s32>{12, 7}));
+    EXPECT_EQ(log.Fades, 1);
+    EXPECT_EQ(log.Qivrane, 1);
+    gMenus = nullptr;
+}
