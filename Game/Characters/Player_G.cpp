@@ -2,7 +2,11 @@
 #include "Game/Characters/Player_G.h"
 
 #include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Agents/CameraAgent_Z.h"
+#include "Engine/Anim/PlayAnim_Z.h"
+#include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/Globals_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Creatures/CreatureHooks_G.h"
@@ -114,12 +118,26 @@ void Player_G::Reset() {
 
 void Player_G::RegisterWithGame(Game_ZHdl& game) {
     Creatures_G::RegisterWithGame(game);
+    Game_Z* g = game;
+    if (g) {
+        PlayAnim_Z* anim = GetAnimPlayer();
+        g->DeclarePlayerManipulators(PlayerId, anim ? PlayAnim_ZHdl(anim->GetHandle()) : PlayAnim_ZHdl(),
+                                     LodMove_ZHdl(GetObjectMove()));
+    }
     if (Manipulator_Z* m = GetMover()) m->SetGroup(static_cast<ActivableGroup_Z>(7));
     CachedNode = GetNode();
     AddLinkedObjects(PLAYER_LINK_SCALE);
     Friends_G::AddToStaticList();
     AddToPlayerList();
     SetActionContext();
+    // The camera of this player starts over; an id past the game's cameras resets none.
+    if (g && PlayerId >= 0 && PlayerId < g->CameraAgents.GetSize()) {
+        if (CameraAgent_Z* cam = g->CameraAgents[PlayerId])
+            if (Manipulator_Z* m = cam->GetCameraManipulator(-1)) m->Reset();
+    } else if (g && !CameraIdReported) {
+        CameraIdReported = true;
+        ExceptionFonc_Z("PlayerId < CameraAgents", __FILE__, __LINE__, "Player: no camera agent for this player id");
+    }
     CaptureStart();
 }
 

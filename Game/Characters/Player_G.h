@@ -196,6 +196,7 @@ private:
     f32 HeightAboveGround = 0.0f;
     s32 PlayerId = 0;
     bool IAControlled = false;
+    bool CameraIdReported = false;
 };
 
 // The player's mover.
