@@ -1,10 +1,23 @@
-// Player_G: the playable character's agent (least form, see the header).
+// Player_G: life cycle, the class-wide list and registration (see the header).
 #include "Game/Characters/Player_G.h"
 
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Agents/CameraAgent_Z.h"
+#include "Engine/Anim/PlayAnim_Z.h"
+#include "Engine/Core/Assert_Z.h"
+#include "Engine/Core/Globals_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
+#include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Creatures/CreatureHooks_G.h"
 
+PlayerHooks_G gPlayerHooks;
+DynPtrArray_Z<Player_G*, 8, 4> Player_G::instances;
+
 namespace {
+constexpr f32 PLAYER_CREATURE_PARAM = 0.5f;
+constexpr f32 PLAYER_LINK_SCALE = 1.6f;
+
 Player_G* PlayerOf(Agent_Z* agent) { return dynamic_cast<Player_G*>(agent); }
 s32 PadOf(const Player_G* p) { return p->GetPlayerPad(); }
 f32 HeightOf(const Player_G* p) { return p->GetHeightAboveGround(); }
@@ -28,11 +41,133 @@ bool CheckPointOf(Creatures_G* c, Vec3f& pos, Quat& rot) {
 
 Player_G::Player_G() {
     EnableKindFlag(KIND_PLAYER);
-    Work3 = 0.5f;
+    DisableScriptFlag(PLAYER_SCRIPT_FLAGS_CLEARED);
+    EnableScriptFlag(PLAYER_SCRIPT_FLAGS_SET);
+    ActionContext = -1;
+    Work3 = PLAYER_CREATURE_PARAM;
     gCameraPlayerHooks.GetPlayer = PlayerOf;
     gCameraPlayerHooks.GetPlayerPad = PadOf;
     gCameraPlayerHooks.GetHeightAboveGround = HeightOf;
     gCreatureHooks.GetPlayerId = IdOf;
     gCreatureHooks.IsIAControlled = IAOf;
     gCreatureHooks.GetCheckPoint = CheckPointOf;
+}
+
+Player_G::~Player_G() {
+    Friends_G::RemoveFromStaticList();
+    RemoveFromPlayerList();
+}
+
+void Player_G::FreeInstances() { instances.Flush(); }
+
+void Player_G::AddToPlayerList() {
+    for (u32 i = 0; i < instances.GetSize(); ++i)
+        if (instances[i] == this) return;
+    instances.Add(this);
+}
+
+void Player_G::RemoveFromPlayerList() {
+    const u32 n = instances.GetSize();
+    for (u32 i = 0; i < n; ++i) {
+        if (instances[i] != this) continue;
+        for (u32 j = i + 1; j < n; ++j) instances[j - 1] = instances[j];
+        instances.SetSize(n - 1, false);
+        return;
+    }
+}
+
+void Player_G::Init() {
+    Friends_G::Init();
+    if (!GetMover() && gGlobals.ClassMgr) {
+        const BaseObject_ZHdl h = gGlobals.ClassMgr->NewObject("PlayerMove_G");
+        if (dynamic_cast<CreaturesMove_G*>(h.GetPtr())) SetObjectMove(h);
+    }
+    FastMove = dynamic_cast<CreaturesMove_G*>(GetMover());
+    Start();
+    MagnetRaftTime = InvertRaftTime = SpeedRaftTime = 0.0f;
+}
+
+void Player_G::Start() {
+    ActivateCategory(0);
+    RaftControlsFrozen = 0;
+}
+
+void Player_G::CaptureStart() {
+    if (Node_Z* n = GetNode()) {
+        StartPos = n->GetWorldTranslation();
+        StartRot = n->GetRotation();
+    }
+}
+
+void Player_G::Reset() {
+    Friends_G::Reset();
+    ResetCollisionMessages();
+    ResetDefaultBehaviors();
+    Start();
+    ExecuteTeleportZone(static_cast<behavior_state_type>(0), nullptr);
+    EnterTeleportZone(static_cast<behavior_state_type>(0), nullptr);
+    MagnetRaftTime = InvertRaftTime = SpeedRaftTime = 0.0f;
+    if (IsIAControlled())
+        if (CreaturesMove_G* m = Mover()) {
+            PCom_Z race;
+            race.Type = 19;
+            m->PCom_AddCommand(true, race);
+        }
+    CaptureStart();
+}
+
+void Player_G::RegisterWithGame(Game_ZHdl& game) {
+    Creatures_G::RegisterWithGame(game);
+    Game_Z* g = game;
+    if (g) {
+        PlayAnim_Z* anim = GetAnimPlayer();
+        g->DeclarePlayerManipulators(PlayerId, anim ? PlayAnim_ZHdl(anim->GetHandle()) : PlayAnim_ZHdl(),
+                                     LodMove_ZHdl(GetObjectMove()));
+    }
+    if (Manipulator_Z* m = GetMover()) m->SetGroup(static_cast<ActivableGroup_Z>(7));
+    CachedNode = GetNode();
+    AddLinkedObjects(PLAYER_LINK_SCALE);
+    Friends_G::AddToStaticList();
+    AddToPlayerList();
+    SetActionContext();
+    // The camera of this player starts over; an id past the game's cameras resets none.
+    if (g && PlayerId >= 0 && PlayerId < g->CameraAgents.GetSize()) {
+        if (CameraAgent_Z* cam = g->CameraAgents[PlayerId])
+            if (Manipulator_Z* m = cam->GetCameraManipulator(-1)) m->Reset();
+    } else if (g && !CameraIdReported) {
+        CameraIdReported = true;
+        ExceptionFonc_Z("PlayerId < CameraAgents", __FILE__, __LINE__, "Player: no camera agent for this player id");
+    }
+    CaptureStart();
+}
+
+void Player_G::UnRegisterFromGame(Game_ZHdl& game) {
+    Friends_G::RemoveFromStaticList();
+    RemoveFromPlayerList();
+    Friends_G::UnRegisterFromGame(game);
+    // The context is given back and forgotten: its id may be another player's by the next bind.
+    if (ActionContext != -1) {
+        if (gGlobals.InputMgr) gGlobals.InputMgr->ReleaseActionContext(ActionContext);
+        ActionContext = -1;
+    }
+    if (gPlayerHooks.StopVibration) gPlayerHooks.StopVibration(PlayerId);
+}
+
+void Player_G::SetActionContext() {
+    InputPlatForm_Z* input = gGlobals.InputMgr;
+    if (!input) return;
+    const s32 pad = GetPlayerPad();
+    const bool ia = IsIAControlled();
+    if (ActionContext != -1) {
+        if (pad < 0 || ia) return;
+        input->ReleaseActionContext(ActionContext);
+        ActionContext = -1;
+    }
+    const s32 tmpl = gPlayerHooks.GetGameplayContext ? gPlayerHooks.GetGameplayContext() : -1;
+    if (tmpl < 0) return;
+    const s32 device = ia ? 0 : pad;
+    const s32 live = input->SetActionContext(tmpl, device);
+    if (live < 0) return;
+    input->UseActionContext(live, -1, ia ? -1 : pad);
+    ActionContext = live;
 }

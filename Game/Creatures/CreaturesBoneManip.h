@@ -2,6 +2,7 @@
 // its owner; the orientation code completes it.) Main thread only.
 #pragma once
 
+#include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Runtime/Manipulator_Z.h"
 
 class Creatures_G;
@@ -12,7 +13,11 @@ public:
     void Update(f32) override {}
     void SetOwner(Creatures_G* owner) { Owner = owner; }
     Creatures_G* GetOwner() const { return Owner; }
+    // Adds a skeleton node whose rotation the manipulator may override (least form: kept in order).
+    void AddBone(s32 node) { Bones.Add(node); }
+    const DynArray_Z<s32, 4, 0, 0, 4>& GetBones() const { return Bones; }
 
 private:
     Creatures_G* Owner = nullptr;
+    DynArray_Z<s32, 4, 0, 0, 4> Bones;
 };

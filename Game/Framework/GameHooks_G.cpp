@@ -8,6 +8,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/HomeButtonMgr_Z.h"
 #include "Game/Framework/LevelStreamAgent_G.h"
+#include "Game/Framework/PlayerServices_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
@@ -38,9 +39,10 @@ void GameProgramInit() {
     if (scripts) scripts->GetHVBGameMgr()->InitInputs();
     // No opening video locks the Home Button Menu: it is free from the start.
     LockHomeButtonMgr(0.0f);
+    InstallPlayerServices();
 }
 
-void GameProgramClose() {}
+void GameProgramClose() { RemovePlayerServices(); }
 
 void RegisterGameClasses() {
     if (!gData.ClassMgr) return;

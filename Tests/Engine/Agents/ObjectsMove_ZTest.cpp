@@ -267,8 +267,11 @@ TEST_F(ObjectsMoveTest, APlainObjectWithABankReportsItsFirstHitAndIsRemoved) {
     EXPECT_EQ(ownerAgent->CountOf(123), 1);
     EXPECT_EQ(targetAgent->CountOf(THROW_MSG_TARGET_MOVER), 1);
     ASSERT_EQ(moverAgent->CountOf(123), 1);
-    for (const MoveAgent::Msg& msg : moverAgent->Got())
-        if (msg.Number == 123) EXPECT_FLOAT_EQ(msg.Value, 1.0f);  // the object's index
+    for (const MoveAgent::Msg& msg : moverAgent->Got()) {
+        if (msg.Number == 123) {
+            EXPECT_FLOAT_EQ(msg.Value, 1.0f);  // the object's index
+        }
+    }
 }
 
 TEST_F(ObjectsMoveTest, WithoutABankTheObjectStaysAndStopsAtTheContact) {

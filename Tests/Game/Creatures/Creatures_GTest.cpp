@@ -36,21 +36,23 @@ TEST_F(Creatures_GTest, InitMakesACreatureMoverOnlyForPlainCreatures) {
         const char* Class;
         u32 Kinds;
         const char* Mover;  // the mover's class, null: none
+        bool Player = false;  // takes part in skeleton collisions and gets a bone manipulator
     };
     const Case cases[] = {
         {"Creatures_G", KIND_GAME_AGENT | KIND_CREATURE, "CreaturesMove_G"},
         {"Friends_G", KIND_GAME_AGENT | KIND_CREATURE | KIND_FRIEND, "FriendsMove_G"},
         {"Enemies_G", KIND_GAME_AGENT | KIND_CREATURE | KIND_FRIEND | KIND_ENEMY, "FriendsMove_G"},
-        {"Player_G", KIND_GAME_AGENT | KIND_CREATURE | KIND_FRIEND | KIND_PLAYER, "PlayerMove_G"},
+        {"Player_G", KIND_GAME_AGENT | KIND_CREATURE | KIND_FRIEND | KIND_PLAYER, "PlayerMove_G", true},
     };
     for (const Case& c : cases) {
         Creatures_G* a = dynamic_cast<Creatures_G*>(scripts->NewAgent(c.Class).GetPtr());
         ASSERT_NE(a, nullptr) << c.Class;
         EXPECT_EQ(a->KindFlags(), c.Kinds) << c.Class;
-        EXPECT_FALSE(a->ScriptFlags() & (AGENT_FLAG_LOD_MOVE | AGENT_FLAG_SKEL_COLLISION)) << c.Class;
+        EXPECT_FALSE(a->ScriptFlags() & AGENT_FLAG_LOD_MOVE) << c.Class;
+        EXPECT_EQ((a->ScriptFlags() & AGENT_FLAG_SKEL_COLLISION) != 0, c.Player) << c.Class;
         EXPECT_EQ(gData.ClassMgr->GetClassName(a->GetObjectMove()), Name_Z(c.Mover)) << c.Class;
         EXPECT_EQ(a->GetCreatureMove(), dynamic_cast<CreaturesMove_G*>(a->GetObjectMove().GetPtr())) << c.Class;
-        EXPECT_FALSE(a->BoneManip.IsValid());
+        EXPECT_EQ(a->BoneManip.IsValid(), c.Player) << c.Class;
         EXPECT_EQ(a->NbImpacts, 1);
         EXPECT_EQ(a->Life, 1.0f);
     }

@@ -24,11 +24,11 @@
 namespace {
 
 // A stand-in for the managers Init makes by class name.
-struct ManagerDouble : Manipulator_Z {
-    static BaseObject_Z* New() { return new ManagerDouble; }
+struct ScriptManagerDouble : Manipulator_Z {
+    static BaseObject_Z* New() { return new ScriptManagerDouble; }
     static inline s32 Alive = 0;
-    ManagerDouble() { ++Alive; }
-    ~ManagerDouble() override { --Alive; }
+    ScriptManagerDouble() { ++Alive; }
+    ~ScriptManagerDouble() override { --Alive; }
     void Update(f32) override {}
 };
 
@@ -53,7 +53,7 @@ protected:
         ResetDebugToggles();
         gData.ClassMgr = new ClassManager_Z;
         gData.ManipulatorMgr = new ManipulatorManager_Z;
-        for (const char* name : kManagers) Reg().RegisterClass(name, "Manipulator_Z", &ManagerDouble::New);
+        for (const char* name : kManagers) Reg().RegisterClass(name, "Manipulator_Z", &ScriptManagerDouble::New);
         Reg().RegisterClass("LevelAgent_G", "Agent_Z", [] { return static_cast<BaseObject_Z*>(new LevelAgent_G); });
         Reg().RegisterClass("LevelData_G", "BaseObject_Z", &LevelData_G::NewObject);
         Reg().RegisterClass("LevelAdvancement_G", "BaseObject_Z", &LevelAdvancement_G::NewObject);
@@ -150,7 +150,7 @@ TEST_F(ScriptManagerTest, InitMakesTheManagersWithTheirActivationsAndTheLevelAge
     scripts->Init();
     gData.MainRdr = nullptr;
 
-    auto managerAt = [](const BaseObject_ZHdl& h) { return dynamic_cast<ManagerDouble*>(h.GetPtr()); };
+    auto managerAt = [](const BaseObject_ZHdl& h) { return dynamic_cast<ScriptManagerDouble*>(h.GetPtr()); };
     ASSERT_NE(managerAt(*scripts->GetMcMgr()), nullptr);
     EXPECT_TRUE(managerAt(*scripts->GetMcMgr())->IsActive());
     EXPECT_TRUE(managerAt(scripts->GetPaddleMgr())->IsActive());
@@ -497,18 +497,18 @@ TEST_F(ScriptManagerTest, MarkingKeepsEveryHeldObjectAndADroppedOneIsCollected) 
     const BaseObject_ZHdl held[] = {scripts->GetLevelData(0), level->Advancement, scripts->GetLogicLevel(0),
                                     scripts->GetCharacter(0), scripts->GetInGameDialog(0), scripts->GetLevelAgent(),
                                     *scripts->GetMcMgr(), scripts->GetSceneManager(5), *scripts->GetMissionManager()};
-    const s32 managers = ManagerDouble::Alive;
+    const s32 managers = ScriptManagerDouble::Alive;
     EXPECT_EQ(managers, 18);
     EXPECT_EQ(Reg().CheckHandles(), 0);
     for (const BaseObject_ZHdl& h : held) EXPECT_TRUE(h.IsValid());
-    EXPECT_EQ(ManagerDouble::Alive, managers);
+    EXPECT_EQ(ScriptManagerDouble::Alive, managers);
 
     // A manager the script manager no longer holds goes with the next collection.
     const BaseObject_ZHdl music = scripts->GetMusicMgr();
     const_cast<BaseObject_ZHdl&>(scripts->GetMusicMgr()) = BaseObject_ZHdl();
     EXPECT_EQ(Reg().CheckHandles(), 1);
     EXPECT_FALSE(music.IsValid());
-    EXPECT_EQ(ManagerDouble::Alive, managers - 1);
+    EXPECT_EQ(ScriptManagerDouble::Alive, managers - 1);
 }
 
 }  // namespace
