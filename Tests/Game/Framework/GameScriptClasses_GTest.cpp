@@ -32,6 +32,13 @@ protected:
         ResetProgramState();
     }
     ClassManager_Z& Reg() { return *gData.ClassMgr; }
+    // Shut, after deleting the level agent that Init made and collecting its level manipulator (the
+    // game lets both go with the level).
+    void ShutScripts() {
+        if (scripts->GetLevelAgent().IsValid()) Reg().DeleteHandle(scripts->GetLevelAgent());
+        Reg().CheckHandles();
+        scripts->Shut();
+    }
     s32 Used(ABC_ScriptManager::Pool_Z pool) const { return scripts->GetNbUsed(pool); }
     // Gives a row's table two categories of one behaviour holder each, from the manager's pools.
     void FillTable(s32 row) {
@@ -80,7 +87,7 @@ TEST_F(GameScriptClasses, TheRowsFollowTheEngineScriptClassesInOrder) {
     const BaseObject_ZHdl level = Reg().NewObject("LevelAgent_G");
     EXPECT_NE(dynamic_cast<LevelAgent_G*>(level.GetPtr()), nullptr);
     Reg().DeleteHandle(level);
-    scripts->Shut();
+    ShutScripts();
 }
 
 TEST_F(GameScriptClasses, ShutReleasesEveryHolderAndLeavesTheTablesNull) {
@@ -100,7 +107,7 @@ TEST_F(GameScriptClasses, ShutReleasesEveryHolderAndLeavesTheTablesNull) {
         for (s32 row : {1, 47, 99}) FillTable(row);
         EXPECT_EQ(Used(ABC_ScriptManager::POOL_CATEGORY_HOLDER), engineHolders + 6);
         EXPECT_EQ(Used(ABC_ScriptManager::POOL_BEHAVIOR_HOLDER), engineMembers + 6);
-        scripts->Shut();
+        ShutScripts();
         EXPECT_EQ(Used(ABC_ScriptManager::POOL_CATEGORY_HOLDER), holders);
         EXPECT_EQ(Used(ABC_ScriptManager::POOL_BEHAVIOR_HOLDER), members);
         for (s32 i = 0; i < GAME_SCRIPT_CLASS_COUNT; ++i)
