@@ -31,19 +31,13 @@ s32 LodMove_Z::SubStepCount(f32 len, f32 r) {
 void LodMove_Z::DisableCollision(World_Z* world, f32 dt, s32 index) {
     ObjectThrow_Z::DisableCollision(world, dt, index);
     ObjectMove_Z* v = GetVehicule();
-    if (Node_Z* vn = v ? static_cast<Node_Z*>(v->Node) : nullptr) {
-        if (vn->GetFlag() & NODE_COLLIDES) vn->EnableFlag(MOVE_NODE_COLLIDE_KEPT);
-        vn->DisableFlag(NODE_COLLIDES);
-    }
+    if (v) SuspendNodeCollision(v->Node);
 }
 
 void LodMove_Z::RestoreCollision(SeadZone_Z& zone, s32 index) {
     ObjectThrow_Z::RestoreCollision(zone, index);
     ObjectMove_Z* v = GetVehicule();
-    if (Node_Z* vn = v ? static_cast<Node_Z*>(v->Node) : nullptr) {
-        if (vn->GetFlag() & MOVE_NODE_COLLIDE_KEPT) vn->EnableFlag(NODE_COLLIDES);
-        vn->DisableFlag(MOVE_NODE_COLLIDE_KEPT);
-    }
+    if (v) RestoreNodeCollision(v->Node);
 }
 
 void LodMove_Z::UpdateCollision(SeadZone_Z& zone, const Vec3f& pos, Vec3f& newPos, Vec3f& front, Vec3f& dir, f32 dt,

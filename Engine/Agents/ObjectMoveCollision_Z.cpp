@@ -21,26 +21,24 @@ constexpr f32 MaxPushSpeed = 100.0f;
 
 const Name_Z SphereNames[] = {Name_Z("DURL"), Name_Z("DUR_ADD"), Name_Z("COLLECT")};
 
-// Takes a node out of the collision queries, keeping its bit.
-void Suspend(Node_Z* n) {
+Node_Z* PartnerNode(const ObjectMove_ZHdl& partner) {
+    ObjectMove_Z* p = partner;
+    return p ? static_cast<Node_Z*>(p->GetNode(0)) : nullptr;
+}
+}  // namespace
+
+void SuspendNodeCollision(Node_Z* n) {
     if (n && (n->GetFlag() & NODE_COLLIDES)) {
         n->EnableFlag(MOVE_NODE_COLLIDE_KEPT);
         n->DisableFlag(NODE_COLLIDES);
     }
 }
 
-// Gives a suspended node its collision bit back.
-void Restore(Node_Z* n) {
+void RestoreNodeCollision(Node_Z* n) {
     if (!n) return;
     if (n->GetFlag() & MOVE_NODE_COLLIDE_KEPT) n->EnableFlag(NODE_COLLIDES);
     n->DisableFlag(MOVE_NODE_COLLIDE_KEPT);
 }
-
-Node_Z* PartnerNode(const ObjectMove_ZHdl& partner) {
-    ObjectMove_Z* p = partner;
-    return p ? static_cast<Node_Z*>(p->GetNode(0)) : nullptr;
-}
-}  // namespace
 
 bool ObjectMove_Z::GetSphere(Sphere_Z& out, u16 kind, s32) {
     Node_Z* n = Node;
@@ -79,14 +77,14 @@ bool ObjectMove_Z::GetSphere(Sphere_Z& out, u16 kind, s32) {
 }
 
 void ObjectMove_Z::DisableCollision(World_Z*, f32, s32) {
-    Suspend(Node);
-    Suspend(IgnoredNode);
-    Suspend(PartnerNode(CollisionPartner));
+    SuspendNodeCollision(Node);
+    SuspendNodeCollision(IgnoredNode);
+    SuspendNodeCollision(PartnerNode(CollisionPartner));
 }
 
 void ObjectMove_Z::RestoreCollision(SeadZone_Z& zone, s32) {
-    Restore(IgnoredNode);
-    Restore(PartnerNode(CollisionPartner));
+    RestoreNodeCollision(IgnoredNode);
+    RestoreNodeCollision(PartnerNode(CollisionPartner));
     Sphere_Z sphere;
     if ((Flags & MOVE_FLAG_WAIT_FREE) && GetSphere(sphere, MOVE_SPHERE_DURL, 0)) {
         if (World_Z* w = zone.GetWorld()) {
@@ -98,7 +96,7 @@ void ObjectMove_Z::RestoreCollision(SeadZone_Z& zone, s32) {
             }
         }
     }
-    Restore(Node);
+    RestoreNodeCollision(Node);
     ColLineResult.Reset();
 }
 

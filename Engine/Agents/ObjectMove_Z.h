@@ -67,6 +67,12 @@ constexpr u32 MOVE_NODE_PATCH = 0x4000;         // its object is a patch surface
 constexpr u32 MOVE_NODE_COLLIDE_KEPT = 0x8000;  // holds the collision bit while suspended
 constexpr u32 MOVE_NODE_LINK_LOCKED = 0x80000;  // ChangeLink leaves it where it is
 
+class Node_Z;
+// Takes a node out of the collision queries for a mover's pass, keeping its bit in
+// MOVE_NODE_COLLIDE_KEPT; the restore gives it back. Both accept null.
+void SuspendNodeCollision(Node_Z* node);
+void RestoreNodeCollision(Node_Z* node);
+
 // Script messages the mover sends.
 constexpr s32 MOVE_MSG_GOTO_STEP = 52;     // value: the path length
 constexpr s32 MOVE_MSG_GOTO_SEGMENT = 53;

@@ -31,18 +31,6 @@ constexpr u64 SweepIncludeExtra = 0x200000000ull;
 constexpr u64 SweepExclude = 0x70000000008ull;
 constexpr u64 SweepExcludeAll = 0x8ull;
 
-void Suspend(Node_Z* n) {
-    if (!n) return;
-    if (n->GetFlag() & NODE_COLLIDES) n->EnableFlag(MOVE_NODE_COLLIDE_KEPT);
-    n->DisableFlag(NODE_COLLIDES);
-}
-
-void Restore(Node_Z* n) {
-    if (!n) return;
-    if (n->GetFlag() & MOVE_NODE_COLLIDE_KEPT) n->EnableFlag(NODE_COLLIDES);
-    n->DisableFlag(MOVE_NODE_COLLIDE_KEPT);
-}
-
 Node_Z* NodeOf(const ObjectThrow_ZHdl& mover) {
     ObjectThrow_Z* m = mover;
     return m ? static_cast<Node_Z*>(m->Node) : nullptr;
@@ -53,15 +41,15 @@ Vec3f Xyz(const Vec4f& v) { return Vec3f(v.x, v.y, v.z); }
 
 void ObjectThrow_Z::DisableCollision(World_Z* world, f32 dt, s32 index) {
     ObjectMove_Z::DisableCollision(world, dt, index);
-    Suspend(NodeOf(Carrier));
-    Suspend(NodeOf(Carrying));
+    SuspendNodeCollision(NodeOf(Carrier));
+    SuspendNodeCollision(NodeOf(Carrying));
     if (static_cast<ObjectThrow_Z*>(Carrying)) CarryTime += dt;
 }
 
 void ObjectThrow_Z::RestoreCollision(SeadZone_Z& zone, s32 index) {
     ObjectMove_Z::RestoreCollision(zone, index);
-    Restore(NodeOf(Carrier));
-    Restore(NodeOf(Carrying));
+    RestoreNodeCollision(NodeOf(Carrier));
+    RestoreNodeCollision(NodeOf(Carrying));
 }
 
 void ObjectThrow_Z::EndUpdateCollision(SeadZone_Z& zone, const Vec3f& pos, const Vec3f& start, const Vec3f& newPos,

@@ -13,11 +13,7 @@ constexpr f32 ZoneMargin = 1.0f;
 
 // A mover deleted in the middle of its move leaves its node out of collision: put it back.
 void RestoreOrphanNode(const Node_ZHdl& node) {
-    Node_Z* n = node;
-    if (n && (n->GetFlag() & MOVE_NODE_COLLIDE_KEPT)) {
-        n->EnableFlag(NODE_COLLIDES);
-        n->DisableFlag(MOVE_NODE_COLLIDE_KEPT);
-    }
+    RestoreNodeCollision(node);
     ObjectMove_Z::ColLineResult.Reset();
 }
 }  // namespace

@@ -20,18 +20,6 @@ constexpr u32 DataReflectA = 0x20;
 constexpr u64 SurfaceReflect40 = 0x40ull;
 constexpr u64 ObjectShadowBits = MOVE_FLAG_SHADOW | MOVE_FLAG_REFLECTION | MOVE_FLAG_LIGHTING;
 
-void Suspend(Node_Z* n) {
-    if (!n) return;
-    if (n->GetFlag() & NODE_COLLIDES) n->EnableFlag(MOVE_NODE_COLLIDE_KEPT);
-    n->DisableFlag(NODE_COLLIDES);
-}
-
-void Restore(Node_Z* n) {
-    if (!n) return;
-    if (n->GetFlag() & MOVE_NODE_COLLIDE_KEPT) n->EnableFlag(NODE_COLLIDES);
-    n->DisableFlag(MOVE_NODE_COLLIDE_KEPT);
-}
-
 Node_Z* NodeOf(const ObjectMove_ZHdl& mover) {
     ObjectMove_Z* m = mover;
     return m ? static_cast<Node_Z*>(m->Node) : nullptr;
@@ -47,20 +35,20 @@ Vec3f Xyz(const Vec4f& v) { return Vec3f(v.x, v.y, v.z); }
 
 void ObjectsMove_Z::DisableCollision(World_Z* world, f32 dt, s32 index) {
     ObjectMove_Z::DisableCollision(world, dt, index);
-    if (const ObjectMove* r = GetObjectMove(index)) Suspend(NodeOf(r->Ignored));
+    if (const ObjectMove* r = GetObjectMove(index)) SuspendNodeCollision(NodeOf(r->Ignored));
 }
 
 void ObjectsMove_Z::RestoreCollision(SeadZone_Z& zone, s32 index) {
     ObjectMove_Z::RestoreCollision(zone, index);
-    if (const ObjectMove* r = GetObjectMove(index)) Restore(NodeOf(r->Ignored));
+    if (const ObjectMove* r = GetObjectMove(index)) RestoreNodeCollision(NodeOf(r->Ignored));
 }
 
 void ObjectsMove_Z::UpdateDynamic(SeadZone_Z& zone, const Vec3f& oldPos, const Vec3f& newPos, s32 index) {
     const ObjectMove* r = GetObjectMove(index);
     Node_Z* owner = r ? NodeOf(r->Owner) : nullptr;
-    Suspend(owner);
+    SuspendNodeCollision(owner);
     ObjectMove_Z::UpdateDynamic(zone, oldPos, newPos, index);
-    Restore(owner);
+    RestoreNodeCollision(owner);
 }
 
 void ObjectsMove_Z::UpdateCollision(SeadZone_Z& zone, const Vec3f& pos, Vec3f& newPos, Vec3f& front, Vec3f& dir,
