@@ -213,7 +213,8 @@ TEST_F(EnemyCommandTest, PerceptionOverItsConditionsInOrder) {
         {"stealth cheat, charging", [&](auto*, auto*&, auto& s) { Answers.Stealth = true; s.ChargeAttack = true; }, true, 1.0f},
         {"stealth cheat, hiding", [&](auto* e, auto*&, auto&) { Answers.Stealth = true; Push(e, COMMAND_HIDE, 0, 0, 0); }, true, 1.0f},
         {"no player", [&](auto*, auto*& p, auto&) { p = nullptr; Answers.NoPlayer = true; }, false, 0.0f},
-        {"kitchen boy", [&](auto*, auto*& p, auto&) { Move(p, Vec3f(50, 0, 50)); p = Player(Vec3f(0, 0, 2), "P_FENWOR"); }, false, 0.0f},
+        {"kitchen boy", [&](auto*, auto*& p, auto&) { Move(p, Vec3f(50, 0, 50)); p = Player(Vec3f(0, 0, 2), "P_FENWOR");
+             ASSERT_NE(p, nullptr); }, false, 0.0f},
         {"frozen interactions", [&](auto*, auto*&, auto&) { Answers.Frozen = true; }, false, 0.0f},
         {"carry-hide", [](auto*, auto*& p, auto&) { p->SetCurrentState(CARRYHIDE); }, false, 0.0f},
         {"smell search, flagged object", [&](auto*, auto*& p, auto&) {
