@@ -259,3 +259,19 @@ TEST(CommandStack_GTest, AReplacedStackStartsNewAndAHoldingCommandHoldsTheFrame)
     EXPECT_TRUE(m->CommandIsNew);
     EXPECT_NEAR(m->CommandTime, DT, 1e-6f);
 }
+
+TEST(CommandStack_GTest, RecordWithAnUnterminatedNameIsRefused) {
+    auto m = NewMove();
+    m->PCom_WAITFOR(false, 1.0f);
+    PCom_Z r;
+    r.Type = 2;
+    std::memset(r.Name, 'N', sizeof r.Name);
+    m->PCom_AddCommand(true, r);  // a refused replacement leaves the stack as it was
+    ASSERT_EQ(m->CommandStack.GetSize(), 1);
+    EXPECT_EQ(m->CommandStack[0].Type, 3);
+    EXPECT_EQ(m->GetCommandFaults(), COMMAND_FAULT_NAME);
+    EXPECT_NE(std::strstr(CreaturesMove_G::GetLastCommandReport(), "terminator"), nullptr);
+    r.Name[31] = 0;
+    m->PCom_AddCommand(false, r);
+    EXPECT_EQ(m->CommandStack.GetSize(), 2);
+}
