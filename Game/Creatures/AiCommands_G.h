@@ -71,6 +71,9 @@ bool LoopedSplineAim(CreaturesMove_G* c, f32 dt, PCom_Z& command);
 // the spline's length.
 f32 LoopLookAhead(const CreaturesMove_G* c, f32 length);
 
+// The debug toggle that holds the movement commands still is set.
+inline bool CommandsFrozen() { return gCommandHooks.FreezeTheCons && *gCommandHooks.FreezeTheCons; }
+
 // ---- enemies ----
 // True when the enemy commands must hold with a neutral pad and do nothing else: the freeze
 // toggle is on, or the creature is not among the 12 nearest.

@@ -34,6 +34,8 @@ struct EnemyPerception_G {
 
 struct CommandHooks_G {
     // ---- the game's state ----
+    // The debug toggle that holds the AI movement commands still (null: never set).
+    const u8* FreezeTheCons = nullptr;
     // A cutscene is playing.
     bool (*IsPlayingRtc)() = nullptr;
     // The shop's stealth cheat ("CHEATSTEALTH") is on.

@@ -13,7 +13,6 @@
 #include "Game/Creatures/CreatureHooks_G.h"
 #include "Game/Creatures/Creatures_G.h"
 #include "Game/Creatures/StateToolsQueries_G.h"
-#include "Game/Framework/DebugToggles_G.h"
 
 CommandHooks_G gCommandHooks;
 
@@ -63,7 +62,7 @@ bool PlayerInside(Agent_Z* volume) { return gCommandHooks.IsPlayerInside && gCom
 }  // namespace
 
 bool EnemyGateHolds(const CreaturesMove_G* c) {
-    return FLAG_FreezeTheCons || !PST_TOOLS_IsCloseEnemyNb(c, COMMAND_ACTIVE_RANK);
+    return CommandsFrozen() || !PST_TOOLS_IsCloseEnemyNb(c, COMMAND_ACTIVE_RANK);
 }
 
 bool IsEnemyAgent(CreaturesMove_G* c) {

@@ -6,7 +6,6 @@
 #include "Engine/Scene/Spline_Z.h"
 #include "Game/Creatures/AiCommands_G.h"
 #include "Game/Creatures/StateToolsQueries_G.h"
-#include "Game/Framework/DebugToggles_G.h"
 
 namespace AiCommand {
 namespace {
@@ -131,7 +130,7 @@ bool LoopedSplineAim(CreaturesMove_G* c, f32 dt, PCom_Z& command) {
 
 bool FollowSplineConstraint(CreaturesMove_G* c, f32 dt, PCommand_Z& pad, PCom_Z& command) {
     if (c->CommandIsNew) SplineSetUp(c, command);
-    if (FLAG_FreezeTheCons || !PST_TOOLS_IsCloseEnemyNb(c, COMMAND_ACTIVE_RANK)) return false;
+    if (CommandsFrozen() || !PST_TOOLS_IsCloseEnemyNb(c, COMMAND_ACTIVE_RANK)) return false;
     if (!LoopedSplineAim(c, dt, command)) return false;
     Steer(c, pad, command);
     return false;

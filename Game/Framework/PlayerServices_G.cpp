@@ -49,11 +49,13 @@ void InstallPlayerServices() {
     gPlayerHooks.GetLogicAgent = LogicOf;
     gPlayerHooks.StopVibration = StopVibration;
     gCommandHooks.InteractionsFrozen = InteractionsFrozen;
+    gCommandHooks.FreezeTheCons = &FLAG_FreezeTheCons;
 }
 
 void RemovePlayerServices() {
     gPlayerHooks = PlayerHooks_G{};
     gCommandHooks.InteractionsFrozen = nullptr;
+    gCommandHooks.FreezeTheCons = nullptr;
     Player_G::FreeInstances();
     Friends_G::FreeInstances();
 }

@@ -82,6 +82,7 @@ protected:
     void SetUp() override {
         CreatureTest::SetUp();
         gCommandHooks = CommandHooks_G{};
+        gCommandHooks.FreezeTheCons = &FLAG_FreezeTheCons;
         FLAG_FreezeTheCons = 0;
         gEnemyWorld = &Answers;
         gData.ClassMgr->RegisterClass("Spline_Z", "Object_Z", Spline_Z::NewObject);

@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         CreatureTest::SetUp();
         gCommandHooks = CommandHooks_G{};
+        gCommandHooks.FreezeTheCons = &FLAG_FreezeTheCons;
         FLAG_FreezeTheCons = 0;
         gData.ClassMgr->RegisterClass("Spline_Z", "Object_Z", Spline_Z::NewObject);
         for (s32 i = 0; i < 8; ++i)
