@@ -3,7 +3,9 @@
 // player's game. Installed at program start, removed at its close with the class-wide lists.
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Framework/DebugToggles_G.h"
+#include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/PlayerServices_G.h"
 #include "Game/Framework/ScriptManager_G.h"
@@ -25,6 +27,12 @@ Agent_Z* LogicOf(Player_G* p) {
 void StopVibration(s32 player) {
     if (ScriptManager_G* s = Scripts()) s->StopVibration(player);
 }
+// The level's freeze of the player's interactions (no level agent: not frozen).
+bool InteractionsFrozen() {
+    ScriptManager_G* s = Scripts();
+    LevelAgent_G* level = s ? static_cast<LevelAgent_G*>(s->GetLevelAgent()) : nullptr;
+    return level && level->PlayerInteractionsFreezed();
+}
 s32 GameplayContext() {
     ScriptManager_G* s = Scripts();
     return s && s->GetHVBGameMgr() ? s->GetHVBGameMgr()->ActionContext : -1;
@@ -40,10 +48,14 @@ void InstallPlayerServices() {
     gPlayerHooks.IsInvincible = Invincible;
     gPlayerHooks.GetLogicAgent = LogicOf;
     gPlayerHooks.StopVibration = StopVibration;
+    gCommandHooks.InteractionsFrozen = InteractionsFrozen;
+    gCommandHooks.FreezeTheCons = &FLAG_FreezeTheCons;
 }
 
 void RemovePlayerServices() {
     gPlayerHooks = PlayerHooks_G{};
+    gCommandHooks.InteractionsFrozen = nullptr;
+    gCommandHooks.FreezeTheCons = nullptr;
     Player_G::FreeInstances();
     Friends_G::FreeInstances();
 }
