@@ -41,6 +41,16 @@ constexpr s32 COMMAND_ACTIVE_RANK = 12;
 
 namespace AiCommand {
 // ---- shared tools ----
+// Unit vector, normalised only above 1e-6 squared length (a shorter one is returned as it is).
+inline Vec3f Unit(const Vec3f& v) {
+    const f32 n2 = v.GetNorm2();
+    return n2 > 1e-6f ? v * (1.0f / Sqrt(n2)) : v;
+}
+// The vector with its height dropped.
+inline Vec3f Flat(Vec3f v) {
+    v.y = 0.0f;
+    return v;
+}
 // The steering step: Move and Stick towards command.Pos, horizontal, times max(Speed, 0.1); true
 // when arrived within Precision (a negative one never arrives), Move and Stick then null.
 bool Steer(CreaturesMove_G* c, PCommand_Z& pad, const PCom_Z& command);

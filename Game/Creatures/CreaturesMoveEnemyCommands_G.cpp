@@ -22,14 +22,6 @@ constexpr f32 TWO_PI = 6.28318530718f;
 // Level perception: the player counts as above the enemy from this height on.
 constexpr f32 LEVEL_HEIGHT = 0.07f;
 
-Vec3f Unit(const Vec3f& v) {
-    const f32 n2 = v.GetNorm2();
-    return n2 > 1e-6f ? v * (1.0f / Sqrt(n2)) : v;
-}
-Vec3f Flat(Vec3f v) {
-    v.y = 0.0f;
-    return v;
-}
 bool Notice(CreaturesMove_G* c) {
     c->EventFlags |= CREATURE_EVENT_NOTICE;
     return true;

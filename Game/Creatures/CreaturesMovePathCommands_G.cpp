@@ -11,15 +11,6 @@
 namespace AiCommand {
 namespace {
 f32 SpeedFactor(f32 s) { return s > 0.1f ? s : 0.1f; }
-// Unit vector, normalised only above 1e-6 squared length.
-Vec3f Unit(const Vec3f& v) {
-    const f32 n2 = v.GetNorm2();
-    return n2 > 1e-6f ? v * (1.0f / Sqrt(n2)) : v;
-}
-Vec3f Flat(Vec3f v) {
-    v.y = 0.0f;
-    return v;
-}
 }  // namespace
 
 bool Steer(CreaturesMove_G* c, PCommand_Z& pad, const PCom_Z& command) {
