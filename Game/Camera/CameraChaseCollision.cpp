@@ -262,15 +262,18 @@ Vec3f CameraMove_G::CAM_Chase_ConstrainToCollision(SeadZone_Z& zone, CameraConte
     const f32 camR = ctx.Size * ctx.ColRadius;
     const Vec3f centre = target.Center;
     const Vec3f wanted = centre + offset;
+    // A placement from scratch sweeps out from the target centre, so that it starts on the
+    // hero's side of whatever lies behind him.
     if (firstFrame) {
-        ResolvedEye = wanted;
+        ResolvedEye = centre;
         NoSweep = 0;
         WideProbeTimer = 100.0f;
     }
     const Vec3f move = wanted - ResolvedEye;
     s32 n = 1;
     const f32 length = move.GetNorm();
-    if (!NoSweep && length < 10.0f * camR) {
+    const bool sweep = !NoSweep;
+    if (sweep && length < 10.0f * camR) {
         n = s32(std::floor(length / (0.5f * camR))) + 1;
         if (n > kMaxSubSteps) n = kMaxSubSteps;
     }
@@ -279,7 +282,17 @@ Vec3f CameraMove_G::CAM_Chase_ConstrainToCollision(SeadZone_Z& zone, CameraConte
     ColSphereResultArray_Z contacts;
     const Vec3f step = move * (1.0f / f32(n));
     for (s32 i = 0; i < n; ++i) {
-        ResolvedEye += step;
+        // The surfaces only push a sphere whose centre is in front of them: a step must not carry
+        // the centre across one, so it stops half a radius short of the first surface on its way.
+        Vec3f next = ResolvedEye + step;
+        ColLineResult_Z hit;
+        const Segment_Z path(ResolvedEye, next);
+        if (sweep && path.Length > 0.0f && CAM_Collision(zone, path, hit, TEST_COLLISIONS_CAMERA)) {
+            f32 along = hit.Dist - 0.5f * camR;
+            if (along < 0.0f) along = 0.0f;
+            next = ResolvedEye + path.Direction * along;
+        }
+        ResolvedEye = next;
         s32 pass = 0;
         for (; pass < kMaxRelaxPasses; ++pass) {
             if (!SphereContacts(zone, world, ResolvedEye, camR, contacts)) break;

@@ -8,8 +8,9 @@
 // Layouts:
 // - TwoRooms: two rooms side by side (x -8..0 and 0..8, z -4..4, floor 0, ceiling 3) with walls
 //   0.5 thick, joined by a doorway (z -1..1, 2 high) in the middle wall; a pillar in the first room
-//   (x -5..-4.5, z -0.25..0.25, floor to ceiling) and a low ceiling over the far corner of the
-//   second room (a slab 0.5..0.75 over x 5..8, z 2..4).
+//   (x -5..-4.5, z -0.25..0.25, floor to ceiling), a low block beside it (x -2.5..-2.25,
+//   z -2.25..-1.75, 0.375 high) and a low ceiling over the far corner of the second room (a slab
+//   0.5..0.75 over x 5..8, z 2..4).
 // - Corridor: a long narrow corridor (x 0..length, z -0.5..0.5, ceiling 1.25) lined with pillars
 //   that stand out of both walls every metre: dense geometry near every camera position.
 #pragma once
@@ -50,6 +51,7 @@ struct SolidBoxLayout {
         l.Add(-0.25f, 0, 1, 0.25f, 3, 4);                // middle wall, north of the doorway
         l.Add(-0.25f, 2, -1, 0.25f, 3, 1);               // the lintel over the doorway
         l.Add(-5, 0, -0.25f, -4.5f, 3, 0.25f);           // the pillar
+        l.Add(-2.5f, 0, -2.25f, -2.25f, 0.375f, -1.75f); // the low block
         l.Add(5, 0.5f, 2, 8, 0.75f, 4);                  // the low ceiling over a corner
         return l;
     }

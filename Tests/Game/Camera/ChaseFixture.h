@@ -43,6 +43,10 @@ protected:
         c.RegisterClass("ChaseKitchenBoy", "Player_G", ChaseKitchenBoy::New);
         c.RegisterClass("ChaseFisher", "Player_G", ChaseFisher::New);
         gData.SystemDatas = new SystemDatas_Z;
+        // The frustum ratios of a 4:3 screen: h = 1, v = 0.75.
+        Rdr->Viewports[0].Ratio = 4.0f / 3.0f;
+        Rdr->Viewports[0].HRatio = 0.75f;
+        Rdr->Viewports[0].VRatio = 0.75f;
         Layout = SolidBoxLayout::TwoRooms();
         AddSolidBoxMesh(W, Layout, kChaseSolidFlags);
         gChaseActiveMission = -1;
