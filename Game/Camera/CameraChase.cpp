@@ -126,11 +126,12 @@ void CameraMove_G::CAM_Chase_Update(f32 dt) {
 
     const Vec3f lastEye = CamPos;
     CAM_Chase_FinalSmoothStep(ctx, target, position, dt, first);
-    // The smoothing glides between two free places; where that glide would cross a surface, the
-    // eye takes the resolved place at once.
+    // The smoothing glides between two free places; where that glide would cross a surface the
+    // eye takes the resolved place at once. After a recovery jump the eye must be seen from where
+    // the jump's search started, as the place it jumped to is.
     if (!first) {
         ColLineResult_Z hit;
-        const Segment_Z glide(lastEye, CamPos);
+        const Segment_Z glide(LastPlacedFromScratch ? LastPlacementOrigin : lastEye, CamPos);
         if (glide.Length > 0.0f && CAM_Collision(zone, glide, hit, TEST_COLLISIONS_CAMERA)) {
             CamPos = position;
             SmoothOffset = position - target.Center;
