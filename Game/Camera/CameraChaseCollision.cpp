@@ -36,7 +36,9 @@ f32 Follow(f32 x, f32 t, f32 k, f32 dt) {
 // The sphere's contacts in the zone's world (the world merges them).
 bool SphereContacts(SeadZone_Z& zone, World_Z* world, const Vec3f& centre, f32 radius, ColSphereResultArray_Z& out) {
     if (!world) return false;
-    return world->GetCollisionSphere(zone, Sphere_Z(centre, radius), out, CAM_CHASE_SPHERE_MASK, 0);
+    const Sphere_Z ball(centre, radius);
+    if (CameraMove_G::QueryLog) CameraMove_G::QueryLog->AddSphere(ball, CAM_CHASE_SPHERE_MASK);
+    return world->GetCollisionSphere(zone, ball, out, CAM_CHASE_SPHERE_MASK, 0);
 }
 
 // The pushes of a relaxation pass: each contact the sphere sinks into pushes its centre away from

@@ -242,6 +242,7 @@ bool CameraMove_G::CAM_Chase_InitCameraContext(SeadZone_Z& zone, CameraContext& 
             move->DisableCollision(world, 0.0f, 0);
             ColLineResult_Z hit;
             const Segment_Z down(ctx.Pos + Vec3f(0.0f, 0.5f * sz, 0.0f), Vec3f(0.0f, -1.0f, 0.0f), 50.0f);
+            if (QueryLog) QueryLog->AddSegment(down, CAM_CHASE_GROUND_MASK);
             if (world->GetCollisionLines(zone, down, hit, CAM_CHASE_GROUND_MASK, 0)) ctx.GroundDist = hit.Dist - 0.5f * sz;
             move->RestoreCollision(zone, 0);
         }

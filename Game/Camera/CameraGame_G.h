@@ -133,6 +133,31 @@ constexpr s32 CAM_CHASE_HANG_BONE = 25;
 // Reset, read by nothing here.
 extern u8 CAM_Debug_Fl;
 
+// A record of the chase frame's world queries, for the benchmarks that replay them: while
+// CameraMove_G::QueryLog points at a log the chase appends each segment and sphere query it puts to
+// the world (a full log drops further queries). Null in the game.
+struct CameraQueryRecord {
+    u8 IsSphere = 0;
+    Segment_Z Segment;
+    Sphere_Z Ball;
+    u64 Include = 0;
+};
+struct CameraQueryLog {
+    CameraQueryRecord* Records = nullptr;
+    s32 Capacity = 0;
+    s32 Count = 0;
+    void AddSegment(const Segment_Z& s, u64 include) {
+        if (Count >= Capacity) return;
+        CameraQueryRecord& r = Records[Count++];
+        r.IsSphere = 0, r.Segment = s, r.Include = include;
+    }
+    void AddSphere(const Sphere_Z& b, u64 include) {
+        if (Count >= Capacity) return;
+        CameraQueryRecord& r = Records[Count++];
+        r.IsSphere = 1, r.Ball = b, r.Include = include;
+    }
+};
+
 class CameraMove_G : public CameraEngineZone_Z {
 public:
     // The class factory: viewport -1, no target, no game, Com with the block's defaults.
@@ -270,6 +295,8 @@ public:
 
     // The catch-up speed of HeadLag shared by every chase camera.
     static f32 CurSpeedAltitudeC;
+    // The query log of the benchmarks (see CameraQueryLog); null in the game.
+    static CameraQueryLog* QueryLog;
 
     // ---- members (declaration order of the general members, the chase's between them) ----
     Quat TravelRot{1.0f, 0.0f, 0.0f, 0.0f};

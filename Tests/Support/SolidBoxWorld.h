@@ -12,7 +12,7 @@
 //   z -2.25..-1.75, 0.375 high) and a low ceiling over the far corner of the second room (a slab
 //   0.5..0.75 over x 5..8, z 2..4).
 // - Corridor: a long narrow corridor (x 0..length, z -0.5..0.5, ceiling 1.25) lined with pillars
-//   that stand out of both walls every metre: dense geometry near every camera position.
+//   that stand 0.25 out of both walls every metre: dense geometry near every camera position.
 #pragma once
 
 #include <array>
@@ -67,8 +67,8 @@ struct SolidBoxLayout {
         l.Add(0, 0, 0.5f, L, 1.25f, 0.5f + t);
         for (int i = 1; i < length; ++i) {
             const float x = float(i);
-            l.Add(x - 0.125f, 0, -0.5f, x + 0.125f, 1.25f, -0.375f);
-            l.Add(x - 0.125f, 0, 0.375f, x + 0.125f, 1.25f, 0.5f);
+            l.Add(x - 0.125f, 0, -0.5f, x + 0.125f, 1.25f, -0.25f);
+            l.Add(x - 0.125f, 0, 0.25f, x + 0.125f, 1.25f, 0.5f);
         }
         return l;
     }
