@@ -202,7 +202,9 @@ Vec3f CameraMove_G::CAM_Chase_ComputeInitialPosition(CameraContext& ctx, Vec3f d
     if (direction.GetNorm2() > kTiny) direction.Normalize();
     const Vec3f v = direction * (ctx.Distance * ctx.Size);
     Vec3f axis = ctx.Front ^ kUp;
-    if (axis.GetNorm2() > kTiny) axis.Normalize();
+    // A character facing straight up or down gives no axis: no pitch then.
+    if (axis.GetNorm2() <= kTiny) return v;
+    axis.Normalize();
     return Quat(ctx.Pitch, axis) * v;
 }
 

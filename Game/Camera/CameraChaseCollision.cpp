@@ -144,7 +144,7 @@ Vec3f CameraMove_G::CAM_Chase_PushCamForCollision(SeadZone_Z& zone, CameraContex
             const Vec3f u = r.y > 0.0f ? r + kUp * sz : r;
             f32 h = 0.0f;
             if (CAM_Chase_IsPersoHiddenUp(zone, ctx, target, u, h) && !CAM_Chase_IsPersoHiddenFront(zone, ctx, target, u, h)) {
-                r = Quat(dt, side) * r;
+                if (side.GetNorm2() > kTiny) r = Quat(dt, side) * r;
                 StickBlockDown = 0.5f;
                 recoveryTime = 4.0f;
                 rose = true;
@@ -209,7 +209,7 @@ Vec3f CameraMove_G::CAM_Chase_PushCamForCollision(SeadZone_Z& zone, CameraContex
             ColLineResult_Z hit;
             const Segment_Z probe(Vec3f(ctx.Pos.x, centre.y - 0.33f * sz, ctx.Pos.z), kUp, sz);
             if (CAM_Collision(zone, probe, hit, TEST_COLLISIONS_CAMERA) && centre.y + r.y > centre.y - 0.75f * sz) {
-                r = Quat(-3.0f * dt, side) * r;
+                if (side.GetNorm2() > kTiny) r = Quat(-3.0f * dt, side) * r;
                 if (r.y < -0.75f * sz) r.y = -0.75f * sz;
                 CeilingTimer = 10.0f;
             }
@@ -220,7 +220,10 @@ Vec3f CameraMove_G::CAM_Chase_PushCamForCollision(SeadZone_Z& zone, CameraContex
     if (NeedsCut || HiddenTime >= recoveryTime) {
         NeedsCut = false;
         HiddenTime = 0.0f;
-        const Vec3f start = CAM_Chase_ComputeInitialPosition(ctx, Vec3f(r.x, 0.0f, r.z));
+        // The search fans out around the camera's heading (behind the hero when it has none).
+        Vec3f heading(r.x, 0.0f, r.z);
+        if (heading.GetNorm2() <= kTiny) heading = ctx.Front * -1.0f;
+        const Vec3f start = CAM_Chase_ComputeInitialPosition(ctx, heading);
         const Vec3f origin = ctx.Pos + kUp * (0.5f * sz);
         Vec3f probe[2] = {start, start};
         const Quat turn[2] = {Quat(kRecoveryStep, kUp), Quat(-kRecoveryStep, kUp)};

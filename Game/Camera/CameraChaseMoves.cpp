@@ -131,7 +131,8 @@ Vec3f CameraMove_G::CAM_Chase_MoveBehind(CameraContext& ctx, Vec3f offset, f32 d
     const f32 sz = ctx.Size;
     BehindBlend = Follow(BehindBlend, BehindGate * ctx.BehindWeight, 1.05f, dt);
     const Vec3f axis = Unit(kUp ^ offset);
-    const Quat q(ctx.Pitch, axis);
+    // A vertical offset gives no axis: the motion is then not turned.
+    const Quat q = axis.GetNorm2() > kTiny ? Quat(ctx.Pitch, axis) : Quat(1.0f, 0.0f, 0.0f, 0.0f);
     if (firstFrame) {
         PitchAssist = 1;
         RecenterTimer = 0.0f;

@@ -8,7 +8,9 @@
 // next Update.
 //
 // Code by concern: CameraGame_G.cpp (lifecycle, frame, commands), CameraChase.cpp (the chase
-// camera), CameraRTC.cpp (the scripted shots), CameraEdited.cpp (camera-zone queries),
+// camera's frame), CameraChaseContext.cpp (its context and target), CameraChaseMoves.cpp (its moves
+// and constraints), CameraChaseCollision.cpp (its occlusion probes, swept-sphere resolution and near
+// clip), CameraRTC.cpp (the scripted shots), CameraEdited.cpp (camera-zone queries),
 // CameraFog_G.cpp (fog and effects), CameraTools.cpp (segment tests, free-spot searches, smoothing,
 // hand-over to the camera node, heads, stick, projection).
 //

@@ -107,6 +107,24 @@ TEST_F(ChaseFrameTest, TheFinalSmoothingSlowsAtOnceAndQuickensAfterASecond) {
     EXPECT_EQ(Camera->LookAt.y, 0.9f);
 }
 
+TEST_F(ChaseFrameTest, AGlideAcrossAWallTakesTheResolvedPlace) {
+    // The hero in the second room by the middle wall, the camera settled behind him.
+    AddChaseHero("Player_G", Vec3f(1, 0, 2.5f), 1.5707964f);
+    Frames(30);
+    ASSERT_FALSE(Layout.SegmentCrosses(Camera->CamPos, Camera->ResolvedEye));
+    // An eye left behind the wall in the first room: the smoothing would carry it into the wall.
+    Camera->CamPos = Vec3f(-1, 0.4f, 2.5f);
+    Frames(1);
+    ExpectVec(Camera->CamPos, Camera->ResolvedEye.x, Camera->ResolvedEye.y, Camera->ResolvedEye.z, 1e-5f);
+    EXPECT_GT(Camera->CamPos.x, 0.25f);
+    // In the open the eye glides as before.
+    Camera->CamPos = Camera->CamPos + Vec3f(0.1f, 0, 0);
+    const Vec3f before = Camera->CamPos;
+    Frames(1);
+    EXPECT_NE(Camera->CamPos.x, Camera->ResolvedEye.x);
+    EXPECT_LT(Camera->CamPos.x, before.x);
+}
+
 // ---- the camera never passes through the geometry ----
 
 struct ChaseRunRecord {
