@@ -13,12 +13,10 @@
 #include "Engine/World/SeadZone_Z.h"
 #include "Engine/World/World_Z.h"
 #include "Game/Camera/CameraGame_G.h"
-#include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreatureHooks_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Creatures/Creatures_G.h"
 #include "Game/Creatures/MoveStates_G.h"
-#include "Game/Framework/ScriptManager_G.h"
-#include "Game/Interface/GlobalInGameDatas_G.h"
 
 namespace {
 
@@ -34,10 +32,12 @@ constexpr f32 kTiny = 0.000001f;
 bool MissionActive(s32 type) { return gCreatureHooks.IsMissionActive && gCreatureHooks.IsMissionActive(type); }
 
 // The in-game interface shows or moves its cinema strips.
-bool StripsShown() {
-    ScriptManager_G* scripts = ScriptManager_G::Get();
-    const BaseInGameDatas_G* hud = scripts ? static_cast<const BaseInGameDatas_G*>(scripts->GetInGameDatas()->GetPtr()) : nullptr;
-    return hud && hud->StripState != 0;
+bool StripsShown() { return gCameraPlayerHooks.CinemaStripsShown && gCameraPlayerHooks.CinemaStripsShown(); }
+
+// The character agent of the followed node (the player is one): its ability answers and its
+// animation player.
+Creatures_G* CreatureOf(const Node_Z* node) {
+    return node ? dynamic_cast<Creatures_G*>(node->GetAgent().GetPtr()) : nullptr;
 }
 
 Vec3f Normalised(Vec3f v) {
@@ -153,8 +153,8 @@ bool CameraMove_G::CAM_Chase_InitCameraContext(SeadZone_Z& zone, CameraContext& 
         // Without a player the frame still keeps its own memory of the position.
         if (firstFrame) LastPos = ctx.Pos, GroundRef = h;
     } else {
-        Player_G* player = ctx.Player;
-        ctx.IsHuman = player->HasFenworth();
+        Creatures_G* player = CreatureOf(ctx.Node);
+        ctx.IsHuman = player && player->HasFenworth();
         ctx.Size = CAM_Chase_GetPersoHeight(ctx);
         ctx.HalfSize = 0.5f * ctx.Size;
         if (firstFrame) {
@@ -180,7 +180,7 @@ bool CameraMove_G::CAM_Chase_InitCameraContext(SeadZone_Z& zone, CameraContext& 
             ctx.HalfSize = 0.8f * sz;
             ctx.CloseDirFactor = 1.0f;
         }
-        if (player->HasFishing()) return false;
+        if (player && player->HasFishing()) return false;
 
         // The state booleans.
         const CreaturesMove_G* creature = dynamic_cast<const CreaturesMove_G*>(move);
@@ -330,7 +330,8 @@ f32 CameraMove_G::CAM_Chase_GetBlurFactor(CameraContext& ctx, f32, bool firstFra
 Vec3f CameraMove_G::CAM_Chase_GetPersoSol(CameraContext& ctx, f32, bool) {
     const Vec3f fallback = ctx.Move ? ctx.Move->GetPos(0) : ctx.Pos;
     if (!ctx.Player || !ctx.Node) return fallback;
-    const PlayAnim_Z* anim = static_cast<const PlayAnim_Z*>(ctx.Player->GetPlayAnim());
+    const Creatures_G* agent = CreatureOf(ctx.Node);
+    const PlayAnim_Z* anim = agent ? static_cast<const PlayAnim_Z*>(agent->GetPlayAnim()) : nullptr;
     const Skel_Z* skel = anim ? anim->GetSkel() : nullptr;
     const BoneNode_Z* bone = skel ? skel->GetBoneNode(ctx.UseHangBone ? CAM_CHASE_HANG_BONE : CAM_CHASE_GROUND_BONE) : nullptr;
     const Mat4x4* m = bone ? bone->GetWorldMatrixPtr() : nullptr;

@@ -107,6 +107,9 @@ struct CameraPlayerHooks_G {
     Player_G* (*GetPlayer)(Agent_Z* agent) = nullptr;
     s32 (*GetPlayerPad)(const Player_G* player) = nullptr;
     f32 (*GetHeightAboveGround)(const Player_G* player) = nullptr;
+    // The in-game interface shows (or moves) its cinema strips: the chase ignores the stick then.
+    // Installed with the game's player services; null: no strips.
+    bool (*CinemaStripsShown)() = nullptr;
 };
 extern CameraPlayerHooks_G gCameraPlayerHooks;
 

@@ -125,7 +125,7 @@ TEST_F(ChaseContextTest, MoreThanThirtyUnitsASecondIsATeleport) {
     EXPECT_TRUE(Camera->NeedsCut);
 }
 
-TEST_F(ChaseContextTest, TheStickComesFromTheStickRecord) {
+TEST_F(ChaseContextTest, TheStickComesFromTheStickRecordUnlessTheStripsShow) {
     AddChaseHero("Player_G", Vec3f(-4, 0, 2));
     Camera->Joy.X = 0.3f;
     Camera->Joy.Y = -0.2f;
@@ -135,6 +135,14 @@ TEST_F(ChaseContextTest, TheStickComesFromTheStickRecord) {
     EXPECT_EQ(ctx.StickX, 0.3f);
     EXPECT_EQ(ctx.StickY, -0.2f);
     EXPECT_TRUE(ctx.StickRecenter);
+    // While the interface shows its cinema strips the stick does nothing.
+    gCameraPlayerHooks.CinemaStripsShown = [] { return true; };
+    CameraContext strips;
+    ASSERT_TRUE(Context(strips, true));
+    gCameraPlayerHooks.CinemaStripsShown = nullptr;
+    EXPECT_EQ(strips.StickX, 0.0f);
+    EXPECT_EQ(strips.StickY, 0.0f);
+    EXPECT_FALSE(strips.StickRecenter);
 }
 
 // ---- blur ----
