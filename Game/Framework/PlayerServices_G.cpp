@@ -1,7 +1,9 @@
 // The game's services for the player agents (gPlayerHooks): the player count, the shared health
 // record and the rumble of the script manager, the invincibility switch, the logic agent of the
-// player's game. Installed at program start, removed at its close with the class-wide lists.
+// player's game; and for the game camera (gCameraPlayerHooks) the interface's cinema strips.
+// Installed at program start, removed at its close with the class-wide lists.
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Framework/DebugToggles_G.h"
@@ -9,10 +11,16 @@
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/PlayerServices_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Interface/GlobalInGameDatas_G.h"
 
 namespace {
 ScriptManager_G* Scripts() { return ScriptManager_G::Get(); }
 s32 NbPlayer() { return Scripts() ? Scripts()->GetNbPlayer() : 1; }
+// The in-game interface shows or moves its cinema strips.
+bool StripsShown() {
+    const BaseInGameDatas_G* hud = Scripts() ? static_cast<const BaseInGameDatas_G*>(Scripts()->GetInGameDatas()->GetPtr()) : nullptr;
+    return hud && hud->StripState != 0;
+}
 s32 Health() { return Scripts() ? Scripts()->GetPlayerSave().Health : 0; }
 s32 HealthMax() { return Scripts() ? Scripts()->GetPlayerSave().HealthMax : 0; }
 void DecreaseHealth(s32 n) {
@@ -50,12 +58,14 @@ void InstallPlayerServices() {
     gPlayerHooks.StopVibration = StopVibration;
     gCommandHooks.InteractionsFrozen = InteractionsFrozen;
     gCommandHooks.FreezeTheCons = &FLAG_FreezeTheCons;
+    gCameraPlayerHooks.CinemaStripsShown = StripsShown;
 }
 
 void RemovePlayerServices() {
     gPlayerHooks = PlayerHooks_G{};
     gCommandHooks.InteractionsFrozen = nullptr;
     gCommandHooks.FreezeTheCons = nullptr;
+    gCameraPlayerHooks.CinemaStripsShown = nullptr;
     Player_G::FreeInstances();
     Friends_G::FreeInstances();
 }
