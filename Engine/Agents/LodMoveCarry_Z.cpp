@@ -24,6 +24,8 @@ constexpr u64 ThrowExclude = 0x8ull;
 constexpr f32 WallGap = 0.02f;
 // An agent's answer refusing an interaction.
 constexpr u64 InteractionRefused = 1;
+// Above this dot product two unit quaternions are one rotation for Slerp.
+constexpr f32 SameRotation = 0.999999f;
 // Links of the chain of carriers and vehicles the grab search looks through.
 constexpr s32 ChainLinks = 4;
 
@@ -291,7 +293,10 @@ Quat Slerp(const Quat& a, const Quat& b, f32 t) {
         c = Quat(-b.w, -b.x, -b.y, -b.z);
         d = -d;
     }
-    if (d < 1.0f) {
+    // The same quaternion (b = a, or b = -a turned back): the input itself, not a renormalised copy.
+    if (c.w == a.w && c.x == a.x && c.y == a.y && c.z == a.z) return a;
+    // The dot of a unit quaternion with itself lands a few ulps off 1: that is the same rotation.
+    if (d < SameRotation) {
         const f32 theta = O_ACos(d);
         const f32 sn = O_Sin(theta);
         // Where the table gives no angle the two are the same rotation: the linear blend below.

@@ -30,7 +30,7 @@ struct Block : Object_Z {
         f32 t0 = 0.0f, t1 = s.Length;
         const f32 o[3] = {s.Origin.x, s.Origin.y, s.Origin.z}, d[3] = {s.Direction.x, s.Direction.y, s.Direction.z};
         const f32 lo[3] = {Lo.x, Lo.y, Lo.z}, hi[3] = {Hi.x, Hi.y, Hi.z};
-        int axis = -1;
+        int axis = -1;  // the face entered; a segment starting inside or on the box meets nothing
         for (int a = 0; a < 3; ++a) {
             if (std::fabs(d[a]) < 1e-9f) {
                 if (o[a] < lo[a] || o[a] > hi[a]) return false;
@@ -42,7 +42,7 @@ struct Block : Object_Z {
             if (tb < t1) t1 = tb;
             if (t0 > t1) return false;
         }
-        if (res.Hit && !(t0 < res.Dist)) return false;
+        if (axis < 0 || (res.Hit && !(t0 < res.Dist))) return false;
         const Vec3f p = s.Origin + s.Direction * t0;
         Vec3f n(0, 0, 0);
         if (axis == 0) n.x = d[0] > 0 ? -1.0f : 1.0f;
@@ -203,6 +203,7 @@ protected:
         if (node) *node = n;
         return b;
     }
+    static u32 CollideBits(Node_Z* n) { return n->GetFlag() & (NODE_COLLIDES | MOVE_NODE_COLLIDE_KEPT); }
     static Vec3f Hands(LodMove_Z* m) {
         Node_Z* n = m->Node;
         Skel_Z* s = m->SkelObject;

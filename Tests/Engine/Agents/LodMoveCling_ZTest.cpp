@@ -44,7 +44,6 @@ protected:
         Node_Z* n = m->NodeLink.Node;
         return n->GetWorldMatrix() * m->NodeLink.LocalHit;
     }
-    static u32 CollideBits(Node_Z* n) { return n->GetFlag() & (NODE_COLLIDES | MOVE_NODE_COLLIDE_KEPT); }
 };
 
 TEST_F(ClingTest, GrabsTheEdgeWithinReachWhenFacingIt) {
