@@ -88,6 +88,8 @@ void LodMove_Z::UpdateCollisionCarrying(SeadZone_Z& zone, const Vec3f&, const Ve
     Agent_Z* mine = GetAgentPtr();
     Agent_Z* theirs = GrabCandidate.Node->GetAgent();
     if (!mine || !theirs) return;
+    // The agents' answers may delete anything: the candidate is held by its handle meanwhile.
+    const Node_ZHdl candidateHdl(GrabCandidate.Node->GetHandle());
     Agent_ZHdl mineHdl(mine->GetHandle()), theirsHdl(theirs->GetHandle());
     if (mine->AuthorizeInteractionWith(theirsHdl, 1) == InteractionRefused) return;
     // The first answer may have changed anything: both are looked up again.
@@ -95,7 +97,8 @@ void LodMove_Z::UpdateCollisionCarrying(SeadZone_Z& zone, const Vec3f&, const Ve
     theirs = theirsHdl;
     if (!mine || !theirs || theirs->AuthorizeInteractionWith(mineHdl, 2) == InteractionRefused) return;
     if (static_cast<ObjectThrow_Z*>(Carrying)) return;
-    Node_Z* candidate = GrabCandidate.Node;
+    Node_Z* candidate = candidateHdl;
+    if (!candidate) GrabCandidate.Reset();
     if (!candidate || static_cast<Agent_Z*>(candidate->GetAgent()) != static_cast<Agent_Z*>(theirsHdl) ||
         candidate->GetHeadSon())
         return;

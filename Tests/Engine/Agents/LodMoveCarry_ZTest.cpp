@@ -455,6 +455,20 @@ TEST_F(ThrowCarryTest, ThrownObjectAndCarrierKeepApartUntilSeparated) {
     EXPECT_FALSE(box->Carrier.IsValid());
 }
 
+TEST_F(ThrowCarryTest, WithNoZoneFreeTheObjectIsThrownFromWhereItIs) {
+    Hold(Lying);
+    WallAt(Vec3f(50, 0, 50.6f), Vec3f(0, 0, -1));
+    TestZone a(world), b(world);
+    AssertCapture capture;
+    ObjectMoveData_Z data;
+    carrier->ThrowCarrying(&data, -1);
+    EXPECT_EQ(capture.records.size(), 1u);
+    EXPECT_EQ(SeadZone_Z::SeadZonesCount, 2);
+    ExpectVec(WorldPos(box), Lying, 1e-5f);
+    EXPECT_FALSE(carrier->Carrying.IsValid());
+    EXPECT_TRUE(box->HasFlag(MOVE_FLAG_LIVE_TIME));
+}
+
 TEST_F(ThrowCarryTest, ANullRecordIsRefused) {
     Hold(Lying);
     AssertCapture capture;
