@@ -283,15 +283,15 @@ TEST_F(ClimbTest, NoGroundBelowTheUpperRayFailsTheClimb) {
 }
 
 TEST_F(ClimbTest, EveryExitLeavesZonesAndCollisionBitsAsTheyWere) {
-    enum Fixture { Wall, Low, NoGround, Success };
-    for (Fixture f : {Wall, Low, NoGround, Success})
+    enum Exit { AtTheWall, AtTheRoom, NoGround, Climbed };
+    for (Exit f : {AtTheWall, AtTheRoom, NoGround, Climbed})
         for (bool inPass : {false, true}) {
             SCOPED_TRACE(testing::Message() << f << " " << inPass);
             Node_Z* l = Ledge(1, false, f == NoGround ? -5.0f : 0.0f);
             LodMove_Z* m = Hanging();
             Node_Z* b = nullptr;
-            if (f == Wall) BlockAt(Vec3f(49, 10, 50.1f), Vec3f(51, 10.75f, 50.5f), &b);
-            if (f == Low) BlockAt(Vec3f(49, 10, 50.1f), Vec3f(51, 10.35f, 50.2f), &b);
+            if (f == AtTheWall) BlockAt(Vec3f(49, 10, 50.1f), Vec3f(51, 10.75f, 50.5f), &b);
+            if (f == AtTheRoom) BlockAt(Vec3f(49, 10, 50.1f), Vec3f(51, 10.35f, 50.2f), &b);
             // Inside a move pass: its zone holds the ledge, the character is out of the queries.
             TestZone pass(world);
             if (inPass) {
@@ -301,7 +301,7 @@ TEST_F(ClimbTest, EveryExitLeavesZonesAndCollisionBitsAsTheyWere) {
             Node_Z* own = m->Node;
             const u32 bits = CollideBits(own);
             const s32 zones = SeadZone_Z::SeadZonesCount;
-            EXPECT_EQ(m->EndCollisionNode(false, 0), f == Success);
+            EXPECT_EQ(m->EndCollisionNode(false, 0), f == Climbed);
             EXPECT_EQ(SeadZone_Z::SeadZonesCount, zones);
             EXPECT_EQ(CollideBits(own), bits);
             EXPECT_EQ(CollideBits(l), u32(NODE_COLLIDES));
