@@ -11,6 +11,7 @@
 #include "Engine/Agents/VehiculeMove_Z.h"
 #include "Tests/Engine/Agents/ThrowFixture.h"
 #include "Tests/Support/CollisionReference.h"
+#include "Tests/Support/SceneAnimRecord.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ protected:
         c.RegisterClass("Plane", "Object_Z", Plane::New);
         c.RegisterClass("Shaker", "Object_Z", Shaker::New);
         c.RegisterClass("SeatSkel", "ObjectDatas_Z", SeatSkel::New);
+        c.RegisterClass("AnimFrame_Z", "ResourceObject_Z", CountingSceneAnim::New);
     }
     void TearDown() override {
         ThrowTest::TearDown();
@@ -415,6 +417,35 @@ TEST_F(LodMoveTest, UprightSurfaceSetsTheFlagTheNormalAndTellsTheAgent) {
     bool got77 = false;
     for (const auto& e : Mail(static_cast<Agent_Z*>(*m->GetAgent()))) got77 |= e.first == LOD_MSG_UPRIGHT_GROUND;
     EXPECT_TRUE(got77);
+}
+
+TEST_F(LodMoveTest, GroundOfTheAnimatedKindStartsTheAnimationOfItsNode) {
+    // Two floors, each with a scene animation; only the one whose surface has 0x20 is started when
+    // the character lands on it.
+    for (u64 flags : {0x2ull, 0x2ull | LOD_SURFACE_ANIMATE}) {
+        SCOPED_TRACE(flags);
+        Node_Z* floor = PlaneAt(Vec3f(0, 0, 0), Vec3f(0, 1, 0), flags);
+        AnimFrame_ZHdl anim = gData.ClassMgr->NewObject(Name_Z("AnimFrame_Z"), Name_Z("FLOORANIM"));
+        anim->SetNode(H(floor));
+        world->AddAnimation(anim);
+        CountingSceneAnim* rec = static_cast<CountingSceneAnim*>(static_cast<AnimFrame_Z*>(anim));
+        TestLod* m = Character(Vec3f(0, 0, 0));
+        m->EnableFlag(LOD_FLAG_COLLIDE);
+        m->Speed = Vec3f(1, -1, 0);
+        Pass(m, 1.0f / 60.0f);
+        ExpectVec(PosOf(m), Vec3f(1.0f / 60.0f, 0, 0));
+        if (flags & LOD_SURFACE_ANIMATE) EXPECT_GE(rec->Starts, 1);
+        else EXPECT_EQ(rec->Starts, 0);
+        // High in the air: no ground, no start.
+        const s32 before = rec->Starts;
+        ObjectMove_Z::ColLineResult.Reset();
+        TestLod* high = Character(Vec3f(0, 3, 0));
+        high->EnableFlag(LOD_FLAG_COLLIDE);
+        high->Speed = Vec3f(1, -1, 0);
+        Pass(high, 1.0f / 60.0f);
+        EXPECT_EQ(rec->Starts, before);
+        floor->DisableFlag(NODE_COLLIDES);
+    }
 }
 
 TEST_F(LodMoveTest, GroundOfTheNoLinkKindDoesNotCarry) {
