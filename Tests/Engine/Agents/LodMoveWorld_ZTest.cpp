@@ -219,3 +219,182 @@ TEST_F(LodMoveRoomTest, WalkingInRandomRoomsNeverCarriesTheBodyCentreThroughASha
     EXPECT_GT(contacts, 100);
     EXPECT_GT(steps, 5000);
 }
+
+namespace {
+
+class LodMoveLevelTest : public LodMoveRoomTest {
+protected:
+    void SetUp() override {
+        LodMoveRoomTest::SetUp();
+        ClassManager_Z& c = *gData.ClassMgr;
+        c.RegisterClass("Game_Z", "BaseObject_Z", Game_Z::NewObject);
+        c.RegisterClass("ObjectGame_Z", "Manipulator_Z", nullptr);
+        c.RegisterClass("ObjectsGame_Z", "ObjectGame_Z", ObjectsGame_Z::NewObject);
+        c.RegisterClass("ObjectsGameClip_Z", "ObjectGame_Z", ObjectsGameClip_Z::NewObject);
+        c.RegisterClass("ObjectsMove_Z", "ObjectMove_Z", ObjectsMove_Z::NewObject);
+        c.RegisterClass("ObjectsBounce_Z", "ObjectsMove_Z", ObjectsBounce_Z::NewObject);
+        c.RegisterClass("ObjectsBreak_Z", "ObjectsBounce_Z", ObjectsBreak_Z::NewObject);
+        c.RegisterClass("Skel_Z", "ObjectDatas_Z", [] { return static_cast<BaseObject_Z*>(new Skel_Z); });
+        c.RegisterClass("PointsData_Z", "ObjectDatas_Z", LevelSubObject::New);
+        gData.AnimationMgr = new AnimationManager_Z;
+    }
+    void TearDown() override {
+        // The skeletons go before the animation manager that knows their bones.
+        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
+            if (gData.ClassMgr->GetRecord(i).ObjPtr && dynamic_cast<Skel_Z*>(gData.ClassMgr->GetRecord(i).ObjPtr))
+                gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
+        delete gData.AnimationMgr;
+        gData.AnimationMgr = nullptr;
+        LodMoveRoomTest::TearDown();
+    }
+    static ObjectMove_ZHdl LevelHdl(ObjectMove_Z* m) { return ObjectMove_ZHdl(m->GetHandle()); }
+
+    // A loaded skeleton of the root and the break bones "HIDE_01" .. "HIDE_04" (bone k at
+    // (0.3 k, 0.5, 0) in the root), with the sub-objects "HIDE_", "HIDE_01" .. "HIDE_03".
+    Skel_Z* BreakSkel(const char* name) {
+        SkelBlock block = SkelBlock::Tree({"ROOT", "HIDE_01", "HIDE_02", "HIDE_03", "HIDE_04"}, {-1, 0, 0, 0, 0});
+        for (size_t k = 1; k < block.Bones.size(); ++k) {
+            block.Bones[k].Translation[0] = 0.3f * static_cast<float>(k);
+            block.Bones[k].Translation[1] = 0.5f;
+        }
+        std::vector<BaseObject_ZHdl> made = LoadRecords({SkelResource(name, block)});
+        Skel_Z* skel = made.empty() ? nullptr : dynamic_cast<Skel_Z*>(made[0].GetPtr());
+        if (!skel) return nullptr;
+        for (const char* sub : {"HIDE_", "HIDE_01", "HIDE_02", "HIDE_03"}) {
+            skel->GetLinkedObjects().Add(PointsData_ZHdl(gData.ClassMgr->NewObject(Name_Z("PointsData_Z"), Name_Z(sub))));
+            const int g = skel->GetLinkBones().Add();
+            skel->GetLinkBones()[g].Add(static_cast<s16>(gData.AnimationMgr->GetNodeByName(Name_Z("ROOT"))));
+        }
+        skel->Update();
+        return skel;
+    }
+
+    struct LevelRun {
+        std::vector<std::vector<unsigned char>> Frames;  // every frame's matrices, as bytes
+        Vec3f WalkerOnPlatform{0, 0, 0}, WalkerEnd{0, 0, 0}, BallEnd{0, 0, 0};
+        s32 PiecesMoved = 0;
+    };
+
+    // The level, built in a world of its own and run for 120 frames of 1/60 s by the game's move
+    // container; allocate: engine allocations and new objects between the frames.
+    LevelRun RunLevel(const char* name, bool allocate) {
+        LevelRun out;
+        ObjectMove_Z::ColLineResult.Reset();
+        world = NewWorld(name);
+        Game_ZHdl game(gData.ClassMgr->NewObject("Game_Z"));
+        game->SetGameWorld(World_ZHdl(world->GetHandle()), name);
+        ObjectsGame_Z* objects = game->Objects;
+        std::vector<RoomShape> unused;
+        RoomPatch(unused, 20.0f, Vec3f(40, 0, 40), Quat(1, 0, 0, 0));                // floor
+        RoomPatch(unused, 4.0f, Vec3f(51, 0.01f, 47), SlopeRotation(0.0f, 0.35f));  // ramp up to +x
+        RoomWall(unused, Vec3f(57, 3, 50), 0.5f * RoomPi);                           // the plane x = 57
+        RoomWall(unused, Vec3f(50, 3, 56), 0.0f);                                    // the plane z = 56
+        Node_Z* platform = RoomBox(unused, Vec3f(46, 0.25f, 46), Vec3f(1.5f, 0.25f, 1.5f), 0.0f);
+
+        RoomWalker* walker = Walker(Vec3f(46, 0.5f, 46), 0.3f, 0.5f);
+        ObjectThrow_Z* ball = NewMover<ObjectThrow_Z>("ObjectThrow_Z");
+        ball->SetNodeObject(H(Body(Vec3f(48, 2, 49), 0.25f)), 0);
+        ObjectMoveData_Z throwData;
+        throwData.Speed = Vec3f(5, 4, 2.5f);
+        throwData.Gravity = -9.8f;
+        throwData.BounceFactor = 0.6f;
+        throwData.GroundFactor = 0.7f;
+        throwData.RestSpeed = 0.5f;
+        ball->UnLinkThrow(&throwData);
+
+        std::string skelName = std::string(name) + "SKEL";
+        Skel_Z* skel = BreakSkel(skelName.c_str());
+        EXPECT_NE(skel, nullptr);
+        ObjectThrow_Z* intact = NewMover<ObjectThrow_Z>("ObjectThrow_Z");
+        Node_Z* intactNode = Body(Vec3f(44, 1, 52), 0.5f);
+        if (skel) intactNode->SetObjectDatas(ObjectDatas_ZHdl(skel->GetHandle()));
+        intact->SetNodeObject(H(intactNode), 0);
+        if (skel) intact->SkelObject = Skel_ZHdl(skel->GetHandle());
+        ObjectsBreak_Z* breaker = NewMover<ObjectsBreak_Z>("ObjectsBreak_Z");
+        breaker->InitObjectBreak(ObjectThrow_ZHdl(intact->GetHandle()));
+        EXPECT_EQ(breaker->GetNbSlots(), 4);
+
+        ObjectMove_Z* movers[] = {walker, ball, intact, breaker};
+        for (ObjectMove_Z* m : movers) {
+            m->Activate();
+            objects->AddGameObject(LevelHdl(m));
+        }
+        EXPECT_EQ(objects->Moves.GetSize(), 4);
+
+        const Vec3f speeds[] = {Vec3f(0, -1, 0), Vec3f(2, -1, 0.5f), Vec3f(4, -1, 1), Vec3f(-1, -1, 3),
+                                Vec3f(6, -1, -1), Vec3f(3, 2, 3), Vec3f(5, -1, 0)};
+        std::vector<void*> blocks;
+        const f32 dt = 1.0f / 60.0f;
+        for (s32 f = 0; f < 120; ++f) {
+            // The platform slides to +x for a second, then back.
+            const f32 px = 46.0f + 0.02f * static_cast<f32>(f < 60 ? f : 120 - f);
+            platform->SetTranslation(Vec3f(px, 0.25f, 46));
+            platform->Changed();
+            world->Root->Update();
+            walker->Speed = speeds[(f / 20) % 7];
+            if (f == 30) {
+                // The object breaks: its four pieces fly off, spinning and fading.
+                for (s32 k = 0; k < 4; ++k) {
+                    ObjectMove r;
+                    r.BoneNode = breaker->Objects[k].BoneNode;
+                    r.Speed = Vec3f(static_cast<f32>(k) - 1.5f, 2.0f + 0.5f * static_cast<f32>(k), 1.0f);
+                    r.Accel = Vec3f(0, -9.8f, 0);
+                    r.LiveTime = 0.8f + 0.15f * static_cast<f32>(k);
+                    r.Flags = BREAK_FLAG_SPIN | BREAK_FLAG_FADE;
+                    r.FadeStart = breaker->ElapsedTime + 0.3f;
+                    r.FadeTime = 0.6f;
+                    const s32 i = breaker->AddObjectMove(r);
+                    EXPECT_EQ(i, k);
+                    if (i >= 0) breaker->FadeScale[i] = 1.0f;
+                }
+                if (skel) skel->UnhideObjects("HIDE_", true);
+            }
+            if (allocate) {
+                blocks.push_back(Z_ALLOC(static_cast<u32>(24 + 40 * (f % 7)), "LevelJunk"));
+                gData.ClassMgr->NewObject(Name_Z(f % 2 ? "Material_Z" : "Node_Z"));
+            }
+            // The manipulators' step, then the move pass.
+            for (ObjectMove_Z* m : movers) m->Update(dt);
+            objects->Update(dt);
+
+            std::vector<unsigned char> bytes;
+            auto add = [&bytes](const Mat4x4* m) {
+                if (!m) return;
+                const unsigned char* b = reinterpret_cast<const unsigned char*>(m);
+                bytes.insert(bytes.end(), b, b + sizeof(Mat4x4));
+            };
+            for (Node_Z* n : {static_cast<Node_Z*>(walker->Node), static_cast<Node_Z*>(ball->Node), platform, intactNode})
+                add(n->GetWorldMatrixPtr());
+            for (s32 k = 0; skel && k < 4; ++k) add(skel->GetBoneNode(BREAK_FIRST_BONE + k)->GetWorldMatrixPtr());
+            out.Frames.push_back(bytes);
+            if (f == 19) out.WalkerOnPlatform = walker->GetPos(0);
+            out.PiecesMoved = std::max(out.PiecesMoved, breaker->GetNbObjectMove());
+        }
+        out.WalkerEnd = walker->GetPos(0);
+        out.BallEnd = ball->GetPos(0);
+        for (void* b : blocks) Z_Free(b);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(LodMoveLevelTest, TheScriptedLevelGivesTheSameMatricesBitForBitOnEveryRun) {
+    const LevelRun first = RunLevel("LEVELA", false);
+    const LevelRun second = RunLevel("LEVELB", false);
+    const LevelRun third = RunLevel("LEVELC", true);
+    // The level did play: the platform carried the standing character, the character walked
+    // away, the ball flew and the pieces moved.
+    EXPECT_GT(first.WalkerOnPlatform.x, 46.3f);
+    EXPECT_GT((first.WalkerEnd - Vec3f(46, 0.5f, 46)).GetNorm(), 3.0f);
+    EXPECT_GT((first.BallEnd - Vec3f(48, 2, 49)).GetNorm(), 2.0f);
+    EXPECT_EQ(first.PiecesMoved, 4);
+    ASSERT_EQ(first.Frames.size(), 120u);
+    for (const LevelRun* other : {&second, &third}) {
+        ASSERT_EQ(other->Frames.size(), first.Frames.size());
+        for (size_t f = 0; f < first.Frames.size(); ++f) {
+            ASSERT_EQ(other->Frames[f].size(), first.Frames[f].size()) << f;
+            EXPECT_EQ(std::memcmp(other->Frames[f].data(), first.Frames[f].data(), first.Frames[f].size()), 0) << "frame " << f;
+        }
+    }
+}
