@@ -398,3 +398,47 @@ TEST_F(LodMoveLevelTest, TheScriptedLevelGivesTheSameMatricesBitForBitOnEveryRun
         }
     }
 }
+
+namespace {
+// One sub-step of the walking collision from s by m, with the main sphere as the only sphere.
+Vec3f RoomStep(World_Z* world, RoomWalker* m, const Vec3f& s, const Vec3f& step) {
+    const Sphere_Z main(Vec3f(0, m->Height, 0), m->Radius);
+    StaticArray_Z<Sphere_Z, 10, 0, 1> list;
+    list.Add(main);
+    Vec3f p;
+    TestZone z(world);
+    ObjectMove_Z::ColLineResult.Reset();
+    m->UpdateCollisionMovingSphere(z.Zone, s, step, m->Radius, list, main, p);
+    return p;
+}
+}  // namespace
+
+TEST_F(LodMoveRoomTest, OnAPatchFloorAStepDownKeepsTheFeetOnItAndItsHorizontalPartExactly) {
+    std::vector<RoomShape> unused;
+    RoomPatch(unused, 20.0f, Vec3f(40, 0, 40), Quat(1, 0, 0, 0));
+    RoomWalker* m = Walker(Vec3f(50, 0, 50), 0.4f, 0.5f);
+    const Vec3f p = RoomStep(world, m, Vec3f(50, 0, 50), Vec3f(1, -0.1f, 0));
+    EXPECT_EQ(p.x, 51.0f);
+    EXPECT_EQ(p.z, 50.0f);
+    EXPECT_NEAR(p.y, 0.0f, 1e-5f);
+    EXPECT_TRUE(m->HasFlag(LOD_FLAG_GROUND_80));
+}
+
+TEST_F(LodMoveRoomTest, OnAPatchSlopeAStepKeepsItsLengthUpAndDown) {
+    const f32 pitch = 20.0f * RoomPi / 180.0f;
+    const Quat q = SlopeRotation(0.0f, pitch);  // rises towards +x
+    const Vec3f t(48, 0, 48);
+    std::vector<RoomShape> unused;
+    RoomPatch(unused, 4.0f, t, q);
+    const Vec3f n = q * Vec3f(0, 1, 0);
+    const Vec3f s = t + q * Vec3f(2, 0, 2);
+    for (f32 sx : {0.1f, -0.1f}) {
+        SCOPED_TRACE(sx);
+        RoomWalker* m = Walker(s, 0.3f, 0.5f);
+        const Vec3f p = RoomStep(world, m, s, Vec3f(sx, -0.001f, 0));
+        EXPECT_NEAR((p - s).GetNorm(), 0.1f, 1e-4f);
+        EXPECT_NEAR((p - s) * n, 0.0f, 1e-4f);  // along the slope
+        EXPECT_GT((p.x - s.x) * sx, 0.0f);
+        EXPECT_EQ(p.z, s.z);
+    }
+}
