@@ -82,9 +82,13 @@ protected:
         c.RegisterClass("LodMove_Z", "ObjectThrow_Z", LodMove_Z::NewObject);
         c.RegisterClass("RoomWalker", "LodMove_Z", RoomWalker::New);
     }
-    // Deletes the shapes made since `from` (the case's room) and forgets them.
+    // Takes the shapes made since `from` (the case's room) out of the world, deletes them and
+    // forgets them.
     void TakeDown(size_t from) {
-        for (size_t i = from; i < shapes.size(); ++i) gData.ClassMgr->DeleteHandle(H(shapes[i]));
+        for (size_t i = from; i < shapes.size(); ++i) {
+            shapes[i]->Remove(true, true);
+            gData.ClassMgr->DeleteHandle(H(shapes[i]));
+        }
         shapes.resize(from);
     }
     RoomWalker* Walker(const Vec3f& feet, f32 radius, f32 height) {
