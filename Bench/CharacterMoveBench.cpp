@@ -3,10 +3,12 @@
 // near-vertical wall. The mover's collision pass and its commit are timed against a replay of
 // exactly the world queries that pass made: they are captured once through a recording subclass
 // of the surface, then asked of World_Z with the same arguments on the plain surface, frame by
-// frame with a fresh zone as the move pass does. The ratio of the two is the mover's own cost over
-// its queries; the engine allocations made per frame are reported as a counter (none expected).
+// frame with a fresh zone as the move pass does. Both are timed by hand around the pass and the
+// commit (and the replayed queries); the ratio of the two is the mover's cost over its queries. The
+// engine allocations made per frame are reported as a counter (none expected).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "Engine/Agents/LodMove_Z.h"
@@ -194,8 +196,8 @@ struct Scene {
     }
 
     // One frame of the walker's move in the world: the steps of the move pass, the collision pass
-    // and the commit among them.
-    void Frame(World_Z* world) {
+    // and the commit among them; answers the time the pass and the commit took (seconds).
+    double Frame(World_Z* world) {
         alignas(SeadZoneData_Z) static unsigned char raw[sizeof(SeadZoneData_Z) * 64];
         SeadZone_Z zone(reinterpret_cast<SeadZoneData_Z*>(raw), 64, NODE_COLLIDES, NODE_HIDDEN);
         zone.SetWorld(world);
@@ -205,10 +207,13 @@ struct Scene {
         Vec3f front = next + dir;
         Walker->DisableCollision(world, kStep, 0);
         Walker->BeforeUpdateCollision(zone, cur);
+        const auto t0 = std::chrono::steady_clock::now();
         Walker->UpdateCollision(zone, cur, next, front, dir, kStep, 0);
         Walker->Update(zone, cur, next, front, kStep, 0);
+        const auto t1 = std::chrono::steady_clock::now();
         WalkerNode->Update();
         Walker->RestoreCollision(zone, 0);
+        return std::chrono::duration<double>(t1 - t0).count();
     }
 
     void Capture(int w) {
@@ -237,7 +242,9 @@ void BM_CharacterFrame(benchmark::State& state) {
     for (auto _ : state) {
         s.Start(kWalks[w]);
         const u32 before = MemManager.GetFrameNbAlloc();
-        for (s32 f = 0; f < kFrames; ++f) s.Frame(s.Plain.World);
+        double spent = 0.0;
+        for (s32 f = 0; f < kFrames; ++f) spent += s.Frame(s.Plain.World);
+        state.SetIterationTime(spent);
         allocs += MemManager.GetFrameNbAlloc() - before;
         frames += kFrames;
         benchmark::DoNotOptimize(s.Walker->GetPos(0));
@@ -257,6 +264,7 @@ void BM_ReplayedQueries(benchmark::State& state) {
     alignas(SeadZoneData_Z) static unsigned char raw[sizeof(SeadZoneData_Z) * 64];
     s64 frames = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         for (s32 f = 0; f < kFrames; ++f) {
             SeadZone_Z zone(reinterpret_cast<SeadZoneData_Z*>(raw), 64, NODE_COLLIDES, NODE_HIDDEN);
             zone.SetWorld(world);
@@ -270,13 +278,16 @@ void BM_ReplayedQueries(benchmark::State& state) {
                 }
             }
         }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         frames += kFrames;
     }
     state.SetItemsProcessed(frames);
     state.SetLabel(kWalks[w].Name);
 }
 
-BENCHMARK(BM_CharacterFrame)->DenseRange(0, 2);
-BENCHMARK(BM_ReplayedQueries)->DenseRange(0, 2);
+// Both timed by hand: the frame's other steps (the new position, the suspension of the node, the
+// node's update) are not the collision pass's and are left out of its time.
+BENCHMARK(BM_CharacterFrame)->DenseRange(0, 2)->UseManualTime();
+BENCHMARK(BM_ReplayedQueries)->DenseRange(0, 2)->UseManualTime();
 
 }  // namespace
