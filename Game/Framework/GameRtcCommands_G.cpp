@@ -193,12 +193,14 @@ bool StartPreLoadedRTC() {
 }
 
 bool KeepPreLoadedRunningRTC() {
-    const char* rtc = Arg(1);
-    const char* world = Arg(2);
     if (NbArgs() < 2) return true;
+    // The line run at once takes the console's words: the command keeps its own copies.
+    char rtc[kLineSize], world[kLineSize];
+    CopyCut(rtc, sizeof rtc, Arg(1), "KeepPreLoadedRunningRTC");
+    CopyCut(world, sizeof world, Arg(2), "KeepPreLoadedRunningRTC");
     CheckListed(rtc, world);
     if (gData.Cons) gData.Cons->InterpCommand("PrintFreeMem", 0);
-    Game_Z* game = PreloadGame();
+    Game_Z* game = GameOfWorld(world);
     const s32 i = game ? FindRtcAgent(*game, rtc) : -1;
     if (i < 0) return true;
     if (RtcScriptAgent_G* agent = dynamic_cast<RtcScriptAgent_G*>(game->RtcAgents[i].GetPtr())) agent->ShutAtEnd = 0;
