@@ -11,6 +11,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Framework/GameCommandHandlers_G.h"
 #include "Game/Framework/GameCommandWords_G.h"
+#include "Game/Framework/GameCommands_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 
 namespace {
@@ -181,8 +182,9 @@ bool AddMaterialLib() {
 bool AddMUSIC() {
     // The music manager hands out the ids; without one the level gets none.
     LevelData_G* level = LevelNamed(Arg(1));
-    ScriptManager_G* scripts = Scripts();
-    if (!level || !scripts || !scripts->GetMusicMgr().IsValid()) return true;
+    const GameCommandServices_G& services = GameCommandServices();
+    if (!level || NbArgs() < 2 || !services.AddMusicName) return true;
+    level->Musics.Add(services.AddMusicName(Arg(2)));
     return true;
 }
 

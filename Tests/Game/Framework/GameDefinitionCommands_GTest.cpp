@@ -259,6 +259,17 @@ TEST_F(GameDefinition, LanguagesDialoguesLibrariesAndTheLevelsOwnRecords) {
     EXPECT_EQ(scripts->GetUnLockEvents().TTLines, 1);
     EXPECT_TRUE(scripts->GetUnLockEvents().LastClearJust);
     EXPECT_TRUE(Run("InitGameMgr"));
+
+    // Music names get their ids from the music manager; without one a level gets none.
+    ASSERT_TRUE(Run("AddMUSIC DOCK THEME_A"));
+    EXPECT_EQ(Level("DOCK")->GetMusicId(0), -1);
+    GameCommandServices().AddMusicName = [](const char* name) { return std::strcmp(name, "THEME_A") ? 20 : 10; };
+    ASSERT_TRUE(Run("AddMUSIC DOCK THEME_A"));
+    ASSERT_TRUE(Run("AddMUSIC DOCK THEME_B"));
+    ASSERT_TRUE(Run("AddMUSIC NOSUCH THEME_B"));
+    EXPECT_EQ(Level("DOCK")->Musics.GetSize(), 2);
+    EXPECT_EQ(Level("DOCK")->GetMusicId(0), 10);
+    EXPECT_EQ(Level("DOCK")->GetMusicId(1), 20);
 }
 
 TEST_F(GameDefinition, TheRatioTakesOnlyItsTwoWordsAndTheStartBaseOneWord) {
