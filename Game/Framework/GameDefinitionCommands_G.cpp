@@ -13,6 +13,7 @@
 #include "Game/Framework/GameCommandWords_G.h"
 #include "Game/Framework/GameCommands_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Missions/MissionRegistry_G.h"
 
 namespace {
 using namespace GameCmd;
@@ -199,6 +200,8 @@ bool AddMISSION() {
     if (type == 38) return false;
     MissionDef_G* mission = adv->AddMission(name);
     if (!mission) return false;
+    // Console lines name the record by its id.
+    MissionRegistry_G::Register(mission);
     mission->SetOpened(false);
     mission->SetWon(false, false);
     if (NbArgs() >= 3) mission->Platforms = PlatformMask(Arg(3));

@@ -12,7 +12,6 @@
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Runtime/Language_Z.h"
 #include "Engine/Runtime/Movie_Z.h"
-#include "Engine/Runtime/Program/Main_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/HomeButtonMgr_Z.h"
@@ -24,6 +23,12 @@
 #include "Game/Framework/LevelManipulator_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Missions/MissionRegistry_G.h"
+
+// The program's pause and the console's aspect setting (the program's own layer).
+bool ProgramPause();
+namespace ConsoleConfiguration {
+bool GetAspectRatio();
+}  // namespace ConsoleConfiguration
 
 namespace {
 using namespace GameCmd;
@@ -216,6 +221,8 @@ bool PlayLevel() {
         scripts->PlayLevel(level, 0, nullptr, nullptr, nullptr);
         return true;
     }
+    // The cutscene goes into a new line ("StackPlayRtc level cutscene"): a plain, short name.
+    if (NbArgs() == 4 && !IsLineName(Arg(4), 16, "PlayLevel cutscene")) return true;
     char character[32];
     UpperCopy(character, sizeof character, Arg(2));
     const s32 id = scripts->GetIdCharacter(character);

@@ -2,6 +2,7 @@
 #include "Game/Missions/MissionRegistry_G.h"
 
 #include "Engine/Includes/DynArray_Z.h"
+#include "Game/Services/MissionDef_G.h"
 
 namespace {
 struct MissionEntry {
@@ -34,6 +35,8 @@ namespace MissionRegistry_G {
 s32 Register(MissionDef_G* mission) {
     if (!mission) return 0;
     if (const s32 id = GetMissionId(mission)) return id;
+    // A record that goes is forgotten with it.
+    MissionDef_G::Gone = &Unregister;
     const s32 id = NewId();
     if (!id || Missions().Add(MissionEntry{id, mission}) < 0) return 0;
     return id;

@@ -13,6 +13,7 @@ class MissionDef_G;
 
 namespace MissionRegistry_G {
 // The record's id: the one it already holds, else a new one. 0 for null or when no room is left.
+// A registered record is forgotten when it is deleted.
 s32 Register(MissionDef_G* mission);
 // Forgets the record (its id then names nothing). Unknown records are ignored.
 void Unregister(const MissionDef_G* mission);

@@ -20,7 +20,6 @@ MissionDef_G* LevelAdvancement_G::AddMission(const Name_Z& name) {
         delete mission;
         return nullptr;
     }
-    MissionRegistry_G::Register(mission);
     return mission;
 }
 

@@ -19,8 +19,7 @@ public:
     static BaseObject_Z* NewObject() { return new LevelAdvancement_G; }
     ~LevelAdvancement_G() override;
 
-    // Appends a new mission record of that name (owned by this advancement), registered under a
-    // console id (MissionRegistry_G).
+    // Appends a new mission record of that name (owned by this advancement).
     MissionDef_G* AddMission(const Name_Z& name);
     // The kind (0 to 36) and 0-based number of a mission name, "MISSION_" + kind keyword + n with n
     // from 1 to 24 (number n - 1); kind 38 and number 0 for any other name.

@@ -6,7 +6,6 @@
 #include "Engine/Core/Alloc_Z.h"
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Includes/Types_Z.h"
-#include "Game/Missions/MissionRegistry_G.h"
 
 // The platforms a mission is declared for (its mask's bits).
 constexpr s32 MISSION_PLATFORM_PC = 1;
@@ -22,8 +21,12 @@ public:
     MissionDef_G() = default;
     MissionDef_G(const MissionDef_G&) = delete;
     MissionDef_G& operator=(const MissionDef_G&) = delete;
-    // A record that goes no longer answers to its id.
-    ~MissionDef_G() { MissionRegistry_G::Unregister(this); }
+    // A record that goes is told to whoever listens (the console's mission ids forget it).
+    ~MissionDef_G() {
+        if (Gone) Gone(this);
+    }
+    // Set by the mission id registry when it first names a record; null while nobody listens.
+    static inline void (*Gone)(const MissionDef_G* mission) = nullptr;
 
     // Declared for every platform, or for this console among others.
     bool IsMissionOnCurrentPlateform() const {

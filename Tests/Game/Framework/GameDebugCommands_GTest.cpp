@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Runtime/Language_Z.h"
+#include "Game/Characters/Player_G.h"
 #include "Tests/Game/Framework/GameCommandFixture.h"
 #include "Tests/Support/AssertCapture.h"
 
@@ -107,6 +108,21 @@ TEST_F(GameDebug, PlayerPPFindsItsBaseAndQueuesTheParameterLine) {
     EXPECT_TRUE(Run("PlayerPP 3"));    // too few words: nothing
     EXPECT_EQ(Queued(), (std::vector<std::string>{"PP 13005 1.500000", "PP 10007 2.000000", "PP 10003 2.000000"}));
     ParameterValues[12000] = ParameterValues[13000] = 0.0f;
+
+    // With a main player and no name: the player's own base.
+    ClearQueue();
+    gData.ClassMgr->RegisterClass("Player_G", "LodAgent_Z", &Player_G::NewObject);
+    Game_Z* game = AddGameOn("DOCK_WORLD");
+    Player_G* player = static_cast<Player_G*>(gData.ClassMgr->NewObject(Name_Z("Player_G")).GetPtr());
+    ASSERT_NE(player, nullptr);
+    player->ParamBase = 11000;
+    // The player in the game's first player slot.
+    if (game->PlayerAgents.GetSize() == 0) game->PlayerAgents.Add(LodAgent_ZHdl(player->GetHandle()));
+    else game->PlayerAgents[0] = LodAgent_ZHdl(player->GetHandle());
+    game->PlayerNb = 1;
+    ASSERT_EQ(scripts->GetMainPlayer(0), player);
+    EXPECT_TRUE(Run("PlayerPP 2 -1"));
+    EXPECT_EQ(Queued(), std::vector<std::string>{"PP 11002 -1.000000"});
 }
 
 TEST_F(GameDebug, MakeAllBFTakesItsArgumentForms) {

@@ -133,6 +133,8 @@ TEST_F(GameFlow, PlayLevelTakesOneToFourWordsAndRefusesAnUnknownCharacter) {
     EXPECT_TRUE(Queued().empty());
     ASSERT_TRUE(Run("PlayLevel DOCK NOBODY"));  // an unknown character is no index: nothing
     EXPECT_TRUE(Queued().empty());
+    ASSERT_TRUE(Run("PlayLevel DOCK HERO _DOOR1 CUT;EXIT"));  // a cutscene that is no plain name
+    EXPECT_TRUE(Queued().empty());
     ASSERT_TRUE(Run("PlayLevelMulti DOCK HERO HERO HERO HERO HERO"));  // a game holds four players
     EXPECT_TRUE(Queued().empty());
     ASSERT_TRUE(Run("PlayLevelMulti DOCK HERO HERO"));
