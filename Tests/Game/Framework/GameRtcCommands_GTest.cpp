@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Scene/Rtc_Z.h"
 #include "Tests/Game/Framework/GameCommandFixture.h"
 #include "Tests/Support/AssertCapture.h"
 
@@ -15,6 +16,7 @@ class GameRtc : public GameCommandTest {
 protected:
     void SetUp() override {
         GameCommandTest::SetUp();
+        gData.ClassMgr->RegisterClass("Rtc_Z", "ResourceObject_Z", &Rtc_Z::NewObject);
         DeclareLevels();
         ASSERT_TRUE(Run("AddRTC DOCK INTRO INGAME NO"));
         ASSERT_TRUE(Run("AddRTC DOCK OUTRO INGAME NO"));
@@ -26,7 +28,7 @@ protected:
     // A cutscene agent of the game playing the cutscene of that name.
     RtcScriptAgent_G* Hold(const char* rtc) {
         RtcAgent_ZHdl agent(gData.ClassMgr->NewObject(Name_Z("RtcScriptAgent_G")));
-        agent->SetRtc(Rtc_ZHdl(NewNode(rtc)));
+        agent->SetRtc(Rtc_ZHdl(gData.ClassMgr->NewObject(Name_Z("Rtc_Z"), Name_Z(rtc))));
         game->RtcAgents.Add(agent);
         return static_cast<RtcScriptAgent_G*>(static_cast<RtcAgent_Z*>(agent));
     }
