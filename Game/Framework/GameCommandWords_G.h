@@ -12,6 +12,7 @@ class Game_Z;
 class ScriptManager_G;
 class LevelData_G;
 class MissionDef_G;
+class LevelAgent_G;
 
 namespace GameCmd {
 // Console lines hold at most 79 characters.
@@ -39,6 +40,8 @@ void UpperCopy(char* out, size_t capacity, const char* word);
 
 // The game script manager, null when there is none.
 ScriptManager_G* Scripts();
+// The level agent of the game script manager, null when there is none.
+LevelAgent_G* Level();
 // The game that plays the world of that name; null for an unknown world or a world without game.
 Game_Z* GameOfWorld(const char* world);
 // The first game of the game manager, null when none.

@@ -1,5 +1,6 @@
 // The table of the game's console commands and the word helpers their handlers share.
 #include "Game/Framework/GameCommands_G.h"
+#include "Game/Framework/LevelAgent_G.h"
 
 #include <cstdio>
 #include <cstring>
@@ -296,6 +297,11 @@ void UpperCopy(char* out, size_t capacity, const char* word) {
 }
 
 ScriptManager_G* Scripts() { return ScriptManager_G::Get(); }
+
+LevelAgent_G* Level() {
+    ScriptManager_G* scripts = Scripts();
+    return scripts ? static_cast<LevelAgent_G*>(scripts->GetLevelAgent()) : nullptr;
+}
 
 Game_Z* GameOfWorld(const char* world) {
     if (!world || !*world || !gData.ClassMgr || !gData.GameMgr) return nullptr;

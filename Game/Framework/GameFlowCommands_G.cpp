@@ -43,10 +43,6 @@ BaseInGameDatas_G* Hud() {
     return scripts ? static_cast<GlobalInGameDatas_G*>(*scripts->GetInGameDatas()) : nullptr;
 }
 
-LevelAgent_G* Level() {
-    ScriptManager_G* scripts = Scripts();
-    return scripts ? static_cast<LevelAgent_G*>(scripts->GetLevelAgent()) : nullptr;
-}
 
 // Opens the menu of that type over every game whose logic agent is the in-game one; the menu
 // parameters are {the mission's id, -1, -1, -1}. False when no game opened it.

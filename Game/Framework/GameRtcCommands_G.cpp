@@ -25,10 +25,6 @@ constexpr u32 CONSOLE_WAIT_SCRIPT = 1;
 // The preloading counter while no preloading run is under way.
 constexpr u8 kNoPreloading = 255;
 
-LevelAgent_G* Level() {
-    ScriptManager_G* scripts = Scripts();
-    return scripts ? static_cast<LevelAgent_G*>(scripts->GetLevelAgent()) : nullptr;
-}
 
 // The lines of one preloading step, formatted first and queued only when every one fits.
 struct RtcCommandLines {
