@@ -13,7 +13,11 @@
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Runtime/SoundManager_Z.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Interface/LoadingDraw_C.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Game/Services/PersoLight_G.h"
 
 namespace {
 // Console lines hold at most 79 characters.
@@ -209,6 +213,8 @@ void ScriptManager_G::PlayLevel(const char* levelName, s32 playerCount, const s3
         return;
     }
 
+    MissionManager_G* missions = GetMissionManagerPtr();
+    if (missions) missions->LevelWillChange(GetLevelDataId(levelHdl));
     // The running games go, first to last: removing one closes the gap, so the first is removed
     // until none is left.
     bool removed = false;
@@ -217,7 +223,10 @@ void ScriptManager_G::PlayLevel(const char* levelName, s32 playerCount, const s3
         gData.GameMgr->RemoveGame(0, false);
         removed = true;
     }
-    if (removed && gData.Cons) gData.Cons->PushCommand("CheckHandles", true);
+    if (removed) {
+        if (PersoLight_G* lights = GetPersoLight()) lights->GameRemoved();
+        if (gData.Cons) gData.Cons->PushCommand("CheckHandles", true);
+    }
     if (LevelAdvancement_G* adv = level->GetAdvancement(); adv && !adv->LevelUnlocked) {
         adv->LevelUnlocked = 1;
         CheckUnlock(true);
@@ -230,8 +239,13 @@ void ScriptManager_G::PlayLevel(const char* levelName, s32 playerCount, const s3
             Game_Z::m_AddStartBaseName.Sprintf("_%s", startBase);
     }
     NextMovie.Empty();
-    // The sound muting and the loading screen belong to the mission manager and the loading screen,
-    // which this system does not keep.
+    if (!build && missions && !menu) {
+        // The sound tracks are muted, the streamed music plays on; the loading screen shows unless
+        // a running mission forbids it (its material library comes with the level's libraries).
+        if (gData.SoundMgr) gData.SoundMgr->SetMuteState(3);
+        if (!missions->MissionForbidLoadingScreen())
+            if (LoadingDraw_C* loading = GetLoadingScreen()) loading->StartDrawLoadingBitmap();
+    }
     lines.Push(level->LevelName);
 }
 
