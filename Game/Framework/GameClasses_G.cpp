@@ -16,7 +16,9 @@
 #include "Game/Framework/LevelManipulator_G.h"
 #include "Game/Framework/LogicLevel_G.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
+#include "Game/Characters/QivraneMove.h"
 #include "Game/Interface/InGamePlayer_G.h"
+#include "Game/Items/Smell_G.h"
 #include "Game/Interface/LoadingDraw_C.h"
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Missions/MissionManager_G.h"
@@ -71,7 +73,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"FootPrints_G", "ManipulatorSceneDraw_Z", nullptr},
     {"Ropes_G", "ManipulatorSceneDraw_Z", nullptr},
     {"PointJump_G", "Manipulator_Z", nullptr},
-    {"Smell_G", "ManipulatorSceneDraw_Z", nullptr},
+    {"Smell_G", "ManipulatorSceneDraw_Z", &Smell_G::NewObject},
     {"IT_Condition", "Manipulator_Z", nullptr},
     {"LiquidFlow_G", "ManipulatorSceneDraw_Z", nullptr},
     {"PaddleChecker_G", "Manipulator", &PaddleChecker_G::NewObject},
@@ -102,7 +104,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"IT_BallWalkMove_G", "LodMove_Z", nullptr},
     {"LevelManipulator_G", "Manipulator", &LevelManipulator_G::NewObject},
     {"WanderingPath_G", "BaseObject_Z", nullptr},
-    {"QivraneMove", "LodMove_Z", nullptr},
+    {"QivraneMove", "LodMove_Z", &QivraneMove::NewObject},
     {"GuardMove_G", "Manipulator", nullptr},
     {"DialogGroup_G", "BaseObject_Z", &DialogGroup_G::NewObject},
 };

@@ -1,12 +1,18 @@
 // The game's services for the player agents (gPlayerHooks): the player count, the shared health
 // record and the rumble of the script manager, the invincibility switch, the logic agent of the
-// player's game. Installed at program start, removed at its close with the class-wide lists.
+// player's game and its pause, the level agent's freeze test and registration, the shared HUD's
+// fades, the smell trail, the companion, the pad checker's table and the mission manager. Installed at program start, removed at its close with the class-wide lists.
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/DebugToggles_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/PlayerServices_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Characters/QivraneMove.h"
+#include "Game/Framework/LevelAgent_G.h"
+#include "Game/Items/Smell_G.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Game/Services/PaddleChecker_G.h"
 
 namespace {
 ScriptManager_G* Scripts() { return ScriptManager_G::Get(); }
@@ -29,9 +35,83 @@ s32 GameplayContext() {
     ScriptManager_G* s = Scripts();
     return s && s->GetHVBGameMgr() ? s->GetHVBGameMgr()->ActionContext : -1;
 }
+GlobalInGameDatas_G* Hud() {
+    ScriptManager_G* s = Scripts();
+    return s ? static_cast<GlobalInGameDatas_G*>(s->GetInGameDatas()->GetPtr()) : nullptr;
+}
+LevelAgent_G* Level() {
+    ScriptManager_G* s = Scripts();
+    return s ? static_cast<LevelAgent_G*>(s->GetLevelAgent()) : nullptr;
+}
+bool Frozen() {
+    const LevelAgent_G* level = Level();
+    return level && level->PlayerInteractionsFreezed();
+}
+bool FadingToBlack() {
+    const GlobalInGameDatas_G* hud = Hud();
+    return hud && hud->GetFadeState() == 2;
+}
+void Pause(Agent_Z* logic, s32 player, s32 menu, MenuParams* params) {
+    if (LogicAgent_G* l = dynamic_cast<LogicAgent_G*>(logic)) l->PauseGame(player, menu, params);
+}
+void SmellOff() {
+    ScriptManager_G* s = Scripts();
+    if (Smell_G* smell = s ? dynamic_cast<Smell_G*>(s->GetSceneManager(4).GetPtr()) : nullptr) smell->DisableNow();
+}
+Player_G* MainPlayer() { return Scripts() ? Scripts()->GetMainPlayer(0) : nullptr; }
+void FadeInForText() {
+    if (GlobalInGameDatas_G* hud = Hud()) {
+        hud->StartFadeFromBlack(0.2f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
+        hud->StartStripOff(0, 0.175f, BaseObject_ZHdl(), 0, 0.0f);
+    }
+}
+// The text box's record, kept for the menu that reads it.
+MenuParams* TextBox(s32 info) {
+    static MenuParams params;
+    params.Words[0] = 0;
+    params.Words[1] = 397;
+    params.Words[2] = info;
+    params.Words[3] = -1;
+    return &params;
+}
+bool QivraneAvailable() { return Scripts() && Scripts()->IsQivraneAvailable(); }
+void QivraneOn() {
+    ScriptManager_G* s = Scripts();
+    if (QivraneMove* move = s ? dynamic_cast<QivraneMove*>(s->GetQivraneMove().GetPtr()) : nullptr)
+        move->SetQivraneActivFlag(true);
+}
+const char* LevelName() {
+    ScriptManager_G* s = Scripts();
+    const LevelData_G* level = s ? static_cast<const LevelData_G*>(s->GetCurrentLevelData()) : nullptr;
+    return level ? static_cast<const char*>(level->LevelName) : "";
+}
+const s32* PadTable(s32& count) {
+    ScriptManager_G* s = Scripts();
+    PaddleChecker_G* pads = s ? s->GetPaddleChecker() : nullptr;
+    if (!pads) return nullptr;
+    count = PaddleChecker_G::NbPads;
+    return pads->Pads;
+}
+void RegisterPlayer(Player_G* player) {
+    if (LevelAgent_G* level = Level()) level->RegisterPlayer(player);
+    ScriptManager_G* s = Scripts();
+    if (MissionManager_G* missions = s ? s->GetMissionManagerPtr() : nullptr) missions->RegisterPlayer(player);
+}
 }  // namespace
 
 void InstallPlayerServices() {
+    gPlayerHooks.InteractionsFrozen = Frozen;
+    gPlayerHooks.IsFadingToBlack = FadingToBlack;
+    gPlayerHooks.PauseGame = Pause;
+    gPlayerHooks.DisableSmell = SmellOff;
+    gPlayerHooks.GetMainPlayer = MainPlayer;
+    gPlayerHooks.FadeInForText = FadeInForText;
+    gPlayerHooks.TextBoxParams = TextBox;
+    gPlayerHooks.IsQivraneAvailable = QivraneAvailable;
+    gPlayerHooks.ActivateQivrane = QivraneOn;
+    gPlayerHooks.LevelName = LevelName;
+    gPlayerHooks.GetPadTable = PadTable;
+    gPlayerHooks.RegisterPlayer = RegisterPlayer;
     gPlayerHooks.GetGameplayContext = GameplayContext;
     gPlayerHooks.GetNbPlayer = NbPlayer;
     gPlayerHooks.GetHealth = Health;

@@ -167,7 +167,7 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         EXPECT_EQ(typeid(*h.GetPtr()), c.built);
     }
     // A class still to come gives a null handle.
-    for (const char* name : {"Smell_G", "TextGameDraw_G"})
+    for (const char* name : {"Ropes_G", "TextGameDraw_G"})
         EXPECT_EQ(Reg().NewObject(name).GetPtr(), nullptr) << name;
 }
 
