@@ -16,7 +16,9 @@
 #include "Game/Interface/LoadingDraw_C.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MusicManager_G.h"
+#include "Game/Services/PaddleChecker_G.h"
 #include "Game/Services/PersoLight_G.h"
+#include "Game/Framework/PlayerServices_G.h"
 #include "Tests/Engine/Runtime/GameFixtures.h"
 
 namespace {
@@ -85,6 +87,7 @@ protected:
         c.RegisterClass("MenuManager_G", "BaseObject_Z", &RunMenus::New);
         c.RegisterClass("GlobalInGameDatas_G", "BaseObject_Z", &RunHud::New);
         c.RegisterClass("RunPlayer", "LodAgent_Z", &RunPlayer::New);
+        c.RegisterClass("PaddleChecker_G", "Manipulator_Z", &PaddleChecker_G::NewObject);
         scripts = new ScriptManager_G;
         gData.ScriptMgr = scripts;
         scripts->Init();
@@ -266,4 +269,38 @@ TEST_F(LogicRunTest, TheLevelAgentChangesLevelOnItsMessages) {
     level->Receive(122, BaseObject_ZHdl(), -1612.0f);
     Run();
     EXPECT_EQ(Queued(), (std::vector<std::string>{"PlayLevel L1", "UnPauseFade"}));
+}
+
+TEST_F(LogicRunTest, ThePlayersServicesReachTheGamesObjects) {
+    InstallPlayerServices();
+    GameLogicAgent_G* logic = Logic<GameLogicAgent_G>("GameLogicAgent_G");
+    ASSERT_NE(logic, nullptr);
+    const MenuParams* box = gPlayerHooks.TextBoxParams(3);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Words[0], 0);
+    EXPECT_EQ(box->Words[1], 397);
+    EXPECT_EQ(box->Words[2], 3);
+    EXPECT_EQ(box->Words[3], -1);
+    s32 count = 0;
+    const s32* pads = gPlayerHooks.GetPadTable(count);
+    ASSERT_NE(pads, nullptr);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(pads[1], 1);
+    gPlayerHooks.RegisterPlayer(player);
+    EXPECT_EQ(scripts->GetMissionManagerPtr()->Players, 1);
+    RunHud* hud = static_cast<RunHud*>(scripts->GetInGameDatas()->GetPtr());
+    EXPECT_FALSE(gPlayerHooks.IsFadingToBlack());
+    hud->FadeState = 2;
+    EXPECT_TRUE(gPlayerHooks.IsFadingToBlack());
+    // The level agent's freeze test: just activated, the player may not act.
+    Level()->RunningTime = 0.0f;
+    EXPECT_TRUE(gPlayerHooks.InteractionsFrozen());
+    EXPECT_STREQ(gPlayerHooks.LevelName(), "LEVEL0");
+    gPlayerHooks.PauseGame(logic, 0, Player_G::MENU_PAUSE, nullptr);
+    const MenuManager_G* menus = logic->GetMenuManager();
+    ASSERT_NE(menus, nullptr);
+    EXPECT_EQ(menus->MenuType, Player_G::MENU_PAUSE);
+    EXPECT_EQ(menus->MenuViewport, 6);
+    RemovePlayerServices();
+    EXPECT_EQ(gPlayerHooks.RegisterPlayer, nullptr);
 }
