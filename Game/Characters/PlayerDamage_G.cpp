@@ -23,7 +23,7 @@ s32 Player_G::SetImpact(s32 amount) {
     if (!gPlayerHooks.DecreaseHealth || !gPlayerHooks.GetHealth || !gPlayerHooks.GetHealthMax) return 0;
     // The life page shows the loss.
     if (Player_G* main = gPlayerHooks.GetMainPlayer ? gPlayerHooks.GetMainPlayer() : nullptr)
-        if (InGamePlayer_G* hud = main->Hud) hud->PageLife.TouchPage(false);
+        if (BaseObject_Z* hud = main->GetHud(); hud && gPlayerHooks.TouchHudLife) gPlayerHooks.TouchHudLife(hud);
     gPlayerHooks.DecreaseHealth(amount);
     const s32 max = gPlayerHooks.GetHealthMax();
     // A record without a positive maximum has no low-health ratio.

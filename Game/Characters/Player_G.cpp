@@ -112,7 +112,7 @@ void Player_G::Reset() {
     ExecuteTeleportZone(static_cast<behavior_state_type>(0), nullptr);
     EnterTeleportZone(static_cast<behavior_state_type>(0), nullptr);
     MagnetRaftTime = InvertRaftTime = SpeedRaftTime = 0.0f;
-    if (InGamePlayer_G* hud = Hud) hud->Reset();
+    if (BaseObject_Z* hud = Hud.GetPtr(); hud && gPlayerHooks.ResetHud) gPlayerHooks.ResetHud(hud);
     if (IsIAControlled())
         if (CreaturesMove_G* m = Mover()) {
             PCom_Z race;
@@ -135,15 +135,7 @@ void Player_G::RegisterWithGame(Game_ZHdl& game) {
     AddLinkedObjects(PLAYER_LINK_SCALE);
     Friends_G::AddToStaticList();
     AddToPlayerList();
-    if (gGlobals.ClassMgr) {
-        Hud = InGamePlayer_GHdl(gGlobals.ClassMgr->NewObject("InGamePlayer_G"));
-        if (InGamePlayer_G* hud = Hud) {
-            hud->Owner = GetHandle();
-            hud->PlayerId = PlayerId;
-            hud->Game = game;
-            hud->InitAfterSharedLoad();
-        }
-    }
+    if (gPlayerHooks.MakeHud) Hud = gPlayerHooks.MakeHud(this, game);
     SetActionContext();
     // The camera of this player starts over; an id past the game's cameras resets none.
     if (g && PlayerId >= 0 && PlayerId < g->CameraAgents.GetSize()) {
@@ -177,36 +169,27 @@ void Player_G::ActivateGame() {
 }
 
 void Player_G::UpdateNeedToBeDrawn() {
-    if (InGamePlayer_G* hud = Hud) hud->UpdateNeedToBeDrawn();
+    if (BaseObject_Z* hud = Hud.GetPtr(); hud && gPlayerHooks.UpdateHudPages) gPlayerHooks.UpdateHudPages(hud);
 }
 
 void Player_G::ShowPlayerInterface() {
-    InGamePlayer_G* hud = Hud;
-    if (!hud) return;
-    hud->HideInGameWindows(false);
-    hud->ShowInGameInt(true);
-    hud->ShowRadarInt(true);
-    hud->ShowDiversInt(true);
+    if (BaseObject_Z* hud = Hud.GetPtr(); hud && gPlayerHooks.ShowHud) gPlayerHooks.ShowHud(hud, true);
 }
 
 void Player_G::HidePlayerInterface() {
-    InGamePlayer_G* hud = Hud;
-    if (!hud) return;
-    hud->HideInGameWindows(true);
-    hud->ShowInGameInt(false);
-    hud->ShowFlags = 0;
+    if (BaseObject_Z* hud = Hud.GetPtr(); hud && gPlayerHooks.ShowHud) gPlayerHooks.ShowHud(hud, false);
 }
 
 void Player_G::ActivatePlayerInterface() {
-    InGamePlayer_G* hud = Hud;
-    if (!hud) return;
+    BaseObject_Z* hud = Hud.GetPtr();
+    if (!hud || !gPlayerHooks.SetHudViewport) return;
     const Node_Z* n = GetNode();
-    hud->SetViewPort(n && (n->GetFlag() & PLAYER_NODE_HIDDEN) ? -1 : ViewportId);
+    gPlayerHooks.SetHudViewport(hud, n && (n->GetFlag() & PLAYER_NODE_HIDDEN) ? -1 : ViewportId);
 }
 
 bool Player_G::MarkHandles() {
     if (!Friends_G::MarkHandles()) return false;
-    if (InGamePlayer_G* hud = Hud) hud->MarkHandles();
+    if (BaseObject_Z* hud = Hud.GetPtr()) hud->MarkHandles();
     return true;
 }
 
@@ -219,7 +202,7 @@ void Player_G::Restore() {
     Creatures_G::Restore();
     if (AgentFlags & PLAYER_SCRIPT_HIDDEN) return;
     ShowPlayerInterface();
-    if (InGamePlayer_G* hud = Hud) hud->SetViewPort(ViewportId);
+    if (BaseObject_Z* hud = Hud.GetPtr(); hud && gPlayerHooks.SetHudViewport) gPlayerHooks.SetHudViewport(hud, ViewportId);
 }
 
 void Player_G::UnRegisterFromGame(Game_ZHdl& game) {

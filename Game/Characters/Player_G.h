@@ -10,7 +10,6 @@
 #pragma once
 
 #include "Game/Characters/Friends_G.h"
-#include "Game/Interface/InGamePlayer_G.h"
 
 DECLARE_HDL_Z(Player_G, Friends_GHdl);
 
@@ -61,6 +60,16 @@ struct PlayerHooks_G {
     const s32* (*GetPadTable)(s32& count) = nullptr;
     // The level agent and the mission manager learn of a player that joined its game.
     void (*RegisterPlayer)(Player_G* player) = nullptr;
+    // The player's HUD (the in-game interface's per-player pages): made for the player in its game
+    // (owner, player id and game given, its shared resources found); shown or hidden with its
+    // windows and switches; put on a viewport (-1: none); its pages worked out; reset; its life
+    // page touched. Null: no HUD.
+    BaseObject_ZHdl (*MakeHud)(Player_G* player, const Game_ZHdl& game) = nullptr;
+    void (*ShowHud)(BaseObject_Z* hud, bool show) = nullptr;
+    void (*SetHudViewport)(BaseObject_Z* hud, s32 viewport) = nullptr;
+    void (*UpdateHudPages)(BaseObject_Z* hud) = nullptr;
+    void (*ResetHud)(BaseObject_Z* hud) = nullptr;
+    void (*TouchHudLife)(BaseObject_Z* hud) = nullptr;
 };
 extern PlayerHooks_G gPlayerHooks;
 
@@ -155,7 +164,7 @@ public:
     void Suspend() override;
     void Restore() override;
     // The player's HUD (null before it registers with a game).
-    InGamePlayer_G* GetHud() const { return Hud; }
+    BaseObject_Z* GetHud() const { return Hud.GetPtr(); }
     // Set to 5 when a pause ends, so the pause menu is not asked for again at once.
     s32 PauseMenuGuard = 0;
 
@@ -196,7 +205,7 @@ public:
     static DynPtrArray_Z<Player_G*, 8, 4> instances;
 
     // ---- fields ----
-    InGamePlayer_GHdl Hud;
+    BaseObject_ZHdl Hud;
     Vec3f StartPos{0, 0, 0};
     Quat StartRot{1, 0, 0, 0};
     s32 ViewportId = 0;

@@ -16,6 +16,7 @@
 #include "Game/Framework/LevelManipulator_G.h"
 #include "Game/Framework/LogicLevel_G.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
+#include "Game/Characters/EnemyGenerator_G.h"
 #include "Game/Characters/QivraneMove.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Items/Smell_G.h"
@@ -86,7 +87,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"ThrownMove_G", "PhysicObj_G", nullptr},
     {"LinkedThrownMove_G", "ThrownMove_G", nullptr},
     {"ItemMgr_G", "ObjectGame_Z", nullptr},
-    {"EnemyGenerator_G", "ObjectGame_Z", nullptr},
+    {"EnemyGenerator_G", "ObjectGame_Z", &EnemyGenerator_G::NewObject},
     {"LevelData_G", "BaseObject_Z", &LevelData_G::NewObject},
     {"CharsData_G", "BaseObject_Z", &CharsData_G::NewObject},
     {"LevelAdvancement_G", "BaseObject_Z", &LevelAdvancement_G::NewObject},

@@ -22,6 +22,7 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Characters/EnemyGenerator_G.h"
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/Missions/MissionManager_G.h"
 
@@ -233,7 +234,9 @@ void LevelAgent_G::ChangeLevel() {
 }
 
 void LevelAgent_G::BackToMenu() {
-    if (ScriptManager_G* scripts = ScriptManager_G::Get()) scripts->PlayLevel("MENU02", 0, nullptr, nullptr, nullptr);
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    if (EnemyGenerator_G* enemies = scripts ? scripts->GetEnemyGenerator() : nullptr) enemies->Flush();
+    if (scripts) scripts->PlayLevel("MENU02", 0, nullptr, nullptr, nullptr);
     Queue("UnPauseFade");
 }
 

@@ -10,6 +10,8 @@
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Characters/QivraneMove.h"
 #include "Game/Framework/LevelAgent_G.h"
+#include "Engine/Core/ClassManager_Z.h"
+#include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Items/Smell_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/PaddleChecker_G.h"
@@ -97,9 +99,53 @@ void RegisterPlayer(Player_G* player) {
     ScriptManager_G* s = Scripts();
     if (MissionManager_G* missions = s ? s->GetMissionManagerPtr() : nullptr) missions->RegisterPlayer(player);
 }
+InGamePlayer_G* HudOf(BaseObject_Z* o) { return dynamic_cast<InGamePlayer_G*>(o); }
+BaseObject_ZHdl MakeHud(Player_G* player, const Game_ZHdl& game) {
+    if (!gData.ClassMgr || !player) return BaseObject_ZHdl();
+    const BaseObject_ZHdl made = gData.ClassMgr->NewObject("InGamePlayer_G");
+    InGamePlayer_G* hud = HudOf(made.GetPtr());
+    if (!hud) return made;
+    hud->Owner = player->GetHandle();
+    hud->PlayerId = player->GetPlayerId();
+    hud->Game = game;
+    hud->InitAfterSharedLoad();
+    return made;
+}
+// Shown: the windows, then the in-game, radar and miscellaneous switches; hidden: the windows and
+// the in-game switch, then the whole show-flag word cleared.
+void ShowHud(BaseObject_Z* o, bool show) {
+    InGamePlayer_G* hud = HudOf(o);
+    if (!hud) return;
+    hud->HideInGameWindows(!show);
+    hud->ShowInGameInt(show);
+    if (show) {
+        hud->ShowRadarInt(true);
+        hud->ShowDiversInt(true);
+    } else {
+        hud->ShowFlags = 0;
+    }
+}
+void HudViewport(BaseObject_Z* o, s32 viewport) {
+    if (InGamePlayer_G* hud = HudOf(o)) hud->SetViewPort(viewport);
+}
+void HudPages(BaseObject_Z* o) {
+    if (InGamePlayer_G* hud = HudOf(o)) hud->UpdateNeedToBeDrawn();
+}
+void HudReset(BaseObject_Z* o) {
+    if (InGamePlayer_G* hud = HudOf(o)) hud->Reset();
+}
+void HudLife(BaseObject_Z* o) {
+    if (InGamePlayer_G* hud = HudOf(o)) hud->PageLife.TouchPage(false);
+}
 }  // namespace
 
 void InstallPlayerServices() {
+    gPlayerHooks.MakeHud = MakeHud;
+    gPlayerHooks.ShowHud = ShowHud;
+    gPlayerHooks.SetHudViewport = HudViewport;
+    gPlayerHooks.UpdateHudPages = HudPages;
+    gPlayerHooks.ResetHud = HudReset;
+    gPlayerHooks.TouchHudLife = HudLife;
     gPlayerHooks.InteractionsFrozen = Frozen;
     gPlayerHooks.IsFadingToBlack = FadingToBlack;
     gPlayerHooks.PauseGame = Pause;

@@ -19,6 +19,7 @@
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/Friends_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Items/IT_Break.h"
 #include "Game/Missions/MissionManager_G.h"
 
 namespace {
@@ -106,8 +107,9 @@ void ScriptManager_G::ActivateGame(const Game_ZHdl& game) {
 }
 
 void ScriptManager_G::GameReseted(const Game_ZHdl& game) {
-    // The breakables, carried objects and switches reset themselves once they are kept.
+    // The carried objects and the switches reset themselves once they are kept.
     (void)game;
+    IT_Break::ResetAll();
 }
 
 void ScriptManager_G::RemoveGame(const Game_ZHdl& game) {

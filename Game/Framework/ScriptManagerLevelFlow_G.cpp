@@ -15,7 +15,11 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Characters/EnemyGenerator_G.h"
+#include "Game/Characters/Player_G.h"
 #include "Game/Interface/LoadingDraw_C.h"
+#include "Game/Items/IT_Break.h"
+#include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/PersoLight_G.h"
 
@@ -162,7 +166,8 @@ bool ScriptManager_G::LoadCharacter(s32 index, bool unloadOthers, bool force) {
 void ScriptManager_G::PlayLevel(const char* levelName, s32 playerCount, const s32* characters, const char* startBase,
                                 const char* rtc) {
     const LevelData_GHdl levelHdl = GetLevelData(levelName);
-    // The enemy generator and the collectables are not kept in this system: their steps are skipped.
+    if (EnemyGenerator_G* enemies = dynamic_cast<EnemyGenerator_G*>(EnemyGenerator.GetPtr())) enemies->Flush();
+    if (Player_G* main = GetMainPlayer(0)) IT_COLLECT_G::ResetAllGotoPlayer(main);
     StopAllVibrations();
     LevelData_G* level = levelHdl;
     if (!level) {
@@ -251,6 +256,7 @@ void ScriptManager_G::PlayLevel(const char* levelName, s32 playerCount, const s3
 
 void ScriptManager_G::ChangePerso(const char* character, const char* startBase) {
     if (startBase) Game_Z::m_AddStartBaseName.StrCpy(startBase);
+    if (Player_G* main = GetMainPlayer(0)) IT_COLLECT_G::ResetAllGotoPlayer(main);
     const LevelData_G* level = GetCurrentLevelData();
     const char* levelName = level ? static_cast<const char*>(level->LevelName) : "";
     // The character is looked up before the current one goes, so that an unknown name leaves the
@@ -272,9 +278,13 @@ void ScriptManager_G::ChangePerso(const char* character, const char* startBase) 
 }
 
 void ScriptManager_G::SetLevelObjectsFromSave() {
-    // The collectables, the breakables and the enemy generator take the level's saved arrays; none
-    // of them is kept in this system yet, so the level advancement is only made sure of.
-    if (LevelData_G* level = GetCurrentLevelData()) level->GetAdvancement();
+    LevelData_G* level = GetCurrentLevelData();
+    LevelAdvancement_G* adv = level ? level->GetAdvancement() : nullptr;
+    if (!adv) return;
+    IT_COLLECT_G::SetCollectedFromSave(adv->CollectedItems);
+    IT_Break::SetBreakFromSave(adv->BrokenItems);
+    if (EnemyGenerator_G* enemies = dynamic_cast<EnemyGenerator_G*>(EnemyGenerator.GetPtr()))
+        enemies->SetEnemiesFromSave(adv->EnemyDummies.GetSize() ? &adv->EnemyDummies[0] : nullptr, adv->EnemyDummies.GetSize());
 }
 
 void ScriptManager_G::RemoveAllMaterialLib(const Name_Z& name, bool deferred) {

@@ -33,6 +33,7 @@ class MusicManager_G;
 class LoadingDraw_C;
 class PaddleChecker_G;
 class PersoLight_G;
+class EnemyGenerator_G;
 
 // The player's health, maximum health (at most 8) and lives; saved with the profile.
 class PlayerSaveStruct_G {
@@ -137,6 +138,8 @@ public:
     LoadingDraw_C* GetLoadingScreen() const;
     PaddleChecker_G* GetPaddleChecker() const;
     PersoLight_G* GetPersoLight() const;
+    // The current enemy generator (the last game's).
+    EnemyGenerator_G* GetEnemyGenerator() const;
     LevelData_GHdl GetCurrentLevelData() const { return CurrentLevelData; }
     void SetCurrentLevelData(const LevelData_GHdl& level) { CurrentLevelData = level; }
     PlayerSaveStruct_G& GetPlayerSave() { return PlayerSave; }

@@ -10,6 +10,8 @@
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/World/SeadZone_Z.h"
 #include "Game/Characters/PlayableCharacters_G.h"
+#include "Game/Framework/PlayerServices_G.h"
+#include "Game/Interface/InGamePlayer_G.h"
 #include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/CreatureFixture.h"
 
@@ -65,6 +67,7 @@ protected:
         input.GetContextTemplate(gJoinTemplate)->AddAction(0);
         saved = gData.InputMgr;
         gData.InputMgr = &input;
+        InstallPlayerServices();  // the HUD's services; the others set here
         gPlayerHooks.GetGameplayContext = [] {
             JoinNote("context");
             return gJoinTemplate;
@@ -111,7 +114,7 @@ TEST_F(PlayerJoinTest, RegistrationRunsItsStepsInOrder) {
     ASSERT_NE(p, nullptr);
     p->RegisterWithGame(Game);
     EXPECT_EQ(Log, (std::vector<std::string>{"hud listed owned group7", "context", "camera bound", "level flagged posed"}));
-    InGamePlayer_G* hud = p->GetHud();
+    InGamePlayer_G* hud = dynamic_cast<InGamePlayer_G*>(p->GetHud());
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->Game, Game);
 }
@@ -120,7 +123,7 @@ TEST_F(PlayerJoinTest, TheHudFollowsTheInterfaceCalls) {
     Player_G* p = Unjoined();
     ASSERT_NE(p, nullptr);
     p->RegisterWithGame(Game);
-    InGamePlayer_G* hud = p->GetHud();
+    InGamePlayer_G* hud = dynamic_cast<InGamePlayer_G*>(p->GetHud());
     ASSERT_NE(hud, nullptr);
     p->ShowPlayerInterface();
     EXPECT_EQ(hud->ShowFlags, HUD_SHOW_RADAR | HUD_SHOW_DIVERS | HUD_SHOW_INGAME);
@@ -143,7 +146,7 @@ TEST_F(PlayerJoinTest, TheHudFollowsTheInterfaceCalls) {
 
 TEST_F(PlayerJoinTest, ThePadComesFromThePadCheckersTable) {
     static const s32 pads[2] = {3, -1};
-    gPlayerHooks.GetPadTable = [](s32& count) {
+    gPlayerHooks.GetPadTable = [](s32& count) -> const s32* {
         count = 2;
         return pads;
     };

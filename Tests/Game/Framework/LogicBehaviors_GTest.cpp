@@ -13,7 +13,10 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Characters/EnemyGenerator_G.h"
 #include "Game/Interface/LoadingDraw_C.h"
+#include "Game/Items/IT_Break.h"
+#include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MusicManager_G.h"
 #include "Game/Services/PaddleChecker_G.h"
@@ -88,6 +91,7 @@ protected:
         c.RegisterClass("GlobalInGameDatas_G", "BaseObject_Z", &RunHud::New);
         c.RegisterClass("RunPlayer", "LodAgent_Z", &RunPlayer::New);
         c.RegisterClass("PaddleChecker_G", "Manipulator_Z", &PaddleChecker_G::NewObject);
+        c.RegisterClass("EnemyGenerator_G", "Manipulator_Z", &EnemyGenerator_G::NewObject);
         scripts = new ScriptManager_G;
         gData.ScriptMgr = scripts;
         scripts->Init();
@@ -303,4 +307,32 @@ TEST_F(LogicRunTest, ThePlayersServicesReachTheGamesObjects) {
     EXPECT_EQ(menus->MenuViewport, 6);
     RemovePlayerServices();
     EXPECT_EQ(gPlayerHooks.RegisterPlayer, nullptr);
+}
+
+TEST_F(LogicRunTest, TheSavedLevelObjectsGoBackOnResetAndTheLevelIsLeftClean) {
+    scripts->GameAgentSet(Game_ZHdl(game->GetHandle()));
+    EnemyGenerator_G* enemies = scripts->GetEnemyGenerator();
+    ASSERT_NE(enemies, nullptr);
+    LevelData_G* level = scripts->GetCurrentLevelData();
+    LevelAdvancement_G* adv = level->GetAdvancement();
+    ASSERT_NE(adv, nullptr);
+    adv->EnemyDummies.Add(1);
+    adv->EnemyDummies.Add(0);
+    IT_COLLECT_G::Collected = nullptr;
+    IT_Break::Broken = nullptr;
+    GameLogicAgent_G* logic = Logic<GameLogicAgent_G>("GameLogicAgent_G");
+    ASSERT_NE(logic, nullptr);
+    logic->Receive(MSG_GAME_RESET, game->GetHandle(), GAME_MSG_VALUE);
+    Run();
+    EXPECT_EQ(IT_COLLECT_G::Collected, &adv->CollectedItems);
+    EXPECT_EQ(IT_Break::Broken, &adv->BrokenItems);
+    EXPECT_EQ(enemies->SavedTable, &adv->EnemyDummies[0]);
+    EXPECT_EQ(enemies->SavedCount, 2);
+    // Leaving the level flushes the enemies first, also for an unknown level.
+    scripts->PlayLevel("NOWHERE", 0, nullptr, nullptr, nullptr);
+    EXPECT_EQ(enemies->Flushes, 1);
+    Level()->BackToMenu();
+    EXPECT_EQ(enemies->Flushes, 3);  // the level agent's, then the level flow's
+    IT_COLLECT_G::Collected = nullptr;
+    IT_Break::Broken = nullptr;
 }
