@@ -49,8 +49,8 @@ void Queue(const char* line) {
     if (gData.Cons && line && line[0]) gData.Cons->PushCommand(line, false);
 }
 
-void DeclareDefault(ABC_Behavior* bhv) { bhv->AddPublicCategory(CAT_DEFAULT, "cat_default"); }
-constexpr int MSG_TO_LEVEL = 120, MSG_CHANGE_LEVEL = 121, MSG_TO_MENU = 122;
+void DeclareLevelDefault(ABC_Behavior* bhv) { bhv->AddPublicCategory(CAT_DEFAULT, "cat_default"); }
+constexpr int LEVEL_MSG_TO_LEVEL = 120, LEVEL_MSG_CHANGE_LEVEL = 121, LEVEL_MSG_TO_MENU = 122;
 }  // namespace
 
 void LevelAgent_G::InitClass() {
@@ -63,10 +63,10 @@ void LevelAgent_G::InitClass() {
 }
 
 int LevelAgent_G::BhvToLevel(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(LevelAgent_G::BhvToLevel), DeclareDefault, [this](int code) {
-        if (code == BHV_STEP_CONDITION(0)) return Message(MSG_TO_LEVEL) ? 1 : 0;
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(LevelAgent_G::BhvToLevel), DeclareLevelDefault, [this](int code) {
+        if (code == BHV_STEP_CONDITION(0)) return Message(LEVEL_MSG_TO_LEVEL) ? 1 : 0;
         if (code == BHV_STEP_ACTION(0)) {
-            Message(MSG_TO_LEVEL);
+            Message(LEVEL_MSG_TO_LEVEL);
             ToLevel(GetLastMessageParam());
             return 0;
         }
@@ -75,16 +75,16 @@ int LevelAgent_G::BhvToLevel(behavior_state_type state, ABC_Behavior* bhv) {
 }
 
 int LevelAgent_G::BhvChangeLevel(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(LevelAgent_G::BhvChangeLevel), DeclareDefault, [this](int code) {
-        if (code == BHV_STEP_CONDITION(0)) return Message(MSG_CHANGE_LEVEL) ? 1 : 0;
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(LevelAgent_G::BhvChangeLevel), DeclareLevelDefault, [this](int code) {
+        if (code == BHV_STEP_CONDITION(0)) return Message(LEVEL_MSG_CHANGE_LEVEL) ? 1 : 0;
         if (code == BHV_STEP_ACTION(0)) return ChangeLevel(), 0;
         return BHV_DEFAULT;
     });
 }
 
 int LevelAgent_G::BhvToMenu(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(LevelAgent_G::BhvToMenu), DeclareDefault, [this](int code) {
-        if (code == BHV_STEP_CONDITION(0)) return Message(MSG_TO_MENU) ? 1 : 0;
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(LevelAgent_G::BhvToMenu), DeclareLevelDefault, [this](int code) {
+        if (code == BHV_STEP_CONDITION(0)) return Message(LEVEL_MSG_TO_MENU) ? 1 : 0;
         if (code == BHV_STEP_ACTION(0)) return ToMenu(), 0;
         return BHV_DEFAULT;
     });

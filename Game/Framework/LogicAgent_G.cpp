@@ -34,11 +34,11 @@ namespace {
 constexpr u32 KIND_INGAME_LOGIC = 0x20;
 constexpr u32 KIND_MENU_LOGIC = 0x40;
 
-GlobalInGameDatas_G* Hud(ScriptManager_G* scripts) {
+GlobalInGameDatas_G* LogicHud(ScriptManager_G* scripts) {
     return scripts ? static_cast<GlobalInGameDatas_G*>(scripts->GetInGameDatas()->GetPtr()) : nullptr;
 }
 
-void DeclareDefault(ABC_Behavior* bhv) { bhv->AddPublicCategory(CAT_DEFAULT, "cat_default"); }
+void DeclareLogicDefault(ABC_Behavior* bhv) { bhv->AddPublicCategory(CAT_DEFAULT, "cat_default"); }
 
 // The music zone of the current level (its first music).
 void MusicOfLevel(ScriptManager_G* scripts) {
@@ -73,7 +73,7 @@ void ReportHandPlacedCharacters(ScriptManager_G* scripts, const Game_Z* game) {
     }
 }
 
-void Queue(const char* line) {
+void QueueLogicLine(const char* line) {
     if (gData.Cons) gData.Cons->PushCommand(line, false);
 }
 
@@ -139,13 +139,13 @@ bool LogicAgent_G::MarkHandles() {
 
 void LogicAgent_G::SetGame(const Game_ZHdl& game) {
     Game = game;
-    if (GlobalInGameDatas_G* hud = Hud(ScriptManager_G::Get())) hud->InitInGame3D(game);
+    if (GlobalInGameDatas_G* hud = LogicHud(ScriptManager_G::Get())) hud->InitInGame3D(game);
     if (MenuManager_G* menus = MenuMgr) menus->Game = game;
 }
 
 void LogicAgent_G::OnGameMessages(bool activated, bool deactivated) {
     if (activated) {
-        GlobalInGameDatas_G* hud = Hud(ScriptManager_G::Get());
+        GlobalInGameDatas_G* hud = LogicHud(ScriptManager_G::Get());
         if (hud) hud->StopSepiaFilter(0, 0);
         if (hud && !RtcScriptAgent_G::IsPlayingRtc()) hud->StartFadeFromBlack(0.3f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
     } else if (deactivated) {
@@ -155,11 +155,11 @@ void LogicAgent_G::OnGameMessages(bool activated, bool deactivated) {
 }
 
 void LogicAgent_G::OnUnblockFader() {
-    if (GlobalInGameDatas_G* hud = Hud(ScriptManager_G::Get())) hud->SetBlockFader(false);
+    if (GlobalInGameDatas_G* hud = LogicHud(ScriptManager_G::Get())) hud->SetBlockFader(false);
 }
 
 int LogicAgent_G::ActivateGame(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(LogicAgent_G::ActivateGame), DeclareDefault, [this](int code) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(LogicAgent_G::ActivateGame), DeclareLogicDefault, [this](int code) {
         if (code == BHV_STEP_CONDITION(0)) return (Message(LOGIC_MSG_ACTIVATED) || Message(LOGIC_MSG_DEACTIVATED)) ? 1 : 0;
         if (code == BHV_STEP_ACTION(0)) {
             const bool activated = Message(LOGIC_MSG_ACTIVATED) != 0;
@@ -172,7 +172,7 @@ int LogicAgent_G::ActivateGame(behavior_state_type state, ABC_Behavior* bhv) {
 }
 
 int LogicAgent_G::BlockedFaderBhv(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(LogicAgent_G::BlockedFaderBhv), DeclareDefault, [this](int code) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(LogicAgent_G::BlockedFaderBhv), DeclareLogicDefault, [this](int code) {
         if (code == BHV_STEP_CONDITION(0)) return Message(LOGIC_MSG_UNBLOCK_FADER) ? 1 : 0;
         if (code == BHV_STEP_ACTION(0)) {
             OnUnblockFader();
@@ -201,7 +201,7 @@ void GameLogicAgent_G::Init() {
     _ActivateBehavior(ABC_BEHAVIOR_FN(GameLogicAgent_G::ActivateGame), -1);
     _ActivateBehavior(ABC_BEHAVIOR_FN(GameLogicAgent_G::GameReseted), -1);
     ScriptManager_G* scripts = ScriptManager_G::Get();
-    if (BaseInGameDatas_G* hud = Hud(scripts)) hud->OwnerAgent = GetHandle();
+    if (BaseInGameDatas_G* hud = LogicHud(scripts)) hud->OwnerAgent = GetHandle();
     PausePlayer = -1;
     FirstActivation = FirstActivationDone = true;
     CompanionAgent = Agent_ZHdl();
@@ -223,10 +223,10 @@ void GameLogicAgent_G::OnGameMessages(bool activated, bool deactivated) {
 void GameLogicAgent_G::RunActivation() {
     ScriptManager_G* scripts = ScriptManager_G::Get();
     MissionManager_G* missions = scripts ? scripts->GetMissionManagerPtr() : nullptr;
-    GlobalInGameDatas_G* hud = Hud(scripts);
+    GlobalInGameDatas_G* hud = LogicHud(scripts);
     Game_Z* first = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr;
     Active = true;
-    Queue(scripts && scripts->FastPlay ? "stf 1.5" : "STF 1.0");
+    QueueLogicLine(scripts && scripts->FastPlay ? "stf 1.5" : "STF 1.0");
     if (scripts && scripts->GetNbPlayer() < 2) ReportHandPlacedCharacters(scripts, Game);
     if (missions) missions->StartGameActivation();
     if (scripts) scripts->RemoveAllMaterialLib(Name_Z("LOADING"), false);
@@ -261,7 +261,7 @@ void GameLogicAgent_G::RunActivation() {
         CompanionAgent = Agent_ZHdl(first->CreateAgentForSystemObject(Name_Z("F_QIVRANE_RTC"), Name_Z("QivraneAgent"),
                                                                       Node_ZHdl(), 0x4000000, 0));
     if (missions) missions->EndGameActivation();
-    Queue("UnMuteSounds");
+    QueueLogicLine("UnMuteSounds");
 }
 
 void GameLogicAgent_G::LogicAgentRemoved() {
@@ -272,7 +272,7 @@ void GameLogicAgent_G::LogicAgentRemoved() {
 }
 
 void GameLogicAgent_G::HideIngameDatas(bool hide) {
-    if (GlobalInGameDatas_G* hud = Hud(ScriptManager_G::Get())) hud->HideInGameWindows(hide);
+    if (GlobalInGameDatas_G* hud = LogicHud(ScriptManager_G::Get())) hud->HideInGameWindows(hide);
     ForPlayers(Game, [hide](Player_G& p) {
         if (hide)
             p.HidePlayerInterface();
@@ -319,7 +319,7 @@ void GameLogicAgent_G::OnGameReset() {
 }
 
 int GameLogicAgent_G::StopPauseGameBhv(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(GameLogicAgent_G::StopPauseGameBhv), DeclareDefault, [this](int code) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(GameLogicAgent_G::StopPauseGameBhv), DeclareLogicDefault, [this](int code) {
         if (code == BHV_STEP_CONDITION(0)) return Message(LOGIC_MSG_LEAVE_PAUSE) ? 1 : 0;
         if (code == BHV_STEP_ACTION(0)) {
             OnStopPause();
@@ -331,7 +331,7 @@ int GameLogicAgent_G::StopPauseGameBhv(behavior_state_type state, ABC_Behavior* 
 }
 
 int GameLogicAgent_G::GameReseted(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(GameLogicAgent_G::GameReseted), DeclareDefault, [this](int code) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(GameLogicAgent_G::GameReseted), DeclareLogicDefault, [this](int code) {
         if (code == BHV_STEP_CONDITION(0)) return Message(LOGIC_MSG_RESET) ? 1 : 0;
         if (code == BHV_STEP_ACTION(0)) return OnGameReset(), 0;
         return BHV_DEFAULT;
@@ -356,11 +356,11 @@ void MenuLogicAgent_G::Init() {
     Spare = 0;
     _ActivateBehavior(ABC_BEHAVIOR_FN(MenuLogicAgent_G::ActivateGame), -1);
     _ActivateBehavior(ABC_BEHAVIOR_FN(MenuLogicAgent_G::ReallyStartMenu), -1);
-    if (GlobalInGameDatas_G* hud = Hud(ScriptManager_G::Get())) hud->MenuStarted = 0;
+    if (GlobalInGameDatas_G* hud = LogicHud(ScriptManager_G::Get())) hud->MenuStarted = 0;
 }
 
 int MenuLogicAgent_G::ActivateGame(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(MenuLogicAgent_G::ActivateGame), DeclareDefault, [this](int code) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(MenuLogicAgent_G::ActivateGame), DeclareLogicDefault, [this](int code) {
         if (code == BHV_STEP_CONDITION(0)) return (Message(LOGIC_MSG_ACTIVATED) || Message(LOGIC_MSG_MENU_AGAIN)) ? 1 : 0;
         if (code == BHV_STEP_ACTION(0)) return OnStartRequest(), 0;
         return BHV_DEFAULT;
@@ -368,7 +368,7 @@ int MenuLogicAgent_G::ActivateGame(behavior_state_type state, ABC_Behavior* bhv)
 }
 
 int MenuLogicAgent_G::ReallyStartMenu(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(MenuLogicAgent_G::ReallyStartMenu), DeclareDefault, [this](int code) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(MenuLogicAgent_G::ReallyStartMenu), DeclareLogicDefault, [this](int code) {
         if (code == BHV_STEP_CONDITION(0)) return Message(LOGIC_MSG_START_MENU) ? 1 : 0;
         if (code == BHV_STEP_ACTION(0)) return StartMenu(), 0;
         return BHV_DEFAULT;
@@ -412,7 +412,7 @@ void MenuLogicAgent_G::StartMenu() {
     } else if (scripts) {
         scripts->RemoveAllMaterialLib(Name_Z("LOADING"), false);
         if (LoadingDraw_C* loading = scripts->GetLoadingScreen()) loading->EndDrawLoadingBitmap();
-        if (GlobalInGameDatas_G* hud = Hud(scripts)) hud->MenuStarted = 0;
+        if (GlobalInGameDatas_G* hud = LogicHud(scripts)) hud->MenuStarted = 0;
     }
     if (MenuManager_G* menus = MenuMgr) menus->ActiveInGameMenu(0, mainMenuActivation, nullptr);
     mainMenuActivation = 1;
@@ -442,6 +442,6 @@ void MenuLogicAgent_G::LaunchGame(s32 index, bool newGame) {
         }
     }
     // A fade of no time: the level agent hears message 120 with the index at once, from here.
-    if (BaseInGameDatas_G* hud = Hud(scripts)) hud->StartFadeToBlack(0.0f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
+    if (BaseInGameDatas_G* hud = LogicHud(scripts)) hud->StartFadeToBlack(0.0f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
     if (level && scripts) scripts->Send(120, level, static_cast<f32>(index));
 }

@@ -37,38 +37,38 @@ s32 GameplayContext() {
     ScriptManager_G* s = Scripts();
     return s && s->GetHVBGameMgr() ? s->GetHVBGameMgr()->ActionContext : -1;
 }
-GlobalInGameDatas_G* Hud() {
+GlobalInGameDatas_G* ServicesHud() {
     ScriptManager_G* s = Scripts();
     return s ? static_cast<GlobalInGameDatas_G*>(s->GetInGameDatas()->GetPtr()) : nullptr;
 }
-LevelAgent_G* Level() {
+LevelAgent_G* ServicesLevel() {
     ScriptManager_G* s = Scripts();
     return s ? static_cast<LevelAgent_G*>(s->GetLevelAgent()) : nullptr;
 }
-bool Frozen() {
-    const LevelAgent_G* level = Level();
+bool ServicesFrozen() {
+    const LevelAgent_G* level = ServicesLevel();
     return level && level->PlayerInteractionsFreezed();
 }
-bool FadingToBlack() {
-    const GlobalInGameDatas_G* hud = Hud();
+bool ServicesFadingToBlack() {
+    const GlobalInGameDatas_G* hud = ServicesHud();
     return hud && hud->GetFadeState() == 2;
 }
-void Pause(Agent_Z* logic, s32 player, s32 menu, MenuParams* params) {
+void ServicesPause(Agent_Z* logic, s32 player, s32 menu, MenuParams* params) {
     if (LogicAgent_G* l = dynamic_cast<LogicAgent_G*>(logic)) l->PauseGame(player, menu, params);
 }
-void SmellOff() {
+void ServicesSmellOff() {
     ScriptManager_G* s = Scripts();
     if (Smell_G* smell = s ? dynamic_cast<Smell_G*>(s->GetSceneManager(4).GetPtr()) : nullptr) smell->DisableNow();
 }
-Player_G* MainPlayer() { return Scripts() ? Scripts()->GetMainPlayer(0) : nullptr; }
-void FadeInForText() {
-    if (GlobalInGameDatas_G* hud = Hud()) {
+Player_G* ServicesMainPlayer() { return Scripts() ? Scripts()->GetMainPlayer(0) : nullptr; }
+void ServicesFadeInForText() {
+    if (GlobalInGameDatas_G* hud = ServicesHud()) {
         hud->StartFadeFromBlack(0.2f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
         hud->StartStripOff(0, 0.175f, BaseObject_ZHdl(), 0, 0.0f);
     }
 }
 // The text box's record, kept for the menu that reads it.
-MenuParams* TextBox(s32 info) {
+MenuParams* ServicesTextBox(s32 info) {
     static MenuParams params;
     params.Words[0] = 0;
     params.Words[1] = 397;
@@ -76,34 +76,34 @@ MenuParams* TextBox(s32 info) {
     params.Words[3] = -1;
     return &params;
 }
-bool QivraneAvailable() { return Scripts() && Scripts()->IsQivraneAvailable(); }
-void QivraneOn() {
+bool ServicesQivraneAvailable() { return Scripts() && Scripts()->IsQivraneAvailable(); }
+void ServicesQivraneOn() {
     ScriptManager_G* s = Scripts();
     if (QivraneMove* move = s ? dynamic_cast<QivraneMove*>(s->GetQivraneMove().GetPtr()) : nullptr)
         move->SetQivraneActivFlag(true);
 }
-const char* LevelName() {
+const char* ServicesLevelName() {
     ScriptManager_G* s = Scripts();
     const LevelData_G* level = s ? static_cast<const LevelData_G*>(s->GetCurrentLevelData()) : nullptr;
     return level ? static_cast<const char*>(level->LevelName) : "";
 }
-const s32* PadTable(s32& count) {
+const s32* ServicesPadTable(s32& count) {
     ScriptManager_G* s = Scripts();
     PaddleChecker_G* pads = s ? s->GetPaddleChecker() : nullptr;
     if (!pads) return nullptr;
     count = PaddleChecker_G::NbPads;
     return pads->Pads;
 }
-void RegisterPlayer(Player_G* player) {
-    if (LevelAgent_G* level = Level()) level->RegisterPlayer(player);
+void ServicesRegisterPlayer(Player_G* player) {
+    if (LevelAgent_G* level = ServicesLevel()) level->RegisterPlayer(player);
     ScriptManager_G* s = Scripts();
     if (MissionManager_G* missions = s ? s->GetMissionManagerPtr() : nullptr) missions->RegisterPlayer(player);
 }
-InGamePlayer_G* HudOf(BaseObject_Z* o) { return dynamic_cast<InGamePlayer_G*>(o); }
-BaseObject_ZHdl MakeHud(Player_G* player, const Game_ZHdl& game) {
+InGamePlayer_G* PlayerHudOf(BaseObject_Z* o) { return dynamic_cast<InGamePlayer_G*>(o); }
+BaseObject_ZHdl ServicesMakeHud(Player_G* player, const Game_ZHdl& game) {
     if (!gData.ClassMgr || !player) return BaseObject_ZHdl();
     const BaseObject_ZHdl made = gData.ClassMgr->NewObject("InGamePlayer_G");
-    InGamePlayer_G* hud = HudOf(made.GetPtr());
+    InGamePlayer_G* hud = PlayerHudOf(made.GetPtr());
     if (!hud) return made;
     hud->Owner = player->GetHandle();
     hud->PlayerId = player->GetPlayerId();
@@ -113,8 +113,8 @@ BaseObject_ZHdl MakeHud(Player_G* player, const Game_ZHdl& game) {
 }
 // Shown: the windows, then the in-game, radar and miscellaneous switches; hidden: the windows and
 // the in-game switch, then the whole show-flag word cleared.
-void ShowHud(BaseObject_Z* o, bool show) {
-    InGamePlayer_G* hud = HudOf(o);
+void ServicesShowHud(BaseObject_Z* o, bool show) {
+    InGamePlayer_G* hud = PlayerHudOf(o);
     if (!hud) return;
     hud->HideInGameWindows(!show);
     hud->ShowInGameInt(show);
@@ -125,39 +125,39 @@ void ShowHud(BaseObject_Z* o, bool show) {
         hud->ShowFlags = 0;
     }
 }
-void HudViewport(BaseObject_Z* o, s32 viewport) {
-    if (InGamePlayer_G* hud = HudOf(o)) hud->SetViewPort(viewport);
+void ServicesHudViewport(BaseObject_Z* o, s32 viewport) {
+    if (InGamePlayer_G* hud = PlayerHudOf(o)) hud->SetViewPort(viewport);
 }
-void HudPages(BaseObject_Z* o) {
-    if (InGamePlayer_G* hud = HudOf(o)) hud->UpdateNeedToBeDrawn();
+void ServicesHudPages(BaseObject_Z* o) {
+    if (InGamePlayer_G* hud = PlayerHudOf(o)) hud->UpdateNeedToBeDrawn();
 }
-void HudReset(BaseObject_Z* o) {
-    if (InGamePlayer_G* hud = HudOf(o)) hud->Reset();
+void ServicesHudReset(BaseObject_Z* o) {
+    if (InGamePlayer_G* hud = PlayerHudOf(o)) hud->Reset();
 }
-void HudLife(BaseObject_Z* o) {
-    if (InGamePlayer_G* hud = HudOf(o)) hud->PageLife.TouchPage(false);
+void ServicesHudLife(BaseObject_Z* o) {
+    if (InGamePlayer_G* hud = PlayerHudOf(o)) hud->PageLife.TouchPage(false);
 }
 }  // namespace
 
 void InstallPlayerServices() {
-    gPlayerHooks.MakeHud = MakeHud;
-    gPlayerHooks.ShowHud = ShowHud;
-    gPlayerHooks.SetHudViewport = HudViewport;
-    gPlayerHooks.UpdateHudPages = HudPages;
-    gPlayerHooks.ResetHud = HudReset;
-    gPlayerHooks.TouchHudLife = HudLife;
-    gPlayerHooks.InteractionsFrozen = Frozen;
-    gPlayerHooks.IsFadingToBlack = FadingToBlack;
-    gPlayerHooks.PauseGame = Pause;
-    gPlayerHooks.DisableSmell = SmellOff;
-    gPlayerHooks.GetMainPlayer = MainPlayer;
-    gPlayerHooks.FadeInForText = FadeInForText;
-    gPlayerHooks.TextBoxParams = TextBox;
-    gPlayerHooks.IsQivraneAvailable = QivraneAvailable;
-    gPlayerHooks.ActivateQivrane = QivraneOn;
-    gPlayerHooks.LevelName = LevelName;
-    gPlayerHooks.GetPadTable = PadTable;
-    gPlayerHooks.RegisterPlayer = RegisterPlayer;
+    gPlayerHooks.MakeHud = ServicesMakeHud;
+    gPlayerHooks.ShowHud = ServicesShowHud;
+    gPlayerHooks.SetHudViewport = ServicesHudViewport;
+    gPlayerHooks.UpdateHudPages = ServicesHudPages;
+    gPlayerHooks.ResetHud = ServicesHudReset;
+    gPlayerHooks.TouchHudLife = ServicesHudLife;
+    gPlayerHooks.InteractionsFrozen = ServicesFrozen;
+    gPlayerHooks.IsFadingToBlack = ServicesFadingToBlack;
+    gPlayerHooks.PauseGame = ServicesPause;
+    gPlayerHooks.DisableSmell = ServicesSmellOff;
+    gPlayerHooks.GetMainPlayer = ServicesMainPlayer;
+    gPlayerHooks.FadeInForText = ServicesFadeInForText;
+    gPlayerHooks.TextBoxParams = ServicesTextBox;
+    gPlayerHooks.IsQivraneAvailable = ServicesQivraneAvailable;
+    gPlayerHooks.ActivateQivrane = ServicesQivraneOn;
+    gPlayerHooks.LevelName = ServicesLevelName;
+    gPlayerHooks.GetPadTable = ServicesPadTable;
+    gPlayerHooks.RegisterPlayer = ServicesRegisterPlayer;
     gPlayerHooks.GetGameplayContext = GameplayContext;
     gPlayerHooks.GetNbPlayer = NbPlayer;
     gPlayerHooks.GetHealth = Health;
