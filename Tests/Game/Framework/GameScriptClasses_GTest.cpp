@@ -25,6 +25,9 @@ protected:
         gData.ScriptMgr = scripts;
     }
     void TearDown() override {
+        // The managers Init made are held by the script manager until the registry lets them go.
+        for (u32 i = 0; i < Reg().GetCapacity(); ++i)
+            if (Reg().GetRecord(i).ObjPtr) Reg().DeleteHandle(Reg().GetRecordHandle(i));
         gData.ScriptMgr = nullptr;
         delete scripts;
         delete gData.ClassMgr;
