@@ -1,16 +1,21 @@
 // The game's services for the player agents (gPlayerHooks): the player count, the shared health
 // record and the rumble of the script manager, the invincibility switch, the logic agent of the
-// player's game and its pause, the level agent's freeze test and registration, the shared HUD's
-// fades, the smell trail, the companion, the pad checker's table and the mission manager. Installed at program start, removed at its close with the class-wide lists.
+// player's game and its pause, the level agent's freeze test and registration, the player's HUD
+// and the shared one's fades, the smell trail, the companion, the pad checker's table and the
+// mission manager; and for the game camera (gCameraPlayerHooks) the interface's cinema strips.
+// Installed at program start, removed at its close with the class-wide lists.
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Framework/DebugToggles_G.h"
+#include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/PlayerServices_G.h"
 #include "Game/Framework/ScriptManager_G.h"
-#include "Game/Characters/QivraneMove.h"
-#include "Game/Framework/LevelAgent_G.h"
 #include "Engine/Core/ClassManager_Z.h"
+#include "Game/Characters/QivraneMove.h"
+#include "Game/Interface/GlobalInGameDatas_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Items/Smell_G.h"
 #include "Game/Missions/MissionManager_G.h"
@@ -19,6 +24,11 @@
 namespace {
 ScriptManager_G* Scripts() { return ScriptManager_G::Get(); }
 s32 NbPlayer() { return Scripts() ? Scripts()->GetNbPlayer() : 1; }
+// The in-game interface shows or moves its cinema strips.
+bool StripsShown() {
+    const BaseInGameDatas_G* hud = Scripts() ? static_cast<const BaseInGameDatas_G*>(Scripts()->GetInGameDatas()->GetPtr()) : nullptr;
+    return hud && hud->StripState != 0;
+}
 s32 Health() { return Scripts() ? Scripts()->GetPlayerSave().Health : 0; }
 s32 HealthMax() { return Scripts() ? Scripts()->GetPlayerSave().HealthMax : 0; }
 void DecreaseHealth(s32 n) {
@@ -33,6 +43,12 @@ Agent_Z* LogicOf(Player_G* p) {
 void StopVibration(s32 player) {
     if (ScriptManager_G* s = Scripts()) s->StopVibration(player);
 }
+// The level's freeze of the player's interactions (no level agent: not frozen).
+bool InteractionsFrozen() {
+    ScriptManager_G* s = Scripts();
+    LevelAgent_G* level = s ? static_cast<LevelAgent_G*>(s->GetLevelAgent()) : nullptr;
+    return level && level->PlayerInteractionsFreezed();
+}
 s32 GameplayContext() {
     ScriptManager_G* s = Scripts();
     return s && s->GetHVBGameMgr() ? s->GetHVBGameMgr()->ActionContext : -1;
@@ -44,10 +60,6 @@ GlobalInGameDatas_G* ServicesHud() {
 LevelAgent_G* ServicesLevel() {
     ScriptManager_G* s = Scripts();
     return s ? static_cast<LevelAgent_G*>(s->GetLevelAgent()) : nullptr;
-}
-bool ServicesFrozen() {
-    const LevelAgent_G* level = ServicesLevel();
-    return level && level->PlayerInteractionsFreezed();
 }
 bool ServicesFadingToBlack() {
     const GlobalInGameDatas_G* hud = ServicesHud();
@@ -146,7 +158,7 @@ void InstallPlayerServices() {
     gPlayerHooks.UpdateHudPages = ServicesHudPages;
     gPlayerHooks.ResetHud = ServicesHudReset;
     gPlayerHooks.TouchHudLife = ServicesHudLife;
-    gPlayerHooks.InteractionsFrozen = ServicesFrozen;
+    gPlayerHooks.InteractionsFrozen = InteractionsFrozen;
     gPlayerHooks.IsFadingToBlack = ServicesFadingToBlack;
     gPlayerHooks.PauseGame = ServicesPause;
     gPlayerHooks.DisableSmell = ServicesSmellOff;
@@ -166,10 +178,16 @@ void InstallPlayerServices() {
     gPlayerHooks.IsInvincible = Invincible;
     gPlayerHooks.GetLogicAgent = LogicOf;
     gPlayerHooks.StopVibration = StopVibration;
+    gCommandHooks.InteractionsFrozen = InteractionsFrozen;
+    gCommandHooks.FreezeTheCons = &FLAG_FreezeTheCons;
+    gCameraPlayerHooks.CinemaStripsShown = StripsShown;
 }
 
 void RemovePlayerServices() {
     gPlayerHooks = PlayerHooks_G{};
+    gCommandHooks.InteractionsFrozen = nullptr;
+    gCommandHooks.FreezeTheCons = nullptr;
+    gCameraPlayerHooks.CinemaStripsShown = nullptr;
     Player_G::FreeInstances();
     Friends_G::FreeInstances();
 }
