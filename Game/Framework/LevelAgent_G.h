@@ -31,6 +31,8 @@ public:
     static constexpr f32 HeldFade = 1e12f;
 
     static BaseObject_Z* NewObject() { return new LevelAgent_G; }
+    // The parent's classes, then the three behaviours declared.
+    static void InitClass();
     ~LevelAgent_G() override;
     void Init() override;
     void Reset() override;
@@ -57,6 +59,10 @@ public:
     bool ToLevel(f32 param);
     void ChangeLevel();
     void ToMenu() { BackToMenu(); }
+    // The behaviours, each one step on its message: 120, 121 and 122.
+    ABC_BEHAVIOR_DECL(BhvToLevel);
+    ABC_BEHAVIOR_DECL(BhvChangeLevel);
+    ABC_BEHAVIOR_DECL(BhvToMenu);
 
     // Text variables.
     void AddTextVariable(const char* name, const char* value);

@@ -28,6 +28,12 @@
 
 class Player_G;
 class ReadCursor_Z;
+class MissionManager_G;
+class MusicManager_G;
+class LoadingDraw_C;
+class PaddleChecker_G;
+class PersoLight_G;
+class EnemyGenerator_G;
 
 // The player's health, maximum health (at most 8) and lives; saved with the profile.
 class PlayerSaveStruct_G {
@@ -136,6 +142,14 @@ public:
     BriefData* GetBriefData() { return &Briefs; }
     GlobalInGameDatas_GHdl* GetInGameDatas() { return &InGameDatas; }
     BaseObject_ZHdl* GetMissionManager() { return &MissionMgr; }
+    // The managers as their classes; null when there is none (or of another class).
+    MissionManager_G* GetMissionManagerPtr() const;
+    MusicManager_G* GetMusicManager() const;
+    LoadingDraw_C* GetLoadingScreen() const;
+    PaddleChecker_G* GetPaddleChecker() const;
+    PersoLight_G* GetPersoLight() const;
+    // The current enemy generator (the last game's).
+    EnemyGenerator_G* GetEnemyGenerator() const;
     LevelData_GHdl GetCurrentLevelData() const { return CurrentLevelData; }
     void SetCurrentLevelData(const LevelData_GHdl& level) { CurrentLevelData = level; }
     PlayerSaveStruct_G& GetPlayerSave() { return PlayerSave; }

@@ -5,6 +5,8 @@
 // format and the game-definition commands fill them.) Main thread only.
 #pragma once
 
+#include "Engine/Includes/BitArray_Z.h"
+
 #include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/String_Z.h"
@@ -37,6 +39,11 @@ public:
 
     u8 LevelUnlocked = 0;
     u32 Bits = 0;  // the level's advancement bits (collected items, seen cutscenes)
+    // What the save keeps of the level's objects: collectables taken and objects broken (a bit
+    // each), and the spawn points' dummies emptied (a byte each).
+    BitArray_Z CollectedItems;
+    BitArray_Z BrokenItems;
+    DynArray_Z<u8, 8, 0, 0, 4> EnemyDummies;
     DynArray_Z<MissionDef_G*, 4, 0, 0, 4> Missions;
 };
 
