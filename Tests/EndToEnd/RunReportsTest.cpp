@@ -126,8 +126,8 @@ std::vector<std::string> PngNames(const std::string& dir) {
 }
 
 // --frames N with --capture-frames: N pictures, frames 1 to N, the last one the level as the run
-// left it (not a black frame of the power-off); and the level's second drawn frame is already the
-// view of its camera: with the camera at rest it is the very picture of the last frame.
+// left it (not a black frame of the power-off); and the level is seen from its camera as soon as the
+// lines its activation queues have run: the game's own camera shows for at most three frames.
 TEST(RunReports, TheCapturedFramesAreTheRunsOwnAndTheLevelStartsOnItsCamera) {
     const unsigned frames = 45;
     progrun::DiscCopy disc("run_reports_capture", kLevelStartUp);
@@ -147,19 +147,22 @@ TEST(RunReports, TheCapturedFramesAreTheRunsOwnAndTheLevelStartsOnItsCamera) {
     const Picture end = ReadPicture(capture.Path(), frames);
     ASSERT_TRUE(end.Ok);
     ASSERT_GT(end.Mean(), 20.0) << "the last captured frame is black";
-    // The level is seen from its camera from the frame after the first that shows anything: the
-    // game starts on its own camera, and the play script's next line switches the free camera on
-    // at the level's camera one frame later.
+    // The game starts on its own camera; the play script's next line switches the free camera on at
+    // the level's camera once the activation's queued lines ("STF", "UnMuteSounds") have run, a line
+    // a frame. From then on, with the camera at rest, every frame is the very picture of the last.
+    constexpr unsigned kGameCameraFrames = 3;
     unsigned first = 0;
     for (unsigned f = 1; f <= frames && !first; ++f) {
         const Picture p = ReadPicture(capture.Path(), f);
         ASSERT_TRUE(p.Ok) << f;
-        if (p.Mean() > 2.0) {
-            first = f;
-            const Picture next = ReadPicture(capture.Path(), f + 1);
-            ASSERT_TRUE(next.Ok) << f + 1;
-            EXPECT_EQ(next.Rgb, end.Rgb) << "frame " << f + 1 << " is not the view of the level's camera";
-        }
+        if (p.Mean() > 2.0) first = f;
+    }
+    ASSERT_GT(first, 0u);
+    ASSERT_LT(first + kGameCameraFrames, frames);
+    for (unsigned f = first + kGameCameraFrames; f <= frames; ++f) {
+        const Picture p = ReadPicture(capture.Path(), f);
+        ASSERT_TRUE(p.Ok) << f;
+        EXPECT_EQ(p.Rgb, end.Rgb) << "frame " << f << " is not the view of the level's camera";
     }
     EXPECT_GT(first, 0u);
     EXPECT_LT(first, frames - 5) << "the level is shown too late to compare";
