@@ -463,8 +463,8 @@ bool BlocFader() {
     if (!game || !scripts) return false;
     LogicAgent_G* logic = scripts->GetLogicAgent(Game_ZHdl(game->GetHandle()));
     if (!logic) return true;
-    // The logic agent's blocked-fader behaviour (it waits for message 174, which releases the
-    // fader) starts with the agents' behaviour table; the fader is held either way.
+    // The logic agent's blocked-fader behaviour waits for message 174, which releases the fader.
+    logic->_ActivateBehavior(ABC_BEHAVIOR_FN(LogicAgent_G::BlockedFaderBhv), -1);
     if (hud) hud->SetBlockFader(true);
     return true;
 }

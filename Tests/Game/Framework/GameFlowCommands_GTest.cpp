@@ -246,8 +246,12 @@ TEST_F(GameFlow, ScreenEffectsReachTheHud) {
     hud->Calls.clear();
     Game_Z* dock = AddGameOn("DOCK_WORLD");
     AddGameOn("BARE_WORLD");
-    AddMenuLogic(dock);
+    CommandMenuRecorder* dockLogic = AddMenuLogic(dock);
     EXPECT_TRUE(Run("BlocFader DOCK_WORLD"));
+    // It armed the logic agent's behaviour that waits for the fader's release (message 174).
+    const ABC_Behavior* waits = dockLogic->GetBehavior(ABC_BEHAVIOR_FN(LogicAgent_G::BlockedFaderBhv));
+    ASSERT_NE(waits, nullptr);
+    EXPECT_TRUE(waits->IsActive());
     EXPECT_TRUE(Run("BlocFader BARE_WORLD"));
     EXPECT_FALSE(Run("BlocFader NOSUCH"));
     EXPECT_FALSE(Run("BlocFader A B"));
