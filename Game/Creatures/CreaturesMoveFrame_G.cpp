@@ -260,7 +260,7 @@ void CreaturesMove_G::MoveNodeFromAnim(f32 dt) {
     if (bone >= 0 && FastNode) {
         PlayAnim_Z* player = FastAgent ? FastAgent->GetAnimPlayer() : nullptr;
         Skel_Z* skel = player ? player->GetSkel() : nullptr;
-        BoneNode_Z* b = skel && bone < skel->GetNbBonesStored() ? skel->GetBoneNode(bone) : nullptr;
+        BoneNode_Z* b = skel ? skel->GetBoneNode(bone) : nullptr;
         if (b && b->GetWorldMatrixPtr()) offset = FastNode->GetRotInWorld() * b->GetWorldTranslation();
     }
     // The node moves against the bone's animated motion, so that the bone stays in the world.
