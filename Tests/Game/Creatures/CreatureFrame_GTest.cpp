@@ -362,10 +362,12 @@ TEST_F(CreatureFrameTest, ACreatureBeyondTheTwentyNearestLosesItsSkeletonUntilIt
     m->PermanentUpdate(wait);
     EXPECT_EQ(data->GetFlags() & CREATURE_ODATA_HIDDEN, 0u);
     EXPECT_EQ(m->FastAgent->ScriptFlags() & AGENT_FLAG_RESTORE_KEEPS, 0u);
-    // Players keep theirs.
+}
+
+TEST_F(CreatureFrameTest, APlayerKeepsItsSkeletonAtAnyRank) {
     CreaturesMove_G* p = Rigged("Player_G");
-    p->CloseEnemyRank = 50;
     ASSERT_NE(p, nullptr);
+    p->CloseEnemyRank = 50;
     ObjectDatas_Z* pdata = p->FastNode->GetObjectDatas();
     ASSERT_NE(pdata, nullptr);
     for (s32 i = 0; i < 100; ++i) p->PermanentUpdate(Dt);
