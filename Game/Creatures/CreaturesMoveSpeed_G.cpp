@@ -269,7 +269,7 @@ f32 CreaturesMove_G::RunForceResponse(f32 multiplier) {
         char text[128];
         std::snprintf(text, sizeof text, "creature run-force response factor %g below 1: no response",
                       static_cast<double>(k));
-        ExceptionReport(text);
+        ExceptionFonc_Z("k >= 1", __FILE__, __LINE__, text);
         std::fprintf(stderr, "Error: %s\n", text);
     }
     return 1.0f;

@@ -11,7 +11,9 @@
 //   carries the water kind (1 in bits 18-21) and the deep-water code (3 in bits 22-25): 0xC40002.
 //
 // Put(node, p) files a creature's node in the world (its world id stamped, a body sphere of radius
-// 0.3 over its feet) so that the game's move pass collides it. Header only.
+// 0.3 over its feet) so that the game's move pass collides it. CreatureWorldTest is CreatureTest on
+// that level: Rigged makes a creature with the rig's states filed in the level and active, Step runs
+// its frame and then the game's move pass. Header only.
 #pragma once
 
 #include <cmath>
@@ -20,6 +22,7 @@
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/Object_Z.h"
 #include "Engine/World/World_Z.h"
+#include "Tests/Support/CreatureFixture.h"
 #include "Tests/Support/WorldBuild.h"
 
 // A one-sided rectangle O + u E1 + v E2 (u, v in 0..1) facing N = unit(E1 x E2).
@@ -142,4 +145,37 @@ private:
         n->Update();
         return n;
     }
+};
+
+class CreatureWorldTest : public CreatureTest {
+protected:
+    void SetUp() override {
+        CreatureTest::SetUp();
+        CreatureWorld::RegisterClasses(*gData.ClassMgr);
+        Level.Build(World);
+    }
+    // A creature with the rig's state functions, filed in the level at p and active (a second
+    // creature needs another object name to get a skeleton of its own).
+    CreaturesMove_G* Rigged(const char* cls = "Creatures_G", const Vec3f& p = Vec3f(0, 0, 0), const char* object = "HERO") {
+        Creatures_G* a = NewCreature(cls, true, object);
+        CreaturesMove_G* m = MoveOf(a);
+        if (m) {
+            m->UpdateFastPtrs();
+            Level.Put(m->FastNode, p);
+            m->Activate();
+        }
+        return m;
+    }
+    // The frame, then the game's move pass (the collision pass of every mover).
+    void Step(CreaturesMove_G* m, f32 dt = Dt) {
+        m->Update(dt);
+        Pass(dt);
+    }
+    void Pass(f32 dt = Dt) {
+        if (ObjectsGame_Z* o = Game->Objects) {
+            o->UpdateBuffer();
+            o->UpdateObject(dt);
+        }
+    }
+    CreatureWorld Level;
 };

@@ -17,7 +17,13 @@ inline void BuildWorldGrids(World_Z* w, const char* name, f32 x0, f32 z0, f32 x1
     w->CollisionGrid.Init(Vec2f(x0, z0), Vec2f(x1, z1), columns, rows);
     w->DisplayGrid.Init(Vec2f(x0, z0), Vec2f(x1, z1), columns, rows);
     w->Root = gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z(name));
-    if (registerIt) gData.WorldMgr->AddWorld(World_ZHdl(w->GetHandle()));
+    if (registerIt) {
+        gData.WorldMgr->AddWorld(World_ZHdl(w->GetHandle()));
+        return;
+    }
+    // Registered before it had a root: the root takes the world's id.
+    for (s32 i = 0; i < gData.WorldMgr->GetNbSlots(); ++i)
+        if (gData.WorldMgr->GetWorldPtr(i) == w) w->Root->SetWorldId(static_cast<s16>(i), true);
 }
 
 // A new registered world with its grids and root.

@@ -7,7 +7,6 @@
 #include "Engine/Scene/BoneNode_Z.h"
 #include "Engine/Scene/ObjectDatas_Z.h"
 #include "Game/Creatures/CreatureMoveFlags_G.h"
-#include "Tests/Support/CreatureFixture.h"
 #include "Tests/Support/CreatureWorld.h"
 
 namespace {
@@ -21,12 +20,10 @@ struct FrameFx {
 std::vector<FrameFx> gFrameFx;
 s32 gFrameLockBone = -1;
 
-class CreatureFrameTest : public CreatureTest {
+class CreatureFrameTest : public CreatureWorldTest {
 protected:
     void SetUp() override {
-        CreatureTest::SetUp();
-        CreatureWorld::RegisterClasses(*gData.ClassMgr);
-        Level.Build(World);
+        CreatureWorldTest::SetUp();
         gFrameFx.clear();
         gCreatureFrameHooks.PlayParticle = [](const char* n, Node_Z*, bool restart, const Vec3f*, s32 bone) {
             gFrameFx.push_back({"play", n, restart, bone});
@@ -35,28 +32,8 @@ protected:
     }
     void TearDown() override {
         gFrameFx.clear();
-        CreatureTest::TearDown();
+        CreatureWorldTest::TearDown();
     }
-    // A creature with the rig's state functions, filed in the level at p.
-    CreaturesMove_G* Rigged(const char* cls = "Creatures_G", const Vec3f& p = Vec3f(0, 0, 0), const char* object = "HERO") {
-        Creatures_G* a = NewCreature(cls, true, object);
-        CreaturesMove_G* m = MoveOf(a);
-        if (m) {
-            m->UpdateFastPtrs();
-            Level.Put(m->FastNode, p);
-            m->Activate();
-        }
-        return m;
-    }
-    // The frame, then the game's move pass (the collision pass of every mover).
-    void Step(CreaturesMove_G* m, f32 dt = Dt) {
-        m->Update(dt);
-        if (ObjectsGame_Z* o = Game->Objects) {
-            o->UpdateBuffer();
-            o->UpdateObject(dt);
-        }
-    }
-    CreatureWorld Level;
 };
 
 TEST_F(CreatureFrameTest, AHiddenCreatureStopsMovingAndKeepsItsState) {
