@@ -119,8 +119,8 @@ void CreaturesMove_G::Update_Master(f32 dt) {
     FramePos = node->GetWorldTranslation();
     SpeedBytes[0] = false;
     // 3. Per-state timers: the time since each state last ran (-1 never).
-    for (f32& t : TimeSinceState)
-        if (t >= 0.0f) t += dt;
+    // (Written without a branch so that the 147 entries are updated in vector steps.)
+    for (f32& t : TimeSinceState) t += t >= 0.0f ? dt : 0.0f;
     if (CurrentState >= 0 && CurrentState < MOVE_STATE_COUNT) TimeSinceState[CurrentState] = 0.0f;
     // 4. A CollisionOff lasts until this frame.
     if (!CollisionEnabled) CollisionOn();

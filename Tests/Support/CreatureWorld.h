@@ -3,7 +3,7 @@
 // over (-50, -50)..(50, 50) and, under the root, one-sided rectangles (CreatureSurface) that answer
 // the segment and sphere queries exactly:
 //
-// - Floor: y = 0 over x -40..20, z -40..40, material 0x2 (plain ground);
+// - Floor: y = 0 over x -40..20, z -40..40, material 0x2 (plain ground), one rectangle or tiles;
 // - Wall: the plane x = 10, z -5..5, y 0..3, facing -x, material 0x2;
 // - Ledge: y = 1 over x 12..16, z -5..5, ground code 8 in bits 22-25 (0x2000002);
 // - Slope: rising from (-20, 0) to (-30, 5) along -x, z -5..5, code 1 in bits 28-29 (0x10000002);
@@ -30,6 +30,9 @@ struct CreatureSurface : Object_Z {
     static BaseObject_Z* New() { return new CreatureSurface; }
     Vec3f O{0, 0, 0}, E1{1, 0, 0}, E2{0, 0, 1}, N{0, 1, 0};
     u64 Material = 0x2;
+    // Tested as Facets x Facets sub-rectangles, one after the other, as a mesh's faces are (the
+    // nearest answer kept): a surface as costly to query as a level's mesh.
+    s32 Facets = 1;
     // The first SkipLines segment queries miss (a surface that appears between two probes).
     s32 SkipLines = 0;
     s32 Lines = 0, Spheres = 0;
@@ -55,17 +58,31 @@ struct CreatureSurface : Object_Z {
         v = ((p - O) * E2) / (E2 * E2);
         return u >= -1e-5f && u <= 1.00001f && v >= -1e-5f && v <= 1.00001f;
     }
+    // The segment against the sub-rectangle (i, j) of n x n; the hit distance or -1.
+    f32 LineFacet(const Segment_Z& s, s32 i, s32 j, s32 n, Vec3f& p) const {
+        const f32 den = s.Direction * N;
+        if (!(den < 0.0f)) return -1.0f;
+        const Vec3f o = O + E1 * (static_cast<f32>(i) / n) + E2 * (static_cast<f32>(j) / n);
+        const f32 t = ((o - s.Origin) * N) / den;
+        if (t < 0.0f || t > s.Length) return -1.0f;
+        p = s.Origin + s.Direction * t;
+        const f32 u = ((p - o) * E1) / (E1 * E1) * n, v = ((p - o) * E2) / (E2 * E2) * n;
+        return u >= -1e-5f && u <= 1.00001f && v >= -1e-5f && v <= 1.00001f ? t : -1.0f;
+    }
     bool GetCollisionLines(Node_Z* node, ObjectDatas_Z* data, const Segment_Z& s, ColLineResult_Z& res, u64, u64) override {
         ++Lines;
         Watch();
         if (Lines <= SkipLines) return false;
-        const f32 den = s.Direction * N;
-        if (!(den < 0.0f)) return false;
-        const f32 t = ((O - s.Origin) * N) / den;
-        if (t < 0.0f || t > s.Length || (res.Hit && !(t < res.Dist))) return false;
-        const Vec3f p = s.Origin + s.Direction * t;
-        f32 u, v;
-        if (!Inside(p, u, v)) return false;
+        f32 best = -1.0f;
+        Vec3f p;
+        for (s32 i = 0; i < Facets; ++i)
+            for (s32 j = 0; j < Facets; ++j) {
+                Vec3f q;
+                const f32 t = LineFacet(s, i, j, Facets, q);
+                if (t >= 0.0f && (best < 0.0f || t < best)) best = t, p = q;
+            }
+        if (best < 0.0f || (res.Hit && !(best < res.Dist))) return false;
+        const f32 t = best;
         res.Hit = true;
         res.Dist = t;
         res.Pos = Vec4f(p.x, p.y, p.z, 1.0f);
@@ -80,11 +97,21 @@ struct CreatureSurface : Object_Z {
     bool GetCollisionSphere(Node_Z* node, ObjectDatas_Z*, const Sphere_Z& s, ColSphereResultArray_Z& out, u64, u64) override {
         ++Spheres;
         Watch();
-        f32 u, v;
-        Inside(s.Center, u, v);
-        u = u < 0.0f ? 0.0f : (u > 1.0f ? 1.0f : u);
-        v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-        const Vec3f q = O + E1 * u + E2 * v;
+        // The nearest point over the facets (one contact, as a mesh merges its coplanar faces).
+        Vec3f q;
+        f32 best = -1.0f;
+        const f32 n = static_cast<f32>(Facets);
+        for (s32 i = 0; i < Facets; ++i)
+            for (s32 j = 0; j < Facets; ++j) {
+                const Vec3f o = O + E1 * (static_cast<f32>(i) / n) + E2 * (static_cast<f32>(j) / n);
+                f32 u = ((s.Center - o) * E1) / (E1 * E1) * n, v = ((s.Center - o) * E2) / (E2 * E2) * n;
+                u = u < 0.0f ? 0.0f : (u > 1.0f ? 1.0f : u);
+                v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+                const Vec3f c = o + E1 * (u / n) + E2 * (v / n);
+                const Vec3f d = s.Center - c;
+                const f32 l2 = d * d;
+                if (best < 0.0f || l2 < best) best = l2, q = c;
+            }
         const Vec3f d = s.Center - q;
         const f32 l = std::sqrt(d * d);
         if (!(l < s.Radius)) return false;
@@ -107,11 +134,22 @@ struct CreatureWorld {
 
     static void RegisterClasses(ClassManager_Z& c) { c.RegisterClass("CreatureSurface", "Object_Z", CreatureSurface::New); }
 
-    // The level in w (which the caller registered), and its surfaces.
-    void Build(World_Z* w) {
+    // The level in w (which the caller registered), and its surfaces. tile > 0 lays the floor as
+    // squares of that side instead of one rectangle, each of facets x facets faces (a floor as
+    // costly to collide with as a level's meshes; Floor is then the first square).
+    void Build(World_Z* w, f32 tile = 0.0f, s32 facets = 1) {
         World = w;
         BuildWorldGrids(w, "LEVEL", -50.0f, -50.0f, 50.0f, 50.0f, 10, 10, false);
-        Floor = Add({-40, 0, -40}, {0, 0, 80}, {60, 0, 0}, FLOOR, "FLOOR");
+        if (tile > 0.0f) {
+            for (f32 x = -40.0f; x < 20.0f - 1e-3f; x += tile)
+                for (f32 z = -40.0f; z < 40.0f - 1e-3f; z += tile) {
+                    Node_Z* n = Add({x, 0, z}, {0, 0, tile}, {tile, 0, 0}, FLOOR, "FLOORTILE");
+                    Of(n)->Facets = facets;
+                    if (!Floor) Floor = n;
+                }
+        } else {
+            Floor = Add({-40, 0, -40}, {0, 0, 80}, {60, 0, 0}, FLOOR, "FLOOR");
+        }
         Wall = Add({10, 0, -5}, {0, 0, 10}, {0, 3, 0}, FLOOR, "WALL");
         Ledge = Add({12, 1, -5}, {0, 0, 10}, {4, 0, 0}, LEDGE, "LEDGE");
         Slope = Add({-20, 0, -5}, {-10, 5, 0}, {0, 0, 10}, SLOPE, "SLOPE");
