@@ -351,3 +351,131 @@ TEST_F(CreatureFrameTest, APlayerKeepsItsSkeletonAtAnyRank) {
     EXPECT_EQ(pdata->GetFlags() & CREATURE_ODATA_HIDDEN, 0u);
 }
 }  // namespace
+
+namespace {
+s32 gFrameSounds = 0, gFrameRats = 0, gFrameLandings = 0;
+std::vector<f32> gFrameLights;
+LightVolumeAgent_G* const kFrameVolume = reinterpret_cast<LightVolumeAgent_G*>(0x1000);
+
+TEST_F(CreatureFrameTest, TheSoundAndRatUpdatesRunOnceAFrame) {
+    gFrameSounds = gFrameRats = 0;
+    gCreatureFrameHooks.SoundUpdateAgent = [](Creatures_G*) { ++gFrameSounds; };
+    gCreatureFrameHooks.UpdateRat = [](CreaturesMove_G*, f32, PCommand_Z&) { ++gFrameRats; };
+    CreaturesMove_G* p = Rigged("Player_G");
+    CreaturesMove_G* e = Rigged("Enemies_G", Vec3f(2, 0, 0), "ENEMY");
+    Frame(p);
+    Frame(e);
+    EXPECT_EQ(gFrameSounds, 2);
+    EXPECT_EQ(gFrameRats, 1);
+}
+
+TEST_F(CreatureFrameTest, TheLightVolumeIsSearchedOnDemandAndAppliedAtOnceFirst) {
+    gFrameLights.clear();
+    gCreatureFrameHooks.GetSmallestLightVolume = [](SeadZone_Z&, const Sphere_Z&) { return kFrameVolume; };
+    gCreatureFrameHooks.SetVolumeLight = [](Node_Z*, LightVolumeAgent_G* v, f32 factor) {
+        if (v == kFrameVolume) gFrameLights.push_back(factor);
+    };
+    CreaturesMove_G* m = Rigged();
+    ASSERT_NE(m, nullptr);
+    SeadZoneData_Z buffer[4];
+    SeadZone_Z zone(buffer, 4, NODE_COLLIDES, NODE_HIDDEN);
+    m->EnableMoveFlagsLow(CMOVE_LOW_LIGHTING);
+    m->UpdateShadow(zone, 0.02f, 0);
+    m->UpdateShadow(zone, 0.03f, 0);
+    EXPECT_FALSE(m->LightVolumeSearch);
+    EXPECT_EQ(m->LightVolume, kFrameVolume);
+    EXPECT_EQ(m->GetMoveFlagsLow() & CMOVE_LOW_LIGHTING, 0u);
+    EXPECT_EQ(gFrameLights, (std::vector<f32>{1000.0f, 0.03f}));
+    // None found: the lighting is left alone.
+    gCreatureFrameHooks.GetSmallestLightVolume = nullptr;
+    m->LightVolumeSearch = true;
+    m->UpdateShadow(zone, 0.02f, 0);
+    EXPECT_EQ(m->LightVolume, nullptr);
+    EXPECT_EQ(gFrameLights.size(), 2u);
+}
+
+TEST_F(CreatureFrameTest, ALineHitRecordsTheGroundAndEndsTheLandingAnimation) {
+    gFrameLandings = 0;
+    gCreatureFrameHooks.SwitchAnimSmoothNoLag = [](CreaturesMove_G*, s32 anim, f32 blend) {
+        if (anim == 77 && blend == 0.1f) ++gFrameLandings;
+    };
+    CreaturesMove_G* m = Rigged();
+    ASSERT_NE(m, nullptr);
+    ColLineResult_Z hit;
+    hit.Hit = true;
+    hit.Flags = (0x12ull << 32) | CreatureWorld::WATER;
+    hit.Normal = Vec4f(0, 1, 0, 0);
+    hit.Object = CreatureWorld::Of(Level.Water);
+    m->LandingAnim = 77;
+    EXPECT_TRUE(m->UpdateCollisionLineFlag(hit, Vec3f(0, 0, 0), 0));
+    EXPECT_EQ(m->GroundFlagsHigh, 0x12u);
+    EXPECT_EQ(m->GroundFlags, static_cast<u32>(CreatureWorld::WATER));
+    EXPECT_EQ(m->LineHitObject, hit.Object);
+    EXPECT_EQ(m->LineHitNormal, VEC3F_UP);
+    EXPECT_EQ(m->LandingAnim, 0);
+    EXPECT_EQ(gFrameLandings, 1);
+    // On a surface of flag 0x8 the landing animation waits.
+    m->LandingAnim = 77;
+    hit.Flags = 0x8;
+    m->UpdateCollisionLineFlag(hit, Vec3f(0, 0, 0), 0);
+    EXPECT_EQ(m->LandingAnim, 77);
+    EXPECT_EQ(gFrameLandings, 1);
+    // The frame clears the results for the next pass.
+    Frame(m);
+    EXPECT_EQ(m->LineHitObject, nullptr);
+    EXPECT_EQ(m->LineHitNormal, VEC3F_NULL);
+}
+
+struct WallRow {
+    const char* What;
+    MOVE_STATES State;
+    Vec3f Normal;
+    f32 ContactY;
+    u64 Flags;
+    Vec3f Speed;
+    bool Wall;
+};
+
+TEST_F(CreatureFrameTest, SphereHitsCountAsWallsByTheirRules) {
+    const WallRow rows[] = {
+        {"a wall walked into", WALK, {-1, 0, 0}, 0.3f, 0x2, {1, 0, 0}, true},
+        {"a wall moved away from", WALK, {-1, 0, 0}, 0.3f, 0x2, {-1, 0, 0}, false},
+        {"the ground", WALK, {0, 1, 0}, 0.0f, 0x2, {0, -1, 0}, false},
+        {"a steep slope", WALK, {-0.8f, 0.6f, 0}, 0.3f, 0x2, {1, 0, 0}, false},
+        {"a slope steep enough", WALK, {-0.9f, 0.43589f, 0}, 0.3f, 0x2, {1, 0, 0}, true},
+        {"dashing into a high contact", DASH, {-0.8f, 0.6f, 0}, 0.3f, 0x2, {1, 0, 0}, true},
+        {"dashing into a low contact", DASH, {-1, 0, 0}, 0.05f, 0x2, {1, 0, 0}, false},
+        {"dashing into a code-8 surface", DASH, {-1, 0, 0}, 0.3f, CreatureWorld::LEDGE, {1, 0, 0}, false},
+    };
+    const char* objects[] = {"W0", "W1", "W2", "W3", "W4", "W5", "W6", "W7"};
+    s32 i = 0;
+    for (const WallRow& r : rows) {
+        CreaturesMove_G* m = Rigged("Creatures_G", Vec3f(static_cast<f32>(i), 0, 0), objects[i]);
+        ++i;
+        ASSERT_NE(m, nullptr);
+        m->SetCurrentState(r.State);
+        m->FramePos = m->FastNode->GetWorldTranslation();
+        m->EffectiveSpeed = r.Speed;
+        ColSphereResult_Z c;
+        c.Normal = r.Normal;
+        c.Pos = m->FramePos + Vec3f(0, r.ContactY, 0);
+        c.Flags = r.Flags | (0x5ull << 32);
+        c.Node = Level.Wall;
+        EXPECT_TRUE(m->UpdateCollisionSphereFlag(c, c.Pos));
+        EXPECT_EQ(m->WallHit, r.Wall) << r.What;
+        if (r.Wall) EXPECT_EQ(m->WallHitNormal, r.Normal) << r.What;
+        EXPECT_EQ(m->SphereHitObject, static_cast<void*>(Level.Wall)) << r.What;
+        EXPECT_EQ(m->SphereHitFlags[0], 0x5u) << r.What;
+        EXPECT_EQ(m->SphereHitFlags[1], static_cast<u32>(r.Flags)) << r.What;
+        // A second contact does not replace the frame's wall.
+        if (r.Wall) {
+            ColSphereResult_Z other = c;
+            other.Normal = Vec3f(0, 0, -1);
+            m->EffectiveSpeed = Vec3f(0, 0, 1);
+            m->UpdateCollisionSphereFlag(other, other.Pos);
+            EXPECT_EQ(m->WallHitNormal, r.Normal) << r.What;
+        }
+        m->FastNode->EnableFlag(NODE_HIDDEN);
+    }
+}
+}  // namespace
