@@ -1,7 +1,8 @@
 // CreatureFrameHooks_G: what the creature frame and its collision pass call that other code
 // completes: the state tools of the animations, water and ranks, the player extras (the rat
 // update, dialogs), the head and pelvis orientation, the sound manager's agent update, the light
-// volumes, the particle manager and the physics world's force fields. Each call-back is installed
+// volumes, the particle manager, the physics world's force fields, the level's freeze and the debug
+// toggle that hides the player. Each call-back is installed
 // by the code that answers it; a null one is the least form named beside it (no water, no lock
 // bone, nothing to do), so that the frame runs whole without them. Main thread only.
 #pragma once
@@ -55,6 +56,10 @@ struct CreatureFrameHooks_G {
     void (*StopParticle)(const char* name, Node_Z* node) = nullptr;
     // Adds a force field to the physics world; null: there is no physics world.
     void (*AddForceField)(const CreatureForceField_G& field) = nullptr;
+    // The level agent's freeze of the player's interactions; null: not frozen.
+    bool (*PlayerInteractionsFrozen)() = nullptr;
+    // The debug toggle that hides the player; null: shown.
+    bool (*PlayerInvisible)() = nullptr;
     // The three countdowns the player agent keeps; null: none.
     f32* (*PlayerCountdowns)(Creatures_G* agent) = nullptr;
 };

@@ -18,8 +18,6 @@
 #include "Game/Creatures/CreatureMoveFlags_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Creatures/Creatures_G.h"
-#include "Game/Framework/LevelAgent_G.h"
-#include "Game/Framework/ScriptManager_G.h"
 
 CreatureFrameHooks_G gCreatureFrameHooks;
 bool CreaturesMove_G::CostControls = true;
@@ -52,11 +50,8 @@ const char* const FX_WATER_RIPPLE = "FX_RWATER01";
 
 bool ScriptsPaused() { return gData.ScriptMgr && gData.ScriptMgr->Paused; }
 
-// The level agent's freeze; a game without a level agent does not freeze its player.
 bool InteractionsFrozen() {
-    ScriptManager_G* scripts = ScriptManager_G::Get();
-    const LevelAgent_G* level = scripts ? static_cast<LevelAgent_G*>(scripts->GetLevelAgent()) : nullptr;
-    return level && level->PlayerInteractionsFreezed();
+    return gCreatureFrameHooks.PlayerInteractionsFrozen && gCreatureFrameHooks.PlayerInteractionsFrozen();
 }
 
 void PlayFx(const char* name, Node_Z* node, bool restart, const Vec3f* pos, s32 bone) {

@@ -17,7 +17,6 @@
 #include "Game/Creatures/CreaturesBoneManip.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Creatures/Creatures_G.h"
-#include "Game/Framework/DebugToggles_G.h"
 
 namespace {
 constexpr f32 PLACE_TILT_DECAY = 1.12f;
@@ -195,7 +194,8 @@ void CreaturesMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f& newPos, con
     // 16. The debug toggle hides the player's displayed object.
     if (player)
         if (ObjectDatas_Z* d = node->GetObjectDatas()) {
-            if (FLAG_PlayerInvisible) d->EnableFlag(CREATURE_ODATA_HIDDEN);
+            if (gCreatureFrameHooks.PlayerInvisible && gCreatureFrameHooks.PlayerInvisible())
+                d->EnableFlag(CREATURE_ODATA_HIDDEN);
             else d->DisableFlag(CREATURE_ODATA_HIDDEN);
         }
 }

@@ -1,9 +1,11 @@
 // The game's services for the player agents (gPlayerHooks): the player count, the shared health
 // record and the rumble of the script manager, the invincibility switch, the logic agent of the
-// player's game. Installed at program start, removed at its close with the class-wide lists.
+// player's game; for the creature frame, the level agent's freeze and the invisibility toggle. Installed at program start, removed at its close with the class-wide lists.
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Creatures/CreatureFrameHooks_G.h"
 #include "Game/Framework/DebugToggles_G.h"
+#include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/PlayerServices_G.h"
 #include "Game/Framework/ScriptManager_G.h"
@@ -25,6 +27,13 @@ Agent_Z* LogicOf(Player_G* p) {
 void StopVibration(s32 player) {
     if (ScriptManager_G* s = Scripts()) s->StopVibration(player);
 }
+// The level agent's freeze; a game without a level agent does not freeze its player.
+bool InteractionsFrozen() {
+    ScriptManager_G* s = Scripts();
+    const LevelAgent_G* level = s ? static_cast<LevelAgent_G*>(s->GetLevelAgent()) : nullptr;
+    return level && level->PlayerInteractionsFreezed();
+}
+bool PlayerInvisible() { return FLAG_PlayerInvisible != 0; }
 s32 GameplayContext() {
     ScriptManager_G* s = Scripts();
     return s && s->GetHVBGameMgr() ? s->GetHVBGameMgr()->ActionContext : -1;
@@ -40,10 +49,14 @@ void InstallPlayerServices() {
     gPlayerHooks.IsInvincible = Invincible;
     gPlayerHooks.GetLogicAgent = LogicOf;
     gPlayerHooks.StopVibration = StopVibration;
+    gCreatureFrameHooks.PlayerInteractionsFrozen = InteractionsFrozen;
+    gCreatureFrameHooks.PlayerInvisible = PlayerInvisible;
 }
 
 void RemovePlayerServices() {
     gPlayerHooks = PlayerHooks_G{};
+    gCreatureFrameHooks.PlayerInteractionsFrozen = nullptr;
+    gCreatureFrameHooks.PlayerInvisible = nullptr;
     Player_G::FreeInstances();
     Friends_G::FreeInstances();
 }

@@ -166,6 +166,18 @@ TEST_F(CreatureFrameTest, TheWaterImpactIsForcedOnlyWhenEveryConditionHolds) {
         p->FastNode->EnableFlag(NODE_HIDDEN);
         p->SetCurrentState(INACTIVE);
     }
+    // Not while the level freezes the player's interactions.
+    gCreatureFrameHooks.PlayerInteractionsFrozen = [] { return true; };
+    CreaturesMove_G* f = Rigged("Player_G", Vec3f(43, 5, 43));
+    f->SetCurrentState(WAIT);
+    Frame(f);
+    f->GroundFlags = 0xC00000;
+    f->GroundData[1] = 0xC00000;
+    f->SetDepthValue(1.0f);
+    f->PointJumpTime = 5.0f;
+    Frame(f);
+    EXPECT_EQ(f->PointJumpTime, 5.0f);
+    gCreatureFrameHooks.PlayerInteractionsFrozen = nullptr;
     // A non-player never falls in.
     CreaturesMove_G* e = Rigged("Enemies_G", Vec3f(44, 5, 44));
     e->SetCurrentState(WAIT);

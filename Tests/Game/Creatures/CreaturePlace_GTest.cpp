@@ -7,6 +7,7 @@
 #include "Engine/Scene/ObjectDatas_Z.h"
 #include "Game/Creatures/CreatureMoveFlags_G.h"
 #include "Game/Framework/DebugToggles_G.h"
+#include "Game/Framework/PlayerServices_G.h"
 #include "Tests/Support/CreatureWorld.h"
 
 namespace {
@@ -266,6 +267,7 @@ TEST_F(CreaturePlaceTest, TheInvisibilityToggleHidesThePlayersObject) {
     ASSERT_NE(p, nullptr);
     ObjectDatas_Z* d = p->FastNode->GetObjectDatas();
     ASSERT_NE(d, nullptr);
+    InstallPlayerServices();  // the toggle reaches the frame through the game's services
     FLAG_PlayerInvisible = 1;
     Place(p, 0.02f);
     EXPECT_NE(d->GetFlags() & CREATURE_ODATA_HIDDEN, 0u);
@@ -275,6 +277,7 @@ TEST_F(CreaturePlaceTest, TheInvisibilityToggleHidesThePlayersObject) {
     EXPECT_FALSE(p->RunFlag);
     EXPECT_NE(p->FastNode->GetFlag() & NODE_MOVED, 0u);
     EXPECT_NE(p->GetMoveFlagsLow() & CMOVE_LOW_PLACED, 0u);
+    gPlayerHooks = PlayerHooks_G{};
 }
 
 TEST_F(CreaturePlaceTest, TheGroundQueryNeverReportsTheCreatureAndLeavesNoZone) {
