@@ -152,19 +152,6 @@ void LodMove_Z::SetPosAndRot(const Vec3f& pos, const Quat& rot, s32 index) {
     if (static_cast<ObjectThrow_Z*>(Carrying)) LinkCarrying(pos, rot);
 }
 
-void LodMove_Z::LinkCarrying(const Vec3f& pos, const Quat& rot) {
-    ObjectThrow_Z* c = Carrying;
-    if (!c) return;
-    c->ObjectMove_Z::SetPosAndRot(pos, rot, 0);
-    if (Node_Z* cn = c->Node) cn->Update();
-}
-
-bool LodMove_Z::EndCollisionNode(bool clear, s32 index) {
-    if (clear) NodeLink.Node = Node_ZHdl();
-    (void)index;
-    return false;
-}
-
 // ---- placing on the ground ----
 
 u64 LodMove_Z::SetAtGroundAndRot(SeadZone_Z& zone, const Vec3f& pos, const Quat& rot, f32 up, f32 length) {

@@ -22,7 +22,12 @@
 //
 // Code by concern: LodMove_Z.cpp (life cycle, commit, riding, ground placement),
 // LodMoveCollision_Z.cpp (the pass, the ground reaction), LodMoveSphere_Z.cpp (the moving-sphere
-// step). Main thread only; the shared line result serves one mover's pass at a time.
+// step), LodMoveCling_Z.cpp (edge clinging and the ledge climb), LodMoveCarry_Z.cpp (the grab
+// search, the placing on the carry bone, the throw, Slerp), LodMoveShadow_Z.cpp (the shadow of a
+// carried object and of a rider). Zones the mover opens itself (the climb, the carried object's
+// volumes, the throw's corrections) use WORLD_QUERY_ZONE_FLAG and are only opened while a zone
+// is free (LodMoveZone_Z.h): never a third live zone. Main thread only; the shared line result
+// serves one mover's pass at a time.
 #pragma once
 
 #include "Engine/Agents/ObjectThrow_Z.h"
@@ -70,12 +75,30 @@ constexpr s32 LOD_MSG_UPRIGHT_GROUND = 77;
 // The bone of a vehicle's skeleton the rider sits on.
 constexpr s32 LOD_SEAT_BONE = 14;
 
+// Messages of the carrying (from and to the agents named in the code).
+constexpr s32 LOD_MSG_PICKED = 61;      // from the carried object's agent to the carrier's, first placing
+constexpr s32 LOD_MSG_PICK_START = 63;  // from the carrier's agent to the object's, just after 61
+constexpr s32 LOD_MSG_PICK_HELD = 64;   // from the carrier's agent to the object's, once held
+constexpr s32 LOD_MSG_THROWN = 65;      // from the carrier mover to the thrown object's agent
+
+// Mover flags of a carried object read by the placing.
+constexpr u64 LOD_FLAG_CARRY_BONE_ROT = 0x800000ull;  // takes the carry bone's rotation, not its own yaw
+
+// Spherical interpolation from a (t = 0, exactly) to b (t = 1, exactly) the shorter way, with the
+// table functions; not renormalised except where the two are equal or opposite.
+Quat Slerp(const Quat& a, const Quat& b, f32 t);
+
 class LodMove_Z : public ObjectThrow_Z {
 public:
     static BaseObject_Z* NewObject() { return new LodMove_Z; }
     static constexpr s32 MaxSubSteps = 20;
     static constexpr s32 MaxPushPasses = 21;
     static constexpr s32 MaxVehiculeChain = 4;
+    // Levels of a chain of carried characters that one placing follows.
+    static constexpr s32 MaxCarryChain = 4;
+    // Seconds of the hanging ease-in and of the pick-up blend.
+    static constexpr f32 HangEaseIn = 0.2f;
+    static constexpr f32 PickUpTime = 0.2f;
 
     LodMove_Z() = default;
     ~LodMove_Z() override;
@@ -96,8 +119,17 @@ public:
     Vec3f GetPos(s32 index) override;
     void SetPos(const Vec3f& pos, s32 index) override;
     void SetPosAndRot(const Vec3f& pos, const Quat& rot, s32 index) override;
-    // Without the ledge climb: a true end clears the node link.
+    // True ends the node link (and the hang); false is the ledge climb: a hanging character is put
+    // on top of the ledge when there is room, linked to the ledge's node as standing (true), or
+    // left hanging as it was (false; also when it does not hang).
     bool EndCollisionNode(bool clear, s32 index) override;
+    // The grab search after the pass (flag 0x100000): the nearest graspable object in reach of the
+    // "COLLECT" sphere is taken (SetCarrying) when both agents agree and it is free to take.
+    void UpdateCollisionCarrying(SeadZone_Z& zone, const Vec3f& pos, const Vec3f& newPos) override;
+    // The carried object's shadow while held; a rider takes its vehicle's shadow pass and lighting
+    // and casts none of its own.
+    void UpdateShadow(SeadZone_Z& zone, f32 dt, s32 index) override;
+    void UpdateCollisionCollectable(SeadZone_Z& zone, const Vec3f& pos) override;
 
     // ---- the appended operations ----
     virtual s32 GetCameraId() { return -1; }
@@ -111,8 +143,11 @@ public:
     virtual void UpdateCollisionMovingSphere(SeadZone_Z& zone, const Vec3f& s, const Vec3f& m, f32 r,
                                              StaticArray_Z<Sphere_Z, 10, 0, 1>& spheres, const Sphere_Z& main,
                                              Vec3f& p);
-    // The edge clinging; true when the character hangs this frame (none in the engine's mover).
-    virtual bool UpdateCollisionCling(SeadZone_Z&, const Vec3f&, Vec3f&, Vec3f&, Vec3f&, f32) { return false; }
+    // The edge clinging (zone, old position, motion M in and out, facing dir, front point, dt):
+    // true while the character hangs, M then being the motion that keeps the hands on the grip
+    // (eased in over HangEaseIn seconds); otherwise, with flag 0x200000, the grab of a cling edge
+    // in front of the hands (true, M zero, on the frame of the grab).
+    virtual bool UpdateCollisionCling(SeadZone_Z& zone, const Vec3f& pos, Vec3f& m, Vec3f& dir, Vec3f& front, f32 dt);
     virtual f32 ClingEdgeBack() { return 0.2f; }
     virtual f32 ClingEdgeAddY() { return -0.05f; }
     virtual f32 ClingEdgeRayAdd() { return 0.25f; }
@@ -135,8 +170,16 @@ public:
     // returns the ground's surface flags, 0 without ground or without a world.
     u64 SetAtGroundAndRot(const World_ZHdl& world, const Vec3f& pos, const Quat& rot, f32 up, f32 length);
     u64 SetAtGroundAndRot(SeadZone_Z& zone, const Vec3f& pos, const Quat& rot, f32 up, f32 length);
-    // The carried object follows the carrier (least form: placed at the carrier's position).
+    // Places the carried object on the carry bone for a carrier at pos turned by rot: the pick-up
+    // path over the first PickUpTime seconds (messages 61 and 63 at the first placing, 64 once
+    // held), then the bone; a carried character places what it carries in turn (at most
+    // MaxCarryChain levels). Without the carry bone the pair is dissolved (reported).
     void LinkCarrying(const Vec3f& pos, const Quat& rot);
+    // Throws the carried object with the record (its Speed and Thrower are written here): the
+    // object is first kept off walls, floors and ceilings between it and the carrier, then
+    // released (message 65 to its agent). A message other than -1 is not used: the object is
+    // thrown from where it is. A null record is refused with a report.
+    void ThrowCarrying(ObjectMoveData_Z* data, s32 message);
     // The ridden mover, null when it does not resolve or cannot be ridden.
     ObjectMove_Z* GetVehicule();
     // Motion dropped by the sub-step bound (metres, summed over the frames).
@@ -167,6 +210,10 @@ public:
     ColLineResult_Z GrabCandidate;
 
 protected:
+    // The placing of one level of a carry chain (level 0 is this carrier's own object).
+    void LinkCarryingLevel(const Vec3f& pos, const Quat& rot, s32 level);
+    // True when o is this mover or lies in its chain of carriers and vehicles (a few links).
+    bool InCarrierChain(const ObjectMove_Z* o) const;
     // The sub-step count of a motion of length len with pass radius r (r <= 0: one).
     static s32 SubStepCount(f32 len, f32 r);
     // The seat of a vehicle: false when its skeleton has no seat bone.

@@ -5,8 +5,8 @@
 #include "Engine/World/World_Z.h"
 
 namespace {
-constexpr u64 GroundInclude = 0xE000000002ull;
-constexpr u64 GroundExclude = 0x200000008ull;
+constexpr u64 ObjGroundInclude = 0xE000000002ull;
+constexpr u64 ObjGroundExclude = 0x200000008ull;
 constexpr u64 PartnerInclude = 0x70000000002ull;
 constexpr u64 FreeInclude = 0x70200000002ull;
 constexpr u64 FreeExclude = 0x8ull;
@@ -118,7 +118,7 @@ void ObjectMove_Z::UpdateCollision(SeadZone_Z& zone, const Vec3f& curPos, Vec3f&
         const Vec3f up(0.0f, sphere.Radius, 0.0f);
         const Segment_Z seg(newPos + off + up, Vec3f(0.0f, -1.0f, 0.0f), 5.0f);
         ColLineResult_Z hit;
-        if (w->GetCollisionLines(zone, seg, hit, GroundInclude, GroundExclude) && hit.Hit) {
+        if (w->GetCollisionLines(zone, seg, hit, ObjGroundInclude, ObjGroundExclude) && hit.Hit) {
             Vec3f p;
             p = hit.Pos;
             newPos = p - off + up;

@@ -8,7 +8,7 @@
 #include "Engine/Core/Assert_Z.h"
 
 namespace {
-const Vec3f ZeroVec(0.0f, 0.0f, 0.0f);
+const Vec3f ThrowZeroVec(0.0f, 0.0f, 0.0f);
 
 // The carried bits from their stored copies (0x4000 -> 0x10, 0x2000 -> 0x40, 0x10000 -> 0x20). A
 // bit already in its carried place stays there: an object taken from another carrier keeps what it
@@ -78,7 +78,7 @@ void ObjectThrow_Z::Reset() {
         LastRot = CurRot;
     }
     RotBlendTime = RotBlendDuration;
-    LastAccel = ZeroVec;
+    LastAccel = ThrowZeroVec;
     Thrower = ObjectMove_ZHdl();
     Target = ObjectMove_ZHdl();
     GroundFactor = 0.0f;
@@ -195,8 +195,8 @@ void ObjectThrow_Z::SetCarrying(ObjectThrow_ZHdl object) {
         // The old carrier's release runs after the carried bits were set: they end in their stored
         // copies again.
         taken->LeaveCarrier();
-        taken->Speed = ZeroVec;
-        taken->LastAccel = ZeroVec;
+        taken->Speed = ThrowZeroVec;
+        taken->LastAccel = ThrowZeroVec;
         taken->Flags &= ~(MOVE_FLAG_LIVE_TIME | MOVE_FLAG_CARRY_STATE);
         taken->Carrier = ObjectThrow_ZHdl(GetHandle());
         // Negative: a carry that has just begun, which the carrier's linking code recognises.
@@ -219,7 +219,7 @@ void ObjectThrow_Z::UnLinkThrow(ObjectMoveData_Z* data) {
     Speed = data->Speed;
     if (!Finite(Speed)) {
         ExceptionFonc_Z("Speed finite", "ObjectThrow_Z", __LINE__, "ObjectThrow_Z::UnLinkThrow: a speed that is not finite, thrown at rest");
-        Speed = ZeroVec;
+        Speed = ThrowZeroVec;
     }
     Speed.CMaximize(MaxSpeed);
     LastAccel = Vec3f(0.0f, data->Gravity, 0.0f);

@@ -2,7 +2,7 @@
 #include "Engine/Agents/ObjectsBounce_Z.h"
 
 namespace {
-constexpr f32 ContactLift = 0.01f;
+constexpr f32 BounceContactLift = 0.01f;
 }  // namespace
 
 void ObjectsBounce_Z::Init() {
@@ -18,7 +18,7 @@ bool ObjectsBounce_Z::UpdateCollision(const ColLineResult_Z& hit, ObjectMoveSphe
     else if (n.y > SlopeCos) r->Flags |= MOVE_FLAG_CONTACT_GROUND | MOVE_FLAG_CONTACT_80;
     else r->Flags |= MOVE_FLAG_CONTACT_WALL;
 
-    sweep.End = Vec3f(hit.Pos.x, hit.Pos.y, hit.Pos.z) - sweep.Sphere.Center + n * ContactLift;
+    sweep.End = Vec3f(hit.Pos.x, hit.Pos.y, hit.Pos.z) - sweep.Sphere.Center + n * BounceContactLift;
     UpdateCollisionLineFlag(hit, sweep.End, index);
     // The report may have removed the object.
     r = GetObjectMove(index);

@@ -5,7 +5,7 @@
 #include "Engine/Core/Globals_Z.h"
 
 namespace {
-const Name_Z s_NoName;
+const Name_Z s_RtcNoName;
 const Node_ZHdl s_NoNode;
 const Animation_ZHdl s_NoAnim;
 const Sound_ZHdl s_NoSound;
@@ -64,7 +64,7 @@ void RtcAgent_Z::NodeMessage(RegMessage_Z&, bool) {}
 
 const Name_Z& RtcAgent_Z::GetRtcName() const {
     const Rtc_Z* r = Rtc;
-    return r ? r->GetName() : s_NoName;
+    return r ? r->GetName() : s_RtcNoName;
 }
 
 f32 RtcAgent_Z::GetCurTime() const {

@@ -15,13 +15,6 @@
 
 namespace {
 
-AnimBoneList_Z NoBones;
-
-const AnimBoneList_Z& OriginalBones(const Skel_Z* s) {
-    if (!gGlobals.AnimationMgr || s->GetSkelId() < 0) return NoBones;
-    return gGlobals.AnimationMgr->GetOriginalNode(s->GetSkelId());
-}
-
 // The "HIPS" messages of one update's range, shared by all players (main thread). One record more
 // than the table holds tells a range that overflows it.
 RegMessage_Z MsgSERept[PlayAnim_Z::RepeatTableSize + 1];
@@ -87,7 +80,7 @@ void PlayAnim_Z::UpdateAnim(f32 dt, s32 layer) {
             L.Flags &= ~MixAnim_Z::TRANSITION;
             elapsed = L.TransLength;
         }
-        Animation_Z::GetExtNodeCct(Vec3f(L.TransElapsed, elapsed, L.TransLength), OriginalBones(s), s->GetBones(),
+        Animation_Z::GetExtNodeCct(Vec3f(L.TransElapsed, elapsed, L.TransLength), AnimOriginalBones(s), s->GetBones(),
                                    Modifiers, L.TransTracks, L.TransKeys);
         if (L.Flags & MixAnim_Z::TRANSITION) {
             L.TransElapsed = elapsed;
@@ -183,7 +176,7 @@ void PlayAnim_Z::Update(s32 layer, Skel_Z* s, f32 from, f32 to, f32 duration) {
     Animation_Z* a = L.Anim;
     const bool full = (L.Flags & (MixAnim_Z::UPPER | MixAnim_Z::FULL_EVAL)) != 0;
     L.Flags &= ~MixAnim_Z::FULL_EVAL;
-    const AnimBoneList_Z& original = OriginalBones(s);
+    const AnimBoneList_Z& original = AnimOriginalBones(s);
     const AnimBoneList_Z& bones = s->GetBones();
     const Vec3f times(from, to, duration);
     MessageOut out;
@@ -245,4 +238,10 @@ void PlayAnim_Z::EndPlayAnim(s32 layer) {
         if (out.Count > first) ActOnMessages(first, out.Count, bone, true);
     }
     for (int i = 0; i < a->Meshes.GetSize(); ++i) AnimationMesh_Z::EndCct(L.CurTime, a->MeshData, a->Meshes[i], s);
+}
+
+const AnimBoneList_Z& AnimOriginalBones(const Skel_Z* s) {
+    static AnimBoneList_Z none;
+    if (!gGlobals.AnimationMgr || s->GetSkelId() < 0) return none;
+    return gGlobals.AnimationMgr->GetOriginalNode(s->GetSkelId());
 }

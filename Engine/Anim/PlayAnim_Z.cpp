@@ -8,15 +8,6 @@
 #include "Engine/Scene/Lod_Z.h"
 #include "Engine/Scene/Node_Z.h"
 
-namespace {
-AnimBoneList_Z NoBones;
-
-const AnimBoneList_Z& OriginalBones(const Skel_Z* s) {
-    if (!gGlobals.AnimationMgr || s->GetSkelId() < 0) return NoBones;
-    return gGlobals.AnimationMgr->GetOriginalNode(s->GetSkelId());
-}
-}  // namespace
-
 void MixAnim_Z::ResetKeyIds() {
     for (int i = 0; i < NodeKeys.GetSize(); ++i) NodeKeys[i] = AnimationNodeKeyId_Z();
     for (int i = 0; i < MaterialKeys.GetSize(); ++i) MaterialKeys[i] = AnimationMaterialKeyId_Z();
@@ -140,7 +131,7 @@ void PlayAnim_Z::SetAnim(const SeqAnim_Z& entry, s32 layer) {
     L.Flags &= ~MixAnim_Z::FRESH;
     L.TransTime = entry.BlendFactor * a->BlendScale;
 
-    const AnimBoneList_Z& original = OriginalBones(s);
+    const AnimBoneList_Z& original = AnimOriginalBones(s);
     if (L.Flags & MixAnim_Z::TRANSITION) {
         f32 target = entry.StartTime + L.TransTime;
         if (target > a->Duration) target -= a->Duration;

@@ -23,6 +23,10 @@
 DECLARE_HDL_Z(PlayAnim_Z, Manipulator_ZHdl);
 
 // One layer of a player.
+// The skeleton's original bones from the animation manager (its rest pose), or an empty list when
+// there is no manager or the skeleton has no id.
+const AnimBoneList_Z& AnimOriginalBones(const Skel_Z* s);
+
 class MixAnim_Z {
 public:
     // Layer flags.

@@ -18,7 +18,7 @@ HandleStream_Z HandleManager_Z::HandleStream;
 
 namespace {
 
-constexpr u32 kSector = static_cast<u32>(STRFILE_HEADER_SIZE);
+constexpr u32 kStreamSector = static_cast<u32>(STRFILE_HEADER_SIZE);
 
 u64 FileSize(GCStream_Z& stream) { return stream.GetFileSize() > 0 ? static_cast<u64>(stream.GetFileSize()) : 0; }
 
@@ -123,7 +123,7 @@ bool HandleStream_Z::CheckHeaderAndReadTable() {
 }
 
 bool HandleStream_Z::TakeTable() {
-    const u64 area = static_cast<u64>(m_Layout.TocSectors) * kSector;
+    const u64 area = static_cast<u64>(m_Layout.TocSectors) * kStreamSector;
     if (const char* refused = ReadTable(m_Buffers[0].Base, area, m_Layout, FileSize(m_Stream), m_Toc, m_Deps)) {
         Fail(refused);
         return false;
@@ -161,7 +161,7 @@ void HandleStream_Z::Update(f32 dt) {
         m_Step = ReadHeader;
         break;
     case ReadHeader:
-        if (FileSize(m_Stream) < kSector) {
+        if (FileSize(m_Stream) < kStreamSector) {
             Fail("bad file: shorter than its header");
             break;
         }

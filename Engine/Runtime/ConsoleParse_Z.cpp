@@ -8,7 +8,7 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // Reads one word at p into out (capacity CONSOLE_WORD_SIZE). Returns the position after it; sets
 // tooLong when the word does not fit (the rest of the word is then passed over).
@@ -18,7 +18,7 @@ const char* ReadWord(const char* p, char* out, bool& tooLong) {
         if (n < CONSOLE_WORD_SIZE - 1) out[n++] = c;
         else tooLong = true;
     };
-    while (*p && !IsBlank(*p)) {
+    while (*p && !IsSpaceOrTab(*p)) {
         if (p[0] == '\\' && p[1] == '"') {
             put('"');
             p += 2;
@@ -92,7 +92,7 @@ s32 Console_Z::InterpCommand(const char* line, u32 source) {
     bool tooLong = false;
 
     const char* p = line;
-    while (IsBlank(*p)) ++p;
+    while (IsSpaceOrTab(*p)) ++p;
     while (count < CONSOLE_MAX_PARAMS && *p) {
         p = ReadWord(p, words[count], tooLong);
         f32 v = 0.0f;
@@ -109,7 +109,7 @@ s32 Console_Z::InterpCommand(const char* line, u32 source) {
             isFloat[count] = 1;
             values[count] = 0.0f;
         }
-        while (IsBlank(*p)) ++p;
+        while (IsSpaceOrTab(*p)) ++p;
         ++count;
     }
     if (count == 0) return 1;

@@ -23,7 +23,7 @@ s32 ScreenShotCounter = 1;
 namespace {
 
 Console_Z& Cons() { return *gGlobals.Cons; }
-s32 NbParam() { return Cons().GetNbParam(); }
+s32 DebugNbParam() { return Cons().GetNbParam(); }
 
 void SetBits(u32& word, u32 bits, bool on) {
     if (on) word |= bits;
@@ -37,19 +37,19 @@ void SetClear(u32& word, u32 bits) {
 }
 
 bool Exactly2(u32 bits) {
-    if (NbParam() != 2) return false;
+    if (DebugNbParam() != 2) return false;
     SetClear(gGlobals.DebugFlags, bits);
     return true;
 }
 
 bool TwoOrToggle(u32& word, u32 bits) {
-    if (NbParam() == 2) SetClear(word, bits);
+    if (DebugNbParam() == 2) SetClear(word, bits);
     else word ^= bits;
     return true;
 }
 
 bool OnWordOrToggle(u32 bits) {
-    if (NbParam() == 2) SetBits(gGlobals.DebugFlags, bits, stricmp(Cons().GetParamStr(1), "ON") == 0);
+    if (DebugNbParam() == 2) SetBits(gGlobals.DebugFlags, bits, stricmp(Cons().GetParamStr(1), "ON") == 0);
     else gGlobals.DebugFlags ^= bits;
     return true;
 }
@@ -70,7 +70,7 @@ bool PosPersoDebug() { return Exactly2(DEBUG_POS_PERSO); }
 
 bool ScreenShot() {
     char name[CONSOLE_WORD_SIZE];
-    if (NbParam() == 2) {
+    if (DebugNbParam() == 2) {
         StrCopyBounded_Z(name, sizeof name, Cons().GetParamStr(1));
     } else {
         std::snprintf(name, sizeof name, "%sTIVEX_%03d.TGA", "/", static_cast<int>(ScreenShotCounter));
@@ -81,13 +81,13 @@ bool ScreenShot() {
 }
 
 bool SetGammaRamp() {
-    if (NbParam() == 4) {
+    if (DebugNbParam() == 4) {
         Console_Z& c = Cons();
         if (!c.IsParamFloat(1) || !c.IsParamFloat(2) || !c.IsParamFloat(3)) return false;
         if (gGlobals.MainRdr) gGlobals.MainRdr->SetGammaRamp(c.GetParamFloat(1), c.GetParamFloat(2), c.GetParamFloat(3));
         return true;
     }
-    if (NbParam() == 1) {
+    if (DebugNbParam() == 1) {
         if (gGlobals.MainRdr) gGlobals.MainRdr->SetGammaRamp(0.0f, 1.0f, 1.0f);
         return true;
     }
@@ -97,8 +97,8 @@ bool SetGammaRamp() {
 // The one-value picture settings: a number with 2 words, the default alone.
 bool PictureSetting(void (Renderer_Z::*set)(f32), f32 byDefault) {
     f32 value;
-    if (NbParam() == 2 && Cons().IsParamFloat(1)) value = Cons().GetParamFloat(1);
-    else if (NbParam() == 1) value = byDefault;
+    if (DebugNbParam() == 2 && Cons().IsParamFloat(1)) value = Cons().GetParamFloat(1);
+    else if (DebugNbParam() == 1) value = byDefault;
     else return false;
     if (gGlobals.MainRdr) (gGlobals.MainRdr->*set)(value);
     return true;
@@ -108,7 +108,7 @@ bool SetContrast() { return PictureSetting(&Renderer_Z::SetContrast, 1.0f); }
 bool SetGAmma() { return PictureSetting(&Renderer_Z::SetGamma, 1.0f); }
 
 bool SwapStartButton() {
-    if (NbParam() != 2 || !Cons().IsParamFloat(1) || !gGlobals.InputMgr) return false;
+    if (DebugNbParam() != 2 || !Cons().IsParamFloat(1) || !gGlobals.InputMgr) return false;
     const s32 pad = TruncToS32(Cons().GetParamFloat(1));
     InputPlatForm_Z& input = *gGlobals.InputMgr;
     if (pad < 0 || pad >= input.GetNbDevices() || pad >= 4) return false;
@@ -122,7 +122,7 @@ bool EnableProfiler() { return Exactly2(DEBUG_PROFILER); }
 bool EnableDmaProfiler() { return Exactly2(DEBUG_DMA_PROFILER); }
 
 bool EnableDebugMOuse() {
-    if (NbParam() != 2) return false;
+    if (DebugNbParam() != 2) return false;
     Console_Z& c = Cons();
     if (c.IsParamFloat(1)) SetBits(gGlobals.DebugFlags, DEBUG_NO_DEBUG_MOUSE, c.GetParamFloat(1) == 0.0f);
     if (stricmp(c.GetParamStr(1), "ON") == 0) gGlobals.DebugFlags &= ~DEBUG_NO_DEBUG_MOUSE;
@@ -133,7 +133,7 @@ bool EnableDebugMOuse() {
 bool DisableMouseForCamera() { return Toggle(DEBUG_NO_MOUSE_CAMERA); }
 
 bool SwitchScreenMode() {
-    if (NbParam() != 2) return false;
+    if (DebugNbParam() != 2) return false;
     // 0: 4/3, 1: 16/9; another value keeps the ratio.
     if (Cons().IsParamFloat(1)) Renderer_Z::SwitchScreen(ScreenType(TruncToS32(Cons().GetParamFloat(1))));
     return true;
@@ -149,7 +149,7 @@ bool DisableMOvie() { return Toggle(DEBUG_DISABLE_MOVIE); }
 bool DisplaySTream() { return TwoOrToggle(gGlobals.DebugFlags, DEBUG_STREAM); }
 
 bool EnablePopupMenu() {
-    if (NbParam() > 2) return false;
+    if (DebugNbParam() > 2) return false;
     return TwoOrToggle(gGlobals.DebugFlags, DEBUG_POPUP_MENU);
 }
 
@@ -171,7 +171,7 @@ bool DeltaTime() {
 }
 
 bool EnableBloomEffect() {
-    if (NbParam() != 1 && NbParam() != 2) return false;
+    if (DebugNbParam() != 1 && DebugNbParam() != 2) return false;
     if (!gGlobals.MainRdr) return true;
     return TwoOrToggle(gGlobals.MainRdr->Flags, RENDERER_BLOOM);
 }
@@ -184,7 +184,7 @@ bool DisplayMemStatus() {
 } // namespace
 
 bool DisplayImage_Command() {
-    if (NbParam() < 2) return false;
+    if (DebugNbParam() < 2) return false;
     char path[CONSOLE_WORD_SIZE + 16];
     std::snprintf(path, sizeof path, "DB:>%s.TGA", Cons().GetParamStr(1));
     // The image must be a loaded resource of the class registry, which holds none yet.

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr u32 kLevel = ColSurfaceCache_Z::TessellationLevel;
-constexpr u32 kEntry = ColSurfaceCache_Z::EntrySizeFor(kLevel);
-constexpr f32 kStep = 1.0f / f32(kLevel + 1);
+constexpr u32 kColLevel = ColSurfaceCache_Z::TessellationLevel;
+constexpr u32 kEntry = ColSurfaceCache_Z::EntrySizeFor(kColLevel);
+constexpr f32 kColStep = 1.0f / f32(kColLevel + 1);
 constexpr u32 kSurfaceNoPatches = 0x1, kSurfaceNothing = 0x3;
 constexpr u32 kSurfaceEdges = 0x2;
 constexpr u64 kEdgeFlags = u64(COL_KIND_SURFACE_EDGES) << 32;
@@ -27,17 +27,17 @@ bool Strict(const Sphere_Z& a, const Sphere_Z& b) {
 Sphere_Z SphereOf(const Vec4f& v) { return Sphere_Z(Vec3f(v.x, v.y, v.z), v.w); }
 
 // The cubic edge curve in power form, evaluated by Horner's rule.
-struct Curve {
+struct EdgeCurve {
     Vec3f a, b, c, d;
-    Curve(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec3f& p3)
+    EdgeCurve(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec3f& p3)
         : a(p3 - p0 + (p1 - p2) * 3.0f), b((p0 + p2) * 3.0f - p1 * 6.0f), c((p1 - p0) * 3.0f), d(p0) {}
     Vec3f At(f32 t) const { return ((a * t + b) * t + c) * t + d; }
 };
 
 // The samples at t = 0, h, 2h ... while t <= 1 (L + 2 of them), t advanced by adding h.
-template <class F> void Samples(const Curve& curve, F&& f) {
+template <class F> void Samples(const EdgeCurve& curve, F&& f) {
     f(curve.At(0.0f));
-    for (f32 t = kStep; t <= 1.0f; t += kStep) f(curve.At(t));
+    for (f32 t = kColStep; t <= 1.0f; t += kColStep) f(curve.At(t));
 }
 
 // The edge tree walk of the segment and sphere queries: the node and leaf spheres through
@@ -153,7 +153,7 @@ bool Surface_Z::GetCollisionLines(Node_Z* node, ObjectDatas_Z* datas, const Segm
             if (!SegmentVsSphere(local, p.BSphere) || !SegmentVsBox(local, p.BBox) || !ColFlagPasses(mf, include, exclude))
                 continue;
             Vec4f* t = GetCollisionPtr(u16(i));
-            if (!t || !LineVsPatch(local, t, report, kLevel, kEntry)) continue;
+            if (!t || !LineVsPatch(local, t, report, kColLevel, kEntry)) continue;
             report.Flags = mf;
             report.Index = i;
             if (stop) break;
@@ -167,7 +167,7 @@ bool Surface_Z::GetCollisionLines(Node_Z* node, ObjectDatas_Z* datas, const Segm
             [&](s32 leaf) {
                 const Edge& e = Edges[s32(EdgeCols[leaf].EdgeId)];
                 if (!LineVsSplineCollide(local, Positions[e.EndIds[0]], Positions[e.CtrlIds[0]], Positions[e.CtrlIds[1]],
-                                         Positions[e.EndIds[1]], report, kStep))
+                                         Positions[e.EndIds[1]], report, kColStep))
                     return false;
                 report.Flags = kEdgeFlags;
                 report.Index = leaf;
@@ -193,10 +193,10 @@ bool Surface_Z::GetCollisionSphere(Node_Z* node, ObjectDatas_Z*, const Sphere_Z&
             *this, [&](const Vec4f& s) { return Strict(SphereOf(s), local); },
             [&](s32 leaf) {
                 const Edge& e = Edges[s32(EdgeCols[leaf].EdgeId)];
-                const Curve curve(Positions[e.EndIds[0]], Positions[e.CtrlIds[0]], Positions[e.CtrlIds[1]],
+                const EdgeCurve curve(Positions[e.EndIds[0]], Positions[e.CtrlIds[0]], Positions[e.CtrlIds[1]],
                                   Positions[e.EndIds[1]]);
                 Vec4f prev(curve.At(0.0f));
-                for (f32 t = kStep; t <= 1.0f; t += kStep) {
+                for (f32 t = kColStep; t <= 1.0f; t += kColStep) {
                     const Vec4f cur(curve.At(t));
                     const bool hit = SphereVsEdge(local, prev, cur, report) != 0;
                     prev = cur;
@@ -223,7 +223,7 @@ bool Surface_Z::GetCollisionSphere(Node_Z* node, ObjectDatas_Z*, const Sphere_Z&
             Vec4f* t = GetCollisionPtr(u16(i));
             if (!t) continue;
             const s32 before = contacts.GetSize();
-            SphereVsPatch(local, t, contacts, kLevel, u64(mf), kEntry);
+            SphereVsPatch(local, t, contacts, kColLevel, u64(mf), kEntry);
             for (s32 c = before; c < contacts.GetSize(); ++c) contacts[c].Index = i;
             if (before == contacts.GetCapacity() && contacts[before - 1].Node == nullptr) contacts[before - 1].Index = i;
             if (stop && grown()) break;
@@ -252,7 +252,7 @@ bool Surface_Z::GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* datas, con
                 const Vec3f centre(ec.ColSphere.x, ec.ColSphere.y, ec.ColSphere.z);
                 if (!(DistLineLine(line, Segment_Z(centre, up, 1.0f)) < ec.ColSphere.w + local.Radius)) continue;
                 const Edge& e = Edges[s32(ec.EdgeId)];
-                const Curve curve(Positions[e.EndIds[0]], Positions[e.CtrlIds[0]], Positions[e.CtrlIds[1]],
+                const EdgeCurve curve(Positions[e.EndIds[0]], Positions[e.CtrlIds[0]], Positions[e.CtrlIds[1]],
                                   Positions[e.EndIds[1]]);
                 auto mark = [&](s32 hit) {
                     if (!hit) return;
@@ -260,7 +260,7 @@ bool Surface_Z::GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* datas, con
                     report.Index = leaf;
                 };
                 Vec3f prev = curve.At(0.0f);
-                for (f32 t = kStep; t <= 1.0f; t += kStep) {
+                for (f32 t = kColStep; t <= 1.0f; t += kColStep) {
                     const Vec3f cur = curve.At(t);
                     mark(MovingSphereVsEdgeInfinyUp(local, Segment_Z(prev, up, 1.0f), report));
                     mark(MovingSphereVsFaceInfinyUp(local, Vec4f(prev), Vec4f(cur), up4, report));
@@ -279,7 +279,7 @@ bool Surface_Z::GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* datas, con
             const u32 mf = PatchFlags(p);
             if (!ColFlagPasses(mf, include, exclude) || !SphereVsBox(bound, p.BBox)) continue;
             Vec4f* t = GetCollisionPtr(u16(i));
-            if (!t || !MovingSphereVsPatch(local, t, report, kLevel, kEntry)) continue;
+            if (!t || !MovingSphereVsPatch(local, t, report, kColLevel, kEntry)) continue;
             report.Flags = mf;
             report.Index = i;
         }

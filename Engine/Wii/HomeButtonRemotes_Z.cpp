@@ -5,15 +5,15 @@
 #include "Platform/PAD/WPAD.h"
 
 namespace {
-constexpr s32 kMaxSamples = 16;
+constexpr s32 kRemoteMaxSamples = 16;
 }  // namespace
 
 s32 HomeButtonKPADRemotes_Z::Probe(s32 channel) { return WPADProbe(channel, nullptr); }
 
 s32 HomeButtonKPADRemotes_Z::Read(s32 channel, HomeButtonSample_Z* out, s32 max) {
     if (!out || max <= 0) return 0;
-    KPADStatus samples[kMaxSamples];
-    const s32 room = max < kMaxSamples ? max : kMaxSamples;
+    KPADStatus samples[kRemoteMaxSamples];
+    const s32 room = max < kRemoteMaxSamples ? max : kRemoteMaxSamples;
     s32 n = KPADRead(channel, samples, static_cast<u32>(room));
     if (n < 0) n = 0;
     if (n > room) n = room;

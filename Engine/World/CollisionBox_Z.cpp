@@ -13,7 +13,7 @@ struct Local {
 Local Frame(const Box_Z& b) {
     return {{b.Axes.GetRow(0), b.Axes.GetRow(1), b.Axes.GetRow(2)}, {b.Extents.x, b.Extents.y, b.Extents.z}, b.GetCenter()};
 }
-bool Finite(const Local& f) {
+bool FiniteBoxFrame(const Local& f) {
     return ColDetail::Finite(f.axis[0]) && ColDetail::Finite(f.axis[1]) && ColDetail::Finite(f.axis[2]) &&
            ColDetail::Finite(f.centre) && ColDetail::Finite(f.e[0]) && ColDetail::Finite(f.e[1]) &&
            ColDetail::Finite(f.e[2]);
@@ -32,7 +32,7 @@ s32 PointVsBox(const Vec3f& point, const Box_Z& box) {
 
 s32 SphereVsBox(const Sphere_Z& sphere, const Box_Z& box, CollisionReport_Z& report) {
     const Local f = Frame(box);
-    if (!ColDetail::Finite(sphere) || !Finite(f)) return 0;
+    if (!ColDetail::Finite(sphere) || !FiniteBoxFrame(f)) return 0;
     const Vec3f& c = sphere.Center;
     const float r = sphere.Radius;
     const Vec3f rel = c - f.centre;
@@ -67,7 +67,7 @@ s32 SphereVsBox(const Sphere_Z& sphere, const Box_Z& box, CollisionReport_Z& rep
 
 s32 SegmentVsBoxNew(const Segment_Z& seg, const Box_Z& box, CollisionReport_Z& report) {
     const Local f = Frame(box);
-    if (!ColDetail::Finite(seg) || !Finite(f)) return 0;
+    if (!ColDetail::Finite(seg) || !FiniteBoxFrame(f)) return 0;
     const Vec3f rel = seg.Origin - f.centre;
     float a[3], v[3], s[3];
     for (int i = 0; i < 3; ++i) {

@@ -5,6 +5,7 @@
 #include "Engine/Render/Renderer_Z.h"
 
 f32 CameraMove_G::CurSpeedAltitudeC = 0.0f;
+CameraQueryLog* CameraMove_G::QueryLog = nullptr;
 u8 CAM_Debug_Fl = 0;
 CameraPlayerHooks_G gCameraPlayerHooks;
 

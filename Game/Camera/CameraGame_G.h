@@ -8,7 +8,9 @@
 // next Update.
 //
 // Code by concern: CameraGame_G.cpp (lifecycle, frame, commands), CameraChase.cpp (the chase
-// camera), CameraRTC.cpp (the scripted shots), CameraEdited.cpp (camera-zone queries),
+// camera's frame), CameraChaseContext.cpp (its context and target), CameraChaseMoves.cpp (its moves
+// and constraints), CameraChaseCollision.cpp (its occlusion probes, swept-sphere resolution and near
+// clip), CameraRTC.cpp (the scripted shots), CameraEdited.cpp (camera-zone queries),
 // CameraFog_G.cpp (fog and effects), CameraTools.cpp (segment tests, free-spot searches, smoothing,
 // hand-over to the camera node, heads, stick, projection).
 //
@@ -20,9 +22,11 @@
 
 #include "Engine/Agents/LodMove_Z.h"
 #include "Engine/Core/Segment_Z.h"
+#include "Engine/Core/Sphere_Z.h"
 #include "Engine/Includes/Vec2f.h"
 #include "Engine/Scene/CameraEngineZone_Z.h"
 #include "Engine/World/ColLineResult_Z.h"
+#include "Game/Camera/CameraContext.h"
 #include "Game/Camera/CameraFog_G.h"
 
 class SeadZone_Z;
@@ -103,12 +107,61 @@ struct CameraPlayerHooks_G {
     Player_G* (*GetPlayer)(Agent_Z* agent) = nullptr;
     s32 (*GetPlayerPad)(const Player_G* player) = nullptr;
     f32 (*GetHeightAboveGround)(const Player_G* player) = nullptr;
+    // The in-game interface shows (or moves) its cinema strips: the chase ignores the stick then.
+    // Installed with the game's player services; null: no strips.
+    bool (*CinemaStripsShown)() = nullptr;
 };
 extern CameraPlayerHooks_G gCameraPlayerHooks;
+
+// A speed-limited, smoothed follower whose lag is bounded: raw moves toward target by at most
+// maxSpeed x dt, out follows raw with a base-k smoothing from previous, and out is then kept within
+// maxAbove above and maxBelow below target (raw then jumps to target).
+void SpeedSmooth(f32 previous, f32 target, f32 k, f32 dt, f32& raw, f32& out, f32 maxSpeed, f32 maxAbove, f32 maxBelow);
+
+// The plane operations of the chase moves: v without its part along n (v when n is nearly zero);
+// the inside form removes that part only when v goes against n.
+Vec3f ConstrainTangentSpace(const Vec3f& v, const Vec3f& n);
+Vec3f ConstrainInsideTangentSpace(const Vec3f& v, const Vec3f& n);
+
+// The query masks of the chase: the ground probe of the context and the camera's sphere tests
+// (bit 0x8000 of the high word: the world merges the contacts).
+constexpr u64 CAM_CHASE_GROUND_MASK = 0x000007E300000002ull;
+constexpr u64 CAM_CHASE_SPHERE_MASK = 0x00009FE300000004ull;
+// The chase frame's query zone: its capacity and its zone flag.
+constexpr s32 CAM_CHASE_ZONE_SIZE = 1024;
+constexpr u32 CAM_CHASE_ZONE_FLAG = 0x2;
+// The skeleton bones of the chase's ground point: standing, and hanging from a ledge.
+constexpr s32 CAM_CHASE_GROUND_BONE = 15;
+constexpr s32 CAM_CHASE_HANG_BONE = 25;
 
 // The camera's debug switch, toggled by the "CAMDebug" console command; cleared by every camera's
 // Reset, read by nothing here.
 extern u8 CAM_Debug_Fl;
+
+// A record of the chase frame's world queries, for the benchmarks that replay them: while
+// CameraMove_G::QueryLog points at a log the chase appends each segment and sphere query it puts to
+// the world (a full log drops further queries). Null in the game.
+struct CameraQueryRecord {
+    u8 IsSphere = 0;
+    Segment_Z Segment;
+    Sphere_Z Ball;
+    u64 Include = 0;
+};
+struct CameraQueryLog {
+    CameraQueryRecord* Records = nullptr;
+    s32 Capacity = 0;
+    s32 Count = 0;
+    void AddSegment(const Segment_Z& s, u64 include) {
+        if (Count >= Capacity) return;
+        CameraQueryRecord& r = Records[Count++];
+        r.IsSphere = 0, r.Segment = s, r.Include = include;
+    }
+    void AddSphere(const Sphere_Z& b, u64 include) {
+        if (Count >= Capacity) return;
+        CameraQueryRecord& r = Records[Count++];
+        r.IsSphere = 1, r.Ball = b, r.Include = include;
+    }
+};
 
 class CameraMove_G : public CameraEngineZone_Z {
 public:
@@ -135,13 +188,63 @@ public:
     // The fog scan asked by script message 97: nothing.
     void ScanFog(s32) {}
 
-    // ---- chase camera (CameraChase.cpp) ----
+    // ---- chase camera: the frame (CameraChase.cpp) ----
     void CAM_Chase_Init();
     void CAM_Chase_Reset();
+    // One chase frame: the frame's query zone, the context, the target, the position chain, the
+    // final smoothing, near, far, field of view, radial blur, and the hand-over to the camera.
     void CAM_Chase_Update(f32 dt);
+    // The wanted camera position: the offset through the chain of moves and constraints.
+    Vec3f CAM_Chase_ComputePosition(SeadZone_Z& zone, CameraContext& ctx, const Sphere_Z& target, f32 dt, bool firstFrame);
+    // An offset at the wanted distance along direction, turned by Pitch about Front x up.
+    Vec3f CAM_Chase_ComputeInitialPosition(CameraContext& ctx, Vec3f direction);
+    // Smooths LookAt and CamPos toward the target centre and position.
+    void CAM_Chase_FinalSmoothStep(CameraContext& ctx, const Sphere_Z& target, const Vec3f& position, f32 dt, bool firstFrame);
+    // The largest near-plane distance whose corners stay within d of the eye.
+    f32 CAM_Chase_ConvertDistToNear(f32 d);
+    // Far: the camera zone's, else 100, speed-limited.
+    void CAM_Chase_ComputeCurrentFar(CameraContext& ctx, const Vec3f& position, f32 dt, bool firstFrame);
+    // The curve chase, run when the context refuses the frame (least form: the camera keeps its
+    // placement).
+    void RebuildParameters();
+
+    // ---- chase camera: the context and the target (CameraChaseContext.cpp) ----
+    // Fills the context; false when the context chase must not run this frame (a chase mission,
+    // the fishing avatar).
+    bool CAM_Chase_InitCameraContext(SeadZone_Z& zone, CameraContext& ctx, f32 dt, bool firstFrame);
     // The followed character: each output may come back null. Mode 12: the target mover, its node
     // and the player attached to that node; other modes: the node of Com's Focus, its agent's mover.
     void CAM_GetLodMoveNode(Node_Z** node, Player_G** player, LodMove_Z** move);
+    static f32 CAM_Chase_GetPersoHeight(const CameraContext& ctx);
+    Vec3f CAM_Chase_GetRelativeTarget(const CameraContext& ctx);
+    Vec3f CAM_Chase_ComputeRelativeTarget(CameraContext& ctx, f32 dt, bool firstFrame);
+    Vec3f CAM_Chase_GetPersoSol(CameraContext& ctx, f32 dt, bool firstFrame);
+    Sphere_Z CAM_Chase_ComputeTarget(CameraContext& ctx, f32 dt, bool firstFrame);
+    // 0 to 1: how fast the character runs away from the view, between the two speeds.
+    f32 CAM_Chase_GetBlurFactor(CameraContext& ctx, f32 dt, bool firstFrame, f32 minSpeed, f32 maxSpeed);
+
+    // ---- chase camera: the moves (CameraChaseMoves.cpp) ----
+    Vec3f CAM_Chase_PlayerMove(CameraContext& ctx, Vec3f offset, const Sphere_Z& target, f32 dt, bool firstFrame);
+    Vec3f CAM_Chase_PreferredMove(CameraContext& ctx, Vec3f offset, const Sphere_Z& target, f32 dt, bool firstFrame);
+    Vec3f CAM_Chase_MoveBehind(CameraContext& ctx, Vec3f offset, f32 dt, bool firstFrame);
+    Vec3f CAM_Chase_ConstrainToBall(CameraContext& ctx, Vec3f offset, f32 D, f32 dt, bool firstFrame);
+    Vec3f CAM_Chase_HardConstrainToBallClose(CameraContext& ctx, Vec3f offset, const Vec3f& head, f32 D, f32 dt);
+    Vec3f CAM_Chase_HardConstrainToBallCloseDiag(CameraContext& ctx, Vec3f offset, const Vec3f& head, f32 D, f32 dt);
+    Vec3f CAM_Chase_HardConstrainToBallCloseDir(CameraContext& ctx, Vec3f offset, Vec3f push, f32 D, f32 dt);
+    Vec3f CAM_Chase_HardConstrainToBallUpDown(CameraContext& ctx, Vec3f offset, f32 dt);
+    Vec3f CAM_Chase_HardConstrainToBallFar(CameraContext& ctx, Vec3f offset, f32 D, f32 dt);
+
+    // ---- chase camera: occlusion and collision (CameraChaseCollision.cpp) ----
+    bool CAM_Chase_IsPersoHidden(SeadZone_Z& zone, CameraContext& ctx, const Sphere_Z& target, const Vec3f& offset);
+    bool CAM_Chase_IsPersoHiddenFront(SeadZone_Z& zone, CameraContext& ctx, const Sphere_Z& target, const Vec3f& offset, f32 h);
+    bool CAM_Chase_IsPersoHiddenUp(SeadZone_Z& zone, CameraContext& ctx, const Sphere_Z& target, const Vec3f& offset, f32& h);
+    bool CAM_Chase_Test_SphereCol(SeadZone_Z& zone, CameraContext& ctx, const Sphere_Z& target, const Vec3f& offset, f32 dt,
+                                  bool firstFrame);
+    Vec3f CAM_Chase_PushCamForCollision(SeadZone_Z& zone, CameraContext& ctx, const Sphere_Z& target, Vec3f offset, f32 dt,
+                                        bool firstFrame);
+    Vec3f CAM_Chase_ConstrainToCollision(SeadZone_Z& zone, CameraContext& ctx, const Sphere_Z& target, Vec3f offset, f32 dt,
+                                         bool firstFrame);
+    void CAM_Chase_ComputeMinimumNear(SeadZone_Z& zone, CameraContext& ctx, const Vec3f& position, f32 dt, bool firstFrame);
 
     // ---- scripted shots (CameraRTC.cpp) ----
     void CAM_RTC_Init();
@@ -197,6 +300,8 @@ public:
 
     // The catch-up speed of HeadLag shared by every chase camera.
     static f32 CurSpeedAltitudeC;
+    // The query log of the benchmarks (see CameraQueryLog); null in the game.
+    static CameraQueryLog* QueryLog;
 
     // ---- members (declaration order of the general members, the chase's between them) ----
     Quat TravelRot{1.0f, 0.0f, 0.0f, 0.0f};
@@ -243,6 +348,65 @@ public:
     Vec3f CharPos{0.0f, 0.0f, 0.0f};
     Vec3f LastCharPos{0.0f, 0.0f, 0.0f};
     f32 Far = 100.0f;  // the far distance of the last hand-over
+    // The curve chase's parameter set and pitch-curve ratios (its frame comes later).
+    s32 ParamSet = 0;
+    bool SlopeFollow = false;
+    f32 Ratio = 0.5f;
+    f32 DefaultRatio = 0.5f;
+
+    // The chase's context and target (kept between frames).
+    Vec3f RelTarget{0.0f, 0.0f, 0.0f};
+    Vec3f Target{0.0f, 0.0f, 0.0f};
+    Vec3f TargetRaw{0.0f, 0.0f, 0.0f};  // only y is used
+    Vec3f LastPos{0.0f, 0.0f, 0.0f};
+    f32 GroundRef = 0.0f;
+    f32 RopeElevation = -0.75f;
+    bool NeedsCut = false;
+    // The chase frame.
+    Vec3f TrailPoint{0.0f, 0.0f, 0.0f};
+    bool TrailPointSet = false;
+    Vec3f Offset{0.0f, 0.0f, 0.0f};
+    Vec3f SmoothOffset{0.0f, 0.0f, 0.0f};
+    f32 PosSmoothK = 10.0f;
+    f32 PosSmoothDelay = 0.0f;
+    bool SnapOffset = false;
+    f32 Near = 0.05f;
+    f32 FarSmoothed = -1.0f;
+    f32 FovSmoothed = 95.0f;
+    f32 BlurSmoothed = 0.0f;
+    // The moves.
+    f32 StickXSmooth = 0.0f, StickYSmooth = 0.0f;
+    f32 StickBlockUp = 0.0f, StickBlockDown = 0.0f, StickBlockMinusX = 0.0f, StickBlockPlusX = 0.0f;
+    f32 StickHoldTimer = 0.0f;
+    f32 StickActiveTimer = 0.0f;
+    f32 BehindGate = 1.0f, PreferredGate = 1.0f, SlideGate = 1.0f;
+    f32 StickIdle = 1.0f;
+    f32 BehindBlend = 1.0f, PreferredBlend = 1.0f;
+    f32 RecenterTimer = 0.0f;
+    Vec3f RecenterFront{0.0f, 0.0f, 1.0f};
+    u8 PitchAssist = 1;
+    u8 BallBothWays = 0;
+    u8 TooFar = 0;
+    Vec3f WallNormal{0.0f, 0.0f, 0.0f};
+    // Occlusion and collision.
+    Vec3f ResolvedEye{0.0f, 0.0f, 0.0f};
+    Vec3f ContactNormal{0.0f, 0.0f, 0.0f};
+    f32 WideProbeTimer = 100.0f;
+    f32 ProbeTimer = 10.0f;
+    f32 CeilingTimer = 10.0f;
+    f32 HiddenTime = 0.0f;
+    f32 SlideBlend = 1.0f;
+    f32 SideSlideSpeed = 0.0f;
+    f32 PlusSideDist = 0.0f, MinusSideDist = 0.0f;
+    u8 PlusSideBlocked = 0, MinusSideBlocked = 0;
+    u8 Collided = 0;
+    u8 NoSweep = 0;
+    f32 NearFreeRadius = 0.01f;
+    f32 NearProbeTimer = 0.1f;
+    // What the last chase frame did, for its checks: the eye it placed from scratch (the first
+    // frame, the recovery jump) and the point that placement was seen from.
+    u8 LastPlacedFromScratch = 0;
+    Vec3f LastPlacementOrigin{0.0f, 0.0f, 0.0f};
 
     // Tool members.
     u8 PendingSteerEvent = 0;           // written by the pointer drawing, consumed by CAM_GetJoystick
@@ -252,4 +416,6 @@ public:
 private:
     // The state Init and Reset share.
     void ClearState();
+    // The radial blur of the frame: the renderer's flag and the blur material.
+    void CAM_Chase_ApplyBlur();
 };

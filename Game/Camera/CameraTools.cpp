@@ -72,6 +72,7 @@ bool CameraMove_G::CAM_Collision(SeadZone_Z& zone, const Segment_Z& segment, Col
     for (s32 i = 0; i < kMaxMaskPairs && masks[i].Wanted != 0; ++i) {
         const u64 include = masks[i].Test ? masks[i].Test : masks[i].Wanted;
         ColLineResult_Z hit;
+        if (QueryLog) QueryLog->AddSegment(segment, include);
         if (!world->GetCollisionLines(zone, segment, hit, include, 0)) continue;
         if (SurfaceKind(hit.Flags) == SURFACE_WATER) continue;
         if (masks[i].Test && (hit.Flags & masks[i].Test) != masks[i].Wanted) continue;

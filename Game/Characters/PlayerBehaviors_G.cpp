@@ -7,7 +7,7 @@
 #include "Game/Creatures/MoveStates_G.h"
 
 namespace {
-void DeclareDefault(ABC_Behavior* bhv) { bhv->AddPublicCategory(CAT_DEFAULT, "cat_default"); }
+void DeclarePlayerDefault(ABC_Behavior* bhv) { bhv->AddPublicCategory(CAT_DEFAULT, "cat_default"); }
 }  // namespace
 
 void Player_G::InitClass() {
@@ -46,7 +46,7 @@ void Player_G::HitReceived() {
 }
 
 int Player_G::CheckWarpColor(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Player_G::CheckWarpColor), DeclareDefault, [this](int code) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Player_G::CheckWarpColor), DeclarePlayerDefault, [this](int code) {
         if (code == BHV_STEP_CONDITION(0)) return (Message(PLAYER_MSG_WARP_A) || Message(PLAYER_MSG_WARP_B)) ? 1 : 0;
         if (code == BHV_STEP_ACTION(0)) return ForwardWarpMessages(), 0;
         return BHV_DEFAULT;
@@ -54,7 +54,7 @@ int Player_G::CheckWarpColor(behavior_state_type state, ABC_Behavior* bhv) {
 }
 
 int Player_G::CheckSoundClothe(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Player_G::CheckSoundClothe), DeclareDefault, [this](int code) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Player_G::CheckSoundClothe), DeclarePlayerDefault, [this](int code) {
         if (code == BHV_STEP_CONDITION(0)) return Message(PLAYER_MSG_CLOTHE) ? 1 : 0;
         if (code == BHV_STEP_ACTION(0)) return 0;
         return BHV_DEFAULT;
@@ -62,7 +62,7 @@ int Player_G::CheckSoundClothe(behavior_state_type state, ABC_Behavior* bhv) {
 }
 
 int Player_G::CheckAnimEvent(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Player_G::CheckAnimEvent), DeclareDefault, [this](int code) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Player_G::CheckAnimEvent), DeclarePlayerDefault, [this](int code) {
         if (code == BHV_STEP_CONDITION(0)) return Message(PLAYER_MSG_ANIM_EVENT) ? 1 : 0;
         if (code == BHV_STEP_ACTION(0)) return AnimEventReached(), 0;
         return BHV_DEFAULT;
@@ -70,7 +70,7 @@ int Player_G::CheckAnimEvent(behavior_state_type state, ABC_Behavior* bhv) {
 }
 
 int Player_G::CheckHit(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Player_G::CheckHit), DeclareDefault, [this](int code) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Player_G::CheckHit), DeclarePlayerDefault, [this](int code) {
         if (code == BHV_STEP_CONDITION(0)) return Message(PLAYER_MSG_HIT) ? 1 : 0;
         if (code == BHV_STEP_ACTION(0)) return HitReceived(), 0;
         return BHV_DEFAULT;

@@ -1,8 +1,8 @@
 // CreatureFrameHooks_G: what the creature frame and its collision pass call that other code
 // completes: the state tools of the animations, water and ranks, the player extras (the rat
 // update, dialogs), the head and pelvis orientation, the sound manager's agent update, the light
-// volumes, the particle manager, the physics world's force fields, the level's freeze and the debug
-// toggle that hides the player. Each call-back is installed
+// volumes, the particle manager, the physics world's force fields and the debug toggle that hides
+// the player (the level's freeze is the AI commands' call-back, CommandHooks_G). Each call-back is installed
 // by the code that answers it; a null one is the least form named beside it (no water, no lock
 // bone, nothing to do), so that the frame runs whole without them. Main thread only.
 #pragma once
@@ -56,8 +56,6 @@ struct CreatureFrameHooks_G {
     void (*StopParticle)(const char* name, Node_Z* node) = nullptr;
     // Adds a force field to the physics world; null: there is no physics world.
     void (*AddForceField)(const CreatureForceField_G& field) = nullptr;
-    // The level agent's freeze of the player's interactions; null: not frozen.
-    bool (*PlayerInteractionsFrozen)() = nullptr;
     // The debug toggle that hides the player; null: shown.
     bool (*PlayerInvisible)() = nullptr;
     // The three countdowns the player agent keeps; null: none.
@@ -72,5 +70,3 @@ s32 PST_TOOLS_GetAnimLockNode(CreaturesMove_G* creature);
 f32 PST_TOOLS_GetWaterDepth(CreaturesMove_G* creature);
 f32 PST_TOOLS_GetRealWaterDepth(CreaturesMove_G* creature);
 void PST_TOOLS_SwitchAnimSmoothNoLag(CreaturesMove_G* creature, s32 anim, f32 blend);
-// The creature is among the n nearest (its rank, kept by the creature manager, at most n).
-bool PST_TOOLS_IsCloseEnemyNb(CreaturesMove_G* creature, s32 n);

@@ -4,7 +4,7 @@
 #include "Game/Creatures/Creatures_G.h"
 
 namespace {
-void DeclareDefault(ABC_Behavior* bhv) { bhv->AddPublicCategory(CAT_DEFAULT, "cat_default"); }
+void DeclareCreatureDefault(ABC_Behavior* bhv) { bhv->AddPublicCategory(CAT_DEFAULT, "cat_default"); }
 // A step that waits: no condition holds, nothing is done.
 int Waiting(int code) { return code >= BHV_CONDITION ? 0 : BHV_DEFAULT; }
 }  // namespace
@@ -29,41 +29,41 @@ void Creatures_G::InitClass() {
 }
 
 int Creatures_G::AnimChange(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::AnimChange), DeclareDefault, Waiting);
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::AnimChange), DeclareCreatureDefault, Waiting);
 }
 int Creatures_G::Contact(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::Contact), DeclareDefault, Waiting);
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::Contact), DeclareCreatureDefault, Waiting);
 }
 int Creatures_G::NoteTrackSample(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::NoteTrackSample), DeclareDefault, Waiting);
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::NoteTrackSample), DeclareCreatureDefault, Waiting);
 }
 int Creatures_G::CheckRtcScriptMessage(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::CheckRtcScriptMessage), DeclareDefault, Waiting);
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::CheckRtcScriptMessage), DeclareCreatureDefault, Waiting);
 }
 int Creatures_G::ExecuteTeleportZone(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::ExecuteTeleportZone), DeclareDefault, Waiting);
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::ExecuteTeleportZone), DeclareCreatureDefault, Waiting);
 }
 int Creatures_G::EnterTeleportZone(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::EnterTeleportZone), DeclareDefault, Waiting);
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::EnterTeleportZone), DeclareCreatureDefault, Waiting);
 }
 int Creatures_G::FX_WeaponBlur(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::FX_WeaponBlur), DeclareDefault, Waiting);
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::FX_WeaponBlur), DeclareCreatureDefault, Waiting);
 }
 int Creatures_G::CheckFootOnGround(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::CheckFootOnGround), DeclareDefault, Waiting);
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::CheckFootOnGround), DeclareCreatureDefault, Waiting);
 }
 int Creatures_G::CheckFootPrintOnGround(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::CheckFootPrintOnGround), DeclareDefault, Waiting);
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::CheckFootPrintOnGround), DeclareCreatureDefault, Waiting);
 }
 int Creatures_G::CheckStartMission(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::CheckStartMission), DeclareDefault, Waiting);
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::CheckStartMission), DeclareCreatureDefault, Waiting);
 }
 int Creatures_G::ParticlesEfx(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::ParticlesEfx), DeclareDefault, Waiting);
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::ParticlesEfx), DeclareCreatureDefault, Waiting);
 }
 int Creatures_G::ParticlesEfxPause(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::ParticlesEfxPause), DeclareDefault, Waiting);
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::ParticlesEfxPause), DeclareCreatureDefault, Waiting);
 }
 int Creatures_G::ParticlesEfxReset(behavior_state_type state, ABC_Behavior* bhv) {
-    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::ParticlesEfxReset), DeclareDefault, Waiting);
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(Creatures_G::ParticlesEfxReset), DeclareCreatureDefault, Waiting);
 }

@@ -71,6 +71,13 @@ bool CreaturesMove_G::GetMachineCommand(f32 dt, PCommand_Z& pad) {
 }
 
 void CreaturesMove_G::PCom_AddCommand(bool clear, PCom_Z& command) {
+    // A record filled elsewhere may carry a name without its terminator: looking it up would read
+    // past the record, and cutting it would name another node. The stack is left as it is.
+    if (!std::memchr(command.Name, 0, sizeof command.Name)) {
+        ReportFault(this, CommandFaults, COMMAND_FAULT_NAME, "target name without terminator, command refused",
+                    command.Type);
+        return;
+    }
     if (clear) ResetCommandStack();
     if (CommandIndex == CommandStack.GetSize()) CommandLastIndex = -1;
     if (!CommandStack.Add(command))

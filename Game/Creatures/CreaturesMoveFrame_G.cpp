@@ -14,10 +14,12 @@
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/Skel_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureFrameHooks_G.h"
 #include "Game/Creatures/CreatureMoveFlags_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Creatures/Creatures_G.h"
+#include "Game/Creatures/StateToolsQueries_G.h"
 
 CreatureFrameHooks_G gCreatureFrameHooks;
 bool CreaturesMove_G::CostControls = true;
@@ -50,9 +52,8 @@ const char* const FX_WATER_RIPPLE = "FX_RWATER01";
 
 bool ScriptsPaused() { return gData.ScriptMgr && gData.ScriptMgr->Paused; }
 
-bool InteractionsFrozen() {
-    return gCreatureFrameHooks.PlayerInteractionsFrozen && gCreatureFrameHooks.PlayerInteractionsFrozen();
-}
+// The level agent's freeze, through the call-back the AI commands share (null: not frozen).
+bool InteractionsFrozen() { return gCommandHooks.InteractionsFrozen && gCommandHooks.InteractionsFrozen(); }
 
 void PlayFx(const char* name, Node_Z* node, bool restart, const Vec3f* pos, s32 bone) {
     if (gCreatureFrameHooks.PlayParticle) gCreatureFrameHooks.PlayParticle(name, node, restart, pos, bone);
@@ -87,7 +88,6 @@ f32 PST_TOOLS_GetRealWaterDepth(CreaturesMove_G* c) {
 void PST_TOOLS_SwitchAnimSmoothNoLag(CreaturesMove_G* c, s32 anim, f32 blend) {
     if (gCreatureFrameHooks.SwitchAnimSmoothNoLag) gCreatureFrameHooks.SwitchAnimSmoothNoLag(c, anim, blend);
 }
-bool PST_TOOLS_IsCloseEnemyNb(CreaturesMove_G* c, s32 n) { return c && c->CloseEnemyRank <= n; }
 
 // ---- the frame ----
 

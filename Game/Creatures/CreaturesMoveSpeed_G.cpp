@@ -8,15 +8,12 @@
 
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Includes/Smooth_Z.h"
+#include "Game/Creatures/AiCommands_G.h"
 #include "Game/Creatures/CreatureMoveFlags_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Creatures/Creatures_G.h"
 
 namespace {
-// Command-table rows the speed rules know.
-constexpr s32 SPEED_COMMAND_DONTMOVE = 12;
-constexpr s32 SPEED_COMMAND_STAYATTACK = 14;
-constexpr s32 SPEED_COMMAND_CHASEONSPLINE = 16;
 // The no-scenery flag of EventFlagsHigh.
 constexpr u32 SPEED_EVENT_NO_SCENERY = 0x2;
 // Tuning parameters of the run force.
@@ -98,7 +95,7 @@ bool CreaturesMove_G::UpdateMovingObjectParams(f32 dt) {
     EnableMoveFlagsLow(CMOVE_LOW_VOLUMES | CMOVE_LOW_DYNAMIC);
     node->EnableFlag(CREATURE_NODE_SHADOW_DATA);
     // 3.
-    if (s == INACTIVE || command == SPEED_COMMAND_CHASEONSPLINE) {
+    if (s == INACTIVE || command == COMMAND_CHASE_ON_SPLINE) {
         DisableMoveFlagsLow(CMOVE_LOW_ALL_PASSES);
         return true;
     }
@@ -113,8 +110,8 @@ bool CreaturesMove_G::UpdateMovingObjectParams(f32 dt) {
         DisableMoveFlagsLow(CMOVE_LOW_WORLD_COLLISION);
     } else if (s == IMPACTEJECTENEMIES) {
         EnableMoveFlagsLow(CMOVE_LOW_WORLD_COLLISION);
-    } else if (command == SPEED_COMMAND_DONTMOVE || command == SPEED_COMMAND_STAYATTACK ||
-               command == SPEED_COMMAND_CHASEONSPLINE || s == HIDEWAIT || s == HIDERATTLE || s == HIDEATTACK ||
+    } else if (command == COMMAND_DONT_MOVE || command == COMMAND_STAY_ATTACK ||
+               command == COMMAND_CHASE_ON_SPLINE || s == HIDEWAIT || s == HIDERATTLE || s == HIDEATTACK ||
                s == HIDEDEATH || s == CAUGHTBYHUMAN || StateHasFlag(s, STATE_FLAG_CONTROL_PANEL)) {
         DisableMoveFlagsLow(CMOVE_LOW_WORLD_COLLISION);
     } else if (s == WALLCLIMBWAIT || s == WALLCLIMBMOVE || s == WALLCLIMBGETUP || s == WALLCLIMBGETDOWN ||
@@ -348,10 +345,10 @@ void CreaturesMove_G::LimitTotalSpeed() {
     const f32 l = Sqrt(s.GetNorm2());
     if (l > 30.0f) s = s * (30.0f / l);
     const s32 command = RunningCommand(this);
-    if (l > 1e-6f && (command == SPEED_COMMAND_DONTMOVE || command == SPEED_COMMAND_STAYATTACK))
+    if (l > 1e-6f && (command == COMMAND_DONT_MOVE || command == COMMAND_STAY_ATTACK))
         EnableMoveFlagsLow(CMOVE_LOW_WORLD_COLLISION);
     const bool player = IsPlayerKnown ? IsPlayer : GetIsPlayerFlag();
-    if (!player && !(GetMoveFlagsHigh() & CMOVE_HIGH_GROUND_CONTACT) && command != SPEED_COMMAND_CHASEONSPLINE &&
+    if (!player && !(GetMoveFlagsHigh() & CMOVE_HIGH_GROUND_CONTACT) && command != COMMAND_CHASE_ON_SPLINE &&
         !NoScenery(this)) {
         s.x = 0.0f;
         s.z = 0.0f;

@@ -28,7 +28,7 @@ BaseInGameDatas_G* Hud(ScriptManager_G* scripts) {
     return scripts ? static_cast<BaseInGameDatas_G*>(scripts->GetInGameDatas()->GetPtr()) : nullptr;
 }
 
-void Queue(const char* line) {
+void QueueLogicLine(const char* line) {
     if (gData.Cons) gData.Cons->PushCommand(line, false);
 }
 
@@ -126,7 +126,7 @@ void GameLogicAgent_G::OnGameMessages(bool activated, bool deactivated) {
 void GameLogicAgent_G::RunActivation() {
     ScriptManager_G* scripts = ScriptManager_G::Get();
     Active = true;
-    Queue(scripts && scripts->FastPlay ? "stf 1.5" : "STF 1.0");
+    QueueLogicLine(scripts && scripts->FastPlay ? "stf 1.5" : "STF 1.0");
     // The hand-placed character check, the missions, the loading screen, the mission volumes, the
     // character light and the music belong to subsystems not kept yet: their steps are skipped.
     if (scripts) scripts->RemoveAllMaterialLib(Name_Z("LOADING"), false);
@@ -149,7 +149,7 @@ void GameLogicAgent_G::RunActivation() {
     if (Game_Z* first = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr)
         CompanionAgent = Agent_ZHdl(first->CreateAgentForSystemObject(Name_Z("F_QIVRANE_RTC"), Name_Z("QivraneAgent"),
                                                                       Node_ZHdl(), 0x4000000, 0));
-    Queue("UnMuteSounds");
+    QueueLogicLine("UnMuteSounds");
 }
 
 void GameLogicAgent_G::LogicAgentRemoved() {

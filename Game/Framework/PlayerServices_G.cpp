@@ -1,18 +1,28 @@
 // The game's services for the player agents (gPlayerHooks): the player count, the shared health
 // record and the rumble of the script manager, the invincibility switch, the logic agent of the
-// player's game; for the creature frame, the level agent's freeze and the invisibility toggle. Installed at program start, removed at its close with the class-wide lists.
+// player's game; for the game camera (gCameraPlayerHooks) the interface's cinema strips; for the
+// creature frame the invisibility toggle. Installed at program start, removed at its close with the
+// class-wide lists.
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureFrameHooks_G.h"
 #include "Game/Framework/DebugToggles_G.h"
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/PlayerServices_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Interface/GlobalInGameDatas_G.h"
 
 namespace {
 ScriptManager_G* Scripts() { return ScriptManager_G::Get(); }
 s32 NbPlayer() { return Scripts() ? Scripts()->GetNbPlayer() : 1; }
+// The in-game interface shows or moves its cinema strips.
+bool StripsShown() {
+    const BaseInGameDatas_G* hud = Scripts() ? static_cast<const BaseInGameDatas_G*>(Scripts()->GetInGameDatas()->GetPtr()) : nullptr;
+    return hud && hud->StripState != 0;
+}
 s32 Health() { return Scripts() ? Scripts()->GetPlayerSave().Health : 0; }
 s32 HealthMax() { return Scripts() ? Scripts()->GetPlayerSave().HealthMax : 0; }
 void DecreaseHealth(s32 n) {
@@ -27,10 +37,10 @@ Agent_Z* LogicOf(Player_G* p) {
 void StopVibration(s32 player) {
     if (ScriptManager_G* s = Scripts()) s->StopVibration(player);
 }
-// The level agent's freeze; a game without a level agent does not freeze its player.
+// The level's freeze of the player's interactions (no level agent: not frozen).
 bool InteractionsFrozen() {
     ScriptManager_G* s = Scripts();
-    const LevelAgent_G* level = s ? static_cast<LevelAgent_G*>(s->GetLevelAgent()) : nullptr;
+    LevelAgent_G* level = s ? static_cast<LevelAgent_G*>(s->GetLevelAgent()) : nullptr;
     return level && level->PlayerInteractionsFreezed();
 }
 bool PlayerInvisible() { return FLAG_PlayerInvisible != 0; }
@@ -49,13 +59,17 @@ void InstallPlayerServices() {
     gPlayerHooks.IsInvincible = Invincible;
     gPlayerHooks.GetLogicAgent = LogicOf;
     gPlayerHooks.StopVibration = StopVibration;
-    gCreatureFrameHooks.PlayerInteractionsFrozen = InteractionsFrozen;
+    gCommandHooks.InteractionsFrozen = InteractionsFrozen;
+    gCommandHooks.FreezeTheCons = &FLAG_FreezeTheCons;
+    gCameraPlayerHooks.CinemaStripsShown = StripsShown;
     gCreatureFrameHooks.PlayerInvisible = PlayerInvisible;
 }
 
 void RemovePlayerServices() {
     gPlayerHooks = PlayerHooks_G{};
-    gCreatureFrameHooks.PlayerInteractionsFrozen = nullptr;
+    gCommandHooks.InteractionsFrozen = nullptr;
+    gCommandHooks.FreezeTheCons = nullptr;
+    gCameraPlayerHooks.CinemaStripsShown = nullptr;
     gCreatureFrameHooks.PlayerInvisible = nullptr;
     Player_G::FreeInstances();
     Friends_G::FreeInstances();

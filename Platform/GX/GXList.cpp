@@ -8,7 +8,7 @@
 namespace gx {
 namespace {
 
-u32 Be32(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | p[3]; }
+u32 ListBe32(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | p[3]; }
 f32 F(u32 w) {
     f32 f;
     std::memcpy(&f, &w, 4);
@@ -37,7 +37,7 @@ u32 RunListCall(const u8* data, u32 n) {
     const u8 call = data[0], count = data[1];
     if (call == 0 || call >= kLcCount || count != kWords[call] || n - 2 < 4u * count) return 0;
     u32 w[14];
-    for (u32 i = 0; i < count; ++i) w[i] = Be32(data + 2 + 4 * i);
+    for (u32 i = 0; i < count; ++i) w[i] = ListBe32(data + 2 + 4 * i);
     Mtx m;
     switch (call) {
     case kLcZMode: GXSetZMode(GXBool(w[0]), GXCompare(w[1]), GXBool(w[2])); break;

@@ -89,7 +89,7 @@ void DefaultMap(Live& l) {
     key(C_SWING, SDLK_r);
 }
 
-Live& State() {
+Live& LiveState() {
     static Live* l = [] {
         static Live live;
         DefaultMap(live);
@@ -122,7 +122,7 @@ float Axis(int16_t v) { return v < 0 ? v / 32768.0f : v / 32767.0f; }
 // The sample of one channel for one frame (PAD lock held; takes the input lock).
 void Provide(int32_t channel, uint32_t frame, bool motor, PADHostChannel& out) {
     std::lock_guard<std::mutex> g(InputLock());
-    Live& l = State();
+    Live& l = LiveState();
     out.count = 0;
     if (channel < 0 || channel >= WPAD_MAX_CONTROLLERS) return;
     Pad& pad = l.pads[channel];
@@ -202,7 +202,7 @@ bool PADHostInputInit() {
     bool ok = true;
     {
         std::lock_guard<std::mutex> g(InputLock());
-        Live& l = State();
+        Live& l = LiveState();
         if (!l.subsystem) l.subsystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         ok = l.subsystem;
     }
@@ -213,7 +213,7 @@ bool PADHostInputInit() {
 void PADHostInputShut() {
     PADDetail::SetLiveProvider(nullptr);
     std::lock_guard<std::mutex> g(InputLock());
-    Live& l = State();
+    Live& l = LiveState();
     for (Pad& p : l.pads) {
         if (p.handle) SDL_GameControllerClose(p.handle);
         p = Pad{};
@@ -225,13 +225,13 @@ void PADHostInputShut() {
 
 void PADHostInputSetWindowSize(int width, int height) {
     std::lock_guard<std::mutex> g(InputLock());
-    State().width = width;
-    State().height = height;
+    LiveState().width = width;
+    LiveState().height = height;
 }
 
 void PADHostInputHandleEvent(const SDL_Event& e) {
     std::lock_guard<std::mutex> g(InputLock());
-    Live& l = State();
+    Live& l = LiveState();
     switch (e.type) {
     case SDL_KEYDOWN:
         if (!KeyHeld(l, e.key.keysym.sym)) l.keysDown.push_back(e.key.keysym.sym);
@@ -368,7 +368,7 @@ bool PADHostInputParseKeyMap(const std::string& text, std::string& error) {
         }
     }
     std::lock_guard<std::mutex> g(InputLock());
-    Live& l = State();
+    Live& l = LiveState();
     for (int c = 0; c < C_COUNT; ++c)
         if (touched[c]) l.map[c] = map[c];
     return true;
@@ -376,7 +376,7 @@ bool PADHostInputParseKeyMap(const std::string& text, std::string& error) {
 
 void PADHostInputReset() {
     std::lock_guard<std::mutex> g(InputLock());
-    Live& l = State();
+    Live& l = LiveState();
     DefaultMap(l);
     ReleaseAll(l);
     l.mouseInside = false;
@@ -391,7 +391,7 @@ void PADHostInputReset() {
 void PADHostInputAttachController(int slot, int32_t instanceId) {
     if (slot < 0 || slot >= WPAD_MAX_CONTROLLERS) return;
     std::lock_guard<std::mutex> g(InputLock());
-    Pad& p = State().pads[slot];
+    Pad& p = LiveState().pads[slot];
     if (p.handle) SDL_GameControllerClose(p.handle);
     p = Pad{};
     p.present = true;

@@ -510,6 +510,17 @@ TEST_F(LodMoveTest, RiderSitsOnTheSeatAndDrivesTheVehicle) {
     TestLod* m = Character(Vec3f(0, 0, 0));
     TestLod* box = Character(Vec3f(9, 9, 9));
     m->SetCarrying(ObjectThrow_ZHdl(box->GetHandle()));
+    // Held past the pick-up, on a carry bone at the skeleton's origin.
+    SeatSkel* hands = static_cast<SeatSkel*>(gData.ClassMgr->NewObject("SeatSkel").GetPtr());
+    for (s32 i = 0; i <= m->CarryBone; ++i) {
+        BoneNode_Z* b = new BoneNode_Z;
+        bones.push_back(b);
+        b->TakeWorldMatrix();
+        b->GetWorldMatrixPtr()->SetIdentity();
+        hands->AddBone(b);
+    }
+    m->SkelObject = Skel_ZHdl(hands->GetHandle());
+    m->CarryTime = 1.0f;
     m->Vehicule = ObjectMove_ZHdl(v->GetHandle());
     ASSERT_EQ(m->GetVehicule(), v);
     m->SetPos(Vec3f(6, 0, 0), 0);

@@ -222,3 +222,56 @@ TEST(CommandStack_GTest, GotoAbsPosWithoutNodeSteersFromTheOrigin) {
         EXPECT_NEAR(pad.Stick.z, c.move.z, 1e-5f);
     }
 }
+
+TEST(PCommand_ZTest, DerivationLeavesTheVectorsWhole) {
+    PCommand_Z previous;
+    previous.Stick = Vec3f(1, 0, 0);
+    PCommand_Z pad;
+    pad.Stick = Vec3f(0.6f, 0, -0.8f);
+    pad.CamStick = Vec3f(-1, 0, 0);
+    pad.Move = Vec3f(0.25f, 0, 0.5f);
+    pad.DeriveEdges(previous, DT);
+    EXPECT_EQ(pad.Stick, Vec3f(0.6f, 0, -0.8f));
+    EXPECT_EQ(pad.CamStick, Vec3f(-1, 0, 0));
+    EXPECT_EQ(pad.Move, Vec3f(0.25f, 0, 0.5f));
+}
+
+TEST(CommandStack_GTest, AReplacedStackStartsNewAndAHoldingCommandHoldsTheFrame) {
+    auto m = NewMove();
+    m->PCom_WAITFOR(false, 9.0f);
+    PCommand_Z pad;
+    EXPECT_TRUE(m->GetMachineCommand(DT, pad));
+    EXPECT_TRUE(m->GetMachineCommand(DT, pad));
+    EXPECT_FALSE(m->CommandIsNew);
+    EXPECT_NEAR(m->CommandTime, 2 * DT, 1e-6f);
+    // The owner replaces the stack: the new command on index 0 starts new.
+    m->PCom_WAITFOR(true, 5.0f);
+    EXPECT_TRUE(m->GetMachineCommand(DT, pad));
+    EXPECT_TRUE(m->CommandIsNew);
+    EXPECT_EQ(m->CommandStack[0].Speed, 5.0f);
+    EXPECT_NEAR(m->CommandTime, DT, 1e-6f);
+    // A walk that arrives ends in the frame: the wait behind it runs in the same frame, new.
+    m->PCom_GOTOABSPOS(true, Vec3f(0, 0, 0), 1.0f, 0.5f);
+    m->PCom_WAITFOR(false, 1.0f);
+    m->PCom_GOTOABSPOS(false, Vec3f(0, 0, 9), 1.0f, 0.5f);
+    EXPECT_TRUE(m->GetMachineCommand(DT, pad));
+    EXPECT_EQ(m->CommandIndex, 1);
+    EXPECT_TRUE(m->CommandIsNew);
+    EXPECT_NEAR(m->CommandTime, DT, 1e-6f);
+}
+
+TEST(CommandStack_GTest, RecordWithAnUnterminatedNameIsRefused) {
+    auto m = NewMove();
+    m->PCom_WAITFOR(false, 1.0f);
+    PCom_Z r;
+    r.Type = 2;
+    std::memset(r.Name, 'N', sizeof r.Name);
+    m->PCom_AddCommand(true, r);  // a refused replacement leaves the stack as it was
+    ASSERT_EQ(m->CommandStack.GetSize(), 1);
+    EXPECT_EQ(m->CommandStack[0].Type, 3);
+    EXPECT_EQ(m->GetCommandFaults(), COMMAND_FAULT_NAME);
+    EXPECT_NE(std::strstr(CreaturesMove_G::GetLastCommandReport(), "terminator"), nullptr);
+    r.Name[31] = 0;
+    m->PCom_AddCommand(false, r);
+    EXPECT_EQ(m->CommandStack.GetSize(), 2);
+}

@@ -6,6 +6,7 @@
 #include "Engine/Agents/CameraAgent_Z.h"
 #include "Engine/Scene/BoneNode_Z.h"
 #include "Engine/Scene/ObjectDatas_Z.h"
+#include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureMoveFlags_G.h"
 #include "Tests/Support/CreatureWorld.h"
 
@@ -167,7 +168,7 @@ TEST_F(CreatureFrameTest, TheWaterImpactIsForcedOnlyWhenEveryConditionHolds) {
         p->SetCurrentState(INACTIVE);
     }
     // Not while the level freezes the player's interactions.
-    gCreatureFrameHooks.PlayerInteractionsFrozen = [] { return true; };
+    gCommandHooks.InteractionsFrozen = [] { return true; };
     CreaturesMove_G* f = Rigged("Player_G", Vec3f(43, 5, 43));
     f->SetCurrentState(WAIT);
     Frame(f);
@@ -177,7 +178,7 @@ TEST_F(CreatureFrameTest, TheWaterImpactIsForcedOnlyWhenEveryConditionHolds) {
     f->PointJumpTime = 5.0f;
     Frame(f);
     EXPECT_EQ(f->PointJumpTime, 5.0f);
-    gCreatureFrameHooks.PlayerInteractionsFrozen = nullptr;
+    gCommandHooks.InteractionsFrozen = nullptr;
     // A non-player never falls in.
     CreaturesMove_G* e = Rigged("Enemies_G", Vec3f(44, 5, 44));
     e->SetCurrentState(WAIT);

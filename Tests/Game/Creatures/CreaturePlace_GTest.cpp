@@ -5,6 +5,7 @@
 
 #include "Engine/Includes/Smooth_Z.h"
 #include "Engine/Scene/ObjectDatas_Z.h"
+#include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureMoveFlags_G.h"
 #include "Game/Framework/DebugToggles_G.h"
 #include "Game/Framework/PlayerServices_G.h"
@@ -278,6 +279,8 @@ TEST_F(CreaturePlaceTest, TheInvisibilityToggleHidesThePlayersObject) {
     EXPECT_NE(p->FastNode->GetFlag() & NODE_MOVED, 0u);
     EXPECT_NE(p->GetMoveFlagsLow() & CMOVE_LOW_PLACED, 0u);
     gPlayerHooks = PlayerHooks_G{};
+    gCommandHooks.InteractionsFrozen = nullptr;
+    gCommandHooks.FreezeTheCons = nullptr;
 }
 
 TEST_F(CreaturePlaceTest, TheGroundQueryNeverReportsTheCreatureAndLeavesNoZone) {
