@@ -50,15 +50,15 @@ const char* const FX_BURN_STOP_FRAME = "FX_Burn_Stop";
 const char* const FX_WATER_PLOUF = "FX_PWATER01";
 const char* const FX_WATER_RIPPLE = "FX_RWATER01";
 
-bool ScriptsPaused() { return gData.ScriptMgr && gData.ScriptMgr->Paused; }
+bool FrameScriptsPaused() { return gData.ScriptMgr && gData.ScriptMgr->Paused; }
 
 // The level agent's freeze, through the call-back the AI commands share (null: not frozen).
-bool InteractionsFrozen() { return gCommandHooks.InteractionsFrozen && gCommandHooks.InteractionsFrozen(); }
+bool FrameInteractionsFrozen() { return gCommandHooks.InteractionsFrozen && gCommandHooks.InteractionsFrozen(); }
 
-void PlayFx(const char* name, Node_Z* node, bool restart, const Vec3f* pos, s32 bone) {
+void FramePlayFx(const char* name, Node_Z* node, bool restart, const Vec3f* pos, s32 bone) {
     if (gCreatureFrameHooks.PlayParticle) gCreatureFrameHooks.PlayParticle(name, node, restart, pos, bone);
 }
-void StopFx(const char* name, Node_Z* node) {
+void FrameStopFx(const char* name, Node_Z* node) {
     if (gCreatureFrameHooks.StopParticle) gCreatureFrameHooks.StopParticle(name, node);
 }
 
@@ -92,7 +92,7 @@ void PST_TOOLS_SwitchAnimSmoothNoLag(CreaturesMove_G* c, s32 anim, f32 blend) {
 // ---- the frame ----
 
 void CreaturesMove_G::Update(f32 dt) {
-    if (ScriptsPaused()) return;
+    if (FrameScriptsPaused()) return;
     Update_Master(dt);
 }
 
@@ -132,7 +132,7 @@ void CreaturesMove_G::Update_Master(f32 dt) {
     InputDirection = VEC3F_NULL;
     const bool player = GetIsPlayerFlag();
     // 7. Dialogs.
-    if (player && !InteractionsFrozen()) {
+    if (player && !FrameInteractionsFrozen()) {
         DialogCooldown = DialogCooldown - dt > 0.0f ? DialogCooldown - dt : 0.0f;
         if (DialogDelay > 0.0f) {
             DialogDelay -= dt;
@@ -143,12 +143,12 @@ void CreaturesMove_G::Update_Master(f32 dt) {
     // 8. Burning.
     if (FireRunTime > 0.0f) {
         FireRunTime -= dt;
-        if (player) PlayFx(FX_BURN_FRAME, node, false, nullptr, FRAME_BURN_BONE);
+        if (player) FramePlayFx(FX_BURN_FRAME, node, false, nullptr, FRAME_BURN_BONE);
         if (FireRunTime < 0.0f) {
             FireRunTime = 0.0f;
             if (player) {
-                StopFx(FX_BURN_FRAME, node);
-                PlayFx(FX_BURN_STOP_FRAME, node, true, nullptr, FRAME_BURN_BONE);
+                FrameStopFx(FX_BURN_FRAME, node);
+                FramePlayFx(FX_BURN_STOP_FRAME, node, true, nullptr, FRAME_BURN_BONE);
             }
         }
     }
@@ -164,7 +164,7 @@ void CreaturesMove_G::Update_Master(f32 dt) {
         if (!Dead) GetCurrentCommand(dt, cmd);
         cmd.DeriveEdges(Command, dt);
         Command = cmd;
-        if (ScriptsPaused()) return;
+        if (FrameScriptsPaused()) return;
     } else if (PlayAnim_Z* anim = FastAgent->GetAnimPlayer()) {
         anim->UpdatePeriod = FRAME_ANIM_PERIOD;
         Vec3f cam;
@@ -198,7 +198,7 @@ void CreaturesMove_G::Update_Master(f32 dt) {
         if (player) {
             const MOVE_STATES s = CurrentState;
             const bool raftRising = (s == RAFTEXITJUMP || s == RAFTEXITDOUBLEJUMP) && TotalSpeed.y >= FRAME_RAFT_EXIT_FALL;
-            if ((GroundFlags & GROUND_CODE_IMPACT_MASK) == GROUND_CODE_IMPACT_WATER && !InteractionsFrozen() &&
+            if ((GroundFlags & GROUND_CODE_IMPACT_MASK) == GROUND_CODE_IMPACT_WATER && !FrameInteractionsFrozen() &&
                 s != CAUGHTBYHUMAN && s != SEENBYHUMAN && !raftRising && GetDepthValue() > 0.0f && s != DROWN &&
                 !StateHasFlag(s, STATE_FLAG_OUT_OF_CONTROL) && s != RAFT_FRAPPE && s != RAFT &&
                 (s != IMPACTWATER || JumpFlag))
@@ -218,18 +218,18 @@ void CreaturesMove_G::Update_Master(f32 dt) {
             Vec3f at = node->GetWorldTranslation();
             at.y += FRAME_WATER_FX_HEIGHT + PST_TOOLS_GetRealWaterDepth(this);
             if (PST_TOOLS_GetWaterDepth(this) > 0.0f) {
-                PlayFx(FX_WATER_PLOUF, node, false, &at, -1);
-                StopFx(FX_WATER_RIPPLE, node);
+                FramePlayFx(FX_WATER_PLOUF, node, false, &at, -1);
+                FrameStopFx(FX_WATER_RIPPLE, node);
             } else if ((GroundFlags & GROUND_CODE_KIND_MASK) == GROUND_CODE_KIND_WATER) {
-                StopFx(FX_WATER_PLOUF, node);
-                PlayFx(FX_WATER_RIPPLE, node, false, &at, -1);
+                FrameStopFx(FX_WATER_PLOUF, node);
+                FramePlayFx(FX_WATER_RIPPLE, node, false, &at, -1);
             } else {
-                StopFx(FX_WATER_PLOUF, node);
-                StopFx(FX_WATER_RIPPLE, node);
+                FrameStopFx(FX_WATER_PLOUF, node);
+                FrameStopFx(FX_WATER_RIPPLE, node);
             }
         } else {
-            StopFx(FX_WATER_PLOUF, node);
-            StopFx(FX_WATER_RIPPLE, node);
+            FrameStopFx(FX_WATER_PLOUF, node);
+            FrameStopFx(FX_WATER_RIPPLE, node);
         }
     }
     // 25. The jump-length measurement.

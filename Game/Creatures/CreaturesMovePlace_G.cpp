@@ -32,23 +32,23 @@ const Name_Z PLACE_LEAN_BONE("TONCUL");
 constexpr u64 PLACE_GROUND_INCLUDE = (0x87E3ull << 32) | 0x2ull;
 constexpr u64 PLACE_SPHERE_INCLUDE = (0x2E3ull << 32) | 0x2ull;
 
-Vec3f Flat(const Vec3f& v) { return Vec3f(v.x, 0.0f, v.z); }
-Vec3f Normalised(const Vec3f& v) {
+Vec3f PlaceFlat(const Vec3f& v) { return Vec3f(v.x, 0.0f, v.z); }
+Vec3f PlaceNormalised(const Vec3f& v) {
     const f32 n2 = v.GetNorm2();
     return n2 > 1e-6f ? v * (1.0f / Sqrt(n2)) : v;
 }
-Quat Unit(Quat q) {
+Quat PlaceUnit(Quat q) {
     q.Normalize();
     return q;
 }
 
 // The decay rule: snaps below a squared gap of 1e-6.
-Vec3f Ease(const Vec3f& value, const Vec3f& target, f32 c, f32 dt) {
+Vec3f PlaceEase(const Vec3f& value, const Vec3f& target, f32 c, f32 dt) {
     const Vec3f g = target - value;
     if (g.GetNorm2() < 1e-6f) return target;
     return value + g * SmoothFactor(c, dt);
 }
-f32 Ease(f32 value, f32 target, f32 c, f32 dt) {
+f32 PlaceEase(f32 value, f32 target, f32 c, f32 dt) {
     const f32 g = target - value;
     if ((g < 0.0f ? -g : g) < 1e-6f) return target;
     return value + g * SmoothFactor(c, dt);
@@ -74,14 +74,14 @@ void CreaturesMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f& newPos, con
     // 2. A pending exact placement is kept as given.
     if (FutureRotSet) {
         FuturePosSet = FutureRotSet = false;
-        place(FuturePos, Unit(FutureRot));
+        place(FuturePos, PlaceUnit(FutureRot));
         linked();
         HasPositionToFace = false;
         return;
     }
     // 3. The mover's go-to-target modes face the aim.
     if ((GetMoveFlagsLow() & CMOVE_LOW_GOTO) || (GetMoveFlagsHigh() & CMOVE_HIGH_GOTO)) {
-        const Quat q = Unit(Quat(R * VEC3F_FRONT, aim - newPos) * R);
+        const Quat q = PlaceUnit(Quat(R * VEC3F_FRONT, aim - newPos) * R);
         FuturePosSet = FutureRotSet = false;
         place(newPos, q);
         ResetEffectiveSpeed = true;
@@ -100,21 +100,21 @@ void CreaturesMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f& newPos, con
     }
     // 5. The heading without the tilt.
     const Quat T(VEC3F_UP, CollisionUp);
-    Quat H = Unit(-T * R);
+    Quat H = PlaceUnit(-T * R);
     EnableMoveFlagsLow(CMOVE_LOW_PLACED);
-    Vec3f f = Normalised(Flat(H * VEC3F_FRONT));
+    Vec3f f = PlaceNormalised(PlaceFlat(H * VEC3F_FRONT));
     // 6. The wished facing.
     Vec3f w;
     if (HasPositionToFace) {
-        w = Normalised(Flat(PositionToFace - newPos));
+        w = PlaceNormalised(PlaceFlat(PositionToFace - newPos));
         if ((w - f).GetNorm2() < 0.0001f) HasPositionToFace = false;
     } else {
         // The node under the creature turns it with itself.
         const Quat& P = LinkRotation;
-        WatchTotalSpeed = Flat(P * Flat(WatchTotalSpeed));
-        H = Unit(P * -T * R);
-        f = Normalised(Flat(H * VEC3F_FRONT));
-        const Vec3f ws = Flat(WatchTotalSpeed);
+        WatchTotalSpeed = PlaceFlat(P * PlaceFlat(WatchTotalSpeed));
+        H = PlaceUnit(P * -T * R);
+        f = PlaceNormalised(PlaceFlat(H * VEC3F_FRONT));
+        const Vec3f ws = PlaceFlat(WatchTotalSpeed);
         w = ws.GetNorm2() > 1e-6f ? ws * (1.0f / Sqrt(ws.GetNorm2())) : f;
     }
     // 7. The turn, as a rotation vector, at most TurnRate * dt; straight behind turns about world up.
@@ -131,7 +131,7 @@ void CreaturesMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f& newPos, con
     Quat heading(O_Atan2(f2.x, f2.z), VEC3F_UP);
     // 8. The tilt.
     const bool tilt = StateCollisionFlags[1] || (StateCollisionFlags[0] && (GetMoveFlagsHigh() & CMOVE_HIGH_GROUND_CONTACT));
-    CollisionUp = Ease(CollisionUp, tilt ? GroundNormal3 : VEC3F_UP, PLACE_TILT_DECAY, dt);
+    CollisionUp = PlaceEase(CollisionUp, tilt ? GroundNormal3 : VEC3F_UP, PLACE_TILT_DECAY, dt);
     const Quat tiltRot(VEC3F_UP, CollisionUp);
     // 9.
     if (FutureApplied) {
@@ -141,14 +141,14 @@ void CreaturesMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f& newPos, con
     // 10. The placement.
     if (FuturePosSet) {
         FuturePosSet = FutureRotSet = false;
-        place(FuturePos, Unit(tiltRot * heading));
+        place(FuturePos, PlaceUnit(tiltRot * heading));
         linked();
         HasPositionToFace = false;
     } else {
         Vec3f p = newPos;
         if (CollisionWork2 != 0.0f) p.y = CollisionWork2;
         FuturePosSet = FutureRotSet = false;
-        place(p, Unit(tiltRot * heading));
+        place(p, PlaceUnit(tiltRot * heading));
     }
     // 11. The player's lean into turns.
     if (player) {
@@ -158,7 +158,7 @@ void CreaturesMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f& newPos, con
             if (target > PLACE_LEAN_MAX) target = PLACE_LEAN_MAX;
             if (target < -PLACE_LEAN_MAX) target = -PLACE_LEAN_MAX;
         }
-        CollisionWork = Ease(CollisionWork, target, PLACE_LEAN_DECAY, dt);
+        CollisionWork = PlaceEase(CollisionWork, target, PLACE_LEAN_DECAY, dt);
         CreaturesBoneManip* manip = FastAgent ? dynamic_cast<CreaturesBoneManip*>(FastAgent->BoneManip.GetPtr()) : nullptr;
         if (manip && gData.AnimationMgr)
             manip->SetBoneRotation(gData.AnimationMgr->GetNodeByName(PLACE_LEAN_BONE), Quat(CollisionWork, VEC3F_FRONT), 1.0f);

@@ -25,22 +25,22 @@ constexpr f32 SPEED_PROBE_LENGTH = 50.0f;
 constexpr f32 SPEED_PROBE_STEP = 0.05f;
 constexpr f32 SPEED_FLOAT_HEIGHT = 2.0f;
 
-bool NoScenery(const CreaturesMove_G* c) { return (c->EventFlagsHigh & SPEED_EVENT_NO_SCENERY) != 0; }
+bool SpeedNoScenery(const CreaturesMove_G* c) { return (c->EventFlagsHigh & SPEED_EVENT_NO_SCENERY) != 0; }
 
 // The type of the command the stack runs, -1 for none.
-s32 RunningCommand(const CreaturesMove_G* c) {
+s32 SpeedRunningCommand(const CreaturesMove_G* c) {
     if (c->CommandIndex < 0 || c->CommandIndex >= c->CommandStack.GetSize()) return -1;
     return c->CommandStack[c->CommandIndex].Type;
 }
 
-Vec3f Normalised(const Vec3f& v) {
+Vec3f SpeedNormalised(const Vec3f& v) {
     const f32 n2 = v.GetNorm2();
     return n2 > 1e-6f ? v * (1.0f / Sqrt(n2)) : v;
 }
 
 // Turns the unit direction r toward the unit direction d by at most maxAngle, along the shortest
 // rotation (about world up when they are opposite).
-Vec3f TurnToward(const Vec3f& r, const Vec3f& d, f32 maxAngle) {
+Vec3f SpeedTurnToward(const Vec3f& r, const Vec3f& d, f32 maxAngle) {
     const Vec3f c = r ^ d;
     const f32 s = Sqrt(c.GetNorm2());
     const f32 angle = O_Atan2(s, r * d);
@@ -49,7 +49,7 @@ Vec3f TurnToward(const Vec3f& r, const Vec3f& d, f32 maxAngle) {
     return Quat(maxAngle, axis) * r;
 }
 
-void SaveGround(CreaturesMove_G* c) {
+void SpeedSaveGround(CreaturesMove_G* c) {
     c->GroundData[0] = static_cast<s32>(c->GroundFlagsHigh);
     c->GroundData[1] = static_cast<s32>(c->GroundFlags);
     c->GroundData[2] = static_cast<s32>(c->GetMoveFlagsHigh());
@@ -57,7 +57,7 @@ void SaveGround(CreaturesMove_G* c) {
     c->GroundNormal1 = c->GroundNormal;
 }
 
-void RestoreGround(CreaturesMove_G* c) {
+void SpeedRestoreGround(CreaturesMove_G* c) {
     c->EnableMoveFlagsHigh(static_cast<u32>(c->GroundData[2]));
     c->EnableMoveFlagsLow(static_cast<u32>(c->GroundData[3]));
     c->GroundFlagsHigh = static_cast<u32>(c->GroundData[0]);
@@ -65,7 +65,7 @@ void RestoreGround(CreaturesMove_G* c) {
     c->GroundNormal = c->GroundNormal1;
 }
 
-bool OnWater(const CreaturesMove_G* c) { return (c->GroundFlags & GROUND_CODE_KIND_MASK) == GROUND_CODE_KIND_WATER; }
+bool SpeedOnWater(const CreaturesMove_G* c) { return (c->GroundFlags & GROUND_CODE_KIND_MASK) == GROUND_CODE_KIND_WATER; }
 }  // namespace
 
 // ---- the per-frame set-up ----
@@ -75,9 +75,9 @@ bool CreaturesMove_G::UpdateMovingObjectParams(f32 dt) {
     Node_Z* node = FastNode;
     if (!node) return true;
     const bool player = IsPlayerKnown ? IsPlayer : GetIsPlayerFlag();
-    const bool noScenery = NoScenery(this);
+    const bool noScenery = SpeedNoScenery(this);
     const MOVE_STATES s = CurrentState;
-    const s32 command = RunningCommand(this);
+    const s32 command = SpeedRunningCommand(this);
 
     // 1. The down direction eased back to world down.
     if (GroundBytes[2]) {
@@ -87,7 +87,7 @@ bool CreaturesMove_G::UpdateMovingObjectParams(f32 dt) {
             DownVec = VEC3F_DOWN;
             GroundBytes[2] = false;
         } else {
-            DownVec = Normalised(DownVec + e * (0.1f * dt));
+            DownVec = SpeedNormalised(DownVec + e * (0.1f * dt));
         }
     }
     // 2.
@@ -181,7 +181,7 @@ bool CreaturesMove_G::UpdateMovingObjectParams(f32 dt) {
         GroundWork2 = 0.0f;
     }
     // 10. The water surface.
-    if (OnWater(this) && !GroundBytes[0]) {
+    if (SpeedOnWater(this) && !GroundBytes[0]) {
         f32 dist = 0.0f;
         if (probe(at, &dist, nullptr)) {
             FuturePosSet = false;
@@ -207,10 +207,10 @@ bool CreaturesMove_G::UpdateMovingObjectParams(f32 dt) {
     // 12. The level of detail.
     if (SpeedCounter == 2 || !CostControls) {
         EnableMoveFlagsLow(CMOVE_LOW_NEAR_PASSES);
-        SaveGround(this);
+        SpeedSaveGround(this);
     } else {
-        if (!(GetMoveFlagsLow() & CMOVE_LOW_COLLIDE_800)) RestoreGround(this);
-        else SaveGround(this);
+        if (!(GetMoveFlagsLow() & CMOVE_LOW_COLLIDE_800)) SpeedRestoreGround(this);
+        else SpeedSaveGround(this);
         SpeedWork2 -= dt;
         if (SpeedWork2 <= 0.0f) {
             EnableMoveFlagsLow(CMOVE_LOW_DEPTH);
@@ -244,7 +244,7 @@ bool CreaturesMove_G::UpdateMovingObjectParams(f32 dt) {
     // A creature stuck in the air counts as grounded.
     if (SpeedWork6 > 1.0f) GroundUnderFeet = true;
     // 14.
-    if (OnWater(this)) {
+    if (SpeedOnWater(this)) {
         GroundNormal = GroundNormalBelow = GroundNormal3 = VEC3F_UP;
         GroundWork1 = 0.0f;
     } else {
@@ -295,7 +295,7 @@ void CreaturesMove_G::ComputeRunForce(f32 dt, PCommand_Z& pad) {
         if (grow < -a * dt) grow = -a * dt;
         const f32 length = r + grow;
         if (t > 0.1f) {
-            R = TurnToward(R, D, GetParameter(SPEED_PARAM_TURN) * dt);
+            R = SpeedTurnToward(R, D, GetParameter(SPEED_PARAM_TURN) * dt);
             if (R.GetNorm2() > 1e-6f) R = R * (1.0f / Sqrt(R.GetNorm2()));
         }
         RunForce = R * length;
@@ -307,8 +307,8 @@ void CreaturesMove_G::ComputeRunForce(f32 dt, PCommand_Z& pad) {
     if (CurrentState == DASH) {
         const f32 fn = Sqrt(F.GetNorm2());
         const Vec3f Fu = fn > 1e-6f ? F * (1.0f / fn) : F;
-        F = TurnToward(Fu, D, 0.15f * GetParameter(SPEED_PARAM_TURN) * dt);
-        DashRunForce = Normalised(F);
+        F = SpeedTurnToward(Fu, D, 0.15f * GetParameter(SPEED_PARAM_TURN) * dt);
+        DashRunForce = SpeedNormalised(F);
     } else {
         DashRunForce = RunForce;
     }
@@ -344,12 +344,12 @@ void CreaturesMove_G::LimitTotalSpeed() {
     if (s.y > 15.0f) s.y = 15.0f;
     const f32 l = Sqrt(s.GetNorm2());
     if (l > 30.0f) s = s * (30.0f / l);
-    const s32 command = RunningCommand(this);
+    const s32 command = SpeedRunningCommand(this);
     if (l > 1e-6f && (command == COMMAND_DONT_MOVE || command == COMMAND_STAY_ATTACK))
         EnableMoveFlagsLow(CMOVE_LOW_WORLD_COLLISION);
     const bool player = IsPlayerKnown ? IsPlayer : GetIsPlayerFlag();
     if (!player && !(GetMoveFlagsHigh() & CMOVE_HIGH_GROUND_CONTACT) && command != COMMAND_CHASE_ON_SPLINE &&
-        !NoScenery(this)) {
+        !SpeedNoScenery(this)) {
         s.x = 0.0f;
         s.z = 0.0f;
     }
