@@ -18,17 +18,13 @@
 #include "Engine/World/SeadZone_Z.h"
 #include "Engine/World/World_Z.h"
 #include "Game/Camera/CameraGame_G.h"
+#include "Game/Camera/CameraMath.h"
+
+using namespace CameraMath;
 
 namespace {
 
-constexpr f32 kTiny = 0.000001f;
-constexpr f32 kPi = 3.14159265f;
-const Vec3f kUp(0.0f, 1.0f, 0.0f);
 
-f32 Follow(f32 x, f32 t, f32 k, f32 dt) {
-    if (std::fabs(t - x) < kTiny) return t;
-    return x + (t - x) * SmoothFactor(k, dt);
-}
 
 #ifndef NDEBUG
 // The chase frame's zone buffer and contact arrays live on the stack of the thread that runs the

@@ -12,26 +12,19 @@
 #include "Engine/World/SeadZone_Z.h"
 #include "Engine/World/World_Z.h"
 #include "Game/Camera/CameraGame_G.h"
+#include "Game/Camera/CameraMath.h"
+
+using namespace CameraMath;
 
 namespace {
 
-constexpr f32 kTiny = 0.000001f;
-const Vec3f kUp(0.0f, 1.0f, 0.0f);
 // The recovery search: 8 turns each way of 0.39 rad about up.
 constexpr s32 kRecoveryTurns = 8;
 constexpr f32 kRecoveryStep = 0.39f;
 constexpr s32 kMaxSubSteps = 5;
 constexpr s32 kMaxRelaxPasses = 10;
 
-Vec3f Unit(Vec3f v) {
-    if (v.GetNorm2() > kTiny) v.Normalize();
-    return v;
-}
 
-f32 Follow(f32 x, f32 t, f32 k, f32 dt) {
-    if (std::fabs(t - x) < kTiny) return t;
-    return x + (t - x) * SmoothFactor(k, dt);
-}
 
 // The sphere's contacts in the zone's world (the world merges them).
 bool SphereContacts(SeadZone_Z& zone, World_Z* world, const Vec3f& centre, f32 radius, ColSphereResultArray_Z& out) {

@@ -17,6 +17,9 @@
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Creatures/Creatures_G.h"
 #include "Game/Creatures/MoveStates_G.h"
+#include "Game/Camera/CameraMath.h"
+
+using namespace CameraMath;
 
 namespace {
 
@@ -27,7 +30,6 @@ constexpr s32 MISSION_CHASE = 8;
 constexpr s32 MISSION_DREAM = 13;
 // Faster than this (units per second) between two frames is a teleport.
 constexpr f32 kTeleportSpeed = 30.0f;
-constexpr f32 kTiny = 0.000001f;
 
 bool MissionActive(s32 type) { return gCreatureHooks.IsMissionActive && gCreatureHooks.IsMissionActive(type); }
 
@@ -40,18 +42,10 @@ Creatures_G* CreatureOf(const Node_Z* node) {
     return node ? dynamic_cast<Creatures_G*>(node->GetAgent().GetPtr()) : nullptr;
 }
 
-Vec3f Normalised(Vec3f v) {
-    if (v.GetNorm2() > kTiny) v.Normalize();
-    return v;
-}
 
 // v with its y set to 0, normalised.
-Vec3f Horizontal(const Vec3f& v) { return Normalised(Vec3f(v.x, 0.0f, v.z)); }
+Vec3f Horizontal(const Vec3f& v) { return Unit(Vec3f(v.x, 0.0f, v.z)); }
 
-f32 Smoothed(f32 x, f32 t, f32 k, f32 dt) {
-    if (std::fabs(t - x) < kTiny) return t;
-    return x + (t - x) * SmoothFactor(k, dt);
-}
 
 bool StateIs(MOVE_STATES s, std::initializer_list<MOVE_STATES> list) {
     for (MOVE_STATES m : list)
@@ -278,7 +272,7 @@ bool CameraMove_G::CAM_Chase_InitCameraContext(SeadZone_Z& zone, CameraContext& 
         ctx.BehindWeight = 0.0f;
         ctx.PreferredWeight = 1.0f;
         ctx.PushWeight = 0.0f;
-        ctx.PreferredDir = Normalised(dir);
+        ctx.PreferredDir = Unit(dir);
         ctx.PreferredSpeed = speed;
     };
     if (ctx.OnPole || ctx.OnWall) {
@@ -293,12 +287,12 @@ bool CameraMove_G::CAM_Chase_InitCameraContext(SeadZone_Z& zone, CameraContext& 
         Vec3f dir;
         if (f.y < -0.87f) {
             ctx.TargetFront = 2.0f;
-            const Vec3f d = Normalised(Vec3f(f.x, -f.y, f.z));
+            const Vec3f d = Unit(Vec3f(f.x, -f.y, f.z));
             dir = d + Horizontal(d);
         } else if (f.y < -0.5f) {
             dir = Vec3f(-f.x, -2.0f * f.y, -f.z);
         } else if (f.y > 0.5f) {
-            const Vec3f d = Normalised(f * -1.0f);
+            const Vec3f d = Unit(f * -1.0f);
             dir = d + Horizontal(d);
         } else {
             dir = Vec3f(-f.x, 0.0f, -f.z);
@@ -313,7 +307,7 @@ bool CameraMove_G::CAM_Chase_InitCameraContext(SeadZone_Z& zone, CameraContext& 
         const Vec3f& p = ctx.PreferredDir;
         wanted = std::fabs(std::atan2(p.y, std::sqrt(p.x * p.x + p.z * p.z)));
     }
-    RopeElevation = firstFrame ? wanted : Smoothed(RopeElevation, wanted, 1.1f, dt);
+    RopeElevation = firstFrame ? wanted : Follow(RopeElevation, wanted, 1.1f, dt);
     return true;
 }
 
@@ -323,7 +317,7 @@ f32 CameraMove_G::CAM_Chase_GetBlurFactor(CameraContext& ctx, f32, bool firstFra
     if (s <= minSpeed) return 0.0f;
     f32 f = (s - minSpeed) / (maxSpeed - minSpeed);
     if (f > 1.0f) f = 1.0f;
-    const f32 d = Normalised(LookAt - CamPos) * Normalised(ctx.Velocity);
+    const f32 d = Unit(LookAt - CamPos) * Unit(ctx.Velocity);
     return d < 0.0f ? 0.0f : d * f;
 }
 

@@ -8,21 +8,14 @@
 #include "Engine/Core/Quat.h"
 #include "Engine/Includes/Smooth_Z.h"
 #include "Game/Camera/CameraGame_G.h"
+#include "Game/Camera/CameraMath.h"
+
+using namespace CameraMath;
 
 namespace {
 
-constexpr f32 kTiny = 0.000001f;
-const Vec3f kUp(0.0f, 1.0f, 0.0f);
 
-Vec3f Unit(Vec3f v) {
-    if (v.GetNorm2() > kTiny) v.Normalize();
-    return v;
-}
 
-f32 Follow(f32 x, f32 t, f32 k, f32 dt) {
-    if (std::fabs(t - x) < kTiny) return t;
-    return x + (t - x) * SmoothFactor(k, dt);
-}
 
 // v lengthened to exactly length when its squared length lies between 1e-6 and length^2.
 Vec3f LengthenTo(Vec3f v, f32 length) {

@@ -7,11 +7,13 @@
 // degrees.
 #include "Engine/World/World_Z.h"
 #include "Game/Camera/CameraGame_G.h"
+#include "Game/Camera/CameraMath.h"
+
+using namespace CameraMath;
 
 namespace {
 constexpr u16 TRIGGER_AIM_POINT = 2;
 constexpr u16 TRIGGER_FIXED_POSITION = 4;
-constexpr f32 kPi = 3.1415927f;
 
 // The covering zone at pos; null when none.
 CameraZone_Z* FindZone(World_Z* world, const Vec3f& pos, CameraZoneData_Z& data) {
