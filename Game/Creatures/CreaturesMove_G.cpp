@@ -344,6 +344,8 @@ void CreaturesMove_G::SetPositionToFace(const Vec3f& p) {
 }
 
 void CreaturesMove_G::GetComputeRunSpeed() {
+    // Cached until the variables are reset (RunSpeedComputed).
+    if (RunSpeedComputed) return;
     UpdateFastPtrs();
     if (!FastAgent) return;
     RunSpeed = FastAgent->GetParameterSPEED();

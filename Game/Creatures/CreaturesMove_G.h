@@ -240,7 +240,8 @@ public:
     void SetNormalizedTotalSpeed(const Vec3f& v) { NormalizedTotalSpeed = v; }
     void SetPositionToFace(const Vec3f& p);
     void ClearPositionToFace() { HasPositionToFace = false; }
-    // RunSpeed = the agent's GetParameterSPEED; nothing changes without an agent.
+    // RunSpeed = the agent's GetParameterSPEED, cached until InitVariables; nothing changes without an
+    // agent.
     void GetComputeRunSpeed();
 
     // ---- collision ----
