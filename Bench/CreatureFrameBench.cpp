@@ -27,12 +27,12 @@ constexpr f32 kFrameDt = 1.0f / 50.0f;
 // The creature fixture outside a test: set up and torn down by the benchmark.
 struct FrameBench : CreatureWorldTest {
     void TestBody() override {}
-    // The fixture's level, its floor laid as 4 m squares of 8 x 8 faces (0.5 m faces: as costly to
+    // The fixture's level, its floor laid as 4 m squares of 20 x 20 faces (0.2 m faces: as costly to
     // collide with as a level's meshes).
     void SetUp() override {
         CreatureTest::SetUp();
         CreatureWorld::RegisterClasses(*gData.ClassMgr);
-        Level.Build(World, 4.0f, 16);
+        Level.Build(World, 4.0f, 20);
     }
     void Up(s32 n) {
         SetUp();
