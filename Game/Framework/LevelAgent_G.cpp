@@ -307,9 +307,9 @@ void LevelMenu_G::GetCommand(char* out, s32 capacity) const {
         copy[9] = 0;
         return copy;
     };
-    char level[33];
-    std::memcpy(level, Level, 32);
-    level[32] = 0;
+    char level[sizeof Level + 1];
+    std::memcpy(level, Level, sizeof Level);
+    level[sizeof Level] = 0;
     char c[4][10];
     if (Characters[1][0]) {
         s32 n = std::snprintf(out, static_cast<size_t>(capacity), "PlayLevelMulti %s", level);

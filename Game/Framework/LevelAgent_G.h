@@ -97,12 +97,15 @@ public:
     DynArray_Z<LevelTextVariable_G, 1, 0, 0, 4> TextVariables;
 };
 
-// One entry of the level menu: its label, level and up to four characters.
+class MissionDef_G;
+
+// One entry of the level menu (or of the level-demo menu): its label, level, up to four characters
+// (an empty slot ends them) and the mission choosing it unlocks (null for none).
 struct LevelMenu_G {
     char Label[32];
-    char Level[32];
+    char Level[36];
     char Characters[4][9];
-    char Mission[8];
+    MissionDef_G* Mission;
     // The line that plays the entry, cut to capacity.
     void GetCommand(char* out, s32 capacity) const;
 };

@@ -66,9 +66,19 @@ struct CloneClassTextInfo {
 using CloneClassTextList = DynArray_Z<CloneClassTextInfo, 2, 0, 0, 4>;
 
 // A multi-game or championship record (the game-definition script fills it).
+// The list holds, for a multi-game, the handle values of its levels, for a championship the name
+// ids of the multi-games it chains.
 struct MultiGameRecord_G : public Alloc_Z {
     Name_Z Name;
-    DynArray_Z<s32, 4, 0, 0, 4> Values;
+    s32 Value1 = -1;
+    s32 Value2 = -1;
+    s32 Value3 = 0;
+    DynArray_Z<s32, 2, 0, 0, 4> Values;
+};
+
+// One entry of the video menu: a video name.
+struct VideoMenu_G {
+    char Name[16];
 };
 
 class ScriptManager_G : public ABC_ScriptManager {
@@ -225,9 +235,15 @@ public:
 
     // Menu lists of the game-definition script: levels of the level menu and of the demo menu,
     // videos of the video menu.
-    DynArray_Z<s32, 4, 0, 0, 4> MenuLevels;
-    DynArray_Z<s32, 4, 0, 0, 4> DemoLevels;
-    DynArray_Z<s32, 4, 0, 0, 4> MenuVideos;
+    DynArray_Z<LevelMenu_G, 4, 0, 0, 4> MenuLevels;
+    DynArray_Z<LevelMenu_G, 4, 0, 0, 4> DemoLevels;
+    DynArray_Z<VideoMenu_G, 1, 0, 0, 4> MenuVideos;
+    // The championships in declaration order (read by the combined championship).
+    s32 GetNbChampionships() const { return Championships.GetSize(); }
+    MultiGameRecord_G* GetChampionship(s32 i) const { return i >= 0 && i < Championships.GetSize() ? Championships[i] : nullptr; }
+    s32 GetNbMultiGames() const { return MultiGames.GetSize(); }
+    // The two light levels of the debug command (kept, read by nothing).
+    f32 LightLevels[2] = {0.0f, 0.0f};
 
     // Effect omni light and the node that carries it.
     BaseObject_ZHdl EffectOmni;

@@ -25,11 +25,23 @@ public:
         (void)time, (void)agent, (void)msg, (void)param, (void)a, (void)b, (void)c;
     }
 
+    // The fader is held where it is, or released.
+    virtual void SetBlockFader(bool block) { FaderBlocked = block; }
+    // The cinema strips come over time seconds to size (a share of the screen's height), or go.
+    virtual void StartStripOn(f32 time, f32 size) { (void)time, (void)size; StripState = 1; }
+    virtual void StartStripOff(s32 mode, f32 time, const BaseObject_ZHdl& agent, s32 msg, f32 param) {
+        (void)mode, (void)time, (void)agent, (void)msg, (void)param;
+        StripState = 0;
+    }
+    // The screen goes black at once.
+    virtual void SetBlackScreen() { FadeState = 1, FadeLevel = 1.0f; }
+
     s32 FadeState = 0;
     f32 FadeLevel = 0.0f;     // how dark the fade is, 0 clear
     f32 FadeHoldTime = 0.0f;  // how long a finished fade stays before it lifts
     s32 StripState = 0;       // the cinema strips: 0 hidden and still
     BaseObject_ZHdl OwnerAgent;  // the logic agent it serves
+    bool FaderBlocked = false;
 };
 
 // The number of menu sounds of the HUD data.
