@@ -1,6 +1,8 @@
 // Player_G: life cycle, the class-wide list and registration (see the header).
 #include "Game/Characters/Player_G.h"
 
+#include "Game/Creatures/CreatureFrameHooks_G.h"
+
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Agents/CameraAgent_Z.h"
 #include "Engine/Anim/PlayAnim_Z.h"
@@ -42,6 +44,10 @@ bool CheckPointOf(Creatures_G* c, Vec3f& pos, Quat& rot) {
     rot = p->CheckPointRot;
     return true;
 }
+f32* CountdownsOf(Creatures_G* c) {
+    Player_G* p = dynamic_cast<Player_G*>(c);
+    return p ? p->Countdowns : nullptr;
+}
 }  // namespace
 
 Player_G::Player_G() {
@@ -56,6 +62,7 @@ Player_G::Player_G() {
     gCreatureHooks.GetPlayerId = IdOf;
     gCreatureHooks.IsIAControlled = IAOf;
     gCreatureHooks.GetCheckPoint = CheckPointOf;
+    gCreatureFrameHooks.PlayerCountdowns = CountdownsOf;
 }
 
 Player_G::~Player_G() {

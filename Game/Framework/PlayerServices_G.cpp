@@ -2,12 +2,14 @@
 // record and the rumble of the script manager, the invincibility switch, the logic agent of the
 // player's game and its pause, the level agent's freeze test and registration, the player's HUD
 // and the shared one's fades, the smell trail, the companion, the pad checker's table and the
-// mission manager; and for the game camera (gCameraPlayerHooks) the interface's cinema strips.
-// Installed at program start, removed at its close with the class-wide lists.
+// mission manager; for the game camera (gCameraPlayerHooks) the interface's cinema strips; for the
+// creature frame the invisibility toggle. Installed at program start, removed at its close with the
+// class-wide lists.
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CommandHooks_G.h"
+#include "Game/Creatures/CreatureFrameHooks_G.h"
 #include "Game/Framework/DebugToggles_G.h"
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/LogicAgent_G.h"
@@ -49,6 +51,7 @@ bool InteractionsFrozen() {
     LevelAgent_G* level = s ? static_cast<LevelAgent_G*>(s->GetLevelAgent()) : nullptr;
     return level && level->PlayerInteractionsFreezed();
 }
+bool PlayerInvisible() { return FLAG_PlayerInvisible != 0; }
 s32 GameplayContext() {
     ScriptManager_G* s = Scripts();
     return s && s->GetHVBGameMgr() ? s->GetHVBGameMgr()->ActionContext : -1;
@@ -181,6 +184,7 @@ void InstallPlayerServices() {
     gCommandHooks.InteractionsFrozen = InteractionsFrozen;
     gCommandHooks.FreezeTheCons = &FLAG_FreezeTheCons;
     gCameraPlayerHooks.CinemaStripsShown = StripsShown;
+    gCreatureFrameHooks.PlayerInvisible = PlayerInvisible;
 }
 
 void RemovePlayerServices() {
@@ -188,6 +192,7 @@ void RemovePlayerServices() {
     gCommandHooks.InteractionsFrozen = nullptr;
     gCommandHooks.FreezeTheCons = nullptr;
     gCameraPlayerHooks.CinemaStripsShown = nullptr;
+    gCreatureFrameHooks.PlayerInvisible = nullptr;
     Player_G::FreeInstances();
     Friends_G::FreeInstances();
 }
