@@ -18,6 +18,7 @@
 #include "Game/Creatures/Creatures_G.h"
 #include "Game/Creatures/StateTools_G.h"
 #include "Game/Framework/GameScriptTools_G.h"
+#include "Game/Services/MissionDef_G.h"
 
 namespace {
 constexpr u64 WorldToolRayInclude = (0x2E3ull << 32) | 0xAull;
@@ -272,14 +273,14 @@ bool PST_TOOL_CondMissionSplineWin(CreaturesMove_G* c) {
     const WanderingSide_G* s = WorldToolSide(c);
     if (!s) return false;
     if (!s->MissionWin) return true;
-    return gStateToolHooks.IsMissionWon && gStateToolHooks.IsMissionWon(s->MissionWin);
+    return s->MissionWin->IsWon(false);
 }
 
 bool PST_TOOL_CondMissionSplineOpen(CreaturesMove_G* c) {
     const WanderingSide_G* s = WorldToolSide(c);
     if (!s) return false;
     if (!s->MissionOpen) return true;
-    return gStateToolHooks.IsMissionOpened && gStateToolHooks.IsMissionOpened(s->MissionOpen);
+    return s->MissionOpen->IsOpened();
 }
 
 bool PST_TOOL_CondMissionSpline(CreaturesMove_G* c) { return PST_TOOL_CondMissionSplineWin(c) && PST_TOOL_CondMissionSplineOpen(c); }

@@ -85,9 +85,6 @@ struct StateToolHooks_G {
     const WanderingSide_G* (*WanderingSide)(s32 record, bool end) = nullptr;
     // The weighted pick among the side's next splines: the picked spline's node, null for none.
     Node_Z* (*WanderingNext)(s32 record, bool end) = nullptr;
-    // ---- missions ----
-    bool (*IsMissionWon)(MissionDef_G* mission) = nullptr;
-    bool (*IsMissionOpened)(MissionDef_G* mission) = nullptr;
     // ---- the player's detection ----
     f32 (*DetectionGauge)(CreaturesMove_G* player) = nullptr;
     s32 (*SeeingGuards)(CreaturesMove_G* player) = nullptr;

@@ -8,6 +8,7 @@
 #include "Engine/Scene/Spline_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Game/Creatures/AiCommands_G.h"
+#include "Game/Services/MissionDef_G.h"
 #include "Tests/Game/Creatures/StateToolsFixture.h"
 
 namespace {
@@ -51,7 +52,6 @@ bool g_WorldShown = true;
 f32 g_WorldGauge = 0.0f;
 s32 g_WorldGuards = 0;
 std::vector<CreaturesMove_G*> g_WorldSeers;
-bool g_WorldWon = false, g_WorldOpened = false;
 IT_Bumper* const WorldBumper = reinterpret_cast<IT_Bumper*>(0x20);
 s32 g_WorldBumperMode = 0;
 }  // namespace
@@ -105,8 +105,6 @@ protected:
             return end ? &g_WorldWander[i].End : &g_WorldWander[i].Start;
         };
         gStateToolHooks.WanderingNext = [](s32 i, bool end) { return end ? g_WorldWander[i].NextEnd : g_WorldWander[i].NextStart; };
-        gStateToolHooks.IsMissionWon = [](MissionDef_G*) { return g_WorldWon; };
-        gStateToolHooks.IsMissionOpened = [](MissionDef_G*) { return g_WorldOpened; };
     }
     static void InstallSubLevels() {
         gStateToolHooks.SubLevelCount = [] { return g_WorldShown ? static_cast<s32>(g_WorldSubLevels.size()) : -1; };
@@ -365,7 +363,8 @@ TEST_F(StateToolsWorldTest, WanderingSplines) {
     CreaturesMove_G* m = Mover();
     EXPECT_FALSE(PST_TOOL_GetNearestWanderingSpline(m));
     EXPECT_EQ(m->WanderingSplineIndex, -1);
-    static MissionDef_G* const mission = reinterpret_cast<MissionDef_G*>(0x40);
+    MissionDef_G missionRecord;
+    MissionDef_G* const mission = &missionRecord;
     Node_Z* plain = static_cast<Node_Z*>(gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z("NOSPLINE")).GetPtr());
     g_WorldWander.resize(4);
     g_WorldWander[0].Node = plain;  // no spline: never taken
@@ -396,12 +395,12 @@ TEST_F(StateToolsWorldTest, WanderingSplines) {
     // Start side: a mission to open.
     EXPECT_TRUE(PST_TOOL_HasCondMissionSpline(m));
     EXPECT_TRUE(PST_TOOL_CondMissionSplineWin(m));
-    g_WorldOpened = false;
+    missionRecord.SetOpened(false);
     EXPECT_FALSE(PST_TOOL_CondMissionSplineOpen(m));
     EXPECT_FALSE(PST_TOOL_CondMissionSpline(m));
-    g_WorldOpened = true;
+    missionRecord.SetOpened(true);
     EXPECT_TRUE(PST_TOOL_CondMissionSpline(m));
-    // A pick of a node no record has keeps the index... of a record without a spline too it is taken.
+    // A failed pick (nothing, or a node no record has) keeps the index.
     g_WorldWander[2].NextStart = nullptr;
     EXPECT_FALSE(PST_TOOL_GetNextWanderingSpline(m));
     EXPECT_EQ(m->WanderingSplineIndex, 2);
@@ -415,15 +414,16 @@ TEST_F(StateToolsWorldTest, WanderingSplines) {
     EXPECT_EQ(m->WanderingSplineIndex, 1);
     // Record 1's end side: a mission to win.
     EXPECT_TRUE(PST_TOOL_HasCondMissionSpline(m));
-    g_WorldWon = false;
+    missionRecord.SetOpened(false);
+    missionRecord.SetWon(true, false);  // won in the story only: the launch mode's flag decides
     EXPECT_FALSE(PST_TOOL_CondMissionSplineWin(m));
     EXPECT_TRUE(PST_TOOL_CondMissionSplineOpen(m));
-    g_WorldWon = true;
+    missionRecord.SetWon(false, true);
     EXPECT_TRUE(PST_TOOL_CondMissionSpline(m));
     // Start side: no conditions, both pass.
     m->WanderingSplineSet = false;
     EXPECT_FALSE(PST_TOOL_HasCondMissionSpline(m));
-    g_WorldWon = g_WorldOpened = false;
+    missionRecord.SetWon(false, false);
     EXPECT_TRUE(PST_TOOL_CondMissionSpline(m));
     // No current spline.
     m->WanderingSplineIndex = -1;
