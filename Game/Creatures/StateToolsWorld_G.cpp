@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Engine/Agents/CameraAgent_Z.h"
+#include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/CameraEngine_Z.h"
 #include "Engine/Scene/Node_Z.h"
@@ -13,11 +14,9 @@
 #include "Engine/World/SeadZone_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Engine/World/World_Z.h"
-#include "Game/Characters/Player_G.h"
 #include "Game/Creatures/AiCommands_G.h"
 #include "Game/Creatures/Creatures_G.h"
 #include "Game/Creatures/StateTools_G.h"
-#include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Services/MissionDef_G.h"
 
 namespace {
@@ -27,9 +26,24 @@ constexpr s32 WorldToolWanderingCommand = 20;
 constexpr u32 WorldToolSubLoaded = 0x2;
 constexpr u32 WorldToolSubLoading = 0x1;
 
+Creatures_G* WorldToolFirstPlayer(s32& viewport) {
+    viewport = -1;
+    return gStateToolHooks.GetFirstPlayer ? gStateToolHooks.GetFirstPlayer(viewport) : nullptr;
+}
+
 Node_Z* WorldToolPlayerNode() {
-    Player_G* p = Player_G::GetIndAgent(0);
+    s32 viewport;
+    Creatures_G* p = WorldToolFirstPlayer(viewport);
     return p ? static_cast<Node_Z*>(p->GetNode()) : nullptr;
+}
+
+// The node's object is of a class cloned from className (the registry's clone records).
+bool WorldToolIsCloneOf(const Node_Z* node, const Name_Z& className) {
+    const Object_Z* object = node ? node->GetObject() : nullptr;
+    if (!object || !gData.ClassMgr) return false;
+    Name_Z source;
+    const Name_Z objectClass = gData.ClassMgr->GetClassName(BaseObject_ZHdl(object->GetHandle()));
+    return gData.ClassMgr->IsCloneClass(objectClass, source) && source == className;
 }
 
 bool WorldToolOnWater(const CreaturesMove_G* c) { return (c->GroundFlags & TOOL_GROUND_KIND_MASK) == TOOL_GROUND_KIND_WATER; }
@@ -93,7 +107,7 @@ bool PST_TOOLS_ManagePlatForm(CreaturesMove_G* c) {
 IT_Bumper* PST_Tools_IsBumperOK(CreaturesMove_G* c, PCommand_Z& pad) {
     if (!c->GetIsPlayerFlag() || !(c->GetFlagHigh() & TOOL_HIGH_GROUND_CONTACT) || !c->LineHitObject) return nullptr;
     Node_Z* node = static_cast<Node_Z*>(c->LineHitObject);
-    if (!IsCloned(node, Name_Z("IT_Bumper"))) return nullptr;
+    if (!WorldToolIsCloneOf(node, Name_Z("IT_Bumper"))) return nullptr;
     Agent_Z* agent = node->GetAgent();
     IT_Bumper* bumper = agent && gStateToolHooks.GetBumperOfAgent ? gStateToolHooks.GetBumperOfAgent(agent) : nullptr;
     if (!bumper) return nullptr;
@@ -138,10 +152,10 @@ f32 GetPlayerDist(const Vec3f& pos) {
 }
 
 Object_Z* GetPlayerCamera() {
-    Player_G* p = Player_G::GetIndAgent(0);
+    s32 index = -1;
+    Creatures_G* p = WorldToolFirstPlayer(index);
     Game_Z* game = p ? static_cast<Game_Z*>(p->GetGame()) : nullptr;
     if (!game) return nullptr;
-    const s32 index = p->GetViewportId();
     if (index < 0 || index >= game->CameraAgents.GetSize()) return nullptr;
     CameraAgent_Z* cam = game->CameraAgents[index];
     if (!cam) return nullptr;

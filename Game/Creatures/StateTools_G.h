@@ -8,10 +8,10 @@
 // (ground, water, platforms, bumpers, rays, the first player, stream zones, wandering splines,
 // the seen-by-human test, the state lookup). The rank test is in StateToolsQueries_G.h.
 //
-// What the tools ask of the folders above the creature core (bumpers, carriable objects, the
+// What the tools ask of the folders above the creature core (the first player, bumpers, carriable objects, the
 // particle manager, the level's cutscene list, the wandering network, the player's detection, the
 // sub-level records of the shown world) goes through gStateToolHooks; a null call-back answers
-// "none": no bumper, no magnet point, no particle manager, no cutscene entry, no wandering record,
+// "none": no player, no bumper, no magnet point, no particle manager, no cutscene entry, no wandering record,
 // an empty detection, no shown world. Main thread only.
 #pragma once
 
@@ -22,6 +22,7 @@
 #include "Game/Creatures/StateToolsQueries_G.h"
 
 class Agent_Z;
+class Creatures_G;
 class IT_Bumper;
 class MissionDef_G;
 class Node_Z;
@@ -60,6 +61,9 @@ struct WanderingSide_G {
 };
 
 struct StateToolHooks_G {
+    // ---- players (the player agent's class installs it) ----
+    // The first player and the index of its viewport (null: none).
+    Creatures_G* (*GetFirstPlayer)(s32& viewport) = nullptr;
     // ---- cutscenes ----
     // The kind word of the playing cutscene's entry in the current level's cutscene list; false
     // when it has none.
