@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Engine/Agents/Agent_Z.h"
+#include "Engine/Agents/CameraAgent_Z.h"
 #include "Engine/Scene/Spline_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Game/Creatures/AiCommands_G.h"
@@ -307,6 +308,16 @@ TEST_F(StateToolsWorldTest, FirstPlayerAndCamera) {
     EXPECT_TRUE(GetPlayerFront(v));
     EXPECT_NEAR(v.z, 1.0f, 1e-6f);
     EXPECT_EQ(GetPlayerCamera(), nullptr);  // the game has no camera agent
+    // A camera agent without a camera manipulator; a negative viewport index.
+    gData.ClassMgr->RegisterClass("CameraAgent_Z", "Agent_Z", CameraAgent_Z::NewObject);
+    CameraAgent_ZHdl cam(gData.ClassMgr->NewObject("CameraAgent_Z"));
+    ASSERT_TRUE(cam.IsValid());
+    Game->CameraAgents.Add(cam);
+    EXPECT_EQ(GetPlayerCamera(), nullptr);
+    static_cast<Player_G*>(p->FastAgent)->SetViewportId(-1);
+    EXPECT_EQ(GetPlayerCamera(), nullptr);
+    static_cast<Player_G*>(p->FastAgent)->SetViewportId(1);  // past the game's camera agents
+    EXPECT_EQ(GetPlayerCamera(), nullptr);
 }
 
 TEST_F(StateToolsWorldTest, StateIdFromNameIsExact) {
