@@ -2,11 +2,15 @@
 // step: a test state set (WAIT, then WALK on the stick through the walking update, FALL through the
 // jumping update) walks a creature over a floor, a slope and a ledge for 1,000 frames at 1/50 s,
 // and the positions, speeds and states are equal bit for bit between runs, also with every core
-// busy; no engine allocation after the first frame. The ground here is the test's own profile (the
+// busy and in a second process of the test program; no engine allocation after the first frame. The ground here is the test's own profile (the
 // collision pass places the creature in the game), so that the path is the tools' alone.
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Tests/Game/Creatures/StateToolsFixture.h"
 #include "Tests/Support/BusyCores.h"
@@ -90,6 +94,41 @@ struct PathFrame {
     u32 Bits[7];
     bool operator==(const PathFrame&) const = default;
 };
+
+// A 64-bit FNV-1a digest of every frame's bits, as text.
+std::string PathDigest(const std::vector<PathFrame>& frames) {
+    u64 h = 14695981039346656037ull;
+    for (const PathFrame& f : frames)
+        for (u32 w : f.Bits)
+            for (s32 b = 0; b < 4; ++b) {
+                h ^= (w >> (8 * b)) & 0xFFu;
+                h *= 1099511628211ull;
+            }
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// The digest the same run gives in a second process of this test program; empty when it could
+// not be run.
+std::string PathDigestOfSecondProcess() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "";
+    self[n] = 0;
+    const std::string command = std::string("'") + self + "' --gtest_filter=StateToolsPathTest.DigestForASecondProcess 2>/dev/null";
+    FILE* child = popen(command.c_str(), "r");
+    if (!child) return "";
+    std::string out;
+    char line[256];
+    while (std::fgets(line, sizeof line, child)) {
+        const std::string l(line);
+        const size_t at = l.find("PATH-DIGEST ");
+        if (at != std::string::npos) out = l.substr(at + 12, 16);
+    }
+    pclose(child);
+    return out;
+}
 }  // namespace
 
 class StateToolsPathTest : public StateToolsTest {
@@ -160,4 +199,12 @@ TEST_F(StateToolsPathTest, PathDependsOnlyOnInputAndStep) {
         busy = Run();
     }
     EXPECT_EQ(busy, first);
+    EXPECT_EQ(PathDigestOfSecondProcess(), PathDigest(first));
+}
+
+// Run by the test above in a second process: prints the digest of the same run.
+TEST_F(StateToolsPathTest, DigestForASecondProcess) {
+    const std::vector<PathFrame> frames = Run();
+    ASSERT_EQ(frames.size(), 1000u);
+    std::printf("PATH-DIGEST %s\n", PathDigest(frames).c_str());
 }
