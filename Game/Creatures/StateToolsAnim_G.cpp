@@ -2,6 +2,7 @@
 // (through a one-entry sequence on the agent), the mix layer, the queued animation, stop and speed,
 // the durations, the note messages of the animation playing on layer 0 (hit and roll windows, the
 // lock bone) and the ground particle effects re-evaluated eight times a second.
+#include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Anim/Animation_Z.h"
 #include "Engine/Anim/PlayAnim_Z.h"

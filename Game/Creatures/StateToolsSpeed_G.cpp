@@ -3,6 +3,7 @@
 // prediction, the magnet toward a bumper or a carriable object and the jump and dash buttons.
 #include <cmath>
 
+#include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/World/SeadZone_Z.h"

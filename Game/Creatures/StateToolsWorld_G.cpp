@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Agents/CameraAgent_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"

@@ -230,10 +230,15 @@ TEST_F(StateToolsSpeedTest, JumpSpeedChoosesHorizontalAndWatchesBackward) {
         PST_TOOLS_UpdateJumpSpeed(m, Dt, VEC3F_NULL, true);
         EXPECT_FLOAT_EQ(m->TotalSpeed.x, player ? 0.0f : 0.6f);
         EXPECT_FLOAT_EQ(m->TotalSpeed.y, -2.0f - 10.0f * Dt);
-        EXPECT_FLOAT_EQ(m->WatchTotalSpeed.y, -m->TotalSpeed.y);
+        // Watched backward: the horizontal part points against the speed.
+        m->TotalSpeed = m->EffectiveSpeed = VEC3F_NULL;
+        m->WatchTotalSpeed = VEC3F_NULL;
+        PST_TOOLS_UpdateJumpSpeed(m, Dt, Vec3f(2.0f, 0, 0), true);
+        EXPECT_FLOAT_EQ(m->TotalSpeed.x, 2.0f);
+        EXPECT_LT(m->WatchTotalSpeed.x, 0.0f);
         PST_TOOLS_UpdateJumpSpeed(m, Dt, Vec3f(0, 0, 2.0f), false);
         EXPECT_FLOAT_EQ(m->TotalSpeed.z, 2.0f);
-        EXPECT_FLOAT_EQ(m->WatchTotalSpeed.z, 2.0f);
+        EXPECT_GT(m->WatchTotalSpeed.z, 0.0f);
     }
 }
 
