@@ -338,6 +338,12 @@ TEST_F(StateToolsSpeedTest, MagnetPullsTowardBumperThenCarriable) {
         EXPECT_FLOAT_EQ(m->TotalSpeed.y, 0.0f);
         EXPECT_EQ(g_SpeedCarryAsked, c.CarryAsked);
     }
+    // A frame time of 0 would divide the pull by zero: no pull.
+    g_SpeedHasBumper = true;
+    g_SpeedBumperAt = Vec3f(2, 0, 0);
+    CreaturesMove_G* m = Mover();
+    PST_TOOLS_CheckMagnet(m, 0.0f);
+    EXPECT_EQ(m->TotalSpeed, VEC3F_NULL);
 }
 
 TEST_F(StateToolsSpeedTest, JumpAndDashButtons) {
