@@ -13,6 +13,7 @@
 #include "Engine/Scene/ObjectDatas_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Creatures/CreatureHooks_G.h"
+#include "Game/Creatures/StateTools_G.h"
 
 PlayerHooks_G gPlayerHooks;
 DynPtrArray_Z<Player_G*, 8, 4> Player_G::instances;
@@ -26,6 +27,11 @@ constexpr u32 PLAYER_SCRIPT_HIDDEN = 0x40000;
 constexpr f32 PLAYER_LINK_SCALE = 1.6f;
 
 Player_G* PlayerOf(Agent_Z* agent) { return dynamic_cast<Player_G*>(agent); }
+Creatures_G* FirstPlayerOf(s32& viewport) {
+    Player_G* p = Player_G::GetIndAgent(0);
+    viewport = p ? p->GetViewportId() : -1;
+    return p;
+}
 s32 PadOf(const Player_G* p) { return p->GetPlayerPad(); }
 f32 HeightOf(const Player_G* p) { return p->GetHeightAboveGround(); }
 
@@ -56,6 +62,7 @@ Player_G::Player_G() {
     EnableScriptFlag(PLAYER_SCRIPT_FLAGS_SET);
     ActionContext = -1;
     Work3 = PLAYER_CREATURE_PARAM;
+    gStateToolHooks.GetFirstPlayer = FirstPlayerOf;
     gCameraPlayerHooks.GetPlayer = PlayerOf;
     gCameraPlayerHooks.GetPlayerPad = PadOf;
     gCameraPlayerHooks.GetHeightAboveGround = HeightOf;

@@ -315,6 +315,8 @@ public:
     Vec3f CommandWorkVec1{0, 0, 0}, CommandWorkVec2{0, 0, 0};
     Node_ZHdl CommandWorkNode;
     u32 CommandFaults = 0;
+    // Faults of the state tools reported once per creature (TOOL_FAULT_*, StateTools_G.h).
+    u32 ToolFaults = 0;
     bool Speeded = false;
     f32 SpeededTime = 0.0f;
     bool Flashing = false, FlashVisible = true;

@@ -1,0 +1,210 @@
+// A creature's path through the speed tools depends only on its scripted input and the fixed
+// step: a test state set (WAIT, then WALK on the stick through the walking update, FALL through the
+// jumping update) walks a creature over a floor, a slope and a ledge for 1,000 frames at 1/50 s,
+// and the positions, speeds and states are equal bit for bit between runs, also with every core
+// busy and in a second process of the test program; no engine allocation after the first frame. The ground here is the test's own profile (the
+// collision pass places the creature in the game), so that the path is the tools' alone.
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Tests/Game/Creatures/StateToolsFixture.h"
+#include "Tests/Support/BusyCores.h"
+#include "Tests/Support/ZAllocSpy.h"
+
+namespace {
+// The ground height under x: a floor to 4, a slope rising 0.5 per unit to 8, a plateau to 12, then
+// a ledge 3 lower.
+f32 PathGround(f32 x) {
+    if (x < 4.0f) return 0.0f;
+    if (x < 8.0f) return 0.5f * (x - 4.0f);
+    if (x < 12.0f) return 2.0f;
+    return -1.0f;
+}
+
+// What the collision pass would do: move by the speed, stand on the ground, report contact.
+void PathPlace(CreaturesMove_G* c, f32 dt) {
+    Vec3f p = c->FastNode->GetWorldTranslation() + c->TotalSpeed * dt;
+    const f32 g = PathGround(p.x);
+    const bool contact = p.y <= g + 0.01f;
+    if (p.y < g) p.y = g;
+    c->SetEffectiveSpeed(c->TotalSpeed);
+    if (contact) {
+        c->Flags |= static_cast<u64>(TOOL_HIGH_GROUND_CONTACT) << 32;
+        const f32 slope = p.x >= 4.0f && p.x < 8.0f ? 0.5f : 0.0f;
+        const f32 len = std::sqrt(1.0f + slope * slope);
+        c->GroundNormal = Vec3f(-slope / len, 1.0f / len, 0.0f);
+        if (c->EffectiveSpeed.y < 0.0f) c->EffectiveSpeed.y = 0.0f;
+    } else {
+        c->Flags &= ~(static_cast<u64>(TOOL_HIGH_GROUND_CONTACT) << 32);
+    }
+    c->GroundWork2 = p.y - g;
+    c->VerySmoothEffectiveSpeed = c->EffectiveSpeed;
+    c->FastNode->SetTranslation(p);
+    c->FastNode->Changed();
+    c->FastNode->Update();
+}
+
+s32 PathNone(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
+s32 PathInit(CreaturesMove_G* c, f32, PCommand_Z&) {
+    c->SetCurrentState(WAIT);
+    return 0;
+}
+s32 PathWait(CreaturesMove_G* c, f32 dt, PCommand_Z& pad) {
+    c->RunForce = VEC3F_NULL;
+    PST_TOOLS_UpdateWalkSpeed(c, dt, 1.0f, false);
+    PathPlace(c, dt);
+    if (pad.Stick * pad.Stick > 0.01f) c->SetCurrentState(WALK);
+    return 0;
+}
+s32 PathWalk(CreaturesMove_G* c, f32 dt, PCommand_Z& pad) {
+    if (c->StateLeaving) return 0;
+    c->RunForce = pad.Stick;
+    PST_TOOLS_UpdateWalkSpeed(c, dt, 1.0f, false);
+    PathPlace(c, dt);
+    if (PST_TOOLS_IsFalling(c, false)) c->SetCurrentState(FALL);
+    else if (pad.Stick * pad.Stick <= 0.01f) c->SetCurrentState(WAIT);
+    return 0;
+}
+s32 PathFall(CreaturesMove_G* c, f32 dt, PCommand_Z& pad) {
+    if (c->StateLeaving) return 0;
+    c->RunForce = pad.Stick;
+    PST_TOOLS_UpdateJumpSpeed(c, dt, VEC3F_NULL, false);
+    PathPlace(c, dt);
+    if (PST_TOOLS_IsGroundUnderFeetNow(c)) c->SetCurrentState(WAIT);
+    return 0;
+}
+
+const StateFunc_G* PathStates() {
+    static StateFunc_G table[MOVE_STATE_COUNT];
+    for (StateFunc_G& f : table) f = &PathNone;
+    table[INIT] = &PathInit;
+    table[WAIT] = &PathWait;
+    table[WALK] = &PathWalk;
+    table[FALL] = &PathFall;
+    return table;
+}
+
+// One frame's record: position, speed and state, compared by their bits.
+struct PathFrame {
+    u32 Bits[7];
+    bool operator==(const PathFrame&) const = default;
+};
+
+// A 64-bit FNV-1a digest of every frame's bits, as text.
+std::string PathDigest(const std::vector<PathFrame>& frames) {
+    u64 h = 14695981039346656037ull;
+    for (const PathFrame& f : frames)
+        for (u32 w : f.Bits)
+            for (s32 b = 0; b < 4; ++b) {
+                h ^= (w >> (8 * b)) & 0xFFu;
+                h *= 1099511628211ull;
+            }
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// The digest the same run gives in a second process of this test program; empty when it could
+// not be run.
+std::string PathDigestOfSecondProcess() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "";
+    self[n] = 0;
+    const std::string command = std::string("'") + self + "' --gtest_filter=StateToolsPathTest.DigestForASecondProcess 2>/dev/null";
+    FILE* child = popen(command.c_str(), "r");
+    if (!child) return "";
+    std::string out;
+    char line[256];
+    while (std::fgets(line, sizeof line, child)) {
+        const std::string l(line);
+        const size_t at = l.find("PATH-DIGEST ");
+        if (at != std::string::npos) out = l.substr(at + 12, 16);
+    }
+    pclose(child);
+    return out;
+}
+}  // namespace
+
+class StateToolsPathTest : public StateToolsTest {
+protected:
+    // 1,000 frames: still for 20, then the stick along +x (three quarters, then full), a pause, on.
+    void Script() {
+        Pads.assign(1000, PCommand_Z{});
+        for (s32 i = 20; i < 1000; ++i) Pads[i].Stick = Vec3f(i < 300 ? 0.75f : 1.0f, 0.0f, 0.02f * std::sin(0.01f * i));
+        for (s32 i = 400; i < 430; ++i) Pads[i].Stick = VEC3F_NULL;
+    }
+    std::vector<PathFrame> Run(ZAllocSpy* spy = nullptr) {
+        Param(103, 9.81f);
+        Param(TOOL_PARAM_GROUND_TOLERANCE, 0.05f);
+        Script();
+        ScriptedPadSource::Next = 0;
+        CreaturesMove_G* m = MoveOf(NewCreature());
+        std::vector<PathFrame> out;
+        if (!m) return out;
+        m->InitStateFuncs(PathStates());
+        m->RunSpeed = 3.0f;
+        m->RunSpeedComputed = true;
+        m->UpdateFastPtrs();
+        out.reserve(1000);
+        for (s32 i = 0; i < 1000; ++i) {
+            if (i == 1 && spy) {
+                SeenBefore = spy->Calls.size();
+                spy->Calls.clear();
+            }
+            Frame(m);
+            const Vec3f p = m->FastNode->GetWorldTranslation();
+            const Vec3f& s = m->TotalSpeed;
+            out.push_back({{std::bit_cast<u32>(p.x), std::bit_cast<u32>(p.y), std::bit_cast<u32>(p.z), std::bit_cast<u32>(s.x),
+                            std::bit_cast<u32>(s.y), std::bit_cast<u32>(s.z), static_cast<u32>(m->GetCurrentState())}});
+        }
+        return out;
+    }
+    size_t SeenBefore = 0;
+};
+
+TEST_F(StateToolsPathTest, PathDependsOnlyOnInputAndStep) {
+    std::vector<PathFrame> first;
+    {
+        ZAllocSpy spy;
+        first = Run(&spy);
+        EXPECT_GT(SeenBefore, 0u);  // the spy sees the creature being made
+        EXPECT_TRUE(spy.Calls.empty()) << spy.Calls.size() << " allocations after the first frame";
+    }
+    ASSERT_EQ(first.size(), 1000u);
+    // The path crossed the floor, climbed the slope, walked off the ledge and landed below.
+    bool sawWalk = false, sawFall = false;
+    f32 maxY = -100.0f;
+    for (const PathFrame& f : first) {
+        sawWalk |= f.Bits[6] == static_cast<u32>(WALK);
+        sawFall |= f.Bits[6] == static_cast<u32>(FALL);
+        maxY = std::fmax(maxY, std::bit_cast<f32>(f.Bits[1]));
+    }
+    EXPECT_TRUE(sawWalk);
+    EXPECT_TRUE(sawFall);
+    EXPECT_FLOAT_EQ(maxY, 2.0f);
+    EXPECT_GT(std::bit_cast<f32>(first.back().Bits[0]), 12.0f);
+    EXPECT_FLOAT_EQ(std::bit_cast<f32>(first.back().Bits[1]), -1.0f);
+    EXPECT_EQ(first[10].Bits[6], static_cast<u32>(WAIT));
+
+    EXPECT_EQ(Run(), first);
+    std::vector<PathFrame> busy;
+    {
+        BusyCores load;
+        busy = Run();
+    }
+    EXPECT_EQ(busy, first);
+    EXPECT_EQ(PathDigestOfSecondProcess(), PathDigest(first));
+}
+
+// Run by the test above in a second process: prints the digest of the same run.
+TEST_F(StateToolsPathTest, DigestForASecondProcess) {
+    const std::vector<PathFrame> frames = Run();
+    ASSERT_EQ(frames.size(), 1000u);
+    std::printf("PATH-DIGEST %s\n", PathDigest(frames).c_str());
+}
