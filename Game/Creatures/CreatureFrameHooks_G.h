@@ -64,9 +64,5 @@ struct CreatureFrameHooks_G {
 
 extern CreatureFrameHooks_G gCreatureFrameHooks;
 
-// The state tools the frame calls, in their least forms (CreaturesMoveFrame_G.cpp): each asks its
-// call-back above when one is installed. The state-tool code completes them in place.
-s32 PST_TOOLS_GetAnimLockNode(CreaturesMove_G* creature);
-f32 PST_TOOLS_GetWaterDepth(CreaturesMove_G* creature);
-f32 PST_TOOLS_GetRealWaterDepth(CreaturesMove_G* creature);
-void PST_TOOLS_SwitchAnimSmoothNoLag(CreaturesMove_G* creature, s32 anim, f32 blend);
+// The frame calls the state tools (StateTools_G.h) for the lock bone, the water depths and the
+// landing animation; an installed call-back above stands in for the tool (tests, neighbours).

@@ -16,6 +16,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureFrameHooks_G.h"
+#include "Game/Creatures/StateTools_G.h"
 #include "Game/Creatures/CreatureMoveFlags_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Creatures/Creatures_G.h"
@@ -74,20 +75,25 @@ bool FrameCameraPosition(Creatures_G* agent, Vec3f& out) {
 }
 }  // namespace
 
-// ---- least forms of the state tools the frame calls ----
+// ---- the state tools the frame calls: a frame call-back stands in for one when installed ----
 
-s32 PST_TOOLS_GetAnimLockNode(CreaturesMove_G* c) {
-    return gCreatureFrameHooks.GetAnimLockNode ? gCreatureFrameHooks.GetAnimLockNode(c) : -1;
+namespace {
+s32 FrameAnimLockNode(CreaturesMove_G* c) {
+    return gCreatureFrameHooks.GetAnimLockNode ? gCreatureFrameHooks.GetAnimLockNode(c) : PST_TOOLS_GetAnimLockNode(c);
 }
-f32 PST_TOOLS_GetWaterDepth(CreaturesMove_G* c) {
-    return gCreatureFrameHooks.GetWaterDepth ? gCreatureFrameHooks.GetWaterDepth(c) : 0.0f;
+f32 FrameWaterDepth(CreaturesMove_G* c) {
+    return gCreatureFrameHooks.GetWaterDepth ? gCreatureFrameHooks.GetWaterDepth(c) : PST_TOOLS_GetWaterDepth(c);
 }
-f32 PST_TOOLS_GetRealWaterDepth(CreaturesMove_G* c) {
-    return gCreatureFrameHooks.GetRealWaterDepth ? gCreatureFrameHooks.GetRealWaterDepth(c) : 0.0f;
+f32 FrameRealWaterDepth(CreaturesMove_G* c) {
+    return gCreatureFrameHooks.GetRealWaterDepth ? gCreatureFrameHooks.GetRealWaterDepth(c) : PST_TOOLS_GetRealWaterDepth(c);
 }
-void PST_TOOLS_SwitchAnimSmoothNoLag(CreaturesMove_G* c, s32 anim, f32 blend) {
-    if (gCreatureFrameHooks.SwitchAnimSmoothNoLag) gCreatureFrameHooks.SwitchAnimSmoothNoLag(c, anim, blend);
+void FrameSwitchAnimSmoothNoLag(CreaturesMove_G* c, s32 anim, f32 blend) {
+    if (gCreatureFrameHooks.SwitchAnimSmoothNoLag)
+        gCreatureFrameHooks.SwitchAnimSmoothNoLag(c, anim, blend);
+    else
+        PST_TOOLS_SwitchAnimSmoothNoLag(c, anim, blend);
 }
+}  // namespace
 
 // ---- the frame ----
 
@@ -216,8 +222,8 @@ void CreaturesMove_G::Update_Master(f32 dt) {
     if (player) {
         if (VerySmoothSpeedLength > FRAME_WATER_FX_SPEED) {
             Vec3f at = node->GetWorldTranslation();
-            at.y += FRAME_WATER_FX_HEIGHT + PST_TOOLS_GetRealWaterDepth(this);
-            if (PST_TOOLS_GetWaterDepth(this) > 0.0f) {
+            at.y += FRAME_WATER_FX_HEIGHT + FrameRealWaterDepth(this);
+            if (FrameWaterDepth(this) > 0.0f) {
                 FramePlayFx(FX_WATER_PLOUF, node, false, &at, -1);
                 FrameStopFx(FX_WATER_RIPPLE, node);
             } else if ((GroundFlags & GROUND_CODE_KIND_MASK) == GROUND_CODE_KIND_WATER) {
@@ -250,7 +256,7 @@ void CreaturesMove_G::Update_Master(f32 dt) {
 
 void CreaturesMove_G::MoveNodeFromAnim(f32 dt) {
     UpdateFastPtrs();
-    const s32 bone = PST_TOOLS_GetAnimLockNode(this);
+    const s32 bone = FrameAnimLockNode(this);
     Vec3f offset = VEC3F_NULL;
     if (bone >= 0 && FastNode) {
         PlayAnim_Z* player = FastAgent ? FastAgent->GetAnimPlayer() : nullptr;
@@ -294,7 +300,7 @@ bool CreaturesMove_G::UpdateCollisionLineFlag(const ColLineResult_Z& hit, const 
     LineHitObject = hit.Object;
     LineHitNormal = Vec3f(hit.Normal.x, hit.Normal.y, hit.Normal.z);
     if (!(hit.Flags & FRAME_SURFACE_NO_LANDING) && LandingAnim != 0) {
-        PST_TOOLS_SwitchAnimSmoothNoLag(this, LandingAnim, FRAME_LANDING_BLEND);
+        FrameSwitchAnimSmoothNoLag(this, LandingAnim, FRAME_LANDING_BLEND);
         LandingAnim = 0;
     }
     return true;
