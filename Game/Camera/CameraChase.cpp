@@ -70,12 +70,6 @@ void CameraMove_G::CAM_Chase_Reset() {
     Ratio = DefaultRatio;
 }
 
-void CameraMove_G::RebuildParameters() {
-    // The pitch curve comes with the curve chase; its middle ratio stands meanwhile.
-    Ratio = DefaultRatio;
-    SlopeFollow = false;
-}
-
 void CameraMove_G::CAM_Chase_Update(f32 dt) {
 #ifndef NDEBUG
     EXCEPTION_Z(OnChaseThread(), "The chase camera runs on the main thread only");
@@ -87,9 +81,7 @@ void CameraMove_G::CAM_Chase_Update(f32 dt) {
 
     CameraContext ctx;
     if (!CAM_Chase_InitCameraContext(zone, ctx, dt, FirstFrame)) {
-        // The curve chase's frame comes later: the camera keeps its placement meanwhile.
-        FirstFrame = false;
-        Com.Relock = false;
+        CAM_ChaseCurve_Update(zone, dt);
         return;
     }
     // Nothing to follow: the camera keeps its placement, and a placement from scratch waits for a
