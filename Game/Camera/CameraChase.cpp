@@ -19,6 +19,7 @@
 #include "Engine/World/World_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Camera/CameraMath.h"
+#include "Game/Camera/CameraQueryZone.h"
 
 using namespace CameraMath;
 
@@ -34,20 +35,6 @@ bool OnChaseThread() {
     return std::this_thread::get_id() == first;
 }
 #endif
-
-// The frame's query zone, on the stack of the chase update: 1,024 entries bound to the camera's
-// world, with the flag words of the world's own gatherings and zone flag 2. Emptied when the
-// frame ends.
-struct ChaseZone {
-    alignas(SeadZoneData_Z) unsigned char Raw[sizeof(SeadZoneData_Z) * CAM_CHASE_ZONE_SIZE];
-    SeadZone_Z Zone;
-    explicit ChaseZone(World_Z* world)
-        : Zone(reinterpret_cast<SeadZoneData_Z*>(Raw), CAM_CHASE_ZONE_SIZE, NODE_COLLIDES, world ? world->GetHiddenMask() : 0) {
-        Zone.SetSeadFlag(CAM_CHASE_ZONE_FLAG);
-        Zone.SetWorld(world);
-    }
-    ~ChaseZone() { Zone.Flush(); }
-};
 
 }  // namespace
 
@@ -75,7 +62,7 @@ void CameraMove_G::CAM_Chase_Update(f32 dt) {
     EXCEPTION_Z(OnChaseThread(), "The chase camera runs on the main thread only");
 #endif
     if (Com.Relock) FirstFrame = true;
-    ChaseZone frame(GetWorld());
+    CameraQueryZone frame(GetWorld());
     SeadZone_Z& zone = frame.Zone;
     LastPlacedFromScratch = 0;
 

@@ -262,12 +262,27 @@ public:
 
     // ---- scripted shots (CameraRTC.cpp) ----
     void CAM_RTC_Init();
-    // DialogSide 1, ShotTime 0, both shot smoothing factors 1.
+    // DialogSide 1, ShotTime 0, both shot smoothing factors 1, OldVecteur (1, 0, 0); also run by the
+    // cutscene script when a cutscene starts.
     void CAM_RTC_Reset();
     // A queued shot mode starts: ShotTime 0, the set-up, and with Cut the wanted placement at once.
     void CAM_RTC_PosInit();
+    // The set-up of the shot of Mode, on a query zone of its own.
     void CAM_RTC_CalcPos();
+    // The travelling shot's target and distance from its nodes; nothing in other modes or without
+    // Focus.
+    void CAM_RTC_GetFocus(Vec3f& target, f32& distance);
+    // The frame of a shot mode: the shot's step, the shot smoothing, far and near, the hand-over.
     void CAM_RTC_Update(f32 dt);
+    // The head of Com's Focus (TalkingTo); zero when the node is gone.
+    Vec3f CAM_GetPosFocus();
+    Vec3f CAM_GetPosTalkingTo();
+    // The dialogue camera over the shoulder of the listener (head talkHead) on side, framing the
+    // speaker (head focusHead); a blocked shoulder mirrors, both blocked take a free spot.
+    void CAM_SetDialogCamera(SeadZone_Z& zone, const Vec3f& focusHead, const Vec3f& talkHead, f32 side, s32 shot);
+    // The remembered horizontal axis between the speakers of the dialogue shots, shared by every
+    // camera; (1, 0, 0) at start and after CAM_RTC_Reset.
+    static Vec3f OldVecteur;
 
     // ---- fog (CameraFog_G.cpp) ----
     void UpdateFog(f32 dt);
