@@ -7,6 +7,7 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Framework/DebugToggles_G.h"
+#include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/PlayerServices_G.h"
@@ -45,6 +46,10 @@ s32 GameplayContext() {
     ScriptManager_G* s = Scripts();
     return s && s->GetHVBGameMgr() ? s->GetHVBGameMgr()->ActionContext : -1;
 }
+// A fog node's setting (first word) for the camera fog.
+s32 FogParameter(Node_Z* node, const char* key, char* value) {
+    return EXT_Getparameter(node, key, value, -1, nullptr, nullptr);
+}
 }  // namespace
 
 void InstallPlayerServices() {
@@ -59,6 +64,7 @@ void InstallPlayerServices() {
     gCommandHooks.InteractionsFrozen = InteractionsFrozen;
     gCommandHooks.FreezeTheCons = &FLAG_FreezeTheCons;
     gCameraPlayerHooks.CinemaStripsShown = StripsShown;
+    gCamFogHooks.GetParameter = FogParameter;
 }
 
 void RemovePlayerServices() {
@@ -66,6 +72,7 @@ void RemovePlayerServices() {
     gCommandHooks.InteractionsFrozen = nullptr;
     gCommandHooks.FreezeTheCons = nullptr;
     gCameraPlayerHooks.CinemaStripsShown = nullptr;
+    gCamFogHooks.GetParameter = nullptr;
     Player_G::FreeInstances();
     Friends_G::FreeInstances();
 }
