@@ -49,6 +49,7 @@ void CameraMove_G::UpdateFX(f32 dt) {
             inside = agent && agent->HasFlag(kFxVolumeAgentFlag);
         }
     }
+    FxInVolume = inside ? 1 : 0;
     CameraAgent_Z* agent = dynamic_cast<CameraAgent_Z*>(node->GetAgent().GetPtr());
     if (!agent) return;
     if (inside) agent->FxPause();

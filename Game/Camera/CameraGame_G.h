@@ -369,6 +369,7 @@ public:
     CamFog_C Fog;
     f32 FxTimer = 0.0f;
     Vec3f FxProbePos{0.0f, 0.0f, 0.0f};
+    u8 FxInVolume = 0;  // the last volume test found the probe in a camera-effect volume
 
     // Chase members the tools and the lifecycle use.
     f32 Slope = 0.0f;

@@ -8,7 +8,6 @@
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Runtime/Manipulator_Z.h"
-#include "Engine/Scene/HFogData_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/World_Z.h"
