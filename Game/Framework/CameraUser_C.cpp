@@ -13,17 +13,20 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
-#include "Game/Services/CInputDef_G.h"
+#include "Game/Services/HVBGameMgr_G.h"
 
 namespace {
 
 constexpr f32 kFlyDeadZone = 96.0f;
 
-// The analog value (0 to 1) of a row of the input action map in the live context.
+// The analog value (0 to 1) of a row of the game's input action map in the live context; 0
+// without the game manager or for a marker row.
 f32 FlyAction(InputPlatForm_Z* input, s32 live, s32 row) {
-    const s32 id = CInputDef_G::GetRowActionId(row);
-    if (id < 0) return 0.0f;
-    const InputAction_Z* a = input->GetInputAction(live, u32(id));
+    const HVBGameMgr_G* mgr = HVBGameMgr_G::GetCurrent();
+    if (!mgr || row < 0 || row >= INPUTDEF_NB_ROWS || CInputDef_G::GetRowActionId(row) < 0) return 0.0f;
+    const s32 handle = mgr->ActionHandle[row];
+    if (handle < 0) return 0.0f;
+    const InputAction_Z* a = input->GetInputAction(live, u32(handle));
     return a ? a->Output : 0.0f;
 }
 
