@@ -6,10 +6,9 @@
 #include <cmath>
 
 #include "Engine/Runtime/InputAction_Z.h"
+#include "Game/Camera/CameraMath.h"
 #include "Game/Services/HVBGameMgr_G.h"
 #include "Tests/Game/Camera/ChaseFixture.h"
-
-#include "Game/Camera/CameraMath.h"
 
 using CameraMath::Unit;
 
