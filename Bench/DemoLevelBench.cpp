@@ -125,7 +125,7 @@ Run RunProgram(bool hideWorld) {
     const fs::path disc = fs::temp_directory_path() / ("demo_level_bench_" + std::to_string(::getpid()));
     fs::remove_all(disc);
     fs::copy(std::string(TB_BUILD_DIR) + "/disc", disc, fs::copy_options::recursive);
-    std::ofstream(disc / "User.vsc", std::ios::trunc) << "OpenBF WORLD\\DEMO LevelStreamAgent_G\n";
+    std::ofstream(disc / "User.vsc", std::ios::trunc) << "AddLevel MENU02_WORLD MENU02 0 0\nAddLevel DEMO_WORLD DEMO 0 1\nSouRCe PLAYDEMO.VSC\n";
     g_Run = &run;
     // The power-off ends ConsoleMain instead of the process.
     OSHostSetEndHandler([](OSHostEnd, uint32_t) {});

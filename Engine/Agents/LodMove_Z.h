@@ -58,6 +58,7 @@ constexpr u64 LOD_FLAG_WALL = 0x1000000000000ull;          // wall contact
 constexpr u64 LOD_FLAG_PUSH_LIMIT = 0x20000000000000ull;   // the push-out stopped at its pass limit
 constexpr u64 LOD_FLAG_ON_SURFACE_8 = 0x80000000000000ull; // stands on a surface of flag 0x8
 constexpr u64 LOD_FLAGS_GOTO = 0xFC0000000ull;             // a scripted goto runs
+constexpr u64 LOD_FLAG_ADD_SPEED = 0x200000000000000ull;   // the game adds AddSpeed (x and z) to its speed
 // What Init and Reset switch on.
 constexpr u64 LOD_FLAGS_DEFAULT = 0x30400004ull;
 
@@ -186,6 +187,9 @@ public:
 
     ObjectMove_ZHdl Vehicule;
     Vec3f ExtraDepl{0.0f, 0.0f, 0.0f};
+    // The additional speed a carrier or a stream gives the character; the game's creature frame adds
+    // it while LOD_FLAG_ADD_SPEED is set (the engine mover only keeps it).
+    Vec3f AddSpeed{0.0f, 0.0f, 0.0f};
     Vec3f CameraFocus{0.0f, 0.0f, 0.0f};
     Vec3f VehiculeDelta{0.0f, 0.0f, 0.0f};
     Vec3f CameraDistance{0.0f, 0.0f, 0.0f};

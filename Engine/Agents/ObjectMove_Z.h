@@ -223,6 +223,10 @@ public:
     // The move pass runs once per index this answers, starting from -1, until it answers -1:
     // index 0 once for a mover of one node.
     virtual s32 NextMoveIndex(s32 after) { return after < 0 ? 0 : -1; }
+    // A mover of many objects, each with its own node and flags: the move container lists it
+    // without a node of its own and whatever its own first-frame flags (0x1, 0x2) say, since its
+    // ComputeNewPos clears the objects' flags, never its own.
+    virtual bool MovesManyObjects() const { return false; }
     // ---- accessors ----
     virtual const Vec3f& GetSpeed() const { return Speed; }
     virtual const Vec3f& GetAcceleration() const;

@@ -91,6 +91,8 @@ void ObjectsGameClip_Z::UpdateObjectActivity(World_Z*) {
         const ObjectMoveGame_Z e = c->Moves[i];
         if (!e.IsLive()) continue;
         Node_Z* node = e.Node;
+        // A mover of many objects without a node of its own is not clipped.
+        if (!node) continue;
         const bool drawn = (node->GetFlag() & CLIP_NODE_DRAWN) != 0;
         node->DisableFlag(CLIP_NODE_DRAWN);
         if (e.Move->HasFlag(MOVE_FLAG_PLAYER)) continue;

@@ -58,6 +58,7 @@ void ObjectsGame_Z::InsertMove(ObjectMove_Z* m, Node_Z* n) {
     e.Move = m;
     e.MoveHdl = ObjectMove_ZHdl(m->GetHandle());
     e.Node = n;
+    if (!n) return;
     e.NodeHdl = Node_ZHdl(n->GetHandle());
     const Agent_ZHdl agent = n->GetAgent();
     e.Agent = agent;
@@ -77,10 +78,13 @@ void ObjectsGame_Z::AddGameObject(const ObjectMove_ZHdl& mover) {
         m = mover;
         if (!m || FindMove(mover) >= 0) return;
     }
-    if (m->HasFlag(MOVE_FLAG_FRAME_1 | MOVE_FLAG_FRAME_2)) return;
+    // A mover of many objects moves their nodes: its own node and its own first-frame flags (which
+    // its Init sets and nothing clears) do not keep it out.
+    const bool many = m->MovesManyObjects();
+    if (!many && m->HasFlag(MOVE_FLAG_FRAME_1 | MOVE_FLAG_FRAME_2)) return;
     // A mover whose node is gone (or not bound yet) has nothing to move.
     Node_Z* n = m->Node;
-    if (!n) return;
+    if (!n && !many) return;
     InsertMove(m, n);
 }
 

@@ -119,6 +119,7 @@ public:
                                  s32 index) override;
     StaticArray_Z<Node_ZHdl, 8, 0, 1>& GetVolumeMemory(s32 index) override;
     s32 NextMoveIndex(s32 after) override { return after < 0 ? Objects.FindFirst() : Objects.FindNext(after); }
+    bool MovesManyObjects() const override { return true; }
 
     // ---- the appended operations ----
     // With a bank and a bank manager: every object removed, then the bank freed.

@@ -38,7 +38,7 @@ void AnimNameTable_Z::Minimize() {
 AnimationManager_Z::AnimationManager_Z() {
     s32 id = 0;
     for (const char* name : kStandardNodes) SetNodeId(Name_Z(name), id++);
-    char text[16];
+    char text[24];  // room for any int the format could be given
     for (int i = 1; i <= 16; ++i) {
         std::snprintf(text, sizeof text, "DYN%d", i);
         SetNodeId(Name_Z(text), id++);

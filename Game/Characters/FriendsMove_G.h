@@ -8,4 +8,6 @@
 class FriendsMove_G : public CreaturesMove_G {
 public:
     static BaseObject_Z* NewObject() { return new FriendsMove_G; }
+    // A player's mover picks up the collectables the sphere touches; friends and enemies never do.
+    void UpdateSphereCollisionCollectable(SeadZone_Z& zone, const Sphere_Z& sphere) override;
 };

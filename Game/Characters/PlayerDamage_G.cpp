@@ -21,6 +21,9 @@ s32 Player_G::SetImpact(s32 amount) {
     if (gPlayerHooks.IsInvincible && gPlayerHooks.IsInvincible()) return 0;
     if (gPlayerHooks.InteractionsFrozen && gPlayerHooks.InteractionsFrozen()) return 0;
     if (!gPlayerHooks.DecreaseHealth || !gPlayerHooks.GetHealth || !gPlayerHooks.GetHealthMax) return 0;
+    // The life page shows the loss.
+    if (Player_G* main = gPlayerHooks.GetMainPlayer ? gPlayerHooks.GetMainPlayer() : nullptr)
+        if (BaseObject_Z* hud = main->GetHud(); hud && gPlayerHooks.TouchHudLife) gPlayerHooks.TouchHudLife(hud);
     gPlayerHooks.DecreaseHealth(amount);
     const s32 max = gPlayerHooks.GetHealthMax();
     // A record without a positive maximum has no low-health ratio.

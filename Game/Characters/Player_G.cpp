@@ -1,6 +1,8 @@
 // Player_G: life cycle, the class-wide list and registration (see the header).
 #include "Game/Characters/Player_G.h"
 
+#include "Game/Creatures/CreatureFrameHooks_G.h"
+
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Agents/CameraAgent_Z.h"
 #include "Engine/Anim/PlayAnim_Z.h"
@@ -8,6 +10,7 @@
 #include "Engine/Core/Globals_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
+#include "Engine/Scene/ObjectDatas_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Creatures/CreatureHooks_G.h"
 
@@ -16,6 +19,10 @@ DynPtrArray_Z<Player_G*, 8, 4> Player_G::instances;
 
 namespace {
 constexpr f32 PLAYER_CREATURE_PARAM = 0.5f;
+// The node's object instance of a registered player, the hidden node, the hidden agent.
+constexpr u32 PLAYER_INSTANCE_FLAG = 0x100;
+constexpr u32 PLAYER_NODE_HIDDEN = 0x40000;
+constexpr u32 PLAYER_SCRIPT_HIDDEN = 0x40000;
 constexpr f32 PLAYER_LINK_SCALE = 1.6f;
 
 Player_G* PlayerOf(Agent_Z* agent) { return dynamic_cast<Player_G*>(agent); }
@@ -37,6 +44,10 @@ bool CheckPointOf(Creatures_G* c, Vec3f& pos, Quat& rot) {
     rot = p->CheckPointRot;
     return true;
 }
+f32* CountdownsOf(Creatures_G* c) {
+    Player_G* p = dynamic_cast<Player_G*>(c);
+    return p ? p->Countdowns : nullptr;
+}
 }  // namespace
 
 Player_G::Player_G() {
@@ -51,6 +62,7 @@ Player_G::Player_G() {
     gCreatureHooks.GetPlayerId = IdOf;
     gCreatureHooks.IsIAControlled = IAOf;
     gCreatureHooks.GetCheckPoint = CheckPointOf;
+    gCreatureFrameHooks.PlayerCountdowns = CountdownsOf;
 }
 
 Player_G::~Player_G() {
@@ -107,6 +119,7 @@ void Player_G::Reset() {
     ExecuteTeleportZone(static_cast<behavior_state_type>(0), nullptr);
     EnterTeleportZone(static_cast<behavior_state_type>(0), nullptr);
     MagnetRaftTime = InvertRaftTime = SpeedRaftTime = 0.0f;
+    if (BaseObject_Z* hud = Hud.GetPtr(); hud && gPlayerHooks.ResetHud) gPlayerHooks.ResetHud(hud);
     if (IsIAControlled())
         if (CreaturesMove_G* m = Mover()) {
             PCom_Z race;
@@ -129,6 +142,7 @@ void Player_G::RegisterWithGame(Game_ZHdl& game) {
     AddLinkedObjects(PLAYER_LINK_SCALE);
     Friends_G::AddToStaticList();
     AddToPlayerList();
+    if (gPlayerHooks.MakeHud) Hud = gPlayerHooks.MakeHud(this, game);
     SetActionContext();
     // The camera of this player starts over; an id past the game's cameras resets none.
     if (g && PlayerId >= 0 && PlayerId < g->CameraAgents.GetSize()) {
@@ -139,6 +153,63 @@ void Player_G::RegisterWithGame(Game_ZHdl& game) {
         ExceptionFonc_Z("PlayerId < CameraAgents", __FILE__, __LINE__, "Player: no camera agent for this player id");
     }
     CaptureStart();
+    if (Node_Z* n = GetNode())
+        if (ObjectDatas_Z* instance = n->GetObjectDatas()) instance->EnableFlag(PLAYER_INSTANCE_FLAG);
+    if (gPlayerHooks.RegisterPlayer) gPlayerHooks.RegisterPlayer(this);
+}
+
+s32 Player_G::GetPlayerPad() const {
+    s32 count = 0;
+    const s32* table = gPlayerHooks.GetPadTable ? gPlayerHooks.GetPadTable(count) : nullptr;
+    if (!table) return Pad;
+    if (PlayerId >= 0 && PlayerId < count) return table[PlayerId];
+    if (!PadIdReported) {
+        PadIdReported = true;
+        ExceptionFonc_Z("PlayerId < pads", __FILE__, __LINE__, "Player: no pad for this player id");
+    }
+    return -1;
+}
+
+void Player_G::ActivateGame() {
+    CaptureStart();
+    UpdateNeedToBeDrawn();
+}
+
+void Player_G::UpdateNeedToBeDrawn() {
+    if (BaseObject_Z* hud = Hud.GetPtr(); hud && gPlayerHooks.UpdateHudPages) gPlayerHooks.UpdateHudPages(hud);
+}
+
+void Player_G::ShowPlayerInterface() {
+    if (BaseObject_Z* hud = Hud.GetPtr(); hud && gPlayerHooks.ShowHud) gPlayerHooks.ShowHud(hud, true);
+}
+
+void Player_G::HidePlayerInterface() {
+    if (BaseObject_Z* hud = Hud.GetPtr(); hud && gPlayerHooks.ShowHud) gPlayerHooks.ShowHud(hud, false);
+}
+
+void Player_G::ActivatePlayerInterface() {
+    BaseObject_Z* hud = Hud.GetPtr();
+    if (!hud || !gPlayerHooks.SetHudViewport) return;
+    const Node_Z* n = GetNode();
+    gPlayerHooks.SetHudViewport(hud, n && (n->GetFlag() & PLAYER_NODE_HIDDEN) ? -1 : ViewportId);
+}
+
+bool Player_G::MarkHandles() {
+    if (!Friends_G::MarkHandles()) return false;
+    if (BaseObject_Z* hud = Hud.GetPtr()) hud->MarkHandles();
+    return true;
+}
+
+void Player_G::Suspend() {
+    Creatures_G::Suspend();
+    HidePlayerInterface();
+}
+
+void Player_G::Restore() {
+    Creatures_G::Restore();
+    if (AgentFlags & PLAYER_SCRIPT_HIDDEN) return;
+    ShowPlayerInterface();
+    if (BaseObject_Z* hud = Hud.GetPtr(); hud && gPlayerHooks.SetHudViewport) gPlayerHooks.SetHudViewport(hud, ViewportId);
 }
 
 void Player_G::UnRegisterFromGame(Game_ZHdl& game) {
@@ -170,4 +241,10 @@ void Player_G::SetActionContext() {
     if (live < 0) return;
     input->UseActionContext(live, -1, ia ? -1 : pad);
     ActionContext = live;
+}
+
+void FriendsMove_G::UpdateSphereCollisionCollectable(SeadZone_Z& zone, const Sphere_Z& sphere) {
+    const Agent_Z* owner = GetAgentPtr();
+    if (!owner || !owner->HasFlag(KIND_PLAYER)) return;
+    if (PlayerMove_G* player = dynamic_cast<PlayerMove_G*>(this)) player->CollisionCollectable(zone, sphere);
 }

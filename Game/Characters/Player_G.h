@@ -56,6 +56,20 @@ struct PlayerHooks_G {
     const char* (*LevelName)() = nullptr;
     // The walking ball's agent under the player, when it rides one (null: none).
     Agent_Z* (*GetBallAgent)(Player_G* player) = nullptr;
+    // The pad checker's table: its pads by player index, count entries (null: no pad checker).
+    const s32* (*GetPadTable)(s32& count) = nullptr;
+    // The level agent and the mission manager learn of a player that joined its game.
+    void (*RegisterPlayer)(Player_G* player) = nullptr;
+    // The player's HUD (the in-game interface's per-player pages): made for the player in its game
+    // (owner, player id and game given, its shared resources found); shown or hidden with its
+    // windows and switches; put on a viewport (-1: none); its pages worked out; reset; its life
+    // page touched. Null: no HUD.
+    BaseObject_ZHdl (*MakeHud)(Player_G* player, const Game_ZHdl& game) = nullptr;
+    void (*ShowHud)(BaseObject_Z* hud, bool show) = nullptr;
+    void (*SetHudViewport)(BaseObject_Z* hud, s32 viewport) = nullptr;
+    void (*UpdateHudPages)(BaseObject_Z* hud) = nullptr;
+    void (*ResetHud)(BaseObject_Z* hud) = nullptr;
+    void (*TouchHudLife)(BaseObject_Z* hud) = nullptr;
 };
 extern PlayerHooks_G gPlayerHooks;
 
@@ -130,17 +144,27 @@ public:
     void SetActionContext();
     // The input context this player holds, -1 when none.
     s32 GetActionContext() const { return ActionContext; }
-    // The physical pad of the player; -1 when none.
-    s32 GetPlayerPad() const { return Pad; }
+    // The physical pad of the player: the pad checker's entry for its id; -1 when none, or for an
+    // id outside the table (reported once). Without a pad checker, the pad set by SetPlayerPad.
+    s32 GetPlayerPad() const;
     void SetPlayerPad(s32 pad) { Pad = pad; }
     // The character's height above the ground under it, measured each frame; 0 over water.
     f32 GetHeightAboveGround() const { return HeightAboveGround; }
     void SetHeightAboveGround(f32 h) { HeightAboveGround = h; }
-    // The player's own start when its game is first activated.
-    virtual void ActivateGame() {}
+    // The player's own start when its game is first activated: the start pose captured, the HUD's
+    // pages worked out again.
+    virtual void ActivateGame();
     // Hides or shows the player's own HUD parts around a pause.
-    virtual void HidePlayerInterface() {}
-    virtual void ShowPlayerInterface() {}
+    virtual void HidePlayerInterface();
+    virtual void ShowPlayerInterface();
+    // The HUD on the player's viewport, or off every viewport while the node is hidden.
+    void ActivatePlayerInterface();
+    void UpdateNeedToBeDrawn();
+    bool MarkHandles() override;
+    void Suspend() override;
+    void Restore() override;
+    // The player's HUD (null before it registers with a game).
+    BaseObject_Z* GetHud() const { return Hud.GetPtr(); }
     // Set to 5 when a pause ends, so the pause menu is not asked for again at once.
     s32 PauseMenuGuard = 0;
 
@@ -181,6 +205,7 @@ public:
     static DynPtrArray_Z<Player_G*, 8, 4> instances;
 
     // ---- fields ----
+    BaseObject_ZHdl Hud;
     Vec3f StartPos{0, 0, 0};
     Quat StartRot{1, 0, 0, 0};
     s32 ViewportId = 0;
@@ -204,10 +229,18 @@ private:
     s32 PlayerId = 0;
     bool IAControlled = false;
     bool CameraIdReported = false;
+    mutable bool PadIdReported = false;
 };
 
 // The player's mover.
 class PlayerMove_G : public FriendsMove_G {
 public:
     static BaseObject_Z* NewObject() { return new PlayerMove_G; }
+    // The player touches the collectables in the sphere. (The collectables come with the items;
+    // the touches are counted.)
+    void CollisionCollectable(SeadZone_Z& zone, const Sphere_Z& sphere) {
+        (void)zone, (void)sphere;
+        ++CollectableTouches;
+    }
+    s32 CollectableTouches = 0;
 };

@@ -20,7 +20,6 @@ namespace {
 constexpr f32 CREATURE_RAY_ADD_DOWN = 0.02f;
 // The creature's standard bone ids (the last two: the ledge-cling test's bones).
 constexpr s32 CREATURE_BONE_IDS[3] = {17, 80, 76};
-constexpr s32 PARAM_RUN_SPEED = 100;
 constexpr s32 PARAM_DASH_FACTOR = 109;
 constexpr s32 PARAM_DASH_FACTOR_CHASE = 110;
 constexpr s32 PARAM_CLING_BACK = 212;
@@ -163,6 +162,7 @@ void CreaturesMove_G::InitVariables() {
     LinkWork = 0.0f;
     CollisionWork2 = 0.0f;
     ReflexLimitAngle = 0.707f;
+    GroundNormalBelow = VEC3F_UP;
 
     EnableFlag(CREATURE_MOVE_FLAGS);
     SetReflexLimitAngle(0.707f);
@@ -208,18 +208,6 @@ bool CreaturesMove_G::MarkHandles() { return BaseObject_Z::MarkHandles(); }
 void CreaturesMove_G::ActionOnActivate() {
     StopSpeeded();
     StopFlashing();
-}
-
-void CreaturesMove_G::Update(f32 dt) {
-    UpdateFastPtrs();
-    if (!FastAgent || !FastNode) return;
-    if (!CollisionEnabled) CollisionOn();
-    PCommand_Z pad;
-    // A dead creature's neutral pad goes through the edges too, so held buttons register released.
-    if (!Dead) GetCurrentCommand(dt, pad);
-    pad.DeriveEdges(Command, dt);
-    ManageStates(dt, pad);
-    Command = pad;
 }
 
 void CreaturesMove_G::ResetPosAndRot(const Vec3f& pos, const Quat& rot) {
@@ -356,8 +344,11 @@ void CreaturesMove_G::SetPositionToFace(const Vec3f& p) {
 }
 
 void CreaturesMove_G::GetComputeRunSpeed() {
+    // Cached until the variables are reset (RunSpeedComputed).
     if (RunSpeedComputed) return;
-    RunSpeed = GetParameter(PARAM_RUN_SPEED);
+    UpdateFastPtrs();
+    if (!FastAgent) return;
+    RunSpeed = FastAgent->GetParameterSPEED();
     RunSpeedComputed = true;
 }
 

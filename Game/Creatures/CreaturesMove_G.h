@@ -9,13 +9,17 @@
 // Code by concern: CreaturesMove_G.cpp (life cycle, fast pointers, placements, speeds, collision
 // switches, mission hand-over, tuning, camera and bones), CreaturesMoveStates_G.cpp (the state
 // requests, the dispatcher and the shared state-function tables), CreaturesMoveCommand_G.cpp (the
-// command stack). The state functions share the tables: one interned copy for every creature that
+// command stack), CreaturesMoveFrame_G.cpp (the frame update, its contact hooks, the skeleton
+// budget), CreaturesMoveSpeed_G.cpp (the per-frame mover set-up, run force, speeds) and
+// CreaturesMovePlace_G.cpp (the collision pass's placement and the creature's own collision
+// queries). The state functions share the tables: one interned copy for every creature that
 // uses the same functions. Main thread only. Agent and node are reached through the fast pointers,
 // refreshed (UpdateFastPtrs) before use; without either, every operation that needs it does nothing.
 #pragma once
 
 #include "Engine/Agents/LodMove_Z.h"
 #include "Engine/Core/Quat.h"
+#include "Engine/Core/Segment_Z.h"
 #include "Game/Creatures/DialogGroupHdl_G.h"
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/Creatures/PCommand_Z.h"
@@ -46,6 +50,9 @@ constexpr u32 COMMAND_FAULT_TYPE = 0x2;
 constexpr u32 COMMAND_FAULT_LOOP = 0x4;
 constexpr u32 COMMAND_FAULT_NAME = 0x8;
 
+// The frame's faults, each reported once per creature.
+constexpr u32 FRAME_FAULT_RUN_RESPONSE = 0x1;  // a run-force response factor below 1 (taken as 1)
+
 // A command function: holds the frame (false) or has moved the stack (true).
 using CommandFunc_G = bool (*)(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad, PCom_Z& command);
 constexpr s32 COMMAND_FUNC_COUNT = 24;
@@ -71,9 +78,17 @@ public:
     void Reset() override;
     void ActionOnActivate() override;
     void ActionOnDeactivate() override {}
-    // The frame (least form: the state dispatcher with the AI pad; the frame update completes it).
+    // The frame: nothing while the script manager is paused, else Update_Master.
     void Update(f32 dt) override;
     using LodMove_Z::Update;
+    // The collision pass's placement: the collided position turned into the node's pose (heading at
+    // a limited rate, tilt, pending placements, lean, pelvis and head, the player's weight).
+    void Update(SeadZone_Z& zone, const Vec3f& pos, const Vec3f& newPos, const Vec3f& aim, f32 dt, s32 index) override;
+    // The light-volume update (the mover's shadow slot).
+    void UpdateShadow(SeadZone_Z& zone, f32 dt, s32 index) override;
+    // Contact reports of the collision pass; both answer true.
+    bool UpdateCollisionLineFlag(const ColLineResult_Z& hit, const Vec3f& pos, s32 index) override;
+    bool UpdateCollisionSphereFlag(const ColSphereResult_Z& contact, const Vec3f& pos) override;
     void ResetPosAndRot(const Vec3f& pos, const Quat& rot) override;
     // The mover's own restore with index 0: the index is ignored.
     void RestoreCollision(SeadZone_Z& zone, s32 index) override;
@@ -102,6 +117,52 @@ public:
     // The run speed times parameter 110 while a chase mission runs, else times parameter 109.
     virtual f32 GetDashSpeed();
     virtual void SetReflexLimitAngle(f32 angle) { ReflexLimitAngle = angle; }
+
+    // ---- the frame (CreaturesMoveFrame_G.cpp) ----
+    // Bookkeeping, pad, mover set-up, run force, dispatcher, speed limit, lock bone; dt > 0.
+    void Update_Master(f32 dt);
+    // Moves the node against the animation's lock bone so that the bone stays still in the world.
+    void MoveNodeFromAnim(f32 dt);
+    // Every frame, also while paused (the creature manager's call): the skeleton budget.
+    void PermanentUpdate(f32 dt);
+    // Non-players: every 0.1 s to 1.1 s, keeps the skeleton only among the 20 nearest creatures.
+    void ManageMaxSkelToDraw(f32 dt);
+
+    // ---- speeds and forces (CreaturesMoveSpeed_G.cpp) ----
+    // Chooses the frame's collisions and passes, probes the ground, measures the speed; false only
+    // when a creature on water lost it in a state without flag 0x2 (no dispatch this frame).
+    bool UpdateMovingObjectParams(f32 dt);
+    void ComputeRunForce(f32 dt, PCommand_Z& pad);
+    void ComputeEffectiveSpeed(f32 dt);
+    void LimitTotalSpeed();
+    void SetVerySmoothEffectiveSpeed(const Vec3f& v);
+    void SetWalkDirection(const Vec3f& dir);
+    // The horizontal facing; false (out unflattened) when the front is vertical.
+    bool GetPersoHDir(Vec3f& out);
+    // The smoothing factor of a slow run force (at least 1: a factor below gives no response, and is
+    // reported once per creature).
+    f32 RunForceResponse(f32 multiplier);
+
+    // ---- collision queries (CreaturesMovePlace_G.cpp) ----
+    // The nearest world hit along the segment, the creature itself left out; null outputs are not
+    // written, result is filled also on a miss. Leaves no zone alive.
+    bool GetCollisionLinesGround(const Segment_Z& seg, f32* dist, Vec3f* normal, bool unused, ColLineResult_Z* result);
+    // The first world contact of the creature's sphere moved to pos; the node's collision flag kept.
+    bool DoesPositionCollide(Vec3f& pos, ColSphereResult_Z& result);
+
+    // ---- movement flags as the creature speaks of them: two words of the one 64-bit value ----
+    u32 GetMoveFlagsLow() const { return GetFlagLow(); }
+    u32 GetMoveFlagsHigh() const { return GetFlagHigh(); }
+    void EnableMoveFlagsLow(u32 bits) { Flags |= static_cast<u64>(bits); }
+    void DisableMoveFlagsLow(u32 bits) { Flags &= ~static_cast<u64>(bits); }
+    void EnableMoveFlagsHigh(u32 bits) { Flags |= static_cast<u64>(bits) << 32; }
+    void DisableMoveFlagsHigh(u32 bits) { Flags &= ~(static_cast<u64>(bits) << 32); }
+    void SetMoveFlagsLow(u32 word) { Flags = (Flags & 0xFFFFFFFF00000000ull) | word; }
+    void SetMoveFlagsHigh(u32 word) { Flags = (Flags & 0xFFFFFFFFull) | (static_cast<u64>(word) << 32); }
+
+    // The frame's cost controls (collision sleep, distance refreshes, saved ground data) for every
+    // creature; only the benchmark switches them off to measure what they save.
+    static bool CostControls;
 
     // ---- life cycle ----
     // Every field to its default, the creature movement bits on, the mover's speed, last rotation,
@@ -179,7 +240,8 @@ public:
     void SetNormalizedTotalSpeed(const Vec3f& v) { NormalizedTotalSpeed = v; }
     void SetPositionToFace(const Vec3f& p);
     void ClearPositionToFace() { HasPositionToFace = false; }
-    // The computed run speed (least form: parameter base + 100, cached).
+    // RunSpeed = the agent's GetParameterSPEED, cached until InitVariables; nothing changes without an
+    // agent.
     void GetComputeRunSpeed();
 
     // ---- collision ----
@@ -192,7 +254,8 @@ public:
     void StartMissionNonInteractiveState(bool, bool, bool, bool);
 
     // ---- death and fire ----
-    void SetDead(bool dead) { Dead = dead; }
+    // While dead the frame asks for no pad (the neutral one goes through the edges).
+    void SetDead(bool dead);
     // A burning player's fire is put out with its stop effect, once; then the time is stored.
     void SetFireRunTime(f32 t);
 
@@ -218,8 +281,9 @@ public:
     // The speed boost and blinking (the player extras complete them): both switched off.
     void StopSpeeded() { Speeded = false; SpeededTime = 0.0f; }
     void StopFlashing() { Flashing = false; FlashVisible = true; FlashTime = 0.0f; }
-    // The watched total speed.
-    void SetWatchTotalSpeed(const Vec3f& v) { WatchTotalSpeed = v; }
+    // The watched total speed: replaced when it is horizontal enough or old, else only once the
+    // creature faces the old one.
+    void SetWatchTotalSpeed(const Vec3f& v);
 
     // ---- the fields, in order ----
     const StateFuncSharedTab* StateFuncs = nullptr;
@@ -382,6 +446,11 @@ public:
     f32 EffectiveSpeedWork5 = 0.0f;
     f32 CollisionWork2 = 0.0f;
     f32 ReflexLimitAngle = 0.707f;
+    // The normal of the ground the straight-down probe found (the creature's own; world up after
+    // InitVariables).
+    Vec3f GroundNormalBelow{0, 1, 0};
+    // Faults of the frame reported once per creature (FRAME_FAULT_*).
+    u32 FrameFaults = 0;
 
 private:
     // The shared tables in use; each entry in its own allocation, never moved.

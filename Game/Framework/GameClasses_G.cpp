@@ -16,6 +16,16 @@
 #include "Game/Framework/LevelManipulator_G.h"
 #include "Game/Framework/LogicLevel_G.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
+#include "Game/Characters/EnemyGenerator_G.h"
+#include "Game/Characters/QivraneMove.h"
+#include "Game/Interface/InGamePlayer_G.h"
+#include "Game/Items/Smell_G.h"
+#include "Game/Interface/LoadingDraw_C.h"
+#include "Game/Menus/MenuManager_G.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Game/Services/MusicManager_G.h"
+#include "Game/Services/PaddleChecker_G.h"
+#include "Game/Services/PersoLight_G.h"
 #include "Game/Services/LevelData_G.h"
 #include "Game/Framework/GameMovers_G.h"
 #include "Game/Physics/PhysicObj_G.h"
@@ -54,30 +64,30 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     // The in-game interface object is the engine's HUD data under the game's name.
     {"BaseInGameDatas_G", "InGameDatas", &InGameDatas_Z::NewObject},
     {"GlobalInGameDatas_G", "BaseInGameDatas_G", &GlobalInGameDatas_G::NewObject},
-    {"InGamePlayer_G", "BaseInGameDatas_G", nullptr},
+    {"InGamePlayer_G", "BaseInGameDatas_G", &InGamePlayer_G::NewObject},
     {"InGameCreatures_G", "InGameDatas", nullptr},
-    {"MenuManager_G", "BaseInGameDatas_G", nullptr},
-    {"LoadingDraw_C", "ManipulatorDraw", nullptr},
+    {"MenuManager_G", "BaseInGameDatas_G", &MenuManager_G::NewObject},
+    {"LoadingDraw_C", "ManipulatorDraw", &LoadingDraw_C::NewObject},
     {"PermanentDraw", "ManipulatorDraw", nullptr},
     {"TextGameDraw_G", "ManipulatorSceneDraw_Z", nullptr},
     {"ActionHelper_G", "ManipulatorSceneDraw_Z", nullptr},
     {"FootPrints_G", "ManipulatorSceneDraw_Z", nullptr},
     {"Ropes_G", "ManipulatorSceneDraw_Z", nullptr},
     {"PointJump_G", "Manipulator_Z", nullptr},
-    {"Smell_G", "ManipulatorSceneDraw_Z", nullptr},
+    {"Smell_G", "ManipulatorSceneDraw_Z", &Smell_G::NewObject},
     {"IT_Condition", "Manipulator_Z", nullptr},
     {"LiquidFlow_G", "ManipulatorSceneDraw_Z", nullptr},
-    {"PaddleChecker_G", "Manipulator", nullptr},
+    {"PaddleChecker_G", "Manipulator", &PaddleChecker_G::NewObject},
     {"IT_COLLECTMove_G", "ObjectMove", nullptr},
     {"IT_SOURCEENERGYMove_G", "ObjectMove", &IT_SOURCEENERGYMove_G::NewObject},
     {"RtcScripted_G", "RtcPlayer", nullptr},
     {"MemoryCardManager_C", "Manipulator", nullptr},
     {"VibrationManager_C", "Manipulator", nullptr},
-    {"MusicManager_G", "Manipulator", nullptr},
+    {"MusicManager_G", "Manipulator", &MusicManager_G::NewObject},
     {"ThrownMove_G", "PhysicObj_G", nullptr},
     {"LinkedThrownMove_G", "ThrownMove_G", nullptr},
     {"ItemMgr_G", "ObjectGame_Z", nullptr},
-    {"EnemyGenerator_G", "ObjectGame_Z", nullptr},
+    {"EnemyGenerator_G", "ObjectGame_Z", &EnemyGenerator_G::NewObject},
     {"LevelData_G", "BaseObject_Z", &LevelData_G::NewObject},
     {"CharsData_G", "BaseObject_Z", &CharsData_G::NewObject},
     {"LevelAdvancement_G", "BaseObject_Z", &LevelAdvancement_G::NewObject},
@@ -85,17 +95,17 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"VolumeDelayedStartMove_G", "Manipulator", nullptr},
     {"IT_CarryingMove", "ObjectThrow_Z", nullptr},
     {"InGameFX_G", "ManipulatorSceneDraw_Z", nullptr},
-    {"PersoLight_G", "Manipulator", nullptr},
+    {"PersoLight_G", "Manipulator", &PersoLight_G::NewObject},
     {"CreaturesBoneManip", "Manipulator", &CreaturesBoneManip::NewObject},
     {"IT_BreakMove", "Manipulator", nullptr},
-    {"MissionManager_G", "Manipulator", nullptr},
+    {"MissionManager_G", "Manipulator", &MissionManager_G::NewObject},
     {"CreaturesGroupMove_G", "ObjectMove_Z", nullptr},
     {"IT_LinkObjMove", "PhysicObj_G", &IT_LinkObjMove::NewObject},
     {"IT_LinkHameconMove", "IT_LinkObjMove", &IT_LinkHameconMove::NewObject},
     {"IT_BallWalkMove_G", "LodMove_Z", nullptr},
     {"LevelManipulator_G", "Manipulator", &LevelManipulator_G::NewObject},
     {"WanderingPath_G", "BaseObject_Z", nullptr},
-    {"QivraneMove", "LodMove_Z", nullptr},
+    {"QivraneMove", "LodMove_Z", &QivraneMove::NewObject},
     {"GuardMove_G", "Manipulator", nullptr},
     {"DialogGroup_G", "BaseObject_Z", &DialogGroup_G::NewObject},
 };

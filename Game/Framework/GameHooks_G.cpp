@@ -7,7 +7,6 @@
 #include "Engine/Runtime/ScriptInputManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/HomeButtonMgr_Z.h"
-#include "Game/Framework/LevelStreamAgent_G.h"
 #include "Game/Framework/PlayerServices_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Engine/Agents/Agent_Z.h"
@@ -47,7 +46,6 @@ void GameProgramClose() { RemovePlayerServices(); }
 void RegisterGameClasses() {
     if (!gData.ClassMgr) return;
     RegisterGameClassRows();
-    gData.ClassMgr->RegisterClass("LevelStreamAgent_G", "StreamAgent_Z", &LevelStreamAgent_G::NewObject);
 }
 
 void RegisterGameCommands() {

@@ -1,11 +1,12 @@
 // The input and text-remap console commands ("LoadINPUT", "InputDefAdd", "RESETTextAdd",
-// "RemapTextAdd") and the remap pass every added "STR_" text goes through.
+// "RemapTextAdd", registered with the game's commands) and the remap pass every added "STR_" text goes through.
 #include <cstdio>
 #include <cstring>
 
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Framework/GameCommandHandlers_G.h"
 #include "Game/Framework/GameHooks_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Services/TextRemap_G.h"
@@ -27,7 +28,9 @@ bool IsInputSuffix(const char* s) {
     }
     return true;
 }
+}  // namespace
 
+namespace GameCmd {
 bool LoadINPUT() {
     Console_Z* c = gData.Cons;
     if (!c) return true;
@@ -72,16 +75,7 @@ bool RemapTextAdd() {
     if (info.Token[0]) mgr->RemapTexts.Add(info);
     return true;
 }
-}  // namespace
-
-void RegisterUserCommand() {
-    Console_Z* c = gData.Cons;
-    if (!c) return;
-    c->AddCommand("LoadINPUT", &LoadINPUT, "No Comment");
-    c->AddCommand("InputDefAdd", &InputDefAdd, "No Comment");
-    c->AddCommand("RESETTextAdd", &RESETTextAdd, "No Comment");
-    c->AddCommand("RemapTextAdd", &RemapTextAdd, "No Comment");
-}
+}  // namespace GameCmd
 
 void LanguageHandleSTR(char* text, int capacity) {
     HVBGameMgr_G* mgr = GameMgr();

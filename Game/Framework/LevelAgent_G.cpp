@@ -22,6 +22,9 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Characters/EnemyGenerator_G.h"
+#include "Game/Creatures/MoveStates_G.h"
+#include "Game/Missions/MissionManager_G.h"
 
 // The program's pause, held by the program's frame loop.
 bool ProgramPause();
@@ -45,7 +48,47 @@ BaseInGameDatas_G* Hud() {
 void Queue(const char* line) {
     if (gData.Cons && line && line[0]) gData.Cons->PushCommand(line, false);
 }
+
+void DeclareLevelDefault(ABC_Behavior* bhv) { bhv->AddPublicCategory(CAT_DEFAULT, "cat_default"); }
+constexpr int LEVEL_MSG_TO_LEVEL = 120, LEVEL_MSG_CHANGE_LEVEL = 121, LEVEL_MSG_TO_MENU = 122;
 }  // namespace
+
+void LevelAgent_G::InitClass() {
+    Agent_Z::InitClass();
+    LevelAgent_G temp;
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(LevelAgent_G::BhvToLevel));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(LevelAgent_G::BhvChangeLevel));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(LevelAgent_G::BhvToMenu));
+    temp.GetCategoriesKeptOnReset().Flush();
+}
+
+int LevelAgent_G::BhvToLevel(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(LevelAgent_G::BhvToLevel), DeclareLevelDefault, [this](int code) {
+        if (code == BHV_STEP_CONDITION(0)) return Message(LEVEL_MSG_TO_LEVEL) ? 1 : 0;
+        if (code == BHV_STEP_ACTION(0)) {
+            Message(LEVEL_MSG_TO_LEVEL);
+            ToLevel(GetLastMessageParam());
+            return 0;
+        }
+        return BHV_DEFAULT;
+    });
+}
+
+int LevelAgent_G::BhvChangeLevel(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(LevelAgent_G::BhvChangeLevel), DeclareLevelDefault, [this](int code) {
+        if (code == BHV_STEP_CONDITION(0)) return Message(LEVEL_MSG_CHANGE_LEVEL) ? 1 : 0;
+        if (code == BHV_STEP_ACTION(0)) return ChangeLevel(), 0;
+        return BHV_DEFAULT;
+    });
+}
+
+int LevelAgent_G::BhvToMenu(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(LevelAgent_G::BhvToMenu), DeclareLevelDefault, [this](int code) {
+        if (code == BHV_STEP_CONDITION(0)) return Message(LEVEL_MSG_TO_MENU) ? 1 : 0;
+        if (code == BHV_STEP_ACTION(0)) return ToMenu(), 0;
+        return BHV_DEFAULT;
+    });
+}
 
 LevelAgent_G::~LevelAgent_G() {
     // The level manipulator goes with the handle collection; its difficulty events with it.
@@ -128,7 +171,8 @@ void LevelAgent_G::RegisterPlayer(Player_G* player) {
     ScriptManager_G* scripts = ScriptManager_G::Get();
     Node_Z* node = player ? static_cast<Node_Z*>(player->GetNode()) : nullptr;
     if (!scripts || !node) return;
-    // The mission manager is not kept in this system: no mission is ever in progress.
+    if (const MissionManager_G* missions = scripts->GetMissionManagerPtr(); missions && missions->IsMissionInProgress())
+        return;
     HVBGameMgr_G* game = scripts->GetHVBGameMgr();
     Vec3f target = game->SavedPlayerPos + Vec3f(0.0f, 0.1f, 0.0f);
     World_Z* world = gData.WorldMgr && node->GetWorldId() >= 0 ? gData.WorldMgr->GetWorldPtr(node->GetWorldId()) : nullptr;
@@ -190,7 +234,9 @@ void LevelAgent_G::ChangeLevel() {
 }
 
 void LevelAgent_G::BackToMenu() {
-    if (ScriptManager_G* scripts = ScriptManager_G::Get()) scripts->PlayLevel("MENU02", 0, nullptr, nullptr, nullptr);
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    if (EnemyGenerator_G* enemies = scripts ? scripts->GetEnemyGenerator() : nullptr) enemies->Flush();
+    if (scripts) scripts->PlayLevel("MENU02", 0, nullptr, nullptr, nullptr);
     Queue("UnPauseFade");
 }
 
@@ -272,12 +318,16 @@ bool LevelAgent_G::PlayerInteractionsFreezed() const {
     ScriptManager_G* scripts = ScriptManager_G::Get();
     if (!gData.GameMgr || gData.GameMgr->GetNbGames() == 0) return true;
     if (RunningTime < 0.25f) return true;
-    // The mission manager's freeze flag: no mission manager is kept in this system.
+    if (const MissionManager_G* missions = scripts ? scripts->GetMissionManagerPtr() : nullptr; missions && missions->IsFreezed())
+        return true;
     if (scripts && scripts->Paused) return true;
     Player_G* player = scripts ? scripts->GetMainPlayer(0) : nullptr;
     if (!player) return true;
     if (gData.MovieMgr && gData.MovieMgr->IsPlaying()) return true;
-    // The creature states' non-interactive flag is read by the creatures once they are kept.
+    if (const CreaturesMove_G* move = dynamic_cast<const CreaturesMove_G*>(player->GetObjectMove().GetPtr())) {
+        const s32 state = static_cast<s32>(move->GetCurrentState());
+        if (state >= 0 && state < MOVE_STATE_COUNT && (g_StateInfos[state].Flags & 1u)) return true;
+    }
     if (const BaseInGameDatas_G* hud = Hud()) {
         const bool fading = (hud->FadeState == 0 && hud->FadeLevel > 0.0f) || hud->FadeState != 0;
         if (fading && !InteractionsDuringFade) return true;
@@ -307,9 +357,9 @@ void LevelMenu_G::GetCommand(char* out, s32 capacity) const {
         copy[9] = 0;
         return copy;
     };
-    char level[33];
-    std::memcpy(level, Level, 32);
-    level[32] = 0;
+    char level[sizeof Level + 1];
+    std::memcpy(level, Level, sizeof Level);
+    level[sizeof Level] = 0;
     char c[4][10];
     if (Characters[1][0]) {
         s32 n = std::snprintf(out, static_cast<size_t>(capacity), "PlayLevelMulti %s", level);

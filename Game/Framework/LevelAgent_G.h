@@ -31,6 +31,8 @@ public:
     static constexpr f32 HeldFade = 1e12f;
 
     static BaseObject_Z* NewObject() { return new LevelAgent_G; }
+    // The parent's classes, then the three behaviours declared.
+    static void InitClass();
     ~LevelAgent_G() override;
     void Init() override;
     void Reset() override;
@@ -57,6 +59,10 @@ public:
     bool ToLevel(f32 param);
     void ChangeLevel();
     void ToMenu() { BackToMenu(); }
+    // The behaviours, each one step on its message: 120, 121 and 122.
+    ABC_BEHAVIOR_DECL(BhvToLevel);
+    ABC_BEHAVIOR_DECL(BhvChangeLevel);
+    ABC_BEHAVIOR_DECL(BhvToMenu);
 
     // Text variables.
     void AddTextVariable(const char* name, const char* value);
@@ -97,12 +103,15 @@ public:
     DynArray_Z<LevelTextVariable_G, 1, 0, 0, 4> TextVariables;
 };
 
-// One entry of the level menu: its label, level and up to four characters.
+class MissionDef_G;
+
+// One entry of the level menu (or of the level-demo menu): its label, level, up to four characters
+// (an empty slot ends them) and the mission choosing it unlocks (null for none).
 struct LevelMenu_G {
     char Label[32];
-    char Level[32];
+    char Level[36];
     char Characters[4][9];
-    char Mission[8];
+    MissionDef_G* Mission;
     // The line that plays the entry, cut to capacity.
     void GetCommand(char* out, s32 capacity) const;
 };

@@ -11,6 +11,7 @@
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/World_Z.h"
+#include "Game/Framework/GameCommandHandlers_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 
 namespace {
@@ -23,7 +24,9 @@ bool LoadMap() {
     }
     return true;
 }
+}  // namespace
 
+namespace GameCmd {
 bool SetGameLogicAgent() {
     Console_Z* c = gData.Cons;
     ScriptManager_G* scripts = ScriptManager_G::Get();
@@ -41,11 +44,10 @@ bool SetGameLogicAgent() {
     scripts->AddLogicAgent(LogicAgent_GHdl(made), Game_ZHdl(game->GetHandle()));
     return true;
 }
-}  // namespace
+}  // namespace GameCmd
 
 void RegisterLevelFlowCommands() {
     Console_Z* c = gData.Cons;
     if (!c) return;
     c->AddCommand("LoadMap", &LoadMap, "No Comment");
-    c->AddCommand("SetGameLogicAgent", &SetGameLogicAgent, "No Comment");
 }

@@ -1,4 +1,4 @@
-// The level flow's console commands ("LoadMap", "SetGameLogicAgent"); registered with the game's
+// The level flow's console command "LoadMap" ("SetGameLogicAgent" is in the game's table); registered with the game's
 // commands. Main thread only.
 #pragma once
 

@@ -13,8 +13,18 @@
 #include "Engine/Scene/MaterialAnim_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Scene/Camera_Z.h"
+#include "Engine/Scene/Node_Z.h"
+#include "Engine/World/World_Z.h"
 #include "Game/Characters/Player_G.h"
+#include "Engine/Scene/CameraEngine_Z.h"
+#include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Interface/LoadingDraw_C.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Game/Services/MusicManager_G.h"
+#include "Game/Services/PaddleChecker_G.h"
+#include "Game/Services/PersoLight_G.h"
 
 // The program's pause, held by the program's frame loop.
 bool ProgramPause();
@@ -24,8 +34,43 @@ namespace {
 constexpr u32 KIND_INGAME_LOGIC = 0x20;
 constexpr u32 KIND_MENU_LOGIC = 0x40;
 
-BaseInGameDatas_G* Hud(ScriptManager_G* scripts) {
-    return scripts ? static_cast<BaseInGameDatas_G*>(scripts->GetInGameDatas()->GetPtr()) : nullptr;
+GlobalInGameDatas_G* LogicHud(ScriptManager_G* scripts) {
+    return scripts ? static_cast<GlobalInGameDatas_G*>(scripts->GetInGameDatas()->GetPtr()) : nullptr;
+}
+
+void DeclareLogicDefault(ABC_Behavior* bhv) { bhv->AddPublicCategory(CAT_DEFAULT, "cat_default"); }
+
+// The music zone of the current level (its first music).
+void MusicOfLevel(ScriptManager_G* scripts) {
+    MusicManager_G* music = scripts ? scripts->GetMusicManager() : nullptr;
+    const LevelData_G* level = scripts ? static_cast<const LevelData_G*>(scripts->GetCurrentLevelData()) : nullptr;
+    if (music && level) music->SetMusicZone(level->MusicIds[0]);
+}
+
+// A character placed by hand in the map: a lod node whose object carries a character's name and
+// that is no player's node. Reported only; nothing follows from it.
+void ReportHandPlacedCharacters(ScriptManager_G* scripts, const Game_Z* game) {
+    const World_Z* world = game ? static_cast<const World_Z*>(game->World) : nullptr;
+    if (!world || !scripts) return;
+    DynArray_Z<Node_ZHdl, 32, 1, 1, 4> lods;
+    world->GetNodesByObjectType(lods, OBJ_LOD);
+    for (s32 i = 0; i < lods.GetSize(); ++i) {
+        const Node_Z* node = lods[i];
+        const BaseObject_Z* object = node ? node->GetObject() : nullptr;
+        if (!object) continue;
+        bool isPlayer = false;
+        for (s32 p = 0; p < game->PlayerAgents.GetSize(); ++p)
+            if (const LodAgent_Z* a = game->PlayerAgents[p]; a && a->GetNode() == node) isPlayer = true;
+        if (isPlayer) continue;
+        for (s32 c = 0; c < scripts->GetNbCharacter(); ++c) {
+            const CharsData_G* chr = static_cast<const CharsData_G*>(scripts->GetCharacter(c).GetPtr());
+            if (chr && object->GetName() == Name_Z(static_cast<const char*>(chr->Name))) {
+                char report[80];
+                snprintf(report, sizeof report, "Character %s placed by hand in the map", static_cast<const char*>(chr->Name));
+                ExceptionFonc_Z("character", __FILE__, __LINE__, report);
+            }
+        }
+    }
 }
 
 void QueueLogicLine(const char* line) {
@@ -63,9 +108,18 @@ void SetUpBloom() {
 
 // Base.
 
+void LogicAgent_G::InitClass() {
+    Agent_Z::InitClass();
+    LogicAgent_G temp;
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(LogicAgent_G::ActivateGame));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(LogicAgent_G::BlockedFaderBhv));
+    temp.GetCategoriesKeptOnReset().Flush();
+}
+
 void LogicAgent_G::Init() {
     Agent_Z::Init();
     EnableScriptFlag(AGENT_RUNS_IN_PAUSE);
+    _ActivateBehavior(ABC_BEHAVIOR_FN(LogicAgent_G::ActivateGame), -1);
     PausePlayer = PauseSpare = -1;
     Active = false;
     if (gData.ClassMgr && !MenuMgr.IsValid()) {
@@ -85,33 +139,76 @@ bool LogicAgent_G::MarkHandles() {
 
 void LogicAgent_G::SetGame(const Game_ZHdl& game) {
     Game = game;
+    if (GlobalInGameDatas_G* hud = LogicHud(ScriptManager_G::Get())) hud->InitInGame3D(game);
     if (MenuManager_G* menus = MenuMgr) menus->Game = game;
 }
 
 void LogicAgent_G::OnGameMessages(bool activated, bool deactivated) {
     if (activated) {
-        // The cutscene script is not kept yet: no cutscene ever plays over the fade in.
-        if (BaseInGameDatas_G* hud = Hud(ScriptManager_G::Get()))
-            hud->StartFadeFromBlack(0.3f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
+        GlobalInGameDatas_G* hud = LogicHud(ScriptManager_G::Get());
+        if (hud) hud->StopSepiaFilter(0, 0);
+        if (hud && !RtcScriptAgent_G::IsPlayingRtc()) hud->StartFadeFromBlack(0.3f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
     } else if (deactivated) {
         LogicAgentRemoved();
         Renderer(RENDERER_DOF, false);
     }
 }
 
+void LogicAgent_G::OnUnblockFader() {
+    if (GlobalInGameDatas_G* hud = LogicHud(ScriptManager_G::Get())) hud->SetBlockFader(false);
+}
+
+int LogicAgent_G::ActivateGame(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(LogicAgent_G::ActivateGame), DeclareLogicDefault, [this](int code) {
+        if (code == BHV_STEP_CONDITION(0)) return (Message(LOGIC_MSG_ACTIVATED) || Message(LOGIC_MSG_DEACTIVATED)) ? 1 : 0;
+        if (code == BHV_STEP_ACTION(0)) {
+            const bool activated = Message(LOGIC_MSG_ACTIVATED) != 0;
+            const bool deactivated = Message(LOGIC_MSG_DEACTIVATED) != 0;
+            OnGameMessages(activated, deactivated);
+            return 0;
+        }
+        return BHV_DEFAULT;
+    });
+}
+
+int LogicAgent_G::BlockedFaderBhv(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(LogicAgent_G::BlockedFaderBhv), DeclareLogicDefault, [this](int code) {
+        if (code == BHV_STEP_CONDITION(0)) return Message(LOGIC_MSG_UNBLOCK_FADER) ? 1 : 0;
+        if (code == BHV_STEP_ACTION(0)) {
+            OnUnblockFader();
+            _DeactivateBehavior(ABC_BEHAVIOR_FN(LogicAgent_G::BlockedFaderBhv));
+            return 0;
+        }
+        return BHV_DEFAULT;
+    });
+}
+
 // In-game.
+
+void GameLogicAgent_G::InitClass() {
+    LogicAgent_G::InitClass();
+    GameLogicAgent_G temp;
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(GameLogicAgent_G::ActivateGame));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(GameLogicAgent_G::StopPauseGameBhv));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(GameLogicAgent_G::GameReseted));
+    temp.GetCategoriesKeptOnReset().Flush();
+}
 
 void GameLogicAgent_G::Init() {
     LogicAgent_G::Init();
     EnableKindFlag(KIND_INGAME_LOGIC);
     EnableScriptFlag(AGENT_RUNS_IN_PAUSE);
-    if (ScriptManager_G* scripts = ScriptManager_G::Get())
-        if (BaseInGameDatas_G* hud = Hud(scripts)) hud->OwnerAgent = GetHandle();
+    _ActivateBehavior(ABC_BEHAVIOR_FN(GameLogicAgent_G::ActivateGame), -1);
+    _ActivateBehavior(ABC_BEHAVIOR_FN(GameLogicAgent_G::GameReseted), -1);
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    if (BaseInGameDatas_G* hud = LogicHud(scripts)) hud->OwnerAgent = GetHandle();
     PausePlayer = -1;
     FirstActivation = FirstActivationDone = true;
     CompanionAgent = Agent_ZHdl();
-    // The pad checker's basic inputs are set by the pad checker once it is kept.
-    if (consoleBoot == 1) consoleBoot = 0;
+    if (consoleBoot == 1) {
+        consoleBoot = 0;
+        if (PaddleChecker_G* pads = scripts ? scripts->GetPaddleChecker() : nullptr) pads->SetBasicInputs();
+    }
 }
 
 void GameLogicAgent_G::OnGameMessages(bool activated, bool deactivated) {
@@ -125,30 +222,45 @@ void GameLogicAgent_G::OnGameMessages(bool activated, bool deactivated) {
 
 void GameLogicAgent_G::RunActivation() {
     ScriptManager_G* scripts = ScriptManager_G::Get();
+    MissionManager_G* missions = scripts ? scripts->GetMissionManagerPtr() : nullptr;
+    GlobalInGameDatas_G* hud = LogicHud(scripts);
+    Game_Z* first = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr;
     Active = true;
     QueueLogicLine(scripts && scripts->FastPlay ? "stf 1.5" : "STF 1.0");
-    // The hand-placed character check, the missions, the loading screen, the mission volumes, the
-    // character light and the music belong to subsystems not kept yet: their steps are skipped.
+    if (scripts && scripts->GetNbPlayer() < 2) ReportHandPlacedCharacters(scripts, Game);
+    if (missions) missions->StartGameActivation();
     if (scripts) scripts->RemoveAllMaterialLib(Name_Z("LOADING"), false);
+    if (LoadingDraw_C* loading = scripts ? scripts->GetLoadingScreen() : nullptr) loading->EndDrawLoadingBitmap();
+    // The mission volumes start with their subsystem.
+    if (PersoLight_G* lights = scripts ? scripts->GetPersoLight() : nullptr)
+        lights->GameActivated(first ? Game_ZHdl(first->GetHandle()) : Game_ZHdl());
     LevelAgent_G* level = scripts ? static_cast<LevelAgent_G*>(scripts->GetLevelAgent()) : nullptr;
     if (level) level->GameActivated();
+    if (missions) missions->GameActivated();
+    MusicOfLevel(scripts);
     SetUpBloom();
+    if (hud) hud->GameActivated();
     if (level && scripts && scripts->GetNbCharacter() > 0) {
-        const CharsData_G* first = static_cast<const CharsData_G*>(scripts->GetCharacter(0).GetPtr());
-        if (first) snprintf(level->CharacterText, sizeof level->CharacterText, "%.15s", static_cast<const char*>(first->Name));
+        const CharsData_G* chr = static_cast<const CharsData_G*>(scripts->GetCharacter(0).GetPtr());
+        if (chr) snprintf(level->CharacterText, sizeof level->CharacterText, "%.15s", static_cast<const char*>(chr->Name));
     }
     Game_Z::m_AddStartBaseName.Empty();
     if (FirstActivation) {
-        const Game_Z* first = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr;
         ForPlayers(first, [this](Player_G& p) {
             FirstActivation = false;
             p.ActivateGame();
         });
     }
+    if (hud) hud->StopSepiaFilter(0, 0);
+    for (u32 i = 0; i < Creatures_G::GetAgentCount(); ++i) {
+        Creatures_G* c = Creatures_G::GetIndAgent(i);
+        if (c && (c->AgentFlags & AGENT_FLAG_SUSPEND_KEEPS) && !(c->AgentFlags & AGENT_FLAG_RESTORE_KEEPS)) c->Restore();
+    }
     FirstActivationDone = false;
-    if (Game_Z* first = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr)
+    if (first)
         CompanionAgent = Agent_ZHdl(first->CreateAgentForSystemObject(Name_Z("F_QIVRANE_RTC"), Name_Z("QivraneAgent"),
                                                                       Node_ZHdl(), 0x4000000, 0));
+    if (missions) missions->EndGameActivation();
     QueueLogicLine("UnMuteSounds");
 }
 
@@ -160,6 +272,7 @@ void GameLogicAgent_G::LogicAgentRemoved() {
 }
 
 void GameLogicAgent_G::HideIngameDatas(bool hide) {
+    if (GlobalInGameDatas_G* hud = LogicHud(ScriptManager_G::Get())) hud->HideInGameWindows(hide);
     ForPlayers(Game, [hide](Player_G& p) {
         if (hide)
             p.HidePlayerInterface();
@@ -168,8 +281,7 @@ void GameLogicAgent_G::HideIngameDatas(bool hide) {
     });
 }
 
-bool GameLogicAgent_G::PauseGame(s32 player, s32 menuType, void* params) {
-    (void)params;
+bool GameLogicAgent_G::PauseGame(s32 player, s32 menuType, MenuParams* params) {
     Renderer(RENDERER_DISTORTION, false);
     PausePlayer = player;
     HideIngameDatas(true);
@@ -178,14 +290,16 @@ bool GameLogicAgent_G::PauseGame(s32 player, s32 menuType, void* params) {
         gData.SoundMgr->StopStreamSound(-1, 0.0f);
     }
     ProgramPause();
-    // The in-game menu opens through the menu manager once the menus are kept.
+    if (MenuManager_G* menus = MenuMgr) menus->ActiveInGameMenu(6, menuType, params);
     return true;
 }
 
 bool GameLogicAgent_G::StopPauseGame() {
     ForPlayers(Game, [](Player_G& p) { p.PauseMenuGuard = 5; });
-    HideIngameDatas(false);
+    if (!RtcScriptAgent_G::IsPlayingRtc()) HideIngameDatas(false);
+    if (MenuManager_G* menus = MenuMgr) menus->DeactivateDatas();
     if (gData.SoundMgr) gData.SoundMgr->SetMuteState(0);
+    MusicOfLevel(ScriptManager_G::Get());
     ProgramUnPause();
     return true;
 }
@@ -198,10 +312,41 @@ void GameLogicAgent_G::OnStopPause() {
 }
 
 void GameLogicAgent_G::OnGameReset() {
-    if (ScriptManager_G* scripts = ScriptManager_G::Get()) scripts->SetLevelObjectsFromSave();
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    if (!scripts) return;
+    scripts->SetLevelObjectsFromSave();
+    if (MissionManager_G* missions = scripts->GetMissionManagerPtr()) missions->GameReseted();
+}
+
+int GameLogicAgent_G::StopPauseGameBhv(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(GameLogicAgent_G::StopPauseGameBhv), DeclareLogicDefault, [this](int code) {
+        if (code == BHV_STEP_CONDITION(0)) return Message(LOGIC_MSG_LEAVE_PAUSE) ? 1 : 0;
+        if (code == BHV_STEP_ACTION(0)) {
+            OnStopPause();
+            _DeactivateBehavior(ABC_BEHAVIOR_FN(GameLogicAgent_G::StopPauseGameBhv));
+            return 0;
+        }
+        return BHV_DEFAULT;
+    });
+}
+
+int GameLogicAgent_G::GameReseted(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(GameLogicAgent_G::GameReseted), DeclareLogicDefault, [this](int code) {
+        if (code == BHV_STEP_CONDITION(0)) return Message(LOGIC_MSG_RESET) ? 1 : 0;
+        if (code == BHV_STEP_ACTION(0)) return OnGameReset(), 0;
+        return BHV_DEFAULT;
+    });
 }
 
 // Front-end menu.
+
+void MenuLogicAgent_G::InitClass() {
+    LogicAgent_G::InitClass();
+    MenuLogicAgent_G temp;
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(MenuLogicAgent_G::ActivateGame));
+    temp.DeclareBehavior(ABC_BEHAVIOR_FN(MenuLogicAgent_G::ReallyStartMenu));
+    temp.GetCategoriesKeptOnReset().Flush();
+}
 
 void MenuLogicAgent_G::Init() {
     LogicAgent_G::Init();
@@ -209,6 +354,25 @@ void MenuLogicAgent_G::Init() {
     EnableKindFlag(KIND_MENU_LOGIC);
     EnableScriptFlag(AGENT_RUNS_IN_PAUSE);
     Spare = 0;
+    _ActivateBehavior(ABC_BEHAVIOR_FN(MenuLogicAgent_G::ActivateGame), -1);
+    _ActivateBehavior(ABC_BEHAVIOR_FN(MenuLogicAgent_G::ReallyStartMenu), -1);
+    if (GlobalInGameDatas_G* hud = LogicHud(ScriptManager_G::Get())) hud->MenuStarted = 0;
+}
+
+int MenuLogicAgent_G::ActivateGame(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(MenuLogicAgent_G::ActivateGame), DeclareLogicDefault, [this](int code) {
+        if (code == BHV_STEP_CONDITION(0)) return (Message(LOGIC_MSG_ACTIVATED) || Message(LOGIC_MSG_MENU_AGAIN)) ? 1 : 0;
+        if (code == BHV_STEP_ACTION(0)) return OnStartRequest(), 0;
+        return BHV_DEFAULT;
+    });
+}
+
+int MenuLogicAgent_G::ReallyStartMenu(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(MenuLogicAgent_G::ReallyStartMenu), DeclareLogicDefault, [this](int code) {
+        if (code == BHV_STEP_CONDITION(0)) return Message(LOGIC_MSG_START_MENU) ? 1 : 0;
+        if (code == BHV_STEP_ACTION(0)) return StartMenu(), 0;
+        return BHV_DEFAULT;
+    });
 }
 
 void MenuLogicAgent_G::Reset() {
@@ -228,17 +392,29 @@ f32 MenuLogicAgent_G::OnStartRequest() {
     return delay;
 }
 
-void MenuLogicAgent_G::ReallyStartMenu() {
+void MenuLogicAgent_G::StartMenu() {
     ScriptManager_G* scripts = ScriptManager_G::Get();
     Active = true;
+    if (Game_Z* g = Game; g && g->CameraAgents.GetSize() > 0)
+        if (CameraAgent_Z* cam = g->CameraAgents[0]) {
+            const Manipulator_Z* m = cam->GetCameraManipulator(-1);
+            const CameraEngine_Z* engine = dynamic_cast<const CameraEngine_Z*>(m);
+            const Node_Z* node = engine ? static_cast<const Node_Z*>(engine->GetCameraNode()) : nullptr;
+            if (Camera_Z* camera = node ? dynamic_cast<Camera_Z*>(node->GetObject()) : nullptr) camera->SetNearClip(0.05f);
+        }
+    if (PersoLight_G* lights = scripts ? scripts->GetPersoLight() : nullptr) lights->GameActivated(Game);
+    if (MissionManager_G* missions = scripts ? scripts->GetMissionManagerPtr() : nullptr) missions->MenuActivated();
     Renderer(RENDERER_FRONT_END, true);
+    MusicOfLevel(scripts);
     SetUpBloom();
     if (consoleBoot) {
         consoleBoot = 0;
     } else if (scripts) {
         scripts->RemoveAllMaterialLib(Name_Z("LOADING"), false);
+        if (LoadingDraw_C* loading = scripts->GetLoadingScreen()) loading->EndDrawLoadingBitmap();
+        if (GlobalInGameDatas_G* hud = LogicHud(scripts)) hud->MenuStarted = 0;
     }
-    // The front-end menu opens with this type through the menu manager once the menus are kept.
+    if (MenuManager_G* menus = MenuMgr) menus->ActiveInGameMenu(0, mainMenuActivation, nullptr);
     mainMenuActivation = 1;
 }
 
@@ -250,6 +426,8 @@ void MenuLogicAgent_G::LaunchGame(s32 index, bool newGame) {
         level->FadeInOnActivation = level->FadeInOnRegister = level->FadeAfterRtc = 1;
         level->NextLevelTextSet = 0;
     }
+    if (MenuManager_G* menus = MenuMgr) menus->DeactivateDatas();
+    if (MusicManager_G* music = scripts ? scripts->GetMusicManager() : nullptr) music->SetMusicZone(0);
     Renderer(RENDERER_FRONT_END, false);
     if (index < 0 && gData.GameMgr) {
         const s32 games = gData.GameMgr->GetNbGames();
@@ -264,6 +442,6 @@ void MenuLogicAgent_G::LaunchGame(s32 index, bool newGame) {
         }
     }
     // A fade of no time: the level agent hears message 120 with the index at once, from here.
-    if (BaseInGameDatas_G* hud = Hud(scripts)) hud->StartFadeToBlack(0.0f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
+    if (BaseInGameDatas_G* hud = LogicHud(scripts)) hud->StartFadeToBlack(0.0f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
     if (level && scripts) scripts->Send(120, level, static_cast<f32>(index));
 }

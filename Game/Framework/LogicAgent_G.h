@@ -15,12 +15,19 @@ DECLARE_HDL_Z(LogicAgent_G, Agent_ZHdl);
 DECLARE_HDL_Z(GameLogicAgent_G, LogicAgent_GHdl);
 DECLARE_HDL_Z(MenuLogicAgent_G, LogicAgent_GHdl);
 
+// The game messages the logic agents read and send.
+constexpr int LOGIC_MSG_ACTIVATED = 94, LOGIC_MSG_DEACTIVATED = 95, LOGIC_MSG_RESET = 96;
+constexpr int LOGIC_MSG_MENU_AGAIN = 115, LOGIC_MSG_LEAVE_PAUSE = 122, LOGIC_MSG_START_MENU = 125;
+constexpr int LOGIC_MSG_UNBLOCK_FADER = 174, LOGIC_MSG_TO_LEVEL = 120;
+
 // The agent flag of agents that run while the program is paused.
 constexpr u32 AGENT_RUNS_IN_PAUSE = 0x100000;
 
 class LogicAgent_G : public Agent_Z {
 public:
     ABC_AGENT_CATEGORIES(LogicAgent_G, Agent_Z)
+    // The parent's classes, then ActivateGame and BlockedFaderBhv declared.
+    static void InitClass();
 
     void Init() override;
     bool MarkHandles() override;
@@ -28,7 +35,7 @@ public:
     virtual void SetGame(const Game_ZHdl& game);
     // 0 the base, 1 the in-game logic agent, 2 the menu's.
     virtual s32 GetGameType() const { return 0; }
-    virtual bool PauseGame(s32 player, s32 menuType, void* params) { (void)player, (void)menuType, (void)params; return true; }
+    virtual bool PauseGame(s32 player, s32 menuType, MenuParams* params) { (void)player, (void)menuType, (void)params; return true; }
     virtual bool StopPauseGame() { return true; }
     // The game script manager is dropping the agent: it lets go of what it holds.
     virtual void LogicAgentRemoved() {}
@@ -36,7 +43,11 @@ public:
     // The game messages of one run: 94 activated, 95 deactivated.
     virtual void OnGameMessages(bool activated, bool deactivated);
     // Message 174: the fader is released.
-    void OnUnblockFader() {}
+    void OnUnblockFader();
+
+    // The behaviours: 94 or 95 (the game messages of the run); 174, one-shot.
+    ABC_BEHAVIOR_DECL(ActivateGame);
+    ABC_BEHAVIOR_DECL(BlockedFaderBhv);
     MenuManager_G* GetMenuManager() const { return MenuMgr; }
     // The agent of the ghost chef; null when none.
     virtual Agent_ZHdl GetQivraneAgent() const { return Agent_ZHdl(); }
@@ -56,10 +67,12 @@ class GameLogicAgent_G : public LogicAgent_G {
 public:
     ABC_AGENT_CATEGORIES(GameLogicAgent_G, LogicAgent_G)
     static BaseObject_Z* NewObject() { return new GameLogicAgent_G; }
+    // The parent's classes, then ActivateGame, StopPauseGameBhv and GameReseted declared.
+    static void InitClass();
 
     void Init() override;
     s32 GetGameType() const override { return 1; }
-    bool PauseGame(s32 player, s32 menuType, void* params) override;
+    bool PauseGame(s32 player, s32 menuType, MenuParams* params) override;
     bool StopPauseGame() override;
     void LogicAgentRemoved() override;
     void HideIngameDatas(bool hide) override;
@@ -70,6 +83,10 @@ public:
     // Message 96: the level's saved objects are put back.
     void OnGameReset();
     Agent_ZHdl GetQivraneAgent() const override { return CompanionAgent; }
+
+    // 122, one-shot (armed by the dialogs that leave the pause); 96.
+    ABC_BEHAVIOR_DECL(StopPauseGameBhv);
+    ABC_BEHAVIOR_DECL(GameReseted);
 
     bool FirstActivation = true;
     bool FirstActivationDone = true;
@@ -83,6 +100,8 @@ class MenuLogicAgent_G : public LogicAgent_G {
 public:
     ABC_AGENT_CATEGORIES(MenuLogicAgent_G, LogicAgent_G)
     static BaseObject_Z* NewObject() { return new MenuLogicAgent_G; }
+    // The parent's classes, then ActivateGame and ReallyStartMenu declared.
+    static void InitClass();
 
     void Init() override;
     void Reset() override;
@@ -91,7 +110,11 @@ public:
     // answer is its delay in seconds (1.5 at boot, 0 otherwise), -1 when none is sent.
     f32 OnStartRequest();
     // Message 125: the front-end menu opens.
-    void ReallyStartMenu();
+    void StartMenu();
+
+    // 94 or 115: the start message; 125: the menu opens.
+    ABC_BEHAVIOR_DECL(ActivateGame) override;
+    ABC_BEHAVIOR_DECL(ReallyStartMenu);
     // A level is launched from the menu (index -1: the running in-game game's position).
     void LaunchGame(s32 index, bool newGame);
 

@@ -1,18 +1,28 @@
 // The game's services for the player agents (gPlayerHooks): the player count, the shared health
 // record and the rumble of the script manager, the invincibility switch, the logic agent of the
-// player's game; and for the game camera (gCameraPlayerHooks) the interface's cinema strips.
-// Installed at program start, removed at its close with the class-wide lists.
+// player's game and its pause, the level agent's freeze test and registration, the player's HUD
+// and the shared one's fades, the smell trail, the companion, the pad checker's table and the
+// mission manager; for the game camera (gCameraPlayerHooks) the interface's cinema strips; for the
+// creature frame the invisibility toggle. Installed at program start, removed at its close with the
+// class-wide lists.
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CommandHooks_G.h"
+#include "Game/Creatures/CreatureFrameHooks_G.h"
 #include "Game/Framework/DebugToggles_G.h"
 #include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/PlayerServices_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Engine/Core/ClassManager_Z.h"
+#include "Game/Characters/QivraneMove.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
+#include "Game/Interface/InGamePlayer_G.h"
+#include "Game/Items/Smell_G.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Game/Services/PaddleChecker_G.h"
 
 namespace {
 ScriptManager_G* Scripts() { return ScriptManager_G::Get(); }
@@ -42,6 +52,7 @@ bool InteractionsFrozen() {
     LevelAgent_G* level = s ? static_cast<LevelAgent_G*>(s->GetLevelAgent()) : nullptr;
     return level && level->PlayerInteractionsFreezed();
 }
+bool PlayerInvisible() { return FLAG_PlayerInvisible != 0; }
 s32 GameplayContext() {
     ScriptManager_G* s = Scripts();
     return s && s->GetHVBGameMgr() ? s->GetHVBGameMgr()->ActionContext : -1;
@@ -50,9 +61,123 @@ s32 GameplayContext() {
 s32 FogParameter(Node_Z* node, const char* key, char* value) {
     return EXT_Getparameter(node, key, value, -1, nullptr, nullptr);
 }
+GlobalInGameDatas_G* ServicesHud() {
+    ScriptManager_G* s = Scripts();
+    return s ? static_cast<GlobalInGameDatas_G*>(s->GetInGameDatas()->GetPtr()) : nullptr;
+}
+LevelAgent_G* ServicesLevel() {
+    ScriptManager_G* s = Scripts();
+    return s ? static_cast<LevelAgent_G*>(s->GetLevelAgent()) : nullptr;
+}
+bool ServicesFadingToBlack() {
+    const GlobalInGameDatas_G* hud = ServicesHud();
+    return hud && hud->GetFadeState() == 2;
+}
+void ServicesPause(Agent_Z* logic, s32 player, s32 menu, MenuParams* params) {
+    if (LogicAgent_G* l = dynamic_cast<LogicAgent_G*>(logic)) l->PauseGame(player, menu, params);
+}
+void ServicesSmellOff() {
+    ScriptManager_G* s = Scripts();
+    if (Smell_G* smell = s ? dynamic_cast<Smell_G*>(s->GetSceneManager(4).GetPtr()) : nullptr) smell->DisableNow();
+}
+Player_G* ServicesMainPlayer() { return Scripts() ? Scripts()->GetMainPlayer(0) : nullptr; }
+void ServicesFadeInForText() {
+    if (GlobalInGameDatas_G* hud = ServicesHud()) {
+        hud->StartFadeFromBlack(0.2f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
+        hud->StartStripOff(0, 0.175f, BaseObject_ZHdl(), 0, 0.0f);
+    }
+}
+// The text box's record, kept for the menu that reads it.
+MenuParams* ServicesTextBox(s32 info) {
+    static MenuParams params;
+    params.Words[0] = 0;
+    params.Words[1] = 397;
+    params.Words[2] = info;
+    params.Words[3] = -1;
+    return &params;
+}
+bool ServicesQivraneAvailable() { return Scripts() && Scripts()->IsQivraneAvailable(); }
+void ServicesQivraneOn() {
+    ScriptManager_G* s = Scripts();
+    if (QivraneMove* move = s ? dynamic_cast<QivraneMove*>(s->GetQivraneMove().GetPtr()) : nullptr)
+        move->SetQivraneActivFlag(true);
+}
+const char* ServicesLevelName() {
+    ScriptManager_G* s = Scripts();
+    const LevelData_G* level = s ? static_cast<const LevelData_G*>(s->GetCurrentLevelData()) : nullptr;
+    return level ? static_cast<const char*>(level->LevelName) : "";
+}
+const s32* ServicesPadTable(s32& count) {
+    ScriptManager_G* s = Scripts();
+    PaddleChecker_G* pads = s ? s->GetPaddleChecker() : nullptr;
+    if (!pads) return nullptr;
+    count = PaddleChecker_G::NbPads;
+    return pads->Pads;
+}
+void ServicesRegisterPlayer(Player_G* player) {
+    if (LevelAgent_G* level = ServicesLevel()) level->RegisterPlayer(player);
+    ScriptManager_G* s = Scripts();
+    if (MissionManager_G* missions = s ? s->GetMissionManagerPtr() : nullptr) missions->RegisterPlayer(player);
+}
+InGamePlayer_G* PlayerHudOf(BaseObject_Z* o) { return dynamic_cast<InGamePlayer_G*>(o); }
+BaseObject_ZHdl ServicesMakeHud(Player_G* player, const Game_ZHdl& game) {
+    if (!gData.ClassMgr || !player) return BaseObject_ZHdl();
+    const BaseObject_ZHdl made = gData.ClassMgr->NewObject("InGamePlayer_G");
+    InGamePlayer_G* hud = PlayerHudOf(made.GetPtr());
+    if (!hud) return made;
+    hud->Owner = player->GetHandle();
+    hud->PlayerId = player->GetPlayerId();
+    hud->Game = game;
+    hud->InitAfterSharedLoad();
+    return made;
+}
+// Shown: the windows, then the in-game, radar and miscellaneous switches; hidden: the windows and
+// the in-game switch, then the whole show-flag word cleared.
+void ServicesShowHud(BaseObject_Z* o, bool show) {
+    InGamePlayer_G* hud = PlayerHudOf(o);
+    if (!hud) return;
+    hud->HideInGameWindows(!show);
+    hud->ShowInGameInt(show);
+    if (show) {
+        hud->ShowRadarInt(true);
+        hud->ShowDiversInt(true);
+    } else {
+        hud->ShowFlags = 0;
+    }
+}
+void ServicesHudViewport(BaseObject_Z* o, s32 viewport) {
+    if (InGamePlayer_G* hud = PlayerHudOf(o)) hud->SetViewPort(viewport);
+}
+void ServicesHudPages(BaseObject_Z* o) {
+    if (InGamePlayer_G* hud = PlayerHudOf(o)) hud->UpdateNeedToBeDrawn();
+}
+void ServicesHudReset(BaseObject_Z* o) {
+    if (InGamePlayer_G* hud = PlayerHudOf(o)) hud->Reset();
+}
+void ServicesHudLife(BaseObject_Z* o) {
+    if (InGamePlayer_G* hud = PlayerHudOf(o)) hud->PageLife.TouchPage(false);
+}
 }  // namespace
 
 void InstallPlayerServices() {
+    gPlayerHooks.MakeHud = ServicesMakeHud;
+    gPlayerHooks.ShowHud = ServicesShowHud;
+    gPlayerHooks.SetHudViewport = ServicesHudViewport;
+    gPlayerHooks.UpdateHudPages = ServicesHudPages;
+    gPlayerHooks.ResetHud = ServicesHudReset;
+    gPlayerHooks.TouchHudLife = ServicesHudLife;
+    gPlayerHooks.InteractionsFrozen = InteractionsFrozen;
+    gPlayerHooks.IsFadingToBlack = ServicesFadingToBlack;
+    gPlayerHooks.PauseGame = ServicesPause;
+    gPlayerHooks.DisableSmell = ServicesSmellOff;
+    gPlayerHooks.GetMainPlayer = ServicesMainPlayer;
+    gPlayerHooks.FadeInForText = ServicesFadeInForText;
+    gPlayerHooks.TextBoxParams = ServicesTextBox;
+    gPlayerHooks.IsQivraneAvailable = ServicesQivraneAvailable;
+    gPlayerHooks.ActivateQivrane = ServicesQivraneOn;
+    gPlayerHooks.LevelName = ServicesLevelName;
+    gPlayerHooks.GetPadTable = ServicesPadTable;
+    gPlayerHooks.RegisterPlayer = ServicesRegisterPlayer;
     gPlayerHooks.GetGameplayContext = GameplayContext;
     gPlayerHooks.GetNbPlayer = NbPlayer;
     gPlayerHooks.GetHealth = Health;
@@ -65,6 +190,7 @@ void InstallPlayerServices() {
     gCommandHooks.FreezeTheCons = &FLAG_FreezeTheCons;
     gCameraPlayerHooks.CinemaStripsShown = StripsShown;
     gCamFogHooks.GetParameter = FogParameter;
+    gCreatureFrameHooks.PlayerInvisible = PlayerInvisible;
 }
 
 void RemovePlayerServices() {
@@ -73,6 +199,7 @@ void RemovePlayerServices() {
     gCommandHooks.FreezeTheCons = nullptr;
     gCameraPlayerHooks.CinemaStripsShown = nullptr;
     gCamFogHooks.GetParameter = nullptr;
+    gCreatureFrameHooks.PlayerInvisible = nullptr;
     Player_G::FreeInstances();
     Friends_G::FreeInstances();
 }

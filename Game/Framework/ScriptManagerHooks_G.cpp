@@ -14,7 +14,13 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/World_Z.h"
 #include "Game/Framework/GameScriptTools_G.h"
+#include "Engine/Agents/CameraAgent_Z.h"
+#include "Engine/World/WorldManager_Z.h"
+#include "Game/Camera/CameraGame_G.h"
+#include "Game/Characters/Friends_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Items/IT_Break.h"
+#include "Game/Missions/MissionManager_G.h"
 
 namespace {
 // The per-game managers made when a game's agents exist, in order; the last is the enemy generator.
@@ -36,6 +42,17 @@ bool HasVisionLine(UserDefine_Z* define) {
         if (!strcasecmp(word, "VISION")) return true;
     }
     return false;
+}
+// Camera command id, without parameters, to the first camera of the game whose world holds the
+// node, when that game has a player.
+void SendCameraCommandOfNode(Node_Z* node, s32 id) {
+    if (!node || !gData.WorldMgr || !gData.GameMgr || node->GetWorldId() < 0) return;
+    const World_ZHdl& world = gData.WorldMgr->GetWorld(node->GetWorldId());
+    Game_Z* game = gData.GameMgr->GetGame(gData.GameMgr->GetGameIdByWorld(world));
+    if (!game || game->GetNbPlayers() < 1 || game->CameraAgents.GetSize() < 1) return;
+    CameraAgent_Z* cam = game->CameraAgents[0];
+    if (CameraMove_G* move = cam ? dynamic_cast<CameraMove_G*>(cam->GetCameraManipulator(-1).GetPtr()) : nullptr)
+        move->SendCAMCommand(id, nullptr);
 }
 }  // namespace
 
@@ -82,15 +99,17 @@ void ScriptManager_G::GameAgentSet(const Game_ZHdl& game) {
 
 void ScriptManager_G::ActivateGame(const Game_ZHdl& game) {
     const Game_Z* g = game;
-    // The HUD, the scene managers, the mission manager and the enemy generator take their part
-    // once they are kept; the special-vision marks and the saved objects are this manager's.
+    if (GlobalInGameDatas_G* hud = static_cast<GlobalInGameDatas_G*>(InGameDatas.GetPtr())) hud->ActivateDatas(6);
+    // The level-wide scene managers and the enemy generator take their part once they are kept.
+    if (MissionManager_G* missions = GetMissionManagerPtr()) missions->Activate();
     if (World_Z* world = g ? static_cast<World_Z*>(g->World) : nullptr) ParseHierarchy(world->Root, false);
     SetLevelObjectsFromSave();
 }
 
 void ScriptManager_G::GameReseted(const Game_ZHdl& game) {
-    // The breakables, carried objects and switches reset themselves once they are kept.
+    // The carried objects and the switches reset themselves once they are kept.
     (void)game;
+    IT_Break::ResetAll();
 }
 
 void ScriptManager_G::RemoveGame(const Game_ZHdl& game) {
@@ -117,8 +136,7 @@ void ScriptManager_G::StreamRemoving(const Game_ZHdl& game, const Node_ZHdl& nod
 void ScriptManager_G::InterpKeyframeMsg(const RegMessage_Z& msg) {
     switch (msg.Number) {
         case 176:
-            // The camera command of a game with players goes through the game camera's mover,
-            // which takes it once it is kept.
+            SendCameraCommandOfNode(static_cast<Node_Z*>(msg.NodeHdl), 19);
             break;
         case 178:
             if (BaseInGameDatas_G* hud = HudOf(*this)) hud->StartFadeFromBlack(0.5f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
@@ -164,9 +182,14 @@ void ScriptManager_G::UpdatePlatForms(f32 dt) {
 }
 
 Node_ZHdl ScriptManager_G::RetrieveNode(const Name_Z& name) const {
-    // The friends are kept by the creatures; without them the level's own node answers, in the
-    // first game's world.
-    const Game_Z* first = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr;
-    const World_Z* world = first ? static_cast<const World_Z*>(first->World) : nullptr;
+    const Game_Z* game = nullptr;
+    for (u32 i = 0; i < Friends_G::GetAgentCount(); ++i) {
+        Friends_G* f = Friends_G::GetIndAgent(i);
+        Node_Z* node = f ? static_cast<Node_Z*>(f->GetNode()) : nullptr;
+        if (!node) continue;
+        if (f->GetName() == name) return Node_ZHdl(node->GetHandle());
+        if (!game) game = f->GetGame();
+    }
+    const World_Z* world = game ? static_cast<const World_Z*>(game->World) : nullptr;
     return world ? world->GetNodeByName(name) : Node_ZHdl();
 }

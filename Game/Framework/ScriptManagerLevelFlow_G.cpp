@@ -13,7 +13,15 @@
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Runtime/SoundManager_Z.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Characters/EnemyGenerator_G.h"
+#include "Game/Characters/Player_G.h"
+#include "Game/Interface/LoadingDraw_C.h"
+#include "Game/Items/IT_Break.h"
+#include "Game/Items/IT_COLLECT_G.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Game/Services/PersoLight_G.h"
 
 namespace {
 // Console lines hold at most 79 characters.
@@ -158,7 +166,8 @@ bool ScriptManager_G::LoadCharacter(s32 index, bool unloadOthers, bool force) {
 void ScriptManager_G::PlayLevel(const char* levelName, s32 playerCount, const s32* characters, const char* startBase,
                                 const char* rtc) {
     const LevelData_GHdl levelHdl = GetLevelData(levelName);
-    // The enemy generator and the collectables are not kept in this system: their steps are skipped.
+    if (EnemyGenerator_G* enemies = dynamic_cast<EnemyGenerator_G*>(EnemyGenerator.GetPtr())) enemies->Flush();
+    if (Player_G* main = GetMainPlayer(0)) IT_COLLECT_G::ResetAllGotoPlayer(main);
     StopAllVibrations();
     LevelData_G* level = levelHdl;
     if (!level) {
@@ -209,6 +218,8 @@ void ScriptManager_G::PlayLevel(const char* levelName, s32 playerCount, const s3
         return;
     }
 
+    MissionManager_G* missions = GetMissionManagerPtr();
+    if (missions) missions->LevelWillChange(GetLevelDataId(levelHdl));
     // The running games go, first to last: removing one closes the gap, so the first is removed
     // until none is left.
     bool removed = false;
@@ -217,7 +228,10 @@ void ScriptManager_G::PlayLevel(const char* levelName, s32 playerCount, const s3
         gData.GameMgr->RemoveGame(0, false);
         removed = true;
     }
-    if (removed && gData.Cons) gData.Cons->PushCommand("CheckHandles", true);
+    if (removed) {
+        if (PersoLight_G* lights = GetPersoLight()) lights->GameRemoved();
+        if (gData.Cons) gData.Cons->PushCommand("CheckHandles", true);
+    }
     if (LevelAdvancement_G* adv = level->GetAdvancement(); adv && !adv->LevelUnlocked) {
         adv->LevelUnlocked = 1;
         CheckUnlock(true);
@@ -230,13 +244,19 @@ void ScriptManager_G::PlayLevel(const char* levelName, s32 playerCount, const s3
             Game_Z::m_AddStartBaseName.Sprintf("_%s", startBase);
     }
     NextMovie.Empty();
-    // The sound muting and the loading screen belong to the mission manager and the loading screen,
-    // which this system does not keep.
+    if (!build && missions && !menu) {
+        // The sound tracks are muted, the streamed music plays on; the loading screen shows unless
+        // a running mission forbids it (its material library comes with the level's libraries).
+        if (gData.SoundMgr) gData.SoundMgr->SetMuteState(3);
+        if (!missions->MissionForbidLoadingScreen())
+            if (LoadingDraw_C* loading = GetLoadingScreen()) loading->StartDrawLoadingBitmap();
+    }
     lines.Push(level->LevelName);
 }
 
 void ScriptManager_G::ChangePerso(const char* character, const char* startBase) {
     if (startBase) Game_Z::m_AddStartBaseName.StrCpy(startBase);
+    if (Player_G* main = GetMainPlayer(0)) IT_COLLECT_G::ResetAllGotoPlayer(main);
     const LevelData_G* level = GetCurrentLevelData();
     const char* levelName = level ? static_cast<const char*>(level->LevelName) : "";
     // The character is looked up before the current one goes, so that an unknown name leaves the
@@ -258,9 +278,13 @@ void ScriptManager_G::ChangePerso(const char* character, const char* startBase) 
 }
 
 void ScriptManager_G::SetLevelObjectsFromSave() {
-    // The collectables, the breakables and the enemy generator take the level's saved arrays; none
-    // of them is kept in this system yet, so the level advancement is only made sure of.
-    if (LevelData_G* level = GetCurrentLevelData()) level->GetAdvancement();
+    LevelData_G* level = GetCurrentLevelData();
+    LevelAdvancement_G* adv = level ? level->GetAdvancement() : nullptr;
+    if (!adv) return;
+    IT_COLLECT_G::SetCollectedFromSave(adv->CollectedItems);
+    IT_Break::SetBreakFromSave(adv->BrokenItems);
+    if (EnemyGenerator_G* enemies = dynamic_cast<EnemyGenerator_G*>(EnemyGenerator.GetPtr()))
+        enemies->SetEnemiesFromSave(adv->EnemyDummies.GetSize() ? &adv->EnemyDummies[0] : nullptr, adv->EnemyDummies.GetSize());
 }
 
 void ScriptManager_G::RemoveAllMaterialLib(const Name_Z& name, bool deferred) {

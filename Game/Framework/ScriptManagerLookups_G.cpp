@@ -10,6 +10,20 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Characters/EnemyGenerator_G.h"
+#include "Game/Interface/LoadingDraw_C.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Game/Services/MusicManager_G.h"
+#include "Game/Services/PaddleChecker_G.h"
+#include "Game/Services/PersoLight_G.h"
+
+MissionManager_G* ScriptManager_G::GetMissionManagerPtr() const { return dynamic_cast<MissionManager_G*>(MissionMgr.GetPtr()); }
+MusicManager_G* ScriptManager_G::GetMusicManager() const { return dynamic_cast<MusicManager_G*>(MusicMgr.GetPtr()); }
+LoadingDraw_C* ScriptManager_G::GetLoadingScreen() const { return dynamic_cast<LoadingDraw_C*>(LoadingDraw.GetPtr()); }
+PaddleChecker_G* ScriptManager_G::GetPaddleChecker() const { return dynamic_cast<PaddleChecker_G*>(PaddleMgr.GetPtr()); }
+EnemyGenerator_G* ScriptManager_G::GetEnemyGenerator() const { return dynamic_cast<EnemyGenerator_G*>(EnemyGenerator.GetPtr()); }
+// The character lights are the last of the level-wide scene managers.
+PersoLight_G* ScriptManager_G::GetPersoLight() const { return dynamic_cast<PersoLight_G*>(SceneManagers[10].GetPtr()); }
 
 s32 ScriptManager_G::GetNbPlayer() const {
     const Game_Z* first = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr;

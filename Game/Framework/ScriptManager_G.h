@@ -28,6 +28,12 @@
 
 class Player_G;
 class ReadCursor_Z;
+class MissionManager_G;
+class MusicManager_G;
+class LoadingDraw_C;
+class PaddleChecker_G;
+class PersoLight_G;
+class EnemyGenerator_G;
 
 // The player's health, maximum health (at most 8) and lives; saved with the profile.
 class PlayerSaveStruct_G {
@@ -66,9 +72,19 @@ struct CloneClassTextInfo {
 using CloneClassTextList = DynArray_Z<CloneClassTextInfo, 2, 0, 0, 4>;
 
 // A multi-game or championship record (the game-definition script fills it).
+// The list holds, for a multi-game, the handle values of its levels, for a championship the name
+// ids of the multi-games it chains.
 struct MultiGameRecord_G : public Alloc_Z {
     Name_Z Name;
-    DynArray_Z<s32, 4, 0, 0, 4> Values;
+    s32 Value1 = -1;
+    s32 Value2 = -1;
+    s32 Value3 = 0;
+    DynArray_Z<s32, 2, 0, 0, 4> Values;
+};
+
+// One entry of the video menu: a video name.
+struct VideoMenu_G {
+    char Name[16];
 };
 
 class ScriptManager_G : public ABC_ScriptManager {
@@ -126,6 +142,14 @@ public:
     BriefData* GetBriefData() { return &Briefs; }
     GlobalInGameDatas_GHdl* GetInGameDatas() { return &InGameDatas; }
     BaseObject_ZHdl* GetMissionManager() { return &MissionMgr; }
+    // The managers as their classes; null when there is none (or of another class).
+    MissionManager_G* GetMissionManagerPtr() const;
+    MusicManager_G* GetMusicManager() const;
+    LoadingDraw_C* GetLoadingScreen() const;
+    PaddleChecker_G* GetPaddleChecker() const;
+    PersoLight_G* GetPersoLight() const;
+    // The current enemy generator (the last game's).
+    EnemyGenerator_G* GetEnemyGenerator() const;
     LevelData_GHdl GetCurrentLevelData() const { return CurrentLevelData; }
     void SetCurrentLevelData(const LevelData_GHdl& level) { CurrentLevelData = level; }
     PlayerSaveStruct_G& GetPlayerSave() { return PlayerSave; }
@@ -225,9 +249,15 @@ public:
 
     // Menu lists of the game-definition script: levels of the level menu and of the demo menu,
     // videos of the video menu.
-    DynArray_Z<s32, 4, 0, 0, 4> MenuLevels;
-    DynArray_Z<s32, 4, 0, 0, 4> DemoLevels;
-    DynArray_Z<s32, 4, 0, 0, 4> MenuVideos;
+    DynArray_Z<LevelMenu_G, 4, 0, 0, 4> MenuLevels;
+    DynArray_Z<LevelMenu_G, 4, 0, 0, 4> DemoLevels;
+    DynArray_Z<VideoMenu_G, 1, 0, 0, 4> MenuVideos;
+    // The championships in declaration order (read by the combined championship).
+    s32 GetNbChampionships() const { return Championships.GetSize(); }
+    MultiGameRecord_G* GetChampionship(s32 i) const { return i >= 0 && i < Championships.GetSize() ? Championships[i] : nullptr; }
+    s32 GetNbMultiGames() const { return MultiGames.GetSize(); }
+    // The two light levels of the debug command (kept, read by nothing).
+    f32 LightLevels[2] = {0.0f, 0.0f};
 
     // Effect omni light and the node that carries it.
     BaseObject_ZHdl EffectOmni;

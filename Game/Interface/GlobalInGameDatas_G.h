@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Engine/Render/InGameDatas_Z.h"
+#include "Engine/Runtime/GameHdl_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
 
 DECLARE_HDL_Z(BaseInGameDatas_G, BaseObject_ZHdl);
@@ -25,11 +26,34 @@ public:
         (void)time, (void)agent, (void)msg, (void)param, (void)a, (void)b, (void)c;
     }
 
+    // Once the shared resources are loaded: finds its sounds and pages.
+    virtual void InitAfterSharedLoad() {}
+    // The sepia filter stops (mode and time as the filter takes them).
+    virtual void StopSepiaFilter(s32 mode, s32 time) { (void)mode, (void)time; ++SepiaStops; }
+    // The fader is held where it is, or released.
+    virtual void SetBlockFader(bool block) { FaderBlocked = block; }
+    // The in-game windows hidden or shown.
+    virtual void HideInGameWindows(bool hide) { WindowsHidden = hide; }
+    // Works out which pages need drawing.
+    virtual void UpdateNeedToBeDrawn() { ++NeedToBeDrawnUpdates; }
+    // The cinema strips come over time seconds to size (a share of the screen's height), or go.
+    virtual void StartStripOn(f32 time, f32 size) { (void)time, (void)size; StripState = 1; }
+    // The cinema strips go away over time seconds.
+    virtual void StartStripOff(s32 mode, f32 time, const BaseObject_ZHdl& agent, s32 msg, f32 param) {
+        (void)mode, (void)time, (void)agent, (void)msg, (void)param;
+        StripState = 0;
+    }
+    // The screen goes black at once.
+    virtual void SetBlackScreen() { FadeState = 1, FadeLevel = 1.0f; }
+
     s32 FadeState = 0;
     f32 FadeLevel = 0.0f;     // how dark the fade is, 0 clear
     f32 FadeHoldTime = 0.0f;  // how long a finished fade stays before it lifts
     s32 StripState = 0;       // the cinema strips: 0 hidden and still
     BaseObject_ZHdl OwnerAgent;  // the logic agent it serves
+    bool FaderBlocked = false;
+    bool WindowsHidden = false;
+    s32 SepiaStops = 0, NeedToBeDrawnUpdates = 0;
 };
 
 // The number of menu sounds of the HUD data.
@@ -38,10 +62,16 @@ constexpr s32 NB_MENU_SOUNDS = 16;
 class GlobalInGameDatas_G : public BaseInGameDatas_G {
 public:
     static BaseObject_Z* NewObject() { return new GlobalInGameDatas_G; }
-    // Once the shared resources are loaded: finds its sounds and pages.
-    virtual void InitAfterSharedLoad() {}
+    // The 3D parts of the HUD belong to this game.
+    virtual void InitInGame3D(const Game_ZHdl& game) { Game = game; }
+    // The game became active.
+    virtual void GameActivated() { ++Activations; }
     // Menu sound n, null when out of range.
     Sound_ZHdl* GetMenuSound(s32 n) { return n >= 0 && n < NB_MENU_SOUNDS ? &MenuSounds[n] : nullptr; }
 
     Sound_ZHdl MenuSounds[NB_MENU_SOUNDS];
+    Game_ZHdl Game;
+    // Set once the front-end menu was started from the menu level.
+    u8 MenuStarted = 0;
+    s32 Activations = 0;
 };

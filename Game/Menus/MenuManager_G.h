@@ -1,18 +1,27 @@
-// MenuManager_G: the menu manager of a game (its dialogs and buttons). (Least form: the hook the
-// level manipulator calls at the end of a video; the menus come with their subsystem.) Main thread
-// only.
+// MenuManager_G: the menu manager of a game (its dialogs and buttons). (Least form: the hooks the
+// logic agents and the level manipulator call, with the last menu asked for; the menus come with
+// their subsystem.) Main thread only.
 #pragma once
 
 #include "Engine/Runtime/GameHdl_Z.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
+#include "Game/Menus/MenuParams.h"
 
 DECLARE_HDL_Z(MenuManager_G, BaseInGameDatas_GHdl);
 
 class MenuManager_G : public BaseInGameDatas_G {
 public:
+    static BaseObject_Z* NewObject() { return new MenuManager_G; }
     // A video the menus asked for has ended.
     virtual void MovieEnded() {}
-    // Once the shared resources are loaded: finds its pages.
-    virtual void InitAfterSharedLoad() {}
+    // Opens the in-game menu of that type on a viewport (6: the whole screen); params may be null.
+    virtual void ActiveInGameMenu(s32 viewport, s32 menuType, const MenuParams* params) {
+        MenuViewport = viewport;
+        MenuType = menuType;
+        Params = params ? *params : MenuParams{};
+        ++MenusOpened;
+    }
     Game_ZHdl Game;  // the game whose menus it runs
+    s32 MenuViewport = -1, MenuType = -1, MenusOpened = 0;
+    MenuParams Params;
 };

@@ -62,6 +62,14 @@ public:
 
     // The default options.
     void InitConfiguration() { Config = ConfigSaveStruct_G(); }
+    // The game manager's set-up once the game is declared; true when it is ready. (This form keeps
+    // nothing more to set up.)
+    bool Init() { return true; }
+    // 0 = 4:3, 1 = 16:9.
+    void SetVideoMode(s32 mode) { Config.VideoMode = mode; }
+    // The difficulty level a new game starts with, and whether the nightmare level was unlocked.
+    void EnableNightmare() { Config.Difficulty = 4, NightmareAvailable = 1; }
+    u8 NightmareAvailable = 0;
     // The play time (seconds), grown by the game script manager while it is not paused.
     void AddTime(f32 dt) { PlayTime += dt; }
     f32 GetPlayTime() const { return PlayTime; }

@@ -4,6 +4,8 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Globals_Z.h"
 
+#include <cstdio>
+
 LevelAdvancement_G::~LevelAdvancement_G() {
     for (s32 i = 0; i < Missions.GetSize(); ++i) delete Missions[i];
     Missions.Flush();
@@ -13,8 +15,40 @@ MissionDef_G* LevelAdvancement_G::AddMission(const Name_Z& name) {
     MissionDef_G* mission = NEW_Z("MissionDef_G") MissionDef_G;
     if (!mission) return nullptr;
     mission->Name = name;
-    Missions.Add(mission);
+    GetMissionType(name, mission->Type, mission->Number);
+    if (Missions.Add(mission) < 0) {
+        delete mission;
+        return nullptr;
+    }
     return mission;
+}
+
+namespace {
+const char* const kMissionNames[37] = {
+    "GLOBAL",      "TUTORIAL",    "MINIGAME",     "CHECK",           "COLONY",          "COLLECT",
+    "COLLECTTRIGGER", "GOTO",     "CHASE",        "TIMECOUNT",       "SWITCH",          "CONTAINER",
+    "RAFT",        "DREAM",       "GLISSADE",     "MULTI_RACE",      "MULTI_COLLECT",   "MULTI_BALL",
+    "MULTI_ROPE",  "WII_FISH",    "WII_WASH",     "WII_CREPE",       "HEIST",           "COOKINGCAKE",
+    "COOKINGSOUP", "COOKINGSOUPYESNO", "PUSHLIFT", "PUSHBUTTON",     "SEMAPHORE",       "SHOOTTARGET",
+    "CONTROLPANEL", "WIRECONNECT", "CUTTINGPOTATOES", "COOKINGFENWORTH", "FENWORTHMAKING", "PREFENWORTHMAKING",
+    "COOKINGPLATE"};
+}  // namespace
+
+const char* LevelAdvancement_G::GetMissionTypeName(s32 t) { return t >= 0 && t < 37 ? kMissionNames[t] : nullptr; }
+
+void LevelAdvancement_G::GetMissionType(const Name_Z& name, s32& type, s32& number) {
+    type = 38;
+    number = 0;
+    for (s32 t = 0; t < 37; ++t)
+        for (s32 n = 1; n <= 24; ++n) {
+            char text[48];
+            std::snprintf(text, sizeof text, "MISSION_%s%d", kMissionNames[t], static_cast<int>(n));
+            if (Name_Z(text) == name) {
+                type = t;
+                number = n - 1;
+                return;
+            }
+        }
 }
 
 MissionDef_G* LevelAdvancement_G::GetMission(const Name_Z& name) const {

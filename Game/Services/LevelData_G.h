@@ -5,6 +5,8 @@
 // format and the game-definition commands fill them.) Main thread only.
 #pragma once
 
+#include "Engine/Includes/BitArray_Z.h"
+
 #include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/String_Z.h"
@@ -21,6 +23,11 @@ public:
 
     // Appends a new mission record of that name (owned by this advancement).
     MissionDef_G* AddMission(const Name_Z& name);
+    // The kind (0 to 36) and 0-based number of a mission name, "MISSION_" + kind keyword + n with n
+    // from 1 to 24 (number n - 1); kind 38 and number 0 for any other name.
+    static void GetMissionType(const Name_Z& name, s32& type, s32& number);
+    // The keyword of kind t, null outside 0 to 36.
+    static const char* GetMissionTypeName(s32 t);
     // The mission of that name, null when none.
     MissionDef_G* GetMission(const Name_Z& name) const;
     // True when the record is one of this advancement's missions.
@@ -32,6 +39,11 @@ public:
 
     u8 LevelUnlocked = 0;
     u32 Bits = 0;  // the level's advancement bits (collected items, seen cutscenes)
+    // What the save keeps of the level's objects: collectables taken and objects broken (a bit
+    // each), and the spawn points' dummies emptied (a byte each).
+    BitArray_Z CollectedItems;
+    BitArray_Z BrokenItems;
+    DynArray_Z<u8, 8, 0, 0, 4> EnemyDummies;
     DynArray_Z<MissionDef_G*, 4, 0, 0, 4> Missions;
 };
 
@@ -40,15 +52,17 @@ struct LevelRtc_G {
     Name_Z Name;
     char File[32];
     u8 Shared = 0;  // one of the cutscenes every level shares
-    u8 Mode = 0;    // how it plays: 2 and 3 leave the player active
+    u8 Mode = 0;    // how it plays: 1 in game, 2 and 3 leave the player active
+    u8 AsyncCheckHandles = 0;  // its handles are checked while it loads
 };
 
 // One material library of a level: its name and the material given to its slot.
 struct LevelMatLib_G {
-    Name_Z Name;
+    Name_Z Name;  // the key the level asks for the library by
     Name_Z Material;
-    String_Z<32> File;    // the library's name as text: its packed file under "DATAS\"; empty skips it
-    String_Z<16> Prefix;  // put before the name when the library is loaded
+    String_Z<9> File;     // the library's packed file under "DATAS\" (at most 8 characters); empty skips it
+    String_Z<64> Prefix;  // put before the name when the library is loaded (at most 63 characters)
+    s32 Value = -1;
 };
 
 // LevelData_G flags.
@@ -76,6 +90,14 @@ public:
     DynArray_Z<LevelRtc_G, 4, 0, 0, 4> Rtcs;
     DynArray_Z<LevelMatLib_G, 4, 0, 0, 4> MatLibs;
     s32 MusicIds[4] = {-1, -1, -1, -1};
+    DynArray_Z<s32, 8, 0, 0, 4> Musics;  // the music ids the game-definition script adds
+    s32 Number = 0;                      // the level's number in the story
+    String_Z<16> Video;                  // the level's video, empty for none
+    String_Z<16> FirstRtc;               // the level's two cutscenes (SetRTCs)
+    String_Z<16> SecondRtc;
+    // Its first music id, -1 when none.
+    s32 GetMusicId(s32 i) const { return i >= 0 && i < Musics.GetSize() ? Musics[i] : -1; }
+    void SetRTCs(const char* first, const char* second) { FirstRtc.StrCpy(first), SecondRtc.StrCpy(second); }
     MissionDef_G* CollectMission = nullptr;  // the level's collect mission, null when none
     MissionDef_G* ColonyMission = nullptr;   // the level's colony mission, null when none
     LevelAdvancement_GHdl Advancement;

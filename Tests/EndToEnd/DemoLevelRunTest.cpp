@@ -21,7 +21,7 @@ namespace {
 
 using scenetext::V3;
 
-const char* kStartUp = "OpenBF WORLD\\DEMO LevelStreamAgent_G\n";
+const char* const kStartUp = progrun::kDemoLevelStartUp;
 
 struct Frame {
     std::vector<uint8_t> Rgb;
@@ -116,7 +116,7 @@ TEST_F(DemoLevelRun, TheLevelIsDrawnTexturedAndFlownThrough) {
                                                      " --capture " + capture.Path() + " --capture-frames",
                                                  120);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("Level: packed file loaded, running WORLD\\DEMO.VSC"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("BigFile WORLD\\DEMO.DRV: loaded"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
 
     const scenetext::Camera& cam = Scene.Cameras[0];

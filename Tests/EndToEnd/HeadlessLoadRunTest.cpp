@@ -31,13 +31,14 @@ TEST(HeadlessRun, TheSameRunGivesTheSameOutputWithEveryCoreBusy) {
 }
 
 // The level's packed file (six chunks) is built one chunk a frame in headless runs and reports
-// loaded on its 15th frame and never on its 14th, however fast the reading thread was (the
+// loaded on its 18th frame and never on its 17th (the play script's "PlayLevel" and its queued
+// "OpenBF" take the frames before the file's own), however fast the reading thread was (the
 // readers' own tests also run the thread with every core busy).
 TEST(HeadlessRun, TheLevelsPackedFileReportsLoadedOnTheSameFrameEveryRun) {
-    progrun::DiscCopy disc("headless_level_disc", "OpenBF WORLD\\DEMO LevelStreamAgent_G\n");
-    const std::string line = "BigFile WORLD\\DEMO.DRV: loaded, 49 new resources";
-    const ProgramRun before = progrun::RunHeadless(disc.root.string(), 14);
-    const ProgramRun at = progrun::RunHeadless(disc.root.string(), 15);
+    progrun::DiscCopy disc("headless_level_disc", progrun::kDemoLevelStartUp);
+    const std::string line = "BigFile WORLD\\DEMO.DRV: loaded, 53 new resources";
+    const ProgramRun before = progrun::RunHeadless(disc.root.string(), 17);
+    const ProgramRun at = progrun::RunHeadless(disc.root.string(), 18);
     EXPECT_EQ(before.status, 0) << before.err;
     EXPECT_EQ(at.status, 0) << at.err;
     EXPECT_EQ(before.err.find(line), std::string::npos) << before.err;

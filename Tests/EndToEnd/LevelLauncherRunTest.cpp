@@ -39,14 +39,13 @@ TEST(LevelLauncherRun, ALevelMadeFromAGltfSceneIsShownInOneRun) {
     std::string userBefore;
     ASSERT_TRUE(progrun::ReadText(progrun::DemoDisc() + "/User.vsc", userBefore));
     const std::string capture = dir.Path() + "/capture";
-    const unsigned frames = 150;
+    const unsigned frames = 170;
     const progrun::ProgramRun run =
         progrun::RunCommand(RunScript("--level " + level + " --headless --frames " + std::to_string(frames) + " --nand " +
                                       dir.Path() + "/nand --capture " + capture + " --capture-frames"),
                             300);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("BigFile WORLD\\MYLEVEL.DRV: loaded, "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("Level: packed file loaded, running WORLD\\MYLEVEL.VSC"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("WORLD\\DEMO.DRV"), std::string::npos) << run.err;  // in place of the demo level
     EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Warning:"), std::string::npos) << run.err;

@@ -19,29 +19,29 @@ namespace {
 
 using progrun::Count;
 
-const char* kLevelStartUp = "OpenBF WORLD\\DEMO LevelStreamAgent_G\n";
+const char* const kLevelStartUp = progrun::kDemoLevelStartUp;
 
 // Scripts that leave the screen black get one clear line each, and the run ends cleanly.
 TEST(RunReports, EmptyScriptsAndAnUnknownWorldAreSaidInOneLineEach) {
     struct Case {
         const char* name;
         const char* startUp;
-        const char* levelScript;  // WORLD/DEMO.VSC, or null for the disc's own
+        const char* levelScript;  // PLAYDEMO.VSC, or null for the disc's own
         const char* line;
     };
     const Case cases[] = {
         {"an empty start-up script", "", nullptr, "Warning: script User.vsc is empty: no command in it\n"},
         {"a start-up script of comments", "// nothing yet\n\n/* still nothing */\n", nullptr,
          "Warning: script User.vsc is empty: no command in it\n"},
-        {"an empty level script", kLevelStartUp, "", "Warning: script WORLD\\DEMO.VSC is empty: no command in it\n"},
+        {"an empty play script", kLevelStartUp, "", "Warning: script PLAYDEMO.VSC is empty: no command in it\n"},
         {"an unknown world", kLevelStartUp, "SetGame DEMO 1\nActivateGame DEMO\n",
-         "Error: WORLD\\DEMO.VSC line 1: SetGame: no world named DEMO is loaded\n"},
+         "Error: PLAYDEMO.VSC line 1: SetGame: no world named DEMO is loaded\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         progrun::DiscCopy disc("run_reports_scripts", c.startUp);
         if (c.levelScript) {
-            ASSERT_TRUE(progrun::WriteText((disc.root / "WORLD/DEMO.VSC").string(), c.levelScript));
+            ASSERT_TRUE(progrun::WriteText((disc.root / "PLAYDEMO.VSC").string(), c.levelScript));
         }
         const progrun::ProgramRun run = progrun::RunHeadless(disc.root.string(), 60);
         EXPECT_EQ(run.status, 0) << run.err;
@@ -126,8 +126,8 @@ std::vector<std::string> PngNames(const std::string& dir) {
 }
 
 // --frames N with --capture-frames: N pictures, frames 1 to N, the last one the level as the run
-// left it (not a black frame of the power-off); and the level's first drawn frame is already the
-// view of its camera: with the camera at rest it is the very picture of the last frame.
+// left it (not a black frame of the power-off); and the level is seen from its camera as soon as the
+// lines its activation queues have run: the game's own camera shows for at most three frames.
 TEST(RunReports, TheCapturedFramesAreTheRunsOwnAndTheLevelStartsOnItsCamera) {
     const unsigned frames = 45;
     progrun::DiscCopy disc("run_reports_capture", kLevelStartUp);
@@ -135,7 +135,7 @@ TEST(RunReports, TheCapturedFramesAreTheRunsOwnAndTheLevelStartsOnItsCamera) {
     const progrun::ProgramRun run = progrun::RunHeadless(
         disc.root.string(), int(frames), " --capture " + capture.Path() + " --capture-frames");
     ASSERT_EQ(run.status, 0) << run.err;
-    ASSERT_NE(run.err.find("Level: packed file loaded, running WORLD\\DEMO.VSC"), std::string::npos) << run.err;
+    ASSERT_NE(run.err.find("BigFile WORLD\\DEMO.DRV: loaded"), std::string::npos) << run.err;
 
     const std::vector<std::string> names = PngNames(capture.Path());
     ASSERT_EQ(names.size(), frames) << run.err;
@@ -147,15 +147,22 @@ TEST(RunReports, TheCapturedFramesAreTheRunsOwnAndTheLevelStartsOnItsCamera) {
     const Picture end = ReadPicture(capture.Path(), frames);
     ASSERT_TRUE(end.Ok);
     ASSERT_GT(end.Mean(), 20.0) << "the last captured frame is black";
-    // The first frame that shows anything is the level seen from its camera.
+    // The game starts on its own camera; the play script's next line switches the free camera on at
+    // the level's camera once the activation's queued lines ("STF", "UnMuteSounds") have run, a line
+    // a frame. From then on, with the camera at rest, every frame is the very picture of the last.
+    constexpr unsigned kGameCameraFrames = 3;
     unsigned first = 0;
     for (unsigned f = 1; f <= frames && !first; ++f) {
         const Picture p = ReadPicture(capture.Path(), f);
         ASSERT_TRUE(p.Ok) << f;
-        if (p.Mean() > 2.0) {
-            first = f;
-            EXPECT_EQ(p.Rgb, end.Rgb) << "frame " << f << " is not the view of the level's camera";
-        }
+        if (p.Mean() > 2.0) first = f;
+    }
+    ASSERT_GT(first, 0u);
+    ASSERT_LT(first + kGameCameraFrames, frames);
+    for (unsigned f = first + kGameCameraFrames; f <= frames; ++f) {
+        const Picture p = ReadPicture(capture.Path(), f);
+        ASSERT_TRUE(p.Ok) << f;
+        EXPECT_EQ(p.Rgb, end.Rgb) << "frame " << f << " is not the view of the level's camera";
     }
     EXPECT_GT(first, 0u);
     EXPECT_LT(first, frames - 5) << "the level is shown too late to compare";

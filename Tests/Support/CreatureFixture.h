@@ -36,6 +36,7 @@
 #include "Engine/World/WorldManager_Z.h"
 #include "Engine/World/World_Z.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Creatures/CreatureFrameHooks_G.h"
 #include "Game/Creatures/CreatureHooks_G.h"
 #include "Game/Creatures/CreaturesBoneManip.h"
 #include "Game/Creatures/CreaturesMove_G.h"
@@ -147,6 +148,7 @@ protected:
         ResetProgramState();
         MathInitTables();
         gCreatureHooks = CreatureHooks_G{};
+        gCreatureFrameHooks = CreatureFrameHooks_G{};
         StateRig::Reset();
         ScriptedPadSource::Pads = &Pads;
         ScriptedPadSource::Next = 0;
@@ -204,6 +206,7 @@ protected:
         delete gData.ClassMgr;
         ScriptedPadSource::Pads = nullptr;
         gCreatureHooks = CreatureHooks_G{};
+        gCreatureFrameHooks = CreatureFrameHooks_G{};
         StateRig::Reset();
         ResetProgramState();
     }

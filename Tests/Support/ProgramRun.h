@@ -75,6 +75,13 @@ inline bool WriteText(const std::string& path, const std::string& text) {
     return bool(f);
 }
 
+// The demo disc's start-up lines that start the demo level, without the caution video, the music and
+// the disc's other packed files: the game's two levels declared (the front-end level first, the
+// menu level) and the disc's play script, which plays the demo level through the game's level flow
+// and then switches the free camera on.
+inline const char* const kDemoLevelStartUp =
+    "AddLevel MENU02_WORLD MENU02 0 0\nAddLevel DEMO_WORLD DEMO 0 1\nSouRCe PLAYDEMO.VSC\n";
+
 // A copy of the demo disc with its own start-up script (and packed files written into it),
 // removed at the end.
 class DiscCopy {

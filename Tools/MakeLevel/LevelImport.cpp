@@ -270,8 +270,9 @@ private:
         const size_t hash = n.find('#');
         if (hash != std::string::npos) {
             const std::string suffix = n.substr(hash + 1);
-            if (suffix != "shadow") return Fail("material '" + n + "': unknown suffix '#" + suffix + "' (known: #shadow)");
-            mat.Shadow = true;
+            if (suffix == "shadow") mat.Shadow = true;
+            else if (suffix == "named") mat.Named = true;
+            else return Fail("material '" + n + "': unknown suffix '#" + suffix + "' (known: #shadow, #named)");
             n = n.substr(0, hash);
         }
         mat.Name = n.empty() || n == AI_DEFAULT_MATERIAL_NAME ? "MAT" + std::to_string(index) : CleanName(n);

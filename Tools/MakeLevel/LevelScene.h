@@ -38,6 +38,7 @@ struct Material {
     bool DoubleSided = false;
     bool ClampS = false, ClampT = false;
     bool Shadow = false;       // named as the level's shadow material
+    bool Named = false;        // found by its own name (a material animation of that name)
 };
 
 struct Vertex {

@@ -441,6 +441,17 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         writer.Add(Resource("MaterialObj_Z", build.ShadowLibrary, {}, ByteWriter(), l));
     }
 
+    // Materials marked #named: a material animation under the material's own name, so that game
+    // code finds it by name (the bloom set-up asks for "BLOOM").
+    for (size_t i = 0; i < scene.Materials.size(); ++i) {
+        if (!scene.Materials[i].Named) continue;
+        MaterialAnimBlock anim;
+        anim.Material = BigFileNameId(build.MaterialNames[i]);
+        ByteWriter a;
+        anim.Write(a);
+        writer.Add(Resource("MaterialAnim_Z", scene.Materials[i].Name, {}, ByteWriter(), a));
+    }
+
     // Meshes, split into pieces the records hold.
     writer.NewChunk();
     std::vector<std::vector<Piece>> pieces(scene.Meshes.size());

@@ -8,7 +8,9 @@
 //   texture NAME W H checker CELL r g b  r g b   squares of CELL pixels, first colour at (0, 0)
 //   texture NAME W H stripes CELL r g b  r g b   vertical stripes of CELL pixels
 //   texture NAME W H flat r g b
-//   material NAME r g b [TEXTURE TILE]           TILE: metres one texture repeat covers
+//   material NAME r g b [TEXTURE TILE] [alpha A] [named]
+//                                                 TILE: metres one texture repeat covers; A below 1
+//                                                 blends; named: the level finds it by its name
 //   box NAME MATERIAL cx cy cz sx sy sz [rx ry rz]
 //                                                 full sizes; turned about x, then y, then z
 //   omni NAME x y z r g b START END [INTENSITY]
@@ -44,6 +46,8 @@ struct Material {
     std::string Name, Texture;
     V3 Color{1, 1, 1};
     float Tile = 1.0f;
+    float Alpha = 1.0f;
+    bool Named = false;  // written as NAME#named: the level tool gives it a lookup by name
 };
 struct Box {
     std::string Name, Material;
@@ -123,7 +127,22 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
         } else if (kind == "material") {
             Material m;
             ok = (w >> m.Name) && v3(m.Color);
-            if (ok && (w >> m.Texture)) ok = (w >> m.Tile) && m.Tile > 0 && s.FindTexture(m.Texture);
+            std::string word;
+            bool more = ok && bool(w >> word);
+            if (more && word != "alpha" && word != "named") {
+                m.Texture = word;
+                ok = (w >> m.Tile) && m.Tile > 0 && s.FindTexture(m.Texture);
+                more = ok && bool(w >> word);
+            }
+            if (more && word == "alpha") {
+                ok = (w >> m.Alpha) && m.Alpha >= 0 && m.Alpha <= 1;
+                more = ok && bool(w >> word);
+            }
+            if (more && word == "named") {
+                m.Named = true;
+                more = bool(w >> word);
+            }
+            if (more) ok = false;
             if (ok) s.Materials.push_back(m);
         } else if (kind == "box") {
             Box b;

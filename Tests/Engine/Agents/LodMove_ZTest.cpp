@@ -9,8 +9,10 @@
 
 #include "Engine/Agents/LodMove_Z.h"
 #include "Engine/Agents/VehiculeMove_Z.h"
+#include "Engine/Scene/HFogData_Z.h"
 #include "Tests/Engine/Agents/ThrowFixture.h"
 #include "Tests/Support/CollisionReference.h"
+#include "Tests/Support/SceneAnimRecord.h"
 
 namespace {
 
@@ -90,6 +92,20 @@ struct TestLod : LodMove_Z {
         ++Contacts;
         return LodMove_Z::UpdateCollisionSphereFlag(c, p);
     }
+    void EndUpdateCollision(SeadZone_Z& zone, const Vec3f& pos, const Vec3f& start, const Vec3f& newPos, f32 dt,
+                            s32 index) override {
+        ++Ends;
+        LodMove_Z::EndUpdateCollision(zone, pos, start, newPos, dt, index);
+    }
+    void UpdateCollisionVolume(World_Z* w, bool first) override {
+        ++Volumes;
+        LodMove_Z::UpdateCollisionVolume(w, first);
+    }
+    void UpdateCollisionShadow(World_Z* w, f32 dt) override {
+        ++Shadows;
+        LodMove_Z::UpdateCollisionShadow(w, dt);
+    }
+    s32 Ends = 0, Volumes = 0, Shadows = 0;
     using LodMove_Z::SubStepCount;
 };
 
@@ -110,6 +126,8 @@ protected:
         c.RegisterClass("Plane", "Object_Z", Plane::New);
         c.RegisterClass("Shaker", "Object_Z", Shaker::New);
         c.RegisterClass("SeatSkel", "ObjectDatas_Z", SeatSkel::New);
+        c.RegisterClass("AnimFrame_Z", "ResourceObject_Z", CountingSceneAnim::New);
+        c.RegisterClass("HFogData_Z", "ObjectData_Z", HFogData_Z::NewObject);
     }
     void TearDown() override {
         ThrowTest::TearDown();
@@ -266,7 +284,7 @@ TEST_F(LodMoveTest, PassSituations) {
         ExpectVec(front, Vec3f(0, 0, 1));
         EXPECT_TRUE(m->Steps.empty());
     }
-    // Without a body sphere: nothing moves, no sub-step.
+    // Without a body sphere: nothing moves, no sub-step, no end of the pass.
     {
         TestLod* m = Character(Vec3f(0, 0, 0));
         m->EnableFlag(LOD_FLAG_COLLIDE);
@@ -276,6 +294,23 @@ TEST_F(LodMoveTest, PassSituations) {
         ExpectVec(np, Vec3f(1, 0, 0));
         ExpectVec(front, Vec3f(1, 0, 1));
         EXPECT_TRUE(m->Steps.empty());
+        EXPECT_EQ(m->Ends, 0);
+    }
+    // As a plain object (node flag 0x2000 without 0x10000000, or mover flag 0x1000000), and as a
+    // thrown object (live time): no walking sub-step; each pass ends once.
+    for (int kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        TestLod* m = Character(Vec3f(0, 0, 0));
+        m->EnableFlag(LOD_FLAG_COLLIDE);
+        Node_Z* n = m->Node;
+        if (kind == 0) n->EnableFlag(LOD_NODE_PLAIN);
+        if (kind == 1) m->EnableFlag(LOD_FLAG_PLAIN);
+        if (kind == 2) m->EnableFlag(MOVE_FLAG_LIVE_TIME);
+        if (kind == 3) n->EnableFlag(LOD_NODE_PLAIN | LOD_NODE_PLAIN_OFF);  // 0x10000000 walks again
+        Vec3f np(1, 0, 0), front(1, 0, 1), dir(0, 0, 1);
+        m->UpdateCollision(z.Zone, Vec3f(0, 0, 0), np, front, dir, 0.02f, 0);
+        EXPECT_EQ(m->Steps.empty(), kind != 3);
+        EXPECT_EQ(m->Ends, 1);
     }
     // Carried: back at its old position.
     {
@@ -417,6 +452,35 @@ TEST_F(LodMoveTest, UprightSurfaceSetsTheFlagTheNormalAndTellsTheAgent) {
     EXPECT_TRUE(got77);
 }
 
+TEST_F(LodMoveTest, GroundOfTheAnimatedKindStartsTheAnimationOfItsNode) {
+    // Two floors, each with a scene animation; only the one whose surface has 0x20 is started when
+    // the character lands on it.
+    for (u64 flags : {0x2ull, 0x2ull | LOD_SURFACE_ANIMATE}) {
+        SCOPED_TRACE(flags);
+        Node_Z* floor = PlaneAt(Vec3f(0, 0, 0), Vec3f(0, 1, 0), flags);
+        AnimFrame_ZHdl anim = gData.ClassMgr->NewObject(Name_Z("AnimFrame_Z"), Name_Z("FLOORANIM"));
+        anim->SetNode(H(floor));
+        world->AddAnimation(anim);
+        CountingSceneAnim* rec = static_cast<CountingSceneAnim*>(static_cast<AnimFrame_Z*>(anim));
+        TestLod* m = Character(Vec3f(0, 0, 0));
+        m->EnableFlag(LOD_FLAG_COLLIDE);
+        m->Speed = Vec3f(1, -1, 0);
+        Pass(m, 1.0f / 60.0f);
+        ExpectVec(PosOf(m), Vec3f(1.0f / 60.0f, 0, 0));
+        if (flags & LOD_SURFACE_ANIMATE) EXPECT_GE(rec->Starts, 1);
+        else EXPECT_EQ(rec->Starts, 0);
+        // High in the air: no ground, no start.
+        const s32 before = rec->Starts;
+        ObjectMove_Z::ColLineResult.Reset();
+        TestLod* high = Character(Vec3f(0, 3, 0));
+        high->EnableFlag(LOD_FLAG_COLLIDE);
+        high->Speed = Vec3f(1, -1, 0);
+        Pass(high, 1.0f / 60.0f);
+        EXPECT_EQ(rec->Starts, before);
+        floor->DisableFlag(NODE_COLLIDES);
+    }
+}
+
 TEST_F(LodMoveTest, GroundOfTheNoLinkKindDoesNotCarry) {
     for (u64 flags : {0x2ull, 0x2ull | LOD_SURFACE_NO_LINK}) {
         Node_Z* floor = PlaneAt(Vec3f(0, 0, 0), Vec3f(0, 1, 0), flags);
@@ -463,6 +527,38 @@ TEST_F(LodMoveTest, SetAtGroundLandsOnTheFloorOrStays) {
     EXPECT_EQ(m->SetAtGroundAndRot(World_ZHdl(), Vec3f(0, 5, 0), Quat(1, 0, 0, 0), 0.2f, 3.0f), 0ull);
     ExpectVec(m->GetPos(0), Vec3f(0, 1, 0));
     EXPECT_EQ(static_cast<Node_Z*>(m->Node)->GetFlag() & NODE_COLLIDES, before);
+}
+
+TEST_F(LodMoveTest, SetAtGroundTakesTheGroundsLightAndFogAndUpdatesVolumesAndShadow) {
+    Node_Z* floor = PlaneAt(Vec3f(0, 0, 0), Vec3f(0, 1, 0), 0x2 | 0x100);
+    HFogData_Z* fog = static_cast<HFogData_Z*>(gData.ClassMgr->NewObject("HFogData_Z").GetPtr());
+    floor->SetHFog(fog);
+    TestLod* m = Character(Vec3f(0, 1, 0));
+    Node_Z* n = m->Node;
+    CountData* data = static_cast<CountData*>(gData.ClassMgr->NewObject("LodData_Z").GetPtr());
+    n->SetObjectDatas(ObjectDatas_ZHdl(data->GetHandle()));
+    m->EnableFlag(MOVE_FLAG_VOLUMES | MOVE_FLAG_SHADOW);
+    // The world form: a zone of its own around the point.
+    EXPECT_EQ(m->SetAtGroundAndRot(World_ZHdl(world->GetHandle()), Vec3f(0, 1, 0), Quat(0.7071068f, 0, 0.7071068f, 0),
+                                   0.2f, 3.0f),
+              0x102ull);
+    ExpectVec(PosOf(m), Vec3f(0, 0, 0));
+    EXPECT_NEAR(RotOf(m).y, 0.7071068f, 1e-5f);
+    EXPECT_EQ(data->Lightings, 1);
+    EXPECT_EQ(data->LastLightNode, floor);
+    EXPECT_EQ(n->GetHFog(), fog);
+    EXPECT_EQ(m->Volumes, 1);
+    EXPECT_EQ(m->Shadows, 1);
+    // Without ground: neither light nor fog is taken; the volumes and the shadow still follow.
+    n->SetHFog(nullptr);
+    {
+        TestZone z(world);
+        EXPECT_EQ(m->SetAtGroundAndRot(z.Zone, Vec3f(0, 5, 0), Quat(1, 0, 0, 0), 0.2f, 1.0f), 0ull);
+    }
+    EXPECT_EQ(data->Lightings, 1);
+    EXPECT_EQ(n->GetHFog(), nullptr);
+    EXPECT_EQ(m->Volumes, 2);
+    EXPECT_EQ(m->Shadows, 2);
 }
 
 TEST_F(LodMoveTest, VehiculeHasNoCollisionNorVolumesAndKeepsItsRotation) {

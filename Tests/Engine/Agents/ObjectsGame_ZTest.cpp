@@ -1,6 +1,7 @@
 // The game's move container: the group order of the move pass, deferred additions and removals,
 // the steps of one move, and movers that go away in the middle of the pass.
 #include "Tests/Engine/Agents/ContainerFixture.h"
+#include "Engine/Agents/ObjectsMove_Z.h"
 
 using ObjectsGame_ZTest = ContainerTest;
 
@@ -215,4 +216,45 @@ TEST_F(ObjectsGame_ZTest, AMoverWithoutANodeIsNotListedAndPlayersAreMarked) {
     objects->AddGamePlayerObject(MH(p));
     EXPECT_EQ(objects->Moves.GetSize(), 1);
     EXPECT_TRUE(p->HasFlag(MOVE_FLAG_PLAYER));
+}
+
+TEST_F(ObjectsGame_ZTest, AManyObjectMoverMovesEveryLiveObjectInThePass) {
+    // Its Init sets the first-frame flag 0x1 that keeps other movers out of the list, and it needs no
+    // node of its own: each object has one. Both a mover with a node and one without are listed.
+    gData.ClassMgr->RegisterClass("ObjectsMove_Z", "ObjectMove_Z", ObjectsMove_Z::NewObject);
+    ObjectsMove_Z* withNode = Mover<ObjectsMove_Z>(Vec3f(20, 0, 20), nullptr, "ObjectsMove_Z");
+    ObjectsMove_Z* bare = NewMover<ObjectsMove_Z>("ObjectsMove_Z");
+    ASSERT_TRUE(bare->HasFlag(MOVE_FLAG_FRAME_1));
+    std::vector<Vec3f> starts;
+    for (ObjectsMove_Z* m : {withNode, bare}) {
+        m->SetNodeObjectNb(3);
+        for (s32 i = 0; i < 3; ++i) {
+            const Vec3f p(10.0f + 3.0f * static_cast<f32>(starts.size()), 5, 10);
+            starts.push_back(p);
+            ObjectMove r;
+            r.Node = H(Ball(p, 0.25f, "OBJ"));
+            r.Speed = Vec3f(1.0f + static_cast<f32>(i), 0, 0);
+            ASSERT_EQ(m->AddObjectMove(r), i);
+        }
+        m->BankId = 0;  // no bank manager: a removal only frees the slot
+        m->RemoveObjectMove(1);
+        m->Activate();
+        objects->AddGameObject(MH(m));
+    }
+    ASSERT_EQ(objects->Moves.GetSize(), 2);
+    objects->Update(0.5f);
+    clip->Update(0.5f);  // the clipper passes over an entry without a node
+    s32 k = 0;
+    for (ObjectsMove_Z* m : {withNode, bare}) {
+        for (s32 i = 0; i < 3; ++i, ++k) {
+            if (i == 1) continue;  // removed: not moved
+            ExpectVec(m->GetPos(i), starts[k] + Vec3f(0.5f * (1.0f + static_cast<f32>(i)), 0, 0));
+        }
+        ExpectVec(static_cast<Node_Z*>(m == withNode ? withNode->GetObjectMove(0)->Node : bare->GetObjectMove(0)->Node)
+                      ->GetWorldTranslation(),
+                  starts[m == withNode ? 0 : 3] + Vec3f(0.5f, 0, 0));
+    }
+    // Still listed, and moving, the next frame.
+    objects->Update(0.5f);
+    ExpectVec(bare->GetPos(2), starts[5] + Vec3f(3.0f, 0, 0));
 }

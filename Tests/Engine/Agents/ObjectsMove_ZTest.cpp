@@ -6,7 +6,12 @@
 
 #include "Engine/Agents/ObjectsBreak_Z.h"
 #include "Engine/Anim/AnimationManager_Z.h"
+#include "Engine/Scene/ObjectBankManager_Z.h"
+#include "Engine/Scene/PointsData_Z.h"
+#include "Engine/Scene/Skel_Z.h"
 #include "Tests/Engine/Agents/ThrowFixture.h"
+#include "Tests/Support/ResourceRecord.h"
+#include "Tests/Support/SkelRecord.h"
 
 namespace {
 
@@ -345,7 +350,118 @@ TEST_F(ObjectsMoveTest, TheBounceResponseFollowsTheObjectsFactors) {
     }
 }
 
+// ---- the per-object shadow ----
+
+TEST_F(ObjectsMoveTest, TheObjectsShadowProbeSpendsTheBudgetOfTheBase) {
+    // The probe starts 0.1 above the object (y 5.1): a first segment L of its last ground distance
+    // plus 0.1 (2 without one), then segments of 1 while the budget, 10 - L less every segment
+    // queried, lasts: the probe reaches 10 - L below its start, and at least L.
+    const struct {
+        f32 GroundY, LastDist;
+        s32 Queries;
+        bool Found;
+    } cases[] = {{1.0f, -1.0f, 4, true},  {1.0f, 4.1f, 1, true},   {-2.8f, -1.0f, 7, true},  {-3.5f, -1.0f, 7, false},
+                 {-1.0f, -1.0f, 6, true}, {-1.0f, 5.0f, 1, false}, {-5.5f, 12.0f, 1, false}, {4.0f, 0.5f, 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.GroundY);
+        SCOPED_TRACE(c.LastDist);
+        Node_Z* g = GroundAt(c.GroundY, 0x2, Vec3f(0, 0, 0));
+        CountMove* m = Mover<CountMove>("CountMove", 1, MOVE_FLAG_SHADOW);
+        ObjectMove* r = m->GetObjectMove(0);
+        Node_Z* n = r->Node;
+        CountData* data = static_cast<CountData*>(gData.ClassMgr->NewObject("LodData_Z").GetPtr());
+        n->SetObjectDatas(ObjectDatas_ZHdl(data->GetHandle()));
+        n->EnableFlag(NODE_SHADOW_DATA);
+        r->GroundDist = c.LastDist;
+        TestZone z(world);
+        m->UpdateShadow(z.Zone, 0.02f, 0);
+        EXPECT_EQ(GroundOf(g)->Lines, c.Queries);
+        EXPECT_EQ(data->Shadows, c.Found ? 1 : 0);
+        EXPECT_EQ((n->GetFlag() & NODE_SHADOW_DATA) != 0, c.Found);  // kept with 0x4000, else hidden
+        EXPECT_NEAR(r->GroundDist, c.Found ? 5.1f - c.GroundY : c.LastDist, 1e-5f);
+        g->DisableFlag(NODE_COLLIDES);
+    }
+}
+
+TEST_F(ObjectsMoveTest, AnObjectAtRestHasItsShadowPlacedOnceMoreThenLeft) {
+    GroundAt(1.0f, 0x2, Vec3f(0, 0, 0));
+    CountMove* m = Mover<CountMove>("CountMove", 2, MOVE_FLAG_SHADOW | MOVE_FLAG_REFLECTION);
+    CountData* data[2];
+    for (s32 i = 0; i < 2; ++i) {
+        data[i] = static_cast<CountData*>(gData.ClassMgr->NewObject("LodData_Z").GetPtr());
+        static_cast<Node_Z*>(m->GetObjectMove(i)->Node)->SetObjectDatas(ObjectDatas_ZHdl(data[i]->GetHandle()));
+    }
+    m->GetObjectMove(1)->Flags |= MOVE_FLAG_FRAME_100;  // at rest
+    TestZone z(world);
+    for (s32 f = 0; f < 3; ++f)
+        for (s32 i = 0; i < 2; ++i) m->UpdateShadow(z.Zone, 0.02f, i);
+    EXPECT_EQ(data[0]->Shadows, 3);
+    EXPECT_EQ(data[1]->Shadows, 1);
+    EXPECT_FALSE(m->GetObjectMove(1)->Flags & (MOVE_FLAG_SHADOW | MOVE_FLAG_REFLECTION | MOVE_FLAG_LIGHTING));
+    EXPECT_TRUE(m->GetObjectMove(0)->Flags & MOVE_FLAG_SHADOW);
+}
+
+// ---- shutting down with a bank ----
+
+// An owner that hears which objects went.
+struct ShutOwner : MoveAgent {
+    static BaseObject_Z* New() { return new ShutOwner; }
+    void RemoveObjectMove(s32 index) override { Removed.push_back(index); }
+    std::vector<s32> Removed;
+};
+
+TEST_F(ObjectsMoveTest, ShutGivesEveryObjectsNodeAndDataBackAndThenTheBank) {
+    gData.ClassMgr->RegisterClass("ShutOwner", "Agent_Z", ShutOwner::New);
+    ObjectBankManager_Z* banks = new ObjectBankManager_Z;
+    gData.ObjectBankMgr = banks;
+    const s32 bank = banks->AddBank(Name_Z("PEBBLES"), 2);  // a second user keeps it
+    ASSERT_GE(bank, 0);
+    BankData* bd = banks->GetBank(bank);
+    ASSERT_TRUE(bd->Used.SetSize(3));
+    ObjectsMove_Z* m = NewMover<ObjectsMove_Z>("ObjectsMove_Z");
+    ShutOwner* owner = static_cast<ShutOwner*>(gData.ClassMgr->NewObject("ShutOwner").GetPtr());
+    m->Agent = Agent_ZHdl(owner->GetHandle());
+    m->BankId = bank;
+    m->SetNodeObjectNb(3);
+    std::vector<Node_Z*> nodes;
+    for (s32 i = 0; i < 3; ++i) {
+        Node_ZHdl nh = banks->GetNode(i);
+        Node_Z* n = nh;
+        ObjectDatas_ZHdl d(gData.ClassMgr->NewObject("LodData_Z"));
+        bd->Datas.Add(d);
+        bd->Used.SetBit(i);
+        n->SetObjectDatas(d);
+        n->SetObject(static_cast<Object_Z*>(gData.ClassMgr->NewObject("Ground").GetPtr()));
+        world->Root->AddSon(nh, false, true);
+        ObjectMove r;
+        r.Node = nh;
+        r.Speed = Vec3f(1, 0, 0);
+        ASSERT_EQ(m->AddObjectMove(r), i);
+        nodes.push_back(n);
+    }
+    m->Shut();
+    EXPECT_EQ(m->GetNbObjectMove(), 0);
+    EXPECT_EQ(m->BankId, -1);
+    EXPECT_EQ(owner->Removed, (std::vector<s32>{0, 1, 2}));
+    for (s32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(nodes[i]->GetParent(), nullptr) << i;
+        EXPECT_EQ(nodes[i]->GetObject(), nullptr) << i;
+        EXPECT_EQ(nodes[i]->GetObjectDatas(), nullptr) << i;
+        EXPECT_FALSE(bd->Used.GetBit(i)) << i;
+    }
+    EXPECT_EQ(bd->Users, 1u);  // this mover's use is given back
+    m->Shut();                 // without a bank: nothing more
+    EXPECT_EQ(bd->Users, 1u);
+    gData.ObjectBankMgr = nullptr;
+    delete banks;
+}
+
 // ---- breaking ----
+
+// The per-instance data of a skeleton's sub-objects (the pieces and the intact parts).
+struct BreakSubObject : PointsData_Z {
+    static BaseObject_Z* New() { return new BreakSubObject; }
+};
 
 class ObjectsBreakTest : public ObjectsMoveTest {
 protected:
@@ -354,6 +470,7 @@ protected:
         ClassManager_Z& c = *gData.ClassMgr;
         c.RegisterClass("Skel_Z", "ObjectDatas_Z", [] { return static_cast<BaseObject_Z*>(new Skel_Z); });
         c.RegisterClass("ObjectsBreak_Z", "ObjectsBounce_Z", ObjectsBreak_Z::NewObject);
+        c.RegisterClass("PointsData_Z", "ObjectDatas_Z", BreakSubObject::New);
         anims = new AnimationManager_Z;
         gData.AnimationMgr = anims;
     }
@@ -378,7 +495,71 @@ protected:
         }
         return b;
     }
+    // An intact object at p turned by rot whose loaded skeleton has the root and the break bones
+    // "HIDE_01" .. "HIDE_<bones>" (bone k at (k + 1, 0, 0.5) in the root), and the sub-objects
+    // "HIDE_", "HIDE_01" .. (pieces of them) and "SHOW_", "SHOW_01" (shows of them), each linked
+    // to the root.
+    ObjectThrow_Z* Intact(s32 bones, s32 pieces, s32 shows, const Vec3f& p = Vec3f(0, 5, 0),
+                          const Quat& rot = Quat(1, 0, 0, 0)) {
+        std::vector<std::string> names = {"ROOT"};
+        std::vector<int> parents = {-1};
+        char text[16];
+        for (s32 k = 1; k <= bones; ++k) {
+            std::snprintf(text, sizeof text, "HIDE_%02d", static_cast<int>(k));
+            names.push_back(text);
+            parents.push_back(0);
+        }
+        SkelBlock block = SkelBlock::Tree(names, parents);
+        for (s32 k = 1; k <= bones; ++k) {
+            block.Bones[static_cast<size_t>(k)].Translation[0] = static_cast<float>(k);
+            block.Bones[static_cast<size_t>(k)].Translation[2] = 0.5f;
+        }
+        std::snprintf(text, sizeof text, "BREAKSKEL%d", static_cast<int>(skels++));
+        std::vector<BaseObject_ZHdl> made = LoadRecords({SkelResource(text, block)});
+        EXPECT_EQ(made.size(), 1u);
+        Skel_Z* skel = made.empty() ? nullptr : dynamic_cast<Skel_Z*>(made[0].GetPtr());
+        if (!skel) return nullptr;
+        auto link = [&](const char* prefix, s32 count) {
+            for (s32 k = 0; k < count; ++k) {
+                if (k == 0) std::snprintf(text, sizeof text, "%s", prefix);
+                else std::snprintf(text, sizeof text, "%s%02d", prefix, static_cast<int>(k));
+                skel->GetLinkedObjects().Add(PointsData_ZHdl(gData.ClassMgr->NewObject(Name_Z("PointsData_Z"), Name_Z(text))));
+                const int g = skel->GetLinkBones().Add();
+                skel->GetLinkBones()[g].Add(static_cast<s16>(anims->GetNodeByName(Name_Z("ROOT"))));
+            }
+        };
+        link("HIDE_", pieces);
+        link("SHOW_", shows);
+        skel->Update();
+        CountThrow* intact = Thrown(p);
+        Node_Z* n = intact->Node;
+        n->SetObjectDatas(ObjectDatas_ZHdl(skel->GetHandle()));
+        n->SetRotation(rot);
+        n->Changed();
+        n->Update();
+        intact->SkelObject = Skel_ZHdl(skel->GetHandle());
+        return intact;
+    }
+    static Skel_Z* SkelOf(ObjectThrow_Z* o) { return o->SkelObject; }
+    // Whether the sub-object of that name is hidden.
+    static bool Hidden(Skel_Z* s, const char* name) {
+        for (s32 i = 0; i < s->GetLinkedObjects().GetSize(); ++i) {
+            PointsData_Z* d = s->GetLinkedObjects()[i];
+            if (d && gData.ClassMgr->GetHandleName(d->GetHandle()) == Name_Z(name)) return (d->GetFlags() & SKEL_OBJ_HIDDEN) != 0;
+        }
+        ADD_FAILURE() << "no sub-object " << name;
+        return false;
+    }
+    // Makes prepared piece k live again with its bone, the speed and flags given.
+    static s32 Launch(ObjectsBreak_Z* b, s32 k, const Vec3f& speed, u64 flags = 0) {
+        ObjectMove r;
+        r.BoneNode = b->Objects[k].BoneNode;
+        r.Speed = speed;
+        r.Flags = flags;
+        return b->AddObjectMove(r);
+    }
     AnimationManager_Z* anims = nullptr;
+    s32 skels = 0;
 };
 
 TEST_F(ObjectsBreakTest, InitSetsThePieceFlags) {
@@ -437,6 +618,123 @@ TEST_F(ObjectsBreakTest, PiecesGoWhenTheSkeletonGoes) {
     b->Update(0.1f);
     EXPECT_EQ(b->GetNbObjectMove(), 0);
     EXPECT_FALSE(b->IsVisible());
+}
+
+// ---- pieces of a loaded skeleton ----
+
+TEST_F(ObjectsBreakTest, FourHiddenSubObjectsGiveFourHiddenPiecesAtTheBreakBones) {
+    ObjectThrow_Z* intact = Intact(16, 4, 2);
+    ASSERT_NE(intact, nullptr);
+    Skel_Z* skel = SkelOf(intact);
+    ObjectsBreak_Z* b = NewMover<ObjectsBreak_Z>("ObjectsBreak_Z");
+    AssertCapture capture;
+    b->InitObjectBreak(ObjectThrow_ZHdl(intact->GetHandle()));
+    EXPECT_TRUE(capture.records.empty());
+    ASSERT_EQ(b->GetNbSlots(), 4);
+    EXPECT_EQ(b->GetNbObjectMove(), 0);  // ready: hidden and inactive
+    EXPECT_FALSE(b->IsVisible());
+    for (s32 k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(b->Objects[k].BoneNode, skel->GetBoneNode(BREAK_FIRST_BONE + k));
+        ASSERT_NE(b->Objects[k].BoneNode, nullptr);
+        char name[16];
+        std::snprintf(name, sizeof name, "HIDE_%02d", static_cast<int>(k + 1));
+        EXPECT_EQ(b->Objects[k].BoneNode->GetNameRef(), Name_Z(name));
+        ExpectVec(b->StartPos[k], Vec3f(static_cast<f32>(k + 1), 0, 0.5f));
+        EXPECT_FLOAT_EQ(b->StartRot[k].w, 1.0f);
+        ExpectVec(b->StartScale[k], Vec3f(1, 1, 1));
+        EXPECT_EQ(b->LinkIndex[k], skel->GetOtherDatasLinkNode(static_cast<s16>(BREAK_FIRST_BONE + k)));
+    }
+    for (const char* n : {"HIDE_", "HIDE_01", "HIDE_02", "HIDE_03"}) EXPECT_TRUE(Hidden(skel, n)) << n;
+    EXPECT_FALSE(Hidden(skel, "SHOW_"));
+}
+
+TEST_F(ObjectsBreakTest, PiecesBeyondSixteenOrWithoutABoneAreLeftOutWithOneReport) {
+    const struct {
+        s32 Bones, Pieces, Made;
+    } cases[] = {{16, 20, 16}, {2, 4, 2}, {0, 3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Pieces);
+        ObjectThrow_Z* intact = Intact(c.Bones, c.Pieces, 0);
+        ASSERT_NE(intact, nullptr);
+        ObjectsBreak_Z* b = NewMover<ObjectsBreak_Z>("ObjectsBreak_Z");
+        AssertCapture capture;
+        b->InitObjectBreak(ObjectThrow_ZHdl(intact->GetHandle()));
+        EXPECT_EQ(b->GetNbSlots(), c.Made);
+        EXPECT_EQ(capture.records.size(), 1u);
+        for (s32 k = 0; k < b->GetNbSlots(); ++k) EXPECT_NE(b->Objects[k].BoneNode, nullptr);
+    }
+}
+
+TEST_F(ObjectsBreakTest, ResetHidesThePiecesShowsTheIntactPartsAndUpdatesTheSkeleton) {
+    ObjectThrow_Z* intact = Intact(4, 3, 2);
+    ASSERT_NE(intact, nullptr);
+    Skel_Z* skel = SkelOf(intact);
+    ObjectsBreak_Z* b = NewMover<ObjectsBreak_Z>("ObjectsBreak_Z");
+    b->InitObjectBreak(ObjectThrow_ZHdl(intact->GetHandle()));
+    // Broken: pieces shown and flying, the intact parts hidden.
+    skel->UnhideObjects("HIDE_", true);
+    skel->HideObjects("SHOW_", true);
+    ASSERT_GE(Launch(b, 0, Vec3f(1, 0, 0)), 0);
+    BoneNode_Z* bone = b->Objects[0].BoneNode;
+    bone->SetTranslation(Vec3f(7, 7, 7));
+    BoneNode_Z* other = skel->GetBoneNode(BREAK_FIRST_BONE + 3);  // a bone no piece drives
+    other->SetTranslation(Vec3f(0, 2, 0));
+    b->DisableFlag(MOVE_FLAG_FRAME_2);
+    b->Reset();
+    EXPECT_EQ(b->GetNbObjectMove(), 0);
+    EXPECT_TRUE(b->HasFlag(MOVE_FLAG_FRAME_2));
+    for (const char* n : {"HIDE_", "HIDE_01", "HIDE_02"}) EXPECT_TRUE(Hidden(skel, n)) << n;
+    for (const char* n : {"SHOW_", "SHOW_01"}) EXPECT_FALSE(Hidden(skel, n)) << n;
+    ExpectVec(bone->Translation, Vec3f(1, 0, 0.5f));    // the piece back at its place
+    ExpectVec(other->GetWorldTranslation(), Vec3f(0, 2, 0));  // the skeleton was updated
+}
+
+TEST_F(ObjectsBreakTest, ARemovedPieceIsHiddenAndBackAtItsBonesPlace) {
+    ObjectThrow_Z* intact = Intact(4, 4, 0);
+    ASSERT_NE(intact, nullptr);
+    Skel_Z* skel = SkelOf(intact);
+    ObjectsBreak_Z* b = NewMover<ObjectsBreak_Z>("ObjectsBreak_Z");
+    b->InitObjectBreak(ObjectThrow_ZHdl(intact->GetHandle()));
+    skel->UnhideObjects("HIDE_", true);
+    const s32 i = Launch(b, 1, Vec3f(0, 0, 0));
+    ASSERT_EQ(i, 0);  // the first free slot
+    b->Objects[1].BoneNode = nullptr;
+    BoneNode_Z* bone = skel->GetBoneNode(BREAK_FIRST_BONE + 1);
+    ASSERT_EQ(b->Objects[0].BoneNode, bone);
+    bone->EnableBoneFlag(0x100);
+    bone->SetTranslation(Vec3f(3, -2, 1));
+    bone->SetRotation(Quat(0.7071068f, 0.7071068f, 0, 0));
+    b->RemoveObjectMove(0);
+    EXPECT_EQ(b->GetNbObjectMove(), 0);
+    EXPECT_FALSE(bone->GetBoneFlag() & 0x100);
+    EXPECT_TRUE(Hidden(skel, "HIDE_02"));   // the sub-object named like the bone
+    EXPECT_FALSE(Hidden(skel, "HIDE_01"));  // the others stay as they were
+    ExpectVec(bone->Translation, b->StartPos[0]);
+    EXPECT_FLOAT_EQ(bone->Rotation.w, b->StartRot[0].w);
+    EXPECT_FLOAT_EQ(bone->Rotation.x, b->StartRot[0].x);
+}
+
+TEST_F(ObjectsBreakTest, PiecesMovedByThePassArePlacedInTheIntactNodesFrame) {
+    const Quat yaw90(0.7071068f, 0, 0.7071068f, 0);  // +z onto +x
+    ObjectThrow_Z* intact = Intact(4, 2, 0, Vec3f(10, 2, -3), yaw90);
+    ASSERT_NE(intact, nullptr);
+    Skel_Z* skel = SkelOf(intact);
+    ObjectsBreak_Z* b = NewMover<ObjectsBreak_Z>("ObjectsBreak_Z");
+    b->InitObjectBreak(ObjectThrow_ZHdl(intact->GetHandle()));
+    ASSERT_EQ(Launch(b, 0, Vec3f(0, 0, 2), BREAK_FLAG_SPIN), 0);
+    ASSERT_EQ(Launch(b, 1, Vec3f(0, 1, 0)), 1);
+    // Bone 1 at (1, 0, 0.5) in the node, which turns it onto (0.5, 0, -1) and moves it.
+    const Vec3f start0 = b->GetPos(0);
+    ExpectVec(start0, Vec3f(10.5f, 2, -4));
+    const Vec3f start1 = b->GetPos(1);
+    for (s32 i = 0; i < 2; ++i) PassObject(b, i, 0.5f);
+    skel->Update();
+    ExpectVec(b->GetPos(0), start0 + Vec3f(0, 0, 1));
+    ExpectVec(b->GetPos(1), start1 + Vec3f(0, 0.5f, 0));
+    // In the node's frame: world +z is the node's -x.
+    ExpectVec(skel->GetBoneNode(BREAK_FIRST_BONE)->Translation, Vec3f(0, 0, 0.5f));
+    ExpectVec(skel->GetBoneNode(BREAK_FIRST_BONE + 1)->Translation, Vec3f(2, 0.5f, 0.5f));
 }
 
 }  // namespace

@@ -55,14 +55,14 @@ protected:
 
 TEST_F(ClassRegistrations_Z, EngineConsoleAndEngineRowsInTheirOrder) {
     // 34 engine rows, 20 console rows, 32 engine rows, then the game's 62 (its free camera first, as
-    // "CameraUser_Z") and the level's stream agent. The script classes (the camera agent first) are
-    // registered by the script manager's Init.
-    ASSERT_EQ(Reg().GetNbClasses(), 149);
+    // "CameraUser_Z"). The script classes (the camera agent first) are registered by the script
+    // manager's Init.
+    ASSERT_EQ(Reg().GetNbClasses(), 148);
     EXPECT_EQ(Index("StreamAgent_Z"), -1);
     EXPECT_EQ(Index("CameraAgent_Z"), -1);
     EXPECT_EQ(Index("CameraUser_Z"), 86);
     EXPECT_EQ(Index("DialogGroup_G"), 147);
-    EXPECT_EQ(Index("LevelStreamAgent_G"), 148);
+    EXPECT_EQ(Index("LevelStreamAgent_G"), -1);
     const struct {
         s32 index;
         const char* name;

@@ -16,6 +16,7 @@
 #include "Engine/World/WorldManager_Z.h"
 #include "Engine/World/World_Z.h"
 #include "Tests/Support/ProgramState.h"
+#include "Tests/Support/WorldBuild.h"
 
 // A ball: the node's world bounding sphere. Every query it answers is exact for that ball; Asked counts
 // the calls of each slot.
@@ -147,27 +148,14 @@ protected:
 
     // A registered world with both grids columns x rows over (x0, z0)..(x1, z1), and an empty root.
     World_Z* NewWorld(const char* name, f32 x0 = 0, f32 z0 = 0, f32 x1 = 100, f32 z1 = 100, s32 columns = 10, s32 rows = 10) {
-        World_ZHdl h = gData.ClassMgr->NewObject(Name_Z("World_Z"), Name_Z(name));
-        World_Z* w = h;
-        w->CollisionGrid.Init(Vec2f(x0, z0), Vec2f(x1, z1), columns, rows);
-        w->DisplayGrid.Init(Vec2f(x0, z0), Vec2f(x1, z1), columns, rows);
-        w->Root = gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z(name));
-        gData.WorldMgr->AddWorld(h);
-        return w;
+        return NewGridWorld(name, x0, z0, x1, z1, columns, rows);
     }
     Node_Z* NewNode(const char* name) { return Node_ZHdl(gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z(name))); }
     // A ball of radius r at p, a son of the world's root, updated (filed in the grids).
     Node_Z* Ball(World_Z* w, const Vec3f& p, f32 r, const char* cls = "ColBall") {
         ColBall* o = static_cast<ColBall*>(gData.ClassMgr->NewObject(Name_Z(cls)).GetPtr());
         o->SetBSphere(Sphere_Z(Vec3f(0, 0, 0), r));
-        Node_Z* n = NewNode("BALL");
-        n->SetObject(o);
-        n->SetTranslation(p);
-        n->Changed();
-        w->Root->AddSon(Node_ZHdl(n->GetHandle()), false, true);
-        n->SetWorldId(w->Root->GetWorldId(), false);
-        w->Root->Update();
-        return n;
+        return NewWorldNode(w, o, p, "BALL");
     }
     static ColBall* BallOf(Node_Z* n) { return static_cast<ColBall*>(n->GetObject()); }
 };

@@ -243,20 +243,19 @@ TEST_F(CreaturesMove_GTest, DashSpeedAndTuningReadTheParameterBase) {
     gCreatureHooks.IsMissionActive = [](s32 t) { return t == MISSION_TYPE_CHASE && g_Chase; };
     CreaturesMove_G* m = MoveOf(NewCreature());
     const s32 base = CREATURE_PARAM_BASE;
-    ParameterValues[base + 100] = 3.0f;
     ParameterValues[base + 109] = 2.0f;
     ParameterValues[base + 110] = 5.0f;
     ParameterValues[base + 212] = 0.25f;
     ParameterValues[base + 213] = 0.5f;
     ParameterValues[base + 214] = 0.75f;
-    EXPECT_FLOAT_EQ(m->GetDashSpeed(), 6.0f);
+    EXPECT_FLOAT_EQ(m->GetDashSpeed(), 1.4f * 2.0f);  // the agent's speed 1.4
     g_Chase = true;
-    EXPECT_FLOAT_EQ(m->GetDashSpeed(), 15.0f);
+    EXPECT_FLOAT_EQ(m->GetDashSpeed(), 1.4f * 5.0f);
     EXPECT_FLOAT_EQ(m->ClingEdgeBack(), 0.25f);
     EXPECT_FLOAT_EQ(m->ClingEdgeLandDist(), 0.5f);
     EXPECT_FLOAT_EQ(m->ClingEdgeRayAdd(), 0.75f);
     EXPECT_FLOAT_EQ(m->ClingEdgeAddY(), -0.02f);
-    for (s32 i : {100, 109, 110, 212, 213, 214}) ParameterValues[base + i] = 0.0f;
+    for (s32 i : {109, 110, 212, 213, 214}) ParameterValues[base + i] = 0.0f;
 }
 
 TEST_F(CreaturesMove_GTest, BoneQueriesWithValidAndInvalidIndices) {

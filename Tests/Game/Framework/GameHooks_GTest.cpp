@@ -19,6 +19,13 @@
 #include "Game/Framework/LevelManipulator_G.h"
 #include "Game/Framework/LogicLevel_G.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
+#include "Game/Interface/InGamePlayer_G.h"
+#include "Game/Interface/LoadingDraw_C.h"
+#include "Game/Menus/MenuManager_G.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Game/Services/MusicManager_G.h"
+#include "Game/Services/PaddleChecker_G.h"
+#include "Game/Services/PersoLight_G.h"
 #include "Tests/Support/ProgramState.h"
 
 namespace {
@@ -145,6 +152,13 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         {"FriendsMove_G", typeid(FriendsMove_G)},
         {"EnemiesMove_G", typeid(FriendsMove_G)},
         {"PlayerMove_G", typeid(PlayerMove_G)},
+        {"MissionManager_G", typeid(MissionManager_G)},
+        {"MusicManager_G", typeid(MusicManager_G)},
+        {"PaddleChecker_G", typeid(PaddleChecker_G)},
+        {"PersoLight_G", typeid(PersoLight_G)},
+        {"LoadingDraw_C", typeid(LoadingDraw_C)},
+        {"InGamePlayer_G", typeid(InGamePlayer_G)},
+        {"MenuManager_G", typeid(MenuManager_G)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,7 +167,7 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         EXPECT_EQ(typeid(*h.GetPtr()), c.built);
     }
     // A class still to come gives a null handle.
-    for (const char* name : {"MissionManager_G", "MusicManager_G"})
+    for (const char* name : {"Ropes_G", "TextGameDraw_G"})
         EXPECT_EQ(Reg().NewObject(name).GetPtr(), nullptr) << name;
 }
 

@@ -25,6 +25,9 @@ protected:
         gData.ScriptMgr = scripts;
     }
     void TearDown() override {
+        // The managers Init made are held by the script manager until the registry lets them go.
+        for (u32 i = 0; i < Reg().GetCapacity(); ++i)
+            if (Reg().GetRecord(i).ObjPtr) Reg().DeleteHandle(Reg().GetRecordHandle(i));
         gData.ScriptMgr = nullptr;
         delete scripts;
         delete gData.ClassMgr;
@@ -104,7 +107,7 @@ TEST_F(GameScriptClasses, ShutReleasesEveryHolderAndLeavesTheTablesNull) {
             EXPECT_EQ(Reg().GetNbClasses(), classes);
         }
         // Rows whose classes declare no behaviour of their own (a filled table replaces the row's).
-        for (s32 row : {1, 47, 99}) FillTable(row);
+        for (s32 row : {1, 46, 99}) FillTable(row);
         EXPECT_EQ(Used(ABC_ScriptManager::POOL_CATEGORY_HOLDER), engineHolders + 6);
         EXPECT_EQ(Used(ABC_ScriptManager::POOL_BEHAVIOR_HOLDER), engineMembers + 6);
         ShutScripts();

@@ -134,7 +134,7 @@ TEST_F(LogicAgentTest, TheMenuStartIsDelayedOnlyAtBootAndOpensType0First) {
     menu.Init();
     EXPECT_EQ(menu.PausePlayer, 0);
     EXPECT_FLOAT_EQ(menu.OnStartRequest(), 1.5f);
-    menu.ReallyStartMenu();
+    menu.StartMenu();
     EXPECT_TRUE(menu.Active);
     EXPECT_EQ(LogicAgent_G::consoleBoot, 0);
     EXPECT_EQ(LogicAgent_G::mainMenuActivation, 1);

@@ -9,6 +9,7 @@
 #include "Engine/Runtime/ManipulatorManager_Z.h"
 #include "Engine/Scene/Omni_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
+#include "Game/Characters/Friends_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Tests/Engine/Runtime/GameFixtures.h"
 
@@ -28,6 +29,16 @@ struct HudDouble : GlobalInGameDatas_G {
 struct ManagerDouble : ObjectGame_Z {
     static BaseObject_Z* New() { return new ManagerDouble; }
     void Update(f32) override {}
+};
+
+// A friend placed on a node of a game, listed with the friends.
+struct HookFriend : Friends_G {
+    void Place(const char* name, const Node_ZHdl& node, const Game_ZHdl& game) {
+        SetName(Name_Z(name), false);
+        Node = node;
+        Game = game;
+        AddToStaticList();
+    }
 };
 
 class ScriptManagerHooksTest : public GameTest {
@@ -169,8 +180,15 @@ TEST_F(ScriptManagerHooksTest, GameAgentSetMakesTheSixPerGameManagersInOrder) {
     EXPECT_EQ(gData.ClassMgr->GetClassName(scripts->EnemyGenerator), Name_Z("EnemyGenerator_G"));
 }
 
-TEST_F(ScriptManagerHooksTest, RetrieveNodeFindsTheLevelNodeByName) {
+TEST_F(ScriptManagerHooksTest, RetrieveNodeAsksTheFriendsFirstThenTheirLevel) {
     Node_ZHdl door = NewNode("DOOR", world->Root);
+    // No friend: no game is known, not even the level's own node answers.
+    EXPECT_FALSE(scripts->RetrieveNode(Name_Z("DOOR")).IsValid());
+    HookFriend first, second;
+    const Node_ZHdl a = NewNode("A", world->Root), b = NewNode("B", world->Root);
+    first.Place("P_GUIDE", a, game);
+    second.Place("P_GUIDE", b, game);
+    EXPECT_EQ(scripts->RetrieveNode(Name_Z("P_GUIDE")), a);
     EXPECT_EQ(scripts->RetrieveNode(Name_Z("DOOR")), door);
     EXPECT_FALSE(scripts->RetrieveNode(Name_Z("NONE")).IsValid());
 }

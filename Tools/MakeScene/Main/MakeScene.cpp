@@ -209,10 +209,11 @@ int main(int argc, char** argv) {
     }
     for (size_t i = 0; i < s.Materials.size(); ++i) {
         const scenetext::Material& m = s.Materials[i];
-        std::string pbr = "\"baseColorFactor\":" + Arr({m.Color[0], m.Color[1], m.Color[2], 1.0}) + ",\"metallicFactor\":0";
+        std::string pbr = "\"baseColorFactor\":" + Arr({m.Color[0], m.Color[1], m.Color[2], m.Alpha}) + ",\"metallicFactor\":0";
         for (size_t t = 0; t < s.Textures.size(); ++t)
             if (s.Textures[t].Name == m.Texture) pbr += ",\"baseColorTexture\":{\"index\":" + std::to_string(t) + "}";
-        materials += std::string(i ? "," : "") + "{\"name\":\"" + m.Name + "\",\"pbrMetallicRoughness\":{" + pbr + "}}";
+        const std::string blend = m.Alpha < 1.0f ? ",\"alphaMode\":\"BLEND\"" : "";
+        materials += std::string(i ? "," : "") + "{\"name\":\"" + m.Name + (m.Named ? "#named" : "") + "\",\"pbrMetallicRoughness\":{" + pbr + "}" + blend + "}";
     }
     Buffer buf;
     // Nodes, with their sons: the engine lights and fogs the nodes below a directional light or a

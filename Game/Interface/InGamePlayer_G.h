@@ -1,0 +1,55 @@
+// InGamePlayer_G: the HUD of one player (its life page, radar and the other per-player pages).
+// (Least form: the owner, player and game it serves, the show switches and flag word, the window
+// and page state the player agent drives; the pages' drawing comes with the in-game interface.)
+// Main thread only.
+#pragma once
+
+#include "Engine/Runtime/GameHdl_Z.h"
+#include "Game/Interface/GlobalInGameDatas_G.h"
+
+DECLARE_HDL_Z(InGamePlayer_G, BaseInGameDatas_GHdl);
+
+// The bits of the show-flag word.
+constexpr u32 HUD_SHOW_RADAR = 0x1;
+constexpr u32 HUD_SHOW_DIVERS = 0x2;
+constexpr u32 HUD_SHOW_INGAME = 0x8;
+
+// One interface page of the HUD; touching it makes it show for a while.
+struct InterfacePage {
+    void TouchPage(bool quiet) {
+        (void)quiet;
+        ++Touches;
+    }
+    s32 Touches = 0;
+};
+
+class InGamePlayer_G : public BaseInGameDatas_G {
+public:
+    static BaseObject_Z* NewObject() { return new InGamePlayer_G; }
+
+    void ShowInGameInt(bool on) { SetShow(HUD_SHOW_INGAME, on); }
+    void ShowRadarInt(bool on) { SetShow(HUD_SHOW_RADAR, on); }
+    void ShowDiversInt(bool on) { SetShow(HUD_SHOW_DIVERS, on); }
+    // The viewport that shows the HUD (-1: none).
+    void SetViewPort(s32 viewport) { ViewPort = viewport; }
+    void Reset() override {
+        BaseInGameDatas_G::Reset();
+        ++Resets;
+    }
+
+    BaseObject_ZHdl Owner;  // the player agent
+    s32 PlayerId = 0;
+    Game_ZHdl Game;
+    u32 ShowFlags = 0;
+    s32 ViewPort = -1;
+    InterfacePage PageLife;
+    s32 Resets = 0;
+
+private:
+    void SetShow(u32 bit, bool on) {
+        if (on)
+            ShowFlags |= bit;
+        else
+            ShowFlags &= ~bit;
+    }
+};

@@ -1,0 +1,38 @@
+// MissionManager_G: the level's mission manager. (Least form: the hooks the level flow, the logic
+// agents and the players call, with the state they read; each call is counted so the callers'
+// order can be checked. The missions themselves come with their subsystem.) Main thread only.
+#pragma once
+
+#include "Engine/Runtime/Manipulator_Z.h"
+
+class Player_G;
+
+class MissionManager_G : public Manipulator_Z {
+public:
+    static BaseObject_Z* NewObject() { return new MissionManager_G; }
+    void Update(f32) override {}
+
+    // The level of that index is about to be played.
+    virtual void LevelWillChange(s32 level) { NextLevel = level; }
+    // A running mission keeps the loading screen off.
+    virtual bool MissionForbidLoadingScreen() const { return ForbidLoadingScreen; }
+    // The game's activation begins and ends; the game became active; the front-end menu started.
+    virtual void StartGameActivation() { ++Starts; }
+    virtual void EndGameActivation() { ++Ends; }
+    virtual void GameActivated() { ++Activations; }
+    virtual void MenuActivated() { ++MenuStarts; }
+    // The game restarted (a retry).
+    virtual void GameReseted() { ++Resets; }
+    // A player joined the game.
+    virtual void RegisterPlayer(Player_G* player) { (void)player; ++Players; }
+    // A mission is running (the saved player position is not used then).
+    virtual bool IsMissionInProgress() const { return MissionInProgress; }
+    // The missions freeze the player's interactions.
+    bool IsFreezed() const { return Freeze; }
+
+    s32 NextLevel = -1;
+    bool ForbidLoadingScreen = false;
+    bool MissionInProgress = false;
+    bool Freeze = false;
+    s32 Starts = 0, Ends = 0, Activations = 0, MenuStarts = 0, Resets = 0, Players = 0;
+};

@@ -1,0 +1,24 @@
+// PersoLight_G: the characters' own lights. (Least form: the game it lights is kept; the lights
+// come with the game services.) Main thread only.
+#pragma once
+
+#include "Engine/Runtime/GameHdl_Z.h"
+#include "Engine/Runtime/Manipulator_Z.h"
+
+class PersoLight_G : public Manipulator_Z {
+public:
+    static BaseObject_Z* NewObject() { return new PersoLight_G; }
+    void Update(f32) override {}
+    // A game became active (or the front-end started): its characters are lit.
+    virtual void GameActivated(const Game_ZHdl& game) {
+        Game = game;
+        ++Activations;
+    }
+    // The running games were removed.
+    virtual void GameRemoved() {
+        Game = Game_ZHdl();
+        ++Removals;
+    }
+    Game_ZHdl Game;
+    s32 Activations = 0, Removals = 0;
+};

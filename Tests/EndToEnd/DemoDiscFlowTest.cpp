@@ -1,0 +1,149 @@
+// The demo disc on the game's own level flow, run in-process: its start-up script declares the
+// front-end and demo levels and its play script plays the demo level with "PlayLevel". Once the
+// level is up there is one game on the demo world, with the in-game logic agent, the free camera on
+// and the bloom pass off (the level carries a "BLOOM" material of alpha 0); a level without one has
+// the pass on; "BackToMenu" takes the game to the front-end level. Two runs capture the same frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Core/StreamManager_Z.h"
+#include "Engine/Render/Renderer_Z.h"
+#include "Engine/Runtime/Console_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/World/World_Z.h"
+#include "Game/Framework/LogicAgent_G.h"
+#include "Game/Framework/ScriptManager_G.h"
+#include "Platform/DVD/DVDHost.h"
+#include "Platform/OS/OSHost.h"
+#include "Platform/VI/VIHost.h"
+#include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/ProgramState.h"
+#include "Tests/Support/TempDir.h"
+
+namespace {
+
+// What a run saw at its check frame.
+struct FlowSeen {
+    s32 Games = -1;
+    bool OnWorld = false;         // the only game plays the named world
+    bool InGameLogic = false;     // its logic agent is the in-game one
+    bool MenuLogic = false;       // its logic agent is the front end's
+    bool FreeCamera = false;      // viewport 0 shows the free camera
+    bool BloomOn = false;         // the bloom pass after the activation's bloom set-up
+};
+
+const char* g_FlowWorld = "";
+u32 g_FlowCheckAt = 0, g_FlowPowerAt = 0;
+FlowSeen g_FlowSeen;
+
+void LookAtTheFlow() {
+    FlowSeen& s = g_FlowSeen;
+    GameManager_Z* games = gData.GameMgr;
+    s.Games = games ? games->GetNbGames() : -1;
+    const Game_Z* game = s.Games == 1 ? games->GetGame(0) : nullptr;
+    if (!game || !gData.ClassMgr) return;
+    const World_ZHdl world(gData.ClassMgr->GetObjectByName(Name_Z(g_FlowWorld), Name_Z("World_Z")));
+    s.OnWorld = world.IsValid() && game->World == world;
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    const LogicAgent_G* logic = scripts ? static_cast<LogicAgent_G*>(scripts->GetLogicAgent(Game_ZHdl(game->GetHandle()))) : nullptr;
+    s.InGameLogic = dynamic_cast<const GameLogicAgent_G*>(logic) != nullptr;
+    s.MenuLogic = dynamic_cast<const MenuLogicAgent_G*>(logic) != nullptr;
+    s.FreeCamera = games->UserCameraOn[0];
+    SetUpBloom();
+    s.BloomOn = gData.MainRdr && (gData.MainRdr->Flags & RENDERER_BLOOM) != 0;
+}
+
+void FlowRetrace(uint32_t count) {
+    OSHostAdvanceTicks(OS_TIMER_CLOCK / VIHostGetRate());
+    if (count == g_FlowCheckAt) LookAtTheFlow();
+    if (count == g_FlowPowerAt) OSHostPressPower();
+}
+
+// The program on the disc until the power-off, looking at the flow at frame checkAt.
+FlowSeen RunTheFlow(const std::filesystem::path& disc, const char* world, u32 checkAt) {
+    g_FlowSeen = FlowSeen();
+    g_FlowWorld = world;
+    g_FlowCheckAt = checkAt;
+    g_FlowPowerAt = checkAt + 2;
+    ResetProgramState();
+    OSHostSetEndHandler([](OSHostEnd, uint32_t) {});
+    OSHostSetVirtualClock(true);
+    DVDHostSetRoot(disc.string());
+    StreamManager_Z::SetFrameWaitsForThread(true);
+    VIHostSetRetraceHook(FlowRetrace);
+    ConsoleMain();
+    VIHostSetRetraceHook(nullptr);
+    StreamManager_Z::SetFrameWaitsForThread(false);
+    CloseProgram();
+    delete gData.Cons;
+    gData.Cons = nullptr;
+    ResetProgramState();
+    return g_FlowSeen;
+}
+
+TEST(DemoDiscFlow, TheDiscsScriptsLeaveOneGameOnTheDemoWorldWithItsLogicAgentAndTheFreeCamera) {
+    progrun::DiscCopy disc("demo_disc_flow", progrun::kDemoLevelStartUp);
+    const FlowSeen seen = RunTheFlow(disc.root, "DEMO_WORLD", 60);
+    EXPECT_EQ(seen.Games, 1);
+    EXPECT_TRUE(seen.OnWorld);
+    EXPECT_TRUE(seen.InGameLogic);
+    EXPECT_TRUE(seen.FreeCamera);
+    EXPECT_FALSE(seen.BloomOn);  // the level's "BLOOM" material has alpha 0
+}
+
+TEST(DemoDiscFlow, ALevelWithoutABloomMaterialHasTheBloomPassOn) {
+    TempDir dir;
+    const std::string scene = dir.Path() + "/plain.scene";
+    ASSERT_TRUE(progrun::WriteText(scene,
+                                   "material PLAIN 0.8 0.8 0.8\n"
+                                   "box FLOOR PLAIN  0 -0.5 0  6 1 6\n"
+                                   "directional SUN  0 -1 0.3  0.6 0.6 0.6  0.3 0.3 0.3\n"
+                                   "camera START  0 1.5 -4  0 -5 60\n"));
+    const std::string tools = std::string(TB_BUILD_DIR) + "/Tools/";
+    const progrun::ProgramRun made = progrun::RunCommand(tools + "MakeScene " + scene + " " + dir.Path() + "/plain.gltf", 60);
+    ASSERT_EQ(made.status, 0) << made.err;
+    progrun::DiscCopy disc("demo_disc_flow_plain", progrun::kDemoLevelStartUp);
+    // The fixture level takes the demo level's place on the disc, under its name.
+    const progrun::ProgramRun packed = progrun::RunCommand(
+        tools + "MakeLevel " + dir.Path() + "/plain.gltf -o " + (disc.root / "WORLD/DEMO.DRV").string(), 60);
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    const FlowSeen seen = RunTheFlow(disc.root, "DEMO_WORLD", 60);
+    EXPECT_TRUE(seen.OnWorld);
+    EXPECT_TRUE(seen.BloomOn);
+}
+
+TEST(DemoDiscFlow, BackToMenuOnceTheLevelIsUpLoadsTheFrontEndLevelAndRemovesTheDemoGame) {
+    progrun::DiscCopy disc("demo_disc_flow_menu", progrun::kDemoLevelStartUp);
+    ASSERT_TRUE(progrun::WriteText((disc.root / "PLAYDEMO.VSC").string(), "PlayLevel DEMO\nSwitchCameraUser 0\nBackToMenu\n"));
+    const FlowSeen seen = RunTheFlow(disc.root, "MENU02_WORLD", 90);
+    EXPECT_EQ(seen.Games, 1);  // the demo game went
+    EXPECT_TRUE(seen.OnWorld);
+    EXPECT_TRUE(seen.MenuLogic);
+}
+
+TEST(DemoDiscFlow, TwoHeadlessRunsCaptureTheSameFrames) {
+    progrun::DiscCopy disc("demo_disc_flow_twice", progrun::kDemoLevelStartUp);
+    TempDir first, second;
+    for (const TempDir* capture : {&first, &second}) {
+        const progrun::ProgramRun run = progrun::RunHeadless(disc.root.string(), 40, " --capture " + capture->Path() + " --capture-frames");
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    for (int f = 1; f <= 40; ++f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%06d.png", f);
+        std::string a, b;
+        ASSERT_TRUE(progrun::ReadText(first.Path() + name, a)) << name;
+        ASSERT_TRUE(progrun::ReadText(second.Path() + name, b)) << name;
+        EXPECT_EQ(a, b) << name;
+    }
+}
+
+}  // namespace
