@@ -9,7 +9,12 @@
 #include "Engine/Runtime/InputAction_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Scene/Camera_Z.h"
+#include "Engine/Core/Trigo_Z.h"
+#include "Engine/Scene/HFogData_Z.h"
 #include "Engine/Scene/Node_Z.h"
+#include "Engine/Wii/RVInput_Z.h"
+#include "Engine/World/World_Z.h"
+#include "Platform/PAD/WPAD.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
@@ -52,15 +57,40 @@ f32 CameraUser_C::Windowize(f32 v, f32 dead) {
 }
 
 void CameraUser_C::ActionOnActivate() {
+    if (!Player_G::GetIndAgent(0)) {
+        // The frame drawn next is already the view of the level's camera: the world's own update of
+        // this frame has run, so the node's world transform is brought up to date here.
+        FlyWithoutPlayer(0.0f);
+        const Viewport_Z* vp = GetCameraViewport(Viewport);
+        if (Node_Z* node = vp ? static_cast<Node_Z*>(vp->GetCamera()) : nullptr) node->Update();
+    }
     const Viewport_Z* vp = GetCameraViewport(Viewport);
     const GameManager_Z* mgr = gData.GameMgr;
     if (!vp || !mgr) return;
     const s32 id = mgr->GetGameIdByWorld(vp->GetWorld());
     if (id < 0) return;
     if (Game_Z* game = mgr->GetGame(id)) Fog.SetGame(Game_ZHdl(game->GetHandle()));
+    if (Player_G::GetIndAgent(0)) return;
+    // Without a player the fog is not carried with the camera: the world draws the level's first
+    // fog where the level puts it.
+    World_Z* w = vp->GetWorld();
+    if (!w) return;
+    DynArray_Z<Node_ZHdl, 32, 1, 1, 4> fogs;
+    w->GetNodesByObjectType(fogs, OBJ_HFOG);
+    for (s32 i = 0; i < fogs.GetSize(); ++i) {
+        const Node_Z* n = fogs[i];
+        if (HFogData_Z* f = n ? dynamic_cast<HFogData_Z*>(n->GetObjectDatas()) : nullptr) {
+            w->FogOverride = Object_ZHdl(BaseObject_ZHdl(f->GetHandle()));
+            return;
+        }
+    }
 }
 
 void CameraUser_C::Update(f32 dt) {
+    if (!Player_G::GetIndAgent(0)) {
+        FlyWithoutPlayer(dt);
+        return;
+    }
     MoveCamera(dt);
     const Viewport_Z* vp = GetCameraViewport(Viewport);
     if (!vp) return;
@@ -106,4 +136,63 @@ void CameraUser_C::MoveCamera(f32 dt) {
     node->Update();
     if (CreaturesMove_G* m = dynamic_cast<CreaturesMove_G*>(static_cast<ObjectMove_Z*>(player->GetObjectMove().GetPtr())))
         m->SetMyFuturePos(to + D, true);
+}
+
+void CameraUser_C::FlyWithoutPlayer(f32 dt) {
+    Viewport_Z* vp = GetCameraViewport(Viewport);
+    Node_Z* node = vp ? static_cast<Node_Z*>(vp->GetCamera()) : nullptr;
+    Object_Z* o = node ? node->GetObject() : nullptr;
+    Camera_Z* cam = o && o->GetType() == OBJ_CAMERA ? static_cast<Camera_Z*>(o) : nullptr;
+    if (!cam) return;
+    if (!FreePlaced) {
+        FreePlaced = true;
+        FreePosition = node->GetWorldTranslation();
+        if (const World_Z* w = vp->GetWorld()) {
+            DynArray_Z<Node_ZHdl, 32, 1, 1, 4> cameras;
+            w->GetNodesByObjectType(cameras, OBJ_CAMERA);
+            for (s32 i = 0; i < cameras.GetSize(); ++i) {
+                const Node_Z* c = cameras[i];
+                if (!c || c == node) continue;
+                // The level camera looks along its node's +z (third row of its world matrix).
+                const Mat4x4& m = c->GetWorldMatrix();
+                Vec3f f(m.m[2][0], m.m[2][1], m.m[2][2]);
+                if (f.GetNorm2() > 1e-6f) {
+                    f.Normalize();
+                    FreeYaw = O_Atan2(f.x, f.z);
+                    FreePitch = O_ASin(f.y < -1.0f ? -1.0f : f.y > 1.0f ? 1.0f : f.y);
+                }
+                FreePosition = c->GetWorldTranslation();
+                if (const Camera_Z* level = dynamic_cast<const Camera_Z*>(c->GetObject())) {
+                    cam->SetFov(level->GetFov());
+                    cam->SetNearClip(level->GetNearClip());
+                    cam->SetFarClip(level->GetFarClip());
+                }
+                break;
+            }
+        }
+    }
+    const RVInput_Z* input = dynamic_cast<const RVInput_Z*>(gData.InputMgr);
+    if (input && Pad >= 0 && Pad < 4 && dt > 0.0f) {
+        const RVPaddle_Z& p = input->GetPaddle(Pad);
+        const f32 turn = FreeTurnSpeed * dt;
+        if (p.Buttons & WPAD_BUTTON_LEFT) FreeYaw -= turn;
+        if (p.Buttons & WPAD_BUTTON_RIGHT) FreeYaw += turn;
+        if (p.Buttons & WPAD_BUTTON_UP) FreePitch += turn;
+        if (p.Buttons & WPAD_BUTTON_DOWN) FreePitch -= turn;
+        if (FreePitch > 1.4f) FreePitch = 1.4f;
+        if (FreePitch < -1.4f) FreePitch = -1.4f;
+        Vec2f y;
+        O_SinCos(y, FreeYaw);
+        const Vec3f ahead(y.x, 0.0f, y.y), right(y.y, 0.0f, -y.x);
+        const f32 step = FreeMoveSpeed * dt;
+        FreePosition += ahead * (p.Stick[1] * step) + right * (p.Stick[0] * step);
+        if (p.Buttons & WPAD_BUTTON_C) FreePosition.y += step;
+        if (p.Buttons & WPAD_BUTTON_Z) FreePosition.y -= step;
+    }
+    Vec2f yaw, pitch;
+    O_SinCos(yaw, FreeYaw);
+    O_SinCos(pitch, FreePitch);
+    node->SetTranslation(FreePosition);
+    cam->SetTarget(FreePosition + Vec3f(yaw.x * pitch.y, pitch.x, yaw.y * pitch.y));
+    node->Changed();
 }

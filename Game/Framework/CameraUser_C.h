@@ -28,4 +28,17 @@ public:
     static f32 Windowize(f32 v, f32 dead);
 
     CamFog_C Fog;
+
+    // A level without a player (no character declared, as the demo disc) has no game camera to place
+    // the node and no player's actions to read: switched on, the camera takes the place and view of
+    // the level's own camera (the first camera node of the world besides the viewport's), then its
+    // pad's buttons fly it (the cross turns and looks, the stick moves, C and Z rise and sink); the
+    // fog controller takes the level's fog but does not carry it with the camera.
+    void FlyWithoutPlayer(f32 dt);
+    static constexpr f32 FreeMoveSpeed = 4.0f;
+    static constexpr f32 FreeTurnSpeed = 1.5f;
+    Vec3f FreePosition = Vec3f(0.0f, 0.0f, 0.0f);
+    f32 FreeYaw = 0.0f;    // about y; 0 looks along +z, pi/2 along +x
+    f32 FreePitch = 0.0f;  // up, within +-1.4
+    bool FreePlaced = false;
 };
