@@ -50,6 +50,10 @@ public:
     Vec3f Scale{1.0f, 1.0f, 1.0f};
     // 0 switches the fog off.
     u8 Mode = 0;
+    // Run-time fields of the camera fog, not in the data block: the scale a camera glides along
+    // with the box extent (Scale), and a byte that keeps the fog out of the camera's fog ray.
+    Vec3f FogScale{1.0f, 1.0f, 1.0f};
+    u8 Excluded = 0;
 
 private:
     Mat4x4 BoxMatrix;

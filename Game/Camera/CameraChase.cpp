@@ -19,6 +19,7 @@
 #include "Engine/World/World_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Camera/CameraMath.h"
+#include "Game/Camera/CameraQueryZone.h"
 
 using namespace CameraMath;
 
@@ -34,20 +35,6 @@ bool OnChaseThread() {
     return std::this_thread::get_id() == first;
 }
 #endif
-
-// The frame's query zone, on the stack of the chase update: 1,024 entries bound to the camera's
-// world, with the flag words of the world's own gatherings and zone flag 2. Emptied when the
-// frame ends.
-struct ChaseZone {
-    alignas(SeadZoneData_Z) unsigned char Raw[sizeof(SeadZoneData_Z) * CAM_CHASE_ZONE_SIZE];
-    SeadZone_Z Zone;
-    explicit ChaseZone(World_Z* world)
-        : Zone(reinterpret_cast<SeadZoneData_Z*>(Raw), CAM_CHASE_ZONE_SIZE, NODE_COLLIDES, world ? world->GetHiddenMask() : 0) {
-        Zone.SetSeadFlag(CAM_CHASE_ZONE_FLAG);
-        Zone.SetWorld(world);
-    }
-    ~ChaseZone() { Zone.Flush(); }
-};
 
 }  // namespace
 
@@ -70,26 +57,18 @@ void CameraMove_G::CAM_Chase_Reset() {
     Ratio = DefaultRatio;
 }
 
-void CameraMove_G::RebuildParameters() {
-    // The pitch curve comes with the curve chase; its middle ratio stands meanwhile.
-    Ratio = DefaultRatio;
-    SlopeFollow = false;
-}
-
 void CameraMove_G::CAM_Chase_Update(f32 dt) {
 #ifndef NDEBUG
     EXCEPTION_Z(OnChaseThread(), "The chase camera runs on the main thread only");
 #endif
     if (Com.Relock) FirstFrame = true;
-    ChaseZone frame(GetWorld());
+    CameraQueryZone frame(GetWorld());
     SeadZone_Z& zone = frame.Zone;
     LastPlacedFromScratch = 0;
 
     CameraContext ctx;
     if (!CAM_Chase_InitCameraContext(zone, ctx, dt, FirstFrame)) {
-        // The curve chase's frame comes later: the camera keeps its placement meanwhile.
-        FirstFrame = false;
-        Com.Relock = false;
+        CAM_ChaseCurve_Update(zone, dt);
         return;
     }
     // Nothing to follow: the camera keeps its placement, and a placement from scratch waits for a

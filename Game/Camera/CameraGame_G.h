@@ -25,6 +25,7 @@
 #include "Engine/Core/Sphere_Z.h"
 #include "Engine/Includes/Vec2f.h"
 #include "Engine/Scene/CameraEngineZone_Z.h"
+#include "Engine/Scene/Spline_Z.h"
 #include "Engine/World/ColLineResult_Z.h"
 #include "Game/Camera/CameraContext.h"
 #include "Game/Camera/CameraFog_G.h"
@@ -110,6 +111,11 @@ struct CameraPlayerHooks_G {
     // The in-game interface shows (or moves) its cinema strips: the chase ignores the stick then.
     // Installed with the game's player services; null: no strips.
     bool (*CinemaStripsShown)() = nullptr;
+    // The running chase mission's "CAMERA" spline and its node, through the mission manager;
+    // null, or false: none.
+    bool (*GetChaseCameraSpline)(Node_Z** node, const Spline_Z** spline) = nullptr;
+    // A non-interactive cutscene is playing (the curve chase ignores the stick then); null: none.
+    bool (*IsPlayingANonInteractiveRtc)() = nullptr;
 };
 extern CameraPlayerHooks_G gCameraPlayerHooks;
 
@@ -204,9 +210,17 @@ public:
     f32 CAM_Chase_ConvertDistToNear(f32 d);
     // Far: the camera zone's, else 100, speed-limited.
     void CAM_Chase_ComputeCurrentFar(CameraContext& ctx, const Vec3f& position, f32 dt, bool firstFrame);
-    // The curve chase, run when the context refuses the frame (least form: the camera keeps its
-    // placement).
+    // ---- curve chase (CameraChaseCurve.cpp) ----
+    // The pitch curve of ParamSet (sets 0 and 1; other sets keep the curve in force), its default
+    // ratio (the middle point's), Ratio at that default.
     void RebuildParameters();
+    // The curve chase's frame, run when the context refuses the frame, on the chase's query zone:
+    // the chase-mission camera, the fishing camera or the free curve chase.
+    void CAM_ChaseCurve_Update(SeadZone_Z& zone, f32 dt);
+    // Places the curve-chase camera from scratch (on the caller's zone).
+    void CAM_ChaseFirstFrame(SeadZone_Z& zone, Node_Z* node, Player_G* player, LodMove_Z* move);
+    // The final smoothing of the curve chase toward eye and AimWanted.
+    void CAM_ChaseSmoothParams(Vec3f& eye, f32 dt, f32 k, bool sliding);
 
     // ---- chase camera: the context and the target (CameraChaseContext.cpp) ----
     // Fills the context; false when the context chase must not run this frame (a chase mission,
@@ -248,12 +262,27 @@ public:
 
     // ---- scripted shots (CameraRTC.cpp) ----
     void CAM_RTC_Init();
-    // DialogSide 1, ShotTime 0, both shot smoothing factors 1.
+    // DialogSide 1, ShotTime 0, both shot smoothing factors 1, OldVecteur (1, 0, 0); also run by the
+    // cutscene script when a cutscene starts.
     void CAM_RTC_Reset();
     // A queued shot mode starts: ShotTime 0, the set-up, and with Cut the wanted placement at once.
     void CAM_RTC_PosInit();
+    // The set-up of the shot of Mode, on a query zone of its own.
     void CAM_RTC_CalcPos();
+    // The travelling shot's target and distance from its nodes; nothing in other modes or without
+    // Focus.
+    void CAM_RTC_GetFocus(Vec3f& target, f32& distance);
+    // The frame of a shot mode: the shot's step, the shot smoothing, far and near, the hand-over.
     void CAM_RTC_Update(f32 dt);
+    // The head of Com's Focus (TalkingTo); zero when the node is gone.
+    Vec3f CAM_GetPosFocus();
+    Vec3f CAM_GetPosTalkingTo();
+    // The dialogue camera over the shoulder of the listener (head talkHead) on side, framing the
+    // speaker (head focusHead); a blocked shoulder mirrors, both blocked take a free spot.
+    void CAM_SetDialogCamera(SeadZone_Z& zone, const Vec3f& focusHead, const Vec3f& talkHead, f32 side, s32 shot);
+    // The remembered horizontal axis between the speakers of the dialogue shots, shared by every
+    // camera; (1, 0, 0) at start and after CAM_RTC_Reset.
+    static Vec3f OldVecteur;
 
     // ---- fog (CameraFog_G.cpp) ----
     void UpdateFog(f32 dt);
@@ -340,6 +369,7 @@ public:
     CamFog_C Fog;
     f32 FxTimer = 0.0f;
     Vec3f FxProbePos{0.0f, 0.0f, 0.0f};
+    u8 FxInVolume = 0;  // the last volume test found the probe in a camera-effect volume
 
     // Chase members the tools and the lifecycle use.
     f32 Slope = 0.0f;
@@ -348,11 +378,20 @@ public:
     Vec3f CharPos{0.0f, 0.0f, 0.0f};
     Vec3f LastCharPos{0.0f, 0.0f, 0.0f};
     f32 Far = 100.0f;  // the far distance of the last hand-over
-    // The curve chase's parameter set and pitch-curve ratios (its frame comes later).
+    // The curve chase: its parameter set (0 default, 1 the human, 2 the fishing avatar), the pitch
+    // curve's control points (first, last, middle), the ratio on it and its limits.
     s32 ParamSet = 0;
+    f32 CurveX[3] = {0.25f, 1.0f, 0.41f};
+    f32 CurveY[3] = {-0.5f, 1.1f, 0.1f};
+    f32 CurveZ[3] = {0.0f, 0.0f, 0.0f};
+    f32 RatioMin = 0.18f, RatioMax = 1.0f;
     bool SlopeFollow = false;
     f32 Ratio = 0.5f;
     f32 DefaultRatio = 0.5f;
+    Spline_Z PitchSpline;
+    Vec3f CharFront{1.0f, 0.0f, 0.0f};
+    Vec3f CharVel{0.0f, 0.0f, 0.0f};
+    Vec3f EyeCandidate{0.0f, 0.0f, 0.0f};
 
     // The chase's context and target (kept between frames).
     Vec3f RelTarget{0.0f, 0.0f, 0.0f};
@@ -414,6 +453,9 @@ public:
     f32 HeadLag = 0.0f;                 // how far the chase look-at height lags below the head
 
 private:
+    // The curve chase's far distance (the camera zone's, else 100, speed-limited) and the zone's
+    // point (zero outside every zone) at CharPos.
+    void CurveFar(f32 dt, Vec3f* zonePoint);
     // The state Init and Reset share.
     void ClearState();
     // The radial blur of the frame: the renderer's flag and the blur material.

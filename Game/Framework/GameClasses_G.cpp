@@ -11,7 +11,7 @@
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesBoneManip.h"
-#include "Game/Framework/CameraFly_G.h"
+#include "Game/Framework/CameraUser_C.h"
 #include "Game/Framework/DialogGroup_G.h"
 #include "Game/Framework/LevelManipulator_G.h"
 #include "Game/Framework/LogicLevel_G.h"
@@ -45,7 +45,7 @@ struct GameClassRow_G {
 
 const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     // The game's free camera stands for the user camera until the game camera has its own.
-    {"CameraUser_Z", "Manipulator_Z", &CameraFly_G::NewObject},
+    {"CameraUser_Z", "Manipulator_Z", &CameraUser_C::NewObject},
     {"PlayerMove_G", "FriendsMove_G", &PlayerMove_G::NewObject},
     {"CreaturesMove_G", "LodMove_Z", &CreaturesMove_G::NewObject},
     {"FriendsMove_G", "CreaturesMove_G", &FriendsMove_G::NewObject},

@@ -11,6 +11,7 @@
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureFrameHooks_G.h"
 #include "Game/Framework/DebugToggles_G.h"
+#include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/PlayerServices_G.h"
@@ -55,6 +56,10 @@ bool PlayerInvisible() { return FLAG_PlayerInvisible != 0; }
 s32 GameplayContext() {
     ScriptManager_G* s = Scripts();
     return s && s->GetHVBGameMgr() ? s->GetHVBGameMgr()->ActionContext : -1;
+}
+// A fog node's setting (first word) for the camera fog.
+s32 FogParameter(Node_Z* node, const char* key, char* value) {
+    return EXT_Getparameter(node, key, value, -1, nullptr, nullptr);
 }
 GlobalInGameDatas_G* ServicesHud() {
     ScriptManager_G* s = Scripts();
@@ -184,6 +189,7 @@ void InstallPlayerServices() {
     gCommandHooks.InteractionsFrozen = InteractionsFrozen;
     gCommandHooks.FreezeTheCons = &FLAG_FreezeTheCons;
     gCameraPlayerHooks.CinemaStripsShown = StripsShown;
+    gCamFogHooks.GetParameter = FogParameter;
     gCreatureFrameHooks.PlayerInvisible = PlayerInvisible;
 }
 
@@ -192,6 +198,7 @@ void RemovePlayerServices() {
     gCommandHooks.InteractionsFrozen = nullptr;
     gCommandHooks.FreezeTheCons = nullptr;
     gCameraPlayerHooks.CinemaStripsShown = nullptr;
+    gCamFogHooks.GetParameter = nullptr;
     gCreatureFrameHooks.PlayerInvisible = nullptr;
     Player_G::FreeInstances();
     Friends_G::FreeInstances();

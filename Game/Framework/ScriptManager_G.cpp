@@ -8,7 +8,6 @@
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Runtime/Manipulator_Z.h"
-#include "Engine/Scene/HFogData_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/World_Z.h"
@@ -164,17 +163,5 @@ void ScriptManager_G::MarkHandles() {
 void ScriptManager_G::GameSet(const Game_ZHdl& game) {
     CreateOmniForFX(game);
     if (gData.ClassMgr) PhysicWorld = gData.ClassMgr->NewObject(Name_Z("PhysicWorld_G"), Name_Z("PhysicWorld_G"));
-    // The level-wide scene managers are reset and drawn with the world once they are kept.
-    const Game_Z* g = game;
-    World_Z* w = g ? static_cast<World_Z*>(g->World) : nullptr;
-    if (!w || w->FogOverride.IsValid()) return;
-    DynArray_Z<Node_ZHdl, 32, 1, 1, 4> fogs;
-    w->GetNodesByObjectType(fogs, OBJ_HFOG);
-    for (s32 i = 0; i < fogs.GetSize(); ++i) {
-        const Node_Z* n = fogs[i];
-        if (HFogData_Z* f = n ? dynamic_cast<HFogData_Z*>(n->GetObjectDatas()) : nullptr) {
-            w->FogOverride = Object_ZHdl(BaseObject_ZHdl(f->GetHandle()));
-            return;
-        }
-    }
+    // The world's fog is the camera fog's: each camera's fog controller picks it (CamFog_C::SetGame).
 }

@@ -105,10 +105,10 @@ TEST_F(ChaseContextTest, AChaseMissionOrTheFishingAvatarRefusesTheFrame) {
     AddChaseHero("ChaseFisher", Vec3f(-4, 0, 2));
     CameraContext fish;
     EXPECT_FALSE(Context(fish, true));
-    // The refused frame leaves the camera where it was.
-    Camera->CamPos = Vec3f(1, 2, 3);
-    Frames(1);
-    ExpectVec(Camera->CamPos, 1, 2, 3);
+    // The refused frame runs the curve chase: the fishing framing above the spot.
+    Frames(200);
+    ExpectVec(Camera->CamPos, -4, 0.95f, 2, 1e-3f);
+    ExpectVec(Camera->LookAt, -4, 0.55f, 2.6f, 1e-3f);
 }
 
 TEST_F(ChaseContextTest, MoreThanThirtyUnitsASecondIsATeleport) {

@@ -1,5 +1,7 @@
 // The game camera's lifecycle, its frame (stick, shake, queued mode, mode dispatch) and the camera
 // commands; the game camera agent.
+#include <cmath>
+
 #include "Game/Camera/CameraAgent_G.h"
 
 #include "Engine/Agents/ABC_ScriptManager.h"
@@ -113,7 +115,11 @@ TEST_F(CameraGameTest, TheQueuedModeIsTakenAtTheNextUpdate) {
     Camera->EyeWanted = Vec3f(7, 7, 7);
     Camera->SendCAMCommand(CAM_CMD_FOCUS, nullptr);
     Camera->Update(0.02f);
-    ExpectVec(Camera->CamPos, 1, 2, 3);  // no cut: the camera glides from where it was
+    // No cut: the camera glides from where it was, at the base of the factors after reset.
+    const Vec3f from(1, 2, 3);
+    const Vec3f glide = from + (Camera->EyeWanted - from) * (1.0f - std::pow(1.02f, -0.02f / 0.033f));
+    ExpectVec(Camera->CamPos, glide.x, glide.y, glide.z);
+    EXPECT_GT((Camera->CamPos - from).GetNorm2(), 0.0f);
 }
 
 TEST_F(CameraGameTest, ModesDispatchAndStillModesLeaveTheNode) {

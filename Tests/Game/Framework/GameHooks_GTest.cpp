@@ -13,7 +13,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/Player_G.h"
-#include "Game/Framework/CameraFly_G.h"
+#include "Game/Framework/CameraUser_C.h"
 #include "Game/Framework/DialogGroup_G.h"
 #include "Game/Framework/GameMovers_G.h"
 #include "Game/Framework/LevelManipulator_G.h"
@@ -134,7 +134,7 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         const char* name;
         const std::type_info& built;
     } cases[] = {
-        {"CameraUser_Z", typeid(CameraFly_G)},
+        {"CameraUser_Z", typeid(CameraUser_C)},
         {"BaseInGameDatas_G", typeid(InGameDatas_Z)},
         {"IT_SOURCEENERGYMove_G", typeid(IT_SOURCEENERGYMove_G)},
         {"PhysicObj_G", typeid(PhysicObj_G)},
