@@ -344,7 +344,7 @@ void RtcScriptAgent_G::End() {
         if (RtcPlayer_Z* p = Player) p->Deactivate();
         DeactivateAllBehaviors();
         FlushAllMessages(false);
-        if (ABC_ScriptManager* scripts = gData.ScriptMgr) scripts->FlushTimedMessagesTo(this, -1);
+        if (ABC_ScriptManager* scripts = gData.ScriptMgr) scripts->FlushTimedMessagesTo(this, 0);
         if (Renderer_Z* r = gData.MainRdr) r->DisableEffectFlag(RtcFxDepthOfField);
     }
     const GameCommandServices_G& services = GameCommandServices();
