@@ -49,6 +49,7 @@ void RtcScripted_G::Start(const Game_ZHdl& game) {
         LipData[i] = LipSynchData();
         LipData[i].Base = 0.0f;
         LipData[i].Amplitude = 0.5f;
+        LipData[i].Bone = JawBone();
     }
     // The player holds the game's action context until it is destroyed.
     ScriptManager_G* sm = GameCmd::Scripts();
@@ -101,4 +102,5 @@ void RtcScripted_G::Update(f32 dt) {
             if (InputAction_Z* a = gData.InputMgr->GetInputAction(ActionContext, INPUTDEF_JUMP)) pressed = a->Pressed;
         CheckSkip(pressed, false);
     }
+    UpdateLips(dt);
 }

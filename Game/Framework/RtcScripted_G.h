@@ -41,6 +41,17 @@ public:
     void CheckArrivals();
     void CheckSkip(bool skipPressed, bool playThroughBit);
 
+    // Lip sync (RtcScriptedLip_G.cpp). The smoothing share of a frame of dt seconds.
+    static f32 SmoothFactor(f32 dt);
+    // Moves the record's angle toward the level's opening; answers the wobble angle.
+    static f32 LipAngleStep(LipSynchData& rec, f32 level, f32 dt);
+    // The jaw's rotation blended by weight: 0 keeps current, 1 takes target.
+    static Quat BlendJaw(const Quat& current, const Quat& target, f32 weight);
+    void DoLip(PlayAnim_Z* anim, LipSynchData& rec, f32 dt);
+    void UpdateLips(f32 dt);
+    // The animation manager's id of "JawDown"; -1 without the manager.
+    static s32 JawBone();
+
     Agent_ZHdl Owner;
     DynArray_Z<CreaturesMove_GHdl, 4, 1, 1, 4> GotoPlayers;
     bool SkipSent = false;
