@@ -303,4 +303,37 @@ TEST_F(RtcScriptTest, AGotoArrivalOutsideTheListIsIgnored) {
     EXPECT_FALSE(a->GetScripted()->GetGotoPlayer(3).IsValid());
 }
 
+TEST_F(RtcScriptTest, TheStartFollowsTheKindOfTheLevelsEntry) {
+    ASSERT_TRUE(Run("AddRTC DOCK ACTIVE INGAMEACTIVPLAYER NO"));
+    ASSERT_TRUE(Run("AddRTC DOCK RTCCAM INGAMEACTIVPLAYERRTCCAM NO"));
+    struct Case {
+        const char* Rtc;
+        s32 Kind;
+        bool Paused;
+        bool NonInteractive;
+    };
+    const Case cases[] = {{"INTRO", 1, true, true}, {"ACTIVE", 2, false, false}, {"RTCCAM", 3, false, false},
+                          {"UNLISTED", 1, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Rtc);
+        console.DisableFlag(32);
+        RtcScriptAgent_G* a = Make(c.Rtc);
+        a->Start(0);
+        EXPECT_EQ(a->RtcKind, c.Kind);
+        EXPECT_EQ(Paused(), c.Paused);
+        EXPECT_EQ(a->NonInteractive, c.NonInteractive);
+        EXPECT_TRUE(a->ReallyStarted);
+        EXPECT_TRUE(RtcScriptAgent_G::IsRtcReallyStarted);
+        EXPECT_TRUE(RtcScriptAgent_G::IsPlayingRtc());
+        EXPECT_TRUE(renderer.IsEffectFlag(0x10));
+        EXPECT_FLOAT_EQ(renderer.DOFDepth, 60.0f);
+        a->End();
+        EXPECT_FALSE(RtcScriptAgent_G::IsPlayingRtc());
+        EXPECT_FALSE(RtcScriptAgent_G::IsRtcReallyStarted);
+        EXPECT_FALSE(Paused());
+        EXPECT_FALSE(renderer.IsEffectFlag(0x10));
+        EXPECT_FLOAT_EQ(renderer.DOFDepth, 50.0f);
+    }
+}
+
 }  // namespace
