@@ -5,6 +5,7 @@
 #include "Engine/Core/Globals_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Runtime/InputAction_Z.h"
+#include "Engine/Scene/Camera_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Game/Services/CInputDef_G.h"
 #include "Game/Framework/GameCommandWords_G.h"
@@ -23,6 +24,7 @@ RtcScripted_G::~RtcScripted_G() {
 
 void RtcScripted_G::Init() {
     RtcPlayer_Z::Init();
+    CamFog.Init();
     GotoPlayers.Flush();
     SkipSent = false;
     ActionContext = -1;
@@ -38,12 +40,14 @@ bool RtcScripted_G::MarkHandles() {
 
 void RtcScripted_G::Reset() {
     RtcPlayer_Z::Reset();
+    CamFog.Reset();
     GotoPlayers.Flush();
     SkipSent = false;
 }
 
 void RtcScripted_G::Start(const Game_ZHdl& game) {
     RtcPlayer_Z::Start(game);
+    CamFog.SetGame(game);
     LipData.SetSize(GetNbPlayers(), false);
     for (s32 i = 0; i < LipData.GetSize(); ++i) {
         LipData[i] = LipSynchData();
@@ -103,4 +107,14 @@ void RtcScripted_G::Update(f32 dt) {
         CheckSkip(pressed, false);
     }
     UpdateLips(dt);
+    UpdateCamera(dt);
+}
+
+void RtcScripted_G::UpdateCamera(f32 dt) {
+    Node_Z* node = NodeAt(CameraIndex);
+    if (!node) return;
+    if (Camera_Z* cam = dynamic_cast<Camera_Z*>(node->GetObject())) cam->FovEdition = 1.361357f;
+    const Node_ZHdl camNode(node->GetHandle());
+    CamFog.Ray(World, node->GetWorldTranslation(), camNode);
+    CamFog.Update(camNode, dt);
 }

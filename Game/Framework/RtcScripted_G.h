@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Engine/Anim/RtcPlayer_Z.h"
+#include "Game/Camera/CameraFog_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 
 DECLARE_HDL_Z(RtcScripted_G, RtcPlayer_ZHdl);
@@ -52,6 +53,10 @@ public:
     // The animation manager's id of "JawDown"; -1 without the manager.
     static s32 JawBone();
 
+    // The cutscene camera while it is used: 78 degrees of editor field of view and the fog.
+    void UpdateCamera(f32 dt);
+
+    CamFog_C CamFog;
     Agent_ZHdl Owner;
     DynArray_Z<CreaturesMove_GHdl, 4, 1, 1, 4> GotoPlayers;
     bool SkipSent = false;

@@ -318,6 +318,8 @@ TEST_F(RtcScriptTest, TheStartFollowsTheKindOfTheLevelsEntry) {
         SCOPED_TRACE(c.Rtc);
         console.DisableFlag(32);
         RtcScriptAgent_G* a = Make(c.Rtc);
+        // A track long enough not to end in the start's first step.
+        static_cast<Rtc_Z*>(a->GetRtc().GetPtr())->Duration = 10.0f;
         a->Start(0);
         EXPECT_EQ(a->RtcKind, c.Kind);
         EXPECT_EQ(Paused(), c.Paused);
