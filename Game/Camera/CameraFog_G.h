@@ -6,6 +6,7 @@
 // Main thread only.
 #pragma once
 
+#include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/Vec3f.h"
 #include "Engine/Runtime/GameHdl_Z.h"
 #include "Engine/Core/BaseObject_Z.h"

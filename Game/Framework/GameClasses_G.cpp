@@ -29,6 +29,7 @@
 #include "Game/Services/LevelData_G.h"
 #include "Game/Framework/GameMovers_G.h"
 #include "Game/Physics/PhysicObj_G.h"
+#include "Game/Framework/RtcScripted_G.h"
 
 BaseObject_Z* IT_LinkHameconMove::NewObject() {
     IT_LinkHameconMove* body = new IT_LinkHameconMove;
@@ -80,7 +81,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"PaddleChecker_G", "Manipulator", &PaddleChecker_G::NewObject},
     {"IT_COLLECTMove_G", "ObjectMove", nullptr},
     {"IT_SOURCEENERGYMove_G", "ObjectMove", &IT_SOURCEENERGYMove_G::NewObject},
-    {"RtcScripted_G", "RtcPlayer", nullptr},
+    {"RtcScripted_G", "RtcPlayer", &RtcScripted_G::NewObject},
     {"MemoryCardManager_C", "Manipulator", nullptr},
     {"VibrationManager_C", "Manipulator", nullptr},
     {"MusicManager_G", "Manipulator", &MusicManager_G::NewObject},

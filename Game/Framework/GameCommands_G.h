@@ -57,6 +57,10 @@ struct GameCommandServices_G {
     void (*LoseMission)() = nullptr;
     void (*WinMission)(MissionDef_G* def) = nullptr;
     void (*RtcShut)(const Name_Z& rtc) = nullptr;
+    void (*RtcStarted)(const Name_Z& rtc) = nullptr;
+    // A chase mission runs; its keep-frozen byte is answered and cleared by the second.
+    bool (*ChaseMissionRunning)() = nullptr;
+    bool (*ConsumeChaseKeepFrozen)() = nullptr;
     void (*SeeStartedMission)() = nullptr;
     void (*ClearInteractionFreeze)() = nullptr;
     // Mission volumes. DEF's volume starts its mission for the player (false when DEF has none);

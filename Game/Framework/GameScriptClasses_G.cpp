@@ -71,7 +71,7 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"IT_BREAKBASE_G", "Agent_Z"},
     {"IT_COLLECT_G", "ObjectAgent_G"},
     {"CameraAgent_G", "CameraAgent_Z", &CameraAgent_G::InitClass, &CameraAgent_G::CategoryTable, &CameraAgent_G::NewObject},
-    {"RtcScriptAgent_G", "RtcAgent_Z"},
+    {"RtcScriptAgent_G", "RtcAgent_Z", &RtcScriptAgent_G::InitClass, &RtcScriptAgent_G::CategoryTable, &RtcScriptAgent_G::NewObject},
     {"LogicAgent_G", "Agent_Z", &LogicAgent_G::InitClass, &LogicAgent_G::CategoryTable, nullptr},
     {"MenuLogicAgent_G", "LogicAgent_G", &MenuLogicAgent_G::InitClass, &MenuLogicAgent_G::CategoryTable, &MenuLogicAgent_G::NewObject},
     {"GameLogicAgent_G", "LogicAgent_G", &GameLogicAgent_G::InitClass, &GameLogicAgent_G::CategoryTable, &GameLogicAgent_G::NewObject},

@@ -6,6 +6,8 @@
 
 #include "Engine/Render/InGameDatas_Z.h"
 #include "Engine/Runtime/GameHdl_Z.h"
+#include "Engine/Agents/ABC_Agent.h"
+#include "Engine/Includes/String_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
 
 DECLARE_HDL_Z(BaseInGameDatas_G, BaseObject_ZHdl);
@@ -19,12 +21,42 @@ public:
     virtual void DisableFade(bool instant) { (void)instant; FadeState = 0; }
     // A fade from or to black over time seconds; the agent, when given, gets the message msg with
     // param at its end.
+    // (Least form: the call is recorded and its message goes out when its time is over.)
     virtual void StartFadeFromBlack(f32 time, const BaseObject_ZHdl& agent, s32 msg, f32 param, bool a, bool b, bool c) {
-        (void)time, (void)agent, (void)msg, (void)param, (void)a, (void)b, (void)c;
+        RecordFade(false, time, agent, msg, param, a, b, c);
     }
     virtual void StartFadeToBlack(f32 time, const BaseObject_ZHdl& agent, s32 msg, f32 param, bool a, bool b, bool c) {
-        (void)time, (void)agent, (void)msg, (void)param, (void)a, (void)b, (void)c;
+        RecordFade(true, time, agent, msg, param, a, b, c);
     }
+    // The last fade asked for.
+    struct FadeCall {
+        bool ToBlack = false;
+        f32 Time = 0.0f;
+        BaseObject_ZHdl Agent;
+        s32 Msg = 0;
+        bool A = false, B = false, C = false;
+    };
+    FadeCall LastFade;
+    s32 FadeCalls = 0;
+    void RecordFade(bool toBlack, f32 time, const BaseObject_ZHdl& agent, s32 msg, f32 param, bool a, bool b, bool c) {
+        LastFade.ToBlack = toBlack, LastFade.Time = time, LastFade.Agent = agent, LastFade.Msg = msg;
+        LastFade.A = a, LastFade.B = b, LastFade.C = c;
+        ++FadeCalls;
+        FadeState = toBlack ? 1 : 0;
+        ABC_Agent* to = dynamic_cast<ABC_Agent*>(agent.GetPtr());
+        if (to && msg != 0) SendTimed(msg, to, time, param);
+    }
+
+    // The dialogue box: shown while DialogShown; the text and its display time.
+    bool DialogShown = false;
+    String_Z<256> DialogText;
+    f32 DialogTime = 0.0f;
+    s32 DialogStarts = 0;
+    virtual void StartDialog() { ++DialogStarts; }
+    // The countdown: running, its total and the time left.
+    bool CountDownRunning = false;
+    f32 CountDownTotal = 0.0f;
+    f32 CountDownLeft = 0.0f;
 
     // Once the shared resources are loaded: finds its sounds and pages.
     virtual void InitAfterSharedLoad() {}

@@ -84,7 +84,7 @@ TEST_F(GameScriptClasses, TheRowsFollowTheEngineScriptClassesInOrder) {
     }
     EXPECT_EQ(GetGameScriptClassName(GAME_SCRIPT_CLASS_COUNT), nullptr);
     // A class still to come makes no agent.
-    EXPECT_EQ(Reg().NewObject("RtcScriptAgent_G").GetPtr(), nullptr);
+    EXPECT_EQ(Reg().NewObject("FXVolumeAgent_G").GetPtr(), nullptr);
     EXPECT_FALSE(scripts->NewAgent(Name_Z("VolumeDelayedStart_G"), nullptr).IsValid());
     // The level's own agents are made from their rows.
     const BaseObject_ZHdl level = Reg().NewObject("LevelAgent_G");
