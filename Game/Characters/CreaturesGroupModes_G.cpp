@@ -84,7 +84,7 @@ Vec3f CreaturesGroupMove_G::SpotPos(GroupTriggerZone_G* zone, bool refuge) const
 
 void CreaturesGroupMove_G::HoveringUpdate(const Vec3f& oldPos, const Vec3f& newPos, const Vec3f& look, f32 dt) {
     GroupTriggerZone_G* zone = GetZone();
-    if (!zone || !zone->ZoneNode.GetPtr()) return;
+    if (!zone || !zone->GetZoneNode()) return;
     const Vec3f d = Destination - newPos;
     const bool contact = HasFlag(GROUP_MOVE_CONTACT);
     switch (State) {
@@ -329,7 +329,7 @@ void CreaturesGroupMove_G::TakeOff(GroupTriggerZone_G* zone, bool refuge) {
 
 void CreaturesGroupMove_G::PigeonUpdate(const Vec3f& oldPos, const Vec3f& newPos, const Vec3f& look, f32 dt) {
     GroupTriggerZone_G* zone = GetZone();
-    if (!zone || !zone->ZoneNode.GetPtr()) return;
+    if (!zone || !zone->GetZoneNode()) return;
     if (State == GROUP_PECK_FEEDING) {
         SetPosAndScale(newPos, Scale, 0);
         if (zone->IsPlayerIn()) TakeOff(zone, true);

@@ -119,18 +119,19 @@ Vec3f CreaturesGroupMove_G::VolumePoint(GroupTriggerZone_G* zone) const {
     const f32 y = 0.9f * (Random() - 0.5f);
     const f32 z = 0.9f * (Random() - 0.5f);
     const Vec3f local(x, y, z);
-    Node_Z* node = zone ? zone->ZoneNode.GetPtr() ? static_cast<Node_Z*>(zone->ZoneNode.GetPtr()) : nullptr : nullptr;
-    if (!zone || !zone->Volume || !node) return local;
-    return zone->Volume->GetWorldFromLocal(node, local, 0);
+    Node_Z* node = zone ? zone->GetZoneNode() : nullptr;
+    CollisionVol_Z* volume = zone ? zone->GetZoneVolume() : nullptr;
+    if (!node || !volume) return local;
+    return volume->GetWorldFromLocal(node, local, 0);
 }
 
 Vec3f CreaturesGroupMove_G::GroundPoint(GroupTriggerZone_G* zone) const {
     const f32 x = Random() - 0.5f;
     const f32 z = Random() - 0.5f;
     Vec3f p(x, 0.0f, z);
-    Node_Z* node = zone ? static_cast<Node_Z*>(zone->ZoneNode.GetPtr()) : nullptr;
-    if (!zone || !node) return p;
-    if (zone->Volume) p = zone->Volume->GetWorldFromLocal(node, p, 0);
+    Node_Z* node = zone ? zone->GetZoneNode() : nullptr;
+    if (!node) return p;
+    if (CollisionVol_Z* volume = zone->GetZoneVolume()) p = volume->GetWorldFromLocal(node, p, 0);
     p.y = node->GetWorldTranslation().y;
     return p;
 }

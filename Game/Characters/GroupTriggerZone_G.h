@@ -6,14 +6,12 @@
 // each use. Main thread only.
 #pragma once
 
-#include "Engine/Agents/Agent_Z.h"
+#include "Engine/Agents/VolumeAgent_Z.h"
 #include "Engine/Core/Box_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Scene/Node_Z.h"
 
-class CollisionVol_Z;
-
-DECLARE_HDL_Z(GroupTriggerZone_G, BaseObject_ZHdl);
+DECLARE_HDL_Z(GroupTriggerZone_G, VolumeAgent_ZHdl);
 
 // One record of the members' pair table: the squared distance of members i and j and the position
 // of the smaller index minus that of the larger (the same in both records of a pair).
@@ -22,8 +20,9 @@ struct GroupPair_G {
     Vec3f Offset{0, 0, 0};
 };
 
-class GroupTriggerZone_G : public BaseObject_Z {
+class GroupTriggerZone_G : public VolumeAgent_Z {
 public:
+    static BaseObject_Z* NewObject() { return new GroupTriggerZone_G; }
     ~GroupTriggerZone_G() override = default;
 
     // ---- the zone's queries (least forms; the zone kinds answer them) ----
@@ -56,9 +55,11 @@ public:
         return &PairTable[static_cast<s32>(at)];
     }
 
+    // The zone's node and the collision volume it carries (random points are drawn in it).
+    Node_Z* GetZoneNode() const { return static_cast<Node_Z*>(GetNode().GetPtr()); }
+    CollisionVol_Z* GetZoneVolume() const { return GetVolume(); }
+
     // ---- the data view its creatures read ----
-    Node_ZHdl ZoneNode;                 // the zone's node; its object is the collision volume
-    CollisionVol_Z* Volume = nullptr;   // the zone's volume (random points are drawn in it)
     Box_Z ZoneBox{};
     Box_Z ShelterBox{};
     DynArray_Z<Box_Z, 4, 0, 0, 16> ObstacleBoxes;

@@ -29,14 +29,13 @@ void GroupFakeImpact(CreaturesMove_G*, s32 kind, const Vec3f& dir, u32 cause) {
     gGroupBites.Cause = cause;
     gGroupBites.Dir = dir;
 }
-BaseObject_Z* NewGroupZoneForTest() { return new GroupTriggerZone_G; }
 
 class GroupMoveTest : public CreatureTest {
 protected:
     void SetUp() override {
         CreatureTest::SetUp();
         gData.ClassMgr->RegisterClass("CreaturesGroupMove_G", "ObjectMove_Z", CreaturesGroupMove_G::NewObject);
-        gData.ClassMgr->RegisterClass("GroupTriggerZone_G", "BaseObject_Z", NewGroupZoneForTest);
+        gData.ClassMgr->RegisterClass("GroupTriggerZone_G", "VolumeAgent_Z", GroupTriggerZone_G::NewObject);
         gGroupHooks = GroupHooks_G{};
         gGroupBites = BiteLog{};
         gGroupPlayer = GroupPlayer_G{};
