@@ -9,72 +9,8 @@
 #include "Game/Characters/CreaturesGroupMove_G.h"
 #include "Game/Characters/GroupAgent_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
-#include "Tests/Support/CreatureFixture.h"
+#include "Tests/Game/Characters/GroupMoveFixture.h"
 
-namespace {
-struct BiteLog {
-    s32 Count = 0, Kind = 0;
-    u32 Cause = 0;
-    Vec3f Dir{0, 0, 0};
-};
-BiteLog gGroupBites;
-GroupPlayer_G gGroupPlayer;
-bool GroupFakePlayer(CreaturesGroupMove_G*, GroupPlayer_G& out) {
-    out = gGroupPlayer;
-    return gGroupPlayer.Move != nullptr;
-}
-void GroupFakeImpact(CreaturesMove_G*, s32 kind, const Vec3f& dir, u32 cause) {
-    ++gGroupBites.Count;
-    gGroupBites.Kind = kind;
-    gGroupBites.Cause = cause;
-    gGroupBites.Dir = dir;
-}
-
-class GroupMoveTest : public CreatureTest {
-protected:
-    void SetUp() override {
-        CreatureTest::SetUp();
-        gData.ClassMgr->RegisterClass("CreaturesGroupMove_G", "ObjectMove_Z", CreaturesGroupMove_G::NewObject);
-        gData.ClassMgr->RegisterClass("GroupTriggerZone_G", "VolumeAgent_Z", GroupTriggerZone_G::NewObject);
-        gGroupHooks = GroupHooks_G{};
-        gGroupBites = BiteLog{};
-        gGroupPlayer = GroupPlayer_G{};
-        InitRandom(7);
-    }
-    void TearDown() override {
-        gGroupHooks = GroupHooks_G{};
-        CreatureTest::TearDown();
-    }
-    CreaturesGroupMove_G* NewGroupMove(const Vec3f& at) {
-        CreaturesGroupMove_G* m =
-            static_cast<CreaturesGroupMove_G*>(gData.ClassMgr->NewObject(Name_Z("CreaturesGroupMove_G")).GetPtr());
-        Node_Z* n = static_cast<Node_Z*>(gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z("CREATURE")).GetPtr());
-        n->SetTranslation(at);
-        n->Changed();
-        n->Update();
-        m->Init();
-        m->SetNodeObject(Node_ZHdl(n->GetHandle()), 0);
-        return m;
-    }
-    GroupTriggerZone_G* NewZone(u32 members) {
-        GroupTriggerZone_G* z =
-            static_cast<GroupTriggerZone_G*>(gData.ClassMgr->NewObject(Name_Z("GroupTriggerZone_G")).GetPtr());
-        z->Members = members;
-        z->PairTable.SetSize(static_cast<int>(members * members), false);
-        return z;
-    }
-    static Box_Z UnitBox() {
-        Box_Z b{};
-        b.Axes = Mat3x3();
-        b.Axes.m[0][0] = b.Axes.m[1][1] = b.Axes.m[2][2] = 1.0f;
-        b.Axes.m[0][1] = b.Axes.m[0][2] = b.Axes.m[1][0] = b.Axes.m[1][2] = b.Axes.m[2][0] = b.Axes.m[2][1] = 0.0f;
-        b.SetCenter(Vec3f(0, 0, 0));
-        b.Extents = Vec3f(1, 1, 1);
-        b.Radius = 1.8f;
-        return b;
-    }
-};
-}  // namespace
 
 TEST_F(GroupMoveTest, InitResetAndStartValues) {
     CreaturesGroupMove_G* m = NewGroupMove(Vec3f(0, 0, 0));
