@@ -304,3 +304,85 @@ TEST_F(GroupMoveTest, ThousandSwarmFramesAllocateNothingAndRepeat) {
         EXPECT_EQ(a[i].z, b[i].z);
     }
 }
+
+TEST_F(GroupMoveTest, AnimationRateFollowsGroundSpeedAndFlaps) {
+    GroupAgent_G* a = dynamic_cast<GroupAgent_G*>(scripts->NewAgent("GroupAgent_G").GetPtr());
+    ASSERT_NE(a, nullptr);
+    Node_ZHdl node(CreatureNode("SWARM", true)->GetHandle());
+    a->UseNode(node);
+    if (PlayAnim_Z* pl = a->GetAnimPlayer())
+        if (!pl->GetSkel()) pl->SetNode(node);
+    CreaturesGroupMove_G* m = dynamic_cast<CreaturesGroupMove_G*>(a->GetObjectMove().GetPtr());
+    ASSERT_NE(m, nullptr);
+    PlayAnim_Z* p = a->GetAnimPlayer();
+    ASSERT_NE(p, nullptr);
+    if (!m->GetNode(0).IsValid()) m->SetNodeObject(a->GetNode(), 0);
+    m->BeginSwarming();
+    EXPECT_FLOAT_EQ(p->GetLayer(0).Speed, 1.0f);
+    // Held by its box: no ground speed, rate 0.
+    m->MovingUpdate(Vec3f(0, 0, 0), Vec3f(0, 0, 0), Vec3f(0, 0, 1), 0.02f);
+    EXPECT_FLOAT_EQ(p->GetLayer(0).Speed, 0.0f);
+    // Half the cruise speed on the ground: half rate.
+    m->MovingUpdate(Vec3f(0, 0, 0), Vec3f(0.002f, 0, 0), Vec3f(0, 0, 1), 0.02f);
+    EXPECT_NEAR(p->GetLayer(0).Speed, 0.5f, 1e-4f);
+    // No cruise speed (snapping in place): the rate is kept, never a division by zero.
+    m->CruiseSpeed = 0.0f;
+    m->MovingUpdate(Vec3f(0, 0, 0), Vec3f(0.01f, 0, 0), Vec3f(0, 0, 1), 0.02f);
+    EXPECT_NEAR(p->GetLayer(0).Speed, 0.5f, 1e-4f);
+    // The flap rate: 0.9 + the vertical speed clamped to [-0.7, 0.9].
+    const struct {
+        f32 Vy, Rate;
+    } flaps[] = {{5.0f, 1.8f}, {-5.0f, 0.2f}, {0.3f, 1.2f}};
+    for (const auto& c : flaps) {
+        m->Speed = Vec3f(0, c.Vy, 0);
+        m->FlapRate();
+        EXPECT_NEAR(p->GetLayer(0).Speed, c.Rate, 1e-5f) << c.Vy;
+    }
+}
+
+TEST_F(GroupMoveTest, SteeringTurnsTowardTheDestinationAndSwingsFromBehind) {
+    CreaturesGroupMove_G* m = NewGroupMove(Vec3f(0, 0, 0));
+    m->Scale = 1.0f;
+    Node_Z* n = static_cast<Node_Z*>(m->GetNode(0).GetPtr());
+    // Face +X (a quarter turn about up), travel -X: the front swings toward +Z.
+    m->SetPosRotAndScale(Vec3f(0, 0, 0), Quat(0.70710678f, 0.0f, 0.70710678f, 0.0f), 1.0f, 0);
+    n->Update();
+    ASSERT_NEAR(m->NodeFront().x, 1.0f, 1e-5f);
+    m->MovingUpdate(Vec3f(0, 0, 0), Vec3f(-0.1f, 0, 0), Vec3f(0, 0, 0), 0.02f);
+    n->Update();
+    EXPECT_GT(m->NodeFront().z, 0.01f);
+    EXPECT_GT(m->NodeFront().GetNorm2(), 0.9f);
+    // Looking at a destination on the left turns toward it.
+    m->SetPosRotAndScale(Vec3f(0, 0, 0), Quat(1, 0, 0, 0), 1.0f, 0);
+    n->Update();
+    m->Destination = Vec3f(-1, 0, 0);
+    for (int i = 0; i < 30; ++i) {
+        m->MovingUpdateLookDest(Vec3f(0, 0, 0), Vec3f(0, 0, 0), Vec3f(0, 0, 0), 0.02f);
+        n->Update();
+    }
+    EXPECT_LT(m->NodeFront().x, -0.5f);
+}
+
+TEST_F(GroupMoveTest, EachMemberIsPushedApartHorizontally) {
+    GroupTriggerZone_G* z = NewZone(2);
+    CreaturesGroupMove_G* a = Member(z, 0, Vec3f(0, 0, 0));
+    CreaturesGroupMove_G* b = Member(z, 1, Vec3f(0.15f, 0, 0));
+    // Member 0 minus member 1, in both records.
+    for (auto ij : {std::pair<s32, s32>{0, 1}, std::pair<s32, s32>{1, 0}}) {
+        z->GetPair(ij.first, ij.second)->Dist2 = 0.0225f;
+        z->GetPair(ij.first, ij.second)->Offset = Vec3f(-0.15f, 0.0f, 0.0f);
+    }
+    for (CreaturesGroupMove_G* m : {a, b}) {
+        m->CruiseSpeed = 0.04f;
+        m->Destination = m->GetPos(0) + Vec3f(0, 0.5f, 10);
+        m->SpaceSpeedUdateSwarmCollision(0.02f);
+        EXPECT_FLOAT_EQ(m->Velocity.y, 0.0f);
+    }
+    EXPECT_NEAR(a->Velocity.x, -0.05f, 1e-5f);
+    EXPECT_NEAR(b->Velocity.x, 0.05f, 1e-5f);
+    EXPECT_NEAR(a->Velocity.z, 0.04f, 1e-5f);
+    // A distance of 0 skips the pair.
+    z->GetPair(0, 1)->Dist2 = 0.0f;
+    a->SpaceSpeedUdateSwarmCollision(0.02f);
+    EXPECT_NEAR(a->Velocity.x, 0.0f, 1e-6f);
+}
