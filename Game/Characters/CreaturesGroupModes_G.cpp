@@ -20,6 +20,13 @@ Vec3f GroupChasedPoint(const GroupPlayer_G& p) {
     if (GroupRidesBall(p) && p.BallExists) at.y -= p.BallSize;
     return at;
 }
+// The first member whose mode step runs this frame refreshes the zone's pair table for the group
+// (the velocity step cleared the mark); a member without an index takes no part.
+void GroupRefreshPairs(GroupTriggerZone_G* zone, s32 member, f32 dt) {
+    if (member < 0 || member >= static_cast<s32>(zone->Members) || zone->PairsRefreshed) return;
+    zone->UpdateLigne(member, dt);
+    zone->PairsRefreshed = true;
+}
 Vec3f GroupUnit(const Vec3f& v) {
     const f32 n2 = v.GetNorm2();
     return n2 > 1e-6f ? v * (1.0f / Sqrt(n2)) : v;
@@ -161,7 +168,7 @@ void CreaturesGroupMove_G::HoveringUpdate(const Vec3f& oldPos, const Vec3f& newP
 void CreaturesGroupMove_G::ClamsUpdate(const Vec3f& oldPos, const Vec3f& newPos, const Vec3f& look, f32 dt) {
     GroupTriggerZone_G* zone = GetZone();
     if (!zone) return;
-    if (MemberIndex >= 0 && !zone->PairsRefreshed) zone->UpdateLigne(MemberIndex, dt);
+    GroupRefreshPairs(zone, MemberIndex, dt);
     GroupPlayer_G p;
     if (State == GROUP_GONE) {
         SetPosAndScale(newPos, Scale, 0);
@@ -201,7 +208,7 @@ void CreaturesGroupMove_G::ClamsUpdate(const Vec3f& oldPos, const Vec3f& newPos,
 void CreaturesGroupMove_G::AntsUpdate(const Vec3f& oldPos, const Vec3f& newPos, const Vec3f& look, f32 dt) {
     GroupTriggerZone_G* zone = GetZone();
     if (!zone) return;
-    if (CarriesFood && MemberIndex >= 0 && !zone->PairsRefreshed) zone->UpdateLigne(MemberIndex, dt);
+    if (CarriesFood) GroupRefreshPairs(zone, MemberIndex, dt);
     GroupPlayer_G p;
     const bool hasP = ReadPlayer(p);
     if (State == GROUP_GONE) {
@@ -244,7 +251,7 @@ void CreaturesGroupMove_G::AntsUpdate(const Vec3f& oldPos, const Vec3f& newPos, 
 void CreaturesGroupMove_G::SwarmingUpdate(const Vec3f& oldPos, const Vec3f& newPos, const Vec3f& look, f32 dt) {
     GroupTriggerZone_G* zone = GetZone();
     if (!zone) return;
-    if (MemberIndex >= 0 && !zone->PairsRefreshed) zone->UpdateLigne(MemberIndex, dt);
+    GroupRefreshPairs(zone, MemberIndex, dt);
     GroupPlayer_G p;
     const bool hasP = ReadPlayer(p);
     if (State == GROUP_GONE) {

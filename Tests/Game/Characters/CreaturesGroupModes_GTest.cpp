@@ -1,9 +1,15 @@
 // The group creatures' movement modes (hovering, ants, swarms, pigeons), the agent's own move and
 // reset, the steady frame's allocations and the determinism of seeded runs.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Random_Z.h"
 #include "Engine/Scene/Node_Z.h"
+#include "Engine/Scene/PointsData_Z.h"
+#include "Engine/Scene/Skel_Z.h"
 #include "Game/Characters/CreaturesGroupMove_G.h"
 #include "Game/Characters/GroupAgent_G.h"
 #include "Tests/Game/Characters/GroupMoveFixture.h"
@@ -13,6 +19,10 @@ namespace {
 bool GroupCheatWrathOnly(const char* name) { return std::string(name) == "CHEATWRATH"; }
 bool GroupCheatStealthOnly(const char* name) { return std::string(name) == "CHEATSTEALTH"; }
 bool GroupFrozenAlways(CreaturesGroupMove_G*) { return true; }
+// A linked object of a skeleton (the food an ant carries).
+struct GroupFoodPiece : PointsData_Z {
+    static BaseObject_Z* New() { return new GroupFoodPiece; }
+};
 }  // namespace
 
 TEST_F(GroupMoveTest, AgentMakesOnlyTheGroupMoveAndItsResetClearsTheFlag) {
@@ -385,4 +395,42 @@ TEST_F(GroupMoveTest, EachMemberIsPushedApartHorizontally) {
     z->GetPair(0, 1)->Dist2 = 0.0f;
     a->SpaceSpeedUdateSwarmCollision(0.02f);
     EXPECT_NEAR(a->Velocity.x, 0.0f, 1e-6f);
+}
+
+TEST_F(GroupMoveTest, CarryingAntsShowBreadOrBaconByTheirIndex) {
+    struct Case {
+        s32 Index;
+        bool Carrying;
+        bool BreadHidden, BaconHidden;
+    } cases[] = {{5, true, false, true}, {3, true, false, true}, {-1, true, false, true},
+                 {2, true, true, false}, {4, true, true, false}, {5, false, true, true}};
+    gData.ClassMgr->RegisterClass("GroupFoodPiece", "PointsData_Z", GroupFoodPiece::New);
+    s32 made = 0;
+    for (const Case& c : cases) {
+        GroupAgent_G* a = dynamic_cast<GroupAgent_G*>(scripts->NewAgent("GroupAgent_G").GetPtr());
+        ASSERT_NE(a, nullptr);
+        const std::string name = "ANT" + std::to_string(made++);  // one skeleton resource each
+        Node_ZHdl node(CreatureNode(name.c_str(), true)->GetHandle());
+        a->UseNode(node);
+        PlayAnim_Z* pl = a->GetAnimPlayer();
+        ASSERT_NE(pl, nullptr);
+        if (!pl->GetSkel()) pl->SetNode(node);
+        Skel_Z* skel = pl->GetSkel();
+        ASSERT_NE(skel, nullptr) << made;
+        for (const char* n : {"BREAD", "BACON"}) {
+            PointsData_Z* o = static_cast<PointsData_Z*>(gData.ClassMgr->NewObject(Name_Z("GroupFoodPiece"), Name_Z(n)).GetPtr());
+            ASSERT_NE(o, nullptr);
+            skel->GetLinkedObjects().Add(PointsData_ZHdl(o->GetHandle()));
+            skel->GetLinkBones().Add();
+        }
+        CreaturesGroupMove_G* m = dynamic_cast<CreaturesGroupMove_G*>(a->GetObjectMove().GetPtr());
+        ASSERT_NE(m, nullptr);
+        m->MemberIndex = c.Index;
+        m->BeginAnts(c.Carrying);
+        const s32 n = skel->GetLinkedObjects().GetSize();
+        const bool breadHidden = (skel->GetLinkedObjects()[n - 2]->GetFlags() & SKEL_OBJ_HIDDEN) != 0;
+        const bool baconHidden = (skel->GetLinkedObjects()[n - 1]->GetFlags() & SKEL_OBJ_HIDDEN) != 0;
+        EXPECT_EQ(breadHidden, c.BreadHidden) << c.Index << c.Carrying;
+        EXPECT_EQ(baconHidden, c.BaconHidden) << c.Index << c.Carrying;
+    }
 }

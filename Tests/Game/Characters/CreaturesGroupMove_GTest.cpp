@@ -1,5 +1,7 @@
 // The group creatures' move: its life cycle, the box that holds it, the steering and the clams'
 // bite and crush against a fixture zone whose fields the tests set.
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Random_Z.h"
@@ -155,4 +157,29 @@ TEST_F(GroupMoveTest, LightLookedUpOnceAfterStartAndSwarming) {
     m->BeginSwarming();
     for (int i = 0; i < 5; ++i) m->UpdateShadow(zone, 0.02f, 0);
     EXPECT_EQ(m->LightLookups, 2);
+}
+
+TEST_F(GroupMoveTest, BitesGoFromThePushBackPointAndCrushedClamsStayHidden) {
+    GroupTriggerZone_G* z = NewZone(1);
+    z->PlayerIn = true;
+    z->HasPushBackPoint = true;
+    z->PushBackPoint = Vec3f(0, 0, -2);
+    CreaturesGroupMove_G* m = NewGroupMove(Vec3f(0, 0, 0));
+    m->GroupZone = GroupTriggerZone_GHdl(z->GetHandle());
+    m->MemberIndex = 0;
+    m->BeginClams();
+    m->State = GROUP_CHASE;
+    PlayerAt(Vec3f(0.1f, 0, 0));
+    const Vec3f at(0, 0, 0);
+    m->ClamsUpdate(at, at, at, 0.02f);
+    ASSERT_EQ(gGroupBites.Count, 1);
+    EXPECT_NEAR(gGroupBites.Dir.z, 1.0f, 1e-5f);  // away from the push-back point, not from the hero
+    EXPECT_NEAR(gGroupBites.Dir.x, 0.0f, 1e-5f);
+    EXPECT_TRUE(z->PairsRefreshed);
+    gGroupPlayer.State = LANDBALLEND;
+    m->ClamsUpdate(at, at, at, 0.02f);
+    ASSERT_EQ(m->State, GROUP_GONE);
+    for (int i = 0; i < 3; ++i) m->ClamsUpdate(at, at, at, 0.02f);
+    EXPECT_EQ(m->State, GROUP_GONE);
+    EXPECT_NE(static_cast<Node_Z*>(m->GetNode(0).GetPtr())->GetFlag() & NODE_HIDDEN, 0u);
 }
