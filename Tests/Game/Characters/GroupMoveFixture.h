@@ -9,6 +9,7 @@
 #include "Game/Characters/CreaturesGroupMove_G.h"
 #include "Game/Characters/GroupAgent_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
+#include "Engine/World/SeadZone_Z.h"
 #include "Tests/Support/CreatureFixture.h"
 
 struct BiteLog {
@@ -85,7 +86,9 @@ protected:
         const Vec3f p = m->GetPos(0);
         Vec3f np, dir;
         m->ComputeNewPos(p, np, dir, dt, 0);
-        if (m->ModeStep) (m->*(m->ModeStep))(p, np, np + dir, dt);
+        static SeadZoneData_Z buffer[4];
+        SeadZone_Z zone(buffer, 4, NODE_COLLIDES, NODE_HIDDEN);
+        m->Update(zone, p, np, np + dir, dt, 0);
         if (Node_Z* n = static_cast<Node_Z*>(m->GetNode(0).GetPtr())) n->Update();
     }
     // A player on foot at p (the hooks answer it).
