@@ -183,3 +183,46 @@ TEST_F(GroupMoveTest, BitesGoFromThePushBackPointAndCrushedClamsStayHidden) {
     EXPECT_EQ(m->State, GROUP_GONE);
     EXPECT_NE(static_cast<Node_Z*>(m->GetNode(0).GetPtr())->GetFlag() & NODE_HIDDEN, 0u);
 }
+
+TEST_F(GroupMoveTest, FiveSetUpsAgainstTheirTable) {
+    using M = CreaturesGroupMove_G;
+    struct Case {
+        const char* Kind;
+        void (*Begin)(M*);
+        M::ModeStepFn Mode;
+        M::SpeedStepFn Speed;
+        u32 State;
+        f32 Cruise, Sharpness, ScaleLo, ScaleHi;
+        bool KeepInBox, FollowsSpeed;
+    } cases[] = {
+        {"hover", [](M* m) { m->BeginHovering(); }, &M::HoveringUpdate, &M::SpaceSpeedUdate, GROUP_HOVER, 1.0f, 1.2f, 0.5f, 1.0f, false, false},
+        {"clams", [](M* m) { m->BeginClams(); }, &M::ClamsUpdate, &M::SpaceSpeedUdateSwarmCollision, GROUP_WANDER, 0.05f, 1.05f, 0.75f, 1.25f, true, false},
+        {"ants", [](M* m) { m->BeginAnts(false); }, &M::AntsUpdate, &M::SpaceSpeedUdateSwarm, GROUP_WANDER, 0.2f, 1.03f, 0.75f, 1.25f, true, false},
+        {"carry", [](M* m) { m->BeginAnts(true); }, &M::AntsUpdate, &M::SpaceSpeedUdateSwarmCollision, GROUP_WANDER, 0.075f, 1.03f, 0.75f, 1.25f, true, false},
+        {"swarm", [](M* m) { m->BeginSwarming(); }, &M::SwarmingUpdate, &M::SpaceSpeedUdateSwarmCollision, GROUP_WANDER, 0.2f, 1.2f, 0.75f, 1.25f, true, true},
+        {"pigeon", [](M* m) { m->BeginPigeon(); }, &M::PigeonUpdate, &M::DirSpeedUdate, GROUP_PECK_FEEDING, 2.66f, 1.2f, 1.0f, 1.5f, false, false},
+    };
+    GroupTriggerZone_G* z = NewNodedZone(1);
+    z->ZoneBox = UnitBox();
+    for (const Case& c : cases) {
+        M* m = Member(z, 0, Vec3f(0, 0, 0));
+        m->StateTime = m->TargetTime = 9.0f;
+        c.Begin(m);
+        EXPECT_TRUE(m->ModeStep == c.Mode) << c.Kind;
+        EXPECT_TRUE(m->SpeedStep == c.Speed) << c.Kind;
+        EXPECT_EQ(m->State, c.State) << c.Kind;
+        EXPECT_FLOAT_EQ(m->CruiseSpeed, c.Cruise) << c.Kind;
+        EXPECT_FLOAT_EQ(m->TurnSharpness, c.Sharpness) << c.Kind;
+        EXPECT_GE(m->Scale, c.ScaleLo) << c.Kind;
+        EXPECT_LT(m->Scale, c.ScaleHi) << c.Kind;
+        EXPECT_EQ(m->KeepInBox, c.KeepInBox) << c.Kind;
+        EXPECT_EQ(m->AnimFollowsSpeed, c.FollowsSpeed) << c.Kind;
+        EXPECT_FLOAT_EQ(m->TargetTime, 0.0f) << c.Kind;
+        if (c.KeepInBox) {
+            EXPECT_FLOAT_EQ(m->BoundBox.Extents.x, 1.0f) << c.Kind;
+        }
+        if (c.State == GROUP_WANDER) {
+            EXPECT_FLOAT_EQ(m->Destination.y, 0.0f) << c.Kind;  // a ground point
+        }
+    }
+}
