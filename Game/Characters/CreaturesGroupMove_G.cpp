@@ -9,7 +9,6 @@
 #include "Engine/Scene/CollisionVol_Z.h"
 #include "Engine/Scene/Skel_Z.h"
 #include "Engine/World/Collision_Z.h"
-#include "Game/Framework/GameScriptTools_G.h"
 
 GroupHooks_G gGroupHooks;
 
@@ -109,7 +108,7 @@ void CreaturesGroupMove_G::UpdateShadow(SeadZone_Z&, f32, s32) {
     Agent_Z* volume = nullptr;
     if (gGroupHooks.GetSmallestLightVolume)
         volume = gGroupHooks.GetSmallestLightVolume(node->GetWorldTranslation() + Vec3f(0.0f, 0.15f, 0.0f), 0.3f);
-    if (volume) EXT_SetVolumeLight(node, volume, 10.0f);
+    if (volume && gGroupHooks.SetVolumeLight) gGroupHooks.SetVolumeLight(node, volume, 10.0f);
 }
 
 // ---- random points of the zone ----

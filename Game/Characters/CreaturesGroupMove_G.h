@@ -62,6 +62,8 @@ struct GroupHooks_G {
     void (*PlayParticle)(const char* name, Node_Z* node) = nullptr;
     // The smallest light volume holding the sphere; null when none.
     Agent_Z* (*GetSmallestLightVolume)(const Vec3f& center, f32 radius) = nullptr;
+    // Lights the node from the volume (the game's volume light).
+    void (*SetVolumeLight)(Node_Z* node, Agent_Z* volume, f32 factor) = nullptr;
 };
 extern GroupHooks_G gGroupHooks;
 

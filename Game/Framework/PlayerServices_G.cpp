@@ -4,9 +4,11 @@
 // Installed at program start, removed at its close with the class-wide lists.
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Camera/CameraGame_G.h"
+#include "Game/Characters/CreaturesGroupMove_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Framework/DebugToggles_G.h"
+#include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/PlayerServices_G.h"
@@ -41,6 +43,8 @@ bool InteractionsFrozen() {
     LevelAgent_G* level = s ? static_cast<LevelAgent_G*>(s->GetLevelAgent()) : nullptr;
     return level && level->PlayerInteractionsFreezed();
 }
+bool GroupInteractionsFrozen(CreaturesGroupMove_G*) { return InteractionsFrozen(); }
+void GroupVolumeLight(Node_Z* node, Agent_Z* volume, f32 factor) { EXT_SetVolumeLight(node, volume, factor); }
 s32 GameplayContext() {
     ScriptManager_G* s = Scripts();
     return s && s->GetHVBGameMgr() ? s->GetHVBGameMgr()->ActionContext : -1;
@@ -59,6 +63,8 @@ void InstallPlayerServices() {
     gCommandHooks.InteractionsFrozen = InteractionsFrozen;
     gCommandHooks.FreezeTheCons = &FLAG_FreezeTheCons;
     gCameraPlayerHooks.CinemaStripsShown = StripsShown;
+    gGroupHooks.InteractionsFrozen = GroupInteractionsFrozen;
+    gGroupHooks.SetVolumeLight = GroupVolumeLight;
 }
 
 void RemovePlayerServices() {
@@ -66,6 +72,7 @@ void RemovePlayerServices() {
     gCommandHooks.InteractionsFrozen = nullptr;
     gCommandHooks.FreezeTheCons = nullptr;
     gCameraPlayerHooks.CinemaStripsShown = nullptr;
+    gGroupHooks = GroupHooks_G{};
     Player_G::FreeInstances();
     Friends_G::FreeInstances();
 }
