@@ -9,6 +9,7 @@
 #include "Engine/Render/InGameDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Camera/CameraGame_G.h"
+#include "Game/Characters/CreaturesGroupMove_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesBoneManip.h"
 #include "Game/Framework/CameraUser_C.h"
@@ -100,7 +101,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"CreaturesBoneManip", "Manipulator", &CreaturesBoneManip::NewObject},
     {"IT_BreakMove", "Manipulator", nullptr},
     {"MissionManager_G", "Manipulator", &MissionManager_G::NewObject},
-    {"CreaturesGroupMove_G", "ObjectMove_Z", nullptr},
+    {"CreaturesGroupMove_G", "ObjectMove_Z", &CreaturesGroupMove_G::NewObject},
     {"IT_LinkObjMove", "PhysicObj_G", &IT_LinkObjMove::NewObject},
     {"IT_LinkHameconMove", "IT_LinkObjMove", &IT_LinkHameconMove::NewObject},
     {"IT_BallWalkMove_G", "LodMove_Z", nullptr},

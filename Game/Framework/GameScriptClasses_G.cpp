@@ -9,6 +9,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Camera/CameraAgent_G.h"
+#include "Game/Characters/GroupAgent_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/LogicAgent_G.h"
@@ -90,7 +91,7 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"FlyUpVolumeAgent_G", "VolumeAgent_Z"},
     {"NodeVolumeAgent_G", "VolumeAgent_Z"},
     {"LightVolumeAgent_G", "VolumeAgent_Z"},
-    {"GroupAgent_G", "BaseAgent_G"},
+    {"GroupAgent_G", "BaseAgent_G", &GroupAgent_G::InitClass, &GroupAgent_G::CategoryTable, &GroupAgent_G::NewObject},
     {"GroupWanderingZone_G", "VolumeAgent_Z"},
     {"FleeCollisionVolumeAgent_G", "VolumeAgent_Z"},
     {"SASVolumeAgent_G", "VolumeAgent_Z"},

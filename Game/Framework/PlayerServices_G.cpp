@@ -7,6 +7,7 @@
 // class-wide lists.
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Camera/CameraGame_G.h"
+#include "Game/Characters/CreaturesGroupMove_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureFrameHooks_G.h"
@@ -53,6 +54,8 @@ bool InteractionsFrozen() {
     return level && level->PlayerInteractionsFreezed();
 }
 bool PlayerInvisible() { return FLAG_PlayerInvisible != 0; }
+bool GroupInteractionsFrozen(CreaturesGroupMove_G*) { return InteractionsFrozen(); }
+void GroupVolumeLight(Node_Z* node, Agent_Z* volume, f32 factor) { EXT_SetVolumeLight(node, volume, factor); }
 s32 GameplayContext() {
     ScriptManager_G* s = Scripts();
     return s && s->GetHVBGameMgr() ? s->GetHVBGameMgr()->ActionContext : -1;
@@ -191,6 +194,8 @@ void InstallPlayerServices() {
     gCameraPlayerHooks.CinemaStripsShown = StripsShown;
     gCamFogHooks.GetParameter = FogParameter;
     gCreatureFrameHooks.PlayerInvisible = PlayerInvisible;
+    gGroupHooks.InteractionsFrozen = GroupInteractionsFrozen;
+    gGroupHooks.SetVolumeLight = GroupVolumeLight;
 }
 
 void RemovePlayerServices() {
@@ -200,6 +205,7 @@ void RemovePlayerServices() {
     gCameraPlayerHooks.CinemaStripsShown = nullptr;
     gCamFogHooks.GetParameter = nullptr;
     gCreatureFrameHooks.PlayerInvisible = nullptr;
+    gGroupHooks = GroupHooks_G{};
     Player_G::FreeInstances();
     Friends_G::FreeInstances();
 }
