@@ -146,7 +146,15 @@ void CameraUser_C::FlyWithoutPlayer(f32 dt) {
     if (!cam) return;
     if (!FreePlaced) {
         FreePlaced = true;
+        // Where the camera stands and looks, unless the level has a camera of its own.
+        node->Update();
         FreePosition = node->GetWorldTranslation();
+        Vec3f view = cam->GetTarget() - FreePosition;
+        if (view.GetNorm2() > 1e-6f) {
+            view.Normalize();
+            FreeYaw = O_Atan2(view.x, view.z);
+            FreePitch = O_ASin(view.y < -1.0f ? -1.0f : view.y > 1.0f ? 1.0f : view.y);
+        }
         if (const World_Z* w = vp->GetWorld()) {
             DynArray_Z<Node_ZHdl, 32, 1, 1, 4> cameras;
             w->GetNodesByObjectType(cameras, OBJ_CAMERA);

@@ -107,15 +107,18 @@ TEST_F(FreeFlyTest, TheMainPlayerStandsOneAheadAfterEveryMove) {
     }
 }
 
-TEST_F(FreeFlyTest, WithoutAFirstPlayerTheCameraStaysAndTheFogRuns) {
+// A level without a character (the demo disc) has no player's actions to read: the actions move
+// nothing, a level without a camera of its own leaves the camera where it stands, and the level's fog
+// is not carried with the camera (no fog ray).
+TEST_F(FreeFlyTest, WithoutAFirstPlayerTheCameraStaysAndTheFogStaysAsTheLevelHasIt) {
     Action(INPUTDEF_UP_ACTION).Output = 1.0f;
     Player_G::FreeInstances();
     ASSERT_EQ(Player_G::GetIndAgent(0), nullptr);
     Look(Vec3f(3, 1, 0), Vec3f(3, 1, 1));
     Fly->Update(0.02f);
-    ExpectVec(Eye(), 3, 1, 0, 0.0f);
-    // The fog ray was cast from the camera.
-    ExpectVec(Fly->Fog.RayPos, 3, 1, 0, 0.0f);
+    Fly->Update(0.02f);
+    ExpectVec(Eye(), 3, 1, 0, 1e-5f);
+    ExpectVec(Fly->Fog.RayPos, 0, 0, 0, 0.0f);
 }
 
 TEST_F(FreeFlyTest, StrafingRightMovesThePicturesContentLeft) {

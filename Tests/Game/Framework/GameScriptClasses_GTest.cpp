@@ -107,7 +107,7 @@ TEST_F(GameScriptClasses, ShutReleasesEveryHolderAndLeavesTheTablesNull) {
             EXPECT_EQ(Reg().GetNbClasses(), classes);
         }
         // Rows whose classes declare no behaviour of their own (a filled table replaces the row's).
-        for (s32 row : {1, 46, 99}) FillTable(row);
+        for (s32 row : {1, 44, 99}) FillTable(row);
         EXPECT_EQ(Used(ABC_ScriptManager::POOL_CATEGORY_HOLDER), engineHolders + 6);
         EXPECT_EQ(Used(ABC_ScriptManager::POOL_BEHAVIOR_HOLDER), engineMembers + 6);
         ShutScripts();
