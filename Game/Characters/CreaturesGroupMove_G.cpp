@@ -172,9 +172,11 @@ void CreaturesGroupMove_G::BeginHovering() {
     if (zone) StateDuration = zone->HoverBase + (2.0f * Random() - 1.0f) * zone->HoverSpread;
 }
 
-void CreaturesGroupMove_G::BeginClams() {
-    ModeStep = &CreaturesGroupMove_G::ClamsUpdate;
-    SpeedStep = &CreaturesGroupMove_G::SpaceSpeedUdateSwarmCollision;
+// The start shared by the modes that wander inside their zone's box: the mode's and the speed's
+// steps, the timers cleared, a first destination on the zone's ground, the box and the turn rate.
+void CreaturesGroupMove_G::BeginBoxedWander(ModeStepFn mode, SpeedStepFn speed, f32 sharpness) {
+    ModeStep = mode;
+    SpeedStep = speed;
     SpeedStepOn = true;
     GroupClearTimes(*this);
     GroupTriggerZone_G* zone = GetZone();
@@ -182,23 +184,19 @@ void CreaturesGroupMove_G::BeginClams() {
     Destination = GroundPoint(zone);
     KeepInBox = true;
     if (zone) BoundBox = zone->ZoneBox;
-    TurnSharpness = 1.05f;
+    TurnSharpness = sharpness;
+}
+
+void CreaturesGroupMove_G::BeginClams() {
+    BeginBoxedWander(&CreaturesGroupMove_G::ClamsUpdate, &CreaturesGroupMove_G::SpaceSpeedUdateSwarmCollision, 1.05f);
     CruiseSpeed = 0.05f;
     Scale = 0.75f + 0.5f * Random();
     SetAnimRate(0.7f + 0.3f * Random());
 }
 
 void CreaturesGroupMove_G::BeginAnts(bool carrying) {
-    ModeStep = &CreaturesGroupMove_G::AntsUpdate;
-    SpeedStep = carrying ? &CreaturesGroupMove_G::SpaceSpeedUdateSwarmCollision : &CreaturesGroupMove_G::SpaceSpeedUdateSwarm;
-    SpeedStepOn = true;
-    GroupClearTimes(*this);
-    GroupTriggerZone_G* zone = GetZone();
-    State = GROUP_WANDER;
-    Destination = GroundPoint(zone);
-    KeepInBox = true;
-    if (zone) BoundBox = zone->ZoneBox;
-    TurnSharpness = 1.03f;
+    BeginBoxedWander(&CreaturesGroupMove_G::AntsUpdate,
+                     carrying ? &CreaturesGroupMove_G::SpaceSpeedUdateSwarmCollision : &CreaturesGroupMove_G::SpaceSpeedUdateSwarm, 1.03f);
     CarriesFood = carrying;
     CruiseSpeed = carrying ? 0.075f : 0.2f;
     Scale = 0.75f + 0.5f * Random();
@@ -213,16 +211,7 @@ void CreaturesGroupMove_G::BeginAnts(bool carrying) {
 }
 
 void CreaturesGroupMove_G::BeginSwarming() {
-    ModeStep = &CreaturesGroupMove_G::SwarmingUpdate;
-    SpeedStep = &CreaturesGroupMove_G::SpaceSpeedUdateSwarmCollision;
-    SpeedStepOn = true;
-    GroupClearTimes(*this);
-    GroupTriggerZone_G* zone = GetZone();
-    State = GROUP_WANDER;
-    Destination = GroundPoint(zone);
-    KeepInBox = true;
-    if (zone) BoundBox = zone->ZoneBox;
-    TurnSharpness = 1.2f;
+    BeginBoxedWander(&CreaturesGroupMove_G::SwarmingUpdate, &CreaturesGroupMove_G::SpaceSpeedUdateSwarmCollision, 1.2f);
     CruiseSpeed = 0.2f;
     Scale = 0.75f + 0.5f * Random();
     NeedsLight = true;

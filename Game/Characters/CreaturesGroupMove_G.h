@@ -92,6 +92,8 @@ public:
     // ---- set-ups (the zone writes GroupZone and MemberIndex first) ----
     void BeginHovering();
     void BeginClams();
+    // The start of the modes that wander inside their zone's box (clams, ants, swarming).
+    void BeginBoxedWander(ModeStepFn mode, SpeedStepFn speed, f32 sharpness);
     void BeginAnts(bool carrying);
     void BeginSwarming();
     void BeginPigeon();
