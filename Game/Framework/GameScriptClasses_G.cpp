@@ -13,6 +13,7 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/LogicAgent_G.h"
+#include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Characters/PlayableCharacters_G.h"
 
 namespace {

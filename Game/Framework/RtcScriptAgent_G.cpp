@@ -1,6 +1,7 @@
 // RtcScriptAgent_G: the class's behaviours, the start and the delayed start, the interpreter, the
 // skip, the freezing of the cutscene's creatures and the end.
 #include "Game/Framework/RtcScriptAgent_G.h"
+#include "Game/Framework/RtcScripted_G.h"
 
 #include "Engine/Anim/KeyframerMessage_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
