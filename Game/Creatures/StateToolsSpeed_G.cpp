@@ -106,6 +106,30 @@ bool SpeedToolPull(CreaturesMove_G* c, f32 dt, const Vec3f& m, f32 range, f32 de
     c->SetTotalSpeed(c->TotalSpeed + d * (h2 * c->GetParameter(TOOL_PARAM_MAGNET_PULL) / dt));
     return true;
 }
+
+// The end shared by the walk and the dash: the horizontal speed s is replaced by the wanted one f
+// (both dropped to rest below a third of the run speed r when stopBelowThird), the watched speed
+// kept, the vertical speed held on the slope on ground or stepped in the air (walking: the walk's
+// vertical step), the cutscene freeze, then the normalised speed.
+void SpeedToolCommitRun(CreaturesMove_G* c, f32 dt, Vec3f s, Vec3f f, f32 r, f32 slope, bool stopBelowThird, bool walking) {
+    s.y = 0.0f;
+    f.y = 0.0f;
+    const f32 third = 0.33f * r;
+    if (stopBelowThird && SpeedToolHLen2(s) < third * third && SpeedToolHLen2(f) < third * third) {
+        s = VEC3F_NULL;
+        f = VEC3F_NULL;
+    }
+    c->SetWatchTotalSpeed(s);
+    s.x = f.x;
+    s.z = f.z;
+    if (SpeedToolGroundContact(c))
+        s.y = -slope;
+    else
+        SpeedToolVerticalStep(c, dt, s, walking);
+    SpeedToolCutsceneFreeze(c, s);
+    c->SetTotalSpeed(s);
+    SpeedToolNormalise(c, r);
+}
 }  // namespace
 
 void PST_TOOLS_UpdateWalkSpeed(CreaturesMove_G* c, f32 dt, f32 speedFactor, bool) {
@@ -118,23 +142,7 @@ void PST_TOOLS_UpdateWalkSpeed(CreaturesMove_G* c, f32 dt, f32 speedFactor, bool
         slope = c->GroundNormal * Vec3f(w.x, 0.0f, w.z);
         if (slope < 0.0f) slope = 0.0f;
     }
-    s.y = 0.0f;
-    f.y = 0.0f;
-    const f32 third = 0.33f * r;
-    if (c->GetIsPlayerFlag() && SpeedToolHLen2(s) < third * third && SpeedToolHLen2(f) < third * third) {
-        s = VEC3F_NULL;
-        f = VEC3F_NULL;
-    }
-    c->SetWatchTotalSpeed(s);
-    s.x = f.x;
-    s.z = f.z;
-    if (SpeedToolGroundContact(c))
-        s.y = -slope;
-    else
-        SpeedToolVerticalStep(c, dt, s, true);
-    SpeedToolCutsceneFreeze(c, s);
-    c->SetTotalSpeed(s);
-    SpeedToolNormalise(c, r);
+    SpeedToolCommitRun(c, dt, s, f, r, slope, c->GetIsPlayerFlag(), true);
 }
 
 void PST_TOOLS_UpdateDashSpeed(CreaturesMove_G* c, f32 dt, bool) {
@@ -153,23 +161,7 @@ void PST_TOOLS_UpdateDashSpeed(CreaturesMove_G* c, f32 dt, bool) {
         slope = c->GroundNormal * Vec3f(w.x, 0.0f, w.z);
         if (slope < 0.0f) slope = 0.0f;
     }
-    s.y = 0.0f;
-    f.y = 0.0f;
-    const f32 third = 0.33f * r;
-    if (SpeedToolHLen2(s) < third * third && SpeedToolHLen2(f) < third * third) {
-        s = VEC3F_NULL;
-        f = VEC3F_NULL;
-    }
-    c->SetWatchTotalSpeed(s);
-    s.x = f.x;
-    s.z = f.z;
-    if (SpeedToolGroundContact(c))
-        s.y = -slope;
-    else
-        SpeedToolVerticalStep(c, dt, s, false);
-    SpeedToolCutsceneFreeze(c, s);
-    c->SetTotalSpeed(s);
-    SpeedToolNormalise(c, r);
+    SpeedToolCommitRun(c, dt, s, f, r, slope, true, false);
 }
 
 void PST_TOOLS_UpdateJumpSpeed(CreaturesMove_G* c, f32 dt, const Vec3f& hSpeed, bool backward) {

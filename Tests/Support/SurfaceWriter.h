@@ -206,7 +206,7 @@ namespace SurfaceWriter {
 
 // A straight cling edge of a ledge, along local z = Z at height 0 from x0 to x1 (x1 < x0 walks it
 // the other way), with its flags (1 side, 2 continues at its start, 4 continues at its end).
-struct ClingSpec {
+struct ClingEdgeShape {
     float X0, X1;
     uint32_t Flags;
     float Z = 0.0f;
@@ -214,10 +214,10 @@ struct ClingSpec {
 
 // A ledge: one flat square patch of the given side at height top (x and z from 0 to side), and
 // straight cling edges as given; each edge gets its own end and control vertices.
-inline Surface Ledge(float side, float top, const std::vector<ClingSpec>& edges) {
+inline Surface Ledge(float side, float top, const std::vector<ClingEdgeShape>& edges) {
     Surface s = Grid(1, 1, side);
     for (V3& v : s.Vertices) v.y = top;
-    for (const ClingSpec& c : edges) {
+    for (const ClingEdgeShape& c : edges) {
         const uint16_t first = uint16_t(s.Vertices.size());
         for (int k = 0; k < 4; ++k) s.Vertices.push_back({c.X0 + (c.X1 - c.X0) * float(k) / 3.0f, 0.0f, c.Z});
         s.Edges.push_back({first, uint16_t(first + 3), uint16_t(first + 1), uint16_t(first + 2)});

@@ -175,7 +175,7 @@ protected:
     }
     // A ledge surface in the world at p (its cling edges along z = p.z from p.x + x0 to p.x + x1,
     // its top top above p), its patch on the material.
-    Node_Z* LedgeAt(const Vec3f& p, const std::vector<SurfaceWriter::ClingSpec>& edges, f32 side = 2.0f, f32 top = 0.0f) {
+    Node_Z* LedgeAt(const Vec3f& p, const std::vector<SurfaceWriter::ClingEdgeShape>& edges, f32 side = 2.0f, f32 top = 0.0f) {
         const auto bytes = SurfaceWriter::Ledge(side, top, edges).Bytes();
         Surface_Z* s = static_cast<Surface_Z*>(gData.ClassMgr->NewObject("Surface_Z").GetPtr());
         ReadCursor_Z c(bytes.data(), bytes.size());

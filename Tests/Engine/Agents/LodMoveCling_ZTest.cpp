@@ -9,7 +9,7 @@
 
 namespace {
 
-using SurfaceWriter::ClingSpec;
+using SurfaceWriter::ClingEdgeShape;
 
 // The ledge of most cases: a 2 m square top at y = 10 over x 49..51, z 50..52; its cling edge runs
 // along z = 50.05 (just inside the top), side bit set so that its normal faces -z.
@@ -27,8 +27,8 @@ protected:
         return m;
     }
     Node_Z* Ledge(u32 flags = 1, bool reversed = false, f32 top = 0.0f) {
-        const ClingSpec spec = reversed ? ClingSpec{2, 0, flags, 0.05f} : ClingSpec{0, 2, flags, 0.05f};
-        return LedgeAt(LedgeCorner, {spec}, 2.0f, top);
+        const ClingEdgeShape edge = reversed ? ClingEdgeShape{2, 0, flags, 0.05f} : ClingEdgeShape{0, 2, flags, 0.05f};
+        return LedgeAt(LedgeCorner, {edge}, 2.0f, top);
     }
     // One call of the cling hook from the character's position; M starts at motion.
     bool Cling(LodMove_Z* m, Vec3f dir = Vec3f(0, 0, 1), Vec3f* motion = nullptr, f32 dt = 0.02f) {
@@ -119,7 +119,7 @@ TEST_F(ClingTest, TheGripKeepsAwayFromEndsThatDoNotContinue) {
 
 TEST_F(ClingTest, AShortEdgeHoldsOnlyWhenItContinues) {
     for (const auto& c : {std::pair<u32, bool>{1, false}, {1 | 2, true}, {1 | 4, true}}) {
-        Node_Z* l = LedgeAt(LedgeCorner, {ClingSpec{0.9f, 1.1f, c.first, 0.05f}});
+        Node_Z* l = LedgeAt(LedgeCorner, {ClingEdgeShape{0.9f, 1.1f, c.first, 0.05f}});
         LodMove_Z* m = Facing(50, 0.3f);
         EXPECT_EQ(Cling(m), c.second) << c.first;
         l->Remove(false, false);
