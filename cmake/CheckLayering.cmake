@@ -22,9 +22,9 @@ set(TB_LAYERS
   Engine/Wii                         # the console's classes, derived from the generic ones
   Game/Services                      # the game manager: the input action map, the options, the text remaps
   Game/Creatures                     # the game's folders, each on those before it; a new one is one line
+  Game/Physics                       # the rigid bodies and physics items (the raft's body and agent derive from them)
   Game/Camera
   Game/Characters
-  Game/Physics
   Game/Items
   Game/Missions
   Game/Interface

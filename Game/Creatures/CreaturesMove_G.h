@@ -405,6 +405,14 @@ public:
     bool AnimChanged = false;
     bool JumpAnimFlag = false;
     f32 RaftImmobileTime = 0.0f;
+    // The raft being ridden, held by handle (a raft deleted meanwhile reads as none); the raft's
+    // velocity over the water and its spin, both scaled by the stick's length; the reaction
+    // animation the raft asks for (0: none); the fast-paddling countdown that builds its boost.
+    ObjectMove_ZHdl CurrentRaft;
+    Vec3f RaftRelSpeed{0, 0, 0};
+    Vec3f RaftTurn{0, 0, 0};
+    s32 RaftForcedAnim = 0;
+    f32 RaftFastPaddleTimer = 0.0f;
     f32 WalkDirWork = 0.0f;
     f32 EffectsWork = 0.0f;
     bool WaitFlag = false;

@@ -30,6 +30,8 @@
 #include "Game/Services/LevelData_G.h"
 #include "Game/Framework/GameMovers_G.h"
 #include "Game/Physics/PhysicObj_G.h"
+#include "Game/Physics/PhysicWorld_G.h"
+#include "Game/Characters/V_RaftMove.h"
 #include "Game/Framework/RtcScripted_G.h"
 
 BaseObject_Z* IT_LinkHameconMove::NewObject() {
@@ -57,8 +59,8 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"IT_BallMove_G", "PhysicObj_G", nullptr},
     {"IT_DYNOBJMove_G", "PhysicObj_G", nullptr},
     {"IT_FishMove_G", "IT_DYNOBJMove_G", nullptr},
-    {"V_RaftMove", "PhysicObj_G", nullptr},
-    {"PhysicWorld_G", "ObjectGame_Z", nullptr},
+    {"V_RaftMove", "PhysicObj_G", &V_RaftMove::NewObject},
+    {"PhysicWorld_G", "ObjectGame_Z", &PhysicWorld_G::NewObject},
     {"ProGroundMgr_G", "ObjectGame_Z", nullptr},
     {"Game_SoundMgr", "ObjectGame_Z", nullptr},
     {"GameParticleMgr_G", "ObjectGame_Z", nullptr},

@@ -15,6 +15,7 @@
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Characters/PlayableCharacters_G.h"
+#include "Game/Characters/V_Raft.h"
 
 namespace {
 struct GameScriptClassRow_G {
@@ -29,11 +30,11 @@ struct GameScriptClassRow_G {
 const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"BaseAgent_G", "LodAgent_Z", &BaseAgent_G::InitClass, &BaseAgent_G::CategoryTable, &BaseAgent_G::NewObject},
     {"IT_DYNOBJ_G", "IT_DYNBASE_G"},
-    {"IT_DYNBASE_G", "BaseAgent_G"},
+    {"IT_DYNBASE_G", "BaseAgent_G", &IT_DYNBASE_G::InitClass, &IT_DYNBASE_G::CategoryTable, &IT_DYNBASE_G::NewObject},
     {"IT_BALL", "IT_DYNBASE_G"},
-    {"V_RAFT", "IT_DYNBASE_G"},
-    {"V_Book", "V_RAFT"},
-    {"V_RAFTM", "V_RAFT"},
+    {"V_RAFT", "IT_DYNBASE_G", &V_RAFT::InitClass, &V_RAFT::CategoryTable, &V_RAFT::NewObject},
+    {"V_Book", "V_RAFT", &V_Book::InitClass, &V_Book::CategoryTable, &V_Book::NewObject},
+    {"V_RAFTM", "V_RAFT", &V_RAFTM::InitClass, &V_RAFTM::CategoryTable, &V_RAFTM::NewObject},
     {"IT_FISH_G", "MovingAgent_Z"},
     {"IT_LinkObj", "IT_DYNBASE_G"},
     {"IT_LinkHamecon", "IT_DYNBASE_G"},

@@ -9,6 +9,7 @@
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/CreaturesGroupMove_G.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Characters/V_Raft.h"
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureFrameHooks_G.h"
 #include "Game/Framework/DebugToggles_G.h"
@@ -208,4 +209,5 @@ void RemovePlayerServices() {
     gGroupHooks = GroupHooks_G{};
     Player_G::FreeInstances();
     Friends_G::FreeInstances();
+    V_RAFT::FreeInstances();
 }

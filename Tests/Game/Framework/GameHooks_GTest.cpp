@@ -13,6 +13,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Characters/V_RaftMove.h"
 #include "Game/Framework/CameraUser_C.h"
 #include "Game/Framework/DialogGroup_G.h"
 #include "Game/Framework/GameMovers_G.h"
@@ -26,6 +27,7 @@
 #include "Game/Services/MusicManager_G.h"
 #include "Game/Services/PaddleChecker_G.h"
 #include "Game/Services/PersoLight_G.h"
+#include "Game/Physics/PhysicWorld_G.h"
 #include "Tests/Support/ProgramState.h"
 
 namespace {
@@ -138,6 +140,8 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         {"BaseInGameDatas_G", typeid(InGameDatas_Z)},
         {"IT_SOURCEENERGYMove_G", typeid(IT_SOURCEENERGYMove_G)},
         {"PhysicObj_G", typeid(PhysicObj_G)},
+        {"V_RaftMove", typeid(V_RaftMove)},
+        {"PhysicWorld_G", typeid(PhysicWorld_G)},
         {"IT_LinkObjMove", typeid(IT_LinkObjMove)},
         {"IT_LinkHameconMove", typeid(IT_LinkHameconMove)},
         {"CameraMove_G", typeid(CameraMove_G)},

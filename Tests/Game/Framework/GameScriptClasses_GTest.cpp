@@ -2,10 +2,12 @@
 #include "Game/Framework/GameScriptClasses_G.h"
 
 #include <set>
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 
 #include "Game/Framework/LevelAgent_G.h"
+#include "Game/Characters/V_Raft.h"
 
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/Program/ClassRegistrations_Z.h"
@@ -90,6 +92,18 @@ TEST_F(GameScriptClasses, TheRowsFollowTheEngineScriptClassesInOrder) {
     const BaseObject_ZHdl level = Reg().NewObject("LevelAgent_G");
     EXPECT_NE(dynamic_cast<LevelAgent_G*>(level.GetPtr()), nullptr);
     Reg().DeleteHandle(level);
+    // The rafts are made from theirs, each of its own class.
+    const struct {
+        const char* name;
+        const std::type_info& type;
+    } rafts[] = {{"V_RAFT", typeid(V_RAFT)}, {"V_Book", typeid(V_Book)}, {"V_RAFTM", typeid(V_RAFTM)}};
+    for (const auto& r : rafts) {
+        const BaseObject_ZHdl agent = Reg().NewObject(r.name);
+        BaseObject_Z* a = agent.GetPtr();
+        ASSERT_NE(a, nullptr) << r.name;
+        EXPECT_TRUE(typeid(*a) == r.type) << r.name;
+        Reg().DeleteHandle(agent);
+    }
     ShutScripts();
 }
 
