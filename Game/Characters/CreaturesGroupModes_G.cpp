@@ -77,6 +77,7 @@ void CreaturesGroupMove_G::Bite(const GroupPlayer_G& p, GroupTriggerZone_G* zone
     }
     p.Move->ImpactType = GROUP_BITE_IMPACT;
     p.Move->ImpactVector = dir;
+    p.Move->ImpactCauseFlags |= GROUP_BITE_CAUSE;
 }
 
 Vec3f CreaturesGroupMove_G::SpotPos(GroupTriggerZone_G* zone, bool refuge) const {

@@ -81,6 +81,8 @@ void CreaturesMove_G::InitVariables() {
     DebugJumpMeasuring = DebugJumpRising = false;
     DebugJumpStart = VEC3F_NULL;
     ImpactType = 1;
+    ImpactCauseFlags = 0;
+    CurrentBall = IT_BallWalkMove_GHdl();
     SlideWork2 = 0.0f;
     RaftWorkInt = 0;
     WanderingSplineSet = false;

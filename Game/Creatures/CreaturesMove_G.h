@@ -20,6 +20,7 @@
 #include "Engine/Agents/LodMove_Z.h"
 #include "Engine/Core/Quat.h"
 #include "Engine/Core/Segment_Z.h"
+#include "Game/Creatures/BallWalkMoveHdl_G.h"
 #include "Game/Creatures/DialogGroupHdl_G.h"
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/Creatures/PCommand_Z.h"
@@ -339,6 +340,11 @@ public:
     Vec3f DebugJumpStart{0, 0, 0};
     s32 ImpactType = 1;
     Vec3f ImpactVector{0, 0, 0};
+    // The impact request's cause bits, beside its kind and vector (a group creature's bite sets
+    // 0x04000000); the state machine reads them with the request.
+    u32 ImpactCauseFlags = 0;
+    // The walking ball being landed on or ridden; null when none.
+    IT_BallWalkMove_GHdl CurrentBall;
     s32 DeathType = 0;
     Vec3f SlideWorkVec1{0, 0, 0}, SlideWorkVec2{0, 0, 0};
     f32 SlideWork1 = 0.0f, SlideWork2 = 0.0f;

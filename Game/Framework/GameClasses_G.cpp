@@ -20,6 +20,7 @@
 #include "Game/Characters/EnemyGenerator_G.h"
 #include "Game/Characters/QivraneMove.h"
 #include "Game/Interface/InGamePlayer_G.h"
+#include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Items/Smell_G.h"
 #include "Game/Interface/LoadingDraw_C.h"
 #include "Game/Menus/MenuManager_G.h"
@@ -106,7 +107,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"CreaturesGroupMove_G", "ObjectMove_Z", &CreaturesGroupMove_G::NewObject},
     {"IT_LinkObjMove", "PhysicObj_G", &IT_LinkObjMove::NewObject},
     {"IT_LinkHameconMove", "IT_LinkObjMove", &IT_LinkHameconMove::NewObject},
-    {"IT_BallWalkMove_G", "LodMove_Z", nullptr},
+    {"IT_BallWalkMove_G", "LodMove_Z", &IT_BallWalkMove_G::NewObject},
     {"LevelManipulator_G", "Manipulator", &LevelManipulator_G::NewObject},
     {"WanderingPath_G", "BaseObject_Z", nullptr},
     {"QivraneMove", "LodMove_Z", &QivraneMove::NewObject},

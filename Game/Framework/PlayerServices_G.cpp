@@ -3,7 +3,9 @@
 // player's game and its pause, the level agent's freeze test and registration, the player's HUD
 // and the shared one's fades, the smell trail, the companion, the pad checker's table and the
 // mission manager; for the game camera (gCameraPlayerHooks) the interface's cinema strips; for the
-// creature frame the invisibility toggle. Installed at program start, removed at its close with the
+// creature frame the invisibility toggle; for the group creatures the first player with its ball,
+// the impact request, the shop's cheats, the particles, frozen interactions and the light volumes.
+// Installed at program start, removed at its close with the
 // class-wide lists.
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Camera/CameraGame_G.h"
@@ -22,7 +24,13 @@
 #include "Game/Characters/QivraneMove.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
+#include "Game/Extras/Shop.h"
+#include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Items/Smell_G.h"
+#include "Game/Missions/LightVolumeAgent_G.h"
+#include "Game/Services/GameParticleMgr_G.h"
+#include "Engine/Runtime/Games/Game_Z.h"
+#include "Engine/World/WorldManager_Z.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/PaddleChecker_G.h"
 
@@ -57,6 +65,41 @@ bool InteractionsFrozen() {
 bool PlayerInvisible() { return FLAG_PlayerInvisible != 0; }
 bool GroupInteractionsFrozen(CreaturesGroupMove_G*) { return InteractionsFrozen(); }
 void GroupVolumeLight(Node_Z* node, Agent_Z* volume, f32 factor) { EXT_SetVolumeLight(node, volume, factor); }
+// The move of player 0 of the creature's game (its agent's game), with its node, state and ball.
+bool GroupPlayer(CreaturesGroupMove_G* creature, GroupPlayer_G& out) {
+    const Agent_Z* agent = creature ? static_cast<const Agent_Z*>(creature->GetAgent()->GetPtr()) : nullptr;
+    const Game_Z* game = agent ? static_cast<const Game_Z*>(agent->GetGame()) : nullptr;
+    if (!game || game->PlayerMoves.GetSize() < 1) return false;
+    CreaturesMove_G* move = dynamic_cast<CreaturesMove_G*>(game->PlayerMoves[0].GetPtr());
+    const Node_Z* node = move ? static_cast<const Node_Z*>(move->GetNode(0).GetPtr()) : nullptr;
+    if (!node) return false;
+    out.Move = move;
+    out.Pos = node->GetWorldTranslation();
+    out.State = move->GetCurrentState();
+    const IT_BallWalkMove_G* ball = move->CurrentBall;
+    out.BallExists = ball != nullptr;
+    out.BallSize = ball ? ball->BallRadius : 0.0f;
+    return true;
+}
+// The impact request on the player's move: its kind, its vector and one more cause bit.
+void GroupImpact(CreaturesMove_G* player, s32 kind, const Vec3f& dir, u32 cause) {
+    if (!player) return;
+    player->ImpactType = kind;
+    player->ImpactVector = dir;
+    player->ImpactCauseFlags |= cause;
+}
+bool GroupCheat(const char* name) {
+    const s32 id = Shop::GetCheatId(name);
+    return id >= 0 && Shop::IsCheatOn(static_cast<CHEAT_ID>(id));
+}
+void GroupParticle(const char* name, Node_Z* node) { GameParticleMgr_G::PlayParticle(Name_Z(name), node, true, nullptr, -1, nullptr); }
+// The smallest light volume of the level's world touching the sphere.
+Agent_Z* GroupLightVolume(const Vec3f& center, f32 radius) {
+    World_Z* world = gData.WorldMgr && gData.WorldMgr->GetNbWorlds() > 0 ? gData.WorldMgr->GetWorldPtr(0) : nullptr;
+    LightVolumeAgent_G* volume = nullptr;
+    if (!LightVolumeAgent_G::GetSmallestLightVolume(world, &volume, Sphere_Z(center, radius))) return nullptr;
+    return volume;
+}
 s32 GameplayContext() {
     ScriptManager_G* s = Scripts();
     return s && s->GetHVBGameMgr() ? s->GetHVBGameMgr()->ActionContext : -1;
@@ -197,6 +240,11 @@ void InstallPlayerServices() {
     gCreatureFrameHooks.PlayerInvisible = PlayerInvisible;
     gGroupHooks.InteractionsFrozen = GroupInteractionsFrozen;
     gGroupHooks.SetVolumeLight = GroupVolumeLight;
+    gGroupHooks.GetPlayer = GroupPlayer;
+    gGroupHooks.PostImpact = GroupImpact;
+    gGroupHooks.IsCheatOn = GroupCheat;
+    gGroupHooks.PlayParticle = GroupParticle;
+    gGroupHooks.GetSmallestLightVolume = GroupLightVolume;
 }
 
 void RemovePlayerServices() {

@@ -6,6 +6,9 @@
 
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Agents/CameraAgent_Z.h"
+#include "Engine/Render/Renderer_Z.h"
+#include "Engine/Scene/Camera_Z.h"
+#include "Engine/Scene/CameraEngine_Z.h"
 #include "Engine/Scene/Spline_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Game/Creatures/AiCommands_G.h"
@@ -318,6 +321,87 @@ TEST_F(StateToolsWorldTest, FirstPlayerAndCamera) {
     EXPECT_EQ(GetPlayerCamera(), nullptr);
     static_cast<Player_G*>(p->FastAgent)->SetViewportId(1);  // past the game's camera agents
     EXPECT_EQ(GetPlayerCamera(), nullptr);
+}
+
+namespace {
+// A camera engine that does nothing each frame, and a camera agent whose manipulator the test sets.
+struct ToolCameraEngine : CameraEngine_Z {
+    static BaseObject_Z* New() { return new ToolCameraEngine; }
+    void Update(f32) override {}
+};
+struct ToolCameraAgent : CameraAgent_Z {
+    static BaseObject_Z* New() { return new ToolCameraAgent; }
+    void UseManipulator(const Manipulator_ZHdl& m) { CameraManipulator = m; }
+};
+Creatures_G* gToolGamelessPlayer = nullptr;
+}  // namespace
+
+// The camera of the first player: player, its game, the game's camera agent of the player's
+// viewport, that agent's camera engine, the engine's viewport, the viewport's camera node and the
+// node's object. The whole chain answers the object; each link missing answers null.
+TEST_F(StateToolsWorldTest, PlayerCameraIsNullAtEachMissingLink) {
+    ClassManager_Z& c = *gData.ClassMgr;
+    c.RegisterClass("ToolCameraEngine", "Manipulator_Z", ToolCameraEngine::New);
+    c.RegisterClass("ToolCameraAgent", "Agent_Z", ToolCameraAgent::New);
+    c.RegisterClass("Camera_Z", "Object_Z", Camera_Z::NewObject);
+    Renderer_Z renderer;
+    renderer.InitViewport(1);
+    gData.MainRdr = &renderer;
+    CreaturesMove_G* p = Mover(true);
+    ASSERT_NE(p, nullptr);
+    Player_G* player = static_cast<Player_G*>(p->FastAgent);
+    player->SetViewportId(0);
+    ToolCameraAgent* agent = static_cast<ToolCameraAgent*>(c.NewObject("ToolCameraAgent").GetPtr());
+    ToolCameraEngine* engine = static_cast<ToolCameraEngine*>(c.NewObject("ToolCameraEngine").GetPtr());
+    ASSERT_NE(agent, nullptr);
+    ASSERT_NE(engine, nullptr);
+    Game->CameraAgents.Add(CameraAgent_ZHdl(agent->GetHandle()));
+    Node_Z* camNode = CreatureNode("CAMNODE", false);
+    Camera_Z* cam = static_cast<Camera_Z*>(c.NewObject(Name_Z("Camera_Z"), Name_Z("CAM")).GetPtr());
+    camNode->SetObject(cam);
+    renderer.Viewports[0].SetCamera(H(camNode));
+    // The agent has no camera engine yet, then a manipulator that is none.
+    EXPECT_EQ(GetPlayerCamera(), nullptr);
+    ToolCameraEngine* other = static_cast<ToolCameraEngine*>(c.NewObject("ToolCameraEngine").GetPtr());
+    agent->UseManipulator(Manipulator_ZHdl(p->GetHandle()));
+    EXPECT_EQ(GetPlayerCamera(), nullptr);
+    agent->UseManipulator(Manipulator_ZHdl(engine->GetHandle()));
+    // The engine has no viewport, then one past the renderer's count.
+    engine->Viewport = -1;
+    EXPECT_EQ(GetPlayerCamera(), nullptr);
+    engine->Viewport = 1;
+    EXPECT_EQ(GetPlayerCamera(), nullptr);
+    engine->Viewport = 0;
+    // The whole chain.
+    EXPECT_EQ(GetPlayerCamera(), static_cast<Object_Z*>(cam));
+    // The viewport's camera node without an object, then no camera node.
+    camNode->SetObject(nullptr);
+    EXPECT_EQ(GetPlayerCamera(), nullptr);
+    camNode->SetObject(cam);
+    renderer.Viewports[0].SetCamera(Node_ZHdl());
+    EXPECT_EQ(GetPlayerCamera(), nullptr);
+    renderer.Viewports[0].SetCamera(H(camNode));
+    EXPECT_EQ(GetPlayerCamera(), static_cast<Object_Z*>(cam));
+    // The camera engine deleted (its handle gone stale).
+    c.DeleteHandle(BaseObject_ZHdl(engine->GetHandle()));
+    EXPECT_EQ(GetPlayerCamera(), nullptr);
+    agent->UseManipulator(Manipulator_ZHdl(other->GetHandle()));
+    other->Viewport = 0;
+    EXPECT_EQ(GetPlayerCamera(), static_cast<Object_Z*>(cam));
+    // The game's camera agent deleted.
+    c.DeleteHandle(BaseObject_ZHdl(agent->GetHandle()));
+    EXPECT_EQ(GetPlayerCamera(), nullptr);
+    // A player outside any game.
+    gToolGamelessPlayer = dynamic_cast<Creatures_G*>(scripts->NewAgent("Player_G").GetPtr());
+    ASSERT_NE(gToolGamelessPlayer, nullptr);
+    EXPECT_FALSE(gToolGamelessPlayer->GetGame().IsValid());
+    gStateToolHooks.GetFirstPlayer = [](s32& viewport) {
+        viewport = 0;
+        return gToolGamelessPlayer;
+    };
+    EXPECT_EQ(GetPlayerCamera(), nullptr);
+    gToolGamelessPlayer = nullptr;
+    gData.MainRdr = nullptr;
 }
 
 TEST_F(StateToolsWorldTest, StateIdFromNameIsExact) {
