@@ -91,7 +91,9 @@ void GuardMove_G::Update(f32 dt) {
             WatchAnimTime = 0.0f;
         }
     } else if (ReleaseTime > 0.0f) {
+        // The count stops at 0: a time left just below 0 would keep the head still for good.
         ReleaseTime -= dt;
+        if (ReleaseTime < 0.0f) ReleaseTime = 0.0f;
         EndTime = 0.0f;
         EndAnimStarted = false;
     } else if (Ending) {
