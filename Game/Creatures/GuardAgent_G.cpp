@@ -141,14 +141,12 @@ void GuardAgent_G::CatchRat() {
 }
 
 PlayerMove_G* GuardAgent_G::GetGamePlayer(const Game_ZHdl& game, s32 playerId) {
-    for (u32 i = 0; i < Creatures_G::GetAgentCount(); ++i) {
-        Creatures_G* a = Creatures_G::GetIndAgent(i);
-        if (!a || !a->IsPlayer() || a->GetGame().GetValue() != game.GetValue()) continue;
-        if (playerId >= 0) {
-            const Player_G* p = dynamic_cast<const Player_G*>(a);
-            if (!p || p->GetPlayerId() != playerId) continue;
-        }
-        if (PlayerMove_G* m = dynamic_cast<PlayerMove_G*>(a->GetCreatureMove())) return m;
+    // The players' own list: a guard's check never walks every creature.
+    for (u32 i = 0; i < Player_G::GetAgentCount(); ++i) {
+        Player_G* p = Player_G::GetIndAgent(i);
+        if (!p || p->GetGame().GetValue() != game.GetValue()) continue;
+        if (playerId >= 0 && p->GetPlayerId() != playerId) continue;
+        if (PlayerMove_G* m = dynamic_cast<PlayerMove_G*>(p->GetCreatureMove())) return m;
     }
     return nullptr;
 }
@@ -165,6 +163,7 @@ bool GuardAgent_G::SkelSphereCentre(Skel_Z* skel, Node_Z* node, const Name_Z& na
 }
 
 f32 GuardAgent_G::RunSightCheck() {
+    ++SightChecks;
     Node_Z* node = GetNode();
     if (!node) return GUARD_CHECK_DELAY_HIDDEN;
     GuardMove_G* move = GetGuardMove();

@@ -91,8 +91,8 @@ public:
     class GuardMove_G* GetGuardMove() const;
     // The settings' defaults.
     void SetDefaults();
-    // The player's mover of a game (the first registered player creature of that game whose mover
-    // is a player's); playerId >= 0 asks for that player. Null: none.
+    // The player's mover of a game (the first registered player of that game whose mover is a
+    // player's); playerId >= 0 asks for that player. Null: none.
     static PlayerMove_G* GetGamePlayer(const Game_ZHdl& game, s32 playerId = -1);
     // The world centre of the skeleton's sphere of that name; false without it.
     static bool SkelSphereCentre(Skel_Z* skel, Node_Z* node, const Name_Z& name, Vec3f& centre);
@@ -131,4 +131,6 @@ public:
     bool LastSees = false, LastDanger = false;
 
     static DynPtrArray_Z<GuardAgent_G*, 8, 4> instances;
+    // How many sight checks ran, over every guard (for tests and statistics).
+    static inline u32 SightChecks = 0;
 };
