@@ -4,10 +4,12 @@
 // reaction manipulator's sighting, end, catch and release with the head turns.
 #include <cmath>
 #include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Trigo_Z.h"
+#include "Engine/Runtime/Language_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Game/Characters/PlayableCharacters_G.h"
 #include "Tests/Game/Creatures/GuardFixture.h"
@@ -28,6 +30,44 @@ GuardSightWorld* gGuardSightWorld = nullptr;
 
 class GuardSightTest : public GuardTest {
 protected:
+    // A guard on a node whose skeleton has a chain of bones 0.1 apart ending at the link bone, and the eye spheres
+    // "YEUX" and "NUQUE", the eyes looking along the skeleton's +x.
+    GuardAgent_G* EyedGuard(const Vec3f& p) {
+        // LINK is the standard bone 17.
+        const std::vector<std::string> names = {"SOL", "HIPS", "BASDOS", "MILDOS", "TETE", "LINK"};
+        std::vector<int> parents;
+        for (size_t i = 0; i < names.size(); ++i) parents.push_back(static_cast<int>(i) - 1);
+        SkelBlock b = SkelBlock::Tree(names, parents);
+        for (BoneRecord& r : b.Bones) r.Translation[1] = 0.1f;
+        SkelSphere eyes, nape;
+        eyes.Center[0] = 0.1f;
+        eyes.Center[1] = 1.5f;
+        eyes.Name = Name_Z("YEUX").ID;
+        nape.Center[0] = -0.1f;
+        nape.Center[1] = 1.5f;
+        nape.Name = Name_Z("NUQUE").ID;
+        b.Spheres2 = {eyes, nape};
+        Node_ZHdl h = gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z("GUARD"));
+        Node_Z* n = h;
+        Object_Z* o = static_cast<Object_Z*>(gData.ClassMgr->NewObject(Name_Z("CreatureSkin"), Name_Z("GUARD")).GetPtr());
+        n->SetObject(o);
+        o->SetType(OBJ_SKIN);
+        o->EnableFlag(CREATURE_OBJ_SKELETON);
+        n->EnableFlag(NODE_ANIMATED);
+        std::vector<BaseObject_ZHdl> made = LoadRecords({SkelResource("EYEDSKEL", b)});
+        if (made.empty()) return nullptr;
+        if (Skel_Z* sk = dynamic_cast<Skel_Z*>(made[0].GetPtr())) sk->Update();
+        n->SetObjectDatas(ObjectDatas_ZHdl(made[0]));
+        n->SetTranslation(p);
+        n->Changed();
+        n->Update();
+        GuardAgent_G* g = dynamic_cast<GuardAgent_G*>(scripts->NewAgent("GuardAgent_G").GetPtr());
+        g->UseNode(h);
+        if (PlayAnim_Z* pl = g->GetAnimPlayer())
+            if (!pl->GetSkel()) pl->SetNode(h);
+        g->RegisterWithGame(Game);
+        return g;
+    }
     void SetUp() override {
         GuardTest::SetUp();
         gGuardSightWorld = &W;
@@ -269,6 +309,36 @@ TEST_F(GuardSightTest, UserDefineKeywordsNodeLinesWin) {
     g->SetDefaults();
     EXPECT_FLOAT_EQ(g->SeeDist, 2.0f);
     EXPECT_FALSE(g->Kills);
+}
+
+TEST_F(GuardSightTest, EyesFromTheSkeletonsSpheresAndTheLinkBone) {
+    GuardAgent_G* g = EyedGuard({0, 0, 0});
+    ASSERT_NE(g, nullptr);
+    // The player's height: its body ray, from eyes above, ends above the floor.
+    ParameterValues[CREATURE_PARAM_BASE + 40] = 0.5f;
+    PlayerMove_G* p = Player({1.5f, 0, 0});
+    g->RunSightCheck();
+    EXPECT_NEAR(g->EyePos.x, 0.1f, 1e-5f);
+    EXPECT_NEAR(g->EyePos.y, 1.5f, 1e-5f);
+    EXPECT_NEAR(g->EyeFront.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(g->EyeFront.z, 0.0f, 1e-5f);
+    EXPECT_TRUE(g->LastDanger);
+    EXPECT_TRUE(g->LastSees);
+    // Straight ahead of the node but not of the eyes: unseen.
+    Place(p, {0, 0, 1.5f});
+    g->RunSightCheck();
+    EXPECT_FALSE(g->LastSees);
+    // Bone 17 through the node's matrix; a skeleton of 5 bones and no agent give none.
+    Vec3f pos;
+    Quat rot;
+    ASSERT_TRUE(GuardAgent_G::GetLinkPosAndRot(pos, rot, H(g->GetNode())));
+    BoneNode_Z* bone = g->GetAnimPlayer()->GetSkel()->GetBoneNode(GUARD_LINK_BONE);
+    EXPECT_NEAR(pos.y, bone->GetWorldTranslation().y, 1e-5f);
+    EXPECT_GT(pos.y, 0.5f);
+    GuardAgent_G* small = Guard({3, 0, 0});
+    EXPECT_FALSE(GuardAgent_G::GetLinkPosAndRot(pos, rot, H(small->GetNode())));
+    EXPECT_FALSE(GuardAgent_G::GetLinkPosAndRot(pos, rot, H(CreatureNode("BARE", false))));
+    ParameterValues[CREATURE_PARAM_BASE + 40] = 0.0f;
 }
 
 TEST_F(GuardSightTest, UpdateGuardParametersReplacesOnlyPositiveOverrides) {
