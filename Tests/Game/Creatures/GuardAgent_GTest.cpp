@@ -10,6 +10,7 @@
 
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/Runtime/Language_Z.h"
+#include "Engine/Scene/CollisionVol_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Game/Characters/PlayableCharacters_G.h"
 #include "Tests/Game/Creatures/GuardFixture.h"
@@ -126,7 +127,9 @@ TEST_F(GuardSightTest, TableOfPositionsAroundRangeAndCones) {
         EXPECT_EQ(p->DangerGuards.GetSize(), c.Danger ? 1 : 0);
         // The guard's node takes part in collision again after the rays.
         EXPECT_TRUE(g->GetNode()->GetFlag() & NODE_COLLIDES);
-        if (wall) gData.ClassMgr->DeleteHandle(wall->GetHandle());
+        // The wall stays filed in the world (deleting a filed node would leave the grid a dangling
+        // entry); out of the collision queries it blocks nothing more.
+        if (wall) wall->DisableFlag(NODE_COLLIDES);
         gData.ClassMgr->DeleteHandle(p->FastAgent->GetHandle());
         gData.ClassMgr->DeleteHandle(g->GetHandle());
     }
@@ -259,7 +262,20 @@ TEST_F(GuardSightTest, CanSeeThroughLinkNodesAndDetectVolumes) {
     EXPECT_FALSE(GuardAgent_G::CanSee(node));
     W.Inside = true;
     EXPECT_TRUE(GuardAgent_G::CanSee(node));
+    // The volume's object has no material at 0 yet; then the material of the index given.
     EXPECT_EQ(GuardAgent_G::GetVolumeMaterial(node, 0).GetPtr(), nullptr);
+    gData.ClassMgr->RegisterClass("CollisionVol_Z", "Object_Z", CollisionVol_Z::NewObject);
+    CollisionVol_Z* vol = static_cast<CollisionVol_Z*>(gData.ClassMgr->NewObject(Name_Z("CollisionVol_Z")).GetPtr());
+    ASSERT_NE(vol, nullptr);
+    link->SetObject(vol);
+    const BaseObject_ZHdl mat = gData.ClassMgr->NewObject(Name_Z("Node_Z"));
+    vol->GetMatAnims().Add(MaterialAnim_ZHdl(mat));
+    EXPECT_EQ(GuardAgent_G::GetVolumeMaterial(node, 0).GetValue(), mat.GetValue());
+    EXPECT_EQ(GuardAgent_G::GetVolumeMaterial(node, 1).GetPtr(), nullptr);
+    EXPECT_EQ(GuardAgent_G::GetVolumeMaterial(node, -1).GetPtr(), nullptr);
+    plain->DisableKindFlag(KIND_SIGHT_VOLUME);
+    EXPECT_EQ(GuardAgent_G::GetVolumeMaterial(node, 0).GetPtr(), nullptr);
+    plain->EnableKindFlag(KIND_SIGHT_VOLUME);
     // A guard behind a closed volume sees nothing.
     PlayerMove_G* p = Player({0, 0, 1.0f});
     W.Inside = false;
