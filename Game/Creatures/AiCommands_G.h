@@ -34,7 +34,22 @@ enum CommandType_G : s32 {
     COMMAND_HIDE = 17,
     COMMAND_THIEF = 18,
     COMMAND_RACE_RAFT = 19,
+    COMMAND_WANDERING_SPLINE = 20,
+    COMMAND_THROWING_GUARD = 21,
+    COMMAND_RESPAWN_ON_SPLINE = 22,
+    COMMAND_TAPETTE = 23,
 };
+
+// Bits of a creature's EventFlagsHigh the watchers use.
+constexpr u32 WATCH_EVENT_SIGHTING = 0x1;      // a sighting was reported to the creature
+constexpr u32 WATCH_EVENT_SEES = 0x4;          // it sees the player (in the player's sight list)
+constexpr u32 WATCH_EVENT_DANGER = 0x8;        // the player is in its view (in the player's danger list)
+constexpr u32 WATCH_EVENT_TURNED = 0x10;       // the throwing guard has turned toward the player
+constexpr u32 WATCH_EVENT_NO_WATCH = 0x80;     // the creature does not watch
+// Bits of EventFlags the swatter and the throwing guard write.
+constexpr u32 SWATTER_EVENT_STRUCK = 0x80000000;  // struck (the victim's impact states react)
+constexpr u32 SWATTER_EVENT_STICK = 0x80000;      // the swatter's own bit when it strikes an enemy
+constexpr u32 THROWER_EVENT_PUSHED = 0x4000000;   // pushed off the throwing guard
 
 // The rank above which the enemy and constrained spline commands leave a creature idle.
 constexpr s32 COMMAND_ACTIVE_RANK = 12;
@@ -121,4 +136,20 @@ bool Chase(CreaturesMove_G*, f32, PCommand_Z&, PCom_Z&);
 bool ChaseOnSpline(CreaturesMove_G*, f32, PCommand_Z&, PCom_Z&);
 bool Hide(CreaturesMove_G*, f32, PCommand_Z&, PCom_Z&);
 bool Thief(CreaturesMove_G*, f32, PCommand_Z&, PCom_Z&);
+bool RaceRaft(CreaturesMove_G*, f32, PCommand_Z&, PCom_Z&);
+bool WanderingSpline(CreaturesMove_G*, f32, PCommand_Z&, PCom_Z&);
+bool ThrowingGuard(CreaturesMove_G*, f32, PCommand_Z&, PCom_Z&);
+bool RespawnOnSpline(CreaturesMove_G*, f32, PCommand_Z&, PCom_Z&);
+bool Tapette(CreaturesMove_G*, f32, PCommand_Z&, PCom_Z&);
+
+// ---- the scripted commands' tools (CreaturesMoveScriptedCommands_G.cpp) ----
+// The track ratio nearest a world position over the whole spline, 8 samples a segment.
+f32 WholeSplineRatio(const Spline_Z& spline, Node_Z* node, const Vec3f& world);
+// The human's eye and look direction: the skeleton's "YEUX" sphere and its offset from "NUQUE",
+// else FramePos and the facing.
+void HumanEye(CreaturesMove_G* c, Vec3f& eye, Vec3f& look);
+// The wanderer's watch: true when it reported a sighting this frame (the command then holds).
+bool WandererWatch(CreaturesMove_G* c);
+// Both reports withdrawn (bits 0x4 and 0x8 cleared).
+void LoseSight(CreaturesMove_G* c, CreaturesMove_G* player);
 }  // namespace AiCommand

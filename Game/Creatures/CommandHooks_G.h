@@ -30,6 +30,10 @@ struct EnemyPerception_G {
     bool SeeFront = false;
     bool NearAttack = false;
     bool ChargeAttack = false;
+    // The enemy watches for the player as a guard does (its wandering command's watch).
+    bool SeeGuard = false;
+    // The swatter does not strike this enemy.
+    bool NoTapetteImpact = false;
 };
 
 struct CommandHooks_G {

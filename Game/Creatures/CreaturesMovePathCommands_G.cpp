@@ -131,14 +131,14 @@ bool AvoidNode(CreaturesMove_G* c, f32, PCommand_Z& pad, PCom_Z& command) {
 bool DoNothing(CreaturesMove_G*, f32, PCommand_Z&, PCom_Z&) { return false; }
 }  // namespace AiCommand
 
-// The rows above 18 are the scripted behaviours' (the raft racer, the wanderers, the throwing
-// guards, the respawn and the swatter); until they come they hold the frame with a neutral pad.
+// Rows 19 to 23 are the scripted behaviours (the raft racer, the wanderers, the throwing guards,
+// the respawn and the swatter: CreaturesMoveScriptedCommands_G.cpp).
 const CommandFunc_G CommandFuncs[COMMAND_FUNC_COUNT] = {
     AiCommand::GotoAbsPos,  AiCommand::GotoRelDir,   AiCommand::GotoNode,     AiCommand::WaitFor,
     AiCommand::HoldNeutral, AiCommand::Restart,      AiCommand::AvoidNode,    AiCommand::FollowSpline,
     AiCommand::FollowSplineConstraint,               AiCommand::GoRound,      AiCommand::GoLine,
     AiCommand::GoSquare,    AiCommand::DontMove,     AiCommand::DoNothing,    AiCommand::StayAttack,
     AiCommand::Chase,       AiCommand::ChaseOnSpline, AiCommand::Hide,        AiCommand::Thief,
-    AiCommand::HoldNeutral, AiCommand::HoldNeutral,  AiCommand::HoldNeutral,  AiCommand::HoldNeutral,
-    AiCommand::HoldNeutral,
+    AiCommand::RaceRaft,    AiCommand::WanderingSpline, AiCommand::ThrowingGuard, AiCommand::RespawnOnSpline,
+    AiCommand::Tapette,
 };

@@ -276,6 +276,17 @@ public:
     // The bone's rest rotation in the shared reference skeleton, QUAT_NULL when missing.
     Quat GetBoneOrgRotLocal(s32 bone);
 
+    // Turns bone 83 of the node's character toward the first player (or back to its own front
+    // when returning); the guards' manipulator and the humans' states call it every frame. (Least
+    // form: counts the calls and keeps the last one's returning flag; the head code completes it.)
+    static void TurnHeadTowardsPlayer(f32 dt, bool& seed, Vec3f& current, Node_Z* node, bool returning) {
+        (void)dt, (void)seed, (void)current, (void)node;
+        ++HeadTurnCalls;
+        LastHeadTurnReturning = returning;
+    }
+    static inline s32 HeadTurnCalls = 0;
+    static inline bool LastHeadTurnReturning = false;
+
     // Subclasses unhide extra meshes after a reset; nothing here.
     virtual void UnHideNeededMesh() {}
     void StartDebugJumpLength();

@@ -12,6 +12,7 @@
 #include "Game/Characters/CreaturesGroupMove_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesBoneManip.h"
+#include "Game/Creatures/GuardMove_G.h"
 #include "Game/Framework/CameraUser_C.h"
 #include "Game/Framework/DialogGroup_G.h"
 #include "Game/Framework/LevelManipulator_G.h"
@@ -111,7 +112,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"LevelManipulator_G", "Manipulator", &LevelManipulator_G::NewObject},
     {"WanderingPath_G", "BaseObject_Z", nullptr},
     {"QivraneMove", "LodMove_Z", &QivraneMove::NewObject},
-    {"GuardMove_G", "Manipulator", nullptr},
+    {"GuardMove_G", "Manipulator", &GuardMove_G::NewObject},
     {"DialogGroup_G", "BaseObject_Z", &DialogGroup_G::NewObject},
 };
 }  // namespace

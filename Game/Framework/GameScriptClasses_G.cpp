@@ -16,6 +16,9 @@
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Characters/PlayableCharacters_G.h"
 #include "Game/Characters/V_Raft.h"
+#include "Game/Creatures/GangAgent_G.h"
+#include "Game/Creatures/GuardAgent_G.h"
+#include "Game/Creatures/RepulseAnimatedAgent_G.h"
 
 namespace {
 struct GameScriptClassRow_G {
@@ -115,10 +118,12 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"FallVolumeAgent_G", "VolumeAgent_Z"},
     {"DetectVolumeAgent_G", "VolumeAgent_Z"},
     {"HumanSeenVolumeAgent_G", "DetectVolumeAgent_G"},
-    {"GuardAgent_G", "AnimatedAgent_Z"},
-    {"LightVolAnimatedAgent_Z", "AnimatedAgent_Z"},
-    {"GangAgent_G", "LightVolAnimatedAgent_Z"},
-    {"RepulseAnimatedAgent_G", "LightVolAnimatedAgent_Z"},
+    {"GuardAgent_G", "AnimatedAgent_Z", &GuardAgent_G::InitClass, &GuardAgent_G::CategoryTable, &GuardAgent_G::NewObject},
+    {"LightVolAnimatedAgent_Z", "AnimatedAgent_Z", &LightVolAnimatedAgent_Z::InitClass,
+     &LightVolAnimatedAgent_Z::CategoryTable, &LightVolAnimatedAgent_Z::NewObject},
+    {"GangAgent_G", "LightVolAnimatedAgent_Z", &GangAgent_G::InitClass, &GangAgent_G::CategoryTable, &GangAgent_G::NewObject},
+    {"RepulseAnimatedAgent_G", "LightVolAnimatedAgent_Z", &RepulseAnimatedAgent_G::InitClass,
+     &RepulseAnimatedAgent_G::CategoryTable, &RepulseAnimatedAgent_G::NewObject},
     {"IT_TIMED_PLATFORM_G", "AnimatedAgent_Z"},
     {"PLTF02_GROUP", "AnimatedAgent_Z"},
     {"IT_Stone_G", "IT_DYNBASE_G"},

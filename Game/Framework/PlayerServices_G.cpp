@@ -14,6 +14,7 @@
 #include "Game/Characters/V_Raft.h"
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureFrameHooks_G.h"
+#include "Game/Creatures/GuardHooks_G.h"
 #include "Game/Framework/DebugToggles_G.h"
 #include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Framework/LevelAgent_G.h"
@@ -245,6 +246,7 @@ void InstallPlayerServices() {
     gGroupHooks.IsCheatOn = GroupCheat;
     gGroupHooks.PlayParticle = GroupParticle;
     gGroupHooks.GetSmallestLightVolume = GroupLightVolume;
+    gGuardHooks.SetVolumeLight = GroupVolumeLight;
 }
 
 void RemovePlayerServices() {
@@ -255,6 +257,7 @@ void RemovePlayerServices() {
     gCamFogHooks.GetParameter = nullptr;
     gCreatureFrameHooks.PlayerInvisible = nullptr;
     gGroupHooks = GroupHooks_G{};
+    gGuardHooks.SetVolumeLight = nullptr;
     Player_G::FreeInstances();
     Friends_G::FreeInstances();
     V_RAFT::FreeInstances();
