@@ -112,6 +112,7 @@ public:
     ABC_BEHAVIOR_DECL(CheckSkipRtc);
     ABC_BEHAVIOR_DECL(CheckSkipText);
     ABC_BEHAVIOR_DECL(CheckEndOfGoto);
+    ABC_BEHAVIOR_DECL(RtcParticlesEfx);
     ABC_BEHAVIOR_DECL(RtcWaitPreLoad);
 
     // Appends a command to the queue (false when the heap refuses it).
@@ -137,6 +138,9 @@ public:
     // The particle agent of a node-track message (found or made); null when it cannot be made.
     ParticlesAgent_Z* GetParticles(const RegMessage_Z& msg);
     void RemoveAllParticles();
+    // The messages 30 of the current list (each the index of a registered track message): the
+    // particles of each start as node message 30 starts them.
+    void ParticleMessages();
     // The scripted player; null when the player is another class.
     RtcScripted_G* GetScripted() const;
 

@@ -293,7 +293,10 @@ bool CF_PlayDialog_B(Cmd* c, Agent* a, bool skipping) {
     snprintf(name, sizeof name, "TT %d", static_cast<int>(c->Param));
     s32 track = -1;
     if (gData.SoundMgr) {
-        track = gData.SoundMgr->PlayStreamSound(name, 1, c->NodeA, nullptr, ABC_AgentHdl(a->GetHandle()), MSG_RTC_NEXT_COMMAND);
+        // Run at once from a late key (Id -1) nothing waits for the stream's end.
+        const bool waited = c->Id != -1;
+        track = gData.SoundMgr->PlayStreamSound(name, 1, c->NodeA, nullptr, waited ? ABC_AgentHdl(a->GetHandle()) : ABC_AgentHdl(),
+                                                waited ? MSG_RTC_NEXT_COMMAND : 0);
         if (track >= 0) {
             const f32 d = gData.SoundMgr->GetStreamSoundDuration(track);
             if (d > 0.0f) duration = d;
@@ -303,6 +306,7 @@ bool CF_PlayDialog_B(Cmd* c, Agent* a, bool skipping) {
     ScriptManager_G* sm = GameCmd::Scripts();
     const bool subtitles = sm && sm->GetHVBGameMgr()->GetConfig().SubTitles;
     if ((track < 0 || subtitles) && hud) {
+        hud->InitTextWindowForDialog(&hud->DialogWindow, text ? text : "");
         hud->DialogText.StrCpy(text ? text : "");
         hud->DialogTime = duration;
         hud->DialogShown = true;
