@@ -12,6 +12,8 @@
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/RtcScriptTools_G.h"
 #include "Game/Framework/RtcScripted_G.h"
+#include "Game/Services/PaddleChecker_G.h"
+#include "Engine/Runtime/InputPlatForm_Z.h"
 
 namespace {
 using Cmd = RtcScriptCmd_Z;
@@ -192,9 +194,14 @@ bool CF_StartRtcFX(Cmd* c, Agent* a, bool) {
     switch (c->Param) {
     case 1: return CmdCamera(a, 19, nullptr);
     case 2:
-        if (ScriptManager_G* sm = GameCmd::Scripts()) {
-            if (c->Value >= 0.0f) sm->PlayVibration(0, 1, 255.0f);
-            else sm->StopAllVibrations();
+        if (c->Value >= 0.0f) {
+            if (ScriptManager_G* sm = GameCmd::Scripts()) sm->PlayVibration(0, 1, 255.0f);
+        } else if (gData.InputMgr) {
+            // The motor of player 0's pad stops.
+            const ScriptManager_G* sm = GameCmd::Scripts();
+            const PaddleChecker_G* pads = sm ? sm->GetPaddleChecker() : nullptr;
+            const s32 pad = pads ? pads->GetPad(0) : 0;
+            if (pad >= 0) gData.InputMgr->Vibration(pad, 0, 0);
         }
         return true;
     case 3:
@@ -330,7 +337,7 @@ bool CF_PosPerso_B(Cmd* c, Agent* a, bool) {
     if (w) {
         ColLineResult_Z hit;
         const Segment_Z seg(pos + Vec3f(0.0f, 0.3f, 0.0f), pos - Vec3f(0.0f, 4.0f, 0.0f));
-        if (w->GetCollisionLines(seg, hit, (static_cast<u64>(0x1FE3) << 32) | 0x4u, 0) && hit.Hit) pos.y = hit.Pos.y;
+        if (w->GetCollisionLines(seg, hit, (static_cast<u64>(0x1FE3) << 32) | 0x4u, 0)) pos.y = hit.Pos.y;
     }
     const Node_Z* b = c->NodeB;
     const Quat rot = b ? b->GetRotInWorld() : Quat();

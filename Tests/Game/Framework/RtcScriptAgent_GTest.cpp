@@ -8,49 +8,9 @@
 #include "Engine/Scene/Rtc_Z.h"
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/RtcScripted_G.h"
-#include "Tests/Game/Framework/GameCommandFixture.h"
+#include "Tests/Game/Framework/RtcScriptFixture.h"
 
 namespace {
-
-class RtcScriptTest : public GameCommandTest {
-protected:
-    void SetUp() override {
-        GameCommandTest::SetUp();
-        gData.ClassMgr->RegisterClass("Rtc_Z", "ResourceObject_Z", &Rtc_Z::NewObject);
-        gData.ClassMgr->RegisterClass("RtcScripted_G", "RtcPlayer_Z", &RtcScripted_G::NewObject);
-        DeclareLevels();
-        ASSERT_TRUE(Run("AddRTC DOCK INTRO INGAME NO"));
-        world = NewWorld("DOCK");
-        mgr->AddGame(world, "DOCK", 1, true, Name_Z("CameraAgent_Z"));
-        game = GameOf(world);
-        scripts->SetCurrentLevelData(LevelData_GHdl(Level("DOCK")->GetHandle()));
-    }
-    RtcScriptAgent_G* Make(const char* rtc, bool listed = true) {
-        RtcAgent_ZHdl h(gData.ClassMgr->NewObject(Name_Z("RtcScriptAgent_G")));
-        h->SetRtc(Rtc_ZHdl(gData.ClassMgr->NewObject(Name_Z("Rtc_Z"), Name_Z(rtc))));
-        if (listed) game->RtcAgents.Add(h);
-        auto* a = static_cast<RtcScriptAgent_G*>(static_cast<RtcAgent_Z*>(h));
-        Game_ZHdl g(game->GetHandle());
-        a->RegisterWithGame(g);
-        return a;
-    }
-    static RegMessage_Z Msg(s32 id, u32 value, f32 time = 0.0f, const char* name = nullptr, f32 fvalue = 0.0f) {
-        RegMessage_Z m;
-        m.Clear();
-        m.Number = id, m.Param = value, m.Time = time, m.Value = fvalue;
-        if (name) m.Name = Name_Z(name);
-        return m;
-    }
-    // The timed messages 112 waiting for the agent, by delay.
-    std::vector<f32> Timed112(const RtcScriptAgent_G* a) const {
-        std::vector<f32> out;
-        for (const ABC_Message* m = scripts->GetTimedMessages(); m; m = m->Next)
-            if (m->Msg == MSG_RTC_NEXT_COMMAND && m->Sender.GetPtr() == a) out.push_back(m->Time);
-        return out;
-    }
-    World_ZHdl world;
-    Game_Z* game = nullptr;
-};
 
 TEST_F(RtcScriptTest, QueuedTrackMessagesCarryTheirFieldsAndLateOnesRunAtOnce) {
     RtcScriptAgent_G* a = Make("INTRO");
