@@ -14,6 +14,7 @@
 #include "Engine/Anim/AnimationManager_Z.h"
 #include "Engine/Anim/PlayAnim_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
+#include "Engine/Scene/ObjectDatas_Z.h"
 #include "Engine/Scene/Rtc_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/FriendsMove_G.h"
@@ -83,12 +84,16 @@ protected:
         c.RegisterClass("CreaturesBoneManip", "Manipulator_Z", CreaturesBoneManip::NewObject);
         c.RegisterClass("CameraMove_G", "BaseObject_Z", CameraMove_G::NewObject);
         c.RegisterClass("RtcTestCamera", "Agent_Z", RtcTestCamera::New);
+        c.RegisterClass("ObjectDatas_Z", "ResourceObject_Z", [] { return static_cast<BaseObject_Z*>(new ObjectDatas_Z); });
+        scripts->Init();
+        RtcScriptAgent_G::InitClass();
         BaseAgent_G::InitClass();
         Creatures_G::InitClass();
         c.RegisterClass("BaseAgent_G", "LodAgent_Z", BaseAgent_G::NewObject);
         c.RegisterClass("Creatures_G", "BaseAgent_G", Creatures_G::NewObject);
         c.RegisterClass("Friends_G", "Creatures_G", Friends_G::NewObject);
-        c.RegisterClass("Player_G", "Friends_G", RtcTestPlayer::New);
+        c.RegisterClass("Player_G", "Friends_G", Player_G::NewObject);
+        c.RegisterClass("RtcTestPlayer", "Player_G", RtcTestPlayer::New);
         gData.AnimationMgr = &anims;
         DeclareLevels();
         ASSERT_TRUE(Run("AddRTC DOCK INTRO INGAME NO"));
@@ -106,6 +111,9 @@ protected:
             if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
         Creatures_G::ShutClass();
         BaseAgent_G::ShutClass();
+        RtcScriptAgent_G::ShutClass();
+        RtcAgent_Z::ShutClass();
+        Friends_G::FreeInstances();
         gData.AnimationMgr = nullptr;
         RtcScriptAgent_G::IsRtcReallyStarted = false;
         GameCommandTest::TearDown();
@@ -146,6 +154,7 @@ protected:
         T* a = dynamic_cast<T*>(scripts->NewAgent(cls).GetPtr());
         if (!a) return nullptr;
         Node_ZHdl node = NewNode(name, world->Root, pos);
+        node->SetObjectDatas(ObjectDatas_ZHdl(gData.ClassMgr->NewObject(Name_Z("ObjectDatas_Z"), Name_Z(name))));
         a->UseNode(node);
         Game_ZHdl g(game->GetHandle());
         a->RegisterWithGame(g);
@@ -153,7 +162,7 @@ protected:
     }
     // The main player: a player agent in the game's first slot with its mover.
     RtcTestPlayer* NewMainPlayer(const Vec3f& pos = Vec3f(0, 0, 0)) {
-        auto* p = NewCreature<RtcTestPlayer>("HERO", pos, "Player_G");
+        auto* p = NewCreature<RtcTestPlayer>("HERO", pos, "RtcTestPlayer");
         if (!p) return nullptr;
         if (game->PlayerAgents.GetSize() == 0) game->PlayerAgents.SetSize(1, true);
         if (game->PlayerMoves.GetSize() == 0) game->PlayerMoves.SetSize(1, true);

@@ -1,0 +1,290 @@
+// The cutscene script agent's flow: the dialogue preload and the delayed start, the dropped extra
+// 112s, the skip and its refusals, the freezing of the cutscene's creatures and player, and a
+// cutscene loaded from its record and played through "LoadRtc" and "PlayRtc" to its end.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Runtime/Games/GameManager_Z.h"
+#include "Tests/Game/Framework/RtcScriptFixture.h"
+#include "Tests/Support/AssertCapture.h"
+#include "Tests/Support/CutsceneRecord.h"
+
+namespace {
+
+using KeyWriter::Message;
+
+class RtcFlowTest : public RtcScriptTest {
+protected:
+    void SetUp() override {
+        RtcScriptTest::SetUp();
+        RegisterGameMgrCommand();
+    }
+    // A cutscene of that name loaded from its record.
+    Rtc_ZHdl LoadCutscene(const char* name, const RtcDesc& d) {
+        const std::vector<BaseObject_ZHdl> made = LoadRecords({d.Record(std::string("DB:>RTC>") + name + "_RTC.VRTC")});
+        return made.empty() ? Rtc_ZHdl() : Rtc_ZHdl(made[0]);
+    }
+    // An agent of the game's cutscene list on that cutscene, initialised (its scripted player made).
+    RtcScriptAgent_G* MakeOn(const Rtc_ZHdl& rtc) {
+        RtcScriptAgent_G* a = Make("INTRO");
+        a->SetRtc(rtc);
+        a->Init();
+        return a;
+    }
+    // One frame: the cutscene player, then the agents and their timed messages.
+    void Frame(RtcScriptAgent_G* a, f32 dt = 0.02f) {
+        if (RtcPlayer_Z* p = a->GetPlayer()) p->Update(dt);
+        scripts->Update(dt);
+    }
+    bool QueuedHas(const std::string& line) {
+        const std::vector<std::string> q = Queued();
+        return std::find(q.begin(), q.end(), line) != q.end();
+    }
+};
+
+RtcDesc RtcScript(std::vector<KeyWriter::MessageKey> keys, float duration = 5.0f) {
+    RtcDesc d;
+    d.Duration = duration;
+    d.Messages = std::move(keys);
+    return d;
+}
+
+TEST_F(RtcFlowTest, ADialoguePreloadDelaysTheStartUntilMessage205) {
+    // A dialogue key: the start preloads it and waits 0.4 s.
+    const Rtc_ZHdl rtc = LoadCutscene("INTRO", RtcScript({{0.0f, {{160, 0, 0, 0.3f, 0}, {149, 2000, 0, 0.0f, 0}, {146, 0, 0, 0.0f, 0}}},
+                                                           {1.0f, {{25, 12, 0, 0.0f, 0}}}}));
+    ASSERT_TRUE(rtc.IsValid());
+    RtcScriptAgent_G* a = MakeOn(rtc);
+    a->Start(0);
+    EXPECT_FALSE(a->ReallyStarted);
+    EXPECT_TRUE(RtcScriptAgent_G::IsPlayingRtc());
+    EXPECT_EQ(Timed(a, MSG_RTC_PRELOAD_OVER), std::vector<f32>({0.4f}));
+    const ABC_Behavior* wait = a->GetBehavior(ABC_BEHAVIOR_FN(RtcScriptAgent_G::RtcWaitPreLoad));
+    ASSERT_NE(wait, nullptr);
+    EXPECT_TRUE(wait->IsActive());
+    EXPECT_FLOAT_EQ(a->AnimBlendTime, 0.75f);
+    // 0.4 s later the delayed start runs, once.
+    for (int i = 0; i < 19; ++i) scripts->Update(0.02f);
+    EXPECT_FALSE(a->ReallyStarted);
+    scripts->Update(0.02f);
+    scripts->Update(0.02f);
+    EXPECT_TRUE(a->ReallyStarted);
+    EXPECT_TRUE(RtcScriptAgent_G::IsRtcReallyStarted);
+    EXPECT_FLOAT_EQ(a->AnimBlendTime, 0.3f);
+    EXPECT_FALSE(wait->IsActive());
+}
+
+TEST_F(RtcFlowTest, OnlyTheFirstDelayedStartBindsThePlayerAndTakesTheFatherDummy) {
+    const Rtc_ZHdl rtc = LoadCutscene("INTRO", RtcScript({{0.0f, {{149, 2000, 0, 0.0f, 0}}}}));
+    RtcScriptAgent_G* a = MakeOn(rtc);
+    NewNode("DUMMY_A", world->Root, Vec3f(3, 0, 0));
+    std::snprintf(RtcScriptAgent_G::dummyRtcStart, sizeof RtcScriptAgent_G::dummyRtcStart, "DUMMY_A");
+    a->DelayedStart();
+    EXPECT_TRUE(a->AgentFlags & AGENT_FLAG_RTC_STARTED);
+    EXPECT_EQ(RtcScriptAgent_G::dummyRtcStart[0], 0) << "the first start takes the dummy";
+    std::snprintf(RtcScriptAgent_G::dummyRtcStart, sizeof RtcScriptAgent_G::dummyRtcStart, "DUMMY_A");
+    a->DelayedStart();
+    EXPECT_STREQ(RtcScriptAgent_G::dummyRtcStart, "DUMMY_A") << "a second start binds nothing";
+    RtcScriptAgent_G::dummyRtcStart[0] = 0;
+}
+
+TEST_F(RtcFlowTest, TheDelayedStartStopsWhatTheGameLeftRunning) {
+    RtcTestPlayer* hero = NewMainPlayer();
+    ASSERT_NE(hero, nullptr);
+    const Rtc_ZHdl rtc = LoadCutscene("INTRO", RtcScript({{0.0f, {{149, 2000, 0, 0.0f, 0}}}}));
+    RtcScriptAgent_G* a = MakeOn(rtc);
+    scripts->GetHVBGameMgr()->SetFadeVolume(0.2f);
+    renderer.EnableEffectFlag(0x400 | 0x2000);
+    a->DelayedStart();
+    EXPECT_FLOAT_EQ(scripts->GetHVBGameMgr()->GetFadeVolume(), 1.0f);
+    EXPECT_FALSE(renderer.IsEffectFlag(0x400));
+    EXPECT_FALSE(renderer.IsEffectFlag(0x2000));
+    EXPECT_TRUE(renderer.IsEffectFlag(0x10));
+    EXPECT_FLOAT_EQ(renderer.DOFDepth, 60.0f);
+}
+
+TEST_F(RtcFlowTest, ExtraNextCommandMessagesAreDroppedWithTheOneThatRuns) {
+    const Rtc_ZHdl rtc = LoadCutscene("INTRO", RtcScript({{0.0f,
+                                                           {{149, 100, 0, 0.0f, 0},
+                                                            {149, 100, 0, 0.0f, 0},
+                                                            {149, 100, 0, 0.0f, 0},
+                                                            {146, 0, 0, 0.0f, 0}}}}));
+    RtcScriptAgent_G* a = MakeOn(rtc);
+    a->Start(0);
+    ASSERT_TRUE(a->ReallyStarted);
+    ASSERT_EQ(a->CurrentCommand, 0);
+    scripts->FlushTimedMessagesTo(a, MSG_RTC_NEXT_COMMAND);
+    for (int i = 0; i < 3; ++i) a->Send(MSG_RTC_NEXT_COMMAND, a, RTC_NO_PARAM);
+    Frame(a);
+    EXPECT_EQ(a->CurrentCommand, 1) << "three 112s run one command";
+    EXPECT_EQ(Pending(a, MSG_RTC_NEXT_COMMAND), 0);
+}
+
+TEST_F(RtcFlowTest, TheSkipIsRefusedEarlyAfter147AndOnceNoSkipPointLiesAhead) {
+    const Rtc_ZHdl rtc = LoadCutscene("INTRO", RtcScript({{0.0f, {{149, 9000, 0, 0.0f, 0}, {146, 0, 0, 0.0f, 0}}},
+                                                           {3.0f, {{142, 0, 0, 0.0f, 0}}}}));
+    RtcScriptAgent_G* a = MakeOn(rtc);
+    a->Start(0);
+    RtcScripted_G* p = a->GetScripted();
+    ASSERT_NE(p, nullptr);
+    struct Case {
+        f32 Time;
+        bool Pressed;
+        bool PlayThrough;
+        bool Sent;
+    };
+    const Case cases[] = {
+        {0.5f, true, false, false},   // the first second
+        {1.5f, false, false, false},  // nothing asks
+        {1.5f, true, false, true},    // the button
+        {1.5f, false, true, true},    // the play-through's frame
+        {2.9f, true, true, true},     // both: one 113
+        {3.5f, true, false, false},   // past the last skip point
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Time * 10 + c.Pressed + 2 * c.PlayThrough);
+        a->FlushEveryMessage(MSG_RTC_SKIP, nullptr);
+        if (c.Time > p->GetCurTime()) p->Update(c.Time - p->GetCurTime());
+        p->CheckSkip(c.Pressed, c.PlayThrough);
+        EXPECT_EQ(p->SkipSent, c.Sent);
+        EXPECT_EQ(Pending(a, MSG_RTC_SKIP), c.Sent ? 1 : 0);
+    }
+    // After 147 the behaviour drops the skip.
+    a->FlushEveryMessage(MSG_RTC_SKIP, nullptr);
+    RegMessage_Z noSkip = Msg(147, 0);
+    a->GlobalTrackMessage(noSkip, false);
+    a->Send(MSG_RTC_SKIP, a, RTC_NO_PARAM);
+    Frame(a, 0.0001f);
+    EXPECT_FALSE(a->Ended);
+    EXPECT_EQ(Pending(a, MSG_RTC_SKIP), 0);
+}
+
+TEST_F(RtcFlowTest, ASkipPlacesWalkersKeepsPlacedOnesAndRunsTheRestInSkipForm) {
+    NewCamera();
+    NewMainPlayer(Vec3f(-9, 0, 0));  // the script manager finds the level's nodes through its characters
+    CommandHudRecorder* hud = MakeHud();
+    Creatures_G* walker = NewCreature("WALKER", Vec3f(0, 0, 0));
+    Creatures_G* placed = NewCreature("PLACED", Vec3f(0, 0, 0));
+    NewNode("MARK_A", world->Root, Vec3f(5, 0, 0));
+    NewNode("MARK_B", world->Root, Vec3f(0, 0, 7));
+    RtcStreamRecorder* snd = NewSound();
+    // Slots 1 and 2: the marks. The walker walks to mark A; the placed one is put on mark B and
+    // then listed as walking by its wait; the script waits 9 s, fades and ends.
+    const Rtc_ZHdl rtc = LoadCutscene(
+        "INTRO", RtcScript({{0.0f,
+                             {{126, 1, 0, 0.0f, Name_Z("MARK_A").ID},
+                              {126, 2, 0, 0.0f, Name_Z("MARK_B").ID},
+                              {141, 0x00640001, 0, 0.0f, Name_Z("WALKER").ID},
+                              {155, 2, 0, 0.0f, Name_Z("PLACED").ID},
+                              {142, 0, 0, 0.0f, 0},
+                              {149, 9000, 0, 0.0f, 0},
+                              {148, 2, 0, 0.0f, 0},
+                              {160, 0, 0, 0.4f, 0},
+                              {146, 0, 0, 0.0f, 0}}},
+                            {8.0f, {{142, 0, 0, 0.0f, 0}}}}));
+    RtcScriptAgent_G* a = MakeOn(rtc);
+    a->Start(0);
+    ASSERT_TRUE(a->ReallyStarted);
+    ASSERT_EQ(a->Commands.GetSize(), 7);
+    // The PosPerso_B stopped the interpreter; its own 112 releases it on to the wait.
+    Frame(a);
+    ASSERT_EQ(a->Commands[a->CurrentCommand].Id, RTC_CMD_Wait_B);
+    RtcScripted_G* p = a->GetScripted();
+    p->AddGotoPlayer(CreaturesMove_GHdl(placed->GetCreatureMove()->GetHandle()));
+    ASSERT_EQ(p->GotoPlayers.GetSize(), 2);
+    a->SkipRtc();
+    EXPECT_TRUE(a->Ended);
+    EXPECT_TRUE(a->Skipping);
+    EXPECT_EQ(p->GotoPlayers.GetSize(), 0);
+    const Vec3f w = walker->GetNode()->GetWorldTranslation(), q = placed->GetNode()->GetWorldTranslation();
+    EXPECT_NEAR(w.x, 5.0f, 1e-4) << "the walker is at its target at once";
+    EXPECT_NEAR(q.z, 7.0f, 1e-4) << "the placed one stays where it was put";
+    EXPECT_GE(snd->Stops, 1);
+    EXPECT_FLOAT_EQ(a->AnimBlendTime, 0.4f);
+    // The skipped fade to black is black at once.
+    ASSERT_FALSE(hud->Calls.empty());
+    EXPECT_NE(std::find(hud->Calls.begin(), hud->Calls.end(), "ToBlack 0.000000"), hud->Calls.end());
+}
+
+TEST_F(RtcFlowTest, PauseProtagonistFreezesTheSlotsCreaturesAndThePlayerByTheScriptsEnd) {
+    const Rtc_ZHdl scripted = LoadCutscene("INTRO", RtcScript({{0.0f, {{146, 0, 0, 0.0f, 0}}}}));
+    RtcTestPlayer* hero = NewMainPlayer();
+    Creatures_G* guard = NewCreature("GUARD");
+    Creatures_G* first = NewCreature("FIRST");
+    ASSERT_NE(guard->GetNode()->GetObjectDatas(), nullptr);
+    RtcScriptAgent_G* a = MakeOn(scripted);
+    a->GetPlayer()->InitRtc(world, scripted, RtcAgent_ZHdl(a->GetHandle()), Node_ZHdl(), 0);
+    a->NodeSlots[0] = NodeOf(first);
+    a->NodeSlots[5] = NodeOf(guard);
+    a->NodeSlots[6] = NodeOf(hero);
+    hero->GetNode()->Hide(true);
+    a->PauseProtagonist(true);
+    EXPECT_TRUE(guard->GetNode()->GetObjectDatas()->GetFlags() & 0x10000);
+    EXPECT_FALSE(first->GetNode()->GetObjectDatas()->GetFlags() & 0x10000) << "slot 0 is not touched";
+    EXPECT_FALSE(hero->GetNode()->GetObjectDatas()->GetFlags() & 0x10000) << "players in slots are not touched";
+    EXPECT_FALSE(hero->GetNode()->GetFlag() & NODE_HIDDEN) << "a scripted cutscene shows its player";
+    EXPECT_EQ(hero->Hidden, 1);
+    a->PauseProtagonist(false);
+    EXPECT_FALSE(guard->GetNode()->GetObjectDatas()->GetFlags() & 0x10000);
+    EXPECT_EQ(hero->Shown, 1);
+}
+
+TEST_F(RtcFlowTest, ACutsceneLoadedFromItsRecordPlaysThroughLoadRtcAndPlayRtcToItsEnd) {
+    const Rtc_ZHdl rtc = LoadCutscene(
+        "INTRO", RtcScript({{0.0f,
+                             {{160, 0, 0, 0.3f, 0},
+                              {149, 500, 0, 0.0f, 0},
+                              {160, 0, 0, 0.6f, 0},
+                              {146, 0, 0, 0.0f, 0}}},
+                            {0.3f, {{145, 0, 0, 20.0f, 0}}}},
+                           3.0f));
+    ASSERT_TRUE(rtc.IsValid());
+    ASSERT_TRUE(Run("SetRTC DOCK 1"));
+    ASSERT_TRUE(Run("LoadRtc DOCK 1 RTC\\INTRO RtcScriptAgent_G"));
+    ASSERT_EQ(game->RtcAgents.GetSize(), 1);
+    auto* a = dynamic_cast<RtcScriptAgent_G*>(static_cast<RtcAgent_Z*>(game->RtcAgents[0]));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->GetScripted(), nullptr);
+    ClearQueue();
+    ASSERT_TRUE(Run("PlayRtc DOCK 1"));
+    EXPECT_TRUE(a->ReallyStarted);
+    EXPECT_TRUE(RtcScriptAgent_G::IsPlayingRtc());
+    EXPECT_FLOAT_EQ(a->AnimBlendTime, 0.3f);
+    EXPECT_EQ(a->CurrentCommand, 1);
+    f32 dofDuring = 0.0f;
+    int frames = 0;
+    for (; frames < 100 && !a->Ended; ++frames) {
+        Frame(a);
+        if (a->GetCurTime() > 0.31f && !a->Ended && dofDuring == 0.0f) dofDuring = renderer.DOFDepth;
+    }
+    EXPECT_FLOAT_EQ(dofDuring, 20.0f) << "the late key ran at its time";
+    EXPECT_TRUE(a->Ended);
+    EXPECT_FLOAT_EQ(a->AnimBlendTime, 0.6f);
+    EXPECT_FALSE(RtcScriptAgent_G::IsPlayingRtc());
+    EXPECT_TRUE(QueuedHas("CheckHandles"));
+    EXPECT_TRUE(QueuedHas("ShutRtc DOCK 1"));
+    EXPECT_GE(frames, 25);
+    EXPECT_LE(frames, 27) << "ended by its script after the 0.5 s wait, not by its 3 s track";
+}
+
+TEST_F(RtcFlowTest, TruncatedCutsceneRecordsAreReportedAndPlayNothing) {
+    RtcDesc d = RtcScript({{0.0f, {{160, 0, 0, 0.3f, 0}, {146, 0, 0, 0.0f, 0}}}});
+    const size_t whole = d.Record("DB:>X").Bytes().size() - 24 - 8;
+    for (size_t cut : {size_t(3), size_t(12), whole - 6, whole - 1}) {
+        SCOPED_TRACE(cut);
+        AssertCapture capture;
+        const std::vector<BaseObject_ZHdl> made = LoadRecords({d.Record("DB:>RTC>INTRO_RTC.VRTC").CutData(cut)});
+        EXPECT_TRUE(made.empty());
+        EXPECT_FALSE(capture.records.empty());
+        ASSERT_TRUE(Run("SetRTC DOCK 1"));
+        EXPECT_FALSE(Run("LoadRtc DOCK 1 RTC\\INTRO RtcScriptAgent_G"));
+        Run("PlayRtc DOCK 1");
+        EXPECT_FALSE(RtcScriptAgent_G::IsPlayingRtc());
+        EXPECT_FALSE(game->RtcAgents[0].IsValid());
+    }
+}
+
+}  // namespace
