@@ -340,9 +340,7 @@ void RtcScriptAgent_G::NodeMessage(RegMessage_Z& msg, bool skipping) {
     case 218:
     case 219:
     case 222:
-    case 223:
-        // Hooks of the semaphore mini-game's mission, which reaches them through its own data.
-        return;
+    case 223: SemaphoreMessage(msg); return;
     default: GlobalTrackMessage(msg, skipping); return;
     }
 }

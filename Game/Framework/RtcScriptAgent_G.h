@@ -195,6 +195,9 @@ private:
     void SkipGotoPlayers();
     // Messages 201 (on) and 202 (off) on the world's scripted omni lights.
     void SwitchOmnis(bool off);
+    // Node messages 218, 219, 222 and 223: while a semaphore mission runs, its ring, its dummy
+    // enemy, its placed nodes and values (RtcScriptSemaphore_G.cpp).
+    void SemaphoreMessage(const RegMessage_Z& msg);
     // Node message 30 (replay) and 32 (reset) on the message's particle agent.
     void StartParticles(const RegMessage_Z& msg, bool replay);
     // Fills the slot from message 126.
