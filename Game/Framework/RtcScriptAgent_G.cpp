@@ -208,7 +208,8 @@ void RtcScriptAgent_G::DelayedStart() {
     if (game) {
         if (NonInteractive && !TrackHas(146)) {
             game->SuspendVpCamera(Viewport);
-        } else if (game->GetNbPlayers() > 0) {
+        } else if (game->PlayerMoves.GetSize() > 0 && game->PlayerMoves[0].GetPtr()) {
+            // The main player has a movement object.
             if (RtcKind == 2) {
                 AgentFlags |= AGENT_FLAG_RTC_NO_CAMERA;
                 game->RestoreVpCamera(Viewport);

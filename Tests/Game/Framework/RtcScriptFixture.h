@@ -32,7 +32,12 @@
 struct RtcTestCamera : CameraAgent_Z {
     static BaseObject_Z* New() { return new RtcTestCamera; }
     const Manipulator_ZHdl& GetCameraManipulator(s32) override { return Camera; }
+    // The viewport's camera held (a cutscene's own camera shows) or given back.
+    void Suspend() override { ++Suspends, Held = true; }
+    void Restore() override { ++Restores, Held = false; }
     Manipulator_ZHdl Camera;
+    s32 Suspends = 0, Restores = 0;
+    bool Held = false;
 };
 
 // The dialogue streams asked for: name, node, agent and message; a stream of a name in Known
@@ -177,6 +182,8 @@ protected:
         cam->Camera = Manipulator_ZHdl(move->GetHandle());
         if (game->CameraAgents.GetSize() == 0) game->CameraAgents.SetSize(1, true);
         game->CameraAgents[0] = CameraAgent_ZHdl(cam->GetHandle());
+        cam->SetViewport(0);
+        camera = cam;
         return move;
     }
     RtcStreamRecorder* NewSound() {
@@ -188,6 +195,7 @@ protected:
     static Node_ZHdl NodeOf(const Agent_Z* a) { return a ? Node_ZHdl(a->GetNode()) : Node_ZHdl(); }
 
     AnimationManager_Z anims;
+    RtcTestCamera* camera = nullptr;  // the camera agent NewCamera made
     std::unique_ptr<RtcStreamRecorder> sound;
     World_ZHdl world;
     Game_Z* game = nullptr;

@@ -288,3 +288,98 @@ TEST_F(RtcFlowTest, TruncatedCutsceneRecordsAreReportedAndPlayNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RtcFlowTest, TheKindOfTheEntryChoosesTheCamera) {
+    ASSERT_TRUE(Run("AddRTC DOCK ACTIVE INGAMEACTIVPLAYER NO"));
+    ASSERT_TRUE(Run("AddRTC DOCK RTCCAM INGAMEACTIVPLAYERRTCCAM NO"));
+    NewMainPlayer();
+    NewCamera();
+    struct Case {
+        const char* Rtc;
+        bool Suspended;
+    };
+    // Kind 1 without a script end: the cutscene's camera; kind 2 keeps the game camera (flag
+    // 0x1000000 and the kind flag 0x20); kind 3 takes the cutscene's camera.
+    for (const Case& c : {Case{"INTRO", true}, Case{"ACTIVE", false}, Case{"RTCCAM", true}}) {
+        SCOPED_TRACE(c.Rtc);
+        camera->Held = false;
+        RtcScriptAgent_G* a = Make(c.Rtc);
+        static_cast<Rtc_Z*>(a->GetRtc().GetPtr())->Duration = 10.0f;
+        a->Init();
+        a->Start(0);
+        EXPECT_EQ(camera->Held, c.Suspended);
+        if (!c.Suspended) {
+            EXPECT_TRUE(a->AgentFlags & AGENT_FLAG_RTC_NO_CAMERA);
+            EXPECT_TRUE(a->HasFlag(0x20));
+        }
+        a->End();
+    }
+}
+
+TEST_F(RtcFlowTest, TheEndReleasesWhatTheStartTookAndTellsTheMissionsAndTheLevelOnce) {
+    static s32 shuts = 0;
+    shuts = 0;
+    GameCommandServices().RtcShut = [](const Name_Z&) { ++shuts; };
+    RtcStreamRecorder* snd = NewSound();
+    CommandHudRecorder* hud = MakeHud();
+    NewMainPlayer();
+    const Rtc_ZHdl rtc = LoadCutscene("INTRO", RtcScript({{0.0f, {{149, 9000, 0, 0.0f, 0}, {146, 0, 0, 0.0f, 0}}}}));
+    RtcScriptAgent_G* a = MakeOn(rtc);
+    a->Start(0);
+    ASSERT_TRUE(Paused());
+    console.EnableFlag(CONSOLE_HOLD_SCRIPT);
+    hud->DialogShown = true;
+    renderer.SetDOF_Depth(12.0f);
+    Creatures_G::HideAllCreaturesForRtc(true);
+    ASSERT_TRUE(Creatures_G::bAllCreaturesHidden);
+    const s32 stopsBefore = snd->Stops;
+    a->End();
+    EXPECT_TRUE(a->Ended);
+    EXPECT_FALSE(Paused());
+    EXPECT_FALSE(console.IsFlagEnable(CONSOLE_HOLD_SCRIPT));
+    EXPECT_FALSE(renderer.IsEffectFlag(0x10));
+    EXPECT_FLOAT_EQ(renderer.DOFDepth, 50.0f);
+    EXPECT_FALSE(Creatures_G::bAllCreaturesHidden);
+    EXPECT_GT(snd->Stops, stopsBefore);
+    EXPECT_FALSE(hud->DialogShown);
+    EXPECT_FALSE(a->NonInteractive);
+    const ABC_Behavior* next = a->GetBehavior(ABC_BEHAVIOR_FN(RtcScriptAgent_G::CheckNextCommand));
+    EXPECT_TRUE(!next || !next->IsActive());
+    EXPECT_TRUE(Timed112(a).empty()) << "the wait's 112 is cancelled";
+    EXPECT_EQ(shuts, 1);
+    a->End();
+    EXPECT_EQ(shuts, 1) << "a second end does nothing";
+}
+
+TEST_F(RtcFlowTest, TheEndLeavesTheConsoleHeldWhileAFileIsRead) {
+    const Rtc_ZHdl rtc = LoadCutscene("INTRO", RtcScript({{0.0f, {{149, 9000, 0, 0.0f, 0}}}}));
+    RtcScriptAgent_G* a = MakeOn(rtc);
+    a->Start(0);
+    ASSERT_TRUE(Paused());
+    gData.ClassMgr->SetBigFileOpened(true);
+    a->End();
+    EXPECT_TRUE(Paused());
+    gData.ClassMgr->SetBigFileOpened(false);
+}
+
+TEST_F(RtcFlowTest, TheMaxAndNonInteractiveQueriesLookAtEveryCutsceneAgent) {
+    EXPECT_FALSE(RtcScriptAgent_G::IsPlayingAMaxRtc());
+    EXPECT_FALSE(RtcScriptAgent_G::IsPlayingANonInteractiveRtc());
+    const Rtc_ZHdl own = LoadCutscene("INTRO", RtcScript({{0.0f, {{149, 9000, 0, 0.0f, 0}}}}));
+    RtcScriptAgent_G* a = MakeOn(own);
+    a->Start(0);
+    EXPECT_TRUE(RtcScriptAgent_G::IsPlayingAMaxRtc()) << "no script end: its own camera plays";
+    EXPECT_TRUE(RtcScriptAgent_G::IsPlayingANonInteractiveRtc());
+    a->End();
+    EXPECT_FALSE(RtcScriptAgent_G::IsPlayingAMaxRtc());
+    EXPECT_FALSE(RtcScriptAgent_G::IsPlayingANonInteractiveRtc());
+    const Rtc_ZHdl scripted = LoadCutscene("OUTRO", RtcScript({{0.0f, {{149, 9000, 0, 0.0f, 0}, {146, 0, 0, 0.0f, 0}}}}));
+    RtcScriptAgent_G* b = MakeOn(scripted);
+    b->Start(0);
+    EXPECT_FALSE(RtcScriptAgent_G::IsPlayingAMaxRtc());
+    EXPECT_TRUE(RtcScriptAgent_G::IsPlayingANonInteractiveRtc());
+}
+
+}  // namespace
