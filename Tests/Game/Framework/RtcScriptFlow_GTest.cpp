@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Runtime/Games/GameManager_Z.h"
+#include "Engine/Runtime/InputPlatForm_Z.h"
+#include "Engine/Scene/Object_Z.h"
+#include "Engine/Scene/Skel_Z.h"
 #include "Tests/Game/Framework/RtcScriptFixture.h"
 #include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/CutsceneRecord.h"
@@ -380,6 +383,79 @@ TEST_F(RtcFlowTest, TheMaxAndNonInteractiveQueriesLookAtEveryCutsceneAgent) {
     b->Start(0);
     EXPECT_FALSE(RtcScriptAgent_G::IsPlayingAMaxRtc());
     EXPECT_TRUE(RtcScriptAgent_G::IsPlayingANonInteractiveRtc());
+}
+
+}  // namespace
+
+namespace {
+
+struct RtcSkinObject : Object_Z {};
+
+TEST_F(RtcFlowTest, ThePlayerHoldsTheActionContextFromItsStartUntilItIsDestroyedAndThePlayThroughSkips) {
+    InputPlatForm_Z input;
+    gData.InputMgr = &input;
+    scripts->GetHVBGameMgr()->ActionContext = input.AddContextTemplate(0, false);
+    CommandHudRecorder* hud = MakeHud();
+    const Rtc_ZHdl rtc = LoadCutscene("INTRO", RtcScript({{0.0f, {{149, 9000, 0, 0.0f, 0}}}, {3.0f, {{142, 0, 0, 0.0f, 0}}}}));
+    RtcScriptAgent_G* a = MakeOn(rtc);
+    RtcScripted_G* p = a->GetScripted();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->ActionContext, -1);
+    a->Start(0);
+    const s32 live = p->ActionContext;
+    ASSERT_GE(live, 0);
+    EXPECT_NE(input.GetLiveContext(live), nullptr);
+    p->Start(Game_ZHdl(game->GetHandle()));
+    EXPECT_EQ(p->ActionContext, live) << "claimed once";
+    p->Reset();
+    EXPECT_EQ(p->ActionContext, live) << "a reset keeps it";
+    // The play-through skips on frames with bit 0x40, after the first second.
+    hud->AutoCompletionActive = true;
+    gData.FrameCount = 0x40;
+    p->Update(0.5f);
+    EXPECT_FALSE(p->SkipSent);
+    gData.FrameCount = 0x80;
+    p->Update(0.7f);
+    EXPECT_FALSE(p->SkipSent);
+    gData.FrameCount = 0xC0;
+    p->Update(0.02f);
+    EXPECT_TRUE(p->SkipSent);
+    EXPECT_EQ(Pending(a, MSG_RTC_SKIP), 1);
+    hud->AutoCompletionActive = false;
+    p->Update(0.02f);
+    EXPECT_FALSE(p->SkipSent);
+    gData.FrameCount = 0;
+    // Destroyed: the context is given back.
+    gData.ClassMgr->DeleteHandle(BaseObject_ZHdl(p->GetHandle()));
+    EXPECT_EQ(input.GetLiveContext(live), nullptr);
+    gData.InputMgr = nullptr;
+}
+
+TEST_F(RtcFlowTest, TheJawOfASkeletonWithTooFewBonesIsLeftAloneAndItsTimeStays) {
+    gData.ClassMgr->RegisterClass("PointsData_Z", "ObjectDatas_Z", nullptr);
+    gData.ClassMgr->RegisterClass("Skel_Z", "PointsData_Z", [] { return static_cast<BaseObject_Z*>(new Skel_Z); });
+    gData.ClassMgr->RegisterClass("RtcSkinObject", "ResourceObject_Z", [] { return static_cast<BaseObject_Z*>(new RtcSkinObject); });
+    Node_ZHdl node = NewNode("TALKER", world->Root);
+    auto* skin = static_cast<Object_Z*>(gData.ClassMgr->NewObject(Name_Z("RtcSkinObject"), Name_Z("TALKER")).GetPtr());
+    skin->SetType(OBJ_SKIN);
+    node->SetObject(skin);
+    node->SetObjectDatas(ObjectDatas_ZHdl(gData.ClassMgr->NewObject(Name_Z("Skel_Z"), Name_Z("TALKER_SKEL"))));
+    auto* anim = static_cast<PlayAnim_Z*>(gData.ClassMgr->NewObject(Name_Z("PlayAnim_Z")).GetPtr());
+    ASSERT_TRUE(anim->SetNode(node));
+    ASSERT_NE(anim->GetSkel(), nullptr);
+    RtcScripted_G player;
+    RtcScripted_G::LipSynchData rec;
+    rec.Bone = 3;
+    rec.Base = 0.4f;
+    player.DoLip(anim, rec, 0.02f);
+    EXPECT_FLOAT_EQ(rec.Time, 0.0f);
+    // No bone: nothing at all.
+    rec.Bone = -1;
+    const f32 angle = rec.Angle;
+    player.DoLip(anim, rec, 0.02f);
+    EXPECT_FLOAT_EQ(rec.Angle, angle);
+    player.DoLip(nullptr, rec, 0.02f);
+    EXPECT_FLOAT_EQ(rec.Time, 0.0f);
 }
 
 }  // namespace
