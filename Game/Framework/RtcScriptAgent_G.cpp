@@ -225,6 +225,7 @@ void RtcScriptAgent_G::DelayedStart() {
         p->Update(0.001f);
     }
     if (!(InLevelList && (RtcKind == 2 || RtcKind == 3))) PauseProtagonist(true);
+    if (RtcScripted_G* scripted = GetScripted()) scripted->GotoPlayers.Flush();
     CurrentCommand = -1;
     Skipping = false;
     if (GameCommandServices().RtcStarted) GameCommandServices().RtcStarted(GetRtcName());

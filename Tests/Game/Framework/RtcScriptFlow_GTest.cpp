@@ -85,7 +85,11 @@ TEST_F(RtcFlowTest, OnlyTheFirstDelayedStartBindsThePlayerAndTakesTheFatherDummy
     RtcScriptAgent_G* a = MakeOn(rtc);
     NewNode("DUMMY_A", world->Root, Vec3f(3, 0, 0));
     std::snprintf(RtcScriptAgent_G::dummyRtcStart, sizeof RtcScriptAgent_G::dummyRtcStart, "DUMMY_A");
+    a->GetScripted()->AddGotoPlayer(CreaturesMove_GHdl());
     a->DelayedStart();
+    EXPECT_EQ(a->GetScripted()->GotoPlayers.GetSize(), 0) << "the goto list starts empty";
+    EXPECT_EQ(a->CurrentCommand, 0);
+    EXPECT_FALSE(a->Skipping);
     EXPECT_TRUE(a->AgentFlags & AGENT_FLAG_RTC_STARTED);
     EXPECT_EQ(RtcScriptAgent_G::dummyRtcStart[0], 0) << "the first start takes the dummy";
     std::snprintf(RtcScriptAgent_G::dummyRtcStart, sizeof RtcScriptAgent_G::dummyRtcStart, "DUMMY_A");
