@@ -2,6 +2,8 @@
 // 112s, the skip and its refusals, the freezing of the cutscene's creatures and player, and a
 // cutscene loaded from its record and played through "LoadRtc" and "PlayRtc" to its end.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "Tests/Game/Framework/RtcScriptFixture.h"
 #include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/CutsceneRecord.h"
+#include "Tests/Support/SkelRecord.h"
+#include "Engine/Scene/BoneNode_Z.h"
 
 namespace {
 
@@ -460,6 +464,63 @@ TEST_F(RtcFlowTest, TheJawOfASkeletonWithTooFewBonesIsLeftAloneAndItsTimeStays) 
     EXPECT_FLOAT_EQ(rec.Angle, angle);
     player.DoLip(nullptr, rec, 0.02f);
     EXPECT_FLOAT_EQ(rec.Time, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RtcFlowTest, TheJawWeightKeepsOrReplacesTheAnimatedBoneWhileTheAngleAndTimeAdvance) {
+    gData.ClassMgr->RegisterClass("PointsData_Z", "ObjectDatas_Z", nullptr);
+    gData.ClassMgr->RegisterClass("Skel_Z", "PointsData_Z", [] { return static_cast<BaseObject_Z*>(new Skel_Z); });
+    gData.ClassMgr->RegisterClass("RtcSkinObject", "ResourceObject_Z", [] { return static_cast<BaseObject_Z*>(new RtcSkinObject); });
+    const std::vector<BaseObject_ZHdl> made = LoadRecords({SkelResource("TALKERSKEL", SkelBlock::Tree({"SOL", "TETE", "JAW"}, {-1, 0, 1}))});
+    ASSERT_EQ(made.size(), 1u);
+    Skel_Z* skel = dynamic_cast<Skel_Z*>(made[0].GetPtr());
+    ASSERT_NE(skel, nullptr);
+    Node_ZHdl node = NewNode("TALKER", world->Root);
+    auto* skin = static_cast<Object_Z*>(gData.ClassMgr->NewObject(Name_Z("RtcSkinObject"), Name_Z("TALKER")).GetPtr());
+    skin->SetType(OBJ_SKIN);
+    node->SetObject(skin);
+    node->SetObjectDatas(ObjectDatas_ZHdl(made[0]));
+    auto* anim = static_cast<PlayAnim_Z*>(gData.ClassMgr->NewObject(Name_Z("PlayAnim_Z")).GetPtr());
+    ASSERT_TRUE(anim->SetNode(node));
+    BoneNode_Z* jaw = skel->FindNodeByName(Name_Z("JAW"));
+    ASSERT_NE(jaw, nullptr);
+    const s32 bone = skel->GetNodeIndex(jaw);
+    ASSERT_EQ(skel->GetBoneNode(bone), jaw);
+    const Quat animated(0.7f, Vec3f(1.0f, 0.0f, 0.0f));
+    RtcScripted_G player;
+    // Weight 0: the animated rotation stays; the angle and the time still move.
+    RtcScripted_G::LipSynchData keep;
+    keep.Bone = bone, keep.Base = 0.4f, keep.Weight = 0.0f;
+    jaw->SetRotation(animated);
+    player.DoLip(anim, keep, 0.02f);
+    EXPECT_EQ(jaw->GetRotation()->x, animated.x);
+    EXPECT_EQ(jaw->GetRotation()->w, animated.w);
+    EXPECT_GT(keep.Angle, 0.0f);
+    EXPECT_FLOAT_EQ(keep.Time, 0.02f);
+    // Weight 1: the jaw's own rotation (no stream: no wobble) replaces it, whatever the animation put.
+    Quat taken[2];
+    const Quat poses[2] = {animated, Quat(-1.1f, Vec3f(0.0f, 0.0f, 1.0f))};
+    RtcScripted_G::LipSynchData take;
+    for (int i = 0; i < 2; ++i) {
+        take = RtcScripted_G::LipSynchData();
+        take.Bone = bone, take.Base = 0.4f, take.Weight = 1.0f;
+        jaw->SetRotation(poses[i]);
+        player.DoLip(anim, take, 0.02f);
+        taken[i] = *jaw->GetRotation();
+    }
+    EXPECT_EQ(taken[0].w, taken[1].w);
+    EXPECT_EQ(taken[0].x, taken[1].x);
+    EXPECT_EQ(taken[0].y, taken[1].y);
+    EXPECT_EQ(taken[0].z, taken[1].z);
+    // The opening about the down axis by the record's angle.
+    const Quat want(take.Angle, Vec3f(0.0f, -1.0f, 0.0f));
+    EXPECT_NEAR(taken[0].w, want.w, 1e-5);
+    EXPECT_NEAR(taken[0].y, want.y, 1e-5);
+    EXPECT_NEAR(taken[0].x, 0.0f, 1e-5);
+    EXPECT_FLOAT_EQ(take.Angle, keep.Angle);
 }
 
 }  // namespace
