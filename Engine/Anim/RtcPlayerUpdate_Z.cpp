@@ -258,13 +258,16 @@ void RtcPlayer_Z::UpdateRange(bool atEnd) {
 
 bool RtcPlayer_Z::LoadDlg(const Rtc_ZHdl& rtc, RtcAgent_ZHdl agent, f32 step, bool atEnd) {
     const Rtc_Z* r = rtc;
-    if (!r || DlgTime >= MaxTime) return false;
-    const f32 end = DlgTime + step < MaxTime ? DlgTime + step : MaxTime;
+    // A cutscene's dialogue is preloaded before the player is first bound to it: the length is
+    // then the resource's own.
+    const f32 maxTime = MaxTime >= 0.0f ? MaxTime : (r ? r->Duration : -1.0f);
+    if (!r || DlgTime >= maxTime) return false;
+    const f32 end = DlgTime + step < maxTime ? DlgTime + step : maxTime;
     bool found = false;
     // Each track's keys are handed out before the next is read, so the table bounds one track.
     auto handOut = [&](const KeyframerMessage_Z& messages, bool global) {
         s32 count = 0;
-        ReportDropped(messages.GetValue(DlgTime, end, MaxTime, DlgTable, count, TableSize, MSG_DIALOG_KEY),
+        ReportDropped(messages.GetValue(DlgTime, end, maxTime, DlgTable, count, TableSize, MSG_DIALOG_KEY),
                       "dialogue keys");
         for (s32 i = 0; i < count; ++i) {
             RegMessage_Z& m = DlgTable[i];

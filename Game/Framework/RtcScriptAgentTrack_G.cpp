@@ -3,6 +3,7 @@
 #include "Game/Framework/RtcScriptAgent_G.h"
 
 #include "Engine/Agents/ParticlesAgent_Z.h"
+#include "Engine/Anim/AnimationManager_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Globals_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -59,7 +60,7 @@ int RtcScriptAgent_G::CheckNextCommand(behavior_state_type state, ABC_Behavior* 
                            case BHV_STEP_CONDITION(0):
                                return Message(MSG_RTC_NEXT_COMMAND);
                            case BHV_STEP_ACTION(0):
-                               FlushMessage(MSG_RTC_NEXT_COMMAND);
+                               FlushEveryMessage(MSG_RTC_NEXT_COMMAND, nullptr);
                                InterpNextCommand(false);
                                return BHV_DEFAULT;
                            default:
@@ -75,7 +76,7 @@ int RtcScriptAgent_G::CheckSkipRtc(behavior_state_type state, ABC_Behavior* bhv)
                            case BHV_STEP_CONDITION(0):
                                return Message(MSG_RTC_SKIP);
                            case BHV_STEP_ACTION(0):
-                               FlushMessage(MSG_RTC_SKIP);
+                               FlushEveryMessage(MSG_RTC_SKIP, nullptr);
                                if (CanSkip) SkipRtc();
                                return BHV_DEFAULT;
                            default:
@@ -91,7 +92,7 @@ int RtcScriptAgent_G::CheckSkipText(behavior_state_type state, ABC_Behavior* bhv
                            case BHV_STEP_CONDITION(0):
                                return Message(MSG_RTC_SKIP_TEXT);
                            case BHV_STEP_ACTION(0):
-                               FlushMessage(MSG_RTC_SKIP_TEXT);
+                               FlushEveryMessage(MSG_RTC_SKIP_TEXT, nullptr);
                                SkipText();
                                return BHV_DEFAULT;
                            default:
@@ -104,7 +105,7 @@ void RtcScriptAgent_G::SkipText() {
     if (CurrentCommand < 0 || CurrentCommand >= Commands.GetSize()) return;
     if (Commands[CurrentCommand].Id != RTC_CMD_SetText_B) return;
     if (gData.ScriptMgr) gData.ScriptMgr->FlushTimedMessagesTo(this, MSG_RTC_NEXT_COMMAND);
-    FlushMessage(MSG_RTC_NEXT_COMMAND);
+    FlushEveryMessage(MSG_RTC_NEXT_COMMAND, nullptr);
     InterpNextCommand(false);
 }
 
@@ -138,6 +139,30 @@ int RtcScriptAgent_G::CheckEndOfGoto(behavior_state_type state, ABC_Behavior* bh
                                return BHV_DEFAULT;
                            }
                        });
+}
+
+int RtcScriptAgent_G::RtcParticlesEfx(behavior_state_type state, ABC_Behavior* bhv) {
+    return RunBehavior(state, bhv, ABC_BEHAVIOR_FN(RtcScriptAgent_G::RtcParticlesEfx), RtcTrackDeclareRunning,
+                       [this](int code) {
+                           switch (code) {
+                           case BHV_STEP_CONDITION(0):
+                               return Message(MSG_RTC_PARTICLES);
+                           case BHV_STEP_ACTION(0):
+                               ParticleMessages();
+                               return BHV_DEFAULT;
+                           default:
+                               return BHV_DEFAULT;
+                           }
+                       });
+}
+
+void RtcScriptAgent_G::ParticleMessages() {
+    const AnimationManager_Z* mgr = gData.AnimationMgr;
+    if (!mgr) return;
+    // Each message 30 carries the index of its registered record.
+    for (const ABC_Message* m = GetCurrentMessages(); m; m = m->Next)
+        if (m->Msg == MSG_RTC_PARTICLES) StartParticles(mgr->GetRegMessage(TruncToS32(m->Param) & (mgr->GetMaxRegMessage() - 1)), true);
+    FlushEveryMessage(MSG_RTC_PARTICLES, nullptr);
 }
 
 int RtcScriptAgent_G::RtcWaitPreLoad(behavior_state_type state, ABC_Behavior* bhv) {
@@ -303,7 +328,7 @@ void RtcScriptAgent_G::SwitchOmnis(bool off) {
 void RtcScriptAgent_G::NodeMessage(RegMessage_Z& msg, bool skipping) {
     switch (msg.Number) {
     case 203: return;
-    case 30: StartParticles(msg, true); FlushMessage(MSG_RTC_PARTICLES); return;
+    case 30: StartParticles(msg, true); FlushEveryMessage(MSG_RTC_PARTICLES, nullptr); return;
     case 32: StartParticles(msg, false); return;
     case 31:
         if (ParticlesAgent_Z* p = GetParticles(msg)) {
@@ -315,9 +340,7 @@ void RtcScriptAgent_G::NodeMessage(RegMessage_Z& msg, bool skipping) {
     case 218:
     case 219:
     case 222:
-    case 223:
-        // Hooks of the semaphore mini-game's mission, which reaches them through its own data.
-        return;
+    case 223: SemaphoreMessage(msg); return;
     default: GlobalTrackMessage(msg, skipping); return;
     }
 }

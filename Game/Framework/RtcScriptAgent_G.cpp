@@ -14,6 +14,11 @@
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Creatures/Creatures_G.h"
+#include "Game/Creatures/StateTools_G.h"
+#include "Game/Characters/Player_G.h"
+#include "Game/Interface/InGamePlayer_G.h"
+#include "Engine/Runtime/Movie_Z.h"
+#include "Engine/Scene/ObjectDatas_Z.h"
 #include "Game/Framework/GameCommandWords_G.h"
 #include "Game/Framework/GameCommands_G.h"
 #include "Game/Framework/LevelAgent_G.h"
@@ -27,8 +32,15 @@ constexpr u32 RtcFxRadialBlur = 0x8000;
 constexpr u32 RtcFxDepthOfField = 0x10;
 constexpr u32 RtcFxFlash = 0x2000;
 constexpr u32 RtcFxOther = 0x400;
-// Node data flag of a creature frozen by the cutscene; node flag of a hidden node.
+// Node data flag of a creature frozen by the cutscene.
 constexpr u32 RtcNodeFrozen = 0x10000;
+
+void RtcMarkFrozen(Node_Z* node, bool on) {
+    ObjectDatas_Z* data = node ? node->GetObjectDatas() : nullptr;
+    if (!data) return;
+    if (on) data->EnableFlag(RtcNodeFrozen);
+    else data->DisableFlag(RtcNodeFrozen);
+}
 
 
 void RtcSetDof(bool on, f32 depth) {
@@ -43,6 +55,18 @@ s32 RtcGameIndex(const Game_Z* game) {
     for (s32 i = 0; i < gData.GameMgr->GetNbGames(); ++i)
         if (gData.GameMgr->GetGame(i) == game) return i;
     return -1;
+}
+
+// The game's first player; null without one.
+Player_G* RtcMainPlayer(Game_Z* game) {
+    if (!game || game->PlayerAgents.GetSize() == 0) return nullptr;
+    return dynamic_cast<Player_G*>(static_cast<LodAgent_Z*>(game->PlayerAgents[0]));
+}
+
+// A released creature's animations stop and animation 0 plays, through the state tools.
+void RtcStopAnims(CreaturesMove_G* move) {
+    PST_TOOLS_StopAllAnims(move);
+    PST_TOOLS_SetAnim(move, 0);
 }
 
 // The players' movement objects of the game.
@@ -60,6 +84,7 @@ void RtcScriptAgent_G::InitClass() {
     temporary.DeclareBehavior(ABC_BEHAVIOR_FN(RtcScriptAgent_G::CheckSkipRtc));
     temporary.DeclareBehavior(ABC_BEHAVIOR_FN(RtcScriptAgent_G::CheckSkipText));
     temporary.DeclareBehavior(ABC_BEHAVIOR_FN(RtcScriptAgent_G::CheckEndOfGoto));
+    temporary.DeclareBehavior(ABC_BEHAVIOR_FN(RtcScriptAgent_G::RtcParticlesEfx));
     temporary.DeclareBehavior(ABC_BEHAVIOR_FN(RtcScriptAgent_G::RtcWaitPreLoad));
 }
 
@@ -152,13 +177,21 @@ void RtcScriptAgent_G::DelayedStart() {
     if (RtcKind == 1) gData.TimeFactor = 1.0f;
     IsRtcReallyStarted = true;
     ReallyStarted = true;
+    ScriptManager_G* sm = GameCmd::Scripts();
+    if (sm) sm->GetHVBGameMgr()->SetFadeVolume(1.0f);
     const s32 gameIndex = RtcGameIndex(game);
     if (!GameHadViewport && gData.GameMgr && gameIndex >= 0) gData.GameMgr->ActivateGame(gameIndex, -1);
-    if (ScriptManager_G* sm = GameCmd::Scripts()) sm->StopAllVibrations();
+    Player_G* mainPlayer = RtcMainPlayer(game);
+    if (sm) sm->StopAllVibrations();
+    if (mainPlayer) mainPlayer->StopLoopingSounds();
+    // An end of cutscene still waiting for the logic agent would end this one.
+    if (sm && game)
+        if (LogicAgent_G* logic = sm->GetLogicAgent(Game_ZHdl(game->GetHandle()))) logic->FlushEveryMessage(MSG_RTC_END, nullptr);
     RtcSetDof(true, 60.0f);
-    if (Renderer_Z* r = gData.MainRdr) {
-        r->DisableEffectFlag(RtcFxOther);
-        if (game && game->GetNbPlayers() > 0) r->DisableEffectFlag(RtcFxFlash);
+    if (Renderer_Z* r = gData.MainRdr) r->DisableEffectFlag(RtcFxOther);
+    if (mainPlayer) {
+        if (InGamePlayer_G* hud = dynamic_cast<InGamePlayer_G*>(mainPlayer->GetHud())) hud->ResetFlash();
+        if (Renderer_Z* r = gData.MainRdr) r->DisableEffectFlag(RtcFxFlash);
     }
     RtcPlayer_Z* p = Player;
     if (!(AgentFlags & AGENT_FLAG_RTC_STARTED)) {
@@ -175,7 +208,8 @@ void RtcScriptAgent_G::DelayedStart() {
     if (game) {
         if (NonInteractive && !TrackHas(146)) {
             game->SuspendVpCamera(Viewport);
-        } else if (game->GetNbPlayers() > 0) {
+        } else if (game->PlayerMoves.GetSize() > 0 && game->PlayerMoves[0].GetPtr()) {
+            // The main player has a movement object.
             if (RtcKind == 2) {
                 AgentFlags |= AGENT_FLAG_RTC_NO_CAMERA;
                 game->RestoreVpCamera(Viewport);
@@ -191,6 +225,7 @@ void RtcScriptAgent_G::DelayedStart() {
         p->Update(0.001f);
     }
     if (!(InLevelList && (RtcKind == 2 || RtcKind == 3))) PauseProtagonist(true);
+    if (RtcScripted_G* scripted = GetScripted()) scripted->GotoPlayers.Flush();
     CurrentCommand = -1;
     Skipping = false;
     if (GameCommandServices().RtcStarted) GameCommandServices().RtcStarted(GetRtcName());
@@ -253,12 +288,12 @@ void RtcScriptAgent_G::PauseProtagonist(bool pause) {
         if (!agent || !agent->HasFlag(KIND_CREATURE) || agent->HasFlag(KIND_PLAYER)) continue;
         CreaturesMove_G* move = RtcScriptTools::MoveOf(NodeSlots[i]);
         if (pause) {
-            node->EnableFlag(RtcNodeFrozen);
+            RtcMarkFrozen(node, true);
             if (move) move->StartMissionNonInteractiveState(true, true, false, false);
         } else {
-            node->DisableFlag(RtcNodeFrozen);
-            RtcScriptTools::StopAnims(NodeSlots[i]);
+            RtcMarkFrozen(node, false);
             if (move) {
+                RtcStopAnims(move);
                 if (!(node->GetFlag() & NODE_HIDDEN)) move->StartMissionInteractiveState(true);
             }
         }
@@ -272,12 +307,15 @@ void RtcScriptAgent_G::PauseProtagonist(bool pause) {
         node->UnHide(true);
         CreaturesMove_G* move = RtcScriptTools::MoveOf(player->GetNode());
         if (!move) return;
+        Player_G* asPlayer = dynamic_cast<Player_G*>(player);
         if (pause) {
+            if (asPlayer) asPlayer->HidePlayerInterface();
             move->StartMissionNonInteractiveState(true, true, false, false);
         } else {
-            node->DisableFlag(RtcNodeFrozen);
+            if (asPlayer) asPlayer->ShowPlayerInterface();
+            RtcMarkFrozen(node, false);
             move->StartMissionInteractiveState(true);
-            RtcScriptTools::StopAnims(player->GetNode());
+            RtcStopAnims(move);
         }
     } else if (pause) {
         game->DeactivatePlayer(0);
@@ -326,7 +364,10 @@ void RtcScriptAgent_G::End() {
     if (CurrentCommand + 1 < Commands.GetSize()) InterpNextCommand(true);
     if (Ended) return;
     if (sm) sm->DeleteOmniForFX();
-    if (gData.Cons) gData.Cons->DisableFlag(CONSOLE_PAUSED);
+    // A video or a packed file being read holds the console itself.
+    const bool videoPlays = gData.MovieMgr && gData.MovieMgr->IsPlaying();
+    const bool fileLoads = gData.ClassMgr && gData.ClassMgr->IsBigFileOpened();
+    if (gData.Cons && !videoPlays && !fileLoads) gData.Cons->DisableFlag(CONSOLE_PAUSED);
     Ended = true;
     DeactivateCategory(CAT_RUNNING_RTC);
     Game_Z* game = Game;
@@ -346,6 +387,8 @@ void RtcScriptAgent_G::End() {
         DeactivateAllBehaviors();
         FlushAllMessages(false);
         if (ABC_ScriptManager* scripts = gData.ScriptMgr) scripts->FlushTimedMessagesTo(this, 0);
+        FlushEveryMessage(MSG_RTC_SKIP, nullptr);
+        FlushEveryMessage(MSG_RTC_NEXT_COMMAND, nullptr);
         if (Renderer_Z* r = gData.MainRdr) r->DisableEffectFlag(RtcFxDepthOfField);
     }
     const GameCommandServices_G& services = GameCommandServices();

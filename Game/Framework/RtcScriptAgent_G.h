@@ -112,6 +112,7 @@ public:
     ABC_BEHAVIOR_DECL(CheckSkipRtc);
     ABC_BEHAVIOR_DECL(CheckSkipText);
     ABC_BEHAVIOR_DECL(CheckEndOfGoto);
+    ABC_BEHAVIOR_DECL(RtcParticlesEfx);
     ABC_BEHAVIOR_DECL(RtcWaitPreLoad);
 
     // Appends a command to the queue (false when the heap refuses it).
@@ -137,6 +138,9 @@ public:
     // The particle agent of a node-track message (found or made); null when it cannot be made.
     ParticlesAgent_Z* GetParticles(const RegMessage_Z& msg);
     void RemoveAllParticles();
+    // The messages 30 of the current list (each the index of a registered track message): the
+    // particles of each start as node message 30 starts them.
+    void ParticleMessages();
     // The scripted player; null when the player is another class.
     RtcScripted_G* GetScripted() const;
 
@@ -191,6 +195,9 @@ private:
     void SkipGotoPlayers();
     // Messages 201 (on) and 202 (off) on the world's scripted omni lights.
     void SwitchOmnis(bool off);
+    // Node messages 218, 219, 222 and 223: while a semaphore mission runs, its ring, its dummy
+    // enemy, its placed nodes and values (RtcScriptSemaphore_G.cpp).
+    void SemaphoreMessage(const RegMessage_Z& msg);
     // Node message 30 (replay) and 32 (reset) on the message's particle agent.
     void StartParticles(const RegMessage_Z& msg, bool replay);
     // Fills the slot from message 126.

@@ -12,6 +12,8 @@
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/RtcScriptTools_G.h"
 #include "Game/Framework/RtcScripted_G.h"
+#include "Game/Services/PaddleChecker_G.h"
+#include "Engine/Runtime/InputPlatForm_Z.h"
 
 namespace {
 using Cmd = RtcScriptCmd_Z;
@@ -192,9 +194,14 @@ bool CF_StartRtcFX(Cmd* c, Agent* a, bool) {
     switch (c->Param) {
     case 1: return CmdCamera(a, 19, nullptr);
     case 2:
-        if (ScriptManager_G* sm = GameCmd::Scripts()) {
-            if (c->Value >= 0.0f) sm->PlayVibration(0, 1, 255.0f);
-            else sm->StopAllVibrations();
+        if (c->Value >= 0.0f) {
+            if (ScriptManager_G* sm = GameCmd::Scripts()) sm->PlayVibration(0, 1, 255.0f);
+        } else if (gData.InputMgr) {
+            // The motor of player 0's pad stops.
+            const ScriptManager_G* sm = GameCmd::Scripts();
+            const PaddleChecker_G* pads = sm ? sm->GetPaddleChecker() : nullptr;
+            const s32 pad = pads ? pads->GetPad(0) : 0;
+            if (pad >= 0) gData.InputMgr->Vibration(pad, 0, 0);
         }
         return true;
     case 3:
@@ -293,7 +300,10 @@ bool CF_PlayDialog_B(Cmd* c, Agent* a, bool skipping) {
     snprintf(name, sizeof name, "TT %d", static_cast<int>(c->Param));
     s32 track = -1;
     if (gData.SoundMgr) {
-        track = gData.SoundMgr->PlayStreamSound(name, 1, c->NodeA, nullptr, ABC_AgentHdl(a->GetHandle()), MSG_RTC_NEXT_COMMAND);
+        // Run at once from a late key (Id -1) nothing waits for the stream's end.
+        const bool waited = c->Id != -1;
+        track = gData.SoundMgr->PlayStreamSound(name, 1, c->NodeA, nullptr, waited ? ABC_AgentHdl(a->GetHandle()) : ABC_AgentHdl(),
+                                                waited ? MSG_RTC_NEXT_COMMAND : 0);
         if (track >= 0) {
             const f32 d = gData.SoundMgr->GetStreamSoundDuration(track);
             if (d > 0.0f) duration = d;
@@ -303,6 +313,7 @@ bool CF_PlayDialog_B(Cmd* c, Agent* a, bool skipping) {
     ScriptManager_G* sm = GameCmd::Scripts();
     const bool subtitles = sm && sm->GetHVBGameMgr()->GetConfig().SubTitles;
     if ((track < 0 || subtitles) && hud) {
+        hud->InitTextWindowForDialog(&hud->DialogWindow, text ? text : "");
         hud->DialogText.StrCpy(text ? text : "");
         hud->DialogTime = duration;
         hud->DialogShown = true;
@@ -326,7 +337,7 @@ bool CF_PosPerso_B(Cmd* c, Agent* a, bool) {
     if (w) {
         ColLineResult_Z hit;
         const Segment_Z seg(pos + Vec3f(0.0f, 0.3f, 0.0f), pos - Vec3f(0.0f, 4.0f, 0.0f));
-        if (w->GetCollisionLines(seg, hit, (static_cast<u64>(0x1FE3) << 32) | 0x4u, 0) && hit.Hit) pos.y = hit.Pos.y;
+        if (w->GetCollisionLines(seg, hit, (static_cast<u64>(0x1FE3) << 32) | 0x4u, 0)) pos.y = hit.Pos.y;
     }
     const Node_Z* b = c->NodeB;
     const Quat rot = b ? b->GetRotInWorld() : Quat();

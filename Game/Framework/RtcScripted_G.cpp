@@ -11,6 +11,7 @@
 #include "Game/Framework/GameCommandWords_G.h"
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Services/PersoLight_G.h"
 
 namespace {
 // The AI command row of a wait.
@@ -104,7 +105,11 @@ void RtcScripted_G::Update(f32 dt) {
         bool pressed = false;
         if (gData.InputMgr)
             if (InputAction_Z* a = gData.InputMgr->GetInputAction(ActionContext, INPUTDEF_JUMP)) pressed = a->Pressed;
-        CheckSkip(pressed, false);
+        // The automatic play-through skips too, on frames of bit 0x40.
+        BaseInGameDatas_G* hud = nullptr;
+        if (ScriptManager_G* sm = GameCmd::Scripts()) hud = static_cast<BaseInGameDatas_G*>(*sm->GetInGameDatas());
+        const bool playThrough = hud && hud->AutoCompletionActive && (gData.FrameCount & 0x40) != 0;
+        CheckSkip(pressed, playThrough);
     }
     UpdateLips(dt);
     UpdateCamera(dt);
@@ -117,4 +122,6 @@ void RtcScripted_G::UpdateCamera(f32 dt) {
     const Node_ZHdl camNode(node->GetHandle());
     CamFog.Ray(World, node->GetWorldTranslation(), camNode);
     CamFog.Update(camNode, dt);
+    if (ScriptManager_G* sm = GameCmd::Scripts())
+        if (PersoLight_G* lights = sm->GetPersoLight()) lights->Update(dt);
 }

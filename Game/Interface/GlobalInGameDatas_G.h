@@ -9,6 +9,7 @@
 #include "Engine/Agents/ABC_Agent.h"
 #include "Engine/Includes/String_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
+#include "Game/Interface/TEXTWINDOW.h"
 
 DECLARE_HDL_Z(BaseInGameDatas_G, BaseObject_ZHdl);
 DECLARE_HDL_Z(GlobalInGameDatas_G, BaseInGameDatas_GHdl);
@@ -53,6 +54,15 @@ public:
     f32 DialogTime = 0.0f;
     s32 DialogStarts = 0;
     virtual void StartDialog() { ++DialogStarts; }
+    // The dialogue box's text window and its set-up with a line of text.
+    TEXTWINDOW DialogWindow;
+    virtual void InitTextWindowForDialog(TEXTWINDOW* window, const char* text) {
+        if (!window) return;
+        window->Text.StrCpy(text ? text : "");
+        ++window->Inits;
+    }
+    // The automatic play-through tool is active (it skips what it can, cutscenes among them).
+    bool AutoCompletionActive = false;
     // The countdown: running, its total and the time left.
     bool CountDownRunning = false;
     f32 CountDownTotal = 0.0f;

@@ -32,6 +32,8 @@ public:
     void ShowDiversInt(bool on) { SetShow(HUD_SHOW_DIVERS, on); }
     // The viewport that shows the HUD (-1: none).
     void SetViewPort(s32 viewport) { ViewPort = viewport; }
+    // The screen flash of the player's HUD stops.
+    void ResetFlash() { ++FlashResets; }
     void Reset() override {
         BaseInGameDatas_G::Reset();
         ++Resets;
@@ -44,6 +46,7 @@ public:
     s32 ViewPort = -1;
     InterfacePage PageLife;
     s32 Resets = 0;
+    s32 FlashResets = 0;
 
 private:
     void SetShow(u32 bit, bool on) {

@@ -3,7 +3,9 @@
 // order can be checked. The missions themselves come with their subsystem.) Main thread only.
 #pragma once
 
+#include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Runtime/Manipulator_Z.h"
+#include "Game/Missions/MissionTemplate_G.h"
 
 class Player_G;
 
@@ -27,6 +29,19 @@ public:
     virtual void RegisterPlayer(Player_G* player) { (void)player; ++Players; }
     // A mission is running (the saved player position is not used then).
     virtual bool IsMissionInProgress() const { return MissionInProgress; }
+    // A running mission of that type; the mission through mission when given (null when none).
+    virtual bool IsMissionActive(s32 type, MissionTemplate_G** mission) {
+        if (mission) *mission = nullptr;
+        for (s32 i = 0; i < ActiveMissions.GetSize(); ++i) {
+            MissionTemplate_G* m = ActiveMissions[i];
+            if (!m || m->Type != type) continue;
+            if (mission) *mission = m;
+            return true;
+        }
+        return false;
+    }
+    // The missions running.
+    DynArray_Z<MissionTemplate_GHdl, 4, 1, 1, 4> ActiveMissions;
     // The missions freeze the player's interactions.
     bool IsFreezed() const { return Freeze; }
 

@@ -8,7 +8,10 @@
 class PersoLight_G : public Manipulator_Z {
 public:
     static BaseObject_Z* NewObject() { return new PersoLight_G; }
-    void Update(f32) override {}
+    void Update(f32 dt) override {
+        ++Updates;
+        LastDt = dt;
+    }
     // A game became active (or the front-end started): its characters are lit.
     virtual void GameActivated(const Game_ZHdl& game) {
         Game = game;
@@ -21,4 +24,7 @@ public:
     }
     Game_ZHdl Game;
     s32 Activations = 0, Removals = 0;
+    // The frames it was updated and the last frame time.
+    s32 Updates = 0;
+    f32 LastDt = 0.0f;
 };

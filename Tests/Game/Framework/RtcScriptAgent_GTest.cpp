@@ -5,52 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Scene/Object_Z.h"
 #include "Engine/Scene/Rtc_Z.h"
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/RtcScripted_G.h"
-#include "Tests/Game/Framework/GameCommandFixture.h"
+#include "Tests/Game/Framework/RtcScriptFixture.h"
 
 namespace {
-
-class RtcScriptTest : public GameCommandTest {
-protected:
-    void SetUp() override {
-        GameCommandTest::SetUp();
-        gData.ClassMgr->RegisterClass("Rtc_Z", "ResourceObject_Z", &Rtc_Z::NewObject);
-        gData.ClassMgr->RegisterClass("RtcScripted_G", "RtcPlayer_Z", &RtcScripted_G::NewObject);
-        DeclareLevels();
-        ASSERT_TRUE(Run("AddRTC DOCK INTRO INGAME NO"));
-        world = NewWorld("DOCK");
-        mgr->AddGame(world, "DOCK", 1, true, Name_Z("CameraAgent_Z"));
-        game = GameOf(world);
-        scripts->SetCurrentLevelData(LevelData_GHdl(Level("DOCK")->GetHandle()));
-    }
-    RtcScriptAgent_G* Make(const char* rtc, bool listed = true) {
-        RtcAgent_ZHdl h(gData.ClassMgr->NewObject(Name_Z("RtcScriptAgent_G")));
-        h->SetRtc(Rtc_ZHdl(gData.ClassMgr->NewObject(Name_Z("Rtc_Z"), Name_Z(rtc))));
-        if (listed) game->RtcAgents.Add(h);
-        auto* a = static_cast<RtcScriptAgent_G*>(static_cast<RtcAgent_Z*>(h));
-        Game_ZHdl g(game->GetHandle());
-        a->RegisterWithGame(g);
-        return a;
-    }
-    static RegMessage_Z Msg(s32 id, u32 value, f32 time = 0.0f, const char* name = nullptr, f32 fvalue = 0.0f) {
-        RegMessage_Z m;
-        m.Clear();
-        m.Number = id, m.Param = value, m.Time = time, m.Value = fvalue;
-        if (name) m.Name = Name_Z(name);
-        return m;
-    }
-    // The timed messages 112 waiting for the agent, by delay.
-    std::vector<f32> Timed112(const RtcScriptAgent_G* a) const {
-        std::vector<f32> out;
-        for (const ABC_Message* m = scripts->GetTimedMessages(); m; m = m->Next)
-            if (m->Msg == MSG_RTC_NEXT_COMMAND && m->Sender.GetPtr() == a) out.push_back(m->Time);
-        return out;
-    }
-    World_ZHdl world;
-    Game_Z* game = nullptr;
-};
 
 TEST_F(RtcScriptTest, QueuedTrackMessagesCarryTheirFieldsAndLateOnesRunAtOnce) {
     RtcScriptAgent_G* a = Make("INTRO");
@@ -336,6 +297,105 @@ TEST_F(RtcScriptTest, TheStartFollowsTheKindOfTheLevelsEntry) {
         EXPECT_FALSE(renderer.IsEffectFlag(0x10));
         EXPECT_FLOAT_EQ(renderer.DOFDepth, 50.0f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct RtcLampObject : Object_Z {
+    static BaseObject_Z* New() { return new RtcLampObject; }
+};
+
+TEST_F(RtcScriptTest, NamedNodeMessagesQueueOrRunAtOnceWithTheirNodes) {
+    NewMainPlayer(Vec3f(-5, 0, 0));  // the script manager finds the level's nodes through its characters
+    RtcScriptAgent_G* a = Make("INTRO");
+    const Node_ZHdl door = NewNode("DOOR", world->Root), mark = NewNode("MARK", world->Root);
+    RegMessage_Z slot = Msg(126, 3, 0.0f, "MARK");
+    a->GlobalTrackMessage(slot, false);
+    ASSERT_EQ(a->GetSlot(3).GetPtr(), mark.GetPtr());
+    struct Case {
+        s32 Id;
+        u32 Value;
+        const char* Name;
+        s32 WantId;
+        bool NodeADoor;
+        bool NodeBMark;
+        f32 WantValue;
+    };
+    const Case cases[] = {
+        {128, 0, "DOOR", RTC_CMD_HideNode, true, false, 0.0f},
+        {129, 0, "DOOR", RTC_CMD_UnHideNode, true, false, 0.0f},
+        {134, 0x00030003, nullptr, RTC_CMD_SetCameraForced, false, true, 0.0f},
+        {137, 0x00030003, "NEAR", RTC_CMD_SetCameraDialog, false, true, 0.0f},
+        {138, 0, nullptr, RTC_CMD_CameraCut, false, false, 0.0f},
+        {139, 0, nullptr, RTC_CMD_CameraSmooth, false, false, 0.0f},
+        {141, 0x00960003, "DOOR", RTC_CMD_Goto, true, true, 1.5f},
+        {142, 0, nullptr, RTC_CMD_Skip, false, false, 0.0f},
+        {143, 0, nullptr, RTC_CMD_ClearText, false, false, 0.0f},
+        {154, 9, "DOOR", RTC_CMD_PlayDialog_B, true, false, 0.0f},
+        {155, 3, "DOOR", RTC_CMD_PosPerso_B, true, true, 0.0f},
+        {156, 3, "DOOR", RTC_CMD_PosVehicule_B, true, true, 0.0f},
+        {157, 3, nullptr, RTC_CMD_WaitGoto_B, false, false, 0.0f},
+        {158, 3, nullptr, RTC_CMD_StartKeyFrame, false, false, 0.0f},
+        {161, 0, nullptr, RTC_CMD_PlaySound, false, false, 0.0f},
+        {163, 0, nullptr, RTC_CMD_UnHideAllCreatures, false, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Id);
+        a->Commands.Flush();
+        RegMessage_Z m = Msg(c.Id, c.Value, 0.0f, c.Name);
+        a->GlobalTrackMessage(m, false);
+        ASSERT_EQ(a->Commands.GetSize(), 1);
+        const RtcScriptCmd_Z& q = a->Commands[0];
+        EXPECT_EQ(q.Id, c.WantId);
+        const BaseObject_Z* wantA = c.NodeADoor ? door.GetPtr() : c.Id == 134 || c.Id == 137 || c.Id == 157 || c.Id == 158 ? mark.GetPtr() : nullptr;
+        EXPECT_EQ(q.NodeA.GetPtr(), wantA);
+        EXPECT_EQ(q.NodeB.GetPtr(), c.NodeBMark ? mark.GetPtr() : static_cast<BaseObject_Z*>(nullptr));
+        EXPECT_FLOAT_EQ(q.Value, c.WantValue);
+    }
+    // A name that names nothing queues no Goto, dialogue or placing.
+    a->Commands.Flush();
+    for (s32 id : {141, 154, 155, 156}) {
+        RegMessage_Z m = Msg(id, 3, 0.0f, "NOBODY");
+        a->GlobalTrackMessage(m, false);
+    }
+    EXPECT_EQ(a->Commands.GetSize(), 0);
+    // Late keys run at once: the node is hidden and shown at that moment.
+    RegMessage_Z hide = Msg(128, 0, 0.5f, "DOOR");
+    a->GlobalTrackMessage(hide, false);
+    EXPECT_TRUE(door->GetFlag() & NODE_HIDDEN);
+    RegMessage_Z show = Msg(129, 0, 0.5f, "DOOR");
+    a->GlobalTrackMessage(show, false);
+    EXPECT_FALSE(door->GetFlag() & NODE_HIDDEN);
+    EXPECT_EQ(a->Commands.GetSize(), 0);
+}
+
+TEST_F(RtcScriptTest, OmniMessagesSwitchOnlyTheScriptedLights) {
+    gData.ClassMgr->RegisterClass("RtcLampObject", "ResourceObject_Z", RtcLampObject::New);
+    RtcScriptAgent_G* a = Make("INTRO");
+    struct Lamp {
+        u32 Flags;
+        bool Switched;
+    };
+    const Lamp lamps[] = {{0x2000000, true}, {0x2000000 | 0x4000000, false}, {0, false}};
+    std::vector<Object_Z*> objects;
+    for (const Lamp& l : lamps) {
+        Node_ZHdl n = NewNode("LAMP", world->Root);
+        auto* o = static_cast<Object_Z*>(gData.ClassMgr->NewObject(Name_Z("RtcLampObject")).GetPtr());
+        o->SetType(16);
+        o->EnableFlag(l.Flags);
+        n->SetObject(o);
+        objects.push_back(o);
+    }
+    RegMessage_Z off = Msg(202, 0), on = Msg(201, 0);
+    a->GlobalTrackMessage(off, false);
+    for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ((objects[i]->GetFlags() & 0x100000) != 0, lamps[i].Switched) << i;
+    objects[1]->EnableFlag(0x100000);
+    a->GlobalTrackMessage(on, false);
+    EXPECT_FALSE(objects[0]->GetFlags() & 0x100000);
+    EXPECT_TRUE(objects[1]->GetFlags() & 0x100000) << "an excluded light is left as it is";
+    EXPECT_EQ(a->Commands.GetSize(), 0);
 }
 
 }  // namespace
