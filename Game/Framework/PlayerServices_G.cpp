@@ -11,6 +11,7 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureFrameHooks_G.h"
+#include "Game/Framework/ServicesForCreatures_G.h"
 #include "Game/Framework/DebugToggles_G.h"
 #include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Framework/LevelAgent_G.h"
@@ -196,6 +197,7 @@ void InstallPlayerServices() {
     gCreatureFrameHooks.PlayerInvisible = PlayerInvisible;
     gGroupHooks.InteractionsFrozen = GroupInteractionsFrozen;
     gGroupHooks.SetVolumeLight = GroupVolumeLight;
+    InstallCreatureServices();
 }
 
 void RemovePlayerServices() {
@@ -206,6 +208,7 @@ void RemovePlayerServices() {
     gCamFogHooks.GetParameter = nullptr;
     gCreatureFrameHooks.PlayerInvisible = nullptr;
     gGroupHooks = GroupHooks_G{};
+    RemoveCreatureServices();
     Player_G::FreeInstances();
     Friends_G::FreeInstances();
 }
