@@ -159,6 +159,10 @@ public:
     ABC_BEHAVIOR_DECL(ParticlesEfxPause);
     ABC_BEHAVIOR_DECL(ParticlesEfxReset);
 
+    // The footstep sound number for the mover's rope, state or ground (the random part from the
+    // engine's generator); surface: chosen from the ground's code.
+    s32 FootstepSound(bool& surface);
+
     // ---- the class-wide list ----
     static u32 GetAgentCount() { return instances.GetSize(); }
     // Entry i; the caller keeps i below the count.
@@ -244,8 +248,6 @@ private:
     void TeleportEnter();
     void TeleportReturn();
     void WeaponBlurMessages();
-    // The footstep sound number of the present ground or state; surface: chosen from the ground.
-    s32 FootstepSound(bool& surface);
     void FootstepMessages();
     void FootPrintMessages();
 };
