@@ -109,10 +109,10 @@ void ServiceResetCamera(Creatures_G* agent) {
 // The shop's on-fire cheat comes with the shop; the debug toggle stands for it until then.
 bool ServiceFireCheat() { return FLAG_DebugFIRE != 0; }
 
-s32 ServiceGuardCount() { return GuardAgent_G::instances.GetSize(); }
+s32 ServiceGuardCount() { return static_cast<s32>(GuardAgent_G::instances.GetSize()); }
 Node_Z* ServiceGuardNode(s32 i) {
-    if (i < 0 || i >= GuardAgent_G::instances.GetSize()) return nullptr;
-    GuardAgent_G* g = GuardAgent_G::instances[i];
+    if (i < 0 || static_cast<u32>(i) >= GuardAgent_G::instances.GetSize()) return nullptr;
+    GuardAgent_G* g = GuardAgent_G::instances[static_cast<u32>(i)];
     return g ? static_cast<Node_Z*>(g->GetNode()) : nullptr;
 }
 }  // namespace

@@ -192,3 +192,30 @@ TEST_F(ServicesForCreaturesTest, StoppingTheLastLineKeepsTheCycle) {
     EXPECT_EQ(Sound.Stopped.size(), 1u);
 }
 }  // namespace
+
+#include "Game/Characters/GuardAgent_G.h"
+
+namespace {
+TEST_F(ServicesForCreaturesTest, TheInstalledServicesListTheGuardsAndStoreTheCheckpoint) {
+    gData.ClassMgr->RegisterClass("GuardAgent_G", "AnimatedAgent_Z", GuardAgent_G::NewObject);
+    InstallCreatureServices();
+    ASSERT_NE(gCreatureExtrasHooks.GetGuardCount, nullptr);
+    EXPECT_EQ(gCreatureExtrasHooks.GetGuardCount(), 0);
+    GuardAgent_G* guard = dynamic_cast<GuardAgent_G*>(gData.ClassMgr->NewObject("GuardAgent_G").GetPtr());
+    ASSERT_NE(guard, nullptr);
+    Node_ZHdl node(CreatureNode("GUARD", false, Vec3f(1, 0, 1))->GetHandle());
+    guard->UseNode(node);
+    GuardAgent_G::instances.Add(guard);
+    EXPECT_EQ(gCreatureExtrasHooks.GetGuardCount(), 1);
+    EXPECT_EQ(gCreatureExtrasHooks.GetGuardNode(0), node.GetPtr());
+    EXPECT_EQ(gCreatureExtrasHooks.GetGuardNode(1), nullptr);
+    GuardAgent_G::instances.Flush();
+    // The checkpoint of a player is stored on it.
+    CreaturesMove_G* m = Hero();
+    gCreatureExtrasHooks.SetCheckPoint(m->FastAgent, Vec3f(3, 4, 5), QUAT_NULL);
+    EXPECT_EQ(static_cast<Player_G*>(m->FastAgent)->CheckPointPos, Vec3f(3, 4, 5));
+    RemoveCreatureServices();
+    EXPECT_EQ(gCreatureExtrasHooks.GetGuardCount, nullptr);
+    EXPECT_EQ(gCreatureFrameHooks.PlayDialog, nullptr);
+}
+}  // namespace
