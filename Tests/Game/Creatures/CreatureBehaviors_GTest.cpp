@@ -167,7 +167,9 @@ TEST_F(CreatureBehaviorsTest, ATeleportZoneSendsThePlayerToItsFirstChild) {
         EXPECT_EQ(Count("checkpoint"), r.Checkpoints) << r.What;
         if (r.Checkpoints) {
             for (const Call& c : gCalls)
-                if (c.What == "checkpoint") EXPECT_NEAR(c.F, 12.0f, 1e-5f) << r.What;  // the child's world place
+                if (c.What == "checkpoint") {
+                    EXPECT_NEAR(c.F, 12.0f, 1e-5f) << r.What;  // the child's world place
+                }
             EXPECT_TRUE(p->TeleportPending) << r.What;
         }
         EXPECT_EQ(Count("drop"), r.Drops) << r.What;
@@ -209,7 +211,9 @@ TEST_F(CreatureBehaviorsTest, TheReturnStreamsTheWorldAndTheStreamingEndFadesIn)
     Run();
     ASSERT_EQ(Count("fade"), 1);
     for (const Call& c : gCalls)
-        if (c.What == "fade") EXPECT_EQ(c.F, 0.5f);
+        if (c.What == "fade") {
+            EXPECT_EQ(c.F, 0.5f);
+        }
     EXPECT_FALSE(p->GetNode()->GetFlag() & NODE_HIDDEN);
     // It starts again at once: a second return is answered.
     p->Receive(CREATURE_MSG_TELEPORT_RETURN, BaseObject_ZHdl(), 0.0f);
@@ -254,7 +258,9 @@ TEST_F(CreatureBehaviorsTest, TheTrailFollowsItsStepOrder) {
         for (const Call& c : gCalls) calls.push_back(c.What);
         EXPECT_EQ(calls, r.Calls) << r.What;
         for (const Call& c : gCalls)
-            if (c.What == "trail on") EXPECT_EQ(c.A, 77) << r.What;
+            if (c.What == "trail on") {
+                EXPECT_EQ(c.A, 77) << r.What;
+            }
         EXPECT_EQ(gTrailBones[0] != nullptr, r.FirstAfter) << r.What;
         EXPECT_EQ(gTrailBones[1] != nullptr, r.SecondAfter) << r.What;
         p->GetNode()->EnableFlag(NODE_HIDDEN);
@@ -398,7 +404,9 @@ TEST_F(CreatureBehaviorsTest, MissionsAndParticlesAreStartedAndPausesConsumed) {
     ASSERT_EQ(Count("mission"), 1);
     ASSERT_EQ(Count("particle"), 1);
     for (const Call& c : gCalls) {
-        if (c.What == "mission") EXPECT_EQ(static_cast<u32>(c.A), Name_Z("MISSVOL").ID);
+        if (c.What == "mission") {
+            EXPECT_EQ(static_cast<u32>(c.A), Name_Z("MISSVOL").ID);
+        }
         if (c.What == "particle") {
             EXPECT_EQ(c.A, 33);
             EXPECT_EQ(c.P, p->GetNode().GetPtr());

@@ -39,7 +39,7 @@ protected:
         std::vector<std::string> names;
         std::vector<int> parents;
         for (s32 i = 0; i < count; ++i) {
-            char n[8];
+            char n[16];
             std::snprintf(n, sizeof(n), "B%03d", static_cast<int>(i));
             names.push_back(n);
             parents.push_back(static_cast<int>(i) - 1);

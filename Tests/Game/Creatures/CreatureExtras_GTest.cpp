@@ -143,7 +143,9 @@ TEST_F(CreatureExtrasTest, AStuckFallPlaysTheProtectionThenJumpsFree) {
         EXPECT_EQ(m->AnimBlindage, r.Blindage) << r.What;
         Rat(m, 14);
         EXPECT_EQ(m->GetCurrentState() == DEGAGJUMP, r.Freed) << r.What;
-        if (r.Freed) EXPECT_EQ(m->RatWork2, 0.0f) << r.What;
+        if (r.Freed) {
+            EXPECT_EQ(m->RatWork2, 0.0f) << r.What;
+        }
         // Moving again (or standing) ends the protection.
         m->Speed = Vec3f(0, 0, 0);
         Rat(m);
