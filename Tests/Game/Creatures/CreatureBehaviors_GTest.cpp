@@ -418,3 +418,93 @@ TEST_F(CreatureBehaviorsTest, MissionsAndParticlesAreStartedAndPausesConsumed) {
     EXPECT_TRUE(gCalls.empty());
 }
 }  // namespace
+
+#include "Engine/Runtime/SoundManager_Z.h"
+
+namespace {
+// A creature with a sound class, so that its sounds reach the sound manager.
+struct SoundCreature : Creatures_G {
+    static BaseObject_Z* New() { return new SoundCreature; }
+    void UseSoundClass(s32 c) { SoundClass = c; }
+};
+
+// The sounds played and the pitches set.
+struct SoundRecorder : SoundManager_Z {
+    struct Play {
+        u32 Flags;
+        Node_Z* Node;
+        BoneNode_Z* Bone;
+    };
+    s32 PlaySound(Sound_ZHdl&, u32 flags, const Node_ZHdl& node, BoneNode_Z* bone) override {
+        Plays.push_back({flags, static_cast<Node_Z*>(node.GetPtr()), bone});
+        return 1;
+    }
+    void SetPitchRatio(f32 ratio, const Sound_ZHdl&, const Node_ZHdl&, BoneNode_Z*, s32) override { Pitches.push_back(ratio); }
+    std::vector<Play> Plays;
+    std::vector<f32> Pitches;
+};
+
+class CreatureSoundsTest : public CreatureBehaviorsTest {
+protected:
+    void SetUp() override {
+        CreatureBehaviorsTest::SetUp();
+        gData.ClassMgr->RegisterClass("SoundCreature", "Creatures_G", SoundCreature::New);
+        gData.SoundMgr = &Sound;
+    }
+    void TearDown() override {
+        gData.SoundMgr = nullptr;
+        CreatureBehaviorsTest::TearDown();
+    }
+    SoundRecorder Sound;
+};
+
+TEST_F(CreatureSoundsTest, TheNoteTrackSoundPlaysOncePerActivation) {
+    SoundCreature* c = NewBodyCreature<SoundCreature>("SoundCreature");
+    ASSERT_NE(c, nullptr);
+    c->UseSoundClass(0);
+    c->Receive(CREATURE_MSG_NOTE_SAMPLE, BaseObject_ZHdl(), 0.0f);
+    Run();
+    ASSERT_EQ(Sound.Plays.size(), 1u);
+    EXPECT_EQ(Sound.Plays[0].Flags, 15u);
+    EXPECT_EQ(Sound.Plays[0].Node, c->GetNode().GetPtr());  // the agent's own node
+    c->Receive(CREATURE_MSG_NOTE_SAMPLE, BaseObject_ZHdl(), 0.0f);
+    Run();
+    EXPECT_EQ(Sound.Plays.size(), 1u);  // it stays started
+    c->Reset();
+    c->Receive(CREATURE_MSG_NOTE_SAMPLE, BaseObject_ZHdl(), 0.0f);
+    Run();
+    EXPECT_EQ(Sound.Plays.size(), 2u);
+}
+
+TEST_F(CreatureSoundsTest, AFootstepPlaysAtItsBoneWithAPitchAndALandingStepOnTheAgent) {
+    SoundCreature* c = NewBodyCreature<SoundCreature>("SoundCreature");
+    ASSERT_NE(c, nullptr);
+    c->UseSoundClass(0);
+    CreaturesMove_G* m = c->GetCreatureMove();
+    Skel_Z* skel = SkelOf(c);
+    ASSERT_NE(skel, nullptr);
+    Run();
+    m->SetCurrentState(RUN);
+    m->GroundFlags = 3u << 18;
+    InitRandom(11);
+    c->Receive(CREATURE_MSG_FOOTSTEP, BaseObject_ZHdl(), static_cast<f32>(Record(skel, skel->GetBoneNode(86), c->GetNode())));
+    c->Receive(CREATURE_MSG_LANDING_STEP, BaseObject_ZHdl(), 0.0f);
+    Run();
+    ASSERT_EQ(Sound.Plays.size(), 2u);
+    EXPECT_EQ(Sound.Plays[0].Bone, skel->GetBoneNode(86));
+    EXPECT_EQ(Sound.Plays[0].Node, c->GetNode().GetPtr());
+    EXPECT_EQ(Sound.Plays[1].Bone, nullptr);
+    ASSERT_EQ(Sound.Pitches.size(), 1u);  // the landing step keeps its pitch
+    EXPECT_GE(Sound.Pitches[0], 0.8f);
+    EXPECT_LT(Sound.Pitches[0], 1.0f);
+    // The first tenth of a second of WALK is silent, and the messages still go.
+    m->SetCurrentState(WALK);
+    m->TimeInState = 0.05f;
+    c->Receive(CREATURE_MSG_FOOTSTEP, BaseObject_ZHdl(), static_cast<f32>(Record(skel, skel->GetBoneNode(86), c->GetNode())));
+    Run();
+    EXPECT_EQ(Sound.Plays.size(), 2u);
+    m->TimeInState = 0.5f;
+    Run();
+    EXPECT_EQ(Sound.Plays.size(), 2u);
+}
+}  // namespace
