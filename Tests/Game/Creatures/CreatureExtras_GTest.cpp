@@ -12,9 +12,12 @@ namespace {
 struct RopeHero : Player_G {
     static BaseObject_Z* New() { return new RopeHero; }
     bool HasRope() override { return true; }
-    bool HasBumper() override { return false; }
+    bool HasBumper() override { return Bumpers; }
     bool HasKavo() override { return true; }
+    static inline bool Bumpers = false;
 };
+IT_Bumper* const ExtrasBumper = reinterpret_cast<IT_Bumper*>(0x30);
+Agent_Z* gBumperAgent = nullptr;
 
 // The ropes, balls and jump points the hooks answer with: stand-in objects of this file.
 struct FakeRope {
@@ -46,6 +49,8 @@ protected:
     void SetUp() override {
         CreatureBonesTest::SetUp();
         gData.ClassMgr->RegisterClass("RopeHero", "Player_G", RopeHero::New);
+        RopeHero::Bumpers = false;
+        gBumperAgent = nullptr;
         gArrayRope = gPosRope = nullptr;
         gPointJump = nullptr;
         gBalls.clear();
@@ -390,5 +395,40 @@ TEST_F(CreatureExtrasTest, TheNearestRopeTakesThePlayerAndHidesItsPrompts) {
     CreaturesMove_G* m = Hero();
     EXPECT_TRUE(m->ForcePlayerOnNearestRope());
     EXPECT_EQ(m->GetCurrentState(), WAIT);
+}
+TEST_F(CreatureExtrasTest, ABumperUnderTheHeroLinksItOutsideTheBumperStates) {
+    gData.ClassMgr->RegisterClass("IT_Bumper", "Object_Z", CreatureSkinObject::New);
+    ASSERT_TRUE(gData.ClassMgr->CloneClass("BUMPER_X", "IT_Bumper"));
+    Node_Z* bumper = static_cast<Node_Z*>(gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z("BUMPNODE")).GetPtr());
+    bumper->SetObject(static_cast<Object_Z*>(gData.ClassMgr->NewObject(Name_Z("BUMPER_X"), Name_Z("BUMPOBJ")).GetPtr()));
+    Creatures_G* owner = NewBodyCreature<Creatures_G>("Creatures_G");
+    bumper->SetAgent(Agent_ZHdl(owner->GetHandle()));
+    gBumperAgent = owner;
+    gStateToolHooks.GetBumperOfAgent = [](Agent_Z* a) { return a == gBumperAgent ? ExtrasBumper : nullptr; };
+    gStateToolHooks.GetBumperMode = [](IT_Bumper*) { return 0; };
+    struct Row {
+        const char* What;
+        bool Ability;
+        MOVE_STATES State;
+        bool Linked;
+    } const rows[] = {
+        {"standing on it", true, WAIT, true},
+        {"without the ability", false, WAIT, false},
+        {"already ejected", true, BUMPERSEJECT, false},
+        {"busy", true, StateWith(STATE_FLAG_BUSY), false},
+    };
+    for (const Row& r : rows) {
+        RopeHero::Bumpers = r.Ability;
+        CreaturesMove_G* m = Hero();
+        m->SetCurrentState(r.State);
+        m->EnableMoveFlagsHigh(0x800);
+        m->LineHitObject = bumper;
+        Rat(m);
+        EXPECT_EQ(m->GetCurrentState() == BUMPERSLINK, r.Linked) << r.What;
+        if (r.Ability && r.State == WAIT) {
+            EXPECT_EQ(m->CurrentBumper, ExtrasBumper) << r.What;
+        }
+        m->FastNode->EnableFlag(NODE_HIDDEN);
+    }
 }
 }  // namespace
