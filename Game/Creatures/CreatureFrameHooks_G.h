@@ -38,6 +38,8 @@ struct CreatureFrameHooks_G {
     // Switches to an animation with a blend, without lag; null: nothing.
     void (*SwitchAnimSmoothNoLag)(CreaturesMove_G* creature, s32 anim, f32 blend) = nullptr;
     // ---- player extras, head and bones ----
+    // (Null UpdateRat, OrientPelvisFromGround, OrientHead: the mover's own operations run; an installed
+    // one replaces them, as tests do. PlayDialog and HasDialogGroup come with the game's services.)
     void (*UpdateRat)(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad) = nullptr;
     void (*PlayDialog)(CreaturesMove_G* creature) = nullptr;
     // The wanted dialogue leads to a dialogue group; null: none does.

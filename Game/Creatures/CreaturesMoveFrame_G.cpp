@@ -180,7 +180,10 @@ void CreaturesMove_G::Update_Master(f32 dt) {
         }
     }
     // 13.-14.
-    if (player && gCreatureFrameHooks.UpdateRat) gCreatureFrameHooks.UpdateRat(this, dt, cmd);
+    if (player) {
+        if (gCreatureFrameHooks.UpdateRat) gCreatureFrameHooks.UpdateRat(this, dt, cmd);
+        else Update_Rat(dt, cmd);
+    }
     if (gCreatureFrameHooks.SoundUpdateAgent) gCreatureFrameHooks.SoundUpdateAgent(FastAgent);
     // 15. A lost water surface skips the pad, the run force, the dispatch and the water test.
     if (UpdateMovingObjectParams(dt)) {

@@ -161,11 +161,13 @@ void CreaturesMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f& newPos, con
         CollisionWork = PlaceEase(CollisionWork, target, PLACE_LEAN_DECAY, dt);
         CreaturesBoneManip* manip = FastAgent ? dynamic_cast<CreaturesBoneManip*>(FastAgent->BoneManip.GetPtr()) : nullptr;
         if (manip && gData.AnimationMgr)
-            manip->SetBoneRotation(gData.AnimationMgr->GetNodeByName(PLACE_LEAN_BONE), Quat(CollisionWork, VEC3F_FRONT), 1.0f);
+            manip->ChangeBoneRotation(gData.AnimationMgr->GetNodeByName(PLACE_LEAN_BONE), Quat(CollisionWork, VEC3F_FRONT), 1.0f);
     }
     // 12. The pelvis and the head.
     if (gCreatureFrameHooks.OrientPelvisFromGround) gCreatureFrameHooks.OrientPelvisFromGround(this, dt);
+    else OrientPelvisFromGround(dt);
     if (gCreatureFrameHooks.OrientHead) gCreatureFrameHooks.OrientHead(this, dt);
+    else OrientHead(dt);
     // 13.
     if (FastAgent) {
         if (CurrentState == INACTIVE) FastAgent->StopParticles();

@@ -26,8 +26,11 @@
 #include "Game/Creatures/PCommand_Z.h"
 
 class Creatures_G;
+class CreaturesBoneManip;
 class CreaturesMove_G;
+class IT_BallWalk_G;
 class LightVolumeAgent_G;
+class ObjRopes_G;
 
 DECLARE_HDL_Z(CreaturesMove_G, LodMove_ZHdl);
 
@@ -276,26 +279,59 @@ public:
     // The bone's rest rotation in the shared reference skeleton, QUAT_NULL when missing.
     Quat GetBoneOrgRotLocal(s32 bone);
 
-    // Turns bone 83 of the node's character toward the first player (or back to its own front
-    // when returning); the guards' manipulator and the humans' states call it every frame. (Least
-    // form: counts the calls and keeps the last one's returning flag; the head code completes it.)
-    static void TurnHeadTowardsPlayer(f32 dt, bool& seed, Vec3f& current, Node_Z* node, bool returning) {
-        (void)dt, (void)seed, (void)current, (void)node;
-        ++HeadTurnCalls;
-        LastHeadTurnReturning = returning;
-    }
-    static inline s32 HeadTurnCalls = 0;
-    static inline bool LastHeadTurnReturning = false;
 
     // Subclasses unhide extra meshes after a reset; nothing here.
     virtual void UnHideNeededMesh() {}
     void StartDebugJumpLength();
-    // The speed boost and blinking (the player extras complete them): both switched off.
-    void StopSpeeded() { Speeded = false; SpeededTime = 0.0f; }
-    void StopFlashing() { Flashing = false; FlashVisible = true; FlashTime = 0.0f; }
+    // The speed boost off, its effect stopped (players only).
+    void StopSpeeded();
+    // The blinking off; a player's body shown again.
+    void StopFlashing();
     // The watched total speed: replaced when it is horizontal enough or old, else only once the
     // creature faces the old one.
     void SetWatchTotalSpeed(const Vec3f& v);
+
+    // ---- the player's extras (CreaturesMoveRat_G.cpp) ----
+    // The per-frame extras of a player: blinking, footprint timer, unsticking, platforms, bumpers,
+    // the grab cooldowns, grabbing ropes, beams and jump points, two players kept apart on a rope.
+    void Update_Rat(f32 dt, PCommand_Z& cmd);
+    // Players only: blinks the body for duration seconds.
+    void StartFlashing(f32 duration);
+    void UpdateFlashing(f32 dt);
+    void UpdateMeshVisibility();
+    // The protective animation (18 on layer 1) while the player is stuck in a fall.
+    void StartAnimBlindageIfNeeded();
+    void StopAnimBlindageIfNeeded();
+    // The spoken lines (their groups live above the creatures: the installed call-backs choose,
+    // play and stop them; none installed, nothing is said).
+    void WantGroupDialog(const char* name);
+    void PlayDialog();
+    void StopLastDialog();
+    // Puts the player on the nearest walking ball nobody rides (BALLWALKING); null when none is free.
+    IT_BallWalk_G* ForcePlayerOnNearestBall();
+    // Puts the player on the nearest rope (WAITROPE) or beam (WAITBEAMRUN) within 10; always true.
+    bool ForcePlayerOnNearestRope();
+    // The rope or beam the creature is on (null: none), the prompts of the rope it is on hidden.
+    void SetCurrentRope(ObjRopes_G* rope);
+    ObjRopes_G* GetCurrentRope() const { return static_cast<ObjRopes_G*>(CurrentRope); }
+
+    // ---- head, pelvis and bones (CreaturesMoveHead_G.cpp) ----
+    // Players only: the head looks at a taller character or a guard nearby, else into the turn.
+    void OrientHead(f32 dt);
+    // Turns head bone 82 of the node's character toward wanted (or back to the animated pose when
+    // returning) through the bone manipulator, with the weight; current keeps the smoothed look.
+    void TurnHeadTowards(f32 dt, bool& seed, const Vec3f& wanted, Vec3f& current, Node_Z* node, bool returning,
+                         f32 weight);
+    // Turns head bone 83 of the node's character toward the first player (or back to its own
+    // front when returning), writing its rotation; the guards' manipulator and the humans' states
+    // call it every frame. The calls and the last returning flag are counted (diagnostics, tests).
+    static void TurnHeadTowardsPlayer(f32 dt, bool& seed, Vec3f& current, Node_Z* node, bool returning);
+    static inline s32 HeadTurnCalls = 0;
+    static inline bool LastHeadTurnReturning = false;
+    // Players only: the pelvis follows the ground's slope and a foot is kept out of it.
+    void OrientPelvisFromGround(f32 dt);
+    // The agent's bone manipulator, null without one.
+    CreaturesBoneManip* GetBoneManip();
 
     // ---- the fields, in order ----
     const StateFuncSharedTab* StateFuncs = nullptr;
@@ -478,6 +514,8 @@ public:
     Vec3f GroundNormalBelow{0, 1, 0};
     // Faults of the frame reported once per creature (FRAME_FAULT_*).
     u32 FrameFaults = 0;
+    // The stream track of the line PlayDialog started last (-1: none), which StopLastDialog stops.
+    s32 LastDialogTrack = -1;
 
 private:
     // The shared tables in use; each entry in its own allocation, never moved.

@@ -44,6 +44,27 @@ struct ObjectLinked_Z {
     bool floating = false;
 };
 
+// The script messages the creature's behaviours answer.
+constexpr int CREATURE_MSG_PARTICLES = 30;
+constexpr int CREATURE_MSG_PARTICLES_PAUSE = 31;
+constexpr int CREATURE_MSG_PARTICLES_RESET = 32;
+constexpr int CREATURE_MSG_CONTACT = 74;
+constexpr int CREATURE_MSG_RTC_DONE = 112;
+constexpr int CREATURE_MSG_NOTE_SAMPLE = 119;
+constexpr int CREATURE_MSG_TELEPORT_ENTER = 165;
+constexpr int CREATURE_MSG_TELEPORT_CARRIED = 166;
+constexpr int CREATURE_MSG_TELEPORT_RETURN = 167;
+constexpr int CREATURE_MSG_TRAIL_FIRST_ON = 182;
+constexpr int CREATURE_MSG_TRAIL_FIRST_OFF = 183;
+constexpr int CREATURE_MSG_TRAIL_SECOND_ON = 184;
+constexpr int CREATURE_MSG_TRAIL_SECOND_OFF = 185;
+constexpr int CREATURE_MSG_STREAMED = 193;
+constexpr int CREATURE_MSG_FOOTSTEP = 196;
+constexpr int CREATURE_MSG_FOOTPRINT = 197;
+constexpr int CREATURE_MSG_ANIM_CHANGE = 199;
+constexpr int CREATURE_MSG_START_MISSION = 228;
+constexpr int CREATURE_MSG_LANDING_STEP = 235;
+
 // The skeleton a node's object carries (its object flagged CREATURE_OBJ_SKELETON: a skin's instance
 // data, or the first level's of a level-of-detail object); null without one.
 Skel_Z* CreatureSkeleton(const Node_Z* node);
@@ -138,6 +159,10 @@ public:
     ABC_BEHAVIOR_DECL(ParticlesEfxPause);
     ABC_BEHAVIOR_DECL(ParticlesEfxReset);
 
+    // The footstep sound number for the mover's rope, state or ground (the random part from the
+    // engine's generator); surface: chosen from the ground's code.
+    s32 FootstepSound(bool& surface);
+
     // ---- the class-wide list ----
     static u32 GetAgentCount() { return instances.GetSize(); }
     // Entry i; the caller keeps i below the count.
@@ -217,4 +242,12 @@ protected:
     void SetPlayerSoundRanges();
     // The mover as a creature mover, refreshed.
     CreaturesMove_G* Mover();
+
+private:
+    // The behaviours' actions (CreaturesBehaviors_G.cpp).
+    void TeleportEnter();
+    void TeleportReturn();
+    void WeaponBlurMessages();
+    void FootstepMessages();
+    void FootPrintMessages();
 };

@@ -15,6 +15,7 @@
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureFrameHooks_G.h"
 #include "Game/Creatures/GuardHooks_G.h"
+#include "Game/Framework/ServicesForCreatures_G.h"
 #include "Game/Framework/DebugToggles_G.h"
 #include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Framework/LevelAgent_G.h"
@@ -247,6 +248,7 @@ void InstallPlayerServices() {
     gGroupHooks.PlayParticle = GroupParticle;
     gGroupHooks.GetSmallestLightVolume = GroupLightVolume;
     gGuardHooks.SetVolumeLight = GroupVolumeLight;
+    InstallCreatureServices();
 }
 
 void RemovePlayerServices() {
@@ -258,6 +260,7 @@ void RemovePlayerServices() {
     gCreatureFrameHooks.PlayerInvisible = nullptr;
     gGroupHooks = GroupHooks_G{};
     gGuardHooks.SetVolumeLight = nullptr;
+    RemoveCreatureServices();
     Player_G::FreeInstances();
     Friends_G::FreeInstances();
     V_RAFT::FreeInstances();

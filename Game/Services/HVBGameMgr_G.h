@@ -37,6 +37,11 @@ struct ConfigSaveStruct_G {
 
 class HVBGameMgr_G : public CInputDef_G {
 public:
+    // The volume the screen fades give the game's sound (1: no fade); the player's lines wait
+    // while it is below 0.95.
+    void SetFadeVolume(f32 v) { FadeVolume = v; }
+    f32 GetFadeVolume() const { return FadeVolume; }
+    f32 FadeVolume = 1.0f;
     HVBGameMgr_G();
     ~HVBGameMgr_G();
     HVBGameMgr_G(const HVBGameMgr_G&) = delete;

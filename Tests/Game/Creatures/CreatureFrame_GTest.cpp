@@ -134,6 +134,8 @@ struct WaterRow {
 };
 
 TEST_F(CreatureFrameTest, TheWaterImpactIsForcedOnlyWhenEveryConditionHolds) {
+    // The player's extras would lower the jump-point cooldown this test reads: they stand aside.
+    gCreatureFrameHooks.UpdateRat = [](CreaturesMove_G*, f32, PCommand_Z&) {};
     const WaterRow rows[] = {
         {"all hold", WAIT, 0xC00000, 1.0f, 0.0f, false, true},
         {"ground code not 3", WAIT, 0x800000, 1.0f, 0.0f, false, false},

@@ -455,3 +455,51 @@ TEST_F(InputPathTest, DigestForASecondProcess) {
     ASSERT_EQ(walk.Frames.size(), 1000u);
     std::printf("INPUT-PATH-DIGEST %s\n", PathDigest(walk.Frames).c_str());
 }
+// (Here because this program's allocation spy lives in this file.) The player's extras, head and
+// pelvis and the creatures' frames allocate nothing once running: 1,000 frames of two players on a
+// character skeleton and 50 creatures.
+#include "Tests/Game/Creatures/CreatureBonesFixture.h"
+
+namespace {
+class CreatureExtrasAllocTest : public CreatureBonesTest {};
+
+TEST_F(CreatureExtrasAllocTest, TwoPlayersAndFiftyCreaturesAllocateNothingAfterTheFirstFrame) {
+    std::vector<CreaturesMove_G*> players, others;
+    for (s32 i = 0; i < 2; ++i) {
+        Player_G* p = NewBodyCreature<Player_G>("Player_G", Vec3f(static_cast<f32>(i), 0, 0));
+        ASSERT_NE(p, nullptr);
+        if (CreaturesBoneManip* b = ManipOf(p)) {
+            b->AddBone(82);
+            b->AddBone(94);
+        }
+        players.push_back(p->GetCreatureMove());
+    }
+    for (s32 i = 0; i < 50; ++i) {
+        Creatures_G* c = NewCreature("Creatures_G", false, "CROWD", false);
+        ASSERT_NE(c, nullptr);
+        others.push_back(c->GetCreatureMove());
+    }
+    ZAllocSpy spy;
+    for (s32 frame = 0; frame < 1000; ++frame) {
+        if (frame == 1) spy.Calls.clear();
+        for (CreaturesMove_G* m : players) {
+            m->Speed = Vec3f(0, frame % 100 < 50 ? -1.0f : 0.0f, 0);
+            if (frame % 300 == 0) m->StartFlashing(2.0f);
+            Frame(m);
+            // What the states and the collision pass would have left.
+            m->SetCurrentState(WALK);
+            m->GroundNormalBelow = Vec3f(0.3f, 0.9539392f, 0);
+            m->InputDirection = Vec3f(std::sin(0.01f * static_cast<f32>(frame)), 0, 1);
+            m->OrientPelvisFromGround(Dt);
+            m->OrientHead(Dt);
+            if (CreaturesBoneManip* b = m->GetBoneManip()) b->Update(Dt);
+        }
+        for (CreaturesMove_G* m : others) Frame(m);
+    }
+    EXPECT_TRUE(spy.Calls.empty()) << spy.Calls.size() << " allocations after the first frame";
+    // The extras did run: the look into the turn moved, the pelvis tilted, a blinking ran.
+    EXPECT_NE(players[0]->HeadWork, 0.0f);
+    EXPECT_GT(players[0]->PelvisWork, 0.0f);
+    EXPECT_TRUE(players[1]->Flashing);
+}
+}  // namespace

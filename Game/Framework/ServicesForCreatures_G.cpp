@@ -1,0 +1,185 @@
+// The creature core's services from the game: the player's spoken lines, death, checkpoint,
+// cutscene commands, HUD fade, camera, fire cheat and the guards.
+#include "Game/Framework/ServicesForCreatures_G.h"
+
+#include <cstdio>
+
+#include "Engine/Anim/PlayAnim_Z.h"
+#include "Engine/Core/Random_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
+#include "Engine/Runtime/SoundManager_Z.h"
+#include "Engine/Scene/Skel_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Creatures/GuardAgent_G.h"
+#include "Game/Characters/Player_G.h"
+#include "Game/Creatures/CreatureExtrasHooks_G.h"
+#include "Game/Creatures/CreatureFrameHooks_G.h"
+#include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Creatures/Creatures_G.h"
+#include "Game/Framework/DebugToggles_G.h"
+#include "Game/Framework/DialogGroup_G.h"
+#include "Game/Framework/RtcScriptAgent_G.h"
+#include "Game/Framework/ScriptManager_G.h"
+#include "Game/Interface/GlobalInGameDatas_G.h"
+
+namespace {
+constexpr s32 DIALOG_BONE = 83;
+constexpr f32 DIALOG_MIN_FADE_VOLUME = 0.95f;
+constexpr s32 COMPANION_TEXTS[] = {4461, 4463, 4491, 4515, 4520, 4526};
+
+ScriptManager_G* CreatureScripts() { return ScriptManager_G::Get(); }
+
+// Whether the creature may want a line at all (the hero's voice, no forced line waiting, one
+// player).
+bool DialogWanting(CreaturesMove_G* c, const char* name, s32 players) {
+    if (!c || !name) return false;
+    c->UpdateFastPtrs();
+    Creatures_G* agent = c->FastAgent;
+    if (!agent || !agent->HasKavo()) return false;
+    if (const DialogGroup_G* wanted = static_cast<const DialogGroup_G*>(c->WantedDialog.GetPtr()); wanted && wanted->Forced) return false;
+    return players <= 1;
+}
+
+// One group of the examination; false when the examination ends there.
+bool DialogExamine(CreaturesMove_G* c, const Name_Z& name, const DialogGroup_GHdl& h) {
+    DialogGroup_G* g = static_cast<DialogGroup_G*>(h.GetPtr());
+    if (!g || g->GroupName != name) return true;
+    if (g->PauseTimer > 0.0f) return false;
+    if (Random() > g->Chance) return false;
+    if (!g->Forced && g->Priority < c->DialogCooldown) return false;
+    c->WantedDialog = h;
+    c->DialogDelay = g->Priority;
+    return true;
+}
+
+void ServiceWantGroupDialog(CreaturesMove_G* c, const char* name) {
+    ScriptManager_G* s = CreatureScripts();
+    if (!s || !DialogWanting(c, name, s->GetNbPlayer())) return;
+    const Name_Z wanted(name);
+    const s32 n = s->GetNbInGameDialog();
+    for (s32 i = 0; i < n; ++i)
+        if (!DialogExamine(c, wanted, s->GetInGameDialog(i))) return;
+}
+
+bool ServiceHasDialogGroup(CreaturesMove_G* c) { return c && c->WantedDialog.GetPtr() != nullptr; }
+
+void ServicePlayDialog(CreaturesMove_G* c) {
+    ScriptManager_G* s = CreatureScripts();
+    const f32 fade = s ? s->GetHVBGameMgr()->GetFadeVolume() : 1.0f;
+    const bool companion = s && s->IsQivraneAvailable();
+    CreaturePlayDialog(c, fade, companion, gData.SoundMgr);
+}
+
+void ServiceStopLastDialog(CreaturesMove_G* c) { CreatureStopLastDialog(c, gData.SoundMgr); }
+
+bool ServicePlayerDead() {
+    ScriptManager_G* s = CreatureScripts();
+    return s && s->GetPlayerSave().IsPlayerDead();
+}
+
+void ServiceSetCheckPoint(Creatures_G* agent, const Vec3f& pos, const Quat& rot) {
+    if (Player_G* p = dynamic_cast<Player_G*>(agent)) {
+        p->CheckPointPos = pos;
+        p->CheckPointRot = rot;
+    }
+}
+
+bool ServiceRtcNext() {
+    ScriptManager_G* s = CreatureScripts();
+    RtcScriptAgent_G* rtc = s ? dynamic_cast<RtcScriptAgent_G*>(s->GetRtcScriptAgent(0).GetPtr()) : nullptr;
+    if (!rtc) return false;
+    rtc->InterpNextCommand(false);
+    return true;
+}
+
+void ServiceFadeFromBlack(Creatures_G*, f32 time) {
+    ScriptManager_G* s = CreatureScripts();
+    BaseInGameDatas_G* hud = s ? dynamic_cast<BaseInGameDatas_G*>(s->GetInGameDatas()->GetPtr()) : nullptr;
+    if (hud) hud->StartFadeFromBlack(time, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
+}
+
+void ServiceResetCamera(Creatures_G* agent) {
+    Game_Z* g = agent ? static_cast<Game_Z*>(agent->GetGame()) : nullptr;
+    if (!g) return;
+    const s32 id = g->GetPlayerId(Agent_ZHdl(agent->GetHandle()));
+    if (id < 0 || id >= g->CameraAgents.GetSize()) return;
+    if (CameraAgent_Z* cam = g->CameraAgents[id]) cam->Reset();
+}
+
+// The shop's on-fire cheat comes with the shop; the debug toggle stands for it until then.
+bool ServiceFireCheat() { return FLAG_DebugFIRE != 0; }
+
+s32 ServiceGuardCount() { return static_cast<s32>(GuardAgent_G::instances.GetSize()); }
+Node_Z* ServiceGuardNode(s32 i) {
+    if (i < 0 || static_cast<u32>(i) >= GuardAgent_G::instances.GetSize()) return nullptr;
+    GuardAgent_G* g = GuardAgent_G::instances[static_cast<u32>(i)];
+    return g ? static_cast<Node_Z*>(g->GetNode()) : nullptr;
+}
+}  // namespace
+
+bool IsCompanionDialogText(s32 textId) {
+    for (const s32 t : COMPANION_TEXTS)
+        if (t == textId) return true;
+    return false;
+}
+
+void CreatureWantGroupDialog(CreaturesMove_G* c, const char* name, const DialogGroup_GHdl* groups, s32 count,
+                             s32 players) {
+    if (!DialogWanting(c, name, players)) return;
+    const Name_Z wanted(name);
+    for (s32 i = 0; i < count; ++i)
+        if (!DialogExamine(c, wanted, groups[i])) return;
+}
+
+bool CreaturePlayDialog(CreaturesMove_G* c, f32 fadeVolume, bool companionAvailable, SoundManager_Z* sound) {
+    if (!c || !c->GetIsPlayerFlag()) return false;
+    DialogGroup_G* g = static_cast<DialogGroup_G*>(c->WantedDialog.GetPtr());
+    if (c->GetCurrentState() == IMPACT || fadeVolume < DIALOG_MIN_FADE_VOLUME || c->DialogCooldown > 0.0f || !g) return false;
+    const s32 tt = g->GetTT();
+    if (tt < 0) {
+        // A group without texts has nothing to say: it is wanted no more.
+        c->WantedDialog = DialogGroup_GHdl();
+        return false;
+    }
+    if (IsCompanionDialogText(tt) && !companionAvailable) return false;
+    Creatures_G* agent = c->FastAgent;
+    PlayAnim_Z* anim = agent ? agent->GetAnimPlayer() : nullptr;
+    Skel_Z* skel = anim ? anim->GetSkel() : nullptr;
+    BoneNode_Z* bone = skel && skel->GetNbNodes() > DIALOG_BONE ? skel->GetBoneNode(DIALOG_BONE) : nullptr;
+    if (!bone) return false;
+    char stream[32];
+    std::snprintf(stream, sizeof(stream), "TT %d", tt);
+    c->LastDialogTrack = sound ? sound->PlayStreamSound(stream, 0, agent->GetNode(), bone, ABC_AgentHdl(), 0) : -1;
+    c->DialogCooldown = g->SpeakerPause;
+    g->PauseTimer = g->GroupPause;
+    c->LastDialog = c->WantedDialog;
+    c->WantedDialog = DialogGroup_GHdl();
+    return true;
+}
+
+void CreatureStopLastDialog(CreaturesMove_G* c, SoundManager_Z* sound) {
+    if (!c || !c->LastDialog.GetPtr()) return;
+    if (sound && c->LastDialogTrack >= 0) sound->StopStreamSound(c->LastDialogTrack, 0.0f);
+    c->LastDialogTrack = -1;
+}
+
+void InstallCreatureServices() {
+    gCreatureFrameHooks.PlayDialog = ServicePlayDialog;
+    gCreatureFrameHooks.HasDialogGroup = ServiceHasDialogGroup;
+    gCreatureExtrasHooks.WantGroupDialog = ServiceWantGroupDialog;
+    gCreatureExtrasHooks.StopLastDialog = ServiceStopLastDialog;
+    gCreatureExtrasHooks.IsPlayerDead = ServicePlayerDead;
+    gCreatureExtrasHooks.SetCheckPoint = ServiceSetCheckPoint;
+    gCreatureExtrasHooks.RtcInterpNextCommand = ServiceRtcNext;
+    gCreatureExtrasHooks.StartFadeFromBlack = ServiceFadeFromBlack;
+    gCreatureExtrasHooks.ResetPlayerCamera = ServiceResetCamera;
+    gCreatureExtrasHooks.IsFireCheatOn = ServiceFireCheat;
+    gCreatureExtrasHooks.GetGuardCount = ServiceGuardCount;
+    gCreatureExtrasHooks.GetGuardNode = ServiceGuardNode;
+}
+
+void RemoveCreatureServices() {
+    gCreatureFrameHooks.PlayDialog = nullptr;
+    gCreatureFrameHooks.HasDialogGroup = nullptr;
+    gCreatureExtrasHooks = CreatureExtrasHooks_G{};
+}
