@@ -278,6 +278,9 @@ public:
     // The player hides (under a carried item, a stealth cheat): set by what decides it.
     bool Hidden = false;
 
+    // The after-catch immunity: set when a catch lets the hero go, cleared by WAIT on firm ground.
+    u8 CatchImmune = 0;
+
 private:
     template <class H> static void Watch(DynArray_Z<H, 2, 1, 1, 4>& list, bool add, const H& who) {
         if (add) {
