@@ -19,12 +19,16 @@
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Engine/World/World_Z.h"
+#include "Game/Characters/CharacterWords_G.h"
 #include "Game/Characters/Friends_G.h"
 
 namespace {
-// A line holds at most five words of at most 63 characters.
-constexpr s32 LINE_WORDS = 5;
-constexpr s32 WORD_SIZE = 64;
+using CharWords::LINE_WORDS;
+using CharWords::ReadFloat;
+using CharWords::ReadInt;
+using CharWords::SameWord;
+using CharWords::SplitLine;
+using CharWords::WORD_SIZE;
 constexpr f32 DEFAULT_SPEED = 0.4f;
 constexpr f32 ARRIVAL_RADIUS = 0.5f;
 constexpr f32 AVOID_RADIUS = 3.5f;
@@ -33,58 +37,6 @@ constexpr u32 COMMAND_NAME_MAX = sizeof(PCom_Z::Name) - 1;
 
 enum CommandType : s32 { COM_GOTOABSPOS = 0, COM_GOTONODE = 2, COM_WAITFOR = 3, COM_RESTART = 5, COM_AVOIDNODE = 6,
                          COM_FOLLOWSPLINE = 7, COM_FS_CONST = 8 };
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-// A whole number of the word, without the host locale: leading blanks skipped, a sign, digits;
-// 0 when none.
-s32 ReadInt(const char* s) {
-    while (IsSpace(*s)) ++s;
-    bool neg = false;
-    if (*s == '+' || *s == '-') neg = *s++ == '-';
-    s64 v = 0;
-    while (IsDigit(*s) && v < 0x7FFFFFFF) v = v * 10 + (*s++ - '0');
-    if (v > 0x7FFFFFFF) v = 0x7FFFFFFF;
-    return static_cast<s32>(neg ? -v : v);
-}
-
-// A decimal number of the word (sign, digits, '.', digits, exponent), read the same way.
-f32 ReadFloat(const char* s) {
-    while (IsSpace(*s)) ++s;
-    bool neg = false;
-    if (*s == '+' || *s == '-') neg = *s++ == '-';
-    double v = 0.0;
-    bool any = false;
-    while (IsDigit(*s)) v = v * 10.0 + (*s++ - '0'), any = true;
-    if (*s == '.') {
-        ++s;
-        double f = 0.1;
-        while (IsDigit(*s)) v += (*s++ - '0') * f, f *= 0.1, any = true;
-    }
-    if (any && (*s == 'e' || *s == 'E')) {
-        const char* e = s + 1;
-        bool eneg = false;
-        if (*e == '+' || *e == '-') eneg = *e++ == '-';
-        if (IsDigit(*e)) {
-            s32 x = 0;
-            while (IsDigit(*e)) x = x < 400 ? x * 10 + (*e - '0') : x, ++e;
-            for (s32 i = 0; i < x; ++i) v = eneg ? v / 10.0 : v * 10.0;
-        }
-    }
-    if (!any) return 0.0f;
-    return static_cast<f32>(neg ? -v : v);
-}
-
-bool SameWord(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        char x = *a, y = *b;
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return *a == *b;
-}
 
 // The speed of a percent word: p / 100; 0.4 when absent, 0 or no number.
 f32 SpeedOf(const char* word) {
@@ -104,21 +56,6 @@ PCom_Z Command(s32 type, const char* name, f32 speed, f32 precision, f32 param) 
     c.Precision = precision;
     c.Param = param;
     return c;
-}
-
-// Splits a line of length characters (ending there or at a line feed) at runs of blanks and tabs
-// into five bounded, terminated words; a longer word is cut, words past the fifth are ignored.
-void SplitLine(const char* line, u32 length, char (&w)[LINE_WORDS][WORD_SIZE]) {
-    for (auto& word : w) word[0] = 0;
-    u32 i = 0;
-    for (s32 k = 0; k < LINE_WORDS; ++k) {
-        while (i < length && (line[i] == ' ' || line[i] == '\t')) ++i;
-        if (i >= length || line[i] == '\n' || line[i] == 0) return;
-        s32 n = 0;
-        for (; i < length && line[i] && line[i] != '\n' && line[i] != ' ' && line[i] != '\t'; ++i)
-            if (n < WORD_SIZE - 1) w[k][n++] = line[i];
-        w[k][n] = 0;
-    }
 }
 
 u32 Length(const char* s) {

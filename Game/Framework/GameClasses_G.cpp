@@ -20,6 +20,7 @@
 #include "Game/Interface/GlobalInGameDatas_G.h"
 #include "Game/Characters/EnemyGenerator_G.h"
 #include "Game/Characters/QivraneMove.h"
+#include "Game/Characters/WanderingPath_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Items/Smell_G.h"
@@ -110,7 +111,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"IT_LinkHameconMove", "IT_LinkObjMove", &IT_LinkHameconMove::NewObject},
     {"IT_BallWalkMove_G", "LodMove_Z", &IT_BallWalkMove_G::NewObject},
     {"LevelManipulator_G", "Manipulator", &LevelManipulator_G::NewObject},
-    {"WanderingPath_G", "BaseObject_Z", nullptr},
+    {"WanderingPath_G", "BaseObject_Z", &WanderingPath_G::NewObject},
     {"QivraneMove", "LodMove_Z", &QivraneMove::NewObject},
     {"GuardMove_G", "Manipulator", &GuardMove_G::NewObject},
     {"DialogGroup_G", "BaseObject_Z", &DialogGroup_G::NewObject},

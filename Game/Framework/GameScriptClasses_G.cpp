@@ -15,6 +15,8 @@
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Characters/PlayableCharacters_G.h"
+#include "Game/Characters/FleeCollisionVolumeAgent_G.h"
+#include "Game/Characters/GroupWanderingZone_G.h"
 #include "Game/Characters/V_Raft.h"
 #include "Game/Creatures/GangAgent_G.h"
 #include "Game/Creatures/GuardAgent_G.h"
@@ -97,8 +99,9 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"NodeVolumeAgent_G", "VolumeAgent_Z"},
     {"LightVolumeAgent_G", "VolumeAgent_Z"},
     {"GroupAgent_G", "BaseAgent_G", &GroupAgent_G::InitClass, &GroupAgent_G::CategoryTable, &GroupAgent_G::NewObject},
-    {"GroupWanderingZone_G", "VolumeAgent_Z"},
-    {"FleeCollisionVolumeAgent_G", "VolumeAgent_Z"},
+    {"GroupWanderingZone_G", "VolumeAgent_Z", &GroupWanderingZone_G::InitClass, &GroupWanderingZone_G::CategoryTable, &GroupWanderingZone_G::NewObject},
+    {"FleeCollisionVolumeAgent_G", "VolumeAgent_Z", &FleeCollisionVolumeAgent_G::InitClass, &FleeCollisionVolumeAgent_G::CategoryTable,
+     &FleeCollisionVolumeAgent_G::NewObject},
     {"SASVolumeAgent_G", "VolumeAgent_Z"},
     {"RaftMoveJumpAgent_G", "VolumeAgent_Z"},
     {"RaftImmobileAgent_G", "VolumeAgent_Z"},

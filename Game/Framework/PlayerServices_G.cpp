@@ -8,6 +8,7 @@
 // Installed at program start, removed at its close with the
 // class-wide lists.
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Characters/WanderingPath_G.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/CreaturesGroupMove_G.h"
 #include "Game/Characters/Player_G.h"
@@ -206,9 +207,52 @@ void ServicesHudReset(BaseObject_Z* o) {
 void ServicesHudLife(BaseObject_Z* o) {
     if (InGamePlayer_G* hud = PlayerHudOf(o)) hud->PageLife.TouchPage(false);
 }
+// The wandering network of the script manager, and missions named as its lines name them: a
+// mission of the current level, or "#LEVEL#MISSION".
+WanderingPath_G* ServicesPaths() {
+    const ScriptManager_G* sm = ScriptManager_G::Get();
+    return sm ? sm->GetWanderingPath() : nullptr;
+}
+s32 ServicesWanderingCount() {
+    WanderingPath_G* p = ServicesPaths();
+    return p ? p->GetNbSplines() : 0;
+}
+Node_Z* ServicesWanderingNode(s32 record) {
+    WanderingPath_G* p = ServicesPaths();
+    const WanderingSpline_G* s = p ? p->GetSpline(record) : nullptr;
+    return s ? static_cast<Node_Z*>(s->Spline.GetPtr()) : nullptr;
+}
+const WanderingSide_G* ServicesWanderingSide(s32 record, bool end) {
+    WanderingPath_G* p = ServicesPaths();
+    return p ? p->GetSide(record, end) : nullptr;
+}
+Node_Z* ServicesWanderingNext(s32 record, bool end) {
+    WanderingPath_G* p = ServicesPaths();
+    WanderingSpline_G* s = p ? p->GetSpline(record) : nullptr;
+    if (!s) return nullptr;
+    return static_cast<Node_Z*>(WanderingSpline_G::GetNextSpline(end ? s->EndNext : s->StartNext).GetPtr());
+}
+MissionDef_G* ServicesFindMission(const char* name) {
+    const ScriptManager_G* sm = ScriptManager_G::Get();
+    if (!sm || !name) return nullptr;
+    if (name[0] != '#') return sm->GetMission(nullptr, name);
+    char level[64];
+    u32 n = 0;
+    const char* p = name + 1;
+    for (; *p && *p != '#'; ++p)
+        if (n < sizeof(level) - 1) level[n++] = *p;
+    level[n] = 0;
+    if (*p != '#') return nullptr;
+    return sm->GetMission(level, p + 1);
+}
 }  // namespace
 
 void InstallPlayerServices() {
+    gStateToolHooks.WanderingCount = ServicesWanderingCount;
+    gStateToolHooks.WanderingNode = ServicesWanderingNode;
+    gStateToolHooks.WanderingSide = ServicesWanderingSide;
+    gStateToolHooks.WanderingNext = ServicesWanderingNext;
+    WanderingPath_G::FindMission = ServicesFindMission;
     gPlayerHooks.MakeHud = ServicesMakeHud;
     gPlayerHooks.ShowHud = ServicesShowHud;
     gPlayerHooks.SetHudViewport = ServicesHudViewport;
@@ -252,6 +296,11 @@ void InstallPlayerServices() {
 }
 
 void RemovePlayerServices() {
+    gStateToolHooks.WanderingCount = nullptr;
+    gStateToolHooks.WanderingNode = nullptr;
+    gStateToolHooks.WanderingSide = nullptr;
+    gStateToolHooks.WanderingNext = nullptr;
+    WanderingPath_G::FindMission = nullptr;
     gPlayerHooks = PlayerHooks_G{};
     gCommandHooks.InteractionsFrozen = nullptr;
     gCommandHooks.FreezeTheCons = nullptr;

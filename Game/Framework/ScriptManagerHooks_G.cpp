@@ -2,6 +2,7 @@
 // activated, reset and removed, streamed trees arriving and going, the key-frame messages the game
 // handles, the special-vision marks, the effect omni light and the synchronised platforms.
 #include <cstring>
+#include "Game/Characters/WanderingPath_G.h"
 
 #include "Engine/Anim/RegMessage_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
@@ -103,6 +104,8 @@ void ScriptManager_G::ActivateGame(const Game_ZHdl& game) {
     // The level-wide scene managers and the enemy generator take their part once they are kept.
     if (MissionManager_G* missions = GetMissionManagerPtr()) missions->Activate();
     if (World_Z* world = g ? static_cast<World_Z*>(g->World) : nullptr) ParseHierarchy(world->Root, false);
+    // The wandering network is read anew from the activated game's world.
+    if (WanderingPath_G* paths = GetWanderingPath()) paths->SharedDataInit(game);
     SetLevelObjectsFromSave();
 }
 

@@ -1,6 +1,7 @@
 // The game script manager's lookups: players, logic agents, cutscene agents, levels, logic levels,
 // characters, missions and the multi-game records. Every list is short: linear scans.
 #include <cstdio>
+#include "Game/Characters/WanderingPath_G.h"
 
 #include "Engine/Agents/MovingAgent_Z.h"
 #include "Engine/Core/Assert_Z.h"
@@ -23,6 +24,7 @@ LoadingDraw_C* ScriptManager_G::GetLoadingScreen() const { return dynamic_cast<L
 PaddleChecker_G* ScriptManager_G::GetPaddleChecker() const { return dynamic_cast<PaddleChecker_G*>(PaddleMgr.GetPtr()); }
 EnemyGenerator_G* ScriptManager_G::GetEnemyGenerator() const { return dynamic_cast<EnemyGenerator_G*>(EnemyGenerator.GetPtr()); }
 // The character lights are the last of the level-wide scene managers.
+WanderingPath_G* ScriptManager_G::GetWanderingPath() const { return dynamic_cast<WanderingPath_G*>(SceneManagers[7].GetPtr()); }
 PersoLight_G* ScriptManager_G::GetPersoLight() const { return dynamic_cast<PersoLight_G*>(SceneManagers[10].GetPtr()); }
 
 s32 ScriptManager_G::GetNbPlayer() const {

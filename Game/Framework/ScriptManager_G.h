@@ -87,6 +87,7 @@ struct VideoMenu_G {
     char Name[16];
 };
 
+class WanderingPath_G;
 class ScriptManager_G : public ABC_ScriptManager {
 public:
     // The game script manager in gData's slot, null when the slot holds none (or another class).
@@ -148,6 +149,8 @@ public:
     LoadingDraw_C* GetLoadingScreen() const;
     PaddleChecker_G* GetPaddleChecker() const;
     PersoLight_G* GetPersoLight() const;
+    // The level's wandering network (null until its class is registered).
+    WanderingPath_G* GetWanderingPath() const;
     // The current enemy generator (the last game's).
     EnemyGenerator_G* GetEnemyGenerator() const;
     LevelData_GHdl GetCurrentLevelData() const { return CurrentLevelData; }

@@ -1,0 +1,80 @@
+// CharacterWords_G: reading the user-define lines of the characters' level nodes (the friends'
+// command language, the wandering network). A line is split at runs of blanks and tabs into at
+// most five words of at most 63 characters; numbers are read without the host locale; keywords
+// compare in ASCII without regard to case. (The game's own splitter lives above this layer.)
+#pragma once
+
+#include "Engine/Includes/Types_Z.h"
+
+namespace CharWords {
+// A line holds at most five words of at most 63 characters.
+constexpr s32 LINE_WORDS = 5;
+constexpr s32 WORD_SIZE = 64;
+using Line = char[LINE_WORDS][WORD_SIZE];
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A whole number of the word: leading blanks skipped, a sign, digits; 0 when none.
+inline s32 ReadInt(const char* s) {
+    while (IsSpace(*s)) ++s;
+    bool neg = false;
+    if (*s == '+' || *s == '-') neg = *s++ == '-';
+    s64 v = 0;
+    while (IsDigit(*s) && v < 0x7FFFFFFF) v = v * 10 + (*s++ - '0');
+    if (v > 0x7FFFFFFF) v = 0x7FFFFFFF;
+    return static_cast<s32>(neg ? -v : v);
+}
+
+// A decimal number of the word (sign, digits, '.', digits, exponent), read the same way.
+inline f32 ReadFloat(const char* s) {
+    while (IsSpace(*s)) ++s;
+    bool neg = false;
+    if (*s == '+' || *s == '-') neg = *s++ == '-';
+    double v = 0.0;
+    bool any = false;
+    while (IsDigit(*s)) v = v * 10.0 + (*s++ - '0'), any = true;
+    if (*s == '.') {
+        ++s;
+        double f = 0.1;
+        while (IsDigit(*s)) v += (*s++ - '0') * f, f *= 0.1, any = true;
+    }
+    if (any && (*s == 'e' || *s == 'E')) {
+        const char* e = s + 1;
+        bool eneg = false;
+        if (*e == '+' || *e == '-') eneg = *e++ == '-';
+        if (IsDigit(*e)) {
+            s32 x = 0;
+            while (IsDigit(*e)) x = x < 400 ? x * 10 + (*e - '0') : x, ++e;
+            for (s32 i = 0; i < x; ++i) v = eneg ? v / 10.0 : v * 10.0;
+        }
+    }
+    if (!any) return 0.0f;
+    return static_cast<f32>(neg ? -v : v);
+}
+
+inline bool SameWord(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b) {
+        char x = *a, y = *b;
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return *a == *b;
+}
+
+// Splits a line of length characters (ending there or at a line feed) into five bounded,
+// terminated words; a longer word is cut, words past the fifth are ignored.
+inline void SplitLine(const char* line, u32 length, Line& w) {
+    for (auto& word : w) word[0] = 0;
+    u32 i = 0;
+    for (s32 k = 0; k < LINE_WORDS; ++k) {
+        while (i < length && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= length || line[i] == '\n' || line[i] == 0) return;
+        s32 n = 0;
+        for (; i < length && line[i] && line[i] != '\n' && line[i] != ' ' && line[i] != '\t'; ++i)
+            if (n < WORD_SIZE - 1) w[k][n++] = line[i];
+        w[k][n] = 0;
+    }
+}
+}  // namespace CharWords
