@@ -26,9 +26,9 @@
 #include "Engine/World/ColLineResult_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/AiCommands_G.h"
-#include "Game/Creatures/GangAgent_G.h"
-#include "Game/Creatures/GuardAgent_G.h"
-#include "Game/Creatures/GuardMove_G.h"
+#include "Game/Characters/GangAgent_G.h"
+#include "Game/Characters/GuardAgent_G.h"
+#include "Game/Characters/GuardMove_G.h"
 #include "Tests/Support/CreatureWorld.h"
 #include "Tests/Support/ZAllocSpy.h"
 

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "Game/Characters/Friends_G.h"
-#include "Game/Creatures/GuardAgent_G.h"
+#include "Game/Characters/GuardAgent_G.h"
 
 DECLARE_HDL_Z(Player_G, Friends_GHdl);
 DECLARE_HDL_Z(PlayerMove_G, CreaturesMove_GHdl);

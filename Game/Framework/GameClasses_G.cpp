@@ -12,7 +12,7 @@
 #include "Game/Characters/CreaturesGroupMove_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesBoneManip.h"
-#include "Game/Creatures/GuardMove_G.h"
+#include "Game/Characters/GuardMove_G.h"
 #include "Game/Framework/CameraUser_C.h"
 #include "Game/Framework/DialogGroup_G.h"
 #include "Game/Framework/LevelManipulator_G.h"

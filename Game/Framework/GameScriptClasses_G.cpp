@@ -18,8 +18,8 @@
 #include "Game/Characters/FleeCollisionVolumeAgent_G.h"
 #include "Game/Characters/GroupWanderingZone_G.h"
 #include "Game/Characters/V_Raft.h"
-#include "Game/Creatures/GangAgent_G.h"
-#include "Game/Creatures/GuardAgent_G.h"
+#include "Game/Characters/GangAgent_G.h"
+#include "Game/Characters/GuardAgent_G.h"
 #include "Game/Creatures/RepulseAnimatedAgent_G.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Engine/Scene/Skel_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
-#include "Game/Creatures/GuardAgent_G.h"
+#include "Game/Characters/GuardAgent_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreatureExtrasHooks_G.h"
 #include "Game/Creatures/CreatureFrameHooks_G.h"

@@ -78,9 +78,6 @@ public:
     // The play time (seconds), grown by the game script manager while it is not paused.
     void AddTime(f32 dt) { PlayTime += dt; }
     f32 GetPlayTime() const { return PlayTime; }
-    // The share (0 to 1) of the game's volume the screen fades leave; a cutscene puts it back to 1.
-    void SetFadeVolume(f32 volume) { FadeVolume = volume; }
-    f32 GetFadeVolume() const { return FadeVolume; }
     void SetPlayTime(f32 t) { PlayTime = t; }
 
     // Empties the text remaps and gives their storage back.
@@ -91,6 +88,5 @@ public:
 private:
     ConfigSaveStruct_G Config;
     f32 PlayTime = 0.0f;
-    f32 FadeVolume = 1.0f;
     static HVBGameMgr_G* Current;
 };

@@ -48,6 +48,7 @@
 
 #include "Engine/Runtime/Language_Z.h"
 #include "Engine/World/ColLineResult_Z.h"
+#include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureMoveFlags_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Creatures/Creatures_G.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Creatures/GuardAgent_G.h"
+#include "Game/Characters/GuardAgent_G.h"
 #include "Engine/Core/Random_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Game/Framework/DialogGroup_G.h"

@@ -2,7 +2,7 @@
 // message 107, about ten times a second, and sends itself the next 107 after its delay: a guard
 // costs one check per delay, never one per frame, and nothing is allocated by a check (the
 // player's lists only grow the first time a guard enters them).
-#include "Game/Creatures/GuardAgent_G.h"
+#include "Game/Characters/GuardAgent_G.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +14,8 @@
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/GuardHooks_G.h"
-#include "Game/Creatures/GuardMove_G.h"
-#include "Game/Framework/GameScriptTools_G.h"
+#include "Game/Characters/GuardMove_G.h"
+#include "Game/Characters/CharacterWords_G.h"
 
 DynPtrArray_Z<GuardAgent_G*, 8, 4> GuardAgent_G::instances;
 GuardHooks_G gGuardHooks;
@@ -100,10 +100,10 @@ void GuardAgent_G::RemoveFromStaticList() {
 
 void GuardAgent_G::InterPretUserDefine(UserDefine_Z* text) {
     if (!text) return;
-    char w[EXT_LINE_WORDS][EXT_WORD_SIZE];
+    CharWords::Line w;
     u32 length = 0;
     for (const char* line = text->GetFirstCommand(length); line; line = text->GetNextCommand(length)) {
-        EXT_InterpLine(line, length, w[0], w[1], w[2], w[3], w[4]);
+        CharWords::SplitLine(line, length, w);
         if (GuardKey(w[0], "SEE_DIST"))
             GuardFloatWord(w[1], SeeDist);
         else if (GuardKey(w[0], "DONT_CATCH"))

@@ -7,7 +7,7 @@
 
 #include "Engine/Includes/Vec3f.h"
 #include "Engine/Runtime/Manipulator_Z.h"
-#include "Game/Creatures/GuardAgent_G.h"
+#include "Game/Characters/GuardAgent_G.h"
 
 DECLARE_HDL_Z(GuardMove_G, Manipulator_ZHdl);
 

@@ -9,7 +9,7 @@
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/AiCommands_G.h"
-#include "Game/Creatures/GuardAgent_G.h"
+#include "Game/Characters/GuardAgent_G.h"
 #include "Game/Creatures/GuardHooks_G.h"
 
 namespace {

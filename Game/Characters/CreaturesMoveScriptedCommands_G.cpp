@@ -12,7 +12,7 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/AiCommands_G.h"
 #include "Game/Creatures/Creatures_G.h"
-#include "Game/Creatures/GuardAgent_G.h"
+#include "Game/Characters/GuardAgent_G.h"
 #include "Game/Creatures/GuardHooks_G.h"
 #include "Game/Creatures/StateTools_G.h"
 

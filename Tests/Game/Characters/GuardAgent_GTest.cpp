@@ -13,7 +13,7 @@
 #include "Engine/Scene/CollisionVol_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Game/Characters/PlayableCharacters_G.h"
-#include "Tests/Game/Creatures/GuardFixture.h"
+#include "Tests/Game/Characters/GuardFixture.h"
 
 namespace {
 // The point at distance d from the origin, a degrees off the +z axis (toward +x).

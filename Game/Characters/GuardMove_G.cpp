@@ -2,7 +2,7 @@
 // (SeesPlayer) -> ending (End, 0.3 s, the end animation) -> idle with the watch resumed; from
 // reacting or ending, CatchPlayer -> catching (the catch, then its loop while the player is caught)
 // -> released (the release animation for its duration) -> reacting, so the next End ends it.
-#include "Game/Creatures/GuardMove_G.h"
+#include "Game/Characters/GuardMove_G.h"
 
 #include "Engine/Anim/Animation_Z.h"
 #include "Game/Characters/Player_G.h"

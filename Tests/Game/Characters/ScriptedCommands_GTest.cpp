@@ -9,7 +9,7 @@
 
 #include "Engine/Scene/Spline_Z.h"
 #include "Game/Services/MissionDef_G.h"
-#include "Tests/Game/Creatures/GuardFixture.h"
+#include "Tests/Game/Characters/GuardFixture.h"
 
 namespace {
 struct ScriptedWorld {

@@ -4,7 +4,7 @@
 // camera's distance.
 #include <gtest/gtest.h>
 
-#include "Tests/Game/Creatures/GuardFixture.h"
+#include "Tests/Game/Characters/GuardFixture.h"
 
 namespace {
 struct GangLightCall {

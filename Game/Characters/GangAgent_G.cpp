@@ -1,11 +1,11 @@
 // GangAgent_G: registration, the static list and the animation loop of a gang member. The loop
 // runs once per message 107 (sent back by the sequence manager at each animation's end) or 230:
 // a gang costs one step per animation, never one per frame.
-#include "Game/Creatures/GangAgent_G.h"
+#include "Game/Characters/GangAgent_G.h"
 
 #include "Engine/Core/Random_Z.h"
 #include "Game/Characters/Player_G.h"
-#include "Game/Creatures/GuardAgent_G.h"
+#include "Game/Characters/GuardAgent_G.h"
 #include "Game/Creatures/GuardHooks_G.h"
 
 DynPtrArray_Z<GangAgent_G*, 8, 4> GangAgent_G::instances;
