@@ -15,8 +15,6 @@ bool PendingTest(const char* test, CreaturesMove_G* creature) { return PendingAn
 s32 PST_TOOLS_CheckCarryObject(CreaturesMove_G* c, PCommand_Z&) { return PendingAnswer("PST_TOOLS_CheckCarryObject", c, 2); }
 bool PST_DoesImpactPlayer(CreaturesMove_G* c) { return PendingTest("PST_DoesImpactPlayer", c); }
 bool PST_DoesImpactEnemy(CreaturesMove_G* c) { return PendingTest("PST_DoesImpactEnemy", c); }
-bool PST_TOOLS_IsRepulsed(CreaturesMove_G* c) { return PendingTest("PST_TOOLS_IsRepulsed", c); }
-bool PST_TOOLS_NearFalling(CreaturesMove_G* c, f32, PCommand_Z&) { return PendingTest("PST_TOOLS_NearFalling", c); }
 bool PST_TOOLS_DoesNotice(CreaturesMove_G* c, f32) { return PendingTest("PST_TOOLS_DoesNotice", c); }
 bool PST_TOOLS_DoesLostObjective(CreaturesMove_G* c) { return PendingTest("PST_TOOLS_DoesLostObjective", c); }
 bool PST_TOOLS_DoesNearAttack(CreaturesMove_G* c) { return PendingTest("PST_TOOLS_DoesNearAttack", c); }
@@ -41,3 +39,4 @@ bool PST_TOOLS_CanGrabPole(CreaturesMove_G* c, PCommand_Z&, f32) { return Pendin
 bool PST_DoesFly(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesFly", c); }
 bool PST_DoesUseStick(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesUseStick", c); }
 bool PST_DoesUseHide(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesUseHide", c); }
+bool PST_DoesSmelloSearch(CreaturesMove_G* c, f32, PCommand_Z&) { return PendingTest("PST_DoesSmelloSearch", c); }
