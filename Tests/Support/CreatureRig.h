@@ -24,11 +24,14 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Engine/Agents/MovingAgent_Z.h"
+#include "Engine/Agents/ObjectThrow_Z.h"
 #include "Engine/Anim/Animation_Z.h"
 #include "Engine/Anim/SequenceMixAnim_Z.h"
 #include "Engine/Core/Random_Z.h"
@@ -134,6 +137,14 @@ struct RigTrace {
     static const StateFunc_G* Funcs() { return Make(std::make_index_sequence<MOVE_STATE_COUNT>{}); }
 };
 
+// An agent standing for a ground object's (a repulsive object, a carried one), with its mover.
+struct RigGroundAgent : MovingAgent_Z {
+    static BaseObject_Z* New() { return new RigGroundAgent; }
+    void UseMover(ObjectMove_Z* m) {
+        if (m) Move = ObjectMove_ZHdl(m->GetHandle());
+    }
+};
+
 // The animation manager with classes the rig fills.
 struct RigAnimClasses : AnimationManager_Z {
     s32 AddClass(const Name_Z& name) {
@@ -169,6 +180,9 @@ protected:
         gData.AnimationMgr = Anims = new RigAnimClasses;
         ClearParams();
         InstallRecorders();
+        // The game's move pass collides with the level's world (the container knows its game).
+        if (Game_Z* g = Game)
+            if (ObjectsGame_Z* o = g->Objects) o->SetGame(Game);
     }
     void TearDown() override {
         gStateToolHooks = StateToolHooks_G{};
@@ -373,6 +387,71 @@ protected:
         gCreatureStateHooks.StartFadeFromBlack = [](f32 t) { Record("fade", 0, std::string(), t); };
         gCreatureStateHooks.SmellBegin = [](CreaturesMove_G*) { Record("smell", 0); };
         gCreatureStateHooks.SmellEnd = [](CreaturesMove_G*) { Record("smellend", 0); };
+        // The particle effects the states start and stop, by name; a sound plays from its start to
+        // its stop.
+        gCreatureFrameHooks.PlayParticle = [](const char* name, Node_Z*, bool restart, const Vec3f* pos, s32) {
+            Record("fx", restart ? 1 : 0, name, pos ? pos->y : 0.0f);
+        };
+        gCreatureFrameHooks.StopParticle = [](const char* name, Node_Z*) { Record("fxstop", 0, name); };
+        gCreatureStateHooks.IsSoundPlaying = [](CreaturesMove_G*, s32 id) {
+            for (auto it = Events().rbegin(); it != Events().rend(); ++it)
+                if (it->Id == id && (it->Kind == "sound" || it->Kind == "stopsound")) return it->Kind == "sound";
+            return false;
+        };
+    }
+
+    // ---- the falling and dashing states' world and services ----
+    // The object's class gets each animation with the length (the states time themselves by them).
+    void StateAnims(const char* object, std::initializer_list<s32> ids, f32 length = 1.0f) {
+        for (s32 id : ids) Anim(object, id, length);
+    }
+    // An agent on the node (a surface's), with its own flag word; with a mover, an object mover
+    // that a carrier holds when carried. Null when the agent class is missing.
+    Agent_Z* GroundAgent(Node_Z* node, u32 kindFlags, bool mover = false, bool carried = false) {
+        ClassManager_Z& c = *gData.ClassMgr;
+        if (c.GetClassIndex(Name_Z("RigGroundAgent")) < 0) c.RegisterClass("RigGroundAgent", "BaseObject_Z", RigGroundAgent::New);
+        RigGroundAgent* a = static_cast<RigGroundAgent*>(c.NewObject(Name_Z("RigGroundAgent")).GetPtr());
+        if (!a) return nullptr;
+        a->EnableKindFlag(kindFlags);
+        if (mover) {
+            ObjectThrow_Z* m = static_cast<ObjectThrow_Z*>(c.NewObject(Name_Z("ObjectThrow_Z")).GetPtr());
+            a->UseMover(m);
+            if (carried && m) {
+                ObjectThrow_Z* holder = static_cast<ObjectThrow_Z*>(c.NewObject(Name_Z("ObjectThrow_Z")).GetPtr());
+                m->Carrier = ObjectThrow_ZHdl(holder->GetHandle());
+            }
+        }
+        node->SetAgent(Agent_ZHdl(a->GetHandle()));
+        return a;
+    }
+    // The player's repulsion time (the player's movement keeps it; the states only read it).
+    static void SetRepulsed(Rig& r, f32 time) {
+        if (auto* p = dynamic_cast<PlayerMove_G*>(r.M)) {
+            p->Repulsed = time > 0.0f;
+            p->RepulsedTime = time;
+        }
+    }
+    // The messages the owner has sent itself with the number, and the last one's value.
+    static s32 MessagesTo(const Rig& r, s32 msg, f32* value = nullptr) {
+        s32 n = 0;
+        for (const ABC_Message* m = r.Owner ? r.Owner->GetIncomingMessages() : nullptr; m; m = m->Next)
+            if (m->Msg == msg) {
+                ++n;
+                if (value) *value = m->Param;
+            }
+        return n;
+    }
+    // The particle events of the effect, of the kind ("fx" or "fxstop").
+    static s32 CountFx(const std::string& kind, const char* name) {
+        s32 n = 0;
+        for (const RigEvent& e : Events()) n += e.Kind == kind && e.Text == name;
+        return n;
+    }
+    // The sound events of the id of the kind ("sound" or "stopsound").
+    static s32 CountSound(const std::string& kind, s32 id) {
+        s32 n = 0;
+        for (const RigEvent& e : Events()) n += e.Kind == kind && e.Id == id;
+        return n;
     }
 
     std::deque<Rig> Rigs;
