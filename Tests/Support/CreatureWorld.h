@@ -162,6 +162,7 @@ struct CreatureWorld {
     // - DashWall: the plane x = 10, z 15..25, y 0..3, facing -x, of surface kind 8 (the walls a dash
     //   bumps against); PlainWall beside it: x = 10, z 26..36, the same without the kind;
     // - EdgeWall: a wall 1 high just past the edge, x = 0.05, z -22..-20, facing -x;
+    // - DashRamp: the slope's twin at z 15..25 (rising from (-20, 0) to (-30, 5)) of surface kind 8;
     // - Patches: 2 x 2 squares 0.005 over the floor at x -12..-10, z 4i..4i + 2 (i = 0, 1, ...),
     //   of the ground materials in PatchMaterials (bits 18-21), the floor's 0x2 kept.
     static constexpr u64 DASH_WALL = 0x2000002;
@@ -173,6 +174,7 @@ struct CreatureWorld {
         DashWall = Add({10, 0, 15}, {0, 0, 10}, {0, 3, 0}, DASH_WALL, "DASHWALL");
         PlainWall = Add({10, 0, 26}, {0, 0, 10}, {0, 3, 0}, FLOOR, "PLAINWALL");
         EdgeWall = Add({0.05f, EdgeHeight, -22}, {0, 0, 2}, {0, 1, 0}, FLOOR, "EDGEWALL");
+        DashRamp = Add({-20, 0, 15}, {-10, 5, 0}, {0, 0, 10}, DASH_WALL, "DASHRAMP");
         for (s32 i = 0; i < PatchCount; ++i)
             Patches[i] = Add({-12, 0.005f, 4.0f * i}, {0, 0, 2}, {2, 0, 0}, (static_cast<u64>(PatchMaterials[i]) << 18) | FLOOR, "PATCH");
     }
@@ -202,6 +204,7 @@ struct CreatureWorld {
     Node_Z* DashWall = nullptr;
     Node_Z* PlainWall = nullptr;
     Node_Z* EdgeWall = nullptr;
+    Node_Z* DashRamp = nullptr;
     Node_Z* Patches[PatchCount] = {};
 
 private:
