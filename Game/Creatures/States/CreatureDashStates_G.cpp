@@ -206,7 +206,7 @@ s32 PST_Func_Dash(CreaturesMove_G* c, f32 dt, PCommand_Z& pad) {
         c->StateWorkValue1 = 0.0f;
     }
     PST_TOOLS_UpdateDashSpeed(c, dt, false);
-    const f32 l = DashHLen(c->LastEffectiveSpeed);
+    const f32 l = DashHLen(c->GetLastEffectiveSpeed(0));
     if (c->TimeInState > c->StateWorkTimer2) {
         s32 anim = DashAnimRun;
         if (c->GetIsPlayerFlag() && c->TimeInState > DashLeanAfter) {

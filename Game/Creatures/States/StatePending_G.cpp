@@ -3,13 +3,7 @@
 #include "Game/Creatures/States/CreatureStates_G.h"
 
 // clang-format off
-s32 PST_Func_Wait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_INACTIVE(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_TeleportFall(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_WaitRtc(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Walk(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Run(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_RunEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Jump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_DashJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_DegagJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
@@ -133,7 +127,6 @@ s32 PST_Func_ControlPanelActionRight(CreaturesMove_G*, f32, PCommand_Z&) { retur
 s32 PST_Func_FishingWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_StaticWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_StaticAction(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_SmelloSearch(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_CheckPoint(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_DeathBlur(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_DeathEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }

@@ -100,7 +100,9 @@ TEST_F(CreatureDashStatesTest, ADashSlowerThanTheWalkShareGoesToWalk) {
     Steps(30);
     const s32 walk = r.FirstFrameIn(WALK);
     EXPECT_EQ(walk, r.FirstFrameIn(DASH) + 16) << r.Dump();  // the first frame past 0.31 s
-    EXPECT_EQ(r.CountOf(DASH), 1);
+    ASSERT_GE(walk, 0);
+    EXPECT_EQ(r.Frames[walk].Left.front(), DASH) << r.Dump();
+    EXPECT_EQ(r.Frames[walk].Entered.front(), WALK);
 }
 
 // The leans: 250 (stick right) and 251 (left) only after 0.5 s and beyond 0.8, with sound 47 and
@@ -114,6 +116,7 @@ TEST_F(CreatureDashStatesTest, TheLeansPlayTheirSoundAndEffectOnlyLateAndFarOut)
     Hold(r, Dash(0.0f, 1.0f), 5);     // 31-35: straight
     Hold(r, Dash(-0.9f, 0.44f), 10);  // 36-45: lean left
     Hold(r, Dash(-0.7f, 0.71f), 5);   // 46-50: not far enough
+    Hold(r, Stick(0, 0), 5);          // then let go
     Steps(20);
     EXPECT_EQ(r.M->CurrentAnim, 246) << r.Dump();
     EXPECT_EQ(CountSound("sound", 47), 0);
@@ -173,7 +176,8 @@ TEST_F(CreatureDashStatesTest, TheAnimationSpeedNeedsAReferenceSpeed) {
         ASSERT_NE(r.M, nullptr);
         Hold(r, Dash(0, 1), 30);
         Steps(25);
-        const f32 l = std::sqrt(r.M->LastEffectiveSpeed.x * r.M->LastEffectiveSpeed.x + r.M->LastEffectiveSpeed.z * r.M->LastEffectiveSpeed.z);
+        const Vec3f& last = r.M->GetLastEffectiveSpeed(0);
+        const f32 l = std::sqrt(last.x * last.x + last.z * last.z);
         EXPECT_TRUE(std::isfinite(r.M->AnimSpeed));
         if (reference > 0.0f) EXPECT_NEAR(r.M->AnimSpeed, 0.5f * l / reference, 0.05f) << r.Dump();
         else EXPECT_FLOAT_EQ(r.M->AnimSpeed, 1.0f);
