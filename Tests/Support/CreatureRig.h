@@ -12,10 +12,14 @@
 // - Animations: real Animation_Z resources in memory, one per id of the creature's class, each
 //   with a length (1.0 s unless set) and message keys; the animation player runs at each frame.
 // - Recorders: sounds, particles, rumble, dialogs, fades, smell display, script messages, in order.
+// - Frames: each creature's trace counts its own frames from its spawn (0 the first); the events
+//   carry the rig's frame count (RigTrace::FrameNo, from the test's start).
 // - Trace: the states run through a traced copy of the real state table: every call (leaving,
 //   entering, normal) is logged, and each frame's line (states entered and left, TimeInState,
 //   position, speeds, animation, events) kept; FirstFrameIn, StatesBetween, CountOf and Dump (the
 //   text a failing assertion prints: << r.Dump()) read them.
+// - Frame: every creature's frame, the game's move pass, the animation players, then the script
+//   manager's step (the agents' messages delivered).
 // - Tuning: the table of the creature's ParamBase is cleared and given the rig's defaults (a quick
 //   stick response, gravity, fall and ground limits); tests write ParameterValues directly.
 // Header only.
@@ -195,14 +199,17 @@ protected:
         gCommandHooks = CommandHooks_G{};
         gCreatureStateHooks = CreatureStateHooks_G{};
         gPendingExitTests = PendingExitTests_G{};
-        // The table as the tests outside the rig expect it: all zero.
-        for (s32 i = 0; i < 300; ++i) ParameterValues[(Base + i) & STATE_PARAM_MASK] = 0.0f;
+        ZeroParams();
         CreatureWorldTest::TearDown();
     }
 
     // ---- tuning ----
-    static void ClearParams() {
+    static void ZeroParams() {
         for (s32 i = 0; i < 300; ++i) ParameterValues[(Base + i) & STATE_PARAM_MASK] = 0.0f;
+    }
+    // The rig's defaults over a cleared block.
+    static void ClearParams() {
+        ZeroParams();
         Param(100, 1.0e6f);  // the stick response: at once
         Param(101, 1000.0f);  // the run force's growth
         Param(102, 1000.0f);  // its turn rate
@@ -220,7 +227,8 @@ protected:
         std::vector<RigPadFrame> Pad;  // the script, one a frame, the last repeated
         size_t Next = 0;
         RigPadFrame Current;           // this frame's pad as scripted
-        std::vector<RigFrame> Frames;  // the trace, one line a frame
+        std::vector<RigFrame> Frames;  // the trace, one line a frame (frame 0: its first)
+        s32 Base = 0;                  // the rig's frame count when it was spawned
 
         // The first frame in which the state was entered (-1: never).
         s32 FirstFrameIn(s32 state) const {
@@ -268,6 +276,7 @@ protected:
     Rig& Spawn(const RigOwnerSettings& s, const Vec3f& p = Vec3f(0, 0, 0), const char* object = "HERO") {
         Rigs.emplace_back();
         Rig& r = Rigs.back();
+        r.Base = RigTrace::FrameNo;
         const s32 cls = Anims->AddClass(Name_Z(object));
         AnimClassOf[object] = cls;
         for (s32 id : kDefaultAnims) Anim(object, id, 1.0f);
@@ -393,10 +402,18 @@ protected:
         for (Rig& r : Rigs)
             if (r.Owner)
                 if (PlayAnim_Z* p = r.Owner->GetPlayAnim()) p->Update(dt);
+        // The agents' messages of the frame (the animation starts' messages among them) are
+        // delivered, as the game's frame does.
+        // The messages the owners have been sent this frame, recorded ("msg") before delivery.
+        for (Rig& r : Rigs)
+            if (r.Owner)
+                for (const ABC_Message* m = r.Owner->GetIncomingMessages(); m; m = m->Next)
+                    Record("msg", m->Msg, std::string(), m->Param);
+        if (scripts) scripts->Update(dt);
         for (Rig& r : Rigs) {
             if (!r.M) continue;
             RigFrame f;
-            f.Frame = RigTrace::FrameNo;
+            f.Frame = RigTrace::FrameNo - r.Base;
             f.State = r.M->CurrentState;
             for (size_t i = first; i < RigTrace::Calls.size(); ++i) {
                 const RigCall& c = RigTrace::Calls[i];
@@ -485,13 +502,13 @@ protected:
             p->RepulsedTime = time;
         }
     }
-    // The messages the owner has sent itself with the number, and the last one's value.
-    static s32 MessagesTo(const Rig& r, s32 msg, f32* value = nullptr) {
+    // The messages the owners were sent with the number (recorded each frame), and the last one's value.
+    static s32 MessagesTo(const Rig&, s32 msg, f32* value = nullptr) {
         s32 n = 0;
-        for (const ABC_Message* m = r.Owner ? r.Owner->GetIncomingMessages() : nullptr; m; m = m->Next)
-            if (m->Msg == msg) {
+        for (const RigEvent& e : Events())
+            if (e.Kind == "msg" && e.Id == msg) {
                 ++n;
-                if (value) *value = m->Param;
+                if (value) *value = e.Value;
             }
         return n;
     }
