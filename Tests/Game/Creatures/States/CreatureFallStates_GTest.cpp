@@ -355,3 +355,73 @@ TEST_F(CreatureRepulsionTest, TheHoldEndsByAJumpAfterTwoSecondsTheGroundOrTheFre
         EXPECT_TRUE(at == 151 || at == 152) << at;
     }
 }
+
+// Walking toward the edge, the hero wobbles there (WALK -> NEARFALL) instead of walking off; at
+// full speed it runs off it, falls and lands running, with one landing sound and message.
+TEST_F(CreatureNearFallingTest, TheHeroWobblesAtTheEdgeWhenWalkingAndRunsOffWhenRunning) {
+    {
+        Rig& r = Spawn(Hero(), Vec3f(-2.0f, CreatureWorld::EdgeHeight, -25.0f));
+        StateAnims("HERO", {18}, 0.51f);
+        Hold(r, Stick(0.5f, 0), 150);
+        Steps(80);  // (once the wobble is over and WAIT just left, the hero may walk on)
+        const s32 wobble = EnteredFrom(r, NEARFALL, 0);
+        ASSERT_GT(wobble, 0) << r.Dump();
+        EXPECT_EQ(r.Frames[static_cast<size_t>(wobble)].Left.front(), WALK);
+        EXPECT_GT(r.Frames[static_cast<size_t>(wobble)].Pos.x, -0.1f);
+        EXPECT_EQ(r.CountOf(FALL), 0) << r.Dump();
+        EXPECT_NEAR(r.M->FastNode->GetWorldTranslation().y, CreatureWorld::EdgeHeight, 0.01f);
+    }
+    TearDown();
+    SetUp();
+    {
+        Rig& r = Spawn(Hero(), Vec3f(-9.0f, CreatureWorld::EdgeHeight, -25.0f));
+        StateAnims("HERO", {18}, 0.51f);
+        StateAnims("HERO", {26, 28});
+        Hold(r, Stick(1.0f, 0), 250);
+        Steps(250);
+        EXPECT_EQ(r.CountOf(NEARFALL), 0) << r.Dump();
+        const s32 fall = EnteredFrom(r, FALL, 0);
+        ASSERT_GT(fall, 0) << r.Dump();
+        EXPECT_EQ(r.Frames[static_cast<size_t>(fall)].Left.front(), RUN);
+        const s32 land = EnteredFrom(r, RUN, fall);
+        ASSERT_GT(land, fall) << r.Dump();
+        EXPECT_EQ(r.Frames[static_cast<size_t>(land)].Left.front(), FALL);
+        EXPECT_EQ(CountSound("sound", 13), 1);
+        EXPECT_EQ(MessagesTo(r, 235), 1);
+        EXPECT_NEAR(r.M->FastNode->GetWorldTranslation().y, 0.0f, 0.01f);
+    }
+}
+
+// Off the edge from a run, a jump pressed within parameter 105 of the fall is taken.
+TEST_F(CreatureFallStatesTest, AJumpJustAfterRunningOffTheEdgeIsTaken) {
+    Param(105, 0.3f);
+    Rig& r = Spawn(Hero(), Vec3f(-9.0f, CreatureWorld::EdgeHeight, -25.0f));
+    StateAnims("HERO", {26, 28});
+    Hold(r, Stick(1.0f, 0), 400);
+    s32 fall = -1;
+    for (s32 i = 0; i < 250 && fall < 0; ++i) {
+        Step();
+        if (r.M->CurrentState == FALL) fall = r.Frames.back().Frame;
+    }
+    ASSERT_GT(fall, 0) << r.Dump();
+    r.Pad[static_cast<size_t>(fall + 5)].Held = {PAD_JUMP};
+    Steps(8);
+    EXPECT_EQ(EnteredFrom(r, JUMP, fall), fall + 5) << r.Dump();
+}
+
+// A pushed player standing or walking on a repulsive object is held in REPULSED.
+TEST_F(CreatureRepulsionTest, TheGroundStatesGiveWayToTheRepulsion) {
+    for (const f32 stick : {0.0f, 0.5f}) {
+        TearDown();
+        SetUp();
+        Rig& r = Spawn(Hero(), Vec3f(0, 0, 20));
+        GroundAgent(Level.Floor, 0x2u);
+        Hold(r, Stick(0, stick), 40);
+        Steps(20);
+        EXPECT_EQ(r.CountOf(REPULSED), 0);
+        SetRepulsed(r, 0.02f);
+        Step();
+        EXPECT_EQ(r.M->CurrentState, REPULSED) << stick << "\n" << r.Dump();
+        EXPECT_EQ(r.Frames.back().Left.front(), stick > 0.0f ? WALK : WAIT);
+    }
+}

@@ -222,3 +222,47 @@ TEST_F(CreatureUturnByCommandTest, AForcedChangeRestoresTheTurningRate) {
     EXPECT_FLOAT_EQ(r.M->TurnRate, 12.0f);
     EXPECT_FALSE(r.M->HasPositionToFace);
 }
+
+// RUN asks for the U-turn: a hero running above 0.75 R turns only for a stick beyond about 101.5
+// degrees from its facing; an owner without HasKavo never does. The turn brakes, snaps round and
+// walks off in the frame its end reaches WAIT.
+TEST_F(CreatureTurnStatesTest, TheRunUturnNeedsTheHeroAndAStickFarBehind) {
+    struct Row {
+        f32 Degrees;
+        bool Kavo;
+        bool Turns;
+    };
+    const Row rows[] = {{90, true, false}, {100, true, false}, {105, true, true}, {180, true, true},
+                        {105, false, false}, {180, false, false}};
+    for (const Row& row : rows) {
+        TearDown();
+        SetUp();
+        RigOwnerSettings s;
+        s.Player = true;
+        s.Kavo = row.Kavo;
+        Rig& r = Spawn(s, Vec3f(-35, 0, -35));
+        StateAnims("HERO", {16}, kTurnBrake);
+        StateAnims("HERO", {17}, kTurnEnd);
+        const f32 a = row.Degrees * 3.14159265f / 180.0f;
+        Hold(r, Stick(0, 1), 60);
+        Hold(r, Stick(std::sin(a), std::cos(a)), 60);
+        Steps(120);
+        SCOPED_TRACE(std::to_string(row.Degrees) + (row.Kavo ? " hero" : " other"));
+        ASSERT_EQ(r.Frames[59].State, RUN) << r.Dump();
+        const s32 start = EnteredFrom(r, RUNUTURNSTART, 0);
+        if (!row.Turns) {
+            EXPECT_EQ(start, -1) << r.Dump();
+            continue;
+        }
+        EXPECT_EQ(start, 60) << r.Dump();
+        const s32 end = EnteredFrom(r, RUNUTURNEND, start);
+        EXPECT_EQ(end, start + 26);
+        // From the end of animation 17 the hero stands and walks off in the same frame.
+        const s32 wait = EnteredFrom(r, WAIT, end);
+        ASSERT_EQ(wait, end + 16) << r.Dump();
+        const std::vector<s32>& in = r.Frames[static_cast<size_t>(wait)].Entered;
+        ASSERT_GE(in.size(), 2u) << r.Dump();
+        EXPECT_EQ(in[0], WAIT);
+        EXPECT_EQ(in[1], WALK);
+    }
+}
