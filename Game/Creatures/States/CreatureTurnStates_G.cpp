@@ -58,7 +58,10 @@ s32 PST_Func_RunUturnStart(CreaturesMove_G* c, f32 dt, PCommand_Z& pad) {
         return 1;
     }
     PST_TOOLS_DecayingPush(c, dt);
-    c->SetMyPositionToFaceNow(c->FramePos + c->StateWorkDir, true, true);
+    // Keep facing the old way; a braking entered without speed has no way to face and keeps the
+    // facing it has (a point on the creature itself would turn it to the world's front).
+    const Vec3f& kept = c->StateWorkDir;
+    if (kept.x * kept.x + kept.z * kept.z > 1e-6f) c->SetMyPositionToFaceNow(c->FramePos + kept, true, true);
     PST_TOOLS_ManageEffects(c, dt, STATE_FX_RUNNING);
     return 0;
 }

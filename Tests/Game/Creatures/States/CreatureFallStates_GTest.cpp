@@ -143,7 +143,9 @@ TEST_F(CreatureFallStatesTest, AJumpCountsOnlyEarlyInTheFall) {
         Hold(r, Stick(0, 0), 1);
         Steps(row.PressFrame + 3);
         EXPECT_EQ(r.CountOf(JUMP), row.Jumps ? 1 : 0) << row.PressFrame << "\n" << r.Dump();
-        if (!row.Jumps) EXPECT_EQ(r.M->CurrentState, FALL);
+        if (!row.Jumps) {
+            EXPECT_EQ(r.M->CurrentState, FALL);
+        }
     }
 }
 

@@ -89,14 +89,17 @@ TEST_F(CreatureTurnStatesTest, RunUturnBrakesWithTheDecayingPushThenSnapsRound) 
     EXPECT_EQ(r.StatesBetween(1, RigTrace::FrameNo), (std::vector<s32>{RUNUTURNSTART, RUNUTURNEND, WAIT}));
 }
 
-// Entered without speed, the braking keeps a zero push and the hero stays where it is.
+// Entered without speed, the braking keeps a zero push: the hero stays where it is, facing its way.
 TEST_F(CreatureTurnStatesTest, RunUturnWithoutSpeedDoesNotMove) {
     Rig& r = Runner(RUNUTURNSTART, 0.0f);
     ASSERT_NE(r.M, nullptr);
     const Vec3f at = r.M->FastNode->GetWorldTranslation();
+    r.M->SetMyPositionToFaceNow(at + Vec3f(1, 0, 0), true, true);  // facing +x
     Steps(10);
     EXPECT_EQ(r.M->CurrentState, RUNUTURNSTART);
     EXPECT_EQ(r.M->StateWorkDir, VEC3F_NULL);
+    // No velocity to face along: the facing stays as it was.
+    EXPECT_NEAR(r.M->FastNode->GetWorldForward().x, 1.0f, 1e-3f) << r.Dump();
     const Vec3f now = r.M->FastNode->GetWorldTranslation();
     EXPECT_NEAR(now.x, at.x, 1e-5f);
     EXPECT_NEAR(now.z, at.z, 1e-5f);
@@ -188,7 +191,9 @@ TEST_F(CreatureUturnByCommandTest, TheAnimationFollowsTheGoalsSideAndEveryExitRe
             EXPECT_EQ(r.M->CurrentAnim, row.Anim) << row.What;
             EXPECT_FLOAT_EQ(r.M->TurnRate, 5.0265484f) << row.What;
             // (A goal straight ahead is faced already: the collision pass lets the point go.)
-            if (row.Goal.x != 0.0f || row.Goal.z < 0.0f) EXPECT_TRUE(r.M->HasPositionToFace) << row.What;
+            if (row.Goal.x != 0.0f || row.Goal.z < 0.0f) {
+                EXPECT_TRUE(r.M->HasPositionToFace) << row.What;
+            }
             Steps(30);
             EXPECT_EQ(EnteredFrom(r, WAIT, 1), r.FirstFrameIn(UTURNBYCOMMAND) + 26) << row.What << "\n" << r.Dump();
         }
