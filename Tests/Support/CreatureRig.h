@@ -8,7 +8,8 @@
 //   CamStick and the remote's "WII_RACC_X", "LEFT_ACTION", "RIGHT_ACTION" values), one a frame, the
 //   last one repeated; Move is the stick seen from a camera looking along +z (x right, z forward).
 //   The fixture's scripted mover fills only the held state through its Fill call: the edges and
-//   timers come from the frame's own pad update.
+//   timers come from the frame's own pad update; the remote's three values answer
+//   PST_TOOLS_GetInputAnalog for the creature.
 // - Animations: real Animation_Z resources in memory, one per id of the creature's class, each
 //   with a length (1.0 s unless set) and message keys; the animation player runs at each frame.
 // - Recorders: sounds, particles, rumble, dialogs, fades, smell display, script messages, in order.
@@ -60,6 +61,9 @@ struct RigOwnerSettings {
     f32 WalkAnimSpeed = 1.0f, RunAnimSpeed = 1.0f;
     s32 AnimWait = 1;
     MOVE_STATES Start = WAIT;
+    // The dash speed (parameter 109 of the creature's base set to DashSpeed / RunSpeed; 0: left).
+    f32 DashSpeed = 0.0f;
+    s32 ParamBase = CREATURE_PARAM_BASE;
 };
 
 template <class Base> struct RigOwner : Base {
@@ -190,6 +194,17 @@ protected:
         gData.AnimationMgr = Anims = new RigAnimClasses;
         ClearParams();
         InstallRecorders();
+        Active = this;
+        gCreatureStateHooks.GetInputAnalog = [](CreaturesMove_G* c, const char* action) -> f32 {
+            for (Rig& r : Active->Rigs) {
+                if (r.M != c) continue;
+                const std::string a(action);
+                if (a == "WII_RACC_X") return r.Current.RaccX;
+                if (a == "LEFT_ACTION") return r.Current.LeftAction;
+                if (a == "RIGHT_ACTION") return r.Current.RightAction;
+            }
+            return 0.0f;
+        };
         // The move pass collides with the game's world only once its objects know their game.
         if (Game_Z* g = Game)
             if (ObjectsGame_Z* o = g->Objects) o->SetGame(g->GetHandle());
@@ -284,6 +299,9 @@ protected:
         r.Owner = a;
         if (auto* o = dynamic_cast<RigOwner<Creatures_G>*>(a)) o->S = s, r.S = &o->S;
         if (auto* o = dynamic_cast<RigOwner<Player_G>*>(a)) o->S = s, r.S = &o->S;
+        if (a) a->ParamBase = s.ParamBase;
+        if (s.DashSpeed > 0.0f && s.RunSpeed > 0.0f)
+            ParameterValues[(s.ParamBase + 109) & STATE_PARAM_MASK] = s.DashSpeed / s.RunSpeed;
         r.M = MoveOf(a);
         if (r.M) {
             r.M->InitStateFuncs(RigTrace::Funcs());
@@ -526,6 +544,7 @@ protected:
     }
 
     std::deque<Rig> Rigs;
+    static inline CreatureRigTest* Active = nullptr;
     RigAnimClasses* Anims = nullptr;
     std::map<std::string, s32> AnimClassOf;
     std::map<std::pair<std::string, s32>, Animation_Z*> AnimsMade;
