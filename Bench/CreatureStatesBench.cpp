@@ -8,9 +8,10 @@
 //     RUN, RUNEND, NEARFALL, FALL, DASH and the exit tests they ask);
 //   - FrameControllerOnly: the same 100 movement objects with no state function (an empty state
 //     table), their speed set by a plain loop here from the same sticks, then the same Update.
-// Goal: the frame with states costs at most 1.3 times the controller-only frame. Counters:
+// Goal: the frame with states costs at most 1.3 times the controller-only frame (the rig's
+// recorders are switched off for both). Counters:
 // "per_creature" (seconds of frame per creature), "allocs" (engine allocations during the timed
-// frames: 0).
+// frames: 0), "moving" (walking or running at the end), "dashing" (the dashers in DASH at the end: 2).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -99,7 +100,17 @@ struct StatesBench : CreatureRigTest {
             if (auto* m = dynamic_cast<ScriptedMove<CreaturesMove_G>*>(r.M)) m->Fill = fill;
             if (auto* m = dynamic_cast<ScriptedMove<PlayerMove_G>*>(r.M)) m->Fill = fill;
         }
+        // The rig's recorders off: the frame plays its sounds and effects into services that are
+        // absent, as a level without a sound or particle manager does (a recorder's growing lists
+        // would be the benchmark's own cost).
+        gCreatureStateHooks.OnSound = nullptr;
+        gCreatureStateHooks.IsSoundPlaying = nullptr;
+        gCreatureStateHooks.PlayVibration = nullptr;
+        gCreatureStateHooks.WantGroupDialog = nullptr;
+        gCreatureFrameHooks.PlayParticle = nullptr;
+        gCreatureFrameHooks.StopParticle = nullptr;
         for (s32 f = 0; f < 100; ++f) Frame();
+        Events().clear();
     }
     void Down() {
         Movers.clear();
