@@ -427,3 +427,19 @@ TEST_F(CreatureRepulsionTest, TheGroundStatesGiveWayToTheRepulsion) {
         EXPECT_EQ(r.Frames.back().Left.front(), stick > 0.0f ? WALK : WAIT);
     }
 }
+
+// Running toward the edge below full stick, the hero wobbles there too (RUN -> NEARFALL).
+TEST_F(CreatureNearFallingTest, TheHeroRunningBelowFullStickWobblesAtTheEdge) {
+    Rig& r = Spawn(Hero(), Vec3f(-6.0f, CreatureWorld::EdgeHeight, -25.0f));
+    StateAnims("HERO", {18}, 0.51f);
+    Hold(r, Stick(0.9f, 0), 150);
+    s32 wobble = -1;
+    for (s32 i = 0; i < 150 && wobble < 0; ++i) {
+        Step();
+        wobble = EnteredFrom(r, NEARFALL, 0);
+    }
+    ASSERT_GT(wobble, 0) << r.Dump();
+    EXPECT_EQ(r.Frames[static_cast<size_t>(wobble)].Left.front(), RUN) << r.Dump();
+    EXPECT_EQ(r.CountOf(FALL), 0);
+    EXPECT_GT(r.Frames[static_cast<size_t>(wobble)].Pos.x, -0.1f);
+}
