@@ -1,14 +1,17 @@
 // The creature states' share of a frame: 100 creatures (one player, the others standing, walking
-// and running in circles by their scripted sticks) on the rig's level (Tests/Support/CreatureRig.h),
+// and running in circles by their scripted sticks; a second player walking to the edge of a
+// platform, where the edge test's three probes run and the hero wobbles, put back at its start
+// every 4 s; two players dashing round circles) on the rig's level (Tests/Support/CreatureRig.h),
 // each frame every creature's Update, the game's move pass, the animation players and the script
 // manager's step:
 //   - FrameWithStates: the real state functions choose the state and set the speed (WAIT, WALK,
-//     RUN, RUNEND and the exit tests they ask);
+//     RUN, RUNEND, NEARFALL, FALL, DASH and the exit tests they ask);
 //   - FrameControllerOnly: the same 100 movement objects with no state function (an empty state
 //     table), their speed set by a plain loop here from the same sticks, then the same Update.
-// Goal: the frame with states costs at most 1.3 times the controller-only frame. Counters:
+// Goal: the frame with states costs at most 1.3 times the controller-only frame (the rig's
+// recorders are switched off for both). Counters:
 // "per_creature" (seconds of frame per creature), "allocs" (engine allocations during the timed
-// frames: 0).
+// frames: 0), "moving" (walking or running at the end), "dashing" (the dashers in DASH at the end: 2).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,10 +25,21 @@
 namespace {
 constexpr f32 kFrameDt = 1.0f / 50.0f;
 constexpr s32 kCreatures = 100;
+// The player walking to the edge and the two dashers.
+constexpr s32 kEdgeWalker = 3;
+constexpr s32 kDasherA = 1, kDasherB = 2;
+const Vec3f kEdgeStart(-2.5f, CreatureWorld::EdgeHeight, -25.0f);
+const Vec3f kDashCentre[2] = {Vec3f(0.0f, 0.0f, 32.0f), Vec3f(-30.0f, 0.0f, -25.0f)};
+constexpr f32 kDashTurn = 1.2f;  // radians a second: circles of 5 at the dash speed 6
 
 // The stick of creature i at frame f: a fifth stand, the others go round circles at a walk (0.5)
 // or a run (1.0), changing pace every few seconds so that the stops and restarts come too.
 Vec3f StickOf(s32 i, s32 f) {
+    if (i == kEdgeWalker) return Vec3f(0.5f, 0.0f, 0.0f);
+    if (i == kDasherA || i == kDasherB) {
+        const f32 a = kDashTurn * static_cast<f32>(f) * kFrameDt + (i == kDasherA ? 0.0f : 3.0f);
+        return Vec3f(std::cos(a), 0.0f, -std::sin(a));
+    }
     if (i % 5 == 1) return Vec3f(0, 0, 0);
     const f32 t = static_cast<f32>(f) * kFrameDt;
     const s32 phase = (f / 150 + i) % 4;
@@ -42,19 +56,33 @@ const StateFunc_G* EmptyTable() {
 
 struct StatesBench : CreatureRigTest {
     void TestBody() override {}
+    static bool Dasher(s32 i) { return i == kDasherA || i == kDasherB; }
     void Up(bool states) {
         SetUp();
+        Level.BuildStateSurfaces();
+        Param(109, 2.0f);  // the dash speed: twice the run speed
+        Param(107, 6.0f);  // the player's reference dash speed for the animation
         WithStates = states;
         char name[16];
         for (s32 i = 0; i < kCreatures; ++i) {
             std::snprintf(name, sizeof name, "C%d", static_cast<int>(i));
             RigOwnerSettings s;
-            s.Player = i == 0;
+            s.Player = i == 0 || i == kEdgeWalker || Dasher(i);
+            s.Kavo = i == kEdgeWalker;
+            s.Dash = Dasher(i);
             // Rings away from the wall, the ledge, the slope and the pool.
             const f32 a = static_cast<f32>(i) * 0.61803f * 6.2831853f;
             const f32 d = 3.0f + static_cast<f32>(i % 10) * 2.5f;
             Vec3f p(std::cos(a) * d - 15.0f, 0.0f, std::sin(a) * d);
+            if (i == kEdgeWalker) p = kEdgeStart;
+            // A dasher starts on its circle, heading along it.
+            if (Dasher(i)) p = kDashCentre[i == kDasherA ? 0 : 1] + Vec3f(0.0f, 0.0f, i == kDasherA ? 5.0f : 0.0f);
             Rig& r = Spawn(s, p, name);
+            if (i == kEdgeWalker) Anim(name, 18, 0.5f);
+            if (Dasher(i)) {
+                Anim(name, 249, 0.3f);
+                Anim(name, 246, 1.0f);
+            }
             if (!r.M) continue;
             // The real functions without the rig's trace, or none.
             r.M->InitStateFuncs(states ? DefaultStateFuncs() : EmptyTable());
@@ -67,11 +95,22 @@ struct StatesBench : CreatureRigTest {
                 const Vec3f st = StickOf(i, FrameNo);
                 pad.Stick = st;
                 pad.Move = RigMoveOf(st);
+                pad.Button(PAD_DASH).Down = Dasher(i) ? 1 : 0;
             };
             if (auto* m = dynamic_cast<ScriptedMove<CreaturesMove_G>*>(r.M)) m->Fill = fill;
             if (auto* m = dynamic_cast<ScriptedMove<PlayerMove_G>*>(r.M)) m->Fill = fill;
         }
+        // The rig's recorders off: the frame plays its sounds and effects into services that are
+        // absent, as a level without a sound or particle manager does (a recorder's growing lists
+        // would be the benchmark's own cost).
+        gCreatureStateHooks.OnSound = nullptr;
+        gCreatureStateHooks.IsSoundPlaying = nullptr;
+        gCreatureStateHooks.PlayVibration = nullptr;
+        gCreatureStateHooks.WantGroupDialog = nullptr;
+        gCreatureFrameHooks.PlayParticle = nullptr;
+        gCreatureFrameHooks.StopParticle = nullptr;
         for (s32 f = 0; f < 100; ++f) Frame();
+        Events().clear();
     }
     void Down() {
         Movers.clear();
@@ -82,9 +121,12 @@ struct StatesBench : CreatureRigTest {
     void Frame() {
         for (size_t k = 0; k < Movers.size(); ++k) {
             CreaturesMove_G* m = Movers[k];
+            // The edge walker starts again every 4 s (in both frames alike).
+            if (Index[k] == kEdgeWalker && FrameNo % 200 == 0) m->SetMyPos(kEdgeStart, true, true, true);
             if (!WithStates) {
                 // The plain loop in place of the dispatcher: the speed from the stick.
-                const Vec3f v = StickOf(Index[k], FrameNo) * m->GetRunSpeed();
+                const f32 top = Dasher(Index[k]) ? m->GetDashSpeed() : m->GetRunSpeed();
+                const Vec3f v = StickOf(Index[k], FrameNo) * top;
                 m->SetTotalSpeed(Vec3f(v.x, 0.0f, v.z));
                 m->SetWatchTotalSpeed(Vec3f(v.x, 0.0f, v.z));
             }
@@ -125,8 +167,12 @@ void Run(benchmark::State& state, bool states) {
     // The states the creatures were in at the end (a check that the frame did what it says).
     s32 moving = 0;
     for (CreaturesMove_G* m : bench.Movers) moving += m->CurrentState == WALK || m->CurrentState == RUN;
+    s32 dashing = 0;
+    for (size_t k = 0; k < bench.Movers.size(); ++k)
+        dashing += StatesBench::Dasher(bench.Index[k]) && bench.Movers[k]->CurrentState == DASH;
     state.counters["allocs"] = static_cast<double>(allocs);
     state.counters["moving"] = static_cast<double>(moving);
+    state.counters["dashing"] = static_cast<double>(dashing);
     state.counters["per_creature"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCreatures,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     bench.Down();

@@ -280,6 +280,11 @@ public:
 
     // The after-catch immunity: set when a catch lets the hero go, cleared by WAIT on firm ground.
     u8 CatchImmune = 0;
+    // The repulsion that pushes the player off repulsive objects (the player's movement applies
+    // it): whether one acted this frame, and how long it has pushed without a break (0 in any frame
+    // without one). The states read the time to hold the player while it is pushed.
+    bool Repulsed = false;
+    f32 RepulsedTime = 0.0f;
 
 private:
     template <class H> static void Watch(DynArray_Z<H, 2, 1, 1, 4>& list, bool add, const H& who) {

@@ -75,7 +75,7 @@ constexpr u32 GROUND_CODE_KIND_MASK = 0x3C0000;     // bits 18-21: the surface k
 constexpr u32 GROUND_CODE_KIND_WATER = 0x40000;     // kind 1: water
 constexpr u32 GROUND_CODE_IMPACT_MASK = 0x3C00000;  // bits 22-25
 constexpr u32 GROUND_CODE_IMPACT_WATER = 0xC00000;  // code 3: deep water, the player falls in
-constexpr u32 GROUND_CODE_IMPACT_NO_WALL = 0x2000000;  // code 8: no wall while dashing
+constexpr u32 GROUND_CODE_IMPACT_DASH_WALL = 0x2000000;  // code 8: the only wall a dash bumps against
 constexpr u32 GROUND_CODE_MASK_28 = 0x30000000;     // bits 28-29
 
 // ---- node and instance-data flags the frame sets ----

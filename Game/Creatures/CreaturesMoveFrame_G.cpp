@@ -300,7 +300,8 @@ bool CreaturesMove_G::UpdateCollisionLineFlag(const ColLineResult_Z& hit, const 
     LodMove_Z::UpdateCollisionLineFlag(hit, pos, index);
     GroundFlagsHigh = static_cast<u32>(hit.Flags >> 32);
     GroundFlags = static_cast<u32>(hit.Flags);
-    LineHitObject = hit.Object;
+    // The ground's node: the states ask its agent (repulsive and carried objects, bumpers).
+    LineHitObject = hit.Node;
     LineHitNormal = Vec3f(hit.Normal.x, hit.Normal.y, hit.Normal.z);
     if (!(hit.Flags & FRAME_SURFACE_NO_LANDING) && LandingAnim != 0) {
         FrameSwitchAnimSmoothNoLag(this, LandingAnim, FRAME_LANDING_BLEND);
@@ -315,7 +316,8 @@ bool CreaturesMove_G::UpdateCollisionSphereFlag(const ColSphereResult_Z& contact
         bool wall;
         if (CurrentState == DASH) {
             const u32 code = static_cast<u32>(contact.Flags) & GROUND_CODE_IMPACT_MASK;
-            wall = code != GROUND_CODE_IMPACT_NO_WALL && contact.Pos.y - FramePos.y > FRAME_DASH_WALL_HEIGHT;
+            // A dash bumps only against the walls made for it, and not with its feet.
+            wall = code == GROUND_CODE_IMPACT_DASH_WALL && contact.Pos.y - FramePos.y > FRAME_DASH_WALL_HEIGHT;
         } else {
             const f32 c = contact.Normal * DownVec;
             wall = (c < 0.0f ? -c : c) < FRAME_WALL_COSINE;

@@ -29,11 +29,14 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Engine/Agents/MovingAgent_Z.h"
+#include "Engine/Agents/ObjectThrow_Z.h"
 #include "Engine/Anim/Animation_Z.h"
 #include "Engine/Anim/SequenceMixAnim_Z.h"
 #include "Engine/Core/Random_Z.h"
@@ -143,6 +146,14 @@ struct RigTrace {
     static const StateFunc_G* Funcs() { return Make(std::make_index_sequence<MOVE_STATE_COUNT>{}); }
 };
 
+// An agent standing for a ground object's (a repulsive object, a carried one), with its mover.
+struct RigGroundAgent : MovingAgent_Z {
+    static BaseObject_Z* New() { return new RigGroundAgent; }
+    void UseMover(ObjectMove_Z* m) {
+        if (m) Move = ObjectMove_ZHdl(m->GetHandle());
+    }
+};
+
 // The animation manager with classes the rig fills.
 struct RigAnimClasses : AnimationManager_Z {
     s32 AddClass(const Name_Z& name) {
@@ -161,6 +172,10 @@ protected:
 
     void SetUp() override {
         CreatureWorldTest::SetUp();
+        // A test may tear the rig down and set it up again (one fresh level per row of a table).
+        Rigs.clear();
+        AnimClassOf.clear();
+        AnimsMade.clear();
         gStateToolHooks = StateToolHooks_G{};
         gCommandHooks = CommandHooks_G{};
         gCreatureStateHooks = CreatureStateHooks_G{};
@@ -407,6 +422,11 @@ protected:
                 if (PlayAnim_Z* p = r.Owner->GetPlayAnim()) p->Update(dt);
         // The agents' messages of the frame (the animation starts' messages among them) are
         // delivered, as the game's frame does.
+        // The messages the owners have been sent this frame, recorded ("msg") before delivery.
+        for (Rig& r : Rigs)
+            if (r.Owner)
+                for (const ABC_Message* m = r.Owner->GetIncomingMessages(); m; m = m->Next)
+                    Record("msg", m->Msg, std::string(), m->Param);
         if (scripts) scripts->Update(dt);
         for (Rig& r : Rigs) {
             if (!r.M) continue;
@@ -456,6 +476,71 @@ protected:
         gCreatureStateHooks.StartFadeFromBlack = [](f32 t) { Record("fade", 0, std::string(), t); };
         gCreatureStateHooks.SmellBegin = [](CreaturesMove_G*) { Record("smell", 0); };
         gCreatureStateHooks.SmellEnd = [](CreaturesMove_G*) { Record("smellend", 0); };
+        // The particle effects the states start and stop, by name; a sound plays from its start to
+        // its stop.
+        gCreatureFrameHooks.PlayParticle = [](const char* name, Node_Z*, bool restart, const Vec3f* pos, s32) {
+            Record("fx", restart ? 1 : 0, name, pos ? pos->y : 0.0f);
+        };
+        gCreatureFrameHooks.StopParticle = [](const char* name, Node_Z*) { Record("fxstop", 0, name); };
+        gCreatureStateHooks.IsSoundPlaying = [](CreaturesMove_G*, s32 id) {
+            for (auto it = Events().rbegin(); it != Events().rend(); ++it)
+                if (it->Id == id && (it->Kind == "sound" || it->Kind == "stopsound")) return it->Kind == "sound";
+            return false;
+        };
+    }
+
+    // ---- the falling and dashing states' world and services ----
+    // The object's class gets each animation with the length (the states time themselves by them).
+    void StateAnims(const char* object, std::initializer_list<s32> ids, f32 length = 1.0f) {
+        for (s32 id : ids) Anim(object, id, length);
+    }
+    // An agent on the node (a surface's), with its own flag word; with a mover, an object mover
+    // that a carrier holds when carried. Null when the agent class is missing.
+    Agent_Z* GroundAgent(Node_Z* node, u32 kindFlags, bool mover = false, bool carried = false) {
+        ClassManager_Z& c = *gData.ClassMgr;
+        if (c.GetClassIndex(Name_Z("RigGroundAgent")) < 0) c.RegisterClass("RigGroundAgent", "BaseObject_Z", RigGroundAgent::New);
+        RigGroundAgent* a = static_cast<RigGroundAgent*>(c.NewObject(Name_Z("RigGroundAgent")).GetPtr());
+        if (!a) return nullptr;
+        a->EnableKindFlag(kindFlags);
+        if (mover) {
+            ObjectThrow_Z* m = static_cast<ObjectThrow_Z*>(c.NewObject(Name_Z("ObjectThrow_Z")).GetPtr());
+            a->UseMover(m);
+            if (carried && m) {
+                ObjectThrow_Z* holder = static_cast<ObjectThrow_Z*>(c.NewObject(Name_Z("ObjectThrow_Z")).GetPtr());
+                m->Carrier = ObjectThrow_ZHdl(holder->GetHandle());
+            }
+        }
+        node->SetAgent(Agent_ZHdl(a->GetHandle()));
+        return a;
+    }
+    // The player's repulsion time (the player's movement keeps it; the states only read it).
+    static void SetRepulsed(Rig& r, f32 time) {
+        if (auto* p = dynamic_cast<PlayerMove_G*>(r.M)) {
+            p->Repulsed = time > 0.0f;
+            p->RepulsedTime = time;
+        }
+    }
+    // The messages the owners were sent with the number (recorded each frame), and the last one's value.
+    static s32 MessagesTo(const Rig&, s32 msg, f32* value = nullptr) {
+        s32 n = 0;
+        for (const RigEvent& e : Events())
+            if (e.Kind == "msg" && e.Id == msg) {
+                ++n;
+                if (value) *value = e.Value;
+            }
+        return n;
+    }
+    // The particle events of the effect, of the kind ("fx" or "fxstop").
+    static s32 CountFx(const std::string& kind, const char* name) {
+        s32 n = 0;
+        for (const RigEvent& e : Events()) n += e.Kind == kind && e.Text == name;
+        return n;
+    }
+    // The sound events of the id of the kind ("sound" or "stopsound").
+    static s32 CountSound(const std::string& kind, s32 id) {
+        s32 n = 0;
+        for (const RigEvent& e : Events()) n += e.Kind == kind && e.Id == id;
+        return n;
     }
 
     std::deque<Rig> Rigs;

@@ -156,6 +156,34 @@ struct CreatureWorld {
         PoolBottom = Add({20, -3, -5}, {0, 0, 10}, {10, 0, 0}, FLOOR, "POOLBOTTOM");
         Water = Add({20, 0, -5}, {0, 0, 10}, {10, 0, 0}, WATER, "WATER");
     }
+    // The surfaces the falling and dashing states meet, away from everything Build lays:
+    // - Edge: a platform y = 1.2 over x -10..0, z -30..-20 (plain ground); its edge x = 0 lies
+    //   across a walk along +x, with the floor 1.2 below;
+    // - DashWall: the plane x = 10, z 15..25, y 0..3, facing -x, of surface kind 8 (the walls a dash
+    //   bumps against); PlainWall beside it: x = 10, z 26..36, the same without the kind;
+    // - EdgeWall: a wall 1 high just past the edge, x = 0.05, z -22..-20, facing -x;
+    // - DashRamp: the slope's twin at z 15..25 (rising from (-20, 0) to (-30, 5)) of surface kind 8;
+    // - Patches: 2 x 2 squares 0.005 over the floor at x -12..-10, z 4i..4i + 2 (i = 0, 1, ...),
+    //   of the ground materials in PatchMaterials (bits 18-21), the floor's 0x2 kept.
+    static constexpr u64 DASH_WALL = 0x2000002;
+    static constexpr s32 PatchMaterials[] = {1, 2, 3, 4, 5, 6, 10};
+    static constexpr s32 PatchCount = static_cast<s32>(sizeof(PatchMaterials) / sizeof(PatchMaterials[0]));
+    static constexpr f32 EdgeHeight = 1.2f;
+    void BuildStateSurfaces() {
+        Edge = Add({-10, EdgeHeight, -30}, {0, 0, 10}, {10, 0, 0}, FLOOR, "EDGE");
+        DashWall = Add({10, 0, 15}, {0, 0, 10}, {0, 3, 0}, DASH_WALL, "DASHWALL");
+        PlainWall = Add({10, 0, 26}, {0, 0, 10}, {0, 3, 0}, FLOOR, "PLAINWALL");
+        EdgeWall = Add({0.05f, EdgeHeight, -22}, {0, 0, 2}, {0, 1, 0}, FLOOR, "EDGEWALL");
+        DashRamp = Add({-20, 0, 15}, {-10, 5, 0}, {0, 0, 10}, DASH_WALL, "DASHRAMP");
+        for (s32 i = 0; i < PatchCount; ++i)
+            Patches[i] = Add({-12, 0.005f, 4.0f * i}, {0, 0, 2}, {2, 0, 0}, (static_cast<u64>(PatchMaterials[i]) << 18) | FLOOR, "PATCH");
+    }
+    // The centre of the patch of ground material m (the origin when there is none).
+    static Vec3f PatchAt(s32 m) {
+        for (s32 i = 0; i < PatchCount; ++i)
+            if (PatchMaterials[i] == m) return Vec3f(-11.0f, 0.005f, 4.0f * i + 1.0f);
+        return Vec3f(0, 0, 0);
+    }
     // Files a creature's node in the world at p, with a body sphere of radius 0.3 over its feet.
     void Put(Node_Z* node, const Vec3f& p) {
         if (Object_Z* o = node->GetObject()) o->SetBSphere(Sphere_Z(Vec3f(0.0f, 0.3f, 0.0f), 0.3f));
@@ -172,6 +200,12 @@ struct CreatureWorld {
     Node_Z* Slope = nullptr;
     Node_Z* PoolBottom = nullptr;
     Node_Z* Water = nullptr;
+    Node_Z* Edge = nullptr;
+    Node_Z* DashWall = nullptr;
+    Node_Z* PlainWall = nullptr;
+    Node_Z* EdgeWall = nullptr;
+    Node_Z* DashRamp = nullptr;
+    Node_Z* Patches[PatchCount] = {};
 
 private:
     // e1 x e2 must point out of the side the surface faces.

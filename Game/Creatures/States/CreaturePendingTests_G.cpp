@@ -15,8 +15,6 @@ bool PendingTest(const char* test, CreaturesMove_G* creature) { return PendingAn
 s32 PST_TOOLS_CheckCarryObject(CreaturesMove_G* c, PCommand_Z&) { return PendingAnswer("PST_TOOLS_CheckCarryObject", c, 2); }
 bool PST_DoesImpactPlayer(CreaturesMove_G* c) { return PendingTest("PST_DoesImpactPlayer", c); }
 bool PST_DoesImpactEnemy(CreaturesMove_G* c) { return PendingTest("PST_DoesImpactEnemy", c); }
-bool PST_TOOLS_IsRepulsed(CreaturesMove_G* c) { return PendingTest("PST_TOOLS_IsRepulsed", c); }
-bool PST_TOOLS_NearFalling(CreaturesMove_G* c, f32, PCommand_Z&) { return PendingTest("PST_TOOLS_NearFalling", c); }
 bool PST_TOOLS_DoesNotice(CreaturesMove_G* c, f32) { return PendingTest("PST_TOOLS_DoesNotice", c); }
 bool PST_TOOLS_DoesLostObjective(CreaturesMove_G* c) { return PendingTest("PST_TOOLS_DoesLostObjective", c); }
 bool PST_TOOLS_DoesNearAttack(CreaturesMove_G* c) { return PendingTest("PST_TOOLS_DoesNearAttack", c); }

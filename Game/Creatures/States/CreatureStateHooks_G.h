@@ -36,6 +36,9 @@ struct CreatureStateHooks_G {
     // ---- observers (tests, the debug display) ----
     // A state started (stop false) or stopped (stop true) one of the owner's sounds.
     void (*OnSound)(CreaturesMove_G* creature, s32 id, bool stop) = nullptr;
+    // Whether one of the owner's sounds plays, in place of the sound manager's answer; null: the
+    // sound manager answers.
+    bool (*IsSoundPlaying)(CreaturesMove_G* creature, s32 id) = nullptr;
 };
 
 extern CreatureStateHooks_G gCreatureStateHooks;

@@ -64,6 +64,11 @@ constexpr s32 STATE_PARAM_FALL_SPEED = TOOL_PARAM_FALL_SPEED;  // 104
 // The ground distance within which the ground counts as under the feet.
 constexpr s32 STATE_PARAM_GROUND_TOLERANCE = TOOL_PARAM_GROUND_TOLERANCE;  // 111
 static_assert(STATE_PARAM_FALL_SPEED == 104 && STATE_PARAM_GROUND_TOLERANCE == 111);
+// The time after the start of a fall in which the creature may still jump (or be caught by a
+// repulsion).
+constexpr s32 STATE_PARAM_LATE_JUMP = 105;
+// The player's reference dash speed for the dash's animation speed.
+constexpr s32 STATE_PARAM_DASH_ANIM_SPEED = 107;
 
 // The owner's parameter n (the default base without an owner); tests write the table directly.
 inline f32 PST_TOOLS_GetParam(const CreaturesMove_G* creature, s32 n) {
@@ -319,6 +324,20 @@ s32 PST_TOOLS_GetAnimationDir(CreaturesMove_G* creature);
 // Chooses and starts the running animation (RUN's only; the height change is not used).
 void PST_TOOLS_ManageRunAnimation(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad, f32 heightChange);
 
+// ---- falls, the edge wobble and repulsion (CreatureFallStates_G.cpp) ----
+// A player stands at the edge of a drop in the direction it wants to go (three probes: ground just
+// ahead, ground a step further along the front, no wall along the way). Only for a player that
+// left WAIT at least 0.2 s ago and is not running at full speed.
+bool PST_TOOLS_NearFalling(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+// A repulsion pushes a player (RepulsedTime above 0) standing on a repulsive object: the ground
+// node's agent has flag 0x80000000 or 0x2, or flag 0x01000000 and its mover is being carried.
+bool PST_TOOLS_IsRepulsed(CreaturesMove_G* creature);
+
+// ---- the dash (CreatureDashStates_G.cpp) ----
+// The owner plays the sound: the sound manager's answer, or the sound observer's while one is
+// installed (tests).
+bool PST_TOOLS_IsSoundPlaying(CreaturesMove_G* creature, s32 id);
+
 // ---- the exit tests of the families to come (CreaturePendingTests_G.cpp) ----
 // Each answers "no" (false; PST_TOOLS_CheckCarryObject 2) until its family replaces it. While a
 // stand-in is installed (tests), each reports its name and answers what the stand-in says (for the
@@ -332,8 +351,6 @@ extern PendingExitTests_G gPendingExitTests;
 s32 PST_TOOLS_CheckCarryObject(CreaturesMove_G* creature, PCommand_Z& pad);
 bool PST_DoesImpactPlayer(CreaturesMove_G* creature);
 bool PST_DoesImpactEnemy(CreaturesMove_G* creature);
-bool PST_TOOLS_IsRepulsed(CreaturesMove_G* creature);
-bool PST_TOOLS_NearFalling(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
 bool PST_TOOLS_DoesNotice(CreaturesMove_G* creature, f32 dt);
 bool PST_TOOLS_DoesLostObjective(CreaturesMove_G* creature);
 bool PST_TOOLS_DoesNearAttack(CreaturesMove_G* creature);

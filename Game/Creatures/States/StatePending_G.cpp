@@ -4,17 +4,6 @@
 
 // clang-format off
 s32 PST_Func_TeleportFall(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_UturnByCommand(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Fall(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_NearFall(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_RunUturnStart(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_RunUturnEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Repulsed(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Dash(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_DashFall(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_DashBump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_DashUturnStart(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_DashUturnEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Jump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_DashJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_DegagJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }

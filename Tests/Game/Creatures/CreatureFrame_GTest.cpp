@@ -421,11 +421,12 @@ TEST_F(CreatureFrameTest, ALineHitRecordsTheGroundAndEndsTheLandingAnimation) {
     hit.Flags = (0x12ull << 32) | CreatureWorld::WATER;
     hit.Normal = Vec4f(0, 1, 0, 0);
     hit.Object = CreatureWorld::Of(Level.Water);
+    hit.Node = Level.Water;
     m->LandingAnim = 77;
     EXPECT_TRUE(m->UpdateCollisionLineFlag(hit, Vec3f(0, 0, 0), 0));
     EXPECT_EQ(m->GroundFlagsHigh, 0x12u);
     EXPECT_EQ(m->GroundFlags, static_cast<u32>(CreatureWorld::WATER));
-    EXPECT_EQ(m->LineHitObject, hit.Object);
+    EXPECT_EQ(m->LineHitObject, Level.Water);
     EXPECT_EQ(m->LineHitNormal, VEC3F_UP);
     EXPECT_EQ(m->LandingAnim, 0);
     EXPECT_EQ(gFrameLandings, 1);
@@ -458,9 +459,9 @@ TEST_F(CreatureFrameTest, SphereHitsCountAsWallsByTheirRules) {
         {"the ground", WALK, {0, 1, 0}, 0.0f, 0x2, {0, -1, 0}, false},
         {"a steep slope", WALK, {-0.8f, 0.6f, 0}, 0.3f, 0x2, {1, 0, 0}, false},
         {"a slope steep enough", WALK, {-0.9f, 0.43589f, 0}, 0.3f, 0x2, {1, 0, 0}, true},
-        {"dashing into a high contact", DASH, {-0.8f, 0.6f, 0}, 0.3f, 0x2, {1, 0, 0}, true},
-        {"dashing into a low contact", DASH, {-1, 0, 0}, 0.05f, 0x2, {1, 0, 0}, false},
-        {"dashing into a code-8 surface", DASH, {-1, 0, 0}, 0.3f, CreatureWorld::LEDGE, {1, 0, 0}, false},
+        {"dashing into a high contact of code 8", DASH, {-0.8f, 0.6f, 0}, 0.3f, CreatureWorld::LEDGE, {1, 0, 0}, true},
+        {"dashing into a low contact of code 8", DASH, {-1, 0, 0}, 0.05f, CreatureWorld::LEDGE, {1, 0, 0}, false},
+        {"dashing into a plain wall", DASH, {-1, 0, 0}, 0.3f, 0x2, {1, 0, 0}, false},
     };
     const char* objects[] = {"W0", "W1", "W2", "W3", "W4", "W5", "W6", "W7"};
     s32 i = 0;

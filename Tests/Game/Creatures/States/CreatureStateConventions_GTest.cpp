@@ -65,8 +65,6 @@ TEST_F(CreatureStateConventionsTest, PendingExitTestsAnswerNoUntilAStandInAnswer
         out.push_back(PST_TOOLS_CheckCarryObject(c, pad));
         out.push_back(PST_DoesImpactPlayer(c));
         out.push_back(PST_DoesImpactEnemy(c));
-        out.push_back(PST_TOOLS_IsRepulsed(c));
-        out.push_back(PST_TOOLS_NearFalling(c, Dt, pad));
         out.push_back(PST_TOOLS_DoesNotice(c, Dt));
         out.push_back(PST_TOOLS_DoesLostObjective(c));
         out.push_back(PST_TOOLS_DoesNearAttack(c));
@@ -89,7 +87,7 @@ TEST_F(CreatureStateConventionsTest, PendingExitTestsAnswerNoUntilAStandInAnswer
         out.push_back(PST_DoesUseHide(c, pad));
         return out;
     };
-    std::vector<s32> expected(25, 0);
+    std::vector<s32> expected(23, 0);
     expected[0] = 2;
     EXPECT_EQ(all(), expected);
 
@@ -99,12 +97,12 @@ TEST_F(CreatureStateConventionsTest, PendingExitTestsAnswerNoUntilAStandInAnswer
         asked.push_back(test);
         return std::strcmp(test, "PST_TOOLS_CheckCarryObject") == 0 ? 0 : 1;
     };
-    std::vector<s32> yes(25, 1);
+    std::vector<s32> yes(23, 1);
     yes[0] = 0;
     EXPECT_EQ(all(), yes);
-    ASSERT_EQ(asked.size(), 25u);
+    ASSERT_EQ(asked.size(), 23u);
     EXPECT_EQ(asked[0], "PST_TOOLS_CheckCarryObject");
-    EXPECT_EQ(asked[24], "PST_DoesUseHide");
+    EXPECT_EQ(asked[22], "PST_DoesUseHide");
 }
 
 // The change-state idiom on a state already requested re-enters it: RunningState INVALIDSTATE.

@@ -359,8 +359,6 @@ TEST_F(CreatureWalkStatesTest, EachExitLeadsToItsState) {
         {"PST_TOOLS_CheckCarryObject", CARRYSTART, CARRYSTART, CARRYSTART},
         {"PST_DoesImpactPlayer", IMPACT, IMPACT, IMPACT},
         {"PST_DoesImpactEnemy", IMPACTENEMIES, IMPACTENEMIES, IMPACTENEMIES},
-        {"PST_TOOLS_IsRepulsed", REPULSED, REPULSED, REPULSED},
-        {"PST_TOOLS_NearFalling", INVALIDSTATE, NEARFALL, NEARFALL},
         {"PST_TOOLS_DoesNotice", NOTICE, NOTICE, NOTICE},
         {"PST_TOOLS_DoesNearAttack", NEARATTACK, NEARATTACK, NEARATTACK},
         {"PST_TOOLS_DoesAttackBounce", ATTACKBOUNCE, ATTACKBOUNCE, ATTACKBOUNCE},
@@ -447,7 +445,8 @@ TEST_F(CreatureWalkStatesTest, JumpDashAndFallExits) {
     EXPECT_GT(fall, walk) << w.Dump();
 }
 
-// The order in which WAIT, WALK and RUN ask the pending exit tests (none answering).
+// The order in which WAIT, WALK and RUN ask the pending exit tests (none answering; the repulsion
+// and edge tests are real ones, tested with their states).
 TEST_F(CreatureWalkStatesTest, TheStatesAskTheirExitTestsInOrder) {
     const std::vector<std::string> attacks = {"PST_TOOLS_DoesNearAttack", "PST_TOOLS_DoesAttackBounce",
                                               "PST_TOOLS_DoesAttackThrow", "PST_TOOLS_DoesAttackCharge",
@@ -463,16 +462,14 @@ TEST_F(CreatureWalkStatesTest, TheStatesAskTheirExitTestsInOrder) {
                                                 "PST_TOOLS_DoesLostObjective"},
                                                attacks,
                                                {"PST_TOOLS_CheckCarryObject", "PST_TOOLS_CanClimbWall", "PST_TOOLS_DoesPunch"},
-                                               surfaces,
-                                               {"PST_TOOLS_IsRepulsed"}});
+                                               surfaces});
     const std::vector<std::string> walk = cat({{"PST_TOOLS_CheckCarryObject", "PST_DoesImpactPlayer", "PST_DoesImpactEnemy",
-                                                "PST_TOOLS_IsRepulsed", "PST_TOOLS_DoesNotice", "PST_TOOLS_DoesLostObjective"},
+                                                "PST_TOOLS_DoesNotice", "PST_TOOLS_DoesLostObjective"},
                                                surfaces,
                                                {"PST_TOOLS_DoesPunch"},
-                                               attacks,
-                                               {"PST_TOOLS_NearFalling"}});
+                                               attacks});
     const std::vector<std::string> run = cat({{"PST_TOOLS_CheckCarryObject", "PST_DoesImpactPlayer", "PST_DoesImpactEnemy",
-                                               "PST_TOOLS_IsRepulsed", "PST_TOOLS_NearFalling", "PST_TOOLS_DoesPunch",
+                                               "PST_TOOLS_DoesPunch",
                                                "PST_TOOLS_DoesNotice", "PST_TOOLS_DoesLostObjective"},
                                               attacks,
                                               surfaces});
