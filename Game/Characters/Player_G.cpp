@@ -151,6 +151,8 @@ void Player_G::RegisterWithGame(Game_ZHdl& game) {
     AddToPlayerList();
     if (gPlayerHooks.MakeHud) Hud = gPlayerHooks.MakeHud(this, game);
     SetActionContext();
+    // The mover reads the input action map's rows it needs by id from now on.
+    if (PlayerMove_G* move = dynamic_cast<PlayerMove_G*>(GetMover())) move->LookUpActions();
     // The camera of this player starts over; an id past the game's cameras resets none.
     if (g && PlayerId >= 0 && PlayerId < g->CameraAgents.GetSize()) {
         if (CameraAgent_Z* cam = g->CameraAgents[PlayerId])

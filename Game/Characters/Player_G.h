@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Game/Characters/Friends_G.h"
+#include "Game/Characters/PlayerMove_G.h"
 
 DECLARE_HDL_Z(Player_G, Friends_GHdl);
 
@@ -230,17 +231,4 @@ private:
     bool IAControlled = false;
     bool CameraIdReported = false;
     mutable bool PadIdReported = false;
-};
-
-// The player's mover.
-class PlayerMove_G : public FriendsMove_G {
-public:
-    static BaseObject_Z* NewObject() { return new PlayerMove_G; }
-    // The player touches the collectables in the sphere. (The collectables come with the items;
-    // the touches are counted.)
-    void CollisionCollectable(SeadZone_Z& zone, const Sphere_Z& sphere) {
-        (void)zone, (void)sphere;
-        ++CollectableTouches;
-    }
-    s32 CollectableTouches = 0;
 };
