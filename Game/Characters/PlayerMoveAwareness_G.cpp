@@ -116,20 +116,21 @@ void PlayerMove_G::UpdateHazards() {
     static ColSphereResultArray_Z contacts;
     contacts.Empty();
     world->GetCollisionSphere(sphere, contacts, kHazardInclude, kHazardExclude);
-    for (s32 i = 0; i < contacts.GetSize(); ++i) {
-        const ColSphereResult_Z& c = contacts[i];
-        const u32 type = ContactMaterial(c);
-        if (type != 7 && type != 9) continue;
-        EventFlags |= PLAYER_EVENT_HAZARD;
-        ContactTimer = kContactTime;
-        ImpactVector = c.Node ? ImpactDirectionTo(c.Node->GetWorldTranslation()) : ImpactDirectionTo(c.Pos);
-        ImpactDamage = type == 9 ? 0 : (AwareCheat(CHEAT_NODAMAGE) || AwareCheat(CHEAT_SHIELDED) ? 0 : 1);
-        Agent_Z* owner = c.Node ? static_cast<Agent_Z*>(c.Node->GetAgent()) : nullptr;
-        if (owner && owner->HasFlag(PLAYER_AGENT_FLAG_ENEMY))
-            if (Creatures_G* enemy = dynamic_cast<Creatures_G*>(owner))
-                if (CreaturesMove_G* m = enemy->GetCreatureMove()) m->EnableMoveFlagsLow(PLAYER_TOUCHED_ENEMY_MOVE_FLAG);
-    }
+    for (s32 i = 0; i < contacts.GetSize(); ++i) TouchHazard(contacts[i]);
     contacts.Empty();
+}
+
+void PlayerMove_G::TouchHazard(const ColSphereResult_Z& c) {
+    const u32 type = ContactMaterial(c);
+    if (type != 7 && type != 9) return;
+    EventFlags |= PLAYER_EVENT_HAZARD;
+    ContactTimer = kContactTime;
+    ImpactVector = c.Node ? ImpactDirectionTo(c.Node->GetWorldTranslation()) : ImpactDirectionTo(c.Pos);
+    ImpactDamage = type == 9 ? 0 : (AwareCheat(CHEAT_NODAMAGE) || AwareCheat(CHEAT_SHIELDED) ? 0 : 1);
+    Agent_Z* owner = c.Node ? static_cast<Agent_Z*>(c.Node->GetAgent()) : nullptr;
+    if (owner && owner->HasFlag(PLAYER_AGENT_FLAG_ENEMY))
+        if (Creatures_G* enemy = dynamic_cast<Creatures_G*>(owner))
+            if (CreaturesMove_G* m = enemy->GetCreatureMove()) m->EnableMoveFlagsLow(PLAYER_TOUCHED_ENEMY_MOVE_FLAG);
 }
 
 void PlayerMove_G::UpdateImpactVolumes() {

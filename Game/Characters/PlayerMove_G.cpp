@@ -269,30 +269,30 @@ PCommand_Z PlayerMove_G::GetPlayerCommand(f32) {
     const bool forbidden = gPlayerMoveHooks.InputForbidden && gPlayerMoveHooks.InputForbidden();
     if (player->InputLockFrames == 0 && !paused && !forbidden) {
         if (!gGlobals.Cons || gGlobals.Cons->NbPushedCommand() == 0) {
+            // The latch keeps a second menu from opening off the same press: it holds while either
+            // menu button has just been pressed, so one button's release does not clear the other's.
+            bool latch = MenuLatch != 0, pressed = false;
             const InputAction_Z* pause = PlayerAction(input, live, PauseAction);
             if (pause && pause->JustPressed) {
-                if (!MenuLatch) {
+                if (!latch) {
                     MenuParams params;
                     params.Words[3] = player->GetPlayerId();
                     player->CallMenuPause(kMenuPause, &params);
                 }
-                MenuLatch = 1;
-            } else {
-                MenuLatch = 0;
+                latch = pressed = true;
             }
             const s32 launcher = gPlayerMoveHooks.Launcher ? gPlayerMoveHooks.Launcher() : 0;
             if (launcher == 0 || launcher == 3) {
                 const InputAction_Z* infos = PlayerAction(input, live, InfosAction);
                 if (infos && infos->JustPressed) {
-                    if (!MenuLatch) {
+                    if (!latch) {
                         const f32 progress = gPlayerMoveHooks.LogicAdvancement ? gPlayerMoveHooks.LogicAdvancement() : 0.0f;
                         player->CallMenuPause(progress < 1.0f ? kMenuObjectives : kMenuPause, nullptr);
                     }
-                    MenuLatch = 1;
-                } else {
-                    MenuLatch = 0;
+                    latch = pressed = true;
                 }
             }
+            MenuLatch = pressed ? 1 : 0;
         }
         if (gPlayerMoveHooks.OnePadRemoved && gPlayerMoveHooks.OnePadRemoved()) {
             MenuParams params;

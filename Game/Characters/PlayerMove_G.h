@@ -34,6 +34,7 @@ class PlayerMove_G;
 class FXVolumeAgent_G;
 struct MenuParams;
 class MaterialAnim_Z;
+struct ColSphereResult_Z;
 
 DECLARE_HDL_Z(PlayerMove_G, CreaturesMove_GHdl);
 
@@ -179,6 +180,8 @@ public:
     // The frame's steps, callable alone.
     void UpdateParticleVolume();
     void UpdateHazards();
+    // One contact of the hazard test: materials 7 and 9 are hazards.
+    void TouchHazard(const ColSphereResult_Z& contact);
     void UpdateImpactVolumes();
     void UpdateCollectNear();
     void UpdateDetection(f32 dt);
