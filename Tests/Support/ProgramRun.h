@@ -80,7 +80,12 @@ inline bool WriteText(const std::string& path, const std::string& text) {
 // menu level) and the disc's play script, which plays the demo level through the game's level flow
 // and then switches the free camera on.
 inline const char* const kDemoLevelStartUp =
-    "AddLevel MENU02_WORLD MENU02 0 0\nAddLevel DEMO_WORLD DEMO 0 1\nSouRCe PLAYDEMO.VSC\n";
+    "AddLevel MENU02_WORLD MENU02 0 0\nAddLevel DEMO_WORLD DEMO 0 1\nSouRCe PLAYDEMO.VSC\nSwitchCameraUser 0\n";
+// The demo level played with the hero, as the demo disc's own start-up script starts it (without its
+// front-end movie and music).
+inline const char* const kDemoHeroStartUp =
+    "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nAddLevel MENU02_WORLD MENU02 0 0\nAddLevel DEMO_WORLD DEMO 0 1\n"
+    "SouRCe PLAYDEMO.VSC\n";
 
 // A copy of the demo disc with its own start-up script (and packed files written into it),
 // removed at the end.

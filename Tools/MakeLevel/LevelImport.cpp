@@ -441,7 +441,8 @@ private:
             else if (flag == "colonly") n.Flags.CollisionOnly = true;
             else if (flag == "nocol") n.Flags.NoCollision = true;
             else if (flag == "fog") fog = true;
-            else return Fail("node '" + full + "': unknown flag suffix '#" + flag + "' (known: #hidden, #colonly, #nocol, #fog)");
+            else if (flag == "named") n.Flags.Named = true;
+            else return Fail("node '" + full + "': unknown flag suffix '#" + flag + "' (known: #hidden, #colonly, #nocol, #fog, #named)");
             at = next;
         }
         if (n.Flags.CollisionOnly && n.Flags.NoCollision) return Fail("node '" + full + "': #colonly and #nocol together");

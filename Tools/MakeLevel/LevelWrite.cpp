@@ -504,7 +504,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     // Nodes: the level's root, the scene's nodes, the pieces of split meshes, the camera's target.
     std::vector<NodeOut> nodes;
     NodeOut root;
-    root.Name = P + "_ROOT";
+    root.Name = options.Character.empty() ? P + "_ROOT" : options.Character;
     root.Flags = NODE_COLLIDES | NODE_MOVED;
     nodes.push_back(root);
     build.RootNode = root.Name;
@@ -522,7 +522,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     for (size_t i = 0; i < scene.Nodes.size(); ++i) {
         const Node& n = scene.Nodes[i];
         NodeOut o;
-        o.Name = P + "_" + n.Name;
+        o.Name = n.Flags.Named ? n.Name : P + "_" + n.Name;
         o.SceneNode = int(i);
         o.T = n.Translation, o.R = n.Rotation, o.S = n.Scale;
         o.Flags = NodeFlagsOf(n.Flags);
@@ -755,6 +755,16 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         build.Nodes.push_back(out);
     }
 
+    if (!options.Character.empty()) {
+        // A character: the library listing its root, last, once its nodes are loaded.
+        writer.NewChunk();
+        build.ObjectLibrary = "DB:>GAMEOBJ>" + options.Character + ".VGAMEOBJ";
+        ByteWriter lib;
+        lib.U32(1).U32(BigFileNameId(build.RootNode));
+        writer.Add(Resource("GameObj_Z", build.ObjectLibrary, {}, ByteWriter(), lib));
+        build.World.clear();
+        return true;
+    }
     // The world, last: its links name the nodes, which are loaded by then.
     writer.NewChunk();
     ByteWriter w;

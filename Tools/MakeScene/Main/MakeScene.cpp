@@ -313,6 +313,11 @@ int main(int argc, char** argv) {
         addNode("\"name\":\"" + c.Name + "\",\"camera\":" + std::to_string(i) + ",\"translation\":" + Arr({p[0], p[1], p[2]}) +
                 ",\"rotation\":" + CameraRotation(c));
     }
+    // Markers keep their own names in the level (#named): the level flow finds them by name.
+    for (const scenetext::Marker& m : s.Markers) {
+        const V3 p = Out(m.Pos);
+        addNode("\"name\":\"" + m.Name + "#named\",\"translation\":" + Arr({p[0], p[1], p[2]}));
+    }
     const int top = hasSun ? sunNode : fogNode;
     for (int b : boxNodes) hang(b, top);
     if (hasSun) hang(sunNode, fogNode);
