@@ -627,7 +627,8 @@ bool ImportLevel(const Options& options, Scene& scene, std::string& error) {
                       double(kDefaultLight.Sun));
         scene.Warnings.push_back(options.Input + ": the scene has no light and no emissive material: the tool adds a default light ('" +
                                  scene.Nodes[0].Name + "': " + values + "; --no-default-light leaves it out)");
-    } else if (!lit) {
+    } else if (!lit && options.Character.empty()) {
+        // (A character is lit by the level it is played in.)
         scene.Warnings.push_back(options.Input +
                                  ": the scene has no light and no emissive material: the level is drawn black (--no-default-light)");
     }
