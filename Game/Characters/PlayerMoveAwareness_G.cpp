@@ -126,7 +126,7 @@ void PlayerMove_G::TouchHazard(const ColSphereResult_Z& c) {
     EventFlags |= PLAYER_EVENT_HAZARD;
     ContactTimer = kContactTime;
     ImpactVector = c.Node ? ImpactDirectionTo(c.Node->GetWorldTranslation()) : ImpactDirectionTo(c.Pos);
-    ImpactDamage = type == 9 ? 0 : (AwareCheat(CHEAT_NODAMAGE) || AwareCheat(CHEAT_SHIELDED) ? 0 : 1);
+    ImpactDamage = type == 9 ? 0 : (AwareCheat(CHEAT_NO_DAMAGE) || AwareCheat(CHEAT_SHIELDED) ? 0 : 1);
     Agent_Z* owner = c.Node ? static_cast<Agent_Z*>(c.Node->GetAgent()) : nullptr;
     if (owner && owner->HasFlag(PLAYER_AGENT_FLAG_ENEMY))
         if (Creatures_G* enemy = dynamic_cast<Creatures_G*>(owner))

@@ -156,10 +156,13 @@ PlayerMove_G::PlayerMove_G() {
     for (s32& a : ButtonActions) a = -1;
     for (s32& a : StickActions) a = -1;
     for (s32& a : CameraActions) a = -1;
-    gStateToolHooks.DetectionGauge = GaugeOf;
-    gStateToolHooks.SeeingGuards = SeeingGuardsOf;
-    gStateToolHooks.SeeingCreatureCount = SeeingCreatureCountOf;
-    gStateToolHooks.SeeingCreature = SeeingCreatureOf;
+    // The seen-by-human test reads the detection lists through the state tools' hooks (a test's
+    // own answers stand).
+    StateToolHooks_G& h = gStateToolHooks;
+    if (!h.DetectionGauge) h.DetectionGauge = GaugeOf;
+    if (!h.SeeingGuards) h.SeeingGuards = SeeingGuardsOf;
+    if (!h.SeeingCreatureCount) h.SeeingCreatureCount = SeeingCreatureCountOf;
+    if (!h.SeeingCreature) h.SeeingCreature = SeeingCreatureOf;
 }
 
 PlayerMove_G::~PlayerMove_G() = default;

@@ -128,7 +128,7 @@ TEST(DemoDiscFlow, TheDemoLevelIsPlayedWithTheHeroAndTheGameCamera) {
     EXPECT_NEAR(seen.HeroPos.x, 0.0f, 0.05f);
     EXPECT_NEAR(seen.HeroPos.z, -6.0f, 0.05f);
     EXPECT_NEAR(seen.HeroPos.y, 0.0f, 0.2f);
-    EXPECT_EQ(seen.HeroState, WAIT);
+    EXPECT_EQ(seen.HeroState, WAIT) << seen.HeroPos.y;
 }
 
 TEST(DemoDiscFlow, ALevelWithoutABloomMaterialHasTheBloomPassOn) {

@@ -416,7 +416,7 @@ TEST_F(PlayerMoveTest, HazardContactsByMaterial) {
         u32 Cheats;
         bool Hazard;
         s32 Damage;
-    } const rows[] = {{7, 0, true, 1}, {7, 1u << CHEAT_NODAMAGE, true, 0}, {7, 1u << CHEAT_SHIELDED, true, 0},
+    } const rows[] = {{7, 0, true, 1}, {7, 1u << CHEAT_NO_DAMAGE, true, 0}, {7, 1u << CHEAT_SHIELDED, true, 0},
                       {9, 0, true, 0}, {3, 0, false, -5}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.Material);
