@@ -12,6 +12,7 @@
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureFrameHooks_G.h"
 #include "Game/Framework/DebugToggles_G.h"
+#include "Game/Framework/GameCommands_G.h"
 #include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/LogicAgent_G.h"
@@ -160,6 +161,24 @@ void ServicesHudReset(BaseObject_Z* o) {
 void ServicesHudLife(BaseObject_Z* o) {
     if (InGamePlayer_G* hud = PlayerHudOf(o)) hud->PageLife.TouchPage(false);
 }
+
+// What the player's mover asks of the level flow and the debug commands.
+f32 ServicesAdvancement() { return Scripts() ? Scripts()->GetLogicAdvancement() : 0.0f; }
+Node_Z* ServicesRetrieveNode(const char* name) {
+    return Scripts() ? static_cast<Node_Z*>(Scripts()->RetrieveNode(Name_Z(name))) : nullptr;
+}
+bool ServicesTeleportOn() { return ActiveTeleport_Flag != 0; }
+// "GotoDummyTeleport": an index, or 65535 with a name; -1 none.
+bool ServicesDummyRequest(s32& index, const char*& name) {
+    if (DummyToGo < 0) return false;
+    index = DummyToGo == 65535 ? -1 : DummyToGo;
+    name = DummyToGo == 65535 ? DummyToGoName : nullptr;
+    return true;
+}
+void ServicesClearDummy() {
+    DummyToGo = -1;
+    DummyToGoName[0] = 0;
+}
 }  // namespace
 
 void InstallPlayerServices() {
@@ -196,6 +215,11 @@ void InstallPlayerServices() {
     gCreatureFrameHooks.PlayerInvisible = PlayerInvisible;
     gGroupHooks.InteractionsFrozen = GroupInteractionsFrozen;
     gGroupHooks.SetVolumeLight = GroupVolumeLight;
+    gPlayerMoveHooks.LogicAdvancement = ServicesAdvancement;
+    gPlayerMoveHooks.RetrieveNode = ServicesRetrieveNode;
+    gPlayerMoveHooks.TeleportSwitchOn = ServicesTeleportOn;
+    gPlayerMoveHooks.DummyRequest = ServicesDummyRequest;
+    gPlayerMoveHooks.ClearDummyRequest = ServicesClearDummy;
 }
 
 void RemovePlayerServices() {
@@ -206,6 +230,7 @@ void RemovePlayerServices() {
     gCamFogHooks.GetParameter = nullptr;
     gCreatureFrameHooks.PlayerInvisible = nullptr;
     gGroupHooks = GroupHooks_G{};
+    gPlayerMoveHooks = PlayerMoveHooks_G{};
     Player_G::FreeInstances();
     Friends_G::FreeInstances();
 }
