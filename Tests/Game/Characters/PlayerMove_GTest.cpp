@@ -11,6 +11,7 @@
 
 #include "Engine/Render/Renderer_Z.h"
 #include "Tests/Support/AssertCapture.h"
+#include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/InputAction_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
@@ -380,6 +381,22 @@ TEST_F(PlayerMoveTest, NoMenuWhilePausedLockedOrForbidden) {
         EXPECT_TRUE(Log.Menus.empty());
     }
     scripts->Paused = false;
+}
+
+TEST_F(PlayerMoveTest, AQueuedConsoleCommandHoldsTheMenuButtonsNotThePadRemoval) {
+    Console_Z cons;
+    cons.Init();
+    gData.Cons = &cons;
+    cons.PushCommand("VOID", false);
+    ASSERT_EQ(cons.NbPushedCommand(), 1);
+    Action(INPUTDEF_PAUSE_MODE).JustPressed = true;
+    Action(INPUTDEF_INFOS).JustPressed = true;
+    Move->GetPlayerCommand(Dt);
+    EXPECT_TRUE(Log.Menus.empty());
+    Log.PadRemoved = true;
+    Move->GetPlayerCommand(Dt);
+    EXPECT_EQ(Log.Menus, (std::vector<s32>{2}));
+    gData.Cons = nullptr;
 }
 
 TEST_F(PlayerMoveTest, TheFrameRunsItsStepsInOrderAndTheCountdownsStopAtZero) {
