@@ -29,6 +29,10 @@ struct CreatureStateHooks_G {
     // ---- the smell display (the script manager's smell manager) ----
     void (*SmellBegin)(CreaturesMove_G* creature) = nullptr;
     void (*SmellEnd)(CreaturesMove_G* creature) = nullptr;
+    // ---- input ----
+    // The analog value of an input action on the creature's pad ("WII_RACC_X", "LEFT_ACTION",
+    // "RIGHT_ACTION"); null: 0 (no remote gesture).
+    f32 (*GetInputAnalog)(CreaturesMove_G* creature, const char* action) = nullptr;
     // ---- observers (tests, the debug display) ----
     // A state started (stop false) or stopped (stop true) one of the owner's sounds.
     void (*OnSound)(CreaturesMove_G* creature, s32 id, bool stop) = nullptr;
