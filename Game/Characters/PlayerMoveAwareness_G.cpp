@@ -31,12 +31,12 @@ constexpr s32 kGangBone = 71, kAnimatedBone = 70;
 bool AwareCheat(s32 cheat) { return gPlayerMoveHooks.IsCheatOn && gPlayerMoveHooks.IsCheatOn(cheat); }
 
 // The collision material type of a contact (bits 22 to 25 of its flags).
-u32 ContactMaterial(const ColSphereResult_Z& c) { return static_cast<u32>((c.Flags >> 22) & 0xF); }
+u32 AwareContactMaterial(const ColSphereResult_Z& c) { return static_cast<u32>((c.Flags >> 22) & 0xF); }
 
-bool NodeHidden(const Node_Z* n) { return !n || (n->GetFlag() & NODE_HIDDEN); }
+bool AwareNodeHidden(const Node_Z* n) { return !n || (n->GetFlag() & NODE_HIDDEN); }
 
 // The named sphere of a node's geometry, placed in the world by the node; false without one.
-bool WorldSphere(Node_Z* node, const char* name, Vec3f& centre, f32& radius) {
+bool AwareWorldSphere(Node_Z* node, const char* name, Vec3f& centre, f32& radius) {
     const Lod_Z* lod = node ? dynamic_cast<const Lod_Z*>(node->GetObject()) : nullptr;
     if (!lod) return false;
     s32 it = 0;
@@ -121,12 +121,12 @@ void PlayerMove_G::UpdateHazards() {
 }
 
 void PlayerMove_G::TouchHazard(const ColSphereResult_Z& c) {
-    const u32 type = ContactMaterial(c);
+    const u32 type = AwareContactMaterial(c);
     if (type != 7 && type != 9) return;
     EventFlags |= PLAYER_EVENT_HAZARD;
     ContactTimer = kContactTime;
     ImpactVector = c.Node ? ImpactDirectionTo(c.Node->GetWorldTranslation()) : ImpactDirectionTo(c.Pos);
-    ImpactDamage = type == 9 ? 0 : (AwareCheat(CHEAT_NO_DAMAGE) || AwareCheat(CHEAT_SHIELDED) ? 0 : 1);
+    ImpactDamage = type == 9 ? 0 : (AwareCheat(PLAYER_CHEAT_NO_DAMAGE) || AwareCheat(PLAYER_CHEAT_SHIELDED) ? 0 : 1);
     Agent_Z* owner = c.Node ? static_cast<Agent_Z*>(c.Node->GetAgent()) : nullptr;
     if (owner && owner->HasFlag(PLAYER_AGENT_FLAG_ENEMY))
         if (Creatures_G* enemy = dynamic_cast<Creatures_G*>(owner))
@@ -305,7 +305,7 @@ void PlayerMove_G::UpdateSeenByHuman() {
 
 bool PlayerMove_G::CanBeSeen() {
     UpdateFastPtrs();
-    if (AwareCheat(CHEAT_STEALTH)) return false;
+    if (AwareCheat(PLAYER_CHEAT_STEALTH)) return false;
     if (gPlayerHooks.IsInvincible && gPlayerHooks.IsInvincible()) return false;
     if (FastAgent && FastAgent->HasFenworth()) return false;
     if (CurrentState == SEENBYHUMAN || CurrentState == CAUGHTBYHUMAN) return false;
@@ -374,7 +374,7 @@ void PlayerMove_G::UpdateRepulsion(f32 dt) {
             if (p.y - nodes[i].y <= 0.5f) RepulseFromPos(bones[i], 0.2f, dt, 10.0f);
     }
     // 4. Creatures.
-    const bool wrath = AwareCheat(CHEAT_WRATH) && FastAgent && FastAgent->HasKavo();
+    const bool wrath = AwareCheat(PLAYER_CHEAT_WRATH) && FastAgent && FastAgent->HasKavo();
     const Game_Z* game = FastAgent ? static_cast<Game_Z*>(FastAgent->GetGame()) : nullptr;
     const bool onePlayer = game && game->GetNbPlayers() == 1;
     const bool climbing = CurrentState >= WALLCLIMBWAIT && CurrentState <= WALLCLIMBLAND;
@@ -382,7 +382,7 @@ void PlayerMove_G::UpdateRepulsion(f32 dt) {
         Creatures_G* c = Creatures_G::GetIndAgent(i);
         Node_Z* n = c ? static_cast<Node_Z*>(c->GetNode()) : nullptr;
         CreaturesMove_G* m = c ? c->GetCreatureMove() : nullptr;
-        if (!n || NodeHidden(n) || !(n->GetFlag() & PLAYER_REPULSING_NODE_FLAG) || m == this) continue;
+        if (!n || AwareNodeHidden(n) || !(n->GetFlag() & PLAYER_REPULSING_NODE_FLAG) || m == this) continue;
         const Vec3f cp = n->GetWorldTranslation();
         if (wrath && onePlayer && c->IsEnemy()) {
             const Enemies_G* e = dynamic_cast<const Enemies_G*>(c);
@@ -395,11 +395,11 @@ void PlayerMove_G::UpdateRepulsion(f32 dt) {
         if (cp.y - p.y > 0.1f) continue;
         Vec3f centre;
         f32 radius = 0.0f;
-        if (WorldSphere(n, "DURL", centre, radius) && p.y < centre.y + 2.0f * radius)
+        if (AwareWorldSphere(n, "DURL", centre, radius) && p.y < centre.y + 2.0f * radius)
             RepulseFromPos(centre, 1.5f * radius, dt, 5.0f);
         if (gPlayerMoveHooks.GetCarried) {
             const PlayerCarried_G carried = gPlayerMoveHooks.GetCarried(c);
-            if (carried.Node && WorldSphere(carried.Node, "REPULSE", centre, radius) &&
+            if (carried.Node && AwareWorldSphere(carried.Node, "REPULSE", centre, radius) &&
                 (p - centre).GetNorm2() < 4.0f * radius * radius)
                 RepulseFromPos(centre, 2.0f * radius, dt, 15.0f);
         }

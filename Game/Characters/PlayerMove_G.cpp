@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/Globals_Z.h"
 #include "Engine/Render/Renderer_Z.h"
@@ -70,27 +71,27 @@ Vec3f PlayerStick(InputPlatForm_Z* input, s32 live, const s32 (&actions)[4]) {
 }
 
 // The watchers of the detection lists, for the seen-by-human test of the state tools.
-PlayerMove_G* PlayerMoveOf(CreaturesMove_G* c) { return dynamic_cast<PlayerMove_G*>(c); }
-f32 GaugeOf(CreaturesMove_G* c) {
-    const PlayerMove_G* p = PlayerMoveOf(c);
+PlayerMove_G* PlayerMoveOfCreature(CreaturesMove_G* c) { return dynamic_cast<PlayerMove_G*>(c); }
+f32 PlayerGaugeOf(CreaturesMove_G* c) {
+    const PlayerMove_G* p = PlayerMoveOfCreature(c);
     return p ? p->DetectionGauge : 0.0f;
 }
-s32 SeeingGuardsOf(CreaturesMove_G* c) {
-    const PlayerMove_G* p = PlayerMoveOf(c);
+s32 PlayerSeeingGuardsOf(CreaturesMove_G* c) {
+    const PlayerMove_G* p = PlayerMoveOfCreature(c);
     return p ? p->SightGuards.GetSize() : 0;
 }
-s32 SeeingCreatureCountOf(CreaturesMove_G* c) {
-    const PlayerMove_G* p = PlayerMoveOf(c);
+s32 PlayerSeeingCreatureCountOf(CreaturesMove_G* c) {
+    const PlayerMove_G* p = PlayerMoveOfCreature(c);
     return p ? p->SightCreatures.GetSize() : 0;
 }
-CreaturesMove_G* SeeingCreatureOf(CreaturesMove_G* c, s32 i) {
-    const PlayerMove_G* p = PlayerMoveOf(c);
+CreaturesMove_G* PlayerSeeingCreatureOf(CreaturesMove_G* c, s32 i) {
+    const PlayerMove_G* p = PlayerMoveOfCreature(c);
     if (!p || i < 0 || i >= p->SightCreatures.GetSize()) return nullptr;
     Creatures_G* watcher = p->SightCreatures.Entries[i];
     return watcher ? watcher->GetCreatureMove() : nullptr;
 }
 
-bool SameTextNoCase(const char* a, u32 alen, const char* b) {
+bool TeleportSameText(const char* a, u32 alen, const char* b) {
     u32 i = 0;
     for (; i < alen && b[i]; ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
@@ -98,7 +99,7 @@ bool SameTextNoCase(const char* a, u32 alen, const char* b) {
 }
 
 // The first word of a node's first user-define command (length 0: none).
-const char* FirstUserWord(Node_Z* node, u32& length) {
+const char* TeleportFirstWord(Node_Z* node, u32& length) {
     length = 0;
     UserDefine_Z* ud = node ? node->GetUserDefine() : nullptr;
     if (!ud) return nullptr;
@@ -159,10 +160,10 @@ PlayerMove_G::PlayerMove_G() {
     // The seen-by-human test reads the detection lists through the state tools' hooks (a test's
     // own answers stand).
     StateToolHooks_G& h = gStateToolHooks;
-    if (!h.DetectionGauge) h.DetectionGauge = GaugeOf;
-    if (!h.SeeingGuards) h.SeeingGuards = SeeingGuardsOf;
-    if (!h.SeeingCreatureCount) h.SeeingCreatureCount = SeeingCreatureCountOf;
-    if (!h.SeeingCreature) h.SeeingCreature = SeeingCreatureOf;
+    if (!h.DetectionGauge) h.DetectionGauge = PlayerGaugeOf;
+    if (!h.SeeingGuards) h.SeeingGuards = PlayerSeeingGuardsOf;
+    if (!h.SeeingCreatureCount) h.SeeingCreatureCount = PlayerSeeingCreatureCountOf;
+    if (!h.SeeingCreature) h.SeeingCreature = PlayerSeeingCreatureOf;
 }
 
 PlayerMove_G::~PlayerMove_G() = default;
@@ -357,8 +358,8 @@ void PlayerMove_G::UpdateTeleport(f32 dt) {
                     chosen = n == index;
                 } else if (name && name[0]) {
                     u32 len = 0;
-                    const char* word = FirstUserWord(child, len);
-                    chosen = word && len > 0 && SameTextNoCase(word, len, name);
+                    const char* word = TeleportFirstWord(child, len);
+                    chosen = word && len > 0 && TeleportSameText(word, len, name);
                 }
                 if (!chosen) continue;
                 pos = child->GetWorldTranslation();

@@ -28,7 +28,6 @@
 #include "Game/Characters/FriendsMove_G.h"
 #include "Game/Creatures/Creatures_G.h"
 #include "Game/Creatures/GuardAgent_G.h"
-#include "Game/Creatures/States/CreatureStates_G.h"
 
 class Player_G;
 class PlayerMove_G;
@@ -39,9 +38,11 @@ struct ColSphereResult_Z;
 
 DECLARE_HDL_Z(PlayerMove_G, CreaturesMove_GHdl);
 
-// The shop cheat the player reads besides the creature states' (CHEAT_NO_DAMAGE, CHEAT_SHIELDED,
-// CHEAT_STEALTH).
-constexpr s32 CHEAT_WRATH = 3;
+// The shop cheats the player reads (Shop::IsCheatOn ids).
+constexpr s32 PLAYER_CHEAT_WRATH = 3;
+constexpr s32 PLAYER_CHEAT_NO_DAMAGE = 5;
+constexpr s32 PLAYER_CHEAT_SHIELDED = 6;
+constexpr s32 PLAYER_CHEAT_STEALTH = 7;
 
 // Event flags of the player's mover set by hazards and impact volumes.
 constexpr u32 PLAYER_EVENT_HAZARD = 0x20000000;

@@ -12,6 +12,7 @@
 #include "Engine/Render/Renderer_Z.h"
 #include "Tests/Support/AssertCapture.h"
 #include "Engine/Runtime/Console_Z.h"
+#include "Engine/Runtime/Language_Z.h"
 #include "Engine/Runtime/InputAction_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
@@ -433,7 +434,7 @@ TEST_F(PlayerMoveTest, HazardContactsByMaterial) {
         u32 Cheats;
         bool Hazard;
         s32 Damage;
-    } const rows[] = {{7, 0, true, 1}, {7, 1u << CHEAT_NO_DAMAGE, true, 0}, {7, 1u << CHEAT_SHIELDED, true, 0},
+    } const rows[] = {{7, 0, true, 1}, {7, 1u << PLAYER_CHEAT_NO_DAMAGE, true, 0}, {7, 1u << PLAYER_CHEAT_SHIELDED, true, 0},
                       {9, 0, true, 0}, {3, 0, false, -5}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.Material);
@@ -653,7 +654,7 @@ TEST_F(PlayerMoveTest, CanBeSeenRules) {
         const char* Rule;
         void (*Apply)(PlayerMove_G*);
     } const rows[] = {
-        {"stealth", [](PlayerMove_G*) { gLog->Cheats = 1u << CHEAT_STEALTH; }},
+        {"stealth", [](PlayerMove_G*) { gLog->Cheats = 1u << PLAYER_CHEAT_STEALTH; }},
         {"invincible", [](PlayerMove_G*) { gPlayerHooks.IsInvincible = [] { return true; }; }},
         {"seen", [](PlayerMove_G* m) { m->SetCurrentState(SEENBYHUMAN); }},
         {"caught", [](PlayerMove_G* m) { m->SetCurrentState(CAUGHTBYHUMAN); }},
@@ -749,7 +750,7 @@ TEST_F(PlayerMoveTest, WrathKillsATouchedEnemyOnlyUnderTheCheatForTheHero) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.Case);
         enemy->Wrath = r.Wrath ? 1 : 0;
-        Log.Cheats = r.Cheat ? 1u << CHEAT_WRATH : 0;
+        Log.Cheats = r.Cheat ? 1u << PLAYER_CHEAT_WRATH : 0;
         Game->PlayerNb = r.Players;
         n->SetTranslation(Vec3f(r.X, 0, 0));
         n->Changed();
