@@ -10,6 +10,8 @@
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/Creatures_G.h"
 
+class MaterialAnim_Z;
+
 DECLARE_HDL_Z(Friends_G, Creatures_GHdl);
 DECLARE_HDL_Z(Enemies_G, Friends_GHdl);
 
@@ -83,7 +85,25 @@ public:
     // 0 for an enemy that moves without the world's collision, else the default gravity.
     virtual void RestoreDefaultRunningGravity();
 
+    // Each detection override above 0 replaces the watched player's value; the others leave it.
+    void UpdateGuardParameters(f32* distMin, f32* distMax, f32* valueMin, f32* valueMax) const {
+        if (GuardDistMin > 0.0f && distMin) *distMin = GuardDistMin;
+        if (GuardDistMax > 0.0f && distMax) *distMax = GuardDistMax;
+        if (GuardValueMin > 0.0f && valueMin) *valueMin = GuardValueMin;
+        if (GuardValueMax > 0.0f && valueMax) *valueMax = GuardValueMax;
+    }
+    // The material the player's sight and danger pages show for this enemy (null: none; the spawn
+    // points that own enemies come later).
+    MaterialAnim_Z* GetVolumeMaterial(s32 id) const {
+        (void)id;
+        return nullptr;
+    }
+
     // What the enemy perceives the player with (its perception keywords fill it).
     EnemyPerception_G Perception;
     f32 RunningGravity = ENEMY_RUNNING_GRAVITY;
+    // The hero kills it by touching it while the wrath cheat is on.
+    u8 Wrath = 0;
+    // Overrides of the watched player's detection parameters (0 or less: none).
+    f32 GuardDistMin = -1.0f, GuardDistMax = -1.0f, GuardValueMin = -1.0f, GuardValueMax = -1.0f;
 };

@@ -1,6 +1,8 @@
 // Player_G: life cycle, the class-wide list and registration (see the header).
 #include "Game/Characters/Player_G.h"
 
+#include "Game/Creatures/States/CreatureStateHooks_G.h"
+
 #include "Game/Creatures/CreatureFrameHooks_G.h"
 
 #include "Engine/Core/ClassManager_Z.h"
@@ -54,6 +56,14 @@ f32* CountdownsOf(Creatures_G* c) {
     Player_G* p = dynamic_cast<Player_G*>(c);
     return p ? p->Countdowns : nullptr;
 }
+u8* CatchImmuneOf(CreaturesMove_G* c) {
+    PlayerMove_G* p = dynamic_cast<PlayerMove_G*>(c);
+    return p ? &p->CatchImmune : nullptr;
+}
+f32 RepulsedTimeOf(const CreaturesMove_G* c) {
+    const PlayerMove_G* p = dynamic_cast<const PlayerMove_G*>(c);
+    return p ? p->RepulsedTime : 0.0f;
+}
 }  // namespace
 
 Player_G::Player_G() {
@@ -63,6 +73,8 @@ Player_G::Player_G() {
     ActionContext = -1;
     Work3 = PLAYER_CREATURE_PARAM;
     gStateToolHooks.GetFirstPlayer = FirstPlayerOf;
+    gCreatureStateHooks.CatchImmuneOf = CatchImmuneOf;
+    gCreatureStateHooks.RepulsedTimeOf = RepulsedTimeOf;
     gCameraPlayerHooks.GetPlayer = PlayerOf;
     gCameraPlayerHooks.GetPlayerPad = PadOf;
     gCameraPlayerHooks.GetHeightAboveGround = HeightOf;
@@ -151,6 +163,8 @@ void Player_G::RegisterWithGame(Game_ZHdl& game) {
     AddToPlayerList();
     if (gPlayerHooks.MakeHud) Hud = gPlayerHooks.MakeHud(this, game);
     SetActionContext();
+    // The mover reads the input action map's rows it needs by id from now on.
+    if (PlayerMove_G* move = dynamic_cast<PlayerMove_G*>(GetMover())) move->LookUpActions();
     // The camera of this player starts over; an id past the game's cameras resets none.
     if (g && PlayerId >= 0 && PlayerId < g->CameraAgents.GetSize()) {
         if (CameraAgent_Z* cam = g->CameraAgents[PlayerId])

@@ -10,10 +10,9 @@
 #pragma once
 
 #include "Game/Characters/Friends_G.h"
-#include "Game/Characters/GuardAgent_G.h"
+#include "Game/Characters/PlayerMove_G.h"
 
 DECLARE_HDL_Z(Player_G, Friends_GHdl);
-DECLARE_HDL_Z(PlayerMove_G, CreaturesMove_GHdl);
 
 class Player_G;
 struct MenuParams;
@@ -232,72 +231,4 @@ private:
     bool IAControlled = false;
     bool CameraIdReported = false;
     mutable bool PadIdReported = false;
-};
-
-// The player's mover.
-class PlayerMove_G : public FriendsMove_G {
-public:
-    static BaseObject_Z* NewObject() { return new PlayerMove_G; }
-    // The player touches the collectables in the sphere. (The collectables come with the items;
-    // the touches are counted.)
-    void CollisionCollectable(SeadZone_Z& zone, const Sphere_Z& sphere) {
-        (void)zone, (void)sphere;
-        ++CollectableTouches;
-    }
-    s32 CollectableTouches = 0;
-
-    // ---- the watchers (least form: the four lists, the gauge and the grace time the watchers
-    // read; the detection itself comes with the player's movement) ----
-    // With add the watcher is appended (a watcher may be listed more than once); without, every
-    // entry equal to it goes, from the end.
-    void OnSightGuard(bool add, const GuardAgent_GHdl& guard) { Watch(SightGuards, add, guard); }
-    void OnDangerGuard(bool add, const GuardAgent_GHdl& guard) { Watch(DangerGuards, add, guard); }
-    void OnSightCreatures(bool add, const Creatures_GHdl& creature) { Watch(SightCreatures, add, creature); }
-    void OnDangerCreatures(bool add, const Creatures_GHdl& creature) { Watch(DangerCreatures, add, creature); }
-    bool IsOnSightGuard(const GuardAgent_GHdl& guard) const { return Listed(SightGuards, guard); }
-    bool IsOnDangerGuard(const GuardAgent_GHdl& guard) const { return Listed(DangerGuards, guard); }
-    bool IsOnSightCreatures(const Creatures_GHdl& creature) const { return Listed(SightCreatures, creature); }
-    bool IsOnDangerCreatures(const Creatures_GHdl& creature) const { return Listed(DangerCreatures, creature); }
-    // Watchers may see the player now: not during the grace time after a capture, not in the
-    // seen-by-human or caught-by-human states, not as the kitchen boy, and not while Hidden is set.
-    bool CanBeSeen() {
-        if (UnseenTime > 0.0f || Hidden) return false;
-        if (CurrentState == SEENBYHUMAN || CurrentState == CAUGHTBYHUMAN) return false;
-        UpdateFastPtrs();
-        return !(FastAgent && FastAgent->HasFenworth());
-    }
-    // The detection gauge is above 0, or the detection display is still starting.
-    bool IsOnSightInterface() const { return DetectionGauge > 0.0f || SightPageStarting; }
-
-    DynArray_Z<GuardAgent_GHdl, 2, 1, 1, 4> SightGuards, DangerGuards;
-    DynArray_Z<Creatures_GHdl, 2, 1, 1, 4> SightCreatures, DangerCreatures;
-    f32 DetectionGauge = 0.0f;
-    // The grace time after a capture: no watcher sees the player while it is above 0.
-    f32 UnseenTime = 0.0f;
-    bool SightPageStarting = false;
-    // The player hides (under a carried item, a stealth cheat): set by what decides it.
-    bool Hidden = false;
-
-    // The after-catch immunity: set when a catch lets the hero go, cleared by WAIT on firm ground.
-    u8 CatchImmune = 0;
-    // The repulsion that pushes the player off repulsive objects (the player's movement applies
-    // it): whether one acted this frame, and how long it has pushed without a break (0 in any frame
-    // without one). The states read the time to hold the player while it is pushed.
-    bool Repulsed = false;
-    f32 RepulsedTime = 0.0f;
-
-private:
-    template <class H> static void Watch(DynArray_Z<H, 2, 1, 1, 4>& list, bool add, const H& who) {
-        if (add) {
-            list.Add(who);
-            return;
-        }
-        for (s32 i = list.GetSize() - 1; i >= 0; --i)
-            if (list[i].GetValue() == who.GetValue()) list.Remove(i);
-    }
-    template <class H> static bool Listed(const DynArray_Z<H, 2, 1, 1, 4>& list, const H& who) {
-        for (s32 i = 0; i < list.GetSize(); ++i)
-            if (list[i].GetValue() == who.GetValue()) return true;
-        return false;
-    }
 };

@@ -11,6 +11,7 @@
 #include "Game/Camera/CameraAgent_G.h"
 #include "Game/Characters/GroupAgent_G.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Characters/QivraneAgent.h"
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/RtcScriptAgent_G.h"
@@ -135,7 +136,7 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"IT_Switch", "AnimatedAgent_Z"},
     {"IT_Bumper", "LightVolAnimatedAgent_Z"},
     {"IT_BallWalk_G", "MovingAgent_Z"},
-    {"QivraneAgent", "MovingAgent_Z"},
+    {"QivraneAgent", "MovingAgent_Z", &QivraneAgent::InitClass, &QivraneAgent::CategoryTable, &QivraneAgent::NewObject},
 };
 
 // The tables of the rows whose class keeps none of its own yet.

@@ -18,6 +18,7 @@
 #include "Game/Creatures/GuardHooks_G.h"
 #include "Game/Framework/ServicesForCreatures_G.h"
 #include "Game/Framework/DebugToggles_G.h"
+#include "Game/Framework/GameCommands_G.h"
 #include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/LogicAgent_G.h"
@@ -245,6 +246,24 @@ MissionDef_G* ServicesFindMission(const char* name) {
     if (*p != '#') return nullptr;
     return sm->GetMission(level, p + 1);
 }
+
+// What the player's mover asks of the level flow and the debug commands.
+f32 ServicesAdvancement() { return Scripts() ? Scripts()->GetLogicAdvancement() : 0.0f; }
+Node_Z* ServicesRetrieveNode(const char* name) {
+    return Scripts() ? static_cast<Node_Z*>(Scripts()->RetrieveNode(Name_Z(name))) : nullptr;
+}
+bool ServicesTeleportOn() { return ActiveTeleport_Flag != 0; }
+// "GotoDummyTeleport": an index, or 65535 with a name; -1 none.
+bool ServicesDummyRequest(s32& index, const char*& name) {
+    if (DummyToGo < 0) return false;
+    index = DummyToGo == 65535 ? -1 : DummyToGo;
+    name = DummyToGo == 65535 ? DummyToGoName : nullptr;
+    return true;
+}
+void ServicesClearDummy() {
+    DummyToGo = -1;
+    DummyToGoName[0] = 0;
+}
 }  // namespace
 
 void InstallPlayerServices() {
@@ -293,6 +312,11 @@ void InstallPlayerServices() {
     gGroupHooks.GetSmallestLightVolume = GroupLightVolume;
     gGuardHooks.SetVolumeLight = GroupVolumeLight;
     InstallCreatureServices();
+    gPlayerMoveHooks.LogicAdvancement = ServicesAdvancement;
+    gPlayerMoveHooks.RetrieveNode = ServicesRetrieveNode;
+    gPlayerMoveHooks.TeleportSwitchOn = ServicesTeleportOn;
+    gPlayerMoveHooks.DummyRequest = ServicesDummyRequest;
+    gPlayerMoveHooks.ClearDummyRequest = ServicesClearDummy;
 }
 
 void RemovePlayerServices() {
@@ -310,6 +334,7 @@ void RemovePlayerServices() {
     gGroupHooks = GroupHooks_G{};
     gGuardHooks.SetVolumeLight = nullptr;
     RemoveCreatureServices();
+    gPlayerMoveHooks = PlayerMoveHooks_G{};
     Player_G::FreeInstances();
     Friends_G::FreeInstances();
     V_RAFT::FreeInstances();

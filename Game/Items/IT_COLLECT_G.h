@@ -1,9 +1,12 @@
 // IT_COLLECT_G: the collectables of a level. (Least form: the class-wide calls the level flow makes,
-// counted, with the last saved array handed over; the collectables come with the items.) Main
-// thread only.
+// counted, with the last saved array handed over; the list the player's magnet walks, each with
+// its node, attraction radius and the answers the tests set, its flights to the player counted;
+// the collectables come with the items.) Main thread only.
 #pragma once
 
+#include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/BitArray_Z.h"
+#include "Engine/Includes/DynArray_Z.h"
 
 class Player_G;
 
@@ -16,6 +19,26 @@ public:
     }
     // The level's collectables already taken, one bit each, as the save has them.
     static void SetCollectedFromSave(const BitArray_Z& collected) { Collected = &collected; }
+
+    // The level's collectables (registered ones, in order).
+    static inline DynPtrArray_Z<IT_COLLECT_G*, 8, 4> STC_Instances;
+    static void FreeInstances() { STC_Instances.Flush(); }
+    // The player may take this collectable now (full health refuses a life item...).
+    virtual bool CanTakeThisCollect(Player_G* player, bool strict) {
+        (void)player, (void)strict;
+        return CanTake;
+    }
+    // The collectable flies to the player.
+    virtual void GotoPlayer(Player_G* player) {
+        GoingTo = player;
+        ++GotoPlayerCalls;
+    }
+    Node_ZHdl Node;
+    f32 AttractRadius = -1.0f;
+    bool CollectFarFormCamera = false;
+    bool CanTake = true;
+    Player_G* GoingTo = nullptr;
+    s32 GotoPlayerCalls = 0;
 
     static inline s32 GotoPlayerResets = 0;
     static inline const BitArray_Z* Collected = nullptr;

@@ -1,5 +1,6 @@
-// PersoLight_G: the characters' own lights. (Least form: the game it lights is kept; the lights
-// come with the game services.) Main thread only.
+// PersoLight_G: the characters' own lights. (Least form: the game it lights is kept, and its
+// players are lit by the level's sun, the first light of its world, as the level's own nodes are;
+// the characters' own lights come with the game services.) Main thread only.
 #pragma once
 
 #include "Engine/Runtime/GameHdl_Z.h"
@@ -16,7 +17,11 @@ public:
     virtual void GameActivated(const Game_ZHdl& game) {
         Game = game;
         ++Activations;
+        LightPlayers(game);
     }
+    // The game's players' nodes take the light data of the first light of the game's world (none:
+    // they keep theirs).
+    static void LightPlayers(const Game_ZHdl& game);
     // The running games were removed.
     virtual void GameRemoved() {
         Game = Game_ZHdl();

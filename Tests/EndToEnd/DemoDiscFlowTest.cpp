@@ -1,6 +1,8 @@
 // The demo disc on the game's own level flow, run in-process: its start-up script declares the
 // front-end and demo levels and its play script plays the demo level with "PlayLevel". Once the
-// level is up there is one game on the demo world, with the in-game logic agent, the free camera on
+// level is up there is one game on the demo world, with the in-game logic agent; without a character
+// the level run switches the free camera on itself; with the disc's hero the flow adds him on the
+// level's plot with the game camera. Without a character: the free camera on
 // and the bloom pass off (the level carries a "BLOOM" material of alpha 0); a level without one has
 // the pass on; "BackToMenu" takes the game to the front-end level. Two runs capture the same frames.
 #include <gtest/gtest.h>
@@ -19,6 +21,8 @@
 #include "Engine/Runtime/Program/Main_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/World_Z.h"
+#include "Game/Camera/CameraAgent_G.h"
+#include "Game/Characters/Player_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Platform/DVD/DVDHost.h"
@@ -38,6 +42,10 @@ struct FlowSeen {
     bool MenuLogic = false;       // its logic agent is the front end's
     bool FreeCamera = false;      // viewport 0 shows the free camera
     bool BloomOn = false;         // the bloom pass after the activation's bloom set-up
+    bool Hero = false;            // player 1 is the hero P_KAVO, a player of the game
+    bool GameCamera = false;      // its camera agent is the game camera
+    Vec3f HeroPos{0, 0, 0};       // the hero's node
+    s32 HeroState = -1;           // its creature state
 };
 
 const char* g_FlowWorld = "";
@@ -57,6 +65,13 @@ void LookAtTheFlow() {
     s.InGameLogic = dynamic_cast<const GameLogicAgent_G*>(logic) != nullptr;
     s.MenuLogic = dynamic_cast<const MenuLogicAgent_G*>(logic) != nullptr;
     s.FreeCamera = games->UserCameraOn[0];
+    if (game->PlayerNb > 0) {
+        const Player_G* hero = dynamic_cast<const Player_G*>(static_cast<LodAgent_Z*>(game->PlayerAgents[0]));
+        s.Hero = hero && gData.ClassMgr->GetClassName(hero->GetHandle()) == Name_Z("P_KAVO") && hero->GetNode().IsValid();
+        if (hero && hero->GetNode().IsValid()) s.HeroPos = hero->GetNode()->GetWorldTranslation();
+        if (const CreaturesMove_G* m = hero ? hero->GetCreatureMove() : nullptr) s.HeroState = m->GetCurrentState();
+        s.GameCamera = game->CameraAgents.GetSize() > 0 && dynamic_cast<const CameraAgent_G*>(static_cast<CameraAgent_Z*>(game->CameraAgents[0]));
+    }
     SetUpBloom();
     s.BloomOn = gData.MainRdr && (gData.MainRdr->Flags & RENDERER_BLOOM) != 0;
 }
@@ -99,6 +114,23 @@ TEST(DemoDiscFlow, TheDiscsScriptsLeaveOneGameOnTheDemoWorldWithItsLogicAgentAnd
     EXPECT_FALSE(seen.BloomOn);  // the level's "BLOOM" material has alpha 0
 }
 
+// The demo disc's own start: the level played with the hero, whom the flow adds on the level's plot
+// with the game camera; the free camera stays off.
+TEST(DemoDiscFlow, TheDemoLevelIsPlayedWithTheHeroAndTheGameCamera) {
+    progrun::DiscCopy disc("demo_disc_flow_hero", progrun::kDemoHeroStartUp);
+    const FlowSeen seen = RunTheFlow(disc.root, "DEMO_WORLD", 60);
+    EXPECT_EQ(seen.Games, 1);
+    EXPECT_TRUE(seen.InGameLogic);
+    EXPECT_TRUE(seen.Hero);
+    EXPECT_TRUE(seen.GameCamera);
+    EXPECT_FALSE(seen.FreeCamera);
+    // On the plot (0, 0, -6) of Data/levels/demo/demo.scene, on the floor.
+    EXPECT_NEAR(seen.HeroPos.x, 0.0f, 0.05f);
+    EXPECT_NEAR(seen.HeroPos.z, -6.0f, 0.05f);
+    EXPECT_NEAR(seen.HeroPos.y, 0.0f, 0.2f);
+    EXPECT_EQ(seen.HeroState, WAIT) << seen.HeroPos.y;
+}
+
 TEST(DemoDiscFlow, ALevelWithoutABloomMaterialHasTheBloomPassOn) {
     TempDir dir;
     const std::string scene = dir.Path() + "/plain.scene";
@@ -122,7 +154,7 @@ TEST(DemoDiscFlow, ALevelWithoutABloomMaterialHasTheBloomPassOn) {
 
 TEST(DemoDiscFlow, BackToMenuOnceTheLevelIsUpLoadsTheFrontEndLevelAndRemovesTheDemoGame) {
     progrun::DiscCopy disc("demo_disc_flow_menu", progrun::kDemoLevelStartUp);
-    ASSERT_TRUE(progrun::WriteText((disc.root / "PLAYDEMO.VSC").string(), "PlayLevel DEMO\nSwitchCameraUser 0\nBackToMenu\n"));
+    ASSERT_TRUE(progrun::WriteText((disc.root / "PLAYFREE.VSC").string(), "PlayLevel DEMO\nSwitchCameraUser 0\nBackToMenu\n"));
     const FlowSeen seen = RunTheFlow(disc.root, "MENU02_WORLD", 90);
     EXPECT_EQ(seen.Games, 1);  // the demo game went
     EXPECT_TRUE(seen.OnWorld);

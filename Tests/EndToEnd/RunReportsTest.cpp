@@ -26,22 +26,22 @@ TEST(RunReports, EmptyScriptsAndAnUnknownWorldAreSaidInOneLineEach) {
     struct Case {
         const char* name;
         const char* startUp;
-        const char* levelScript;  // PLAYDEMO.VSC, or null for the disc's own
+        const char* levelScript;  // PLAYFREE.VSC, or null for the disc's own
         const char* line;
     };
     const Case cases[] = {
         {"an empty start-up script", "", nullptr, "Warning: script User.vsc is empty: no command in it\n"},
         {"a start-up script of comments", "// nothing yet\n\n/* still nothing */\n", nullptr,
          "Warning: script User.vsc is empty: no command in it\n"},
-        {"an empty play script", kLevelStartUp, "", "Warning: script PLAYDEMO.VSC is empty: no command in it\n"},
+        {"an empty play script", kLevelStartUp, "", "Warning: script PLAYFREE.VSC is empty: no command in it\n"},
         {"an unknown world", kLevelStartUp, "SetGame DEMO 1\nActivateGame DEMO\n",
-         "Error: PLAYDEMO.VSC line 1: SetGame: no world named DEMO is loaded\n"},
+         "Error: PLAYFREE.VSC line 1: SetGame: no world named DEMO is loaded\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         progrun::DiscCopy disc("run_reports_scripts", c.startUp);
         if (c.levelScript) {
-            ASSERT_TRUE(progrun::WriteText((disc.root / "PLAYDEMO.VSC").string(), c.levelScript));
+            ASSERT_TRUE(progrun::WriteText((disc.root / "PLAYFREE.VSC").string(), c.levelScript));
         }
         const progrun::ProgramRun run = progrun::RunHeadless(disc.root.string(), 60);
         EXPECT_EQ(run.status, 0) << run.err;

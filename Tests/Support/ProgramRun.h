@@ -75,12 +75,17 @@ inline bool WriteText(const std::string& path, const std::string& text) {
     return bool(f);
 }
 
-// The demo disc's start-up lines that start the demo level, without the caution video, the music and
-// the disc's other packed files: the game's two levels declared (the front-end level first, the
-// menu level) and the disc's play script, which plays the demo level through the game's level flow
-// and then switches the free camera on.
+// The demo disc's start-up lines that start the demo level without a character, without the caution
+// video, the music and the disc's other packed files: the game's two levels declared (the front-end
+// level first, the menu level), and the disc's free-camera play script (PLAYFREE.VSC: the demo level
+// played through the game's level flow, then "SwitchCameraUser 0" once the level is up).
 inline const char* const kDemoLevelStartUp =
-    "AddLevel MENU02_WORLD MENU02 0 0\nAddLevel DEMO_WORLD DEMO 0 1\nSouRCe PLAYDEMO.VSC\n";
+    "AddLevel MENU02_WORLD MENU02 0 0\nAddLevel DEMO_WORLD DEMO 0 1\nSouRCe PLAYFREE.VSC\n";
+// The demo level played with the hero, as the demo disc's own start-up script starts it (without its
+// caution video and music): the parameters, the hero declared, the levels, the disc's play script.
+inline const char* const kDemoHeroStartUp =
+    "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nAddLevel MENU02_WORLD MENU02 0 0\nAddLevel DEMO_WORLD DEMO 0 1\n"
+    "SouRCe PLAYDEMO.VSC\n";
 
 // A copy of the demo disc with its own start-up script (and packed files written into it),
 // removed at the end.

@@ -17,6 +17,7 @@
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/Scene/Bitmap_Z.h"
 #include "Engine/Scene/Camera_Z.h"
+#include "Engine/Scene/GameObj_Z.h"
 #include "Engine/Scene/HFogData_Z.h"
 #include "Engine/Scene/HFog_Z.h"
 #include "Engine/Scene/LightData_Z.h"
@@ -245,6 +246,7 @@ public:
             {"PointsData_Z", "ObjectData_Z", nullptr},     {"Material_Z", "BaseObject_Z", MaterialGC_Z::NewObject},
             {"Mesh_Z", "Points_Z", MeshGC_Z::NewObject},   {"MeshData_Z", "ObjectData_Z", MeshDataGC_Z::NewObject},
             {"World_Z", "ResourceObject_Z", World_Z::NewObject},
+            {"GameObj_Z", "ResourceObject_Z", GameObj_Z::NewObject},
         };
         for (const auto& r : rows) c.RegisterClass(r.name, r.parent, r.fn);
         gData.MatrixBuffer = new Mat4x4Buffer_Z;

@@ -441,7 +441,8 @@ private:
             else if (flag == "colonly") n.Flags.CollisionOnly = true;
             else if (flag == "nocol") n.Flags.NoCollision = true;
             else if (flag == "fog") fog = true;
-            else return Fail("node '" + full + "': unknown flag suffix '#" + flag + "' (known: #hidden, #colonly, #nocol, #fog)");
+            else if (flag == "named") n.Flags.Named = true;
+            else return Fail("node '" + full + "': unknown flag suffix '#" + flag + "' (known: #hidden, #colonly, #nocol, #fog, #named)");
             at = next;
         }
         if (n.Flags.CollisionOnly && n.Flags.NoCollision) return Fail("node '" + full + "': #colonly and #nocol together");
@@ -626,7 +627,8 @@ bool ImportLevel(const Options& options, Scene& scene, std::string& error) {
                       double(kDefaultLight.Sun));
         scene.Warnings.push_back(options.Input + ": the scene has no light and no emissive material: the tool adds a default light ('" +
                                  scene.Nodes[0].Name + "': " + values + "; --no-default-light leaves it out)");
-    } else if (!lit) {
+    } else if (!lit && options.Character.empty()) {
+        // (A character is lit by the level it is played in.)
         scene.Warnings.push_back(options.Input +
                                  ": the scene has no light and no emissive material: the level is drawn black (--no-default-light)");
     }

@@ -67,6 +67,7 @@ struct NodeFlags {
     bool Hidden = false;         // not drawn nor collided until game code shows it
     bool CollisionOnly = false;  // collides, never drawn
     bool NoCollision = false;    // drawn, never collided
+    bool Named = false;          // keeps its scene name, without the prefix (game code finds it by name)
 };
 
 enum class NodeKind { Empty, Mesh, Omni, Light, Camera, Fog };

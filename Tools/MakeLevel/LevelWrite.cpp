@@ -504,7 +504,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     // Nodes: the level's root, the scene's nodes, the pieces of split meshes, the camera's target.
     std::vector<NodeOut> nodes;
     NodeOut root;
-    root.Name = P + "_ROOT";
+    root.Name = options.Character.empty() ? P + "_ROOT" : options.Character;
     root.Flags = NODE_COLLIDES | NODE_MOVED;
     nodes.push_back(root);
     build.RootNode = root.Name;
@@ -522,10 +522,14 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     for (size_t i = 0; i < scene.Nodes.size(); ++i) {
         const Node& n = scene.Nodes[i];
         NodeOut o;
-        o.Name = P + "_" + n.Name;
+        o.Name = n.Flags.Named ? n.Name : P + "_" + n.Name;
         o.SceneNode = int(i);
         o.T = n.Translation, o.R = n.Rotation, o.S = n.Scale;
-        o.Flags = NodeFlagsOf(n.Flags);
+        // A character's figure is drawn, never collided: the creature collides through its own
+        // spheres, and the camera must not stop at its body.
+        NodeFlags flags = n.Flags;
+        if (!options.Character.empty()) flags.NoCollision = true, flags.CollisionOnly = false;
+        o.Flags = NodeFlagsOf(flags);
         o.Kind = n.Kind;
         const int parent = n.Parent < 0 ? 0 : outOf[size_t(n.Parent)];
         switch (n.Kind) {
@@ -646,6 +650,29 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         }
     }
 
+    // A character is one object on one node: the game clones the library's node alone, without its
+    // sons. The named node takes the object of the scene's one mesh node (written at the origin:
+    // MakeScene's "figure"); the mesh node stays below it in the library, unused.
+    if (!options.Character.empty()) {
+        int mesh = -1, meshes = 0;
+        for (size_t i = 1; i < nodes.size(); ++i)
+            if (nodes[i].Kind == NodeKind::Mesh) {
+                ++meshes;
+                if (mesh < 0 && !nodes[i].Object.empty()) mesh = int(i);
+            }
+        if (meshes != 1 || mesh < 0) {
+            error = options.Input + ": a character is one mesh on one node (the scene has " + std::to_string(meshes) +
+                    " mesh nodes; MakeScene's 'figure' makes one)";
+            return false;
+        }
+        NodeOut& r = nodes[0];
+        r.Object = nodes[size_t(mesh)].Object;
+        r.ObjectFlags = nodes[size_t(mesh)].ObjectFlags;
+        r.Kind = NodeKind::Mesh;
+        r.Flags = nodes[size_t(mesh)].Flags;
+        std::copy(nodes[size_t(mesh)].LocalSphere, nodes[size_t(mesh)].LocalSphere + 4, r.LocalSphere);
+    }
+
     // Every node takes a matrix of the engine's pool: the scene's nodes and those the tool adds (the
     // level's root, mesh pieces, lights' and the camera's sons).
     if (nodes.size() > kMaxLevelNodes) {
@@ -755,6 +782,16 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         build.Nodes.push_back(out);
     }
 
+    if (!options.Character.empty()) {
+        // A character: the library listing its root, last, once its nodes are loaded.
+        writer.NewChunk();
+        build.ObjectLibrary = "DB:>GAMEOBJ>" + options.Character + ".VGAMEOBJ";
+        ByteWriter lib;
+        lib.U32(1).U32(BigFileNameId(build.RootNode));
+        writer.Add(Resource("GameObj_Z", build.ObjectLibrary, {}, ByteWriter(), lib));
+        build.World.clear();
+        return true;
+    }
     // The world, last: its links name the nodes, which are loaded by then.
     writer.NewChunk();
     ByteWriter w;

@@ -24,6 +24,10 @@ struct Options {
     // The material library's path as "LoadMaterialLib" names it (default "WORLD\\" + Prefix); written
     // only when a material is marked #shadow.
     std::string Library;
+    // A character's object library instead of a level: the scene's nodes hang under a node of this
+    // name, which a game-object library "DB:>GAMEOBJ>NAME.VGAMEOBJ" lists ("LoadObjectLib
+    // GAMEOBJ\NAME"); no world is written. Empty: a level.
+    std::string Character;
     bool Verbose = false;
     // A scene with no light (directional or omni) and no emissive material would be drawn black:
     // the tool says so and, unless this is off (--no-default-light), adds kDefaultLight above it.
@@ -71,6 +75,7 @@ struct LevelBuild {
     std::string Camera;    // the start camera's node ("" none)
     std::vector<std::string> Lights, Omnis, Fogs;  // nodes carrying them
     std::string ShadowLibrary;  // the material library's resource name ("" when no #shadow material)
+    std::string ObjectLibrary;  // the character's game-object library ("" for a level)
 };
 
 // Turns the scene into records added to writer (one chunk per kind: bitmaps, materials, meshes,

@@ -18,6 +18,9 @@
 //   fog NAME cx cy cz sx sy sz r g b
 //   camera NAME x y z YAW PITCH FOV               yaw about y (0 looks along +z, 90 along +x),
 //                                                 pitch up, FOV the horizontal field of view
+//   figure NAME                                   the boxes make one mesh on one node NAME
+//   marker NAME x y z                             an empty node keeping its own name (#named):
+//                                                 the player's plot and start base
 #pragma once
 
 #include <array>
@@ -72,6 +75,12 @@ struct Camera {
     float Yaw = 0, Pitch = 0, Fov = 60;
 };
 
+// An empty node the game finds by its own name (a start base, a plot): "marker NAME x y z".
+struct Marker {
+    std::string Name;
+    V3 Pos{};
+};
+
 struct Scene {
     std::vector<Texture> Textures;
     std::vector<Material> Materials;
@@ -80,6 +89,9 @@ struct Scene {
     std::vector<Directional> Directionals;
     std::vector<Fog> Fogs;
     std::vector<Camera> Cameras;
+    std::vector<Marker> Markers;
+    // "figure NAME": the boxes make one mesh on one node of that name (a character's figure).
+    std::string Figure;
 
     const Box* FindBox(const std::string& n) const {
         for (const Box& b : Boxes)
@@ -163,6 +175,12 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
             Fog f;
             ok = (w >> f.Name) && v3(f.Center) && v3(f.Size) && v3(f.Color);
             if (ok) s.Fogs.push_back(f);
+        } else if (kind == "figure") {
+            ok = bool(w >> s.Figure) && !s.Figure.empty();
+        } else if (kind == "marker") {
+            Marker m;
+            ok = (w >> m.Name) && v3(m.Pos);
+            if (ok) s.Markers.push_back(m);
         } else if (kind == "camera") {
             Camera c;
             ok = (w >> c.Name) && v3(c.Pos) && (w >> c.Yaw >> c.Pitch >> c.Fov) && c.Fov > 1 && c.Fov < 179;

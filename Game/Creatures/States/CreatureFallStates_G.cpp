@@ -6,7 +6,6 @@
 #include "Engine/Agents/MovingAgent_Z.h"
 #include "Engine/Agents/ObjectThrow_Z.h"
 #include "Engine/Scene/Node_Z.h"
-#include "Game/Characters/Player_G.h"
 #include "Game/Creatures/Creatures_G.h"
 #include "Game/Creatures/CreatureFrameHooks_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
@@ -105,8 +104,8 @@ bool PST_TOOLS_NearFalling(CreaturesMove_G* c, f32, PCommand_Z& pad) {
 
 bool PST_TOOLS_IsRepulsed(CreaturesMove_G* c) {
     if (!c->GetIsPlayerFlag()) return false;
-    const PlayerMove_G* player = dynamic_cast<const PlayerMove_G*>(c);
-    if (!player || !(player->RepulsedTime > 0.0f)) return false;
+    const f32 pushed = gCreatureStateHooks.RepulsedTimeOf ? gCreatureStateHooks.RepulsedTimeOf(c) : 0.0f;
+    if (!(pushed > 0.0f)) return false;
     const Node_Z* ground = static_cast<const Node_Z*>(c->LineHitObject);
     Agent_Z* agent = ground ? static_cast<Agent_Z*>(ground->GetAgent().GetPtr()) : nullptr;
     if (!agent) return false;

@@ -6,7 +6,6 @@
 // with the smell request PST_DoesSmelloSearch.
 #include "Engine/Anim/PlayAnim_Z.h"
 #include "Engine/Core/Random_Z.h"
-#include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureHooks_G.h"
 #include "Game/Creatures/States/CreatureStates_G.h"
@@ -157,7 +156,7 @@ s32 PST_Func_Wait(CreaturesMove_G* c, f32 dt, PCommand_Z& pad) {
     if (PST_DoesSmelloSearch(c, dt, pad)) return PST_TOOLS_ChangeState(c, SMELLOSEARCH);
 
     if (player && PST_TOOLS_IsGroundUnderFeetNow(c))
-        if (PlayerMove_G* p = dynamic_cast<PlayerMove_G*>(c)) p->CatchImmune = 0;
+        if (u8* immune = gCreatureStateHooks.CatchImmuneOf ? gCreatureStateHooks.CatchImmuneOf(c) : nullptr) *immune = 0;
     PST_TOOLS_UpdateWalkSpeed(c, dt, 1.0f, false);
     if (PST_TOOLS_GetGroundSpeed(c) > STAND_WALK_OFF * c->GetRunSpeed()) return PST_TOOLS_ChangeState(c, WALK);
     PST_TOOLS_ManageEffects(c, dt, STATE_FX_STILL);

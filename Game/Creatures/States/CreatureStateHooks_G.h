@@ -13,6 +13,11 @@ class Creatures_G;
 class CreaturesMove_G;
 
 struct CreatureStateHooks_G {
+    // ---- the player's mover (the player agent's class installs them) ----
+    // The player's after-catch immunity; null for a creature that is no player's.
+    u8* (*CatchImmuneOf)(CreaturesMove_G* creature) = nullptr;
+    // How long a repulser has pushed the player without a break (0: not pushed, or no player).
+    f32 (*RepulsedTimeOf)(const CreaturesMove_G* creature) = nullptr;
     // ---- companions and the remote ----
     // A companion dialog on the event (CreaturesMove_G::WantGroupDialog); null: none is played.
     void (*WantGroupDialog)(CreaturesMove_G* creature, const Name_Z& event) = nullptr;

@@ -499,8 +499,12 @@ TEST_F(RaftTest, AForcedRiderSkipsTheLandingAndAReplacedOneLosesItsRaft) {
 TEST_F(RaftTest, ADriverWhoseMovementWentLeavesTheRaftUndriven) {
     V_RaftMove* b = NewRaft()->GetRaftMove();
     Player_G* p = NewPlayer(Vec3f(5, 0, 0));
-    b->ForceControlledByPlayer(p->GetCreatureMove());
-    gData.ClassMgr->DeleteHandle(p->GetCreatureMove()->GetHandle());
+    CreaturesMove_G* m = p->GetCreatureMove();
+    b->ForceControlledByPlayer(m);
+    const BaseObject_ZHdl move(m->GetHandle());
+    // The driver leaves the game: its agent goes, and its movement with it.
+    gData.ClassMgr->DeleteHandle(p->GetHandle());
+    if (move.GetPtr()) gData.ClassMgr->DeleteHandle(move);
     EXPECT_FALSE(b->IsControlledByPlayer());
     b->InWater = 1;
     b->SmoothStick = Vec3f(1, 0, 0);

@@ -108,7 +108,8 @@ struct Buffer {
 };
 
 // A box's 24 corners (4 a face) and 36 indices in the glTF frame, relative to the box's centre.
-void BoxMesh(const scenetext::Box& b, float tile, Buffer& buf, std::string& primitive, int material) {
+// offset: added to every position (glTF frame), for the boxes of one figure's mesh.
+void BoxMesh(const scenetext::Box& b, float tile, Buffer& buf, std::string& primitive, int material, const V3& offset = V3{0, 0, 0}) {
     std::vector<float> pos, nrm, uv;
     std::vector<uint16_t> idx;
     const float h[3] = {b.Size[0] / 2, b.Size[1] / 2, b.Size[2] / 2};
@@ -130,7 +131,9 @@ void BoxMesh(const scenetext::Box& b, float tile, Buffer& buf, std::string& prim
                 const V3 pw = scenetext::Turn(b.Turn, p);
                 const int ua = axis == 1 ? 0 : (axis == 0 ? 2 : 0), va = axis == 1 ? 2 : 1;
                 const float wu = pw[size_t(ua)] + b.Center[size_t(ua)], wv = pw[size_t(va)] + b.Center[size_t(va)];
-                const V3 po = Out(pw), no = Out(nw);
+                V3 po = Out(pw);
+                const V3 no = Out(nw);
+                for (size_t k = 0; k < 3; ++k) po[k] += offset[k];
                 pos.insert(pos.end(), po.begin(), po.end());
                 nrm.insert(nrm.end(), no.begin(), no.end());
                 uv.push_back(wu / tile);
@@ -262,7 +265,23 @@ int main(int argc, char** argv) {
                   float(v[2] + qw * tz + (qx * ty - qy * tx))};
     };
     std::vector<int> boxNodes;
-    for (size_t i = 0; i < s.Boxes.size(); ++i) {
+    if (!s.Figure.empty()) {
+        // A figure: every box a primitive of one mesh on one node at the origin (a character is
+        // one object on one node).
+        std::string prims;
+        for (size_t i = 0; i < s.Boxes.size(); ++i) {
+            const scenetext::Box& b = s.Boxes[i];
+            int material = 0;
+            for (size_t m = 0; m < s.Materials.size(); ++m)
+                if (s.Materials[m].Name == b.Material) material = int(m);
+            std::string prim;
+            BoxMesh(b, s.Materials[size_t(material)].Tile, buf, prim, material, Out(b.Center));
+            prims += std::string(i ? "," : "") + prim;
+        }
+        meshes = "{\"name\":\"" + s.Figure + "\",\"primitives\":[" + prims + "]}";
+        boxNodes.push_back(addNode("\"name\":\"" + s.Figure + "\",\"mesh\":0"));
+    }
+    for (size_t i = 0; s.Figure.empty() && i < s.Boxes.size(); ++i) {
         const scenetext::Box& b = s.Boxes[i];
         int material = 0;
         for (size_t m = 0; m < s.Materials.size(); ++m)
@@ -312,6 +331,11 @@ int main(int argc, char** argv) {
         const V3 p = Out(c.Pos);
         addNode("\"name\":\"" + c.Name + "\",\"camera\":" + std::to_string(i) + ",\"translation\":" + Arr({p[0], p[1], p[2]}) +
                 ",\"rotation\":" + CameraRotation(c));
+    }
+    // Markers keep their own names in the level (#named): the level flow finds them by name.
+    for (const scenetext::Marker& m : s.Markers) {
+        const V3 p = Out(m.Pos);
+        addNode("\"name\":\"" + m.Name + "#named\",\"translation\":" + Arr({p[0], p[1], p[2]}));
     }
     const int top = hasSun ? sunNode : fogNode;
     for (int b : boxNodes) hang(b, top);

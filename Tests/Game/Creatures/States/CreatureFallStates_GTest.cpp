@@ -272,7 +272,18 @@ TEST_F(CreatureNearFallingTest, TheWobblePlaysItsSoundOnceAndEndsByStickOrAnimat
     }
 }
 
-class CreatureRepulsionTest : public CreatureFallStatesTest {};
+class CreatureRepulsionTest : public CreatureFallStatesTest {
+protected:
+    // Frames during which a repulser keeps pushing the player: the player's own repulsion step
+    // (after the states, each frame) drops the push when nothing pushes, so it is renewed before
+    // each frame.
+    void PushedSteps(Rig& r, s32 frames) {
+        for (s32 i = 0; i < frames; ++i) {
+            SetRepulsed(r, 0.5f);
+            Step();
+        }
+    }
+};
 
 // The repulsion test, row by row: the ground agent's flags, the carried mover, the push's time,
 // the ground node, an agent gone, a non-player.
@@ -326,9 +337,9 @@ TEST_F(CreatureRepulsionTest, TheHoldEndsByAJumpAfterTwoSecondsTheGroundOrTheFre
         Hold(r, Stick(0, 0), 70);
         Hold(r, Stick(0, 0, {PAD_JUMP}), 1);  // frame 112: 2.22 s
         Hold(r, Stick(0, 0), 1);
-        Steps(111);
+        PushedSteps(r, 111);
         EXPECT_EQ(r.M->CurrentState, REPULSED) << r.Dump();
-        Step();
+        PushedSteps(r, 1);
         EXPECT_EQ(r.M->CurrentState, JUMP) << r.Dump();
     }
     TearDown();
@@ -337,8 +348,7 @@ TEST_F(CreatureRepulsionTest, TheHoldEndsByAJumpAfterTwoSecondsTheGroundOrTheFre
         Rig& r = In(REPULSED, Vec3f(0, 0, 20));
         ASSERT_NE(r.M, nullptr);
         GroundAgent(Level.Floor, 0x80000000u);
-        SetRepulsed(r, 0.5f);
-        Steps(10);
+        PushedSteps(r, 10);
         EXPECT_EQ(r.M->CurrentState, REPULSED) << r.Dump();
         SetRepulsed(r, 0.0f);
         Step();

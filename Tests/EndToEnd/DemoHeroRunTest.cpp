@@ -1,0 +1,157 @@
+// The first playable level: the demo level played with the hero P_KAVO from an input script, headless,
+// every frame captured. The hero (the only magenta of the level, Data/characters/kavo/kavo.scene) is
+// drawn below the middle of the picture with the game camera behind him; two seconds of stick
+// forward carry him away along the camera's front while he stays near the same place in the
+// picture and the pillar ahead grows; stick right moves him toward the picture's right; the same
+// run draws the same frames (the hero's pixels exactly).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Tests/Support/PngRead.h"
+#include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/TempDir.h"
+
+namespace {
+
+struct HeroPicture {
+    std::vector<uint8_t> Rgb;
+    uint32_t W = 0, H = 0;
+    bool Ok = false;
+};
+
+HeroPicture ReadHeroPicture(const std::string& dir, unsigned frame) {
+    HeroPicture p;
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame_%06u.png", frame);
+    p.Ok = pngread::ReadFile(dir + name, p.Rgb, p.W, p.H);
+    return p;
+}
+
+// Where the pixels of a kind lie: their count and mean position.
+struct HeroBlob {
+    size_t Count = 0;
+    double X = -1, Y = -1;
+};
+
+template <class Is> HeroBlob FindHeroPixels(const HeroPicture& p, Is is) {
+    HeroBlob b;
+    double sx = 0, sy = 0;
+    for (uint32_t y = 0; y < p.H; ++y)
+        for (uint32_t x = 0; x < p.W; ++x) {
+            const uint8_t* c = &p.Rgb[(size_t(y) * p.W + x) * 3];
+            if (!is(c[0], c[1], c[2])) continue;
+            sx += x, sy += y, ++b.Count;
+        }
+    if (b.Count) b.X = sx / double(b.Count), b.Y = sy / double(b.Count);
+    return b;
+}
+
+// The hero's magenta: strong red and blue, little green.
+HeroBlob Hero(const HeroPicture& p) {
+    return FindHeroPixels(p, [](int r, int g, int b) { return r > 90 && b > 60 && g * 2 < r && g * 2 < b + 20; });
+}
+// The pillar's red: red well above green and blue.
+HeroBlob Pillar(const HeroPicture& p) {
+    return FindHeroPixels(p, [](int r, int g, int b) { return r > 60 && r > 2 * g && r > 2 * b; });
+}
+
+std::vector<uint8_t> HeroFileBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+// The frames of the script: idle while the level comes up, the stick forward for two seconds,
+// rest, the stick right.
+constexpr unsigned kShown = 60, kForwardEnd = kShown + 100, kRightStart = kForwardEnd + 10, kFrames = kRightStart + 60;
+
+progrun::ProgramRun PlayHeroScript(const std::filesystem::path& disc, const std::string& capture) {
+    const std::string input = capture + "/input.txt";
+    EXPECT_TRUE(progrun::WriteText(input, std::to_string(kShown) + "*.\n100*stick=0,1\n10*.\n60*stick=1,0\n"));
+    return progrun::Run("--headless --frames " + std::to_string(kFrames) + " --disc " + disc.string() + " --input " + input +
+                            " --capture " + capture + " --capture-frames",
+                        180);
+}
+
+class DemoHeroRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(progrun::DemoDisc() + "/DATAS/P_KAVO.DRV"));
+        ASSERT_TRUE(std::filesystem::exists(progrun::DemoDisc() + "/WORLD/DEMO.DRV"));
+    }
+};
+
+TEST_F(DemoHeroRun, TheHeroIsDrawnBelowTheMiddleWithTheCameraBehindHimAndTheRunRepeats) {
+    progrun::DiscCopy disc("demo_hero", progrun::kDemoHeroStartUp);
+    TempDir first, second;
+    const progrun::ProgramRun run = PlayHeroScript(disc.root, first.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("BigFile DATAS\\P_KAVO.DRV: loaded"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("BigFile WORLD\\DEMO.DRV: loaded"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
+
+    // The first frame of play: the hero below the middle, about the picture's centre line (the
+    // camera behind him), the pillar ahead on the right.
+    const HeroPicture start = ReadHeroPicture(first.Path(), kShown);
+    ASSERT_TRUE(start.Ok);
+    const HeroBlob hero = Hero(start);
+    ASSERT_GT(hero.Count, 500u);
+    EXPECT_GT(hero.Y, start.H * 0.5);
+    EXPECT_NEAR(hero.X, start.W * 0.5, start.W * 0.08);
+    const HeroBlob pillar = Pillar(start);
+    ASSERT_GT(pillar.Count, 50u);
+    EXPECT_GT(pillar.X, start.W * 0.5);
+
+    // The same run again: the frames up to the first of play byte for byte, and the hero drawn at
+    // the same pixels all through. (Once the view moves, a few texels of the level's textures may
+    // differ by a unit from one run to the next: the engine's own renderer does so under the free
+    // camera too; the hero's pixels do not.)
+    const progrun::ProgramRun again = PlayHeroScript(disc.root, second.Path());
+    ASSERT_EQ(again.status, 0) << again.err;
+    for (unsigned f : {kShown - 10, kShown}) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%06u.png", f);
+        const std::vector<uint8_t> a = HeroFileBytes(first.Path() + name), b = HeroFileBytes(second.Path() + name);
+        ASSERT_FALSE(a.empty()) << f;
+        EXPECT_TRUE(a == b) << "frame " << f;
+    }
+    for (unsigned f : {kShown + 20, kForwardEnd, kFrames}) {
+        const HeroBlob a = Hero(ReadHeroPicture(first.Path(), f)), b = Hero(ReadHeroPicture(second.Path(), f));
+        EXPECT_GT(a.Count, 200u) << f;
+        EXPECT_EQ(a.Count, b.Count) << f;
+        EXPECT_EQ(a.X, b.X) << f;
+        EXPECT_EQ(a.Y, b.Y) << f;
+    }
+}
+
+// The hero walks with the stick: forward carries him along the camera's front (he stays near his
+// place in the picture, the pillar ahead grows), right toward the picture's right.
+TEST_F(DemoHeroRun, TheStickWalksTheHeroAlongTheScreen) {
+    progrun::DiscCopy disc("demo_hero_walk", progrun::kDemoHeroStartUp);
+    TempDir capture;
+    const progrun::ProgramRun run = PlayHeroScript(disc.root, capture.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const HeroPicture start = ReadHeroPicture(capture.Path(), kShown), ahead = ReadHeroPicture(capture.Path(), kForwardEnd);
+    const HeroPicture right = ReadHeroPicture(capture.Path(), kRightStart + 20);
+    ASSERT_TRUE(start.Ok && ahead.Ok && right.Ok);
+    const HeroBlob h0 = Hero(start), h1 = Hero(ahead), h2 = Hero(right);
+    ASSERT_GT(h0.Count, 500u);
+    ASSERT_GT(h1.Count, 200u);
+    ASSERT_GT(h2.Count, 200u);
+    // Near the same place in the picture after two seconds of walking.
+    EXPECT_NEAR(h1.X, h0.X, start.W * 0.1);
+    EXPECT_NEAR(h1.Y, h0.Y, start.H * 0.1);
+    // The pillar ahead grows as he walks toward it.
+    const HeroBlob p0 = Pillar(start), p1 = Pillar(ahead);
+    EXPECT_GT(double(p1.Count), 1.3 * double(p0.Count)) << p0.Count << " then " << p1.Count;
+    // Right: toward the picture's right.
+    EXPECT_GT(h2.X, h1.X + start.W * 0.02) << h1.X << " then " << h2.X;
+}
+
+}  // namespace
