@@ -103,6 +103,7 @@ void GroupTriggerZone_G::RegisterWithGame(Game_ZHdl& game) {
     TemplateNode = GetNodeParam(0);
     if (MemberCount == 0) MemberCount = static_cast<s32>(GetFloatParam(0));
     MemberList.Empty();
+    MadeFrom.Empty();
     MakeMembers(MemberList, MemberCount, true);
     SyncMembers();
     if (CollisionVol_Z* v = GetVolume()) v->GetVolumeBox(zoneNode, 0, ZoneBox);
@@ -127,6 +128,7 @@ void GroupTriggerZone_G::MakeMembers(GroupMembers_G& list, s32 count, bool ownFi
         if (!agent) continue;  // no creature for this one; the others are still made
         const s32 index = list.GetSize();
         list.Add(made);
+        if (&list == &MemberList) MadeFrom.Add(i);
         Node_Z* node = NodeOf(agent);
         if (node) {
             node->DisableFlag(GROUP_NODE_FLAG_TEMPLATE);

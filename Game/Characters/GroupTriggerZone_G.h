@@ -142,6 +142,9 @@ protected:
     // The first son of the zone node without object gives the push-back point.
     void FindPushBackPoint();
 
+    // For each member of MemberList, the creation it came from (0 .. MemberCount - 1): a failed
+    // creation shifts the later members, and lists kept per creation (the pigeons' spots) follow.
+    DynArray_Z<s32, 4, 0, 0, 4> MadeFrom;
     bool FullReported = false;
     bool MembersReported = false;
 };

@@ -346,6 +346,17 @@ void PigeonGroupTriggerZone_G::RegisterWithGame(Game_ZHdl& game) {
     if (MemberCount == 0) MemberCount = -1;  // no spot: no pigeon (0 would read the float parameter)
     SwarmRegister(game);
     if (MemberCount < 0) MemberCount = 0;
+    // Keep one spot pair per pigeon made, in the members' order, so that a pigeon's index reads its
+    // own spots even after a failed creation.
+    for (s32 i = 0; i < MadeFrom.GetSize(); ++i) {
+        const s32 from = MadeFrom[i];
+        if (from == i || from < 0 || from >= FeedingSpots.GetSize()) continue;
+        FeedingSpots[i] = FeedingSpots[from];
+        RefugeSpots[i] = RefugeSpots[from];
+    }
+    const s32 made = MadeFrom.GetSize();
+    while (FeedingSpots.GetSize() > made) FeedingSpots.Remove(FeedingSpots.GetSize() - 1);
+    while (RefugeSpots.GetSize() > made) RefugeSpots.Remove(RefugeSpots.GetSize() - 1);
     HideDist = 10.0f;
     DeactivateDist = 9.5f;
     InitialParameters();

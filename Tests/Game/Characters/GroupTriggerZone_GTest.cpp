@@ -203,6 +203,29 @@ TEST_F(GroupZoneTest, APigeonZoneMakesOnePigeonPerSpotWithASonAndKeepsItsOwnDist
     EXPECT_FLOAT_EQ(z->PushBackPoint.x, 5.0f);
 }
 
+TEST_F(GroupZoneTest, AfterAFailedPigeonTheSpotsFollowTheMembers) {
+    gZoneCopyFails = 0;  // the second pigeon (the first copy) is not made
+    PigeonGroupTriggerZone_G* z = MakeZone<PigeonGroupTriggerZone_G>("PigeonGroupTriggerZone_G", 0.0f, Vec3f(0, 0, 0), false);
+    std::vector<Node_Z*> spots;
+    for (s32 i = 0; i < 3; ++i) {
+        Node_Z* spot = AddZoneSon(z, Vec3f(static_cast<f32>(i), 0, 0.5f));
+        Node_ZHdl r = gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z("REFUGE"));
+        spot->AddSon(r, false, true);
+    }
+    z->GetZoneNode()->Changed();
+    z->GetZoneNode()->Update();
+    Node_Z* walk = z->GetZoneNode()->GetHeadSon();
+    for (; walk; walk = walk->GetNext()) spots.push_back(walk);
+    Register(z);
+    ASSERT_EQ(z->MemberList.GetSize(), 2);
+    ASSERT_EQ(z->FeedingSpots.GetSize(), 2);
+    EXPECT_EQ(z->FeedingSpots[0].GetPtr(), spots[0]);
+    EXPECT_EQ(z->FeedingSpots[1].GetPtr(), spots[2]);  // the third spot's pigeon is now the second
+    EXPECT_EQ(z->RefugeSpots[1].GetPtr(), spots[2]->GetHeadSon());
+    EXPECT_FLOAT_EQ(MemberNode(z, 1)->GetWorldTranslation().x, spots[2]->GetWorldTranslation().x);
+    EXPECT_EQ(MemberMove(z, 1)->MemberIndex, 1);
+}
+
 TEST_F(GroupZoneTest, ThePushBackPointIsTheFirstSonWithoutAnObject) {
     GroupTriggerZone_G* z = MakeZone("SwarmGroupTriggerZone_G", 2.0f, Vec3f(0, 0, 0), false);
     // Sons are added in front: the walk meets VOL, POINT, LATER.
