@@ -97,14 +97,21 @@ void SwarmGroupTriggerZone_G::UpdateLigne(s32 member, f32 dt) {
     if (PairsRefreshed) return;
     PairsRefreshed = true;
     const s32 n = static_cast<s32>(Members);
-    if (PairTable.GetSize() < n * n) return;
+    if (n == 0 || PairTable.GetSize() < n * n) return;
+    GroupPair_G* table = &PairTable[0];
     for (s32 i = 0; i < n; ++i) {
-        Node_Z* ni = NodeOf(MemberAt(MemberList, i));
+        Node_Z* ni = nullptr;  // looked up once a pair of the row is due
+        bool looked = false;
+        GroupPair_G* rowI = table + i * n;
         for (s32 j = i + 1; j < n; ++j) {
-            GroupPair_G& ij = PairTable[i * n + j];
+            GroupPair_G& ij = rowI[j];
             ij.Timer -= dt;
             if (ij.Timer > 0.0f) continue;
-            GroupPair_G& ji = PairTable[j * n + i];
+            if (!looked) {
+                ni = NodeOf(MemberAt(MemberList, i));
+                looked = true;
+            }
+            GroupPair_G& ji = table[j * n + i];
             Node_Z* nj = NodeOf(MemberAt(MemberList, j));
             if (!ni || !nj) continue;
             const f32 previous = ji.Dist2;
