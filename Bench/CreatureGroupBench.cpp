@@ -36,6 +36,7 @@ struct SwarmBench : GroupMoveTest {
     }
     void Down() {
         Zones.clear();
+        Active.clear();
         TearDown();
     }
     // A mean-swarm zone at `at`, its box `half` wide each way, with n creatures spread in it.
@@ -86,14 +87,18 @@ struct SwarmBench : GroupMoveTest {
         m->Update(sz, p, np, np + dir, kDt, 0);
         if (Node_Z* n = static_cast<Node_Z*>(m->GetNode(0).GetPtr())) n->Update();
     }
+    // The active movers, as the manipulator manager keeps them: rebuilt when the zones' checks have
+    // frozen or woken creatures, never in a frame.
+    void CollectActive() {
+        Active.clear();
+        for (Zone& z : Zones)
+            for (CreaturesGroupMove_G* m : z.Moves)
+                if (m->IsActive()) Active.push_back(m);
+    }
     // The game's frame: velocity steps of the active creatures, then their move pass.
     void TableFrame() {
-        for (Zone& z : Zones)
-            for (CreaturesGroupMove_G* m : z.Moves)
-                if (m->IsActive()) m->Update(kDt);
-        for (Zone& z : Zones)
-            for (CreaturesGroupMove_G* m : z.Moves)
-                if (m->IsActive()) Integrate(m);
+        for (CreaturesGroupMove_G* m : Active) m->Update(kDt);
+        for (CreaturesGroupMove_G* m : Active) Integrate(m);
     }
     // The same frame, every pair measured again from the nodes with an exact root.
     void BruteFrame() {
@@ -128,6 +133,7 @@ struct SwarmBench : GroupMoveTest {
             }
     }
     std::vector<Zone> Zones;
+    std::vector<CreaturesGroupMove_G*> Active;
 };
 
 template <bool Table>
@@ -136,6 +142,7 @@ void RunSwarm(benchmark::State& state) {
     b.Up();
     InitRandom(11);
     b.AddZone(static_cast<s32>(state.range(0)), Vec3f(0, 0, 0), 1.0f);
+    b.CollectActive();
     size_t allocs = 0;
     for (auto _ : state) {
         ZAllocSpy spy;
@@ -158,6 +165,7 @@ void LevelOfSixteenSwarms(benchmark::State& state) {
     for (s32 k = 0; k < zones; ++k) b.AddZone(32, Vec3f(40.0f * static_cast<f32>(k), 0, 0), 1.0f);
     // The zones' distance check with the hero at the first zone: the others hide and freeze.
     for (SwarmBench::Zone& z : b.Zones) z.Z->CheckPlayerDistNow();
+    b.CollectActive();
     size_t allocs = 0;
     for (auto _ : state) {
         ZAllocSpy spy;
