@@ -492,3 +492,71 @@ TEST_F(GroupZoneTest, WithoutAShelterTheShelterBoxIsTheZoneBoxAndObstaclesStopAt
     EXPECT_NEAR(z->ShelterBox.Extents.x, z->ZoneBox.Extents.x, 1e-6f);
     EXPECT_NEAR(z->ZoneBox.Extents.x, 1.0f, 1e-5f);
 }
+
+// ---- the kinds' set-ups ----
+
+TEST_F(GroupZoneTest, EachKindStartsItsMembersMode) {
+    struct Case {
+        const char* cls;
+        u32 state;
+        bool randomTurn;
+    };
+    const Case cases[] = {
+        {"HoveringGroupTriggerZone_G", GROUP_HOVER, true},
+        {"SwarmClamsGroupTriggerZone_G", GROUP_WANDER, false},
+        {"SwarmMeanGroupTriggerZone_G", GROUP_WANDER, false},
+        {"GroupTriggerZone_G", GROUP_GONE, false},  // the base kind starts no mode
+    };
+    for (const Case& c : cases) {
+        GroupTriggerZone_G* z = MakeZone(c.cls, 2.0f, Vec3f(0, 0, 0), false);
+        for (s32 i = 1; i <= 4; ++i) Vol->SetFloat(i, static_cast<f32>(i) * 0.5f);
+        Register(z);
+        ASSERT_EQ(z->MemberList.GetSize(), 2) << c.cls;
+        for (s32 i = 0; i < 2; ++i) {
+            CreaturesGroupMove_G* m = MemberMove(z, i);
+            EXPECT_EQ(m->State, c.state) << c.cls;
+            EXPECT_EQ(m->RandomizeTurn, c.randomTurn) << c.cls;
+            if (c.state != GROUP_GONE) {
+                EXPECT_EQ(m->GetZone(), z) << c.cls;
+            }
+        }
+        if (std::string(c.cls) == "HoveringGroupTriggerZone_G") {
+            EXPECT_FLOAT_EQ(z->HoverBase, 0.5f);
+            EXPECT_FLOAT_EQ(z->HoverSpread, 1.0f);
+            EXPECT_FLOAT_EQ(z->LandedBase, 1.5f);
+            EXPECT_FLOAT_EQ(z->LandedSpread, 2.0f);
+        }
+    }
+}
+
+TEST_F(GroupZoneTest, AnAntZoneKeepsTwoListsAndActsOnBoth) {
+    AntSwarmGroupTriggerZone_G* z = MakeZone<AntSwarmGroupTriggerZone_G>("AntSwarmGroupTriggerZone_G", 2.0f, Vec3f(0, 0, 0), false);
+    Vol->SetFloat(1, 3.0f);
+    Register(z);
+    ASSERT_EQ(z->MemberList.GetSize(), 2);
+    ASSERT_EQ(z->SecondMembers.GetSize(), 3);
+    EXPECT_EQ(z->SecondCount, 3);
+    EXPECT_EQ(gZoneCopies, 4);  // the second list is made of copies only
+    for (s32 i = 0; i < 3; ++i) {
+        CreaturesGroupMove_G* m = GroupTriggerZone_G::MoveOf(GroupTriggerZone_G::MemberAt(z->SecondMembers, i));
+        EXPECT_EQ(m->MemberIndex, i);
+        EXPECT_EQ(m->GetZone(), z);
+        EXPECT_EQ(GroupTriggerZone_G::NodeOf(GroupTriggerZone_G::MemberAt(z->SecondMembers, i))->GetFlag() & GROUP_NODE_FLAG_TEMPLATE, 0u);
+    }
+    // The pair table covers the first list.
+    EXPECT_EQ(z->PairTable.GetSize(), 4);
+    EXPECT_EQ(z->HideGroupMove(), 1);
+    for (s32 i = 0; i < 3; ++i) {
+        Agent_Z* a = GroupTriggerZone_G::MemberAt(z->SecondMembers, i);
+        EXPECT_TRUE(GroupTriggerZone_G::NodeOf(a)->GetFlag() & NODE_HIDDEN);
+        EXPECT_FALSE(GroupTriggerZone_G::MoveOf(a)->IsActive());
+    }
+    EXPECT_EQ(z->HideGroupMove(), 0);  // already hidden
+    EXPECT_EQ(z->UnHideGroupMove(), 1);
+    EXPECT_FALSE(GroupTriggerZone_G::NodeOf(GroupTriggerZone_G::MemberAt(z->SecondMembers, 0))->GetFlag() & NODE_HIDDEN);
+    z->HideManagement(true);
+    EXPECT_TRUE(GroupTriggerZone_G::NodeOf(GroupTriggerZone_G::MemberAt(z->SecondMembers, 2))->GetFlag() & NODE_HIDDEN);
+    EXPECT_TRUE(MemberNode(z, 0)->GetFlag() & NODE_HIDDEN);
+    z->HideManagement(false);
+    EXPECT_TRUE(GroupTriggerZone_G::MoveOf(GroupTriggerZone_G::MemberAt(z->SecondMembers, 2))->IsActive());
+}
