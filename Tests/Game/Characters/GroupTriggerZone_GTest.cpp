@@ -560,3 +560,20 @@ TEST_F(GroupZoneTest, AnAntZoneKeepsTwoListsAndActsOnBoth) {
     z->HideManagement(false);
     EXPECT_TRUE(GroupTriggerZone_G::MoveOf(GroupTriggerZone_G::MemberAt(z->SecondMembers, 2))->IsActive());
 }
+
+TEST_F(GroupZoneDistTest, TheCheckRunsOnItsMessageThroughTheScripts) {
+    PlayerAt(Vec3f(9, 0, 0));
+    // The set-up's message at once: the first run measures the hero and hides the group.
+    for (s32 f = 0; f < 3; ++f) scripts->Update(0.1f);
+    EXPECT_FLOAT_EQ(z->PlayerDist2, 81.0f);
+    EXPECT_TRUE(z->GroupHidden);
+    // Hidden: the next check comes a second later.
+    PlayerAt(Vec3f(3, 0, 0));
+    for (s32 f = 0; f < 5; ++f) scripts->Update(0.1f);
+    EXPECT_TRUE(z->GroupHidden);
+    for (s32 f = 0; f < 8; ++f) scripts->Update(0.1f);
+    EXPECT_FALSE(z->GroupHidden);
+    EXPECT_FALSE(z->Deactivated);
+    EXPECT_FLOAT_EQ(z->PlayerDist2, 9.0f);
+    EXPECT_EQ(CountTimed(scripts, MSG_GROUP_CHECK_PLAYER), 1);  // one chain
+}
