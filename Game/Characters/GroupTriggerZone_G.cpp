@@ -88,10 +88,25 @@ void GroupTriggerZone_G::Reset() {
     Activate();
 }
 
+void GroupTriggerZone_G::MarkList(const GroupMembers_G& list) {
+    ClassManager_Z* reg = gGlobals.ClassMgr;
+    if (!reg) return;
+    for (s32 i = 0; i < list.GetSize(); ++i)
+        if (list[i].IsValid()) reg->MarkHandles(list[i]);
+}
+
 bool GroupTriggerZone_G::MarkHandles() {
     if (!VolumeAgent_Z::MarkHandles()) return false;
-    for (s32 i = 0; i < MemberList.GetSize(); ++i)
-        if (Agent_Z* a = MemberAt(MemberList, i)) a->MarkHandles();
+    MarkList(MemberList);
+    if (ClassManager_Z* reg = gGlobals.ClassMgr) {
+        if (TemplateNode.IsValid()) reg->MarkHandles(TemplateNode);
+        for (s32 i = 0; i < AgentsInside.GetSize(); ++i)
+            if (AgentsInside[i].IsValid()) reg->MarkHandle(AgentsInside[i]);
+        for (s32 i = 0; i < FeedingSpots.GetSize(); ++i)
+            if (FeedingSpots[i].IsValid()) reg->MarkHandles(FeedingSpots[i]);
+        for (s32 i = 0; i < RefugeSpots.GetSize(); ++i)
+            if (RefugeSpots[i].IsValid()) reg->MarkHandles(RefugeSpots[i]);
+    }
     return true;
 }
 

@@ -137,6 +137,8 @@ protected:
     static void ActivateList(GroupMembers_G& list);
     static void UnHideList(GroupMembers_G& list);
     static void HideList(GroupMembers_G& list, bool hide, bool withSons);
+    // Marks the members of a list (and what they reference).
+    static void MarkList(const GroupMembers_G& list);
     // Keeps Members equal to the member list's size.
     void SyncMembers() { Members = static_cast<u32>(MemberList.GetSize()); }
     // The first son of the zone node without object gives the push-back point.

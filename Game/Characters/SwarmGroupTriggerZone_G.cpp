@@ -208,8 +208,7 @@ void SwarmClamsGroupTriggerZone_G::InitialParameters() {
 
 bool AntSwarmGroupTriggerZone_G::MarkHandles() {
     if (!SwarmGroupTriggerZone_G::MarkHandles()) return false;
-    for (s32 i = 0; i < SecondMembers.GetSize(); ++i)
-        if (Agent_Z* a = MemberAt(SecondMembers, i)) a->MarkHandles();
+    MarkList(SecondMembers);
     return true;
 }
 
