@@ -102,10 +102,13 @@ void CreaturesGroupMove_G::SpaceSpeedUdateSwarmCollision(f32 dt) {
     const s32 s = MemberIndex;
     if (zone && s >= 0 && s < static_cast<s32>(zone->Members)) {
         const f32 maxPush = 1.5f * CruiseSpeed;
-        for (s32 j = 0; j < static_cast<s32>(zone->Members); ++j) {
+        // The member's row, checked once: the table holds Members x Members records.
+        const GroupPair_G* row = zone->GetPair(s, 0);
+        const s32 n = row && zone->GetPair(s, static_cast<s32>(zone->Members) - 1) ? static_cast<s32>(zone->Members) : 0;
+        for (s32 j = 0; j < n; ++j) {
             if (j == s) continue;
-            const GroupPair_G* pair = zone->GetPair(s, j);
-            if (!pair || !(pair->Dist2 < 0.04f) || !(pair->Dist2 > 0.0f)) continue;
+            const GroupPair_G* pair = row + j;
+            if (!(pair->Dist2 < 0.04f) || !(pair->Dist2 > 0.0f)) continue;
             const f32 dist = Sqrt(pair->Dist2);
             const f32 sign = s < j ? 1.0f : -1.0f;
             const f32 push = Min(0.2f - dist, maxPush);

@@ -18,6 +18,12 @@
 #include "Game/Characters/PlayableCharacters_G.h"
 #include "Game/Characters/FleeCollisionVolumeAgent_G.h"
 #include "Game/Characters/GroupWanderingZone_G.h"
+#include "Game/Characters/HoveringGroupTriggerZone_G.h"
+#include "Game/Characters/SwarmGroupTriggerZone_G.h"
+#include "Game/Characters/SwarmMeanGroupTriggerZone_G.h"
+#include "Game/Characters/SwarmClamsGroupTriggerZone_G.h"
+#include "Game/Characters/AntSwarmGroupTriggerZone_G.h"
+#include "Game/Characters/PigeonGroupTriggerZone_G.h"
 #include "Game/Characters/V_Raft.h"
 #include "Game/Characters/GangAgent_G.h"
 #include "Game/Characters/GuardAgent_G.h"
@@ -110,13 +116,20 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"RaftHideAgent_G", "VolumeAgent_Z"},
     {"PlatformCameraAgent_G", "VolumeAgent_Z"},
     {"BehindCameraAgent_G", "VolumeAgent_Z"},
-    {"GroupTriggerZone_G", "VolumeAgent_Z"},
-    {"HoveringGroupTriggerZone_G", "GroupTriggerZone_G"},
-    {"SwarmGroupTriggerZone_G", "GroupTriggerZone_G"},
-    {"SwarmMeanGroupTriggerZone_G", "SwarmGroupTriggerZone_G"},
-    {"SwarmClamsGroupTriggerZone_G", "SwarmGroupTriggerZone_G"},
-    {"AntSwarmGroupTriggerZone_G", "SwarmGroupTriggerZone_G"},
-    {"PigeonGroupTriggerZone_G", "SwarmGroupTriggerZone_G"},
+    {"GroupTriggerZone_G", "VolumeAgent_Z", &GroupTriggerZone_G::InitClass, &GroupTriggerZone_G::CategoryTable,
+     &GroupTriggerZone_G::NewObject},
+    {"HoveringGroupTriggerZone_G", "GroupTriggerZone_G", &HoveringGroupTriggerZone_G::InitClass, &HoveringGroupTriggerZone_G::CategoryTable,
+     &HoveringGroupTriggerZone_G::NewObject},
+    {"SwarmGroupTriggerZone_G", "GroupTriggerZone_G", &SwarmGroupTriggerZone_G::InitClass, &SwarmGroupTriggerZone_G::CategoryTable,
+     &SwarmGroupTriggerZone_G::NewObject},
+    {"SwarmMeanGroupTriggerZone_G", "SwarmGroupTriggerZone_G", &SwarmMeanGroupTriggerZone_G::InitClass, &SwarmMeanGroupTriggerZone_G::CategoryTable,
+     &SwarmMeanGroupTriggerZone_G::NewObject},
+    {"SwarmClamsGroupTriggerZone_G", "SwarmGroupTriggerZone_G", &SwarmClamsGroupTriggerZone_G::InitClass, &SwarmClamsGroupTriggerZone_G::CategoryTable,
+     &SwarmClamsGroupTriggerZone_G::NewObject},
+    {"AntSwarmGroupTriggerZone_G", "SwarmGroupTriggerZone_G", &AntSwarmGroupTriggerZone_G::InitClass, &AntSwarmGroupTriggerZone_G::CategoryTable,
+     &AntSwarmGroupTriggerZone_G::NewObject},
+    {"PigeonGroupTriggerZone_G", "SwarmGroupTriggerZone_G", &PigeonGroupTriggerZone_G::InitClass, &PigeonGroupTriggerZone_G::CategoryTable,
+     &PigeonGroupTriggerZone_G::NewObject},
     {"WakeUpDynVolAgent_G", "VolumeAgent_Z"},
     {"CameraFxVolumeAgent_G", "VolumeAgent_Z"},
     {"FallVolumeAgent_G", "VolumeAgent_Z"},

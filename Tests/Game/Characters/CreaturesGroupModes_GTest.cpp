@@ -40,7 +40,7 @@ TEST_F(GroupMoveTest, AgentMakesOnlyTheGroupMoveAndItsResetClearsTheFlag) {
 
 TEST_F(GroupMoveTest, HoveringLandsWhenAloneAndBuzzesMostlyWithCompany) {
     GroupTriggerZone_G* z = NewNodedZone(1);
-    z->Landing = Vec3f(0.3f, 0.0f, 0.2f);
+    AddZoneSon(z, Vec3f(0.3f, 0.0f, 0.2f));
     CreaturesGroupMove_G* m = Member(z, 0, Vec3f(0, 0.2f, 0));
     m->BeginHovering();
     ASSERT_EQ(m->State, GROUP_HOVER);
@@ -118,7 +118,7 @@ TEST_F(GroupMoveTest, HoveringBrakesLandsAndKeepsTheBrakedSpeed) {
 
 TEST_F(GroupMoveTest, AntsChasePerceivedHeroBiteAndAreCrushedOnlyWandering) {
     GroupTriggerZone_G* z = NewNodedZone(1);
-    z->PlayerIn = true;
+    SetPlayerIn(z, true);
     CreaturesGroupMove_G* m = Member(z, 0, Vec3f(0, 0, 0));
     m->BeginAnts(false);
     const Vec3f at(0, 0, 0);
@@ -155,7 +155,7 @@ TEST_F(GroupMoveTest, AntsChasePerceivedHeroBiteAndAreCrushedOnlyWandering) {
 
 TEST_F(GroupMoveTest, AntsOnlyChaseAPerceivedHero) {
     GroupTriggerZone_G* z = NewNodedZone(1);
-    z->PlayerIn = true;
+    SetPlayerIn(z, true);
     CreaturesGroupMove_G* m = Member(z, 0, Vec3f(0, 0, 0));
     m->BeginAnts(true);
     EXPECT_FLOAT_EQ(m->CruiseSpeed, 0.075f);
@@ -168,7 +168,8 @@ TEST_F(GroupMoveTest, AntsOnlyChaseAPerceivedHero) {
 }
 
 TEST_F(GroupMoveTest, SwarmsShelterBiteWhileFrozenAndKeepAnUnflaggedBox) {
-    GroupTriggerZone_G* z = NewNodedZone(1);
+    GroupTriggerZone_G* z = NewNodedZone(1, "SwarmMeanGroupTriggerZone_G");
+    Agent_Z* danger = NewFlaggedAgent(0x1000000, 0x20);
     z->ZoneBox = UnitBox();
     z->ShelterBox = UnitBox();
     z->ShelterBox.Extents = Vec3f(0.5f, 0.5f, 0.5f);
@@ -176,17 +177,17 @@ TEST_F(GroupMoveTest, SwarmsShelterBiteWhileFrozenAndKeepAnUnflaggedBox) {
     m->BeginSwarming();
     const Vec3f at(0, 0, 0);
     PlayerAt(Vec3f(3, 0, 0));
-    z->DangerIn = z;
+    z->Inside(H(danger));
     m->SwarmingUpdate(at, at, at, 0.02f);
     EXPECT_EQ(m->State, GROUP_SHELTER);
     EXPECT_FLOAT_EQ(m->BoundBox.Extents.x, 0.5f);
     // No danger in the shelter: back to wandering in the zone box.
-    z->DangerIn = nullptr;
+    z->Exiting(H(danger));
     m->SwarmingUpdate(at, at, at, 0.02f);
     EXPECT_EQ(m->State, GROUP_WANDER);
     EXPECT_FLOAT_EQ(m->BoundBox.Extents.x, 1.0f);
     // The ball sends it to the shelter.
-    z->PlayerIn = true;
+    SetPlayerIn(z, true);
     gGroupPlayer.State = LANDBALL;
     m->SwarmingUpdate(at, at, at, 0.02f);
     EXPECT_EQ(m->State, GROUP_SHELTER);
@@ -209,7 +210,7 @@ TEST_F(GroupMoveTest, SwarmsShelterBiteWhileFrozenAndKeepAnUnflaggedBox) {
 
 TEST_F(GroupMoveTest, ClamsAndAntsHoldTheirBiteWhileFrozen) {
     GroupTriggerZone_G* z = NewNodedZone(1);
-    z->PlayerIn = true;
+    SetPlayerIn(z, true);
     CreaturesGroupMove_G* clam = Member(z, 0, Vec3f(0, 0, 0));
     clam->BeginClams();
     clam->State = GROUP_CHASE;
@@ -257,7 +258,7 @@ TEST_F(GroupMoveTest, PigeonsPeckFlySlowThenFastLandAndTurnBack) {
     m->BeginPigeon();
     EXPECT_EQ(m->State, GROUP_PECK_FEEDING);
     EXPECT_FALSE(m->SpeedStepOn);
-    z->PlayerIn = true;
+    SetPlayerIn(z, true);
     Step(m);
     EXPECT_EQ(m->State, GROUP_FLY_REFUGE);
     EXPECT_FLOAT_EQ(m->Destination.z, 4.0f);
@@ -271,10 +272,10 @@ TEST_F(GroupMoveTest, PigeonsPeckFlySlowThenFastLandAndTurnBack) {
     EXPECT_EQ(m->State, GROUP_PECK_REFUGE);
     EXPECT_LT((m->GetPos(0) - Vec3f(0, 1, 4)).GetNorm2(), 0.0025f);
     // Flying home, it turns back when the hero comes in again, even in the frame it lands.
-    z->PlayerIn = false;
+    SetPlayerIn(z, false);
     Step(m);
     EXPECT_EQ(m->State, GROUP_FLY_FEEDING);
-    z->PlayerIn = true;
+    SetPlayerIn(z, true);
     const Vec3f home = m->Destination;
     m->PigeonUpdate(home, home, home, 0.02f);
     EXPECT_EQ(m->State, GROUP_FLY_REFUGE);

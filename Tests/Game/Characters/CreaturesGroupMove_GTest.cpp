@@ -119,7 +119,7 @@ TEST_F(GroupMoveTest, ClamBitesNearAndBreaksUnderTheBall) {
     gGroupHooks.PostImpact = GroupFakeImpact;
     gGroupPlayer.Move = reinterpret_cast<CreaturesMove_G*>(&gGroupBites);  // never dereferenced with the hook
     gGroupPlayer.State = INIT;
-    z->PlayerIn = true;
+    SetPlayerIn(z, true);
     m->ClamsUpdate(Vec3f(0, 0, 0), Vec3f(0, 0, 0), Vec3f(0, 0, 1), 0.02f);
     ASSERT_EQ(m->State, GROUP_CHASE);
     struct Case {
@@ -143,7 +143,7 @@ TEST_F(GroupMoveTest, ClamBitesNearAndBreaksUnderTheBall) {
     EXPECT_EQ(m->TestState(1), 1);
     // Crushed in a frame the hero left: back to wandering.
     m->State = GROUP_CHASE;
-    z->PlayerIn = false;
+    SetPlayerIn(z, false);
     m->ClamsUpdate(Vec3f(0, 0, 0), Vec3f(0, 0, 0), Vec3f(0, 0, 1), 0.02f);
     EXPECT_EQ(m->State, GROUP_WANDER);
 }
@@ -161,7 +161,7 @@ TEST_F(GroupMoveTest, LightLookedUpOnceAfterStartAndSwarming) {
 
 TEST_F(GroupMoveTest, BitesGoFromThePushBackPointAndCrushedClamsStayHidden) {
     GroupTriggerZone_G* z = NewZone(1);
-    z->PlayerIn = true;
+    SetPlayerIn(z, true);
     z->HasPushBackPoint = true;
     z->PushBackPoint = Vec3f(0, 0, -2);
     CreaturesGroupMove_G* m = NewGroupMove(Vec3f(0, 0, 0));

@@ -7,7 +7,13 @@
 
 #include "Engine/Core/Random_Z.h"
 #include "Game/Characters/CreaturesGroupMove_G.h"
+#include "Game/Characters/AntSwarmGroupTriggerZone_G.h"
+#include "Game/Characters/FleeCollisionVolumeAgent_G.h"
 #include "Game/Characters/GroupAgent_G.h"
+#include "Game/Characters/HoveringGroupTriggerZone_G.h"
+#include "Game/Characters/PigeonGroupTriggerZone_G.h"
+#include "Game/Characters/SwarmClamsGroupTriggerZone_G.h"
+#include "Game/Characters/SwarmMeanGroupTriggerZone_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Engine/World/SeadZone_Z.h"
 #include "Tests/Support/CreatureFixture.h"
@@ -36,6 +42,14 @@ protected:
         CreatureTest::SetUp();
         gData.ClassMgr->RegisterClass("CreaturesGroupMove_G", "ObjectMove_Z", CreaturesGroupMove_G::NewObject);
         gData.ClassMgr->RegisterClass("GroupTriggerZone_G", "VolumeAgent_Z", GroupTriggerZone_G::NewObject);
+        gData.ClassMgr->RegisterClass("HoveringGroupTriggerZone_G", "GroupTriggerZone_G", HoveringGroupTriggerZone_G::NewObject);
+        gData.ClassMgr->RegisterClass("SwarmGroupTriggerZone_G", "GroupTriggerZone_G", SwarmGroupTriggerZone_G::NewObject);
+        gData.ClassMgr->RegisterClass("SwarmClamsGroupTriggerZone_G", "SwarmGroupTriggerZone_G", SwarmClamsGroupTriggerZone_G::NewObject);
+        gData.ClassMgr->RegisterClass("AntSwarmGroupTriggerZone_G", "SwarmGroupTriggerZone_G", AntSwarmGroupTriggerZone_G::NewObject);
+        gData.ClassMgr->RegisterClass("SwarmMeanGroupTriggerZone_G", "SwarmGroupTriggerZone_G", SwarmMeanGroupTriggerZone_G::NewObject);
+        gData.ClassMgr->RegisterClass("PigeonGroupTriggerZone_G", "SwarmGroupTriggerZone_G", PigeonGroupTriggerZone_G::NewObject);
+        gData.ClassMgr->RegisterClass("FleeCollisionVolumeAgent_G", "VolumeAgent_Z", FleeCollisionVolumeAgent_G::NewObject);
+        gData.ClassMgr->RegisterClass("Agent_Z", "ABC_Agent", Agent_Z::NewObject);
         GroupAgent_G::InitClass();
         gData.ClassMgr->RegisterClass("GroupAgent_G", "BaseAgent_G", GroupAgent_G::NewObject);
         gGroupHooks = GroupHooks_G{};
@@ -59,16 +73,16 @@ protected:
         m->SetNodeObject(Node_ZHdl(n->GetHandle()), 0);
         return m;
     }
-    GroupTriggerZone_G* NewZone(u32 members) {
-        GroupTriggerZone_G* z =
-            static_cast<GroupTriggerZone_G*>(gData.ClassMgr->NewObject(Name_Z("GroupTriggerZone_G")).GetPtr());
+    GroupTriggerZone_G* NewZone(u32 members, const char* cls = "GroupTriggerZone_G") {
+        GroupTriggerZone_G* z = static_cast<GroupTriggerZone_G*>(gData.ClassMgr->NewObject(Name_Z(cls)).GetPtr());
         z->Members = members;
         z->PairTable.SetSize(static_cast<int>(members * members), false);
+        for (s32 i = 0; i < z->PairTable.GetSize(); ++i) z->PairTable[i] = GroupPair_G{};
         return z;
     }
     // A zone on its own node at the origin (no volume: random points are drawn in local units).
-    GroupTriggerZone_G* NewNodedZone(u32 members) {
-        GroupTriggerZone_G* z = NewZone(members);
+    GroupTriggerZone_G* NewNodedZone(u32 members, const char* cls = "GroupTriggerZone_G") {
+        GroupTriggerZone_G* z = NewZone(members, cls);
         Node_ZHdl n = gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z("ZONE"));
         z->UseNode(n);
         return z;
@@ -99,6 +113,33 @@ protected:
         gGroupPlayer.Pos = p;
         gGroupPlayer.State = state;
     }
+    // A bare agent with the kind flags given (and script flags), for the zones' lists.
+    Agent_Z* NewFlaggedAgent(u32 kind, u32 script = 0) {
+        Agent_Z* a = static_cast<Agent_Z*>(gData.ClassMgr->NewObject(Name_Z("Agent_Z")).GetPtr());
+        a->EnableKindFlag(kind);
+        a->EnableScriptFlag(script);
+        return a;
+    }
+    static Agent_ZHdl H(const Agent_Z* a) { return Agent_ZHdl(a->GetHandle()); }
+    // The player standing in zone z (an agent of kind 0x8 entered), or gone from it.
+    void SetPlayerIn(GroupTriggerZone_G* z, bool in) {
+        if (!HeroAgent) HeroAgent = NewFlaggedAgent(0x8);
+        if (in)
+            z->Inside(H(HeroAgent));
+        else
+            while (z->IsPlayerIn()) z->Exiting(H(HeroAgent));
+    }
+    // A son of zone z's node at p (a landing point).
+    Node_Z* AddZoneSon(GroupTriggerZone_G* z, const Vec3f& p, const char* name = "SPOT") {
+        Node_ZHdl h = gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z(name));
+        Node_Z* n = h;
+        n->SetTranslation(p);
+        z->GetZoneNode()->AddSon(h, false, true);
+        z->GetZoneNode()->Changed();
+        z->GetZoneNode()->Update();
+        return n;
+    }
+    Agent_Z* HeroAgent = nullptr;
     static Box_Z UnitBox() {
         Box_Z b{};
         b.Axes = Mat3x3();
