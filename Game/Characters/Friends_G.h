@@ -57,33 +57,10 @@ public:
 
     static DynPtrArray_Z<Friends_G*, 8, 4> instances;
 
-private:
+protected:
     // The agent's bad-name report is given once.
     bool NameReported = false;
 };
 
-// The gravity an enemy runs with, and the mover's event bit of an enemy that moves without the
-// world's collision (it then runs without gravity).
-constexpr f32 ENEMY_RUNNING_GRAVITY = 9.81f;
-constexpr u32 ENEMY_EVENT_HIGH_NO_DECOR = 0x2;
-
-class Enemies_G : public Friends_G {
-public:
-    ABC_AGENT_CATEGORIES(Enemies_G, Friends_G)
-
-    // Kind KIND_ENEMY; installs the enemy's answers to the AI commands (perception settings and
-    // running gravity).
-    Enemies_G();
-    static BaseObject_Z* NewObject() { return new Enemies_G; }
-    static void InitClass() { Friends_G::InitClass(); }
-    bool IsEnemy() override { return true; }
-    f32 GetRunningGravity() override { return RunningGravity; }
-
-    virtual void SetRunningGravity(f32 g) { RunningGravity = g; }
-    // 0 for an enemy that moves without the world's collision, else the default gravity.
-    virtual void RestoreDefaultRunningGravity();
-
-    // What the enemy perceives the player with (its perception keywords fill it).
-    EnemyPerception_G Perception;
-    f32 RunningGravity = ENEMY_RUNNING_GRAVITY;
-};
+// The enemies sit on the friends (their header needs this one whole first).
+#include "Game/Characters/Enemies_G.h"

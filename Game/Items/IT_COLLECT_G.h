@@ -4,7 +4,9 @@
 #pragma once
 
 #include "Engine/Includes/BitArray_Z.h"
+#include "Engine/Includes/DynArray_Z.h"
 
+class Node_Z;
 class Player_G;
 
 class IT_COLLECT_G {
@@ -16,6 +18,19 @@ public:
     }
     // The level's collectables already taken, one bit each, as the save has them.
     static void SetCollectedFromSave(const BitArray_Z& collected) { Collected = &collected; }
+
+    // The collectable of a node (the reward an enemy leaves): the node itself, or null once it was
+    // collected (MarkCollected).
+    static Node_Z* GetCollect(Node_Z* node) {
+        for (s32 i = 0; i < CollectedNodes().GetSize(); ++i)
+            if (CollectedNodes()[i] == node) return nullptr;
+        return node;
+    }
+    static void MarkCollected(Node_Z* node) { CollectedNodes().Add(node); }
+    static DynArray_Z<Node_Z*, 4, 1, 1, 4>& CollectedNodes() {
+        static DynArray_Z<Node_Z*, 4, 1, 1, 4> nodes;
+        return nodes;
+    }
 
     static inline s32 GotoPlayerResets = 0;
     static inline const BitArray_Z* Collected = nullptr;

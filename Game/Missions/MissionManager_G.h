@@ -5,6 +5,7 @@
 
 #include "Engine/Runtime/Manipulator_Z.h"
 
+class Creatures_G;
 class Player_G;
 
 class MissionManager_G : public Manipulator_Z {
@@ -27,6 +28,14 @@ public:
     virtual void RegisterPlayer(Player_G* player) { (void)player; ++Players; }
     // A mission is running (the saved player position is not used then).
     virtual bool IsMissionInProgress() const { return MissionInProgress; }
+    // An enemy was killed (its spawn point's save byte and the kill missions count it). Class-wide:
+    // the spawn points reach no manager instance.
+    static void EnemyKilled(Creatures_G* creature) {
+        ++Kills;
+        LastKilled = creature;
+    }
+    static inline s32 Kills = 0;
+    static inline Creatures_G* LastKilled = nullptr;
     // The missions freeze the player's interactions.
     bool IsFreezed() const { return Freeze; }
 
