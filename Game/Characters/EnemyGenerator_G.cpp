@@ -1,7 +1,13 @@
 // EnemyGenerator_G: the spawn points' list, the frame's generation and the lookups (see the header).
 #include "Game/Characters/EnemyGenerator_G.h"
 
+#include <cmath>
+
+#include "Engine/Agents/CameraAgent_Z.h"
 #include "Engine/Core/Assert_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
+#include "Engine/Scene/Camera_Z.h"
+#include "Engine/Scene/CameraEngine_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Game/Characters/Friends_G.h"
 #include "Game/Characters/Player_G.h"
@@ -90,13 +96,40 @@ void EnemyGenerator_G::DesactivateDummy(u32 id) {
 }
 
 bool EnemyGenerator_G::GetCameraInfos(CameraInfos& out) {
-    Player_G* player = Player_G::GetIndAgent(0);
+    // The first player: the game's slot 0 when the generator knows its game, else the first
+    // registered player.
+    Game_Z* game = Game;
+    Creatures_G* player = nullptr;
+    if (game && game->GetNbPlayers() > 0 && game->PlayerAgents.GetSize() > 0)
+        player = dynamic_cast<Creatures_G*>(static_cast<LodAgent_Z*>(game->PlayerAgents[0]));
+    else if (!game)
+        player = Player_G::GetIndAgent(0);
     CreaturesMove_G* pm = player ? player->GetCreatureMove() : nullptr;
-    if (!pm) return false;
-    Node_Z* pn = player->GetNode();
-    if (!pn || !IsInActiveStreamZone(pn->GetWorldTranslation())) return false;
-    if (!ViewOverride) return false;
-    out = *ViewOverride;
+    Node_Z* pn = nullptr;
+    if (player) pn = player->GetNode();
+    if (!pm || !pn || !IsInActiveStreamZone(pn->GetWorldTranslation())) return false;
+    if (ViewOverride) {
+        out = *ViewOverride;
+        return true;
+    }
+    // The camera object of the camera manipulator of the game's first camera agent.
+    if (!game || game->CameraAgents.GetSize() == 0) return false;
+    CameraAgent_Z* agent = game->CameraAgents[0];
+    CameraEngine_Z* engine = agent ? dynamic_cast<CameraEngine_Z*>(agent->GetCameraManipulator(0).GetPtr()) : nullptr;
+    Node_Z* node = engine ? static_cast<Node_Z*>(engine->GetCameraNode().GetPtr()) : nullptr;
+    Camera_Z* cam = node ? dynamic_cast<Camera_Z*>(node->GetObject()) : nullptr;
+    if (!cam) return false;
+    out.Camera = cam;
+    out.Pos = cam->GetPosition();
+    const Vec3f t = cam->GetTarget();
+    const Vec3f d(t.x - out.Pos.x, t.y - out.Pos.y, t.z - out.Pos.z);
+    const f32 d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (d2 > 0.000001f) {
+        const f32 inv = 1.0f / std::sqrt(d2);
+        out.Dir = Vec3f(d.x * inv, d.y * inv, d.z * inv);
+    }
+    out.Far = cam->GetFarClip();
+    out.Occlusion = cam->GetOccluder().IsValid();
     return true;
 }
 

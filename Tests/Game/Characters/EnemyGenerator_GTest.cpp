@@ -295,7 +295,20 @@ TEST_F(GeneratorTest, AnUnseenEnemyGoesBackAndNothingRunsWithoutAPlayer) {
     EnemyDummyGen* d = Point(Vec3f(0, 0, 6));
     Gen->Update(0.1f);
     EXPECT_EQ(d->State, DUMMY_WAITING);  // no player: nothing
-    FirstPlayer();
+    Player_G* player = FirstPlayer();
+    // A generator of a game takes the game's first player: none yet, nothing.
+    Gen->SetGame(Game);
+    Gen->Update(0.1f);
+    EXPECT_EQ(d->State, DUMMY_WAITING);
+    Game_Z* g = Game;
+    g->PlayerAgents.SetSize(1, false);
+    g->PlayerAgents[0] = LodAgent_ZHdl(player->GetHandle());
+    g->PlayerNb = 1;
+    // Without the view handed over and without a camera agent: nothing either.
+    Gen->ViewOverride = nullptr;
+    Gen->Update(0.1f);
+    EXPECT_EQ(d->State, DUMMY_WAITING);
+    Gen->ViewOverride = &View;
     Gen->Update(0.1f);
     EXPECT_EQ(d->State, DUMMY_GENERATED);
     Enemies_G* e = EnemyOf(d);
