@@ -45,6 +45,7 @@
 #include "Game/Characters/SettingWords_G.h"
 #include "Game/Creatures/AiCommands_G.h"
 #include "Game/Creatures/GuardAgent_G.h"
+#include "Game/Creatures/GuardHooks_G.h"
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Items/ItemMgr_G.h"
@@ -91,6 +92,31 @@ void NameCommand(PCom_Z& c, const char* name) {
     for (; name[i] && i < ENEMY_NAME_MAX; ++i) c.Name[i] = name[i];
     c.Name[i] = 0;
 }
+bool DefaultCommandOf(Creatures_G* agent, PCom_Z& command) {
+    Enemies_G* e = EnemyOf(agent);
+    if (!e || e->DefaultCommand.Type == -1) return false;
+    command = e->DefaultCommand;
+    return true;
+}
+EnemyDummyGen* EnemyPointOf(Creatures_G* agent) {
+    return agent ? dynamic_cast<EnemyDummyGen*>(EnemyGenerator_G::FindDummyForAgent(Agent_ZHdl(agent->GetHandle())))
+                 : nullptr;
+}
+bool SpawnerWanderingOf(Creatures_G* agent, s32& index, bool& fromStart, Node_ZHdl& node) {
+    EnemyDummyGen* d = EnemyPointOf(agent);
+    if (!d || d->ResumeSplineIndex < 0) return false;
+    index = d->ResumeSplineIndex;
+    fromStart = d->ResumeSplineDir != 0;
+    node = d->ResumeSpline;
+    return true;
+}
+void SetSpawnerWanderingOf(Creatures_G* agent, s32 index, bool fromStart, const Node_ZHdl& node) {
+    if (EnemyDummyGen* d = EnemyPointOf(agent)) {
+        d->ResumeSplineIndex = index;
+        d->ResumeSplineDir = fromStart ? 1 : 0;
+        d->ResumeSpline = node;
+    }
+}
 // A word's number, or the default when the word is absent.
 f32 WordOr(const char* w, f32 def) { return w[0] ? SettingWords::Float(w) : def; }
 }  // namespace
@@ -103,6 +129,9 @@ Enemies_G::Enemies_G() {
     gCommandHooks.RestoreDefaultRunningGravity = RestoreGravityOf;
     // A spawn-node answer already installed (a test's stand-in) is kept.
     if (!gCommandHooks.GetSpawnerNode) gCommandHooks.GetSpawnerNode = SpawnNodeOf;
+    if (!gGuardHooks.GetDefaultCommand) gGuardHooks.GetDefaultCommand = DefaultCommandOf;
+    if (!gGuardHooks.GetSpawnerWandering) gGuardHooks.GetSpawnerWandering = SpawnerWanderingOf;
+    if (!gGuardHooks.SetSpawnerWandering) gGuardHooks.SetSpawnerWandering = SetSpawnerWanderingOf;
 }
 
 void Enemies_G::InitClass() {

@@ -12,6 +12,7 @@
 #include "Game/Characters/Friends_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/StateTools_G.h"
+#include "Game/Framework/GameCommands_G.h"
 #include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Services/LevelData_G.h"
 
@@ -23,7 +24,15 @@ DynPtrArray_Z<EnemyGenerator_G*, 4, 4>& LiveGenerators() {
 }
 }  // namespace
 
-EnemyGenerator_G::EnemyGenerator_G() { LiveGenerators().Add(this); }
+EnemyGenerator_G::EnemyGenerator_G() {
+    LiveGenerators().Add(this);
+    if (!GameCommandServices().SwitchEnemies) GameCommandServices().SwitchEnemies = SwitchAllEnemies;
+}
+
+void EnemyGenerator_G::SwitchAllEnemies() {
+    DynPtrArray_Z<EnemyGenerator_G*, 4, 4>& live = LiveGenerators();
+    for (u32 i = 0; i < live.GetSize(); ++i) live[i]->EnemiesOff = !live[i]->EnemiesOff;
+}
 
 EnemyGenerator_G::~EnemyGenerator_G() {
     Flush();

@@ -57,6 +57,8 @@ public:
     DummyGen* GetDummy(s32 i) const { return i >= 0 && i < Dummies.GetSize() ? Dummies[i] : nullptr; }
     // The point of an agent in any live generator (the enemies ask without knowing their level's).
     static DummyGen* FindDummyForAgent(const Agent_ZHdl& agent);
+    // The console's "SWitchEnemies": every live generator's enemies off, or on again.
+    static void SwitchAllEnemies();
 
     // The frame's camera view; false when the game has no usable player or camera (Update then
     // does nothing). Tests and the camera's owner may instead set ViewOverride.

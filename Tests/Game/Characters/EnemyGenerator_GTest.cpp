@@ -9,6 +9,8 @@
 #include "Game/Characters/EnemyGenerator_G.h"
 #include "Game/Characters/Friends_G.h"
 #include "Game/Creatures/AiCommands_G.h"
+#include "Game/Creatures/GuardHooks_G.h"
+#include "Game/Framework/GameCommands_G.h"
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Items/ItemMgr_G.h"
@@ -28,6 +30,7 @@ protected:
         gData.ClassMgr->RegisterClass("UserDefine_Z", "ResourceObject_Z", UserDefine_Z::NewObject);
         gData.ClassMgr->RegisterClass("IT_COLLECT_G", "Object_Z", CollectObject::New);
         gData.ClassMgr->CloneClass("GEM", "IT_COLLECT_G");
+        gGuardHooks = GuardHooks_G{};
         Enemies_G::InitClass();
         ItemMgr_G::FlushPool();
         IT_COLLECT_G::CollectedNodes().Flush();
@@ -217,6 +220,20 @@ TEST_F(GeneratorTest, AnEnemyStaysWhileHitOrWatchedOnItsWanderings) {
     ASSERT_TRUE(d->Generate());
     CreaturesMove_G* m = EnemyOf(d)->GetCreatureMove();
     const Creatures_GHdl h(d->Agent);
+    // The wandering command's spline, remembered by the point for the next enemy.
+    ASSERT_NE(gGuardHooks.SetSpawnerWandering, nullptr);
+    s32 index = -1;
+    bool fromStart = false;
+    Node_ZHdl spline;
+    EXPECT_FALSE(gGuardHooks.GetSpawnerWandering(EnemyOf(d), index, fromStart, spline));
+    gGuardHooks.SetSpawnerWandering(EnemyOf(d), 3, true, d->Node);
+    EXPECT_TRUE(gGuardHooks.GetSpawnerWandering(EnemyOf(d), index, fromStart, spline));
+    EXPECT_EQ(index, 3);
+    EXPECT_TRUE(fromStart);
+    EXPECT_EQ(spline, d->Node);
+    PCom_Z command;
+    ASSERT_TRUE(gGuardHooks.GetDefaultCommand(EnemyOf(d), command));
+    EXPECT_EQ(command.Type, COMMAND_WANDERING_SPLINE);
     for (MOVE_STATES s : {IMPACTENEMIES, IMPACTEJECTENEMIES, DEATHENEMIES, DAZED}) {
         m->SetCurrentState(s);
         EXPECT_FALSE(d->CanBeRemoved()) << s;
@@ -283,7 +300,9 @@ TEST_F(GeneratorTest, OneFrameGeneratesTheNearestUpToSixteenInView) {
     // The sorted list's room was made as the points were added.
     EXPECT_EQ(&Gen->SortedEnemies[0], buffer);
     // Switched off: every enemy goes on the next frame and none comes.
-    Gen->EnemiesOff = true;
+    ASSERT_EQ(GameCommandServices().SwitchEnemies, &EnemyGenerator_G::SwitchAllEnemies);
+    GameCommandServices().SwitchEnemies();
+    EXPECT_TRUE(Gen->EnemiesOff);
     Gen->Update(1.0f / 60.0f);
     for (s32 i = 0; i < Gen->GetDummyCount(); ++i) EXPECT_NE(Gen->GetDummy(i)->State, DUMMY_GENERATED) << i;
     EXPECT_EQ(ItemMgr_G::FreeCount(Name_Z("NMY")), 30);
