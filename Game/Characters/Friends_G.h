@@ -59,51 +59,10 @@ public:
 
     static DynPtrArray_Z<Friends_G*, 8, 4> instances;
 
-private:
+protected:
     // The agent's bad-name report is given once.
     bool NameReported = false;
 };
 
-// The gravity an enemy runs with, and the mover's event bit of an enemy that moves without the
-// world's collision (it then runs without gravity).
-constexpr f32 ENEMY_RUNNING_GRAVITY = 9.81f;
-constexpr u32 ENEMY_EVENT_HIGH_NO_DECOR = 0x2;
-
-class Enemies_G : public Friends_G {
-public:
-    ABC_AGENT_CATEGORIES(Enemies_G, Friends_G)
-
-    // Kind KIND_ENEMY; installs the enemy's answers to the AI commands (perception settings and
-    // running gravity).
-    Enemies_G();
-    static BaseObject_Z* NewObject() { return new Enemies_G; }
-    static void InitClass() { Friends_G::InitClass(); }
-    bool IsEnemy() override { return true; }
-    f32 GetRunningGravity() override { return RunningGravity; }
-
-    virtual void SetRunningGravity(f32 g) { RunningGravity = g; }
-    // 0 for an enemy that moves without the world's collision, else the default gravity.
-    virtual void RestoreDefaultRunningGravity();
-
-    // Each detection override above 0 replaces the watched player's value; the others leave it.
-    void UpdateGuardParameters(f32* distMin, f32* distMax, f32* valueMin, f32* valueMax) const {
-        if (GuardDistMin > 0.0f && distMin) *distMin = GuardDistMin;
-        if (GuardDistMax > 0.0f && distMax) *distMax = GuardDistMax;
-        if (GuardValueMin > 0.0f && valueMin) *valueMin = GuardValueMin;
-        if (GuardValueMax > 0.0f && valueMax) *valueMax = GuardValueMax;
-    }
-    // The material the player's sight and danger pages show for this enemy (null: none; the spawn
-    // points that own enemies come later).
-    MaterialAnim_Z* GetVolumeMaterial(s32 id) const {
-        (void)id;
-        return nullptr;
-    }
-
-    // What the enemy perceives the player with (its perception keywords fill it).
-    EnemyPerception_G Perception;
-    f32 RunningGravity = ENEMY_RUNNING_GRAVITY;
-    // The hero kills it by touching it while the wrath cheat is on.
-    u8 Wrath = 0;
-    // Overrides of the watched player's detection parameters (0 or less: none).
-    f32 GuardDistMin = -1.0f, GuardDistMax = -1.0f, GuardValueMin = -1.0f, GuardValueMax = -1.0f;
-};
+// The enemies sit on the friends (their header needs this one whole first).
+#include "Game/Characters/Enemies_G.h"

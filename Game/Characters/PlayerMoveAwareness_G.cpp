@@ -221,7 +221,7 @@ void PlayerMove_G::UpdateDetection(f32 dt) {
         if (!WasSeen && SightLostTime <= 0.0f && h.SightPageRestartPaint) h.SightPageRestartPaint();
         Enemies_G* enemy = dynamic_cast<Enemies_G*>(creature);
         MaterialAnim_Z* material = guard ? static_cast<MaterialAnim_Z*>(GuardAgent_G::GetVolumeMaterial(watcherNode, 0).GetPtr())
-                                         : (enemy ? enemy->GetVolumeMaterial(0) : nullptr);
+                                         : (enemy ? static_cast<MaterialAnim_Z*>(enemy->GetVolumeMaterial(0).GetPtr()) : nullptr);
         if (h.SightPageChangeMaterial) h.SightPageChangeMaterial(material);
         if (ViewerNode.GetPtr() != watcherNode) {
             ViewerNode = Node_ZHdl(watcherNode->GetHandle());
@@ -282,7 +282,7 @@ void PlayerMove_G::UpdateDetection(f32 dt) {
                 GuardAgent_G* g = DangerGuards.Entries[0];
                 material = static_cast<MaterialAnim_Z*>(GuardAgent_G::GetVolumeMaterial(g->GetNode(), 0).GetPtr());
             } else if (Enemies_G* e = dynamic_cast<Enemies_G*>(static_cast<Creatures_G*>(DangerCreatures.Entries[0]))) {
-                material = e->GetVolumeMaterial(0);
+                material = static_cast<MaterialAnim_Z*>(e->GetVolumeMaterial(0).GetPtr());
             }
             if (h.DangerPageChangeMaterial) h.DangerPageChangeMaterial(material);
         }

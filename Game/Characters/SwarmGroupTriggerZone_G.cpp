@@ -2,6 +2,7 @@
 // (hovering, clams, ants, mean swarms with their shelter and obstacles, pigeons on their spots).
 #include "Game/Characters/SwarmGroupTriggerZone_G.h"
 
+#include "Engine/Agents/MovingAgent_Z.h"
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/Random_Z.h"

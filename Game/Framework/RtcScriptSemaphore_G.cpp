@@ -53,8 +53,8 @@ void RtcScriptAgent_G::SemaphoreMessage(const RegMessage_Z& msg) {
         mission->DummyMade = true;
         EnemyGenerator_G* generator = sm->GetEnemyGenerator();
         if (!generator) return;
-        const Agent_ZHdl dummy =
-            generator->CreateDummy(EnemyGenerator_G::DUMMY_GEN_DEFAULT, mission->GeneratorKey, msg.NodeHdl, msg.Name);
+        const s32 index = generator->CreateDummy(DUMMY_GEN_ENEMY, mission->GeneratorKey, msg.NodeHdl, msg.Name);
+        const Agent_ZHdl dummy = generator->GetDummyAgent(index);
         Node_Z* dummyNode = dummy.GetPtr() ? static_cast<Node_Z*>(static_cast<Agent_Z*>(dummy)->GetNode()) : nullptr;
         CreaturesMove_G* move = dummyNode ? RtcScriptTools::MoveOf(Node_ZHdl(dummyNode->GetHandle())) : nullptr;
         if (!move) return;

@@ -8,6 +8,7 @@
 #include "Engine/Includes/BitArray_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 
+class Node_Z;
 class Player_G;
 
 class IT_COLLECT_G {
@@ -39,6 +40,18 @@ public:
     bool CanTake = true;
     Player_G* GoingTo = nullptr;
     s32 GotoPlayerCalls = 0;
+    // The collectable of a node (the reward an enemy leaves): the node itself, or null once it was
+    // collected (MarkCollected).
+    static Node_Z* GetCollect(Node_Z* node) {
+        for (s32 i = 0; i < CollectedNodes().GetSize(); ++i)
+            if (CollectedNodes()[i] == node) return nullptr;
+        return node;
+    }
+    static void MarkCollected(Node_Z* node) { CollectedNodes().Add(node); }
+    static DynArray_Z<Node_Z*, 4, 1, 1, 4>& CollectedNodes() {
+        static DynArray_Z<Node_Z*, 4, 1, 1, 4> nodes;
+        return nodes;
+    }
 
     static inline s32 GotoPlayerResets = 0;
     static inline const BitArray_Z* Collected = nullptr;

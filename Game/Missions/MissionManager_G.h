@@ -7,6 +7,7 @@
 #include "Engine/Runtime/Manipulator_Z.h"
 #include "Game/Missions/MissionTemplate_G.h"
 
+class Creatures_G;
 class Player_G;
 
 class MissionManager_G : public Manipulator_Z {
@@ -42,6 +43,14 @@ public:
     }
     // The missions running.
     DynArray_Z<MissionTemplate_GHdl, 4, 1, 1, 4> ActiveMissions;
+    // An enemy was killed (its spawn point's save byte and the kill missions count it). Class-wide:
+    // the spawn points reach no manager instance.
+    static void EnemyKilled(Creatures_G* creature) {
+        ++Kills;
+        LastKilled = creature;
+    }
+    static inline s32 Kills = 0;
+    static inline Creatures_G* LastKilled = nullptr;
     // The missions freeze the player's interactions.
     bool IsFreezed() const { return Freeze; }
 

@@ -44,6 +44,17 @@ public:
     BitArray_Z CollectedItems;
     BitArray_Z BrokenItems;
     DynArray_Z<u8, 8, 0, 0, 4> EnemyDummies;
+    // The spawn points' kill counts by spawn point index, as the save keeps them (the first 100).
+    static constexpr s32 SPAWN_TABLE_SIZE = 100;
+    u8 SpawnTable[SPAWN_TABLE_SIZE] = {};
+    // The index of an agent's entry in the saved objects (collectables, breakables), -1 when it has
+    // none. (Least form: the agents listed in SavedAgents, in order.)
+    s32 GetAgentArrayId(const BaseObject_ZHdl& agent) const {
+        for (s32 i = 0; i < SavedAgents.GetSize(); ++i)
+            if (SavedAgents[i] == agent) return i;
+        return -1;
+    }
+    DynArray_Z<BaseObject_ZHdl, 4, 0, 0, 4> SavedAgents;
     DynArray_Z<MissionDef_G*, 4, 0, 0, 4> Missions;
 };
 

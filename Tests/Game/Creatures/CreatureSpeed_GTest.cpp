@@ -436,8 +436,9 @@ TEST_F(CreatureSpeedTest, AWaterSurfaceFoundFloatsTheCreatureAndALostOneStopsIt)
     m->GroundFlags = GROUND_CODE_KIND_WATER;
     m->FuturePosSet = m->FutureRotSet = true;
     EXPECT_TRUE(m->UpdateMovingObjectParams(Dt));
-    // The surface is 1.7 below the probe's start: the creature floats 2 - 0.7 above it.
-    EXPECT_NEAR(m->FastNode->GetWorldTranslation().y, 1.3f, 1e-5f);
+    // The surface is 1.7 below the probe's start: the creature floats 2 - its height (an
+    // enemy's, 0.2) above it.
+    EXPECT_NEAR(m->FastNode->GetWorldTranslation().y, 1.8f, 1e-5f);
     EXPECT_FALSE(m->FuturePosSet);
     EXPECT_FALSE(m->FutureRotSet);
     EXPECT_EQ(m->EffectiveSpeed, VEC3F_NULL);

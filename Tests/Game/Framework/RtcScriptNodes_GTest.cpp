@@ -10,6 +10,26 @@
 #include "Tests/Game/Framework/RtcScriptFixture.h"
 
 namespace {
+// The enemy generator of these tests: it keeps the dummy requests and answers the test's agent.
+struct RtcRecordingGenerator : EnemyGenerator_G {
+    static BaseObject_Z* New() { return new RtcRecordingGenerator; }
+    struct Request {
+        s32 Type = -1;
+        u32 Entry = 0;
+        Node_ZHdl Node;
+        Name_Z Name;
+    };
+    s32 CreateDummy(DUMMY_GEN_TYPES type, u32 id, const Node_ZHdl& node, const Name_Z& name) override {
+        LastDummy.Type = type, LastDummy.Entry = id, LastDummy.Node = node, LastDummy.Name = name;
+        ++DummyRequests;
+        return 0;
+    }
+    Agent_ZHdl GetDummyAgent(s32 index) const override { return index == 0 ? Dummy : Agent_ZHdl(); }
+    Request LastDummy;
+    s32 DummyRequests = 0;
+    Agent_ZHdl Dummy;
+};
+
 
 struct RtcSparkObject : Object_Z {
     static BaseObject_Z* New() { return new RtcSparkObject; }
@@ -24,7 +44,7 @@ protected:
         c.RegisterClass("ParticlesAgent_Z", "Agent_Z", ParticlesAgent_Z::NewObject);
         c.RegisterClass("MissionManager_G", "BaseObject_Z", MissionManager_G::NewObject);
         c.RegisterClass("Mission_Semaphore", "BaseObject_Z", Mission_Semaphore::NewObject);
-        c.RegisterClass("EnemyGenerator_G", "BaseObject_Z", EnemyGenerator_G::NewObject);
+        c.RegisterClass("EnemyGenerator_G", "BaseObject_Z", RtcRecordingGenerator::New);
         a = Make("INTRO");
         a->Init();
     }
@@ -66,7 +86,7 @@ TEST_F(RtcNodeMessageTest, SemaphoreHooksDoNothingWithoutTheirMission) {
 
 TEST_F(RtcNodeMessageTest, SemaphoreRingAdvancesAtItsLimitAndTheDummyIsMadeOnce) {
     Mission_Semaphore* mission = Semaphore();
-    EnemyGenerator_G* gen = static_cast<EnemyGenerator_G*>(gData.ClassMgr->NewObject(Name_Z("EnemyGenerator_G")).GetPtr());
+    RtcRecordingGenerator* gen = static_cast<RtcRecordingGenerator*>(gData.ClassMgr->NewObject(Name_Z("EnemyGenerator_G")).GetPtr());
     scripts->EnemyGenerator = BaseObject_ZHdl(gen->GetHandle());
     Creatures_G* dummy = NewCreature("DUMMY", Vec3f(0, 0, 0));
     gen->Dummy = Agent_ZHdl(dummy->GetHandle());
