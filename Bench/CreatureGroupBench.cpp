@@ -17,7 +17,7 @@
 
 #include "Engine/Core/Random_Z.h"
 #include "Engine/World/SeadZone_Z.h"
-#include "Tests/Game/Characters/GroupMoveFixture.h"
+#include "Tests/Support/GroupMoveFixture.h"
 #include "Tests/Support/ZAllocSpy.h"
 
 namespace {

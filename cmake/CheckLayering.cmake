@@ -24,9 +24,9 @@ set(TB_LAYERS
   Game/Creatures                     # the game's folders, each on those before it; a new one is one line
   Game/Physics                       # the rigid bodies and physics items (the raft's body and agent derive from them)
   Game/Camera
-  Game/Characters
   Game/Items
   Game/Missions
+  Game/Characters                    # the characters use the items, the mission volumes and the physics
   Game/Interface
   Game/Menus
   Game/MiniGames

@@ -1,15 +1,16 @@
 // CharacterWords_G: reading the user-define lines of the characters' level nodes (the friends'
-// command language, the wandering network). A line is split at runs of blanks and tabs into at
-// most five words of at most 63 characters; numbers are read without the host locale; keywords
-// compare in ASCII without regard to case. (The game's own splitter lives above this layer.)
+// command language, the wandering network, the guards). A line is split at runs of blanks and tabs
+// into at most five words of at most 63 characters; numbers are read without the host locale;
+// keywords compare in ASCII without regard to case.
 #pragma once
 
 #include "Engine/Includes/Types_Z.h"
+#include "Game/Services/NodeSettings_G.h"
 
 namespace CharWords {
 // A line holds at most five words of at most 63 characters.
-constexpr s32 LINE_WORDS = 5;
-constexpr s32 WORD_SIZE = 64;
+constexpr s32 LINE_WORDS = EXT_LINE_WORDS;
+constexpr s32 WORD_SIZE = EXT_WORD_SIZE;
 using Line = char[LINE_WORDS][WORD_SIZE];
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -63,18 +64,7 @@ inline bool SameWord(const char* a, const char* b) {
     return *a == *b;
 }
 
-// Splits a line of length characters (ending there or at a line feed) into five bounded,
-// terminated words; a longer word is cut, words past the fifth are ignored.
-inline void SplitLine(const char* line, u32 length, Line& w) {
-    for (auto& word : w) word[0] = 0;
-    u32 i = 0;
-    for (s32 k = 0; k < LINE_WORDS; ++k) {
-        while (i < length && (line[i] == ' ' || line[i] == '\t')) ++i;
-        if (i >= length || line[i] == '\n' || line[i] == 0) return;
-        s32 n = 0;
-        for (; i < length && line[i] && line[i] != '\n' && line[i] != ' ' && line[i] != '\t'; ++i)
-            if (n < WORD_SIZE - 1) w[k][n++] = line[i];
-        w[k][n] = 0;
-    }
-}
+// Splits a line of length characters into the five words of a user-define line (the game's
+// splitter: a longer word is cut and reported, words past the fifth are ignored).
+inline void SplitLine(const char* line, u32 length, Line& w) { EXT_InterpLine(line, length, w[0], w[1], w[2], w[3], w[4]); }
 }  // namespace CharWords

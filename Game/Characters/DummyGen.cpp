@@ -30,7 +30,7 @@
 #include "Game/Characters/SettingWords_G.h"
 #include "Game/Creatures/AiCommands_G.h"
 #include "Game/Creatures/MoveStates_G.h"
-#include "Game/Framework/GameScriptTools_G.h"
+#include "Game/Services/NodeSettings_G.h"
 #include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Items/IT_Carrying.h"
 #include "Game/Items/ItemMgr_G.h"

@@ -47,7 +47,7 @@
 #include "Game/Characters/GuardAgent_G.h"
 #include "Game/Creatures/GuardHooks_G.h"
 #include "Game/Creatures/MoveStates_G.h"
-#include "Game/Framework/GameScriptTools_G.h"
+#include "Game/Services/NodeSettings_G.h"
 #include "Game/Items/ItemMgr_G.h"
 #include "Game/Items/ThrownMove_G.h"
 #include "Game/Services/GameParticleMgr_G.h"

@@ -12,8 +12,7 @@
 #include "Game/Characters/Friends_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/StateTools_G.h"
-#include "Game/Framework/GameCommands_G.h"
-#include "Game/Framework/GameScriptTools_G.h"
+#include "Game/Services/NodeSettings_G.h"
 #include "Game/Services/LevelData_G.h"
 
 namespace {
@@ -26,7 +25,6 @@ DynPtrArray_Z<EnemyGenerator_G*, 4, 4>& LiveGenerators() {
 
 EnemyGenerator_G::EnemyGenerator_G() {
     LiveGenerators().Add(this);
-    if (!GameCommandServices().SwitchEnemies) GameCommandServices().SwitchEnemies = SwitchAllEnemies;
 }
 
 void EnemyGenerator_G::SwitchAllEnemies() {

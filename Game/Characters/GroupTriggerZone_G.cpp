@@ -12,7 +12,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/AgentsInside_G.h"
 #include "Game/Characters/CreaturesGroupMove_G.h"
-#include "Game/Framework/GameScriptTools_G.h"
+#include "Game/Services/NodeSettings_G.h"
 
 namespace {
 // The game's copy of the template's object, under the template agent's class.

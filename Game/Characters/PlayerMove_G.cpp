@@ -18,7 +18,7 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/StateTools_G.h"
-#include "Game/Menus/MenuParams.h"
+#include "Game/Services/MenuParams.h"
 #include "Game/Services/HVBGameMgr_G.h"
 
 PlayerMoveHooks_G gPlayerMoveHooks;

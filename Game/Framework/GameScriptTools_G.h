@@ -7,6 +7,7 @@
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Includes/Vec3f.h"
 #include "Engine/Scene/Node_Z.h"
+#include "Game/Services/NodeSettings_G.h"
 
 class Agent_Z;
 class Animation_Z;
@@ -14,23 +15,6 @@ class Lod_Z;
 class PlayAnim_Z;
 class Spline_Z;
 
-// A user-define word: at most 63 characters and its terminator.
-constexpr s32 EXT_WORD_SIZE = 64;
-constexpr s32 EXT_LINE_WORDS = 5;
-
-// Splits a line of length characters (it ends there or at a line feed) into five words separated
-// by runs of blanks and tabs; every buffer (64 bytes, may be null) is set to "" first. A carriage
-// return is an ordinary character. A longer word is cut to 63 characters and the line reported
-// once; words past the fifth are ignored.
-void EXT_InterpLine(const char* line, u32 length, char* w1, char* w2, char* w3, char* w4, char* w5);
-// The same on a zero-terminated line.
-void EXT_InterpLine(const char* line, char* w1, char* w2, char* w3, char* w4, char* w5);
-
-// The node's setting key (any case): words 2 to 4 of the first matching line (index < 0) or of
-// match number index (from 0) among the lines of that key, into the buffers given (64 bytes each,
-// null: not filled). Without a match on the node, the user-define of its Lod is searched the same
-// way and gives word 2 only. 1 when found, else 0 (also for a null node or key).
-s32 EXT_Getparameter(Node_Z* node, const char* key, char* value1, s32 index, char* value2, char* value3);
 
 // Lights the node's object data from the node of a light-volume agent with a blend factor; false
 // without either.
@@ -51,8 +35,6 @@ s32 GetHUDSpheresFromLod(const Lod_Z* lod, Vec3f& topLeft, Vec3f& topRight, Vec3
 void EXT_GetTangentFromSpline(const Spline_Z* spline, const Node_ZHdl& node, f32 t, Vec3f& tangent);
 void EXT_GetTangentFromSpline(const Spline_Z* spline, f32 t, Vec3f& tangent);
 
-// True when the node's object exists and its class is a clone of the class named className.
-bool IsCloned(const Node_Z* node, const Name_Z& className);
 
 // The time of action mark n (key-frame message 11) of an animation played by a player, in the
 // player's time (divided by its layer-0 rate); -1.0 without the animation, the player or the mark,

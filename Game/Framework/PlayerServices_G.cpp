@@ -12,6 +12,7 @@
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/CreaturesGroupMove_G.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Characters/EnemyGenerator_G.h"
 #include "Game/Characters/V_Raft.h"
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureFrameHooks_G.h"
@@ -267,6 +268,7 @@ void ServicesClearDummy() {
 }  // namespace
 
 void InstallPlayerServices() {
+    GameCommandServices().SwitchEnemies = EnemyGenerator_G::SwitchAllEnemies;
     gStateToolHooks.WanderingCount = ServicesWanderingCount;
     gStateToolHooks.WanderingNode = ServicesWanderingNode;
     gStateToolHooks.WanderingSide = ServicesWanderingSide;

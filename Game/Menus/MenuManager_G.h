@@ -5,7 +5,7 @@
 
 #include "Engine/Runtime/GameHdl_Z.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
-#include "Game/Menus/MenuParams.h"
+#include "Game/Services/MenuParams.h"
 
 DECLARE_HDL_Z(MenuManager_G, BaseInGameDatas_GHdl);
 

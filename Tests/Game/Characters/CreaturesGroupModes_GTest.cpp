@@ -12,7 +12,7 @@
 #include "Engine/Scene/Skel_Z.h"
 #include "Game/Characters/CreaturesGroupMove_G.h"
 #include "Game/Characters/GroupAgent_G.h"
-#include "Tests/Game/Characters/GroupMoveFixture.h"
+#include "Tests/Support/GroupMoveFixture.h"
 #include "Tests/Support/ZAllocSpy.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "Game/Characters/CreaturesGroupMove_G.h"
 #include "Game/Characters/GroupAgent_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
-#include "Tests/Game/Characters/GroupMoveFixture.h"
+#include "Tests/Support/GroupMoveFixture.h"
 
 
 TEST_F(GroupMoveTest, InitResetAndStartValues) {

@@ -300,8 +300,7 @@ TEST_F(GeneratorTest, OneFrameGeneratesTheNearestUpToSixteenInView) {
     // The sorted list's room was made as the points were added.
     EXPECT_EQ(&Gen->SortedEnemies[0], buffer);
     // Switched off: every enemy goes on the next frame and none comes.
-    ASSERT_EQ(GameCommandServices().SwitchEnemies, &EnemyGenerator_G::SwitchAllEnemies);
-    GameCommandServices().SwitchEnemies();
+    EnemyGenerator_G::SwitchAllEnemies();
     EXPECT_TRUE(Gen->EnemiesOff);
     Gen->Update(1.0f / 60.0f);
     for (s32 i = 0; i < Gen->GetDummyCount(); ++i) EXPECT_NE(Gen->GetDummy(i)->State, DUMMY_GENERATED) << i;

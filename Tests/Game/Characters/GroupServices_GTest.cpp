@@ -9,7 +9,9 @@
 #include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Missions/LightVolumeAgent_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
-#include "Tests/Game/Characters/GroupMoveFixture.h"
+#include "Game/Characters/EnemyGenerator_G.h"
+#include "Game/Framework/GameCommands_G.h"
+#include "Tests/Support/GroupMoveFixture.h"
 
 namespace {
 class GroupServicesTest : public GroupMoveTest {
@@ -152,6 +154,8 @@ TEST_F(GroupServicesTest, ABitePostsKindDirectionAndCauseOnThePlayer) {
 }
 
 TEST_F(GroupServicesTest, CheatsParticlesAndLightVolumes) {
+    // The console's "SWitchEnemies" reaches every live enemy generator through the installed services.
+    EXPECT_EQ(GameCommandServices().SwitchEnemies, &EnemyGenerator_G::SwitchAllEnemies);
     CreaturesGroupMove_G* m = GroupCreature(Vec3f(1, 0, 2));
     ASSERT_NE(m, nullptr);
     // The shop's cheats, by name.

@@ -11,7 +11,7 @@
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Game/Characters/GroupAgent_G.h"
-#include "Tests/Game/Characters/GroupMoveFixture.h"
+#include "Tests/Support/GroupMoveFixture.h"
 #include "Tests/Support/AssertCapture.h"
 
 namespace {

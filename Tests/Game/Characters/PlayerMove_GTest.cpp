@@ -19,7 +19,7 @@
 #include "Engine/World/ColSphereResult_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Items/IT_COLLECT_G.h"
-#include "Game/Menus/MenuParams.h"
+#include "Game/Services/MenuParams.h"
 #include "Game/Missions/FXVolumeAgent_G.h"
 #include "Game/Missions/ImpactVolumeAgent_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
