@@ -243,4 +243,6 @@ public:
         ++CollectableTouches;
     }
     s32 CollectableTouches = 0;
+    // The after-catch immunity: set when a catch lets the hero go, cleared by WAIT on firm ground.
+    u8 CatchImmune = 0;
 };

@@ -14,6 +14,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Creatures/CreatureHooks_G.h"
 #include "Game/Creatures/Creatures_G.h"
+#include "Game/Creatures/States/CreatureStateHooks_G.h"
 
 namespace {
 // The object ray's extra downward length of a creature.
@@ -66,6 +67,10 @@ void CreaturesMove_G::Init() {
 void CreaturesMove_G::InitVariables() {
     for (f32& t : TimeSinceState) t = -1.0f;
     StateWorkTimer1 = StateWorkTimer2 = 0.0f;
+    StateStep = -1;
+    StateWorkFlag2 = false;
+    StateWorkDir = VEC3F_NULL;
+    TimeSmellowAction = 0.0f;
     StateWorkVec1 = StateWorkVec2 = VEC3F_NULL;
     StateWorkNode = Node_ZHdl();
     FastAgent = nullptr;
@@ -476,4 +481,8 @@ void CreaturesMove_G::StartDebugJumpLength() {
     DebugJumpRising = true;
     UpdateFastPtrs();
     DebugJumpStart = FastNode ? FastNode->GetWorldTranslation() : VEC3F_NULL;
+}
+
+void CreaturesMove_G::WantGroupDialog(const Name_Z& event) {
+    if (gCreatureStateHooks.WantGroupDialog) gCreatureStateHooks.WantGroupDialog(this, event);
 }

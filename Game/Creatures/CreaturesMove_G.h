@@ -186,8 +186,11 @@ public:
 
     // ---- the state machine (CreaturesMoveStates_G.cpp) ----
     MOVE_STATES GetCurrentState() const { return CurrentState; }
-    // Takes effect at the next dispatcher pass; validates nothing.
-    void SetCurrentState(MOVE_STATES s) { CurrentState = s; }
+    // Takes effect at the next dispatcher pass; validates nothing. The state's step restarts (-1).
+    void SetCurrentState(MOVE_STATES s) {
+        CurrentState = s;
+        StateStep = -1;
+    }
     // As SetCurrentState, unless the current state is protected (STATE_FLAG_PROTECTED).
     void SetExtCurrentState(MOVE_STATES s);
     // A switch from outside that re-enters s even when it is current; drops a carried object and
@@ -292,6 +295,8 @@ public:
     // The watched total speed: replaced when it is horizontal enough or old, else only once the
     // creature faces the old one.
     void SetWatchTotalSpeed(const Vec3f& v);
+    // Asks for a companion dialog on the event (the dialogs' own rules decide whether one plays).
+    void WantGroupDialog(const Name_Z& event);
 
     // ---- the fields, in order ----
     const StateFuncSharedTab* StateFuncs = nullptr;
@@ -310,6 +315,15 @@ public:
     f32 StateWorkValue2 = 0.0f;
     Node_ZHdl StateWorkNode;
     s32 StateWorkInt = 0;
+    // The state's own step index, -1 after every SetCurrentState.
+    s32 StateStep = -1;
+    // A second one-shot flag and a direction kept from entry (the scratch of the state functions).
+    bool StateWorkFlag2 = false;
+    Vec3f StateWorkDir{0, 0, 0};
+    // How long SEARCH has been held without a break (PST_DoesSmelloSearch), per creature.
+    f32 TimeSmellowAction = 0.0f;
+    // Set by the states that fade the screen out; the next WAIT fades it in and clears it.
+    u8 FadedToBlack = 0;
     Creatures_G* FastAgent = nullptr;
     Node_Z* FastNode = nullptr;
     CommandStack_G CommandStack;

@@ -2,7 +2,7 @@
 // g_StateInfos and the default function column are built at compile time.
 #include "Game/Creatures/MoveStates_G.h"
 
-#include "Game/Creatures/States/StateFuncs_G.h"
+#include "Game/Creatures/States/CreatureStates_G.h"
 
 namespace {
 struct StateRow_G {

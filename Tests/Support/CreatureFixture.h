@@ -14,6 +14,7 @@
 // Header only; tests that include it must link the game folders (any test program does).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -109,15 +110,22 @@ struct ScriptedPadSource {
 };
 
 // A mover whose pad comes from the fixture's script.
+// A mover may instead have a pad of its own (Fill set: it fills the pad each frame).
 template <class Base> struct ScriptedMove : Base {
     static BaseObject_Z* New() { return new ScriptedMove<Base>; }
     void GetCurrentCommand(f32, PCommand_Z& pad) override {
+        if (Fill) {
+            ++Calls;
+            Fill(pad);
+            return;
+        }
         if (ScriptedPadSource::Pads && ScriptedPadSource::Next < ScriptedPadSource::Pads->size())
             pad = (*ScriptedPadSource::Pads)[ScriptedPadSource::Next];
         ++ScriptedPadSource::Next;
         ++Calls;
     }
     s32 Calls = 0;
+    std::function<void(PCommand_Z&)> Fill;
 };
 
 // The game's objects container, with nothing to do.

@@ -2,7 +2,7 @@
 // state, and INVALIDSTATE, whose leaving call is the restart idiom's.
 #include "Game/Creatures/Creatures_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
-#include "Game/Creatures/States/StateFuncs_G.h"
+#include "Game/Creatures/States/CreatureStates_G.h"
 
 s32 PST_Func_Init(CreaturesMove_G* creature, f32, PCommand_Z&) {
     if (creature->StateLeaving) return 0;

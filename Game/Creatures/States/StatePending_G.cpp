@@ -1,6 +1,6 @@
 // The state functions not written yet: each does nothing and answers 0 until its family of
 // states replaces it.
-#include "Game/Creatures/States/StateFuncs_G.h"
+#include "Game/Creatures/States/CreatureStates_G.h"
 
 // clang-format off
 s32 PST_Func_Wait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }

@@ -1,0 +1,37 @@
+// CreatureStateHooks_G: what the state functions ask of the folders above the creature core that
+// the core's own call-backs (CreatureHooks_G, CommandHooks_G, StateToolHooks_G,
+// CreatureFrameHooks_G) do not already answer: the companion dialogs, the remote's rumble, the
+// in-game fade, the missions' progress, the smell display and the sounds' observers. Each call-back
+// is installed by the folder that answers it; a null one is the least form named beside it, so
+// that every state runs whole without them. Main thread only.
+#pragma once
+
+#include "Engine/Core/Name_Z.h"
+#include "Engine/Includes/Types_Z.h"
+
+class Creatures_G;
+class CreaturesMove_G;
+
+struct CreatureStateHooks_G {
+    // ---- companions and the remote ----
+    // A companion dialog on the event (CreaturesMove_G::WantGroupDialog); null: none is played.
+    void (*WantGroupDialog)(CreaturesMove_G* creature, const Name_Z& event) = nullptr;
+    // Rumbles the remote of the owner's player (vibration id, strength 0-255); null: no rumble.
+    void (*PlayVibration)(Creatures_G* owner, s32 vibration, u8 strength) = nullptr;
+    // ---- the in-game interface ----
+    // Fades the screen in from black over the time (seconds); null: no fade.
+    void (*StartFadeFromBlack)(f32 time) = nullptr;
+    // ---- progress ----
+    // The named mission of the named level exists and is won; null: not won.
+    bool (*IsMissionWon)(const char* level, const char* mission) = nullptr;
+    // The level being played is the named one; null: it is not.
+    bool (*IsCurrentLevel)(const char* level) = nullptr;
+    // ---- the smell display (the script manager's smell manager) ----
+    void (*SmellBegin)(CreaturesMove_G* creature) = nullptr;
+    void (*SmellEnd)(CreaturesMove_G* creature) = nullptr;
+    // ---- observers (tests, the debug display) ----
+    // A state started (stop false) or stopped (stop true) one of the owner's sounds.
+    void (*OnSound)(CreaturesMove_G* creature, s32 id, bool stop) = nullptr;
+};
+
+extern CreatureStateHooks_G gCreatureStateHooks;

@@ -1,0 +1,51 @@
+// The tools every family of states shares: the change-state idiom, the decaying push, the owner's
+// sounds, the carried item's kind and the ground speed; and the state functions' call-backs.
+#include <cmath>
+
+#include "Engine/Agents/Agent_Z.h"
+#include "Game/Creatures/CommandHooks_G.h"
+#include "Game/Creatures/States/CreatureStates_G.h"
+
+CreatureStateHooks_G gCreatureStateHooks;
+
+s32 PST_TOOLS_ChangeState(CreaturesMove_G* c, MOVE_STATES state) {
+    if (c->CurrentState == state) c->RunningState = INVALIDSTATE;
+    c->SetCurrentState(state);
+    return 1;
+}
+
+f32 PST_TOOLS_DecayingPush(CreaturesMove_G* c, f32 dt) {
+    f32 k = 1.0f;
+    const f32 end = c->StateWorkTimer1;
+    if (end > 0.0f) {
+        const f32 left = (end - c->TimeInState) / end;
+        k = left * left;
+    }
+    PST_TOOLS_ForceHSpeed(c, dt, c->StateWorkDir * k, false);
+    return k;
+}
+
+void PST_TOOLS_PlaySound(CreaturesMove_G* c, s32 id) {
+    c->UpdateFastPtrs();
+    if (c->FastAgent) c->FastAgent->SetSound(id, STATE_SOUND_FLAGS, nullptr, nullptr);
+    if (gCreatureStateHooks.OnSound) gCreatureStateHooks.OnSound(c, id, false);
+}
+
+void PST_TOOLS_StopSound(CreaturesMove_G* c, s32 id) {
+    c->UpdateFastPtrs();
+    if (c->FastAgent) c->FastAgent->StopSound(id, nullptr);
+    if (gCreatureStateHooks.OnSound) gCreatureStateHooks.OnSound(c, id, true);
+}
+
+bool PST_TOOLS_GetCarryFlags(CreaturesMove_G* c, u32& flags) {
+    flags = 0;
+    if (!c->GetCarrying().IsValid()) return false;
+    Agent_Z* item = gCommandHooks.GetCarriedItem ? gCommandHooks.GetCarriedItem(c) : nullptr;
+    if (item && gCommandHooks.GetItemStateFlags) flags = gCommandHooks.GetItemStateFlags(item);
+    return true;
+}
+
+f32 PST_TOOLS_GetGroundSpeed(const CreaturesMove_G* c) {
+    const Vec3f& w = c->WatchTotalSpeed;
+    return std::sqrt(w.x * w.x + w.z * w.z);
+}

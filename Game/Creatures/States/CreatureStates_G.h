@@ -1,0 +1,353 @@
+// The creature states: one free function per MOVE_STATES id, s32 PST_Func_<State>(CreaturesMove_G*,
+// f32 dt, PCommand_Z&), called by the dispatcher (CreaturesMove_G::ManageStates) and by nothing
+// else, and the tools one family of states calls in another. A state function keeps nothing
+// outside the movement object (no statics, no globals) and answers 1 after it changed the state,
+// else 0 (the ground and dash states answer 0 after a change to FALL); nobody reads the answer.
+//
+// The shape of every state function:
+//   1. StateLeaving set: undo only what the state keeps running (looping sounds, effects, layer-1
+//      animations, fields it changed for its own use) and return 0; no exit tests, no motion.
+//   2. StateFirstFrame set: the entry (most states: PST_TOOLS_InitNormalState, PST_TOOLS_SetAnim,
+//      StateWorkTimer1 = PST_GETCURANIMDURATION); the entry frame then runs the per-frame part.
+//   3. The exit tests in the state's order of priority; the first that holds changes state
+//      (PST_TOOLS_ChangeState) and returns.
+//   4. The motion of the frame (one speed tool), the animation and the sounds.
+//   5. PST_TOOLS_ManageEffects(dt, the state's context); return 0.
+//
+// The dispatcher's fields as the states read them: RunningState is the state whose function ran
+// last (INVALIDSTATE forces a re-entry), PreviousState the state before the current one
+// (INVALIDSTATE after a re-entry), StateFirstFrame and StateLeaving the entry and leaving calls,
+// TimeInState 0 throughout the entry frame, StateStep -1 after every SetCurrentState,
+// TimeSinceState[s] the time since s was last current (-1: never since the reset).
+//
+// The scratch fields belong to the current state, which sets on entry every one it reads later:
+//   StateWorkTimer1  end time of the state (often the duration of its animation)
+//   StateWorkTimer2  a second end time (WAIT: end of the idle cycle; DASH: end of the start)
+//   StateWorkValue2  the highest FramePos.y since the ground was left (falls, jumps; the enemies'
+//                    perception and the impact tests read it)
+//   StateWorkValue1  a second value (WAIT: earliest time of the next idle variation)
+//   StateWorkFlag, StateWorkFlag2   one-shot flags
+//   StateWorkInt     an id the state keeps, -1 for none
+//   StateWorkDir     a direction or velocity kept from entry (U-turns, dashes, decaying pushes)
+//   StateWorkVec1, StateWorkVec2    further vectors (RUN: the previous FramePos; DASH: the wall
+//                    normal the collision pass writes into StateWorkVec2)
+// The mover's other fields keep the core's names: FastAgent is the owner, LineHitObject the ground
+// node of the last collision pass, GroundFlags / GroundFlagsHigh its surface flags (low / high
+// word), AnimSpeedFactor the speed the next PST_TOOLS_SetAnim applies, AnimChanged the walk
+// animation's phase keeping, LandingAnim the animation of the next ground contact; the pad's
+// buttons are Button(PAD_...) with Down / Pressed / Released, its sticks Stick and CamStick, its
+// world direction Move.
+//
+// Code by family: CreatureStandStates_G.cpp (INIT, INVALIDSTATE, INACTIVE, WAITRTC, WAIT,
+// SMELLOSEARCH and the smell request), CreatureWalkStates_G.cpp (WALK, RUN, RUNEND and the running
+// animation), CreatureStateTools_G.cpp (the tools shared by every family),
+// CreaturePendingTests_G.cpp (the exit tests of the families still to come) and
+// StatePending_G.cpp (the state functions still to come: each does nothing and answers 0). Main
+// thread only.
+#pragma once
+
+#include "Engine/Runtime/Language_Z.h"
+#include "Engine/World/ColLineResult_Z.h"
+#include "Game/Creatures/CreatureMoveFlags_G.h"
+#include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Creatures/Creatures_G.h"
+#include "Game/Creatures/MoveStates_G.h"
+#include "Game/Creatures/StateTools_G.h"
+#include "Game/Creatures/States/CreatureStateHooks_G.h"
+#include "Game/Creatures/States/CreatureStateNames_G.h"
+
+// ---- tuning parameters: parameter n of a creature is ParameterValues[(ParamBase + n) & 0x3FFF] ----
+constexpr s32 STATE_PARAM_MASK = 0x3FFF;
+// The downward speed beyond which a creature without ground counts as falling.
+constexpr s32 STATE_PARAM_FALL_SPEED = TOOL_PARAM_FALL_SPEED;  // 104
+// The ground distance within which the ground counts as under the feet.
+constexpr s32 STATE_PARAM_GROUND_TOLERANCE = TOOL_PARAM_GROUND_TOLERANCE;  // 111
+static_assert(STATE_PARAM_FALL_SPEED == 104 && STATE_PARAM_GROUND_TOLERANCE == 111);
+
+// The owner's parameter n (the default base without an owner); tests write the table directly.
+inline f32 PST_TOOLS_GetParam(const CreaturesMove_G* creature, s32 n) {
+    const s32 base = creature->FastAgent ? creature->FastAgent->ParamBase : CREATURE_PARAM_BASE;
+    return ParameterValues[(base + n) & STATE_PARAM_MASK];
+}
+
+// ---- flag words: 64-bit values, read through the mover's word accessors ----
+// The surface kind of a ground or hit surface: bits 22 to 25 of the low word.
+constexpr u32 STATE_SURFACE_KIND_MASK = GROUND_CODE_IMPACT_MASK;  // 0x03C00000
+constexpr s32 STATE_SURFACE_KIND_SHIFT = 22;
+// The ground material: bits 18 to 21 of the low word (10: dusty ground).
+constexpr u32 STATE_GROUND_MATERIAL_MASK = GROUND_CODE_KIND_MASK;  // 0x003C0000
+constexpr s32 STATE_GROUND_MATERIAL_SHIFT = 18;
+static_assert(STATE_SURFACE_KIND_MASK == 0x03C00000u && STATE_GROUND_MATERIAL_MASK == 0x003C0000u);
+// The surface kinds.
+constexpr s32 SURFACE_KIND_NONE = 0;
+constexpr s32 SURFACE_KIND_SLIDE = 1;
+constexpr s32 SURFACE_KIND_SLIDE_FAST = 2;
+constexpr s32 SURFACE_KIND_WATER = 3;
+constexpr s32 SURFACE_KIND_CLIMB_WALL = 4;
+constexpr s32 SURFACE_KIND_SKID = 5;
+constexpr s32 SURFACE_KIND_STICKY = 6;
+constexpr s32 SURFACE_KIND_DASH_WALL = 8;
+inline s32 PST_Tools_SurfaceKind(u32 lowFlags) {
+    return static_cast<s32>((lowFlags & STATE_SURFACE_KIND_MASK) >> STATE_SURFACE_KIND_SHIFT);
+}
+inline s32 PST_Tools_GroundMaterial(u32 lowFlags) {
+    return static_cast<s32>((lowFlags & STATE_GROUND_MATERIAL_MASK) >> STATE_GROUND_MATERIAL_SHIFT);
+}
+// The surface kind of the creature's ground (the last collision pass).
+inline s32 PST_Tools_GroundSurfaceKind(const CreaturesMove_G* creature) {
+    return PST_Tools_SurfaceKind(creature->GroundFlags);
+}
+
+// Movement flags, high word (GetMoveFlagsHigh / EnableMoveFlagsHigh / DisableMoveFlagsHigh).
+constexpr u32 STATE_MOVE_HIGH_NORMAL_STATE = TOOL_HIGH_NORMAL_STATE;   // 0x80: set by InitNormalState
+constexpr u32 STATE_MOVE_HIGH_GROUND_CONTACT = CMOVE_HIGH_GROUND_CONTACT;  // 0x800: ground in the last pass
+static_assert(STATE_MOVE_HIGH_NORMAL_STATE == 0x80u && STATE_MOVE_HIGH_GROUND_CONTACT == 0x800u);
+// Event flags, high word (EventFlagsHigh).
+constexpr u32 STATE_EVENT_HIGH_FLOATING = TOOL_EVENT_HIGH_CONSTANT_FALL;  // 0x2: the creature floats
+constexpr u32 STATE_EVENT_HIGH_DANGEROUS_FALL = 0x100;  // a fall from a dangerous height is under way
+// Event flags, low word (EventFlags): the action moment of the playing animation (message 215).
+constexpr u32 STATE_EVENT_LOW_ANIM_ACTION = 0x100;
+
+// ---- the effect contexts of PST_TOOLS_ManageEffects ----
+constexpr u64 STATE_FX_RUNNING = 0x8000000000000000ull;  // running dust and grass
+constexpr u64 STATE_FX_WALKING = 0x4000000000000000ull;  // walking dust and grass
+constexpr u64 STATE_FX_STILL = 0x0800000000000000ull;    // none: this bit excludes the ground effects
+
+// ---- sounds, animations and messages the states share ----
+constexpr u32 STATE_SOUND_FLAGS = 15;
+// The script message of the landings and its value.
+constexpr s32 STATE_MSG_LANDED = 235;
+constexpr f32 STATE_MSG_LANDED_VALUE = -1612.0f;
+// The carried items' kinds (CarryFlags of the item, the item state flags of CommandHooks_G).
+constexpr u32 CARRY_FLAG_HIDE = 0x2;
+constexpr u32 CARRY_FLAG_FLY = 0x4;
+constexpr u32 CARRY_FLAG_BATON = 0x8;
+constexpr u32 CARRY_FLAG_CHILI = 0x10;
+constexpr u32 CARRY_FLAG_SMALL = 0x80;
+static_assert(CARRY_FLAG_HIDE == ITEM_STATE_SMELL_HIDDEN);
+
+// The shop's cheats by id (Shop::IsCheatOn).
+constexpr s32 CHEAT_NO_DAMAGE = 5;
+constexpr s32 CHEAT_SHIELDED = 6;
+constexpr s32 CHEAT_STEALTH = 7;
+constexpr s32 CHEAT_JUMP_SOUND = 8;
+constexpr s32 CHEAT_PUNCH_ANIM = 9;
+
+// ---- the state functions, in state order ----
+// clang-format off
+s32 PST_Func_Init(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Invalid(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Wait(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_INACTIVE(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_TeleportFall(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_UturnByCommand(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_WaitRtc(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Walk(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Run(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_RunEnd(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Fall(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_NearFall(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_RunUturnStart(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_RunUturnEnd(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Repulsed(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Dash(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_DashFall(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_DashBump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_DashUturnStart(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_DashUturnEnd(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Jump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_DashJump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_DegagJump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_DoubleJump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Impact(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_ImpactEnemies(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_ImpactEjectEnemies(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_ImpactHide(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_ImpactWater(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_DeathEnemies(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Dazed(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_SeenByHuman(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_CaughtByHuman(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_ReleasedByDog(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_ImpactFall(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_FireRun(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_SurprisedByRat(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_SurprisedByRatTurn(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_SurprisedByRatEnd(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_SurprisedByRatCaught(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_SurprisedByRatCaughtEnd(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_SurpriseThrowingGuard(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_PrepareThrowingGuard(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_ShootThrowingGuard(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_TauntThrowingGuard(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_CarryStart(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_CarryPickUp(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_CarryEnd(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_CarryEndBack(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_CarryEndDrop(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_CarryWalk(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_CarryWait(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_CarryUseStick(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_CarryHide(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_LandBall(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_LandBallEnd(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_BallWalking(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_LandRope(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_LandRopeJumpEnd(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_LandRopeJump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_AggripRope(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_UpAggripRope(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_WaitRope(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_UturnRope(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_WalkRope(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_JumpRope(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_FallAggripRope(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_FlyLand(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Fly(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_LandBeamRun(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_LandBeamRunJumpEnd(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_LandBeamRunJump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_WaitBeamRun(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_WalkBeamRun(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_JumpBeamRun(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_UTurnBeamRun(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_GlisMove(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_GlisMoveImpact(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_GlisMoveOnObject(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_GlisJump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_LandPointJump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_LandPointJumpJump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_LandPointJumpJumpEnd(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_WaitPointJump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_JumpPointJump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Grab(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Climb(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_PoleGrab(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_PoleLoop(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_PoleJump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_PoleTurn(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_WallClimbWait(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_WallClimbMove(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_WallClimbGetUp(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_WallClimbGetDown(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_WallClimbLand(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Notice(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_NearAttack(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_AttackSuccess(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_AttackThrow(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_AttackBounce(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_AttackCharge(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_AttackThief(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_AttackChargeImpact(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_AttackChargeSlide(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_HideWait(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_HideRattle(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_HideAttack(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_HideAttackEnd(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_HideDeath(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_HideDeathAnim(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_TapetteAttack(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Punch(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_SkidWait(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_SkidRun(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_SkidJump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_SkidDoubleJump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_StickyWait(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_StickyRun(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_StickyJumpTry(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Semaphore_Init(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Semaphore_Core(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_PushLiftStart(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_PushLiftEnd(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_PushLiftCurrent(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Raft(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Raft_Frappe(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_RaftExitJump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_RaftExitDoubleJump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_BumpersLink(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_BumpersEject(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_BumpersJump(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_BumpersCancel(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_ShootTarget_Init(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_Drown(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_ControlPanelWait(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_ControlPanelStrafLeft(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_ControlPanelStrafRight(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_ControlPanelActionLeft(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_ControlPanelActionRight(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_FishingWait(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_StaticWait(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_StaticAction(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_SmelloSearch(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_CheckPoint(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_DeathBlur(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+s32 PST_Func_DeathEnd(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+// clang-format on
+
+// ---- the conventions (CreatureStateTools_G.cpp) ----
+// The change-state idiom: to X, re-entered when X is already requested (RunningState =
+// INVALIDSTATE first, so that its own leaving call does not run and it starts again with
+// StateFirstFrame 1, TimeInState 0, PreviousState INVALIDSTATE); answers 1.
+s32 PST_TOOLS_ChangeState(CreaturesMove_G* creature, MOVE_STATES state);
+// The decaying push: PST_TOOLS_ForceHSpeed(dt, StateWorkDir * k), k = ((StateWorkTimer1 -
+// TimeInState) / StateWorkTimer1)^2, 1 when StateWorkTimer1 is not positive; k is the answer.
+f32 PST_TOOLS_DecayingPush(CreaturesMove_G* creature, f32 dt);
+// The owner's sound id played (flags 15, the owner's own node) or stopped; the sound observer told.
+void PST_TOOLS_PlaySound(CreaturesMove_G* creature, s32 id);
+void PST_TOOLS_StopSound(CreaturesMove_G* creature, s32 id);
+// The carried item's kind flags (CARRY_FLAG_*); false, flags 0, when nothing is carried.
+bool PST_TOOLS_GetCarryFlags(CreaturesMove_G* creature, u32& flags);
+// The horizontal length of WatchTotalSpeed: the creature's current ground speed.
+f32 PST_TOOLS_GetGroundSpeed(const CreaturesMove_G* creature);
+
+// ---- standing (CreatureStandStates_G.cpp) ----
+// SEARCH held 0.2 s by a player allowed to smell. Counts the hold time in the mover
+// (TimeSmellowAction), so calling it is not free of effect.
+bool PST_DoesSmelloSearch(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+
+// ---- walking and running (CreatureWalkStates_G.cpp) ----
+// Nine unit directions of the creature's frame by octant: FRONT, FRONTLEFT, LEFT, BACKLEFT, BACK,
+// BACKRIGHT, RIGHT, FRONTRIGHT, FRONT.
+extern const Vec3f MoveAnimDirTab[9];
+// The octant (0 to 8) of the angle from WatchTotalSpeed to TotalSpeed; 0 below speed 0.1.
+s32 PST_TOOLS_GetAnimationDir(CreaturesMove_G* creature);
+// Chooses and starts the running animation (RUN's only; the height change is not used).
+void PST_TOOLS_ManageRunAnimation(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad, f32 heightChange);
+
+// ---- the exit tests of the families to come (CreaturePendingTests_G.cpp) ----
+// Each answers "no" (false; PST_TOOLS_CheckCarryObject 2) until its family replaces it. While a
+// stand-in is installed (tests), each reports its name and answers what the stand-in says (for the
+// booleans: nonzero is true).
+struct PendingExitTests_G {
+    s32 (*Answer)(const char* test, CreaturesMove_G* creature) = nullptr;
+};
+extern PendingExitTests_G gPendingExitTests;
+
+// 0: an item to pick up was found and stored (the caller changes to CARRYSTART).
+s32 PST_TOOLS_CheckCarryObject(CreaturesMove_G* creature, PCommand_Z& pad);
+bool PST_DoesImpactPlayer(CreaturesMove_G* creature);
+bool PST_DoesImpactEnemy(CreaturesMove_G* creature);
+bool PST_TOOLS_IsRepulsed(CreaturesMove_G* creature);
+bool PST_TOOLS_NearFalling(CreaturesMove_G* creature, f32 dt, PCommand_Z& pad);
+bool PST_TOOLS_DoesNotice(CreaturesMove_G* creature, f32 dt);
+bool PST_TOOLS_DoesLostObjective(CreaturesMove_G* creature);
+bool PST_TOOLS_DoesNearAttack(CreaturesMove_G* creature);
+bool PST_TOOLS_DoesAttackBounce(CreaturesMove_G* creature);
+bool PST_TOOLS_DoesAttackThrow(CreaturesMove_G* creature);
+bool PST_TOOLS_DoesAttackCharge(CreaturesMove_G* creature);
+bool PST_TOOLS_DoesAttackThief(CreaturesMove_G* creature);
+bool PST_TOOLS_DoesAttackSucceeded(CreaturesMove_G* creature);
+bool PST_TOOLS_DoesPunch(CreaturesMove_G* creature, PCommand_Z& pad);
+bool PST_TOOLS_CanClimbWall(CreaturesMove_G* creature, PCommand_Z& pad, ColLineResult_Z& result, bool needUse,
+                            bool refine, Vec3f offset, f32 extraLength);
+bool PST_Tools_IsGlissadeUnder(CreaturesMove_G* creature, ColLineResult_Z& result, bool fromGroundFlags,
+                               f32 extraLength);
+bool PST_Tools_IsGlissadeObjectUnder(CreaturesMove_G* creature);
+bool PST_Tools_IsSkidUnder(CreaturesMove_G* creature);
+bool PST_Tools_IsSkickyUnder(CreaturesMove_G* creature);
+bool PST_DoesLandBall(CreaturesMove_G* creature, PCommand_Z& pad);
+bool PST_DoesImpactHeight(CreaturesMove_G* creature);
+bool PST_TOOLS_CanGrabPole(CreaturesMove_G* creature, PCommand_Z& pad, f32 window);
+bool PST_DoesFly(CreaturesMove_G* creature, PCommand_Z& pad);
+bool PST_DoesUseStick(CreaturesMove_G* creature, PCommand_Z& pad);
+bool PST_DoesUseHide(CreaturesMove_G* creature, PCommand_Z& pad);

@@ -1,0 +1,381 @@
+// CreatureRig: the headless rig every creature-state test drives real states in, on the level of
+// CreatureWorld.h (floor, wall, ledge, slope, water) in the game of CreatureFixture.h.
+//
+// - Owners: "RigCreature" (a Creatures_G) and "RigPlayer" (a Player_G, with a PlayerMove_G mover)
+//   whose answers come from their RigOwnerSettings: abilities, height, run speed (the owner's
+//   speed parameter), animation speeds, the standing animation, the starting state, ParamBase.
+// - Pads: each rig creature's pad comes from its own script of RigPadFrame (held slots, Stick,
+//   CamStick and the remote's "WII_RACC_X", "LEFT_ACTION", "RIGHT_ACTION" values), one a frame, the
+//   last one repeated; Move is the stick seen from a camera looking along +z (x right, z forward).
+//   The fixture's scripted mover fills only the held state through its Fill call: the edges and
+//   timers come from the frame's own pad update.
+// - Animations: real Animation_Z resources in memory, one per id of the creature's class, each
+//   with a length (1.0 s unless set) and message keys; the animation player runs at each frame.
+// - Recorders: sounds, particles, rumble, dialogs, fades, smell display, script messages, in order.
+// - Trace: the states run through a traced copy of the real state table: every call (leaving,
+//   entering, normal) is logged, and each frame's line (states entered and left, TimeInState,
+//   position, speeds, animation, events) kept; FirstFrameIn, StatesBetween, CountOf and Dump (the
+//   text a failing assertion prints: << r.Dump()) read them.
+// - Tuning: the table of the creature's ParamBase is cleared and given the rig's defaults (a quick
+//   stick response, gravity, fall and ground limits); tests write ParameterValues directly.
+// Header only.
+#pragma once
+
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Engine/Anim/Animation_Z.h"
+#include "Engine/Anim/SequenceMixAnim_Z.h"
+#include "Engine/Core/Random_Z.h"
+#include "Engine/Core/ReadCursor_Z.h"
+#include "Engine/Runtime/Language_Z.h"
+#include "Game/Characters/Player_G.h"
+#include "Game/Creatures/CommandHooks_G.h"
+#include "Game/Creatures/StateTools_G.h"
+#include "Game/Creatures/States/CreatureStates_G.h"
+#include "Tests/Support/ByteWriter.h"
+#include "Tests/Support/CreatureWorld.h"
+
+// What a rig owner answers.
+struct RigOwnerSettings {
+    bool Player = false;
+    bool Enemy = false;
+    bool Jump = false, DoubleJump = false, Dash = false, Bumper = false, Rope = false, Sticky = false;
+    bool Kavo = false, Fenworth = false, ChaseAnim = false;
+    f32 Height = 0.7f;
+    f32 RunSpeed = 3.0f;
+    f32 WalkAnimSpeed = 1.0f, RunAnimSpeed = 1.0f;
+    s32 AnimWait = 1;
+    MOVE_STATES Start = WAIT;
+};
+
+template <class Base> struct RigOwner : Base {
+    static BaseObject_Z* New() { return new RigOwner<Base>; }
+    RigOwnerSettings S;
+    bool IsPlayer() override { return S.Player; }
+    bool IsEnemy() override { return S.Enemy; }
+    bool HasJump() override { return S.Jump; }
+    bool HasDoubleJump() override { return S.DoubleJump; }
+    bool HasDash() override { return S.Dash; }
+    bool HasBumper() override { return S.Bumper; }
+    bool HasRope() override { return S.Rope; }
+    bool HasSticky() override { return S.Sticky; }
+    bool HasKavo() override { return S.Kavo; }
+    bool HasFenworth() override { return S.Fenworth; }
+    bool HasChaseAnim() override { return S.ChaseAnim; }
+    f32 GetPersoHeight() override { return S.Height; }
+    f32 GetParameterSPEED() override { return S.RunSpeed; }
+    f32 GetWalkAnimSpeed() override { return S.WalkAnimSpeed; }
+    f32 GetRunAnimSpeed() override { return S.RunAnimSpeed; }
+    s32 GetAnimationWait() override { return S.AnimWait; }
+    MOVE_STATES GetStartingState() override { return S.Start; }
+};
+
+// One frame of a rig pad.
+struct RigPadFrame {
+    std::vector<s32> Held;  // PAD_* slots held this frame
+    Vec3f Stick{0, 0, 0};
+    Vec3f CamStick{0, 0, 0};
+    f32 RaccX = 0.0f, LeftAction = 0.0f, RightAction = 0.0f;
+};
+
+// The stick's world direction seen from the rig's camera (looking along +z).
+inline Vec3f RigMoveOf(const Vec3f& stick) { return Vec3f(stick.x, 0.0f, stick.z); }
+
+// What the states told the services, in order.
+struct RigEvent {
+    std::string Kind;  // "sound", "stopsound", "fx", "fxstop", "rumble", "dialog", "fade", "smell", "smellend"
+    s32 Id = 0;
+    std::string Text;
+    f32 Value = 0.0f;
+    s32 Frame = -1;
+    bool operator==(const RigEvent& o) const { return Kind == o.Kind && Id == o.Id && Text == o.Text; }
+};
+
+// One call of a traced state function.
+struct RigCall {
+    const CreaturesMove_G* Who;
+    s32 Frame;
+    s32 State;
+    bool Leaving, FirstFrame;
+    f32 TimeInState;
+    s32 Previous;
+};
+
+// One frame of a creature, after its frame.
+struct RigFrame {
+    s32 Frame = 0;
+    s32 State = 0;
+    std::vector<s32> Entered, Left;
+    f32 TimeInState = 0.0f;
+    Vec3f Pos, TotalSpeed, WatchTotalSpeed;
+    s32 Anim = 0;
+    f32 AnimSpeed = 0.0f;
+    std::vector<std::string> Events;
+};
+
+struct RigTrace {
+    static inline std::vector<RigCall> Calls;
+    static inline s32 FrameNo = 0;
+    template <s32 S> static s32 Fn(CreaturesMove_G* c, f32 dt, PCommand_Z& pad) {
+        Calls.push_back({c, FrameNo, S, c->StateLeaving, c->StateFirstFrame, c->TimeInState, static_cast<s32>(c->PreviousState)});
+        return DefaultStateFuncs()[S](c, dt, pad);
+    }
+    template <size_t... I> static const StateFunc_G* Make(std::index_sequence<I...>) {
+        static const StateFunc_G table[] = {&Fn<static_cast<s32>(I)>...};
+        return table;
+    }
+    // The real state functions, each call logged first.
+    static const StateFunc_G* Funcs() { return Make(std::make_index_sequence<MOVE_STATE_COUNT>{}); }
+};
+
+// The animation manager with classes the rig fills.
+struct RigAnimClasses : AnimationManager_Z {
+    s32 AddClass(const Name_Z& name) {
+        s32 id = -1;
+        GetClassID(name, name, id, true);
+        return id;
+    }
+    void Put(s32 cls, s32 index, const BaseObject_ZHdl& anim) { m_Classes[cls].Table.Insert(S32Hash_Z{index, anim.GetValue()}); }
+};
+
+class CreatureRigTest : public CreatureWorldTest {
+protected:
+    static constexpr s32 Base = CREATURE_PARAM_BASE;
+    // Animations every rig creature's class gets, 1.0 s each (tests add or replace).
+    static constexpr s32 kDefaultAnims[] = {1, 7, 11, 12, 19, 20, 21, 22, 23, 174, 181, 191, 200, 207, 214, 272, 273, 417, 418};
+
+    void SetUp() override {
+        CreatureWorldTest::SetUp();
+        gStateToolHooks = StateToolHooks_G{};
+        gCommandHooks = CommandHooks_G{};
+        gCreatureStateHooks = CreatureStateHooks_G{};
+        gPendingExitTests = PendingExitTests_G{};
+        Events().clear();
+        RigTrace::Calls.clear();
+        RigTrace::FrameNo = 0;
+        ClassManager_Z& c = *gData.ClassMgr;
+        c.RegisterClass("RigCreature", "Creatures_G", RigOwner<Creatures_G>::New);
+        c.RegisterClass("RigPlayer", "Player_G", RigOwner<Player_G>::New);
+        c.RegisterClass("Animation_Z", "ResourceObject_Z", Animation_Z::NewObject);
+        c.RegisterClass("SequenceAnim_Z", "BaseObject_Z", SequenceAnim_Z::NewObject);
+        c.RegisterClass("SequenceMixAnim_Z", "SequenceAnim_Z", SequenceMixAnim_Z::NewObject);
+        delete gData.AnimationMgr;
+        gData.AnimationMgr = Anims = new RigAnimClasses;
+        ClearParams();
+        InstallRecorders();
+    }
+    void TearDown() override {
+        gStateToolHooks = StateToolHooks_G{};
+        gCommandHooks = CommandHooks_G{};
+        gCreatureStateHooks = CreatureStateHooks_G{};
+        gPendingExitTests = PendingExitTests_G{};
+        ClearParams();
+        CreatureWorldTest::TearDown();
+    }
+
+    // ---- tuning ----
+    static void ClearParams() {
+        for (s32 i = 0; i < 300; ++i) ParameterValues[(Base + i) & STATE_PARAM_MASK] = 0.0f;
+        Param(100, 1.0e6f);  // the stick response: at once
+        Param(101, 1000.0f);  // the run force's growth
+        Param(102, 1000.0f);  // its turn rate
+        Param(103, -9.8f);    // the running gravity
+        Param(104, 0.5f);     // the falling speed
+        Param(111, 0.1f);     // the ground tolerance
+    }
+    static void Param(s32 n, f32 v) { ParameterValues[(Base + n) & STATE_PARAM_MASK] = v; }
+
+    // ---- creatures ----
+    struct Rig {
+        Creatures_G* Owner = nullptr;
+        RigOwnerSettings* S = nullptr;
+        CreaturesMove_G* M = nullptr;
+        std::vector<RigPadFrame> Pad;  // the script, one a frame, the last repeated
+        size_t Next = 0;
+        RigPadFrame Current;           // this frame's pad as scripted
+        std::vector<RigFrame> Frames;  // the trace, one line a frame
+
+        // The first frame in which the state was entered (-1: never).
+        s32 FirstFrameIn(s32 state) const {
+            for (const RigFrame& f : Frames)
+                for (s32 e : f.Entered)
+                    if (e == state) return f.Frame;
+            return -1;
+        }
+        // The states entered from frame a to frame b (both included), in order.
+        std::vector<s32> StatesBetween(s32 a, s32 b) const {
+            std::vector<s32> out;
+            for (const RigFrame& f : Frames)
+                if (f.Frame >= a && f.Frame <= b) out.insert(out.end(), f.Entered.begin(), f.Entered.end());
+            return out;
+        }
+        // How many times the state was entered.
+        s32 CountOf(s32 state) const {
+            s32 n = 0;
+            for (const RigFrame& f : Frames)
+                for (s32 e : f.Entered) n += e == state;
+            return n;
+        }
+        // The trace as text, one line a frame.
+        std::string Dump() const {
+            std::string out;
+            char line[512];
+            for (const RigFrame& f : Frames) {
+                std::string in, left;
+                for (s32 e : f.Entered) in += std::string(in.empty() ? "" : ",") + StateName(e);
+                for (s32 e : f.Left) left += std::string(left.empty() ? "" : ",") + StateName(e);
+                std::snprintf(line, sizeof(line),
+                              "%4d %-14s t=%.4f in[%s] out[%s] pos(%.4f %.4f %.4f) speed(%.4f %.4f %.4f) watch(%.4f %.4f) anim %d x%.3f",
+                              f.Frame, StateName(f.State), f.TimeInState, in.c_str(), left.c_str(), f.Pos.x, f.Pos.y,
+                              f.Pos.z, f.TotalSpeed.x, f.TotalSpeed.y, f.TotalSpeed.z, f.WatchTotalSpeed.x,
+                              f.WatchTotalSpeed.z, f.Anim, f.AnimSpeed);
+                out += line;
+                for (const std::string& e : f.Events) out += " {" + e + "}";
+                out += "\n";
+            }
+            return out;
+        }
+    };
+    // A creature of the settings at p, its class's animations made, filed in the level and active,
+    // running the traced real states. The object name must differ per creature (own skeleton).
+    Rig& Spawn(const RigOwnerSettings& s, const Vec3f& p = Vec3f(0, 0, 0), const char* object = "HERO") {
+        Rigs.emplace_back();
+        Rig& r = Rigs.back();
+        const s32 cls = Anims->AddClass(Name_Z(object));
+        AnimClassOf[object] = cls;
+        for (s32 id : kDefaultAnims) Anim(object, id, 1.0f);
+        Creatures_G* a = NewCreature(s.Player ? "RigPlayer" : "RigCreature", false, object);
+        r.Owner = a;
+        if (auto* o = dynamic_cast<RigOwner<Creatures_G>*>(a)) o->S = s, r.S = &o->S;
+        if (auto* o = dynamic_cast<RigOwner<Player_G>*>(a)) o->S = s, r.S = &o->S;
+        r.M = MoveOf(a);
+        if (r.M) {
+            r.M->InitStateFuncs(RigTrace::Funcs());
+            r.M->UpdateFastPtrs();
+            Level.Put(r.M->FastNode, p);
+            r.M->Activate();
+            Rig* rig = &r;
+            auto fill = [rig](PCommand_Z& pad) { FillPad(*rig, pad); };
+            if (auto* m = dynamic_cast<ScriptedMove<CreaturesMove_G>*>(r.M)) m->Fill = fill;
+            if (auto* m = dynamic_cast<ScriptedMove<FriendsMove_G>*>(r.M)) m->Fill = fill;
+            if (auto* m = dynamic_cast<ScriptedMove<PlayerMove_G>*>(r.M)) m->Fill = fill;
+        }
+        return r;
+    }
+    // An animation of the object's class: its length and message keys (time, message number).
+    Animation_Z* Anim(const char* object, s32 id, f32 length, const std::vector<std::pair<f32, s32>>& keys = {}) {
+        BaseObject_ZHdl h = gData.ClassMgr->NewObject(Name_Z("Animation_Z"), Name_Z("ANIM"));
+        Animation_Z* a = static_cast<Animation_Z*>(h.GetPtr());
+        a->Duration = length;
+        a->BlendScale = 1.0f;
+        if (!keys.empty()) {
+            ByteWriter w;
+            w.U32(static_cast<u32>(keys.size()));
+            for (const auto& k : keys) w.F32(k.first).U32(1).S32(k.second).U32(0).U32(0).F32(0.0f).U32(0);
+            const std::vector<u8> bytes = w.Vector();
+            ReadCursor_Z cursor(bytes.data(), bytes.size());
+            a->NodeData.Messages.Load(cursor);
+            const s32 t = a->Nodes.Add();
+            a->Nodes[t].BoneId = 3;
+            a->Nodes[t].MsgFirst = 0;
+            a->Nodes[t].MsgCount = static_cast<u16>(keys.size());
+        }
+        Anims->Put(AnimClassOf[object], id, h);
+        return a;
+    }
+
+    // ---- pads ----
+    static RigPadFrame Stick(f32 x, f32 z, std::vector<s32> held = {}) {
+        RigPadFrame f;
+        f.Stick = Vec3f(x, 0.0f, z);
+        f.Held = std::move(held);
+        return f;
+    }
+    // n frames of the same pad appended to the creature's script.
+    static void Hold(Rig& r, const RigPadFrame& f, s32 n) {
+        for (s32 i = 0; i < n; ++i) r.Pad.push_back(f);
+    }
+    // The frame's pad from the creature's script: held slots and sticks only.
+    static void FillPad(Rig& r, PCommand_Z& pad) {
+        if (!r.Pad.empty()) r.Current = r.Pad[r.Next < r.Pad.size() ? r.Next : r.Pad.size() - 1];
+        ++r.Next;
+        for (s32 i = 0; i < PAD_BUTTON_COUNT; ++i) pad.Button(i).Down = 0;
+        for (s32 slot : r.Current.Held)
+            if (slot >= 0 && slot < PAD_BUTTON_COUNT) pad.Button(slot).Down = 1;
+        pad.Stick = r.Current.Stick;
+        pad.CamStick = r.Current.CamStick;
+        pad.Move = RigMoveOf(r.Current.Stick);
+    }
+
+    // ---- frames ----
+    // One frame of every rig creature at dt (its frame, the game's move pass, the animation
+    // players), each creature's trace line kept.
+    void Step(f32 dt = Dt) {
+        const size_t first = RigTrace::Calls.size();
+        const size_t events = Events().size();
+        for (Rig& r : Rigs)
+            if (r.M) r.M->Update(dt);
+        Pass(dt);
+        for (Rig& r : Rigs)
+            if (r.Owner)
+                if (PlayAnim_Z* p = r.Owner->GetPlayAnim()) p->Update(dt);
+        for (Rig& r : Rigs) {
+            if (!r.M) continue;
+            RigFrame f;
+            f.Frame = RigTrace::FrameNo;
+            f.State = r.M->CurrentState;
+            for (size_t i = first; i < RigTrace::Calls.size(); ++i) {
+                const RigCall& c = RigTrace::Calls[i];
+                if (c.Who != r.M) continue;
+                if (c.Leaving) f.Left.push_back(c.State);
+                else if (c.FirstFrame) f.Entered.push_back(c.State);
+            }
+            f.TimeInState = r.M->TimeInState;
+            f.Pos = r.M->FastNode ? r.M->FastNode->GetWorldTranslation() : Vec3f(0, 0, 0);
+            f.TotalSpeed = r.M->TotalSpeed;
+            f.WatchTotalSpeed = r.M->WatchTotalSpeed;
+            f.Anim = r.M->CurrentAnim;
+            f.AnimSpeed = r.M->AnimSpeed;
+            for (size_t i = events; i < Events().size(); ++i) f.Events.push_back(Events()[i].Kind + " " + std::to_string(Events()[i].Id) + Events()[i].Text);
+            r.Frames.push_back(std::move(f));
+        }
+        ++RigTrace::FrameNo;
+    }
+    void Steps(s32 n, f32 dt = Dt) {
+        for (s32 i = 0; i < n; ++i) Step(dt);
+    }
+
+    // ---- recorders ----
+    static std::vector<RigEvent>& Events() {
+        static std::vector<RigEvent> e;
+        return e;
+    }
+    static void Record(const char* kind, s32 id, const std::string& text = std::string(), f32 value = 0.0f) {
+        Events().push_back({kind, id, text, value, RigTrace::FrameNo});
+    }
+    // The events of one kind, in order.
+    static std::vector<RigEvent> EventsOf(const std::string& kind) {
+        std::vector<RigEvent> out;
+        for (const RigEvent& e : Events())
+            if (e.Kind == kind) out.push_back(e);
+        return out;
+    }
+    static void InstallRecorders() {
+        gCreatureStateHooks.OnSound = [](CreaturesMove_G*, s32 id, bool stop) { Record(stop ? "stopsound" : "sound", id); };
+        gCreatureStateHooks.PlayVibration = [](Creatures_G*, s32 v, u8 strength) { Record("rumble", v, std::string(), strength); };
+        gCreatureStateHooks.WantGroupDialog = [](CreaturesMove_G*, const Name_Z& e) { Record("dialog", static_cast<s32>(e.GetID())); };
+        gCreatureStateHooks.StartFadeFromBlack = [](f32 t) { Record("fade", 0, std::string(), t); };
+        gCreatureStateHooks.SmellBegin = [](CreaturesMove_G*) { Record("smell", 0); };
+        gCreatureStateHooks.SmellEnd = [](CreaturesMove_G*) { Record("smellend", 0); };
+    }
+
+    std::deque<Rig> Rigs;
+    RigAnimClasses* Anims = nullptr;
+    std::map<std::string, s32> AnimClassOf;
+};
