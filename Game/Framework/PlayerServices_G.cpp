@@ -11,6 +11,8 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureFrameHooks_G.h"
+#include "Game/Creatures/States/CreatureStateHooks_G.h"
+#include "Game/Extras/Shop.h"
 #include "Game/Framework/DebugToggles_G.h"
 #include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Framework/LevelAgent_G.h"
@@ -21,6 +23,8 @@
 #include "Game/Characters/QivraneMove.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
+#include "Game/Items/IT_Break.h"
+#include "Game/Items/IT_Switch.h"
 #include "Game/Items/Smell_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/PaddleChecker_G.h"
@@ -160,6 +164,10 @@ void ServicesHudReset(BaseObject_Z* o) {
 void ServicesHudLife(BaseObject_Z* o) {
     if (InGamePlayer_G* hud = PlayerHudOf(o)) hud->PageLife.TouchPage(false);
 }
+bool ServicesPlayerDead() {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    return scripts && scripts->GetPlayerSave().IsPlayerDead();
+}
 }  // namespace
 
 void InstallPlayerServices() {
@@ -196,6 +204,10 @@ void InstallPlayerServices() {
     gCreatureFrameHooks.PlayerInvisible = PlayerInvisible;
     gGroupHooks.InteractionsFrozen = GroupInteractionsFrozen;
     gGroupHooks.SetVolumeLight = GroupVolumeLight;
+    gCreatureStateHooks.BreakUnderPlayer = IT_Break::CollisionWithPlayer;
+    gCreatureStateHooks.SwitchUnderPlayer = IT_Switch::CollisionWithPlayer;
+    gCreatureStateHooks.IsCheatOn = Shop::IsCheatOn;
+    gCreatureStateHooks.IsPlayerDead = ServicesPlayerDead;
 }
 
 void RemovePlayerServices() {

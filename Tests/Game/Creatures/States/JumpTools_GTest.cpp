@@ -4,7 +4,7 @@
 // update.
 #include <cmath>
 
-#include "Game/Creatures/States/CreatureJumpTools_G.h"
+#include "Game/Creatures/States/CreatureStates_G.h"
 #include "Tests/Game/Creatures/StateToolsFixture.h"
 #include "Tests/Support/AssertCapture.h"
 
