@@ -43,6 +43,8 @@ struct CreatureStateHooks_G {
     // ---- observers (tests, the debug display) ----
     // A state started (stop false) or stopped (stop true) one of the owner's sounds.
     void (*OnSound)(CreaturesMove_G* creature, s32 id, bool stop) = nullptr;
+    // A state set the pitch ratio of one of the owner's sounds.
+    void (*OnSoundPitch)(CreaturesMove_G* creature, s32 id, f32 ratio) = nullptr;
 };
 
 extern CreatureStateHooks_G gCreatureStateHooks;

@@ -230,7 +230,9 @@ void JumpCheatSound(CreaturesMove_G* c) {
     if (!gCreatureStateHooks.IsCheatOn || !gCreatureStateHooks.IsCheatOn(CHEAT_JUMP_SOUND)) return;
     const f32 draw = Random();
     PST_TOOLS_PlaySound(c, JumpSoundCheat);
-    c->FastAgent->SetSoundPitchRatio(JumpSoundCheat, 0.7f + 0.5f * draw);
+    const f32 pitch = 0.7f + 0.5f * draw;
+    c->FastAgent->SetSoundPitchRatio(JumpSoundCheat, pitch);
+    if (gCreatureStateHooks.OnSoundPitch) gCreatureStateHooks.OnSoundPitch(c, JumpSoundCheat, pitch);
 }
 
 // The frightened-fall overlay, started once when the fall turns dangerous.
@@ -414,9 +416,10 @@ s32 PST_Func_DoubleJump(CreaturesMove_G* c, f32 dt, PCommand_Z& pad) {
         JumpStart(c, JumpParamDouble);
         PST_TOOLS_SetAnim(c, JumpAnimDouble);
         // The effect stands at the bone of a skeleton that has it.
-        const Skel_Z* skel = c->FastNode ? CreatureSkeleton(c->FastNode) : nullptr;
+        PlayAnim_Z* player = c->FastAgent ? c->FastAgent->GetAnimPlayer() : nullptr;
+        const Skel_Z* skel = player ? player->GetSkel() : nullptr;
         GameParticleMgr_G* fx = GameParticleMgr_G::Get();
-        if (fx && skel && skel->GetNbNodes() > JumpDoubleFxBone) {
+        if (fx && skel && skel->GetNbBonesStored() > JumpDoubleFxBone) {
             const Vec3f at = c->GetBoneOrgPosInWorld(JumpDoubleFxBone);
             fx->PlayParticle(JumpFxDouble, c->FastNode, true, &at, -1, nullptr);
         }
