@@ -228,16 +228,16 @@ protected:
         for (size_t i = 0; i < b.Bones.size(); ++i) b.Bones[i].Translation[1] = static_cast<float>(i);
         return b;
     }
-    // The chain with bones added after TETE ("B5", "B6", ...) up to count bones, each one unit
-    // above its father (count 5 or less: Chain()).
+    // The chain with bones added ("B5", "B6", ...) up to count bones, each a son of SOL 0.6 above
+    // it, about where hands are (count 5 or less: Chain()).
     static SkelBlock ChainOf(s32 count) {
         if (count <= 5) return Chain();
         std::vector<std::string> names = {"SOL", "HIPS", "BASDOS", "MILDOS", "TETE"};
         for (s32 i = 5; i < count; ++i) names.push_back("B" + std::to_string(i));
         std::vector<int> parents;
-        for (size_t i = 0; i < names.size(); ++i) parents.push_back(static_cast<int>(i) - 1);
+        for (size_t i = 0; i < names.size(); ++i) parents.push_back(i < 5 ? static_cast<int>(i) - 1 : 0);
         SkelBlock b = SkelBlock::Tree(names, parents);
-        for (size_t i = 0; i < b.Bones.size(); ++i) b.Bones[i].Translation[1] = i == 0 ? 0.0f : 1.0f;
+        for (size_t i = 0; i < b.Bones.size(); ++i) b.Bones[i].Translation[1] = i < 5 ? static_cast<float>(i) : 0.6f;
         return b;
     }
     // A node at p whose object (named objectName) carries a loaded skeleton (of SkelBones bones); skeleton false: a

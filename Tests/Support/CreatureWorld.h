@@ -11,7 +11,9 @@
 //   carries the water kind (1 in bits 18-21) and the deep-water code (3 in bits 22-25): 0xC40002;
 // - Sticky: y = 0 over x 20..30, z 10..20, surface kind 6 in bits 22-25 (0x1800002);
 // - Dusty: y = 0 over x 20..30, z 20..30, ground material 10 in bits 18-21 (0x280002);
-// - Ceiling: y = 0.65 over x 0..4, z 20..24, facing down, a wall surface within a hero's height.
+// - Ceiling: y = 0.65 over x 0..4, z 20..24, facing down, a wall surface within a hero's height;
+// - LedgeRoof: y = 1.3 over x 14..16, z 3..5, facing down: the ledge's top is blocked there (room
+//   on top elsewhere).
 //
 // Put(node, p) files a creature's node in the world (its world id stamped, a body sphere of radius
 // 0.3 over its feet) so that the game's move pass collides it. CreatureWorldTest is CreatureTest on
@@ -163,6 +165,7 @@ struct CreatureWorld {
         Sticky = Add({20, 0, 10}, {0, 0, 10}, {10, 0, 0}, STICKY, "STICKY");
         Dusty = Add({20, 0, 20}, {0, 0, 10}, {10, 0, 0}, DUSTY, "DUSTY");
         Ceiling = Add({0, 0.65f, 20}, {4, 0, 0}, {0, 0, 4}, FLOOR, "CEILING");
+        LedgeRoof = Add({14, 1.3f, 3}, {2, 0, 0}, {0, 0, 2}, FLOOR, "LEDGEROOF");
     }
     // Files a creature's node in the world at p, with a body sphere of radius 0.3 over its feet.
     void Put(Node_Z* node, const Vec3f& p) {
@@ -183,6 +186,7 @@ struct CreatureWorld {
     Node_Z* Sticky = nullptr;
     Node_Z* Dusty = nullptr;
     Node_Z* Ceiling = nullptr;
+    Node_Z* LedgeRoof = nullptr;
 
 private:
     // e1 x e2 must point out of the side the surface faces.
