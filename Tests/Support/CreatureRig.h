@@ -38,6 +38,7 @@
 #include "Engine/Runtime/Language_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CommandHooks_G.h"
+#include "Game/Creatures/CreatureHooks_G.h"
 #include "Game/Creatures/StateTools_G.h"
 #include "Game/Creatures/States/CreatureStates_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
@@ -179,6 +180,7 @@ protected:
         gCommandHooks = CommandHooks_G{};
         gCreatureStateHooks = CreatureStateHooks_G{};
         gPendingExitTests = PendingExitTests_G{};
+        Carried = nullptr;
         Events().clear();
         RigTrace::Calls.clear();
         RigTrace::FrameNo = 0;
@@ -298,12 +300,26 @@ protected:
         }
         return r;
     }
-    // An animation of the object's class: its length and message keys (time, message number).
+    // An animation of the object's class: its length and message keys (time, message number); one
+    // the class has already is changed in place.
     Animation_Z* Anim(const char* object, s32 id, f32 length, const std::vector<std::pair<f32, s32>>& keys = {}) {
-        BaseObject_ZHdl h = gData.ClassMgr->NewObject(Name_Z("Animation_Z"), Name_Z("ANIM"));
-        Animation_Z* a = static_cast<Animation_Z*>(h.GetPtr());
+        const std::pair<std::string, s32> key(object, id);
+        Animation_Z* a = nullptr;
+        if (auto it = AnimsMade.find(key); it != AnimsMade.end()) {
+            a = it->second;
+        } else {
+            BaseObject_ZHdl h = gData.ClassMgr->NewObject(Name_Z("Animation_Z"), Name_Z("ANIM"));
+            a = static_cast<Animation_Z*>(h.GetPtr());
+            a->BlendScale = 1.0f;
+            Anims->Put(AnimClassOf[object], id, h);
+            AnimsMade[key] = a;
+        }
         a->Duration = length;
-        a->BlendScale = 1.0f;
+        AddKeys(a, keys);
+        return a;
+    }
+    // Message keys (time, message number) on one track of the animation.
+    static void AddKeys(Animation_Z* a, const std::vector<std::pair<f32, s32>>& keys) {
         if (!keys.empty()) {
             ByteWriter w;
             w.U32(static_cast<u32>(keys.size()));
@@ -316,9 +332,42 @@ protected:
             a->Nodes[t].MsgFirst = 0;
             a->Nodes[t].MsgCount = static_cast<u16>(keys.size());
         }
-        Anims->Put(AnimClassOf[object], id, h);
-        return a;
     }
+
+    // The creature carries an item of the kind flags (CARRY_FLAG_*), as the items' call-backs tell
+    // it (the carry hook and the AI commands' item flags); a drop is recorded ("drop") and ends it.
+    void Carry(Rig& r, u32 flags) {
+        Carried = r.M;
+        CarriedFlags = flags;
+        gCreatureHooks.IsCarrying = [](CreaturesMove_G* c) { return c == Carried; };
+        gCommandHooks.GetCarriedItem = [](CreaturesMove_G* c) -> Agent_Z* {
+            return c == Carried ? static_cast<Agent_Z*>(c->FastAgent) : nullptr;
+        };
+        gCommandHooks.GetItemStateFlags = [](Agent_Z*) { return CarriedFlags; };
+        gCreatureHooks.StopCarry = [](CreaturesMove_G*, bool thrown, bool keep, f32 value) {
+            Record("drop", (thrown ? 2 : 0) | (keep ? 1 : 0), std::string(), value);
+            Carried = nullptr;
+        };
+    }
+    static inline CreaturesMove_G* Carried = nullptr;
+    static inline u32 CarriedFlags = 0;
+    // The pending exit tests answer through the rig: each call is recorded ("ask", its name), and
+    // the tests named in Yes answer true (the carry test 0) from frame From on.
+    void AnswerPending(std::vector<std::string> yes = {}, s32 from = 0) {
+        PendingYes = std::move(yes);
+        PendingFrom = from;
+        gPendingExitTests.Answer = [](const char* test, CreaturesMove_G*) -> s32 {
+            Record("ask", 0, test);
+            bool hit = RigTrace::FrameNo >= PendingFrom;
+            bool named = false;
+            for (const std::string& y : PendingYes) named |= y == test;
+            hit = hit && named;
+            const bool carry = std::string(test) == "PST_TOOLS_CheckCarryObject";
+            return carry ? (hit ? 0 : 2) : (hit ? 1 : 0);
+        };
+    }
+    static inline std::vector<std::string> PendingYes;
+    static inline s32 PendingFrom = 0;
 
     // ---- pads ----
     static RigPadFrame Stick(f32 x, f32 z, std::vector<s32> held = {}) {
@@ -421,4 +470,5 @@ protected:
     static inline u32 CheatsOn = 0;
     static inline bool PlayerDead = false;
     std::map<std::string, s32> AnimClassOf;
+    std::map<std::pair<std::string, s32>, Animation_Z*> AnimsMade;
 };

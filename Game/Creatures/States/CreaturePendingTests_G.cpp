@@ -40,4 +40,3 @@ bool PST_TOOLS_CanGrabPole(CreaturesMove_G* c, PCommand_Z&, f32) { return Pendin
 bool PST_DoesFly(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesFly", c); }
 bool PST_DoesUseStick(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesUseStick", c); }
 bool PST_DoesUseHide(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesUseHide", c); }
-bool PST_DoesSmelloSearch(CreaturesMove_G* c, f32, PCommand_Z&) { return PendingTest("PST_DoesSmelloSearch", c); }

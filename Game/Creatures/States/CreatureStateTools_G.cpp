@@ -4,6 +4,7 @@
 
 #include "Engine/Agents/Agent_Z.h"
 #include "Game/Creatures/CommandHooks_G.h"
+#include "Game/Creatures/CreatureHooks_G.h"
 #include "Game/Creatures/States/CreatureStates_G.h"
 
 CreatureStateHooks_G gCreatureStateHooks;
@@ -37,9 +38,14 @@ void PST_TOOLS_StopSound(CreaturesMove_G* c, s32 id) {
     if (gCreatureStateHooks.OnSound) gCreatureStateHooks.OnSound(c, id, true);
 }
 
+bool PST_TOOLS_IsCarrying(CreaturesMove_G* c) {
+    if (c->GetCarrying().IsValid()) return true;
+    return gCreatureHooks.IsCarrying && gCreatureHooks.IsCarrying(c);
+}
+
 bool PST_TOOLS_GetCarryFlags(CreaturesMove_G* c, u32& flags) {
     flags = 0;
-    if (!c->GetCarrying().IsValid()) return false;
+    if (!PST_TOOLS_IsCarrying(c)) return false;
     Agent_Z* item = gCommandHooks.GetCarriedItem ? gCommandHooks.GetCarriedItem(c) : nullptr;
     if (item && gCommandHooks.GetItemStateFlags) flags = gCommandHooks.GetItemStateFlags(item);
     return true;

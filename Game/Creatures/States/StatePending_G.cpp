@@ -3,14 +3,8 @@
 #include "Game/Creatures/States/CreatureStates_G.h"
 
 // clang-format off
-s32 PST_Func_Wait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_INACTIVE(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_TeleportFall(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_UturnByCommand(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_WaitRtc(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Walk(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Run(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_RunEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Fall(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_NearFall(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_RunUturnStart(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
@@ -135,7 +129,6 @@ s32 PST_Func_ControlPanelActionRight(CreaturesMove_G*, f32, PCommand_Z&) { retur
 s32 PST_Func_FishingWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_StaticWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_StaticAction(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_SmelloSearch(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_CheckPoint(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_DeathBlur(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_DeathEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }

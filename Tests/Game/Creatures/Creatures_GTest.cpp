@@ -262,9 +262,11 @@ TEST_F(Creatures_GTest, TheFirstFrameEntersTheStartingStateThroughInit) {
     Creatures_G* a = NewCreature();
     CreaturesMove_G* m = MoveOf(a);
     Frame(m);
-    EXPECT_EQ(m->CurrentState, WAIT);
-    EXPECT_EQ(m->RunningState, WAIT);
-    EXPECT_EQ(m->PreviousState, INVALIDSTATE);
+    // INIT -> WAIT in the first frame; outside any level WAIT finds no ground and falls at once.
+    EXPECT_EQ(m->CurrentState, FALL);
+    EXPECT_EQ(m->RunningState, FALL);
+    EXPECT_EQ(m->PreviousState, WAIT);
+    EXPECT_EQ(m->TimeSinceState[INIT], 0.0f);
     EXPECT_EQ(m->TimeInState, Dt);
     // Collision switched off lasts until the next frame.
     m->CollisionOff();
