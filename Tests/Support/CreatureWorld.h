@@ -79,7 +79,7 @@ struct CreatureSurface : Object_Z {
         Watch();
         if (Lines <= SkipLines) return false;
         f32 best = -1.0f;
-        Vec3f p;
+        Vec3f p(0.0f, 0.0f, 0.0f);
         for (s32 i = 0; i < Facets; ++i)
             for (s32 j = 0; j < Facets; ++j) {
                 Vec3f q;

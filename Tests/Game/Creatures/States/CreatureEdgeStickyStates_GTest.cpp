@@ -112,7 +112,9 @@ TEST_F(CreatureEdgeStatesTest, TheChaseCatchLetsGoOfTheEdge) {
         EXPECT_EQ(r.FirstFrameIn(IMPACT), at) << r.Dump();
         // Let go: after a climb the creature stands on the ledge (the link is its ground).
         EXPECT_FALSE(r.M->GetMoveFlagsHigh() & STATE_MOVE_HIGH_EDGE_CAUGHT);
-        if (!climbing) EXPECT_FALSE(Holds(r));
+        if (!climbing) {
+            EXPECT_FALSE(Holds(r));
+        }
         // The cling stays off until a jump arms it again.
         Steps(5, EdgeDt);
         EXPECT_FALSE(r.M->GetMoveFlagsLow() & STATE_MOVE_LOW_CLING);
@@ -123,12 +125,16 @@ TEST_F(CreatureEdgeStatesTest, ALedgeDeletedDuringTheGrabCrashesNothing) {
     Rig& r = Hanger(-1.0f, "GONE");
     ASSERT_NE(r.M, nullptr);
     Steps(10, EdgeDt);
+    // A moving ledge of its own node (filed in no grid, so that deleting it leaves the world whole).
+    Node_Z* ledge = static_cast<Node_Z*>(gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z("MOVINGLEDGE")).GetPtr());
+    ASSERT_NE(ledge, nullptr);
+    ledge->Update();
     Catch(r, -1.0f);
+    r.M->NodeLink.Node = H(ledge);
     Steps(3, EdgeDt);
     ASSERT_EQ(r.M->CurrentState, GRAB);
     const Vec3f watch = r.M->WatchTotalSpeed;
-    gData.ClassMgr->DeleteHandle(H(Level.Ledge));
-    Level.Ledge = nullptr;
+    gData.ClassMgr->DeleteHandle(H(ledge));
     Step(EdgeDt);
     EXPECT_EQ(r.M->WatchTotalSpeed, watch);  // nothing to face
     Steps(30, EdgeDt);

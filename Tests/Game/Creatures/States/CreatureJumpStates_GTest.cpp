@@ -133,12 +133,17 @@ TEST_F(CreatureJumpStatesTest, LandedExits) {
         if (c.Expect == JUMP) {
             EXPECT_EQ(r.CountOf(JUMP), 2) << r.Dump();
             // Re-entered without its own leaving call.
-            for (const RigCall& call : RigTrace::Calls)
-                if (call.Who == r.M) EXPECT_FALSE(call.State == JUMP && call.Leaving);
+            for (const RigCall& call : RigTrace::Calls) {
+                if (call.Who == r.M) {
+                    EXPECT_FALSE(call.State == JUMP && call.Leaving);
+                }
+            }
             continue;
         }
         ASSERT_GE(at, 0) << r.Dump();
-        if (c.Offset >= 0) EXPECT_EQ(at, down + c.Offset) << r.Dump();
+        if (c.Offset >= 0) {
+            EXPECT_EQ(at, down + c.Offset) << r.Dump();
+        }
         if (c.Expect == WAIT) {
             // The landing animation played to its end first (the blend at the contact starts it
             // 0.1 s in).
@@ -239,8 +244,11 @@ TEST_F(CreatureJumpStatesTest, DegagJumpDrawsItsDirectionAndBrakes) {
         Steps(3, JumpDt);
         const Vec3f s = r.M->TotalSpeed;
         const f32 h = std::sqrt(s.x * s.x + s.z * s.z);
-        if (against) EXPECT_LT(h, 0.2f * r.M->DynJumpWork[DYNJUMP_HSPEED]) << r.Dump();
-        else EXPECT_NEAR(h, r.M->DynJumpWork[DYNJUMP_HSPEED], 1e-3f) << r.Dump();
+        if (against) {
+            EXPECT_LT(h, 0.2f * r.M->DynJumpWork[DYNJUMP_HSPEED]) << r.Dump();
+        } else {
+            EXPECT_NEAR(h, r.M->DynJumpWork[DYNJUMP_HSPEED], 1e-3f) << r.Dump();
+        }
     }
 }
 
@@ -273,9 +281,13 @@ TEST_F(CreatureJumpStatesTest, DegagJumpExits) {
         }
         const s32 at = r.FirstFrameIn(c.Expect);
         ASSERT_GE(at, 0) << r.Dump();
-        if (c.Frame >= 0) EXPECT_EQ(at, c.Frame) << r.Dump();
+        if (c.Frame >= 0) {
+            EXPECT_EQ(at, c.Frame) << r.Dump();
+        }
         // Stuck: after half a second without falling.
-        if (c.Expect == WAIT) EXPECT_NEAR(at, 30.5f, 0.6f) << r.Dump();
+        if (c.Expect == WAIT) {
+            EXPECT_NEAR(at, 30.5f, 0.6f) << r.Dump();
+        }
     }
     PlayerDead = false;
 }
@@ -316,8 +328,11 @@ TEST_F(CreatureJumpStatesTest, LandingEffectsItemsAndSound) {
         // The touch-down: the breakables (8) and switches (1) straight down, sound 13, once.
         EXPECT_EQ(CountEvents("break", 8), 1);
         EXPECT_EQ(CountEvents("switch", 1), 1);
-        for (const RigEvent& e : Events())
-            if (e.Kind == "break" || e.Kind == "switch") EXPECT_EQ(e.Value, -1.0f);
+        for (const RigEvent& e : Events()) {
+            if (e.Kind == "break" || e.Kind == "switch") {
+                EXPECT_EQ(e.Value, -1.0f);
+            }
+        }
         EXPECT_EQ(CountEvents("sound", 13), 1);
     }
 }
@@ -343,7 +358,9 @@ TEST_F(CreatureJumpStatesTest, CheatSoundOnlyForAPlayerWithTheCheat) {
         EXPECT_EQ(CountEvents("sound", 90), plays ? 1 : 0);
         const std::vector<RigEvent> pitch = EventsOf("pitch");
         ASSERT_EQ(pitch.size(), plays ? 1u : 0u);
-        if (plays) EXPECT_FLOAT_EQ(pitch[0].Value, 0.7f + 0.5f * draw);
+        if (plays) {
+            EXPECT_FLOAT_EQ(pitch[0].Value, 0.7f + 0.5f * draw);
+        }
     }
     CheatsOn = 0;
 }
@@ -375,13 +392,19 @@ TEST_F(CreatureJumpStatesTest, TheCeilingStopsOnlyARisingPlayer) {
         r.M->SetTotalSpeed(s);
         EXPECT_EQ(PST_TOOLS_CheckCeil(r.M, JumpDt), c.Stopped);
         PST_TOOLS_UpdateDynamicJumpSpeed(r.M, JumpDt, false, false, false);
-        if (c.Stopped) EXPECT_FLOAT_EQ(r.M->TotalSpeed.y, -0.1f);
-        else EXPECT_NEAR(r.M->TotalSpeed.y, c.Vy, 1e-4f);
+        if (c.Stopped) {
+            EXPECT_FLOAT_EQ(r.M->TotalSpeed.y, -0.1f);
+        } else {
+            EXPECT_NEAR(r.M->TotalSpeed.y, c.Vy, 1e-4f);
+        }
         // The same through the braked update.
         r.M->SetTotalSpeed(s);
         PST_TOOLS_UpdateDynamicConstraintJumpSpeed(r.M, JumpDt, true, false, 0.0f, 0.0f);
-        if (c.Stopped) EXPECT_FLOAT_EQ(r.M->TotalSpeed.y, -0.1f);
-        else EXPECT_NEAR(r.M->TotalSpeed.y, c.Vy, 1e-4f);
+        if (c.Stopped) {
+            EXPECT_FLOAT_EQ(r.M->TotalSpeed.y, -0.1f);
+        } else {
+            EXPECT_NEAR(r.M->TotalSpeed.y, c.Vy, 1e-4f);
+        }
         // Away from the ceiling nothing stops the rise.
         if (c.InWorld) {
             r.M->SetMyPos(Vec3f(-5, 0, 0), false, false, true);
@@ -412,8 +435,11 @@ TEST_F(CreatureJumpStatesTest, TheEdgeClingIsArmedOnlyDuringAPlayersDescent) {
             EXPECT_EQ(r.M->ClingBone1, 79);
             EXPECT_EQ(r.M->ClingBone2, 75);
         }
-        if (player) EXPECT_GT(armed, 5) << r.Dump();
-        else EXPECT_EQ(armed, 0) << r.Dump();
+        if (player) {
+            EXPECT_GT(armed, 5) << r.Dump();
+        } else {
+            EXPECT_EQ(armed, 0) << r.Dump();
+        }
         EXPECT_FALSE(r.M->GetMoveFlagsLow() & STATE_MOVE_LOW_CLING);
     }
 }
