@@ -8,16 +8,21 @@
 //   CamStick and the remote's "WII_RACC_X", "LEFT_ACTION", "RIGHT_ACTION" values), one a frame, the
 //   last one repeated; Move is the stick seen from a camera looking along +z (x right, z forward).
 //   The fixture's scripted mover fills only the held state through its Fill call: the edges and
-//   timers come from the frame's own pad update.
+//   timers come from the frame's own pad update; the remote's three values answer
+//   PST_TOOLS_GetInputAnalog for the creature.
 // - Animations: real Animation_Z resources in memory, one per id of the creature's class, each
 //   with a length (1.0 s unless set) and message keys; the animation player runs at each frame.
 // - Recorders: sounds, particles (a RigParticles manager installed), rumble, dialogs, fades, smell
 //   display, script messages, the breakables and switches under a landing, in order; the shop's
 //   cheats (CheatsOn) and the save record's death (PlayerDead) answer what the test sets.
+// - Frames: each creature's trace counts its own frames from its spawn (0 the first); the events
+//   carry the rig's frame count (RigTrace::FrameNo, from the test's start).
 // - Trace: the states run through a traced copy of the real state table: every call (leaving,
 //   entering, normal) is logged, and each frame's line (states entered and left, TimeInState,
 //   position, speeds, animation, events) kept; FirstFrameIn, StatesBetween, CountOf and Dump (the
 //   text a failing assertion prints: << r.Dump()) read them.
+// - Frame: every creature's frame, the game's move pass, the animation players, then the script
+//   manager's step (the agents' messages delivered).
 // - Tuning: the table of the creature's ParamBase is cleared and given the rig's defaults (a quick
 //   stick response, gravity, fall and ground limits); tests write ParameterValues directly.
 // Header only.
@@ -56,6 +61,9 @@ struct RigOwnerSettings {
     f32 WalkAnimSpeed = 1.0f, RunAnimSpeed = 1.0f;
     s32 AnimWait = 1;
     MOVE_STATES Start = WAIT;
+    // The dash speed (parameter 109 of the creature's base set to DashSpeed / RunSpeed; 0: left).
+    f32 DashSpeed = 0.0f;
+    s32 ParamBase = CREATURE_PARAM_BASE;
 };
 
 template <class Base> struct RigOwner : Base {
@@ -194,6 +202,17 @@ protected:
         gData.AnimationMgr = Anims = new RigAnimClasses;
         ClearParams();
         InstallRecorders();
+        Active = this;
+        gCreatureStateHooks.GetInputAnalog = [](CreaturesMove_G* c, const char* action) -> f32 {
+            for (Rig& r : Active->Rigs) {
+                if (r.M != c) continue;
+                const std::string a(action);
+                if (a == "WII_RACC_X") return r.Current.RaccX;
+                if (a == "LEFT_ACTION") return r.Current.LeftAction;
+                if (a == "RIGHT_ACTION") return r.Current.RightAction;
+            }
+            return 0.0f;
+        };
         // The move pass collides with the game's world only once its objects know their game.
         if (Game_Z* g = Game)
             if (ObjectsGame_Z* o = g->Objects) o->SetGame(g->GetHandle());
@@ -207,13 +226,17 @@ protected:
         gCreatureStateHooks = CreatureStateHooks_G{};
         gPendingExitTests = PendingExitTests_G{};
         GameParticleMgr_G::Install(nullptr);
-        ClearParams();
+        ZeroParams();
         CreatureWorldTest::TearDown();
     }
 
     // ---- tuning ----
-    static void ClearParams() {
+    static void ZeroParams() {
         for (s32 i = 0; i < 300; ++i) ParameterValues[(Base + i) & STATE_PARAM_MASK] = 0.0f;
+    }
+    // The rig's defaults over a cleared block.
+    static void ClearParams() {
+        ZeroParams();
         Param(100, 1.0e6f);  // the stick response: at once
         Param(101, 1000.0f);  // the run force's growth
         Param(102, 1000.0f);  // its turn rate
@@ -231,7 +254,8 @@ protected:
         std::vector<RigPadFrame> Pad;  // the script, one a frame, the last repeated
         size_t Next = 0;
         RigPadFrame Current;           // this frame's pad as scripted
-        std::vector<RigFrame> Frames;  // the trace, one line a frame
+        std::vector<RigFrame> Frames;  // the trace, one line a frame (frame 0: its first)
+        s32 Base = 0;                  // the rig's frame count when it was spawned
 
         // The first frame in which the state was entered (-1: never).
         s32 FirstFrameIn(s32 state) const {
@@ -279,6 +303,7 @@ protected:
     Rig& Spawn(const RigOwnerSettings& s, const Vec3f& p = Vec3f(0, 0, 0), const char* object = "HERO") {
         Rigs.emplace_back();
         Rig& r = Rigs.back();
+        r.Base = RigTrace::FrameNo;
         const s32 cls = Anims->AddClass(Name_Z(object));
         AnimClassOf[object] = cls;
         for (s32 id : kDefaultAnims) Anim(object, id, 1.0f);
@@ -286,6 +311,9 @@ protected:
         r.Owner = a;
         if (auto* o = dynamic_cast<RigOwner<Creatures_G>*>(a)) o->S = s, r.S = &o->S;
         if (auto* o = dynamic_cast<RigOwner<Player_G>*>(a)) o->S = s, r.S = &o->S;
+        if (a) a->ParamBase = s.ParamBase;
+        if (s.DashSpeed > 0.0f && s.RunSpeed > 0.0f)
+            ParameterValues[(s.ParamBase + 109) & STATE_PARAM_MASK] = s.DashSpeed / s.RunSpeed;
         r.M = MoveOf(a);
         if (r.M) {
             r.M->InitStateFuncs(RigTrace::Funcs());
@@ -404,10 +432,13 @@ protected:
         for (Rig& r : Rigs)
             if (r.Owner)
                 if (PlayAnim_Z* p = r.Owner->GetPlayAnim()) p->Update(dt);
+        // The agents' messages of the frame (the animation starts' messages among them) are
+        // delivered, as the game's frame does.
+        if (scripts) scripts->Update(dt);
         for (Rig& r : Rigs) {
             if (!r.M) continue;
             RigFrame f;
-            f.Frame = RigTrace::FrameNo;
+            f.Frame = RigTrace::FrameNo - r.Base;
             f.State = r.M->CurrentState;
             for (size_t i = first; i < RigTrace::Calls.size(); ++i) {
                 const RigCall& c = RigTrace::Calls[i];
@@ -465,6 +496,7 @@ protected:
     }
 
     std::deque<Rig> Rigs;
+    static inline CreatureRigTest* Active = nullptr;
     RigAnimClasses* Anims = nullptr;
     RigParticles Particles;
     static inline u32 CheatsOn = 0;

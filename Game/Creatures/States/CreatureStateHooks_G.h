@@ -40,6 +40,10 @@ struct CreatureStateHooks_G {
     bool (*IsCheatOn)(s32 cheat) = nullptr;
     // The player's save record reports it dead (PlayerSaveStruct_G::IsPlayerDead); null: alive.
     bool (*IsPlayerDead)() = nullptr;
+    // ---- input ----
+    // The analog value of an input action on the creature's pad ("WII_RACC_X", "LEFT_ACTION",
+    // "RIGHT_ACTION"); null: 0 (no remote gesture).
+    f32 (*GetInputAnalog)(CreaturesMove_G* creature, const char* action) = nullptr;
     // ---- observers (tests, the debug display) ----
     // A state started (stop false) or stopped (stop true) one of the owner's sounds.
     void (*OnSound)(CreaturesMove_G* creature, s32 id, bool stop) = nullptr;

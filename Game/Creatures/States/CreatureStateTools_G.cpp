@@ -55,3 +55,7 @@ f32 PST_TOOLS_GetGroundSpeed(const CreaturesMove_G* c) {
     const Vec3f& w = c->WatchTotalSpeed;
     return std::sqrt(w.x * w.x + w.z * w.z);
 }
+
+f32 PST_TOOLS_GetInputAnalog(CreaturesMove_G* c, const char* action) {
+    return gCreatureStateHooks.GetInputAnalog ? gCreatureStateHooks.GetInputAnalog(c, action) : 0.0f;
+}

@@ -309,6 +309,8 @@ void PST_TOOLS_StopSound(CreaturesMove_G* creature, s32 id);
 bool PST_TOOLS_IsCarrying(CreaturesMove_G* creature);
 // The carried item's kind flags (CARRY_FLAG_*); false, flags 0, when nothing is carried.
 bool PST_TOOLS_GetCarryFlags(CreaturesMove_G* creature, u32& flags);
+// The analog value of an input action of the creature's pad (0 without the input call-back).
+f32 PST_TOOLS_GetInputAnalog(CreaturesMove_G* creature, const char* action);
 // The horizontal length of WatchTotalSpeed: the creature's current ground speed.
 f32 PST_TOOLS_GetGroundSpeed(const CreaturesMove_G* creature);
 

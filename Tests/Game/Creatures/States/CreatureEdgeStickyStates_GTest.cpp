@@ -106,7 +106,7 @@ TEST_F(CreatureEdgeStatesTest, TheChaseCatchLetsGoOfTheEdge) {
         Catch(r, climbing ? -2.0f : -4.0f);
         Steps(climbing ? 22 : 5, EdgeDt);
         ASSERT_EQ(r.M->CurrentState, climbing ? CLIMB : GRAB) << r.Dump();
-        const s32 at = RigTrace::FrameNo;
+        const s32 at = static_cast<s32>(r.Frames.size());
         r.M->EventFlags |= STATE_EVENT_LOW_CHASE_CAUGHT;
         Step(EdgeDt);
         EXPECT_EQ(r.FirstFrameIn(IMPACT), at) << r.Dump();
@@ -235,7 +235,7 @@ TEST_F(CreatureStickyStatesTest, AJumpTryStandsStuckAgainEvenOffTheStickyGround)
         }
         Hold(r, Stick(run ? 0.5f : 0.0f, 0, {PAD_JUMP}), 1);
         Hold(r, RigPadFrame(), 40);
-        const s32 at = RigTrace::FrameNo;
+        const s32 at = static_cast<s32>(r.Frames.size());
         Step(EdgeDt);
         EXPECT_EQ(r.FirstFrameIn(STICKYJUMPTRY), at) << r.Dump();
         // Carried off the sticky ground while trying: the try still ends in STICKYWAIT.
@@ -290,5 +290,36 @@ TEST_F(CreatureStickyStatesTest, APickUpOnlyWhileStandingAndTheRemark) {
         const std::vector<RigEvent> d = EventsOf("dialog");
         ASSERT_EQ(d.size(), player ? 3u : 0u);
         for (const RigEvent& e : d) EXPECT_EQ(e.Id, static_cast<s32>(NO_EVENTName.GetID()));
+    }
+}
+
+// The ground states hand a held creature over on sticky ground: standing, walking or running onto
+// it with HasSticky gives STICKYWAIT; without it, or on plain ground, the creature goes on.
+TEST_F(CreatureStickyStatesTest, TheGroundStatesHandOverOnStickyGroundOnly) {
+    const struct {
+        const char* Name;
+        bool Sticky;
+        Vec3f At;
+        f32 Stick;
+        bool Held;
+    } cases[] = {
+        {"standing, held", true, {25, 0, 15}, 0.0f, true},
+        {"standing, not held", false, {25, 0, 15}, 0.0f, false},
+        {"standing on plain ground", true, {0, 0, 15}, 0.0f, false},
+        {"walking onto it", true, {19.3f, 0, 15}, 0.5f, true},
+    };
+    s32 n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RigOwnerSettings s;
+        s.Player = true;
+        s.Sticky = c.Sticky;
+        const std::string object = "GROUND" + std::to_string(n++);
+        Rig& r = Spawn(s, c.At, object.c_str());
+        ASSERT_NE(r.M, nullptr);
+        Hold(r, Stick(c.Stick, 0), 60);
+        Steps(60, EdgeDt);
+        EXPECT_EQ(r.CountOf(STICKYWAIT) > 0, c.Held) << r.Dump();
+        r.M->FastNode->EnableFlag(NODE_HIDDEN);
     }
 }

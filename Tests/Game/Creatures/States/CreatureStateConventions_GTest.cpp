@@ -143,3 +143,38 @@ TEST_F(CreatureStateConventionsTest, DecayingPushFallsQuadratically) {
         EXPECT_EQ(c->RunForce, VEC3F_NULL);
     }
 }
+
+// The rig's owner settings and pad reach the creature: dash speed, parameter base, the remote's
+// values through the input tool; WAIT on firm ground clears a player's after-catch immunity.
+TEST_F(CreatureStateConventionsTest, TheRigsSettingsAndRemoteValuesReachTheCreature) {
+    RigOwnerSettings s;
+    s.Player = true;
+    s.RunSpeed = 2.0f;
+    s.DashSpeed = 5.0f;
+    Rig& r = Spawn(s);
+    ASSERT_NE(r.M, nullptr);
+    EXPECT_FLOAT_EQ(r.M->GetDashSpeed(), 5.0f);
+    PlayerMove_G* p = dynamic_cast<PlayerMove_G*>(r.M);
+    ASSERT_NE(p, nullptr);
+    p->CatchImmune = 1;
+    RigPadFrame f = Stick(0, 0);
+    f.RaccX = 0.75f;
+    f.RightAction = 1.0f;
+    Hold(r, Stick(0, 0), 2);
+    Hold(r, f, 1);
+    Steps(2);
+    EXPECT_EQ(r.M->CurrentState, WAIT);
+    EXPECT_EQ(p->CatchImmune, 0);
+    EXPECT_EQ(PST_TOOLS_GetInputAnalog(r.M, "WII_RACC_X"), 0.0f);
+    Step();
+    EXPECT_FLOAT_EQ(PST_TOOLS_GetInputAnalog(r.M, "WII_RACC_X"), 0.75f);
+    EXPECT_FLOAT_EQ(PST_TOOLS_GetInputAnalog(r.M, "RIGHT_ACTION"), 1.0f);
+    EXPECT_EQ(PST_TOOLS_GetInputAnalog(r.M, "LEFT_ACTION"), 0.0f);
+    RigOwnerSettings o;
+    o.ParamBase = 12000;
+    Rig& q = Spawn(o, Vec3f(3, 0, 0), "OTHER");
+    EXPECT_EQ(q.Owner->ParamBase, 12000);
+    ParameterValues[12000 + 111] = 0.3f;
+    EXPECT_FLOAT_EQ(PST_TOOLS_GetParam(q.M, 111), 0.3f);
+    ParameterValues[12000 + 111] = 0.0f;
+}

@@ -1,0 +1,186 @@
+// The creature states' share of a frame: 100 creatures (one player, the others standing, walking
+// and running in circles by their scripted sticks, or jumping) on the rig's level
+// (Tests/Support/CreatureRig.h), each frame every creature's Update, the game's move pass, the
+// animation players and the script manager's step. A fifth of the creatures and the player jump
+// again and again from the floor (the player's ceiling ray runs while it rises), a tenth make high
+// jumps and fall long from them (down to the speed floor of -4); they stand between their jumps:
+//   - FrameWithStates: the real state functions choose the state and set the speed (WAIT, WALK,
+//     RUN, RUNEND, JUMP and its landing, and the exit tests they ask);
+//   - FrameControllerOnly: the same 100 movement objects with no state function (an empty state
+//     table), their speed set by a plain loop here from the same sticks (for the jumpers a
+//     ballistic step from the same presses), then the same Update.
+// Goal: the frame with states costs at most 1.3 times the controller-only frame. Counters:
+// "per_creature" (seconds of frame per creature), "allocs" (engine allocations during the timed
+// frames: 0), "moving" (creatures walking or running at the end), "jumps" (jumps the states took).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "Tests/Support/CreatureRig.h"
+#include "Tests/Support/ZAllocSpy.h"
+
+namespace {
+constexpr f32 kFrameDt = 1.0f / 50.0f;
+constexpr s32 kCreatures = 100;
+
+// The stick of creature i at frame f: a fifth stand, the others go round circles at a walk (0.5)
+// or a run (1.0), changing pace every few seconds so that the stops and restarts come too.
+Vec3f StickOf(s32 i, s32 f) {
+    if (i % 5 == 1) return Vec3f(0, 0, 0);
+    const f32 t = static_cast<f32>(f) * kFrameDt;
+    const s32 phase = (f / 150 + i) % 4;
+    const f32 pace = phase == 0 ? 0.0f : (phase == 1 || i % 2 ? 0.5f : 1.0f);
+    const f32 a = 0.6f * t + static_cast<f32>(i);
+    return Vec3f(std::sin(a) * pace, 0.0f, std::cos(a) * pace);
+}
+
+// The jumpers: a fifth of the creatures and the player jump from the floor, a tenth make high jumps
+// and fall long from them (their own parameter block); each presses JUMP twice in a cycle.
+constexpr s32 kJumpCycle = 120;
+constexpr s32 kHighBlock = 200;
+enum JumpKind { NoJump, LowJump, HighJump };
+JumpKind JumpKindOf(s32 i) {
+    if (i == 0 || i % 5 == 2) return LowJump;
+    if (i % 10 == 3) return HighJump;
+    return NoJump;
+}
+bool JumpPressOf(s32 i, s32 f) {
+    const s32 at = f % kJumpCycle;
+    return at == (i * 7) % kJumpCycle || at == (i * 7 + kJumpCycle / 2) % kJumpCycle;
+}
+
+// No state function: the dispatcher finds none and returns at once.
+const StateFunc_G* EmptyTable() {
+    static const StateFunc_G table[MOVE_STATE_COUNT] = {};
+    return table;
+}
+
+struct StatesBench : CreatureRigTest {
+    void TestBody() override {}
+    void Up(bool states) {
+        SetUp();
+        WithStates = states;
+        // The jumps: low and quick from the floor; high and long for the fallers (their own block,
+        // with the rig's stick and fall tuning).
+        Param(1, 0.5f);
+        Param(2, 2.0f);
+        Param(3, 4.0f / 3.0f);
+        Param(kHighBlock + 1, 2.0f);
+        Param(kHighBlock + 2, 1.0f);
+        Param(kHighBlock + 3, 1.5f / 3.0f);
+        for (s32 n : {100, 101, 102, 103, 104, 111}) Param(kHighBlock + n, ParameterValues[(Base + n) & STATE_PARAM_MASK]);
+        char name[16];
+        for (s32 i = 0; i < kCreatures; ++i) {
+            std::snprintf(name, sizeof name, "C%d", static_cast<int>(i));
+            RigOwnerSettings s;
+            s.Player = i == 0;
+            s.Jump = JumpKindOf(i) != NoJump;
+            // Rings away from the wall, the ledge, the slope and the pool.
+            const f32 a = static_cast<f32>(i) * 0.61803f * 6.2831853f;
+            const f32 d = 3.0f + static_cast<f32>(i % 10) * 2.5f;
+            Vec3f p(std::cos(a) * d - 15.0f, 0.0f, std::sin(a) * d);
+            Rig& r = Spawn(s, p, name);
+            if (!r.M) continue;
+            for (s32 id : {36, 37}) Anim(name, id, 0.4f);
+            if (JumpKindOf(i) == HighJump) r.Owner->ParamBase = Base + kHighBlock;
+            // The real functions without the rig's trace, or none.
+            r.M->InitStateFuncs(states ? DefaultStateFuncs() : EmptyTable());
+            Movers.push_back(r.M);
+            Index.push_back(i);
+        }
+        for (s32 i = 0; i < kCreatures; ++i) {
+            Rig& r = Rigs[static_cast<size_t>(i)];
+            auto fill = [this, i](PCommand_Z& pad) {
+                const Vec3f st = JumpKindOf(i) == NoJump ? StickOf(i, FrameNo) : Vec3f(0, 0, 0);
+                pad.Stick = st;
+                pad.Move = RigMoveOf(st);
+                pad.Button(PAD_JUMP).Down = JumpKindOf(i) != NoJump && JumpPressOf(i, FrameNo);
+            };
+            if (auto* m = dynamic_cast<ScriptedMove<CreaturesMove_G>*>(r.M)) m->Fill = fill;
+            if (auto* m = dynamic_cast<ScriptedMove<PlayerMove_G>*>(r.M)) m->Fill = fill;
+        }
+        for (s32 f = 0; f < 100; ++f) Frame();
+    }
+    void Down() {
+        Movers.clear();
+        Index.clear();
+        Rigs.clear();
+        TearDown();
+    }
+    void Frame() {
+        for (size_t k = 0; k < Movers.size(); ++k) {
+            CreaturesMove_G* m = Movers[k];
+            if (!WithStates) {
+                const s32 i = Index[k];
+                const JumpKind kind = JumpKindOf(i);
+                if (kind != NoJump) {
+                    // A ballistic step: the jump's start speed on a press from the ground, its gravity.
+                    const f32 h = kind == HighJump ? 2.0f : 0.5f, t = kind == HighJump ? 1.0f / 1.5f : 0.5f;
+                    const bool ground = (m->GetMoveFlagsHigh() & STATE_MOVE_HIGH_GROUND_CONTACT) != 0;
+                    f32 vy = m->TotalSpeed.y - 8.0f * h / (t * t) * kFrameDt;
+                    if (ground) vy = JumpPressOf(i, FrameNo) ? 4.0f * h / t : 0.0f;
+                    m->SetTotalSpeed(Vec3f(0.0f, vy, 0.0f));
+                } else {
+                    // The plain loop in place of the dispatcher: the speed from the stick.
+                    const Vec3f v = StickOf(i, FrameNo) * m->GetRunSpeed();
+                    m->SetTotalSpeed(Vec3f(v.x, 0.0f, v.z));
+                    m->SetWatchTotalSpeed(Vec3f(v.x, 0.0f, v.z));
+                }
+            }
+            m->Update(kFrameDt);
+        }
+        Pass(kFrameDt);
+        for (Rig& r : Rigs)
+            if (r.Owner)
+                if (PlayAnim_Z* p = r.Owner->GetPlayAnim()) p->Update(kFrameDt);
+        if (scripts) scripts->Update(kFrameDt);
+        for (CreaturesMove_G* m : Movers) Jumps += m->CurrentState == JUMP && m->TimeInState == kFrameDt;
+        ++FrameNo;
+    }
+    // The jumps taken through the states (JUMP's first frames).
+    s32 Jumps = 0;
+    bool WithStates = true;
+    s32 FrameNo = 0;
+    std::vector<CreaturesMove_G*> Movers;
+    std::vector<s32> Index;
+};
+
+void Run(benchmark::State& state, bool states) {
+    StatesBench bench;
+    bench.Up(states);
+    size_t allocs = 0;
+    const bool trace = std::getenv("TB_BENCH_ALLOCS") != nullptr;
+    size_t seen = 0;
+    {
+        ZAllocSpy spy;
+        for (auto _ : state) {
+            bench.Frame();
+            if (trace && spy.Calls.size() != seen) {
+                seen = spy.Calls.size();
+                std::printf("frame %d: %zu allocations\n", bench.FrameNo, seen);
+            }
+        }
+        allocs = spy.Calls.size();
+        if (std::getenv("TB_BENCH_ALLOCS"))
+            for (const ZAllocCall& c : spy.Calls) std::printf("alloc %s %s:%d %zu\n", c.Name.c_str(), c.File.c_str(), c.Line, c.Size);
+    }
+    // The states the creatures were in at the end (a check that the frame did what it says).
+    s32 moving = 0;
+    for (CreaturesMove_G* m : bench.Movers) moving += m->CurrentState == WALK || m->CurrentState == RUN;
+    state.counters["allocs"] = static_cast<double>(allocs);
+    state.counters["moving"] = static_cast<double>(moving);
+    state.counters["jumps"] = static_cast<double>(bench.Jumps);
+    state.counters["per_creature"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCreatures,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    bench.Down();
+}
+
+void FrameWithStates(benchmark::State& state) { Run(state, true); }
+void FrameControllerOnly(benchmark::State& state) { Run(state, false); }
+
+BENCHMARK(FrameWithStates)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameControllerOnly)->Unit(benchmark::kMicrosecond);
+}  // namespace
