@@ -524,7 +524,8 @@ TEST_F(CreatureWalkStatesTest, ARunIsDeterministicAndAllocatesNothing) {
         const std::string object = "D" + std::to_string(run);
         RigOwnerSettings s = Who(true);
         s.Kavo = true;
-        Rig& r = Spawn(s, Vec3f(-20.0f + 12.0f * static_cast<f32>(run), 0, -30), object.c_str());
+        // The same spot each time (the earlier runs' creatures are hidden: out of the collision).
+        Rig& r = Spawn(s, Vec3f(-20.0f, 0, -30), object.c_str());
         script(r, dt);
         const s32 frames = static_cast<s32>(12.0f / dt);
         Step(dt);
@@ -538,9 +539,7 @@ TEST_F(CreatureWalkStatesTest, ARunIsDeterministicAndAllocatesNothing) {
         std::vector<s32> seq;
         for (const RigFrame& f : r.Frames) seq.insert(seq.end(), f.Entered.begin(), f.Entered.end());
         if (run < 2) {
-            std::string d = r.Dump();
-            // The position column differs by the spawn point: compare from the state column on.
-            dumps[run] = d;
+            dumps[run] = r.Dump();
             sequences[run] = seq;
         } else {
             EXPECT_EQ(seq, sequences[0]);
@@ -550,4 +549,7 @@ TEST_F(CreatureWalkStatesTest, ARunIsDeterministicAndAllocatesNothing) {
     EXPECT_GT(sequences[0].size(), 6u);
     EXPECT_NE(std::find(sequences[0].begin(), sequences[0].end(), RUNEND), sequences[0].end());
     EXPECT_EQ(sequences[0], sequences[1]);
+    // The whole trace (states, times, positions, speeds, animations) is the same.
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_GT(dumps[0].size(), 600u * 80u);
 }
