@@ -11,8 +11,8 @@
 //   carries the water kind (1 in bits 18-21) and the deep-water code (3 in bits 22-25): 0xC40002;
 // - Sticky: y = 0 over x 20..30, z 10..20, surface kind 6 in bits 22-25 (0x1800002);
 // - Dusty: y = 0 over x 20..30, z 20..30, ground material 10 in bits 18-21 (0x280002);
-// - Ceiling: y = 0.65 over x 0..4, z 20..24, facing down, a wall surface within a hero's height;
-// - LedgeRoof: y = 1.3 over x 14..16, z 3..5, facing down: the ledge's top is blocked there (room
+// - Ceiling: y = 0.65 over x 2..6, z 32..36, facing down, a wall surface within a hero's height;
+// - LedgeRoof: y = 1.3 over x 14..16, z -5..-3, facing down: the ledge's top is blocked there (room
 //   on top elsewhere).
 //
 // Put(node, p) files a creature's node in the world (its world id stamped, a body sphere of radius
@@ -164,8 +164,8 @@ struct CreatureWorld {
         Water = Add({20, 0, -5}, {0, 0, 10}, {10, 0, 0}, WATER, "WATER");
         Sticky = Add({20, 0, 10}, {0, 0, 10}, {10, 0, 0}, STICKY, "STICKY");
         Dusty = Add({20, 0, 20}, {0, 0, 10}, {10, 0, 0}, DUSTY, "DUSTY");
-        Ceiling = Add({0, 0.65f, 20}, {4, 0, 0}, {0, 0, 4}, FLOOR, "CEILING");
-        LedgeRoof = Add({14, 1.3f, 3}, {2, 0, 0}, {0, 0, 2}, FLOOR, "LEDGEROOF");
+        Ceiling = Add({2, 0.65f, 32}, {4, 0, 0}, {0, 0, 4}, FLOOR, "CEILING");
+        LedgeRoof = Add({14, 1.3f, -5}, {2, 0, 0}, {0, 0, 2}, FLOOR, "LEDGEROOF");
     }
     // The surfaces the falling and dashing states meet, away from everything Build lays:
     // - Edge: a platform y = 1.2 over x -10..0, z -30..-20 (plain ground); its edge x = 0 lies

@@ -54,8 +54,10 @@ protected:
             if (e.Kind == kind && e.Id == id) return e.Frame;
         return -1;
     }
-    static bool Holds(const Rig& r) {
-        return (r.M->GetMoveFlagsHigh() & STATE_MOVE_HIGH_EDGE_CAUGHT) || static_cast<Node_Z*>(r.M->NodeLink.Node);
+    // Still linked to the ledge: the caught bit, or the ledge as the linked node (a creature that
+    // let go and stands on other ground is linked to that ground by the riding rule, not held).
+    bool Holds(const Rig& r) const {
+        return (r.M->GetMoveFlagsHigh() & STATE_MOVE_HIGH_EDGE_CAUGHT) || static_cast<Node_Z*>(r.M->NodeLink.Node) == Level.Ledge;
     }
 };
 }  // namespace
@@ -84,10 +86,10 @@ TEST_F(CreatureEdgeStatesTest, ACaughtEdgeWithRoomOnTopIsClimbed) {
 }
 
 TEST_F(CreatureEdgeStatesTest, ABlockedTopLetsGoAndWaits) {
-    Rig& r = Hanger(4.0f, "HANG4");
+    Rig& r = Hanger(-4.0f, "HANG4");
     ASSERT_NE(r.M, nullptr);
     Steps(10, EdgeDt);
-    Catch(r, 4.0f);
+    Catch(r, -4.0f);
     Steps(40, EdgeDt);
     const s32 wait = r.FirstFrameIn(WAIT);
     ASSERT_GT(wait, r.FirstFrameIn(GRAB)) << r.Dump();
@@ -100,10 +102,10 @@ TEST_F(CreatureEdgeStatesTest, TheChaseCatchLetsGoOfTheEdge) {
         SCOPED_TRACE(climbing);
         Rigs.clear();
         const std::string object = climbing ? "CHASE1" : "CHASE0";
-        Rig& r = Hanger(climbing ? -2.0f : -4.0f, object.c_str());
+        Rig& r = Hanger(climbing ? -2.0f : 4.0f, object.c_str());
         ASSERT_NE(r.M, nullptr);
         Steps(10, EdgeDt);
-        Catch(r, climbing ? -2.0f : -4.0f);
+        Catch(r, climbing ? -2.0f : 4.0f);
         Steps(climbing ? 22 : 5, EdgeDt);
         ASSERT_EQ(r.M->CurrentState, climbing ? CLIMB : GRAB) << r.Dump();
         const s32 at = static_cast<s32>(r.Frames.size());

@@ -382,7 +382,7 @@ TEST_F(CreatureJumpStatesTest, TheCeilingStopsOnlyARisingPlayer) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string object = "CEIL" + std::to_string(n++);
-        Rig& r = Jumper(Hero(WAIT, c.Player), Vec3f(2, 0, 22), object.c_str());
+        Rig& r = Jumper(Hero(WAIT, c.Player), Vec3f(4, 0, 34), object.c_str());
         ASSERT_NE(r.M, nullptr);
         r.M->UpdateFastPtrs();
         if (!c.InWorld) r.M->FastNode->SetWorldId(42, true);
