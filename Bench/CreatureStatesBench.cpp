@@ -11,7 +11,12 @@
 // Goal: the frame with states costs at most 1.3 times the controller-only frame (the rig's
 // recorders are switched off for both). Counters:
 // "per_creature" (seconds of frame per creature), "allocs" (engine allocations during the timed
-// frames: 0), "moving" (walking or running at the end), "dashing" (the dashers in DASH at the end: 2).
+// frames: 0), "moving" (walking or running at the end), "dashing" (the dashers in DASH at the end: 2),
+// "jumps" (jumps the states took).
+// A fifth of the other creatures and the first player jump again and again from the floor (the
+// player's ceiling ray runs while it rises), a tenth make high jumps and fall long from them (down
+// to the speed floor of -4); they stand between their jumps. In the controller-only frame the
+// jumpers take a ballistic step from the same presses.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -48,6 +53,22 @@ Vec3f StickOf(s32 i, s32 f) {
     return Vec3f(std::sin(a) * pace, 0.0f, std::cos(a) * pace);
 }
 
+// The jumpers: a fifth of the creatures and the player jump from the floor, a tenth make high jumps
+// and fall long from them (their own parameter block); each presses JUMP twice in a cycle.
+constexpr s32 kJumpCycle = 120;
+constexpr s32 kHighBlock = 200;
+enum JumpKind { NoJump, LowJump, HighJump };
+JumpKind JumpKindOf(s32 i) {
+    if (i == kDasherA || i == kDasherB || i == kEdgeWalker) return NoJump;
+    if (i == 0 || i % 5 == 2) return LowJump;
+    if (i % 10 == 3) return HighJump;
+    return NoJump;
+}
+bool JumpPressOf(s32 i, s32 f) {
+    const s32 at = f % kJumpCycle;
+    return at == (i * 7) % kJumpCycle || at == (i * 7 + kJumpCycle / 2) % kJumpCycle;
+}
+
 // No state function: the dispatcher finds none and returns at once.
 const StateFunc_G* EmptyTable() {
     static const StateFunc_G table[MOVE_STATE_COUNT] = {};
@@ -63,6 +84,15 @@ struct StatesBench : CreatureRigTest {
         Param(109, 2.0f);  // the dash speed: twice the run speed
         Param(107, 6.0f);  // the player's reference dash speed for the animation
         WithStates = states;
+        // The jumps: low and quick from the floor; high and long for the fallers (their own block,
+        // with the rig's stick and fall tuning).
+        Param(1, 0.5f);
+        Param(2, 2.0f);
+        Param(3, 4.0f / 3.0f);
+        Param(kHighBlock + 1, 2.0f);
+        Param(kHighBlock + 2, 1.0f);
+        Param(kHighBlock + 3, 1.5f / 3.0f);
+        for (s32 n : {100, 101, 102, 103, 104, 111}) Param(kHighBlock + n, ParameterValues[(Base + n) & STATE_PARAM_MASK]);
         char name[16];
         for (s32 i = 0; i < kCreatures; ++i) {
             std::snprintf(name, sizeof name, "C%d", static_cast<int>(i));
@@ -70,6 +100,8 @@ struct StatesBench : CreatureRigTest {
             s.Player = i == 0 || i == kEdgeWalker || Dasher(i);
             s.Kavo = i == kEdgeWalker;
             s.Dash = Dasher(i);
+            s.Player = i == 0;
+            s.Jump = JumpKindOf(i) != NoJump;
             // Rings away from the wall, the ledge, the slope and the pool.
             const f32 a = static_cast<f32>(i) * 0.61803f * 6.2831853f;
             const f32 d = 3.0f + static_cast<f32>(i % 10) * 2.5f;
@@ -84,6 +116,8 @@ struct StatesBench : CreatureRigTest {
                 Anim(name, 246, 1.0f);
             }
             if (!r.M) continue;
+            for (s32 id : {36, 37}) Anim(name, id, 0.4f);
+            if (JumpKindOf(i) == HighJump) r.Owner->ParamBase = Base + kHighBlock;
             // The real functions without the rig's trace, or none.
             r.M->InitStateFuncs(states ? DefaultStateFuncs() : EmptyTable());
             Movers.push_back(r.M);
@@ -92,10 +126,11 @@ struct StatesBench : CreatureRigTest {
         for (s32 i = 0; i < kCreatures; ++i) {
             Rig& r = Rigs[static_cast<size_t>(i)];
             auto fill = [this, i](PCommand_Z& pad) {
-                const Vec3f st = StickOf(i, FrameNo);
+                const Vec3f st = JumpKindOf(i) == NoJump ? StickOf(i, FrameNo) : Vec3f(0, 0, 0);
                 pad.Stick = st;
                 pad.Move = RigMoveOf(st);
                 pad.Button(PAD_DASH).Down = Dasher(i) ? 1 : 0;
+                pad.Button(PAD_JUMP).Down = JumpKindOf(i) != NoJump && JumpPressOf(i, FrameNo);
             };
             if (auto* m = dynamic_cast<ScriptedMove<CreaturesMove_G>*>(r.M)) m->Fill = fill;
             if (auto* m = dynamic_cast<ScriptedMove<PlayerMove_G>*>(r.M)) m->Fill = fill;
@@ -124,11 +159,22 @@ struct StatesBench : CreatureRigTest {
             // The edge walker starts again every 4 s (in both frames alike).
             if (Index[k] == kEdgeWalker && FrameNo % 200 == 0) m->SetMyPos(kEdgeStart, true, true, true);
             if (!WithStates) {
-                // The plain loop in place of the dispatcher: the speed from the stick.
-                const f32 top = Dasher(Index[k]) ? m->GetDashSpeed() : m->GetRunSpeed();
-                const Vec3f v = StickOf(Index[k], FrameNo) * top;
-                m->SetTotalSpeed(Vec3f(v.x, 0.0f, v.z));
-                m->SetWatchTotalSpeed(Vec3f(v.x, 0.0f, v.z));
+                const s32 i = Index[k];
+                const JumpKind kind = JumpKindOf(i);
+                if (kind != NoJump) {
+                    // A ballistic step: the jump's start speed on a press from the ground, its gravity.
+                    const f32 h = kind == HighJump ? 2.0f : 0.5f, t = kind == HighJump ? 1.0f / 1.5f : 0.5f;
+                    const bool ground = (m->GetMoveFlagsHigh() & STATE_MOVE_HIGH_GROUND_CONTACT) != 0;
+                    f32 vy = m->TotalSpeed.y - 8.0f * h / (t * t) * kFrameDt;
+                    if (ground) vy = JumpPressOf(i, FrameNo) ? 4.0f * h / t : 0.0f;
+                    m->SetTotalSpeed(Vec3f(0.0f, vy, 0.0f));
+                } else {
+                    // The plain loop in place of the dispatcher: the speed from the stick.
+                    const f32 top = Dasher(i) ? m->GetDashSpeed() : m->GetRunSpeed();
+                    const Vec3f v = StickOf(i, FrameNo) * top;
+                    m->SetTotalSpeed(Vec3f(v.x, 0.0f, v.z));
+                    m->SetWatchTotalSpeed(Vec3f(v.x, 0.0f, v.z));
+                }
             }
             m->Update(kFrameDt);
         }
@@ -137,8 +183,11 @@ struct StatesBench : CreatureRigTest {
             if (r.Owner)
                 if (PlayAnim_Z* p = r.Owner->GetPlayAnim()) p->Update(kFrameDt);
         if (scripts) scripts->Update(kFrameDt);
+        for (CreaturesMove_G* m : Movers) Jumps += m->CurrentState == JUMP && m->TimeInState == kFrameDt;
         ++FrameNo;
     }
+    // The jumps taken through the states (JUMP's first frames).
+    s32 Jumps = 0;
     bool WithStates = true;
     s32 FrameNo = 0;
     std::vector<CreaturesMove_G*> Movers;
@@ -173,6 +222,7 @@ void Run(benchmark::State& state, bool states) {
     state.counters["allocs"] = static_cast<double>(allocs);
     state.counters["moving"] = static_cast<double>(moving);
     state.counters["dashing"] = static_cast<double>(dashing);
+    state.counters["jumps"] = static_cast<double>(bench.Jumps);
     state.counters["per_creature"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCreatures,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     bench.Down();

@@ -55,6 +55,8 @@ constexpr s32 WORLD_QUERY_ZONE_SIZE = 1024;
 // Bits of the include mask read by the world itself.
 constexpr u64 COL_STOP_AT_FIRST = 0x0001000000000000ull;
 constexpr u64 COL_MERGE_SPHERE = 0x0000800000000000ull;
+// The collision mask of wall surfaces (the characters' wall and ceiling queries).
+constexpr u64 WALLCOLFLAGS = 0x000007E200000002ull;
 // Most entries kept of each fixed set (camera zones, zone objects, extra resources).
 constexpr s32 WORLD_MAX_FIXED = 8;
 // The level-of-detail probes of UpdateLodData: the masks of their segment queries, and the node

@@ -48,6 +48,14 @@ constexpr f32 CREATURE_MIN_VERTICAL_SPEED = -4.0f;
 // The mission type of a chase.
 constexpr s32 MISSION_TYPE_CHASE = 8;
 
+// The slots of DynJumpWork, the flight of the creature's current jump (the dynamic-jump tools write
+// them, the jump prediction reads them); DynJumpTarget is the jump's fixed horizontal direction.
+constexpr s32 DYNJUMP_DECAY_TIME = 0;    // time scale of the horizontal speed's decay (s)
+constexpr s32 DYNJUMP_GRAVITY = 1;       // the jump's downward acceleration
+constexpr s32 DYNJUMP_HSPEED_SCALE = 2;  // the horizontal speed at the start
+constexpr s32 DYNJUMP_TIME = 3;          // time since the start (s)
+constexpr s32 DYNJUMP_HSPEED = 4;        // the horizontal speed of the last update
+
 // The command faults reported once per creature.
 constexpr u32 COMMAND_FAULT_FULL = 0x1;
 constexpr u32 COMMAND_FAULT_TYPE = 0x2;

@@ -51,6 +51,7 @@ constexpr s32 TOOL_MSG_ADDED_ANIM = 199;
 constexpr f32 TOOL_NO_PARAM = -1612.0f;
 // The creature faults the tools report, once per creature (GetToolFaults).
 constexpr u32 TOOL_FAULT_WATER_DAMPING = 0x1;  // a water damping below 1, taken as 1
+constexpr u32 TOOL_FAULT_JUMP_SHAPE = 0x2;     // a jump length, speed or damping out of range, clamped
 
 // One side of a wandering spline: what a creature does at that end.
 struct WanderingSide_G {

@@ -18,6 +18,8 @@
 #include "Game/Creatures/CreatureFrameHooks_G.h"
 #include "Game/Creatures/GuardHooks_G.h"
 #include "Game/Framework/ServicesForCreatures_G.h"
+#include "Game/Creatures/States/CreatureStateHooks_G.h"
+#include "Game/Extras/Shop.h"
 #include "Game/Framework/DebugToggles_G.h"
 #include "Game/Framework/GameCommands_G.h"
 #include "Game/Framework/GameScriptTools_G.h"
@@ -29,8 +31,9 @@
 #include "Game/Characters/QivraneMove.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
-#include "Game/Extras/Shop.h"
 #include "Game/Items/IT_BallWalkMove_G.h"
+#include "Game/Items/IT_Break.h"
+#include "Game/Items/IT_Switch.h"
 #include "Game/Items/Smell_G.h"
 #include "Game/Missions/LightVolumeAgent_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
@@ -95,9 +98,11 @@ void GroupImpact(CreaturesMove_G* player, s32 kind, const Vec3f& dir, u32 cause)
 }
 bool GroupCheat(const char* name) {
     const s32 id = Shop::GetCheatId(name);
-    return id >= 0 && Shop::IsCheatOn(static_cast<CHEAT_ID>(id));
+    return id >= 0 && Shop::IsCheatOn(id);
 }
-void GroupParticle(const char* name, Node_Z* node) { GameParticleMgr_G::PlayParticle(Name_Z(name), node, true, nullptr, -1, nullptr); }
+void GroupParticle(const char* name, Node_Z* node) {
+    if (GameParticleMgr_G* fx = GameParticleMgr_G::Get()) fx->PlayParticle(Name_Z(name), node, true, nullptr, -1, nullptr);
+}
 // The smallest light volume of the level's world touching the sphere.
 Agent_Z* GroupLightVolume(const Vec3f& center, f32 radius) {
     World_Z* world = gData.WorldMgr && gData.WorldMgr->GetNbWorlds() > 0 ? gData.WorldMgr->GetWorldPtr(0) : nullptr;
@@ -265,6 +270,10 @@ void ServicesClearDummy() {
     DummyToGo = -1;
     DummyToGoName[0] = 0;
 }
+bool ServicesPlayerDead() {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    return scripts && scripts->GetPlayerSave().IsPlayerDead();
+}
 }  // namespace
 
 void InstallPlayerServices() {
@@ -319,6 +328,10 @@ void InstallPlayerServices() {
     gPlayerMoveHooks.TeleportSwitchOn = ServicesTeleportOn;
     gPlayerMoveHooks.DummyRequest = ServicesDummyRequest;
     gPlayerMoveHooks.ClearDummyRequest = ServicesClearDummy;
+    gCreatureStateHooks.BreakUnderPlayer = IT_Break::CollisionWithPlayer;
+    gCreatureStateHooks.SwitchUnderPlayer = IT_Switch::CollisionWithPlayer;
+    gCreatureStateHooks.IsCheatOn = Shop::IsCheatOn;
+    gCreatureStateHooks.IsPlayerDead = ServicesPlayerDead;
 }
 
 void RemovePlayerServices() {

@@ -228,7 +228,19 @@ protected:
         for (size_t i = 0; i < b.Bones.size(); ++i) b.Bones[i].Translation[1] = static_cast<float>(i);
         return b;
     }
-    // A node at p whose object (named objectName) carries a loaded skeleton; skeleton false: a
+    // The chain with bones added ("B5", "B6", ...) up to count bones, each a son of SOL 0.6 above
+    // it, about where hands are (count 5 or less: Chain()).
+    static SkelBlock ChainOf(s32 count) {
+        if (count <= 5) return Chain();
+        std::vector<std::string> names = {"SOL", "HIPS", "BASDOS", "MILDOS", "TETE"};
+        for (s32 i = 5; i < count; ++i) names.push_back("B" + std::to_string(i));
+        std::vector<int> parents;
+        for (size_t i = 0; i < names.size(); ++i) parents.push_back(i < 5 ? static_cast<int>(i) - 1 : 0);
+        SkelBlock b = SkelBlock::Tree(names, parents);
+        for (size_t i = 0; i < b.Bones.size(); ++i) b.Bones[i].Translation[1] = i < 5 ? static_cast<float>(i) : 0.6f;
+        return b;
+    }
+    // A node at p whose object (named objectName) carries a loaded skeleton (of SkelBones bones); skeleton false: a
     // plain object without one.
     Node_Z* CreatureNode(const char* objectName = "HERO", bool skeleton = true, const Vec3f& p = Vec3f(0, 0, 0)) {
         Node_ZHdl h = gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z(objectName));
@@ -239,7 +251,7 @@ protected:
             o->SetType(OBJ_SKIN);
             o->EnableFlag(CREATURE_OBJ_SKELETON);
             n->EnableFlag(NODE_ANIMATED);
-            std::vector<BaseObject_ZHdl> made = LoadRecords({SkelResource(std::string(objectName) + "SKEL", Chain())});
+            std::vector<BaseObject_ZHdl> made = LoadRecords({SkelResource(std::string(objectName) + "SKEL", ChainOf(SkelBones))});
             if (!made.empty()) {
                 Skel = dynamic_cast<Skel_Z*>(made[0].GetPtr());
                 if (Skel) Skel->Update();
@@ -288,4 +300,6 @@ protected:
     Skel_Z* Skel = nullptr;
     CreaturePropDatas* Props = nullptr;
     std::vector<PCommand_Z> Pads;
+    // The bones of the skeletons CreatureNode makes from now on.
+    s32 SkelBones = 5;
 };

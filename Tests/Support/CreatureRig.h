@@ -12,7 +12,9 @@
 //   PST_TOOLS_GetInputAnalog for the creature.
 // - Animations: real Animation_Z resources in memory, one per id of the creature's class, each
 //   with a length (1.0 s unless set) and message keys; the animation player runs at each frame.
-// - Recorders: sounds, particles, rumble, dialogs, fades, smell display, script messages, in order.
+// - Recorders: sounds, particles (a RigParticles manager installed), rumble, dialogs, fades, smell
+//   display, script messages, the breakables and switches under a landing, in order; the shop's
+//   cheats (CheatsOn) and the save record's death (PlayerDead) answer what the test sets.
 // - Frames: each creature's trace counts its own frames from its spawn (0 the first); the events
 //   carry the rig's frame count (RigTrace::FrameNo, from the test's start).
 // - Trace: the states run through a traced copy of the real state table: every call (leaving,
@@ -47,6 +49,7 @@
 #include "Game/Creatures/CreatureHooks_G.h"
 #include "Game/Creatures/StateTools_G.h"
 #include "Game/Creatures/States/CreatureStates_G.h"
+#include "Game/Services/GameParticleMgr_G.h"
 #include "Tests/Support/ByteWriter.h"
 #include "Tests/Support/CreatureWorld.h"
 
@@ -164,6 +167,26 @@ struct RigAnimClasses : AnimationManager_Z {
     void Put(s32 cls, s32 index, const BaseObject_ZHdl& anim) { m_Classes[cls].Table.Insert(S32Hash_Z{index, anim.GetValue()}); }
 };
 
+// The particle manager the rig installs: every start and stop recorded ("fx", "fxstop"), the
+// effect's name id as the event's id, the position it was given.
+struct RigParticles : GameParticleMgr_G {
+    static inline void (*Sink)(const char* kind, s32 id, const Vec3f* at) = nullptr;
+    void PlayParticle(const Name_Z& name, Node_Z*, bool, const Vec3f* pos, s32, Skel_Z*) override {
+        ++Plays;
+        if (Sink) Sink("fx", static_cast<s32>(name.GetID()), pos);
+    }
+    void PlayParticleOriented(const Name_Z& name, Node_Z*, bool, const Vec3f* pos, const Quat* rot) override {
+        ++Plays;
+        LastRot = rot ? *rot : Quat(1, 0, 0, 0);
+        if (Sink) Sink("fx", static_cast<s32>(name.GetID()), pos);
+    }
+    void StopParticle(const Name_Z& name, Node_Z*, Skel_Z*, s32) override {
+        ++Stops;
+        if (Sink) Sink("fxstop", static_cast<s32>(name.GetID()), nullptr);
+    }
+    Quat LastRot{1, 0, 0, 0};
+};
+
 class CreatureRigTest : public CreatureWorldTest {
 protected:
     static constexpr s32 Base = CREATURE_PARAM_BASE;
@@ -208,12 +231,16 @@ protected:
         // The move pass collides with the game's world only once its objects know their game.
         if (Game_Z* g = Game)
             if (ObjectsGame_Z* o = g->Objects) o->SetGame(g->GetHandle());
+        CheatsOn = 0;
+        PlayerDead = false;
+        GameParticleMgr_G::Install(&Particles);
     }
     void TearDown() override {
         gStateToolHooks = StateToolHooks_G{};
         gCommandHooks = CommandHooks_G{};
         gCreatureStateHooks = CreatureStateHooks_G{};
         gPendingExitTests = PendingExitTests_G{};
+        GameParticleMgr_G::Install(nullptr);
         ZeroParams();
         CreatureWorldTest::TearDown();
     }
@@ -487,6 +514,16 @@ protected:
                 if (it->Id == id && (it->Kind == "sound" || it->Kind == "stopsound")) return it->Kind == "sound";
             return false;
         };
+        // The items under a landing ("break", "switch": the kind as id, the direction's y as value),
+        // the shop's cheats (CheatsOn, one bit per id), the save record (PlayerDead).
+        gCreatureStateHooks.BreakUnderPlayer = [](u32 kind, const Vec3f& dir) { Record("break", static_cast<s32>(kind), std::string(), dir.y); };
+        gCreatureStateHooks.SwitchUnderPlayer = [](u32 kind, const Vec3f& dir) { Record("switch", static_cast<s32>(kind), std::string(), dir.y); };
+        gCreatureStateHooks.IsCheatOn = [](s32 cheat) { return cheat >= 0 && cheat < 32 && (CheatsOn & (1u << cheat)) != 0; };
+        gCreatureStateHooks.IsPlayerDead = [] { return PlayerDead; };
+        gCreatureStateHooks.OnSoundPitch = [](CreaturesMove_G*, s32 id, f32 ratio) { Record("pitch", id, std::string(), ratio); };
+        RigParticles::Sink = [](const char* kind, s32 id, const Vec3f* at) {
+            Record(kind, id, at ? " at" : "", at ? at->y : 0.0f);
+        };
     }
 
     // ---- the falling and dashing states' world and services ----
@@ -546,6 +583,9 @@ protected:
     std::deque<Rig> Rigs;
     static inline CreatureRigTest* Active = nullptr;
     RigAnimClasses* Anims = nullptr;
+    RigParticles Particles;
+    static inline u32 CheatsOn = 0;
+    static inline bool PlayerDead = false;
     std::map<std::string, s32> AnimClassOf;
     std::map<std::pair<std::string, s32>, Animation_Z*> AnimsMade;
 };

@@ -8,7 +8,12 @@
 // - Ledge: y = 1 over x 12..16, z -5..5, ground code 8 in bits 22-25 (0x2000002);
 // - Slope: rising from (-20, 0) to (-30, 5) along -x, z -5..5, code 1 in bits 28-29 (0x10000002);
 // - Pool: its bottom at y = -3 and its water surface at y = 0 over x 20..30, z -5..5; the surface
-//   carries the water kind (1 in bits 18-21) and the deep-water code (3 in bits 22-25): 0xC40002.
+//   carries the water kind (1 in bits 18-21) and the deep-water code (3 in bits 22-25): 0xC40002;
+// - Sticky: y = 0 over x 20..30, z 10..20, surface kind 6 in bits 22-25 (0x1800002);
+// - Dusty: y = 0 over x 20..30, z 20..30, ground material 10 in bits 18-21 (0x280002);
+// - Ceiling: y = 0.65 over x 2..6, z 32..36, facing down, a wall surface within a hero's height;
+// - LedgeRoof: y = 1.3 over x 14..16, z -5..-3, facing down: the ledge's top is blocked there (room
+//   on top elsewhere).
 //
 // Put(node, p) files a creature's node in the world (its world id stamped, a body sphere of radius
 // 0.3 over its feet) so that the game's move pass collides it. CreatureWorldTest is CreatureTest on
@@ -74,7 +79,7 @@ struct CreatureSurface : Object_Z {
         Watch();
         if (Lines <= SkipLines) return false;
         f32 best = -1.0f;
-        Vec3f p;
+        Vec3f p(0.0f, 0.0f, 0.0f);
         for (s32 i = 0; i < Facets; ++i)
             for (s32 j = 0; j < Facets; ++j) {
                 Vec3f q;
@@ -131,6 +136,8 @@ struct CreatureWorld {
     static constexpr u64 LEDGE = 0x2000002;
     static constexpr u64 SLOPE = 0x10000002;
     static constexpr u64 WATER = 0xC40002;
+    static constexpr u64 STICKY = 0x1800002;
+    static constexpr u64 DUSTY = 0x280002;
 
     static void RegisterClasses(ClassManager_Z& c) { c.RegisterClass("CreatureSurface", "Object_Z", CreatureSurface::New); }
 
@@ -155,6 +162,10 @@ struct CreatureWorld {
         Slope = Add({-20, 0, -5}, {-10, 5, 0}, {0, 0, 10}, SLOPE, "SLOPE");
         PoolBottom = Add({20, -3, -5}, {0, 0, 10}, {10, 0, 0}, FLOOR, "POOLBOTTOM");
         Water = Add({20, 0, -5}, {0, 0, 10}, {10, 0, 0}, WATER, "WATER");
+        Sticky = Add({20, 0, 10}, {0, 0, 10}, {10, 0, 0}, STICKY, "STICKY");
+        Dusty = Add({20, 0, 20}, {0, 0, 10}, {10, 0, 0}, DUSTY, "DUSTY");
+        Ceiling = Add({2, 0.65f, 32}, {4, 0, 0}, {0, 0, 4}, FLOOR, "CEILING");
+        LedgeRoof = Add({14, 1.3f, -5}, {2, 0, 0}, {0, 0, 2}, FLOOR, "LEDGEROOF");
     }
     // The surfaces the falling and dashing states meet, away from everything Build lays:
     // - Edge: a platform y = 1.2 over x -10..0, z -30..-20 (plain ground); its edge x = 0 lies
@@ -206,6 +217,10 @@ struct CreatureWorld {
     Node_Z* EdgeWall = nullptr;
     Node_Z* DashRamp = nullptr;
     Node_Z* Patches[PatchCount] = {};
+    Node_Z* Sticky = nullptr;
+    Node_Z* Dusty = nullptr;
+    Node_Z* Ceiling = nullptr;
+    Node_Z* LedgeRoof = nullptr;
 
 private:
     // e1 x e2 must point out of the side the surface faces.

@@ -1,13 +1,15 @@
 // CreatureStateHooks_G: what the state functions ask of the folders above the creature core that
 // the core's own call-backs (CreatureHooks_G, CommandHooks_G, StateToolHooks_G,
 // CreatureFrameHooks_G) do not already answer: the companion dialogs, the remote's rumble, the
-// in-game fade, the missions' progress, the smell display and the sounds' observers. Each call-back
-// is installed by the folder that answers it; a null one is the least form named beside it, so
+// in-game fade, the missions' progress, the smell display, the items under a landing, the shop's
+// cheats, the player's save record and the sounds' observers. Each call-back is installed by the
+// folder that answers it; a null one is the least form named beside it, so
 // that every state runs whole without them. Main thread only.
 #pragma once
 
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Includes/Types_Z.h"
+#include "Engine/Includes/Vec3f.h"
 
 class Creatures_G;
 class CreaturesMove_G;
@@ -34,6 +36,15 @@ struct CreatureStateHooks_G {
     // ---- the smell display (the script manager's smell manager) ----
     void (*SmellBegin)(CreaturesMove_G* creature) = nullptr;
     void (*SmellEnd)(CreaturesMove_G* creature) = nullptr;
+    // ---- the items, the shop and the save record ----
+    // The breakables and the switches under a landing player test a segment along dir with the
+    // hit kind (IT_Break::CollisionWithPlayer, IT_Switch::CollisionWithPlayer); null: none there.
+    void (*BreakUnderPlayer)(u32 kind, const Vec3f& dir) = nullptr;
+    void (*SwitchUnderPlayer)(u32 kind, const Vec3f& dir) = nullptr;
+    // The shop's cheat of that id is on (Shop::IsCheatOn, CHEAT_*); null: no cheat is on.
+    bool (*IsCheatOn)(s32 cheat) = nullptr;
+    // The player's save record reports it dead (PlayerSaveStruct_G::IsPlayerDead); null: alive.
+    bool (*IsPlayerDead)() = nullptr;
     // ---- input ----
     // The analog value of an input action on the creature's pad ("WII_RACC_X", "LEFT_ACTION",
     // "RIGHT_ACTION"); null: 0 (no remote gesture).
@@ -44,6 +55,8 @@ struct CreatureStateHooks_G {
     // Whether one of the owner's sounds plays, in place of the sound manager's answer; null: the
     // sound manager answers.
     bool (*IsSoundPlaying)(CreaturesMove_G* creature, s32 id) = nullptr;
+    // A state set the pitch ratio of one of the owner's sounds.
+    void (*OnSoundPitch)(CreaturesMove_G* creature, s32 id, f32 ratio) = nullptr;
 };
 
 extern CreatureStateHooks_G gCreatureStateHooks;

@@ -108,6 +108,15 @@ inline s32 PST_Tools_GroundSurfaceKind(const CreaturesMove_G* creature) {
 constexpr u32 STATE_MOVE_HIGH_NORMAL_STATE = TOOL_HIGH_NORMAL_STATE;   // 0x80: set by InitNormalState
 constexpr u32 STATE_MOVE_HIGH_GROUND_CONTACT = CMOVE_HIGH_GROUND_CONTACT;  // 0x800: ground in the last pass
 static_assert(STATE_MOVE_HIGH_NORMAL_STATE == 0x80u && STATE_MOVE_HIGH_GROUND_CONTACT == 0x800u);
+// Movement flags, low word: the edge-cling test of the collision pass may run (the jumps arm it
+// during their descent).
+constexpr u32 STATE_MOVE_LOW_CLING = static_cast<u32>(LOD_FLAG_CLING_ALLOWED);  // 0x200000
+// Movement flags, high word: an edge was caught (PST_TOOLS_DoesGrab reads it).
+constexpr u32 STATE_MOVE_HIGH_EDGE_CAUGHT = TOOL_HIGH_GRAB_EDGE;  // 0x10
+static_assert(STATE_MOVE_LOW_CLING == 0x200000u && STATE_MOVE_HIGH_EDGE_CAUGHT == 0x10u);
+// Event flags, low word (EventFlags): the chase mission has caught the hero (IMPACT turns it into
+// TELEPORTFALL).
+constexpr u32 STATE_EVENT_LOW_CHASE_CAUGHT = 0x800000;
 // Event flags, high word (EventFlagsHigh).
 constexpr u32 STATE_EVENT_HIGH_FLOATING = TOOL_EVENT_HIGH_CONSTANT_FALL;  // 0x2: the creature floats
 constexpr u32 STATE_EVENT_HIGH_DANGEROUS_FALL = 0x100;  // a fall from a dangerous height is under way
@@ -337,6 +346,37 @@ bool PST_TOOLS_IsRepulsed(CreaturesMove_G* creature);
 // The owner plays the sound: the sound manager's answer, or the sound observer's while one is
 // installed (tests).
 bool PST_TOOLS_IsSoundPlaying(CreaturesMove_G* creature, s32 id);
+// ---- the dynamic jump (CreaturesJumpStates_G.cpp) ----
+// Every jump of the game is one ballistic flight kept in the mover: DynJumpWork (DYNJUMP_* slots:
+// decay time, gravity, start horizontal speed, time, last horizontal speed) and DynJumpTarget (the
+// jump's fixed horizontal direction). The jumps' other fields: JumpAnimFlag is "the touch-down was
+// handled", GroundWork2 the height above the ground, GroundWork1 its copy the dash jump reads (0
+// over water), ClingBone1/2 the bones of the edge-cling test, LandingAnim the animation of the next
+// ground contact.
+// Starts a jump that rises height, covers length horizontally in length / speed seconds (its
+// gravity chosen for it), loses the fraction damping of its horizontal speed over the flight and
+// ends heightDelta higher. Length and speed below 1e-3 and damping outside [0.001, 0.999] (NaN
+// included) are clamped into range, reported once per creature (TOOL_FAULT_JUMP_SHAPE) with the
+// current state's name. The horizontal speed is left to the first update.
+void PST_TOOLS_DynamicJump(CreaturesMove_G* creature, f32 height, f32 length, f32 speed, f32 damping, f32 heightDelta);
+// A jump that lands on target: its horizontal distance is the length, DynJumpTarget the direction
+// (kept when the target is straight above or below), every speed set to the start.
+void PST_TOOLS_DynamicJumpGoto(CreaturesMove_G* creature, Vec3f& target, f32 height, f32 speed, f32 damping);
+// One frame of a steered jump: the decayed horizontal speed along the stick (RunForce) or the
+// jump's direction, its gravity; holdFall sinks at most 0.1 a second; a player's horizontal speed
+// under 0.33 x the run speed is dropped; a blocked rise (PST_TOOLS_CheckCeil) turns to -0.1.
+void PST_TOOLS_UpdateDynamicJumpSpeed(CreaturesMove_G* creature, f32 dt, bool useJumpDir, bool faceBackwards, bool holdFall);
+// One frame of a jump that keeps its direction (its horizontal speed, or DynJumpTarget): the stick
+// pushed against it brakes it (brake > 0), steer > 0 bends it toward the stick.
+void PST_TOOLS_UpdateDynamicConstraintJumpSpeed(CreaturesMove_G* creature, f32 dt, bool setWatch, bool useJumpDir,
+                                                f32 brake, f32 steer);
+// A rising player meets a wall surface (WALLCOLFLAGS) within its height above the head. False for
+// the others, and for a creature whose node is in no loaded world; the query's zones are flushed.
+bool PST_TOOLS_CheckCeil(CreaturesMove_G* creature, f32 dt);
+
+// ---- sticky ground (CreatureStickyStates_G.cpp) ----
+// On the ground, an owner that HasSticky, the ground of surface kind 6 (the name is spelled so).
+bool PST_Tools_IsSkickyUnder(CreaturesMove_G* creature);
 
 // ---- the exit tests of the families to come (CreaturePendingTests_G.cpp) ----
 // Each answers "no" (false; PST_TOOLS_CheckCarryObject 2) until its family replaces it. While a
@@ -366,7 +406,6 @@ bool PST_Tools_IsGlissadeUnder(CreaturesMove_G* creature, ColLineResult_Z& resul
                                f32 extraLength);
 bool PST_Tools_IsGlissadeObjectUnder(CreaturesMove_G* creature);
 bool PST_Tools_IsSkidUnder(CreaturesMove_G* creature);
-bool PST_Tools_IsSkickyUnder(CreaturesMove_G* creature);
 bool PST_DoesLandBall(CreaturesMove_G* creature, PCommand_Z& pad);
 bool PST_DoesImpactHeight(CreaturesMove_G* creature);
 bool PST_TOOLS_CanGrabPole(CreaturesMove_G* creature, PCommand_Z& pad, f32 window);

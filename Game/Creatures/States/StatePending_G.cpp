@@ -4,10 +4,6 @@
 
 // clang-format off
 s32 PST_Func_TeleportFall(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Jump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_DashJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_DegagJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_DoubleJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Impact(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_ImpactEnemies(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_ImpactEjectEnemies(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
@@ -69,8 +65,6 @@ s32 PST_Func_LandPointJumpJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_LandPointJumpJumpEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_WaitPointJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_JumpPointJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Grab(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Climb(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_PoleGrab(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_PoleLoop(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_PoleJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
@@ -101,9 +95,6 @@ s32 PST_Func_SkidWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_SkidRun(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_SkidJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_SkidDoubleJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_StickyWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_StickyRun(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_StickyJumpTry(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Semaphore_Init(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Semaphore_Core(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_PushLiftStart(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }

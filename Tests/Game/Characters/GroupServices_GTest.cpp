@@ -14,6 +14,21 @@
 #include "Tests/Support/GroupMoveFixture.h"
 
 namespace {
+// The particle manager in use during these tests: it keeps the last play.
+struct GroupServicesParticles : GameParticleMgr_G {
+    void PlayParticle(const Name_Z& name, Node_Z* node, bool always, const Vec3f* pos, s32 bone, Skel_Z* skel) override {
+        GameParticleMgr_G::PlayParticle(name, node, always, pos, bone, skel);
+        LastName = name;
+        LastNode = node;
+        LastRestart = always;
+        LastBone = bone;
+    }
+    Name_Z LastName;
+    Node_Z* LastNode = nullptr;
+    bool LastRestart = false;
+    s32 LastBone = -1;
+};
+
 class GroupServicesTest : public GroupMoveTest {
 protected:
     void SetUp() override {
@@ -22,7 +37,7 @@ protected:
         c.RegisterClass("IT_BallWalkMove_G", "LodMove_Z", IT_BallWalkMove_G::NewObject);
         c.RegisterClass("LightVolumeAgent_G", "Agent_Z", LightVolumeAgent_G::NewObject);
         Shop::ResetCheats();
-        GameParticleMgr_G::ResetRecord();
+        GameParticleMgr_G::Install(&Particles);
         LightVolumeAgent_G::Smallest = nullptr;
         LightVolumeAgent_G::Lookups = 0;
         InstallPlayerServices();
@@ -30,10 +45,11 @@ protected:
     void TearDown() override {
         RemovePlayerServices();
         Shop::ResetCheats();
-        GameParticleMgr_G::ResetRecord();
+        GameParticleMgr_G::Install(nullptr);
         LightVolumeAgent_G::Smallest = nullptr;
         GroupMoveTest::TearDown();
     }
+    GroupServicesParticles Particles;
     // The player of slot 0 of the game, at p.
     CreaturesMove_G* DeclaredPlayer(const Vec3f& p) {
         CreaturesMove_G* m = MoveOf(NewCreature<Player_G>("Player_G"));
@@ -161,21 +177,21 @@ TEST_F(GroupServicesTest, CheatsParticlesAndLightVolumes) {
     // The shop's cheats, by name.
     EXPECT_FALSE(m->Wrath());
     EXPECT_FALSE(m->Stealth());
-    Shop::SetCheatOn(CHEAT_WRATH, true);
+    Shop::SetCheat(Shop::GetCheatId("CHEATWRATH"), true);
     EXPECT_TRUE(m->Wrath());
     EXPECT_FALSE(m->Stealth());
-    Shop::SetCheatOn(CHEAT_STEALTH, true);
+    Shop::SetCheat(Shop::GetCheatId("CHEATSTEALTH"), true);
     EXPECT_TRUE(m->Stealth());
     EXPECT_FALSE(gGroupHooks.IsCheatOn("cheatwrath"));
     EXPECT_FALSE(gGroupHooks.IsCheatOn("NOSUCHCHEAT"));
     EXPECT_FALSE(gGroupHooks.IsCheatOn(nullptr));
     // A crush plays its effect through the particle manager, from its start, on the creature's node.
     m->Crush("FX_BreakClams");
-    EXPECT_EQ(GameParticleMgr_G::Plays, 1);
-    EXPECT_EQ(GameParticleMgr_G::LastName, Name_Z("FX_BreakClams"));
-    EXPECT_EQ(GameParticleMgr_G::LastNode, static_cast<Node_Z*>(m->GetNode(0).GetPtr()));
-    EXPECT_TRUE(GameParticleMgr_G::LastRestart);
-    EXPECT_EQ(GameParticleMgr_G::LastBone, -1);
+    EXPECT_EQ(Particles.Plays, 1);
+    EXPECT_EQ(Particles.LastName, Name_Z("FX_BreakClams"));
+    EXPECT_EQ(Particles.LastNode, static_cast<Node_Z*>(m->GetNode(0).GetPtr()));
+    EXPECT_TRUE(Particles.LastRestart);
+    EXPECT_EQ(Particles.LastBone, -1);
     EXPECT_EQ(m->State, GROUP_GONE);
     // The light lookup: a sphere of 0.3 raised 0.15 over the node; none found, then one.
     SeadZoneData_Z buffer[4];

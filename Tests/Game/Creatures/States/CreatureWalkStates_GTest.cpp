@@ -370,7 +370,6 @@ TEST_F(CreatureWalkStatesTest, EachExitLeadsToItsState) {
         {"PST_Tools_IsGlissadeUnder", GLISMOVE, GLISMOVE, GLISMOVE},
         {"PST_Tools_IsGlissadeObjectUnder", GLISMOVEONOBJECT, GLISMOVEONOBJECT, GLISMOVEONOBJECT},
         {"PST_Tools_IsSkidUnder", SKIDWAIT, SKIDWAIT, SKIDWAIT},
-        {"PST_Tools_IsSkickyUnder", STICKYWAIT, STICKYWAIT, STICKYWAIT},
     };
     // The creature stands (frame 10), walks (frames 10 to 19) and runs from frame 40; the answer
     // turns yes at the frame of the state tried.
@@ -452,7 +451,7 @@ TEST_F(CreatureWalkStatesTest, TheStatesAskTheirExitTestsInOrder) {
                                               "PST_TOOLS_DoesAttackThrow", "PST_TOOLS_DoesAttackCharge",
                                               "PST_TOOLS_DoesAttackThief"};
     const std::vector<std::string> surfaces = {"PST_Tools_IsGlissadeUnder", "PST_Tools_IsGlissadeObjectUnder",
-                                               "PST_Tools_IsSkidUnder", "PST_Tools_IsSkickyUnder"};
+                                               "PST_Tools_IsSkidUnder"};  // the sticky test is real: not asked of the stand-in
     auto cat = [](std::vector<std::vector<std::string>> parts) {
         std::vector<std::string> out;
         for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
