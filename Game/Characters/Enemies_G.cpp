@@ -411,7 +411,7 @@ void Enemies_G::KillEnemy() {
     char fx[64] = {};
     if (node && EXT_Getparameter(node, "DEATH_FX", fx, -1, nullptr, nullptr) && fx[0]) {
         const Vec3f at = node->GetWorldTranslation();
-        GameParticleMgr_G::PlayParticle(Name_Z(fx), nullptr, true, &at, -1, nullptr);
+        if (GameParticleMgr_G* particles = GameParticleMgr_G::Get()) particles->PlayParticle(Name_Z(fx), nullptr, true, &at, -1, nullptr);
     }
     const s32 top = m->CommandIndex >= 0 && m->CommandIndex < m->CommandStack.GetSize()
                         ? m->CommandStack[m->CommandIndex].Type

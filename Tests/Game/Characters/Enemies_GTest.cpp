@@ -20,6 +20,17 @@
 #include "Tests/Support/CreatureFixture.h"
 
 namespace {
+// The particle manager in use during these tests: it keeps the last play.
+struct EnemiesParticles : GameParticleMgr_G {
+    void PlayParticle(const Name_Z& name, Node_Z* node, bool always, const Vec3f* pos, s32 bone, Skel_Z* skel) override {
+        GameParticleMgr_G::PlayParticle(name, node, always, pos, bone, skel);
+        LastName = name;
+        LastNode = node;
+    }
+    Name_Z LastName;
+    Node_Z* LastNode = nullptr;
+};
+
 class EnemiesTest : public CreatureTest {
 protected:
     void SetUp() override {
@@ -29,7 +40,7 @@ protected:
         gData.ClassMgr->RegisterClass("MovingAgent_Z", "Agent_Z", nullptr);
         Enemies_G::InitClass();
         ItemMgr_G::FlushPool();
-        GameParticleMgr_G::ResetRecord();
+        GameParticleMgr_G::Install(&Particles);
         MissionManager_G::Kills = 0;
         IT_Carrying::Stops = 0;
         Gen = new EnemyGenerator_G;
@@ -40,6 +51,7 @@ protected:
         Gen->ViewOverride = &View;
     }
     void TearDown() override {
+        GameParticleMgr_G::Install(nullptr);
         delete Gen;
         ItemMgr_G::FlushPool();
         Enemies_G::ShutClass();
@@ -103,6 +115,7 @@ protected:
         g->PlayerNb = 1;
         return pl;
     }
+    EnemiesParticles Particles;
     EnemyGenerator_G* Gen = nullptr;
     LevelAdvancement_G Progress;
     CameraInfos View;
@@ -281,9 +294,9 @@ TEST_F(EnemiesTest, DeathPlaysItsEffectAsksTheDialogueAndCountsTheKill) {
     // No first player: the dialogue is skipped, the death goes on.
     e->KillEnemy();
     EXPECT_EQ(dialogs, 0);
-    EXPECT_EQ(GameParticleMgr_G::Plays, 1);
-    EXPECT_EQ(GameParticleMgr_G::LastName, Name_Z("BOOM"));
-    EXPECT_EQ(GameParticleMgr_G::LastNode, nullptr);
+    EXPECT_EQ(Particles.Plays, 1);
+    EXPECT_EQ(Particles.LastName, Name_Z("BOOM"));
+    EXPECT_EQ(Particles.LastNode, nullptr);
     EXPECT_TRUE(e->GetCreatureMove()->Dead && e->GetCreatureMove()->Killed);
     EXPECT_EQ(d->KilledCount, 1);
     EXPECT_EQ(d->State, DUMMY_WAITING);
