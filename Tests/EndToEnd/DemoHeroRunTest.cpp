@@ -121,12 +121,15 @@ TEST_F(DemoHeroRun, TheHeroIsDrawnBelowTheMiddleWithTheCameraBehindHimAndTheRunR
         ASSERT_FALSE(a.empty()) << f;
         EXPECT_TRUE(a == b) << "frame " << f;
     }
+    // The hero is found by his colour; a level texel one unit off beside him can move a few of
+    // his border pixels in or out of the mask, so his blob is compared within half a percent and
+    // half a pixel, which a different walk would exceed at once.
     for (unsigned f : {kShown + 20, kForwardEnd, kFrames}) {
         const HeroBlob a = Hero(ReadHeroPicture(first.Path(), f)), b = Hero(ReadHeroPicture(second.Path(), f));
         EXPECT_GT(a.Count, 200u) << f;
-        EXPECT_EQ(a.Count, b.Count) << f;
-        EXPECT_EQ(a.X, b.X) << f;
-        EXPECT_EQ(a.Y, b.Y) << f;
+        EXPECT_NEAR(double(a.Count), double(b.Count), 0.005 * double(a.Count)) << f;
+        EXPECT_NEAR(a.X, b.X, 0.5) << f;
+        EXPECT_NEAR(a.Y, b.Y, 0.5) << f;
     }
 }
 
