@@ -2,6 +2,7 @@
 // runs once per message 107 (sent back by the sequence manager at each animation's end) or 230:
 // a gang costs one step per animation, never one per frame.
 #include "Game/Characters/GangAgent_G.h"
+#include "Game/Creatures/InstanceList_G.h"
 
 #include "Engine/Core/Random_Z.h"
 #include "Game/Characters/Player_G.h"
@@ -79,18 +80,6 @@ int GangAgent_G::CheckPlayerDist(behavior_state_type state, ABC_Behavior* bhv) {
     });
 }
 
-void GangAgent_G::AddToStaticList() {
-    for (u32 i = 0; i < instances.GetSize(); ++i)
-        if (instances[i] == this) return;
-    instances.Add(this);
-}
+void GangAgent_G::AddToStaticList() { InstanceListAdd(instances, this); }
 
-void GangAgent_G::RemoveFromStaticList() {
-    const u32 n = instances.GetSize();
-    for (u32 i = 0; i < n; ++i) {
-        if (instances[i] != this) continue;
-        for (u32 j = i + 1; j < n; ++j) instances[j - 1] = instances[j];
-        instances.SetSize(n - 1, false);
-        return;
-    }
-}
+void GangAgent_G::RemoveFromStaticList() { InstanceListRemove(instances, this); }

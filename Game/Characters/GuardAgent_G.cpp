@@ -3,6 +3,7 @@
 // costs one check per delay, never one per frame, and nothing is allocated by a check (the
 // player's lists only grow the first time a guard enters them).
 #include "Game/Characters/GuardAgent_G.h"
+#include "Game/Creatures/InstanceList_G.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -82,21 +83,9 @@ bool GuardAgent_G::MarkHandles() {
 
 GuardMove_G* GuardAgent_G::GetGuardMove() const { return dynamic_cast<GuardMove_G*>(GuardMove.GetPtr()); }
 
-void GuardAgent_G::AddToStaticList() {
-    for (u32 i = 0; i < instances.GetSize(); ++i)
-        if (instances[i] == this) return;
-    instances.Add(this);
-}
+void GuardAgent_G::AddToStaticList() { InstanceListAdd(instances, this); }
 
-void GuardAgent_G::RemoveFromStaticList() {
-    const u32 n = instances.GetSize();
-    for (u32 i = 0; i < n; ++i) {
-        if (instances[i] != this) continue;
-        for (u32 j = i + 1; j < n; ++j) instances[j - 1] = instances[j];
-        instances.SetSize(n - 1, false);
-        return;
-    }
-}
+void GuardAgent_G::RemoveFromStaticList() { InstanceListRemove(instances, this); }
 
 void GuardAgent_G::InterPretUserDefine(UserDefine_Z* text) {
     if (!text) return;

@@ -1,6 +1,7 @@
 // Creatures_G: the creature agent's life cycle, its class-wide list, visibility, sleep and wake,
 // capabilities and impact sounds.
 #include "Game/Creatures/Creatures_G.h"
+#include "Game/Creatures/InstanceList_G.h"
 
 #include <bit>
 
@@ -144,21 +145,9 @@ bool Creatures_G::MarkHandles() {
 
 // ---- the list ----
 
-void Creatures_G::AddToStaticList() {
-    for (u32 i = 0; i < instances.GetSize(); ++i)
-        if (instances[i] == this) return;
-    instances.Add(this);
-}
+void Creatures_G::AddToStaticList() { InstanceListAdd(instances, this); }
 
-void Creatures_G::RemoveFromStaticList() {
-    const u32 n = instances.GetSize();
-    for (u32 i = 0; i < n; ++i) {
-        if (instances[i] != this) continue;
-        for (u32 j = i + 1; j < n; ++j) instances[j - 1] = instances[j];
-        instances.SetSize(n - 1, false);
-        return;
-    }
-}
+void Creatures_G::RemoveFromStaticList() { InstanceListRemove(instances, this); }
 
 // ---- visibility ----
 

@@ -1,5 +1,6 @@
 // RepulseAnimatedAgent_G: the registration and the static list of the repulsing props.
 #include "Game/Creatures/RepulseAnimatedAgent_G.h"
+#include "Game/Creatures/InstanceList_G.h"
 
 #include "Game/Creatures/GuardHooks_G.h"
 
@@ -19,18 +20,6 @@ void RepulseAnimatedAgent_G::RegisterWithGame(Game_ZHdl& game) {
     AddToStaticList();
 }
 
-void RepulseAnimatedAgent_G::AddToStaticList() {
-    for (u32 i = 0; i < instances.GetSize(); ++i)
-        if (instances[i] == this) return;
-    instances.Add(this);
-}
+void RepulseAnimatedAgent_G::AddToStaticList() { InstanceListAdd(instances, this); }
 
-void RepulseAnimatedAgent_G::RemoveFromStaticList() {
-    const u32 n = instances.GetSize();
-    for (u32 i = 0; i < n; ++i) {
-        if (instances[i] != this) continue;
-        for (u32 j = i + 1; j < n; ++j) instances[j - 1] = instances[j];
-        instances.SetSize(n - 1, false);
-        return;
-    }
-}
+void RepulseAnimatedAgent_G::RemoveFromStaticList() { InstanceListRemove(instances, this); }
