@@ -316,12 +316,17 @@ void OSHostSetBankSizes(size_t mem1, size_t mem2) {
 }
 
 void OSHostSetTick(OSTick tick) { g_TickOffset = static_cast<int64_t>(tick) - (CurrentTicks() - g_TickOffset.load()); }
+// Turned on, the virtual clock starts at tick 0: a run's times are then the same on every run.
+// (Carrying on from the real clock, they would hold how long the start-up took, a few hundred
+// microseconds that vary from run to run: enough to change the rounding of every single-precision
+// time difference the game takes, and with it its frames.) Turned off, the real clock goes on from
+// the virtual time.
 void OSHostSetVirtualClock(bool on) {
     if (on == g_VirtualClock.load()) return;
-    int64_t now = CurrentTicks();
+    const int64_t now = CurrentTicks();
     g_VirtualClock = on;
-    if (on) g_VirtualTicks = 0;
-    g_TickOffset = now - (on ? 0 : RealTicks());
+    g_VirtualTicks = 0;
+    g_TickOffset = on ? 0 : now - RealTicks();
 }
 void OSHostAdvanceTicks(OSTick ticks) { g_VirtualTicks += ticks; }
 

@@ -11,7 +11,8 @@ void OSHostSetBankSizes(size_t mem1Bytes, size_t mem2Bytes);
 
 // Clock control. SetTick makes OSGetTick answer the given value now and count on from it.
 void OSHostSetTick(OSTick tick);
-// Virtual clock: OSGetTick only moves by OSHostAdvanceTicks.
+// Virtual clock: OSGetTick starts at 0 when it is turned on and only moves by OSHostAdvanceTicks;
+// turned off, the real clock counts on from where the virtual one stopped.
 void OSHostSetVirtualClock(bool on);
 void OSHostAdvanceTicks(OSTick ticks);
 

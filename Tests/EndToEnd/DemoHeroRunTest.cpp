@@ -3,7 +3,7 @@
 // drawn below the middle of the picture with the game camera behind him; two seconds of stick
 // forward carry him away along the camera's front while he stays near the same place in the
 // picture and the pillar ahead grows; stick right moves him toward the picture's right; the same
-// run draws the same frames (the hero's pixels exactly).
+// run draws the same frames, byte for byte.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -108,29 +108,19 @@ TEST_F(DemoHeroRun, TheHeroIsDrawnBelowTheMiddleWithTheCameraBehindHimAndTheRunR
     ASSERT_GT(pillar.Count, 50u);
     EXPECT_GT(pillar.X, start.W * 0.5);
 
-    // The same run again: the frames up to the first of play byte for byte, and the hero drawn at
-    // the same pixels all through. (Once the view moves, a few texels of the level's textures may
-    // differ by a unit from one run to the next: the engine's own renderer does so under the free
-    // camera too; the hero's pixels do not.)
+    // The same run again draws the same frames, byte for byte, all through: the walk, the game
+    // camera and the level beside him.
     const progrun::ProgramRun again = PlayHeroScript(disc.root, second.Path());
     ASSERT_EQ(again.status, 0) << again.err;
-    for (unsigned f : {kShown - 10, kShown}) {
+    unsigned differing = 0, first_differing = 0;
+    for (unsigned f = 1; f <= kFrames; ++f) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame_%06u.png", f);
         const std::vector<uint8_t> a = HeroFileBytes(first.Path() + name), b = HeroFileBytes(second.Path() + name);
         ASSERT_FALSE(a.empty()) << f;
-        EXPECT_TRUE(a == b) << "frame " << f;
+        if (a != b && !differing++) first_differing = f;
     }
-    // The hero is found by his colour; a level texel one unit off beside him can move a few of
-    // his border pixels in or out of the mask, so his blob is compared within half a percent and
-    // half a pixel, which a different walk would exceed at once.
-    for (unsigned f : {kShown + 20, kForwardEnd, kFrames}) {
-        const HeroBlob a = Hero(ReadHeroPicture(first.Path(), f)), b = Hero(ReadHeroPicture(second.Path(), f));
-        EXPECT_GT(a.Count, 200u) << f;
-        EXPECT_NEAR(double(a.Count), double(b.Count), 0.005 * double(a.Count)) << f;
-        EXPECT_NEAR(a.X, b.X, 0.5) << f;
-        EXPECT_NEAR(a.Y, b.Y, 0.5) << f;
-    }
+    EXPECT_EQ(differing, 0u) << "first at frame " << first_differing;
 }
 
 // The hero walks with the stick: forward carries him along the camera's front (he stays near his
