@@ -12,18 +12,18 @@
 // Header only.
 #pragma once
 
+#include <memory>
+
+#include "Engine/Scene/UserDefine_Z.h"
 #include "Game/Characters/Enemies_G.h"
 #include "Game/Items/IT_Break.h"
 #include "Tests/Support/CreatureRig.h"
 
-// A breakable of the rig: accepts the kinds it is given, every test recorded ("breaktest", the
-// kind as id, the segment's direction x as value).
+// A breakable of the rig: accepts the kinds it is given, every tested segment kept in order.
 struct RigBreakable : IT_Break {
     bool TestBreak(u32 kind, const Segment_Z& seg, CreaturesMove_G* by) override {
-        const bool yes = IT_Break::TestBreak(kind, seg, by);
-        CreatureRigTest::Events().push_back({"breaktest", static_cast<s32>(kind), yes ? " yes" : " no", seg.Direction.x, RigTrace::FrameNo});
         Segments.push_back(seg);
-        return yes;
+        return IT_Break::TestBreak(kind, seg, by);
     }
     std::vector<Segment_Z> Segments;
 };
@@ -34,7 +34,7 @@ protected:
 
     void SetUp() override {
         CreatureRigTest::SetUp();
-        FightFloor = Level.Add({60, 0, -40}, {0, 0, 80}, {20, 0, 0}, CreatureWorld::FLOOR, "FIGHTFLOOR");
+        FightFloor = Surface({60, 0, -40}, {0, 0, 80}, {20, 0, 0}, CreatureWorld::FLOOR, "FIGHTFLOOR");
         IT_Break::FreeInstances();
         Grace = 0.0f;
         Kills = 0;
@@ -43,8 +43,29 @@ protected:
         IT_Break::FreeInstances();
         Breakables.clear();
         CreatureRigTest::TearDown();
+        Friends_G::FreeInstances();
+        Player_G::FreeInstances();
+    }
+    // The enemy reads the settings lines as its spawn point's text gives them.
+    void Settings(Rig& r, const std::string& lines) {
+        ClassManager_Z& c = *gData.ClassMgr;
+        if (c.GetClassIndex(Name_Z("UserDefine_Z")) < 0) c.RegisterClass("UserDefine_Z", "ResourceObject_Z", UserDefine_Z::NewObject);
+        UserDefine_Z* u = static_cast<UserDefine_Z*>(c.NewObject(Name_Z("UserDefine_Z")).GetPtr());
+        ASSERT_NE(u, nullptr);
+        ASSERT_TRUE(u->GetCmd().Set(lines.data(), static_cast<u32>(lines.size())));
+        Enemy(r)->InterPretUserDefine(u);
     }
 
+    // A one-sided rectangle of the level (its origin, its two sides, its surface flags), colliding;
+    // the fight's pieces stay within x 60..80.
+    Node_Z* Surface(const Vec3f& o, const Vec3f& e1, const Vec3f& e2, u64 material, const char* name) {
+        CreatureSurface* s = static_cast<CreatureSurface*>(gData.ClassMgr->NewObject(Name_Z("CreatureSurface")).GetPtr());
+        s->Set(o, e1, e2, material);
+        Node_Z* n = NewWorldNode(Level.World, s, Vec3f(0, 0, 0), name);
+        n->EnableFlag(NODE_COLLIDES);
+        n->Update();
+        return n;
+    }
     // The hero at p, made the first player of the game.
     Rig& Hero(const Vec3f& p, const char* object = "HERO") {
         RigOwnerSettings s;
@@ -54,6 +75,7 @@ protected:
             if (g->PlayerMoves.GetSize() < 1) g->PlayerMoves.SetSize(1, false);
             g->PlayerMoves[0] = LodMove_ZHdl(r.M->GetHandle());
         }
+        InstallFightRecorders();
         return r;
     }
     // A real enemy at p (its settings at their defaults: the test writes them through Enemy).
@@ -74,6 +96,7 @@ protected:
     // The real fight hooks, with the deaths, the event behaviour and the drops recorded in front.
     void InstallFightRecorders() {
         Enemies_G::InstallFightHooks();
+        RealCheckEvent = gCreatureStateHooks.EnemyCheckEvent;
         gCreatureStateHooks.KillEnemy = [](Creatures_G* owner) {
             ++Kills;
             Record("kill", 0);
@@ -97,9 +120,17 @@ protected:
         IT_Break::Instances.Add(&b);
         return b;
     }
-    // Frames until the state is entered (at most n); the frame count it took (-1: never).
-    s32 StepUntil(Rig& r, s32 state, s32 n, f32 dt = Dt) {
+    // The companion lines asked for the event.
+    static s32 DialogCount(const Name_Z& event) {
+        s32 n = 0;
+        for (const RigEvent& e : Events()) n += e.Kind == "dialog" && e.Id == static_cast<s32>(event.GetID());
+        return n;
+    }
+    // Frames until the state is entered (at most n); the frame count it took (-1: never). With
+    // perceiving set, the creature perceives the first player in each of them.
+    s32 StepUntil(Rig& r, s32 state, s32 n, f32 dt = Dt, bool perceiving = false) {
         for (s32 i = 0; i < n; ++i) {
+            if (perceiving) Perceive(r);
             Step(dt);
             for (s32 e : r.Frames.back().Entered)
                 if (e == state) return i;
@@ -110,6 +141,8 @@ protected:
     Node_Z* FightFloor = nullptr;
     std::vector<std::unique_ptr<RigBreakable>> Breakables;
     static inline f32 Grace = 0.0f;
+    // The enemy's own event behaviour switch (the recorder stands in for it otherwise).
+    static inline void (*RealCheckEvent)(Creatures_G*, bool) = nullptr;
     static inline s32 Kills = 0;
     static inline Vec3f DropAt{0, 0, 0}, DropFrom{0, 0, 0};
 };
