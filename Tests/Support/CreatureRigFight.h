@@ -46,13 +46,18 @@ protected:
         Friends_G::FreeInstances();
         Player_G::FreeInstances();
     }
-    // The enemy reads the settings lines as its spawn point's text gives them.
-    void Settings(Rig& r, const std::string& lines) {
+    // A user-define text of the lines (null when it cannot be made).
+    static UserDefine_Z* Lines(const std::string& lines) {
         ClassManager_Z& c = *gData.ClassMgr;
         if (c.GetClassIndex(Name_Z("UserDefine_Z")) < 0) c.RegisterClass("UserDefine_Z", "ResourceObject_Z", UserDefine_Z::NewObject);
         UserDefine_Z* u = static_cast<UserDefine_Z*>(c.NewObject(Name_Z("UserDefine_Z")).GetPtr());
+        if (!u || !u->GetCmd().Set(lines.data(), static_cast<u32>(lines.size()))) return nullptr;
+        return u;
+    }
+    // The enemy reads the settings lines as its spawn point's text gives them.
+    void Settings(Rig& r, const std::string& lines) {
+        UserDefine_Z* u = Lines(lines);
         ASSERT_NE(u, nullptr);
-        ASSERT_TRUE(u->GetCmd().Set(lines.data(), static_cast<u32>(lines.size())));
         Enemy(r)->InterPretUserDefine(u);
     }
 
@@ -96,7 +101,6 @@ protected:
     // The real fight hooks, with the deaths, the event behaviour and the drops recorded in front.
     void InstallFightRecorders() {
         Enemies_G::InstallFightHooks();
-        RealCheckEvent = gCreatureStateHooks.EnemyCheckEvent;
         gCreatureStateHooks.KillEnemy = [](Creatures_G* owner) {
             ++Kills;
             Record("kill", 0);
@@ -141,8 +145,6 @@ protected:
     Node_Z* FightFloor = nullptr;
     std::vector<std::unique_ptr<RigBreakable>> Breakables;
     static inline f32 Grace = 0.0f;
-    // The enemy's own event behaviour switch (the recorder stands in for it otherwise).
-    static inline void (*RealCheckEvent)(Creatures_G*, bool) = nullptr;
     static inline s32 Kills = 0;
     static inline Vec3f DropAt{0, 0, 0}, DropFrom{0, 0, 0};
 };

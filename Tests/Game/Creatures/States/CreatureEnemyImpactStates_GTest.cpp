@@ -124,6 +124,37 @@ TEST_F(CreatureEnemyImpactTest, TheDropPointFollowsTheLastBlowWhileThereIsAFirst
     }
 }
 
+// The node's "IMPACT_FX" names the blow's effect, read as a 64-byte word (a longer name is cut
+// at 63 characters); an empty value starts no effect.
+TEST_F(CreatureEnemyImpactTest, TheImpactEffectIsTheNodesWordAndNoneWhenEmpty) {
+    const std::string longName(70, 'Q');
+    struct Row {
+        const char* What;
+        std::string Line;
+        s32 Effects;
+        std::string Name;
+    };
+    const Row rows[] = {
+        {"named", "IMPACT_FX FX_HIT\n", 1, "FX_HIT"},
+        {"empty", "IMPACT_FX\n", 0, ""},
+        {"too long", "IMPACT_FX " + longName + "\n", 1, longName.substr(0, 63)},
+        {"absent", "OTHER 1\n", 0, ""},
+    };
+    for (const Row& row : rows) {
+        TearDown();
+        SetUp();
+        Scene();
+        UserDefine_Z* u = Lines(row.Line);
+        ASSERT_NE(u, nullptr);
+        F->M->FastNode->SetUserDefine(u);
+        Blow(FIGHT_HIT_BOMB);
+        SCOPED_TRACE(row.What);
+        const std::vector<RigEvent> fx = EventsOf("fx");
+        ASSERT_EQ(static_cast<s32>(fx.size()), row.Effects);
+        if (row.Effects) EXPECT_EQ(fx[0].Id, static_cast<s32>(Name_Z(row.Name.c_str()).GetID()));
+    }
+}
+
 // The impact states read the enemy's settings only after IsEnemy: a creature that is no enemy,
 // entered into them by name, goes back to WAIT untouched.
 TEST_F(CreatureEnemyImpactTest, ACreatureThatIsNoEnemyLeavesTheImpactStatesForWait) {
