@@ -177,7 +177,7 @@ TEST_F(CreatureEnemyImpactTest, ACreatureThatIsNoEnemyLeavesTheImpactStatesForWa
 // 0.1 s in the air.
 TEST_F(CreatureEnemyImpactTest, AThrowingStickHitFliesTheArcAndTakesTheLifeOnLanding) {
     Scene();
-    Settings(*F, "STICK_EJECT 0.3 0.6 1.2\n");
+    Settings(*F, "STICK_EJECT 0.3 0.6 1.2\nEJECT_FX FX_FLY\n");
     const Vec3f start = F->M->FramePos;
     F->M->ImpactVector = Vec3f(0, 0, 1);
     F->M->EventFlags |= FIGHT_HIT_STICK;
@@ -196,6 +196,15 @@ TEST_F(CreatureEnemyImpactTest, AThrowingStickHitFliesTheArcAndTakesTheLifeOnLan
     EXPECT_EQ(F->FirstFrameIn(DEATHENEMIES), F->Frames[static_cast<size_t>(landing) + 1].Frame);
     EXPECT_EQ(F->M->CurrentState, DEATHENEMIES);
     EXPECT_EQ(Life(), 0.0f);
+    // The throw's effect follows the enemy in every frame of the flight and stops when it ends.
+    const s32 fly = static_cast<s32>(Name_Z("FX_FLY").GetID());
+    s32 plays = 0, stops = 0;
+    for (const RigEvent& e : Events()) {
+        plays += e.Kind == "fx" && e.Id == fly;
+        stops += e.Kind == "fxstop" && e.Id == fly;
+    }
+    EXPECT_EQ(plays, landing + 1);
+    EXPECT_EQ(stops, 1);
     // The arc: 0.3 high, 0.6 long, in 0.5 s.
     EXPECT_NEAR(top, 0.3f, 0.05f) << F->Dump();
     EXPECT_NEAR(F->M->FramePos.z - start.z, 0.6f, 0.12f) << F->Dump();

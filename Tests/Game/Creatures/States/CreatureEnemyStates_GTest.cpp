@@ -582,3 +582,37 @@ TEST_F(CreatureEnemyStatesTest, WaitTakesTheNoticeAndTheNearAttackExits) {
     EXPECT_EQ(F->M->CurrentState, NEARATTACK) << F->Dump();
     EXPECT_EQ(F->CountOf(WAIT) >= 1, true);
 }
+
+// Every fight state but the trap's snap leaves at once for IMPACTENEMIES when the enemy is hit.
+TEST_F(CreatureEnemyStatesTest, AHitEndsEveryFightStateButTheTrapSnap) {
+    const MOVE_STATES states[] = {NOTICE,        ATTACKSUCCESS,      NEARATTACK,        ATTACKBOUNCE, ATTACKTHROW,
+                                  ATTACKCHARGE, ATTACKCHARGEIMPACT, ATTACKCHARGESLIDE, ATTACKTHIEF,  TAPETTEATTACK};
+    for (MOVE_STATES s : states) {
+        TearDown();
+        SetUp();
+        Facing(3.0f);
+        Anim("FOE", 61, 0.5f);
+        Enemy(*F)->ThrowTime = 5.0f;
+        F->M->ForceCurrentState(s);
+        Engaged(2);
+        ASSERT_EQ(F->M->CurrentState, s) << F->Dump();
+        F->M->EventFlags |= FIGHT_HIT_BOMB;
+        Engaged();
+        SCOPED_TRACE(StateName(s));
+        EXPECT_EQ(F->M->CurrentState, s == TAPETTEATTACK ? TAPETTEATTACK : IMPACTENEMIES) << F->Dump();
+    }
+}
+
+// ATTACKSUCCESS lasts animation 111 and one second more, facing the first player, then waits.
+TEST_F(CreatureEnemyStatesTest, TheCelebrationLastsItsAnimationAndASecond) {
+    Facing(1.0f);
+    Anim("FOE", 111, 0.4f);
+    // The hero stands aside: the enemy turns to face it at once.
+    H->M->SetMyPos(Vec3f(X + 1.0f, 0, 0), false, false, true);
+    Step();
+    F->M->ForceCurrentState(ATTACKSUCCESS);
+    const s32 end = StepUntil(*F, WAIT, 200, Dt, true);
+    ASSERT_GE(end, 0) << F->Dump();
+    EXPECT_NEAR(static_cast<f32>(end) * Dt, 1.4f, 1.5f * Dt);
+    EXPECT_GT(PST_TOOLS_GetFacing(F->M).x, 0.99f) << F->Dump();
+}
