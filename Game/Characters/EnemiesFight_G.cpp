@@ -1,7 +1,8 @@
 // The creature states' answers about the enemies' fights: an enemy's settings as the fight states
 // read them, its drop point, its death and its event behaviour, the reward its spawn point gives
-// when it dies; a player's grace time after a hit; and the items a fight touches (carrying, the
-// breakables). Installed by the enemy's and the player's constructors.
+// when it dies; a player's grace time after a hit; the items a fight touches (carrying, the
+// breakables) and the detection volumes' last carried object. Installed by the enemy's and the
+// player's constructors.
 #include "Engine/Agents/MovingAgent_Z.h"
 #include "Engine/Agents/ObjectThrow_Z.h"
 #include "Game/Characters/DummyGen.h"
@@ -12,6 +13,7 @@
 #include "Game/Items/IT_Break.h"
 #include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Items/IT_Carrying.h"
+#include "Game/Missions/Volumes/DetectVolumeAgent_G.h"
 #include "Game/Services/LevelData_G.h"
 
 namespace {
@@ -99,6 +101,16 @@ void FightItemStopCarry(Agent_Z* item, bool thrown, bool keep, f32) {
 
 s32 FightBreakableCount() { return static_cast<s32>(IT_Break::GetAgentCount()); }
 
+Agent_Z* FightVolumeObject(Agent_Z* volume) {
+    DetectVolumeAgent_G* v = dynamic_cast<DetectVolumeAgent_G*>(volume);
+    return v ? v->GetLastCarryingObject() : nullptr;
+}
+
+bool FightVolumeObjectPos(Agent_Z* volume, Vec3f& pos) {
+    DetectVolumeAgent_G* v = dynamic_cast<DetectVolumeAgent_G*>(volume);
+    return v && v->GetLastCarryingObjectPos(pos);
+}
+
 bool FightBreakableTest(s32 index, u32 kind, const Segment_Z& seg, CreaturesMove_G* by) {
     IT_Break* b = index >= 0 ? IT_Break::GetIndAgent(static_cast<u32>(index)) : nullptr;
     return b && b->TestBreak(kind, seg, by);
@@ -118,4 +130,7 @@ void Enemies_G::InstallFightHooks() {
     if (!h.ItemCarryObject) h.ItemCarryObject = IT_Carrying::CarryObject;
     if (!h.BreakableCount) h.BreakableCount = FightBreakableCount;
     if (!h.BreakableTest) h.BreakableTest = FightBreakableTest;
+    // The detection volumes' memory of the carried objects, as the thief and the perception read it.
+    if (!gCommandHooks.GetLastCarryingObject) gCommandHooks.GetLastCarryingObject = FightVolumeObject;
+    if (!gCommandHooks.GetLastCarryingObjectPos) gCommandHooks.GetLastCarryingObjectPos = FightVolumeObjectPos;
 }

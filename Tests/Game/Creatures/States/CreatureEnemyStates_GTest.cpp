@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Random_Z.h"
 #include "Game/Creatures/AiCommands_G.h"
+#include "Game/Missions/Volumes/DetectVolumeAgent_G.h"
 #include "Tests/Support/CreatureRigFight.h"
 
 namespace {
@@ -615,4 +616,35 @@ TEST_F(CreatureEnemyStatesTest, TheCelebrationLastsItsAnimationAndASecond) {
     ASSERT_GE(end, 0) << F->Dump();
     EXPECT_NEAR(static_cast<f32>(end) * Dt, 1.4f, 1.5f * Dt);
     EXPECT_GT(PST_TOOLS_GetFacing(F->M).x, 0.99f) << F->Dump();
+}
+
+// The thief finds its volume as the first son of its spawn point's node, and the volume's own
+// memory (DetectVolumeAgent_G) names the object and where it was left.
+TEST_F(CreatureEnemyStatesTest, TheThiefReadsTheVolumeUnderItsSpawnPoint) {
+    Facing(0.5f);
+    ClassManager_Z& c = *gData.ClassMgr;
+    if (c.GetClassIndex(Name_Z("DetectVolumeAgent_G")) < 0)
+        c.RegisterClass("DetectVolumeAgent_G", "BaseObject_Z", DetectVolumeAgent_G::NewObject);
+    auto* volume = static_cast<DetectVolumeAgent_G*>(c.NewObject(Name_Z("DetectVolumeAgent_G")).GetPtr());
+    ASSERT_NE(volume, nullptr);
+    static Node_Z* spawn = nullptr;
+    spawn = Surface({X + 2.0f, 0.001f, 30}, {0, 0, 0.2f}, {0.2f, 0, 0}, CreatureWorld::FLOOR, "SPAWN");
+    Node_Z* son = Surface({X + 3.0f, 0.001f, 30}, {0, 0, 0.2f}, {0.2f, 0, 0}, CreatureWorld::FLOOR, "SPAWNVOL");
+    spawn->AddSon(Node_ZHdl(son->GetHandle()), true, true);
+    son->SetAgent(Agent_ZHdl(volume->GetHandle()));
+    gCommandHooks.GetSpawnerNode = [](Creatures_G*) { return spawn; };
+    Node_Z* lootNode = Surface({X - 2.0f, 0.001f, 30}, {0, 0, 0.2f}, {0.2f, 0, 0}, CreatureWorld::FLOOR, "LOOT");
+    Agent_Z* loot = GroundAgent(lootNode, 0, true);
+    loot->GetNode() = Node_ZHdl(lootNode->GetHandle());
+    Enemies_G* e = Enemy(*F);
+    e->ThiefAttack = true;
+    F->M->EventFlags |= FIGHT_EVENT_LOW_NOTICED | FIGHT_EVENT_LOW_PERCEIVES;
+    // The volume knows nothing yet.
+    EXPECT_FALSE(PST_TOOLS_DoesAttackThief(F->M));
+    volume->LastCarryingObject = Agent_ZHdl(loot->GetHandle());
+    volume->LastCarryingObjectPos = Vec3f(X, 0, 0.5f);
+    volume->HasLastCarryingObjectPos = true;
+    EXPECT_TRUE(PST_TOOLS_DoesAttackThief(F->M));
+    volume->LastCarryingObjectPos = Vec3f(X, 0, 0.7f);
+    EXPECT_FALSE(PST_TOOLS_DoesAttackThief(F->M));
 }
