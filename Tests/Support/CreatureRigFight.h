@@ -1,4 +1,4 @@
-// CreatureRigFight: the rig's pieces for the enemies' fights and the punch (on CreatureRig.h).
+// CreatureRigFight: the rig's additions for the enemies' fights and the punch (on CreatureRig.h).
 //
 // - World: FightFloor, y = 0 over x 60..80, z -40..40 (plain ground), where every fight test stands.
 // - Creatures: Hero (a "RigPlayer" made the first player of the game: entry 0 of its player
@@ -62,7 +62,7 @@ protected:
     }
 
     // A one-sided rectangle of the level (its origin, its two sides, its surface flags), colliding;
-    // the fight's pieces stay within x 60..80.
+    // the fight's surfaces stay within x 60..80.
     Node_Z* Surface(const Vec3f& o, const Vec3f& e1, const Vec3f& e2, u64 material, const char* name) {
         CreatureSurface* s = static_cast<CreatureSurface*>(gData.ClassMgr->NewObject(Name_Z("CreatureSurface")).GetPtr());
         s->Set(o, e1, e2, material);

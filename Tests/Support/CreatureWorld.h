@@ -1,6 +1,6 @@
 // CreatureWorld: the in-memory level the creature frame tests and benchmarks walk on, built into the
 // world of CreatureTest (Tests/Support/CreatureFixture.h) the way WorldBuild.h builds one: grids
-// over (-50, -50)..(90, 50) (cells of 10 x 10, room for the families' own pieces beyond x 40) and,
+// over (-50, -50)..(90, 50) (cells of 10 x 10, room for the families' own surfaces beyond x 40) and,
 // under the root, one-sided rectangles (CreatureSurface) that answer the segment and sphere queries
 // exactly:
 //
