@@ -132,6 +132,7 @@ Enemies_G::Enemies_G() {
     if (!gGuardHooks.GetDefaultCommand) gGuardHooks.GetDefaultCommand = DefaultCommandOf;
     if (!gGuardHooks.GetSpawnerWandering) gGuardHooks.GetSpawnerWandering = SpawnerWanderingOf;
     if (!gGuardHooks.SetSpawnerWandering) gGuardHooks.SetSpawnerWandering = SetSpawnerWanderingOf;
+    InstallFightHooks();
 }
 
 void Enemies_G::InitClass() {

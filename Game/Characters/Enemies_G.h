@@ -81,6 +81,10 @@ public:
     bool ThrowProjectile(const Vec3f& launch);
     // The perception settings copied where the AI commands read them.
     void RefreshPerception();
+    // Installs the creature states' answers about enemies, players' hits and the items a fight
+    // touches (gCreatureStateHooks; EnemiesFight_G.cpp). The enemy's and the player's
+    // constructors call it.
+    static void InstallFightHooks();
 
     // ---- the settings, in order ----
     PCom_Z DefaultCommand, AttackCommand, RespawnCommand;

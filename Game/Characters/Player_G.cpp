@@ -2,6 +2,7 @@
 #include "Game/Characters/Player_G.h"
 
 #include "Game/Creatures/States/CreatureStateHooks_G.h"
+#include "Game/Characters/Enemies_G.h"
 
 #include "Game/Creatures/CreatureFrameHooks_G.h"
 
@@ -75,6 +76,7 @@ Player_G::Player_G() {
     gStateToolHooks.GetFirstPlayer = FirstPlayerOf;
     gCreatureStateHooks.CatchImmuneOf = CatchImmuneOf;
     gCreatureStateHooks.RepulsedTimeOf = RepulsedTimeOf;
+    Enemies_G::InstallFightHooks();
     gCameraPlayerHooks.GetPlayer = PlayerOf;
     gCameraPlayerHooks.GetPlayerPad = PadOf;
     gCameraPlayerHooks.GetHeightAboveGround = HeightOf;

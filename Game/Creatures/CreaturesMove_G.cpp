@@ -81,6 +81,8 @@ void CreaturesMove_G::InitVariables() {
     CommandWorkNode = Node_ZHdl();
     CurrentBumper = nullptr;
     PerceptionTimer = AttackTimer = NoticeTimer = 0.0f;
+    PressedFight = false;
+    EnemyDeathDone = 0;
     SurprisedTime = 0.0f;
     JumpFlag = false;
     DebugJumpMeasuring = DebugJumpRising = false;

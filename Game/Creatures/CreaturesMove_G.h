@@ -538,6 +538,12 @@ public:
     u32 FrameFaults = 0;
     // The stream track of the line PlayDialog started last (-1: none), which StopLastDialog stops.
     s32 LastDialogTrack = -1;
+    // The player's remote-shake latch: set when a shake asked for a punch (or a stroke), cleared
+    // when the remote swings back; each player has its own.
+    bool PressedFight = false;
+    // What a dying enemy has done once in this death (ENEMY_DEATH_* bits): the collectable
+    // dropped, the enemy killed.
+    u8 EnemyDeathDone = 0;
 
 private:
     // The shared tables in use; each entry in its own allocation, never moved.

@@ -7,6 +7,8 @@
 #include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/BitArray_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
+#include "Engine/Includes/Vec3f.h"
+#include "Engine/Scene/Node_Z.h"
 
 class Node_Z;
 class Player_G;
@@ -53,6 +55,26 @@ public:
         return nodes;
     }
 
+    // The collectable of the node is moved to pos (its node placed there). Counted.
+    static void ChangePos(Node_Z* node, const Vec3f& pos) {
+        ++ChangePosCalls;
+        if (!node) return;
+        node->SetFromWorldTrans(pos);
+        node->Changed();
+        node->Update();
+    }
+    // The collectable of the node cannot be taken for time seconds and starts its pop-out at from.
+    // (Least form: counted, the last arguments kept.)
+    static void WaitBeforeToTake(Node_Z* node, f32 time, const Vec3f& from) {
+        ++WaitCalls;
+        LastWaitNode = node;
+        LastWaitTime = time;
+        LastWaitFrom = from;
+    }
+    static inline s32 ChangePosCalls = 0, WaitCalls = 0;
+    static inline Node_Z* LastWaitNode = nullptr;
+    static inline f32 LastWaitTime = 0.0f;
+    static inline Vec3f LastWaitFrom{0, 0, 0};
     static inline s32 GotoPlayerResets = 0;
     static inline const BitArray_Z* Collected = nullptr;
 };

@@ -4,7 +4,9 @@
 
 #include "Engine/Includes/Types_Z.h"
 
+class Agent_Z;
 class Creatures_G;
+class CreaturesMove_G;
 
 class IT_Carrying {
 public:
@@ -14,6 +16,15 @@ public:
         ++Stops;
         LastCarrier = carrier;
     }
+    // The item is taken by the creature (least form: counted, the last pair kept).
+    static void CarryObject(Agent_Z* item, CreaturesMove_G* carrier) {
+        ++Carries;
+        LastItem = item;
+        LastTaker = carrier;
+    }
+    static inline s32 Carries = 0;
+    static inline Agent_Z* LastItem = nullptr;
+    static inline CreaturesMove_G* LastTaker = nullptr;
     static inline s32 Stops = 0;
     static inline Creatures_G* LastCarrier = nullptr;
 };

@@ -56,6 +56,16 @@ public:
     }
     DynArray_Z<BaseObject_ZHdl, 4, 0, 0, 4> SavedAgents;
     DynArray_Z<MissionDef_G*, 4, 0, 0, 4> Missions;
+    // Keeps where an object of the level now lies (a dropped collectable), for the save. (Least
+    // form: counted, the last one kept.)
+    void StorePosAgent(const BaseObject_ZHdl& agent, const Vec3f& pos) {
+        ++StoredPositions;
+        LastStoredAgent = agent;
+        LastStoredPos = pos;
+    }
+    s32 StoredPositions = 0;
+    BaseObject_ZHdl LastStoredAgent;
+    Vec3f LastStoredPos{0, 0, 0};
 };
 
 // One cutscene of a level's cutscene list.

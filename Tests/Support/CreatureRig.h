@@ -44,6 +44,7 @@
 #include "Engine/Core/Random_Z.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Engine/Runtime/Language_Z.h"
+#include "Game/Characters/Enemies_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureHooks_G.h"
@@ -67,6 +68,8 @@ struct RigOwnerSettings {
     // The dash speed (parameter 109 of the creature's base set to DashSpeed / RunSpeed; 0: left).
     f32 DashSpeed = 0.0f;
     s32 ParamBase = CREATURE_PARAM_BASE;
+    // A real enemy owner ("RigEnemy", an Enemies_G: its settings as the fight states read them).
+    bool RealEnemy = false;
 };
 
 template <class Base> struct RigOwner : Base {
@@ -210,6 +213,7 @@ protected:
         ClassManager_Z& c = *gData.ClassMgr;
         c.RegisterClass("RigCreature", "Creatures_G", RigOwner<Creatures_G>::New);
         c.RegisterClass("RigPlayer", "Player_G", RigOwner<Player_G>::New);
+        c.RegisterClass("RigEnemy", "Enemies_G", RigOwner<Enemies_G>::New);
         c.RegisterClass("Animation_Z", "ResourceObject_Z", Animation_Z::NewObject);
         c.RegisterClass("SequenceAnim_Z", "BaseObject_Z", SequenceAnim_Z::NewObject);
         c.RegisterClass("SequenceMixAnim_Z", "SequenceAnim_Z", SequenceMixAnim_Z::NewObject);
@@ -322,10 +326,11 @@ protected:
         const s32 cls = Anims->AddClass(Name_Z(object));
         AnimClassOf[object] = cls;
         for (s32 id : kDefaultAnims) Anim(object, id, 1.0f);
-        Creatures_G* a = NewCreature(s.Player ? "RigPlayer" : "RigCreature", false, object);
+        Creatures_G* a = NewCreature(s.Player ? "RigPlayer" : (s.RealEnemy ? "RigEnemy" : "RigCreature"), false, object);
         r.Owner = a;
         if (auto* o = dynamic_cast<RigOwner<Creatures_G>*>(a)) o->S = s, r.S = &o->S;
         if (auto* o = dynamic_cast<RigOwner<Player_G>*>(a)) o->S = s, r.S = &o->S;
+        if (auto* o = dynamic_cast<RigOwner<Enemies_G>*>(a)) o->S = s, r.S = &o->S;
         if (a) a->ParamBase = s.ParamBase;
         if (s.DashSpeed > 0.0f && s.RunSpeed > 0.0f)
             ParameterValues[(s.ParamBase + 109) & STATE_PARAM_MASK] = s.DashSpeed / s.RunSpeed;

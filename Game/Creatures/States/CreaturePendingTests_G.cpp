@@ -14,16 +14,6 @@ bool PendingTest(const char* test, CreaturesMove_G* creature) { return PendingAn
 
 s32 PST_TOOLS_CheckCarryObject(CreaturesMove_G* c, PCommand_Z&) { return PendingAnswer("PST_TOOLS_CheckCarryObject", c, 2); }
 bool PST_DoesImpactPlayer(CreaturesMove_G* c) { return PendingTest("PST_DoesImpactPlayer", c); }
-bool PST_DoesImpactEnemy(CreaturesMove_G* c) { return PendingTest("PST_DoesImpactEnemy", c); }
-bool PST_TOOLS_DoesNotice(CreaturesMove_G* c, f32) { return PendingTest("PST_TOOLS_DoesNotice", c); }
-bool PST_TOOLS_DoesLostObjective(CreaturesMove_G* c) { return PendingTest("PST_TOOLS_DoesLostObjective", c); }
-bool PST_TOOLS_DoesNearAttack(CreaturesMove_G* c) { return PendingTest("PST_TOOLS_DoesNearAttack", c); }
-bool PST_TOOLS_DoesAttackBounce(CreaturesMove_G* c) { return PendingTest("PST_TOOLS_DoesAttackBounce", c); }
-bool PST_TOOLS_DoesAttackThrow(CreaturesMove_G* c) { return PendingTest("PST_TOOLS_DoesAttackThrow", c); }
-bool PST_TOOLS_DoesAttackCharge(CreaturesMove_G* c) { return PendingTest("PST_TOOLS_DoesAttackCharge", c); }
-bool PST_TOOLS_DoesAttackThief(CreaturesMove_G* c) { return PendingTest("PST_TOOLS_DoesAttackThief", c); }
-bool PST_TOOLS_DoesAttackSucceeded(CreaturesMove_G* c) { return PendingTest("PST_TOOLS_DoesAttackSucceeded", c); }
-bool PST_TOOLS_DoesPunch(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_TOOLS_DoesPunch", c); }
 bool PST_TOOLS_CanClimbWall(CreaturesMove_G* c, PCommand_Z&, ColLineResult_Z&, bool, bool, Vec3f, f32) {
     return PendingTest("PST_TOOLS_CanClimbWall", c);
 }

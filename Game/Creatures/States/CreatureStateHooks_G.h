@@ -10,9 +10,32 @@
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Includes/Types_Z.h"
 #include "Engine/Includes/Vec3f.h"
+#include "Game/Creatures/PCommand_Z.h"
 
+class Agent_Z;
 class Creatures_G;
 class CreaturesMove_G;
+struct Segment_Z;
+
+// What the fight states read of an enemy owner (Enemies_G's settings, copied on every ask so that
+// a setting changed by a script or a test shows at once). Reaches are distances.
+struct EnemyFight_G {
+    PCom_Z DefaultCommand, NoticeCommand;
+    bool Alarm = false, NearAttack = false, BounceAttack = false, Throw = false, ChargeAttack = false;
+    bool ThiefAttack = false;
+    f32 NearAttackDist = 0.5f, BounceAttackDist = 0.5f, ThiefAttackDist = 0.6f;
+    f32 ThrowTime = 4.0f, SlideDist = 1.3f;
+    // Life taken by a stick hit, a punch, an explosion (negative: that kind is ignored).
+    f32 StickImpact = 1.0f, PunchImpact = 0.5f, BombImpact = 0.0f;
+    bool BallImpactable = false;
+    // A stick hit or a punch throws the enemy; the throws' shapes (length, height, speed).
+    bool StickEject = false, PunchEject = false;
+    Vec3f StickEjectJump{0.4f, 0.2f, 0.7f}, PunchEjectJump{0.25f, 0.15f, 0.6f};
+    Name_Z EjectFx;
+    f32 DazedTime = 0.0f;
+    bool DazedImpact = false;
+    Vec3f DropPos{0, 0, 0};
+};
 
 struct CreatureStateHooks_G {
     // ---- the player's mover (the player agent's class installs them) ----
@@ -57,6 +80,34 @@ struct CreatureStateHooks_G {
     bool (*IsSoundPlaying)(CreaturesMove_G* creature, s32 id) = nullptr;
     // A state set the pitch ratio of one of the owner's sounds.
     void (*OnSoundPitch)(CreaturesMove_G* creature, s32 id, f32 ratio) = nullptr;
+    // ---- the enemies' fights (the enemy agent's class installs them) ----
+    // The fight settings of an owner that is an enemy; false (out untouched) for any other owner.
+    bool (*GetEnemyFight)(Creatures_G* owner, EnemyFight_G& out) = nullptr;
+    // Where the enemy's collectable drops when it dies (its DropPos).
+    void (*SetEnemyDropPos)(Creatures_G* owner, const Vec3f& pos) = nullptr;
+    // Ends the enemy: its death effect, dead, handed back to its spawn point (Enemies_G::KillEnemy).
+    void (*KillEnemy)(Creatures_G* owner) = nullptr;
+    // The enemy's event behaviour switched on (its projectile or grab moment) or off.
+    void (*EnemyCheckEvent)(Creatures_G* owner, bool activate) = nullptr;
+    // The spawn point's next collectable moved to at, shown, stored in the level's progress, popping
+    // out from `from` (not to be taken for 0.7 s); false when the point has none to give.
+    bool (*DropEnemyCollect)(Creatures_G* owner, const Vec3f& at, const Vec3f& from) = nullptr;
+    // The detection volume of the enemy's spawn point (the agent of the point's node's first child,
+    // of kind KIND_DETECT_VOLUME); null: none.
+    Agent_Z* (*GetEnemyDetectVolume)(Creatures_G* owner) = nullptr;
+    // ---- the players' hits ----
+    // The time a hit player is spared further attacks (0 for a creature that is no player).
+    f32 (*HitGraceTimeOf)(CreaturesMove_G* player) = nullptr;
+    // ---- the items a fight touches ----
+    // The item is respawning (its respawn behaviour's state 3); null: never.
+    bool (*IsItemRespawning)(Agent_Z* item) = nullptr;
+    // The item leaves whoever carries it (thrown, kept for respawn, value), or is taken by the
+    // carrier; null: nothing happens.
+    void (*ItemStopCarry)(Agent_Z* item, bool thrown, bool keep, f32 value) = nullptr;
+    void (*ItemCarryObject)(Agent_Z* item, CreaturesMove_G* carrier) = nullptr;
+    // The level's breakables in their order, each testing a segment with a hit kind; null: none.
+    s32 (*BreakableCount)() = nullptr;
+    bool (*BreakableTest)(s32 index, u32 kind, const Segment_Z& segment, CreaturesMove_G* creature) = nullptr;
 };
 
 extern CreatureStateHooks_G gCreatureStateHooks;

@@ -412,3 +412,41 @@ bool PST_TOOLS_CanGrabPole(CreaturesMove_G* creature, PCommand_Z& pad, f32 windo
 bool PST_DoesFly(CreaturesMove_G* creature, PCommand_Z& pad);
 bool PST_DoesUseStick(CreaturesMove_G* creature, PCommand_Z& pad);
 bool PST_DoesUseHide(CreaturesMove_G* creature, PCommand_Z& pad);
+
+// ---- the enemies' fights and the punch (CreatureEnemyStates_G.cpp, CreatureEnemyImpactStates_G.cpp,
+// CreaturePunchState_G.cpp; their exit tests are declared with the pending ones above) ----
+// Event bits, low word: the enemy perceives the first player this frame (its perception command
+// sets it, the frame clears it); it has noticed the player (kept until the objective is lost).
+constexpr u32 FIGHT_EVENT_LOW_PERCEIVES = CREATURE_EVENT_NOTICE;  // 0x20000
+constexpr u32 FIGHT_EVENT_LOW_NOTICED = 0x40000;
+// Event bits, high word: the notice delay is running.
+constexpr u32 FIGHT_EVENT_HIGH_NOTICE_DELAY = 0x40;
+static_assert(FIGHT_EVENT_LOW_PERCEIVES == 0x20000u);
+// The hit requests an attacker leaves in its victim's event flags (low word, the explosion's
+// second bit in the high word).
+constexpr u32 FIGHT_HIT_TRAP = 0x80000000;        // the trap command, fall volumes: the whole life
+constexpr u32 FIGHT_HIT_BALL = 0x40000000;        // the walking ball
+constexpr u32 FIGHT_HIT_NEAR_ATTACK = 0x04000000;  // an enemy's blow within reach
+constexpr u32 FIGHT_HIT_BOUNCE = 0x02000000;      // an enemy's lunge
+constexpr u32 FIGHT_HIT_CHARGE = 0x01000000;      // an enemy's charge
+constexpr u32 FIGHT_HIT_PUNCH = 0x00400000;       // the hero's punch
+constexpr u32 FIGHT_HIT_STICK = 0x00080000;       // a swung stick
+constexpr u32 FIGHT_HIT_BOMB = 0x00000008;        // an explosion
+constexpr u32 FIGHT_HIT_HIGH_BOMB = 0x20;         // an explosion, high word
+// Any of these low-word bits (or the high word's explosion bit) is a hit on an enemy.
+constexpr u32 FIGHT_HIT_ENEMY_MASK = 0xFFF80008;
+// What a dying enemy has done once in this death (CreaturesMove_G::EnemyDeathDone).
+constexpr u8 ENEMY_DEATH_DROPPED = 0x1;
+constexpr u8 ENEMY_DEATH_KILLED = 0x2;
+
+// The first player of the creature's game: entry 0 of the game's player movement handles,
+// resolved on every call; null when the owner, its game or the entry is missing.
+CreaturesMove_G* PST_TOOLS_GetFirstPlayerMove(CreaturesMove_G* creature);
+// The position of a creature: its node's world translation (FramePos without a node).
+Vec3f PST_TOOLS_GetNodePos(CreaturesMove_G* creature);
+// The creature's facing: its node's world rotation applied to the front axis (+z without a node).
+Vec3f PST_TOOLS_GetFacing(CreaturesMove_G* creature);
+// The owner answers IsEnemy and its fight settings were read into out.
+bool PST_TOOLS_GetEnemyFight(CreaturesMove_G* creature, EnemyFight_G& out);
+// The level has frozen the players' interactions.
+bool PST_TOOLS_InteractionsFrozen();

@@ -5,12 +5,7 @@
 // clang-format off
 s32 PST_Func_TeleportFall(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Impact(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_ImpactEnemies(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_ImpactEjectEnemies(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_ImpactHide(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_ImpactWater(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_DeathEnemies(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Dazed(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_SeenByHuman(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_CaughtByHuman(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_ReleasedByDog(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
@@ -74,23 +69,12 @@ s32 PST_Func_WallClimbMove(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_WallClimbGetUp(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_WallClimbGetDown(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_WallClimbLand(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Notice(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_NearAttack(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_AttackSuccess(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_AttackThrow(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_AttackBounce(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_AttackCharge(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_AttackThief(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_AttackChargeImpact(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_AttackChargeSlide(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_HideWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_HideRattle(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_HideAttack(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_HideAttackEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_HideDeath(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_HideDeathAnim(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_TapetteAttack(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Punch(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_SkidWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_SkidRun(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_SkidJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }

@@ -138,6 +138,12 @@ TEST_F(CreatureTurnStatesTest, AHitInEitherHalfOfTheRunUturnEndsIt) {
         Steps(3);
         gTurnHit = row.Hit;
         gPendingExitTests.Answer = TurnHitAnswer;
+        // The enemy hit test is real: the runner is an enemy struck this frame by a blow that costs
+        // no life.
+        if (row.Next == IMPACTENEMIES) {
+            r.S->Enemy = true;
+            r.M->EventFlags |= FIGHT_HIT_NEAR_ATTACK;
+        }
         Step();
         EXPECT_EQ(r.M->CurrentState, row.Next) << row.Hit << "\n" << r.Dump();
         EXPECT_EQ(r.CountOf(row.State == RUNUTURNSTART ? RUNUTURNEND : WAIT), row.State == RUNUTURNSTART ? 0 : 1);

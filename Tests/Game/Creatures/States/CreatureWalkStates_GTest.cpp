@@ -349,7 +349,8 @@ TEST_F(CreatureWalkStatesTest, OnlyTheHeroAsksForTheRunningUTurn) {
 }
 
 // The exits: each pending test answering yes leads to its state (the first in the state's order
-// wins); the real ones: jump, dash and fall.
+// wins); the real ones: jump, dash and fall (the enemies' and the punch's exits are driven by
+// their own conditions in CreatureEnemyStates_GTest.cpp).
 TEST_F(CreatureWalkStatesTest, EachExitLeadsToItsState) {
     struct Row {
         const char* Test;
@@ -358,14 +359,6 @@ TEST_F(CreatureWalkStatesTest, EachExitLeadsToItsState) {
     const Row rows[] = {
         {"PST_TOOLS_CheckCarryObject", CARRYSTART, CARRYSTART, CARRYSTART},
         {"PST_DoesImpactPlayer", IMPACT, IMPACT, IMPACT},
-        {"PST_DoesImpactEnemy", IMPACTENEMIES, IMPACTENEMIES, IMPACTENEMIES},
-        {"PST_TOOLS_DoesNotice", NOTICE, NOTICE, NOTICE},
-        {"PST_TOOLS_DoesNearAttack", NEARATTACK, NEARATTACK, NEARATTACK},
-        {"PST_TOOLS_DoesAttackBounce", ATTACKBOUNCE, ATTACKBOUNCE, ATTACKBOUNCE},
-        {"PST_TOOLS_DoesAttackThrow", ATTACKTHROW, ATTACKTHROW, ATTACKTHROW},
-        {"PST_TOOLS_DoesAttackCharge", ATTACKCHARGE, ATTACKCHARGE, ATTACKCHARGE},
-        {"PST_TOOLS_DoesAttackThief", ATTACKTHIEF, ATTACKTHIEF, ATTACKTHIEF},
-        {"PST_TOOLS_DoesPunch", PUNCH, PUNCH, PUNCH},
         {"PST_TOOLS_CanClimbWall", WALLCLIMBLAND, INVALIDSTATE, INVALIDSTATE},
         {"PST_Tools_IsGlissadeUnder", GLISMOVE, GLISMOVE, GLISMOVE},
         {"PST_Tools_IsGlissadeObjectUnder", GLISMOVEONOBJECT, GLISMOVEONOBJECT, GLISMOVEONOBJECT},
@@ -447,9 +440,7 @@ TEST_F(CreatureWalkStatesTest, JumpDashAndFallExits) {
 // The order in which WAIT, WALK and RUN ask the pending exit tests (none answering; the repulsion
 // and edge tests are real ones, tested with their states).
 TEST_F(CreatureWalkStatesTest, TheStatesAskTheirExitTestsInOrder) {
-    const std::vector<std::string> attacks = {"PST_TOOLS_DoesNearAttack", "PST_TOOLS_DoesAttackBounce",
-                                              "PST_TOOLS_DoesAttackThrow", "PST_TOOLS_DoesAttackCharge",
-                                              "PST_TOOLS_DoesAttackThief"};
+    // The enemies' tests and the punch are real: not asked of the stand-in.
     const std::vector<std::string> surfaces = {"PST_Tools_IsGlissadeUnder", "PST_Tools_IsGlissadeObjectUnder",
                                                "PST_Tools_IsSkidUnder"};  // the sticky test is real: not asked of the stand-in
     auto cat = [](std::vector<std::vector<std::string>> parts) {
@@ -457,20 +448,12 @@ TEST_F(CreatureWalkStatesTest, TheStatesAskTheirExitTestsInOrder) {
         for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
         return out;
     };
-    const std::vector<std::string> wait = cat({{"PST_DoesImpactPlayer", "PST_DoesImpactEnemy", "PST_TOOLS_DoesNotice",
-                                                "PST_TOOLS_DoesLostObjective"},
-                                               attacks,
-                                               {"PST_TOOLS_CheckCarryObject", "PST_TOOLS_CanClimbWall", "PST_TOOLS_DoesPunch"},
+    const std::vector<std::string> wait = cat({{"PST_DoesImpactPlayer"},
+                                               {"PST_TOOLS_CheckCarryObject", "PST_TOOLS_CanClimbWall"},
                                                surfaces});
-    const std::vector<std::string> walk = cat({{"PST_TOOLS_CheckCarryObject", "PST_DoesImpactPlayer", "PST_DoesImpactEnemy",
-                                                "PST_TOOLS_DoesNotice", "PST_TOOLS_DoesLostObjective"},
-                                               surfaces,
-                                               {"PST_TOOLS_DoesPunch"},
-                                               attacks});
-    const std::vector<std::string> run = cat({{"PST_TOOLS_CheckCarryObject", "PST_DoesImpactPlayer", "PST_DoesImpactEnemy",
-                                               "PST_TOOLS_DoesPunch",
-                                               "PST_TOOLS_DoesNotice", "PST_TOOLS_DoesLostObjective"},
-                                              attacks,
+    const std::vector<std::string> walk = cat({{"PST_TOOLS_CheckCarryObject", "PST_DoesImpactPlayer"},
+                                               surfaces});
+    const std::vector<std::string> run = cat({{"PST_TOOLS_CheckCarryObject", "PST_DoesImpactPlayer"},
                                               surfaces});
     Rig& r = Spawn(Who(true), Vec3f(0, 0, -30));
     AnswerPending();
