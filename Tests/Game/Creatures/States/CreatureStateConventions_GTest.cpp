@@ -86,8 +86,9 @@ TEST_F(CreatureStateConventionsTest, PendingExitTestsAnswerNoUntilAStandInAnswer
         out.push_back(PST_DoesUseHide(c, pad));
         return out;
     };
+    // The carry test is written: nothing carried and no CONTEXT press is its 1.
     std::vector<s32> expected(22, 0);
-    expected[0] = 2;
+    expected[0] = 1;
     EXPECT_EQ(all(), expected);
 
     static std::vector<std::string> asked;
