@@ -32,6 +32,8 @@ struct RigCarryItem : IT_Carrying {
         if (mover) {
             Move = ObjectMove_ZHdl(mover->GetHandle());
             mover->Agent = Agent_ZHdl(GetHandle());
+            // The mover moves the item's node: carried, it follows the carrier's carry bone.
+            mover->Node = Node_ZHdl(node->GetHandle());
         }
     }
 };
@@ -121,6 +123,8 @@ protected:
         Node_Z* n = NewWorldNode(World, s, p, "CARRYITEM");
         n->EnableFlag(NODE_COLLIDES);
         n->Update();
+        // The instance's bounding sphere, as the object's update gives it in a level.
+        n->SetWorldBSphere(Sphere_Z(n->GetWorldTranslation(), radius));
         ObjectThrow_Z* m = static_cast<ObjectThrow_Z*>(c.NewObject(Name_Z("ObjectThrow_Z")).GetPtr());
         it->Give(n, m);
         it->CarryFlags = flags;
@@ -128,7 +132,7 @@ protected:
         return it;
     }
     // The creature holds the item from the start (the items' own attach).
-    static void Hold(Rig& r, RigCarryItem* it) { it->CarryObject(r.M); }
+    static void GiveItem(Rig& r, RigCarryItem* it) { it->CarryObject(r.M); }
     static bool Holds(Rig& r, RigCarryItem* it) { return IT_Carrying::CarriedBy(r.M) == it; }
     RigCarryBreak* Breakable() {
         Breaks.push_back(std::make_unique<RigCarryBreak>());
