@@ -78,6 +78,11 @@ protected:
         SkelBones = 80;
         SkelMaker = CarryRigSkeleton;
         CreatureRigTest::SetUp();
+        SetUpCarryPieces();
+    }
+    // The family's pieces over a rig set up (a test that changes the skeleton sets the rig up
+    // itself, then these).
+    void SetUpCarryPieces() {
         ClassManager_Z& c = *gData.ClassMgr;
         if (c.GetClassIndex(Name_Z("RigCarryItem")) < 0) c.RegisterClass("RigCarryItem", "BaseObject_Z", RigCarryItem::New);
         CarryFloor = Surface({80, 0, -10}, {0, 0, 40}, {20, 0, 0}, CreatureWorld::FLOOR, "CARRYFLOOR");
