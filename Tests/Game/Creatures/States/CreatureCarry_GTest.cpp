@@ -185,7 +185,9 @@ TEST_F(CreatureCarryTest, TheReachAttachesAtItsEndAndTheLiftLeadsOn) {
         EXPECT_FALSE(static_cast<IT_Carrying*>(r.M->CarryCandidate));
         Steps(20);
         EXPECT_EQ(r.M->CurrentState, row.After) << r.Dump();
-        if (row.After == CARRYHIDE) EXPECT_EQ(r.M->CurrentAnim, 181);
+        if (row.After == CARRYHIDE) {
+            EXPECT_EQ(r.M->CurrentAnim, 181);
+        }
         EXPECT_TRUE(Holds(r, it));
     }
 }
@@ -396,7 +398,9 @@ TEST_F(CreatureCarryTest, HitsWhileCarryingReleaseTheItemOrBreakIt) {
         r.M->Update(Dt);
         EXPECT_EQ(r.M->CurrentState, row.State) << row.Name << r.Dump();
         EXPECT_EQ(Holds(r, it), !row.Released) << row.Name;
-        if (row.Released) EXPECT_EQ(IT_Carrying::LastRespawn, row.Respawn) << row.Name;
+        if (row.Released) {
+            EXPECT_EQ(IT_Carrying::LastRespawn, row.Respawn) << row.Name;
+        }
         const bool broke = !EventsOf("fx").empty();
         EXPECT_EQ(broke, row.Breaks) << row.Name;
         if (row.Breaks) {
@@ -404,7 +408,9 @@ TEST_F(CreatureCarryTest, HitsWhileCarryingReleaseTheItemOrBreakIt) {
             EXPECT_NEAR(EventsOf("fx")[0].Value, 0.25f, 1e-4f);
         }
         EXPECT_EQ(static_cast<s32>(EventsOf("itemsound").size()), row.ItemSound ? 1 : 0) << row.Name;
-        if (row.ItemSound) EXPECT_EQ(EventsOf("itemsound")[0].Id, 27);
+        if (row.ItemSound) {
+            EXPECT_EQ(EventsOf("itemsound")[0].Id, 27);
+        }
         if (std::string(row.Name) == "plain") {
             // Hit from the front: the fall's direction is the front turned by the conjugate rotation.
             const Vec3f want = (-r.M->FastNode->GetRotInWorld()) * Vec3f(0, 0, 1);
