@@ -578,3 +578,55 @@ TEST_F(CreatureCarryTest, NothingCarriedOrAHiddenItemIsWait) {
         }
     }
 }
+
+// The put-down place's queries run with the collision bits of the creature's and the item's nodes
+// cleared, and the bits come back whatever the answer.
+TEST_F(CreatureCarryTest, TheRoomTestClearsAndRestoresTheCollisionBits) {
+    for (s32 watched = 0; watched < 2; ++watched) {
+        TearDown();
+        SetUp();
+        RigCarryItem* it = nullptr;
+        Rig& r = Holding(0, Vec3f(81, 0, 5.45f), &it);
+        it->PickSphere.Radius = 0.45f;
+        Steps(5);
+        ASSERT_EQ(r.M->CurrentState, CARRYWAIT) << r.Dump();
+        CreatureSurface* wall = CreatureWorld::Of(CarryWall);
+        Node_Z* node = watched == 0 ? static_cast<Node_Z*>(it->GetNode()) : r.M->FastNode;
+        wall->Watched = node;
+        wall->WatchedCollided = false;
+        const s32 queries = wall->Lines + wall->Spheres;
+        // The entry of CARRYEND, alone.
+        r.M->CurrentState = CARRYEND;
+        r.M->RunningState = CARRYEND;
+        r.M->StateFirstFrame = true;
+        r.M->TimeInState = 0.0f;
+        PCommand_Z pad;
+        PST_Func_CarryEnd(r.M, Dt, pad);
+        EXPECT_GT(wall->Lines + wall->Spheres, queries);
+        EXPECT_FALSE(wall->WatchedCollided) << watched;
+        EXPECT_EQ(r.M->CurrentState, CARRYENDBACK);
+        EXPECT_TRUE(it->GetNode()->GetFlag() & NODE_COLLIDES);
+        EXPECT_TRUE(r.M->FastNode->GetFlag() & NODE_COLLIDES);
+        wall->Watched = nullptr;
+    }
+}
+
+// CARRYWALK asks its tests in order: the glide, the stick, the put-down, the thief, the player's
+// and the enemy's hits, then the skid ground of the motion.
+TEST_F(CreatureCarryTest, WalkAsksItsTestsInOrder) {
+    Rig& r = Holding(0, Vec3f(85, 0, 0));
+    Hold(r, Stick(0, 1), 30);
+    Steps(6);
+    ASSERT_EQ(r.M->CurrentState, CARRYWALK) << r.Dump();
+    AnswerPending({});
+    const s32 from = static_cast<s32>(Events().size());
+    r.M->Update(Dt);
+    ASSERT_EQ(r.M->CurrentState, CARRYWALK);
+    std::vector<std::string> asked;
+    for (size_t i = static_cast<size_t>(from); i < Events().size(); ++i)
+        if (Events()[i].Kind == "ask") asked.push_back(Events()[i].Text);
+    const std::vector<std::string> want = {"PST_DoesFly", "PST_DoesUseStick", "PST_TOOLS_CheckCarryObject",
+                                           "PST_TOOLS_DoesAttackThief", "PST_DoesImpactPlayer", "PST_DoesImpactEnemy",
+                                           "PST_Tools_IsSkidUnder"};
+    EXPECT_EQ(asked, want);
+}
