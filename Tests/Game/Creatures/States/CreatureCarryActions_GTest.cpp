@@ -252,3 +252,22 @@ TEST_F(CreatureCarryActionsTest, StateFlagsAndTheKindTests) {
         EXPECT_FALSE(PST_DoesUseStick(r.M, pad));  // no punch gesture
     }
 }
+
+// A swing while walking with the stick plays the moving swing (178) and keeps walking.
+TEST_F(CreatureCarryActionsTest, ASwingWhileWalkingPlaysTheMovingSwing) {
+    RigCarryItem* it = nullptr;
+    Rig& r = HoldingPlayer(CARRY_FLAG_BATON, Vec3f(85, 0, 0), &it);
+    StateAnims("HERO", {177, 178}, 0.4f);
+    Hold(r, Stick(0, 1), 40);
+    Steps(8);
+    ASSERT_EQ(r.M->CurrentState, CARRYWALK) << r.Dump();
+    AnswerPending({"PST_TOOLS_DoesPunch"}, RigTrace::FrameNo);
+    Step();
+    AnswerPending({});
+    ASSERT_EQ(r.M->CurrentState, CARRYUSESTICK) << r.Dump();
+    EXPECT_EQ(r.M->CurrentAnim, 178);
+    const f32 z = r.Frames.back().Pos.z;
+    Steps(5);
+    EXPECT_GT(r.Frames.back().Pos.z, z + 0.05f) << r.Dump();
+    EXPECT_TRUE(Holds(r, it));
+}

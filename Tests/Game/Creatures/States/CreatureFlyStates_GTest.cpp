@@ -165,3 +165,56 @@ TEST_F(CreatureFlyStatesTest, OnTheGroundOrWithoutAFlyingItemThereIsNoGlide) {
     EXPECT_EQ(q.CountOf(FLY), 0) << q.Dump();
     EXPECT_GT(q.CountOf(FALL), 0) << q.Dump();
 }
+
+// One frame of the integrator: the stick's thrust along the facing (parameter 51) and across it
+// (parameter 54), the drags (52, 53), and the animation by the vertical force and the side push.
+TEST_F(CreatureFlyStatesTest, ThrustDragAndTheGlidingAnimations) {
+    Param(51, 2.0f);
+    Param(54, 3.0f);
+    Rig& r = Glider(Vec3f(85, 20, 0));
+    StateAnims("HERO", {227, 229, 230, 231, 232, 233, 234}, 0.1f);
+    Steps(10);
+    ASSERT_EQ(r.M->CurrentState, FLY) << r.Dump();
+    ASSERT_EQ(r.M->CurrentAnim, 231) << r.Dump();
+    const Vec3f front = r.M->FastNode->GetRotInWorld() * VEC3F_FRONT;
+    const Vec3f side(front.z, 0.0f, -front.x);
+    struct Row {
+        f32 F, S;     // the stick along the front and the side
+        Vec3f V;      // the velocity read
+        f32 Updraft;  // an updraft's force at the creature (a volume around it)
+        s32 Anim;
+    };
+    const Row rows[] = {
+        {1.0f, 0.0f, Vec3f(0, -0.5f, 0), 0.0f, 231},
+        {0.0f, 0.5f, Vec3f(0.2f, -0.5f, 0), 0.0f, 229},
+        {0.0f, -0.5f, Vec3f(0, -0.5f, 0.1f), 0.0f, 230},
+        {0.0f, 0.0f, Vec3f(0, 0, 0), 5.0f, 232},
+        {0.0f, 0.5f, Vec3f(0, 0, 0), 5.0f, 233},
+        {0.0f, -0.5f, Vec3f(0, 0, 0), 5.0f, 234},
+    };
+    PCommand_Z pad;
+    for (const Row& row : rows) {
+        std::unique_ptr<FlyUpVolumeAgent_G> lift;
+        if (row.Updraft > 0.0f) {
+            lift = std::make_unique<FlyUpVolumeAgent_G>();
+            const Vec3f p = r.M->GetPos(0);
+            lift->BoxMin = p - Vec3f(1, 1, 1);
+            lift->BoxMax = p + Vec3f(1, 1, 1);
+            lift->Force = row.Updraft;
+            lift->LowHeight = p.y + 5.0f;
+            lift->HighHeight = p.y + 6.0f;
+        }
+        r.M->RunForce = front * row.F + side * row.S;
+        r.M->EffectiveSpeed = row.V;
+        r.M->StateWorkValue2 = 0.0f;
+        r.M->FlyInUpdraft = false;
+        PST_Func_Fly(r.M, Dt, pad);
+        Vec3f f = VEC3F_DOWN * 1.2f + front * (row.F * 2.0f) + side * (row.S * 3.0f) - VEC3F_UP * (row.V.y * 2.0f) -
+                  Vec3f(row.V.x, 0, row.V.z) * 1.0f + VEC3F_UP * row.Updraft;
+        const Vec3f want = row.V + f * Dt;
+        EXPECT_NEAR(r.M->TotalSpeed.x, want.x, 1e-5f) << row.Anim;
+        EXPECT_NEAR(r.M->TotalSpeed.y, want.y, 1e-5f) << row.Anim;
+        EXPECT_NEAR(r.M->TotalSpeed.z, want.z, 1e-5f) << row.Anim;
+        EXPECT_EQ(r.M->CurrentAnim, row.Anim);
+    }
+}
