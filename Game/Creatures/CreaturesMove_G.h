@@ -21,6 +21,7 @@
 #include "Engine/Core/Quat.h"
 #include "Engine/Core/Segment_Z.h"
 #include "Game/Creatures/BallWalkMoveHdl_G.h"
+#include "Game/Creatures/CarryingHdl_G.h"
 #include "Game/Creatures/DialogGroupHdl_G.h"
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/Creatures/PCommand_Z.h"
@@ -544,6 +545,17 @@ public:
     // What a dying enemy has done once in this death (ENEMY_DEATH_* bits): the collectable
     // dropped, the enemy killed.
     u8 EnemyDeathDone = 0;
+    // ---- carrying and gliding ----
+    // The item the pick-up search found, held by handle for the whole reach (a deleted item reads
+    // as none); the time spent stepping back since the last put-down request; the damping of the
+    // carried walk on skid ground; an updraft has lifted the glide and it has not sunk since.
+    IT_CarryingHdl CarryCandidate;
+    f32 CarryBackTime = 0.0f;
+    f32 CarryGrip = 0.0f;
+    bool FlyInUpdraft = false;
+    // The carried walk's acceleration and integrated velocity on skid ground (its own scratch).
+    Vec3f StateAccel{0, 0, 0};
+    Vec3f StateVelocity{0, 0, 0};
 
 private:
     // The shared tables in use; each entry in its own allocation, never moved.

@@ -41,6 +41,8 @@
 #include "Engine/World/WorldManager_Z.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/PaddleChecker_G.h"
+#include "Game/Items/IT_Carrying.h"
+#include "Game/Missions/Volumes/FlyUpVolumeAgent_G.h"
 
 namespace {
 ScriptManager_G* Scripts() { return ScriptManager_G::Get(); }
@@ -332,6 +334,10 @@ void InstallPlayerServices() {
     gCreatureStateHooks.SwitchUnderPlayer = IT_Switch::CollisionWithPlayer;
     gCreatureStateHooks.IsCheatOn = Shop::IsCheatOn;
     gCreatureStateHooks.IsPlayerDead = ServicesPlayerDead;
+    // The carried items, the stick's breakables and the updrafts of the glide.
+    IT_Carrying::InstallCreatureHooks();
+    gCreatureStateHooks.StickBreak = IT_Break::TestBreakAll;
+    gCreatureStateHooks.UpdraftForce = FlyUpVolumeAgent_G::GetForceVolumes;
 }
 
 void RemovePlayerServices() {

@@ -1,17 +1,73 @@
 // IT_Break: the breakable objects of a level. (Least form: the class-wide calls the level flow and
-// the landings make, counted, with the last saved array handed over; the breakables come with the
-// items.) Main thread only.
+// the landings make, counted, with the last saved array handed over; the breakables' list in
+// creation order with their recorded tests; the breakables themselves come with the items.) Main
+// thread only.
 #pragma once
 
-#include "Engine/Includes/BitArray_Z.h"
 #include "Engine/Core/Segment_Z.h"
+#include "Engine/Includes/BitArray_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Vec3f.h"
+#include "Engine/Scene/Node_Z.h"
 
 class CreaturesMove_G;
 
+// The break flag of a stick's swing (breakables with the keyword "BATON").
+constexpr u32 BREAK_FLAG_STICK = 0x20;
+
 class IT_Break {
 public:
+    // A breakable is listed from its construction to its destruction, in creation order.
+    IT_Break() { Instances.Add(this); }
+    virtual ~IT_Break() {
+        const int n = static_cast<int>(Instances.GetSize());
+        for (int i = 0; i < n; ++i)
+            if (Instances[i] == this) {
+                for (int j = i + 1; j < n; ++j) Instances[j - 1] = Instances[j];
+                Instances.SetSize(n - 1, false);
+                break;
+            }
+    }
+    IT_Break(const IT_Break&) = delete;
+    IT_Break& operator=(const IT_Break&) = delete;
+
+    // The level's breakables in creation order.
+    static u32 GetAgentCount() { return static_cast<u32>(Instances.GetSize()); }
+    static IT_Break* GetIndAgent(u32 i) { return i < GetAgentCount() ? Instances[static_cast<int>(i)] : nullptr; }
+    // Program exit: the list's buffer goes back.
+    static void FreeInstances() { Instances.Flush(); }
+
+    // The breakable meets the segment with the hit kind and breaks when it accepts that kind.
+    // (Least form: each test counted with its segment, the answer AcceptKinds gives.)
+    virtual bool TestBreak(u32 kind, const Segment_Z& seg, CreaturesMove_G* by) {
+        (void)by;
+        ++Tests;
+        LastTestKind = kind;
+        LastSegment = seg;
+        return (AcceptKinds & kind) != 0;
+    }
+    // Every breakable tests the segment (the stick's swing, the paddle's strike).
+    static void TestBreakAll(u32 kind, const Segment_Z& seg, CreaturesMove_G* by) {
+        for (u32 i = 0; i < GetAgentCount(); ++i)
+            if (IT_Break* b = GetIndAgent(i)) b->TestBreak(kind, seg, by);
+    }
+    // Breaks (least form: counted).
+    virtual void Break(bool silent) {
+        (void)silent;
+        ++Breaks;
+    }
+    // Every shown breakable whose node lies within the radius of pos and that accepts one of the
+    // kinds breaks (a hiding enemy's explosion).
+    static void BreakWithin(const Vec3f& pos, f32 radius, u32 kinds) {
+        for (u32 i = 0; i < GetAgentCount(); ++i) {
+            IT_Break* b = GetIndAgent(i);
+            Node_Z* n = b ? static_cast<Node_Z*>(b->Node) : nullptr;
+            if (!n || (n->GetFlag() & NODE_HIDDEN) || !(b->AcceptKinds & kinds)) continue;
+            const Vec3f d = n->GetWorldTranslation() - pos;
+            if (d * d < radius * radius) b->Break(false);
+        }
+    }
+
     // The level's objects already broken, one bit each, as the save has them.
     static void SetBreakFromSave(const BitArray_Z& broken) { Broken = &broken; }
     // A retry: every breakable whole again.
@@ -24,25 +80,13 @@ public:
         LastDir = dir;
     }
 
-    // The level's breakables in creation order (least form: those the tests register).
-    static u32 GetAgentCount() { return Instances.GetSize(); }
-    static IT_Break* GetIndAgent(u32 i) { return i < static_cast<u32>(Instances.GetSize()) ? Instances[i] : nullptr; }
-    static inline DynPtrArray_Z<IT_Break*, 8, 4> Instances;
-    static void FreeInstances() { Instances.Flush(); }
-    // The breakable meets the segment with the hit kind and breaks when it accepts that kind.
-    // (Least form: each test counted with its segment, the answer AcceptKinds gives.)
-    virtual ~IT_Break() = default;
-    virtual bool TestBreak(u32 kind, const Segment_Z& seg, CreaturesMove_G* by) {
-        (void)by;
-        ++Tests;
-        LastTestKind = kind;
-        LastSegment = seg;
-        return (AcceptKinds & kind) != 0;
-    }
+    Node_ZHdl Node;
     u32 AcceptKinds = 0;
     s32 Tests = 0;
+    s32 Breaks = 0;
     u32 LastTestKind = 0;
-    Segment_Z LastSegment{Vec3f(0, 0, 0), Vec3f(0, 0, 0), 0.0f};
+    Segment_Z LastSegment{Vec3f(0, 0, 0), Vec3f(0, 0, 1), 0.0f};
+    static inline DynPtrArray_Z<IT_Break*, 8, 4> Instances;
     static inline const BitArray_Z* Broken = nullptr;
     static inline s32 Resets = 0;
     static inline s32 PlayerCollisions = 0;

@@ -251,7 +251,8 @@ protected:
             o->SetType(OBJ_SKIN);
             o->EnableFlag(CREATURE_OBJ_SKELETON);
             n->EnableFlag(NODE_ANIMATED);
-            std::vector<BaseObject_ZHdl> made = LoadRecords({SkelResource(std::string(objectName) + "SKEL", ChainOf(SkelBones))});
+            std::vector<BaseObject_ZHdl> made = LoadRecords(
+                {SkelResource(std::string(objectName) + "SKEL", SkelMaker ? SkelMaker(SkelBones) : ChainOf(SkelBones))});
             if (!made.empty()) {
                 Skel = dynamic_cast<Skel_Z*>(made[0].GetPtr());
                 if (Skel) Skel->Update();
@@ -302,4 +303,6 @@ protected:
     std::vector<PCommand_Z> Pads;
     // The bones of the skeletons CreatureNode makes from now on.
     s32 SkelBones = 5;
+    // When set, the skeletons CreatureNode makes from now on (of SkelBones bones) come from it.
+    SkelBlock (*SkelMaker)(s32 count) = nullptr;
 };

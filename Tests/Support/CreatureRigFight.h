@@ -121,7 +121,6 @@ protected:
         Breakables.push_back(std::make_unique<RigBreakable>());
         RigBreakable& b = *Breakables.back();
         b.AcceptKinds = accepts;
-        IT_Break::Instances.Add(&b);
         return b;
     }
     // The companion lines asked for the event.

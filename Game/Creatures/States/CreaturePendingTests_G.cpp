@@ -12,7 +12,8 @@ s32 PendingAnswer(const char* test, CreaturesMove_G* creature, s32 pending) {
 bool PendingTest(const char* test, CreaturesMove_G* creature) { return PendingAnswer(test, creature, 0) != 0; }
 }  // namespace
 
-s32 PST_TOOLS_CheckCarryObject(CreaturesMove_G* c, PCommand_Z&) { return PendingAnswer("PST_TOOLS_CheckCarryObject", c, 2); }
+s32 PST_TOOLS_StandInAnswer(const char* test, CreaturesMove_G* creature, s32 no) { return PendingAnswer(test, creature, no); }
+
 bool PST_DoesImpactPlayer(CreaturesMove_G* c) { return PendingTest("PST_DoesImpactPlayer", c); }
 bool PST_TOOLS_CanClimbWall(CreaturesMove_G* c, PCommand_Z&, ColLineResult_Z&, bool, bool, Vec3f, f32) {
     return PendingTest("PST_TOOLS_CanClimbWall", c);
@@ -25,6 +26,3 @@ bool PST_Tools_IsSkidUnder(CreaturesMove_G* c) { return PendingTest("PST_Tools_I
 bool PST_DoesLandBall(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesLandBall", c); }
 bool PST_DoesImpactHeight(CreaturesMove_G* c) { return PendingTest("PST_DoesImpactHeight", c); }
 bool PST_TOOLS_CanGrabPole(CreaturesMove_G* c, PCommand_Z&, f32) { return PendingTest("PST_TOOLS_CanGrabPole", c); }
-bool PST_DoesFly(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesFly", c); }
-bool PST_DoesUseStick(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesUseStick", c); }
-bool PST_DoesUseHide(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesUseHide", c); }

@@ -11,6 +11,7 @@
 #include "Engine/Includes/Types_Z.h"
 #include "Engine/Includes/Vec3f.h"
 #include "Game/Creatures/PCommand_Z.h"
+#include "Game/Creatures/CarryingHdl_G.h"
 
 class Agent_Z;
 class Creatures_G;
@@ -36,6 +37,7 @@ struct EnemyFight_G {
     bool DazedImpact = false;
     Vec3f DropPos{0, 0, 0};
 };
+struct Sphere_Z;
 
 struct CreatureStateHooks_G {
     // ---- the player's mover (the player agent's class installs them) ----
@@ -108,6 +110,25 @@ struct CreatureStateHooks_G {
     // The level's breakables in their order, each testing a segment with a hit kind; null: none.
     s32 (*BreakableCount)() = nullptr;
     bool (*BreakableTest)(s32 index, u32 kind, const Segment_Z& segment, CreaturesMove_G* creature) = nullptr;
+    // ---- carried items and gliding (IT_Carrying, IT_Break, FlyUpVolumeAgent_G install them) ----
+    // The pick-up search (IT_Carrying::CollisionWithPlayer): 0 when it found an item and stored it
+    // in the creature's CarryCandidate, 2 when not; null: 2.
+    s32 (*CarryCollisionWithPlayer)(const Vec3f& reach, CreaturesMove_G* creature) = nullptr;
+    // Attaches the item to the creature (IT_Carrying::CarryObject); null: nothing is attached.
+    void (*CarryObject)(const IT_CarryingHdl& item, CreaturesMove_G* creature) = nullptr;
+    // The item's pick sphere in its node's space and its scale; false: none (null: none).
+    bool (*CarryPickSphere)(Agent_Z* item, Sphere_Z& local, f32& scale) = nullptr;
+    // A stick item's reach (null: 0) and a gliding item's gravity coefficient (null: 1).
+    f32 (*CarryStickLength)(Agent_Z* item) = nullptr;
+    f32 (*CarryFlyGravity)(Agent_Z* item) = nullptr;
+    // Every breakable tests the stick's segment with the break flag (IT_Break::TestBreak); null:
+    // none.
+    void (*StickBreak)(u32 flag, const Segment_Z& segment, CreaturesMove_G* creature) = nullptr;
+    // The upward force of the updraft volumes at a point (FlyUpVolumeAgent_G::GetForceVolumes);
+    // null: 0.
+    f32 (*UpdraftForce)(const Vec3f& pos) = nullptr;
+    // Observer: a state played a sound on a carried item's agent.
+    void (*OnItemSound)(Agent_Z* item, s32 id) = nullptr;
 };
 
 extern CreatureStateHooks_G gCreatureStateHooks;

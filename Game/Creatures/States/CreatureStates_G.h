@@ -140,6 +140,12 @@ constexpr u32 CARRY_FLAG_BATON = 0x8;
 constexpr u32 CARRY_FLAG_CHILI = 0x10;
 constexpr u32 CARRY_FLAG_SMALL = 0x80;
 static_assert(CARRY_FLAG_HIDE == ITEM_STATE_SMELL_HIDDEN);
+// A sturdy hiding object ("SHIELD", with "HIDE").
+constexpr u32 CARRY_FLAG_SHIELD = 0x100;
+// The hit requests a sturdy hiding object lets through (low word; the high word's 0x20 always):
+// in CARRYWALK, and in the other carrying states.
+constexpr u32 CARRY_IMPACT_SHIELD_MASK_WALK = 0xFCA00008u;
+constexpr u32 CARRY_IMPACT_SHIELD_MASK = 0xF8A00008u;
 
 // The shop's cheats by id (Shop::IsCheatOn).
 constexpr s32 CHEAT_NO_DAMAGE = 5;
@@ -378,6 +384,24 @@ bool PST_TOOLS_CheckCeil(CreaturesMove_G* creature, f32 dt);
 // On the ground, an owner that HasSticky, the ground of surface kind 6 (the name is spelled so).
 bool PST_Tools_IsSkickyUnder(CreaturesMove_G* creature);
 
+// ---- carrying (CreatureCarry_G.cpp, CreatureCarryActions_G.cpp) and gliding (CreatureFlyStates_G.cpp) ----
+// The carrying animation of a row (0 CARRYSTART, 1 CARRYPICKUP, 2 CARRYWALK, 3 CARRYWAIT, 4 CARRYEND,
+// 5 CARRYENDDROP, 6 CARRYENDBACK) for the kind flags, the kinds tested in the row's order.
+s32 PST_TOOLS_CarryAnimOf(s32 row, u32 flags);
+// The animation of the carrying state for the carried item (CARRYSTART: the candidate).
+s32 PST_TOOLS_CarryAnim(CreaturesMove_G* creature, MOVE_STATES state);
+// Lets the carried item go (the items' StopCarryObject(dropped, respawn, -1)); nothing carried:
+// nothing done.
+void PST_TOOLS_CarryRelease(CreaturesMove_G* creature, bool dropped, bool respawn);
+// The carried item's node is hidden.
+bool PST_TOOLS_CarryItemHidden(CreaturesMove_G* creature);
+// The carry impact handling of a player hit while carrying: a hiding object without "SHIELD"
+// breaks (the hit consumed, WAIT); with "SHIELD" the requests of the high word's 0x20 and of
+// shieldLow release it into IMPACT, the others are ignored (false: the state runs on); any other
+// item is released into IMPACT (ImpactVector turned from the front on the low word's 0x10).
+// True when the state changed.
+bool PST_TOOLS_CarryImpact(CreaturesMove_G* creature, u32 shieldLow);
+
 // ---- the exit tests of the families to come (CreaturePendingTests_G.cpp) ----
 // Each answers "no" (false; PST_TOOLS_CheckCarryObject 2) until its family replaces it. While a
 // stand-in is installed (tests), each reports its name and answers what the stand-in says (for the
@@ -386,6 +410,10 @@ struct PendingExitTests_G {
     s32 (*Answer)(const char* test, CreaturesMove_G* creature) = nullptr;
 };
 extern PendingExitTests_G gPendingExitTests;
+// A test its family has written still tells an installed stand-in its name (the order traces of
+// the states read it); the stand-in's answer replaces the real one only when it differs from no
+// (the booleans: true; the carry test: 0 or 1). Without a stand-in: no.
+s32 PST_TOOLS_StandInAnswer(const char* test, CreaturesMove_G* creature, s32 no);
 
 // 0: an item to pick up was found and stored (the caller changes to CARRYSTART).
 s32 PST_TOOLS_CheckCarryObject(CreaturesMove_G* creature, PCommand_Z& pad);

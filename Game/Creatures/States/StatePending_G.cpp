@@ -20,15 +20,6 @@ s32 PST_Func_SurpriseThrowingGuard(CreaturesMove_G*, f32, PCommand_Z&) { return 
 s32 PST_Func_PrepareThrowingGuard(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_ShootThrowingGuard(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_TauntThrowingGuard(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_CarryStart(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_CarryPickUp(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_CarryEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_CarryEndBack(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_CarryEndDrop(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_CarryWalk(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_CarryWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_CarryUseStick(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_CarryHide(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_LandBall(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_LandBallEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_BallWalking(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
@@ -42,8 +33,6 @@ s32 PST_Func_UturnRope(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_WalkRope(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_JumpRope(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_FallAggripRope(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_FlyLand(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Fly(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_LandBeamRun(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_LandBeamRunJumpEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_LandBeamRunJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }

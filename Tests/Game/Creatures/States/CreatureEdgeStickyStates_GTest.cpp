@@ -260,7 +260,8 @@ TEST_F(CreatureStickyStatesTest, AJumpTryStandsStuckAgainEvenOffTheStickyGround)
 TEST_F(CreatureStickyStatesTest, APickUpOnlyWhileStandingAndTheRemark) {
     static bool carry = false;
     gPendingExitTests.Answer = [](const char* test, CreaturesMove_G*) -> s32 {
-        if (std::string(test) == "PST_TOOLS_CheckCarryObject") return carry ? 0 : 2;
+        // One pick-up answered: CARRYSTART, finding nothing to reach for, goes on to WAIT.
+        if (std::string(test) == "PST_TOOLS_CheckCarryObject") return carry ? (carry = false, 0) : 2;
         return 0;
     };
     for (const bool run : {false, true}) {

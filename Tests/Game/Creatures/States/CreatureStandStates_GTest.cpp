@@ -343,7 +343,8 @@ TEST_F(CreatureStandStatesTest, SmellSearchPlaysItsAnimationByTheCarriedItem) {
         ASSERT_EQ(EventsOf("stopsound").size(), 1u);
         EXPECT_EQ(EventsOf("smellend")[0].Frame, 20);
         EXPECT_TRUE(Has(r.StatesBetween(20, 20), row.After)) << row.Anim;
-        EXPECT_EQ(r.Frames[20].State, row.After) << row.Anim;
+        // (a player holding a hiding object goes under it at once)
+        EXPECT_EQ(r.Frames[20].State, (row.Flags & CARRY_FLAG_HIDE) ? CARRYHIDE : row.After) << row.Anim;
         // The leaving call cleared layer 1 (418 ran on it while searching with an item).
         EXPECT_EQ(static_cast<const Animation_Z*>(p->GetLayer(1).Anim), nullptr) << row.Anim;
     }

@@ -387,8 +387,14 @@ TEST_F(CreatureWalkStatesTest, EachExitLeadsToItsState) {
             ASSERT_EQ(r.Frames[static_cast<size_t>(ph.At - 1)].State, ph.State) << r.Dump();
             if (want == INVALIDSTATE)
                 EXPECT_EQ(r.M->CurrentState, ph.State) << r.Dump();
-            else
-                EXPECT_EQ(r.StatesBetween(ph.At, ph.At).back(), want) << r.Dump();
+            else {
+                // A pick-up answered without an item to reach for: CARRYSTART goes on to WAIT in the
+                // same frame, so the state entered first is the one asked.
+                const std::vector<s32> in = r.StatesBetween(ph.At, ph.At);
+                ASSERT_FALSE(in.empty()) << r.Dump();
+                const bool carry = std::string(row.Test) == "PST_TOOLS_CheckCarryObject";
+                EXPECT_EQ(carry ? in.front() : in.back(), want) << r.Dump();
+            }
             r.M->FastNode->EnableFlag(NODE_HIDDEN);
         }
 }

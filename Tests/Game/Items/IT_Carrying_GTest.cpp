@@ -1,0 +1,100 @@
+// IT_Carrying: the class-wide list, attaching to and releasing from a carrier, and the call-backs
+// the creature states reach the items through.
+#include <gtest/gtest.h>
+
+#include "Tests/Support/CreatureRigCarry.h"
+
+namespace {
+class ItCarryingTest : public CreatureRigCarryTest {};
+}  // namespace
+
+TEST_F(ItCarryingTest, ItemsAreListedInCreationOrderUntilDeleted) {
+    const u32 before = IT_Carrying::GetAgentCount();
+    RigCarryItem* a = Item(0, Vec3f(85, 0, 1));
+    RigCarryItem* b = Item(0, Vec3f(85, 0, 2));
+    RigCarryItem* c = Item(0, Vec3f(85, 0, 3));
+    ASSERT_EQ(IT_Carrying::GetAgentCount(), before + 3);
+    EXPECT_EQ(IT_Carrying::GetIndAgent(before), a);
+    EXPECT_EQ(IT_Carrying::GetIndAgent(before + 2), c);
+    gData.ClassMgr->DeleteHandle(BaseObject_ZHdl(b->GetHandle()));
+    ASSERT_EQ(IT_Carrying::GetAgentCount(), before + 2);
+    EXPECT_EQ(IT_Carrying::GetIndAgent(before + 1), c);
+}
+
+// Attached: the carrier holds the item's mover and the item its carrier; a stick stops colliding.
+// Released: both cleared, a stick collides again, a respawning or flying item is hidden.
+TEST_F(ItCarryingTest, CarryAndReleaseByKind) {
+    struct Row {
+        u32 Flags;
+        bool Respawn;
+        bool Hidden;
+    };
+    const Row rows[] = {{0, false, false}, {0, true, true}, {CARRY_FLAG_FLY, false, true}, {CARRY_FLAG_BATON, false, false}};
+    for (const Row& row : rows) {
+        TearDown();
+        SetUp();
+        Rig& r = Spawn({}, Vec3f(85, 0, 0));
+        RigCarryItem* it = Item(row.Flags, Vec3f(85, 0, 0.3f));
+        it->CarryObject(r.M);
+        EXPECT_EQ(r.M->GetCarrying().GetPtr(), it->GetThrowMove());
+        EXPECT_EQ(it->CarrierHdl.GetPtr(), r.M);
+        EXPECT_TRUE(it->IsCarried());
+        EXPECT_EQ(IT_Carrying::CarriedBy(r.M), it);
+        EXPECT_EQ((it->GetNode()->GetFlag() & NODE_COLLIDES) != 0, !(row.Flags & CARRY_FLAG_BATON));
+        it->StopCarryObject(false, row.Respawn, -1.0f);
+        EXPECT_FALSE(r.M->GetCarrying().IsValid());
+        EXPECT_FALSE(it->CarrierHdl.IsValid());
+        EXPECT_FALSE(it->IsCarried());
+        EXPECT_EQ(IT_Carrying::Stops, 1);
+        EXPECT_EQ(IT_Carrying::LastRespawn, row.Respawn);
+        EXPECT_EQ(IT_Carrying::LastCarrier, r.Owner);
+        EXPECT_TRUE(it->GetNode()->GetFlag() & NODE_COLLIDES);
+        EXPECT_EQ((it->GetNode()->GetFlag() & NODE_HIDDEN) != 0, row.Hidden);
+        // Released twice: nothing more happens.
+        it->StopCarryObject(false, false, -1.0f);
+        EXPECT_EQ(IT_Carrying::Stops, 1);
+    }
+}
+
+// The enemies' hand-back lets go of what the creature carries; a deleted item leaves no carrier
+// holding a dead mover.
+TEST_F(ItCarryingTest, TheHandBackAndADeletedItemReleaseTheCarrier) {
+    Rig& r = Spawn({}, Vec3f(85, 0, 0));
+    RigCarryItem* it = Item(0, Vec3f(85, 0, 0.3f));
+    it->CarryObject(r.M);
+    IT_Carrying::StopCarryObject(r.Owner, false, false, -1);
+    EXPECT_FALSE(r.M->GetCarrying().IsValid());
+    EXPECT_EQ(IT_Carrying::LastCarrier, r.Owner);
+    it->CarryObject(r.M);
+    ASSERT_TRUE(r.M->GetCarrying().IsValid());
+    gData.ClassMgr->DeleteHandle(BaseObject_ZHdl(it->GetHandle()));
+    EXPECT_EQ(IT_Carrying::CarriedBy(r.M), nullptr);
+    EXPECT_FALSE(r.M->GetCarrying().IsValid());
+}
+
+// The call-backs answer the carried item's kind, stick length, glide coefficient and pick sphere.
+TEST_F(ItCarryingTest, TheCreatureCallBacksAnswerTheItemsFields) {
+    Rig& r = Spawn({}, Vec3f(85, 0, 0));
+    RigCarryItem* it = Item(CARRY_FLAG_BATON | CARRY_FLAG_SMALL, Vec3f(85, 0, 0.3f));
+    it->StickLength = 0.7f;
+    it->FlyCoefGravity = 0.5f;
+    it->PickScale = 2.0f;
+    PCommand_Z pad;
+    EXPECT_EQ(gCommandHooks.GetCarriedItem(r.M), nullptr);
+    it->CarryObject(r.M);
+    Agent_Z* a = gCommandHooks.GetCarriedItem(r.M);
+    ASSERT_EQ(a, it);
+    EXPECT_EQ(gCommandHooks.GetItemStateFlags(a), CARRY_FLAG_BATON | CARRY_FLAG_SMALL);
+    EXPECT_EQ(gCreatureStateHooks.CarryStickLength(a), 0.7f);
+    EXPECT_EQ(gCreatureStateHooks.CarryFlyGravity(a), 0.5f);
+    Sphere_Z s(Vec3f(0, 0, 0), 0.0f);
+    f32 scale = 0.0f;
+    ASSERT_TRUE(gCreatureStateHooks.CarryPickSphere(a, s, scale));
+    EXPECT_EQ(s.Radius, 0.2f);
+    EXPECT_EQ(scale, 2.0f);
+    EXPECT_FALSE(gCreatureStateHooks.CarryPickSphere(r.Owner, s, scale));
+    EXPECT_TRUE(gCreatureHooks.IsCarrying(r.M));
+    gCreatureHooks.StopCarry(r.M, false, true, -1.0f);
+    EXPECT_FALSE(gCreatureHooks.IsCarrying(r.M));
+    EXPECT_TRUE(IT_Carrying::LastRespawn);
+}
