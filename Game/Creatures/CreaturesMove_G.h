@@ -538,6 +538,10 @@ public:
     u32 FrameFaults = 0;
     // The stream track of the line PlayDialog started last (-1: none), which StopLastDialog stops.
     s32 LastDialogTrack = -1;
+    // The watching states' head turn toward the first player: while HeadTurnReset is set the next
+    // turn takes its direction at once; HeadLookDir keeps the look between frames.
+    bool HeadTurnReset = true;
+    Vec3f HeadLookDir{0, 0, 1};
 
 private:
     // The shared tables in use; each entry in its own allocation, never moved.
