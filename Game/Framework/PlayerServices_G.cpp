@@ -18,6 +18,7 @@
 #include "Game/Creatures/CreatureFrameHooks_G.h"
 #include "Game/Creatures/GuardHooks_G.h"
 #include "Game/Framework/ServicesForCreatures_G.h"
+#include "Game/Framework/ServicesForWatchers_G.h"
 #include "Game/Creatures/States/CreatureStateHooks_G.h"
 #include "Game/Extras/Shop.h"
 #include "Game/Framework/DebugToggles_G.h"
@@ -332,6 +333,7 @@ void InstallPlayerServices() {
     gCreatureStateHooks.SwitchUnderPlayer = IT_Switch::CollisionWithPlayer;
     gCreatureStateHooks.IsCheatOn = Shop::IsCheatOn;
     gCreatureStateHooks.IsPlayerDead = ServicesPlayerDead;
+    InstallWatcherServices();
 }
 
 void RemovePlayerServices() {
@@ -349,6 +351,7 @@ void RemovePlayerServices() {
     gGroupHooks = GroupHooks_G{};
     gGuardHooks.SetVolumeLight = nullptr;
     RemoveCreatureServices();
+    RemoveWatcherServices();
     gPlayerMoveHooks = PlayerMoveHooks_G{};
     Player_G::FreeInstances();
     Friends_G::FreeInstances();

@@ -7,6 +7,8 @@
 #include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/BitArray_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
+#include "Engine/Includes/Vec3f.h"
+#include "Engine/Scene/Node_Z.h"
 
 class Node_Z;
 class Player_G;
@@ -52,6 +54,26 @@ public:
         static DynArray_Z<Node_Z*, 4, 1, 1, 4> nodes;
         return nodes;
     }
+
+    // The reward moved to pos (its node placed there).
+    static void ChangePos(Node_Z* node, const Vec3f& pos) {
+        if (!node) return;
+        node->SetTranslation(pos);
+        node->Changed();
+        node->Update();
+    }
+    // The collectable of the node cannot be taken for time seconds from now; it appears at pos.
+    // (Least form: the last request kept, counted.)
+    static void WaitBeforeToTake(Node_Z* node, f32 time, const Vec3f& pos) {
+        ++Waits;
+        LastWaitNode = node;
+        LastWait = time;
+        LastWaitPos = pos;
+    }
+    static inline s32 Waits = 0;
+    static inline Node_Z* LastWaitNode = nullptr;
+    static inline f32 LastWait = 0.0f;
+    static inline Vec3f LastWaitPos{0.0f, 0.0f, 0.0f};
 
     static inline s32 GotoPlayerResets = 0;
     static inline const BitArray_Z* Collected = nullptr;

@@ -4,6 +4,7 @@
 
 #include "Engine/Includes/Types_Z.h"
 
+class Agent_Z;
 class Creatures_G;
 
 class IT_Carrying {
@@ -16,4 +17,12 @@ public:
     }
     static inline s32 Stops = 0;
     static inline Creatures_G* LastCarrier = nullptr;
+    // The item is carried by the creature from now on. Counted, with the item and its carrier.
+    static void CarryObject(Agent_Z* item, Creatures_G* carrier) {
+        ++Carries;
+        LastCarried = item;
+        LastCarrier = carrier;
+    }
+    static inline s32 Carries = 0;
+    static inline Agent_Z* LastCarried = nullptr;
 };
