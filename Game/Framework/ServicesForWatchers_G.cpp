@@ -15,6 +15,7 @@
 #include "Game/Items/IT_Condition.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Missions/Mission_PushLift.h"
+#include "Game/Services/LevelData_G.h"
 
 namespace {
 Enemies_G* WatcherEnemy(Creatures_G* agent) { return dynamic_cast<Enemies_G*>(agent); }
@@ -78,6 +79,11 @@ bool WatcherShowReward(Creatures_G* enemy, const Vec3f& pos, f32 wait) {
     if (!reward) return false;
     IT_COLLECT_G::ChangePos(reward, pos);
     reward->UnHide(true);
+    const BaseObject_ZHdl agent(reward->GetAgent());
+    ScriptManager_G* s = ScriptManager_G::Get();
+    LevelData_G* level = s ? static_cast<LevelData_G*>(s->GetCurrentLevelData()) : nullptr;
+    if (agent.IsValid() && level)
+        if (LevelAdvancement_G* progress = level->GetAdvancement()) progress->StorePosAgent(agent, pos);
     IT_COLLECT_G::WaitBeforeToTake(reward, wait, pos);
     return true;
 }

@@ -55,10 +55,10 @@ public:
         return nodes;
     }
 
-    // The reward moved to pos (its node placed there).
+    // The reward moved to the world position pos (its node placed there, under whatever parent).
     static void ChangePos(Node_Z* node, const Vec3f& pos) {
         if (!node) return;
-        node->SetTranslation(pos);
+        node->SetFromWorldTrans(pos);
         node->Changed();
         node->Update();
     }
