@@ -279,8 +279,11 @@ TEST_F(CreatureGuardStatesTest, SpeedResetsByFamilyAndThePositionToFaceIsCleared
         const Vec3f v = g.Frames.back().TotalSpeed;
         EXPECT_EQ(v.x, 0.0f) << StateName(s);
         EXPECT_EQ(v.z, 0.0f) << StateName(s);
-        if (GuardWholeReset(s)) EXPECT_EQ(v.y, 0.0f) << StateName(s);
-        else EXPECT_NE(v.y, 0.0f) << StateName(s);
+        if (GuardWholeReset(s)) {
+            EXPECT_EQ(v.y, 0.0f) << StateName(s);
+        } else {
+            EXPECT_NE(v.y, 0.0f) << StateName(s);
+        }
         g.M->HasPositionToFace = true;
         g.M->ForceCurrentState(WAIT);
         Step();

@@ -90,7 +90,9 @@ TEST_F(CreatureHideStatesTest, SnapsOnlyAtACarriedPlainItemWithinReachAndHeight)
         if (k.carry) Give(hero, Item(k.flags));
         for (s32 i = 0; i < 3; ++i) StepWith(e, 0x20000);
         EXPECT_EQ(e.M->CurrentState == HIDEATTACK, k.snaps) << "dx " << k.dx << " dy " << k.dy << " flags " << k.flags << "\n" << e.Dump();
-        if (!k.snaps) EXPECT_EQ(e.M->CurrentState, HIDERATTLE);
+        if (!k.snaps) {
+            EXPECT_EQ(e.M->CurrentState, HIDERATTLE);
+        }
     }
 }
 
@@ -277,7 +279,9 @@ TEST_F(CreatureHideStatesTest, DeathRewardsBreaksSpitsEveryItemAQuarterApartAndE
     EXPECT_GT(killedAt, 0.5f);
     EXPECT_LE(killedAt, 0.5f + 0.1f + 2.0f * Dt);
     EXPECT_EQ(e.M->CurrentState, HIDEDEATH);
-    if (ObjectDatas_Z* d = e.M->FastNode->GetObjectDatas()) EXPECT_EQ(d->GetDfltColor().a, 1.0f);
+    ObjectDatas_Z* d = e.M->FastNode->GetObjectDatas();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetDfltColor().a, 1.0f);
 }
 
 // The enemy turns invisible for its death; a stale handle in the list is skipped; without a
@@ -294,7 +298,9 @@ TEST_F(CreatureHideStatesTest, StaleHandlesAreSkippedAndAnEnemyWithoutSpawnPoint
         Swallowed.Add(Agent_ZHdl(gone->GetHandle()));
         gData.ClassMgr->DeleteHandle(gone->GetHandle());
         Step();
-        if (ObjectDatas_Z* d = e.M->FastNode->GetObjectDatas()) EXPECT_EQ(d->GetDfltColor().a, 0.0f);
+        ObjectDatas_Z* d = e.M->FastNode->GetObjectDatas();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->GetDfltColor().a, 0.0f);  // invisible while it dies
         Steps(60);
         const std::vector<RigEvent> drops = EventsOf("drop");
         if (spawnPoint) {
