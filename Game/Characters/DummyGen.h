@@ -12,6 +12,7 @@
 #include "Engine/Core/Quat.h"
 #include "Engine/Includes/Vec3f.h"
 #include "Engine/Scene/Node_Z.h"
+#include "Game/Creatures/States/CreatureStateHooks_G.h"
 
 class Camera_Z;
 class EnemyGenerator_G;
@@ -116,6 +117,9 @@ public:
 
     s32 NbEnemies = 1;
     s32 KilledCount = 0;
+    // The items its hiding enemies swallowed, shared by them all, by handle (the last swallowed
+    // last); a hiding enemy's death spits them out again.
+    SwallowedItems_G SwallowedItems;
     Node_ZHdl TemplateObject;
     f32 BSphereRadius = 1.0f;
     s32 CollectCount = 0;

@@ -152,6 +152,8 @@ void CreaturesMove_G::InitVariables() {
     HeadFlag = true;
     HeadTarget = VEC3F_NULL;
     HeadValue = 0.0f;
+    HeadTurnReset = true;
+    HeadLookDir = VEC3F_FRONT;
     ManagerData = 0.0f;
     CloseEnemyRank = 1;
     PantValue = 0.0f;

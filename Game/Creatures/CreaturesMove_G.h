@@ -556,6 +556,10 @@ public:
     // The carried walk's acceleration and integrated velocity on skid ground (its own scratch).
     Vec3f StateAccel{0, 0, 0};
     Vec3f StateVelocity{0, 0, 0};
+    // The watching states' head turn toward the first player: while HeadTurnReset is set the next
+    // turn takes its direction at once; HeadLookDir keeps the look between frames.
+    bool HeadTurnReset = true;
+    Vec3f HeadLookDir{0, 0, 1};
 
 private:
     // The shared tables in use; each entry in its own allocation, never moved.

@@ -18,6 +18,7 @@
 #include "Game/Creatures/CreatureFrameHooks_G.h"
 #include "Game/Creatures/GuardHooks_G.h"
 #include "Game/Framework/ServicesForCreatures_G.h"
+#include "Game/Framework/ServicesForWatchers_G.h"
 #include "Game/Creatures/States/CreatureStateHooks_G.h"
 #include "Game/Extras/Shop.h"
 #include "Game/Framework/DebugToggles_G.h"
@@ -338,6 +339,7 @@ void InstallPlayerServices() {
     IT_Carrying::InstallCreatureHooks();
     gCreatureStateHooks.StickBreak = IT_Break::TestBreakAll;
     gCreatureStateHooks.UpdraftForce = FlyUpVolumeAgent_G::GetForceVolumes;
+    InstallWatcherServices();
 }
 
 void RemovePlayerServices() {
@@ -355,6 +357,7 @@ void RemovePlayerServices() {
     gGroupHooks = GroupHooks_G{};
     gGuardHooks.SetVolumeLight = nullptr;
     RemoveCreatureServices();
+    RemoveWatcherServices();
     gPlayerMoveHooks = PlayerMoveHooks_G{};
     Player_G::FreeInstances();
     Friends_G::FreeInstances();

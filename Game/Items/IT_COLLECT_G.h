@@ -55,26 +55,26 @@ public:
         return nodes;
     }
 
-    // The collectable of the node is moved to pos (its node placed there). Counted.
+    // The reward moved to the world position pos (its node placed there, under whatever parent).
     static void ChangePos(Node_Z* node, const Vec3f& pos) {
-        ++ChangePosCalls;
         if (!node) return;
         node->SetFromWorldTrans(pos);
         node->Changed();
         node->Update();
     }
-    // The collectable of the node cannot be taken for time seconds and starts its pop-out at from.
-    // (Least form: counted, the last arguments kept.)
-    static void WaitBeforeToTake(Node_Z* node, f32 time, const Vec3f& from) {
-        ++WaitCalls;
+    // The collectable of the node cannot be taken for time seconds from now; it appears at pos.
+    // (Least form: the last request kept, counted.)
+    static void WaitBeforeToTake(Node_Z* node, f32 time, const Vec3f& pos) {
+        ++Waits;
         LastWaitNode = node;
-        LastWaitTime = time;
-        LastWaitFrom = from;
+        LastWait = time;
+        LastWaitPos = pos;
     }
-    static inline s32 ChangePosCalls = 0, WaitCalls = 0;
+    static inline s32 Waits = 0;
     static inline Node_Z* LastWaitNode = nullptr;
-    static inline f32 LastWaitTime = 0.0f;
-    static inline Vec3f LastWaitFrom{0, 0, 0};
+    static inline f32 LastWait = 0.0f;
+    static inline Vec3f LastWaitPos{0.0f, 0.0f, 0.0f};
+
     static inline s32 GotoPlayerResets = 0;
     static inline const BitArray_Z* Collected = nullptr;
 };

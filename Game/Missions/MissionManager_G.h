@@ -7,6 +7,7 @@
 #include "Engine/Runtime/Manipulator_Z.h"
 #include "Game/Missions/MissionTemplate_G.h"
 
+class Agent_Z;
 class Creatures_G;
 class Player_G;
 
@@ -51,6 +52,21 @@ public:
     }
     static inline s32 Kills = 0;
     static inline Creatures_G* LastKilled = nullptr;
+    // An enemy swallowed an item (the missions that need it count it lost). Counted.
+    virtual void CarryingEaten(Agent_Z* item, Creatures_G* eater) {
+        ++Eaten;
+        LastEaten = item;
+        LastEater = eater;
+    }
+    // A station's character ended its action pose; the stations choose its next one. Counted.
+    virtual void StaticActionEnded(Creatures_G* owner) {
+        ++ActionsEnded;
+        LastActionOwner = owner;
+    }
+    s32 Eaten = 0, ActionsEnded = 0;
+    Agent_Z* LastEaten = nullptr;
+    Creatures_G* LastEater = nullptr;
+    Creatures_G* LastActionOwner = nullptr;
     // The missions freeze the player's interactions.
     bool IsFreezed() const { return Freeze; }
 

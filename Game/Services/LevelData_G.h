@@ -10,6 +10,7 @@
 #include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/String_Z.h"
+#include "Engine/Includes/Vec3f.h"
 #include "Game/Services/MissionDef_G.h"
 
 DECLARE_HDL_Z(LevelAdvancement_G, BaseObject_ZHdl);
@@ -56,16 +57,25 @@ public:
     }
     DynArray_Z<BaseObject_ZHdl, 4, 0, 0, 4> SavedAgents;
     DynArray_Z<MissionDef_G*, 4, 0, 0, 4> Missions;
-    // Keeps where an object of the level now lies (a dropped collectable), for the save. (Least
-    // form: counted, the last one kept.)
+    // Where a level object was moved to (the reward a hiding enemy leaves), for the save of the
+    // level's object positions. (Least form: the last position of each agent, in the order of its
+    // first store.)
+    struct StoredPos {
+        BaseObject_ZHdl Agent;
+        Vec3f Pos{0.0f, 0.0f, 0.0f};
+    };
     void StorePosAgent(const BaseObject_ZHdl& agent, const Vec3f& pos) {
-        ++StoredPositions;
-        LastStoredAgent = agent;
-        LastStoredPos = pos;
+        for (s32 i = 0; i < StoredPositions.GetSize(); ++i)
+            if (StoredPositions[i].Agent == agent) {
+                StoredPositions[i].Pos = pos;
+                return;
+            }
+        const s32 i = StoredPositions.Add();
+        if (i < 0) return;
+        StoredPositions[i].Agent = agent;
+        StoredPositions[i].Pos = pos;
     }
-    s32 StoredPositions = 0;
-    BaseObject_ZHdl LastStoredAgent;
-    Vec3f LastStoredPos{0, 0, 0};
+    DynArray_Z<StoredPos, 4, 0, 0, 4> StoredPositions;
 };
 
 // One cutscene of a level's cutscene list.

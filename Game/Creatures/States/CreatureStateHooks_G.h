@@ -12,6 +12,8 @@
 #include "Engine/Includes/Vec3f.h"
 #include "Game/Creatures/PCommand_Z.h"
 #include "Game/Creatures/CarryingHdl_G.h"
+#include "Engine/Includes/DynArray_Z.h"
+#include "Engine/Core/BaseObject_Z.h"
 
 class Agent_Z;
 class Creatures_G;
@@ -38,6 +40,25 @@ struct EnemyFight_G {
     Vec3f DropPos{0, 0, 0};
 };
 struct Sphere_Z;
+class Node_Z;
+
+// The items a spawn point's hiding enemies have swallowed, by handle (an item deleted meanwhile,
+// by a sub-level's unload or a respawn, reads as null and is skipped), the last swallowed last.
+using SwallowedItems_G = DynArray_Z<Agent_ZHdl, 4, 0, 0, 4>;
+
+// What the watchers read of the first player's detection (its movement object).
+struct PlayerSightState_G {
+    f32 Level = 0.0f;                     // the detection gauge, 0 to 1
+    f32 GraceTime = 0.0f;                 // the time left without attacks after a hit
+    bool OnSightInterface = false;        // the gauge is above 0 or the detection page is set up
+    bool StartingHumanInterface = false;  // the detection page's progress lies in (0, 1]
+};
+
+// What the push-lift state reads of the running push-lift mission.
+struct PushLiftState_G {
+    f32 PushLevel = 0.0f;  // 0 to 1
+    bool Stage1 = false, Stage2 = false, Stopped = false;
+};
 
 struct CreatureStateHooks_G {
     // ---- the player's mover (the player agent's class installs them) ----
@@ -129,6 +150,36 @@ struct CreatureStateHooks_G {
     f32 (*UpdraftForce)(const Vec3f& pos) = nullptr;
     // Observer: a state played a sound on a carried item's agent.
     void (*OnItemSound)(Agent_Z* item, s32 id) = nullptr;
+    // ---- hiding enemies and throwing guards (the characters install them) ----
+    // The enemy's snap range, compared with the squared distance (null: 2.0).
+    f32 (*AttackDistOf)(Creatures_G* enemy) = nullptr;
+    // The enemy's event behaviour switched on (its action moment then raises the creature's
+    // event bit 0x100, or throws its projectile) or off; null: none.
+    void (*EnemyEventBehavior)(Creatures_G* enemy, bool on) = nullptr;
+    // The enemy is ended: its death effect, its spawn point takes it back; null: nothing.
+    void (*KillEnemy)(Creatures_G* enemy) = nullptr;
+    // The swallowed list of the enemy's spawn point, shared by its hiding enemies; null: no point.
+    SwallowedItems_G* (*SwallowedItemsOf)(Creatures_G* enemy) = nullptr;
+    // The spawn point's next collectable shown at pos, taken no sooner than wait seconds later;
+    // false (null): no point or nothing to show.
+    bool (*ShowReward)(Creatures_G* enemy, const Vec3f& pos, f32 wait) = nullptr;
+    // The first player's detection; false (null): nothing known, the zero state.
+    bool (*GetPlayerSight)(CreaturesMove_G* player, PlayerSightState_G& out) = nullptr;
+    // ---- the items ----
+    // The item is carried by the creature from now on (IT_Carrying::CarryObject); null: nothing.
+    void (*CarryItem)(Agent_Z* item, CreaturesMove_G* carrier) = nullptr;
+    // The item's condition object paused (true) or resumed; null: none.
+    void (*PauseCondition)(Agent_Z* item, bool pause) = nullptr;
+    // Every breakable within radius of pos (strictly), not hidden, that accepts the hit kind
+    // breaks (IT_Break::Break); null: none there.
+    void (*BreakNear)(const Vec3f& pos, f32 radius, u32 kind) = nullptr;
+    // ---- the missions ----
+    // The running missions are told an enemy ate the item (MissionManager_G::CarryingEaten).
+    void (*CarryingEaten)(Agent_Z* item, Creatures_G* eater) = nullptr;
+    // The running missions are told the owner's pose ended (MissionManager_G::StaticActionEnded).
+    void (*StaticActionEnded)(Creatures_G* owner) = nullptr;
+    // The running push-lift mission's values; false (null): none runs.
+    bool (*GetPushLift)(PushLiftState_G& out) = nullptr;
 };
 
 extern CreatureStateHooks_G gCreatureStateHooks;

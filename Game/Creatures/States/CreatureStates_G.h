@@ -42,7 +42,9 @@
 // SMELLOSEARCH and the smell request), CreatureWalkStates_G.cpp (WALK, RUN, RUNEND and the running
 // animation), CreatureStateTools_G.cpp (the tools shared by every family),
 // CreaturePendingTests_G.cpp (the exit tests of the families still to come) and
-// StatePending_G.cpp (the state functions still to come: each does nothing and answers 0). Main
+// StatePending_G.cpp (the state functions still to come: each does nothing and answers 0),
+// CreatureHideStates_G.cpp (the hiding enemies), CreatureGuardStates_G.cpp (the surprised creatures
+// and the throwing guards), CreatureMissionStates_G.cpp (the poses missions hold creatures in). Main
 // thread only.
 #pragma once
 

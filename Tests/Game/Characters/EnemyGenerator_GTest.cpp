@@ -11,6 +11,7 @@
 #include "Game/Creatures/AiCommands_G.h"
 #include "Game/Creatures/GuardHooks_G.h"
 #include "Game/Framework/GameCommands_G.h"
+#include "Game/Framework/ServicesForWatchers_G.h"
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Items/ItemMgr_G.h"
@@ -430,4 +431,33 @@ TEST_F(GeneratorTest, TheFaults) {
     EXPECT_FALSE(twice->Agent.IsValid());
     EXPECT_EQ(twice->State, DUMMY_GENERATED);
     (void)pool;
+}
+
+// A hiding enemy's spawn point as the watchers' services see it: the swallowed list its enemies
+// share, and the next reward moved where the enemy died, shown, and kept from being taken at once.
+TEST_F(GeneratorTest, TheWatchersReachTheSpawnPointsSwallowedListAndReward) {
+    Template("NMY", 1.0f);
+    Pool("NMY", 1);
+    Node_Z* spawn = WorldNode("SPAWN", Vec3f(0, 0, 6), "GEN_NMY NMY\nNB 1");
+    Node_Z* gem = WorldNode("GEM0", Vec3f(0, 0, 0), "", spawn);
+    gem->SetObject(static_cast<Object_Z*>(gData.ClassMgr->NewObject(Name_Z("GEM"), Name_Z("GEMOBJ")).GetPtr()));
+    auto* d = static_cast<EnemyDummyGen*>(Gen->CreateNewDummy(DUMMY_GEN_ENEMY, spawn, nullptr, Name_Z("NMY")));
+    d->RespawnTimer = -1.0f;
+    ASSERT_TRUE(d->Generate());
+    Enemies_G* e = EnemyOf(d);
+    ASSERT_NE(e, nullptr);
+    const CreatureStateHooks_G saved = gCreatureStateHooks;
+    InstallWatcherServices();
+    EXPECT_EQ(gCreatureStateHooks.SwallowedItemsOf(e), &d->SwallowedItems);
+    const s32 waits = IT_COLLECT_G::Waits;
+    ASSERT_TRUE(gCreatureStateHooks.ShowReward(e, Vec3f(2, 0, 5), 0.7f));
+    EXPECT_FALSE(gem->GetFlag() & NODE_HIDDEN);
+    EXPECT_EQ(gem->GetWorldTranslation(), Vec3f(2, 0, 5));
+    EXPECT_EQ(IT_COLLECT_G::Waits, waits + 1);
+    EXPECT_EQ(IT_COLLECT_G::LastWaitNode, gem);
+    EXPECT_EQ(IT_COLLECT_G::LastWait, 0.7f);
+    // The one reward is out: nothing more to show.
+    EXPECT_FALSE(gCreatureStateHooks.ShowReward(e, Vec3f(2, 0, 5), 0.7f));
+    RemoveWatcherServices();
+    gCreatureStateHooks = saved;
 }

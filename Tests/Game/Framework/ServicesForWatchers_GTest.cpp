@@ -1,0 +1,138 @@
+// The game's answers to the watchers' state hooks: the running push-lift mission's values and the
+// other missions by type, the mission manager's reports, the first player's detection from its
+// mover, the enemy's reach and end, and what an enemy without a spawn point answers.
+#include <gtest/gtest.h>
+
+#include "Game/Characters/Enemies_G.h"
+#include "Game/Characters/PlayerMove_G.h"
+#include "Game/Creatures/CreatureHooks_G.h"
+#include "Game/Framework/ServicesForWatchers_G.h"
+#include "Game/Items/IT_Break.h"
+#include "Game/Items/IT_Condition.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Game/Missions/Mission_PushLift.h"
+#include "Tests/Game/Framework/RtcScriptFixture.h"
+
+class WatcherServicesTest : public RtcScriptTest {
+protected:
+    void SetUp() override {
+        RtcScriptTest::SetUp();
+        ClassManager_Z& c = *gData.ClassMgr;
+        c.RegisterClass("MissionManager_G", "BaseObject_Z", MissionManager_G::NewObject);
+        c.RegisterClass("Mission_PushLift", "BaseObject_Z", Mission_PushLift::NewObject);
+        c.RegisterClass("MissionTemplate_G", "BaseObject_Z", MissionTemplate_G::NewObject);
+        c.RegisterClass("Enemies_G", "Friends_G", Enemies_G::NewObject);
+        SavedState = gCreatureStateHooks;
+        SavedCreature = gCreatureHooks;
+        InstallWatcherServices();
+    }
+    void TearDown() override {
+        RemoveWatcherServices();
+        gCreatureStateHooks = SavedState;
+        gCreatureHooks = SavedCreature;
+        RtcScriptTest::TearDown();
+    }
+    MissionManager_G* Missions() {
+        BaseObject_ZHdl mm = gData.ClassMgr->NewObject(Name_Z("MissionManager_G"));
+        *scripts->GetMissionManager() = mm;
+        return static_cast<MissionManager_G*>(mm.GetPtr());
+    }
+    template <class T> T* Run(MissionManager_G* m, const char* cls, s32 type = -1) {
+        T* mission = static_cast<T*>(gData.ClassMgr->NewObject(Name_Z(cls)).GetPtr());
+        if (type >= 0) mission->Type = type;
+        m->ActiveMissions.Add(MissionTemplate_GHdl(mission->GetHandle()));
+        return mission;
+    }
+    CreatureStateHooks_G SavedState;
+    CreatureHooks_G SavedCreature;
+};
+
+TEST_F(WatcherServicesTest, ThePushLiftIsReadFromTheRunningMissionOnly) {
+    PushLiftState_G s;
+    s.PushLevel = 0.5f;
+    EXPECT_FALSE(gCreatureStateHooks.GetPushLift(s));  // no mission manager
+    EXPECT_EQ(s.PushLevel, 0.0f);
+    MissionManager_G* m = Missions();
+    EXPECT_FALSE(gCreatureStateHooks.GetPushLift(s));
+    Run<MissionTemplate_G>(m, "MissionTemplate_G", 19);
+    EXPECT_FALSE(gCreatureStateHooks.GetPushLift(s));
+    EXPECT_TRUE(gCreatureHooks.IsMissionActive(19));
+    EXPECT_FALSE(gCreatureHooks.IsMissionActive(MISSION_PUSH_LIFT));
+    Mission_PushLift* lift = Run<Mission_PushLift>(m, "Mission_PushLift");
+    lift->PushLevel = 0.72f;
+    lift->PushStage1 = true;
+    lift->PushStopped = true;
+    ASSERT_TRUE(gCreatureStateHooks.GetPushLift(s));
+    EXPECT_EQ(s.PushLevel, 0.72f);
+    EXPECT_TRUE(s.Stage1);
+    EXPECT_FALSE(s.Stage2);
+    EXPECT_TRUE(s.Stopped);
+}
+
+TEST_F(WatcherServicesTest, TheReportsReachTheMissionManager) {
+    gCreatureStateHooks.StaticActionEnded(nullptr);  // no manager: nothing
+    MissionManager_G* m = Missions();
+    Creatures_G* hero = NewMainPlayer();
+    static Agent_Z item;
+    gCreatureStateHooks.StaticActionEnded(hero);
+    gCreatureStateHooks.CarryingEaten(&item, hero);
+    EXPECT_EQ(m->ActionsEnded, 1);
+    EXPECT_EQ(m->LastActionOwner, hero);
+    EXPECT_EQ(m->Eaten, 1);
+    EXPECT_EQ(m->LastEaten, &item);
+    EXPECT_EQ(m->LastEater, hero);
+}
+
+TEST_F(WatcherServicesTest, TheFirstPlayersDetectionComesFromItsMover) {
+    Creatures_G* hero = NewMainPlayer();
+    auto* move = dynamic_cast<PlayerMove_G*>(hero->GetCreatureMove());
+    ASSERT_NE(move, nullptr);
+    move->DetectionGauge = 0.75f;
+    move->NoAttackTime = 0.4f;
+    PlayerSightState_G s;
+    ASSERT_TRUE(gCreatureStateHooks.GetPlayerSight(move, s));
+    EXPECT_EQ(s.Level, 0.75f);
+    EXPECT_EQ(s.GraceTime, 0.4f);
+    EXPECT_TRUE(s.OnSightInterface);  // a gauge above 0
+    move->DetectionGauge = 0.0f;
+    ASSERT_TRUE(gCreatureStateHooks.GetPlayerSight(move, s));
+    EXPECT_EQ(s.OnSightInterface, move->IsOnSightInterface());
+    Creatures_G* other = NewCreature("OTHER");
+    ASSERT_NE(other->GetCreatureMove(), nullptr);
+    s.Level = 1.0f;
+    EXPECT_FALSE(gCreatureStateHooks.GetPlayerSight(other->GetCreatureMove(), s));
+    EXPECT_EQ(s.Level, 0.0f);
+}
+
+TEST_F(WatcherServicesTest, TheEnemysReachAndEndAndNoSpawnPoint) {
+    Creatures_G* plain = NewCreature("PLAIN");
+    EXPECT_EQ(gCreatureStateHooks.AttackDistOf(plain), 2.0f);
+    auto* e = NewCreature<Enemies_G>("NMY", Vec3f(1, 0, 0), "Enemies_G");
+    ASSERT_NE(e, nullptr);
+    e->AttackDist = 1.25f;
+    EXPECT_EQ(gCreatureStateHooks.AttackDistOf(e), 1.25f);
+    EXPECT_EQ(gCreatureStateHooks.SwallowedItemsOf(e), nullptr);
+    EXPECT_FALSE(gCreatureStateHooks.ShowReward(e, Vec3f(1, 0, 0), 0.7f));
+    ASSERT_NE(e->GetCreatureMove(), nullptr);
+    gCreatureStateHooks.KillEnemy(e);
+    EXPECT_TRUE(e->GetCreatureMove()->Killed);
+    gCreatureStateHooks.KillEnemy(plain);  // no enemy: nothing
+    EXPECT_FALSE(plain->GetCreatureMove()->Killed);
+}
+
+TEST_F(WatcherServicesTest, ConditionObjectsAndBreakablesAreTheItems) {
+    Creatures_G* a = NewCreature("ITEM");
+    const s32 pauses = IT_Condition::Pauses, resumes = IT_Condition::Resumes;
+    gCreatureStateHooks.PauseCondition(a, true);
+    EXPECT_EQ(IT_Condition::Pauses, pauses + 1);
+    EXPECT_EQ(IT_Condition::LastNode, static_cast<Node_Z*>(a->GetNode()));
+    gCreatureStateHooks.PauseCondition(a, false);
+    EXPECT_EQ(IT_Condition::Resumes, resumes + 1);
+    IT_Break b;
+    b.Node = NewNode("BREAK", world->Root, Vec3f(0.1f, 0, 0));
+    b.AcceptedKinds = 0x40;
+    gCreatureStateHooks.BreakNear(Vec3f(0, 0, 0), 0.3f, 0x40);
+    gCreatureStateHooks.BreakNear(Vec3f(0, 0, 0), 0.3f, 0x8);
+    gCreatureStateHooks.BreakNear(Vec3f(0.5f, 0, 0), 0.3f, 0x40);
+    EXPECT_EQ(b.Breaks, 1);
+}
