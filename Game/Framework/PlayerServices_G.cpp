@@ -40,6 +40,7 @@
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Game/Missions/MissionManager_G.h"
+#include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 #include "Game/Services/PaddleChecker_G.h"
 
 namespace {
@@ -332,6 +333,7 @@ void InstallPlayerServices() {
     gCreatureStateHooks.SwitchUnderPlayer = IT_Switch::CollisionWithPlayer;
     gCreatureStateHooks.IsCheatOn = Shop::IsCheatOn;
     gCreatureStateHooks.IsPlayerDead = ServicesPlayerDead;
+    gCreatureStateHooks.SlideTrackTangent = MissionVolumeAgent_G::SlideTrackTangent;
 }
 
 void RemovePlayerServices() {

@@ -57,6 +57,12 @@ struct CreatureStateHooks_G {
     bool (*IsSoundPlaying)(CreaturesMove_G* creature, s32 id) = nullptr;
     // A state set the pitch ratio of one of the owner's sounds.
     void (*OnSoundPitch)(CreaturesMove_G* creature, s32 id, f32 ratio) = nullptr;
+    // ---- the slides ----
+    // A state set the volume factor of one of the owner's sounds.
+    void (*OnSoundVolume)(CreaturesMove_G* creature, s32 id, f32 factor) = nullptr;
+    // The unit tangent of the slide mission's track at the point nearest the creature
+    // (MissionVolumeAgent_G::SlideTrackTangent); false (null: always) when no track constrains it.
+    bool (*SlideTrackTangent)(CreaturesMove_G* creature, Vec3f& tangent) = nullptr;
 };
 
 extern CreatureStateHooks_G gCreatureStateHooks;

@@ -56,10 +56,6 @@ s32 PST_Func_WaitBeamRun(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_WalkBeamRun(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_JumpBeamRun(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_UTurnBeamRun(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_GlisMove(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_GlisMoveImpact(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_GlisMoveOnObject(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_GlisJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_LandPointJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_LandPointJumpJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_LandPointJumpJumpEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
@@ -91,10 +87,6 @@ s32 PST_Func_HideDeath(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_HideDeathAnim(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_TapetteAttack(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Punch(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_SkidWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_SkidRun(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_SkidJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_SkidDoubleJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Semaphore_Init(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Semaphore_Core(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_PushLiftStart(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }

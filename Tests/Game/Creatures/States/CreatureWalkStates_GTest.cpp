@@ -367,9 +367,7 @@ TEST_F(CreatureWalkStatesTest, EachExitLeadsToItsState) {
         {"PST_TOOLS_DoesAttackThief", ATTACKTHIEF, ATTACKTHIEF, ATTACKTHIEF},
         {"PST_TOOLS_DoesPunch", PUNCH, PUNCH, PUNCH},
         {"PST_TOOLS_CanClimbWall", WALLCLIMBLAND, INVALIDSTATE, INVALIDSTATE},
-        {"PST_Tools_IsGlissadeUnder", GLISMOVE, GLISMOVE, GLISMOVE},
-        {"PST_Tools_IsGlissadeObjectUnder", GLISMOVEONOBJECT, GLISMOVEONOBJECT, GLISMOVEONOBJECT},
-        {"PST_Tools_IsSkidUnder", SKIDWAIT, SKIDWAIT, SKIDWAIT},
+        // The slide, slide-object and skid tests are real: their exits are tested with the slides.
     };
     // The creature stands (frame 10), walks (frames 10 to 19) and runs from frame 40; the answer
     // turns yes at the frame of the state tried.
@@ -450,8 +448,8 @@ TEST_F(CreatureWalkStatesTest, TheStatesAskTheirExitTestsInOrder) {
     const std::vector<std::string> attacks = {"PST_TOOLS_DoesNearAttack", "PST_TOOLS_DoesAttackBounce",
                                               "PST_TOOLS_DoesAttackThrow", "PST_TOOLS_DoesAttackCharge",
                                               "PST_TOOLS_DoesAttackThief"};
-    const std::vector<std::string> surfaces = {"PST_Tools_IsGlissadeUnder", "PST_Tools_IsGlissadeObjectUnder",
-                                               "PST_Tools_IsSkidUnder"};  // the sticky test is real: not asked of the stand-in
+    // The surface tests (slide, slide object, skid, sticky) are real: not asked of the stand-in.
+    const std::vector<std::string> surfaces = {};
     auto cat = [](std::vector<std::vector<std::string>> parts) {
         std::vector<std::string> out;
         for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
