@@ -219,4 +219,342 @@ TEST_F(CreatureSlideStatesTest, TheGroundStatesLeadOntoTheSlideAndTheSlideObject
     }
 }
 
+// ---- GLISMOVE, frame by frame ----
+
+// Off the slide ground: on ordinary ground the first kind stops (WAIT), the second only after 0.3 s
+// in all without slide ground (the count kept when slide ground comes back); in the air the first
+// kind flies off with 166 (dash held), 168 (after braking) or 167.
+TEST_F(CreatureSlideStatesTest, TheSlideEndsOnFlatGroundOrFliesOff) {
+    CreaturesMove_G* c = Direct();
+    PCommand_Z pad = Pad();
+    const u32 contact = STATE_MOVE_HIGH_GROUND_CONTACT;
+    // The first kind on plain ground.
+    Call(PST_Func_GlisMove, c, GLISMOVE, true, pad);
+    Over(c, Slides.PadPlain);
+    c->SlideKind = 0;
+    c->GroundFlags = 0x2;
+    c->EnableMoveFlagsHigh(contact);
+    Call(PST_Func_GlisMove, c, GLISMOVE, false, pad);
+    EXPECT_EQ(c->CurrentState, WAIT);
+    // The second kind: 0.3 s in all, over plain ground and back over slide ground.
+    Over(c, Slides.PadSoft);
+    Call(PST_Func_GlisMove, c, GLISMOVE, true, pad);
+    ASSERT_EQ(c->SlideKind, 1);
+    const f32 dt = 0.04f;
+    s32 calls = 0;
+    for (s32 i = 0; i < 20 && c->CurrentState == GLISMOVE; ++i) {
+        Over(c, i == 3 ? Slides.PadSoft : Slides.PadPlain);
+        c->EnableMoveFlagsHigh(contact);
+        Call(PST_Func_GlisMove, c, GLISMOVE, false, pad, dt);
+        ++calls;
+    }
+    // Seven frames off slide ground reach 0.28; the eighth goes beyond 0.3 (the fourth frame, on
+    // slide ground, neither counts nor resets).
+    EXPECT_EQ(c->CurrentState, WAIT);
+    EXPECT_EQ(calls, 9);
+    // Flying off the first kind: no contact, nothing under the feet.
+    struct Row {
+        bool Dash;
+        s32 Current, Anim;
+    };
+    for (const Row& row : {Row{true, 156, 166}, Row{false, 157, 168}, Row{false, 160, 167}}) {
+        PCommand_Z p = Pad(false, row.Dash);
+        Call(PST_Func_GlisMove, c, GLISMOVE, true, p);
+        c->SlideKind = 0;
+        c->FramePos = Vec3f(139.5f, 40.0f, 46.0f);
+        c->DisableMoveFlagsHigh(0xFFFFFFFFu);
+        c->CurrentAnim = row.Current;
+        Call(PST_Func_GlisMove, c, GLISMOVE, false, p);
+        EXPECT_EQ(c->CurrentState, GLISJUMP) << row.Anim;
+        EXPECT_EQ(c->CurrentAnim, row.Anim);
+    }
+    // The second kind in the air waits its 0.3 s too.
+    Over(c, Slides.PadSoft);
+    Call(PST_Func_GlisMove, c, GLISMOVE, true, pad);
+    c->FramePos = Vec3f(139.5f, 40.0f, 46.0f);
+    Call(PST_Func_GlisMove, c, GLISMOVE, false, pad, 0.2f);
+    EXPECT_EQ(c->CurrentState, GLISMOVE);
+    Call(PST_Func_GlisMove, c, GLISMOVE, false, pad, 0.2f);
+    EXPECT_EQ(c->CurrentState, WAIT);
+}
+
+// The wall: faster than 1 into a wall within the 0.85 cosine stops the slide; a glancing wall
+// only rumbles (vibration 1, every frame); slower, nothing happens.
+TEST_F(CreatureSlideStatesTest, AWallMetHeadOnStopsTheSlideAGlancingOneRumbles) {
+    CreaturesMove_G* c = Direct();
+    PCommand_Z pad = Pad();
+    struct Row {
+        Vec3f Speed, Normal;
+        MOVE_STATES Want;
+        s32 Rumbles;
+    };
+    const Row rows[] = {
+        {Vec3f(0, 0, 2), Vec3f(0, 0, -1), GLISMOVEIMPACT, 0},
+        {Vec3f(0, -1, 1.5f), Vec3f(0.3f, 0, -1), GLISMOVEIMPACT, 0},
+        {Vec3f(0, 0, 2), Vec3f(0.707f, 0, -0.707f), GLISMOVE, 1},
+        {Vec3f(0, 0, 2), Vec3f(0, 1, 0), GLISMOVE, 1},
+        {Vec3f(0, 0, 0.9f), Vec3f(0, 0, -1), GLISMOVE, 0},
+    };
+    for (const Row& row : rows) {
+        Call(PST_Func_GlisMove, c, GLISMOVE, true, pad);
+        Over(c, Slides.SlideFlat);
+        Still(c, row.Speed);
+        Events().clear();
+        c->EnableMoveFlagsHigh(0x10000u);
+        c->WallHit = true;
+        c->WallHitNormal = row.Normal;
+        Call(PST_Func_GlisMove, c, GLISMOVE, false, pad);
+        SCOPED_TRACE(row.Normal.x);
+        EXPECT_EQ(c->CurrentState, row.Want);
+        EXPECT_EQ(static_cast<s32>(EventsOf("rumble").size()), row.Rumbles);
+        if (row.Rumbles) EXPECT_EQ(EventsOf("rumble")[0].Id, 1);
+    }
+    // Without the wall bit of the collision pass nothing is met.
+    Call(PST_Func_GlisMove, c, GLISMOVE, true, pad);
+    Over(c, Slides.SlideFlat);
+    Still(c, Vec3f(0, 0, 2));
+    c->DisableMoveFlagsHigh(0x10000u);
+    c->WallHit = true;
+    c->WallHitNormal = Vec3f(0, 0, -1);
+    Call(PST_Func_GlisMove, c, GLISMOVE, false, pad);
+    EXPECT_EQ(c->CurrentState, GLISMOVE);
+}
+
+// The jump: below speed 0.75 the ordinary jump; faster the slide jump, whose horizontal impulse is
+// scaled by m squared (m = (speed - 0.75) / 1.25, at most 1); never on the first frame nor from
+// the second kind.
+TEST_F(CreatureSlideStatesTest, TheJumpDependsOnTheSpeedTheFrameAndTheKind) {
+    CreaturesMove_G* c = Direct();
+    struct Row {
+        Node_Z* Pad;
+        f32 Speed;
+        bool First;
+        MOVE_STATES Want;
+        f32 M2;
+    };
+    const Row rows[] = {
+        {Slides.Pad50, 0.6f, false, JUMP, 0.0f},       {Slides.Pad50, 1.5f, false, GLISJUMP, 0.36f},
+        {Slides.Pad50, 2.5f, false, GLISJUMP, 1.0f},   {Slides.Pad50, 2.5f, true, GLISMOVE, 0.0f},
+        {Slides.PadSoft, 1.5f, false, GLISMOVE, 0.0f},
+    };
+    const f32 p = 4.0f;  // parameter 159
+    for (const Row& row : rows) {
+        PCommand_Z none = Pad();
+        Call(PST_Func_GlisMove, c, GLISMOVE, true, none);
+        Over(c, row.Pad);
+        const Vec3f n = SlideWorld::Normal(row.Pad);
+        // Down the slope at the speed.
+        Vec3f along = Vec3f(0, -1, 0) - n * (Vec3f(0, -1, 0) * n);
+        if (along * along < 1e-6f) along = Vec3f(0, 0, 1);
+        along *= 1.0f / along.GetNorm();
+        const Vec3f s = along * row.Speed;
+        Still(c, s);
+        c->StateFirstFrame = row.First;
+        PCommand_Z jump = Pad(true);
+        Call(PST_Func_GlisMove, c, GLISMOVE, row.First, jump);
+        SCOPED_TRACE(row.Speed);
+        EXPECT_EQ(c->CurrentState, row.Want);
+        if (row.Want == GLISJUMP) {
+            const Vec3f d = n * -1.0f;
+            const Vec3f j = d * -((s * d) + p);
+            ExpectVec(c->StateVelocity, Vec3f(s.x + j.x * row.M2, s.y + j.y, s.z + j.z * row.M2), 1e-4f);
+            EXPECT_EQ(c->CurrentAnim, 165);
+        }
+    }
+}
+
+// The slide physics on flat slide ground, the creature facing +z: braking blends the friction
+// from 151 to 153 over the stick's travel past the dead zone; the dash pushes with 156 at friction
+// 152; steering grows with the coasting time from 155 to 155 x 157 over 162 s.
+TEST_F(CreatureSlideStatesTest, TheSlidePhysicsBrakesPushesAndSteers) {
+    CreaturesMove_G* c = Direct();
+    Vec3f h(0, 0, 0);
+    ASSERT_TRUE(c->GetPersoHDir(h));
+    const Vec3f across(h.z, 0.0f, -h.x);
+    const Vec3f s = h * 2.0f;
+    auto frame = [&](const Vec3f& stick, bool dash, f32 coast, f32 moving = 1000.0f) {
+        PCommand_Z none = Pad();
+        Call(PST_Func_GlisMove, c, GLISMOVE, true, none);
+        Over(c, Slides.SlideFlat);
+        Still(c, s);
+        c->RunForce = stick;
+        c->SlideCoastTime = coast;
+        c->SlideMovingTime = moving;
+        PCommand_Z p = Pad(false, dash);
+        Call(PST_Func_GlisMove, c, GLISMOVE, false, p);
+        EXPECT_EQ(c->CurrentState, GLISMOVE);
+    };
+    const f32 g = 9.8f;
+    // Friction along the motion: StateAccel = -S f (no push, no steering).
+    struct Brake {
+        f32 Forward, F;
+    };
+    for (const Brake& b : {Brake{-0.2f, 0.5f}, Brake{-0.6f, 0.5f * 0.5f + 0.5f * 4.0f}, Brake{-1.0f, 4.0f}, Brake{0.0f, 0.5f}}) {
+        frame(h * b.Forward, false, 0.0f);
+        SCOPED_TRACE(b.Forward);
+        EXPECT_NEAR(c->StateAccel * h, -2.0f * b.F, 1e-4f);
+        EXPECT_NEAR(c->StateAccel.y, -g, 1e-4f);
+        ExpectVec(c->StateVelocity, s + c->StateAccel * Dt, 1e-5f);
+    }
+    // A dead zone of 1 leaves no travel: no braking, no division by zero.
+    Param(154, 1.0f);
+    frame(h * -1.0f, false, 0.0f);
+    EXPECT_NEAR(c->StateAccel * h, -2.0f * 0.5f, 1e-4f);
+    EXPECT_TRUE(std::isfinite(c->StateVelocity.z));
+    Param(154, 0.2f);
+    // Pushing.
+    frame(VEC3F_NULL, true, 1.5f);
+    EXPECT_NEAR(c->StateAccel * h, 3.0f - 2.0f * 0.25f, 1e-4f);
+    EXPECT_EQ(c->SlideCoastTime, 0.0f);
+    // Steering: with the dash held the plain 155 past 0.25 of stick; coasting, the growing multiplier.
+    frame(across, true, 1.0f);
+    EXPECT_NEAR(c->StateAccel * across, 2.0f, 1e-4f);
+    frame(across * 0.2f, true, 1.0f);
+    EXPECT_NEAR(c->StateAccel * across, 0.0f, 1e-4f);
+    struct Coast {
+        f32 Before, Mult;
+    };
+    for (const Coast& k : {Coast{0.0f, 1.0f + 2.0f * Dt / 2.0f}, Coast{1.0f, 1.0f + 2.0f * (1.0f + Dt) / 2.0f}, Coast{5.0f, 3.0f}}) {
+        frame(across * 0.5f, false, k.Before);
+        SCOPED_TRACE(k.Before);
+        EXPECT_NEAR(c->StateAccel * across, 0.5f * 2.0f * k.Mult, 1e-4f);
+        EXPECT_LE(c->SlideCoastTime, 2.0f);
+    }
+    // A coasting time of 0 reaches the multiplier at once (no 0 / 0).
+    Param(162, 0.0f);
+    frame(across * 0.5f, false, 0.0f);
+    EXPECT_NEAR(c->StateAccel * across, 0.5f * 2.0f * 3.0f, 1e-4f);
+    Param(162, 2.0f);
+    // Slow on a tilted slope, the steering waits a second.
+    frame(across, false, 2.0f, 0.5f);
+    EXPECT_NEAR(c->StateAccel * across, 0.0f, 1e-4f);
+}
+
+// The moving time: nearly stopped on a tilted down direction starts it again.
+TEST_F(CreatureSlideStatesTest, BeingSlowOnATiltedSlopeRestartsTheMovingTime) {
+    CreaturesMove_G* c = Direct();
+    PCommand_Z pad = Pad();
+    struct Row {
+        Node_Z* Pad;
+        f32 Speed;
+        f32 Want;
+    };
+    for (const Row& row : {Row{Slides.Pad50, 0.1f, 0.0f}, Row{Slides.Pad50, 0.5f, 5.0f + Dt}, Row{Slides.SlideFlat, 0.1f, 5.0f + Dt}}) {
+        Call(PST_Func_GlisMove, c, GLISMOVE, true, pad);
+        Over(c, row.Pad);
+        Still(c, Vec3f(0, 0, row.Speed));
+        c->SlideMovingTime = 5.0f;
+        Call(PST_Func_GlisMove, c, GLISMOVE, false, pad);
+        EXPECT_NEAR(c->SlideMovingTime, row.Want, 1e-5f) << row.Speed;
+    }
+}
+
+// The second kind's input is 0.3 times as strong; the input never points upward.
+TEST_F(CreatureSlideStatesTest, TheSecondKindPushesWeakly) {
+    CreaturesMove_G* c = Direct();
+    Vec3f h(0, 0, 0);
+    c->GetPersoHDir(h);
+    PCommand_Z none = Pad();
+    PCommand_Z dash = Pad(false, true);
+    Call(PST_Func_GlisMove, c, GLISMOVE, true, none);
+    Over(c, Slides.PadSoft);
+    Still(c, VEC3F_NULL);
+    Call(PST_Func_GlisMove, c, GLISMOVE, false, dash);
+    EXPECT_NEAR(c->StateAccel * h, 0.3f * 3.0f, 1e-4f);
+    EXPECT_NEAR(c->StateAccel.y, -9.8f, 1e-4f);
+}
+
+// The sounds: 91 every frame at volume min(0.5 |S|, 1); 92 while braking, 93 while pushing fast;
+// the animations 157, 158 to 163 as chosen.
+TEST_F(CreatureSlideStatesTest, TheSoundsAndAnimationsFollowTheStickAndTheSpeed) {
+    CreaturesMove_G* c = Direct();
+    Vec3f h(0, 0, 0);
+    c->GetPersoHDir(h);
+    const Vec3f across(h.z, 0.0f, -h.x);
+    struct Row {
+        Vec3f Stick;
+        bool Dash;
+        f32 Speed;
+        s32 Anim;
+        bool Brake, Fast;
+    };
+    const Row rows[] = {
+        {h * -1.0f, false, 1.0f, 157, true, false},     {VEC3F_NULL, false, 1.0f, 156, false, false},
+        {VEC3F_NULL, true, 1.0f, 159, false, false},    {VEC3F_NULL, true, 3.0f, 158, false, true},
+        {across, true, 3.0f, 161, false, true},         {across * -1.0f, true, 3.0f, 163, false, true},
+        {across * 0.5f, false, 1.0f, 160, false, false}, {across * -0.5f, false, 1.0f, 162, false, false},
+    };
+    for (const Row& row : rows) {
+        PCommand_Z none = Pad();
+        Call(PST_Func_GlisMove, c, GLISMOVE, true, none);
+        Over(c, Slides.SlideFlat);
+        Still(c, h * row.Speed);
+        c->RunForce = row.Stick;
+        c->CurrentAnim = 156;
+        Events().clear();
+        PCommand_Z p = Pad(false, row.Dash);
+        Call(PST_Func_GlisMove, c, GLISMOVE, false, p);
+        SCOPED_TRACE(row.Anim);
+        EXPECT_EQ(c->CurrentAnim, row.Anim);
+        EXPECT_EQ(CountSound("sound", 92), row.Brake ? 1 : 0);
+        EXPECT_EQ(CountSound("sound", 93), row.Fast ? 1 : 0);
+        const std::vector<RigEvent> v = EventsOf("volume");
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_EQ(v[0].Id, 91);
+        EXPECT_NEAR(v[0].Value, std::fmin(0.5f * c->StateVelocity.GetNorm(), 1.0f), 1e-5f);
+        // Called again without braking or pushing, the two stop.
+        c->RunForce = VEC3F_NULL;
+        Call(PST_Func_GlisMove, c, GLISMOVE, false, none);
+        EXPECT_EQ(CountSound("stopsound", 92), row.Brake ? 1 : 0);
+        EXPECT_EQ(CountSound("stopsound", 93), row.Fast ? 1 : 0);
+    }
+    // A slow slide plays the loop quietly.
+    PCommand_Z none = Pad();
+    Call(PST_Func_GlisMove, c, GLISMOVE, true, none);
+    Over(c, Slides.SlideFlat);
+    Still(c, h * 0.4f);
+    Events().clear();
+    Call(PST_Func_GlisMove, c, GLISMOVE, false, none);
+    ASSERT_EQ(EventsOf("volume").size(), 1u);
+    EXPECT_NEAR(EventsOf("volume")[0].Value, 0.5f * c->StateVelocity.GetNorm(), 1e-5f);
+    EXPECT_LT(EventsOf("volume")[0].Value, 0.5f);
+}
+
+// A slide mission's track: an acceleration pointing back along it loses that component and keeps
+// the rest; without the volume, or with a track node that is gone, nothing is constrained.
+TEST_F(CreatureSlideStatesTest, TheSlideMissionsTrackRemovesOnlyTheBackwardPart) {
+    CreaturesMove_G* c = Direct();
+    Vec3f accel(1.0f, 0.0f, -5.0f);
+    PST_Tools_SlideTrackConstraint(c, accel);
+    EXPECT_EQ(accel, Vec3f(1.0f, 0.0f, -5.0f));
+    Track(Vec3f(125, 0, 30), Vec3f(125, 0, 40));
+    PST_Tools_SlideTrackConstraint(c, accel);
+    ExpectVec(accel, Vec3f(1.0f, 0.0f, 0.0f), 1e-4f);
+    Vec3f forward(1.0f, 0.0f, 5.0f);
+    PST_Tools_SlideTrackConstraint(c, forward);
+    EXPECT_EQ(forward, Vec3f(1.0f, 0.0f, 5.0f));
+    // In GLISMOVE: a track rising along +z takes the backward part of gravity away.
+    Volume.RemoveFromList();
+    Track(Vec3f(125, 0, 30), Vec3f(125, 5, 40));
+    const Vec3f t = Vec3f(0, 5, 10) * (1.0f / std::sqrt(125.0f));
+    PCommand_Z pad = Pad();
+    auto frame = [&] {
+        Call(PST_Func_GlisMove, c, GLISMOVE, true, pad);
+        Over(c, Slides.SlideFlat);
+        Still(c, VEC3F_NULL);
+        Call(PST_Func_GlisMove, c, GLISMOVE, false, pad);
+    };
+    frame();
+    const Vec3f g(0, -9.8f, 0);
+    ExpectVec(c->StateAccel, g - t * (g * t), 1e-3f);
+    // The node gone: no track.
+    Volume.TrackNode = Node_ZHdl();
+    frame();
+    ExpectVec(c->StateAccel, g, 1e-5f);
+    // No volume at all.
+    Volume.RemoveFromList();
+    frame();
+    ExpectVec(c->StateAccel, g, 1e-5f);
+}
+
 }  // namespace
