@@ -2,13 +2,13 @@
 // only, so that no other family's walk or fall meets them), and the fixture the slide and skid
 // state tests run in.
 //
-// Lanes, each sliding toward +z down a kind-1 or kind-2 slope of 15 degrees from (z -40, y 5.36) to
+// Lanes, each sliding toward +z down a kind-1 or kind-2 slope of 25 degrees from (z -40, y 9.33) to
 // (z -20, y 0), 3 to 4 wide:
-// - RunOut (x 120..123): kind 1, then plain floor y = 0 over z -21..0 (the slide ends on flat ground);
-// - SoftOut (x 124..127): kind 2, then plain floor y = 0 over z -21..0;
+// - RunOut (x 120..123): kind 1, then plain floor y = 0 over z -20..0 (the slide ends on flat ground);
+// - SoftOut (x 124..127): kind 2, then plain floor y = 0 over z -20..0;
 // - FlyOff (x 128..131): kind 1 ending in the air; plain floor y = -3 over z -20..10 below it;
-// - HeadOn (x 132..135): kind 1, kind-1 flat y = 0 over z -21..-12, a plain wall at z = -12 facing -z;
-// - Glance (x 136..140): kind 1, kind-1 flat y = 0 over z -21..0, a plain wall at 45 degrees from
+// - HeadOn (x 132..135): kind 1, kind-1 flat y = 0 over z -20..-18.5, a plain wall at z = -18.5 facing -z;
+// - Glance (x 136..140): kind 1, kind-1 flat y = 0 over z -20..0, a plain wall at 45 degrees from
 //   (136, z -16) to (140, z -12) facing (+x, -z): met at 45 degrees by a slide along +z.
 // Plain floor SkidEdge y = 0 over x 120..130, z 10..40, and on it, 0.005 higher, the patches Skid
 // (kind 5) over z 10..20 and SlideFlat (kind 1) over z 30..40; plain floor SlideObjectEdge over
@@ -34,7 +34,7 @@ struct SlideWorld {
     static constexpr u64 SKID = 0x1400002;
     static constexpr u64 STICKY = 0x1800002;
     static constexpr u64 PLAIN = 0x2;
-    static constexpr f32 LaneAngle = 15.0f;
+    static constexpr f32 LaneAngle = 25.0f;
     static constexpr f32 PadY = 20.0f;
     // Patches lie this much over the floor they border (no seam between two surfaces).
     static constexpr f32 PatchRise = 0.005f;
@@ -53,16 +53,16 @@ struct SlideWorld {
         World = w;
         const f32 top = 20.0f * std::tan(LaneAngle * 3.14159265f / 180.0f);
         RunOutSlope = Slope(120, 3, -40, 20, top, LaneAngle, SLIDE, "RUNOUTSLOPE");
-        RunOutFloor = Flat(120, 3, -21, 21, 0, PLAIN, "RUNOUTFLOOR");
+        RunOutFloor = Flat(120, 3, -20, 20, 0, PLAIN, "RUNOUTFLOOR");
         SoftSlope = Slope(124, 3, -40, 20, top, LaneAngle, SLIDE_SOFT, "SOFTSLOPE");
-        SoftFloor = Flat(124, 3, -21, 21, 0, PLAIN, "SOFTFLOOR");
+        SoftFloor = Flat(124, 3, -20, 20, 0, PLAIN, "SOFTFLOOR");
         FlySlope = Slope(128, 3, -40, 20, top, LaneAngle, SLIDE, "FLYSLOPE");
         FlyFloor = Flat(128, 3, -20, 30, -3, PLAIN, "FLYFLOOR");
         HeadOnSlope = Slope(132, 3, -40, 20, top, LaneAngle, SLIDE, "HEADONSLOPE");
-        HeadOnFlat = Flat(132, 3, -21, 9, 0, SLIDE, "HEADONFLAT");
-        HeadOnWall = Add({132, 0, -12}, {0, 3, 0}, {3, 0, 0}, PLAIN, "HEADONWALL");
+        HeadOnFlat = Flat(132, 3, -20, 1.5f, 0, SLIDE, "HEADONFLAT");
+        HeadOnWall = Add({132, 0, -18.5f}, {0, 3, 0}, {3, 0, 0}, PLAIN, "HEADONWALL");
         GlanceSlope = Slope(136, 4, -40, 20, top, LaneAngle, SLIDE, "GLANCESLOPE");
-        GlanceFlat = Flat(136, 4, -21, 21, 0, SLIDE, "GLANCEFLAT");
+        GlanceFlat = Flat(136, 4, -20, 20, 0, SLIDE, "GLANCEFLAT");
         GlanceWall = Add({136, 0, -16}, {0, 3, 0}, {4, 0, 4}, PLAIN, "GLANCEWALL");
         SkidEdge = Flat(120, 10, 10, 30, 0, PLAIN, "SKIDEDGE");
         Skid = Flat(120, 10, 10, 10, PatchRise, SKID, "SKID");

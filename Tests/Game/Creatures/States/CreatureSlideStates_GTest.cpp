@@ -557,4 +557,72 @@ TEST_F(CreatureSlideStatesTest, TheSlideMissionsTrackRemovesOnlyTheBackwardPart)
     ExpectVec(c->StateAccel, g, 1e-5f);
 }
 
+// ---- the slide lanes, through the rig ----
+
+// A hero put on each lane's slope near its top slides down it and ends as the lane says.
+TEST_F(CreatureSlideStatesTest, TheLanesEndAsTheirGroundSays) {
+    const f32 slope = std::tan(SlideWorld::LaneAngle * 3.14159265f / 180.0f);
+    auto onLane = [&](f32 x, const char* object) -> Rig& {
+        Rig& r = SlideSpawn(Hero(), Vec3f(x, 10.0f * slope + 0.01f, -30.0f), object, 0.3f);
+        Hold(r, RigPadFrame(), 400);
+        return r;
+    };
+    // The first frame at or after from in which the state was entered (-1: none).
+    auto after = [](const Rig& r, s32 state, s32 from) {
+        for (const RigFrame& f : r.Frames)
+            if (f.Frame >= from)
+                for (s32 e : f.Entered)
+                    if (e == state) return f.Frame;
+        return -1;
+    };
+    Rig& run = onLane(121.5f, "L1");
+    Rig& soft = onLane(125.5f, "L2");
+    Rig& fly = onLane(129.5f, "L3");
+    Rig& head = onLane(133.5f, "L4");
+    Rig& glance = onLane(139.0f, "L5");
+    Steps(300);
+    // Down the first kind onto flat ground: WAIT there (the bottom's bump may lift it for a frame or
+    // two: a short flight that lands on the floor).
+    const s32 runSlide = run.FirstFrameIn(GLISMOVE);
+    const s32 runWait = after(run, WAIT, runSlide);
+    EXPECT_GE(runSlide, 0) << run.Dump();
+    EXPECT_GT(runWait, runSlide) << run.Dump();
+    if (runWait > 0) EXPECT_GT(run.Frames[static_cast<size_t>(runWait)].Pos.z, -20.5f) << run.Dump();
+    EXPECT_EQ(run.M->CurrentState, WAIT) << run.Dump();
+    for (const RigFrame& f : run.Frames) EXPECT_GT(f.Pos.y, -0.1f) << run.Dump();
+    // Down the second kind: WAIT too, at least 0.3 s after its slope ended.
+    const s32 softSlide = soft.FirstFrameIn(GLISMOVE);
+    const s32 softWait = after(soft, WAIT, softSlide);
+    EXPECT_GT(softWait, softSlide) << soft.Dump();
+    EXPECT_EQ(after(soft, GLISJUMP, 0), -1) << soft.Dump();
+    s32 offSlope = -1;
+    for (const RigFrame& f : soft.Frames)
+        if (f.Frame > softSlide && f.Pos.z > -20.0f) {
+            offSlope = f.Frame;
+            break;
+        }
+    EXPECT_GE(offSlope, 0) << soft.Dump();
+    EXPECT_GE(softWait - offSlope, 14) << soft.Dump();
+    // Off the end of the first kind into the air: GLISJUMP with 167, a landing (170) on the floor
+    // below, then GLISMOVE finds no slide and stops.
+    const s32 flyJump = after(fly, GLISJUMP, 0);
+    EXPECT_GT(flyJump, fly.FirstFrameIn(GLISMOVE)) << fly.Dump();
+    if (flyJump > 0) EXPECT_EQ(fly.Frames[static_cast<size_t>(flyJump)].Anim, 167) << fly.Dump();
+    bool landed = false;
+    for (const RigFrame& f : fly.Frames) landed |= f.State == GLISJUMP && f.Anim == 170;
+    EXPECT_TRUE(landed) << fly.Dump();
+    EXPECT_GT(after(fly, WAIT, flyJump), flyJump) << fly.Dump();
+    // Head-on into the wall: held at the wall. (The speed the collision pass reports on the frame
+    // of the contact is already cut by the wall, so the lane's slide does not reach the impact
+    // speed there; the impact itself is tested frame by frame above.)
+    for (const RigFrame& f : head.Frames) EXPECT_LT(f.Pos.z, -18.5f) << head.Dump();
+    EXPECT_GT(head.Frames.back().Pos.z, -19.2f) << head.Dump();
+    // Along the glancing wall: rumbles, no stop.
+    EXPECT_EQ(after(glance, GLISMOVEIMPACT, 0), -1) << glance.Dump();
+    s32 rumbles = 0;
+    for (const RigFrame& f : glance.Frames)
+        for (const std::string& e : f.Events) rumbles += e == "rumble 1";
+    EXPECT_GE(rumbles, 3) << glance.Dump();
+}
+
 }  // namespace
