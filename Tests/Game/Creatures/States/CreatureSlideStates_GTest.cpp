@@ -32,6 +32,13 @@ protected:
         c->EffectiveSpeed = v;
         c->VerySmoothEffectiveSpeed = v;
     }
+    // The landing messages (235, value -1612) waiting for the creature's owner.
+    static s32 Landings(CreaturesMove_G* c) {
+        s32 n = 0;
+        for (const ABC_Message* m = c->FastAgent->GetIncomingMessages(); m; m = m->Next)
+            n += m->Msg == 235 && m->Param == -1612.0f;
+        return n;
+    }
     static f32 K(f32 base, f32 dt) { return 1.0f - 1.0f / std::pow(base, dt / 0.033f); }
     static void ExpectVec(const Vec3f& a, const Vec3f& b, f32 tol = 1e-4f) {
         EXPECT_NEAR(a.x, b.x, tol);
@@ -623,6 +630,315 @@ TEST_F(CreatureSlideStatesTest, TheLanesEndAsTheirGroundSays) {
     for (const RigFrame& f : glance.Frames)
         for (const std::string& e : f.Events) rumbles += e == "rumble 1";
     EXPECT_GE(rumbles, 3) << glance.Dump();
+}
+
+// ---- the start and landing animations ----
+
+TEST_F(CreatureSlideStatesTest, TheStartAnimationPlaysToItsEndTheLandingOneGivesWayAtOnce) {
+    RigOwnerSettings s = Hero();
+    Rig& r = SlideSpawn(s, Vec3f(125, 0, 34), "ANIMS", 1.0f);
+    Anim("ANIMS", 164, 0.3f);
+    Vec3f h(0, 0, 1);
+    r.M->GetPersoHDir(h);
+    RigPadFrame f;
+    f.Stick = Vec3f(0.6f, 0, 0);
+    Hold(r, f, 60);
+    Steps(40);
+    const s32 slide = r.FirstFrameIn(GLISMOVE);
+    ASSERT_GE(slide, 0) << r.Dump();
+    s32 glide = -1, steer = -1;
+    for (const RigFrame& fr : r.Frames) {
+        if (glide < 0 && fr.Frame > slide && fr.Anim == 156) glide = fr.Frame;
+        if (steer < 0 && fr.Frame > slide && (fr.Anim == 160 || fr.Anim == 162)) steer = fr.Frame;
+    }
+    // 164 holds for its 0.3 s (15 frames) although the stick steers, then gives way to 156.
+    EXPECT_EQ(r.Frames[static_cast<size_t>(slide)].Anim, 164) << r.Dump();
+    for (const RigFrame& fr : r.Frames)
+        if (fr.Frame >= slide && fr.Frame < slide + 14) EXPECT_EQ(fr.Anim, 164) << r.Dump();
+    EXPECT_GE(glide - slide, 14) << r.Dump();
+    EXPECT_LE(glide - slide, 17) << r.Dump();
+    (void)steer;
+    // Entered during the slide jump's landing, 164 is not started: the choice replaces 170 at once.
+    CreaturesMove_G* c = r.M;
+    c->FastNode->EnableFlag(NODE_HIDDEN);
+    PCommand_Z pad = Pad();
+    c->GetPersoHDir(h);
+    c->RunForce = Vec3f(h.z, 0, -h.x) * 0.6f;
+    c->SlideMovingTime = 1000.0f;
+    Over(c, Slides.SlideFlat);
+    Still(c, h);
+    PST_TOOLS_SetAnim(c, 170);
+    Call(PST_Func_GlisMove, c, GLISMOVE, true, pad);
+    EXPECT_EQ(c->CurrentAnim, 160);
+    // Entered otherwise, 164 first, whatever the stick.
+    PST_TOOLS_SetAnim(c, 156);
+    Call(PST_Func_GlisMove, c, GLISMOVE, true, pad);
+    EXPECT_EQ(c->CurrentAnim, 164);
+    Call(PST_Func_GlisMove, c, GLISMOVE, false, pad);
+    EXPECT_EQ(c->CurrentAnim, 164);
+}
+
+// ---- GLISJUMP ----
+
+TEST_F(CreatureSlideStatesTest, TheSlideJumpLandsOnlyAfterAQuarterSecondAndAnticipatesAfterAFifth) {
+    CreaturesMove_G* c = Direct();
+    PCommand_Z pad = Pad();
+    c->FramePos = Vec3f(125, 1.0f, 35);
+    c->GroundBytes[2] = true;
+    Call(PST_Func_GlisJump, c, GLISJUMP, true, pad);
+    EXPECT_FALSE(c->GetMoveFlagsHigh() & STATE_MOVE_HIGH_NORMAL_STATE);
+    EXPECT_FLOAT_EQ(c->GetReflexLimitAngle(), -0.5f);
+    EXPECT_FALSE(c->GroundBytes[2]);
+    EXPECT_FLOAT_EQ(c->StateWorkValue2, 1.0f);
+    EXPECT_EQ(CountSound("sound", 11), 1);
+    // In the air over the slide, falling at 5: the look-ahead (0.3 s) reaches it.
+    c->DisableMoveFlagsHigh(0xFFFFFFFFu);
+    Still(c, Vec3f(0, -5, 0));
+    c->CurrentAnim = 167;
+    Call(PST_Func_GlisJump, c, GLISJUMP, false, pad, Dt, 0.15f);
+    EXPECT_EQ(c->CurrentAnim, 167);
+    Still(c, Vec3f(0, -5, 0));
+    Call(PST_Func_GlisJump, c, GLISJUMP, false, pad, Dt, 0.21f);
+    EXPECT_EQ(c->CurrentAnim, 169);
+    // Without any velocity there is no direction to look along: no ray, no anticipation.
+    Param(158, 0.0f);
+    c->CurrentAnim = 167;
+    Still(c, VEC3F_NULL);
+    Call(PST_Func_GlisJump, c, GLISJUMP, false, pad, Dt, 0.3f);
+    EXPECT_EQ(c->CurrentAnim, 167);
+    EXPECT_TRUE(std::isfinite(c->StateVelocity.y));
+    Param(158, 9.8f);
+    // Touching down: not before 0.25 s.
+    Over(c, Slides.SlideFlat);
+    c->EnableMoveFlagsHigh(STATE_MOVE_HIGH_GROUND_CONTACT);
+    c->CurrentAnim = 167;
+    Events().clear();
+    Call(PST_Func_GlisJump, c, GLISJUMP, false, pad, Dt, 0.24f);
+    EXPECT_NE(c->CurrentAnim, 170);  // (the anticipation may show 169: the ground is near)
+    EXPECT_EQ(Landings(c), 0);
+    Call(PST_Func_GlisJump, c, GLISJUMP, false, pad, Dt, 0.26f);
+    EXPECT_EQ(c->CurrentState, GLISJUMP);
+    EXPECT_EQ(c->CurrentAnim, 170);
+    EXPECT_EQ(CountSound("sound", 13), 1);
+    ASSERT_EQ(EventsOf("rumble").size(), 1u);
+    EXPECT_EQ(EventsOf("rumble")[0].Id, 1);
+    EXPECT_EQ(Landings(c), 1);
+    // Left: the down direction returns, the contact cosine too, the loop stops.
+    c->StateLeaving = true;
+    PST_Func_GlisJump(c, Dt, pad);
+    c->StateLeaving = false;
+    EXPECT_TRUE(c->GroundBytes[2]);
+    EXPECT_FLOAT_EQ(c->GetReflexLimitAngle(), 0.707f);
+    EXPECT_GE(CountSound("stopsound", 91), 1);
+}
+
+TEST_F(CreatureSlideStatesTest, ADangerousFallLandsOnSlideGroundAndHurtsOnFlatGround) {
+    CreaturesMove_G* c = Direct();
+    AnswerPending({"PST_DoesImpactHeight"});
+    PCommand_Z pad = Pad();
+    struct Row {
+        Node_Z* Pad;
+        MOVE_STATES Want;
+        s32 Anim;
+    };
+    for (const Row& row : {Row{Slides.SlideFlat, GLISJUMP, 170}, Row{Slides.PadSoft, GLISJUMP, 170}, Row{Slides.PadPlain, IMPACTFALL, 167}}) {
+        Call(PST_Func_GlisJump, c, GLISJUMP, true, pad);
+        Over(c, row.Pad);
+        c->EnableMoveFlagsHigh(STATE_MOVE_HIGH_GROUND_CONTACT);
+        c->CurrentAnim = 167;
+        Call(PST_Func_GlisJump, c, GLISJUMP, false, pad, Dt, 0.5f);
+        EXPECT_EQ(c->CurrentState, row.Want);
+        if (row.Want == GLISJUMP) EXPECT_EQ(c->CurrentAnim, row.Anim);
+    }
+}
+
+// A press during the landing: over the first kind the slide jump again with the full 159, over the
+// second kind back to GLISMOVE, over ordinary ground nothing until the landing ends.
+TEST_F(CreatureSlideStatesTest, APressDuringTheLandingJumpsAgainOrSlidesOn) {
+    CreaturesMove_G* c = Direct();
+    PCommand_Z press = Pad(true);
+    PCommand_Z none = Pad();
+    auto landed = [&](Node_Z* pad) {
+        Call(PST_Func_GlisJump, c, GLISJUMP, true, none);
+        Over(c, pad);
+        c->GetDownVec() = VEC3F_DOWN;
+        PST_TOOLS_SetAnim(c, 170);
+        Still(c, Vec3f(0.5f, -1.0f, 2.0f));
+    };
+    landed(Slides.SlideFlat);
+    c->RunningState = GLISJUMP;
+    Call(PST_Func_GlisJump, c, GLISJUMP, false, press);
+    EXPECT_EQ(c->CurrentState, GLISJUMP);
+    EXPECT_EQ(c->RunningState, INVALIDSTATE);  // re-entered
+    EXPECT_NEAR(c->StateVelocity.y, 4.0f, 1e-5f);
+    EXPECT_EQ(c->CurrentAnim, 165);
+    landed(Slides.PadSoft);
+    Call(PST_Func_GlisJump, c, GLISJUMP, false, press);
+    EXPECT_EQ(c->CurrentState, GLISMOVE);
+    landed(Slides.PadPlain);
+    Events().clear();
+    Call(PST_Func_GlisJump, c, GLISJUMP, false, press);
+    EXPECT_EQ(c->CurrentState, GLISJUMP);
+    EXPECT_EQ(c->CurrentAnim, 170);
+    ASSERT_EQ(EventsOf("volume").size(), 1u);
+    EXPECT_EQ(EventsOf("volume")[0].Id, 91);
+    c->FastAgent->GetAnimPlayer()->Update(1.5f);
+    Call(PST_Func_GlisJump, c, GLISJUMP, false, none);
+    EXPECT_EQ(c->CurrentState, GLISMOVE);
+}
+
+TEST_F(CreatureSlideStatesTest, InTheAirOnlyTheSidewaysStickSteersAndOnlyBeyondAFifth) {
+    CreaturesMove_G* c = Direct();
+    Vec3f h(0, 0, 1);
+    c->GetPersoHDir(h);
+    const Vec3f across(h.z, 0, -h.x);
+    PCommand_Z pad = Pad();
+    struct Row {
+        Vec3f Stick;
+        f32 Side;
+    };
+    for (const Row& row : {Row{across * 0.15f, 0.0f}, Row{(across + h) * 0.5f, 0.5f * 2.0f}, Row{h, 0.0f}, Row{across * -0.8f, -0.8f * 2.0f}}) {
+        Call(PST_Func_GlisJump, c, GLISJUMP, true, pad);
+        c->FramePos = Vec3f(139.5f, 40.0f, 46.0f);
+        c->DisableMoveFlagsHigh(0xFFFFFFFFu);
+        c->CurrentAnim = 167;
+        Still(c, VEC3F_NULL);
+        c->RunForce = row.Stick;
+        Call(PST_Func_GlisJump, c, GLISJUMP, false, pad);
+        EXPECT_NEAR(c->StateAccel * across, row.Side, 1e-5f) << row.Side;
+        EXPECT_NEAR(c->StateAccel * h, 0.0f, 1e-5f);
+        EXPECT_NEAR(c->StateAccel.y, -9.8f, 1e-5f);
+    }
+}
+
+TEST_F(CreatureSlideStatesTest, OnlyAPlayerWithTheCheatHearsTheCheatSound) {
+    struct Row {
+        bool Player, Cheat;
+        bool Heard;
+    };
+    s32 i = 0;
+    for (const Row& row : {Row{true, true, true}, Row{true, false, false}, Row{false, true, false}}) {
+        CheatsOn = row.Cheat ? (1u << CHEAT_JUMP_SOUND) : 0u;
+        const std::string object = "CHEAT" + std::to_string(i++);
+        CreaturesMove_G* c = Direct(row.Player, object.c_str());
+        Events().clear();
+        PCommand_Z pad = Pad();
+        Call(PST_Func_GlisJump, c, GLISJUMP, true, pad);
+        EXPECT_EQ(CountSound("sound", 90), row.Heard ? 1 : 0);
+        const std::vector<RigEvent> pitch = EventsOf("pitch");
+        ASSERT_EQ(pitch.size(), row.Heard ? 1u : 0u);
+        if (row.Heard) {
+            EXPECT_GE(pitch[0].Value, 0.7f);
+            EXPECT_LT(pitch[0].Value, 1.2f);
+        }
+    }
+}
+
+// ---- GLISMOVEIMPACT ----
+
+TEST_F(CreatureSlideStatesTest, TheWallStopStandsStillUntilItsAnimationEnds) {
+    CreaturesMove_G* c = Direct();
+    Anim("SLIDER", 171, 0.5f);
+    PCommand_Z pad = Pad();
+    c->TotalSpeed = Vec3f(0, 0, 3);
+    Call(PST_Func_GlisMoveImpact, c, GLISMOVEIMPACT, true, pad);
+    EXPECT_EQ(c->TotalSpeed, VEC3F_NULL);
+    EXPECT_EQ(c->CurrentAnim, 171);
+    ASSERT_EQ(EventsOf("rumble").size(), 1u);
+    EXPECT_EQ(EventsOf("rumble")[0].Id, 3);
+    c->RunForce = Vec3f(1, 0, 0);
+    for (s32 i = 0; i < 5; ++i) {
+        Call(PST_Func_GlisMoveImpact, c, GLISMOVEIMPACT, false, pad);
+        EXPECT_EQ(c->CurrentState, GLISMOVEIMPACT);
+        EXPECT_EQ(c->TotalSpeed, VEC3F_NULL);
+        c->FastAgent->GetAnimPlayer()->Update(0.05f);
+    }
+    c->FastAgent->GetAnimPlayer()->Update(0.5f);
+    Call(PST_Func_GlisMoveImpact, c, GLISMOVEIMPACT, false, pad);
+    EXPECT_EQ(c->CurrentState, GLISMOVE);
+    c->StateLeaving = true;
+    c->GroundBytes[2] = false;
+    PST_Func_GlisMoveImpact(c, Dt, pad);
+    c->StateLeaving = false;
+    EXPECT_TRUE(c->GroundBytes[2]);
+    EXPECT_FLOAT_EQ(c->GetReflexLimitAngle(), 0.707f);
+}
+
+// ---- GLISMOVEONOBJECT ----
+
+TEST_F(CreatureSlideStatesTest, OnASlideObjectTheCreatureIsPushedForwardAndLeavesOnOtherGround) {
+    MakeSlideObject();
+    CreaturesMove_G* c = Direct();
+    Vec3f h(0, 0, 1);
+    c->GetPersoHDir(h);
+    PCommand_Z none = Pad();
+    struct Row {
+        Node_Z* Ground;
+        f32 Rise;
+        bool Jump;
+        MOVE_STATES Want;
+    };
+    const Row rows[] = {
+        {Slides.SlideObject, 0.0f, false, GLISMOVEONOBJECT}, {nullptr, 0.5f, false, GLISMOVEONOBJECT},
+        {Slides.SlideObjectEdge, 0.0f, false, WAIT},          {Slides.SlideObject, 0.5f, false, WAIT},
+        {Slides.SlideObject, 0.0f, true, JUMP},
+    };
+    for (const Row& row : rows) {
+        c->LineHitObject = row.Ground;
+        c->TotalSpeed = Vec3f(0, row.Rise, 0);
+        Still(c, VEC3F_NULL);
+        c->StateAccel = VEC3F_NULL;
+        PCommand_Z pad = Pad(row.Jump);
+        Call(PST_Func_GlisMoveOnObject, c, GLISMOVEONOBJECT, true, pad);
+        EXPECT_EQ(c->CurrentState, row.Want) << row.Rise;
+        if (row.Want == GLISMOVEONOBJECT) {
+            // Pushed along its facing with 156, no button needed; the friction is half of 152.
+            EXPECT_NEAR(c->StateAccel * h, 3.0f, 1e-5f);
+            EXPECT_GT(c->TotalSpeed * h, 0.0f);
+        }
+    }
+    // The friction: 0.5 x parameter 152 on the velocity.
+    c->LineHitObject = Slides.SlideObject;
+    c->TotalSpeed = VEC3F_NULL;
+    Call(PST_Func_GlisMoveOnObject, c, GLISMOVEONOBJECT, true, none);
+    Still(c, h * 2.0f);
+    c->LineHitObject = Slides.SlideObject;
+    c->TotalSpeed = VEC3F_NULL;
+    Call(PST_Func_GlisMoveOnObject, c, GLISMOVEONOBJECT, false, none);
+    EXPECT_NEAR(c->StateAccel * h, 3.0f - 2.0f * 0.125f, 1e-4f);
+    // A hit first.
+    AnswerPending({"PST_DoesImpactPlayer"});
+    c->LineHitObject = Slides.SlideObject;
+    Call(PST_Func_GlisMoveOnObject, c, GLISMOVEONOBJECT, false, none);
+    EXPECT_EQ(c->CurrentState, IMPACT);
+    // Left: the tilt and the contact cosine put back, the down direction returns.
+    c->StateLeaving = true;
+    PST_Func_GlisMoveOnObject(c, Dt, none);
+    c->StateLeaving = false;
+    EXPECT_FALSE(c->StateCollisionFlags[0] || c->StateCollisionFlags[1]);
+    EXPECT_TRUE(c->GroundBytes[2]);
+    EXPECT_FLOAT_EQ(c->GetReflexLimitAngle(), 0.707f);
+}
+
+TEST_F(CreatureSlideStatesTest, OnTheBallsPatchTheHeroRidesForwardThenStops) {
+    MakeSlideObject();
+    Rig& r = SlideSpawn(Hero(), Vec3f(135, 0.01f, 11), "RIDER");
+    Hold(r, RigPadFrame(), 200);
+    Steps(150);
+    const s32 on = r.FirstFrameIn(GLISMOVEONOBJECT);
+    ASSERT_GE(on, 0) << r.Dump();
+    const std::vector<s32> later = r.StatesBetween(on + 1, 149);
+    ASSERT_FALSE(later.empty()) << r.Dump();
+    EXPECT_EQ(later[0], WAIT) << r.Dump();
+    // It moved on without a button, off the patch.
+    const s32 off = r.FirstFrameIn(WAIT) > on ? r.FirstFrameIn(WAIT) : on;
+    (void)off;
+    f32 maxDist = 0.0f;
+    for (const RigFrame& f : r.Frames) {
+        const f32 d = std::sqrt((f.Pos.x - 135) * (f.Pos.x - 135) + (f.Pos.z - 11) * (f.Pos.z - 11));
+        if (d > maxDist) maxDist = d;
+    }
+    EXPECT_GT(maxDist, 1.0f) << r.Dump();
 }
 
 }  // namespace
