@@ -208,6 +208,7 @@ TEST_F(CreatureSlideStatesTest, TheGroundStatesLeadOntoTheSlideAndTheSlideObject
         {"W3", false, Vec3f(125, 0, 36), 0.0f, WAIT, GLISMOVE},
         {"K1", false, Vec3f(125, 0, 29.2f), 0.5f, WALK, GLISMOVE},
         {"K2", false, Vec3f(135, 0, 17), -0.5f, WALK, GLISMOVEONOBJECT},
+        {"R1", false, Vec3f(125, 0, 26), 1.0f, RUN, GLISMOVE},
     };
     for (const Row& row : rows) {
         Rigs.clear();
@@ -222,6 +223,36 @@ TEST_F(CreatureSlideStatesTest, TheGroundStatesLeadOntoTheSlideAndTheSlideObject
         const std::vector<s32> before = r.StatesBetween(0, to);
         ASSERT_GE(before.size(), 2u) << r.Dump();
         EXPECT_EQ(before[before.size() - 2], row.From) << r.Dump();
+        r.M->FastNode->EnableFlag(NODE_HIDDEN);
+    }
+}
+
+// The jumps' landings lead onto the slide and onto the skid.
+TEST_F(CreatureSlideStatesTest, AJumpLandsIntoTheSlideOrTheSkid) {
+    Param(1, 0.5f);
+    Param(2, 1.0f);
+    Param(3, 1.0f / 3.0f);
+    struct Row {
+        const char* Object;
+        Vec3f At;
+        f32 Stick;
+        MOVE_STATES To;
+    };
+    for (const Row& row : {Row{"J1", Vec3f(125, 0, 29.3f), 1.0f, GLISMOVE}, Row{"J2", Vec3f(125, 0, 20.7f), -1.0f, SKIDWAIT}}) {
+        Rigs.clear();
+        Rig& r = SlideSpawn(Hero(), row.At, row.Object);
+        Hold(r, RigPadFrame(), 5);
+        Hold(r, Stick(0, row.Stick, {PAD_JUMP}), 1);
+        Hold(r, Stick(0, row.Stick), 120);
+        Steps(100);
+        SCOPED_TRACE(row.Object);
+        const s32 jump = r.FirstFrameIn(JUMP);
+        const s32 to = r.FirstFrameIn(row.To);
+        ASSERT_GT(jump, 0) << r.Dump();
+        ASSERT_GT(to, jump) << r.Dump();
+        const std::vector<s32> seq = r.StatesBetween(jump, to);
+        EXPECT_EQ(seq.front(), JUMP) << r.Dump();
+        EXPECT_EQ(seq.back(), row.To) << r.Dump();
         r.M->FastNode->EnableFlag(NODE_HIDDEN);
     }
 }
