@@ -663,6 +663,42 @@ TEST_F(CreatureSlideStatesTest, TheLanesEndAsTheirGroundSays) {
     EXPECT_GE(rumbles, 3) << glance.Dump();
 }
 
+// The slide mission's volume is found by its type and number among the registered ones.
+TEST_F(CreatureSlideStatesTest, TheSlideVolumeIsFoundByTypeAndNumber) {
+    MissionVolumeAgent_G other, second;
+    other.VolumeType = Name_Z("CHASE");
+    other.VolumeNumber = 0;
+    second.VolumeType = GLISSADEName;
+    second.VolumeNumber = 1;
+    other.AddToList();
+    second.AddToList();
+    second.AddToList();
+    EXPECT_EQ(MissionVolumeAgent_G::instances.GetSize(), 2u);
+    EXPECT_EQ(MissionVolumeAgent_G::GetVolumeType(GLISSADEName, 0), nullptr);
+    EXPECT_EQ(MissionVolumeAgent_G::GetVolumeType(GLISSADEName, 1), &second);
+    MissionVolumeAgent_G* mine = Track(Vec3f(125, 0, 30), Vec3f(125, 0, 40));
+    EXPECT_EQ(MissionVolumeAgent_G::GetVolumeType(GLISSADEName, 0), mine);
+    EXPECT_EQ(MissionVolumeAgent_G::GetVolumeType(Name_Z("CHASE"), 0), &other);
+    // Without a creature, or with the track's spline gone, there is no tangent.
+    Vec3f t(1, 1, 1);
+    EXPECT_FALSE(MissionVolumeAgent_G::SlideTrackTangent(nullptr, t));
+    EXPECT_EQ(t, VEC3F_NULL);
+    CreaturesMove_G* c = Direct();
+    EXPECT_TRUE(MissionVolumeAgent_G::SlideTrackTangent(c, t));
+    ExpectVec(t, Vec3f(0, 0, 1), 1e-4f);
+    // The track's node moved: its inverse is taken again, the tangent unchanged.
+    TrackNodePtr->SetTranslation(Vec3f(128, 0, 20));
+    TrackNodePtr->Changed();
+    TrackNodePtr->Update();
+    EXPECT_TRUE(MissionVolumeAgent_G::SlideTrackTangent(c, t));
+    ExpectVec(t, Vec3f(0, 0, 1), 1e-4f);
+    mine->TrackSpline = BaseObject_ZHdl();
+    EXPECT_FALSE(MissionVolumeAgent_G::SlideTrackTangent(c, t));
+    other.RemoveFromList();
+    second.RemoveFromList();
+    EXPECT_EQ(MissionVolumeAgent_G::GetVolumeType(GLISSADEName, 1), nullptr);
+}
+
 // ---- the start and landing animations ----
 
 TEST_F(CreatureSlideStatesTest, TheStartAnimationPlaysToItsEndTheLandingOneGivesWayAtOnce) {
