@@ -160,7 +160,9 @@ TEST_F(CreatureSlideStatesTest, TheSlideTestReadsTheGroundFlagsOrProbes) {
         SCOPED_TRACE(SlideWorld::Middle(p.Pad).z);
         EXPECT_EQ(PST_Tools_IsGlissadeUnder(c, r, false, 0.1f), p.Slide);
         EXPECT_EQ(c->SlideKind, p.Kind);
-        if (p.Slide) EXPECT_EQ(static_cast<Node_Z*>(r.Node), p.Pad);
+        if (p.Slide) {
+            EXPECT_EQ(static_cast<Node_Z*>(r.Node), p.Pad);
+        }
     }
     // Above the reach of the probe (0.3 h above, 0.6 h long) nothing is found; the longer reach finds it.
     c->FramePos = SlideWorld::Middle(Slides.PadSoft) + Vec3f(0, 0.5f, 0);
@@ -345,7 +347,9 @@ TEST_F(CreatureSlideStatesTest, AWallMetHeadOnStopsTheSlideAGlancingOneRumbles) 
         SCOPED_TRACE(row.Normal.x);
         EXPECT_EQ(c->CurrentState, row.Want);
         EXPECT_EQ(static_cast<s32>(EventsOf("rumble").size()), row.Rumbles);
-        if (row.Rumbles) EXPECT_EQ(EventsOf("rumble")[0].Id, 1);
+        if (row.Rumbles) {
+            EXPECT_EQ(EventsOf("rumble")[0].Id, 1);
+        }
     }
     // Without the wall bit of the collision pass nothing is met.
     Call(PST_Func_GlisMove, c, GLISMOVE, true, pad);
@@ -625,7 +629,9 @@ TEST_F(CreatureSlideStatesTest, TheLanesEndAsTheirGroundSays) {
     const s32 runWait = after(run, WAIT, runSlide);
     EXPECT_GE(runSlide, 0) << run.Dump();
     EXPECT_GT(runWait, runSlide) << run.Dump();
-    if (runWait > 0) EXPECT_GT(run.Frames[static_cast<size_t>(runWait)].Pos.z, -20.5f) << run.Dump();
+    if (runWait > 0) {
+        EXPECT_GT(run.Frames[static_cast<size_t>(runWait)].Pos.z, -20.5f) << run.Dump();
+    }
     EXPECT_EQ(run.M->CurrentState, WAIT) << run.Dump();
     for (const RigFrame& f : run.Frames) EXPECT_GT(f.Pos.y, -0.1f) << run.Dump();
     // Down the second kind: WAIT too, at least 0.3 s after its slope ended.
@@ -645,7 +651,9 @@ TEST_F(CreatureSlideStatesTest, TheLanesEndAsTheirGroundSays) {
     // below, then GLISMOVE finds no slide and stops.
     const s32 flyJump = after(fly, GLISJUMP, 0);
     EXPECT_GT(flyJump, fly.FirstFrameIn(GLISMOVE)) << fly.Dump();
-    if (flyJump > 0) EXPECT_EQ(fly.Frames[static_cast<size_t>(flyJump)].Anim, 167) << fly.Dump();
+    if (flyJump > 0) {
+        EXPECT_EQ(fly.Frames[static_cast<size_t>(flyJump)].Anim, 167) << fly.Dump();
+    }
     bool landed = false;
     for (const RigFrame& f : fly.Frames) landed |= f.State == GLISJUMP && f.Anim == 170;
     EXPECT_TRUE(landed) << fly.Dump();
@@ -721,7 +729,9 @@ TEST_F(CreatureSlideStatesTest, TheStartAnimationPlaysToItsEndTheLandingOneGives
     // 164 holds for its 0.3 s (15 frames) although the stick steers, then gives way to 156.
     EXPECT_EQ(r.Frames[static_cast<size_t>(slide)].Anim, 164) << r.Dump();
     for (const RigFrame& fr : r.Frames)
-        if (fr.Frame >= slide && fr.Frame < slide + 14) EXPECT_EQ(fr.Anim, 164) << r.Dump();
+        if (fr.Frame >= slide && fr.Frame < slide + 14) {
+            EXPECT_EQ(fr.Anim, 164) << r.Dump();
+        }
     EXPECT_GE(glide - slide, 14) << r.Dump();
     EXPECT_LE(glide - slide, 17) << r.Dump();
     (void)steer;
@@ -815,7 +825,9 @@ TEST_F(CreatureSlideStatesTest, ADangerousFallLandsOnSlideGroundAndHurtsOnFlatGr
         c->CurrentAnim = 167;
         Call(PST_Func_GlisJump, c, GLISJUMP, false, pad, Dt, 0.5f);
         EXPECT_EQ(c->CurrentState, row.Want);
-        if (row.Want == GLISJUMP) EXPECT_EQ(c->CurrentAnim, row.Anim);
+        if (row.Want == GLISJUMP) {
+            EXPECT_EQ(c->CurrentAnim, row.Anim);
+        }
     }
 }
 
