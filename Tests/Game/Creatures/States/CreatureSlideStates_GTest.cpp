@@ -438,9 +438,10 @@ TEST_F(CreatureSlideStatesTest, TheSlidePhysicsBrakesPushesAndSteers) {
         EXPECT_NEAR(c->StateAccel.y, -g, 1e-4f);
         ExpectVec(c->StateVelocity, s + c->StateAccel * Dt, 1e-5f);
     }
-    // A dead zone of 1 leaves no travel: no braking, no division by zero.
+    // A dead zone of 1 leaves no travel: no braking, no division by zero (the stick pulled back
+    // beyond its unit length, as a scripted pad may give it).
     Param(154, 1.0f);
-    frame(h * -1.0f, false, 0.0f);
+    frame(h * -1.2f, false, 0.0f);
     EXPECT_NEAR(c->StateAccel * h, -2.0f * 0.5f, 1e-4f);
     EXPECT_TRUE(std::isfinite(c->StateVelocity.z));
     Param(154, 0.2f);
