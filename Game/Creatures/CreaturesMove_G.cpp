@@ -174,6 +174,11 @@ void CreaturesMove_G::InitVariables() {
     CollisionWork2 = 0.0f;
     ReflexLimitAngle = 0.707f;
     GroundNormalBelow = VEC3F_UP;
+    // The slides' and the skid's own fields.
+    ProbeUp = VEC3F_UP;
+    StateVelocity = StateAccel = VEC3F_NULL;
+    SlideMovingTime = SlideCoastTime = SlideOffTime = 0.0f;
+    SlideKind = 0;
 
     EnableFlag(CREATURE_MOVE_FLAGS);
     SetReflexLimitAngle(0.707f);

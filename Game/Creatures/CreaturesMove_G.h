@@ -560,6 +560,16 @@ public:
     // turn takes its direction at once; HeadLookDir keeps the look between frames.
     bool HeadTurnReset = true;
     Vec3f HeadLookDir{0, 0, 1};
+    // ---- the slides and skid ground ----
+    // The up direction the slide probes run against (the slope's normal during a slide).
+    Vec3f ProbeUp{0, 1, 0};
+    // The velocity a slide or skid state integrates itself, and the frame's acceleration.
+    Vec3f StateVelocity{0, 0, 0}, StateAccel{0, 0, 0};
+    // Time since last nearly stopped on a tilted slope; since the dash button was last held;
+    // spent by a second-kind slide without slide ground.
+    f32 SlideMovingTime = 0.0f, SlideCoastTime = 0.0f, SlideOffTime = 0.0f;
+    // The slide kind the last successful slide test found: 0 (surface kind 1) or 1 (kind 2).
+    u8 SlideKind = 0;
 
 private:
     // The shared tables in use; each entry in its own allocation, never moved.

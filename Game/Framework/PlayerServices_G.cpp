@@ -41,6 +41,7 @@
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Game/Missions/MissionManager_G.h"
+#include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 #include "Game/Services/PaddleChecker_G.h"
 #include "Game/Items/IT_Carrying.h"
 #include "Game/Missions/Volumes/FlyUpVolumeAgent_G.h"
@@ -340,6 +341,7 @@ void InstallPlayerServices() {
     gCreatureStateHooks.StickBreak = IT_Break::TestBreakAll;
     gCreatureStateHooks.UpdraftForce = FlyUpVolumeAgent_G::GetForceVolumes;
     InstallWatcherServices();
+    gCreatureStateHooks.SlideTrackTangent = MissionVolumeAgent_G::SlideTrackTangent;
 }
 
 void RemovePlayerServices() {

@@ -6,6 +6,9 @@
 #include "Engine/Agents/LodMove_Z.h"
 #include "Game/Creatures/BallWalkMoveHdl_G.h"
 
+// The agent flag the walking ball's agent carries: creatures standing on it slide (GLISMOVEONOBJECT).
+constexpr u32 IT_BALLWALK_AGENT_FLAG_SLIDE = 0x10000000u;
+
 class IT_BallWalkMove_G : public LodMove_Z {
 public:
     static BaseObject_Z* NewObject() { return new IT_BallWalkMove_G; }

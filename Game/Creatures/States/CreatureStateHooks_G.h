@@ -180,6 +180,12 @@ struct CreatureStateHooks_G {
     void (*StaticActionEnded)(Creatures_G* owner) = nullptr;
     // The running push-lift mission's values; false (null): none runs.
     bool (*GetPushLift)(PushLiftState_G& out) = nullptr;
+    // ---- the slides ----
+    // A state set the volume factor of one of the owner's sounds.
+    void (*OnSoundVolume)(CreaturesMove_G* creature, s32 id, f32 factor) = nullptr;
+    // The unit tangent of the slide mission's track at the point nearest the creature
+    // (MissionVolumeAgent_G::SlideTrackTangent); false (null: always) when no track constrains it.
+    bool (*SlideTrackTangent)(CreaturesMove_G* creature, Vec3f& tangent) = nullptr;
 };
 
 extern CreatureStateHooks_G gCreatureStateHooks;

@@ -403,6 +403,28 @@ bool PST_TOOLS_CarryItemHidden(CreaturesMove_G* creature);
 // item is released into IMPACT (ImpactVector turned from the front on the low word's 0x10).
 // True when the state changed.
 bool PST_TOOLS_CarryImpact(CreaturesMove_G* creature, u32 shieldLow);
+// ---- slides (CreatureSlideStates_G.cpp) and skid ground (CreatureSkidStates_G.cpp) ----
+// Slide ground under the creature: from GroundFlags (surface kind 1 or 2; result and extraLength
+// unused), or by two probes along -ProbeUp from 0.3 x its height above FramePos, (0.5 +
+// extraLength) x its height long, the nearest hit of kind 1 and then of kind 2 (the hit left in
+// result, which the caller passes cleared). SlideKind becomes 0 (kind 1) or 1 (kind 2) on success.
+bool PST_Tools_IsGlissadeUnder(CreaturesMove_G* creature, ColLineResult_Z& result, bool fromGroundFlags,
+                               f32 extraLength);
+// Standing, not rising, on an object that creatures slide on (its agent has flag 0x10000000).
+bool PST_Tools_IsGlissadeObjectUnder(CreaturesMove_G* creature);
+// A player without the kitchen boy's ability on ground of surface kind 5.
+bool PST_Tools_IsSkidUnder(CreaturesMove_G* creature);
+// Samples the ground along DownVec: over slide ground GroundNormal, GroundNormal3 (the tilt target)
+// and ProbeUp take its normal (no steeper than 60 degrees) and DownVec eases toward its negation
+// (base 1.25); elsewhere DownVec eases back to straight down (base 1.05). True over slide ground.
+bool PST_Tools_GetNormGround(CreaturesMove_G* creature, f32 dt);
+// The frame-rate independent step of value toward target: value + (target - value) x (1 - 1 /
+// base^(dt / 0.033)), the target itself once closer than 0.001.
+Vec3f PST_Tools_SmoothToward(const Vec3f& value, const Vec3f& target, f32 base, f32 dt);
+// In a slide mission, an acceleration pointing back along the mission's track loses that part.
+void PST_Tools_SlideTrackConstraint(CreaturesMove_G* creature, Vec3f& accel);
+// The volume factor of one of the owner's sounds; the volume observer told.
+void PST_TOOLS_SetSoundVolume(CreaturesMove_G* creature, s32 id, f32 factor);
 
 // ---- the exit tests of the families to come (CreaturePendingTests_G.cpp) ----
 // Each answers "no" (false; PST_TOOLS_CheckCarryObject 2) until its family replaces it. While a
@@ -432,10 +454,6 @@ bool PST_TOOLS_DoesAttackSucceeded(CreaturesMove_G* creature);
 bool PST_TOOLS_DoesPunch(CreaturesMove_G* creature, PCommand_Z& pad);
 bool PST_TOOLS_CanClimbWall(CreaturesMove_G* creature, PCommand_Z& pad, ColLineResult_Z& result, bool needUse,
                             bool refine, Vec3f offset, f32 extraLength);
-bool PST_Tools_IsGlissadeUnder(CreaturesMove_G* creature, ColLineResult_Z& result, bool fromGroundFlags,
-                               f32 extraLength);
-bool PST_Tools_IsGlissadeObjectUnder(CreaturesMove_G* creature);
-bool PST_Tools_IsSkidUnder(CreaturesMove_G* creature);
 bool PST_DoesLandBall(CreaturesMove_G* creature, PCommand_Z& pad);
 bool PST_DoesImpactHeight(CreaturesMove_G* creature);
 bool PST_TOOLS_CanGrabPole(CreaturesMove_G* creature, PCommand_Z& pad, f32 window);

@@ -31,10 +31,6 @@ s32 PST_Func_WaitBeamRun(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_WalkBeamRun(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_JumpBeamRun(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_UTurnBeamRun(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_GlisMove(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_GlisMoveImpact(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_GlisMoveOnObject(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_GlisJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_LandPointJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_LandPointJumpJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_LandPointJumpJumpEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
@@ -49,10 +45,6 @@ s32 PST_Func_WallClimbMove(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_WallClimbGetUp(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_WallClimbGetDown(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_WallClimbLand(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_SkidWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_SkidRun(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_SkidJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_SkidDoubleJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Raft(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Raft_Frappe(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_RaftExitJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }

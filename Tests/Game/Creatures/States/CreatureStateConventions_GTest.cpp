@@ -65,9 +65,6 @@ TEST_F(CreatureStateConventionsTest, PendingExitTestsAnswerNoUntilAStandInAnswer
         out.push_back(PST_TOOLS_CheckCarryObject(c, pad));
         out.push_back(PST_DoesImpactPlayer(c));
         out.push_back(PST_TOOLS_CanClimbWall(c, pad, hit, true, false, VEC3F_NULL, 0.0f));
-        out.push_back(PST_Tools_IsGlissadeUnder(c, hit, true, 0.1f));
-        out.push_back(PST_Tools_IsGlissadeObjectUnder(c));
-        out.push_back(PST_Tools_IsSkidUnder(c));
         out.push_back(PST_DoesLandBall(c, pad));
         out.push_back(PST_DoesImpactHeight(c));
         out.push_back(PST_TOOLS_CanGrabPole(c, pad, 0.3f));

@@ -360,9 +360,7 @@ TEST_F(CreatureWalkStatesTest, EachExitLeadsToItsState) {
         {"PST_TOOLS_CheckCarryObject", CARRYSTART, CARRYSTART, CARRYSTART},
         {"PST_DoesImpactPlayer", IMPACT, IMPACT, IMPACT},
         {"PST_TOOLS_CanClimbWall", WALLCLIMBLAND, INVALIDSTATE, INVALIDSTATE},
-        {"PST_Tools_IsGlissadeUnder", GLISMOVE, GLISMOVE, GLISMOVE},
-        {"PST_Tools_IsGlissadeObjectUnder", GLISMOVEONOBJECT, GLISMOVEONOBJECT, GLISMOVEONOBJECT},
-        {"PST_Tools_IsSkidUnder", SKIDWAIT, SKIDWAIT, SKIDWAIT},
+        // The slide, slide-object and skid tests are real: their exits are tested with the slides.
     };
     // The creature stands (frame 10), walks (frames 10 to 19) and runs from frame 40; the answer
     // turns yes at the frame of the state tried.
@@ -446,9 +444,9 @@ TEST_F(CreatureWalkStatesTest, JumpDashAndFallExits) {
 // The order in which WAIT, WALK and RUN ask the pending exit tests (none answering; the repulsion
 // and edge tests are real ones, tested with their states).
 TEST_F(CreatureWalkStatesTest, TheStatesAskTheirExitTestsInOrder) {
-    // The enemies' tests and the punch are real: not asked of the stand-in.
-    const std::vector<std::string> surfaces = {"PST_Tools_IsGlissadeUnder", "PST_Tools_IsGlissadeObjectUnder",
-                                               "PST_Tools_IsSkidUnder"};  // the sticky test is real: not asked of the stand-in
+    // The enemies' tests, the punch and the surface tests (slide, slide object, skid, sticky) are
+    // real: not asked of the stand-in.
+    const std::vector<std::string> surfaces = {};
     auto cat = [](std::vector<std::vector<std::string>> parts) {
         std::vector<std::string> out;
         for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
