@@ -41,6 +41,7 @@
 #include "Engine/World/WorldManager_Z.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/PaddleChecker_G.h"
+#include "Game/Items/Ropes_G.h"
 
 namespace {
 ScriptManager_G* Scripts() { return ScriptManager_G::Get(); }
@@ -332,6 +333,8 @@ void InstallPlayerServices() {
     gCreatureStateHooks.SwitchUnderPlayer = IT_Switch::CollisionWithPlayer;
     gCreatureStateHooks.IsCheatOn = Shop::IsCheatOn;
     gCreatureStateHooks.IsPlayerDead = ServicesPlayerDead;
+    // The ropes, beams and poles the creatures catch and walk.
+    Ropes_G::InstallCreatureHooks();
 }
 
 void RemovePlayerServices() {
