@@ -160,8 +160,8 @@ TEST_F(CreatureRopeStatesTest, WaitingTheStickWalksTurnsOrOnlyPushesTheLean) {
         if (row.To == UTURNROPE) {
             // Turned at once, the lean mirrored.
             EXPECT_NEAR(Facing(r).x, -1.0f, 1e-4f) << row.What;
-            EXPECT_NEAR(r.M->LeanAngle, -0.1f - StatesDt * 0.9f * 0.0f, 0.02f) << row.What;
-            EXPECT_LT(r.M->LeanAngle, 0.0f) << row.What;
+            // (The stick along the rope pushes no lean, before or after the turn.)
+            EXPECT_NEAR(r.M->LeanAngle, -0.1f, 1e-6f) << row.What;
         } else if (row.To == WAITROPE) {
             const f32 side = row.Stick * Vec3f(0, 0, -1);
             EXPECT_NEAR(r.M->LeanAngle, 0.1f + StatesDt * side * (1.0f + 0.1f), 1e-5f) << row.What;
@@ -190,7 +190,9 @@ TEST_F(CreatureRopeStatesTest, WalkingStopsWhenTheStickIsReleasedOrPointsBack) {
         ASSERT_FALSE(in.empty()) << row.What << r.Dump();
         EXPECT_EQ(in[0], WAITROPE) << row.What << r.Dump();
         EXPECT_EQ(r.M->CurrentState, row.Pad.Stick.x < 0.0f ? UTURNROPE : WAITROPE) << row.What << r.Dump();
-        if (row.Pad.Stick.x == 0.0f) EXPECT_EQ(r.M->RopeParam(), t) << row.What;
+        if (row.Pad.Stick.x == 0.0f) {
+            EXPECT_EQ(r.M->RopeParam(), t) << row.What;
+        }
         EXPECT_EQ(r.M->GetCurrentRope(), Open) << row.What;
     }
 }
@@ -213,7 +215,9 @@ TEST_F(CreatureRopeStatesTest, TheHitComesBeforeTheBalanceOnLandingAndAfterItWhi
         Step(StatesDt);
         EXPECT_EQ(r.Frames.back().Entered.empty() ? INIT : r.Frames.back().Entered.front(), row.To)
             << StateName(row.State) << r.Dump();
-        if (row.To == IMPACT) EXPECT_EQ(r.M->CurrentRope, nullptr);
+        if (row.To == IMPACT) {
+            EXPECT_EQ(r.M->CurrentRope, nullptr);
+        }
     }
 }
 
@@ -281,7 +285,9 @@ TEST_F(CreatureRopeStatesTest, EveryExitOutOfTheFamilyDropsTheRope) {
         for (s32 i = 0; i < 20 && r.FirstFrameIn(row.To) < 0; ++i) Step(StatesDt);
         EXPECT_GE(r.FirstFrameIn(row.To), 0) << row.What << r.Dump();
         EXPECT_EQ(r.M->CurrentRope, nullptr) << row.What;
-        if (row.To == FALL) EXPECT_NEAR(r.M->RopeCatchDelay(), 0.3f, StatesDt + 1e-6f) << row.What << r.Dump();
+        if (row.To == FALL) {
+            EXPECT_NEAR(r.M->RopeCatchDelay(), 0.3f, 1e-6f) << row.What << r.Dump();
+        }
     }
 }
 
@@ -424,7 +430,9 @@ TEST_F(CreatureRopeStatesTest, SteppingOntoABeamAcceptsTheStickOrAJumpOnlyOnceAr
         Steps(11, StatesDt);
         EXPECT_LT(PST_Tools_DistToSmoothPos(r.M), 0.01f) << row.What;
         EXPECT_EQ(r.M->CurrentState, row.Late) << row.What << r.Dump();
-        if (row.Late == JUMP) EXPECT_TRUE(r.M->Flags & 0x800ull);
+        if (row.Late == JUMP) {
+            EXPECT_TRUE(r.M->Flags & 0x800ull);
+        }
     }
 }
 
