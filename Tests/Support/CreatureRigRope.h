@@ -106,6 +106,9 @@ protected:
         return info.Pos + Vec3f(0, rope->Radius, 0);
     }
 
+public:
+    // The level's ropes (public: tables of cases name them by member, as each row sets the level up
+    // again).
     ObjRopes_G *Open = nullptr, *Looped = nullptr, *Blocked = nullptr, *Walled = nullptr, *NoCollide = nullptr;
     ObjRopes_G *Beam = nullptr, *Moving = nullptr;
     Node_Z* Wall = nullptr;

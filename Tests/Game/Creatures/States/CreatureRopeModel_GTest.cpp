@@ -113,19 +113,26 @@ TEST_F(CreatureRopeModelTest, AStickThatDoesNotPushForwardDoesNotWalk) {
 }
 
 TEST_F(CreatureRopeModelTest, PastABlockedEndItStopsPastALoopedEndItWrapsPastAnOpenEndItFalls) {
+    // (The ropes are named by their members: each row sets the level up again.)
     struct Case {
         const char* What;
-        ObjRopes_G* Rope;
+        ObjRopes_G* CreatureRopeModelTest::*Rope;
         f32 Start;
         f32 Param;
         bool Falls;
     } const cases[] = {
-        {"blocked", Blocked, 0.999f, 1.0f, false},
-        {"looped", Looped, 0.999f, 0.999f + 0.1f * 1.2f / 8.0f - 1.0f, false},
-        {"open", Open, 0.999f, 0.0f, true},
+        {"blocked", &CreatureRopeModelTest::Blocked, 0.999f, 1.0f, false},
+        {"looped", &CreatureRopeModelTest::Looped, 0.999f, 0.999f + 0.1f * 1.2f / 8.0f - 1.0f, false},
+        {"open", &CreatureRopeModelTest::Open, 0.999f, 0.0f, true},
     };
-    for (const Case& k : cases) {
-        if (&k != cases) TearDown(), SetUp();
+    for (const Case& c : cases) {
+        if (&c != cases) TearDown(), SetUp();
+        struct {
+            const char* What;
+            ObjRopes_G* Rope;
+            f32 Start, Param;
+            bool Falls;
+        } const k = {c.What, this->*c.Rope, c.Start, c.Param, c.Falls};
         Rig& r = Standing(k.Rope, k.Start);
         ASSERT_NE(r.M, nullptr);
         if (k.Rope == Looped) {
@@ -154,11 +161,17 @@ TEST_F(CreatureRopeModelTest, PastABlockedEndItStopsPastALoopedEndItWrapsPastAnO
 TEST_F(CreatureRopeModelTest, AStepIntoTheWallIsRefusedUnlessTheRopeDoesNotCollide) {
     struct Case {
         const char* What;
-        ObjRopes_G* Rope;
+        ObjRopes_G* CreatureRopeModelTest::*Rope;
         bool Refused;
-    } const cases[] = {{"a colliding rope", Walled, true}, {"a rope that does not collide", NoCollide, false}};
-    for (const Case& k : cases) {
-        if (&k != cases) TearDown(), SetUp();
+    } const cases[] = {{"a colliding rope", &CreatureRopeModelTest::Walled, true},
+                       {"a rope that does not collide", &CreatureRopeModelTest::NoCollide, false}};
+    for (const Case& c : cases) {
+        if (&c != cases) TearDown(), SetUp();
+        struct {
+            const char* What;
+            ObjRopes_G* Rope;
+            bool Refused;
+        } const k = {c.What, this->*c.Rope, c.Refused};
         // The body sphere (0.3 over the feet) meets the wall at x = 146.5 from x 146.2 on: from
         // x 146 the creature walks up to it, then stays.
         Rig& r = Standing(k.Rope, 1.0f / 3.0f);
