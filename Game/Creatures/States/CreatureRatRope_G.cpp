@@ -11,6 +11,7 @@
 #include "Engine/Agents/AnimatedAgent_Z.h"
 #include "Engine/Anim/PlayAnim_Z.h"
 #include "Engine/Core/Random_Z.h"
+#include "Engine/Core/Trigo_Z.h"
 #include "Engine/World/ColSphereResult_Z.h"
 #include "Game/Creatures/States/CreatureStates_G.h"
 #include "Game/Items/ObjRopes_G.h"
@@ -272,7 +273,7 @@ s32 UpdateAnglePenche(CreaturesMove_G* c, f32 dt, bool, bool toUpright) {
     if (!PST_Tools_RopeStandPoint(c, p, &t)) return 0;
     const Vec3f n = RopeSquareUp(t);
     const f32 a = t * RopeHDir(c) > 0.0f ? -lean : lean;
-    const f32 ca = std::cos(a), sa = std::sin(a);
+    const f32 ca = O_Cos(a), sa = O_Sin(a);
     const Vec3f up = n * ca + (t ^ n) * sa + t * ((t * n) * (1.0f - ca));
     // 8.
     c->GroundNormal3 = c->GroundNormal = c->GroundNormalBelow = up;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Engine/Core/Random_Z.h"
+#include "Engine/Core/Trigo_Z.h"
 #include "Tests/Support/CreatureRigRope.h"
 
 namespace {
@@ -288,7 +289,8 @@ TEST_F(CreatureRopeModelTest, TheLeanedUpGoesToTheTiltTheGroundAndTheProbesAndLe
         r.M->RunForce = VEC3F_NULL;
         r.M->LeanAngle = 0.1f;
         UpdateAnglePenche(r.M, RopeDt, false, false);
-        const Vec3f up(0.0f, std::cos(0.1f), row.Sin * std::sin(0.1f));
+        // The leaned up goes through the trigonometry tables, as every gameplay angle does.
+        const Vec3f up(0.0f, O_Cos(0.1f), row.Sin * O_Sin(0.1f));
         Near(r.M->GroundNormal3, up, 1e-5f, row.What);
         Near(r.M->GroundNormal, up, 1e-5f, row.What);
         Near(r.M->GroundNormalBelow, up, 1e-5f, row.What);
