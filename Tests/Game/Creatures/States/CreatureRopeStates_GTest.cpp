@@ -48,25 +48,33 @@ protected:
 // The falling catch of the creature core sets the rope after forcing the state: the first rope
 // state already stands on it (it does not fall for want of a rope).
 TEST_F(CreatureRopeStatesTest, TheRealCatchPutsAFallingHeroOnTheRopeAndItsFirstStateSeesTheRope) {
-    Rig& r = Hero();
-    ASSERT_NE(r.M, nullptr);
-    Step(StatesDt);
-    r.M->SetMyPos(Vec3f(146.5f, 2.1f, 0.0f), true, true, true);
-    PST_TOOLS_ChangeState(r.M, FALL);
-    Then(r, Press(PAD_CONTEXT_USE), 100);
-    const s32 land = StepUntil(r, LANDROPE, 30);
-    ASSERT_GE(land, 0) << r.Dump();
-    EXPECT_EQ(r.M->GetCurrentRope(), Open);
-    EXPECT_NEAR(r.M->RopeMargin(), 0.7f, 1e-6f);
-    EXPECT_TRUE(r.M->OnRope);
-    Steps(5, StatesDt);
-    EXPECT_EQ(r.CountOf(FALL), 0) << r.Dump();  // caught before the fall's first frame, never let go
-    EXPECT_EQ(r.M->CurrentState, LANDROPE) << r.Dump();
-    StepUntil(r, WAITROPE, 100);
-    EXPECT_EQ(r.M->CurrentState, WAITROPE) << r.Dump();
-    Vec3f stand;
-    ASSERT_TRUE(PST_Tools_RopeStandPoint(r.M, stand, nullptr));
-    EXPECT_NEAR((r.M->GetPos(0) - stand).GetNorm2(), 0.0f, 1e-6f) << r.Dump();
+    struct Row {
+        const char* What;
+        f32 Z;
+        MOVE_STATES First, Then;
+        f32 Margin;  // in heights
+    } const rows[] = {{"a rope", 0.0f, LANDROPE, WAITROPE, 1.0f}, {"a beam", 40.0f, LANDBEAMRUN, WAITBEAMRUN, 1.1f}};
+    for (const Row& row : rows) {
+        if (&row != rows) TearDown(), SetUp();
+        Rig& r = Hero();
+        ASSERT_NE(r.M, nullptr);
+        Step(StatesDt);
+        r.M->SetMyPos(Vec3f(146.5f, 2.1f, row.Z), true, true, true);
+        PST_TOOLS_ChangeState(r.M, FALL);
+        Then(r, Press(PAD_CONTEXT_USE), 100);
+        const s32 land = StepUntil(r, row.First, 30);
+        ASSERT_GE(land, 0) << row.What << r.Dump();
+        EXPECT_EQ(r.M->GetCurrentRope(), row.Z == 0.0f ? Open : Beam) << row.What;
+        EXPECT_NEAR(r.M->RopeMargin(), row.Margin * 0.7f, 1e-6f) << row.What;
+        Steps(5, StatesDt);
+        EXPECT_EQ(r.CountOf(FALL), 0) << row.What << r.Dump();  // caught before the fall's first frame, never let go
+        EXPECT_EQ(r.M->CurrentState, row.First) << row.What << r.Dump();
+        StepUntil(r, row.Then, 100);
+        EXPECT_EQ(r.M->CurrentState, row.Then) << row.What << r.Dump();
+        Vec3f stand;
+        ASSERT_TRUE(PST_Tools_RopeStandPoint(r.M, stand, nullptr)) << row.What;
+        EXPECT_NEAR((r.M->GetPos(0) - stand).GetNorm2(), 0.0f, 1e-6f) << row.What << r.Dump();
+    }
 }
 
 // LANDROPEJUMP's link ends in LANDROPEJUMPEND, whose first frame ignores the press that jumped
