@@ -17,13 +17,21 @@
 // player's ceiling ray runs while it rises), a tenth make high jumps and fall long from them (down
 // to the speed floor of -4); they stand between their jumps. In the controller-only frame the
 // jumpers take a ballistic step from the same presses.
+// Two standing creatures walk instead along a balancing rope (WAITROPE, WALKROPE, the balance lost
+// in FALLAGGRIPROPE and caught again) and run along a beam (WAITBEAMRUN, WALKBEAMRUN), both blocked
+// at their ends and put back at their starts every 4 s; in the controller-only frame a plain loop
+// moves them along the same lines. Counters "on_rope" and "on_beam": they are still on them at the
+// end (1 each).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "Game/Items/ObjRopes_G.h"
+#include "Game/Items/Ropes_G.h"
 #include "Tests/Support/CreatureRig.h"
 #include "Tests/Support/ZAllocSpy.h"
 
@@ -36,11 +44,17 @@ constexpr s32 kDasherA = 1, kDasherB = 2;
 const Vec3f kEdgeStart(-2.5f, CreatureWorld::EdgeHeight, -25.0f);
 const Vec3f kDashCentre[2] = {Vec3f(0.0f, 0.0f, 32.0f), Vec3f(-30.0f, 0.0f, -25.0f)};
 constexpr f32 kDashTurn = 1.2f;  // radians a second: circles of 5 at the dash speed 6
+// The rope walker and the beam runner, on lines along +x (the rig's rope families' x range).
+constexpr s32 kRopeWalker = 11, kBeamRunner = 21;
+const Vec3f kRopeStart(141.0f, 2.0f, -20.0f), kBeamStart(141.0f, 2.0f, -24.0f);
+constexpr f32 kLineLength = 15.0f;
+bool OnLine(s32 i) { return i == kRopeWalker || i == kBeamRunner; }
 
 // The stick of creature i at frame f: a fifth stand, the others go round circles at a walk (0.5)
 // or a run (1.0), changing pace every few seconds so that the stops and restarts come too.
 Vec3f StickOf(s32 i, s32 f) {
     if (i == kEdgeWalker) return Vec3f(0.5f, 0.0f, 0.0f);
+    if (OnLine(i)) return Vec3f(1.0f, 0.0f, 0.0f);
     if (i == kDasherA || i == kDasherB) {
         const f32 a = kDashTurn * static_cast<f32>(f) * kFrameDt + (i == kDasherA ? 0.0f : 3.0f);
         return Vec3f(std::cos(a), 0.0f, -std::sin(a));
@@ -93,6 +107,26 @@ struct StatesBench : CreatureRigTest {
         Param(kHighBlock + 2, 1.0f);
         Param(kHighBlock + 3, 1.5f / 3.0f);
         for (s32 n : {100, 101, 102, 103, 104, 111}) Param(kHighBlock + n, ParameterValues[(Base + n) & STATE_PARAM_MASK]);
+        // The rope and the beam, blocked at both ends; the balance and the speeds along them.
+        ClassManager_Z& classes = *gData.ClassMgr;
+        if (classes.GetClassIndex(Name_Z("ObjRopes_G")) < 0) classes.RegisterClass("ObjRopes_G", "BaseObject_Z", ObjRopes_G::NewObject);
+        Ropes_G::InstallCreatureHooks();
+        for (s32 k = 0; k < 2; ++k) {
+            ObjRopes_G* line = static_cast<ObjRopes_G*>(classes.NewObject(Name_Z("ObjRopes_G")).GetPtr());
+            const Vec3f a = k == 0 ? kRopeStart : kBeamStart;
+            const Vec3f points[2] = {a, a + Vec3f(kLineLength, 0.0f, 0.0f)};
+            line->SetPoints(points, 2);
+            line->Radius = 0.03f;
+            line->BlockAtStart = line->BlockAtEnd = 1;
+            line->CanFall = k == 0;
+            Lines[k] = line;
+        }
+        Param(STATE_PARAM_BEAM_SPEED, 2.5f);
+        Param(STATE_PARAM_LEAN_GROWTH, 2.0f);
+        Param(STATE_PARAM_LEAN_PUSH, 1.0f);
+        Param(STATE_PARAM_LEAN_LOSS, 0.4f);
+        Param(STATE_PARAM_ROPE_SPEED, 1.2f);
+        Param(STATE_PARAM_LEAN_WOBBLE, 0.25f);
         char name[16];
         for (s32 i = 0; i < kCreatures; ++i) {
             std::snprintf(name, sizeof name, "C%d", static_cast<int>(i));
@@ -107,6 +141,7 @@ struct StatesBench : CreatureRigTest {
             const f32 d = 3.0f + static_cast<f32>(i % 10) * 2.5f;
             Vec3f p(std::cos(a) * d - 15.0f, 0.0f, std::sin(a) * d);
             if (i == kEdgeWalker) p = kEdgeStart;
+            if (OnLine(i)) p = i == kRopeWalker ? kRopeStart : kBeamStart;
             // A dasher starts on its circle, heading along it.
             if (Dasher(i)) p = kDashCentre[i == kDasherA ? 0 : 1] + Vec3f(0.0f, 0.0f, i == kDasherA ? 5.0f : 0.0f);
             Rig& r = Spawn(s, p, name);
@@ -115,6 +150,8 @@ struct StatesBench : CreatureRigTest {
                 Anim(name, 249, 0.3f);
                 Anim(name, 246, 1.0f);
             }
+            if (OnLine(i))
+                for (s32 id = 65; id <= 81; ++id) Anim(name, id, 1.0f);
             if (!r.M) continue;
             for (s32 id : {36, 37}) Anim(name, id, 0.4f);
             if (JumpKindOf(i) == HighJump) r.Owner->ParamBase = Base + kHighBlock;
@@ -144,6 +181,8 @@ struct StatesBench : CreatureRigTest {
         gCreatureStateHooks.WantGroupDialog = nullptr;
         gCreatureFrameHooks.PlayParticle = nullptr;
         gCreatureFrameHooks.StopParticle = nullptr;
+        for (size_t k = 0; k < Movers.size(); ++k)
+            if (OnLine(Index[k])) PutOnLine(Movers[k], Index[k]);
         for (s32 f = 0; f < 100; ++f) Frame();
         Events().clear();
     }
@@ -153,12 +192,39 @@ struct StatesBench : CreatureRigTest {
         Rigs.clear();
         TearDown();
     }
+    // The walker (runner) at the start of its rope (beam), facing along it, standing.
+    void PutOnLine(CreaturesMove_G* m, s32 i) {
+        ObjRopes_G* line = Lines[i == kRopeWalker ? 0 : 1];
+        m->SetCurrentRope(line);
+        m->RopeParam() = 0.0f;
+        m->RopeMargin() = 0.7f;
+        Vec3f p, dir;
+        if (PST_Tools_RopeStandPoint(m, p, &dir)) {
+            m->SetMyPos(p, true, true, true);
+            m->SetMyPositionToFaceNow(p + dir, true, true);
+        }
+        m->SetTotalSpeed(VEC3F_NULL);
+        m->LeanAngle = 0.0f;
+        if (WithStates) PST_TOOLS_ChangeState(m, i == kRopeWalker ? WAITROPE : WAITBEAMRUN);
+    }
     void Frame() {
         for (size_t k = 0; k < Movers.size(); ++k) {
             CreaturesMove_G* m = Movers[k];
-            // The edge walker starts again every 4 s (in both frames alike).
+            // The edge walker starts again every 4 s (in both frames alike), so do the rope walker
+            // and the beam runner.
             if (Index[k] == kEdgeWalker && FrameNo % 200 == 0) m->SetMyPos(kEdgeStart, true, true, true);
-            if (!WithStates) {
+            if (OnLine(Index[k]) && FrameNo % 200 == 0) PutOnLine(m, Index[k]);
+            if (!WithStates && OnLine(Index[k])) {
+                // The plain loop along the line: the fraction at the line's speed, the point on it.
+                const s32 i = Index[k];
+                ObjRopes_G* line = Lines[i == kRopeWalker ? 0 : 1];
+                const f32 speed = i == kRopeWalker ? 1.2f : 2.5f;
+                f32& t = m->RopeParam();
+                t = std::min(1.0f, t + speed * kFrameDt / line->Length);
+                ColRopeInfo_G info;
+                if (line->GetRopePos(t, info, m->RopeMargin())) m->SetMyPos(info.Pos + Vec3f(0, line->Radius, 0), true, true, true);
+                m->SetTotalSpeed(VEC3F_NULL);
+            } else if (!WithStates) {
                 const s32 i = Index[k];
                 const JumpKind kind = JumpKindOf(i);
                 if (kind != NoJump) {
@@ -188,6 +254,7 @@ struct StatesBench : CreatureRigTest {
     }
     // The jumps taken through the states (JUMP's first frames).
     s32 Jumps = 0;
+    ObjRopes_G* Lines[2] = {};
     bool WithStates = true;
     s32 FrameNo = 0;
     std::vector<CreaturesMove_G*> Movers;
@@ -223,6 +290,14 @@ void Run(benchmark::State& state, bool states) {
     state.counters["moving"] = static_cast<double>(moving);
     state.counters["dashing"] = static_cast<double>(dashing);
     state.counters["jumps"] = static_cast<double>(bench.Jumps);
+    s32 onRope = 0, onBeam = 0;
+    for (size_t k = 0; k < bench.Movers.size(); ++k) {
+        const MOVE_STATES st = bench.Movers[k]->CurrentState;
+        if (bench.Index[k] == kRopeWalker) onRope = bench.Movers[k]->GetCurrentRope() && st >= LANDROPE && st <= FALLAGGRIPROPE;
+        if (bench.Index[k] == kBeamRunner) onBeam = bench.Movers[k]->GetCurrentRope() && st >= LANDBEAMRUN && st <= UTURNBEAMRUN;
+    }
+    state.counters["on_rope"] = static_cast<double>(onRope);
+    state.counters["on_beam"] = static_cast<double>(onBeam);
     state.counters["per_creature"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCreatures,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     bench.Down();

@@ -15,6 +15,7 @@
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Creatures/Creatures_G.h"
 #include "Game/Creatures/StateTools_G.h"
+#include "Game/Items/ObjRopes_G.h"
 
 CreatureExtrasHooks_G gCreatureExtrasHooks;
 
@@ -144,6 +145,15 @@ void CreaturesMove_G::SetCurrentRope(ObjRopes_G* rope) {
             if (Node_Z* n = gCreatureExtrasHooks.GetRopeNode(rope)) gCreatureExtrasHooks.HideAllHelpersOnNode(n, true);
     }
     CurrentRope = rope;
+    CurrentRopeHdl = ObjRopes_G::HandleOf(rope);
+}
+
+ObjRopes_G* CreaturesMove_G::GetCurrentRope() const {
+    if (CurrentRopeHdl != 0) {
+        ObjRopes_G* rope = CurrentRopeHdl;
+        return rope && static_cast<void*>(rope) == CurrentRope ? rope : nullptr;
+    }
+    return static_cast<ObjRopes_G*>(CurrentRope);
 }
 
 bool CreaturesMove_G::ForcePlayerOnNearestRope() {

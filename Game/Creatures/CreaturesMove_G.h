@@ -25,6 +25,7 @@
 #include "Game/Creatures/DialogGroupHdl_G.h"
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/Creatures/PCommand_Z.h"
+#include "Game/Creatures/RopeHdl_G.h"
 
 class Creatures_G;
 class CreaturesBoneManip;
@@ -327,7 +328,9 @@ public:
     bool ForcePlayerOnNearestRope();
     // The rope or beam the creature is on (null: none), the prompts of the rope it is on hidden.
     void SetCurrentRope(ObjRopes_G* rope);
-    ObjRopes_G* GetCurrentRope() const { return static_cast<ObjRopes_G*>(CurrentRope); }
+    // The rope set last: through its handle when it is a listed rope (null once it is deleted or
+    // CurrentRope was changed behind SetCurrentRope's back), else the bare pointer.
+    ObjRopes_G* GetCurrentRope() const;
 
     // ---- head, pelvis and bones (CreaturesMoveHead_G.cpp) ----
     // Players only: the head looks at a taller character or a guard nearby, else into the turn.
@@ -570,6 +573,24 @@ public:
     f32 SlideMovingTime = 0.0f, SlideCoastTime = 0.0f, SlideOffTime = 0.0f;
     // The slide kind the last successful slide test found: 0 (surface kind 1) or 1 (kind 2).
     u8 SlideKind = 0;
+    // ---- ropes, beams and the timed links (the rope and beam states) ----
+    // CurrentRope as a typed handle, written by SetCurrentRope: the states resolve it on use, so a
+    // rope deleted meanwhile reads as none (CurrentRope stays the identity the catch compares).
+    ObjRopes_GHdl CurrentRopeHdl;
+    // The rope work slots by name: the rope's sag multiplier under the creature (1 normally), the
+    // fraction along the rope (0 at its start, 1 at its end), the length the creature occupies on
+    // it (passed to every rope point query) and the time before a rope may be caught again.
+    f32& RopeLoad() { return RopeWork[0]; }
+    f32& RopeParam() { return RopeWork[1]; }
+    f32& RopeMargin() { return RopeWork[2]; }
+    f32& RopeCatchDelay() { return RopeWork[3]; }
+    // The sideways lean while balancing (radians; 0 upright, the sign gives the side).
+    f32 LeanAngle = 0.0f;
+    // The current link or smoothed approach: where it started, where it ends (rewritten every
+    // frame, so a moving target is followed), how long it lasts and the entry speed it keeps.
+    Vec3f LinkStart{0, 0, 0}, LinkTarget{0, 0, 0};
+    f32 LinkDuration = 0.0f;
+    f32 LinkSpeed = 0.0f;
 
 private:
     // The shared tables in use; each entry in its own allocation, never moved.

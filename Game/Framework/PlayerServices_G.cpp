@@ -45,6 +45,7 @@
 #include "Game/Services/PaddleChecker_G.h"
 #include "Game/Items/IT_Carrying.h"
 #include "Game/Missions/Volumes/FlyUpVolumeAgent_G.h"
+#include "Game/Items/Ropes_G.h"
 
 namespace {
 ScriptManager_G* Scripts() { return ScriptManager_G::Get(); }
@@ -342,6 +343,8 @@ void InstallPlayerServices() {
     gCreatureStateHooks.UpdraftForce = FlyUpVolumeAgent_G::GetForceVolumes;
     InstallWatcherServices();
     gCreatureStateHooks.SlideTrackTangent = MissionVolumeAgent_G::SlideTrackTangent;
+    // The ropes, beams and poles the creatures catch and walk.
+    Ropes_G::InstallCreatureHooks();
 }
 
 void RemovePlayerServices() {

@@ -425,6 +425,59 @@ Vec3f PST_Tools_SmoothToward(const Vec3f& value, const Vec3f& target, f32 base, 
 void PST_Tools_SlideTrackConstraint(CreaturesMove_G* creature, Vec3f& accel);
 // The volume factor of one of the owner's sounds; the volume observer told.
 void PST_TOOLS_SetSoundVolume(CreaturesMove_G* creature, s32 id, f32 factor);
+// ---- ropes, beams and the timed links (CreatureRatRope_G.cpp, CreatureBeamStates_G.cpp) ----
+// A creature on a rope, beam or pole: CurrentRope (through its handle CurrentRopeHdl), RopeParam()
+// the fraction along it, RopeMargin() the length it occupies there, its stand point the rope's
+// point at that fraction raised by the rope's Radius. OnRope is the rope states' flag the movement
+// update reads; StateCollisionFlags[0] / [1] are the tilt switches (on the ground / always);
+// GroundNormal3 the tilt target, GroundNormal the ground normal, GroundNormalBelow the probes' up.
+// Tuning: 180 the running speed on beams, 181 the lean's growth a second, 182 how much more the
+// stick pushes a large lean, 183 the lean that loses the balance, 184 the walking speed on ropes,
+// 185 the lean beyond which the wobble plays.
+constexpr s32 STATE_PARAM_BEAM_SPEED = 180;
+constexpr s32 STATE_PARAM_LEAN_GROWTH = 181;
+constexpr s32 STATE_PARAM_LEAN_PUSH = 182;
+constexpr s32 STATE_PARAM_LEAN_LOSS = 183;
+constexpr s32 STATE_PARAM_ROPE_SPEED = 184;
+constexpr s32 STATE_PARAM_LEAN_WOBBLE = 185;
+// Movement flags, low word: set when the creature jumped off a beam; the other rope and beam
+// frames clear it (the collision pass reads it).
+constexpr u32 STATE_MOVE_LOW_ROPE_JUMPED = 0x800;
+// The creature's rope: through its typed handle, null when none was set, it was deleted, or
+// CurrentRope no longer names it.
+ObjRopes_G* PST_Tools_GetRope(CreaturesMove_G* creature);
+// The rope of a rope or beam state, its fraction brought back within 0..1; without one the creature
+// falls (SetCurrentRope(null), RopeCatchDelay 0.3, FALL) and the answer is null.
+ObjRopes_G* PST_Tools_RopeOrFall(CreaturesMove_G* creature);
+// The stand point (and the tangent) at the creature's fraction; false without a rope point.
+bool PST_Tools_RopeStandPoint(CreaturesMove_G* creature, Vec3f& point, Vec3f* tangent);
+// The rope's up at the creature's fraction (square to the rope in its vertical plane); world up
+// without a rope point.
+Vec3f PST_Tools_RopeUp(CreaturesMove_G* creature);
+// The creature on its stand point; 1.
+s32 PutPersoOnRope(CreaturesMove_G* creature);
+// One frame along the rope at speed (units a second), the way the creature faces: 0 with the stick
+// idle, else 1 (moved, blocked by an end or a wall, fallen off an open end into FALL, or changed
+// to backState when turnBackToState and the stick does not push forward). A rope of no length
+// gives no step.
+s32 MovePlayerOnRope(CreaturesMove_G* creature, f32 dt, f32 speed, bool turnBackToState, MOVE_STATES backState);
+// Faces along the rope at once (turned around with turn, the lean mirrored); with balance, the
+// balance's answer (1: changed to FALLAGGRIPROPE), else 0.
+s32 OrientMoveOnRope(CreaturesMove_G* creature, f32 dt, bool balance, bool turn, bool toUpright);
+// The sideways balance (toUpright: the lean eased back to 0 instead); 1 when it changed the state
+// to FALLAGGRIPROPE. The first kick draws one Random().
+s32 UpdateAnglePenche(CreaturesMove_G* creature, f32 dt, bool turned, bool toUpright);
+// The timed parabolic link from the creature's position to target: started on a state's first
+// frame (TimeInState 0), then placed every frame; on the target exactly at and after LinkDuration.
+// A run speed at or below 1e-6 makes the duration the distance itself.
+void PST_TOOLS_CalcTimeForLink(CreaturesMove_G* creature, const Vec3f& target);
+void PST_TOOLS_UpdateTimeForLink(CreaturesMove_G* creature, const Vec3f& target);
+// The smoothed straight approach to LinkTarget: started (keeping the entry speed when takeSpeed),
+// placed for TimeInState (at the entry speed when that arrives within maxTime, else in maxTime; an
+// approach of at most 1e-6 s is over at once), and the distance still to go.
+void PST_ToolsInitSmoothPos(CreaturesMove_G* creature, const Vec3f& target, bool takeSpeed);
+void PST_Tools_SmoothPos(CreaturesMove_G* creature, f32 maxTime);
+f32 PST_Tools_DistToSmoothPos(CreaturesMove_G* creature);
 
 // ---- the exit tests of the families to come (CreaturePendingTests_G.cpp) ----
 // Each answers "no" (false; PST_TOOLS_CheckCarryObject 2) until its family replaces it. While a
