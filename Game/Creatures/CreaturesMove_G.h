@@ -538,6 +538,12 @@ public:
     u32 FrameFaults = 0;
     // The stream track of the line PlayDialog started last (-1: none), which StopLastDialog stops.
     s32 LastDialogTrack = -1;
+    // The straight or timed link the pole and wall-climb states carry the creature along: where it
+    // started, where it ends (rewritten at each update, so a moving target is followed) and how long
+    // it lasts, in seconds.
+    Vec3f LinkStart{0, 0, 0};
+    Vec3f LinkTarget{0, 0, 0};
+    f32 LinkDuration = 0.0f;
 
 private:
     // The shared tables in use; each entry in its own allocation, never moved.

@@ -24,9 +24,6 @@ bool PST_TOOLS_DoesAttackCharge(CreaturesMove_G* c) { return PendingTest("PST_TO
 bool PST_TOOLS_DoesAttackThief(CreaturesMove_G* c) { return PendingTest("PST_TOOLS_DoesAttackThief", c); }
 bool PST_TOOLS_DoesAttackSucceeded(CreaturesMove_G* c) { return PendingTest("PST_TOOLS_DoesAttackSucceeded", c); }
 bool PST_TOOLS_DoesPunch(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_TOOLS_DoesPunch", c); }
-bool PST_TOOLS_CanClimbWall(CreaturesMove_G* c, PCommand_Z&, ColLineResult_Z&, bool, bool, Vec3f, f32) {
-    return PendingTest("PST_TOOLS_CanClimbWall", c);
-}
 bool PST_Tools_IsGlissadeUnder(CreaturesMove_G* c, ColLineResult_Z&, bool, f32) {
     return PendingTest("PST_Tools_IsGlissadeUnder", c);
 }
@@ -34,7 +31,6 @@ bool PST_Tools_IsGlissadeObjectUnder(CreaturesMove_G* c) { return PendingTest("P
 bool PST_Tools_IsSkidUnder(CreaturesMove_G* c) { return PendingTest("PST_Tools_IsSkidUnder", c); }
 bool PST_DoesLandBall(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesLandBall", c); }
 bool PST_DoesImpactHeight(CreaturesMove_G* c) { return PendingTest("PST_DoesImpactHeight", c); }
-bool PST_TOOLS_CanGrabPole(CreaturesMove_G* c, PCommand_Z&, f32) { return PendingTest("PST_TOOLS_CanGrabPole", c); }
 bool PST_DoesFly(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesFly", c); }
 bool PST_DoesUseStick(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesUseStick", c); }
 bool PST_DoesUseHide(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesUseHide", c); }

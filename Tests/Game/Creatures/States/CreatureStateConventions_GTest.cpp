@@ -74,19 +74,17 @@ TEST_F(CreatureStateConventionsTest, PendingExitTestsAnswerNoUntilAStandInAnswer
         out.push_back(PST_TOOLS_DoesAttackThief(c));
         out.push_back(PST_TOOLS_DoesAttackSucceeded(c));
         out.push_back(PST_TOOLS_DoesPunch(c, pad));
-        out.push_back(PST_TOOLS_CanClimbWall(c, pad, hit, true, false, VEC3F_NULL, 0.0f));
         out.push_back(PST_Tools_IsGlissadeUnder(c, hit, true, 0.1f));
         out.push_back(PST_Tools_IsGlissadeObjectUnder(c));
         out.push_back(PST_Tools_IsSkidUnder(c));
         out.push_back(PST_DoesLandBall(c, pad));
         out.push_back(PST_DoesImpactHeight(c));
-        out.push_back(PST_TOOLS_CanGrabPole(c, pad, 0.3f));
         out.push_back(PST_DoesFly(c, pad));
         out.push_back(PST_DoesUseStick(c, pad));
         out.push_back(PST_DoesUseHide(c, pad));
         return out;
     };
-    std::vector<s32> expected(22, 0);
+    std::vector<s32> expected(20, 0);
     expected[0] = 2;
     EXPECT_EQ(all(), expected);
 
@@ -96,12 +94,12 @@ TEST_F(CreatureStateConventionsTest, PendingExitTestsAnswerNoUntilAStandInAnswer
         asked.push_back(test);
         return std::strcmp(test, "PST_TOOLS_CheckCarryObject") == 0 ? 0 : 1;
     };
-    std::vector<s32> yes(22, 1);
+    std::vector<s32> yes(20, 1);
     yes[0] = 0;
     EXPECT_EQ(all(), yes);
-    ASSERT_EQ(asked.size(), 22u);
+    ASSERT_EQ(asked.size(), 20u);
     EXPECT_EQ(asked[0], "PST_TOOLS_CheckCarryObject");
-    EXPECT_EQ(asked[21], "PST_DoesUseHide");
+    EXPECT_EQ(asked[19], "PST_DoesUseHide");
 }
 
 // The change-state idiom on a state already requested re-enters it: RunningState INVALIDSTATE.

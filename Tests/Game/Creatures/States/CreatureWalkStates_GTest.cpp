@@ -366,7 +366,6 @@ TEST_F(CreatureWalkStatesTest, EachExitLeadsToItsState) {
         {"PST_TOOLS_DoesAttackCharge", ATTACKCHARGE, ATTACKCHARGE, ATTACKCHARGE},
         {"PST_TOOLS_DoesAttackThief", ATTACKTHIEF, ATTACKTHIEF, ATTACKTHIEF},
         {"PST_TOOLS_DoesPunch", PUNCH, PUNCH, PUNCH},
-        {"PST_TOOLS_CanClimbWall", WALLCLIMBLAND, INVALIDSTATE, INVALIDSTATE},
         {"PST_Tools_IsGlissadeUnder", GLISMOVE, GLISMOVE, GLISMOVE},
         {"PST_Tools_IsGlissadeObjectUnder", GLISMOVEONOBJECT, GLISMOVEONOBJECT, GLISMOVEONOBJECT},
         {"PST_Tools_IsSkidUnder", SKIDWAIT, SKIDWAIT, SKIDWAIT},
@@ -460,7 +459,7 @@ TEST_F(CreatureWalkStatesTest, TheStatesAskTheirExitTestsInOrder) {
     const std::vector<std::string> wait = cat({{"PST_DoesImpactPlayer", "PST_DoesImpactEnemy", "PST_TOOLS_DoesNotice",
                                                 "PST_TOOLS_DoesLostObjective"},
                                                attacks,
-                                               {"PST_TOOLS_CheckCarryObject", "PST_TOOLS_CanClimbWall", "PST_TOOLS_DoesPunch"},
+                                               {"PST_TOOLS_CheckCarryObject", "PST_TOOLS_DoesPunch"},
                                                surfaces});
     const std::vector<std::string> walk = cat({{"PST_TOOLS_CheckCarryObject", "PST_DoesImpactPlayer", "PST_DoesImpactEnemy",
                                                 "PST_TOOLS_DoesNotice", "PST_TOOLS_DoesLostObjective"},
