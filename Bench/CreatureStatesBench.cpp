@@ -12,7 +12,7 @@
 // recorders are switched off for both). Counters:
 // "per_creature" (seconds of frame per creature), "allocs" (engine allocations during the timed
 // frames: 0), "moving" (walking or running at the end), "dashing" (the dashers in DASH at the end: 2),
-// "jumps" (jumps the states took).
+// "jumps" (jumps the states took), "climbing" (the climber still on the wall at the end: 1).
 // A fifth of the other creatures and the first player jump again and again from the floor (the
 // player's ceiling ray runs while it rises), a tenth make high jumps and fall long from them (down
 // to the speed floor of -4); they stand between their jumps. In the controller-only frame the
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Tests/Support/CreatureRig.h"
+#include "Tests/Support/CreatureRigClimb.h"
 #include "Tests/Support/ZAllocSpy.h"
 
 namespace {
@@ -75,7 +76,14 @@ const StateFunc_G* EmptyTable() {
     return table;
 }
 
-struct StatesBench : CreatureRigTest {
+// The climber: on the rig's wall under a roof (Tests/Support/CreatureRigClimb.h), it climbs to the
+// top and pushes up along it, right then left every second, so that its wall rays and the get-up
+// test's room query run every frame (the roof refuses it).
+constexpr s32 kClimber = 4;
+const Vec3f kClimbStart(178.0f, 1.0f, 11.85f);
+Vec3f ClimbStickOf(s32 f) { return Vec3f((f / 50) % 2 ? -0.5f : 0.5f, 0.0f, 0.5f); }
+
+struct StatesBench : CreatureClimbRigTest {
     void TestBody() override {}
     static bool Dasher(s32 i) { return i == kDasherA || i == kDasherB; }
     void Up(bool states) {
@@ -107,6 +115,7 @@ struct StatesBench : CreatureRigTest {
             const f32 d = 3.0f + static_cast<f32>(i % 10) * 2.5f;
             Vec3f p(std::cos(a) * d - 15.0f, 0.0f, std::sin(a) * d);
             if (i == kEdgeWalker) p = kEdgeStart;
+            if (i == kClimber) p = kClimbStart, s.Start = WALLCLIMBWAIT;
             // A dasher starts on its circle, heading along it.
             if (Dasher(i)) p = kDashCentre[i == kDasherA ? 0 : 1] + Vec3f(0.0f, 0.0f, i == kDasherA ? 5.0f : 0.0f);
             Rig& r = Spawn(s, p, name);
@@ -117,6 +126,10 @@ struct StatesBench : CreatureRigTest {
             }
             if (!r.M) continue;
             for (s32 id : {36, 37}) Anim(name, id, 0.4f);
+            if (i == kClimber) {
+                GiveBody(r);
+                for (s32 id = 125; id <= 135; ++id) Anim(name, id, 0.5f);
+            }
             if (JumpKindOf(i) == HighJump) r.Owner->ParamBase = Base + kHighBlock;
             // The real functions without the rig's trace, or none.
             r.M->InitStateFuncs(states ? DefaultStateFuncs() : EmptyTable());
@@ -126,7 +139,8 @@ struct StatesBench : CreatureRigTest {
         for (s32 i = 0; i < kCreatures; ++i) {
             Rig& r = Rigs[static_cast<size_t>(i)];
             auto fill = [this, i](PCommand_Z& pad) {
-                const Vec3f st = JumpKindOf(i) == NoJump ? StickOf(i, FrameNo) : Vec3f(0, 0, 0);
+                Vec3f st = JumpKindOf(i) == NoJump ? StickOf(i, FrameNo) : Vec3f(0, 0, 0);
+                if (i == kClimber) st = ClimbStickOf(FrameNo);
                 pad.Stick = st;
                 pad.Move = RigMoveOf(st);
                 pad.Button(PAD_DASH).Down = Dasher(i) ? 1 : 0;
@@ -171,7 +185,9 @@ struct StatesBench : CreatureRigTest {
                 } else {
                     // The plain loop in place of the dispatcher: the speed from the stick.
                     const f32 top = Dasher(i) ? m->GetDashSpeed() : m->GetRunSpeed();
-                    const Vec3f v = StickOf(i, FrameNo) * top;
+                    Vec3f v = StickOf(i, FrameNo) * top;
+                    // The climber slides along the wall's top as the states move it there.
+                    if (i == kClimber) v = Vec3f(-ClimbStickOf(FrameNo).x * 0.8f * top, 0.0f, 0.0f);
                     m->SetTotalSpeed(Vec3f(v.x, 0.0f, v.z));
                     m->SetWatchTotalSpeed(Vec3f(v.x, 0.0f, v.z));
                 }
@@ -223,6 +239,10 @@ void Run(benchmark::State& state, bool states) {
     state.counters["moving"] = static_cast<double>(moving);
     state.counters["dashing"] = static_cast<double>(dashing);
     state.counters["jumps"] = static_cast<double>(bench.Jumps);
+    // The climber's state at the end: 1 while it is on the wall (WALLCLIMBMOVE or WALLCLIMBWAIT).
+    for (size_t k = 0; k < bench.Movers.size(); ++k)
+        if (bench.Index[k] == kClimber)
+            state.counters["climbing"] = bench.Movers[k]->CurrentState == WALLCLIMBMOVE || bench.Movers[k]->CurrentState == WALLCLIMBWAIT;
     state.counters["per_creature"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCreatures,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     bench.Down();

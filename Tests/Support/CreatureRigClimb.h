@@ -105,19 +105,23 @@ protected:
         SkelBones = 5;
         for (s32 id : {54, 56, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 36, 37}) Anim(object, id, 0.5f);
         Anim(object, 55, 0.5f, {{0.2f, 213}, {0.3f, 214}});
-        // A slim body for the move pass (radius 0.1), so that a creature may stand within reach of
-        // a wall.
-        if (r.M && r.M->FastNode)
-            if (Object_Z* o = r.M->FastNode->GetObject()) o->SetBSphere(Sphere_Z(Vec3f(0.0f, 0.3f, 0.0f), 0.1f));
-        if (r.M && body) {
-            Lod_Z* lod = static_cast<Lod_Z*>(gData.ClassMgr->NewObject("Lod_Z").GetPtr());
-            SphereCol_Z sphere;
-            sphere.Sphere = Sphere_Z(Vec3f(0, 0.4f, 0), 0.1f);
-            sphere.Name = Name_Z("DURL");
-            lod->GetColSpheres().Add(sphere);
-            r.M->LodObject = Object_ZHdl(lod->GetHandle());
-        }
+        GiveBody(r, body);
         return r;
+    }
+
+    // A slim body for the move pass (radius 0.1, so that a creature may stand within reach of a
+    // wall) and, with sphere, a Lod object with the body sphere "DURL" for the room tests.
+    static void GiveBody(Rig& r, bool sphere = true) {
+        if (!r.M) return;
+        if (r.M->FastNode)
+            if (Object_Z* o = r.M->FastNode->GetObject()) o->SetBSphere(Sphere_Z(Vec3f(0.0f, 0.3f, 0.0f), 0.1f));
+        if (!sphere) return;
+        Lod_Z* lod = static_cast<Lod_Z*>(gData.ClassMgr->NewObject("Lod_Z").GetPtr());
+        SphereCol_Z body;
+        body.Sphere = Sphere_Z(Vec3f(0, 0.4f, 0), 0.1f);
+        body.Name = Name_Z("DURL");
+        lod->GetColSpheres().Add(body);
+        r.M->LodObject = Object_ZHdl(lod->GetHandle());
     }
 
     // A pole (a bar from a to b) with its node at node.

@@ -17,6 +17,12 @@ protected:
         const Vec3f h = Hands(c) + Vec3f(0.0f, up, dz);
         return Pole(h - Vec3f(2, 0, 0), h + Vec3f(2, 0, 0), c->FramePos + Vec3f(0, 0, 1));
     }
+    static s32 EnteredAfter(const Rig& r, s32 state, s32 after) {
+        for (const RigFrame& f : r.Frames)
+            for (s32 e : f.Entered)
+                if (e == state && f.Frame > after) return f.Frame;
+        return -1;
+    }
     // The creature put on the pole in POLEGRAB (as the jumps do after the catch).
     static void Grab(Rig& r, RigPole& p) {
         r.M->SetCurrentRope(AsRope(p));
@@ -302,4 +308,70 @@ TEST_F(CreaturePoleStatesTest, TheStickBackInTheWindowTurnsTheCreatureExactlyAro
     EXPECT_EQ(r.CountOf(POLETURN), 1) << r.Dump();
     EXPECT_NEAR(Front(r.M).z, -1.0f, 1e-3f) << r.Dump();
     EXPECT_NEAR(Front(r.M).x, 0.0f, 1e-3f);
+}
+
+TEST_F(CreaturePoleStatesTest, AWaitingJumpWinsOverTheStickBackAndTheSideFacedIsKept) {
+    Param(210, 0.6f);
+    Param(34, 0.3f);
+    Param(35, 1.0f);
+    Param(36, 1.0f / 3.0f);
+    Rig& r = Climber({171, 0.5f, 0}, "POLEBOTH");
+    ASSERT_NE(r.M, nullptr);
+    Hold(r, RigPadFrame(), 5);
+    Hold(r, Stick(0, 1, {PAD_JUMP}), 1);
+    Hold(r, Stick(0, 1), 30);
+    Hold(r, RigPadFrame(), 200);
+    Step(PoleDt);
+    // Turned to face -z before the grab: the swing keeps that side of the bar.
+    r.M->SetMyPositionToFaceNow(r.M->GetPos(0) - VEC3F_FRONT, true, true);
+    RigPole& p = BarAtHands(r.M, 0.0f);
+    Grab(r, p);
+    Steps(4, PoleDt);
+    ASSERT_EQ(r.M->CurrentState, POLELOOP) << r.Dump();
+    EXPECT_NEAR(Front(r.M).z, -1.0f, 1e-3f);
+    // The stick points back against the facing (-z) inside the window, but the jump waits.
+    Steps(30, PoleDt);
+    EXPECT_EQ(r.CountOf(POLETURN), 0) << r.Dump();
+    EXPECT_EQ(r.CountOf(POLEJUMP), 1) << r.Dump();
+    EXPECT_NEAR(r.M->DynJumpTarget.z, -1.0f, 1e-3f);
+}
+
+TEST_F(CreaturePoleStatesTest, TheJumpOffThePoleCatchesNoPoleBefore02sAndFallsHardFromHigh) {
+    Param(210, 0.6f);
+    Param(34, 0.05f);
+    Param(35, 1.0f);
+    Param(36, 1.0f / 3.0f);
+    Rig& r = Climber({173, 1.5f, 0}, "POLEAGAIN");
+    ASSERT_NE(r.M, nullptr);
+    // CONTEXT_USE pressed at frame 6 (0.1 s after the jump off begins at frame 4 or so) and held.
+    Hold(r, RigPadFrame(), 6);
+    Hold(r, Stick(0, 0, {PAD_CONTEXT_USE}), 200);
+    Step(PoleDt);
+    // A bar along z through the hands: the creature flies along it.
+    const Vec3f h = Hands(r.M);
+    RigPole& along = Pole(h - Vec3f(0, 0, 1), h + Vec3f(0, 0, 3), h + Vec3f(0, 0, 1));
+    Grab(r, along);
+    Step(PoleDt);
+    r.M->SetCurrentState(POLEJUMP);
+    Steps(40, PoleDt);
+    const s32 jump = r.FirstFrameIn(POLEJUMP);
+    ASSERT_GT(jump, 0) << r.Dump();
+    const s32 again = EnteredAfter(r, POLEGRAB, jump);
+    ASSERT_GT(again, jump) << r.Dump();
+    // The first frame past 0.2 s in the jump.
+    EXPECT_GT((again - jump) * PoleDt, 0.2f) << r.Dump();
+    EXPECT_LE((again - jump) * PoleDt, 0.2f + 1.5f * PoleDt) << r.Dump();
+    // From a dangerous height the landing is IMPACTFALL.
+    Rig& f = Climber({175, 0.5f, 0}, "POLEHIGH");
+    Step(PoleDt);
+    RigPole& bar = BarAtHands(f.M, 0.0f);
+    Grab(f, bar);
+    Hold(f, RigPadFrame(), 200);
+    Step(PoleDt);
+    AnswerPending({"PST_DoesImpactHeight"});
+    Param(34, 0.3f);
+    f.M->SetCurrentState(POLEJUMP);
+    Steps(120, PoleDt);
+    EXPECT_GT(EnteredAfter(f, IMPACTFALL, 0), 0) << f.Dump();
+    EXPECT_EQ(EnteredAfter(f, WAIT, 2), -1) << f.Dump();
 }

@@ -431,3 +431,45 @@ TEST_F(CreatureWallClimbStatesTest, ACaughtEdgeAHitAndTheLongWaitLeaveOrSpeak) {
     Step(WallDt);
     EXPECT_EQ(i.StatesBetween(2, 2), (std::vector<s32>{IMPACT})) << i.Dump();
 }
+
+TEST_F(CreatureWallClimbStatesTest, AJumpInFrontOfTheWallWithContextUseHeldCatchesIt) {
+    Param(1, 0.5f);
+    Param(2, 1.0f);
+    Param(3, 1.0f / 3.0f);
+    Rig& r = Climber({163, 0, 4.85f}, "WALLJUMPER", JUMP);
+    ASSERT_NE(r.M, nullptr);
+    Hold(r, Stick(0, 0, {PAD_CONTEXT_USE}), 100);
+    Steps(40, WallDt);
+    const s32 land = r.FirstFrameIn(WALLCLIMBLAND);
+    // Asked from 0.3 s into the jump on.
+    ASSERT_GT(land, 0) << r.Dump();
+    EXPECT_GT(land * WallDt, 0.3f - WallDt) << r.Dump();
+    EXPECT_GT(EnteredAfter(r, WALLCLIMBWAIT, land), land) << r.Dump();
+    const Vec3f p = r.M->FastNode->GetWorldTranslation();
+    EXPECT_NEAR(p.z, 4.95f, 1e-3f) << r.Dump();
+    EXPECT_GT(p.y, 0.1f) << r.Dump();
+    EXPECT_EQ(r.M->CurrentState, WALLCLIMBWAIT) << r.Dump();
+}
+
+TEST_F(CreatureWallClimbStatesTest, TheCatchLinksFacingAsItWasAndFacesTheWallOnlyOnceClinging) {
+    Rig& r = Climber({161, 0, 4.85f}, "WALLSLANT");
+    ASSERT_NE(r.M, nullptr);
+    Hold(r, RigPadFrame(), 2);
+    Hold(r, Stick(0, 0, {PAD_CONTEXT_USE}), 100);
+    Step(WallDt);
+    Face(r.M, Vec3f(0.5f, 0, std::sqrt(3.0f) * 0.5f));
+    // A slow link (run speed 0.3): the creature keeps its slanted facing while it lasts.
+    r.M->GetRunSpeed();
+    r.M->RunSpeed = 0.3f;
+    Steps(3, WallDt);
+    const s32 land = r.FirstFrameIn(WALLCLIMBLAND);
+    ASSERT_GT(land, 0) << r.Dump();
+    // Refined: the point straight across (x 161), 0.07 in front of the wall.
+    EXPECT_NEAR(r.M->StateWorkVec1.x, 161.0f, 1e-3f);
+    EXPECT_NEAR(r.M->StateWorkVec1.z, 4.93f, 1e-3f);
+    EXPECT_NEAR(Front(r.M).x, 0.5f, 2e-3f);
+    Steps(20, WallDt);
+    ASSERT_GT(EnteredAfter(r, WALLCLIMBWAIT, land), land) << r.Dump();
+    EXPECT_NEAR(Front(r.M).x, 0.0f, 1e-3f);
+    EXPECT_NEAR(Front(r.M).z, 1.0f, 1e-3f);
+}
