@@ -140,7 +140,13 @@ protected:
         p.Node->Update();
     }
     static ObjRopes_G* AsRope(RigPole& p) { return reinterpret_cast<ObjRopes_G*>(&p); }
-    static RigPole* OfRope(ObjRopes_G* r) { return reinterpret_cast<RigPole*>(r); }
+    // The rig's pole behind a rope pointer, null for one no longer listed (as the rope manager
+    // answers for a rope it no longer holds).
+    static RigPole* OfRope(ObjRopes_G* r) {
+        for (auto& p : Poles)
+            if (reinterpret_cast<ObjRopes_G*>(p.get()) == r) return p.get();
+        return nullptr;
+    }
 
     static void InstallPoleHooks() {
         CreatureExtrasHooks_G& h = gCreatureExtrasHooks;

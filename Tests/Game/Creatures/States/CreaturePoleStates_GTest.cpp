@@ -122,7 +122,6 @@ TEST_F(CreaturePoleStatesTest, AJumpPastThePoleCatchesItOnlyWithAPressAfterItsSt
             EXPECT_GE(r.FirstFrameIn(POLEGRAB), row.PressFrame) << r.Dump();
             EXPECT_LE(r.FirstFrameIn(POLEGRAB), row.PressFrame + 1) << r.Dump();
         }
-        Poles.clear();
     }
 }
 
@@ -280,7 +279,6 @@ TEST_F(CreaturePoleStatesTest, AJumpPressOnTheSwingsFirstFrameIsNotKept) {
         ASSERT_GT(loop, 0) << r.Dump();
         EXPECT_EQ(r.FirstFrameIn(POLELOOP), loop) << r.Dump();
         EXPECT_EQ(r.CountOf(POLEJUMP), 0) << r.Dump();
-        Poles.clear();
     }
 }
 

@@ -473,3 +473,32 @@ TEST_F(CreatureWallClimbStatesTest, TheCatchLinksFacingAsItWasAndFacesTheWallOnl
     EXPECT_NEAR(Front(r.M).x, 0.0f, 1e-3f);
     EXPECT_NEAR(Front(r.M).z, 1.0f, 1e-3f);
 }
+
+TEST_F(CreatureWallClimbStatesTest, AHitInAnyWallStateIsAnImpact) {
+    const MOVE_STATES states[] = {WALLCLIMBLAND, WALLCLIMBWAIT, WALLCLIMBMOVE, WALLCLIMBGETUP, WALLCLIMBGETDOWN};
+    s32 i = 0;
+    for (MOVE_STATES s : states) {
+        SCOPED_TRACE(StateName(s));
+        Fresh(i);
+        const std::string object = "WALLIMPACT" + std::to_string(i++);
+        Rig& r = Clinger({162, 0.9f, 4.85f}, object.c_str());
+        ASSERT_NE(r.M, nullptr);
+        Hold(r, RigPadFrame(), 2);
+        Hold(r, Stick(0, s == WALLCLIMBMOVE ? 0.6f : 0.0f), 60);
+        Steps(3, WallDt);
+        // A slow link, so that the catch is still under way.
+        r.M->GetRunSpeed();
+        r.M->RunSpeed = 0.01f;
+        if (s != WALLCLIMBMOVE && s != WALLCLIMBWAIT) {
+            if (s == WALLCLIMBLAND) r.M->SetMyPos(Vec3f(162, 0.9f, 4.82f), true, true, true);
+            r.M->SetCurrentState(s);
+            Step(WallDt);
+        }
+        ASSERT_EQ(r.M->CurrentState, s) << r.Dump();
+        const s32 at = static_cast<s32>(r.Frames.size());
+        AnswerPending({"PST_DoesImpactPlayer"}, RigTrace::FrameNo);
+        Step(WallDt);
+        EXPECT_EQ(r.StatesBetween(at, at), (std::vector<s32>{IMPACT})) << r.Dump();
+        EXPECT_EQ(r.M->GetMoveFlagsLow() & WallBits, WallBits);
+    }
+}
