@@ -502,3 +502,46 @@ TEST_F(CreatureWallClimbStatesTest, AHitInAnyWallStateIsAnImpact) {
         EXPECT_EQ(r.M->GetMoveFlagsLow() & WallBits, WallBits);
     }
 }
+
+TEST_F(CreatureWallClimbStatesTest, TheGetUpAndGetDownTestsAskTheWallTheGroundAndTheRoom) {
+    // A plate 0.45 above the floor at x 166.5..167.5: where a body stepping down would stand.
+    Surface({166.5f, 0.45f, 4.5f}, {0, 0, 0.7f}, {1, 0, 0}, PLAIN, "PLATE");
+    Rig& r = Climber({162, 0, 4.5f}, "WALLUPDOWN");
+    ASSERT_NE(r.M, nullptr);
+    Step(WallDt);
+    CreaturesMove_G* c = r.M;
+    c->StateWorkDir = Vec3f(0, 0, 1);
+    struct Row {
+        const char* Name;
+        bool Up;
+        Vec3f At;
+        bool Answer;
+        Vec3f Put;
+    };
+    const Row rows[] = {
+        {"the wall goes on 0.3 above", true, {162, 1.6f, 4.95f}, false, {}},
+        {"over the top, room", true, {162, 1.8f, 4.95f}, true, {162, 2, 5.03f}},
+        {"the top more than 0.1 below the feet", true, {162, 2.2f, 4.95f}, false, {}},
+        {"under the roof", true, {178, 1.3f, 11.95f}, false, {}},
+        {"the ground 0.3 below", false, {162, 0.3f, 4.95f}, true, {162, 0, 4.88f}},
+        {"the ground 0.45 below", false, {162, 0.45f, 4.95f}, false, {}},
+        {"the plate where the body would stand", false, {167, 0.3f, 4.95f}, false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        c->SetMyPos(row.At, true, true, true);
+        c->FramePos = row.At;
+        c->CollisionOn();
+        const bool answer = row.Up ? PST_TOOLS_CanClimbWallGetUp(c) : PST_TOOLS_CanClimbWallGetDown(c);
+        EXPECT_EQ(answer, row.Answer);
+        const Vec3f p = c->GetPos(0);
+        if (row.Answer) {
+            EXPECT_NEAR((p - row.Put).GetNorm(), 0.0f, 1e-3f);
+            // Out of the world's collision for the rest of the frame.
+            EXPECT_FALSE(c->CollisionEnabled);
+        } else {
+            EXPECT_NEAR((p - row.At).GetNorm(), 0.0f, 1e-5f);
+            EXPECT_TRUE(c->CollisionEnabled);
+        }
+    }
+}
