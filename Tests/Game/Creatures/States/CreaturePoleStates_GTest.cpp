@@ -241,6 +241,9 @@ TEST_F(CreaturePoleStatesTest, TheSwingTakesABufferedJumpAtTheReleaseWindowAndJu
     EXPECT_EQ(r.M->GetCurrentRope(), nullptr);
     EXPECT_NEAR(r.M->DynJumpTarget.z, 1.0f, 1e-3f);
     EXPECT_EQ(CountSound("sound", 38), 1);
+    // The jump of parameters 34 to 36: height 0.3 over a length of 1 at 1/3 of the run speed (3),
+    // so a flight of 1 s and a gravity of 8 x 0.3.
+    EXPECT_NEAR(r.M->DynJumpWork[DYNJUMP_GRAVITY], 2.4f, 1e-4f);
     // The landing: not before 0.1 s; the sound 13 and the message 235 with WAIT.
     Steps(120, PoleDt);
     s32 wait = -1;
