@@ -12,7 +12,7 @@
 // recorders are switched off for both). Counters:
 // "per_creature" (seconds of frame per creature), "allocs" (engine allocations during the timed
 // frames: 0), "moving" (walking or running at the end), "dashing" (the dashers in DASH at the end: 2),
-// "jumps" (jumps the states took).
+// "jumps" (jumps the states took), "climbing" (the climber still on the wall at the end: 1).
 // A fifth of the other creatures and the first player jump again and again from the floor (the
 // player's ceiling ray runs while it rises), a tenth make high jumps and fall long from them (down
 // to the speed floor of -4); they stand between their jumps. In the controller-only frame the
@@ -33,6 +33,7 @@
 #include "Game/Items/ObjRopes_G.h"
 #include "Game/Items/Ropes_G.h"
 #include "Tests/Support/CreatureRig.h"
+#include "Tests/Support/CreatureRigClimb.h"
 #include "Tests/Support/ZAllocSpy.h"
 
 namespace {
@@ -89,7 +90,14 @@ const StateFunc_G* EmptyTable() {
     return table;
 }
 
-struct StatesBench : CreatureRigTest {
+// The climber: on the rig's wall under a roof (Tests/Support/CreatureRigClimb.h), it climbs to the
+// top and pushes up along it, right then left every second, so that its wall rays and the get-up
+// test's room query run every frame (the roof refuses it).
+constexpr s32 kClimber = 4;
+const Vec3f kClimbStart(178.0f, 1.0f, 11.85f);
+Vec3f ClimbStickOf(s32 f) { return Vec3f((f / 50) % 2 ? -0.5f : 0.5f, 0.0f, 0.5f); }
+
+struct StatesBench : CreatureClimbRigTest {
     void TestBody() override {}
     static bool Dasher(s32 i) { return i == kDasherA || i == kDasherB; }
     void Up(bool states) {
@@ -142,6 +150,7 @@ struct StatesBench : CreatureRigTest {
             Vec3f p(std::cos(a) * d - 15.0f, 0.0f, std::sin(a) * d);
             if (i == kEdgeWalker) p = kEdgeStart;
             if (OnLine(i)) p = i == kRopeWalker ? kRopeStart : kBeamStart;
+            if (i == kClimber) p = kClimbStart, s.Start = WALLCLIMBWAIT;
             // A dasher starts on its circle, heading along it.
             if (Dasher(i)) p = kDashCentre[i == kDasherA ? 0 : 1] + Vec3f(0.0f, 0.0f, i == kDasherA ? 5.0f : 0.0f);
             Rig& r = Spawn(s, p, name);
@@ -154,6 +163,10 @@ struct StatesBench : CreatureRigTest {
                 for (s32 id = 65; id <= 81; ++id) Anim(name, id, 1.0f);
             if (!r.M) continue;
             for (s32 id : {36, 37}) Anim(name, id, 0.4f);
+            if (i == kClimber) {
+                GiveBody(r);
+                for (s32 id = 125; id <= 135; ++id) Anim(name, id, 0.5f);
+            }
             if (JumpKindOf(i) == HighJump) r.Owner->ParamBase = Base + kHighBlock;
             // The real functions without the rig's trace, or none.
             r.M->InitStateFuncs(states ? DefaultStateFuncs() : EmptyTable());
@@ -163,7 +176,8 @@ struct StatesBench : CreatureRigTest {
         for (s32 i = 0; i < kCreatures; ++i) {
             Rig& r = Rigs[static_cast<size_t>(i)];
             auto fill = [this, i](PCommand_Z& pad) {
-                const Vec3f st = JumpKindOf(i) == NoJump ? StickOf(i, FrameNo) : Vec3f(0, 0, 0);
+                Vec3f st = JumpKindOf(i) == NoJump ? StickOf(i, FrameNo) : Vec3f(0, 0, 0);
+                if (i == kClimber) st = ClimbStickOf(FrameNo);
                 pad.Stick = st;
                 pad.Move = RigMoveOf(st);
                 pad.Button(PAD_DASH).Down = Dasher(i) ? 1 : 0;
@@ -237,7 +251,9 @@ struct StatesBench : CreatureRigTest {
                 } else {
                     // The plain loop in place of the dispatcher: the speed from the stick.
                     const f32 top = Dasher(i) ? m->GetDashSpeed() : m->GetRunSpeed();
-                    const Vec3f v = StickOf(i, FrameNo) * top;
+                    Vec3f v = StickOf(i, FrameNo) * top;
+                    // The climber slides along the wall's top as the states move it there.
+                    if (i == kClimber) v = Vec3f(-ClimbStickOf(FrameNo).x * 0.8f * top, 0.0f, 0.0f);
                     m->SetTotalSpeed(Vec3f(v.x, 0.0f, v.z));
                     m->SetWatchTotalSpeed(Vec3f(v.x, 0.0f, v.z));
                 }
@@ -298,6 +314,10 @@ void Run(benchmark::State& state, bool states) {
     }
     state.counters["on_rope"] = static_cast<double>(onRope);
     state.counters["on_beam"] = static_cast<double>(onBeam);
+    // The climber's state at the end: 1 while it is on the wall (WALLCLIMBMOVE or WALLCLIMBWAIT).
+    for (size_t k = 0; k < bench.Movers.size(); ++k)
+        if (bench.Index[k] == kClimber)
+            state.counters["climbing"] = bench.Movers[k]->CurrentState == WALLCLIMBMOVE || bench.Movers[k]->CurrentState == WALLCLIMBWAIT;
     state.counters["per_creature"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCreatures,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     bench.Down();

@@ -99,6 +99,13 @@ struct CreatureExtrasHooks_G {
     void (*SetTrailBone)(Creatures_G* agent, s32 which, BoneNode_Z* bone) = nullptr;
     BoneNode_Z* (*GetTrailBone)(Creatures_G* agent, s32 which) = nullptr;
     void (*SetTrailOn)(Creatures_G* agent, bool on, u32 value) = nullptr;
+    // ---- poles (ropes of type 2 of the rope manager) ----
+    // The rope's point and unit tangent at the fraction (its usable part shortened by margin where
+    // the rope uses margins); false, both left, outside 0 to 1 or when it fails.
+    bool (*GetRopePosInfo)(ObjRopes_G* rope, f32 param, f32 margin, Vec3f& pos, Vec3f& dir) = nullptr;
+    // The rope manager still holds the rope (false for one deleted since it was caught). Null: a
+    // rope once found is taken as live.
+    bool (*IsRopeAlive)(ObjRopes_G* rope) = nullptr;
 };
 
 extern CreatureExtrasHooks_G gCreatureExtrasHooks;

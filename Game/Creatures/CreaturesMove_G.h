@@ -591,6 +591,12 @@ public:
     Vec3f LinkStart{0, 0, 0}, LinkTarget{0, 0, 0};
     f32 LinkDuration = 0.0f;
     f32 LinkSpeed = 0.0f;
+    // The straight or timed link the pole and wall-climb states carry the creature along: where it
+    // started, where it ends (rewritten at each update, so a moving target is followed) and how long
+    // it lasts, in seconds.
+    Vec3f LinkStart{0, 0, 0};
+    Vec3f LinkTarget{0, 0, 0};
+    f32 LinkDuration = 0.0f;
 
 private:
     // The shared tables in use; each entry in its own allocation, never moved.

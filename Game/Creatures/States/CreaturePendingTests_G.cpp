@@ -15,9 +15,6 @@ bool PendingTest(const char* test, CreaturesMove_G* creature) { return PendingAn
 s32 PST_TOOLS_StandInAnswer(const char* test, CreaturesMove_G* creature, s32 no) { return PendingAnswer(test, creature, no); }
 
 bool PST_DoesImpactPlayer(CreaturesMove_G* c) { return PendingTest("PST_DoesImpactPlayer", c); }
-bool PST_TOOLS_CanClimbWall(CreaturesMove_G* c, PCommand_Z&, ColLineResult_Z&, bool, bool, Vec3f, f32) {
-    return PendingTest("PST_TOOLS_CanClimbWall", c);
 }
 bool PST_DoesLandBall(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesLandBall", c); }
 bool PST_DoesImpactHeight(CreaturesMove_G* c) { return PendingTest("PST_DoesImpactHeight", c); }
-bool PST_TOOLS_CanGrabPole(CreaturesMove_G* c, PCommand_Z&, f32) { return PendingTest("PST_TOOLS_CanGrabPole", c); }

@@ -478,6 +478,30 @@ void PST_TOOLS_UpdateTimeForLink(CreaturesMove_G* creature, const Vec3f& target)
 void PST_ToolsInitSmoothPos(CreaturesMove_G* creature, const Vec3f& target, bool takeSpeed);
 void PST_Tools_SmoothPos(CreaturesMove_G* creature, f32 maxTime);
 f32 PST_Tools_DistToSmoothPos(CreaturesMove_G* creature);
+// ---- poles (CreaturePoleStates_G.cpp) and climbable walls (CreaturesWallClimbStates_G.cpp) ----
+// PST_TOOLS_CanGrabPole and PST_TOOLS_CanClimbWall are declared with the exit tests below.
+// A pole can be caught now: CONTEXT_USE pressed less than window ago and at least 0.05 s after the
+// current state began, a pole (rope type 2) within 0.2 of the hands (bones 77 and 81, the node's
+// position for a skeleton without them), not behind a creature that moves (last speed above 0.05);
+// the pole becomes CurrentRope (the caller changes to POLEGRAB).
+// A straight link from the creature's position to target (LinkStart, LinkTarget, LinkDuration: the
+// horizontal distance over the run speed, the distance itself at a run speed of 1e-6 or less).
+void PST_TOOLS_CalcTimeForLinkNoUp(CreaturesMove_G* creature, const Vec3f& target);
+// Places the creature on the straight link at TimeInState (on target from LinkDuration on, at once
+// for a zero duration); the target followed when it moves.
+void PST_TOOLS_UpdateTimeForLinkNoUp(CreaturesMove_G* creature, const Vec3f& target);
+// PST_TOOLS_CanClimbWall: a climbable wall (surface kind 4) in front, hit by two rays along the
+// facing 0.15 apart (from FramePos + offset, 0.2 + extraLength long); needUse asks CONTEXT_USE
+// held (no ray cast without it); refine casts again straight into the wall along its normal (a hit
+// with no horizontal part keeps the lower ray's hit). On true, result holds the lower ray's hit.
+// While climbing (StateWorkDir into the wall): room to get up over the top, or down onto the ground
+// below ("DURL", the body sphere of the creature's Lod object, clear of the world there; none: no
+// room); on true the creature is put there.
+bool PST_TOOLS_CanClimbWallGetUp(CreaturesMove_G* creature);
+bool PST_TOOLS_CanClimbWallGetDown(CreaturesMove_G* creature);
+// The wall-climb animations by the stick's octant (index (angle + pi) x 4 / pi + 0.5, 0 the stick
+// down, 4 up).
+extern const s32 WalClimbAnimTab[9];
 
 // ---- the exit tests of the families to come (CreaturePendingTests_G.cpp) ----
 // Each answers "no" (false; PST_TOOLS_CheckCarryObject 2) until its family replaces it. While a

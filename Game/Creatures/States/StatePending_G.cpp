@@ -19,15 +19,6 @@ s32 PST_Func_LandPointJumpJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_LandPointJumpJumpEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_WaitPointJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_JumpPointJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_PoleGrab(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_PoleLoop(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_PoleJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_PoleTurn(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_WallClimbWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_WallClimbMove(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_WallClimbGetUp(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_WallClimbGetDown(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_WallClimbLand(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Raft(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Raft_Frappe(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_RaftExitJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }

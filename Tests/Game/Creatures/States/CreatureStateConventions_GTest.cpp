@@ -67,7 +67,6 @@ TEST_F(CreatureStateConventionsTest, PendingExitTestsAnswerNoUntilAStandInAnswer
         out.push_back(PST_TOOLS_CanClimbWall(c, pad, hit, true, false, VEC3F_NULL, 0.0f));
         out.push_back(PST_DoesLandBall(c, pad));
         out.push_back(PST_DoesImpactHeight(c));
-        out.push_back(PST_TOOLS_CanGrabPole(c, pad, 0.3f));
         out.push_back(PST_DoesFly(c, pad));
         out.push_back(PST_DoesUseStick(c, pad));
         out.push_back(PST_DoesUseHide(c, pad));

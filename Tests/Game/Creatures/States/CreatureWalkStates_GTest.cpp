@@ -359,8 +359,6 @@ TEST_F(CreatureWalkStatesTest, EachExitLeadsToItsState) {
     const Row rows[] = {
         {"PST_TOOLS_CheckCarryObject", CARRYSTART, CARRYSTART, CARRYSTART},
         {"PST_DoesImpactPlayer", IMPACT, IMPACT, IMPACT},
-        {"PST_TOOLS_CanClimbWall", WALLCLIMBLAND, INVALIDSTATE, INVALIDSTATE},
-        // The slide, slide-object and skid tests are real: their exits are tested with the slides.
     };
     // The creature stands (frame 10), walks (frames 10 to 19) and runs from frame 40; the answer
     // turns yes at the frame of the state tried.
@@ -452,8 +450,6 @@ TEST_F(CreatureWalkStatesTest, TheStatesAskTheirExitTestsInOrder) {
         for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
         return out;
     };
-    const std::vector<std::string> wait = cat({{"PST_DoesImpactPlayer"},
-                                               {"PST_TOOLS_CheckCarryObject", "PST_TOOLS_CanClimbWall"},
                                                surfaces});
     const std::vector<std::string> walk = cat({{"PST_TOOLS_CheckCarryObject", "PST_DoesImpactPlayer"},
                                                surfaces});
