@@ -32,7 +32,6 @@ bool PST_Tools_IsGlissadeUnder(CreaturesMove_G* c, ColLineResult_Z&, bool, f32) 
 }
 bool PST_Tools_IsGlissadeObjectUnder(CreaturesMove_G* c) { return PendingTest("PST_Tools_IsGlissadeObjectUnder", c); }
 bool PST_Tools_IsSkidUnder(CreaturesMove_G* c) { return PendingTest("PST_Tools_IsSkidUnder", c); }
-bool PST_DoesLandBall(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesLandBall", c); }
 bool PST_DoesImpactHeight(CreaturesMove_G* c) { return PendingTest("PST_DoesImpactHeight", c); }
 bool PST_TOOLS_CanGrabPole(CreaturesMove_G* c, PCommand_Z&, f32) { return PendingTest("PST_TOOLS_CanGrabPole", c); }
 bool PST_DoesFly(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesFly", c); }

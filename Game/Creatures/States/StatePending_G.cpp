@@ -34,9 +34,6 @@ s32 PST_Func_CarryWalk(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_CarryWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_CarryUseStick(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_CarryHide(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_LandBall(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_LandBallEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_BallWalking(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_LandRope(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_LandRopeJumpEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_LandRopeJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
@@ -60,11 +57,6 @@ s32 PST_Func_GlisMove(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_GlisMoveImpact(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_GlisMoveOnObject(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_GlisJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_LandPointJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_LandPointJumpJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_LandPointJumpJumpEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_WaitPointJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_JumpPointJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_PoleGrab(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_PoleLoop(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_PoleJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
@@ -104,10 +96,6 @@ s32 PST_Func_Raft(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Raft_Frappe(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_RaftExitJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_RaftExitDoubleJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_BumpersLink(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_BumpersEject(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_BumpersJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_BumpersCancel(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_ShootTarget_Init(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Drown(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_ControlPanelWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }

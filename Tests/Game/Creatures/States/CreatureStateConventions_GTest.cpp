@@ -78,7 +78,6 @@ TEST_F(CreatureStateConventionsTest, PendingExitTestsAnswerNoUntilAStandInAnswer
         out.push_back(PST_Tools_IsGlissadeUnder(c, hit, true, 0.1f));
         out.push_back(PST_Tools_IsGlissadeObjectUnder(c));
         out.push_back(PST_Tools_IsSkidUnder(c));
-        out.push_back(PST_DoesLandBall(c, pad));
         out.push_back(PST_DoesImpactHeight(c));
         out.push_back(PST_TOOLS_CanGrabPole(c, pad, 0.3f));
         out.push_back(PST_DoesFly(c, pad));
@@ -86,7 +85,7 @@ TEST_F(CreatureStateConventionsTest, PendingExitTestsAnswerNoUntilAStandInAnswer
         out.push_back(PST_DoesUseHide(c, pad));
         return out;
     };
-    std::vector<s32> expected(22, 0);
+    std::vector<s32> expected(21, 0);
     expected[0] = 2;
     EXPECT_EQ(all(), expected);
 
@@ -96,12 +95,12 @@ TEST_F(CreatureStateConventionsTest, PendingExitTestsAnswerNoUntilAStandInAnswer
         asked.push_back(test);
         return std::strcmp(test, "PST_TOOLS_CheckCarryObject") == 0 ? 0 : 1;
     };
-    std::vector<s32> yes(22, 1);
+    std::vector<s32> yes(21, 1);
     yes[0] = 0;
     EXPECT_EQ(all(), yes);
-    ASSERT_EQ(asked.size(), 22u);
+    ASSERT_EQ(asked.size(), 21u);
     EXPECT_EQ(asked[0], "PST_TOOLS_CheckCarryObject");
-    EXPECT_EQ(asked[21], "PST_DoesUseHide");
+    EXPECT_EQ(asked[20], "PST_DoesUseHide");
 }
 
 // The change-state idiom on a state already requested re-enters it: RunningState INVALIDSTATE.
