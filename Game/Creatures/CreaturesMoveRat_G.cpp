@@ -247,7 +247,8 @@ void CreaturesMove_G::Update_Rat(f32 dt, PCommand_Z& cmd) {
         GetPersoHDir(hdir);
         const Vec3f pos = GetPos(0);
         const f32 height = FastAgent->GetPersoHeight();
-        if (((grabFlags & STATE_FLAG_JUMP) && JumpFlag) || CurrentState == IMPACTWATER) {
+        // In the air: a jump state once its descent has begun (its StateWorkFlag2), or flagged by it.
+        if (((grabFlags & STATE_FLAG_JUMP) && (JumpFlag || StateWorkFlag2)) || CurrentState == IMPACTWATER) {
             Vec3f ahead[RAT_JUMP_POSITIONS];
             PST_TOOLS_GetNextJumpPositions(this, RAT_JUMP_POSITIONS, ahead, 0.0f, RAT_JUMP_STEP);
             if (!CurrentRope && RopeWork[3] <= 0.0f) {

@@ -1,7 +1,7 @@
 // CreatureWorld: the in-memory level the creature frame tests and benchmarks walk on, built into the
 // world of CreatureTest (Tests/Support/CreatureFixture.h) the way WorldBuild.h builds one: grids
-// over (-50, -50)..(50, 50) and, under the root, one-sided rectangles (CreatureSurface) that answer
-// the segment and sphere queries exactly:
+// over (-50, -50)..(250, 50) (the state families' own pieces lie beyond x 50) and, under the root,
+// one-sided rectangles (CreatureSurface) that answer the segment and sphere queries exactly:
 //
 // - Floor: y = 0 over x -40..20, z -40..40, material 0x2 (plain ground), one rectangle or tiles;
 // - Wall: the plane x = 10, z -5..5, y 0..3, facing -x, material 0x2;
@@ -146,7 +146,7 @@ struct CreatureWorld {
     // costly to collide with as a level's meshes; Floor is then the first square).
     void Build(World_Z* w, f32 tile = 0.0f, s32 facets = 1) {
         World = w;
-        BuildWorldGrids(w, "LEVEL", -50.0f, -50.0f, 50.0f, 50.0f, 10, 10, false);
+        BuildWorldGrids(w, "LEVEL", -50.0f, -50.0f, 250.0f, 50.0f, 30, 10, false);
         if (tile > 0.0f) {
             for (f32 x = -40.0f; x < 20.0f - 1e-3f; x += tile)
                 for (f32 z = -40.0f; z < 40.0f - 1e-3f; z += tile) {
