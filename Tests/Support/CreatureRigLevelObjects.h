@@ -5,7 +5,7 @@
 // - Ground: a floor y = 0 over x 180..200, z -20..20 (plain ground);
 // - Points: a jump point on a node (Point, at PointAt) and one on a bone of a moving node
 //   (MovingPoint: the bone's world matrix follows MovePerch);
-// - Bumpers (Bumper(kind, at, ...)): a 1 x 1 springboard surface 0.2 over the floor whose object is
+// - Bumpers (Bumper(at, spec)): a 1 x 1 springboard surface 0.2 over the floor whose object is
 //   a clone of "IT_Bumper", its agent an IT_Bumper with the sons "DESTINATION", "CANCEL" (either may
 //   be left out) and "LINK" (the link bone) at local offsets;
 // - Balls (Ball(at, radius)): an IT_BallWalk_G agent with its IT_BallWalkMove_G mover on a node
@@ -126,12 +126,16 @@ protected:
     // ---- bumpers ----
     using BumperSpec = RigBumperSpec;
     // A springboard centred at (at.x, BumperTop, at.z): its surface node is the bumper's node.
+    // (The rig's surfaces answer in world space: the node stays at the origin, its sons are placed
+    // at their world positions.)
     IT_Bumper* Bumper(const Vec3f& at, const BumperSpec& spec = BumperSpec(), const char* name = "BUMPER") {
-        Node_Z* node = Surface({-0.5f, BumperTop, -0.5f}, {0, 0, 1}, {1, 0, 0}, CreatureWorld::FLOOR, name, "BUMPERSURF",
-                               Vec3f(at.x, 0.0f, at.z));
-        if (spec.Destination) Son(node, spec.DestinationAt + Vec3f(0, BumperTop, 0), "DESTINATION");
-        if (spec.Cancel) Son(node, spec.CancelAt, "CANCEL");
-        Node_Z* link = Son(node, Vec3f(0, BumperTop, 0), "LINK");
+        const Vec3f centre(at.x, 0.0f, at.z);
+        Node_Z* node = Surface(centre + Vec3f(-0.5f, BumperTop, -0.5f), {0, 0, 1}, {1, 0, 0}, CreatureWorld::FLOOR, name,
+                               "BUMPERSURF");
+        if (spec.Destination) Son(node, centre + spec.DestinationAt + Vec3f(0, BumperTop, 0), "DESTINATION");
+        if (spec.Cancel) Son(node, centre + spec.CancelAt, "CANCEL");
+        Node_Z* link = Son(node, centre + Vec3f(0, BumperTop, 0), "LINK");
+        BumperCentre[node] = centre;
         auto* b = static_cast<IT_Bumper*>(gData.ClassMgr->NewObject(Name_Z("RigBumper")).GetPtr());
         b->GetNode() = Node_ZHdl(node->GetHandle());
         node->SetAgent(Agent_ZHdl(b->GetHandle()));
@@ -185,6 +189,8 @@ protected:
     // The position of a rig creature's node now.
     static Vec3f PosOf(const Rig& r) { return r.M->FastNode->GetWorldTranslation(); }
 
+    // Each bumper node's centre on the floor.
+    std::map<const Node_Z*, Vec3f> BumperCentre;
     Node_Z* Ground = nullptr;
     Node_Z* PerchNode = nullptr;
     std::unique_ptr<BoneNode_Z> MovingBone;

@@ -32,6 +32,10 @@ constexpr f32 BumperLeastPower = 0.1f;
 // A compression shorter than this counts as none: the button held "the whole time".
 constexpr f32 BumperTinyDuration = 1e-6f;
 constexpr f32 BumperPoleWindow = 0.3f;
+// A catapult's destination this close (squared, horizontally) is straight above or below it.
+constexpr f32 BumperStraightUp2 = 1e-6f;
+// The shortest timing length of a straight-up hop.
+constexpr f32 BumperLeastRise = 0.1f;
 
 bool BumperOnGround(const CreaturesMove_G* c) { return (c->GetMoveFlagsHigh() & STATE_MOVE_HIGH_GROUND_CONTACT) != 0; }
 
@@ -111,7 +115,18 @@ void BumperStartJump(CreaturesMove_G* c, const BumperInfo_G& info) {
     case BUMPER_KIND_CATAPULTE: {
         if (c->GetIsPlayerFlag()) c->WantGroupDialog(RATAPULT_USEName);
         Vec3f to = info.Destination;
-        PST_TOOLS_DynamicJumpGoto(c, to, info.HeightEjection, info.CoefSpeedEjection * c->GetRunSpeed(), BumperJumpDamping);
+        const Vec3f d = to - c->GetPos(0);
+        const f32 ejection = info.CoefSpeedEjection * c->GetRunSpeed();
+        PST_TOOLS_DynamicJumpGoto(c, to, info.HeightEjection, ejection, BumperJumpDamping);
+        if (d.x * d.x + d.z * d.z <= BumperStraightUp2) {
+            // Straight above (or below): no horizontal leg to time the flight by (the Goto clamped and
+            // reported it); a hop straight up instead, as long as it is high, landing at the
+            // destination's height.
+            const f32 rise = std::max(BumperLeastRise, std::max(info.HeightEjection, 0.0f) + std::fabs(d.y));
+            PST_TOOLS_DynamicJump(c, info.HeightEjection, rise, ejection, BumperJumpDamping, d.y);
+            c->DynJumpTarget = VEC3F_NULL;
+            c->SetTotalSpeed(Vec3f(0.0f, c->TotalSpeed.y, 0.0f));
+        }
         break;
     }
     default:
