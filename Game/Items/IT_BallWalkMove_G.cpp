@@ -52,6 +52,10 @@ Vec3f IT_BallWalkMove_G::GetTop() {
 void IT_BallWalkMove_G::Update(f32 dt) {
     if (BallLandDelay > 0.0f) BallLandDelay = std::max(0.0f, BallLandDelay - dt);
     if (TurboTime > 0.0f) TurboTime = std::max(0.0f, TurboTime - dt);
-    if (Speed * Speed > 0.0f) SetPos(GetPos(0) + Speed * dt, 0);
+    if (Speed * Speed > 0.0f) {
+        SetPos(GetPos(0) + Speed * dt, 0);
+        // Its world position at once: the rider is put on the new top below.
+        if (Node_Z* n = GetNode(0)) n->Update();
+    }
     if (CreaturesMove_G* rider = GetRider()) rider->SetMyFuturePos(GetTop(), true);
 }
