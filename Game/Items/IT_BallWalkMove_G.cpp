@@ -17,7 +17,10 @@ void IT_BallWalkMove_G::SetCreature(CreaturesMove_G* rider) {
     BallLandDelay = -1.0f;
     ++SetCreatures;
     if (SinglePlayer)
-        if (Node_Z* n = GetNode(0)) n->DisableFlag(NODE_COLLIDES);
+        if (Node_Z* n = GetNode(0); n && (n->GetFlag() & NODE_COLLIDES)) {
+            n->DisableFlag(NODE_COLLIDES);
+            NodeCollisionOff = true;
+        }
     Activate();
 }
 
@@ -27,7 +30,10 @@ void IT_BallWalkMove_G::UnSetCreature() {
     BallRollDir = VEC3F_NULL;
     ++UnSetCreatures;
     if (Agent_Z* a = GetAgentPtr()) a->StopSound(BALL_ROLL_SOUND, nullptr);
-    if (Node_Z* n = GetNode(0)) n->EnableFlag(NODE_COLLIDES);
+    // The node collides again only when the rider's hand-over took it out.
+    if (NodeCollisionOff)
+        if (Node_Z* n = GetNode(0)) n->EnableFlag(NODE_COLLIDES);
+    NodeCollisionOff = false;
     BallLandDelay = BALL_LAND_DELAY;
 }
 

@@ -49,6 +49,8 @@ public:
     s32 Turbos = 0;
     // A single-player game takes the ball's node out of the collisions while it is ridden.
     bool SinglePlayer = true;
+    // The hand-over took the node out of the collisions (UnSetCreature puts it back).
+    bool NodeCollisionOff = false;
     // The calls of the rider's hand-over (diagnostics, tests).
     s32 SetCreatures = 0, UnSetCreatures = 0;
 };

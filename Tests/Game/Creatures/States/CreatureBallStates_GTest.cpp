@@ -99,7 +99,9 @@ TEST_F(CreatureBallStatesTest, TheLandingTestsFloatGuardAndTheFirstBallOfTheList
         r.M->BallLandingHold = row.Hold;
         r.M->CurrentBall = IT_BallWalkMove_GHdl();
         EXPECT_EQ(PST_DoesLandBall(r.M, pad), row.Expect) << row.Hold;
-        if (row.Expect) EXPECT_EQ(r.M->CurrentBall.GetValue(), first.Move->GetHandle().GetValue());
+        if (row.Expect) {
+            EXPECT_EQ(r.M->CurrentBall.GetValue(), first.Move->GetHandle().GetValue());
+        }
     }
     // The first refuses (ridden): the second of the list is taken.
     r.M->BallLandingHold = -1.0f;
@@ -197,7 +199,9 @@ TEST_F(CreatureBallStatesTest, TheRidingAnimationFollowsTheRollingAgainstTheFaci
         b.Move->BallSpeed = row.BallSpeed;
         StepAll(BallDt);
         EXPECT_EQ(r.M->CurrentAnim, row.Anim) << row.What << "\n" << r.Dump();
-        if (row.Speed > 0.0f) EXPECT_NEAR(r.M->AnimSpeed, row.Speed, 1e-4f) << row.What;
+        if (row.Speed > 0.0f) {
+            EXPECT_NEAR(r.M->AnimSpeed, row.Speed, 1e-4f) << row.What;
+        }
         b.Move->Speed = VEC3F_NULL;
         RollBalls(0.0f);
     }

@@ -149,7 +149,9 @@ TEST_F(CreatureBumperStatesTest, TheHeldBumperScalesItsJumpByTheHoldTime) {
         Hold(r, Stick(0, 0), 200);
         const s32 link = Until(r, BUMPERSLINK, 1);
         ASSERT_GE(link, 0) << r.Dump();
-        if (row.Held > 0) EXPECT_EQ(r.M->CurrentAnim, 219);
+        if (row.Held > 0) {
+            EXPECT_EQ(r.M->CurrentAnim, 219);
+        }
         const s32 eject = Reach(r, BUMPERSEJECT, 80);
         ASSERT_GE(eject, 0) << r.Dump();
         const f32 p = std::max(0.1f, std::isfinite(r.M->BumperPower) ? r.M->BumperPower : -1.0f);
@@ -330,7 +332,9 @@ TEST_F(CreatureBumperStatesTest, TheLandingsExits) {
         Hold(r, Stick(0, 0), 60);
         const s32 got = Until(r, row.Expect, 40);
         EXPECT_GE(got, 0) << r.Dump();
-        if (second) EXPECT_EQ(r.M->CurrentBumper.GetValue(), Hdl(second).GetValue());
+        if (second) {
+            EXPECT_EQ(r.M->CurrentBumper.GetValue(), Hdl(second).GetValue());
+        }
         if (row.Expect == WAIT) {
             // WAIT only once the landing's 0.3 s are over.
             EXPECT_EQ(r.CountOf(JUMP) + r.CountOf(RUN), 0);

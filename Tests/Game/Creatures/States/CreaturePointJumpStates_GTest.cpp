@@ -83,7 +83,7 @@ TEST_F(CreaturePointJumpStatesTest, TheArcFollowsAMovingPointAndEndsOnIt) {
     Enter(r, LANDPOINTJUMPJUMP, point);
     Step(PointDt);
     ASSERT_EQ(r.Frames.back().State, LANDPOINTJUMPJUMP) << r.Dump();
-    const f32 duration = r.M->LinkDuration;
+    ASSERT_GT(r.M->LinkDuration, 0.0f);
     // The perch slides along z while the creature flies.
     f32 z = 0.0f;
     for (s32 i = 0; i < 200 && r.M->CurrentState == LANDPOINTJUMPJUMP; ++i) {
@@ -202,7 +202,9 @@ TEST_F(CreaturePointJumpStatesTest, TheDirectGlideTakesAJumpOnlyOnThePoint) {
             Step(PointDt);
             if (r.M->CurrentState != LANDPOINTJUMP) left = i;
             // The glide is straight at the entry speed: within 1/3 s on the point.
-            if (i == 25) EXPECT_LT(PST_Tools_DistToSmoothPos(r.M), 0.01f) << r.Dump();
+            if (i == 25) {
+                EXPECT_LT(PST_Tools_DistToSmoothPos(r.M), 0.01f) << r.Dump();
+            }
         }
         EXPECT_EQ(r.M->CurrentState, row.Expect) << r.Dump();
         if (row.Expect == JUMP) {
