@@ -184,7 +184,7 @@ void PlayerMove_G::ClearState() {
     RepulseSpeed = VEC3F_NULL;
     Repulsed = 0;
     RepulsedTime = 0.0f;
-    BallWalk = BaseObject_ZHdl();
+    CurrentBall = IT_BallWalkMove_GHdl();
     FxVolume = BaseObject_ZHdl();
     ImpactFallFlag = 0;
     UnseenTime = NoAttackTime = 0.0f;

@@ -198,8 +198,7 @@ public:
 
     // ---- the fields, in order ----
     PCommand_Z PlayerCommand;
-    // The walking ball the player rides (null: none), written by the ball.
-    BaseObject_ZHdl BallWalk;
+    // The walking ball the player lands on or rides is the mover's CurrentBall (one field for both).
     u8 TeleportRequested = 0;
     Vec3f TeleportTarget{0, 0, 0};
     u8 MenuLatch = 0;

@@ -16,8 +16,8 @@ class Creatures_G;
 class CreaturesMove_G;
 class IT_BallWalk_G;
 class Node_Z;
+class ObjPointJump_G;
 class ObjRopes_G;
-class PointJump_G;
 class Skel_Z;
 
 // A footprint decal to print: where, its size, lifetime and opacity, the ground normal and the
@@ -51,7 +51,7 @@ struct CreatureExtrasHooks_G {
     Node_Z* (*GetRopeNode)(ObjRopes_G* rope) = nullptr;
     // ---- jump points ----
     // The nearest jump point to the positions within radius with a clear line from from.
-    PointJump_G* (*GetNearestPointJumpFromArrayPos)(const Vec3f* positions, s32 count, f32 radius, const Vec3f& from) = nullptr;
+    ObjPointJump_G* (*GetNearestPointJumpFromArrayPos)(const Vec3f* positions, s32 count, f32 radius, const Vec3f& from) = nullptr;
     // ---- walking balls ----
     s32 (*GetBallCount)() = nullptr;
     IT_BallWalk_G* (*GetBall)(s32 i) = nullptr;

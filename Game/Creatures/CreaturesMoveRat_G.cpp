@@ -14,6 +14,7 @@
 #include "Game/Creatures/CreatureMoveFlags_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Creatures/Creatures_G.h"
+#include "Game/Creatures/LevelObjectHooks_G.h"
 #include "Game/Creatures/StateTools_G.h"
 #include "Game/Items/ObjRopes_G.h"
 
@@ -239,8 +240,12 @@ void CreaturesMove_G::Update_Rat(f32 dt, PCommand_Z& cmd) {
     if (FastAgent && FastAgent->HasBumper() && !(flagsNow & STATE_FLAG_BUSY) && CurrentState != BUMPERSLINK &&
         CurrentState != BUMPERSEJECT && CurrentState != BUMPERSJUMP && CurrentState != BUMPERSCANCEL) {
         IT_Bumper* bumper = PST_Tools_IsBumperOK(this, cmd);
-        CurrentBumper = bumper;
-        if (bumper) ForceCurrentState(BUMPERSLINK);
+        CurrentBumper = bumper && gLevelObjectHooks.BumperHandle ? gLevelObjectHooks.BumperHandle(bumper) : IT_BumperHdl();
+        if (bumper) {
+            const IT_BumperHdl held = CurrentBumper;
+            ForceCurrentState(BUMPERSLINK);
+            CurrentBumper = held;
+        }
     }
     // 6. The grab cooldowns.
     if (RopeWork[3] > 0.0f) RopeWork[3] -= dt;
@@ -252,7 +257,8 @@ void CreaturesMove_G::Update_Rat(f32 dt, PCommand_Z& cmd) {
         GetPersoHDir(hdir);
         const Vec3f pos = GetPos(0);
         const f32 height = FastAgent->GetPersoHeight();
-        if (((grabFlags & STATE_FLAG_JUMP) && JumpFlag) || CurrentState == IMPACTWATER) {
+        // In the air: a jump state once its descent has begun (its StateWorkFlag2), or flagged by it.
+        if (((grabFlags & STATE_FLAG_JUMP) && (JumpFlag || StateWorkFlag2)) || CurrentState == IMPACTWATER) {
             Vec3f ahead[RAT_JUMP_POSITIONS];
             PST_TOOLS_GetNextJumpPositions(this, RAT_JUMP_POSITIONS, ahead, 0.0f, RAT_JUMP_STEP);
             if (!CurrentRope && RopeWork[3] <= 0.0f) {
@@ -284,13 +290,16 @@ void CreaturesMove_G::Update_Rat(f32 dt, PCommand_Z& cmd) {
                     }
                 }
             }
-            if (!CurrentPointJump && PointJumpTime <= 0.0f && gCreatureExtrasHooks.GetNearestPointJumpFromArrayPos) {
-                PointJump_G* point = gCreatureExtrasHooks.GetNearestPointJumpFromArrayPos(ahead, RAT_JUMP_POSITIONS,
-                                                                                          RAT_POINT_JUMP_RADIUS, pos);
+            if (!CurrentPointJump.GetPtr() && PointJumpTime <= 0.0f && gCreatureExtrasHooks.GetNearestPointJumpFromArrayPos) {
+                ObjPointJump_G* point = gCreatureExtrasHooks.GetNearestPointJumpFromArrayPos(ahead, RAT_JUMP_POSITIONS,
+                                                                                             RAT_POINT_JUMP_RADIUS, pos);
+                const ObjPointJump_GHdl held =
+                    point && gLevelObjectHooks.PointJumpHandle ? gLevelObjectHooks.PointJumpHandle(point) : ObjPointJump_GHdl();
                 if (point) {
-                    CurrentPointJump = point;
+                    // The forced change clears the point: it is set again after it.
+                    CurrentPointJump = held;
                     ForceCurrentState(LANDPOINTJUMPJUMP);
-                    CurrentPointJump = point;
+                    CurrentPointJump = held;
                 }
             }
         } else if (Speed.y < 0.0f && gCreatureExtrasHooks.GetNearestRopeFromPos) {

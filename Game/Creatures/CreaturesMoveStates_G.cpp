@@ -26,7 +26,7 @@ void CreaturesMove_G::ForceCurrentState(MOVE_STATES s) {
     CurrentRope = nullptr;
     RopeWork[0] = 1.0f;
     RopeWork[3] = -1.0f;
-    CurrentPointJump = nullptr;
+    CurrentPointJump = ObjPointJump_GHdl();
     PointJumpTime = -1.0f;
 }
 

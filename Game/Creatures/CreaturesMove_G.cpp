@@ -60,7 +60,7 @@ void CreaturesMove_G::Init() {
     CurrentRope = nullptr;
     RopeWork[0] = 1.0f;
     RopeWork[3] = -1.0f;
-    CurrentPointJump = nullptr;
+    CurrentPointJump = ObjPointJump_GHdl();
     PointJumpTime = -1.0f;
 }
 
@@ -79,7 +79,7 @@ void CreaturesMove_G::InitVariables() {
     for (f32& w : CommandWork) w = 0.0f;
     CommandWorkVec1 = CommandWorkVec2 = VEC3F_NULL;
     CommandWorkNode = Node_ZHdl();
-    CurrentBumper = nullptr;
+    CurrentBumper = IT_BumperHdl();
     PerceptionTimer = AttackTimer = NoticeTimer = 0.0f;
     PressedFight = false;
     EnemyDeathDone = 0;
@@ -90,6 +90,13 @@ void CreaturesMove_G::InitVariables() {
     ImpactType = 1;
     ImpactCauseFlags = 0;
     CurrentBall = IT_BallWalkMove_GHdl();
+    LinkStart = LinkTarget = VEC3F_NULL;
+    LinkDuration = LinkSpeed = 0.0f;
+    TiltAlways = false;
+    TiltTarget = ProbeUp = VEC3F_UP;
+    BumperPower = 0.0f;
+    StateTimer = 0.0f;
+    BallLandingHold = -1.0f;
     SlideWork2 = 0.0f;
     RaftWorkInt = 0;
     WanderingSplineSet = false;
@@ -198,7 +205,7 @@ void CreaturesMove_G::Reset() {
     CurrentRope = nullptr;
     RopeWork[0] = 1.0f;
     RopeWork[3] = -1.0f;
-    CurrentPointJump = nullptr;
+    CurrentPointJump = ObjPointJump_GHdl();
     PointJumpTime = -1.0f;
     InitVariables();
     UpdateFastPtrs();

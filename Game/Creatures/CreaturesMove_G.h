@@ -26,6 +26,11 @@
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/Creatures/PCommand_Z.h"
 #include "Game/Creatures/RopeHdl_G.h"
+#include "Game/Creatures/BumperHdl_G.h"
+#include "Game/Creatures/DialogGroupHdl_G.h"
+#include "Game/Creatures/MoveStates_G.h"
+#include "Game/Creatures/PCommand_Z.h"
+#include "Game/Creatures/PointJumpHdl_G.h"
 
 class Creatures_G;
 class CreaturesBoneManip;
@@ -395,14 +400,16 @@ public:
     f32 SpeededTime = 0.0f;
     bool Flashing = false, FlashVisible = true;
     f32 FlashTime = 0.0f, FlashDuration = 0.0f;
-    void* CurrentBumper = nullptr;
+    // The bumper the creature stands on or was thrown by (null: none; a stale handle is none).
+    IT_BumperHdl CurrentBumper;
     f32 BumperTime = 0.0f;
     void* CurrentRope = nullptr;
     f32 RopeWork[6] = {1.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f};
     f32 SmoothPosTime = 0.0f;
     Vec3f SmoothPosFrom{0, 0, 0}, SmoothPosTo{0, 0, 0};
     f32 LinkTime = 0.0f;
-    void* CurrentPointJump = nullptr;
+    // The jump point the creature flies to or waits on (null: none; a stale handle is none).
+    ObjPointJump_GHdl CurrentPointJump;
     f32 PointJumpTime = -1.0f;
     f32 PerceptionTimer = 0.0f, AttackTimer = 0.0f, NoticeTimer = 0.0f;
     f32 SurprisedTime = 0.0f;
@@ -597,6 +604,26 @@ public:
     Vec3f LinkStart{0, 0, 0};
     Vec3f LinkTarget{0, 0, 0};
     f32 LinkDuration = 0.0f;
+    // ---- jump points, bumpers and the walking ball ----
+    // The timed link and the smoothed approach: where they started, their target (kept up to date
+    // by the callers), the link's duration and the approach's entry speed.
+    Vec3f LinkStart{0, 0, 0}, LinkTarget{0, 0, 0};
+    f32 LinkDuration = 0.0f;
+    f32 LinkSpeed = 0.0f;
+    // The body tilt the collision pass applies while TiltAlways is set, and the up the ground probe
+    // takes (a ball's rider leans with its rolling).
+    bool TiltAlways = false;
+    Vec3f TiltTarget{0, 1, 0}, ProbeUp{0, 1, 0};
+    // Kind 2 bumpers: the share of the compression time the button was held (0 to 1).
+    f32 BumperPower = 0.0f;
+    // A state's own duration (LANDBALLEND: its animation's).
+    f32 StateTimer = 0.0f;
+    // A landing on a walking ball is refused while this lies in [0, 1); nothing here writes it, -1
+    // allows the landing.
+    f32 BallLandingHold = -1.0f;
+    // The jump point whose action prompts WAITPOINTJUMP hid (shown again whenever it is left, also
+    // after a forced change has cleared CurrentPointJump).
+    ObjPointJump_GHdl PromptsHiddenOn;
 
 private:
     // The shared tables in use; each entry in its own allocation, never moved.

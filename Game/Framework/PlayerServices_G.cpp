@@ -33,6 +33,7 @@
 #include "Game/Interface/GlobalInGameDatas_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Items/IT_BallWalkMove_G.h"
+#include "Game/Framework/LevelObjectServices_G.h"
 #include "Game/Items/IT_Break.h"
 #include "Game/Items/IT_Switch.h"
 #include "Game/Items/Smell_G.h"
@@ -282,6 +283,7 @@ bool ServicesPlayerDead() {
 }  // namespace
 
 void InstallPlayerServices() {
+    InstallLevelObjectServices();
     GameCommandServices().SwitchEnemies = EnemyGenerator_G::SwitchAllEnemies;
     gStateToolHooks.WanderingCount = ServicesWanderingCount;
     gStateToolHooks.WanderingNode = ServicesWanderingNode;
@@ -348,6 +350,7 @@ void InstallPlayerServices() {
 }
 
 void RemovePlayerServices() {
+    RemoveLevelObjectServices();
     gStateToolHooks.WanderingCount = nullptr;
     gStateToolHooks.WanderingNode = nullptr;
     gStateToolHooks.WanderingSide = nullptr;

@@ -16,5 +16,4 @@ s32 PST_TOOLS_StandInAnswer(const char* test, CreaturesMove_G* creature, s32 no)
 
 bool PST_DoesImpactPlayer(CreaturesMove_G* c) { return PendingTest("PST_DoesImpactPlayer", c); }
 }
-bool PST_DoesLandBall(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesLandBall", c); }
 bool PST_DoesImpactHeight(CreaturesMove_G* c) { return PendingTest("PST_DoesImpactHeight", c); }

@@ -532,6 +532,10 @@ bool PST_TOOLS_DoesPunch(CreaturesMove_G* creature, PCommand_Z& pad);
 bool PST_TOOLS_CanClimbWall(CreaturesMove_G* creature, PCommand_Z& pad, ColLineResult_Z& result, bool needUse,
                             bool refine, Vec3f offset, f32 extraLength);
 bool PST_DoesLandBall(CreaturesMove_G* creature, PCommand_Z& pad);
+bool PST_Tools_IsGlissadeUnder(CreaturesMove_G* creature, ColLineResult_Z& result, bool fromGroundFlags,
+                               f32 extraLength);
+bool PST_Tools_IsGlissadeObjectUnder(CreaturesMove_G* creature);
+bool PST_Tools_IsSkidUnder(CreaturesMove_G* creature);
 bool PST_DoesImpactHeight(CreaturesMove_G* creature);
 bool PST_TOOLS_CanGrabPole(CreaturesMove_G* creature, PCommand_Z& pad, f32 window);
 bool PST_DoesFly(CreaturesMove_G* creature, PCommand_Z& pad);
@@ -575,3 +579,25 @@ Vec3f PST_TOOLS_GetFacing(CreaturesMove_G* creature);
 bool PST_TOOLS_GetEnemyFight(CreaturesMove_G* creature, EnemyFight_G& out);
 // The level has frozen the players' interactions.
 bool PST_TOOLS_InteractionsFrozen();
+// ---- jump points, bumpers and the walking ball (CreaturePointJumpStates_G.cpp,
+// CreatureBumperStates_G.cpp, CreatureBallStates_G.cpp) ----
+// The timed link (CreatureLinkTools_G.cpp until the rope family owns it): a parabolic arc from the
+// creature's position to target; the caller starts it on its first frame, places the creature on
+// it every frame toward the (possibly moved) target, and ends it when TimeInState passes
+// LinkDuration. A run speed at or below 1e-6 gives the distance itself as the duration.
+void PST_TOOLS_CalcTimeForLink(CreaturesMove_G* creature, const Vec3f& target);
+void PST_TOOLS_UpdateTimeForLink(CreaturesMove_G* creature, const Vec3f& target);
+// The smoothed approach: a straight glide from the creature's position to target (takeSpeed: at
+// its current speed, which is then set to zero), placed for TimeInState, lasting at most maxTime;
+// a duration at or below 1e-6 places the creature on LinkTarget at once.
+void PST_ToolsInitSmoothPos(CreaturesMove_G* creature, const Vec3f& target, bool takeSpeed);
+void PST_Tools_SmoothPos(CreaturesMove_G* creature, f32 maxTime);
+f32 PST_Tools_DistToSmoothPos(CreaturesMove_G* creature);
+// The walking ball's direction sector of the rolling against the rider's facing, 0 to 8 (8 is
+// sector 0 again), -1 when the ball's velocity is below 0.1 or it does not resolve.
+s32 PST_TOOLS_GetBallAnimation(CreaturesMove_G* creature);
+// A falling or jumping player lands on a walking ball (the first of the list that accepts it, held
+// in CurrentBall); never while BallLandingHold lies in [0, 1). A non-player's IgnoredNode is cleared.
+bool PST_DoesLandBall(CreaturesMove_G* creature, PCommand_Z& pad);
+// The top point T of the ball the creature lands on or rides; false when it does not resolve.
+bool PST_Tools_BallTop(CreaturesMove_G* creature, Vec3f& top);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Engine/Scene/BoneNode_Z.h"
+#include "Game/Creatures/LevelObjectHooks_G.h"
 #include "Tests/Game/Creatures/CreatureBonesFixture.h"
 
 namespace {
@@ -35,6 +36,8 @@ struct FakeBall {
 FakeRope* gArrayRope = nullptr;  // answered by the search along the jump
 FakeRope* gPosRope = nullptr;    // answered by the search around the position
 void* gPointJump = nullptr;
+// The handles the catches hold for the fake point and bumper (a real object each).
+BaseObject_ZHdl gPointHdl, gBumperHdl;
 std::vector<FakeBall> gBalls;
 std::vector<std::pair<Node_Z*, bool>> gPrompts;
 std::map<const Creatures_G*, s32> gPlayerIds;
@@ -53,6 +56,11 @@ protected:
         gBumperAgent = nullptr;
         gArrayRope = gPosRope = nullptr;
         gPointJump = nullptr;
+        gLevelObjectHooks = LevelObjectHooks_G{};
+        gPointHdl = gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z("POINTHDL"));
+        gBumperHdl = gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z("BUMPERHDL"));
+        gLevelObjectHooks.PointJumpHandle = [](ObjPointJump_G* p) { return p ? ObjPointJump_GHdl(gPointHdl) : ObjPointJump_GHdl(); };
+        gLevelObjectHooks.BumperHandle = [](IT_Bumper* b) { return b == ExtrasBumper ? IT_BumperHdl(gBumperHdl) : IT_BumperHdl(); };
         gBalls.clear();
         gPrompts.clear();
         gPlayerIds.clear();
@@ -79,13 +87,17 @@ protected:
         h.GetRopePos = [](ObjRopes_G* r, f32) { return AsRope(r)->Point; };
         h.HideAllHelpersOnNode = [](Node_Z* n, bool hide) { gPrompts.push_back({n, hide}); };
         h.GetNearestPointJumpFromArrayPos = [](const Vec3f*, s32, f32, const Vec3f&) {
-            return static_cast<PointJump_G*>(gPointJump);
+            return static_cast<ObjPointJump_G*>(gPointJump);
         };
         h.GetBallCount = [] { return static_cast<s32>(gBalls.size()); };
         h.GetBall = [](s32 i) { return reinterpret_cast<IT_BallWalk_G*>(&gBalls[static_cast<size_t>(i)]); };
         h.GetBallNode = [](IT_BallWalk_G* b) { return reinterpret_cast<FakeBall*>(b)->Node; };
         h.IsBallRidden = [](IT_BallWalk_G* b) { return reinterpret_cast<FakeBall*>(b)->Ridden; };
         h.SetRiddenBall = [](CreaturesMove_G*, IT_BallWalk_G* b) { reinterpret_cast<FakeBall*>(b)->Ridden = true; };
+    }
+    void TearDown() override {
+        gLevelObjectHooks = LevelObjectHooks_G{};
+        CreatureBonesTest::TearDown();
     }
     CreaturesMove_G* Hero(const Vec3f& at = Vec3f(0, 2, 0)) {
         RopeHero* p = NewBodyCreature<RopeHero>("RopeHero", at);
@@ -212,7 +224,7 @@ TEST_F(CreatureExtrasTest, GrabsAlongAJump) {
         Rat(m, 1, true);
         EXPECT_EQ(m->GetCurrentState(), r.Expected) << r.What;
         if (r.Point) {
-            EXPECT_EQ(m->CurrentPointJump, &point) << r.What;
+            EXPECT_EQ(m->CurrentPointJump.GetValue(), gPointHdl.GetValue()) << r.What;
         } else if (r.Expected != JUMP) {
             EXPECT_EQ(m->CurrentRope, &rope) << r.What;
             EXPECT_EQ(m->RopeWork[1], 0.25f) << r.What;
@@ -426,7 +438,7 @@ TEST_F(CreatureExtrasTest, ABumperUnderTheHeroLinksItOutsideTheBumperStates) {
         Rat(m);
         EXPECT_EQ(m->GetCurrentState() == BUMPERSLINK, r.Linked) << r.What;
         if (r.Ability && r.State == WAIT) {
-            EXPECT_EQ(m->CurrentBumper, ExtrasBumper) << r.What;
+            EXPECT_EQ(m->CurrentBumper.GetValue(), gBumperHdl.GetValue()) << r.What;
         }
         m->FastNode->EnableFlag(NODE_HIDDEN);
     }

@@ -1,0 +1,29 @@
+// ActionHelper_G: the hidden prompts by node and bone.
+#include "Game/Interface/ActionHelper_G.h"
+
+#include "Engine/Scene/Node_Z.h"
+
+DynArray_Z<ActionHelper_G::Hidden, 4, 0, 0, 4> ActionHelper_G::HiddenOn;
+
+namespace {
+bool HelperSame(const Node_ZHdl& a, const Node_Z* node) { return static_cast<const BaseObject_Z*>(a.GetPtr()) == node; }
+}  // namespace
+
+void ActionHelper_G::HideAllHelpersOnNode(Node_Z* node, BoneNode_Z* bone, bool hide) {
+    ++Calls;
+    if (!node) return;
+    for (s32 i = 0; i < HiddenOn.GetSize(); ++i) {
+        if (!HelperSame(HiddenOn[i].Node, node) || HiddenOn[i].Bone != bone) continue;
+        if (!hide) HiddenOn.Remove(i);
+        return;
+    }
+    if (hide) HiddenOn.Add({Node_ZHdl(node->GetHandle()), bone});
+}
+
+bool ActionHelper_G::AreHelpersHidden(const Node_Z* node, const BoneNode_Z* bone) {
+    for (s32 i = 0; i < HiddenOn.GetSize(); ++i)
+        if (HelperSame(HiddenOn[i].Node, node) && HiddenOn[i].Bone == bone) return true;
+    return false;
+}
+
+void ActionHelper_G::ShowAll() { HiddenOn.Flush(); }

@@ -1,0 +1,107 @@
+// The level objects the creature states lean on: the bumper's kind and children, the jump points'
+// search along a jump, the mission volumes told of a landing on a point, the hidden action prompts,
+// and the walking ball's rider hand-over and turbo.
+#include "Tests/Support/CreatureRigLevelObjects.h"
+
+namespace {
+class LevelObjectsTest : public CreatureRigLevelObjectsTest {};
+}  // namespace
+
+TEST_F(LevelObjectsTest, TheBumpersKindComesFromItsKeywordAndItsChildren) {
+    const struct {
+        const char* Keyword;
+        s32 Kind;
+    } words[] = {{"BUMPER_IMMEDIAT", 0}, {"BUMPER_IMMEDIAT_NOLINK", 1}, {"BUMPER_COMPRESSION", 2},
+                 {"BUMPER_CATAPULTE", 3}, {"BUMPER", 4},          {"", 4}};
+    for (const auto& w : words) EXPECT_EQ(IT_Bumper::KindOfKeyword(w.Keyword), w.Kind) << w.Keyword;
+    EXPECT_EQ(IT_Bumper::KindOfKeyword(nullptr), 4);
+    RigBumperSpec s;
+    s.Keyword = "BUMPER_CATAPULTE";
+    IT_Bumper* full = Bumper(Vec3f(182, 0, 0), s, "KINDA");
+    EXPECT_EQ(full->Kind, 3);
+    Node_Z* dest = full->DestinationNode;
+    ASSERT_NE(dest, nullptr);
+    EXPECT_NEAR((dest->GetWorldTranslation() - Vec3f(185, BumperTop, 0)).GetNorm(), 0.0f, 1e-5f);
+    s.Cancel = false;
+    EXPECT_EQ(Bumper(Vec3f(184, 0, 0), s, "KINDB")->Kind, 4);
+    // The link bone and the animations asked for.
+    Vec3f pos;
+    Quat rot;
+    EXPECT_TRUE(full->GetLinkInfos(pos, rot));
+    EXPECT_NEAR((pos - Vec3f(182, BumperTop, 0)).GetNorm(), 0.0f, 1e-5f);
+    full->LinkBone = Node_ZHdl();
+    EXPECT_FALSE(full->GetLinkInfos(pos, rot));
+    EXPECT_FALSE(full->IsPlayerEjected());  // not before its ejection
+    full->StartCompression();
+    full->StartEjection();
+    EXPECT_TRUE(full->IsPlayerEjected());
+    full->StartCancel();
+    EXPECT_EQ(full->LastAnim, IT_Bumper::BUMPER_ANIM_CANCEL);
+    EXPECT_EQ(full->Compressions + full->Ejections + full->Cancels, 3);
+}
+
+TEST_F(LevelObjectsTest, ThePointSearchTakesTheNearestShownPointWithinTheRadius) {
+    ObjPointJump_G* a = PointAt(Vec3f(185, 1, 0), "SEARCHA");
+    ObjPointJump_G* b = PointAt(Vec3f(186, 1, 0), "SEARCHB");
+    const Vec3f path[3] = {Vec3f(184, 1, 0), Vec3f(185.9f, 1.1f, 0), Vec3f(187, 1, 0)};
+    Vec3f out(0, 0, 0);
+    EXPECT_EQ(PointJump_G::GetNearestPointJumpFromArrayPos(3, path[0], path, 0.23f, &out), b);
+    EXPECT_NEAR((out - Vec3f(186, 1, 0)).GetNorm(), 0.0f, 1e-5f);
+    static_cast<Node_Z*>(b->Node)->EnableFlag(NODE_HIDDEN);
+    EXPECT_EQ(PointJump_G::GetNearestPointJumpFromArrayPos(3, path[0], path, 0.23f, nullptr), nullptr);
+    EXPECT_EQ(PointJump_G::GetNearestPointJumpFromArrayPos(3, path[0], path, 1.1f, nullptr), a);
+    EXPECT_EQ(PointJump_G::GetNearestPointJumpFromArrayPos(0, path[0], path, 5.0f, nullptr), nullptr);
+    EXPECT_EQ(PointJump_G::GetNearestPointJumpFromArrayPos(3, path[0], nullptr, 5.0f, nullptr), nullptr);
+    // A deleted point leaves the list.
+    const u32 n = PointJump_G::Points.GetSize();
+    gData.ClassMgr->DeleteHandle(BaseObject_ZHdl(a->GetHandle()));
+    EXPECT_EQ(PointJump_G::Points.GetSize(), n - 1);
+}
+
+TEST_F(LevelObjectsTest, VolumesArePromptsAndTheBallsRiderAreKept) {
+    auto* v1 = static_cast<MissionVolumeAgent_G*>(gData.ClassMgr->NewObject(Name_Z("MissionVolumeAgent_G")).GetPtr());
+    auto* v2 = static_cast<MissionVolumeAgent_G*>(gData.ClassMgr->NewObject(Name_Z("MissionVolumeAgent_G")).GetPtr());
+    MissionVolumeAgent_G::CheckPlayerPointJump(nullptr);
+    EXPECT_EQ(v1->PointJumps, 1);
+    EXPECT_EQ(v2->PointJumps, 1);
+    EXPECT_EQ(MissionVolumeAgent_G::PointJumpChecks, 1);
+    gData.ClassMgr->DeleteHandle(BaseObject_ZHdl(v1->GetHandle()));
+    gData.ClassMgr->DeleteHandle(BaseObject_ZHdl(v2->GetHandle()));
+    // Prompts by node and bone.
+    Node_Z* node = LevelNode(Vec3f(190, 0, 0), "PROMPT");
+    BoneNode_Z* bone = reinterpret_cast<BoneNode_Z*>(node);  // only compared, never read
+    ActionHelper_G::HideAllHelpersOnNode(node, nullptr, true);
+    ActionHelper_G::HideAllHelpersOnNode(node, bone, true);
+    EXPECT_TRUE(ActionHelper_G::AreHelpersHidden(node, nullptr));
+    EXPECT_TRUE(ActionHelper_G::AreHelpersHidden(node, bone));
+    ActionHelper_G::HideAllHelpersOnNode(node, bone, false);
+    EXPECT_FALSE(ActionHelper_G::AreHelpersHidden(node, bone));
+    EXPECT_TRUE(ActionHelper_G::AreHelpersHidden(node, nullptr));
+    ActionHelper_G::HideAllHelpersOnNode(nullptr, nullptr, true);  // no node: nothing
+    // The ball: a rider takes it out of the collisions and off the landing delay; the turbo once.
+    BallRig& b = Ball(Vec3f(195, 0.5f, 0));
+    b.Node->EnableFlag(NODE_COLLIDES);
+    Rig& r = Spawn(Hero(), Vec3f(195, 1.0f, 0), "BALLRIDER");
+    b.Move->BallLandDelay = 3.0f;
+    b.Move->SetTurbo();  // no rider: no turbo
+    EXPECT_EQ(b.Move->Turbos, 0);
+    b.Move->SetCreature(r.M);
+    EXPECT_EQ(b.Move->GetRider(), r.M);
+    EXPECT_EQ(b.Move->BallLandDelay, -1.0f);
+    EXPECT_FALSE(b.Node->GetFlag() & NODE_COLLIDES);
+    b.Move->SetTurbo();
+    b.Move->SetTurbo();
+    EXPECT_EQ(b.Move->Turbos, 1);
+    EXPECT_NEAR(b.Move->TurboTime, IT_BallWalkMove_G::BALL_TURBO_TIME, 1e-6f);
+    b.Move->TurboAllowed = false;
+    b.Move->TurboTime = 0.0f;
+    b.Move->SetTurbo();
+    EXPECT_EQ(b.Move->Turbos, 1);
+    b.Move->Update(0.1f);
+    EXPECT_NEAR((PosOf(r) - b.Move->GetTop()).GetNorm(), 0.0f, 1e-4f);
+    b.Move->UnSetCreature();
+    EXPECT_FALSE(b.Move->GetRider());
+    EXPECT_EQ(b.Move->BallLandDelay, IT_BallWalkMove_G::BALL_LAND_DELAY);
+    EXPECT_TRUE(b.Node->GetFlag() & NODE_COLLIDES);
+    EXPECT_EQ(IT_BallWalk_G::instances.GetSize(), 1u);
+}
