@@ -41,6 +41,8 @@
 #include "Engine/World/WorldManager_Z.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/PaddleChecker_G.h"
+#include "Game/MiniGames/Mission_ControlPanel.h"
+#include "Game/Creatures/RaftRide_G.h"
 
 namespace {
 ScriptManager_G* Scripts() { return ScriptManager_G::Get(); }
@@ -276,7 +278,20 @@ bool ServicesPlayerDead() {
 }
 }  // namespace
 
+namespace {
+// The running control-panel mission the hero's panel states work with.
+ControlPanelStation_G* ActiveControlPanel() {
+    ScriptManager_G* s = ScriptManager_G::Get();
+    MissionManager_G* missions = s ? s->GetMissionManagerPtr() : nullptr;
+    MissionTemplate_G* m = nullptr;
+    if (!missions || !missions->IsMissionActive(MISSION_CONTROL_PANEL, &m)) return nullptr;
+    return dynamic_cast<Mission_ControlPanel*>(m);
+}
+}  // namespace
+
 void InstallPlayerServices() {
+    gControlPanelStation.Active = ActiveControlPanel;
+    gRaftRides.NbPlayer = NbPlayer;
     GameCommandServices().SwitchEnemies = EnemyGenerator_G::SwitchAllEnemies;
     gStateToolHooks.WanderingCount = ServicesWanderingCount;
     gStateToolHooks.WanderingNode = ServicesWanderingNode;
