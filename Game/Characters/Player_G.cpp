@@ -1,6 +1,8 @@
 // Player_G: life cycle, the class-wide list and registration (see the header).
 #include "Game/Characters/Player_G.h"
 
+#include "Game/Creatures/RaftRide_G.h"
+
 #include "Game/Creatures/States/CreatureStateHooks_G.h"
 #include "Game/Characters/Enemies_G.h"
 
@@ -65,6 +67,11 @@ f32 RepulsedTimeOf(const CreaturesMove_G* c) {
     const PlayerMove_G* p = dynamic_cast<const PlayerMove_G*>(c);
     return p ? p->RepulsedTime : 0.0f;
 }
+// The multiplayer raft race has seen this player cross the finish.
+bool RaceFinishedOf(Creatures_G* owner) {
+    const Player_G* p = dynamic_cast<const Player_G*>(owner);
+    return p && p->RaftControlsFrozen;
+}
 }  // namespace
 
 Player_G::Player_G() {
@@ -77,6 +84,7 @@ Player_G::Player_G() {
     gCreatureStateHooks.CatchImmuneOf = CatchImmuneOf;
     gCreatureStateHooks.RepulsedTimeOf = RepulsedTimeOf;
     Enemies_G::InstallFightHooks();
+    gRaftRides.RaceFinished = RaceFinishedOf;
     gCameraPlayerHooks.GetPlayer = PlayerOf;
     gCameraPlayerHooks.GetPlayerPad = PadOf;
     gCameraPlayerHooks.GetHeightAboveGround = HeightOf;

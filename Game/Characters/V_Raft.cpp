@@ -7,8 +7,20 @@
 
 DynPtrArray_Z<V_RAFT*, 8, 4> V_RAFT::instances;
 
+namespace {
+// The rider's states walk the registered rafts in their order.
+s32 RaftRideCount() { return static_cast<s32>(V_RAFT::instances.GetSize()); }
+RaftRide_G* RaftRideAt(s32 i) {
+    if (i < 0 || i >= RaftRideCount()) return nullptr;
+    V_RAFT* raft = V_RAFT::instances[static_cast<u32>(i)];
+    return raft ? raft->GetRaftMove() : nullptr;
+}
+}  // namespace
+
 void V_RAFT::InitClass() {
     IT_DYNBASE_G::InitClass();
+    gRaftRides.Count = RaftRideCount;
+    gRaftRides.At = RaftRideAt;
     V_RAFT temp;
 }
 

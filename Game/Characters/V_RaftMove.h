@@ -14,6 +14,7 @@
 #pragma once
 
 #include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Creatures/RaftRide_G.h"
 #include "Game/Physics/PhysicObj_G.h"
 
 class V_RAFT;
@@ -22,7 +23,7 @@ class V_RAFT;
 constexpr u64 RAFT_BOARD_LINE_INCLUDE = (static_cast<u64>(0x2E1) << 32) | 0x2u;
 constexpr u64 RAFT_BOARD_LINE_EXCLUDE = 0x8;
 
-class V_RaftMove : public PhysicObj_G {
+class V_RaftMove : public PhysicObj_G, public RaftRide_G {
 public:
     static BaseObject_Z* NewObject() { return new V_RaftMove; }
     ~V_RaftMove() override = default;
@@ -39,11 +40,15 @@ public:
 
     // ---- the driver ----
     CreaturesMove_G* GetDriverMove();
-    bool IsControlledByPlayer() { return GetDriverMove() != nullptr; }
-    bool IsControlledByPlayer(CreaturesMove_G* move) { return move && GetDriverMove() == move; }
+    bool IsControlledByPlayer() override { return GetDriverMove() != nullptr; }
+    bool IsControlledByPlayer(CreaturesMove_G* move) override { return move && GetDriverMove() == move; }
     // Puts the creature on the raft at once (no landing); null: nobody drives. A previous driver
     // loses its raft field (its own states decide where it goes).
-    void ForceControlledByPlayer(CreaturesMove_G* move);
+    void ForceControlledByPlayer(CreaturesMove_G* move) override;
+    // The rider's side: the body's position and velocity, and a reset at rest elsewhere.
+    Vec3f GetRidePos() override { return GetPos(0); }
+    Vec3f GetRideSpeed() override { return Vec3f(State.LinVel.x, State.LinVel.y, State.LinVel.z); }
+    void ResetRideAt(const Vec3f& pos) override { ResetAndSetPos(pos); }
     // The nearest player movement not already on a raft, or null.
     CreaturesMove_G* GetPlayerMove();
     void UpdatePlayerControl();
@@ -53,12 +58,12 @@ public:
     void PilotagePlayerTourne();
 
     // The rider's animations, from the raft's agent (0 without one).
-    s32 GetWaitAnim();
-    s32 GetLeftAnim();
-    s32 GetRightAnim();
-    s32 GetLeftRapideAnim();
-    s32 GetRightRapideAnim();
-    s32 GetFrappeAnim();
+    s32 GetWaitAnim() override;
+    s32 GetLeftAnim() override;
+    s32 GetRightAnim() override;
+    s32 GetLeftRapideAnim() override;
+    s32 GetRightRapideAnim() override;
+    s32 GetFrappeAnim() override;
     s32 GetRepousseFrontAnim();
     s32 GetRepousseLeftAnim();
     s32 GetRepousseRightAnim();

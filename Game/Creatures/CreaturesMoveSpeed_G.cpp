@@ -121,11 +121,11 @@ bool CreaturesMove_G::UpdateMovingObjectParams(f32 dt) {
         EnableMoveFlagsLow(CMOVE_LOW_WORLD_COLLISION);
     }
     // 6. The collision reset.
-    if (SpeedFlag) {
+    if (SkipGroundUpdate) {
         EnableMoveFlagsHigh(CMOVE_HIGH_COLLISION_RESTART);
         DisableMoveFlagsLow(CMOVE_LOW_WORLD_COLLISION);
         EnableMoveFlagsLow(CMOVE_LOW_NEAR_PASSES);
-        SpeedFlag = false;
+        SkipGroundUpdate = false;
         GroundWork1 = 0.0f;
         GroundData[2] = GroundData[3] = 0;
         ComputeEffectiveSpeed(dt);

@@ -204,6 +204,13 @@ public:
     }
     // As SetCurrentState, unless the current state is protected (STATE_FLAG_PROTECTED).
     void SetExtCurrentState(MOVE_STATES s);
+    // Puts the creature on the nearest raft that has no driver (raftToCreature: the raft is moved
+    // under the creature instead) and makes it the driver; false, nothing changed, when the
+    // creature drives a raft already or every raft has a driver.
+    bool ForcePlayerOnNearestRaft(bool raftToCreature);
+    // The velocity of the nearest raft without a driver within 1.5 units (ties to the later raft);
+    // false and (0, 0, 0) when there is none.
+    bool GetNearestRaftSpeed(Vec3f& speed);
     // A switch from outside that re-enters s even when it is current; drops a carried object and
     // resets the rope and point-jump values.
     void ForceCurrentState(MOVE_STATES s);
@@ -499,6 +506,10 @@ public:
     Vec3f RaftTurn{0, 0, 0};
     s32 RaftForcedAnim = 0;
     f32 RaftFastPaddleTimer = 0.0f;
+    // RAFT's own: the rider paddles fast this frame (written every frame), and the time since it
+    // last changed the paddling animation.
+    bool RaftFastPaddle = false;
+    f32 RaftAnimTimer = 0.0f;
     f32 WalkDirWork = 0.0f;
     f32 EffectsWork = 0.0f;
     bool WaitFlag = false;
@@ -506,7 +517,7 @@ public:
     bool SpeedBytes[3] = {};
     f32 SpeedWork2 = 0.0f, SpeedWork3 = 0.0f, SpeedWork4 = 0.0f;
     f32 SkelCheckTimer = 0.0f;
-    bool SpeedFlag = false;
+    bool SkipGroundUpdate = false;
     s32 SpeedCounter = 2;
     bool HeadFlag = true;
     Vec3f HeadTarget{0, 0, 0};

@@ -47,6 +47,8 @@
 #include "Game/Items/IT_Carrying.h"
 #include "Game/Missions/Volumes/FlyUpVolumeAgent_G.h"
 #include "Game/Items/Ropes_G.h"
+#include "Game/MiniGames/Mission_ControlPanel.h"
+#include "Game/Creatures/RaftRide_G.h"
 
 namespace {
 ScriptManager_G* Scripts() { return ScriptManager_G::Get(); }
@@ -282,8 +284,21 @@ bool ServicesPlayerDead() {
 }
 }  // namespace
 
+namespace {
+// The running control-panel mission the hero's panel states work with.
+ControlPanelStation_G* ActiveControlPanel() {
+    ScriptManager_G* s = ScriptManager_G::Get();
+    MissionManager_G* missions = s ? s->GetMissionManagerPtr() : nullptr;
+    MissionTemplate_G* m = nullptr;
+    if (!missions || !missions->IsMissionActive(MISSION_CONTROL_PANEL, &m)) return nullptr;
+    return dynamic_cast<Mission_ControlPanel*>(m);
+}
+}  // namespace
+
 void InstallPlayerServices() {
     InstallLevelObjectServices();
+    gControlPanelStation.Active = ActiveControlPanel;
+    gRaftRides.NbPlayer = NbPlayer;
     GameCommandServices().SwitchEnemies = EnemyGenerator_G::SwitchAllEnemies;
     gStateToolHooks.WanderingCount = ServicesWanderingCount;
     gStateToolHooks.WanderingNode = ServicesWanderingNode;

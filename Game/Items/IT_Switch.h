@@ -5,6 +5,8 @@
 
 #include "Engine/Includes/Vec3f.h"
 
+class BaseObject_Z;
+
 class IT_Switch {
 public:
     // Lets every switch test a one-unit segment from the player's position along dir with the
@@ -15,7 +17,16 @@ public:
         LastDir = dir;
     }
 
+    // Works the switch the agent is (a mission's own use of a switch; the switch's reaction comes
+    // with the items). Counted with the last agent.
+    static void SwitchAction(BaseObject_Z* agent) {
+        ++Actions;
+        LastAction = agent;
+    }
+
     static inline s32 PlayerCollisions = 0;
+    static inline s32 Actions = 0;
+    static inline BaseObject_Z* LastAction = nullptr;
     static inline u32 LastKind = 0;
     static inline Vec3f LastDir{0.0f, 0.0f, 0.0f};
 };

@@ -10,6 +10,7 @@ DECLARE_HDL_Z(MissionTemplate_G, BaseObject_ZHdl);
 constexpr s32 MISSION_CHASE = 8;
 constexpr s32 MISSION_MULTI_RACE = 15;
 constexpr s32 MISSION_SEMAPHORE = 28;
+constexpr s32 MISSION_CONTROL_PANEL = 30;
 
 class MissionTemplate_G : public BaseObject_Z {
 public:

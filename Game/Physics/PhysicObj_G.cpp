@@ -1,6 +1,7 @@
 // PhysicObj_G: defaults, AddForce and the recorded standard terms; IT_LinkObjMove's factory.
 #include "Game/Physics/PhysicObj_G.h"
 
+#include "Engine/Scene/Node_Z.h"
 #include "Game/Physics/PhysicWorld_G.h"
 
 PhysicObj_G::~PhysicObj_G() {
@@ -48,6 +49,14 @@ void PhysicObj_G::Init() {
 void PhysicObj_G::Reset() {
     LodMove_Z::Reset();
     SetBodyDefaults();
+}
+
+void PhysicObj_G::ResetAndSetPos(const Vec3f& pos) {
+    Reset();
+    State.Pos = Vec4f(pos.x, pos.y, pos.z, 1.0f);
+    State.LinVel = State.AngVel = State.LinAcc = State.AngAcc = Vec4f(0.0f, 0.0f, 0.0f, 0.0f);
+    Forces = DYN_FORCES{};
+    if (Node_Z* node = Node) node->SetFromWorldTrans(pos);
 }
 
 void PhysicObj_G::AddForce(const DYN_STATE& state, DYN_FORCES& forces, const Vec4f& point, const Vec4f& force) {

@@ -68,6 +68,8 @@ public:
     void Init() override;
     // Back to rest, keeping the configuration (density, drag, contact parameters, radius).
     void Reset() override;
+    // Back to rest at the position (the body's state and node moved there, nothing moving).
+    void ResetAndSetPos(const Vec3f& pos);
     // The body moves only through the physics world: the mover's positional update does nothing.
     using LodMove_Z::Update;
     void Update(const Vec3f&, const Vec3f&, const Vec3f&, f32, s32) override {}

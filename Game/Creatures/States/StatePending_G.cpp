@@ -11,16 +11,7 @@ s32 PST_Func_CaughtByHuman(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_ReleasedByDog(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_ImpactFall(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_FireRun(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Raft(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Raft_Frappe(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_RaftExitJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_RaftExitDoubleJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Drown(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_ControlPanelWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_ControlPanelStrafLeft(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_ControlPanelStrafRight(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_ControlPanelActionLeft(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_ControlPanelActionRight(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_CheckPoint(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_DeathBlur(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_DeathEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }

@@ -290,7 +290,7 @@ TEST_F(CreatureSpeedTest, ACollisionResetFrameRestartsTheCollision) {
     CreaturesMove_G* m = Rigged("Enemies_G", Vec3f(0, 0, 0));
     ASSERT_NE(m, nullptr);
     m->SetCurrentState(WAIT);
-    m->SpeedFlag = true;
+    m->SkipGroundUpdate = true;
     m->GroundWork1 = 3.0f;
     m->GroundData[2] = m->GroundData[3] = 7;
     m->ResetEffectiveSpeed = true;
@@ -298,7 +298,7 @@ TEST_F(CreatureSpeedTest, ACollisionResetFrameRestartsTheCollision) {
     EXPECT_NE(m->GetMoveFlagsHigh() & CMOVE_HIGH_COLLISION_RESTART, 0u);
     EXPECT_EQ(m->GetMoveFlagsLow() & CMOVE_LOW_WORLD_COLLISION, 0u);
     EXPECT_EQ(m->GetMoveFlagsLow() & 0x54000u, 0x54000u);
-    EXPECT_FALSE(m->SpeedFlag);
+    EXPECT_FALSE(m->SkipGroundUpdate);
     EXPECT_EQ(m->GroundWork1, 0.0f);
     EXPECT_EQ(m->GroundData[2], 0);
     EXPECT_EQ(m->GroundData[3], 0);
