@@ -13,7 +13,6 @@ bool PendingTest(const char* test, CreaturesMove_G* creature) { return PendingAn
 }  // namespace
 
 s32 PST_TOOLS_CheckCarryObject(CreaturesMove_G* c, PCommand_Z&) { return PendingAnswer("PST_TOOLS_CheckCarryObject", c, 2); }
-bool PST_DoesImpactPlayer(CreaturesMove_G* c) { return PendingTest("PST_DoesImpactPlayer", c); }
 bool PST_DoesImpactEnemy(CreaturesMove_G* c) { return PendingTest("PST_DoesImpactEnemy", c); }
 bool PST_TOOLS_DoesNotice(CreaturesMove_G* c, f32) { return PendingTest("PST_TOOLS_DoesNotice", c); }
 bool PST_TOOLS_DoesLostObjective(CreaturesMove_G* c) { return PendingTest("PST_TOOLS_DoesLostObjective", c); }
@@ -33,7 +32,6 @@ bool PST_Tools_IsGlissadeUnder(CreaturesMove_G* c, ColLineResult_Z&, bool, f32) 
 bool PST_Tools_IsGlissadeObjectUnder(CreaturesMove_G* c) { return PendingTest("PST_Tools_IsGlissadeObjectUnder", c); }
 bool PST_Tools_IsSkidUnder(CreaturesMove_G* c) { return PendingTest("PST_Tools_IsSkidUnder", c); }
 bool PST_DoesLandBall(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesLandBall", c); }
-bool PST_DoesImpactHeight(CreaturesMove_G* c) { return PendingTest("PST_DoesImpactHeight", c); }
 bool PST_TOOLS_CanGrabPole(CreaturesMove_G* c, PCommand_Z&, f32) { return PendingTest("PST_TOOLS_CanGrabPole", c); }
 bool PST_DoesFly(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesFly", c); }
 bool PST_DoesUseStick(CreaturesMove_G* c, PCommand_Z&) { return PendingTest("PST_DoesUseStick", c); }

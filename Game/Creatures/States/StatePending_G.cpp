@@ -3,19 +3,11 @@
 #include "Game/Creatures/States/CreatureStates_G.h"
 
 // clang-format off
-s32 PST_Func_TeleportFall(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Impact(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_ImpactEnemies(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_ImpactEjectEnemies(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_ImpactHide(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_ImpactWater(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_DeathEnemies(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_Dazed(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_SeenByHuman(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_CaughtByHuman(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_ReleasedByDog(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_ImpactFall(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_FireRun(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_SurprisedByRat(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_SurprisedByRatTurn(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_SurprisedByRatEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
@@ -109,7 +101,6 @@ s32 PST_Func_BumpersEject(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_BumpersJump(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_BumpersCancel(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_ShootTarget_Init(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_Drown(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_ControlPanelWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_ControlPanelStrafLeft(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_ControlPanelStrafRight(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
@@ -118,7 +109,4 @@ s32 PST_Func_ControlPanelActionRight(CreaturesMove_G*, f32, PCommand_Z&) { retur
 s32 PST_Func_FishingWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_StaticWait(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 s32 PST_Func_StaticAction(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_CheckPoint(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_DeathBlur(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
-s32 PST_Func_DeathEnd(CreaturesMove_G*, f32, PCommand_Z&) { return 0; }
 // clang-format on

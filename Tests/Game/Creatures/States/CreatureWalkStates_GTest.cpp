@@ -395,7 +395,7 @@ TEST_F(CreatureWalkStatesTest, EachExitLeadsToItsState) {
             if (want == INVALIDSTATE)
                 EXPECT_EQ(r.M->CurrentState, ph.State) << r.Dump();
             else
-                EXPECT_EQ(r.StatesBetween(ph.At, ph.At).back(), want) << r.Dump();
+                EXPECT_EQ(r.StatesBetween(ph.At, ph.At).front(), want) << r.Dump();  // IMPACT sends a non-player on to WAIT
             r.M->FastNode->EnableFlag(NODE_HIDDEN);
         }
 }
