@@ -130,10 +130,11 @@ s32 PST_Func_CheckPoint(CreaturesMove_G* c, f32, PCommand_Z&) {
         if (gCreatureStateHooks.RefreshSightPage) gCreatureStateHooks.RefreshSightPage();
     }
     if (c->TimeInState >= DeathCheckPointFadeOut && !c->StateWorkFlag) DeathRestore(c, true);
-    // Without a HUD no fade runs: the fade counts as over once the hero is back.
-    const bool fadeOver = hud ? (!gCreatureStateHooks.GetFadeState || gCreatureStateHooks.GetFadeState() == 0)
-                              : c->StateWorkFlag;
-    if (fadeOver) return PST_TOOLS_ChangeState(c, WAIT);
+    // The fade that matters is the fade-in the restore starts: a fade-out over a frame before the
+    // restore (its 0.3 s and the clock's sum of frame times may differ by a rounding) does not end
+    // the state. Without a HUD no fade runs: the fade counts as over once the hero is back.
+    const bool fadeOver = !hud || !gCreatureStateHooks.GetFadeState || gCreatureStateHooks.GetFadeState() == 0;
+    if (c->StateWorkFlag && fadeOver) return PST_TOOLS_ChangeState(c, WAIT);
     return 0;
 }
 
