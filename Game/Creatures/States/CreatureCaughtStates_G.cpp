@@ -123,7 +123,8 @@ s32 PST_Func_SeenByHuman(CreaturesMove_G* c, f32 dt, PCommand_Z&) {
         c->GroundFlags = 0;
         c->GroundFlagsHigh = 0;
         c->IgnoredNode = Node_ZHdl();
-        if (c->CurrentState != CAUGHTBYHUMAN) CaughtCamBack();
+        // Without a catcher the close-up never started: the camera is left alone.
+        if (catcher && c->CurrentState != CAUGHTBYHUMAN) CaughtCamBack();
         c->SetFireRunTime(0.0f);
         StateHurt::ShowCharacter(c->FastNode, true);
         StateHurt::ShowCharacter(catcher, true);
