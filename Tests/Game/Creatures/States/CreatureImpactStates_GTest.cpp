@@ -24,7 +24,7 @@ protected:
         Param(37, 0.4f);  // water bounce
         Param(38, 0.5f);
         Param(39, 1.0f);
-        Param(113, 2.0f);  // burning time
+        Param(113, 1.0f);  // burning time
         for (s32 id : {57, 423, 424, 425, 29, 30, 59, 433, 26, 28}) HeroAnims.push_back({id, 1.0f});
         HeroAnims.push_back({58, 0.3f});
         HeroAnims.push_back({60, 0.3f});
@@ -234,12 +234,14 @@ TEST_F(CreatureImpactStatesTest, ABurningHitLandsInTheFireRunOrTheDeath) {
         ASSERT_EQ(r.M->CurrentAnim, 423);
         StepUntil(r, FIRERUN, 200);
         ASSERT_EQ(r.M->CurrentState, FIRERUN) << r.Dump();
-        EXPECT_NEAR(r.M->FireRunTime, 2.0f, 3.0f * Dt);
+        EXPECT_NEAR(r.M->FireRunTime, 1.0f, 3.0f * Dt);
         EXPECT_TRUE(r.M->TiltAlways);
         EXPECT_EQ(CountSound("sound", 8), 1);
-        r.M->FireRunTime = 0.0f;
-        Step();
+        // The creature frame counts the fire down; the run ends when it dies.
+        const s32 burning = RigTrace::FrameNo;
+        StepUntil(r, WAIT, 200);
         EXPECT_EQ(r.M->CurrentState, WAIT) << r.Dump();
+        EXPECT_NEAR((RigTrace::FrameNo - burning) * Dt, 1.0f, 3.0f * Dt);
         EXPECT_FALSE(r.M->TiltAlways);
         EXPECT_EQ(CountSound("stopsound", 8), 1);
     }
