@@ -207,14 +207,17 @@ TEST_F(CreatureCaughtStatesTest, AlternatingShakesFreeTheHero) {
 }
 
 // The squeeze comes every 12, 6, 1.5, 0.99 and 0.495 s from Baby to Nightmare (P228 1.5), each
-// costing 1 and setting cause 1; the cheats spare the health, not the cause.
+// costing 1 and setting cause 1; the cheats spare the health, not the cause; a difficulty out of
+// range reads no table entry beyond the five.
 TEST_F(CreatureCaughtStatesTest, TheSqueezeComesByDifficulty) {
     const struct {
         s32 Difficulty;
         f32 Period;
         u32 Cheats;
     } rows[] = {{0, 12.0f, 0}, {1, 6.0f, 0}, {2, 1.5f, 0}, {3, 0.99f, 0}, {4, 0.495f, 0},
-                {2, 1.5f, 1u << CHEAT_NO_DAMAGE}, {2, 1.5f, 1u << CHEAT_SHIELDED}};
+                {2, 1.5f, 1u << CHEAT_NO_DAMAGE}, {2, 1.5f, 1u << CHEAT_SHIELDED},
+                // A difficulty outside the options' five is held to the nearest one.
+                {9, 0.495f, 0}, {-2, 12.0f, 0}};
     for (const auto& row : rows) {
         TearDown();
         SetUp();
