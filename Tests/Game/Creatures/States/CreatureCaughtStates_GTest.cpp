@@ -301,3 +301,20 @@ TEST_F(CreatureCaughtStatesTest, AKillingGuardGivesNoImmunity) {
     EXPECT_EQ(MoveOfHero(r)->CatchImmune, 0);
     EXPECT_FLOAT_EQ(MoveOfHero(r)->UnseenTime, 0.0f);
 }
+
+// The player's own update forces SEENBYHUMAN once the gauge is full and a guard sees it; the states
+// of this family (flag 0x1000) are never forced again while they run.
+TEST_F(CreatureCaughtStatesTest, ThePlayersSwitchForcesTheCloseUp) {
+    Rig& r = Watched();
+    gStateToolHooks.DetectionGauge = [](CreaturesMove_G*) { return 1.0f; };
+    gStateToolHooks.SeeingGuards = [](CreaturesMove_G*) { return 1; };
+    Step();
+    Step();
+    ASSERT_GE(r.CountOf(SEENBYHUMAN), 1) << r.Dump();
+    const s32 first = r.FirstFrameIn(SEENBYHUMAN);
+    EXPECT_GT(first, 0);
+    Steps(10);
+    EXPECT_EQ(r.CountOf(SEENBYHUMAN), 1) << r.Dump();
+    EXPECT_EQ(r.M->CurrentState, SEENBYHUMAN) << r.Dump();
+    EXPECT_EQ(Watcher->M->CurrentState, SURPRISEDBYRATCAUGHT);
+}
