@@ -27,8 +27,11 @@
 #include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/LevelManipulator_G.h"
+#include "Game/Characters/PlayerMove_G.h"
 #include "Game/Items/IT_COLLECT_G.h"
+#include "Game/Items/IT_Condition.h"
 #include "Game/Missions/MissionManager_G.h"
+#include "Game/Missions/Mission_Chase.h"
 #include "Game/Services/LevelData_G.h"
 #include "Game/Services/MusicManager_G.h"
 
@@ -213,6 +216,21 @@ f32 HurtDifficultyValue(s32 type) {
     return m ? m->GetDifficultyValue(type) : 0.0f;
 }
 bool HurtPlayerDead() { return ServicePlayerDead(); }
+Mission_Chase* HurtChase() {
+    MissionManager_G* m = HurtMissions();
+    MissionTemplate_G* mission = nullptr;
+    return m && m->IsMissionActive(MISSION_TYPE_CHASE, &mission) ? dynamic_cast<Mission_Chase*>(mission) : nullptr;
+}
+void HurtChaseStart() {
+    if (Mission_Chase* m = HurtChase()) m->DeathRTCWillStart();
+}
+void HurtChaseEnd() {
+    if (Mission_Chase* m = HurtChase()) m->DeathRTCWillEnd();
+}
+void HurtConditions() { IT_Condition::CheckOneCondition(ConditionSet{CONDITION_KIND_CHECKPOINT_RESPAWN}); }
+void HurtSightPage() {
+    if (gPlayerMoveHooks.SightPageNeedToBeDrawn) gPlayerMoveHooks.SightPageNeedToBeDrawn();
+}
 }  // namespace
 
 bool IsCompanionDialogText(s32 textId) {
@@ -285,6 +303,10 @@ void InstallCreatureServices() {
     h.CancelCheckPoint = HurtCancelCheckPoint;
     h.PlayerDied = HurtPlayerDied;
     h.IsChaseActive = HurtChaseActive;
+    h.ChaseDeathRtcWillStart = HurtChaseStart;
+    h.ChaseDeathRtcWillEnd = HurtChaseEnd;
+    h.CheckPointConditions = HurtConditions;
+    h.RefreshSightPage = HurtSightPage;
     h.ResetAllGotoPlayer = HurtResetGoto;
     h.DecreaseLife = HurtDecreaseLife;
     h.PlayDeathRtc = HurtPlayDeathRtc;
@@ -309,6 +331,10 @@ void RemoveCreatureServices() {
     h.CancelCheckPoint = nullptr;
     h.PlayerDied = nullptr;
     h.IsChaseActive = nullptr;
+    h.ChaseDeathRtcWillStart = nullptr;
+    h.ChaseDeathRtcWillEnd = nullptr;
+    h.CheckPointConditions = nullptr;
+    h.RefreshSightPage = nullptr;
     h.ResetAllGotoPlayer = nullptr;
     h.DecreaseLife = nullptr;
     h.PlayDeathRtc = nullptr;
