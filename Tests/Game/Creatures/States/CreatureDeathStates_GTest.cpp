@@ -76,8 +76,13 @@ TEST_F(CreatureDeathStatesTest, TheCutsceneEndWaitsForTheLoadAndTakesOneLife) {
     const size_t calls = RigTrace::Calls.size();
     Steps(40);
     ASSERT_EQ(r.M->CurrentState, DEATHEND) << r.Dump();
-    for (size_t i = calls; i < RigTrace::Calls.size(); ++i)
-        if (RigTrace::Calls[i].State == DEATHEND && !RigTrace::Calls[i].Leaving) EXPECT_LT(RigTrace::Calls[i].TimeInState, 1.5f * Dt);
+    s32 held = 0;
+    for (size_t i = calls; i < RigTrace::Calls.size(); ++i) {
+        if (RigTrace::Calls[i].State != DEATHEND || RigTrace::Calls[i].Leaving) continue;
+        EXPECT_LT(RigTrace::Calls[i].TimeInState, 1.5f * Dt);
+        ++held;
+    }
+    EXPECT_EQ(held, 40);
     gData.ClassMgr->SetBigFileOpened(false);
     Steps(10);
     EXPECT_EQ(r.M->CurrentState, DEATHEND);  // the command still queued
