@@ -74,6 +74,17 @@ TEST_F(CreatureCaughtStatesTest, TheCloseUpRunsItsTwoPhases) {
     EXPECT_EQ(r.M->IgnoredNode.GetPtr(), Watcher->M->FastNode);
     const size_t first = RigTrace::Calls.size();
     const s32 entered = RigTrace::FrameNo - 1;
+    // Phase 1 hides the hero, phase 2 the catcher; leaving shows both.
+    ObjectDatas_Z* hero = r.M->FastNode->GetObjectDatas();
+    ObjectDatas_Z* catcher = Watcher->M->FastNode->GetObjectDatas();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(catcher, nullptr);
+    Steps(5);
+    EXPECT_FLOAT_EQ(hero->GetDfltColor().a, 0.0f);
+    EXPECT_FLOAT_EQ(catcher->GetDfltColor().a, 1.0f);
+    Steps(15);
+    EXPECT_FLOAT_EQ(hero->GetDfltColor().a, 1.0f);
+    EXPECT_FLOAT_EQ(catcher->GetDfltColor().a, 0.0f);
     StepUntil(r, CAUGHTBYHUMAN, 100);
     ASSERT_EQ(r.M->CurrentState, CAUGHTBYHUMAN) << r.Dump();
     EXPECT_NEAR((RigTrace::FrameNo - 1 - entered) * Dt, 0.6f, 1.5f * Dt);
@@ -110,6 +121,8 @@ TEST_F(CreatureCaughtStatesTest, TheCloseUpRunsItsTwoPhases) {
     }
     EXPECT_TRUE(lock);
     EXPECT_TRUE(smooth);
+    EXPECT_FLOAT_EQ(hero->GetDfltColor().a, 1.0f);
+    EXPECT_FLOAT_EQ(catcher->GetDfltColor().a, 1.0f);
     // Going on to CAUGHTBYHUMAN leaves the camera scripted: no 17 or 12 yet.
     for (const CamRecord& c : Commands) EXPECT_TRUE(c.Id != 17 && c.Id != 12) << c.Id;
 }
