@@ -331,3 +331,33 @@ TEST_F(CreatureCaughtStatesTest, ThePlayersSwitchForcesTheCloseUp) {
     EXPECT_EQ(r.M->CurrentState, SEENBYHUMAN) << r.Dump();
     EXPECT_EQ(Watcher->M->CurrentState, SURPRISEDBYRATCAUGHT);
 }
+
+// A killing guard that is a dog flings the hero twice as far (3.0 over the animation).
+TEST_F(CreatureCaughtStatesTest, AKillingDogFlingsTwiceAsFar) {
+    Rig& r = Watched(Vec3f(45, 0, -29));
+    static Agent_Z* guard = nullptr;
+    static Node_Z* node = nullptr;
+    guard = GroundAgent(HurtBumper, 0);
+    node = Watcher->M->FastNode;
+    Settings(node, "ISDOG");
+    gCreatureStateHooks.GetCatcher = [](CreaturesMove_G*, StateCatcher_G& out) {
+        out = StateCatcher_G{};
+        out.Guard = guard;
+        out.Node = node;
+        out.Kills = true;
+        return true;
+    };
+    r.M->ForceCurrentState(SEENBYHUMAN);
+    Step();
+    Step();
+    ASSERT_EQ(r.M->CurrentState, CAUGHTBYHUMAN) << r.Dump();
+    Swings(r, {1.0f, -1.0f, 1.0f, -1.0f, 1.0f});
+    StepUntil(r, RELEASEDBYDOG, 10);
+    ASSERT_EQ(r.M->CurrentState, RELEASEDBYDOG) << r.Dump();
+    const Vec3f from = r.M->FastNode->GetWorldTranslation();
+    StepUntil(r, RUN, 60);
+    ASSERT_EQ(r.M->CurrentState, RUN) << r.Dump();
+    const Vec3f to = r.M->FastNode->GetWorldTranslation();
+    const f32 moved = std::sqrt((to.x - from.x) * (to.x - from.x) + (to.z - from.z) * (to.z - from.z));
+    EXPECT_NEAR(moved, 3.0f, 0.5f) << r.Dump();
+}

@@ -350,9 +350,21 @@ TEST_F(CreatureImpactStatesTest, AHighFallLandsInTheHardLanding) {
     Health = 100;
     Rig& r = Hero(FloorAt + Vec3f(0, 4.0f, 0));
     r.M->ForceCurrentState(FALL);
-    StepUntil(r, IMPACTFALL, 200);
+    // The frightened overlay starts once, when the drop passes the limit.
+    s32 starts = 0, last = -1;
+    bool dangerous = false;
+    for (s32 i = 0; i < 200 && r.M->CurrentState != IMPACTFALL; ++i) {
+        Step();
+        if (r.M->CurrentState != FALL) continue;
+        starts += r.M->StateWorkInt == 28 && last != 28;
+        last = r.M->StateWorkInt;
+        dangerous |= (r.M->EventFlagsHigh & STATE_EVENT_HIGH_DANGEROUS_FALL) != 0;
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(dangerous);
     ASSERT_EQ(r.M->CurrentState, IMPACTFALL) << r.Dump();
     EXPECT_EQ(r.CountOf(FALL), 1);
+    EXPECT_EQ(r.M->EventFlagsHigh & STATE_EVENT_HIGH_DANGEROUS_FALL, 0u);
     EXPECT_EQ(HealthTaken(), static_cast<s32>(r.Frames[0].Pos.y - 2.0f - 0.001f) + 2) << r.Dump();
 }
 
