@@ -72,6 +72,52 @@ bool RaceFinishedOf(Creatures_G* owner) {
     const Player_G* p = dynamic_cast<const Player_G*>(owner);
     return p && p->RaftControlsFrozen;
 }
+// The hit, death and catch states' view of the player: health, mover fields, the watcher.
+void StateSetImpactOf(CreaturesMove_G* c, s32 points) {
+    if (Player_G* p = c ? dynamic_cast<Player_G*>(c->FastAgent) : nullptr) p->SetImpact(points);
+}
+StatePlayerMove_G StatePlayerMoveOf(CreaturesMove_G* c) {
+    StatePlayerMove_G v;
+    if (PlayerMove_G* p = dynamic_cast<PlayerMove_G*>(c)) {
+        v.HitGraceTime = &p->NoAttackTime;
+        v.CatchImmuneTime = &p->UnseenTime;
+        v.CatchImmune = &p->CatchImmune;
+        v.ImpactDamage = &p->ImpactDamage;
+        v.SightLevel = &p->DetectionGauge;
+        v.SightHold = &p->DetectionHold;
+        v.SightWatched = &p->Seen;
+        v.SightWatchedBefore = &p->WasSeen;
+    }
+    return v;
+}
+void StateClearSightListsOf(CreaturesMove_G* c) {
+    if (PlayerMove_G* p = dynamic_cast<PlayerMove_G*>(c)) {
+        p->SightGuards.Clear();
+        p->SightCreatures.Clear();
+    }
+}
+// The watching guard while its handle resolves, else the watching creature.
+bool StateCatcherOf(CreaturesMove_G* c, StateCatcher_G& out) {
+    out = StateCatcher_G{};
+    PlayerMove_G* p = dynamic_cast<PlayerMove_G*>(c);
+    if (!p) return false;
+    if (GuardAgent_G* g = p->ViewerGuard) {
+        out.Guard = g;
+        out.Node = g->GetNode();
+        out.Kills = g->Kills;
+    } else if (Creatures_G* w = p->ViewerCreature) {
+        out.Creature = w;
+        out.Node = w->GetNode();
+    }
+    return out.Node != nullptr;
+}
+void StateCatchRat(Agent_Z* guard) {
+    if (GuardAgent_G* g = dynamic_cast<GuardAgent_G*>(guard)) g->CatchRat();
+}
+bool StateCatchPoint(Node_Z* catcher, Vec3f& pos, Quat& rot) {
+    return catcher && GuardAgent_G::GetLinkPosAndRot(pos, rot, Node_ZHdl(catcher->GetHandle()));
+}
+s32 StatePlayerCount(CreaturesMove_G*) { return gPlayerHooks.GetNbPlayer ? gPlayerHooks.GetNbPlayer() : 1; }
 }  // namespace
 
 Player_G::Player_G() {
@@ -85,6 +131,13 @@ Player_G::Player_G() {
     gCreatureStateHooks.RepulsedTimeOf = RepulsedTimeOf;
     Enemies_G::InstallFightHooks();
     gRaftRides.RaceFinished = RaceFinishedOf;
+    gCreatureStateHooks.SetImpact = StateSetImpactOf;
+    gCreatureStateHooks.PlayerMoveOf = StatePlayerMoveOf;
+    gCreatureStateHooks.ClearSightLists = StateClearSightListsOf;
+    gCreatureStateHooks.GetCatcher = StateCatcherOf;
+    gCreatureStateHooks.CatchRat = StateCatchRat;
+    gCreatureStateHooks.GetCatchPoint = StateCatchPoint;
+    gCreatureStateHooks.GetPlayerCount = StatePlayerCount;
     gCameraPlayerHooks.GetPlayer = PlayerOf;
     gCameraPlayerHooks.GetPlayerPad = PadOf;
     gCameraPlayerHooks.GetHeightAboveGround = HeightOf;

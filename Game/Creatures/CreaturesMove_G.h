@@ -635,6 +635,12 @@ public:
     // The jump point whose action prompts WAITPOINTJUMP hid (shown again whenever it is left, also
     // after a forced change has cleared CurrentPointJump).
     ObjPointJump_GHdl PromptsHiddenOn;
+    // The hit, death and catch states: what hurt the player last (DeathType: 0 drowning, 1 a
+    // human or the chase, 2 a dog, 3 a fall, 4 a long fall, 5 any other hit; the death cut-scene
+    // is chosen by it); the burning run tilts the body always; the caught hero hangs in the
+    // catcher's hand (the ground is not followed).
+    bool TiltAlways = false;
+    bool SkipGroundUpdate = false;
 
 private:
     // The shared tables in use; each entry in its own allocation, never moved.

@@ -21,6 +21,19 @@
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
+#include "Engine/Agents/CameraAgent_Z.h"
+#include "Game/Camera/CameraGame_G.h"
+#include "Game/Creatures/States/CreatureStateHooks_G.h"
+#include "Game/Framework/GameScriptTools_G.h"
+#include "Game/Framework/LevelAgent_G.h"
+#include "Game/Framework/LevelManipulator_G.h"
+#include "Game/Characters/PlayerMove_G.h"
+#include "Game/Items/IT_COLLECT_G.h"
+#include "Game/Items/IT_Condition.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Game/Missions/Mission_Chase.h"
+#include "Game/Services/LevelData_G.h"
+#include "Game/Services/MusicManager_G.h"
 
 namespace {
 constexpr s32 DIALOG_BONE = 83;
@@ -115,6 +128,109 @@ Node_Z* ServiceGuardNode(s32 i) {
     GuardAgent_G* g = GuardAgent_G::instances[static_cast<u32>(i)];
     return g ? static_cast<Node_Z*>(g->GetNode()) : nullptr;
 }
+
+// ---- the hero's hits, death, checkpoint and catch (gCreatureStateHooks) ----
+BaseInGameDatas_G* HurtHud() {
+    ScriptManager_G* s = CreatureScripts();
+    return s ? dynamic_cast<BaseInGameDatas_G*>(s->GetInGameDatas()->GetPtr()) : nullptr;
+}
+bool HurtHasHud() { return HurtHud() != nullptr; }
+void HurtFadeToBlack(f32 time) {
+    if (BaseInGameDatas_G* hud = HurtHud()) hud->StartFadeToBlack(time, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
+}
+void HurtFadeFromBlack(f32 time) {
+    if (BaseInGameDatas_G* hud = HurtHud()) hud->StartFadeFromBlack(time, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
+}
+s32 HurtFadeState() {
+    BaseInGameDatas_G* hud = HurtHud();
+    return hud ? hud->GetFadeState() : 0;
+}
+// The main player's game camera: the camera manipulator of its slot's camera agent.
+CameraMove_G* HurtMainCamera() {
+    ScriptManager_G* s = CreatureScripts();
+    Player_G* p = s ? s->GetMainPlayer(0) : nullptr;
+    Game_Z* g = p ? static_cast<Game_Z*>(p->GetGame()) : nullptr;
+    if (!g) return nullptr;
+    const s32 id = g->GetPlayerId(Agent_ZHdl(p->GetHandle()));
+    if (id < 0 || id >= g->CameraAgents.GetSize()) return nullptr;
+    CameraAgent_Z* cam = g->CameraAgents[id];
+    return cam ? dynamic_cast<CameraMove_G*>(cam->GetCameraManipulator(-1).GetPtr()) : nullptr;
+}
+bool HurtHasCamera() { return HurtMainCamera() != nullptr; }
+void HurtCamCommand(s32 id, const StateCamCommand_G& c) {
+    CameraMove_G* cam = HurtMainCamera();
+    if (!cam) return;
+    CAM_COMMUNICATION com;
+    com.Pos = c.Point;
+    com.Fov = c.Fov;
+    com.PosSmooth = c.PosSmooth;
+    com.TargetSmooth = c.FocusSmooth;
+    com.Relock = c.Restart;
+    cam->SendCAMCommand(id, &com);
+}
+MissionManager_G* HurtMissions() {
+    ScriptManager_G* s = CreatureScripts();
+    return s ? s->GetMissionManagerPtr() : nullptr;
+}
+bool HurtCancelCheckPoint(CreaturesMove_G* c) {
+    MissionManager_G* m = HurtMissions();
+    return m && c && m->CancelCheckPoint(c->FastAgent);
+}
+void HurtPlayerDied(CreaturesMove_G* c) {
+    if (MissionManager_G* m = HurtMissions())
+        if (c) m->PlayerDied(c->FastAgent);
+}
+bool HurtChaseActive() {
+    MissionManager_G* m = HurtMissions();
+    return m && m->IsMissionActive(MISSION_TYPE_CHASE, nullptr);
+}
+void HurtResetGoto(CreaturesMove_G* c) { IT_COLLECT_G::ResetAllGotoPlayer(c ? dynamic_cast<Player_G*>(c->FastAgent) : nullptr); }
+void HurtDecreaseLife(s32 lives) {
+    if (ScriptManager_G* s = CreatureScripts()) s->GetPlayerSave().DecreaseLife(lives);
+}
+LevelAgent_G* HurtLevelAgent() {
+    ScriptManager_G* s = CreatureScripts();
+    return s ? static_cast<LevelAgent_G*>(s->GetLevelAgent()) : nullptr;
+}
+void HurtPlayDeathRtc(const char* name) {
+    ScriptManager_G* s = CreatureScripts();
+    LevelData_G* level = s ? static_cast<LevelData_G*>(s->GetCurrentLevelData()) : nullptr;
+    if (level) EXT_NoStackLoadAndPlayRtc(name, level->LevelName, nullptr, true, "RTC_DEATH");
+}
+void HurtFadeAfterRtc(bool fade) {
+    if (LevelAgent_G* a = HurtLevelAgent()) a->FadeAfterRtc = fade ? 1 : 0;
+}
+void HurtMusicZone(s32 zone) {
+    ScriptManager_G* s = CreatureScripts();
+    if (MusicManager_G* m = s ? s->GetMusicManager() : nullptr) m->SetMusicZone(zone);
+}
+LevelManipulator_G* HurtLevelManipulator() {
+    LevelAgent_G* a = HurtLevelAgent();
+    return a ? dynamic_cast<LevelManipulator_G*>(a->LevelManipulator.GetPtr()) : nullptr;
+}
+void HurtDifficultyEvent(s32 type, f32 value, f32 lifetime) {
+    if (LevelManipulator_G* m = HurtLevelManipulator()) m->AddNewDifficultyEvent(type, value, lifetime);
+}
+f32 HurtDifficultyValue(s32 type) {
+    LevelManipulator_G* m = HurtLevelManipulator();
+    return m ? m->GetDifficultyValue(type) : 0.0f;
+}
+bool HurtPlayerDead() { return ServicePlayerDead(); }
+Mission_Chase* HurtChase() {
+    MissionManager_G* m = HurtMissions();
+    MissionTemplate_G* mission = nullptr;
+    return m && m->IsMissionActive(MISSION_TYPE_CHASE, &mission) ? dynamic_cast<Mission_Chase*>(mission) : nullptr;
+}
+void HurtChaseStart() {
+    if (Mission_Chase* m = HurtChase()) m->DeathRTCWillStart();
+}
+void HurtChaseEnd() {
+    if (Mission_Chase* m = HurtChase()) m->DeathRTCWillEnd();
+}
+void HurtConditions() { IT_Condition::CheckOneCondition(ConditionSet{CONDITION_KIND_CHECKPOINT_RESPAWN}); }
+void HurtSightPage() {
+    if (gPlayerMoveHooks.SightPageNeedToBeDrawn) gPlayerMoveHooks.SightPageNeedToBeDrawn();
+}
 }  // namespace
 
 bool IsCompanionDialogText(s32 textId) {
@@ -176,10 +292,54 @@ void InstallCreatureServices() {
     gCreatureExtrasHooks.IsFireCheatOn = ServiceFireCheat;
     gCreatureExtrasHooks.GetGuardCount = ServiceGuardCount;
     gCreatureExtrasHooks.GetGuardNode = ServiceGuardNode;
+    // The hero's hits, death, checkpoint and catch.
+    CreatureStateHooks_G& h = gCreatureStateHooks;
+    h.HasHud = HurtHasHud;
+    h.StartFadeToBlack = HurtFadeToBlack;
+    h.StartFadeFromBlack = HurtFadeFromBlack;
+    h.GetFadeState = HurtFadeState;
+    h.HasMainCamera = HurtHasCamera;
+    h.SendCamCommand = HurtCamCommand;
+    h.CancelCheckPoint = HurtCancelCheckPoint;
+    h.PlayerDied = HurtPlayerDied;
+    h.IsChaseActive = HurtChaseActive;
+    h.ChaseDeathRtcWillStart = HurtChaseStart;
+    h.ChaseDeathRtcWillEnd = HurtChaseEnd;
+    h.CheckPointConditions = HurtConditions;
+    h.RefreshSightPage = HurtSightPage;
+    h.ResetAllGotoPlayer = HurtResetGoto;
+    h.DecreaseLife = HurtDecreaseLife;
+    h.PlayDeathRtc = HurtPlayDeathRtc;
+    h.SetFadeAfterRtc = HurtFadeAfterRtc;
+    h.SetMusicZone = HurtMusicZone;
+    h.AddDifficultyEvent = HurtDifficultyEvent;
+    h.GetDifficultyValue = HurtDifficultyValue;
+    if (!h.IsPlayerDead) h.IsPlayerDead = HurtPlayerDead;
 }
 
 void RemoveCreatureServices() {
     gCreatureFrameHooks.PlayDialog = nullptr;
     gCreatureFrameHooks.HasDialogGroup = nullptr;
     gCreatureExtrasHooks = CreatureExtrasHooks_G{};
+    CreatureStateHooks_G& h = gCreatureStateHooks;
+    h.HasHud = nullptr;
+    h.StartFadeToBlack = nullptr;
+    h.StartFadeFromBlack = nullptr;
+    h.GetFadeState = nullptr;
+    h.HasMainCamera = nullptr;
+    h.SendCamCommand = nullptr;
+    h.CancelCheckPoint = nullptr;
+    h.PlayerDied = nullptr;
+    h.IsChaseActive = nullptr;
+    h.ChaseDeathRtcWillStart = nullptr;
+    h.ChaseDeathRtcWillEnd = nullptr;
+    h.CheckPointConditions = nullptr;
+    h.RefreshSightPage = nullptr;
+    h.ResetAllGotoPlayer = nullptr;
+    h.DecreaseLife = nullptr;
+    h.PlayDeathRtc = nullptr;
+    h.SetFadeAfterRtc = nullptr;
+    h.SetMusicZone = nullptr;
+    h.AddDifficultyEvent = nullptr;
+    h.GetDifficultyValue = nullptr;
 }

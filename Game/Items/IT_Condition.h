@@ -1,11 +1,20 @@
 // IT_Condition: the condition objects of a level, whose state missions test (an item carried into
-// a place, a switch pressed). (Least form: the pause and resume of the condition object of an
-// item's node, counted, with the last node; the objects come with the items.) Main thread only.
+// a place, a switch pressed) and which test a set of conditions when a level event asks them (kind
+// 13: the player came back to its checkpoint). (Least form: the pauses, resumes and requests are
+// counted, with the last node and kind; the objects come with the items.) Main thread only.
 #pragma once
 
 #include "Engine/Includes/Types_Z.h"
 
 class Node_Z;
+
+// The kind of level event the condition objects test.
+constexpr s32 CONDITION_KIND_CHECKPOINT_RESPAWN = 13;
+
+// One request to the condition objects.
+struct ConditionSet {
+    s32 Kind = 0;
+};
 
 class IT_Condition {
 public:
@@ -18,6 +27,13 @@ public:
         ++Resumes;
         LastNode = node;
     }
+    // Every condition object of the level tests the set.
+    static void CheckOneCondition(const ConditionSet& set) {
+        ++Checks;
+        LastKind = set.Kind;
+    }
     static inline s32 Pauses = 0, Resumes = 0;
     static inline Node_Z* LastNode = nullptr;
+    static inline s32 Checks = 0;
+    static inline s32 LastKind = -1;
 };

@@ -70,6 +70,22 @@ public:
     // The missions freeze the player's interactions.
     bool IsFreezed() const { return Freeze; }
 
+    // The player's return to its checkpoint: a running mission may refuse it (RefuseCheckPoint);
+    // the player's death is told to the running missions (counted; they restart or end with
+    // the missions themselves).
+    virtual bool CancelCheckPoint(Creatures_G* creature) {
+        (void)creature;
+        ++CheckPointAsks;
+        return RefuseCheckPoint;
+    }
+    virtual void PlayerDied(Creatures_G* creature) {
+        (void)creature;
+        ++Deaths;
+    }
+    bool RefuseCheckPoint = false;
+    s32 CheckPointAsks = 0;
+    s32 Deaths = 0;
+
     s32 NextLevel = -1;
     bool ForbidLoadingScreen = false;
     bool MissionInProgress = false;

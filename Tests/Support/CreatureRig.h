@@ -262,6 +262,7 @@ protected:
         Param(103, 9.8f);     // the running gravity (along the down direction)
         Param(104, 0.5f);     // the falling speed
         Param(111, 0.1f);     // the ground tolerance
+        Param(42, 1000.0f);   // the harmful fall height: no landing hurts unless a test lowers it
     }
     static void Param(s32 n, f32 v) { ParameterValues[(Base + n) & STATE_PARAM_MASK] = v; }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Engine/Core/Name_Z.h"
+#include "Engine/Core/Quat.h"
 #include "Engine/Includes/Types_Z.h"
 #include "Engine/Includes/Vec3f.h"
 #include "Game/Creatures/PCommand_Z.h"
@@ -58,6 +59,36 @@ struct PlayerSightState_G {
 struct PushLiftState_G {
     f32 PushLevel = 0.0f;  // 0 to 1
     bool Stage1 = false, Stage2 = false, Stopped = false;
+class Node_Z;
+
+
+// The player's mover as the hit, death and catch states see it (PlayerMove_G's fields; every
+// pointer null for a creature that is no player's).
+struct StatePlayerMove_G {
+    f32* HitGraceTime = nullptr;     // the enemies' attacks wait while it is above 0
+    f32* CatchImmuneTime = nullptr;  // the after-catch immunity's countdown
+    u8* CatchImmune = nullptr;       // the after-catch immunity
+    s32* ImpactDamage = nullptr;     // health points of the pending hit, written by the attacker
+    f32* SightLevel = nullptr;       // the detection level, 0 to 1
+    f32* SightHold = nullptr;        // its hold time
+    u8* SightWatched = nullptr;      // a watcher sees the player
+    u8* SightWatchedBefore = nullptr;  // its copy of the previous frame
+};
+// The human that caught the player: the watching guard when its handle resolves, else the
+// watching creature; Node is the catcher's node (null: nobody watches).
+struct StateCatcher_G {
+    Agent_Z* Guard = nullptr;
+    Creatures_G* Creature = nullptr;
+    Node_Z* Node = nullptr;
+    bool Kills = false;  // a guard with the "KILLS" keyword
+};
+// One command to the main player's game camera, built afresh for every command: no nodes, shot 1,
+// the null point, field of view 0, smoothing 1 and 1, restart off; each command sets its own.
+struct StateCamCommand_G {
+    Vec3f Point{0, 0, 0};
+    f32 Fov = 0.0f;
+    f32 PosSmooth = 1.0f, FocusSmooth = 1.0f;
+    bool Restart = false;
 };
 
 struct CreatureStateHooks_G {
@@ -186,6 +217,58 @@ struct CreatureStateHooks_G {
     // The unit tangent of the slide mission's track at the point nearest the creature
     // (MissionVolumeAgent_G::SlideTrackTangent); false (null: always) when no track constrains it.
     bool (*SlideTrackTangent)(CreaturesMove_G* creature, Vec3f& tangent) = nullptr;
+    // ---- hits, falls, death, the checkpoint and the catch by humans ----
+    // Takes points of the player's health (Player_G::SetImpact); null: no health record.
+    void (*SetImpact)(CreaturesMove_G* creature, s32 points) = nullptr;
+    // The player's mover fields; null: none (every pointer null).
+    StatePlayerMove_G (*PlayerMoveOf)(CreaturesMove_G* creature) = nullptr;
+    // The level manipulator's difficulty events and the smoothed value of an event type; null:
+    // none, 0.
+    void (*AddDifficultyEvent)(s32 type, f32 value, f32 lifetime) = nullptr;
+    f32 (*GetDifficultyValue)(s32 type) = nullptr;
+    // The players of the creature's game (ScriptManager_G::GetNbPlayer); null: 1.
+    s32 (*GetPlayerCount)(CreaturesMove_G* creature) = nullptr;
+    // The human watching the player; false (out empty) when none resolves.
+    bool (*GetCatcher)(CreaturesMove_G* player, StateCatcher_G& out) = nullptr;
+    // The guard plays its catch (GuardAgent_G::CatchRat).
+    void (*CatchRat)(Agent_Z* guard) = nullptr;
+    // The world pose of a catcher's catch point (GuardAgent_G::GetLinkPosAndRot); null or false:
+    // the catcher node's own pose.
+    bool (*GetCatchPoint)(Node_Z* catcher, Vec3f& pos, Quat& rot) = nullptr;
+    // The main player's game camera takes a command (CameraMove_G::SendCAMCommand); HasMainCamera
+    // answers whether that camera manipulator exists. Null: no camera, nothing sent.
+    bool (*HasMainCamera)() = nullptr;
+    void (*SendCamCommand)(s32 id, const StateCamCommand_G& command) = nullptr;
+    // The main player's HUD (BaseInGameDatas_G): whether there is one, its fade to black and its
+    // fade state (0: no fade runs). Null: no HUD.
+    bool (*HasHud)() = nullptr;
+    void (*StartFadeToBlack)(f32 time) = nullptr;
+    s32 (*GetFadeState)() = nullptr;
+    // The detection page and the shake prompt of the main player's HUD refresh their drawn flag.
+    void (*RefreshSightPage)() = nullptr;
+    void (*RefreshShakePage)() = nullptr;
+    // Empties the player's watcher lists (SightGuards, SightCreatures).
+    void (*ClearSightLists)(CreaturesMove_G* creature) = nullptr;
+    // The missions (MissionManager_G): a refusal of the return to the checkpoint, the death told
+    // to every active mission, the chase mission's state and its two cut-scene hooks. Null: no
+    // refusal, nobody told, no chase.
+    bool (*CancelCheckPoint)(CreaturesMove_G* creature) = nullptr;
+    void (*PlayerDied)(CreaturesMove_G* creature) = nullptr;
+    bool (*IsChaseActive)() = nullptr;
+    void (*ChaseDeathRtcWillStart)() = nullptr;
+    void (*ChaseDeathRtcWillEnd)() = nullptr;
+    // The level's condition objects react to a checkpoint respawn (IT_Condition kind 13).
+    void (*CheckPointConditions)() = nullptr;
+    // The collectables flying to the player stop (IT_COLLECT_G::ResetAllGotoPlayer).
+    void (*ResetAllGotoPlayer)(CreaturesMove_G* creature) = nullptr;
+    // The save record takes lives (PlayerSaveStruct_G::DecreaseLife: the health refilled too).
+    void (*DecreaseLife)(s32 lives) = nullptr;
+    // The death cut-scene of the level's group "RTC_DEATH" is loaded and played
+    // (EXT_NoStackLoadAndPlayRtc); the level agent's fade-after-cut-scene flag; the music zone
+    // (MusicManager_G::SetMusicZone). Null: none.
+    void (*PlayDeathRtc)(const char* name) = nullptr;
+    void (*SetFadeAfterRtc)(bool fade) = nullptr;
+    void (*SetMusicZone)(s32 zone) = nullptr;
 };
 
 extern CreatureStateHooks_G gCreatureStateHooks;

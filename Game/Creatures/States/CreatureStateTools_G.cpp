@@ -8,6 +8,13 @@
 #include "Game/Creatures/States/CreatureStates_G.h"
 
 CreatureStateHooks_G gCreatureStateHooks;
+PendingExitTests_G gPendingExitTests;
+
+// A test of the states' families asks the stand-in first while a test installs one: its yes wins,
+// so that a rig can steer any exit; the game installs none.
+s32 PST_TOOLS_StandInAnswer(const char* test, CreaturesMove_G* creature, s32 no) {
+    return gPendingExitTests.Answer ? gPendingExitTests.Answer(test, creature) : no;
+}
 
 s32 PST_TOOLS_ChangeState(CreaturesMove_G* c, MOVE_STATES state) {
     if (c->CurrentState == state) c->RunningState = INVALIDSTATE;

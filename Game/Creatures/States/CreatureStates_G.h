@@ -40,9 +40,8 @@
 //
 // Code by family: CreatureStandStates_G.cpp (INIT, INVALIDSTATE, INACTIVE, WAITRTC, WAIT,
 // SMELLOSEARCH and the smell request), CreatureWalkStates_G.cpp (WALK, RUN, RUNEND and the running
-// animation), CreatureStateTools_G.cpp (the tools shared by every family),
-// CreaturePendingTests_G.cpp (the exit tests of the families still to come) and
-// StatePending_G.cpp (the state functions still to come: each does nothing and answers 0),
+// animation), CreatureStateTools_G.cpp (the tools shared by every family and the exit tests'
+// stand-in), one file for each further family (each Part's states, named after it), among them
 // CreatureHideStates_G.cpp (the hiding enemies), CreatureGuardStates_G.cpp (the surprised creatures
 // and the throwing guards), CreatureMissionStates_G.cpp (the poses missions hold creatures in). Main
 // thread only.
@@ -503,10 +502,9 @@ bool PST_TOOLS_CanClimbWallGetDown(CreaturesMove_G* creature);
 // down, 4 up).
 extern const s32 WalClimbAnimTab[9];
 
-// ---- the exit tests of the families to come (CreaturePendingTests_G.cpp) ----
-// Each answers "no" (false; PST_TOOLS_CheckCarryObject 2) until its family replaces it. While a
-// stand-in is installed (tests), each reports its name and answers what the stand-in says (for the
-// booleans: nonzero is true).
+// ---- the exit tests' stand-in (CreatureStateTools_G.cpp) ----
+// A test (a rig) may install a stand-in that every exit test below tells its name and whose yes
+// steers it (for the booleans: nonzero is true); the game installs none.
 struct PendingExitTests_G {
     s32 (*Answer)(const char* test, CreaturesMove_G* creature) = nullptr;
 };

@@ -384,12 +384,11 @@ TEST_F(CreatureWalkStatesTest, EachExitLeadsToItsState) {
             if (want == INVALIDSTATE)
                 EXPECT_EQ(r.M->CurrentState, ph.State) << r.Dump();
             else {
-                // A pick-up answered without an item to reach for: CARRYSTART goes on to WAIT in the
-                // same frame, so the state entered first is the one asked.
+                // The state entered first is the one asked: CARRYSTART without an item to reach for
+                // goes on to WAIT in the same frame, IMPACT sends a non-player on to WAIT.
                 const std::vector<s32> in = r.StatesBetween(ph.At, ph.At);
                 ASSERT_FALSE(in.empty()) << r.Dump();
-                const bool carry = std::string(row.Test) == "PST_TOOLS_CheckCarryObject";
-                EXPECT_EQ(carry ? in.front() : in.back(), want) << r.Dump();
+                EXPECT_EQ(in.front(), want) << r.Dump();
             }
             r.M->FastNode->EnableFlag(NODE_HIDDEN);
         }
