@@ -92,8 +92,6 @@ void CreaturesMove_G::InitVariables() {
     CurrentBall = IT_BallWalkMove_GHdl();
     LinkStart = LinkTarget = VEC3F_NULL;
     LinkDuration = LinkSpeed = 0.0f;
-    TiltAlways = false;
-    TiltTarget = ProbeUp = VEC3F_UP;
     BumperPower = 0.0f;
     StateTimer = 0.0f;
     BallLandingHold = -1.0f;

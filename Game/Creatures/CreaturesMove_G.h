@@ -574,7 +574,8 @@ public:
     f32 CarryBackTime = 0.0f;
     f32 CarryGrip = 0.0f;
     bool FlyInUpdraft = false;
-    // The carried walk's acceleration and integrated velocity on skid ground (its own scratch).
+    // The velocity a state integrates itself (the carried walk on skid ground, the slides, the skid)
+    // and the frame's acceleration.
     Vec3f StateAccel{0, 0, 0};
     Vec3f StateVelocity{0, 0, 0};
     // The watching states' head turn toward the first player: while HeadTurnReset is set the next
@@ -584,8 +585,6 @@ public:
     // ---- the slides and skid ground ----
     // The up direction the slide probes run against (the slope's normal during a slide).
     Vec3f ProbeUp{0, 1, 0};
-    // The velocity a slide or skid state integrates itself, and the frame's acceleration.
-    Vec3f StateVelocity{0, 0, 0}, StateAccel{0, 0, 0};
     // Time since last nearly stopped on a tilted slope; since the dash button was last held;
     // spent by a second-kind slide without slide ground.
     f32 SlideMovingTime = 0.0f, SlideCoastTime = 0.0f, SlideOffTime = 0.0f;
@@ -609,22 +608,7 @@ public:
     Vec3f LinkStart{0, 0, 0}, LinkTarget{0, 0, 0};
     f32 LinkDuration = 0.0f;
     f32 LinkSpeed = 0.0f;
-    // The straight or timed link the pole and wall-climb states carry the creature along: where it
-    // started, where it ends (rewritten at each update, so a moving target is followed) and how long
-    // it lasts, in seconds.
-    Vec3f LinkStart{0, 0, 0};
-    Vec3f LinkTarget{0, 0, 0};
-    f32 LinkDuration = 0.0f;
     // ---- jump points, bumpers and the walking ball ----
-    // The timed link and the smoothed approach: where they started, their target (kept up to date
-    // by the callers), the link's duration and the approach's entry speed.
-    Vec3f LinkStart{0, 0, 0}, LinkTarget{0, 0, 0};
-    f32 LinkDuration = 0.0f;
-    f32 LinkSpeed = 0.0f;
-    // The body tilt the collision pass applies while TiltAlways is set, and the up the ground probe
-    // takes (a ball's rider leans with its rolling).
-    bool TiltAlways = false;
-    Vec3f TiltTarget{0, 1, 0}, ProbeUp{0, 1, 0};
     // Kind 2 bumpers: the share of the compression time the button was held (0 to 1).
     f32 BumperPower = 0.0f;
     // A state's own duration (LANDBALLEND: its animation's).
@@ -635,12 +619,10 @@ public:
     // The jump point whose action prompts WAITPOINTJUMP hid (shown again whenever it is left, also
     // after a forced change has cleared CurrentPointJump).
     ObjPointJump_GHdl PromptsHiddenOn;
-    // The hit, death and catch states: what hurt the player last (DeathType: 0 drowning, 1 a
-    // human or the chase, 2 a dog, 3 a fall, 4 a long fall, 5 any other hit; the death cut-scene
-    // is chosen by it); the burning run tilts the body always; the caught hero hangs in the
-    // catcher's hand (the ground is not followed).
-    bool TiltAlways = false;
-    bool SkipGroundUpdate = false;
+    // The hit, death and catch states: what hurt the player last is DeathType (0 drowning, 1 a
+    // human or the chase, 2 a dog, 3 a fall, 4 a long fall, 5 any other hit; the death cut-scene is
+    // chosen by it); the burning run and the ball's rider tilt the body always (StateCollisionFlags[1]
+    // toward GroundNormal3); the caught hero hangs in the catcher's hand (SkipGroundUpdate).
 
 private:
     // The shared tables in use; each entry in its own allocation, never moved.

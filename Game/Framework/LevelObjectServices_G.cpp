@@ -14,7 +14,7 @@
 #include "Game/Items/IT_Bumper.h"
 #include "Game/Items/ObjPointJump_G.h"
 #include "Game/Items/PointJump_G.h"
-#include "Game/Missions/MissionVolumeAgent_G.h"
+#include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 
 namespace {
 Player_G* LevelPlayer(Creatures_G* c) { return dynamic_cast<Player_G*>(c); }

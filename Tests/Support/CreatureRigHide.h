@@ -160,7 +160,7 @@ protected:
         Node_Z* n = NewWorldNode(Level.World, nullptr, p, "RIGBREAK");
         IT_Break* b = new IT_Break;
         b->Node = Node_ZHdl(n->GetHandle());
-        b->AcceptedKinds = kinds;
+        b->AcceptKinds = kinds;
         Breakables.push_back(b);
         return b;
     }

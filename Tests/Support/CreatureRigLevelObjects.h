@@ -25,7 +25,7 @@
 #include "Game/Items/IT_Bumper.h"
 #include "Game/Items/ObjPointJump_G.h"
 #include "Game/Items/PointJump_G.h"
-#include "Game/Missions/MissionVolumeAgent_G.h"
+#include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 #include "Tests/Support/CreatureRig.h"
 
 // A springboard of the rig: its keyword, which children it has and where, its compression time.

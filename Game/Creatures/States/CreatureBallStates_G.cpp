@@ -57,13 +57,13 @@ Node_ZHdl BallNodeHdl(const BallInfo_G& b) { return b.Node ? Node_ZHdl(b.Node->G
 // The rider's leaving: not ignored by its pass any more, no tilt, the ball without a rider.
 void BallLeave(CreaturesMove_G* c) {
     c->IgnoredNode = Node_ZHdl();
-    c->TiltAlways = false;
+    c->StateCollisionFlags[1] = false;
     if (c->CurrentBall.GetPtr() && gLevelObjectHooks.BallUnSetCreature) gLevelObjectHooks.BallUnSetCreature(c->CurrentBall);
 }
 
 // Lean with the ball and keep out of every mover's way for the rest of the frame.
 void BallRide(CreaturesMove_G* c, const BallInfo_G& b) {
-    c->TiltAlways = true;
+    c->StateCollisionFlags[1] = true;
     if (c->FastNode) c->FastNode->DisableFlag(NODE_COLLIDES);
     c->IgnoredNode = BallNodeHdl(b);
     c->DisableMoveFlagsHigh(STATE_MOVE_HIGH_NORMAL_STATE);
@@ -193,7 +193,7 @@ s32 PST_Func_BallWalking(CreaturesMove_G* c, f32, PCommand_Z& pad) {
     const Vec3f base = b.Pos + VEC3F_UP * (0.5f * b.Radius);
     Vec3f n = t - base;
     n = BallLen2(n) > BallTinyLength2 ? BallUnit(n) : VEC3F_UP;
-    c->TiltTarget = c->GroundNormal = c->ProbeUp = n;
+    c->GroundNormal3 = c->GroundNormal = c->ProbeUp = n;
     BallRide(c, b);
     if (pad.Button(PAD_DASH).Pressed && gLevelObjectHooks.BallSetTurbo) gLevelObjectHooks.BallSetTurbo(c->CurrentBall);
     if (BallLen2(c->RunForce) > BallFacingStick) c->SetWatchTotalSpeed(c->RunForce);

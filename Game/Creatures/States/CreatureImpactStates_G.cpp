@@ -344,7 +344,7 @@ s32 PST_Func_FireRun(CreaturesMove_G* c, f32 dt, PCommand_Z&) {
     c->UpdateFastPtrs();
     if (c->StateLeaving) {
         PST_TOOLS_StopSound(c, ImpactSoundFire);
-        c->TiltAlways = false;
+        c->StateCollisionFlags[1] = false;
         c->SetFireRunTime(0.0f);
         return 0;
     }
@@ -353,7 +353,7 @@ s32 PST_Func_FireRun(CreaturesMove_G* c, f32 dt, PCommand_Z&) {
         PST_TOOLS_PlaySound(c, ImpactSoundFire);
         PST_TOOLS_SetAnim(c, ImpactAnimFireStart);
         c->StateWorkTimer2 = PST_GETCURANIMDURATION(c);
-        c->TiltAlways = true;
+        c->StateCollisionFlags[1] = true;
         c->StateWorkValue2 = c->FramePos.y;
     }
     ColLineResult_Z hit;

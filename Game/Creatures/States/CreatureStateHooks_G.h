@@ -59,8 +59,7 @@ struct PlayerSightState_G {
 struct PushLiftState_G {
     f32 PushLevel = 0.0f;  // 0 to 1
     bool Stage1 = false, Stage2 = false, Stopped = false;
-class Node_Z;
-
+};
 
 // The player's mover as the hit, death and catch states see it (PlayerMove_G's fields; every
 // pointer null for a creature that is no player's).
@@ -187,8 +186,6 @@ struct CreatureStateHooks_G {
     // The enemy's event behaviour switched on (its action moment then raises the creature's
     // event bit 0x100, or throws its projectile) or off; null: none.
     void (*EnemyEventBehavior)(Creatures_G* enemy, bool on) = nullptr;
-    // The enemy is ended: its death effect, its spawn point takes it back; null: nothing.
-    void (*KillEnemy)(Creatures_G* enemy) = nullptr;
     // The swallowed list of the enemy's spawn point, shared by its hiding enemies; null: no point.
     SwallowedItems_G* (*SwallowedItemsOf)(Creatures_G* enemy) = nullptr;
     // The spawn point's next collectable shown at pos, taken no sooner than wait seconds later;

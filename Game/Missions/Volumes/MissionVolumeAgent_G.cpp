@@ -1,9 +1,33 @@
-// MissionVolumeAgent_G: the slide track a slide mission's volume gives the slide states.
+// MissionVolumeAgent_G: the volumes' list, the type lookup, what they are told of the player and
+// the slide track a slide mission's volume gives the slide states.
 #include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
+
+#include "Game/Creatures/InstanceList_G.h"
 
 #include "Engine/Scene/Spline_Z.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Framework/GameScriptTools_G.h"
+
+DynPtrArray_Z<MissionVolumeAgent_G*, 8, 4> MissionVolumeAgent_G::instances;
+
+MissionVolumeAgent_G::MissionVolumeAgent_G() { InstanceListAdd(instances, this); }
+MissionVolumeAgent_G::~MissionVolumeAgent_G() { InstanceListRemove(instances, this); }
+void MissionVolumeAgent_G::AddToList() { InstanceListAdd(instances, this); }
+void MissionVolumeAgent_G::RemoveFromList() { InstanceListRemove(instances, this); }
+
+MissionVolumeAgent_G* MissionVolumeAgent_G::GetVolumeType(const Name_Z& type, s32 number) {
+    for (u32 i = 0; i < instances.GetSize(); ++i)
+        if (instances[i]->VolumeType == type && instances[i]->VolumeNumber == number) return instances[i];
+    return nullptr;
+}
+
+void MissionVolumeAgent_G::CheckPlayerPointJump(Player_G* player) {
+    ++PointJumpChecks;
+    for (u32 i = 0; i < instances.GetSize(); ++i)
+        if (instances[i]) instances[i]->PlayerPointJump(player);
+}
+
+void MissionVolumeAgent_G::PlayerPointJump(Player_G*) { ++PointJumps; }
 
 bool MissionVolumeAgent_G::SlideTrackTangent(CreaturesMove_G* creature, Vec3f& tangent) {
     tangent = Vec3f(0.0f, 0.0f, 0.0f);

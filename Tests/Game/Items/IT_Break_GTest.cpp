@@ -14,7 +14,7 @@ TEST(ItBreakTest, EveryListedBreakableTestsTheStickUntilDeleted) {
     IT_Break::TestBreakAll(BREAK_FLAG_STICK, seg, nullptr);
     EXPECT_EQ(a->Tests, 1);
     EXPECT_EQ(b->Tests, 1);
-    EXPECT_EQ(b->LastTestFlag, 0x20u);
+    EXPECT_EQ(b->LastTestKind, 0x20u);
     EXPECT_EQ(b->LastSegment.Origin.y, 2.0f);
     EXPECT_EQ(b->LastSegment.Length, 0.5f);
     a.reset();

@@ -146,7 +146,7 @@ TEST_F(CreatureBallStatesTest, AFallOntoARollingBallLandsWhereItsTopIsAndRidesIt
     EXPECT_EQ(b.Move->SetCreatures, 1);
     EXPECT_EQ(b.Move->GetRider(), r.M);
     EXPECT_EQ(CountOf("sound", 13), 1);
-    EXPECT_TRUE(r.M->TiltAlways);
+    EXPECT_TRUE(r.M->StateCollisionFlags[1]);
     s32 ride = -1;
     for (s32 i = 0; i < 60 && ride < 0; ++i) {
         StepAll(BallDt);
@@ -222,10 +222,10 @@ TEST_F(CreatureBallStatesTest, TheRiderLeansWithTheRollingAndAsksForTheTurbo) {
     StepsAll(2, BallDt);
     // The top leans 0.01 toward the rolling: the body's up with it.
     const Vec3f n = Vec3f(0.01f, 0.25f, 0) * (1.0f / std::sqrt(0.01f * 0.01f + 0.25f * 0.25f));
-    EXPECT_NEAR((r.M->TiltTarget - n).GetNorm(), 0.0f, 1e-4f);
+    EXPECT_NEAR((r.M->GroundNormal3 - n).GetNorm(), 0.0f, 1e-4f);
     EXPECT_NEAR((r.M->GroundNormal - n).GetNorm(), 0.0f, 1e-4f);
     EXPECT_NEAR((r.M->ProbeUp - n).GetNorm(), 0.0f, 1e-4f);
-    EXPECT_TRUE(r.M->TiltAlways);
+    EXPECT_TRUE(r.M->StateCollisionFlags[1]);
     EXPECT_FALSE(r.M->FastNode->GetFlag() & NODE_COLLIDES);
     EXPECT_EQ(r.M->IgnoredNode.GetValue(), b.Node->GetHandle().GetValue());
     StepAll(BallDt);
@@ -237,7 +237,7 @@ TEST_F(CreatureBallStatesTest, TheRiderLeansWithTheRollingAndAsksForTheTurbo) {
     b.Move->BallRadius = 0.0f;
     b.Move->BallSpeed = 0.0f;
     StepAll(BallDt);
-    EXPECT_NEAR((r.M->TiltTarget - VEC3F_UP).GetNorm(), 0.0f, 1e-6f);
+    EXPECT_NEAR((r.M->GroundNormal3 - VEC3F_UP).GetNorm(), 0.0f, 1e-6f);
 }
 
 TEST_F(CreatureBallStatesTest, JumpingOffLeavesTheBallForFiveSecondsAndTwoPlayersStayOn) {
@@ -276,7 +276,7 @@ TEST_F(CreatureBallStatesTest, JumpingOffLeavesTheBallForFiveSecondsAndTwoPlayer
         if (row.Expect != BALLWALKING) {
             EXPECT_FALSE(b.Move->GetRider());
             EXPECT_EQ(b.Move->UnSetCreatures, 1);
-            EXPECT_FALSE(r.M->TiltAlways);
+            EXPECT_FALSE(r.M->StateCollisionFlags[1]);
             EXPECT_NEAR(b.Move->BallLandDelay, 5.0f - 5.0f * BallDt, 6.0f * BallDt);
             EXPECT_FALSE(b.Agent->CanLand(b.Move->GetTop(), Node_ZHdl()));
         } else {
@@ -309,7 +309,7 @@ TEST_F(CreatureBallStatesTest, AVanishedBallOrARiderThatIsNoPlayerGoesToWait) {
             }
             StepAll(BallDt);
             EXPECT_EQ(r.M->CurrentState, WAIT) << r.Dump();
-            EXPECT_FALSE(r.M->TiltAlways);
+            EXPECT_FALSE(r.M->StateCollisionFlags[1]);
             EXPECT_FALSE(r.M->IgnoredNode.GetPtr());
         }
     }

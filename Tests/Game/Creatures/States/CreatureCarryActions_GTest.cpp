@@ -92,7 +92,7 @@ TEST_F(CreatureCarryActionsTest, TheSwingStrikesEveryCreatureNearItsEnd) {
     EXPECT_EQ(CountSound("sound", 10), 1);
     // The breakable tested the stick: from the creature at the hand's height, along the front.
     EXPECT_EQ(br->Tests, 1);
-    EXPECT_EQ(br->LastTestFlag, 0x20u);
+    EXPECT_EQ(br->LastTestKind, 0x20u);
     EXPECT_NEAR(br->LastSegment.Length, 0.5f, 1e-6f);
     EXPECT_NEAR(br->LastSegment.Direction.z, 1.0f, 1e-4f);
     EXPECT_NEAR(br->LastSegment.Origin.x, 85.0f, 1e-4f);

@@ -235,14 +235,14 @@ TEST_F(CreatureImpactStatesTest, ABurningHitLandsInTheFireRunOrTheDeath) {
         StepUntil(r, FIRERUN, 200);
         ASSERT_EQ(r.M->CurrentState, FIRERUN) << r.Dump();
         EXPECT_NEAR(r.M->FireRunTime, 1.0f, 3.0f * Dt);
-        EXPECT_TRUE(r.M->TiltAlways);
+        EXPECT_TRUE(r.M->StateCollisionFlags[1]);
         EXPECT_EQ(CountSound("sound", 8), 1);
         // The creature frame counts the fire down; the run ends when it dies.
         const s32 burning = RigTrace::FrameNo;
         StepUntil(r, WAIT, 200);
         EXPECT_EQ(r.M->CurrentState, WAIT) << r.Dump();
         EXPECT_NEAR((RigTrace::FrameNo - burning) * Dt, 1.0f, 3.0f * Dt);
-        EXPECT_FALSE(r.M->TiltAlways);
+        EXPECT_FALSE(r.M->StateCollisionFlags[1]);
         EXPECT_EQ(CountSound("stopsound", 8), 1);
     }
     TearDown();

@@ -682,7 +682,12 @@ TEST_F(CreatureSlideStatesTest, TheSlideVolumeIsFoundByTypeAndNumber) {
     other.AddToList();
     second.AddToList();
     second.AddToList();
-    EXPECT_EQ(MissionVolumeAgent_G::instances.GetSize(), 2u);
+    // Each listed once.
+    s32 others = 0, seconds = 0;
+    for (u32 i = 0; i < MissionVolumeAgent_G::instances.GetSize(); ++i)
+        others += MissionVolumeAgent_G::instances[i] == &other, seconds += MissionVolumeAgent_G::instances[i] == &second;
+    EXPECT_EQ(others, 1);
+    EXPECT_EQ(seconds, 1);
     EXPECT_EQ(MissionVolumeAgent_G::GetVolumeType(GLISSADEName, 0), nullptr);
     EXPECT_EQ(MissionVolumeAgent_G::GetVolumeType(GLISSADEName, 1), &second);
     MissionVolumeAgent_G* mine = Track(Vec3f(125, 0, 30), Vec3f(125, 0, 40));

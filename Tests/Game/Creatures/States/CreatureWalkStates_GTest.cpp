@@ -449,6 +449,7 @@ TEST_F(CreatureWalkStatesTest, TheStatesAskTheirExitTestsInOrder) {
         for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
         return out;
     };
+    const std::vector<std::string> wait = cat({{"PST_DoesImpactPlayer", "PST_TOOLS_CheckCarryObject"},
                                                surfaces});
     const std::vector<std::string> walk = cat({{"PST_TOOLS_CheckCarryObject", "PST_DoesImpactPlayer"},
                                                surfaces});
