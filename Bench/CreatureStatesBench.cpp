@@ -30,7 +30,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Game/Items/ObjRopes_G.h"
+#include "Game/Creatures/ObjRopes_G.h"
 #include "Game/Items/Ropes_G.h"
 #include "Tests/Support/CreatureRig.h"
 #include "Tests/Support/CreatureRigClimb.h"

@@ -16,7 +16,7 @@
 #include "Game/Creatures/Creatures_G.h"
 #include "Game/Creatures/LevelObjectHooks_G.h"
 #include "Game/Creatures/StateTools_G.h"
-#include "Game/Items/ObjRopes_G.h"
+#include "Game/Creatures/ObjRopes_G.h"
 
 CreatureExtrasHooks_G gCreatureExtrasHooks;
 

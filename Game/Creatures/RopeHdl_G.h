@@ -1,4 +1,4 @@
-// The handle of a rope, beam or pole of the level's rope manager (Game/Items/ObjRopes_G.h),
+// The handle of a rope, beam or pole of the level's rope manager (Game/Creatures/ObjRopes_G.h),
 // declared once here so that the creatures, which sit below the items, can hold the rope they
 // stand on and find it gone when it was deleted.
 #pragma once

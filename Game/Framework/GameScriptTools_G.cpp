@@ -37,50 +37,6 @@ s32 GetHUDSpheresFromLod(const Lod_Z* lod, Vec3f& topLeft, Vec3f& topRight, Vec3
     return 1;
 }
 
-namespace {
-// The two track parameters around t, one step apart on each side, held inside the track.
-void TangentPoints(f32 t, f32& a, f32& b) {
-    constexpr f32 step = 0.01f;
-    if (t < step) {
-        a = 0.0f;
-        b = t + step;
-    } else if (t > 1.0f - step) {
-        a = t - step;
-        b = 1.0f;
-    } else {
-        a = t - step;
-        b = t + step;
-    }
-}
-
-void FinishTangent(const Vec3f& a, const Vec3f& b, Vec3f& tangent) {
-    tangent = b - a;
-    tangent.CNormalize();
-}
-}  // namespace
-
-void EXT_GetTangentFromSpline(const Spline_Z* spline, const Node_ZHdl& node, f32 t, Vec3f& tangent) {
-    tangent = Vec3f(0.0f, 0.0f, 0.0f);
-    if (!spline) return;
-    f32 ta, tb;
-    TangentPoints(t, ta, tb);
-    Vec3f a(0.0f, 0.0f, 0.0f), b(0.0f, 0.0f, 0.0f);
-    spline->GetValueOnTrack(node, ta, a);
-    spline->GetValueOnTrack(node, tb, b);
-    FinishTangent(a, b, tangent);
-}
-
-void EXT_GetTangentFromSpline(const Spline_Z* spline, f32 t, Vec3f& tangent) {
-    tangent = Vec3f(0.0f, 0.0f, 0.0f);
-    if (!spline) return;
-    f32 ta, tb;
-    TangentPoints(t, ta, tb);
-    Vec3f a(0.0f, 0.0f, 0.0f), b(0.0f, 0.0f, 0.0f);
-    spline->GetValueOnTrack(ta, a);
-    spline->GetValueOnTrack(tb, b);
-    FinishTangent(a, b, tangent);
-}
-
 f32 GetAnimationActionTime(const Animation_Z* anim, const PlayAnim_Z* player, s32 n) {
     if (!anim || !player) return -1.0f;
     const f32 rate = player->GetLayer(0).Speed;

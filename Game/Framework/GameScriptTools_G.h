@@ -8,6 +8,7 @@
 #include "Engine/Includes/Vec3f.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Game/Services/NodeSettings_G.h"
+#include "Game/Services/SplineTangent_G.h"
 
 class Agent_Z;
 class Animation_Z;
@@ -30,10 +31,6 @@ void EXT_NoStackLoadAndPlayRtc(const char* rtc, const char* world, const char* t
 // (the positions found before the first missing one are written).
 s32 GetHUDSpheresFromLod(const Lod_Z* lod, Vec3f& topLeft, Vec3f& topRight, Vec3f& bottomLeft);
 
-// Unit tangent of the spline at track parameter t (0 to 1), through the node's frame or in the
-// spline's own; a tangent of squared length 1e-6 or less is left as it is. Null spline: zero.
-void EXT_GetTangentFromSpline(const Spline_Z* spline, const Node_ZHdl& node, f32 t, Vec3f& tangent);
-void EXT_GetTangentFromSpline(const Spline_Z* spline, f32 t, Vec3f& tangent);
 
 
 // The time of action mark n (key-frame message 11) of an animation played by a player, in the

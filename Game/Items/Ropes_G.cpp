@@ -4,7 +4,7 @@
 #include "Game/Creatures/CreatureExtrasHooks_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Creatures/Creatures_G.h"
-#include "Game/Items/ObjRopes_G.h"
+#include "Game/Creatures/ObjRopes_G.h"
 
 ObjRopes_G* Ropes_G::GetNearestRopeFromPos(const Vec3f& pos, const Vec3f*, f32 radius, s32 type, Vec3f* hit, bool) {
     ObjRopes_G* best = nullptr;

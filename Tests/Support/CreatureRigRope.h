@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "Game/Items/ObjRopes_G.h"
+#include "Game/Creatures/ObjRopes_G.h"
 #include "Game/Items/Ropes_G.h"
 #include "Tests/Support/CreatureRig.h"
 

@@ -14,7 +14,7 @@
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/World/ColSphereResult_Z.h"
 #include "Game/Creatures/States/CreatureStates_G.h"
-#include "Game/Items/ObjRopes_G.h"
+#include "Game/Creatures/ObjRopes_G.h"
 
 namespace {
 constexpr s32 RopeAnimLand = 65;

@@ -6,7 +6,7 @@
 
 #include "Engine/Scene/Spline_Z.h"
 #include "Game/Creatures/CreaturesMove_G.h"
-#include "Game/Framework/GameScriptTools_G.h"
+#include "Game/Services/SplineTangent_G.h"
 
 DynPtrArray_Z<MissionVolumeAgent_G*, 8, 4> MissionVolumeAgent_G::instances;
 

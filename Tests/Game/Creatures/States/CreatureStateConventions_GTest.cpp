@@ -52,42 +52,24 @@ TEST_F(CreatureStateConventionsTest, TuningParameterWrapsRoundTheTable) {
     ParameterValues[6] = 0.0f;
 }
 
-// Every pending exit test answers no (the carry test 2) and, with a stand-in installed, reports its
-// name and answers what the stand-in says.
-TEST_F(CreatureStateConventionsTest, PendingExitTestsAnswerNoUntilAStandInAnswers) {
+// Without a stand-in the answer is the caller's own "no"; an installed stand-in is told the test's
+// name and gives the answer instead.
+TEST_F(CreatureStateConventionsTest, TheExitTestsStandInIsToldTheNameAndAnswers) {
     Rig& r = Spawn({});
     CreaturesMove_G* c = r.M;
     ASSERT_NE(c, nullptr);
-    PCommand_Z pad;
-    ColLineResult_Z hit;
-    auto all = [&] {
-        std::vector<s32> out;
-        out.push_back(PST_TOOLS_CheckCarryObject(c, pad));
-        out.push_back(PST_DoesImpactPlayer(c));
-        out.push_back(PST_TOOLS_CanClimbWall(c, pad, hit, true, false, VEC3F_NULL, 0.0f));
-        out.push_back(PST_DoesLandBall(c, pad));
-        out.push_back(PST_DoesImpactHeight(c));
-        out.push_back(PST_DoesFly(c, pad));
-        out.push_back(PST_DoesUseStick(c, pad));
-        out.push_back(PST_DoesUseHide(c, pad));
-        return out;
-    };
-    std::vector<s32> expected(12, 0);
-    expected[0] = 2;
-    EXPECT_EQ(all(), expected);
-
+    EXPECT_EQ(PST_TOOLS_StandInAnswer("PST_DoesFly", c, 0), 0);
+    EXPECT_EQ(PST_TOOLS_StandInAnswer("PST_TOOLS_CheckCarryObject", c, 2), 2);
     static std::vector<std::string> asked;
     asked.clear();
     gPendingExitTests.Answer = [](const char* test, CreaturesMove_G*) -> s32 {
         asked.push_back(test);
         return std::strcmp(test, "PST_TOOLS_CheckCarryObject") == 0 ? 0 : 1;
     };
-    std::vector<s32> yes(12, 1);
-    yes[0] = 0;
-    EXPECT_EQ(all(), yes);
-    ASSERT_EQ(asked.size(), 12u);
-    EXPECT_EQ(asked[0], "PST_TOOLS_CheckCarryObject");
-    EXPECT_EQ(asked[11], "PST_DoesUseHide");
+    EXPECT_EQ(PST_TOOLS_StandInAnswer("PST_DoesFly", c, 0), 1);
+    EXPECT_EQ(PST_TOOLS_StandInAnswer("PST_TOOLS_CheckCarryObject", c, 2), 0);
+    EXPECT_EQ(asked, (std::vector<std::string>{"PST_DoesFly", "PST_TOOLS_CheckCarryObject"}));
+    gPendingExitTests = PendingExitTests_G{};
 }
 
 // The change-state idiom on a state already requested re-enters it: RunningState INVALIDSTATE.

@@ -1,5 +1,5 @@
 // ObjRopes_G: the rope's polyline, its points by fraction and its nearest point.
-#include "Game/Items/ObjRopes_G.h"
+#include "Game/Creatures/ObjRopes_G.h"
 
 #include <cmath>
 

@@ -1,6 +1,7 @@
-// ObjRopes_G: one rope, beam or pole of the level: a polyline of vertices in its node's space, the
-// settings the creatures read (CanFall: a balancing rope, clear for a beam; margins, collisions,
-// wrapping and blocked ends, thickness) and the queries the rope and beam states use. (Least form:
+// ObjRopes_G: one rope, beam or pole of the level (kept with the creatures, whose rope, beam and
+// pole states read its shape and settings directly; the rope manager Ropes_G lives with the
+// items): a polyline of vertices in its node's space, the settings the creatures read (CanFall: a
+// balancing rope, clear for a beam; margins, collisions, wrapping and blocked ends, thickness) and the queries the rope and beam states use. (Least form:
 // the vertices are given by SetPoints; reading them and the settings from the rope node, and the
 // rope simulation, come with the level objects.)
 //
@@ -12,7 +13,7 @@
 #include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Game/Creatures/RopeHdl_G.h"
-#include "Game/Items/ColRopeInfo_G.h"
+#include "Game/Creatures/ColRopeInfo_G.h"
 
 class Node_Z;
 
