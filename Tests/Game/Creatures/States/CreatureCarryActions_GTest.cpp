@@ -25,6 +25,18 @@ protected:
         s.Enemy = true;
         return Spawn(s, p, object);
     }
+    // The punch gesture: the remote shaken past the gesture's threshold, with the stick at (x, z).
+    static RigPadFrame Shake(f32 x = 0.0f, f32 z = 0.0f) {
+        RigPadFrame f = Stick(x, z);
+        f.RaccX = -0.9f;
+        return f;
+    }
+    // The player's pad: n still frames, then one shake, then still (the remote back at rest).
+    static void ShakeAfter(Rig& r, s32 n) {
+        Hold(r, RigPadFrame{}, n);
+        Hold(r, Shake(), 1);
+        Hold(r, RigPadFrame{}, 1);
+    }
 };
 }  // namespace
 
@@ -43,11 +55,8 @@ TEST_F(CreatureCarryActionsTest, APunchWithAStickSwingsIt) {
         RigCarryItem* it = nullptr;
         Rig& r = HoldingPlayer(row.Flags, Vec3f(85, 0, 0), &it);
         StateAnims("HERO", {177, 178}, 0.4f);
-        Steps(3);
-        AnswerPending(row.Punch ? std::vector<std::string>{"PST_TOOLS_DoesPunch"} : std::vector<std::string>{}, RigTrace::FrameNo);
-        Step();
-        AnswerPending({});
-        Steps(30);
+        if (row.Punch) ShakeAfter(r, 3);
+        Steps(34);
         EXPECT_EQ(r.CountOf(CARRYUSESTICK), row.Swings ? 1 : 0) << r.Dump();
         if (!row.Swings) continue;
         const s32 at = r.FirstFrameIn(CARRYUSESTICK);
@@ -72,8 +81,8 @@ TEST_F(CreatureCarryActionsTest, TheSwingStrikesEveryCreatureNearItsEnd) {
     Rig& b = Enemy(Vec3f(85.1f, 0, 0.45f), "ENEMYB");
     Rig& far = Enemy(Vec3f(85.0f, 0, 0.8f), "ENEMYC");
     RigCarryBreak* br = Breakable();
+    ShakeAfter(r, 3);
     Steps(3);
-    AnswerPending({"PST_TOOLS_DoesPunch"}, RigTrace::FrameNo);
     // Only the player's frame, so that the victims' requests are seen before their own frames.
     r.M->Update(Dt);
     ASSERT_EQ(r.M->CurrentState, CARRYUSESTICK) << r.Dump();
@@ -115,8 +124,8 @@ TEST_F(CreatureCarryActionsTest, WithoutTheSwingBonesNothingIsStruck) {
     it->StickLength = 0.5f;
     Rig& a = Enemy(Vec3f(85.0f, 0, 0.45f), "ENEMYA");
     RigCarryBreak* br = Breakable();
+    ShakeAfter(r, 3);
     Steps(3);
-    AnswerPending({"PST_TOOLS_DoesPunch"}, RigTrace::FrameNo);
     r.M->Update(Dt);
     ASSERT_EQ(r.M->CurrentState, CARRYUSESTICK) << r.Dump();
     EXPECT_EQ(a.M->EventFlags & 0x00080000u, 0u);
@@ -138,9 +147,8 @@ TEST_F(CreatureCarryActionsTest, SomeHitsDoNotInterruptTheSwing) {
         RigCarryItem* it = nullptr;
         Rig& r = HoldingPlayer(CARRY_FLAG_BATON, Vec3f(85, 0, 0), &it);
         StateAnims("HERO", {177, 178}, 1.0f);
-        Steps(3);
-        AnswerPending({"PST_TOOLS_DoesPunch"}, RigTrace::FrameNo);
-        Step();
+        ShakeAfter(r, 3);
+        Steps(4);
         ASSERT_EQ(r.M->CurrentState, CARRYUSESTICK) << r.Dump();
         AnswerPending({"PST_DoesImpactPlayer"}, RigTrace::FrameNo);
         r.M->EventFlags |= row.Low;
@@ -158,19 +166,18 @@ TEST_F(CreatureCarryActionsTest, StrikingATrapUsesTheStickUp) {
     it->StickLength = 0.5f;
     StateAnims("HERO", {177, 178}, 0.3f);
     Rig& trap = Enemy(Vec3f(85.0f, 0, 0.45f), "TRAP");
+    ShakeAfter(r, 3);
     Steps(3);
     PCom_Z cmd;
     cmd.Type = COMMAND_TAPETTE;
     trap.M->CommandStack.Empty();
     trap.M->CommandStack.Add(cmd);
     trap.M->CommandIndex = 0;
-    AnswerPending({"PST_TOOLS_DoesPunch"}, RigTrace::FrameNo);
     r.M->Update(Dt);
     ASSERT_EQ(r.M->CurrentState, CARRYUSESTICK) << r.Dump();
     EXPECT_TRUE(r.M->StateWorkFlag);
     EXPECT_EQ(trap.M->CurrentState, IMPACTENEMIES);
     EXPECT_TRUE(Holds(r, it));
-    AnswerPending({});
     trap.M->CommandStack.Empty();
     Steps(20);
     EXPECT_EQ(r.CountOf(CARRYWAIT), 2) << r.Dump();  // the start, then the swing's end
@@ -258,12 +265,12 @@ TEST_F(CreatureCarryActionsTest, ASwingWhileWalkingPlaysTheMovingSwing) {
     RigCarryItem* it = nullptr;
     Rig& r = HoldingPlayer(CARRY_FLAG_BATON, Vec3f(85, 0, 0), &it);
     StateAnims("HERO", {177, 178}, 0.4f);
-    Hold(r, Stick(0, 1), 40);
+    Hold(r, Stick(0, 1), 8);
+    Hold(r, Shake(0, 1), 1);
+    Hold(r, Stick(0, 1), 31);
     Steps(8);
     ASSERT_EQ(r.M->CurrentState, CARRYWALK) << r.Dump();
-    AnswerPending({"PST_TOOLS_DoesPunch"}, RigTrace::FrameNo);
     Step();
-    AnswerPending({});
     ASSERT_EQ(r.M->CurrentState, CARRYUSESTICK) << r.Dump();
     EXPECT_EQ(r.M->CurrentAnim, 178);
     const f32 z = r.Frames.back().Pos.z;

@@ -17,9 +17,10 @@ protected:
         return s;
     }
     // The player at p holding an item of the flags (held before its first frame), waiting with it.
-    Rig& Holding(u32 flags, const Vec3f& p, RigCarryItem** item = nullptr, bool player = true) {
+    Rig& Holding(u32 flags, const Vec3f& p, RigCarryItem** item = nullptr, bool player = true, bool enemy = false) {
         RigOwnerSettings s = CarryPlayer(CARRYWAIT);
         s.Player = player;
+        s.Enemy = enemy;
         Rig& r = Spawn(s, p);
         RigCarryItem* it = Item(flags, p + Vec3f(0, 0, 0.3f));
         GiveItem(r, it);
@@ -381,18 +382,20 @@ TEST_F(CreatureCarryTest, HitsWhileCarryingReleaseTheItemOrBreakIt) {
         TearDown();
         SetUp();
         RigCarryItem* it = nullptr;
-        // Not a player: a hiding object does not send it under at once.
-        Rig& r = Holding(row.Flags, Vec3f(85, 0, 0), &it, false);
+        // Not a player: a hiding object does not send it under at once. The enemy's hit test reads
+        // an enemy owner's requests itself.
+        const bool enemy = std::string(row.Test) == "PST_DoesImpactEnemy";
+        Rig& r = Holding(row.Flags, Vec3f(85, 0, 0), &it, false, enemy);
         Steps(4);
         ASSERT_EQ(r.M->CurrentState, CARRYWAIT) << row.Name << r.Dump();
-        // The hit tests as the creature's requests say: the player's by its request bits, the
-        // enemy's by the bit 0x80000000.
+        // The player's hit test answers as the creature's request bits say (the rig creature is no
+        // player); the enemy's is the real one, the bit 0x80000000 on an enemy owner.
         gPendingExitTests.Answer = [](const char* test, CreaturesMove_G* c) -> s32 {
             const std::string t(test);
             if (t == "PST_DoesImpactPlayer") return (c->EventFlags & 0x7FF80008u) || (c->EventFlagsHigh & 0x20u);
-            if (t == "PST_DoesImpactEnemy") return (c->EventFlags & 0x80000000u) != 0;
             return t == "PST_TOOLS_CheckCarryObject" ? 2 : 0;
         };
+        r.Owner->Life = 5.0f;  // an enemy hit, not a killing one
         r.M->EventFlags |= row.Low;
         r.M->EventFlagsHigh |= row.High;
         r.M->Update(Dt);
@@ -483,24 +486,31 @@ TEST_F(CreatureCarryTest, SkidGroundGlidesWithAnEasingGrip) {
     Param(72, 0.0f);
     Param(74, 0.5f);
     RigCarryItem* it = nullptr;
-    Rig& r = Holding(0, Vec3f(85, 0, 0), &it);
+    // Walking along +z on plain ground onto the skid patch (z 20..22).
+    Rig& r = Holding(0, Vec3f(87, 0, 19.3f), &it);
     Hold(r, RigPadFrame{}, 2);
-    Hold(r, Stick(0, 1), 30);
-    Hold(r, Stick(0, -1), 10);
-    Steps(30);
-    ASSERT_EQ(r.M->CurrentState, CARRYWALK) << r.Dump();
-    EXPECT_EQ(r.M->StateWorkInt, 0);
-    AnswerPending({"PST_Tools_IsSkidUnder"}, RigTrace::FrameNo);
+    Hold(r, Stick(0, 1), 60);
     const f32 k = 1.0f - 1.0f / std::pow(1.2f, Dt / 0.033f);
-    Step();
-    EXPECT_EQ(r.M->StateWorkInt, 1) << r.Dump();
+    s32 frames = 0;
+    while (r.M->StateWorkInt != 1 && frames < 60) {
+        EXPECT_EQ(r.M->StateWorkInt, 0) << r.Dump();
+        Step();
+        ++frames;
+    }
+    // The first frame on the skid ground: the grip starts from 0.
+    ASSERT_EQ(r.M->StateWorkInt, 1) << r.Dump();
+    EXPECT_GT(frames, 5) << r.Dump();
+    EXPECT_EQ(r.M->CurrentState, CARRYWALK) << r.Dump();
     EXPECT_NEAR(r.M->CarryGrip, 2.0f * k, 1e-5f);
     Step();
     EXPECT_NEAR(r.M->CarryGrip, 2.0f * k + (2.0f - 2.0f * k) * k, 1e-5f);
     // The velocity integrates: the total speed is StateVelocity.
     EXPECT_NEAR(r.M->TotalSpeed.z, r.M->StateVelocity.z, 1e-6f);
-    // Against the slide.
+    // Against the slide: the stick pulled back from the next frame on.
+    r.Pad.resize(r.Next);
+    Hold(r, Stick(0, -1), 10);
     Steps(10);
+    ASSERT_EQ(r.M->StateWorkInt, 1) << r.Dump();
     const f32 d = r.M->StateVelocity * r.M->RunForce;
     ASSERT_LT(d, 0.0f) << r.Dump();
     EXPECT_NEAR(r.M->AnimSpeed, 1.0f - d * 0.5f, 1e-4f) << r.Dump();
@@ -546,8 +556,10 @@ TEST_F(CreatureCarryTest, WaitAsksItsTestsInOrderAndRemarksAfterSixMinutes) {
     std::vector<std::string> asked;
     for (size_t i = static_cast<size_t>(from); i < Events().size(); ++i)
         if (Events()[i].Kind == "ask") asked.push_back(Events()[i].Text);
-    const std::vector<std::string> want = {"PST_DoesUseStick", "PST_TOOLS_DoesAttackThief", "PST_TOOLS_CheckCarryObject",
-                                           "PST_DoesUseHide", "PST_DoesImpactEnemy", "PST_DoesImpactPlayer"};
+    // The tests that consult the stand-in; the thief's and the enemy hit's are the real ones (the
+    // enemy hit's place before the player's below).
+    const std::vector<std::string> want = {"PST_DoesUseStick", "PST_TOOLS_CheckCarryObject", "PST_DoesUseHide",
+                                           "PST_DoesImpactPlayer"};
     EXPECT_EQ(asked, want);
     EXPECT_TRUE(EventsOf("dialog").empty());
     r.M->TimeInState = 360.5f;
@@ -625,8 +637,29 @@ TEST_F(CreatureCarryTest, WalkAsksItsTestsInOrder) {
     std::vector<std::string> asked;
     for (size_t i = static_cast<size_t>(from); i < Events().size(); ++i)
         if (Events()[i].Kind == "ask") asked.push_back(Events()[i].Text);
+    // The tests that consult the stand-in; the thief's, the enemy hit's and the skid ground's are
+    // the real ones (the enemy hit's place after the player's below).
     const std::vector<std::string> want = {"PST_DoesFly", "PST_DoesUseStick", "PST_TOOLS_CheckCarryObject",
-                                           "PST_TOOLS_DoesAttackThief", "PST_DoesImpactPlayer", "PST_DoesImpactEnemy",
-                                           "PST_Tools_IsSkidUnder"};
+                                           "PST_DoesImpactPlayer"};
     EXPECT_EQ(asked, want);
+}
+
+// Both hits at once on an enemy owner carrying: waiting, the enemy's hit wins (IMPACTENEMIES);
+// walking, the player's (IMPACT).
+TEST_F(CreatureCarryTest, TheTwoHitsComeInEachStatesOrder) {
+    for (s32 start : {CARRYWAIT, CARRYWALK}) {
+        TearDown();
+        SetUp();
+        RigCarryItem* it = nullptr;
+        Rig& r = Holding(0, Vec3f(85, 0, 0), &it, false, true);
+        if (start == CARRYWALK) Hold(r, Stick(0, 1), 30);
+        Steps(8);
+        ASSERT_EQ(r.M->CurrentState, start) << CarryStateName(start) << r.Dump();
+        AnswerPending({"PST_DoesImpactPlayer"}, RigTrace::FrameNo);
+        r.Owner->Life = 5.0f;  // an enemy hit, not a killing one
+        r.M->EventFlags |= 0x80000000u;
+        r.M->Update(Dt);
+        EXPECT_EQ(r.M->CurrentState, start == CARRYWAIT ? IMPACTENEMIES : IMPACT) << CarryStateName(start) << r.Dump();
+        EXPECT_FALSE(Holds(r, it));
+    }
 }
