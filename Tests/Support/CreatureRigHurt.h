@@ -1,7 +1,7 @@
 // CreatureRigHurt: the rig's pieces for the hero's hits, falls, water, death, checkpoint and catch
 // by humans. Its surfaces stand only between x 40 and 50 (no other family's there): a floor, a
 // pool of water (surface kind 3) over a bottom 3 below, a bumper patch whose object is a clone of
-// "IT_Bumper", and the death cut-scene's group node "RTC_DEATH" with its marker "PERSO_POS".
+// "IT_Bumper", a patch of slide ground, and the death cut-scene's group node "RTC_DEATH" with its marker "PERSO_POS".
 // The services the states ask (health, difficulty events, players, the main camera, the HUD and
 // its fades, the missions and the chase, conditions, collectables, lives, the death cut-scene,
 // music, mute, the console's "PlayLevelMUSIC") record into the rig's events and answer what the
@@ -46,6 +46,9 @@ protected:
     static inline const Vec3f FloorAt{45.0f, 0.0f, -25.0f};
     static inline const Vec3f WaterAt{45.0f, 0.0f, 5.0f};
     static inline const Vec3f BumperAt{47.0f, 0.01f, -35.0f};
+    // A flat patch of slide ground (surface kind 1) just over the floor.
+    static inline const Vec3f SlideAt{42.0f, 0.01f, -11.0f};
+    static constexpr u64 HurtSlideMaterial = 0x400002ull;
     // Water of surface kind 3 that only the first depth probe meets (0x8): the feet pass through
     // it, and the depth is measured while they are just below its surface.
     static constexpr u64 HurtWaterMaterial = 0xC00008ull;
@@ -62,6 +65,7 @@ protected:
         HurtPoolBottom = Add({40, -3, 0}, {0, 0, 10}, {10, 0, 0}, CreatureWorld::FLOOR, "HURTPOOLBOTTOM", "CreatureSurface");
         HurtWater = Add({40, 0, 0}, {0, 0, 10}, {10, 0, 0}, HurtWaterMaterial, "HURTWATER", "RigMaskedSurface");
         HurtBumper = Add({46, 0.01f, -36}, {0, 0, 2}, {2, 0, 0}, CreatureWorld::FLOOR, "HURTBUMPER", "RigBumperSurface");
+        HurtSlide = Add({41, 0.01f, -12}, {0, 0, 2}, {2, 0, 0}, HurtSlideMaterial, "HURTSLIDE", "CreatureSurface");
         RtcGroup = NewWorldNode(World, nullptr, Vec3f(45, 0, -45), "RTC_DEATH");
         Node_Z* marker = Node_ZHdl(c.NewObject(Name_Z("Node_Z"), Name_Z("PERSO_POS")));
         RtcGroup->AddSon(Node_ZHdl(marker->GetHandle()), false, true);
@@ -200,6 +204,7 @@ protected:
     Node_Z* HurtPoolBottom = nullptr;
     Node_Z* HurtWater = nullptr;
     Node_Z* HurtBumper = nullptr;
+    Node_Z* HurtSlide = nullptr;
     Node_Z* RtcGroup = nullptr;
     Node_Z* RtcMarker = nullptr;
 

@@ -30,14 +30,28 @@ protected:
         MoveOfHero(h)->ViewerCreature = Creatures_GHdl(w.Owner->GetHandle());
         return h;
     }
-    // The hero already caught by the watcher (CAUGHTBYHUMAN entered).
+    // The hero already caught by the watcher (CAUGHTBYHUMAN entered). The watching creature turns
+    // to face the hero the moment it is made to catch, so the close-up always plays: 0.6 s here.
     Rig& Caught() {
-        Rig& h = Watched(Vec3f(45, 0, -29));  // behind its catcher: the close-up is skipped
+        Rig& h = Watched(Vec3f(45, 0, -29));
         h.M->ForceCurrentState(SEENBYHUMAN);
-        Step();
-        Step();
+        StepUntil(h, CAUGHTBYHUMAN, 100);
         EXPECT_EQ(h.M->CurrentState, CAUGHTBYHUMAN) << h.Dump();
         return h;
+    }
+    // A guard (not a killing one) on the watcher's node catches instead: a guard does not turn to
+    // the hero when it catches, so a hero behind it stays behind it.
+    void GuardCatches() {
+        static Agent_Z* guard = nullptr;
+        static Node_Z* node = nullptr;
+        guard = GroundAgent(HurtBumper, 0);
+        node = Watcher->M->FastNode;
+        gCreatureStateHooks.GetCatcher = [](CreaturesMove_G*, StateCatcher_G& out) {
+            out = StateCatcher_G{};
+            out.Guard = guard;
+            out.Node = node;
+            return true;
+        };
     }
     // The remote's sideways values of the coming frames, one a frame.
     static void Swings(Rig& r, std::vector<f32> values) {
@@ -127,14 +141,15 @@ TEST_F(CreatureCaughtStatesTest, TheCloseUpRunsItsTwoPhases) {
     for (const CamRecord& c : Commands) EXPECT_TRUE(c.Id != 17 && c.Id != 12) << c.Id;
 }
 
-// A hero behind its catcher, or on water, is caught on the next frame; without a camera the
-// sequence runs with no command at all.
+// A hero behind its catcher (a guard: it does not turn to the hero), or on water, is caught on
+// the next frame; without a camera the sequence runs with no command at all.
 TEST_F(CreatureCaughtStatesTest, TheCloseUpsShortCutsAndNoCamera) {
     for (s32 k = 0; k < 3; ++k) {
         TearDown();
         SetUp();
         CameraOn = k != 2;
         Rig& r = Watched(k == 0 ? Vec3f(45, 0, -29) : FloorAt);
+        if (k == 0) GuardCatches();
         r.M->ForceCurrentState(SEENBYHUMAN);
         Step();
         if (k == 1) r.M->GroundFlags = 0xC00000;

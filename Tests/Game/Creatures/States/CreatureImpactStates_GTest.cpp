@@ -318,11 +318,11 @@ TEST_F(CreatureImpactStatesTest, TheHardLandingCostsByHeightAndDifficulty) {
 // or in WAIT with two players.
 TEST_F(CreatureImpactStatesTest, TheHardLandingsOtherEnds) {
     {
-        Rig& r = Hero();
-        AnswerPending({"PST_Tools_IsGlissadeUnder"});
+        Rig& r = Hero(SlideAt);
         r.M->ForceCurrentState(IMPACTFALL);
         Step();
-        EXPECT_EQ(r.M->CurrentState, GLISMOVE);
+        EXPECT_EQ(r.M->CurrentState, GLISMOVE) << r.Dump();
+        EXPECT_EQ(r.CountOf(IMPACTFALL), 1) << r.Dump();
         EXPECT_EQ(HealthTaken(), 0);
     }
     for (const s32 players : {1, 2}) {
