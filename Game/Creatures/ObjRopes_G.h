@@ -17,8 +17,9 @@
 
 class Node_Z;
 
-// The kinds of the rope manager's searches: ropes and beams (the walking kinds), poles.
-enum ROPE_TYPE : s32 { ROPE_TYPE_ROPE = 0, ROPE_TYPE_POLE = 1 };
+// The kinds of rope a node's text names ("EQUILIBRE", "CLIMB", "POLE"): the creatures search for
+// ropes and beams (0) and for poles (2); the climbing kind is built like the others but never asked.
+enum ROPE_TYPE : s32 { ROPE_TYPE_ROPE = 0, ROPE_TYPE_CLIMB = 1, ROPE_TYPE_POLE = 2 };
 
 class ObjRopes_G : public BaseObject_Z {
 public:

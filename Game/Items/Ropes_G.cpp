@@ -75,4 +75,14 @@ void Ropes_G::InstallCreatureHooks() {
     h.IsRope = [](ObjRopes_G* rope) { return rope && rope->CanFall != 0; };
     h.GetRopeLength = [](ObjRopes_G* rope) { return rope ? rope->Length : 0.0f; };
     h.GetRopeNode = [](ObjRopes_G* rope) { return rope ? rope->GetNode() : nullptr; };
+    // The poles' point and tangent at a fraction, and whether a pole once caught is still listed
+    // (a rope deleted since is never touched: only its address is compared).
+    h.GetRopePosInfo = [](ObjRopes_G* rope, f32 param, f32 margin, Vec3f& pos, Vec3f& dir) {
+        ColRopeInfo_G info;
+        if (!rope || !ObjRopes_G::HandleOf(rope).IsValid() || !rope->GetRopePos(param, info, margin)) return false;
+        pos = info.Pos;
+        dir = info.Dir;
+        return true;
+    };
+    h.IsRopeAlive = [](ObjRopes_G* rope) { return ObjRopes_G::HandleOf(rope).IsValid(); };
 }

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "Engine/Anim/PlayAnim_Z.h"
+#include "Engine/Scene/Skel_Z.h"
+#include "Game/Items/ObjRopes_G.h"
+#include "Game/Items/Ropes_G.h"
 #include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/CreatureRigLevelObjects.h"
 
@@ -19,6 +23,8 @@ protected:
     static constexpr f32 H = 1.0f, L = 2.0f, S = 4.0f;
     void SetUp() override {
         CreatureRigLevelObjectsTest::SetUp();
+        KeptHooks = gCreatureExtrasHooks;
+        ObjRopes_G::Instances.Flush();
         Param(16, H);
         Param(17, L);
         Param(18, S / 3.0f);
@@ -26,6 +32,36 @@ protected:
         Param(1, 0.5f);
         Param(2, 2.0f);
         Param(3, 1.0f);
+    }
+    void TearDown() override {
+        // The rope manager's call-backs and ropes of a test stay with it.
+        gCreatureExtrasHooks = KeptHooks;
+        ObjRopes_G::Instances.Flush();
+        CreatureRigLevelObjectsTest::TearDown();
+    }
+    CreatureExtrasHooks_G KeptHooks;
+    // The hands the pole catch searches from: the midpoint of bones 77 and 81 when the skeleton
+    // has them, else the creature's node.
+    static Vec3f HandsOf(CreaturesMove_G* c) {
+        c->UpdateFastPtrs();
+        PlayAnim_Z* player = c->FastAgent ? c->FastAgent->GetAnimPlayer() : nullptr;
+        Skel_Z* skel = player ? player->GetSkel() : nullptr;
+        if (skel && skel->GetNbBonesStored() > 81) return (c->GetBoneOrgPosInWorld(77) + c->GetBoneOrgPosInWorld(81)) * 0.5f;
+        return c->FastNode->GetWorldTranslation();
+    }
+    // A pole of the level's rope manager (answering the creature core's rope call-backs): a bar
+    // 4 long along x through at.
+    static ObjRopes_G* PoleAcross(const Vec3f& at) {
+        ClassManager_Z& c = *gData.ClassMgr;
+        if (c.GetClassIndex(Name_Z("ObjRopes_G")) < 0) c.RegisterClass("ObjRopes_G", "BaseObject_Z", ObjRopes_G::NewObject);
+        Ropes_G::InstallCreatureHooks();
+        ObjRopes_G* r = static_cast<ObjRopes_G*>(c.NewObject(Name_Z("ObjRopes_G")).GetPtr());
+        if (!r) return nullptr;
+        r->RopeType = ROPE_TYPE_POLE;
+        r->Radius = 0.03f;
+        const Vec3f points[2] = {at - Vec3f(2, 0, 0), at + Vec3f(2, 0, 0)};
+        r->SetPoints(points, 2);
+        return r;
     }
     Rig& OnBumper(IT_Bumper* b, const char* object, f32 landLength = 0.3f) {
         const Vec3f at = BumperCentre[static_cast<Node_Z*>(b->GetNode())] + Vec3f(0, BumperTop, 0);
@@ -267,10 +303,15 @@ TEST_F(CreatureBumperStatesTest, TheFlightStaysLinkedUntilTheDescentAndCatchesAP
     EXPECT_LE(r.Frames[r.Frames.size() - 2].TotalSpeed.y, 0.0f) << r.Dump();
     EXPECT_GT(r.Frames[r.Frames.size() - 8].TotalSpeed.y, 0.0f) << r.Dump();
     EXPECT_TRUE(r.M->StateWorkFlag2);
-    // A pole within reach in flight: POLEGRAB.
-    AnswerPending({"PST_TOOLS_CanGrabPole"}, RigTrace::FrameNo);
+    // A pole of the rope manager at the hands in flight, CONTEXT_USE pressed: POLEGRAB, holding it.
+    ObjRopes_G* pole = PoleAcross(HandsOf(r.M));
+    ASSERT_NE(pole, nullptr);
+    r.Pad.clear();
+    r.Next = 0;
+    Hold(r, Stick(0, 0, {PAD_CONTEXT_USE}), 5);
     StepAll(BumpDt);
     EXPECT_EQ(r.M->CurrentState, POLEGRAB) << r.Dump();
+    EXPECT_EQ(r.M->GetCurrentRope(), pole);
 }
 
 TEST_F(CreatureBumperStatesTest, TheLandingsExits) {
@@ -363,7 +404,14 @@ TEST_F(CreatureBumperStatesTest, TheChaseCatchesFromEveryBumperState) {
         ASSERT_EQ(r.M->CurrentState, s) << r.Dump();
         r.M->EventFlags |= STATE_EVENT_LOW_CHASE_CAUGHT;
         StepAll(BumpDt);
-        EXPECT_EQ(r.M->CurrentState, IMPACT) << r.Dump();
+        // The bumper state hands over to IMPACT on this frame; a catch by the chase is a hit that
+        // IMPACT turns at once into the fall back to the checkpoint (TELEPORTFALL).
+        const RigFrame& caught = r.Frames.back();
+        ASSERT_FALSE(caught.Left.empty()) << r.Dump();
+        EXPECT_EQ(caught.Left.front(), s) << r.Dump();
+        ASSERT_FALSE(caught.Entered.empty()) << r.Dump();
+        EXPECT_EQ(caught.Entered.front(), IMPACT) << r.Dump();
+        EXPECT_EQ(r.M->CurrentState, TELEPORTFALL) << r.Dump();
     }
 }
 

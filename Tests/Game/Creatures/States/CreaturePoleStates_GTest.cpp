@@ -362,8 +362,10 @@ TEST_F(CreaturePoleStatesTest, TheJumpOffThePoleCatchesNoPoleBefore02sAndFallsHa
     // The first frame past 0.2 s in the jump.
     EXPECT_GT((again - jump) * PoleDt, 0.2f) << r.Dump();
     EXPECT_LE((again - jump) * PoleDt, 0.2f + 1.5f * PoleDt) << r.Dump();
-    // From a dangerous height the landing is IMPACTFALL.
+    // From a dangerous height the landing is IMPACTFALL, not the plain landing into WAIT: the hard
+    // landing keeps the creature down for its animation (29, given 1 s here).
     Rig& f = Climber({175, 0.5f, 0}, "POLEHIGH");
+    Anim("POLEHIGH", 29, 1.0f);
     Step(PoleDt);
     RigPole& bar = BarAtHands(f.M, 0.0f);
     Grab(f, bar);
@@ -373,6 +375,13 @@ TEST_F(CreaturePoleStatesTest, TheJumpOffThePoleCatchesNoPoleBefore02sAndFallsHa
     Param(34, 0.3f);
     f.M->SetCurrentState(POLEJUMP);
     Steps(120, PoleDt);
-    EXPECT_GT(EnteredAfter(f, IMPACTFALL, 0), 0) << f.Dump();
+    const s32 hard = EnteredAfter(f, IMPACTFALL, 0);
+    EXPECT_GT(hard, 0) << f.Dump();
     EXPECT_EQ(EnteredAfter(f, WAIT, 2), -1) << f.Dump();
+    // Up again only once that animation is over.
+    Steps(60, PoleDt);
+    const s32 up = EnteredAfter(f, WAIT, 2);
+    ASSERT_GT(up, hard) << f.Dump();
+    EXPECT_GE((up - hard) * PoleDt, 1.0f - 1e-4f) << f.Dump();
+    EXPECT_LE((up - hard) * PoleDt, 1.0f + 1.5f * PoleDt) << f.Dump();
 }

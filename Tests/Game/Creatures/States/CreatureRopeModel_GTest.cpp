@@ -415,3 +415,34 @@ TEST_F(CreatureRopeModelTest, TheApproachKeepsAFastEntrySpeedAndHurriesASlowOne)
         }
     }
 }
+
+TEST_F(CreatureRopeModelTest, TheRopeManagerFindsPolesByTypeAndAnswersTheirPointsWhileTheyAreListed) {
+    CreatureExtrasHooks_G& h = gCreatureExtrasHooks;
+    ASSERT_NE(h.GetRopePosInfo, nullptr);
+    ASSERT_NE(h.IsRopeAlive, nullptr);
+    // A pole along z at (150, 2, 60..62): the creatures' pole search (type 2) finds it, the rope
+    // search (type 0) does not, and the pole search finds no rope.
+    ObjRopes_G* pole = Rope({{150, 2, 60}, {150, 2, 62}});
+    ASSERT_NE(pole, nullptr);
+    pole->RopeType = ROPE_TYPE_POLE;
+    EXPECT_EQ(h.GetNearestRopeFromPos(Vec3f(150, 2.1f, 61), nullptr, 0.2f, 2, false), pole);
+    EXPECT_EQ(h.GetNearestRopeFromPos(Vec3f(150, 2.1f, 61), nullptr, 0.2f, 0, false), nullptr);
+    EXPECT_EQ(h.GetNearestRopeFromPos(Vec3f(146.5f, 2.1f, 0), nullptr, 0.2f, 2, false), nullptr);
+    // Its point and unit tangent at a fraction, the margin shortening it; nothing outside 0 to 1.
+    Vec3f pos(9, 9, 9), dir(9, 9, 9);
+    ASSERT_TRUE(h.GetRopePosInfo(pole, 0.25f, 0.0f, pos, dir));
+    Near(pos, Vec3f(150, 2, 60.5f), 1e-5f, "the point at a quarter");
+    Near(dir, Vec3f(0, 0, 1), 1e-6f, "the tangent");
+    ASSERT_TRUE(h.GetRopePosInfo(pole, 0.0f, 1.0f, pos, dir));
+    Near(pos, Vec3f(150, 2, 60.5f), 1e-5f, "the start within a margin of 1");
+    pos = Vec3f(9, 9, 9);
+    EXPECT_FALSE(h.GetRopePosInfo(pole, 1.5f, 0.0f, pos, dir));
+    Near(pos, Vec3f(9, 9, 9), 0.0f, "left outside the rope");
+    EXPECT_FALSE(h.GetRopePosInfo(nullptr, 0.5f, 0.0f, pos, dir));
+    // Listed: alive; once no longer listed the pointer is only compared, never read.
+    EXPECT_TRUE(h.IsRopeAlive(pole));
+    EXPECT_FALSE(h.IsRopeAlive(nullptr));
+    ObjRopes_G::Instances.Flush();
+    EXPECT_FALSE(h.IsRopeAlive(pole));
+    EXPECT_FALSE(h.GetRopePosInfo(pole, 0.5f, 0.0f, pos, dir));
+}
