@@ -9,7 +9,7 @@
 
 #include "Engine/Anim/PlayAnim_Z.h"
 #include "Engine/Scene/Skel_Z.h"
-#include "Game/Items/ObjRopes_G.h"
+#include "Game/Creatures/ObjRopes_G.h"
 #include "Game/Items/Ropes_G.h"
 #include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/CreatureRigLevelObjects.h"
