@@ -278,8 +278,17 @@ TEST_F(CreatureEnemyStatesTest, TheThiefRefusesHiddenRespawningForeignOrSwungIte
         if (row.C == ForeignCarrier) mover->Carrier = ObjectThrow_ZHdl(other.M->GetHandle());
         if (row.C == Hidden) itemNode->EnableFlag(NODE_HIDDEN);
         if (row.C == NotLying) itemNode->DisableFlag(NODE_COLLIDES);
-        if (row.C == Swinging) H->M->ForceCurrentState(CARRYUSESTICK);
-        if (row.C == Swinging) Step(), F->M->EventFlags |= FIGHT_EVENT_LOW_NOTICED | FIGHT_EVENT_LOW_PERCEIVES;
+        if (row.C == Swinging) {
+            // A real swing: the hero holds a stick, so CARRYUSESTICK lasts its animation (entered
+            // as the carried wait enters it: a forced entry would drop the stick).
+            Carry(*H, CARRY_FLAG_BATON);
+            Anim("HERO", 177, 1.0f);
+            Anim("HERO", 178, 1.0f);
+            H->M->SetCurrentState(CARRYUSESTICK);
+            Step();
+            ASSERT_EQ(H->M->CurrentState, CARRYUSESTICK) << H->Dump();
+            F->M->EventFlags |= FIGHT_EVENT_LOW_NOTICED | FIGHT_EVENT_LOW_PERCEIVES;
+        }
         gCreatureStateHooks.GetEnemyDetectVolume = [](Creatures_G*) { return volume; };
         gCreatureStateHooks.IsItemRespawning = [](Agent_Z*) { return respawning; };
         gCommandHooks.GetLastCarryingObject = [](Agent_Z* v) { return v == volume ? item : nullptr; };
@@ -450,7 +459,15 @@ TEST_F(CreatureEnemyStatesTest, TheChargeStopsOnBreakablesAndHitsOnlyAPlayerNotS
         Anim("FOE", 116, 2.0f);
         Anim("FOE", 118, 0.3f);
         if (row.Breakable) Breakable(0x200), Breakable(0x100);
-        if (row.Swinging) H->M->ForceCurrentState(CARRYUSESTICK);
+        if (row.Swinging) {
+            // A real swing: the hero holds a stick, so CARRYUSESTICK lasts its animation (longer
+            // than the whole charge; entered as the carried wait enters it: a forced entry would
+            // drop the stick).
+            Carry(*H, CARRY_FLAG_BATON);
+            Anim("HERO", 177, 3.0f);
+            Anim("HERO", 178, 3.0f);
+            H->M->SetCurrentState(CARRYUSESTICK);
+        }
         F->M->ForceCurrentState(ATTACKCHARGE);
         bool hit = false;
         s32 frames = 0;
@@ -460,6 +477,7 @@ TEST_F(CreatureEnemyStatesTest, TheChargeStopsOnBreakablesAndHitsOnlyAPlayerNotS
         }
         SCOPED_TRACE(row.What);
         EXPECT_EQ(F->M->CurrentState, row.End) << F->Dump();
+        if (row.Swinging) EXPECT_EQ(H->M->CurrentState, CARRYUSESTICK) << H->Dump();
         EXPECT_EQ(hit, !row.Breakable && !row.Swinging);
         if (row.Breakable) {
             // Stopped in the first frame of the run: each breakable tested once, in order.

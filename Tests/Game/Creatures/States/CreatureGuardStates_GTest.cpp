@@ -272,8 +272,12 @@ TEST_F(CreatureGuardStatesTest, SpeedResetsByFamilyAndThePositionToFaceIsCleared
         Step();
         ASSERT_EQ(g.M->CurrentState, s) << g.Dump();
         // High above the ground the horizontal reset keeps the vertical speed; the whole one does not.
+        // The ground contact is the last collision pass's: one frame up there clears it before the
+        // speed is set. (A falling speed: a rising one is held to the rise the creature really made.)
         MoveTo(g, Here + Vec3f(0, 5, 0));
-        g.M->TotalSpeed = Vec3f(2.0f, 1.5f, -2.0f);
+        Step();
+        ASSERT_EQ(g.M->CurrentState, s) << g.Dump();
+        g.M->TotalSpeed = Vec3f(2.0f, -1.5f, -2.0f);
         Step();
         ASSERT_EQ(g.M->CurrentState, s) << g.Dump();
         const Vec3f v = g.Frames.back().TotalSpeed;
