@@ -59,6 +59,8 @@ struct LevelBuild {
     std::vector<std::string> BitmapNames, MaterialNames;
     // Per scene mesh: its pieces' mesh resources (one unless the mesh had to be split).
     std::vector<std::vector<std::string>> MeshNames;
+    // Per scene mesh and piece: the scene mesh's vertex index of each vertex the piece's record holds.
+    std::vector<std::vector<std::vector<uint32_t>>> MeshSources;
     struct BuiltNode {
         std::string Name;      // resource name
         int Parent = -1;       // index into Nodes
@@ -76,6 +78,7 @@ struct LevelBuild {
     std::vector<std::string> Lights, Omnis, Fogs;  // nodes carrying them
     std::string ShadowLibrary;  // the material library's resource name ("" when no #shadow material)
     std::string ObjectLibrary;  // the character's game-object library ("" for a level)
+    std::vector<std::string> RigNames;  // a skinned scene's skeleton, skin and clips (LevelRig.h)
 };
 
 // Turns the scene into records added to writer (one chunk per kind: bitmaps, materials, meshes,
