@@ -125,13 +125,7 @@ bool ImportRig(const std::string& path, Rig& rig, std::string& error) {
         }
         skinned = ai->mMeshes[m];
     }
-    if (!skinned) {
-        if (ai->mNumAnimations) {
-            error = path + ": animation clips without a skin to play them on";
-            return false;
-        }
-        return true;
-    }
+    if (!skinned) return true;  // a level: node animations are not the skeleton's business
     for (char c : std::string(skinned->mName.C_Str()))
         rig.MeshName += (std::isalnum(static_cast<unsigned char>(c)) || c == '_') ? c : '_';
     std::set<std::string> jointNames;
