@@ -139,6 +139,94 @@ TEST(MakeLevelSkin, JointsWeightsAndAClipRoundTripThroughTheEngineLoaders) {
     EXPECT_NEAR(walk->NodeData.Messages.GetKey(0).Time, 0.25f, 1e-6f);
 }
 
+// The engine's player poses the skeleton it loaded with the clip it loaded; blending the loaded
+// skin's weights over the posed bones moves the mesh record's vertices where the glTF clip puts
+// them, within the stored steps. (The fixture's bind pose has no turn nor scale, so a bone's bind
+// inverse is its world translation taken away.)
+TEST(MakeLevelSkin, TheBindPoseAndAKeySkinTheMeshWhereTheSceneDoes) {
+    SceneDir d;
+    const SkinBuild b = MakeCharacter(d, WalkingQuad());
+    ASSERT_TRUE(b.Ok) << b.Error;
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+    Skel_Z* skel = level.Get<Skel_Z>("TST_SKEL");
+    Skin_Z* skin = level.Get<Skin_Z>("TST_SKIN");
+    Animation_Z* walk = level.Get<Animation_Z>("TST_ANIM_7");
+    ASSERT_TRUE(skel && skin && walk);
+    const Points_Z* mesh = static_cast<const Points_Z*>(skin->GetMeshes()[0].GetPtr());
+    ASSERT_NE(mesh, nullptr);
+    // The player's bone lists indexed by the tracks' bone ids, here the tracks' own order (the level
+    // loads without the animation manager that gives the names their standard ids).
+    std::vector<BoneNode_Z> bind(size_t(skel->GetNbBonesStored()));
+    AnimBoneList_Z bones, original;
+    for (s32 i = 0; i < walk->Nodes.GetSize(); ++i) {
+        AnimationConcatNode_Z& t = walk->Nodes[i];
+        t.BoneId = s16(i);
+    }
+    bones.SetSize(walk->Nodes.GetSize(), true);
+    original.SetSize(walk->Nodes.GetSize(), true);
+    for (s32 i = 0; i < walk->Nodes.GetSize(); ++i) bones[i] = original[i] = nullptr;
+    for (s32 i = 0; i < walk->Nodes.GetSize(); ++i) {
+        for (s32 k = 0; k < skel->GetNbBonesStored(); ++k)
+            if (skel->GetRootNode()[k].GetNameRef() == walk->Nodes[i].Name) {
+                bones[i] = &skel->GetRootNode()[k];
+                original[i] = &bind[size_t(k)];
+            }
+        ASSERT_NE(bones[i], nullptr);
+    }
+    for (s32 k = 0; k < skel->GetNbBonesStored(); ++k) *bind[size_t(k)].GetTRS() = *skel->GetRootNode()[k].GetTRS();
+    auto bindWorld = [&](const BoneNode_Z* bone) {
+        Vec3f t(0, 0, 0);
+        for (; bone; bone = bone->GetParent()) t = t + bone->Translation;
+        return t;
+    };
+    std::map<const BoneNode_Z*, Vec3f> bindAt;
+    for (s32 k = 0; k < skel->GetNbBonesStored(); ++k) bindAt[&skel->GetRootNode()[k]] = bindWorld(&skel->GetRootNode()[k]);
+    // Linear blend skinning over the bones' current pose.
+    auto skinned = [&](u32 v) {
+        Vec3f out(0, 0, 0);
+        for (s32 i = 0; i < skin->GetBones().GetSize(); ++i) {
+            const Bone_Z& bone = skin->GetBones()[i];
+            const BoneNode_Z* node = nullptr;
+            for (s32 k = 0; k < skel->GetNbBonesStored(); ++k)
+                if (skel->GetRootNode()[k].GetNameRef() == bone.BoneName) node = &skel->GetRootNode()[k];
+            for (s32 k = 0; k < bone.Parts[0].Vertices.GetSize(); ++k) {
+                if (bone.Parts[0].Vertices[k].Index != v) continue;
+                Vec3f p = mesh->GetPositions()[v] - bindAt[node];
+                for (const BoneNode_Z* n = node; n; n = n->GetParent()) p = n->Rotation * p + n->Translation;
+                out = out + p * bone.Parts[0].Vertices[k].Weight;
+            }
+        }
+        return out;
+    };
+    struct Row {
+        float time;
+        float at[4][3];  // the glTF clip's vertices (bottom left, bottom right, top right, top left), engine frame
+    };
+    const Row rows[] = {
+        {0.0f, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}},      // the bind pose
+        {0.5f, {{0, 0, -1}, {1, 0, -1}, {0, 2, -1}, {0, 1, -1}}},  // the last key: the head's quarter turn, the hips moved
+    };
+    const float step = 4 * level::kRotationStep + 2 * level::kTranslationStep;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.time);
+        walk->GetNodeCct(Vec3f(0, r.time, 0), original, bones, AnimModifiers_Z());
+        for (u32 v = 0; v < 4; ++v) {
+            const Vec3f& p = mesh->GetPositions()[v];
+            int corner = -1;  // which glTF vertex the record's vertex v holds
+            for (int c = 0; c < 4; ++c) {
+                const float gl[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                if (std::fabs(p.x - gl[c][0]) < 1e-3f && std::fabs(p.y - gl[c][1]) < 1e-3f) corner = c;
+            }
+            ASSERT_GE(corner, 0);
+            const Vec3f q = skinned(v);
+            EXPECT_NEAR(q.x, r.at[corner][0], step) << corner;
+            EXPECT_NEAR(q.y, r.at[corner][1], step) << corner;
+            EXPECT_NEAR(q.z, r.at[corner][2], step) << corner;
+        }
+    }
+}
+
 TEST(MakeLevelSkin, WeightsAreReducedToTheHeaviestAndRenormalised) {
     struct Row {
         const char* what;
