@@ -837,6 +837,9 @@ bool MakeLevel(const Options& given, std::string& error) {
             if ((scene.Meshes[m].Name == rig.MeshName || scene.Meshes.size() == 1) && m < build.MeshNames.size()) {
                 if (build.MeshNames[m].size() != 1)
                     return error = options.Input + ": the skinned mesh \"" + rig.MeshName + "\" is too big for one mesh record", false;
+                if (scene.Meshes[m].Vertices.size() != rig.Weights.size())
+                    return error = options.Input + ": the skinned mesh \"" + rig.MeshName +
+                                   "\" must be one primitive of one material (its vertices and weights differ in number)", false;
                 meshName = build.MeshNames[m][0];
                 sources = build.MeshSources[m][0];
             }
