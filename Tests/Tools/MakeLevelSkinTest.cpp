@@ -73,7 +73,7 @@ const BoneNode_Z* BoneNamed(const Skel_Z& skel, const char* name) {
 
 TEST(MakeLevelSkin, JointsWeightsAndAClipRoundTripThroughTheEngineLoaders) {
     SceneDir d;
-    const SkinBuild b = MakeCharacter(d, WalkingQuad(), "# foot-steps\nwalk 0.25 215 3\n");
+    const SkinBuild b = MakeCharacter(d, WalkingQuad(), "# foot-steps\nwalk 0.25 footstep 3\nWALK 0.1 215\n");
     ASSERT_TRUE(b.Ok) << b.Error;
     LoadedLevel level(b.Bytes);
     ASSERT_TRUE(level.Opened);
@@ -147,8 +147,13 @@ TEST(MakeLevelSkin, JointsWeightsAndAClipRoundTripThroughTheEngineLoaders) {
     EXPECT_NEAR(t.z, -1.0f, level::kTranslationStep);  // glTF's +z is the engine's -z
     EXPECT_NEAR(t.x, 0.0f, level::kTranslationStep);
     // The side file's message key, on the root joint's track.
-    ASSERT_EQ(walk->NodeData.Messages.GetNbKeys(), 1);
-    EXPECT_NEAR(walk->NodeData.Messages.GetKey(0).Time, 0.25f, 1e-6f);
+    ASSERT_EQ(walk->NodeData.Messages.GetNbKeys(), 2);  // in time order
+    EXPECT_NEAR(walk->NodeData.Messages.GetKey(0).Time, 0.1f, 1e-6f);
+    EXPECT_NEAR(walk->NodeData.Messages.GetKey(1).Time, 0.25f, 1e-6f);
+    ASSERT_EQ(walk->NodeData.Messages.GetKey(1).Messages.GetSize(), 1);
+    EXPECT_EQ(walk->NodeData.Messages.GetKey(1).Messages[0].Number, 196);  // "footstep"
+    EXPECT_EQ(walk->NodeData.Messages.GetKey(1).Messages[0].Param, 3u);
+    EXPECT_EQ(walk->NodeData.Messages.GetKey(0).Messages[0].Number, 215);
 }
 
 // The engine's player poses the skeleton it loaded with the clip it loaded; blending the loaded
@@ -329,6 +334,7 @@ TEST(MakeLevelSkin, BadInputIsRefusedAndNothingIsWritten) {
         {"a message key past the clip's end", [](GltfSkinWriter&) {}, "walk 2 215\n", "past the end"},
         {"a message key of no clip", [](GltfSkinWriter&) {}, "swim 0.1 215\n", "no clip \"swim\""},
         {"a message key that is not a number", [](GltfSkinWriter&) {}, "walk 0.1 step\n", "not a message number"},
+        {"a message key carrying a resource", [](GltfSkinWriter&) {}, "walk 0.1 35 7\n", "carries a resource"},
     };
     (void)nan;
     for (const Row& r : rows) {

@@ -74,6 +74,12 @@ const std::vector<std::pair<std::string, int>>& ClipNumbers() {
     return k;
 }
 
+const std::vector<std::pair<std::string, int>>& RigMessageNames() {
+    // The creatures' own messages of their animations.
+    static const std::vector<std::pair<std::string, int>> k = {{"footstep", 196}, {"footprint", 197}, {"landing_step", 235}};
+    return k;
+}
+
 std::string BoneNameOf(const std::string& joint) {
     const size_t eq = joint.rfind('=');
     return Upper(eq == std::string::npos ? joint : joint.substr(eq + 1));
@@ -319,8 +325,20 @@ bool ParseRigKeys(const std::string& text, Rig& rig, std::string& error) {
         char* end = nullptr;
         const float t = std::strtof(time.c_str(), &end);
         if (*end || !std::isfinite(t) || t < 0) return error = where + "the time \"" + time + "\" is not a number of seconds", false;
-        const long num = std::strtol(number.c_str(), &end, 10);
-        if (*end || num < 0 || num > 0x7FFFFFFF) return error = where + "the message \"" + number + "\" is not a message number", false;
+        long num = -1;
+        for (const auto& m : RigMessageNames())
+            if (Upper(m.first) == Upper(number)) num = m.second;
+        if (num < 0) {
+            num = std::strtol(number.c_str(), &end, 10);
+            if (*end || number.empty() || num < 0 || num > 0x7FFFFFFF) {
+                std::string known;
+                for (const auto& m : RigMessageNames()) known += (known.empty() ? "" : ", ") + m.first;
+                return error = where + "the message \"" + number + "\" is not a message number nor one of " + known, false;
+            }
+        }
+        // Messages 33 to 41 carry a resource in their parameter, which a side file cannot name.
+        if (num >= 33 && num <= 41)
+            return error = where + "message " + std::to_string(num) + " carries a resource, which a side file cannot give", false;
         unsigned long p = 0;
         if (!param.empty()) {
             p = std::strtoul(param.c_str(), &end, 0);

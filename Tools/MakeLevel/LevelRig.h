@@ -74,6 +74,9 @@ struct Rig {
 // The clip names the tool knows and the animation numbers they become.
 const std::vector<std::pair<std::string, int>>& ClipNumbers();
 
+// The message names the side file knows and their numbers (any other message is given by number).
+const std::vector<std::pair<std::string, int>>& RigMessageNames();
+
 // The bone name of a scene joint: the standard name after '=' or the name itself, upper case.
 std::string BoneNameOf(const std::string& joint);
 
@@ -86,7 +89,8 @@ bool ReduceWeights(std::vector<std::pair<int, float>>& weights, bool& changed, s
 // rig (true). False with error set on bad input.
 bool ImportRig(const std::string& path, Rig& rig, std::string& error);
 
-// The side file's text: one message key a line, "CLIP TIME NUMBER [PARAM]" ('#' starts a comment).
+// The side file's text: one message key a line, "CLIP TIME MESSAGE [PARAM]" ('#' starts a comment),
+// MESSAGE a number or a name of RigMessageNames().
 bool ParseRigKeys(const std::string& text, Rig& rig, std::string& error);
 
 // ImportRig on a glTF scene, then the side file "<scene stem>.keys" beside it when there is one.
