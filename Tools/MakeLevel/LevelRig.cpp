@@ -47,7 +47,7 @@ bool Near(const Vec3& a, const Vec3& b, float step) {
     return std::fabs(a[0] - b[0]) <= step && std::fabs(a[1] - b[1]) <= step && std::fabs(a[2] - b[2]) <= step;
 }
 
-// Reads the side file's message keys of a clip name.
+// The animation number of a clip name (any case), -1 for an unknown one.
 int NumberOfClip(const std::string& name) {
     const std::string u = Upper(name);
     for (const auto& e : ClipNumbers())

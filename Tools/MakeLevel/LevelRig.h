@@ -20,9 +20,11 @@
 
 namespace level {
 
-// The most bones one vertex follows: the tool keeps the heaviest and renormalises.
+// The most bones one vertex follows (a glTF vertex's first set of joints): the tool keeps the
+// heaviest and renormalises.
 constexpr size_t kMaxSkinWeights = 4;
-// The most joints a skeleton the tool writes holds.
+// The most joints a skeleton the tool writes holds: far above a character's few tens, so that a
+// scene exported with every helper of the editor's rig is caught rather than loaded bone by bone.
 constexpr size_t kMaxSkelBones = 256;
 // The most keys one channel (rotation, translation, scale) of a clip holds over all its tracks:
 // the record's slices are 16-bit.
