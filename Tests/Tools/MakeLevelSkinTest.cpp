@@ -349,6 +349,31 @@ TEST(MakeLevelSkin, BadInputIsRefusedAndNothingIsWritten) {
     }
 }
 
+TEST(MakeLevelSkin, ACharactersNodeCarriesItsSkinWithTheSkeletonAsItsInstanceData) {
+    SceneDir d;
+    level::Options o = OptionsFor(d.Write("hero.gltf", WalkingQuad().Text()));
+    o.Character = "HERO";
+    o.DefaultLight = false;
+    std::string error;
+    ASSERT_TRUE(level::MakeLevel(o, error)) << error;
+    std::ifstream in(o.Output, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LoadedLevel level(bytes);
+    ASSERT_TRUE(level.Opened);
+    const GameObj_Z* lib = level.Get<GameObj_Z>("DB:>GAMEOBJ>HERO.VGAMEOBJ");
+    ASSERT_NE(lib, nullptr);
+    Node_Z* hero = lib->GetObjectByName(Name_Z("HERO"), 0);
+    ASSERT_NE(hero, nullptr);
+    Skin_Z* skin = level.Get<Skin_Z>("TST_SKIN");
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(hero->GetObject(), skin);
+    EXPECT_NE(skin->GetFlags() & level::kSkinSkeletonFlag, 0u);
+    hero->BuildNonShared(false, false);
+    const Skel_Z* skel = dynamic_cast<const Skel_Z*>(hero->GetObjectDatas());
+    ASSERT_NE(skel, nullptr);
+    EXPECT_EQ(skel->GetNbBonesStored(), 2);
+}
+
 TEST(MakeLevelSkin, TheProgramReportsTheChangedVerticesAndExitsWithOneOnABadSkin) {
     SceneDir d;
     const std::string tool = std::string(TB_BUILD_DIR) + "/Tools/MakeLevel";

@@ -437,10 +437,13 @@ bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& mesh
         b.Parts.push_back(std::move(part));
         skin.Bindings.push_back(std::move(b));
     }
+    // The skin's object image: flagged as carrying a skeleton, whose record is the template of the
+    // instance data of every node that shows the skin.
     ObjectImage image;
     image.Type = 3;
+    image.Flags |= kSkinSkeletonFlag;
     ByteWriter skinTail, skinData;
-    skinTail.U32(0);
+    skinTail.U32(BigFileNameId(prefix + "_SKEL"));
     image.Write(skinTail);
     skin.Write(skinData);
     names.push_back(prefix + "_SKIN");

@@ -35,6 +35,10 @@ constexpr float kMaxClipTranslation = 32767.0f / 4096.0f;
 constexpr float kRotationStep = 1.0f / 2000.0f;
 constexpr float kTranslationStep = 1.0f / 4096.0f;
 
+// The object flag of a skin whose nodes' instance data is its skeleton (the engine's SKIN_CLASS_FLAG
+// bit, which the game reads as "carries a skeleton").
+constexpr uint32_t kSkinSkeletonFlag = 0x100000;
+
 struct RigJoint {
     std::string Name;  // the bone's name in the records
     int Parent = -1;   // index into Rig::Joints, parents first

@@ -365,7 +365,8 @@ uint32_t NodeFlagsOf(const NodeFlags& f) {
 
 }  // namespace
 
-bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& writer, LevelBuild& build, std::string& error) {
+bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& writer, LevelBuild& build, std::string& error,
+                const Rig* rig) {
     const std::string P = options.Prefix.empty() ? "LEVEL" : options.Prefix;
     build = LevelBuild();
     build.Prefix = P;
@@ -522,6 +523,26 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         return at;
     };
 
+    // A skinned character's skeleton, skin and clips, over the skinned mesh's record: the nodes that
+    // carry the skin come later.
+    if (rig && !rig->Joints.empty()) {
+        std::string meshName;
+        std::vector<uint32_t> sources;
+        for (size_t m = 0; m < scene.Meshes.size(); ++m)
+            if ((scene.Meshes[m].Name == rig->MeshName || scene.Meshes.size() == 1) && m < build.MeshNames.size()) {
+                if (build.MeshNames[m].size() != 1)
+                    return error = options.Input + ": the skinned mesh \"" + rig->MeshName + "\" is too big for one mesh record", false;
+                if (scene.Meshes[m].Vertices.size() != rig->Weights.size())
+                    return error = options.Input + ": the skinned mesh \"" + rig->MeshName +
+                                   "\" must be one primitive of one material (its vertices and weights differ in number)", false;
+                meshName = build.MeshNames[m][0];
+                sources = build.MeshSources[m][0];
+            }
+        if (meshName.empty()) return error = options.Input + ": the skinned mesh \"" + rig->MeshName + "\" was not written", false;
+        if (!WriteRig(*rig, P, meshName, sources, writer, build.RigNames, error)) return false;
+        build.Skin = P + "_SKIN";
+    }
+
     // Objects other than meshes.
     writer.NewChunk();
     for (size_t i = 0; i < scene.Nodes.size(); ++i) {
@@ -671,7 +692,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             return false;
         }
         NodeOut& r = nodes[0];
-        r.Object = nodes[size_t(mesh)].Object;
+        r.Object = build.Skin.empty() ? nodes[size_t(mesh)].Object : build.Skin;  // a skinned one draws its skin
         r.ObjectFlags = nodes[size_t(mesh)].ObjectFlags;
         r.Kind = NodeKind::Mesh;
         r.Flags = nodes[size_t(mesh)].Flags;
@@ -829,22 +850,8 @@ bool MakeLevel(const Options& given, std::string& error) {
     if (!ImportCharacterRig(options.Input, rig, error)) return false;
     BigFileWriter writer;
     LevelBuild build;
-    if (!WriteLevel(options, scene, writer, build, error)) return false;
+    if (!WriteLevel(options, scene, writer, build, error, &rig)) return false;
     if (!rig.Joints.empty()) {
-        std::string meshName;
-        std::vector<uint32_t> sources;
-        for (size_t m = 0; m < scene.Meshes.size(); ++m)
-            if ((scene.Meshes[m].Name == rig.MeshName || scene.Meshes.size() == 1) && m < build.MeshNames.size()) {
-                if (build.MeshNames[m].size() != 1)
-                    return error = options.Input + ": the skinned mesh \"" + rig.MeshName + "\" is too big for one mesh record", false;
-                if (scene.Meshes[m].Vertices.size() != rig.Weights.size())
-                    return error = options.Input + ": the skinned mesh \"" + rig.MeshName +
-                                   "\" must be one primitive of one material (its vertices and weights differ in number)", false;
-                meshName = build.MeshNames[m][0];
-                sources = build.MeshSources[m][0];
-            }
-        if (meshName.empty()) return error = options.Input + ": the skinned mesh \"" + rig.MeshName + "\" was not written", false;
-        if (!WriteRig(rig, options.Prefix, meshName, sources, writer, build.RigNames, error)) return false;
         std::printf("%s: %zu joints, %zu clips; %zu of %zu vertices had their weights reduced or renormalised\n",
                     options.Output.c_str(), rig.Joints.size(), rig.Clips.size(), rig.ChangedVertices, rig.Weights.size());
     }

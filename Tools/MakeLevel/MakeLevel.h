@@ -16,6 +16,8 @@
 
 namespace level {
 
+struct Rig;
+
 struct Options {
     std::string Input;       // .gltf, .glb or .obj
     std::string Output;      // the packed file
@@ -79,12 +81,14 @@ struct LevelBuild {
     std::string ShadowLibrary;  // the material library's resource name ("" when no #shadow material)
     std::string ObjectLibrary;  // the character's game-object library ("" for a level)
     std::vector<std::string> RigNames;  // a skinned scene's skeleton, skin and clips (LevelRig.h)
+    std::string Skin;                   // the skin's resource name ("" none)
 };
 
 // Turns the scene into records added to writer (one chunk per kind: bitmaps, materials, meshes,
 // other objects, nodes, then the world built by LevelWorld). False with error set on a scene the records cannot hold.
+// A skinned scene's rig (LevelRig.h) is written after the meshes, and a character's node carries its skin.
 bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& writer, LevelBuild& build,
-                std::string& error);
+                std::string& error, const Rig* rig = nullptr);
 
 // Import, write and save; the file is written only when everything succeeded.
 bool MakeLevel(const Options& options, std::string& error);
