@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Anim/Animation_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/Scene/Bitmap_Z.h"
@@ -28,6 +29,8 @@
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/Omni_Z.h"
 #include "Engine/Scene/Points_Z.h"
+#include "Engine/Scene/Skel_Z.h"
+#include "Engine/Scene/Skin_Z.h"
 #include "Engine/Wii/AramManager_Z.h"
 #include "Engine/Wii/MaterialGC_Z.h"
 #include "Engine/Wii/MeshDataGC_Z.h"
@@ -247,6 +250,10 @@ public:
             {"Mesh_Z", "Points_Z", MeshGC_Z::NewObject},   {"MeshData_Z", "ObjectData_Z", MeshDataGC_Z::NewObject},
             {"World_Z", "ResourceObject_Z", World_Z::NewObject},
             {"GameObj_Z", "ResourceObject_Z", GameObj_Z::NewObject},
+            // A skinned character's skeleton, skin and clips.
+            {"Skel_Z", "PointsData_Z", [] { return static_cast<BaseObject_Z*>(new Skel_Z); }},
+            {"Skin_Z", "Object_Z", Skin_Z::NewObject},
+            {"Animation_Z", "ResourceObject_Z", Animation_Z::NewObject},
         };
         for (const auto& r : rows) c.RegisterClass(r.name, r.parent, r.fn);
         gData.MatrixBuffer = new Mat4x4Buffer_Z;

@@ -19,6 +19,7 @@
 #include "Tests/Support/ResourceRecord.h"
 #include "Tools/Common/ToolOutput.h"
 #include "Tools/MakeLevel/LevelCheck.h"
+#include "Tools/MakeLevel/LevelRig.h"
 #include "Tools/MakeLevel/MakeLevel.h"
 #include "Tools/MeshTree/MeshTreeBuilder.h"
 
@@ -93,6 +94,7 @@ int16_t Pack(float v, float scale, int limit) {
 // its origin in the scene mesh's frame.
 struct Piece {
     std::vector<Vertex> Vertices;
+    std::vector<uint32_t> Source;  // per vertex: its index in the scene mesh
     std::vector<Batch> Batches;
     Vec3 Offset = {0, 0, 0};
     bool HasUV1 = false;
@@ -123,6 +125,7 @@ Piece MakePiece(const Mesh& mesh, const std::vector<std::pair<int, std::array<ui
             if (r < 0) {
                 r = int64_t(p.Vertices.size());
                 p.Vertices.push_back(mesh.Vertices[t.second[k]]);
+                p.Source.push_back(t.second[k]);
             }
             c[k] = uint32_t(r);
         }
@@ -362,7 +365,8 @@ uint32_t NodeFlagsOf(const NodeFlags& f) {
 
 }  // namespace
 
-bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& writer, LevelBuild& build, std::string& error) {
+bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& writer, LevelBuild& build, std::string& error,
+                const Rig* rig) {
     const std::string P = options.Prefix.empty() ? "LEVEL" : options.Prefix;
     build = LevelBuild();
     build.Prefix = P;
@@ -457,6 +461,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     std::vector<std::vector<Piece>> pieces(scene.Meshes.size());
     std::vector<std::vector<std::array<float, 4>>> spheres(scene.Meshes.size());
     build.MeshNames.resize(scene.Meshes.size());
+    build.MeshSources.resize(scene.Meshes.size());
     for (size_t mi = 0; mi < scene.Meshes.size(); ++mi) {
         const Mesh& mesh = scene.Meshes[mi];
         std::vector<std::pair<int, std::array<uint32_t, 3>>> tris;
@@ -497,6 +502,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             const std::string name = P + "_MESH_" + mesh.Name + (pieces[mi].size() > 1 ? "_" + std::to_string(pi) : "");
             writer.Add(Resource("Mesh_Z", name, links, ObjectTail(ImageOf(OBJ_MESH, kMeshObjectFlags, sphere, sphere[3], half)), d));
             build.MeshNames[mi].push_back(name);
+            build.MeshSources[mi].push_back(p.Source);
             spheres[mi].push_back({sphere[0] + p.Offset[0], sphere[1] + p.Offset[1], sphere[2] + p.Offset[2], sphere[3]});
         }
     }
@@ -516,6 +522,26 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         nodes[size_t(parent)].Sons.push_back(at);
         return at;
     };
+
+    // A skinned character's skeleton, skin and clips, over the skinned mesh's record: the nodes that
+    // carry the skin come later.
+    if (rig && !rig->Joints.empty()) {
+        std::string meshName;
+        std::vector<uint32_t> sources;
+        for (size_t m = 0; m < scene.Meshes.size(); ++m)
+            if ((scene.Meshes[m].Name == rig->MeshName || scene.Meshes.size() == 1) && m < build.MeshNames.size()) {
+                if (build.MeshNames[m].size() != 1)
+                    return error = options.Input + ": the skinned mesh \"" + rig->MeshName + "\" is too big for one mesh record", false;
+                if (scene.Meshes[m].Vertices.size() != rig->Weights.size())
+                    return error = options.Input + ": the skinned mesh \"" + rig->MeshName +
+                                   "\" must be one primitive of one material (its vertices and weights differ in number)", false;
+                meshName = build.MeshNames[m][0];
+                sources = build.MeshSources[m][0];
+            }
+        if (meshName.empty()) return error = options.Input + ": the skinned mesh \"" + rig->MeshName + "\" was not written", false;
+        if (!WriteRig(*rig, P, meshName, sources, writer, build.RigNames, error)) return false;
+        build.Skin = P + "_SKIN";
+    }
 
     // Objects other than meshes.
     writer.NewChunk();
@@ -666,7 +692,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             return false;
         }
         NodeOut& r = nodes[0];
-        r.Object = nodes[size_t(mesh)].Object;
+        r.Object = build.Skin.empty() ? nodes[size_t(mesh)].Object : build.Skin;  // a skinned one draws its skin
         r.ObjectFlags = nodes[size_t(mesh)].ObjectFlags;
         r.Kind = NodeKind::Mesh;
         r.Flags = nodes[size_t(mesh)].Flags;
@@ -819,9 +845,16 @@ bool MakeLevel(const Options& given, std::string& error) {
     if (!ImportLevel(options, scene, error)) return false;
     // What the records cannot keep is said, and the level is still written.
     for (const std::string& w : scene.Warnings) std::fprintf(stderr, "MakeLevel: warning: %s\n", w.c_str());
+    // A skinned character: its skeleton, weights and clips, with the message keys of the side file.
+    Rig rig;
+    if (!ImportCharacterRig(options.Input, rig, error)) return false;
     BigFileWriter writer;
     LevelBuild build;
-    if (!WriteLevel(options, scene, writer, build, error)) return false;
+    if (!WriteLevel(options, scene, writer, build, error, &rig)) return false;
+    if (!rig.Joints.empty()) {
+        std::printf("%s: %zu joints, %zu clips; %zu of %zu vertices had their weights reduced or renormalised\n",
+                    options.Output.c_str(), rig.Joints.size(), rig.Clips.size(), rig.ChangedVertices, rig.Weights.size());
+    }
     const std::vector<uint8_t> bytes = writer.Build();
     if (!ToolWriteFile(options.Output, bytes, error)) return false;
     if (options.Verbose)

@@ -16,6 +16,8 @@
 
 namespace level {
 
+struct Rig;
+
 struct Options {
     std::string Input;       // .gltf, .glb or .obj
     std::string Output;      // the packed file
@@ -59,6 +61,8 @@ struct LevelBuild {
     std::vector<std::string> BitmapNames, MaterialNames;
     // Per scene mesh: its pieces' mesh resources (one unless the mesh had to be split).
     std::vector<std::vector<std::string>> MeshNames;
+    // Per scene mesh and piece: the scene mesh's vertex index of each vertex the piece's record holds.
+    std::vector<std::vector<std::vector<uint32_t>>> MeshSources;
     struct BuiltNode {
         std::string Name;      // resource name
         int Parent = -1;       // index into Nodes
@@ -76,12 +80,15 @@ struct LevelBuild {
     std::vector<std::string> Lights, Omnis, Fogs;  // nodes carrying them
     std::string ShadowLibrary;  // the material library's resource name ("" when no #shadow material)
     std::string ObjectLibrary;  // the character's game-object library ("" for a level)
+    std::vector<std::string> RigNames;  // a skinned scene's skeleton, skin and clips (LevelRig.h)
+    std::string Skin;                   // the skin's resource name ("" none)
 };
 
 // Turns the scene into records added to writer (one chunk per kind: bitmaps, materials, meshes,
 // other objects, nodes, then the world built by LevelWorld). False with error set on a scene the records cannot hold.
+// A skinned scene's rig (LevelRig.h) is written after the meshes, and a character's node carries its skin.
 bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& writer, LevelBuild& build,
-                std::string& error);
+                std::string& error, const Rig* rig = nullptr);
 
 // Import, write and save; the file is written only when everything succeeded.
 bool MakeLevel(const Options& options, std::string& error);

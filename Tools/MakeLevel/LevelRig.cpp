@@ -1,0 +1,492 @@
+// The level tool's characters: skin, joints and clips from glTF through assimp into the skeleton,
+// skin and animation records (LevelRig.h), written with the record writers the loaders' tests use
+// (Tests/Support: SkelRecord.h, AnimationRecord.h) so that one layout serves the tool and the tests.
+#include "Tools/MakeLevel/LevelRig.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include "Engine/Core/Mat4x4.h"
+#include "Engine/Core/Quat.h"
+#include "Tests/Support/AnimationRecord.h"
+#include "Tests/Support/SkelRecord.h"
+
+namespace level {
+
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = (std::isalnum(static_cast<unsigned char>(c)) || c == '_') ? char(std::toupper(static_cast<unsigned char>(c))) : '_';
+    return s;
+}
+
+bool RigFinite(const aiVector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool RigFinite(const aiQuaternion& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+Vec3 RigVec(const aiVector3D& v) { return {v.x, v.y, -v.z}; }
+Vec3 RigScale(const aiVector3D& v) { return {v.x, v.y, v.z}; }
+Quat4 RigQuat(const aiQuaternion& q) {
+    const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    const float k = n > 0 ? 1.0f / n : 1.0f;
+    return {-q.x * k, -q.y * k, q.z * k, q.w * k};
+}
+
+bool Near(const Vec3& a, const Vec3& b, float step) {
+    return std::fabs(a[0] - b[0]) <= step && std::fabs(a[1] - b[1]) <= step && std::fabs(a[2] - b[2]) <= step;
+}
+
+// The animation number of a clip name (any case), -1 for an unknown one.
+int NumberOfClip(const std::string& name) {
+    const std::string u = Upper(name);
+    for (const auto& e : ClipNumbers())
+        if (Upper(e.first) == u) return e.second;
+    return -1;
+}
+
+std::string KnownClips() {
+    std::string s;
+    for (const auto& e : ClipNumbers()) s += (s.empty() ? "" : ", ") + e.first;
+    return s;
+}
+
+}  // namespace
+
+const std::vector<std::pair<std::string, int>>& ClipNumbers() {
+    static const std::vector<std::pair<std::string, int>> k = {
+        {"stand", 1},         {"idle_a", 272},     {"idle_b", 273},      {"walk", 7},
+        {"run", 11},          {"run_end", 12},     {"uturn_brake", 16},  {"uturn", 17},
+        {"rise", 19},         {"turn_right", 24},  {"turn_left", 25},    {"fall", 26},
+        {"fall_danger", 28},  {"jump", 36},        {"land", 37},         {"double_jump", 38},
+        {"double_land", 39},  {"edge_hang", 51},   {"edge_climb", 52},
+    };
+    return k;
+}
+
+const std::vector<std::pair<std::string, int>>& RigMessageNames() {
+    // The creatures' own messages of their animations.
+    static const std::vector<std::pair<std::string, int>> k = {{"footstep", 196}, {"footprint", 197}, {"landing_step", 235}};
+    return k;
+}
+
+std::string BoneNameOf(const std::string& joint) {
+    const size_t eq = joint.rfind('=');
+    return Upper(eq == std::string::npos ? joint : joint.substr(eq + 1));
+}
+
+bool ReduceWeights(std::vector<std::pair<int, float>>& weights, bool& changed, std::string& error) {
+    changed = false;
+    for (const auto& w : weights)
+        if (!std::isfinite(w.second) || w.second < 0) {
+            error = "a weight that is not a finite number at or above zero";
+            return false;
+        }
+    std::vector<std::pair<int, float>> kept;
+    kept.reserve(weights.size());
+    for (const auto& w : weights)
+        if (w.second > 0) kept.push_back(w);
+    if (kept.size() != weights.size()) changed = true;
+    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    if (kept.size() > kMaxSkinWeights) kept.resize(kMaxSkinWeights), changed = true;
+    double sum = 0;
+    for (const auto& w : kept) sum += w.second;
+    if (!(sum > 0)) {
+        error = "weights summing to 0 (the vertex would follow no bone)";
+        return false;
+    }
+    if (std::fabs(sum - 1.0) > 1e-4) changed = true;
+    for (auto& w : kept) w.second = float(w.second / sum);
+    weights = std::move(kept);
+    return true;
+}
+
+bool ImportRig(const std::string& path, Rig& rig, std::string& error) {
+    rig = Rig();
+    Assimp::Importer assimp;
+    // The same processing as the scene's reader, so that vertices come in the scene's order.
+    const aiScene* ai = assimp.ReadFile(path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_FlipUVs |
+                                                  aiProcess_GenSmoothNormals | aiProcess_SortByPType);
+    if (!ai || !ai->mRootNode) {
+        error = path + ": unreadable scene: " + assimp.GetErrorString();
+        return false;
+    }
+    const aiMesh* skinned = nullptr;
+    for (unsigned m = 0; m < ai->mNumMeshes; ++m) {
+        if (!ai->mMeshes[m]->HasBones()) continue;
+        if (skinned) {
+            error = path + ": two skinned meshes (\"" + skinned->mName.C_Str() + "\" and \"" + ai->mMeshes[m]->mName.C_Str() +
+                    "\"); a character has one";
+            return false;
+        }
+        skinned = ai->mMeshes[m];
+    }
+    if (!skinned) return true;  // a level: node animations are not the skeleton's business
+    for (char c : std::string(skinned->mName.C_Str()))
+        rig.MeshName += (std::isalnum(static_cast<unsigned char>(c)) || c == '_') ? c : '_';
+    std::set<std::string> jointNames;
+    for (unsigned b = 0; b < skinned->mNumBones; ++b) jointNames.insert(skinned->mBones[b]->mName.C_Str());
+    if (jointNames.size() > kMaxSkelBones) {
+        error = path + ": " + std::to_string(jointNames.size()) + " joints, more than a skeleton holds (" +
+                std::to_string(kMaxSkelBones) + ")";
+        return false;
+    }
+    // The joints in tree order (parents first), each under its nearest joint ancestor. The
+    // hierarchy was checked for loops and depth on the file's bytes; the walk is an explicit stack.
+    std::map<std::string, int> jointOf;
+    std::vector<std::pair<const aiNode*, int>> stack = {{ai->mRootNode, -1}};
+    std::set<const aiNode*> seen;
+    while (!stack.empty()) {
+        auto [node, parent] = stack.back();
+        stack.pop_back();
+        if (!seen.insert(node).second) {
+            error = path + ": a joint hierarchy with a cycle (at \"" + std::string(node->mName.C_Str()) + "\")";
+            return false;
+        }
+        int self = parent;
+        if (jointNames.count(node->mName.C_Str())) {
+            RigJoint j;
+            j.Name = BoneNameOf(node->mName.C_Str());
+            j.Parent = parent;
+            aiVector3D s, t;
+            aiQuaternion q;
+            node->mTransformation.Decompose(s, q, t);
+            if (!RigFinite(s) || !RigFinite(q) || !RigFinite(t)) {
+                error = path + ": joint \"" + std::string(node->mName.C_Str()) + "\" has a transform that is not a finite number";
+                return false;
+            }
+            j.Translation = RigVec(t), j.Rotation = RigQuat(q), j.Scale = RigScale(s);
+            for (const RigJoint& o : rig.Joints)
+                if (o.Name == j.Name) {
+                    error = path + ": two joints named as bone \"" + j.Name + "\"";
+                    return false;
+                }
+            self = int(rig.Joints.size());
+            jointOf[node->mName.C_Str()] = self;
+            rig.Joints.push_back(j);
+        }
+        for (unsigned k = node->mNumChildren; k-- > 0;) stack.push_back({node->mChildren[k], self});
+    }
+    if (rig.Joints.size() != jointNames.size()) {
+        error = path + ": a skin names a joint that is not a node of the scene";
+        return false;
+    }
+    // Weights per vertex.
+    rig.Weights.assign(skinned->mNumVertices, {});
+    for (unsigned b = 0; b < skinned->mNumBones; ++b) {
+        const aiBone* bone = skinned->mBones[b];
+        const int j = jointOf[bone->mName.C_Str()];
+        for (unsigned w = 0; w < bone->mNumWeights; ++w) {
+            const aiVertexWeight& vw = bone->mWeights[w];
+            if (vw.mVertexId >= skinned->mNumVertices) {
+                error = path + ": a weight of joint \"" + std::string(bone->mName.C_Str()) + "\" names vertex " +
+                        std::to_string(vw.mVertexId) + " of a mesh of " + std::to_string(skinned->mNumVertices);
+                return false;
+            }
+            rig.Weights[vw.mVertexId].push_back({j, vw.mWeight});
+        }
+    }
+    for (size_t v = 0; v < rig.Weights.size(); ++v) {
+        bool changed = false;
+        std::string why;
+        if (!ReduceWeights(rig.Weights[v], changed, why)) {
+            error = path + ": vertex " + std::to_string(v) + " of mesh \"" + rig.MeshName + "\": " + why;
+            return false;
+        }
+        rig.ChangedVertices += changed ? 1 : 0;
+    }
+    // Clips.
+    std::set<int> numbers;
+    for (unsigned a = 0; a < ai->mNumAnimations; ++a) {
+        const aiAnimation* an = ai->mAnimations[a];
+        RigClip clip;
+        clip.Name = an->mName.C_Str();
+        std::string base = clip.Name;
+        if (base.size() > 5 && Upper(base.substr(base.size() - 5)) == "_LOOP") base.resize(base.size() - 5), clip.Loop = true;
+        clip.Number = NumberOfClip(base);
+        if (clip.Number < 0) {
+            error = path + ": clip \"" + clip.Name + "\" is not a clip the states play; the known names are: " + KnownClips() +
+                    " (\"_loop\" after a name makes it loop)";
+            return false;
+        }
+        if (!numbers.insert(clip.Number).second) {
+            error = path + ": two clips for animation " + std::to_string(clip.Number) + " (\"" + base + "\")";
+            return false;
+        }
+        const double tps = an->mTicksPerSecond > 0 ? an->mTicksPerSecond : 1.0;
+        const std::string where = path + ": clip \"" + clip.Name + "\"";
+        if (!std::isfinite(an->mDuration) || an->mDuration < 0) {
+            error = where + " has a length that is not a finite number";
+            return false;
+        }
+        clip.Duration = float(an->mDuration / tps);
+        size_t counts[3] = {0, 0, 0};
+        for (unsigned c = 0; c < an->mNumChannels; ++c) {
+            const aiNodeAnim* ch = an->mChannels[c];
+            auto it = jointOf.find(ch->mNodeName.C_Str());
+            if (it == jointOf.end()) {
+                error = where + " moves node \"" + std::string(ch->mNodeName.C_Str()) + "\", which is not a joint of the skin";
+                return false;
+            }
+            const RigJoint& joint = rig.Joints[size_t(it->second)];
+            RigTrack t;
+            t.Joint = it->second;
+            auto time = [&](double ticks, float& out, float& last) {
+                out = float(ticks / tps);
+                if (!std::isfinite(out) || out < last) return false;
+                last = out;
+                return true;
+            };
+            float last = 0;
+            bool turns = false;
+            for (unsigned k = 0; k < ch->mNumRotationKeys; ++k) {
+                float tm;
+                if (!time(ch->mRotationKeys[k].mTime, tm, last) || !RigFinite(ch->mRotationKeys[k].mValue)) {
+                    error = where + ": a NaN or backward rotation key of joint \"" + joint.Name + "\"";
+                    return false;
+                }
+                t.Rotation.push_back({tm, RigQuat(ch->mRotationKeys[k].mValue)});
+                const Quat4& r = t.Rotation.back().second;
+                const Quat4& b = joint.Rotation;
+                const float dot = r[0] * b[0] + r[1] * b[1] + r[2] * b[2] + r[3] * b[3];
+                turns = turns || std::fabs(dot) < 1.0f - kRotationStep * kRotationStep;
+            }
+            if (!turns) t.Rotation.clear();  // the bone keeps its bind rotation
+            last = 0;
+            bool moves = false;
+            for (unsigned k = 0; k < ch->mNumPositionKeys; ++k) {
+                float tm;
+                const aiVector3D& v = ch->mPositionKeys[k].mValue;
+                if (!time(ch->mPositionKeys[k].mTime, tm, last) || !RigFinite(v)) {
+                    error = where + ": a NaN or backward translation key of joint \"" + joint.Name + "\"";
+                    return false;
+                }
+                if (std::fabs(v.x) > kMaxClipTranslation || std::fabs(v.y) > kMaxClipTranslation || std::fabs(v.z) > kMaxClipTranslation) {
+                    error = where + ": a translation key of joint \"" + joint.Name + "\" beyond the stored reach (" +
+                            std::to_string(kMaxClipTranslation) + " m)";
+                    return false;
+                }
+                t.Translation.push_back({tm, RigVec(v)});
+                moves = moves || !Near(t.Translation.back().second, joint.Translation, kTranslationStep);
+            }
+            if (!moves) t.Translation.clear();  // the bone keeps its bind translation
+            last = 0;
+            bool scales = false;
+            for (unsigned k = 0; k < ch->mNumScalingKeys; ++k) {
+                float tm;
+                const aiVector3D& v = ch->mScalingKeys[k].mValue;
+                if (!time(ch->mScalingKeys[k].mTime, tm, last) || !RigFinite(v)) {
+                    error = where + ": a NaN or backward scale key of joint \"" + joint.Name + "\"";
+                    return false;
+                }
+                if (std::fabs(v.x) > kMaxClipTranslation || std::fabs(v.y) > kMaxClipTranslation || std::fabs(v.z) > kMaxClipTranslation) {
+                    error = where + ": a scale key of joint \"" + joint.Name + "\" beyond the stored reach";
+                    return false;
+                }
+                t.Scale.push_back({tm, RigScale(v)});
+                scales = scales || !Near(t.Scale.back().second, Vec3{1, 1, 1}, kTranslationStep);
+            }
+            if (!scales) t.Scale.clear();
+            counts[0] += t.Rotation.size(), counts[1] += t.Translation.size(), counts[2] += t.Scale.size();
+            if (counts[0] > kMaxClipKeys || counts[1] > kMaxClipKeys || counts[2] > kMaxClipKeys) {
+                error = where + " is longer than the format holds: more than " + std::to_string(kMaxClipKeys) +
+                        " keys in one channel";
+                return false;
+            }
+            clip.Tracks.push_back(std::move(t));
+        }
+        rig.Clips.push_back(std::move(clip));
+    }
+    return true;
+}
+
+bool ParseRigKeys(const std::string& text, Rig& rig, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::string clip, time, number, param, extra;
+        if (!(words >> clip)) continue;
+        const std::string where = "line " + std::to_string(n) + ": ";
+        if (!(words >> time >> number)) return error = where + "expected \"CLIP TIME NUMBER [PARAM]\"", false;
+        words >> param;
+        if (words >> extra) return error = where + "more words than \"CLIP TIME NUMBER [PARAM]\"", false;
+        char* end = nullptr;
+        const float t = std::strtof(time.c_str(), &end);
+        if (*end || !std::isfinite(t) || t < 0) return error = where + "the time \"" + time + "\" is not a number of seconds", false;
+        long num = -1;
+        for (const auto& m : RigMessageNames())
+            if (Upper(m.first) == Upper(number)) num = m.second;
+        if (num < 0) {
+            num = std::strtol(number.c_str(), &end, 10);
+            if (*end || number.empty() || num < 0 || num > 0x7FFFFFFF) {
+                std::string known;
+                for (const auto& m : RigMessageNames()) known += (known.empty() ? "" : ", ") + m.first;
+                return error = where + "the message \"" + number + "\" is not a message number nor one of " + known, false;
+            }
+        }
+        // Messages 33 to 41 carry a resource in their parameter, which a side file cannot name.
+        if (num >= 33 && num <= 41)
+            return error = where + "message " + std::to_string(num) + " carries a resource, which a side file cannot give", false;
+        unsigned long p = 0;
+        if (!param.empty()) {
+            p = std::strtoul(param.c_str(), &end, 0);
+            if (*end || p > 0xFFFFFFFFul) return error = where + "the parameter \"" + param + "\" is not a number", false;
+        }
+        RigClip* found = nullptr;
+        for (RigClip& c : rig.Clips)
+            if (Upper(c.Name) == Upper(clip)) found = &c;
+        if (!found) return error = where + "no clip \"" + clip + "\" in the scene", false;
+        if (t > found->Duration + 1e-6f)
+            return error = where + "time " + time + " is past the end of clip \"" + clip + "\" (" + std::to_string(found->Duration) + " s)", false;
+        found->Messages.push_back({t, int32_t(num), uint32_t(p)});
+    }
+    for (RigClip& c : rig.Clips)
+        std::stable_sort(c.Messages.begin(), c.Messages.end(), [](const RigMessage& a, const RigMessage& b) { return a.Time < b.Time; });
+    return true;
+}
+
+bool ImportCharacterRig(const std::string& path, Rig& rig, std::string& error) {
+    rig = Rig();
+    const std::string ext = Upper(std::filesystem::path(path).extension().string());
+    if (ext != "_GLTF" && ext != "_GLB") return true;
+    if (!ImportRig(path, rig, error)) return false;
+    const std::string keys = std::filesystem::path(path).replace_extension(".keys").string();
+    std::ifstream in(keys, std::ios::binary);
+    if (!in) return true;
+    if (rig.Clips.empty()) return error = keys + ": message keys for a scene without clips", false;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!ParseRigKeys(text, rig, error)) return error = keys + ": " + error, false;
+    return true;
+}
+
+bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& meshName,
+              const std::vector<uint32_t>& sources, BigFileWriter& writer,
+              std::vector<std::string>& names, std::string& error) {
+    if (rig.Joints.empty()) return true;
+    if (rig.Joints.size() > kMaxSkelBones) return error = "more joints than a skeleton holds", false;
+    auto resource = [](const std::string& cls, const std::string& name, const ByteWriter& extra, const ByteWriter& data) {
+        BigFileResource r;
+        r.ClassName = cls;
+        r.Name = name;
+        r.ExtraLinks = extra.Vector();
+        r.Data = data.Vector();
+        return r;
+    };
+    writer.NewChunk();
+    // The skeleton: bind-pose locals and the world transforms they make (parents come first).
+    std::vector<std::string> boneNames;
+    std::vector<int> parents;
+    for (const RigJoint& j : rig.Joints) boneNames.push_back(j.Name), parents.push_back(j.Parent);
+    SkelBlock skel = SkelBlock::Tree(boneNames, parents);
+    std::vector<Mat4x4> world(rig.Joints.size());
+    std::vector<Quat> worldRot(rig.Joints.size());
+    for (size_t i = 0; i < rig.Joints.size(); ++i) {
+        const RigJoint& j = rig.Joints[i];
+        BoneRecord& b = skel.Bones[i];
+        std::copy(j.Rotation.begin(), j.Rotation.end(), b.Rotation);
+        std::copy(j.Scale.begin(), j.Scale.end(), b.Scale);
+        std::copy(j.Translation.begin(), j.Translation.end(), b.Translation);
+        const Quat q(j.Rotation[3], j.Rotation[0], j.Rotation[1], j.Rotation[2]);
+        Mat4x4 local;
+        q.GetMatrix(local);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                b.RotRows[r][c] = local.m[r][c];
+                local.m[r][c] *= j.Scale[size_t(r)];
+            }
+        local.m[3][0] = j.Translation[0], local.m[3][1] = j.Translation[1], local.m[3][2] = j.Translation[2], local.m[3][3] = 1;
+        if (j.Parent < 0) world[i] = local, worldRot[i] = q;
+        else ConcatMat4x4(world[size_t(j.Parent)], local, world[i]), worldRot[i] = worldRot[size_t(j.Parent)] * q;
+        b.RotInWorld[0] = worldRot[i].x, b.RotInWorld[1] = worldRot[i].y, b.RotInWorld[2] = worldRot[i].z;
+        b.RotInWorld[3] = worldRot[i].w;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) b.World[r * 4 + c] = world[i].m[r][c];
+    }
+    ByteWriter skelData;
+    skelData.U32(0).F32(1).F32(1).F32(1).F32(1);  // the instance block
+    skel.Write(skelData);
+    names.push_back(prefix + "_SKEL");
+    ByteWriter skelLinks;
+    writer.Add(resource("Skel_Z", names.back(), skelLinks, skelData));
+    // The skin: per joint its weighted vertices (normals follow the same weights).
+    SkinBlock skin;
+    skin.Meshes = {BigFileNameId(meshName)};
+    for (size_t j = 0; j < rig.Joints.size(); ++j) {
+        SkinPart part;
+        for (size_t v = 0; v < sources.size(); ++v) {
+            if (sources[v] >= rig.Weights.size()) return error = "a mesh vertex beyond the skinned mesh's", false;
+            for (const auto& w : rig.Weights[sources[v]])
+                if (w.first == int(j)) part.Vertices.push_back({uint32_t(v), w.second});
+        }
+        if (part.Vertices.empty()) continue;
+        part.Normals = part.Vertices;
+        SkinBinding b;
+        b.Bone = Name_Z(rig.Joints[j].Name.c_str()).ID;
+        b.Parts.push_back(std::move(part));
+        skin.Bindings.push_back(std::move(b));
+    }
+    // The skin's object image: flagged as carrying a skeleton, whose record is the template of the
+    // instance data of every node that shows the skin.
+    ObjectImage image;
+    image.Type = 3;
+    image.Flags |= kSkinSkeletonFlag;
+    ByteWriter skinTail, skinData;
+    skinTail.U32(BigFileNameId(prefix + "_SKEL"));
+    image.Write(skinTail);
+    skin.Write(skinData);
+    names.push_back(prefix + "_SKIN");
+    writer.Add(resource("Skin_Z", names.back(), skinTail, skinData));
+    // The clips.
+    for (const RigClip& c : rig.Clips) {
+        AnimationDesc d;
+        d.Duration = c.Duration;
+        d.Flags = c.Loop ? 0x0001 : 0;
+        for (const RigTrack& t : c.Tracks) {
+            AnimBoneTrack bt;
+            bt.Name = rig.Joints[size_t(t.Joint)].Name;
+            for (const auto& k : t.Rotation) bt.Rotation.push_back(KeyWriter::R(k.first, k.second[3], k.second[0], k.second[1], k.second[2]));
+            for (const auto& k : t.Translation) bt.Translation.push_back(KeyWriter::V3(k.first, k.second[0], k.second[1], k.second[2]));
+            for (const auto& k : t.Scale) bt.Scale.push_back(KeyWriter::V3(k.first, k.second[0], k.second[1], k.second[2]));
+            // A channel the clip leaves alone takes the bone's bind pose.
+            bt.Fallback = int16_t((bt.Scale.empty() ? 0x0001 : 0) | (bt.Rotation.empty() ? 0x0002 : 0) |
+                                  (bt.Translation.empty() ? 0x0004 : 0));
+            d.Bones.push_back(std::move(bt));
+        }
+        if (!c.Messages.empty()) {
+            // Message keys ride on the root joint's track (its own when the clip does not move it).
+            const std::string& root = rig.Joints[0].Name;
+            auto it = std::find_if(d.Bones.begin(), d.Bones.end(), [&](const AnimBoneTrack& b) { return b.Name == root; });
+            if (it == d.Bones.end()) {
+                d.Bones.push_back(AnimBoneTrack());
+                d.Bones.back().Name = root;
+                d.Bones.back().Fallback = 0x0007;
+                it = d.Bones.end() - 1;
+            }
+            for (const RigMessage& m : c.Messages) {
+                KeyWriter::MessageKey key;
+                key.Time = m.Time;
+                key.Messages.push_back(KeyWriter::Message{m.Number, m.Param, 0, 0.0f, 0});
+                it->Messages.push_back(key);
+            }
+        }
+        ByteWriter data;
+        d.Write(data);
+        names.push_back(prefix + "_ANIM_" + std::to_string(c.Number));
+        writer.Add(resource("Animation_Z", names.back(), ByteWriter(), data));
+    }
+    return true;
+}
+
+}  // namespace level

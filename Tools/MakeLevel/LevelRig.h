@@ -1,0 +1,113 @@
+// LevelRig: a character's skeleton, skin weights and animation clips, read from a glTF 2.0 skin
+// (through assimp) and written as the records the engine loads: the skeleton (Skel_Z), the skin's
+// blend records (Skin_Z) and one skeletal animation (Animation_Z) per clip. Everything is in the
+// engine's frame (z negated, rotations (x, y, z, w) -> (-x, -y, z, w), as LevelImport does).
+//
+// Joints keep the animation manager's standard bone name when they are named so (a joint named
+// "TETE", or "Head=TETE": the part after '=' is the bone name); others keep their own name, upper
+// case. Clips are named after the animation numbers of ClipNumbers(); message keys come from a
+// side file "<scene>.keys" beside the scene (ParseRigKeys). See README.md.
+// Errors are a message naming what is wrong; nothing is written then.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Tools/BigFile/BigFileWriter.h"
+#include "Tools/MakeLevel/LevelScene.h"
+
+namespace level {
+
+// The most bones one vertex follows (a glTF vertex's first set of joints): the tool keeps the
+// heaviest and renormalises.
+constexpr size_t kMaxSkinWeights = 4;
+// The most joints a skeleton the tool writes holds: far above a character's few tens, so that a
+// scene exported with every helper of the editor's rig is caught rather than loaded bone by bone.
+constexpr size_t kMaxSkelBones = 256;
+// The most keys one channel (rotation, translation, scale) of a clip holds over all its tracks:
+// the record's slices are 16-bit.
+constexpr size_t kMaxClipKeys = 65535;
+// The reach of a stored translation or scale key: 16-bit values of 12 fraction bits.
+constexpr float kMaxClipTranslation = 32767.0f / 4096.0f;
+// Quantisation steps of the stored keys.
+constexpr float kRotationStep = 1.0f / 2000.0f;
+constexpr float kTranslationStep = 1.0f / 4096.0f;
+
+// The object flag of a skin whose nodes' instance data is its skeleton (the engine's SKIN_CLASS_FLAG
+// bit, which the game reads as "carries a skeleton").
+constexpr uint32_t kSkinSkeletonFlag = 0x100000;
+
+struct RigJoint {
+    std::string Name;  // the bone's name in the records
+    int Parent = -1;   // index into Rig::Joints, parents first
+    Vec3 Translation = {0, 0, 0};
+    Quat4 Rotation = {0, 0, 0, 1};
+    Vec3 Scale = {1, 1, 1};
+};
+
+struct RigMessage {
+    float Time = 0;
+    int32_t Number = 0;
+    uint32_t Param = 0;
+};
+
+struct RigTrack {
+    int Joint = 0;
+    std::vector<std::pair<float, Quat4>> Rotation;
+    std::vector<std::pair<float, Vec3>> Translation, Scale;
+};
+
+struct RigClip {
+    std::string Name;  // as in the scene
+    int Number = 0;    // the animation number the states play
+    float Duration = 0;
+    bool Loop = false;
+    std::vector<RigTrack> Tracks;
+    std::vector<RigMessage> Messages;  // on the root joint's track
+};
+
+struct Rig {
+    std::vector<RigJoint> Joints;
+    std::string MeshName;  // the skinned scene mesh
+    // Per vertex of the skinned mesh (the scene's order): (joint, weight), reduced and renormalised.
+    std::vector<std::vector<std::pair<int, float>>> Weights;
+    size_t ChangedVertices = 0;  // vertices whose weights were reduced or renormalised
+    std::vector<RigClip> Clips;
+};
+
+// The clip names the tool knows and the animation numbers they become.
+const std::vector<std::pair<std::string, int>>& ClipNumbers();
+
+// The message names the side file knows and their numbers (any other message is given by number).
+const std::vector<std::pair<std::string, int>>& RigMessageNames();
+
+// The bone name of a scene joint: the standard name after '=' or the name itself, upper case.
+std::string BoneNameOf(const std::string& joint);
+
+// Keeps the kMaxSkinWeights heaviest weights and makes them sum to one. False (error set) when
+// they sum to zero or a weight is not a finite number at or above zero; changed tells whether the
+// list was altered beyond rounding.
+bool ReduceWeights(std::vector<std::pair<int, float>>& weights, bool& changed, std::string& error);
+
+// Reads the skin, joints and clips of the scene at path. A scene without a skin gives an empty
+// rig (true). False with error set on bad input.
+bool ImportRig(const std::string& path, Rig& rig, std::string& error);
+
+// The side file's text: one message key a line, "CLIP TIME MESSAGE [PARAM]" ('#' starts a comment),
+// MESSAGE a number or a name of RigMessageNames().
+bool ParseRigKeys(const std::string& text, Rig& rig, std::string& error);
+
+// ImportRig on a glTF scene, then the side file "<scene stem>.keys" beside it when there is one.
+// Other scenes give an empty rig.
+bool ImportCharacterRig(const std::string& path, Rig& rig, std::string& error);
+
+// Adds the skeleton (prefix + "_SKEL"), the skin (prefix + "_SKIN", over mesh resource meshName)
+// and each clip (prefix + "_ANIM_" + number) to writer in a chunk of their own. sources gives, per
+// vertex of the mesh record, the skinned mesh's vertex it holds (the record's own order).
+bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& meshName,
+              const std::vector<uint32_t>& sources, BigFileWriter& writer,
+              std::vector<std::string>& names, std::string& error);
+
+}  // namespace level
