@@ -5,7 +5,7 @@
 // - Ground: a floor y = 0 over x 180..200, z -20..20 (plain ground);
 // - Points: a jump point on a node (Point, at PointAt) and one on a bone of a moving node
 //   (MovingPoint: the bone's world matrix follows MovePerch);
-// - Bumpers (Bumper(at, spec)): a 1 x 1 springboard surface 0.2 over the floor whose object is
+// - Bumpers (Bumper(at, settings)): a 1 x 1 springboard surface 0.2 over the floor whose object is
 //   a clone of "IT_Bumper", its agent an IT_Bumper with the sons "DESTINATION", "CANCEL" (either may
 //   be left out) and "LINK" (the link bone) at local offsets;
 // - Balls (Ball(at, radius)): an IT_BallWalk_G agent with its IT_BallWalkMove_G mover on a node
@@ -29,7 +29,7 @@
 #include "Tests/Support/CreatureRig.h"
 
 // A springboard of the rig: its keyword, which children it has and where, its compression time.
-struct RigBumperSpec {
+struct RigBumperSettings {
     const char* Keyword = "BUMPER_IMMEDIAT";
     bool Destination = true, Cancel = true;
     Vec3f DestinationAt{3, 0, 0};  // local offsets from the bumper's node
@@ -124,24 +124,24 @@ protected:
     static ObjPointJump_GHdl Hdl(ObjPointJump_G* p) { return ObjPointJump_GHdl(p->GetHandle()); }
 
     // ---- bumpers ----
-    using BumperSpec = RigBumperSpec;
+    using BumperSettings = RigBumperSettings;
     // A springboard centred at (at.x, BumperTop, at.z): its surface node is the bumper's node.
     // (The rig's surfaces answer in world space: the node stays at the origin, its sons are placed
     // at their world positions.)
-    IT_Bumper* Bumper(const Vec3f& at, const BumperSpec& spec = BumperSpec(), const char* name = "BUMPER") {
+    IT_Bumper* Bumper(const Vec3f& at, const BumperSettings& settings = BumperSettings(), const char* name = "BUMPER") {
         const Vec3f centre(at.x, 0.0f, at.z);
         Node_Z* node = Surface(centre + Vec3f(-0.5f, BumperTop, -0.5f), {0, 0, 1}, {1, 0, 0}, CreatureWorld::FLOOR, name,
                                "BUMPERSURF");
-        if (spec.Destination) Son(node, centre + spec.DestinationAt + Vec3f(0, BumperTop, 0), "DESTINATION");
-        if (spec.Cancel) Son(node, centre + spec.CancelAt, "CANCEL");
+        if (settings.Destination) Son(node, centre + settings.DestinationAt + Vec3f(0, BumperTop, 0), "DESTINATION");
+        if (settings.Cancel) Son(node, centre + settings.CancelAt, "CANCEL");
         Node_Z* link = Son(node, centre + Vec3f(0, BumperTop, 0), "LINK");
         BumperCentre[node] = centre;
         auto* b = static_cast<IT_Bumper*>(gData.ClassMgr->NewObject(Name_Z("RigBumper")).GetPtr());
         b->GetNode() = Node_ZHdl(node->GetHandle());
         node->SetAgent(Agent_ZHdl(b->GetHandle()));
-        b->SetUp(node, spec.Keyword);
+        b->SetUp(node, settings.Keyword);
         b->LinkBone = Node_ZHdl(link->GetHandle());
-        b->CompressionDuration = spec.Compression;
+        b->CompressionDuration = settings.Compression;
         return b;
     }
     static IT_BumperHdl Hdl(IT_Bumper* b) { return IT_BumperHdl(b->GetHandle()); }

@@ -15,7 +15,7 @@ TEST_F(LevelObjectsTest, TheBumpersKindComesFromItsKeywordAndItsChildren) {
                  {"BUMPER_CATAPULTE", 3}, {"BUMPER", 4},          {"", 4}};
     for (const auto& w : words) EXPECT_EQ(IT_Bumper::KindOfKeyword(w.Keyword), w.Kind) << w.Keyword;
     EXPECT_EQ(IT_Bumper::KindOfKeyword(nullptr), 4);
-    RigBumperSpec s;
+    RigBumperSettings s;
     s.Keyword = "BUMPER_CATAPULTE";
     IT_Bumper* full = Bumper(Vec3f(182, 0, 0), s, "KINDA");
     EXPECT_EQ(full->Kind, 3);

@@ -105,8 +105,8 @@ protected:
         Events().clear();
         RigTrace::Calls.clear();
     }
-    static RigBumperSpec Spec(const char* keyword, f32 compression = 0.5f) {
-        RigBumperSpec s;
+    static RigBumperSettings Kind(const char* keyword, f32 compression = 0.5f) {
+        RigBumperSettings s;
         s.Keyword = keyword;
         s.Compression = compression;
         return s;
@@ -119,7 +119,7 @@ protected:
 }  // namespace
 
 TEST_F(CreatureBumperStatesTest, ThePlainBumperCompressesEjectsAndJumpsItsStandardJump) {
-    IT_Bumper* b = Bumper(Vec3f(182, 0, -15), Spec("BUMPER_IMMEDIAT", 0.5f), "BUMPA");
+    IT_Bumper* b = Bumper(Vec3f(182, 0, -15), Kind("BUMPER_IMMEDIAT", 0.5f), "BUMPA");
     Rig& r = OnBumper(b, "HEROA");
     Hold(r, Stick(0, 0), 1);
     const s32 link = Until(r, BUMPERSLINK, 10);
@@ -140,7 +140,7 @@ TEST_F(CreatureBumperStatesTest, ThePlainBumperCompressesEjectsAndJumpsItsStanda
 }
 
 TEST_F(CreatureBumperStatesTest, TheNoLinkBumperThrowsOnTheFirstFrame) {
-    IT_Bumper* b = Bumper(Vec3f(184, 0, -15), Spec("BUMPER_IMMEDIAT_NOLINK"), "BUMPB");
+    IT_Bumper* b = Bumper(Vec3f(184, 0, -15), Kind("BUMPER_IMMEDIAT_NOLINK"), "BUMPB");
     Rig& r = OnBumper(b, "HEROB");
     const s32 link = Until(r, BUMPERSLINK, 10);
     ASSERT_GE(link, 0) << r.Dump();
@@ -172,7 +172,7 @@ TEST_F(CreatureBumperStatesTest, TheHeldBumperScalesItsJumpByTheHoldTime) {
         Fresh();
         const std::string name = "BUMPC" + std::to_string(k), object = "HEROC" + std::to_string(k);
         ++k;
-        IT_Bumper* b = Bumper(Vec3f(x, 0, -10), Spec("BUMPER_COMPRESSION", row.Compression), name.c_str());
+        IT_Bumper* b = Bumper(Vec3f(x, 0, -10), Kind("BUMPER_COMPRESSION", row.Compression), name.c_str());
         x += 1.5f;
         Rig& r = OnBumper(b, object.c_str());
         // Not accepted without CONTEXT_USE.
@@ -202,7 +202,7 @@ TEST_F(CreatureBumperStatesTest, TheHeldBumperScalesItsJumpByTheHoldTime) {
 }
 
 TEST_F(CreatureBumperStatesTest, TheCatapultFliesToItsDestinationWhateverTheStick) {
-    RigBumperSpec s = Spec("BUMPER_CATAPULTE", 0.3f);
+    RigBumperSettings s = Kind("BUMPER_CATAPULTE", 0.3f);
     s.DestinationAt = Vec3f(3, -BumperTop, 0);  // on the floor
     IT_Bumper* b = Bumper(Vec3f(182, 0, 0), s, "BUMPD");
     // A flight of 1 s (3 at the run speed 3): its descent stays above the creatures' lowest speed.
@@ -229,7 +229,7 @@ TEST_F(CreatureBumperStatesTest, TheCatapultFliesToItsDestinationWhateverTheStic
 }
 
 TEST_F(CreatureBumperStatesTest, ACatapultStraightAboveHopsUpFinitelyWithOneReport) {
-    RigBumperSpec s = Spec("BUMPER_CATAPULTE", 0.2f);
+    RigBumperSettings s = Kind("BUMPER_CATAPULTE", 0.2f);
     s.DestinationAt = Vec3f(0, 1.0f, 0);
     IT_Bumper* b = Bumper(Vec3f(190, 0, 0), s, "BUMPUP");
     Rig& r = OnBumper(b, "HEROUP");
@@ -257,12 +257,12 @@ TEST_F(CreatureBumperStatesTest, ACatapultStraightAboveHopsUpFinitelyWithOneRepo
 TEST_F(CreatureBumperStatesTest, InactiveBumpersAreNeverAccepted) {
     struct Row {
         const char* What;
-        RigBumperSpec Spec;
+        RigBumperSettings Settings;
     };
-    RigBumperSpec none = Spec("SOMETHING_ELSE");
-    RigBumperSpec noCancel = Spec("BUMPER_IMMEDIAT");
+    RigBumperSettings none = Kind("SOMETHING_ELSE");
+    RigBumperSettings noCancel = Kind("BUMPER_IMMEDIAT");
     noCancel.Cancel = false;
-    RigBumperSpec noDest = Spec("BUMPER_IMMEDIAT_NOLINK");
+    RigBumperSettings noDest = Kind("BUMPER_IMMEDIAT_NOLINK");
     noDest.Destination = false;
     const Row rows[] = {{"no kind keyword", none}, {"no CANCEL", noCancel}, {"no DESTINATION", noDest}};
     f32 x = 192.0f;
@@ -272,7 +272,7 @@ TEST_F(CreatureBumperStatesTest, InactiveBumpersAreNeverAccepted) {
         Fresh();
         const std::string name = "BUMPE" + std::to_string(k), object = "HEROE" + std::to_string(k);
         ++k;
-        IT_Bumper* b = Bumper(Vec3f(x, 0, -15), row.Spec, name.c_str());
+        IT_Bumper* b = Bumper(Vec3f(x, 0, -15), row.Settings, name.c_str());
         x += 1.5f;
         EXPECT_EQ(b->Kind, BUMPER_KIND_INACTIVE);
         Rig& r = OnBumper(b, object.c_str());
@@ -284,7 +284,7 @@ TEST_F(CreatureBumperStatesTest, InactiveBumpersAreNeverAccepted) {
 }
 
 TEST_F(CreatureBumperStatesTest, TheFlightStaysLinkedUntilTheDescentAndCatchesAPole) {
-    IT_Bumper* b = Bumper(Vec3f(182, 0, 5), Spec("BUMPER_IMMEDIAT_NOLINK"), "BUMPF");
+    IT_Bumper* b = Bumper(Vec3f(182, 0, 5), Kind("BUMPER_IMMEDIAT_NOLINK"), "BUMPF");
     Rig& r = OnBumper(b, "HEROF");
     ASSERT_GE(Reach(r, BUMPERSJUMP, 10), 0) << r.Dump();
     // Linked while rising, the link dropped on the first frame of the descent after 0.1 s.
@@ -338,11 +338,11 @@ TEST_F(CreatureBumperStatesTest, TheLandingsExits) {
         Fresh();
         gPendingExitTests = PendingExitTests_G{};
         const std::string name = "BUMPG" + std::to_string(k), object = "HEROG" + std::to_string(k);
-        RigBumperSpec s = Spec(row.Catapult ? "BUMPER_CATAPULTE" : "BUMPER_IMMEDIAT_NOLINK");
+        RigBumperSettings s = Kind(row.Catapult ? "BUMPER_CATAPULTE" : "BUMPER_IMMEDIAT_NOLINK");
         s.DestinationAt = Vec3f(0, 0, 0.0f);
         IT_Bumper* b = Bumper(Vec3f(196, 0, z), s, name.c_str());
         IT_Bumper* second = nullptr;
-        if (row.SecondBumper) second = Bumper(Vec3f(196, 0, z), Spec("BUMPER_IMMEDIAT"), (name + "N").c_str());
+        if (row.SecondBumper) second = Bumper(Vec3f(196, 0, z), Kind("BUMPER_IMMEDIAT"), (name + "N").c_str());
         ++k;
         z += 2.5f;
         Rig& r = OnBumper(b, object.c_str());
@@ -392,7 +392,7 @@ TEST_F(CreatureBumperStatesTest, TheChaseCatchesFromEveryBumperState) {
         Fresh();
         const std::string name = "BUMPH" + std::to_string(k), object = "HEROH" + std::to_string(k);
         ++k;
-        IT_Bumper* b = Bumper(Vec3f(x, 0, 12), Spec("BUMPER_IMMEDIAT", 5.0f), name.c_str());
+        IT_Bumper* b = Bumper(Vec3f(x, 0, 12), Kind("BUMPER_IMMEDIAT", 5.0f), name.c_str());
         b->EjectReady = false;
         x += 2.0f;
         Rig& r = OnBumper(b, object.c_str());
@@ -428,10 +428,10 @@ TEST_F(CreatureBumperStatesTest, TheCancelHopsToItsNodeAndLands) {
         Fresh();
         const std::string name = "BUMPI" + std::to_string(k), object = "HEROI" + std::to_string(k);
         ++k;
-        RigBumperSpec s = Spec("BUMPER_IMMEDIAT", 5.0f);
+        RigBumperSettings s = Kind("BUMPER_IMMEDIAT", 5.0f);
         s.CancelAt = Vec3f(0, 0, 1.5f);
         IT_Bumper* b = Bumper(Vec3f(x, 0, 16), s, name.c_str());
-        IT_Bumper* other = row.OntoBumper ? Bumper(Vec3f(x, 0, 17.5f), Spec("BUMPER_IMMEDIAT", 5.0f), (name + "N").c_str()) : nullptr;
+        IT_Bumper* other = row.OntoBumper ? Bumper(Vec3f(x, 0, 17.5f), Kind("BUMPER_IMMEDIAT", 5.0f), (name + "N").c_str()) : nullptr;
         x += 3.0f;
         const Vec3f cancel = static_cast<Node_Z*>(b->CancelNode)->GetWorldTranslation();
         Rig& r = OnBumper(b, object.c_str());
