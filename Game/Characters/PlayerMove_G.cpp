@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Core/Assert_Z.h"
@@ -18,6 +19,7 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/StateTools_G.h"
+#include "Game/Creatures/States/CreatureStateHooks_G.h"
 #include "Game/Services/MenuParams.h"
 #include "Game/Services/HVBGameMgr_G.h"
 
@@ -164,6 +166,14 @@ PlayerMove_G::PlayerMove_G() {
     if (!h.SeeingGuards) h.SeeingGuards = PlayerSeeingGuardsOf;
     if (!h.SeeingCreatureCount) h.SeeingCreatureCount = PlayerSeeingCreatureCountOf;
     if (!h.SeeingCreature) h.SeeingCreature = PlayerSeeingCreatureOf;
+    // The states' remote gestures (the caught hero's shakes, the punch's swing) read the player's
+    // actions too (a test's own answer stands).
+    if (!gCreatureStateHooks.GetInputAnalog) gCreatureStateHooks.GetInputAnalog = ActionValueOf;
+}
+
+f32 PlayerMove_G::ActionValueOf(CreaturesMove_G* creature, const char* action) {
+    PlayerMove_G* p = dynamic_cast<PlayerMove_G*>(creature);
+    return p ? p->GetActionValue(action) : 0.0f;
 }
 
 PlayerMove_G::~PlayerMove_G() = default;
@@ -221,6 +231,21 @@ void PlayerMove_G::LookUpActions() {
     for (s32 i = 0; i < 4; ++i) CameraActions[i] = PlayerActionHandle(kCameraActionNames[i]);
     PauseAction = PlayerActionHandle("PAUSE_MODE");
     InfosAction = PlayerActionHandle("INFOS");
+    SwingAction = PlayerActionHandle("WII_RACC_X");
+}
+
+f32 PlayerMove_G::GetActionValue(const char* action) {
+    Player_G* player = GetPlayer();
+    if (!action || !player || player->GetPlayerPad() < 0) return 0.0f;
+    s32 handle = -1;
+    if (std::strcmp(action, "WII_RACC_X") == 0) {
+        handle = SwingAction;
+    } else {
+        for (s32 i = 0; i < 4 && handle < 0; ++i)
+            if (std::strcmp(action, kStickActionNames[i]) == 0) handle = StickActions[i];
+        if (handle < 0) handle = PlayerActionHandle(action);
+    }
+    return PlayerActionValue(gGlobals.InputMgr, player->GetActionContext(), handle);
 }
 
 void PlayerMove_G::GetCurrentCommand(f32 dt, PCommand_Z& command) {

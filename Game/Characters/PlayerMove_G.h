@@ -159,6 +159,15 @@ public:
     void LookUpActions();
     // The player agent of this mover (null: none).
     Player_G* GetPlayer();
+    // The value of an action of the game's input action map on the player's live context ("WII_RACC_X"
+    // for the remote's sideways swing, the stick's "LEFT_ACTION", ...); 0 without a player, pad or
+    // context, or for a name the map does not have. The remote's swing and the stick's actions use the
+    // handles looked up at registration.
+    f32 GetActionValue(const char* action);
+    // The creature states' input service (CreatureStateHooks_G::GetInputAnalog): the action's value
+    // for a player's mover, 0 for any other creature. Installed by the first mover made while the
+    // service is empty.
+    static f32 ActionValueOf(CreaturesMove_G* creature, const char* action);
 
     // ---- awareness (PlayerMoveAwareness_G.cpp) ----
     void OnSightGuard(bool add, const GuardAgent_GHdl& guard);
@@ -231,6 +240,7 @@ public:
     s32 StickActions[4];     // left, right, up, down
     s32 CameraActions[4];    // left, right, up, down
     s32 PauseAction = -1, InfosAction = -1;
+    s32 SwingAction = -1;  // WII_RACC_X
 
 private:
     // Clears the state Init and Reset share.

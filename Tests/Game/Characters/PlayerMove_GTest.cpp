@@ -18,6 +18,8 @@
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Engine/World/ColSphereResult_Z.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Creatures/States/CreatureStateHooks_G.h"
+#include "Game/Creatures/States/CreatureStates_G.h"
 #include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Services/MenuParams.h"
 #include "Game/Missions/FXVolumeAgent_G.h"
@@ -259,6 +261,36 @@ TEST_F(PlayerMoveTest, ButtonsFollowTheirActions) {
         const PCommand_Z c = Move->GetPlayerCommand(Dt);
         for (s32 i = 0; i < PAD_BUTTON_COUNT; ++i) EXPECT_EQ(c.Button(i).Down, i == b ? 1 : 0) << i;
     }
+}
+
+// The states' remote gestures (the caught hero's shakes, the punch's swing) and stick actions are
+// read from the same action map as the pad, on the player's live context; the first mover made
+// while the service is empty installs it.
+TEST_F(PlayerMoveTest, TheStatesReadTheRemoteThroughTheActionMap) {
+    ClearActions();
+    Action(INPUTDEF_WII_RACC_X).Output = -0.9f;
+    Action(INPUTDEF_RIGHT_ACTION).Output = 1.0f;
+    EXPECT_FLOAT_EQ(PlayerMove_G::ActionValueOf(Move, "WII_RACC_X"), -0.9f);
+    EXPECT_FLOAT_EQ(PlayerMove_G::ActionValueOf(Move, "RIGHT_ACTION"), 1.0f);
+    EXPECT_EQ(PlayerMove_G::ActionValueOf(Move, "LEFT_ACTION"), 0.0f);
+    EXPECT_EQ(PlayerMove_G::ActionValueOf(Move, "NO_SUCH_ACTION"), 0.0f);
+    EXPECT_EQ(PlayerMove_G::ActionValueOf(Move, nullptr), 0.0f);
+    EXPECT_EQ(PlayerMove_G::ActionValueOf(nullptr, "WII_RACC_X"), 0.0f);
+    // A row looked up by name when asked (not one of the registration's handles).
+    Action(INPUTDEF_WII_RACC_Y).Output = 0.25f;
+    EXPECT_FLOAT_EQ(PlayerMove_G::ActionValueOf(Move, "WII_RACC_Y"), 0.25f);
+    // Without a pad nothing is read.
+    Hero->SetPlayerPad(-1);
+    EXPECT_EQ(PlayerMove_G::ActionValueOf(Move, "WII_RACC_X"), 0.0f);
+    Hero->SetPlayerPad(0);
+    const auto saved = gCreatureStateHooks.GetInputAnalog;
+    gCreatureStateHooks.GetInputAnalog = nullptr;
+    const BaseObject_ZHdl made = gData.ClassMgr->NewObject(Name_Z("PlayerMove_G"));
+    ASSERT_NE(made.GetPtr(), nullptr);
+    EXPECT_EQ(gCreatureStateHooks.GetInputAnalog, &PlayerMove_G::ActionValueOf);
+    EXPECT_FLOAT_EQ(PST_TOOLS_GetInputAnalog(Move, "WII_RACC_X"), -0.9f);
+    gData.ClassMgr->DeleteHandle(made);
+    gCreatureStateHooks.GetInputAnalog = saved;
 }
 
 TEST_F(PlayerMoveTest, ACommandOnTheStackStandsAndThePadIsNotRead) {

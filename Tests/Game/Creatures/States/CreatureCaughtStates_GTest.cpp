@@ -103,30 +103,55 @@ TEST_F(CreatureCaughtStatesTest, TheCloseUpRunsItsTwoPhases) {
     ASSERT_EQ(r.M->CurrentState, CAUGHTBYHUMAN) << r.Dump();
     EXPECT_NEAR((RigTrace::FrameNo - 1 - entered) * Dt, 0.6f, 1.5f * Dt);
     EXPECT_EQ(CountSound("sound", 37), 1);
-    // Each frame's command 21 against the formula at the state's time.
+    // Each frame's command 21 against the formula at the state's time. The camera stands on the
+    // line through the focus (22: the hand, then the head) at the eased distance; its height may be
+    // raised, so the horizontal part of its offset, over the eased distance, is the same share of
+    // the line's direction on every frame of a phase.
     s32 checked1 = 0, checked2 = 0;
+    f32 share1 = -1.0f, share2 = -1.0f;
+    auto share = [](const CamRecord& place, const CamRecord& focus, f32 distance) {
+        const Vec3f o = place.Cmd.Point - focus.Cmd.Point;
+        return std::sqrt(o.x * o.x + o.z * o.z) / distance;
+    };
     for (size_t i = first; i < RigTrace::Calls.size(); ++i) {
         const RigCall& call = RigTrace::Calls[i];
         if (call.Who != r.M || call.State != SEENBYHUMAN || call.Leaving || call.FirstFrame) continue;
         const f32 t = call.TimeInState;
         const CamRecord* place = nullptr;
-        for (const CamRecord& c : Commands)
+        const CamRecord* focus = nullptr;
+        for (const CamRecord& c : Commands) {
             if (c.Frame == call.Frame && c.Id == 21) place = &c;
+            if (c.Frame == call.Frame && c.Id == 22) focus = &c;
+        }
         if (t >= 0.6f - 1e-4f) continue;
         ASSERT_NE(place, nullptr) << t;
+        ASSERT_NE(focus, nullptr) << t;
         EXPECT_TRUE(place->Cmd.Restart);
         if (t < 0.3f - 1e-5f) {
             const f32 e = Ease(t, 0.0f, 0.2f);
             EXPECT_NEAR(place->Cmd.Fov, 0.5f + e * 0.5f, 1e-4f) << t;
+            const f32 k = share(*place, *focus, 1.0f + e * (2.0f - 1.0f));
+            if (share1 < 0.0f) share1 = k;
+            EXPECT_NEAR(k, share1, 1e-3f) << t;
+            // The focus of phase 1 is the catcher's hand (the watcher's node here).
+            EXPECT_NEAR(focus->Cmd.Point.z, -27.0f, 1e-3f) << t;
             ++checked1;
         } else if (t > 0.3f + 1e-5f) {
             const f32 e = Ease(t, 0.3f, 0.2f);
             EXPECT_NEAR(place->Cmd.Fov, 0.8f + e * (0.4f - 0.8f), 1e-4f) << t;
+            const f32 k = share(*place, *focus, 0.5f + e * (1.0f - 0.5f));
+            if (share2 < 0.0f) share2 = k;
+            EXPECT_NEAR(k, share2, 1e-3f) << t;
+            // Phase 2 looks at the hero's head, from the catcher's side of it.
+            EXPECT_NEAR(focus->Cmd.Point.z, r.M->FramePos.z, 1e-3f) << t;
+            EXPECT_LT(place->Cmd.Point.z, focus->Cmd.Point.z) << t;
             ++checked2;
         }
     }
     EXPECT_GE(checked1, 10);
     EXPECT_GE(checked2, 10);
+    EXPECT_GT(share1, 0.1f);
+    EXPECT_GT(share2, 0.1f);
     // Phase 1 locks the camera stick; 6 asks for no smoothing.
     bool lock = false, smooth = false;
     for (const CamRecord& c : Commands) {
