@@ -21,6 +21,7 @@
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
+#include "Game/Interface/InGamePlayer_G.h"
 #include "Engine/Agents/CameraAgent_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Creatures/States/CreatureStateHooks_G.h"
@@ -231,6 +232,36 @@ void HurtConditions() { IT_Condition::CheckOneCondition(ConditionSet{CONDITION_K
 void HurtSightPage() {
     if (gPlayerMoveHooks.SightPageNeedToBeDrawn) gPlayerMoveHooks.SightPageNeedToBeDrawn();
 }
+// The main player's HUD and its mover (null: none), with whether it plays alone: the HUD pages
+// show their prompts to a single player only.
+InGamePlayer_G* HurtMainHud(PlayerMove_G*& move, bool& alone) {
+    ScriptManager_G* s = CreatureScripts();
+    Player_G* p = s ? s->GetMainPlayer(0) : nullptr;
+    InGamePlayer_G* hud = p ? dynamic_cast<InGamePlayer_G*>(p->GetHud()) : nullptr;
+    move = p ? dynamic_cast<PlayerMove_G*>(p->GetCreatureMove()) : nullptr;
+    alone = s && s->GetNbPlayer() == 1;
+    return hud;
+}
+// The detection meter: shown while somebody sees the single player or its gauge is above 0, never
+// during the close-up of the catch.
+void HurtSightPageDrawn() {
+    PlayerMove_G* m = nullptr;
+    bool alone = false;
+    if (InGamePlayer_G* hud = HurtMainHud(m, alone))
+        hud->PageSight.SetDrawn(alone && m && m->GetCurrentState() != SEENBYHUMAN && (m->DetectionGauge > 0.0f || m->Seen));
+}
+// The shake prompt: shown while the single player hangs in a human's hand.
+void HurtShakePage() {
+    PlayerMove_G* m = nullptr;
+    bool alone = false;
+    if (InGamePlayer_G* hud = HurtMainHud(m, alone)) hud->PageShake.SetDrawn(alone && m && m->GetCurrentState() == CAUGHTBYHUMAN);
+}
+// The remote of the owner's player rumbles.
+void HurtVibration(Creatures_G* owner, s32 vibration, u8 strength) {
+    Player_G* p = dynamic_cast<Player_G*>(owner);
+    ScriptManager_G* s = CreatureScripts();
+    if (p && s) s->PlayVibration(p->GetPlayerId(), vibration, static_cast<f32>(strength));
+}
 }  // namespace
 
 bool IsCompanionDialogText(s32 textId) {
@@ -314,6 +345,9 @@ void InstallCreatureServices() {
     h.SetMusicZone = HurtMusicZone;
     h.AddDifficultyEvent = HurtDifficultyEvent;
     h.GetDifficultyValue = HurtDifficultyValue;
+    h.RefreshShakePage = HurtShakePage;
+    h.PlayVibration = HurtVibration;
+    gPlayerMoveHooks.SightPageNeedToBeDrawn = HurtSightPageDrawn;
     if (!h.IsPlayerDead) h.IsPlayerDead = HurtPlayerDead;
 }
 
@@ -342,4 +376,7 @@ void RemoveCreatureServices() {
     h.SetMusicZone = nullptr;
     h.AddDifficultyEvent = nullptr;
     h.GetDifficultyValue = nullptr;
+    h.RefreshShakePage = nullptr;
+    h.PlayVibration = nullptr;
+    gPlayerMoveHooks.SightPageNeedToBeDrawn = nullptr;
 }

@@ -23,6 +23,22 @@ struct InterfacePage {
     s32 Touches = 0;
 };
 
+// A page shown by its own rule (least form): the drawn flag its owner stores from the page's
+// NeedToBeDrawn answer, and how often it was stored.
+struct InterfaceShownPage {
+    void SetDrawn(bool drawn) {
+        Drawn = drawn;
+        ++Refreshes;
+    }
+    bool Drawn = false;
+    s32 Refreshes = 0;
+};
+// The detection meter: drawn for a single player being detected by a human, never while the
+// close-up of the catch plays.
+struct PageHumanSight : InterfaceShownPage {};
+// The shake prompt: drawn for a single player held by a human.
+struct PageShakePad : InterfaceShownPage {};
+
 class InGamePlayer_G : public BaseInGameDatas_G {
 public:
     static BaseObject_Z* NewObject() { return new InGamePlayer_G; }
@@ -45,6 +61,8 @@ public:
     u32 ShowFlags = 0;
     s32 ViewPort = -1;
     InterfacePage PageLife;
+    PageHumanSight PageSight;
+    PageShakePad PageShake;
     s32 Resets = 0;
     s32 FlashResets = 0;
 

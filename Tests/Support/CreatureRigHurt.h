@@ -176,6 +176,13 @@ protected:
         return n;
     }
     static s32 CountKind(const std::string& kind) { return static_cast<s32>(EventsOf(kind).size()); }
+    // The particle effects of that name the game's particle manager was asked to play.
+    static std::vector<RigEvent> EffectsNamed(const char* name) {
+        std::vector<RigEvent> out;
+        for (const RigEvent& e : EventsOf("fx"))
+            if (e.Id == static_cast<s32>(Name_Z(name).GetID())) out.push_back(e);
+        return out;
+    }
 
     // A node's settings text (its user-define), e.g. "ISDOG 1".
     static void Settings(Node_Z* node, const std::string& text) {

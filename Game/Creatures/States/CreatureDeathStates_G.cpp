@@ -35,8 +35,6 @@ constexpr u32 DeathMoveHighCleared = STATE_MOVE_HIGH_EDGE_CAUGHT;
 
 inline constinit const Name_Z DeathRtcGroup{"RTC_DEATH"};
 inline constinit const Name_Z DeathRtcMarker{"PERSO_POS"};
-// The splash of the drowning: the water landing's "FX_Plonge" (names fold case).
-inline constinit const Name_Z DeathFxSplash{"Fx_plonge"};
 constexpr const char* DeathLevelMusic = "PlayLevelMUSIC";
 
 // The death cut-scene of a cause: 0 drowning, 1 a human, 2 a dog, 3 a fall, 4 a long fall, and
@@ -152,7 +150,7 @@ s32 PST_Func_Drown(CreaturesMove_G* c, f32, PCommand_Z&) {
         PST_TOOLS_InitNormalState(c);
         c->FadedToBlack = 1;
         StateHurt::FadeToBlack(DeathDrownFade);
-        StateHurt::Particle(c, DeathFxSplash, nullptr);
+        StateHurt::Particle(c, StateHurt::FX_SPLASH, nullptr);
         c->SetTotalSpeed(VEC3F_NULL);
     }
     c->SetTotalSpeed(VEC3F_NULL);

@@ -13,6 +13,10 @@
 
 namespace StateHurt {
 
+// The splash of a water landing and of the drowning ("FX_Plonge", also written "Fx_plonge": names
+// fold case, so both are this one name).
+inline constinit const Name_Z FX_SPLASH{"FX_Plonge"};
+
 // The difficulty levels of the options.
 constexpr s32 DIFFICULTY_BABY = 0;
 constexpr s32 DIFFICULTY_EASY = 1;

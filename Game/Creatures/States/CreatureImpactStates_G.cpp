@@ -59,8 +59,6 @@ constexpr f32 ImpactPitFade = 0.5f;
 constexpr f32 ImpactLyingSpeed = 3.0f;
 
 inline constinit const Name_Z ImpactFxName{"FX_Impact"};
-// The splash; the drowning's "Fx_plonge" is the same name (names fold case).
-inline constinit const Name_Z ImpactFxSplash{"FX_Plonge"};
 inline constinit const Name_Z ImpactBumperClass{"IT_Bumper"};
 
 bool ImpactOnGround(CreaturesMove_G* c) { return (c->GetMoveFlagsHigh() & STATE_MOVE_HIGH_GROUND_CONTACT) != 0; }
@@ -284,7 +282,7 @@ s32 PST_Func_ImpactWater(CreaturesMove_G* c, f32 dt, PCommand_Z&) {
                               PST_TOOLS_GetParam(c, ImpactParamWaterSpeed) * c->GetRunSpeed(), ImpactDamping, 0.0f);
         if (c->FastNode) {
             const Vec3f at = c->FastNode->GetWorldTranslation() + Vec3f(0.0f, 0.02f, 0.0f);
-            StateHurt::Particle(c, ImpactFxSplash, &at);
+            StateHurt::Particle(c, StateHurt::FX_SPLASH, &at);
         }
         StateHurt::Particle(c, ImpactFxName, nullptr);
         PST_TOOLS_SetAnim(c, ImpactAnimWater);

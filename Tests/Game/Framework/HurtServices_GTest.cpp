@@ -36,6 +36,10 @@ TEST(HurtServices, InstalledAnsweringNoneWithoutAGameAndRemoved) {
     EXPECT_FLOAT_EQ(h.GetDifficultyValue(0), 0.0f);
     h.ResetAllGotoPlayer(nullptr);
     h.RefreshSightPage();
+    ASSERT_NE(h.RefreshShakePage, nullptr);
+    ASSERT_NE(h.PlayVibration, nullptr);
+    h.RefreshShakePage();
+    h.PlayVibration(nullptr, 1, 255);
     const s32 before = IT_Condition::Checks;
     h.CheckPointConditions();
     EXPECT_EQ(IT_Condition::Checks, before + 1);
@@ -45,5 +49,7 @@ TEST(HurtServices, InstalledAnsweringNoneWithoutAGameAndRemoved) {
     EXPECT_EQ(h.SendCamCommand, nullptr);
     EXPECT_EQ(h.CheckPointConditions, nullptr);
     EXPECT_EQ(h.DecreaseLife, nullptr);
+    EXPECT_EQ(h.RefreshShakePage, nullptr);
+    EXPECT_EQ(h.PlayVibration, nullptr);
     gCreatureStateHooks = CreatureStateHooks_G{};
 }

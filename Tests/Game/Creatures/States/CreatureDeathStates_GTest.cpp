@@ -246,7 +246,7 @@ TEST_F(CreatureDeathStatesTest, TheDrowningEndsInTheDeathOrTheReturn) {
         EXPECT_EQ(r.M->FadedToBlack, 1);
         ASSERT_EQ(EventsOf("fadeout").size(), 1u);
         EXPECT_FLOAT_EQ(EventsOf("fadeout")[0].Value, 0.5f);
-        EXPECT_EQ(CountFx("fx", "FX_Plonge") + static_cast<s32>(EventsOf("fx").size()) >= 1, true);
+        EXPECT_EQ(EffectsNamed("Fx_plonge").size(), 1u);
         const s32 start = r.Frames.back().Frame;
         const MOVE_STATES next = dead ? DEATHBLUR : CHECKPOINT;
         StepUntil(r, next, 100);

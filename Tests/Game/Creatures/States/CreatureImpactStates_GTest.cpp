@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Creatures/States/CreatureHurtTools_G.h"
 #include "Tests/Support/CreatureRigHurt.h"
 
 namespace {
@@ -134,7 +135,7 @@ TEST_F(CreatureImpactStatesTest, TheBlowCostsByDifficultyAndKnocksBack) {
         ASSERT_EQ(r.M->CurrentState, IMPACT) << r.Dump();
         EXPECT_EQ(HealthTaken(), row.Lost);
         EXPECT_EQ(r.M->DeathType, 5);
-        EXPECT_EQ(CountFx("fx", "FX_Impact") + static_cast<s32>(EventsOf("fx").size()) > 0, true);
+        EXPECT_EQ(EffectsNamed("FX_Impact").size(), 1u);
         const f32 x0 = r.Frames.back().Pos.x;
         Steps(10);
         EXPECT_LT(r.Frames.back().Pos.x, x0 - 0.05f) << r.Dump();  // away from the blow (+x)
@@ -268,6 +269,29 @@ TEST_F(CreatureImpactStatesTest, TheFireRunTakesAHit) {
     EXPECT_EQ(r.M->CurrentState, IMPACT) << r.Dump();
 }
 
+// The fire run's own exits, in their order: slide ground under the feet goes to GLISMOVE, no ground
+// under them to FALL; the fire goes on burning through neither (it ends with the run).
+TEST_F(CreatureImpactStatesTest, TheFireRunsOwnExits) {
+    const struct {
+        const char* What;
+        Vec3f At;
+        MOVE_STATES Next;
+    } rows[] = {{"slide ground", SlideAt, GLISMOVE}, {"in the air", FloorAt + Vec3f(0, 3.0f, 0), FALL}};
+    for (const auto& row : rows) {
+        TearDown();
+        SetUp();
+        Rig& r = Hero(row.At);
+        r.M->FireRunTime = 5.0f;
+        r.M->ForceCurrentState(FIRERUN);
+        for (s32 i = 0; i < 5 && r.M->CurrentState == FIRERUN; ++i) Step();
+        SCOPED_TRACE(row.What);
+        EXPECT_EQ(r.CountOf(FIRERUN), 1) << r.Dump();
+        EXPECT_EQ(r.M->CurrentState, row.Next) << r.Dump();
+        EXPECT_EQ(CountSound("stopsound", 8), 1);
+        EXPECT_FALSE(r.M->StateCollisionFlags[1]);
+    }
+}
+
 // A non-player in IMPACT goes to WAIT in the entry frame, after the rumble.
 TEST_F(CreatureImpactStatesTest, ANonPlayerLeavesTheBlowAtOnce) {
     RigOwnerSettings s;
@@ -391,7 +415,12 @@ TEST_F(CreatureImpactStatesTest, TheWaterLandingBouncesAndCosts) {
         ASSERT_EQ(diff.size(), 1u);
         EXPECT_EQ(diff[0].Id, 2);
         EXPECT_FLOAT_EQ(diff[0].Value, 10.0f);
-        EXPECT_EQ(CountFx("fx", "FX_Plonge") + static_cast<s32>(EventsOf("fx").size()) >= 2, true);
+        // The splash at the node raised by 0.02, then the impact on the node.
+        const std::vector<RigEvent> splash = EffectsNamed("FX_Plonge");
+        ASSERT_EQ(splash.size(), 1u);
+        EXPECT_EQ(splash[0].Text, " at");
+        EXPECT_NEAR(splash[0].Value, r.Frames.front().Pos.y + 0.02f, 0.05f);
+        EXPECT_EQ(EffectsNamed("FX_Impact").size(), 1u);
         // Rising: the creature frame's water test is not armed (it reads JumpFlag, the frame test
         // covers its other conditions); coming down it is.
         EXPECT_FALSE(r.M->JumpFlag);
@@ -434,4 +463,7 @@ TEST_F(CreatureImpactStatesTest, TheWaterBounceGetsUpOnTheGround) {
 }
 
 // The two splash spellings are one name.
-TEST(CreatureImpactNames, TheSplashSpellingsAreOneName) { EXPECT_EQ(Name_Z("FX_Plonge"), Name_Z("Fx_plonge")); }
+TEST(CreatureImpactNames, TheSplashSpellingsAreOneName) {
+    EXPECT_EQ(Name_Z("FX_Plonge"), Name_Z("Fx_plonge"));
+    EXPECT_EQ(StateHurt::FX_SPLASH, Name_Z("Fx_plonge"));
+}
