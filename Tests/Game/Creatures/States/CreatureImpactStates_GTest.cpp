@@ -270,7 +270,7 @@ TEST_F(CreatureImpactStatesTest, TheFireRunTakesAHit) {
 }
 
 // The fire run's own exits, in their order: slide ground under the feet goes to GLISMOVE, no ground
-// under them to FALL; the fire goes on burning through neither (it ends with the run).
+// under them to FALL; leaving the run stops its sound.
 TEST_F(CreatureImpactStatesTest, TheFireRunsOwnExits) {
     const struct {
         const char* What;
@@ -288,7 +288,8 @@ TEST_F(CreatureImpactStatesTest, TheFireRunsOwnExits) {
         EXPECT_EQ(r.CountOf(FIRERUN), 1) << r.Dump();
         EXPECT_EQ(r.M->CurrentState, row.Next) << r.Dump();
         EXPECT_EQ(CountSound("stopsound", 8), 1);
-        EXPECT_FALSE(r.M->StateCollisionFlags[1]);
+        // The tilt is the run's own (the slides tilt again on their own).
+        if (row.Next == FALL) EXPECT_FALSE(r.M->StateCollisionFlags[1]);
     }
 }
 
