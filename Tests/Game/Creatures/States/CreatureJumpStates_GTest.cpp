@@ -443,3 +443,34 @@ TEST_F(CreatureJumpStatesTest, TheEdgeClingIsArmedOnlyDuringAPlayersDescent) {
         EXPECT_FALSE(r.M->GetMoveFlagsLow() & STATE_MOVE_LOW_CLING);
     }
 }
+
+// The landing asks the fall test: a drop from the jump's highest point beyond the limit that hurts
+// (P42) lands in IMPACTFALL, one within it lands normally; the same for each kind of jump.
+TEST_F(CreatureJumpStatesTest, ALandingBelowTheHurtingLimitGoesToTheHardLanding) {
+    const struct {
+        MOVE_STATES Start;
+        f32 Limit;
+        bool Hard;
+    } cases[] = {{JUMP, 0.2f, true}, {JUMP, 5.0f, false}, {DOUBLEJUMP, 0.2f, true}, {DOUBLEJUMP, 5.0f, false},
+                 {DASHJUMP, 0.1f, true}, {DASHJUMP, 5.0f, false}};
+    f32 z = -30.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << StateName(c.Start) << " limit " << c.Limit);
+        Fresh();
+        Param(42, c.Limit);
+        const std::string object = std::string("HERO") + std::to_string(static_cast<s32>(z));
+        Rig& r = Jumper(Hero(c.Start), Vec3f(0, 0, z), object.c_str(), 0.25f);
+        z += 5.0f;
+        ASSERT_NE(r.M, nullptr);
+        f32 top = 0.0f;
+        for (s32 i = 0; i < 150 && r.M->CurrentState != IMPACTFALL && r.CountOf(WAIT) < 2; ++i) {
+            Run(r, 1, [](s32) { return RigPadFrame{}; });
+            if (r.M->CurrentState == c.Start) top = std::max(top, r.M->FramePos.y);
+        }
+        EXPECT_EQ(r.CountOf(IMPACTFALL), c.Hard ? 1 : 0) << r.Dump();
+        if (c.Hard) {
+            EXPECT_GT(top, c.Limit) << r.Dump();
+            EXPECT_EQ(r.M->DeathType, 3);
+        }
+    }
+}
