@@ -184,6 +184,25 @@ TEST_F(CreatureEnemyStatesTest, NoticeLastsItsAnimationsThenWaits) {
     }
 }
 
+// While NOTICE runs, the perception's memory does not run down (the success window does); once
+// the enemy waits again it does.
+TEST_F(CreatureEnemyStatesTest, ThePerceptionMemoryHoldsWhileNoticing) {
+    Pair(1.5f);
+    Anim("FOE", 110, 0.5f);
+    F->M->ForceCurrentState(NOTICE);
+    Step();
+    ASSERT_EQ(F->M->CurrentState, NOTICE) << F->Dump();
+    F->M->PerceptionTimer = 0.8f;
+    F->M->AttackTimer = 0.8f;
+    Steps(10);
+    ASSERT_EQ(F->M->CurrentState, NOTICE) << F->Dump();
+    EXPECT_FLOAT_EQ(F->M->PerceptionTimer, 0.8f);
+    EXPECT_NEAR(F->M->AttackTimer, 0.8f - 10.0f * Dt, 1e-5f);
+    ASSERT_GE(StepUntil(*F, WAIT, 60), 0) << F->Dump();
+    Steps(5);
+    EXPECT_NEAR(F->M->PerceptionTimer, 0.8f - 5.0f * Dt, 1.5f * Dt) << F->Dump();
+}
+
 // A notice command replaces the running one; a notice command of type -1 leaves the stack alone.
 TEST_F(CreatureEnemyStatesTest, TheNoticeCommandTakesOverUnlessItIsNone) {
     for (s32 type : {-1, static_cast<s32>(COMMAND_CHASE)}) {
