@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "Engine/Scene/Lod_Z.h"
+
 #include "Tests/Support/CreatureRigCarry.h"
 
 namespace {
@@ -396,6 +398,8 @@ TEST_F(CreatureCarryTest, HitsWhileCarryingReleaseTheItemOrBreakIt) {
             return t == "PST_TOOLS_CheckCarryObject" ? 2 : 0;
         };
         r.Owner->Life = 5.0f;  // an enemy hit, not a killing one
+        const Vec3f pushed(0.3f, 0.0f, 0.4f);
+        r.M->ImpactVector = pushed;
         r.M->EventFlags |= row.Low;
         r.M->EventFlagsHigh |= row.High;
         r.M->Update(Dt);
@@ -413,6 +417,11 @@ TEST_F(CreatureCarryTest, HitsWhileCarryingReleaseTheItemOrBreakIt) {
         EXPECT_EQ(static_cast<s32>(EventsOf("itemsound").size()), row.ItemSound ? 1 : 0) << row.Name;
         if (row.ItemSound) {
             EXPECT_EQ(EventsOf("itemsound")[0].Id, 27);
+        }
+        if (std::string(row.Name) == "stick") {
+            // Not hit from the front (no bit 0x10): the push is left as the attacker wrote it, and
+            // the item falls all the same.
+            EXPECT_EQ(r.M->ImpactVector, pushed);
         }
         if (std::string(row.Name) == "plain") {
             // Hit from the front: the fall's direction is the front turned by the conjugate rotation.
@@ -661,5 +670,98 @@ TEST_F(CreatureCarryTest, TheTwoHitsComeInEachStatesOrder) {
         r.M->Update(Dt);
         EXPECT_EQ(r.M->CurrentState, start == CARRYWAIT ? IMPACTENEMIES : IMPACT) << CarryStateName(start) << r.Dump();
         EXPECT_FALSE(Holds(r, it));
+    }
+}
+
+// Every exit that a hit causes lets the item go first, in each carrying state that has one: the
+// player's hit into IMPACT (an ordinary item, whatever the request's bits), the enemy's into
+// IMPACTENEMIES. Each state's own frame, its animation far from its end.
+TEST_F(CreatureCarryTest, EveryHitExitOfTheCarryingStatesReleasesTheItemFirst) {
+    using StateFn = s32 (*)(CreaturesMove_G*, f32, PCommand_Z&);
+    struct Row {
+        const char* Name;
+        MOVE_STATES State;
+        StateFn Fn;
+        bool EnemyTest;  // the state asks the enemy's hit test
+    };
+    const Row rows[] = {
+        {"pick-up", CARRYPICKUP, PST_Func_CarryPickUp, true},    {"put-down", CARRYEND, PST_Func_CarryEnd, true},
+        {"back-step", CARRYENDBACK, PST_Func_CarryEndBack, true}, {"walk", CARRYWALK, PST_Func_CarryWalk, true},
+        {"wait", CARRYWAIT, PST_Func_CarryWait, true},           {"swing", CARRYUSESTICK, PST_Func_CarryUseStick, false},
+        {"hide", CARRYHIDE, PST_Func_CarryHide, false},
+    };
+    for (bool enemy : {false, true}) {
+        for (const Row& row : rows) {
+            if (enemy && !row.EnemyTest) continue;
+            TearDown();
+            SetUp();
+            RigCarryItem* it = nullptr;
+            Rig& r = Holding(0, Vec3f(85, 0, 0), &it, false, enemy);
+            Steps(4);
+            ASSERT_EQ(r.M->CurrentState, CARRYWAIT) << row.Name << r.Dump();
+            if (enemy) {
+                AnswerPending({});
+                r.M->EventFlags |= 0x80000000u;
+            } else {
+                AnswerPending({"PST_DoesImpactPlayer"});
+                r.M->EventFlags |= 0x00080000u;
+            }
+            r.M->CurrentState = r.M->RunningState = row.State;
+            r.M->StateFirstFrame = false;
+            r.M->TimeInState = 0.1f;
+            r.M->StateWorkTimer1 = r.M->StateWorkTimer2 = 10.0f;
+            r.M->EffectiveSpeed = Vec3f(0, 0, 0.5f);  // the walk is moving
+            PCommand_Z pad;
+            SCOPED_TRACE(std::string(row.Name) + (enemy ? ", enemy hit" : ", player hit"));
+            EXPECT_EQ(row.Fn(r.M, Dt, pad), 1);
+            EXPECT_EQ(r.M->CurrentState, enemy ? IMPACTENEMIES : IMPACT);
+            EXPECT_FALSE(Holds(r, it));
+            EXPECT_FALSE(PST_TOOLS_IsCarrying(r.M));
+            EXPECT_EQ(IT_Carrying::Stops, 1);
+        }
+    }
+}
+
+// The put-down's line of sight starts at the creature's "DURL" sphere when its level-of-detail
+// object has one, else at its mid-height point. A wall facing the creature's way stands between a
+// "DURL" sphere held beyond it and the place in front: with the sphere the line crosses it (no
+// room: CARRYENDBACK); without it the line from mid height stays short of it (room: CARRYEND).
+TEST_F(CreatureCarryTest, ThePutDownLooksFromTheDURLSphereWhenThereIsOne) {
+    for (bool durl : {false, true}) {
+        TearDown();
+        SetUp();
+        // Across the creature's front, 0.6 ahead, facing +z (the line from beyond meets its face).
+        Surface({83, 0, 12.6f}, {2, 0, 0}, {0, 2, 0}, CreatureWorld::FLOOR, "CARRYDURLWALL");
+        RigCarryItem* it = nullptr;
+        Rig& r = Holding(0, Vec3f(84, 0, 12), &it);
+        it->PickSphere.Radius = 0.05f;
+        StateAnims("HERO", {192, 195}, 0.4f);
+        Steps(5);
+        ASSERT_EQ(r.M->CurrentState, CARRYWAIT) << r.Dump();
+        // The place is clear of the wall (its sphere touches nothing).
+        const Vec3f place = it->GetNode()->GetWorldTranslation() + Vec3f(0, 0, 0.05f);
+        ASSERT_LT(place.z + 0.1f, 12.6f);
+        ASSERT_GT(place.z, r.M->FramePos.z - 0.5f);
+        if (durl) {
+            if (gData.ClassMgr->GetClassIndex(Name_Z("Lod_Z")) < 0) gData.ClassMgr->RegisterClass("Lod_Z", "Object_Z", Lod_Z::NewObject);
+            Lod_Z* lod = static_cast<Lod_Z*>(gData.ClassMgr->NewObject("Lod_Z").GetPtr());
+            ASSERT_NE(lod, nullptr);
+            SphereCol_Z sphere;
+            sphere.Sphere = Sphere_Z(Vec3f(0, 0.4f, 0.9f), 0.1f);  // 0.3 beyond the wall
+            sphere.Name = Name_Z("DURL");
+            lod->GetColSpheres().Add(sphere);
+            r.M->LodObject = Object_ZHdl(lod->GetHandle());
+        }
+        // The entry of CARRYEND, alone.
+        r.M->CurrentState = CARRYEND;
+        r.M->RunningState = CARRYEND;
+        r.M->StateFirstFrame = true;
+        r.M->TimeInState = 0.0f;
+        PCommand_Z pad;
+        PST_Func_CarryEnd(r.M, Dt, pad);
+        SCOPED_TRACE(durl ? "DURL sphere" : "mid height");
+        EXPECT_EQ(r.M->CurrentState, durl ? CARRYENDBACK : CARRYEND);
+        EXPECT_EQ(r.M->CurrentAnim, durl ? r.Frames.back().Anim : 192);
+        EXPECT_TRUE(Holds(r, it));
     }
 }

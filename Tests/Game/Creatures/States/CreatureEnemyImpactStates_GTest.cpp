@@ -1,6 +1,8 @@
 // The enemies' blows, throws, daze and death in the rig, on real enemies (Enemies_G).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/Scene/ObjectDatas_Z.h"
 #include "Game/Creatures/AiCommands_G.h"
@@ -277,9 +279,41 @@ TEST_F(CreatureEnemyImpactTest, TheDeathDropsOnceVanishesAndKillsOnce) {
     ObjectDatas_Z* data = node->GetObjectDatas();
     f32 largest = 0.0f;
     bool collidedLate = false;
+    // The heading about the vertical, from the node's own rotation.
+    auto heading = [node] {
+        const Vec3f f = node->GetRotation() * VEC3F_FRONT;
+        return std::atan2(f.x, f.z);
+    };
+    f32 lastHeading = heading();
+    s32 spins = 0;
+    f32 turned = 0.0f, wantTurned = 0.0f;
+    Vec3f killedAt{0, 0, 0};
     for (s32 i = 0; i < 150; ++i) {
+        const s32 killsBefore = Kills;
         Step();
         if (F->M->CurrentState != DEATHENEMIES) break;
+        // The spin: each frame of the vanish turns the body by 2a, a = 2 pi (1 - k) dt; none once
+        // the enemy is killed, and the body stays where it was killed.
+        const f32 now = heading();
+        f32 turn = now - lastHeading;
+        lastHeading = now;
+        while (turn > 3.14159265f) turn -= 6.2831853f;
+        while (turn < -3.14159265f) turn += 6.2831853f;
+        const f32 vanished = F->M->StateWorkValue2;
+        const f32 kNow = (1.0f - vanished) * (1.0f - vanished);
+        // (The mover's own turning settles the node's heading by a few thousandths of a radian
+        // a frame: each frame within 2 %, the whole spin within 1 %.)
+        const f32 wantTurn = killsBefore == 0 && vanished > 0.0f ? 2.0f * 6.2831853f * (1.0f - kNow) * Dt : 0.0f;
+        EXPECT_NEAR(std::fabs(turn), wantTurn, 0.02f * wantTurn + 2e-3f) << "frame " << i;
+        spins += wantTurn > 0.0f;
+        if (wantTurn > 0.0f) {
+            turned += std::fabs(turn);
+            wantTurned += wantTurn;
+        }
+        if (killsBefore == 0 && Kills == 1) killedAt = F->M->FramePos;
+        if (killsBefore == 1) {
+            EXPECT_NEAR((F->M->FramePos - killedAt).GetNorm2(), 0.0f, 1e-8f) << "frame " << i;
+        }
         if (F->M->TimeInState <= 0.4f) continue;
         const f32 u = 1.0f - F->M->StateWorkValue2;
         const f32 k = u * u;
@@ -304,6 +338,58 @@ TEST_F(CreatureEnemyImpactTest, TheDeathDropsOnceVanishesAndKillsOnce) {
     const std::vector<RigEvent> kills = EventsOf("kill");
     ASSERT_EQ(kills.size(), 1u);
     EXPECT_NEAR(static_cast<f32>(kills[0].Frame - EventsOf("drop")[0].Frame) * Dt, 1.0f, 1.5f * Dt);
+    EXPECT_NEAR(static_cast<f32>(spins) * Dt, 1.0f, 1.5f * Dt);
+    // About 8.4 radians in all (4 pi x the mean of 1 - (1 - t)^2), the last frames at 2 turns a second.
+    EXPECT_NEAR(turned, wantTurned, 0.01f * wantTurned);
+    EXPECT_GT(turned, 8.0f);
+}
+
+// The drop and the kill are once per death, not once per creature: woken again by its spawn
+// point (the mover's variables reset), the enemy drops and is killed again when it dies anew.
+TEST_F(CreatureEnemyImpactTest, AnEnemyWokenAgainDropsAndIsKilledAtItsNextDeath) {
+    Scene();
+    F->M->ForceCurrentState(DEATHENEMIES);
+    Steps(100);
+    ASSERT_EQ(Kills, 1) << F->Dump();
+    ASSERT_EQ(EventsOf("drop").size(), 1u);
+    F->Owner->WakeUp();
+    EXPECT_FALSE(F->M->Dead);
+    EXPECT_EQ(F->M->EnemyDeathDone, 0);
+    F->M->ForceCurrentState(DEATHENEMIES);
+    Steps(100);
+    EXPECT_EQ(Kills, 2) << F->Dump();
+    EXPECT_EQ(EventsOf("drop").size(), 2u);
+}
+
+// A blow makes an enemy drop what it carries, thrown from the hands, once.
+TEST_F(CreatureEnemyImpactTest, ABlowDropsTheCarriedItem) {
+    Scene();
+    Carry(*F, 0);
+    Blow(FIGHT_HIT_BOMB);
+    EXPECT_EQ(F->CountOf(IMPACTENEMIES), 1) << F->Dump();
+    ASSERT_EQ(EventsOf("drop").size(), 1u);
+    EXPECT_EQ(EventsOf("drop")[0].Id, 2);  // thrown, not kept
+    EXPECT_EQ(EventsOf("drop")[0].Frame, F->FirstFrameIn(IMPACTENEMIES));
+    EXPECT_FALSE(PST_TOOLS_IsCarrying(F->M));
+}
+
+// IMPACTHIDE sends a "CHILI" item back to respawn instead of placing it.
+TEST_F(CreatureEnemyImpactTest, TheHideHitSendsAChiliBackToRespawn) {
+    Scene();
+    static Agent_Z* chili = nullptr;
+    Node_Z* itemNode = Surface({X - 2.0f, 0.001f, 30}, {0, 0, 0.2f}, {0.2f, 0, 0}, CreatureWorld::FLOOR, "CHILI");
+    chili = GroundAgent(itemNode, 0, true);
+    chili->GetNode() = Node_ZHdl(itemNode->GetHandle());
+    const Vec3f before = itemNode->GetWorldTranslation();
+    Carry(*F, CARRY_FLAG_CHILI);
+    gCommandHooks.GetCarriedItem = [](CreaturesMove_G* c) -> Agent_Z* { return c == Carried ? chili : nullptr; };
+    F->M->ImpactVector = Vec3f(X + 0.5f, 0.2f, 1.0f);
+    F->M->SetCurrentState(IMPACTHIDE);
+    Steps(3);
+    ASSERT_EQ(EventsOf("drop").size(), 1u);
+    EXPECT_EQ(EventsOf("drop")[0].Id, 1);  // let go to respawn
+    EXPECT_NEAR((itemNode->GetWorldTranslation() - before).GetNorm2(), 0.0f, 1e-8f);
+    EXPECT_EQ(F->M->CurrentState, IMPACTHIDE);
 }
 
 // Traps, hiders and chargers are killed once at the end of animation 84, with their collectable

@@ -184,6 +184,25 @@ TEST_F(CreatureEnemyStatesTest, NoticeLastsItsAnimationsThenWaits) {
     }
 }
 
+// While NOTICE runs, the perception's memory does not run down (the success window does); once
+// the enemy waits again it does.
+TEST_F(CreatureEnemyStatesTest, ThePerceptionMemoryHoldsWhileNoticing) {
+    Pair(1.5f);
+    Anim("FOE", 110, 0.5f);
+    F->M->ForceCurrentState(NOTICE);
+    Step();
+    ASSERT_EQ(F->M->CurrentState, NOTICE) << F->Dump();
+    F->M->PerceptionTimer = 0.8f;
+    F->M->AttackTimer = 0.8f;
+    Steps(10);
+    ASSERT_EQ(F->M->CurrentState, NOTICE) << F->Dump();
+    EXPECT_FLOAT_EQ(F->M->PerceptionTimer, 0.8f);
+    EXPECT_NEAR(F->M->AttackTimer, 0.8f - 10.0f * Dt, 1e-5f);
+    ASSERT_GE(StepUntil(*F, WAIT, 60), 0) << F->Dump();
+    Steps(5);
+    EXPECT_NEAR(F->M->PerceptionTimer, 0.8f - 5.0f * Dt, 1.5f * Dt) << F->Dump();
+}
+
 // A notice command replaces the running one; a notice command of type -1 leaves the stack alone.
 TEST_F(CreatureEnemyStatesTest, TheNoticeCommandTakesOverUnlessItIsNone) {
     for (s32 type : {-1, static_cast<s32>(COMMAND_CHASE)}) {
@@ -241,7 +260,7 @@ TEST_F(CreatureEnemyStatesTest, TheAttackTestsFollowReachGraceAndKind) {
 // The thief grabs only a player-carried or lying item it saw in its detection volume, within its
 // reach; its refusals, each alone.
 TEST_F(CreatureEnemyStatesTest, TheThiefRefusesHiddenRespawningForeignOrSwungItemsAndNeedsAVolume) {
-    enum Case { Grab, Hidden, Respawning, ForeignCarrier, Swinging, NoVolume, NotLying };
+    enum Case { Grab, Hidden, Respawning, ForeignCarrier, Swinging, NoVolume, NotLying, ThiefHoldsAnother };
     struct Row {
         const char* What;
         Case C;
@@ -251,7 +270,7 @@ TEST_F(CreatureEnemyStatesTest, TheThiefRefusesHiddenRespawningForeignOrSwungIte
         {"carried by the player", Grab, true}, {"hidden", Hidden, false},
         {"respawning", Respawning, false},     {"carried by a non-player", ForeignCarrier, false},
         {"swung as a stick", Swinging, false}, {"no volume", NoVolume, false},
-        {"lying without collision", NotLying, false},
+        {"lying without collision", NotLying, false}, {"the thief holds another item", ThiefHoldsAnother, false},
     };
     static Agent_Z* item = nullptr;
     static Agent_Z* volume = nullptr;
@@ -276,6 +295,7 @@ TEST_F(CreatureEnemyStatesTest, TheThiefRefusesHiddenRespawningForeignOrSwungIte
         if (row.C != NotLying && row.C != ForeignCarrier && row.C != Hidden && row.C != Respawning)
             mover->Carrier = ObjectThrow_ZHdl(H->M->GetHandle());
         if (row.C == ForeignCarrier) mover->Carrier = ObjectThrow_ZHdl(other.M->GetHandle());
+        if (row.C == ThiefHoldsAnother) Carry(*F, 0);  // its own load, not the item seen
         if (row.C == Hidden) itemNode->EnableFlag(NODE_HIDDEN);
         if (row.C == NotLying) itemNode->DisableFlag(NODE_COLLIDES);
         if (row.C == Swinging) {
@@ -337,6 +357,27 @@ TEST_F(CreatureEnemyStatesTest, TheNearAttackStrikesThroughItsWindowWithinReach)
             EXPECT_TRUE(struck.empty());
             EXPECT_EQ(F->M->CurrentState, WAIT) << F->Dump();
         }
+    }
+}
+
+// An attack ends in ATTACKSUCCESS only while its window is open: the near attack's lasts 1 s after
+// its last strike, so a strike early in a 2 s animation has run out at its end (WAIT).
+TEST_F(CreatureEnemyStatesTest, AnAttackCelebratesOnlyWithinItsSuccessWindow) {
+    for (f32 length : {0.9f, 2.0f}) {
+        TearDown();
+        SetUp();
+        Facing(0.25f);
+        Anim("FOE", 113, length, {{0.1f, 213}, {0.2f, 214}});
+        F->M->ForceCurrentState(NEARATTACK);
+        bool struck = false;
+        for (s32 i = 0; i < 150 && F->M->CurrentState == NEARATTACK; ++i) {
+            Engaged();
+            struck |= Bit(*H, FIGHT_HIT_NEAR_ATTACK);
+        }
+        SCOPED_TRACE(length);
+        EXPECT_TRUE(struck) << F->Dump();
+        EXPECT_EQ(F->M->CurrentState, length < 1.0f ? ATTACKSUCCESS : WAIT) << F->Dump();
+        EXPECT_EQ(F->CountOf(ATTACKSUCCESS), length < 1.0f ? 1 : 0);
     }
 }
 
