@@ -39,8 +39,8 @@ u32 FrameTraceFormat(char* out, u32 cap, u32 frame, const FrameTraceSample_G& s)
         n = std::snprintf(out, cap, "%u none", frame);
     } else {
         const char* name = StateName(s.State);
-        n = std::snprintf(out, cap, "%u %.4f %.4f %.4f %s %d %.4f", frame, double(s.Pos.x), double(s.Pos.y),
-                          double(s.Pos.z), *name ? name : "?", s.Anim, double(s.AnimTime));
+        n = std::snprintf(out, cap, "%u %.4f %.4f %.4f %s %d %.4f %.5f", frame, double(s.Pos.x), double(s.Pos.y),
+                          double(s.Pos.z), *name ? name : "?", s.Anim, double(s.AnimTime), double(s.Step));
     }
     if (n < 0) {
         out[0] = 0;
@@ -49,9 +49,11 @@ u32 FrameTraceFormat(char* out, u32 cap, u32 frame, const FrameTraceSample_G& s)
     return u32(n) < cap ? u32(n) : cap - 1;
 }
 
-void FrameTraceWrite(u32 frame) {
+void FrameTraceWrite(u32 frame, f32 step) {
     if (!gFrameTraceSink) return;
     char line[FRAME_TRACE_LINE_MAX];
-    FrameTraceFormat(line, sizeof line, frame, FrameTraceSample());
+    FrameTraceSample_G sample = FrameTraceSample();
+    sample.Step = step;
+    FrameTraceFormat(line, sizeof line, frame, sample);
     gFrameTraceSink(line);
 }

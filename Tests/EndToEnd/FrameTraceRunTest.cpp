@@ -42,6 +42,9 @@ TEST(FrameTraceRun, OneLineAFrameAndTheHeroAdvancesWithTheStick) {
     const traceread::Line* before = t.At(kTraceIdle - 1);
     ASSERT_TRUE(before && before->HasCreature) << "no hero by frame " << kTraceIdle - 1;
     EXPECT_FALSE(before->State.empty());
+    // Every frame with the hero says how far the game's time moved on.
+    for (const traceread::Line& l : t.Lines)
+        if (l.HasCreature) ASSERT_GT(l.Step, 0.0) << l.Frame;
     // Pushed: he moves (along the camera's front, +z in the demo level), walking or running.
     const traceread::Line* pushed = t.At(kTracePushEnd);
     ASSERT_TRUE(pushed && pushed->HasCreature);
@@ -67,12 +70,13 @@ TEST(FrameTraceRun, TheSameRunWritesTheSameTrace) {
 
 // The trace's reader refuses a line that is not one of the two forms.
 TEST(FrameTraceRun, TheReaderTakesBothFormsAndNamesABadLine) {
-    traceread::Trace t = traceread::ReadText("0 none\n1 0.5000 0.0000 -6.0000 WAIT 322 0.0167\n");
+    traceread::Trace t = traceread::ReadText("0 none\n1 0.5000 0.0000 -6.0000 WAIT 322 0.0167 0.02000\n");
     ASSERT_TRUE(t.Ok()) << t.Error;
     ASSERT_EQ(t.Lines.size(), 2u);
     EXPECT_FALSE(t.Lines[0].HasCreature);
     EXPECT_EQ(t.Lines[1].State, "WAIT");
     EXPECT_DOUBLE_EQ(t.Lines[1].Z, -6.0);
+    EXPECT_DOUBLE_EQ(t.Lines[1].Step, 0.02);
     t = traceread::ReadText("0 none\n1 nonsense\n");
     EXPECT_NE(t.Error.find("line 2"), std::string::npos) << t.Error;
 }

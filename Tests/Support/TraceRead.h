@@ -19,6 +19,7 @@ struct Line {
     std::string State;
     int Anim = 0;
     double Time = -1;
+    double Step = 0;  // the game time the frame moved on
 };
 
 struct Trace {
@@ -60,12 +61,15 @@ struct Trace {
         }
         return next == states.size();
     }
-    // The horizontal speed (metres a second, at rate frames a second) between two frames; -1 when
-    // either has no creature.
-    double GroundSpeed(unsigned from, unsigned to, double rate = 60) const {
+    // The horizontal speed (metres a second of game time: the steps of the frames after from, up
+    // to to) between two frames; -1 when either has no creature or no time passed.
+    double GroundSpeed(unsigned from, unsigned to) const {
         const Line *a = At(from), *b = At(to);
         if (!a || !b || !a->HasCreature || !b->HasCreature || to <= from) return -1;
-        return std::hypot(b->X - a->X, b->Z - a->Z) * rate / double(to - from);
+        double time = 0;
+        for (const Line& l : Lines)
+            if (l.Frame > from && l.Frame <= to) time += l.Step;
+        return time > 0 ? std::hypot(b->X - a->X, b->Z - a->Z) / time : -1;
     }
 };
 
@@ -83,8 +87,8 @@ inline Trace ReadText(const std::string& text) {
         if (std::sscanf(row.c_str(), "%u %15s", &frame, rest) == 2 && std::string(rest) == "none" &&
             row == std::to_string(frame) + " none") {
             l.Frame = frame;
-        } else if (std::sscanf(row.c_str(), "%u %lf %lf %lf %63s %d %lf", &l.Frame, &l.X, &l.Y, &l.Z, state, &l.Anim,
-                               &l.Time) == 7) {
+        } else if (std::sscanf(row.c_str(), "%u %lf %lf %lf %63s %d %lf %lf", &l.Frame, &l.X, &l.Y, &l.Z, state, &l.Anim,
+                               &l.Time, &l.Step) == 8) {
             l.HasCreature = true;
             l.State = state;
         } else {

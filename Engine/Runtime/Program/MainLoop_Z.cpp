@@ -97,7 +97,7 @@ void _CoreMainLoop() {
     Where("_CoreMainLoop(): Before GameMgr->Update()");
     gData.GameMgr->Update(dTime);
     // The development trace of the main player (--trace): off, one test of its sink.
-    if (gFrameTraceSink) FrameTraceWrite(VIGetRetraceCount());
+    if (gFrameTraceSink) FrameTraceWrite(VIGetRetraceCount(), dTime);
     Where("_CoreMainLoop(): Before ManipulatorMgr->Update()");
     gData.ManipulatorMgr->Update(dTime);
     Where("_CoreMainLoop(): Before EffectMgr->Update()");
