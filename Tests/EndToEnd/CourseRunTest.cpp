@@ -227,12 +227,42 @@ TEST(CourseRun, TheSlideCarriesTheHeroDownInTheSlideStates) {
     EXPECT_NEAR(b->Y - kStandHeight, face, 0.5);
 }
 
-// The same run writes the same trace.
+// The disc's own way to the course: --start COURSE.VSC reads the course's start-up script in place
+// of User.vsc, which declares the game as User.vsc does and plays the course, not the demo level.
+TEST(CourseRun, StartCourseScriptPlaysTheCourseFromTheDisc) {
+    TempDir dir;
+    const std::string trace = dir.Path() + "/trace.txt";
+    const progrun::ProgramRun run =
+        progrun::Run("--headless --frames 200 --disc " + progrun::DemoDisc() + " --start COURSE.VSC --trace " + trace, 120);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "BigFile WORLD\\COURSE.DRV: loaded"), 1u) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "BigFile WORLD\\DEMO.DRV: loaded"), 0u) << run.err;
+    EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
+    const traceread::Trace t = traceread::ReadFile(trace);
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    const traceread::Line* last = t.At(199);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAIT");
+    EXPECT_NEAR(last->Z, -6.0, 1e-3);
+}
+
+// The same run writes the same trace: the hub's run and U-turn, and the tower's jump, hurt and
+// checkpoint.
 TEST(CourseRun, TheSameRunWritesTheSameTrace) {
-    const CourseRun a = PlayCourse("", kHubInput, kHubFrames), b = PlayCourse("", kHubInput, kHubFrames);
-    EXPECT_RUN_OK(a);
-    EXPECT_FALSE(a.Text.empty());
-    EXPECT_EQ(a.Text, b.Text);
+    const struct {
+        const char* station;
+        const char* input;
+        unsigned frames;
+    } runs[] = {
+        {"", kHubInput, kHubFrames},
+        {"FALL", "140*stick=0,1\n3*A stick=0,1\n100*stick=0,1\n", kCourseIdle + 360},
+    };
+    for (const auto& run : runs) {
+        const CourseRun a = PlayCourse(run.station, run.input, run.frames), b = PlayCourse(run.station, run.input, run.frames);
+        EXPECT_RUN_OK(a);
+        EXPECT_FALSE(a.Text.empty());
+        EXPECT_EQ(a.Text, b.Text) << run.station;
+    }
 }
 
 }  // namespace
