@@ -462,6 +462,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     std::vector<std::vector<std::array<float, 4>>> spheres(scene.Meshes.size());
     build.MeshNames.resize(scene.Meshes.size());
     build.MeshSources.resize(scene.Meshes.size());
+    build.MeshMaterials.resize(scene.Meshes.size());
     for (size_t mi = 0; mi < scene.Meshes.size(); ++mi) {
         const Mesh& mesh = scene.Meshes[mi];
         std::vector<std::pair<int, std::array<uint32_t, 3>>> tris;
@@ -503,6 +504,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             writer.Add(Resource("Mesh_Z", name, links, ObjectTail(ImageOf(OBJ_MESH, kMeshObjectFlags, sphere, sphere[3], half)), d));
             build.MeshNames[mi].push_back(name);
             build.MeshSources[mi].push_back(p.Source);
+            build.MeshMaterials[mi].push_back(links);
             spheres[mi].push_back({sphere[0] + p.Offset[0], sphere[1] + p.Offset[1], sphere[2] + p.Offset[2], sphere[3]});
         }
     }
@@ -528,6 +530,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     if (rig && !rig->Joints.empty()) {
         std::string meshName;
         std::vector<uint32_t> sources;
+        std::vector<std::string> materials;
         for (size_t m = 0; m < scene.Meshes.size(); ++m)
             if ((scene.Meshes[m].Name == rig->MeshName || scene.Meshes.size() == 1) && m < build.MeshNames.size()) {
                 if (build.MeshNames[m].size() != 1)
@@ -537,9 +540,10 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
                                    "\" must be one primitive of one material (its vertices and weights differ in number)", false;
                 meshName = build.MeshNames[m][0];
                 sources = build.MeshSources[m][0];
+                materials = build.MeshMaterials[m][0];
             }
         if (meshName.empty()) return error = options.Input + ": the skinned mesh \"" + rig->MeshName + "\" was not written", false;
-        if (!WriteRig(*rig, P, meshName, sources, writer, build.RigNames, error)) return false;
+        if (!WriteRig(*rig, P, meshName, sources, materials, writer, build.RigNames, error)) return false;
         build.Skin = P + "_SKIN";
     }
 
@@ -696,6 +700,8 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         r.ObjectFlags = nodes[size_t(mesh)].ObjectFlags;
         r.Kind = NodeKind::Mesh;
         r.Flags = nodes[size_t(mesh)].Flags;
+        // A skinned character's node is animated: the agent that takes it gets an animation player.
+        if (!build.Skin.empty()) r.Flags |= kNodeAnimatedFlag;
         std::copy(nodes[size_t(mesh)].LocalSphere, nodes[size_t(mesh)].LocalSphere + 4, r.LocalSphere);
     }
 
