@@ -114,7 +114,8 @@ struct GltfSkinWriter {
         std::string json = "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[" + roots + "]}],\"nodes\":[" + nodes +
                            "],\"meshes\":[{\"name\":\"" + MeshName + "\",\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(pos) +
                            (Nrm.empty() ? "" : ",\"NORMAL\":" + std::to_string(nrm)) + ",\"JOINTS_0\":" + std::to_string(jnt) +
-                           ",\"WEIGHTS_0\":" + std::to_string(wgt) + "},\"indices\":" + std::to_string(idx) + "}]}]" +
+                           ",\"WEIGHTS_0\":" + std::to_string(wgt) + "},\"indices\":" + std::to_string(idx) +
+                           (MaterialName.empty() ? "" : ",\"material\":0") + "}]}]" + MaterialText() +
                            ",\"skins\":[{\"joints\":[" + skinJoints + "],\"inverseBindMatrices\":" + std::to_string(inv) + "}]" +
                            (anims.empty() ? "" : ",\"animations\":[" + anims + "]") + ",\"accessors\":[" + accessors +
                            "],\"bufferViews\":[" + views + "],\"buffers\":[{\"byteLength\":" + std::to_string(buf.size()) +

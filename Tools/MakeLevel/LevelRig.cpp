@@ -375,7 +375,8 @@ bool ImportCharacterRig(const std::string& path, Rig& rig, std::string& error) {
 }
 
 bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& meshName,
-              const std::vector<uint32_t>& sources, const std::vector<std::string>& materials, BigFileWriter& writer,
+              const std::vector<uint32_t>& sources, const std::vector<std::string>& materials, const std::array<float, 4>& sphere,
+              BigFileWriter& writer,
               std::vector<std::string>& names, std::string& error) {
     if (rig.Joints.empty()) return true;
     if (rig.Joints.size() > kMaxSkelBones) return error = "more joints than a skeleton holds", false;
@@ -455,6 +456,10 @@ bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& mesh
     ObjectImage image;
     image.Type = 3;
     image.Flags |= kSkinSkeletonFlag;
+    for (int k = 0; k < 3; ++k) image.Center[k] = sphere[size_t(k)], image.Box[k * 4 + 3] = sphere[size_t(k)];
+    image.Radius = sphere[3];
+    image.Box[12] = image.Box[13] = image.Box[14] = sphere[3];
+    image.Box[15] = sphere[3] * 1.7320508f;
     ByteWriter skinTail, skinData;
     skinTail.U32(BigFileNameId(prefix + "_SKEL"));
     image.Write(skinTail);

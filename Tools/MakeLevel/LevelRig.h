@@ -10,6 +10,7 @@
 // Errors are a message naming what is wrong; nothing is written then.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -111,9 +112,12 @@ bool ImportCharacterRig(const std::string& path, Rig& rig, std::string& error);
 // on the skin's node finds the animation a state asks by number) and each clip (prefix + "_ANIM_" +
 // number) to writer in a chunk of their own. sources gives, per
 // vertex of the mesh record, the skinned mesh's vertex it holds (the record's own order); materials
-// the mesh record's materials (a skin draws its mesh with its skeleton's materials).
+// the mesh record's materials (a skin draws its mesh with its skeleton's materials); sphere the
+// mesh's bounding sphere (centre, radius) in the bind pose, the skin's own (the mover of the node
+// that shows it stands on it).
 bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& meshName,
-              const std::vector<uint32_t>& sources, const std::vector<std::string>& materials, BigFileWriter& writer,
+              const std::vector<uint32_t>& sources, const std::vector<std::string>& materials, const std::array<float, 4>& sphere,
+              BigFileWriter& writer,
               std::vector<std::string>& names, std::string& error);
 
 }  // namespace level
