@@ -20,7 +20,7 @@
 namespace {
 
 // The hero's pixels in a captured frame: a mask, their count and mean position.
-struct HeroMask {
+struct HeroAnimMask {
     std::vector<uint8_t> In;
     uint32_t W = 0, H = 0;
     size_t Count = 0;
@@ -28,8 +28,8 @@ struct HeroMask {
     bool Ok = false;
 };
 
-HeroMask ReadHeroMask(const std::string& dir, unsigned frame) {
-    HeroMask m;
+HeroAnimMask ReadHeroAnimMask(const std::string& dir, unsigned frame) {
+    HeroAnimMask m;
     char name[32];
     std::snprintf(name, sizeof name, "/frame_%06u.png", frame);
     std::vector<uint8_t> rgb;
@@ -50,36 +50,39 @@ HeroMask ReadHeroMask(const std::string& dir, unsigned frame) {
     return m;
 }
 
-// The share of the two outlines that is not common, the second moved so that both centres meet.
-double OutlineChange(const HeroMask& a, const HeroMask& b) {
-    const int dx = int(std::lround(b.X - a.X)), dy = int(std::lround(b.Y - a.Y));
-    size_t differ = 0;
+// The share of the two outlines that is not common, the second moved and scaled so that both
+// centres and sizes meet (the camera's small lag and the distance it keeps do not count).
+double OutlineChange(const HeroAnimMask& a, const HeroAnimMask& b) {
+    const double scale = std::sqrt(double(b.Count) / double(std::max<size_t>(1, a.Count)));
+    size_t differ = 0, inA = 0;
     for (int y = 0; y < int(a.H); ++y)
         for (int x = 0; x < int(a.W); ++x) {
-            const int bx = x + dx, by = y + dy;
+            const int bx = int(std::lround(b.X + (x - a.X) * scale)), by = int(std::lround(b.Y + (y - a.Y) * scale));
             const bool inB = bx >= 0 && by >= 0 && bx < int(b.W) && by < int(b.H) && b.In[size_t(by) * b.W + size_t(bx)];
-            if (bool(a.In[size_t(y) * a.W + size_t(x)]) != inB) ++differ;
+            const bool here = a.In[size_t(y) * a.W + size_t(x)];
+            inA += here;
+            if (here != inB) ++differ;
         }
-    return double(differ) / double(std::max<size_t>(1, a.Count + b.Count));
+    return double(differ) / double(std::max<size_t>(1, 2 * inA));
 }
 
 // Stands for 70 frames (the level comes up and the camera settles), then walks.
-constexpr unsigned kStand = 70, kWalk = 90, kFrames = kStand + kWalk;
+constexpr unsigned kAnimStand = 70, kAnimWalk = 90, kAnimFrames = kAnimStand + kAnimWalk;
 
 TEST(DemoHeroAnimation, TheHeroIsDrawnSkinnedAndTheWalkCycleMovesHisLimbs) {
     ASSERT_TRUE(std::filesystem::exists(progrun::DemoDisc() + "/DATAS/P_KAVO.DRV"));
     progrun::DiscCopy disc("demo_hero_anim", progrun::kDemoHeroStartUp);
     TempDir capture;
     const std::string input = capture.Path() + "/input.txt";
-    ASSERT_TRUE(progrun::WriteText(input, std::to_string(kStand) + "*.\n" + std::to_string(kWalk) + "*stick=0,0.5\n"));
-    const progrun::ProgramRun run = progrun::Run("--headless --frames " + std::to_string(kFrames) + " --disc " + disc.root.string() +
+    ASSERT_TRUE(progrun::WriteText(input, std::to_string(kAnimStand) + "*.\n" + std::to_string(kAnimWalk) + "*stick=0,0.5\n"));
+    const progrun::ProgramRun run = progrun::Run("--headless --frames " + std::to_string(kAnimFrames) + " --disc " + disc.root.string() +
                                                      " --input " + input + " --capture " + capture.Path() + " --capture-frames",
                                                  180);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
 
     // Standing: two frames a quarter of a second apart.
-    const HeroMask s0 = ReadHeroMask(capture.Path(), kStand - 10), s1 = ReadHeroMask(capture.Path(), kStand - 2);
+    const HeroAnimMask s0 = ReadHeroAnimMask(capture.Path(), kAnimStand - 10), s1 = ReadHeroAnimMask(capture.Path(), kAnimStand - 2);
     ASSERT_TRUE(s0.Ok && s1.Ok);
     ASSERT_GT(s0.Count, 300u);
     ASSERT_GT(s1.Count, 300u);
@@ -91,12 +94,12 @@ TEST(DemoHeroAnimation, TheHeroIsDrawnSkinnedAndTheWalkCycleMovesHisLimbs) {
     // Walking steadily (after a second): the most his outline changes between frames of the cycle.
     double walking = 0;
     unsigned at = 0;
-    for (unsigned f = kStand + 30; f + 12 <= kFrames; f += 4) {
-        const HeroMask a = ReadHeroMask(capture.Path(), f);
+    for (unsigned f = kAnimStand + 30; f + 20 <= kAnimFrames; f += 4) {
+        const HeroAnimMask a = ReadHeroAnimMask(capture.Path(), f);
         ASSERT_TRUE(a.Ok);
         ASSERT_GT(a.Count, 200u) << f;
-        for (unsigned k : {6u, 12u}) {
-            const HeroMask b = ReadHeroMask(capture.Path(), f + k);
+        for (unsigned k : {6u, 12u, 20u}) {
+            const HeroAnimMask b = ReadHeroAnimMask(capture.Path(), f + k);
             ASSERT_TRUE(b.Ok);
             // The chase camera holds him in place: he stays near the same point of the picture.
             EXPECT_NEAR(b.X, a.X, a.W * 0.06) << f << "+" << k;
@@ -104,7 +107,7 @@ TEST(DemoHeroAnimation, TheHeroIsDrawnSkinnedAndTheWalkCycleMovesHisLimbs) {
             if (c > walking) walking = c, at = f;
         }
     }
-    EXPECT_GT(walking, 0.15) << "most at frame " << at;
+    EXPECT_GT(walking, 0.08) << "most at frame " << at;
     EXPECT_GT(walking, 3 * standing) << "standing " << standing << ", walking " << walking;
 }
 

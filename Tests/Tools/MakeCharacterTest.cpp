@@ -76,7 +76,10 @@ TEST(MakeCharacter, ADescriptionBecomesASkinTheLevelToolReads) {
             ASSERT_FALSE(t.Translation.empty());
             bool seen = false;
             for (const auto& k : t.Translation)
-                if (std::fabs(k.first - 0.0f) < 1e-4f) seen = true, EXPECT_NEAR(k.second[2], 0.5f, 1e-4f);
+                if (std::fabs(k.first) < 1e-4f) {
+                    seen = true;
+                    EXPECT_NEAR(k.second[2], 0.5f, 1e-4f);
+                }
             EXPECT_TRUE(seen);
         }
     }
