@@ -377,7 +377,8 @@ TEST(MakeLevelSkin, ACharactersNodeCarriesItsSkinWithTheSkeletonAsItsInstanceDat
 
 // The skinned mesh is written for the software skinning: positions of 12 fraction bits, display
 // lists in vertex format 2 of three indices a vertex, materials named (object flag 2); the skin's
-// bounding sphere is the mesh's, and the skeleton lists the mesh's material and one linked object.
+// sphere reaches from the mesh's centre down to its lowest point, and the skeleton lists the mesh's
+// material and one linked object.
 TEST(MakeLevelSkin, TheSkinnedMeshIsWrittenForTheSkinning) {
     SceneDir d;
     GltfSkinWriter g = WalkingQuad();
@@ -402,10 +403,11 @@ TEST(MakeLevelSkin, TheSkinnedMeshIsWrittenForTheSkinning) {
     ASSERT_EQ(mesh->GetDisplayLists().GetSize(), 1);
     const u8* list = static_cast<const u8*>(mesh->GetDisplayLists()[0].GetData());
     EXPECT_EQ(list[0] & 7u, 2u);
-    // The quad's square: (0, 0, 0) to (1, 1, 0) about its centre.
+    // The quad's square (0, 0, 0) to (1, 1, 0): about its centre, reaching down to its bottom edge,
+    // where the node's mover stands it.
     EXPECT_NEAR(skin->GetBSphere().Center.x, 0.5f, 1e-3f);
     EXPECT_NEAR(skin->GetBSphere().Center.y, 0.5f, 1e-3f);
-    EXPECT_NEAR(skin->GetBSphere().Radius, std::sqrt(0.5f), 0.01f);
+    EXPECT_NEAR(skin->GetBSphere().Radius, 0.5f, 1e-3f);
     ASSERT_EQ(skel->GetMaterials().GetSize(), 1);
     EXPECT_EQ(skel->GetMaterials()[0].GetPtr(), level.Get<Material_Z>("TST_MAT_Fur"));
     EXPECT_EQ(skel->GetLinkedObjects().GetSize(), 1);

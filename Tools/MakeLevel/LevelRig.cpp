@@ -423,6 +423,8 @@ bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& mesh
     // instance data of its own (a null link), and its empty group of link bones.
     for (const std::string& m : materials) skel.Materials.push_back(BigFileNameId(m));
     skel.Linked = {0};
+    // The skeleton's sphere, which the skin's joins its own: the mesh's in the bind pose.
+    std::copy(sphere.begin(), sphere.end(), skel.Sphere);
     skel.Groups = {{}};
     ByteWriter skelData;
     skelData.U32(0).F32(1).F32(1).F32(1).F32(1);  // the instance block

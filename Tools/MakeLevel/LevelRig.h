@@ -113,7 +113,7 @@ bool ImportCharacterRig(const std::string& path, Rig& rig, std::string& error);
 // number) to writer in a chunk of their own. sources gives, per
 // vertex of the mesh record, the skinned mesh's vertex it holds (the record's own order); materials
 // the mesh record's materials (a skin draws its mesh with its skeleton's materials); sphere the
-// mesh's bounding sphere (centre, radius) in the bind pose, the skin's own (the mover of the node
+// sphere (centre, radius) the skin and skeleton take (the mover of the node
 // that shows it stands on it).
 bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& meshName,
               const std::vector<uint32_t>& sources, const std::vector<std::string>& materials, const std::array<float, 4>& sphere,

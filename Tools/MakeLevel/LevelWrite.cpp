@@ -561,7 +561,13 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
                 meshName = build.MeshNames[m][0];
                 sources = build.MeshSources[m][0];
                 materials = build.MeshMaterials[m][0];
+                // The skin's sphere is the one its node's mover stands on the floor: about the mesh's
+                // centre, reaching down to its lowest point (a sphere around the whole figure, tail
+                // and all, would hold it above the floor).
                 sphere = spheres[m][0];
+                float lowest = sphere[1];
+                for (const Vertex& v : scene.Meshes[m].Vertices) lowest = std::min(lowest, v.Position[1]);
+                if (sphere[1] - lowest > 1e-3f) sphere[3] = sphere[1] - lowest;
             }
         if (meshName.empty()) return error = options.Input + ": the skinned mesh \"" + rig->MeshName + "\" was not written", false;
         if (!WriteRig(*rig, P, meshName, sources, materials, sphere, writer, build.RigNames, error)) return false;
