@@ -1,5 +1,5 @@
 // The first playable level: the demo level played with the hero P_KAVO from an input script, headless,
-// every frame captured. The hero (the only magenta of the level, Data/characters/kavo/kavo.scene) is
+// every frame captured. The hero (the only magenta of the level, Data/characters/hero/hero.character) is
 // drawn below the middle of the picture with the game camera behind him; two seconds of stick
 // forward carry him away along the camera's front while he stays near the same place in the
 // picture and the pillar ahead grows; stick right moves him toward the picture's right; the same

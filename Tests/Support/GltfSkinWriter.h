@@ -1,7 +1,8 @@
 // GltfSkinWriter: a small glTF 2.0 writer for skinned characters, for the level tool's tests: one
 // skinned mesh (positions, normals, indices, JOINTS_0 and WEIGHTS_0) on node 0, the joints as
 // nodes 1.. with their names, parents and bind translations, the skin with its inverse bind
-// matrices, and animation clips of LINEAR samplers. The buffer is embedded as base64; values are
+// matrices, animation clips of LINEAR samplers and, when MaterialName is set, one material of a
+// base colour on the mesh (the hero's generator uses it). The buffer is embedded as base64; values are
 // written as given (NaN and zero weights included), so that tests can hand the tool bad input.
 // Header only.
 #pragma once
@@ -37,6 +38,8 @@ struct GltfSkinWriter {
     std::vector<Joint> Joints;
     std::vector<Clip> Clips;
     std::string MeshName = "Body";
+    std::string MaterialName;  // empty: no material
+    std::array<float, 4> BaseColour = {1, 1, 1, 1};
 
     std::string Text() const {
         std::vector<uint8_t> buf;
@@ -111,7 +114,8 @@ struct GltfSkinWriter {
         std::string json = "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[" + roots + "]}],\"nodes\":[" + nodes +
                            "],\"meshes\":[{\"name\":\"" + MeshName + "\",\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(pos) +
                            (Nrm.empty() ? "" : ",\"NORMAL\":" + std::to_string(nrm)) + ",\"JOINTS_0\":" + std::to_string(jnt) +
-                           ",\"WEIGHTS_0\":" + std::to_string(wgt) + "},\"indices\":" + std::to_string(idx) + "}]}]" +
+                           ",\"WEIGHTS_0\":" + std::to_string(wgt) + "},\"indices\":" + std::to_string(idx) +
+                           (MaterialName.empty() ? "" : ",\"material\":0") + "}]}]" + MaterialText() +
                            ",\"skins\":[{\"joints\":[" + skinJoints + "],\"inverseBindMatrices\":" + std::to_string(inv) + "}]" +
                            (anims.empty() ? "" : ",\"animations\":[" + anims + "]") + ",\"accessors\":[" + accessors +
                            "],\"bufferViews\":[" + views + "],\"buffers\":[{\"byteLength\":" + std::to_string(buf.size()) +
@@ -133,6 +137,13 @@ struct GltfSkinWriter {
     }
 
 private:
+    std::string MaterialText() const {
+        if (MaterialName.empty()) return "";
+        char c[160];
+        std::snprintf(c, sizeof c, "[%g,%g,%g,%g]", BaseColour[0], BaseColour[1], BaseColour[2], BaseColour[3]);
+        return ",\"materials\":[{\"name\":\"" + MaterialName + "\",\"pbrMetallicRoughness\":{\"baseColorFactor\":" + c +
+               ",\"metallicFactor\":0}}]";
+    }
     static std::string Base64(const std::vector<uint8_t>& in) {
         static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         std::string out;

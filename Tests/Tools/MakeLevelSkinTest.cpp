@@ -319,6 +319,7 @@ TEST(MakeLevelSkin, BadInputIsRefusedAndNothingIsWritten) {
              g.Clips[0].Channels = {c};
          }, "", "longer than the format holds"},
         {"a NaN key", [](GltfSkinWriter& g) { g.Clips[0].Channels[0].Values[5] = std::numeric_limits<float>::quiet_NaN(); }, "", "NaN"},
+        {"a NaN key time", [](GltfSkinWriter& g) { g.Clips[0].Channels[1].Times[1] = std::numeric_limits<float>::quiet_NaN(); }, "", "NaN"},
         {"too many bones", [](GltfSkinWriter& g) {
              for (size_t k = g.Joints.size(); k <= level::kMaxSkelBones; ++k) g.Joints.push_back({"J" + std::to_string(k), 0, {0, 0.1f, 0}, {}});
              // Every joint weighs on some vertex so that the skin lists it.
@@ -372,6 +373,44 @@ TEST(MakeLevelSkin, ACharactersNodeCarriesItsSkinWithTheSkeletonAsItsInstanceDat
     const Skel_Z* skel = dynamic_cast<const Skel_Z*>(hero->GetObjectDatas());
     ASSERT_NE(skel, nullptr);
     EXPECT_EQ(skel->GetNbBonesStored(), 2);
+}
+
+// The skinned mesh is written for the software skinning: positions of 12 fraction bits, display
+// lists in vertex format 2 of three indices a vertex, materials named (object flag 2); the skin's
+// sphere reaches from the mesh's centre down to its lowest point, and the skeleton lists the mesh's
+// material and one linked object.
+TEST(MakeLevelSkin, TheSkinnedMeshIsWrittenForTheSkinning) {
+    SceneDir d;
+    GltfSkinWriter g = WalkingQuad();
+    g.MaterialName = "Fur";
+    g.BaseColour = {0.9f, 0.1f, 0.7f, 1};
+    const SkinBuild b = MakeCharacter(d, g);
+    ASSERT_TRUE(b.Ok) << b.Error;
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+    Skin_Z* skin = level.Get<Skin_Z>("TST_SKIN");
+    Skel_Z* skel = level.Get<Skel_Z>("TST_SKEL");
+    ASSERT_TRUE(skin && skel);
+    const MeshGC_Z* mesh = dynamic_cast<const MeshGC_Z*>(skin->GetMeshes()[0].GetPtr());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_NE(mesh->GetFlags() & OBJ_FLAG_MATERIAL_NAMES, 0u);
+    EXPECT_EQ(mesh->GetVertexFormat(), 2);
+    ASSERT_EQ(mesh->GetPackedVertices().GetSize(), mesh->GetPositions().GetSize());
+    for (s32 i = 0; i < mesh->GetPositions().GetSize(); ++i) {
+        EXPECT_EQ(mesh->GetPackedVertices()[i].X, s16(std::lround(mesh->GetPositions()[i].x * 4096.0f))) << i;
+        EXPECT_EQ(mesh->GetPackedVertices()[i].Y, s16(std::lround(mesh->GetPositions()[i].y * 4096.0f))) << i;
+    }
+    ASSERT_EQ(mesh->GetDisplayLists().GetSize(), 1);
+    const u8* list = static_cast<const u8*>(mesh->GetDisplayLists()[0].GetData());
+    EXPECT_EQ(list[0] & 7u, 2u);
+    // The quad's square (0, 0, 0) to (1, 1, 0): about its centre, reaching down to its bottom edge,
+    // where the node's mover stands it.
+    EXPECT_NEAR(skin->GetBSphere().Center.x, 0.5f, 1e-3f);
+    EXPECT_NEAR(skin->GetBSphere().Center.y, 0.5f, 1e-3f);
+    EXPECT_NEAR(skin->GetBSphere().Radius, 0.5f, 1e-3f);
+    ASSERT_EQ(skel->GetMaterials().GetSize(), 1);
+    EXPECT_EQ(skel->GetMaterials()[0].GetPtr(), level.Get<Material_Z>("TST_MAT_Fur"));
+    EXPECT_EQ(skel->GetLinkedObjects().GetSize(), 1);
 }
 
 TEST(MakeLevelSkin, TheProgramReportsTheChangedVerticesAndExitsWithOneOnABadSkin) {

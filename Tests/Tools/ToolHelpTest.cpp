@@ -15,7 +15,7 @@ namespace {
 
 TEST(ToolHelp, EveryToolAnswersHelpWithItsUsage) {
     TempDir dir;
-    for (const char* tool : {"MakeBigFile", "MakeLevel", "MakeMovie", "MakeScene", "MakeSound", "MakeStream"}) {
+    for (const char* tool : {"MakeBigFile", "MakeCharacter", "MakeLevel", "MakeMovie", "MakeScene", "MakeSound", "MakeStream"}) {
         for (const char* ask : {"--help", "-h"}) {
             SCOPED_TRACE(std::string(tool) + " " + ask);
             // Run inside an empty folder: a tool that took the word for a file name would write it there.

@@ -69,7 +69,10 @@ const std::vector<std::pair<std::string, int>>& ClipNumbers() {
         {"run", 11},          {"run_end", 12},     {"uturn_brake", 16},  {"uturn", 17},
         {"rise", 19},         {"turn_right", 24},  {"turn_left", 25},    {"fall", 26},
         {"fall_danger", 28},  {"jump", 36},        {"land", 37},         {"double_jump", 38},
-        {"double_land", 39},  {"edge_hang", 51},   {"edge_climb", 52},
+        {"double_land", 39},  {"edge_hang", 51},   {"edge_climb", 52},  {"hit", 57},
+        {"death", 58},        {"fall_hurt", 29},   {"fall_dead", 30},    {"carry_start", 190},
+        {"carry_pickup", 189}, {"carry_wait", 191}, {"carry_walk", 194},  {"carry_end", 192},
+        {"carry_drop", 193},  {"carry_back", 195},
     };
     return k;
 }
@@ -372,7 +375,8 @@ bool ImportCharacterRig(const std::string& path, Rig& rig, std::string& error) {
 }
 
 bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& meshName,
-              const std::vector<uint32_t>& sources, BigFileWriter& writer,
+              const std::vector<uint32_t>& sources, const std::vector<std::string>& materials, const std::array<float, 4>& sphere,
+              BigFileWriter& writer,
               std::vector<std::string>& names, std::string& error) {
     if (rig.Joints.empty()) return true;
     if (rig.Joints.size() > kMaxSkelBones) return error = "more joints than a skeleton holds", false;
@@ -414,6 +418,14 @@ bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& mesh
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c) b.World[r * 4 + c] = world[i].m[r][c];
     }
+    // The skin draws its mesh with the skeleton's materials (the mesh record's, in its order), and
+    // through one stream list per linked object: one linked object for the one mesh, without
+    // instance data of its own (a null link), and its empty group of link bones.
+    for (const std::string& m : materials) skel.Materials.push_back(BigFileNameId(m));
+    skel.Linked = {0};
+    // The skeleton's sphere, which the skin's joins its own: the mesh's in the bind pose.
+    std::copy(sphere.begin(), sphere.end(), skel.Sphere);
+    skel.Groups = {{}};
     ByteWriter skelData;
     skelData.U32(0).F32(1).F32(1).F32(1).F32(1);  // the instance block
     skel.Write(skelData);
@@ -439,9 +451,17 @@ bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& mesh
     }
     // The skin's object image: flagged as carrying a skeleton, whose record is the template of the
     // instance data of every node that shows the skin.
+    // The animation dictionary: animation number -> the clip's resource (no sounds).
+    skin.ClassFlag = rig.Clips.empty() ? 0 : 1;
+    for (const RigClip& c : rig.Clips)
+        skin.AnimDict.push_back({uint32_t(c.Number), BigFileNameId(prefix + "_ANIM_" + std::to_string(c.Number))});
     ObjectImage image;
     image.Type = 3;
     image.Flags |= kSkinSkeletonFlag;
+    for (int k = 0; k < 3; ++k) image.Center[k] = sphere[size_t(k)], image.Box[k * 4 + 3] = sphere[size_t(k)];
+    image.Radius = sphere[3];
+    image.Box[12] = image.Box[13] = image.Box[14] = sphere[3];
+    image.Box[15] = sphere[3] * 1.7320508f;
     ByteWriter skinTail, skinData;
     skinTail.U32(BigFileNameId(prefix + "_SKEL"));
     image.Write(skinTail);

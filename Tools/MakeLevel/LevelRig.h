@@ -10,6 +10,7 @@
 // Errors are a message naming what is wrong; nothing is written then.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -38,6 +39,9 @@ constexpr float kTranslationStep = 1.0f / 4096.0f;
 // The object flag of a skin whose nodes' instance data is its skeleton (the engine's SKIN_CLASS_FLAG
 // bit, which the game reads as "carries a skeleton").
 constexpr uint32_t kSkinSkeletonFlag = 0x100000;
+// The node flag of an animated node (the engine's NODE_ANIMATED): an agent on it gets an animation
+// player, which plays the animations of the skin's dictionary.
+constexpr uint32_t kNodeAnimatedFlag = 0x4000;
 
 struct RigJoint {
     std::string Name;  // the bone's name in the records
@@ -103,11 +107,17 @@ bool ParseRigKeys(const std::string& text, Rig& rig, std::string& error);
 // Other scenes give an empty rig.
 bool ImportCharacterRig(const std::string& path, Rig& rig, std::string& error);
 
-// Adds the skeleton (prefix + "_SKEL"), the skin (prefix + "_SKIN", over mesh resource meshName)
-// and each clip (prefix + "_ANIM_" + number) to writer in a chunk of their own. sources gives, per
-// vertex of the mesh record, the skinned mesh's vertex it holds (the record's own order).
+// Adds the skeleton (prefix + "_SKEL"), the skin (prefix + "_SKIN", over mesh resource meshName,
+// with the dictionary from each clip's animation number to its resource, through which an agent
+// on the skin's node finds the animation a state asks by number) and each clip (prefix + "_ANIM_" +
+// number) to writer in a chunk of their own. sources gives, per
+// vertex of the mesh record, the skinned mesh's vertex it holds (the record's own order); materials
+// the mesh record's materials (a skin draws its mesh with its skeleton's materials); sphere the
+// sphere (centre, radius) the skin and skeleton take (the mover of the node
+// that shows it stands on it).
 bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& meshName,
-              const std::vector<uint32_t>& sources, BigFileWriter& writer,
+              const std::vector<uint32_t>& sources, const std::vector<std::string>& materials, const std::array<float, 4>& sphere,
+              BigFileWriter& writer,
               std::vector<std::string>& names, std::string& error);
 
 }  // namespace level

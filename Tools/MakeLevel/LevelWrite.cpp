@@ -4,6 +4,7 @@
 // tool and the tests. Meshes the console record cannot hold (too many vertices, or coordinates out
 // of a packed coordinate's reach) are split into pieces, each on a node of its own.
 #include <algorithm>
+#include <cctype>
 #include <unordered_map>
 #include <cmath>
 #include <filesystem>
@@ -249,11 +250,18 @@ std::vector<int16_t> StripOf(const Batch& b) {
 }
 
 // The mesh record of a piece, and its bounding sphere (centre, radius) in the piece's frame.
+// A skinned mesh's record (object flag OBJ_FLAG_MATERIAL_NAMES) is drawn by the software skinning
+// with its skeleton's materials: its strips and display lists name their materials by name (the
+// engine turns the names into the animation manager's material ids, where the skeleton places its
+// materials), its packed positions have 12 fraction bits and its display lists are in vertex
+// format 2 (the same 12 bits) with three indices a vertex (position, normal, texture 0), as the
+// skin's drawing declares them.
 ByteWriter MeshData(const Piece& p, const std::vector<int>& materialSlots, const std::vector<uint32_t>& materialIds,
-                    float sphere[4], float half[3]) {
+                    const std::vector<std::string>& materialResources, float sphere[4], float half[3], bool skinned = false) {
     geom::MeshBlock m;
     m.WithConsole = true;
     m.Materials = materialIds;
+    m.MaterialNames = skinned;
     Vec3 lo, hi;
     Bounds(p.Vertices, lo, hi);
     float r2 = 0;
@@ -265,8 +273,9 @@ ByteWriter MeshData(const Piece& p, const std::vector<int>& materialSlots, const
         m.Normals.push_back({v.Normal[0], v.Normal[1], v.Normal[2]});
         const std::array<int16_t, 3> q = {Pack(v.Position[0], 1024, 32767), Pack(v.Position[1], 1024, 32767),
                                           Pack(v.Position[2], 1024, 32767)};
-        m.Packed.push_back(q);
-        packed.push_back({q[0], q[1], q[2]});
+        const float scale = skinned ? 4096.0f : 1024.0f;
+        m.Packed.push_back({Pack(v.Position[0], scale, 32767), Pack(v.Position[1], scale, 32767), Pack(v.Position[2], scale, 32767)});
+        packed.push_back({q[0], q[1], q[2]});  // the collision tree's, always 10 fraction bits
         m.Console.UVs.push_back(Pack(v.UV[0], 1024, 32767));
         m.Console.UVs.push_back(Pack(v.UV[1], 1024, 32767));
         for (size_t k = 0; k < 3; ++k) m.Console.Normals.push_back(int8_t(Pack(v.Normal[k], 64, 64)));
@@ -290,31 +299,34 @@ ByteWriter MeshData(const Piece& p, const std::vector<int>& materialSlots, const
         geom::StripRecord strip;
         strip.Indices = StripOf(b);
         strip.Word0 = uint32_t(slot);
+        if (skinned) strip.MaterialName = materialResources[size_t(slot)];
         m.Strips.push_back(strip);
         std::vector<uint8_t> commands;
         // Triangle strips, then the triangles left alone as lists of at most 65535 vertices a
         // command; four 16-bit indices a vertex (position, normal, texture 0: the vertex's own
         // index; texture 1: its second coordinates).
+        const int attributes = skinned ? 3 : 4;
+        const unsigned format = skinned ? unsigned(GX_VTXFMT2) : unsigned(GX_VTXFMT1);
         auto vertex = [&](std::vector<uint16_t>& idx, uint32_t c) {
-            for (int a = 0; a < 4; ++a) idx.push_back(uint16_t(a == 3 ? c + second : c));
+            for (int a = 0; a < attributes; ++a) idx.push_back(uint16_t(a == 3 ? c + second : c));
         };
         const Strips strips = Stripify(b.Triangles);
         for (const std::vector<uint32_t>& run : strips.Runs) {
             std::vector<uint16_t> idx;
             for (uint32_t c : run) vertex(idx, c);
             const std::vector<uint8_t> prim =
-                geom::MeshConsoleBlock::Primitive(uint8_t(unsigned(GX_TRIANGLESTRIP) | unsigned(GX_VTXFMT1)), idx, 4);
+                geom::MeshConsoleBlock::Primitive(uint8_t(unsigned(GX_TRIANGLESTRIP) | format), idx, attributes);
             commands.insert(commands.end(), prim.begin(), prim.end());
         }
         for (size_t first = 0; first < strips.Singles.size(); first += 21845) {
             std::vector<uint16_t> idx;
             for (size_t t = first; t < std::min(strips.Singles.size(), first + 21845); ++t)
                 for (uint32_t c : strips.Singles[t]) vertex(idx, c);
-            const std::vector<uint8_t> prim = geom::MeshConsoleBlock::Primitive(uint8_t(unsigned(GX_TRIANGLES) | unsigned(GX_VTXFMT1)), idx, 4);
+            const std::vector<uint8_t> prim = geom::MeshConsoleBlock::Primitive(uint8_t(unsigned(GX_TRIANGLES) | format), idx, attributes);
             commands.insert(commands.end(), prim.begin(), prim.end());
         }
         m.Console.Lists.push_back(geom::MeshConsoleBlock::MakeList(commands));
-        m.Console.Words.push_back(slot);
+        m.Console.Words.push_back(skinned ? int32_t(BigFileNameId(materialResources[size_t(slot)])) : slot);
         for (const auto& t : b.Triangles) faces.push_back({{uint16_t(t[0]), uint16_t(t[1]), uint16_t(t[2])}, uint16_t(slot)});
         triangles += b.Triangles.size();
     }
@@ -403,6 +415,12 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         build.BitmapNames.push_back(name);
     }
 
+    // A skinned character's mesh (see MeshData).
+    int skinnedMesh = -1;
+    if (rig && !rig->Joints.empty())
+        for (size_t m = 0; m < scene.Meshes.size(); ++m)
+            if (skinnedMesh < 0 && (scene.Meshes[m].Name == rig->MeshName || scene.Meshes.size() == 1)) skinnedMesh = int(m);
+
     // Materials.
     writer.NewChunk();
     for (const Material& mat : scene.Materials) {
@@ -464,6 +482,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     std::vector<std::vector<std::array<float, 4>>> spheres(scene.Meshes.size());
     build.MeshNames.resize(scene.Meshes.size());
     build.MeshSources.resize(scene.Meshes.size());
+    build.MeshMaterials.resize(scene.Meshes.size());
     for (size_t mi = 0; mi < scene.Meshes.size(); ++mi) {
         const Mesh& mesh = scene.Meshes[mi];
         std::vector<std::pair<int, std::array<uint32_t, 3>>> tris;
@@ -500,11 +519,13 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             std::vector<uint32_t> ids;
             for (const std::string& l : links) ids.push_back(BigFileNameId(l));
             float sphere[4], half[3];
-            const ByteWriter d = MeshData(p, slots, ids, sphere, half);
+            const bool skinned = int(mi) == skinnedMesh;
+            const ByteWriter d = MeshData(p, slots, ids, links, sphere, half, skinned);
             const std::string name = P + "_MESH_" + mesh.Name + (pieces[mi].size() > 1 ? "_" + std::to_string(pi) : "");
-            writer.Add(Resource("Mesh_Z", name, links, ObjectTail(ImageOf(OBJ_MESH, kMeshObjectFlags, sphere, sphere[3], half)), d));
+            writer.Add(Resource("Mesh_Z", name, links, ObjectTail(ImageOf(OBJ_MESH, kMeshObjectFlags | (skinned ? OBJ_FLAG_MATERIAL_NAMES : 0u), sphere, sphere[3], half)), d));
             build.MeshNames[mi].push_back(name);
             build.MeshSources[mi].push_back(p.Source);
+            build.MeshMaterials[mi].push_back(links);
             spheres[mi].push_back({sphere[0] + p.Offset[0], sphere[1] + p.Offset[1], sphere[2] + p.Offset[2], sphere[3]});
         }
     }
@@ -530,6 +551,8 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     if (rig && !rig->Joints.empty()) {
         std::string meshName;
         std::vector<uint32_t> sources;
+        std::vector<std::string> materials;
+        std::array<float, 4> sphere = {0, 0, 0, 1};
         for (size_t m = 0; m < scene.Meshes.size(); ++m)
             if ((scene.Meshes[m].Name == rig->MeshName || scene.Meshes.size() == 1) && m < build.MeshNames.size()) {
                 if (build.MeshNames[m].size() != 1)
@@ -539,9 +562,17 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
                                    "\" must be one primitive of one material (its vertices and weights differ in number)", false;
                 meshName = build.MeshNames[m][0];
                 sources = build.MeshSources[m][0];
+                materials = build.MeshMaterials[m][0];
+                // The skin's sphere is the one its node's mover stands on the floor: about the mesh's
+                // centre, reaching down to its lowest point (a sphere around the whole figure, tail
+                // and all, would hold it above the floor).
+                sphere = spheres[m][0];
+                float lowest = sphere[1];
+                for (const Vertex& v : scene.Meshes[m].Vertices) lowest = std::min(lowest, v.Position[1]);
+                if (sphere[1] - lowest > 1e-3f) sphere[3] = sphere[1] - lowest;
             }
         if (meshName.empty()) return error = options.Input + ": the skinned mesh \"" + rig->MeshName + "\" was not written", false;
-        if (!WriteRig(*rig, P, meshName, sources, writer, build.RigNames, error)) return false;
+        if (!WriteRig(*rig, P, meshName, sources, materials, sphere, writer, build.RigNames, error)) return false;
         build.Skin = P + "_SKIN";
     }
 
@@ -698,6 +729,8 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         r.ObjectFlags = nodes[size_t(mesh)].ObjectFlags;
         r.Kind = NodeKind::Mesh;
         r.Flags = nodes[size_t(mesh)].Flags;
+        // A skinned character's node is animated: the agent that takes it gets an animation player.
+        if (!build.Skin.empty()) r.Flags |= kNodeAnimatedFlag;
         std::copy(nodes[size_t(mesh)].LocalSphere, nodes[size_t(mesh)].LocalSphere + 4, r.LocalSphere);
     }
 

@@ -63,6 +63,8 @@ struct LevelBuild {
     std::vector<std::vector<std::string>> MeshNames;
     // Per scene mesh and piece: the scene mesh's vertex index of each vertex the piece's record holds.
     std::vector<std::vector<std::vector<uint32_t>>> MeshSources;
+    // Per scene mesh, per piece: its materials' resource names, in the order its material words name them.
+    std::vector<std::vector<std::vector<std::string>>> MeshMaterials;
     struct BuiltNode {
         std::string Name;      // resource name
         int Parent = -1;       // index into Nodes
