@@ -722,3 +722,31 @@ TEST_F(CreatureRopeStatesTest, ARopeWithoutPointsIsNoRopeToStandOn) {
         EXPECT_LT((p - at).GetNorm2(), 1.0f) << r.Dump();
     }
 }
+
+// On a sloping beam the creature stands square to it: the beam's up (perpendicular to it in the
+// vertical plane through it) goes to the tilt target, the ground normal and the probes' up, and
+// running keeps the creature on the beam's stand points.
+TEST_F(CreatureRopeStatesTest, OnASlopingBeamTheCreatureStandsSquareToIt) {
+    const f32 a = 0.5235988f;  // 30 degrees up along +x
+    ObjRopes_G* slope = Rope({{145, 2, 46}, {145 + 3 * std::cos(a), 2 + 3 * std::sin(a), 46}});
+    ASSERT_NE(slope, nullptr);
+    slope->CanFall = 0;
+    Rig& r = On(slope, 0.3f, WAITBEAMRUN);
+    ASSERT_NE(r.M, nullptr);
+    Then(r, RigPadFrame(), 2);
+    Hold(r, Stick(1.0f, 0.0f), 10);
+    Step(StatesDt);
+    ASSERT_EQ(r.M->CurrentState, WAITBEAMRUN) << r.Dump();
+    const Vec3f up(-std::sin(a), std::cos(a), 0.0f);
+    for (const Vec3f* v : {&r.M->GroundNormal3, &r.M->GroundNormal, &r.M->GroundNormalBelow}) {
+        EXPECT_NEAR(v->x, up.x, 1e-5f);
+        EXPECT_NEAR(v->y, up.y, 1e-5f);
+        EXPECT_NEAR(v->z, up.z, 1e-5f);
+    }
+    Steps(6, StatesDt);
+    ASSERT_EQ(r.M->CurrentState, WALKBEAMRUN) << r.Dump();
+    EXPECT_GT(r.M->RopeParam(), 0.3f);
+    EXPECT_NEAR((r.M->GetPos(0) - StandAt(slope, r.M->RopeParam())).GetNorm2(), 0.0f, 1e-6f) << r.Dump();
+    EXPECT_NEAR(r.M->GroundNormal3.x, up.x, 1e-5f);
+    EXPECT_NEAR(r.M->GroundNormal3.y, up.y, 1e-5f);
+}
