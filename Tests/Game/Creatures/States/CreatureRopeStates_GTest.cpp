@@ -750,3 +750,26 @@ TEST_F(CreatureRopeStatesTest, OnASlopingBeamTheCreatureStandsSquareToIt) {
     EXPECT_NEAR(r.M->GroundNormal3.x, up.x, 1e-5f);
     EXPECT_NEAR(r.M->GroundNormal3.y, up.y, 1e-5f);
 }
+
+// The normal state's bit (0x80 of the high word, set by PST_TOOLS_InitNormalState) is cleared after
+// the set-up on the first frame of the jump onto a rope and of the jump onto a beam; the step onto a
+// beam clears it before its set-up, which sets it again, and the landing on a beam keeps it.
+TEST_F(CreatureRopeStatesTest, TheLandingsOntoTheLineClearTheNormalStatesBit) {
+    struct Row {
+        MOVE_STATES State;
+        bool Beam;
+        bool Cleared;
+    } const rows[] = {{LANDROPEJUMP, false, true},
+                      {LANDBEAMRUNJUMP, true, true},
+                      {LANDBEAMRUN, true, false},
+                      {LANDBEAMRUNJUMPEND, true, false}};
+    for (const Row& row : rows) {
+        if (&row != rows) TearDown(), SetUp();
+        SCOPED_TRACE(StateName(row.State));
+        Rig& r = On(row.Beam ? Beam : Open, 0.5f, row.State);
+        ASSERT_NE(r.M, nullptr);
+        Step(StatesDt);
+        ASSERT_EQ(r.M->CurrentState, row.State) << r.Dump();
+        EXPECT_EQ((r.M->GetMoveFlagsHigh() & 0x80u) == 0u, row.Cleared);
+    }
+}
