@@ -82,6 +82,7 @@ ObjRopes_G* PoleHeld(CreaturesMove_G* c) {
 // without being told (it is gone).
 s32 PoleLost(CreaturesMove_G* c) {
     c->CurrentRope = nullptr;
+    c->CurrentRopeHdl = ObjRopes_GHdl();
     c->RopeWork[PoleRopeCatchDelay] = PoleLostCatchDelay;
     return PST_TOOLS_ChangeState(c, FALL);
 }

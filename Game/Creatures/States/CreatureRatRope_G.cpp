@@ -126,7 +126,9 @@ ObjRopes_G* PST_Tools_GetRope(CreaturesMove_G* c) {
 
 ObjRopes_G* PST_Tools_RopeOrFall(CreaturesMove_G* c) {
     c->UpdateFastPtrs();
-    if (ObjRopes_G* rope = PST_Tools_GetRope(c)) {
+    ObjRopes_G* rope = PST_Tools_GetRope(c);
+    // A rope without two points has no point at any fraction: no rope to stand on.
+    if (rope && rope->GetPointCount() >= 2) {
         // A fraction outside the rope (NaN included) is brought back onto it.
         f32& t = c->RopeParam();
         if (!(t >= 0.0f)) t = 0.0f;
@@ -326,7 +328,7 @@ void PST_TOOLS_UpdateTimeForLink(CreaturesMove_G* c, const Vec3f& target) {
 s32 PST_Func_LandRopeJump(CreaturesMove_G* c, f32 dt, PCommand_Z&) {
     if (c->StateLeaving) return 0;
     if (!PST_Tools_RopeOrFall(c)) return 1;
-    Vec3f stand;
+    Vec3f stand = c->GetPos(0);
     PST_Tools_RopeStandPoint(c, stand, nullptr);
     if (c->StateFirstFrame) {
         PST_TOOLS_PlaySound(c, RopeSoundJumpOn);

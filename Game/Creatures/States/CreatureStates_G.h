@@ -445,8 +445,9 @@ constexpr u32 STATE_MOVE_LOW_ROPE_JUMPED = 0x800;
 // The creature's rope: through its typed handle, null when none was set, it was deleted, or
 // CurrentRope no longer names it.
 ObjRopes_G* PST_Tools_GetRope(CreaturesMove_G* creature);
-// The rope of a rope or beam state, its fraction brought back within 0..1; without one the creature
-// falls (SetCurrentRope(null), RopeCatchDelay 0.3, FALL) and the answer is null.
+// The rope of a rope or beam state, its fraction brought back within 0..1; without one (or with one
+// that has no two points to stand between) the creature falls (SetCurrentRope(null), RopeCatchDelay
+// 0.3, FALL) and the answer is null.
 ObjRopes_G* PST_Tools_RopeOrFall(CreaturesMove_G* creature);
 // The stand point (and the tangent) at the creature's fraction; false without a rope point.
 bool PST_Tools_RopeStandPoint(CreaturesMove_G* creature, Vec3f& point, Vec3f* tangent);

@@ -385,3 +385,45 @@ TEST_F(CreaturePoleStatesTest, TheJumpOffThePoleCatchesNoPoleBefore02sAndFallsHa
     EXPECT_GE((up - hard) * PoleDt, 1.0f - 1e-4f) << f.Dump();
     EXPECT_LE((up - hard) * PoleDt, 1.0f + 1.5f * PoleDt) << f.Dump();
 }
+
+// The jump off the pole ignores a floor contact during its first 0.1 s (the creature still brushes
+// what it hung over); past that either contact bit lands it: sound 13 and WAIT.
+TEST_F(CreaturePoleStatesTest, TheJumpOffThePoleTakesNoFloorContactInItsFirstTenthOfASecond) {
+    Param(34, 0.3f);
+    Param(35, 1.0f);
+    Param(36, 1.0f / 3.0f);
+    struct Row {
+        u32 Bits;
+    } const rows[] = {{0x4000u}, {0x800u}};
+    s32 i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Bits);
+        const std::string object = "POLEFLOOR" + std::to_string(i);
+        Rig& r = Climber({177.0f + i, 0, 0}, object.c_str());
+        ++i;
+        ASSERT_NE(r.M, nullptr);
+        Step(PoleDt);
+        CreaturesMove_G* c = r.M;
+        PCommand_Z pad;
+        c->SetCurrentState(POLEJUMP);
+        c->RunningState = POLEJUMP;
+        c->StateLeaving = false;
+        c->StateFirstFrame = true;
+        c->TimeInState = 0.0f;
+        EXPECT_EQ(PST_Func_PoleJump(c, PoleDt, pad), 0);
+        c->StateFirstFrame = false;
+        const s32 landed = CountSound("sound", 13);
+        for (f32 t : {0.02f, 0.06f, 0.1f}) {
+            c->TimeInState = t;
+            c->EnableMoveFlagsHigh(row.Bits);
+            EXPECT_EQ(PST_Func_PoleJump(c, PoleDt, pad), 0) << t;
+            EXPECT_EQ(c->CurrentState, POLEJUMP) << t;
+        }
+        EXPECT_EQ(CountSound("sound", 13), landed);
+        c->TimeInState = 0.11f;
+        c->EnableMoveFlagsHigh(row.Bits);
+        EXPECT_EQ(PST_Func_PoleJump(c, PoleDt, pad), 1);
+        EXPECT_EQ(c->CurrentState, WAIT);
+        EXPECT_EQ(CountSound("sound", 13), landed + 1);
+    }
+}

@@ -502,3 +502,274 @@ TEST_F(CreatureRopeStatesTest, RunningABeamHasNoBalanceAndRunningOffItsEndFalls)
     EXPECT_EQ(r.CountOf(FALLAGGRIPROPE), 0);
     EXPECT_EQ(r.M->LeanAngle, 0.0f);
 }
+
+// Each rope and beam state sets its flags on entry (OnRope for the rope states, the two tilt
+// switches for both, UTURNROPE tilting on the ground only); its leaving call clears them and, where
+// the state says so, lets go of the moving support, stops the wobble of layer 1 and the catch's
+// load. Leaving keeps the rope and the state (the next state decides).
+TEST_F(CreatureRopeStatesTest, TheRopeAndBeamStatesSetTheirFlagsAndLeavingClearsThem) {
+    struct Row {
+        MOVE_STATES State;
+        StateFunc_G Func;
+        bool Beam;
+        bool OnRope, TiltAlways;
+        bool DropsSupport, StopsWobble;
+    } const rows[] = {
+        {LANDROPE, PST_Func_LandRope, false, true, true, true, false},
+        {AGGRIPROPE, PST_Func_AggripRope, false, true, true, true, false},
+        {UPAGGRIPROPE, PST_Func_UpAggripRope, false, true, true, true, false},
+        {WAITROPE, PST_Func_WaitRope, false, true, true, true, true},
+        {WALKROPE, PST_Func_WalkRope, false, true, true, false, true},
+        {UTURNROPE, PST_Func_UturnRope, false, true, false, false, false},
+        {FALLAGGRIPROPE, PST_Func_FallAggripRope, false, true, true, true, false},
+        {LANDBEAMRUNJUMP, PST_Func_LandBeamRunJump, true, false, true, false, false},
+        {LANDBEAMRUNJUMPEND, PST_Func_LandBeamRunJumpEnd, true, false, true, true, false},
+        {LANDBEAMRUN, PST_Func_LandBeamRun, true, false, true, true, false},
+        {WAITBEAMRUN, PST_Func_WaitBeamRun, true, false, true, true, false},
+        {WALKBEAMRUN, PST_Func_WalkBeamRun, true, false, true, false, false},
+        {UTURNBEAMRUN, PST_Func_UTurnBeamRun, true, false, true, false, false},
+    };
+    for (const Row& row : rows) {
+        if (&row != rows) TearDown(), SetUp();
+        SCOPED_TRACE(StateName(row.State));
+        ObjRopes_G* rope = row.Beam ? Beam : Open;
+        Rig& r = On(rope, 0.5f, row.State);
+        ASSERT_NE(r.M, nullptr);
+        const bool walks = row.State == WALKROPE || row.State == WALKBEAMRUN;
+        Then(r, walks ? Stick(1.0f, 0.0f) : RigPadFrame(), 5);
+        Step(StatesDt);
+        ASSERT_EQ(r.M->CurrentState, row.State) << r.Dump();
+        EXPECT_EQ(r.M->OnRope, row.OnRope);
+        EXPECT_TRUE(r.M->StateCollisionFlags[0]);
+        EXPECT_EQ(r.M->StateCollisionFlags[1], row.TiltAlways);
+        // What leaving may undo: a moving support, the wobble on layer 1, the catch's load.
+        const Node_ZHdl support(RopeNode->GetHandle());
+        r.M->IgnoredNode = support;
+        r.Owner->SetAnim(71, 1);
+        const Animation_ZHdl wobble = r.Owner->GetAnimation(71);
+        ASSERT_TRUE(r.Owner->GetPlayAnim()->GetLayer(1).Anim == wobble);
+        r.M->RopeLoad() = 2.0f;
+        PCommand_Z pad;
+        r.M->StateFirstFrame = false;
+        r.M->StateLeaving = true;
+        EXPECT_EQ(row.Func(r.M, StatesDt, pad), 0);
+        r.M->StateLeaving = false;
+        EXPECT_FALSE(r.M->OnRope);
+        EXPECT_FALSE(r.M->StateCollisionFlags[0]);
+        EXPECT_FALSE(r.M->StateCollisionFlags[1]);
+        EXPECT_EQ(r.M->IgnoredNode == support, !row.DropsSupport);
+        EXPECT_EQ(r.Owner->GetPlayAnim()->GetLayer(1).Anim == wobble, !row.StopsWobble);
+        EXPECT_EQ(r.M->RopeLoad(), row.State == FALLAGGRIPROPE ? 1.0f : 2.0f);
+        EXPECT_EQ(r.M->CurrentState, row.State);
+        EXPECT_EQ(r.M->GetCurrentRope(), rope);
+    }
+}
+
+// The jump onto a beam: the link of LANDBEAMRUNJUMP (the normal state's bit 0x80 cleared, the body
+// square to the beam) ends on the stand point in LANDBEAMRUNJUMPEND, which goes on to WAITBEAMRUN
+// at once with the stick pushed, else when its animation (77) is over.
+TEST_F(CreatureRopeStatesTest, TheJumpOntoABeamLinksOntoItAndItsLandingEndsInWait) {
+    struct Row {
+        const char* What;
+        RigPadFrame Pad;
+        s32 Frames;  // from the landing's entry to WAITBEAMRUN
+    } const rows[] = {{"the stick pushed", Stick(0.0f, 0.6f), 0}, {"the animation over", RigPadFrame(), 16}};
+    for (const Row& row : rows) {
+        if (&row != rows) TearDown(), SetUp();
+        Rig& r = On(Beam, 0.5f, LANDBEAMRUNJUMP);
+        ASSERT_NE(r.M, nullptr);
+        Anim("ROPER", 77, 0.31f);
+        r.M->SetMyPos(Vec3f(146.0f, 1.6f, 40.4f), true, true, true);
+        const s32 entry = static_cast<s32>(r.Frames.size());
+        Step(StatesDt);
+        ASSERT_EQ(r.FirstFrameIn(LANDBEAMRUNJUMP), entry) << row.What << r.Dump();
+        EXPECT_EQ(r.M->GetMoveFlagsHigh() & 0x80u, 0u) << row.What;
+        EXPECT_EQ(r.M->GroundNormal3, VEC3F_UP) << row.What;
+        EXPECT_EQ(CountSound("sound", 98), 1) << row.What;
+        const f32 duration = r.M->LinkDuration;
+        ASSERT_GT(duration, 0.0f);
+        const s32 k = static_cast<s32>(std::floor(duration / StatesDt)) + 1;  // the first frame past it
+        Then(r, RigPadFrame(), k - 1);
+        Hold(r, row.Pad, 40);
+        Steps(k, StatesDt);
+        EXPECT_EQ(r.FirstFrameIn(LANDBEAMRUNJUMPEND), entry + k) << row.What << r.Dump();
+        Vec3f stand;
+        ASSERT_TRUE(PST_Tools_RopeStandPoint(r.M, stand, nullptr)) << row.What;
+        EXPECT_NEAR((r.M->GetPos(0) - stand).GetNorm2(), 0.0f, 1e-6f) << row.What << r.Dump();
+        StepUntil(r, WAITBEAMRUN, 40);
+        EXPECT_EQ(r.FirstFrameIn(WAITBEAMRUN) - (entry + k), row.Frames) << row.What << r.Dump();
+        EXPECT_EQ(r.M->GetCurrentRope(), Beam) << row.What;
+        EXPECT_EQ(r.CountOf(FALLAGGRIPROPE), 0) << row.What;
+    }
+}
+
+// The beam's exits out of the family drop the beam; running stops (WAITBEAMRUN, the beam kept)
+// when the stick is released.
+TEST_F(CreatureRopeStatesTest, EveryExitOffTheBeamDropsItAndReleasingTheStickStopsTheRun) {
+    struct Row {
+        const char* What;
+        MOVE_STATES State;
+        RigPadFrame Pad;
+        bool Hit;
+        MOVE_STATES To;
+    } const rows[] = {
+        {"a hit while standing", WAITBEAMRUN, RigPadFrame(), true, IMPACT},
+        {"a hit while running", WALKBEAMRUN, Stick(1, 0), true, IMPACT},
+        {"a hit while turning", UTURNBEAMRUN, RigPadFrame(), true, IMPACT},
+        {"a jump while running", WALKBEAMRUN, Stick(1, 0, {PAD_JUMP}), false, JUMP},
+    };
+    for (const Row& row : rows) {
+        if (&row != rows) TearDown(), SetUp();
+        Rig& r = On(Beam, 0.5f, row.State);
+        ASSERT_NE(r.M, nullptr);
+        Then(r, row.State == WALKBEAMRUN ? Stick(1, 0) : RigPadFrame(), 1);
+        Hold(r, row.Pad, 20);
+        Step(StatesDt);
+        ASSERT_EQ(r.M->CurrentState, row.State) << row.What << r.Dump();
+        if (row.Hit) AnswerPending({"PST_DoesImpactPlayer"});
+        Step(StatesDt);
+        ASSERT_FALSE(r.Frames.back().Entered.empty()) << row.What << r.Dump();
+        EXPECT_EQ(r.Frames.back().Entered.front(), row.To) << row.What << r.Dump();
+        EXPECT_EQ(r.M->CurrentRope, nullptr) << row.What;
+    }
+    TearDown(), SetUp();
+    Rig& r = On(Beam, 0.5f, WALKBEAMRUN);
+    ASSERT_NE(r.M, nullptr);
+    Then(r, Stick(1.0f, 0.0f), 5);
+    Hold(r, RigPadFrame(), 5);
+    Steps(5, StatesDt);
+    ASSERT_EQ(r.M->CurrentState, WALKBEAMRUN) << r.Dump();
+    const f32 t = r.M->RopeParam();
+    EXPECT_GT(t, 0.5f);
+    Step(StatesDt);
+    EXPECT_EQ(r.M->CurrentState, WAITBEAMRUN) << r.Dump();
+    EXPECT_EQ(r.M->RopeParam(), t);
+    EXPECT_EQ(r.M->GetCurrentRope(), Beam);
+}
+
+// The landing on a rope asks for the "CONTEXT_MOVE" remark on its first frame, the step onto a beam
+// when it is left.
+TEST_F(CreatureRopeStatesTest, TheLandingsAskForTheMoveRemark) {
+    const s32 id = static_cast<s32>(CONTEXT_MOVEName.GetID());
+    auto asked = [&] {
+        s32 n = 0;
+        for (const RigEvent& e : EventsOf("dialog")) n += e.Id == id;
+        return n;
+    };
+    Rig& r = On(Open, 0.5f, LANDROPEJUMPEND);
+    ASSERT_NE(r.M, nullptr);
+    EXPECT_EQ(asked(), 0);
+    Step(StatesDt);
+    ASSERT_EQ(r.M->CurrentState, LANDROPEJUMPEND) << r.Dump();
+    EXPECT_EQ(asked(), 1);
+    Steps(3, StatesDt);
+    EXPECT_EQ(asked(), 1);
+    TearDown(), SetUp();
+    Rig& b = On(Beam, 0.5f, LANDBEAMRUN);
+    ASSERT_NE(b.M, nullptr);
+    Anim("ROPER", 79, 0.2f);
+    Steps(3, StatesDt);
+    ASSERT_EQ(b.M->CurrentState, LANDBEAMRUN) << b.Dump();
+    EXPECT_EQ(asked(), 0);
+    StepUntil(b, WAITBEAMRUN, 30);
+    ASSERT_EQ(b.M->CurrentState, WAITBEAMRUN) << b.Dump();
+    EXPECT_EQ(asked(), 1);
+}
+
+// JUMPROPE and JUMPBEAMRUN do nothing (no state of their families leads there): the first answers
+// 1, the second 0, also when left.
+TEST_F(CreatureRopeStatesTest, TheEmptyJumpStatesDoNothing) {
+    Rig& r = On(Open, 0.5f, WAITROPE);
+    ASSERT_NE(r.M, nullptr);
+    Step(StatesDt);
+    const Vec3f at = r.M->GetPos(0);
+    PCommand_Z pad;
+    pad.Button(PAD_JUMP).Pressed = 1;
+    for (bool leaving : {false, true}) {
+        r.M->StateLeaving = leaving;
+        EXPECT_EQ(PST_Func_JumpRope(r.M, StatesDt, pad), 1) << leaving;
+        EXPECT_EQ(PST_Func_JumpBeamRun(r.M, StatesDt, pad), 0) << leaving;
+    }
+    r.M->StateLeaving = false;
+    EXPECT_EQ(r.M->CurrentState, WAITROPE);
+    EXPECT_EQ(r.M->GetPos(0), at);
+    EXPECT_EQ(r.M->GetCurrentRope(), Open);
+}
+
+// A rope object that never got its points has no point at any fraction: every rope and beam state
+// on it falls as it would without a rope, and the jump onto it links to nothing undefined.
+TEST_F(CreatureRopeStatesTest, ARopeWithoutPointsIsNoRopeToStandOn) {
+    for (MOVE_STATES s : {LANDROPEJUMP, LANDROPE, WAITROPE, WALKROPE, LANDBEAMRUNJUMP, WAITBEAMRUN}) {
+        if (s != LANDROPEJUMP) TearDown(), SetUp();
+        SCOPED_TRACE(StateName(s));
+        Rig& r = Hero();
+        ASSERT_NE(r.M, nullptr);
+        Step(StatesDt);
+        ObjRopes_G* bare = Rope({});
+        ASSERT_NE(bare, nullptr);
+        ASSERT_EQ(bare->GetPointCount(), 0);
+        const Vec3f at = r.M->GetPos(0);
+        r.M->SetCurrentRope(bare);
+        PST_TOOLS_ChangeState(r.M, s);
+        Step(StatesDt);
+        const std::vector<s32>& in = r.Frames.back().Entered;
+        ASSERT_GE(in.size(), 2u) << r.Dump();
+        EXPECT_EQ(in[0], s) << r.Dump();
+        EXPECT_EQ(in[1], FALL) << r.Dump();
+        EXPECT_EQ(r.M->CurrentRope, nullptr);
+        const Vec3f p = r.M->GetPos(0);
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        EXPECT_LT((p - at).GetNorm2(), 1.0f) << r.Dump();
+    }
+}
+
+// On a sloping beam the creature stands square to it: the beam's up (perpendicular to it in the
+// vertical plane through it) goes to the tilt target, the ground normal and the probes' up, and
+// running keeps the creature on the beam's stand points.
+TEST_F(CreatureRopeStatesTest, OnASlopingBeamTheCreatureStandsSquareToIt) {
+    const f32 a = 0.5235988f;  // 30 degrees up along +x
+    ObjRopes_G* slope = Rope({{145, 2, 46}, {145 + 3 * std::cos(a), 2 + 3 * std::sin(a), 46}});
+    ASSERT_NE(slope, nullptr);
+    slope->CanFall = 0;
+    Rig& r = On(slope, 0.3f, WAITBEAMRUN);
+    ASSERT_NE(r.M, nullptr);
+    Then(r, RigPadFrame(), 2);
+    Hold(r, Stick(1.0f, 0.0f), 10);
+    Step(StatesDt);
+    ASSERT_EQ(r.M->CurrentState, WAITBEAMRUN) << r.Dump();
+    const Vec3f up(-std::sin(a), std::cos(a), 0.0f);
+    for (const Vec3f* v : {&r.M->GroundNormal3, &r.M->GroundNormal, &r.M->GroundNormalBelow}) {
+        EXPECT_NEAR(v->x, up.x, 1e-5f);
+        EXPECT_NEAR(v->y, up.y, 1e-5f);
+        EXPECT_NEAR(v->z, up.z, 1e-5f);
+    }
+    Steps(6, StatesDt);
+    ASSERT_EQ(r.M->CurrentState, WALKBEAMRUN) << r.Dump();
+    EXPECT_GT(r.M->RopeParam(), 0.3f);
+    EXPECT_NEAR((r.M->GetPos(0) - StandAt(slope, r.M->RopeParam())).GetNorm2(), 0.0f, 1e-6f) << r.Dump();
+    EXPECT_NEAR(r.M->GroundNormal3.x, up.x, 1e-5f);
+    EXPECT_NEAR(r.M->GroundNormal3.y, up.y, 1e-5f);
+}
+
+// The normal state's bit (0x80 of the high word, set by PST_TOOLS_InitNormalState) is cleared after
+// the set-up on the first frame of the jump onto a rope and of the jump onto a beam; the step onto a
+// beam clears it before its set-up, which sets it again, and the landing on a beam keeps it.
+TEST_F(CreatureRopeStatesTest, TheLandingsOntoTheLineClearTheNormalStatesBit) {
+    struct Row {
+        MOVE_STATES State;
+        bool Beam;
+        bool Cleared;
+    } const rows[] = {{LANDROPEJUMP, false, true},
+                      {LANDBEAMRUNJUMP, true, true},
+                      {LANDBEAMRUN, true, false},
+                      {LANDBEAMRUNJUMPEND, true, false}};
+    for (const Row& row : rows) {
+        if (&row != rows) TearDown(), SetUp();
+        SCOPED_TRACE(StateName(row.State));
+        Rig& r = On(row.Beam ? Beam : Open, 0.5f, row.State);
+        ASSERT_NE(r.M, nullptr);
+        Step(StatesDt);
+        ASSERT_EQ(r.M->CurrentState, row.State) << r.Dump();
+        EXPECT_EQ((r.M->GetMoveFlagsHigh() & 0x80u) == 0u, row.Cleared);
+    }
+}

@@ -545,3 +545,25 @@ TEST_F(CreatureWallClimbStatesTest, TheGetUpAndGetDownTestsAskTheWallTheGroundAn
         }
     }
 }
+
+// The frame sets the collision bits in every other state; clinging and moving keep them cleared
+// frame after frame, and leaving the wall by a jump sets them again.
+TEST_F(CreatureWallClimbStatesTest, TheCollisionBitsStayClearedWhileMovingAndReturnOffTheWall) {
+    Rig& r = Clinger({162, 0.6f, 4.85f}, "WALLBITS");
+    ASSERT_NE(r.M, nullptr);
+    Hold(r, RigPadFrame(), 2);
+    Hold(r, Stick(0.3f, 0.5f), 10);
+    Hold(r, Stick(0, 0, {PAD_JUMP}), 1);
+    Hold(r, RigPadFrame(), 30);
+    for (s32 f = 0; f < 12; ++f) {
+        Step(WallDt);
+        ASSERT_TRUE(r.M->CurrentState == WALLCLIMBWAIT || r.M->CurrentState == WALLCLIMBMOVE) << f << r.Dump();
+        EXPECT_EQ(r.M->GetMoveFlagsLow() & WallBits, 0u) << f << r.Dump();
+    }
+    EXPECT_EQ(r.M->CurrentState, WALLCLIMBMOVE) << r.Dump();
+    Step(WallDt);
+    EXPECT_EQ(r.M->CurrentState, JUMP) << r.Dump();
+    EXPECT_EQ(r.M->GetMoveFlagsLow() & WallBits, WallBits);
+    Steps(3, WallDt);
+    EXPECT_EQ(r.M->GetMoveFlagsLow() & WallBits, WallBits);
+}
