@@ -9,6 +9,7 @@
 #include "Game/Creatures/ControlPanelStation_G.h"
 #include "Game/Creatures/RaftRide_G.h"
 #include "Tests/Support/CreatureRig.h"
+#include "Tests/Support/WorldBuild.h"
 
 namespace {
 constexpr f32 RaftDt = 1.0f / 60.0f;
@@ -682,6 +683,55 @@ TEST_F(CreatureRaftStatesTest, ALaterPressDoubleJumpsInTheRiseTheDescentAndTheLa
         if (row.Expect == RAFTEXITDOUBLEJUMP) {
             EXPECT_EQ(CountSound("sound", 4), 1);
             EXPECT_EQ(CountSound("fx", static_cast<s32>(Name_Z("FX_DoubleJump").GetID())), row.Bones > 70 ? 1 : 0);
+        }
+    }
+}
+
+// The wall test of the jumps off a raft: RAFTEXITJUMP asks it only after 0.3 s in the state,
+// the double jump from its second frame on. A climbable wall stands 0.15 in front of the rider
+// and CONTEXT_USE is held throughout.
+TEST_F(CreatureRaftStatesTest, TheWallIsCaughtAfterAThirdOfASecondOrFromTheDoubleJumpsSecondFrame) {
+    constexpr u64 Climbable = 0x1000002;
+    CreatureSurface* wall = static_cast<CreatureSurface*>(gData.ClassMgr->NewObject(Name_Z("CreatureSurface")).GetPtr());
+    ASSERT_NE(wall, nullptr);
+    wall->Set(RaftSpot + Vec3f(-2.0f, -0.5f, 0.15f), {0, 2.5f, 0}, {4, 0, 0}, Climbable);
+    Node_Z* n = NewWorldNode(Level.World, wall, Vec3f(0, 0, 0), "RAFTWALL");
+    n->EnableFlag(NODE_COLLIDES);
+    n->Update();
+    Param(1, 1.0f);
+    Param(2, 1.0f);
+    Param(3, 1.0f / 3.0f);
+    Param(4, 0.5f);
+    Param(5, 1.0f);
+    Param(6, 1.0f / 3.0f);
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "the double jump" : "the jump");
+        Rigs.clear();
+        gRigRafts.clear();
+        RigRaft* raft = nullptr;
+        Rig& r = RiderAt(raft, twice ? "CLIMBERB" : "CLIMBERA", RaftSpot, true);
+        ASSERT_NE(r.M, nullptr);
+        if (Object_Z* o = r.M->FastNode->GetObject()) o->SetBSphere(Sphere_Z(Vec3f(0.0f, 0.3f, 0.0f), 0.1f));
+        for (s32 id : {125, 126, 127, 128}) Anim(twice ? "CLIMBERB" : "CLIMBERA", id, 0.5f);
+        Hold(r, Stick(0, 0, {PAD_CONTEXT_USE}), 2);
+        Hold(r, Stick(0, 0, {PAD_CONTEXT_USE, PAD_JUMP}), 1);  // frame 2: off the raft
+        Hold(r, Stick(0, 0, {PAD_CONTEXT_USE}), 2);
+        // Frame 5: the second jump.
+        Hold(r, Stick(0, 0, twice ? std::vector<s32>{PAD_CONTEXT_USE, PAD_JUMP} : std::vector<s32>{PAD_CONTEXT_USE}), 1);
+        Hold(r, Stick(0, 0, {PAD_CONTEXT_USE}), 100);
+        Steps(60, RaftDt);
+        const s32 land = r.FirstFrameIn(WALLCLIMBLAND);
+        ASSERT_GE(land, 0) << r.Dump();
+        if (twice) {
+            EXPECT_EQ(r.FirstFrameIn(RAFTEXITDOUBLEJUMP), 5) << r.Dump();
+            EXPECT_EQ(land, 6) << r.Dump();
+        } else {
+            EXPECT_EQ(r.CountOf(RAFTEXITDOUBLEJUMP), 0) << r.Dump();
+            // The state began on frame 2 (its time 0 then): the wall, in reach all along, is caught
+            // on the first frame whose time in the state is past 0.3 s (18 frames of 1/60 s, or 19
+            // as the sum of the steps rounds).
+            EXPECT_GE(land - 2, 18) << r.Dump();
+            EXPECT_LE(land - 2, 19) << r.Dump();
         }
     }
 }
