@@ -736,6 +736,53 @@ TEST_F(CreatureRaftStatesTest, TheWallIsCaughtAfterAThirdOfASecondOrFromTheDoubl
     }
 }
 
+// The landings of both jumps run the ground tests first: onto skidding ground they lead to
+// SKIDWAIT, and the double jump's landing presses no switch then.
+TEST_F(CreatureRaftStatesTest, TheLandingsRunTheGroundTestsFirst) {
+    constexpr u64 Skidding = (5ull << 22) | 0x2;
+    CreatureSurface* skid = static_cast<CreatureSurface*>(gData.ClassMgr->NewObject(Name_Z("CreatureSurface")).GetPtr());
+    ASSERT_NE(skid, nullptr);
+    skid->Set(RaftSpot + Vec3f(-1.0f, 0.005f, -1.0f), {0, 0, 2}, {2, 0, 0}, Skidding);
+    Node_Z* n = NewWorldNode(Level.World, skid, Vec3f(0, 0, 0), "RAFTSKID");
+    n->EnableFlag(NODE_COLLIDES);
+    n->Update();
+    Param(1, 0.5f);
+    Param(2, 1.0f);
+    Param(3, 1.0f / 3.0f);
+    Param(4, 0.5f);
+    Param(5, 1.0f);
+    Param(6, 1.0f / 3.0f);
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "the double jump" : "the jump");
+        Rigs.clear();
+        gRigRafts.clear();
+        Events().clear();
+        RigRaft* raft = nullptr;
+        const char* object = twice ? "SKIDDERB" : "SKIDDERA";
+        Rig& r = RiderAt(raft, object, RaftSpot + Vec3f(0, 0.005f, 0), true);
+        ASSERT_NE(r.M, nullptr);
+        Anim(object, 262, 0.5f);
+        Hold(r, RigPadFrame(), 2);
+        Hold(r, Stick(0, 0, {PAD_JUMP}), 1);
+        Hold(r, RigPadFrame(), 2);
+        Hold(r, twice ? Stick(0, 0, {PAD_JUMP}) : RigPadFrame(), 1);
+        Hold(r, RigPadFrame(), 200);
+        s32 left = -1;
+        for (s32 i = 0; i < 200 && left < 0; ++i) {
+            Step(RaftDt);
+            const MOVE_STATES s = r.M->CurrentState;
+            if (i > 5 && s != RAFTEXITJUMP && s != RAFTEXITDOUBLEJUMP) left = i;
+        }
+        ASSERT_GE(left, 0) << r.Dump();
+        EXPECT_EQ(r.M->CurrentState, SKIDWAIT) << r.Dump();
+        EXPECT_EQ(r.CountOf(RAFTEXITDOUBLEJUMP), twice ? 1 : 0) << r.Dump();
+        // Left at the touch-down: no landing animation, sound or switch.
+        EXPECT_EQ(FramesWith(r, twice ? 39 : 37), 0) << r.Dump();
+        EXPECT_EQ(CountSound("sound", 13), 0);
+        EXPECT_TRUE(EventsOf("switch").empty());
+    }
+}
+
 // ---- the control-panel station ----
 
 namespace {
