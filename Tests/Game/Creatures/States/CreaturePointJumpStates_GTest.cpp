@@ -282,3 +282,32 @@ TEST_F(CreaturePointJumpStatesTest, TheWaitLinksTheCreatureToTheNodeUnderItsFeet
     ASSERT_EQ(r.M->CurrentState, JUMP) << r.Dump();
     EXPECT_NE(r.M->IgnoredNode.GetValue(), Node_ZHdl(platform->GetHandle()).GetValue());
 }
+
+// The catch wants CONTEXT_USE held and the point near the jump's path: the same jump without the
+// button, or passing 0.3 to the side of the point, flies on.
+TEST_F(CreaturePointJumpStatesTest, NoCatchWithoutContextUseOrAwayFromThePath) {
+    struct Row {
+        const char* What;
+        f32 Path;  // the z of the jump's path
+        Vec3f Point;
+        bool Use;
+    } const rows[] = {
+        {"CONTEXT_USE up", 0.0f, {183.5f, 0.28f, 0.0f}, false},
+        {"0.3 to the side", 5.0f, {183.5f, 0.28f, 5.3f}, true},
+    };
+    s32 k = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        Rigs.clear();
+        const std::string name = "MISSPOINT" + std::to_string(k), object = "MISSHERO" + std::to_string(k);
+        ++k;
+        ObjPointJump_G* point = PointAt(row.Point, name.c_str());
+        ASSERT_NE(point, nullptr);
+        Rig& r = Jumper(Vec3f(181, 0, row.Path), JUMP, object.c_str());
+        ASSERT_NE(r.M, nullptr);
+        Hold(r, Stick(1, 0, row.Use ? std::vector<s32>{PAD_CONTEXT_USE} : std::vector<s32>{}), 200);
+        Steps(120, PointDt);
+        EXPECT_EQ(r.CountOf(LANDPOINTJUMPJUMP), 0) << r.Dump();
+        EXPECT_FALSE(r.M->CurrentPointJump.GetPtr());
+    }
+}
