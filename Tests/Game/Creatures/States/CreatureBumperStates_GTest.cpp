@@ -318,18 +318,20 @@ TEST_F(CreatureBumperStatesTest, TheLandingsExits) {
     struct Row {
         const char* What;
         bool Dangerous;      // PST_DoesImpactHeight answers yes
-        bool Catapult;       // the launching bumper is a catapult
+        const char* Keyword; // the launching bumper's kind
         bool SecondBumper;   // another bumper where it lands
         std::vector<s32> PadAfter;  // held after the touch-down
         Vec3f StickAfter;
         s32 Expect;
     } const rows[] = {
-        {"a dangerous height", true, false, false, {}, {0, 0, 0}, IMPACTFALL},
-        {"a dangerous height after a catapult", true, true, false, {}, {0, 0, 0}, WAIT},
-        {"another bumper", false, false, true, {}, {0, 0, 0}, BUMPERSLINK},
-        {"a jump", false, false, false, {PAD_JUMP}, {0, 0, 0}, JUMP},
-        {"the stick", false, false, false, {}, {0.3f, 0, 0.2f}, RUN},
-        {"nothing", false, false, false, {}, {0, 0, 0}, WAIT},
+        {"a dangerous height", true, "BUMPER_IMMEDIAT_NOLINK", false, {}, {0, 0, 0}, IMPACTFALL},
+        {"a dangerous height after the plain bumper", true, "BUMPER_IMMEDIAT", false, {}, {0, 0, 0}, IMPACTFALL},
+        {"a dangerous height after a held bumper", true, "BUMPER_COMPRESSION", false, {}, {0, 0, 0}, WAIT},
+        {"a dangerous height after a catapult", true, "BUMPER_CATAPULTE", false, {}, {0, 0, 0}, WAIT},
+        {"another bumper", false, "BUMPER_IMMEDIAT_NOLINK", true, {}, {0, 0, 0}, BUMPERSLINK},
+        {"a jump", false, "BUMPER_IMMEDIAT_NOLINK", false, {PAD_JUMP}, {0, 0, 0}, JUMP},
+        {"the stick", false, "BUMPER_IMMEDIAT_NOLINK", false, {}, {0.3f, 0, 0.2f}, RUN},
+        {"nothing", false, "BUMPER_IMMEDIAT_NOLINK", false, {}, {0, 0, 0}, WAIT},
     };
     f32 z = -19.0f;
     s32 k = 0;
@@ -338,7 +340,7 @@ TEST_F(CreatureBumperStatesTest, TheLandingsExits) {
         Fresh();
         gPendingExitTests = PendingExitTests_G{};
         const std::string name = "BUMPG" + std::to_string(k), object = "HEROG" + std::to_string(k);
-        RigBumperSettings s = Kind(row.Catapult ? "BUMPER_CATAPULTE" : "BUMPER_IMMEDIAT_NOLINK");
+        RigBumperSettings s = Kind(row.Keyword);
         s.DestinationAt = Vec3f(0, 0, 0.0f);
         IT_Bumper* b = Bumper(Vec3f(196, 0, z), s, name.c_str());
         IT_Bumper* second = nullptr;
@@ -349,6 +351,8 @@ TEST_F(CreatureBumperStatesTest, TheLandingsExits) {
         if (row.Dangerous) AnswerPending({"PST_DoesImpactHeight"});
         else AnswerPending();
         Hold(r, Stick(0, 0, {PAD_CONTEXT_USE, PAD_CONTEXT}), 2);
+        // A held bumper ejects on the button's release.
+        if (std::strcmp(row.Keyword, "BUMPER_COMPRESSION") == 0) Hold(r, Stick(0, 0), 100);
         ASSERT_GE(Reach(r, BUMPERSJUMP, 60), 0) << r.Dump();
         // Once in the air the launching springboard is taken away: the landing is on the floor, or on
         // the second bumper in its place.
@@ -472,4 +476,25 @@ TEST_F(CreatureBumperStatesTest, AStateEnteredByNameWithoutABumperWaitsOrFalls) 
             z += 1.0f;
         }
     }
+}
+
+TEST_F(CreatureBumperStatesTest, ABumperDeletedUnderTheCreatureCountsAsNone) {
+    IT_Bumper* b = Bumper(Vec3f(186, 0, 8), Kind("BUMPER_IMMEDIAT", 5.0f), "BUMPSTALE");
+    Rig& r = OnBumper(b, "HEROSTALE");
+    ASSERT_GE(Until(r, BUMPERSLINK, 10), 0) << r.Dump();
+    StepsAll(3, BumpDt);
+    ASSERT_EQ(r.M->CurrentState, BUMPERSLINK) << r.Dump();
+    gData.ClassMgr->DeleteHandle(BaseObject_ZHdl(b->GetHandle()));
+    StepAll(BumpDt);
+    // Linked to the bumper, the creature did not touch it (no ground under its feet): it falls,
+    // the handle let go, and comes to rest on what is left of it.
+    EXPECT_EQ(r.M->CurrentState, FALL) << r.Dump();
+    EXPECT_FALSE(r.M->CurrentBumper.GetPtr());
+    s32 wait = -1;
+    for (s32 i = 0; i < 60 && wait < 0; ++i) {
+        StepAll(BumpDt);
+        if (r.M->CurrentState == WAIT) wait = i;
+    }
+    EXPECT_GE(wait, 0) << r.Dump();
+    EXPECT_EQ(r.CountOf(BUMPERSLINK), 1) << r.Dump();
 }

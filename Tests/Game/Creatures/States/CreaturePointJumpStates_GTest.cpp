@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Tests/Support/CreatureRigLevelObjects.h"
+#include "Tests/Support/WorldBuild.h"
 
 namespace {
 constexpr f32 PointDt = 1.0f / 60.0f;
@@ -257,4 +258,56 @@ TEST_F(CreaturePointJumpStatesTest, AStaleHandleCountsAsNoPoint) {
     // Held 0.5 over the floor: it falls.
     EXPECT_EQ(r.M->CurrentState, FALL) << r.Dump();
     EXPECT_FALSE(r.M->CurrentPointJump.GetPtr());
+}
+
+// Carried along: while waiting on a point the creature is linked to the node under its feet (a
+// platform here), and the link ends with the wait.
+TEST_F(CreaturePointJumpStatesTest, TheWaitLinksTheCreatureToTheNodeUnderItsFeet) {
+    CreatureSurface* deck = static_cast<CreatureSurface*>(gData.ClassMgr->NewObject(Name_Z("CreatureSurface")).GetPtr());
+    ASSERT_NE(deck, nullptr);
+    deck->Set(Vec3f(192, 0.3f, 14), {0, 0, 2}, {2, 0, 0}, CreatureWorld::FLOOR);
+    Node_Z* platform = NewWorldNode(Level.World, deck, Vec3f(0, 0, 0), "POINTDECK");
+    platform->EnableFlag(NODE_COLLIDES);
+    platform->Update();
+    ObjPointJump_G* point = PointAt(Vec3f(193, 0.3f, 15), "POINTF");
+    Rig& r = Jumper(Vec3f(193, 0.3f, 15), WAIT, "HEROF");
+    Steps(3, PointDt);
+    Enter(r, WAITPOINTJUMP, point);
+    Steps(3, PointDt);
+    ASSERT_EQ(r.M->CurrentState, WAITPOINTJUMP) << r.Dump();
+    EXPECT_EQ(r.M->IgnoredNode.GetValue(), Node_ZHdl(platform->GetHandle()).GetValue()) << r.Dump();
+    Hold(r, Stick(0, 0, {PAD_JUMP}), 1);
+    r.Next = r.Pad.size() - 1;
+    Step(PointDt);
+    ASSERT_EQ(r.M->CurrentState, JUMP) << r.Dump();
+    EXPECT_NE(r.M->IgnoredNode.GetValue(), Node_ZHdl(platform->GetHandle()).GetValue());
+}
+
+// The catch wants CONTEXT_USE held and the point near the jump's path: the same jump without the
+// button, or passing 0.3 to the side of the point, flies on.
+TEST_F(CreaturePointJumpStatesTest, NoCatchWithoutContextUseOrAwayFromThePath) {
+    struct Row {
+        const char* What;
+        f32 Path;  // the z of the jump's path
+        Vec3f Point;
+        bool Use;
+    } const rows[] = {
+        {"CONTEXT_USE up", 0.0f, {183.5f, 0.28f, 0.0f}, false},
+        {"0.3 to the side", 5.0f, {183.5f, 0.28f, 5.3f}, true},
+    };
+    s32 k = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        Rigs.clear();
+        const std::string name = "MISSPOINT" + std::to_string(k), object = "MISSHERO" + std::to_string(k);
+        ++k;
+        ObjPointJump_G* point = PointAt(row.Point, name.c_str());
+        ASSERT_NE(point, nullptr);
+        Rig& r = Jumper(Vec3f(181, 0, row.Path), JUMP, object.c_str());
+        ASSERT_NE(r.M, nullptr);
+        Hold(r, Stick(1, 0, row.Use ? std::vector<s32>{PAD_CONTEXT_USE} : std::vector<s32>{}), 200);
+        Steps(120, PointDt);
+        EXPECT_EQ(r.CountOf(LANDPOINTJUMPJUMP), 0) << r.Dump();
+        EXPECT_FALSE(r.M->CurrentPointJump.GetPtr());
+    }
 }

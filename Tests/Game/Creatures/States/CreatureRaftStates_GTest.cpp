@@ -3,10 +3,13 @@
 // and a rig panel in the floor's far corner (x -36..-30, z 28..34).
 #include <cmath>
 
+#include "Engine/Core/Random_Z.h"
+
 #include "Engine/Agents/ObjectMove_Z.h"
 #include "Game/Creatures/ControlPanelStation_G.h"
 #include "Game/Creatures/RaftRide_G.h"
 #include "Tests/Support/CreatureRig.h"
+#include "Tests/Support/WorldBuild.h"
 
 namespace {
 constexpr f32 RaftDt = 1.0f / 60.0f;
@@ -90,6 +93,19 @@ protected:
         for (s32 id : {36, 37, 38, 39}) Anim("RIDER", id, 0.5f);
         for (s32 id = 275; id <= 281; ++id) Anim("RIDER", id, 0.4f);
         raft = Raft(RaftSpot);
+        raft->ForceControlledByPlayer(r.M);
+        return r;
+    }
+    // A player of the object name at the spot, on a raft there that drives it.
+    Rig& RiderAt(RigRaft*& raft, const char* object, const Vec3f& at, bool doubleJump = false) {
+        RigOwnerSettings s;
+        s.Player = true;
+        s.Jump = true;
+        s.DoubleJump = doubleJump;
+        Rig& r = Spawn(s, at, object);
+        for (s32 id : {36, 37, 38, 39}) Anim(object, id, 0.5f);
+        for (s32 id = 275; id <= 281; ++id) Anim(object, id, 0.4f);
+        raft = Raft(at);
         raft->ForceControlledByPlayer(r.M);
         return r;
     }
@@ -362,6 +378,171 @@ TEST_F(CreatureRaftStatesTest, TheNearestRaftsSpeedWithinOneAndAHalf) {
     }
 }
 
+// The side of a straight stroke is one draw of the global generator, made when a new side is
+// needed: from a known seed the side is known.
+TEST_F(CreatureRaftStatesTest, TheSideOfAStraightStrokeIsTheSeedsDraw) {
+    // Two seeds whose first draw of Alea(0, 1) differ.
+    s32 seeds[2] = {0, 0};
+    for (s32 seed = 1; seed < 200 && (seeds[0] == 0 || seeds[1] == 0); ++seed) {
+        InitRandom(seed);
+        s32& slot = seeds[Alea(0, 1)];
+        if (slot == 0) slot = seed;
+    }
+    ASSERT_NE(seeds[0], 0);
+    ASSERT_NE(seeds[1], 0);
+    for (s32 side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        Rigs.clear();
+        gRigRafts.clear();
+        RigRaft* raft = nullptr;
+        Rig& r = Rider(raft);
+        ASSERT_NE(r.M, nullptr);
+        Hold(r, RigPadFrame(), 2);
+        Hold(r, Stick(0, 0.5f), 100);
+        Steps(2, RaftDt);
+        ASSERT_EQ(r.M->CurrentAnim, 275) << r.Dump();
+        InitRandom(seeds[side]);
+        Step(RaftDt);
+        // 1 paddles on the right, 0 on the left.
+        EXPECT_EQ(r.M->CurrentAnim, side == 1 ? 277 : 276) << r.Dump();
+    }
+}
+
+// Fast paddling keeps running down only while riding: a strike right after a stroke does not
+// reset it, and the paddling after the strike is still the fast one.
+TEST_F(CreatureRaftStatesTest, AStrokeBeforeAStrikeStillSpeedsThePaddlingAfterIt) {
+    RigRaft* raft = nullptr;
+    Rig& r = Rider(raft);
+    ASSERT_NE(r.M, nullptr);
+    r.M->RaftTurn = Vec3f(0, 0.8f, 0);
+    Hold(r, Stick(0, 0.05f), 3);
+    Hold(r, Flick(0.05f, false), 1);  // frame 3: a fast stroke
+    Hold(r, Stick(0, 0.05f), 1);      // the remote comes back: the latch lets go
+    Hold(r, Flick(0.05f, true), 1);   // frame 5: a strike
+    Hold(r, Stick(0, 0.05f), 100);
+    Ride(5);
+    ASSERT_TRUE(r.M->RaftFastPaddle) << r.Dump();
+    const f32 before = r.M->RaftFastPaddleTimer;
+    Ride(1);
+    ASSERT_EQ(r.M->CurrentState, RAFT_FRAPPE) << r.Dump();
+    s32 back = -1;
+    for (s32 i = 0; i < 60 && back < 0; ++i) {
+        Ride(1);
+        if (r.M->CurrentState == RAFT && r.Frames.back().Anim != 280) back = i;
+    }
+    ASSERT_GE(back, 0) << r.Dump();
+    // Neither reset to the full half second nor cleared: the rest of the stroke's time.
+    EXPECT_TRUE(r.M->RaftFastPaddle) << r.Dump();
+    EXPECT_LT(r.M->RaftFastPaddleTimer, before);
+    EXPECT_GT(r.M->RaftFastPaddleTimer, before - 3.0f * RaftDt);
+    EXPECT_EQ(r.M->CurrentAnim, 279);
+    EXPECT_FLOAT_EQ(r.M->AnimSpeed, 1.25f);
+}
+
+// The remote's gesture is asked for only when it counts, and each rider's gesture is its own.
+TEST_F(CreatureRaftStatesTest, TheGestureIsAskedOnlyWhenItCountsAndEachRidersIsItsOwn) {
+    // Drop the fixture's stand-in: the real gesture test, with its latch per creature.
+    gPendingExitTests.Answer = [](const char* test, CreaturesMove_G*) -> s32 {
+        return std::string(test) == "PST_TOOLS_CheckCarryObject" ? 2 : 0;
+    };
+    {
+        // The stick released: the flick is not asked for, so it is still there when the stick
+        // is pushed on the next frame (the remote held down), and counts then.
+        RigRaft* raft = nullptr;
+        Rig& r = Rider(raft);
+        ASSERT_NE(r.M, nullptr);
+        Hold(r, RigPadFrame(), 3);
+        Hold(r, Flick(0.0f, false), 1);
+        Hold(r, Flick(0.05f, false), 1);
+        Hold(r, Stick(0, 0.05f), 10);
+        Ride(4);
+        EXPECT_FALSE(r.M->RaftFastPaddle) << r.Dump();
+        Ride(1);
+        EXPECT_TRUE(r.M->RaftFastPaddle) << r.Dump();
+    }
+    Rigs.clear();
+    gRigRafts.clear();
+    gPlayers = 2;
+    RigRaft* ra = nullptr;
+    RigRaft* rb = nullptr;
+    Rig& a = RiderAt(ra, "RIDERA", RaftSpot);
+    Rig& b = RiderAt(rb, "RIDERB", RaftSpot + Vec3f(2.5f, 0, 0));
+    ASSERT_NE(a.M, nullptr);
+    ASSERT_NE(b.M, nullptr);
+    // A strokes on frame 2 and keeps its remote down (its latch held); B strokes on frame 40.
+    RigPadFrame down = Flick(0.05f, false);
+    Hold(a, Stick(0, 0.05f), 2);
+    Hold(a, down, 100);
+    Hold(b, Stick(0, 0.05f), 40);
+    Hold(b, Flick(0.05f, false), 1);
+    Hold(b, Stick(0, 0.05f), 60);
+    Ride(3);
+    EXPECT_TRUE(a.M->RaftFastPaddle) << a.Dump();
+    EXPECT_FALSE(b.M->RaftFastPaddle) << b.Dump();
+    Ride(38);
+    // A's stroke is over and its held remote gives no other; B's flick is B's own stroke.
+    EXPECT_FALSE(a.M->RaftFastPaddle) << a.Dump();
+    EXPECT_TRUE(b.M->RaftFastPaddle) << b.Dump();
+}
+
+// The strike's break tests on its first frame: the paddle's segment from the height of bone 17
+// along the side axis, and the breakables that the creature's front touches.
+TEST_F(CreatureRaftStatesTest, TheStrikeTestsTheBreakablesWithinReachOnItsFirstFrame) {
+    struct Segment {
+        u32 Kind;
+        Vec3f Start, Dir;
+        f32 Length;
+        CreaturesMove_G* Who;
+    };
+    static std::vector<Segment> segments;
+    segments.clear();
+    gRaftRides.TestBreakSegment = [](u32 kind, const Vec3f& start, const Vec3f& dir, f32 length, CreaturesMove_G* who) {
+        segments.push_back({kind, start, dir, length, who});
+    };
+    for (const s32 bones : {80, 5}) {
+        SCOPED_TRACE(bones);
+        Rigs.clear();
+        gRigRafts.clear();
+        Events().clear();
+        segments.clear();
+        SkelBones = bones;
+        RigRaft* raft = nullptr;
+        Rig& r = RiderAt(raft, bones > 17 ? "STRIKER" : "STRIKERSMALL", RaftSpot);
+        SkelBones = 5;
+        ASSERT_NE(r.M, nullptr);
+        Hold(r, RigPadFrame(), 3);
+        Hold(r, Flick(0.0f, true), 1);
+        Hold(r, RigPadFrame(), 60);
+        Ride(3);
+        const Vec3f framePos = r.M->FastNode->GetWorldTranslation();
+        const Vec3f side = r.M->FastNode->GetRotInWorld() * Vec3f(1, 0, 0);
+        Ride(1);
+        ASSERT_EQ(r.M->CurrentState, RAFT_FRAPPE) << r.Dump();
+        EXPECT_EQ(EventsOf("break").size(), 1u);
+        if (!EventsOf("break").empty()) {
+            EXPECT_EQ(EventsOf("break")[0].Id, 512);
+        }
+        if (bones > 17) {
+            ASSERT_EQ(segments.size(), 1u);
+            const Segment& g = segments[0];
+            EXPECT_EQ(g.Kind, 32u);
+            EXPECT_EQ(g.Who, r.M);
+            EXPECT_FLOAT_EQ(g.Length, 0.3f);
+            EXPECT_NEAR(g.Start.x, framePos.x, 1e-4f);
+            EXPECT_NEAR(g.Start.z, framePos.z, 1e-4f);
+            EXPECT_NEAR(g.Start.y, r.M->GetBoneOrgPosInWorld(17).y, 1e-4f);
+            EXPECT_NEAR((g.Dir - side).GetNorm(), 0.0f, 1e-4f);
+        } else {
+            // Without bone 17 the paddle's segment is not tested.
+            EXPECT_TRUE(segments.empty());
+        }
+        Ride(40);
+        EXPECT_EQ(r.M->CurrentState, RAFT) << r.Dump();
+        EXPECT_EQ(EventsOf("break").size(), 1u);
+        EXPECT_EQ(segments.size(), bones > 17 ? 1u : 0u);
+    }
+}
+
 // The jump off: straight up relative to the raft, drifting with it; steered inside a raft-jump
 // volume.
 TEST_F(CreatureRaftStatesTest, TheJumpOffKeepsTheRaftsDriftAndIsSteeredOnlyInsideAVolume) {
@@ -440,6 +621,166 @@ TEST_F(CreatureRaftStatesTest, ALaterPressDoubleJumpsAndTheFirstFrameTestsNoExit
     EXPECT_EQ(CountSound("sound", 4), 1);
     // Only the double jump's landing presses switches.
     EXPECT_EQ(EventsOf("switch").size(), 1u);
+}
+
+// A later press double-jumps in the rise, the descent and the landing alike, for an owner with
+// the double jump; for one without it the landing's press is a JUMP. The double jump's effect
+// plays from bone 70 when the skeleton has it.
+TEST_F(CreatureRaftStatesTest, ALaterPressDoubleJumpsInTheRiseTheDescentAndTheLanding) {
+    Param(1, 1.0f);
+    Param(2, 1.0f);
+    Param(3, 1.0f / 3.0f);
+    Param(4, 0.5f);
+    Param(5, 1.0f);
+    Param(6, 1.0f / 3.0f);
+    enum When { Rise, Descent, Landing };
+    struct Row {
+        const char* What;
+        When At;
+        bool DoubleJump;
+        s32 Bones;
+        s32 Expect;
+    } const rows[] = {
+        {"in the rise", Rise, true, 80, RAFTEXITDOUBLEJUMP},
+        {"in the descent", Descent, true, 5, RAFTEXITDOUBLEJUMP},
+        {"in the landing", Landing, true, 5, RAFTEXITDOUBLEJUMP},
+        {"in the landing, no double jump", Landing, false, 5, JUMP},
+        {"in the rise, no double jump", Rise, false, 5, RAFTEXITJUMP},
+    };
+    s32 k = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        Rigs.clear();
+        gRigRafts.clear();
+        Events().clear();
+        SkelBones = row.Bones;
+        RigRaft* raft = nullptr;
+        const std::string object = "JUMPER" + std::to_string(k++);
+        Rig& r = RiderAt(raft, object.c_str(), RaftSpot, row.DoubleJump);
+        SkelBones = 5;
+        ASSERT_NE(r.M, nullptr);
+        r.Pad.clear();
+        r.Next = 0;
+        r.Pad.push_back(RigPadFrame());
+        r.Pad.push_back(Stick(0, 0, {PAD_JUMP}));
+        Steps(2, RaftDt);
+        ASSERT_EQ(r.M->CurrentState, RAFTEXITJUMP) << r.Dump();
+        // Frames without a press until the moment of the row.
+        auto ready = [&] {
+            if (row.At == Rise) return r.M->TimeInState > 0.1f && r.M->EffectiveSpeed.y > 0.0f;
+            if (row.At == Descent) return r.M->EffectiveSpeed.y < 0.0f && r.M->CurrentAnim == 36;
+            return r.M->CurrentAnim == 37;
+        };
+        for (s32 i = 0; i < 200 && r.M->CurrentState == RAFTEXITJUMP && !ready(); ++i) {
+            r.Pad.push_back(RigPadFrame());
+            Step(RaftDt);
+        }
+        ASSERT_EQ(r.M->CurrentState, RAFTEXITJUMP) << r.Dump();
+        ASSERT_TRUE(ready()) << r.Dump();
+        r.Pad.push_back(Stick(0, 0, {PAD_JUMP}));
+        Step(RaftDt);
+        EXPECT_EQ(r.M->CurrentState, row.Expect) << r.Dump();
+        if (row.Expect == RAFTEXITDOUBLEJUMP) {
+            EXPECT_EQ(CountSound("sound", 4), 1);
+            EXPECT_EQ(CountSound("fx", static_cast<s32>(Name_Z("FX_DoubleJump").GetID())), row.Bones > 70 ? 1 : 0);
+        }
+    }
+}
+
+// The wall test of the jumps off a raft: RAFTEXITJUMP asks it only after 0.3 s in the state,
+// the double jump from its second frame on. A climbable wall stands 0.15 in front of the rider
+// and CONTEXT_USE is held throughout.
+TEST_F(CreatureRaftStatesTest, TheWallIsCaughtAfterAThirdOfASecondOrFromTheDoubleJumpsSecondFrame) {
+    constexpr u64 Climbable = 0x1000002;
+    CreatureSurface* wall = static_cast<CreatureSurface*>(gData.ClassMgr->NewObject(Name_Z("CreatureSurface")).GetPtr());
+    ASSERT_NE(wall, nullptr);
+    wall->Set(RaftSpot + Vec3f(-2.0f, -0.5f, 0.15f), {0, 2.5f, 0}, {4, 0, 0}, Climbable);
+    Node_Z* n = NewWorldNode(Level.World, wall, Vec3f(0, 0, 0), "RAFTWALL");
+    n->EnableFlag(NODE_COLLIDES);
+    n->Update();
+    Param(1, 1.0f);
+    Param(2, 1.0f);
+    Param(3, 1.0f / 3.0f);
+    Param(4, 0.5f);
+    Param(5, 1.0f);
+    Param(6, 1.0f / 3.0f);
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "the double jump" : "the jump");
+        Rigs.clear();
+        gRigRafts.clear();
+        RigRaft* raft = nullptr;
+        Rig& r = RiderAt(raft, twice ? "CLIMBERB" : "CLIMBERA", RaftSpot, true);
+        ASSERT_NE(r.M, nullptr);
+        if (Object_Z* o = r.M->FastNode->GetObject()) o->SetBSphere(Sphere_Z(Vec3f(0.0f, 0.3f, 0.0f), 0.1f));
+        for (s32 id : {125, 126, 127, 128}) Anim(twice ? "CLIMBERB" : "CLIMBERA", id, 0.5f);
+        Hold(r, Stick(0, 0, {PAD_CONTEXT_USE}), 2);
+        Hold(r, Stick(0, 0, {PAD_CONTEXT_USE, PAD_JUMP}), 1);  // frame 2: off the raft
+        Hold(r, Stick(0, 0, {PAD_CONTEXT_USE}), 2);
+        // Frame 5: the second jump.
+        Hold(r, Stick(0, 0, twice ? std::vector<s32>{PAD_CONTEXT_USE, PAD_JUMP} : std::vector<s32>{PAD_CONTEXT_USE}), 1);
+        Hold(r, Stick(0, 0, {PAD_CONTEXT_USE}), 100);
+        Steps(60, RaftDt);
+        const s32 land = r.FirstFrameIn(WALLCLIMBLAND);
+        ASSERT_GE(land, 0) << r.Dump();
+        if (twice) {
+            EXPECT_EQ(r.FirstFrameIn(RAFTEXITDOUBLEJUMP), 5) << r.Dump();
+            EXPECT_EQ(land, 6) << r.Dump();
+        } else {
+            EXPECT_EQ(r.CountOf(RAFTEXITDOUBLEJUMP), 0) << r.Dump();
+            // The state began on frame 2 (its time 0 then): the wall, in reach all along, is caught
+            // on the first frame whose time in the state is past 0.3 s (18 frames of 1/60 s, or 19
+            // as the sum of the steps rounds).
+            EXPECT_GE(land - 2, 18) << r.Dump();
+            EXPECT_LE(land - 2, 19) << r.Dump();
+        }
+    }
+}
+
+// The landings of both jumps run the ground tests first: onto skidding ground they lead to
+// SKIDWAIT, and the double jump's landing presses no switch then.
+TEST_F(CreatureRaftStatesTest, TheLandingsRunTheGroundTestsFirst) {
+    constexpr u64 Skidding = (5ull << 22) | 0x2;
+    CreatureSurface* skid = static_cast<CreatureSurface*>(gData.ClassMgr->NewObject(Name_Z("CreatureSurface")).GetPtr());
+    ASSERT_NE(skid, nullptr);
+    skid->Set(RaftSpot + Vec3f(-1.0f, 0.005f, -1.0f), {0, 0, 2}, {2, 0, 0}, Skidding);
+    Node_Z* n = NewWorldNode(Level.World, skid, Vec3f(0, 0, 0), "RAFTSKID");
+    n->EnableFlag(NODE_COLLIDES);
+    n->Update();
+    Param(1, 0.5f);
+    Param(2, 1.0f);
+    Param(3, 1.0f / 3.0f);
+    Param(4, 0.5f);
+    Param(5, 1.0f);
+    Param(6, 1.0f / 3.0f);
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "the double jump" : "the jump");
+        Rigs.clear();
+        gRigRafts.clear();
+        Events().clear();
+        RigRaft* raft = nullptr;
+        const char* object = twice ? "SKIDDERB" : "SKIDDERA";
+        Rig& r = RiderAt(raft, object, RaftSpot + Vec3f(0, 0.005f, 0), true);
+        ASSERT_NE(r.M, nullptr);
+        Anim(object, 262, 0.5f);
+        Hold(r, RigPadFrame(), 2);
+        Hold(r, Stick(0, 0, {PAD_JUMP}), 1);
+        Hold(r, RigPadFrame(), 2);
+        Hold(r, twice ? Stick(0, 0, {PAD_JUMP}) : RigPadFrame(), 1);
+        Hold(r, RigPadFrame(), 200);
+        s32 left = -1;
+        for (s32 i = 0; i < 200 && left < 0; ++i) {
+            Step(RaftDt);
+            const MOVE_STATES s = r.M->CurrentState;
+            if (i > 5 && s != RAFTEXITJUMP && s != RAFTEXITDOUBLEJUMP) left = i;
+        }
+        ASSERT_GE(left, 0) << r.Dump();
+        EXPECT_EQ(r.M->CurrentState, SKIDWAIT) << r.Dump();
+        EXPECT_EQ(r.CountOf(RAFTEXITDOUBLEJUMP), twice ? 1 : 0) << r.Dump();
+        // Left at the touch-down: no landing animation, sound or switch.
+        EXPECT_EQ(FramesWith(r, twice ? 39 : 37), 0) << r.Dump();
+        EXPECT_EQ(CountSound("sound", 13), 0);
+        EXPECT_TRUE(EventsOf("switch").empty());
+    }
 }
 
 // ---- the control-panel station ----
@@ -584,4 +925,55 @@ TEST_F(CreatureControlPanelStatesTest, WaitingHoldsStillAndWithoutAMissionTheSta
     EXPECT_EQ(r.M->CurrentState, CONTROLPANEL_STRAF_RIGHT);
     EXPECT_EQ(Panel.CurrentPanelIndex, 1);
     EXPECT_NEAR((r.M->FastNode->GetWorldTranslation() - at).GetNorm2(), 0.0f, 1e-6f);
+}
+
+TEST_F(CreatureControlPanelStatesTest, WithoutAMissionTheActionStatesDoNothing) {
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right);
+        Rigs.clear();
+        Panel.Worked.clear();
+        Panel.PanelSwitchUsed = 0;
+        gControlPanelStation.Active = [] { return static_cast<ControlPanelStation_G*>(gPanel); };
+        Rig& r = Hero(1);
+        ASSERT_NE(r.M, nullptr);
+        Steps(2, RaftDt);
+        gControlPanelStation.Active = nullptr;
+        const MOVE_STATES s = right ? CONTROLPANEL_ACTION_RIGHT : CONTROLPANEL_ACTION_LEFT;
+        r.M->SetExtCurrentState(s);
+        Step(RaftDt);
+        r.M->EventFlags |= STATE_EVENT_LOW_ANIM_ACTION;
+        Steps(60, RaftDt);
+        // Nothing worked, no animation of its own, and no end.
+        EXPECT_EQ(r.M->CurrentState, s) << r.Dump();
+        EXPECT_TRUE(Panel.Worked.empty());
+        EXPECT_EQ(Panel.PanelSwitchUsed, 0);
+        EXPECT_EQ(r.M->CurrentAnim, 315);
+    }
+}
+
+// The step's end puts the stepping creature's own node on the target, even when the step is cut
+// short; nobody else is moved.
+TEST_F(CreatureControlPanelStatesTest, AStepCutShortStillEndsTheStepperOnTheTarget) {
+    RigOwnerSettings s;
+    s.Player = true;
+    Rig& other = Spawn(s, Vec3f(-31.0f, 0.0f, 29.0f), "PANELOTHER");
+    ASSERT_NE(other.M, nullptr);
+    Hold(other, RigPadFrame(), 400);
+    Rig& r = Hero(1);
+    ASSERT_NE(r.M, nullptr);
+    Steps(3, RaftDt);
+    const Vec3f otherAt = other.M->FastNode->GetWorldTranslation();
+    r.M->SetExtCurrentState(CONTROLPANEL_STRAF_RIGHT);
+    Steps(10, RaftDt);
+    ASSERT_EQ(r.M->CurrentState, CONTROLPANEL_STRAF_RIGHT) << r.Dump();
+    const Vec3f target = Panel.Nodes[2]->GetWorldTranslation();
+    ASSERT_GT((r.M->FastNode->GetWorldTranslation() - target).GetNorm(), 0.3f) << r.Dump();
+    r.M->SetExtCurrentState(CONTROLPANEL_WAIT);
+    Step(RaftDt);
+    EXPECT_EQ(r.M->CurrentState, CONTROLPANEL_WAIT) << r.Dump();
+    EXPECT_EQ(Panel.CurrentPanelIndex, 2);
+    const Vec3f d = r.M->FastNode->GetWorldTranslation() - target;
+    EXPECT_NEAR(d.x, 0.0f, 1e-4f) << r.Dump();
+    EXPECT_NEAR(d.z, 0.0f, 1e-4f) << r.Dump();
+    EXPECT_NEAR((other.M->FastNode->GetWorldTranslation() - otherAt).GetNorm(), 0.0f, 1e-4f) << other.Dump();
 }
