@@ -215,6 +215,45 @@ TEST_F(CreatureHideStatesTest, AnItemAlreadyInTheMouthIsLetGoAndLinkedFirst) {
     EXPECT_EQ(HeldBy(e), item);
 }
 
+// An explosion in the middle of a snap: the item already in the mouth is swallowed when the snap
+// is left (hidden, paused, kept on the spawn point's list), and the death spits it out again, shown,
+// collidable and resumed; the enemy is ended once.
+TEST_F(CreatureHideStatesTest, AnExplosionDuringASnapSwallowsTheItemAndTheDeathSpitsItOut) {
+    Rig& hero = Hero(Here + Vec3f(0.9f, 0, 0));
+    InstallHideHooks();  // a player's spawn installs the game's fight answers (its KillEnemy among them)
+    Rig& e = Hider(HIDEATTACK);
+    RigHideItem* item = Item(0);
+    Give(hero, item);
+    Step();
+    StepWith(e, 0x100);
+    ASSERT_EQ(HeldBy(e), item);
+    StepWith(e, 0x8);
+    EXPECT_EQ(e.M->CurrentState, HIDEDEATHANIM) << e.Dump();
+    EXPECT_EQ(HeldBy(e), nullptr);
+    ASSERT_EQ(Swallowed.GetSize(), 1);
+    EXPECT_EQ(static_cast<Agent_Z*>(Swallowed[0]), item);
+    EXPECT_TRUE(NodeOf(item)->GetFlag() & NODE_HIDDEN);
+    EXPECT_FALSE(NodeOf(item)->GetFlag() & NODE_COLLIDES);
+    EXPECT_EQ(IdsOf("pause"), std::vector<s32>{ItemNo(item)});
+    // Only the snap's own drops so far: the hero letting go, nothing thrown.
+    for (const RigEvent& d : EventsOf("drop")) EXPECT_EQ(d.Id & 2, 0);
+    s32 n = 0;
+    while (e.M->CurrentState != HIDEDEATH && n < 100) Step(), ++n;
+    ASSERT_EQ(e.M->CurrentState, HIDEDEATH) << e.Dump();
+    Steps(60);
+    std::vector<RigEvent> thrown;
+    for (const RigEvent& d : EventsOf("drop"))
+        if (d.Id == 2) thrown.push_back(d);
+    ASSERT_EQ(thrown.size(), 1u) << e.Dump();
+    EXPECT_EQ(thrown[0].Text, std::to_string(ItemNo(item)));
+    EXPECT_EQ(Swallowed.GetSize(), 0);
+    EXPECT_FALSE(NodeOf(item)->GetFlag() & NODE_HIDDEN);
+    EXPECT_TRUE(NodeOf(item)->GetFlag() & NODE_COLLIDES);
+    EXPECT_EQ(IdsOf("resume"), std::vector<s32>{ItemNo(item)});
+    EXPECT_EQ(EventsOf("kill").size(), 1u) << e.Dump();
+    EXPECT_EQ(IdsOf("eaten"), std::vector<s32>{ItemNo(item)});
+}
+
 // The death: the reward at FramePos (0.7 s before it can be taken), sound 27, the breakables
 // within 0.3 that accept 0x40 and are shown; four items come out about 0.1 s apart, last swallowed
 // first, facing 0, 270, 180 and 90 degrees, each shown, collidable and resumed; the enemy is ended

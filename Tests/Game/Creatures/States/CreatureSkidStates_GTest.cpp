@@ -355,6 +355,64 @@ TEST_F(CreatureSkidStatesTest, TheDoubleJumpAppliesNoPhysicsFirstAndLandsInItsOr
     EXPECT_EQ(Particles.Stops, stops + 1);
 }
 
+// A hit comes before the landings: in the skid jump, and in the double jump on the ground even
+// from a dangerous height, the creature goes to IMPACT; a double jump that lands on a slide object
+// slides on it.
+TEST_F(CreatureSkidStatesTest, AHitComesBeforeTheLandingsAndASlideObjectIsSlidOn) {
+    Rig& r = Skater();
+    CreaturesMove_G* c = r.M;
+    PCommand_Z none = Pad();
+    AnswerPending({"PST_DoesImpactPlayer", "PST_DoesImpactHeight"});
+    c->DisableMoveFlagsHigh(0xFFFFFFFFu);
+    Call(PST_Func_SkidJump, c, SKIDJUMP, true, none);
+    OnSkid(c);
+    Call(PST_Func_SkidJump, c, SKIDJUMP, false, none, Dt, 0.3f);
+    EXPECT_EQ(c->CurrentState, IMPACT);
+    Call(PST_Func_SkidDoubleJump, c, SKIDDOUBLEJUMP, true, none);
+    OnSkid(c);
+    PST_TOOLS_SetAnim(c, 241);
+    Call(PST_Func_SkidDoubleJump, c, SKIDDOUBLEJUMP, false, none, Dt, 0.3f);
+    EXPECT_EQ(c->CurrentState, IMPACT);
+    AnswerPending();
+    MakeSlideObject();
+    Call(PST_Func_SkidDoubleJump, c, SKIDDOUBLEJUMP, true, none);
+    OnSkid(c, Slides.SlideObject, 0x2);
+    c->TotalSpeed = Vec3f(0, -1, 0);
+    PST_TOOLS_SetAnim(c, 241);
+    Call(PST_Func_SkidDoubleJump, c, SKIDDOUBLEJUMP, false, none, Dt, 0.3f);
+    EXPECT_EQ(c->CurrentState, GLISMOVEONOBJECT);
+}
+
+// A player skating for more than 360 s asks for the companions' idle remark "NO_EVENT"; not
+// before, and never for a creature that is no player (which does not skid at all).
+TEST_F(CreatureSkidStatesTest, ALongSkateAsksForTheIdleRemark) {
+    static s32 asked = 0;
+    static bool named = false;
+    asked = 0;
+    named = false;
+    const auto saved = gCreatureStateHooks.WantGroupDialog;
+    gCreatureStateHooks.WantGroupDialog = [](CreaturesMove_G*, const Name_Z& event) {
+        ++asked;
+        named = event == Name_Z("NO_EVENT");
+    };
+    Rig& r = Skater();
+    CreaturesMove_G* c = r.M;
+    PCommand_Z pad = Pad();
+    OnSkid(c);
+    Call(PST_Func_SkidWait, c, SKIDWAIT, true, pad);
+    EXPECT_EQ(asked, 0);
+    OnSkid(c);
+    Call(PST_Func_SkidWait, c, SKIDWAIT, false, pad, Dt, 359.0f);
+    EXPECT_EQ(c->CurrentState, SKIDWAIT);
+    EXPECT_EQ(asked, 0);
+    OnSkid(c);
+    Call(PST_Func_SkidWait, c, SKIDWAIT, false, pad, Dt, 361.0f);
+    EXPECT_EQ(c->CurrentState, SKIDWAIT);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(named);
+    gCreatureStateHooks.WantGroupDialog = saved;
+}
+
 TEST_F(CreatureSkidStatesTest, SkidRunDoesNothing) {
     Rig& r = Skater();
     CreaturesMove_G* c = r.M;
