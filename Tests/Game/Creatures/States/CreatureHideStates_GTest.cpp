@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Scene/UserDefine_Z.h"
 #include "Game/Creatures/AiCommands_G.h"
 #include "Tests/Support/CreatureRigHide.h"
 
@@ -323,6 +324,40 @@ TEST_F(CreatureHideStatesTest, DeathRewardsBreaksSpitsEveryItemAQuarterApartAndE
     EXPECT_EQ(d->GetDfltColor().a, 1.0f);
 }
 
+// The death's effect: an enemy whose node names "IMPACT_FX" plays that effect 0.07 above FramePos in
+// the first frame of HIDEDEATH, once; one without the setting plays none.
+TEST_F(CreatureHideStatesTest, TheDeathPlaysTheEffectItsNodeNames) {
+    for (bool named : {true, false}) {
+        TearDown();
+        SetUp();
+        Rig& e = Hider(HIDEWAIT);
+        Step();
+        if (named) {
+            ClassManager_Z& c = *gData.ClassMgr;
+            if (c.GetClassIndex(Name_Z("UserDefine_Z")) < 0) c.RegisterClass("UserDefine_Z", "ResourceObject_Z", UserDefine_Z::NewObject);
+            auto* u = static_cast<UserDefine_Z*>(c.NewObject(Name_Z("UserDefine_Z"), Name_Z("HIDERTEXT")).GetPtr());
+            const std::string text = "IMPACT_FX FX_HIDERPOP";
+            ASSERT_TRUE(u->GetCmd().Set(text.data(), static_cast<u32>(text.size())));
+            e.M->FastNode->SetUserDefine(u);
+        }
+        Events().clear();
+        e.M->ForceCurrentState(HIDEDEATH);
+        Step();
+        ASSERT_EQ(e.M->CurrentState, HIDEDEATH) << e.Dump();
+        const f32 y = e.M->FramePos.y;
+        Steps(10);
+        std::vector<RigEvent> fx;
+        for (const RigEvent& ev : EventsOf("fx"))
+            if (ev.Id == static_cast<s32>(Name_Z("FX_HIDERPOP").GetID())) fx.push_back(ev);
+        SCOPED_TRACE(named);
+        ASSERT_EQ(fx.size(), named ? 1u : 0u);
+        if (named) {
+            EXPECT_EQ(fx[0].Text, " at");
+            EXPECT_NEAR(fx[0].Value, y + 0.07f, 1e-4f);
+        }
+    }
+}
+
 // The enemy turns invisible for its death; a stale handle in the list is skipped; without a
 // spawn point the enemy is still ended once, 0.5 s in.
 TEST_F(CreatureHideStatesTest, StaleHandlesAreSkippedAndAnEnemyWithoutSpawnPointIsStillEnded) {
@@ -353,6 +388,37 @@ TEST_F(CreatureHideStatesTest, StaleHandlesAreSkippedAndAnEnemyWithoutSpawnPoint
         EXPECT_GT(at, 0.5f);
         EXPECT_LE(at, 0.6f + 2.0f * Dt);
     }
+}
+
+// The movement bits, called directly: the wait clears 0x1800 when it starts (not later), the snap
+// clears 0x400 in every frame and keeps its own node out of the collision queries.
+TEST_F(CreatureHideStatesTest, TheWaitAndTheSnapClearTheirMovementBits) {
+    Rig& e = Hider(HIDEWAIT);
+    Step();
+    CreaturesMove_G* c = e.M;
+    PCommand_Z pad;
+    auto call = [&](StateFunc_G f, MOVE_STATES s, bool first) {
+        c->CurrentState = s;
+        c->StateFirstFrame = first;
+        c->StateLeaving = false;
+        c->TimeInState = first ? 0.0f : 0.1f;
+        return f(c, Dt, pad);
+    };
+    c->EnableMoveFlagsLow(0x1800u | 0x400u);
+    EXPECT_EQ(call(&PST_Func_HideWait, HIDEWAIT, true), 0);
+    EXPECT_EQ(c->GetMoveFlagsLow() & 0x1800u, 0u);
+    EXPECT_EQ(c->GetMoveFlagsLow() & 0x400u, 0x400u);
+    c->EnableMoveFlagsLow(0x1800u);
+    call(&PST_Func_HideWait, HIDEWAIT, false);
+    EXPECT_EQ(c->GetMoveFlagsLow() & 0x1800u, 0x1800u);
+    c->FastNode->EnableFlag(NODE_COLLIDES);
+    EXPECT_EQ(call(&PST_Func_HideAttack, HIDEATTACK, true), 0);
+    EXPECT_EQ(c->GetMoveFlagsLow() & 0x400u, 0u);
+    EXPECT_FALSE(c->FastNode->GetFlag() & NODE_COLLIDES);
+    c->EnableMoveFlagsLow(0x400u);
+    call(&PST_Func_HideAttack, HIDEATTACK, false);
+    EXPECT_EQ(c->GetMoveFlagsLow() & 0x400u, 0u);
+    EXPECT_EQ(c->GetMoveFlagsLow() & 0x1800u, 0x1800u);
 }
 
 // The real command Hide enters the wait with its running gravity at 0.
