@@ -241,7 +241,7 @@ s32 PST_Func_HideDeath(CreaturesMove_G* c, f32 dt, PCommand_Z&) {
     Creatures_G* owner = HideOwner(c);
     if (c->StateFirstFrame) {
         PST_TOOLS_InitNormalState(c);
-        char fx[64] = {};
+        char fx[EXT_WORD_SIZE] = {};
         if (c->FastNode && EXT_Getparameter(c->FastNode, "IMPACT_FX", fx, -1, nullptr, nullptr) && fx[0])
             if (GameParticleMgr_G* particles = GameParticleMgr_G::Get()) {
                 const Vec3f at = c->FramePos + Vec3f(0.0f, HIDE_FX_RAISE, 0.0f);

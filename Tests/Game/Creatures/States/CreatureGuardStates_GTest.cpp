@@ -295,6 +295,50 @@ TEST_F(CreatureGuardStatesTest, SpeedResetsByFamilyAndThePositionToFaceIsCleared
     }
 }
 
+// Each state's leaving call, made directly: the position to face (set toward a point off to the
+// side, which the placement would not clear by itself) is cleared by every one of them; the stare
+// also resets the head turn; the throw switches the enemy's event behaviour off; none asks for a
+// state.
+TEST_F(CreatureGuardStatesTest, EveryStateClearsThePositionToFaceWhenLeft) {
+    struct Row {
+        MOVE_STATES State;
+        StateFunc_G Func;
+    };
+    const Row rows[] = {
+        {SURPRISEDBYRAT, &PST_Func_SurprisedByRat},
+        {SURPRISEDBYRATTURN, &PST_Func_SurprisedByRatTurn},
+        {SURPRISEDBYRATEND, &PST_Func_SurprisedByRatEnd},
+        {SURPRISEDBYRATCAUGHT, &PST_Func_SurprisedByRatCaught},
+        {SURPRISEDBYRATCAUGHTEND, &PST_Func_SurprisedByRatCaughtEnd},
+        {SURPRISETHROWINGGUARD, &PST_Func_SurpriseThrowingGuard},
+        {PREPARETHROWINGGUARD, &PST_Func_PrepareThrowingGuard},
+        {SHOOTTHROWINGGUARD, &PST_Func_ShootThrowingGuard},
+        {TAUNTTHROWINGGUARD, &PST_Func_TauntThrowingGuard},
+    };
+    for (const Row& row : rows) {
+        TearDown();
+        SetUp();
+        HeroAt(0.0f);
+        Rig& g = Guard(WAIT);
+        CreaturesMove_G* c = g.M;
+        c->UpdateFastPtrs();
+        c->CurrentState = row.State;
+        c->SetPositionToFace(Here + Vec3f(3.0f, 0.0f, 0.0f));
+        ASSERT_TRUE(c->HasPositionToFace);
+        c->HeadTurnReset = false;
+        c->StateLeaving = true;
+        PCommand_Z pad;
+        const s32 r = row.Func(c, Dt, pad);
+        c->StateLeaving = false;
+        SCOPED_TRACE(StateName(row.State));
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(c->CurrentState, row.State);
+        EXPECT_FALSE(c->HasPositionToFace);
+        EXPECT_EQ(c->HeadTurnReset != 0, row.State == SURPRISEDBYRAT);
+        EXPECT_EQ(IdsOf("event"), row.State == SHOOTTHROWINGGUARD ? std::vector<s32>{0} : std::vector<s32>{});
+    }
+}
+
 // The real command ThrowingGuard is not run here; the head turn runs in the surprised states.
 TEST_F(CreatureGuardStatesTest, TheSurprisedStatesTurnTheHeadEveryFrame) {
     HeroAt(0.0f);

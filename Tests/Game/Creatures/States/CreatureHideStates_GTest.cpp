@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Scene/UserDefine_Z.h"
 #include "Game/Creatures/AiCommands_G.h"
 #include "Tests/Support/CreatureRigHide.h"
 
@@ -215,6 +216,45 @@ TEST_F(CreatureHideStatesTest, AnItemAlreadyInTheMouthIsLetGoAndLinkedFirst) {
     EXPECT_EQ(HeldBy(e), item);
 }
 
+// An explosion in the middle of a snap: the item already in the mouth is swallowed when the snap
+// is left (hidden, paused, kept on the spawn point's list), and the death spits it out again, shown,
+// collidable and resumed; the enemy is ended once.
+TEST_F(CreatureHideStatesTest, AnExplosionDuringASnapSwallowsTheItemAndTheDeathSpitsItOut) {
+    Rig& hero = Hero(Here + Vec3f(0.9f, 0, 0));
+    InstallHideHooks();  // a player's spawn installs the game's fight answers (its KillEnemy among them)
+    Rig& e = Hider(HIDEATTACK);
+    RigHideItem* item = Item(0);
+    Give(hero, item);
+    Step();
+    StepWith(e, 0x100);
+    ASSERT_EQ(HeldBy(e), item);
+    StepWith(e, 0x8);
+    EXPECT_EQ(e.M->CurrentState, HIDEDEATHANIM) << e.Dump();
+    EXPECT_EQ(HeldBy(e), nullptr);
+    ASSERT_EQ(Swallowed.GetSize(), 1);
+    EXPECT_EQ(static_cast<Agent_Z*>(Swallowed[0]), item);
+    EXPECT_TRUE(NodeOf(item)->GetFlag() & NODE_HIDDEN);
+    EXPECT_FALSE(NodeOf(item)->GetFlag() & NODE_COLLIDES);
+    EXPECT_EQ(IdsOf("pause"), std::vector<s32>{ItemNo(item)});
+    // Only the snap's own drops so far: the hero letting go, nothing thrown.
+    for (const RigEvent& d : EventsOf("drop")) EXPECT_EQ(d.Id & 2, 0);
+    s32 n = 0;
+    while (e.M->CurrentState != HIDEDEATH && n < 100) Step(), ++n;
+    ASSERT_EQ(e.M->CurrentState, HIDEDEATH) << e.Dump();
+    Steps(60);
+    std::vector<RigEvent> thrown;
+    for (const RigEvent& d : EventsOf("drop"))
+        if (d.Id == 2) thrown.push_back(d);
+    ASSERT_EQ(thrown.size(), 1u) << e.Dump();
+    EXPECT_EQ(thrown[0].Text, std::to_string(ItemNo(item)));
+    EXPECT_EQ(Swallowed.GetSize(), 0);
+    EXPECT_FALSE(NodeOf(item)->GetFlag() & NODE_HIDDEN);
+    EXPECT_TRUE(NodeOf(item)->GetFlag() & NODE_COLLIDES);
+    EXPECT_EQ(IdsOf("resume"), std::vector<s32>{ItemNo(item)});
+    EXPECT_EQ(EventsOf("kill").size(), 1u) << e.Dump();
+    EXPECT_EQ(IdsOf("eaten"), std::vector<s32>{ItemNo(item)});
+}
+
 // The death: the reward at FramePos (0.7 s before it can be taken), sound 27, the breakables
 // within 0.3 that accept 0x40 and are shown; four items come out about 0.1 s apart, last swallowed
 // first, facing 0, 270, 180 and 90 degrees, each shown, collidable and resumed; the enemy is ended
@@ -284,6 +324,40 @@ TEST_F(CreatureHideStatesTest, DeathRewardsBreaksSpitsEveryItemAQuarterApartAndE
     EXPECT_EQ(d->GetDfltColor().a, 1.0f);
 }
 
+// The death's effect: an enemy whose node names "IMPACT_FX" plays that effect 0.07 above FramePos in
+// the first frame of HIDEDEATH, once; one without the setting plays none.
+TEST_F(CreatureHideStatesTest, TheDeathPlaysTheEffectItsNodeNames) {
+    for (bool named : {true, false}) {
+        TearDown();
+        SetUp();
+        Rig& e = Hider(HIDEWAIT);
+        Step();
+        if (named) {
+            ClassManager_Z& c = *gData.ClassMgr;
+            if (c.GetClassIndex(Name_Z("UserDefine_Z")) < 0) c.RegisterClass("UserDefine_Z", "ResourceObject_Z", UserDefine_Z::NewObject);
+            auto* u = static_cast<UserDefine_Z*>(c.NewObject(Name_Z("UserDefine_Z"), Name_Z("HIDERTEXT")).GetPtr());
+            const std::string text = "IMPACT_FX FX_HIDERPOP";
+            ASSERT_TRUE(u->GetCmd().Set(text.data(), static_cast<u32>(text.size())));
+            e.M->FastNode->SetUserDefine(u);
+        }
+        Events().clear();
+        e.M->ForceCurrentState(HIDEDEATH);
+        Step();
+        ASSERT_EQ(e.M->CurrentState, HIDEDEATH) << e.Dump();
+        const f32 y = e.M->FramePos.y;
+        Steps(10);
+        std::vector<RigEvent> fx;
+        for (const RigEvent& ev : EventsOf("fx"))
+            if (ev.Id == static_cast<s32>(Name_Z("FX_HIDERPOP").GetID())) fx.push_back(ev);
+        SCOPED_TRACE(named);
+        ASSERT_EQ(fx.size(), named ? 1u : 0u);
+        if (named) {
+            EXPECT_EQ(fx[0].Text, " at");
+            EXPECT_NEAR(fx[0].Value, y + 0.07f, 1e-4f);
+        }
+    }
+}
+
 // The enemy turns invisible for its death; a stale handle in the list is skipped; without a
 // spawn point the enemy is still ended once, 0.5 s in.
 TEST_F(CreatureHideStatesTest, StaleHandlesAreSkippedAndAnEnemyWithoutSpawnPointIsStillEnded) {
@@ -314,6 +388,37 @@ TEST_F(CreatureHideStatesTest, StaleHandlesAreSkippedAndAnEnemyWithoutSpawnPoint
         EXPECT_GT(at, 0.5f);
         EXPECT_LE(at, 0.6f + 2.0f * Dt);
     }
+}
+
+// The movement bits, called directly: the wait clears 0x1800 when it starts (not later), the snap
+// clears 0x400 in every frame and keeps its own node out of the collision queries.
+TEST_F(CreatureHideStatesTest, TheWaitAndTheSnapClearTheirMovementBits) {
+    Rig& e = Hider(HIDEWAIT);
+    Step();
+    CreaturesMove_G* c = e.M;
+    PCommand_Z pad;
+    auto call = [&](StateFunc_G f, MOVE_STATES s, bool first) {
+        c->CurrentState = s;
+        c->StateFirstFrame = first;
+        c->StateLeaving = false;
+        c->TimeInState = first ? 0.0f : 0.1f;
+        return f(c, Dt, pad);
+    };
+    c->EnableMoveFlagsLow(0x1800u | 0x400u);
+    EXPECT_EQ(call(&PST_Func_HideWait, HIDEWAIT, true), 0);
+    EXPECT_EQ(c->GetMoveFlagsLow() & 0x1800u, 0u);
+    EXPECT_EQ(c->GetMoveFlagsLow() & 0x400u, 0x400u);
+    c->EnableMoveFlagsLow(0x1800u);
+    call(&PST_Func_HideWait, HIDEWAIT, false);
+    EXPECT_EQ(c->GetMoveFlagsLow() & 0x1800u, 0x1800u);
+    c->FastNode->EnableFlag(NODE_COLLIDES);
+    EXPECT_EQ(call(&PST_Func_HideAttack, HIDEATTACK, true), 0);
+    EXPECT_EQ(c->GetMoveFlagsLow() & 0x400u, 0u);
+    EXPECT_FALSE(c->FastNode->GetFlag() & NODE_COLLIDES);
+    c->EnableMoveFlagsLow(0x400u);
+    call(&PST_Func_HideAttack, HIDEATTACK, false);
+    EXPECT_EQ(c->GetMoveFlagsLow() & 0x400u, 0u);
+    EXPECT_EQ(c->GetMoveFlagsLow() & 0x1800u, 0x1800u);
 }
 
 // The real command Hide enters the wait with its running gravity at 0.

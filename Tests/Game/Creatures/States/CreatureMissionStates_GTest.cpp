@@ -172,6 +172,22 @@ TEST_F(CreatureMissionStatesTest, ThePushLiftFollowsTheLevelAndTheStages) {
     EXPECT_EQ(LeftAt(r, PUSHLIFTEND) >= 0, true);
 }
 
+// A push stopped before the first stage is reached does not end the push: the level still picks
+// the animation.
+TEST_F(CreatureMissionStatesTest, AStopBeforeTheFirstStageDoesNotEndThePush) {
+    Rig& r = Posed(PUSHLIFTCURRENT);
+    LiftRunning = true;
+    Lift.Stopped = true;
+    Lift.PushLevel = 0.5f;
+    Steps(30);
+    EXPECT_EQ(r.M->CurrentState, PUSHLIFTCURRENT);
+    EXPECT_EQ(r.M->CurrentAnim, 140);
+    EXPECT_EQ(r.CountOf(PUSHLIFTEND), 0);
+    Lift.Stage1 = true;
+    Step();
+    EXPECT_EQ(r.M->CurrentState, PUSHLIFTEND);
+}
+
 // Without the mission the push holds its animation and never ends by itself.
 TEST_F(CreatureMissionStatesTest, WithoutTheMissionThePushHolds) {
     Rig& r = Posed(PUSHLIFTCURRENT);

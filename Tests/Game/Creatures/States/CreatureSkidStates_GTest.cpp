@@ -355,6 +355,102 @@ TEST_F(CreatureSkidStatesTest, TheDoubleJumpAppliesNoPhysicsFirstAndLandsInItsOr
     EXPECT_EQ(Particles.Stops, stops + 1);
 }
 
+// A hit comes before the landings: in the skid jump, and in the double jump on the ground even
+// from a dangerous height, the creature goes to IMPACT; a double jump that lands on a slide object
+// slides on it.
+TEST_F(CreatureSkidStatesTest, AHitComesBeforeTheLandingsAndASlideObjectIsSlidOn) {
+    Rig& r = Skater();
+    CreaturesMove_G* c = r.M;
+    PCommand_Z none = Pad();
+    AnswerPending({"PST_DoesImpactPlayer", "PST_DoesImpactHeight"});
+    c->DisableMoveFlagsHigh(0xFFFFFFFFu);
+    Call(PST_Func_SkidJump, c, SKIDJUMP, true, none);
+    OnSkid(c);
+    Call(PST_Func_SkidJump, c, SKIDJUMP, false, none, Dt, 0.3f);
+    EXPECT_EQ(c->CurrentState, IMPACT);
+    Call(PST_Func_SkidDoubleJump, c, SKIDDOUBLEJUMP, true, none);
+    OnSkid(c);
+    PST_TOOLS_SetAnim(c, 241);
+    Call(PST_Func_SkidDoubleJump, c, SKIDDOUBLEJUMP, false, none, Dt, 0.3f);
+    EXPECT_EQ(c->CurrentState, IMPACT);
+    AnswerPending();
+    MakeSlideObject();
+    Call(PST_Func_SkidDoubleJump, c, SKIDDOUBLEJUMP, true, none);
+    OnSkid(c, Slides.SlideObject, 0x2);
+    c->TotalSpeed = Vec3f(0, -1, 0);
+    PST_TOOLS_SetAnim(c, 241);
+    Call(PST_Func_SkidDoubleJump, c, SKIDDOUBLEJUMP, false, none, Dt, 0.3f);
+    EXPECT_EQ(c->CurrentState, GLISMOVEONOBJECT);
+}
+
+// The skid jump's first frame: animation 238, sound 11, the dangerous-fall mark cleared, the height
+// taken, the overlay not started; the cheat sound 90 at a pitch in [0.7, 1.2) only for a player
+// with the cheat on.
+TEST_F(CreatureSkidStatesTest, TheSkidJumpStartsAndOnlyAPlayerWithTheCheatHearsTheCheatSound) {
+    struct Row {
+        bool Player, Cheat, Heard;
+    };
+    s32 i = 0;
+    for (const Row& row : {Row{true, true, true}, Row{true, false, false}, Row{false, true, false}}) {
+        CheatsOn = row.Cheat ? (1u << CHEAT_JUMP_SOUND) : 0u;
+        const std::string object = "SKCHEAT" + std::to_string(i++);
+        Rig& r = Skater(row.Player, false, object.c_str());
+        CreaturesMove_G* c = r.M;
+        c->FramePos = Vec3f(125, 1.5f, 15);
+        c->EventFlagsHigh |= STATE_EVENT_HIGH_DANGEROUS_FALL;
+        c->StateWorkInt = 28;
+        Events().clear();
+        PCommand_Z pad = Pad();
+        Call(PST_Func_SkidJump, c, SKIDJUMP, true, pad);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c->CurrentAnim, 238);
+        EXPECT_EQ(CountSound("sound", 11), 1);
+        EXPECT_FALSE(c->EventFlagsHigh & STATE_EVENT_HIGH_DANGEROUS_FALL);
+        EXPECT_EQ(c->StateWorkInt, -1);
+        EXPECT_FLOAT_EQ(c->StateWorkValue2, 1.5f);
+        EXPECT_FALSE(c->GetMoveFlagsHigh() & STATE_MOVE_HIGH_NORMAL_STATE);
+        EXPECT_EQ(CountSound("sound", 90), row.Heard ? 1 : 0);
+        const std::vector<RigEvent> pitch = EventsOf("pitch");
+        ASSERT_EQ(pitch.size(), row.Heard ? 1u : 0u);
+        if (row.Heard) {
+            EXPECT_GE(pitch[0].Value, 0.7f);
+            EXPECT_LT(pitch[0].Value, 1.2f);
+        }
+        c->FastNode->EnableFlag(NODE_HIDDEN);
+    }
+    CheatsOn = 0;
+}
+
+// A player skating for more than 360 s asks for the companions' idle remark "NO_EVENT"; not
+// before, and never for a creature that is no player (which does not skid at all).
+TEST_F(CreatureSkidStatesTest, ALongSkateAsksForTheIdleRemark) {
+    static s32 asked = 0;
+    static bool named = false;
+    asked = 0;
+    named = false;
+    const auto saved = gCreatureStateHooks.WantGroupDialog;
+    gCreatureStateHooks.WantGroupDialog = [](CreaturesMove_G*, const Name_Z& event) {
+        ++asked;
+        named = event == Name_Z("NO_EVENT");
+    };
+    Rig& r = Skater();
+    CreaturesMove_G* c = r.M;
+    PCommand_Z pad = Pad();
+    OnSkid(c);
+    Call(PST_Func_SkidWait, c, SKIDWAIT, true, pad);
+    EXPECT_EQ(asked, 0);
+    OnSkid(c);
+    Call(PST_Func_SkidWait, c, SKIDWAIT, false, pad, Dt, 359.0f);
+    EXPECT_EQ(c->CurrentState, SKIDWAIT);
+    EXPECT_EQ(asked, 0);
+    OnSkid(c);
+    Call(PST_Func_SkidWait, c, SKIDWAIT, false, pad, Dt, 361.0f);
+    EXPECT_EQ(c->CurrentState, SKIDWAIT);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(named);
+    gCreatureStateHooks.WantGroupDialog = saved;
+}
+
 TEST_F(CreatureSkidStatesTest, SkidRunDoesNothing) {
     Rig& r = Skater();
     CreaturesMove_G* c = r.M;

@@ -3,6 +3,7 @@
 // (flying off, running out onto flat ground, the walls), the slide jump, the wall stop and the
 // slide on an object.
 #include <cmath>
+#include <string>
 
 #include "Tests/Support/CreatureRigSlide.h"
 
@@ -256,6 +257,63 @@ TEST_F(CreatureSlideStatesTest, AJumpLandsIntoTheSlideOrTheSkid) {
         EXPECT_EQ(seq.front(), JUMP) << r.Dump();
         EXPECT_EQ(seq.back(), row.To) << r.Dump();
         r.M->FastNode->EnableFlag(NODE_HIDDEN);
+    }
+}
+
+// The dash, the wobble at an edge and the jump off a raft ask the same ground tests: slide ground
+// (from the ground flags) leads to GLISMOVE, a slide object to GLISMOVEONOBJECT, skid ground to
+// SKIDWAIT, plain ground to none of them.
+TEST_F(CreatureSlideStatesTest, TheDashTheWobbleAndTheRaftJumpLeadOntoTheSlidesAndTheSkid) {
+    MakeSlideObject();
+    struct Caller {
+        const char* Name;
+        StateFunc_G Func;
+        MOVE_STATES State;
+    };
+    const Caller callers[] = {
+        {"DASH", &PST_Func_Dash, DASH},
+        {"NEARFALL", &PST_Func_NearFall, NEARFALL},
+        {"RAFTEXITJUMP", &PST_Func_RaftExitJump, RAFTEXITJUMP},
+    };
+    struct Ground {
+        Node_Z* Node;
+        u32 Flags;
+        MOVE_STATES Want;  // INVALIDSTATE: none of the three
+    };
+    const Ground grounds[] = {
+        {Slides.SlideFlat, 0x400002, GLISMOVE},
+        {Slides.PadSoft, 0x800002, GLISMOVE},
+        {Slides.SlideObject, 0x2, GLISMOVEONOBJECT},
+        {Slides.Skid, 0x1400002, SKIDWAIT},
+        {Slides.PadPlain, 0x2, INVALIDSTATE},
+    };
+    s32 i = 0;
+    for (const Caller& k : callers) {
+        for (const Ground& g : grounds) {
+            const std::string object = std::string("CALLER") + std::to_string(i++);
+            CreaturesMove_G* c = Direct(true, object.c_str());
+            PCommand_Z pad = Pad();
+            c->LineHitObject = g.Node;
+            c->GroundFlags = g.Flags;
+            c->EnableMoveFlagsHigh(STATE_MOVE_HIGH_GROUND_CONTACT);
+            c->TotalSpeed = Vec3f(0, -0.5f, 0);
+            c->EffectiveSpeed = Vec3f(0, -0.5f, 0);
+            c->StateWorkTimer1 = 10.0f;  // the wobble's animation is not over
+            c->CurrentAnim = 0;
+            Call(k.Func, c, k.State, false, pad, Dt, 0.3f);
+            SCOPED_TRACE(std::string(k.Name) + " over " + std::to_string(g.Flags));
+            if (g.Want == INVALIDSTATE) {
+                EXPECT_NE(c->CurrentState, GLISMOVE);
+                EXPECT_NE(c->CurrentState, GLISMOVEONOBJECT);
+                EXPECT_NE(c->CurrentState, SKIDWAIT);
+            } else {
+                EXPECT_EQ(c->CurrentState, g.Want);
+            }
+            if (g.Want == GLISMOVE) {
+                EXPECT_EQ(c->SlideKind, g.Flags == 0x800002 ? 1 : 0);
+            }
+            c->FastNode->EnableFlag(NODE_HIDDEN);
+        }
     }
 }
 
