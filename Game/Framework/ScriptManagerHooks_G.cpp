@@ -21,6 +21,7 @@
 #include "Game/Characters/Friends_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Items/IT_Break.h"
+#include "Game/Items/LevelObjects_G.h"
 #include "Game/Missions/MissionManager_G.h"
 
 namespace {
@@ -106,6 +107,8 @@ void ScriptManager_G::ActivateGame(const Game_ZHdl& game) {
     if (World_Z* world = g ? static_cast<World_Z*>(g->World) : nullptr) ParseHierarchy(world->Root, false);
     // The wandering network is read anew from the activated game's world.
     if (WanderingPath_G* paths = GetWanderingPath()) paths->SharedDataInit(game);
+    // Its ropes, beams, poles and jump points are read from its nodes.
+    LevelObjects_G::Read(game);
     SetLevelObjectsFromSave();
 }
 
@@ -117,6 +120,7 @@ void ScriptManager_G::GameReseted(const Game_ZHdl& game) {
 
 void ScriptManager_G::RemoveGame(const Game_ZHdl& game) {
     DeleteOmniForFX();
+    LevelObjects_G::Forget(game);
     RemoveLogicAgent(game);
     HierarchyStack.Flush();
 }

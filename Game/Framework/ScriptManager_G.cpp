@@ -1,5 +1,6 @@
 // The game script manager's life cycle and frame: construction, Init, Update, marking, shut-down.
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Items/LevelObjects_G.h"
 
 #include <cstdlib>
 
@@ -158,6 +159,7 @@ void ScriptManager_G::MarkHandles() {
     Mark(EffectOmni);
     Mark(EffectOmniNode);
     Mark(PhysicWorld);
+    LevelObjects_G::Mark();
 }
 
 void ScriptManager_G::GameSet(const Game_ZHdl& game) {
