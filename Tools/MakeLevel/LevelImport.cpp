@@ -502,6 +502,20 @@ private:
                 return Fail("node '" + full + "': an object volume whose sizes are not above 0");
             if (c == "-") return Fail("node '" + full + "': a volume names its class");
             n.Volume = {volume[0], volume[1], volume[2]};
+            std::string links;
+            Text(an->mMetaData, "links", links);
+            size_t k = 0;
+            for (size_t at = 0; !links.empty() && at <= links.size() && k < 12; ++k) {
+                const size_t end = std::min(links.find(';', at), links.size());
+                n.VolumeLinks[k] = links.substr(at, end - at);
+                at = end + 1;
+            }
+            std::vector<float> values;
+            bool hasValues = false;
+            if (!Numbers(an->mMetaData, "values", values, hasValues) || values.size() > 12 ||
+                !std::all_of(values.begin(), values.end(), [](float f) { return std::isfinite(f); }))
+                return Fail("node '" + full + "': object volume values that are not at most twelve numbers");
+            std::copy(values.begin(), values.end(), n.VolumeValues.begin());
         }
         if (hasPath && hasVolume) return Fail("node '" + full + "': a path and a volume on one node");
         return true;

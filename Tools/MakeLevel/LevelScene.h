@@ -102,6 +102,9 @@ struct Node {
     std::vector<std::string> Says;
     std::vector<Vec3> Path;
     Vec3 Volume = {0, 0, 0};
+    // The volume's twelve node parameters (node names, empty for none) and number parameters.
+    std::array<std::string, 12> VolumeLinks;
+    std::array<float, 12> VolumeValues{};
 };
 
 struct Scene {

@@ -370,13 +370,15 @@ uint32_t NodeFlagsOf(const NodeFlags& f) {
     return flags;
 }
 
-// The data block of a collision volume: its boxes (each a matrix whose rows are the box's half
+// The data block of a collision volume: its boxes (each a matrix whose rows are the box's full
 // axes, then its centre, and 64 reserved bytes), the in and out messages, twelve node links and
 // twelve numbers, the node and material animations, the agent class's name and the animation's
 // parameter.
 struct VolumeOut {
     std::vector<std::array<float, 16>> Boxes;
     uint32_t AgentClass = 0;
+    uint32_t Nodes[12] = {};
+    float Values[12] = {};
     void Write(ByteWriter& w) const {
         w.U32(uint32_t(Boxes.size()));
         for (const auto& m : Boxes) {
@@ -384,8 +386,8 @@ struct VolumeOut {
             w.Fill(64, 0);
         }
         w.S32(0).S32(0);
-        for (int k = 0; k < 12; ++k) w.U32(0);
-        for (int k = 0; k < 12; ++k) w.F32(0);
+        for (uint32_t id : Nodes) w.U32(id);
+        for (float f : Values) w.F32(f);
         w.U32(0).U32(0);
         w.U32(AgentClass).F32(0);
     }
@@ -395,7 +397,8 @@ struct VolumeOut {
 // carries: a spline through its path, a trigger volume naming its class, or, for any other class, the
 // class's own object, an empty sprite set named after the class, whose name makes the game create
 // an agent of that class on each node that carries it. Nodes of class "-" carry nothing.
-void WriteLevelObject(const Node& n, const std::string& P, NodeOut& o, std::set<std::string>& classObjects, BigFileWriter& writer) {
+bool WriteLevelObject(const Scene& scene, const Node& n, const std::string& P, NodeOut& o, std::set<std::string>& classObjects,
+                      BigFileWriter& writer, std::string& error) {
     if (!n.Says.empty()) {
         std::string text;
         for (size_t k = 0; k < n.Says.size(); ++k) text += (k ? ";" : "") + n.Says[k];
@@ -430,8 +433,19 @@ void WriteLevelObject(const Node& n, const std::string& P, NodeOut& o, std::set<
     } else if (n.Volume[0] > 0) {
         VolumeOut v;
         const float h[3] = {0.5f * n.Volume[0], 0.5f * n.Volume[1], 0.5f * n.Volume[2]};
-        v.Boxes.push_back({h[0], 0, 0, 0, 0, h[1], 0, 0, 0, 0, h[2], 0, 0, 0, 0, 1});
+        // The box is the unit cube about the volume's origin turned and scaled by the matrix: its
+        // axes are the full sizes.
+        v.Boxes.push_back({n.Volume[0], 0, 0, 0, 0, n.Volume[1], 0, 0, 0, 0, n.Volume[2], 0, 0, 0, 0, 1});
         v.AgentClass = BigFileNameId(n.ObjectClass);
+        for (size_t k = 0; k < 12; ++k) {
+            v.Values[k] = n.VolumeValues[k];
+            if (n.VolumeLinks[k].empty()) continue;
+            const Node* named = nullptr;
+            for (const Node& other : scene.Nodes)
+                if (other.Name == n.VolumeLinks[k]) named = &other;
+            if (!named) return error = "object '" + n.Name + "': its volume's link " + std::to_string(k) + " names no node '" + n.VolumeLinks[k] + "'", false;
+            v.Nodes[k] = BigFileNameId(named->Flags.Named ? named->Name : P + "_" + named->Name);
+        }
         ByteWriter d;
         v.Write(d);
         const float centre[3] = {0, 0, 0};
@@ -453,6 +467,7 @@ void WriteLevelObject(const Node& n, const std::string& P, NodeOut& o, std::set<
             writer.Add(Resource("RotShape_Z", n.ObjectClass, {}, ObjectTail(PointImage(OBJ_ROTSHAPE, kClassObjectFlags, 0.5f)), d));
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -739,7 +754,10 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
                 break;
             }
             case NodeKind::Empty:
-                if (!n.ObjectClass.empty()) WriteLevelObject(n, P, o, classObjects, writer);
+                if (!n.ObjectClass.empty() && !WriteLevelObject(scene, n, P, o, classObjects, writer, error)) {
+                    error = options.Input + ": " + error;
+                    return false;
+                }
                 break;
         }
         outOf[i] = add(o, parent);

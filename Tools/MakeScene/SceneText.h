@@ -33,6 +33,11 @@
 //   volume sx sy sz                               the last object is a trigger volume of that full
 //                                                 size, centred on its node, naming CLASS as its
 //                                                 agent (checkpoints, group trigger zones)
+//   link I NODE                                   the last object's volume's node parameter I
+//                                                 (0..11) names the node NODE (an object or a
+//                                                 marker: a group zone's creature template)
+//   value I V                                     its number parameter I (0..11): a group zone's
+//                                                 creature count
 #pragma once
 
 #include <array>
@@ -102,6 +107,8 @@ struct Object {
     std::vector<std::string> Says;  // the node text's lines, in order
     std::vector<V3> Path;           // in the level's frame
     V3 Volume{};                    // full size; all 0: no volume
+    std::array<std::string, 12> Links;  // the volume's node parameters (empty: none)
+    std::array<float, 12> Values{};     // its number parameters
     bool HasVolume() const { return Volume[0] > 0; }
 };
 
@@ -226,6 +233,15 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
             for (const Object& other : s.Objects)
                 if (ok && other.Name == o.Name) return fail("a second object named '" + o.Name + "'");
             if (ok) s.Objects.push_back(o);
+        } else if (kind == "link" || kind == "value") {
+            if (s.Objects.empty()) return fail("a '" + kind + "' line before any 'object'");
+            Object& o = s.Objects.back();
+            int at = -1;
+            ok = bool(w >> at) && at >= 0 && at < 12;
+            if (ok && kind == "link") ok = (w >> o.Links[size_t(at)]) && LineName(o.Links[size_t(at)]);
+            if (ok && kind == "value") ok = (w >> o.Values[size_t(at)]) && std::isfinite(o.Values[size_t(at)]);
+            std::string extra;
+            if (ok && (w >> extra)) ok = false;
         } else if (kind == "says" || kind == "point" || kind == "volume") {
             if (s.Objects.empty()) return fail("a '" + kind + "' line before any 'object'");
             Object& o = s.Objects.back();
@@ -267,6 +283,9 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
         if (!o.Path.empty() && o.HasVolume())
             return (error = file + ": object '" + o.Name + "': a path and a volume on one node"), false;
         if (o.HasVolume() && o.Class == "-") return (error = file + ": object '" + o.Name + "': a volume names its class"), false;
+        bool params = false;
+        for (size_t k = 0; k < 12; ++k) params = params || !o.Links[k].empty() || o.Values[k] != 0;
+        if (params && !o.HasVolume()) return (error = file + ": object '" + o.Name + "': 'link' and 'value' are a volume's"), false;
     }
     return true;
 }

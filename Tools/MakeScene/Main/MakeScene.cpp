@@ -361,7 +361,12 @@ int main(int argc, char** argv) {
             }
             body += ",\"path\":" + Arr(flat);
         }
-        if (o.HasVolume()) body += ",\"volume\":" + Arr({o.Volume[0], o.Volume[1], o.Volume[2]});
+        if (o.HasVolume()) {
+            body += ",\"volume\":" + Arr({o.Volume[0], o.Volume[1], o.Volume[2]});
+            std::string links;
+            for (size_t k = 0; k < 12; ++k) links += (k ? ";" : "") + o.Links[k];
+            body += ",\"links\":\"" + links + "\",\"values\":" + Arr(std::vector<double>(o.Values.begin(), o.Values.end()));
+        }
         addNode(body + "}");
     }
     const int top = hasSun ? sunNode : fogNode;
