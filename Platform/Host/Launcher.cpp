@@ -18,6 +18,7 @@
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Program/Main_Z.h"
+#include "Game/Framework/Trace_G.h"
 #include "Platform/AX/AXHost.h"
 #include "Platform/DVD/DVDHost.h"
 #include "Platform/GX/GXHost.h"
@@ -47,6 +48,10 @@ const char kUsage[] =
     "                   frame_000001.png to frame_N.png, the last one the run's last frame\n"
     "  --capture-audio  write the mixed sound as audio.wav into the capture directory\n"
     "  --log FILE       debug output to a file as well as standard error\n"
+    "  --trace FILE     one line a frame for the main player's creature (format below)\n"
+    "  --start SCRIPT   the disc's start-up script the program reads first (default User.vsc);\n"
+    "                   --start COURSE.VSC plays the course, the level of every movement, in\n"
+    "                   place of the demo level (its play script PLAYCOURSE.VSC: \"PlayLevel COURSE\")\n"
     "  --settings FILE  language, aspect ratio, sound mode, video standard, key map (format below)\n"
     "  --gx-threads N   threads drawing the graphics, 1 to 64 (default 2); at most one per host core\n"
     "                   is started\n"
@@ -68,6 +73,13 @@ const char kUsage[] =
     "  After the last line channel 0 rests. Example, 30 frames idle, then the stick right for 20:\n"
     "    30*.\n"
     "    20*stick=1,0\n"
+    "\n"
+    "--trace FILE: one line for each frame the game runs:\n"
+    "    FRAME X Y Z STATE ANIM TIME STEP   or   FRAME none   (no main player yet)\n"
+    "  FRAME is the session's frame (the --input line it played, 0 the first); X Y Z the creature's\n"
+    "  position in metres; STATE its state's name (WAIT, WALK, RUN, JUMP...); ANIM the number of the\n"
+    "  animation its states asked for; TIME the seconds into the animation its skeleton plays (-1:\n"
+    "  none); STEP the game time the frame moved on, in seconds. A reset appends to the file.\n"
     "\n"
     "--settings FILE: \"key = value\" lines, '#' starts a comment:\n"
     "    language    = japanese | english | german | french | spanish | italian | dutch\n"
@@ -133,6 +145,20 @@ bool g_VirtualClock = false;
 // Raised by the power signals (SIGTERM, SIGINT); the next retrace ends the captures.
 volatile sig_atomic_t g_PowerSignal = 0;
 bool g_CapturesEnded = false;
+// The --trace file, open while the run traces.
+std::FILE* g_Trace = nullptr;
+
+void WriteTraceLine(const char* line) {
+    std::fputs(line, g_Trace);
+    std::fputc('\n', g_Trace);
+}
+
+// The trace ends with the run (also before a restart in place, whose run appends to it).
+void CloseTrace() {
+    gFrameTraceSink = nullptr;
+    if (g_Trace) std::fclose(g_Trace);
+    g_Trace = nullptr;
+}
 
 // The frames and the sound captured are the run's own: they end with the frame at which the
 // power-off was asked for, not with the black frames of the shut-down after it.
@@ -260,12 +286,14 @@ HostParse HostParseOptions(int argc, char** argv, HostOptions& options, std::str
             }
             options.gxThreads = int(count);
         } else if (arg == "--disc" || arg == "--nand" || arg == "--input" || arg == "--capture" || arg == "--log" ||
-                   arg == "--settings") {
+                   arg == "--settings" || arg == "--trace" || arg == "--start") {
             std::string* into = arg == "--disc"      ? &options.disc
                                 : arg == "--nand"    ? &options.nand
                                 : arg == "--input"   ? &options.input
                                 : arg == "--capture" ? &options.capture
                                 : arg == "--log"     ? &options.log
+                                : arg == "--trace"   ? &options.trace
+                                : arg == "--start"   ? &options.start
                                                      : &options.settings;
             if (!value(*into)) return HostParse::ExitError;
             if (into->empty()) {
@@ -287,6 +315,21 @@ HostParse HostParseOptions(int argc, char** argv, HostOptions& options, std::str
     if (!IsRegularFile(options.disc + "/User.vsc")) {
         error = "the disc directory \"" + options.disc + "\" has no start-up script User.vsc";
         return HostParse::ExitError;
+    }
+    if (options.start != "User.vsc") {
+        // A plain name of the disc's top folder, as the console's script names read.
+        const bool plain = options.start.size() < 32 &&
+                           options.start.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.") ==
+                               std::string::npos;
+        if (!plain) {
+            error = "--start needs the name of a script in the disc's top folder (letters, digits, '_' and '.', at most "
+                    "31), not \"" + options.start + "\"";
+            return HostParse::ExitError;
+        }
+        if (!IsRegularFile(options.disc + "/" + options.start)) {
+            error = "the disc directory \"" + options.disc + "\" has no start-up script " + options.start;
+            return HostParse::ExitError;
+        }
     }
     if (!options.settings.empty() && !IsRegularFile(options.settings)) {
         error = "the settings file \"" + options.settings + "\" is not a readable file";
@@ -319,6 +362,16 @@ int HostLaunch(int argc, char** argv) {
         return 1;
     }
 
+    if (!options.trace.empty()) {
+        g_Trace = std::fopen(options.trace.c_str(), restarted ? "a" : "w");
+        if (!g_Trace) {
+            std::fprintf(stderr, "tambourelle: cannot write the trace file \"%s\"\n", options.trace.c_str());
+            return 1;
+        }
+        gFrameTraceSink = WriteTraceLine;
+        OSHostAddExitHook(CloseTrace);
+    }
+
     VIHostSetRetraceCount(sessionFrame);
     if (!options.input.empty() && !PADHostLoadScript(options.input.c_str(), error)) {
         std::fprintf(stderr, "tambourelle: %s: %s\n", options.input.c_str(), error.c_str());
@@ -326,6 +379,7 @@ int HostLaunch(int argc, char** argv) {
     }
     PADHostSetScriptStart(0);  // the script's line 0 is the session's first frame
 
+    ProgramSetStartScript(options.start.c_str());
     OSHostSetCommandLine(argc, argv);
     OSHostSetRestartHook(HandOnSession);
     DVDHostSetRoot(options.disc);
@@ -382,6 +436,7 @@ int HostLaunch(int argc, char** argv) {
     OSHostAddExitHook(CloseDesktop);
     ConsoleMain();
     CloseDesktop();
+    CloseTrace();
     OSHostOpenLog(nullptr);
     return OSHostLogFailed() ? OS_HOST_STATUS_LOG_LOST : 0;
 }

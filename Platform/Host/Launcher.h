@@ -20,6 +20,8 @@ struct HostOptions {
     bool captureFrames = false;  // every shown frame as a PNG into the capture directory
     bool captureAudio = false;   // the mixed output as capture/audio.wav
     std::string log;
+    std::string trace;     // the main player's line a frame (--trace)
+    std::string start = "User.vsc";  // the disc's start-up script read first (--start)
     std::string settings;
     int gxThreads = 2;     // threads drawing the graphics (--gx-threads)
 };

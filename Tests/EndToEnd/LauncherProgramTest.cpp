@@ -133,6 +133,7 @@ TEST(LauncherProgram, RefusedStartsExitWithOneAndSayWhy) {
         {"--headless --frames 5 --settings " + dir.Path(), "is not a readable file"},
         {"--headless --frames 5 --settings " + settings, "line 2: unknown key \"Nope\" in \"key.A = Nope\""},
         {"--headless --frames 5 --settings " + klingon, "\"klingon\" is not a value of the setting \"language\""},
+        {"--headless --frames 5 --trace " + dir.Path() + "/no/such/folder/trace.txt", "cannot write the trace file"},
     };
     for (const auto& c : cases) {
         const progrun::ProgramRun run = progrun::Run(c.args, 60);

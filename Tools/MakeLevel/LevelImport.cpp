@@ -311,10 +311,27 @@ private:
         std::string n = m->Get(AI_MATKEY_NAME, name) == AI_SUCCESS ? std::string(name.C_Str()) : std::string();
         const size_t hash = n.find('#');
         if (hash != std::string::npos) {
-            const std::string suffix = n.substr(hash + 1);
-            if (suffix == "shadow") mat.Shadow = true;
-            else if (suffix == "named") mat.Named = true;
-            else return Fail("material '" + n + "': unknown suffix '#" + suffix + "' (known: #shadow, #named)");
+            for (size_t at = hash; at != std::string::npos;) {
+                const size_t next = n.find('#', at + 1);
+                const std::string suffix = n.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+                at = next;
+                int* number = suffix.rfind("surface", 0) == 0  ? &mat.SurfaceKind
+                              : suffix.rfind("ground", 0) == 0 ? &mat.GroundMaterial
+                                                               : nullptr;
+                if (suffix == "shadow") mat.Shadow = true;
+                else if (suffix == "named") mat.Named = true;
+                else if (number) {
+                    // A number 1 to 15 right after the word: the four bits the flags keep for it.
+                    const std::string digits = suffix.substr(number == &mat.SurfaceKind ? 7 : 6);
+                    const bool ok = !digits.empty() && digits.size() <= 2 && digits.find_first_not_of("0123456789") == std::string::npos &&
+                                    std::stoi(digits) >= 1 && std::stoi(digits) <= 15;
+                    if (!ok) return Fail("material '" + n + "': '#" + suffix + "' needs a number from 1 to 15");
+                    *number = std::stoi(digits);
+                } else {
+                    return Fail("material '" + n + "': unknown suffix '#" + suffix +
+                                "' (known: #shadow, #named, #surfaceN, #groundN)");
+                }
+            }
             n = n.substr(0, hash);
         }
         mat.Name = n.empty() || n == AI_DEFAULT_MATERIAL_NAME ? "MAT" + std::to_string(index) : CleanName(n);

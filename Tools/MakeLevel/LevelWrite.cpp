@@ -523,6 +523,8 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         b.Combiner[3] = 0.0f;
         b.RdrFlags = 0x800000u | (mat.DoubleSided ? 0x20000u : 0u) | (mat.ClampS ? 0x100u : 0u) | (mat.ClampT ? 0x200u : 0u);
         if (mat.Blend) b.RdrFlags |= 0x20u;
+        // The creatures read the kind of surface and the ground material from the faces' flags.
+        b.CollisionFlags |= (uint32_t(mat.GroundMaterial) << 18) | (uint32_t(mat.SurfaceKind) << 22);
         if (mat.Image >= 0) b.Bitmaps[0] = BigFileNameId(build.BitmapNames[size_t(mat.Image)]);
         ByteWriter d;
         b.Write(d);

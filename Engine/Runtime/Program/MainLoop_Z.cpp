@@ -23,6 +23,8 @@
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Engine/Scene/MaterialManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Framework/Trace_G.h"
+#include "Platform/VI/VI.h"
 
 f32 dTime = 1.0f / 60.0f;
 char WhereAmI[128];
@@ -94,6 +96,8 @@ void _CoreMainLoop() {
     if (gData.ScriptMgr) gData.ScriptMgr->Update(dTime);
     Where("_CoreMainLoop(): Before GameMgr->Update()");
     gData.GameMgr->Update(dTime);
+    // The development trace of the main player (--trace): off, one test of its sink.
+    if (gFrameTraceSink) FrameTraceWrite(VIGetRetraceCount(), dTime);
     Where("_CoreMainLoop(): Before ManipulatorMgr->Update()");
     gData.ManipulatorMgr->Update(dTime);
     Where("_CoreMainLoop(): Before EffectMgr->Update()");

@@ -122,13 +122,33 @@ int ConsoleMain() {
     return 1;
 }
 
+namespace {
+char StartScript[32] = "User.vsc";
+}  // namespace
+
+bool ProgramSetStartScript(const char* name) {
+    if (!name || !*name) return false;
+    size_t n = 0;
+    for (; name[n]; ++n) {
+        const char c = name[n];
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+        if (!ok || n + 1 >= sizeof StartScript) return false;
+    }
+    std::memcpy(StartScript, name, n + 1);
+    return true;
+}
+
+const char* ProgramStartScript() { return StartScript; }
+
 int ProgramMain() {
     if (!ProgramInit()) return 1;
     if (gData.TimerToCalibrate) CalibrateTimer();
     gData.LastTime = GetAbsoluteTime();
     gData.TimerToCalibrate = false;
 
-    gData.Cons->InterpCommand("BSource User.vsc", 0);
+    char source[48] = "BSource ";
+    std::strcat(source, StartScript);
+    gData.Cons->InterpCommand(source, 0);
     gData.FrameCount += 1;
     for (;;) {
         _CoreMainLoop();

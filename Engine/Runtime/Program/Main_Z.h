@@ -12,6 +12,11 @@
 
 int ConsoleMain();
 int ProgramMain();
+// The disc's start-up script the program reads first ("User.vsc" unless the host names another
+// before ConsoleMain: a name of at most 31 letters, digits, '_' and '.'; false, kept as it was,
+// for any other).
+bool ProgramSetStartScript(const char* name);
+const char* ProgramStartScript();
 // Creates the managers; false when a guarded manager failed (the program is then ending).
 bool ProgramInit();
 bool LowLevelInitProgram();

@@ -48,7 +48,7 @@ TEST(Launcher, HelpListsEveryOption) {
     std::string out, error;
     EXPECT_EQ(Parse({"--help"}, o, out, error), HostParse::ExitOk);
     for (const char* option : {"--disc", "--nand", "--headless", "--frames", "--input", "--capture",
-                               "--capture-frames", "--capture-audio", "--log", "--settings", "--help", "--version"})
+                               "--capture-frames", "--capture-audio", "--log", "--trace", "--start", "--settings", "--help", "--version"})
         EXPECT_TRUE(HasOption(out, option)) << option;
     // The stop and reset requests a person can send.
     for (const char* request : {"SIGTERM", "SIGINT", "SIGUSR1", "F5"}) EXPECT_TRUE(HasOption(out, request)) << request;
@@ -64,7 +64,8 @@ TEST(Launcher, ReadsOptions) {
     HostOptions o;
     std::string out, error;
     DiscDir disc;
-    ASSERT_EQ(Parse({"--disc", disc.Path(), "--headless", "--frames", "120", "--capture", "/tmp/c", "--nand", "/tmp/n"},
+    ASSERT_EQ(Parse({"--disc", disc.Path(), "--headless", "--frames", "120", "--capture", "/tmp/c", "--nand", "/tmp/n",
+                     "--trace", "/tmp/t.txt"},
                     o, out, error),
               HostParse::Run)
         << error;
@@ -73,6 +74,19 @@ TEST(Launcher, ReadsOptions) {
     EXPECT_EQ(o.frames, 120);
     EXPECT_EQ(o.capture, "/tmp/c");
     EXPECT_EQ(o.nand, "/tmp/n");
+    EXPECT_EQ(o.trace, "/tmp/t.txt");
+}
+
+// --start names another of the disc's scripts to read first; without it, the start-up script.
+TEST(Launcher, StartNamesTheDiscsScriptReadFirst) {
+    HostOptions o;
+    std::string out, error;
+    DiscDir disc;
+    std::ofstream(disc.Path() + "/COURSE.VSC") << "\n";
+    ASSERT_EQ(Parse({"--disc", disc.Path()}, o, out, error), HostParse::Run) << error;
+    EXPECT_EQ(o.start, "User.vsc");
+    ASSERT_EQ(Parse({"--disc", disc.Path(), "--start", "COURSE.VSC"}, o, out, error), HostParse::Run) << error;
+    EXPECT_EQ(o.start, "COURSE.VSC");
 }
 
 TEST(Launcher, RefusesBadCommandLines) {
@@ -99,6 +113,11 @@ TEST(Launcher, RefusesBadCommandLines) {
         {{"--disc", d, "--settings", d}, "is not a readable file"},
         {{"--disc", d, "--settings", ""}, "needs a value, not an empty text"},
         {{"--disc", d, "--input", ""}, "needs a value, not an empty text"},
+        {{"--disc", d, "--trace", ""}, "needs a value, not an empty text"},
+        {{"--disc", d, "--trace"}, "needs a value"},
+        {{"--disc", d, "--start", "COURSE.VSC"}, "has no start-up script COURSE.VSC"},
+        {{"--disc", d, "--start", "../User.vsc"}, "--start needs the name of a script in the disc's top folder"},
+        {{"--disc", d, "--start", "A_NAME_LONGER_THAN_THIRTY_ONE.VSC"}, "--start needs the name"},
     };
     for (const Case& c : cases) {
         HostOptions o;
@@ -220,7 +239,8 @@ TEST(Launcher, HelpGivesTheInputAndSettingsFormatsAndTheWayToALevel) {
                              "--settings FILE: \"key = value\" lines", "language    = japanese", "aspect      = 4:3 | 16:9",
                              "sound       = mono | stereo | surround", "progressive = on | off", "video       = ntsc | pal",
                              "key.<CONTROL> = <key>", "STICK_UP", "MouseLeft", "scripts/run --level mylevel.DRV",
-                             "build/Tools/MakeLevel scene.gltf -o mylevel.DRV", "2 the log file could not"})
+                             "build/Tools/MakeLevel scene.gltf -o mylevel.DRV", "2 the log file could not",
+                             "--trace FILE: one line for each frame", "FRAME X Y Z STATE ANIM TIME STEP", "FRAME none"})
         EXPECT_NE(out.find(text), std::string::npos) << text;
     // The examples in the help parse.
     std::vector<PADHostScriptLine> lines;

@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
         for (size_t t = 0; t < s.Textures.size(); ++t)
             if (s.Textures[t].Name == m.Texture) pbr += ",\"baseColorTexture\":{\"index\":" + std::to_string(t) + "}";
         const std::string blend = m.Alpha < 1.0f ? ",\"alphaMode\":\"BLEND\"" : "";
-        materials += std::string(i ? "," : "") + "{\"name\":\"" + m.Name + (m.Named ? "#named" : "") + "\",\"pbrMetallicRoughness\":{" + pbr + "}" + blend + "}";
+        materials += std::string(i ? "," : "") + "{\"name\":\"" + m.SceneName() + "\",\"pbrMetallicRoughness\":{" + pbr + "}" + blend + "}";
     }
     Buffer buf;
     // Nodes, with their sons: the engine lights and fogs the nodes below a directional light or a

@@ -1,0 +1,59 @@
+// The per-frame trace of the main player's creature (Trace_G.h).
+#include "Game/Framework/Trace_G.h"
+
+#include <cstdio>
+
+#include "Engine/Anim/PlayAnim_Z.h"
+#include "Game/Characters/Player_G.h"
+#include "Game/Creatures/Creatures_G.h"
+#include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Creatures/MoveStates_G.h"
+#include "Game/Framework/ScriptManager_G.h"
+
+FrameTraceSink_G gFrameTraceSink = nullptr;
+
+FrameTraceSample_G FrameTraceSample() {
+    FrameTraceSample_G s;
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    Player_G* player = scripts ? scripts->GetMainPlayer(0) : nullptr;
+    CreaturesMove_G* move = player ? dynamic_cast<CreaturesMove_G*>(player->GetObjectMove().GetPtr()) : nullptr;
+    if (!move) return s;
+    s.HasCreature = true;
+    s.Pos = move->GetPos(0);
+    s.State = move->GetCurrentState();
+    s.Anim = move->CurrentAnim;
+    // The animation playing on the skeleton's first layer, when the creature has one.
+    move->UpdateFastPtrs();
+    if (move->FastAgent && move->GetIsSkelFlag()) {
+        const PlayAnim_Z* play = static_cast<const PlayAnim_Z*>(move->FastAgent->GetPlayAnim());
+        const Animation_Z* anim = play ? static_cast<const Animation_Z*>(play->GetLayer(0).Anim) : nullptr;
+        if (anim) s.AnimTime = play->GetCurTime(0);
+    }
+    return s;
+}
+
+u32 FrameTraceFormat(char* out, u32 cap, u32 frame, const FrameTraceSample_G& s) {
+    if (!out || cap == 0) return 0;
+    int n;
+    if (!s.HasCreature) {
+        n = std::snprintf(out, cap, "%u none", frame);
+    } else {
+        const char* name = StateName(s.State);
+        n = std::snprintf(out, cap, "%u %.4f %.4f %.4f %s %d %.4f %.5f", frame, double(s.Pos.x), double(s.Pos.y),
+                          double(s.Pos.z), *name ? name : "?", s.Anim, double(s.AnimTime), double(s.Step));
+    }
+    if (n < 0) {
+        out[0] = 0;
+        return 0;
+    }
+    return u32(n) < cap ? u32(n) : cap - 1;
+}
+
+void FrameTraceWrite(u32 frame, f32 step) {
+    if (!gFrameTraceSink) return;
+    char line[FRAME_TRACE_LINE_MAX];
+    FrameTraceSample_G sample = FrameTraceSample();
+    sample.Step = step;
+    FrameTraceFormat(line, sizeof line, frame, sample);
+    gFrameTraceSink(line);
+}

@@ -1,0 +1,37 @@
+// The per-frame trace of the main player's creature (the launcher's --trace FILE): when a sink is
+// set, the main loop formats one line a frame after the games have moved — the frame, the
+// creature's position, its state's name, its animation and that animation's time — and hands it to
+// the sink. Off (no sink) it costs the main loop one test of a pointer; on, it allocates nothing.
+//
+// A line: "<frame> <x> <y> <z> <STATE> <anim> <time> <step>", the position in metres with 4
+// decimals, the animation the states asked for last (its number), the time in seconds of the
+// animation playing on the skeleton's first layer (-1 when none plays), and the game time the
+// frame stepped (seconds: speeds are distances over it, not over the retraces);
+// "<frame> none" while there is no main player.
+#pragma once
+
+#include "Engine/Includes/Types_Z.h"
+#include "Engine/Includes/Vec3f.h"
+
+using FrameTraceSink_G = void (*)(const char* line);
+extern FrameTraceSink_G gFrameTraceSink;
+
+// The longest line the trace writes, its terminator included.
+constexpr u32 FRAME_TRACE_LINE_MAX = 160;
+
+struct FrameTraceSample_G {
+    bool HasCreature = false;
+    Vec3f Pos{0, 0, 0};
+    s32 State = 0;
+    s32 Anim = 0;
+    f32 AnimTime = -1.0f;
+    f32 Step = 0.0f;  // the frame's game time step
+};
+
+// The main player's creature now (HasCreature false without one).
+FrameTraceSample_G FrameTraceSample();
+// The sample's line, without its line end, cut to cap bytes (terminator included); its length.
+u32 FrameTraceFormat(char* out, u32 cap, u32 frame, const FrameTraceSample_G& sample);
+// Samples the main player, formats and sends the frame's line (nothing without a sink); step is
+// the game time the frame moved the games by.
+void FrameTraceWrite(u32 frame, f32 step);

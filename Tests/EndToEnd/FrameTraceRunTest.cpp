@@ -1,0 +1,84 @@
+// The per-frame trace (--trace FILE): the demo level played with the hero from an input script,
+// headless. The trace has one line for each frame the game ran, numbered by the session's frame
+// (the input script's line), "none" until the hero is in the level; while the stick is pushed the
+// hero's position advances and his state is a walk or a run; at rest it holds; the same run
+// writes the same trace.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/TempDir.h"
+#include "Tests/Support/TraceRead.h"
+
+namespace {
+
+// Idle while the level comes up, the stick forward, then rest.
+constexpr unsigned kTraceIdle = 90, kTracePushEnd = kTraceIdle + 60, kTraceFrames = kTracePushEnd + 30;
+
+progrun::ProgramRun PlayTraced(const std::string& disc, const std::string& dir, const std::string& trace) {
+    const std::string input = dir + "/input.txt";
+    EXPECT_TRUE(progrun::WriteText(input, std::to_string(kTraceIdle) + "*.\n60*stick=0,1\n"));
+    return progrun::Run("--headless --frames " + std::to_string(kTraceFrames) + " --disc " + disc + " --input " + input +
+                            " --trace " + trace,
+                        120);
+}
+
+TEST(FrameTraceRun, OneLineAFrameAndTheHeroAdvancesWithTheStick) {
+    progrun::DiscCopy disc("trace_hero", progrun::kDemoHeroStartUp);
+    TempDir dir;
+    const progrun::ProgramRun run = PlayTraced(disc.root.string(), dir.Path(), dir.Path() + "/trace.txt");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const traceread::Trace t = traceread::ReadFile(dir.Path() + "/trace.txt");
+    ASSERT_TRUE(t.Ok()) << t.Error;
+
+    // One line a frame, numbered on from the first, up to the run's last frame.
+    for (size_t i = 1; i < t.Lines.size(); ++i) ASSERT_EQ(t.Lines[i].Frame, t.Lines[i - 1].Frame + 1) << i;
+    EXPECT_LE(t.Lines.front().Frame, 2u);
+    EXPECT_GE(t.Lines.back().Frame + 1, kTraceFrames);
+    EXPECT_LE(t.Lines.back().Frame, kTraceFrames);
+
+    // The hero is in the level before the stick is pushed, standing still.
+    const traceread::Line* before = t.At(kTraceIdle - 1);
+    ASSERT_TRUE(before && before->HasCreature) << "no hero by frame " << kTraceIdle - 1;
+    EXPECT_FALSE(before->State.empty());
+    // Every frame with the hero says how far the game's time moved on.
+    for (const traceread::Line& l : t.Lines)
+        if (l.HasCreature) ASSERT_GT(l.Step, 0.0) << l.Frame;
+    // Pushed: he moves (along the camera's front, +z in the demo level), walking or running.
+    const traceread::Line* pushed = t.At(kTracePushEnd);
+    ASSERT_TRUE(pushed && pushed->HasCreature);
+    EXPECT_GT(pushed->Z - before->Z, 1.0) << before->Z << " then " << pushed->Z;
+    EXPECT_GE(t.FirstIn("WALK RUN", kTraceIdle), long(kTraceIdle)) << t.StatesBetween(kTraceIdle, kTracePushEnd);
+    // At rest again: he stops.
+    const traceread::Line *late = t.At(kTraceFrames - 5), *last = t.At(kTraceFrames - 1);
+    ASSERT_TRUE(late && last && late->HasCreature && last->HasCreature);
+    EXPECT_NEAR(last->Z, late->Z, 0.01);
+}
+
+TEST(FrameTraceRun, TheSameRunWritesTheSameTrace) {
+    progrun::DiscCopy disc("trace_hero_twice", progrun::kDemoHeroStartUp);
+    TempDir dir;
+    std::string a, b;
+    ASSERT_EQ(PlayTraced(disc.root.string(), dir.Path(), dir.Path() + "/a.txt").status, 0);
+    ASSERT_EQ(PlayTraced(disc.root.string(), dir.Path(), dir.Path() + "/b.txt").status, 0);
+    ASSERT_TRUE(progrun::ReadText(dir.Path() + "/a.txt", a));
+    ASSERT_TRUE(progrun::ReadText(dir.Path() + "/b.txt", b));
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+}
+
+// The trace's reader refuses a line that is not one of the two forms.
+TEST(FrameTraceRun, TheReaderTakesBothFormsAndNamesABadLine) {
+    traceread::Trace t = traceread::ReadText("0 none\n1 0.5000 0.0000 -6.0000 WAIT 322 0.0167 0.02000\n");
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    ASSERT_EQ(t.Lines.size(), 2u);
+    EXPECT_FALSE(t.Lines[0].HasCreature);
+    EXPECT_EQ(t.Lines[1].State, "WAIT");
+    EXPECT_DOUBLE_EQ(t.Lines[1].Z, -6.0);
+    EXPECT_DOUBLE_EQ(t.Lines[1].Step, 0.02);
+    t = traceread::ReadText("0 none\n1 nonsense\n");
+    EXPECT_NE(t.Error.find("line 2"), std::string::npos) << t.Error;
+}
+
+}  // namespace

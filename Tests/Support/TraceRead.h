@@ -1,0 +1,115 @@
+// Reads the program's --trace file (one line a frame for the main player's creature) and answers
+// the questions the scripted runs ask of it: where the creature is on a frame, which states it
+// went through, the first frame of a state, its speed over a stretch of frames.
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace traceread {
+
+struct Line {
+    unsigned Frame = 0;
+    bool HasCreature = false;  // false: "FRAME none"
+    double X = 0, Y = 0, Z = 0;
+    std::string State;
+    int Anim = 0;
+    double Time = -1;
+    double Step = 0;  // the game time the frame moved on
+};
+
+struct Trace {
+    std::vector<Line> Lines;
+    std::string Error;  // the first line that did not read, empty when all did
+    bool Ok() const { return Error.empty() && !Lines.empty(); }
+
+    // The line of a frame, null when the trace has none.
+    const Line* At(unsigned frame) const {
+        for (const Line& l : Lines)
+            if (l.Frame == frame) return &l;
+        return nullptr;
+    }
+    // The first frame at or after from in one of the states (a space-separated list); -1 when none.
+    long FirstIn(const std::string& states, unsigned from = 0) const {
+        const std::string list = " " + states + " ";
+        for (const Line& l : Lines)
+            if (l.Frame >= from && l.HasCreature && list.find(" " + l.State + " ") != std::string::npos)
+                return long(l.Frame);
+        return -1;
+    }
+    // The states in the order they came between two frames (a repeat kept once), space-separated.
+    std::string StatesBetween(unsigned from, unsigned to) const {
+        std::string out, last;
+        for (const Line& l : Lines) {
+            if (l.Frame < from || l.Frame > to || !l.HasCreature || l.State == last) continue;
+            last = l.State;
+            out += (out.empty() ? "" : " ") + l.State;
+        }
+        return out;
+    }
+    // True when the run passes through these states in this order between two frames (others may come
+    // between them).
+    bool PassesThrough(const std::vector<std::string>& states, unsigned from, unsigned to) const {
+        size_t next = 0;
+        for (const Line& l : Lines) {
+            if (next == states.size()) break;
+            if (l.Frame >= from && l.Frame <= to && l.HasCreature && l.State == states[next]) ++next;
+        }
+        return next == states.size();
+    }
+    // The horizontal speed (metres a second of game time: the steps of the frames after from, up
+    // to to) between two frames; -1 when either has no creature or no time passed.
+    double GroundSpeed(unsigned from, unsigned to) const {
+        const Line *a = At(from), *b = At(to);
+        if (!a || !b || !a->HasCreature || !b->HasCreature || to <= from) return -1;
+        double time = 0;
+        for (const Line& l : Lines)
+            if (l.Frame > from && l.Frame <= to) time += l.Step;
+        return time > 0 ? std::hypot(b->X - a->X, b->Z - a->Z) / time : -1;
+    }
+};
+
+inline Trace ReadText(const std::string& text) {
+    Trace t;
+    std::istringstream in(text);
+    std::string row;
+    unsigned number = 0;
+    while (std::getline(in, row)) {
+        ++number;
+        Line l;
+        char state[64] = {};
+        unsigned frame = 0;
+        char rest[16] = {};
+        if (std::sscanf(row.c_str(), "%u %15s", &frame, rest) == 2 && std::string(rest) == "none" &&
+            row == std::to_string(frame) + " none") {
+            l.Frame = frame;
+        } else if (std::sscanf(row.c_str(), "%u %lf %lf %lf %63s %d %lf %lf", &l.Frame, &l.X, &l.Y, &l.Z, state, &l.Anim,
+                               &l.Time, &l.Step) == 8) {
+            l.HasCreature = true;
+            l.State = state;
+        } else {
+            if (t.Error.empty()) t.Error = "line " + std::to_string(number) + ": \"" + row + "\"";
+            continue;
+        }
+        t.Lines.push_back(l);
+    }
+    return t;
+}
+
+inline Trace ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        Trace t;
+        t.Error = "cannot read " + path;
+        return t;
+    }
+    std::stringstream s;
+    s << f.rdbuf();
+    return ReadText(s.str());
+}
+
+}  // namespace traceread

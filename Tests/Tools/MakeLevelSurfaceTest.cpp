@@ -1,0 +1,65 @@
+// The level tool's surface suffixes: a material named "NAME#surfaceK#groundG" gives its faces the
+// collision flags the creatures read (the surface kind in bits 22-25, the ground material in bits
+// 18-21, over the plain ground's 7); a number outside 1..15 or an unknown word is refused.
+#include <gtest/gtest.h>
+
+#include "Engine/Scene/Material_Z.h"
+#include "Tests/Tools/MakeLevelFixture.h"
+
+namespace {
+using namespace leveltest;
+
+Built BuildWithMaterial(SceneDir& d, const std::string& name) {
+    Gltf g;
+    g.Meshes = {{FloorQuad(4, 0)}};
+    g.Materials = {"{\"name\":\"" + name + "\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.5,0.5,0.5,1]}}"};
+    g.Nodes = {"{\"name\":\"Floor\",\"mesh\":0}"};
+    g.Roots = {0};
+    return BuildLevel(OptionsFor(d.Write("scene.gltf", g.Text())));
+}
+
+TEST(MakeLevelSurface, SuffixesGiveTheFacesTheirSurfaceKindAndGroundMaterial) {
+    const struct {
+        const char* name;
+        const char* material;
+        uint32_t flags;
+    } cases[] = {
+        {"Plain", "TST_MAT_Plain", 7u},
+        {"Slide#surface1", "TST_MAT_Slide", 7u | (1u << 22)},
+        {"Pool#surface3#ground1", "TST_MAT_Pool", 7u | 0xC40000u},
+        {"Wall#ground10#surface4", "TST_MAT_Wall", 7u | (10u << 18) | (4u << 22)},
+        {"Ice#surface15", "TST_MAT_Ice", 7u | (15u << 22)},
+    };
+    for (const auto& c : cases) {
+        SceneDir d;
+        const Built b = BuildWithMaterial(d, c.name);
+        ASSERT_TRUE(b.Ok) << c.name << ": " << b.Error;
+        LoadedLevel level(b.Bytes);
+        ASSERT_TRUE(level.Opened) << c.name;
+        Material_Z* m = level.Get<Material_Z>(c.material);
+        ASSERT_NE(m, nullptr) << c.name;
+        EXPECT_EQ(*m->GetCollisionFlag(), c.flags) << c.name;
+    }
+}
+
+TEST(MakeLevelSurface, BadSuffixesAreRefusedWithTheKnownOnes) {
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"Slide#surface0", "'#surface0' needs a number from 1 to 15"},
+        {"Slide#surface16", "'#surface16' needs a number from 1 to 15"},
+        {"Slide#surface", "'#surface' needs a number from 1 to 15"},
+        {"Slide#ground1x", "'#ground1x' needs a number from 1 to 15"},
+        {"Slide#ground-1", "'#ground-1' needs a number from 1 to 15"},
+        {"Slide#slippery", "unknown suffix '#slippery' (known: #shadow, #named, #surfaceN, #groundN)"},
+    };
+    for (const auto& c : cases) {
+        SceneDir d;
+        const Built b = BuildWithMaterial(d, c.name);
+        EXPECT_FALSE(b.Ok) << c.name;
+        EXPECT_NE(b.Error.find(c.message), std::string::npos) << c.name << ": " << b.Error;
+    }
+}
+
+}  // namespace
