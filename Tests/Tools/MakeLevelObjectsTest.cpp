@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "Tests/Tools/MakeLevelFixture.h"
+#include <map>
+#include <sstream>
+
 #include "Tools/MakeScene/SceneText.h"
 
 namespace {
@@ -167,3 +170,46 @@ TEST(SceneTextObjects, BadObjectStatementsAreRefusedWithTheirLine) {
 }
 
 }  // namespace
+
+TEST(SceneTextObjects, AnIncludedFileAddsItsStatementsInPlace) {
+    leveltest::SceneDir d;
+    d.Write("objects.scene", "object G GuardAgent_G 1 0 2\nsays SEE_DIST 8\n");
+    d.Write("self.scene", "include self.scene\n");
+    const std::string main = d.Write("main.scene", "material M 1 1 1\nbox B M 0 0 0 1 1 1\ninclude objects.scene\nsays KILLS 2\n");
+    scenetext::Scene s;
+    std::string error;
+    ASSERT_TRUE(scenetext::ParseFile(main, s, error)) << error;
+    ASSERT_EQ(s.Objects.size(), 1u);
+    EXPECT_EQ(s.Objects[0].Says, (std::vector<std::string>{"SEE_DIST 8", "KILLS 2"}));
+    // A missing file, a path leaving the folder and a file including itself are refused.
+    for (const char* bad : {"include nothing.scene\n", "include ../objects.scene\n", "include self.scene\n"}) {
+        scenetext::Scene t;
+        const std::string path = d.Write("bad.scene", std::string("material M 1 1 1\nbox B M 0 0 0 1 1 1\n") + bad);
+        EXPECT_FALSE(scenetext::ParseFile(path, t, error)) << bad;
+    }
+}
+
+TEST(SceneTextObjects, TheCourseObjectsAreEveryKindTheCourseNeeds) {
+    leveltest::SceneDir d;
+    std::ifstream f(std::string(TB_SOURCE_DIR) + "/Data/levels/course/objects.scene");
+    ASSERT_TRUE(f.good());
+    std::stringstream text;
+    text << f.rdbuf();
+    d.Write("objects.scene", text.str());
+    const std::string main = d.Write("course.scene", "material M 1 1 1\nbox B M 0 0 0 1 1 1\ninclude objects.scene\n");
+    scenetext::Scene s;
+    std::string error;
+    ASSERT_TRUE(scenetext::ParseFile(main, s, error)) << error;
+    std::map<std::string, int> classes;
+    for (const scenetext::Object& o : s.Objects) ++classes[o.Class];
+    EXPECT_EQ(classes["ObjRopes_G"], 3);  // rope, beam, pole
+    EXPECT_EQ(classes["-"], 4);           // two jump points, two spawn points
+    EXPECT_EQ(classes["IT_Bumper"], 1);
+    EXPECT_EQ(classes["CheckpointVolAgent_G"], 1);
+    EXPECT_EQ(classes["IT_Carrying"], 2);  // carried and hiding items
+    EXPECT_EQ(classes["WanderingPath_G"], 3);
+    EXPECT_EQ(classes["GuardAgent_G"], 1);
+    EXPECT_EQ(classes["GroupAgent_G"], 1);
+    EXPECT_EQ(classes["GroupTriggerZone_G"], 1);
+    EXPECT_EQ(classes["V_RAFT"], 1);
+}

@@ -38,6 +38,8 @@
 //   volume sx sy sz                               the last object is a trigger volume of that full
 //                                                 size, centred on its node, naming CLASS as its
 //                                                 agent (checkpoints, group trigger zones)
+//   include FILE                                  the statements of FILE (beside this file, no
+//                                                 "..") in place: a level's objects kept apart
 //   link I NODE                                   the last object's volume's node parameter I
 //                                                 (0..11) names the node NODE (an object or a
 //                                                 marker: a group zone's creature template)
@@ -169,8 +171,23 @@ inline bool LineName(const std::string& n) {
     return true;
 }
 
-// Reads a description; false with "file:line: what" in error.
-inline bool Parse(const std::string& text, const std::string& file, Scene& s, std::string& error) {
+// How deep "include" statements may nest (a file that includes itself stops there).
+constexpr int kMaxIncludeDepth = 8;
+
+inline bool ParseStatements(const std::string& text, const std::string& file, Scene& s, std::string& error, int depth);
+
+// The statements of the file an "include" names, beside the including file.
+inline bool ParseIncluded(const std::string& name, const std::string& from, Scene& s, std::string& error, int depth) {
+    const size_t slash = from.find_last_of('/');
+    const std::string path = (slash == std::string::npos ? std::string() : from.substr(0, slash + 1)) + name;
+    std::ifstream f(path);
+    if (!f) return (error = path + ": cannot be read"), false;
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ParseStatements(ss.str(), path, s, error, depth);
+}
+
+inline bool ParseStatements(const std::string& text, const std::string& file, Scene& s, std::string& error, int depth) {
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -253,6 +270,11 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
             Marker m;
             ok = (w >> m.Name) && v3(m.Pos);
             if (ok) s.Markers.push_back(m);
+        } else if (kind == "include") {
+            std::string name, extra;
+            ok = (w >> name) && !(w >> extra) && name.find("..") == std::string::npos && name[0] != '/';
+            if (ok && depth >= kMaxIncludeDepth) return fail("includes nested more than 8 deep");
+            if (ok && !ParseIncluded(name, file, s, error, depth + 1)) return false;
         } else if (kind == "object") {
             Object o;
             ok = (w >> o.Name >> o.Class) && v3(o.Pos) && LineName(o.Name) && (o.Class == "-" || LineName(o.Class));
@@ -304,6 +326,12 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
         }
         if (!ok) return fail("a '" + kind + "' statement with missing or bad values (or naming an unknown material or texture)");
     }
+    return true;
+}
+
+// Reads a description; false with "file:line: what" in error.
+inline bool Parse(const std::string& text, const std::string& file, Scene& s, std::string& error) {
+    if (!ParseStatements(text, file, s, error, 0)) return false;
     if (s.Boxes.empty()) return (error = file + ": the scene has no box"), false;
     for (const Object& o : s.Objects) {
         if (o.Path.size() == 1) return (error = file + ": object '" + o.Name + "': a path needs at least two points"), false;
