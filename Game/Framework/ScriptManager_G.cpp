@@ -111,6 +111,8 @@ void ScriptManager_G::Init() {
 }
 
 void ScriptManager_G::Shut() {
+    // The level's ropes and jump points go with the scripts (the program closes without removing its games).
+    LevelObjects_G::Forget();
     ABC_ScriptManager::Shut();
     ShutGameScriptClasses();
 }
