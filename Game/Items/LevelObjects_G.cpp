@@ -66,6 +66,8 @@ void LevelObjectsRope(Node_Z* node, Spline_Z* spline, ClassManager_Z& c) {
     BaseObject_ZHdl h = c.NewObject(Name_Z("ObjRopes_G"));
     ObjRopes_G* rope = dynamic_cast<ObjRopes_G*>(h.GetPtr());
     if (!rope) return;
+    // A level's rope is 2.5 cm thick unless its text says otherwise.
+    rope->Radius = 0.025f;
     if (LevelObjects_G::ReadRopeText(node->GetUserDefine(), *rope) < 0) {
         c.DeleteHandle(h);
         return;
