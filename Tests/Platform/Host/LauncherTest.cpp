@@ -240,7 +240,8 @@ TEST(Launcher, HelpGivesTheInputAndSettingsFormatsAndTheWayToALevel) {
                              "sound       = mono | stereo | surround", "progressive = on | off", "video       = ntsc | pal",
                              "key.<CONTROL> = <key>", "STICK_UP", "MouseLeft", "scripts/run --level mylevel.DRV",
                              "build/Tools/MakeLevel scene.gltf -o mylevel.DRV", "2 the log file could not",
-                             "--trace FILE: one line for each frame", "FRAME X Y Z STATE ANIM TIME STEP", "FRAME none"})
+                             "--trace FILE: one line for each frame", "FRAME X Y Z STATE ANIM TIME STEP", "FRAME none",
+                             "--start COURSE.VSC plays the course"})
         EXPECT_NE(out.find(text), std::string::npos) << text;
     // The examples in the help parse.
     std::vector<PADHostScriptLine> lines;

@@ -1,0 +1,62 @@
+// The per-frame trace's line: the two forms, the state's name, a line cut to its buffer, and no
+// line at all without a sink; no main player without a script manager.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "Game/Creatures/MoveStates_G.h"
+#include "Game/Framework/Trace_G.h"
+
+namespace {
+
+std::string TraceLineOf(u32 frame, const FrameTraceSample_G& s, u32 cap = FRAME_TRACE_LINE_MAX) {
+    char line[FRAME_TRACE_LINE_MAX] = {};
+    const u32 n = FrameTraceFormat(line, cap, frame, s);
+    EXPECT_EQ(n, std::strlen(line));
+    return line;
+}
+
+TEST(FrameTrace, ALineGivesTheFramePositionStateAnimationTimeAndStep) {
+    FrameTraceSample_G s;
+    EXPECT_EQ(TraceLineOf(7, s), "7 none");
+    s.HasCreature = true;
+    s.Pos = Vec3f(1.5f, -0.25f, 12.0f);
+    s.State = RUNUTURNSTART;
+    s.Anim = 11;
+    s.AnimTime = 0.5f;
+    s.Step = 0.02f;
+    EXPECT_EQ(TraceLineOf(4294967295u, s), "4294967295 1.5000 -0.2500 12.0000 RUNUTURNSTART 11 0.5000 0.02000");
+    s.State = 999;  // outside the table
+    s.AnimTime = -1.0f;
+    EXPECT_EQ(TraceLineOf(3, s), "3 1.5000 -0.2500 12.0000 ? 11 -1.0000 0.02000");
+}
+
+TEST(FrameTrace, ALineIsCutToItsBuffer) {
+    FrameTraceSample_G s;
+    s.HasCreature = true;
+    s.State = WAIT;
+    EXPECT_EQ(TraceLineOf(12, s, 6), "12 0.");
+    EXPECT_EQ(TraceLineOf(12, s, 1), "");
+    char untouched = 'x';
+    EXPECT_EQ(FrameTraceFormat(&untouched, 0, 12, s), 0u);
+    EXPECT_EQ(untouched, 'x');
+}
+
+std::string gTraceLines;
+void RecordTraceLine(const char* line) { gTraceLines += std::string(line) + "\n"; }
+
+TEST(FrameTrace, WritesALineOnlyToASinkAndNoPlayerWithoutScripts) {
+    gTraceLines.clear();
+    gFrameTraceSink = nullptr;
+    FrameTraceWrite(5, 0.02f);
+    EXPECT_EQ(gTraceLines, "");
+    EXPECT_FALSE(FrameTraceSample().HasCreature);
+    gFrameTraceSink = RecordTraceLine;
+    FrameTraceWrite(5, 0.02f);
+    FrameTraceWrite(6, 0.02f);
+    gFrameTraceSink = nullptr;
+    EXPECT_EQ(gTraceLines, "5 none\n6 none\n");
+}
+
+}  // namespace
