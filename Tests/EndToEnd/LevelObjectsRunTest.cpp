@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "Engine/Scene/CollisionVol_Z.h"
@@ -156,23 +157,23 @@ void Look(Seen& s) {
             if (WanderingSpline_G* w = paths->GetSpline(0)) s.WanderingWait = w->StartWait;
         }
     }
-    if (Node_Z* n = node("GUARD1")) {
+    if (Node_Z* n = node("GUARD1") ? node("GUARD1") : node("GUARD")) {
         if (GuardAgent_G* g = dynamic_cast<GuardAgent_G*>(n->GetAgent().GetPtr())) {
             s.Guard = true;
             s.GuardSeeDist = g->SeeDist, s.GuardKills = g->Kills, s.GuardKillTime = g->KillTime;
             s.GuardAt = n->GetWorldTranslation();
         }
     }
-    if (Node_Z* n = node("GROUP1")) s.GroupAgent = dynamic_cast<GroupAgent_G*>(n->GetAgent().GetPtr()) != nullptr;
-    if (Node_Z* n = node("ZONE1")) {
+    if (Node_Z* n = node("GROUP1") ? node("GROUP1") : node("GROUP")) s.GroupAgent = dynamic_cast<GroupAgent_G*>(n->GetAgent().GetPtr()) != nullptr;
+    if (Node_Z* n = node("ZONE1") ? node("ZONE1") : node("GROUP_ZONE")) {
         if (GroupTriggerZone_G* z = dynamic_cast<GroupTriggerZone_G*>(n->GetAgent().GetPtr())) {
             s.Zone = true;
-            s.ZoneTemplateIsGroup = z->TemplateNode.GetPtr() == node("GROUP1");
+            s.ZoneTemplateIsGroup = z->TemplateNode.GetPtr() == (node("GROUP1") ? node("GROUP1") : node("GROUP"));
             s.ZoneHideDist = z->HideDist;
             s.ZoneMembers = z->MemberCount;
         }
     }
-    if (Node_Z* n = node("CHECK1")) {
+    if (Node_Z* n = node("CHECK1") ? node("CHECK1") : node("CHECKPOINT")) {
         s.Checkpoint = dynamic_cast<VolumeAgent_Z*>(n->GetAgent().GetPtr()) != nullptr;
         if (CollisionVol_Z* v = dynamic_cast<CollisionVol_Z*>(n->GetObject())) {
             Name_Z named;
@@ -181,7 +182,7 @@ void Look(Seen& s) {
             s.CheckpointBoxVolume = v->GetVolumeBox(n, 0, box);
         }
     }
-    if (Node_Z* n = node("RAFT1")) s.Raft = dynamic_cast<V_RAFT*>(n->GetAgent().GetPtr()) != nullptr;
+    if (Node_Z* n = node("RAFT1") ? node("RAFT1") : node("RAFT")) s.Raft = dynamic_cast<V_RAFT*>(n->GetAgent().GetPtr()) != nullptr;
 }
 
 class LevelObjectsRun : public ::testing::Test {
@@ -258,6 +259,40 @@ TEST_F(LevelObjectsRun, EveryPlacedObjectIsMadeWithTheSettingsItsWordsGive) {
     EXPECT_TRUE(s.CheckpointNamesItsClass);
     EXPECT_NEAR(s.CheckpointBoxVolume, 1.5f * 1.0f * 1.5f, 1e-4f);
     // The raft.
+    EXPECT_TRUE(s.Raft);
+}
+
+// The course built with the disc: its objects file's rope, beam and pole, jump points, spawn
+// points, guard and paths, group and zone, checkpoint and raft are all there once it starts.
+TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
+    fs::copy_file(std::string(TB_BUILD_DIR) + "/disc/WORLD/COURSE.DRV", base / "disc" / "WORLD" / "COURSE.DRV");
+    Seen s;
+    std::vector<s32> types;
+    std::vector<u8> canFall;
+    const fixturelevel::Run run = fixturelevel::PlayOnDisc((base / "disc").string(), "COURSE", [&] {
+        Look(s);
+        for (s32 i = 0; i < LevelObjects_G::GetNbRopes(); ++i) {
+            types.push_back(LevelObjects_G::GetRope(i)->RopeType);
+            canFall.push_back(LevelObjects_G::GetRope(i)->CanFall);
+        }
+    });
+    ASSERT_TRUE(run.Activated);
+    ASSERT_TRUE(s.Game);
+    // Rope, beam (it does not let the hero hang) and pole, in the file's order.
+    EXPECT_EQ(types, (std::vector<s32>{ROPE_TYPE_ROPE, ROPE_TYPE_ROPE, ROPE_TYPE_POLE}));
+    EXPECT_EQ(canFall, (std::vector<u8>{1, 0, 1}));
+    EXPECT_EQ(s.Points, 2);
+    EXPECT_EQ(s.SpawnPoints, 2);
+    EXPECT_EQ(s.WanderingSplines, 3);
+    EXPECT_TRUE(s.Guard);
+    EXPECT_FLOAT_EQ(s.GuardSeeDist, 8.0f);
+    EXPECT_FALSE(s.GuardKills);
+    EXPECT_TRUE(s.GroupAgent);
+    EXPECT_TRUE(s.Zone);
+    EXPECT_TRUE(s.ZoneTemplateIsGroup);
+    EXPECT_FLOAT_EQ(s.ZoneHideDist, 12.0f);
+    EXPECT_TRUE(s.Checkpoint);
+    EXPECT_TRUE(s.CheckpointNamesItsClass);
     EXPECT_TRUE(s.Raft);
 }
 

@@ -111,6 +111,12 @@ inline void Retrace(uint32_t count) {
                 fix->BigFileName.StrCpy("FIXTURE");
                 fix->LevelName.StrCpy("FIX_WORLD");
             }
+            // Another level of the disc: its packed file's name, its world that name and "_WORLD".
+            if (std::string(gLevel) != "FIXTURE")
+                if (LevelData_G* other = scripts->AddLevelData()) {
+                    other->BigFileName.StrCpy(gLevel);
+                    other->LevelName.StrCpy((std::string(gLevel) + "_WORLD").c_str());
+                }
             const int before = Pending();
             gStart = now;
             scripts->PlayLevel(gLevel, 0, nullptr, nullptr, nullptr);
@@ -154,7 +160,7 @@ inline void Retrace(uint32_t count) {
 }  // namespace detail
 
 // Runs the program on a disc folder holding WORLD\FIXTURE.DRV (and whatever else) and plays level
-// (a packed-file name) on its third frame; atActivation, when given, looks at the started level.
+// (a packed-file name; one other than FIXTURE is declared with its world NAME_WORLD) on its third frame; atActivation, when given, looks at the started level.
 inline Run PlayOnDisc(const std::string& disc, const char* level = "FIXTURE", std::function<void()> atActivation = {}) {
     Run run;
     detail::gAtActivation = std::move(atActivation);
