@@ -18,9 +18,11 @@
 #include "Engine/Agents/CameraAgent_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Game/Camera/CameraGame_G.h"
+#include "Game/Characters/EnemyGenerator_G.h"
 #include "Game/Characters/Friends_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Items/IT_Break.h"
+#include "Game/Items/LevelObjects_G.h"
 #include "Game/Missions/MissionManager_G.h"
 
 namespace {
@@ -106,6 +108,13 @@ void ScriptManager_G::ActivateGame(const Game_ZHdl& game) {
     if (World_Z* world = g ? static_cast<World_Z*>(g->World) : nullptr) ParseHierarchy(world->Root, false);
     // The wandering network is read anew from the activated game's world.
     if (WanderingPath_G* paths = GetWanderingPath()) paths->SharedDataInit(game);
+    // Its ropes, beams, poles and jump points are read from its nodes, and its spawn points (nodes
+    // whose text names the enemy they make, "GEN_NMY") by its enemy generator, once.
+    LevelObjects_G::Read(game);
+    EnemyGenerator_G* generator = GetEnemyGenerator();
+    World_Z* activated = g ? static_cast<World_Z*>(g->World) : nullptr;
+    Node_Z* top = activated ? static_cast<Node_Z*>(activated->Root) : nullptr;
+    if (generator && top && generator->GetDummyCount() == 0) generator->ParseHierarchy(top->GetHeadSon(), nullptr);
     SetLevelObjectsFromSave();
 }
 
@@ -117,6 +126,7 @@ void ScriptManager_G::GameReseted(const Game_ZHdl& game) {
 
 void ScriptManager_G::RemoveGame(const Game_ZHdl& game) {
     DeleteOmniForFX();
+    LevelObjects_G::Forget(game);
     RemoveLogicAgent(game);
     HierarchyStack.Flush();
 }

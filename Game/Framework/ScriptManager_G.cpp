@@ -1,5 +1,6 @@
 // The game script manager's life cycle and frame: construction, Init, Update, marking, shut-down.
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Items/LevelObjects_G.h"
 
 #include <cstdlib>
 
@@ -110,6 +111,8 @@ void ScriptManager_G::Init() {
 }
 
 void ScriptManager_G::Shut() {
+    // The level's ropes and jump points go with the scripts (the program closes without removing its games).
+    LevelObjects_G::Forget();
     ABC_ScriptManager::Shut();
     ShutGameScriptClasses();
 }
@@ -158,6 +161,7 @@ void ScriptManager_G::MarkHandles() {
     Mark(EffectOmni);
     Mark(EffectOmniNode);
     Mark(PhysicWorld);
+    LevelObjects_G::Mark();
 }
 
 void ScriptManager_G::GameSet(const Game_ZHdl& game) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -80,6 +81,8 @@ inline int gPending = 0;
 inline bool gReading = false;
 inline const char* gLevel = "FIXTURE";
 inline std::chrono::steady_clock::time_point gStart, gLast;
+// Called once, on the frame the level's game is activated (its agents and level objects made).
+inline std::function<void()> gAtActivation;
 
 inline int Pending() {
     ConsoleInterp_Z* interp = gData.Cons ? gData.Cons->GetInterp() : nullptr;
@@ -108,6 +111,12 @@ inline void Retrace(uint32_t count) {
                 fix->BigFileName.StrCpy("FIXTURE");
                 fix->LevelName.StrCpy("FIX_WORLD");
             }
+            // Another level of the disc: its packed file's name, its world that name and "_WORLD".
+            if (std::string(gLevel) != "FIXTURE")
+                if (LevelData_G* other = scripts->AddLevelData()) {
+                    other->BigFileName.StrCpy(gLevel);
+                    other->LevelName.StrCpy((std::string(gLevel) + "_WORLD").c_str());
+                }
             const int before = Pending();
             gStart = now;
             scripts->PlayLevel(gLevel, 0, nullptr, nullptr, nullptr);
@@ -133,6 +142,7 @@ inline void Retrace(uint32_t count) {
             r.Frames = int(count - gPlayAt);
             r.StartSeconds = std::chrono::duration<double>(now - gStart).count();
             gEndAt = count + 2;
+            if (gAtActivation) gAtActivation();
             const Game_Z* game = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr;
             const World_Z* world = game ? static_cast<const World_Z*>(game->World) : nullptr;
             const Node_Z* root = world ? static_cast<const Node_Z*>(world->Root) : nullptr;
@@ -150,9 +160,10 @@ inline void Retrace(uint32_t count) {
 }  // namespace detail
 
 // Runs the program on a disc folder holding WORLD\FIXTURE.DRV (and whatever else) and plays level
-// (a packed-file name) on its third frame.
-inline Run PlayOnDisc(const std::string& disc, const char* level = "FIXTURE") {
+// (a packed-file name; one other than FIXTURE is declared with its world NAME_WORLD) on its third frame; atActivation, when given, looks at the started level.
+inline Run PlayOnDisc(const std::string& disc, const char* level = "FIXTURE", std::function<void()> atActivation = {}) {
     Run run;
+    detail::gAtActivation = std::move(atActivation);
     detail::gRun = &run;
     detail::gPlayAt = detail::gEndAt = detail::gFirst = 0;
     detail::gLevel = level;
@@ -167,6 +178,7 @@ inline Run PlayOnDisc(const std::string& disc, const char* level = "FIXTURE") {
     StreamManager_Z::SetFrameWaitsForThread(false);
     CloseProgram();
     detail::gRun = nullptr;
+    detail::gAtActivation = nullptr;
     return run;
 }
 

@@ -18,6 +18,7 @@
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/Scene/Bitmap_Z.h"
 #include "Engine/Scene/Camera_Z.h"
+#include "Engine/Scene/CollisionVol_Z.h"
 #include "Engine/Scene/GameObj_Z.h"
 #include "Engine/Scene/HFogData_Z.h"
 #include "Engine/Scene/HFog_Z.h"
@@ -29,8 +30,11 @@
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/Omni_Z.h"
 #include "Engine/Scene/Points_Z.h"
+#include "Engine/Scene/RotShape_Z.h"
 #include "Engine/Scene/Skel_Z.h"
 #include "Engine/Scene/Skin_Z.h"
+#include "Engine/Scene/Spline_Z.h"
+#include "Engine/Scene/UserDefine_Z.h"
 #include "Engine/Wii/AramManager_Z.h"
 #include "Engine/Wii/MaterialGC_Z.h"
 #include "Engine/Wii/MeshDataGC_Z.h"
@@ -254,6 +258,11 @@ public:
             {"Skel_Z", "PointsData_Z", [] { return static_cast<BaseObject_Z*>(new Skel_Z); }},
             {"Skin_Z", "Object_Z", Skin_Z::NewObject},
             {"Animation_Z", "ResourceObject_Z", Animation_Z::NewObject},
+            // Placed level objects: their node texts, paths, volumes and class objects.
+            {"UserDefine_Z", "ResourceObject_Z", UserDefine_Z::NewObject},
+            {"Spline_Z", "Object_Z", Spline_Z::NewObject},
+            {"CollisionVol_Z", "Object_Z", CollisionVol_Z::NewObject},
+            {"RotShape_Z", "Points_Z", [] { return static_cast<BaseObject_Z*>(new RotShape_Z); }},
         };
         for (const auto& r : rows) c.RegisterClass(r.name, r.parent, r.fn);
         gData.MatrixBuffer = new Mat4x4Buffer_Z;

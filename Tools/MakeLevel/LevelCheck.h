@@ -38,6 +38,10 @@ constexpr size_t kMaxLevelNodes = size_t(User_NbMatrix) - kProgramMatrices;
 constexpr size_t kMaxLevelBitmaps = size_t(AramManager_Z::NB_BLOCKS) / 2;
 // A mesh's collision faces name their material in 16 bits.
 constexpr size_t kMaxMeshMaterials = 65535;
+// A level object's node text and path (the spline record's point indices are 16 bits; a path of
+// 256 points is far more than a rope or a wandering path needs).
+constexpr size_t kMaxObjectText = 4096;
+constexpr size_t kMaxObjectPathPoints = 256;
 
 // "the scene has N nodes; a level holds at most kMaxLevelNodes (...)": the refusal of a scene
 // with more nodes than a level holds (atLeast: N is what was counted before stopping).

@@ -7,6 +7,7 @@
 // (LevelCheck.h), the hierarchy is walked with an explicit stack, and every number that reaches the
 // level is checked to be finite.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,47 @@ bool Triple(const aiMetadata* meta, const char* key, Vec3& out) {
         return true;
     }
     return false;
+}
+
+// A text of the node's extras ("class": "GuardAgent_G").
+bool Text(const aiMetadata* meta, const char* key, std::string& out) {
+    if (!meta) return false;
+    for (unsigned i = 0; i < meta->mNumProperties; ++i) {
+        if (meta->mKeys[i] != aiString(key)) continue;
+        const aiMetadataEntry& e = meta->mValues[i];
+        if (e.mType != AI_AISTRING) return false;
+        out = static_cast<const aiString*>(e.mData)->C_Str();
+        return true;
+    }
+    return false;
+}
+
+// A number array of the node's extras, in its order; false when an entry is not a number.
+bool Numbers(const aiMetadata* meta, const char* key, std::vector<float>& out, bool& present) {
+    present = false;
+    if (!meta) return true;
+    for (unsigned i = 0; i < meta->mNumProperties; ++i) {
+        if (meta->mKeys[i] != aiString(key)) continue;
+        present = true;
+        const aiMetadataEntry& e = meta->mValues[i];
+        if (e.mType == AI_AIVECTOR3D) {
+            const aiVector3D& v = *static_cast<const aiVector3D*>(e.mData);
+            out = {v.x, v.y, v.z};
+            return true;
+        }
+        if (e.mType != AI_AIMETADATA) return false;
+        const aiMetadata* arr = static_cast<const aiMetadata*>(e.mData);
+        for (unsigned k = 0; k < arr->mNumProperties; ++k) {
+            const aiMetadataEntry& v = arr->mValues[k];
+            if (v.mType == AI_FLOAT) out.push_back(*static_cast<const float*>(v.mData));
+            else if (v.mType == AI_DOUBLE) out.push_back(float(*static_cast<const double*>(v.mData)));
+            else if (v.mType == AI_INT32) out.push_back(float(*static_cast<const int32_t*>(v.mData)));
+            else if (v.mType == AI_UINT64) out.push_back(float(*static_cast<const uint64_t*>(v.mData)));
+            else return false;
+        }
+        return true;
+    }
+    return true;
 }
 
 class Importer {
@@ -445,6 +487,57 @@ private:
         return true;
     }
 
+    // A level object's extras: its class, node text, path and volume (see README.md, "Level objects").
+    bool ReadObject(const aiNode* an, const std::string& full, Node& n) {
+        if (!Text(an->mMetaData, "class", n.ObjectClass)) return true;
+        const std::string& c = n.ObjectClass;
+        bool nameOk = !c.empty() && c.size() <= 63;
+        for (char ch : c) nameOk = nameOk && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_');
+        if (!nameOk && c != "-") return Fail("node '" + full + "': an object class '" + c + "' (letters, digits and _, at most 63)");
+        if (n.Kind != NodeKind::Empty || an->mNumMeshes) return Fail("node '" + full + "': a level object's node holds no mesh, light or fog");
+        std::string says;
+        Text(an->mMetaData, "says", says);
+        if (says.size() > kMaxObjectText) return Fail("node '" + full + "': an object text longer than " + std::to_string(kMaxObjectText) + " bytes");
+        if (says.find_first_of("[]") != std::string::npos) return Fail("node '" + full + "': an object text holds [ or ] (the engine drops them)");
+        for (size_t at = 0; !says.empty() && at <= says.size();) {
+            const size_t end = std::min(says.find(';', at), says.size());
+            if (end > at) n.Says.push_back(says.substr(at, end - at));
+            at = end + 1;
+        }
+        std::vector<float> path, volume;
+        bool hasPath = false, hasVolume = false;
+        if (!Numbers(an->mMetaData, "path", path, hasPath) || path.size() % 3 != 0 || !std::all_of(path.begin(), path.end(), [](float f) { return std::isfinite(f); }))
+            return Fail("node '" + full + "': an object path that is not a list of x, y, z numbers");
+        if (hasPath && (path.size() < 6 || path.size() > 3 * kMaxObjectPathPoints))
+            return Fail("node '" + full + "': an object path of " + std::to_string(path.size() / 3) + " points (2 to " +
+                        std::to_string(kMaxObjectPathPoints) + ")");
+        for (size_t k = 0; k + 2 < path.size(); k += 3) n.Path.push_back(ToEngine(aiVector3D(path[k], path[k + 1], path[k + 2])));
+        if (!Numbers(an->mMetaData, "volume", volume, hasVolume) || (hasVolume && volume.size() != 3))
+            return Fail("node '" + full + "': an object volume that is not three sizes");
+        if (hasVolume) {
+            if (!(volume[0] > 0 && volume[1] > 0 && volume[2] > 0 && std::isfinite(volume[0] + volume[1] + volume[2])))
+                return Fail("node '" + full + "': an object volume whose sizes are not above 0");
+            if (c == "-") return Fail("node '" + full + "': a volume names its class");
+            n.Volume = {volume[0], volume[1], volume[2]};
+            std::string links;
+            Text(an->mMetaData, "links", links);
+            size_t k = 0;
+            for (size_t at = 0; !links.empty() && at <= links.size() && k < 12; ++k) {
+                const size_t end = std::min(links.find(';', at), links.size());
+                n.VolumeLinks[k] = links.substr(at, end - at);
+                at = end + 1;
+            }
+            std::vector<float> values;
+            bool hasValues = false;
+            if (!Numbers(an->mMetaData, "values", values, hasValues) || values.size() > 12 ||
+                !std::all_of(values.begin(), values.end(), [](float f) { return std::isfinite(f); }))
+                return Fail("node '" + full + "': object volume values that are not at most twelve numbers");
+            std::copy(values.begin(), values.end(), n.VolumeValues.begin());
+        }
+        if (hasPath && hasVolume) return Fail("node '" + full + "': a path and a volume on one node");
+        return true;
+    }
+
     bool ReadNode(const aiNode* an, int parent, int& index) {
         Node n;
         std::string full = an->mName.C_Str();
@@ -491,6 +584,7 @@ private:
             if (mesh == -2) return false;
             if (mesh >= 0) n.Kind = NodeKind::Mesh, n.Mesh = mesh;
         }
+        if (!ReadObject(an, full, n)) return false;
         const NodeKind own = n.Kind;
         index = AddNode(n, parent);
         // Lights and cameras hang on the node of their name.

@@ -99,6 +99,16 @@ struct Node {
     float Fov = 1.0f, Roll = 0.0f;
     // Fog: the box's extent along its axes (the node's own scale stays 1) and its colour.
     Vec3 FogScale = {1, 1, 1};
+    // A level object (node extras "class", "says", "path", "volume"): the class that reads the node
+    // (empty: not an object; "-": no agent of its own), its text's lines, its path in the node's
+    // frame (a spline, at least two points) and its trigger volume's full size (all 0: none).
+    std::string ObjectClass;
+    std::vector<std::string> Says;
+    std::vector<Vec3> Path;
+    Vec3 Volume = {0, 0, 0};
+    // The volume's twelve node parameters (node names, empty for none) and number parameters.
+    std::array<std::string, 12> VolumeLinks;
+    std::array<float, 12> VolumeValues{};
 };
 
 struct Scene {

@@ -18,6 +18,9 @@
 #include "Tests/Support/CameraRecords.h"
 #include "Tests/Support/GeometryRecord.h"
 #include "Tests/Support/ResourceRecord.h"
+#include "Tests/Support/ZoneRecord.h"
+#include <set>
+
 #include "Tools/Common/ToolOutput.h"
 #include "Tools/MakeLevel/LevelCheck.h"
 #include "Tools/MakeLevel/LevelRig.h"
@@ -37,6 +40,10 @@ constexpr uint32_t kOmniSpot = 0x08000000u;
 constexpr uint32_t kLightObjectFlags = OBJ_FLAG_DEFAULT | LIGHT_LIGHTS_SONS | 0x5Cu;
 constexpr uint32_t kFogObjectFlags = OBJ_FLAG_DEFAULT | 0x5Cu;
 constexpr uint32_t kCameraObjectFlags = OBJ_FLAG_DEFAULT | 0x4Cu;
+// A placed object's spline and class object stay out of both grids; its volume is collided.
+constexpr uint32_t kSplineObjectFlags = OBJ_FLAG_DEFAULT | OBJ_FLAG_NO_DISPLAY_GRID | OBJ_FLAG_NO_COLLISION_GRID;
+constexpr uint32_t kClassObjectFlags = OBJ_FLAG_DEFAULT | OBJ_FLAG_NO_DISPLAY_GRID | OBJ_FLAG_NO_COLLISION_GRID;
+constexpr uint32_t kVolumeObjectFlags = OBJ_FLAG_DEFAULT | OBJ_FLAG_NO_DISPLAY_GRID;
 // How far before the start camera its target node is put.
 constexpr float kCameraTargetDistance = 10.0f;
 
@@ -351,7 +358,7 @@ Mat4x4 LocalMatrix(const Quat4& q, float s, const Vec3& t) {
 }
 
 struct NodeOut {
-    std::string Name, Object;
+    std::string Name, Object, UserDefine;
     int Parent = -1, SceneNode = -1;
     std::vector<int> Sons;
     Vec3 T = {0, 0, 0};
@@ -373,6 +380,106 @@ uint32_t NodeFlagsOf(const NodeFlags& f) {
     if (f.CollisionOnly) flags |= NODE_NO_DISPLAY_GRID;
     if (f.NoCollision) flags = (flags & ~NODE_COLLIDES) | NODE_NO_COLLISION_GRID;
     return flags;
+}
+
+// The data block of a collision volume: its boxes (each a matrix whose rows are the box's full
+// axes, then its centre, and 64 reserved bytes), the in and out messages, twelve node links and
+// twelve numbers, the node and material animations, the agent class's name and the animation's
+// parameter.
+struct VolumeOut {
+    std::vector<std::array<float, 16>> Boxes;
+    uint32_t AgentClass = 0;
+    uint32_t Nodes[12] = {};
+    float Values[12] = {};
+    void Write(ByteWriter& w) const {
+        w.U32(uint32_t(Boxes.size()));
+        for (const auto& m : Boxes) {
+            for (float f : m) w.F32(f);
+            w.Fill(64, 0);
+        }
+        w.S32(0).S32(0);
+        for (uint32_t id : Nodes) w.U32(id);
+        for (float f : Values) w.F32(f);
+        w.U32(0).U32(0);
+        w.U32(AgentClass).F32(0);
+    }
+};
+
+// A level object's records (README.md, "Level objects"): its node text, and the object its node
+// carries: a spline through its path, a trigger volume naming its class, or, for any other class, the
+// class's own object, an empty sprite set named after the class, whose name makes the game create
+// an agent of that class on each node that carries it. Nodes of class "-" carry nothing.
+bool WriteLevelObject(const Scene& scene, const Node& n, const std::string& P, NodeOut& o, std::set<std::string>& classObjects,
+                      BigFileWriter& writer, std::string& error) {
+    if (!n.Says.empty()) {
+        std::string text;
+        for (size_t k = 0; k < n.Says.size(); ++k) text += (k ? ";" : "") + n.Says[k];
+        ByteWriter d;
+        d.U32(uint32_t(text.size()));
+        d.Bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        o.UserDefine = P + "_TEXT_" + n.Name;
+        writer.Add(Resource("UserDefine_Z", o.UserDefine, {}, ByteWriter(), d));
+    }
+    // A placed object is never drawn; only a volume takes part in the collision queries.
+    o.Flags = (o.Flags & ~NODE_COLLIDES) | NODE_NO_DISPLAY_GRID | NODE_NO_COLLISION_GRID;
+    if (n.Path.size() >= 2) {
+        SplineBlock b;
+        Vec3 lo = n.Path[0], hi = n.Path[0];
+        for (size_t k = 0; k + 1 < n.Path.size(); ++k) {
+            const Vec3& a = n.Path[k];
+            const Vec3& c = n.Path[k + 1];
+            b.AddLine({a[0], a[1], a[2]}, {c[0], c[1], c[2]});
+        }
+        for (const Vec3& p : n.Path)
+            for (size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+        float centre[3], half[3];
+        for (size_t k = 0; k < 3; ++k) centre[k] = 0.5f * (lo[k] + hi[k]), half[k] = std::max(0.01f, 0.5f * (hi[k] - lo[k]));
+        const float radius = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
+        ByteWriter d;
+        b.Write(d);
+        o.Object = P + "_SPLINE_" + n.Name;
+        o.ObjectFlags = kSplineObjectFlags;
+        writer.Add(Resource("Spline_Z", o.Object, {}, ObjectTail(ImageOf(OBJ_SPLINE, kSplineObjectFlags, centre, radius, half)), d));
+        std::copy(centre, centre + 3, o.LocalSphere);
+        o.LocalSphere[3] = radius;
+    } else if (n.Volume[0] > 0) {
+        VolumeOut v;
+        const float h[3] = {0.5f * n.Volume[0], 0.5f * n.Volume[1], 0.5f * n.Volume[2]};
+        // The box is the unit cube about the volume's origin turned and scaled by the matrix: its
+        // axes are the full sizes.
+        v.Boxes.push_back({n.Volume[0], 0, 0, 0, 0, n.Volume[1], 0, 0, 0, 0, n.Volume[2], 0, 0, 0, 0, 1});
+        v.AgentClass = BigFileNameId(n.ObjectClass);
+        for (size_t k = 0; k < 12; ++k) {
+            v.Values[k] = n.VolumeValues[k];
+            if (n.VolumeLinks[k].empty()) continue;
+            const Node* named = nullptr;
+            for (const Node& other : scene.Nodes)
+                if (other.Name == n.VolumeLinks[k]) named = &other;
+            if (!named) return error = "object '" + n.Name + "': its volume's link " + std::to_string(k) + " names no node '" + n.VolumeLinks[k] + "'", false;
+            v.Nodes[k] = BigFileNameId(named->Flags.Named ? named->Name : P + "_" + named->Name);
+        }
+        ByteWriter d;
+        v.Write(d);
+        const float centre[3] = {0, 0, 0};
+        const float radius = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+        o.Object = P + "_VOL_" + n.Name;
+        o.ObjectFlags = kVolumeObjectFlags;
+        writer.Add(Resource("CollisionVol_Z", o.Object, {}, ObjectTail(ImageOf(OBJ_COLLISIONVOL, kVolumeObjectFlags, centre, radius, h)), d));
+        o.LocalSphere[3] = radius;
+        // Volumes are found through the collision grid.
+        o.Flags = (o.Flags | NODE_COLLIDES) & ~NODE_NO_COLLISION_GRID;
+    } else if (n.ObjectClass != "-") {
+        o.Object = n.ObjectClass;
+        o.ObjectFlags = kClassObjectFlags;
+        o.LocalSphere[3] = 0.5f;
+        if (classObjects.insert(n.ObjectClass).second) {
+            geom::RotShapeBlock b;
+            ByteWriter d;
+            b.Write(d);
+            writer.Add(Resource("RotShape_Z", n.ObjectClass, {}, ObjectTail(PointImage(OBJ_ROTSHAPE, kClassObjectFlags, 0.5f)), d));
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -578,6 +685,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
 
     // Objects other than meshes.
     writer.NewChunk();
+    std::set<std::string> classObjects;
     for (size_t i = 0; i < scene.Nodes.size(); ++i) {
         const Node& n = scene.Nodes[i];
         NodeOut o;
@@ -679,6 +787,10 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
                 break;
             }
             case NodeKind::Empty:
+                if (!n.ObjectClass.empty() && !WriteLevelObject(scene, n, P, o, classObjects, writer, error)) {
+                    error = options.Input + ": " + error;
+                    return false;
+                }
                 break;
         }
         outOf[i] = add(o, parent);
@@ -805,6 +917,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             b.NextBrother = size_t(at + 1) < bros.size() ? id(bros[size_t(at + 1)]) : 0u;
         }
         b.Object = n.Object.empty() ? 0u : BigFileNameId(n.Object);
+        b.UserDefine = n.UserDefine.empty() ? 0u : BigFileNameId(n.UserDefine);
         Mat4x4 inv;
         Inverse2(n.World, inv);
         Mat4x4 rot;

@@ -26,9 +26,29 @@
 //   figure NAME                                   the boxes make one mesh on one node NAME
 //   marker NAME x y z                             an empty node keeping its own name (#named):
 //                                                 the player's plot and start base
+//   object NAME CLASS x y z [YAW]                 a level object: a node keeping its own name, at
+//                                                 x y z turned YAW about y, made by class CLASS
+//                                                 when the level starts ('-': no agent of its own,
+//                                                 the node is read by a manager: jump points)
+//   says WORDS...                                 one line of the last object's node text: the
+//                                                 words its class reads ("SEE_DIST 8")
+//   point x y z                                   one vertex of the last object's path, in the
+//                                                 level's frame: the node carries a spline (ropes,
+//                                                 beams, poles, wandering paths)
+//   volume sx sy sz                               the last object is a trigger volume of that full
+//                                                 size, centred on its node, naming CLASS as its
+//                                                 agent (checkpoints, group trigger zones)
+//   include FILE                                  the statements of FILE (beside this file, no
+//                                                 "..") in place: a level's objects kept apart
+//   link I NODE                                   the last object's volume's node parameter I
+//                                                 (0..11) names the node NODE (an object or a
+//                                                 marker: a group zone's creature template)
+//   value I V                                     its number parameter I (0..11): a group zone's
+//                                                 creature count
 #pragma once
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -95,6 +115,24 @@ struct Marker {
     V3 Pos{};
 };
 
+// A level object ("object", then its "says", "point" and "volume" lines).
+struct Object {
+    std::string Name, Class;
+    V3 Pos{};
+    float Yaw = 0;
+    std::vector<std::string> Says;  // the node text's lines, in order
+    std::vector<V3> Path;           // in the level's frame
+    V3 Volume{};                    // full size; all 0: no volume
+    std::array<std::string, 12> Links;  // the volume's node parameters (empty: none)
+    std::array<float, 12> Values{};     // its number parameters
+    bool HasVolume() const { return Volume[0] > 0; }
+};
+
+// The bounds of an object's description (the engine's spline record counts points in 16 bits, the
+// node text of one object is kept short).
+constexpr size_t kMaxObjectPathPoints = 256;
+constexpr size_t kMaxObjectTextBytes = 4096;
+
 struct Scene {
     std::vector<Texture> Textures;
     std::vector<Material> Materials;
@@ -104,6 +142,7 @@ struct Scene {
     std::vector<Fog> Fogs;
     std::vector<Camera> Cameras;
     std::vector<Marker> Markers;
+    std::vector<Object> Objects;
     // "figure NAME": the boxes make one mesh on one node of that name (a character's figure).
     std::string Figure;
 
@@ -124,8 +163,31 @@ struct Scene {
     }
 };
 
-// Reads a description; false with "file:line: what" in error.
-inline bool Parse(const std::string& text, const std::string& file, Scene& s, std::string& error) {
+// A name that can be a node's or a class's: letters, digits and '_', at most 63 characters.
+inline bool LineName(const std::string& n) {
+    if (n.empty() || n.size() > 63) return false;
+    for (char c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
+// How deep "include" statements may nest (a file that includes itself stops there).
+constexpr int kMaxIncludeDepth = 8;
+
+inline bool ParseStatements(const std::string& text, const std::string& file, Scene& s, std::string& error, int depth);
+
+// The statements of the file an "include" names, beside the including file.
+inline bool ParseIncluded(const std::string& name, const std::string& from, Scene& s, std::string& error, int depth) {
+    const size_t slash = from.find_last_of('/');
+    const std::string path = (slash == std::string::npos ? std::string() : from.substr(0, slash + 1)) + name;
+    std::ifstream f(path);
+    if (!f) return (error = path + ": cannot be read"), false;
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ParseStatements(ss.str(), path, s, error, depth);
+}
+
+inline bool ParseStatements(const std::string& text, const std::string& file, Scene& s, std::string& error, int depth) {
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -208,6 +270,53 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
             Marker m;
             ok = (w >> m.Name) && v3(m.Pos);
             if (ok) s.Markers.push_back(m);
+        } else if (kind == "include") {
+            std::string name, extra;
+            ok = (w >> name) && !(w >> extra) && name.find("..") == std::string::npos && name[0] != '/';
+            if (ok && depth >= kMaxIncludeDepth) return fail("includes nested more than 8 deep");
+            if (ok && !ParseIncluded(name, file, s, error, depth + 1)) return false;
+        } else if (kind == "object") {
+            Object o;
+            ok = (w >> o.Name >> o.Class) && v3(o.Pos) && LineName(o.Name) && (o.Class == "-" || LineName(o.Class));
+            if (ok && !(w >> o.Yaw)) o.Yaw = 0;
+            for (const Object& other : s.Objects)
+                if (ok && other.Name == o.Name) return fail("a second object named '" + o.Name + "'");
+            if (ok) s.Objects.push_back(o);
+        } else if (kind == "link" || kind == "value") {
+            if (s.Objects.empty()) return fail("a '" + kind + "' line before any 'object'");
+            Object& o = s.Objects.back();
+            int at = -1;
+            ok = bool(w >> at) && at >= 0 && at < 12;
+            if (ok && kind == "link") ok = (w >> o.Links[size_t(at)]) && LineName(o.Links[size_t(at)]);
+            if (ok && kind == "value") ok = (w >> o.Values[size_t(at)]) && std::isfinite(o.Values[size_t(at)]);
+            std::string extra;
+            if (ok && (w >> extra)) ok = false;
+        } else if (kind == "says" || kind == "point" || kind == "volume") {
+            if (s.Objects.empty()) return fail("a '" + kind + "' line before any 'object'");
+            Object& o = s.Objects.back();
+            if (kind == "says") {
+                std::string rest;
+                std::getline(w, rest);
+                const size_t first = rest.find_first_not_of(" \t\r");
+                rest = first == std::string::npos ? "" : rest.substr(first, rest.find_last_not_of(" \t\r") - first + 1);
+                // The engine's node text turns ';' into a line break and drops brackets; quotes and
+                // back-slashes would need escaping in the scene file: none of them is a setting's word.
+                if (rest.empty() || rest.find_first_of(";[]\"\\") != std::string::npos)
+                    return fail("a 'says' line is empty or holds one of ; [ ] \" \\");
+                size_t bytes = rest.size();
+                for (const std::string& l : o.Says) bytes += l.size() + 1;
+                if (bytes > kMaxObjectTextBytes) return fail("object '" + o.Name + "': its text is longer than 4096 bytes");
+                o.Says.push_back(rest);
+            } else if (kind == "point") {
+                V3 p;
+                ok = v3(p);
+                if (ok && o.Path.size() >= kMaxObjectPathPoints) return fail("object '" + o.Name + "': more than 256 path points");
+                if (ok) o.Path.push_back(p);
+            } else {
+                ok = v3(o.Volume) && o.Volume[0] > 0 && o.Volume[1] > 0 && o.Volume[2] > 0;
+            }
+            std::string extra;
+            if (ok && kind != "says" && (w >> extra)) ok = false;
         } else if (kind == "camera") {
             Camera c;
             ok = (w >> c.Name) && v3(c.Pos) && (w >> c.Yaw >> c.Pitch >> c.Fov) && c.Fov > 1 && c.Fov < 179;
@@ -217,7 +326,22 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
         }
         if (!ok) return fail("a '" + kind + "' statement with missing or bad values (or naming an unknown material or texture)");
     }
+    return true;
+}
+
+// Reads a description; false with "file:line: what" in error.
+inline bool Parse(const std::string& text, const std::string& file, Scene& s, std::string& error) {
+    if (!ParseStatements(text, file, s, error, 0)) return false;
     if (s.Boxes.empty()) return (error = file + ": the scene has no box"), false;
+    for (const Object& o : s.Objects) {
+        if (o.Path.size() == 1) return (error = file + ": object '" + o.Name + "': a path needs at least two points"), false;
+        if (!o.Path.empty() && o.HasVolume())
+            return (error = file + ": object '" + o.Name + "': a path and a volume on one node"), false;
+        if (o.HasVolume() && o.Class == "-") return (error = file + ": object '" + o.Name + "': a volume names its class"), false;
+        bool params = false;
+        for (size_t k = 0; k < 12; ++k) params = params || !o.Links[k].empty() || o.Values[k] != 0;
+        if (params && !o.HasVolume()) return (error = file + ": object '" + o.Name + "': 'link' and 'value' are a volume's"), false;
+    }
     return true;
 }
 

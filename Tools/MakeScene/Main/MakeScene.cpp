@@ -79,11 +79,12 @@ std::string Num(double v) {
     std::snprintf(s, sizeof s, "%.6g", std::fabs(v) < 1e-9 ? 0.0 : v);
     return s;
 }
-std::string Arr(std::initializer_list<double> v) {
+std::string Arr(const std::vector<double>& v) {
     std::string s = "[";
     for (double d : v) s += (s.size() > 1 ? "," : "") + Num(d);
     return s + "]";
 }
+std::string Arr(std::initializer_list<double> v) { return Arr(std::vector<double>(v)); }
 // Engine frame to glTF: z negated.
 V3 Out(const V3& v) { return {v[0], v[1], -v[2]}; }
 
@@ -336,6 +337,37 @@ int main(int argc, char** argv) {
     for (const scenetext::Marker& m : s.Markers) {
         const V3 p = Out(m.Pos);
         addNode("\"name\":\"" + m.Name + "#named\",\"translation\":" + Arr({p[0], p[1], p[2]}));
+    }
+    // Level objects keep their own names too; their class, node text, path and volume go in the
+    // node's extras, which the level tool writes as the node's text, spline and volume records.
+    for (const scenetext::Object& o : s.Objects) {
+        const V3 p = Out(o.Pos);
+        const double half = o.Yaw * 3.14159265358979323846 / 360.0;
+        // The engine's turn about y by YAW is (0, sin, 0, cos); glTF's mirror in z gives (0, -sin, 0, cos).
+        std::string body = "\"name\":\"" + o.Name + "#named\",\"translation\":" + Arr({p[0], p[1], p[2]});
+        if (o.Yaw != 0) body += ",\"rotation\":" + Arr({0.0, -std::sin(half), 0.0, std::cos(half)});
+        std::string says;
+        for (size_t k = 0; k < o.Says.size(); ++k) says += (k ? ";" : "") + o.Says[k];
+        body += ",\"extras\":{\"class\":\"" + o.Class + "\",\"says\":\"" + says + "\"";
+        if (!o.Path.empty()) {
+            // The path in the node's own frame (less its place, turned back by its yaw), then mirrored.
+            const double c = std::cos(2 * half), sn = std::sin(2 * half);
+            std::vector<double> flat;
+            for (const V3& q : o.Path) {
+                const double dx = q[0] - o.Pos[0], dy = q[1] - o.Pos[1], dz = q[2] - o.Pos[2];
+                flat.push_back(dx * c - dz * sn);
+                flat.push_back(dy);
+                flat.push_back(-(dx * sn + dz * c));
+            }
+            body += ",\"path\":" + Arr(flat);
+        }
+        if (o.HasVolume()) {
+            body += ",\"volume\":" + Arr({o.Volume[0], o.Volume[1], o.Volume[2]});
+            std::string links;
+            for (size_t k = 0; k < 12; ++k) links += (k ? ";" : "") + o.Links[k];
+            body += ",\"links\":\"" + links + "\",\"values\":" + Arr(std::vector<double>(o.Values.begin(), o.Values.end()));
+        }
+        addNode(body + "}");
     }
     const int top = hasSun ? sunNode : fogNode;
     for (int b : boxNodes) hang(b, top);

@@ -1,0 +1,215 @@
+// Level objects in the level tool and the scene text: a node's extras ("class", "says", "path",
+// "volume", "links", "values") become its text, its spline in the engine's frame, its trigger
+// volume naming its class with its parameters, or its class's shared object; the scene text's
+// "object", "says", "point", "volume", "link" and "value" statements make those extras; what
+// cannot be written is refused with its reason.
+#include <gtest/gtest.h>
+
+#include "Tests/Tools/MakeLevelFixture.h"
+#include <map>
+#include <sstream>
+
+#include "Tools/MakeScene/SceneText.h"
+
+namespace {
+using namespace leveltest;
+
+// The lines of a node's text.
+std::vector<std::string> Lines(Node_Z* n) {
+    std::vector<std::string> out;
+    UserDefine_Z* text = n ? n->GetUserDefine() : nullptr;
+    u32 length = 0;
+    for (const char* l = text ? text->GetFirstCommand(length) : nullptr; l; l = text->GetNextCommand(length))
+        out.emplace_back(l, length);
+    return out;
+}
+
+Gltf ObjectScene(const std::vector<std::string>& objects) {
+    Gltf g;
+    g.Meshes = {{FloorQuad(4, 0)}};
+    g.Materials = {"{\"name\":\"Ground\"}"};
+    g.Nodes = {"{\"name\":\"Floor\",\"mesh\":0}"};
+    g.Roots = {0};
+    for (const std::string& o : objects) {
+        g.Roots.push_back(int(g.Nodes.size()));
+        g.Nodes.push_back(o);
+    }
+    return g;
+}
+
+TEST(MakeLevelObjects, EachObjectIsWrittenAsItsTextAndTheObjectItsKindCarries) {
+    const Gltf g = ObjectScene({
+        R"({"name":"ROPE1#named","translation":[0,3,0],"extras":{"class":"ObjRopes_G","says":"EQUILIBRE;RADIUS 5","path":[-2,0,1,2,0,-1]}})",
+        R"({"name":"ZONE1#named","translation":[1,1,1],"extras":{"class":"GroupTriggerZone_G","says":"HIDE_DIST 9","volume":[4,2,6],"links":"GROUP1;;Floor","values":[3,0.5]}})",
+        R"({"name":"GROUP1#named","extras":{"class":"GroupAgent_G","says":""}})",
+        R"({"name":"GROUP2#named","extras":{"class":"GroupAgent_G","says":"SPEED 2"}})",
+        R"({"name":"SPOT","extras":{"class":"-","says":"GEN_NMY Enemies_G"}})",
+    });
+    SceneDir d;
+    const Built b = BuildLevel(OptionsFor(d.Write("scene.gltf", g.Text())));
+    ASSERT_TRUE(b.Ok) << b.Error;
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+
+    Node_Z* rope = level.Get<Node_Z>("ROPE1");
+    ASSERT_NE(rope, nullptr);
+    EXPECT_EQ(Lines(rope), (std::vector<std::string>{"EQUILIBRE", "RADIUS 5"}));
+    Spline_Z* spline = dynamic_cast<Spline_Z*>(rope->GetObject());
+    ASSERT_NE(spline, nullptr);
+    ASSERT_EQ(spline->GetNbSegments(), 1);
+    // The path in the node's frame, z mirrored as every glTF position.
+    const Vec3f a = spline->GetPoints()[spline->GetSegment(0).P0], e = spline->GetPoints()[spline->GetSegment(0).P1];
+    EXPECT_EQ(a, Vec3f(-2, 0, -1));
+    EXPECT_EQ(e, Vec3f(2, 0, 1));
+    EXPECT_FALSE(rope->GetFlag() & NODE_COLLIDES);
+
+    Node_Z* zone = level.Get<Node_Z>("ZONE1");
+    ASSERT_NE(zone, nullptr);
+    CollisionVol_Z* vol = dynamic_cast<CollisionVol_Z*>(zone->GetObject());
+    ASSERT_NE(vol, nullptr);
+    Name_Z named;
+    ASSERT_TRUE(vol->HasAgentClass(named));
+    EXPECT_EQ(named, Name_Z("GroupTriggerZone_G"));
+    EXPECT_EQ(vol->GetNodeParam(0).GetPtr(), level.Get<Node_Z>("GROUP1"));
+    EXPECT_FALSE(vol->GetNodeParam(1).IsValid());
+    EXPECT_EQ(vol->GetNodeParam(2).GetPtr(), level.Get<Node_Z>("TST_Floor"));  // an unnamed node by its written name
+    EXPECT_FLOAT_EQ(vol->GetFloatParam(0), 3.0f);
+    EXPECT_FLOAT_EQ(vol->GetFloatParam(1), 0.5f);
+    Box_Z box;
+    EXPECT_NEAR(vol->GetVolumeBox(zone, 0, box), 2.0f * 1.0f * 3.0f, 1e-5f);  // half sizes
+    EXPECT_TRUE(zone->GetFlag() & NODE_COLLIDES);
+    EXPECT_EQ(Lines(zone), (std::vector<std::string>{"HIDE_DIST 9"}));
+
+    // Both groups show their class's one object; a node without words has no text.
+    Node_Z* g1 = level.Get<Node_Z>("GROUP1");
+    Node_Z* g2 = level.Get<Node_Z>("GROUP2");
+    ASSERT_NE(g1, nullptr);
+    ASSERT_NE(g2, nullptr);
+    RotShape_Z* shape = level.Get<RotShape_Z>("GroupAgent_G");
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(g1->GetObject(), shape);
+    EXPECT_EQ(g2->GetObject(), shape);
+    EXPECT_EQ(shape->GetType(), OBJ_ROTSHAPE);
+    EXPECT_EQ(g1->GetUserDefine(), nullptr);
+    EXPECT_EQ(Lines(g2), (std::vector<std::string>{"SPEED 2"}));
+
+    // Class "-": the text alone.
+    Node_Z* spot = level.Get<Node_Z>("TST_SPOT");
+    ASSERT_NE(spot, nullptr);
+    EXPECT_EQ(spot->GetObject(), nullptr);
+    EXPECT_EQ(Lines(spot), (std::vector<std::string>{"GEN_NMY Enemies_G"}));
+}
+
+TEST(MakeLevelObjects, ObjectsTheRecordsCannotHoldAreRefused) {
+    const struct {
+        const char* node;
+        const char* says;
+    } cases[] = {
+        {R"({"name":"A","extras":{"class":"Bad Class"}})", "object class"},
+        {R"({"name":"A","extras":{"class":"X","path":[0,0,0]}})", "1 points"},
+        {R"({"name":"A","extras":{"class":"X","path":[0,0,0,1,1]}})", "not a list"},
+        {R"({"name":"A","extras":{"class":"X","volume":[1,0,1]}})", "not above 0"},
+        {R"({"name":"A","extras":{"class":"-","volume":[1,1,1]}})", "names its class"},
+        {R"({"name":"A","extras":{"class":"X","volume":[1,1,1],"links":"NOBODY"}})", "names no node 'NOBODY'"},
+        {R"({"name":"A","extras":{"class":"X","volume":[1,1,1],"path":[0,0,0,1,1,1]}})", "a path and a volume"},
+        {R"({"name":"A","extras":{"class":"X","says":"[SEE]"}})", "[ or ]"},
+        {R"({"name":"A","mesh":0,"extras":{"class":"X"}})", "holds no mesh"},
+    };
+    for (const auto& c : cases) {
+        SceneDir d;
+        const Built b = BuildLevel(OptionsFor(d.Write("scene.gltf", ObjectScene({c.node}).Text())));
+        EXPECT_FALSE(b.Ok) << c.node;
+        EXPECT_NE(b.Error.find(c.says), std::string::npos) << c.node << ": " << b.Error;
+    }
+}
+
+TEST(SceneTextObjects, TheStatementsDescribeAnObject) {
+    scenetext::Scene s;
+    std::string error;
+    ASSERT_TRUE(scenetext::Parse("material M 1 1 1\nbox B M 0 0 0 1 1 1\n"
+                                 "object ZONE GroupTriggerZone_G 1 2 3 90\nsays HIDE_DIST 9\nsays  TARGET  G1 \n"
+                                 "volume 4 2 4\nlink 0 G1\nvalue 0 3\n"
+                                 "object ROPE ObjRopes_G 0 0 0\npoint 0 1 0\npoint 2 1 0\n",
+                                 "t.scene", s, error))
+        << error;
+    ASSERT_EQ(s.Objects.size(), 2u);
+    const scenetext::Object& z = s.Objects[0];
+    EXPECT_EQ(z.Class, "GroupTriggerZone_G");
+    EXPECT_EQ(z.Pos, (scenetext::V3{1, 2, 3}));
+    EXPECT_EQ(z.Yaw, 90.0f);
+    EXPECT_EQ(z.Says, (std::vector<std::string>{"HIDE_DIST 9", "TARGET  G1"}));
+    EXPECT_EQ(z.Volume, (scenetext::V3{4, 2, 4}));
+    EXPECT_EQ(z.Links[0], "G1");
+    EXPECT_EQ(z.Values[0], 3.0f);
+    EXPECT_EQ(s.Objects[1].Path.size(), 2u);
+}
+
+TEST(SceneTextObjects, BadObjectStatementsAreRefusedWithTheirLine) {
+    const char* const head = "material M 1 1 1\nbox B M 0 0 0 1 1 1\n";
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"says A\n", "before any 'object'"},
+        {"object A X 0 0 0\nobject A Y 0 0 0\n", "a second object named 'A'"},
+        {"object A X 0 0 0\nsays A;B\n", "holds one of"},
+        {"object A X 0 0 0\npoint 0 0 0\n", "at least two points"},
+        {"object A X 0 0 0\nvolume 1 1 1\npoint 0 0 0\npoint 1 0 0\n", "a path and a volume"},
+        {"object A - 0 0 0\nvolume 1 1 1\n", "names its class"},
+        {"object A X 0 0 0\nlink 0 B\n", "are a volume's"},
+        {"object A X 0 0 0\nvolume 1 1 1\nlink 12 B\n", "t.scene:5"},
+        {"object A X 0 0 0\nvolume 1 -1 1\n", "t.scene:4"},
+        {"object A-B X 0 0 0\n", "t.scene:3"},
+    };
+    for (const auto& c : cases) {
+        scenetext::Scene s;
+        std::string error;
+        EXPECT_FALSE(scenetext::Parse(std::string(head) + c.text, "t.scene", s, error)) << c.text;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.text << ": " << error;
+    }
+}
+
+}  // namespace
+
+TEST(SceneTextObjects, AnIncludedFileAddsItsStatementsInPlace) {
+    leveltest::SceneDir d;
+    d.Write("objects.scene", "object G GuardAgent_G 1 0 2\nsays SEE_DIST 8\n");
+    d.Write("self.scene", "include self.scene\n");
+    const std::string main = d.Write("main.scene", "material M 1 1 1\nbox B M 0 0 0 1 1 1\ninclude objects.scene\nsays KILLS 2\n");
+    scenetext::Scene s;
+    std::string error;
+    ASSERT_TRUE(scenetext::ParseFile(main, s, error)) << error;
+    ASSERT_EQ(s.Objects.size(), 1u);
+    EXPECT_EQ(s.Objects[0].Says, (std::vector<std::string>{"SEE_DIST 8", "KILLS 2"}));
+    // A missing file, a path leaving the folder and a file including itself are refused.
+    for (const char* bad : {"include nothing.scene\n", "include ../objects.scene\n", "include self.scene\n"}) {
+        scenetext::Scene t;
+        const std::string path = d.Write("bad.scene", std::string("material M 1 1 1\nbox B M 0 0 0 1 1 1\n") + bad);
+        EXPECT_FALSE(scenetext::ParseFile(path, t, error)) << bad;
+    }
+}
+
+TEST(SceneTextObjects, TheCourseObjectsAreEveryKindTheCourseNeeds) {
+    leveltest::SceneDir d;
+    std::ifstream f(std::string(TB_SOURCE_DIR) + "/Data/levels/course/objects.scene");
+    ASSERT_TRUE(f.good());
+    std::stringstream text;
+    text << f.rdbuf();
+    d.Write("objects.scene", text.str());
+    const std::string main = d.Write("course.scene", "material M 1 1 1\nbox B M 0 0 0 1 1 1\ninclude objects.scene\n");
+    scenetext::Scene s;
+    std::string error;
+    ASSERT_TRUE(scenetext::ParseFile(main, s, error)) << error;
+    std::map<std::string, int> classes;
+    for (const scenetext::Object& o : s.Objects) ++classes[o.Class];
+    EXPECT_EQ(classes["ObjRopes_G"], 3);  // rope, beam, pole
+    EXPECT_EQ(classes["-"], 4);           // two jump points, two spawn points
+    EXPECT_EQ(classes["IT_Bumper"], 1);
+    EXPECT_EQ(classes["CheckpointVolAgent_G"], 1);
+    EXPECT_EQ(classes["IT_Carrying"], 2);  // carried and hiding items
+    EXPECT_EQ(classes["WanderingPath_G"], 3);
+    EXPECT_EQ(classes["GuardAgent_G"], 1);
+    EXPECT_EQ(classes["GroupAgent_G"], 1);
+    EXPECT_EQ(classes["GroupTriggerZone_G"], 1);
+    EXPECT_EQ(classes["V_RAFT"], 1);
+}
