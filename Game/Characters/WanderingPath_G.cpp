@@ -5,6 +5,7 @@
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/Random_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"
+#include "Engine/Scene/NodeWalk_Z.h"
 #include "Engine/Scene/Spline_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Engine/World/World_Z.h"
@@ -92,22 +93,8 @@ void WanderingPath_G::SharedDataInit(const Game_ZHdl& game) {
 void WanderingPath_G::ParseHierarchy(const Node_ZHdl& root, bool remove) {
     const Node_Z* top = root;
     if (!top) return;
-    // Depth first with an explicit stack of pending sibling chains (it grows as deep or bushy
-    // trees need); a node's sons are pushed before the node is examined.
-    DynPtrArray_Z<Node_Z*, 64, 4> chains;
-    Node_Z* cur = top->GetHeadSon();
-    while (cur || chains.GetSize() > 0) {
-        if (!cur) {
-            const u32 last = chains.GetSize() - 1;
-            cur = chains[last];
-            chains.SetSize(last, true);
-            continue;
-        }
-        if (Node_Z* son = cur->GetHeadSon())
-            if (chains.Add(son) == ~0u) return;  // out of memory: what was read stays
-        ReadNode(cur, remove);
-        cur = cur->GetNext();
-    }
+    // Out of memory part way: what was read stays.
+    NodeWalkBelow_Z(top, [&](Node_Z* node) { ReadNode(node, remove); });
 }
 
 void WanderingPath_G::ReadNode(Node_Z* node, bool remove) {

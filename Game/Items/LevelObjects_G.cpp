@@ -8,6 +8,7 @@
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/World/World_Z.h"
 #include "Engine/Scene/Node_Z.h"
+#include "Engine/Scene/NodeWalk_Z.h"
 #include "Engine/Scene/Spline_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -117,18 +118,8 @@ void LevelObjects_G::Read(const Game_ZHdl& game) {
     if (!top || !c) return;
     LevelObjectsGame = game;
     LevelObjectsRegister(*c);
-    // Depth first with an explicit stack of pending sibling chains.
-    DynPtrArray_Z<Node_Z*, 64, 4> chains;
-    Node_Z* cur = top->GetHeadSon();
-    while (cur || chains.GetSize() > 0) {
-        if (!cur) {
-            const u32 last = chains.GetSize() - 1;
-            cur = chains[last];
-            chains.SetSize(last, true);
-            continue;
-        }
-        if (Node_Z* son = cur->GetHeadSon())
-            if (chains.Add(son) == ~0u) return;  // out of memory: what was read stays
+    // Out of memory part way: what was read stays.
+    NodeWalkBelow_Z(top, [&](Node_Z* cur) {
         if (Spline_Z* spline = dynamic_cast<Spline_Z*>(cur->GetObject())) {
             if (cur->GetUserDefine()) LevelObjectsRope(cur, spline, *c);
         } else if (IsPointJumpName(cur->GetName())) {
@@ -139,8 +130,7 @@ void LevelObjects_G::Read(const Game_ZHdl& game) {
                 if (LevelPoints.Add(h) < 0) c->DeleteHandle(h);
             }
         }
-        cur = cur->GetNext();
-    }
+    });
 }
 
 void LevelObjects_G::Forget(const Game_ZHdl& game) {
