@@ -27,6 +27,8 @@
 // Contributions to one joint's axis add up. A loop's waves should make whole cycles.
 #pragma once
 
+#include "Tools/Common/ToolText.h"
+
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -196,11 +198,8 @@ inline bool Parse(const std::string& text, const std::string& file, Character& c
 }
 
 inline bool ParseFile(const std::string& path, Character& ch, std::string& error) {
-    std::ifstream f(path);
-    if (!f) return (error = path + ": cannot be read"), false;
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return Parse(ss.str(), path, ch, error);
+    std::string text;
+    return ReadToolTextFile(path, text, error) && Parse(text, path, ch, error);
 }
 
 // A turn (degrees about x, then y, then z, engine frame) as a quaternion (x, y, z, w).

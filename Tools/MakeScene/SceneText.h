@@ -47,6 +47,8 @@
 //                                                 creature count
 #pragma once
 
+#include "Tools/Common/ToolText.h"
+
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -180,11 +182,8 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
 inline bool ParseIncluded(const std::string& name, const std::string& from, Scene& s, std::string& error, int depth) {
     const size_t slash = from.find_last_of('/');
     const std::string path = (slash == std::string::npos ? std::string() : from.substr(0, slash + 1)) + name;
-    std::ifstream f(path);
-    if (!f) return (error = path + ": cannot be read"), false;
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ParseStatements(ss.str(), path, s, error, depth);
+    std::string text;
+    return ReadToolTextFile(path, text, error) && ParseStatements(text, path, s, error, depth);
 }
 
 inline bool ParseStatements(const std::string& text, const std::string& file, Scene& s, std::string& error, int depth) {
@@ -346,11 +345,8 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
 }
 
 inline bool ParseFile(const std::string& path, Scene& s, std::string& error) {
-    std::ifstream f(path);
-    if (!f) return (error = path + ": cannot be read"), false;
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return Parse(ss.str(), path, s, error);
+    std::string text;
+    return ReadToolTextFile(path, text, error) && Parse(text, path, s, error);
 }
 
 // A box's turn as a matrix applied to local points: about x, then y, then z (engine frame,
