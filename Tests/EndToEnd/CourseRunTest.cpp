@@ -227,6 +227,41 @@ TEST(CourseRun, TheSlideCarriesTheHeroDownInTheSlideStates) {
     EXPECT_NEAR(b->Y - kStandHeight, face, 0.5);
 }
 
+// Into the pool (deep water over a floor 3 m down, x 14..20 from z = 4): running off its edge or
+// jumping in, the hero does not stand on the water nor sink to the pool's floor: at the surface the
+// water impact takes him and throws him up out of it.
+TEST(CourseRun, RunningOrJumpingIntoThePoolEndsInTheWaterImpact) {
+    const struct {
+        const char* input;
+        const char* through;  // the state that takes him off the bank
+    } runs[] = {
+        {"150*stick=0,1\n", "FALL"},
+        {"60*stick=0,1\n3*A stick=0,1\n60*stick=0,1\n", "JUMP"},
+    };
+    const unsigned frames = kCourseIdle + 170;
+    for (const auto& run : runs) {
+        const CourseRun r = PlayCourse("WATER", run.input, frames);
+        EXPECT_RUN_OK(r);
+        const traceread::Trace& t = r.Trace;
+        EXPECT_NEAR(t.At(kCourseIdle - 1)->Z, 1.0, 1e-3) << run.through;
+        EXPECT_TRUE(t.PassesThrough({"RUN", run.through, "IMPACTWATER"}, kCourseIdle, frames - 1))
+            << t.StatesBetween(kCourseIdle, frames);
+        const long impact = t.FirstIn("IMPACTWATER", kCourseIdle);
+        ASSERT_GE(impact, 0) << t.StatesBetween(kCourseIdle, frames);
+        // At the surface, over the pool.
+        const traceread::Line* in = t.At(unsigned(impact));
+        EXPECT_GT(in->Z, 4.0) << run.through;
+        EXPECT_NEAR(in->X, 17.0, 0.05) << run.through;
+        EXPECT_NEAR(in->Y, 0.0, 0.25) << run.through;
+        // Thrown up out of the water, never down to the pool's floor.
+        double top = -1e9, bottom = 1e9;
+        for (const traceread::Line& l : t.Lines)
+            if (l.HasCreature && l.Frame >= unsigned(impact)) top = std::max(top, l.Y), bottom = std::min(bottom, l.Y);
+        EXPECT_GT(top, 0.3) << run.through;
+        EXPECT_GT(bottom, -0.5) << run.through;
+    }
+}
+
 // The disc's own way to the course: --start COURSE.VSC reads the course's start-up script in place
 // of User.vsc, which declares the game as User.vsc does and plays the course, not the demo level.
 TEST(CourseRun, StartCourseScriptPlaysTheCourseFromTheDisc) {

@@ -38,6 +38,9 @@ constexpr uint32_t kFogObjectFlags = OBJ_FLAG_DEFAULT | 0x5Cu;
 constexpr uint32_t kCameraObjectFlags = OBJ_FLAG_DEFAULT | 0x4Cu;
 // How far before the start camera its target node is put.
 constexpr float kCameraTargetDistance = 10.0f;
+// The surface kind of deep water, and the collision flag of a liquid face.
+constexpr int kSurfaceDeepWater = 3;
+constexpr uint32_t kCollisionLiquid = 0x8u;
 
 BigFileResource Resource(const std::string& cls, const std::string& name, const std::vector<std::string>& links,
                          const ByteWriter& extra, const ByteWriter& data) {
@@ -418,6 +421,10 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         if (mat.Blend) b.RdrFlags |= 0x20u;
         // The creatures read the kind of surface and the ground material from the faces' flags.
         b.CollisionFlags |= (uint32_t(mat.GroundMaterial) << 18) | (uint32_t(mat.SurfaceKind) << 22);
+        // Deep water is a liquid face: the characters' ground rays and body spheres pass through it
+        // (they refuse flag 0x8) down to the floor below, and their depth probe (which asks for it)
+        // measures how deep they are under its surface.
+        if (mat.SurfaceKind == kSurfaceDeepWater) b.CollisionFlags |= kCollisionLiquid;
         if (mat.Image >= 0) b.Bitmaps[0] = BigFileNameId(build.BitmapNames[size_t(mat.Image)]);
         ByteWriter d;
         b.Write(d);
