@@ -171,6 +171,23 @@ TEST(CourseRun, DISABLED_AFullStickWalksOffThenRunsWithoutFlicker) {
     EXPECT_EQ(t.StatesBetween(kCourseIdle - 1, frames - 1), "WAIT WALK RUN");
 }
 
+// The dash: the stick full forward with the dash button held, on open floor: WAIT, the run's start,
+// then DASH to the release, and WAIT again on the spot where the stick lets go, never falling nor
+// near a fall. Disabled for the same cause as the walk's test above: DASH leaves for FALL on every
+// frame without ground contact, and the stop finds no ground under him for one frame (NEARFALL).
+TEST(CourseRun, DISABLED_HoldingTheDashOnOpenFloorDashesWithoutFalling) {
+    const unsigned frames = kCourseIdle + 100;
+    const CourseRun r = PlayCourse("", "60*Z stick=0,1\n40*.\n", frames);
+    EXPECT_RUN_OK(r);
+    const traceread::Trace& t = r.Trace;
+    EXPECT_TRUE(t.PassesThrough({"WAIT", "DASH", "WAIT"}, kCourseIdle - 1, frames - 1)) << t.StatesBetween(kCourseIdle, frames);
+    EXPECT_EQ(t.FirstIn("FALL NEARFALL DASHFALL", kCourseIdle), -1) << t.StatesBetween(kCourseIdle, frames);
+    const traceread::Line* last = t.At(frames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAIT");
+    EXPECT_NEAR(last->Y, kStandHeight, 0.01);
+}
+
 // A jump on the spot: up to the height of the tuning (parameter 1) and down where it left.
 TEST(CourseRun, AJumpRisesTheTuningsHeightAndLandsWhereItLeft) {
     const double height = HeroParameter(1);
