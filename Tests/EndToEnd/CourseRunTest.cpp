@@ -131,22 +131,61 @@ TEST(CourseRun, TheRunSpeedIsTheTunings) {
     EXPECT_EQ(t.At(kRunEnd - 1)->State, "RUN");
 }
 
-// The walk: a stick pushed 0.4 of the way walks at 0.4 of the run speed (the run force follows the
-// stick's length, WALK below 0.71 of the run speed) and never runs. Disabled: the program's hero
-// reaches the full run speed in his first moving frame whatever the stick's length (the trace
-// shows 1.6 m/s at once with stick=0,0.4, WAIT straight to RUN, and two WALK frames at full speed
-// 12 frames into the run): the stick's length or the run force's growth is lost on the way from
-// the input script to the states. Enable it once the walk is reachable.
-TEST(CourseRun, DISABLED_AHalfPushedStickWalksAtItsShareOfTheRunSpeed) {
+// The walk: a stick pushed 0.6 of the way walks and never runs. The input map scales a stick
+// direction from 0.2 to 0.9 (0.6 reads as 4/7 of the way, below 0.2 as nothing), so the run force
+// settles at 4/7 and the hero walks at 4/7 of the run speed, below WALK's 0.71 (a stick of 0.4 reads
+// as 2/7, inside the third of the run speed that gives no speed at all: he stays in WAIT).
+// Disabled: the hero has no body spheres of his own ("DURL", "DUR_ADD": his object is a plain mesh,
+// not a level of detail with collision spheres), so the mover collides him through his figure's
+// bounding sphere, centred 0.1 m over his feet with a radius of 0.22 m, taken twice (as both body
+// spheres). The floor pushes that sphere up out of it, twice over: his feet float 0.147 m over the
+// floor, where the ground snap, which reaches only the radius below the centre, no longer finds it.
+// His ground contact then comes only on the frames gravity pulls him down, every second frame: on
+// the others he counts as in the air, where the run force follows the stick at twice the response
+// and takes the stick's length in one frame at 50 frames a second (no WALK before RUN), and the
+// states that look at the ground flicker (WALK frames in a run, NEARFALL on open floor, FALL between
+// DASH frames). Counting the sphere once is not enough: his feet then stay on the floor, but a
+// sphere that reaches below the feet lets the snap pull every jump back down in its first frame.
+// Enable both once the hero's object carries body spheres whose centres lie at least their radius
+// over his feet.
+TEST(CourseRun, DISABLED_AStickPushedPartWayWalksAtItsShareOfTheRunSpeed) {
     const double run = HeroParameter(107);
     ASSERT_GT(run, 0.0);
+    const double share = (0.6 - 0.2) / (0.9 - 0.2);
     const unsigned frames = kCourseIdle + 120;
-    const CourseRun r = PlayCourse("", "120*stick=0,0.4\n", frames);
+    const CourseRun r = PlayCourse("", "120*stick=0,0.6\n", frames);
     EXPECT_RUN_OK(r);
     const traceread::Trace& t = r.Trace;
-    EXPECT_EQ(t.FirstIn("RUN", kCourseIdle), -1) << t.StatesBetween(kCourseIdle, frames);
+    EXPECT_EQ(t.FirstIn("RUN NEARFALL FALL", kCourseIdle), -1) << t.StatesBetween(kCourseIdle, frames);
     EXPECT_EQ(t.At(frames - 1)->State, "WALK");
-    EXPECT_NEAR(t.GroundSpeed(frames - 40, frames - 1), 0.4 * run, 0.05 * run);
+    EXPECT_NEAR(t.GroundSpeed(frames - 40, frames - 1), share * run, 0.05 * run);
+}
+
+// A full stick: WAIT, then WALK while the run force grows past 0.71 of the run speed, then RUN, and
+// no state but RUN once it runs. Disabled for the same cause as the walk's test above.
+TEST(CourseRun, DISABLED_AFullStickWalksOffThenRunsWithoutFlicker) {
+    const unsigned frames = kCourseIdle + 100;
+    const CourseRun r = PlayCourse("", "100*stick=0,1\n", frames);
+    EXPECT_RUN_OK(r);
+    const traceread::Trace& t = r.Trace;
+    EXPECT_EQ(t.StatesBetween(kCourseIdle - 1, frames - 1), "WAIT WALK RUN");
+}
+
+// The dash: the stick full forward with the dash button held, on open floor: WAIT, the run's start,
+// then DASH to the release, and WAIT again on the spot where the stick lets go, never falling nor
+// near a fall. Disabled for the same cause as the walk's test above: DASH leaves for FALL on every
+// frame without ground contact, and the stop finds no ground under him for one frame (NEARFALL).
+TEST(CourseRun, DISABLED_HoldingTheDashOnOpenFloorDashesWithoutFalling) {
+    const unsigned frames = kCourseIdle + 100;
+    const CourseRun r = PlayCourse("", "60*Z stick=0,1\n40*.\n", frames);
+    EXPECT_RUN_OK(r);
+    const traceread::Trace& t = r.Trace;
+    EXPECT_TRUE(t.PassesThrough({"WAIT", "DASH", "WAIT"}, kCourseIdle - 1, frames - 1)) << t.StatesBetween(kCourseIdle, frames);
+    EXPECT_EQ(t.FirstIn("FALL NEARFALL DASHFALL", kCourseIdle), -1) << t.StatesBetween(kCourseIdle, frames);
+    const traceread::Line* last = t.At(frames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAIT");
+    EXPECT_NEAR(last->Y, kStandHeight, 0.01);
 }
 
 // A jump on the spot: up to the height of the tuning (parameter 1) and down where it left.
@@ -225,6 +264,41 @@ TEST(CourseRun, TheSlideCarriesTheHeroDownInTheSlideStates) {
     // On the slide's face (20 degrees down from z = -2 at y = 3), not falling beside it.
     const double face = 3.0 - (b->Z + 2.0) * std::tan(20.0 * 3.14159265358979 / 180.0);
     EXPECT_NEAR(b->Y - kStandHeight, face, 0.5);
+}
+
+// Into the pool (deep water over a floor 3 m down, x 14..20 from z = 4): running off its edge or
+// jumping in, the hero does not stand on the water nor sink to the pool's floor: at the surface the
+// water impact takes him and throws him up out of it.
+TEST(CourseRun, RunningOrJumpingIntoThePoolEndsInTheWaterImpact) {
+    const struct {
+        const char* input;
+        const char* through;  // the state that takes him off the bank
+    } runs[] = {
+        {"150*stick=0,1\n", "FALL"},
+        {"60*stick=0,1\n3*A stick=0,1\n60*stick=0,1\n", "JUMP"},
+    };
+    const unsigned frames = kCourseIdle + 170;
+    for (const auto& run : runs) {
+        const CourseRun r = PlayCourse("WATER", run.input, frames);
+        EXPECT_RUN_OK(r);
+        const traceread::Trace& t = r.Trace;
+        EXPECT_NEAR(t.At(kCourseIdle - 1)->Z, 1.0, 1e-3) << run.through;
+        EXPECT_TRUE(t.PassesThrough({"RUN", run.through, "IMPACTWATER"}, kCourseIdle, frames - 1))
+            << t.StatesBetween(kCourseIdle, frames);
+        const long impact = t.FirstIn("IMPACTWATER", kCourseIdle);
+        ASSERT_GE(impact, 0) << t.StatesBetween(kCourseIdle, frames);
+        // At the surface, over the pool.
+        const traceread::Line* in = t.At(unsigned(impact));
+        EXPECT_GT(in->Z, 4.0) << run.through;
+        EXPECT_NEAR(in->X, 17.0, 0.05) << run.through;
+        EXPECT_NEAR(in->Y, 0.0, 0.25) << run.through;
+        // Thrown up out of the water, never down to the pool's floor.
+        double top = -1e9, bottom = 1e9;
+        for (const traceread::Line& l : t.Lines)
+            if (l.HasCreature && l.Frame >= unsigned(impact)) top = std::max(top, l.Y), bottom = std::min(bottom, l.Y);
+        EXPECT_GT(top, 0.3) << run.through;
+        EXPECT_GT(bottom, -0.5) << run.through;
+    }
 }
 
 // The disc's own way to the course: --start COURSE.VSC reads the course's start-up script in place

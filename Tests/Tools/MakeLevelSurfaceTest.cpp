@@ -1,6 +1,8 @@
 // The level tool's surface suffixes: a material named "NAME#surfaceK#groundG" gives its faces the
 // collision flags the creatures read (the surface kind in bits 22-25, the ground material in bits
-// 18-21, over the plain ground's 7); a number outside 1..15 or an unknown word is refused.
+// 18-21, over the plain ground's 7; deep water, kind 3, is also a liquid face, flag 0x8, which the
+// characters' ground rays and body spheres pass through and their depth probe finds); a number
+// outside 1..15 or an unknown word is refused.
 #include <gtest/gtest.h>
 
 #include "Engine/Scene/Material_Z.h"
@@ -26,7 +28,9 @@ TEST(MakeLevelSurface, SuffixesGiveTheFacesTheirSurfaceKindAndGroundMaterial) {
     } cases[] = {
         {"Plain", "TST_MAT_Plain", 7u},
         {"Slide#surface1", "TST_MAT_Slide", 7u | (1u << 22)},
-        {"Pool#surface3#ground1", "TST_MAT_Pool", 7u | 0xC40000u},
+        {"Pool#surface3#ground1", "TST_MAT_Pool", 7u | 0x8u | 0xC40000u},
+        {"Deep#surface3", "TST_MAT_Deep", 7u | 0x8u | (3u << 22)},
+        {"Ford#ground1", "TST_MAT_Ford", 7u | (1u << 18)},
         {"Wall#ground10#surface4", "TST_MAT_Wall", 7u | (10u << 18) | (4u << 22)},
         {"Ice#surface15", "TST_MAT_Ice", 7u | (15u << 22)},
     };

@@ -46,6 +46,9 @@ constexpr uint32_t kClassObjectFlags = OBJ_FLAG_DEFAULT | OBJ_FLAG_NO_DISPLAY_GR
 constexpr uint32_t kVolumeObjectFlags = OBJ_FLAG_DEFAULT | OBJ_FLAG_NO_DISPLAY_GRID;
 // How far before the start camera its target node is put.
 constexpr float kCameraTargetDistance = 10.0f;
+// The surface kind of deep water, and the collision flag of a liquid face.
+constexpr int kSurfaceDeepWater = 3;
+constexpr uint32_t kCollisionLiquid = 0x8u;
 
 BigFileResource Resource(const std::string& cls, const std::string& name, const std::vector<std::string>& links,
                          const ByteWriter& extra, const ByteWriter& data) {
@@ -543,6 +546,10 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         if (mat.Blend) b.RdrFlags |= 0x20u;
         // The creatures read the kind of surface and the ground material from the faces' flags.
         b.CollisionFlags |= (uint32_t(mat.GroundMaterial) << 18) | (uint32_t(mat.SurfaceKind) << 22);
+        // Deep water is a liquid face: the characters' ground rays and body spheres pass through it
+        // (they refuse flag 0x8) down to the floor below, and their depth probe (which asks for it)
+        // measures how deep they are under its surface.
+        if (mat.SurfaceKind == kSurfaceDeepWater) b.CollisionFlags |= kCollisionLiquid;
         if (mat.Image >= 0) b.Bitmaps[0] = BigFileNameId(build.BitmapNames[size_t(mat.Image)]);
         ByteWriter d;
         b.Write(d);
