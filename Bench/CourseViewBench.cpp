@@ -26,7 +26,9 @@
 // in the run's frames after its first: the goal is 0) and "heap_allocs_after_first" (the same from
 // the memory manager's own frame counter, which also sees Z_AllocEnd); "creatures" and
 // "creatures_drawn" (the creatures of the level and those drawn in the run's last frame). Sites
-// that allocate are printed to stderr. Needs the built demo disc (TB_BUILD_DIR/disc); the drawing
+// that allocate are printed to stderr, with the level's node agents by class (and how many were
+// drawn); TB_COURSE_VIEW_PPM=FILE writes the last frames' pictures to FILE.live.ppm and
+// FILE.frozen.ppm. Needs the built demo disc (TB_BUILD_DIR/disc); the drawing
 // stand-in uses the program's default two threads. Run it under `taskset -c 0,1` for the 2-core
 // figures.
 #include <benchmark/benchmark.h>
@@ -58,6 +60,7 @@
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Platform/DVD/DVDHost.h"
+#include "Platform/Host/HostFrame.h"
 #include "Platform/GX/GXHost.h"
 #include "Platform/OS/OS.h"
 #include "Platform/OS/OSHost.h"
@@ -197,6 +200,19 @@ bool LevelActive() {
     return logic && logic->Active;
 }
 
+// TB_COURSE_VIEW_PPM=FILE writes the picture on screen (to look at the view).
+void WritePicture(const char* suffix) {
+    const char* path = std::getenv("TB_COURSE_VIEW_PPM");
+    if (!path) return;
+    const VIHostFrame frame = VIHostGetFrame();
+    if (!frame.xfb) return;
+    std::vector<uint8_t> rgb;
+    HostFrameToRGB(frame, rgb);
+    std::ofstream out(std::string(path) + suffix, std::ios::binary);
+    out << "P6\n" << frame.width << " " << frame.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
+}
+
 // The end of a measured frame: its time and kinds, its allocations.
 void EndFrame(Run& r, uint32_t index) {
     State& s = *g_State;
@@ -263,6 +279,7 @@ void Retrace(uint32_t count) {
             if (Game_Z* g = CourseGame())
                 if (const World_Z* w = static_cast<const World_Z*>(g->World)) CountCreatures(static_cast<const Node_Z*>(w->Root), s.Live);
             s.Live.Ok = true;
+            WritePicture(".live.ppm");
             ProgramPause();
             s.At = P_FROZEN;
             s.PhaseStart = count;
@@ -276,6 +293,7 @@ void Retrace(uint32_t count) {
                 if (const World_Z* w = static_cast<const World_Z*>(g->World))
                     CountCreatures(static_cast<const Node_Z*>(w->Root), s.Frozen);
             s.Frozen.Ok = true;
+            WritePicture(".frozen.ppm");
             s.At = P_DONE;
         }
         break;
