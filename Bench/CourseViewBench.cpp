@@ -1,8 +1,8 @@
 // The course's busiest view through the whole program: the disc's course (Data/levels/course) played
 // from its hub with the hero, headless on the virtual clock inside this process, seen from one
-// camera high over the hub's back wall that holds the hero, both wandering enemies, the guard on
-// its round and the creature group in view (the benchmark places the viewport's camera after the
-// game's camera has run, every frame). Once the level is up and has settled, 600 fixed frames run
+// camera high over the hub's back wall that frames the whole floor: the hero on the hub's plot, the
+// enemies' spawn points and rounds, the guard's round and the creature group's corner (the
+// benchmark places the viewport's camera after the game's camera has run, every frame). Once the level is up and has settled, 600 fixed frames run
 // live (the scripts, the creature states, the movers and collision, the animations, the camera,
 // then the drawing), then the same view runs 600 frames frozen: the program paused
 // (ProgramPause: the scripts, the manipulators but the paused groups, the games and the input
@@ -25,7 +25,9 @@
 // "allocs_after_first" (engine allocations, Z_Alloc and Z_Realloc seen through the allocation spy,
 // in the run's frames after its first: the goal is 0) and "heap_allocs_after_first" (the same from
 // the memory manager's own frame counter, which also sees Z_AllocEnd); "creatures" and
-// "creatures_drawn" (the creatures of the level and those drawn in the run's last frame). Sites
+// "creatures_drawn" (the creatures of the level and those drawn in the run's last frame),
+// "spawn_points", "spawn_points_out" and "spawn_points_finished" (the enemy generator's points, those
+// with an enemy out, those that will make none: no enemy template on the disc). Sites
 // that allocate are printed to stderr, with the level's node agents by class (and how many were
 // drawn); TB_COURSE_VIEW_PPM=FILE writes the last frames' pictures to FILE.live.ppm and
 // FILE.frozen.ppm. Needs the built demo disc (TB_BUILD_DIR/disc); the drawing
@@ -56,6 +58,8 @@
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/World_Z.h"
+#include "Game/Characters/DummyGen.h"
+#include "Game/Characters/EnemyGenerator_G.h"
 #include "Game/Creatures/Creatures_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
@@ -94,6 +98,8 @@ struct Run {
     std::map<std::string, size_t> Sites;
     int Creatures = 0, CreaturesDrawn = 0;
     std::map<std::string, int> Agents, AgentsDrawn;  // the level's node agents by class
+    // The enemy generator's points, those with an enemy out, those that never will (no enemy template).
+    int SpawnPoints = 0, SpawnPointsMade = 0, SpawnPointsFinished = 0;
 };
 
 enum Phase { P_START, P_SETTLE, P_LIVE, P_FROZEN, P_DONE };
@@ -194,6 +200,17 @@ void CountCreatures(const Node_Z* n, Run& r) {
     }
 }
 
+void CountSpawnPoints(Run& r) {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    const EnemyGenerator_G* generator = scripts ? scripts->GetEnemyGenerator() : nullptr;
+    for (s32 i = 0; generator && i < generator->GetDummyCount(); ++i)
+        if (const DummyGen* d = generator->GetDummy(i)) {
+            ++r.SpawnPoints;
+            if (d->State == DUMMY_GENERATED) ++r.SpawnPointsMade;
+            if (d->State == DUMMY_FINISHED) ++r.SpawnPointsFinished;
+        }
+}
+
 bool LevelActive() {
     ScriptManager_G* scripts = ScriptManager_G::Get();
     const LogicAgent_G* logic = scripts ? static_cast<const LogicAgent_G*>(scripts->GetGameLogicAgent()) : nullptr;
@@ -278,6 +295,7 @@ void Retrace(uint32_t count) {
         if (count - s.PhaseStart >= kFrames) {
             if (Game_Z* g = CourseGame())
                 if (const World_Z* w = static_cast<const World_Z*>(g->World)) CountCreatures(static_cast<const Node_Z*>(w->Root), s.Live);
+            CountSpawnPoints(s.Live);
             s.Live.Ok = true;
             WritePicture(".live.ppm");
             ProgramPause();
@@ -292,6 +310,7 @@ void Retrace(uint32_t count) {
             if (Game_Z* g = CourseGame())
                 if (const World_Z* w = static_cast<const World_Z*>(g->World))
                     CountCreatures(static_cast<const Node_Z*>(w->Root), s.Frozen);
+            CountSpawnPoints(s.Frozen);
             s.Frozen.Ok = true;
             WritePicture(".frozen.ppm");
             s.At = P_DONE;
@@ -378,6 +397,9 @@ void Report(benchmark::State& state, const Run& r, const char* label) {
     state.counters["heap_allocs_after_first"] = double(r.HeapAllocs);
     state.counters["creatures"] = r.Creatures;
     state.counters["creatures_drawn"] = r.CreaturesDrawn;
+    state.counters["spawn_points"] = r.SpawnPoints;
+    state.counters["spawn_points_out"] = r.SpawnPointsMade;
+    state.counters["spawn_points_finished"] = r.SpawnPointsFinished;
     state.SetLabel(label);
     for (const auto& [name, n] : r.Agents) {
         const auto drawn = r.AgentsDrawn.find(name);
