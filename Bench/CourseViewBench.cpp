@@ -3,8 +3,8 @@
 // camera high over the hub's back wall that frames the whole floor: the hero on the hub's plot, the
 // enemies' spawn points and rounds, the guard's round and the creature group's corner (the
 // benchmark places the viewport's camera after the game's camera has run, every frame). Once the level is up and has settled, 600 fixed frames run
-// live (the scripts, the creature states, the movers and collision, the animations, the camera,
-// then the drawing), then the same view runs 600 frames frozen: the program paused
+// live, the hero running a square on the hub from a scripted stick (the scripts, the creature
+// states, the movers and collision, the animations, the camera, then the drawing), then the same view runs 600 frames frozen: the program paused
 // (ProgramPause: the scripts, the manipulators but the paused groups, the games and the input
 // stop), so the level and its figures stand where they were and only the drawing works.
 //
@@ -24,7 +24,8 @@
 // the frame) for both runs; "game_over_draw" (the goal: at most 0.5 on the live view);
 // "allocs_after_first" (engine allocations, Z_Alloc and Z_Realloc seen through the allocation spy,
 // in the run's frames after its first: the goal is 0) and "heap_allocs_after_first" (the same from
-// the memory manager's own frame counter, which also sees Z_AllocEnd); "creatures" and
+// the memory manager's own frame counter, which also sees Z_AllocEnd), "alloc_frames" (how many of
+// those frames allocated; their numbers go to stderr); "creatures" and
 // "creatures_drawn" (the creatures of the level and those drawn in the run's last frame),
 // "spawn_points", "spawn_points_out" and "spawn_points_finished" (the enemy generator's points, those
 // with an enemy out, those that will make none: no enemy template on the disc). Sites
@@ -67,6 +68,7 @@
 #include "Platform/Host/HostFrame.h"
 #include "Platform/GX/GXHost.h"
 #include "Platform/OS/OS.h"
+#include "Platform/PAD/PADHost.h"
 #include "Platform/OS/OSHost.h"
 #include "Platform/VI/VI.h"
 #include "Platform/VI/VIHost.h"
@@ -96,6 +98,7 @@ struct Run {
     size_t Allocs = 0;           // spy: in the frames after the first
     size_t HeapAllocs = 0;       // the memory manager's counter: the same frames
     std::map<std::string, size_t> Sites;
+    std::vector<uint32_t> AllocFrames;  // the frames after the first that allocated
     int Creatures = 0, CreaturesDrawn = 0;
     std::map<std::string, int> Agents, AgentsDrawn;  // the level's node agents by class
     // The enemy generator's points, those with an enemy out, those that never will (no enemy template).
@@ -158,7 +161,7 @@ Kind GroupKind(s32 group) {
 
 Game_Z* CourseGame() { return gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr; }
 
-// Puts the first viewport's camera on the view (after the cameras' groups, before the draw).
+// Puts the first viewport's camera on the view.
 void HoldCamera() {
     if (!gData.MainRdr) return;
     Node_Z* node = gData.MainRdr->Viewports[0].GetCamera();
@@ -174,15 +177,16 @@ void HoldCamera() {
 
 void OnStage(const char* stage) { Mark(StageKind(stage)); }
 
+// The camera is held after the game's camera (group 12) and before the viewport's frustum, the
+// occlusion and the streaming are taken from it (13, 14), and again once the walk ends (a paused
+// frame runs neither). The benchmark's own work is left out of the frame.
 void OnGroup(s32 group) {
-    if (group == NbActivableGroups && g_State->At >= P_SETTLE) {
-        // The bench's own work is left out of the frame.
+    if ((group == 13 || group == NbActivableGroups) && g_State->At >= P_SETTLE) {
         Mark(K_OTHER);
         HoldCamera();
         if (g_State->Timing) g_State->Last = Clock::now();
-        return;
     }
-    Mark(GroupKind(group));
+    Mark(group == NbActivableGroups ? K_OTHER : GroupKind(group));
 }
 
 void CountCreatures(const Node_Z* n, Run& r) {
@@ -247,6 +251,7 @@ void EndFrame(Run& r, uint32_t index) {
     s.HeapCount = heap;
     if (index > 0) {
         r.HeapAllocs += made;
+        if ((s.Spy && !s.Spy->Calls.empty()) || made) r.AllocFrames.push_back(index);
         if (s.Spy) {
             r.Allocs += s.Spy->Calls.size();
             for (const ZAllocCall& c : s.Spy->Calls)
@@ -285,6 +290,10 @@ void Retrace(uint32_t count) {
         break;
     case P_SETTLE:
         if (count - s.PhaseStart >= kSettle) {
+            // The hero runs a square of about three metres on the hub through the live frames.
+            std::string square, error;
+            for (int i = 0; i < 4; ++i) square += "40*stick=0,1\n40*stick=1,0\n40*stick=0,-1\n40*stick=-1,0\n";
+            if (!PADHostSetScriptText(square, error)) std::fprintf(stderr, "input: %s\n", error.c_str());
             s.At = P_LIVE;
             s.PhaseStart = count;
             StartTiming();
@@ -358,6 +367,7 @@ State RunProgram() {
     VIHostSetRetraceHook(Retrace);
     ConsoleMain();
     VIHostSetRetraceHook(nullptr);
+    PADHostClearScript();
     gFrameStageHook = nullptr;
     gFrameGroupHook = nullptr;
     state.Spy = nullptr;
@@ -405,6 +415,8 @@ void Report(benchmark::State& state, const Run& r, const char* label) {
         const auto drawn = r.AgentsDrawn.find(name);
         std::fprintf(stderr, "%s: %d agents %s, %d drawn\n", label, n, name.c_str(), drawn == r.AgentsDrawn.end() ? 0 : drawn->second);
     }
+    state.counters["alloc_frames"] = double(r.AllocFrames.size());
+    for (uint32_t f : r.AllocFrames) std::fprintf(stderr, "%s: frame %u allocates\n", label, f);
     for (const auto& [site, calls] : r.Sites) std::fprintf(stderr, "%s: %zu allocations at %s\n", label, calls, site.c_str());
 }
 
