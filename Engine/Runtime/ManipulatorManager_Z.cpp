@@ -3,6 +3,10 @@
 
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Globals_Z.h"
+#include "Engine/Runtime/FrameStages_Z.h"
+
+FrameStageHook_Z gFrameStageHook = nullptr;
+FrameGroupHook_Z gFrameGroupHook = nullptr;
 
 namespace {
 // The groups that run while the program is paused, in their order.
@@ -118,6 +122,7 @@ void ManipulatorManager_Z::Update(f32 dt) {
     if (Paused) {
         for (ActivableGroup_Z g : kPausedGroups) {
             m_CurrentGroup = g;
+            if (gFrameGroupHook) gFrameGroupHook(g);
             RunList(g, dt);
         }
     } else {
@@ -126,9 +131,11 @@ void ManipulatorManager_Z::Update(f32 dt) {
             m_CurrentGroup = g;
             // A collection asked for earlier runs just before group 2; one asked for during it runs at once.
             if (gGlobals.ClassMgr) gGlobals.ClassMgr->ForbidCheckHandles(g != kCollectGroup);
+            if (gFrameGroupHook) gFrameGroupHook(g);
             RunList(g, dt);
         }
     }
+    if (gFrameGroupHook) gFrameGroupHook(NbActivableGroups);
     m_Updating = false;
     m_CurrentGroup = -1;
     FlushBuffer();

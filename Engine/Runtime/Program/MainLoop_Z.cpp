@@ -13,6 +13,7 @@
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/EffectManager_Z.h"
+#include "Engine/Runtime/FrameStages_Z.h"
 #include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Runtime/Program/Main_Z.h"
@@ -35,7 +36,11 @@ constexpr f32 kStep60 = 1.0f / 60.0f;
 constexpr f32 kStep50 = 0.02f;
 constexpr f32 kLongFrame = 1.0f / 30.0f;
 
-inline void Where(const char* text) { std::strcpy(WhereAmI, text); }
+// Benchmarks time the stages through the stage hook (FrameStages_Z.h); off, one test of a pointer.
+inline void Where(const char* text) {
+    std::strcpy(WhereAmI, text);
+    if (gFrameStageHook) gFrameStageHook(text);
+}
 
 f32 FramePeriod() { return (gData.PlatformFlags & PLATFORM_50HZ) ? kStep50 : kStep60; }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Runtime/FrameStages_Z.h"
 #include "Engine/Runtime/ManipulatorDraw_Z.h"
 #include "Engine/Runtime/ManipulatorSceneDraw_Z.h"
 #include "Engine/Scene/SystemDatas_Z.h"
@@ -131,6 +132,26 @@ TEST_F(ManipulatorManager_ZTest, GroupsRunInOrderAndPausedSubset) {
     Mgr().Paused = true;
     EXPECT_EQ(Run(), (Log{"0", "1", "2", "3", "20", "22", "24", "27", "26"}));
     EXPECT_FLOAT_EQ(second5->GetTime(), 0.02f);
+}
+
+// The group hook marks each group's start, before its first manipulator runs, then the walk's end;
+// while paused, the paused groups only.
+TEST_F(ManipulatorManager_ZTest, TheGroupHookMarksEachGroupsStartAndTheWalksEnd) {
+    Make("5", 5);
+    Make("20", 20);
+    gFrameGroupHook = [](s32 g) { g_LogOfManipulatorManager.push_back("@" + std::to_string(g)); };
+    Log all;
+    for (int g = 0; g < NbActivableGroups; ++g) {
+        all.push_back("@" + std::to_string(g));
+        if (g == 5 || g == 20) all.push_back(std::to_string(g));
+    }
+    all.push_back("@" + std::to_string(NbActivableGroups));
+    EXPECT_EQ(Run(), all);
+    Mgr().Paused = true;
+    EXPECT_EQ(Run(), (Log{"@0", "@1", "@2", "@3", "@20", "20", "@22", "@24", "@27", "@26", "@28"}));
+    gFrameGroupHook = nullptr;
+    Mgr().Paused = false;
+    EXPECT_EQ(Run(), (Log{"5", "20"}));
 }
 
 TEST_F(ManipulatorManager_ZTest, PauseDuringAGroupStopsBeforeTheNext) {
