@@ -205,6 +205,38 @@ TEST(CourseObjectRun, AJumpAtTheClimbableWallHoldsOnItAndTheStickClimbsUpAndDown
     }
 }
 
+// The jump points (JUMP: POINT_JUMP0 at z = 7 and POINT_JUMP1 at z = 8.5, both 0.6 m over the
+// floor at x = 8): the run from the station 2.5 m before the first, a jump with Z held lands on it
+// (LANDPOINTJUMPJUMP) and he waits on it (WAITPOINTJUMP) on the point itself; from there a jump
+// with Z held lands on the second point and he waits on that one.
+constexpr unsigned kPointFrames = kObjectIdle + 92 + 60 + 42 + 30;
+const char* const kPointInput = "40*stick=0,1\n2*A stick=0,1\n20*stick=0,1\n30*stick=0,1 Z\n60*.\n"
+                                "2*A stick=0,1\n10*stick=0,1\n30*stick=0,1 Z\n30*.\n";
+
+TEST(CourseObjectRun, AJumpLandsOnAJumpPointAndTheNextJumpOnTheOther) {
+    const ObjectRun r = PlayObjectRun("JUMP", kPointInput, kPointFrames);
+    ASSERT_TRUE(ObjectRunOk(r));
+    const traceread::Trace& t = r.Trace;
+    EXPECT_TRUE(t.PassesThrough({"RUN", "JUMP", "LANDPOINTJUMPJUMP", "WAITPOINTJUMP", "JUMP", "LANDPOINTJUMPJUMP", "WAITPOINTJUMP"},
+                                kObjectIdle, kPointFrames - 1))
+        << t.StatesBetween(kObjectIdle, kPointFrames);
+    EXPECT_EQ(t.FirstIn("FALL WAIT RUN", unsigned(t.FirstIn("LANDPOINTJUMPJUMP", kObjectIdle))), -1)
+        << t.StatesBetween(kObjectIdle, kPointFrames);
+    // On the first point between the jumps, on the second at the end.
+    const traceread::Line* first = t.At(kObjectIdle + 92 + 50);
+    ASSERT_TRUE(first && first->HasCreature);
+    EXPECT_EQ(first->State, "WAITPOINTJUMP");
+    EXPECT_NEAR(first->X, 8.0, 0.01);
+    EXPECT_NEAR(first->Y, 0.6, 0.01);
+    EXPECT_NEAR(first->Z, 7.0, 0.01);
+    const traceread::Line* last = t.At(kPointFrames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAITPOINTJUMP");
+    EXPECT_NEAR(last->X, 8.0, 0.01);
+    EXPECT_NEAR(last->Y, 0.6, 0.01);
+    EXPECT_NEAR(last->Z, 8.5, 0.01);
+}
+
 // The same run writes the same trace: the rope's.
 TEST(CourseObjectRun, TheSameRunWritesTheSameTrace) {
     const ObjectRun a = PlayObjectRun("ROPE", kRopeInput, kRopeFrames), b = PlayObjectRun("ROPE", kRopeInput, kRopeFrames);
