@@ -237,6 +237,35 @@ TEST(CourseObjectRun, AJumpLandsOnAJumpPointAndTheNextJumpOnTheOther) {
     EXPECT_NEAR(last->Z, 8.5, 0.01);
 }
 
+// The guard (at (0, 0, 20), looking along +x, 8 m far): from the station 10 m ahead of it the hero
+// runs 3 s towards it and stops inside its sight. The guard sees him: the catcher reaches for him
+// (SEENBYHUMAN), holds him (CAUGHTBYHUMAN) until the squeezes end the catch, and he is put back at
+// the level's checkpoint (the origin) where he stands.
+constexpr unsigned kGuardRun = 150, kGuardFrames = kObjectIdle + kGuardRun + 520;
+const std::string kGuardInput = std::to_string(kGuardRun) + "*stick=0,1\n";
+
+TEST(CourseObjectRun, TheGuardSeesTheHeroInItsSightCatchesHimAndHeIsPutBackAtTheCheckpoint) {
+    const ObjectRun r = PlayObjectRun("GUARD", kGuardInput, kGuardFrames);
+    ASSERT_TRUE(ObjectRunOk(r));
+    const traceread::Trace& t = r.Trace;
+    EXPECT_TRUE(t.PassesThrough({"RUN", "WAIT", "SEENBYHUMAN", "CAUGHTBYHUMAN", "CHECKPOINT", "WAIT"}, kObjectIdle, kGuardFrames - 1))
+        << t.StatesBetween(kObjectIdle, kGuardFrames);
+    // Seen where he stopped: on the guard's line of sight, inside its 8 m, after the run.
+    const long seen = t.FirstIn("SEENBYHUMAN", kObjectIdle);
+    ASSERT_GT(seen, long(kObjectIdle + kGuardRun));
+    const traceread::Line* at = t.At(unsigned(seen));
+    EXPECT_GT(at->X, 0.5);
+    EXPECT_LT(at->X, 8.0);
+    EXPECT_NEAR(at->Z, 20.0, 0.01);
+    // Nothing of the catch before.
+    EXPECT_EQ(t.FirstIn("SEENBYHUMAN CAUGHTBYHUMAN", 0), seen);
+    const traceread::Line* last = t.At(kGuardFrames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAIT");
+    EXPECT_NEAR(last->X, 0.0, 0.01);
+    EXPECT_NEAR(last->Z, 0.0, 0.01);
+}
+
 // The same run writes the same trace: the rope's.
 TEST(CourseObjectRun, TheSameRunWritesTheSameTrace) {
     const ObjectRun a = PlayObjectRun("ROPE", kRopeInput, kRopeFrames), b = PlayObjectRun("ROPE", kRopeInput, kRopeFrames);
