@@ -266,12 +266,22 @@ TEST(CourseObjectRun, TheGuardSeesTheHeroInItsSightCatchesHimAndHeIsPutBackAtThe
     EXPECT_NEAR(last->Z, 0.0, 0.01);
 }
 
-// The same run writes the same trace: the rope's.
+// The same run writes the same trace: the rope's, and the guard's catch.
 TEST(CourseObjectRun, TheSameRunWritesTheSameTrace) {
-    const ObjectRun a = PlayObjectRun("ROPE", kRopeInput, kRopeFrames), b = PlayObjectRun("ROPE", kRopeInput, kRopeFrames);
-    ASSERT_TRUE(ObjectRunOk(a));
-    EXPECT_FALSE(a.Text.empty());
-    EXPECT_EQ(a.Text, b.Text);
+    const struct {
+        const char* station;
+        std::string input;
+        unsigned frames;
+    } runs[] = {
+        {"ROPE", kRopeInput, kRopeFrames},
+        {"GUARD", kGuardInput, kGuardFrames},
+    };
+    for (const auto& run : runs) {
+        const ObjectRun a = PlayObjectRun(run.station, run.input, run.frames), b = PlayObjectRun(run.station, run.input, run.frames);
+        ASSERT_TRUE(ObjectRunOk(a)) << run.station;
+        EXPECT_FALSE(a.Text.empty());
+        EXPECT_EQ(a.Text, b.Text) << run.station;
+    }
 }
 
 }  // namespace
