@@ -1,0 +1,287 @@
+// Scripted runs on the course's objects (Data/levels/course/objects.scene), one per family of the
+// hero's states that an object starts, headless, each read from the per-frame trace (--trace): the
+// run passes through the states it aims for, in order, and ends where it should. Each run starts at
+// one of the course's stations ("PlayLevel COURSE P_KAVO NAME": the hero on Plot1_NAME facing
+// Start_Base_NAME), idles while the level comes up, then plays its input (the --input script is
+// the string beside the run). Every run gives the same trace twice.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/TempDir.h"
+#include "Tests/Support/TraceRead.h"
+
+namespace {
+
+// Frames the level takes to come up before the input starts.
+constexpr unsigned kObjectIdle = 90;
+
+// The start-up lines of a run: the disc's parameters, input map and hero, the levels, the course
+// played from a station.
+std::string ObjectStartUp(const std::string& station) {
+    return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nAddLevel MENU02_WORLD MENU02 0 0\n"
+           "AddLevel COURSE_WORLD COURSE 0 2\nPlayLevel COURSE P_KAVO " +
+           station + "\n";
+}
+
+struct ObjectRun {
+    progrun::ProgramRun Run;
+    traceread::Trace Trace;
+    std::string Text;  // the trace as written
+};
+
+// Plays the input (after kObjectIdle frames at rest) for frames in all from a station.
+ObjectRun PlayObjectRun(const std::string& station, const std::string& input, unsigned frames) {
+    ObjectRun r;
+    progrun::DiscCopy disc(("course_object_" + station).c_str(), ObjectStartUp(station));
+    TempDir dir;
+    const std::string script = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
+    EXPECT_TRUE(progrun::WriteText(script, std::to_string(kObjectIdle) + "*.\n" + input));
+    r.Run = progrun::Run("--headless --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " +
+                             script + " --trace " + trace,
+                         120);
+    progrun::ReadText(trace, r.Text);
+    r.Trace = traceread::ReadText(r.Text);
+    return r;
+}
+
+// A tuning parameter of the hero from the disc's parameter file (entry 10000 + n); NaN when absent.
+double ObjectRunParameter(int n) {
+    std::string text;
+    if (!progrun::ReadText(progrun::DemoDisc() + "/PARAM/PP000.VSC", text)) return NAN;
+    const std::string key = "PutParameter " + std::to_string(10000 + n) + " ";
+    const size_t at = text.find(key);
+    return at == std::string::npos ? NAN : std::strtod(text.c_str() + at + key.size(), nullptr);
+}
+
+// The run exited cleanly, its trace reads, and the hero stands at his station before the input.
+::testing::AssertionResult ObjectRunOk(const ObjectRun& r) {
+    if (r.Run.status != 0) return ::testing::AssertionFailure() << "exit " << r.Run.status << "\n" << r.Run.err;
+    if (!r.Trace.Ok()) return ::testing::AssertionFailure() << "trace: " << r.Trace.Error;
+    if (r.Run.err.find("Error:") != std::string::npos) return ::testing::AssertionFailure() << r.Run.err;
+    const traceread::Line* start = r.Trace.At(kObjectIdle - 1);
+    if (!start || !start->HasCreature || start->State != "WAIT")
+        return ::testing::AssertionFailure() << "no hero waiting by frame " << kObjectIdle - 1;
+    return ::testing::AssertionSuccess();
+}
+
+// The frames of a state from a frame on, -1 when it never comes.
+long LastOf(const traceread::Trace& t, const std::string& state, unsigned from = 0) {
+    long last = -1;
+    for (const traceread::Line& l : t.Lines)
+        if (l.Frame >= from && l.HasCreature && l.State == state) last = long(l.Frame);
+    return last;
+}
+
+// The rope and the beam (0.6 m over the floor, along +z from z = -6 to -1) are reached the same
+// way: the run from the station (2.5 m before their start), a jump, and the grab (Z held) in the
+// jump's descent; the stick stays forward.
+const char* const kLandOnInput = "40*stick=0,1\n2*A stick=0,1\n20*stick=0,1\n30*stick=0,1 Z\n";
+constexpr double kRopeTop = 0.6;
+
+// The rope (ROPE, x = 13): the jump lands on it (LANDROPEJUMP), the stick walks along it at the
+// rope's walking speed (parameter 184) keeping the balance, and once the stick rests he waits on
+// the rope, still on it, further along.
+constexpr unsigned kRopeWalk = 130, kRopeFrames = kObjectIdle + 92 + kRopeWalk + 40;
+const std::string kRopeInput = std::string(kLandOnInput) + std::to_string(kRopeWalk) + "*stick=0,1\n";
+
+TEST(CourseObjectRun, TheJumpLandsOnTheRopeAndTheHeroWalksAlongIt) {
+    const double ropeSpeed = ObjectRunParameter(184);
+    ASSERT_GT(ropeSpeed, 0.0);
+    const ObjectRun r = PlayObjectRun("ROPE", kRopeInput, kRopeFrames);
+    ASSERT_TRUE(ObjectRunOk(r));
+    const traceread::Trace& t = r.Trace;
+    EXPECT_TRUE(t.PassesThrough({"RUN", "JUMP", "LANDROPEJUMP", "WALKROPE", "WAITROPE"}, kObjectIdle, kRopeFrames - 1))
+        << t.StatesBetween(kObjectIdle, kRopeFrames);
+    // Never off it once on: no fall, no lost balance.
+    const long landed = t.FirstIn("LANDROPEJUMP", kObjectIdle);
+    ASSERT_GE(landed, 0);
+    EXPECT_EQ(t.FirstIn("FALL FALLAGGRIPROPE JUMPROPE WAIT RUN", unsigned(landed)), -1)
+        << t.StatesBetween(unsigned(landed), kRopeFrames);
+    // Along the rope at its walking speed, on its line.
+    const long walk = t.FirstIn("WALKROPE"), walked = LastOf(t, "WALKROPE");
+    ASSERT_GT(walked, walk + 60);
+    EXPECT_NEAR(t.GroundSpeed(unsigned(walk) + 10, unsigned(walked)), ropeSpeed, 0.1 * ropeSpeed);
+    const traceread::Line* last = t.At(kRopeFrames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAITROPE");
+    EXPECT_NEAR(last->X, 13.0, 0.01);
+    EXPECT_NEAR(last->Y, kRopeTop, 0.1);
+    EXPECT_GT(last->Z, -5.0);
+    EXPECT_LT(last->Z, -1.0);
+}
+
+// The beam (BEAM, x = 17): the jump lands on it (LANDBEAMRUNJUMP), the stick runs along it at the
+// beam's speed (parameter 180) to its far end (z = -1), off it and down to the floor, where he
+// stops once the stick rests.
+constexpr unsigned kBeamFrames = kObjectIdle + 92 + 220 + 50;
+const std::string kBeamInput = std::string(kLandOnInput) + "220*stick=0,1\n";
+
+TEST(CourseObjectRun, TheJumpLandsOnTheBeamAndTheHeroRunsAlongItAndOffItsEnd) {
+    const double beamSpeed = ObjectRunParameter(180);
+    ASSERT_GT(beamSpeed, 0.0);
+    const ObjectRun r = PlayObjectRun("BEAM", kBeamInput, kBeamFrames);
+    ASSERT_TRUE(ObjectRunOk(r));
+    const traceread::Trace& t = r.Trace;
+    EXPECT_TRUE(t.PassesThrough({"RUN", "JUMP", "LANDBEAMRUNJUMP", "WALKBEAMRUN", "FALL", "WAIT"}, kObjectIdle, kBeamFrames - 1))
+        << t.StatesBetween(kObjectIdle, kBeamFrames);
+    // On the beam from the landing to its end: no fall, no jump off it before.
+    const long landed = t.FirstIn("LANDBEAMRUNJUMP", kObjectIdle), off = t.FirstIn("FALL", kObjectIdle);
+    ASSERT_GE(landed, 0);
+    ASSERT_GT(off, landed);
+    EXPECT_EQ(t.StatesBetween(unsigned(landed), unsigned(off) - 1), "LANDBEAMRUNJUMP WALKBEAMRUN");
+    EXPECT_NEAR(t.At(unsigned(off) - 1)->Y, kRopeTop, 0.1);
+    EXPECT_NEAR(t.At(unsigned(off) - 1)->Z, -1.0, 0.15);
+    const long run = t.FirstIn("WALKBEAMRUN");
+    ASSERT_GT(off, run + 60);
+    EXPECT_NEAR(t.GroundSpeed(unsigned(run) + 10, unsigned(off) - 1), beamSpeed, 0.1 * beamSpeed);
+    // Down on the floor past the beam's end, standing.
+    const traceread::Line* last = t.At(kBeamFrames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAIT");
+    EXPECT_NEAR(last->X, 17.0, 0.01);
+    EXPECT_NEAR(last->Y, 0.0, 0.01);
+    EXPECT_GT(last->Z, -1.0);
+}
+
+// The pole (POLE, x = -10, z = 11, 4 m high): the run from the station 2.5 m before it, a jump and
+// Z pressed in the air: the hands catch it (POLEGRAB) and he swings round it (POLELOOP), hanging on
+// it, with his node on the pole's line, until the run ends.
+constexpr unsigned kPoleFrames = kObjectIdle + 88 + 120;
+const char* const kPoleInput = "60*stick=0,1\n2*A stick=0,1\n6*stick=0,1\n20*stick=0,1 Z\n120*.\n";
+
+TEST(CourseObjectRun, AJumpWithTheGrabCatchesThePoleAndTheHeroSwingsOnIt) {
+    const ObjectRun r = PlayObjectRun("POLE", kPoleInput, kPoleFrames);
+    ASSERT_TRUE(ObjectRunOk(r));
+    const traceread::Trace& t = r.Trace;
+    EXPECT_TRUE(t.PassesThrough({"RUN", "JUMP", "POLEGRAB", "POLELOOP"}, kObjectIdle, kPoleFrames - 1))
+        << t.StatesBetween(kObjectIdle, kPoleFrames);
+    // Caught in the air, above the floor, before the pole.
+    const long grab = t.FirstIn("POLEGRAB", kObjectIdle);
+    ASSERT_GE(grab, 0);
+    EXPECT_GT(t.At(unsigned(grab))->Y, 0.3);
+    EXPECT_LT(t.At(unsigned(grab))->Z, 11.0);
+    EXPECT_EQ(t.StatesBetween(unsigned(grab), kPoleFrames - 1), "POLEGRAB POLELOOP");
+    const traceread::Line* last = t.At(kPoleFrames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "POLELOOP");
+    EXPECT_NEAR(last->X, -10.0, 0.01);
+    EXPECT_NEAR(last->Z, 11.0, 0.01);
+    EXPECT_NEAR(last->Y, t.At(unsigned(grab))->Y, 0.01);
+}
+
+// The climbable wall (WALL, its face at x = -16.75, z 12..16, 4 m high): a jump at it with Z held
+// puts him on it (WALLCLIMBLAND, WALLCLIMBWAIT), the stick forward climbs (WALLCLIMBMOVE) up it,
+// the stick back down it; he stays on the wall's face throughout and waits on it once the stick
+// rests.
+constexpr unsigned kWallUp = 100, kWallDown = 150, kWallFrames = kObjectIdle + 62 + kWallUp + kWallDown + 40;
+const std::string kWallInput = "30*stick=0,1\n2*A stick=0,1\n30*stick=0,1 Z\n" + std::to_string(kWallUp) + "*stick=0,1\n" +
+                               std::to_string(kWallDown) + "*stick=0,-1\n";
+
+TEST(CourseObjectRun, AJumpAtTheClimbableWallHoldsOnItAndTheStickClimbsUpAndDown) {
+    const ObjectRun r = PlayObjectRun("WALL", kWallInput, kWallFrames);
+    ASSERT_TRUE(ObjectRunOk(r));
+    const traceread::Trace& t = r.Trace;
+    EXPECT_TRUE(t.PassesThrough({"RUN", "JUMP", "WALLCLIMBLAND", "WALLCLIMBWAIT", "WALLCLIMBMOVE", "WALLCLIMBWAIT"}, kObjectIdle,
+                                kWallFrames - 1))
+        << t.StatesBetween(kObjectIdle, kWallFrames);
+    const long land = t.FirstIn("WALLCLIMBLAND", kObjectIdle);
+    ASSERT_GE(land, 0);
+    EXPECT_EQ(t.FirstIn("FALL JUMP WAIT RUN", unsigned(land)), -1) << t.StatesBetween(unsigned(land), kWallFrames);
+    // Up while the stick pushes forward, then down.
+    const unsigned upEnd = kObjectIdle + 62 + kWallUp, downEnd = upEnd + kWallDown;
+    const traceread::Line *start = t.At(unsigned(land) + 10), *top = t.At(upEnd), *bottom = t.At(downEnd), *last = t.At(kWallFrames - 1);
+    ASSERT_TRUE(start && top && bottom && last && last->HasCreature);
+    EXPECT_GT(top->Y, start->Y + 1.0);
+    EXPECT_LT(bottom->Y, top->Y - 1.0);
+    EXPECT_EQ(last->State, "WALLCLIMBWAIT");
+    EXPECT_NEAR(last->Y, bottom->Y, 0.01);
+    for (const traceread::Line* l : {top, bottom, last}) {
+        EXPECT_NEAR(l->X, -16.7, 0.05);
+        EXPECT_NEAR(l->Z, 14.0, 0.01);
+    }
+}
+
+// The jump points (JUMP: POINT_JUMP0 at z = 7 and POINT_JUMP1 at z = 8.5, both 0.6 m over the
+// floor at x = 8): the run from the station 2.5 m before the first, a jump with Z held lands on it
+// (LANDPOINTJUMPJUMP) and he waits on it (WAITPOINTJUMP) on the point itself; from there a jump
+// with Z held lands on the second point and he waits on that one.
+constexpr unsigned kPointFrames = kObjectIdle + 92 + 60 + 42 + 30;
+const char* const kPointInput = "40*stick=0,1\n2*A stick=0,1\n20*stick=0,1\n30*stick=0,1 Z\n60*.\n"
+                                "2*A stick=0,1\n10*stick=0,1\n30*stick=0,1 Z\n30*.\n";
+
+TEST(CourseObjectRun, AJumpLandsOnAJumpPointAndTheNextJumpOnTheOther) {
+    const ObjectRun r = PlayObjectRun("JUMP", kPointInput, kPointFrames);
+    ASSERT_TRUE(ObjectRunOk(r));
+    const traceread::Trace& t = r.Trace;
+    EXPECT_TRUE(t.PassesThrough({"RUN", "JUMP", "LANDPOINTJUMPJUMP", "WAITPOINTJUMP", "JUMP", "LANDPOINTJUMPJUMP", "WAITPOINTJUMP"},
+                                kObjectIdle, kPointFrames - 1))
+        << t.StatesBetween(kObjectIdle, kPointFrames);
+    EXPECT_EQ(t.FirstIn("FALL WAIT RUN", unsigned(t.FirstIn("LANDPOINTJUMPJUMP", kObjectIdle))), -1)
+        << t.StatesBetween(kObjectIdle, kPointFrames);
+    // On the first point between the jumps, on the second at the end.
+    const traceread::Line* first = t.At(kObjectIdle + 92 + 50);
+    ASSERT_TRUE(first && first->HasCreature);
+    EXPECT_EQ(first->State, "WAITPOINTJUMP");
+    EXPECT_NEAR(first->X, 8.0, 0.01);
+    EXPECT_NEAR(first->Y, 0.6, 0.01);
+    EXPECT_NEAR(first->Z, 7.0, 0.01);
+    const traceread::Line* last = t.At(kPointFrames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAITPOINTJUMP");
+    EXPECT_NEAR(last->X, 8.0, 0.01);
+    EXPECT_NEAR(last->Y, 0.6, 0.01);
+    EXPECT_NEAR(last->Z, 8.5, 0.01);
+}
+
+// The guard (at (0, 0, 20), looking along +x, 8 m far): from the station 10 m ahead of it the hero
+// runs 3 s towards it and stops inside its sight. The guard sees him: the catcher reaches for him
+// (SEENBYHUMAN), holds him (CAUGHTBYHUMAN) until the squeezes end the catch, and he is put back at
+// the level's checkpoint (the origin) where he stands.
+constexpr unsigned kGuardRun = 150, kGuardFrames = kObjectIdle + kGuardRun + 520;
+const std::string kGuardInput = std::to_string(kGuardRun) + "*stick=0,1\n";
+
+TEST(CourseObjectRun, TheGuardSeesTheHeroInItsSightCatchesHimAndHeIsPutBackAtTheCheckpoint) {
+    const ObjectRun r = PlayObjectRun("GUARD", kGuardInput, kGuardFrames);
+    ASSERT_TRUE(ObjectRunOk(r));
+    const traceread::Trace& t = r.Trace;
+    EXPECT_TRUE(t.PassesThrough({"RUN", "WAIT", "SEENBYHUMAN", "CAUGHTBYHUMAN", "CHECKPOINT", "WAIT"}, kObjectIdle, kGuardFrames - 1))
+        << t.StatesBetween(kObjectIdle, kGuardFrames);
+    // Seen where he stopped: on the guard's line of sight, inside its 8 m, after the run.
+    const long seen = t.FirstIn("SEENBYHUMAN", kObjectIdle);
+    ASSERT_GT(seen, long(kObjectIdle + kGuardRun));
+    const traceread::Line* at = t.At(unsigned(seen));
+    EXPECT_GT(at->X, 0.5);
+    EXPECT_LT(at->X, 8.0);
+    EXPECT_NEAR(at->Z, 20.0, 0.01);
+    // Nothing of the catch before.
+    EXPECT_EQ(t.FirstIn("SEENBYHUMAN CAUGHTBYHUMAN", 0), seen);
+    const traceread::Line* last = t.At(kGuardFrames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAIT");
+    EXPECT_NEAR(last->X, 0.0, 0.01);
+    EXPECT_NEAR(last->Z, 0.0, 0.01);
+}
+
+// The same run writes the same trace: the rope's, and the guard's catch.
+TEST(CourseObjectRun, TheSameRunWritesTheSameTrace) {
+    const struct {
+        const char* station;
+        std::string input;
+        unsigned frames;
+    } runs[] = {
+        {"ROPE", kRopeInput, kRopeFrames},
+        {"GUARD", kGuardInput, kGuardFrames},
+    };
+    for (const auto& run : runs) {
+        const ObjectRun a = PlayObjectRun(run.station, run.input, run.frames), b = PlayObjectRun(run.station, run.input, run.frames);
+        ASSERT_TRUE(ObjectRunOk(a)) << run.station;
+        EXPECT_FALSE(a.Text.empty());
+        EXPECT_EQ(a.Text, b.Text) << run.station;
+    }
+}
+
+}  // namespace
