@@ -19,7 +19,7 @@
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Engine/World/World_Z.h"
-#include "Game/Characters/CharacterWords_G.h"
+#include "Game/Services/CharacterWords_G.h"
 #include "Game/Characters/Friends_G.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/GuardHooks_G.h"
 #include "Game/Characters/GuardMove_G.h"
-#include "Game/Characters/CharacterWords_G.h"
+#include "Game/Services/CharacterWords_G.h"
 
 DynPtrArray_Z<GuardAgent_G*, 8, 4> GuardAgent_G::instances;
 GuardHooks_G gGuardHooks;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Engine/Includes/Types_Z.h"
-#include "Game/Characters/CharacterWords_G.h"
+#include "Game/Services/CharacterWords_G.h"
 
 namespace SettingWords {
 // The characters' line words under the names the settings readers use (one reader for all).

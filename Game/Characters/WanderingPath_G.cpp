@@ -9,7 +9,7 @@
 #include "Engine/Scene/Spline_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Engine/World/World_Z.h"
-#include "Game/Characters/CharacterWords_G.h"
+#include "Game/Services/CharacterWords_G.h"
 
 namespace {
 void WanderCopyKey(char (&to)[WanderingSpline_G::KeySize], const char* from) {

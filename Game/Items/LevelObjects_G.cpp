@@ -12,7 +12,7 @@
 #include "Engine/Scene/Spline_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
-#include "Game/Characters/CharacterWords_G.h"
+#include "Game/Services/CharacterWords_G.h"
 #include "Game/Creatures/ObjRopes_G.h"
 #include "Game/Items/ObjPointJump_G.h"
 

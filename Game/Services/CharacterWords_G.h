@@ -1,4 +1,4 @@
-// CharacterWords_G: reading the user-define lines of the characters' level nodes (the friends'
+// CharacterWords_G: reading the user-define lines of level nodes (the characters' and the level objects'
 // command language, the wandering network, the guards). A line is split at runs of blanks and tabs
 // into at most five words of at most 63 characters; numbers are read without the host locale;
 // keywords compare in ASCII without regard to case.
