@@ -100,6 +100,9 @@ TEST(MakeCharacter, ABadDescriptionIsRefusedWithItsLine) {
         {"a NaN size", "colour A 1 1 1\njoint SELLE - 0 0 0\npart B SELLE 0 0 0 nan 1 1\n", ":3:"},
         {"no parts", "colour A 1 1 1\njoint SELLE - 0 0 0\n", "needs joints and parts"},
         {"no colour", "joint SELLE - 0 0 0\npart B SELLE 0 0 0 1 1 1\n", "no colour"},
+        {"a sphere below the feet", "colour A 1 1 1\njoint SELLE - 0 0 0\nsphere DURL 0.05 0.1\n", "reaches below the feet"},
+        {"a sphere without a radius", "colour A 1 1 1\njoint SELLE - 0 0 0\nsphere DURL 0.1 0\n", ":3:"},
+        {"two spheres of one name", "colour A 1 1 1\njoint SELLE - 0 0 0\nsphere DURL 0.2 0.1\nsphere DURL 0.3 0.1\n", "a second sphere"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
