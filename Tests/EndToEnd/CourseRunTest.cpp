@@ -75,8 +75,9 @@ double HeroParameter(int n) {
         ASSERT_TRUE(start && start->HasCreature) << "no hero by frame " << kCourseIdle - 1; \
     } while (0)
 
-// The floor's top is y = 0; the hero's node stands this far over the ground he is on.
-constexpr double kStandHeight = 0.1473;
+// The floor's top is y = 0; the hero's node is at his feet, which stand on the ground he is on
+// (his body spheres lie over his feet: the floor does not push him up).
+constexpr double kStandHeight = 0.0;
 
 // Standing, then the stick forward: a run along +z at the tuning's run speed, the stick back: the
 // U-turn, then rest: he stops facing back, short of the furthest point he reached.
@@ -135,20 +136,9 @@ TEST(CourseRun, TheRunSpeedIsTheTunings) {
 // direction from 0.2 to 0.9 (0.6 reads as 4/7 of the way, below 0.2 as nothing), so the run force
 // settles at 4/7 and the hero walks at 4/7 of the run speed, below WALK's 0.71 (a stick of 0.4 reads
 // as 2/7, inside the third of the run speed that gives no speed at all: he stays in WAIT).
-// Disabled: the hero has no body spheres of his own ("DURL", "DUR_ADD": his object is a plain mesh,
-// not a level of detail with collision spheres), so the mover collides him through his figure's
-// bounding sphere, centred 0.1 m over his feet with a radius of 0.22 m, taken twice (as both body
-// spheres). The floor pushes that sphere up out of it, twice over: his feet float 0.147 m over the
-// floor, where the ground snap, which reaches only the radius below the centre, no longer finds it.
-// His ground contact then comes only on the frames gravity pulls him down, every second frame: on
-// the others he counts as in the air, where the run force follows the stick at twice the response
-// and takes the stick's length in one frame at 50 frames a second (no WALK before RUN), and the
-// states that look at the ground flicker (WALK frames in a run, NEARFALL on open floor, FALL between
-// DASH frames). Counting the sphere once is not enough: his feet then stay on the floor, but a
-// sphere that reaches below the feet lets the snap pull every jump back down in its first frame.
-// Enable both once the hero's object carries body spheres whose centres lie at least their radius
-// over his feet.
-TEST(CourseRun, DISABLED_AStickPushedPartWayWalksAtItsShareOfTheRunSpeed) {
+// His ground contact comes on every frame (his body spheres lie over his feet): the run force
+// follows the stick at the ground's response, so the walk settles before the run could start.
+TEST(CourseRun, AStickPushedPartWayWalksAtItsShareOfTheRunSpeed) {
     const double run = HeroParameter(107);
     ASSERT_GT(run, 0.0);
     const double share = (0.6 - 0.2) / (0.9 - 0.2);
@@ -162,8 +152,8 @@ TEST(CourseRun, DISABLED_AStickPushedPartWayWalksAtItsShareOfTheRunSpeed) {
 }
 
 // A full stick: WAIT, then WALK while the run force grows past 0.71 of the run speed, then RUN, and
-// no state but RUN once it runs. Disabled for the same cause as the walk's test above.
-TEST(CourseRun, DISABLED_AFullStickWalksOffThenRunsWithoutFlicker) {
+// no state but RUN once it runs.
+TEST(CourseRun, AFullStickWalksOffThenRunsWithoutFlicker) {
     const unsigned frames = kCourseIdle + 100;
     const CourseRun r = PlayCourse("", "100*stick=0,1\n", frames);
     EXPECT_RUN_OK(r);
@@ -173,9 +163,8 @@ TEST(CourseRun, DISABLED_AFullStickWalksOffThenRunsWithoutFlicker) {
 
 // The dash: the stick full forward with the dash button held, on open floor: WAIT, the run's start,
 // then DASH to the release, and WAIT again on the spot where the stick lets go, never falling nor
-// near a fall. Disabled for the same cause as the walk's test above: DASH leaves for FALL on every
-// frame without ground contact, and the stop finds no ground under him for one frame (NEARFALL).
-TEST(CourseRun, DISABLED_HoldingTheDashOnOpenFloorDashesWithoutFalling) {
+// near a fall: DASH would leave for FALL on any frame without ground contact.
+TEST(CourseRun, HoldingTheDashOnOpenFloorDashesWithoutFalling) {
     const unsigned frames = kCourseIdle + 100;
     const CourseRun r = PlayCourse("", "60*Z stick=0,1\n40*.\n", frames);
     EXPECT_RUN_OK(r);
@@ -266,15 +255,16 @@ TEST(CourseRun, TheSlideCarriesTheHeroDownInTheSlideStates) {
     EXPECT_NEAR(b->Y - kStandHeight, face, 0.5);
 }
 
-// Into the pool (deep water over a floor 3 m down, x 14..20 from z = 4): running off its edge or
-// jumping in, the hero does not stand on the water nor sink to the pool's floor: at the surface the
-// water impact takes him and throws him up out of it.
+// Into the pool (deep water over a floor 3 m down, x 14..20 from z = 4, its surface level with the
+// bank): running over its edge or jumping in, the hero does not stand on the water nor sink to the
+// pool's floor: at the surface the water impact takes him and throws him up out of it. Running, his
+// feet meet the water at the edge (no fall first); jumping, he comes down into it.
 TEST(CourseRun, RunningOrJumpingIntoThePoolEndsInTheWaterImpact) {
     const struct {
         const char* input;
         const char* through;  // the state that takes him off the bank
     } runs[] = {
-        {"150*stick=0,1\n", "FALL"},
+        {"150*stick=0,1\n", "RUN"},
         {"60*stick=0,1\n3*A stick=0,1\n60*stick=0,1\n", "JUMP"},
     };
     const unsigned frames = kCourseIdle + 170;

@@ -100,6 +100,9 @@ TEST(MakeCharacter, ABadDescriptionIsRefusedWithItsLine) {
         {"a NaN size", "colour A 1 1 1\njoint SELLE - 0 0 0\npart B SELLE 0 0 0 nan 1 1\n", ":3:"},
         {"no parts", "colour A 1 1 1\njoint SELLE - 0 0 0\n", "needs joints and parts"},
         {"no colour", "joint SELLE - 0 0 0\npart B SELLE 0 0 0 1 1 1\n", "no colour"},
+        {"a sphere below the feet", "colour A 1 1 1\njoint SELLE - 0 0 0\nsphere DURL 0.05 0.1\n", "reaches below the feet"},
+        {"a sphere without a radius", "colour A 1 1 1\njoint SELLE - 0 0 0\nsphere DURL 0.1 0\n", ":3:"},
+        {"two spheres of one name", "colour A 1 1 1\njoint SELLE - 0 0 0\nsphere DURL 0.2 0.1\nsphere DURL 0.3 0.1\n", "a second sphere"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -166,13 +169,33 @@ TEST(MakeCharacter, TheHeroIsASkinnedFigureWithAClipForEveryStateItPlays) {
     EXPECT_EQ(walk->NodeData.Messages.GetKey(0).Messages[0].Number, 196);
     ASSERT_EQ(jump->NodeData.Messages.GetNbKeys(), 1);
     EXPECT_EQ(jump->NodeData.Messages.GetKey(0).Messages[0].Number, 215);
-    // The library's node carries the skin and is animated.
+    // The library's node carries the level of detail over the skin and is animated. The Lod holds
+    // the body spheres the mover collides him through, each centred on the vertical axis at least
+    // its radius over his feet (the floor must not push him up), and its instance data the skeleton.
     const GameObj_Z* lib = level.Get<GameObj_Z>("DB:>GAMEOBJ>P_KAVO.VGAMEOBJ");
     ASSERT_NE(lib, nullptr);
     Node_Z* hero = lib->GetObjectByName(Name_Z("P_KAVO"), 0);
     ASSERT_NE(hero, nullptr);
-    EXPECT_EQ(hero->GetObject(), skin);
+    Lod_Z* lod = level.Get<Lod_Z>("P_KAVO_LOD");
+    ASSERT_NE(lod, nullptr);
+    EXPECT_EQ(hero->GetObject(), lod);
     EXPECT_NE(hero->GetFlag() & level::kNodeAnimatedFlag, 0u);
+    ASSERT_EQ(lod->GetNbLevels(), 1);
+    EXPECT_EQ(lod->GetLevel(0), skin);
+    EXPECT_NE(lod->GetFlags() & LOD_HAS_ANIM_CLASS, 0u);
+    const LodData_Z* data = dynamic_cast<const LodData_Z*>(lod->GetNonShared().GetPtr());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetLevelData(0), skel);
+    for (const char* name : {"DURL", "DUR_ADD"}) {
+        SCOPED_TRACE(name);
+        s32 i = 0;
+        const SphereCol_Z* s = lod->ItSphere(i, Name_Z(name));
+        ASSERT_NE(s, nullptr);
+        EXPECT_GT(s->Sphere.Radius, 0.0f);
+        EXPECT_GE(s->Sphere.Center.y, s->Sphere.Radius);
+        EXPECT_EQ(s->Sphere.Center.x, 0.0f);
+        EXPECT_EQ(s->Sphere.Center.z, 0.0f);
+    }
 }
 
 }  // namespace

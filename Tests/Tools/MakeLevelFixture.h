@@ -23,6 +23,8 @@
 #include "Engine/Scene/HFogData_Z.h"
 #include "Engine/Scene/HFog_Z.h"
 #include "Engine/Scene/LightData_Z.h"
+#include "Engine/Scene/LodData_Z.h"
+#include "Engine/Scene/Lod_Z.h"
 #include "Engine/Scene/Light_Z.h"
 #include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Scene/MaterialAnim_Z.h"
@@ -258,6 +260,9 @@ public:
             {"Skel_Z", "PointsData_Z", [] { return static_cast<BaseObject_Z*>(new Skel_Z); }},
             {"Skin_Z", "Object_Z", Skin_Z::NewObject},
             {"Animation_Z", "ResourceObject_Z", Animation_Z::NewObject},
+            // A character's level of detail over its skin, which carries its body spheres.
+            {"Lod_Z", "Object_Z", Lod_Z::NewObject},
+            {"LodData_Z", "ObjectData_Z", LodData_Z::NewObject},
             // Placed level objects: their node texts, paths, volumes and class objects.
             {"UserDefine_Z", "ResourceObject_Z", UserDefine_Z::NewObject},
             {"Spline_Z", "Object_Z", Spline_Z::NewObject},

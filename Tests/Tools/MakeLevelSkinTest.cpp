@@ -336,6 +336,11 @@ TEST(MakeLevelSkin, BadInputIsRefusedAndNothingIsWritten) {
         {"a message key of no clip", [](GltfSkinWriter&) {}, "swim 0.1 215\n", "no clip \"swim\""},
         {"a message key that is not a number", [](GltfSkinWriter&) {}, "walk 0.1 step\n", "not a message number"},
         {"a message key carrying a resource", [](GltfSkinWriter&) {}, "walk 0.1 35 7\n", "carries a resource"},
+        {"a body sphere reaching below the feet", [](GltfSkinWriter&) {}, "sphere DURL 0.05 0.1\n", "reaches below the feet"},
+        {"a body sphere without a radius", [](GltfSkinWriter&) {}, "sphere DURL 0.1 0\n", "a radius above 0"},
+        {"a body sphere of NaN height", [](GltfSkinWriter&) {}, "sphere DURL nan 0.1\n", "a radius above 0"},
+        {"a body sphere short of its words", [](GltfSkinWriter&) {}, "sphere DURL 0.1\n", "sphere NAME HEIGHT RADIUS"},
+        {"two body spheres of one name", [](GltfSkinWriter&) {}, "sphere DURL 0.2 0.1\nsphere DURL 0.3 0.1\n", "a second sphere"},
     };
     (void)nan;
     for (const Row& r : rows) {
@@ -371,6 +376,55 @@ TEST(MakeLevelSkin, ACharactersNodeCarriesItsSkinWithTheSkeletonAsItsInstanceDat
     EXPECT_NE(skin->GetFlags() & level::kSkinSkeletonFlag, 0u);
     hero->BuildNonShared(false, false);
     const Skel_Z* skel = dynamic_cast<const Skel_Z*>(hero->GetObjectDatas());
+    ASSERT_NE(skel, nullptr);
+    EXPECT_EQ(skel->GetNbBonesStored(), 2);
+}
+
+// With body spheres in its side file a character's node shows a level of detail whose one level is
+// the skin: the Lod carries the spheres on the vertical axis (centre at the height given) and the
+// animation dictionary, and its instance data's level data is the skeleton.
+TEST(MakeLevelSkin, ACharacterWithBodySpheresShowsALevelOfDetailOverItsSkin) {
+    SceneDir d;
+    level::Options o = OptionsFor(d.Write("hero.gltf", WalkingQuad().Text()));
+    d.Write("hero.keys", "walk 0.25 footstep\nsphere DURL 0.5 0.4\nsphere DUR_ADD 0.7 0.3\n");
+    o.Character = "HERO";
+    o.DefaultLight = false;
+    std::string error;
+    ASSERT_TRUE(level::MakeLevel(o, error)) << error;
+    std::ifstream in(o.Output, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LoadedLevel level(bytes);
+    ASSERT_TRUE(level.Opened);
+    const GameObj_Z* lib = level.Get<GameObj_Z>("DB:>GAMEOBJ>HERO.VGAMEOBJ");
+    ASSERT_NE(lib, nullptr);
+    Node_Z* hero = lib->GetObjectByName(Name_Z("HERO"), 0);
+    ASSERT_NE(hero, nullptr);
+    Lod_Z* lod = level.Get<Lod_Z>("TST_LOD");
+    Skin_Z* skin = level.Get<Skin_Z>("TST_SKIN");
+    ASSERT_TRUE(lod && skin);
+    EXPECT_EQ(hero->GetObject(), lod);
+    EXPECT_NE(hero->GetFlag() & level::kNodeAnimatedFlag, 0u);
+    ASSERT_EQ(lod->GetNbLevels(), 1);
+    EXPECT_EQ(lod->GetLevel(0), skin);
+    EXPECT_NE(lod->GetFlags() & LOD_HAS_ANIM_CLASS, 0u);
+    const struct {
+        const char* name;
+        float height, radius;
+    } spheres[] = {{"DURL", 0.5f, 0.4f}, {"DUR_ADD", 0.7f, 0.3f}};
+    for (const auto& e : spheres) {
+        SCOPED_TRACE(e.name);
+        s32 i = 0;
+        const SphereCol_Z* sc = lod->ItSphere(i, Name_Z(e.name));
+        ASSERT_NE(sc, nullptr);
+        EXPECT_EQ(sc->Sphere.Center.x, 0.0f);
+        EXPECT_FLOAT_EQ(sc->Sphere.Center.y, e.height);
+        EXPECT_EQ(sc->Sphere.Center.z, 0.0f);
+        EXPECT_FLOAT_EQ(sc->Sphere.Radius, e.radius);
+    }
+    hero->BuildNonShared(false, false);
+    const LodData_Z* data = dynamic_cast<const LodData_Z*>(hero->GetObjectDatas());
+    ASSERT_NE(data, nullptr);
+    const Skel_Z* skel = dynamic_cast<const Skel_Z*>(data->GetLevelData(0));
     ASSERT_NE(skel, nullptr);
     EXPECT_EQ(skel->GetNbBonesStored(), 2);
 }

@@ -24,6 +24,11 @@
 //                                              from FROM to TO between the fractions START and END
 //                                              of the clip (0 1 by default), held outside them
 //   key TIME MESSAGE [PARAM]                   a message key of the clip (the side file's line)
+//   sphere NAME HEIGHT RADIUS                  a body sphere on the vertical axis through the feet
+//                                              (centre HEIGHT over them), named as the mover reads
+//                                              it ("DURL" the body, "DUR_ADD" the second one); its
+//                                              centre must lie at least RADIUS over the feet, or
+//                                              the floor would push the figure up off the ground
 // Contributions to one joint's axis add up. A loop's waves should make whole cycles.
 #pragma once
 
@@ -82,12 +87,17 @@ struct Clip {
     // The name in the scene: "_loop" after a looping clip's.
     std::string SceneName() const { return Loop ? Name + "_loop" : Name; }
 };
+struct BodySphere {
+    std::string Name;
+    float Height = 0, Radius = 0;
+};
 struct Character {
     std::string ColourName = "SKIN";
     V3 Colour{1, 1, 1};
     std::vector<Joint> Joints;
     std::vector<Part> Parts;
     std::vector<Clip> Clips;
+    std::vector<BodySphere> Spheres;
 
     int FindJoint(const std::string& n) const {
         for (size_t i = 0; i < Joints.size(); ++i)
@@ -152,6 +162,15 @@ inline bool Parse(const std::string& text, const std::string& file, Character& c
             }
             ok = ok && rest();
             if (ok) ch.Parts.push_back(p);
+        } else if (kind == "sphere") {
+            BodySphere b;
+            ok = (w >> b.Name >> b.Height >> b.Radius) && rest() && std::isfinite(b.Height) && std::isfinite(b.Radius) &&
+                 b.Radius > 0;
+            if (ok && b.Height < b.Radius)
+                return fail("the sphere '" + b.Name + "' reaches below the feet (its centre must lie at least its radius over them)");
+            for (const BodySphere& o : ch.Spheres)
+                if (ok && o.Name == b.Name) return fail("a second sphere named '" + b.Name + "'");
+            if (ok) ch.Spheres.push_back(b);
         } else if (kind == "clip") {
             Clip c;
             std::string loop;

@@ -322,6 +322,25 @@ bool ParseRigKeys(const std::string& text, Rig& rig, std::string& error) {
         std::string clip, time, number, param, extra;
         if (!(words >> clip)) continue;
         const std::string where = "line " + std::to_string(n) + ": ";
+        if (clip == "sphere") {
+            // A body sphere: "sphere NAME HEIGHT RADIUS".
+            RigSphere b;
+            std::string h, r;
+            if (!(words >> b.Name >> h >> r) || (words >> extra)) return error = where + "expected \"sphere NAME HEIGHT RADIUS\"", false;
+            char* end = nullptr;
+            b.Height = std::strtof(h.c_str(), &end);
+            const bool heightOk = !*end && std::isfinite(b.Height);
+            b.Radius = std::strtof(r.c_str(), &end);
+            if (!heightOk || *end || !std::isfinite(b.Radius) || !(b.Radius > 0))
+                return error = where + "the sphere \"" + b.Name + "\" needs a height and a radius above 0 in metres", false;
+            if (b.Height < b.Radius)
+                return error = where + "the sphere \"" + b.Name + "\" reaches below the feet (its centre must lie at least its radius over them)", false;
+            if (b.Name.size() > 64) return error = where + "a sphere name longer than 64 characters", false;
+            for (const RigSphere& o : rig.Spheres)
+                if (o.Name == b.Name) return error = where + "a second sphere named \"" + b.Name + "\"", false;
+            rig.Spheres.push_back(b);
+            continue;
+        }
         if (!(words >> time >> number)) return error = where + "expected \"CLIP TIME NUMBER [PARAM]\"", false;
         words >> param;
         if (words >> extra) return error = where + "more words than \"CLIP TIME NUMBER [PARAM]\"", false;
@@ -506,6 +525,40 @@ bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& mesh
         names.push_back(prefix + "_ANIM_" + std::to_string(c.Number));
         writer.Add(resource("Animation_Z", names.back(), ByteWriter(), data));
     }
+    if (rig.Spheres.empty()) return true;
+    // The body spheres: a level of detail whose one level is the skin. Its instance data holds the
+    // skeleton as its level's; it carries the spheres and, being what the node shows, the animation
+    // dictionary the node's agent looks up by the object's name.
+    ByteWriter lodData;
+    lodData.U32(0).F32(1).F32(1).F32(1).F32(1);  // the instance block
+    lodData.U32(1).U32(BigFileNameId(prefix + "_SKEL"));
+    lodData.U32(0);  // no shadow data
+    lodData.U8(0);   // not an actor
+    names.push_back(prefix + "_LODDATA");
+    writer.Add(resource("LodData_Z", names.back(), ByteWriter(), lodData));
+    ByteWriter lod;
+    lod.U32(0);  // no shadow sphere
+    lod.U32(uint32_t(rig.Spheres.size()));
+    for (const RigSphere& b : rig.Spheres)
+        lod.F32(0).F32(b.Height).F32(0).F32(b.Radius).U32(0).U32(BigFileNameId(b.Name));
+    lod.U32(0).U32(0);          // no boxes, no cylinders
+    lod.F32(0).F32(0).F32(1);   // no near fade, no far cut-off, level distance factor 1
+    lod.U32(1).U32(BigFileNameId(prefix + "_SKIN"));
+    lod.U32(0);  // no shadow object
+    if (!rig.Clips.empty()) {
+        lod.U32(uint32_t(skin.AnimDict.size()));
+        for (const auto& e : skin.AnimDict) lod.U32(e.first).U32(e.second);
+    }
+    lod.U32(0);  // no sounds
+    lod.U32(0);  // no editor text
+    ObjectImage lodImage = image;
+    lodImage.Type = 5;
+    lodImage.Flags = ObjectImage().Flags | (rig.Clips.empty() ? 0u : kSkinSkeletonFlag);
+    ByteWriter lodTail;
+    lodTail.U32(BigFileNameId(prefix + "_LODDATA"));
+    lodImage.Write(lodTail);
+    names.push_back(prefix + "_LOD");
+    writer.Add(resource("Lod_Z", names.back(), lodTail, lod));
     return true;
 }
 

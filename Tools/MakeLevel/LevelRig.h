@@ -72,6 +72,12 @@ struct RigClip {
     std::vector<RigMessage> Messages;  // on the root joint's track
 };
 
+// A body sphere of the character's object, on the vertical axis through its feet.
+struct RigSphere {
+    std::string Name;  // as the mover reads it: "DURL", "DUR_ADD"
+    float Height = 0, Radius = 0;
+};
+
 struct Rig {
     std::vector<RigJoint> Joints;
     std::string MeshName;  // the skinned scene mesh
@@ -79,6 +85,9 @@ struct Rig {
     std::vector<std::vector<std::pair<int, float>>> Weights;
     size_t ChangedVertices = 0;  // vertices whose weights were reduced or renormalised
     std::vector<RigClip> Clips;
+    // From the side file: with any, the character's object is a level of detail over the skin that
+    // carries them (its collision spheres) and the animation dictionary.
+    std::vector<RigSphere> Spheres;
 };
 
 // The clip names the tool knows and the animation numbers they become.

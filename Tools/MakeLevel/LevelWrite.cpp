@@ -687,7 +687,8 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             }
         if (meshName.empty()) return error = options.Input + ": the skinned mesh \"" + rig->MeshName + "\" was not written", false;
         if (!WriteRig(*rig, P, meshName, sources, materials, sphere, writer, build.RigNames, error)) return false;
-        build.Skin = P + "_SKIN";
+        // With body spheres the node shows the level of detail that carries them over the skin.
+        build.Skin = rig->Spheres.empty() ? P + "_SKIN" : P + "_LOD";
     }
 
     // Objects other than meshes.

@@ -166,6 +166,12 @@ int main(int argc, char** argv) {
             keys += line;
         }
     }
+    // The body spheres ride in the side file too: glTF has no place for them.
+    for (const charactertext::BodySphere& b : ch.Spheres) {
+        char line[160];
+        std::snprintf(line, sizeof line, "sphere %s %.4f %.4f\n", b.Name.c_str(), double(b.Height), double(b.Radius));
+        keys += line;
+    }
     if (!ToolWriteFile(out.string(), g.Text(), error) || !ToolWriteFile(keysPath.string(), keys, error)) {
         std::fprintf(stderr, "MakeCharacter: %s\n", error.c_str());
         return 1;
