@@ -174,9 +174,9 @@ TEST(CourseObjectRun, AJumpWithTheGrabCatchesThePoleAndTheHeroSwingsOnIt) {
 }
 
 // The climbable wall (WALL, its face at x = -16.75, z 12..16, 4 m high): a jump at it with Z held
-// puts him on it (WALLCLIMBLAND, WALLCLIMBWAIT), the stick forward climbs (WALLCLIMBMOVE) up it,
-// the stick back down it; he stays on the wall's face throughout and waits on it once the stick
-// rests.
+// puts him on it (WALLCLIMBLAND, WALLCLIMBWAIT), the stick forward climbs (WALLCLIMBMOVE) up it, on
+// the wall's face; the stick back climbs him down to the floor, where he gets off the wall
+// (WALLCLIMBGETDOWN) and stands (WAIT), never falling or jumping off it on the way.
 constexpr unsigned kWallUp = 100, kWallDown = 150, kWallFrames = kObjectIdle + 62 + kWallUp + kWallDown + 40;
 const std::string kWallInput = "30*stick=0,1\n2*A stick=0,1\n30*stick=0,1 Z\n" + std::to_string(kWallUp) + "*stick=0,1\n" +
                                std::to_string(kWallDown) + "*stick=0,-1\n";
@@ -185,24 +185,27 @@ TEST(CourseObjectRun, AJumpAtTheClimbableWallHoldsOnItAndTheStickClimbsUpAndDown
     const ObjectRun r = PlayObjectRun("WALL", kWallInput, kWallFrames);
     ASSERT_TRUE(ObjectRunOk(r));
     const traceread::Trace& t = r.Trace;
-    EXPECT_TRUE(t.PassesThrough({"RUN", "JUMP", "WALLCLIMBLAND", "WALLCLIMBWAIT", "WALLCLIMBMOVE", "WALLCLIMBWAIT"}, kObjectIdle,
-                                kWallFrames - 1))
+    EXPECT_TRUE(t.PassesThrough({"RUN", "JUMP", "WALLCLIMBLAND", "WALLCLIMBWAIT", "WALLCLIMBMOVE", "WALLCLIMBGETDOWN", "WAIT"},
+                                kObjectIdle, kWallFrames - 1))
         << t.StatesBetween(kObjectIdle, kWallFrames);
     const long land = t.FirstIn("WALLCLIMBLAND", kObjectIdle);
     ASSERT_GE(land, 0);
-    EXPECT_EQ(t.FirstIn("FALL JUMP WAIT RUN", unsigned(land)), -1) << t.StatesBetween(unsigned(land), kWallFrames);
-    // Up while the stick pushes forward, then down.
-    const unsigned upEnd = kObjectIdle + 62 + kWallUp, downEnd = upEnd + kWallDown;
-    const traceread::Line *start = t.At(unsigned(land) + 10), *top = t.At(upEnd), *bottom = t.At(downEnd), *last = t.At(kWallFrames - 1);
-    ASSERT_TRUE(start && top && bottom && last && last->HasCreature);
+    const long off = t.FirstIn("WALLCLIMBGETDOWN", unsigned(land));
+    ASSERT_GT(off, land);
+    EXPECT_EQ(t.StatesBetween(unsigned(land), unsigned(off)).find("FALL"), std::string::npos)
+        << t.StatesBetween(unsigned(land), unsigned(off));
+    EXPECT_EQ(t.StatesBetween(unsigned(land), unsigned(off)).find("JUMP"), std::string::npos)
+        << t.StatesBetween(unsigned(land), unsigned(off));
+    // Up while the stick pushes forward, on the wall's face; then down to the floor.
+    const unsigned upEnd = kObjectIdle + 62 + kWallUp;
+    const traceread::Line *start = t.At(unsigned(land) + 10), *top = t.At(upEnd);
+    ASSERT_TRUE(start && top && top->HasCreature);
     EXPECT_GT(top->Y, start->Y + 1.0);
-    EXPECT_LT(bottom->Y, top->Y - 1.0);
-    EXPECT_EQ(last->State, "WALLCLIMBWAIT");
-    EXPECT_NEAR(last->Y, bottom->Y, 0.01);
-    for (const traceread::Line* l : {top, bottom, last}) {
-        EXPECT_NEAR(l->X, -16.7, 0.05);
-        EXPECT_NEAR(l->Z, 14.0, 0.01);
-    }
+    EXPECT_NEAR(top->X, -16.7, 0.05);
+    EXPECT_NEAR(top->Z, 14.0, 0.01);
+    const long stand = t.FirstIn("WAIT", unsigned(off));
+    ASSERT_GT(stand, off);
+    EXPECT_NEAR(t.At(unsigned(stand))->Y, 0.0, 0.02);
 }
 
 // The jump points (JUMP: POINT_JUMP0 at z = 7 and POINT_JUMP1 at z = 8.5, both 0.6 m over the
