@@ -231,7 +231,8 @@ bool SetBOrderMargin() {
 
 bool SetLightLevel() {
     if (NbArgs() != 2) return false;
-    if (ScriptManager_G* scripts = Scripts()) scripts->LightLevels[0] = ArgFloat(1), scripts->LightLevels[1] = ArgFloat(2);
+    if (ScriptManager_G* scripts = Scripts())
+        scripts->GetHVBGameMgr()->LightLevel[0] = ArgFloat(1), scripts->GetHVBGameMgr()->LightLevel[1] = ArgFloat(2);
     return true;
 }
 
