@@ -134,7 +134,7 @@ bool TeleportToMission() {
     MissionDef_G* def = MissionRegistry_G::MissionFromWord(Arg(1));
     ScriptManager_G* scripts = Scripts();
     if (!def || !scripts) return false;
-    if (!def->IsOpened() && Services().UnlockRuleFor) {
+    if (!def->IsOpened(false) && Services().UnlockRuleFor) {
         const s32 rule = Services().UnlockRuleFor(def);
         if (rule >= 0) {
             scripts->GetUnLockEvents().ForceUnlock(rule);

@@ -204,11 +204,11 @@ bool AddMISSION() {
     MissionRegistry_G::Register(mission);
     mission->SetOpened(false);
     mission->SetWon(false, false);
-    if (NbArgs() >= 3) mission->Platforms = PlatformMask(Arg(3));
+    if (NbArgs() >= 3) mission->PlatformMask = PlatformMask(Arg(3));
     if (NbArgs() >= 4) mission->Value1 = ArgRounded(4);
     if (NbArgs() >= 5) mission->Value2 = ArgRounded(5);
     if (NbArgs() >= 6)
-        if (const LevelData_G* other = LevelNamed(Arg(6))) mission->LevelIndex = other->Index;
+        if (const LevelData_G* other = LevelNamed(Arg(6))) mission->LinkedLevel = other->Index;
     return true;
 }
 

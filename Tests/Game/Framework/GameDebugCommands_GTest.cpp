@@ -219,7 +219,7 @@ TEST_F(GameDebug, TeleportToMissionAndForceUnlockWorkOnRegisteredMissions) {
     EXPECT_EQ(scripts->GetUnLockEvents().LastForcedRule, -1);  // already opened: no rule forced
     m->SetOpened(false);
     EXPECT_TRUE(Run("ForceUnLock MISSION DOCK MISSION_SWITCH1"));
-    EXPECT_TRUE(m->IsOpened());
+    EXPECT_TRUE(m->IsOpened(false));
     EXPECT_TRUE(Run("ForceUnLock MISSION DOCK MISSION_SWITCH9"));
 }
 

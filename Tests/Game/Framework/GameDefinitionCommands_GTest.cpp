@@ -85,9 +85,9 @@ TEST_F(GameDefinition, ThePlatformMaskReadsJoinedTokensAndDecidesTheMissionsAvai
         ASSERT_TRUE(Run("AddMISSION DOCK " + name + " " + c.Words));
         const MissionDef_G* m = scripts->GetMission("DOCK", name.c_str());
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->Platforms, c.Mask);
+        EXPECT_EQ(m->PlatformMask, c.Mask);
         EXPECT_EQ(m->IsMissionOnCurrentPlateform(), c.Available);
-        EXPECT_FALSE(m->IsOpened());
+        EXPECT_FALSE(m->IsOpened(false));
         EXPECT_EQ(m->Type, 7);  // GOTO
     }
 }
@@ -101,7 +101,7 @@ TEST_F(GameDefinition, AMissionTakesItsValuesAndLevelAndAnUnknownKindAddsNothing
     EXPECT_EQ(m->Number, 1);
     EXPECT_EQ(m->Value1, 2);
     EXPECT_EQ(m->Value2, -2);  // -2.6 + 0.5 = -2.1, truncated toward zero
-    EXPECT_EQ(m->LevelIndex, 0);
+    EXPECT_EQ(m->LinkedLevel, 0);
     EXPECT_NE(MissionRegistry_G::GetMissionId(m), 0);
     const s32 before = Level("DOCK")->GetAdvancement()->GetNbMissions();
     for (const char* bad : {"AddMISSION DOCK MISSION_NOSUCHKIND1", "AddMISSION DOCK MISSION_GOTO25", "AddMISSION DOCK GOTO1",
