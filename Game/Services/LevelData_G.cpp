@@ -6,6 +6,15 @@
 
 #include <cstdio>
 
+#include "Game/Framework/ScriptManager_G.h"
+#include "Game/Missions/MissionManager_G.h"
+
+LevelData_G::LevelData_G() {
+    // Every level has its 24 check missions, opened.
+    if (LevelAdvancement_G* adv = GetAdvancement())
+        for (s32 n = 0; n < 24; ++n) adv->AddMission(MISSION_TYPE_CHECK, n, true);
+}
+
 LevelData_G::~LevelData_G() {
     // The advancement belongs to its level.
     if (Advancement.IsValid() && gGlobals.ClassMgr) gGlobals.ClassMgr->DeleteHandle(Advancement);
@@ -43,4 +52,31 @@ LevelRtc_G* LevelData_G::AddRtc(const char* name) {
     Rtcs[i].Name = Name_Z(name ? name : "");
     StrCopyBounded_Z(Rtcs[i].File, sizeof(Rtcs[i].File), name ? name : "");
     return &Rtcs[i];
+}
+
+MissionDef_G* LevelData_G::GetMission(MISSION_TYPE type, s32 number) {
+    const LevelAdvancement_G* adv = Advancement;
+    return adv ? adv->GetMission(type, number) : nullptr;
+}
+
+s32 LevelData_G::GetRTCIndex(const Name_Z& name) const {
+    for (s32 i = 0; i < Rtcs.GetSize(); ++i)
+        if (Rtcs[i].Name == name) return i;
+    return -1;
+}
+
+namespace {
+bool LevelMissionRunning(s32 type) {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    MissionManager_G* missions = scripts ? scripts->GetMissionManagerPtr() : nullptr;
+    return missions && missions->IsMissionActive(type, nullptr);
+}
+}  // namespace
+
+s32 LevelData_G::GetMusicId(s32 n) const {
+    const s32 c = Musics.GetSize();
+    if (n >= c) return 0;
+    if (c == 1) return Musics[0];
+    if (c >= 3 && LevelMissionRunning(34)) return Musics[2];
+    return LevelMissionRunning(MISSION_TYPE_HEIST) ? Musics[1] : Musics[0];
 }

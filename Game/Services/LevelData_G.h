@@ -97,7 +97,7 @@ struct LevelMatLib_G {
     Name_Z Name;  // the key the level asks for the library by
     Name_Z Material;
     String_Z<9> File;     // the library's packed file under "DATAS\" (at most 8 characters); empty skips it
-    String_Z<64> Prefix;  // put before the name when the library is loaded (at most 63 characters)
+    String_Z<65> Prefix;  // put before the name when the library is loaded (at most 64 characters)
     s32 Value = -1;
 };
 
@@ -111,10 +111,40 @@ public:
     ~LevelData_G() override;
     bool MarkHandles() override;
 
+    // A new level holds the 24 opened CHECK missions numbered 0 to 23 in its progress record.
+    LevelData_G();
+
     bool IsMenu() const { return (Flags & LEVELDATA_MENU) != 0; }
     // The advancement, made on first use; null when it cannot be made.
     LevelAdvancement_G* GetAdvancement();
+    LevelAdvancement_GHdl GetLevelAdvancement() const { return Advancement; }
     void ResetAdvancement();
+    // The progress record's mission of that kind and number, null when none; the level's collect
+    // (COLLECT 0) and colony (COLONY 0) missions.
+    MissionDef_G* GetMission(MISSION_TYPE type, s32 number);
+    MissionDef_G* GetMissionCollect() { return GetMission(MISSION_TYPE_COLLECT, 0); }
+    MissionDef_G* GetMissionColony() { return GetMission(MISSION_TYPE_COLONY, 0); }
+    // The index of the first cutscene whose name is that, -1 when none.
+    s32 GetRTCIndex(const Name_Z& name) const;
+
+    // Material libraries: the first record of that name (null when none), whether its library is
+    // in memory (a "MaterialObj_Z" named after its packed file), the first record whose library is.
+    LevelMatLib_G* GetMaterialLib(const Name_Z& name);
+    bool IsMaterialLibLoaded(const Name_Z& name);
+    static bool IsMaterialLibLoaded(const LevelMatLib_G* lib);
+    LevelMatLib_G* GetMaterialLibLoaded(const Name_Z& name);
+    // Queues the open, load and close lines of the named library (with a packed file); nothing,
+    // with one report, when a line would not fit the console's line.
+    void LoadMaterialLib(const Name_Z& name);
+    // Removes the library and collects: now runs both lines at once, else queues them.
+    static void FreeMaterialLib(const LevelMatLib_G* lib, bool now);
+    void FreeMaterialLib(const Name_Z& name, bool now);
+    // The mission-briefing library ("BRIEF"): load it, ask whether it is in memory (true without
+    // one; false while resources load), free it.
+    void loadMissionBriefing();
+    bool IsMissionBriefingLoaded();
+    void FreeMissionBriefing();
+    bool BriefingPending = false;
     // The cutscene of that name (case ignored), null when none.
     LevelRtc_G* GetRtc(const char* name);
     LevelRtc_G* AddRtc(const char* name);
@@ -125,15 +155,20 @@ public:
     s32 Index = -1;  // its index in the game script manager's list
     DynArray_Z<LevelRtc_G, 4, 0, 0, 4> Rtcs;
     DynArray_Z<LevelMatLib_G, 4, 0, 0, 4> MatLibs;
-    s32 MusicIds[4] = {-1, -1, -1, -1};
     DynArray_Z<s32, 8, 0, 0, 4> Musics;  // the music ids the game-definition script adds
     s32 Number = 0;                      // the level's number in the story
     String_Z<16> Video;                  // the level's video, empty for none
-    String_Z<16> FirstRtc;               // the level's two cutscenes (SetRTCs)
-    String_Z<16> SecondRtc;
-    // Its first music id, -1 when none.
-    s32 GetMusicId(s32 i) const { return i >= 0 && i < Musics.GetSize() ? Musics[i] : -1; }
-    void SetRTCs(const char* first, const char* second) { FirstRtc.StrCpy(first), SecondRtc.StrCpy(second); }
+    String_Z<32> FirstRtc;               // the level's two cutscenes (SetRTCs, at most 31 characters)
+    String_Z<32> SecondRtc;
+    // The music to play: 0 when n is not below the music count; the first of one; the third of
+    // three or more while a mission of kind 34 runs; else the second while a heist runs, else the
+    // first.
+    s32 GetMusicId(s32 n) const;
+    // Copies each name that is given.
+    void SetRTCs(const char* first, const char* second) {
+        if (first) FirstRtc.StrCpy(first);
+        if (second) SecondRtc.StrCpy(second);
+    }
     MissionDef_G* CollectMission = nullptr;  // the level's collect mission, null when none
     MissionDef_G* ColonyMission = nullptr;   // the level's colony mission, null when none
     LevelAdvancement_GHdl Advancement;

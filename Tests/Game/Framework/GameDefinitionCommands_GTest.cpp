@@ -109,7 +109,7 @@ TEST_F(GameDefinition, AMissionTakesItsValuesAndLevelAndAnUnknownKindAddsNothing
         EXPECT_FALSE(Run(bad)) << bad;
     EXPECT_EQ(Level("DOCK")->GetAdvancement()->GetNbMissions(), before);
 
-    Level("DOCK")->GetAdvancement()->GetMission(0)->SetOpened(true);
+    const_cast<MissionDef_G*>(m)->SetOpened(true);
     ASSERT_TRUE(Run("SetDefaultMissionValues"));
     EXPECT_EQ(m->DefaultOpened, 1);
 }
@@ -262,14 +262,15 @@ TEST_F(GameDefinition, LanguagesDialoguesLibrariesAndTheLevelsOwnRecords) {
 
     // Music names get their ids from the music manager; without one a level gets none.
     ASSERT_TRUE(Run("AddMUSIC DOCK THEME_A"));
-    EXPECT_EQ(Level("DOCK")->GetMusicId(0), -1);
+    EXPECT_EQ(Level("DOCK")->Musics.GetSize(), 0);
+    EXPECT_EQ(Level("DOCK")->GetMusicId(0), 0);
     GameCommandServices().AddMusicName = [](const char* name) { return std::strcmp(name, "THEME_A") ? 20 : 10; };
     ASSERT_TRUE(Run("AddMUSIC DOCK THEME_A"));
     ASSERT_TRUE(Run("AddMUSIC DOCK THEME_B"));
     ASSERT_TRUE(Run("AddMUSIC NOSUCH THEME_B"));
     EXPECT_EQ(Level("DOCK")->Musics.GetSize(), 2);
-    EXPECT_EQ(Level("DOCK")->GetMusicId(0), 10);
-    EXPECT_EQ(Level("DOCK")->GetMusicId(1), 20);
+    EXPECT_EQ(Level("DOCK")->Musics[0], 10);
+    EXPECT_EQ(Level("DOCK")->Musics[1], 20);
 }
 
 TEST_F(GameDefinition, TheRatioTakesOnlyItsTwoWordsAndTheStartBaseOneWord) {

@@ -100,7 +100,7 @@ protected:
         LevelData_G* level = scripts->AddLevelData();
         level->BigFileName.StrCpy("L0");
         level->LevelName.StrCpy("LEVEL0");
-        level->MusicIds[0] = 7;
+        level->Musics.Add(7);
         scripts->SetCurrentLevelData(LevelData_GHdl(level->GetHandle()));
         LevelData_G* next = scripts->AddLevelData();
         next->BigFileName.StrCpy("L1");
