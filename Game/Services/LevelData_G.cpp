@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Missions/MissionManager_G.h"
 
@@ -79,4 +80,13 @@ s32 LevelData_G::GetMusicId(s32 n) const {
     if (c == 1) return Musics[0];
     if (c >= 3 && LevelMissionRunning(34)) return Musics[2];
     return LevelMissionRunning(MISSION_TYPE_HEIST) ? Musics[1] : Musics[0];
+}
+
+s32 LevelData_G::GetPlayingRTCArrayRTCIndex(RtcScriptAgent_G* agent) const {
+    if (!RtcScriptAgent_G::IsPlayingRtc()) return -1;
+    const RtcAgent_Z* player = agent;
+    if (!player)
+        if (ScriptManager_G* scripts = ScriptManager_G::Get())
+            player = static_cast<const RtcAgent_Z*>(scripts->GetRtcScriptAgent(0).GetPtr());
+    return player ? GetRTCIndex(player->GetRtcName()) : -1;
 }

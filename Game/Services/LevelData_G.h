@@ -19,6 +19,7 @@ DECLARE_HDL_Z(LevelData_G, BaseObject_ZHdl);
 DECLARE_HDL_Z(CharsData_G, BaseObject_ZHdl);
 
 class Node_Z;
+class RtcScriptAgent_G;
 
 // One stored pose: the identifier of the agent's node name (the same from one load to the next),
 // its world position and rotation.
@@ -126,6 +127,9 @@ public:
     MissionDef_G* GetMissionColony() { return GetMission(MISSION_TYPE_COLONY, 0); }
     // The index of the first cutscene whose name is that, -1 when none.
     s32 GetRTCIndex(const Name_Z& name) const;
+    // -1 while no cutscene plays; else the index of the cutscene that agent plays (null: the
+    // script manager's first cutscene agent), -1 when it is none of this level's.
+    s32 GetPlayingRTCArrayRTCIndex(RtcScriptAgent_G* agent) const;
 
     // Material libraries: the first record of that name (null when none), whether its library is
     // in memory (a "MaterialObj_Z" named after its packed file), the first record whose library is.
@@ -177,7 +181,8 @@ public:
 class CharsData_G : public BaseObject_Z {
 public:
     static BaseObject_Z* NewObject() { return new CharsData_G; }
-    // The character's name: both its packed file and its object library.
-    String_Z<32> Name;
+    // The character's name (at most 11 characters, "AddCharacter"): both its packed file and its
+    // object library. Empty after construction; the record marks only its own handle.
+    String_Z<12> Name;
     Name_Z ClassName;  // the character's script class
 };

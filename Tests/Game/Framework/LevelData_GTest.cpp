@@ -100,6 +100,14 @@ TEST_F(LevelDataTest, CutscenesAreFoundByName) {
     EXPECT_EQ(level->GetRTCIndex(Name_Z("RTC_END")), 1);
     EXPECT_EQ(level->GetRTCIndex(Name_Z("rtc_intro")), 0);
     EXPECT_EQ(level->GetRTCIndex(Name_Z("RTC_NONE")), -1);
+    // The playing cutscene: none while nothing plays, none for an agent without a cutscene.
+    EXPECT_EQ(level->GetPlayingRTCArrayRTCIndex(nullptr), -1);
+    RtcScriptAgent_G* agent = static_cast<RtcScriptAgent_G*>(gData.ClassMgr->NewObject("RtcScriptAgent_G").GetPtr());
+    ASSERT_NE(agent, nullptr);
+    RtcScriptAgent_G::PlayingRtc = 1;
+    EXPECT_EQ(level->GetPlayingRTCArrayRTCIndex(agent), -1);
+    EXPECT_EQ(level->GetPlayingRTCArrayRTCIndex(nullptr), -1);  // no game: no cutscene agent
+    RtcScriptAgent_G::PlayingRtc = 0;
     level->SetRTCs("FIRST_OF_ITS_NAME_LONGER_THAN_31_CHARS", nullptr);
     EXPECT_EQ(std::string(level->FirstRtc.Get()).size(), 31u);
     level->SetRTCs(nullptr, "SECOND");
