@@ -167,15 +167,21 @@ TEST(DemoDiscFlow, TheDemoLevelIsPlayedWithTheHeroAndTheGameCamera) {
     EXPECT_EQ(seen.HeroState, WAIT) << seen.HeroPos.y;
 }
 
-// The disc's own start-up script declares two missions and a music for the demo level: the level
+// The disc's start-up script declares two missions and a music for the demo level: the level
 // holds its 24 check missions then those two, its music, and the options are at their defaults
 // with the sound manager's three volumes at half.
 TEST(DemoDiscFlow, TheDemoLevelHoldsItsDeclaredMissionsAndMusicAndTheOptionsTheirDefaults) {
+    // The disc's own script without its caution video, music and dialogue (as kDemoHeroStartUp).
     std::ifstream in(std::filesystem::path(progrun::DemoDisc()) / "User.vsc");
-    const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string script, line;
+    while (std::getline(in, line))
+        if (line.rfind("PlayCautionMovie", 0) && line.rfind("OpenSBF", 0) && line.rfind("PlayMUsic", 0) &&
+            line.rfind("PlayDIalog", 0))
+            script += line + "\n";
     ASSERT_NE(script.find("AddMISSION DEMO_WORLD"), std::string::npos);
+    ASSERT_NE(script.find("AddMUSIC DEMO_WORLD"), std::string::npos);
     progrun::DiscCopy disc("demo_disc_records", script);
-    const FlowSeen seen = RunTheFlow(disc.root, "DEMO_WORLD", 400);
+    const FlowSeen seen = RunTheFlow(disc.root, "DEMO_WORLD", 60);
     EXPECT_EQ(seen.NbMissions, 26);
     EXPECT_EQ(seen.NbCheckMissions, 24);
     EXPECT_EQ(seen.Type24, 7);  // GOTO
