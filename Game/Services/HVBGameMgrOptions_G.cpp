@@ -6,9 +6,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Language_Z.h"
-#include "Engine/Runtime/Program/Main_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
-#include "Game/Framework/ScriptManager_G.h"
 
 namespace {
 // A volume step within 0..16; the argument is compared as signed.
@@ -21,7 +19,7 @@ s32 AddVolumeStep(s32 step, s32 delta) {
 }  // namespace
 
 void HVBGameMgr_G::InitConfiguration() {
-    SetVideoMode(ConsoleConfiguration::GetAspectRatio() ? 1 : 0);
+    SetVideoMode(AspectRatioSource && AspectRatioSource() ? 1 : 0);
     SetMusicVolume(8);
     SetSfxVolume(8);
     SetDialogVolume(8);
@@ -38,19 +36,6 @@ void HVBGameMgr_G::InitConfiguration() {
 }
 
 s32 HVBGameMgr_G::GetCurrentLanguage() const { return GetLanguage(false); }
-
-void HVBGameMgr_G::SetCurrentLanguage(s32 id) {
-    if (ScriptManager_G* scripts = ScriptManager_G::Get()) {
-        ArrayLang& langs = *scripts->GetArrayLang();
-        for (s32 i = 0; i < langs.GetSize(); ++i) {
-            const langDefine& l = langs[i];
-            if (l.TextLang != id) continue;
-            SetLanguage(l.TextLang, l.DialogLang, l.VideoLang, l.ConsoleLang);
-            return;
-        }
-    }
-    ExceptionFonc_Z("SetCurrentLanguage", __FILE__, __LINE__, "Language not found !");
-}
 
 void HVBGameMgr_G::SetVideoMode(s32 mode) {
     const bool narrow = Renderer_Z::GetScreenRatio() == 4.0f / 3.0f;

@@ -10,6 +10,7 @@ HVBGameMgr_G* HVBGameMgr_G::Current = nullptr;
 
 HVBGameMgr_G::HVBGameMgr_G() {
     Current = this;
+    CreateShop();
     // Every byte of the options and the header starts at zero (the reserved ones go into each save
     // and its checksum), then the stated defaults.
     Config = ConfigSaveStruct_G();
@@ -26,7 +27,7 @@ bool HVBGameMgr_G::Init() {
     std::memset(Config.Flags, 0, sizeof Config.Flags);
     LastFadeFactor = -1.0f;
     const bool header = InitSaveStruct(true);
-    const bool shop = TheShop.Init();
+    const bool shop = InitShop();
     InitOk = header && shop;
     FileIdToLoad = -1;
     AutoSave = false;
@@ -70,6 +71,7 @@ HVBGameMgr_G::~HVBGameMgr_G() {
     delete ToBePlayed;
     ToBePlayed = nullptr;
     ResetRemapTexts();
+    DestroyShop();
     if (LastSaved) Z_Free(LastSaved);
     LastSaved = nullptr;
     LastSavedSize = 0;

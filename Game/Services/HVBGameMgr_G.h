@@ -9,7 +9,6 @@
 #include "Engine/Core/Quat.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Vec3f.h"
-#include "Game/Extras/Shop.h"
 #include "Game/Services/CInputDef_G.h"
 #include "Game/Services/HighScores_G.h"
 
@@ -60,6 +59,8 @@ public:
 // The size of a save payload, and of the copy of the last one.
 constexpr s32 HVB_SAVE_SIZE = 0x10800;
 
+class Shop;
+
 class HVBGameMgr_G : public CInputDef_G {
 public:
     HVBGameMgr_G();
@@ -73,8 +74,14 @@ public:
     // Clears the four option flags, the fade and the save choices, a fresh header and the shop's
     // set-up; true when the header and the shop are ready.
     bool Init();
-    // The default options, applied to the sound manager and the renderer.
+    // The default options, applied to the sound manager and the renderer; the video mode follows the
+    // console's aspect setting, asked through AspectRatioSource.
     void InitConfiguration();
+    // The console's aspect setting (true for 16/9), installed by the program at start-up; while none
+    // is installed the default video mode is 4/3.
+    using AspectRatioFn = bool (*)();
+    static void SetAspectRatioSource(AspectRatioFn source) { AspectRatioSource = source; }
+    static AspectRatioFn GetAspectRatioSource() { return AspectRatioSource; }
     // A new game: the light-level pair back to its defaults.
     void BeginNewGame(s32 a, s32 b);
     // A fresh profile header (level 1, no time); with clearName the profile name empties too.
@@ -133,9 +140,9 @@ public:
     bool IsNightmareAvailable() const { return Config.DifficultyUnlocked[4] != 0; }
 
     // Money, through the shop.
-    Shop& GetShop() { return TheShop; }
-    s32 GetMoney() const { return TheShop.GetMoney(); }
-    void AddMoney(s32 amount) { TheShop.SetMoney(TheShop.GetMoney() + amount); }
+    Shop& GetShop();
+    s32 GetMoney() const;
+    void AddMoney(s32 amount);
 
     // Replaces (and deletes) what the extras menu plays next; null leaves nothing.
     void SetIsToBePlayed(IsToBePlayed* p);
@@ -170,9 +177,15 @@ private:
     void ApplySfxVolume();
     void ApplyDialogVolume();
 
+    // The shop, made and freed with the manager (its type lives above this layer).
+    void CreateShop();
+    void DestroyShop();
+    bool InitShop();
+
     ConfigSaveStruct_G Config;
-    Shop TheShop;
+    Shop* TheShop = nullptr;
     IsToBePlayed* ToBePlayed = nullptr;
     SaveStruct Header;
     static HVBGameMgr_G* Current;
+    static inline AspectRatioFn AspectRatioSource = nullptr;
 };

@@ -7,7 +7,6 @@
 
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Scene/Node_Z.h"
-#include "Game/Missions/MissionManager_G.h"
 
 LevelAdvancement_G::LevelAdvancement_G() : CollectedBits(NB_LEVEL_BITS), BrokenBits(NB_LEVEL_BITS) {}
 
@@ -110,31 +109,6 @@ bool LevelAdvancement_G::HoldsMission(const MissionDef_G* mission) const {
     for (s32 i = 0; i < Missions.GetSize(); ++i)
         if (Missions[i] == mission) return true;
     return false;
-}
-
-void LevelAdvancement_G::ResetAdvancement() {
-    LevelUnlocked = 0;
-    for (s32 i = 0; i < Missions.GetSize(); ++i) {
-        MissionDef_G* m = Missions[i];
-        m->Won = 0;
-        m->Running = 0;
-        m->NbTimesPlayed = 0;
-        m->NbTimesWon = 0;
-        m->CurrentScore = -1;
-        m->CurrentTime = -1.0f;
-        for (s32 k = 0; k < 3; ++k) {
-            m->BestScores[k] = -1;
-            m->BestTimes[k] = -1.0f;
-            m->BestNames[k].Empty();
-        }
-        const MissionInfo_G* info = MissionManager_G::GetMissionInfo(m->Type);
-        if (!info || !info->KeepOpenedOnReset) m->Opened = 0;
-    }
-    CollectedBits.ClearAllBits();
-    BrokenBits.ClearAllBits();
-    std::memset(SpawnTable, 0, sizeof SpawnTable);
-    AgentPoses.Flush();
-    AgentPoses.Minimize();
 }
 
 s32 LevelAdvancement_G::GetNodeArrayId(const Node_Z* node) const {

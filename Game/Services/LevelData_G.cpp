@@ -6,10 +6,6 @@
 
 #include <cstdio>
 
-#include "Game/Framework/RtcScriptAgent_G.h"
-#include "Game/Framework/ScriptManager_G.h"
-#include "Game/Missions/MissionManager_G.h"
-
 LevelData_G::LevelData_G() {
     // Every level has its 24 check missions, opened.
     if (LevelAdvancement_G* adv = GetAdvancement())
@@ -66,27 +62,3 @@ s32 LevelData_G::GetRTCIndex(const Name_Z& name) const {
     return -1;
 }
 
-namespace {
-bool LevelMissionRunning(s32 type) {
-    ScriptManager_G* scripts = ScriptManager_G::Get();
-    MissionManager_G* missions = scripts ? scripts->GetMissionManagerPtr() : nullptr;
-    return missions && missions->IsMissionActive(type, nullptr);
-}
-}  // namespace
-
-s32 LevelData_G::GetMusicId(s32 n) const {
-    const s32 c = Musics.GetSize();
-    if (n >= c) return 0;
-    if (c == 1) return Musics[0];
-    if (c >= 3 && LevelMissionRunning(34)) return Musics[2];
-    return LevelMissionRunning(MISSION_TYPE_HEIST) ? Musics[1] : Musics[0];
-}
-
-s32 LevelData_G::GetPlayingRTCArrayRTCIndex(RtcScriptAgent_G* agent) const {
-    if (!RtcScriptAgent_G::IsPlayingRtc()) return -1;
-    const RtcAgent_Z* player = agent;
-    if (!player)
-        if (ScriptManager_G* scripts = ScriptManager_G::Get())
-            player = static_cast<const RtcAgent_Z*>(scripts->GetRtcScriptAgent(0).GetPtr());
-    return player ? GetRTCIndex(player->GetRtcName()) : -1;
-}

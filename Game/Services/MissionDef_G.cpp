@@ -3,12 +3,8 @@
 
 #include <cstdio>
 
-#include "Game/Framework/ScriptManager_G.h"
-#include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
 #include "Game/Services/LevelData_G.h"
-
-bool MissionDef_G::IsMissionLaunchedFrom() { return MissionManager_G::IsMissionLaunchedFrom() != 0; }
 
 namespace {
 const char* ProfileName() {
@@ -54,17 +50,4 @@ s32 MissionDef_G::UpdateBestTimes(f32 time, const char* name) {
 void MissionDef_G::UpdateBestScore() {
     UpdateBestScores(CurrentScore.Value, ProfileName());
     UpdateBestTimes(CurrentTime.Seconds, ProfileName());
-}
-
-void MissionDef_G::GetDebugText(char* out, s32 capacity) const {
-    if (!out || capacity <= 0) return;
-    out[0] = 0;
-    const char* kind = LevelAdvancement_G::GetMissionTypeName(Type);
-    if (!kind) kind = "NONE";
-    const LevelData_G* level = nullptr;
-    if (ScriptManager_G* scripts = ScriptManager_G::Get()) level = scripts->GetLevelDataForMission(this);
-    if (level)
-        std::snprintf(out, static_cast<size_t>(capacity), "%s %s_%d", level->LevelName.Get(), kind,
-                      static_cast<int>(Number + 1));
-    else std::snprintf(out, static_cast<size_t>(capacity), "%s_%d", kind, static_cast<int>(Number + 1));
 }

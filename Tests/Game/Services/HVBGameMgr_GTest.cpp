@@ -9,7 +9,9 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Language_Z.h"
+#include "Engine/Runtime/Program/Main_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
+#include "Game/Extras/Shop.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Platform/SC/SCHost.h"
 #include "Tests/Support/AssertCapture.h"
@@ -40,6 +42,8 @@ protected:
         savedSettings = SCHostGetSettings();
         savedRatio = Renderer_Z::GetScreenRatio();
         gData.SoundMgr = &sound;
+        savedSource = HVBGameMgr_G::GetAspectRatioSource();
+        HVBGameMgr_G::SetAspectRatioSource(&ConsoleConfiguration::GetAspectRatio);
     }
     void TearDown() override {
         gData.SoundMgr = nullptr;
@@ -47,6 +51,7 @@ protected:
         SCHostSetSettings(savedSettings);
         Renderer_Z::SwitchScreen(savedRatio == 4.0f / 3.0f ? SCREEN_4_3 : SCREEN_16_9);
         Shop::RefuseInit = false;
+        HVBGameMgr_G::SetAspectRatioSource(savedSource);
     }
     void SetConsoleAspect(bool wide) {
         SCHostSettings s = savedSettings;
@@ -56,8 +61,24 @@ protected:
 
     SCHostSettings savedSettings;
     f32 savedRatio = 0.0f;
+    HVBGameMgr_G::AspectRatioFn savedSource = nullptr;
     VolumeRecorder sound;
 };
+
+TEST_F(GameMgrTest, InitConfigurationAsksTheInstalledAspectSourceAndIsNarrowWithoutOne) {
+    SetConsoleAspect(true);
+    HVBGameMgr_G::SetAspectRatioSource(nullptr);
+    {
+        HVBGameMgr_G mgr;
+        mgr.InitConfiguration();
+        EXPECT_EQ(mgr.GetConfig().VideoMode, 0);
+    }
+    SetConsoleAspect(false);
+    HVBGameMgr_G::SetAspectRatioSource([] { return true; });
+    HVBGameMgr_G mgr;
+    mgr.InitConfiguration();
+    EXPECT_EQ(mgr.GetConfig().VideoMode, 1);
+}
 
 TEST_F(GameMgrTest, InitConfigurationHoldsTheDefaultsAndEveryOtherByteIsZero) {
     for (const bool wide : {false, true}) {
