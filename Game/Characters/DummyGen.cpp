@@ -332,8 +332,7 @@ void EnemyDummyGen::TestCollectSon() {
     LevelAdvancement_G* progress = Owner ? Owner->Progress : nullptr;
     for (Node_Z* c = spawn ? spawn->GetHeadSon() : nullptr; c; c = c->GetNext()) {
         if (!IsCloned(c, Name_Z("IT_COLLECT_G"))) continue;
-        const BaseObject_ZHdl agent(c->GetHandle());
-        if (!progress || progress->GetAgentArrayId(agent) < 0) c->Hide(false);
+        if (!progress || progress->GetNodeArrayId(c) < 0) c->Hide(false);
         ++CollectCount;
         if (CollectCount > NbEnemies) NbEnemies = CollectCount;
     }

@@ -75,7 +75,7 @@ bool FightDropCollect(Creatures_G* owner, const Vec3f& at, const Vec3f& from) {
     IT_COLLECT_G::ChangePos(collect, at);
     collect->UnHide(true);
     if (LevelAdvancement_G* progress = point->Owner ? point->Owner->Progress : nullptr)
-        progress->StorePosAgent(BaseObject_ZHdl(collect->GetHandle()), at);
+        progress->StorePosNode(collect);
     IT_COLLECT_G::WaitBeforeToTake(collect, FightCollectWait, from);
     return true;
 }

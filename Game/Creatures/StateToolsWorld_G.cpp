@@ -295,7 +295,7 @@ bool PST_TOOL_CondMissionSplineOpen(CreaturesMove_G* c) {
     const WanderingSide_G* s = WorldToolSide(c);
     if (!s) return false;
     if (!s->MissionOpen) return true;
-    return s->MissionOpen->IsOpened();
+    return s->MissionOpen->IsOpened(false);
 }
 
 bool PST_TOOL_CondMissionSpline(CreaturesMove_G* c) { return PST_TOOL_CondMissionSplineWin(c) && PST_TOOL_CondMissionSplineOpen(c); }

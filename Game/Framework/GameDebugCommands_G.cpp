@@ -134,7 +134,7 @@ bool TeleportToMission() {
     MissionDef_G* def = MissionRegistry_G::MissionFromWord(Arg(1));
     ScriptManager_G* scripts = Scripts();
     if (!def || !scripts) return false;
-    if (!def->IsOpened() && Services().UnlockRuleFor) {
+    if (!def->IsOpened(false) && Services().UnlockRuleFor) {
         const s32 rule = Services().UnlockRuleFor(def);
         if (rule >= 0) {
             scripts->GetUnLockEvents().ForceUnlock(rule);
@@ -231,7 +231,8 @@ bool SetBOrderMargin() {
 
 bool SetLightLevel() {
     if (NbArgs() != 2) return false;
-    if (ScriptManager_G* scripts = Scripts()) scripts->LightLevels[0] = ArgFloat(1), scripts->LightLevels[1] = ArgFloat(2);
+    if (ScriptManager_G* scripts = Scripts())
+        scripts->GetHVBGameMgr()->LightLevel[0] = ArgFloat(1), scripts->GetHVBGameMgr()->LightLevel[1] = ArgFloat(2);
     return true;
 }
 

@@ -169,9 +169,16 @@ bool AddRTC() {
 bool AddMaterialLib() {
     LevelData_G* level = LevelNamed(Arg(1));
     if (!level || NbArgs() < 4) return true;
+    // The packed file and the path go into console lines: a blank, a quote, a ';' or a line break
+    // would split one library into two commands or half of one.
+    for (s32 i = 2; i <= 3; ++i)
+        if (std::strpbrk(Arg(i), " \t\"';\r\n")) {
+            Report("material lib name or path with a blank, quote, ';' or line break");
+            return false;
+        }
     LevelMatLib_G lib;
     if (strnlen(Arg(2), 9) > 8) Report("nom de material lib add trop long");
-    if (strnlen(Arg(3), 64) > 63) Report("path de material lib add trop long");
+    if (strnlen(Arg(3), 65) > 64) Report("path de material lib add trop long");
     lib.File.StrCpy(Arg(2));
     lib.Prefix.StrCpy(Arg(3));
     lib.Name = Name_Z(Arg(4));
@@ -204,11 +211,11 @@ bool AddMISSION() {
     MissionRegistry_G::Register(mission);
     mission->SetOpened(false);
     mission->SetWon(false, false);
-    if (NbArgs() >= 3) mission->Platforms = PlatformMask(Arg(3));
+    if (NbArgs() >= 3) mission->PlatformMask = PlatformMask(Arg(3));
     if (NbArgs() >= 4) mission->Value1 = ArgRounded(4);
     if (NbArgs() >= 5) mission->Value2 = ArgRounded(5);
     if (NbArgs() >= 6)
-        if (const LevelData_G* other = LevelNamed(Arg(6))) mission->LevelIndex = other->Index;
+        if (const LevelData_G* other = LevelNamed(Arg(6))) mission->LinkedLevel = other->Index;
     return true;
 }
 

@@ -174,7 +174,7 @@ void LevelAgent_G::RegisterPlayer(Player_G* player) {
     if (const MissionManager_G* missions = scripts->GetMissionManagerPtr(); missions && missions->IsMissionInProgress())
         return;
     HVBGameMgr_G* game = scripts->GetHVBGameMgr();
-    Vec3f target = game->SavedPlayerPos + Vec3f(0.0f, 0.1f, 0.0f);
+    Vec3f target = game->PlayerSavedPos + Vec3f(0.0f, 0.1f, 0.0f);
     World_Z* world = gData.WorldMgr && node->GetWorldId() >= 0 ? gData.WorldMgr->GetWorldPtr(node->GetWorldId()) : nullptr;
     if (world) {
         const u64 include = (static_cast<u64>(0x1FE3) << 32) | 0x4u;
@@ -182,7 +182,7 @@ void LevelAgent_G::RegisterPlayer(Player_G* player) {
         ColLineResult_Z hit;
         if (world->GetCollisionLines(down, hit, include, 0)) target.y = hit.Pos.y;
     }
-    node->SetFromWorldTransRot(target, game->SavedPlayerRot);
+    node->SetFromWorldTransRot(target, game->PlayerSavedRot);
     node->Changed();
     node->Update();
 }

@@ -44,7 +44,7 @@ void DeclareLogicDefault(ABC_Behavior* bhv) { bhv->AddPublicCategory(CAT_DEFAULT
 void MusicOfLevel(ScriptManager_G* scripts) {
     MusicManager_G* music = scripts ? scripts->GetMusicManager() : nullptr;
     const LevelData_G* level = scripts ? static_cast<const LevelData_G*>(scripts->GetCurrentLevelData()) : nullptr;
-    if (music && level) music->SetMusicZone(level->MusicIds[0]);
+    if (music && level) music->SetMusicZone(level->GetMusicId(0));
 }
 
 // A character placed by hand in the map: a lod node whose object carries a character's name and

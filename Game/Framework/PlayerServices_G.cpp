@@ -28,6 +28,7 @@
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/PlayerServices_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Services/MusicManager_G.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Game/Characters/QivraneMove.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
@@ -293,6 +294,12 @@ ControlPanelStation_G* ActiveControlPanel() {
     if (!missions || !missions->IsMissionActive(MISSION_CONTROL_PANEL, &m)) return nullptr;
     return dynamic_cast<Mission_ControlPanel*>(m);
 }
+// "AddMUSIC": the music manager's id of a music name.
+s32 ServicesAddMusicName(const char* name) {
+    ScriptManager_G* s = ScriptManager_G::Get();
+    MusicManager_G* music = s ? s->GetMusicManager() : nullptr;
+    return music ? music->AddMusicName(name) : 0;
+}
 }  // namespace
 
 void InstallPlayerServices() {
@@ -300,6 +307,7 @@ void InstallPlayerServices() {
     gControlPanelStation.Active = ActiveControlPanel;
     gRaftRides.NbPlayer = NbPlayer;
     GameCommandServices().SwitchEnemies = EnemyGenerator_G::SwitchAllEnemies;
+    GameCommandServices().AddMusicName = ServicesAddMusicName;
     gStateToolHooks.WanderingCount = ServicesWanderingCount;
     gStateToolHooks.WanderingNode = ServicesWanderingNode;
     gStateToolHooks.WanderingSide = ServicesWanderingSide;

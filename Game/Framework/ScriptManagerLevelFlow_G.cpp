@@ -281,10 +281,10 @@ void ScriptManager_G::SetLevelObjectsFromSave() {
     LevelData_G* level = GetCurrentLevelData();
     LevelAdvancement_G* adv = level ? level->GetAdvancement() : nullptr;
     if (!adv) return;
-    IT_COLLECT_G::SetCollectedFromSave(adv->CollectedItems);
-    IT_Break::SetBreakFromSave(adv->BrokenItems);
+    IT_COLLECT_G::SetCollectedFromSave(adv->CollectedBits);
+    IT_Break::SetBreakFromSave(adv->BrokenBits);
     if (EnemyGenerator_G* enemies = dynamic_cast<EnemyGenerator_G*>(EnemyGenerator.GetPtr()))
-        enemies->SetEnemiesFromSave(adv->EnemyDummies.GetSize() ? &adv->EnemyDummies[0] : nullptr, adv->EnemyDummies.GetSize());
+        enemies->SetEnemiesFromSave(adv->SpawnTable, LevelAdvancement_G::SPAWN_TABLE_SIZE);
 }
 
 void ScriptManager_G::RemoveAllMaterialLib(const Name_Z& name, bool deferred) {

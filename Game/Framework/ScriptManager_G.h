@@ -259,8 +259,6 @@ public:
     s32 GetNbChampionships() const { return Championships.GetSize(); }
     MultiGameRecord_G* GetChampionship(s32 i) const { return i >= 0 && i < Championships.GetSize() ? Championships[i] : nullptr; }
     s32 GetNbMultiGames() const { return MultiGames.GetSize(); }
-    // The two light levels of the debug command (kept, read by nothing).
-    f32 LightLevels[2] = {0.0f, 0.0f};
 
     // Effect omni light and the node that carries it.
     BaseObject_ZHdl EffectOmni;

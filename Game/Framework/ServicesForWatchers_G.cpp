@@ -79,11 +79,10 @@ bool WatcherShowReward(Creatures_G* enemy, const Vec3f& pos, f32 wait) {
     if (!reward) return false;
     IT_COLLECT_G::ChangePos(reward, pos);
     reward->UnHide(true);
-    const BaseObject_ZHdl agent(reward->GetAgent());
     ScriptManager_G* s = ScriptManager_G::Get();
     LevelData_G* level = s ? static_cast<LevelData_G*>(s->GetCurrentLevelData()) : nullptr;
-    if (agent.IsValid() && level)
-        if (LevelAdvancement_G* progress = level->GetAdvancement()) progress->StorePosAgent(agent, pos);
+    if (level)
+        if (LevelAdvancement_G* progress = level->GetAdvancement()) progress->StorePosNode(reward);
     IT_COLLECT_G::WaitBeforeToTake(reward, wait, pos);
     return true;
 }

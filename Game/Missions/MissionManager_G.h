@@ -5,6 +5,7 @@
 
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Runtime/Manipulator_Z.h"
+#include "Game/Missions/MissionInfo_G.h"
 #include "Game/Missions/MissionTemplate_G.h"
 
 class Agent_Z;
@@ -85,6 +86,18 @@ public:
     bool RefuseCheckPoint = false;
     s32 CheckPointAsks = 0;
     s32 Deaths = 0;
+
+    // Where the current missions were launched from: 0 the story, 1 a mini-game menu or multiplayer
+    // game, 2 a championship round, 3 the tutorial replay. Class-wide, as the records that read it
+    // reach no manager instance.
+    static s32 IsMissionLaunchedFrom() { return LaunchedFrom; }
+    static void SetMissionLaunchedFrom(s32 launcher) { LaunchedFrom = launcher; }
+    static inline s32 LaunchedFrom = 0;
+    // The per-kind switches, indexed by mission kind; null outside 0 to 36.
+    static MissionInfo_G* GetMissionInfo(s32 type) {
+        return type >= 0 && type < MISSION_NB_TYPES ? &MissionInfos[type] : nullptr;
+    }
+    static inline MissionInfo_G MissionInfos[MISSION_NB_TYPES];
 
     s32 NextLevel = -1;
     bool ForbidLoadingScreen = false;

@@ -47,6 +47,8 @@ void Unregister(const MissionDef_G* mission) {
     for (s32 i = 0; i < list.GetSize(); ++i)
         if (list[i].Mission == mission) {
             list.Remove(i);
+            // The last one gives the storage back: the list outlives the heap it came from.
+            if (!list.GetSize()) list.Minimize();
             return;
         }
 }

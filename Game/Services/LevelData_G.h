@@ -10,6 +10,7 @@
 #include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/String_Z.h"
+#include "Engine/Core/Quat.h"
 #include "Engine/Includes/Vec3f.h"
 #include "Game/Services/MissionDef_G.h"
 
@@ -17,65 +18,70 @@ DECLARE_HDL_Z(LevelAdvancement_G, BaseObject_ZHdl);
 DECLARE_HDL_Z(LevelData_G, BaseObject_ZHdl);
 DECLARE_HDL_Z(CharsData_G, BaseObject_ZHdl);
 
+class Node_Z;
+class RtcScriptAgent_G;
+
+// One stored pose: the identifier of the agent's node name (the same from one load to the next),
+// its world position and rotation.
+struct PosAgent {
+    u32 NodeId = 0;
+    Vec3f Pos{0.0f, 0.0f, 0.0f};
+    Quat Rot;
+};
+
 class LevelAdvancement_G : public BaseObject_Z {
 public:
     static BaseObject_Z* NewObject() { return new LevelAdvancement_G; }
+    LevelAdvancement_G();
     ~LevelAdvancement_G() override;
 
-    // Appends a new mission record of that name (owned by this advancement).
-    MissionDef_G* AddMission(const Name_Z& name);
+    // Appends a record of that kind and number: opened as asked and not won, both in the current
+    // launch mode. Null when the heap refuses it.
+    MissionDef_G* AddMission(MISSION_TYPE type, s32 number, bool opened);
+    // The same for a mission the level declares by name (its kind and number read from the name).
+    MissionDef_G* AddMission(const Name_Z& name, bool opened = false);
     // The kind (0 to 36) and 0-based number of a mission name, "MISSION_" + kind keyword + n with n
     // from 1 to 24 (number n - 1); kind 38 and number 0 for any other name.
-    static void GetMissionType(const Name_Z& name, s32& type, s32& number);
+    static void GetMissionType(const Name_Z& name, MISSION_TYPE& type, s32& number);
     // The keyword of kind t, null outside 0 to 36.
     static const char* GetMissionTypeName(s32 t);
-    // The mission of that name, null when none.
+    // The first mission of that kind and number, null when none.
+    MissionDef_G* GetMission(MISSION_TYPE type, s32 number) const;
+    // The mission of that declared name, null when none.
     MissionDef_G* GetMission(const Name_Z& name) const;
     // True when the record is one of this advancement's missions.
     bool HoldsMission(const MissionDef_G* mission) const;
+    s32 GetNbMission() const { return Missions.GetSize(); }
     s32 GetNbMissions() const { return Missions.GetSize(); }
-    MissionDef_G* GetMission(s32 i) const { return i >= 0 && i < Missions.GetSize() ? Missions[i] : nullptr; }
-    // Back to a new game: level locked, every mission closed and not won.
+    // Record i; null outside the list.
+    MissionDef_G* GetMissionId(s32 i) const { return i >= 0 && i < Missions.GetSize() ? Missions[i] : nullptr; }
+    MissionDef_G* GetMission(s32 i) const { return GetMissionId(i); }
+    // Back to a new game: level locked; every mission's story won and running flags, counters,
+    // scores and times cleared, its story opened flag too unless its kind keeps it; the menu flags
+    // and ExtraFlag untouched; both bit sets and the spawn table cleared, the poses freed.
     void ResetAdvancement();
 
-    u8 LevelUnlocked = 0;
-    u32 Bits = 0;  // the level's advancement bits (collected items, seen cutscenes)
-    // What the save keeps of the level's objects: collectables taken and objects broken (a bit
-    // each), and the spawn points' dummies emptied (a byte each).
-    BitArray_Z CollectedItems;
-    BitArray_Z BrokenItems;
-    DynArray_Z<u8, 8, 0, 0, 4> EnemyDummies;
-    // The spawn points' kill counts by spawn point index, as the save keeps them (the first 100).
+    // The pose record of an agent's node (or of a node), -1 when none.
+    s32 GetAgentArrayId(const Agent_ZHdl& agent) const;
+    s32 GetNodeArrayId(const Node_Z* node) const;
+    // Finds or appends the pose record and stores the node's world position and rotation.
+    void StorePosAgent(const Agent_ZHdl& agent);
+    void StorePosNode(Node_Z* node);
+    // Puts the node back at its stored pose and updates it; false (nothing changes) without one.
+    bool RestorePosForAgent(const Agent_ZHdl& agent);
+    // Removes the agent's record, keeping the others' order.
+    void RemoveAgent(const Agent_ZHdl& agent);
+
+    // Collectable items taken and breakable objects broken, a bit each.
+    static constexpr s32 NB_LEVEL_BITS = 500;
+    BitArray_Z CollectedBits;
+    // The spawn points' kill counts by spawn point index.
     static constexpr s32 SPAWN_TABLE_SIZE = 100;
     u8 SpawnTable[SPAWN_TABLE_SIZE] = {};
-    // The index of an agent's entry in the saved objects (collectables, breakables), -1 when it has
-    // none. (Least form: the agents listed in SavedAgents, in order.)
-    s32 GetAgentArrayId(const BaseObject_ZHdl& agent) const {
-        for (s32 i = 0; i < SavedAgents.GetSize(); ++i)
-            if (SavedAgents[i] == agent) return i;
-        return -1;
-    }
-    DynArray_Z<BaseObject_ZHdl, 4, 0, 0, 4> SavedAgents;
-    DynArray_Z<MissionDef_G*, 4, 0, 0, 4> Missions;
-    // Where a level object was moved to (the reward a hiding enemy leaves), for the save of the
-    // level's object positions. (Least form: the last position of each agent, in the order of its
-    // first store.)
-    struct StoredPos {
-        BaseObject_ZHdl Agent;
-        Vec3f Pos{0.0f, 0.0f, 0.0f};
-    };
-    void StorePosAgent(const BaseObject_ZHdl& agent, const Vec3f& pos) {
-        for (s32 i = 0; i < StoredPositions.GetSize(); ++i)
-            if (StoredPositions[i].Agent == agent) {
-                StoredPositions[i].Pos = pos;
-                return;
-            }
-        const s32 i = StoredPositions.Add();
-        if (i < 0) return;
-        StoredPositions[i].Agent = agent;
-        StoredPositions[i].Pos = pos;
-    }
-    DynArray_Z<StoredPos, 4, 0, 0, 4> StoredPositions;
+    BitArray_Z BrokenBits;
+    DynArray_Z<PosAgent, 4, 0, 0, 4> AgentPoses;
+    u8 LevelUnlocked = 0;
+    DynArray_Z<MissionDef_G*, 1, 0, 0, 4> Missions;
 };
 
 // One cutscene of a level's cutscene list.
@@ -92,7 +98,7 @@ struct LevelMatLib_G {
     Name_Z Name;  // the key the level asks for the library by
     Name_Z Material;
     String_Z<9> File;     // the library's packed file under "DATAS\" (at most 8 characters); empty skips it
-    String_Z<64> Prefix;  // put before the name when the library is loaded (at most 63 characters)
+    String_Z<65> Prefix;  // put before the name when the library is loaded (at most 64 characters)
     s32 Value = -1;
 };
 
@@ -106,10 +112,43 @@ public:
     ~LevelData_G() override;
     bool MarkHandles() override;
 
+    // A new level holds the 24 opened CHECK missions numbered 0 to 23 in its progress record.
+    LevelData_G();
+
     bool IsMenu() const { return (Flags & LEVELDATA_MENU) != 0; }
     // The advancement, made on first use; null when it cannot be made.
     LevelAdvancement_G* GetAdvancement();
+    LevelAdvancement_GHdl GetLevelAdvancement() const { return Advancement; }
     void ResetAdvancement();
+    // The progress record's mission of that kind and number, null when none; the level's collect
+    // (COLLECT 0) and colony (COLONY 0) missions.
+    MissionDef_G* GetMission(MISSION_TYPE type, s32 number);
+    MissionDef_G* GetMissionCollect() { return GetMission(MISSION_TYPE_COLLECT, 0); }
+    MissionDef_G* GetMissionColony() { return GetMission(MISSION_TYPE_COLONY, 0); }
+    // The index of the first cutscene whose name is that, -1 when none.
+    s32 GetRTCIndex(const Name_Z& name) const;
+    // -1 while no cutscene plays; else the index of the cutscene that agent plays (null: the
+    // script manager's first cutscene agent), -1 when it is none of this level's.
+    s32 GetPlayingRTCArrayRTCIndex(RtcScriptAgent_G* agent) const;
+
+    // Material libraries: the first record of that name (null when none), whether its library is
+    // in memory (a "MaterialObj_Z" named after its packed file), the first record whose library is.
+    LevelMatLib_G* GetMaterialLib(const Name_Z& name);
+    bool IsMaterialLibLoaded(const Name_Z& name);
+    static bool IsMaterialLibLoaded(const LevelMatLib_G* lib);
+    LevelMatLib_G* GetMaterialLibLoaded(const Name_Z& name);
+    // Queues the open, load and close lines of the named library (with a packed file); nothing,
+    // with one report, when a line would not fit the console's line.
+    void LoadMaterialLib(const Name_Z& name);
+    // Removes the library and collects: now runs both lines at once, else queues them.
+    static void FreeMaterialLib(const LevelMatLib_G* lib, bool now);
+    void FreeMaterialLib(const Name_Z& name, bool now);
+    // The mission-briefing library ("BRIEF"): load it, ask whether it is in memory (true without
+    // one; false while resources load), free it.
+    void loadMissionBriefing();
+    bool IsMissionBriefingLoaded();
+    void FreeMissionBriefing();
+    bool BriefingPending = false;
     // The cutscene of that name (case ignored), null when none.
     LevelRtc_G* GetRtc(const char* name);
     LevelRtc_G* AddRtc(const char* name);
@@ -120,15 +159,20 @@ public:
     s32 Index = -1;  // its index in the game script manager's list
     DynArray_Z<LevelRtc_G, 4, 0, 0, 4> Rtcs;
     DynArray_Z<LevelMatLib_G, 4, 0, 0, 4> MatLibs;
-    s32 MusicIds[4] = {-1, -1, -1, -1};
     DynArray_Z<s32, 8, 0, 0, 4> Musics;  // the music ids the game-definition script adds
     s32 Number = 0;                      // the level's number in the story
     String_Z<16> Video;                  // the level's video, empty for none
-    String_Z<16> FirstRtc;               // the level's two cutscenes (SetRTCs)
-    String_Z<16> SecondRtc;
-    // Its first music id, -1 when none.
-    s32 GetMusicId(s32 i) const { return i >= 0 && i < Musics.GetSize() ? Musics[i] : -1; }
-    void SetRTCs(const char* first, const char* second) { FirstRtc.StrCpy(first), SecondRtc.StrCpy(second); }
+    String_Z<32> FirstRtc;               // the level's two cutscenes (SetRTCs, at most 31 characters)
+    String_Z<32> SecondRtc;
+    // The music to play: 0 when n is not below the music count; the first of one; the third of
+    // three or more while a mission of kind 34 runs; else the second while a heist runs, else the
+    // first.
+    s32 GetMusicId(s32 n) const;
+    // Copies each name that is given.
+    void SetRTCs(const char* first, const char* second) {
+        if (first) FirstRtc.StrCpy(first);
+        if (second) SecondRtc.StrCpy(second);
+    }
     MissionDef_G* CollectMission = nullptr;  // the level's collect mission, null when none
     MissionDef_G* ColonyMission = nullptr;   // the level's colony mission, null when none
     LevelAdvancement_GHdl Advancement;
@@ -137,7 +181,8 @@ public:
 class CharsData_G : public BaseObject_Z {
 public:
     static BaseObject_Z* NewObject() { return new CharsData_G; }
-    // The character's name: both its packed file and its object library.
-    String_Z<32> Name;
+    // The character's name (at most 11 characters, "AddCharacter"): both its packed file and its
+    // object library. Empty after construction; the record marks only its own handle.
+    String_Z<12> Name;
     Name_Z ClassName;  // the character's script class
 };

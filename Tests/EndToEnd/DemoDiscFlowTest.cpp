@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +27,8 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Engine/Runtime/SoundManager_Z.h"
+#include "Game/Services/LevelData_G.h"
 #include "Platform/DVD/DVDHost.h"
 #include "Platform/OS/OSHost.h"
 #include "Platform/VI/VIHost.h"
@@ -46,6 +50,13 @@ struct FlowSeen {
     bool GameCamera = false;      // its camera agent is the game camera
     Vec3f HeroPos{0, 0, 0};       // the hero's node
     s32 HeroState = -1;           // its creature state
+    // The demo level's records and the options.
+    s32 NbMissions = -1;
+    s32 NbCheckMissions = 0;      // CHECK missions numbered 0 to 23 in order, opened
+    s32 Type24 = -1, Type25 = -1;  // the two after them
+    s32 MusicCount = 0, MusicId = -1;
+    bool DefaultOptions = false;
+    f32 MusicVol = -1.0f, SfxVol = -1.0f, DlgVol = -1.0f;
 };
 
 const char* g_FlowWorld = "";
@@ -56,11 +67,36 @@ void LookAtTheFlow() {
     FlowSeen& s = g_FlowSeen;
     GameManager_Z* games = gData.GameMgr;
     s.Games = games ? games->GetNbGames() : -1;
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    if (scripts) {
+        LevelData_G* demo = scripts->GetLevelData("DEMO_WORLD");
+        LevelAdvancement_G* adv = demo ? demo->GetAdvancement() : nullptr;
+        if (adv) {
+            s.NbMissions = adv->GetNbMission();
+            for (s32 n = 0; n < 24 && n < s.NbMissions; ++n) {
+                const MissionDef_G* m = adv->GetMissionId(n);
+                if (m->Type == 3 && m->Number == n && m->IsOpened(true)) ++s.NbCheckMissions;
+            }
+            if (const MissionDef_G* m = adv->GetMissionId(24)) s.Type24 = m->Type;
+            if (const MissionDef_G* m = adv->GetMissionId(25)) s.Type25 = m->Type;
+            s.MusicCount = demo->Musics.GetSize();
+            s.MusicId = demo->GetMusicId(0);
+        }
+        HVBGameMgr_G* mgr = scripts->GetHVBGameMgr();
+        const ConfigSaveStruct_G& c = mgr->GetConfig();
+        s.DefaultOptions = c.MusicVolume == 8 && c.SfxVolume == 8 && c.DialogVolume == 8 && c.CamSens == 16 &&
+                           c.Difficulty == 2 && c.SubTitles == 1 && c.InvertX == 0 && c.InvertY == 0 &&
+                           c.ScreenPosX == 0 && c.ScreenPosY == 0 && c.DifficultyUnlocked[4] == 1;
+    }
+    if (gData.SoundMgr) {
+        s.MusicVol = gData.SoundMgr->GetMusicVol();
+        s.SfxVol = gData.SoundMgr->GetSfxVol();
+        s.DlgVol = gData.SoundMgr->GetDlgVol();
+    }
     const Game_Z* game = s.Games == 1 ? games->GetGame(0) : nullptr;
     if (!game || !gData.ClassMgr) return;
     const World_ZHdl world(gData.ClassMgr->GetObjectByName(Name_Z(g_FlowWorld), Name_Z("World_Z")));
     s.OnWorld = world.IsValid() && game->World == world;
-    ScriptManager_G* scripts = ScriptManager_G::Get();
     const LogicAgent_G* logic = scripts ? static_cast<LogicAgent_G*>(scripts->GetLogicAgent(Game_ZHdl(game->GetHandle()))) : nullptr;
     s.InGameLogic = dynamic_cast<const GameLogicAgent_G*>(logic) != nullptr;
     s.MenuLogic = dynamic_cast<const MenuLogicAgent_G*>(logic) != nullptr;
@@ -129,6 +165,33 @@ TEST(DemoDiscFlow, TheDemoLevelIsPlayedWithTheHeroAndTheGameCamera) {
     EXPECT_NEAR(seen.HeroPos.z, -6.0f, 0.05f);
     EXPECT_NEAR(seen.HeroPos.y, 0.0f, 0.2f);
     EXPECT_EQ(seen.HeroState, WAIT) << seen.HeroPos.y;
+}
+
+// The disc's start-up script declares two missions and a music for the demo level: the level
+// holds its 24 check missions then those two, its music, and the options are at their defaults
+// with the sound manager's three volumes at half.
+TEST(DemoDiscFlow, TheDemoLevelHoldsItsDeclaredMissionsAndMusicAndTheOptionsTheirDefaults) {
+    // The disc's own script without its caution video, music and dialogue (as kDemoHeroStartUp).
+    std::ifstream in(std::filesystem::path(progrun::DemoDisc()) / "User.vsc");
+    std::string script, line;
+    while (std::getline(in, line))
+        if (line.rfind("PlayCautionMovie", 0) && line.rfind("OpenSBF", 0) && line.rfind("PlayMUsic", 0) &&
+            line.rfind("PlayDIalog", 0))
+            script += line + "\n";
+    ASSERT_NE(script.find("AddMISSION DEMO_WORLD"), std::string::npos);
+    ASSERT_NE(script.find("AddMUSIC DEMO_WORLD"), std::string::npos);
+    progrun::DiscCopy disc("demo_disc_records", script);
+    const FlowSeen seen = RunTheFlow(disc.root, "DEMO_WORLD", 60);
+    EXPECT_EQ(seen.NbMissions, 26);
+    EXPECT_EQ(seen.NbCheckMissions, 24);
+    EXPECT_EQ(seen.Type24, 7);  // GOTO
+    EXPECT_EQ(seen.Type25, 5);  // COLLECT
+    EXPECT_EQ(seen.MusicCount, 1);
+    EXPECT_EQ(seen.MusicId, 1);
+    EXPECT_TRUE(seen.DefaultOptions);
+    EXPECT_FLOAT_EQ(seen.MusicVol, 0.5f);
+    EXPECT_FLOAT_EQ(seen.SfxVol, 0.5f);
+    EXPECT_FLOAT_EQ(seen.DlgVol, 0.5f);
 }
 
 TEST(DemoDiscFlow, ALevelWithoutABloomMaterialHasTheBloomPassOn) {

@@ -43,6 +43,7 @@
 #include "Engine/World/ColTriangleCache_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Game/Framework/GameHooks_G.h"
+#include "Game/Services/HVBGameMgr_G.h"
 #include "Platform/AX/AX.h"
 #include "Platform/DVD/DVD.h"
 #include "Platform/OS/OS.h"
@@ -101,6 +102,7 @@ int ConsoleMain() {
     gData.PlatformFlags = 0;
     GetFlagsFromGame();
     SetLanguageTagHandler(&LanguageHandleSTR);
+    HVBGameMgr_G::SetAspectRatioSource(&ConsoleConfiguration::GetAspectRatio);
 
     gData.Cons = new GCConsole_Z;
     if (!gData.Cons->InitConsole()) {

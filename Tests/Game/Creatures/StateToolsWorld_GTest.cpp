@@ -4,6 +4,7 @@
 // the other tool that asks the world.
 #include <vector>
 
+#include "Game/Missions/MissionManager_G.h"
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Agents/CameraAgent_Z.h"
 #include "Engine/Render/Renderer_Z.h"
@@ -510,11 +511,14 @@ TEST_F(StateToolsWorldTest, WanderingSplines) {
     // Record 1's end side: a mission to win.
     EXPECT_TRUE(PST_TOOL_HasCondMissionSpline(m));
     missionRecord.SetOpened(false);
-    missionRecord.SetWon(true, false);  // won in the story only: the launch mode's flag decides
+    // Won in the story only, launched from the menu: the menu's flag decides.
+    missionRecord.Won = 1, missionRecord.MenuWon = 0;
+    MissionManager_G::SetMissionLaunchedFrom(1);
     EXPECT_FALSE(PST_TOOL_CondMissionSplineWin(m));
     EXPECT_TRUE(PST_TOOL_CondMissionSplineOpen(m));
-    missionRecord.SetWon(false, true);
+    missionRecord.MenuWon = 1;
     EXPECT_TRUE(PST_TOOL_CondMissionSpline(m));
+    MissionManager_G::SetMissionLaunchedFrom(0);
     // Start side: no conditions, both pass.
     m->WanderingSplineSet = false;
     EXPECT_FALSE(PST_TOOL_HasCondMissionSpline(m));

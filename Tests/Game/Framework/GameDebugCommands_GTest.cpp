@@ -185,7 +185,7 @@ TEST_F(GameDebug, LivesMoneyPurchasesAndDifficulty) {
     EXPECT_TRUE(Run("SWitchEnemies"));
     EXPECT_TRUE(Run("EnableNightmareDifficulty"));
     EXPECT_EQ(scripts->GetHVBGameMgr()->GetConfig().Difficulty, 4);
-    EXPECT_EQ(scripts->GetHVBGameMgr()->NightmareAvailable, 1);
+    EXPECT_TRUE(scripts->GetHVBGameMgr()->IsNightmareAvailable());
     EXPECT_TRUE(Run("UnlockAll"));
     EXPECT_TRUE(Run("CheckAutoStart"));
     EXPECT_TRUE(Run("SEEStartedMission"));
@@ -197,7 +197,8 @@ TEST_F(GameDebug, LivesMoneyPurchasesAndDifficulty) {
     EXPECT_FLOAT_EQ(BorderMargin, 0.25f);
     EXPECT_FALSE(Run("SetLightLevel 1"));
     EXPECT_TRUE(Run("SetLightLevel 1 2"));
-    EXPECT_FLOAT_EQ(scripts->LightLevels[1], 2.0f);
+    EXPECT_FLOAT_EQ(scripts->GetHVBGameMgr()->LightLevel[0], 1.0f);
+    EXPECT_FLOAT_EQ(scripts->GetHVBGameMgr()->LightLevel[1], 2.0f);
 }
 
 TEST_F(GameDebug, TeleportToMissionAndForceUnlockWorkOnRegisteredMissions) {
@@ -218,7 +219,7 @@ TEST_F(GameDebug, TeleportToMissionAndForceUnlockWorkOnRegisteredMissions) {
     EXPECT_EQ(scripts->GetUnLockEvents().LastForcedRule, -1);  // already opened: no rule forced
     m->SetOpened(false);
     EXPECT_TRUE(Run("ForceUnLock MISSION DOCK MISSION_SWITCH1"));
-    EXPECT_TRUE(m->IsOpened());
+    EXPECT_TRUE(m->IsOpened(false));
     EXPECT_TRUE(Run("ForceUnLock MISSION DOCK MISSION_SWITCH9"));
 }
 

@@ -85,9 +85,9 @@ TEST_F(GameDefinition, ThePlatformMaskReadsJoinedTokensAndDecidesTheMissionsAvai
         ASSERT_TRUE(Run("AddMISSION DOCK " + name + " " + c.Words));
         const MissionDef_G* m = scripts->GetMission("DOCK", name.c_str());
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->Platforms, c.Mask);
+        EXPECT_EQ(m->PlatformMask, c.Mask);
         EXPECT_EQ(m->IsMissionOnCurrentPlateform(), c.Available);
-        EXPECT_FALSE(m->IsOpened());
+        EXPECT_FALSE(m->IsOpened(false));
         EXPECT_EQ(m->Type, 7);  // GOTO
     }
 }
@@ -101,7 +101,7 @@ TEST_F(GameDefinition, AMissionTakesItsValuesAndLevelAndAnUnknownKindAddsNothing
     EXPECT_EQ(m->Number, 1);
     EXPECT_EQ(m->Value1, 2);
     EXPECT_EQ(m->Value2, -2);  // -2.6 + 0.5 = -2.1, truncated toward zero
-    EXPECT_EQ(m->LevelIndex, 0);
+    EXPECT_EQ(m->LinkedLevel, 0);
     EXPECT_NE(MissionRegistry_G::GetMissionId(m), 0);
     const s32 before = Level("DOCK")->GetAdvancement()->GetNbMissions();
     for (const char* bad : {"AddMISSION DOCK MISSION_NOSUCHKIND1", "AddMISSION DOCK MISSION_GOTO25", "AddMISSION DOCK GOTO1",
@@ -109,7 +109,7 @@ TEST_F(GameDefinition, AMissionTakesItsValuesAndLevelAndAnUnknownKindAddsNothing
         EXPECT_FALSE(Run(bad)) << bad;
     EXPECT_EQ(Level("DOCK")->GetAdvancement()->GetNbMissions(), before);
 
-    Level("DOCK")->GetAdvancement()->GetMission(0)->SetOpened(true);
+    const_cast<MissionDef_G*>(m)->SetOpened(true);
     ASSERT_TRUE(Run("SetDefaultMissionValues"));
     EXPECT_EQ(m->DefaultOpened, 1);
 }
@@ -262,14 +262,15 @@ TEST_F(GameDefinition, LanguagesDialoguesLibrariesAndTheLevelsOwnRecords) {
 
     // Music names get their ids from the music manager; without one a level gets none.
     ASSERT_TRUE(Run("AddMUSIC DOCK THEME_A"));
-    EXPECT_EQ(Level("DOCK")->GetMusicId(0), -1);
+    EXPECT_EQ(Level("DOCK")->Musics.GetSize(), 0);
+    EXPECT_EQ(Level("DOCK")->GetMusicId(0), 0);
     GameCommandServices().AddMusicName = [](const char* name) { return std::strcmp(name, "THEME_A") ? 20 : 10; };
     ASSERT_TRUE(Run("AddMUSIC DOCK THEME_A"));
     ASSERT_TRUE(Run("AddMUSIC DOCK THEME_B"));
     ASSERT_TRUE(Run("AddMUSIC NOSUCH THEME_B"));
     EXPECT_EQ(Level("DOCK")->Musics.GetSize(), 2);
-    EXPECT_EQ(Level("DOCK")->GetMusicId(0), 10);
-    EXPECT_EQ(Level("DOCK")->GetMusicId(1), 20);
+    EXPECT_EQ(Level("DOCK")->Musics[0], 10);
+    EXPECT_EQ(Level("DOCK")->Musics[1], 20);
 }
 
 TEST_F(GameDefinition, TheRatioTakesOnlyItsTwoWordsAndTheStartBaseOneWord) {

@@ -44,7 +44,7 @@ TEST(LogicLevel_G, OpenedWithoutOpeningMissionElseByTemplateSuccessOrStoryWin) {
     MissionDef_G opening;
     logic.OpeningMission = &opening;
     EXPECT_FALSE(logic.IsOpened());
-    opening.SetWon(false, true);  // won only in the launch mode
+    opening.MenuWon = 1;  // won only from the menu
     EXPECT_FALSE(logic.IsOpened());
     opening.SetTemplateState(true, false);
     EXPECT_FALSE(logic.IsOpened());

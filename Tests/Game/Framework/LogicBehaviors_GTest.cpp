@@ -100,7 +100,7 @@ protected:
         LevelData_G* level = scripts->AddLevelData();
         level->BigFileName.StrCpy("L0");
         level->LevelName.StrCpy("LEVEL0");
-        level->MusicIds[0] = 7;
+        level->Musics.Add(7);
         scripts->SetCurrentLevelData(LevelData_GHdl(level->GetHandle()));
         LevelData_G* next = scripts->AddLevelData();
         next->BigFileName.StrCpy("L1");
@@ -316,18 +316,17 @@ TEST_F(LogicRunTest, TheSavedLevelObjectsGoBackOnResetAndTheLevelIsLeftClean) {
     LevelData_G* level = scripts->GetCurrentLevelData();
     LevelAdvancement_G* adv = level->GetAdvancement();
     ASSERT_NE(adv, nullptr);
-    adv->EnemyDummies.Add(1);
-    adv->EnemyDummies.Add(0);
+    adv->SpawnTable[0] = 1;
     IT_COLLECT_G::Collected = nullptr;
     IT_Break::Broken = nullptr;
     GameLogicAgent_G* logic = Logic<GameLogicAgent_G>("GameLogicAgent_G");
     ASSERT_NE(logic, nullptr);
     logic->Receive(MSG_GAME_RESET, game->GetHandle(), GAME_MSG_VALUE);
     Run();
-    EXPECT_EQ(IT_COLLECT_G::Collected, &adv->CollectedItems);
-    EXPECT_EQ(IT_Break::Broken, &adv->BrokenItems);
-    EXPECT_EQ(enemies->SavedTable, &adv->EnemyDummies[0]);
-    EXPECT_EQ(enemies->SavedCount, 2);
+    EXPECT_EQ(IT_COLLECT_G::Collected, &adv->CollectedBits);
+    EXPECT_EQ(IT_Break::Broken, &adv->BrokenBits);
+    EXPECT_EQ(enemies->SavedTable, &adv->SpawnTable[0]);
+    EXPECT_EQ(enemies->SavedCount, LevelAdvancement_G::SPAWN_TABLE_SIZE);
     // Leaving the level flushes the enemies first, also for an unknown level.
     scripts->PlayLevel("NOWHERE", 0, nullptr, nullptr, nullptr);
     EXPECT_EQ(enemies->Flushes, 1);

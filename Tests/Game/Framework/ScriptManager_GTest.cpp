@@ -385,7 +385,8 @@ TEST_F(ScriptManagerTest, LogicAdvancementIsWonOverTotalAndOneWithoutMissions) {
     EXPECT_FLOAT_EQ(scripts->GetLogicAdvancement(), 1.0f);
     for (bool won : {true, false, false}) {
         MissionDef_G* m = missions.AddMission(Name_Z("m"));
-        m->SetWon(won, !won);  // only the story's flag counts
+        m->SetWon(won, true);
+        m->MenuWon = won ? 0 : 1;  // only the story's flag counts
         logic->Missions.Add(LogicMission{0, m, 0});
     }
     LevelData_G* level = AddLevel("L", "L");
@@ -403,14 +404,14 @@ TEST_F(ScriptManagerTest, ResetAndUnlockAllChangeTheAdvancement) {
     scripts->UnlockAll();
     EXPECT_EQ(scripts->GetUnlockedAbilities(), 15u);
     EXPECT_EQ(level->GetAdvancement()->LevelUnlocked, 1);
-    EXPECT_TRUE(m->IsOpened());
+    EXPECT_TRUE(m->IsOpened(false));
     EXPECT_FALSE(m->IsWon(true));
     EXPECT_EQ(m->Third, 0);
     scripts->GetCollectTexts().Add(CloneClassTextInfo{Name_Z("IT_A"), 1});
     scripts->ResetAdvancement();
     EXPECT_EQ(scripts->GetUnlockedAbilities(), 0u);
     EXPECT_EQ(level->GetAdvancement()->LevelUnlocked, 0);
-    EXPECT_FALSE(m->IsOpened());
+    EXPECT_FALSE(m->IsOpened(false));
     EXPECT_EQ(scripts->GetCollectTexts()[0].Shown, 0);
 }
 
