@@ -200,13 +200,7 @@ s32 PST_Func_RaftExitDoubleJump(CreaturesMove_G* c, f32 dt, PCommand_Z& pad) {
         RaftJumpStart(c, RaftDoubleParam);
         if (c->FastNode) c->SetWatchTotalSpeed(c->FastNode->GetRotInWorld() * VEC3F_FRONT);
         PST_TOOLS_SetAnim(c, RaftDoubleAnim);
-        PlayAnim_Z* player = c->FastAgent ? c->FastAgent->GetAnimPlayer() : nullptr;
-        const Skel_Z* skel = player ? player->GetSkel() : nullptr;
-        GameParticleMgr_G* fx = GameParticleMgr_G::Get();
-        if (fx && skel && skel->GetNbBonesStored() > RaftDoubleFxBone) {
-            const Vec3f at = c->GetBoneOrgPosInWorld(RaftDoubleFxBone);
-            fx->PlayParticle(RaftFxDouble, c->FastNode, true, &at, -1, nullptr);
-        }
+        PST_TOOLS_PlayFxAtBone(c, RaftFxDouble, RaftDoubleFxBone);
         RaftDrift(c);
         return 0;
     }

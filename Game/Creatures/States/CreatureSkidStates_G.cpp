@@ -203,14 +203,7 @@ s32 PST_Func_SkidDoubleJump(CreaturesMove_G* c, f32 dt, PCommand_Z& pad) {
         c->DisableMoveFlagsHigh(STATE_MOVE_HIGH_NORMAL_STATE);
         c->StateWorkInt = -1;
         PST_TOOLS_SetAnim(c, SkidAnimDouble);
-        // The effect stands at the bone of a skeleton that has it.
-        PlayAnim_Z* player = c->FastAgent ? c->FastAgent->GetAnimPlayer() : nullptr;
-        const Skel_Z* skel = player ? player->GetSkel() : nullptr;
-        GameParticleMgr_G* fx = GameParticleMgr_G::Get();
-        if (fx && skel && skel->GetNbBonesStored() > SkidFxBone) {
-            const Vec3f at = c->GetBoneOrgPosInWorld(SkidFxBone);
-            fx->PlayParticle(SkidFxDouble, c->FastNode, true, &at, -1, nullptr);
-        }
+        PST_TOOLS_PlayFxAtBone(c, SkidFxDouble, SkidFxBone);
         return 0;
     }
     if (c->FramePos.y > c->StateWorkValue2) c->StateWorkValue2 = c->FramePos.y;

@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "Engine/Agents/Agent_Z.h"
+#include "Engine/Anim/PlayAnim_Z.h"
+#include "Engine/Scene/Skel_Z.h"
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureHooks_G.h"
 #include "Game/Creatures/States/CreatureStates_G.h"
+#include "Game/Services/GameParticleMgr_G.h"
 
 CreatureStateHooks_G gCreatureStateHooks;
 PendingExitTests_G gPendingExitTests;
@@ -65,4 +68,13 @@ f32 PST_TOOLS_GetGroundSpeed(const CreaturesMove_G* c) {
 
 f32 PST_TOOLS_GetInputAnalog(CreaturesMove_G* c, const char* action) {
     return gCreatureStateHooks.GetInputAnalog ? gCreatureStateHooks.GetInputAnalog(c, action) : 0.0f;
+}
+
+void PST_TOOLS_PlayFxAtBone(CreaturesMove_G* c, const Name_Z& name, s32 bone) {
+    PlayAnim_Z* player = c->FastAgent ? c->FastAgent->GetAnimPlayer() : nullptr;
+    const Skel_Z* skel = player ? player->GetSkel() : nullptr;
+    GameParticleMgr_G* fx = GameParticleMgr_G::Get();
+    if (!fx || !skel || skel->GetNbBonesStored() <= bone) return;
+    const Vec3f at = c->GetBoneOrgPosInWorld(bone);
+    fx->PlayParticle(name, c->FastNode, true, &at, -1, nullptr);
 }

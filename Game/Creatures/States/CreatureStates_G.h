@@ -317,6 +317,9 @@ f32 PST_TOOLS_DecayingPush(CreaturesMove_G* creature, f32 dt);
 // The owner's sound id played (flags 15, the owner's own node) or stopped; the sound observer told.
 void PST_TOOLS_PlaySound(CreaturesMove_G* creature, s32 id);
 void PST_TOOLS_StopSound(CreaturesMove_G* creature, s32 id);
+// The named effect played at a bone of the creature's skeleton (always, on its node); nothing without
+// a particle manager or a skeleton that holds the bone.
+void PST_TOOLS_PlayFxAtBone(CreaturesMove_G* creature, const Name_Z& name, s32 bone);
 // The creature carries an item: its mover's Carrying, or the items' own answer (CreatureHooks_G).
 bool PST_TOOLS_IsCarrying(CreaturesMove_G* creature);
 // The carried item's kind flags (CARRY_FLAG_*); false, flags 0, when nothing is carried.

@@ -415,14 +415,7 @@ s32 PST_Func_DoubleJump(CreaturesMove_G* c, f32 dt, PCommand_Z& pad) {
         c->DisableMoveFlagsHigh(STATE_MOVE_HIGH_NORMAL_STATE);
         JumpStart(c, JumpParamDouble);
         PST_TOOLS_SetAnim(c, JumpAnimDouble);
-        // The effect stands at the bone of a skeleton that has it.
-        PlayAnim_Z* player = c->FastAgent ? c->FastAgent->GetAnimPlayer() : nullptr;
-        const Skel_Z* skel = player ? player->GetSkel() : nullptr;
-        GameParticleMgr_G* fx = GameParticleMgr_G::Get();
-        if (fx && skel && skel->GetNbBonesStored() > JumpDoubleFxBone) {
-            const Vec3f at = c->GetBoneOrgPosInWorld(JumpDoubleFxBone);
-            fx->PlayParticle(JumpFxDouble, c->FastNode, true, &at, -1, nullptr);
-        }
+        PST_TOOLS_PlayFxAtBone(c, JumpFxDouble, JumpDoubleFxBone);
         c->StateWorkInt = -1;
         return 0;
     }
