@@ -19,13 +19,7 @@ namespace {
 using namespace leveltest;
 
 int RunMakeCharacter(const std::string& args, std::string& out) {
-    FILE* p = popen((std::string(TB_BUILD_DIR) + "/Tools/MakeCharacter " + args + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return leveltest::RunToolCommand(std::string(TB_BUILD_DIR) + "/Tools/MakeCharacter " + args, out);
 }
 
 const char* kTwoBones =

@@ -32,16 +32,6 @@ std::string Chain(size_t depth) {
     return g.Text();
 }
 
-int RunToolOfMakeLevelFaults(const std::string& cmd, std::string& out) {
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(MakeLevelFaults, AHierarchyAtTheBoundIsReadAndLoadsAndOneLevelMoreIsRefused) {
     SceneDir d;
     const Built ok = BuildLevel(OptionsFor(d.Write("deep.gltf", Chain(level::kMaxNodeDepth))));
@@ -69,7 +59,7 @@ TEST(MakeLevelFaults, AChainTenThousandDeepIsRefusedByTheProgramWithoutACrash) {
     const std::string scene = d.Write("chain.gltf", Chain(10000));
     std::string out;
     const std::string tool = std::string(TB_BUILD_DIR) + "/Tools/MakeLevel";
-    EXPECT_EQ(RunToolOfMakeLevelFaults(tool + " " + scene + " -o " + d.dir.Path() + "/C.DRV", out), 1) << out;
+    EXPECT_EQ(leveltest::RunToolCommand(tool + " " + scene + " -o " + d.dir.Path() + "/C.DRV", out), 1) << out;
     EXPECT_NE(out.find("the node hierarchy is deeper than 256 levels"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(d.dir.Path() + "/C.DRV"));
 }

@@ -20,16 +20,6 @@
 namespace {
 using namespace leveltest;
 
-int RunToolOfMakeLevelSkin(const std::string& cmd, std::string& out) {
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 struct SkinBuild {
     bool Ok = false;
     std::string Error, Output;
@@ -472,14 +462,14 @@ TEST(MakeLevelSkin, TheProgramReportsTheChangedVerticesAndExitsWithOneOnABadSkin
     const std::string tool = std::string(TB_BUILD_DIR) + "/Tools/MakeLevel";
     std::string out;
     const std::string good = d.Write("good.gltf", WalkingQuad().Text());
-    EXPECT_EQ(RunToolOfMakeLevelSkin(tool + " " + good + " -o " + d.dir.Path() + "/G.DRV", out), 0) << out;
+    EXPECT_EQ(leveltest::RunToolCommand(tool + " " + good + " -o " + d.dir.Path() + "/G.DRV", out), 0) << out;
     EXPECT_NE(out.find("2 joints, 1 clips; 1 of 4 vertices had their weights reduced or renormalised"), std::string::npos) << out;
     EXPECT_TRUE(std::filesystem::exists(d.dir.Path() + "/G.DRV"));
     GltfSkinWriter g = WalkingQuad();
     g.Weights4[1] = {0, 0, 0, 0};
     out.clear();
     const std::string bad = d.Write("bad.gltf", g.Text());
-    EXPECT_EQ(RunToolOfMakeLevelSkin(tool + " " + bad + " -o " + d.dir.Path() + "/B.DRV", out), 1) << out;
+    EXPECT_EQ(leveltest::RunToolCommand(tool + " " + bad + " -o " + d.dir.Path() + "/B.DRV", out), 1) << out;
     EXPECT_NE(out.find("vertex 1 of mesh \"Body\": weights summing to 0"), std::string::npos) << out;
     EXPECT_FALSE(std::filesystem::exists(d.dir.Path() + "/B.DRV"));
 }

@@ -386,27 +386,17 @@ TEST(MakeLevel, BadScenesAreRefusedWithTheFileAndWhatIsWrong) {
     }
 }
 
-int RunToolOfMakeLevel(const std::string& cmd, std::string& out) {
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(MakeLevel, TheProgramWritesTheFileOrSaysWhatIsWrongWithStatusOne) {
     const std::string tool = std::string(TB_BUILD_DIR) + "/Tools/MakeLevel";
     std::string out;
-    EXPECT_EQ(RunToolOfMakeLevel(tool + " --help", out), 0);
+    EXPECT_EQ(leveltest::RunToolCommand(tool + " --help", out), 0);
     EXPECT_NE(out.find("usage: MakeLevel"), std::string::npos);
     SceneDir d;
     d.Write("floor.tga", FloorTga());
     const std::string scene = d.Write("scene.gltf", RoundTripScene().Text());
     const std::string drv = d.dir.Path() + "/DEMO.DRV";
     out.clear();
-    EXPECT_EQ(RunToolOfMakeLevel(tool + " " + scene + " -o " + drv + " --format floor.tga=RGBA8", out), 0) << out;
+    EXPECT_EQ(leveltest::RunToolCommand(tool + " " + scene + " -o " + drv + " --format floor.tga=RGBA8", out), 0) << out;
     ASSERT_TRUE(fs::exists(drv));
     EXPECT_EQ(fs::file_size(drv) % BigFileWriter::kSector, 0u);
     {
@@ -422,7 +412,7 @@ TEST(MakeLevel, TheProgramWritesTheFileOrSaysWhatIsWrongWithStatusOne) {
         out.clear();
         fs::remove(d.dir.Path() + "/B.DRV");
         const std::string cmd = tool + " " + scene + (bad == " -o" || bad.empty() ? "" : " -o " + d.dir.Path() + "/B.DRV") + bad;
-        EXPECT_EQ(RunToolOfMakeLevel(cmd, out), 1) << cmd;
+        EXPECT_EQ(leveltest::RunToolCommand(cmd, out), 1) << cmd;
         EXPECT_EQ(out.rfind("MakeLevel: ", 0), 0u) << out;
         EXPECT_FALSE(fs::exists(d.dir.Path() + "/B.DRV")) << cmd;
     }
