@@ -65,6 +65,17 @@ void PlayAnim_Z::SetVColGroundNormal(const Vec3f& normal) {
     if (DynamicAnim2_Z* d = Dynamic) d->SetVColGroundNormal(normal);
 }
 
+void MixAnim_Z::Reserve(s32 nodes) {
+    const auto room = [](auto& array, s32 n) {
+        if (array.GetSize() + array.GetSpare() < n) array.SetReserve(n);
+    };
+    room(TransTracks, nodes);
+    AnimKeys_Z::ReserveKeys(TransKeys.Scale, 2 * nodes);
+    AnimKeys_Z::ReserveKeys(TransKeys.Translation, 2 * nodes);
+    AnimKeys_Z::ReserveKeys(TransKeys.Rotation, 2 * nodes);
+    room(NodeKeys, nodes);
+}
+
 bool PlayAnim_Z::SetNode(const Node_ZHdl& node) {
     Node = node;
     Node_Z* n = Node;
@@ -85,6 +96,7 @@ bool PlayAnim_Z::SetNode(const Node_ZHdl& node) {
     if (found && found != Skel.GetPtr()) {
         Skel = Skel_ZHdl(found->GetHandle());
         found->Reset();
+        for (MixAnim_Z& l : Layers) l.Reserve(found->GetBones().GetSize());
         if (!Dynamic.GetPtr() && DynamicAnim2_Z::IsSkelDynamic(found) && gGlobals.ClassMgr)
         {
             Dynamic = DynamicAnim2_ZHdl(gGlobals.ClassMgr->NewObject(Name_Z("DynamicAnim2_Z"), GetName()));
@@ -131,6 +143,7 @@ void PlayAnim_Z::SetAnim(const SeqAnim_Z& entry, s32 layer) {
     L.Flags &= ~MixAnim_Z::FRESH;
     L.TransTime = entry.BlendFactor * a->BlendScale;
 
+    L.Reserve(a->Nodes.GetSize());
     const AnimBoneList_Z& original = AnimOriginalBones(s);
     if (L.Flags & MixAnim_Z::TRANSITION) {
         f32 target = entry.StartTime + L.TransTime;

@@ -7,8 +7,8 @@
 // sequence manager is asked for the next entry. A skeleton with spring bones gets a
 // DynamicAnim2_Z, created by class name, activated with the player and given its forces.
 //
-// Memory: the key caches are resized only by SetAnim; the transition tracks and keys only grow;
-// evaluation allocates nothing. SetNode must succeed before animations play; without a skeleton
+// Memory: SetNode gives every layer room for its skeleton's bones; the key caches are resized only
+// by SetAnim; the transition tracks and keys only grow; evaluation allocates nothing. SetNode must succeed before animations play; without a skeleton
 // SetAnim leaves the layer idle and Update changes nothing. Main thread only (group 5).
 #pragma once
 
@@ -42,6 +42,9 @@ public:
 
     // Every key index of every cache back to 1.
     void ResetKeyIds();
+    // Room for clips of up to `nodes` bones in the transition and key caches (never shrinking), so
+    // that a figure's clip changes after its first allocate nothing.
+    void Reserve(s32 nodes);
 
     Animation_ZHdl Anim;
     f32 CurTime = 0.0f;

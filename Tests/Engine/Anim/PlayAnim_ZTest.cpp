@@ -346,6 +346,22 @@ TEST_F(PlayAnimTest, SteadyPlayOfThreeLoopingLayersAllocatesNothing) {
     EXPECT_EQ(CountOf(*agent, 70), 10);
 }
 
+TEST_F(PlayAnimTest, ClipChangesAfterTheFirstAllocateNothing) {
+    Animation_Z* a = LoadAnim(Moving(1.0f, Animation_Z::FLAG_LOOP), "C0");
+    Animation_Z* b = LoadAnim(Moving(0.5f, Animation_Z::FLAG_LOOP), "C1");
+    player->SetAnim(AH(a), 0, true, 0.0f);
+    Frame(1.0f / 60.0f);
+    const u32 before = MemManager.GetFrameNbAlloc();
+    // Smooth changes build transitions each time; an upper layer starts and is replaced.
+    for (int i = 0; i < 6; ++i) {
+        player->SetAnim(AH(i % 2 ? a : b), 0, true, 0.0f);
+        player->SetAnim(AH(i % 2 ? b : a), 1, true, 0.0f);
+        ASSERT_TRUE(player->GetLayer(0).Flags & MixAnim_Z::TRANSITION) << i;
+        Frame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(MemManager.GetFrameNbAlloc(), before);
+}
+
 namespace {
 // Keeps the sound calls of the player.
 class RecordingSounds : public SoundManager_Z {
