@@ -354,6 +354,7 @@ void CopyThenClearRows(int thread, int threads, void* user) {
 void GXCopyDisp(void* dest, GXBool clear) {
     GX_RECORD("GXCopyDisp(%u)", clear);
     FlushDraws();
+    if (!RasterOn()) return;
     State& s = S();
     const u32 left = std::min<u32>(s.copySrc[0], EfbWidth()), top = std::min<u32>(s.copySrc[1], EfbHeight());
     const u32 width = std::min<u32>(s.copySrc[2], EfbWidth() - left);

@@ -35,6 +35,13 @@ int GXHostGetThreads();
 void GXHostSetFastPaths(bool on);
 bool GXHostGetFastPaths();
 
+// Pixels (on by default): off, the pipeline still decodes every command, transforms, lights,
+// clips and sets up every triangle, but fills no pixel and copies nothing to the display, so the
+// shown frames stay as they were. For whole-program runs that look only at the game's state (the
+// trace), where filling pixels would be nearly all of their time.
+void GXHostSetRaster(bool on);
+bool GXHostGetRaster();
+
 // Counters since the last GXInit, for tests and the benchmark.
 struct GXHostStats {
     u32 primitives;      // decoded primitives

@@ -1082,6 +1082,7 @@ void WakeSleepers(Stream& st) {
 void StreamJob(int thread, int threads, void* user);
 
 void Enqueue(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, int nvar) {
+    if (!RasterOn()) return;
     Queue& q = Q();
     const u32 state = CurrentRasterState();
     q.tris.push_back(TriJob{{a, b, c}, nvar, state});
@@ -1311,8 +1312,10 @@ void RunOnThreads(void (*job)(int thread, int threads, void* user), void* user) 
 
 namespace {
 bool gFastPaths = true;
+bool gRaster = true;
 }
 bool FastPaths() { return gFastPaths; }
+bool RasterOn() { return gRaster; }
 
 namespace {
 bool SamePosition(const ClipVertex& a, const ClipVertex& b) {
@@ -1445,3 +1448,9 @@ void GXHostSetFastPaths(bool on) {
     gx::gFastPaths = on;
 }
 bool GXHostGetFastPaths() { return gx::gFastPaths; }
+
+void GXHostSetRaster(bool on) {
+    gx::FlushDraws();
+    gx::gRaster = on;
+}
+bool GXHostGetRaster() { return gx::gRaster; }

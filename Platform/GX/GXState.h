@@ -451,6 +451,8 @@ void SampleTextures(const TexMap& map, int n, const ShadeLanesF* s, const ShadeL
 // The fast paths (batched shading, ...) on or off; off, every pixel goes through the general
 // per-pixel path. Tests compare both.
 bool FastPaths();
+// Whether triangles are filled and the display copied (GXHostSetRaster).
+bool RasterOn();
 bool NeedsFootprint();
 // Vertex stage: colour channels (lighting) and texture-coordinate generation into the varyings.
 void LightVertex(const f32 eyePos[3], const f32 eyeNrm[3], const f32 vtxClr[2][4], f32* var);

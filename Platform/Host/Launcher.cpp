@@ -55,6 +55,8 @@ const char kUsage[] =
     "  --settings FILE  language, aspect ratio, sound mode, video standard, key map (format below)\n"
     "  --gx-threads N   threads drawing the graphics, 1 to 64 (default 2); at most one per host core\n"
     "                   is started\n"
+    "  --no-raster      the graphics run to their triangles but fill no pixel: the screen stays\n"
+    "                   black (for runs that look only at the trace; several times faster)\n"
     "  --help           this text\n"
     "  --version        the program's version\n"
     "\n"
@@ -266,6 +268,8 @@ HostParse HostParseOptions(int argc, char** argv, HostOptions& options, std::str
             options.headless = true;
         } else if (arg == "--capture-frames") {
             options.captureFrames = true;
+        } else if (arg == "--no-raster") {
+            options.raster = false;
         } else if (arg == "--capture-audio") {
             options.captureAudio = true;
         } else if (arg == "--frames") {
@@ -396,6 +400,7 @@ int HostLaunch(int argc, char** argv) {
     VIHostSetTvFormat(settings.pal ? VI_PAL : VI_NTSC);
     VIHostSetPaced(!options.headless);
     GXHostSetThreads(options.gxThreads);  // at most the host's cores
+    GXHostSetRaster(options.raster);
     // Headless: the audio's null sink on the virtual clock; else the host's audio device.
     AXHostSetOutput(options.headless ? AXHostOutput::Null : AXHostOutput::Device);
     AXHostSetCaptureDir(options.capture.c_str());

@@ -24,6 +24,7 @@ struct HostOptions {
     std::string start = "User.vsc";  // the disc's start-up script read first (--start)
     std::string settings;
     int gxThreads = 2;     // threads drawing the graphics (--gx-threads)
+    bool raster = true;    // pixels filled and shown (off: --no-raster)
 };
 
 enum class HostParse { Run, ExitOk, ExitError };

@@ -3,7 +3,8 @@
 // run passes through the states it aims for, in order, and ends where it should. Each run starts at
 // one of the course's stations ("PlayLevel COURSE P_KAVO NAME": the hero on Plot1_NAME facing
 // Start_Base_NAME), idles while the level comes up, then plays its input (the --input script is
-// the string beside the run). Every run gives the same trace twice.
+// the string beside the run). Every run gives the same trace twice. The runs read only the trace,
+// so they fill no pixel (--no-raster).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,7 +41,7 @@ ObjectRun PlayObjectRun(const std::string& station, const std::string& input, un
     TempDir dir;
     const std::string script = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
     EXPECT_TRUE(progrun::WriteText(script, std::to_string(kObjectIdle) + "*.\n" + input));
-    r.Run = progrun::Run("--headless --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " +
+    r.Run = progrun::Run("--headless --no-raster --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " +
                              script + " --trace " + trace,
                          120);
     progrun::ReadText(trace, r.Text);

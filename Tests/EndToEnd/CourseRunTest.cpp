@@ -3,7 +3,8 @@
 // states it aims for, in order, and ends where it should. Each run starts at one of the course's
 // stations ("PlayLevel COURSE P_KAVO NAME": the hero on Plot1_NAME facing Start_Base_NAME), idles
 // while the level comes up, then plays its input. The walk and run speeds in the trace match the
-// tuning parameters of the disc (PARAM/PP000.VSC). Every run gives the same trace twice.
+// tuning parameters of the disc (PARAM/PP000.VSC). Every run gives the same trace twice. The runs
+// read only the trace, so they fill no pixel (--no-raster).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,7 +43,7 @@ CourseRun PlayCourse(const std::string& station, const std::string& input, unsig
     TempDir dir;
     const std::string script = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
     EXPECT_TRUE(progrun::WriteText(script, std::to_string(kCourseIdle) + "*.\n" + input));
-    r.Run = progrun::Run("--headless --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " +
+    r.Run = progrun::Run("--headless --no-raster --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " +
                              script + " --trace " + trace,
                          120);
     progrun::ReadText(trace, r.Text);
@@ -297,7 +298,7 @@ TEST(CourseRun, StartCourseScriptPlaysTheCourseFromTheDisc) {
     TempDir dir;
     const std::string trace = dir.Path() + "/trace.txt";
     const progrun::ProgramRun run =
-        progrun::Run("--headless --frames 200 --disc " + progrun::DemoDisc() + " --start COURSE.VSC --trace " + trace, 120);
+        progrun::Run("--headless --no-raster --frames 200 --disc " + progrun::DemoDisc() + " --start COURSE.VSC --trace " + trace, 120);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "BigFile WORLD\\COURSE.DRV: loaded"), 1u) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "BigFile WORLD\\DEMO.DRV: loaded"), 0u) << run.err;

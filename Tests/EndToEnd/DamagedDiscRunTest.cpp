@@ -59,7 +59,7 @@ TEST(DamagedDiscRun, EveryMissingEmptyOrCutFileIsReportedOnceAndTheProgramGoesOn
                 std::filesystem::resize_file(path, damage == Damage::Empty ? 0 : f.truncatedSize);
             }
         }
-        const ProgramRun run = progrun::Run("--headless --frames 200 --disc " + disc, 200);
+        const ProgramRun run = progrun::Run("--headless --no-raster --frames 200 --disc " + disc, 200);
         EXPECT_EQ(run.status, 0) << run.err;
         for (const FileCase& f : kFiles) {
             const char* report = damage == Damage::Missing ? f.missing : damage == Damage::Empty ? f.empty : f.truncated;
@@ -85,7 +85,7 @@ TEST(DamagedDiscRun, ScriptErrorsReachStandardErrorAndTheLog) {
     progrun::DiscCopy disc("damaged_disc_script", "NoSuchCommand 1\nSouRCe User.vsc\n");
     TempDir dir;
     const std::string log = dir.Path() + "/run.log";
-    const ProgramRun run = progrun::Run("--headless --frames 250 --log " + log + " --disc " + disc.root.string(), 120);
+    const ProgramRun run = progrun::Run("--headless --no-raster --frames 250 --log " + log + " --disc " + disc.root.string(), 120);
     EXPECT_EQ(run.status, 0) << run.err;
     std::string logged;
     ASSERT_TRUE(progrun::ReadText(log, logged));

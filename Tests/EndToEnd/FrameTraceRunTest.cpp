@@ -16,11 +16,12 @@ namespace {
 // Idle while the level comes up, the stick forward, then rest.
 constexpr unsigned kTraceIdle = 90, kTracePushEnd = kTraceIdle + 60, kTraceFrames = kTracePushEnd + 30;
 
-progrun::ProgramRun PlayTraced(const std::string& disc, const std::string& dir, const std::string& trace) {
+progrun::ProgramRun PlayTraced(const std::string& disc, const std::string& dir, const std::string& trace,
+                               const std::string& more = "") {
     const std::string input = dir + "/input.txt";
     EXPECT_TRUE(progrun::WriteText(input, std::to_string(kTraceIdle) + "*.\n60*stick=0,1\n"));
     return progrun::Run("--headless --frames " + std::to_string(kTraceFrames) + " --disc " + disc + " --input " + input +
-                            " --trace " + trace,
+                            " --trace " + trace + more,
                         120);
 }
 
@@ -56,12 +57,14 @@ TEST(FrameTraceRun, OneLineAFrameAndTheHeroAdvancesWithTheStick) {
     EXPECT_NEAR(last->Z, late->Z, 0.01);
 }
 
+// Also with the pixels off (--no-raster, which the trace-only runs use): the game does not depend
+// on what is drawn.
 TEST(FrameTraceRun, TheSameRunWritesTheSameTrace) {
     progrun::DiscCopy disc("trace_hero_twice", progrun::kDemoHeroStartUp);
     TempDir dir;
     std::string a, b;
     ASSERT_EQ(PlayTraced(disc.root.string(), dir.Path(), dir.Path() + "/a.txt").status, 0);
-    ASSERT_EQ(PlayTraced(disc.root.string(), dir.Path(), dir.Path() + "/b.txt").status, 0);
+    ASSERT_EQ(PlayTraced(disc.root.string(), dir.Path(), dir.Path() + "/b.txt", " --no-raster").status, 0);
     ASSERT_TRUE(progrun::ReadText(dir.Path() + "/a.txt", a));
     ASSERT_TRUE(progrun::ReadText(dir.Path() + "/b.txt", b));
     EXPECT_FALSE(a.empty());

@@ -330,3 +330,28 @@ TEST(GXRaster, DrawingWhileQueuingGivesTheBytesOfOneThread) {
     }
     GXHostSetThreads(1);
 }
+
+// With pixels off the triangles are still set up and counted, but no pixel is written and the
+// display copy leaves its destination alone; switched back on, the same quad draws.
+TEST(GXRaster, WithPixelsOffTrianglesAreCountedButNothingIsFilledOrCopied) {
+    ScreenSetup();
+    GXHostSetRaster(false);
+    Quad(10, 20, 30, 50, 0.5f, kRed);
+    GXDrawDone();
+    EXPECT_TRUE(Same(GXHostPeekColor(15, 30), GXColor{0, 0, 0, 0}));
+    EXPECT_EQ(GXHostGetStats().pixelsWritten, 0u);
+    EXPECT_EQ(GXHostGetStats().triangles, 2u);
+    GXHostPokeColor(0, 0, GXColor{252, 0, 0, 255});
+    GXSetDispCopySrc(0, 0, 4, 1);
+    GXSetDispCopyDst(4, 1);
+    GXSetDispCopyYScale(1.0f);
+    alignas(32) u8 xfb[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+    GXCopyDisp(xfb, GX_TRUE);
+    for (u8 b : xfb) EXPECT_EQ(b, 7);
+    EXPECT_TRUE(GXHostGetRaster() == false);
+    GXHostSetRaster(true);
+    Quad(10, 20, 30, 50, 0.5f, kRed);
+    GXDrawDone();
+    EXPECT_TRUE(Same(GXHostPeekColor(15, 30), Q(kRed)));
+    EXPECT_EQ(GXHostGetStats().pixelsWritten, 20u * 30u);
+}

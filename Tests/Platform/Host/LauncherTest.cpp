@@ -228,6 +228,19 @@ TEST(Launcher, GxThreadsOptionDefaultsToTwoAndIsChecked) {
     ASSERT_EQ(Parse({"--disc", d, "--gx-threads", "1"}, o, out, error), HostParse::Run) << error;
 }
 
+TEST(Launcher, NoRasterOptionTurnsThePixelsOff) {
+    DiscDir disc;
+    const char* d = disc.Path().c_str();
+    HostOptions o;
+    std::string out, error;
+    ASSERT_EQ(Parse({"--disc", d}, o, out, error), HostParse::Run) << error;
+    EXPECT_TRUE(o.raster);
+    ASSERT_EQ(Parse({"--disc", d, "--headless", "--no-raster"}, o, out, error), HostParse::Run) << error;
+    EXPECT_FALSE(o.raster);
+    EXPECT_EQ(Parse({"--help"}, o, out, error), HostParse::ExitOk);
+    EXPECT_NE(out.find("--no-raster"), std::string::npos);
+}
+
 // The help is enough to write an input script and a settings file, to start a level of one's own,
 // and to read the exit status.
 TEST(Launcher, HelpGivesTheInputAndSettingsFormatsAndTheWayToALevel) {
