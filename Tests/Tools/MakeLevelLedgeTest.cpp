@@ -11,11 +11,22 @@
 #include "Engine/Scene/Surface_Z.h"
 #include "Engine/World/ClingLineResult_Z.h"
 #include "Engine/World/ColLineResult_Z.h"
+#include "Engine/World/ColSurfaceCache_Z.h"
 #include "Tests/Tools/MakeLevelFixture.h"
 #include "Tools/MakeScene/SceneText.h"
 
 namespace {
 using namespace leveltest;
+
+// The program's collision tessellation cache, which the surface's queries use, for one loaded level
+// (made after the level's reset of the program's state, deleted before its end).
+struct LedgeColCache {
+    LedgeColCache() { gData.ColSurfaceCache = new ColSurfaceCache_Z; }
+    ~LedgeColCache() {
+        delete gData.ColSurfaceCache;
+        gData.ColSurfaceCache = nullptr;
+    }
+};
 
 Gltf LedgeScene(const std::string& ledge) {
     Gltf g;
@@ -37,6 +48,7 @@ TEST(MakeLevelLedge, ALedgeIsAPatchSurfaceWithItsTopAndItsClingEdge) {
     ASSERT_TRUE(b.Ok) << b.Error;
     LoadedLevel level(b.Bytes);
     ASSERT_TRUE(level.Opened);
+    LedgeColCache cache;
     Node_Z* node = level.Get<Node_Z>("L1");
     ASSERT_NE(node, nullptr);
     Surface_Z* s = level.Get<Surface_Z>("TST_LEDGE_L1");
@@ -106,6 +118,7 @@ TEST(MakeLevelLedge, TheSidePointsAwayFromTheTopWhicheverWayTheEdgeIsGiven) {
         ASSERT_TRUE(b.Ok) << b.Error;
         LoadedLevel level(b.Bytes);
         ASSERT_TRUE(level.Opened);
+        LedgeColCache cache;
         Node_Z* node = level.Get<Node_Z>("L");
         Surface_Z* s = level.Get<Surface_Z>("TST_LEDGE_L");
         ASSERT_TRUE(node && s);
