@@ -6,9 +6,20 @@
 
 #include "Engine/Anim/Keyframer_Z.h"
 #include "Engine/Core/Assert_Z.h"
+#include "Engine/Scene/LodData_Z.h"
 
 namespace {
 const Vec3f ThrowZeroVec(0.0f, 0.0f, 0.0f);
+
+// The skeleton a node's per-instance data holds: the data itself (a node showing a skin), or its
+// first level's (a node showing a level of detail over a skin, whose instance data keeps the
+// skeleton as that level's data).
+Skel_Z* ThrowNodeSkeleton(Node_Z* n) {
+    ObjectDatas_Z* data = n->GetObjectDatas();
+    if (Skel_Z* skel = dynamic_cast<Skel_Z*>(data)) return skel;
+    if (LodData_Z* lod = dynamic_cast<LodData_Z*>(data)) return dynamic_cast<Skel_Z*>(lod->GetLevelData(0));
+    return nullptr;
+}
 
 // The carried bits from their stored copies (0x4000 -> 0x10, 0x2000 -> 0x40, 0x10000 -> 0x20). A
 // bit already in its carried place stays there: an object taken from another carrier keeps what it
@@ -95,7 +106,7 @@ void ObjectThrow_Z::SetNodeObject(const Node_ZHdl& node, s32 index) {
     Object_Z* obj = n ? n->GetObject() : nullptr;
     LodObject = obj ? Object_ZHdl(obj->GetHandle()) : Object_ZHdl();
     if (n && (n->GetFlag() & MOVE_NODE_PATCH)) {
-        if (Skel_Z* skel = dynamic_cast<Skel_Z*>(n->GetObjectDatas())) SkelObject = Skel_ZHdl(skel->GetHandle());
+        if (Skel_Z* skel = ThrowNodeSkeleton(n)) SkelObject = Skel_ZHdl(skel->GetHandle());
     }
 }
 

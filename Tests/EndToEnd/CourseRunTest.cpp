@@ -292,6 +292,50 @@ TEST(CourseRun, RunningOrJumpingIntoThePoolEndsInTheWaterImpact) {
     }
 }
 
+// The low wall of the LEDGE station (x -8..-5 from z = 1, 1.1 m high, its top a ledge 5 mm over the
+// box): the hero runs at its face from Plot1_LEDGE (z = -1) and jumps; his jump (1 m) cannot take
+// him onto it, but on the way down his hands catch the ledge along its top: he hangs (GRAB, the
+// hang animation 51) below the edge, pulls himself up (CLIMB, 52) and ends standing on the top,
+// past the edge.
+constexpr double kLedgeTop = 1.1 + 0.005, kLedgeFace = 1.0;
+const char* const kLedgeInput = "40*stick=0,1\n3*A stick=0,1\n20*stick=0,1\n";
+constexpr unsigned kLedgeFrames = kCourseIdle + 200;
+
+TEST(CourseRun, AJumpAtTheLowWallGrabsItsLedgeAndClimbsOntoIt) {
+    const CourseRun r = PlayCourse("LEDGE", kLedgeInput, kLedgeFrames);
+    EXPECT_RUN_OK(r);
+    const traceread::Trace& t = r.Trace;
+    EXPECT_NEAR(t.At(kCourseIdle - 1)->Z, -1.0, 1e-3);
+    EXPECT_TRUE(t.PassesThrough({"RUN", "JUMP", "GRAB", "CLIMB", "WAIT"}, kCourseIdle, kLedgeFrames - 1))
+        << t.StatesBetween(kCourseIdle, kLedgeFrames);
+    // The jump alone stays below the top.
+    double top = -1e9;
+    for (const traceread::Line& l : t.Lines)
+        if (l.HasCreature && l.State == "JUMP") top = std::max(top, l.Y);
+    EXPECT_LT(top, kLedgeTop - 0.1);
+    // Hanging on the face side, below the edge, in the hang animation, for the length of it.
+    const long grab = t.FirstIn("GRAB", kCourseIdle), climb = t.FirstIn("CLIMB", kCourseIdle);
+    ASSERT_GE(grab, 0) << t.StatesBetween(kCourseIdle, kLedgeFrames);
+    ASSERT_GT(climb, grab);
+    for (long f = grab; f < climb; ++f) {
+        const traceread::Line* l = t.At(unsigned(f));
+        ASSERT_TRUE(l && l->HasCreature);
+        EXPECT_EQ(l->State, "GRAB");
+        EXPECT_EQ(l->Anim, 51);
+        EXPECT_LT(l->Z, kLedgeFace);
+        EXPECT_LT(l->Y, kLedgeTop - 0.1);
+        EXPECT_NEAR(l->X, -6.5, 0.01);
+    }
+    EXPECT_EQ(t.At(unsigned(climb))->Anim, 52);
+    // Standing on the top, past the edge.
+    const traceread::Line* last = t.At(kLedgeFrames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAIT");
+    EXPECT_NEAR(last->Y, kLedgeTop, 0.01);
+    EXPECT_GT(last->Z, kLedgeFace);
+    EXPECT_NEAR(last->X, -6.5, 0.01);
+}
+
 // The disc's own way to the course: --start COURSE.VSC reads the course's start-up script in place
 // of User.vsc, which declares the game as User.vsc does and plays the course, not the demo level.
 TEST(CourseRun, StartCourseScriptPlaysTheCourseFromTheDisc) {
@@ -311,8 +355,8 @@ TEST(CourseRun, StartCourseScriptPlaysTheCourseFromTheDisc) {
     EXPECT_NEAR(last->Z, -6.0, 1e-3);
 }
 
-// The same run writes the same trace: the hub's run and U-turn, and the tower's jump, hurt and
-// checkpoint.
+// The same run writes the same trace: the hub's run and U-turn, the tower's jump, hurt and
+// checkpoint, and the ledge's grab and climb.
 TEST(CourseRun, TheSameRunWritesTheSameTrace) {
     const struct {
         const char* station;
@@ -321,6 +365,7 @@ TEST(CourseRun, TheSameRunWritesTheSameTrace) {
     } runs[] = {
         {"", kHubInput, kHubFrames},
         {"FALL", "140*stick=0,1\n3*A stick=0,1\n100*stick=0,1\n", kCourseIdle + 360},
+        {"LEDGE", kLedgeInput, kLedgeFrames},
     };
     for (const auto& run : runs) {
         const CourseRun a = PlayCourse(run.station, run.input, run.frames), b = PlayCourse(run.station, run.input, run.frames);

@@ -1,6 +1,6 @@
 // Writes the seed corpus of the level tool's front end fuzz target: OBJ scenes (with their material
 // library, relative indices, points and lines), glTF text (a lit triangle with its buffer embedded,
-// a short node chain) and the same triangle as binary glTF. The first byte of each seed is the
+// a short node chain, a ledge) and the same triangle as binary glTF. The first byte of each seed is the
 // kind (0 OBJ, 1 glTF, 2 binary glTF; 3 more for the checks alone). Run by scripts/fuzz:
 // LevelImportSeeds <directory>.
 #include <cstdint>
@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 12; ++i) chain += std::string(i ? "," : "") + "{\"children\":[" + std::to_string(i + 1) + "]}";
     chain += ",{\"name\":\"Leaf#hidden\",\"translation\":[1,2,3],\"scale\":[2,2,2]}]}";
     Save(dir, "chain.gltf", 1, chain);
+    // A ledge beside a leaf: its edge and the way over its top in the node's extras.
+    Save(dir, "ledge.gltf", 1,
+         "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"name\":\"L#named\","
+         "\"translation\":[0,1,2],\"extras\":{\"ledge\":[-1,0,0,1,0,0],\"over\":[0,0,-2]}}]}");
     Save(dir, "triangle.glb", 2, Glb());
     return 0;
 }

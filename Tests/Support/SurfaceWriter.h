@@ -23,6 +23,10 @@ struct PatchRec {
     std::array<uint16_t, 4> EdgeIds{0, 0, 0, 0};
     std::array<uint16_t, 4> ColorIds{0, 0, 0, 0}, NormalIds{0, 0, 0, 0}, UVIds{0, 0, 0, 0}, UV2Ids{0, 0, 0, 0};
     uint32_t MaterialAnimId = 0;
+    // The patch's bounding sphere (centre, radius) and box (three rows of an axis and a centre
+    // coordinate, the half extents, the radius), local.
+    float Sphere[4] = {0, 0, 0, 1};
+    float Box[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 struct EdgeRec {
@@ -94,9 +98,9 @@ struct Surface {
             w.U16(p.Flags).U16(p.ZoneList);
             for (uint16_t id : p.EdgeIds) w.U16(id);
             w.U32(0xDEADBEEF);  // material pointer, ignored
-            w.F32(0).F32(0).F32(0).F32(1);  // sphere
+            for (float f : p.Sphere) w.F32(f);
             w.F32(0).F32(0).F32(0).F32(10001.0f).F32(0).F32(1).F32(0).F32(1);  // cull cone, not set
-            for (int i = 0; i < 16; ++i) w.F32(i % 5 == 0 ? 1.0f : 0.0f);  // box
+            for (float f : p.Box) w.F32(f);
             w.Fill(8);
             for (const auto* ids : {&p.ColorIds, &p.NormalIds, &p.UVIds, &p.UV2Ids})
                 for (uint16_t id : *ids) w.U16(id);

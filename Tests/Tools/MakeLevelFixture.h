@@ -39,6 +39,7 @@
 #include "Engine/Scene/Skel_Z.h"
 #include "Engine/Scene/Skin_Z.h"
 #include "Engine/Scene/Spline_Z.h"
+#include "Engine/Scene/Surface_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Engine/Wii/AramManager_Z.h"
 #include "Engine/Wii/MaterialGC_Z.h"
@@ -283,6 +284,8 @@ public:
             {"Spline_Z", "Object_Z", Spline_Z::NewObject},
             {"CollisionVol_Z", "Object_Z", CollisionVol_Z::NewObject},
             {"RotShape_Z", "Points_Z", [] { return static_cast<BaseObject_Z*>(new RotShape_Z); }},
+            // Ledges: patch surfaces with their cling edges.
+            {"Surface_Z", "Points_Z", Surface_Z::NewObject},
         };
         for (const auto& r : rows) c.RegisterClass(r.name, r.parent, r.fn);
         gData.MatrixBuffer = new Mat4x4Buffer_Z;

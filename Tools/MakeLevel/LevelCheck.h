@@ -42,6 +42,9 @@ constexpr size_t kMaxMeshMaterials = 65535;
 // 256 points is far more than a rope or a wandering path needs).
 constexpr size_t kMaxObjectText = 4096;
 constexpr size_t kMaxObjectPathPoints = 256;
+// A ledge's edge and top depth, in metres: a hand's width at least, and within the level's reach.
+constexpr float kMinLedgeSize = 0.1f;
+constexpr float kMaxLedgeSize = 50.0f;
 
 // "the scene has N nodes; a level holds at most kMaxLevelNodes (...)": the refusal of a scene
 // with more nodes than a level holds (atLeast: N is what was counted before stopping).

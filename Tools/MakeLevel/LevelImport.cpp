@@ -538,6 +538,39 @@ private:
         return true;
     }
 
+    // A ledge's extras: "ledge" (the edge's two ends, six numbers) and "over" (from the edge over the
+    // top, three numbers, horizontal); see README.md, "Ledges".
+    bool ReadLedge(const aiNode* an, const std::string& full, Node& n) {
+        std::vector<float> edge, over;
+        bool hasEdge = false, hasOver = false;
+        const bool edgeOk = Numbers(an->mMetaData, "ledge", edge, hasEdge);
+        const bool overOk = Numbers(an->mMetaData, "over", over, hasOver);
+        if (!hasEdge && !hasOver) return true;
+        auto finite = [](const std::vector<float>& v) { return std::all_of(v.begin(), v.end(), [](float f) { return std::isfinite(f); }); };
+        if (!hasEdge || !edgeOk || edge.size() != 6 || !finite(edge))
+            return Fail("node '" + full + "': a ledge needs \"ledge\": the edge's two ends, six numbers");
+        if (!hasOver || !overOk || over.size() != 3 || !finite(over))
+            return Fail("node '" + full + "': a ledge needs \"over\": the way over its top, three numbers");
+        if (n.Kind != NodeKind::Empty || an->mNumMeshes || !n.ObjectClass.empty())
+            return Fail("node '" + full + "': a ledge's node holds no mesh, light, fog or object class");
+        const Vec3 a = ToEngine(aiVector3D(edge[0], edge[1], edge[2])), b = ToEngine(aiVector3D(edge[3], edge[4], edge[5]));
+        const Vec3 o = ToEngine(aiVector3D(over[0], over[1], over[2]));
+        const float dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+        const float length = std::sqrt(dx * dx + dy * dy + dz * dz), depth = std::sqrt(o[0] * o[0] + o[2] * o[2]);
+        if (!(length >= kMinLedgeSize) || !(length <= kMaxLedgeSize))
+            return Fail("node '" + full + "': a ledge's edge of " + std::to_string(length) + " m (" + std::to_string(kMinLedgeSize) +
+                        " to " + std::to_string(kMaxLedgeSize) + ")");
+        if (!(depth >= kMinLedgeSize) || !(depth <= kMaxLedgeSize) || std::fabs(o[1]) > 1e-4f * depth)
+            return Fail("node '" + full + "': a ledge's \"over\" is not level or not " + std::to_string(kMinLedgeSize) + " to " +
+                        std::to_string(kMaxLedgeSize) + " m long");
+        // The top lies across the edge, not along it.
+        if (std::fabs(dx * o[0] + dz * o[2]) > 0.01f * length * depth)
+            return Fail("node '" + full + "': a ledge's \"over\" does not lie across its edge");
+        n.Ledge = {a, b};
+        n.LedgeOver = o;
+        return true;
+    }
+
     bool ReadNode(const aiNode* an, int parent, int& index) {
         Node n;
         std::string full = an->mName.C_Str();
@@ -585,6 +618,7 @@ private:
             if (mesh >= 0) n.Kind = NodeKind::Mesh, n.Mesh = mesh;
         }
         if (!ReadObject(an, full, n)) return false;
+        if (!ReadLedge(an, full, n)) return false;
         const NodeKind own = n.Kind;
         index = AddNode(n, parent);
         // Lights and cameras hang on the node of their name.

@@ -109,6 +109,11 @@ struct Node {
     // The volume's twelve node parameters (node names, empty for none) and number parameters.
     std::array<std::string, 12> VolumeLinks;
     std::array<float, 12> VolumeValues{};
+    // A ledge (node extras "ledge" and "over"): its edge, the two ends in the node's frame (none
+    // when empty), and the way from the edge over the ledge's top, its length the top's depth. The
+    // node carries a patch surface: the top, with the edge as the cling edge the hands catch.
+    std::vector<Vec3> Ledge;
+    Vec3 LedgeOver = {0, 0, 0};
 };
 
 struct Scene {

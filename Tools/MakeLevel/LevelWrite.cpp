@@ -18,6 +18,7 @@
 #include "Tests/Support/CameraRecords.h"
 #include "Tests/Support/GeometryRecord.h"
 #include "Tests/Support/ResourceRecord.h"
+#include "Tests/Support/SurfaceWriter.h"
 #include "Tests/Support/ZoneRecord.h"
 #include <set>
 
@@ -44,6 +45,12 @@ constexpr uint32_t kCameraObjectFlags = OBJ_FLAG_DEFAULT | 0x4Cu;
 constexpr uint32_t kSplineObjectFlags = OBJ_FLAG_DEFAULT | OBJ_FLAG_NO_DISPLAY_GRID | OBJ_FLAG_NO_COLLISION_GRID;
 constexpr uint32_t kClassObjectFlags = OBJ_FLAG_DEFAULT | OBJ_FLAG_NO_DISPLAY_GRID | OBJ_FLAG_NO_COLLISION_GRID;
 constexpr uint32_t kVolumeObjectFlags = OBJ_FLAG_DEFAULT | OBJ_FLAG_NO_DISPLAY_GRID;
+// A ledge's patch surface collides (its top and its cling edge) and is never drawn: the scene's
+// own geometry shows the ledge.
+constexpr uint32_t kSurfaceObjectFlag = 0x200000u;
+constexpr uint32_t kLedgeObjectFlags = OBJ_FLAG_DEFAULT | kSurfaceObjectFlag | OBJ_FLAG_NO_DISPLAY_GRID;
+// A cling edge's side bit: the hit's side is up x the edge's direction (else the direction x up).
+constexpr uint32_t kClingSideUpCross = 0x1u;
 // How far before the start camera its target node is put.
 constexpr float kCameraTargetDistance = 10.0f;
 // The surface kind of deep water, and the collision flag of a liquid face.
@@ -485,6 +492,62 @@ bool WriteLevelObject(const Scene& scene, const Node& n, const std::string& P, N
     return true;
 }
 
+// A ledge's records (README.md, "Ledges"): a patch surface of one flat patch, the ledge's top from
+// the edge over its depth, facing up, on the ledge material (its collision flags are the plain
+// ground's), and the edge as its one cling edge, its side bit chosen so that a hanging character
+// is on the side away from the top. In the node's frame.
+void WriteLedge(const Node& n, const std::string& P, const std::string& materialAnim, NodeOut& o, BigFileWriter& writer) {
+    Vec3 a = n.Ledge[0], b = n.Ledge[1];
+    const Vec3& over = n.LedgeOver;
+    // The patch faces up when its rows run along the edge and its columns over the top with
+    // (over x edge).y > 0: the ends are taken in that order.
+    auto crossY = [](const Vec3& p, const Vec3& q) { return p[2] * q[0] - p[0] * q[2]; };
+    if (crossY(over, {b[0] - a[0], b[1] - a[1], b[2] - a[2]}) < 0) std::swap(a, b);
+    const Vec3 u = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    SurfaceWriter::Surface s = SurfaceWriter::Grid(1, 1, 1.0f);
+    // Grid's vertex (i, j) of its 4 x 4 lattice lies at thirds along both sides.
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            SurfaceWriter::V3& v = s.Vertices[size_t(j * 4 + i)];
+            v.x = a[0] + u[0] * float(i) / 3.0f + over[0] * float(j) / 3.0f;
+            v.y = a[1] + u[1] * float(i) / 3.0f + over[1] * float(j) / 3.0f;
+            v.z = a[2] + u[2] * float(i) / 3.0f + over[2] * float(j) / 3.0f;
+        }
+    Vec3 lo = {3e38f, 3e38f, 3e38f}, hi = {-3e38f, -3e38f, -3e38f};
+    for (const SurfaceWriter::V3& v : s.Vertices) {
+        const float p[3] = {v.x, v.y, v.z};
+        for (size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+    }
+    float centre[3], half[3];
+    for (size_t k = 0; k < 3; ++k) centre[k] = 0.5f * (lo[k] + hi[k]), half[k] = std::max(0.01f, 0.5f * (hi[k] - lo[k]));
+    const float radius = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
+    SurfaceWriter::PatchRec& patch = s.Patches[0];
+    patch.MaterialAnimId = BigFileNameId(materialAnim);
+    std::copy(centre, centre + 3, patch.Sphere);
+    patch.Sphere[3] = radius;
+    const float box[16] = {1, 0, 0, centre[0], 0, 1, 0, centre[1], 0, 0, 1, centre[2], half[0], half[1], half[2], radius};
+    std::copy(box, box + 16, patch.Box);
+    // The cling edge: the patch's edge 0, from the first end to the second.
+    const float length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    SurfaceWriter::EdgeColRec cling;
+    cling.Sphere[0] = a[0] + 0.5f * u[0], cling.Sphere[1] = a[1] + 0.5f * u[1], cling.Sphere[2] = a[2] + 0.5f * u[2];
+    cling.Sphere[3] = 0.5f * length + 0.01f;
+    cling.EdgeId = patch.EdgeIds[0];
+    // The hit's side (direction x up without the bit) must point away from the top.
+    const float sideX = -u[2], sideZ = u[0];
+    if (sideX * over[0] + sideZ * over[2] > 0) cling.Flags |= kClingSideUpCross;
+    s.ClingEdges.push_back(cling);
+    ByteWriter d;
+    s.Write(d);
+    o.Object = P + "_LEDGE_" + n.Name;
+    o.ObjectFlags = kLedgeObjectFlags;
+    writer.Add(Resource("Surface_Z", o.Object, {}, ObjectTail(ImageOf(OBJ_SURFACE, kLedgeObjectFlags, centre, radius, half)), d));
+    std::copy(centre, centre + 3, o.LocalSphere);
+    o.LocalSphere[3] = radius;
+    // Collided, never drawn.
+    o.Flags = (o.Flags | NODE_COLLIDES | NODE_NO_DISPLAY_GRID) & ~NODE_NO_COLLISION_GRID;
+}
+
 }  // namespace
 
 bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& writer, LevelBuild& build, std::string& error,
@@ -578,6 +641,24 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         l.U32(1).U32(BigFileNameId("SHADOW"));
         writer.Add(Resource("MaterialObj_Z", build.ShadowLibrary, {}, ByteWriter(), l));
     }
+
+    // The ledges' material: the plain ground's collision flags, and the material animation their
+    // patches link.
+    std::string ledgeAnim;
+    for (const Node& n : scene.Nodes)
+        if (!n.Ledge.empty() && ledgeAnim.empty()) {
+            MaterialBlock b;
+            ByteWriter d;
+            b.Write(d);
+            const std::string material = P + "_MAT_LEDGE";
+            writer.Add(Resource("Material_Z", material, {}, ByteWriter(), d));
+            MaterialAnimBlock anim;
+            anim.Material = BigFileNameId(material);
+            ByteWriter a;
+            anim.Write(a);
+            ledgeAnim = P + "_ANIM_LEDGE";
+            writer.Add(Resource("MaterialAnim_Z", ledgeAnim, {}, ByteWriter(), a));
+        }
 
     // Materials marked #named: a material animation under the material's own name, so that game
     // code finds it by name (the bloom set-up asks for "BLOOM").
@@ -795,6 +876,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
                 break;
             }
             case NodeKind::Empty:
+                if (!n.Ledge.empty()) WriteLedge(n, P, ledgeAnim, o, writer);
                 if (!n.ObjectClass.empty() && !WriteLevelObject(scene, n, P, o, classObjects, writer, error)) {
                     error = options.Input + ": " + error;
                     return false;

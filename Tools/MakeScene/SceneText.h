@@ -45,6 +45,14 @@
 //                                                 marker: a group zone's creature template)
 //   value I V                                     its number parameter I (0..11): a group zone's
 //                                                 creature count
+//   ledge NAME BOX SIDE                           the top edge of one side face of BOX (declared
+//                                                 before; SIDE -x, +x, -z or +z, the face looking
+//                                                 that way) is a ledge the hero grabs when he
+//                                                 jumps at that face and climbs onto the box's
+//                                                 top; BOX may be turned about y only. The level
+//                                                 gets a node NAME (kept name) carrying the ledge:
+//                                                 its top (kLedgeLift over the box's) and the
+//                                                 face's top edge, which the hands catch
 #pragma once
 
 #include "Tools/Common/ToolText.h"
@@ -130,6 +138,18 @@ struct Object {
     bool HasVolume() const { return Volume[0] > 0; }
 };
 
+// A ledge: the top edge of one side face of a box ("ledge NAME BOX SIDE").
+struct Ledge {
+    std::string Name, Box;
+    int Axis = 2;  // 0 x, 2 z
+    int Sign = -1;  // the face looks along -1 or +1 of the axis
+};
+
+// How far a ledge's top lies over its box's: the hands' landing test and the climb look down onto
+// the ledge's own top, which must come before the box's (the box's packed vertices round to a
+// 1024th of a metre).
+constexpr float kLedgeLift = 0.005f;
+
 // The bounds of an object's description (the engine's spline record counts points in 16 bits, the
 // node text of one object is kept short).
 constexpr size_t kMaxObjectPathPoints = 256;
@@ -145,6 +165,7 @@ struct Scene {
     std::vector<Camera> Cameras;
     std::vector<Marker> Markers;
     std::vector<Object> Objects;
+    std::vector<Ledge> Ledges;
     // "figure NAME": the boxes make one mesh on one node of that name (a character's figure).
     std::string Figure;
 
@@ -269,6 +290,23 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             Marker m;
             ok = (w >> m.Name) && v3(m.Pos);
             if (ok) s.Markers.push_back(m);
+        } else if (kind == "ledge") {
+            Ledge l;
+            std::string side, extra;
+            ok = (w >> l.Name >> l.Box >> side) && !(w >> extra) && LineName(l.Name);
+            const Box* box = ok ? s.FindBox(l.Box) : nullptr;
+            if (ok && !box) return fail("ledge '" + l.Name + "': no box '" + l.Box + "' declared before it");
+            if (ok && (side.size() != 2 || (side[0] != '-' && side[0] != '+') || (side[1] != 'x' && side[1] != 'z')))
+                return fail("ledge '" + l.Name + "': the side '" + side + "' is not one of -x, +x, -z, +z");
+            if (ok && (box->Turn[0] != 0 || box->Turn[2] != 0))
+                return fail("ledge '" + l.Name + "': box '" + l.Box + "' is turned about x or z (a ledge's box turns about y only)");
+            for (const Ledge& other : s.Ledges)
+                if (ok && other.Name == l.Name) return fail("a second ledge named '" + l.Name + "'");
+            if (ok) {
+                l.Axis = side[1] == 'x' ? 0 : 2;
+                l.Sign = side[0] == '-' ? -1 : 1;
+                s.Ledges.push_back(l);
+            }
         } else if (kind == "include") {
             std::string name, extra;
             ok = (w >> name) && !(w >> extra) && name.find("..") == std::string::npos && name[0] != '/';
@@ -360,6 +398,25 @@ inline V3 Turn(const V3& turn, const V3& p) {
     t = x * std::cos(ay) + z * std::sin(ay), z = -x * std::sin(ay) + z * std::cos(ay), x = t;
     t = x * std::cos(az) - y * std::sin(az), y = x * std::sin(az) + y * std::cos(az), x = t;
     return {float(x), float(y), float(z)};
+}
+
+// A ledge's edge in the level's frame, its ends a and b, and over, the way from the edge across the
+// box's top (its length the box's depth across the face); the edge lies kLedgeLift over the top.
+// False when the ledge's box is not in the scene.
+inline bool LedgeEdge(const Scene& s, const Ledge& l, V3& a, V3& b, V3& over) {
+    const Box* box = s.FindBox(l.Box);
+    if (!box) return false;
+    const size_t axis = size_t(l.Axis), along = axis == 0 ? 2 : 0;
+    const float h[3] = {box->Size[0] / 2, box->Size[1] / 2, box->Size[2] / 2};
+    V3 p{0, h[1] + kLedgeLift, 0}, q = p, o{0, 0, 0};
+    p[axis] = q[axis] = float(l.Sign) * h[axis];
+    p[along] = -h[along];
+    q[along] = h[along];
+    o[axis] = -float(l.Sign) * box->Size[axis];
+    const V3 tp = Turn(box->Turn, p), tq = Turn(box->Turn, q);
+    over = Turn(box->Turn, o);
+    for (size_t k = 0; k < 3; ++k) a[k] = tp[k] + box->Center[k], b[k] = tq[k] + box->Center[k];
+    return true;
 }
 
 // The camera's forward direction in the engine's frame.

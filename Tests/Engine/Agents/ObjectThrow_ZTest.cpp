@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Scene/Skel_Z.h"
 #include "Tests/Engine/Agents/ThrowFixture.h"
 
 namespace {
@@ -28,6 +29,38 @@ TEST_F(ThrowTest, InitSwitchesTheSweepOnAndLeavesTheThrowRecordDefaults) {
     // Without a skeleton there is nothing to show.
     m->UnHideMesh(Name_Z("HIDE_01"));
     EXPECT_EQ(static_cast<Skel_Z*>(m->GetSkelObject()), nullptr);
+}
+
+// The mover of an animated node (flag 0x4000) takes the skeleton its instance data holds: the data
+// itself (a node showing a skin), or the first level's data of a level of detail over the skin
+// (the hero's node). A node without the flag gives none.
+TEST_F(ThrowTest, AnAnimatedNodesSkeletonIsItsInstanceDataOrItsLevelOfDetailsFirstLevel) {
+    gData.ClassMgr->RegisterClass("Skel_Z", "ResourceObject_Z", [] { return static_cast<BaseObject_Z*>(new Skel_Z); });
+    Skel_Z* skel = static_cast<Skel_Z*>(gData.ClassMgr->NewObject("Skel_Z").GetPtr());
+    LodData_Z* lod = static_cast<LodData_Z*>(gData.ClassMgr->NewObject("LodData_Z").GetPtr());
+    ASSERT_TRUE(skel && lod);
+    lod->GetLevelDatas().Add(ObjectDatas_ZHdl(skel->GetHandle()));
+    LodData_Z* empty = static_cast<LodData_Z*>(gData.ClassMgr->NewObject("LodData_Z").GetPtr());
+    const struct {
+        const char* what;
+        ObjectDatas_Z* data;
+        u32 flag;
+        Skel_Z* found;
+    } cases[] = {
+        {"skin", skel, 0x4000, skel},
+        {"level of detail", lod, 0x4000, skel},
+        {"level of detail without a level", empty, 0x4000, nullptr},
+        {"not animated", lod, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        Node_Z* n = Body(Vec3f(5, 5, 5), 0.5f);
+        n->SetObjectDatas(ObjectDatas_ZHdl(c.data->GetHandle()));
+        n->DisableFlag(0x4000);
+        n->EnableFlag(c.flag);
+        CountThrow* m = NewMover<CountThrow>("CountThrow");
+        m->SetNodeObject(H(n), 0);
+        EXPECT_EQ(static_cast<Skel_Z*>(m->GetSkelObject()), c.found) << c.what;
+    }
 }
 
 TEST_F(ThrowTest, CarryingParksEachFlagInItsStoredCopyBothWays) {
