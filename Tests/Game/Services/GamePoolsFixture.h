@@ -11,12 +11,15 @@
 #include "Engine/Anim/Particles_Z.h"
 #include "Engine/Anim/SuperSpray_Z.h"
 #include "Engine/Core/Random_Z.h"
+#include "Engine/Scene/ObjectDatas_Z.h"
 #include "Engine/Scene/Skel_Z.h"
 #include "Game/Creatures/BaseAgent_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
 #include "Game/Services/Game_SoundMgr.h"
 #include "Game/Services/ItemMgr_G.h"
 #include "Tests/Engine/Runtime/GameFixtures.h"
+#include "Tests/Support/ResourceRecord.h"
+#include "Tests/Support/SkelRecord.h"
 
 // An item agent of the game: counts what the pool sends it.
 struct PoolsGameItem : BaseAgent_G {
@@ -32,6 +35,20 @@ struct PoolsUnmarkedItem : PoolsGameItem {
 };
 struct PoolsPlainItem : Agent_Z {
     static BaseObject_Z* New() { return new PoolsPlainItem; }
+};
+
+// A particle agent counting its resets (kills) and restores (starts).
+struct PoolsParticleAgent : ParticlesAgent_Z {
+    s32 Resets = 0, Restores = 0;
+    void Reset() override {
+        ++Resets;
+        ParticlesAgent_Z::Reset();
+    }
+    void Restore() override {
+        ++Restores;
+        ParticlesAgent_Z::Restore();
+    }
+    static BaseObject_Z* New() { return new PoolsParticleAgent; }
 };
 
 // One call an emitter gave its sound manager.
@@ -82,7 +99,8 @@ protected:
         c.RegisterClass("Manipulator_Z", "BaseObject_Z", nullptr);
         c.RegisterClass("PlayParticles_Z", "Manipulator_Z", nullptr);
         c.RegisterClass("SuperSpray_Z", "PlayParticles_Z", SuperSpray_Z::NewObject);
-        c.RegisterClass("ParticlesAgent_Z", "Agent_Z", ParticlesAgent_Z::NewObject);
+        c.RegisterClass("ParticlesAgent_Z", "Agent_Z", PoolsParticleAgent::New);
+        c.RegisterClass("ObjectDatas_Z", "ResourceObject_Z", [] { return static_cast<BaseObject_Z*>(new ObjectDatas_Z); });
         c.RegisterClass("Skel_Z", "PointsData_Z", [] { return static_cast<BaseObject_Z*>(new Skel_Z); });
         c.RegisterClass("BaseAgent_G", "LodAgent_Z", nullptr);
         c.RegisterClass("IT_TESTITEM", "BaseAgent_G", PoolsGameItem::New);
@@ -126,6 +144,28 @@ protected:
         T* m = dynamic_cast<T*>(gData.ClassMgr->NewObject(Name_Z(cls)).GetPtr());
         if (m) Game->DeclareObjectGame(ObjectGame_ZHdl(m->GetHandle()));
         return m;
+    }
+    // A skeleton of count bones in a chain, built from its record.
+    Skel_Z* NewSkel(const char* name, s32 count) {
+        std::vector<std::string> names;
+        std::vector<int> parents;
+        for (s32 i = 0; i < count; ++i) {
+            names.push_back("B" + std::to_string(i));
+            parents.push_back(static_cast<int>(i) - 1);
+        }
+        std::vector<BaseObject_ZHdl> made = LoadRecords({SkelResource(name, SkelBlock::Tree(names, parents))});
+        Skel_Z* skel = made.empty() ? nullptr : dynamic_cast<Skel_Z*>(made[0].GetPtr());
+        if (skel) skel->Update();
+        return skel;
+    }
+    // The effect's clone gets instance data of its own, for which its player builds the element
+    // states (the emission range among them), as a level's effects have.
+    static void GiveStates(ParticlesAgent_Z* fx) {
+        Node_Z* n = fx ? static_cast<Node_Z*>(fx->GetNode()) : nullptr;
+        PlayParticles_Z* player = fx ? static_cast<PlayParticles_Z*>(fx->GetPlayer()) : nullptr;
+        if (!n || !player) return;
+        n->SetObjectDatas(ObjectDatas_ZHdl(gData.ClassMgr->NewObject(Name_Z("ObjectDatas_Z"), Name_Z("FXDATA"))));
+        player->SetNode(fx->GetNode());
     }
     static bool Hidden(const Agent_Z* a) {
         const Node_Z* n = a ? static_cast<const Node_Z*>(a->GetNode()) : nullptr;
