@@ -61,6 +61,11 @@ void IT_SOUND::Init() {
     EnableScriptFlag(AGENT_FLAG_SOUND_CLASS);
 }
 
+void IT_SOUND::UseNode(Node_ZHdl& node) {
+    Agent_Z::UseNode(node);
+    SetObjectFlags();
+}
+
 void IT_SOUND::Reset() {
     Agent_Z::Reset();
     SetObjectFlags();

@@ -46,6 +46,9 @@ public:
     ~IT_SOUND() override;
 
     void Init() override;
+    // The agent's binding; the node's object then gets the emitter's object flags (Init runs
+    // before the node is bound).
+    void UseNode(Node_ZHdl& node) override;
     // The agent's reset; the emitter lets its agent go (its sounds stay); new random variations.
     void Reset() override;
 
