@@ -27,6 +27,7 @@
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/World_Z.h"
+#include "Game/Creatures/BaseAgent_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
 #include "Game/Services/Game_SoundMgr.h"
 #include "Game/Services/ItemMgr_G.h"
@@ -93,6 +94,9 @@ struct PoolScene {
         c.RegisterClass("Particles_Z", "Object_Z", Particles_Z::NewObject);
         c.RegisterClass("PlayParticles_Z", "BaseObject_Z", nullptr);
         c.RegisterClass("SuperSpray_Z", "PlayParticles_Z", SuperSpray_Z::NewObject);
+        c.RegisterClass("Agent_Z", "ABC_Agent", nullptr);
+        c.RegisterClass("LodAgent_Z", "Agent_Z", nullptr);
+        c.RegisterClass("BaseAgent_G", "LodAgent_Z", nullptr);
         c.RegisterClass("ParticlesAgent_Z", "Agent_Z", ParticlesAgent_Z::NewObject);
         c.RegisterClass("LodMove_Z", "BaseObject_Z", LodMove_Z::NewObject);
         c.RegisterClass("IT_SOUND", "Agent_Z", BenchEmitter::New);
@@ -153,8 +157,6 @@ std::vector<Name_Z> ItemNames(PoolScene& scene) {
 
 void ItemCycles(benchmark::State& state) {
     PoolScene scene;
-    gData.ClassMgr->RegisterClass("BaseAgent_G", "LodAgent_Z", nullptr);
-    gData.ClassMgr->RegisterClass("LodAgent_Z", "Agent_Z", nullptr);
     const std::vector<Name_Z> names = ItemNames(scene);
     ItemMgr_G* items = scene.Declare<ItemMgr_G>("ItemMgr_G", ItemMgr_G::NewObject);
     // Two instances of each name made before timing.
@@ -177,8 +179,6 @@ void ItemCycles(benchmark::State& state) {
 
 void PerNameFreeList(benchmark::State& state) {
     PoolScene scene;
-    gData.ClassMgr->RegisterClass("BaseAgent_G", "LodAgent_Z", nullptr);
-    gData.ClassMgr->RegisterClass("LodAgent_Z", "Agent_Z", nullptr);
     const std::vector<Name_Z> names = ItemNames(scene);
     struct List {
         Name_Z Name;

@@ -28,6 +28,7 @@ GameParticleMgr_G::~GameParticleMgr_G() {
     if (Instance == this) Instance = nullptr;
     Particles.Flush();
     FailedNames.Flush();
+    Owners.Flush();
 }
 
 void GameParticleMgr_G::Init() { ObjectGame_Z::Init(); }
@@ -73,7 +74,28 @@ bool GameParticleMgr_G::OwnerGone(const ParticlesBuffer_Z& e) {
     return e.OwnerHdl.GetPtr() != static_cast<BaseObject_Z*>(e.Owner) || !e.OwnerHdl.IsValid();
 }
 
-void GameParticleMgr_G::Release(ParticlesBuffer_Z& e) {
+s32 GameParticleMgr_G::NextOwned(const Node_Z* node, s32 from) const {
+    const s32 n = Owners.GetSize();
+    Node_Z* const* owners = n > 0 ? &Owners[0] : nullptr;
+    for (s32 i = from; i < n; ++i)
+        if (owners[i] == node) return i;
+    return -1;
+}
+
+void GameParticleMgr_G::TakeKey(s32 i, const RegMessage_Z& msg) {
+    ParticlesBuffer_Z& e = Particles[i];
+    e.Owner = msg.Node;
+    e.OwnerHdl = msg.NodeHdl;
+    e.Skel = msg.Skel;
+    e.Bone = BoneKeyOf(msg);
+    e.MessageId = msg.Number;
+    e.StaleTime = 0.0f;
+    Owners[i] = msg.Node;
+}
+
+void GameParticleMgr_G::Release(s32 i) {
+    ParticlesBuffer_Z& e = Particles[i];
+    Owners[i] = nullptr;
     e.Owner = nullptr;
     e.Skel = nullptr;
     e.Bone = 0;
@@ -101,6 +123,10 @@ s32 GameParticleMgr_G::AddParticlesAgent(Name_Z name) {
     entry.ParticleAgent = ParticlesAgent_ZHdl(made);
     const s32 at = Particles.Add(entry);
     if (at < 0) return -1;
+    if (Owners.Add(nullptr) < 0) {
+        Particles.Remove(at);
+        return -1;
+    }
     fx->DisableScriptFlag(POOL_SUSPEND_KEEPS);
     fx->Suspend();
     fx->EnableScriptFlag(POOL_SUSPEND_KEEPS | POOL_RESTORE_KEEPS);
@@ -112,9 +138,9 @@ s32 GameParticleMgr_G::AddParticlesAgent(Name_Z name) {
 ParticlesAgent_ZHdl GameParticleMgr_G::FindParticlesAgent(RegMessage_Z& msg) {
     const Name_Z name(msg.Param);
     const uintptr_t bone = BoneKeyOf(msg);
-    for (s32 i = 0; i < Particles.GetSize(); ++i) {
+    for (s32 i = NextOwned(msg.Node, 0); i >= 0; i = NextOwned(msg.Node, i + 1)) {
         ParticlesBuffer_Z& e = Particles[i];
-        if (e.Owner != msg.Node || e.Skel != msg.Skel || e.Bone != bone || e.MessageId != msg.Number) continue;
+        if (e.Skel != msg.Skel || e.Bone != bone || e.MessageId != msg.Number) continue;
         if (!AgentOf(e, name)) continue;
         e.StaleTime = 0.0f;
         return e.ParticleAgent;
@@ -122,12 +148,7 @@ ParticlesAgent_ZHdl GameParticleMgr_G::FindParticlesAgent(RegMessage_Z& msg) {
     for (s32 i = 0; i < Particles.GetSize(); ++i) {
         ParticlesBuffer_Z& e = Particles[i];
         if (!e.IsFree() || e.MessageId != 0 || !AgentOf(e, name)) continue;
-        e.Owner = msg.Node;
-        e.OwnerHdl = msg.NodeHdl;
-        e.Skel = msg.Skel;
-        e.Bone = bone;
-        e.MessageId = msg.Number;
-        e.StaleTime = 0.0f;
+        TakeKey(i, msg);
         return e.ParticleAgent;
     }
     return ParticlesAgent_ZHdl();
@@ -138,25 +159,16 @@ ParticlesAgent_ZHdl GameParticleMgr_G::GetParticlesAgent(RegMessage_Z& msg) {
     if (found.IsValid()) return found;
     const s32 at = AddParticlesAgent(Name_Z(msg.Param));
     if (at < 0) return ParticlesAgent_ZHdl();
-    ParticlesBuffer_Z& e = Particles[at];
-    e.Owner = msg.Node;
-    e.OwnerHdl = msg.NodeHdl;
-    e.Skel = msg.Skel;
-    e.Bone = BoneKeyOf(msg);
-    e.MessageId = msg.Number;
-    e.StaleTime = 0.0f;
-    return e.ParticleAgent;
+    TakeKey(at, msg);
+    return Particles[at].ParticleAgent;
 }
 
 bool GameParticleMgr_G::Start(const Name_Z& name, Node_Z* node, bool replay, const Vec3f* pos, const Quat* rot,
                               bool oriented, s32 bone, Skel_Z* skel) {
-    RegMessage_Z key;
-    MakeKey(key, name, node, nullptr, -1);
     if (!replay) {
-        const uintptr_t none = 0;
-        for (s32 i = 0; i < Particles.GetSize(); ++i) {
+        for (s32 i = NextOwned(node, 0); i >= 0; i = NextOwned(node, i + 1)) {
             ParticlesBuffer_Z& e = Particles[i];
-            if (e.Owner != node || e.Skel || e.Bone != none || e.MessageId != 0) continue;
+            if (e.Skel || e.Bone || e.MessageId != 0) continue;
             ParticlesAgent_Z* fx = AgentOf(e, name);
             if (!fx) continue;
             e.StaleTime = 0.0f;
@@ -167,6 +179,8 @@ bool GameParticleMgr_G::Start(const Name_Z& name, Node_Z* node, bool replay, con
             return true;
         }
     }
+    RegMessage_Z key;
+    MakeKey(key, name, node, nullptr, -1);
     ParticlesAgent_Z* fx = GetParticlesAgent(key);
     if (!fx) return false;
     fx->DisableScriptFlag(POOL_RESTORE_KEEPS);
@@ -221,7 +235,7 @@ void GameParticleMgr_G::FreeParticlesAgent(RegMessage_Z& msg) {
     const uintptr_t bone = BoneKeyOf(msg);
     for (s32 i = 0; i < Particles.GetSize(); ++i) {
         ParticlesBuffer_Z& e = Particles[i];
-        if (e.Owner == msg.Node && e.Skel == msg.Skel && e.Bone == bone && AgentOf(e, name)) Release(e);
+        if (e.Owner == msg.Node && e.Skel == msg.Skel && e.Bone == bone && AgentOf(e, name)) Release(i);
     }
 }
 
@@ -233,7 +247,7 @@ void GameParticleMgr_G::KillParticlesAgent(RegMessage_Z& msg) {
         if (e.Owner != msg.Node || e.Skel != msg.Skel || e.Bone != bone) continue;
         ParticlesAgent_Z* fx = AgentOf(e, name);
         if (!fx) continue;
-        Release(e);
+        Release(i);
         fx->Reset();
     }
 }
@@ -241,7 +255,7 @@ void GameParticleMgr_G::KillParticlesAgent(RegMessage_Z& msg) {
 void GameParticleMgr_G::FreeParticlesFrom(RegMessage_Z& msg) {
     for (s32 i = 0; i < Particles.GetSize(); ++i) {
         ParticlesBuffer_Z& e = Particles[i];
-        if (e.Owner == msg.Node && e.ParticleAgent.GetPtr()) Release(e);
+        if (e.Owner == msg.Node && e.ParticleAgent.GetPtr()) Release(i);
     }
 }
 
@@ -255,7 +269,7 @@ void GameParticleMgr_G::FreeParticle(s32 i, bool kill) {
     ParticlesBuffer_Z& e = Particles[i];
     ParticlesAgent_Z* fx = e.ParticleAgent;
     if (!fx) return;
-    Release(e);
+    Release(i);
     if (kill) fx->Reset();
 }
 
@@ -267,12 +281,12 @@ void GameParticleMgr_G::Update(f32 dt) {
         // A removed owner (a deleted enemy, a streamed-out sub-level) takes its effect with it,
         // before its skeleton or bones are looked at.
         if (OwnerGone(e)) {
-            Release(e);
+            Release(i);
             continue;
         }
         e.StaleTime += dt;
         if (e.StaleTime > POOL_STALE_RANGES * fx->GetEmitRange(0)) {
-            Release(e);
+            Release(i);
             continue;
         }
         if (e.Bone != PARTICLES_RANDOM_BONE) continue;

@@ -104,12 +104,19 @@ private:
     ParticlesAgent_Z* AgentOf(const ParticlesBuffer_Z& e, const Name_Z& name) const;
     // Whether the entry's owner is gone (its handle no longer resolves to the same node).
     static bool OwnerGone(const ParticlesBuffer_Z& e);
-    void Release(ParticlesBuffer_Z& e);
+    void Release(s32 i);
+    // The entry takes the message's key.
+    void TakeKey(s32 i, const RegMessage_Z& msg);
+    // The first entry at or after from whose owner is node, -1 when none (a walk over the owners
+    // alone, kept beside the entries so that the walk stays within a few cache lines).
+    s32 NextOwned(const Node_Z* node, s32 from) const;
     // Place or follow after the entry was taken (steps 3 to 5 of a play).
     bool Start(const Name_Z& name, Node_Z* node, bool replay, const Vec3f* pos, const Quat* rot, bool oriented,
                s32 bone, Skel_Z* skel);
 
     DynArray_Z<ParticlesBuffer_Z, 8, 1, 1, 4> Particles;
     DynArray_Z<Name_Z, 32, 0, 1, 4> FailedNames;
+    // Particles[i].Owner for every i.
+    DynArray_Z<Node_Z*, 8, 1, 1, 4> Owners;
     static inline GameParticleMgr_G* Instance = nullptr;
 };

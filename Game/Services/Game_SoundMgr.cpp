@@ -3,18 +3,11 @@
 
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/Node_Z.h"
-#include "Game/Creatures/CreatureFrameHooks_G.h"
-#include "Game/Creatures/Creatures_G.h"
 
 namespace {
 // The emitters' clones take part in collision queries; the emitters stay inactive when the game
 // restores its agents.
 constexpr u32 EMITTER_NODE_FLAGS = 0x4000000;
-
-// The creatures' movers refresh the emitters that play their sounds.
-void RefreshEmittersOfCreature(Creatures_G* agent) {
-    if (Game_SoundMgr* sounds = Game_SoundMgr::Get(); sounds && agent) sounds->UpdateAgent(Agent_ZHdl(agent->GetHandle()));
-}
 }  // namespace
 
 Game_SoundMgr::~Game_SoundMgr() {
@@ -32,7 +25,6 @@ bool Game_SoundMgr::MarkHandles() {
 void Game_SoundMgr::SetGame(const Game_ZHdl& game) {
     ObjectGame_Z::SetGame(game);
     MakeCurrent();
-    if (!gCreatureFrameHooks.SoundUpdateAgent) gCreatureFrameHooks.SoundUpdateAgent = &RefreshEmittersOfCreature;
     if (Emitters.GetSize() > 0) {
         Reset();
         return;
@@ -46,7 +38,7 @@ void Game_SoundMgr::SetGame(const Game_ZHdl& game) {
             if (made.GetPtr()) g->DeleteAgentOfSystemObject(made);
             break;
         }
-        if (Emitters.Add(IT_SOUNDHdl(made)) < 0) break;
+        if (Emitters.Add(emitter) < 0) break;
         emitter->EnableScriptFlag(AGENT_FLAG_RESTORE_KEEPS);
         emitter->DisableScriptFlag(AGENT_FLAG_SUSPEND_KEEPS);
         emitter->Suspend();
@@ -58,14 +50,22 @@ void Game_SoundMgr::SetGame(const Game_ZHdl& game) {
     }
 }
 
+void Game_SoundMgr::UnregistredFromGame(const Agent_ZHdl& agent) {
+    const BaseObject_Z* leaving = agent.GetPtr();
+    if (!leaving) return;
+    for (s32 i = 0; i < Emitters.GetSize(); ++i)
+        if (static_cast<BaseObject_Z*>(Emitters[i]) == leaving) Emitters[i] = nullptr;
+}
+
 void Game_SoundMgr::Reset() {
     for (s32 i = 0; i < Emitters.GetSize(); ++i)
         if (IT_SOUND* e = GetEmitter(i)) e->Reset();
 }
 
 void Game_SoundMgr::Update(f32 dt) {
-    for (s32 i = 0; i < Emitters.GetSize(); ++i)
-        if (IT_SOUND* e = GetEmitter(i))
+    const s32 n = Emitters.GetSize();
+    for (s32 i = 0; i < n; ++i)
+        if (IT_SOUND* e = Emitters[i])
             if (!e->UpdateDT(dt)) e->Reset();
 }
 

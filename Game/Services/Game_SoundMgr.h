@@ -5,7 +5,8 @@
 //
 // One per game, made by class name when the game's agents are set up and declared to the game
 // (which calls SetGame, creating the emitters once); the manager of the latest SetGame is the one
-// Get answers. The emitters belong to the game and are kept by handle. Main thread only.
+// Get answers. The emitters belong to the game; the pool keeps their addresses and lets go of one
+// the moment the game unregisters it (its deletion goes through that). Main thread only.
 #pragma once
 
 #include "Engine/Agents/ObjectGame_Z.h"
@@ -33,14 +34,17 @@ public:
     void Reset() override;
     void Update(f32 dt) override;
 
+    // An emitter leaving the game is dropped from the pool (its slot stays, empty).
+    void UnregistredFromGame(const Agent_ZHdl& agent) override;
+
     void PlaySoundWithAgent(Agent_ZHdl agent, s32 id, f32 volume, f32 pitch, bool fadeIn, bool restart, f32 range);
     void UpdateAgent(Agent_ZHdl agent);
 
-    // The emitters by handle (a handle no longer resolving is skipped).
-    const DynArray_Z<IT_SOUNDHdl, 8, 1, 1, 4>& GetEmitters() const { return Emitters; }
-    IT_SOUND* GetEmitter(s32 i) const { return i >= 0 && i < Emitters.GetSize() ? static_cast<IT_SOUND*>(Emitters[i].GetPtr()) : nullptr; }
+    s32 GetNbEmitters() const { return Emitters.GetSize(); }
+    // Emitter i, null when out of range or dropped.
+    IT_SOUND* GetEmitter(s32 i) const { return i >= 0 && i < Emitters.GetSize() ? Emitters[i] : nullptr; }
 
 private:
-    DynArray_Z<IT_SOUNDHdl, 8, 1, 1, 4> Emitters;
+    DynPtrArray_Z<IT_SOUND*, 8, 4> Emitters;
     static inline Game_SoundMgr* Current = nullptr;
 };

@@ -50,7 +50,7 @@ protected:
     PoolsRecordingEmitter* Emitter(s32 i) { return dynamic_cast<PoolsRecordingEmitter*>(Sounds->GetEmitter(i)); }
     // The emitter following the agent, null when none.
     PoolsRecordingEmitter* EmitterOf(const Agent_ZHdl& a) {
-        for (s32 i = 0; i < Sounds->GetEmitters().GetSize(); ++i)
+        for (s32 i = 0; i < Sounds->GetNbEmitters(); ++i)
             if (Emitter(i) && Emitter(i)->IsSoundWithAgent(a)) return Emitter(i);
         return nullptr;
     }
@@ -63,7 +63,7 @@ protected:
 
 TEST_F(SoundPoolTest, SetGameMakesThirtyTwoHiddenSuspendedEmittersOnce) {
     EXPECT_EQ(Game_SoundMgr::Get(), Sounds);
-    ASSERT_EQ(Sounds->GetEmitters().GetSize(), SOUND_EMITTER_COUNT);
+    ASSERT_EQ(Sounds->GetNbEmitters(), SOUND_EMITTER_COUNT);
     for (s32 i = 0; i < SOUND_EMITTER_COUNT; ++i) {
         SCOPED_TRACE(i);
         PoolsRecordingEmitter* e = Emitter(i);
@@ -84,7 +84,24 @@ TEST_F(SoundPoolTest, SetGameMakesThirtyTwoHiddenSuspendedEmittersOnce) {
         EXPECT_TRUE(e->Sounds.GetSize() == 0 && !e->Following);
     }
     Sounds->SetGame(Game);
-    EXPECT_EQ(Sounds->GetEmitters().GetSize(), SOUND_EMITTER_COUNT);
+    EXPECT_EQ(Sounds->GetNbEmitters(), SOUND_EMITTER_COUNT);
+}
+
+TEST_F(SoundPoolTest, AnEmitterTheGameDeletesLeavesThePool) {
+    const Agent_ZHdl a = Source();
+    Play(a, 1);
+    IT_SOUND* first = Emitter(0);
+    ASSERT_TRUE(first && first->IsSoundWithAgent(a));
+    const Agent_ZHdl gone(first->GetHandle());
+    Game->DeleteAgentOfSystemObject(gone);
+    gData.ClassMgr->DeleteHandle(BaseObject_ZHdl(gone));
+    EXPECT_EQ(Sounds->GetEmitter(0), nullptr);
+    EXPECT_EQ(Sounds->GetNbEmitters(), SOUND_EMITTER_COUNT);
+    Sounds->Update(0.1f);
+    Sounds->UpdateAgent(a);
+    Play(a, 2);  // lands on the next free emitter
+    EXPECT_EQ(EmitterOf(a), Emitter(1));
+    Sounds->Reset();
 }
 
 TEST_F(SoundPoolTest, ARequestLandsOnTheAgentsEmitterForItsRangeElseOnAFreeOne) {
