@@ -28,6 +28,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/World_Z.h"
 #include "Game/Creatures/BaseAgent_G.h"
+#include "Game/Framework/ServicesForPools_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
 #include "Game/Services/Game_SoundMgr.h"
 #include "Game/Services/ItemMgr_G.h"
@@ -106,10 +107,11 @@ struct PoolScene {
         world->Root = c.NewObject(Name_Z("Node_Z"), Name_Z("ROOT"));
         Game = Game_ZHdl(c.NewObject(Name_Z("Game_Z")));
         Game->World = world;
+        InstallGamePoolHooks();
         IT_SOUND::Listener = &BenchListener;
     }
     ~PoolScene() {
-        IT_SOUND::Listener = nullptr;
+        RemoveGamePoolHooks();
         for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
             if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
         delete gData.ClassMgr;

@@ -40,7 +40,7 @@
 #include "Game/Items/Smell_G.h"
 #include "Game/Missions/LightVolumeAgent_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
-#include "Game/Services/GamePoolsHooks_G.h"
+#include "Game/Framework/ServicesForPools_G.h"
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Game/Missions/MissionManager_G.h"

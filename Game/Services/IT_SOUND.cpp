@@ -8,8 +8,6 @@
 #include "Engine/Includes/Smooth_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/Object_Z.h"
-#include "Game/Characters/Player_G.h"
-#include "Game/Creatures/CreaturesMove_G.h"
 
 namespace {
 // The object flags an emitter's node object carries.
@@ -26,15 +24,6 @@ void IT_SOUND::InitClass() {
 }
 
 IT_SOUND::~IT_SOUND() { Sounds.Flush(); }
-
-bool IT_SOUND::FirstPlayerListener(Vec3f& pos, Vec3f& velocity) {
-    Player_G* player = Player_G::GetIndAgent(0);
-    CreaturesMove_G* mover = player ? player->GetCreatureMove() : nullptr;
-    if (!mover) return false;
-    pos = mover->GetPos(0);
-    velocity = mover->EffectiveSpeed;
-    return true;
-}
 
 void IT_SOUND::DrawVariations() {
     RandomPitch = 0.9f + 0.2f * Random();
@@ -183,8 +172,7 @@ bool IT_SOUND::UpdateDT(f32 dt) {
         } else {
             f32 target = 1.0f;
             Vec3f listener(0, 0, 0), listenerSpeed(0, 0, 0);
-            const ListenerFn find = Listener ? Listener : &FirstPlayerListener;
-            if (find(listener, listenerSpeed)) {
+            if (Listener && Listener(listener, listenerSpeed)) {
                 Vec3f d = listener - Position;
                 const f32 d2 = d.GetNorm2();
                 if (d2 > SOUND_MIN_DIR2) d = d * (1.0f / std::sqrt(d2));

@@ -62,10 +62,9 @@ public:
     bool UpdateDT(f32 dt);
 
     // The listener the Doppler is computed against: position and velocity; false without one.
-    // The default reads the first player's mover; tests install their own.
+    // The player services install the first player's mover; null: no listener (factor 1).
     using ListenerFn = bool (*)(Vec3f& pos, Vec3f& velocity);
     static inline ListenerFn Listener = nullptr;
-    static bool FirstPlayerListener(Vec3f& pos, Vec3f& velocity);
 
     DynArray_Z<SOUND_REF, 8, 1, 1, 4> Sounds;
     Agent_ZHdl FollowedAgent;

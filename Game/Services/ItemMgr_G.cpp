@@ -7,16 +7,11 @@
 #include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
-#include "Game/Creatures/BaseAgent_G.h"
-#include "Game/Creatures/States/CreatureStateNames_G.h"
 
 u32 ItemMgr_FrameCounter = 1;
 
 namespace {
-// The agent's game-agent side, for agents that carry the game-agent mark only.
-BaseAgent_G* GameAgentOfItem(Agent_Z* agent) {
-    return agent && agent->HasFlag(KIND_GAME_AGENT) ? dynamic_cast<BaseAgent_G*>(agent) : nullptr;
-}
+bool IsGameAgentItem(const Agent_Z* agent) { return agent && agent->HasFlag(ITEM_MGR_GAME_AGENT_KIND); }
 // Free matrices of the pool (plenty without one).
 s32 FreeMatricesOfItemPool() {
     if (!gData.MatrixBuffer) return ITEM_MGR_MIN_FREE_MATRICES;
@@ -40,14 +35,14 @@ void ItemMgr_G::SetGame(const Game_ZHdl& game) {
 void ItemMgr_G::HandOut(BoolGameItem& slot, Agent_Z* agent) {
     slot.FreeFrame = 0;
     if (Node_Z* n = agent->GetNode()) n->UnHide(false);
-    if (BaseAgent_G* g = GameAgentOfItem(agent)) g->WakeUp();
+    if (WakeAgent && IsGameAgentItem(agent)) WakeAgent(agent);
 }
 
 void ItemMgr_G::GiveBack(BoolGameItem& slot) {
     Agent_Z* agent = slot.Agent;
     if (agent) {
         if (Node_Z* n = agent->GetNode()) n->Hide(false);
-        if (BaseAgent_G* g = GameAgentOfItem(agent)) g->Sleep();
+        if (SleepAgent && IsGameAgentItem(agent)) SleepAgent(agent);
     }
     slot.FreeFrame = ItemMgr_FrameCounter;
 }
@@ -115,8 +110,20 @@ Agent_ZHdl ItemMgr_G::UseItem(const Name_Z& name, BoolGameItemGlobal* record) {
         if (at < 0) return Agent_ZHdl();
         slot = &record->Items[at];
     }
+    // The new agent's set-up may ask the pool for other items, which can move the records and the
+    // slots: both are found again by index afterwards.
+    const s32 slotIndex = static_cast<s32>(slot - &record->Items[0]);
+    const s32 recordIndex = GameItems.GetSize() > 0 && record >= &GameItems[0] && record < &GameItems[0] + GameItems.GetSize()
+                                ? static_cast<s32>(record - &GameItems[0])
+                                : -1;
     Game_Z* game = Game;
     const Agent_ZHdl made = game ? game->CreateAgentForSystemObject(name, name, Node_ZHdl(), ITEM_MGR_NODE_FLAGS, 0) : Agent_ZHdl();
+    if (recordIndex >= 0) {
+        if (recordIndex >= GameItems.GetSize()) return made;  // the records were flushed meanwhile
+        record = &GameItems[recordIndex];
+    }
+    if (slotIndex >= record->Items.GetSize()) return made;
+    slot = &record->Items[slotIndex];
     slot->Agent = made;
     Agent_Z* agent = made;
     if (!agent) return made;

@@ -42,6 +42,8 @@ constexpr u32 ITEM_MGR_FLUSH_AGE = 240;
 constexpr u32 ITEM_MGR_FLUSH_PER_FRAME = 2;
 // The node flag of an item's clone: it takes part in collision queries.
 constexpr u32 ITEM_MGR_NODE_FLAGS = 0x4000000;
+// The game-agent mark of an agent's second flag word: only such agents are sent to sleep and woken.
+constexpr u32 ITEM_MGR_GAME_AGENT_KIND = 0x1;
 
 class ItemMgr_G : public ObjectGame_Z {
 public:
@@ -70,6 +72,12 @@ public:
     void FlushUnusedItems(u32 maxCount, u32 minAge);
     // Deletes every instance and every record.
     void FlushAllItems();
+
+    // The game agents' sleep and wake-up, which live above the pool (installed with the player
+    // services; null: not sent).
+    using AgentCall = void (*)(Agent_Z* agent);
+    static inline AgentCall SleepAgent = nullptr;
+    static inline AgentCall WakeAgent = nullptr;
 
     // ---- what the pool holds ----
     // Puts an agent made elsewhere into the pool as a free instance of the name (it is hidden and

@@ -14,6 +14,7 @@
 #include "Engine/Scene/ObjectDatas_Z.h"
 #include "Engine/Scene/Skel_Z.h"
 #include "Game/Creatures/BaseAgent_G.h"
+#include "Game/Framework/ServicesForPools_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
 #include "Game/Services/Game_SoundMgr.h"
 #include "Game/Services/ItemMgr_G.h"
@@ -112,9 +113,11 @@ protected:
         Game->World = World;
         ItemMgr_FrameCounter = 1;
         InitRandom(7);
+        // The pools' call-backs as the player services install them.
+        InstallGamePoolHooks();
     }
     void TearDown() override {
-        IT_SOUND::Listener = nullptr;
+        RemoveGamePoolHooks();
         GameTest::TearDown();
     }
     // A system object: a node of that name carrying a shape object of the name.

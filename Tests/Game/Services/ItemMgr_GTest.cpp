@@ -8,6 +8,17 @@
 
 namespace {
 
+// An item whose joining the game asks the pool for five other names (their records move the
+// pool's storage while its own instance is being made).
+struct PoolsNestingItem : PoolsGameItem {
+    void RegisterWithGame(Game_ZHdl& g) override {
+        PoolsGameItem::RegisterWithGame(g);
+        if (ItemMgr_G* items = ItemMgr_G::Get())
+            for (const char* name : {"IT_N1", "IT_N2", "IT_N3", "IT_N4", "IT_N5"}) items->UseItem(Name_Z(name));
+    }
+    static BaseObject_Z* New() { return new PoolsNestingItem; }
+};
+
 class ItemPoolTest : public GamePoolsTest {
 protected:
     void SetUp() override {
@@ -15,6 +26,8 @@ protected:
         AddItemObject("IT_TESTITEM");
         AddItemObject("IT_UNMARKED");
         AddItemObject("IT_PLAIN");
+        AddItemObject("IT_NESTING");
+        gData.ClassMgr->RegisterClass("IT_NESTING", "BaseAgent_G", PoolsNestingItem::New);
         Items = Declare<ItemMgr_G>("ItemMgr_G", ItemMgr_G::NewObject);
         ASSERT_NE(Items, nullptr);
     }
@@ -248,6 +261,17 @@ TEST_F(ItemPoolTest, ResetDeletesEveryInstanceAndCollects) {
     EXPECT_TRUE(LeftWorld(inUseClone));
     EXPECT_TRUE(LeftWorld(freedClone));
     EXPECT_EQ(Collections(), before + 1);
+}
+
+TEST_F(ItemPoolTest, AnInstanceWhoseCreationUsesThePoolLandsInItsOwnSlot) {
+    const Agent_ZHdl a = Items->UseItem(Name_Z("IT_NESTING"));
+    ASSERT_NE(Item(a), nullptr);
+    EXPECT_EQ(Items->GetRecords().GetSize(), 6);
+    const BoolGameItemGlobal* r = Record("IT_NESTING");
+    ASSERT_EQ(r->Items.GetSize(), 1);
+    EXPECT_EQ(r->Items[0].Agent, a);
+    EXPECT_EQ(r->Items[0].FreeFrame, 0u);
+    EXPECT_EQ(Item(a)->Wakes, 1);
 }
 
 TEST_F(ItemPoolTest, AnAgentDeletedBehindThePoolsBackIsReportedOnceAndReplaced) {

@@ -1,17 +1,39 @@
-// The creatures' entries for the particle pool and the sound emitters (see the header).
-#include "Game/Services/GamePoolsHooks_G.h"
+// The pools' call-backs and the creatures' entries for them (see the header).
+#include "Game/Framework/ServicesForPools_G.h"
 
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/Skel_Z.h"
+#include "Game/Characters/Player_G.h"
+#include "Game/Creatures/BaseAgent_G.h"
 #include "Game/Creatures/CreatureExtrasHooks_G.h"
 #include "Game/Creatures/CreatureFrameHooks_G.h"
 #include "Game/Creatures/CreatureHooks_G.h"
 #include "Game/Creatures/Creatures_G.h"
+#include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Creatures/StateTools_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
 #include "Game/Services/Game_SoundMgr.h"
+#include "Game/Services/ItemMgr_G.h"
+
+static_assert(ITEM_MGR_GAME_AGENT_KIND == KIND_GAME_AGENT, "the item pool's game-agent mark is the game agents'");
 
 namespace {
+void PoolSleepItem(Agent_Z* agent) {
+    if (BaseAgent_G* g = dynamic_cast<BaseAgent_G*>(agent)) g->Sleep();
+}
+void PoolWakeItem(Agent_Z* agent) {
+    if (BaseAgent_G* g = dynamic_cast<BaseAgent_G*>(agent)) g->WakeUp();
+}
+// The emitters' listener: the first player's mover, its position and effective speed.
+bool PoolFirstPlayerListener(Vec3f& pos, Vec3f& velocity) {
+    Player_G* player = Player_G::GetIndAgent(0);
+    CreaturesMove_G* mover = player ? player->GetCreatureMove() : nullptr;
+    if (!mover) return false;
+    pos = mover->GetPos(0);
+    velocity = mover->EffectiveSpeed;
+    return true;
+}
+
 // The skeleton of a creature's node (its instance data), null without one.
 Skel_Z* PoolSkelOf(Node_Z* node) { return node ? dynamic_cast<Skel_Z*>(node->GetObjectDatas()) : nullptr; }
 
@@ -68,6 +90,9 @@ void PoolRefreshEmitters(Creatures_G* agent) {
 }  // namespace
 
 void InstallGamePoolHooks() {
+    ItemMgr_G::SleepAgent = PoolSleepItem;
+    ItemMgr_G::WakeAgent = PoolWakeItem;
+    IT_SOUND::Listener = PoolFirstPlayerListener;
     gStateToolHooks.GetParticlesAgent = PoolGetParticles;
     gStateToolHooks.FreeParticlesAgent = PoolFreeParticles;
     gStateToolHooks.FreeParticlesFrom = PoolFreeParticlesFrom;
@@ -83,6 +108,9 @@ void InstallGamePoolHooks() {
 }
 
 void RemoveGamePoolHooks() {
+    ItemMgr_G::SleepAgent = nullptr;
+    ItemMgr_G::WakeAgent = nullptr;
+    IT_SOUND::Listener = nullptr;
     gStateToolHooks.GetParticlesAgent = nullptr;
     gStateToolHooks.FreeParticlesAgent = nullptr;
     gStateToolHooks.FreeParticlesFrom = nullptr;
