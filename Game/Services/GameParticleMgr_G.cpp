@@ -70,8 +70,9 @@ ParticlesAgent_Z* GameParticleMgr_G::AgentOf(const ParticlesBuffer_Z& e, const N
 }
 
 bool GameParticleMgr_G::OwnerGone(const ParticlesBuffer_Z& e) {
-    if (!e.Owner) return false;
-    return e.OwnerHdl.GetPtr() != static_cast<BaseObject_Z*>(e.Owner) || !e.OwnerHdl.IsValid();
+    // A handle resolves only to the object it was made for: a deleted owner, or another node made
+    // at its address, no longer matches it.
+    return e.Owner && !e.OwnerHdl.GetPtr();
 }
 
 s32 GameParticleMgr_G::NextOwned(const Node_Z* node, s32 from) const {
@@ -141,6 +142,11 @@ ParticlesAgent_ZHdl GameParticleMgr_G::FindParticlesAgent(RegMessage_Z& msg) {
     for (s32 i = NextOwned(msg.Node, 0); i >= 0; i = NextOwned(msg.Node, i + 1)) {
         ParticlesBuffer_Z& e = Particles[i];
         if (e.Skel != msg.Skel || e.Bone != bone || e.MessageId != msg.Number) continue;
+        // A node made where a removed owner was is not that owner: the old entry goes.
+        if (OwnerGone(e)) {
+            Release(i);
+            continue;
+        }
         if (!AgentOf(e, name)) continue;
         e.StaleTime = 0.0f;
         return e.ParticleAgent;
@@ -169,6 +175,10 @@ bool GameParticleMgr_G::Start(const Name_Z& name, Node_Z* node, bool replay, con
         for (s32 i = NextOwned(node, 0); i >= 0; i = NextOwned(node, i + 1)) {
             ParticlesBuffer_Z& e = Particles[i];
             if (e.Skel || e.Bone || e.MessageId != 0) continue;
+            if (OwnerGone(e)) {
+                Release(i);
+                continue;
+            }
             ParticlesAgent_Z* fx = AgentOf(e, name);
             if (!fx) continue;
             e.StaleTime = 0.0f;
