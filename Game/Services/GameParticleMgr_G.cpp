@@ -14,14 +14,14 @@ const s32 kParticleRandomBones[PARTICLES_RANDOM_BONES] = {81, 77, 80, 76, 79, 75
 
 namespace {
 // Agent flags of a pooled agent: its player keeps its state through Suspend and Restore.
-constexpr u32 POOL_SUSPEND_KEEPS = AGENT_FLAG_SUSPEND_KEEPS;
-constexpr u32 POOL_RESTORE_KEEPS = AGENT_FLAG_RESTORE_KEEPS;
+constexpr u32 PARTICLE_POOL_SUSPEND_KEEPS = AGENT_FLAG_SUSPEND_KEEPS;
+constexpr u32 PARTICLE_POOL_RESTORE_KEEPS = AGENT_FLAG_RESTORE_KEEPS;
 // The node flag of a pooled agent's clone.
-constexpr u32 POOL_NODE_FLAGS = 0x4000000;
+constexpr u32 PARTICLE_POOL_NODE_FLAGS = 0x4000000;
 // Stale time, in emission ranges, after which an entry nobody asks for is released.
-constexpr f32 POOL_STALE_RANGES = 3.0f;
+constexpr f32 PARTICLE_POOL_STALE_RANGES = 3.0f;
 
-uintptr_t BoneKeyOf(const RegMessage_Z& msg) { return reinterpret_cast<uintptr_t>(msg.Bone); }
+uintptr_t ParticleBoneKeyOf(const RegMessage_Z& msg) { return reinterpret_cast<uintptr_t>(msg.Bone); }
 }  // namespace
 
 GameParticleMgr_G::~GameParticleMgr_G() {
@@ -88,7 +88,7 @@ void GameParticleMgr_G::TakeKey(s32 i, const RegMessage_Z& msg) {
     e.Owner = msg.Node;
     e.OwnerHdl = msg.NodeHdl;
     e.Skel = msg.Skel;
-    e.Bone = BoneKeyOf(msg);
+    e.Bone = ParticleBoneKeyOf(msg);
     e.MessageId = msg.Number;
     e.StaleTime = 0.0f;
     Owners[i] = msg.Node;
@@ -112,7 +112,7 @@ s32 GameParticleMgr_G::AddParticlesAgent(Name_Z name) {
     for (s32 i = 0; i < FailedNames.GetSize(); ++i)
         if (FailedNames[i] == name) return -1;
     Game_Z* game = Game;
-    const Agent_ZHdl made = game ? game->CreateAgentForSystemObject(name, Name_Z("ParticlesAgent_Z"), Node_ZHdl(), POOL_NODE_FLAGS, 0) : Agent_ZHdl();
+    const Agent_ZHdl made = game ? game->CreateAgentForSystemObject(name, Name_Z("ParticlesAgent_Z"), Node_ZHdl(), PARTICLE_POOL_NODE_FLAGS, 0) : Agent_ZHdl();
     ParticlesAgent_Z* fx = dynamic_cast<ParticlesAgent_Z*>(made.GetPtr());
     if (!fx) {
         // An agent of another class is no effect of ours: it goes back to the game.
@@ -128,9 +128,9 @@ s32 GameParticleMgr_G::AddParticlesAgent(Name_Z name) {
         Particles.Remove(at);
         return -1;
     }
-    fx->DisableScriptFlag(POOL_SUSPEND_KEEPS);
+    fx->DisableScriptFlag(PARTICLE_POOL_SUSPEND_KEEPS);
     fx->Suspend();
-    fx->EnableScriptFlag(POOL_SUSPEND_KEEPS | POOL_RESTORE_KEEPS);
+    fx->EnableScriptFlag(PARTICLE_POOL_SUSPEND_KEEPS | PARTICLE_POOL_RESTORE_KEEPS);
     fx->Follow(nullptr, nullptr, -1);
     fx->Pause();
     return at;
@@ -138,7 +138,7 @@ s32 GameParticleMgr_G::AddParticlesAgent(Name_Z name) {
 
 ParticlesAgent_ZHdl GameParticleMgr_G::FindParticlesAgent(RegMessage_Z& msg) {
     const Name_Z name(msg.Param);
-    const uintptr_t bone = BoneKeyOf(msg);
+    const uintptr_t bone = ParticleBoneKeyOf(msg);
     for (s32 i = NextOwned(msg.Node, 0); i >= 0; i = NextOwned(msg.Node, i + 1)) {
         ParticlesBuffer_Z& e = Particles[i];
         if (e.Skel != msg.Skel || e.Bone != bone || e.MessageId != msg.Number) continue;
@@ -193,9 +193,9 @@ bool GameParticleMgr_G::Start(const Name_Z& name, Node_Z* node, bool replay, con
     MakeKey(key, name, node, nullptr, -1);
     ParticlesAgent_Z* fx = GetParticlesAgent(key);
     if (!fx) return false;
-    fx->DisableScriptFlag(POOL_RESTORE_KEEPS);
+    fx->DisableScriptFlag(PARTICLE_POOL_RESTORE_KEEPS);
     fx->Restore();
-    fx->EnableScriptFlag(POOL_SUSPEND_KEEPS | POOL_RESTORE_KEEPS);
+    fx->EnableScriptFlag(PARTICLE_POOL_SUSPEND_KEEPS | PARTICLE_POOL_RESTORE_KEEPS);
     if (!pos) {
         const bool onBone = !oriented && skel && bone >= 0;
         fx->Follow(node, onBone ? skel : nullptr, onBone ? bone : -1);
@@ -242,7 +242,7 @@ void GameParticleMgr_G::KillParticle(const Name_Z& name, Node_Z* node, Skel_Z* s
 
 void GameParticleMgr_G::FreeParticlesAgent(RegMessage_Z& msg) {
     const Name_Z name(msg.Param);
-    const uintptr_t bone = BoneKeyOf(msg);
+    const uintptr_t bone = ParticleBoneKeyOf(msg);
     for (s32 i = 0; i < Particles.GetSize(); ++i) {
         ParticlesBuffer_Z& e = Particles[i];
         if (e.Owner == msg.Node && e.Skel == msg.Skel && e.Bone == bone && AgentOf(e, name)) Release(i);
@@ -251,7 +251,7 @@ void GameParticleMgr_G::FreeParticlesAgent(RegMessage_Z& msg) {
 
 void GameParticleMgr_G::KillParticlesAgent(RegMessage_Z& msg) {
     const Name_Z name(msg.Param);
-    const uintptr_t bone = BoneKeyOf(msg);
+    const uintptr_t bone = ParticleBoneKeyOf(msg);
     for (s32 i = 0; i < Particles.GetSize(); ++i) {
         ParticlesBuffer_Z& e = Particles[i];
         if (e.Owner != msg.Node || e.Skel != msg.Skel || e.Bone != bone) continue;
@@ -295,7 +295,7 @@ void GameParticleMgr_G::Update(f32 dt) {
             continue;
         }
         e.StaleTime += dt;
-        if (e.StaleTime > POOL_STALE_RANGES * fx->GetEmitRange(0)) {
+        if (e.StaleTime > PARTICLE_POOL_STALE_RANGES * fx->GetEmitRange(0)) {
             Release(i);
             continue;
         }

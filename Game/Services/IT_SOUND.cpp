@@ -11,10 +11,10 @@
 
 namespace {
 // The object flags an emitter's node object carries.
-constexpr u32 SOUND_OBJECT_FLAGS = 0x4 | 0x8;
+constexpr u32 EMITTER_OBJECT_FLAGS = 0x4 | 0x8;
 // Below this squared length the listener direction is used as it is.
-constexpr f32 SOUND_MIN_DIR2 = 0.000001f;
-constexpr f32 SOUND_SAME_POS = 0.000001f;
+constexpr f32 EMITTER_MIN_DIR2 = 0.000001f;
+constexpr f32 EMITTER_SAME_POS = 0.000001f;
 }  // namespace
 
 void IT_SOUND::InitClass() {
@@ -32,7 +32,7 @@ void IT_SOUND::DrawVariations() {
 
 void IT_SOUND::SetObjectFlags() {
     Node_Z* n = Node;
-    if (Object_Z* o = n ? n->GetObject() : nullptr) o->EnableFlag(SOUND_OBJECT_FLAGS);
+    if (Object_Z* o = n ? n->GetObject() : nullptr) o->EnableFlag(EMITTER_OBJECT_FLAGS);
 }
 
 void IT_SOUND::Init() {
@@ -175,7 +175,7 @@ bool IT_SOUND::UpdateDT(f32 dt) {
             if (Listener && Listener(listener, listenerSpeed)) {
                 Vec3f d = listener - Position;
                 const f32 d2 = d.GetNorm2();
-                if (d2 > SOUND_MIN_DIR2) d = d * (1.0f / std::sqrt(d2));
+                if (d2 > EMITTER_MIN_DIR2) d = d * (1.0f / std::sqrt(d2));
                 const Vec3f rel = Velocity - listenerSpeed;
                 const f32 s = d.x * rel.x + d.y * rel.y + d.z * rel.z;
                 if (std::fabs(s) < SOUND_DOPPLER_SPEED) target = SOUND_DOPPLER_SPEED / (SOUND_DOPPLER_SPEED - s);
@@ -187,8 +187,8 @@ bool IT_SOUND::UpdateDT(f32 dt) {
         DopplerFactor = 1.0f;
     }
     const Vec3f gap = Position - PrevPosition;
-    if (!HasPrevPosition || std::fabs(gap.x) >= SOUND_SAME_POS || std::fabs(gap.y) >= SOUND_SAME_POS ||
-        std::fabs(gap.z) >= SOUND_SAME_POS) {
+    if (!HasPrevPosition || std::fabs(gap.x) >= EMITTER_SAME_POS || std::fabs(gap.y) >= EMITTER_SAME_POS ||
+        std::fabs(gap.z) >= EMITTER_SAME_POS) {
         PrevPosition = Position;
         MoveNode();
     }
