@@ -33,7 +33,7 @@
 #include "Game/Services/NodeSettings_G.h"
 #include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Items/IT_Carrying.h"
-#include "Game/Items/ItemMgr_G.h"
+#include "Game/Services/ItemMgr_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/LevelData_G.h"
 
@@ -89,7 +89,7 @@ void DummyGen::GiveBack() {
             pm->OnSightCreatures(false, creature);
             pm->OnDangerCreatures(false, creature);
         }
-        ItemMgr_G::LetItem(Agent, ItemName);
+        if (ItemMgr_G* items = ItemMgr_G::Get()) items->LetItem(Agent, ItemName);
     }
     Agent = Agent_ZHdl();
 }
@@ -102,7 +102,8 @@ bool DummyGen::Generate() {
         // The first enemy goes back before another is taken (it would stay lent and shown).
         GiveBack();
     }
-    const Agent_ZHdl taken = ItemMgr_G::UseItem(ItemName);
+    ItemMgr_G* items = ItemMgr_G::Get();
+    const Agent_ZHdl taken = items ? items->UseItem(ItemName) : Agent_ZHdl();
     if (!taken.GetPtr()) {
         // The pool yields nothing: the point stays waiting and a later frame tries again.
         State = DUMMY_WAITING;

@@ -48,7 +48,7 @@
 #include "Game/Creatures/GuardHooks_G.h"
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/Services/NodeSettings_G.h"
-#include "Game/Items/ItemMgr_G.h"
+#include "Game/Services/ItemMgr_G.h"
 #include "Game/Items/ThrownMove_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
 
@@ -444,12 +444,13 @@ bool Enemies_G::ThrowProjectile(const Vec3f& launch) {
     // Solved before anything is taken: a refused throw leaves the pool as it was.
     if (!PST_TOOLS_CalcDynParam(velocity, launch, target, THROW_GRAVITY, THROW_DRAG, speed)) return false;
     const Name_Z projectile("IT_PROJECTILE01");
-    const Agent_ZHdl item = ItemMgr_G::UseItem(projectile);
+    ItemMgr_G* items = ItemMgr_G::Get();
+    const Agent_ZHdl item = items ? items->UseItem(projectile) : Agent_ZHdl();
     Agent_Z* agent = static_cast<Agent_Z*>(item.GetPtr());
     MovingAgent_Z* moving = dynamic_cast<MovingAgent_Z*>(agent);
     ThrownMove_G* thrown = moving ? dynamic_cast<ThrownMove_G*>(static_cast<ObjectMove_Z*>(moving->GetObjectMove())) : nullptr;
     if (!thrown) {
-        if (item.IsValid()) ItemMgr_G::LetItem(item, projectile);
+        if (item.IsValid()) items->LetItem(item, projectile);
         return false;
     }
     thrown->ThrowObjectFollowPlayer(launch, velocity, spin);

@@ -31,6 +31,9 @@
 #include "Game/Services/PaddleChecker_G.h"
 #include "Game/Services/PersoLight_G.h"
 #include "Game/Services/LevelData_G.h"
+#include "Game/Services/GameParticleMgr_G.h"
+#include "Game/Services/Game_SoundMgr.h"
+#include "Game/Services/ItemMgr_G.h"
 #include "Game/Framework/GameMovers_G.h"
 #include "Game/Physics/PhysicObj_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
@@ -65,8 +68,8 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"V_RaftMove", "PhysicObj_G", &V_RaftMove::NewObject},
     {"PhysicWorld_G", "ObjectGame_Z", &PhysicWorld_G::NewObject},
     {"ProGroundMgr_G", "ObjectGame_Z", nullptr},
-    {"Game_SoundMgr", "ObjectGame_Z", nullptr},
-    {"GameParticleMgr_G", "ObjectGame_Z", nullptr},
+    {"Game_SoundMgr", "ObjectGame_Z", &Game_SoundMgr::NewObject},
+    {"GameParticleMgr_G", "ObjectGame_Z", &GameParticleMgr_G::NewObject},
     {"CreaturesMgr_G", "ObjectGame_Z", nullptr},
     // The in-game interface object is the engine's HUD data under the game's name.
     {"BaseInGameDatas_G", "InGameDatas", &InGameDatas_Z::NewObject},
@@ -93,7 +96,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"MusicManager_G", "Manipulator", &MusicManager_G::NewObject},
     {"ThrownMove_G", "PhysicObj_G", nullptr},
     {"LinkedThrownMove_G", "ThrownMove_G", nullptr},
-    {"ItemMgr_G", "ObjectGame_Z", nullptr},
+    {"ItemMgr_G", "ObjectGame_Z", &ItemMgr_G::NewObject},
     {"EnemyGenerator_G", "ObjectGame_Z", &EnemyGenerator_G::NewObject},
     {"LevelData_G", "BaseObject_Z", &LevelData_G::NewObject},
     {"CharsData_G", "BaseObject_Z", &CharsData_G::NewObject},

@@ -28,6 +28,7 @@
 #include "Game/Characters/GangAgent_G.h"
 #include "Game/Characters/GuardAgent_G.h"
 #include "Game/Creatures/RepulseAnimatedAgent_G.h"
+#include "Game/Services/IT_SOUND.h"
 
 namespace {
 struct GameScriptClassRow_G {
@@ -81,7 +82,7 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"P_R_SWKN", "Player_G", &P_R_SWKN::InitClass, &P_R_SWKN::CategoryTable, &P_R_SWKN::NewObject},
     {"P_FISH", "Player_G", &P_FISH::InitClass, &P_FISH::CategoryTable, &P_FISH::NewObject},
     {"P_R_WCCT", "Player_G", &P_R_WCCT::InitClass, &P_R_WCCT::CategoryTable, &P_R_WCCT::NewObject},
-    {"IT_SOUND", "Agent_Z"},
+    {"IT_SOUND", "Agent_Z", &IT_SOUND::InitClass, &IT_SOUND::CategoryTable, &IT_SOUND::NewObject},
     {"ObjectAgent_G", "BaseAgent_G"},
     {"IT_BREAKBASE_G", "Agent_Z"},
     {"IT_COLLECT_G", "ObjectAgent_G"},

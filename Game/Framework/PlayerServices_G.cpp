@@ -40,6 +40,7 @@
 #include "Game/Items/Smell_G.h"
 #include "Game/Missions/LightVolumeAgent_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
+#include "Game/Framework/ServicesForPools_G.h"
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Game/Missions/MissionManager_G.h"
@@ -370,10 +371,13 @@ void InstallPlayerServices() {
     gCreatureStateHooks.SlideTrackTangent = MissionVolumeAgent_G::SlideTrackTangent;
     // The ropes, beams and poles the creatures catch and walk.
     Ropes_G::InstallCreatureHooks();
+    // The game's particle pool and sound emitters.
+    InstallGamePoolHooks();
 }
 
 void RemovePlayerServices() {
     RemoveLevelObjectServices();
+    RemoveGamePoolHooks();
     gStateToolHooks.WanderingCount = nullptr;
     gStateToolHooks.WanderingNode = nullptr;
     gStateToolHooks.WanderingSide = nullptr;

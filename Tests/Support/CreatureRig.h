@@ -174,14 +174,16 @@ struct RigAnimClasses : AnimationManager_Z {
 // effect's name id as the event's id, the position it was given.
 struct RigParticles : GameParticleMgr_G {
     static inline void (*Sink)(const char* kind, s32 id, const Vec3f* at) = nullptr;
-    void PlayParticle(const Name_Z& name, Node_Z*, bool, const Vec3f* pos, s32, Skel_Z*) override {
+    bool PlayParticle(const Name_Z& name, Node_Z*, bool, const Vec3f* pos, s32, Skel_Z*) override {
         ++Plays;
         if (Sink) Sink("fx", static_cast<s32>(name.GetID()), pos);
+        return true;
     }
-    void PlayParticleOriented(const Name_Z& name, Node_Z*, bool, const Vec3f* pos, const Quat* rot) override {
+    bool PlayParticleOriented(const Name_Z& name, Node_Z*, bool, const Vec3f* pos, const Quat* rot) override {
         ++Plays;
         LastRot = rot ? *rot : Quat(1, 0, 0, 0);
         if (Sink) Sink("fx", static_cast<s32>(name.GetID()), pos);
+        return true;
     }
     void StopParticle(const Name_Z& name, Node_Z*, Skel_Z*, s32) override {
         ++Stops;

@@ -12,7 +12,7 @@
 #include "Game/Creatures/AiCommands_G.h"
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/Items/IT_Carrying.h"
-#include "Game/Items/ItemMgr_G.h"
+#include "Game/Services/ItemMgr_G.h"
 #include "Game/Items/ThrownMove_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
@@ -22,10 +22,11 @@
 namespace {
 // The particle manager in use during these tests: it keeps the last play.
 struct EnemiesParticles : GameParticleMgr_G {
-    void PlayParticle(const Name_Z& name, Node_Z* node, bool always, const Vec3f* pos, s32 bone, Skel_Z* skel) override {
-        GameParticleMgr_G::PlayParticle(name, node, always, pos, bone, skel);
+    bool PlayParticle(const Name_Z& name, Node_Z* node, bool always, const Vec3f* pos, s32 bone, Skel_Z* skel) override {
+        ++Plays;
         LastName = name;
         LastNode = node;
+        return true;
     }
     Name_Z LastName;
     Node_Z* LastNode = nullptr;
@@ -39,7 +40,8 @@ protected:
         gData.ClassMgr->RegisterClass("ThrownMove_G", "ObjectMove_Z", ThrownMove_G::NewObject);
         gData.ClassMgr->RegisterClass("MovingAgent_Z", "Agent_Z", nullptr);
         Enemies_G::InitClass();
-        ItemMgr_G::FlushPool();
+        Items = new ItemMgr_G;
+        Items->MakeCurrent();
         GameParticleMgr_G::Install(&Particles);
         MissionManager_G::Kills = 0;
         IT_Carrying::Stops = 0;
@@ -53,13 +55,16 @@ protected:
     void TearDown() override {
         GameParticleMgr_G::Install(nullptr);
         delete Gen;
-        ItemMgr_G::FlushPool();
+        delete Items;
+        Items = nullptr;
         Enemies_G::ShutClass();
         Friends_G::ShutClass();
         CreatureTest::TearDown();
         Friends_G::FreeInstances();
         Player_G::FreeInstances();
     }
+    // The pool the enemies and the spawn points are lent from.
+    ItemMgr_G* Items = nullptr;
     UserDefine_Z* Text(const std::string& text) {
         UserDefine_Z* u = static_cast<UserDefine_Z*>(gData.ClassMgr->NewObject(Name_Z("UserDefine_Z")).GetPtr());
         if (!u || !u->GetCmd().Set(text.data(), static_cast<u32>(text.size()))) return nullptr;
@@ -89,7 +94,7 @@ protected:
         std::vector<Enemies_G*> out;
         for (s32 i = 0; i < n; ++i) {
             Enemies_G* e = NewCreature<Enemies_G>("Enemies_G");
-            ItemMgr_G::AddToPool(Name_Z(name), Agent_ZHdl(e->GetHandle()));
+            Items->AdoptItem(Name_Z(name), Agent_ZHdl(e->GetHandle()));
             out.push_back(e);
         }
         return out;
@@ -303,7 +308,7 @@ TEST_F(EnemiesTest, DeathPlaysItsEffectAsksTheDialogueAndCountsTheKill) {
     EXPECT_FLOAT_EQ(d->RespawnTimer, 5.0f);
     EXPECT_EQ(MissionManager_G::Kills, 1);
     EXPECT_EQ(Progress.SpawnTable[0], 1);
-    EXPECT_EQ(ItemMgr_G::FreeCount(Name_Z("NMY")), 1);
+    EXPECT_EQ(Items->GetNbFree(Name_Z("NMY")), 1);
     // With a player: the trap's death asks for the dialogue.
     PlayerAt(Vec3f(0, 0, 0));
     d->RespawnTimer = -1.0f;
@@ -345,16 +350,16 @@ TEST_F(EnemiesTest, TheThrowTakesAProjectileOnlyToThrowIt) {
     // The projectile: an agent with a thrown-item mover.
     Creatures_G* projectile = NewCreature<Creatures_G>("Creatures_G");
     projectile->SetObjectMove(gData.ClassMgr->NewObject(Name_Z("ThrownMove_G")));
-    ItemMgr_G::AddToPool(Name_Z("IT_PROJECTILE01"), Agent_ZHdl(projectile->GetHandle()));
+    Items->AdoptItem(Name_Z("IT_PROJECTILE01"), Agent_ZHdl(projectile->GetHandle()));
     // No player: nothing is taken.
     EXPECT_FALSE(e->ThrowProjectile(Vec3f(0, 0, 0)));
     PlayerAt(Vec3f(0, -0.2f, 0.3f));
     // The player right above: zero distance, refused, the pool as it was.
     EXPECT_FALSE(e->ThrowProjectile(Vec3f(0, 3, 0.3f)));
-    EXPECT_EQ(ItemMgr_G::FreeCount(Name_Z("IT_PROJECTILE01")), 1);
+    EXPECT_EQ(Items->GetNbFree(Name_Z("IT_PROJECTILE01")), 1);
     // Below 0.5 away: thrown at 3, spin -24 about the side axis.
     ASSERT_TRUE(e->ThrowProjectile(Vec3f(0, 0, 0)));
-    EXPECT_EQ(ItemMgr_G::FreeCount(Name_Z("IT_PROJECTILE01")), 0);
+    EXPECT_EQ(Items->GetNbFree(Name_Z("IT_PROJECTILE01")), 0);
     ThrownMove_G* t = dynamic_cast<ThrownMove_G*>(static_cast<ObjectMove_Z*>(projectile->GetObjectMove()));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Throws, 1);

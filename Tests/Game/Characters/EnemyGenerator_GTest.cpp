@@ -14,7 +14,7 @@
 #include "Game/Framework/ServicesForWatchers_G.h"
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/Items/IT_COLLECT_G.h"
-#include "Game/Items/ItemMgr_G.h"
+#include "Game/Services/ItemMgr_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/LevelData_G.h"
 #include "Tests/Support/CreatureFixture.h"
@@ -33,7 +33,8 @@ protected:
         gData.ClassMgr->CloneClass("GEM", "IT_COLLECT_G");
         gGuardHooks = GuardHooks_G{};
         Enemies_G::InitClass();
-        ItemMgr_G::FlushPool();
+        Items = new ItemMgr_G;
+        Items->MakeCurrent();
         IT_COLLECT_G::CollectedNodes().Flush();
         Gen = new EnemyGenerator_G;
         Gen->Progress = &Progress;
@@ -43,7 +44,8 @@ protected:
     }
     void TearDown() override {
         delete Gen;
-        ItemMgr_G::FlushPool();
+        delete Items;
+        Items = nullptr;
         IT_COLLECT_G::CollectedNodes().Flush();
         Enemies_G::ShutClass();
         Friends_G::ShutClass();
@@ -51,6 +53,8 @@ protected:
         Friends_G::FreeInstances();
         Player_G::FreeInstances();
     }
+    // The pool the enemies and the spawn points are lent from.
+    ItemMgr_G* Items = nullptr;
     UserDefine_Z* Text(const std::string& text) {
         UserDefine_Z* u = static_cast<UserDefine_Z*>(gData.ClassMgr->NewObject(Name_Z("UserDefine_Z")).GetPtr());
         if (!u || !u->GetCmd().Set(text.data(), static_cast<u32>(text.size()))) return nullptr;
@@ -80,7 +84,7 @@ protected:
         std::vector<Enemies_G*> out;
         for (s32 i = 0; i < n; ++i) {
             Enemies_G* e = NewCreature<Enemies_G>("Enemies_G");
-            ItemMgr_G::AddToPool(Name_Z(name), Agent_ZHdl(e->GetHandle()));
+            Items->AdoptItem(Name_Z(name), Agent_ZHdl(e->GetHandle()));
             out.push_back(e);
         }
         return out;
@@ -163,7 +167,7 @@ TEST_F(GeneratorTest, KillsCountWithTheRespawnTimerAndALivingEnemyGoesBackWithou
     EXPECT_EQ(d->State, DUMMY_WAITING);
     EXPECT_FLOAT_EQ(d->RespawnTimer, -1.0f);
     EXPECT_EQ(d->KilledCount, 0);
-    EXPECT_EQ(ItemMgr_G::FreeCount(Name_Z("NMY")), 1);
+    EXPECT_EQ(Items->GetNbFree(Name_Z("NMY")), 1);
     ASSERT_TRUE(d->Generate());
     EnemyOf(d)->KillEnemy();
     EXPECT_EQ(d->State, DUMMY_WAITING);
@@ -305,7 +309,7 @@ TEST_F(GeneratorTest, OneFrameGeneratesTheNearestUpToSixteenInView) {
     EXPECT_TRUE(Gen->EnemiesOff);
     Gen->Update(1.0f / 60.0f);
     for (s32 i = 0; i < Gen->GetDummyCount(); ++i) EXPECT_NE(Gen->GetDummy(i)->State, DUMMY_GENERATED) << i;
-    EXPECT_EQ(ItemMgr_G::FreeCount(Name_Z("NMY")), 30);
+    EXPECT_EQ(Items->GetNbFree(Name_Z("NMY")), 30);
 }
 
 TEST_F(GeneratorTest, AnUnseenEnemyGoesBackAndNothingRunsWithoutAPlayer) {
@@ -361,7 +365,7 @@ TEST_F(GeneratorTest, ScriptPointsComeAfterTheLevelsAndDeactivationKeepsIndices)
     EXPECT_EQ(Gen->GetDummy(2), nullptr);
     EXPECT_EQ(Gen->GetDummy(3), last);
     EXPECT_EQ(Gen->GetDummyId(last), 3);
-    EXPECT_EQ(ItemMgr_G::FreeCount(Name_Z("NMY")), 2);
+    EXPECT_EQ(Items->GetNbFree(Name_Z("NMY")), 2);
     DUMMY_GEN_TYPES type = static_cast<DUMMY_GEN_TYPES>(9);
     EXPECT_EQ(Gen->GetDummyId(last->Agent, &type), 3);
     EXPECT_EQ(type, DUMMY_GEN_ENEMY);
@@ -413,8 +417,8 @@ TEST_F(GeneratorTest, TheFaults) {
     ASSERT_TRUE(twice->Generate());
     const Agent_ZHdl first = twice->Agent;
     ASSERT_TRUE(twice->Generate());
-    EXPECT_FALSE(ItemMgr_G::IsLent(first) && twice->Agent != first);
-    EXPECT_EQ(ItemMgr_G::FreeCount(Name_Z("NMY")), 1);
+    EXPECT_FALSE(Items->IsInUse(first) && twice->Agent != first);
+    EXPECT_EQ(Items->GetNbFree(Name_Z("NMY")), 1);
     // A pool name without a template: finished, never generating.
     EnemyDummyGen* none = Point(Vec3f(0, 0, 6), "", "NOPE");
     EXPECT_EQ(none->State, DUMMY_FINISHED);

@@ -16,12 +16,13 @@
 namespace {
 // The particle manager in use during these tests: it keeps the last play.
 struct GroupServicesParticles : GameParticleMgr_G {
-    void PlayParticle(const Name_Z& name, Node_Z* node, bool always, const Vec3f* pos, s32 bone, Skel_Z* skel) override {
-        GameParticleMgr_G::PlayParticle(name, node, always, pos, bone, skel);
+    bool PlayParticle(const Name_Z& name, Node_Z* node, bool always, const Vec3f* pos, s32 bone, Skel_Z* skel) override {
+        ++Plays;
         LastName = name;
         LastNode = node;
         LastRestart = always;
         LastBone = bone;
+        return true;
     }
     Name_Z LastName;
     Node_Z* LastNode = nullptr;
