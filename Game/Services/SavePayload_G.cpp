@@ -97,7 +97,7 @@ bool CheckSavePayload(const u8* data, u32 capacity, const SaveShape_G& shape, Sa
     const u32 n = LoadBE32(data);
     out.Length = n;
     // The smallest payload: the fixed part, two empty lists, the player, the pose and their markers.
-    const u32 least = SAVE_CLONE_LISTS_OFFSET + 4 + 4 + 4 + SAVE_PLAYER_SIZE + 4 + 4 + 4 + 4 + SAVE_PLAYER_POSE_SIZE + 4;
+    const u32 least = SAVE_CLONE_LISTS_OFFSET + 4 + 4 + 4 + SAVE_PLAYER_SIZE + 4 + 4 + 4 + SAVE_PLAYER_POSE_SIZE + 4;
     if (n > limit || n < least) {
         out.Fault = SAVEFAULT_LENGTH, out.Section = "length", out.Offset = limit, out.Count = n;
         return false;
