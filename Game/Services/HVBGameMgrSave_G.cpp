@@ -16,7 +16,6 @@
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
 #include "Game/Services/SaveSlotFile_G.h"
-#include "Platform/OS/OS.h"
 
 namespace {
 
@@ -159,7 +158,6 @@ s32 HVBGameMgr_G::WritePayload(u8* buffer, u32 capacity) {
     WriteMarker(out);
     if (out.Failed()) {
         ExceptionFonc_Z("size<BUFFER_INFO_MISSION_SHIFT", __FILE__, __LINE__, "Le buffer de sauvegarde est pété");
-        OSReport("Save payload: not written, it would reach %u bytes\n", SAVE_PAYLOAD_LIMIT);
         return 0;
     }
     PlayerSavedPos = pos;

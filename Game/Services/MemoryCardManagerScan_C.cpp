@@ -97,6 +97,7 @@ s32 MemoryCardManager_C::GetInfoDirectory() {
     ResetSummaries();
     ScanFlag = false;
     NoSaveFile = true;
+    MediumRead = false;  // true again only when this listing was read
     if (MediumUnusable(status)) {
         MediumRead = false;
         CachedStatus = status;

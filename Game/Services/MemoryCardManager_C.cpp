@@ -110,7 +110,7 @@ void MemoryCardManager_C::WriteSlot(s32 slot, bool payloadMade) {
         // Nothing goes to the medium: the slot keeps its previous file.
         SaveResult = SAVEGAME_WRITE_FAILED;
         OSReport("Save not written: %s: the payload could not be made\n", name);
-        return;
+        return;  // the payload's writer made the one report
     }
     AddSaveTrailer(Buffer);
     if (s) {
@@ -123,7 +123,12 @@ void MemoryCardManager_C::WriteSlot(s32 slot, bool payloadMade) {
     }
     SaveResult = s ? s->SaveFileA(name, Buffer, SAVE_FILE_SIZE) : SAVEGAME_OPEN_FAILED;
     if (SaveResult == 0) CurrentSlot = slot;
-    else OSReport("Save not written: %s: the storage answered %d\n", name, static_cast<int>(SaveResult));
+    else {
+        char fault[64];
+        snprintf(fault, sizeof fault, "%s: the storage answered %d", name, static_cast<int>(SaveResult));
+        ExceptionFonc_Z("Error while saving or loading", __FILE__, __LINE__, fault);
+        OSReport("Save not written: %s\n", fault);
+    }
 }
 
 void MemoryCardManager_C::CreateGame(s32 slot) {
@@ -217,7 +222,10 @@ void MemoryCardManager_C::FinishLoad(s32 result) {
             LoadResult = MC_LOAD_DAMAGED;
         }
     } else if (result != 0) {
-        OSReport("Save not loaded: %s: the storage answered %d\n", LoadingFile, static_cast<int>(result));
+        char fault[96];
+        snprintf(fault, sizeof fault, "%s: the storage answered %d", LoadingFile, static_cast<int>(result));
+        ExceptionFonc_Z("Error while saving or loading", __FILE__, __LINE__, fault);
+        OSReport("Save not loaded: %s\n", fault);
     }
     FreeBuffer();
 }

@@ -519,7 +519,6 @@ TEST_F(SavePayload, APayloadThatWouldReachTheLimitIsNeverKeptNorWritten) {
     pose.Rot = Quat(1, 0, 0, 0);
     for (s32 i = 0; i < 2100; ++i) dock->GetAdvancement()->AgentPoses.Add(pose);  // 67,200 bytes of poses
     AssertCapture asserts;
-    ReportCapture reports;
     std::vector<u8> big(SAVE_FILE_SIZE, 0);
     EXPECT_EQ(g.SaveDataToBuffer(big.data()), 0);
     ASSERT_EQ(asserts.records.size(), 1u);
@@ -528,7 +527,6 @@ TEST_F(SavePayload, APayloadThatWouldReachTheLimitIsNeverKeptNorWritten) {
     EXPECT_EQ(g.LastSavedSize, good);
     EXPECT_EQ(0, std::memcmp(g.LastSaved, kept.data(), kept.size()));
     EXPECT_EQ(g.ScoresOffset, scores);
-    EXPECT_NE(reports.Text().find("not written"), std::string::npos);
 }
 
 // The checker alone, on plain memory.
