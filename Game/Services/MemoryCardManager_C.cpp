@@ -131,8 +131,16 @@ void MemoryCardManager_C::WriteSlot(s32 slot, bool payloadMade) {
     }
 }
 
+void MemoryCardManager_C::CompletePendingLoad() {
+    if (!Loading) return;
+    s32 state = 2, result = 0;
+    if (SaveGame_Z* s = Storage()) s->CardSync(state, result);
+    FinishLoad(LoadResult != 0 ? LoadResult : result);
+}
+
 void MemoryCardManager_C::CreateGame(s32 slot) {
     InfoValid = false;
+    CompletePendingLoad();
     HVBGameMgr_G* game = GameMgr();
     if (!TakeBuffer(true) || !game) {
         Saving = true;
@@ -144,6 +152,7 @@ void MemoryCardManager_C::CreateGame(s32 slot) {
 
 void MemoryCardManager_C::SaveGame(s32 slot, s32 kind) {
     InfoValid = false;
+    CompletePendingLoad();
     HVBGameMgr_G* game = GameMgr();
     if (!TakeBuffer(true) || !game) {
         Saving = true;
@@ -167,6 +176,7 @@ void MemoryCardManager_C::SaveGame(s32 slot, s32 kind) {
 }
 
 void MemoryCardManager_C::LoadGame(s32 slot) {
+    CompletePendingLoad();
     SlotFileName(slot, LoadingFile, sizeof LoadingFile);
     Loading = true;
     LoadState = 1;

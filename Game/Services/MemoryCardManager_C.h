@@ -103,4 +103,7 @@ private:
     void ResetSummaries();
     void ScanSlot(s32 slot);
     void FinishLoad(s32 result);
+    // The one working buffer serves every operation: a load still pending when another operation
+    // starts is applied first, so that operation never overwrites the file the load read.
+    void CompletePendingLoad();
 };

@@ -167,6 +167,19 @@ TEST_F(SaveSlots, ALoadAppliesTheSlotAndItsPollAnswersDoneOnce) {
     EXPECT_EQ(cards->Buffer, nullptr);
 }
 
+TEST_F(SaveSlots, ASaveStartedWhileALoadIsPendingKeepsWhatTheLoadRead) {
+    SaveSlot(0);
+    heist->NbTimesPlayed = 9;
+    cards->LoadGame(0);
+    SaveSlot(1);  // the same frame, before the load completed
+    EXPECT_EQ(heist->NbTimesPlayed, 3u);  // the slot's file was applied, not the save's bytes
+    s32 state = 0, result = -1;
+    cards->GetLoadSync(state, result);
+    EXPECT_EQ(state, 2);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(SaveModel::BE32(&File(1)[0]), SaveModel::BE32(&File(0)[0]));
+}
+
 TEST_F(SaveSlots, ASaveThatCannotBeMadeStoresNothingAndEndsWithAFailure) {
     SaveSlot(0);
     const std::vector<u8> before = File(0);
