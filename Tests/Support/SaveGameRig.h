@@ -3,7 +3,7 @@
 // a main player on its own node can be added. Everything goes at the end of the test.
 #pragma once
 
-#include <gtest/gtest.h>
+#include <cstring>
 
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/Games/GameManager_Z.h"
