@@ -17,8 +17,10 @@
 
 namespace {
 
-// 30 levels of 40 missions (the default 24 checks and 16 heists), 200 poses in all.
+// 30 levels of 40 missions (the default 24 checks and 16 heists, whose best scores are kept), 200
+// poses in all: about 45 KB of payload.
 void FillProfile(SaveGameRig& rig) {
+    MissionManager_G::GetMissionInfo(MISSION_TYPE_CHECK)->BestScoresSaved = 0;
     for (s32 l = 0; l < 30; ++l) {
         const std::string name = "LEVEL" + std::to_string(l);
         LevelData_G* level = rig.AddLevel(name.c_str());

@@ -108,7 +108,7 @@ bool UnlockInfo_G::GetValues(const char* kind, const char* a, const char* b) {
         Invalid = true;
         char line[96];
         snprintf(line, sizeof line, "Unlock rule: unknown level %s", a);
-        ExceptionFonc_Z("Level non connu", __FILE__, __LINE__, line);
+        ExceptionFonc_Z("level of an unlock rule unknown", __FILE__, __LINE__, line);
         OSReport("%s\n", line);
     }
     return true;
