@@ -20,18 +20,18 @@
 namespace {
 
 // The mission's kind keeps its best scores and times in the save.
-bool KeepsScores(const MissionDef_G* m) {
+bool SaveKeepsScores(const MissionDef_G* m) {
     const MissionInfo_G* info = m ? MissionManager_G::GetMissionInfo(m->Type) : nullptr;
     return info && info->BestScoresSaved;
 }
 
 // The progress record the save walks for level i, null when the level or its record is gone.
-LevelAdvancement_G* WalkedAdvancement(const ScriptManager_G* scripts, s32 i) {
+LevelAdvancement_G* SaveWalkedAdvancement(const ScriptManager_G* scripts, s32 i) {
     const LevelData_G* level = scripts->GetLevelData(i);
     return level ? static_cast<LevelAdvancement_G*>(level->GetLevelAdvancement().GetPtr()) : nullptr;
 }
 
-void WriteMarker(WriteCursor_Z& out) { out.U32(SAVE_SECTION_MARKER); }
+void WriteSaveMarker(WriteCursor_Z& out) { out.U32(SAVE_SECTION_MARKER); }
 
 }  // namespace
 
@@ -62,10 +62,10 @@ void HVBGameMgr_G::WriteOptions(WriteCursor_Z& out) const {
 bool HVBGameMgr_G::WriteScores(WriteCursor_Z& out) const {
     const ScriptManager_G* scripts = ScriptManager_G::Get();
     for (s32 l = 0; scripts && l < scripts->GetNbLevelData(); ++l) {
-        const LevelAdvancement_G* adv = WalkedAdvancement(scripts, l);
+        const LevelAdvancement_G* adv = SaveWalkedAdvancement(scripts, l);
         for (s32 i = 0; adv && i < adv->GetNbMissions(); ++i) {
             const MissionDef_G* m = adv->GetMission(i);
-            if (!KeepsScores(m)) continue;
+            if (!SaveKeepsScores(m)) continue;
             for (s32 k = 0; k < 3; ++k) {
                 out.S32(m->BestScores[k].Value);
                 out.F32(m->BestTimes[k].Seconds);
@@ -79,7 +79,7 @@ bool HVBGameMgr_G::WriteScores(WriteCursor_Z& out) const {
 bool HVBGameMgr_G::WriteAdvancement(WriteCursor_Z& out) const {
     const ScriptManager_G* scripts = ScriptManager_G::Get();
     for (s32 l = 0; scripts && l < scripts->GetNbLevelData() && !out.Failed(); ++l) {
-        const LevelAdvancement_G* adv = WalkedAdvancement(scripts, l);
+        const LevelAdvancement_G* adv = SaveWalkedAdvancement(scripts, l);
         if (!adv) continue;
         for (s32 i = 0; i < adv->GetNbMissions(); ++i) {
             const MissionDef_G* m = adv->GetMission(i);
@@ -117,35 +117,35 @@ s32 HVBGameMgr_G::WritePayload(u8* buffer, u32 capacity) {
     WriteCursor_Z out(buffer, room);
     ScriptManager_G* scripts = ScriptManager_G::Get();
     out.Seek(4);
-    WriteMarker(out);
+    WriteSaveMarker(out);
     out.Fill(0, 8);  // the date: zeros on this platform
-    WriteMarker(out);
+    WriteSaveMarker(out);
     if (scripts) {
         Header.LevelDataId = scripts->GetLevelDataId(scripts->GetCurrentLevelData());
         Header.Advancement = scripts->GetLogicAdvancement();
     }
     WriteHeader(out);
-    WriteMarker(out);
+    WriteSaveMarker(out);
     WriteShopBlock(out);
-    WriteMarker(out);
+    WriteSaveMarker(out);
     WriteOptions(out);
-    WriteMarker(out);
+    WriteSaveMarker(out);
     if (scripts) {
         SaveCloneInfos(out, scripts->GetCollectTexts());
         SaveCloneInfos(out, scripts->GetCarryingTexts());
     } else {
         out.U32(0), out.U32(0);
     }
-    WriteMarker(out);
+    WriteSaveMarker(out);
     PlayerSaveStruct_G player;
     if (scripts) player = scripts->GetPlayerSave();
     out.S32(player.Health), out.S32(player.HealthMax), out.S32(player.Lives);
-    WriteMarker(out);
+    WriteSaveMarker(out);
     const s32 scoresAt = static_cast<s32>(out.Offset());
     WriteScores(out);
-    WriteMarker(out);
+    WriteSaveMarker(out);
     WriteAdvancement(out);
-    WriteMarker(out);
+    WriteSaveMarker(out);
     Vec3f pos(0.0f, 0.0f, 0.0f);
     Quat rot(1.0f, 0.0f, 0.0f, 0.0f);
     const Player_G* player0 = scripts ? scripts->GetMainPlayer(0) : nullptr;
@@ -155,7 +155,7 @@ s32 HVBGameMgr_G::WritePayload(u8* buffer, u32 capacity) {
     }
     out.F32(pos.x), out.F32(pos.y), out.F32(pos.z);
     out.F32(rot.x), out.F32(rot.y), out.F32(rot.z), out.F32(rot.w);
-    WriteMarker(out);
+    WriteSaveMarker(out);
     if (out.Failed()) {
         ExceptionFonc_Z("size<BUFFER_INFO_MISSION_SHIFT", __FILE__, __LINE__, "Le buffer de sauvegarde est pété");
         return 0;
@@ -224,8 +224,8 @@ bool HVBGameMgr_G::PatchScores() {
     const ScriptManager_G* scripts = ScriptManager_G::Get();
     u32 missions = 0;
     for (s32 l = 0; scripts && l < scripts->GetNbLevelData(); ++l) {
-        const LevelAdvancement_G* adv = WalkedAdvancement(scripts, l);
-        for (s32 i = 0; adv && i < adv->GetNbMissions(); ++i) missions += KeepsScores(adv->GetMission(i)) ? 1 : 0;
+        const LevelAdvancement_G* adv = SaveWalkedAdvancement(scripts, l);
+        for (s32 i = 0; adv && i < adv->GetNbMissions(); ++i) missions += SaveKeepsScores(adv->GetMission(i)) ? 1 : 0;
     }
     // The section must still end on its marker: the same missions keep scores as when it was made.
     const u64 end = static_cast<u64>(ScoresOffset) + u64{missions} * SAVE_SCORES_PER_MISSION;

@@ -12,7 +12,7 @@
 namespace {
 
 // The medium cannot be used: no slot is read.
-bool MediumUnusable(s32 status) {
+bool ScanMediumUnusable(s32 status) {
     return status == 1 || status == 2 || status == 3 || status == 5 || status == 22 || status == 23;
 }
 
@@ -98,7 +98,7 @@ s32 MemoryCardManager_C::GetInfoDirectory() {
     ScanFlag = false;
     NoSaveFile = true;
     MediumRead = false;  // true again only when this listing was read
-    if (MediumUnusable(status)) {
+    if (ScanMediumUnusable(status)) {
         MediumRead = false;
         CachedStatus = status;
         InfoValid = true;

@@ -16,8 +16,8 @@
 
 namespace {
 
-SaveGame_Z* Storage() { return gData.SavingMgr; }
-HVBGameMgr_G* GameMgr() {
+SaveGame_Z* CardStorage() { return gData.SavingMgr; }
+HVBGameMgr_G* CardGameMgr() {
     ScriptManager_G* scripts = ScriptManager_G::Get();
     return scripts ? scripts->GetHVBGameMgr() : HVBGameMgr_G::GetCurrent();
 }
@@ -40,7 +40,7 @@ void MemoryCardManager_C::Init() {
     Manipulator_Z::Init();
     SetGroup(0);
     StrCopyBounded_Z(ProductNumber, sizeof ProductNumber, "73942");
-    if (SaveGame_Z* s = Storage()) s->SetPortAndSlot(0, 0);
+    if (SaveGame_Z* s = CardStorage()) s->SetPortAndSlot(0, 0);
     CurrentSlot = FileCount = 0;
     Loading = Saving = false;
     LoadState = LoadResult = SaveResult = 0;
@@ -67,7 +67,7 @@ void MemoryCardManager_C::FreeBuffer() {
 }
 
 void MemoryCardManager_C::InitLanguageMC() {
-    SaveGame_Z* s = Storage();
+    SaveGame_Z* s = CardStorage();
     if (!s) return;
     const bool pal = (gData.PlatformFlags & PLATFORM_PAL) != 0;
     s->SetGameName(TT(pal ? 4 : 3));
@@ -78,7 +78,7 @@ void MemoryCardManager_C::InitLanguageMC() {
 
 void MemoryCardManager_C::FormatMC(bool async) {
     InfoValid = false;
-    if (SaveGame_Z* s = Storage()) async ? s->FormatCardA() : s->FormatCard();
+    if (SaveGame_Z* s = CardStorage()) async ? s->FormatCardA() : s->FormatCard();
 }
 
 s32 MemoryCardManager_C::CreateSaveDirectory() {
@@ -87,7 +87,7 @@ s32 MemoryCardManager_C::CreateSaveDirectory() {
 }
 
 void MemoryCardManager_C::ResetManageMC() {
-    if (SaveGame_Z* s = Storage()) s->ResetManageMC();
+    if (SaveGame_Z* s = CardStorage()) s->ResetManageMC();
 }
 
 void MemoryCardManager_C::DeleteGame(s32 slot) {
@@ -95,7 +95,7 @@ void MemoryCardManager_C::DeleteGame(s32 slot) {
     char name[32];
     if (slot >= 0 && slot < NbSlots && Slots[slot].FileName[0]) StrCopyBounded_Z(name, sizeof name, Slots[slot].FileName);
     else SlotFileName(slot, name, sizeof name);
-    SaveGame_Z* s = Storage();
+    SaveGame_Z* s = CardStorage();
     SaveResult = s ? s->DelFileA(name) : SAVEGAME_OPEN_FAILED;
     Saving = true;
     if (SaveResult == 0) CurrentSlot = slot;
@@ -105,7 +105,7 @@ void MemoryCardManager_C::WriteSlot(s32 slot, bool payloadMade) {
     Saving = true;
     char name[32];
     SlotFileName(slot, name, sizeof name);
-    SaveGame_Z* s = Storage();
+    SaveGame_Z* s = CardStorage();
     if (!payloadMade) {
         // Nothing goes to the medium: the slot keeps its previous file.
         SaveResult = SAVEGAME_WRITE_FAILED;
@@ -116,7 +116,7 @@ void MemoryCardManager_C::WriteSlot(s32 slot, bool payloadMade) {
     if (s) {
         char comment[48];
         char shown[24];
-        if (HVBGameMgr_G* game = GameMgr()) game->GetHeader().ProfileName.Display(shown, sizeof shown);
+        if (HVBGameMgr_G* game = CardGameMgr()) game->GetHeader().ProfileName.Display(shown, sizeof shown);
         else StrCopyBounded_Z(shown, sizeof shown, "___");
         snprintf(comment, sizeof comment, "%d - %s", static_cast<int>(slot + 1), shown);
         s->SetFileComment(comment);
@@ -134,14 +134,14 @@ void MemoryCardManager_C::WriteSlot(s32 slot, bool payloadMade) {
 void MemoryCardManager_C::CompletePendingLoad() {
     if (!Loading) return;
     s32 state = 2, result = 0;
-    if (SaveGame_Z* s = Storage()) s->CardSync(state, result);
+    if (SaveGame_Z* s = CardStorage()) s->CardSync(state, result);
     FinishLoad(LoadResult != 0 ? LoadResult : result);
 }
 
 void MemoryCardManager_C::CreateGame(s32 slot) {
     InfoValid = false;
     CompletePendingLoad();
-    HVBGameMgr_G* game = GameMgr();
+    HVBGameMgr_G* game = CardGameMgr();
     if (!TakeBuffer(true) || !game) {
         Saving = true;
         SaveResult = SAVEGAME_NO_MEMORY;
@@ -153,7 +153,7 @@ void MemoryCardManager_C::CreateGame(s32 slot) {
 void MemoryCardManager_C::SaveGame(s32 slot, s32 kind) {
     InfoValid = false;
     CompletePendingLoad();
-    HVBGameMgr_G* game = GameMgr();
+    HVBGameMgr_G* game = CardGameMgr();
     if (!TakeBuffer(true) || !game) {
         Saving = true;
         SaveResult = SAVEGAME_NO_MEMORY;
@@ -184,21 +184,21 @@ void MemoryCardManager_C::LoadGame(s32 slot) {
         LoadResult = SAVEGAME_NO_MEMORY;
         return;
     }
-    SaveGame_Z* s = Storage();
+    SaveGame_Z* s = CardStorage();
     LoadResult = s ? s->LoadFileA(LoadingFile, Buffer, SAVE_FILE_SIZE) : SAVEGAME_OPEN_FAILED;
     if (LoadResult == 0) CurrentSlot = slot;
 }
 
 void MemoryCardManager_C::GetSaveSync(s32& state, s32& result) {
     state = 0, result = 0;
-    if (SaveGame_Z* s = Storage()) s->CardSync(state, result);
+    if (SaveGame_Z* s = CardStorage()) s->CardSync(state, result);
     if (Saving) state = 1;
     else if (result == 0) result = SaveResult;
 }
 
 void MemoryCardManager_C::GetFormatSync(s32& state, s32& result) {
     state = 0, result = 0;
-    if (SaveGame_Z* s = Storage()) s->CardSync(state, result);
+    if (SaveGame_Z* s = CardStorage()) s->CardSync(state, result);
 }
 
 void MemoryCardManager_C::GetLoadSync(s32& state, s32& result) {
@@ -217,7 +217,7 @@ void MemoryCardManager_C::FinishLoad(s32 result) {
     LoadResult = result;
     if (result == 0 && Buffer) {
         const s32 trailer = CheckSaveTrailer(Buffer);
-        HVBGameMgr_G* game = GameMgr();
+        HVBGameMgr_G* game = CardGameMgr();
         if (trailer != 0) {
             char fault[96];
             if (trailer == 1) snprintf(fault, sizeof fault, "%s: trailer byte %u is not \")\"", LoadingFile, Buffer[SAVE_TRAILER_OFFSET]);
@@ -242,7 +242,7 @@ void MemoryCardManager_C::FinishLoad(s32 result) {
 
 void MemoryCardManager_C::Update(f32 dt) {
     RescanTimer -= dt;
-    SaveGame_Z* s = Storage();
+    SaveGame_Z* s = CardStorage();
     CardStatus = s ? s->GetCardStatus() : 0;
     if (CardStatus == 1) InfoValid = false;
     if (CardStatus == 2) CardStatus = 1;

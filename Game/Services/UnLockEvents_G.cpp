@@ -10,29 +10,29 @@
 
 namespace {
 
-const char* WordAt(const char* const* words, s32 count, s32 i) {
+const char* RuleWordAt(const char* const* words, s32 count, s32 i) {
     return words && i >= 0 && i < count && words[i] ? words[i] : "";
 }
 
 // The words after the command's name (at most eight are read).
-struct ConsoleWords {
+struct RuleConsoleWords {
     const char* W[8] = {};
     s32 N = 0;
-    explicit ConsoleWords(Console_Z* c) {
+    explicit RuleConsoleWords(Console_Z* c) {
         if (!c) return;
         for (s32 i = 1; i < c->GetNbParam() && N < 8; ++i) W[N++] = c->GetParamStr(static_cast<u32>(i));
     }
 };
 
 // An info from the words at first: its kind word and up to two more.
-UnlockInfo_G ParseInfo(const char* const* words, s32 count, s32 first) {
+UnlockInfo_G ParseRuleInfo(const char* const* words, s32 count, s32 first) {
     UnlockInfo_G info;
-    info.GetValues(WordAt(words, count, first), WordAt(words, count, first + 1), WordAt(words, count, first + 2));
+    info.GetValues(RuleWordAt(words, count, first), RuleWordAt(words, count, first + 1), RuleWordAt(words, count, first + 2));
     return info;
 }
 
 // How many words an info of that kind takes: the kind word and its arguments.
-s32 InfoWords(const UnlockInfo_G& info) {
+s32 RuleInfoWords(const UnlockInfo_G& info) {
     switch (info.Kind) {
         case UnlockInfo_G::MISSION: return 3;
         case UnlockInfo_G::ALWAYS:
@@ -45,11 +45,11 @@ s32 InfoWords(const UnlockInfo_G& info) {
 
 void UnLockEvents_G::AddUnlockEvent(const char* const* words, s32 count) {
     ++EventLines;
-    const UnlockInfo_G target = ParseInfo(words, count, 0);
+    const UnlockInfo_G target = ParseRuleInfo(words, count, 0);
     if (target.Kind != UnlockInfo_G::MISSION && target.Kind != UnlockInfo_G::LEVEL && target.Kind != UnlockInfo_G::ABILITY &&
         target.Kind != UnlockInfo_G::DIFFICULTY)
         return;
-    const UnlockInfo_G condition = ParseInfo(words, count, InfoWords(target));
+    const UnlockInfo_G condition = ParseRuleInfo(words, count, RuleInfoWords(target));
     if (condition.Kind == UnlockInfo_G::NONE) return;
     UnlockEvent rule;
     rule.Target = target;
@@ -65,25 +65,25 @@ s32 UnLockEvents_G::FirstRuleWithTarget(const UnlockInfo_G& target) const {
 
 void UnLockEvents_G::AddUnlockTTInfos(const char* const* words, s32 count) {
     ++TTLines;
-    const UnlockInfo_G target = ParseInfo(words, count, 1);
+    const UnlockInfo_G target = ParseRuleInfo(words, count, 1);
     const s32 i = FirstRuleWithTarget(target);
-    if (i >= 0) Events[i].TextId = std::atoi(WordAt(words, count, 0));
+    if (i >= 0) Events[i].TextId = std::atoi(RuleWordAt(words, count, 0));
 }
 
 void UnLockEvents_G::AddUnlockRTCInfos(const char* const* words, s32 count) {
     ++RtcLines;
-    const UnlockInfo_G target = ParseInfo(words, count, 1);
+    const UnlockInfo_G target = ParseRuleInfo(words, count, 1);
     const s32 i = FirstRuleWithTarget(target);
-    if (i >= 0) StrCopyBounded_Z(Events[i].RtcName, sizeof Events[i].RtcName, WordAt(words, count, 0));
+    if (i >= 0) StrCopyBounded_Z(Events[i].RtcName, sizeof Events[i].RtcName, RuleWordAt(words, count, 0));
 }
 
 void UnLockEvents_G::AddUnlockPlayMission(const char* const* words, s32 count) {
     ++PlayMissionLines;
     UnlockInfo_G mission;
-    mission.GetValues("MISSION", WordAt(words, count, 1), WordAt(words, count, 2));
+    mission.GetValues("MISSION", RuleWordAt(words, count, 1), RuleWordAt(words, count, 2));
     MissionDef_G* record = mission.GetMission();
     if (!record) return;
-    const UnlockInfo_G target = ParseInfo(words, count, 3);
+    const UnlockInfo_G target = ParseRuleInfo(words, count, 3);
     for (s32 i = 0; i < Events.GetSize(); ++i)
         if (Events[i].Target.SameAs(target)) {
             Events[i].PlayLevel = mission.Value;
@@ -92,19 +92,19 @@ void UnLockEvents_G::AddUnlockPlayMission(const char* const* words, s32 count) {
 }
 
 void UnLockEvents_G::AddUnlockEvent(Console_Z* console) {
-    const ConsoleWords w(console);
+    const RuleConsoleWords w(console);
     AddUnlockEvent(w.W, w.N);
 }
 void UnLockEvents_G::AddUnlockTTInfos(Console_Z* console) {
-    const ConsoleWords w(console);
+    const RuleConsoleWords w(console);
     AddUnlockTTInfos(w.W, w.N);
 }
 void UnLockEvents_G::AddUnlockRTCInfos(Console_Z* console) {
-    const ConsoleWords w(console);
+    const RuleConsoleWords w(console);
     AddUnlockRTCInfos(w.W, w.N);
 }
 void UnLockEvents_G::AddUnlockPlayMission(Console_Z* console) {
-    const ConsoleWords w(console);
+    const RuleConsoleWords w(console);
     AddUnlockPlayMission(w.W, w.N);
 }
 

@@ -13,16 +13,16 @@
 
 namespace {
 
-struct KeywordValue {
+struct UnlockKeywordValue {
     const char* Word;
     s32 Value;
 };
-constexpr KeywordValue kAbilities[] = {
+constexpr UnlockKeywordValue kUnlockAbilities[] = {
     {"WALLJUMP", 1}, {"POWERJUMP", 2}, {"SMASHJUMP", 4}, {"LONGJUMP", 8}};
-constexpr KeywordValue kDifficulties[] = {
+constexpr UnlockKeywordValue kUnlockDifficulties[] = {
     {"MODE_EASY", 1}, {"MODE_NORMAL", 2}, {"MODE_HARD", 3}, {"MODE_NIGHTMARE", 4}};
 
-bool FindKeyword(const KeywordValue* table, s32 size, const char* word, s32& value) {
+bool FindUnlockKeyword(const UnlockKeywordValue* table, s32 size, const char* word, s32& value) {
     for (s32 i = 0; word && i < size; ++i)
         if (!stricmp(table[i].Word, word)) {
             value = table[i].Value;
@@ -31,14 +31,14 @@ bool FindKeyword(const KeywordValue* table, s32 size, const char* word, s32& val
     return false;
 }
 
-LevelAdvancement_G* LevelProgress(s32 index) {
+LevelAdvancement_G* UnlockLevelProgress(s32 index) {
     ScriptManager_G* scripts = ScriptManager_G::Get();
     LevelData_G* level = scripts ? static_cast<LevelData_G*>(scripts->GetLevelData(index).GetPtr()) : nullptr;
     return level ? level->GetAdvancement() : nullptr;
 }
 
 // Removes the first "MISSION_" of the text (the rest moves left).
-void CutMissionPrefix(char* text) {
+void CutUnlockMissionPrefix(char* text) {
     char* at = std::strstr(text, "MISSION_");
     if (at) std::memmove(at, at + 8, std::strlen(at + 8) + 1);
 }
@@ -47,12 +47,12 @@ void CutMissionPrefix(char* text) {
 
 bool UnlockInfo_G::GetAbility(const char* word) {
     Value = 0;
-    return FindKeyword(kAbilities, 4, word, Value);
+    return FindUnlockKeyword(kUnlockAbilities, 4, word, Value);
 }
 
 bool UnlockInfo_G::GetDifficulty(const char* word) {
     Value = 0;
-    return FindKeyword(kDifficulties, 4, word, Value);
+    return FindUnlockKeyword(kUnlockDifficulties, 4, word, Value);
 }
 
 bool UnlockInfo_G::GetLevel(const char* name) {
@@ -102,7 +102,7 @@ bool UnlockInfo_G::GetValues(const char* kind, const char* a, const char* b) {
         Kind = ALLMISSIONS;
         snprintf(Text, sizeof Text, "ALLMISSIONS");
     }
-    CutMissionPrefix(Text);
+    CutUnlockMissionPrefix(Text);
     if (!known) {
         // An unknown level would silently stand for the first level: the info is never applied.
         Invalid = true;
@@ -143,7 +143,7 @@ bool UnlockInfo_G::ConditionOkToUnlock(bool force) const {
             return m->IsWon(false);
         }
         case LEVEL: {
-            LevelAdvancement_G* adv = LevelProgress(Value);
+            LevelAdvancement_G* adv = UnlockLevelProgress(Value);
             if (!adv) return false;
             if (force) adv->LevelUnlocked = 1;
             return adv->LevelUnlocked != 0;
@@ -186,7 +186,7 @@ bool UnlockInfo_G::AlreadyUnlocked() const {
             return !m || m->IsOpened(false);
         }
         case LEVEL: {
-            const LevelAdvancement_G* adv = LevelProgress(Value);
+            const LevelAdvancement_G* adv = UnlockLevelProgress(Value);
             return !adv || adv->LevelUnlocked != 0;
         }
         case ABILITY: return scripts && (scripts->GetUnlockedAbilities() & static_cast<u32>(Value)) != 0;
@@ -206,7 +206,7 @@ void UnlockInfo_G::Unlock() const {
             if (MissionDef_G* m = CheckedMission()) m->SetOpened(true);
             break;
         case LEVEL:
-            if (LevelAdvancement_G* adv = LevelProgress(Value)) adv->LevelUnlocked = 1;
+            if (LevelAdvancement_G* adv = UnlockLevelProgress(Value)) adv->LevelUnlocked = 1;
             break;
         case ABILITY:
             if (scripts) scripts->SetUnlockedAbilities(scripts->GetUnlockedAbilities() | static_cast<u32>(Value));

@@ -327,11 +327,11 @@ TEST_F(SaveSlots, AMediumBeingChangedWaitsAQuarterSecondBeforeTheScan) {
 
 // Where the high scores, the player's pose count and the class-text counts sit in the rig's
 // payload (one level, one heist mission, no poses).
-struct Offsets {
+struct SlotPayloadOffsets {
     u32 N, Scores, Poses;
 };
-Offsets PayloadOffsets(const std::vector<u8>& file) {
-    Offsets o;
+SlotPayloadOffsets SlotPayloadOffsetsOf(const std::vector<u8>& file) {
+    SlotPayloadOffsets o;
     o.N = SaveModel::BE32(file.data());
     o.Scores = 250 + 4 + 4 + 4 + 12 + 4;
     o.Poses = o.Scores + 36 + 4 + 11 + 228;
@@ -341,11 +341,11 @@ Offsets PayloadOffsets(const std::vector<u8>& file) {
 TEST_F(SaveSlots, DamagedFilesAreRefusedWholeWithOneReport) {
     SaveSlot(0);
     const std::vector<u8> good = File(0);
-    const Offsets at = PayloadOffsets(good);
+    const SlotPayloadOffsets at = SlotPayloadOffsetsOf(good);
     ASSERT_EQ(SaveModel::BE32(&good[at.Poses - 228 - 11 - 4]), 0xF0F0F0F0u);
     struct Case {
         const char* What;
-        void (*Damage)(std::vector<u8>& f, const Offsets& at, SaveGameRig& rig, SaveStorageDouble& s);
+        void (*Damage)(std::vector<u8>& f, const SlotPayloadOffsets& at, SaveGameRig& rig, SaveStorageDouble& s);
         bool ScanValid;   // the scan's answer
         bool ScanCorrupt;
         s32 LoadResult;
