@@ -18,6 +18,10 @@
 
 namespace {
 
+// A screen offset beyond this many pixels is no offset any screen can show.
+constexpr s32 kLoadScreenRange = 4096;
+s32 LoadClamp(s32 v, s32 lo, s32 hi) { return v < lo ? lo : v > hi ? hi : v; }
+
 bool LoadKeepsScores(const MissionDef_G* m) {
     const MissionInfo_G* info = m ? MissionManager_G::GetMissionInfo(m->Type) : nullptr;
     return info && info->BestScoresSaved;
@@ -124,6 +128,14 @@ s32 HVBGameMgr_G::LoadDataFromBuffer(const u8* buffer, u32 capacity, bool keepOp
         in.ReadBytes(c.DifficultyUnlocked, sizeof c.DifficultyUnlocked);
         in.ReadBytes(c.Flags, sizeof c.Flags);
         in.Skip(sizeof c.Reserved2);
+        // Values no options screen can make are brought back within their ranges: the difficulty
+        // indexes tables, the volumes and screen offsets feed the sound manager and the renderer.
+        if (c.Difficulty < 0 || c.Difficulty > 4) c.Difficulty = 2;
+        c.MusicVolume = LoadClamp(c.MusicVolume, 0, 16);
+        c.SfxVolume = LoadClamp(c.SfxVolume, 0, 16);
+        c.DialogVolume = LoadClamp(c.DialogVolume, 0, 16);
+        c.ScreenPosX = LoadClamp(c.ScreenPosX, -kLoadScreenRange, kLoadScreenRange);
+        c.ScreenPosY = LoadClamp(c.ScreenPosY, -kLoadScreenRange, kLoadScreenRange);
         const s32 outputMode = in.ReadS32();
         in.Skip(1);
         const s32 language = in.ReadS32();
@@ -131,10 +143,11 @@ s32 HVBGameMgr_G::LoadDataFromBuffer(const u8* buffer, u32 capacity, bool keepOp
             if (gData.SoundMgr) gData.SoundMgr->SetSpeakerMode(outputMode);
             SetCurrentLanguage(language);
             SetVideoMode(c.VideoMode);
-            SetMusicVolume(static_cast<u32>(c.MusicVolume < 0 ? 0 : c.MusicVolume));
-            SetSfxVolume(static_cast<u32>(c.SfxVolume < 0 ? 0 : c.SfxVolume));
-            SetDialogVolume(static_cast<u32>(c.DialogVolume < 0 ? 0 : c.DialogVolume));
-            if (gData.MainRdr) gData.MainRdr->MoveScreenOrigin(c.ScreenPosX - oldX, c.ScreenPosY - oldY);
+            SetMusicVolume(static_cast<u32>(c.MusicVolume));
+            SetSfxVolume(static_cast<u32>(c.SfxVolume));
+            SetDialogVolume(static_cast<u32>(c.DialogVolume));
+            if (gData.MainRdr)
+                gData.MainRdr->MoveScreenOrigin(static_cast<s32>(s64{c.ScreenPosX} - oldX), static_cast<s32>(s64{c.ScreenPosY} - oldY));
         }
     } else {
         in.Skip(SAVE_OPTIONS_SIZE);

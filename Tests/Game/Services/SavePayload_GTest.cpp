@@ -370,6 +370,33 @@ TEST_F(SavePayload, APartialLoadLeavesShopAndOptionsAndReadsTheRest) {
     EXPECT_EQ(g.GetMoney(), 999);
 }
 
+TEST_F(SavePayload, OptionValuesNoScreenCanMakeComeBackWithinTheirRanges) {
+    HVBGameMgr_G& g = rig.Game();
+    std::vector<u8> slot(SAVE_FILE_SIZE, 0);
+    ASSERT_GT(g.SaveDataToBuffer(slot.data()), 0);
+    struct Case {
+        u32 At;
+        u32 Value;
+        s32 ConfigSaveStruct_G::*Field;
+        s32 Loaded;
+    } cases[] = {
+        {189 + 32, 9, &ConfigSaveStruct_G::Difficulty, 2},
+        {189 + 32, 0xFFFFFFFF, &ConfigSaveStruct_G::Difficulty, 2},
+        {189 + 4, 99, &ConfigSaveStruct_G::MusicVolume, 16},
+        {189 + 8, 0x80000000, &ConfigSaveStruct_G::SfxVolume, 0},
+        {189 + 20, 0x80000000, &ConfigSaveStruct_G::ScreenPosX, -4096},
+        {189 + 24, 0x7FFFFFFF, &ConfigSaveStruct_G::ScreenPosY, 4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.At);
+        std::vector<u8> bad = slot;
+        StoreBE32(&bad[c.At], c.Value);
+        ASSERT_GT(g.LoadDataFromBuffer(bad.data(), false, true), 0);
+        EXPECT_EQ(g.GetConfig().*c.Field, c.Loaded);
+        g.GetConfig().ScreenPosX = g.GetConfig().ScreenPosY = 0;
+    }
+}
+
 TEST_F(SavePayload, TheSummaryAnswersTheHeaderAndTheMoneyOnly) {
     HVBGameMgr_G& g = rig.Game();
     g.GetHeader().ProfileName.Set("Linguini");
