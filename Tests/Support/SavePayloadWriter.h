@@ -124,7 +124,7 @@ constexpr size_t kFileSize = 0x10800, kTrailer = 0x107FB;
 // The slot file around a payload.
 inline std::vector<uint8_t> SlotFile(const std::vector<uint8_t>& payload) {
     std::vector<uint8_t> f(kFileSize, 0);
-    std::memcpy(f.data(), payload.data(), payload.size() < kTrailer ? payload.size() : kTrailer);
+    if (!payload.empty()) std::memcpy(f.data(), payload.data(), payload.size() < kTrailer ? payload.size() : kTrailer);
     f[kTrailer] = ')';
     const uint32_t c = Checksum(f.data(), kTrailer + 1);
     f[kTrailer + 1] = uint8_t(c >> 24), f[kTrailer + 2] = uint8_t(c >> 16), f[kTrailer + 3] = uint8_t(c >> 8);
