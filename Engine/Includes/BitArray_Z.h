@@ -21,6 +21,12 @@ public:
     // False when the heap refused the words (the set is unchanged).
     bool SetSize(s32 n);
     int GetNbWords() const { return m_Words.GetSize(); }
+    // Word w of the set (bits 32w to 32w + 31), for writers that store the set as words; 0 and
+    // no change outside the word array.
+    u32 GetWord(s32 w) const { return w >= 0 && w < m_Words.GetSize() ? m_Words[w] : 0u; }
+    void SetWord(s32 w, u32 value) {
+        if (w >= 0 && w < m_Words.GetSize()) m_Words[w] = value;
+    }
 
     u32 GetBit(s32 i) const { return m_Words[i >> 5] & (1u << (i & 31)); }
     void SetBit(s32 i) { m_Words[i >> 5] |= 1u << (i & 31); }

@@ -39,6 +39,7 @@
 #include "Game/Physics/PhysicWorld_G.h"
 #include "Game/Characters/V_RaftMove.h"
 #include "Game/Framework/RtcScripted_G.h"
+#include "Game/Services/MemoryCardManager_C.h"
 
 BaseObject_Z* IT_LinkHameconMove::NewObject() {
     IT_LinkHameconMove* body = new IT_LinkHameconMove;
@@ -91,7 +92,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"IT_COLLECTMove_G", "ObjectMove", nullptr},
     {"IT_SOURCEENERGYMove_G", "ObjectMove", &IT_SOURCEENERGYMove_G::NewObject},
     {"RtcScripted_G", "RtcPlayer", &RtcScripted_G::NewObject},
-    {"MemoryCardManager_C", "Manipulator", nullptr},
+    {"MemoryCardManager_C", "Manipulator", &MemoryCardManager_C::NewObject},
     {"VibrationManager_C", "Manipulator", nullptr},
     {"MusicManager_G", "Manipulator", &MusicManager_G::NewObject},
     {"ThrownMove_G", "PhysicObj_G", nullptr},

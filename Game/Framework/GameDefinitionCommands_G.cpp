@@ -384,19 +384,19 @@ bool AddIngameDiaLoG() {
 }
 
 bool UnlockNeed() {
-    if (ScriptManager_G* scripts = Scripts()) scripts->GetUnLockEvents().AddUnlockEvent();
+    if (ScriptManager_G* scripts = Scripts()) scripts->GetUnLockEvents().AddUnlockEvent(gData.Cons);
     return true;
 }
 bool UnlockTT() {
-    if (ScriptManager_G* scripts = Scripts()) scripts->GetUnLockEvents().AddUnlockTTInfos();
+    if (ScriptManager_G* scripts = Scripts()) scripts->GetUnLockEvents().AddUnlockTTInfos(gData.Cons);
     return true;
 }
 bool UnlockRTC() {
-    if (ScriptManager_G* scripts = Scripts()) scripts->GetUnLockEvents().AddUnlockRTCInfos();
+    if (ScriptManager_G* scripts = Scripts()) scripts->GetUnLockEvents().AddUnlockRTCInfos(gData.Cons);
     return true;
 }
 bool UnlockPlayMission() {
-    if (ScriptManager_G* scripts = Scripts()) scripts->GetUnLockEvents().AddUnlockPlayMission();
+    if (ScriptManager_G* scripts = Scripts()) scripts->GetUnLockEvents().AddUnlockPlayMission(gData.Cons);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/HomeButtonMgr_Z.h"
 #include "Game/Framework/PlayerServices_G.h"
+#include "Game/Services/SaveServices_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
@@ -39,6 +40,7 @@ void GameProgramInit() {
     // No opening video locks the Home Button Menu: it is free from the start.
     LockHomeButtonMgr(0.0f);
     InstallPlayerServices();
+    InstallSaveServices();
 }
 
 void GameProgramClose() { RemovePlayerServices(); }

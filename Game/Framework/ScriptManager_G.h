@@ -158,6 +158,8 @@ public:
     PlayerSaveStruct_G& GetPlayerSave() { return PlayerSave; }
     void IncreaseHealthMax(s32 n) { PlayerSave.IncreaseHealthMax(n); }
     u32 GetUnlockedAbilities() const { return UnlockedAbilities; }
+    // The ability mask is not saved: a load clears it and the unlock rules build it again.
+    void SetUnlockedAbilities(u32 mask) { UnlockedAbilities = mask; }
     UnLockEvents_G& GetUnLockEvents() { return UnLockEvents; }
     CloneClassTextList& GetCollectTexts() { return CollectTexts; }
     CloneClassTextList& GetCarryingTexts() { return CarryingTexts; }

@@ -60,6 +60,17 @@ public:
 constexpr s32 HVB_SAVE_SIZE = 0x10800;
 
 class Shop;
+class WriteCursor_Z;
+class ReadCursor_Z;
+struct CloneClassTextInfo;
+
+// The date a payload carries: five byte fields, a reserved byte and a 16-bit field; this build
+// stores zeros.
+struct SaveDate_Z {
+    u8 Fields[5] = {};
+    u8 Reserved = 0;
+    u16 Year = 0;
+};
 
 class HVBGameMgr_G : public CInputDef_G {
 public:
@@ -153,6 +164,41 @@ public:
     // Empties the text remaps and gives their storage back.
     void ResetRemapTexts();
 
+    // The save payload. SaveDataToBuffer writes a whole payload into buffer (room for a slot file)
+    // and keeps a copy in LastSaved; it answers N, or 0 when the payload would reach
+    // SAVE_PAYLOAD_LIMIT bytes (one report; LastSaved and its offsets keep the last good payload).
+    s32 SaveDataToBuffer(u8* buffer);
+    // Applies a payload only when the whole of it fits the declared levels (CheckSavePayload);
+    // answers the bytes read, 0 when nothing was applied (one report and one debug line naming
+    // source and the first fault; LastLoadFault keeps the line). The three-argument form reads a
+    // slot buffer, whose payload ends before the trailer.
+    s32 LoadDataFromBuffer(const u8* buffer, bool keepOptionsUnapplied, bool full);
+    s32 LoadDataFromBuffer(const u8* buffer, u32 capacity, bool keepOptionsUnapplied, bool full, const char* source);
+    // Back to the last saved progress (a partial load of LastSaved).
+    s32 LoadLastSavedBuffer();
+    // The summary of a payload: nothing else is read or changed but ShopOffset. 0, or -1 when the
+    // first three markers are wrong (the outputs are then left as they were).
+    s32 LoadInfoFromBuffer(const u8* buffer, SaveDate_Z& date, Name& name, f32& hours, f32& seconds, f32& advancement,
+                           s32& levelDataId, s32& money);
+    // A new profile (the name entered before stays) written into buffer; N as SaveDataToBuffer.
+    s32 CreateNewProfileBuffer(u8* buffer);
+    // Rewrite one section of LastSaved in place, then copy LastSaved into out (a slot buffer);
+    // before any whole payload was written or read they write a complete payload instead. The size
+    // copied, 0 when nothing could be made.
+    s32 UpdateShopBuffer(u8* out);
+    s32 UpdateScoresBuffer(u8* out);
+    s32 UpdateConfigBuffer(u8* out);
+    // What the slot manager's save of that kind does to LastSaved, nothing stored; 0 (or -1 when
+    // the scratch buffer could not be had).
+    s32 FakeSave(s32 kind);
+    // One class-text list: a count, then per entry its class identifier and its shown flag as a
+    // 32-bit word. The reader sets the flags of the in-memory entries the saved ones name.
+    static bool SaveCloneInfos(WriteCursor_Z& out, const DynArray_Z<CloneClassTextInfo, 2, 0, 0, 4>& list);
+    static bool LoadCloneInfos(ReadCursor_Z& in, DynArray_Z<CloneClassTextInfo, 2, 0, 0, 4>& list);
+    // True once LastSaved holds a whole payload that was written or fully read.
+    bool IsLastSavedValid() const { return LastSavedValid; }
+    const char* GetLastLoadFault() const { return LastLoadFault; }
+
     // The player's pose a save recorded, where a loaded save puts the player back.
     Vec3f PlayerSavedPos = Vec3f(0, 0, 0);
     Quat PlayerSavedRot;
@@ -162,9 +208,12 @@ public:
     // The copy of the last payload written or read (owned, replaced whole) and its sections.
     u8* LastSaved = nullptr;
     s32 LastSavedSize = 0;
-    s32 ShopOffset = 0;
+    // LastSaved's capacity stays a slot's: replacing the copy never allocates.
+    s32 ShopOffset = 60;
     s32 ScoresOffset = 0;
-    s32 ConfigOffset = 0;
+    s32 ConfigOffset = 189;
+    bool LastSavedValid = false;
+    char LastLoadFault[128] = {};
     bool InitOk = false;
     f32 LastFadeFactor = -1.0f;
     // The light-level pair ("SetLightLevel").
@@ -173,6 +222,25 @@ public:
     DynArray_Z<RemapTextInfo, 1, 0, 0, 4> RemapTexts;
 
 private:
+    // The payload's sections, written and read field by field.
+    void WriteHeader(WriteCursor_Z& out) const;
+    void WriteOptions(WriteCursor_Z& out) const;
+    bool WriteScores(WriteCursor_Z& out) const;
+    bool WriteAdvancement(WriteCursor_Z& out) const;
+    void WriteShopBlock(WriteCursor_Z& out) const;
+    void ReadShopBlock(ReadCursor_Z& in);
+    // Writes the payload into out (at most SAVE_PAYLOAD_LIMIT - 1 bytes); N, or 0 when it would
+    // not fit. Touches nothing but PlayerSaved* and the header's refreshed fields.
+    s32 WritePayload(u8* out, u32 capacity);
+    // Keeps a copy of a payload of n bytes as LastSaved.
+    void KeepLastSaved(const u8* payload, s32 n);
+    // The patch of one section of LastSaved; false when LastSaved has no such section.
+    bool PatchShop();
+    bool PatchScores();
+    bool PatchConfig();
+    s32 CopyLastSaved(u8* out);
+    void ReportLoadFault(const char* source, const char* fault);
+
     void ApplyMusicVolume();
     void ApplySfxVolume();
     void ApplyDialogVolume();
