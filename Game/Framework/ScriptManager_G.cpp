@@ -93,15 +93,9 @@ void ScriptManager_G::Init() {
     }
 
     McMgr = MakeManager("MemoryCardManager_C", true, false);
-    // The pad checker, the rumble and the music run from start-up: initialised as they are made
-    // (the rumble's own Init activates it; the options switch it later).
-    PaddleMgr = MakeManager("PaddleChecker_G", false, false);
-    VibrationMgr = MakeManager("VibrationManager_C", false, false);
-    MusicMgr = MakeManager("MusicManager_G", false, false);
-    for (const BaseObject_ZHdl* service : {&PaddleMgr, &VibrationMgr, &MusicMgr})
-        if (BaseObject_Z* made = service->GetPtr()) made->Init();
-    for (const BaseObject_ZHdl* service : {&PaddleMgr, &MusicMgr})
-        if (Manipulator_Z* m = dynamic_cast<Manipulator_Z*>(service->GetPtr())) m->Activate();
+    PaddleMgr = MakeManager("PaddleChecker_G", true, false);
+    VibrationMgr = MakeManager("VibrationManager_C", false, false);  // its Init activates it
+    MusicMgr = MakeManager("MusicManager_G", true, false);
     LoadingDraw = MakeManager("LoadingDraw_C", false, true);
     PermanentDrawMgr = MakeManager("PermanentDraw", false, true);
     for (s32 i = 0; i < 9; ++i) SceneManagers[i] = MakeManager(kSceneManagers[i], false, false);

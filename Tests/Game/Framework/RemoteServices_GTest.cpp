@@ -130,6 +130,11 @@ TEST_F(RemoteServicesTest, TheThreeServicesStartInGroupZeroAndRunWhileActive) {
         EXPECT_EQ(m->GetGroup(), 0);
     }
     EXPECT_TRUE(scripts->AreVibrationsEnabled());
+    // The manipulator step runs them.
+    manips.Update(0.25f);
+    EXPECT_EQ(pads->GetTime(), 0.25f);
+    EXPECT_EQ(rumble->GetTime(), 0.25f);
+    EXPECT_EQ(music->GetTime(), 0.25f);
     EXPECT_EQ(rumble->Anims.GetSize(), 4);
     EXPECT_EQ(music->GetNbMusicNames(), 1);
     // The player's pad comes from the checker.
