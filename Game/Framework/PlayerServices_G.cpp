@@ -313,6 +313,11 @@ s32 ServicesAddMusicName(const char* name) {
     MusicManager_G* music = s ? s->GetMusicManager() : nullptr;
     return music ? music->AddMusicName(name) : 0;
 }
+// The automatic play-through puts players 0 and 1 back on their own pads.
+void ServicesBasicInputs() {
+    ScriptManager_G* s = ScriptManager_G::Get();
+    if (PaddleChecker_G* pads = s ? s->GetPaddleChecker() : nullptr) pads->SetBasicInputs();
+}
 }  // namespace
 
 void InstallPlayerServices() {
@@ -321,6 +326,7 @@ void InstallPlayerServices() {
     gRaftRides.NbPlayer = NbPlayer;
     GameCommandServices().SwitchEnemies = EnemyGenerator_G::SwitchAllEnemies;
     GameCommandServices().AddMusicName = ServicesAddMusicName;
+    GameCommandServices().SetBasicInputs = ServicesBasicInputs;
     gStateToolHooks.WanderingCount = ServicesWanderingCount;
     gStateToolHooks.WanderingNode = ServicesWanderingNode;
     gStateToolHooks.WanderingSide = ServicesWanderingSide;

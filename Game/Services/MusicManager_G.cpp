@@ -15,7 +15,7 @@ namespace {
 // The jingles' file names: a fixed table of 32 entries, the ones not listed empty.
 const char kMusicJingleNames[MusicManager_G::NbJingles][16] = {"", "SUCCESS", "FAILED", "MISSOPEN", "MISSBEGI", "INTERM"};
 
-bool SameNoCase(const char* a, const char* b) {
+bool MusicSameNoCase(const char* a, const char* b) {
     for (;; ++a, ++b) {
         const int ca = std::tolower(static_cast<unsigned char>(*a)), cb = std::tolower(static_cast<unsigned char>(*b));
         if (ca != cb) return false;
@@ -67,7 +67,7 @@ s32 MusicManager_G::AddMusicName(const char* name) {
         return 0;
     }
     for (s32 i = 0; i < MusicNames.GetSize(); ++i)
-        if (SameNoCase(MusicNames[i], name)) return i;
+        if (MusicSameNoCase(MusicNames[i], name)) return i;
     const s32 at = MusicNames.Add();
     if (at < 0) return 0;
     MusicNames[at].StrCpy(name);

@@ -7,15 +7,15 @@
 
 namespace {
 // The record answered for a player index outside 0-3.
-playerPadInfo MakeResetPadInfo() {
+playerPadInfo PadCheckerResetInfo() {
     playerPadInfo p;
     p.Reset();
     return p;
 }
-const playerPadInfo kNoPlayerPadInfo = MakeResetPadInfo();
+const playerPadInfo kNoPlayerPadInfo = PadCheckerResetInfo();
 
-bool IsPlayerIndex(s32 player) { return player >= 0 && player < PaddleChecker_G::NbPlayers; }
-s32 AbsAxis(s16 v) { return v < 0 ? -static_cast<s32>(v) : v; }
+bool PadCheckerPlayerIndex(s32 player) { return player >= 0 && player < PaddleChecker_G::NbPlayers; }
+s32 PadCheckerAbsAxis(s16 v) { return v < 0 ? -static_cast<s32>(v) : v; }
 }  // namespace
 
 PaddleChecker_G::PaddleChecker_G() {
@@ -39,10 +39,10 @@ void PaddleChecker_G::SetBasicInputs() {
 }
 
 const playerPadInfo& PaddleChecker_G::GetPlayerInfo(s32 player) const {
-    return IsPlayerIndex(player) ? PlayerPads[player] : kNoPlayerPadInfo;
+    return PadCheckerPlayerIndex(player) ? PlayerPads[player] : kNoPlayerPadInfo;
 }
 
-s32 PaddleChecker_G::GetPlayerPad(s32 player) const { return IsPlayerIndex(player) ? PlayerPads[player].Pad : -1; }
+s32 PaddleChecker_G::GetPlayerPad(s32 player) const { return PadCheckerPlayerIndex(player) ? PlayerPads[player].Pad : -1; }
 
 s32 PaddleChecker_G::PlayerForPhysicalPad(s32 pad) const {
     for (s32 j = 0; j < NbPlayers; ++j)
@@ -51,11 +51,11 @@ s32 PaddleChecker_G::PlayerForPhysicalPad(s32 pad) const {
 }
 
 void PaddleChecker_G::SetPlayerWanted(s32 player, bool wanted) {
-    if (IsPlayerIndex(player)) PlayerPads[player].Wanted = wanted;
+    if (PadCheckerPlayerIndex(player)) PlayerPads[player].Wanted = wanted;
 }
 
 void PaddleChecker_G::PlayerNotWanted(s32 player) {
-    if (!IsPlayerIndex(player)) return;
+    if (!PadCheckerPlayerIndex(player)) return;
     playerPadInfo& p = PlayerPads[player];
     p.Reset();
     p.Pad = player;
@@ -63,7 +63,7 @@ void PaddleChecker_G::PlayerNotWanted(s32 player) {
 }
 
 void PaddleChecker_G::SetPlayerWaitingForPad(s32 player) {
-    if (!IsPlayerIndex(player)) return;
+    if (!PadCheckerPlayerIndex(player)) return;
     playerPadInfo& p = PlayerPads[player];
     p.Pad = -1;
     p.WaitingForPad = true;
@@ -78,7 +78,7 @@ bool PaddleChecker_G::OnePadRemoved() const {
     return false;
 }
 
-bool PaddleChecker_G::PlayerPadRemoved(s32 player) const { return IsPlayerIndex(player) && PlayerPads[player].PadRemoved; }
+bool PaddleChecker_G::PlayerPadRemoved(s32 player) const { return PadCheckerPlayerIndex(player) && PlayerPads[player].PadRemoved; }
 
 s32 PaddleChecker_G::PadStatus(s32 pad, s32 kind) {
     InputPlatForm_Z* input = gGlobals.InputMgr;
@@ -123,7 +123,7 @@ void PaddleChecker_G::Update(f32 dt) {
                 PadStartPressed[i] = d->Pad[INPUT_PAD_PLUS] != 0;
                 bool active = d->ButtonMask != 0;
                 for (s32 k = 0; k < 4; ++k)
-                    if (AbsAxis(d->Axes[k]) > AnalogThreshold) active = true;
+                    if (PadCheckerAbsAxis(d->Axes[k]) > AnalogThreshold) active = true;
                 PadActive[i] = active;
                 if (active) frameActive = true;
             }

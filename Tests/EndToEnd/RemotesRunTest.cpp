@@ -63,24 +63,24 @@ void RunRemotes(const std::filesystem::path& disc, const std::string& input, uin
 }
 
 // The first game's hero, null before the level is up.
-Player_G* Hero() {
+Player_G* RemotesHero() {
     const Game_Z* game = gData.GameMgr && gData.GameMgr->GetNbGames() > 0 ? gData.GameMgr->GetGame(0) : nullptr;
     if (!game || game->PlayerNb <= 0 || game->PlayerAgents.GetSize() == 0) return nullptr;
     return dynamic_cast<Player_G*>(static_cast<LodAgent_Z*>(game->PlayerAgents[0]));
 }
 
-struct HeroWalk {
+struct RemotesWalk {
     bool Seen = false;
     s32 Pad = -2;
     Vec3f Before{0, 0, 0}, After{0, 0, 0};
 };
 
 // The demo level with the hero; from frame 80 the input pushes a stick for 60 frames.
-HeroWalk WalkTheDemo(const std::string& pushed) {
+RemotesWalk RemotesWalkTheDemo(const std::string& pushed) {
     progrun::DiscCopy disc("remotes_demo", progrun::kDemoHeroStartUp);
-    HeroWalk w;
+    RemotesWalk w;
     RunRemotes(disc.root, "80*.\n60*" + pushed + "\n", 160, [&w](uint32_t count) {
-        Player_G* hero = Hero();
+        Player_G* hero = RemotesHero();
         if (!hero || !hero->GetNode().IsValid()) return;
         if (count == 78) {
             w.Seen = true;
@@ -92,19 +92,19 @@ HeroWalk WalkTheDemo(const std::string& pushed) {
     return w;
 }
 
-f32 Moved(const HeroWalk& w) {
+f32 RemotesMoved(const RemotesWalk& w) {
     const Vec3f d = w.After - w.Before;
     return std::sqrt(d.x * d.x + d.z * d.z);
 }
 
 TEST(RemotesRun, OnlyTheRemoteOfPlayerZeroMovesTheHero) {
-    const HeroWalk other = WalkTheDemo(". | stick=0,1");
+    const RemotesWalk other = RemotesWalkTheDemo(". | stick=0,1");
     ASSERT_TRUE(other.Seen);
     EXPECT_EQ(other.Pad, 0);
-    EXPECT_LT(Moved(other), 0.01f);
-    const HeroWalk own = WalkTheDemo("stick=0,1");
+    EXPECT_LT(RemotesMoved(other), 0.01f);
+    const RemotesWalk own = RemotesWalkTheDemo("stick=0,1");
     ASSERT_TRUE(own.Seen);
-    EXPECT_GT(Moved(own), 1.0f);
+    EXPECT_GT(RemotesMoved(own), 1.0f);
 }
 
 // The course's tower: the jump off it lands the hero with a harmful fall; the fall's rumble
@@ -136,7 +136,7 @@ TEST(RemotesRun, TheHarmfulFallRumblesChannelZeroForTheLengthOfItsCurve) {
                 length = r.MaxTime;
             }
         }
-        const Player_G* hero = Hero();
+        const Player_G* hero = RemotesHero();
         const CreaturesMove_G* m = hero ? hero->GetCreatureMove() : nullptr;
         if (m && !landing && m->GetCurrentState() == IMPACTFALL) landing = count;
     });

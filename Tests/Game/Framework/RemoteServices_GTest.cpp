@@ -13,6 +13,7 @@
 #include "Engine/Runtime/ManipulatorManager_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Framework/GameCommands_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/PlayerServices_G.h"
 #include "Game/Framework/ScriptManager_G.h"
@@ -141,6 +142,10 @@ TEST_F(RemoteServicesTest, TheThreeServicesStartInGroupZeroAndRunWhileActive) {
     EXPECT_EQ(player->GetPlayerPad(), 0);
     pads->PlayerPads[0].Pad = 3;
     EXPECT_EQ(player->GetPlayerPad(), 3);
+    // The play-through's basic inputs reach the checker.
+    ASSERT_NE(GameCommandServices().SetBasicInputs, nullptr);
+    GameCommandServices().SetBasicInputs();
+    EXPECT_EQ(player->GetPlayerPad(), 0);
 }
 
 TEST_F(RemoteServicesTest, AHandedOutPadTellsTheGamesMenuManagerAndBindsThePlayersInput) {

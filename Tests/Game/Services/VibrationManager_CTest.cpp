@@ -19,7 +19,7 @@
 
 namespace {
 
-using Motor = InputRecorder::Motor;
+using RumbleMotor = InputRecorder::Motor;
 
 class VibrationTest : public ::testing::Test {
 protected:
@@ -39,9 +39,10 @@ protected:
     void SetFade(f32 f) { scripts.GetHVBGameMgr()->LastFadeFactor = f; }
 
     InputRecorder input;
-    ManipulatorManager_Z manips;
     ScriptManager_G scripts;
     VibrationManager_C rumble;
+    // Last, so it goes first and takes the rumble out of its lists.
+    ManipulatorManager_Z manips;
 };
 
 TEST_F(VibrationTest, EachCurvesLengthIsTheEndOfItsLaterKeyList) {
@@ -89,7 +90,7 @@ TEST_F(VibrationTest, TheShortestCurveRampsTheMotorThenSwitchesItOffAndFreesTheS
     ASSERT_TRUE(rumble.Play(handle, 1, 255));
     EXPECT_EQ(rumble.GetNbRunning(), 1);
     for (s32 i = 0; i < 4; ++i) rumble.Update(0.06f);
-    EXPECT_EQ(input.Motors, (std::vector<Motor>{{2, 9, 1}, {2, 19, 1}, {2, 28, 1}, {2, 0, 0}}));
+    EXPECT_EQ(input.Motors, (std::vector<RumbleMotor>{{2, 9, 1}, {2, 19, 1}, {2, 28, 1}, {2, 0, 0}}));
     EXPECT_EQ(rumble.GetNbRunning(), 0);
     rumble.Update(0.06f);
     EXPECT_EQ(input.Motors.size(), 4u);
@@ -97,7 +98,7 @@ TEST_F(VibrationTest, TheShortestCurveRampsTheMotorThenSwitchesItOffAndFreesTheS
     EXPECT_FALSE(rumble.StopVibration(handle));
     ASSERT_TRUE(rumble.Play(handle, 2, 255));
     EXPECT_TRUE(rumble.StopVibration(handle));
-    EXPECT_EQ(input.Motors.back(), (Motor{2, 0, 0}));
+    EXPECT_EQ(input.Motors.back(), (RumbleMotor{2, 0, 0}));
     classes.DeleteHandle(made);
     gData.ClassMgr = saved;
     EXPECT_FALSE(rumble.Play(handle, 1, 255)) << "a player that is gone has no remote";
@@ -170,16 +171,16 @@ TEST_F(VibrationTest, PrioritiesReplaceOrKeepTheRunningRumbleOfARemote) {
     EXPECT_TRUE(input.Motors.empty());
     // Equal: motor off, then the new curve from 0.0.
     EXPECT_TRUE(rumble.PlayOnPad(1, 3, 200));
-    EXPECT_EQ(input.Motors, (std::vector<Motor>{{1, 0, 0}}));
+    EXPECT_EQ(input.Motors, (std::vector<RumbleMotor>{{1, 0, 0}}));
     EXPECT_EQ(rumble.GetNbRunning(), 1);
     const s32 slot = rumble.Vibrations.FindFirst();
     EXPECT_EQ(rumble.Vibrations[slot].Elapsed, 0.0f);
     rumble.Update(0.1f);
-    EXPECT_EQ(input.Motors.back(), (Motor{1, 255, 1}));
+    EXPECT_EQ(input.Motors.back(), (RumbleMotor{1, 255, 1}));
     // Stopping a remote without a rumble answers false.
     EXPECT_FALSE(rumble.StopVibrationOnPad(0));
     EXPECT_TRUE(rumble.StopVibrationOnPad(1));
-    EXPECT_EQ(input.Motors.back(), (Motor{1, 0, 0}));
+    EXPECT_EQ(input.Motors.back(), (RumbleMotor{1, 0, 0}));
     EXPECT_EQ(rumble.GetNbRunning(), 0);
 }
 
@@ -189,7 +190,7 @@ TEST_F(VibrationTest, TwoRemotesAdvanceInTheSameFrameWhenOneEnds) {
     rumble.Update(0.1f);
     input.Motors.clear();
     rumble.Update(0.15f);  // curve 1 ends (0.25 >= 0.2); curve 2 at 0.25: 200
-    EXPECT_EQ(input.Motors, (std::vector<Motor>{{0, 0, 0}, {1, 200, 1}}));
+    EXPECT_EQ(input.Motors, (std::vector<RumbleMotor>{{0, 0, 0}, {1, 200, 1}}));
     EXPECT_EQ(rumble.GetNbRunning(), 1);
 }
 
@@ -197,7 +198,7 @@ TEST_F(VibrationTest, TheLoopingCurveWrapsAndNeverEndsByItself) {
     ASSERT_TRUE(rumble.PlayOnPad(0, 0, 255));
     rumble.Update(1.0f);
     rumble.Update(1.5f);  // 2.5 wraps to 0.5: 10 - 8 * 0.5 = 6
-    EXPECT_EQ(input.Motors.back(), (Motor{0, 6, 0}));
+    EXPECT_EQ(input.Motors.back(), (RumbleMotor{0, 6, 0}));
     EXPECT_EQ(rumble.GetNbRunning(), 1);
 }
 
@@ -206,13 +207,13 @@ TEST_F(VibrationTest, StopAllAndDeactivationStopEveryMotor) {
     rumble.Update(0.1f);
     input.Motors.clear();
     rumble.StopAllVibrations();
-    EXPECT_EQ(input.Motors, (std::vector<Motor>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}));
+    EXPECT_EQ(input.Motors, (std::vector<RumbleMotor>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}));
     EXPECT_EQ(rumble.GetNbRunning(), 0);
     rumble.PlayBlockTime = 0.0f;
     for (s32 pad = 0; pad < 4; ++pad) ASSERT_TRUE(rumble.PlayOnPad(pad, 3, 255));
     input.Motors.clear();
     rumble.Deactivate();
-    EXPECT_EQ(input.Motors, (std::vector<Motor>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}));
+    EXPECT_EQ(input.Motors, (std::vector<RumbleMotor>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}));
     EXPECT_EQ(rumble.PlayBlockTime, 0.0f) << "deactivation leaves the block time alone";
 }
 
