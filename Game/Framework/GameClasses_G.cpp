@@ -29,6 +29,7 @@
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MusicManager_G.h"
 #include "Game/Services/PaddleChecker_G.h"
+#include "Game/Services/VibrationManager_C.h"
 #include "Game/Services/PersoLight_G.h"
 #include "Game/Services/LevelData_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
@@ -93,7 +94,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"IT_SOURCEENERGYMove_G", "ObjectMove", &IT_SOURCEENERGYMove_G::NewObject},
     {"RtcScripted_G", "RtcPlayer", &RtcScripted_G::NewObject},
     {"MemoryCardManager_C", "Manipulator", &MemoryCardManager_C::NewObject},
-    {"VibrationManager_C", "Manipulator", nullptr},
+    {"VibrationManager_C", "Manipulator", &VibrationManager_C::NewObject},
     {"MusicManager_G", "Manipulator", &MusicManager_G::NewObject},
     {"ThrownMove_G", "PhysicObj_G", nullptr},
     {"LinkedThrownMove_G", "ThrownMove_G", nullptr},

@@ -178,8 +178,21 @@ const s32* ServicesPadTable(s32& count) {
     ScriptManager_G* s = Scripts();
     PaddleChecker_G* pads = s ? s->GetPaddleChecker() : nullptr;
     if (!pads) return nullptr;
-    count = PaddleChecker_G::NbPads;
-    return pads->Pads;
+    // The checker keeps a record per player: its pads are copied out at each call.
+    static s32 table[PaddleChecker_G::NbPlayers];
+    for (s32 i = 0; i < PaddleChecker_G::NbPlayers; ++i) table[i] = pads->GetPlayerPad(i);
+    count = PaddleChecker_G::NbPlayers;
+    return table;
+}
+bool ServicesOnePadRemoved() {
+    ScriptManager_G* s = Scripts();
+    const PaddleChecker_G* pads = s ? s->GetPaddleChecker() : nullptr;
+    return pads && pads->OnePadRemoved();
+}
+bool ServicesPlayerPadRemoved(s32 player) {
+    ScriptManager_G* s = Scripts();
+    const PaddleChecker_G* pads = s ? s->GetPaddleChecker() : nullptr;
+    return pads && pads->PlayerPadRemoved(player);
 }
 void ServicesRegisterPlayer(Player_G* player) {
     if (LevelAgent_G* level = ServicesLevel()) level->RegisterPlayer(player);
@@ -301,6 +314,11 @@ s32 ServicesAddMusicName(const char* name) {
     MusicManager_G* music = s ? s->GetMusicManager() : nullptr;
     return music ? music->AddMusicName(name) : 0;
 }
+// The automatic play-through puts players 0 and 1 back on their own pads.
+void ServicesBasicInputs() {
+    ScriptManager_G* s = ScriptManager_G::Get();
+    if (PaddleChecker_G* pads = s ? s->GetPaddleChecker() : nullptr) pads->SetBasicInputs();
+}
 }  // namespace
 
 void InstallPlayerServices() {
@@ -309,6 +327,7 @@ void InstallPlayerServices() {
     gRaftRides.NbPlayer = NbPlayer;
     GameCommandServices().SwitchEnemies = EnemyGenerator_G::SwitchAllEnemies;
     GameCommandServices().AddMusicName = ServicesAddMusicName;
+    GameCommandServices().SetBasicInputs = ServicesBasicInputs;
     gStateToolHooks.WanderingCount = ServicesWanderingCount;
     gStateToolHooks.WanderingNode = ServicesWanderingNode;
     gStateToolHooks.WanderingSide = ServicesWanderingSide;
@@ -355,6 +374,8 @@ void InstallPlayerServices() {
     gGuardHooks.SetVolumeLight = GroupVolumeLight;
     InstallCreatureServices();
     gPlayerMoveHooks.LogicAdvancement = ServicesAdvancement;
+    gPlayerMoveHooks.OnePadRemoved = ServicesOnePadRemoved;
+    gPlayerMoveHooks.PlayerPadRemoved = ServicesPlayerPadRemoved;
     gPlayerMoveHooks.RetrieveNode = ServicesRetrieveNode;
     gPlayerMoveHooks.TeleportSwitchOn = ServicesTeleportOn;
     gPlayerMoveHooks.DummyRequest = ServicesDummyRequest;

@@ -200,7 +200,7 @@ bool CF_StartRtcFX(Cmd* c, Agent* a, bool) {
             // The motor of player 0's pad stops.
             const ScriptManager_G* sm = GameCmd::Scripts();
             const PaddleChecker_G* pads = sm ? sm->GetPaddleChecker() : nullptr;
-            const s32 pad = pads ? pads->GetPad(0) : 0;
+            const s32 pad = pads ? pads->GetPlayerPad(0) : 0;
             if (pad >= 0) gData.InputMgr->Vibration(pad, 0, 0);
         }
         return true;

@@ -17,11 +17,13 @@
 #include "Game/Services/MusicManager_G.h"
 #include "Game/Services/PaddleChecker_G.h"
 #include "Game/Services/PersoLight_G.h"
+#include "Game/Services/VibrationManager_C.h"
 
 MissionManager_G* ScriptManager_G::GetMissionManagerPtr() const { return dynamic_cast<MissionManager_G*>(MissionMgr.GetPtr()); }
 MusicManager_G* ScriptManager_G::GetMusicManager() const { return dynamic_cast<MusicManager_G*>(MusicMgr.GetPtr()); }
 LoadingDraw_C* ScriptManager_G::GetLoadingScreen() const { return dynamic_cast<LoadingDraw_C*>(LoadingDraw.GetPtr()); }
 PaddleChecker_G* ScriptManager_G::GetPaddleChecker() const { return dynamic_cast<PaddleChecker_G*>(PaddleMgr.GetPtr()); }
+VibrationManager_C* ScriptManager_G::GetVibrationManager() const { return dynamic_cast<VibrationManager_C*>(VibrationMgr.GetPtr()); }
 EnemyGenerator_G* ScriptManager_G::GetEnemyGenerator() const { return dynamic_cast<EnemyGenerator_G*>(EnemyGenerator.GetPtr()); }
 // The character lights are the last of the level-wide scene managers.
 WanderingPath_G* ScriptManager_G::GetWanderingPath() const { return dynamic_cast<WanderingPath_G*>(SceneManagers[7].GetPtr()); }

@@ -8,7 +8,9 @@
 #include "Engine/Runtime/Manipulator_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Characters/Player_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Services/VibrationManager_C.h"
 
 // The player record.
 
@@ -166,22 +168,42 @@ void ScriptManager_G::PlayMenuSoundNoRepeat(s32 n) {
     gData.SoundMgr->PlaySound(*sound, 0, Node_ZHdl(), nullptr);
 }
 
-// Rumble: forwarded to the vibration manager once its class exists.
+// Rumble: forwarded to the vibration manager; a player index is the main player of that index.
 
-void ScriptManager_G::PlayVibration(s32 player, s32 id, f32 strength) { (void)player, (void)id, (void)strength; }
-void ScriptManager_G::StopVibration(s32 player) { (void)player; }
-void ScriptManager_G::StopAllVibrations() {}
+void ScriptManager_G::PlayVibration(s32 player, s32 id, f32 priority) {
+    VibrationManager_C* v = GetVibrationManager();
+    const Player_G* p = v ? GetMainPlayer(player) : nullptr;
+    if (!p) return;
+    const u8 level = priority <= 0.0f ? 0 : (priority >= 255.0f ? 255 : static_cast<u8>(priority));
+    v->Play(Player_GHdl(p->GetHandle()), id, level);
+}
+
+void ScriptManager_G::StopVibration(s32 player) {
+    VibrationManager_C* v = GetVibrationManager();
+    if (const Player_G* p = v ? GetMainPlayer(player) : nullptr) v->StopVibration(Player_GHdl(p->GetHandle()));
+}
+
+void ScriptManager_G::StopAllVibrations() {
+    if (VibrationManager_C* v = GetVibrationManager()) v->StopAllVibrations();
+}
 
 void ScriptManager_G::ActivateVibrations() {
     VibrationsEnabled = true;
+    if (VibrationManager_C* v = GetVibrationManager()) v->Enabled = true;
     if (Manipulator_Z* m = dynamic_cast<Manipulator_Z*>(VibrationMgr.GetPtr())) m->Activate();
 }
 
 void ScriptManager_G::DeactivateVibrations() {
     VibrationsEnabled = false;
+    if (VibrationManager_C* v = GetVibrationManager()) v->Enabled = false;
     StopAllVibrations();
     if (Manipulator_Z* m = dynamic_cast<Manipulator_Z*>(VibrationMgr.GetPtr())) m->Deactivate();
     StopAllVibrations();
+}
+
+bool ScriptManager_G::AreVibrationsEnabled() const {
+    const VibrationManager_C* v = GetVibrationManager();
+    return v ? v->Enabled : VibrationsEnabled;
 }
 
 // Dialogue groups.

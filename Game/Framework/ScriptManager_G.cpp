@@ -94,7 +94,7 @@ void ScriptManager_G::Init() {
 
     McMgr = MakeManager("MemoryCardManager_C", true, false);
     PaddleMgr = MakeManager("PaddleChecker_G", true, false);
-    VibrationMgr = MakeManager("VibrationManager_C", false, false);  // ActivateVibrations does it
+    VibrationMgr = MakeManager("VibrationManager_C", false, false);  // its Init activates it
     MusicMgr = MakeManager("MusicManager_G", true, false);
     LoadingDraw = MakeManager("LoadingDraw_C", false, true);
     PermanentDrawMgr = MakeManager("PermanentDraw", false, true);

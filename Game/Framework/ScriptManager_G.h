@@ -32,6 +32,7 @@ class MissionManager_G;
 class MusicManager_G;
 class LoadingDraw_C;
 class PaddleChecker_G;
+class VibrationManager_C;
 class PersoLight_G;
 class EnemyGenerator_G;
 
@@ -148,6 +149,7 @@ public:
     MusicManager_G* GetMusicManager() const;
     LoadingDraw_C* GetLoadingScreen() const;
     PaddleChecker_G* GetPaddleChecker() const;
+    VibrationManager_C* GetVibrationManager() const;
     PersoLight_G* GetPersoLight() const;
     // The level's wandering network (null until its class is registered).
     WanderingPath_G* GetWanderingPath() const;
@@ -240,12 +242,13 @@ public:
     void PlayMenuSound(s32 n);
     void StopMenuSound(s32 n);
     void PlayMenuSoundNoRepeat(s32 n);
-    void PlayVibration(s32 player, s32 id, f32 strength);
+    // The rumble curve id on the remote of main player `player`, with a priority of 0 to 255.
+    void PlayVibration(s32 player, s32 id, f32 priority);
     void StopVibration(s32 player);
     void StopAllVibrations();
     void ActivateVibrations();
     void DeactivateVibrations();
-    bool AreVibrationsEnabled() const { return VibrationsEnabled; }
+    bool AreVibrationsEnabled() const;
     s32 AddInGameDialog(const Name_Z& name, bool flag, f32 a, f32 b, f32 c, f32 d);
     void AddTTDialog(s32 group, s32 textId);
     s32 GetNbInGameDialog() const { return DialogGroups.GetSize(); }

@@ -21,6 +21,12 @@ public:
         Params = params ? *params : MenuParams{};
         ++MenusOpened;
     }
+    // The pad checker handed a pad to that player. Recorded.
+    virtual void PlayerPadAffectedByPaddleChecker(s32 player) {
+        LastPadPlayer = player;
+        ++PadsAffected;
+    }
+    s32 LastPadPlayer = -1, PadsAffected = 0;
     Game_ZHdl Game;  // the game whose menus it runs
     s32 MenuViewport = -1, MenuType = -1, MenusOpened = 0;
     MenuParams Params;

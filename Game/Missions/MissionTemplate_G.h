@@ -15,5 +15,8 @@ constexpr s32 MISSION_CONTROL_PANEL = 30;
 class MissionTemplate_G : public BaseObject_Z {
 public:
     static BaseObject_Z* NewObject() { return new MissionTemplate_G; }
+    // A mission played by two or more people (it needs a second remote).
+    virtual bool IsMultiPlayerMission() const { return MultiPlayer; }
     s32 Type = 0;
+    bool MultiPlayer = false;
 };

@@ -1,6 +1,6 @@
 // The demo disc's music and dialogue bank, made by our stream tool, played through the console's
 // commands ("OpenSBF", "PlayMUsic", "PlayDIalog"): the output holds the music's tone throughout and
-// the dialogue's tone while the line lasts.
+// the dialogue's tone while the line lasts. The music manager plays the disc's music and jingles.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/GCSoundManager_Z.h"
+#include "Game/Services/MusicManager_G.h"
 #include "Platform/AX/AXHost.h"
 #include "Platform/DVD/DVD.h"
 #include "Platform/DVD/DVDHost.h"
@@ -78,6 +79,74 @@ TEST(DemoSound, TheDiscsMusicAndDialoguePlayAtTheirTimes) {
     EXPECT_GT(dialog1, 50.0 * other1);
     EXPECT_GT(music2, 50.0 * dialog2);
     EXPECT_GT(dialog1, 50.0 * dialog2);
+    mgr->Shut();
+    delete mgr;
+    gData.SoundMgr = nullptr;
+    gData.StreamMgr = nullptr;
+    gData.Cons = nullptr;
+    AXHostReset();
+    ResetProgramState();
+}
+
+// The music manager on the console's sound manager and the disc's files: the zone music after 2 s
+// of silence, a jingle that cuts it (the failure's tone), and the zone music back 2 s after the
+// jingle's end.
+TEST(DemoSound, TheMusicManagerPlaysTheZoneMusicAndAJingleFromTheDisc) {
+    ResetProgramState();
+    AXHostReset();
+    DVDHostSetRoot(TB_BUILD_DIR "/disc");
+    DVDInit();
+    g_Left.clear();
+    Console_Z cons;
+    gData.Cons = &cons;
+    cons.Init();
+    StreamManager_Z streams;
+    gData.StreamMgr = &streams;
+    SoundHostDouble host;
+    GCSoundManager_Z* mgr = new GCSoundManager_Z;
+    gData.SoundMgr = mgr;
+    ASSERT_TRUE(mgr->Init());
+    MusicManager_G music;
+    music.Init();
+    ASSERT_EQ(music.AddMusicName("DEMO"), 1);
+    music.SetMusicZone(1);
+    AXHostSetOutputHook(Collect, nullptr);
+    auto frame = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            for (int k = 0; k < 8; ++k) streams.Thread();
+            streams.Heartbeat();
+            music.Update(1.0f / 60.0f);
+            mgr->Update(1.0f / 60.0f);
+            AXHostRunFrames(i % 3 == 2 ? 6 : 5);  // 16 frames of 96 samples every 3/60 s
+        }
+    };
+    frame(114);  // 1.9 s: still silent
+    EXPECT_FALSE(mgr->IsMusicPlaying());
+    frame(12);
+    EXPECT_TRUE(mgr->IsMusicPlaying());
+    EXPECT_EQ(music.MusicState, 3);
+    const size_t zone = g_Left.size();
+    frame(30);
+    music.PlayJingle(JINGLE_FAILED, nullptr, 0);
+    const size_t cut = g_Left.size();
+    frame(6);
+    const size_t jingle = g_Left.size();
+    frame(30);
+    EXPECT_TRUE(mgr->IsMusicPlaying());
+    EXPECT_EQ(music.MusicState, 10);
+    // The one-second jingle ends (its stream's last half has played): the machine is silent again.
+    int waited = 0;
+    while (music.MusicState != 0 && waited < 240) frame(1), ++waited;
+    EXPECT_EQ(music.MusicState, 0);
+    frame(126);  // 2.1 s later the zone music is back
+    EXPECT_EQ(music.MusicState, 3);
+    EXPECT_TRUE(mgr->IsMusicPlaying());
+    const size_t back = g_Left.size();
+    frame(30);
+    AXHostSetOutputHook(nullptr, nullptr);
+    EXPECT_GT(Power(330.0, zone, cut), 50.0 * Power(220.0, zone, cut));
+    EXPECT_GT(Power(220.0, jingle, jingle + 16000), 50.0 * Power(330.0, jingle, jingle + 16000));
+    EXPECT_GT(Power(330.0, back + 3200, back + 16000), 50.0 * Power(220.0, back + 3200, back + 16000));
     mgr->Shut();
     delete mgr;
     gData.SoundMgr = nullptr;
