@@ -44,3 +44,23 @@ bool MissionVolumeAgent_G::SlideTrackTangent(CreaturesMove_G* creature, Vec3f& t
     EXT_GetTangentFromSpline(spline, volume->TrackNode, ratio, tangent);
     return tangent * tangent > 0.000001f;
 }
+
+MissionVolumeAgent_G* MissionVolumeAgent_G::GetVolumeForMissionDef(const MissionDef_G* def) {
+    if (!def) return nullptr;
+    for (u32 i = 0; i < instances.GetSize(); ++i)
+        if (instances[i] && instances[i]->MissionDef == def) return instances[i];
+    return nullptr;
+}
+
+Node_ZHdl MissionVolumeAgent_G::GetStartNode() {
+    static constinit const Name_Z kStart{"START"};
+    Node_Z* node = static_cast<Node_Z*>(GetNode().GetPtr());
+    for (Node_Z* son = node ? node->GetHeadSon() : nullptr; son; son = son->GetNext())
+        if (son->GetName() == kStart) return Node_ZHdl(son->GetHandle());
+    return Node_ZHdl();
+}
+
+void MissionVolumeAgent_G::VolumeHide(const BaseObject_ZHdl& volume, bool hide) {
+    if (!volume.IsValid()) return;
+    HideCalls.Add(HideCall{volume, hide});
+}
