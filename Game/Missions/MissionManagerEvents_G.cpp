@@ -39,8 +39,8 @@ void MissionManager_G::SetLevelBit(BitArray_Z& bits, s32 index, const char* what
 }
 
 void MissionManager_G::CountKill(LevelAdvancement_G* progress, s32 index) {
-    if (!progress) return;
-    if (index < 0 || index >= LevelAdvancement_G::SPAWN_TABLE_SIZE) {
+    if (!progress || index < 0) return;  // no spawn point
+    if (index >= LevelAdvancement_G::SPAWN_TABLE_SIZE) {
         ExceptionFonc_Z("index < 100", __FILE__, __LINE__, "EnemyKilled: a spawn point past the kill table is not counted",
                         static_cast<u32>(index));
         return;

@@ -151,7 +151,8 @@ public:
     // ---- saved bits and kill bytes (MissionManagerEvents_G.cpp) ----
     // Sets a bit of a 500-bit level set at that list index: only 0 to 499; any other is reported.
     static void SetLevelBit(BitArray_Z& bits, s32 index, const char* what);
-    // Counts a kill for that spawn point: only 0 to 99, at most 255; any other index is reported.
+    // Counts a kill for that spawn point: only 0 to 99, at most 255; 100 or more is reported, a
+    // negative index names no spawn point.
     static void CountKill(LevelAdvancement_G* progress, s32 index);
 
     // ---- state, in the order the end flow reads it ----

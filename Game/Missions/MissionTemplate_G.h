@@ -48,7 +48,7 @@ public:
 
     // ---- the virtual operations, in slot order ----
     virtual ~MissionTemplate_G() = default;
-    virtual void Create() {}
+    virtual void Create() { ++CreateCalls; }
     virtual void Update(f32 dt, bool frozen);
     virtual bool DoMissionAskToSave() { return true; }
     virtual bool TutorialInExtraMode() { return true; }
@@ -171,6 +171,9 @@ public:
     u8 DelayedSuccessPending = 0;
     f32 DelayedSuccessTimer = -1.0f;
     u8 TimePaused = 0;
+
+    // Create() calls of the base, all missions (diagnostics, tests).
+    static inline s32 CreateCalls = 0;
 
     // The manager that runs the missions (the game script manager's), null outside a game.
     static MissionManager_G* Manager();

@@ -120,19 +120,20 @@ protected:
         ScriptManager_G& s = *Scripts;
         *s.GetInGameDatas() = GlobalInGameDatas_GHdl(gData.ClassMgr->NewObject(Name_Z("GlobalInGameDatas_G")));
         LevelData_GHdl level = s.AddLevelData();
-        if (LevelData_G* l = level) l->LevelName.Set("LEVEL");
+        if (LevelData_G* l = level) l->LevelName.StrCpy("LEVEL");
         s.SetCurrentLevelData(level);
         Frozen(false);
     }
     void TearDown() override {
         Games.Games.Flush();
+        // The console's interpreter is a manipulator: it goes while the manipulators' manager is set.
+        Console.DeleteInterp();
         MissionVolumeAgent_G::HideCalls.Flush();
         MissionManager_G::SetMissionLaunchedFrom(LAUNCHER_STORY);
         MissionManager_G::InitMissionInfos();
         CreatureWorldTest::TearDown();
         MissionRegistry_G::Reset();
         RanLines = nullptr;
-        Console.DeleteInterp();
         gData.Cons = nullptr;
         gData.GameMgr = nullptr;
         gData.ManipulatorMgr = nullptr;
@@ -191,7 +192,8 @@ protected:
             if (o.Agent) {
                 Agent_Z* a = dynamic_cast<Agent_Z*>(scripts->NewAgent(o.Agent).GetPtr());
                 if (a) {
-                    a->UseNode(H(node));
+                    Node_ZHdl h = H(node);
+                    a->UseNode(h);
                     node->SetAgent(Agent_ZHdl(a->GetHandle()));
                 }
             }
@@ -262,9 +264,10 @@ protected:
     // The mission manager's class: set before SetUp to make a recording one.
     BaseObject_Z* (*ManagerClass)() = nullptr;
     ScriptManager_G* Scripts = nullptr;
-    ManipulatorManager_Z Manips;
     Console_Z Console;
     GameManager_Z Games;
+    // Last, so that it goes first: the console and the game's manipulators leave it while it lives.
+    ManipulatorManager_Z Manips;
     std::vector<std::string> Ran;
     std::vector<std::pair<std::string, Node_Z*>> Made;
     bool FreezeWanted = false;
