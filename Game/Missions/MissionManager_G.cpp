@@ -26,6 +26,7 @@ void MissionManager_G::Init() {
     PendingMenuType = MENU_MISSION_SUCCESS;
     LaunchedFrom = LAUNCHER_STORY;
     InitMissionInfos();
+    InstallCommandServices();
     StartGlobalMissions();
 }
 

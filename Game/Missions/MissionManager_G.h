@@ -35,6 +35,10 @@ public:
     void Reset() override;
     void Update(f32 dt) override;
 
+    // Fills the game's console services the manager answers, where none is installed
+    // (MissionManagerServices_G.cpp; Init calls it).
+    static void InstallCommandServices();
+
     // ---- the kinds (MissionManagerKinds_G.cpp) ----
     // Writes each kind's values over the defaults.
     static void InitMissionInfos();

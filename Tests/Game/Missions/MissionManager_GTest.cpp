@@ -11,6 +11,7 @@
 
 #include "Game/Characters/DummyGen.h"
 #include "Game/Characters/EnemyGenerator_G.h"
+#include "Game/Framework/GameCommands_G.h"
 #include "Game/Items/IT_Break.h"
 #include "Game/Items/IT_COLLECT_G.h"
 #include "Tests/Support/AssertCapture.h"
@@ -540,4 +541,36 @@ TEST_F(MissionManagerTest, TheFrameAndAPassWithTenMissionsAllocateNothing) {
     }
     EXPECT_EQ(spy.Calls.size(), 0u);
     EXPECT_GT(Manager->GetMission(9)->GetMissionRunningTime(), 0.0f);
+}
+
+TEST_F(MissionManagerTest, TheConsoleServicesReachTheManager) {
+    GameCommandServices_G& s = GameCommandServices();
+    s = GameCommandServices_G();
+    MissionManager_G::InstallCommandServices();
+    MissionDef_G* def = AddMission(MISSION_TYPE_GOTO);
+    MissionDef_G* other = AddMission(MISSION_TYPE_GOTO, 2);
+    LoggingMission* a = Add("a");
+    a->MissionDef = def;
+    ASSERT_TRUE(s.MissionSuccessMenu && s.MissionFailureMenu && s.SetMissionSoonToBeCleaned && s.WinMission &&
+                s.LoseMission && s.RtcStarted && s.RtcShut && s.SeeStartedMission && s.ClearInteractionFreeze);
+    EXPECT_EQ(s.MissionSuccessMenu(def), MENU_MISSION_SUCCESS);
+    EXPECT_EQ(s.MissionFailureMenu(def), MENU_MISSION_FAILURE);
+    EXPECT_EQ(s.MissionSuccessMenu(other), -1);  // no running mission for it
+    EXPECT_TRUE(s.SetMissionSoonToBeCleaned(def));
+    EXPECT_TRUE(a->SoonToBeCleaned);
+    EXPECT_FALSE(s.SetMissionSoonToBeCleaned(other));
+    s.RtcStarted(Name_Z("INTRO"));
+    s.RtcShut(Name_Z("INTRO"));
+    EXPECT_EQ(Log(), (Lines{"a rtc started", "a rtc shut"}));
+    s.WinMission(def);
+    EXPECT_TRUE(a->Won);
+    Manager->SetEndFlowInProgress(true);
+    s.ClearInteractionFreeze();
+    EXPECT_FALSE(Manager->IsFreezed());
+    // An entry already installed is kept.
+    s.WinMission = [](MissionDef_G*) {};
+    const auto keep = s.WinMission;
+    MissionManager_G::InstallCommandServices();
+    EXPECT_EQ(s.WinMission, keep);
+    s = GameCommandServices_G();
 }
