@@ -37,6 +37,8 @@ bool TemplateNodeHas(MissionVolumeAgent_G* volume, const char* key) {
 }
 }  // namespace
 
+MissionTemplate_G::~MissionTemplate_G() { MissionRegistry_G::UnregisterMissionObject(this); }
+
 MissionManager_G* MissionTemplate_G::Manager() {
     ScriptManager_G* scripts = ScriptManager_G::Get();
     return scripts ? scripts->GetMissionManagerPtr() : nullptr;

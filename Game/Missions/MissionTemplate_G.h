@@ -47,7 +47,8 @@ public:
     MissionTemplate_G& operator=(const MissionTemplate_G&) = delete;
 
     // ---- the virtual operations, in slot order ----
-    virtual ~MissionTemplate_G() = default;
+    // A mission is forgotten by the id registry when it goes.
+    virtual ~MissionTemplate_G();
     virtual void Create() { ++CreateCalls; }
     virtual void Update(f32 dt, bool frozen);
     virtual bool DoMissionAskToSave() { return true; }

@@ -3,6 +3,7 @@
 #include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 
 #include "Game/Creatures/InstanceList_G.h"
+#include "Game/Missions/MissionRegistry_G.h"
 
 #include "Engine/Scene/Spline_Z.h"
 #include "Game/Creatures/CreaturesMove_G.h"
@@ -11,7 +12,11 @@
 DynPtrArray_Z<MissionVolumeAgent_G*, 8, 4> MissionVolumeAgent_G::instances;
 
 MissionVolumeAgent_G::MissionVolumeAgent_G() { InstanceListAdd(instances, this); }
-MissionVolumeAgent_G::~MissionVolumeAgent_G() { InstanceListRemove(instances, this); }
+MissionVolumeAgent_G::~MissionVolumeAgent_G() {
+    InstanceListRemove(instances, this);
+    // Console lines that named the volume name nothing from now on.
+    MissionRegistry_G::UnregisterVolume(GetHandle());
+}
 void MissionVolumeAgent_G::AddToList() { InstanceListAdd(instances, this); }
 void MissionVolumeAgent_G::RemoveFromList() { InstanceListRemove(instances, this); }
 

@@ -94,6 +94,7 @@ protected:
         ASSERT_NE(Manager, nullptr);
         // The level mission out of the way: only the test's missions are listed.
         Manager->ReleaseAllMissions(false, true);
+        gData.ClassMgr->RegisterClass("TemplateAgentOfIds", "Agent_Z", [] { return static_cast<BaseObject_Z*>(new Agent_Z); });
     }
     LoggingMission* Add(const char* tag, MISSION_TYPE type = MISSION_TYPE_MINIGAME) {
         auto* m = new LoggingMission(tag, type);
@@ -573,4 +574,62 @@ TEST_F(MissionManagerTest, TheConsoleServicesReachTheManager) {
     MissionManager_G::InstallCommandServices();
     EXPECT_EQ(s.WinMission, keep);
     s = GameCommandServices_G();
+}
+
+TEST_F(MissionManagerTest, MissionObjectsAndVolumesHaveTypedIdsForgottenWhenTheyGo) {
+    auto* m = new LoggingMission("m");
+    auto* n = new LoggingMission("n");
+    const s32 im = MissionRegistry_G::RegisterMissionObject(m), in = MissionRegistry_G::RegisterMissionObject(n);
+    EXPECT_GT(im, 0);
+    EXPECT_NE(im, in);
+    EXPECT_EQ(MissionRegistry_G::RegisterMissionObject(m), im);
+    EXPECT_EQ(MissionRegistry_G::FindMissionObject(im), m);
+    EXPECT_EQ(MissionRegistry_G::FindMissionObject(0), nullptr);
+    delete m;
+    EXPECT_EQ(MissionRegistry_G::FindMissionObject(im), nullptr);
+    EXPECT_EQ(MissionRegistry_G::FindMissionObject(in), n);
+    // A new one never takes a forgotten id.
+    auto* o = new LoggingMission("o");
+    EXPECT_GT(MissionRegistry_G::RegisterMissionObject(o), in);
+    delete n;
+    delete o;
+
+    Build({{"VOLID", nullptr, LevelObjectSpec::VOLUME, nullptr, "MissionVolumeAgent_G"},
+           {"PLAINID", nullptr, LevelObjectSpec::VOLUME, nullptr, "TemplateAgentOfIds"}});
+    auto* v = AgentOn<MissionVolumeAgent_G>("VOLID");
+    ASSERT_NE(v, nullptr);
+    const s32 iv = MissionRegistry_G::RegisterVolume(v->GetHandle());
+    EXPECT_EQ(MissionRegistry_G::FindMissionVolume(iv), v);
+    gData.ClassMgr->DeleteHandle(v->GetHandle());
+    EXPECT_EQ(MissionRegistry_G::FindMissionVolume(iv), nullptr);
+    EXPECT_FALSE(MissionRegistry_G::FindVolume(iv).IsValid());
+}
+
+TEST_F(MissionManagerTest, TheActiveQueriesAskTheRunningFlag) {
+    Build({{"VOLQ", nullptr, LevelObjectSpec::VOLUME, nullptr, "MissionVolumeAgent_G"},
+           {"VOLR", nullptr, LevelObjectSpec::VOLUME, nullptr, "MissionVolumeAgent_G"}});
+    auto* vq = AgentOn<MissionVolumeAgent_G>("VOLQ");
+    auto* vr = AgentOn<MissionVolumeAgent_G>("VOLR");
+    vq->MissionType = vr->MissionType = MISSION_TYPE_RAFT;
+    LoggingMission* q = Add("q", MISSION_TYPE_RAFT);
+    q->SetMissionVolume(vq);
+    q->Running = 0;
+    MissionTemplate_G* out = reinterpret_cast<MissionTemplate_G*>(1);
+    EXPECT_FALSE(Manager->IsMissionActive(MISSION_TYPE_RAFT, &out));  // listed, not running
+    EXPECT_EQ(out, nullptr);
+    EXPECT_FALSE(Manager->IsMissionActive(vq));
+    EXPECT_FALSE(Manager->IsMissionActive(vr));  // no mission bound
+    q->Running = 1;
+    EXPECT_TRUE(Manager->IsMissionActive(MISSION_TYPE_RAFT, &out));
+    EXPECT_EQ(out, q);
+    EXPECT_TRUE(Manager->IsMissionActive(vq));
+    EXPECT_TRUE(Manager->IsMissionInProgress());
+    // The objective: the first listed mission whose volume has an objective text.
+    EXPECT_EQ(Manager->GetMissionWithObjectif(), nullptr);
+    LoggingMission* r = Add("r", MISSION_TYPE_RAFT);
+    r->SetMissionVolume(vr);
+    vr->ObjectiveText = 0;
+    EXPECT_EQ(Manager->GetMissionWithObjectif(), r);
+    vq->ObjectiveText = 12;
+    EXPECT_EQ(Manager->GetMissionWithObjectif(), q);
 }
