@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -341,12 +342,13 @@ TEST_F(MissionManagerTest, SavedObjectsSetTheirBitOnlyWithinTheFiveHundred) {
     LevelAdvancement_G* adv = Progress();
     ASSERT_NE(adv, nullptr);
     // Collectables and breakables listed up to position 5,000, each on its own node.
+    std::deque<IT_COLLECT_G> collectables;  // stable places
     std::vector<IT_COLLECT_G*> collects;
     std::vector<IT_Break*> breaks;
     Node_ZHdl nodes[5001];
     for (s32 i = 0; i <= 5000; ++i) {
         nodes[i] = gData.ClassMgr->NewObject(Name_Z("Node_Z"));
-        collects.push_back(new IT_COLLECT_G);
+        collects.push_back(&collectables.emplace_back());
         collects.back()->Node = nodes[i];
         IT_COLLECT_G::STC_Instances.Add(collects.back());
         breaks.push_back(new IT_Break);
@@ -373,7 +375,6 @@ TEST_F(MissionManagerTest, SavedObjectsSetTheirBitOnlyWithinTheFiveHundred) {
             EXPECT_EQ(Log(), (Lines{"a collected", "a broken"}));
         }
     IT_COLLECT_G::FreeInstances();
-    for (auto* c : collects) delete c;
     for (auto* b : breaks) delete b;
     IT_Break::FreeInstances();
 }
@@ -399,7 +400,9 @@ TEST_F(MissionManagerTest, KillsCountForSavedSpawnPointsBelowTheHundredAndStopAt
         if (c.Index >= 0 && c.Index < 100) adv->SpawnTable[c.Index] = c.Before;
         AssertCapture reports;
         Manager->EnemyKilled(c.Index);
-        if (c.Index >= 0 && c.Index < 100) EXPECT_EQ(adv->SpawnTable[c.Index], c.After) << c.Index;
+        if (c.Index >= 0 && c.Index < 100) {
+            EXPECT_EQ(adv->SpawnTable[c.Index], c.After) << c.Index;
+        }
         s32 total = 0;
         for (u8 v : adv->SpawnTable) total += v;
         EXPECT_EQ(total, c.After) << c.Index;
