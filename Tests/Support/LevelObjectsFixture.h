@@ -61,7 +61,7 @@ struct LevelObjectsHud : GlobalInGameDatas_G {
 };
 
 // One object of a description.
-struct LevelObjectSpec {
+struct LevelObjectEntry {
     enum Kind { NODE, SURFACE, VOLUME };
     const char* Name = "";
     const char* Parent = nullptr;  // null: the world's root
@@ -158,14 +158,14 @@ protected:
             if (n.first == name) return n.second;
         return nullptr;
     }
-    void Build(const std::vector<LevelObjectSpec>& list) {
-        for (const LevelObjectSpec& o : list) {
+    void Build(const std::vector<LevelObjectEntry>& list) {
+        for (const LevelObjectEntry& o : list) {
             Object_Z* object = nullptr;
-            if (o.Is == LevelObjectSpec::SURFACE) {
+            if (o.Is == LevelObjectEntry::SURFACE) {
                 auto* s = static_cast<CreatureSurface*>(gData.ClassMgr->NewObject(Name_Z("CreatureSurface")).GetPtr());
                 s->Set(Vec3f(-0.5f, 0, -0.5f), Vec3f(0, 0, 1), Vec3f(1, 0, 0), CreatureWorld::FLOOR);
                 object = s;
-            } else if (o.Is == LevelObjectSpec::VOLUME) {
+            } else if (o.Is == LevelObjectEntry::VOLUME) {
                 auto* v = static_cast<LevelObjectVolume*>(gData.ClassMgr->NewObject(Name_Z("CollisionVol_Z")).GetPtr());
                 for (size_t i = 0; i < o.Floats.size(); ++i) v->SetFloat(static_cast<s32>(i), o.Floats[i]);
                 for (size_t i = 0; i < o.Nodes.size(); ++i)

@@ -597,8 +597,8 @@ TEST_F(MissionManagerTest, MissionObjectsAndVolumesHaveTypedIdsForgottenWhenThey
     delete n;
     delete o;
 
-    Build({{"VOLID", nullptr, LevelObjectSpec::VOLUME, nullptr, "MissionVolumeAgent_G"},
-           {"PLAINID", nullptr, LevelObjectSpec::VOLUME, nullptr, "TemplateAgentOfIds"}});
+    Build({{"VOLID", nullptr, LevelObjectEntry::VOLUME, nullptr, "MissionVolumeAgent_G"},
+           {"PLAINID", nullptr, LevelObjectEntry::VOLUME, nullptr, "TemplateAgentOfIds"}});
     auto* v = AgentOn<MissionVolumeAgent_G>("VOLID");
     ASSERT_NE(v, nullptr);
     const s32 iv = MissionRegistry_G::RegisterVolume(v->GetHandle());
@@ -609,8 +609,8 @@ TEST_F(MissionManagerTest, MissionObjectsAndVolumesHaveTypedIdsForgottenWhenThey
 }
 
 TEST_F(MissionManagerTest, TheActiveQueriesAskTheRunningFlag) {
-    Build({{"VOLQ", nullptr, LevelObjectSpec::VOLUME, nullptr, "MissionVolumeAgent_G"},
-           {"VOLR", nullptr, LevelObjectSpec::VOLUME, nullptr, "MissionVolumeAgent_G"}});
+    Build({{"VOLQ", nullptr, LevelObjectEntry::VOLUME, nullptr, "MissionVolumeAgent_G"},
+           {"VOLR", nullptr, LevelObjectEntry::VOLUME, nullptr, "MissionVolumeAgent_G"}});
     auto* vq = AgentOn<MissionVolumeAgent_G>("VOLQ");
     auto* vr = AgentOn<MissionVolumeAgent_G>("VOLR");
     vq->MissionType = vr->MissionType = MISSION_TYPE_RAFT;

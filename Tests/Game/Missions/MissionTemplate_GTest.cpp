@@ -50,9 +50,9 @@ protected:
     }
     EndsManager* Ends() { return static_cast<EndsManager*>(Missions()); }
     // A mission volume "VOL" of the kind bound to a record of that kind, with its lines and sons.
-    MissionVolumeAgent_G* Volume(MISSION_TYPE kind, const char* lines = nullptr, std::vector<LevelObjectSpec> sons = {}) {
-        std::vector<LevelObjectSpec> list{{"VOL", nullptr, LevelObjectSpec::VOLUME, lines, "MissionVolumeAgent_G", Vec3f(3, 0, 4)}};
-        for (LevelObjectSpec& s : sons) list.push_back(s);
+    MissionVolumeAgent_G* Volume(MISSION_TYPE kind, const char* lines = nullptr, std::vector<LevelObjectEntry> sons = {}) {
+        std::vector<LevelObjectEntry> list{{"VOL", nullptr, LevelObjectEntry::VOLUME, lines, "MissionVolumeAgent_G", Vec3f(3, 0, 4)}};
+        for (LevelObjectEntry& s : sons) list.push_back(s);
         Build(list);
         auto* v = AgentOn<MissionVolumeAgent_G>("VOL");
         if (v) v->MissionType = kind, v->MissionDef = AddMission(kind);
@@ -132,9 +132,9 @@ TEST_F(MissionTemplateTest, TheVolumeGivesItsKindAndRecordAndAMismatchIsReported
 TEST_F(MissionTemplateTest, TheSetUpPlacesTheMainPlayerOnTheStartAndAsksTheTalkOnlyWhenAllowed) {
     for (bool canTalk : {false, true}) {
         Made.clear();
-        Build({{canTalk ? "VOLT" : "VOLN", nullptr, LevelObjectSpec::VOLUME, canTalk ? "CANTALK" : "NOTHING", "MissionVolumeAgent_G",
+        Build({{canTalk ? "VOLT" : "VOLN", nullptr, LevelObjectEntry::VOLUME, canTalk ? "CANTALK" : "NOTHING", "MissionVolumeAgent_G",
                 Vec3f(3, 0, 4)},
-               {"START", canTalk ? "VOLT" : "VOLN", LevelObjectSpec::NODE, nullptr, nullptr, Vec3f(1, 0.5f, 2)}});
+               {"START", canTalk ? "VOLT" : "VOLN", LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(1, 0.5f, 2)}});
         auto* v = AgentOn<MissionVolumeAgent_G>(canTalk ? "VOLT" : "VOLN");
         ASSERT_NE(v, nullptr);
         v->MissionType = MISSION_TYPE_GOTO;
@@ -195,17 +195,17 @@ TEST_F(MissionTemplateTest, TheStartRaisesTheHealthOnlyForMissionsLaunchedOutsid
 }
 
 TEST_F(MissionTemplateTest, TheStartRunsTheVolumesStepsAndItsSubMissionsInOrder) {
-    Build({{"SUB1", nullptr, LevelObjectSpec::VOLUME, nullptr, "MissionVolumeAgent_G"},
-           {"SUB2", nullptr, LevelObjectSpec::VOLUME, nullptr, "MissionVolumeAgent_G"}});
+    Build({{"SUB1", nullptr, LevelObjectEntry::VOLUME, nullptr, "MissionVolumeAgent_G"},
+           {"SUB2", nullptr, LevelObjectEntry::VOLUME, nullptr, "MissionVolumeAgent_G"}});
     auto* sub1 = AgentOn<MissionVolumeAgent_G>("SUB1");
     auto* sub2 = AgentOn<MissionVolumeAgent_G>("SUB2");
     sub1->MissionType = MISSION_TYPE_CHECK, sub1->MissionDef = AddMission(MISSION_TYPE_CHECK, 2);
     sub2->MissionType = MISSION_TYPE_SWITCH, sub2->MissionDef = AddMission(MISSION_TYPE_SWITCH, 1);
     MissionVolumeAgent_G* v =
         Volume(MISSION_TYPE_GOTO, "STARTMISSION MISSION_SWITCH1\nSTARTMISSION MISSION_NOSUCH3\nSTARTMISSION MISSION_CHECK2",
-               {{"AGENT1", "VOL", LevelObjectSpec::NODE, nullptr, "TemplateAgent"},
-                {"ZONE", "VOL", LevelObjectSpec::NODE, nullptr, "GroupTriggerZone_G"},
-                {"PLAIN", "VOL", LevelObjectSpec::NODE}});
+               {{"AGENT1", "VOL", LevelObjectEntry::NODE, nullptr, "TemplateAgent"},
+                {"ZONE", "VOL", LevelObjectEntry::NODE, nullptr, "GroupTriggerZone_G"},
+                {"PLAIN", "VOL", LevelObjectEntry::NODE}});
     v->MissionUnhideVolume = BaseObject_ZHdl(sub1->GetHandle());
     v->MissionHideVolume = BaseObject_ZHdl(sub2->GetHandle());
     auto* zone = AgentOn<GroupTriggerZone_G>("ZONE");
@@ -400,7 +400,7 @@ TEST_F(MissionTemplateTest, TheDestinationsAreTheVolumesAndOnceWonItsSuccessWord
 
 TEST_F(MissionTemplateTest, TheCleanUpTellsTheConditionObjectsAndFreesTheTimes) {
     MissionVolumeAgent_G* v = Volume(MISSION_TYPE_GOTO);
-    Build({{"UNHIDE", nullptr, LevelObjectSpec::VOLUME, nullptr, "MissionVolumeAgent_G"}});
+    Build({{"UNHIDE", nullptr, LevelObjectEntry::VOLUME, nullptr, "MissionVolumeAgent_G"}});
     v->MissionUnhideVolume = BaseObject_ZHdl(AgentOn<MissionVolumeAgent_G>("UNHIDE")->GetHandle());
     TimedMission* m = Bound(v);
     MissionTemplate_G::FreezeAllMissionsRunningTime(true);
@@ -420,7 +420,7 @@ TEST_F(MissionTemplateTest, TheCleanUpTellsTheConditionObjectsAndFreesTheTimes) 
 
 TEST_F(MissionTemplateTest, ACutsceneHidesTheVolumesCutsceneVolumeWhileItPlays) {
     MissionVolumeAgent_G* v = Volume(MISSION_TYPE_GOTO);
-    Build({{"RTCHIDE", nullptr, LevelObjectSpec::VOLUME, nullptr, "MissionVolumeAgent_G"}});
+    Build({{"RTCHIDE", nullptr, LevelObjectEntry::VOLUME, nullptr, "MissionVolumeAgent_G"}});
     v->HideByRtcVolume = BaseObject_ZHdl(AgentOn<MissionVolumeAgent_G>("RTCHIDE")->GetHandle());
     TimedMission* m = Bound(v);
     TimedMission* loose = Bound(nullptr);
