@@ -261,12 +261,8 @@ void EnemyDummyGen::Remove(DUMMY_STATES s) {
                 }
                 RespawnTimer = RespawnTime;
             }
-            MissionManager_G::EnemyKilled(e);
-            if (!CantBeSaved() && Owner && Owner->Progress) {
-                const s32 id = Owner->GetDummyId(this);
-                if (id >= 0 && id < LevelAdvancement_G::SPAWN_TABLE_SIZE && Owner->Progress->SpawnTable[id] < 255)
-                    ++Owner->Progress->SpawnTable[id];
-            }
+            // The mission manager counts the kill for this point (its save byte) and tells the missions.
+            MissionManager_G::SpawnPointEnemyKilled(e);
         }
         IT_Carrying::StopCarryObject(e, false, false, -1);
         DummyGen::Remove(next);

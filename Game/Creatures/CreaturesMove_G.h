@@ -17,6 +17,7 @@
 // refreshed (UpdateFastPtrs) before use; without either, every operation that needs it does nothing.
 #pragma once
 
+#include "Game/Missions/MissionEnum_G.h"
 #include "Engine/Agents/LodMove_Z.h"
 #include "Engine/Core/Quat.h"
 #include "Engine/Core/Segment_Z.h"
@@ -52,8 +53,6 @@ constexpr u64 CREATURE_MOVE_FLAGS = 0x400ull | 0x800ull | 0x1000ull | 0x40000ull
 constexpr s32 CREATURE_GROUP = 8;
 // The lowest vertical speed a creature takes.
 constexpr f32 CREATURE_MIN_VERTICAL_SPEED = -4.0f;
-// The mission type of a chase.
-constexpr s32 MISSION_TYPE_CHASE = 8;
 
 // The slots of DynJumpWork, the flight of the creature's current jump (the dynamic-jump tools write
 // them, the jump prediction reads them); DynJumpTarget is the jump's fixed horizontal direction.

@@ -31,8 +31,8 @@ s32 PaddleChecker_G::NbOfPadRequired() const {
     ScriptManager_G* scripts = ScriptManager_G::Get();
     const MissionManager_G* missions = scripts ? scripts->GetMissionManagerPtr() : nullptr;
     if (!missions) return 1;
-    for (s32 i = 0; i < missions->ActiveMissions.GetSize(); ++i) {
-        const MissionTemplate_G* m = missions->ActiveMissions[i];
+    for (s32 i = 0; i < missions->GetNbMissions(); ++i) {
+        MissionTemplate_G* m = missions->GetMission(i);
         if (m && m->IsMultiPlayerMission()) return 2;
     }
     return 1;

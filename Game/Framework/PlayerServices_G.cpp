@@ -305,7 +305,7 @@ ControlPanelStation_G* ActiveControlPanel() {
     ScriptManager_G* s = ScriptManager_G::Get();
     MissionManager_G* missions = s ? s->GetMissionManagerPtr() : nullptr;
     MissionTemplate_G* m = nullptr;
-    if (!missions || !missions->IsMissionActive(MISSION_CONTROL_PANEL, &m)) return nullptr;
+    if (!missions || !missions->IsMissionActive(MISSION_TYPE_CONTROLPANEL, &m)) return nullptr;
     return dynamic_cast<Mission_ControlPanel*>(m);
 }
 // "AddMUSIC": the music manager's id of a music name.

@@ -32,7 +32,7 @@ void RtcScriptAgent_G::SemaphoreMessage(const RegMessage_Z& msg) {
     ScriptManager_G* sm = GameCmd::Scripts();
     MissionManager_G* missions = sm ? sm->GetMissionManagerPtr() : nullptr;
     MissionTemplate_G* running = nullptr;
-    if (!missions || !missions->IsMissionActive(MISSION_SEMAPHORE, &running)) return;
+    if (!missions || !missions->IsMissionActive(MISSION_TYPE_SEMAPHORE, &running)) return;
     Mission_Semaphore* mission = dynamic_cast<Mission_Semaphore*>(running);
     if (!mission) return;
     Node_Z* emitter = msg.NodeHdl.GetPtr() ? msg.Node : nullptr;

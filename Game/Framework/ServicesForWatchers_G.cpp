@@ -60,7 +60,8 @@ void WatcherPauseCondition(Agent_Z* item, bool pause) {
 }
 
 void WatcherCarryingEaten(Agent_Z* item, Creatures_G* eater) {
-    if (MissionManager_G* m = WatcherMissions()) m->CarryingEaten(item, eater);
+    if (MissionManager_G* m = WatcherMissions())
+        m->CarryingEaten(dynamic_cast<IT_Carrying*>(item), eater ? eater->GetCreatureMove() : nullptr);
 }
 
 void WatcherStaticActionEnded(Creatures_G* owner) {
@@ -102,7 +103,7 @@ bool WatcherPushLift(PushLiftState_G& out) {
     out = PushLiftState_G{};
     MissionManager_G* m = WatcherMissions();
     MissionTemplate_G* mission = nullptr;
-    if (!m || !m->IsMissionActive(MISSION_PUSH_LIFT, &mission)) return false;
+    if (!m || !m->IsMissionActive(MISSION_TYPE_PUSHLIFT, &mission)) return false;
     const Mission_PushLift* lift = dynamic_cast<Mission_PushLift*>(mission);
     if (!lift) return false;
     out.PushLevel = lift->PushLevel;

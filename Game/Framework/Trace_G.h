@@ -2,6 +2,8 @@
 // set, the main loop formats one line a frame after the games have moved — the frame, the
 // creature's position, its state's name, its animation and that animation's time — and hands it to
 // the sink. Off (no sink) it costs the main loop one test of a pointer; on, it allocates nothing.
+// The mission manager writes a line of its own for each mission event through the same sink
+// (MissionManager_G::TraceEvent).
 //
 // A line: "<frame> <x> <y> <z> <STATE> <anim> <time> <step>", the position in metres with 4
 // decimals, the animation the states asked for last (its number), the time in seconds of the

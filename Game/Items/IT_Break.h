@@ -80,7 +80,15 @@ public:
         LastDir = dir;
     }
 
+    // The index of the breakable on the node in the level's list (its saved bit), -1 when none is.
+    static s32 GetIdFromBreak(const Node_Z* node) {
+        for (u32 i = 0; node && i < GetAgentCount(); ++i)
+            if (Instances[static_cast<int>(i)]->Node.GetPtr() == node) return static_cast<s32>(i);
+        return -1;
+    }
+
     Node_ZHdl Node;
+    bool Saved = false;  // its broken state goes into the level's save
     u32 AcceptKinds = 0;
     s32 Tests = 0;
     s32 Breaks = 0;

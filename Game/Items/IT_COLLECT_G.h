@@ -36,7 +36,15 @@ public:
         GoingTo = player;
         ++GotoPlayerCalls;
     }
+    // The index of the collectable on the node in the level's list (its saved bit), -1 when none is.
+    static s32 GetIdFromCollect(const Node_Z* node) {
+        for (s32 i = 0; node && i < static_cast<s32>(STC_Instances.GetSize()); ++i)
+            if (STC_Instances[i] && STC_Instances[i]->Node.GetPtr() == node) return i;
+        return -1;
+    }
+
     Node_ZHdl Node;
+    bool NeedSave = false;  // NEEDSAVE: its taken state goes into the level's save
     f32 AttractRadius = -1.0f;
     bool CollectFarFormCamera = false;
     bool CanTake = true;

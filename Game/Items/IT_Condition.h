@@ -8,12 +8,16 @@
 
 class Node_Z;
 
-// The kind of level event the condition objects test.
+class MissionDef_G;
+
+// The kinds of level event the condition objects test.
+constexpr s32 CONDITION_KIND_MISSION_CLEANED = 6;
 constexpr s32 CONDITION_KIND_CHECKPOINT_RESPAWN = 13;
 
-// One request to the condition objects.
+// One request to the condition objects: the event's kind and the mission it concerns (null: none).
 struct ConditionSet {
     s32 Kind = 0;
+    MissionDef_G* Mission = nullptr;
 };
 
 class IT_Condition {
@@ -31,9 +35,11 @@ public:
     static void CheckOneCondition(const ConditionSet& set) {
         ++Checks;
         LastKind = set.Kind;
+        LastMission = set.Mission;
     }
     static inline s32 Pauses = 0, Resumes = 0;
     static inline Node_Z* LastNode = nullptr;
     static inline s32 Checks = 0;
     static inline s32 LastKind = -1;
+    static inline MissionDef_G* LastMission = nullptr;
 };

@@ -12,8 +12,7 @@
 
 class Mission_ControlPanel : public MissionTemplate_G, public ControlPanelStation_G {
 public:
-    static BaseObject_Z* NewObject() { return new Mission_ControlPanel; }
-    Mission_ControlPanel() { Type = MISSION_CONTROL_PANEL; }
+    Mission_ControlPanel() { Type = MISSION_TYPE_CONTROLPANEL; }
 
     s32 GetPositionCount() override { return static_cast<s32>(PanelSwitchNodes.GetSize() / 2); }
     Node_Z* GetPositionNode(s32 position) override;

@@ -10,8 +10,7 @@
 
 class Mission_Semaphore : public MissionTemplate_G {
 public:
-    static BaseObject_Z* NewObject() { return new Mission_Semaphore; }
-    Mission_Semaphore() { Type = MISSION_SEMAPHORE; }
+    Mission_Semaphore() { Type = MISSION_TYPE_SEMAPHORE; }
 
     // The ring of nodes shown one at a time, the one shown, and the counter that lets it advance
     // once it reaches its limit.

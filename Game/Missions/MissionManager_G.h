@@ -1,8 +1,19 @@
-// MissionManager_G: the level's mission manager. (Least form: the hooks the level flow, the logic
-// agents and the players call, with the state they read; each call is counted so the callers'
-// order can be checked. The missions themselves come with their subsystem.) Main thread only.
+// MissionManager_G: the missions of the current level. A manipulator made by class name when the
+// game script manager starts ("MissionManager_G") and reached through its handle. It owns the
+// running list of missions (in the order they were added), knows where they were launched from,
+// keeps the menus that must wait until the player may be interrupted, and passes every level
+// event that may matter to a mission on to each of them.
+//
+// Events are passed first to last (a few last to first) over the count taken when the pass
+// starts: a mission added during a pass waits for the next one; a mission removed during a pass
+// is never called again and no other is skipped or called twice. Update and the passes allocate
+// nothing; the list grows only when a mission is added.
+//
+// The kinds' switches and the launch origin are class-wide: the records and the level progress
+// that read them reach no manager instance. Main thread only.
 #pragma once
 
+#include "Engine/Includes/BitArray_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Runtime/Manipulator_Z.h"
 #include "Game/Missions/MissionInfo_G.h"
@@ -10,98 +21,198 @@
 
 class Agent_Z;
 class Creatures_G;
+class LevelAdvancement_G;
 class Player_G;
 
 class MissionManager_G : public Manipulator_Z {
 public:
     static BaseObject_Z* NewObject() { return new MissionManager_G; }
-    void Update(f32) override {}
+    MissionManager_G() = default;
+    ~MissionManager_G() override;
 
+    // ---- life cycle (MissionManager_G.cpp) ----
+    void Init() override;
+    void Reset() override;
+    void Update(f32 dt) override;
+
+    // Fills the game's console services the manager answers, where none is installed
+    // (MissionManagerServices_G.cpp; Init calls it).
+    static void InstallCommandServices();
+
+    // ---- the kinds (MissionManagerKinds_G.cpp) ----
+    // Writes each kind's values over the defaults.
+    static void InitMissionInfos();
+    // The kind's switches; the defaults for anything that is no kind (38, past the table, negative).
+    static const MissionInfo_G& MissionInfoOf(MISSION_TYPE type);
+    // The kind's switches to change (tuning, tests); null for anything that is no kind.
+    static MissionInfo_G* GetMissionInfo(MISSION_TYPE type) { return IsMissionKind(type) ? &Infos.Infos[type] : nullptr; }
+    // The mission of the kind, made on the engine heap, Create() called; null (out set to null)
+    // for anything that is no kind or when the heap is full (reported once). The caller lists it.
+    static void AllocMission(MISSION_TYPE type, MissionTemplate_G** out);
+
+    // ---- the running list (MissionManagerList_G.cpp) ----
+    s32 GetNbMissions() const { return Missions.GetSize(); }
+    MissionTemplate_G* GetMission(s32 i) const { return i >= 0 && i < Missions.GetSize() ? Missions[i] : nullptr; }
+    // Lists a made mission (the list owns it from then on); false when it was already listed or
+    // the list could not grow (the mission is then deleted).
+    bool AppendMission(MissionTemplate_G* mission);
+    // The volume's mission: the one bound to it (prepared again when its kind restarts when
+    // re-entered), else the one bound to its record (moved to this volume), else a new one of
+    // the volume's kind. Preparing binds the volume, marks the record running, and queues
+    // "StartMission <id> FALSE" (a mission that cannot be started is removed instead).
+    void AddMission(MissionVolumeAgent_G* volume, bool forced);
+    // Cleans the mission unless noClean, takes it out of the list (the record not running unless
+    // noClean) and deletes it; false when it was not listed.
+    bool RemoveMission(MissionTemplate_G* mission, bool noClean);
+    // Every mission removed, last to first; the globals made again when restartGlobals and not noClean.
+    void ReleaseAllMissions(bool restartGlobals, bool noClean);
+    // Makes, lists, sets up and starts the mission of every global kind (kind 0).
+    void StartGlobalMissions();
     // The level of that index is about to be played.
     virtual void LevelWillChange(s32 level) { NextLevel = level; }
-    // A running mission keeps the loading screen off.
-    virtual bool MissionForbidLoadingScreen() const { return ForbidLoadingScreen; }
-    // The game's activation begins and ends; the game became active; the front-end menu started.
-    virtual void StartGameActivation() { ++Starts; }
-    virtual void EndGameActivation() { ++Ends; }
-    virtual void GameActivated() { ++Activations; }
-    virtual void MenuActivated() { ++MenuStarts; }
-    // The game restarted (a retry).
-    virtual void GameReseted() { ++Resets; }
-    // A player joined the game.
-    virtual void RegisterPlayer(Player_G* player) { (void)player; ++Players; }
-    // A mission is running (the saved player position is not used then).
-    virtual bool IsMissionInProgress() const { return MissionInProgress; }
-    // A running mission of that type; the mission through mission when given (null when none).
-    virtual bool IsMissionActive(s32 type, MissionTemplate_G** mission) {
-        if (mission) *mission = nullptr;
-        for (s32 i = 0; i < ActiveMissions.GetSize(); ++i) {
-            MissionTemplate_G* m = ActiveMissions[i];
-            if (!m || m->Type != type) continue;
-            if (mission) *mission = m;
-            return true;
-        }
-        return false;
-    }
-    // The missions running.
-    DynArray_Z<MissionTemplate_GHdl, 4, 1, 1, 4> ActiveMissions;
-    // An enemy was killed (its spawn point's save byte and the kill missions count it). Class-wide:
-    // the spawn points reach no manager instance.
-    static void EnemyKilled(Creatures_G* creature) {
-        ++Kills;
-        LastKilled = creature;
-    }
-    static inline s32 Kills = 0;
-    static inline Creatures_G* LastKilled = nullptr;
-    // An enemy swallowed an item (the missions that need it count it lost). Counted.
-    virtual void CarryingEaten(Agent_Z* item, Creatures_G* eater) {
-        ++Eaten;
-        LastEaten = item;
-        LastEater = eater;
-    }
-    // A station's character ended its action pose; the stations choose its next one. Counted.
-    virtual void StaticActionEnded(Creatures_G* owner) {
-        ++ActionsEnded;
-        LastActionOwner = owner;
-    }
-    s32 Eaten = 0, ActionsEnded = 0;
-    Agent_Z* LastEaten = nullptr;
-    Creatures_G* LastEater = nullptr;
-    Creatures_G* LastActionOwner = nullptr;
-    // The missions freeze the player's interactions.
-    bool IsFreezed() const { return Freeze; }
 
-    // The player's return to its checkpoint: a running mission may refuse it (RefuseCheckPoint);
-    // the player's death is told to the running missions (counted; they restart or end with
-    // the missions themselves).
-    virtual bool CancelCheckPoint(Creatures_G* creature) {
-        (void)creature;
-        ++CheckPointAsks;
-        return RefuseCheckPoint;
-    }
-    virtual void PlayerDied(Creatures_G* creature) {
-        (void)creature;
-        ++Deaths;
-    }
-    bool RefuseCheckPoint = false;
-    s32 CheckPointAsks = 0;
-    s32 Deaths = 0;
+    // ---- queries (MissionManagerQueries_G.cpp) ----
+    s32 GetIdMission(const MissionDef_G* def) const;
+    MissionTemplate_G* GetMissionTemplate(const MissionDef_G* def) const;
+    virtual bool IsMissionActive(MISSION_TYPE type, MissionTemplate_G** out);
+    bool IsMissionActive(const MissionVolumeAgent_G* volume) const;
+    MissionTemplate_G* GetHighestPriorityMission() const;
+    MissionTemplate_G* GetMissionWithObjectif() const;
+    // A listed mission of a kind other than 0 is running (the saved player position is then not used).
+    virtual bool IsMissionInProgress() const;
+    // A mission's end and its following steps are under way: the player's interactions count as frozen.
+    bool IsFreezed() const { return EndFlowInProgress != 0; }
+    void SetEndFlowInProgress(bool on) { EndFlowInProgress = on ? 1 : 0; }
+    // "GotoDummyName": the end flow is over.
+    void ClearEndFlow() { EndFlowInProgress = 0; }
+    bool AreRunningTimesFrozen() const { return FreezeAllRunningTimes != 0; }
+    void SetFreezeAllRunningTimes(bool freeze) { FreezeAllRunningTimes = freeze ? 1 : 0; }
+    // Where the current missions were launched from (LAUNCHER_*).
+    static LAUNCHER IsMissionLaunchedFrom() { return LaunchedFrom; }
+    static void SetMissionLaunchedFrom(LAUNCHER launcher) { LaunchedFrom = launcher; }
+    // Debug: the first mission bound to def (the highest-priority mission's record when def is
+    // null) succeeds; false when none did. The highest-priority mission, kind 0 included, fails.
+    bool WinMission(MissionDef_G* def);
+    bool LoseMission();
+    // Debug listing of the running missions: writes nothing.
+    void SeeStartedMission() const {}
 
-    // Where the current missions were launched from: 0 the story, 1 a mini-game menu or multiplayer
-    // game, 2 a championship round, 3 the tutorial replay. Class-wide, as the records that read it
-    // reach no manager instance.
-    static s32 IsMissionLaunchedFrom() { return LaunchedFrom; }
-    static void SetMissionLaunchedFrom(s32 launcher) { LaunchedFrom = launcher; }
-    static inline s32 LaunchedFrom = 0;
-    // The per-kind switches, indexed by mission kind; null outside 0 to 36.
-    static MissionInfo_G* GetMissionInfo(s32 type) {
-        return type >= 0 && type < MISSION_NB_TYPES ? &MissionInfos[type] : nullptr;
-    }
-    static inline MissionInfo_G MissionInfos[MISSION_NB_TYPES];
+    // ---- the end flow's hand-over (MissionManagerFlow_G.cpp; least forms) ----
+    // A mission succeeded: the end flow starts and its save menu waits (the record, its menu type).
+    virtual void MissionSuccess(MissionTemplate_G* mission);
+    // A mission failed: the end flow starts and, with the menu, its failure menu waits.
+    virtual void MissionFailure(MissionTemplate_G* mission, bool withMenu);
+    // Waiting menus, queued by Update once the player's interactions are free.
+    void SetPendingMenu(MissionDef_G* def, s32 menuType) { PendingMenuRecord = def, PendingMenuType = menuType; }
+    void SetPendingFailure(MissionDef_G* def) { PendingFailureRecord = def; }
+    void SetPendingGameWon(MissionDef_G* def) { PendingGameWonRecord = def, ForbidLoadingScreenOnce = 1; }
 
+    // ---- events (MissionManagerEvents_G.cpp) ----
+    void CollectedObject(IT_COLLECT_G* item, Player_G* player);
+    void BreakObject(IT_Break* item);
+    void OnIT_BreakHit(IT_Break* item);
+    void EnemyKilled(Creatures_G* enemy);
+    void EnemyKilled(s32 dummy);
+    void EnterEndMissionVolume(EndMissionVolumeAgent_G* volume, const Agent_ZHdl& who);
+    void EnemyEnterEndMissionVolume(EndMissionVolumeAgent_G* volume, const Agent_ZHdl& who);
+    void ObjectEnterEndMissionVolume(EndMissionVolumeAgent_G* volume, const Agent_ZHdl& who);
+    void ExitEndMissionVolume(EndMissionVolumeAgent_G* volume, const Agent_ZHdl& who);
+    void CarryingLanded(IT_Carrying* item);
+    virtual void CarryingEaten(IT_Carrying* item, CreaturesMove_G* eater);
+    void PlayerToCheckPoint(Creatures_G* player);
+    void PlayerEnterCheckPoint(Creatures_G* player, CheckpointVolAgent_G* volume);
+    virtual void StaticActionEnded(Creatures_G* owner);
+    void MissionJustWon(MissionTemplate_G* won);
+    void PlayerLifeDecreased();
+    virtual void RegisterPlayer(Player_G* player);
+    void RtcStarted(const Name_Z& rtc);
+    void RtcShut(const Name_Z& rtc);
+    virtual void MenuActivated();
+    virtual void GameReseted();
+    virtual void GameActivated();
+    // The player died: each running mission, last to first, may ask to be removed (with its
+    // clean-up) or restarted.
+    virtual void PlayerDied(Creatures_G* who);
+    // The game's activation begins; at its end the screen fades in unless a mission forbids it or
+    // the level has started, and the end flow is over.
+    virtual void StartGameActivation() { ActivationInProgress = 1; }
+    virtual void EndGameActivation();
+    // A spawn point's enemy was removed after its death (the spawn points reach no manager: this
+    // finds the game's one; without one the kill is only counted for the point's own progress).
+    static void SpawnPointEnemyKilled(Creatures_G* enemy);
+    static inline s32 Kills = 0;  // spawn-point kills told, all managers (diagnostics, tests)
+
+    // ---- questions (MissionManagerEvents_G.cpp) ----
+    virtual bool CancelCheckPoint(Creatures_G* player);
+    bool MissionForbidActivationUnFade();
+    virtual bool MissionForbidLoadingScreen();
+    bool InputForbidden();
+    bool EvenementVolAgentForbidden(EvenementVolAgent_G* volume);
+    bool AutoCompletionWaitForMission();
+    MissionDef_G* GetMissionForAutoCompletion();
+    MissionDef_G* GetMissionToRestart();
+
+    // ---- saved bits and kill bytes (MissionManagerEvents_G.cpp) ----
+    // Sets a bit of a 500-bit level set at that list index: only 0 to 499; any other is reported.
+    static void SetLevelBit(BitArray_Z& bits, s32 index, const char* what);
+    // Counts a kill for that spawn point: only 0 to 99, at most 255; 100 or more is reported, a
+    // negative index names no spawn point.
+    static void CountKill(LevelAdvancement_G* progress, s32 index);
+
+    // ---- state, in the order the end flow reads it ----
+    MissionDef_G* LeavingRecord = nullptr;
+    MissionDef_G* RestartRecord = nullptr;
+    u8 ActivationInProgress = 0;
+    u8 EndFlowInProgress = 0;
+    u8 FreezeAllRunningTimes = 0;
+    u8 ForbidLoadingScreenOnce = 0;
+    MissionDef_G* PendingGameWonRecord = nullptr;
+    MissionDef_G* PendingMenuRecord = nullptr;
+    s32 PendingMenuType = MENU_MISSION_SUCCESS;
+    MissionDef_G* PendingFailureRecord = nullptr;
     s32 NextLevel = -1;
-    bool ForbidLoadingScreen = false;
-    bool MissionInProgress = false;
-    bool Freeze = false;
-    s32 Starts = 0, Ends = 0, Activations = 0, MenuStarts = 0, Resets = 0, Players = 0;
+
+    // The per-frame trace's line for a mission event (ADDED, STARTED, WON, FAILED, REMOVED), when
+    // the trace is on: "<frame> MISSION <EVENT> <kind keyword> <number>", the number the one of its
+    // record's name (0 without a record). Off, it costs a test of a pointer; on, it allocates nothing.
+    static void TraceEvent(const char* event, const MissionTemplate_G* mission);
+
+private:
+    // One pass over the list, linked on the stack so that a removal can move every pass under way.
+    struct Pass {
+        s32 Index;
+        s32 End;
+        bool Backward;
+        Pass* Outer;
+    };
+    // Calls f on each listed mission, first to last (last to first when backward), over the count
+    // taken now; stops at the first true answer, which it returns.
+    template <class F> bool Walk(bool backward, F&& f) {
+        Pass p{backward ? Missions.GetSize() - 1 : 0, Missions.GetSize(), backward, Passes};
+        Passes = &p;
+        bool stopped = false;
+        for (; backward ? p.Index >= 0 : p.Index < p.End; backward ? --p.Index : ++p.Index)
+            if (MissionTemplate_G* m = Missions[p.Index]; m && f(m)) {
+                stopped = true;
+                break;
+            }
+        Passes = p.Outer;
+        return stopped;
+    }
+    template <class F> void ForEach(F&& f) {
+        Walk(false, [&](MissionTemplate_G* m) {
+            f(m);
+            return false;
+        });
+    }
+    // Takes entry i out of the list and moves the passes under way.
+    void RemoveAt(s32 i);
+    // The player's interactions are frozen (the level agent's answer; outside a level: not frozen).
+    static bool InteractionsFrozen();
+    void PrepareMission(MissionTemplate_G* mission, MissionVolumeAgent_G* volume, bool reused);
+
+    DynArray_Z<MissionTemplate_G*, 8, 1, 1, 4> Missions;
+    Pass* Passes = nullptr;
+    static inline LAUNCHER LaunchedFrom = LAUNCHER_STORY;
+    static inline MissionInfoTable_G Infos = MakeMissionInfos();
 };

@@ -2,12 +2,17 @@
 #include "Game/Missions/MissionRegistry_G.h"
 
 #include "Engine/Includes/DynArray_Z.h"
+#include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 #include "Game/Services/MissionDef_G.h"
 
 namespace {
 struct MissionEntry {
     s32 Id;
     MissionDef_G* Mission;
+};
+struct MissionObjectEntry {
+    s32 Id;
+    MissionTemplate_G* Mission;
 };
 struct VolumeEntry {
     s32 Id;
@@ -20,6 +25,10 @@ DynArray_Z<MissionEntry, 16, 0, 0, 4>& Missions() {
 }
 DynArray_Z<VolumeEntry, 16, 0, 0, 4>& Volumes() {
     static DynArray_Z<VolumeEntry, 16, 0, 0, 4> list;
+    return list;
+}
+DynArray_Z<MissionObjectEntry, 16, 0, 0, 4>& MissionObjects() {
+    static DynArray_Z<MissionObjectEntry, 16, 0, 0, 4> list;
     return list;
 }
 s32 gNextId = 1;
@@ -84,6 +93,7 @@ void UnregisterVolume(const BaseObject_ZHdl& volume) {
     for (s32 i = 0; i < list.GetSize(); ++i)
         if (list[i].Volume == volume) {
             list.Remove(i);
+            if (!list.GetSize()) list.Minimize();
             return;
         }
 }
@@ -107,11 +117,48 @@ s32 ParseId(const char* word) {
     return static_cast<s32>(value);
 }
 
+s32 RegisterMissionObject(MissionTemplate_G* mission) {
+    if (!mission) return 0;
+    if (const s32 id = GetMissionObjectId(mission)) return id;
+    const s32 id = NewId();
+    if (!id || MissionObjects().Add(MissionObjectEntry{id, mission}) < 0) return 0;
+    return id;
+}
+
+void UnregisterMissionObject(const MissionTemplate_G* mission) {
+    auto& list = MissionObjects();
+    for (s32 i = 0; i < list.GetSize(); ++i)
+        if (list[i].Mission == mission) {
+            list.Remove(i);
+            if (!list.GetSize()) list.Minimize();
+            return;
+        }
+}
+
+MissionTemplate_G* FindMissionObject(s32 id) {
+    if (id == 0) return nullptr;
+    const auto& list = MissionObjects();
+    for (s32 i = 0; i < list.GetSize(); ++i)
+        if (list[i].Id == id) return list[i].Mission;
+    return nullptr;
+}
+
+s32 GetMissionObjectId(const MissionTemplate_G* mission) {
+    if (!mission) return 0;
+    const auto& list = MissionObjects();
+    for (s32 i = 0; i < list.GetSize(); ++i)
+        if (list[i].Mission == mission) return list[i].Id;
+    return 0;
+}
+
+MissionVolumeAgent_G* FindMissionVolume(s32 id) { return dynamic_cast<MissionVolumeAgent_G*>(FindVolume(id).GetPtr()); }
+
 MissionDef_G* MissionFromWord(const char* word) { return FindMission(ParseId(word)); }
 BaseObject_ZHdl VolumeFromWord(const char* word) { return FindVolume(ParseId(word)); }
 
 void Reset() {
     Missions().Flush();
+    MissionObjects().Flush();
     Volumes().Flush();
 }
 }  // namespace MissionRegistry_G

@@ -7,8 +7,7 @@
 
 class Mission_Chase : public MissionTemplate_G {
 public:
-    static BaseObject_Z* NewObject() { return new Mission_Chase; }
-    Mission_Chase() { Type = MISSION_CHASE; }
+    Mission_Chase() { Type = MISSION_TYPE_CHASE; }
     virtual void DeathRTCWillStart() { ++DeathRtcStarts; }
     virtual void DeathRTCWillEnd() { ++DeathRtcEnds; }
     s32 DeathRtcStarts = 0;

@@ -5,12 +5,9 @@
 
 #include "Game/Missions/MissionTemplate_G.h"
 
-constexpr s32 MISSION_PUSH_LIFT = 26;
-
 class Mission_PushLift : public MissionTemplate_G {
 public:
-    static BaseObject_Z* NewObject() { return new Mission_PushLift; }
-    Mission_PushLift() { Type = MISSION_PUSH_LIFT; }
+    Mission_PushLift() { Type = MISSION_TYPE_PUSHLIFT; }
 
     // How fast the player pushes against the rate asked for, 0 to 1 (capped at 1).
     f32 PushLevel = 0.0f;

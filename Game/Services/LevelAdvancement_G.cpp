@@ -42,14 +42,8 @@ MissionDef_G* LevelAdvancement_G::AddMission(const Name_Z& name, bool opened) {
 }
 
 namespace {
-const char* const kMissionNames[37] = {
-    "GLOBAL",      "TUTORIAL",    "MINIGAME",     "CHECK",           "COLONY",          "COLLECT",
-    "COLLECTTRIGGER", "GOTO",     "CHASE",        "TIMECOUNT",       "SWITCH",          "CONTAINER",
-    "RAFT",        "DREAM",       "GLISSADE",     "MULTI_RACE",      "MULTI_COLLECT",   "MULTI_BALL",
-    "MULTI_ROPE",  "WII_FISH",    "WII_WASH",     "WII_CREPE",       "HEIST",           "COOKINGCAKE",
-    "COOKINGSOUP", "COOKINGSOUPYESNO", "PUSHLIFT", "PUSHBUTTON",     "SEMAPHORE",       "SHOOTTARGET",
-    "CONTROLPANEL", "WIRECONNECT", "CUTTINGPOTATOES", "COOKINGFENWORTH", "FENWORTHMAKING", "PREFENWORTHMAKING",
-    "COOKINGPLATE"};
+// The kinds' keywords.
+constexpr const char* const* kMissionNames = MissionNames;
 
 // The identifiers of every "MISSION_<kind><n>" name, kind 0 to 36 and n 1 to 24, built once.
 struct MissionNameIds {
@@ -77,7 +71,7 @@ Node_Z* AgentNode(const Agent_ZHdl& agent) {
 }
 }  // namespace
 
-const char* LevelAdvancement_G::GetMissionTypeName(s32 t) { return t >= 0 && t < 37 ? kMissionNames[t] : nullptr; }
+const char* LevelAdvancement_G::GetMissionTypeName(s32 t) { return MissionKindName(t); }
 
 void LevelAdvancement_G::GetMissionType(const Name_Z& name, MISSION_TYPE& type, s32& number) {
     type = MISSION_TYPE_NONE;

@@ -7,6 +7,7 @@
 #include "Engine/Core/Alloc_Z.h"
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Includes/Types_Z.h"
+#include "Game/Missions/MissionEnum_G.h"
 #include "Game/Services/HighScores_G.h"
 
 // The platforms a mission is declared for (its mask's bits).
@@ -17,13 +18,6 @@ constexpr s32 MISSION_PLATFORM_GC = 8;
 constexpr s32 MISSION_PLATFORM_WII = 16;
 constexpr s32 MISSION_PLATFORM_ALL = 31;
 
-// The mission kinds these records name (the full list is the mission manager's).
-typedef s32 MISSION_TYPE;
-constexpr MISSION_TYPE MISSION_TYPE_CHECK = 3;
-constexpr MISSION_TYPE MISSION_TYPE_COLONY = 4;
-constexpr MISSION_TYPE MISSION_TYPE_COLLECT = 5;
-constexpr MISSION_TYPE MISSION_TYPE_HEIST = 22;
-constexpr MISSION_TYPE MISSION_TYPE_NONE = 38;
 
 // Made with new (the engine heap) by its level's progress record, which owns it; the record stays
 // at one address for its life, so the mission ids the console hands out stay valid.

@@ -82,6 +82,8 @@ const char kUsage[] =
     "  position in metres; STATE its state's name (WAIT, WALK, RUN, JUMP...); ANIM the number of the\n"
     "  animation its states asked for; TIME the seconds into the animation its skeleton plays (-1:\n"
     "  none); STEP the game time the frame moved on, in seconds. A reset appends to the file.\n"
+    "  Between them, a line for each mission event: FRAME MISSION EVENT KIND NUMBER (EVENT one of\n"
+    "  ADDED STARTED WON FAILED REMOVED, KIND the mission's keyword, NUMBER its number, 0 none).\n"
     "\n"
     "--settings FILE: \"key = value\" lines, '#' starts a comment:\n"
     "    language    = japanese | english | german | french | spanish | italian | dutch\n"

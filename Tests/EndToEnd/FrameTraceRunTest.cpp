@@ -2,7 +2,7 @@
 // headless. The trace has one line for each frame the game ran, numbered by the session's frame
 // (the input script's line), "none" until the hero is in the level; while the stick is pushed the
 // hero's position advances and his state is a walk or a run; at rest it holds; the same run
-// writes the same trace.
+// writes the same trace. Mission events add a line each.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,6 +55,23 @@ TEST(FrameTraceRun, OneLineAFrameAndTheHeroAdvancesWithTheStick) {
     const traceread::Line *late = t.At(kTraceFrames - 5), *last = t.At(kTraceFrames - 1);
     ASSERT_TRUE(late && last && late->HasCreature && last->HasCreature);
     EXPECT_NEAR(last->Z, late->Z, 0.01);
+}
+
+// The mission events have their own lines: the level's always-running mission is added and
+// started once, when the game starts, and nothing else happens to missions in the demo level.
+TEST(FrameTraceRun, TheAlwaysRunningMissionIsAddedAndStartedOnce) {
+    progrun::DiscCopy disc("trace_missions", progrun::kDemoHeroStartUp);
+    TempDir dir;
+    const progrun::ProgramRun run = PlayTraced(disc.root.string(), dir.Path(), dir.Path() + "/trace.txt");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const traceread::Trace t = traceread::ReadFile(dir.Path() + "/trace.txt");
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    std::string events;
+    for (const traceread::MissionEvent& e : t.Missions)
+        if (e.Event != "REMOVED") events += e.Event + " " + e.Kind + " " + std::to_string(e.Number) + ";";
+    EXPECT_EQ(events, "ADDED GLOBAL 0;STARTED GLOBAL 0;");
+    ASSERT_GE(t.Missions.size(), 2u);
+    EXPECT_LE(t.Missions[1].Frame, t.Lines.front().Frame);
 }
 
 // Also with the pixels off (--no-raster, which the trace-only runs use): the game does not depend

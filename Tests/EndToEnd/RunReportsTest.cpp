@@ -127,7 +127,7 @@ std::vector<std::string> PngNames(const std::string& dir) {
 
 // --frames N with --capture-frames: N pictures, frames 1 to N, the last one the level as the run
 // left it (not a black frame of the power-off); and the level is seen from its camera as soon as the
-// lines its activation queues have run: the game's own camera shows for at most three frames.
+// lines its activation queues have run: the game's own camera shows for at most four frames.
 TEST(RunReports, TheCapturedFramesAreTheRunsOwnAndTheLevelStartsOnItsCamera) {
     const unsigned frames = 45;
     progrun::DiscCopy disc("run_reports_capture", kLevelStartUp);
@@ -148,9 +148,10 @@ TEST(RunReports, TheCapturedFramesAreTheRunsOwnAndTheLevelStartsOnItsCamera) {
     ASSERT_TRUE(end.Ok);
     ASSERT_GT(end.Mean(), 20.0) << "the last captured frame is black";
     // The game starts on its own camera; the play script's next line switches the free camera on at
-    // the level's camera once the activation's queued lines ("STF", "UnMuteSounds") have run, a line
-    // a frame. From then on, with the camera at rest, every frame is the very picture of the last.
-    constexpr unsigned kGameCameraFrames = 3;
+    // the level's camera once the activation's queued lines ("STF", "UnMuteSounds", and the mission
+    // manager's "StartFadeFromBlack" at the end of the activation) have run, a line a frame. From
+    // then on, with the camera at rest, every frame is the very picture of the last.
+    constexpr unsigned kGameCameraFrames = 4;
     unsigned first = 0;
     for (unsigned f = 1; f <= frames && !first; ++f) {
         const Picture p = ReadPicture(capture.Path(), f);

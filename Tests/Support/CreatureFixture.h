@@ -187,7 +187,8 @@ protected:
         gData.SystemDatas = Props = new CreaturePropDatas;
         World = c.NewObject(Name_Z("World_Z"), Name_Z("LEVEL"));
         gData.WorldMgr->AddWorld(World);
-        scripts = new ABC_ScriptManager;
+        RegisterMore(c);
+        scripts = NewScriptManager();
         gData.ScriptMgr = scripts;
         scripts->Init();
         BaseAgent_G::InitClass();
@@ -218,6 +219,11 @@ protected:
         StateRig::Reset();
         ResetProgramState();
     }
+
+    // What a derived fixture adds before the script manager starts: more classes (RegisterMore),
+    // the game's script manager instead of the engine's (NewScriptManager).
+    virtual void RegisterMore(ClassManager_Z&) {}
+    virtual ABC_ScriptManager* NewScriptManager() { return new ABC_ScriptManager; }
 
     // Bones SOL (root), HIPS, BASDOS, MILDOS, TETE in a chain, bone i at (0, i, 0) in its father.
     static SkelBlock Chain() {

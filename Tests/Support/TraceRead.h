@@ -1,4 +1,5 @@
-// Reads the program's --trace file (one line a frame for the main player's creature) and answers
+// Reads the program's --trace file (one line a frame for the main player's creature, and a line for
+// each mission event) and answers
 // the questions the scripted runs ask of it: where the creature is on a frame, which states it
 // went through, the first frame of a state, its speed over a stretch of frames.
 #pragma once
@@ -22,8 +23,16 @@ struct Line {
     double Step = 0;  // the game time the frame moved on
 };
 
+// A mission event's line: "FRAME MISSION EVENT KIND NUMBER".
+struct MissionEvent {
+    unsigned Frame = 0;
+    std::string Event, Kind;
+    int Number = 0;
+};
+
 struct Trace {
     std::vector<Line> Lines;
+    std::vector<MissionEvent> Missions;
     std::string Error;  // the first line that did not read, empty when all did
     bool Ok() const { return Error.empty() && !Lines.empty(); }
 
@@ -84,6 +93,12 @@ inline Trace ReadText(const std::string& text) {
         char state[64] = {};
         unsigned frame = 0;
         char rest[16] = {};
+        char event[16] = {}, kind[32] = {};
+        int missionNumber = 0;
+        if (std::sscanf(row.c_str(), "%u MISSION %15s %31s %d", &frame, event, kind, &missionNumber) == 4) {
+            t.Missions.push_back({frame, event, kind, missionNumber});
+            continue;
+        }
         if (std::sscanf(row.c_str(), "%u %15s", &frame, rest) == 2 && std::string(rest) == "none" &&
             row == std::to_string(frame) + " none") {
             l.Frame = frame;

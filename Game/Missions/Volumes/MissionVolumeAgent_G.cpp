@@ -3,6 +3,7 @@
 #include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 
 #include "Game/Creatures/InstanceList_G.h"
+#include "Game/Missions/MissionRegistry_G.h"
 
 #include "Engine/Scene/Spline_Z.h"
 #include "Game/Creatures/CreaturesMove_G.h"
@@ -11,7 +12,11 @@
 DynPtrArray_Z<MissionVolumeAgent_G*, 8, 4> MissionVolumeAgent_G::instances;
 
 MissionVolumeAgent_G::MissionVolumeAgent_G() { InstanceListAdd(instances, this); }
-MissionVolumeAgent_G::~MissionVolumeAgent_G() { InstanceListRemove(instances, this); }
+MissionVolumeAgent_G::~MissionVolumeAgent_G() {
+    InstanceListRemove(instances, this);
+    // Console lines that named the volume name nothing from now on.
+    MissionRegistry_G::UnregisterVolume(GetHandle());
+}
 void MissionVolumeAgent_G::AddToList() { InstanceListAdd(instances, this); }
 void MissionVolumeAgent_G::RemoveFromList() { InstanceListRemove(instances, this); }
 
@@ -43,4 +48,24 @@ bool MissionVolumeAgent_G::SlideTrackTangent(CreaturesMove_G* creature, Vec3f& t
     const f32 ratio = spline->GetTrackRatioFromNearestPoint(local, distance, segment, chord, -1, -1, 8, 0.0f, 1.0f);
     EXT_GetTangentFromSpline(spline, volume->TrackNode, ratio, tangent);
     return tangent * tangent > 0.000001f;
+}
+
+MissionVolumeAgent_G* MissionVolumeAgent_G::GetVolumeForMissionDef(const MissionDef_G* def) {
+    if (!def) return nullptr;
+    for (u32 i = 0; i < instances.GetSize(); ++i)
+        if (instances[i] && instances[i]->MissionDef == def) return instances[i];
+    return nullptr;
+}
+
+Node_ZHdl MissionVolumeAgent_G::GetStartNode() {
+    static constinit const Name_Z kStart{"START"};
+    Node_Z* node = static_cast<Node_Z*>(GetNode().GetPtr());
+    for (Node_Z* son = node ? node->GetHeadSon() : nullptr; son; son = son->GetNext())
+        if (son->GetName() == kStart) return Node_ZHdl(son->GetHandle());
+    return Node_ZHdl();
+}
+
+void MissionVolumeAgent_G::VolumeHide(const BaseObject_ZHdl& volume, bool hide) {
+    if (!volume.IsValid()) return;
+    HideCalls.Add(HideCall{volume, hide});
 }

@@ -37,6 +37,11 @@ struct RunMissions : MissionManager_G {
     void EndGameActivation() override { RunNote("missions end"); }
     void MenuActivated() override { RunNote("missions menu"); }
     void GameReseted() override { RunNote("missions reset"); }
+    void RegisterPlayer(Player_G* player) override {
+        ++Players;
+        MissionManager_G::RegisterPlayer(player);
+    }
+    s32 Players = 0;
 };
 struct RunLoading : LoadingDraw_C {
     static BaseObject_Z* New() { return new RunLoading; }
@@ -291,7 +296,7 @@ TEST_F(LogicRunTest, ThePlayersServicesReachTheGamesObjects) {
     EXPECT_EQ(count, 4);
     EXPECT_EQ(pads[1], 1);
     gPlayerHooks.RegisterPlayer(player);
-    EXPECT_EQ(scripts->GetMissionManagerPtr()->Players, 1);
+    EXPECT_EQ(static_cast<RunMissions*>(scripts->GetMissionManagerPtr())->Players, 1);
     RunHud* hud = static_cast<RunHud*>(scripts->GetInGameDatas()->GetPtr());
     EXPECT_FALSE(gPlayerHooks.IsFadingToBlack());
     hud->FadeState = 2;

@@ -189,16 +189,19 @@ TEST_F(RemoteServicesTest, TheErrorMessageSetsThePlayerVariableOfTheLevel) {
     EXPECT_STREQ(out, "1");
 }
 
+namespace {
+struct TwoPlayerMission : MissionTemplate_G {
+    bool IsMultiPlayerMission() override { return true; }
+};
+}  // namespace
+
 TEST_F(RemoteServicesTest, AMultiplayerMissionNeedsTwoPads) {
     MissionManager_G* missions = scripts->GetMissionManagerPtr();
     ASSERT_NE(missions, nullptr);
     EXPECT_EQ(pads->NbOfPadRequired(), 1);
-    const MissionTemplate_GHdl solo(gData.ClassMgr->NewObject(Name_Z("MissionTemplate_G")));
-    missions->ActiveMissions.Add(solo);
+    ASSERT_TRUE(missions->AppendMission(new MissionTemplate_G));
     EXPECT_EQ(pads->NbOfPadRequired(), 1);
-    const MissionTemplate_GHdl duo(gData.ClassMgr->NewObject(Name_Z("MissionTemplate_G")));
-    static_cast<MissionTemplate_G*>(duo)->MultiPlayer = true;
-    missions->ActiveMissions.Add(duo);
+    ASSERT_TRUE(missions->AppendMission(new TwoPlayerMission));
     EXPECT_EQ(pads->NbOfPadRequired(), 2);
 }
 

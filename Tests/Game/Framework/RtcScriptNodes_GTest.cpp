@@ -43,7 +43,6 @@ protected:
         c.RegisterClass("RtcSparkObject", "ResourceObject_Z", RtcSparkObject::New);
         c.RegisterClass("ParticlesAgent_Z", "Agent_Z", ParticlesAgent_Z::NewObject);
         c.RegisterClass("MissionManager_G", "BaseObject_Z", MissionManager_G::NewObject);
-        c.RegisterClass("Mission_Semaphore", "BaseObject_Z", Mission_Semaphore::NewObject);
         c.RegisterClass("EnemyGenerator_G", "BaseObject_Z", RtcRecordingGenerator::New);
         a = Make("INTRO");
         a->Init();
@@ -60,8 +59,9 @@ protected:
     Mission_Semaphore* Semaphore() {
         BaseObject_ZHdl mm = gData.ClassMgr->NewObject(Name_Z("MissionManager_G"));
         *scripts->GetMissionManager() = mm;
-        auto* mission = static_cast<Mission_Semaphore*>(gData.ClassMgr->NewObject(Name_Z("Mission_Semaphore")).GetPtr());
-        static_cast<MissionManager_G*>(mm.GetPtr())->ActiveMissions.Add(MissionTemplate_GHdl(mission->GetHandle()));
+        auto* mission = new Mission_Semaphore;
+        mission->Running = 1;
+        static_cast<MissionManager_G*>(mm.GetPtr())->AppendMission(mission);
         for (const char* n : {"LIGHT_0", "LIGHT_1", "LIGHT_2"}) {
             Node_ZHdl node = NewNode(n, world->Root);
             if (mission->ShownNodes.GetSize() > 0) node->Hide(true);

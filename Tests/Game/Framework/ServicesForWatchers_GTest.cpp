@@ -7,7 +7,11 @@
 #include "Game/Characters/PlayerMove_G.h"
 #include "Game/Creatures/CreatureHooks_G.h"
 #include "Game/Framework/ServicesForWatchers_G.h"
+#include <utility>
+#include <vector>
+
 #include "Game/Items/IT_Break.h"
+#include "Game/Items/IT_Carrying.h"
 #include "Game/Items/IT_Condition.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Missions/Mission_PushLift.h"
@@ -19,8 +23,6 @@ protected:
         RtcScriptTest::SetUp();
         ClassManager_Z& c = *gData.ClassMgr;
         c.RegisterClass("MissionManager_G", "BaseObject_Z", MissionManager_G::NewObject);
-        c.RegisterClass("Mission_PushLift", "BaseObject_Z", Mission_PushLift::NewObject);
-        c.RegisterClass("MissionTemplate_G", "BaseObject_Z", MissionTemplate_G::NewObject);
         c.RegisterClass("Enemies_G", "Friends_G", Enemies_G::NewObject);
         SavedState = gCreatureStateHooks;
         SavedCreature = gCreatureHooks;
@@ -37,10 +39,12 @@ protected:
         *scripts->GetMissionManager() = mm;
         return static_cast<MissionManager_G*>(mm.GetPtr());
     }
-    template <class T> T* Run(MissionManager_G* m, const char* cls, s32 type = -1) {
-        T* mission = static_cast<T*>(gData.ClassMgr->NewObject(Name_Z(cls)).GetPtr());
+    // A running mission of the class listed in the manager (of that kind when given).
+    template <class T> T* Run(MissionManager_G* m, s32 type = -1) {
+        T* mission = new T;
         if (type >= 0) mission->Type = type;
-        m->ActiveMissions.Add(MissionTemplate_GHdl(mission->GetHandle()));
+        mission->Running = 1;
+        m->AppendMission(mission);
         return mission;
     }
     CreatureStateHooks_G SavedState;
@@ -54,11 +58,11 @@ TEST_F(WatcherServicesTest, ThePushLiftIsReadFromTheRunningMissionOnly) {
     EXPECT_EQ(s.PushLevel, 0.0f);
     MissionManager_G* m = Missions();
     EXPECT_FALSE(gCreatureStateHooks.GetPushLift(s));
-    Run<MissionTemplate_G>(m, "MissionTemplate_G", 19);
+    Run<MissionTemplate_G>(m, 19);
     EXPECT_FALSE(gCreatureStateHooks.GetPushLift(s));
     EXPECT_TRUE(gCreatureHooks.IsMissionActive(19));
-    EXPECT_FALSE(gCreatureHooks.IsMissionActive(MISSION_PUSH_LIFT));
-    Mission_PushLift* lift = Run<Mission_PushLift>(m, "Mission_PushLift");
+    EXPECT_FALSE(gCreatureHooks.IsMissionActive(MISSION_TYPE_PUSHLIFT));
+    Mission_PushLift* lift = Run<Mission_PushLift>(m);
     lift->PushLevel = 0.72f;
     lift->PushStage1 = true;
     lift->PushStopped = true;
@@ -69,18 +73,28 @@ TEST_F(WatcherServicesTest, ThePushLiftIsReadFromTheRunningMissionOnly) {
     EXPECT_TRUE(s.Stopped);
 }
 
-TEST_F(WatcherServicesTest, TheReportsReachTheMissionManager) {
+// A running mission that records the two reports.
+struct WatcherReportMission : MissionTemplate_G {
+    void StaticActionEnded(Creatures_G* owner) override { Owners.push_back(owner); }
+    void CarryingEaten(IT_Carrying* item, CreaturesMove_G* eater) override { Eaten.push_back({item, eater}); }
+    std::vector<Creatures_G*> Owners;
+    std::vector<std::pair<IT_Carrying*, CreaturesMove_G*>> Eaten;
+};
+
+TEST_F(WatcherServicesTest, TheReportsReachTheRunningMissions) {
     gCreatureStateHooks.StaticActionEnded(nullptr);  // no manager: nothing
     MissionManager_G* m = Missions();
+    WatcherReportMission* mission = Run<WatcherReportMission>(m, 2);
     Creatures_G* hero = NewMainPlayer();
-    static Agent_Z item;
+    static Agent_Z notCarried;
+    IT_Carrying* carried = static_cast<IT_Carrying*>(IT_Carrying::NewObject());
     gCreatureStateHooks.StaticActionEnded(hero);
-    gCreatureStateHooks.CarryingEaten(&item, hero);
-    EXPECT_EQ(m->ActionsEnded, 1);
-    EXPECT_EQ(m->LastActionOwner, hero);
-    EXPECT_EQ(m->Eaten, 1);
-    EXPECT_EQ(m->LastEaten, &item);
-    EXPECT_EQ(m->LastEater, hero);
+    gCreatureStateHooks.CarryingEaten(carried, hero);
+    gCreatureStateHooks.CarryingEaten(&notCarried, nullptr);  // not a carried item: told as none
+    EXPECT_EQ(mission->Owners, (std::vector<Creatures_G*>{hero}));
+    using Eat = std::pair<IT_Carrying*, CreaturesMove_G*>;
+    EXPECT_EQ(mission->Eaten, (std::vector<Eat>{{carried, hero->GetCreatureMove()}, {nullptr, nullptr}}));
+    delete carried;
 }
 
 TEST_F(WatcherServicesTest, TheFirstPlayersDetectionComesFromItsMover) {

@@ -1,0 +1,10 @@
+// Mission_CookingSoup: the soup cooking station (kind 24, "COOKINGSOUP"). (Least form: the base mission's behaviour; its own
+// comes with its subsystem.) Main thread only.
+#pragma once
+
+#include "Game/Missions/MissionTemplate_G.h"
+
+class Mission_CookingSoup : public MissionTemplate_G {
+public:
+    Mission_CookingSoup() { Type = MISSION_TYPE_COOKINGSOUP; }
+};
