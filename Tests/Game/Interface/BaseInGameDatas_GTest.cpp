@@ -196,6 +196,22 @@ TEST_F(OverlayTest, ASecondSharedLoadKeepsTheRowsFoundAndFillsTheMissingOnes) {
     EXPECT_FALSE(Layer->InterfaceTextures[0].IsValid());
 }
 
+TEST_F(OverlayTest, BigFontIdIsTheIndexOfTheSharedBigFont) {
+    ASSERT_NE(LoadFont(StandardBlock(), "DB:>FONTS>OTHER.VFONT"), nullptr);
+    ASSERT_NE(LoadFont(StandardBlock(), "BIG_FONT"), nullptr);
+    ASSERT_TRUE(Sys().LoadFont("DB:>FONTS>OTHER.VFONT"));
+    Layer->InitAfterSharedLoad();
+    EXPECT_EQ(BaseInGameDatas_G::BigFontID, 255);
+    ASSERT_TRUE(Sys().LoadFont("BIG_FONT"));
+    Layer->InitAfterSharedLoad();
+    EXPECT_EQ(BaseInGameDatas_G::BigFontID, 1);
+    EXPECT_EQ(BaseInGameDatas_G::SmallFontID, 255);
+    // Every new layer starts both at none.
+    BaseInGameDatas_G::BigFontID = 7;
+    OverlayTestLayer fresh;
+    EXPECT_EQ(BaseInGameDatas_G::BigFontID, 255);
+}
+
 TEST_F(OverlayTest, HideInGameWindowsStoresTheOpposite) {
     Layer->HideInGameWindows(true);
     EXPECT_EQ(InterfaceWindowDraw, 0);
