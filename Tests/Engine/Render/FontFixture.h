@@ -30,6 +30,15 @@ struct DrawCall {
     Vec2f Uvs[4] = {};
     f32 Alpha = 0;
     std::vector<Vertex3D> Verts;
+
+    // A call given by two corners, two texture corners and two colours.
+    static DrawCall Flat(const char* what, const Vec2f& p0, const Vec2f& p1, const Vec2f& uv0, const Vec2f& uv1,
+                         const Color& top, const Color& bottom, f32 z, const Material_Z* m, const char* text) {
+        DrawCall c;
+        c.What = what, c.P0 = p0, c.P1 = p1, c.Uv0 = uv0, c.Uv1 = uv1, c.Top = top, c.Bottom = bottom, c.Z = z;
+        c.Material = m, c.Text = text;
+        return c;
+    }
 };
 
 // Records the 2D primitives, the material changes and the debug texts.
@@ -45,7 +54,7 @@ struct RecordingRenderer : Renderer_Z {
     }
     void Draw2DQuad(const Vec2f& p0, const Vec2f& p1, const Vec2f& uv0, const Vec2f& uv1, const Color& top,
                     const Color& bottom, f32 z) override {
-        Calls.push_back({"Quad2D", p0, p1, uv0, uv1, top, bottom, z, CurMaterial, ""});
+        Calls.push_back(DrawCall::Flat("Quad2D", p0, p1, uv0, uv1, top, bottom, z, CurMaterial, ""));
     }
     void Draw2DQuad(const Vec2f* pos, const Vec3f* rgb, const Vec2f* uv, f32 alpha, f32 z) override {
         DrawCall c;
@@ -71,16 +80,17 @@ struct RecordingRenderer : Renderer_Z {
         Calls.push_back(c);
     }
     void DrawQuad(const Vec2f& p0, const Vec2f& p1, const Color& c, f32 z) override {
-        Calls.push_back({"Quad", p0, p1, Vec2f(0, 0), Vec2f(0, 0), c, c, z, CurMaterial, ""});
+        Calls.push_back(DrawCall::Flat("Quad", p0, p1, Vec2f(0, 0), Vec2f(0, 0), c, c, z, CurMaterial, ""));
     }
     void DrawQuad(const Vec2f& p0, const Vec2f& p1, const Vec2f& uv0, const Vec2f& uv1, const Vec3f& rgb,
                   f32 z) override {
-        Calls.push_back({"QuadUV", p0, p1, uv0, uv1, Color(rgb), Color(rgb), z, CurMaterial, ""});
+        Calls.push_back(DrawCall::Flat("QuadUV", p0, p1, uv0, uv1, Color(rgb), Color(rgb), z, CurMaterial, ""));
     }
     using Renderer_Z::DrawString;
     void DrawString(const Vec2f& position, const char* text, const Color& colour, f32 z, f32 scale) override {
         (void)scale;
-        Calls.push_back({"Text", position, position, Vec2f(0, 0), Vec2f(0, 0), colour, colour, z, nullptr, text});
+        Calls.push_back(
+            DrawCall::Flat("Text", position, position, Vec2f(0, 0), Vec2f(0, 0), colour, colour, z, nullptr, text));
     }
 
     std::vector<DrawCall> Of(const std::string& what) const {

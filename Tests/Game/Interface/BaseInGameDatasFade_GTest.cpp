@@ -113,7 +113,9 @@ TEST_F(OverlayTest, FadesOfNoDurationCompleteOnTheNextUpdateWithoutNaN) {
         EXPECT_EQ(Layer->FadeState, c.End);
         EXPECT_EQ(Layer->FadeLevel, c.Level);
         EXPECT_FALSE(std::isnan(Layer->FadeLevel));
-        if (!c.ToBlack) EXPECT_EQ(Received(agent, kFadeMsg), 1);
+        if (!c.ToBlack) {
+            EXPECT_EQ(Received(agent, kFadeMsg), 1);
+        }
         for (const ABC_Message* m = scripts->GetTimedMessages(); m; m = m->Next) EXPECT_GE(m->Time, 0.0f);
         scripts->FlushTimedMessagesTo(agent, kFadeMsg);
     }
