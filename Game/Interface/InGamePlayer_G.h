@@ -14,15 +14,6 @@ constexpr u32 HUD_SHOW_RADAR = 0x1;
 constexpr u32 HUD_SHOW_DIVERS = 0x2;
 constexpr u32 HUD_SHOW_INGAME = 0x8;
 
-// One interface page of the HUD; touching it makes it show for a while.
-struct InterfacePage {
-    void TouchPage(bool quiet) {
-        (void)quiet;
-        ++Touches;
-    }
-    s32 Touches = 0;
-};
-
 // A page shown by its own rule (least form): the drawn flag its owner stores from the page's
 // NeedToBeDrawn answer, and how often it was stored.
 struct InterfaceShownPage {

@@ -17,12 +17,28 @@
 
 // One recorded draw call of the renderer double.
 struct DrawCall {
-    std::string What;  // "Quad2D", "Quad", "QuadUV", "Material", "Text"
+    std::string What;  // "Quad2D", "Quad", "QuadUV", "Material", "Text", "Quad4", "Face", "Strip3D"
     Vec2f P0{0, 0}, P1{0, 0}, Uv0{0, 0}, Uv1{0, 0};
     Color Top{0.0f, 0.0f, 0.0f, 0.0f}, Bottom{0.0f, 0.0f, 0.0f, 0.0f};
     f32 Z = 0;
     const Material_Z* Material = nullptr;
     std::string Text;
+    // "Quad4": the four points in strip order with their colours and texture coordinates, and the
+    // one alpha; "Face" and "Strip3D": the view-space vertices.
+    Vec2f Pos[4] = {};
+    Vec3f Rgb[4] = {};
+    Vec2f Uvs[4] = {};
+    f32 Alpha = 0;
+    std::vector<Vertex3D> Verts;
+
+    // A call given by two corners, two texture corners and two colours.
+    static DrawCall Flat(const char* what, const Vec2f& p0, const Vec2f& p1, const Vec2f& uv0, const Vec2f& uv1,
+                         const Color& top, const Color& bottom, f32 z, const Material_Z* m, const char* text) {
+        DrawCall c;
+        c.What = what, c.P0 = p0, c.P1 = p1, c.Uv0 = uv0, c.Uv1 = uv1, c.Top = top, c.Bottom = bottom, c.Z = z;
+        c.Material = m, c.Text = text;
+        return c;
+    }
 };
 
 // Records the 2D primitives, the material changes and the debug texts.
@@ -38,19 +54,43 @@ struct RecordingRenderer : Renderer_Z {
     }
     void Draw2DQuad(const Vec2f& p0, const Vec2f& p1, const Vec2f& uv0, const Vec2f& uv1, const Color& top,
                     const Color& bottom, f32 z) override {
-        Calls.push_back({"Quad2D", p0, p1, uv0, uv1, top, bottom, z, CurMaterial, ""});
+        Calls.push_back(DrawCall::Flat("Quad2D", p0, p1, uv0, uv1, top, bottom, z, CurMaterial, ""));
+    }
+    void Draw2DQuad(const Vec2f* pos, const Vec3f* rgb, const Vec2f* uv, f32 alpha, f32 z) override {
+        DrawCall c;
+        c.What = "Quad4";
+        for (int i = 0; i < 4; ++i) c.Pos[i] = pos[i], c.Rgb[i] = rgb[i], c.Uvs[i] = uv[i];
+        c.Alpha = alpha;
+        c.Z = z;
+        c.Material = CurMaterial;
+        Calls.push_back(c);
+    }
+    void DrawFace(Vertex3D& a, Vertex3D& b, Vertex3D& v) override {
+        DrawCall c;
+        c.What = "Face";
+        c.Verts = {a, b, v};
+        c.Material = CurMaterial;
+        Calls.push_back(c);
+    }
+    void DrawStripAfterScene(Vertex3D* v, u32 n, bool) override {
+        DrawCall c;
+        c.What = "Strip3D";
+        c.Verts.assign(v, v + n);
+        c.Material = CurMaterial;
+        Calls.push_back(c);
     }
     void DrawQuad(const Vec2f& p0, const Vec2f& p1, const Color& c, f32 z) override {
-        Calls.push_back({"Quad", p0, p1, Vec2f(0, 0), Vec2f(0, 0), c, c, z, CurMaterial, ""});
+        Calls.push_back(DrawCall::Flat("Quad", p0, p1, Vec2f(0, 0), Vec2f(0, 0), c, c, z, CurMaterial, ""));
     }
     void DrawQuad(const Vec2f& p0, const Vec2f& p1, const Vec2f& uv0, const Vec2f& uv1, const Vec3f& rgb,
                   f32 z) override {
-        Calls.push_back({"QuadUV", p0, p1, uv0, uv1, Color(rgb), Color(rgb), z, CurMaterial, ""});
+        Calls.push_back(DrawCall::Flat("QuadUV", p0, p1, uv0, uv1, Color(rgb), Color(rgb), z, CurMaterial, ""));
     }
     using Renderer_Z::DrawString;
     void DrawString(const Vec2f& position, const char* text, const Color& colour, f32 z, f32 scale) override {
         (void)scale;
-        Calls.push_back({"Text", position, position, Vec2f(0, 0), Vec2f(0, 0), colour, colour, z, nullptr, text});
+        Calls.push_back(
+            DrawCall::Flat("Text", position, position, Vec2f(0, 0), Vec2f(0, 0), colour, colour, z, nullptr, text));
     }
 
     std::vector<DrawCall> Of(const std::string& what) const {

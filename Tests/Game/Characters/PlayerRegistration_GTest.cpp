@@ -113,7 +113,9 @@ TEST_F(PlayerJoinTest, RegistrationRunsItsStepsInOrder) {
     Player_G* p = Unjoined();
     ASSERT_NE(p, nullptr);
     p->RegisterWithGame(Game);
-    EXPECT_EQ(Log, (std::vector<std::string>{"hud listed owned group7", "context", "camera bound", "level flagged posed"}));
+    // The HUD's own Init (run at its creation) resolves the shared resources first, before it has its owner.
+    EXPECT_EQ(Log, (std::vector<std::string>{"hud listed group7", "hud listed owned group7", "context", "camera bound",
+                                             "level flagged posed"}));
     InGamePlayer_G* hud = dynamic_cast<InGamePlayer_G*>(p->GetHud());
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->Game, Game);
@@ -127,10 +129,10 @@ TEST_F(PlayerJoinTest, TheHudFollowsTheInterfaceCalls) {
     ASSERT_NE(hud, nullptr);
     p->ShowPlayerInterface();
     EXPECT_EQ(hud->ShowFlags, HUD_SHOW_RADAR | HUD_SHOW_DIVERS | HUD_SHOW_INGAME);
-    EXPECT_FALSE(hud->WindowsHidden);
+    EXPECT_EQ(InterfaceWindowDraw, 1);
     p->HidePlayerInterface();
     EXPECT_EQ(hud->ShowFlags, 0u);
-    EXPECT_TRUE(hud->WindowsHidden);
+    EXPECT_EQ(InterfaceWindowDraw, 0);
     p->SetViewportId(1);
     p->ActivatePlayerInterface();
     EXPECT_EQ(hud->ViewPort, 1);

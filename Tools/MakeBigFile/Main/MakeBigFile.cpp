@@ -14,6 +14,18 @@
 //   text <words...>                 the rest of the line, zero-terminated
 //   text_sized <words...>           the rest of the line after its size (a text resource's data)
 //   file <path>                     a binary file (relative to the description's folder)
+// Pictures (Tools/MakeBigFile/InterfacePictures.h for the picture words), each its own resources:
+//   picture <Name> <w> <h> <kind> ... a bitmap drawn from the words
+//   png <Name> <path>               a bitmap from a PNG (relative to the description's folder)
+//   material <Name> <Bitmap> [clamp] a blended material on a bitmap
+//   materialanim <Name> <Material>  the material animation of a material
+//   interface <Name> <w> <h> <kind> ...  a picture as bitmap <Name>_BMP, clamped material
+//                                   <Name>_MAT and material animation <Name>
+//   interfacepng <Name> <path>      the same from a PNG
+//   materiallib <Library> [<Anim>...] the material library "LoadMaterialLib <Library>" loads:
+//                                   the animations named, or every one written before it
+// A refused statement names its line; nothing is written then.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +39,7 @@
 #include "Tools/BigFile/BigFileWriter.h"
 #include "Tools/Common/ToolHelp.h"
 #include "Tools/Common/ToolOutput.h"
+#include "Tools/MakeBigFile/InterfacePictures.h"
 
 namespace {
 
@@ -76,6 +89,20 @@ int main(int argc, char** argv) {
         current = BigFileResource();
         open = false;
     };
+    std::vector<std::string> anims;  // the material animations written, in order
+    // Adds a whole resource of a picture statement; false when its name is taken.
+    std::string taken;
+    auto addWhole = [&](const BigFileResource& r, int at) {
+        const auto [known, added] = names.emplace(folded(r.Name), at);
+        if (!added) {
+            taken = "resource " + r.Name + " is already the resource of line " + std::to_string(known->second);
+            return false;
+        }
+        if (r.ClassName == "MaterialAnim_Z") anims.push_back(r.Name);
+        writer.Add(r);
+        return true;
+    };
+    auto pathOf = [&](const std::string& p) { return p[0] == '/' ? p : folder + p; };
     std::string text;
     int lineNo = 0;
     while (std::getline(in, text)) {
@@ -105,8 +132,49 @@ int main(int argc, char** argv) {
                 else return Fail(source, lineNo, "unknown option " + opt);
             }
             open = true;
+        } else if (word == "picture" || word == "png" || word == "interface" || word == "interfacepng") {
+            flush();
+            std::string name, why;
+            if (!(line >> name)) return Fail(source, lineNo, word + " needs a name");
+            pictures::Picture pic;
+            if (word == "picture" || word == "interface") {
+                if (!pictures::DrawPicture(line, pic, why)) return Fail(source, lineNo, why);
+            } else {
+                std::string path;
+                if (!(line >> path)) return Fail(source, lineNo, word + " needs a PNG path");
+                if (!pictures::ReadPicturePng(pathOf(path), pic, why)) return Fail(source, lineNo, why);
+            }
+            if (word == "picture" || word == "png") {
+                if (!addWhole(pictures::BitmapResource(name, pic), lineNo)) return Fail(source, lineNo, taken);
+            } else if (!addWhole(pictures::BitmapResource(name + "_BMP", pic), lineNo) ||
+                       !addWhole(pictures::MaterialResource(name + "_MAT", name + "_BMP", true), lineNo) ||
+                       !addWhole(pictures::MaterialAnimResource(name, name + "_MAT"), lineNo)) {
+                return Fail(source, lineNo, taken);
+            }
+        } else if (word == "material" || word == "materialanim") {
+            flush();
+            std::string name, of, opt;
+            if (!(line >> name >> of)) return Fail(source, lineNo, word + " needs a name and what it is made of");
+            bool clamp = false;
+            while (line >> opt) {
+                if (word == "material" && opt == "clamp") clamp = true;
+                else return Fail(source, lineNo, "unknown option " + opt);
+            }
+            const BigFileResource r = word == "material" ? pictures::MaterialResource(name, of, clamp)
+                                                         : pictures::MaterialAnimResource(name, of);
+            if (!addWhole(r, lineNo)) return Fail(source, lineNo, taken);
+        } else if (word == "materiallib") {
+            flush();
+            std::string library, anim;
+            if (!(line >> library)) return Fail(source, lineNo, "materiallib needs a library name");
+            std::vector<std::string> listed;
+            while (line >> anim) listed.push_back(anim);
+            if (listed.empty()) listed = anims;
+            if (!addWhole(pictures::MaterialLibResource(library, listed), lineNo)) return Fail(source, lineNo, taken);
         } else if (!open) {
-            return Fail(source, lineNo, word + " outside a resource");
+            static const char* const inner[] = {"link", "depends", "u32", "s32", "f32", "text", "text_sized", "file"};
+            const bool known = std::find(std::begin(inner), std::end(inner), word) != std::end(inner);
+            return Fail(source, lineNo, known ? word + " outside a resource" : "unknown statement " + word);
         } else if (word == "link") {
             std::string name;
             if (!(line >> name)) return Fail(source, lineNo, "link needs a name");
