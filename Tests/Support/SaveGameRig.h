@@ -29,9 +29,14 @@ struct SaveRigPlayer : Player_G {
 
 class SaveGameRig {
 public:
+    // Each kind's switches as the game defines them: tests that change some are undone.
+    static void RestoreMissionInfos() {
+        static constexpr MissionInfoTable_G kInfos = MakeMissionInfos();
+        for (MISSION_TYPE k = 0; k < MISSION_NB_TYPES; ++k) *MissionManager_G::GetMissionInfo(k) = kInfos.Infos[k];
+    }
     SaveGameRig() {
         ResetProgramState();
-        for (MissionInfo_G& i : MissionManager_G::MissionInfos) i = MissionInfo_G();
+        RestoreMissionInfos();
         gData.ClassMgr = new ClassManager_Z;
         gData.ManipulatorMgr = new ManipulatorManager_Z;
         gData.MatrixBuffer = new Mat4x4Buffer_Z;
@@ -75,7 +80,7 @@ public:
         gData.ManipulatorMgr = nullptr;
         delete gData.MatrixBuffer;
         gData.MatrixBuffer = nullptr;
-        for (MissionInfo_G& i : MissionManager_G::MissionInfos) i = MissionInfo_G();
+        RestoreMissionInfos();
         ResetProgramState();
     }
     SaveGameRig(const SaveGameRig&) = delete;

@@ -57,7 +57,6 @@ protected:
         c.RegisterClass("LevelData_G", "BaseObject_Z", &LevelData_G::NewObject);
         c.RegisterClass("LevelAdvancement_G", "BaseObject_Z", &LevelAdvancement_G::NewObject);
         c.RegisterClass("MissionManager_G", "Manipulator_Z", &MissionManager_G::NewObject);
-        c.RegisterClass("MissionTemplate_G", "BaseObject_Z", &MissionTemplate_G::NewObject);
         c.RegisterClass("MenuManager_G", "BaseObject_Z", &MenuManager_G::NewObject);
         c.RegisterClass("RemotesPlayer", "LodAgent_Z", &RemotesPlayer::New);
         c.RegisterClass("PaddleChecker_G", "Manipulator_Z", &PaddleChecker_G::NewObject);
