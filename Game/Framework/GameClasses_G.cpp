@@ -12,6 +12,7 @@
 #include "Game/Characters/CreaturesGroupMove_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesBoneManip.h"
+#include "Game/Services/CreaturesMgr_G.h"
 #include "Game/Characters/GuardMove_G.h"
 #include "Game/Framework/CameraUser_C.h"
 #include "Game/Framework/DialogGroup_G.h"
@@ -67,7 +68,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"ProGroundMgr_G", "ObjectGame_Z", nullptr},
     {"Game_SoundMgr", "ObjectGame_Z", nullptr},
     {"GameParticleMgr_G", "ObjectGame_Z", nullptr},
-    {"CreaturesMgr_G", "ObjectGame_Z", nullptr},
+    {"CreaturesMgr_G", "ObjectGame_Z", &CreaturesMgr_G::NewObject},
     // The in-game interface object is the engine's HUD data under the game's name.
     {"BaseInGameDatas_G", "InGameDatas", &InGameDatas_Z::NewObject},
     {"GlobalInGameDatas_G", "BaseInGameDatas_G", &GlobalInGameDatas_G::NewObject},
