@@ -13,6 +13,7 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesBoneManip.h"
 #include "Game/Services/CreaturesMgr_G.h"
+#include "Game/Services/ProGroundMgr_G.h"
 #include "Game/Characters/GuardMove_G.h"
 #include "Game/Framework/CameraUser_C.h"
 #include "Game/Framework/DialogGroup_G.h"
@@ -65,7 +66,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"IT_FishMove_G", "IT_DYNOBJMove_G", nullptr},
     {"V_RaftMove", "PhysicObj_G", &V_RaftMove::NewObject},
     {"PhysicWorld_G", "ObjectGame_Z", &PhysicWorld_G::NewObject},
-    {"ProGroundMgr_G", "ObjectGame_Z", nullptr},
+    {"ProGroundMgr_G", "ObjectGame_Z", &ProGroundMgr_G::NewObject},
     {"Game_SoundMgr", "ObjectGame_Z", nullptr},
     {"GameParticleMgr_G", "ObjectGame_Z", nullptr},
     {"CreaturesMgr_G", "ObjectGame_Z", &CreaturesMgr_G::NewObject},

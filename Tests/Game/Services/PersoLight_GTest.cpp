@@ -46,7 +46,7 @@ struct LightsAgent : LightVolumeAgent_G {
     void In(const Game_ZHdl& game) { Game = game; }
 };
 
-bool Near(const Vec3f& a, const Vec3f& b) { return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f; }
+bool LightsNear(const Vec3f& a, const Vec3f& b) { return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f; }
 
 class PersoLightTest : public CreatureTest {
 protected:
@@ -154,7 +154,7 @@ TEST_F(PersoLightTest, ActivationMakesTwentyOmnisOffWithTheirColoursRangeFlagsAn
             EXPECT_EQ((f & PERSO_OMNI_TOP) != 0, t == OMNI_TYPE_TOP);
             EXPECT_EQ(f & OBJ_FLAG_GROUPS, 0x200u << s);
             const Vec3f want = t == OMNI_TYPE_TOP ? Vec3f(0, 0, 0) : Vec3f(0.5f, 0.5f, 0.25f);
-            EXPECT_TRUE(Near(o->GetColor(), want));
+            EXPECT_TRUE(LightsNear(o->GetColor(), want));
         }
 }
 
@@ -188,8 +188,8 @@ TEST_F(PersoLightTest, ThePairIsPlacedFromTheEye) {
         Lights.SwitchAllOff();
         Vec3f eye = c.eye;
         Lights.UseOmni(eye, target, Node_ZHdl(), 3);
-        EXPECT_TRUE(Near(NodeOf(3, 0)->GetWorldTranslation() - target, c.back));
-        EXPECT_TRUE(Near(NodeOf(3, 1)->GetWorldTranslation() - target, Vec3f(0, 6, 0)));
+        EXPECT_TRUE(LightsNear(NodeOf(3, 0)->GetWorldTranslation() - target, c.back));
+        EXPECT_TRUE(LightsNear(NodeOf(3, 1)->GetWorldTranslation() - target, Vec3f(0, 6, 0)));
         EXPECT_TRUE(On(3));
         EXPECT_EQ(SlotsOn(), 2);
     }
@@ -235,7 +235,7 @@ TEST_F(PersoLightTest, ThePlayerTakesSlotZeroAndTheCutsceneCharactersTheNextNine
     for (s32 i = 0; i < 9; ++i) {
         const u32 groups = cast[i]->GetObject()->GetFlags() & OBJ_FLAG_GROUPS;
         EXPECT_EQ(groups & (0x200u << (i + 1)), 0u) << i;
-        EXPECT_TRUE(Near(NodeOf(i + 1, 1)->GetWorldTranslation(), cast[i]->GetWorldTranslation() + Vec3f(0, 6.5f, 0))) << i;
+        EXPECT_TRUE(LightsNear(NodeOf(i + 1, 1)->GetWorldTranslation(), cast[i]->GetWorldTranslation() + Vec3f(0, 6.5f, 0))) << i;
     }
     // The tenth takes none; it and the one without slot lights are still lit from the volume and
     // flagged.
@@ -295,8 +295,8 @@ TEST_F(PersoLightTest, MarkedObjectsAreLitOnceAndAgainOnlyOnceMoved) {
     marked->Update();
     Lights.CheckLightForLod(record, false);
     EXPECT_EQ(LightVolumeAgent_G::Lookups, 2);
-    EXPECT_TRUE(Near(record->LastPos, Vec3f(1.2f, 0, 1)));
-    EXPECT_TRUE(Near(LightVolumeAgent_G::LastSphere.Center, Vec3f(1.2f, 0, 1)));
+    EXPECT_TRUE(LightsNear(record->LastPos, Vec3f(1.2f, 0, 1)));
+    EXPECT_TRUE(LightsNear(LightVolumeAgent_G::LastSphere.Center, Vec3f(1.2f, 0, 1)));
     EXPECT_EQ(LightVolumeAgent_G::LastSphere.Radius, 0.5f);
 }
 }  // namespace
