@@ -13,7 +13,9 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesBoneManip.h"
 #include "Game/Services/CreaturesMgr_G.h"
+#include "Game/Services/InGameFX_G.h"
 #include "Game/Services/ProGroundMgr_G.h"
+#include "Game/Services/TextGameDraw_G.h"
 #include "Game/Characters/GuardMove_G.h"
 #include "Game/Framework/CameraUser_C.h"
 #include "Game/Framework/DialogGroup_G.h"
@@ -78,7 +80,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"MenuManager_G", "BaseInGameDatas_G", &MenuManager_G::NewObject},
     {"LoadingDraw_C", "ManipulatorDraw", &LoadingDraw_C::NewObject},
     {"PermanentDraw", "ManipulatorDraw", nullptr},
-    {"TextGameDraw_G", "ManipulatorSceneDraw_Z", nullptr},
+    {"TextGameDraw_G", "ManipulatorSceneDraw_Z", &TextGameDraw_G::NewObject},
     {"ActionHelper_G", "ManipulatorSceneDraw_Z", nullptr},
     {"FootPrints_G", "ManipulatorSceneDraw_Z", nullptr},
     {"Ropes_G", "ManipulatorSceneDraw_Z", nullptr},
@@ -103,7 +105,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"LogicLevel_G", "BaseObject_Z", &LogicLevel_G::NewObject},
     {"VolumeDelayedStartMove_G", "Manipulator", nullptr},
     {"IT_CarryingMove", "ObjectThrow_Z", nullptr},
-    {"InGameFX_G", "ManipulatorSceneDraw_Z", nullptr},
+    {"InGameFX_G", "ManipulatorSceneDraw_Z", &InGameFX_G::NewObject},
     {"PersoLight_G", "Manipulator", &PersoLight_G::NewObject},
     {"CreaturesBoneManip", "Manipulator", &CreaturesBoneManip::NewObject},
     {"IT_BreakMove", "Manipulator", nullptr},

@@ -33,6 +33,7 @@ class MusicManager_G;
 class LoadingDraw_C;
 class PaddleChecker_G;
 class PersoLight_G;
+class TextGameDraw_G;
 class EnemyGenerator_G;
 
 // The player's health, maximum health (at most 8) and lives; saved with the profile.
@@ -149,6 +150,7 @@ public:
     LoadingDraw_C* GetLoadingScreen() const;
     PaddleChecker_G* GetPaddleChecker() const;
     PersoLight_G* GetPersoLight() const;
+    TextGameDraw_G* GetTextGameDraw() const;
     // The level's wandering network (null until its class is registered).
     WanderingPath_G* GetWanderingPath() const;
     // The current enemy generator (the last game's).
