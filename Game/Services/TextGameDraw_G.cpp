@@ -193,9 +193,13 @@ void TextGameDraw_G::CalcSizeAndPos(ObjTextDraw_G& t) {
     t.Drawable = 0;
     const char* s = StringOf(t);
     if (t.Scroll) {
-        // A speed of 0 or less does not scroll.
-        if (!(t.ScrollSpeed > 0.0f)) t.Scroll = 0;
-        else t.ScrollTime = static_cast<f32>(TextCharCount(s)) / t.ScrollSpeed;
+        // A speed of 0 or less does not scroll: the text is laid out whole.
+        if (!(t.ScrollSpeed > 0.0f)) {
+            t.Scroll = 0;
+            t.Visible = 1.0f;
+        } else {
+            t.ScrollTime = static_cast<f32>(TextCharCount(s)) / t.ScrollSpeed;
+        }
     }
     const SceneTextFont_G font = Font();
     if (!t.HasCorners || !font.IsValid()) return;
