@@ -22,14 +22,14 @@ const ProGroundKind_G ProGroundMgr_G::procedural[4] = {
 namespace {
 // The ground rays: surfaces of the kind bit 1 with the flag 2, nothing excluded.
 constexpr u64 kGroundInclude = (1ull << 32) | 2ull;
-constexpr f32 kCentreLift = 20.0f;
-constexpr f32 kCentreLength = 40.0f;
-constexpr f32 kProbeOffset = 0.8f;
-constexpr f32 kProbeLength = 1.2828f;
+constexpr f32 kGroundCentreLift = 20.0f;
+constexpr f32 kGroundCentreLength = 40.0f;
+constexpr f32 kGroundProbeOffset = 0.8f;
+constexpr f32 kGroundProbeLength = 1.2828f;
 // How far a probe's ground may fall below the centre's tangent plane: about 5 degrees.
-constexpr f32 kProbeDrop = -0.087f;
-constexpr f32 kMinNormalY = 0.5f;
-constexpr f32 kZoneHalf = 0.4f;
+constexpr f32 kGroundProbeDrop = -0.087f;
+constexpr f32 kGroundMinNormalY = 0.5f;
+constexpr f32 kGroundZoneHalf = 0.4f;
 
 // The signed 32-bit conversion towards zero, saturating as the console's does (NaN gives the
 // lowest value).
@@ -111,31 +111,31 @@ bool ProGroundMgr_G::GetAltAndFlags(Vec3f& pos, GROUNDINFO** info) {
     SeadZone_Z zone(reinterpret_cast<SeadZoneData_Z*>(raw), WORLD_QUERY_ZONE_SIZE, NODE_COLLIDES, NODE_HIDDEN);
     zone.SetSeadFlag(WORLD_QUERY_ZONE_FLAG);
     zone.SetWorld(World);
-    World->GetCollisionZone(zone, Vec2f(pos.x - kZoneHalf, pos.z - kZoneHalf), Vec2f(pos.x + kZoneHalf, pos.z + kZoneHalf),
+    World->GetCollisionZone(zone, Vec2f(pos.x - kGroundZoneHalf, pos.z - kGroundZoneHalf), Vec2f(pos.x + kGroundZoneHalf, pos.z + kGroundZoneHalf),
                             NODE_COLLIDES, NODE_HIDDEN);
-    pos.y = CameraPos.y + kCentreLift;
+    pos.y = CameraPos.y + kGroundCentreLift;
     ColLineResult_Z hit;
     ++Rays;
-    if (!World->GetCollisionLines(zone, Segment_Z(pos, Vec3f(0, -1, 0), kCentreLength), hit, kGroundInclude, 0) || !hit.Hit)
+    if (!World->GetCollisionLines(zone, Segment_Z(pos, Vec3f(0, -1, 0), kGroundCentreLength), hit, kGroundInclude, 0) || !hit.Hit)
         return true;
     const Vec3f centre(hit.Pos.x, hit.Pos.y, hit.Pos.z);
     cell.Pos.y = centre.y;
     cell.Kind = static_cast<u32>(hit.Flags) & kKindMask;
     cell.Normal = Vec3f(hit.Normal.x, hit.Normal.y, hit.Normal.z);
     cell.GroundNode = hit.Node ? Node_ZHdl(hit.Node->GetHandle()) : Node_ZHdl();
-    if (cell.Normal.y < kMinNormalY) return true;
-    static const Vec3f probes[4] = {{kProbeOffset, 0, 0}, {-kProbeOffset, 0, 0}, {0, 0, -kProbeOffset}, {0, 0, kProbeOffset}};
+    if (cell.Normal.y < kGroundMinNormalY) return true;
+    static const Vec3f probes[4] = {{kGroundProbeOffset, 0, 0}, {-kGroundProbeOffset, 0, 0}, {0, 0, -kGroundProbeOffset}, {0, 0, kGroundProbeOffset}};
     for (const Vec3f& offset : probes) {
         ColLineResult_Z p;
         ++Rays;
         const Vec3f from = centre + Vec3f(0, 1.0f, 0) + offset;
-        if (!World->GetCollisionLines(zone, Segment_Z(from, Vec3f(0, -1, 0), kProbeLength), p, kGroundInclude, 0) || !p.Hit)
+        if (!World->GetCollisionLines(zone, Segment_Z(from, Vec3f(0, -1, 0), kGroundProbeLength), p, kGroundInclude, 0) || !p.Hit)
             return true;
         if ((static_cast<u32>(p.Flags) & kKindMask) != cell.Kind) return true;
         const Vec3f d(p.Pos.x - centre.x, p.Pos.y - centre.y, p.Pos.z - centre.z);
         const f32 l2 = d.x * d.x + d.y * d.y + d.z * d.z;
         const f32 len = l2 > 0.0f ? std::sqrt(l2) : 0.0f;
-        if (d.x * cell.Normal.x + d.y * cell.Normal.y + d.z * cell.Normal.z < kProbeDrop * len) return true;
+        if (d.x * cell.Normal.x + d.y * cell.Normal.y + d.z * cell.Normal.z < kGroundProbeDrop * len) return true;
     }
     if (cell.Kind == 0) return true;
     for (const ProGroundKind_G* row = procedural; row->Name; ++row)
