@@ -51,17 +51,6 @@ void PersoLight_G::Init() {
     SetGroup(27);
 }
 
-bool PersoLight_G::MarkHandles() {
-    if (!Manipulator_Z::MarkHandles()) return false;
-    if (!gData.ClassMgr) return true;
-    for (const auto& slot : Slots)
-        for (const PersoOmni& p : slot) {
-            if (p.Omni.IsValid()) gData.ClassMgr->MarkHandles(p.Omni);
-            if (p.Node.IsValid()) gData.ClassMgr->MarkHandles(p.Node);
-        }
-    return true;
-}
-
 void PersoLight_G::CreateOmni(const Game_ZHdl& game, PersoOmni& persoOmni, OMNI_TYPE type, s32 slot) {
     persoOmni = PersoOmni();
     if (!gData.ClassMgr) return;

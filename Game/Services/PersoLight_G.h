@@ -9,6 +9,8 @@
 // One for the program, made by class name at start-up (group 27). GameActivated makes the twenty
 // omnis and their nodes under the game's world root (a second activation first takes the old ones
 // out); each frame only moves and switches them, nothing is allocated. GameRemoved takes them out.
+// The lights live in the world's tree, which keeps them through a collection (the manager holds
+// their handles only: they resolve to nothing once their world has gone).
 // The players are also lit by their level's first light at the activation (LightPlayers), so that
 // a level without light volumes still shows them.
 //
@@ -61,8 +63,6 @@ public:
     ~PersoLight_G() override;
     void Init() override;
     void Reset() override {}
-    // The slot omnis and their nodes while kept.
-    bool MarkHandles() override;
     // Places the slot lights for this frame (see PersoLightFramework_G.cpp); dt is the blend step
     // of the cutscene lighting.
     void Update(f32 dt) override;
