@@ -1,5 +1,5 @@
 // The state tools that ask where a creature stands among the others. The creature manager ranks
-// the creatures by their distance to the player every frame (CloseEnemyRank, 1 = nearest); the AI
+// the creatures by their distance to the player ten times a second (CloseEnemyRank, 1 = nearest); the AI
 // commands and the skeleton budget use the rank to leave the far ones idle.
 #pragma once
 

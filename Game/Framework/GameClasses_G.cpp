@@ -12,6 +12,10 @@
 #include "Game/Characters/CreaturesGroupMove_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesBoneManip.h"
+#include "Game/Services/CreaturesMgr_G.h"
+#include "Game/Services/InGameFX_G.h"
+#include "Game/Services/ProGroundMgr_G.h"
+#include "Game/Services/TextGameDraw_G.h"
 #include "Game/Characters/GuardMove_G.h"
 #include "Game/Framework/CameraUser_C.h"
 #include "Game/Framework/DialogGroup_G.h"
@@ -69,10 +73,10 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"IT_FishMove_G", "IT_DYNOBJMove_G", nullptr},
     {"V_RaftMove", "PhysicObj_G", &V_RaftMove::NewObject},
     {"PhysicWorld_G", "ObjectGame_Z", &PhysicWorld_G::NewObject},
-    {"ProGroundMgr_G", "ObjectGame_Z", nullptr},
+    {"ProGroundMgr_G", "ObjectGame_Z", &ProGroundMgr_G::NewObject},
     {"Game_SoundMgr", "ObjectGame_Z", &Game_SoundMgr::NewObject},
     {"GameParticleMgr_G", "ObjectGame_Z", &GameParticleMgr_G::NewObject},
-    {"CreaturesMgr_G", "ObjectGame_Z", nullptr},
+    {"CreaturesMgr_G", "ObjectGame_Z", &CreaturesMgr_G::NewObject},
     // The in-game interface object is the engine's HUD data under the game's name.
     {"BaseInGameDatas_G", "InGameDatas", &InGameDatas_Z::NewObject},
     {"GlobalInGameDatas_G", "BaseInGameDatas_G", &GlobalInGameDatas_G::NewObject},
@@ -81,7 +85,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"MenuManager_G", "BaseInGameDatas_G", &MenuManager_G::NewObject},
     {"LoadingDraw_C", "ManipulatorDraw", &LoadingDraw_C::NewObject},
     {"PermanentDraw", "ManipulatorDraw", nullptr},
-    {"TextGameDraw_G", "ManipulatorSceneDraw_Z", nullptr},
+    {"TextGameDraw_G", "ManipulatorSceneDraw_Z", &TextGameDraw_G::NewObject},
     {"ActionHelper_G", "ManipulatorSceneDraw_Z", nullptr},
     {"FootPrints_G", "ManipulatorSceneDraw_Z", nullptr},
     {"Ropes_G", "ManipulatorSceneDraw_Z", nullptr},
@@ -106,7 +110,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"LogicLevel_G", "BaseObject_Z", &LogicLevel_G::NewObject},
     {"VolumeDelayedStartMove_G", "Manipulator", nullptr},
     {"IT_CarryingMove", "ObjectThrow_Z", nullptr},
-    {"InGameFX_G", "ManipulatorSceneDraw_Z", nullptr},
+    {"InGameFX_G", "ManipulatorSceneDraw_Z", &InGameFX_G::NewObject},
     {"PersoLight_G", "Manipulator", &PersoLight_G::NewObject},
     {"CreaturesBoneManip", "Manipulator", &CreaturesBoneManip::NewObject},
     {"IT_BreakMove", "Manipulator", nullptr},

@@ -36,9 +36,9 @@ using namespace GameCmd;
 // Console flag 32 holds the console while a menu is open; flag 1 holds the running script.
 constexpr u32 CONSOLE_HOLD = 32;
 
-GameCommandServices_G& Services() { return GameCommandServices(); }
+GameCommandServices_G& FlowServices() { return GameCommandServices(); }
 
-BaseInGameDatas_G* Hud() {
+BaseInGameDatas_G* FlowHud() {
     ScriptManager_G* scripts = Scripts();
     return scripts ? static_cast<GlobalInGameDatas_G*>(*scripts->GetInGameDatas()) : nullptr;
 }
@@ -78,8 +78,8 @@ bool AskMenuSave() {
     const bool word = NbArgs() == 2;
     const char* menu = Arg(2);
     if (def) {
-        if (Services().MissionSuccessMenu) {
-            const s32 t = Services().MissionSuccessMenu(def);
+        if (FlowServices().MissionSuccessMenu) {
+            const s32 t = FlowServices().MissionSuccessMenu(def);
             if (t >= 0) type = t;
         }
         if (word) {
@@ -109,8 +109,8 @@ bool AskFailureMenu() {
     c->EnableFlag(CONSOLE_HOLD);
     MissionDef_G* def = MissionRegistry_G::MissionFromWord(Arg(1));
     s32 type = 5;
-    if (def && Services().MissionFailureMenu) {
-        const s32 t = Services().MissionFailureMenu(def);
+    if (def && FlowServices().MissionFailureMenu) {
+        const s32 t = FlowServices().MissionFailureMenu(def);
         if (t >= 0) type = t;
     }
     HoldForMenu(type, def, true);
@@ -118,36 +118,36 @@ bool AskFailureMenu() {
 }
 
 bool ContinueAfterMission() {
-    if (Services().ContinueAfterMission) Services().ContinueAfterMission(MissionRegistry_G::MissionFromWord(Arg(1)));
+    if (FlowServices().ContinueAfterMission) FlowServices().ContinueAfterMission(MissionRegistry_G::MissionFromWord(Arg(1)));
     return true;
 }
 
 bool MissionSoonToBeCleaned() {
     MissionDef_G* def = MissionRegistry_G::MissionFromWord(Arg(1));
-    if (def && Services().SetMissionSoonToBeCleaned) Services().SetMissionSoonToBeCleaned(def);
+    if (def && FlowServices().SetMissionSoonToBeCleaned) FlowServices().SetMissionSoonToBeCleaned(def);
     return true;
 }
 
 bool STARTMission() {
-    if (Services().StartMission) Services().StartMission(MissionRegistry_G::MissionFromWord(Arg(1)), Same(Arg(2), "TRUE"));
+    if (FlowServices().StartMission) FlowServices().StartMission(MissionRegistry_G::MissionFromWord(Arg(1)), Same(Arg(2), "TRUE"));
     return true;
 }
 
 bool StartMissionVolume() {
     MissionDef_G* def = MissionRegistry_G::MissionFromWord(Arg(1));
     ScriptManager_G* scripts = Scripts();
-    if (def && scripts && Services().StartMissionVolume) Services().StartMissionVolume(def, scripts->GetMainPlayer(0));
+    if (def && scripts && FlowServices().StartMissionVolume) FlowServices().StartMissionVolume(def, scripts->GetMainPlayer(0));
     return true;
 }
 
 bool LAUNCHMission() {
     const BaseObject_ZHdl volume = MissionRegistry_G::VolumeFromWord(Arg(1));
-    if (volume.IsValid() && Services().AddMission) Services().AddMission(volume, false);
+    if (volume.IsValid() && FlowServices().AddMission) FlowServices().AddMission(volume, false);
     return true;
 }
 
 bool LoseCurrentMission() {
-    if (Services().LoseMission) Services().LoseMission();
+    if (FlowServices().LoseMission) FlowServices().LoseMission();
     return true;
 }
 
@@ -158,16 +158,16 @@ bool WinCurrentMission() {
         const LevelData_G* current = scripts->GetCurrentLevelData();
         if (current) mission = scripts->GetMission(current->LevelName, Arg(1));
     }
-    if (Services().WinMission) Services().WinMission(mission);
+    if (FlowServices().WinMission) FlowServices().WinMission(mission);
     return true;
 }
 
 bool UpdateInterfaceToBeDraw() {
     ScriptManager_G* scripts = Scripts();
     const Game_Z* game = FirstGame();
-    if (!scripts || !game || !Services().UpdateNeedToBeDrawn) return true;
+    if (!scripts || !game || !FlowServices().UpdateNeedToBeDrawn) return true;
     for (s32 i = 0; i < game->GetNbPlayers(); ++i)
-        if (Player_G* p = scripts->GetMainPlayer(i)) Services().UpdateNeedToBeDrawn(p);
+        if (Player_G* p = scripts->GetMainPlayer(i)) FlowServices().UpdateNeedToBeDrawn(p);
     return true;
 }
 
@@ -192,8 +192,8 @@ bool AddTextInfos() {
 
 bool AddInGameTextInfos() {
     ScriptManager_G* scripts = Scripts();
-    if (scripts && scripts->GetMainPlayer(0) && Hud() && Services().AddInGameTextInfos)
-        Services().AddInGameTextInfos(ArgInt(1), ArgFloat(2));
+    if (scripts && scripts->GetMainPlayer(0) && FlowHud() && FlowServices().AddInGameTextInfos)
+        FlowServices().AddInGameTextInfos(ArgInt(1), ArgFloat(2));
     return true;
 }
 
@@ -266,7 +266,7 @@ bool ChangeCurrentPerso() {
 }
 
 bool Save() {
-    if (Services().SaveGame) Services().SaveGame(0, 0);
+    if (FlowServices().SaveGame) FlowServices().SaveGame(0, 0);
     return true;
 }
 
@@ -277,12 +277,12 @@ bool Load() {
         games->DeactivateGame(i);
         games->ActivateGame(i, -1);
     }
-    if (Services().LoadGame) Services().LoadGame(0);
+    if (FlowServices().LoadGame) FlowServices().LoadGame(0);
     return true;
 }
 
 bool InitLanguageMC() {
-    if (Services().InitLanguageMC) Services().InitLanguageMC();
+    if (FlowServices().InitLanguageMC) FlowServices().InitLanguageMC();
     return true;
 }
 
@@ -328,7 +328,7 @@ bool ChoosePlayMovie() {
     ScriptManager_G* scripts = Scripts();
     // The main player's dialogue line stops with the dialogue player, which the creatures do not
     // keep yet.
-    if (Services().SetMusicZone) Services().SetMusicZone(0);
+    if (FlowServices().SetMusicZone) FlowServices().SetMusicZone(0);
     if (gData.Cons) gData.Cons->PushCommand("CheckHandles", true);
 
     char base[80], candidate[96], file[104];
@@ -385,8 +385,8 @@ bool ChoosePlayMovie() {
     if (scripts) {
         if (const Game_Z* game = FirstGame()) {
             const LogicAgent_G* logic = scripts->GetLogicAgent(Game_ZHdl(game->GetHandle()));
-            if (MenuManager_G* menus = logic ? logic->GetMenuManager() : nullptr; menus && Services().MovieStarted)
-                Services().MovieStarted(menus);
+            if (MenuManager_G* menus = logic ? logic->GetMenuManager() : nullptr; menus && FlowServices().MovieStarted)
+                FlowServices().MovieStarted(menus);
         }
         if (LevelAgent_G* level = Level())
             if (LevelManipulator_G* manip = dynamic_cast<LevelManipulator_G*>(level->LevelManipulator.GetPtr())) {
@@ -400,12 +400,12 @@ bool ChoosePlayMovie() {
 bool PlayLevelMUSIC() {
     ScriptManager_G* scripts = Scripts();
     const LevelData_G* level = scripts ? static_cast<const LevelData_G*>(scripts->GetCurrentLevelData()) : nullptr;
-    if (level && Services().SetMusicZone) Services().SetMusicZone(level->GetMusicId(0));
+    if (level && FlowServices().SetMusicZone) FlowServices().SetMusicZone(level->GetMusicId(0));
     return true;
 }
 
 bool SetLoadingDraw() {
-    if (Services().StopAnimLoading) Services().StopAnimLoading(std::strcmp(Arg(1), "OFF") != 0);
+    if (FlowServices().StopAnimLoading) FlowServices().StopAnimLoading(std::strcmp(Arg(1), "OFF") != 0);
     return true;
 }
 
@@ -415,44 +415,44 @@ bool UnMuteSounds() {
 }
 
 bool StartFadeToBlack() {
-    if (BaseInGameDatas_G* hud = Hud())
+    if (BaseInGameDatas_G* hud = FlowHud())
         hud->StartFadeToBlack(NbArgs() == 1 ? ArgFloat(1) : 0.3f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
     return true;
 }
 
 bool StartFadeFromBlack() {
-    if (BaseInGameDatas_G* hud = Hud()) hud->StartFadeFromBlack(0.3f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
+    if (BaseInGameDatas_G* hud = FlowHud()) hud->StartFadeFromBlack(0.3f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
     return true;
 }
 
 bool StartSTRIP() {
-    if (BaseInGameDatas_G* hud = Hud()) hud->StartStripOn(0.3f, 0.175f);
+    if (BaseInGameDatas_G* hud = FlowHud()) hud->StartStripOn(0.3f, 0.175f);
     return true;
 }
 
 bool EndSTRIP() {
     // The strips go at once: duration 0, size 0.175 (the mode word carries the size here).
-    if (BaseInGameDatas_G* hud = Hud()) hud->StartStripOff(0, 0.0f, BaseObject_ZHdl(), 0, 0.175f);
+    if (BaseInGameDatas_G* hud = FlowHud()) hud->StartStripOff(0, 0.0f, BaseObject_ZHdl(), 0, 0.175f);
     return true;
 }
 
 bool UnPauseFade() {
-    if (BaseInGameDatas_G* hud = Hud(); hud && !hud->FaderBlocked) hud->FadeHoldTime = 0.0f;
+    if (BaseInGameDatas_G* hud = FlowHud(); hud && !hud->FaderBlocked) hud->FadeHoldTime = 0.0f;
     return true;
 }
 
 bool KillFade() {
-    if (BaseInGameDatas_G* hud = Hud()) hud->DisableFade(true);
+    if (BaseInGameDatas_G* hud = FlowHud()) hud->DisableFade(true);
     return true;
 }
 
 bool SetBlackScreen() {
-    if (BaseInGameDatas_G* hud = Hud()) hud->SetBlackScreen();
+    if (BaseInGameDatas_G* hud = FlowHud()) hud->SetBlackScreen();
     return true;
 }
 
 bool BlocFader() {
-    BaseInGameDatas_G* hud = Hud();
+    BaseInGameDatas_G* hud = FlowHud();
     if (NbArgs() == 0) {
         if (hud) hud->SetBlockFader(true);
         return true;
@@ -472,10 +472,10 @@ bool BlocFader() {
 bool Show3DArrow() {
     ScriptManager_G* scripts = Scripts();
     const Game_Z* game = FirstGame();
-    if (!scripts || !game || !Services().ShowFlecheInt) return true;
+    if (!scripts || !game || !FlowServices().ShowFlecheInt) return true;
     const bool on = Same(Arg(1), "ON");
     for (s32 i = 0; i < game->GetNbPlayers(); ++i)
-        if (Player_G* p = scripts->GetMainPlayer(i)) Services().ShowFlecheInt(p, on, true);
+        if (Player_G* p = scripts->GetMainPlayer(i)) FlowServices().ShowFlecheInt(p, on, true);
     return true;
 }
 

@@ -24,6 +24,7 @@
 #include "Game/Items/IT_Break.h"
 #include "Game/Items/LevelObjects_G.h"
 #include "Game/Missions/MissionManager_G.h"
+#include "Game/Services/TextGameDraw_G.h"
 
 namespace {
 // The per-game managers made when a game's agents exist, in order; the last is the enemy generator.
@@ -108,6 +109,8 @@ void ScriptManager_G::ActivateGame(const Game_ZHdl& game) {
     if (World_Z* world = g ? static_cast<World_Z*>(g->World) : nullptr) ParseHierarchy(world->Root, false);
     // The wandering network is read anew from the activated game's world.
     if (WanderingPath_G* paths = GetWanderingPath()) paths->SharedDataInit(game);
+    // The texts on the level's signs and screens.
+    if (TextGameDraw_G* texts = GetTextGameDraw()) texts->SharedDataInit(game);
     // Its ropes, beams, poles and jump points are read from its nodes, and its spawn points (nodes
     // whose text names the enemy they make, "GEN_NMY") by its enemy generator, once.
     LevelObjects_G::Read(game);
@@ -137,13 +140,13 @@ void ScriptManager_G::UpdateIndependentResources(const World_ZHdl& world) {
 }
 
 void ScriptManager_G::StreamDone(const Game_ZHdl& game, const Node_ZHdl& node) {
-    (void)game;
     ParseHierarchy(node, false);
+    if (TextGameDraw_G* texts = GetTextGameDraw()) texts->StreamDone(game, node);
 }
 
 void ScriptManager_G::StreamRemoving(const Game_ZHdl& game, const Node_ZHdl& node) {
-    (void)game;
     ParseHierarchy(node, true);
+    if (TextGameDraw_G* texts = GetTextGameDraw()) texts->StreamRemoving(game, node);
 }
 
 void ScriptManager_G::InterpKeyframeMsg(const RegMessage_Z& msg) {

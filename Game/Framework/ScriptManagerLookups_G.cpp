@@ -17,6 +17,7 @@
 #include "Game/Services/MusicManager_G.h"
 #include "Game/Services/PaddleChecker_G.h"
 #include "Game/Services/PersoLight_G.h"
+#include "Game/Services/TextGameDraw_G.h"
 #include "Game/Services/VibrationManager_C.h"
 
 MissionManager_G* ScriptManager_G::GetMissionManagerPtr() const { return dynamic_cast<MissionManager_G*>(MissionMgr.GetPtr()); }
@@ -27,6 +28,7 @@ VibrationManager_C* ScriptManager_G::GetVibrationManager() const { return dynami
 EnemyGenerator_G* ScriptManager_G::GetEnemyGenerator() const { return dynamic_cast<EnemyGenerator_G*>(EnemyGenerator.GetPtr()); }
 // The character lights are the last of the level-wide scene managers.
 WanderingPath_G* ScriptManager_G::GetWanderingPath() const { return dynamic_cast<WanderingPath_G*>(SceneManagers[7].GetPtr()); }
+TextGameDraw_G* ScriptManager_G::GetTextGameDraw() const { return dynamic_cast<TextGameDraw_G*>(SceneManagers[0].GetPtr()); }
 PersoLight_G* ScriptManager_G::GetPersoLight() const { return dynamic_cast<PersoLight_G*>(SceneManagers[10].GetPtr()); }
 
 s32 ScriptManager_G::GetNbPlayer() const {

@@ -15,6 +15,7 @@
 #include "Game/Framework/DebugToggles_G.h"
 #include "Game/Framework/GameScriptClasses_G.h"
 #include "Game/Interface/PermanentDraw.h"
+#include "Game/Services/TextGameDraw_G.h"
 
 namespace {
 // The bone names the creatures' skeletons are searched by, ids 70 up.
@@ -131,9 +132,9 @@ void ScriptManager_G::Update(f32 dt) {
 }
 
 s32 ScriptManager_G::Minimize() {
-    // The script pools' wholly free banks go back too; the level-wide text drawer keeps no spare
-    // memory of its own until it is built.
+    // The script pools' wholly free banks go back too, and the scene texts' spare room.
     ABC_ScriptManager::Minimize();
+    if (TextGameDraw_G* texts = GetTextGameDraw()) texts->Minimize();
     return 1;
 }
 

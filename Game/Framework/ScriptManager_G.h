@@ -34,6 +34,7 @@ class LoadingDraw_C;
 class PaddleChecker_G;
 class VibrationManager_C;
 class PersoLight_G;
+class TextGameDraw_G;
 class EnemyGenerator_G;
 
 // The player's health, maximum health (at most 8) and lives; saved with the profile.
@@ -151,6 +152,7 @@ public:
     PaddleChecker_G* GetPaddleChecker() const;
     VibrationManager_C* GetVibrationManager() const;
     PersoLight_G* GetPersoLight() const;
+    TextGameDraw_G* GetTextGameDraw() const;
     // The level's wandering network (null until its class is registered).
     WanderingPath_G* GetWanderingPath() const;
     // The current enemy generator (the last game's).

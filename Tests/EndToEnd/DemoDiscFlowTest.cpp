@@ -28,7 +28,11 @@
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Engine/Runtime/SoundManager_Z.h"
+#include "Game/Services/CreaturesMgr_G.h"
 #include "Game/Services/LevelData_G.h"
+#include "Game/Services/PersoLight_G.h"
+#include "Game/Services/ProGroundMgr_G.h"
+#include "Game/Services/TextGameDraw_G.h"
 #include "Platform/DVD/DVDHost.h"
 #include "Platform/OS/OSHost.h"
 #include "Platform/VI/VIHost.h"
@@ -57,6 +61,14 @@ struct FlowSeen {
     s32 MusicCount = 0, MusicId = -1;
     bool DefaultOptions = false;
     f32 MusicVol = -1.0f, SfxVol = -1.0f, DlgVol = -1.0f;
+    // The presentation managers: the slot omnis under the game's world root and those on, the
+    // hero's object out of the other slots' groups, the creature manager and the procedural
+    // ground of the game (an empty pool: the disc has no decorations), the scene-text drawer.
+    s32 SlotOmnis = -1, SlotOmnisOn = -1;
+    bool HeroInSlotZero = false;
+    bool CreatureManager = false;
+    s32 GroundPool = -1;
+    bool TextsActive = false;
 };
 
 const char* g_FlowWorld = "";
@@ -107,6 +119,31 @@ void LookAtTheFlow() {
         if (hero && hero->GetNode().IsValid()) s.HeroPos = hero->GetNode()->GetWorldTranslation();
         if (const CreaturesMove_G* m = hero ? hero->GetCreatureMove() : nullptr) s.HeroState = m->GetCurrentState();
         s.GameCamera = game->CameraAgents.GetSize() > 0 && dynamic_cast<const CameraAgent_G*>(static_cast<CameraAgent_Z*>(game->CameraAgents[0]));
+    }
+    if (scripts) {
+        const PersoLight_G* lights = scripts->GetPersoLight();
+        const World_Z* w = static_cast<const World_Z*>(game->World);
+        if (lights && w) {
+            s.SlotOmnis = s.SlotOmnisOn = 0;
+            for (const auto& slot : lights->Slots)
+                for (const PersoOmni& p : slot) {
+                    const Node_Z* n = p.Node;
+                    const Object_Z* o = dynamic_cast<const Object_Z*>(p.Omni.GetPtr());
+                    if (!n || !o || n->GetObject() != o || n->GetParent() != static_cast<const Node_Z*>(w->Root)) continue;
+                    ++s.SlotOmnis;
+                    s.SlotOmnisOn += (o->GetFlags() & PERSO_OMNI_ON) ? 1 : 0;
+                }
+        }
+        if (game->PlayerNb > 0)
+            if (const LodAgent_Z* hero = game->PlayerAgents[0])
+                if (const Node_Z* n = hero->GetNode())
+                    if (const Object_Z* o = n->GetObject())
+                        s.HeroInSlotZero = (o->GetFlags() & OBJ_FLAG_GROUPS) == 0x7FC00u;
+        s.CreatureManager = dynamic_cast<const CreaturesMgr_G*>(scripts->GameManagers[4].GetPtr()) != nullptr;
+        if (const ProGroundMgr_G* ground = dynamic_cast<const ProGroundMgr_G*>(scripts->GameManagers[1].GetPtr()))
+            s.GroundPool = ground->LinkedObjects.GetSize();
+        const TextGameDraw_G* texts = scripts->GetTextGameDraw();
+        s.TextsActive = texts && texts->IsActive();
     }
     SetUpBloom();
     s.BloomOn = gData.MainRdr && (gData.MainRdr->Flags & RENDERER_BLOOM) != 0;
@@ -165,6 +202,13 @@ TEST(DemoDiscFlow, TheDemoLevelIsPlayedWithTheHeroAndTheGameCamera) {
     EXPECT_NEAR(seen.HeroPos.z, -6.0f, 0.05f);
     EXPECT_NEAR(seen.HeroPos.y, 0.0f, 0.2f);
     EXPECT_EQ(seen.HeroState, WAIT) << seen.HeroPos.y;
+    // The hero lit by the pair of slot 0 only; the game's presentation managers in place.
+    EXPECT_EQ(seen.SlotOmnis, 20);
+    EXPECT_EQ(seen.SlotOmnisOn, 2);
+    EXPECT_TRUE(seen.HeroInSlotZero);
+    EXPECT_TRUE(seen.CreatureManager);
+    EXPECT_EQ(seen.GroundPool, 0);
+    EXPECT_TRUE(seen.TextsActive);
 }
 
 // The disc's start-up script declares two missions and a music for the demo level: the level

@@ -3,7 +3,7 @@
 // drawn below the middle of the picture with the game camera behind him; two seconds of stick
 // forward carry him away along the camera's front while he stays near the same place in the
 // picture and the pillar ahead grows; stick right moves him toward the picture's right; the same
-// run draws the same frames, byte for byte.
+// run draws the same frames, byte for byte; his slot lights light him.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -147,4 +147,42 @@ TEST_F(DemoHeroRun, TheStickWalksTheHeroAlongTheScreen) {
     EXPECT_GT(h2.X, h1.X + start.W * 0.02) << h1.X << " then " << h2.X;
 }
 
+// The hero is lit by his slot lights (the warm back light behind him as the camera sees him): a copy
+// of the disc whose start-up holds the back lights off ("NoBackOmniInRtc") draws his pixels
+// otherwise, and darker, while the rest of the level's picture is the same.
+TEST_F(DemoHeroRun, TheHerosSlotLightsLightHim) {
+    const std::string held = std::string(progrun::kDemoHeroStartUp);
+    progrun::DiscCopy lit("demo_hero_lit", progrun::kDemoHeroStartUp);
+    progrun::DiscCopy dark("demo_hero_dark", "NoBackOmniInRtc\n" + held);
+    TempDir litFrames, darkFrames;
+    const std::string args = " --headless --frames " + std::to_string(kShown + 1) + " --capture-frames --capture ";
+    const progrun::ProgramRun a = progrun::Run("--disc " + lit.root.string() + args + litFrames.Path(), 120);
+    const progrun::ProgramRun b = progrun::Run("--disc " + dark.root.string() + args + darkFrames.Path(), 120);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    const HeroPicture p = ReadHeroPicture(litFrames.Path(), kShown), q = ReadHeroPicture(darkFrames.Path(), kShown);
+    ASSERT_TRUE(p.Ok && q.Ok);
+    ASSERT_EQ(p.Rgb.size(), q.Rgb.size());
+    // Over the hero's pixels of the lit picture: how many differ, and the brightness of each.
+    size_t hero = 0, differing = 0, elsewhere = 0;
+    double litSum = 0, darkSum = 0;
+    for (size_t i = 0; i + 2 < p.Rgb.size(); i += 3) {
+        const int r = p.Rgb[i], g = p.Rgb[i + 1], bl = p.Rgb[i + 2];
+        const bool same = p.Rgb[i] == q.Rgb[i] && p.Rgb[i + 1] == q.Rgb[i + 1] && p.Rgb[i + 2] == q.Rgb[i + 2];
+        if (r > 90 && bl > 60 && g * 2 < r && g * 2 < bl + 20) {
+            ++hero;
+            differing += same ? 0 : 1;
+            litSum += r + g + bl;
+            darkSum += q.Rgb[i] + q.Rgb[i + 1] + q.Rgb[i + 2];
+        } else if (!same) {
+            ++elsewhere;
+        }
+    }
+    ASSERT_GT(hero, 500u);
+    EXPECT_GT(differing, hero / 4) << "of " << hero;
+    EXPECT_GT(litSum, darkSum);
+    // The slot lights light the hero alone (the level's objects stay out of every slot's group; the
+    // few pixels of his outline outside the magenta test may differ).
+    EXPECT_LT(elsewhere, hero);
+}
 }  // namespace

@@ -33,6 +33,8 @@ TEST(MakeLevelSurface, SuffixesGiveTheFacesTheirSurfaceKindAndGroundMaterial) {
         {"Ford#ground1", "TST_MAT_Ford", 7u | (1u << 18)},
         {"Wall#ground10#surface4", "TST_MAT_Wall", 7u | (10u << 18) | (4u << 22)},
         {"Ice#surface15", "TST_MAT_Ice", 7u | (15u << 22)},
+        {"Lawn#procedural1", "TST_MAT_Lawn", 7u | 0x04000000u},
+        {"Moss#ground2#procedural3", "TST_MAT_Moss", 7u | (2u << 18) | 0x0C000000u},
     };
     for (const auto& c : cases) {
         SceneDir d;
@@ -56,7 +58,9 @@ TEST(MakeLevelSurface, BadSuffixesAreRefusedWithTheKnownOnes) {
         {"Slide#surface", "'#surface' needs a number from 1 to 15"},
         {"Slide#ground1x", "'#ground1x' needs a number from 1 to 15"},
         {"Slide#ground-1", "'#ground-1' needs a number from 1 to 15"},
-        {"Slide#slippery", "unknown suffix '#slippery' (known: #shadow, #named, #surfaceN, #groundN)"},
+        {"Lawn#procedural4", "'#procedural4' needs a number from 1 to 3"},
+        {"Lawn#procedural0", "'#procedural0' needs a number from 1 to 3"},
+        {"Slide#slippery", "unknown suffix '#slippery' (known: #shadow, #named, #surfaceN, #groundN, #proceduralN)"},
     };
     for (const auto& c : cases) {
         SceneDir d;

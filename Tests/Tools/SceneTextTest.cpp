@@ -1,6 +1,7 @@
-// The level source text's material words: "surface K" and "ground G" (1 to 15, in any order with
-// "alpha" and "named") name the material in the glTF scene with the level tool's suffixes; a
-// value outside 1..15, a repeated word or an unknown one is refused with its line.
+// The level source text's material words: "surface K" and "ground G" (1 to 15) and "procedural P"
+// (1 to 3), in any order with "alpha" and "named", name the material in the glTF scene with the
+// level tool's suffixes; a value out of range, a repeated word or an unknown one is refused with
+// its line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +22,7 @@ TEST(SceneText, SurfaceAndGroundWordsBecomeTheMaterialsSuffixes) {
         {"material M 1 1 1 T 2 surface 4 named", "M#named#surface4", 1},
         {"material M 1 1 1 alpha 0.5 surface 3 ground 1", "M#surface3#ground1", 0.5f},
         {"material M 1 1 1 surface 15 alpha 0", "M#surface15", 0},
+        {"material M 1 1 1 procedural 2 ground 1", "M#ground1#procedural2", 1},
     };
     for (const auto& c : cases) {
         scenetext::Scene s;
@@ -35,7 +37,8 @@ TEST(SceneText, SurfaceAndGroundWordsBecomeTheMaterialsSuffixes) {
 
 TEST(SceneText, BadSurfaceWordsAreRefusedWithTheirLine) {
     for (const char* line : {"material M 1 1 1 surface 0", "material M 1 1 1 surface 16", "material M 1 1 1 ground",
-                             "material M 1 1 1 surface 3 surface 4", "material M 1 1 1 surface x", "material M 1 1 1 slippery 2",
+                             "material M 1 1 1 surface 3 surface 4", "material M 1 1 1 procedural 4",
+                             "material M 1 1 1 surface x", "material M 1 1 1 slippery 2",
                              "material M 1 1 1 named named"}) {
         scenetext::Scene s;
         std::string error;

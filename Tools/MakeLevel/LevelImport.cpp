@@ -315,21 +315,26 @@ private:
                 const size_t next = n.find('#', at + 1);
                 const std::string suffix = n.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
                 at = next;
-                int* number = suffix.rfind("surface", 0) == 0  ? &mat.SurfaceKind
-                              : suffix.rfind("ground", 0) == 0 ? &mat.GroundMaterial
-                                                               : nullptr;
+                int* number = suffix.rfind("surface", 0) == 0      ? &mat.SurfaceKind
+                              : suffix.rfind("ground", 0) == 0     ? &mat.GroundMaterial
+                              : suffix.rfind("procedural", 0) == 0 ? &mat.ProceduralKind
+                                                                   : nullptr;
                 if (suffix == "shadow") mat.Shadow = true;
                 else if (suffix == "named") mat.Named = true;
                 else if (number) {
-                    // A number 1 to 15 right after the word: the four bits the flags keep for it.
-                    const std::string digits = suffix.substr(number == &mat.SurfaceKind ? 7 : 6);
+                    // A number right after the word: 1 to 15 for the four bits the flags keep for a
+                    // surface or a ground, 1 to 3 for the two of a procedural kind.
+                    const bool procedural = number == &mat.ProceduralKind;
+                    const std::string digits = suffix.substr(number == &mat.SurfaceKind ? 7 : procedural ? 10 : 6);
+                    const int most = procedural ? 3 : 15;
                     const bool ok = !digits.empty() && digits.size() <= 2 && digits.find_first_not_of("0123456789") == std::string::npos &&
-                                    std::stoi(digits) >= 1 && std::stoi(digits) <= 15;
-                    if (!ok) return Fail("material '" + n + "': '#" + suffix + "' needs a number from 1 to 15");
+                                    std::stoi(digits) >= 1 && std::stoi(digits) <= most;
+                    if (!ok)
+                        return Fail("material '" + n + "': '#" + suffix + "' needs a number from 1 to " + std::to_string(most));
                     *number = std::stoi(digits);
                 } else {
                     return Fail("material '" + n + "': unknown suffix '#" + suffix +
-                                "' (known: #shadow, #named, #surfaceN, #groundN)");
+                                "' (known: #shadow, #named, #surfaceN, #groundN, #proceduralN)");
                 }
             }
             n = n.substr(0, hash);

@@ -43,6 +43,9 @@ struct Material {
     // (bits 22-25 of the collision flags: 1 slide, 2 fast slide, 3 deep water, 4 climbable wall,
     // 5 skid, 6 sticky, 8 dash wall) and the ground material (bits 18-21: 1 water, ...); 0 none.
     int SurfaceKind = 0, GroundMaterial = 0;
+    // The procedural kind of its faces (#proceduralN, bits 26-27: the decorations of that kind
+    // stand on them); 0 none.
+    int ProceduralKind = 0;
 };
 
 struct Vertex {

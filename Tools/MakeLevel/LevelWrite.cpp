@@ -609,6 +609,8 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         if (mat.Blend) b.RdrFlags |= 0x20u;
         // The creatures read the kind of surface and the ground material from the faces' flags.
         b.CollisionFlags |= (uint32_t(mat.GroundMaterial) << 18) | (uint32_t(mat.SurfaceKind) << 22);
+        // The procedural ground manager scatters its decorations on the faces of a kind.
+        b.CollisionFlags |= uint32_t(mat.ProceduralKind) << 26;
         // Deep water is a liquid face: the characters' ground rays and body spheres pass through it
         // (they refuse flag 0x8) down to the floor below, and their depth probe (which asks for it)
         // measures how deep they are under its surface.

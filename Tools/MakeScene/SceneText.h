@@ -8,14 +8,16 @@
 //   texture NAME W H checker CELL r g b  r g b   squares of CELL pixels, first colour at (0, 0)
 //   texture NAME W H stripes CELL r g b  r g b   vertical stripes of CELL pixels
 //   texture NAME W H flat r g b
-//   material NAME r g b [TEXTURE TILE] [alpha A] [named] [surface K] [ground G]
+//   material NAME r g b [TEXTURE TILE] [alpha A] [named] [surface K] [ground G] [procedural P]
 //                                                 TILE: metres one texture repeat covers; A below 1
 //                                                 blends; named: the level finds it by its name;
 //                                                 K (1-15) the kind of surface the creatures read
 //                                                 on its faces (1 slide, 2 fast slide, 3 deep
 //                                                 water, 4 climbable wall, 5 skid, 6 sticky,
 //                                                 8 dash wall), G (1-15) the ground material (1
-//                                                 water); the words after TILE in any order
+//                                                 water), P (1-3) the procedural kind whose
+//                                                 decorations stand on its faces; the words after
+//                                                 TILE in any order
 //   box NAME MATERIAL cx cy cz sx sy sz [rx ry rz]
 //                                                 full sizes; turned about x, then y, then z
 //   omni NAME x y z r g b START END [INTENSITY]
@@ -86,13 +88,15 @@ struct Material {
     float Tile = 1.0f;
     float Alpha = 1.0f;
     bool Named = false;  // written as NAME#named: the level tool gives it a lookup by name
-    // Written as NAME#surfaceK#groundG: the faces' surface kind and ground material (0: none).
-    int Surface = 0, Ground = 0;
+    // Written as NAME#surfaceK#groundG#proceduralP: the faces' surface kind, ground material and
+    // procedural kind (0: none).
+    int Surface = 0, Ground = 0, Procedural = 0;
     // The name the glTF scene gives it, with the level tool's suffixes.
     std::string SceneName() const {
         std::string n = Name + (Named ? "#named" : "");
         if (Surface) n += "#surface" + std::to_string(Surface);
         if (Ground) n += "#ground" + std::to_string(Ground);
+        if (Procedural) n += "#procedural" + std::to_string(Procedural);
         return n;
     }
 };
@@ -237,13 +241,14 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             ok = (w >> m.Name) && v3(m.Color);
             std::string word;
             bool more = ok && bool(w >> word);
-            if (more && word != "alpha" && word != "named" && word != "surface" && word != "ground") {
+            if (more && word != "alpha" && word != "named" && word != "surface" && word != "ground" &&
+                word != "procedural") {
                 m.Texture = word;
                 ok = (w >> m.Tile) && m.Tile > 0 && s.FindTexture(m.Texture);
                 more = ok && bool(w >> word);
             }
             // The optional words, each once, in any order.
-            bool seenAlpha = false, seenSurface = false, seenGround = false;
+            bool seenAlpha = false, seenSurface = false, seenGround = false, seenProcedural = false;
             auto code = [&](int& into, bool& seen) {
                 if (seen) return false;
                 seen = true;
@@ -259,6 +264,8 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
                     ok = code(m.Surface, seenSurface);
                 } else if (word == "ground") {
                     ok = code(m.Ground, seenGround);
+                } else if (word == "procedural") {
+                    ok = code(m.Procedural, seenProcedural) && m.Procedural <= 3;
                 } else {
                     ok = false;
                 }

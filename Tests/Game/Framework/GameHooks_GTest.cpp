@@ -1,4 +1,8 @@
 // The game's start-up hooks: the build flags and the game's class rows.
+#include "Game/Services/CreaturesMgr_G.h"
+#include "Game/Services/InGameFX_G.h"
+#include "Game/Services/ProGroundMgr_G.h"
+#include "Game/Services/TextGameDraw_G.h"
 #include "Game/Framework/GameHooks_G.h"
 
 #include <cstring>
@@ -160,6 +164,10 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         {"MusicManager_G", typeid(MusicManager_G)},
         {"PaddleChecker_G", typeid(PaddleChecker_G)},
         {"PersoLight_G", typeid(PersoLight_G)},
+        {"TextGameDraw_G", typeid(TextGameDraw_G)},
+        {"InGameFX_G", typeid(InGameFX_G)},
+        {"CreaturesMgr_G", typeid(CreaturesMgr_G)},
+        {"ProGroundMgr_G", typeid(ProGroundMgr_G)},
         {"LoadingDraw_C", typeid(LoadingDraw_C)},
         {"InGamePlayer_G", typeid(InGamePlayer_G)},
         {"MenuManager_G", typeid(MenuManager_G)},
@@ -171,7 +179,7 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         EXPECT_EQ(typeid(*h.GetPtr()), c.built);
     }
     // A class still to come gives a null handle.
-    for (const char* name : {"Ropes_G", "TextGameDraw_G"})
+    for (const char* name : {"Ropes_G", "FootPrints_G"})
         EXPECT_EQ(Reg().NewObject(name).GetPtr(), nullptr) << name;
 }
 
