@@ -23,6 +23,8 @@ public:
     void AddPWObj(PhysicObj_G* body);
     // Takes the body out; its World becomes null. A body not listed changes nothing.
     void RemovePWObj(PhysicObj_G* body);
+    // Bodies of the physics world always lose resistance to force fields.
+    virtual bool CanLooseEnergy() { return true; }
     u32 GetNbObjects() const { return Objects.GetSize(); }
     // The registered bodies, newest first.
     PhysicObj_G* GetObject(u32 i) const { return i < Objects.GetSize() ? Objects[i] : nullptr; }
