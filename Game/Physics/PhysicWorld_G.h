@@ -2,33 +2,75 @@
 // class name and declares to its game). Physics items register their bodies with AddPWObj when
 // they join the game and take them out with RemovePWObj when they leave.
 //
-// First form: it keeps the list of registered bodies, newest first as the step visits them, and
-// each body knows its world (PhysicObj_G::World); a body that is deleted while registered leaves
-// the list. The step itself (islands, contacts, integration) is not run yet: Update does nothing.
-// Main thread only.
+// The bodies are kept in a slot list (MemList), newest first as the step visits them, and each body
+// knows its world (PhysicObj_G::World); a body that is deleted while registered leaves the list, and
+// the world's destruction clears its bodies' World. The world lends each stepped body a buffer of
+// PHYS_PENETRATION_RECORDS penetration records from a pool (GetNextPenetrationList); the pool is
+// released at the start of every island step and aged at the end of every physics step, a buffer
+// idle for more than a second being freed.
+//
+// Not yet here: the islands and the step itself (Update does nothing). Main thread only.
 #pragma once
 
 #include "Engine/Agents/ObjectGame_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
+#include "Engine/World/Penetration_Z.h"
+#include "Game/Physics/MemList.h"
 
 class PhysicObj_G;
+
+// The records one body may hold in one island step.
+constexpr s32 PHYS_PENETRATION_RECORDS = 64;
+// Seconds a penetration buffer stays allocated without being handed out.
+constexpr f32 PHYS_PENETRATION_IDLE_FREE = 1.0f;
+
+// An element of the world's and the islands' body lists.
+struct PWorldObj {
+    PhysicObj_G* Obj;
+};
+
+// One buffer of the penetration pool.
+struct PENETRATIONENTRY {
+    PENETRATION* Buffer = nullptr;  // PHYS_PENETRATION_RECORDS records, or null
+    f32 IdleTime = 0.0f;            // seconds since it was last handed out
+    u8 InUse = 0;                   // handed out and not yet released
+};
 
 class PhysicWorld_G : public ObjectGame_Z {
 public:
     static BaseObject_Z* NewObject() { return new PhysicWorld_G; }
+    // Frees the pool; the bodies are neither deleted nor told, but their World is cleared.
     ~PhysicWorld_G() override;
     void Update(f32) override {}
+    // Empty in the world: the explosions' scan calls it.
+    virtual void SendFireMessage() {}
+    // Bodies of the physics world always lose resistance to force fields.
+    virtual bool CanLooseEnergy() { return true; }
 
-    // Registers the body once (a second call changes nothing); the body's World is this world.
+    // Registers the body once (a second call changes nothing) at the head of the list; the body's
+    // World is this world, it is in no island.
     void AddPWObj(PhysicObj_G* body);
     // Takes the body out; its World becomes null. A body not listed changes nothing.
     void RemovePWObj(PhysicObj_G* body);
-    // Bodies of the physics world always lose resistance to force fields.
-    virtual bool CanLooseEnergy() { return true; }
-    u32 GetNbObjects() const { return Objects.GetSize(); }
-    // The registered bodies, newest first.
-    PhysicObj_G* GetObject(u32 i) const { return i < Objects.GetSize() ? Objects[i] : nullptr; }
+    u32 GetNbObjects() const { return Objects.GetCount(); }
+    // The registered bodies, newest first (null past the end).
+    PhysicObj_G* GetObject(u32 i) const;
+
+    // ---- the penetration pool ----
+    // A buffer for the current island step: the lowest entry with a buffer not in use, else the
+    // lowest entry without a buffer (given a new one), else a new entry (the pool grows by 8).
+    // Null only when the heap is full (reported).
+    PENETRATION* GetNextPenetrationList();
+    // Every buffer handed out since the last release becomes free again.
+    void ReleasePenetrationLists();
+    // Ages every buffer; one idle for more than PHYS_PENETRATION_IDLE_FREE seconds is freed (its
+    // entry stays).
+    void UpdatePenetrationList(f32 dt);
+    const DynArray_Z<PENETRATIONENTRY, 8, 1, 1, 4>& GetPenetrationLists() const { return PenetrationLists; }
+    s32 GetPenetrationListsUsed() const { return PenetrationListsUsed; }
 
 private:
-    DynPtrArray_Z<PhysicObj_G*, 8, 4> Objects;
+    MemList<PWorldObj> Objects;
+    DynArray_Z<PENETRATIONENTRY, 8, 1, 1, 4> PenetrationLists;
+    s32 PenetrationListsUsed = 0;
 };
