@@ -46,3 +46,18 @@ void PhysicObj_G::PlayDynamicsSound(f32) {}
 void PhysicObj_G::UpdateForceFieldDamage(f32) {}
 void PhysicObj_G::ExplodeIfRequested() {}
 void PhysicObj_G::WaterEffects(const DYN_STATE&, f32) {}
+
+bool PhysicObj_G::IsSleeping(f32) { return false; }
+
+void PhysicObj_G::SleepMe() {
+    if (Asleep) return;
+    Asleep = 1;
+    SleepAgent();
+    UpdateEngineWorldPos();
+}
+
+void PhysicObj_G::WakeMe() {
+    if (!Asleep) return;
+    Asleep = 0;
+    WakeAgent();
+}

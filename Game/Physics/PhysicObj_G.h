@@ -218,6 +218,11 @@ public:
     void Damping();
 
     // ---- of the sleeping, water, force-field and destruction code ----
+    // Whether the body may sleep (never yet: the sleep test comes with the sleeping), and the
+    // island's sleep and wake of the body.
+    bool IsSleeping(f32 dt);
+    void SleepMe();
+    void WakeMe();
     void ComputeWaterArchimede(f32 a, f32 b, f32 c, f32 d, f32 e);
     // Answers the strength of the strongest field (0: none acts); its push is limited to max.
     f32 ComputeForceFieldsMax(u32& flags, f32 max);
