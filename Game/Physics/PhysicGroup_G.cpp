@@ -3,6 +3,7 @@
 #include "Game/Physics/PhysicGroup_G.h"
 
 #include "Game/Physics/PhysicObj_G.h"
+#include "Game/Physics/PhysicWorld_G.h"
 
 Sphere_Z PhysInteractionSphere(const PhysicObj_G* body) {
     const Vec3f c = body->State.Rot * Vec3f(body->BoundCenter.x, body->BoundCenter.y, body->BoundCenter.z);

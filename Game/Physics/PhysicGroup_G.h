@@ -16,10 +16,16 @@
 #include "Engine/Core/Alloc_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Vec3f.h"
+#include "Engine/Core/Sphere_Z.h"
 #include "Game/Physics/MemList.h"
-#include "Game/Physics/PhysicWorld_G.h"
 
 class PhysicObj_G;
+class PhysicWorld_G;
+
+// An element of the world's and the islands' body lists.
+struct PWorldObj {
+    PhysicObj_G* Obj;
+};
 
 // The interaction sphere of a body.
 Sphere_Z PhysInteractionSphere(const PhysicObj_G* body);

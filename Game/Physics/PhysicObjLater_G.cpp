@@ -46,6 +46,7 @@ void PhysicObj_G::PlayDynamicsSound(f32) {}
 void PhysicObj_G::UpdateForceFieldDamage(f32) {}
 void PhysicObj_G::ExplodeIfRequested() {}
 void PhysicObj_G::WaterEffects(const DYN_STATE&, f32) {}
+void PhysicObj_G::UpdateLighting(f32) {}
 
 bool PhysicObj_G::IsSleeping(f32) { return false; }
 

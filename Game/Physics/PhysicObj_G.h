@@ -231,6 +231,8 @@ public:
     void UpdateForceFieldDamage(f32 dt);
     void ExplodeIfRequested();
     void WaterEffects(const DYN_STATE& state, f32 dt);
+    // Every frame from the physics world, after the islands: the lighting refresh.
+    void UpdateLighting(f32 dt);
     // Calls of the terms not computed yet since the last Init or Reset (read by tests).
     struct Calls {
         s32 Archimede = 0;

@@ -10,6 +10,9 @@ PhysicWorld_G::~PhysicWorld_G() {
         if (PhysicObj_G* b = Objects[s].Obj)
             if (b->World == this) b->World = nullptr;
     Objects.Destroy();
+    Groups.Clear();
+    PendingObjects.Flush();
+    if (CurrentWorld == this) CurrentWorld = nullptr;
     for (s32 i = 0; i < PenetrationLists.GetSize(); ++i)
         if (PenetrationLists[i].Buffer) Z_Free(PenetrationLists[i].Buffer);
     PenetrationLists.Flush();
@@ -29,6 +32,7 @@ void PhysicWorld_G::AddPWObj(PhysicObj_G* body) {
     // Newest first: the step visits the bodies from the most recently registered. A full list
     // refuses the body (reported by the list): it stays out of the physics.
     if (!Objects.Add(PWorldObj{body})) return;
+    Groups.World = this;
     body->GroupIndex = 0;
     body->IndexInGroup = 0;
     body->World = this;
@@ -38,6 +42,11 @@ void PhysicWorld_G::RemovePWObj(PhysicObj_G* body) {
     for (u16 s = Objects.GetHead(); s; s = Objects.GetNext(s)) {
         if (Objects[s].Obj != body) continue;
         Objects.Remove(s);
+        if (body->GroupIndex) {
+            Groups.FlushInits();
+            Groups.RemoveObj(body);
+            Groups.UpdateBounding();
+        }
         break;
     }
     if (body && body->World == this) body->World = nullptr;
