@@ -109,6 +109,17 @@ constexpr f32 PHYS_REST_ANG_SPEED = 0.1f;
 constexpr f32 PHYS_MIN_REMAINDER = 0.0001f;
 constexpr s32 PHYS_MAX_IMPACT_PASSES = 20;
 
+// While set, a committed contact between two bodies is also copied, its normal turned, into the
+// other body's buffer (set around the height stabilisation's collision passes only).
+extern u8 Dyn_Stabilization;
+// Commits the record written at obj's next free record (PenetrationEnd): nothing when obj already
+// holds PHYS_PENETRATION_RECORDS records. other is null for a ground contact.
+void AddGlobalPenetrationResult(PhysicObj_G* obj, PhysicObj_G* other, PENETRATION& record);
+// The contact of two spheres (this one c, r; the other c2, r2): true and p's Depth, Point and
+// Normal (from the other toward this one) written when they overlap; touching or concentric
+// spheres give none.
+bool PhysSphereVsSphere(const Vec3f& c, f32 r, const Vec3f& c2, f32 r2, PENETRATION* p);
+
 // The contact record's velocity-change answer (the impulse response).
 f32 ComputeImpact(PENETRATION* p, bool friction);
 
@@ -188,6 +199,17 @@ public:
     bool DoesTouchSphere(Sphere_Z* s);
     // The Lod carrying the shapes (null without one).
     Lod_Z* GetLod();
+
+    // ---- contacts between bodies ----
+    // The narrow phase against the other body: every contact becomes one record of this body's
+    // buffer (none while either body is Touched or FixedStep; touch and contact flags set all the
+    // same). Needs the world being stepped (CurrentWorld) or this body's world for its scratch.
+    void GetCollisions(PhysicObj_G* other);
+    // The pair tests: this body's spheres, special spheres or boxes against the other's shapes;
+    // each writes at most room records at out and answers how many.
+    s32 GetCollisionsSphere(PhysicObj_G* other, PENETRATION* out, s32 room);
+    s32 GetSpecialCollisionsSphere(PhysicObj_G* other, PENETRATION* out, s32 room);
+    s32 GetCollisionsBox(PhysicObj_G* other, PENETRATION* out, s32 room);
 
     // ---- mass, inertia, forces and bounds ----
     void UpdateMasse();

@@ -18,6 +18,7 @@
 
 #include "Engine/Agents/ObjectGame_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
+#include "Engine/World/FastBoxVsCol.h"
 #include "Engine/World/Penetration_Z.h"
 #include "Game/Physics/MemList.h"
 #include "Game/Physics/PhysicGroup_G.h"
@@ -37,6 +38,15 @@ extern u8 FLAG_PauseDynamics;
 constexpr s32 PHYS_PENETRATION_RECORDS = 64;
 // Seconds a penetration buffer stays allocated without being handed out.
 constexpr f32 PHYS_PENETRATION_IDLE_FREE = 1.0f;
+
+// The step's scratch of the body-to-body narrow phase: the records a pair test writes before they
+// are committed, and the box-box query with its contact points and depths.
+struct PhysCollisionScratch {
+    PENETRATION PairScratch[PHYS_PENETRATION_RECORDS];
+    Vec4f BoxPoints[PHYS_PENETRATION_RECORDS];
+    f32 BoxDepths[PHYS_PENETRATION_RECORDS];
+    FastBoxVsCol BoxBoxQuery;
+};
 
 // One buffer of the penetration pool.
 struct PENETRATIONENTRY {
@@ -88,6 +98,8 @@ public:
     s32 GetPenetrationListsUsed() const { return PenetrationListsUsed; }
 
     PhysicGroup_G& GetGroups() { return Groups; }
+    // The narrow phase's scratch (its query pointers set at every use).
+    PhysCollisionScratch Scratch{};
     // Where player 0 stands (false without one); the game's by default, tests set their own.
     static bool (*PlayerPos)(Vec3f& pos);
 
