@@ -41,9 +41,9 @@ PWorldGroup::~PWorldGroup() {
     ObjArray.Flush();
 }
 
-void PWorldGroup::AddObj(PhysicObj_G* body) {
+bool PWorldGroup::AddObj(PhysicObj_G* body) {
     const u16 slot = Objects.Add(PWorldObj{body});
-    if (!slot) return;
+    if (!slot) return false;
     body->IndexInGroup = slot;
     const Sphere_Z s = PhysInteractionSphere(body);
     if (Objects.GetCount() == 1) {
@@ -52,16 +52,14 @@ void PWorldGroup::AddObj(PhysicObj_G* body) {
     } else {
         PhysGrowSphere(Center, Radius, s.Center, s.Radius);
     }
+    return true;
 }
 
 bool PWorldGroup::MergeObj(PhysicObj_G* body) {
     const Sphere_Z s = PhysInteractionSphere(body);
     for (u16 i = Objects.GetHead(); i; i = Objects.GetNext(i)) {
         const Sphere_Z o = PhysInteractionSphere(Objects[i].Obj);
-        if (PhysSpheresOverlap(s.Center, s.Radius, o.Center, o.Radius)) {
-            AddObj(body);
-            return true;
-        }
+        if (PhysSpheresOverlap(s.Center, s.Radius, o.Center, o.Radius)) return AddObj(body);
     }
     return false;
 }
@@ -185,7 +183,7 @@ void PhysicGroup_G::AddObj(PhysicObj_G* body) {
     }
     if (freeSlot) {
         PWorldGroup* island = Groups[freeSlot];
-        island->AddObj(body);
+        if (!island->AddObj(body)) return;
         island->Changed = 1;
         island->Sleeping = 0;
         body->GroupIndex = freeSlot;
@@ -199,7 +197,7 @@ void PhysicGroup_G::AddObj(PhysicObj_G* body) {
         return;
     }
     island->World = World;
-    island->AddObj(body);
+    island->AddObj(body);  // the first body of an empty list always fits
     island->Sleeping = 0;
     body->GroupIndex = slot;
 }
@@ -218,8 +216,12 @@ void PhysicGroup_G::RemoveObj(PhysicObj_G* body) {
 void PhysicGroup_G::MoveBodies(PWorldGroup* from, PWorldGroup* to, u16 toSlot) {
     for (u16 i = from->Objects.GetHead(); i; i = from->Objects.GetNext(i)) {
         PhysicObj_G* b = from->Objects[i].Obj;
-        to->AddObj(b);
-        b->GroupIndex = toSlot;
+        if (to->AddObj(b)) {
+            b->GroupIndex = toSlot;
+        } else {
+            b->GroupIndex = 0;
+            b->IndexInGroup = 0;
+        }
     }
     from->Objects.Clear();
 }

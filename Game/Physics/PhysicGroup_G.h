@@ -42,8 +42,8 @@ public:
     PWorldGroup& operator=(const PWorldGroup&) = delete;
 
     // Adds the body at the head and sets its IndexInGroup; the sphere becomes the body's (first
-    // body) or grows around it.
-    void AddObj(PhysicObj_G* body);
+    // body) or grows around it. False (nothing changed) when the island's list is full.
+    bool AddObj(PhysicObj_G* body);
     // AddObj when the body overlaps at least one body of the island; false otherwise.
     bool MergeObj(PhysicObj_G* body);
     // The sphere from the bodies in list order; BoundingDirty cleared.

@@ -173,7 +173,9 @@ s32 PhysicObj_G::GetCollisionsBox(PhysicObj_G* other, PENETRATION* out, s32 room
         q.TestOnly = 0;
         q.Contacts = scratch->BoxPoints;
         q.Depths = scratch->BoxDepths;
-        const Vec3f P = DurBoundSphere.Center;
+        // The body's radius is measured from its bound centre, not from its centre of mass: the
+        // cull sphere stands there, so that it holds every shape of the body.
+        const Vec3f P = DurBoundSphere.Center + State.Rot * Vec3f(BoundCenter.x, BoundCenter.y, BoundCenter.z);
         const f32 R = DurBoundSphere.Radius;
         for (FastBox_Z* x = other->WorldBoxesBegin; x != other->WorldBoxesEnd && n < room; ++x) {
             const Vec3f xc = ContactCentre(*x);

@@ -1,8 +1,12 @@
 // Contacts between two bodies: sphere pairs, a box against a sphere, box pairs, special spheres,
 // the pair's parameters, the flags without records, the full buffer, the copy for the
 // stabilisation, and the bounded scratch.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +121,20 @@ TEST_F(PhysicContactsTest, BoxPairsGiveTheBoxQuerysContactsFromTheOtherBody) {
     PhysicObj_G* far = Body({}, {{box}}, Vec3f(0, 3, 0));
     a->GetCollisions(far);
     EXPECT_EQ(Records(a), k);
+}
+
+TEST_F(PhysicContactsTest, ABoxFarFromTheCentreOfMassIsNotCulledAway) {
+    // The body's only box lies 2 from its centre of mass: its bounding sphere stands at the box,
+    // and the other body's box that overlaps it is tested.
+    const Box_Z off = MakeBox(Vec3f(2, 0, 0), QUAT_NULL, Vec3f(0.5f, 0.5f, 0.5f));
+    const Box_Z box = MakeBox(Vec3f(0, 0, 0), QUAT_NULL, Vec3f(0.5f, 0.5f, 0.5f));
+    PhysicObj_G* a = Body({}, {{off}});
+    PhysicObj_G* b = Body({}, {{box}}, Vec3f(2.9f, 0, 0));
+    ASSERT_FLOAT_EQ(a->BoundCenter.x, 2.0f);
+    a->GetCollisions(b);
+    ASSERT_GT(Records(a), 0);
+    EXPECT_VEC3_NEAR(Vec3f(a->PenetrationBegin[0].Normal), -1.0f, 0.0f, 0.0f, 1e-5f);
+    EXPECT_NEAR(a->PenetrationBegin[0].Depth, 0.1f, 1e-5f);
 }
 
 TEST_F(PhysicContactsTest, SpecialSpheresCarryTheirSpinPushAndDepthButNeverMeetEachOther) {
@@ -235,6 +253,124 @@ TEST_F(PhysicContactsTest, AHundredContactsOfOnePairStayWithinTheScratch) {
     const f32 dx = 0.33f - 0.06f, dy = 0.001f;
     EXPECT_NEAR(a->PenetrationBegin[63].Depth, 1.0f - std::sqrt(dx * dx + dy * dy), 1e-5f);
     EXPECT_NEAR(a->PenetrationBegin[9].Depth, 1.0f - std::sqrt(0.39f * 0.39f + dy * dy), 1e-5f);
+}
+
+// The records of a pair by the same primitive tests on every shape pair, without any cull.
+std::vector<PENETRATION> ReferenceContacts(PhysicObj_G* a, PhysicObj_G* b) {
+    std::vector<PENETRATION> out;
+    PENETRATION p{};
+    auto specials = [](PhysicObj_G* o) {
+        std::vector<SpecialSphere*> v;
+        for (s32 i = 0; i < o->SpecialSpheres.GetSize(); ++i)
+            if (o->SpecialSpheres[i].Active) v.push_back(&o->SpecialSpheres[i]);
+        return v;
+    };
+    for (Sphere_Z* s = a->WorldSpheresBegin; s != a->WorldSpheresEnd; ++s) {
+        for (Sphere_Z* o = b->WorldSpheresBegin; o != b->WorldSpheresEnd; ++o)
+            if (PhysSphereVsSphere(s->Center, s->Radius, o->Center, o->Radius, &p)) out.push_back(p);
+        for (SpecialSphere* sp : specials(b))
+            if (PhysSphereVsSphere(s->Center, s->Radius, sp->WorldSphere.Center, sp->WorldSphere.Radius, &p)) out.push_back(p);
+        for (FastBox_Z* x = b->WorldBoxesBegin; x != b->WorldBoxesEnd; ++x)
+            if (DynSphereVsBox(s, x, &p)) out.push_back(p);
+    }
+    auto turned = [](PENETRATION q) {
+        q.Normal = Vec4f(-q.Normal.x, -q.Normal.y, -q.Normal.z, -q.Normal.w);
+        return q;
+    };
+    for (FastBox_Z* y = a->WorldBoxesBegin; y != a->WorldBoxesEnd; ++y) {
+        for (Sphere_Z* o = b->WorldSpheresBegin; o != b->WorldSpheresEnd; ++o)
+            if (DynSphereVsBox(o, y, &p)) out.push_back(turned(p));
+        for (SpecialSphere* sp : specials(b))
+            if (DynSphereVsBox(&sp->WorldSphere, y, &p)) out.push_back(turned(p));
+    }
+    for (FastBox_Z* x = b->WorldBoxesBegin; x != b->WorldBoxesEnd; ++x)
+        for (FastBox_Z* y = a->WorldBoxesBegin; y != a->WorldBoxesEnd; ++y) {
+            FastBoxVsCol q{};
+            Vec4f points[8];
+            f32 depths[8];
+            q.Box1 = x;
+            q.Box2 = y;
+            q.Contacts = points;
+            q.Depths = depths;
+            const s32 k = FastBoxVsFastBox(&q);
+            for (s32 i = 0; i < k; ++i) {
+                p.Normal = Vec4f(q.Normal.x, q.Normal.y, q.Normal.z, 0.0f);
+                p.Depth = depths[i];
+                p.Point = points[i];
+                out.push_back(p);
+            }
+        }
+    for (SpecialSphere* sp : specials(a)) {
+        for (Sphere_Z* o = b->WorldSpheresBegin; o != b->WorldSpheresEnd; ++o)
+            if (PhysSphereVsSphere(sp->WorldSphere.Center, sp->WorldSphere.Radius, o->Center, o->Radius, &p)) out.push_back(p);
+        for (FastBox_Z* x = b->WorldBoxesBegin; x != b->WorldBoxesEnd; ++x)
+            if (DynSphereVsBox(&sp->WorldSphere, x, &p)) out.push_back(p);
+    }
+    return out;
+}
+
+using ContactKey = std::tuple<f32, f32, f32, f32, f32, f32, f32>;
+std::vector<ContactKey> ContactKeys(const PENETRATION* begin, const PENETRATION* end) {
+    std::vector<ContactKey> keys;
+    for (const PENETRATION* p = begin; p != end; ++p)
+        keys.emplace_back(p->Depth, p->Point.x, p->Point.y, p->Point.z, p->Normal.x, p->Normal.y, p->Normal.z);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+TEST_F(PhysicContactsTest, RandomPairsGiveTheRecordsOfEveryShapePairWithoutCulls) {
+    std::mt19937 rng(20261217);
+    std::uniform_real_distribution<f32> unit(-1.0f, 1.0f), size(0.1f, 0.5f), angle(0.0f, 360.0f);
+    auto turn = [&] {
+        Vec3f axis(unit(rng), unit(rng), unit(rng));
+        if (axis.GetNorm2() < 1e-4f) axis = Vec3f(0, 1, 0);
+        axis *= 1.0f / axis.GetNorm();
+        return physfix::Turn(angle(rng), axis);
+    };
+    s32 withContacts = 0, withBoxPairs = 0;
+    for (int pair = 0; pair < 150; ++pair) {
+        SCOPED_TRACE(pair);
+        PhysicObj_G* bodies[2];
+        for (int k = 0; k < 2; ++k) {
+            Lod_Z* lod = NewLod("RANDOM");
+            const int nbSpheres = static_cast<int>(rng() % 3), nbBoxes = static_cast<int>(rng() % 3);
+            for (int i = 0; i < nbSpheres; ++i) {
+                SphereCol_Z c;
+                c.Sphere = Sphere_Z(Vec3f(unit(rng), unit(rng), unit(rng)) * 0.5f, size(rng));
+                c.Flag = DYN_DUR_FLAG;
+                lod->GetColSpheres().Add(c);
+            }
+            for (int i = 0; i < nbBoxes; ++i) {
+                BoxCol_Z c;
+                c.Box = MakeBox(Vec3f(unit(rng), unit(rng), unit(rng)) * 0.5f, turn(), Vec3f(size(rng), size(rng), size(rng)));
+                c.Flag = DYN_DUR_FLAG;
+                lod->GetColBoxes().Add(c);
+            }
+            PhysicObj_G* b = NewBody(BodyNode("RANDOM", lod, Vec3f(unit(rng), unit(rng), unit(rng)) * 0.8f, turn()));
+            if (rng() % 2) {
+                SpecialSphere s;
+                s.LocalSphere = Sphere_Z(Vec3f(unit(rng), unit(rng), unit(rng)) * 0.5f, size(rng));
+                s.LocalSpin = Vec4f(unit(rng), unit(rng), unit(rng), 0.0f);
+                s.ContactParams = Vec4f(1.0f, 0.5f, 100.0f, 0.5f);
+                s.Active = rng() % 4 ? 1 : 0;
+                b->SpecialSpheres.Add(s);
+            }
+            ASSERT_TRUE(b->InitPhysics());
+            b->PenetrationBegin = b->PenetrationEnd = buffers[k];
+            b->PenetrationCount = 0;
+            bodies[k] = b;
+        }
+        const std::vector<PENETRATION> ref = ReferenceContacts(bodies[0], bodies[1]);
+        bodies[0]->GetCollisions(bodies[1]);
+        ASSERT_LE(ref.size(), static_cast<size_t>(PHYS_PENETRATION_RECORDS));
+        EXPECT_EQ(ContactKeys(bodies[0]->PenetrationBegin, bodies[0]->PenetrationEnd),
+                  ContactKeys(ref.data(), ref.data() + ref.size()));
+        if (!ref.empty()) ++withContacts;
+        if (bodies[0]->NbBoxDur && bodies[1]->NbBoxDur && !ref.empty()) ++withBoxPairs;
+    }
+    // The draw covers contacts, box pairs among them.
+    EXPECT_GT(withContacts, 50);
+    EXPECT_GT(withBoxPairs, 10);
 }
 
 }  // namespace
