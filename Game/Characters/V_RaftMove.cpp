@@ -17,12 +17,14 @@ void V_RaftMove::SetRaftSettings() {
     InvMass = 0.001f;
     Mass = 1000.0f;
     UserValue = 0.0f;
+    // Both lighting switches on.
     RefreshFlagsA = 1;
-    RefreshFlagsNear = 1;
+    RefreshKeepAwake = 1;
     HRDepth = 1;
     UseContactNormal = 1;
     WaterFx = 1;
-    HeightStabilized = 1;
+    // The height is stabilised: the stabilisation has not run yet.
+    HeightStabilized = 0;
     BodyKind = 1;
     GroundContactParams = Vec4f(0.0f, 0.0f, 1000.0f, 1.0f);
     FarSleepDistance = 15.0f;
@@ -39,15 +41,12 @@ void V_RaftMove::SetRaftSettings() {
 void V_RaftMove::Init() {
     PhysicObj_G::Init();
     SetRaftSettings();
-    DYN_SPECIALSPH sphere;
-    sphere.LocalCenter = Vec3f(0.0f, 0.16f, 0.0f);
-    sphere.LocalRadius = 0.15f;
-    sphere.Coefs[0] = 1.0f;
-    sphere.Coefs[1] = 1.0f;
-    sphere.Coefs[2] = 1000.0f;
-    sphere.Coefs[3] = 1.0f;
+    SpecialSphere sphere;
+    sphere.LocalSphere = Sphere_Z(Vec3f(0.0f, 0.16f, 0.0f), 0.15f);
+    sphere.ContactParams = Vec4f(1.0f, 1.0f, 1000.0f, 1.0f);
     sphere.Active = 0;
-    sphere.UseOwnCoefs = 1;
+    // Its contacts carry the sphere's own parameters.
+    sphere.Isotropic = 1;
     SpecialSpheres.Add(sphere);
 }
 

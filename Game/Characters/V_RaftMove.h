@@ -86,6 +86,8 @@ public:
     u8 WhirlOn = 0;
     Vec3f WhirlCentre{0, 0, 0};
     Vec3f SmoothStick{0, 0, 0};
+    // The boost level (0 to 1).
+    f32 UserValue = 0.0f;
 
 private:
     void SetRaftSettings();

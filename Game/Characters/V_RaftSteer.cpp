@@ -54,7 +54,7 @@ void V_RaftMove::ReleaseDriver() {
     if (CreaturesMove_G* old = GetDriverMove())
         if (old->CurrentRaft.GetPtr() == this) old->CurrentRaft = ObjectMove_ZHdl();
     Driver = CreaturesMove_GHdl();
-    RefreshKeepAwake = 0;
+    NeverSleep = 0;
     // An undriven raft takes part in the collision queries again.
     if (Node_Z* n = static_cast<Node_Z*>(Node.GetPtr())) n->EnableFlag(NODE_COLLIDES);
 }
@@ -71,7 +71,7 @@ void V_RaftMove::ForceControlledByPlayer(CreaturesMove_G* move) {
     if (previous && previous != move && previous->CurrentRaft.GetPtr() == this) previous->CurrentRaft = ObjectMove_ZHdl();
     Driver = CreaturesMove_GHdl(move->GetHandle());
     move->SetExtCurrentState(RAFT);
-    RefreshKeepAwake = 1;
+    NeverSleep = 1;
     LandBlend = 1.0f;
 }
 
@@ -139,7 +139,7 @@ void V_RaftMove::UpdatePlayerControl() {
     LandBlend = 0.0f;
     RiderOffset = q->GetPos(0) - GetAnchor(State);
     q->SetExtCurrentState(RAFT);
-    RefreshKeepAwake = 1;
+    NeverSleep = 1;
 }
 
 void V_RaftMove::ComputePlayerJoyForce(f32 dt) {
@@ -206,7 +206,7 @@ void V_RaftMove::PilotagePlayerTourne() {
     if (!agent) return;
     Vec3f d = SmoothStick;
     // After an impact the raft spins to its right for 1.5 s.
-    if (TimeSinceImpact >= 0.0f && TimeSinceImpact < 1.5f) d = State.Rot * Vec3f(1.0f, 0.0f, 0.0f);
+    if (ForceFieldClock >= 0.0f && ForceFieldClock < 1.5f) d = State.Rot * Vec3f(1.0f, 0.0f, 0.0f);
     if (d.x * d.x + d.z * d.z < 0.001f) return;
     const Vec3f n = SteerUnit(d);
     const Vec3f f = SteerFront(State.Rot);
@@ -241,7 +241,7 @@ void V_RaftMove::RiderStep(const DYN_STATE& state, f32 dt) {
     s32 react = 0;
     if (LandBlend < 1.0f) {
         react = GetAtteritAnim();
-    } else if (TimeSinceImpact >= 0.0f && TimeSinceImpact < 1.5f) {
+    } else if (ForceFieldClock >= 0.0f && ForceFieldClock < 1.5f) {
         react = GetImpactAnim();
     } else if (ReboundCooldown > 0.0f) {
         const f32 front = SteerDot(ReboundPush, state.Rot * Vec3f(0.0f, 0.0f, 1.0f));

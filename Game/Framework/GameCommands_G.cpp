@@ -22,7 +22,6 @@
 u8 b_NoBackOmniInRtc = 0;
 u8 gNoInterface = 0;
 u8 ActiveTeleport_Flag = 0;
-u8 FLAG_PauseDynamics = 0;
 u8 DebugBoxes = 0;
 u8 GLB_DebugWhiteFade = 0;
 u8 b_NoFadeAndStrip = 0;

@@ -20,7 +20,7 @@ extern u8 gNoInterface;       // the player HUD is hidden
 // Flags of the debug and cheat commands.
 extern u8 CAM_Debug_Fl;  // defined with the game camera, which clears it on every reset
 extern u8 ActiveTeleport_Flag;
-extern u8 FLAG_PauseDynamics;
+extern u8 FLAG_PauseDynamics;  // defined with the physics world, which reads it
 extern u8 DebugBoxes;
 extern u8 GLB_DebugWhiteFade;
 extern u8 b_NoFadeAndStrip;

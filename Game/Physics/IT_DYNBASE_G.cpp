@@ -46,7 +46,11 @@ void IT_DYNBASE_G::RegisterWithGame(Game_ZHdl& game) {
 }
 
 void IT_DYNBASE_G::UnRegisterFromGame(Game_ZHdl& game) {
-    if (PhysicObj_G* body = GetBody())
+    if (PhysicObj_G* body = GetBody()) {
         if (body->World) body->World->RemovePWObj(body);
+        // Looked up again when the body next needs them.
+        body->NodeCache = nullptr;
+        body->AgentCache = nullptr;
+    }
     BaseAgent_G::UnRegisterFromGame(game);
 }

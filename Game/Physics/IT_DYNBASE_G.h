@@ -36,7 +36,11 @@ public:
     void RegisterWithGame(Game_ZHdl& game) override;
     void UnRegisterFromGame(Game_ZHdl& game) override;
 
-    // Hooks the body calls.
+    // Hooks the body calls at the end of its step: the replacement object's update (nothing until
+    // the replacement comes with the physics items), then the particles.
+    void UpdateReplaceObject() {}
+    // Every frame from the physics world: the replacement object's fading (nothing yet).
+    void UpdateReplaceObjectTransp(f32) {}
     virtual void PlayParticles() {}
     virtual u32 GetImpactSound() { return ImpactSound; }
     virtual u32 GetImpactSoundOnCreature() { return ImpactSoundOnCreature; }

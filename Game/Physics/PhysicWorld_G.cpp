@@ -1,34 +1,97 @@
-// PhysicWorld_G: the list of registered bodies.
+// PhysicWorld_G: the list of registered bodies and the penetration pool.
 #include "Game/Physics/PhysicWorld_G.h"
 
+#include "Engine/Core/Alloc_Z.h"
+#include "Engine/Core/Assert_Z.h"
 #include "Game/Physics/PhysicObj_G.h"
 
 PhysicWorld_G::~PhysicWorld_G() {
-    for (u32 i = 0; i < Objects.GetSize(); ++i)
-        if (Objects[i] && Objects[i]->World == this) Objects[i]->World = nullptr;
-    Objects.Flush();
+    for (u16 s = Objects.GetHead(); s; s = Objects.GetNext(s))
+        if (PhysicObj_G* b = Objects[s].Obj)
+            if (b->World == this) b->World = nullptr;
+    Objects.Destroy();
+    Groups.Clear();
+    PendingObjects.Flush();
+    if (CurrentWorld == this) CurrentWorld = nullptr;
+    for (s32 i = 0; i < PenetrationLists.GetSize(); ++i)
+        if (PenetrationLists[i].Buffer) Z_Free(PenetrationLists[i].Buffer);
+    PenetrationLists.Flush();
+}
+
+PhysicObj_G* PhysicWorld_G::GetObject(u32 i) const {
+    u16 s = Objects.GetHead();
+    for (; s && i > 0; --i) s = Objects.GetNext(s);
+    return s ? Objects[s].Obj : nullptr;
 }
 
 void PhysicWorld_G::AddPWObj(PhysicObj_G* body) {
     if (!body) return;
-    for (u32 i = 0; i < Objects.GetSize(); ++i)
-        if (Objects[i] == body) return;
+    for (u16 s = Objects.GetHead(); s; s = Objects.GetNext(s))
+        if (Objects[s].Obj == body) return;
     if (body->World && body->World != this) body->World->RemovePWObj(body);
-    // Newest first: the step visits the bodies from the most recently registered.
-    const u32 n = Objects.GetSize();
-    if (!Objects.SetSize(n + 1, true)) return;
-    for (u32 j = n; j > 0; --j) Objects[j] = Objects[j - 1];
-    Objects[0] = body;
+    // Newest first: the step visits the bodies from the most recently registered. A full list
+    // refuses the body (reported by the list): it stays out of the physics.
+    if (!Objects.Add(PWorldObj{body})) return;
+    Groups.World = this;
+    body->GroupIndex = 0;
+    body->IndexInGroup = 0;
     body->World = this;
 }
 
 void PhysicWorld_G::RemovePWObj(PhysicObj_G* body) {
-    const u32 n = Objects.GetSize();
-    for (u32 i = 0; i < n; ++i) {
-        if (Objects[i] != body) continue;
-        for (u32 j = i + 1; j < n; ++j) Objects[j - 1] = Objects[j];
-        Objects.SetSize(n - 1, true);
+    for (u16 s = Objects.GetHead(); s; s = Objects.GetNext(s)) {
+        if (Objects[s].Obj != body) continue;
+        Objects.Remove(s);
+        if (body->GroupIndex) {
+            Groups.FlushInits();
+            Groups.RemoveObj(body);
+            Groups.UpdateBounding();
+        }
         break;
     }
     if (body && body->World == this) body->World = nullptr;
+}
+
+// ---- the penetration pool ----
+
+PENETRATION* PhysicWorld_G::GetNextPenetrationList() {
+    s32 chosen = -1;
+    for (s32 i = 0; i < PenetrationLists.GetSize() && chosen < 0; ++i)
+        if (PenetrationLists[i].Buffer && !PenetrationLists[i].InUse) chosen = i;
+    for (s32 i = 0; i < PenetrationLists.GetSize() && chosen < 0; ++i)
+        if (!PenetrationLists[i].Buffer) chosen = i;
+    if (chosen < 0) {
+        chosen = PenetrationLists.Add(PENETRATIONENTRY{});
+        if (chosen < 0) return nullptr;
+    }
+    PENETRATIONENTRY& e = PenetrationLists[chosen];
+    if (!e.Buffer) {
+        e.Buffer = static_cast<PENETRATION*>(Z_Alloc(sizeof(PENETRATION) * PHYS_PENETRATION_RECORDS, "PenetrationList",
+                                                     __FILE__, __LINE__, Z_AlignFor<PENETRATION>(4)));
+        if (!e.Buffer) {
+            ExceptionFonc_Z("Buffer", "PhysicWorld_G", __LINE__, "PhysicWorld_G: no memory for a penetration buffer");
+            return nullptr;
+        }
+    }
+    e.InUse = 1;
+    e.IdleTime = 0.0f;
+    if (PenetrationListsUsed < chosen + 1) PenetrationListsUsed = chosen + 1;
+    return e.Buffer;
+}
+
+void PhysicWorld_G::ReleasePenetrationLists() {
+    for (s32 i = 0; i < PenetrationListsUsed && i < PenetrationLists.GetSize(); ++i) PenetrationLists[i].InUse = 0;
+    PenetrationListsUsed = 0;
+}
+
+void PhysicWorld_G::UpdatePenetrationList(f32 dt) {
+    for (s32 i = 0; i < PenetrationLists.GetSize(); ++i) {
+        PENETRATIONENTRY& e = PenetrationLists[i];
+        if (!e.Buffer) continue;
+        e.IdleTime += dt;
+        if (e.IdleTime > PHYS_PENETRATION_IDLE_FREE) {
+            Z_Free(e.Buffer);
+            e.Buffer = nullptr;
+        }
+    }
 }

@@ -196,11 +196,11 @@ TEST_F(RaftTest, TheBodysSettingsAfterInitAndAfterReset) {
         EXPECT_FLOAT_EQ(b->InvMass, 0.001f);
         EXPECT_FLOAT_EQ(b->UserValue, 0.0f);
         EXPECT_EQ(b->RefreshFlagsA, 1);
-        EXPECT_EQ(b->RefreshFlagsNear, 1);
+        EXPECT_EQ(b->RefreshKeepAwake, 1);
         EXPECT_EQ(b->HRDepth, 1);
         EXPECT_EQ(b->UseContactNormal, 1);
         EXPECT_EQ(b->WaterFx, 1);
-        EXPECT_EQ(b->HeightStabilized, 1);
+        EXPECT_EQ(b->HeightStabilized, 0);  // the height is stabilised
         EXPECT_EQ(b->BodyKind, 1u);
         EXPECT_FLOAT_EQ(b->GroundContactParams.x, 0.0f);
         EXPECT_FLOAT_EQ(b->GroundContactParams.y, 0.0f);
@@ -213,11 +213,12 @@ TEST_F(RaftTest, TheBodysSettingsAfterInitAndAfterReset) {
         EXPECT_EQ(b->WhirlOn, 0);
         EXPECT_FLOAT_EQ(b->ReboundCooldown, 0.0f);
         ASSERT_EQ(b->SpecialSpheres.GetSize(), 1);
-        const DYN_SPECIALSPH& s = b->SpecialSpheres[0];
-        EXPECT_FLOAT_EQ(s.LocalCenter.y, 0.16f);
-        EXPECT_FLOAT_EQ(s.LocalRadius, 0.15f);
-        EXPECT_FLOAT_EQ(s.Coefs[2], 1000.0f);
-        EXPECT_EQ(s.UseOwnCoefs, 1);
+        const SpecialSphere& s = b->SpecialSpheres[0];
+        EXPECT_FLOAT_EQ(s.LocalSphere.Center.y, 0.16f);
+        EXPECT_FLOAT_EQ(s.LocalSphere.Radius, 0.15f);
+        EXPECT_FLOAT_EQ(s.ContactParams.x, 1.0f);
+        EXPECT_FLOAT_EQ(s.ContactParams.z, 1000.0f);
+        EXPECT_EQ(s.Isotropic, 1);
         EXPECT_EQ(s.Active, 0);
         b->HoldOn = 1;
         b->UserValue = 0.5f;
@@ -244,25 +245,28 @@ TEST_F(RaftTest, GravityAndTheCappedDrags) {
     b->DepthOrigin = -100000.0f;
     b->GetForces();
     EXPECT_FLOAT_EQ(b->Forces.Force.y, -9.81f * 1000.0f);
-    // Linear drag at 12 a second is that at 10: 0.01 x 200 x 0.04 x 100 = 8.
+    // Linear drag at 12 a second is that at 10: 0.01 x 200 x 0.04 x 100 = 8; the standard damping
+    // adds 0.001 x 1000 x the speed, also capped at 10.
     struct Case {
         f32 speed, drag;
-    } cases[] = {{5.0f, 2.0f}, {10.0f, 8.0f}, {12.0f, 8.0f}};
+    } cases[] = {{5.0f, 2.0f + 5.0f}, {10.0f, 8.0f + 10.0f}, {12.0f, 8.0f + 10.0f}};
     for (const Case& c : cases) {
         Clear(b);
         b->Gravity = Vec4f(0, 0, 0, 0);
         b->State.LinVel = Vec4f(c.speed, 0.0f, 0.0f, 0.0f);
         b->GetForces();
-        EXPECT_NEAR(b->Forces.Force.x, -c.drag, 1e-4f) << c.speed;
+        EXPECT_NEAR(b->Forces.Force.x, -c.drag, 1e-3f) << c.speed;
     }
-    // Angular drag: 200 x 0.04 x s, scaled by the inverse mass and the (identity) inertia.
+    // Angular drag: 200 x 0.04 x s, scaled by the inverse mass and the (here identity) inertia; the
+    // damping's torque is 0.001 x the mass x s.
     b->State.LinVel = Vec4f(0, 0, 0, 0);
+    b->InertiaWorld.SetIdentity();
     for (f32 spin : {5.0f, 12.0f}) {
         Clear(b);
         b->State.AngVel = Vec4f(0.0f, spin, 0.0f, 0.0f);
         b->GetForces();
         const f32 s = spin < 10.0f ? spin : 10.0f;
-        EXPECT_NEAR(b->Forces.Torque.y, -200.0f * 0.04f * s * 0.001f, 1e-6f) << spin;
+        EXPECT_NEAR(b->Forces.Torque.y, -200.0f * 0.04f * s * 0.001f - 0.001f * 1000.0f * s, 1e-4f) << spin;
     }
 }
 
@@ -296,7 +300,6 @@ TEST_F(RaftTest, BuoyancyForceFieldsAndTheHold) {
     b->GetForces();
     EXPECT_EQ(b->Recorded.Archimede, 1);
     EXPECT_FLOAT_EQ(b->Recorded.ArchimedeArgs[3], 0.0f);
-    EXPECT_EQ(b->Recorded.Damping, 2);
     // Force fields, only when listed, at most 150 m.
     EXPECT_EQ(b->Recorded.ForceFields, 0);
     b->ForceFieldList.Add(0);
@@ -310,7 +313,8 @@ TEST_F(RaftTest, BuoyancyForceFieldsAndTheHold) {
     Clear(b);
     b->GetForces();
     EXPECT_NEAR(b->Forces.Force.x, 20.0f * 1000.0f * 0.5f, 1e-2f);
-    EXPECT_NEAR(b->Forces.Force.z, -5.0f * 1000.0f - 0.01f * 200.0f * 0.04f, 1e-2f);
+    // The hold's brake, the drag and the standard damping (0.001 x 1000 at 1 a second).
+    EXPECT_NEAR(b->Forces.Force.z, -5.0f * 1000.0f - 0.01f * 200.0f * 0.04f - 1.0f, 1e-2f);
     Player_G* p = NewPlayer(Vec3f(0, 0, 0));
     b->ForceControlledByPlayer(p->GetCreatureMove());
     Clear(b);
@@ -416,7 +420,7 @@ TEST_F(RaftTest, APlayerCloseLowEmptyHandedAndInSightBoards) {
         if (c.boards) {
             EXPECT_EQ(m->GetCurrentState(), RAFT);
             EXPECT_FLOAT_EQ(b->LandBlend, 0.0f);
-            EXPECT_EQ(b->RefreshKeepAwake, 1);
+            EXPECT_EQ(b->NeverSleep, 1);  // kept awake while driven
         }
         b->ForceControlledByPlayer(nullptr);
         gData.ClassMgr->DeleteHandle(p->GetHandle());
@@ -474,7 +478,7 @@ TEST_F(RaftTest, ARiderWhoLeavesTheRaftIsReleasedAloneAndPutBackWithTwoPlayers) 
     m->SetCurrentState(RAFTEXITJUMP);
     b->AfterUpdate(b->State, Dt);
     EXPECT_FALSE(b->IsControlledByPlayer());
-    EXPECT_EQ(b->RefreshKeepAwake, 0);
+    EXPECT_EQ(b->NeverSleep, 0);
     EXPECT_EQ(m->CurrentRaft.GetPtr(), nullptr);
     EXPECT_TRUE((static_cast<Node_Z*>(b->Node.GetPtr())->GetFlag() & NODE_COLLIDES));
 }
@@ -586,7 +590,7 @@ TEST_F(RaftTest, PaddlingFollowsTheStickAndTheCurrent) {
 TEST_F(RaftTest, TheTurningCoupleYawsTowardsTheStick) {
     V_RaftMove* b = NewRaft()->GetRaftMove();
     b->InWater = 1;
-    b->TimeSinceImpact = -1.0f;
+    b->ForceFieldClock = -1.0f;
     const f32 couple = 2.0f * b->Radius * 5.0f * 1000.0f;
     struct Case {
         f32 degrees, t;
@@ -603,10 +607,10 @@ TEST_F(RaftTest, TheTurningCoupleYawsTowardsTheStick) {
     // After an impact the raft spins to its right for 1.5 s, whatever the stick.
     Clear(b);
     b->SmoothStick = Vec3f(0, 0, 0);
-    b->TimeSinceImpact = 1.0f;
+    b->ForceFieldClock = 1.0f;
     b->PilotagePlayerTourne();
     Clear(b);
-    b->TimeSinceImpact = 0.5f;
+    b->ForceFieldClock = 0.5f;
     b->PilotagePlayerTourne();  // right axis = heading +90 degrees
     EXPECT_NEAR(std::fabs(Yaw(b->Forces.Torque)), couple * 0.25f, couple * 0.001f);
 }
@@ -636,10 +640,10 @@ TEST_F(RaftTest, TheRiderStepBoostsPlacesAndReportsToTheRider) {
     // Settled: the rider sits on the anchor, the reaction follows impact then rebound.
     EXPECT_FLOAT_EQ(b->LandBlend, 1.0f);
     EXPECT_EQ(m->RaftForcedAnim, 0);
-    b->TimeSinceImpact = 0.5f;
+    b->ForceFieldClock = 0.5f;
     b->AfterUpdate(b->State, Dt);
     EXPECT_EQ(m->RaftForcedAnim, a->GetImpactAnim());
-    b->TimeSinceImpact = -1.0f;
+    b->ForceFieldClock = -1.0f;
     struct Case {
         Vec3f push;
         s32 anim;

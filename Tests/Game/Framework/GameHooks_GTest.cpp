@@ -145,7 +145,6 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         {"IT_SOURCEENERGYMove_G", typeid(IT_SOURCEENERGYMove_G)},
         {"PhysicObj_G", typeid(PhysicObj_G)},
         {"V_RaftMove", typeid(V_RaftMove)},
-        {"PhysicWorld_G", typeid(PhysicWorld_G)},
         {"IT_LinkObjMove", typeid(IT_LinkObjMove)},
         {"IT_LinkHameconMove", typeid(IT_LinkHameconMove)},
         {"CameraMove_G", typeid(CameraMove_G)},
@@ -179,7 +178,7 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         EXPECT_EQ(typeid(*h.GetPtr()), c.built);
     }
     // A class still to come gives a null handle.
-    for (const char* name : {"Ropes_G", "FootPrints_G"})
+    for (const char* name : {"Ropes_G", "FootPrints_G", "PhysicWorld_G"})
         EXPECT_EQ(Reg().NewObject(name).GetPtr(), nullptr) << name;
 }
 

@@ -1,0 +1,274 @@
+// The islands: bodies put into islands, islands merged and flushed, their spheres, and the island
+// step with its adaptive sub-steps.
+#include "Game/Physics/PhysicGroup_G.h"
+
+#include "Game/Physics/PhysicObj_G.h"
+#include "Game/Physics/PhysicWorld_G.h"
+
+Sphere_Z PhysInteractionSphere(const PhysicObj_G* body) {
+    const Vec3f c = body->State.Rot * Vec3f(body->BoundCenter.x, body->BoundCenter.y, body->BoundCenter.z);
+    return Sphere_Z(Vec3f(body->State.Pos.x + c.x, body->State.Pos.y + c.y, body->State.Pos.z + c.z), body->InteractionRadius);
+}
+
+bool PhysSpheresOverlap(const Vec3f& a, f32 ra, const Vec3f& b, f32 rb) {
+    const f32 reach = ra + rb;
+    return (a - b).GetNorm2() < reach * reach;
+}
+
+void PhysGrowSphere(Vec3f& centre, f32& radius, const Vec3f& c, f32 r) {
+    const Vec3f g = c - centre;
+    const f32 d2 = g.GetNorm2();
+    if (d2 <= 1e-12f) {
+        radius = Max(radius, r);
+        return;
+    }
+    const f32 d = Sqrt(d2);
+    if (radius > d + r) return;
+    if (r > radius + d) {
+        centre = c;
+        radius = r;
+        return;
+    }
+    const f32 grown = (radius + d + r) / 2.0f;
+    centre += g * ((grown - radius) / d);
+    radius = grown;
+}
+
+// ---- one island ----
+
+PWorldGroup::~PWorldGroup() {
+    Objects.Destroy();
+    ObjArray.Flush();
+}
+
+bool PWorldGroup::AddObj(PhysicObj_G* body) {
+    const u16 slot = Objects.Add(PWorldObj{body});
+    if (!slot) return false;
+    body->IndexInGroup = slot;
+    const Sphere_Z s = PhysInteractionSphere(body);
+    if (Objects.GetCount() == 1) {
+        Center = s.Center;
+        Radius = s.Radius;
+    } else {
+        PhysGrowSphere(Center, Radius, s.Center, s.Radius);
+    }
+    return true;
+}
+
+bool PWorldGroup::MergeObj(PhysicObj_G* body) {
+    const Sphere_Z s = PhysInteractionSphere(body);
+    for (u16 i = Objects.GetHead(); i; i = Objects.GetNext(i)) {
+        const Sphere_Z o = PhysInteractionSphere(Objects[i].Obj);
+        if (PhysSpheresOverlap(s.Center, s.Radius, o.Center, o.Radius)) return AddObj(body);
+    }
+    return false;
+}
+
+void PWorldGroup::UpdateBounding() {
+    u16 i = Objects.GetHead();
+    if (i) {
+        const Sphere_Z first = PhysInteractionSphere(Objects[i].Obj);
+        Center = first.Center;
+        Radius = first.Radius;
+        for (i = Objects.GetNext(i); i; i = Objects.GetNext(i)) {
+            const Sphere_Z s = PhysInteractionSphere(Objects[i].Obj);
+            PhysGrowSphere(Center, Radius, s.Center, s.Radius);
+        }
+    }
+    BoundingDirty = 0;
+}
+
+bool PWorldGroup::InitObjectInfo() { return Objects.GetCount() > 1; }
+
+void PWorldGroup::UpdateInteractionInfo(bool) {
+    for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) {
+        PhysicObj_G* b = *p;
+        b->LocalizeDynDur();
+        b->PenetrationEnd = b->PenetrationBegin;
+        b->PenetrationCount = 0;
+        b->UpdateWorldInertia();
+    }
+}
+
+void PWorldGroup::UpdateWorldGroupState() {
+    UpdateInteractionInfo(true);
+    for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->Forces = DYN_FORCES{};
+    for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->LimitSpeed((*p)->State);
+    for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->ComputeIntegratorAccel();
+    for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->ConvertForces();
+}
+
+s32 PWorldGroup::AdaptiveMidpoint(f32 dt, f32 step) {
+    f32 remaining = dt;
+    s32 count = 0;
+    while (remaining > PHYS_MIN_REMAINDER) {
+        const f32 h = Min(step, remaining);
+        ++count;
+        UpdateWorldGroupState();
+        for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->Integration1a((*p)->State, (*p)->State, (*p)->State, h);
+        for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->ComputeImpacts();
+        for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->Integration1b((*p)->State, (*p)->State, (*p)->State, h);
+        remaining -= h;
+    }
+    return count;
+}
+
+void PWorldGroup::UpdateGroup(f32 dt) {
+    if (!HasBodies()) return;
+    ObjArray.Empty();
+    for (u16 i = Objects.GetHead(); i; i = Objects.GetNext(i)) ObjArray.Add(Objects[i].Obj);
+    ObjBegin = ObjArray.GetArrayPtr();
+    ObjEnd = ObjBegin ? ObjBegin + ObjArray.GetSize() : nullptr;
+    if (World) {
+        World->ReleasePenetrationLists();
+        for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) {
+            (*p)->PenetrationBegin = World->GetNextPenetrationList();
+            (*p)->PenetrationEnd = (*p)->PenetrationBegin;
+        }
+    }
+    StabilizeHeight();
+    bool asleep = true;
+    for (PhysicObj_G** p = ObjBegin; p != ObjEnd && asleep; ++p) asleep = (*p)->IsSleeping(dt);
+    if (asleep) {
+        bool keepAwake = false;
+        for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) {
+            PhysicObj_G* b = *p;
+            b->SleepMe();
+            if (b->NeverSleep || b->AssumeVisible || b->Radius + b->DepthOrigin > b->State.Pos.y) keepAwake = true;
+        }
+        if (!keepAwake) Sleeping = 1;
+        return;
+    }
+    Sleeping = 0;
+    for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->WakeMe();
+    for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->InitUpdateDT(dt);
+    const bool contacts = InitObjectInfo();
+    f32 step = dt;
+    for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) step = Min(step, (*p)->GetTimeStep(contacts, dt));
+    AdaptiveMidpoint(dt, step);
+    for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) {
+        (*p)->TimeStep = step;
+        (*p)->ExitIntegrator(dt);
+    }
+}
+
+// ---- the list of islands ----
+
+PhysicGroup_G::~PhysicGroup_G() {
+    Clear();
+    Groups.Destroy();
+}
+
+void PhysicGroup_G::Clear() {
+    for (u16 s = Groups.GetHead(); s; s = Groups.GetNext(s)) delete Groups[s];
+    Groups.Clear();
+}
+
+void PhysicGroup_G::AddObj(PhysicObj_G* body) {
+    const Sphere_Z s = PhysInteractionSphere(body);
+    u16 freeSlot = 0;
+    for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g)) {
+        PWorldGroup* island = Groups[g];
+        if (!island->HasBodies()) {
+            freeSlot = g;
+            continue;
+        }
+        if (!PhysSpheresOverlap(s.Center, s.Radius, island->Center, island->Radius)) continue;
+        if (island->MergeObj(body)) {
+            island->Changed = 1;
+            island->Sleeping = 0;
+            body->GroupIndex = g;
+            return;
+        }
+    }
+    if (freeSlot) {
+        PWorldGroup* island = Groups[freeSlot];
+        if (!island->AddObj(body)) return;
+        island->Changed = 1;
+        island->Sleeping = 0;
+        body->GroupIndex = freeSlot;
+        return;
+    }
+    PWorldGroup* island = NEW_Z("PWorldGroup") PWorldGroup;
+    if (!island) return;
+    const u16 slot = Groups.Add(island);
+    if (!slot) {
+        delete island;
+        return;
+    }
+    island->World = World;
+    island->AddObj(body);  // the first body of an empty list always fits
+    island->Sleeping = 0;
+    body->GroupIndex = slot;
+}
+
+void PhysicGroup_G::RemoveObj(PhysicObj_G* body) {
+    PWorldGroup* island = Get(static_cast<u16>(body->GroupIndex));
+    if (island) {
+        island->Objects.Remove(static_cast<u16>(body->IndexInGroup));
+        island->BoundingDirty = 1;
+        island->Changed = 1;
+    }
+    body->GroupIndex = 0;
+    body->IndexInGroup = 0;
+}
+
+void PhysicGroup_G::MoveBodies(PWorldGroup* from, PWorldGroup* to, u16 toSlot) {
+    for (u16 i = from->Objects.GetHead(); i; i = from->Objects.GetNext(i)) {
+        PhysicObj_G* b = from->Objects[i].Obj;
+        if (to->AddObj(b)) {
+            b->GroupIndex = toSlot;
+        } else {
+            b->GroupIndex = 0;
+            b->IndexInGroup = 0;
+        }
+    }
+    from->Objects.Clear();
+}
+
+void PhysicGroup_G::MergeGroups() {
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (u16 a = Groups.GetHead(); a && !merged; a = Groups.GetNext(a)) {
+            PWorldGroup* A = Groups[a];
+            if (!A->HasBodies() || !A->Changed) continue;
+            for (u16 b = Groups.GetNext(a); b && !merged; b = Groups.GetNext(b)) {
+                PWorldGroup* B = Groups[b];
+                if (!B->HasBodies() || !PhysSpheresOverlap(A->Center, A->Radius, B->Center, B->Radius)) continue;
+                bool pair = false;
+                for (u16 i = A->Objects.GetHead(); i && !pair; i = A->Objects.GetNext(i)) {
+                    const Sphere_Z sa = PhysInteractionSphere(A->Objects[i].Obj);
+                    for (u16 j = B->Objects.GetHead(); j && !pair; j = B->Objects.GetNext(j)) {
+                        const Sphere_Z sb = PhysInteractionSphere(B->Objects[j].Obj);
+                        pair = PhysSpheresOverlap(sa.Center, sa.Radius, sb.Center, sb.Radius);
+                    }
+                }
+                if (pair) {
+                    MoveBodies(B, A, a);
+                    merged = true;
+                }
+            }
+        }
+    }
+}
+
+void PhysicGroup_G::FlushGroups() {
+    for (u16 g = Groups.GetHead(); g;) {
+        const u16 next = Groups.GetNext(g);
+        if (!Groups[g]->HasBodies()) {
+            delete Groups[g];
+            Groups.Remove(g);
+        }
+        g = next;
+    }
+}
+
+void PhysicGroup_G::FlushInits() {
+    for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g)) Groups[g]->BoundingDirty = Groups[g]->Changed = 0;
+}
+
+void PhysicGroup_G::UpdateBounding() {
+    for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g))
+        if (Groups[g]->BoundingDirty) Groups[g]->UpdateBounding();
+}

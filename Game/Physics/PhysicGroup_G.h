@@ -1,0 +1,117 @@
+// The physics world's islands: PWorldGroup, one group of bodies whose interaction spheres overlap
+// (stepped as a whole with its own time step, sub-steps and sleep decision), and PhysicGroup_G, the
+// world's list of them.
+//
+// A body's interaction sphere: centre State.Pos + State.Rot applied to BoundCenter, radius
+// InteractionRadius. Two spheres overlap when the squared distance of their centres is strictly
+// below the square of the sum of their radii. An island's sphere contains the interaction spheres
+// of its bodies (not necessarily the smallest such sphere).
+//
+// The list holds the islands by pointer in a slot list (an island owns containers, so it lives at
+// a stable address of its own); a body's GroupIndex is its island's slot, 0 for none, and its
+// IndexInGroup its slot in the island's body list. Islands are linked newest first, as are the
+// bodies of an island. Main thread only, inside the world's step.
+#pragma once
+
+#include "Engine/Core/Alloc_Z.h"
+#include "Engine/Includes/DynArray_Z.h"
+#include "Engine/Includes/Vec3f.h"
+#include "Engine/Core/Sphere_Z.h"
+#include "Game/Physics/MemList.h"
+
+class PhysicObj_G;
+class PhysicWorld_G;
+
+// An element of the world's and the islands' body lists.
+struct PWorldObj {
+    PhysicObj_G* Obj;
+};
+
+// The interaction sphere of a body.
+Sphere_Z PhysInteractionSphere(const PhysicObj_G* body);
+// Grows the sphere (centre, radius) around the sphere (c, r): kept when it holds it, replaced when
+// held, otherwise the smallest sphere holding both along their centres.
+void PhysGrowSphere(Vec3f& centre, f32& radius, const Vec3f& c, f32 r);
+bool PhysSpheresOverlap(const Vec3f& a, f32 ra, const Vec3f& b, f32 rb);
+
+class PWorldGroup : public Alloc_Z {
+public:
+    PWorldGroup() = default;
+    ~PWorldGroup();
+    PWorldGroup(const PWorldGroup&) = delete;
+    PWorldGroup& operator=(const PWorldGroup&) = delete;
+
+    // Adds the body at the head and sets its IndexInGroup; the sphere becomes the body's (first
+    // body) or grows around it. False (nothing changed) when the island's list is full.
+    bool AddObj(PhysicObj_G* body);
+    // AddObj when the body overlaps at least one body of the island; false otherwise.
+    bool MergeObj(PhysicObj_G* body);
+    // The sphere from the bodies in list order; BoundingDirty cleared.
+    void UpdateBounding();
+    // One island step over the frame time.
+    void UpdateGroup(f32 dt);
+    // The sub-stepped integration; answers the number of sub-steps (a remainder of 0.0001 s or
+    // less is not integrated).
+    s32 AdaptiveMidpoint(f32 dt, f32 step);
+    // Once per sub-step: interactions, forces cleared, speed limits, accelerations, forces.
+    void UpdateWorldGroupState();
+    // The contact and neighbour pre-computation of the island (answers whether contacts are to be
+    // expected) and its refresh at each sub-step; the height stabilisation. In their least form
+    // until the contacts exist: more than one body expects contacts; the refresh moves the shapes
+    // into the world and turns the inertia, with no record.
+    bool InitObjectInfo();
+    void UpdateInteractionInfo(bool first);
+    void StabilizeHeight() {}
+
+    u16 GetCount() const { return Objects.GetCount(); }
+    bool HasBodies() const { return Objects.GetCount() != 0; }
+
+    Vec3f Center{0.0f, 0.0f, 0.0f};
+    f32 Radius = 0.0f;
+    MemList<PWorldObj> Objects;
+    DynPtrArray_Z<PhysicObj_G*, 8, 4> ObjArray;
+    PhysicObj_G** ObjBegin = nullptr;
+    PhysicObj_G** ObjEnd = nullptr;
+    u8 BoundingDirty = 0;
+    u8 Changed = 0;
+    u8 Sleeping = 0;
+    // The world whose pool lends the penetration buffers (the list's owner).
+    PhysicWorld_G* World = nullptr;
+};
+
+class PhysicGroup_G {
+public:
+    PhysicGroup_G() = default;
+    // Deletes every island.
+    ~PhysicGroup_G();
+    PhysicGroup_G(const PhysicGroup_G&) = delete;
+    PhysicGroup_G& operator=(const PhysicGroup_G&) = delete;
+
+    // Puts a body that is in no island into one: the first island from the head one of whose
+    // bodies it overlaps, else the last empty island met, else a new island at the head.
+    void AddObj(PhysicObj_G* body);
+    // Takes the body out of its island (BoundingDirty and Changed set; the sphere is not rebuilt).
+    void RemoveObj(PhysicObj_G* body);
+    // Merges every changed island with each later one through an overlapping pair of bodies,
+    // again from the start after each merge, until none is left.
+    void MergeGroups();
+    // Deletes the islands without bodies.
+    void FlushGroups();
+    void FlushInits();
+    void UpdateBounding();
+    // Every island deleted; the list's storage stays.
+    void Clear();
+
+    PWorldGroup* Get(u16 slot) const { return slot ? Groups[slot] : nullptr; }
+    u16 GetHead() const { return Groups.GetHead(); }
+    u16 GetNext(u16 slot) const { return Groups.GetNext(slot); }
+    u16 GetCount() const { return Groups.GetCount(); }
+
+    // The world the islands' bodies belong to.
+    PhysicWorld_G* World = nullptr;
+
+private:
+    // Moves every body of from into to; from keeps its slot, without bodies.
+    void MoveBodies(PWorldGroup* from, PWorldGroup* to, u16 toSlot);
+    MemList<PWorldGroup*> Groups;
+};
