@@ -17,7 +17,7 @@
 // refreshed (UpdateFastPtrs) before use; without either, every operation that needs it does nothing.
 #pragma once
 
-#include "Game/Missions/MissionEnum_G.h"
+#include "Game/Services/MissionEnum_G.h"
 #include "Engine/Agents/LodMove_Z.h"
 #include "Engine/Core/Quat.h"
 #include "Engine/Core/Segment_Z.h"

@@ -10,8 +10,8 @@
 // pages and then call Init. Pages are owned by the derived class; the layer never deletes one.
 // Agents are held by handle: a message owed to an agent that is gone is skipped.
 //
-// Files: BaseInGameDatas_G.cpp (life cycle, update, draw, pages, sounds),
-// BaseInGameDatasFade_G.cpp (fades, strips, sepia), BaseInGameDatasDraw_G.cpp (primitives),
+// Files: Game/Framework/BaseInGameDatasFramework_G.cpp (life cycle, update, draw, pages, sounds),
+// Game/Framework/BaseInGameDatasFadeFramework_G.cpp (fades, strips, sepia), BaseInGameDatasDraw_G.cpp (primitives),
 // BaseInGameDatasTables_G.cpp (the name and box tables). Main thread only; nothing allocates per
 // frame (draw records live on the caller's stack).
 #pragma once
@@ -179,7 +179,7 @@ public:
     // Interface sound n, null when out of range.
     Sound_ZHdl* GetMenuSound(s32 n) { return n >= 0 && n < NB_INTERFACE_SOUNDS ? &InterfaceSounds[n] : nullptr; }
 
-    // ---- fades (BaseInGameDatasFade_G.cpp) ----
+    // ---- fades (Game/Framework/BaseInGameDatasFadeFramework_G.cpp) ----
     // Fades to black (to white with the white flag) over duration seconds; the agent, when it
     // resolves, gets msg with value as a timed message when the picture is expected covered.
     virtual void StartFadeToBlack(f32 duration, const BaseObject_ZHdl& agent, s32 msg, f32 value, bool restart,

@@ -3,7 +3,7 @@
 // field, through MissionManager_G::GetMissionInfo / MissionInfoOf; nothing reads them as bytes.
 #pragma once
 
-#include "Game/Missions/MissionEnum_G.h"
+#include "Game/Services/MissionEnum_G.h"
 
 struct MissionInfo_G {
     s32 Priority = 1;             // which running mission counts as the current one

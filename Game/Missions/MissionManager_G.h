@@ -30,16 +30,16 @@ public:
     MissionManager_G() = default;
     ~MissionManager_G() override;
 
-    // ---- life cycle (MissionManager_G.cpp) ----
+    // ---- life cycle (Game/Framework/MissionManagerFramework_G.cpp) ----
     void Init() override;
     void Reset() override;
     void Update(f32 dt) override;
 
     // Fills the game's console services the manager answers, where none is installed
-    // (MissionManagerServices_G.cpp; Init calls it).
+    // (Game/Framework/MissionManagerServicesFramework_G.cpp; Init calls it).
     static void InstallCommandServices();
 
-    // ---- the kinds (MissionManagerKinds_G.cpp) ----
+    // ---- the kinds (Game/Framework/MissionManagerKindsFramework_G.cpp) ----
     // Writes each kind's values over the defaults.
     static void InitMissionInfos();
     // The kind's switches; the defaults for anything that is no kind (38, past the table, negative).
@@ -107,7 +107,7 @@ public:
     void SetPendingFailure(MissionDef_G* def) { PendingFailureRecord = def; }
     void SetPendingGameWon(MissionDef_G* def) { PendingGameWonRecord = def, ForbidLoadingScreenOnce = 1; }
 
-    // ---- events (MissionManagerEvents_G.cpp) ----
+    // ---- events (Game/Framework/MissionManagerEventsFramework_G.cpp) ----
     void CollectedObject(IT_COLLECT_G* item, Player_G* player);
     void BreakObject(IT_Break* item);
     void OnIT_BreakHit(IT_Break* item);
@@ -142,7 +142,7 @@ public:
     static void SpawnPointEnemyKilled(Creatures_G* enemy);
     static inline s32 Kills = 0;  // spawn-point kills told, all managers (diagnostics, tests)
 
-    // ---- questions (MissionManagerEvents_G.cpp) ----
+    // ---- questions (Game/Framework/MissionManagerEventsFramework_G.cpp) ----
     virtual bool CancelCheckPoint(Creatures_G* player);
     bool MissionForbidActivationUnFade();
     virtual bool MissionForbidLoadingScreen();
@@ -152,7 +152,7 @@ public:
     MissionDef_G* GetMissionForAutoCompletion();
     MissionDef_G* GetMissionToRestart();
 
-    // ---- saved bits and kill bytes (MissionManagerEvents_G.cpp) ----
+    // ---- saved bits and kill bytes (Game/Framework/MissionManagerEventsFramework_G.cpp) ----
     // Sets a bit of a 500-bit level set at that list index: only 0 to 499; any other is reported.
     static void SetLevelBit(BitArray_Z& bits, s32 index, const char* what);
     // Counts a kill for that spawn point: only 0 to 99, at most 255; 100 or more is reported, a

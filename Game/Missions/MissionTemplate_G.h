@@ -12,7 +12,7 @@
 #include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Includes/Vec3f.h"
-#include "Game/Missions/MissionEnum_G.h"
+#include "Game/Services/MissionEnum_G.h"
 #include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 
 class CheckpointVolAgent_G;

@@ -7,7 +7,7 @@
 #include "Engine/Core/Alloc_Z.h"
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Includes/Types_Z.h"
-#include "Game/Missions/MissionEnum_G.h"
+#include "Game/Services/MissionEnum_G.h"
 #include "Game/Services/HighScores_G.h"
 
 // The platforms a mission is declared for (its mask's bits).

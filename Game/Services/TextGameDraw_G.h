@@ -23,6 +23,7 @@
 // the scene pass of each viewport.
 #pragma once
 
+#include "Engine/Core/Mat4x4.h"
 #include "Engine/Includes/Color.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Vec3f.h"

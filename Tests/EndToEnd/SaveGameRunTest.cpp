@@ -71,7 +71,7 @@ protected:
     progrun::ProgramRun RunLater(const std::string& lines) {
         progrun::WriteText((disc.root / "LATER.VSC").string(), lines);
         return progrun::RunCommand(std::string(TB_BUILD_DIR) + "/tambourelle --nand " + nand.Path() +
-                                       " --headless --frames 120 --disc " + disc.root.string(),
+                                       " --headless --no-raster --frames 200 --disc " + disc.root.string(),
                                    120);
     }
     std::string SlotPath() const { return nand.Path() + "/title/00010000/54414d42/data/Save Game 1"; }
@@ -83,10 +83,17 @@ protected:
     progrun::DiscCopy disc;
 };
 
+// The level's start, a line a frame, until the hero stands in it: the saved pose is his.
+std::string UntilTheHeroIsIn() {
+    std::string lines = "PlayLevel DEMO\n";
+    for (int i = 0; i < 60; ++i) lines += "VOID\n";
+    return lines;
+}
+
 TEST_F(SaveGameRun, SaveLoadAndADamagedSlot) {
     // The debug commands make a rich profile; the forced rule wins the first mission.
     progrun::ProgramRun run =
-        RunLater("PlayLevel DEMO\nBeRich\nEnableNightmareDifficulty\nForceUnLock MISSION DEMO_WORLD MISSION_COLLECT1\nVOID\nSave\n");
+        RunLater(UntilTheHeroIsIn() + "BeRich\nEnableNightmareDifficulty\nForceUnLock MISSION DEMO_WORLD MISSION_COLLECT1\nVOID\nSave\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<uint8_t> first = Slot();
     const SlotRead saved = Decode(first);
@@ -97,14 +104,18 @@ TEST_F(SaveGameRun, SaveLoadAndADamagedSlot) {
     EXPECT_TRUE(saved.TrailerOk);
     EXPECT_TRUE(saved.ChecksumOk);
 
-    // Load, and a few frames later save: the same payload but the play time.
-    run = RunLater("PlayLevel DEMO\nLoad\nVOID\nVOID\nVOID\nSave\n");
+    // Load, and a few frames later save: the same payload but the play time and the pose (the
+    // last section: where the hero stands when the save is made; the load only marks him to be
+    // placed at the saved pose when he next joins the level).
+    run = RunLater(UntilTheHeroIsIn() + "Load\nVOID\nVOID\nVOID\nSave\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "Save not loaded"), 0u) << run.err;
     const std::vector<uint8_t> second = Slot();
     ASSERT_EQ(second.size(), first.size());
+    ASSERT_GT(saved.N, 32u);
+    const size_t poseAt = saved.N - 32;
     for (size_t i = 0; i < saved.N; ++i)
-        if (i < 20 || i >= 28) ASSERT_EQ(second[i], first[i]) << "byte " << i;
+        if ((i < 20 || i >= 28) && (i < poseAt || i >= poseAt + 28)) ASSERT_EQ(second[i], first[i]) << "byte " << i;
     EXPECT_TRUE(Decode(second).ChecksumOk);
 
     // One payload byte flipped: the load refuses the file with one line, the save writes the
@@ -115,7 +126,7 @@ TEST_F(SaveGameRun, SaveLoadAndADamagedSlot) {
         std::ofstream out(SlotPath(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
     }
-    run = RunLater("PlayLevel DEMO\nLoad\nVOID\nVOID\nVOID\nSave\n");
+    run = RunLater(UntilTheHeroIsIn() + "Load\nVOID\nVOID\nVOID\nSave\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "Save not loaded"), 1u) << run.err;
     EXPECT_NE(run.err.find("Save not loaded: Save Game 1: checksum"), std::string::npos) << run.err;

@@ -12,7 +12,7 @@
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Scene/Node_Z.h"
-#include "Game/Missions/MissionEnum_G.h"
+#include "Game/Services/MissionEnum_G.h"
 
 class CreaturesMove_G;
 class MissionDef_G;

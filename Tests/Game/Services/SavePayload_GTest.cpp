@@ -50,7 +50,9 @@ Payload FreshModel(s32 levels, s32 checksPerLevel) {
         SaveModel::Level level;
         level.Missions.resize(static_cast<size_t>(checksPerLevel));
         p.Levels.push_back(level);
-        for (s32 m = 0; m < checksPerLevel; ++m) p.Scores.push_back({});
+        // Scores only for a kind whose switches keep them (CHECK missions do not).
+        if (MissionManager_G::GetMissionInfo(MISSION_TYPE_CHECK)->BestScoresSaved)
+            for (s32 m = 0; m < checksPerLevel; ++m) p.Scores.push_back({});
     }
     return p;
 }
