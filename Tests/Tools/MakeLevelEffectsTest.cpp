@@ -99,6 +99,7 @@ TEST(MakeLevelEffects, ALevelsEffectsAreNodesOfTheirNamesInTheLibraryItsWorldNam
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(data->DataEles.GetSize(), 1);
     EXPECT_EQ(data->DataEles[0].MaxQuantity, 30);
+    EXPECT_NE(data->GetFlags() & PARTICLESDATA_FLAG, 0u);  // it draws itself
 
     // An effect of defaults only.
     const Particles_Z* grass = EffectOf(*lib, "FX_RunGrass");

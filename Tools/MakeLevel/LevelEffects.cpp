@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "Engine/Anim/ParticlesData_Z.h"
 #include "Engine/Anim/Particles_Z.h"
 #include "Engine/Scene/Object_Z.h"
 #include "Tests/Support/ParticlesRecord.h"
@@ -157,14 +158,15 @@ std::vector<std::string> WriteEffects(const std::string& prefix, const std::vect
         ab.Write(ad);
         writer.Add(EffectResource("MaterialAnim_Z", base + "_ANIM", ByteWriter(), ad));
 
-        // The instance template: one record of the element's capacity.
+        // The instance template: one record of the element's capacity; its flags word carries the
+        // particle data's own flag, which the draw of the world's nodes asks for (it draws itself).
         ParticlesDataBlock db;
         const float reach = e.Speed * e.Life + std::fmax(e.Size, e.EndSize);
         db.Sphere[0] = db.Sphere[1] = db.Sphere[2] = 0.0f;
         db.Sphere[3] = reach;
         db.MaxQuantities.push_back(int16_t(e.Count));
         ByteWriter dd;
-        dd.U32(0).F32(1).F32(1).F32(1).F32(1);
+        dd.U32(PARTICLESDATA_FLAG).F32(1).F32(1).F32(1).F32(1);
         db.Write(dd);
         writer.Add(EffectResource("ParticlesData_Z", base + "_DATA", ByteWriter(), dd));
 
