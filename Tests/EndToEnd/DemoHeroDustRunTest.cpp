@@ -2,7 +2,9 @@
 // demo.effects, yellow dust, the only yellow of the level) plays at the hero's feet while he runs on
 // its plain floor. Headless, on the virtual clock, from an input script, every frame captured: no
 // dust while he stands before running, dust near his feet while he runs, none once he has stood
-// still again; the same run captures the same frames, byte for byte.
+// still again; the same run captures the same frames, byte for byte. A level of the test's own,
+// built by MakeScene and MakeLevel with only "FX_RunGrass", shows it while he runs on a floor whose
+// scene text gives it ground material 3 (grass) and nothing on the same floor without it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -136,6 +138,53 @@ TEST_F(DemoHeroDustRun, DustShowsAtTheHerosFeetWhileHeRunsAndNoneWhileHeStandsAn
         if (a != b && !differing++) first_differing = f;
     }
     EXPECT_EQ(differing, 0u) << "first at frame " << first_differing;
+}
+
+// A level of one floor, its material of that ground kind, with the start markers; its effects
+// text holds only the grass effect (yellow, to be told from the green floor).
+const char* const kGrassEffects =
+    "effect FX_RunGrass\n  colour 1 0.9 0.2\n  alpha 0.9\n  count 40\n  rate 30\n  life 0.5\n"
+    "  size 0.03 0.08\n  speed 0.5\n  spread 60\n  gravity 1.5\n";
+
+std::string GrassScene(bool grass) {
+    return std::string("material GRASS 0.3 0.55 0.3") + (grass ? "  ground 3" : "") +
+           "\nbox FLOOR GRASS  0 -0.5 0  20 1 20\n"
+           "directional SUN  0.3 -1 0.4  0.55 0.53 0.5  0.35 0.35 0.38\n"
+           "camera START_CAMERA  0 1.7 -8  0 -8 60\n"
+           "marker Plot1  0 0 -6\nmarker Start_Base  0 0 -5\n";
+}
+
+// The frames of the run with dust, over the run's last 40 frames.
+unsigned DustyRunFrames(bool grass) {
+    progrun::DiscCopy disc(grass ? "dust_grass" : "dust_plain", progrun::kDemoHeroStartUp);
+    TempDir src, capture;
+    EXPECT_TRUE(progrun::WriteText(src.Path() + "/floor.scene", GrassScene(grass)));
+    EXPECT_TRUE(progrun::WriteText(src.Path() + "/floor.effects", kGrassEffects));
+    const std::string tools = std::string(TB_BUILD_DIR) + "/Tools/";
+    const progrun::ProgramRun scene =
+        progrun::RunCommand(tools + "MakeScene " + src.Path() + "/floor.scene " + src.Path() + "/floor.gltf", 120);
+    EXPECT_EQ(scene.status, 0) << scene.err;
+    // Written over the disc copy's demo level: the play script plays DEMO.
+    const progrun::ProgramRun level = progrun::RunCommand(tools + "MakeLevel " + src.Path() + "/floor.gltf --effects " +
+                                                              src.Path() + "/floor.effects -o " + (disc.root / "WORLD/DEMO.DRV").string(),
+                                                          120);
+    EXPECT_EQ(level.status, 0) << level.err;
+    const progrun::ProgramRun run = PlayDustScript(disc.root, capture.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
+    unsigned dusty = 0;
+    for (unsigned f = kDustRunEnd - 40; f <= kDustRunEnd; ++f) {
+        const DustPicture p = ReadDustPicture(capture.Path(), f);
+        EXPECT_TRUE(p.Ok) << f;
+        EXPECT_GT(HeroOf(p).Count, 500u) << f;
+        if (DustOf(p).Count >= 100) ++dusty;
+    }
+    return dusty;
+}
+
+TEST_F(DemoHeroDustRun, TheFloorsGroundKindInTheSceneTextChoosesTheRunningEffect) {
+    EXPECT_GE(DustyRunFrames(true), 33u);
+    EXPECT_EQ(DustyRunFrames(false), 0u);
 }
 
 }  // namespace
