@@ -66,7 +66,8 @@ void GameParticleMgr_G::MakeKey(RegMessage_Z& msg, const Name_Z& name, Node_Z* n
 
 ParticlesAgent_Z* GameParticleMgr_G::AgentOf(const ParticlesBuffer_Z& e, const Name_Z& name) const {
     ParticlesAgent_Z* fx = e.ParticleAgent;
-    return fx && fx->GetParticlesName() == name ? fx : nullptr;
+    if (!fx) return nullptr;
+    return (e.Effect.GetID() == 0 ? fx->GetParticlesName() == name : e.Effect == name) ? fx : nullptr;
 }
 
 bool GameParticleMgr_G::OwnerGone(const ParticlesBuffer_Z& e) {
@@ -122,6 +123,7 @@ s32 GameParticleMgr_G::AddParticlesAgent(Name_Z name) {
     }
     ParticlesBuffer_Z entry;
     entry.ParticleAgent = ParticlesAgent_ZHdl(made);
+    entry.Effect = name;
     const s32 at = Particles.Add(entry);
     if (at < 0) return -1;
     if (Owners.Add(nullptr) < 0) {

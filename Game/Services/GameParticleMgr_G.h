@@ -47,6 +47,10 @@ struct ParticlesBuffer_Z {
     f32 StaleTime = 0.0f;
     // The owner's handle, resolved before Owner, Skel or Bone is followed.
     Node_ZHdl OwnerHdl;
+    // The name of the system object the agent was made from, the effect it plays. A packed file
+    // names every resource once, so the effect's node and its particle object cannot both carry
+    // the effect's name: the entry keeps it (null: the object's own name counts).
+    Name_Z Effect;
 
     bool IsFree() const { return !Owner && !Skel && !Bone; }
 };

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "Engine/Anim/Animation_Z.h"
+#include "Engine/Anim/ParticlesManager_Z.h"
+#include "Engine/Anim/Particles_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/Scene/Bitmap_Z.h"
@@ -45,6 +47,7 @@
 #include "Engine/Wii/MaterialGC_Z.h"
 #include "Engine/Wii/MeshDataGC_Z.h"
 #include "Engine/Wii/MeshGC_Z.h"
+#include "Engine/Wii/ParticlesGCData_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Engine/World/World_Z.h"
 #include "Tests/Support/BigFileFixture.h"
@@ -286,16 +289,22 @@ public:
             {"RotShape_Z", "Points_Z", [] { return static_cast<BaseObject_Z*>(new RotShape_Z); }},
             // Ledges: patch surfaces with their cling edges.
             {"Surface_Z", "Points_Z", Surface_Z::NewObject},
+            // Particle effects: the object and its instance data made as the console's class.
+            {"Particles_Z", "Object_Z", Particles_Z::NewObject},
+            {"ParticlesData_Z", "ObjectData_Z", ParticlesGCData_Z::NewObject},
         };
         for (const auto& r : rows) c.RegisterClass(r.name, r.parent, r.fn);
         gData.MatrixBuffer = new Mat4x4Buffer_Z;
         gData.WorldMgr = new WorldManager_Z;
+        gData.ParticlesMgr = new ParticlesManager_Z;
         gData.Cons->InterpCommand("OpenBF LEVEL", CONSOLE_SOURCE_ENGINE);
         m_Engine.RunWhile([] { return gData.ClassMgr->IsBigFileOpened(); }, 200, 1.0f);
         Opened = !gData.ClassMgr->IsBigFileOpened();
     }
     ~LoadedLevel() {
         BigFileFixture::DeleteObjects();
+        delete gData.ParticlesMgr;
+        gData.ParticlesMgr = nullptr;
         delete gData.WorldMgr;
         gData.WorldMgr = nullptr;
         delete gData.MatrixBuffer;

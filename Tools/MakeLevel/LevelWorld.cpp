@@ -77,6 +77,7 @@ bool BuildLevelWorld(const LevelWorldDesc& desc, LevelWorldResult& out, std::str
         w.NamedNodes.push_back(LevelResourceId(name));
     }
     w.Root = LevelResourceId(desc.Root);
+    if (!desc.GameObjLib.empty()) w.GameObjLib = LevelResourceId(desc.GameObjLib);
     w.DisplayGrid = std::move(display);
     w.CollisionGrid = std::move(collision);
     out.Data = w.Bytes();

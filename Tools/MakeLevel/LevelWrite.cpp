@@ -24,6 +24,7 @@
 
 #include "Tools/Common/ToolOutput.h"
 #include "Tools/MakeLevel/LevelCheck.h"
+#include "Tools/MakeLevel/LevelEffects.h"
 #include "Tools/MakeLevel/LevelRig.h"
 #include "Tools/MakeLevel/MakeLevel.h"
 #include "Tools/MeshTree/MeshTreeBuilder.h"
@@ -562,6 +563,9 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         } else if (n.Kind == NodeKind::Camera) {
             build.Camera = P + "_" + n.Name;
         }
+    // The particle effects, read first: a fault in their text writes nothing.
+    std::vector<Effect> effects;
+    if (!options.Effects.empty() && !ReadEffects(options.Effects, effects, error)) return false;
 
     // Counts the engine's pools bound (LevelCheck.h).
     if (scene.Images.size() > kMaxLevelBitmaps) {
@@ -968,6 +972,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     std::vector<std::array<float, 4>> worldSpheres(nodes.size(), {0, 0, 0, -1});
     LevelWorldDesc desc;
     desc.Root = root.Name;
+    if (!effects.empty() && options.Character.empty()) desc.GameObjLib = "DB:>GAMEOBJ>" + P + "_EFFECTS.VGAMEOBJ";
     std::vector<int> filed(nodes.size(), -1);
     for (size_t i = 0; i < nodes.size(); ++i) {
         const NodeOut& n = nodes[i];
@@ -1048,15 +1053,33 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         build.Nodes.push_back(out);
     }
 
+    // The particle effects: their records and nodes in a chunk of their own, listed by the
+    // character's library or by the level's, which the world names (the engine adds a loaded
+    // world's library to the ones searched by name).
+    std::vector<std::string> listed;
+    if (!effects.empty()) {
+        writer.NewChunk();
+        build.EffectNodes = WriteEffects(P, effects, writer);
+        listed = build.EffectNodes;
+    }
     if (!options.Character.empty()) {
-        // A character: the library listing its root, last, once its nodes are loaded.
+        // A character: the library listing its root (and its effects), last, once its nodes are loaded.
         writer.NewChunk();
         build.ObjectLibrary = "DB:>GAMEOBJ>" + options.Character + ".VGAMEOBJ";
+        listed.insert(listed.begin(), build.RootNode);
         ByteWriter lib;
-        lib.U32(1).U32(BigFileNameId(build.RootNode));
+        lib.U32(uint32_t(listed.size()));
+        for (const std::string& name : listed) lib.U32(BigFileNameId(name));
         writer.Add(Resource("GameObj_Z", build.ObjectLibrary, {}, ByteWriter(), lib));
         build.World.clear();
         return true;
+    }
+    if (!listed.empty()) {
+        build.ObjectLibrary = desc.GameObjLib;
+        ByteWriter lib;
+        lib.U32(uint32_t(listed.size()));
+        for (const std::string& name : listed) lib.U32(BigFileNameId(name));
+        writer.Add(Resource("GameObj_Z", build.ObjectLibrary, {}, ByteWriter(), lib));
     }
     // The world, last: its links name the nodes, which are loaded by then.
     writer.NewChunk();

@@ -30,6 +30,9 @@ struct Options {
     // name, which a game-object library "DB:>GAMEOBJ>NAME.VGAMEOBJ" lists ("LoadObjectLib
     // GAMEOBJ\NAME"); no world is written. Empty: a level.
     std::string Character;
+    // A text of particle effects (LevelEffects.h) written with the level or the character, each
+    // under its own name in the game-object library; empty: none.
+    std::string Effects;
     bool Verbose = false;
     // A scene with no light (directional or omni) and no emissive material would be drawn black:
     // the tool says so and, unless this is off (--no-default-light), adds kDefaultLight above it.
@@ -81,7 +84,8 @@ struct LevelBuild {
     std::string Camera;    // the start camera's node ("" none)
     std::vector<std::string> Lights, Omnis, Fogs;  // nodes carrying them
     std::string ShadowLibrary;  // the material library's resource name ("" when no #shadow material)
-    std::string ObjectLibrary;  // the character's game-object library ("" for a level)
+    std::string ObjectLibrary;  // the character's game-object library, or a level's with effects ("" none)
+    std::vector<std::string> EffectNodes;  // the particle effects' nodes (their own names)
     std::vector<std::string> RigNames;  // a skinned scene's skeleton, skin and clips (LevelRig.h)
     std::string Skin;                   // the skin's resource name ("" none)
 };

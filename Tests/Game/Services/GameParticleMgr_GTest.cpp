@@ -147,6 +147,30 @@ TEST_F(ParticlePoolTest, ANameWithoutASystemObjectFailsAtOnceUntilTheNextReset) 
     EXPECT_EQ(Fx->GetFailedNames().GetSize(), 0);
 }
 
+// A packed file names every resource once: the effect's node carries the effect's name and its
+// particle object another. The entry keeps the name it was made for, so the node's effect is found
+// again rather than made anew at every request.
+TEST_F(ParticlePoolTest, AnEffectWhoseObjectIsNamedApartIsFoundByTheNameItWasMadeFor) {
+    AddEffectObject("FX_PACKED", "LEVEL_FX_FX_PACKED");
+    ASSERT_TRUE(Play("FX_PACKED", NodeA));
+    ASSERT_EQ(Size(), 13);
+    ASSERT_NE(At(12), nullptr);
+    EXPECT_EQ(At(12)->GetParticlesName(), Name_Z("LEVEL_FX_FX_PACKED"));
+    EXPECT_EQ(Fx->GetEntries()[12].Owner, static_cast<Node_Z*>(NodeA));
+    ASSERT_TRUE(Play("FX_PACKED", NodeA, false));
+    ASSERT_TRUE(Play("FX_PACKED", NodeA, true));
+    EXPECT_EQ(Size(), 13);
+    // Stopped by its name, then taken again by another node before a new agent is made.
+    Fx->StopParticle(Name_Z("FX_PACKED"), NodeA, nullptr, -1);
+    EXPECT_TRUE(Fx->GetEntries()[12].IsFree());
+    ASSERT_TRUE(Play("FX_PACKED", NodeB));
+    EXPECT_EQ(Size(), 13);
+    EXPECT_EQ(Fx->GetEntries()[12].Owner, static_cast<Node_Z*>(NodeB));
+    // Another effect's name does not reach it.
+    Fx->StopParticle(Name_Z("LEVEL_FX_FX_PACKED"), NodeB, nullptr, -1);
+    EXPECT_FALSE(Fx->GetEntries()[12].IsFree());
+}
+
 TEST_F(ParticlePoolTest, StopAndKillWithASkeletonAndBoneReachAnEffectStartedOnTheNode) {
     Skel_Z* skel = NewSkel("SKEL", 8);
     ASSERT_NE(skel, nullptr);

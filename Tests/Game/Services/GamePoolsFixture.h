@@ -130,9 +130,12 @@ protected:
         return n;
     }
     // A system object carrying a particle effect of that name (emission range 1 s).
-    Node_ZHdl AddEffectObject(const char* name) {
+    // A system effect node of that name; its particle object takes objectName when given (a packed
+    // file names the two apart), else the same name.
+    Node_ZHdl AddEffectObject(const char* name, const char* objectName = nullptr) {
         Node_ZHdl n = NewNode(name);
-        Particles_Z* p = static_cast<Particles_Z*>(gData.ClassMgr->NewObject(Name_Z("Particles_Z"), Name_Z(name)).GetPtr());
+        Particles_Z* p = static_cast<Particles_Z*>(
+            gData.ClassMgr->NewObject(Name_Z("Particles_Z"), Name_Z(objectName ? objectName : name)).GetPtr());
         p->SetType(OBJ_PARTICLES);
         p->Elements.Add(ParticlesEle_Z());
         n->SetObject(p);

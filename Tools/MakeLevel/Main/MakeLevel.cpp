@@ -1,5 +1,5 @@
 // MakeLevel: builds a level's packed resource file from a designer's scene (glTF 2.0 or OBJ/MTL).
-//   MakeLevel [--format IMAGE=FORMAT]... [--prefix NAME] [--library PATH] [--character NAME] [-v] SCENE -o OUT.DRV
+//   MakeLevel [--format IMAGE=FORMAT]... [--prefix NAME] [--library PATH] [--character NAME] [--effects FILE] [-v] SCENE -o OUT.DRV
 // On any error: one line naming the file and what is wrong, status 1, nothing written.
 #include <cstdio>
 #include <cstring>
@@ -23,6 +23,8 @@ const char* const kUsage =
     "                        (default WORLD\\PREFIX; written only with a #shadow material)\n"
     "  --character NAME      a character's object library instead of a level: the scene\n"
     "                        under a node NAME listed by GAMEOBJ\\NAME (no world)\n"
+    "  --effects FILE        particle effects written with the level or character, each\n"
+    "                        found by its own name (see Tools/MakeLevel/README.md)\n"
     "  --no-default-light    leave out the default light a scene without lights gets\n"
     "                        (an ambient of 0.35 and a sun of 0.65 from above)\n"
     "  -v                    say what was written\n"
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
             if (!value(options.Prefix) || options.Prefix.empty()) return Fail("--prefix needs a name");
         } else if (a == "--library") {
             if (!value(options.Library) || options.Library.empty()) return Fail("--library needs a path");
+        } else if (a == "--effects") {
+            if (!value(options.Effects) || options.Effects.empty()) return Fail("--effects needs a file");
         } else if (a == "--character") {
             if (!value(options.Character) || options.Character.empty()) return Fail("--character needs a name");
         } else if (a == "--format") {

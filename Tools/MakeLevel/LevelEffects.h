@@ -1,0 +1,55 @@
+// LevelEffects: the particle effects a level or a character carries, read from a short text (the
+// level tool's --effects FILE) and written as the records the engine's particle loader reads: per
+// effect a plain material and its animation, the per-instance data template, the particle object
+// of one emitter, and a node of the effect's own name, which the level's (or the character's)
+// game-object library lists so that game code finds it by name ("FX_RunEarth"). Host code.
+//
+// Statements, one a line ('#' starts a comment):
+//   effect NAME                  starts an effect; the lines below, up to the next effect, shape it
+//   colour r g b                 its particles' colour, 0..1 (default 0.7 0.6 0.45)
+//   alpha A                      their opacity at birth, 0..1 (default 0.8); below 1 they blend
+//                                and fade to nothing over their life, at 1 they are opaque
+//   count N                      particles alive at most, 1..1000 (default 24)
+//   rate N                       particles born a second, 1..1000 (default 20)
+//   life S                       seconds each lives, above 0 (default 0.6)
+//   size W [END]                 side of a particle in metres at birth [and at death] (0.12)
+//   speed V                      metres a second at birth (default 0.8)
+//   spread DEG                   the widest angle from straight up they leave at, 0..180 (40)
+//   gravity G                    metres a second squared pulling them down (default 1)
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Tools/BigFile/BigFileWriter.h"
+
+namespace level {
+
+struct Effect {
+    std::string Name;
+    float Colour[3] = {0.7f, 0.6f, 0.45f};
+    float Alpha = 0.8f;
+    int Count = 24;
+    int Rate = 20;
+    float Life = 0.6f;
+    float Size = 0.12f, EndSize = 0.12f;
+    float Speed = 0.8f;
+    float Spread = 40.0f;
+    float Gravity = 1.0f;
+    int Line = 0;  // the effect statement's line
+};
+
+// Reads the effects of a text; false with "PATH:LINE: what is wrong" in error (an unknown word, a
+// number that is not one or is out of its range, a statement before any effect, a name that is not
+// a name or given twice, a file without an effect).
+bool ParseEffects(const std::string& text, const std::string& path, std::vector<Effect>& out, std::string& error);
+bool ReadEffects(const std::string& path, std::vector<Effect>& out, std::string& error);
+
+// The resource names the records of an effect take (the node keeps the effect's own name).
+std::string EffectObjectName(const std::string& prefix, const std::string& effect);
+
+// Adds the records of every effect to the writer's current chunk, in load order; answers the node
+// names, for the library.
+std::vector<std::string> WriteEffects(const std::string& prefix, const std::vector<Effect>& effects, BigFileWriter& writer);
+
+}  // namespace level
