@@ -15,52 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/PngRead.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TempDir.h"
 
 namespace {
 
-struct DustPicture {
-    std::vector<uint8_t> Rgb;
-    uint32_t W = 0, H = 0;
-    bool Ok = false;
-};
-
-DustPicture ReadDustPicture(const std::string& dir, unsigned frame) {
-    DustPicture p;
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame_%06u.png", frame);
-    p.Ok = pngread::ReadFile(dir + name, p.Rgb, p.W, p.H);
-    return p;
-}
-
-struct DustBlob {
-    size_t Count = 0;
-    double X = -1, Y = -1;
-};
-
-template <class Is> DustBlob FindDustPixels(const DustPicture& p, Is is) {
-    DustBlob b;
-    double sx = 0, sy = 0;
-    for (uint32_t y = 0; y < p.H; ++y)
-        for (uint32_t x = 0; x < p.W; ++x) {
-            const uint8_t* c = &p.Rgb[(size_t(y) * p.W + x) * 3];
-            if (!is(c[0], c[1], c[2])) continue;
-            sx += x, sy += y, ++b.Count;
-        }
-    if (b.Count) b.X = sx / double(b.Count), b.Y = sy / double(b.Count);
-    return b;
-}
-
-// The hero's magenta: strong red and blue, little green.
-DustBlob HeroOf(const DustPicture& p) {
-    return FindDustPixels(p, [](int r, int g, int b) { return r > 90 && b > 60 && g * 2 < r && g * 2 < b + 20; });
-}
+capframe::Blob HeroOf(const capframe::Picture& p) { return capframe::Find(p, capframe::IsHeroColour); }
 // The dust's yellow: strong red and green, little blue (the floor's white and the crates' brown
 // have more blue or less green).
-DustBlob DustOf(const DustPicture& p) {
-    return FindDustPixels(p, [](int r, int g, int b) { return r > 150 && g > 120 && b < 100; });
+capframe::Blob DustOf(const capframe::Picture& p) {
+    return capframe::Find(p, [](int r, int g, int b) { return r > 150 && g > 120 && b < 100; });
 }
 
 std::vector<uint8_t> DustFileBytes(const std::string& path) {
@@ -96,7 +62,7 @@ TEST_F(DemoHeroDustRun, DustShowsAtTheHerosFeetWhileHeRunsAndNoneWhileHeStandsAn
     // Standing before the run: the hero shown, no dust anywhere.
     for (unsigned f = kDustShown - 8; f <= kDustShown; f += 2) {
         SCOPED_TRACE(f);
-        const DustPicture p = ReadDustPicture(first.Path(), f);
+        const capframe::Picture p = capframe::Read(first.Path(), f);
         ASSERT_TRUE(p.Ok);
         EXPECT_GT(HeroOf(p).Count, 500u);
         EXPECT_EQ(DustOf(p).Count, 0u);
@@ -106,9 +72,9 @@ TEST_F(DemoHeroDustRun, DustShowsAtTheHerosFeetWhileHeRunsAndNoneWhileHeStandsAn
     unsigned dusty = 0, checked = 0;
     for (unsigned f = kDustShown + 20; f <= kDustRunEnd; ++f, ++checked) {
         SCOPED_TRACE(f);
-        const DustPicture p = ReadDustPicture(first.Path(), f);
+        const capframe::Picture p = capframe::Read(first.Path(), f);
         ASSERT_TRUE(p.Ok);
-        const DustBlob hero = HeroOf(p), dust = DustOf(p);
+        const capframe::Blob hero = HeroOf(p), dust = DustOf(p);
         ASSERT_GT(hero.Count, 500u);
         if (dust.Count < 100) continue;
         ++dusty;
@@ -119,7 +85,7 @@ TEST_F(DemoHeroDustRun, DustShowsAtTheHerosFeetWhileHeRunsAndNoneWhileHeStandsAn
     // Standing again, once the last puffs have lived out: no dust.
     for (unsigned f = kDustFrames - 40; f <= kDustFrames; ++f) {
         SCOPED_TRACE(f);
-        const DustPicture p = ReadDustPicture(first.Path(), f);
+        const capframe::Picture p = capframe::Read(first.Path(), f);
         ASSERT_TRUE(p.Ok);
         EXPECT_GT(HeroOf(p).Count, 500u);
         EXPECT_EQ(DustOf(p).Count, 0u);
@@ -174,7 +140,7 @@ unsigned DustyRunFrames(bool grass) {
     EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
     unsigned dusty = 0;
     for (unsigned f = kDustRunEnd - 40; f <= kDustRunEnd; ++f) {
-        const DustPicture p = ReadDustPicture(capture.Path(), f);
+        const capframe::Picture p = capframe::Read(capture.Path(), f);
         EXPECT_TRUE(p.Ok) << f;
         EXPECT_GT(HeroOf(p).Count, 500u) << f;
         if (DustOf(p).Count >= 100) ++dusty;

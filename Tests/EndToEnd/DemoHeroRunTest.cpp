@@ -14,52 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/PngRead.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TempDir.h"
 
 namespace {
 
-struct HeroPicture {
-    std::vector<uint8_t> Rgb;
-    uint32_t W = 0, H = 0;
-    bool Ok = false;
-};
-
-HeroPicture ReadHeroPicture(const std::string& dir, unsigned frame) {
-    HeroPicture p;
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame_%06u.png", frame);
-    p.Ok = pngread::ReadFile(dir + name, p.Rgb, p.W, p.H);
-    return p;
-}
-
-// Where the pixels of a kind lie: their count and mean position.
-struct HeroBlob {
-    size_t Count = 0;
-    double X = -1, Y = -1;
-};
-
-template <class Is> HeroBlob FindHeroPixels(const HeroPicture& p, Is is) {
-    HeroBlob b;
-    double sx = 0, sy = 0;
-    for (uint32_t y = 0; y < p.H; ++y)
-        for (uint32_t x = 0; x < p.W; ++x) {
-            const uint8_t* c = &p.Rgb[(size_t(y) * p.W + x) * 3];
-            if (!is(c[0], c[1], c[2])) continue;
-            sx += x, sy += y, ++b.Count;
-        }
-    if (b.Count) b.X = sx / double(b.Count), b.Y = sy / double(b.Count);
-    return b;
-}
-
-// The hero's magenta: strong red and blue, little green.
-HeroBlob Hero(const HeroPicture& p) {
-    return FindHeroPixels(p, [](int r, int g, int b) { return r > 90 && b > 60 && g * 2 < r && g * 2 < b + 20; });
-}
+capframe::Blob Hero(const capframe::Picture& p) { return capframe::Find(p, capframe::IsHeroColour); }
 // The pillar's red: red well above green and blue.
-HeroBlob Pillar(const HeroPicture& p) {
-    return FindHeroPixels(p, [](int r, int g, int b) { return r > 60 && r > 2 * g && r > 2 * b; });
+capframe::Blob Pillar(const capframe::Picture& p) {
+    return capframe::Find(p, [](int r, int g, int b) { return r > 60 && r > 2 * g && r > 2 * b; });
 }
 
 std::vector<uint8_t> HeroFileBytes(const std::string& path) {
@@ -98,13 +63,13 @@ TEST_F(DemoHeroRun, TheHeroIsDrawnBelowTheMiddleWithTheCameraBehindHimAndTheRunR
 
     // The first frame of play: the hero below the middle, about the picture's centre line (the
     // camera behind him), the pillar ahead on the right.
-    const HeroPicture start = ReadHeroPicture(first.Path(), kShown);
+    const capframe::Picture start = capframe::Read(first.Path(), kShown);
     ASSERT_TRUE(start.Ok);
-    const HeroBlob hero = Hero(start);
+    const capframe::Blob hero = Hero(start);
     ASSERT_GT(hero.Count, 500u);
     EXPECT_GT(hero.Y, start.H * 0.5);
     EXPECT_NEAR(hero.X, start.W * 0.5, start.W * 0.08);
-    const HeroBlob pillar = Pillar(start);
+    const capframe::Blob pillar = Pillar(start);
     ASSERT_GT(pillar.Count, 50u);
     EXPECT_GT(pillar.X, start.W * 0.5);
 
@@ -130,10 +95,10 @@ TEST_F(DemoHeroRun, TheStickWalksTheHeroAlongTheScreen) {
     TempDir capture;
     const progrun::ProgramRun run = PlayHeroScript(disc.root, capture.Path());
     ASSERT_EQ(run.status, 0) << run.err;
-    const HeroPicture start = ReadHeroPicture(capture.Path(), kShown), ahead = ReadHeroPicture(capture.Path(), kForwardEnd);
-    const HeroPicture right = ReadHeroPicture(capture.Path(), kRightStart + 20);
+    const capframe::Picture start = capframe::Read(capture.Path(), kShown), ahead = capframe::Read(capture.Path(), kForwardEnd);
+    const capframe::Picture right = capframe::Read(capture.Path(), kRightStart + 20);
     ASSERT_TRUE(start.Ok && ahead.Ok && right.Ok);
-    const HeroBlob h0 = Hero(start), h1 = Hero(ahead), h2 = Hero(right);
+    const capframe::Blob h0 = Hero(start), h1 = Hero(ahead), h2 = Hero(right);
     ASSERT_GT(h0.Count, 500u);
     ASSERT_GT(h1.Count, 200u);
     ASSERT_GT(h2.Count, 200u);
@@ -141,7 +106,7 @@ TEST_F(DemoHeroRun, TheStickWalksTheHeroAlongTheScreen) {
     EXPECT_NEAR(h1.X, h0.X, start.W * 0.1);
     EXPECT_NEAR(h1.Y, h0.Y, start.H * 0.1);
     // The pillar ahead grows as he walks toward it.
-    const HeroBlob p0 = Pillar(start), p1 = Pillar(ahead);
+    const capframe::Blob p0 = Pillar(start), p1 = Pillar(ahead);
     EXPECT_GT(double(p1.Count), 1.3 * double(p0.Count)) << p0.Count << " then " << p1.Count;
     // Right: toward the picture's right.
     EXPECT_GT(h2.X, h1.X + start.W * 0.02) << h1.X << " then " << h2.X;
@@ -160,7 +125,7 @@ TEST_F(DemoHeroRun, TheHerosSlotLightsLightHim) {
     const progrun::ProgramRun b = progrun::Run("--disc " + dark.root.string() + args + darkFrames.Path(), 120);
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(b.status, 0) << b.err;
-    const HeroPicture p = ReadHeroPicture(litFrames.Path(), kShown), q = ReadHeroPicture(darkFrames.Path(), kShown);
+    const capframe::Picture p = capframe::Read(litFrames.Path(), kShown), q = capframe::Read(darkFrames.Path(), kShown);
     ASSERT_TRUE(p.Ok && q.Ok);
     ASSERT_EQ(p.Rgb.size(), q.Rgb.size());
     // Over the hero's pixels of the lit picture: how many differ, and the brightness of each.

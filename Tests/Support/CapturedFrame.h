@@ -1,0 +1,53 @@
+// The frames a headless run captures (--capture-frames: frame_000001.png ...), read back as RGB,
+// and where the pixels of one colour lie in them: for whole-program tests that find a figure or an
+// effect on the screen by its colour.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Tests/Support/PngRead.h"
+
+namespace capframe {
+
+struct Picture {
+    std::vector<uint8_t> Rgb;
+    uint32_t W = 0, H = 0;
+    bool Ok = false;
+};
+
+// Frame n (from 1) of the capture directory; Ok false when it is missing or not a PNG.
+inline Picture Read(const std::string& dir, unsigned frame) {
+    Picture p;
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame_%06u.png", frame);
+    p.Ok = pngread::ReadFile(dir + name, p.Rgb, p.W, p.H);
+    return p;
+}
+
+// Where the pixels of a kind lie: their count and mean position (-1 when there are none).
+struct Blob {
+    size_t Count = 0;
+    double X = -1, Y = -1;
+};
+
+// The pixels for which is(r, g, b) holds.
+template <class Is> Blob Find(const Picture& p, Is is) {
+    Blob b;
+    double sx = 0, sy = 0;
+    for (uint32_t y = 0; y < p.H; ++y)
+        for (uint32_t x = 0; x < p.W; ++x) {
+            const uint8_t* c = &p.Rgb[(size_t(y) * p.W + x) * 3];
+            if (!is(c[0], c[1], c[2])) continue;
+            sx += x, sy += y, ++b.Count;
+        }
+    if (b.Count) b.X = sx / double(b.Count), b.Y = sy / double(b.Count);
+    return b;
+}
+
+// The demo hero's magenta: strong red and blue, little green.
+inline bool IsHeroColour(int r, int g, int b) { return r > 90 && b > 60 && g * 2 < r && g * 2 < b + 20; }
+
+}  // namespace capframe
