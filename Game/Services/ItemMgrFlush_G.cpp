@@ -54,5 +54,8 @@ void ItemMgr_G::FlushAllItems() {
 
 void ItemMgr_G::Reset() {
     FlushAllItems();
-    if (gData.ClassMgr) gData.ClassMgr->CheckHandles();
+    // No collection here: the pool's instances are deleted above, and a collection during the
+    // game's own reset (a "Load" in a running level resets the games) would free the nodes of the
+    // figures that stay, the hero's among them, which nothing marks until the game is active again.
+    // The clones' nodes go with the level's next collection.
 }

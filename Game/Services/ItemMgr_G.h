@@ -58,7 +58,8 @@ public:
     void SetGame(const Game_ZHdl& game) override;
     // The frame counter +1, then at most two instances let go more than 240 frames ago deleted.
     void Update(f32 dt) override;
-    // FlushAllItems, then the collection frees the clones nobody holds any more.
+    // FlushAllItems (the clones' nodes go with the level's next collection, never during the game's
+    // reset, when the figures that stay are not marked).
     void Reset() override;
 
     // An instance of the name: a free one when there is one, else a new one. The handle may

@@ -104,18 +104,15 @@ TEST_F(SaveGameRun, SaveLoadAndADamagedSlot) {
     EXPECT_TRUE(saved.TrailerOk);
     EXPECT_TRUE(saved.ChecksumOk);
 
-    // Load, and a few frames later save: the same payload but the play time and the pose (the
-    // last section: where the hero stands when the save is made; the load only marks him to be
-    // placed at the saved pose when he next joins the level).
+    // Load, and a few frames later save: the same payload but the play time (the hero stands where
+    // he stood: the load's game reset keeps him whole).
     run = RunLater(UntilTheHeroIsIn() + "Load\nVOID\nVOID\nVOID\nSave\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "Save not loaded"), 0u) << run.err;
     const std::vector<uint8_t> second = Slot();
     ASSERT_EQ(second.size(), first.size());
-    ASSERT_GT(saved.N, 32u);
-    const size_t poseAt = saved.N - 32;
     for (size_t i = 0; i < saved.N; ++i)
-        if ((i < 20 || i >= 28) && (i < poseAt || i >= poseAt + 28)) ASSERT_EQ(second[i], first[i]) << "byte " << i;
+        if (i < 20 || i >= 28) ASSERT_EQ(second[i], first[i]) << "byte " << i;
     EXPECT_TRUE(Decode(second).ChecksumOk);
 
     // One payload byte flipped: the load refuses the file with one line, the save writes the

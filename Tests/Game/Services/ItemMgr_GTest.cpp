@@ -243,7 +243,7 @@ TEST_F(ItemPoolTest, AFailedCreationKeepsItsSlotNeitherFreeNorDead) {
     EXPECT_EQ(Record("IT_NOTHING")->NbDead, 0);
 }
 
-TEST_F(ItemPoolTest, ResetDeletesEveryInstanceAndCollects) {
+TEST_F(ItemPoolTest, ResetDeletesEveryInstanceWithoutACollection) {
     const Agent_ZHdl inUse = Items->UseItem(Name_Z("IT_TESTITEM"));
     const Agent_ZHdl freed = Items->UseItem(Name_Z("IT_PLAIN"));
     Items->LetItem(freed);
@@ -260,7 +260,8 @@ TEST_F(ItemPoolTest, ResetDeletesEveryInstanceAndCollects) {
     EXPECT_EQ(item->Sleeps, sleepsBefore + 1);  // given back before it was deleted
     EXPECT_TRUE(LeftWorld(inUseClone));
     EXPECT_TRUE(LeftWorld(freedClone));
-    EXPECT_EQ(Collections(), before + 1);
+    // No collection: it would free what the resetting game does not mark, its hero's node among it.
+    EXPECT_EQ(Collections(), before);
 }
 
 TEST_F(ItemPoolTest, AnInstanceWhoseCreationUsesThePoolLandsInItsOwnSlot) {
