@@ -1094,6 +1094,26 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         writer.NewChunk();
         build.EffectNodes = WriteEffects(P, effects, writer);
         listed = build.EffectNodes;
+        // The library's objects: a node of the object's name showing a scene node's mesh.
+        for (const Effect& e : effects) {
+            if (e.Shows.empty()) continue;
+            const NodeOut* shown = nullptr;
+            for (const NodeOut& n : nodes)
+                if (n.SceneNode >= 0 && scene.Nodes[size_t(n.SceneNode)].Name == e.Shows) shown = &n;
+            if (!shown || shown->Kind != NodeKind::Mesh || shown->Object.empty())
+                return error = options.Effects + ":" + std::to_string(e.Line) + ": object " + e.Name + ": no scene node '" + e.Shows +
+                               "' with a mesh of one piece",
+                       false;
+            NodeBlock nb;
+            nb.Object = BigFileNameId(shown->Object);
+            std::copy(shown->LocalSphere, shown->LocalSphere + 4, nb.Sphere);
+            for (int k = 0; k < 5; ++k) nb.Spare[k] = 0;
+            nb.SpareWorldId = 0, nb.SpareMatrixId = 0;
+            ByteWriter nd;
+            nb.Write(nd);
+            writer.Add(Resource("Node_Z", e.Name, {}, ByteWriter(), nd));
+            listed.push_back(e.Name);
+        }
     }
     if (!options.Character.empty()) {
         // A character: the library listing its root (and its effects), last, once its nodes are loaded.
