@@ -1,9 +1,9 @@
 // The demo level's sign: a node whose text begins "TEXT_DRAW" shows the start-up script's text 1 in
 // cyan ("COLOR 0 230 255", the only cyan of the level) inside the rectangle its three marker spheres
-// span (1.2 m wide, 0.3 m high, left of the hero's way); the demo's play script gives the text. Headless, on the virtual clock, from an
+// span (1.2 m wide, 0.3 m high, left of the hero's way). Headless, on the virtual clock, from an
 // input script that runs the hero towards it, every frame captured: the text is drawn as a wide
 // strip left of the picture's middle and above the hero, growing as he comes nearer; a start-up
-// play script without the text leaves the sign empty (an empty text is never drawn); the same run
+// script without the text leaves the sign empty (an empty text is never drawn); the same run
 // captures the same frames, byte for byte.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,10 @@
 
 namespace {
 
+// The demo start-up with the sign's text: the texts are kept once a language is set. (The disc's
+// own scripts do not set it yet: the language's text script it pushes delays the level's first
+// frames, which the other demo runs count on, or, in the start-up script, stalls the launcher.)
+const std::string kSignStartUp = std::string("SetLanguage 0\nTransText 1 \"TAMBOURELLE\"\n") + progrun::kDemoHeroStartUp;
 
 struct SignPicture {
     std::vector<uint8_t> Rgb;
@@ -78,7 +82,7 @@ protected:
 };
 
 TEST_F(DemoSignTextRun, TheSignsTextShowsInItsColourInItsRectangleAndTheRunRepeats) {
-    progrun::DiscCopy disc("demo_sign_text", progrun::kDemoHeroStartUp);
+    progrun::DiscCopy disc("demo_sign_text", kSignStartUp);
     TempDir first, second;
     const progrun::ProgramRun run = PlaySignScript(disc.root, first.Path());
     ASSERT_EQ(run.status, 0) << run.err;
@@ -124,13 +128,6 @@ TEST_F(DemoSignTextRun, TheSignsTextShowsInItsColourInItsRectangleAndTheRunRepea
 
 TEST_F(DemoSignTextRun, WithoutItsTextTheSignShowsNothing) {
     progrun::DiscCopy disc("demo_sign_empty", progrun::kDemoHeroStartUp);
-    // The demo's play script without its text lines.
-    std::string play;
-    ASSERT_TRUE(progrun::ReadText((disc.root / "PLAYDEMO.VSC").string(), play));
-    const size_t at = play.find("TransText 1 ");
-    ASSERT_NE(at, std::string::npos);
-    play.erase(at, play.find('\n', at) + 1 - at);
-    ASSERT_TRUE(progrun::WriteText((disc.root / "PLAYDEMO.VSC").string(), play));
     TempDir capture;
     const progrun::ProgramRun run = PlaySignScript(disc.root, capture.Path());
     ASSERT_EQ(run.status, 0) << run.err;
