@@ -132,6 +132,34 @@ TEST(MakeLevelEffects, ACharactersLibraryListsItsRootThenItsEffects) {
     EXPECT_EQ(puff->Elements[0].EmitRate, 5);
 }
 
+TEST(MakeLevelEffects, AnObjectIsALibraryNodeShowingTheMeshOfASceneNode) {
+    SceneDir d;
+    level::Options o = OptionsFor(d.Write("scene.gltf", Floor().Text()));
+    o.Effects = d.Write("scene.effects", "effect FX_RunEarth\nobject PROCEDURAL_1 Floor\n");
+    const Built b = BuildLevel(o);
+    ASSERT_TRUE(b.Ok) << b.Error;
+    EXPECT_EQ(b.Build.EffectNodes, (std::vector<std::string>{"FX_RunEarth"}));
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+    const World_Z* world = level.Get<World_Z>("TST_WORLD");
+    ASSERT_NE(world, nullptr);
+    const GameObj_Z* lib = world->GameObjLib;
+    ASSERT_NE(lib, nullptr);
+    const Node_Z* floor = level.Get<Node_Z>("TST_Floor");
+    ASSERT_NE(floor, nullptr);
+    ASSERT_NE(floor->GetObject(), nullptr);
+    const Node_Z* tuft = lib->GetObjectByName(Name_Z("PROCEDURAL_1"), 0);
+    ASSERT_NE(tuft, nullptr);
+    EXPECT_EQ(tuft->GetObject(), floor->GetObject());
+    EXPECT_NE(tuft, floor);
+    EXPECT_NE(EffectOf(*lib, "FX_RunEarth"), nullptr);
+    // A node that is not there, or carries no mesh, is refused with the line.
+    o.Effects = d.Write("bad.effects", "effect FX_RunEarth\nobject PROCEDURAL_1 Nowhere\n");
+    Built bad = BuildLevel(o);
+    EXPECT_FALSE(bad.Ok);
+    EXPECT_NE(bad.Error.find("bad.effects:2: object PROCEDURAL_1: no scene node 'Nowhere'"), std::string::npos) << bad.Error;
+}
+
 TEST(MakeLevelEffects, FaultsInTheTextAreRefusedWithTheirLine) {
     const struct {
         const char* Text;
@@ -154,6 +182,10 @@ TEST(MakeLevelEffects, FaultsInTheTextAreRefusedWithTheirLine) {
         {"effect A\nlife nan\n", ":2: life: nan is not a number"},
         {"effect A\nsize 1 2 3\n", ":2: size needs 1 or 2 numbers"},
         {"effect A\nspread 181\n", ":2: spread: 181 is not a number within"},
+        {"object P\n", ":1: object needs a name and a scene node"},
+        {"object P N-1\n", ":1: object needs a name and a scene node"},
+        {"effect A\nobject A N\n", ":2: object A is given twice"},
+        {"object P N\nrate 3\n", ":2: rate after an object"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);

@@ -100,6 +100,41 @@ TEST(MakeLevelObjects, EachObjectIsWrittenAsItsTextAndTheObjectItsKindCarries) {
     EXPECT_EQ(Lines(spot), (std::vector<std::string>{"GEN_NMY Enemies_G"}));
 }
 
+TEST(MakeLevelObjects, MarkerSpheresMakeTheNodesLevelOfDetailFoundByName) {
+    const Gltf g = ObjectScene({
+        R"({"name":"SIGN#named","translation":[1,0,2],"extras":{"class":"-","says":"TEXT_DRAW;TT 7","spherenames":"HUD_TL;HUD_TR;HUD_BL","spheres":[-1,2,0,0.05,1,2,0,0.05,-1,1.5,-0.5,0.1]}})",
+    });
+    SceneDir d;
+    const Built b = BuildLevel(OptionsFor(d.Write("scene.gltf", g.Text())));
+    ASSERT_TRUE(b.Ok) << b.Error;
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+    Node_Z* sign = level.Get<Node_Z>("SIGN");
+    ASSERT_NE(sign, nullptr);
+    EXPECT_EQ(Lines(sign), (std::vector<std::string>{"TEXT_DRAW", "TT 7"}));
+    Lod_Z* lod = dynamic_cast<Lod_Z*>(sign->GetObject());
+    ASSERT_NE(lod, nullptr);
+    EXPECT_EQ(lod->GetType(), OBJ_LOD);
+    EXPECT_EQ(lod->GetColSpheres().GetSize(), 3);
+    // Each by its name, its centre in the node's frame with z mirrored as every glTF position.
+    const struct {
+        const char* name;
+        Vec3f centre;
+        f32 radius;
+    } want[] = {{"HUD_TL", Vec3f(-1, 2, 0), 0.05f}, {"HUD_TR", Vec3f(1, 2, 0), 0.05f}, {"HUD_BL", Vec3f(-1, 1.5f, 0.5f), 0.1f}};
+    for (const auto& w : want) {
+        s32 i = 0;
+        const SphereCol_Z* sp = lod->ItSphere(i, Name_Z(w.name));
+        ASSERT_NE(sp, nullptr) << w.name;
+        EXPECT_EQ(sp->Sphere.Center, w.centre) << w.name;
+        EXPECT_FLOAT_EQ(sp->Sphere.Radius, w.radius) << w.name;
+    }
+    // Its instance data is a level of detail's (what the character lights light), and the node is
+    // neither drawn nor collided.
+    EXPECT_NE(dynamic_cast<LodData_Z*>(sign->GetObjectDatas()), nullptr);
+    EXPECT_FALSE(sign->GetFlag() & NODE_COLLIDES);
+}
+
 TEST(MakeLevelObjects, ObjectsTheRecordsCannotHoldAreRefused) {
     const struct {
         const char* node;
@@ -114,6 +149,11 @@ TEST(MakeLevelObjects, ObjectsTheRecordsCannotHoldAreRefused) {
         {R"({"name":"A","extras":{"class":"X","volume":[1,1,1],"path":[0,0,0,1,1,1]}})", "a path and a volume"},
         {R"({"name":"A","extras":{"class":"X","says":"[SEE]"}})", "[ or ]"},
         {R"({"name":"A","mesh":0,"extras":{"class":"X"}})", "holds no mesh"},
+        {R"({"name":"A","extras":{"class":"X","spherenames":"S","spheres":[0,0,0,1]}})", "class is not '-'"},
+        {R"({"name":"A","extras":{"class":"-","spherenames":"S","spheres":[0,0,0]}})", "x, y, z, radius"},
+        {R"({"name":"A","extras":{"class":"-","spherenames":"S","spheres":[0,0,0,0]}})", "radius not above 0"},
+        {R"({"name":"A","extras":{"class":"-","spherenames":"S","spheres":[0,0,0,1,1,1,1,1]}})", "marker sphere 1 has no name"},
+        {R"({"name":"A","extras":{"class":"-","spherenames":"S;T","spheres":[0,0,0,1,1,1,1,1],"path":[0,0,0,1,1,1]}})", "spheres and a path"},
     };
     for (const auto& c : cases) {
         SceneDir d;
@@ -144,6 +184,26 @@ TEST(SceneTextObjects, TheStatementsDescribeAnObject) {
     EXPECT_EQ(s.Objects[1].Path.size(), 2u);
 }
 
+TEST(SceneTextObjects, SphereLinesGiveTheObjectItsMarkerSpheres) {
+    scenetext::Scene s;
+    std::string error;
+    ASSERT_TRUE(scenetext::Parse("material M 1 1 1\nbox B M 0 0 0 1 1 1\n"
+                                 "object SIGN - 0 0 0\nsays TEXT_DRAW\nsphere HUD_TL -1 2 0 0.05\nsphere HUD_BL -1 1.5 0.25 0.1\n",
+                                 "t.scene", s, error))
+        << error;
+    ASSERT_EQ(s.Objects.size(), 1u);
+    ASSERT_EQ(s.Objects[0].Spheres.size(), 2u);
+    EXPECT_EQ(s.Objects[0].Spheres[1].Name, "HUD_BL");
+    EXPECT_EQ(s.Objects[0].Spheres[1].Pos, (scenetext::V3{-1, 1.5f, 0.25f}));
+    EXPECT_FLOAT_EQ(s.Objects[0].Spheres[1].Radius, 0.1f);
+    // Seventeen are too many.
+    std::string many = "material M 1 1 1\nbox B M 0 0 0 1 1 1\nobject SIGN - 0 0 0\n";
+    for (int k = 0; k < 17; ++k) many += "sphere S" + std::to_string(k) + " 0 0 0 1\n";
+    scenetext::Scene t;
+    EXPECT_FALSE(scenetext::Parse(many, "t.scene", t, error));
+    EXPECT_NE(error.find("more than 16"), std::string::npos) << error;
+}
+
 TEST(SceneTextObjects, BadObjectStatementsAreRefusedWithTheirLine) {
     const char* const head = "material M 1 1 1\nbox B M 0 0 0 1 1 1\n";
     const struct {
@@ -160,6 +220,11 @@ TEST(SceneTextObjects, BadObjectStatementsAreRefusedWithTheirLine) {
         {"object A X 0 0 0\nvolume 1 1 1\nlink 12 B\n", "t.scene:5"},
         {"object A X 0 0 0\nvolume 1 -1 1\n", "t.scene:4"},
         {"object A-B X 0 0 0\n", "t.scene:3"},
+        {"sphere S 0 0 0 1\n", "before any 'object'"},
+        {"object A X 0 0 0\nsphere S 0 0 0 1\n", "need the class '-'"},
+        {"object A - 0 0 0\nsphere S 0 0 0 0\n", "t.scene:4"},
+        {"object A - 0 0 0\nsphere S 0 0 0 1 2\n", "t.scene:4"},
+        {"object A - 0 0 0\nsphere S 0 0 0 1\npoint 0 0 0\npoint 1 0 0\n", "spheres and a path"},
     };
     for (const auto& c : cases) {
         scenetext::Scene s;

@@ -41,6 +41,7 @@ constexpr size_t kMaxMeshMaterials = 65535;
 // A level object's node text and path (the spline record's point indices are 16 bits; a path of
 // 256 points is far more than a rope or a wandering path needs).
 constexpr size_t kMaxObjectText = 4096;
+constexpr size_t kMaxObjectSpheres = 16;
 constexpr size_t kMaxObjectPathPoints = 256;
 // A ledge's edge and top depth, in metres: a hand's width at least, and within the level's reach.
 constexpr float kMinLedgeSize = 0.1f;

@@ -81,8 +81,20 @@ bool ParseEffects(const std::string& text, const std::string& path, std::vector<
             out.push_back(e);
             continue;
         }
+        if (word == "object") {
+            if (w.size() != 3 || !EffectName(w[1]) || !EffectName(w[2]))
+                return (error = at + "object needs a name and a scene node's name (letters, digits, _)"), false;
+            if (!names.insert(w[1]).second) return (error = at + "object " + w[1] + " is given twice"), false;
+            Effect e;
+            e.Name = w[1];
+            e.Shows = w[2];
+            e.Line = number;
+            out.push_back(e);
+            continue;
+        }
         if (out.empty()) return (error = at + word + " before any effect"), false;
         Effect& e = out.back();
+        if (!e.Shows.empty()) return (error = at + word + " after an object (it shapes an effect)"), false;
         // Each statement: its count of numbers, and each number's range.
         struct Shape {
             const char* Word;
@@ -140,6 +152,7 @@ std::string EffectObjectName(const std::string& prefix, const std::string& effec
 std::vector<std::string> WriteEffects(const std::string& prefix, const std::vector<Effect>& effects, BigFileWriter& writer) {
     std::vector<std::string> nodes;
     for (const Effect& e : effects) {
+        if (!e.Shows.empty()) continue;
         const std::string base = EffectObjectName(prefix, e.Name);
         // The material: its colour is the particles' (the particle colour multiplies it), stored at
         // half as the level's are; its alpha is the effect's, below 1 blending (the loader sets the

@@ -16,6 +16,9 @@
 //   speed V                      metres a second at birth (default 0.8)
 //   spread DEG                   the widest angle from straight up they leave at, 0..180 (40)
 //   gravity G                    metres a second squared pulling them down (default 1)
+//   object NAME NODE             not an effect: a node NAME in the same library showing the mesh
+//                                of the scene's node NODE (one piece, its own frame), which game
+//                                code clones by name (the procedural ground's "PROCEDURAL_1")
 #pragma once
 
 #include <string>
@@ -37,6 +40,8 @@ struct Effect {
     float Spread = 40.0f;
     float Gravity = 1.0f;
     int Line = 0;  // the effect statement's line
+    // An "object" statement: the scene node whose mesh the library node NAME shows (empty: an effect).
+    std::string Shows;
 };
 
 // Reads the effects of a text; false with "PATH:LINE: what is wrong" in error (an unknown word, a
@@ -48,8 +53,8 @@ bool ReadEffects(const std::string& path, std::vector<Effect>& out, std::string&
 // The resource names the records of an effect take (the node keeps the effect's own name).
 std::string EffectObjectName(const std::string& prefix, const std::string& effect);
 
-// Adds the records of every effect to the writer's current chunk, in load order; answers the node
-// names, for the library.
+// Adds the records of every effect (not the objects) to the writer's current chunk, in load order;
+// answers the node names, for the library.
 std::vector<std::string> WriteEffects(const std::string& prefix, const std::vector<Effect>& effects, BigFileWriter& writer);
 
 }  // namespace level

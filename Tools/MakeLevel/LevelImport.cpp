@@ -540,6 +540,34 @@ private:
             std::copy(values.begin(), values.end(), n.VolumeValues.begin());
         }
         if (hasPath && hasVolume) return Fail("node '" + full + "': a path and a volume on one node");
+        std::vector<float> spheres;
+        bool hasSpheres = false;
+        std::string sphereNames;
+        Text(an->mMetaData, "spherenames", sphereNames);
+        if (!Numbers(an->mMetaData, "spheres", spheres, hasSpheres) || spheres.size() % 4 != 0 ||
+            !std::all_of(spheres.begin(), spheres.end(), [](float f) { return std::isfinite(f); }))
+            return Fail("node '" + full + "': object spheres that are not a list of x, y, z, radius numbers");
+        if (hasSpheres) {
+            if (c != "-") return Fail("node '" + full + "': marker spheres on an object whose class is not '-'");
+            if (hasPath) return Fail("node '" + full + "': marker spheres and a path on one node");
+            if (spheres.empty() || spheres.size() / 4 > kMaxObjectSpheres)
+                return Fail("node '" + full + "': " + std::to_string(spheres.size() / 4) + " marker spheres (1 to " +
+                            std::to_string(kMaxObjectSpheres) + ")");
+            size_t at = 0;
+            for (size_t k = 0; k + 3 < spheres.size(); k += 4) {
+                const size_t end = std::min(sphereNames.find(';', at), sphereNames.size());
+                Node::MarkerSphere m;
+                m.Name = at <= sphereNames.size() ? sphereNames.substr(at, end - at) : std::string();
+                at = end + 1;
+                bool nameOk = !m.Name.empty() && m.Name.size() <= 63;
+                for (char ch : m.Name) nameOk = nameOk && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_');
+                if (!nameOk) return Fail("node '" + full + "': marker sphere " + std::to_string(k / 4) + " has no name of letters, digits and _");
+                if (!(spheres[k + 3] > 0)) return Fail("node '" + full + "': marker sphere '" + m.Name + "' has a radius not above 0");
+                m.Center = ToEngine(aiVector3D(spheres[k], spheres[k + 1], spheres[k + 2]));
+                m.Radius = spheres[k + 3];
+                n.Spheres.push_back(m);
+            }
+        }
         return true;
     }
 

@@ -112,6 +112,15 @@ struct Node {
     // The volume's twelve node parameters (node names, empty for none) and number parameters.
     std::array<std::string, 12> VolumeLinks;
     std::array<float, 12> VolumeValues{};
+    // Marker spheres of an object of class "-" (extras "spherenames" and "spheres": four numbers
+    // each, centre and radius in the node's frame): its node carries a level of detail of no level
+    // holding them, which game code finds by name (a sign's text corners).
+    struct MarkerSphere {
+        std::string Name;
+        Vec3 Center = {0, 0, 0};
+        float Radius = 0;
+    };
+    std::vector<MarkerSphere> Spheres;
     // A ledge (node extras "ledge" and "over"): its edge, the two ends in the node's frame (none
     // when empty), and the way from the edge over the ledge's top, its length the top's depth. The
     // node carries a patch surface: the top, with the edge as the cling edge the hands catch.

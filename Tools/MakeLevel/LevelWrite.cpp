@@ -479,6 +479,39 @@ bool WriteLevelObject(const Scene& scene, const Node& n, const std::string& P, N
         o.LocalSphere[3] = radius;
         // Volumes are found through the collision grid.
         o.Flags = (o.Flags | NODE_COLLIDES) & ~NODE_NO_COLLISION_GRID;
+    } else if (!n.Spheres.empty()) {
+        // Marker spheres: a level of detail of no level carrying them, with its instance data (a
+        // level of detail's lighting lives there), never drawn or collided.
+        float lo[3], hi[3];
+        for (size_t k = 0; k < 3; ++k) lo[k] = hi[k] = n.Spheres[0].Center[k];
+        for (const Node::MarkerSphere& m : n.Spheres)
+            for (size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], m.Center[k] - m.Radius), hi[k] = std::max(hi[k], m.Center[k] + m.Radius);
+        float centre[3], half[3];
+        for (size_t k = 0; k < 3; ++k) centre[k] = 0.5f * (lo[k] + hi[k]), half[k] = 0.5f * (hi[k] - lo[k]);
+        const float radius = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
+        ByteWriter data;
+        data.U32(0).F32(1).F32(1).F32(1).F32(1);  // the instance block
+        data.U32(0);                               // no level data
+        data.U32(0);                               // no shadow data
+        data.U8(0);                                // not an actor
+        const std::string dataName = P + "_LODDATA_" + n.Name;
+        writer.Add(Resource("LodData_Z", dataName, {}, ByteWriter(), data));
+        ByteWriter lod;
+        lod.U32(0);  // no shadow sphere
+        lod.U32(uint32_t(n.Spheres.size()));
+        for (const Node::MarkerSphere& m : n.Spheres)
+            lod.F32(m.Center[0]).F32(m.Center[1]).F32(m.Center[2]).F32(m.Radius).U32(0).U32(BigFileNameId(m.Name));
+        lod.U32(0).U32(0);         // no boxes, no cylinders
+        lod.F32(0).F32(0).F32(1);  // no near fade, no far cut-off, level distance factor 1
+        lod.U32(0);                // no level
+        lod.U32(0);                // no shadow object
+        lod.U32(0);                // no sounds
+        lod.U32(0);                // no editor text
+        o.Object = P + "_LOD_" + n.Name;
+        o.ObjectFlags = kClassObjectFlags;
+        writer.Add(Resource("Lod_Z", o.Object, {}, ObjectTail(ImageOf(OBJ_LOD, kClassObjectFlags, centre, radius, half), BigFileNameId(dataName)), lod));
+        std::copy(centre, centre + 3, o.LocalSphere);
+        o.LocalSphere[3] = radius;
     } else if (n.ObjectClass != "-") {
         o.Object = n.ObjectClass;
         o.ObjectFlags = kClassObjectFlags;
@@ -1061,6 +1094,26 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         writer.NewChunk();
         build.EffectNodes = WriteEffects(P, effects, writer);
         listed = build.EffectNodes;
+        // The library's objects: a node of the object's name showing a scene node's mesh.
+        for (const Effect& e : effects) {
+            if (e.Shows.empty()) continue;
+            const NodeOut* shown = nullptr;
+            for (const NodeOut& n : nodes)
+                if (n.SceneNode >= 0 && scene.Nodes[size_t(n.SceneNode)].Name == e.Shows) shown = &n;
+            if (!shown || shown->Kind != NodeKind::Mesh || shown->Object.empty())
+                return error = options.Effects + ":" + std::to_string(e.Line) + ": object " + e.Name + ": no scene node '" + e.Shows +
+                               "' with a mesh of one piece",
+                       false;
+            NodeBlock nb;
+            nb.Object = BigFileNameId(shown->Object);
+            std::copy(shown->LocalSphere, shown->LocalSphere + 4, nb.Sphere);
+            for (int k = 0; k < 5; ++k) nb.Spare[k] = 0;
+            nb.SpareWorldId = 0, nb.SpareMatrixId = 0;
+            ByteWriter nd;
+            nb.Write(nd);
+            writer.Add(Resource("Node_Z", e.Name, {}, ByteWriter(), nd));
+            listed.push_back(e.Name);
+        }
     }
     if (!options.Character.empty()) {
         // A character: the library listing its root (and its effects), last, once its nodes are loaded.

@@ -47,6 +47,11 @@
 //                                                 marker: a group zone's creature template)
 //   value I V                                     its number parameter I (0..11): a group zone's
 //                                                 creature count
+//   sphere NAME x y z R                           a marker sphere of the last object (class '-',
+//                                                 no path or volume), at x y z of its node's own
+//                                                 frame, radius R: the node carries a level of
+//                                                 detail with those spheres (a sign's text corners
+//                                                 "HUD_TL", "HUD_TR", "HUD_BL"); at most 16
 //   ledge NAME BOX SIDE                           the top edge of one side face of BOX (declared
 //                                                 before; SIDE -x, +x, -z or +z, the face looking
 //                                                 that way) is a ledge the hero grabs when he
@@ -139,6 +144,12 @@ struct Object {
     V3 Volume{};                    // full size; all 0: no volume
     std::array<std::string, 12> Links;  // the volume's node parameters (empty: none)
     std::array<float, 12> Values{};     // its number parameters
+    struct Sphere {
+        std::string Name;
+        V3 Pos{};
+        float Radius = 0;
+    };
+    std::vector<Sphere> Spheres;  // marker spheres, in the node's frame
     bool HasVolume() const { return Volume[0] > 0; }
 };
 
@@ -158,6 +169,7 @@ constexpr float kLedgeLift = 0.005f;
 // node text of one object is kept short).
 constexpr size_t kMaxObjectPathPoints = 256;
 constexpr size_t kMaxObjectTextBytes = 4096;
+constexpr size_t kMaxObjectSpheres = 16;
 
 struct Scene {
     std::vector<Texture> Textures;
@@ -335,6 +347,16 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             if (ok && kind == "value") ok = (w >> o.Values[size_t(at)]) && std::isfinite(o.Values[size_t(at)]);
             std::string extra;
             if (ok && (w >> extra)) ok = false;
+        } else if (kind == "sphere") {
+            if (s.Objects.empty()) return fail("a 'sphere' line before any 'object'");
+            Object& o = s.Objects.back();
+            Object::Sphere sp;
+            std::string extra;
+            ok = (w >> sp.Name) && v3(sp.Pos) && (w >> sp.Radius) && !(w >> extra) && LineName(sp.Name) && sp.Radius > 0 &&
+                 std::isfinite(sp.Radius);
+            if (ok && o.Class != "-") return fail("object '" + o.Name + "': marker spheres need the class '-'");
+            if (ok && o.Spheres.size() >= kMaxObjectSpheres) return fail("object '" + o.Name + "': more than 16 marker spheres");
+            if (ok) o.Spheres.push_back(sp);
         } else if (kind == "says" || kind == "point" || kind == "volume") {
             if (s.Objects.empty()) return fail("a '" + kind + "' line before any 'object'");
             Object& o = s.Objects.back();
@@ -385,6 +407,8 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
         bool params = false;
         for (size_t k = 0; k < 12; ++k) params = params || !o.Links[k].empty() || o.Values[k] != 0;
         if (params && !o.HasVolume()) return (error = file + ": object '" + o.Name + "': 'link' and 'value' are a volume's"), false;
+        if (!o.Spheres.empty() && !o.Path.empty())
+            return (error = file + ": object '" + o.Name + "': marker spheres and a path on one node"), false;
     }
     return true;
 }

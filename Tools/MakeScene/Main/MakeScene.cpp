@@ -367,6 +367,17 @@ int main(int argc, char** argv) {
             for (size_t k = 0; k < 12; ++k) links += (k ? ";" : "") + o.Links[k];
             body += ",\"links\":\"" + links + "\",\"values\":" + Arr(std::vector<double>(o.Values.begin(), o.Values.end()));
         }
+        if (!o.Spheres.empty()) {
+            // Marker spheres: their names, and centre and radius each, in the node's own frame mirrored.
+            std::string names;
+            std::vector<double> flat;
+            for (size_t k = 0; k < o.Spheres.size(); ++k) {
+                const scenetext::Object::Sphere& sp = o.Spheres[k];
+                names += (k ? ";" : "") + sp.Name;
+                flat.insert(flat.end(), {sp.Pos[0], sp.Pos[1], -double(sp.Pos[2]), sp.Radius});
+            }
+            body += ",\"spherenames\":\"" + names + "\",\"spheres\":" + Arr(flat);
+        }
         addNode(body + "}");
     }
     // Ledges keep their own names; the edge and the way over the top go in the node's extras (in the
