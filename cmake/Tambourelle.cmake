@@ -3,6 +3,54 @@ find_package(Threads REQUIRED)
 
 set(TB_LIBRARIES "" CACHE INTERNAL "")
 
+# tb_unity_build(target batch): compiles the target's sources together in batches of `batch` files, in
+# their listed order. Each batch is a generated file of the build folder that includes its sources by
+# their path below the project root (through the root's include path), so that the compiler cache serves
+# a checkout in any folder (CMake's own batches name the sources by absolute path). A source marked
+# SKIP_UNITY_BUILD_INCLUSION, or with options or definitions of its own, is compiled alone. Called
+# deferred (its arguments evaluated when deferred), at the end of the folder that made the target, so that
+# the folder's source properties are set.
+function(tb_unity_build target batch)
+  get_target_property(sources ${target} SOURCES)
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/Unity/${target}")
+  set(index 0)
+  set(count 0)
+  set(content "")
+  set(batched "")
+  set(batches "")
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE OUTPUT_VARIABLE full)
+    get_source_file_property(skip "${full}" SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(options "${full}" COMPILE_OPTIONS)
+    get_source_file_property(defines "${full}" COMPILE_DEFINITIONS)
+    if(skip OR options OR defines)
+      continue()
+    endif()
+    cmake_path(RELATIVE_PATH full BASE_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE relative)
+    string(APPEND content "#include \"${relative}\"\n")
+    list(APPEND batched "${full}")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL batch)
+      file(CONFIGURE OUTPUT "${dir}/batch_${index}.cpp" CONTENT "${content}")
+      list(APPEND batches "${dir}/batch_${index}.cpp")
+      math(EXPR index "${index} + 1")
+      set(count 0)
+      set(content "")
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    file(CONFIGURE OUTPUT "${dir}/batch_${index}.cpp" CONTENT "${content}")
+    list(APPEND batches "${dir}/batch_${index}.cpp")
+  endif()
+  if(batched)
+    set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE ${batches})
+  endif()
+endfunction()
+
 # tb_add_folder_library(Engine/Core) -> static library tb_Engine_Core from every .cpp of the folder
 # (subfolders included, except a Main/ folder, which holds executable entries).
 function(tb_add_folder_library folder)
@@ -15,7 +63,7 @@ function(tb_add_folder_library folder)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   if(TAMBOURELLE_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAMBOURELLE_UNITY})
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL tb_unity_build ${name} ${TAMBOURELLE_UNITY})")
   endif()
   target_link_libraries(${name} PUBLIC Threads::Threads)
   set(libs ${TB_LIBRARIES})
@@ -46,8 +94,7 @@ function(tb_add_test_folder folder)
   # The test support before the folder libraries, so that the group resolves what it needs.
   target_link_libraries(${name} PRIVATE tb_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   tb_link_program(${name})
-  # Where tests find the sources (fixtures) and the build (the program, the demo disc).
-  target_compile_definitions(${name} PRIVATE TB_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TB_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  # Where tests find the sources (fixtures) and the build (the program, the demo disc): Tests/Support/TestPaths.h.
   # The build-time options of the test programs (CMakeLists.txt, TAMBOURELLE_TEST_*).
   if(TAMBOURELLE_TEST_PCH)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
@@ -56,7 +103,7 @@ function(tb_add_test_folder folder)
     target_compile_options(${name} PRIVATE ${TAMBOURELLE_TEST_OPTIMIZE})
   endif()
   if(TAMBOURELLE_TEST_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAMBOURELLE_TEST_UNITY})
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL tb_unity_build ${name} ${TAMBOURELLE_TEST_UNITY})")
     # A fixture of a file's own (anonymous namespace) is no header's type in a batch either.
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()

@@ -2,6 +2,7 @@
 // dialogue line, the level's music comes from the music manager once the level is up, and the
 // captured mix holds their tones at their times.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <cmath>
 #include <cstdint>

@@ -6,6 +6,7 @@
 // and the bloom pass off (the level carries a "BLOOM" material of alpha 0); a level without one has
 // the pass on; "BackToMenu" takes the game to the front-end level. Two runs capture the same frames.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <filesystem>
 #include <fstream>

@@ -6,6 +6,7 @@
 // built by MakeScene and MakeLevel with only "FX_RunGrass", shows it while he runs on a floor whose
 // scene text gives it ground material 3 (grass) and nothing on the same floor without it.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <cmath>
 #include <cstdint>

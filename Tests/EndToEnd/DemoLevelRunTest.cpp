@@ -5,6 +5,7 @@
 // on the right of the start view, the far wall darker seen from afar (fog), and the pillar moving
 // left when the camera moves right. Damaged level files are reported and the program runs on.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <cmath>
 #include <cstdint>

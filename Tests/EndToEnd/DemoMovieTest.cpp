@@ -2,6 +2,7 @@
 // colours show in the pillarboxed rectangle, in order, and the console goes on after it), and by the
 // whole program from its start-up script.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <unistd.h>
 
@@ -41,7 +42,7 @@ constexpr int LongRun = 600;
 const char* const CautionEnded = "Movie VIDEOS\\PAL\\Caution_UK ended at frame 50 of 50\n";
 
 TEST(DemoMovieProgram, TheStartUpScriptPlaysTheCautionVideoToItsEndAndTheProgramStopsCleanly) {
-    ProgramRun run = RunHeadless(TB_BUILD_DIR "/disc", LongRun);
+    ProgramRun run = RunHeadless(TestBuildPath("/disc").c_str(), LongRun);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Count(run.err, CautionEnded), 1u) << run.err;
     EXPECT_NE(run.err.find("OS: power off"), std::string::npos) << run.err;
@@ -116,7 +117,7 @@ TEST(DemoMovieProgram, CapturedFramesShowTheVideoInItsPillarboxedRectangle) {
 }
 
 TEST(DemoMovieProgram, AShortRunStopsCleanlyWhileTheVideoPlays) {
-    ProgramRun run = RunHeadless(TB_BUILD_DIR "/disc", 120);
+    ProgramRun run = RunHeadless(TestBuildPath("/disc").c_str(), 120);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("OS: power off"), std::string::npos) << run.err;
 }
@@ -125,7 +126,7 @@ TEST(DemoMovie, CautionVideoOfTheDemoDiscPlaysThrough) {
     ResetProgramState();
     Language_Z::ResetForTests();
     MovieHostReset();
-    DVDHostSetRoot(TB_BUILD_DIR "/disc");
+    DVDHostSetRoot(TestBuildPath("/disc").c_str());
     Renderer_Z::ScreenRatio = 16.0f / 9.0f;
     Console_Z cons;
     gData.Cons = &cons;

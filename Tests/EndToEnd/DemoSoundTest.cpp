@@ -2,6 +2,7 @@
 // commands ("OpenSBF", "PlayMUsic", "PlayDIalog"): the output holds the music's tone throughout and
 // the dialogue's tone while the line lasts. The music manager plays the disc's music and jingles.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <cmath>
 #include <vector>
@@ -38,7 +39,7 @@ double Power(double hz, size_t from, size_t to) {
 TEST(DemoSound, TheDiscsMusicAndDialoguePlayAtTheirTimes) {
     ResetProgramState();
     AXHostReset();
-    DVDHostSetRoot(TB_BUILD_DIR "/disc");
+    DVDHostSetRoot(TestBuildPath("/disc").c_str());
     DVDInit();
     g_Left.clear();
     Console_Z cons;
@@ -94,7 +95,7 @@ TEST(DemoSound, TheDiscsMusicAndDialoguePlayAtTheirTimes) {
 TEST(DemoSound, TheMusicManagerPlaysTheZoneMusicAndAJingleFromTheDisc) {
     ResetProgramState();
     AXHostReset();
-    DVDHostSetRoot(TB_BUILD_DIR "/disc");
+    DVDHostSetRoot(TestBuildPath("/disc").c_str());
     DVDInit();
     g_Left.clear();
     Console_Z cons;

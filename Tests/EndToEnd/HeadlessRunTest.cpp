@@ -1,5 +1,6 @@
 // Runs the real program headless on the demo disc.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <algorithm>
 #include <cstdio>

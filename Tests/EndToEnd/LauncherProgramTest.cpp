@@ -1,6 +1,7 @@
 // The requests a person sends to the running program: Ctrl-C (SIGINT) and SIGTERM are the power
 // button, a clean stop with status 0; SIGUSR1 is the reset button, a restart in place.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <fcntl.h>
 #include <poll.h>

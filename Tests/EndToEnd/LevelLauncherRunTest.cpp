@@ -1,6 +1,7 @@
 // A level of one's own in two commands: the level tool makes a packed level from a glTF scene, and
 // `scripts/run --level` shows it on a copy of the demo disc, leaving the build's disc as it was.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <cstdint>
 #include <cstdio>

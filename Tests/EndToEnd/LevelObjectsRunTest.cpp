@@ -4,6 +4,7 @@
 // this process: at the activation each object is there, made from the records the tools wrote, with
 // the settings its words gave.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,6 +2,7 @@
 // in the storage root, "Load" then "Save" write the same payload again, and a damaged slot is
 // refused with one line while the next save writes the run's own state.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <cstdint>
 #include <fstream>

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <sys/wait.h>
+#include "Tests/Support/TestPaths.h"
 #include <unistd.h>
 
 #include <array>

@@ -3,6 +3,7 @@
 // "MENU01" through the console renderer and the graphics stand-in at two sizes. The corners keep
 // their size: the same pixels at both sizes, within a pixel.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <fstream>
 #include <sstream>

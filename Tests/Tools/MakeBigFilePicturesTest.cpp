@@ -3,6 +3,7 @@
 // from a PNG come back as the bitmaps described; a bad statement is refused with its line and
 // nothing is written.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,6 +1,7 @@
 // The packer: the demo disc's packed file built from its text description is read by the
 // engine's reader, and a bad description is refused with its line.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <cstdio>
 #include <fstream>

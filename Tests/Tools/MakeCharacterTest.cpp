@@ -4,6 +4,7 @@
 // (Data/characters/hero) packs into a skinned figure on the standard bones with a clip for every
 // animation the hero's states play.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <sys/wait.h>
 

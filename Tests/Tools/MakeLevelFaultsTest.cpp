@@ -4,6 +4,7 @@
 // nodes or bitmaps than the engine's pools hold, images and material libraries that are missing or
 // named with Windows separators, and the reasons an unreadable scene is refused.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <sys/wait.h>
 

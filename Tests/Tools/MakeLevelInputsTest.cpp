@@ -3,6 +3,7 @@
 // console mesh record holds: said, and left out) and images whose sides are not the texture
 // unit's (resampled to powers of two).
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <algorithm>
 #include <array>

@@ -4,6 +4,7 @@
 // "object", "says", "point", "volume", "link" and "value" statements make those extras; what
 // cannot be written is refused with its reason.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include "Tests/Tools/MakeLevelFixture.h"
 #include <map>

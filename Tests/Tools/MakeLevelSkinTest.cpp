@@ -4,6 +4,7 @@
 // keys; bad input is refused with a message and no file written. The engine's loaders read back
 // what the tool wrote.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <sys/wait.h>
 

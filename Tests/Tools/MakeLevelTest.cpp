@@ -2,6 +2,7 @@
 // through the engine's packed-file reader (transforms, vertex counts, colours, texture sizes, the
 // frame conversion, splitting), its texture encodings, and its refusals of bad scenes.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <cstdio>
 #include <filesystem>

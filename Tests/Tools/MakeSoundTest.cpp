@@ -1,5 +1,6 @@
 // MakeSound: a WAV tone becomes a sound resource block that the sound loader accepts.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <sys/wait.h>
 

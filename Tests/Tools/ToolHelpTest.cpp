@@ -1,6 +1,7 @@
 // Every data-building tool answers --help with its usage on standard output and status 0, and
 // takes no "--help" for a file name.
 #include "Tools/Common/ToolHelp.h"
+#include "Tests/Support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -3,6 +3,7 @@
 // a message saying what stands there, and left as it was (the link's target untouched); a regular
 // file is replaced; no temporary file is left behind. Tools that refuse a value name it.
 #include "Tools/Common/ToolOutput.h"
+#include "Tests/Support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

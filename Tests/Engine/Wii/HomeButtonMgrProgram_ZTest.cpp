@@ -1,6 +1,7 @@
 // The Home Button Menu inside the running program: the frame's end opens it, and its choice either
 // returns to the game or ends the program.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <cstdlib>
 #include <deque>

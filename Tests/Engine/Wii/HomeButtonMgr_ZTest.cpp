@@ -1,4 +1,5 @@
 #include "Engine/Wii/HomeButtonMgr_Z.h"
+#include "Tests/Support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

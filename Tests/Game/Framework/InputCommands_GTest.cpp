@@ -1,6 +1,7 @@
 // The input and text-remap console commands, the binding scripts they source, and the remap pass
 // of added texts.
 #include <fstream>
+#include "Tests/Support/TestPaths.h"
 #include <sstream>
 #include <string>
 
@@ -103,8 +104,8 @@ TEST_F(InputCommands, LoadInputSourcesTheBindingScriptOfItsSuffix) {
 }
 
 TEST_F(InputCommands, TheDemoDiscBindsJumpToA) {
-    std::ifstream bindings(TB_SOURCE_DIR "/Data/disc/input/input.REV", std::ios::binary);
-    std::ifstream startUp(TB_SOURCE_DIR "/Data/disc/User.vsc", std::ios::binary);
+    std::ifstream bindings(TestSourcePath("/Data/disc/input/input.REV").c_str(), std::ios::binary);
+    std::ifstream startUp(TestSourcePath("/Data/disc/User.vsc").c_str(), std::ios::binary);
     ASSERT_TRUE(bindings && startUp);
     std::stringstream b, s;
     b << bindings.rdbuf();

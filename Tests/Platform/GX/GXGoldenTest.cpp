@@ -2,6 +2,7 @@
 // next to this test (Golden/lit_scene.png, 96 x 72, for a person to look at). After a deliberate
 // change of the pipeline, run with TB_UPDATE_GOLDEN=1 to rewrite it, and look at it before committing.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <cmath>
 #include <cstdlib>

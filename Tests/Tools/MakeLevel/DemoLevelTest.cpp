@@ -3,6 +3,7 @@
 // numbers (Data/levels/demo/demo.scene) say: straight down from the start camera the floor's top,
 // and a segment through a wall stopped at its face.
 #include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
 
 #include <fstream>
 #include <memory>
