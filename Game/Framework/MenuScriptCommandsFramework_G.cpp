@@ -18,8 +18,10 @@ void KeepPackedMenuScript(ScriptManager_G& scripts) {
     const s32 size = cons ? cons->GetCurrentInterpSize() : 0;
     if (!text || size <= 0) return;
     Pack_Z pack(static_cast<u32>(size));
-    if (pack.Pack(reinterpret_cast<const u8*>(text), size, 0) < 0) return;
+    // The answer is the space saved (negative for a text that grows); a refusal packs nothing.
+    pack.Pack(reinterpret_cast<const u8*>(text), size, 0);
     const u32 packed = pack.GetPackedSize();
+    if (packed == 0) return;
     u8* copy = static_cast<u8*>(Z_ALLOC_ALIGN(packed, "MenuScript", 4));
     if (!copy) {
         Console_Z::PrintErrorString(0, "Menu script %s: no memory for its packed copy", MENU_SCRIPT_NAME);
