@@ -4,6 +4,7 @@
 
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Platform/OS/OS.h"
 #include "Game/Menus/Dialog_G.h"
 
 namespace {
@@ -142,8 +143,11 @@ void MenuManager_G::ActiveWhenDialogLoaded() {
             StartCamera();
         }
     }
+    s32 built = 0;
     for (Dialog_G* d : Dialogs)
-        if (d) d->MenuActivated();
+        if (d) d->MenuActivated(), ++built;
+    OSReport("Menu %d: %d dialogs built, dialog %d opens\n", static_cast<int>(MenuType), static_cast<int>(built),
+             static_cast<int>(NextDialog));
     ChangeState(next);
 }
 
