@@ -20,6 +20,7 @@
 #include "Game/Menus/MenuScriptCommands.h"
 #include "Game/Services/MissionDef_G.h"
 #include "Tests/Game/Framework/GameCommandFixture.h"
+#include "Tests/Support/InputRecorder.h"
 
 namespace {
 std::vector<std::string> gMenuLog;
@@ -256,6 +257,7 @@ TEST_F(MenuManagerTest, TheFirstPassKeepsAPackedCopyThatTheNextActivationRuns) {
 }
 
 TEST_F(MenuManagerTest, AScriptCutBeforeItsLastLineIsReportedOnceAndTheMenuKeepsLoading) {
+    Menus->Logging = true;
     KeepMenuScriptCopy(*scripts, "StartMENUDefinition\nMENUDEBug\n");
     Menus->ActiveInGameMenu(6, MenuManager_G::MENU_MAIN, nullptr);
     for (s32 i = 0; i < 30; ++i) Frame();
@@ -263,8 +265,26 @@ TEST_F(MenuManagerTest, AScriptCutBeforeItsLastLineIsReportedOnceAndTheMenuKeeps
     EXPECT_EQ(CountText(console.GetMessageBuffer(), "Resrce.vsc"), 1);
     EXPECT_EQ(Menus->GetState(), MenuManager_G::MENUSTATE_LOADING);
     EXPECT_TRUE(Menus->IsDebug());  // the lines it had ran
+    EXPECT_EQ(NbDialogs(), 72);
+    EXPECT_TRUE(gMenuLog.empty());  // no dialog is updated before the script has ended
     Menus->Draw(nullptr);
     EXPECT_TRUE(Menus->Icons.empty());
+}
+
+TEST_F(MenuManagerTest, ADamagedPackedCopyIsReportedDroppedAndTheDiscFileReadInstead) {
+    // 16 bytes announced, then a group of back-references before anything was produced.
+    static const u8 kGarbage[12] = {0x10, 0, 0, 0, 0x0C, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    scripts->MenuScript = static_cast<u8*>(Z_ALLOC_ALIGN(sizeof kGarbage, "test", 4));
+    std::memcpy(scripts->MenuScript, kGarbage, sizeof kGarbage);
+    scripts->MenuScriptSize = sizeof kGarbage;
+    Menus->ActiveInGameMenu(6, MenuManager_G::MENU_PAUSE, nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(CountText(console.GetMessageBuffer(), "packed copy is damaged"), 1);
+    EXPECT_EQ(scripts->MenuScript, nullptr);
+    EXPECT_EQ(scripts->MenuScriptSize, 0u);
+    EXPECT_EQ(Reports(), 1);  // no disc here: the file is missing too
+    EXPECT_EQ(Menus->GetState(), MenuManager_G::MENUSTATE_LOADING);
 }
 
 TEST_F(MenuManagerTest, UpdateFreezesOnAnErrorScreenAndUpdatesTheAlertAloneInAlertMode) {
@@ -310,12 +330,18 @@ TEST_F(MenuManagerTest, DrawShowsBackgroundThenShownDialogsInIdOrderThenTheCurso
     Menus->Draw(nullptr);
     EXPECT_EQ(Menus->Icons[0].Depth, 0.2f);
 
+    // Every remote's pointer camera goes off, also while a movie plays, when nothing is drawn.
+    InputRecorder input;
+    gData.InputMgr = &input;
+    input.SetEcoMode(-1, false);
     Menus->Movie = true;
     gMenuLog.clear();
     Menus->Icons.clear();
     Menus->Draw(nullptr);
+    gData.InputMgr = nullptr;
     EXPECT_TRUE(gMenuLog.empty());
     EXPECT_TRUE(Menus->Icons.empty());
+    for (s32 pad = 0; pad < 4; ++pad) EXPECT_TRUE(input.GetDevice(pad)->Eco) << pad;
 }
 
 TEST_F(MenuManagerTest, TheCursorFollowsTheHideRequestTwentyDrawnFramesLate) {
