@@ -18,6 +18,7 @@
 #include "Game/Framework/GameHooks_G.h"
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Menus/MenuScriptCommands.h"
 
 u8 b_NoBackOmniInRtc = 0;
 u8 gNoInterface = 0;
@@ -133,7 +134,7 @@ const GameCommand_G kGameCommands[NB_GAME_COMMANDS] = {
     {"EnableNightmareDifficulty", &GameCmd::EnableNightmareDifficulty},
     {"PlayerPP", &GameCmd::PlayerPP},
     {"PersoSPEED", &GameCmd::PersoSPEED},
-    {"StartMENUDefinition", &GameCmd::MenuScriptCommand},
+    {"StartMENUDefinition", &MenuScript::StartMENUDefinition},
     {"MENUDialog", &GameCmd::MenuScriptCommand},
     {"MENUButton", &GameCmd::MenuScriptCommand},
     {"EndMENUDialog", &GameCmd::MenuScriptCommand},
@@ -155,8 +156,8 @@ const GameCommand_G kGameCommands[NB_GAME_COMMANDS] = {
     {"MENUStyleBITMAP", &GameCmd::MenuScriptCommand},
     {"MENUStyleBitmapDim", &GameCmd::MenuScriptCommand},
     {"MENUPlatform", &GameCmd::MenuScriptCommand},
-    {"MENUUpdate", &GameCmd::MenuScriptCommand},
-    {"MENUDEBug", &GameCmd::MenuScriptCommand},
+    {"MENUUpdate", &MenuScript::MENUUpdate},
+    {"MENUDEBug", &MenuScript::MENUDEBug},
     {"MENUSTyleTextStruct", &GameCmd::MenuScriptCommand},
     {"MENUStyleTextEqual", &GameCmd::MenuScriptCommand},
     {"MENUSurroundingBitMaps", &GameCmd::MenuScriptCommand},
@@ -165,8 +166,8 @@ const GameCommand_G kGameCommands[NB_GAME_COMMANDS] = {
     {"MENUStateAnimation", &GameCmd::MenuScriptCommand},
     {"MENUStyleCyclicAnimation", &GameCmd::MenuScriptCommand},
     {"MENUBoxAutoShrink", &GameCmd::MenuScriptCommand},
-    {"EndMENURessourceParsing", &GameCmd::MenuScriptCommand},
-    {"RemoveAllDialogs", &GameCmd::MenuScriptCommand},
+    {"EndMENURessourceParsing", &MenuScript::EndMENURessourceParsing},
+    {"RemoveAllDialogs", &MenuScript::RemoveAllDialogs},
     {"LoadINPUT", &GameCmd::LoadINPUT},
     {"InputDefAdd", &GameCmd::InputDefAdd},
     {"RESETTextAdd", &GameCmd::RESETTextAdd},

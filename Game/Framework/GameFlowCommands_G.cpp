@@ -49,12 +49,12 @@ BaseInGameDatas_G* FlowHud() {
 bool OpenEndMenu(s32 type, MissionDef_G* def) {
     ScriptManager_G* scripts = Scripts();
     if (!scripts || !gData.GameMgr) return false;
-    s32 params[4] = {MissionRegistry_G::GetMissionId(def), -1, -1, -1};
+    MenuParams params(MissionRegistry_G::GetMissionId(def), -1, -1, -1);
     bool opened = false;
     for (s32 i = 0; i < gData.GameMgr->GetNbGames(); ++i) {
         const Game_Z* game = gData.GameMgr->GetGame(i);
         LogicAgent_G* logic = game ? static_cast<LogicAgent_G*>(scripts->GetLogicAgent(Game_ZHdl(game->GetHandle()))) : nullptr;
-        if (logic && logic->GetGameType() == 1 && logic->PauseGame(0, type, reinterpret_cast<MenuParams*>(params))) opened = true;
+        if (logic && logic->GetGameType() == 1 && logic->PauseGame(0, type, &params)) opened = true;
     }
     return opened;
 }
@@ -176,8 +176,8 @@ bool StartTUTORIAL() {
     Player_G* player = scripts ? scripts->GetMainPlayer(0) : nullptr;
     if (!player) return true;
     if (gData.Cons) gData.Cons->EnableFlag(CONSOLE_HOLD);
-    s32 params[4] = {ArgInt(1), -1, -1, -1};
-    player->CallMenuPause(10, reinterpret_cast<MenuParams*>(params));
+    MenuParams params(ArgInt(1), -1, -1, -1);
+    player->CallMenuPause(10, &params);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,13 @@ TEST_F(GameCommandTable, TheMenuScriptsNamesAnswerFalseUntilTheMenusHandleThem) 
         if (!std::strcmp(GetGameCommandName(i), "RemoveAllDialogs")) last = i;
     }
     ASSERT_EQ(last - first + 1, 34);
-    for (s32 i = first; i <= last; ++i) EXPECT_FALSE(Run(GetGameCommandName(i) + std::string(" A B"))) << GetGameCommandName(i);
+    // The commands on the menu manager as a whole read no word and do their work (or skip it
+    // without a menu manager); the others wait for the menu script's handlers.
+    const std::set<std::string> handled = {"StartMENUDefinition", "EndMENURessourceParsing", "RemoveAllDialogs",
+                                           "MENUUpdate", "MENUDEBug"};
+    for (s32 i = first; i <= last; ++i)
+        EXPECT_EQ(Run(GetGameCommandName(i) + std::string(" A B")), handled.count(GetGameCommandName(i)) == 1)
+            << GetGameCommandName(i);
     // The mission lines other code queues resolve to the registered names whatever their case.
     EXPECT_EQ(console.FindCommand(Name_Z("StartMission").GetID()), console.FindCommand(Name_Z("STARTMission").GetID()));
     EXPECT_EQ(console.FindCommand(Name_Z("LaunchMission").GetID()), console.FindCommand(Name_Z("LAUNCHMission").GetID()));

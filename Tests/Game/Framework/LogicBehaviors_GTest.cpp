@@ -223,13 +223,14 @@ TEST_F(LogicRunTest, ResetPauseEndAndFaderReachTheirBehaviours) {
         Run();
     }
     EXPECT_EQ(Log, (Notes{"music 7"}));
-    EXPECT_EQ(Queued(), (std::vector<std::string>{"UnPauseFade"}));
+    // The menu's closing queues the removal of its dialogs.
+    EXPECT_EQ(Queued(), (std::vector<std::string>{"RemoveAllDialogs", "UnPauseFade"}));
     // Armed again (as the dialogs that leave a level do), it acts again.
     logic->_ActivateBehavior(ABC_BEHAVIOR_FN(GameLogicAgent_G::StopPauseGameBhv), -1);
     logic->Receive(LOGIC_MSG_LEAVE_PAUSE, BaseObject_ZHdl(), -1612.0f);
     Run();
     Run();
-    EXPECT_EQ(Queued(), (std::vector<std::string>{"UnPauseFade", "UnPauseFade"}));
+    EXPECT_EQ(Queued(), (std::vector<std::string>{"RemoveAllDialogs", "UnPauseFade", "RemoveAllDialogs", "UnPauseFade"}));
 }
 
 TEST_F(LogicRunTest, TheMenuStartsLateAtBootAndAtOnceAfterwards) {

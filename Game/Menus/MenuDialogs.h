@@ -1,0 +1,302 @@
+// The 72 menu dialogs, one class per dialog id, named `Dialog_` followed by the dialog's name, and
+// the table that makes the dialog of each id. (Least forms: each dialog reacts to nothing yet; their
+// screens come with the front-end, profile, save, pause and in-game dialogs.)
+#pragma once
+
+#include "Game/Menus/Dialog_G.h"
+#include "Game/Menus/MenuNames.h"
+
+class Dialog_PROFILES : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_ENTERPROFILENAME : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_ENTERPROFILENAMEJPN : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_STARTLANG : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_LEGALTEXT : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_PRESSSTART : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_AUTOSAVE : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_MAINMENUFIRST : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_CHOOSEMPEG : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_CHANGELEVELDEMO : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_EXTRAS : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_MINIGAMESOLOMENU : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_DREAM : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_COOKINGSESSION : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_SLIDE : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_CHAMPIONSHIP : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_SETUPCHAMPIONSHIP1 : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_SETUPCHAMPIONSHIP2 : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_MINIGAMEMULTI : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_SETUPMULTIGAME : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_ENTERYOURNAME : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_ENTERYOURNAMEJPN : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_SECRETS : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_GAMEMODEPURCHASE : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_CHEATPURCHASE : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_ENTERCHEATCODE : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_ENTERCHEATCODEJPN : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_LEVELSPURCHASE : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_IMAGE : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_IMAGEVISUALISATION : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_VIDEO : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_ROUGH : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_RESULT : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_NEXTPLAYER : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_NEXTROUND : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_ENDCHAMPIONSHIP : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_PAUSEMAIN : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_SUCCESSMULTI : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_MISSIONSUCCESS : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_MISSIONCOLLECT : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_MINIGAMESUCCESS : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_MISSIONFAILED : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_CHANGELEVEL : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_OBJECTIVES : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_GAMEOVER : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_UNLOCK : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_TEXTBOX : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_TUTORIAL : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_OPTIONSMAIN : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_OPTIONSSOUND : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_OPTIONSVIDEO : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_OPTIONSGAME : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_DIFFICULTY : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_LANGUAGES : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_LOAD : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_SAVE : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_SAVEINGAME : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_ESCTOMAIN : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_DELETE : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_CREATE : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_ENABLEAUTOSAVE : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_CHANGELEVELYESNO : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_STATUSINFOS : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_LEVELSTATUS : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_LEVELSUCCESS : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_LIFEUPGRADE : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_COMMANDS : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_SPLASHSCREEN : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_CREDITS : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_MSGBOX : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_SHOPMSGBOX : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+class Dialog_ALERT : public Dialog_G {
+public:
+    void DispatchMessages() override {}
+};
+
+// The creation function of each dialog id (a new object on the engine heap; null when it is full).
+using DialogCreator_G = Dialog_G* (*)();
+extern const DialogCreator_G DialogCreators[NB_MENU_DIALOGS];
+// The dialog of that id made afresh; null for an id outside 0 to 71 or when the heap is full.
+Dialog_G* NewMenuDialog(s32 id);
