@@ -202,3 +202,38 @@ TEST_F(ItemWordsTest, TheReactionLinesOfBothFormsAndBothTexts) {
     ClearQueue();
     Named("SON")->SetAgent(Agent_ZHdl());
 }
+
+namespace {
+// The particle manager, recording the effects asked for.
+struct RecordingParticles : GameParticleMgr_G {
+    bool PlayParticle(const Name_Z& name, Node_Z* node, bool, const Vec3f* pos, s32 bone, Skel_Z* skel) override {
+        Played.push_back({name, node, pos ? *pos : Vec3f(-1, -1, -1), bone, skel});
+        return true;
+    }
+    struct Play {
+        Name_Z Name;
+        Node_Z* Node;
+        Vec3f At;
+        s32 Bone;
+        Skel_Z* Skel;
+    };
+    std::vector<Play> Played;
+};
+}  // namespace
+
+TEST_F(ItemWordsTest, TheEffectPlaysOnTheNodeAtItsPositionOutsideTheRestoreOnly) {
+    RecordingParticles fx;
+    GameParticleMgr_G::Install(&fx);
+    Build({{"FXNODE", nullptr, LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(1, 2, 3)}});
+    Node_Z* n = Named("FXNODE");
+    GiveLod(n, "PLAYFX XPLO_STARBOX\nPLAYFX");
+    IT_Break::InterUserDef(n, true);
+    EXPECT_TRUE(fx.Played.empty());
+    IT_Break::InterUserDef(n, false);
+    ASSERT_EQ(fx.Played.size(), 1u);  // a line without its effect plays nothing
+    EXPECT_EQ(fx.Played[0].Name, Name_Z("XPLO_STARBOX"));
+    EXPECT_EQ(fx.Played[0].Node, n);
+    EXPECT_EQ(fx.Played[0].At, Vec3f(1, 2, 3));
+    EXPECT_EQ(fx.Played[0].Skel, nullptr);
+    GameParticleMgr_G::Install(nullptr);
+}
