@@ -36,6 +36,7 @@ struct CollectBench : ItemsTest {
             IT_COLLECT_G* c = Collectable(("B" + std::to_string(i)).c_str(), p, i % 3 == 0 ? "FARCOLLECT 0.3" : nullptr);
             if (!c) continue;
             Items.push_back(c);
+            Moves.push_back(MoveOf(c));
             Pos.push_back(p);
             Radius.push_back(c->MagnetDist);
             Scale.push_back(1.0f);
@@ -46,10 +47,11 @@ struct CollectBench : ItemsTest {
     }
     void Down() {
         Items.clear();
+        Moves.clear();
         TearDown();
     }
     void Frame() {
-        for (IT_COLLECT_G* c : Items) StepMove(c, kDt);
+        for (IT_COLLECTMove_G* m : Moves) StepMove(m, kDt);
     }
     // The same work on plain arrays.
     void PlainFrame() {
@@ -78,6 +80,7 @@ struct CollectBench : ItemsTest {
 
     Player_G* Player = nullptr;
     std::vector<IT_COLLECT_G*> Items;
+    std::vector<IT_COLLECTMove_G*> Moves;
     std::vector<Vec3f> Pos;
     std::vector<f32> Radius, Scale, Time;
     f32 Sink = 0.0f;

@@ -162,10 +162,11 @@ void PlayerMove_G::UpdateCollectNear() {
     DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = IT_COLLECT_G::STC_Instances();
     for (u32 i = 0; i < list.GetSize(); ++i) {
         IT_COLLECT_G* c = list[i];
-        if (!c || c->MagnetDist < 0.0f || c->CollectFarFormCamera()) continue;
+        // The cheap tests first: the far and taking tests have no effect of their own.
+        if (!c || c->MagnetDist < 0.0f) continue;
         const Node_Z* n = c->GetNode();
-        if (!n || !c->CanTakeThisCollect(player, false)) continue;
-        if ((n->GetWorldTranslation() - p).GetNorm2() < c->MagnetDist * c->MagnetDist) c->GotoPlayer(player);
+        if (!n || !((n->GetWorldTranslation() - p).GetNorm2() < c->MagnetDist * c->MagnetDist)) continue;
+        if (!c->CollectFarFormCamera() && c->CanTakeThisCollect(player, false)) c->GotoPlayer(player);
     }
 }
 

@@ -18,11 +18,29 @@ constexpr f32 CollectPulseAmp = 0.1f;
 constexpr f32 CollectPulseFreq = 5.0f;
 constexpr f32 CollectAppearAlmost = 0.299f;
 
-// The first viewport's camera node, null without one.
-const Node_Z* CollectCameraNode() {
+// The first viewport's camera position, read once a frame (nothing moves the camera while the
+// movers run); Has is false without a camera.
+struct CollectCamera {
+    u32 Frame = 0;
+    const Renderer_Z* Rdr = nullptr;
+    bool Valid = false;
+    bool Has = false;
+    Vec3f Pos{0.0f, 0.0f, 0.0f};
+};
+CollectCamera s_CollectCamera;
+
+const CollectCamera& CollectCameraNow() {
+    CollectCamera& c = s_CollectCamera;
     Renderer_Z* rdr = gData.MainRdr;
+    if (c.Valid && c.Frame == gData.FrameCount && c.Rdr == rdr) return c;
+    c.Valid = true;
+    c.Frame = gData.FrameCount;
+    c.Rdr = rdr;
     Viewport_Z* first = rdr ? rdr->GetViewport(0) : nullptr;
-    return first ? static_cast<const Node_Z*>(first->GetCamera()) : nullptr;
+    const Node_Z* cam = first ? static_cast<const Node_Z*>(first->GetCamera()) : nullptr;
+    c.Has = cam != nullptr;
+    if (cam) c.Pos = cam->GetWorldTranslation();
+    return c;
 }
 }  // namespace
 
@@ -51,7 +69,13 @@ void IT_COLLECTMove_G::Reset() {
     FarFromCamera = true;
 }
 
-IT_COLLECT_G* IT_COLLECTMove_G::GetCollect() { return dynamic_cast<IT_COLLECT_G*>(GetAgentPtr()); }
+void IT_COLLECTMove_G::ForgetCamera() { s_CollectCamera.Valid = false; }
+
+IT_COLLECT_G* IT_COLLECTMove_G::GetCollect() {
+    // Only collectables carry the collectable kind: a plain object agent's mover answers null.
+    Agent_Z* a = GetAgentPtr();
+    return a && a->HasFlag(KIND_COLLECTABLE) ? static_cast<IT_COLLECT_G*>(a) : nullptr;
+}
 
 void IT_COLLECTMove_G::SetOpacity(f32 a) {
     Node_Z* n = Node;
@@ -130,9 +154,8 @@ void IT_COLLECTMove_G::FinishDrop() {
 }
 
 void IT_COLLECTMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f&, const Vec3f&, f32 dt, s32) {
-    IT_COLLECT_G* c = GetCollect();
     Node_Z* n = Node;
-    if (!c || !n) return;
+    if (!n) return;
     // The flight: only the part of the velocity toward the main player stays, plus its pull.
     if (Target) {
         ScriptManager_G* scripts = ScriptManager_G::Get();
@@ -152,15 +175,21 @@ void IT_COLLECTMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f&, const Vec
     }
     // Far from the camera only an unfinished fade-in runs, with the time frozen.
     if (DropTimer < 0.0f) {
-        if (const Node_Z* cam = CollectCameraNode()) {
-            const Vec3f e = cam->GetWorldTranslation() - n->GetWorldTranslation();
+        const CollectCamera& cam = CollectCameraNow();
+        if (cam.Has) {
+            const Vec3f e = cam.Pos - n->GetWorldTranslation();
             if (e * e > COLLECT_FAR_SQR_DIST) {
-                if (FadeInTime < COLLECT_FADE_TIME && c->Animate) AnimObject(dt);
+                if (FadeInTime < COLLECT_FADE_TIME) {
+                    IT_COLLECT_G* c = GetCollect();
+                    if (c && c->Animate) AnimObject(dt);
+                }
                 FarFromCamera = true;
                 return;
             }
         }
     }
+    IT_COLLECT_G* c = GetCollect();
+    if (!c) return;
     FarFromCamera = false;
     if (Refusal) {
         f32 a = RefusalTimer < COLLECT_FADE_TIME ? 1.0f - 0.8f * (RefusalTimer / COLLECT_FADE_TIME) : COLLECT_REFUSED_OPACITY;

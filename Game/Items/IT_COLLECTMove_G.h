@@ -57,6 +57,8 @@ public:
     // scale, ready.
     void FinishDrop();
 
+    // The camera position is read once a frame: a change within the frame (tests) is seen after this.
+    static void ForgetCamera();
     // The collectable agent, null when the node's agent is none.
     IT_COLLECT_G* GetCollect();
 

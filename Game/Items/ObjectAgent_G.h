@@ -30,8 +30,6 @@ public:
     // The player takes the item: the base hides the node (not its sons) and sends the agent
     // message 109 (no value).
     virtual void Collected(Player_G* player);
-    // The item counts as a collectable.
-    void MarkCollectable() { EnableKindFlag(KIND_COLLECTABLE); }
 
     bool Pulse = true;
     bool Spin = true;

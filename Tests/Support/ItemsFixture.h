@@ -53,6 +53,7 @@ protected:
     }
     void TearDown() override {
         gData.MainRdr = nullptr;
+        IT_COLLECTMove_G::ForgetCamera();
         gPlayerHooks.GetHealth = nullptr;
         gPlayerHooks.GetHealthMax = nullptr;
         LevelObjectsTest::TearDown();
@@ -128,15 +129,15 @@ protected:
         CamNode->Changed();
         CamNode->Update();
         Rdr->GetViewport(0)->SetCamera(H(CamNode));
+        IT_COLLECTMove_G::ForgetCamera();
     }
     // The collectable's mover steps once (the move pass's call).
-    static void StepMove(IT_COLLECT_G* c, f32 dt) {
-        IT_COLLECTMove_G* m = MoveOf(c);
-        if (!m) return;
-        alignas(SeadZoneData_Z) unsigned char raw[sizeof(SeadZoneData_Z) * 4];
-        SeadZone_Z zone(reinterpret_cast<SeadZoneData_Z*>(raw), 4, 0, 0);
-        const Vec3f p = m->GetPos(0);
-        m->Update(zone, p, p, p, dt, 0);
+    static void StepMove(IT_COLLECT_G* c, f32 dt) { StepMove(MoveOf(c), dt); }
+    static void StepMove(IT_COLLECTMove_G* m, f32 dt) {
+        static SeadZoneData_Z raw[4];
+        static SeadZone_Z zone(raw, 4, 0, 0);
+        static const Vec3f unused(0, 0, 0);
+        if (m) m->Update(zone, unused, unused, unused, dt, 0);
     }
 
     s32 Made_ = 0;

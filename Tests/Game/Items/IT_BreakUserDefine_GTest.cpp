@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Engine/Agents/VolumeAgent_Z.h"
+#include "Game/Services/GameParticleMgr_G.h"
 #include "Tests/Support/ItemsFixture.h"
 
 namespace {
