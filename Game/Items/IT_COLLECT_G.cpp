@@ -87,6 +87,8 @@ void IT_COLLECT_G::RegisterWithGame(Game_ZHdl& game) {
     Animate = true;
     ReadObjectWords();
     IT_COLLECTMove_G* move = GetCollectMove();
+    // Declared to the game by the registration above; it runs from now on.
+    if (move) move->Activate();
     if (Animate && move) move->AnimObject(0.0f);
     Node_Z* node = GetNode();
     char value[EXT_WORD_SIZE];

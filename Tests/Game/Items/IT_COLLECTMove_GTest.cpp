@@ -171,3 +171,16 @@ TEST_F(CollectMoveTest, FarFromTheCameraOnlyAnUnfinishedFadeInRuns) {
     StepMove(c, 0.1f);
     EXPECT_FALSE(c->CollectFarFormCamera());
 }
+
+TEST_F(CollectMoveTest, TheGamesMovePassRunsTheRegisteredCollectable) {
+    IT_COLLECT_G* c = Shown("PASS", Vec3f(0, 0, 0));
+    ASSERT_TRUE(MoveOf(c)->IsActive());
+    for (s32 k = 0; k < 5; ++k) Pass(0.02f);
+    EXPECT_NEAR(MoveOf(c)->AnimTime, 0.1f, 1e-5f);
+    EXPECT_EQ(NodeOf(c)->GetWorldTranslation(), Vec3f(0, 0, 0));  // the pass moves it nowhere
+    // Unregistered: out of the pass and of the list.
+    Node_Z* n = NodeOf(c);
+    EXPECT_EQ(IT_COLLECT_G::GetCollect(n), c);
+    c->UnRegisterFromGame(Game);
+    EXPECT_EQ(IT_COLLECT_G::GetCollect(n), nullptr);
+}
