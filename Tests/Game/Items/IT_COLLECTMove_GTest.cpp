@@ -184,3 +184,13 @@ TEST_F(CollectMoveTest, TheGamesMovePassRunsTheRegisteredCollectable) {
     c->UnRegisterFromGame(Game);
     EXPECT_EQ(IT_COLLECT_G::GetCollect(n), nullptr);
 }
+
+TEST_F(CollectMoveTest, WithoutAnimationTheDropMovesTheObjectAtItsSmallScale) {
+    IT_COLLECT_G* c = Shown("SMALLDROP", Vec3f(2, 0, 0), "NOANIM");
+    Node_Z* n = NodeOf(c);
+    IT_COLLECT_G::WaitBeforeToTake(n, 0.45f, Vec3f(0, 0, 0));
+    for (s32 k = 0; k < 5; ++k) StepMove(c, 0.1f);
+    EXPECT_TRUE(c->Ready);
+    EXPECT_NEAR((n->GetWorldTranslation() - Vec3f(2, 0, 0)).GetNorm(), 0.0f, 1e-4f);
+    EXPECT_NEAR(ScaleOf(n), 0.01f, 1e-5f);  // the growing scale is the idle step's
+}

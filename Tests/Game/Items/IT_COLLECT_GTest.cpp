@@ -224,3 +224,21 @@ TEST_F(CollectTest, TheSaveRestoresOnlyTheSavedBitsBelowFiveHundred) {
     IT_COLLECT_G::ResetAllNotSavedCollect();
     IT_COLLECT_G::ResetAllGotoPlayer(nullptr);
 }
+
+TEST_F(CollectTest, ThePlainPickUpHidesTheNodeAloneAndTellsTheAgent) {
+    Build({{"PLAINITEM", nullptr, LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(0, 0, 0)},
+           {"PLAINSON", "PLAINITEM", LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(0, 1, 0)}});
+    auto* item = dynamic_cast<ObjectAgent_G*>(scripts->NewAgent(Name_Z("ObjectAgent_G"), nullptr).GetPtr());
+    ASSERT_NE(item, nullptr);
+    Node_ZHdl h = H(Named("PLAINITEM"));
+    item->UseNode(h);
+    // Its mover is the collectables' one, and no Lod mover.
+    EXPECT_NE(dynamic_cast<IT_COLLECTMove_G*>(item->GetObjectMove().GetPtr()), nullptr);
+    EXPECT_TRUE(item->HasFlag(KIND_OBJECT_AGENT));
+    EXPECT_FALSE(item->HasFlag(KIND_COLLECTABLE));
+    item->Collected(nullptr);
+    EXPECT_TRUE(Named("PLAINITEM")->GetFlag() & NODE_HIDDEN);
+    EXPECT_FALSE(Named("PLAINSON")->GetFlag() & NODE_HIDDEN);
+    item->SwapMessageList();
+    EXPECT_EQ(item->Message(MSG_OBJECT_COLLECTED), 1);
+}
