@@ -318,7 +318,7 @@ Node_Z* EnemyDummyGen::GetNextAppearingCollect() {
     for (Node_Z* c = spawn ? spawn->GetHeadSon() : nullptr; c; c = c->GetNext()) {
         if (!IsCloned(c, Name_Z("IT_COLLECT_G"))) continue;
         if (!(c->GetFlag() & NODE_HIDDEN)) continue;
-        if (Node_Z* collect = IT_COLLECT_G::GetCollect(c)) return collect;
+        if (IT_COLLECT_G* collect = IT_COLLECT_G::GetCollect(c); collect && !collect->Taken) return c;
     }
     return nullptr;
 }

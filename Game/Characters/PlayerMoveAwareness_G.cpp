@@ -159,12 +159,14 @@ void PlayerMove_G::UpdateCollectNear() {
     Player_G* player = GetPlayer();
     if (!player) return;
     const Vec3f p = GetPos(0);
-    for (u32 i = 0; i < IT_COLLECT_G::STC_Instances.GetSize(); ++i) {
-        IT_COLLECT_G* c = IT_COLLECT_G::STC_Instances[i];
-        if (!c || c->AttractRadius < 0.0f || c->CollectFarFormCamera) continue;
-        const Node_Z* n = c->Node;
-        if (!n || !c->CanTakeThisCollect(player, false)) continue;
-        if ((n->GetWorldTranslation() - p).GetNorm2() < c->AttractRadius * c->AttractRadius) c->GotoPlayer(player);
+    DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = IT_COLLECT_G::STC_Instances();
+    for (u32 i = 0; i < list.GetSize(); ++i) {
+        IT_COLLECT_G* c = list[i];
+        // The cheap tests first: the far and taking tests have no effect of their own.
+        if (!c || c->MagnetDist < 0.0f) continue;
+        const Node_Z* n = c->GetNode();
+        if (!n || !((n->GetWorldTranslation() - p).GetNorm2() < c->MagnetDist * c->MagnetDist)) continue;
+        if (!c->CollectFarFormCamera() && c->CanTakeThisCollect(player, false)) c->GotoPlayer(player);
     }
 }
 

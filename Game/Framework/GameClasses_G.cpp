@@ -40,6 +40,7 @@
 #include "Game/Services/Game_SoundMgr.h"
 #include "Game/Services/ItemMgr_G.h"
 #include "Game/Framework/GameMovers_G.h"
+#include "Game/Items/IT_COLLECTMove_G.h"
 #include "Game/Physics/PhysicObj_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
 #include "Game/Characters/V_RaftMove.h"
@@ -96,7 +97,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"IT_Condition", "Manipulator_Z", nullptr},
     {"LiquidFlow_G", "ManipulatorSceneDraw_Z", nullptr},
     {"PaddleChecker_G", "Manipulator", &PaddleChecker_G::NewObject},
-    {"IT_COLLECTMove_G", "ObjectMove", nullptr},
+    {"IT_COLLECTMove_G", "ObjectMove", &IT_COLLECTMove_G::NewObject},
     {"IT_SOURCEENERGYMove_G", "ObjectMove", &IT_SOURCEENERGYMove_G::NewObject},
     {"RtcScripted_G", "RtcPlayer", &RtcScripted_G::NewObject},
     {"MemoryCardManager_C", "Manipulator", &MemoryCardManager_C::NewObject},

@@ -28,6 +28,7 @@
 #include "Game/Characters/GangAgent_G.h"
 #include "Game/Characters/GuardAgent_G.h"
 #include "Game/Creatures/RepulseAnimatedAgent_G.h"
+#include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Services/IT_SOUND.h"
 
 namespace {
@@ -83,9 +84,9 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"P_FISH", "Player_G", &P_FISH::InitClass, &P_FISH::CategoryTable, &P_FISH::NewObject},
     {"P_R_WCCT", "Player_G", &P_R_WCCT::InitClass, &P_R_WCCT::CategoryTable, &P_R_WCCT::NewObject},
     {"IT_SOUND", "Agent_Z", &IT_SOUND::InitClass, &IT_SOUND::CategoryTable, &IT_SOUND::NewObject},
-    {"ObjectAgent_G", "BaseAgent_G"},
+    {"ObjectAgent_G", "BaseAgent_G", &ObjectAgent_G::InitClass, &ObjectAgent_G::CategoryTable, &ObjectAgent_G::NewObject},
     {"IT_BREAKBASE_G", "Agent_Z"},
-    {"IT_COLLECT_G", "ObjectAgent_G"},
+    {"IT_COLLECT_G", "ObjectAgent_G", &IT_COLLECT_G::InitClass, &IT_COLLECT_G::CategoryTable, &IT_COLLECT_G::NewObject},
     {"CameraAgent_G", "CameraAgent_Z", &CameraAgent_G::InitClass, &CameraAgent_G::CategoryTable, &CameraAgent_G::NewObject},
     {"RtcScriptAgent_G", "RtcAgent_Z", &RtcScriptAgent_G::InitClass, &RtcScriptAgent_G::CategoryTable, &RtcScriptAgent_G::NewObject},
     {"LogicAgent_G", "Agent_Z", &LogicAgent_G::InitClass, &LogicAgent_G::CategoryTable, nullptr},

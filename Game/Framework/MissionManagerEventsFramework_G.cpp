@@ -52,7 +52,7 @@ void MissionManager_G::CountKill(LevelAdvancement_G* progress, s32 index) {
 void MissionManager_G::CollectedObject(IT_COLLECT_G* item, Player_G* player) {
     if (item && item->NeedSave)
         if (LevelAdvancement_G* progress = EventsProgress())
-            SetLevelBit(progress->CollectedBits, IT_COLLECT_G::GetIdFromCollect(static_cast<Node_Z*>(item->Node.GetPtr())),
+            SetLevelBit(progress->CollectedBits, IT_COLLECT_G::GetIdFromCollect(static_cast<Node_Z*>(item->GetNode())),
                         "CollectedObject: a collectable past the saved bits is not saved");
     ForEach([&](MissionTemplate_G* m) { m->CollectedObject(item, player); });
 }

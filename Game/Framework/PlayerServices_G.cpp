@@ -36,6 +36,7 @@
 #include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Framework/LevelObjectServices_G.h"
 #include "Game/Items/IT_Break.h"
+#include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Items/IT_Switch.h"
 #include "Game/Items/Smell_G.h"
 #include "Game/Missions/LightVolumeAgent_G.h"
@@ -418,4 +419,5 @@ void RemovePlayerServices() {
     Player_G::FreeInstances();
     Friends_G::FreeInstances();
     V_RAFT::FreeInstances();
+    IT_COLLECT_G::CheckInstancesEmpty();
 }

@@ -1,6 +1,7 @@
 // The game script manager's life cycle and frame: construction, Init, Update, marking, shut-down.
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Items/LevelObjects_G.h"
+#include "Game/Items/IT_COLLECTMove_G.h"
 
 #include <cstdlib>
 
@@ -122,6 +123,7 @@ void ScriptManager_G::Update(f32 dt) {
     // The disc watch first: a healed disc lets this frame's agents read again.
     PermanentDrawWatchDisc();
     ABC_ScriptManager::Update(dt);
+    IT_COLLECTMove_G::factorDone = false;
     if (!Paused) GameMgr.AddTime(dt);
     for (s32 i = 0; i < DialogGroups.GetSize(); ++i) {
         DialogGroup_G* group = DialogGroups[i];

@@ -9,14 +9,35 @@
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Vec3f.h"
 #include "Engine/Scene/Node_Z.h"
+#include "Game/Items/UserDefineInfo_G.h"
 
 class CreaturesMove_G;
+class UserDefine_Z;
+struct Sphere_Z;
 
 // The break flag of a stick's swing (breakables with the keyword "BATON").
 constexpr u32 BREAK_FLAG_STICK = 0x20;
 
 class IT_Break {
 public:
+    // ---- the items' shared vocabulary (IT_BreakUserDefine.cpp) ----
+    // Every line of the text in order onto info: flags accumulate, later values override. A null
+    // text changes nothing.
+    static void InterPretUserDefine(UserDefine_Z* text, UserDefineInfo_G& info);
+    // The text of the object the node carries (a Lod's), then the node's own; the action flags.
+    // The caller fills the defaults first.
+    static u32 GetActionFlags(Node_Z* node, UserDefineInfo_G& info);
+    // The sphere within which the item reacts: the Lod's first sphere "ACTION" (or, with the
+    // fallback, "DURL"), a mesh's first named sphere "ACTION", else the node's world bounding
+    // sphere. A named sphere's centre goes through the node's world matrix; its radius is kept.
+    static void ComputeActionSphere(Node_Z* node, Sphere_Z& sphere, bool allowFallbackName);
+    // The reaction lines of the node when its item is broken or collected: the object's text
+    // ("PLAYFX", "PLAYSOUND", "HIDE", "STARTANIM", "TT"), then the node's ("PLAYRTC"). The restore
+    // form (fromSave) only hides and puts the started animations at their end.
+    static void InterUserDef(Node_Z* node, bool fromSave);
+    // The text of the object a node carries (a Lod's user-define), null without one.
+    static UserDefine_Z* ObjectText(const Node_Z* node);
+
     // A breakable is listed from its construction to its destruction, in creation order.
     IT_Break() { Instances.Add(this); }
     virtual ~IT_Break() {

@@ -1,88 +1,97 @@
-// IT_COLLECT_G: the collectables of a level. (Least form: the class-wide calls the level flow makes,
-// counted, with the last saved array handed over; the list the player's magnet walks, each with
-// its node, attraction radius and the answers the tests set, its flights to the player counted;
-// the collectables come with the items.) Main thread only.
+// IT_COLLECT_G: a collectable of the level (a pick-up: cheese, health items and the like), the
+// script agent of one node. The player takes it by touching it, or it flies to the player whose
+// magnet reaches it; taking it hides it with its sons, plays the reaction lines of its object,
+// tells the missions and, when it is saved ("NEEDSAVE"), sets its bit in the level's collected set.
+//
+// Every registered collectable is listed in STC_Instances() in registration order, never twice;
+// its place there is its identity for the missions and its bit in the saved set, so levels
+// register their collectables in the same order on every load. Unregistering, sleeping (the item
+// pool) and destruction remove it keeping the others' order; waking appends it again. The list is
+// checked empty when the game's services go (CheckInstancesEmpty). Main thread only.
 #pragma once
 
-#include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/BitArray_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Vec3f.h"
-#include "Engine/Scene/Node_Z.h"
+#include "Game/Items/ObjectAgent_G.h"
 
-class Node_Z;
+class IT_COLLECTMove_G;
 class Player_G;
 
-class IT_COLLECT_G {
+// A level saves at most this many collectables' bits.
+constexpr s32 COLLECT_SAVED_BITS = 500;
+
+class IT_COLLECT_G : public ObjectAgent_G {
 public:
-    // Every collectable flying to a player stops and falls back (the level is being left).
-    static void ResetAllGotoPlayer(Player_G* player) {
-        (void)player;
-        ++GotoPlayerResets;
-    }
-    // The level's collectables already taken, one bit each, as the save has them.
-    static void SetCollectedFromSave(const BitArray_Z& collected) { Collected = &collected; }
+    ABC_AGENT_CATEGORIES(IT_COLLECT_G, ObjectAgent_G)
 
-    // The level's collectables (registered ones, in order).
-    static inline DynPtrArray_Z<IT_COLLECT_G*, 8, 4> STC_Instances;
-    static void FreeInstances() { STC_Instances.Flush(); }
-    // The player may take this collectable now (full health refuses a life item...).
-    virtual bool CanTakeThisCollect(Player_G* player, bool strict) {
-        (void)player, (void)strict;
-        return CanTake;
-    }
-    // The collectable flies to the player.
-    virtual void GotoPlayer(Player_G* player) {
-        GoingTo = player;
-        ++GotoPlayerCalls;
-    }
-    // The index of the collectable on the node in the level's list (its saved bit), -1 when none is.
-    static s32 GetIdFromCollect(const Node_Z* node) {
-        for (s32 i = 0; node && i < static_cast<s32>(STC_Instances.GetSize()); ++i)
-            if (STC_Instances[i] && STC_Instances[i]->Node.GetPtr() == node) return i;
-        return -1;
-    }
+    IT_COLLECT_G();
+    ~IT_COLLECT_G() override;
+    static BaseObject_Z* NewObject() { return new IT_COLLECT_G; }
+    static void InitClass();
 
-    Node_ZHdl Node;
-    bool NeedSave = false;  // NEEDSAVE: its taken state goes into the level's save
-    f32 AttractRadius = -1.0f;
-    bool CollectFarFormCamera = false;
-    bool CanTake = true;
-    Player_G* GoingTo = nullptr;
-    s32 GotoPlayerCalls = 0;
-    // The collectable of a node (the reward an enemy leaves): the node itself, or null once it was
-    // collected (MarkCollected).
-    static Node_Z* GetCollect(Node_Z* node) {
-        for (s32 i = 0; i < CollectedNodes().GetSize(); ++i)
-            if (CollectedNodes()[i] == node) return nullptr;
-        return node;
-    }
-    static void MarkCollected(Node_Z* node) { CollectedNodes().Add(node); }
-    static DynArray_Z<Node_Z*, 4, 1, 1, 4>& CollectedNodes() {
-        static DynArray_Z<Node_Z*, 4, 1, 1, 4> nodes;
-        return nodes;
-    }
+    // ---- per agent ----
+    // Listed, registered, the words of its object read, its stored pose restored, its rest
+    // position taken.
+    void RegisterWithGame(Game_ZHdl& game) override;
+    void UnRegisterFromGame(Game_ZHdl& game) override;
+    // The item pool: sleeping leaves the list (a saved one is reported: the bits after it shift),
+    // waking appends it again.
+    void Sleep() override;
+    void WakeUp() override;
+    // Shown again (not its sons), not taken; the position and the mover are left as they are.
+    void Reset() override;
+    // The taking rule: not taken, ready, not already flying unless the refusal is to show, and a
+    // player who accepts its class (none given: yes). A refusal with showRefusal starts the
+    // mover's refusal feedback.
+    virtual bool CanTakeThisCollect(Player_G* player, bool showRefusal);
+    // The touch: taken when the taking rule allows it.
+    void Collected(Player_G* player) override;
+    // Taken: ignored while the player's interactions are frozen (never in the restore form); the
+    // flight stopped, hidden with its sons; outside the restore form its stored pose dropped and
+    // the missions told; its reaction lines run.
+    void Collected(Player_G* player, bool fromSave);
+    // The mover's far-from-camera flag (true without a mover).
+    virtual bool CollectFarFormCamera();
+    // The mover flies to the player.
+    virtual void GotoPlayer(Player_G* player);
+    void CollectAppear(bool immediate);
+    // The rest position becomes pos and the node is moved there.
+    void ChangePos(const Vec3f& pos);
+    IT_COLLECTMove_G* GetCollectMove() const;
 
-    // The reward moved to the world position pos (its node placed there, under whatever parent).
-    static void ChangePos(Node_Z* node, const Vec3f& pos) {
-        if (!node) return;
-        node->SetFromWorldTrans(pos);
-        node->Changed();
-        node->Update();
-    }
-    // The collectable of the node cannot be taken for time seconds from now; it appears at pos.
-    // (Least form: the last request kept, counted.)
-    static void WaitBeforeToTake(Node_Z* node, f32 time, const Vec3f& pos) {
-        ++Waits;
-        LastWaitNode = node;
-        LastWait = time;
-        LastWaitPos = pos;
-    }
-    static inline s32 Waits = 0;
-    static inline Node_Z* LastWaitNode = nullptr;
-    static inline f32 LastWait = 0.0f;
-    static inline Vec3f LastWaitPos{0.0f, 0.0f, 0.0f};
+    // ---- class-wide ----
+    static DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& STC_Instances();
+    // The first listed collectable on the node; null when none.
+    static IT_COLLECT_G* GetCollect(Node_Z* node);
+    // Its list place (its saved bit); -1 when none.
+    static s32 GetIdFromCollect(const Node_Z* node);
+    // Every listed collectable of the node drops from `from` to its rest position over delay
+    // seconds and cannot be taken until it lands (a delay of 0 or less lands it at once).
+    static void WaitBeforeToTake(Node_Z* node, f32 delay, const Vec3f& from);
+    // The flights to this player stop.
+    static void ResetAllGotoPlayer(Player_G* player);
+    // The collectables that are not saved are available again.
+    static void ResetAllNotSavedCollect();
+    // The saved collectables whose bit is set are taken in the restore form (bits below 500).
+    static void SetCollectedFromSave(const BitArray_Z& bits);
+    // The node of the listed collectable moved to pos, its rest position with it; a node without
+    // a collectable is only moved.
+    static void ChangePos(Node_Z* node, const Vec3f& pos);
+    // The game's services go: a collectable still listed is reported, the list emptied.
+    static void CheckInstancesEmpty();
 
-    static inline s32 GotoPlayerResets = 0;
-    static inline const BitArray_Z* Collected = nullptr;
+    bool Animate = true;
+    bool Regenerate = false;
+    bool Taken = false;
+    bool Ready = true;
+    bool NeedSave = false;
+    f32 MagnetDist = -1.0f;  // "FARCOLLECT": within it the player attracts it; below 0 never
+    Vec3f RestPos{0.0f, 0.0f, 0.0f};
+
+private:
+    void AddToList();
+    void RemoveFromList();
+    // The words of the object the node carries.
+    void ReadObjectWords();
 };

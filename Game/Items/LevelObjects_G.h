@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Engine/Core/BaseObject_Z.h"
+#include "Engine/Runtime/GameHdl_Z.h"
 
 class Node_Z;
 class ObjRopes_G;

@@ -42,7 +42,7 @@ public:
 
     s32 GetNbEmitters() const { return Emitters.GetSize(); }
     // Emitter i, null when out of range or dropped.
-    IT_SOUND* GetEmitter(s32 i) const { return i >= 0 && i < Emitters.GetSize() ? Emitters[i] : nullptr; }
+    IT_SOUND* GetEmitter(s32 i) const { return i >= 0 && i < static_cast<s32>(Emitters.GetSize()) ? Emitters[i] : nullptr; }
 
 private:
     DynPtrArray_Z<IT_SOUND*, 8, 4> Emitters;

@@ -35,7 +35,6 @@ protected:
         Enemies_G::InitClass();
         Items = new ItemMgr_G;
         Items->MakeCurrent();
-        IT_COLLECT_G::CollectedNodes().Flush();
         Gen = new EnemyGenerator_G;
         Gen->Progress = &Progress;
         View.Dir = Vec3f(0, 0, 1);
@@ -46,7 +45,7 @@ protected:
         delete Gen;
         delete Items;
         Items = nullptr;
-        IT_COLLECT_G::CollectedNodes().Flush();
+        IT_COLLECT_G::STC_Instances().Flush();
         Enemies_G::ShutClass();
         Friends_G::ShutClass();
         CreatureTest::TearDown();
@@ -192,10 +191,14 @@ TEST_F(GeneratorTest, ThreeHiddenRewardsMakeThreeEnemiesOneShownPerDeath) {
     Pool("NMY", 1);
     Node_Z* spawn = WorldNode("SPAWN", Vec3f(0, 0, 6), "GEN_NMY NMY\nNB 1");
     std::vector<Node_Z*> gems;
+    IT_COLLECT_G collects[3];
     for (int i = 0; i < 3; ++i) {
         Node_Z* g = WorldNode("GEM" + std::to_string(i), Vec3f(0, 0, 0), "", spawn);
         g->SetObject(static_cast<Object_Z*>(gData.ClassMgr->NewObject(Name_Z("GEM"), Name_Z("GEMOBJ")).GetPtr()));
         gems.push_back(g);
+        Node_ZHdl h(g->GetHandle());
+        collects[i].UseNode(h);
+        IT_COLLECT_G::STC_Instances().Add(&collects[i]);
     }
     auto* d = static_cast<EnemyDummyGen*>(Gen->CreateNewDummy(DUMMY_GEN_ENEMY, spawn, nullptr, Name_Z("NMY")));
     EXPECT_EQ(d->CollectCount, 3);
@@ -445,6 +448,10 @@ TEST_F(GeneratorTest, TheWatchersReachTheSpawnPointsSwallowedListAndReward) {
     Node_Z* spawn = WorldNode("SPAWN", Vec3f(0, 0, 6), "GEN_NMY NMY\nNB 1");
     Node_Z* gem = WorldNode("GEM0", Vec3f(0, 0, 0), "", spawn);
     gem->SetObject(static_cast<Object_Z*>(gData.ClassMgr->NewObject(Name_Z("GEM"), Name_Z("GEMOBJ")).GetPtr()));
+    IT_COLLECT_G collect;
+    Node_ZHdl gemHdl(gem->GetHandle());
+    collect.UseNode(gemHdl);
+    IT_COLLECT_G::STC_Instances().Add(&collect);
     auto* d = static_cast<EnemyDummyGen*>(Gen->CreateNewDummy(DUMMY_GEN_ENEMY, spawn, nullptr, Name_Z("NMY")));
     d->RespawnTimer = -1.0f;
     ASSERT_TRUE(d->Generate());
@@ -453,13 +460,12 @@ TEST_F(GeneratorTest, TheWatchersReachTheSpawnPointsSwallowedListAndReward) {
     const CreatureStateHooks_G saved = gCreatureStateHooks;
     InstallWatcherServices();
     EXPECT_EQ(gCreatureStateHooks.SwallowedItemsOf(e), &d->SwallowedItems);
-    const s32 waits = IT_COLLECT_G::Waits;
     ASSERT_TRUE(gCreatureStateHooks.ShowReward(e, Vec3f(2, 0, 5), 0.7f));
     EXPECT_FALSE(gem->GetFlag() & NODE_HIDDEN);
     EXPECT_EQ(gem->GetWorldTranslation(), Vec3f(2, 0, 5));
-    EXPECT_EQ(IT_COLLECT_G::Waits, waits + 1);
-    EXPECT_EQ(IT_COLLECT_G::LastWaitNode, gem);
-    EXPECT_EQ(IT_COLLECT_G::LastWait, 0.7f);
+    EXPECT_EQ(collect.RestPos, Vec3f(2, 0, 5));
+    // The drop keeps the collectable's mover running while the agent is suspended.
+    EXPECT_TRUE(collect.ScriptFlags() & AGENT_FLAG_SUSPEND_KEEPS);
     // The one reward is out: nothing more to show.
     EXPECT_FALSE(gCreatureStateHooks.ShowReward(e, Vec3f(2, 0, 5), 0.7f));
     RemoveWatcherServices();

@@ -107,10 +107,20 @@ struct LogImpactVolume : ImpactVolumeAgent_G {
     }
 };
 struct LogCollect : IT_COLLECT_G {
+    bool CollectFarFormCamera() override { return Far; }
+    bool CanTakeThisCollect(Player_G*, bool) override { return CanTake; }
     void GotoPlayer(Player_G* p) override {
-        IT_COLLECT_G::GotoPlayer(p);
+        GoingTo = p;
+        ++GotoPlayerCalls;
         if (gLog) gLog->Steps.push_back("collect");
     }
+    void Place(Node_Z* n) {
+        Node_ZHdl h(n->GetHandle());
+        UseNode(h);
+    }
+    bool Far = false, CanTake = true;
+    Player_G* GoingTo = nullptr;
+    s32 GotoPlayerCalls = 0;
 };
 
 }  // namespace
@@ -166,7 +176,7 @@ protected:
         Player_G::FreeInstances();
         Friends_G::FreeInstances();
         ImpactVolumeAgent_G::FreeInstances();
-        IT_COLLECT_G::FreeInstances();
+        IT_COLLECT_G::STC_Instances().Flush();
     }
     InputAction_Z& Action(s32 row) {
         return *gData.InputMgr->GetInputAction(Hero->GetActionContext(), u32(Map->ActionHandle[row]));
@@ -441,9 +451,9 @@ TEST_F(PlayerMoveTest, TheFrameRunsItsStepsInOrderAndTheCountdownsStopAtZero) {
     vol.BoxMax = Vec3f(1, 1, 1);
     vol.AddToList();
     LogCollect collect;
-    collect.Node = H(NodeAt("COIN", Vec3f(0.5f, 0, 0)));
-    collect.AttractRadius = 1.0f;
-    IT_COLLECT_G::STC_Instances.Add(&collect);
+    collect.Place(NodeAt("COIN", Vec3f(0.5f, 0, 0)));
+    collect.MagnetDist = 1.0f;
+    IT_COLLECT_G::STC_Instances().Add(&collect);
     GuardAgent_G* guard = NewGuard(Vec3f(3, 0, 0));
     Move->OnSightGuard(true, Hdl(guard));
     Move->UnseenTime = 0.03f;
@@ -802,14 +812,14 @@ TEST_F(PlayerMoveTest, CollectablesStrictlyWithinTheirRadiusFlyToThePlayer) {
                       {0.5f, 1.0f, false, false, false}};
     for (const Row& r : rows) {
         LogCollect c;
-        c.Node = H(NodeAt("COIN", Vec3f(r.Distance, 0, 0)));
-        c.AttractRadius = r.Radius;
-        c.CollectFarFormCamera = r.Far;
+        c.Place(NodeAt("COIN", Vec3f(r.Distance, 0, 0)));
+        c.MagnetDist = r.Radius;
+        c.Far = r.Far;
         c.CanTake = r.CanTake;
-        IT_COLLECT_G::STC_Instances.Add(&c);
+        IT_COLLECT_G::STC_Instances().Add(&c);
         Move->UpdateCollectNear();
         EXPECT_EQ(c.GotoPlayerCalls, r.Flies ? 1 : 0) << r.Distance << " " << r.Radius;
-        IT_COLLECT_G::FreeInstances();
+        IT_COLLECT_G::STC_Instances().Flush();
     }
 }
 

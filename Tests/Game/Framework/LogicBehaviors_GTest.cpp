@@ -323,13 +323,19 @@ TEST_F(LogicRunTest, TheSavedLevelObjectsGoBackOnResetAndTheLevelIsLeftClean) {
     LevelAdvancement_G* adv = level->GetAdvancement();
     ASSERT_NE(adv, nullptr);
     adv->SpawnTable[0] = 1;
-    IT_COLLECT_G::Collected = nullptr;
+    // A saved collectable whose bit the save holds is taken again.
+    IT_COLLECT_G saved;
+    Node_ZHdl savedNode(gData.ClassMgr->NewObject(Name_Z("Node_Z")));
+    saved.UseNode(savedNode);
+    saved.NeedSave = true;
+    IT_COLLECT_G::STC_Instances().Add(&saved);
+    adv->CollectedBits.SetBit(0);
     IT_Break::Broken = nullptr;
     GameLogicAgent_G* logic = Logic<GameLogicAgent_G>("GameLogicAgent_G");
     ASSERT_NE(logic, nullptr);
     logic->Receive(MSG_GAME_RESET, game->GetHandle(), GAME_MSG_VALUE);
     Run();
-    EXPECT_EQ(IT_COLLECT_G::Collected, &adv->CollectedBits);
+    EXPECT_TRUE(saved.Taken);
     EXPECT_EQ(IT_Break::Broken, &adv->BrokenBits);
     EXPECT_EQ(enemies->SavedTable, &adv->SpawnTable[0]);
     EXPECT_EQ(enemies->SavedCount, LevelAdvancement_G::SPAWN_TABLE_SIZE);
@@ -338,6 +344,6 @@ TEST_F(LogicRunTest, TheSavedLevelObjectsGoBackOnResetAndTheLevelIsLeftClean) {
     EXPECT_EQ(enemies->Flushes, 1);
     Level()->BackToMenu();
     EXPECT_EQ(enemies->Flushes, 3);  // the level agent's, then the level flow's
-    IT_COLLECT_G::Collected = nullptr;
+    IT_COLLECT_G::STC_Instances().Flush();
     IT_Break::Broken = nullptr;
 }

@@ -4,10 +4,10 @@
 #include "Tests/Support/CreatureRigLevelObjects.h"
 
 namespace {
-class LevelObjectsTest : public CreatureRigLevelObjectsTest {};
+class LevelObjectsRigTest : public CreatureRigLevelObjectsTest {};
 }  // namespace
 
-TEST_F(LevelObjectsTest, TheBumpersKindComesFromItsKeywordAndItsChildren) {
+TEST_F(LevelObjectsRigTest, TheBumpersKindComesFromItsKeywordAndItsChildren) {
     const struct {
         const char* Keyword;
         s32 Kind;
@@ -40,7 +40,7 @@ TEST_F(LevelObjectsTest, TheBumpersKindComesFromItsKeywordAndItsChildren) {
     EXPECT_EQ(full->Compressions + full->Ejections + full->Cancels, 3);
 }
 
-TEST_F(LevelObjectsTest, ThePointSearchTakesTheNearestShownPointWithinTheRadius) {
+TEST_F(LevelObjectsRigTest, ThePointSearchTakesTheNearestShownPointWithinTheRadius) {
     ObjPointJump_G* a = PointAt(Vec3f(185, 1, 0), "SEARCHA");
     ObjPointJump_G* b = PointAt(Vec3f(186, 1, 0), "SEARCHB");
     const Vec3f path[3] = {Vec3f(184, 1, 0), Vec3f(185.9f, 1.1f, 0), Vec3f(187, 1, 0)};
@@ -58,7 +58,7 @@ TEST_F(LevelObjectsTest, ThePointSearchTakesTheNearestShownPointWithinTheRadius)
     EXPECT_EQ(PointJump_G::Points.GetSize(), n - 1);
 }
 
-TEST_F(LevelObjectsTest, VolumesArePromptsAndTheBallsRiderAreKept) {
+TEST_F(LevelObjectsRigTest, VolumesArePromptsAndTheBallsRiderAreKept) {
     auto* v1 = static_cast<MissionVolumeAgent_G*>(gData.ClassMgr->NewObject(Name_Z("MissionVolumeAgent_G")).GetPtr());
     auto* v2 = static_cast<MissionVolumeAgent_G*>(gData.ClassMgr->NewObject(Name_Z("MissionVolumeAgent_G")).GetPtr());
     MissionVolumeAgent_G::CheckPlayerPointJump(nullptr);

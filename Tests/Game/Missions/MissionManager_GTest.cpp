@@ -349,8 +349,8 @@ TEST_F(MissionManagerTest, SavedObjectsSetTheirBitOnlyWithinTheFiveHundred) {
     for (s32 i = 0; i <= 5000; ++i) {
         nodes[i] = gData.ClassMgr->NewObject(Name_Z("Node_Z"));
         collects.push_back(&collectables.emplace_back());
-        collects.back()->Node = nodes[i];
-        IT_COLLECT_G::STC_Instances.Add(collects.back());
+        collects.back()->UseNode(nodes[i]);
+        IT_COLLECT_G::STC_Instances().Add(collects.back());
         breaks.push_back(new IT_Break);
         breaks.back()->Node = nodes[i];
     }
@@ -374,7 +374,7 @@ TEST_F(MissionManagerTest, SavedObjectsSetTheirBitOnlyWithinTheFiveHundred) {
             // The missions are told either way.
             EXPECT_EQ(Log(), (Lines{"a collected", "a broken"}));
         }
-    IT_COLLECT_G::FreeInstances();
+    IT_COLLECT_G::STC_Instances().Flush();
     for (auto* b : breaks) delete b;
     IT_Break::FreeInstances();
 }

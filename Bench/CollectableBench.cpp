@@ -1,0 +1,132 @@
+// The collectables' frame: 2,000 collectables of a level, 1,900 of them farther than 3 m from the
+// first viewport's camera (frozen), 100 near it (turning and pulsing), one player.
+//   - MoversFrame: every collectable's mover step, as the move pass calls it;
+//   - PlainMoversFrame: a loop written here doing the same work on plain arrays: the squared
+//     distance to the camera, and for the near ones the turn, the pulse and the placement;
+//   - MagnetSweep: the player's magnet sweep over the level's list (PlayerMove_G::UpdateCollectNear);
+//   - PlainMagnetSweep: a plain squared-distance loop over the same positions.
+// Goals: the movers within 1.5 times the plain loop, the sweep within 1.3 times its plain loop; no
+// engine allocation in the timed frames (counter "allocs", Tests/Support/ZAllocSpy.h).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Engine/Core/Trigo_Z.h"
+#include "Game/Characters/PlayerMove_G.h"
+#include "Tests/Support/ItemsFixture.h"
+#include "Tests/Support/ZAllocSpy.h"
+
+namespace {
+constexpr s32 kCollectables = 2000;
+constexpr s32 kNear = 100;
+constexpr f32 kDt = 1.0f / 50.0f;
+
+struct CollectBench : ItemsTest {
+    void TestBody() override {}
+    void Up() {
+        SetUp();
+        CameraAt(Vec3f(0, 1, 0));
+        Player = MainPlayer(Vec3f(0, 0, 0));
+        for (s32 i = 0; i < kCollectables; ++i) {
+            const bool near = i < kNear;
+            const f32 a = static_cast<f32>(i) * 0.61803f * 6.2831853f;
+            const f32 r = near ? 0.5f + static_cast<f32>(i % 5) * 0.4f : 4.0f + static_cast<f32>(i % 40) * 0.5f;
+            const Vec3f p(r * std::cos(a), 0.5f, r * std::sin(a));
+            IT_COLLECT_G* c = Collectable(("B" + std::to_string(i)).c_str(), p, i % 3 == 0 ? "FARCOLLECT 0.3" : nullptr);
+            if (!c) continue;
+            Items.push_back(c);
+            Moves.push_back(MoveOf(c));
+            Pos.push_back(p);
+            Radius.push_back(c->MagnetDist);
+            Scale.push_back(1.0f);
+            Time.push_back(0.0f);
+        }
+        // Past the fade-in.
+        for (s32 f = 0; f < 20; ++f) Frame();
+    }
+    void Down() {
+        Items.clear();
+        Moves.clear();
+        TearDown();
+    }
+    void Frame() {
+        for (IT_COLLECTMove_G* m : Moves) StepMove(m, kDt);
+    }
+    // The same work on plain arrays.
+    void PlainFrame() {
+        const Vec3f cam = CamNode->GetWorldTranslation();
+        for (size_t i = 0; i < Pos.size(); ++i) {
+            const Vec3f e = cam - Pos[i];
+            if (e * e > 9.0f) continue;
+            const Quat q(2.0f * Time[i], Vec3f(0.0f, 1.0f, 0.0f));
+            Scale[i] = 1.0f + 0.1f * O_Sin(5.0f * Time[i]);
+            Mat4x4 m;
+            m.SetTRS(Pos[i], q, Vec3f(Scale[i], Scale[i], Scale[i]));
+            Sink += m.m[0][0];
+            Time[i] += kDt;
+        }
+    }
+    s32 PlainSweep() {
+        const Vec3f p = static_cast<Node_Z*>(Player->GetNode())->GetWorldTranslation();
+        s32 hits = 0;
+        for (size_t i = 0; i < Pos.size(); ++i) {
+            if (Radius[i] < 0.0f) continue;
+            if ((Pos[i] - p).GetNorm2() < Radius[i] * Radius[i]) ++hits;
+        }
+        return hits;
+    }
+    PlayerMove_G* Move() const { return dynamic_cast<PlayerMove_G*>(Player->GetCreatureMove()); }
+
+    Player_G* Player = nullptr;
+    std::vector<IT_COLLECT_G*> Items;
+    std::vector<IT_COLLECTMove_G*> Moves;
+    std::vector<Vec3f> Pos;
+    std::vector<f32> Radius, Scale, Time;
+    f32 Sink = 0.0f;
+};
+
+template <class F> void Timed(benchmark::State& state, CollectBench& bench, F frame) {
+    size_t allocs = 0;
+    {
+        ZAllocSpy spy;
+        for (auto _ : state) frame();
+        allocs = spy.Calls.size();
+    }
+    state.counters["allocs"] = static_cast<double>(allocs);
+    benchmark::DoNotOptimize(bench.Sink);
+}
+
+void MoversFrame(benchmark::State& state) {
+    CollectBench bench;
+    bench.Up();
+    Timed(state, bench, [&] { bench.Frame(); });
+    bench.Down();
+}
+void PlainMoversFrame(benchmark::State& state) {
+    CollectBench bench;
+    bench.Up();
+    Timed(state, bench, [&] { bench.PlainFrame(); });
+    bench.Down();
+}
+void MagnetSweep(benchmark::State& state) {
+    CollectBench bench;
+    bench.Up();
+    PlayerMove_G* m = bench.Move();
+    Timed(state, bench, [&] {
+        if (m) m->UpdateCollectNear();
+    });
+    bench.Down();
+}
+void PlainMagnetSweep(benchmark::State& state) {
+    CollectBench bench;
+    bench.Up();
+    Timed(state, bench, [&] { benchmark::DoNotOptimize(bench.PlainSweep()); });
+    bench.Down();
+}
+}  // namespace
+
+BENCHMARK(MoversFrame);
+BENCHMARK(PlainMoversFrame);
+BENCHMARK(MagnetSweep);
+BENCHMARK(PlainMagnetSweep);

@@ -1,0 +1,86 @@
+// IT_COLLECT_G: the class-wide list of collectables and the queries and resets over it.
+#include "Engine/Core/Assert_Z.h"
+#include "Engine/Agents/Agent_Z.h"
+#include "Game/Items/IT_COLLECT_G.h"
+#include "Game/Items/IT_COLLECTMove_G.h"
+
+DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& IT_COLLECT_G::STC_Instances() {
+    static DynPtrArray_Z<IT_COLLECT_G*, 8, 4> instances;
+    return instances;
+}
+
+IT_COLLECT_G* IT_COLLECT_G::GetCollect(Node_Z* node) {
+    DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = STC_Instances();
+    for (u32 i = 0; node && i < list.GetSize(); ++i)
+        if (list[i] && list[i]->GetNode().GetPtr() == node) return list[i];
+    return nullptr;
+}
+
+s32 IT_COLLECT_G::GetIdFromCollect(const Node_Z* node) {
+    DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = STC_Instances();
+    for (u32 i = 0; node && i < list.GetSize(); ++i)
+        if (list[i] && list[i]->GetNode().GetPtr() == node) return static_cast<s32>(i);
+    return -1;
+}
+
+void IT_COLLECT_G::WaitBeforeToTake(Node_Z* node, f32 delay, const Vec3f& from) {
+    DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = STC_Instances();
+    for (u32 i = 0; node && i < list.GetSize(); ++i) {
+        IT_COLLECT_G* c = list[i];
+        if (!c || c->GetNode().GetPtr() != node) continue;
+        IT_COLLECTMove_G* move = c->GetCollectMove();
+        c->Ready = false;
+        c->AgentFlags |= AGENT_FLAG_SUSPEND_KEEPS;
+        if (!move) {
+            c->Ready = true;
+            continue;
+        }
+        move->DropTimer = delay;
+        move->DropDuration = delay;
+        move->SetStartAnimPos(from);
+        move->Activate();
+        // A drop with no time to run lands at once, or it would stay small and never be ready.
+        if (delay <= 0.0f) move->FinishDrop();
+    }
+}
+
+void IT_COLLECT_G::ResetAllGotoPlayer(Player_G* player) {
+    DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = STC_Instances();
+    for (u32 i = 0; i < list.GetSize(); ++i) {
+        IT_COLLECTMove_G* move = list[i] ? list[i]->GetCollectMove() : nullptr;
+        if (move && move->GetTargetPlayer() && move->GetTargetPlayer() == player) move->SetTargetPlayer(nullptr);
+    }
+}
+
+void IT_COLLECT_G::ResetAllNotSavedCollect() {
+    DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = STC_Instances();
+    for (u32 i = 0; i < list.GetSize(); ++i)
+        if (list[i] && !list[i]->NeedSave) list[i]->Reset();
+}
+
+void IT_COLLECT_G::SetCollectedFromSave(const BitArray_Z& bits) {
+    DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = STC_Instances();
+    // Only the first 500 places have a bit: a longer list must not read past the set.
+    u32 n = list.GetSize() < static_cast<u32>(COLLECT_SAVED_BITS) ? list.GetSize() : static_cast<u32>(COLLECT_SAVED_BITS);
+    if (bits.GetSize() >= 0 && n > static_cast<u32>(bits.GetSize())) n = static_cast<u32>(bits.GetSize());
+    for (u32 i = 0; i < n; ++i) {
+        IT_COLLECT_G* c = list[i];
+        if (c && c->NeedSave && bits.GetBit(static_cast<s32>(i))) c->Collected(nullptr, true);
+    }
+}
+
+void IT_COLLECT_G::ChangePos(Node_Z* node, const Vec3f& pos) {
+    if (!node) return;
+    if (IT_COLLECT_G* c = GetCollect(node)) return c->ChangePos(pos);
+    node->SetFromWorldTrans(pos);
+    node->Changed();
+    node->Update();
+}
+
+void IT_COLLECT_G::CheckInstancesEmpty() {
+    DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = STC_Instances();
+    if (list.GetSize() > 0)
+        ExceptionFonc_Z("STC_Instances.GetSize() == 0", __FILE__, __LINE__,
+                        "IT_COLLECT_G: collectables still listed when the game's services go", static_cast<s32>(list.GetSize()));
+    list.Flush();
+}

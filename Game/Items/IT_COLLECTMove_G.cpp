@@ -1,0 +1,224 @@
+// IT_COLLECTMove_G: a collectable's idle animation, fades, drop arc and flight to the player.
+#include "Game/Items/IT_COLLECTMove_G.h"
+
+#include <cmath>
+
+#include "Engine/Core/Trigo_Z.h"
+#include "Engine/Render/Renderer_Z.h"
+#include "Engine/Render/Viewport_Z.h"
+#include "Engine/Scene/ObjectDatas_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Characters/Player_G.h"
+#include "Game/Framework/ScriptManager_G.h"
+#include "Game/Items/IT_COLLECT_G.h"
+
+namespace {
+constexpr f32 CollectSpinSpeed = 2.0f;   // radians a second
+constexpr f32 CollectPulseAmp = 0.1f;
+constexpr f32 CollectPulseFreq = 5.0f;
+constexpr f32 CollectAppearAlmost = 0.299f;
+
+// The first viewport's camera position, read once a frame (nothing moves the camera while the
+// movers run); Has is false without a camera.
+struct CollectCamera {
+    u32 Frame = 0;
+    const Renderer_Z* Rdr = nullptr;
+    bool Valid = false;
+    bool Has = false;
+    Vec3f Pos{0.0f, 0.0f, 0.0f};
+};
+CollectCamera s_CollectCamera;
+
+const CollectCamera& CollectCameraNow() {
+    CollectCamera& c = s_CollectCamera;
+    Renderer_Z* rdr = gData.MainRdr;
+    if (c.Valid && c.Frame == gData.FrameCount && c.Rdr == rdr) return c;
+    c.Valid = true;
+    c.Frame = gData.FrameCount;
+    c.Rdr = rdr;
+    Viewport_Z* first = rdr ? rdr->GetViewport(0) : nullptr;
+    const Node_Z* cam = first ? static_cast<const Node_Z*>(first->GetCamera()) : nullptr;
+    c.Has = cam != nullptr;
+    if (cam) c.Pos = cam->GetWorldTranslation();
+    return c;
+}
+}  // namespace
+
+void IT_COLLECTMove_G::Init() {
+    ObjectMove_Z::Init();
+    DisableFlag(COLLECT_MOVE_CLEARED_FLAGS);
+    SetGroup(COLLECT_MOVE_GROUP);
+    FarFromCamera = true;
+    AnimTime = 0.0f;
+    FadeInTime = 0.0f;
+    ScaleBase = 1.0f;
+    DropTimer = -1.0f;
+    RefusalTimer = -1.0f;
+    FadeBackTimer = 0.0f;
+    Refusal = false;
+    Target = nullptr;
+    FlightSpeed = Vec3f(0.0f, 0.0f, 0.0f);
+}
+
+void IT_COLLECTMove_G::Reset() {
+    ObjectMove_Z::Reset();
+    DisableFlag(COLLECT_MOVE_CLEARED_FLAGS);
+    Refusal = false;
+    RefusalTimer = -1.0f;
+    AnimTime = 0.0f;
+    FarFromCamera = true;
+}
+
+void IT_COLLECTMove_G::ForgetCamera() { s_CollectCamera.Valid = false; }
+
+IT_COLLECT_G* IT_COLLECTMove_G::GetCollect() {
+    // Only collectables carry the collectable kind: a plain object agent's mover answers null.
+    Agent_Z* a = GetAgentPtr();
+    return a && a->HasFlag(KIND_COLLECTABLE) ? static_cast<IT_COLLECT_G*>(a) : nullptr;
+}
+
+void IT_COLLECTMove_G::SetOpacity(f32 a) {
+    Node_Z* n = Node;
+    if (ObjectDatas_Z* d = n ? n->GetObjectDatas() : nullptr) d->SetDfltColorAlpha(a);
+}
+
+void IT_COLLECTMove_G::SetTargetPlayer(Player_G* player) {
+    if (player) {
+        Target = player;
+        FlightSpeed = Vec3f(0.0f, 0.0f, 0.0f);
+        return;
+    }
+    if (Target) {
+        IT_COLLECT_G* c = GetCollect();
+        Node_Z* n = Node;
+        if (c && n) {
+            n->SetFromWorldTrans(c->RestPos);
+            n->Changed();
+            n->Update();
+        }
+    }
+    Target = nullptr;
+}
+
+void IT_COLLECTMove_G::CollectAppear(bool immediate) {
+    AnimTime = 0.0f;
+    FadeInTime = immediate ? CollectAppearAlmost : 0.0f;
+    IT_COLLECT_G* c = GetCollect();
+    if (!c || !c->Animate) return;
+    AnimObject(0.0f);
+    if (Node_Z* n = Node) n->UnHide(false);
+}
+
+void IT_COLLECTMove_G::AnimObject(f32 dt) {
+    IT_COLLECT_G* c = GetCollect();
+    Node_Z* n = Node;
+    if (!c || !n) return;
+    const Quat rot = c->Spin ? Quat(CollectSpinSpeed * AnimTime, Vec3f(0.0f, 1.0f, 0.0f)) : Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const f32 pulse = c->Pulse ? 1.0f + CollectPulseAmp * O_Sin(CollectPulseFreq * AnimTime) : 1.0f;
+    SetPosRotAndScale(n->GetWorldTranslation(), rot, ScaleBase * pulse, 0);
+    if (FadeInTime < COLLECT_FADE_TIME) {
+        FadeInTime += dt;
+        const f32 a = FadeInTime / COLLECT_FADE_TIME;
+        SetOpacity(a < 1.0f ? a : 1.0f);
+    }
+    n->Update();
+}
+
+void IT_COLLECTMove_G::SetStartAnimPos(const Vec3f& point) {
+    DropStart = point;
+    ScaleBase = COLLECT_DROP_MIN_SCALE;
+    if (Node_Z* n = Node) {
+        n->SetFromWorldTransScale(point, COLLECT_DROP_MIN_SCALE);
+        n->Changed();
+        n->Update();
+    }
+}
+
+void IT_COLLECTMove_G::StartRefusal() {
+    Refusal = true;
+    FadeBackTimer = 0.0f;
+    if (RefusalTimer < 0.0f) RefusalTimer = 0.0f;
+}
+
+void IT_COLLECTMove_G::FinishDrop() {
+    DropTimer = 0.0f;
+    ScaleBase = 1.0f;
+    IT_COLLECT_G* c = GetCollect();
+    if (!c) return;
+    c->Ready = true;
+    if (Node_Z* n = Node) {
+        n->SetFromWorldTransScale(c->RestPos, 1.0f);
+        n->Changed();
+        n->Update();
+    }
+}
+
+void IT_COLLECTMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f&, const Vec3f&, f32 dt, s32) {
+    Node_Z* n = Node;
+    if (!n) return;
+    // The flight: only the part of the velocity toward the main player stays, plus its pull.
+    if (Target) {
+        ScriptManager_G* scripts = ScriptManager_G::Get();
+        Player_G* main = scripts ? scripts->GetMainPlayer(0) : nullptr;
+        Node_Z* pn = main == Target ? static_cast<Node_Z*>(Target->GetNode()) : nullptr;
+        if (pn) {
+            const Vec3f q = n->GetWorldTranslation();
+            Vec3f d = pn->GetWorldTranslation() - q;
+            const Vec3f accel = d * Target->GetParameter(COLLECT_HOMING_PARAM);
+            const f32 d2 = d * d;
+            if (d2 > 0.000001f) d = d / std::sqrt(d2);
+            FlightSpeed = d * (d * FlightSpeed) + accel * dt;
+            n->SetFromWorldTrans(q + FlightSpeed * dt);
+            n->Changed();
+            n->Update();
+        }
+    }
+    // Far from the camera only an unfinished fade-in runs, with the time frozen.
+    if (DropTimer < 0.0f) {
+        const CollectCamera& cam = CollectCameraNow();
+        if (cam.Has) {
+            const Vec3f e = cam.Pos - n->GetWorldTranslation();
+            if (e * e > COLLECT_FAR_SQR_DIST) {
+                if (FadeInTime < COLLECT_FADE_TIME) {
+                    IT_COLLECT_G* c = GetCollect();
+                    if (c && c->Animate) AnimObject(dt);
+                }
+                FarFromCamera = true;
+                return;
+            }
+        }
+    }
+    IT_COLLECT_G* c = GetCollect();
+    if (!c) return;
+    FarFromCamera = false;
+    if (Refusal) {
+        f32 a = RefusalTimer < COLLECT_FADE_TIME ? 1.0f - 0.8f * (RefusalTimer / COLLECT_FADE_TIME) : COLLECT_REFUSED_OPACITY;
+        if (FadeBackTimer > 0.0f) a = COLLECT_REFUSED_OPACITY + 0.8f * (FadeBackTimer / COLLECT_FADE_TIME);
+        SetOpacity(a);
+        if (RefusalTimer >= COLLECT_FADE_TIME) {
+            RefusalTimer += dt;
+            FadeBackTimer += dt;
+            if (FadeBackTimer > COLLECT_FADE_TIME) {
+                Refusal = false;
+                RefusalTimer = -1.0f;
+            }
+        } else {
+            RefusalTimer += dt;
+        }
+    }
+    if (DropTimer > 0.0f) {
+        DropTimer -= dt;
+        if (DropTimer <= 0.0f) {
+            c->Ready = true;
+            DropTimer = 0.0f;
+        }
+        const f32 s = DropDuration > 0.0f ? 1.0f - DropTimer / DropDuration : 1.0f;
+        const f32 h = 1.0f - 4.0f * (s - 0.5f) * (s - 0.5f);
+        n->SetFromWorldTrans(DropStart + (c->RestPos - DropStart) * s + Vec3f(0.0f, COLLECT_DROP_ARC * h, 0.0f));
+        n->Changed();
+        n->Update();
+        ScaleBase = s > COLLECT_DROP_MIN_SCALE ? s : COLLECT_DROP_MIN_SCALE;
+    }
+    if (c->Animate) AnimObject(dt);
+    AnimTime += dt;
+}
