@@ -28,6 +28,7 @@
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Items/Smell_G.h"
+#include "Game/Missions/Volumes/VolumeDelayedStartMove_G.h"
 #include "Game/Interface/LoadingDraw_C.h"
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Missions/MissionManager_G.h"
@@ -111,7 +112,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"CharsData_G", "BaseObject_Z", &CharsData_G::NewObject},
     {"LevelAdvancement_G", "BaseObject_Z", &LevelAdvancement_G::NewObject},
     {"LogicLevel_G", "BaseObject_Z", &LogicLevel_G::NewObject},
-    {"VolumeDelayedStartMove_G", "Manipulator", nullptr},
+    {"VolumeDelayedStartMove_G", "Manipulator", &VolumeDelayedStartMove_G::NewObject},
     {"IT_CarryingMove", "ObjectThrow_Z", nullptr},
     {"InGameFX_G", "ManipulatorSceneDraw_Z", &InGameFX_G::NewObject},
     {"PersoLight_G", "Manipulator", &PersoLight_G::NewObject},

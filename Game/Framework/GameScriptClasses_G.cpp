@@ -30,6 +30,11 @@
 #include "Game/Creatures/RepulseAnimatedAgent_G.h"
 #include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Services/IT_SOUND.h"
+#include "Game/Missions/Volumes/CheckpointVolAgent_G.h"
+#include "Game/Missions/Volumes/EndMissionVolumeAgent_G.h"
+#include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
+#include "Game/Missions/Volumes/SaveVolumeAgent_G.h"
+#include "Game/Physics/IT_BALL.h"
 
 namespace {
 struct GameScriptClassRow_G {
@@ -45,7 +50,7 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"BaseAgent_G", "LodAgent_Z", &BaseAgent_G::InitClass, &BaseAgent_G::CategoryTable, &BaseAgent_G::NewObject},
     {"IT_DYNOBJ_G", "IT_DYNBASE_G"},
     {"IT_DYNBASE_G", "BaseAgent_G", &IT_DYNBASE_G::InitClass, &IT_DYNBASE_G::CategoryTable, &IT_DYNBASE_G::NewObject},
-    {"IT_BALL", "IT_DYNBASE_G"},
+    {"IT_BALL", "IT_DYNBASE_G", &IT_BALL::InitClass, &IT_BALL::CategoryTable, &IT_BALL::NewObject},
     {"V_RAFT", "IT_DYNBASE_G", &V_RAFT::InitClass, &V_RAFT::CategoryTable, &V_RAFT::NewObject},
     {"V_Book", "V_RAFT", &V_Book::InitClass, &V_Book::CategoryTable, &V_Book::NewObject},
     {"V_RAFTM", "V_RAFT", &V_RAFTM::InitClass, &V_RAFTM::CategoryTable, &V_RAFTM::NewObject},
@@ -94,13 +99,16 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"GameLogicAgent_G", "LogicAgent_G", &GameLogicAgent_G::InitClass, &GameLogicAgent_G::CategoryTable, &GameLogicAgent_G::NewObject},
     {"LevelAgent_G", "Agent_Z", &LevelAgent_G::InitClass, &LevelAgent_G::CategoryTable, &LevelAgent_G::NewObject},
     {"StreamGameAgent_G", "StreamAgent_Z", nullptr, nullptr, &StreamGameAgent_G::NewObject},
-    {"VolumeDelayedStart_G", "VolumeAgent_Z"},
+    {"VolumeDelayedStart_G", "VolumeAgent_Z", &VolumeDelayedStart_G::InitClass, &VolumeDelayedStart_G::CategoryTable, &VolumeDelayedStart_G::NewObject},
     {"FXVolumeAgent_G", "VolumeAgent_Z"},
-    {"EndMissionVolumeAgent_G", "VolumeDelayedStart_G"},
+    {"EndMissionVolumeAgent_G", "VolumeDelayedStart_G", &EndMissionVolumeAgent_G::InitClass, &EndMissionVolumeAgent_G::CategoryTable,
+     &EndMissionVolumeAgent_G::NewObject},
     {"EvenementVolAgent_G", "VolumeDelayedStart_G"},
-    {"SaveVolumeAgent_G", "VolumeDelayedStart_G"},
-    {"CheckpointVolAgent_G", "VolumeDelayedStart_G"},
-    {"MissionVolumeAgent_G", "VolumeDelayedStart_G"},
+    {"SaveVolumeAgent_G", "VolumeDelayedStart_G", &SaveVolumeAgent_G::InitClass, &SaveVolumeAgent_G::CategoryTable, &SaveVolumeAgent_G::NewObject},
+    {"CheckpointVolAgent_G", "VolumeDelayedStart_G", &CheckpointVolAgent_G::InitClass, &CheckpointVolAgent_G::CategoryTable,
+     &CheckpointVolAgent_G::NewObject},
+    {"MissionVolumeAgent_G", "VolumeDelayedStart_G", &MissionVolumeAgent_G::InitClass, &MissionVolumeAgent_G::CategoryTable,
+     &MissionVolumeAgent_G::NewObject},
     {"ChangeLevelVolumeAgent_G", "VolumeAgent_Z"},
     {"ImpactVolumeAgent_G", "VolumeAgent_Z"},
     {"ConditionVolumeAgent_G", "VolumeAgent_Z"},

@@ -1,6 +1,7 @@
 // The logic agents' sequences: the game activation, pause and unpause of a playable level, the
 // front-end menu's start and launch, and the bloom set-up both of them run.
 #include "Game/Framework/LogicAgent_G.h"
+#include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
@@ -231,7 +232,8 @@ void GameLogicAgent_G::RunActivation() {
     if (missions) missions->StartGameActivation();
     if (scripts) scripts->RemoveAllMaterialLib(Name_Z("LOADING"), false);
     if (LoadingDraw_C* loading = scripts ? scripts->GetLoadingScreen() : nullptr) loading->EndDrawLoadingBitmap();
-    // The mission volumes start with their subsystem.
+    // Every mission volume reads its parameters and applies its start-up rules.
+    MissionVolumeAgent_G::InitAllVolumes();
     if (PersoLight_G* lights = scripts ? scripts->GetPersoLight() : nullptr)
         lights->GameActivated(first ? Game_ZHdl(first->GetHandle()) : Game_ZHdl());
     LevelAgent_G* level = scripts ? static_cast<LevelAgent_G*>(scripts->GetLevelAgent()) : nullptr;

@@ -81,3 +81,10 @@ void MissionManager_G::TraceEvent(const char* event, const MissionTemplate_G* mi
                   kind ? kind : "NONE", static_cast<int>(number));
     gFrameTraceSink(line);
 }
+
+void MissionManager_G::TraceVolume(const char* event, const char* node) {
+    if (!gFrameTraceSink || !event) return;
+    char line[FRAME_TRACE_LINE_MAX];
+    std::snprintf(line, sizeof line, "%u VOLUME %s %s", static_cast<unsigned>(VIGetRetraceCount()), event, node ? node : "?");
+    gFrameTraceSink(line);
+}

@@ -1,10 +1,12 @@
 // MissionManager_G: the entries of the game's console services the manager answers (the menus of
 // a record's mission, its soon-to-be-cleaned mark, the debug win, loss and listing, the cut-scenes,
-// the end of the interaction freeze). Installed when the manager starts, each only where no other
+// the end of the interaction freeze, the start of a listed mission, and what the commands ask of the
+// mission volumes). Installed when the manager starts, each only where no other
 // answer is installed (tests put their doubles there first or after).
 #include "Game/Missions/MissionManager_G.h"
 
 #include "Game/Framework/GameCommands_G.h"
+#include "Game/Characters/Player_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 
 namespace {
@@ -44,6 +46,35 @@ void ServiceRtcShut(const Name_Z& rtc) {
 void ServiceSeeStarted() {
     if (MissionManager_G* m = ServicedManager()) m->SeeStartedMission();
 }
+// "StartMission <id> FALSE": the record's listed mission is set up and started. (Least form: the
+// mission flow's condition event and restart rules come with it.)
+void ServiceStartMission(MissionDef_G* def, bool restart) {
+    MissionTemplate_G* t = ServicedMission(def);
+    if (!t) return;
+    t->SetUpMission(restart);
+    // The set-up may have removed it.
+    if ((t = ServicedMission(def)) != nullptr) t->StartMission();
+}
+// "LaunchMission <volume id>": the volume's mission is added (the launch question said yes).
+void ServiceAddMission(const BaseObject_ZHdl& volume, bool forced) {
+    auto* v = dynamic_cast<MissionVolumeAgent_G*>(volume.GetPtr());
+    if (MissionManager_G* m = ServicedManager(); m && v) m->AddMission(v, forced);
+}
+bool ServiceStartMissionVolume(MissionDef_G* def, Player_G* player) {
+    MissionVolumeAgent_G* v = MissionVolumeAgent_G::GetVolumeForMissionDef(def);
+    if (!v) return false;
+    v->StartMission(true, player);
+    return true;
+}
+void ServiceEnterMissionVolume(MissionDef_G* def, Player_G* player) {
+    MissionVolumeAgent_G* v = MissionVolumeAgent_G::GetVolumeForMissionDef(def);
+    if (v && player) v->EnteringNOPIF(Agent_ZHdl(player->GetHandle()));
+}
+void ServiceCheckAutostart() {
+    DynPtrArray_Z<MissionVolumeAgent_G*, 8, 4>& list = MissionVolumeAgent_G::Instances();
+    for (u32 i = 0; i < list.GetSize(); ++i)
+        if (list[i]) list[i]->CheckAutostartMission();
+}
 void ServiceClearFreeze() {
     if (MissionManager_G* m = ServicedManager()) m->ClearEndFlow();
 }
@@ -60,4 +91,9 @@ void MissionManager_G::InstallCommandServices() {
     if (!s.RtcShut) s.RtcShut = &ServiceRtcShut;
     if (!s.SeeStartedMission) s.SeeStartedMission = &ServiceSeeStarted;
     if (!s.ClearInteractionFreeze) s.ClearInteractionFreeze = &ServiceClearFreeze;
+    if (!s.StartMission) s.StartMission = &ServiceStartMission;
+    if (!s.AddMission) s.AddMission = &ServiceAddMission;
+    if (!s.StartMissionVolume) s.StartMissionVolume = &ServiceStartMissionVolume;
+    if (!s.EnterMissionVolume) s.EnterMissionVolume = &ServiceEnterMissionVolume;
+    if (!s.CheckAutostartMissions) s.CheckAutostartMissions = &ServiceCheckAutostart;
 }

@@ -27,3 +27,16 @@ bool ActionHelper_G::AreHelpersHidden(const Node_Z* node, const BoneNode_Z* bone
 }
 
 void ActionHelper_G::ShowAll() { HiddenOn.Flush(); }
+
+void ActionHelper_G::AddActionHelper(const ActionHelperRecord_G& record) {
+    if (!record.Node.IsValid()) return;
+    for (s32 i = 0; i < Placed.GetSize(); ++i)
+        if (Placed[i].Node == record.Node) {
+            Placed[i].Mission = record.Mission;
+            return;
+        }
+    // Records of nodes that have gone make room first.
+    for (s32 i = Placed.GetSize() - 1; i >= 0; --i)
+        if (!Placed[i].Node.GetPtr()) Placed.Remove(i);
+    if (Placed.GetSize() < 64) Placed.Add(record);
+}

@@ -7,7 +7,14 @@
 #include "Engine/Includes/DynArray_Z.h"
 
 class BoneNode_Z;
+class MissionDef_G;
 class Node_Z;
+
+// An action prompt placed on a node: the node, and the mission whose volume placed it (null: none).
+struct ActionHelperRecord_G {
+    Node_ZHdl Node;
+    MissionDef_G* Mission = nullptr;
+};
 
 class ActionHelper_G {
 public:
@@ -17,6 +24,12 @@ public:
     static bool AreHelpersHidden(const Node_Z* node, const BoneNode_Z* bone);
     // Every prompt shown again (a new level).
     static void ShowAll();
+    // Places a prompt on the record's node; a node that has one keeps it (its mission updated).
+    // (Least form: the records kept, at most 64; the prompt's drawing comes with the interface.)
+    static void AddActionHelper(const ActionHelperRecord_G& record);
+    static s32 GetNbActionHelpers() { return Placed.GetSize(); }
+    static const ActionHelperRecord_G* GetActionHelper(s32 i) { return i >= 0 && i < Placed.GetSize() ? &Placed[i] : nullptr; }
+    static void RemoveAllActionHelpers() { Placed.Flush(); }
     // The calls (diagnostics, tests).
     static inline s32 Calls = 0;
 
@@ -26,4 +39,5 @@ private:
         const BoneNode_Z* Bone;
     };
     static DynArray_Z<Hidden, 4, 0, 0, 4> HiddenOn;
+    static inline DynArray_Z<ActionHelperRecord_G, 4, 0, 0, 4> Placed;
 };

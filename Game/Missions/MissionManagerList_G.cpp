@@ -98,5 +98,7 @@ void MissionManager_G::AddMission(MissionVolumeAgent_G* volume, bool forced) {
         }
     MissionTemplate_G* m = nullptr;
     AllocMission(volume->MissionType, &m);
+    // Bound before it is listed, so that its trace line names its record.
+    if (m) m->SetMissionVolume(volume);
     if (m && AppendMission(m)) PrepareMission(m, volume, false);
 }

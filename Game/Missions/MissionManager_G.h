@@ -176,6 +176,9 @@ public:
     // the trace is on: "<frame> MISSION <EVENT> <kind keyword> <number>", the number the one of its
     // record's name (0 without a record). Off, it costs a test of a pointer; on, it allocates nothing.
     static void TraceEvent(const char* event, const MissionTemplate_G* mission);
+    // The trace's line for a trigger volume's reaction (CHECKPOINT, SAVE): "<frame> VOLUME <EVENT>
+    // <node name>"; the same cost rules.
+    static void TraceVolume(const char* event, const char* node);
 
 private:
     // One pass over the list, linked on the stack so that a removal can move every pass under way.

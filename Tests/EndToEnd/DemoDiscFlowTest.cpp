@@ -212,8 +212,8 @@ TEST(DemoDiscFlow, TheDemoLevelIsPlayedWithTheHeroAndTheGameCamera) {
     EXPECT_TRUE(seen.TextsActive);
 }
 
-// The disc's start-up script declares two missions and a music for the demo level: the level
-// holds its 24 check missions then those two, its music, and the options are at their defaults
+// The disc's start-up script declares three missions and a music for the demo level: the level
+// holds its 24 check missions then those three, its music, and the options are at their defaults
 // with the sound manager's three volumes at half.
 TEST(DemoDiscFlow, TheDemoLevelHoldsItsDeclaredMissionsAndMusicAndTheOptionsTheirDefaults) {
     // The disc's own script without its caution video, music and dialogue (as kDemoHeroStartUp).
@@ -227,7 +227,7 @@ TEST(DemoDiscFlow, TheDemoLevelHoldsItsDeclaredMissionsAndMusicAndTheOptionsThei
     ASSERT_NE(script.find("AddMUSIC DEMO_WORLD"), std::string::npos);
     progrun::DiscCopy disc("demo_disc_records", script);
     const FlowSeen seen = RunTheFlow(disc.root, "DEMO_WORLD", 60);
-    EXPECT_EQ(seen.NbMissions, 26);
+    EXPECT_EQ(seen.NbMissions, 27);  // and the timed run
     EXPECT_EQ(seen.NbCheckMissions, 24);
     EXPECT_EQ(seen.Type24, 7);  // GOTO
     EXPECT_EQ(seen.Type25, 5);  // COLLECT

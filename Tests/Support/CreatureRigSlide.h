@@ -169,8 +169,8 @@ protected:
         node->Update();
         Volume.VolumeType = GLISSADEName;
         Volume.VolumeNumber = 0;
-        Volume.TrackNode = Node_ZHdl(node->GetHandle());
-        Volume.TrackSpline = BaseObject_ZHdl(spline->GetHandle());
+        Volume.SplineNode = Node_ZHdl(node->GetHandle());
+        Volume.Spline = BaseObject_ZHdl(spline->GetHandle());
         Volume.AddToList();
         TrackNodePtr = node;
         return &Volume;

@@ -35,7 +35,11 @@
 #include "Game/Items/IT_Condition.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Missions/MissionRegistry_G.h"
+#include "Game/Missions/Volumes/CheckpointVolAgent_G.h"
+#include "Game/Missions/Volumes/EndMissionVolumeAgent_G.h"
 #include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
+#include "Game/Missions/Volumes/SaveVolumeAgent_G.h"
+#include "Game/Missions/Volumes/VolumeDelayedStartMove_G.h"
 #include "Game/Services/LevelData_G.h"
 #include "Tests/Support/CreatureWorld.h"
 
@@ -102,10 +106,16 @@ protected:
         c.RegisterClass("GlobalInGameDatas_G", "BaseObject_Z", &LevelObjectsHud::New);
         c.RegisterClass("MissionManager_G", "Manipulator_Z", ManagerClass ? ManagerClass : &MissionManager_G::NewObject);
         c.RegisterClass("MissionVolumeAgent_G", "Agent_Z", MissionVolumeAgent_G::NewObject);
+        c.RegisterClass("EndMissionVolumeAgent_G", "Agent_Z", EndMissionVolumeAgent_G::NewObject);
+        c.RegisterClass("CheckpointVolAgent_G", "Agent_Z", CheckpointVolAgent_G::NewObject);
+        c.RegisterClass("SaveVolumeAgent_G", "Agent_Z", SaveVolumeAgent_G::NewObject);
+        c.RegisterClass("VolumeDelayedStart_G", "Agent_Z", VolumeDelayedStart_G::NewObject);
+        c.RegisterClass("VolumeDelayedStartMove_G", "Manipulator_Z", VolumeDelayedStartMove_G::NewObject);
         c.RegisterClass("GroupTriggerZone_G", "Agent_Z", GroupTriggerZone_G::NewObject);
         MissionRegistry_G::Reset();
         MissionManager_G::SetMissionLaunchedFrom(LAUNCHER_STORY);
         MissionVolumeAgent_G::HideCalls.Flush();
+        MissionVolumeAgent_G::RecordHideCalls = true;
         MissionVolumeAgent_G::AnimChecks = 0;
         IT_Condition::Checks = 0;
         IT_Condition::LastKind = -1;

@@ -30,9 +30,17 @@ struct MissionEvent {
     int Number = 0;
 };
 
+// A trigger volume's reaction: "FRAME VOLUME EVENT NODE" (CHECKPOINT, SAVE, WON; the node by its
+// name's text, or "#XXXXXXXX", its name's identifier).
+struct VolumeEvent {
+    unsigned Frame = 0;
+    std::string Event, Node;
+};
+
 struct Trace {
     std::vector<Line> Lines;
     std::vector<MissionEvent> Missions;
+    std::vector<VolumeEvent> Volumes;
     std::string Error;  // the first line that did not read, empty when all did
     bool Ok() const { return Error.empty() && !Lines.empty(); }
 
@@ -97,6 +105,10 @@ inline Trace ReadText(const std::string& text) {
         int missionNumber = 0;
         if (std::sscanf(row.c_str(), "%u MISSION %15s %31s %d", &frame, event, kind, &missionNumber) == 4) {
             t.Missions.push_back({frame, event, kind, missionNumber});
+            continue;
+        }
+        if (std::sscanf(row.c_str(), "%u VOLUME %15s %31s", &frame, event, kind) == 3) {
+            t.Volumes.push_back({frame, event, kind});
             continue;
         }
         if (std::sscanf(row.c_str(), "%u %15s", &frame, rest) == 2 && std::string(rest) == "none" &&

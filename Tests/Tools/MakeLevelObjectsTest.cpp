@@ -205,6 +205,24 @@ TEST(SceneTextObjects, SphereLinesGiveTheObjectItsMarkerSpheres) {
     EXPECT_NE(error.find("more than 16"), std::string::npos) << error;
 }
 
+// A mission volume's children: "parent" hangs an object's node under an earlier object's, its place
+// given in the level's frame.
+TEST(SceneTextObjects, AParentLineHangsTheObjectUnderAnEarlierOne) {
+    scenetext::Scene s;
+    std::string error;
+    ASSERT_TRUE(scenetext::Parse("material M 1 1 1\nbox B M 0 0 0 1 1 1\n"
+                                 "object MISSION_GOTO1 MissionVolumeAgent_G 5 1 -6\nvolume 2 2 2\nvalue 0 30\n"
+                                 "object START - 5 0 -3\nparent MISSION_GOTO1\n"
+                                 "object WIN VolumeAgent_Z 5 1 -4\nvolume 1 1 1\nparent MISSION_GOTO1\n",
+                                 "t.scene", s, error))
+        << error;
+    ASSERT_EQ(s.Objects.size(), 3u);
+    EXPECT_EQ(s.Objects[0].Parent, "");
+    EXPECT_EQ(s.Objects[1].Parent, "MISSION_GOTO1");
+    EXPECT_EQ(s.Objects[2].Parent, "MISSION_GOTO1");
+    EXPECT_FLOAT_EQ(s.Objects[0].Values[0], 30.0f);
+}
+
 TEST(SceneTextObjects, BadObjectStatementsAreRefusedWithTheirLine) {
     const char* const head = "material M 1 1 1\nbox B M 0 0 0 1 1 1\n";
     const struct {
@@ -226,6 +244,10 @@ TEST(SceneTextObjects, BadObjectStatementsAreRefusedWithTheirLine) {
         {"object A - 0 0 0\nsphere S 0 0 0 0\n", "t.scene:4"},
         {"object A - 0 0 0\nsphere S 0 0 0 1 2\n", "t.scene:4"},
         {"object A - 0 0 0\nsphere S 0 0 0 1\npoint 0 0 0\npoint 1 0 0\n", "spheres and a path"},
+        {"parent A\n", "before any 'object'"},
+        {"object A X 0 0 0\nparent B\n", "no object declared before it"},
+        {"object A X 0 0 0\nparent A\n", "t.scene:4"},
+        {"object A X 0 0 0\nobject B X 0 0 0\nparent A A\n", "t.scene:5"},
     };
     for (const auto& c : cases) {
         scenetext::Scene s;

@@ -47,6 +47,11 @@
 //                                                 marker: a group zone's creature template)
 //   value I V                                     its number parameter I (0..11): a group zone's
 //                                                 creature count
+//   parent NAME                                   the last object's node hangs under the node of
+//                                                 the object NAME declared before it (its place
+//                                                 still given in the level's frame): a mission
+//                                                 volume's START point, its OPEN, WIN or START
+//                                                 child volumes
 //   sphere NAME x y z R                           a marker sphere of the last object (class '-',
 //                                                 no path or volume), at x y z of its node's own
 //                                                 frame, radius R: the node carries a level of
@@ -150,6 +155,7 @@ struct Object {
         float Radius = 0;
     };
     std::vector<Sphere> Spheres;  // marker spheres, in the node's frame
+    std::string Parent;           // an object declared before whose node this one's hangs under ("": the level's)
     bool HasVolume() const { return Volume[0] > 0; }
 };
 
@@ -347,6 +353,14 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             if (ok && kind == "value") ok = (w >> o.Values[size_t(at)]) && std::isfinite(o.Values[size_t(at)]);
             std::string extra;
             if (ok && (w >> extra)) ok = false;
+        } else if (kind == "parent") {
+            if (s.Objects.empty()) return fail("a 'parent' line before any 'object'");
+            Object& o = s.Objects.back();
+            std::string extra;
+            ok = (w >> o.Parent) && !(w >> extra) && LineName(o.Parent) && o.Parent != o.Name;
+            bool known = false;
+            for (size_t k = 0; ok && k + 1 < s.Objects.size(); ++k) known = known || s.Objects[k].Name == o.Parent;
+            if (ok && !known) return fail("object '" + o.Name + "': its parent '" + o.Parent + "' is no object declared before it");
         } else if (kind == "sphere") {
             if (s.Objects.empty()) return fail("a 'sphere' line before any 'object'");
             Object& o = s.Objects.back();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Missions/Volumes/VolumeDelayedStart_G.h"
+
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Characters/V_Raft.h"
 
@@ -87,7 +89,11 @@ TEST_F(GameScriptClasses, TheRowsFollowTheEngineScriptClassesInOrder) {
     EXPECT_EQ(GetGameScriptClassName(GAME_SCRIPT_CLASS_COUNT), nullptr);
     // A class still to come makes no agent.
     EXPECT_EQ(Reg().NewObject("FXVolumeAgent_G").GetPtr(), nullptr);
-    EXPECT_FALSE(scripts->NewAgent(Name_Z("VolumeDelayedStart_G"), nullptr).IsValid());
+    EXPECT_FALSE(scripts->NewAgent(Name_Z("ConditionVolumeAgent_G"), nullptr).IsValid());
+    // The delayed-start volumes are made from their rows.
+    const BaseObject_ZHdl delayed = scripts->NewAgent(Name_Z("VolumeDelayedStart_G"), nullptr);
+    EXPECT_NE(dynamic_cast<VolumeDelayedStart_G*>(delayed.GetPtr()), nullptr);
+    Reg().DeleteHandle(delayed);
     // The level's own agents are made from their rows.
     const BaseObject_ZHdl level = Reg().NewObject("LevelAgent_G");
     EXPECT_NE(dynamic_cast<LevelAgent_G*>(level.GetPtr()), nullptr);

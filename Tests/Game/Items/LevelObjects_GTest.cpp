@@ -61,6 +61,7 @@ TEST_F(LevelObjectsRigTest, ThePointSearchTakesTheNearestShownPointWithinTheRadi
 TEST_F(LevelObjectsRigTest, VolumesArePromptsAndTheBallsRiderAreKept) {
     auto* v1 = static_cast<MissionVolumeAgent_G*>(gData.ClassMgr->NewObject(Name_Z("MissionVolumeAgent_G")).GetPtr());
     auto* v2 = static_cast<MissionVolumeAgent_G*>(gData.ClassMgr->NewObject(Name_Z("MissionVolumeAgent_G")).GetPtr());
+    v1->AddToList(), v2->AddToList();  // as their registration with a game does
     MissionVolumeAgent_G::CheckPlayerPointJump(nullptr);
     EXPECT_EQ(v1->PointJumps, 1);
     EXPECT_EQ(v2->PointJumps, 1);

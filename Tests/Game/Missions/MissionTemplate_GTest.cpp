@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Game/Creatures/CreatureExtrasHooks_G.h"
+#include "Game/Services/HVBGameMgr_G.h"
 #include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/LevelObjectsFixture.h"
 
@@ -201,6 +202,7 @@ TEST_F(MissionTemplateTest, TheStartRunsTheVolumesStepsAndItsSubMissionsInOrder)
     auto* sub2 = AgentOn<MissionVolumeAgent_G>("SUB2");
     sub1->MissionType = MISSION_TYPE_CHECK, sub1->MissionDef = AddMission(MISSION_TYPE_CHECK, 2);
     sub2->MissionType = MISSION_TYPE_SWITCH, sub2->MissionDef = AddMission(MISSION_TYPE_SWITCH, 1);
+    sub1->AddToList(), sub2->AddToList();  // as their registration does
     MissionVolumeAgent_G* v =
         Volume(MISSION_TYPE_GOTO, "STARTMISSION MISSION_SWITCH1\nSTARTMISSION MISSION_NOSUCH3\nSTARTMISSION MISSION_CHECK2",
                {{"AGENT1", "VOL", LevelObjectEntry::NODE, nullptr, "TemplateAgent"},
@@ -352,6 +354,11 @@ TEST_F(MissionTemplateTest, TheTimeLimitGrowsWithTheDifficulty) {
     EXPECT_FLOAT_EQ(loose->GetEditedTotalTime(), 60.0f);
     MissionVolumeAgent_G* v = Volume(MISSION_TYPE_TIMECOUNT);
     v->TotalTime = 90.0f;
+    // The hardest difficulty leaves the volume's total time unscaled.
+    HVBGameMgr_G* games = HVBGameMgr_G::GetCurrent();
+    ASSERT_NE(games, nullptr);
+    const s32 difficulty = games->GetConfig().Difficulty;
+    games->GetConfig().Difficulty = 4;
     TimedMission* m = Bound(v, MISSION_TYPE_TIMECOUNT);
     EXPECT_FLOAT_EQ(m->GetEditedTotalTime(), 90.0f);
     Difficulty(50.0f, 20.0f);
@@ -359,6 +366,7 @@ TEST_F(MissionTemplateTest, TheTimeLimitGrowsWithTheDifficulty) {
     EXPECT_GT(d, 40.0f);
     EXPECT_FLOAT_EQ(m->GetEditedTotalTime(), 90.0f * (1.0f + d / 200.0f));
     EXPECT_FLOAT_EQ(loose->GetEditedTotalTime(), 60.0f * (1.0f + d / 200.0f));
+    games->GetConfig().Difficulty = difficulty;
 }
 
 TEST_F(MissionTemplateTest, TheSuccessMenuDependsOnTheVolumeAndAFirstWin) {

@@ -340,18 +340,33 @@ int main(int argc, char** argv) {
     }
     // Level objects keep their own names too; their class, node text, path and volume go in the
     // node's extras, which the level tool writes as the node's text, spline and volume records.
+    std::vector<int> objectNodes;
     for (const scenetext::Object& o : s.Objects) {
-        const V3 p = Out(o.Pos);
-        const double half = o.Yaw * 3.14159265358979323846 / 360.0;
+        // Under a parent object, the place and the turn are the parent's own frame's.
+        const scenetext::Object* up = nullptr;
+        int upNode = -1;
+        for (size_t k = 0; k < objectNodes.size() && !o.Parent.empty(); ++k)
+            if (s.Objects[k].Name == o.Parent) up = &s.Objects[k], upNode = objectNodes[k];
+        V3 local = o.Pos;
+        double yaw = o.Yaw;
+        if (up) {
+            const double h = -up->Yaw * 3.14159265358979323846 / 180.0;
+            const double dx = o.Pos[0] - up->Pos[0], dz = o.Pos[2] - up->Pos[2];
+            local = {float(dx * std::cos(h) + dz * std::sin(h)), o.Pos[1] - up->Pos[1], float(-dx * std::sin(h) + dz * std::cos(h))};
+            yaw = o.Yaw - up->Yaw;
+        }
+        const V3 p = Out(local);
+        const double half = yaw * 3.14159265358979323846 / 360.0;
         // The engine's turn about y by YAW is (0, sin, 0, cos); glTF's mirror in z gives (0, -sin, 0, cos).
         std::string body = "\"name\":\"" + o.Name + "#named\",\"translation\":" + Arr({p[0], p[1], p[2]});
-        if (o.Yaw != 0) body += ",\"rotation\":" + Arr({0.0, -std::sin(half), 0.0, std::cos(half)});
+        if (yaw != 0) body += ",\"rotation\":" + Arr({0.0, -std::sin(half), 0.0, std::cos(half)});
         std::string says;
         for (size_t k = 0; k < o.Says.size(); ++k) says += (k ? ";" : "") + o.Says[k];
         body += ",\"extras\":{\"class\":\"" + o.Class + "\",\"says\":\"" + says + "\"";
         if (!o.Path.empty()) {
             // The path in the node's own frame (less its place, turned back by its yaw), then mirrored.
-            const double c = std::cos(2 * half), sn = std::sin(2 * half);
+            const double turn = o.Yaw * 3.14159265358979323846 / 180.0;
+            const double c = std::cos(turn), sn = std::sin(turn);
             std::vector<double> flat;
             for (const V3& q : o.Path) {
                 const double dx = q[0] - o.Pos[0], dy = q[1] - o.Pos[1], dz = q[2] - o.Pos[2];
@@ -378,7 +393,8 @@ int main(int argc, char** argv) {
             }
             body += ",\"spherenames\":\"" + names + "\",\"spheres\":" + Arr(flat);
         }
-        addNode(body + "}");
+        objectNodes.push_back(addNode(body + "}"));
+        if (up) hang(objectNodes.back(), upNode);
     }
     // Ledges keep their own names; the edge and the way over the top go in the node's extras (in the
     // node's frame, the node at the edge's middle), which the level tool writes as a patch surface.

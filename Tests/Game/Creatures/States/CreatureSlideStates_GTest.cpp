@@ -649,7 +649,7 @@ TEST_F(CreatureSlideStatesTest, TheSlideMissionsTrackRemovesOnlyTheBackwardPart)
     const Vec3f g(0, -9.8f, 0);
     ExpectVec(c->StateAccel, g - t * (g * t), 1e-3f);
     // The node gone: no track.
-    Volume.TrackNode = Node_ZHdl();
+    Volume.SplineNode = Node_ZHdl();
     frame();
     ExpectVec(c->StateAccel, g, 1e-5f);
     // No volume at all.
@@ -764,7 +764,7 @@ TEST_F(CreatureSlideStatesTest, TheSlideVolumeIsFoundByTypeAndNumber) {
     TrackNodePtr->Update();
     EXPECT_TRUE(MissionVolumeAgent_G::SlideTrackTangent(c, t));
     ExpectVec(t, Vec3f(0, 0, 1), 1e-4f);
-    mine->TrackSpline = BaseObject_ZHdl();
+    mine->Spline = BaseObject_ZHdl();
     EXPECT_FALSE(MissionVolumeAgent_G::SlideTrackTangent(c, t));
     other.RemoveFromList();
     second.RemoveFromList();
