@@ -481,3 +481,40 @@ TEST_F(TextWindowTest, AMissingTextDrawsItsIdAndIsReportedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextWindowTest, AWideOneLineItemTextIsShrunkToItsItemAndOneThatFitsKeepsItsScale) {
+    struct Page : InterfacePage {} page;
+    page.InitPage(Layer);
+    page.X = 0.0f, page.Y = 0.0f, page.Width = 1.0f, page.Height = 1.0f;
+    page.AddItem(1);
+    InterfaceItem& item = *page.GetItem(1);
+    item.X = 0.1f, item.Y = 0.1f, item.Width = 50.0f / 640.0f, item.Height = 0.1f;
+    item.TextScale = 1.0f;
+    item.HAlign = 0;
+    page.UpdateMinAndMax();
+    for (const char* text : {"abcdefghij", "ab"}) {
+        SCOPED_TRACE(text);
+        item.Text = text;
+        item.DrawItem(rdr.GetViewport(6));
+        const std::vector<DrawnGlyph> g = Glyphs();
+        ASSERT_EQ(g.size(), std::strlen(text));
+        EXPECT_NEAR(g.front().X0, 64.0f, 1e-3);
+        const f32 width = std::strlen(text) == 2 ? 20.0f : 50.0f;
+        EXPECT_NEAR(g.back().X1 - g.front().X0, width, 1e-3);
+    }
+    // A text id the table lacks draws its placeholder.
+    Language_Z::ResetForTests();
+    FreeLanguage();
+    ResetInterfaceTextReports();
+    SetLanguage(1, -1, 0, 1);
+    item.Text = nullptr;
+    item.TextId = 33;
+    item.DrawItem(rdr.GetViewport(6));
+    EXPECT_EQ(Lines(), "#33");
+    EXPECT_EQ(InterfaceTextReports(), 1);
+    Language_Z::ResetForTests();
+}
+
+}  // namespace
