@@ -16,6 +16,8 @@
 
 namespace {
 constexpr Name_Z BigFontName("BIG_FONT");
+// The same font registered by "LoadFOnt BIG_FONT", under the path that command loads.
+constexpr Name_Z BigFontPath("DB:>BIG_FONT.VFONT");
 }  // namespace
 
 BaseInGameDatas_G::BaseInGameDatas_G() {
@@ -74,7 +76,8 @@ bool BaseInGameDatas_G::MarkHandles() {
 
 void BaseInGameDatas_G::InitAfterSharedLoad() {
     SystemDatas_Z* sys = gData.SystemDatas;
-    const s32 font = sys ? sys->GetFontId(BigFontName) : -1;
+    s32 font = sys ? sys->GetFontId(BigFontName) : -1;
+    if (sys && font < 0) font = sys->GetFontId(BigFontPath);
     BigFontID = font < 0 || font > 254 ? 255 : static_cast<u8>(font);
     if (!sys) return;
     for (s32 i = 0; i < NB_INTERFACE_TEXTURES; ++i) {
