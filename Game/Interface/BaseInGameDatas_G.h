@@ -12,8 +12,9 @@
 //
 // Files: Game/Framework/BaseInGameDatasFramework_G.cpp (life cycle, update, draw, pages, sounds),
 // Game/Framework/BaseInGameDatasFadeFramework_G.cpp (fades, strips, sepia), BaseInGameDatasDraw_G.cpp (primitives),
-// BaseInGameDatasTables_G.cpp (the name and box tables). Main thread only; nothing allocates per
-// frame (draw records live on the caller's stack).
+// BaseInGameDatasTables_G.cpp (the name and box tables), BaseInGameDatasText_G.cpp (text windows,
+// the layout cache, the dialogue subtitle, times as text). Main thread only; nothing allocates per
+// frame (draw records and layouts live on the caller's stack or in the four-entry cache).
 #pragma once
 
 #include "Engine/Agents/ABC_Agent.h"
