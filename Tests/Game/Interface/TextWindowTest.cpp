@@ -518,3 +518,45 @@ TEST_F(TextWindowTest, AWideOneLineItemTextIsShrunkToItsItemAndOneThatFitsKeepsI
 }
 
 }  // namespace
+
+namespace {
+
+// Random bytes (markup signs, broken UTF-8, long runs) laid out and drawn in random rectangles and
+// outlines, with every option drawn at random: the layout always ends within its limits and the
+// drawing never reads past the text (checked by the sanitizer build).
+TEST_F(TextWindowTest, RandomBytesInRandomWindowsLayOutAndDrawWithinTheirLimits) {
+    u32 seed = 2024;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    const char alphabet[] = {'a', ' ', '~', '|', '^', '9', 'A', '!', '?', '\xC2', '\xA7', '\xB2', '\xC3', '\xA9', '\xE3',
+                             '\x81', '\x01', '1', '5', '0'};
+    for (s32 round = 0; round < 1500; ++round) {
+        const size_t n = next() % 300;
+        std::vector<char> bytes(n + 1, '\0');
+        for (size_t i = 0; i < n; ++i) bytes[i] = next() % 4 ? alphabet[next() % sizeof alphabet] : char(next() & 0xFF);
+        bytes[n] = '\0';
+        const Vec2f outline[] = {Vec2f(f32(next() % 300), 0.0f), Vec2f(300.0f, f32(next() % 200)),
+                                 Vec2f(f32(next() % 300), 200.0f), Vec2f(0.0f, f32(next() % 200))};
+        TEXTWINDOW w;
+        w.Text = bytes.data();
+        w.X1 = f32(next() % 300), w.Y1 = f32(next() % 200);
+        w.X2 = w.X1 + f32(next() % 300), w.Y2 = w.Y1 + f32(next() % 200);
+        w.Shaped = next() % 4 == 0;
+        w.NbPoints = 4, w.Points = outline;
+        w.Id = next() % 3 == 0 ? -1 : s32(next() % 8);
+        w.HAlign = s32(next() % 3), w.VCenter = s32(next() % 2);
+        w.ScrollWhenTooLong = next() % 2, w.OverflowFromStart = next() % 5 == 0, w.ContinuousScroll = next() % 2;
+        w.ScrollPos = f32(next() % 100) / 50.0f - 0.5f;
+        w.ColorTags = next() % 2, w.MaxChars = next() % 3 ? -1 : s32(next() % 40);
+        w.Indent = f32(next() % 30), w.IndentHeight = f32(next() % 30), w.FixedLineHeight = next() % 2;
+        w.TopColor = COLOR_WHITE, w.BottomColor = next() % 2 ? COLOR_WHITE : COLOR_BLACK;
+        w.Scale = 0.2f + f32(next() % 30) / 10.0f;
+        const TEXTWINDOWSIZE s = Layout(w);
+        ASSERT_LE(s.NbLines, 31);
+        ASSERT_EQ(s.Done, 1);
+        for (s32 i = 0; i <= s.NbLines; ++i) ASSERT_LE(s.LineStart[i], static_cast<s32>(n));
+        Layer->DrawTextInWindow(rdr.GetViewport(6), w);
+        rdr.Calls.clear();
+    }
+}
+
+}  // namespace
