@@ -16,6 +16,8 @@
 
 namespace {
 constexpr Name_Z BigFontName("BIG_FONT");
+// The same font registered by "LoadFOnt BIG_FONT", under the path that command loads.
+constexpr Name_Z BigFontPath("DB:>BIG_FONT.VFONT");
 }  // namespace
 
 BaseInGameDatas_G::BaseInGameDatas_G() {
@@ -54,6 +56,7 @@ void BaseInGameDatas_G::Init() {
     Clock = 0.0f;
     DrawRatio = 1.0f;
     LayoutCacheIndex = -1;
+    for (TEXTWINDOWSIZE& e : LayoutCache) e.Key = -1;
     for (s32 i = 0; i < GetNbPages(); ++i) Pages[i]->InitPage(this);
 }
 
@@ -73,7 +76,8 @@ bool BaseInGameDatas_G::MarkHandles() {
 
 void BaseInGameDatas_G::InitAfterSharedLoad() {
     SystemDatas_Z* sys = gData.SystemDatas;
-    const s32 font = sys ? sys->GetFontId(BigFontName) : -1;
+    s32 font = sys ? sys->GetFontId(BigFontName) : -1;
+    if (sys && font < 0) font = sys->GetFontId(BigFontPath);
     BigFontID = font < 0 || font > 254 ? 255 : static_cast<u8>(font);
     if (!sys) return;
     for (s32 i = 0; i < NB_INTERFACE_TEXTURES; ++i) {
@@ -103,10 +107,7 @@ void BaseInGameDatas_G::UpdateNeedToBeDrawn() {
 
 void BaseInGameDatas_G::HideInGameWindows(bool hide) { InterfaceWindowDraw = hide ? 0 : 1; }
 
-bool BaseInGameDatas_G::UpdateDialogText(f32 dt) {
-    DialogTime -= dt;
-    return DialogTime > 0.0f;
-}
+bool BaseInGameDatas_G::UpdateDialogText(f32 dt) { return Dialog.UpdateText(dt); }
 
 bool BaseInGameDatas_G::HasMainPlayer() {
     ScriptManager_G* scripts = ScriptManager_G::Get();
@@ -121,7 +122,7 @@ void BaseInGameDatas_G::Update(f32 dt) {
     if (DialogShown && PermanentDrawCurError == 0 && !UpdateDialogText(dt)) DialogShown = false;
     if (HasMainPlayer()) {
         for (s32 i = 0; i < GetNbPages(); ++i)
-            if (Pages[i]->State != IPS_HIDDEN) Pages[i]->UpdatePage(dt);
+            if (Pages[i]->State != PAGE_HIDDEN) Pages[i]->UpdatePage(dt);
     }
     LastFrameTime = dt;
     Clock += dt;
@@ -141,7 +142,7 @@ void BaseInGameDatas_G::Draw(const Viewport_Z* vp) {
     if (DialogShown) DrawDialogText(vp);
     if (IsMoviePlaying()) return;
     for (s32 i = 0; i < GetNbPages(); ++i)
-        if (Pages[i]->State != IPS_HIDDEN && Pages[i]->State != IPS_UPDATE_ONLY) Pages[i]->DrawInterfacePage(vp, this);
+        if (Pages[i]->State != PAGE_HIDDEN && Pages[i]->State != PAGE_MINIMIZED) Pages[i]->DrawInterfacePage(vp, this);
     DrawSepiaFilter(vp);
     DrawFadeQuad(vp);
 }

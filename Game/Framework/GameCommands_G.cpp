@@ -29,7 +29,6 @@ u8 b_NoFadeAndStrip = 0;
 u8 GBL_PersoSpeed = 0;
 s32 DummyToGo = -1;
 char DummyToGoName[16] = {};
-f32 BorderMargin = 0.0f;
 
 namespace {
 struct GameCommand_G {
@@ -226,7 +225,7 @@ void ResetGameCommandState() {
     GBL_PersoSpeed = 0;
     DummyToGo = -1;
     DummyToGoName[0] = 0;
-    BorderMargin = 0.0f;
+    BorderMargin = 0.05f;
     RtcScriptAgent_G::dummyRtcStart[0] = 0;
 }
 

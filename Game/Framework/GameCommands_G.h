@@ -29,7 +29,7 @@ extern u8 GBL_PersoSpeed;
 // 65535 with a name.
 extern s32 DummyToGo;
 extern char DummyToGoName[16];
-// The screen margin of the HUD pages.
+// The screen margin of the HUD pages (defined with the pages, Game/Interface/InterfacePage.cpp).
 extern f32 BorderMargin;
 
 // Every flag and value of the game commands back to its start (tests and a restarted session).

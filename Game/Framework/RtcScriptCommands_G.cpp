@@ -313,10 +313,10 @@ bool CF_PlayDialog_B(Cmd* c, Agent* a, bool skipping) {
     ScriptManager_G* sm = GameCmd::Scripts();
     const bool subtitles = sm && sm->GetHVBGameMgr()->GetConfig().SubTitles;
     if ((track < 0 || subtitles) && hud) {
-        hud->InitTextWindowForDialog(&hud->DialogWindow, text ? text : "");
-        hud->DialogText.StrCpy(text ? text : "");
-        hud->DialogTime = duration;
-        hud->DialogShown = true;
+        hud->InitTextWindowForDialog(&hud->Dialog.Window, text ? text : "");
+        hud->Dialog.SetText(text);
+        hud->Dialog.Duration = duration;
+        hud->Dialog.Window.Shadow = 1;
         hud->StartDialog();
     }
     return true;

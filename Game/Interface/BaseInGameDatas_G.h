@@ -12,8 +12,9 @@
 //
 // Files: Game/Framework/BaseInGameDatasFramework_G.cpp (life cycle, update, draw, pages, sounds),
 // Game/Framework/BaseInGameDatasFadeFramework_G.cpp (fades, strips, sepia), BaseInGameDatasDraw_G.cpp (primitives),
-// BaseInGameDatasTables_G.cpp (the name and box tables). Main thread only; nothing allocates per
-// frame (draw records live on the caller's stack).
+// BaseInGameDatasTables_G.cpp (the name and box tables), BaseInGameDatasText_G.cpp (text windows,
+// the layout cache, the dialogue subtitle, times as text). Main thread only; nothing allocates per
+// frame (draw records and layouts live on the caller's stack or in the four-entry cache).
 #pragma once
 
 #include "Engine/Agents/ABC_Agent.h"
@@ -28,6 +29,7 @@
 #include "Game/Interface/InterfacePage.h"
 #include "Game/Interface/TEXTWINDOW.h"
 
+class Fonts_Z;
 class Renderer_Z;
 class Viewport_Z;
 
@@ -64,28 +66,6 @@ constexpr u32 STRIP_CLOSING = 2;
 constexpr u32 STRIP_OPEN = 3;
 // The fade delay while the fader is blocked.
 constexpr f32 FADE_BLOCKED_DELAY = 1e12f;
-// Depths of the layer's quads.
-constexpr f32 OVERLAY_DEPTH = 0.05f;
-constexpr f32 STRIP_DEPTH = 0.051f;
-constexpr f32 CAKE_DEPTH = 0.0505f;
-
-// What icons, boxes and text windows share: a screen rectangle, a depth and an optional placement
-// on a plane in 3D space (the viewport's top-left at Origin, its width along XAxis, its height
-// along YAxis).
-struct COMMON_INFOS {
-    u8 OnPlane = 0;
-    Vec3f Origin = Vec3f(0.0f, 0.0f, 0.0f);
-    Vec3f XAxis = Vec3f(0.0f, 0.0f, 0.0f);
-    Vec3f YAxis = Vec3f(0.0f, 0.0f, 0.0f);
-    Vec3f Spare = Vec3f(0.0f, 0.0f, 0.0f);  // not read by the drawing
-    f32 Depth = OVERLAY_DEPTH;
-    f32 X1 = 0.0f, Y1 = 0.0f, X2 = 0.0f, Y2 = 0.0f;
-    // Text windows lay out inside the polygon instead of the rectangle.
-    u8 Shaped = 0;
-    s32 NbPoints = 0;
-    const Vec2f* Points = nullptr;  // not owned
-    Color InfoColor = Color(0.0f, 0.0f, 0.5f, 0.5f);  // not read by the drawing
-};
 
 // One textured icon.
 struct ICONDRAW : COMMON_INFOS {
@@ -223,13 +203,27 @@ public:
     // The column of a box kind the three state flags choose (with the -1 fallbacks).
     static s32 BoxTextureColumn(s32 kind, bool flag1, bool flag2, bool flag3);
 
-    // ---- dialogue text (its layout and drawing come with the text windows) ----
-    virtual void StartDialog() { ++DialogStarts; }
-    virtual void InitTextWindowForDialog(TEXTWINDOW* window, const char* text) {
-        if (!window) return;
-        window->Text.StrCpy(text ? text : "");
-        ++window->Inits;
-    }
+    // ---- text windows and the dialogue subtitle (BaseInGameDatasText_G.cpp) ----
+    // Lays out (or finds in the cache) and draws the window's text; a box kind draws the box and
+    // moves the window's rectangle inwards by the kind's text margins. Sets drawn left and right.
+    void DrawTextInWindow(const Viewport_Z* vp, TEXTWINDOW& window);
+    // The layout of the window's text.
+    void CalcSizeForTextInWindow(TEXTWINDOW& window, TEXTWINDOWSIZE& size);
+    // Fits one line of text starting at byte start into maxWidth pixels: answers its width, sets
+    // next (start when nothing fits), the size factor in effect at its end and the largest factor
+    // of the line.
+    s32 GetSubStringInfos(const char* text, u8 font, f32 scale, f32& sizeFactor, s32 maxWidth, s32 start, s32& next,
+                          f32& lineSizeFactor);
+    // The subtitle's window: 0.6 scale, centred both ways, the band 0.07-0.93 x 0.825-0.93 of the
+    // viewport, the big font, white, no shadow, no scrolling.
+    virtual void InitTextWindowForDialog(TEXTWINDOW* window, const char* text);
+    // Shows the subtitle of Dialog's buffer from its start (the caller set the buffer and duration).
+    virtual void StartDialog();
+    // A time in seconds as text ("01:02:25", "2H#02:#02", ...) into out (capacity bytes with the
+    // terminator); the seconds are clamped to [0, 359999.99], NaN counting as 0.
+    static void GetTimeFromFloat(char* out, s32 capacity, f32 seconds, bool marks, bool colon, bool hundredths);
+    // The loaded font of that index of the system data; null for 255 or an index past the list.
+    static const Fonts_Z* FontOf(u8 id);
 
     // ---- the layer's state ----
     static u8 BigFontID;
@@ -237,7 +231,7 @@ public:
 
     DynPtrArray_Z<InterfacePage*, 4, 4> Pages;
     s32 LayoutCacheIndex = -1;
-    s32 LayoutCacheKeys[NB_LAYOUT_CACHE] = {-1, -1, -1, -1};
+    TEXTWINDOWSIZE LayoutCache[NB_LAYOUT_CACHE];
     u8 HoldFadeWhileStreaming = 0;
     Material_ZHdl InterfaceTextures[NB_INTERFACE_TEXTURES];
 
@@ -270,12 +264,10 @@ public:
     s32 VpX = 0, VpY = 0, VpW = 640, VpH = 480;
     Sound_ZHdl InterfaceSounds[NB_INTERFACE_SOUNDS];
 
-    // The dialogue text: shown while DialogShown; its text, time left and window.
+    // The dialogue subtitle: shown while DialogShown; how many were started.
     bool DialogShown = false;
-    String_Z<256> DialogText;
-    f32 DialogTime = 0.0f;
+    Text_G Dialog;
     s32 DialogStarts = 0;
-    TEXTWINDOW DialogWindow;
 
     // Read by the framework: the automatic play-through is active; the countdown.
     bool AutoCompletionActive = false;
@@ -297,8 +289,8 @@ protected:
     virtual bool IsMoviePlaying();
     // Advances the dialogue text; false when it is over.
     virtual bool UpdateDialogText(f32 dt);
-    // Draws the dialogue text's window.
-    virtual void DrawDialogText(const Viewport_Z* vp) { (void)vp; }
+    // Draws the dialogue subtitle's window.
+    virtual void DrawDialogText(const Viewport_Z* vp) { DrawTextInWindow(vp, Dialog.Window); }
     // The volume follows the level when the rectangle is large and no cutscene plays.
     void FadeVolumeFollows();
     void ReadViewportRect(s32 viewport);

@@ -1,10 +1,11 @@
-// The demo level's sign: a node whose text begins "TEXT_DRAW" shows the start-up script's text 1 in
-// cyan ("COLOR 0 230 255", the only cyan of the level) inside the rectangle its three marker spheres
-// span (1.2 m wide, 0.3 m high, left of the hero's way). Headless, on the virtual clock, from an
-// input script that runs the hero towards it, every frame captured: the text is drawn as a wide
-// strip left of the picture's middle and above the hero, growing as he comes nearer; a start-up
-// script without the text leaves the sign empty (an empty text is never drawn); the same run
-// captures the same frames, byte for byte.
+// The demo level's sign: a node whose text begins "TEXT_DRAW" shows text 1 of the language's text
+// table in cyan ("COLOR 0 230 255", the only cyan of the level) inside the rectangle its three marker
+// spheres span (1.2 m wide, 0.3 m high, left of the hero's way). On the demo disc as it is, its
+// start-up script choosing the language (TRTEXT\TT01.REV, English: "TAMBOURELLE"), headless, on the
+// virtual clock, from an input script that runs the hero towards it, every frame captured: the text
+// is drawn as a wide strip left of the picture's middle and above the hero, growing as he comes
+// nearer; a start-up script that sets no language leaves the sign empty (no text is kept, and an
+// empty text is never drawn); the same run captures the same frames, byte for byte.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,11 +21,6 @@
 #include "Tests/Support/TempDir.h"
 
 namespace {
-
-// The demo start-up with the sign's text: the texts are kept once a language is set. (The disc's
-// own scripts do not set it yet: the language's text script it pushes delays the level's first
-// frames, which the other demo runs count on, or, in the start-up script, stalls the launcher.)
-const std::string kSignStartUp = std::string("SetLanguage 0\nTransText 1 \"TAMBOURELLE\"\n") + progrun::kDemoHeroStartUp;
 
 struct SignPicture {
     std::vector<uint8_t> Rgb;
@@ -65,14 +61,17 @@ std::vector<uint8_t> SignFileBytes(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
-// Standing while the level comes up, the stick fully forward for 1.6 s, standing for 0.4 s.
-constexpr unsigned kSignShown = 50, kSignRunEnd = kSignShown + 80, kSignFrames = kSignRunEnd + 20;
+// Standing while the level comes up (after the disc's caution movie and the fade: the level shows
+// from about frame 200), the stick fully forward for 1.6 s, standing for 0.4 s. A start-up script
+// without the movie brings the level up by frame 50.
+constexpr unsigned kSignShown = 250, kSignShownNoMovie = 50;
+constexpr unsigned SignFrames(unsigned shown) { return shown + 80 + 20; }
 
-progrun::ProgramRun PlaySignScript(const std::filesystem::path& disc, const std::string& capture) {
+progrun::ProgramRun PlaySignScript(const std::filesystem::path& disc, const std::string& capture, unsigned shown) {
     const std::string input = capture + "/input.txt";
-    EXPECT_TRUE(progrun::WriteText(input, std::to_string(kSignShown) + "*.\n80*stick=0,1\n20*.\n"));
-    return progrun::Run("--headless --frames " + std::to_string(kSignFrames) + " --disc " + disc.string() + " --input " + input +
-                            " --capture " + capture + " --capture-frames",
+    EXPECT_TRUE(progrun::WriteText(input, std::to_string(shown) + "*.\n80*stick=0,1\n20*.\n"));
+    return progrun::Run("--headless --frames " + std::to_string(SignFrames(shown)) + " --disc " + disc.string() +
+                            " --input " + input + " --capture " + capture + " --capture-frames",
                         180);
 }
 
@@ -82,15 +81,16 @@ protected:
 };
 
 TEST_F(DemoSignTextRun, TheSignsTextShowsInItsColourInItsRectangleAndTheRunRepeats) {
-    progrun::DiscCopy disc("demo_sign_text", kSignStartUp);
+    const std::filesystem::path disc = progrun::DemoDisc();
     TempDir first, second;
-    const progrun::ProgramRun run = PlaySignScript(disc.root, first.Path());
+    const progrun::ProgramRun run = PlaySignScript(disc, first.Path(), kSignShown);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("BigFile WORLD\\DEMO.DRV: loaded"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
 
     SignBox before;
-    for (unsigned f = kSignShown + 10; f <= kSignFrames; f += 10) {
+    const unsigned signFrames = SignFrames(kSignShown);
+    for (unsigned f = kSignShown + 10; f <= signFrames; f += 10) {
         SCOPED_TRACE(f);
         const SignPicture p = ReadSignPicture(first.Path(), f);
         ASSERT_TRUE(p.Ok);
@@ -113,10 +113,10 @@ TEST_F(DemoSignTextRun, TheSignsTextShowsInItsColourInItsRectangleAndTheRunRepea
     EXPECT_GT(before.Width(), start.Width() + start.Width() / 4);
 
     // The same run again captures the same frames, byte for byte.
-    const progrun::ProgramRun again = PlaySignScript(disc.root, second.Path());
+    const progrun::ProgramRun again = PlaySignScript(disc, second.Path(), kSignShown);
     ASSERT_EQ(again.status, 0) << again.err;
     unsigned differing = 0, first_differing = 0;
-    for (unsigned f = 1; f <= kSignFrames; ++f) {
+    for (unsigned f = 1; f <= signFrames; ++f) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame_%06u.png", f);
         const std::vector<uint8_t> a = SignFileBytes(first.Path() + name), b = SignFileBytes(second.Path() + name);
@@ -127,11 +127,12 @@ TEST_F(DemoSignTextRun, TheSignsTextShowsInItsColourInItsRectangleAndTheRunRepea
 }
 
 TEST_F(DemoSignTextRun, WithoutItsTextTheSignShowsNothing) {
+    // The demo's declarations without the languages: no text table runs.
     progrun::DiscCopy disc("demo_sign_empty", progrun::kDemoHeroStartUp);
     TempDir capture;
-    const progrun::ProgramRun run = PlaySignScript(disc.root, capture.Path());
+    const progrun::ProgramRun run = PlaySignScript(disc.root, capture.Path(), kSignShownNoMovie);
     ASSERT_EQ(run.status, 0) << run.err;
-    for (unsigned f = kSignShown + 10; f <= kSignFrames; f += 20) {
+    for (unsigned f = kSignShownNoMovie + 10; f <= SignFrames(kSignShownNoMovie); f += 20) {
         SCOPED_TRACE(f);
         const SignPicture p = ReadSignPicture(capture.Path(), f);
         ASSERT_TRUE(p.Ok);

@@ -207,7 +207,7 @@ TEST_F(RtcCommandTest, PlayDialogWaitsForTheStreamOrTheReadingTimeAndShowsTheBox
         SCOPED_TRACE(c.Line * 10 + c.Subtitles + (c.Id == -1 ? 100 : 0));
         scripts->FlushTimedMessagesTo(a, 0);
         hud->DialogShown = false;
-        hud->DialogTime = 0.0f;
+        hud->Dialog.Duration = 0.0f;
         snd->Plays.clear();
         scripts->GetHVBGameMgr()->SetSubTitles(c.Subtitles);
         const s32 starts = hud->DialogStarts;
@@ -223,9 +223,10 @@ TEST_F(RtcCommandTest, PlayDialogWaitsForTheStreamOrTheReadingTimeAndShowsTheBox
         EXPECT_EQ(hud->DialogShown, c.Box);
         EXPECT_EQ(hud->DialogStarts - starts, c.Box ? 1 : 0);
         if (c.Box) {
-            EXPECT_NEAR(hud->DialogTime, c.BoxTime, 1e-5);
-            EXPECT_STREQ(hud->DialogText.Get(), TT(c.Line));
-            EXPECT_STREQ(hud->DialogWindow.Text.Get(), TT(c.Line));
+            EXPECT_NEAR(hud->Dialog.Duration, c.BoxTime, 1e-5);
+            EXPECT_STREQ(hud->Dialog.Buffer, TT(c.Line));
+            EXPECT_STREQ(hud->Dialog.Window.Text, TT(c.Line));
+            EXPECT_EQ(hud->Dialog.Window.Shadow, 1);
         }
     }
     // Skipping: the box goes and nothing plays.

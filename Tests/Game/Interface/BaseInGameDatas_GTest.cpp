@@ -232,12 +232,12 @@ TEST_F(OverlayTest, UpdateNeedToBeDrawnCachesEachPagesAnswer) {
 }
 
 TEST_F(OverlayTest, PagesAreUpdatedByStateAndOnlyWithAMainPlayer) {
-    OverlayTestPage hidden("H", IPS_HIDDEN), quiet("Q", IPS_UPDATE_ONLY), shown("S", IPS_SHOWN);
+    OverlayTestPage hidden("H", PAGE_HIDDEN), quiet("Q", PAGE_MINIMIZED), shown("S", PAGE_SHOWN);
     Layer->AddPage(&hidden);
     Layer->AddPage(&quiet);
     Layer->AddPage(&shown);
     Ready();
-    Layer->DialogShown = true, Layer->DialogTime = 1.0f;
+    Layer->DialogShown = true, Layer->Dialog.Duration = 1.0f, Layer->Dialog.Elapsed = 0.0f;
     Layer->StartFadeToBlack(1.0f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
     Layer->StartStripOn(1.0f, 0.2f);
     Layer->StartSepiaFilter(0.0f, 1.0f);
@@ -262,7 +262,7 @@ TEST_F(OverlayTest, PagesAreUpdatedByStateAndOnlyWithAMainPlayer) {
 
 TEST_F(OverlayTest, TheDialogueTextStopsWithItsTimeAndStandsStillUnderAnErrorScreen) {
     Ready();
-    Layer->DialogShown = true, Layer->DialogTime = 2.5f * kStep;
+    Layer->DialogShown = true, Layer->Dialog.Duration = 2.5f * kStep, Layer->Dialog.Elapsed = 0.0f;
     PermanentDrawCurError = 2;
     Frames(5);
     EXPECT_TRUE(Layer->DialogShown);
@@ -299,7 +299,7 @@ TEST_F(OverlayTest, WhileAMoviePlaysOnlyTheDialogueTextDrawsEvenAtFullBlack) {
     Ready();
     Layer->SetBlackScreen();
     Layer->StartSepiaFilter(0.5f, 0.5f);
-    Layer->DialogShown = true, Layer->DialogTime = 1.0f;
+    Layer->DialogShown = true, Layer->Dialog.Duration = 1.0f, Layer->Dialog.Elapsed = 0.0f;
     Layer->Movie = true;
     gOverlayPageLog.clear();
     Layer->Draw(rdr.GetViewport(6));
@@ -314,11 +314,12 @@ TEST_F(OverlayTest, InGame3DParamResetsFieldByField) {
     InGame3DParam p;
     std::memset(static_cast<void*>(&p), 0x7F, sizeof(p));
     p.Reset();
-    EXPECT_EQ(p.PlayAnim, 1);
-    EXPECT_EQ(p.Word, 0u);
-    for (f32 f : {p.ViewX, p.ViewY, p.ViewW, p.ViewH, p.Fov, p.Near, p.Far, p.Scale}) EXPECT_EQ(f, 0.0f);
+    EXPECT_EQ(p.Animated, 1);
+    EXPECT_EQ(p.Game.GetPtr(), nullptr);
+    for (f32 f : {p.ViewX, p.ViewY, p.ViewW, p.ViewH, p.Fov, p.Near, p.Far, p.Scale, p.OmniStart, p.OmniEnd})
+        EXPECT_EQ(f, 0.0f);
     EXPECT_EQ(p.Object.GetID(), 0u);
-    for (f32 f : p.Light) EXPECT_EQ(f, 0.0f);
+    for (const Vec3f& v : {p.LightColor, p.Ambient, p.Direction, p.Position}) EXPECT_EQ(v.x + v.y + v.z, 0.0f);
     EXPECT_EQ(p.Rotation.x, 0.0f);
     EXPECT_EQ(p.Rotation.y, 0.0f);
     EXPECT_EQ(p.Rotation.z, 0.0f);

@@ -23,7 +23,7 @@
 inline std::vector<std::string> gOverlayPageLog;
 
 struct OverlayTestPage : InterfacePage {
-    explicit OverlayTestPage(const char* name, INTERFACEPAGE_STATE state = IPS_SHOWN) : Name(name) { State = state; }
+    explicit OverlayTestPage(const char* name, INTERFACEPAGE_STATE state = PAGE_SHOWN) : Name(name) { State = state; }
     void InitPage(BaseInGameDatas_G* owner) override {
         InterfacePage::InitPage(owner);
         gOverlayPageLog.push_back("init " + Name);

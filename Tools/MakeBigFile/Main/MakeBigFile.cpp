@@ -24,6 +24,10 @@
 //   interfacepng <Name> <path>      the same from a PNG
 //   materiallib <Library> [<Anim>...] the material library "LoadMaterialLib <Library>" loads:
 //                                   the animations named, or every one written before it
+//   font <Name> <path>              a font from a glyph source in text (Tools/MakeBigFile/FontGlyphs.h):
+//                                   its page bitmap <Name>_PAGE, material <Name>_PAGE_MAT and the
+//                                   font "LoadFOnt <Name>" registers (DB:><Name>.VFONT); a refused
+//                                   glyph source names its own line
 // A refused statement names its line; nothing is written then.
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +43,7 @@
 #include "Tools/BigFile/BigFileWriter.h"
 #include "Tools/Common/ToolHelp.h"
 #include "Tools/Common/ToolOutput.h"
+#include "Tools/MakeBigFile/FontGlyphs.h"
 #include "Tools/MakeBigFile/InterfacePictures.h"
 
 namespace {
@@ -163,6 +168,18 @@ int main(int argc, char** argv) {
             const BigFileResource r = word == "material" ? pictures::MaterialResource(name, of, clamp)
                                                          : pictures::MaterialAnimResource(name, of);
             if (!addWhole(r, lineNo)) return Fail(source, lineNo, taken);
+        } else if (word == "font") {
+            flush();
+            std::string name, path;
+            if (!(line >> name >> path)) return Fail(source, lineNo, "font needs a name and a glyph source");
+            std::ifstream glyphs(pathOf(path), std::ios::binary);
+            if (!glyphs) return Fail(source, lineNo, "cannot read " + path);
+            const std::string body((std::istreambuf_iterator<char>(glyphs)), std::istreambuf_iterator<char>());
+            fonts::GlyphSource font;
+            std::string why;
+            if (!fonts::ReadGlyphSource(body, font, why)) return Fail(source, lineNo, path + " " + why);
+            for (const BigFileResource& r : fonts::FontResources(name, font))
+                if (!addWhole(r, lineNo)) return Fail(source, lineNo, taken);
         } else if (word == "materiallib") {
             flush();
             std::string library, anim;
