@@ -78,18 +78,6 @@ void PWorldGroup::UpdateBounding() {
     BoundingDirty = 0;
 }
 
-bool PWorldGroup::InitObjectInfo() { return Objects.GetCount() > 1; }
-
-void PWorldGroup::UpdateInteractionInfo(bool) {
-    for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) {
-        PhysicObj_G* b = *p;
-        b->LocalizeDynDur();
-        b->PenetrationEnd = b->PenetrationBegin;
-        b->PenetrationCount = 0;
-        b->UpdateWorldInertia();
-    }
-}
-
 void PWorldGroup::UpdateWorldGroupState() {
     UpdateInteractionInfo(true);
     for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->Forces = DYN_FORCES{};
