@@ -79,7 +79,10 @@ void PWorldGroup::UpdateBounding() {
 }
 
 void PWorldGroup::UpdateWorldGroupState() {
+    u64 (*clock)() = PhysicWorld_G::StageClock;
+    const u64 t0 = clock ? clock() : 0;
     UpdateInteractionInfo(true);
+    if (clock) gPhysStageTimes.Contacts += clock() - t0;
     for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->Forces = DYN_FORCES{};
     for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->LimitSpeed((*p)->State);
     for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->ComputeIntegratorAccel();
@@ -94,7 +97,13 @@ s32 PWorldGroup::AdaptiveMidpoint(f32 dt, f32 step) {
         ++count;
         UpdateWorldGroupState();
         for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->Integration1a((*p)->State, (*p)->State, (*p)->State, h);
-        for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->ComputeImpacts();
+        if (u64 (*clock)() = PhysicWorld_G::StageClock) {
+            const u64 t0 = clock();
+            for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->ComputeImpacts();
+            gPhysStageTimes.Impulses += clock() - t0;
+        } else {
+            for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->ComputeImpacts();
+        }
         for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->Integration1b((*p)->State, (*p)->State, (*p)->State, h);
         remaining -= h;
     }
@@ -130,10 +139,17 @@ void PWorldGroup::UpdateGroup(f32 dt) {
     Sleeping = 0;
     for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->WakeMe();
     for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->InitUpdateDT(dt);
+    u64 (*clock)() = PhysicWorld_G::StageClock;
+    const u64 t0 = clock ? clock() : 0;
     const bool contacts = InitObjectInfo();
+    if (clock) gPhysStageTimes.Gather += clock() - t0;
     f32 step = dt;
     for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) step = Min(step, (*p)->GetTimeStep(contacts, dt));
-    AdaptiveMidpoint(dt, step);
+    const s32 subSteps = AdaptiveMidpoint(dt, step);
+    if (clock) {
+        gPhysStageTimes.SubSteps += subSteps;
+        ++gPhysStageTimes.IslandSteps;
+    }
     for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) {
         (*p)->TimeStep = step;
         (*p)->ExitIntegrator(dt);

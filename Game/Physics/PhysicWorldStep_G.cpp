@@ -15,6 +15,8 @@ f32 SleepingGroupUpdateTime = 0.0f;
 u8 FLAG_PauseDynamics = 0;
 
 bool (*PhysicWorld_G::PlayerPos)(Vec3f& pos) = &GetPlayerPos;
+u64 (*PhysicWorld_G::StageClock)() = nullptr;
+PhysStageTimes gPhysStageTimes;
 
 namespace {
 // Sleeping islands are looked at this often, and only this near player 0.

@@ -64,6 +64,18 @@ constexpr u32 AGENT_FLAG_PHYSICS_BODY = 0x100;
 // The mark of a gathered primitive (its flag word's bit): its node's agent has this kind flag.
 constexpr u32 PHYS_PRIMITIVE_MARKED = 0x2;
 
+// What the island steps cost, summed while a clock is installed (PhysicWorld_G::StageClock; none
+// in the program: a benchmark installs one): the gathering, the contact passes and the impulse
+// passes in clock ticks, and the sub-steps run.
+struct PhysStageTimes {
+    u64 Gather = 0;
+    u64 Contacts = 0;
+    u64 Impulses = 0;
+    s64 SubSteps = 0;
+    s64 IslandSteps = 0;
+};
+extern PhysStageTimes gPhysStageTimes;
+
 // One buffer of the penetration pool.
 struct PENETRATIONENTRY {
     PENETRATION* Buffer = nullptr;  // PHYS_PENETRATION_RECORDS records, or null
@@ -123,6 +135,8 @@ public:
     PhysCollisionScratch Scratch{};
     // Where player 0 stands (false without one); the game's by default, tests set their own.
     static bool (*PlayerPos)(Vec3f& pos);
+    // The clock of the stage times (null: not measured).
+    static u64 (*StageClock)();
     // The handle of the current game's world (the script manager's); null: no world.
     static const BaseObject_ZHdl* (*WorldHandleHook)();
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Tests/Game/Physics/PhysicsSceneFixture.h"
+#include "Tests/Support/ZAllocSpy.h"
 
 namespace {
 
@@ -131,6 +132,21 @@ TEST_F(PhysicsSceneRun, AHeapRunTwiceGivesTheSameBitsEveryFrame) {
     }
     // The heap did move and did collide.
     EXPECT_NE(first.front(), first.back());
+}
+
+TEST_F(PhysicsSceneRun, AfterTheFirstSecondTheStepAllocatesNothing) {
+    BoxAndPatch();
+    for (int i = 0; i < 20; ++i) {
+        const Vec3f at(static_cast<f32>(i % 4) * 0.5f, 0.4f + 0.4f * static_cast<f32>(i / 4), 0.0f);
+        if (i % 2)
+            Ball(at, 0.15f);
+        else
+            Cube(at, 0.12f);
+    }
+    Run(60, 1.0f / 60.0f);
+    ZAllocSpy spy;
+    Run(120, 1.0f / 60.0f);
+    EXPECT_TRUE(spy.Calls.empty()) << spy.Calls.size() << " " << (spy.Calls.empty() ? "" : spy.Calls[0].Name);
 }
 
 }  // namespace
