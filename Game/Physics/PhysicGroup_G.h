@@ -101,12 +101,15 @@ public:
     // Merges every changed island with each later one through an overlapping pair of bodies,
     // again from the start after each merge, until none is left.
     void MergeGroups();
-    // Deletes the islands without bodies.
+    // Takes the islands without bodies out of the list. Their storage is kept for the next new
+    // islands (a frame whose islands split and join again allocates nothing).
     void FlushGroups();
     void FlushInits();
     void UpdateBounding();
     // Every island deleted; the list's storage stays.
     void Clear();
+    // Islands taken out and kept for reuse.
+    u32 GetSpareCount() const { return Spares.GetSize(); }
 
     PWorldGroup* Get(u16 slot) const { return slot ? Groups[slot] : nullptr; }
     u16 GetHead() const { return Groups.GetHead(); }
@@ -119,5 +122,8 @@ public:
 private:
     // Moves every body of from into to; from keeps its slot, without bodies.
     void MoveBodies(PWorldGroup* from, PWorldGroup* to, u16 toSlot);
+    // An island for a new slot: a kept one emptied, or a new one (null when the heap is full).
+    PWorldGroup* NewIsland();
     MemList<PWorldGroup*> Groups;
+    DynPtrArray_Z<PWorldGroup*, 8, 4> Spares;
 };

@@ -134,10 +134,12 @@ TEST_F(PhysicsSceneRun, AHeapRunTwiceGivesTheSameBitsEveryFrame) {
     EXPECT_NE(first.front(), first.back());
 }
 
+// Once the bodies have landed the islands, lists and buffers have their storage.
 TEST_F(PhysicsSceneRun, AfterTheFirstSecondTheStepAllocatesNothing) {
     BoxAndPatch();
     for (int i = 0; i < 20; ++i) {
-        const Vec3f at(static_cast<f32>(i % 4) * 0.5f, 0.4f + 0.4f * static_cast<f32>(i / 4), 0.0f);
+        // Side by side, close enough to share islands, dropped from 0.4 m.
+        const Vec3f at(static_cast<f32>(i % 5) * 0.45f, 0.6f, static_cast<f32>(i / 5) * 0.45f);
         if (i % 2)
             Ball(at, 0.15f);
         else
@@ -146,7 +148,7 @@ TEST_F(PhysicsSceneRun, AfterTheFirstSecondTheStepAllocatesNothing) {
     Run(60, 1.0f / 60.0f);
     ZAllocSpy spy;
     Run(120, 1.0f / 60.0f);
-    EXPECT_TRUE(spy.Calls.empty()) << spy.Calls.size() << " " << (spy.Calls.empty() ? "" : spy.Calls[0].Name);
+    for (const ZAllocCall& c : spy.Calls) ADD_FAILURE() << c.Name << " " << c.File << ":" << c.Line << " " << c.Size;
 }
 
 }  // namespace
