@@ -180,4 +180,50 @@ TEST_F(GatherTest, SingleSpheresInContactRecordOnceWhileTheBufferHasRoom) {
     EXPECT_EQ(c->TouchedNow + d->TouchedNow + c->ContactNow + d->ContactNow, 0);
 }
 
+TEST_F(GatherTest, NodesOfPhysicsBodiesAreNoGround) {
+    physfix::GroundShapes* g = Ground(5.0f);
+    g->Boxes.push_back(physfix::GroundBox(Vec3f(0, -0.5f, 0), Vec3f(2, 0.5f, 2)));
+    IT_DYNBASE_G* owner = OwnerAgent();
+    lastGroundNode->SetAgent(Agent_ZHdl(owner->GetHandle()));
+    PhysicObj_G* a = Ball(Vec3f(0, 0.25f, 0), 0.3f);
+    Island({a});
+    island.InitObjectInfo();
+    EXPECT_EQ(a->GroundBoxes.GetSize(), 1u);
+    // The ground node's agent owns a registered body: its primitives are left out.
+    PhysicObj_G* body = Ball(Vec3f(50, 5, 50), 0.3f);
+    phys->RemovePWObj(body);
+    *body->GetAgent() = Agent_ZHdl(owner->GetHandle());
+    body->AgentCache = nullptr;
+    phys->AddPWObj(body);
+    EXPECT_NE(owner->ScriptFlags() & AGENT_FLAG_PHYSICS_BODY, 0u);
+    EXPECT_FALSE(island.InitObjectInfo());
+    EXPECT_EQ(a->GroundBoxes.GetSize(), 0u);
+}
+
+// The current game's world: through the installed hook's handle, null without hook or world.
+const BaseObject_ZHdl* gTestWorldHandle = nullptr;
+const BaseObject_ZHdl* TestWorldHandle() { return gTestWorldHandle; }
+
+TEST_F(GatherTest, TheCurrentWorldComesThroughTheScriptManagersHandle) {
+    const BaseObject_ZHdl* (*saved)() = PhysicWorld_G::WorldHandleHook;
+    PhysicWorld_G::WorldHandleHook = nullptr;
+    EXPECT_EQ(GetCurrentPhysicsWorldPtr(), nullptr);
+    PhysicWorld_G::WorldHandleHook = &TestWorldHandle;
+    EXPECT_EQ(GetCurrentPhysicsWorldPtr(), nullptr);
+    BaseObject_ZHdl h(phys->GetHandle());
+    gTestWorldHandle = &h;
+    EXPECT_EQ(GetCurrentPhysicsWorldPtr(), phys);
+    // A handle to something else, or one that no longer resolves.
+    BaseObject_ZHdl other(lastGroundNode ? lastGroundNode->GetHandle() : Ground()->GetHandle());
+    gTestWorldHandle = &other;
+    EXPECT_EQ(GetCurrentPhysicsWorldPtr(), nullptr);
+    PhysicWorld_G* gone = static_cast<PhysicWorld_G*>(gData.ClassMgr->NewObject(Name_Z("PhysicWorld_G")).GetPtr());
+    BaseObject_ZHdl stale(gone->GetHandle());
+    gData.ClassMgr->DeleteHandle(gone->GetHandle());
+    gTestWorldHandle = &stale;
+    EXPECT_EQ(GetCurrentPhysicsWorldPtr(), nullptr);
+    gTestWorldHandle = nullptr;
+    PhysicWorld_G::WorldHandleHook = saved;
+}
+
 }  // namespace
