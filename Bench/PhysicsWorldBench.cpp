@@ -12,9 +12,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <vector>
 
-#include "Tests/Game/Physics/PhysicsSceneFixture.h"
+#include "Tests/Support/PhysicsScene.h"
 #include "Tests/Support/ZAllocSpy.h"
 
 namespace {
@@ -28,13 +29,19 @@ u64 BenchClock() {
 constexpr f32 kFrame = 1.0f / 60.0f;
 constexpr s32 kFrames = 600;
 
-struct PhysicsBench : PhysicsSceneTest {
-    void TestBody() override {}
-    void Frame(f32 dt) { phys->Update(dt); }
+// A turn by degrees about the y axis.
+Quat BenchTurn(f32 degrees) {
+    const f32 h = degrees * 3.14159265f / 360.0f;
+    return Quat(std::cos(h), 0.0f, std::sin(h), 0.0f);
+}
+
+struct PhysicsBench {
+    void Frame(f32 dt) { rig.Phys->Update(dt); }
     void Up(s32 count) {
-        SetUp();
-        ground = Ground(400.0f);
-        ground->Boxes.push_back(physfix::GroundBox(Vec3f(0, -0.5f, 0), Vec3f(190, 0.5f, 190)));
+        rig.Up();
+        phys = rig.Phys;
+        ground = rig.Ground(400.0f);
+        ground->Boxes.push_back(physscene::GroundBox(Vec3f(0, -0.5f, 0), Vec3f(190, 0.5f, 190)));
         const s32 piles = count / 10;
         const s32 columns = 10;
         for (s32 k = 0; k < piles; ++k) {
@@ -42,13 +49,13 @@ struct PhysicsBench : PhysicsSceneTest {
             const f32 pz = static_cast<f32>(k / columns) * 4.0f - 18.0f;
             for (s32 i = 0; i < 10; ++i) {
                 const Vec3f at(px + 0.03f * static_cast<f32>(i % 3), 0.3f + 0.4f * static_cast<f32>(i), pz + 0.02f * static_cast<f32>(i % 2));
-                bodies.push_back(i % 2 ? Ball(at, 0.15f) : Cube(at, 0.12f, physfix::Turn(static_cast<f32>(k * 13 + i * 7), Vec3f(0, 1, 0))));
+                bodies.push_back(i % 2 ? rig.Body(at, 0.15f) : rig.Body(at, -0.12f, BenchTurn(static_cast<f32>(k * 13 + i * 7))));
             }
         }
     }
     void Down() {
         bodies.clear();
-        TearDown();
+        rig.Down();
     }
     s32 Records() const {
         s32 n = 0;
@@ -113,7 +120,9 @@ struct PhysicsBench : PhysicsSceneTest {
         return count;
     }
 
-    physfix::GroundShapes* ground = nullptr;
+    PhysicsSceneRig rig;
+    PhysicWorld_G* phys = nullptr;
+    physscene::GroundShapes* ground = nullptr;
     BoxFlag_Z groundFlag{};
     std::vector<PhysicObj_G*> bodies;
 };

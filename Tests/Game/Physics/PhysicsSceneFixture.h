@@ -1,7 +1,6 @@
 // Fixture of the physics scenes: a game whose world holds ground objects of fixed world-space
-// boxes, spheres and triangles (GroundShapes: they record the masks they are asked with and count
-// the ground rays), a physics world declared to that game, and falling bodies (gravity as the
-// physics items add it). Shared by the contact tests and the physics benchmark.
+// boxes, spheres and triangles (GroundShapes of Tests/Support/PhysicsScene.h), a physics world
+// declared to that game, and falling bodies on nodes carrying Lods of their shapes.
 #pragma once
 
 #include <cmath>
@@ -14,117 +13,15 @@
 #include "Engine/World/ColLineResult_Z.h"
 #include "Game/Physics/IT_DYNBASE_G.h"
 #include "Tests/Game/Physics/PhysicsBodyFixture.h"
+#include "Tests/Support/PhysicsScene.h"
 #include "Tests/Support/WorldBuild.h"
 
 namespace physfix {
-
-// A ground object: world-space primitives appended whole by the collecting queries (the physics
-// culls them itself); a ray hits the top of a box or the plane of a triangle under its start.
-struct GroundShapes : Object_Z {
-    static BaseObject_Z* New() { return new GroundShapes; }
-    std::vector<FastBox_Z> Boxes;
-    std::vector<Sphere_Z> Spheres;
-    std::vector<CollisionFastTriangle_Z> Triangles;
-    u32 PrimitiveFlags = 0x2;
-    // The masks of the last queries, and the rays asked.
-    u64 BoxMasks[2] = {0, 0}, SphereMasks[2] = {0, 0}, TriangleMasks[2] = {0, 0}, LineMasks[2] = {0, 0};
-    s32 Lines = 0;
-    Segment_Z LastLine{Vec3f(0, 0, 0), Vec3f(0, -1, 0), 0.0f};
-
-    s32 GetCollisionBoxes(Node_Z*, ObjectDatas_Z*, const Sphere_Z&, DynArray_Z<BoxFlag_Z, 32, 0, 0, 4>& out, u64 in,
-                          u64 ex) override {
-        BoxMasks[0] = in;
-        BoxMasks[1] = ex;
-        for (const FastBox_Z& b : Boxes) {
-            BoxFlag_Z& x = out[out.Add()];
-            x.Box = b;
-            x.Flags = PrimitiveFlags;
-        }
-        return static_cast<s32>(Boxes.size());
-    }
-    s32 GetCollisionSpheres(Node_Z*, ObjectDatas_Z*, const Sphere_Z&, DynArray_Z<SphereFlag_Z, 32, 0, 0, 4>& out, u64 in,
-                            u64 ex) override {
-        SphereMasks[0] = in;
-        SphereMasks[1] = ex;
-        for (const Sphere_Z& s : Spheres) {
-            SphereFlag_Z& x = out[out.Add()];
-            x.Sphere = s;
-            x.Flags = PrimitiveFlags;
-        }
-        return static_cast<s32>(Spheres.size());
-    }
-    s32 GetCollisionTriangles(Node_Z*, ObjectDatas_Z*, const Sphere_Z&, DynArray_Z<TriangleFlag_Z, 32, 0, 0, 4>& out, u64 in,
-                              u64 ex) override {
-        TriangleMasks[0] = in;
-        TriangleMasks[1] = ex;
-        for (const CollisionFastTriangle_Z& t : Triangles) {
-            TriangleFlag_Z& x = out[out.Add()];
-            x.Triangle = t;
-            x.Flags = PrimitiveFlags;
-        }
-        return static_cast<s32>(Triangles.size());
-    }
-    bool GetCollisionLines(Node_Z* node, ObjectDatas_Z*, const Segment_Z& s, ColLineResult_Z& res, u64 in, u64 ex) override {
-        ++Lines;
-        LastLine = s;
-        LineMasks[0] = in;
-        LineMasks[1] = ex;
-        for (const FastBox_Z& b : Boxes) {
-            if (std::fabs(s.Origin.x - b.Center.x) > b.Extents.x || std::fabs(s.Origin.z - b.Center.z) > b.Extents.z) continue;
-            const f32 t = s.Origin.y - (b.Center.y + b.Extents.y);
-            if (t < 0.0f || t > s.Length) continue;
-            res.Hit = true;
-            res.Dist = t;
-            res.Node = node;
-            return true;
-        }
-        for (const CollisionFastTriangle_Z& tr : Triangles) {
-            f32 lo[2] = {Min(Min(tr.V0.x, tr.V1.x), tr.V2.x), Min(Min(tr.V0.z, tr.V1.z), tr.V2.z)};
-            f32 hi[2] = {Max(Max(tr.V0.x, tr.V1.x), tr.V2.x), Max(Max(tr.V0.z, tr.V1.z), tr.V2.z)};
-            if (s.Origin.x < lo[0] || s.Origin.x > hi[0] || s.Origin.z < lo[1] || s.Origin.z > hi[1]) continue;
-            const f32 t = s.Origin.y - tr.V0.y;
-            if (t < 0.0f || t > s.Length) continue;
-            res.Hit = true;
-            res.Dist = t;
-            res.Node = node;
-            return true;
-        }
-        return false;
-    }
-};
-
-inline FastBox_Z GroundBox(const Vec3f& centre, const Vec3f& half, const Quat& q = QUAT_NULL) {
-    FastBox_Z f;
-    f = MakeBox(centre, q, half);
-    return f;
-}
-
-inline CollisionFastTriangle_Z GroundTriangle(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
-    CollisionFastTriangle_Z t;
-    std::memset(static_cast<void*>(&t), 0, sizeof(t));
-    t.Set(Vec4f(a.x, a.y, a.z, 1.0f), Vec4f(b.x, b.y, b.z, 1.0f), Vec4f(c.x, c.y, c.z, 1.0f));
-    return t;
-}
-
-// A flat patch of n x n cells of 1 m (two triangles each, facing up) from corner (x0, y, z0).
-inline void AddPatch(GroundShapes& g, f32 x0, f32 y, f32 z0, s32 n) {
-    for (s32 i = 0; i < n; ++i)
-        for (s32 j = 0; j < n; ++j) {
-            const f32 x = x0 + static_cast<f32>(i), z = z0 + static_cast<f32>(j);
-            g.Triangles.push_back(GroundTriangle(Vec3f(x, y, z), Vec3f(x, y, z + 1), Vec3f(x + 1, y, z)));
-            g.Triangles.push_back(GroundTriangle(Vec3f(x + 1, y, z), Vec3f(x, y, z + 1), Vec3f(x + 1, y, z + 1)));
-        }
-}
-
+using physscene::AddPatch;
+using physscene::GroundBox;
+using physscene::GroundShapes;
+using physscene::GroundTriangle;
 }  // namespace physfix
-
-// A body falling under gravity (as the physics items add it).
-struct FallingBody : PhysicObj_G {
-    static BaseObject_Z* New() { return new FallingBody; }
-    void GetForces() override {
-        AddForce(State, Forces, State.Pos, Vec4f(Gravity.x * Mass, Gravity.y * Mass, Gravity.z * Mass, 1.0f));
-    }
-};
 
 // An agent whose kind flags a test sets (marks ground nodes, tags bodies' owners).
 struct FlagAgent : Agent_Z {
@@ -138,7 +35,7 @@ protected:
         ClassManager_Z& c = *gData.ClassMgr;
         c.RegisterClass("PhysicWorld_G", "ObjectGame_Z", PhysicWorld_G::NewObject);
         c.RegisterClass("Game_Z", "BaseObject_Z", Game_Z::NewObject);
-        c.RegisterClass("GroundShapes", "Object_Z", physfix::GroundShapes::New);
+        c.RegisterClass("GroundShapes", "Object_Z", physscene::GroundShapes::New);
         c.RegisterClass("FallingBody", "PhysicObj_G", FallingBody::New);
         c.RegisterClass("Agent_Z", "ABC_Agent", nullptr);
         c.RegisterClass("FlagAgent", "Agent_Z", FlagAgent::New);

@@ -76,7 +76,10 @@ TEST_F(PhysicsSceneRun, DISABLED_AStackOfFourBoxesSettles) {
 TEST_F(PhysicsSceneRun, NothingTunnelsThroughTheGroundAtAnyFrameTime) {
     const f32 steps[] = {0.001f, 1.0f / 60.0f, 1.0f / 30.0f, 1.0f / 15.0f};
     for (f32 dt : steps) {
-        SetUp();
+        if (dt != steps[0]) {
+            TearDown();
+            SetUp();
+        }
         BoxAndPatch();
         std::vector<std::pair<PhysicObj_G*, f32>> bodies;
         bodies.push_back({Ball(Vec3f(-3, 10, 0), 0.1f), 0.1f});
@@ -89,9 +92,7 @@ TEST_F(PhysicsSceneRun, NothingTunnelsThroughTheGroundAtAnyFrameTime) {
             EXPECT_GT(b->State.Pos.y, 0.0f) << "dt " << dt << " at x " << b->State.Pos.x;
             EXPECT_LT(b->State.Pos.y, r + 0.2f) << "dt " << dt << " at x " << b->State.Pos.x;
         }
-        TearDown();
     }
-    SetUp();
 }
 
 // The state bits of every body.
