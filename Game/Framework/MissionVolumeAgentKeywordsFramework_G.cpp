@@ -12,6 +12,7 @@
 
 #include "Engine/Core/Assert_Z.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/LevelData_G.h"
 #include "Game/Services/NodeSettings_G.h"
 #include "Game/Services/UnLockEvents_G.h"

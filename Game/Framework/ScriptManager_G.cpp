@@ -1,5 +1,6 @@
 // The game script manager's life cycle and frame: construction, Init, Update, marking, shut-down.
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Physics/PhysicWorld_G.h"
 #include "Game/Items/LevelObjects_G.h"
 #include "Game/Items/IT_COLLECTMove_G.h"
 
@@ -39,7 +40,16 @@ static_assert(sizeof(kBoneNames) / sizeof(kBoneNames[0]) == 27);
 
 ScriptManager_G* ScriptManager_G::Get() { return dynamic_cast<ScriptManager_G*>(gData.ScriptMgr); }
 
+namespace {
+// The world the physics reaches through GetCurrentPhysicsWorldPtr: the one this manager made.
+const BaseObject_ZHdl* ScriptManagerPhysicsWorld() {
+    ScriptManager_G* m = ScriptManager_G::Get();
+    return m ? &m->PhysicWorld : nullptr;
+}
+}  // namespace
+
 ScriptManager_G::ScriptManager_G() {
+    PhysicWorld_G::WorldHandleHook = &ScriptManagerPhysicsWorld;
     PlayerSave.Reset();
     RegisterExternalScriptCommands();
     RegisterDebugCommands();

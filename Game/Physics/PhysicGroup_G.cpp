@@ -78,20 +78,11 @@ void PWorldGroup::UpdateBounding() {
     BoundingDirty = 0;
 }
 
-bool PWorldGroup::InitObjectInfo() { return Objects.GetCount() > 1; }
-
-void PWorldGroup::UpdateInteractionInfo(bool) {
-    for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) {
-        PhysicObj_G* b = *p;
-        b->LocalizeDynDur();
-        b->PenetrationEnd = b->PenetrationBegin;
-        b->PenetrationCount = 0;
-        b->UpdateWorldInertia();
-    }
-}
-
 void PWorldGroup::UpdateWorldGroupState() {
+    u64 (*clock)() = PhysicWorld_G::StageClock;
+    const u64 t0 = clock ? clock() : 0;
     UpdateInteractionInfo(true);
+    if (clock) gPhysStageTimes.Contacts += clock() - t0;
     for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->Forces = DYN_FORCES{};
     for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->LimitSpeed((*p)->State);
     for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->ComputeIntegratorAccel();
@@ -106,7 +97,13 @@ s32 PWorldGroup::AdaptiveMidpoint(f32 dt, f32 step) {
         ++count;
         UpdateWorldGroupState();
         for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->Integration1a((*p)->State, (*p)->State, (*p)->State, h);
-        for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->ComputeImpacts();
+        if (u64 (*clock)() = PhysicWorld_G::StageClock) {
+            const u64 t0 = clock();
+            for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->ComputeImpacts();
+            gPhysStageTimes.Impulses += clock() - t0;
+        } else {
+            for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->ComputeImpacts();
+        }
         for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->Integration1b((*p)->State, (*p)->State, (*p)->State, h);
         remaining -= h;
     }
@@ -142,10 +139,17 @@ void PWorldGroup::UpdateGroup(f32 dt) {
     Sleeping = 0;
     for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->WakeMe();
     for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->InitUpdateDT(dt);
+    u64 (*clock)() = PhysicWorld_G::StageClock;
+    const u64 t0 = clock ? clock() : 0;
     const bool contacts = InitObjectInfo();
+    if (clock) gPhysStageTimes.Gather += clock() - t0;
     f32 step = dt;
     for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) step = Min(step, (*p)->GetTimeStep(contacts, dt));
-    AdaptiveMidpoint(dt, step);
+    const s32 subSteps = AdaptiveMidpoint(dt, step);
+    if (clock) {
+        gPhysStageTimes.SubSteps += subSteps;
+        ++gPhysStageTimes.IslandSteps;
+    }
     for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) {
         (*p)->TimeStep = step;
         (*p)->ExitIntegrator(dt);
@@ -157,6 +161,17 @@ void PWorldGroup::UpdateGroup(f32 dt) {
 PhysicGroup_G::~PhysicGroup_G() {
     Clear();
     Groups.Destroy();
+    for (u32 i = 0; i < Spares.GetSize(); ++i) delete Spares[i];
+    Spares.Flush();
+}
+
+PWorldGroup* PhysicGroup_G::NewIsland() {
+    if (const u32 n = Spares.GetSize()) {
+        PWorldGroup* island = Spares[n - 1];
+        Spares.SetSize(n - 1, true);
+        return island;
+    }
+    return NEW_Z("PWorldGroup") PWorldGroup;
 }
 
 void PhysicGroup_G::Clear() {
@@ -189,7 +204,7 @@ void PhysicGroup_G::AddObj(PhysicObj_G* body) {
         body->GroupIndex = freeSlot;
         return;
     }
-    PWorldGroup* island = NEW_Z("PWorldGroup") PWorldGroup;
+    PWorldGroup* island = NewIsland();
     if (!island) return;
     const u16 slot = Groups.Add(island);
     if (!slot) {
@@ -226,29 +241,37 @@ void PhysicGroup_G::MoveBodies(PWorldGroup* from, PWorldGroup* to, u16 toSlot) {
     from->Objects.Clear();
 }
 
+namespace {
+// Whether a body of one island overlaps a body of the other (both lists from the head).
+bool GroupsTouch(const PWorldGroup* A, const PWorldGroup* B) {
+    for (u16 i = A->Objects.GetHead(); i; i = A->Objects.GetNext(i)) {
+        const Sphere_Z sa = PhysInteractionSphere(A->Objects[i].Obj);
+        for (u16 j = B->Objects.GetHead(); j; j = B->Objects.GetNext(j)) {
+            const Sphere_Z sb = PhysInteractionSphere(B->Objects[j].Obj);
+            if (PhysSpheresOverlap(sa.Center, sa.Radius, sb.Center, sb.Radius)) return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+// After a merge of B into A the scan starts again, but only from the island after A: every
+// island before A was already tested against all of A's and B's bodies (an island's sphere holds
+// its bodies' spheres, so no sphere overlap means no pair), so a scan from the head would come
+// back to A without a merge. Only the islands after A must be tested again against A's new
+// bodies. The merges are the same, in the same order, without the quadratic restarts.
 void PhysicGroup_G::MergeGroups() {
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (u16 a = Groups.GetHead(); a && !merged; a = Groups.GetNext(a)) {
-            PWorldGroup* A = Groups[a];
-            if (!A->HasBodies() || !A->Changed) continue;
-            for (u16 b = Groups.GetNext(a); b && !merged; b = Groups.GetNext(b)) {
-                PWorldGroup* B = Groups[b];
-                if (!B->HasBodies() || !PhysSpheresOverlap(A->Center, A->Radius, B->Center, B->Radius)) continue;
-                bool pair = false;
-                for (u16 i = A->Objects.GetHead(); i && !pair; i = A->Objects.GetNext(i)) {
-                    const Sphere_Z sa = PhysInteractionSphere(A->Objects[i].Obj);
-                    for (u16 j = B->Objects.GetHead(); j && !pair; j = B->Objects.GetNext(j)) {
-                        const Sphere_Z sb = PhysInteractionSphere(B->Objects[j].Obj);
-                        pair = PhysSpheresOverlap(sa.Center, sa.Radius, sb.Center, sb.Radius);
-                    }
-                }
-                if (pair) {
-                    MoveBodies(B, A, a);
-                    merged = true;
-                }
+    for (u16 a = Groups.GetHead(); a; a = Groups.GetNext(a)) {
+        PWorldGroup* A = Groups[a];
+        if (!A->HasBodies() || !A->Changed) continue;
+        for (u16 b = Groups.GetNext(a); b;) {
+            PWorldGroup* B = Groups[b];
+            if (B->HasBodies() && PhysSpheresOverlap(A->Center, A->Radius, B->Center, B->Radius) && GroupsTouch(A, B)) {
+                MoveBodies(B, A, a);
+                b = Groups.GetNext(a);
+                continue;
             }
+            b = Groups.GetNext(b);
         }
     }
 }
@@ -257,8 +280,15 @@ void PhysicGroup_G::FlushGroups() {
     for (u16 g = Groups.GetHead(); g;) {
         const u16 next = Groups.GetNext(g);
         if (!Groups[g]->HasBodies()) {
-            delete Groups[g];
+            PWorldGroup* island = Groups[g];
             Groups.Remove(g);
+            island->Objects.Clear();
+            island->ObjArray.Empty();
+            island->ObjBegin = island->ObjEnd = nullptr;
+            island->Center = Vec3f(0.0f, 0.0f, 0.0f);
+            island->Radius = 0.0f;
+            island->BoundingDirty = island->Changed = island->Sleeping = 0;
+            if (Spares.Add(island) == ~0u) delete island;
         }
         g = next;
     }

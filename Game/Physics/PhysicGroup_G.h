@@ -55,13 +55,19 @@ public:
     s32 AdaptiveMidpoint(f32 dt, f32 step);
     // Once per sub-step: interactions, forces cleared, speed limits, accelerations, forces.
     void UpdateWorldGroupState();
-    // The contact and neighbour pre-computation of the island (answers whether contacts are to be
-    // expected) and its refresh at each sub-step; the height stabilisation. In their least form
-    // until the contacts exist: more than one body expects contacts; the refresh moves the shapes
-    // into the world and turns the inertia, with no record.
+    // The collision pre-computation of the island (on CurrentWorld): the world's primitives around
+    // it gathered, then every body's bound box, ground lists, neighbours and force fields. Answers
+    // whether contacts are to be expected (primitives near, or more than one body).
     bool InitObjectInfo();
+    // The gathering alone: true when a primitive was found.
+    bool InitCollisionInfo();
+    void PrecalcObjectData();
+    // Once per sub-step: inertia and shapes into the world, buffers emptied and filled again with
+    // ground and body contacts (the flag has no effect).
     void UpdateInteractionInfo(bool first);
-    void StabilizeHeight() {}
+    // Once, as soon as the ground under every body is there: five passes lowering the bodies by
+    // 0.01 and lifting them out of their contacts; then HeightStabilized and the node write-back.
+    void StabilizeHeight();
 
     u16 GetCount() const { return Objects.GetCount(); }
     bool HasBodies() const { return Objects.GetCount() != 0; }
@@ -95,12 +101,15 @@ public:
     // Merges every changed island with each later one through an overlapping pair of bodies,
     // again from the start after each merge, until none is left.
     void MergeGroups();
-    // Deletes the islands without bodies.
+    // Takes the islands without bodies out of the list. Their storage is kept for the next new
+    // islands (a frame whose islands split and join again allocates nothing).
     void FlushGroups();
     void FlushInits();
     void UpdateBounding();
     // Every island deleted; the list's storage stays.
     void Clear();
+    // Islands taken out and kept for reuse.
+    u32 GetSpareCount() const { return Spares.GetSize(); }
 
     PWorldGroup* Get(u16 slot) const { return slot ? Groups[slot] : nullptr; }
     u16 GetHead() const { return Groups.GetHead(); }
@@ -113,5 +122,8 @@ public:
 private:
     // Moves every body of from into to; from keeps its slot, without bodies.
     void MoveBodies(PWorldGroup* from, PWorldGroup* to, u16 toSlot);
+    // An island for a new slot: a kept one emptied, or a new one (null when the heap is full).
+    PWorldGroup* NewIsland();
     MemList<PWorldGroup*> Groups;
+    DynPtrArray_Z<PWorldGroup*, 8, 4> Spares;
 };

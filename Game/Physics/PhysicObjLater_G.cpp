@@ -1,11 +1,8 @@
 // PhysicObj_G: the water depth answers, and the steps that the sleeping, water, force-field,
 // impact and destruction code make in the body's step, in their least form until that code is
-// built: the water and force-field terms are recorded calls, the rest do nothing. The impulse
-// response answers 0 (no velocity change aimed at), so the impact passes stop after one.
+// built: the water and force-field terms are recorded calls, the rest do nothing.
 #include "Engine/Scene/Node_Z.h"
 #include "Game/Physics/PhysicObj_G.h"
-
-f32 ComputeImpact(PENETRATION*, bool) { return 0.0f; }
 
 void PhysicObj_G::SetDepthOrigin(f32 origin) {
     DepthOrigin = origin;

@@ -62,6 +62,7 @@ void PhysicObj_G::ComputeIntegratorAccel() {
         }
         ContactNormal.w = 0.0f;
     }
+    for (PENETRATION* p = PenetrationBegin; p && p != PenetrationEnd; ++p) ComputeContact(p);
     GetForces();
 }
 

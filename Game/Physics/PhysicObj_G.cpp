@@ -211,6 +211,12 @@ void PhysicObj_G::InitObject() {
     InteractionRadius = Radius + Margin;
     UpdateMasse();
     ObjectReady = 1;
+    // The ground and neighbour lists take their first storage now, not at the first contact in
+    // the middle of the level; they keep it from then on.
+    if (!GroundBoxes.GetArrayPtr()) GroundBoxes.SetReserve(32);
+    if (!GroundSpheres.GetArrayPtr()) GroundSpheres.SetReserve(32);
+    if (!GroundTriangles.GetArrayPtr()) GroundTriangles.SetReserve(32);
+    if (!Neighbours.GetArrayPtr()) Neighbours.SetReserve(8);
     InitDynDur();
     LocalizeDynDur();
 }

@@ -120,8 +120,19 @@ void AddGlobalPenetrationResult(PhysicObj_G* obj, PhysicObj_G* other, PENETRATIO
 // spheres give none.
 bool PhysSphereVsSphere(const Vec3f& c, f32 r, const Vec3f& c2, f32 r2, PENETRATION* p);
 
-// The contact record's velocity-change answer (the impulse response).
+// The impulse response of one record: the friction pass (friction true) or the normal pass,
+// applied at once to the record's body and, opposite, to its other body; answers the size of the
+// velocity change aimed at (0: nothing done). A record without overlap, without body or with a
+// negative energy loss is skipped.
 f32 ComputeImpact(PENETRATION* p, bool friction);
+// The friction impulse along dir (unit), limited to mu times the approach speed along normal.
+f32 ComputeImpact(PENETRATION* p, const Vec4f& dir, const Vec4f& normal, f32 mu);
+// The per-record hook of the acceleration step: no effect.
+void ComputeContact(PENETRATION* p);
+// The agent flag of the impulse response: a contact of a body whose agent has the first with a
+// body whose agent has the second is a creature's impact.
+constexpr u32 PHYS_AGENT_CREATURE_IMPACT = 0x1000;
+constexpr u32 PHYS_AGENT_CREATURE_IMPACTOR = 0x200000;
 
 // 1 and p's Depth, Point and Normal written when the sphere overlaps the box (the normal points
 // from the box towards the sphere's centre); 0 and p untouched otherwise. Not re-entrant.
@@ -210,6 +221,24 @@ public:
     s32 GetCollisionsSphere(PhysicObj_G* other, PENETRATION* out, s32 room);
     s32 GetSpecialCollisionsSphere(PhysicObj_G* other, PENETRATION* out, s32 room);
     s32 GetCollisionsBox(PhysicObj_G* other, PENETRATION* out, s32 room);
+
+    // ---- ground contacts ----
+    // Every ground contact of the body for this sub-step: special spheres, then spheres, then
+    // boxes against the ground lists of the island's gathering (the later kinds lose their
+    // contacts first when the buffer fills). Needs the world being stepped (CurrentWorld).
+    void GetGroundCollisions();
+    void GetGroundSpecialSphereCol();
+    void GetGroundSphereCol();
+    void GetGroundBoxCol();
+    // Whether a ray from Pos + (0, 0.5, 0) down 100 meets the ground of GroundColMask (the body's
+    // own node out of the query). A node in no world, or in a world the manager does not list,
+    // answers false (reported once per body).
+    bool FindGround();
+    // Whether there is ground under the body (NoGroundCheck: always); casts again only while none
+    // was found or when the streaming state around the body changed.
+    bool TestStreamGroundUnderFeed();
+    // Lifts the body out of its committed contacts by at most 0.05 (never down); answers false.
+    bool StabilizeHeight(bool);
 
     // ---- mass, inertia, forces and bounds ----
     void UpdateMasse();
@@ -302,7 +331,7 @@ public:
     f32 InteractionRadius = 0.7f;
     u8 GroundUnder = 0;
     u8 GroundSearched = 0;
-    DynArray_Z<unsigned short, 32, 0, 0, 4> StreamZoneStates;
+    DynArray_Z<u16, 4, 0, 0, 4> StreamZoneStates;
     Node_Z* NodeCache = nullptr;
     IT_DYNBASE_G* AgentCache = nullptr;
     f32 StepContactTerm = 0.0f;
@@ -326,6 +355,12 @@ public:
     DynPtrArray_Z<const SphereFlag_Z*, 32, 4> GroundSpheres;
     DynPtrArray_Z<const CollisionFastTriangle_Z*, 32, 4> GroundTriangles;
     DynPtrArray_Z<PhysicObj_G*, 8, 4> Neighbours;
+    u8 HasGroundBoxes = 0;
+    u8 HasGroundSpheres = 0;
+    u8 HasGroundTriangles = 0;
+    u8 HasNeighbours = 0;
+    // FindGround met a node outside the world manager's list (reported once).
+    u8 GroundWorldReported = 0;
     DynArray_Z<s32, 32, 0, 0, 4> ForceFieldList;
     FastBox_Z WorldBoundBox{};
     Sphere_Z InteractionSphere{Vec3f(0.0f, 0.0f, 0.0f), 0.0f};

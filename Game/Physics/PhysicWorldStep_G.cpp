@@ -15,6 +15,8 @@ f32 SleepingGroupUpdateTime = 0.0f;
 u8 FLAG_PauseDynamics = 0;
 
 bool (*PhysicWorld_G::PlayerPos)(Vec3f& pos) = &GetPlayerPos;
+u64 (*PhysicWorld_G::StageClock)() = nullptr;
+PhysStageTimes gPhysStageTimes;
 
 namespace {
 // Sleeping islands are looked at this often, and only this near player 0.
@@ -26,6 +28,11 @@ constexpr f32 WorldLeastStep = 0.001f;
 void PhysicWorld_G::Update(f32 dt) {
     if (FLAG_PauseDynamics) return;
     if (gGlobals.MovieMgr && gGlobals.MovieMgr->IsPlaying()) return;
+    // The queries' point and depth buffers, set at every step.
+    Scratch.BoxBoxQuery.Contacts = Scratch.BoxPoints;
+    Scratch.BoxBoxQuery.Depths = Scratch.BoxDepths;
+    Scratch.BoxTriQuery.Contacts = Scratch.BoxPoints;
+    Scratch.BoxTriQuery.Depths = Scratch.BoxDepths;
     CurrentWorld = this;
     const f32 step = (std::isnan(dt) || dt < WorldLeastStep) ? WorldLeastStep : dt;
     PhysWorldTime += step;

@@ -3,7 +3,33 @@
 
 #include "Engine/Core/Alloc_Z.h"
 #include "Engine/Core/Assert_Z.h"
+#include "Game/Physics/IT_DYNBASE_G.h"
 #include "Game/Physics/PhysicObj_G.h"
+
+const BaseObject_ZHdl* (*PhysicWorld_G::WorldHandleHook)() = nullptr;
+
+PhysicWorld_G* GetCurrentPhysicsWorldPtr() {
+    const BaseObject_ZHdl* h = PhysicWorld_G::WorldHandleHook ? PhysicWorld_G::WorldHandleHook() : nullptr;
+    return h ? dynamic_cast<PhysicWorld_G*>(h->GetPtr()) : nullptr;
+}
+
+namespace {
+template <class T>
+Node_Z* WorldOwnerOf(const DynArray_Z<T, 32, 0, 0, 4>& a, const DynPtrArray_Z<Node_Z*, 32, 4>& nodes, const T* x) {
+    const T* first = a.GetArrayPtr();
+    if (!first || x < first || x >= first + a.GetSize()) return nullptr;
+    const s32 i = static_cast<s32>(x - first);
+    return i < static_cast<s32>(nodes.GetSize()) ? nodes[i] : nullptr;
+}
+}  // namespace
+
+Node_Z* PhysicWorld_G::OwnerOf(const BoxFlag_Z* x) const { return WorldOwnerOf(CandidateBoxes, CandidateBoxNodes, x); }
+Node_Z* PhysicWorld_G::OwnerOf(const SphereFlag_Z* x) const {
+    return WorldOwnerOf(CandidateSpheres, CandidateSphereNodes, x);
+}
+Node_Z* PhysicWorld_G::OwnerOf(const TriangleFlag_Z* x) const {
+    return WorldOwnerOf(CandidateTriangles, CandidateTriangleNodes, x);
+}
 
 PhysicWorld_G::~PhysicWorld_G() {
     for (u16 s = Objects.GetHead(); s; s = Objects.GetNext(s))
@@ -16,6 +42,12 @@ PhysicWorld_G::~PhysicWorld_G() {
     for (s32 i = 0; i < PenetrationLists.GetSize(); ++i)
         if (PenetrationLists[i].Buffer) Z_Free(PenetrationLists[i].Buffer);
     PenetrationLists.Flush();
+    CandidateBoxes.Flush();
+    CandidateSpheres.Flush();
+    CandidateTriangles.Flush();
+    CandidateBoxNodes.Flush();
+    CandidateSphereNodes.Flush();
+    CandidateTriangleNodes.Flush();
 }
 
 PhysicObj_G* PhysicWorld_G::GetObject(u32 i) const {
@@ -33,6 +65,7 @@ void PhysicWorld_G::AddPWObj(PhysicObj_G* body) {
     // refuses the body (reported by the list): it stays out of the physics.
     if (!Objects.Add(PWorldObj{body})) return;
     Groups.World = this;
+    if (IT_DYNBASE_G* agent = body->GetAgentPtr()) agent->EnableScriptFlag(AGENT_FLAG_PHYSICS_BODY);
     body->GroupIndex = 0;
     body->IndexInGroup = 0;
     body->World = this;

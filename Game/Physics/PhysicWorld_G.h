@@ -12,13 +12,17 @@
 // The step (Update, once per frame): nothing while the physics is paused or a video plays; the step
 // time is the frame time raised to 0.001; every awake body leaves its island and is regrouped
 // (PhysicGroup_G), then each island is stepped (a sleeping one only every 0.25 s, and only near
-// player 0 or without one). Not yet here: the collision scratch of the contacts and the force
-// fields. Main thread only.
+// player 0 or without one). Before an island is integrated the world's primitives around it are
+// gathered once into the world's candidate arrays (each with the node it came from); the bodies'
+// ground lists point into them until the next gathering. Not yet here: the force fields. Main
+// thread only.
 #pragma once
 
 #include "Engine/Agents/ObjectGame_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
+#include "Engine/World/BoxFlag_Z.h"
 #include "Engine/World/FastBoxVsCol.h"
+#include "Engine/World/FastBoxVsTriCol.h"
 #include "Engine/World/Penetration_Z.h"
 #include "Game/Physics/MemList.h"
 #include "Game/Physics/PhysicGroup_G.h"
@@ -39,14 +43,38 @@ constexpr s32 PHYS_PENETRATION_RECORDS = 64;
 // Seconds a penetration buffer stays allocated without being handed out.
 constexpr f32 PHYS_PENETRATION_IDLE_FREE = 1.0f;
 
-// The step's scratch of the body-to-body narrow phase: the records a pair test writes before they
-// are committed, and the box-box query with its contact points and depths.
+// The step's scratch of the narrow phase: the records a pair test writes before they are
+// committed, the contact points and depths of the box queries, and the box-box and box-triangle
+// queries (their pointers set at every step to the points and depths).
 struct PhysCollisionScratch {
     PENETRATION PairScratch[PHYS_PENETRATION_RECORDS];
     Vec4f BoxPoints[PHYS_PENETRATION_RECORDS];
     f32 BoxDepths[PHYS_PENETRATION_RECORDS];
     FastBoxVsCol BoxBoxQuery;
+    FastBoxVsTriCol BoxTriQuery;
+    // A record for the test-only sphere-triangle question of the gathering.
+    PENETRATION TriTest;
 };
+
+// The first agent flag word's bit that says the agent's movement object is a physics body (set
+// when the world registers the body; the force-field sampler reads it). The engine also reads the
+// bit when the agent's node is first used, to choose its sequence manager: registration comes
+// after that.
+constexpr u32 AGENT_FLAG_PHYSICS_BODY = 0x100;
+// The mark of a gathered primitive (its flag word's bit): its node's agent has this kind flag.
+constexpr u32 PHYS_PRIMITIVE_MARKED = 0x2;
+
+// What the island steps cost, summed while a clock is installed (PhysicWorld_G::StageClock; none
+// in the program: a benchmark installs one): the gathering, the contact passes and the impulse
+// passes in clock ticks, and the sub-steps run.
+struct PhysStageTimes {
+    u64 Gather = 0;
+    u64 Contacts = 0;
+    u64 Impulses = 0;
+    s64 SubSteps = 0;
+    s64 IslandSteps = 0;
+};
+extern PhysStageTimes gPhysStageTimes;
 
 // One buffer of the penetration pool.
 struct PENETRATIONENTRY {
@@ -54,6 +82,11 @@ struct PENETRATIONENTRY {
     f32 IdleTime = 0.0f;            // seconds since it was last handed out
     u8 InUse = 0;                   // handed out and not yet released
 };
+
+// The current game's world (null without one, or when its handle no longer resolves): the handle
+// the script manager keeps, through the hook it installs (WorldHandleHook). Every caller checks for
+// null.
+PhysicWorld_G* GetCurrentPhysicsWorldPtr();
 
 class PhysicWorld_G : public ObjectGame_Z {
 public:
@@ -102,6 +135,28 @@ public:
     PhysCollisionScratch Scratch{};
     // Where player 0 stands (false without one); the game's by default, tests set their own.
     static bool (*PlayerPos)(Vec3f& pos);
+    // The clock of the stage times (null: not measured).
+    static u64 (*StageClock)();
+    // The handle of the current game's world (the script manager's); null: no world.
+    static const BaseObject_ZHdl* (*WorldHandleHook)();
+
+    // ---- the world primitives gathered around the island being stepped ----
+    // The engine's collection arrays, and beside each the node every element came from (same
+    // index). Emptied at each gathering, storage kept.
+    BoxFlagArray_Z CandidateBoxes;
+    SphereFlagArray_Z CandidateSpheres;
+    TriangleFlagArray_Z CandidateTriangles;
+    DynPtrArray_Z<Node_Z*, 32, 4> CandidateBoxNodes;
+    DynPtrArray_Z<Node_Z*, 32, 4> CandidateSphereNodes;
+    DynPtrArray_Z<Node_Z*, 32, 4> CandidateTriangleNodes;
+    // The node of a gathered primitive (null for a pointer outside the arrays).
+    Node_Z* OwnerOf(const BoxFlag_Z* x) const;
+    Node_Z* OwnerOf(const SphereFlag_Z* x) const;
+    Node_Z* OwnerOf(const TriangleFlag_Z* x) const;
+    // Whether a force field touches the sphere, and the fields near a point (none until the force
+    // fields exist).
+    bool DoesTouchForceField(const Sphere_Z&) const { return false; }
+    void GetForceFieldList(const Vec4f&, f32, DynArray_Z<s32, 32, 0, 0, 4>& out) const { out.Empty(); }
 
 private:
     MemList<PWorldObj> Objects;
