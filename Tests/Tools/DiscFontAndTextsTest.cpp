@@ -15,6 +15,7 @@
 
 #include "Engine/Render/Fonts_Z.h"
 #include "Engine/Wii/AramManager_Z.h"
+#include "Tests/Support/TestPaths.h"
 #include "Game/Interface/BaseInGameDatas_G.h"
 #include "Platform/GX/GXHost.h"
 #include "Tests/Engine/Wii/GCRendererTestFixture.h"
