@@ -9,6 +9,8 @@
 #include "Engine/Anim/ParticlesData_Z.h"
 #include "Engine/Anim/Particles_Z.h"
 #include "Engine/Scene/GameObj_Z.h"
+#include "Engine/Scene/LodData_Z.h"
+#include "Engine/Scene/Lod_Z.h"
 #include "Tests/Tools/MakeLevelFixture.h"
 #include "Tools/MakeLevel/LevelEffects.h"
 
@@ -132,7 +134,7 @@ TEST(MakeLevelEffects, ACharactersLibraryListsItsRootThenItsEffects) {
     EXPECT_EQ(puff->Elements[0].EmitRate, 5);
 }
 
-TEST(MakeLevelEffects, AnObjectIsALibraryNodeShowingTheMeshOfASceneNode) {
+TEST(MakeLevelEffects, AnObjectIsALibraryNodeShowingTheMeshOfASceneNodeThroughALevelOfDetail) {
     SceneDir d;
     level::Options o = OptionsFor(d.Write("scene.gltf", Floor().Text()));
     o.Effects = d.Write("scene.effects", "effect FX_RunEarth\nobject PROCEDURAL_1 Floor\n");
@@ -150,8 +152,15 @@ TEST(MakeLevelEffects, AnObjectIsALibraryNodeShowingTheMeshOfASceneNode) {
     ASSERT_NE(floor->GetObject(), nullptr);
     const Node_Z* tuft = lib->GetObjectByName(Name_Z("PROCEDURAL_1"), 0);
     ASSERT_NE(tuft, nullptr);
-    EXPECT_EQ(tuft->GetObject(), floor->GetObject());
+    // A level of detail whose one level is the floor's mesh (the game makes agents for a level of
+    // detail, never for a bare mesh), with an instance data of its own for the copies' alpha.
     EXPECT_NE(tuft, floor);
+    const Lod_Z* lod = dynamic_cast<const Lod_Z*>(tuft->GetObject());
+    ASSERT_NE(lod, nullptr);
+    EXPECT_EQ(lod->GetType(), OBJ_LOD);
+    ASSERT_EQ(lod->GetNbLevels(), 1);
+    EXPECT_EQ(lod->GetLevel(0), floor->GetObject());
+    EXPECT_NE(dynamic_cast<const LodData_Z*>(tuft->GetObjectDatas()), nullptr);
     EXPECT_NE(EffectOf(*lib, "FX_RunEarth"), nullptr);
     // A node that is not there, or carries no mesh, is refused with the line.
     o.Effects = d.Write("bad.effects", "effect FX_RunEarth\nobject PROCEDURAL_1 Nowhere\n");
