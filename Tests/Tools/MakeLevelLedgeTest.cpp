@@ -3,7 +3,9 @@
 // reads: one flat patch facing up (the top, on a material with the plain ground's collision flags)
 // and the edge as its cling edge, whose side points away from the top; the node collides and is
 // never drawn. The scene text's "ledge NAME BOX SIDE" gives those extras for the top edge of one
-// side face of a box. What cannot be written is refused with its reason.
+// side face of a box. A ground ("ground NAME BOX", extras "ground" with the ledge's) is the same top
+// on a material of the scene, without a cling edge. What cannot be written is refused with its
+// reason.
 #include <gtest/gtest.h>
 
 #include "Engine/Scene/Material_Z.h"
