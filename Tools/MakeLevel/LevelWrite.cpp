@@ -1152,7 +1152,8 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             writer.Add(Resource("LodData_Z", dataName, {}, ByteWriter(), data));
             ByteWriter lod;
             lod.U32(0);                // no shadow sphere
-            lod.U32(0);                // no spheres
+            lod.U32(uint32_t(e.Spheres.size()));
+            for (const Effect::Sphere& b : e.Spheres) lod.F32(0).F32(b.Height).F32(0).F32(b.Radius).U32(0).U32(BigFileNameId(b.Name));
             lod.U32(0).U32(0);         // no boxes, no cylinders
             lod.F32(0).F32(0).F32(1);  // no near fade, no far cut-off, level distance factor 1
             lod.U32(1).U32(BigFileNameId(shown->Object));
