@@ -1,6 +1,7 @@
 // PersoLight_G: the frame step over the main player and the cutscenes' characters, the game's
 // activation with its "VOLUMELIGHT" objects, and the lighting from light volumes (see
 // Game/Services/PersoLight_G.h).
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -22,8 +23,10 @@
 #include "Game/Framework/GameCommands_G.h"
 #include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Framework/Trace_G.h"
 #include "Game/Missions/LightVolumeAgent_G.h"
 #include "Game/Services/PersoLight_G.h"
+#include "Platform/VI/VI.h"
 
 namespace {
 // The radius of the sphere a light volume must hold around a lit position.
@@ -124,6 +127,15 @@ void PersoLight_G::LightCutscene(RtcPlayer_Z* player, const Vec3f& eye, s32& slo
     }
 }
 
+void PersoLight_G::TraceVolumeLight(const Node_Z* node) const {
+    if (!gFrameTraceSink || !node) return;
+    char line[FRAME_TRACE_LINE_MAX];
+    const Vec3f p = node->GetWorldTranslation();
+    std::snprintf(line, sizeof line, "%u VOLUMELIGHT %.4f %.4f %.4f", static_cast<unsigned>(VIGetRetraceCount()), static_cast<double>(p.x),
+                  static_cast<double>(p.y), static_cast<double>(p.z));
+    gFrameTraceSink(line);
+}
+
 void PersoLight_G::GameActivated(const Game_ZHdl& game) {
     ++Activations;
     // A second activation without a removal: the old lights go first.
@@ -150,6 +162,7 @@ void PersoLight_G::GameActivated(const Game_ZHdl& game) {
             record.Node = Node_ZHdl(node->GetHandle());
             record.LastPos = node->GetWorldTranslation();
             CheckLightForLod(&record, true);
+            TraceVolumeLight(node);
         }
         lods.Flush();
     }

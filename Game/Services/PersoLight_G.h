@@ -81,6 +81,9 @@ public:
     // Lights one level object from the light volume around it; without force, only once it has
     // moved 0.1 or more since it was last lit.
     void CheckLightForLod(LodLights* object, bool force);
+    // With the frame trace on, a marked object's line when the activation lights it:
+    // "FRAME VOLUMELIGHT X Y Z", its world position.
+    void TraceVolumeLight(const Node_Z* node) const;
 
     // The frame's placement once the eyes are known: every slot off, then (unless the back lights
     // are held off) the main player's node from playerEye in slot 0, then the cutscene

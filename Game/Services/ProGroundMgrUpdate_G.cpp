@@ -36,6 +36,7 @@ void ProGroundMgr_G::Update(f32) {
     if (!camera || !World) return;
     CameraPos = camera->GetWorldTranslation();
     Step();
+    TraceStep();
 }
 
 bool ProGroundMgr_G::InView(const Vec3f& d) const {

@@ -13,7 +13,8 @@
 //
 // One per game, made by class name when the game's agents are set ("ProGroundMgr_G", group 10).
 // Code by concern: ProGroundMgr_G.cpp (pool, ground sampling), ProGroundMgrUpdate_G.cpp (the frame
-// step), Game/Framework/ProGroundMgrFramework_G.cpp (the light volumes). Main thread only.
+// step), Game/Framework/ProGroundMgrFramework_G.cpp (the light volumes, the trace line). Main
+// thread only.
 #pragma once
 
 #include "Engine/Agents/ObjectGame_Z.h"
@@ -80,6 +81,9 @@ public:
     bool GetAltAndFlags(Vec3f& pos, GROUNDINFO** info);
     // The take-back and the placement from Viewport, CameraPos and World as they are.
     void Step();
+    // With the frame trace on, the frame's line: how many objects stand and the farthest one's
+    // distance from the camera, "FRAME GROUND PLACED FARTHEST" (Game/Framework/ProGroundMgrFramework_G.cpp).
+    void TraceStep() const;
 
     // The cache cell of a point.
     static s32 CellRow(f32 x);

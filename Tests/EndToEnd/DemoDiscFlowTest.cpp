@@ -208,7 +208,9 @@ TEST(DemoDiscFlow, TheDemoLevelIsPlayedWithTheHeroAndTheGameCamera) {
     EXPECT_EQ(seen.SlotOmnisOn, 2);
     EXPECT_TRUE(seen.HeroInSlotZero);
     EXPECT_TRUE(seen.CreatureManager);
-    EXPECT_EQ(seen.GroundPool, 0);
+    // The procedural ground's pool: 128 copies of the level's "PROCEDURAL_1" tuft (the level has no
+    // "PROCEDURAL_2" or "PROCEDURAL_3").
+    EXPECT_EQ(seen.GroundPool, 128);
     EXPECT_TRUE(seen.TextsActive);
 }
 

@@ -2,7 +2,8 @@
 // headless. The trace has one line for each frame the game ran, numbered by the session's frame
 // (the input script's line), "none" until the hero is in the level; while the stick is pushed the
 // hero's position advances and his state is a walk or a run; at rest it holds; the same run
-// writes the same trace. Mission events add a line each.
+// writes the same trace. Mission events add a line each, as do the objects lit from their light
+// volume at the game's start.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,8 +59,9 @@ TEST(FrameTraceRun, OneLineAFrameAndTheHeroAdvancesWithTheStick) {
 }
 
 // The mission events have their own lines: the level's always-running mission is added and
-// started once, when the game starts, and nothing else happens to missions in the demo level.
-TEST(FrameTraceRun, TheAlwaysRunningMissionIsAddedAndStartedOnce) {
+// started once, when the game starts, and nothing else happens to missions in the demo level. The
+// level's lamp marked "VOLUMELIGHT" is lit from its light volume once, when the game starts.
+TEST(FrameTraceRun, TheAlwaysRunningMissionIsAddedAndStartedOnceAndTheMarkedLampLitOnce) {
     progrun::DiscCopy disc("trace_missions", progrun::kDemoHeroStartUp);
     TempDir dir;
     const progrun::ProgramRun run = PlayTraced(disc.root.string(), dir.Path(), dir.Path() + "/trace.txt");
@@ -72,6 +74,16 @@ TEST(FrameTraceRun, TheAlwaysRunningMissionIsAddedAndStartedOnce) {
     EXPECT_EQ(events, "ADDED GLOBAL 0;STARTED GLOBAL 0;");
     ASSERT_GE(t.Missions.size(), 2u);
     EXPECT_LE(t.Missions[1].Frame, t.Lines.front().Frame);
+    // The lamp (at 3.5, 0, -4), once, before the hero is in the level.
+    ASSERT_EQ(t.VolumeLights.size(), 1u);
+    EXPECT_NEAR(t.VolumeLights[0].X, 3.5, 1e-3);
+    EXPECT_NEAR(t.VolumeLights[0].Y, 0.0, 1e-3);
+    EXPECT_NEAR(t.VolumeLights[0].Z, -4.0, 1e-3);
+    const traceread::Line* in = nullptr;
+    for (const traceread::Line& l : t.Lines)
+        if (l.HasCreature && !in) in = &l;
+    ASSERT_TRUE(in);
+    EXPECT_LE(t.VolumeLights[0].Frame, in->Frame);
 }
 
 // Also with the pixels off (--no-raster, which the trace-only runs use): the game does not depend
@@ -99,6 +111,15 @@ TEST(FrameTraceRun, TheReaderTakesBothFormsAndNamesABadLine) {
     EXPECT_DOUBLE_EQ(t.Lines[1].Step, 0.02);
     t = traceread::ReadText("0 none\n1 nonsense\n");
     EXPECT_NE(t.Error.find("line 2"), std::string::npos) << t.Error;
+    // The ground's and the light volume's lines between them.
+    t = traceread::ReadText("0 none\n0 VOLUMELIGHT 3.5000 0.0000 -4.0000\n1 GROUND 4 3.3046\n1 none\n");
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    EXPECT_EQ(t.Lines.size(), 2u);
+    ASSERT_EQ(t.Grounds.size(), 1u);
+    EXPECT_EQ(t.Grounds[0].Placed, 4);
+    EXPECT_DOUBLE_EQ(t.Grounds[0].Farthest, 3.3046);
+    ASSERT_EQ(t.VolumeLights.size(), 1u);
+    EXPECT_DOUBLE_EQ(t.VolumeLights[0].Z, -4.0);
 }
 
 }  // namespace

@@ -109,6 +109,9 @@ struct Seen {
     bool Checkpoint = false, CheckpointNamesItsClass = false;
     f32 CheckpointBoxVolume = 0;
     bool Raft = false;
+    // The spawn points whose pool name found its template object (a level of detail of the
+    // level's library) and that are not finished for the want of one.
+    s32 SpawnsWithTemplate = 0;
 };
 
 // The first line of a node's text, or "".
@@ -152,6 +155,10 @@ void Look(Seen& s) {
         if (EnemyGenerator_G* gen = scripts->GetEnemyGenerator()) {
             s.SpawnPoints = gen->GetDummyCount();
             if (DummyGen* d = gen->GetDummy(0)) s.SpawnOnItsNode = d->GetNode() == node("SPAWN1");
+            for (s32 i = 0; i < gen->GetDummyCount(); ++i)
+                if (const EnemyDummyGen* d = dynamic_cast<const EnemyDummyGen*>(gen->GetDummy(i)))
+                    if (const Node_Z* t = d->TemplateObject; t && t->GetObject() && t->GetObject()->GetType() == OBJ_LOD && d->State != DUMMY_FINISHED)
+                        ++s.SpawnsWithTemplate;
         }
         if (WanderingPath_G* paths = scripts->GetWanderingPath()) {
             s.WanderingSplines = paths->GetNbSplines();
@@ -284,6 +291,8 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
     EXPECT_EQ(canFall, (std::vector<u8>{1, 0, 1}));
     EXPECT_EQ(s.Points, 2);
     EXPECT_EQ(s.SpawnPoints, 2);
+    // Both lend the course's enemy template "Enemies_G" (Data/levels/course/course.effects).
+    EXPECT_EQ(s.SpawnsWithTemplate, 2);
     EXPECT_EQ(s.WanderingSplines, 3);
     EXPECT_TRUE(s.Guard);
     EXPECT_FLOAT_EQ(s.GuardSeeDist, 8.0f);

@@ -1,5 +1,6 @@
-// Reads the program's --trace file (one line a frame for the main player's creature, and a line for
-// each mission event) and answers
+// Reads the program's --trace file (one line a frame for the main player's creature, a line for
+// each mission event, the procedural ground's line of a frame, the objects lit from their light
+// volume) and answers
 // the questions the scripted runs ask of it: where the creature is on a frame, which states it
 // went through, the first frame of a state, its speed over a stretch of frames.
 #pragma once
@@ -37,10 +38,26 @@ struct VolumeEvent {
     std::string Event, Node;
 };
 
+// The procedural ground's line of a frame: "FRAME GROUND PLACED FARTHEST" (how many decorations
+// stand, the farthest one's distance from the camera).
+struct GroundLine {
+    unsigned Frame = 0;
+    int Placed = 0;
+    double Farthest = 0;
+};
+
+// A marked object lit from its light volume at the game's activation: "FRAME VOLUMELIGHT X Y Z".
+struct VolumeLight {
+    unsigned Frame = 0;
+    double X = 0, Y = 0, Z = 0;
+};
+
 struct Trace {
     std::vector<Line> Lines;
     std::vector<MissionEvent> Missions;
     std::vector<VolumeEvent> Volumes;
+    std::vector<GroundLine> Grounds;
+    std::vector<VolumeLight> VolumeLights;
     std::string Error;  // the first line that did not read, empty when all did
     bool Ok() const { return Error.empty() && !Lines.empty(); }
 
@@ -107,6 +124,17 @@ inline Trace ReadText(const std::string& text) {
             t.Missions.push_back({frame, event, kind, missionNumber});
             continue;
         }
+        GroundLine g;
+        if (std::sscanf(row.c_str(), "%u GROUND %d %lf", &g.Frame, &g.Placed, &g.Farthest) == 3) {
+            t.Grounds.push_back(g);
+            continue;
+        }
+        VolumeLight v;
+        if (std::sscanf(row.c_str(), "%u VOLUMELIGHT %lf %lf %lf", &v.Frame, &v.X, &v.Y, &v.Z) == 4) {
+            t.VolumeLights.push_back(v);
+            continue;
+        }
+        // After VOLUMELIGHT, whose word begins with VOLUME.
         if (std::sscanf(row.c_str(), "%u VOLUME %15s %31s", &frame, event, kind) == 3) {
             t.Volumes.push_back({frame, event, kind});
             continue;

@@ -9,6 +9,9 @@
 #include "Engine/Anim/ParticlesData_Z.h"
 #include "Engine/Anim/Particles_Z.h"
 #include "Engine/Scene/GameObj_Z.h"
+#include "Engine/Scene/LodData_Z.h"
+#include "Engine/Scene/Lod_Z.h"
+#include "Engine/Scene/SphereCol_Z.h"
 #include "Tests/Tools/MakeLevelFixture.h"
 #include "Tools/MakeLevel/LevelEffects.h"
 
@@ -132,10 +135,10 @@ TEST(MakeLevelEffects, ACharactersLibraryListsItsRootThenItsEffects) {
     EXPECT_EQ(puff->Elements[0].EmitRate, 5);
 }
 
-TEST(MakeLevelEffects, AnObjectIsALibraryNodeShowingTheMeshOfASceneNode) {
+TEST(MakeLevelEffects, AnObjectIsALibraryNodeShowingTheMeshOfASceneNodeThroughALevelOfDetail) {
     SceneDir d;
     level::Options o = OptionsFor(d.Write("scene.gltf", Floor().Text()));
-    o.Effects = d.Write("scene.effects", "effect FX_RunEarth\nobject PROCEDURAL_1 Floor\n");
+    o.Effects = d.Write("scene.effects", "effect FX_RunEarth\nobject PROCEDURAL_1 Floor\nsphere DURL 0.25 0.2\n");
     const Built b = BuildLevel(o);
     ASSERT_TRUE(b.Ok) << b.Error;
     EXPECT_EQ(b.Build.EffectNodes, (std::vector<std::string>{"FX_RunEarth"}));
@@ -150,8 +153,22 @@ TEST(MakeLevelEffects, AnObjectIsALibraryNodeShowingTheMeshOfASceneNode) {
     ASSERT_NE(floor->GetObject(), nullptr);
     const Node_Z* tuft = lib->GetObjectByName(Name_Z("PROCEDURAL_1"), 0);
     ASSERT_NE(tuft, nullptr);
-    EXPECT_EQ(tuft->GetObject(), floor->GetObject());
+    // A level of detail whose one level is the floor's mesh (the game makes agents for a level of
+    // detail, never for a bare mesh), with an instance data of its own for the copies' alpha.
     EXPECT_NE(tuft, floor);
+    const Lod_Z* lod = dynamic_cast<const Lod_Z*>(tuft->GetObject());
+    ASSERT_NE(lod, nullptr);
+    EXPECT_EQ(lod->GetType(), OBJ_LOD);
+    ASSERT_EQ(lod->GetNbLevels(), 1);
+    EXPECT_EQ(lod->GetLevel(0), floor->GetObject());
+    EXPECT_NE(dynamic_cast<const LodData_Z*>(tuft->GetObjectDatas()), nullptr);
+    // The object's spheres (a creature's body) on its vertical axis, named.
+    s32 at = 0;
+    const SphereCol_Z* body = lod->ItSphere(at, Name_Z("DURL"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_FLOAT_EQ(body->Sphere.Center.y, 0.25f);
+    EXPECT_FLOAT_EQ(body->Sphere.Center.x, 0.0f);
+    EXPECT_FLOAT_EQ(body->Sphere.Radius, 0.2f);
     EXPECT_NE(EffectOf(*lib, "FX_RunEarth"), nullptr);
     // A node that is not there, or carries no mesh, is refused with the line.
     o.Effects = d.Write("bad.effects", "effect FX_RunEarth\nobject PROCEDURAL_1 Nowhere\n");
@@ -186,6 +203,15 @@ TEST(MakeLevelEffects, FaultsInTheTextAreRefusedWithTheirLine) {
         {"object P N-1\n", ":1: object needs a name and a scene node"},
         {"effect A\nobject A N\n", ":2: object A is given twice"},
         {"object P N\nrate 3\n", ":2: rate after an object"},
+        {"effect A\nsphere DURL 0.2 0.2\n", ":2: unknown statement sphere"},
+        {"object P N\nsphere DURL 0.2\n", ":2: sphere needs a name, a height"},
+        {"object P N\nsphere DURL 0.2 0\n", ":2: sphere needs a name, a height"},
+        {"object P N\nsphere D-1 0.2 0.2\n", ":2: sphere needs a name, a height"},
+        {"object P N\n"
+         "sphere A 0 1\nsphere A 0 1\nsphere A 0 1\nsphere A 0 1\nsphere A 0 1\nsphere A 0 1\nsphere A 0 1\nsphere A 0 1\n"
+         "sphere A 0 1\nsphere A 0 1\nsphere A 0 1\nsphere A 0 1\nsphere A 0 1\nsphere A 0 1\nsphere A 0 1\nsphere A 0 1\n"
+         "sphere A 0 1\n",
+         ":18: an object holds at most 16 spheres"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);

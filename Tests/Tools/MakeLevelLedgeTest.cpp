@@ -3,7 +3,9 @@
 // reads: one flat patch facing up (the top, on a material with the plain ground's collision flags)
 // and the edge as its cling edge, whose side points away from the top; the node collides and is
 // never drawn. The scene text's "ledge NAME BOX SIDE" gives those extras for the top edge of one
-// side face of a box. What cannot be written is refused with its reason.
+// side face of a box. A ground ("ground NAME BOX", extras "ground" with the ledge's) is the same top
+// on a material of the scene, without a cling edge. What cannot be written is refused with its
+// reason.
 #include <gtest/gtest.h>
 
 #include "Engine/Scene/Material_Z.h"
@@ -157,21 +159,80 @@ TEST(MakeLevelLedge, BadLedgesAreRefusedWithTheirReason) {
     }
 }
 
+// A ground: the extras "ground" (a material's name) with "ledge" and "over" make the same top on
+// that material's collision flags (here its procedural kind 1), without a cling edge; the
+// procedural ground's rays (kind word 1, which no mesh answers) land on it.
+TEST(MakeLevelLedge, AGroundIsAPatchSurfaceOnItsMaterialWithoutAClingEdge) {
+    SceneDir d;
+    Gltf g = LedgeScene(R"({"name":"G#named","translation":[0,0,5],"extras":{"ledge":[-1,1,0,1,1,0],"over":[0,0,-2],"ground":"Patch"}})");
+    g.Materials = {"{\"name\":\"Patch#procedural1\"}"};
+    const Built b = BuildLevel(OptionsFor(d.Write("scene.gltf", g.Text())));
+    ASSERT_TRUE(b.Ok) << b.Error;
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+    LedgeColCache cache;
+    Node_Z* node = level.Get<Node_Z>("G");
+    Surface_Z* s = level.Get<Surface_Z>("TST_GROUND_G");
+    ASSERT_TRUE(node && s);
+    EXPECT_EQ(node->GetObject(), s);
+    EXPECT_NE(node->GetFlag() & NODE_COLLIDES, 0u);
+    EXPECT_NE(node->GetFlag() & NODE_NO_DISPLAY_GRID, 0u);
+    ASSERT_EQ(s->GetNbPatches(), 1);
+    EXPECT_EQ(s->ClingEdges.GetSize(), 0);
+    const Surface_Z::Patch& top = s->GetPatch(0);
+    ASSERT_NE(top.Material, nullptr);
+    EXPECT_EQ(*top.Material->GetCollisionFlag() & 0x0C000000u, 0x04000000u);
+    constexpr u64 kProceduralRay = (1ull << 32) | 2ull;
+    ColLineResult_Z down;
+    ASSERT_TRUE(s->GetCollisionLines(node, nullptr, Segment_Z(Vec3f(0.3f, 2.0f, -4.0f), Vec3f(0, -1, 0), 2.0f), down, kProceduralRay, 0));
+    EXPECT_NEAR(down.Pos.y, 1.0f, 1e-3f);
+    EXPECT_EQ(static_cast<u32>(down.Flags) & 0x0C000000u, 0x04000000u);
+    ClingLineResult_Z none;
+    EXPECT_FALSE(s->GetClingLines(node, nullptr, Segment_Z(Vec3f(0.3f, 1.0f, -5.2f), Vec3f(0, 0, 1), 0.5f), none));
+    // The floor's mesh, on the same material, answers nothing to that ray.
+    const Node_Z* floor = level.Get<Node_Z>("TST_Floor");
+    ASSERT_TRUE(floor && floor->GetObject());
+    ColLineResult_Z mesh;
+    EXPECT_FALSE(floor->GetObject()->GetCollisionLines(const_cast<Node_Z*>(floor), floor->GetObjectDatas(),
+                                                       Segment_Z(Vec3f(0.3f, 2.0f, 0.5f), Vec3f(0, -1, 0), 4.0f), mesh, kProceduralRay, 0));
+}
+
+TEST(MakeLevelLedge, BadGroundsAreRefusedWithTheirReason) {
+    const struct {
+        const char* node;
+        const char* says;
+    } cases[] = {
+        {R"({"name":"G","extras":{"ledge":[-1,1,0,1,1,0],"over":[0,0,-2],"ground":"Nowhere"}})", "ground 'G': no material 'Nowhere'"},
+        {R"({"name":"G","extras":{"ground":"Ground"}})", "a ground needs \"ground\" (its material's name) with \"ledge\" and \"over\""},
+        {R"({"name":"G","extras":{"ledge":[-1,1,0,1,1,0],"over":[0,0,-2],"ground":""}})", "a ground needs"},
+    };
+    for (const auto& c : cases) {
+        SceneDir d;
+        const Built b = BuildLevel(OptionsFor(d.Write("scene.gltf", LedgeScene(c.node).Text())));
+        EXPECT_FALSE(b.Ok) << c.node;
+        EXPECT_NE(b.Error.find(c.says), std::string::npos) << c.node << ": " << b.Error;
+    }
+}
+
 // "ledge NAME BOX SIDE": the top edge of the face looking SIDE, kLedgeLift over the box's top, and
 // the way over the top across the box.
 TEST(SceneTextLedges, ALedgeIsTheTopEdgeOfABoxFace) {
     scenetext::Scene s;
     std::string error;
     ASSERT_TRUE(scenetext::Parse("material M 1 1 1\nbox WALL M  -6.5 0.55 2.5  3 1.1 3\nbox TURNED M 0 1 0 2 2 4 0 90 0\n"
-                                 "ledge A WALL -z\nledge B WALL +x\nledge C TURNED +z\n",
+                                 "ledge A WALL -z\nledge B WALL +x\nledge C TURNED +z\nground D WALL\n",
                                  "t.scene", s, error))
         << error;
-    ASSERT_EQ(s.Ledges.size(), 3u);
+    ASSERT_EQ(s.Ledges.size(), 4u);
+    EXPECT_FALSE(s.Ledges[0].Ground);
+    // A ground is given as its box's -z face's top edge and the way over the top.
+    EXPECT_TRUE(s.Ledges[3].Ground);
     const struct {
         size_t at;
         scenetext::V3 a, b, over;
     } cases[] = {
         {0, {-8, 1.1f + scenetext::kLedgeLift, 1}, {-5, 1.1f + scenetext::kLedgeLift, 1}, {0, 0, 3}},
+        {3, {-8, 1.1f + scenetext::kLedgeLift, 1}, {-5, 1.1f + scenetext::kLedgeLift, 1}, {0, 0, 3}},
         {1, {-5, 1.1f + scenetext::kLedgeLift, 1}, {-5, 1.1f + scenetext::kLedgeLift, 4}, {-3, 0, 0}},
         // Turned a quarter about y: its +z face looks along +x.
         {2, {2, 2 + scenetext::kLedgeLift, 1}, {2, 2 + scenetext::kLedgeLift, -1}, {-4, 0, 0}},
@@ -197,7 +258,12 @@ TEST(SceneTextLedges, BadLedgeStatementsAreRefusedWithTheirLine) {
         {"ledge L B -y\n", "is not one of -x, +x, -z, +z"},
         {"ledge L B z\n", "is not one of"},
         {"ledge L T +x\n", "turned about x or z"},
-        {"ledge L B -z\nledge L B +z\n", "a second ledge named 'L'"},
+        {"ledge L B -z\nledge L B +z\n", "a second ledge or ground named 'L'"},
+        {"ledge L B -z\nground L B\n", "a second ledge or ground named 'L'"},
+        {"ground G NONE\n", "ground 'G': no box 'NONE' declared before it"},
+        {"ground G T\n", "turned about x or z"},
+        {"ground G B -z\n", "t.scene:4"},
+        {"ground G\n", "t.scene:4"},
         {"ledge L B\n", "t.scene:4"},
         {"ledge L B -z extra\n", "t.scene:4"},
         {"ledge L-1 B -z\n", "t.scene:4"},

@@ -42,6 +42,14 @@ struct Effect {
     int Line = 0;  // the effect statement's line
     // An "object" statement: the scene node whose mesh the library node NAME shows (empty: an effect).
     std::string Shows;
+    // Its "sphere NAME HEIGHT RADIUS" statements: named spheres on the vertical axis through the
+    // object's origin, their centres HEIGHT over it (a creature's body spheres, "DURL" and
+    // "DUR_ADD", which its mover collides it through).
+    struct Sphere {
+        std::string Name;
+        float Height = 0, Radius = 0;
+    };
+    std::vector<Sphere> Spheres;
 };
 
 // Reads the effects of a text; false with "PATH:LINE: what is wrong" in error (an unknown word, a

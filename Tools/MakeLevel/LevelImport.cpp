@@ -578,6 +578,10 @@ private:
         bool hasEdge = false, hasOver = false;
         const bool edgeOk = Numbers(an->mMetaData, "ledge", edge, hasEdge);
         const bool overOk = Numbers(an->mMetaData, "over", over, hasOver);
+        std::string ground;
+        const bool hasGround = Text(an->mMetaData, "ground", ground);
+        if (hasGround && (ground.empty() || (!hasEdge && !hasOver)))
+            return Fail("node '" + full + "': a ground needs \"ground\" (its material's name) with \"ledge\" and \"over\"");
         if (!hasEdge && !hasOver) return true;
         auto finite = [](const std::vector<float>& v) { return std::all_of(v.begin(), v.end(), [](float f) { return std::isfinite(f); }); };
         if (!hasEdge || !edgeOk || edge.size() != 6 || !finite(edge))
@@ -601,6 +605,7 @@ private:
             return Fail("node '" + full + "': a ledge's \"over\" does not lie across its edge");
         n.Ledge = {a, b};
         n.LedgeOver = o;
+        n.LedgeGround = ground;
         return true;
     }
 

@@ -126,6 +126,9 @@ struct Node {
     // node carries a patch surface: the top, with the edge as the cling edge the hands catch.
     std::vector<Vec3> Ledge;
     Vec3 LedgeOver = {0, 0, 0};
+    // A ground (extras "ground", the name of a material, with "ledge" and "over"): the same top on
+    // that material, without a cling edge.
+    std::string LedgeGround;
 };
 
 struct Scene {

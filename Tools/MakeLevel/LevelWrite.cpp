@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 #include "Engine/Core/Mat4x4.h"
 #include "Engine/Core/Quat.h"
@@ -563,6 +564,18 @@ void WriteLedge(const Node& n, const std::string& P, const std::string& material
     std::copy(box, box + 16, patch.Box);
     // The cling edge: the patch's edge 0, from the first end to the second.
     const float length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    // A ground has no cling edge: its top is all there is.
+    if (!n.LedgeGround.empty()) {
+        ByteWriter d;
+        s.Write(d);
+        o.Object = P + "_GROUND_" + n.Name;
+        o.ObjectFlags = kLedgeObjectFlags;
+        writer.Add(Resource("Surface_Z", o.Object, {}, ObjectTail(ImageOf(OBJ_SURFACE, kLedgeObjectFlags, centre, radius, half)), d));
+        std::copy(centre, centre + 3, o.LocalSphere);
+        o.LocalSphere[3] = radius;
+        o.Flags = (o.Flags | NODE_COLLIDES | NODE_NO_DISPLAY_GRID) & ~NODE_NO_COLLISION_GRID;
+        return;
+    }
     SurfaceWriter::EdgeColRec cling;
     cling.Sphere[0] = a[0] + 0.5f * u[0], cling.Sphere[1] = a[1] + 0.5f * u[1], cling.Sphere[2] = a[2] + 0.5f * u[2];
     cling.Sphere[3] = 0.5f * length + 0.01f;
@@ -685,7 +698,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     // patches link.
     std::string ledgeAnim;
     for (const Node& n : scene.Nodes)
-        if (!n.Ledge.empty() && ledgeAnim.empty()) {
+        if (!n.Ledge.empty() && n.LedgeGround.empty() && ledgeAnim.empty()) {
             MaterialBlock b;
             ByteWriter d;
             b.Write(d);
@@ -698,6 +711,25 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             ledgeAnim = P + "_ANIM_LEDGE";
             writer.Add(Resource("MaterialAnim_Z", ledgeAnim, {}, ByteWriter(), a));
         }
+
+    // The grounds' materials: each named material a ground stands on gets a material animation its
+    // patch links (the material's own collision flags: its kind of ground, surface and procedural
+    // decoration).
+    std::map<std::string, std::string> groundAnims;
+    for (const Node& n : scene.Nodes) {
+        if (n.Ledge.empty() || n.LedgeGround.empty() || groundAnims.count(n.LedgeGround)) continue;
+        size_t m = 0;
+        while (m < scene.Materials.size() && scene.Materials[m].Name != n.LedgeGround) ++m;
+        if (m == scene.Materials.size())
+            return error = options.Input + ": ground '" + n.Name + "': no material '" + n.LedgeGround + "'", false;
+        MaterialAnimBlock anim;
+        anim.Material = BigFileNameId(build.MaterialNames[m]);
+        ByteWriter a;
+        anim.Write(a);
+        const std::string name = P + "_ANIM_GROUND_" + n.LedgeGround;
+        writer.Add(Resource("MaterialAnim_Z", name, {}, ByteWriter(), a));
+        groundAnims[n.LedgeGround] = name;
+    }
 
     // Materials marked #named: a material animation under the material's own name, so that game
     // code finds it by name (the bloom set-up asks for "BLOOM").
@@ -915,7 +947,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
                 break;
             }
             case NodeKind::Empty:
-                if (!n.Ledge.empty()) WriteLedge(n, P, ledgeAnim, o, writer);
+                if (!n.Ledge.empty()) WriteLedge(n, P, n.LedgeGround.empty() ? ledgeAnim : groundAnims[n.LedgeGround], o, writer);
                 if (!n.ObjectClass.empty() && !WriteLevelObject(scene, n, P, o, classObjects, writer, error)) {
                     error = options.Input + ": " + error;
                     return false;
@@ -1104,8 +1136,34 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
                 return error = options.Effects + ":" + std::to_string(e.Line) + ": object " + e.Name + ": no scene node '" + e.Shows +
                                "' with a mesh of one piece",
                        false;
+            // The node shows a level of detail whose one level is the mesh, with an instance data of
+            // its own: the game makes agents only for such objects (not for a bare mesh), and the
+            // instance data carries the copy's alpha and lighting. No level data: the mesh is drawn,
+            // never collided.
+            const float* sphere = shown->LocalSphere;
+            const float radius = std::max(sphere[3], 0.01f);
+            const float half[3] = {radius, radius, radius};
+            ByteWriter data;
+            data.U32(0).F32(1).F32(1).F32(1).F32(1);  // the instance block
+            data.U32(0);                               // no level data
+            data.U32(0);                               // no shadow data
+            data.U8(0);                                // not an actor
+            const std::string dataName = P + "_LODDATA_" + e.Name;
+            writer.Add(Resource("LodData_Z", dataName, {}, ByteWriter(), data));
+            ByteWriter lod;
+            lod.U32(0);                // no shadow sphere
+            lod.U32(uint32_t(e.Spheres.size()));
+            for (const Effect::Sphere& b : e.Spheres) lod.F32(0).F32(b.Height).F32(0).F32(b.Radius).U32(0).U32(BigFileNameId(b.Name));
+            lod.U32(0).U32(0);         // no boxes, no cylinders
+            lod.F32(0).F32(0).F32(1);  // no near fade, no far cut-off, level distance factor 1
+            lod.U32(1).U32(BigFileNameId(shown->Object));
+            lod.U32(0);  // no shadow object
+            lod.U32(0);  // no sounds
+            lod.U32(0);  // no editor text
+            const std::string lodName = P + "_LOD_" + e.Name;
+            writer.Add(Resource("Lod_Z", lodName, {}, ObjectTail(ImageOf(OBJ_LOD, kClassObjectFlags, sphere, radius, half), BigFileNameId(dataName)), lod));
             NodeBlock nb;
-            nb.Object = BigFileNameId(shown->Object);
+            nb.Object = BigFileNameId(lodName);
             std::copy(shown->LocalSphere, shown->LocalSphere + 4, nb.Sphere);
             for (int k = 0; k < 5; ++k) nb.Spare[k] = 0;
             nb.SpareWorldId = 0, nb.SpareMatrixId = 0;

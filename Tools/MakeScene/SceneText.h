@@ -65,6 +65,12 @@
 //                                                 gets a node NAME (kept name) carrying the ledge:
 //                                                 its top (kLedgeLift over the box's) and the
 //                                                 face's top edge, which the hands catch
+//   ground NAME BOX                               the top of BOX (declared before, turned about y
+//                                                 only) is also a ground patch surface on BOX's
+//                                                 material, kLedgeLift over it: the procedural
+//                                                 ground's rays meet patch surfaces only (never a
+//                                                 mesh), so its decorations stand on such a top.
+//                                                 The level gets a node NAME (kept name) carrying it
 #pragma once
 
 #include "Tools/Common/ToolText.h"
@@ -164,6 +170,9 @@ struct Ledge {
     std::string Name, Box;
     int Axis = 2;  // 0 x, 2 z
     int Sign = -1;  // the face looks along -1 or +1 of the axis
+    // "ground NAME BOX": the box's top as a ground patch on the box's material, without a cling edge
+    // (given as the -z face's top edge and the way over the top).
+    bool Ground = false;
 };
 
 // How far a ledge's top lies over its box's: the hands' landing test and the climb look down onto
@@ -315,18 +324,19 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             Marker m;
             ok = (w >> m.Name) && v3(m.Pos);
             if (ok) s.Markers.push_back(m);
-        } else if (kind == "ledge") {
+        } else if (kind == "ledge" || kind == "ground") {
             Ledge l;
-            std::string side, extra;
-            ok = (w >> l.Name >> l.Box >> side) && !(w >> extra) && LineName(l.Name);
+            l.Ground = kind == "ground";
+            std::string side = l.Ground ? "-z" : "", extra;
+            ok = (w >> l.Name >> l.Box) && (l.Ground || (w >> side)) && !(w >> extra) && LineName(l.Name);
             const Box* box = ok ? s.FindBox(l.Box) : nullptr;
-            if (ok && !box) return fail("ledge '" + l.Name + "': no box '" + l.Box + "' declared before it");
+            if (ok && !box) return fail(kind + " '" + l.Name + "': no box '" + l.Box + "' declared before it");
             if (ok && (side.size() != 2 || (side[0] != '-' && side[0] != '+') || (side[1] != 'x' && side[1] != 'z')))
                 return fail("ledge '" + l.Name + "': the side '" + side + "' is not one of -x, +x, -z, +z");
             if (ok && (box->Turn[0] != 0 || box->Turn[2] != 0))
-                return fail("ledge '" + l.Name + "': box '" + l.Box + "' is turned about x or z (a ledge's box turns about y only)");
+                return fail(kind + " '" + l.Name + "': box '" + l.Box + "' is turned about x or z (its box turns about y only)");
             for (const Ledge& other : s.Ledges)
-                if (ok && other.Name == l.Name) return fail("a second ledge named '" + l.Name + "'");
+                if (ok && other.Name == l.Name) return fail("a second ledge or ground named '" + l.Name + "'");
             if (ok) {
                 l.Axis = side[1] == 'x' ? 0 : 2;
                 l.Sign = side[0] == '-' ? -1 : 1;

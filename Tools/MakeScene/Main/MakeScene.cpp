@@ -396,8 +396,9 @@ int main(int argc, char** argv) {
         objectNodes.push_back(addNode(body + "}"));
         if (up) hang(objectNodes.back(), upNode);
     }
-    // Ledges keep their own names; the edge and the way over the top go in the node's extras (in the
-    // node's frame, the node at the edge's middle), which the level tool writes as a patch surface.
+    // Ledges and grounds keep their own names; the edge and the way over the top go in the node's
+    // extras (in the node's frame, the node at the edge's middle; a ground's with its box's
+    // material), which the level tool writes as a patch surface.
     for (const scenetext::Ledge& l : s.Ledges) {
         V3 a, b, over;
         if (!scenetext::LedgeEdge(s, l, a, b, over)) continue;
@@ -405,7 +406,8 @@ int main(int argc, char** argv) {
         const V3 p = Out(mid), ao = Out({a[0] - mid[0], a[1] - mid[1], a[2] - mid[2]}),
                  bo = Out({b[0] - mid[0], b[1] - mid[1], b[2] - mid[2]}), oo = Out(over);
         addNode("\"name\":\"" + l.Name + "#named\",\"translation\":" + Arr({p[0], p[1], p[2]}) + ",\"extras\":{\"ledge\":" +
-                Arr({ao[0], ao[1], ao[2], bo[0], bo[1], bo[2]}) + ",\"over\":" + Arr({oo[0], oo[1], oo[2]}) + "}");
+                Arr({ao[0], ao[1], ao[2], bo[0], bo[1], bo[2]}) + ",\"over\":" + Arr({oo[0], oo[1], oo[2]}) +
+                (l.Ground ? ",\"ground\":\"" + s.FindBox(l.Box)->Material + "\"" : std::string()) + "}");
     }
     const int top = hasSun ? sunNode : fogNode;
     for (int b : boxNodes) hang(b, top);
