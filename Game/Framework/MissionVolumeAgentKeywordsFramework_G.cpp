@@ -35,6 +35,13 @@ MissionDef_G* KeywordUnlockMission(const char* level, const char* mission) {
     return info.Invalid ? nullptr : info.GetMission();
 }
 
+// The automatic play-through tool is active (the HUD data object holds its state).
+bool KeywordPlayThroughActive() {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    const GlobalInGameDatas_G* hud = scripts ? static_cast<GlobalInGameDatas_G*>(*scripts->GetInGameDatas()) : nullptr;
+    return hud && hud->IsAutoCompletion();
+}
+
 void KeywordReportNothing(MissionVolumeAgent_G& v, const char* keyword, const char* a, const char* b) {
     char report[160];
     std::snprintf(report, sizeof report, "Mission volume %s: %s names no mission (%s %s)", v.NodeNameText(), keyword, a, b);
@@ -109,8 +116,11 @@ const KeywordRow kMissionVolumeKeywords[] = {
     {"CHANGELEVEL", [](MissionVolumeAgent_G& v, KeywordWords& w) { MV_COPY(ChangeLevel, w[1]); }},
     {"CHANGEPERSO", [](MissionVolumeAgent_G& v, KeywordWords& w) { MV_COPY(ChangePerso, w[1]); }},
     {"AUTOSTART", [](MissionVolumeAgent_G& v, KeywordWords&) { v.AutoStart = true; }},
-    // The automatic play-through tool is never active in this program.
-    {"AUTOSTARTAUTOCOMPLETION", [](MissionVolumeAgent_G&, KeywordWords&) {}},
+    // Only while the automatic play-through drives the game: its missions then start by themselves.
+    {"AUTOSTARTAUTOCOMPLETION",
+     [](MissionVolumeAgent_G& v, KeywordWords&) {
+         if (KeywordPlayThroughActive()) v.AutoStart = true;
+     }},
     {"STARTEVENIFWON", [](MissionVolumeAgent_G& v, KeywordWords&) { v.StartEvenIfWon = true; }},
     {"AUTOSTARTIFNOTWON", [](MissionVolumeAgent_G& v, KeywordWords&) { v.AutoStartIfNotWon = true; }},
     {"AUTOSTARTFORREPLAY",

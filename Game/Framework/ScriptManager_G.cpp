@@ -17,6 +17,8 @@
 #include "Game/Framework/DebugToggles_G.h"
 #include "Game/Framework/GameScriptClasses_G.h"
 #include "Game/Interface/PermanentDraw.h"
+#include "Game/Missions/Volumes/CheckpointVolAgent_G.h"
+#include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 #include "Game/Services/TextGameDraw_G.h"
 
 namespace {
@@ -125,6 +127,9 @@ void ScriptManager_G::Init() {
 void ScriptManager_G::Shut() {
     // The level's ropes and jump points go with the scripts (the program closes without removing its games).
     LevelObjects_G::Forget();
+    // The games and worlds are deleted by now: a class-wide volume list still holding one is reported and emptied.
+    MissionVolumeAgent_G::CheckListEmpty();
+    CheckpointVolAgent_G::CheckListEmpty();
     ABC_ScriptManager::Shut();
     ShutGameScriptClasses();
 }

@@ -11,6 +11,8 @@ DECLARE_HDL_Z(GlobalInGameDatas_G, BaseInGameDatas_GHdl);
 class GlobalInGameDatas_G : public BaseInGameDatas_G {
 public:
     static BaseObject_Z* NewObject() { return new GlobalInGameDatas_G; }
+    // The automatic play-through tool is active.
+    bool IsAutoCompletion() const { return AutoCompletionActive; }
     // The 3D parts of the HUD belong to this game.
     virtual void InitInGame3D(const Game_ZHdl& game) { Game = game; }
     // The game became active.

@@ -18,6 +18,8 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/DebugToggles_G.h"
+#include "Game/Missions/Volumes/CheckpointVolAgent_G.h"
+#include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 #include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/ProgramState.h"
 
@@ -513,3 +515,20 @@ TEST_F(ScriptManagerTest, MarkingKeepsEveryHeldObjectAndADroppedOneIsCollected) 
 }
 
 }  // namespace
+
+TEST_F(ScriptManagerTest, ShutDownReportsAndEmptiesVolumeListsStillHoldingAVolume) {
+    AssertCapture quiet;
+    scripts->Shut();
+    EXPECT_TRUE(quiet.records.empty()) << "empty lists pass without a report";
+    MissionVolumeAgent_G mission;
+    mission.AddToList();
+    CheckpointVolAgent_G checkpoint;
+    CheckpointVolAgent_G::Instances().Add(&checkpoint);
+    AssertCapture capture;
+    scripts->Shut();
+    ASSERT_EQ(capture.records.size(), 2u);
+    EXPECT_NE(capture.records[0].message.find("Mission volumes still listed"), std::string::npos);
+    EXPECT_NE(capture.records[1].message.find("Checkpoint volumes still listed"), std::string::npos);
+    EXPECT_EQ(MissionVolumeAgent_G::Instances().GetSize(), 0u);
+    EXPECT_EQ(CheckpointVolAgent_G::GetNbAgents(), 0);
+}

@@ -161,7 +161,7 @@ TEST_F(MissionVolumeTest, EveryKeywordReachesItsFieldAndTheLastLineWins) {
         {"STARTWHENNBTIME 300", [](const MissionVolumeAgent_G& v) { return v.StartWhenNbTime && v.RequiredPlayCount == 255; }},
         {"DONTINCREASENBTIMEPLAYED", [](const MissionVolumeAgent_G& v) { return !v.IncreaseTimesPlayed; }},
         {"FREEZEPLAYERWHENSTART", [](const MissionVolumeAgent_G& v) { return v.FreezePlayerWhenStart; }},
-        {"AUTOSTARTAUTOCOMPLETION", [](const MissionVolumeAgent_G& v) { return !v.AutoStart; }},  // the tool never runs here
+        {"AUTOSTARTAUTOCOMPLETION", [](const MissionVolumeAgent_G& v) { return !v.AutoStart; }},  // only with the play-through
         {"autostart", [](const MissionVolumeAgent_G& v) { return v.AutoStart; }},                 // any case
         {"NOSUCHWORD 1 2", [](const MissionVolumeAgent_G& v) { return !v.AutoStart && v.IncreaseTimesPlayed; }},
     };
@@ -327,6 +327,21 @@ TEST_F(MissionVolumeTest, InitVolumeHidesOrClosesByPlatformOriginAndAutoStart) {
     // A running mission is bound again by the next read (no second mission).
     a->Reset();
     EXPECT_EQ(WithVolume(), 1);
+}
+
+TEST_F(MissionVolumeTest, ThePlayThroughsAutomaticStartRunsOnlyWhileTheToolIsActive) {
+    for (const bool active : {false, true}) {
+        SCOPED_TRACE(active ? "tool active" : "tool off");
+        Hud()->AutoCompletionActive = active;
+        const std::string name = active ? "MISSION_GOTO2" : "MISSION_GOTO1";
+        AddMission(MISSION_TYPE_GOTO, active ? 2 : 1)->SetOpened(true);
+        MissionVolumeAgent_G* v = Vol(name.c_str(), "AUTOSTARTAUTOCOMPLETION");
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->AutoStart, active);
+        EXPECT_EQ(BoundTo(v), active);
+        EXPECT_EQ(Hidden(Named(name.c_str())), active);  // an auto-started volume never triggers on entry
+    }
+    Hud()->AutoCompletionActive = false;
 }
 
 TEST_F(MissionVolumeTest, TheAutomaticStartTable) {
