@@ -34,24 +34,11 @@ constexpr f32 GatherStabilizeDrop = 0.01f;
 
 Vec3f GatherV3(const Vec4f& v) { return Vec3f(v.x, v.y, v.z); }
 
-// Squared distance from p to the box (clamped in the box's frame).
-f32 GatherPointToBox2(const Vec3f& p, const FastBox_Z& b) {
-    const Vec3f d(p.x - b.Center.x, p.y - b.Center.y, p.z - b.Center.z);
-    const f32 h[3] = {b.Extents.x, b.Extents.y, b.Extents.z};
-    f32 q2 = 0.0f;
-    for (int k = 0; k < 3; ++k) {
-        const f32 l = d.x * b.TAxes.m[0][k] + d.y * b.TAxes.m[1][k] + d.z * b.TAxes.m[2][k];
-        const f32 q = Max(std::fabs(l) - h[k], 0.0f);
-        q2 += q * q;
-    }
-    return q2;
-}
-
 // The sphere (c, r) reaches the box: bounding spheres first, then the clamped distance.
 bool GatherSphereReachesBox(const Vec3f& c, f32 r, const FastBox_Z& b) {
     const f32 reach = r + b.Radius;
     if ((c - GatherV3(b.Center)).GetNorm2() > reach * reach) return false;
-    return GatherPointToBox2(c, b) <= r * r;
+    return PhysicPointToBox2(c, b) <= r * r;
 }
 
 // The three culls of a box pair: bounding spheres, then each centre against the other box.
@@ -59,8 +46,8 @@ bool GatherBoxCulls(const FastBox_Z& x, const FastBox_Z& y) {
     const Vec3f xc = GatherV3(x.Center), yc = GatherV3(y.Center);
     const f32 both = x.Radius + y.Radius;
     if ((xc - yc).GetNorm2() > both * both) return false;
-    if (GatherPointToBox2(xc, y) > x.Radius * x.Radius) return false;
-    return GatherPointToBox2(yc, x) <= y.Radius * y.Radius;
+    if (PhysicPointToBox2(xc, y) > x.Radius * x.Radius) return false;
+    return PhysicPointToBox2(yc, x) <= y.Radius * y.Radius;
 }
 
 bool GatherBoxesOverlap(PhysCollisionScratch& s, const FastBox_Z& x, const FastBox_Z& y) {

@@ -43,19 +43,6 @@ void ContactAccumulate(SpecialSphere& s, const PENETRATION& p) {
 
 void ContactTurn(PENETRATION& p) { p.Normal = Vec4f(-p.Normal.x, -p.Normal.y, -p.Normal.z, -p.Normal.w); }
 
-// Squared distance from p to the box, in its frame.
-f32 ContactPointToBox2(const Vec3f& p, const FastBox_Z& b) {
-    const Vec3f d(p.x - b.Center.x, p.y - b.Center.y, p.z - b.Center.z);
-    const f32 h[3] = {b.Extents.x, b.Extents.y, b.Extents.z};
-    f32 q2 = 0.0f;
-    for (int k = 0; k < 3; ++k) {
-        const f32 l = d.x * b.TAxes.m[0][k] + d.y * b.TAxes.m[1][k] + d.z * b.TAxes.m[2][k];
-        const f32 q = Max(std::fabs(l) - h[k], 0.0f);
-        q2 += q * q;
-    }
-    return q2;
-}
-
 Vec3f ContactCentre(const FastBox_Z& b) { return Vec3f(b.Center.x, b.Center.y, b.Center.z); }
 
 PhysCollisionScratch* ContactScratch(PhysicObj_G* body) {
@@ -181,13 +168,13 @@ s32 PhysicObj_G::GetCollisionsBox(PhysicObj_G* other, PENETRATION* out, s32 room
             const Vec3f xc = ContactCentre(*x);
             const f32 reach = R + x->Radius;
             if ((P - xc).GetNorm2() > reach * reach) continue;
-            if (ContactPointToBox2(P, *x) > R * R) continue;
+            if (PhysicPointToBox2(P, *x) > R * R) continue;
             for (FastBox_Z* y = WorldBoxesBegin; y != WorldBoxesEnd && n < room; ++y) {
                 const Vec3f yc = ContactCentre(*y);
                 const f32 both = x->Radius + y->Radius;
                 if ((xc - yc).GetNorm2() > both * both) continue;
-                if (ContactPointToBox2(xc, *y) > x->Radius * x->Radius) continue;
-                if (ContactPointToBox2(yc, *x) > y->Radius * y->Radius) continue;
+                if (PhysicPointToBox2(xc, *y) > x->Radius * x->Radius) continue;
+                if (PhysicPointToBox2(yc, *x) > y->Radius * y->Radius) continue;
                 q.Box1 = x;
                 q.Box2 = y;
                 const s32 k = FastBoxVsFastBox(&q);

@@ -32,18 +32,6 @@ void GroundParams(PENETRATION& p, const Vec4f& params) {
     p.EnergyLoss = params.w;
 }
 
-f32 GroundPointToBox2(const Vec3f& p, const FastBox_Z& b) {
-    const Vec3f d(p.x - b.Center.x, p.y - b.Center.y, p.z - b.Center.z);
-    const f32 h[3] = {b.Extents.x, b.Extents.y, b.Extents.z};
-    f32 q2 = 0.0f;
-    for (int k = 0; k < 3; ++k) {
-        const f32 l = d.x * b.TAxes.m[0][k] + d.y * b.TAxes.m[1][k] + d.z * b.TAxes.m[2][k];
-        const f32 q = Max(std::fabs(l) - h[k], 0.0f);
-        q2 += q * q;
-    }
-    return q2;
-}
-
 // The plane distance and bounding-sphere pre-tests of a sphere against a ground triangle: true
 // when the triangle is worth the exact test, pd then holding n . c - d.
 bool GroundTrianglePretest(const Sphere_Z& s, const CollisionFastTriangle_Z& t, f32& pd) {
@@ -165,13 +153,13 @@ void PhysicObj_G::GetGroundBoxCol() {
             const Vec3f gc = GroundV3(G.Center);
             const f32 reach = G.Radius + R;
             if ((c - gc).GetNorm2() > reach * reach) continue;
-            if (GroundPointToBox2(c, G) > R * R) continue;
+            if (PhysicPointToBox2(c, G) > R * R) continue;
             for (FastBox_Z* B = WorldBoxesBegin; B && B != WorldBoxesEnd && GroundRoom(this); ++B) {
                 const Vec3f bc = GroundV3(B->Center);
                 const f32 both = G.Radius + B->Radius;
                 if ((gc - bc).GetNorm2() > both * both) continue;
-                if (GroundPointToBox2(gc, *B) > G.Radius * G.Radius) continue;
-                if (GroundPointToBox2(bc, G) > B->Radius * B->Radius) continue;
+                if (PhysicPointToBox2(gc, *B) > G.Radius * G.Radius) continue;
+                if (PhysicPointToBox2(bc, G) > B->Radius * B->Radius) continue;
                 q.Box1 = &G;
                 q.Box2 = B;
                 const s32 k = FastBoxVsFastBox(&q);

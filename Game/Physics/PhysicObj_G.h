@@ -38,6 +38,8 @@
 // Main thread only.
 #pragma once
 
+#include <cmath>
+
 #include "Engine/Agents/LodMove_Z.h"
 #include "Engine/Core/Box_Z.h"
 #include "Engine/Core/Mat4x4.h"
@@ -457,3 +459,17 @@ public:
 
     f32 LinkFactor = 0.0f;
 };
+
+// Squared distance from p to the box, clamped in the box's frame: the sphere-box culls of the gathering and of
+// the contact passes.
+inline f32 PhysicPointToBox2(const Vec3f& p, const FastBox_Z& b) {
+    const Vec3f d(p.x - b.Center.x, p.y - b.Center.y, p.z - b.Center.z);
+    const f32 h[3] = {b.Extents.x, b.Extents.y, b.Extents.z};
+    f32 q2 = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const f32 l = d.x * b.TAxes.m[0][k] + d.y * b.TAxes.m[1][k] + d.z * b.TAxes.m[2][k];
+        const f32 q = Max(std::fabs(l) - h[k], 0.0f);
+        q2 += q * q;
+    }
+    return q2;
+}
