@@ -91,28 +91,24 @@ void BaseInGameDatas_G::StartFadeFromBlack(f32 duration, const BaseObject_ZHdl& 
     FadeMsgValue = value;
 }
 
-void BaseInGameDatas_G::SetBlackScreen() {
-    if (FadeState == FADE_TO_BLACK && FadeMsg != 0) DeliverTo(this, FadeAgent, FadeMsg, FadeMsgValue);
-    FadeState = FADE_BLACK;
+// A screen covered at once: a fade toward it still owing its message delivers it, then no fade is left.
+void BaseInGameDatas_G::SettleCoveredScreen(u32 fadingTo, u32 covered) {
+    if (FadeState == fadingTo && FadeMsg != 0) DeliverTo(this, FadeAgent, FadeMsg, FadeMsgValue);
+    FadeState = covered;
     FadeElapsed = FadeHoldTime = FadeDuration = 0.0f;
     FadeLevel = 1.0f;
     FadeSkipNext = 0;
     FadeAgent = BaseObject_ZHdl();
     FadeMsg = 0;
     FadeMsgValue = 0.0f;
+}
+
+void BaseInGameDatas_G::SetBlackScreen() {
+    SettleCoveredScreen(FADE_TO_BLACK, FADE_BLACK);
     ApplyFadeVolume(0.0f);
 }
 
-void BaseInGameDatas_G::SetWhiteScreen() {
-    if (FadeState == FADE_TO_WHITE && FadeMsg != 0) DeliverTo(this, FadeAgent, FadeMsg, FadeMsgValue);
-    FadeState = FADE_WHITE;
-    FadeElapsed = FadeHoldTime = FadeDuration = 0.0f;
-    FadeLevel = 1.0f;
-    FadeSkipNext = 0;
-    FadeAgent = BaseObject_ZHdl();
-    FadeMsg = 0;
-    FadeMsgValue = 0.0f;
-}
+void BaseInGameDatas_G::SetWhiteScreen() { SettleCoveredScreen(FADE_TO_WHITE, FADE_WHITE); }
 
 void BaseInGameDatas_G::DisableFade(bool sendPending) {
     if (sendPending && FadeMsg != 0) DeliverTo(this, FadeAgent, FadeMsg, FadeMsgValue);

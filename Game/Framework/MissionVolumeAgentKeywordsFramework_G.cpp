@@ -69,6 +69,15 @@ struct KeywordRow {
 
 // Copies a word into a char array field (its own capacity).
 #define MV_COPY(field, word) v.CopyWord(v.field, static_cast<s32>(sizeof v.field), word, w[0])
+// A level target's words: its level, its character and its start base (kept as "_BASE").
+#define MV_LEVEL_TARGET(level, perso, startBase)         \
+    [](MissionVolumeAgent_G& v, KeywordWords& w) {        \
+        MV_COPY(level, w[1]);                             \
+        MV_COPY(perso, w[2]);                             \
+        char base[EXT_WORD_SIZE + 2];                     \
+        std::snprintf(base, sizeof base, "_%s", w[3]);    \
+        MV_COPY(startBase, base);                         \
+    }
 
 const KeywordRow kMissionVolumeKeywords[] = {
     {"MAP", [](MissionVolumeAgent_G& v, KeywordWords& w) { MV_COPY(Map, w[1]); }},
@@ -154,38 +163,10 @@ const KeywordRow kMissionVolumeKeywords[] = {
          MV_COPY(RtcBeforeClose, w[1]);
          MV_COPY(RtcBeforeCloseFather, w[2]);
      }},
-    {"ORIGINLEVEL",
-     [](MissionVolumeAgent_G& v, KeywordWords& w) {
-         MV_COPY(DestLevel, w[1]);
-         MV_COPY(DestPerso, w[2]);
-         char base[EXT_WORD_SIZE + 2];
-         std::snprintf(base, sizeof base, "_%s", w[3]);
-         MV_COPY(DestStartBase, base);
-     }},
-    {"DESTINATIONLEVEL",
-     [](MissionVolumeAgent_G& v, KeywordWords& w) {
-         MV_COPY(DestLevel, w[1]);
-         MV_COPY(DestPerso, w[2]);
-         char base[EXT_WORD_SIZE + 2];
-         std::snprintf(base, sizeof base, "_%s", w[3]);
-         MV_COPY(DestStartBase, base);
-     }},
-    {"ORIGINSUCCESSLEVEL",
-     [](MissionVolumeAgent_G& v, KeywordWords& w) {
-         MV_COPY(SuccessLevel, w[1]);
-         MV_COPY(SuccessPerso, w[2]);
-         char base[EXT_WORD_SIZE + 2];
-         std::snprintf(base, sizeof base, "_%s", w[3]);
-         MV_COPY(SuccessStartBase, base);
-     }},
-    {"LOSELEVEL",
-     [](MissionVolumeAgent_G& v, KeywordWords& w) {
-         MV_COPY(LoseLevel, w[1]);
-         MV_COPY(LosePerso, w[2]);
-         char base[EXT_WORD_SIZE + 2];
-         std::snprintf(base, sizeof base, "_%s", w[3]);
-         MV_COPY(LoseStartBase, base);
-     }},
+    {"ORIGINLEVEL", MV_LEVEL_TARGET(DestLevel, DestPerso, DestStartBase)},
+    {"DESTINATIONLEVEL", MV_LEVEL_TARGET(DestLevel, DestPerso, DestStartBase)},
+    {"ORIGINSUCCESSLEVEL", MV_LEVEL_TARGET(SuccessLevel, SuccessPerso, SuccessStartBase)},
+    {"LOSELEVEL", MV_LEVEL_TARGET(LoseLevel, LosePerso, LoseStartBase)},
     {"BACKTOMENUDEMO", [](MissionVolumeAgent_G& v, KeywordWords&) { v.BackToMenuDemo = true; }},
     {"BACKTOMENUREPLAY", [](MissionVolumeAgent_G& v, KeywordWords&) { v.BackToMenuReplay = true; }},
     {"INACTIVE_IN_MISSION", [](MissionVolumeAgent_G& v, KeywordWords&) { v.InactiveInMission = true; }},
@@ -239,6 +220,7 @@ const KeywordRow kMissionVolumeKeywords[] = {
      }},
     {"FREEZEPLAYERWHENSTART", [](MissionVolumeAgent_G& v, KeywordWords&) { v.FreezePlayerWhenStart = true; }},
 };
+#undef MV_LEVEL_TARGET
 #undef MV_COPY
 }  // namespace
 

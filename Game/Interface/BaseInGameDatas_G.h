@@ -279,6 +279,8 @@ public:
 protected:
     // The game manager's fade volume (the music rule of the fades); tests record it.
     virtual void ApplyFadeVolume(f32 factor);
+    // SetBlackScreen and SetWhiteScreen: the screen covered at once (fadingTo: the fade that owed a message).
+    void SettleCoveredScreen(u32 fadingTo, u32 covered);
     // A streamed part of the level is loading.
     virtual bool IsStreaming();
     // The script manager has a main player (pages are updated only then).
