@@ -26,6 +26,7 @@
 #include "Game/Characters/QivraneMove.h"
 #include "Game/Characters/WanderingPath_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
+#include "Game/Items/IT_Break.h"
 #include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Items/Smell_G.h"
 #include "Game/Missions/Volumes/VolumeDelayedStartMove_G.h"
@@ -117,7 +118,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"InGameFX_G", "ManipulatorSceneDraw_Z", &InGameFX_G::NewObject},
     {"PersoLight_G", "Manipulator", &PersoLight_G::NewObject},
     {"CreaturesBoneManip", "Manipulator", &CreaturesBoneManip::NewObject},
-    {"IT_BreakMove", "Manipulator", nullptr},
+    {"IT_BreakMove", "Manipulator", &IT_BreakMove::NewObject},
     {"MissionManager_G", "Manipulator", &MissionManager_G::NewObject},
     {"CreaturesGroupMove_G", "ObjectMove_Z", &CreaturesGroupMove_G::NewObject},
     {"IT_LinkObjMove", "PhysicObj_G", &IT_LinkObjMove::NewObject},

@@ -28,7 +28,10 @@
 #include "Game/Characters/GangAgent_G.h"
 #include "Game/Characters/GuardAgent_G.h"
 #include "Game/Creatures/RepulseAnimatedAgent_G.h"
+#include "Game/Items/IT_BREAKBASE_G.h"
+#include "Game/Items/IT_Break.h"
 #include "Game/Items/IT_COLLECT_G.h"
+#include "Game/Items/IT_Switch.h"
 #include "Game/Services/IT_SOUND.h"
 #include "Game/Missions/Volumes/CheckpointVolAgent_G.h"
 #include "Game/Missions/Volumes/EndMissionVolumeAgent_G.h"
@@ -90,7 +93,7 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"P_R_WCCT", "Player_G", &P_R_WCCT::InitClass, &P_R_WCCT::CategoryTable, &P_R_WCCT::NewObject},
     {"IT_SOUND", "Agent_Z", &IT_SOUND::InitClass, &IT_SOUND::CategoryTable, &IT_SOUND::NewObject},
     {"ObjectAgent_G", "BaseAgent_G", &ObjectAgent_G::InitClass, &ObjectAgent_G::CategoryTable, &ObjectAgent_G::NewObject},
-    {"IT_BREAKBASE_G", "Agent_Z"},
+    {"IT_BREAKBASE_G", "Agent_Z", &IT_BREAKBASE_G::InitClass, &IT_BREAKBASE_G::CategoryTable, &IT_BREAKBASE_G::NewObject},
     {"IT_COLLECT_G", "ObjectAgent_G", &IT_COLLECT_G::InitClass, &IT_COLLECT_G::CategoryTable, &IT_COLLECT_G::NewObject},
     {"CameraAgent_G", "CameraAgent_Z", &CameraAgent_G::InitClass, &CameraAgent_G::CategoryTable, &CameraAgent_G::NewObject},
     {"RtcScriptAgent_G", "RtcAgent_Z", &RtcScriptAgent_G::InitClass, &RtcScriptAgent_G::CategoryTable, &RtcScriptAgent_G::NewObject},
@@ -154,9 +157,9 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"IT_TIMED_PLATFORM_G", "AnimatedAgent_Z"},
     {"PLTF02_GROUP", "AnimatedAgent_Z"},
     {"IT_Stone_G", "IT_DYNBASE_G"},
-    {"IT_Break", "Agent_Z"},
+    {"IT_Break", "Agent_Z", &IT_Break::InitClass, &IT_Break::CategoryTable, &IT_Break::NewObject},
     {"IT_Carrying", "Throwable_Z"},
-    {"IT_Switch", "AnimatedAgent_Z"},
+    {"IT_Switch", "AnimatedAgent_Z", &IT_Switch::InitClass, &IT_Switch::CategoryTable, &IT_Switch::NewObject},
     {"IT_Bumper", "LightVolAnimatedAgent_Z"},
     {"IT_BallWalk_G", "MovingAgent_Z"},
     {"QivraneAgent", "MovingAgent_Z", &QivraneAgent::InitClass, &QivraneAgent::CategoryTable, &QivraneAgent::NewObject},

@@ -58,7 +58,7 @@ void MissionManager_G::CollectedObject(IT_COLLECT_G* item, Player_G* player) {
 }
 
 void MissionManager_G::BreakObject(IT_Break* item) {
-    if (item && item->Saved)
+    if (item && item->NeedSave)
         if (LevelAdvancement_G* progress = EventsProgress())
             SetLevelBit(progress->BrokenBits, IT_Break::GetIdFromBreak(static_cast<Node_Z*>(item->Node.GetPtr())),
                         "BreakObject: a breakable past the saved bits is not saved");

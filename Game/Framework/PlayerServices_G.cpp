@@ -420,4 +420,6 @@ void RemovePlayerServices() {
     Friends_G::FreeInstances();
     V_RAFT::FreeInstances();
     IT_COLLECT_G::CheckInstancesEmpty();
+    IT_Break::CheckInstancesEmpty();
+    IT_Switch::CheckInstancesEmpty();
 }

@@ -157,6 +157,21 @@ public:
     // fields exist).
     bool DoesTouchForceField(const Sphere_Z&) const { return false; }
     void GetForceFieldList(const Vec4f&, f32, DynArray_Z<s32, 32, 0, 0, 4>& out) const { out.Empty(); }
+    // A force field at pos along dir (strength, duration, radius, flags) that the bodies it reaches
+    // will feel. (Least form until the fields exist: the last one is kept and the calls counted.)
+    struct AddedForceField {
+        Node_Z* Owner = nullptr;
+        Vec3f Pos{0, 0, 0}, Dir{0, 0, 0};
+        f32 Strength = 0.0f, Duration = 0.0f, Radius = 0.0f;
+        u32 Flags = 0;
+    };
+    void AddForceField(Node_Z* node, const Vec3f& pos, const Vec3f& dir, f32 strength, f32 duration, f32 radius,
+                       u32 flags) {
+        LastForceField = AddedForceField{node, pos, dir, strength, duration, radius, flags};
+        ++ForceFieldsAdded;
+    }
+    AddedForceField LastForceField;
+    s32 ForceFieldsAdded = 0;
 
 private:
     MemList<PWorldObj> Objects;

@@ -19,6 +19,7 @@
 
 #include "Engine/Agents/ObjectThrow_Z.h"
 #include "Game/Items/IT_Break.h"
+#include "Tests/Support/RecordingBreak.h"
 #include "Game/Items/IT_Carrying.h"
 #include "Game/Missions/Volumes/FlyUpVolumeAgent_G.h"
 #include "Tests/Support/CreatureRig.h"
@@ -39,7 +40,7 @@ struct RigCarryItem : IT_Carrying {
 };
 
 // A breakable that records the stick's tests.
-struct RigCarryBreak : IT_Break {};
+struct RigCarryBreak : RecordingBreak {};
 
 // A skeleton of count bones in a chain, bone i named so that the animation manager gives it the id
 // i where it has a standard name (the carry bone 17 and the swing's bones 17 and 72 among them),

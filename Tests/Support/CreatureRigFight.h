@@ -17,13 +17,14 @@
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Game/Characters/Enemies_G.h"
 #include "Game/Items/IT_Break.h"
+#include "Tests/Support/RecordingBreak.h"
 #include "Tests/Support/CreatureRig.h"
 
 // A breakable of the rig: accepts the kinds it is given, every tested segment kept in order.
-struct RigBreakable : IT_Break {
+struct RigBreakable : RecordingBreak {
     bool TestBreak(u32 kind, const Segment_Z& seg, CreaturesMove_G* by) override {
         Segments.push_back(seg);
-        return IT_Break::TestBreak(kind, seg, by);
+        return RecordingBreak::TestBreak(kind, seg, by);
     }
     std::vector<Segment_Z> Segments;
 };
@@ -120,7 +121,7 @@ protected:
     RigBreakable& Breakable(u32 accepts) {
         Breakables.push_back(std::make_unique<RigBreakable>());
         RigBreakable& b = *Breakables.back();
-        b.AcceptKinds = accepts;
+        b.ActionFlags = accepts;
         return b;
     }
     // The companion lines asked for the event.

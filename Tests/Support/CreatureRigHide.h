@@ -160,7 +160,8 @@ protected:
         Node_Z* n = NewWorldNode(Level.World, nullptr, p, "RIGBREAK");
         IT_Break* b = new IT_Break;
         b->Node = Node_ZHdl(n->GetHandle());
-        b->AcceptKinds = kinds;
+        b->AddToStaticList();
+        b->ActionFlags = kinds;
         Breakables.push_back(b);
         return b;
     }

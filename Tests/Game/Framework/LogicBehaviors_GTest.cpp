@@ -330,13 +330,17 @@ TEST_F(LogicRunTest, TheSavedLevelObjectsGoBackOnResetAndTheLevelIsLeftClean) {
     saved.NeedSave = true;
     IT_COLLECT_G::STC_Instances().Add(&saved);
     adv->CollectedBits.SetBit(0);
-    IT_Break::Broken = nullptr;
+    // And so is a breakable whose bit it holds.
+    IT_Break broken;
+    broken.Node = Node_ZHdl(gData.ClassMgr->NewObject(Name_Z("Node_Z")));
+    broken.AddToStaticList();
+    adv->BrokenBits.SetBit(0);
     GameLogicAgent_G* logic = Logic<GameLogicAgent_G>("GameLogicAgent_G");
     ASSERT_NE(logic, nullptr);
     logic->Receive(MSG_GAME_RESET, game->GetHandle(), GAME_MSG_VALUE);
     Run();
     EXPECT_TRUE(saved.Taken);
-    EXPECT_EQ(IT_Break::Broken, &adv->BrokenBits);
+    EXPECT_EQ(broken.Breaks, 1);
     EXPECT_EQ(enemies->SavedTable, &adv->SpawnTable[0]);
     EXPECT_EQ(enemies->SavedCount, LevelAdvancement_G::SPAWN_TABLE_SIZE);
     // Leaving the level flushes the enemies first, also for an unknown level.
@@ -345,5 +349,5 @@ TEST_F(LogicRunTest, TheSavedLevelObjectsGoBackOnResetAndTheLevelIsLeftClean) {
     Level()->BackToMenu();
     EXPECT_EQ(enemies->Flushes, 3);  // the level agent's, then the level flow's
     IT_COLLECT_G::STC_Instances().Flush();
-    IT_Break::Broken = nullptr;
+    IT_Break::FreeInstances();
 }

@@ -144,7 +144,8 @@ TEST_F(WatcherServicesTest, ConditionObjectsAndBreakablesAreTheItems) {
     EXPECT_EQ(IT_Condition::Resumes, resumes + 1);
     IT_Break b;
     b.Node = NewNode("BREAK", world->Root, Vec3f(0.1f, 0, 0));
-    b.AcceptKinds = 0x40;
+    b.AddToStaticList();
+    b.ActionFlags = 0x40;
     gCreatureStateHooks.BreakNear(Vec3f(0, 0, 0), 0.3f, 0x40);
     gCreatureStateHooks.BreakNear(Vec3f(0, 0, 0), 0.3f, 0x8);
     gCreatureStateHooks.BreakNear(Vec3f(0.5f, 0, 0), 0.3f, 0x40);

@@ -353,6 +353,7 @@ TEST_F(MissionManagerTest, SavedObjectsSetTheirBitOnlyWithinTheFiveHundred) {
         IT_COLLECT_G::STC_Instances().Add(collects.back());
         breaks.push_back(new IT_Break);
         breaks.back()->Node = nodes[i];
+        breaks.back()->AddToStaticList();
     }
     const s32 positions[] = {0, 499, 500, 511, 5000};
     for (s32 pos : positions)
@@ -361,7 +362,7 @@ TEST_F(MissionManagerTest, SavedObjectsSetTheirBitOnlyWithinTheFiveHundred) {
             adv->BrokenBits.ClearAllBits();
             AssertCapture reports;
             collects[static_cast<size_t>(pos)]->NeedSave = saved;
-            breaks[static_cast<size_t>(pos)]->Saved = saved;
+            breaks[static_cast<size_t>(pos)]->NeedSave = saved;
             Manager->CollectedObject(collects[static_cast<size_t>(pos)], nullptr);
             Manager->BreakObject(breaks[static_cast<size_t>(pos)]);
             const bool set = saved && pos < 500;
