@@ -202,10 +202,15 @@ void IT_Break::BreakWithin(const Vec3f& pos, f32 radius, u32 kinds) {
 }
 
 bool IT_Break::HitByThrown(Node_Z* hit, Node_Z* thrown) {
-    if (!hit || !IsCloned(hit, Name_Z("IT_BREAK"))) return false;
     const s32 id = GetIdFromBreak(hit);
     IT_Break* b = id >= 0 ? GetIndAgent(static_cast<u32>(id)) : nullptr;
-    if (!b) return false;
+    if (!b || !gData.ClassMgr) return false;
+    // The hit node is one of "IT_BREAK": its object's class or its agent's is that class or a clone of it.
+    const Name_Z breakClass("IT_BREAK");
+    Name_Z source;
+    BaseObject_Z* agent = hit->GetAgent().GetPtr();
+    if (agent) gData.ClassMgr->IsCloneClass(gData.ClassMgr->GetClassName(BaseObject_ZHdl(agent->GetHandle())), source);
+    if (!(agent && source == breakClass) && !IsCloned(hit, breakClass)) return false;
     if (b->ActionFlags & ITEM_ACTION_STONE) {
         b->Break(false);
         if (GameParticleMgr_G* fx = GameParticleMgr_G::Get(); fx && thrown)

@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Random_Z.h"
 #include "Engine/Core/Trigo_Z.h"
+#include "Game/Creatures/CreatureExtrasHooks_G.h"
 #include "Game/Items/IT_Break.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
@@ -40,7 +41,6 @@ protected:
     void RegisterMore(ClassManager_Z& c) override {
         ItemsTest::RegisterMore(c);
         if (c.GetClassIndex(Name_Z("IT_BreakMove")) < 0) c.RegisterClass("IT_BreakMove", "Manipulator_Z", IT_BreakMove::NewObject);
-        c.RegisterClass("IT_BREAK", "Lod_Z", ItemsLod::New);
     }
     void SetUp() override {
         ItemsTest::SetUp();
@@ -71,6 +71,15 @@ protected:
         node->SetAgent(Agent_ZHdl(b->GetHandle()));
         b->RegisterWithGame(Game);
         return b;
+    }
+    // A surface of the level (e1 x e2 points out of the side it faces).
+    Node_Z* Surface(const Vec3f& o, const Vec3f& e1, const Vec3f& e2, const char* name) {
+        auto* s = static_cast<CreatureSurface*>(gData.ClassMgr->NewObject(Name_Z("CreatureSurface")).GetPtr());
+        s->Set(o, e1, e2, CreatureWorld::FLOOR);
+        Node_Z* n = NewWorldNode(Level.World, s, Vec3f(0, 0, 0), name);
+        n->EnableFlag(NODE_COLLIDES);
+        n->Update();
+        return n;
     }
     static Node_Z* NodeOf(IT_Break* b) { return b ? static_cast<Node_Z*>(b->Node) : nullptr; }
     static bool Hidden(Node_Z* n) { return n && (n->GetFlag() & NODE_HIDDEN) != 0; }
@@ -185,9 +194,9 @@ TEST_F(BreakTest, TheBreakTestRunsItsStepsInOrder) {
 }
 
 TEST_F(BreakTest, TestColNeedsTheBreakableToBeTheFirstThingTheSegmentMeets) {
-    // The breakable's node is a surface of the level facing -x at x = 2.
-    Node_Z* face = Level.Add({2, 0, -1}, {0, 2, 0}, {0, 0, 2}, CreatureWorld::FLOOR, "BOXFACE");
-    GiveLod(face, "PUNCH\nTESTCOL", {{"ACTION", Vec3f(0, 1, 0), 1.0f}});
+    // The breakable's node is a surface of the level facing -x at x = 2, its words its own.
+    Node_Z* face = Surface({2, 0, -1}, {0, 0, 2}, {0, 2, 0}, "BOXFACE");
+    face->SetUserDefine(Text("BOXFACE_TEXT", "PUNCH\nTESTCOL"));
     auto* b = dynamic_cast<IT_Break*>(scripts->NewAgent(Name_Z("IT_Break"), nullptr).GetPtr());
     ASSERT_NE(b, nullptr);
     Node_ZHdl h = H(face);
@@ -206,7 +215,7 @@ TEST_F(BreakTest, TestColNeedsTheBreakableToBeTheFirstThingTheSegmentMeets) {
     // Without a creature the cast is not made.
     EXPECT_TRUE(b->TestBreak(ITEM_ACTION_PUNCH, inside, nullptr));
     // A wall in front of the face: the wall is met first.
-    Level.Add({1.5f, 0, -1}, {0, 2, 0}, {0, 0, 2}, CreatureWorld::FLOOR, "BOXWALL");
+    Surface({1.5f, 0, -1}, {0, 0, 2}, {0, 2, 0}, "BOXWALL");
     EXPECT_FALSE(b->TestBreak(ITEM_ACTION_PUNCH, punch, hero));
     EXPECT_TRUE(hero->CollisionEnabled);
     EXPECT_EQ(b->Breaks, 2);
@@ -224,10 +233,10 @@ TEST_F(BreakTest, AStickOrPunchOfAPlayerAsksForTheStarBoxLine) {
             << action;
     }
     // An enemy's hit asks for nothing.
-    hero->IsPlayerKnown = true;
-    hero->IsPlayer = false;
+    Creatures_G* enemy = NewCreature<Creatures_G>("Creatures_G");
+    ASSERT_TRUE(enemy && enemy->GetCreatureMove());
     gBreakDialogs.clear();
-    EXPECT_TRUE(b->TestBreak(ITEM_ACTION_PUNCH, seg, hero));
+    EXPECT_TRUE(b->TestBreak(ITEM_ACTION_PUNCH, seg, enemy->GetCreatureMove()));
     EXPECT_TRUE(gBreakDialogs.empty());
 }
 
@@ -281,8 +290,12 @@ TEST_F(BreakTest, BreakingRevealsTheContentsByKindInBothForms) {
         b->Break(r.FromSave);
         Scripts->SetCurrentLevelData(level);
         EXPECT_EQ(!Hidden(son), r.Shown) << r.Name;
-        if (r.Shown) EXPECT_FALSE(Hidden(Named(grandName))) << r.Name;
-        if (k) EXPECT_EQ(!k->Ready, r.Drops) << r.Name;
+        if (r.Shown) {
+            EXPECT_FALSE(Hidden(Named(grandName))) << r.Name;
+        }
+        if (k) {
+            EXPECT_EQ(!k->Ready, r.Drops) << r.Name;
+        }
         // The flash stops only when a son shows.
         EXPECT_EQ(b->Flash->Enabled, !r.Shown) << r.Name;
         // The missions hear of it outside the restore only.
@@ -325,9 +338,10 @@ TEST_F(BreakTest, ThePlayersSegmentStartsAQuarterAboveHimAndRunsAlongTheMove) {
     EXPECT_EQ(deep->Breaks, 0);
     IT_Break::CollisionWithPlayer(ITEM_ACTION_JUMP, Vec3f(0, -1.5f, 0));  // |move| long
     EXPECT_EQ(deep->Breaks, 1);
+    EXPECT_EQ(low->Breaks, 2);
     // A zero move reaches only a sphere holding its start.
     IT_Break::CollisionWithPlayer(ITEM_ACTION_JUMP, Vec3f(0, 0, 0));
-    EXPECT_EQ(low->Breaks, 1);
+    EXPECT_EQ(low->Breaks, 2);
     Level.Put(hero->FastNode, Vec3f(6, 0, 0));
     IT_Break::CollisionWithPlayer(ITEM_ACTION_JUMP, Vec3f(0, 0, 0));
     EXPECT_EQ(at->Breaks, 1);
@@ -415,24 +429,15 @@ TEST_F(BreakTest, TheFlashPulsesWithinItsBoundsWithItsOwnPhaseAndSpeed) {
 }
 
 TEST_F(BreakTest, AThrownObjectBreaksAnItBreakCloneByItsWords) {
-    gData.ClassMgr->CloneClass("IT_BREAK_POT", "IT_BREAK");
     BreakParticles fx;
     GameParticleMgr_G::Install(&fx);
     ListenMissions();
     IT_Break* stone = Breakable("STONEBOX", Vec3f(0, 0, 0), "STONE");
     IT_Break* callback = Breakable("CALLBOX", Vec3f(2, 0, 0), "BREAK_HITCALLBACK");
-    IT_Break* plain = Breakable("PLAINBOX", Vec3f(4, 0, 0), "STONE");
-    ASSERT_TRUE(stone && callback && plain);
-    s32 pots = 0;
-    for (IT_Break* b : {stone, callback}) {
-        Node_Z* n = NodeOf(b);
-        const std::string name = "POT_" + std::to_string(pots++);
-        auto* lod = dynamic_cast<ItemsLod*>(gData.ClassMgr->NewObject(Name_Z("IT_BREAK_POT"), Name_Z(name.c_str())).GetPtr());
-        ASSERT_NE(lod, nullptr);
-        lod->SetText(static_cast<Lod_Z*>(n->GetObject())->GetUserDefine());
-        n->SetObject(lod);
-    }
-    Build({{"PEBBLE", nullptr, LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(0, 1, 0)}});
+    IT_Break* jump = Breakable("JUMPBOX", Vec3f(4, 0, 0), "JUMP");
+    ASSERT_TRUE(stone && callback && jump);
+    Build({{"PEBBLE", nullptr, LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(0, 1, 0)},
+           {"NOTABOX", nullptr, LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(6, 0, 0)}});
     Node_Z* pebble = Named("PEBBLE");
     fx.Played.clear();
     EXPECT_TRUE(IT_Break::HitByThrown(NodeOf(stone), pebble));
@@ -443,8 +448,9 @@ TEST_F(BreakTest, AThrownObjectBreaksAnItBreakCloneByItsWords) {
     Events.clear();
     EXPECT_TRUE(IT_Break::HitByThrown(NodeOf(callback), pebble));
     EXPECT_EQ(Events, (std::vector<std::string>{"hit", "broken"}));
-    // A breakable whose object is no clone of "IT_BREAK" is not broken by a thrown object.
-    EXPECT_FALSE(IT_Break::HitByThrown(NodeOf(plain), pebble));
-    EXPECT_EQ(plain->Breaks, 0);
+    // Neither word: not broken by a thrown object; nor is a node without a breakable.
+    EXPECT_FALSE(IT_Break::HitByThrown(NodeOf(jump), pebble));
+    EXPECT_EQ(jump->Breaks, 0);
+    EXPECT_FALSE(IT_Break::HitByThrown(Named("NOTABOX"), pebble));
     EXPECT_FALSE(IT_Break::HitByThrown(nullptr, pebble));
 }

@@ -89,7 +89,9 @@ TEST_F(SwitchTest, TheCountOfPositionsIsAtLeastOneAndAtMostTwoHundredFiftySix) {
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->GetMaxPos(), r.Max) << (r.Lines ? r.Lines : "none");
         EXPECT_EQ(reports.records.size(), r.Reports) << (r.Lines ? r.Lines : "none");
-        if (r.Max == 0) EXPECT_EQ(Cycle(s, 2), (std::vector<s32>{0, 0}));
+        if (r.Max == 0) {
+            EXPECT_EQ(Cycle(s, 2), (std::vector<s32>{0, 0}));
+        }
     }
     EXPECT_EQ(IT_Switch::Instances()[7]->GetCurrentPos(), 1);
 }
