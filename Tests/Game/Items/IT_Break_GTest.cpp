@@ -7,6 +7,7 @@
 #include "Engine/Core/Trigo_Z.h"
 #include "Game/Creatures/CreatureExtrasHooks_G.h"
 #include "Game/Items/IT_Break.h"
+#include "Game/Items/IT_Switch.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
 #include "Tests/Support/AssertCapture.h"
@@ -453,4 +454,19 @@ TEST_F(BreakTest, AThrownObjectBreaksAnItBreakCloneByItsWords) {
     EXPECT_EQ(jump->Breaks, 0);
     EXPECT_FALSE(IT_Break::HitByThrown(Named("NOTABOX"), pebble));
     EXPECT_FALSE(IT_Break::HitByThrown(nullptr, pebble));
+}
+
+TEST_F(BreakTest, BreakablesOrSwitchesStillListedAtShutDownAreReportedAndForgotten) {
+    IT_Break* b = Breakable("LEFT", Vec3f(0, 0, 0), "JUMP");
+    ASSERT_NE(b, nullptr);
+    {
+        AssertCapture reports;
+        IT_Break::CheckInstancesEmpty();
+        IT_Switch::CheckInstancesEmpty();
+        EXPECT_EQ(reports.records.size(), 1u);
+    }
+    EXPECT_EQ(IT_Break::GetAgentCount(), 0u);
+    AssertCapture none;
+    IT_Break::CheckInstancesEmpty();
+    EXPECT_TRUE(none.records.empty());
 }
