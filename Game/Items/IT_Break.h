@@ -42,7 +42,6 @@ constexpr f32 BREAK_INACTIVE_ALPHA = 0.3f;
 constexpr f32 BREAK_PLAYER_RAISE = 0.25f;
 // The seconds a collectable takes to drop out of its broken breakable.
 constexpr f32 BREAK_DROP_DELAY = 0.7f;
-// The agent-state bits breaking changes: AGENT_FLAG_SUSPEND_KEEPS is cleared, AGENT_FLAG_RESTORE_KEEPS set.
 
 // The flash of a whole breakable: its object's colour swings between 0.5 and 1.0 (alpha kept),
 // with a phase and a speed drawn from the engine's generator at Init.
