@@ -22,6 +22,9 @@
 #include "Game/Characters/Friends_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Items/IT_Break.h"
+#include "Game/Items/IT_Condition.h"
+#include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
+#include "Game/Services/MissionDef_G.h"
 #include "Game/Items/LevelObjects_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/TextGameDraw_G.h"
@@ -119,6 +122,18 @@ void ScriptManager_G::ActivateGame(const Game_ZHdl& game) {
     Node_Z* top = activated ? static_cast<Node_Z*>(activated->Root) : nullptr;
     if (generator && top && generator->GetDummyCount() == 0) generator->ParseHierarchy(top->GetHeadSon(), nullptr);
     SetLevelObjectsFromSave();
+    // The condition objects are read, then the level's won missions replay their cleaning event.
+    if (IT_Condition* conditions = dynamic_cast<IT_Condition*>(SceneManagers[6].GetPtr())) {
+        conditions->Activate();
+        conditions->SharedDataInit(game);
+        DynPtrArray_Z<MissionVolumeAgent_G*, 8, 4>& volumes = MissionVolumeAgent_G::Instances();
+        for (u32 i = 0; i < volumes.GetSize(); ++i) {
+            MissionDef_G* def = volumes[i] ? volumes[i]->MissionDef : nullptr;
+            if (!def || !def->IsWon(false)) continue;
+            ConditionSet event(CONDITION_KIND_MISSION_CLEANED, def);
+            conditions->CheckOneCondition(&event);
+        }
+    }
 }
 
 void ScriptManager_G::GameReseted(const Game_ZHdl& game) {
@@ -130,6 +145,7 @@ void ScriptManager_G::GameReseted(const Game_ZHdl& game) {
 void ScriptManager_G::RemoveGame(const Game_ZHdl& game) {
     DeleteOmniForFX();
     LevelObjects_G::Forget(game);
+    if (IT_Condition* conditions = dynamic_cast<IT_Condition*>(SceneManagers[6].GetPtr())) conditions->Minimize();
     RemoveLogicAgent(game);
     HierarchyStack.Flush();
 }
