@@ -23,6 +23,7 @@
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Items/IT_Break.h"
 #include "Game/Items/IT_Condition.h"
+#include "Game/Items/Smell_G.h"
 #include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 #include "Game/Services/MissionDef_G.h"
 #include "Game/Items/LevelObjects_G.h"
@@ -122,6 +123,14 @@ void ScriptManager_G::ActivateGame(const Game_ZHdl& game) {
     Node_Z* top = activated ? static_cast<Node_Z*>(activated->Root) : nullptr;
     if (generator && top && generator->GetDummyCount() == 0) generator->ParseHierarchy(top->GetHeadSon(), nullptr);
     SetLevelObjectsFromSave();
+    // The smell trail draws in the activated world's scene pass and reads its smell nodes.
+    if (Smell_G* smell = dynamic_cast<Smell_G*>(SceneManagers[4].GetPtr()))
+        if (World_Z* world = g ? static_cast<World_Z*>(g->World) : nullptr) {
+            smell->Reset();
+            world->AddManipulatorSceneDraw(ManipulatorSceneDraw_ZHdl(smell->GetHandle()));
+            smell->Activate();
+            smell->SharedDataInit(game);
+        }
     // The condition objects are read, then the level's won missions replay their cleaning event.
     if (IT_Condition* conditions = dynamic_cast<IT_Condition*>(SceneManagers[6].GetPtr())) {
         conditions->Activate();
@@ -146,6 +155,7 @@ void ScriptManager_G::RemoveGame(const Game_ZHdl& game) {
     DeleteOmniForFX();
     LevelObjects_G::Forget(game);
     if (IT_Condition* conditions = dynamic_cast<IT_Condition*>(SceneManagers[6].GetPtr())) conditions->Minimize();
+    if (Smell_G* smell = dynamic_cast<Smell_G*>(SceneManagers[4].GetPtr())) smell->ForgetSmellNodes();
     RemoveLogicAgent(game);
     HierarchyStack.Flush();
 }
