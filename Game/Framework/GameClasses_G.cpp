@@ -28,6 +28,7 @@
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Items/IT_Condition.h"
+#include "Game/Items/LiquidFlow_G.h"
 #include "Game/Items/Smell_G.h"
 #include "Game/Missions/Volumes/VolumeDelayedStartMove_G.h"
 #include "Game/Interface/LoadingDraw_C.h"
@@ -97,7 +98,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"PointJump_G", "Manipulator_Z", nullptr},
     {"Smell_G", "ManipulatorSceneDraw_Z", &Smell_G::NewObject},
     {"IT_Condition", "Manipulator_Z", &IT_Condition::NewObject},
-    {"LiquidFlow_G", "ManipulatorSceneDraw_Z", nullptr},
+    {"LiquidFlow_G", "ManipulatorSceneDraw_Z", &LiquidFlow_G::NewObject},
     {"PaddleChecker_G", "Manipulator", &PaddleChecker_G::NewObject},
     {"IT_COLLECTMove_G", "ObjectMove", &IT_COLLECTMove_G::NewObject},
     {"IT_SOURCEENERGYMove_G", "ObjectMove", &IT_SOURCEENERGYMove_G::NewObject},

@@ -23,6 +23,7 @@
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Items/IT_Break.h"
 #include "Game/Items/IT_Condition.h"
+#include "Game/Items/LiquidFlow_G.h"
 #include "Game/Items/Smell_G.h"
 #include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 #include "Game/Services/MissionDef_G.h"
@@ -131,6 +132,13 @@ void ScriptManager_G::ActivateGame(const Game_ZHdl& game) {
             smell->Activate();
             smell->SharedDataInit(game);
         }
+    // The level's jets of liquid are built once, drawn in the activated world's scene pass.
+    if (LiquidFlow_G* liquid = dynamic_cast<LiquidFlow_G*>(SceneManagers[5].GetPtr()))
+        if (World_Z* world = g ? static_cast<World_Z*>(g->World) : nullptr) {
+            world->AddManipulatorSceneDraw(ManipulatorSceneDraw_ZHdl(liquid->GetHandle()));
+            liquid->Activate();
+            liquid->SharedDataInit(game);
+        }
     // The condition objects are read, then the level's won missions replay their cleaning event.
     if (IT_Condition* conditions = dynamic_cast<IT_Condition*>(SceneManagers[6].GetPtr())) {
         conditions->Activate();
@@ -156,6 +164,7 @@ void ScriptManager_G::RemoveGame(const Game_ZHdl& game) {
     LevelObjects_G::Forget(game);
     if (IT_Condition* conditions = dynamic_cast<IT_Condition*>(SceneManagers[6].GetPtr())) conditions->Minimize();
     if (Smell_G* smell = dynamic_cast<Smell_G*>(SceneManagers[4].GetPtr())) smell->ForgetSmellNodes();
+    if (LiquidFlow_G* liquid = dynamic_cast<LiquidFlow_G*>(SceneManagers[5].GetPtr())) liquid->Minimize();
     RemoveLogicAgent(game);
     HierarchyStack.Flush();
 }
