@@ -166,7 +166,8 @@ TEST_F(SmellTest, TheGoalRulesInOrder) {
     EXPECT_FALSE(Smell->GoalFound);
     EXPECT_TRUE(Smell->PathComputed == false);
     // Change-level volumes: the furthest unlocked level; a locked one and a NOSMELLO one never.
-    LevelData_GHdl l1 = Scripts->AddLevelData(), l2 = Scripts->AddLevelData(), l3 = Scripts->AddLevelData();
+    LevelData_GHdl l1 = Scripts->AddLevelData(), l2 = Scripts->AddLevelData();
+    Scripts->AddLevelData();  // level 3, locked
     static_cast<LevelData_G*>(l1)->GetAdvancement()->LevelUnlocked = 1;
     static_cast<LevelData_G*>(l2)->GetAdvancement()->LevelUnlocked = 1;
     Build({{"TO1", nullptr, LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(1, 0, 0)},
