@@ -33,10 +33,25 @@ World_Z* WorldOfCondNode(const Node_Z* node) {
     return static_cast<World_Z*>(gData.WorldMgr->GetWorld(node->GetWorldId()));
 }
 
+// What a record's evaluation reads, looked up once per evaluation of the list (or of a record
+// evaluated alone), with the last level's progress record read.
+struct CondContext {
+    ScriptManager_G* Scripts = nullptr;
+    MissionManager_G* Missions = nullptr;
+    const ConditionSet* Event = nullptr;
+    Name_Z Cutscene;
+    s32 LastLevel = -1;
+    const LevelAdvancement_G* LastAdvancement = nullptr;
+};
+// The managers of the list's evaluation under way (null outside it).
+const CondContext* gCondListContext = nullptr;
+
 // The record's line is met on the game's state alone (the event is tested apart).
-bool CondStateMet(const ConditionLine_G& l, const ConditionSet* event, const Name_Z& cutscene) {
-    ScriptManager_G* scripts = ScriptManager_G::Get();
-    MissionManager_G* missions = scripts ? scripts->GetMissionManagerPtr() : nullptr;
+bool CondStateMet(const ConditionLine_G& l, CondContext& c) {
+    ScriptManager_G* scripts = c.Scripts;
+    MissionManager_G* missions = c.Missions;
+    const ConditionSet* event = c.Event;
+    const Name_Z& cutscene = c.Cutscene;
     switch (l.Condition) {
         case COND_M_CLOSED:
         case COND_M_NOTOPEN:
@@ -60,9 +75,12 @@ bool CondStateMet(const ConditionLine_G& l, const ConditionSet* event, const Nam
             return RtcScriptAgent_G::IsRtcReallyStarted && cutscene.GetID() != 0 && cutscene == l.Cutscene;
         case COND_L_OPEN: {
             if (!scripts || l.Level < 0) return false;
-            LevelData_G* level = scripts->GetLevelData(l.Level);
-            LevelAdvancement_G* adv = level ? level->GetAdvancement() : nullptr;
-            return adv && adv->LevelUnlocked;
+            if (l.Level != c.LastLevel) {
+                LevelData_G* level = scripts->GetLevelData(l.Level);
+                c.LastLevel = l.Level;
+                c.LastAdvancement = level ? level->GetAdvancement() : nullptr;
+            }
+            return c.LastAdvancement && c.LastAdvancement->LevelUnlocked;
         }
         case COND_P_PLAYER:
             return event && l.Character.GetID() != 0 && event->Character == l.Character;
@@ -77,6 +95,17 @@ bool CondStateMet(const ConditionLine_G& l, const ConditionSet* event, const Nam
     }
 }
 }  // namespace
+
+void IT_Condition::CheckOneCondition(ConditionSet* event) {
+    CondContext list;
+    list.Scripts = ScriptManager_G::Get();
+    list.Missions = list.Scripts ? list.Scripts->GetMissionManagerPtr() : nullptr;
+    const CondContext* outer = gCondListContext;
+    gCondListContext = &list;
+    // An evaluation may hide a node whose agent removes records: the size is read each time.
+    for (s32 i = 0; i < Objects.GetSize(); ++i) Objects[i].CheckConditions(event, Game);
+    gCondListContext = outer;
+}
 
 ConditionSet::ConditionSet(s32 event, MissionDef_G* mission) : Event(event), Mission(mission) {
     ScriptManager_G* scripts = ScriptManager_G::Get();
@@ -221,14 +250,23 @@ void ConditionObj::CheckConditions(const ConditionSet* event, const Game_ZHdl& g
     Vec3f teleportPos;
     Quat teleportRot;
     const s32 kind = event ? event->Event : CONDITION_KIND_NONE;
-    World_Z* world = WorldOfCondNode(node);
+    CondContext context;
+    if (gCondListContext) {
+        context.Scripts = gCondListContext->Scripts;
+        context.Missions = gCondListContext->Missions;
+    } else {
+        context.Scripts = ScriptManager_G::Get();
+        context.Missions = context.Scripts ? context.Scripts->GetMissionManagerPtr() : nullptr;
+    }
+    context.Event = event;
+    context.Cutscene = cutscene;
     for (s32 i = 0; i < LineCount; ++i) {
         const ConditionLine_G& l = Lines[i];
         bool met = false;
         if (l.Condition == COND_O_HIDDEN) {
             if (const Node_Z* watched = l.Watched) shown = !(watched->GetFlag() & NODE_HIDDEN);
         } else {
-            met = CondStateMet(l, event, cutscene);
+            met = CondStateMet(l, context);
         }
         if (kind != CONDITION_KIND_NONE && kind == l.Condition) {
             if (kind == COND_P_DIED)
@@ -252,14 +290,15 @@ void ConditionObj::CheckConditions(const ConditionSet* event, const Game_ZHdl& g
                 shown = true;
                 break;
             case COND_ACT_STARTANIM:
-                if (world)
+                if (World_Z* world = WorldOfCondNode(node))
                     if (AnimFrame_Z* anim = world->GetAnimationOnNode(Node, true)) anim->DoStart(0.0f, 0.0f, -1.0f);
                 break;
             case COND_ACT_RESET: {
                 MovingAgent_Z* agent = dynamic_cast<MovingAgent_Z*>(node->GetAgent().GetPtr());
                 if (agent && (agent->ScriptFlags() & AGENT_FLAG_MOVE_SET))
                     if (ObjectMove_Z* move = agent->GetObjectMove()) move->Reset();
-                if ((node = Node) && world)
+                if (!(node = Node)) return;  // the mover's reset may have removed the node
+                if (World_Z* world = WorldOfCondNode(node))
                     if (AnimFrame_Z* anim = world->GetAnimationOnNode(Node, true)) anim->ResetAnim();
                 break;
             }
@@ -269,7 +308,6 @@ void ConditionObj::CheckConditions(const ConditionSet* event, const Game_ZHdl& g
             default:
                 break;
         }
-        if (!(node = Node)) return;  // a reset may have removed the node
     }
     if (teleport) node->SetFromWorldTransRot(teleportPos, teleportRot);
     if (!KeepVisibility) {

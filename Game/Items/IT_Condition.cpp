@@ -88,19 +88,23 @@ void ConditionObj::HideNode() {
     Node_Z* node = Node;
     if (!node || (node->GetFlag() & NODE_HIDDEN)) return;
     if (Agent_Z* agent = dynamic_cast<Agent_Z*>(node->GetAgent().GetPtr())) {
-        agent->Send(MSG_CONDITION_HIDE, agent, CONDITION_MSG_VALUE);
+        // A carried item is let go before it hears of its hiding.
         if (IT_Carrying* item = dynamic_cast<IT_Carrying*>(agent)) item->StopCarryObject(false, false, -1.0f);
+        agent->Send(MSG_CONDITION_HIDE, agent, CONDITION_MSG_VALUE);
+        // The message or the letting go may have removed the node.
+        if (!(node = Node)) return;
     }
-    // The message or the letting go may have removed the node.
-    if ((node = Node)) node->Hide(false);
+    node->Hide(false);
 }
 
 void ConditionObj::UnHideNode() {
     Node_Z* node = Node;
     if (!node || !(node->GetFlag() & NODE_HIDDEN)) return;
-    if (Agent_Z* agent = dynamic_cast<Agent_Z*>(node->GetAgent().GetPtr()))
+    if (Agent_Z* agent = dynamic_cast<Agent_Z*>(node->GetAgent().GetPtr())) {
         agent->Send(MSG_CONDITION_SHOW, agent, CONDITION_MSG_VALUE);
-    if ((node = Node)) node->UnHide(false);
+        if (!(node = Node)) return;
+    }
+    node->UnHide(false);
 }
 
 BaseObject_Z* IT_Condition::NewObject() { return new IT_Condition; }
@@ -163,11 +167,6 @@ void IT_Condition::ParseHierarchy(const Node_ZHdl& rootHdl, bool remove) {
 void IT_Condition::Update(f32) {
     ConditionSet event;
     CheckOneCondition(&event);
-}
-
-void IT_Condition::CheckOneCondition(ConditionSet* event) {
-    // An evaluation may hide a node whose agent removes records: the size is read each time.
-    for (s32 i = 0; i < Objects.GetSize(); ++i) Objects[i].CheckConditions(event, Game);
 }
 
 void IT_Condition::PauseConditionObject(const Node_ZHdl& node) {
