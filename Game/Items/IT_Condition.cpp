@@ -121,6 +121,7 @@ void IT_Condition::Reset() { Objects.Flush(); }
 void IT_Condition::Minimize() { Objects.Flush(); }
 
 void IT_Condition::SharedDataInit(const Game_ZHdl& game) {
+    Current = this;  // the activated game's manager takes the events
     Game = game;
     const Game_Z* g = game;
     World_Z* world = g ? static_cast<World_Z*>(g->World) : nullptr;

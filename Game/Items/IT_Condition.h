@@ -140,7 +140,7 @@ public:
     void Update(f32 dt) override;
     void Activate() { Manipulator_Z::Activate(); }
 
-    // The manager the events reach: the latest one made (null when none).
+    // The manager the events reach: the latest one made or given a game (null when none).
     static IT_Condition* Get() { return Current; }
 
     // Remembers the game and reads the condition objects below its world's root. A second call

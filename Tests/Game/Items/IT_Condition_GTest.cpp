@@ -4,6 +4,8 @@
 
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Items/IT_Condition.h"
+#include "Game/Items/LiquidFlow_G.h"
+#include "Game/Items/Smell_G.h"
 #include "Game/Missions/MissionTemplate_G.h"
 #include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/LevelObjectsFixture.h"
@@ -15,6 +17,12 @@ public:
     LevelAdvancement_G* Record() const { return Progress(); }
 
 protected:
+    void RegisterMore(ClassManager_Z& c) override {
+        LevelObjectsTest::RegisterMore(c);
+        c.RegisterClass("IT_Condition", "Manipulator_Z", &IT_Condition::NewObject);
+        c.RegisterClass("Smell_G", "ManipulatorSceneDraw_Z", &Smell_G::NewObject);
+        c.RegisterClass("LiquidFlow_G", "ManipulatorSceneDraw_Z", &LiquidFlow_G::NewObject);
+    }
     void SetUp() override {
         LevelObjectsTest::SetUp();
         if (LevelData_G* l = Scripts->GetCurrentLevelData()) l->BigFileName.StrCpy("LEVEL");
@@ -338,4 +346,34 @@ TEST_F(ConditionTest, AFullCutsceneHidesTheRecordsThatAskAndStopsTheOthers) {
     RtcScriptAgent_G::IsRtcReallyStarted = true;
     Frame();
     EXPECT_TRUE(Shown("RTC"));
+}
+
+// The game's activation reads the level's condition objects, smell nodes and jets through the
+// script manager's scene managers.
+TEST_F(ConditionTest, TheGamesActivationReadsTheLevelManagers) {
+    Cond.reset();  // the script manager's own manager is the one the events reach
+    Texts = {"CONDITION_OBJECT\nDEFAULTHIDE\nUNHIDE_M_END MISSION_CHECK1\n", "SMELL\n", "NBPARTICULES 4\n"};
+    Build({{"OBJ", nullptr, LevelObjectEntry::NODE, Texts[0].c_str()},
+           {"SNIFF", nullptr, LevelObjectEntry::NODE, Texts[1].c_str()},
+           {"LIQUID_FLOW", nullptr, LevelObjectEntry::NODE, Texts[2].c_str()}});
+    Scripts->ActivateGame(Game);
+    IT_Condition* conditions = dynamic_cast<IT_Condition*>(Scripts->GetSceneManager(6).GetPtr());
+    Smell_G* smell = dynamic_cast<Smell_G*>(Scripts->GetSceneManager(4).GetPtr());
+    LiquidFlow_G* liquid = dynamic_cast<LiquidFlow_G*>(Scripts->GetSceneManager(5).GetPtr());
+    ASSERT_NE(conditions, nullptr);
+    ASSERT_NE(smell, nullptr);
+    ASSERT_NE(liquid, nullptr);
+    EXPECT_EQ(IT_Condition::Get(), conditions);
+    EXPECT_EQ(conditions->GetNbObjects(), 1);
+    EXPECT_TRUE(conditions->IsActive());
+    EXPECT_EQ(smell->SmellNodes.GetSize(), 1);
+    ASSERT_EQ(liquid->GetNbStreams(), 1);
+    EXPECT_EQ(liquid->GetStream(0)->NbParticles, 4);
+    EXPECT_FALSE(Shown("OBJ"));
+    IT_Condition::CheckOneCondition(ConditionSet(CONDITION_KIND_MISSION_CLEANED, M1));
+    EXPECT_TRUE(Shown("OBJ"));
+    Scripts->RemoveGame(Game);
+    EXPECT_EQ(conditions->GetNbObjects(), 0);
+    EXPECT_EQ(smell->SmellNodes.GetSize(), 0);
+    EXPECT_EQ(liquid->GetNbStreams(), 0);
 }
