@@ -203,6 +203,10 @@ public:
     f32 GetParameter(s32 n) const;
     CreaturesMove_G* GetCreatureMove() const { return FastMove; }
     s32 GetNbImpacts() const { return NbImpacts; }
+    // The smell trail's direction toward its path (not normalised), set while SmellDirectionOn;
+    // the chase camera turns the view with it.
+    u8 SmellDirectionOn = 0;
+    Vec3f SmellDirection{0.0f, 0.0f, 0.0f};
 
     // ---- fields, in order ----
     f32 LinkPhase = 0.0f;

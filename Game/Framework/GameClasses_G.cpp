@@ -28,6 +28,8 @@
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Items/IT_Break.h"
 #include "Game/Items/IT_BallWalkMove_G.h"
+#include "Game/Items/IT_Condition.h"
+#include "Game/Items/LiquidFlow_G.h"
 #include "Game/Items/Smell_G.h"
 #include "Game/Missions/Volumes/VolumeDelayedStartMove_G.h"
 #include "Game/Interface/LoadingDraw_C.h"
@@ -96,8 +98,8 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"Ropes_G", "ManipulatorSceneDraw_Z", nullptr},
     {"PointJump_G", "Manipulator_Z", nullptr},
     {"Smell_G", "ManipulatorSceneDraw_Z", &Smell_G::NewObject},
-    {"IT_Condition", "Manipulator_Z", nullptr},
-    {"LiquidFlow_G", "ManipulatorSceneDraw_Z", nullptr},
+    {"IT_Condition", "Manipulator_Z", &IT_Condition::NewObject},
+    {"LiquidFlow_G", "ManipulatorSceneDraw_Z", &LiquidFlow_G::NewObject},
     {"PaddleChecker_G", "Manipulator", &PaddleChecker_G::NewObject},
     {"IT_COLLECTMove_G", "ObjectMove", &IT_COLLECTMove_G::NewObject},
     {"IT_SOURCEENERGYMove_G", "ObjectMove", &IT_SOURCEENERGYMove_G::NewObject},

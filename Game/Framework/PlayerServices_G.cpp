@@ -148,6 +148,15 @@ void ServicesSmellOff() {
     ScriptManager_G* s = Scripts();
     if (Smell_G* smell = s ? dynamic_cast<Smell_G*>(s->GetSceneManager(4).GetPtr()) : nullptr) smell->DisableNow();
 }
+// The hero enters or leaves its sniffing state: the smell trail starts or fades out.
+void ServicesSmellBegin(CreaturesMove_G*) {
+    ScriptManager_G* s = Scripts();
+    if (Smell_G* smell = s ? dynamic_cast<Smell_G*>(s->GetSceneManager(4).GetPtr()) : nullptr) smell->Begin();
+}
+void ServicesSmellEnd(CreaturesMove_G*) {
+    ScriptManager_G* s = Scripts();
+    if (Smell_G* smell = s ? dynamic_cast<Smell_G*>(s->GetSceneManager(4).GetPtr()) : nullptr) smell->End();
+}
 Player_G* ServicesMainPlayer() { return Scripts() ? Scripts()->GetMainPlayer(0) : nullptr; }
 void ServicesFadeInForText() {
     if (GlobalInGameDatas_G* hud = ServicesHud()) {
@@ -384,6 +393,8 @@ void InstallPlayerServices() {
     gCreatureStateHooks.BreakUnderPlayer = IT_Break::CollisionWithPlayer;
     gCreatureStateHooks.SwitchUnderPlayer = IT_Switch::CollisionWithPlayer;
     gCreatureStateHooks.IsCheatOn = Shop::IsCheatOn;
+    gCreatureStateHooks.SmellBegin = ServicesSmellBegin;
+    gCreatureStateHooks.SmellEnd = ServicesSmellEnd;
     gCreatureStateHooks.IsPlayerDead = ServicesPlayerDead;
     // The carried items, the stick's breakables and the updrafts of the glide.
     IT_Carrying::InstallCreatureHooks();

@@ -22,6 +22,11 @@
 #include "Game/Characters/Friends_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Items/IT_Break.h"
+#include "Game/Items/IT_Condition.h"
+#include "Game/Items/LiquidFlow_G.h"
+#include "Game/Items/Smell_G.h"
+#include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
+#include "Game/Services/MissionDef_G.h"
 #include "Game/Items/LevelObjects_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/TextGameDraw_G.h"
@@ -119,6 +124,33 @@ void ScriptManager_G::ActivateGame(const Game_ZHdl& game) {
     Node_Z* top = activated ? static_cast<Node_Z*>(activated->Root) : nullptr;
     if (generator && top && generator->GetDummyCount() == 0) generator->ParseHierarchy(top->GetHeadSon(), nullptr);
     SetLevelObjectsFromSave();
+    // The smell trail draws in the activated world's scene pass and reads its smell nodes.
+    if (Smell_G* smell = dynamic_cast<Smell_G*>(SceneManagers[4].GetPtr()))
+        if (World_Z* world = g ? static_cast<World_Z*>(g->World) : nullptr) {
+            smell->Reset();
+            world->AddManipulatorSceneDraw(ManipulatorSceneDraw_ZHdl(smell->GetHandle()));
+            smell->Activate();
+            smell->SharedDataInit(game);
+        }
+    // The level's jets of liquid are built once, drawn in the activated world's scene pass.
+    if (LiquidFlow_G* liquid = dynamic_cast<LiquidFlow_G*>(SceneManagers[5].GetPtr()))
+        if (World_Z* world = g ? static_cast<World_Z*>(g->World) : nullptr) {
+            world->AddManipulatorSceneDraw(ManipulatorSceneDraw_ZHdl(liquid->GetHandle()));
+            liquid->Activate();
+            liquid->SharedDataInit(game);
+        }
+    // The condition objects are read, then the level's won missions replay their cleaning event.
+    if (IT_Condition* conditions = dynamic_cast<IT_Condition*>(SceneManagers[6].GetPtr())) {
+        conditions->Activate();
+        conditions->SharedDataInit(game);
+        DynPtrArray_Z<MissionVolumeAgent_G*, 8, 4>& volumes = MissionVolumeAgent_G::Instances();
+        for (u32 i = 0; i < volumes.GetSize(); ++i) {
+            MissionDef_G* def = volumes[i] ? volumes[i]->MissionDef : nullptr;
+            if (!def || !def->IsWon(false)) continue;
+            ConditionSet event(CONDITION_KIND_MISSION_CLEANED, def);
+            conditions->CheckOneCondition(&event);
+        }
+    }
 }
 
 void ScriptManager_G::GameReseted(const Game_ZHdl& game) {
@@ -130,6 +162,9 @@ void ScriptManager_G::GameReseted(const Game_ZHdl& game) {
 void ScriptManager_G::RemoveGame(const Game_ZHdl& game) {
     DeleteOmniForFX();
     LevelObjects_G::Forget(game);
+    if (IT_Condition* conditions = dynamic_cast<IT_Condition*>(SceneManagers[6].GetPtr())) conditions->Minimize();
+    if (Smell_G* smell = dynamic_cast<Smell_G*>(SceneManagers[4].GetPtr())) smell->ForgetSmellNodes();
+    if (LiquidFlow_G* liquid = dynamic_cast<LiquidFlow_G*>(SceneManagers[5].GetPtr())) liquid->Minimize();
     RemoveLogicAgent(game);
     HierarchyStack.Flush();
 }
