@@ -21,13 +21,15 @@ TEST_F(ItCarryingTest, ItemsAreListedInCreationOrderUntilDeleted) {
     EXPECT_EQ(IT_Carrying::GetIndAgent(before + 1), c);
 }
 
-// Attached: the carrier holds the item's mover and the item its carrier; a stick stops colliding.
-// Released: both cleared, a stick collides again, a respawning or flying item is hidden.
+// Attached: the carrier holds the item's mover and the item its carrier, the prompt is off, a stick
+// stops colliding. Released: both cleared and made each other's collision partner, a stick collides
+// again; hidden (asked, or always for a glider), the item stops colliding, waits to come back and
+// keeps its prompt off.
 TEST_F(ItCarryingTest, CarryAndReleaseByKind) {
     struct Row {
         u32 Flags;
-        bool Respawn;
-        bool Hidden;
+        bool Hide;
+        bool Away;
     };
     const Row rows[] = {{0, false, false}, {0, true, true}, {CARRY_FLAG_FLY, false, true}, {CARRY_FLAG_BATON, false, false}};
     for (const Row& row : rows) {
@@ -37,20 +39,25 @@ TEST_F(ItCarryingTest, CarryAndReleaseByKind) {
         RigCarryItem* it = Item(row.Flags, Vec3f(85, 0, 0.3f));
         it->CarryObject(r.M);
         EXPECT_EQ(r.M->GetCarrying().GetPtr(), it->GetThrowMove());
-        EXPECT_EQ(it->CarrierHdl.GetPtr(), r.M);
+        EXPECT_EQ(it->Carrier.GetPtr(), r.M);
         EXPECT_TRUE(it->IsCarried());
+        EXPECT_EQ(it->Prompt.Disabled, 1);
         EXPECT_EQ(IT_Carrying::CarriedBy(r.M), it);
         EXPECT_EQ((it->GetNode()->GetFlag() & NODE_COLLIDES) != 0, !(row.Flags & CARRY_FLAG_BATON));
-        it->StopCarryObject(false, row.Respawn, -1.0f);
+        it->StopCarryObject(false, row.Hide, -1.0f);
         EXPECT_FALSE(r.M->GetCarrying().IsValid());
-        EXPECT_FALSE(it->CarrierHdl.IsValid());
+        EXPECT_FALSE(it->Carrier.IsValid());
         EXPECT_FALSE(it->IsCarried());
+        EXPECT_EQ(r.M->CollisionPartner.GetPtr(), it->GetThrowMove());
+        EXPECT_EQ(it->GetThrowMove()->CollisionPartner.GetPtr(), r.M);
         EXPECT_EQ(IT_Carrying::Stops, 1);
-        EXPECT_EQ(IT_Carrying::LastRespawn, row.Respawn);
+        EXPECT_EQ(IT_Carrying::LastRespawn, row.Hide || (row.Flags & CARRY_FLAG_FLY));
         EXPECT_EQ(IT_Carrying::LastCarrier, r.Owner);
-        EXPECT_TRUE(it->GetNode()->GetFlag() & NODE_COLLIDES);
-        EXPECT_EQ((it->GetNode()->GetFlag() & NODE_HIDDEN) != 0, row.Hidden);
-        // Released twice: nothing more happens.
+        EXPECT_EQ((it->GetNode()->GetFlag() & NODE_COLLIDES) != 0, !row.Away);
+        EXPECT_EQ(it->CheckRespawn(BHV_IS_ACTIVE, nullptr), row.Away ? 1 : 0);
+        EXPECT_EQ(it->Prompt.Disabled, row.Away ? 1 : 0);
+        EXPECT_TRUE(it->GetCarryingMove()->InFlight);
+        // Released twice: nothing more happens (but a stick's collision flag).
         it->StopCarryObject(false, false, -1.0f);
         EXPECT_EQ(IT_Carrying::Stops, 1);
     }
@@ -76,9 +83,9 @@ TEST_F(ItCarryingTest, TheHandBackAndADeletedItemReleaseTheCarrier) {
 TEST_F(ItCarryingTest, TheCreatureCallBacksAnswerTheItemsFields) {
     Rig& r = Spawn({}, Vec3f(85, 0, 0));
     RigCarryItem* it = Item(CARRY_FLAG_BATON | CARRY_FLAG_SMALL, Vec3f(85, 0, 0.3f));
-    it->StickLength = 0.7f;
-    it->FlyCoefGravity = 0.5f;
-    it->PickScale = 2.0f;
+    it->StickValue = 0.7f;
+    it->FlyGravityFactor = 0.5f;
+    it->RadiusCoef = 2.0f;
     PCommand_Z pad;
     EXPECT_EQ(gCommandHooks.GetCarriedItem(r.M), nullptr);
     it->CarryObject(r.M);
