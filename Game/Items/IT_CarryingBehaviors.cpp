@@ -122,7 +122,8 @@ void IT_Carrying::HideToRespawn(bool withEffect, bool withSound) {
     if (withEffect) CarryingPlay(kCarryingFxVanish, n, true);
     if (withSound) SetSound(CARRYING_SOUND_VANISH, CarryingSoundMode);
     if (n) {
-        n->DisableFlag(NODE_COLLIDES);
+        // Also out of a collision suspension under way, whose end would give the flag back.
+        n->DisableFlag(NODE_COLLIDES | MOVE_NODE_COLLIDE_KEPT);
         if (ObjectDatas_Z* d = n->GetObjectDatas()) d->EnableFlag(CARRYING_ODATA_NO_DRAW);
     }
     if (ObjectMove_Z* m = GetMover()) m->DisableFlag(MOVE_FLAG_SWEEP_800);

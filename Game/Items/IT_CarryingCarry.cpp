@@ -192,8 +192,17 @@ void IT_Carrying::StopCarryObject(bool tilt, bool hide, f32 strength) {
     }
     carrier->SetCarrying(ObjectThrow_ZHdl());
     if (m) {
-        carrier->CollisionPartner = ObjectMove_ZHdl(m->GetHandle());
-        m->CollisionPartner = ObjectMove_ZHdl(carrier->GetHandle());
+        // Partners until the two separate, when the carrier's pass gives the item's node its
+        // collision back: an item that vanished has nothing to separate from and must stay out
+        // of the world until it returns.
+        if (CheckRespawn(BHV_IS_ACTIVE, nullptr) != 1) {
+            carrier->CollisionPartner = ObjectMove_ZHdl(m->GetHandle());
+            m->CollisionPartner = ObjectMove_ZHdl(carrier->GetHandle());
+        } else {
+            // The throw made them partners too.
+            if (carrier->CollisionPartner.GetPtr() == m) carrier->CollisionPartner = ObjectMove_ZHdl();
+            if (m->CollisionPartner.GetPtr() == carrier) m->CollisionPartner = ObjectMove_ZHdl();
+        }
         m->UpdateCollisionVolume(CarryingGameWorld(this), true);
     }
     Carrier = CreaturesMove_GHdl();

@@ -48,8 +48,9 @@ TEST_F(ItCarryingTest, CarryAndReleaseByKind) {
         EXPECT_FALSE(r.M->GetCarrying().IsValid());
         EXPECT_FALSE(it->Carrier.IsValid());
         EXPECT_FALSE(it->IsCarried());
-        EXPECT_EQ(r.M->CollisionPartner.GetPtr(), it->GetThrowMove());
-        EXPECT_EQ(it->GetThrowMove()->CollisionPartner.GetPtr(), r.M);
+        // Partners until they separate; a vanished item stays out of the world.
+        EXPECT_EQ(r.M->CollisionPartner.GetPtr(), row.Away ? nullptr : it->GetThrowMove());
+        EXPECT_EQ(it->GetThrowMove()->CollisionPartner.GetPtr(), row.Away ? nullptr : r.M);
         EXPECT_EQ(IT_Carrying::Stops, 1);
         EXPECT_EQ(IT_Carrying::LastRespawn, row.Hide || (row.Flags & CARRY_FLAG_FLY));
         EXPECT_EQ(IT_Carrying::LastCarrier, r.Owner);

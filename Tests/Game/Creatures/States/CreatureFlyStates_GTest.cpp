@@ -141,10 +141,9 @@ TEST_F(CreatureFlyStatesTest, HeldUpForASecondItLandsAndLetsTheItemGo) {
     EXPECT_NEAR((wait - land) * Dt, 0.3f, Dt + 1e-4f) << r.Dump();
     EXPECT_FALSE(Holds(r, it));
     EXPECT_TRUE(IT_Carrying::LastRespawn);
-    // Let go, the glider vanished and came back to its start a second later (the hero is away).
-    EXPECT_FALSE(Away(it));
-    EXPECT_TRUE(it->GetNode()->GetFlag() & NODE_COLLIDES);
-    EXPECT_EQ(it->Prompt.Disabled, 0);
+    // Let go, the glider vanished (the rig's game lists no player: its return waits).
+    EXPECT_TRUE(Away(it));
+    EXPECT_EQ(it->Prompt.Disabled, 1);
     EXPECT_TRUE(r.M->GetMoveFlagsHigh() & STATE_MOVE_HIGH_NORMAL_STATE);
 }
 
