@@ -40,6 +40,8 @@ struct RigCarryItem : IT_Carrying {
         // Listed as a registered item is (its node's settings read: none here).
         AddToStaticList();
     }
+    // The game whose first player its return waits for.
+    void InGame(const Game_ZHdl& game) { Game = game; }
 };
 
 // A breakable that records the stick's tests.
@@ -103,6 +105,9 @@ protected:
         Updraft->LowHeight = 0.0f;
         Updraft->HighHeight = 4.0f;
         IT_Carrying::Stops = 0;
+        // The items' behaviours declared, as the game's class table does (EnterTeleportZone runs
+        // in the default category).
+        IT_Carrying::InitClass();
         IT_Carrying::InstallCreatureHooks();
         gCreatureStateHooks.StickBreak = IT_Break::TestBreakAll;
         gCreatureStateHooks.UpdraftForce = FlyUpVolumeAgent_G::GetForceVolumes;
