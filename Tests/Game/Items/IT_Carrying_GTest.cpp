@@ -106,3 +106,46 @@ TEST_F(ItCarryingTest, TheCreatureCallBacksAnswerTheItemsFields) {
     EXPECT_FALSE(gCreatureHooks.IsCarrying(r.M));
     EXPECT_TRUE(IT_Carrying::LastRespawn);
 }
+
+// The search without a creature or without items answers 2; an item straight above the creature's
+// mid-height point is tested along the raw difference (not a unit vector): a reach of 0.5 covers
+// half of it, a reach of 1.0 all of it.
+TEST_F(ItCarryingTest, ThePickUpSearchWithoutCreatureOrItemsAndStraightAbove) {
+    Rig& r = Spawn({}, Vec3f(85, 0, 0));
+    Steps(2);
+    EXPECT_EQ(IT_Carrying::CollisionWithPlayer(VEC3F_NULL, nullptr), 2);
+    EXPECT_EQ(IT_Carrying::CollisionWithPlayer(VEC3F_NULL, r.M), 2);
+    const Vec3f mid = r.M->FramePos + Vec3f(0, 0.5f * r.Owner->GetPersoHeight(), 0);
+    RigCarryItem* it = Item(0, Vec3f(mid.x, 0, mid.z));
+    // The action sphere 0.3 above the mid-height point, radius 0.1 (the node sits on the floor).
+    it->ActionSphere = Sphere_Z(Vec3f(0, mid.y + 0.3f, 0), 0.1f);
+    Param(41, 0.5f);
+    EXPECT_EQ(IT_Carrying::CollisionWithPlayer(VEC3F_NULL, r.M), 2);
+    Param(41, 1.0f);
+    EXPECT_EQ(IT_Carrying::CollisionWithPlayer(VEC3F_NULL, r.M), 0);
+    EXPECT_EQ(static_cast<IT_Carrying*>(r.M->CarryCandidate), it);
+}
+
+// The nearest item counts hidden ones and takes the first of equal distances; the first active
+// one by object name skips hidden ones; the magnet point is none without a "MAGNET" sphere.
+TEST_F(ItCarryingTest, TheListsQueriesAndTheMagnetPoint) {
+    EXPECT_EQ(IT_Carrying::GetNearestCarrying(Vec3f(0, 0, 0)), nullptr);
+    RigCarryItem* a = Item(0, Vec3f(85, 0, 1));
+    RigCarryItem* b = Item(0, Vec3f(85, 0, -1));
+    a->GetNode()->Hide(false);
+    EXPECT_EQ(IT_Carrying::GetNearestCarrying(Vec3f(85, 0, 0)), a);
+    EXPECT_EQ(IT_Carrying::GetNearestCarrying(Vec3f(85, 0, -0.5f)), b);
+    const Name_Z object = static_cast<Node_Z*>(b->GetNode())->GetObject()->GetName();
+    EXPECT_EQ(IT_Carrying::GetFirstActiveCarrying(object), b);
+    b->GetNode()->Hide(false);
+    EXPECT_EQ(IT_Carrying::GetFirstActiveCarrying(object), nullptr);
+    Vec3f p(7, 7, 7);
+    EXPECT_FALSE(a->GetMagnetPoint(p));
+    Vec3f local(1, 1, 1);
+    IT_Carrying::ComputeMagnetSphere(a->GetNode(), local);
+    EXPECT_EQ(local, VEC3F_NULL);
+    a->MagnetPoint = Vec3f(0, 0.5f, 0);
+    ASSERT_TRUE(a->GetMagnetPoint(p));
+    EXPECT_NEAR((p - Vec3f(85, 0.5f, 1)).GetNorm(), 0.0f, 1e-5f);
+    EXPECT_FALSE(a->IsCarriedByPlayer());
+}
