@@ -149,3 +149,28 @@ TEST_F(ItCarryingTest, TheListsQueriesAndTheMagnetPoint) {
     EXPECT_NEAR((p - Vec3f(85, 0.5f, 1)).GetNorm(), 0.0f, 1e-5f);
     EXPECT_FALSE(a->IsCarriedByPlayer());
 }
+
+// Taking the bottom item of a stack of three: the two above go under the bottom item's father
+// (each one's own sons first, so the top one is handed over before the middle one falls) and each
+// falls with the fall record (up, gravity -5).
+TEST_F(ItCarryingTest, TakingTheBottomOfAStackDropsTheItemsAbove) {
+    Rig& r = Spawn({}, Vec3f(85, 0, 0));
+    RigCarryItem* bottom = Item(0, Vec3f(87, 0, 0));
+    RigCarryItem* middle = Item(0, Vec3f(87, 0.3f, 0));
+    RigCarryItem* top = Item(0, Vec3f(87, 0.6f, 0));
+    Node_Z* father = static_cast<Node_Z*>(bottom->GetNode())->GetParent();
+    ASSERT_NE(father, nullptr);
+    ASSERT_TRUE(bottom->GetThrowMove()->ChangeLink(middle->GetNode(), bottom->GetNode(), true, 0));
+    ASSERT_TRUE(middle->GetThrowMove()->ChangeLink(top->GetNode(), middle->GetNode(), true, 0));
+    ASSERT_EQ(static_cast<Node_Z*>(top->GetNode())->GetParent(), static_cast<Node_Z*>(middle->GetNode()));
+    bottom->CarryObject(r.M);
+    for (RigCarryItem* it : {middle, top}) {
+        EXPECT_EQ(static_cast<Node_Z*>(it->GetNode())->GetParent(), father);
+        ObjectThrow_Z* m = it->GetThrowMove();
+        EXPECT_EQ(m->Speed, VEC3F_UP);
+        EXPECT_EQ(m->LastAccel.y, -5.0f);
+        EXPECT_FALSE(m->Thrower.IsValid());
+    }
+    EXPECT_EQ(static_cast<Node_Z*>(bottom->GetNode())->GetHeadSon(), nullptr);
+    EXPECT_TRUE(bottom->IsCarried());
+}
