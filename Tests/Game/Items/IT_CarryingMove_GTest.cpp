@@ -309,3 +309,19 @@ TEST_F(CarryingMoveTest, TheImpactSoundFollowsTheSurfaceKind) {
             << kind;
     }
 }
+
+// A carried item in a teleport zone (165) keeps asking again every 0.5 s (166) and vanishes once it
+// is let go.
+TEST_F(CarryingMoveTest, ACarriedItemInATeleportZoneVanishesOnceLetGo) {
+    Rig& r = Spawn({}, Vec3f(85, 0, 0));
+    RigCarryItem* it = Item(0, Vec3f(85, 0, 0.3f));
+    it->CarryObject(r.M);
+    it->Receive(CARRYING_MSG_TELEPORT, BaseObject_ZHdl(), MOVE_MSG_NO_VALUE);
+    Steps(60);
+    EXPECT_TRUE(Holds(r, it));
+    EXPECT_FALSE(Away(it));
+    it->StopCarryObject(false, false, -1.0f);
+    EXPECT_FALSE(Away(it));
+    Steps(30);
+    EXPECT_TRUE(Away(it));
+}
