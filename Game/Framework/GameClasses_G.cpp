@@ -27,6 +27,7 @@
 #include "Game/Characters/WanderingPath_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Items/IT_Break.h"
+#include "Game/Items/IT_CarryingMove.h"
 #include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Items/IT_Condition.h"
 #include "Game/Items/LiquidFlow_G.h"
@@ -116,7 +117,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"LevelAdvancement_G", "BaseObject_Z", &LevelAdvancement_G::NewObject},
     {"LogicLevel_G", "BaseObject_Z", &LogicLevel_G::NewObject},
     {"VolumeDelayedStartMove_G", "Manipulator", &VolumeDelayedStartMove_G::NewObject},
-    {"IT_CarryingMove", "ObjectThrow_Z", nullptr},
+    {"IT_CarryingMove", "ObjectThrow_Z", IT_CarryingMove::NewObject},
     {"InGameFX_G", "ManipulatorSceneDraw_Z", &InGameFX_G::NewObject},
     {"PersoLight_G", "Manipulator", &PersoLight_G::NewObject},
     {"CreaturesBoneManip", "Manipulator", &CreaturesBoneManip::NewObject},

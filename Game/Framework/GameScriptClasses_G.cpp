@@ -30,7 +30,9 @@
 #include "Game/Creatures/RepulseAnimatedAgent_G.h"
 #include "Game/Items/IT_BREAKBASE_G.h"
 #include "Game/Items/IT_Break.h"
+#include "Game/Items/IT_Bumper.h"
 #include "Game/Items/IT_COLLECT_G.h"
+#include "Game/Items/IT_Carrying.h"
 #include "Game/Items/IT_Switch.h"
 #include "Game/Services/IT_SOUND.h"
 #include "Game/Missions/Volumes/CheckpointVolAgent_G.h"
@@ -158,9 +160,9 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"PLTF02_GROUP", "AnimatedAgent_Z"},
     {"IT_Stone_G", "IT_DYNBASE_G"},
     {"IT_Break", "Agent_Z", &IT_Break::InitClass, &IT_Break::CategoryTable, &IT_Break::NewObject},
-    {"IT_Carrying", "Throwable_Z"},
+    {"IT_Carrying", "Throwable_Z", &IT_Carrying::InitClass, &IT_Carrying::CategoryTable, &IT_Carrying::NewObject},
     {"IT_Switch", "AnimatedAgent_Z", &IT_Switch::InitClass, &IT_Switch::CategoryTable, &IT_Switch::NewObject},
-    {"IT_Bumper", "LightVolAnimatedAgent_Z"},
+    {"IT_Bumper", "LightVolAnimatedAgent_Z", &IT_Bumper::InitClass, &IT_Bumper::CategoryTable, &IT_Bumper::NewObject},
     {"IT_BallWalk_G", "MovingAgent_Z"},
     {"QivraneAgent", "MovingAgent_Z", &QivraneAgent::InitClass, &QivraneAgent::CategoryTable, &QivraneAgent::NewObject},
 };

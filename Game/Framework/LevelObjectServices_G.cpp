@@ -49,18 +49,18 @@ ObjPointJump_G* LevelNearestPoint(const Vec3f* positions, s32 count, f32 radius,
 // ---- bumpers ----
 IT_BumperHdl LevelBumperHandle(IT_Bumper* b) { return b ? IT_BumperHdl(b->GetHandle()) : IT_BumperHdl(); }
 IT_Bumper* LevelBumperOfAgent(Agent_Z* a) { return dynamic_cast<IT_Bumper*>(a); }
-s32 LevelBumperMode(IT_Bumper* b) { return b ? b->Kind : BUMPER_KIND_INACTIVE; }
+s32 LevelBumperMode(IT_Bumper* b) { return b ? b->Mode : BUMPER_KIND_INACTIVE; }
 bool LevelBumperInfo(const IT_BumperHdl& h, BumperInfo_G& info) {
     IT_Bumper* b = h;
     if (!b) return false;
-    info.Kind = b->Kind;
+    info.Kind = b->Mode;
     info.Node = b->GetNode();
-    if (Node_Z* d = b->DestinationNode) info.Destination = d->GetWorldTranslation();
-    if (Node_Z* c = b->CancelNode) info.Cancel = c->GetWorldTranslation();
-    info.HeightEjection = b->HeightEjection;
-    info.CoefSpeedEjection = b->CoefSpeedEjection;
-    info.HeightCancel = b->HeightCancel;
-    info.CoefSpeedCancel = b->CoefSpeedCancel;
+    if (Node_Z* d = b->Destination) info.Destination = d->GetWorldTranslation();
+    if (Node_Z* c = b->CancelPoint) info.Cancel = c->GetWorldTranslation();
+    info.HeightEjection = b->EjectionHeight;
+    info.CoefSpeedEjection = b->EjectionSpeedFactor;
+    info.HeightCancel = b->CancelHeight;
+    info.CoefSpeedCancel = b->CancelSpeedFactor;
     return true;
 }
 void LevelBumperAction(const IT_BumperHdl& h, BumperAction_G action) {
@@ -81,6 +81,11 @@ bool LevelBumperEjected(const IT_BumperHdl& h) {
 bool LevelBumperLink(const IT_BumperHdl& h, Vec3f& pos, Quat& rot) {
     IT_Bumper* b = h;
     return b && b->GetLinkInfos(pos, rot);
+}
+bool LevelBumperMagnet(IT_Bumper* b, Vec3f& pos) {
+    if (!b || !b->MagnetBone) return false;
+    b->GetMagnetPos(pos);
+    return true;
 }
 
 // ---- walking balls ----
@@ -159,6 +164,8 @@ void InstallLevelObjectServices() {
     h.PlayerCount = LevelPlayerCount;
     gStateToolHooks.GetBumperOfAgent = LevelBumperOfAgent;
     gStateToolHooks.GetBumperMode = LevelBumperMode;
+    gStateToolHooks.GetNearestBumper = IT_Bumper::GetNearestBumper;
+    gStateToolHooks.GetBumperMagnetPos = LevelBumperMagnet;
     CreatureExtrasHooks_G& x = gCreatureExtrasHooks;
     x.GetNearestPointJumpFromArrayPos = LevelNearestPoint;
     x.GetBallCount = LevelBallCount;
@@ -172,6 +179,8 @@ void RemoveLevelObjectServices() {
     gLevelObjectHooks = LevelObjectHooks_G{};
     gStateToolHooks.GetBumperOfAgent = nullptr;
     gStateToolHooks.GetBumperMode = nullptr;
+    gStateToolHooks.GetNearestBumper = nullptr;
+    gStateToolHooks.GetBumperMagnetPos = nullptr;
     CreatureExtrasHooks_G& x = gCreatureExtrasHooks;
     x.GetNearestPointJumpFromArrayPos = nullptr;
     x.GetBallCount = nullptr;

@@ -1,116 +1,221 @@
-// IT_Carrying: the class-wide list, the pick-up search, attaching and releasing, and the call-backs
-// the creature states reach the items through.
+// IT_Carrying: the item's life cycle, its settings and registration, the class-wide list and its
+// queries, and the call-backs the creature states reach the items through.
 #include "Game/Items/IT_Carrying.h"
 
 #include <cmath>
 
-#include "Engine/Runtime/Language_Z.h"
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Scene/Lod_Z.h"
+#include "Engine/Scene/Mesh_Z.h"
 #include "Engine/Scene/Node_Z.h"
+#include "Engine/Scene/ObjectDatas_Z.h"
+#include "Engine/Scene/UserDefine_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/CreatureHooks_G.h"
 #include "Game/Creatures/Creatures_G.h"
-#include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Creatures/InstanceList_G.h"
+#include "Game/Creatures/StateTools_G.h"
 #include "Game/Creatures/States/CreatureStateHooks_G.h"
+#include "Game/Items/IT_Break.h"
+#include "Game/Items/IT_CarryingMove.h"
+#include "Game/Services/CharacterWords_G.h"
+#include "Game/Services/NodeSettings_G.h"
 
 DynPtrArray_Z<IT_Carrying*, 8, 4> IT_Carrying::instances;
 
 namespace {
-// Parameter 41 of the creature: the pick-up reach.
-constexpr s32 CarryingParamReach = 41;
-
-f32 CarryingParam(const CreaturesMove_G* c, s32 n) {
-    const s32 base = c->FastAgent ? c->FastAgent->ParamBase : CREATURE_PARAM_BASE;
-    return ParameterValues[(base + n) & 0x3FFF];
-}
-
-// The horizontal segment of length from o toward the centre meets the sphere.
-bool CarryingReachMeets(const Vec3f& o, f32 length, const Vec3f& centre, f32 radius) {
-    const Vec3f d(centre.x - o.x, 0.0f, centre.z - o.z);
-    const f32 l2 = d.x * d.x + d.z * d.z;
-    Vec3f p = o;
-    if (l2 > 1e-12f) {
-        const f32 l = std::sqrt(l2);
-        const Vec3f u = d / l;
-        f32 t = (centre - o) * u;
-        t = t < 0.0f ? 0.0f : (t > length ? length : t);
-        p = o + u * t;
-    }
-    const Vec3f e = centre - p;
-    return e * e <= radius * radius;
-}
+// The second-word mover flag an ANYDIRECTION item clears.
+constexpr u64 CarryingTurnFlag = 0x800000ull;
 
 IT_Carrying* CarryingOfAgent(Agent_Z* a) { return dynamic_cast<IT_Carrying*>(a); }
+
+bool CarryingIsNull(const Vec3f& v) { return std::fabs(v.x) < 1e-6f && std::fabs(v.y) < 1e-6f && std::fabs(v.z) < 1e-6f; }
 }  // namespace
 
-IT_Carrying::IT_Carrying() { InstanceListAdd(instances, this); }
+IT_Carrying::IT_Carrying() {
+    // Init makes the item's own mover, not the throw mover's default one.
+    AgentFlags &= ~AGENT_FLAG_OBJECT_THROW;
+    AgentFlags |= AGENT_FLAG_SOUND_CLASS;
+    EnableKindFlag(KIND_CARRYING);
+}
 
 IT_Carrying::~IT_Carrying() {
     InstanceListRemove(instances, this);
     // A carrier still holding the item's mover lets go of it.
-    if (ObjectThrow_Z* carrier = dynamic_cast<ObjectThrow_Z*>(CarrierHdl.GetPtr()))
+    if (CreaturesMove_G* carrier = Carrier)
         if (ObjectThrow_Z* m = GetThrowMove(); m && carrier->GetCarrying().GetPtr() == m) carrier->SetCarrying(ObjectThrow_ZHdl());
 }
 
+void IT_Carrying::InitClass() {
+    Throwable_Z::InitClass();
+    IT_Carrying temporary;
+    temporary.DeclareBehavior(ABC_BEHAVIOR_FN(IT_Carrying::CheckRespawn));
+    temporary.DeclareBehavior(ABC_BEHAVIOR_FN(IT_Carrying::EnterTeleportZone));
+}
+
+void IT_Carrying::Init() {
+    Throwable_Z::Init();
+    if (gData.ClassMgr && gData.ClassMgr->GetClassIndex(Name_Z("IT_CarryingMove")) >= 0) CreateObjectMove("IT_CarryingMove");
+    BlinkTimer = 0.0f;
+    FlyGravityFactor = 1.0f;
+    Carrier = CreaturesMove_GHdl();
+    BlinkState = false;
+}
+
+bool IT_Carrying::MarkHandles() { return MovingAgent_Z::MarkHandles(); }
+
 ObjectThrow_Z* IT_Carrying::GetThrowMove() const { return dynamic_cast<ObjectThrow_Z*>(GetMover()); }
+
+IT_CarryingMove* IT_Carrying::GetCarryingMove() const { return dynamic_cast<IT_CarryingMove*>(GetMover()); }
 
 bool IT_Carrying::IsCarried() const {
     const ObjectThrow_Z* m = GetThrowMove();
-    return (m && m->Carrier.IsValid()) || CarrierHdl.IsValid();
+    return (m && m->Carrier.GetPtr()) || Carrier.GetPtr();
 }
 
-s32 IT_Carrying::CollisionWithPlayer(const Vec3f&, CreaturesMove_G* c) {
-    if (!c) return 2;
-    c->UpdateFastPtrs();
-    const f32 height = c->FastAgent ? c->FastAgent->GetPersoHeight() : 0.0f;
-    const Vec3f origin = c->FramePos + Vec3f(0.0f, 0.5f * height, 0.0f);
-    const f32 reach = CarryingParam(c, CarryingParamReach);
-    for (u32 i = 0; i < GetAgentCount(); ++i) {
-        IT_Carrying* it = GetIndAgent(i);
-        Node_Z* node = it ? static_cast<Node_Z*>(it->GetNode()) : nullptr;
-        if (!node) continue;
-        if (!(node->GetFlag() & NODE_COLLIDES) || (node->GetFlag() & NODE_HIDDEN)) continue;
-        if (it->IsCarried()) continue;
-        if (node->GetWorldBSphere().Radius >= CARRYING_MAX_PICK_RADIUS) continue;
-        // The item under the creature's feet is never lifted, nor anything listed after it.
-        if (static_cast<void*>(node) == c->LineHitObject) return 2;
-        const Vec3f centre = node->GetWorldMatrix() * it->PickSphere.Center;
-        if (CarryingReachMeets(origin, reach, centre, it->PickSphere.Radius * it->PickScale)) {
-            c->CarryCandidate = IT_CarryingHdl(it->GetHandle());
-            return 0;
+void IT_Carrying::HideChildren() {
+    Node_Z* n = GetNode();
+    for (Node_Z* s = n ? n->GetHeadSon() : nullptr; s; s = s->GetNext()) s->Hide(false);
+}
+
+void IT_Carrying::AddToStaticList() {
+    for (u32 i = 0; i < instances.GetSize(); ++i)
+        if (instances[i] == this) return;
+    Node_Z* n = GetNode();
+    HideChildren();
+    UserDefineInfo_G info;
+    info.ActionFlags = 0;
+    info.ItemFlags = 0;
+    info.NeedActivation = 0;
+    info.Hidden = 0;
+    info.CoefRayon = 1.0f;
+    info.NeedSave = 0;
+    info.StickValue = 0.0f;
+    info.ChiliValue1 = 0.0f;
+    info.ChiliValue2 = 0.0f;
+    info.TextId = -1;
+    info.TextDuration = 0.0f;
+    if (n) IT_Break::GetActionFlags(n, info);
+    ActionFlags = info.ActionFlags;
+    ItemFlags = info.ItemFlags;
+    StickValue = info.StickValue;
+    ChiliValue1 = info.ChiliValue1;
+    ChiliValue2 = info.ChiliValue2;
+    RadiusCoef = info.CoefRayon;
+    TextId = info.TextId;
+    TextDuration = info.TextDuration;
+    char value[EXT_WORD_SIZE] = {};
+    if (n && EXT_Getparameter(n, "FLYCOEFGRAVITY", value, -1, nullptr, nullptr)) FlyGravityFactor = CharWords::ReadFloat(value);
+    instances.Add(this);
+}
+
+void IT_Carrying::RegisterWithGame(Game_ZHdl& game) {
+    MovingAgent_Z::RegisterWithGame(game);
+    AddToStaticList();
+    Node_Z* n = GetNode();
+    if (!n) return;
+    StartPosition = n->GetWorldTranslation();
+    StartRotation = n->GetRotInWorld();
+    if (UserDefine_Z* text = IT_Break::ObjectText(n)) {
+        CharWords::Line w;
+        u32 length = 0;
+        for (char* line = text->GetFirstCommand(length); line; line = text->GetNextCommand(length)) {
+            CharWords::SplitLine(line, length, w);
+            if (CharWords::SameWord(w[0], "VISION")) n->EnableFlag(NODE_VISION);
         }
     }
-    return 2;
+    // The action sphere is kept in the node's space: it follows the item wherever it goes.
+    Sphere_Z world(Vec3f(0, 0, 0), 0.0f);
+    IT_Break::ComputeActionSphere(n, world, true);
+    ActionSphere.Center = n->GetInverseWorldMatrix() * world.Center;
+    ActionSphere.Radius = world.Radius;
+    ComputeMagnetSphere(n, MagnetPoint);
+    Prompt = ItemPrompt_G();
+    Prompt.Node = GetNode();
+    Prompt.DrawSwitch = 1;
+    Prompt.HasOffset = true;
+    Prompt.Offset = CarryingIsNull(MagnetPoint) ? VEC3F_UP * 0.1f : MagnetPoint;
+    ItemPromptRegister(Prompt);
+    if ((ItemFlags & ITEM_FLAG_ANYDIRECTION) && GetMover()) GetMover()->DisableFlag(CarryingTurnFlag);
 }
 
-void IT_Carrying::CarryObject(CreaturesMove_G* carrier) {
-    ObjectThrow_Z* m = GetThrowMove();
-    if (!carrier || !m) return;
-    carrier->SetCarrying(ObjectThrow_ZHdl(m->GetHandle()));
-    if (carrier->GetCarrying().GetPtr() != m) return;
-    CarrierHdl = ObjectMove_ZHdl(carrier->GetHandle());
-    if (CarryFlags & CARRYING_BATON)
-        if (Node_Z* n = GetNode()) n->DisableFlag(NODE_COLLIDES);
-}
-
-void IT_Carrying::StopCarryObject(bool dropped, bool respawn, f32) {
-    ObjectThrow_Z* carrier = dynamic_cast<ObjectThrow_Z*>(CarrierHdl.GetPtr());
-    ObjectThrow_Z* m = GetThrowMove();
-    if (!carrier && !(m && m->Carrier.IsValid())) return;
-    if (!carrier && m) carrier = m->Carrier;
-    ++Stops;
-    LastRespawn = respawn;
-    LastDropped = dropped;
-    LastCarrier = nullptr;
-    if (auto* cm = dynamic_cast<CreaturesMove_G*>(carrier)) {
-        cm->UpdateFastPtrs();
-        LastCarrier = cm->FastAgent;
+void IT_Carrying::Reset() {
+    Throwable_Z::Reset();
+    if (Node_Z* n = GetNode()) {
+        n->SetFromWorldTransRot(StartPosition, StartRotation);
+        n->Update();
+        n->UnHide(false);
     }
-    if (carrier && m && carrier->GetCarrying().GetPtr() == m) carrier->SetCarrying(ObjectThrow_ZHdl());
-    CarrierHdl = ObjectMove_ZHdl();
+    HideChildren();
+    Carrier = CreaturesMove_GHdl();
+    BlinkTimer = 0.0f;
+    BlinkState = false;
+}
+
+void IT_Carrying::ResetAll() {
+    for (u32 i = 0; i < instances.GetSize(); ++i)
+        if (IT_Carrying* it = instances[i]) it->Reset();
+}
+
+void IT_Carrying::ComputeMagnetSphere(Node_Z* node, Vec3f& out) {
+    static constinit Name_Z kMagnet("MAGNET");
+    out = VEC3F_NULL;
+    const Object_Z* o = node ? node->GetObject() : nullptr;
+    if (o && o->GetType() == OBJ_LOD) {
+        if (const Lod_Z* lod = dynamic_cast<const Lod_Z*>(o)) {
+            s32 i = 0;
+            if (const SphereCol_Z* s = lod->ItSphere(i, kMagnet)) out = s->Sphere.Center;
+        }
+    } else if (o && o->GetType() == OBJ_MESH) {
+        if (const Mesh_Z* mesh = dynamic_cast<const Mesh_Z*>(o)) {
+            const Mesh_Z::SphereColArray_Z& named = mesh->GetColSpheres();
+            for (s32 i = 0; i < named.GetSize(); ++i)
+                if (named[i].Name == kMagnet) {
+                    out = named[i].Sphere.Center;
+                    return;
+                }
+        }
+    }
+}
+
+bool IT_Carrying::GetMagnetPoint(Vec3f& out) {
     Node_Z* n = GetNode();
-    if (n && (respawn || (CarryFlags & CARRYING_FLY))) n->Hide(false);
-    if (n && (CarryFlags & CARRYING_BATON)) n->EnableFlag(NODE_COLLIDES);
+    if (CarryingIsNull(MagnetPoint) || !n) return false;
+    out = n->GetWorldMatrix() * MagnetPoint;
+    return true;
+}
+
+IT_Carrying* IT_Carrying::GetFirstActiveCarrying(const Name_Z& name) {
+    for (u32 i = 0; i < instances.GetSize(); ++i) {
+        IT_Carrying* it = instances[i];
+        ObjectMove_Z* m = it ? it->GetMover() : nullptr;
+        Node_Z* mn = m ? static_cast<Node_Z*>(m->GetNode(0)) : nullptr;
+        const Object_Z* o = mn ? mn->GetObject() : nullptr;
+        if (!o || !(o->GetName() == name)) continue;
+        Node_Z* n = it->GetNode();
+        if (n && !(n->GetFlag() & NODE_HIDDEN)) return it;
+    }
+    return nullptr;
+}
+
+IT_Carrying* IT_Carrying::GetNearestCarrying(const Vec3f& pos) {
+    IT_Carrying* best = nullptr;
+    f32 bestD2 = 0.0f;
+    for (u32 i = 0; i < instances.GetSize(); ++i) {
+        IT_Carrying* it = instances[i];
+        Node_Z* n = it ? static_cast<Node_Z*>(it->GetNode()) : nullptr;
+        if (!n) continue;
+        const Vec3f d = n->GetWorldTranslation() - pos;
+        const f32 d2 = d * d;
+        if (!best || d2 < bestD2) best = it, bestD2 = d2;
+    }
+    return best;
+}
+
+bool IT_Carrying::IsCarriedByPlayer() {
+    CreaturesMove_G* c = Carrier;
+    return c && c->GetIsPlayerFlag();
 }
 
 IT_Carrying* IT_Carrying::CarriedBy(CreaturesMove_G* c) {
@@ -147,25 +252,29 @@ void IT_Carrying::InstallCreatureHooks() {
     gCreatureStateHooks.CarryPickSphere = [](Agent_Z* a, Sphere_Z& local, f32& scale) {
         IT_Carrying* it = CarryingOfAgent(a);
         if (!it) return false;
-        local = it->PickSphere;
-        scale = it->PickScale;
+        local = it->ActionSphere;
+        scale = it->RadiusCoef;
         return true;
     };
     gCreatureStateHooks.CarryStickLength = [](Agent_Z* a) {
         IT_Carrying* it = CarryingOfAgent(a);
-        return it ? it->StickLength : 0.0f;
+        return it ? it->StickValue : 0.0f;
     };
     gCreatureStateHooks.CarryFlyGravity = [](Agent_Z* a) {
         IT_Carrying* it = CarryingOfAgent(a);
-        return it ? it->FlyCoefGravity : 1.0f;
+        return it ? it->FlyGravityFactor : 1.0f;
     };
     gCreatureHooks.IsCarrying = [](CreaturesMove_G* c) { return CarriedBy(c) != nullptr; };
-    gCreatureHooks.StopCarry = [](CreaturesMove_G* c, bool dropped, bool respawn, f32 value) {
-        if (IT_Carrying* it = CarriedBy(c)) it->StopCarryObject(dropped, respawn, value);
+    gCreatureHooks.StopCarry = [](CreaturesMove_G* c, bool tilt, bool hide, f32 strength) {
+        if (IT_Carrying* it = CarriedBy(c)) it->StopCarryObject(tilt, hide, strength);
     };
     gCommandHooks.GetCarriedItem = [](CreaturesMove_G* c) -> Agent_Z* { return CarriedBy(c); };
     gCommandHooks.GetItemStateFlags = [](Agent_Z* a) -> u32 {
         IT_Carrying* it = CarryingOfAgent(a);
-        return it ? it->CarryFlags : 0u;
+        return it ? it->ItemFlags : 0u;
+    };
+    gStateToolHooks.GetNearestCarryingMagnet = [](const Vec3f& pos, Vec3f& point) {
+        IT_Carrying* it = GetNearestCarrying(pos);
+        return it && it->GetMagnetPoint(point);
     };
 }

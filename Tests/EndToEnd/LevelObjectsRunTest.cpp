@@ -25,6 +25,9 @@
 #include "Game/Characters/V_Raft.h"
 #include "Game/Characters/WanderingPath_G.h"
 #include "Game/Creatures/ObjRopes_G.h"
+#include "Game/Items/IT_Bumper.h"
+#include "Game/Items/IT_Carrying.h"
+#include "Game/Items/IT_CarryingMove.h"
 #include "Game/Items/LevelObjects_G.h"
 #include "Game/Items/ObjPointJump_G.h"
 #include "Game/Items/PointJump_G.h"
@@ -95,6 +98,10 @@ struct Seen {
     bool PointTestView = false;
     Vec3f PointAt{0, 0, 0};
     std::string BumperObject, BumperText, CrateObject, CrateText;
+    // The bumper's agent and its mode (-1: no bumper agent); the crate's agent a listed carried
+    // item with its own mover.
+    s32 BumperMode = -1;
+    bool CrateIsItem = false, CrateListed = false, CrateHasMove = false;
     s32 SpawnPoints = -1;
     bool SpawnOnItsNode = false;
     bool Guard = false;
@@ -151,6 +158,14 @@ void Look(Seen& s) {
     s.BumperText = FirstLine(node("BUMPER1"));
     s.CrateObject = ObjectName(node("CRATE1"));
     s.CrateText = FirstLine(node("CRATE1"));
+    if (Node_Z* n = node("BUMPER1"))
+        if (IT_Bumper* b = dynamic_cast<IT_Bumper*>(n->GetAgent().GetPtr())) s.BumperMode = b->Mode;
+    if (Node_Z* n = node("CRATE1"))
+        if (IT_Carrying* it = dynamic_cast<IT_Carrying*>(n->GetAgent().GetPtr())) {
+            s.CrateIsItem = true;
+            s.CrateHasMove = it->GetCarryingMove() != nullptr;
+            for (u32 i = 0; i < IT_Carrying::GetAgentCount(); ++i) s.CrateListed |= IT_Carrying::GetIndAgent(i) == it;
+        }
     if (ScriptManager_G* scripts = ScriptManager_G::Get()) {
         if (EnemyGenerator_G* gen = scripts->GetEnemyGenerator()) {
             s.SpawnPoints = gen->GetDummyCount();
@@ -242,6 +257,11 @@ TEST_F(LevelObjectsRun, EveryPlacedObjectIsMadeWithTheSettingsItsWordsGive) {
     // The bumper and the carried item: their class's object and their words on their nodes.
     EXPECT_EQ(s.BumperObject, "IT_Bumper");
     EXPECT_EQ(s.BumperText, "BUMPER_CATAPULTE");
+    // The agents are the items' own: a catapult without its points is not usable.
+    EXPECT_EQ(s.BumperMode, IT_Bumper::MODE_NONE);
+    EXPECT_TRUE(s.CrateIsItem);
+    EXPECT_TRUE(s.CrateListed);
+    EXPECT_TRUE(s.CrateHasMove);
     EXPECT_EQ(s.CrateObject, "IT_Carrying");
     EXPECT_EQ(s.CrateText, "WALK");
     // The spawn point, owned by the level's enemy generator.

@@ -6,10 +6,10 @@
 //   z 0..10 (plain ground), their edges x = 92 and x = 96 across a walk along +x;
 // - CarrySkid / CarrySticky: 2 x 2 patches 0.005 over the floor at x 86..88, z 20..22 (surface
 //   kind 5) and z 24..26 (surface kind 6);
-// - items (RigCarryItem, an IT_Carrying with a mover of its own, listed in creation order): its
+// - items (RigCarryItem, an IT_Carrying with its IT_CarryingMove, listed in creation order): its
 //   node at the position with a little ceiling far above as its object (the node's bounding
 //   sphere of the radius asked), or, under the feet, a 0.6 x 0.6 floor piece 0.01 over the floor;
-//   its pick sphere at mid height (0.35 up, radius 0.2);
+//   its action sphere at mid height (0.35 up, radius 0.2), listed when its node is given;
 // - an updraft (FlyUpVolumeAgent_G) over x 97..99, z 0..10, y 0..10.
 // Header only.
 #pragma once
@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "Engine/Agents/ObjectThrow_Z.h"
+#include "Engine/Scene/ObjectDatas_Z.h"
 #include "Game/Items/IT_Break.h"
 #include "Tests/Support/RecordingBreak.h"
 #include "Game/Items/IT_Carrying.h"
+#include "Game/Items/IT_CarryingMove.h"
 #include "Game/Missions/Volumes/FlyUpVolumeAgent_G.h"
 #include "Tests/Support/CreatureRig.h"
 
@@ -36,7 +38,11 @@ struct RigCarryItem : IT_Carrying {
             // The mover moves the item's node: carried, it follows the carrier's carry bone.
             mover->Node = Node_ZHdl(node->GetHandle());
         }
+        // Listed as a registered item is (its node's settings read: none here).
+        AddToStaticList();
     }
+    // The game whose first player its return waits for.
+    void InGame(const Game_ZHdl& game) { Game = game; }
 };
 
 // A breakable that records the stick's tests.
@@ -86,6 +92,7 @@ protected:
     void SetUpCarryPieces() {
         ClassManager_Z& c = *gData.ClassMgr;
         if (c.GetClassIndex(Name_Z("RigCarryItem")) < 0) c.RegisterClass("RigCarryItem", "BaseObject_Z", RigCarryItem::New);
+        if (c.GetClassIndex(Name_Z("IT_CarryingMove")) < 0) c.RegisterClass("IT_CarryingMove", "ObjectThrow_Z", IT_CarryingMove::NewObject);
         CarryFloor = Surface({80, 0, -10}, {0, 0, 40}, {20, 0, 0}, CreatureWorld::FLOOR, "CARRYFLOOR");
         CarryWall = Surface({80, 0, 5.6f}, {0, 2, 0}, {2, 0, 0}, CreatureWorld::FLOOR, "CARRYWALL");
         CarryLowStep = Surface({90, 0.3f, 0}, {0, 0, 10}, {2, 0, 0}, CreatureWorld::FLOOR, "CARRYLOWSTEP");
@@ -99,6 +106,9 @@ protected:
         Updraft->LowHeight = 0.0f;
         Updraft->HighHeight = 4.0f;
         IT_Carrying::Stops = 0;
+        // The items' behaviours declared, as the game's class table does (EnterTeleportZone runs
+        // in the default category).
+        IT_Carrying::InitClass();
         IT_Carrying::InstallCreatureHooks();
         gCreatureStateHooks.StickBreak = IT_Break::TestBreakAll;
         gCreatureStateHooks.UpdraftForce = FlyUpVolumeAgent_G::GetForceVolumes;
@@ -128,18 +138,26 @@ protected:
         }
         Node_Z* n = NewWorldNode(World, s, p, "CARRYITEM");
         n->EnableFlag(NODE_COLLIDES);
+        // Its instance data, whose default colour the item's glow and fade change.
+        if (c.GetClassIndex(Name_Z("ObjectDatas_Z")) < 0)
+            c.RegisterClass("ObjectDatas_Z", "BaseObject_Z", [] { return static_cast<BaseObject_Z*>(new ObjectDatas_Z); });
+        if (!n->GetObjectDatas()) n->SetObjectDatas(ObjectDatas_ZHdl(c.NewObject(Name_Z("ObjectDatas_Z"))));
         n->Update();
         // The instance's bounding sphere, as the object's update gives it in a level.
         n->SetWorldBSphere(Sphere_Z(n->GetWorldTranslation(), radius));
-        ObjectThrow_Z* m = static_cast<ObjectThrow_Z*>(c.NewObject(Name_Z("ObjectThrow_Z")).GetPtr());
+        ObjectThrow_Z* m = static_cast<ObjectThrow_Z*>(c.NewObject(Name_Z("IT_CarryingMove")).GetPtr());
         it->Give(n, m);
-        it->CarryFlags = flags;
-        it->PickSphere = Sphere_Z(Vec3f(0.0f, 0.35f, 0.0f), 0.2f);
+        it->ItemFlags = flags;
+        it->ActionSphere = Sphere_Z(Vec3f(0.0f, 0.35f, 0.0f), 0.2f);
         return it;
     }
     // The creature holds the item from the start (the items' own attach).
     static void GiveItem(Rig& r, RigCarryItem* it) { it->CarryObject(r.M); }
     static bool Holds(Rig& r, RigCarryItem* it) { return IT_Carrying::CarriedBy(r.M) == it; }
+    // The item vanished to come back later: it no longer collides and waits for its return.
+    static bool Away(RigCarryItem* it) {
+        return !(it->GetNode()->GetFlag() & NODE_COLLIDES) && it->CheckRespawn(BHV_IS_ACTIVE, nullptr) == 1;
+    }
     RigCarryBreak* Breakable() {
         Breaks.push_back(std::make_unique<RigCarryBreak>());
         return Breaks.back().get();

@@ -7,7 +7,10 @@
 //   (MovingPoint: the bone's world matrix follows MovePerch);
 // - Bumpers (Bumper(at, settings)): a 1 x 1 springboard surface 0.2 over the floor whose object is
 //   a clone of "IT_Bumper", its agent an IT_Bumper with the sons "DESTINATION", "CANCEL" (either may
-//   be left out) and "LINK" (the link bone) at local offsets;
+//   be left out) and "LINK" at local offsets; the rig's bumpers have no animation player, so the
+//   rig answers their compression length, ejection moment and link point itself (RigBumperPlay:
+//   the settings' compression, ejected once the ejection started unless EjectReady is false, the
+//   "LINK" son's position);
 // - Balls (Ball(at, radius)): an IT_BallWalk_G agent with its IT_BallWalkMove_G mover on a node
 //   whose position is the ball's centre; RollBalls moves each ball by its velocity and places its
 //   rider (the ball's own frame), StepAll does that and then the rig's frame.
@@ -55,6 +58,24 @@ protected:
         c.RegisterClass("MissionVolumeAgent_G", "Agent_Z", MissionVolumeAgent_G::NewObject);
         gLevelObjectHooks = LevelObjectHooks_G{};
         InstallLevelObjectServices();
+        RigBumperPlays().clear();
+        gLevelObjectHooks.BumperCompressionDuration = [](const IT_BumperHdl& h) {
+            const RigBumperPlay* p = PlayOf(h);
+            return p ? p->Compression : 0.0f;
+        };
+        gLevelObjectHooks.BumperPlayerEjected = [](const IT_BumperHdl& h) {
+            const RigBumperPlay* p = PlayOf(h);
+            IT_Bumper* b = h;
+            return p && b && b->Ejections > 0 && p->EjectReady;
+        };
+        gLevelObjectHooks.BumperLinkInfos = [](const IT_BumperHdl& h, Vec3f& pos, Quat& rot) {
+            const RigBumperPlay* p = PlayOf(h);
+            Node_Z* link = p ? static_cast<Node_Z*>(p->Link) : nullptr;
+            if (!link) return false;
+            pos = link->GetWorldTranslation();
+            rot = link->GetRotInWorld();
+            return true;
+        };
         MissionVolumeAgent_G::PointJumpChecks = 0;
         ActionHelper_G::Calls = 0;
         Ground = Surface({X0, 0, -20}, {0, 0, 40}, {X1 - X0, 0, 0}, CreatureWorld::FLOOR, "LOGROUND");
@@ -62,6 +83,7 @@ protected:
     void TearDown() override {
         Balls.clear();
         RemoveLevelObjectServices();
+        RigBumperPlays().clear();
         MovingBone.reset();
         CreatureRigTest::TearDown();
     }
@@ -139,11 +161,35 @@ protected:
         auto* b = static_cast<IT_Bumper*>(gData.ClassMgr->NewObject(Name_Z("RigBumper")).GetPtr());
         b->GetNode() = Node_ZHdl(node->GetHandle());
         node->SetAgent(Agent_ZHdl(b->GetHandle()));
-        b->SetUp(node, settings.Keyword);
-        b->LinkBone = Node_ZHdl(link->GetHandle());
-        b->CompressionDuration = settings.Compression;
+        const s32 mode = IT_Bumper::ModeOfKeyword(settings.Keyword);
+        b->Mode = mode < 0 ? IT_Bumper::MODE_NONE : mode;
+        // A catapult finds its points as registration does; the other kinds are given them (the
+        // states' tests cancel from every kind).
+        b->FindCatapultPoints();
+        if (b->Mode != IT_Bumper::MODE_CATAPULTE) {
+            Node_Z* first = node->GetHeadSon();
+            b->Destination = first ? first->FindNodeByName("DESTINATION") : Node_ZHdl();
+            b->CancelPoint = first ? first->FindNodeByName("CANCEL") : Node_ZHdl();
+        }
+        RigBumperPlays()[b] = RigBumperPlay{settings.Compression, true, Node_ZHdl(link->GetHandle())};
         return b;
     }
+    // What the rig answers for a bumper's animations and link point.
+    struct RigBumperPlay {
+        f32 Compression = 0.0f;
+        bool EjectReady = true;
+        Node_ZHdl Link;
+    };
+    static std::map<const IT_Bumper*, RigBumperPlay>& RigBumperPlays() {
+        static std::map<const IT_Bumper*, RigBumperPlay> plays;
+        return plays;
+    }
+    static RigBumperPlay* PlayOf(const IT_BumperHdl& h) {
+        IT_Bumper* b = h;
+        auto it = b ? RigBumperPlays().find(b) : RigBumperPlays().end();
+        return it == RigBumperPlays().end() ? nullptr : &it->second;
+    }
+    static RigBumperPlay& Play(IT_Bumper* b) { return RigBumperPlays()[b]; }
     static IT_BumperHdl Hdl(IT_Bumper* b) { return IT_BumperHdl(b->GetHandle()); }
 
     // ---- balls ----

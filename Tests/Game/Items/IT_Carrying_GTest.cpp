@@ -21,13 +21,15 @@ TEST_F(ItCarryingTest, ItemsAreListedInCreationOrderUntilDeleted) {
     EXPECT_EQ(IT_Carrying::GetIndAgent(before + 1), c);
 }
 
-// Attached: the carrier holds the item's mover and the item its carrier; a stick stops colliding.
-// Released: both cleared, a stick collides again, a respawning or flying item is hidden.
+// Attached: the carrier holds the item's mover and the item its carrier, the prompt is off, a stick
+// stops colliding. Released: both cleared and made each other's collision partner, a stick collides
+// again; hidden (asked, or always for a glider), the item stops colliding, waits to come back and
+// keeps its prompt off.
 TEST_F(ItCarryingTest, CarryAndReleaseByKind) {
     struct Row {
         u32 Flags;
-        bool Respawn;
-        bool Hidden;
+        bool Hide;
+        bool Away;
     };
     const Row rows[] = {{0, false, false}, {0, true, true}, {CARRY_FLAG_FLY, false, true}, {CARRY_FLAG_BATON, false, false}};
     for (const Row& row : rows) {
@@ -37,20 +39,26 @@ TEST_F(ItCarryingTest, CarryAndReleaseByKind) {
         RigCarryItem* it = Item(row.Flags, Vec3f(85, 0, 0.3f));
         it->CarryObject(r.M);
         EXPECT_EQ(r.M->GetCarrying().GetPtr(), it->GetThrowMove());
-        EXPECT_EQ(it->CarrierHdl.GetPtr(), r.M);
+        EXPECT_EQ(it->Carrier.GetPtr(), r.M);
         EXPECT_TRUE(it->IsCarried());
+        EXPECT_EQ(it->Prompt.Disabled, 1);
         EXPECT_EQ(IT_Carrying::CarriedBy(r.M), it);
         EXPECT_EQ((it->GetNode()->GetFlag() & NODE_COLLIDES) != 0, !(row.Flags & CARRY_FLAG_BATON));
-        it->StopCarryObject(false, row.Respawn, -1.0f);
+        it->StopCarryObject(false, row.Hide, -1.0f);
         EXPECT_FALSE(r.M->GetCarrying().IsValid());
-        EXPECT_FALSE(it->CarrierHdl.IsValid());
+        EXPECT_FALSE(it->Carrier.IsValid());
         EXPECT_FALSE(it->IsCarried());
+        // Partners until they separate; a vanished item stays out of the world.
+        EXPECT_EQ(r.M->CollisionPartner.GetPtr(), row.Away ? nullptr : it->GetThrowMove());
+        EXPECT_EQ(it->GetThrowMove()->CollisionPartner.GetPtr(), row.Away ? nullptr : r.M);
         EXPECT_EQ(IT_Carrying::Stops, 1);
-        EXPECT_EQ(IT_Carrying::LastRespawn, row.Respawn);
+        EXPECT_EQ(IT_Carrying::LastRespawn, row.Hide || (row.Flags & CARRY_FLAG_FLY));
         EXPECT_EQ(IT_Carrying::LastCarrier, r.Owner);
-        EXPECT_TRUE(it->GetNode()->GetFlag() & NODE_COLLIDES);
-        EXPECT_EQ((it->GetNode()->GetFlag() & NODE_HIDDEN) != 0, row.Hidden);
-        // Released twice: nothing more happens.
+        EXPECT_EQ((it->GetNode()->GetFlag() & NODE_COLLIDES) != 0, !row.Away);
+        EXPECT_EQ(it->CheckRespawn(BHV_IS_ACTIVE, nullptr), row.Away ? 1 : 0);
+        EXPECT_EQ(it->Prompt.Disabled, row.Away ? 1 : 0);
+        EXPECT_TRUE(it->GetCarryingMove()->InFlight);
+        // Released twice: nothing more happens (but a stick's collision flag).
         it->StopCarryObject(false, false, -1.0f);
         EXPECT_EQ(IT_Carrying::Stops, 1);
     }
@@ -76,9 +84,9 @@ TEST_F(ItCarryingTest, TheHandBackAndADeletedItemReleaseTheCarrier) {
 TEST_F(ItCarryingTest, TheCreatureCallBacksAnswerTheItemsFields) {
     Rig& r = Spawn({}, Vec3f(85, 0, 0));
     RigCarryItem* it = Item(CARRY_FLAG_BATON | CARRY_FLAG_SMALL, Vec3f(85, 0, 0.3f));
-    it->StickLength = 0.7f;
-    it->FlyCoefGravity = 0.5f;
-    it->PickScale = 2.0f;
+    it->StickValue = 0.7f;
+    it->FlyGravityFactor = 0.5f;
+    it->RadiusCoef = 2.0f;
     PCommand_Z pad;
     EXPECT_EQ(gCommandHooks.GetCarriedItem(r.M), nullptr);
     it->CarryObject(r.M);
@@ -97,4 +105,72 @@ TEST_F(ItCarryingTest, TheCreatureCallBacksAnswerTheItemsFields) {
     gCreatureHooks.StopCarry(r.M, false, true, -1.0f);
     EXPECT_FALSE(gCreatureHooks.IsCarrying(r.M));
     EXPECT_TRUE(IT_Carrying::LastRespawn);
+}
+
+// The search without a creature or without items answers 2; an item straight above the creature's
+// mid-height point is tested along the raw difference (not a unit vector): a reach of 0.5 covers
+// half of it, a reach of 1.0 all of it.
+TEST_F(ItCarryingTest, ThePickUpSearchWithoutCreatureOrItemsAndStraightAbove) {
+    Rig& r = Spawn({}, Vec3f(85, 0, 0));
+    Steps(2);
+    EXPECT_EQ(IT_Carrying::CollisionWithPlayer(VEC3F_NULL, nullptr), 2);
+    EXPECT_EQ(IT_Carrying::CollisionWithPlayer(VEC3F_NULL, r.M), 2);
+    const Vec3f mid = r.M->FramePos + Vec3f(0, 0.5f * r.Owner->GetPersoHeight(), 0);
+    RigCarryItem* it = Item(0, Vec3f(mid.x, 0, mid.z));
+    // The action sphere 0.3 above the mid-height point, radius 0.1 (the node sits on the floor).
+    it->ActionSphere = Sphere_Z(Vec3f(0, mid.y + 0.3f, 0), 0.1f);
+    Param(41, 0.5f);
+    EXPECT_EQ(IT_Carrying::CollisionWithPlayer(VEC3F_NULL, r.M), 2);
+    Param(41, 1.0f);
+    EXPECT_EQ(IT_Carrying::CollisionWithPlayer(VEC3F_NULL, r.M), 0);
+    EXPECT_EQ(static_cast<IT_Carrying*>(r.M->CarryCandidate), it);
+}
+
+// The nearest item counts hidden ones and takes the first of equal distances; the first active
+// one by object name skips hidden ones; the magnet point is none without a "MAGNET" sphere.
+TEST_F(ItCarryingTest, TheListsQueriesAndTheMagnetPoint) {
+    EXPECT_EQ(IT_Carrying::GetNearestCarrying(Vec3f(0, 0, 0)), nullptr);
+    RigCarryItem* a = Item(0, Vec3f(85, 0, 1));
+    RigCarryItem* b = Item(0, Vec3f(85, 0, -1));
+    a->GetNode()->Hide(false);
+    EXPECT_EQ(IT_Carrying::GetNearestCarrying(Vec3f(85, 0, 0)), a);
+    EXPECT_EQ(IT_Carrying::GetNearestCarrying(Vec3f(85, 0, -0.5f)), b);
+    const Name_Z object = static_cast<Node_Z*>(b->GetNode())->GetObject()->GetName();
+    EXPECT_EQ(IT_Carrying::GetFirstActiveCarrying(object), b);
+    b->GetNode()->Hide(false);
+    EXPECT_EQ(IT_Carrying::GetFirstActiveCarrying(object), nullptr);
+    Vec3f p(7, 7, 7);
+    EXPECT_FALSE(a->GetMagnetPoint(p));
+    Vec3f local(1, 1, 1);
+    IT_Carrying::ComputeMagnetSphere(a->GetNode(), local);
+    EXPECT_EQ(local, VEC3F_NULL);
+    a->MagnetPoint = Vec3f(0, 0.5f, 0);
+    ASSERT_TRUE(a->GetMagnetPoint(p));
+    EXPECT_NEAR((p - Vec3f(85, 0.5f, 1)).GetNorm(), 0.0f, 1e-5f);
+    EXPECT_FALSE(a->IsCarriedByPlayer());
+}
+
+// Taking the bottom item of a stack of three: the two above go under the bottom item's father
+// (each one's own sons first, so the top one is handed over before the middle one falls) and each
+// falls with the fall record (up, gravity -5).
+TEST_F(ItCarryingTest, TakingTheBottomOfAStackDropsTheItemsAbove) {
+    Rig& r = Spawn({}, Vec3f(85, 0, 0));
+    RigCarryItem* bottom = Item(0, Vec3f(87, 0, 0));
+    RigCarryItem* middle = Item(0, Vec3f(87, 0.3f, 0));
+    RigCarryItem* top = Item(0, Vec3f(87, 0.6f, 0));
+    Node_Z* father = static_cast<Node_Z*>(bottom->GetNode())->GetParent();
+    ASSERT_NE(father, nullptr);
+    ASSERT_TRUE(bottom->GetThrowMove()->ChangeLink(middle->GetNode(), bottom->GetNode(), true, 0));
+    ASSERT_TRUE(middle->GetThrowMove()->ChangeLink(top->GetNode(), middle->GetNode(), true, 0));
+    ASSERT_EQ(static_cast<Node_Z*>(top->GetNode())->GetParent(), static_cast<Node_Z*>(middle->GetNode()));
+    bottom->CarryObject(r.M);
+    for (RigCarryItem* it : {middle, top}) {
+        EXPECT_EQ(static_cast<Node_Z*>(it->GetNode())->GetParent(), father);
+        ObjectThrow_Z* m = it->GetThrowMove();
+        EXPECT_EQ(m->Speed, VEC3F_UP);
+        EXPECT_EQ(m->LastAccel.y, -5.0f);
+        EXPECT_FALSE(m->Thrower.IsValid());
+    }
+    EXPECT_EQ(static_cast<Node_Z*>(bottom->GetNode())->GetHeadSon(), nullptr);
+    EXPECT_TRUE(bottom->IsCarried());
 }

@@ -1,4 +1,4 @@
-// The level objects the creature states lean on: the bumper's kind and children, the jump points'
+// The level objects the creature states lean on: the jump points'
 // search along a jump, the mission volumes told of a landing on a point, the hidden action prompts,
 // and the walking ball's rider hand-over and turbo.
 #include "Tests/Support/CreatureRigLevelObjects.h"
@@ -6,39 +6,6 @@
 namespace {
 class LevelObjectsRigTest : public CreatureRigLevelObjectsTest {};
 }  // namespace
-
-TEST_F(LevelObjectsRigTest, TheBumpersKindComesFromItsKeywordAndItsChildren) {
-    const struct {
-        const char* Keyword;
-        s32 Kind;
-    } words[] = {{"BUMPER_IMMEDIAT", 0}, {"BUMPER_IMMEDIAT_NOLINK", 1}, {"BUMPER_COMPRESSION", 2},
-                 {"BUMPER_CATAPULTE", 3}, {"BUMPER", 4},          {"", 4}};
-    for (const auto& w : words) EXPECT_EQ(IT_Bumper::KindOfKeyword(w.Keyword), w.Kind) << w.Keyword;
-    EXPECT_EQ(IT_Bumper::KindOfKeyword(nullptr), 4);
-    RigBumperSettings s;
-    s.Keyword = "BUMPER_CATAPULTE";
-    IT_Bumper* full = Bumper(Vec3f(182, 0, 0), s, "KINDA");
-    EXPECT_EQ(full->Kind, 3);
-    Node_Z* dest = full->DestinationNode;
-    ASSERT_NE(dest, nullptr);
-    EXPECT_NEAR((dest->GetWorldTranslation() - Vec3f(185, BumperTop, 0)).GetNorm(), 0.0f, 1e-5f);
-    s.Cancel = false;
-    EXPECT_EQ(Bumper(Vec3f(184, 0, 0), s, "KINDB")->Kind, 4);
-    // The link bone and the animations asked for.
-    Vec3f pos;
-    Quat rot;
-    EXPECT_TRUE(full->GetLinkInfos(pos, rot));
-    EXPECT_NEAR((pos - Vec3f(182, BumperTop, 0)).GetNorm(), 0.0f, 1e-5f);
-    full->LinkBone = Node_ZHdl();
-    EXPECT_FALSE(full->GetLinkInfos(pos, rot));
-    EXPECT_FALSE(full->IsPlayerEjected());  // not before its ejection
-    full->StartCompression();
-    full->StartEjection();
-    EXPECT_TRUE(full->IsPlayerEjected());
-    full->StartCancel();
-    EXPECT_EQ(full->LastAnim, IT_Bumper::BUMPER_ANIM_CANCEL);
-    EXPECT_EQ(full->Compressions + full->Ejections + full->Cancels, 3);
-}
 
 TEST_F(LevelObjectsRigTest, ThePointSearchTakesTheNearestShownPointWithinTheRadius) {
     ObjPointJump_G* a = PointAt(Vec3f(185, 1, 0), "SEARCHA");

@@ -206,9 +206,9 @@ TEST_F(CreatureBumperStatesTest, TheCatapultFliesToItsDestinationWhateverTheStic
     s.DestinationAt = Vec3f(3, -BumperTop, 0);  // on the floor
     IT_Bumper* b = Bumper(Vec3f(182, 0, 0), s, "BUMPD");
     // A flight of 1 s (3 at the run speed 3): its descent stays above the creatures' lowest speed.
-    b->HeightEjection = 0.5f;
-    b->CoefSpeedEjection = 1.0f;
-    const Vec3f dest = static_cast<Node_Z*>(b->DestinationNode)->GetWorldTranslation();
+    b->EjectionHeight = 0.5f;
+    b->EjectionSpeedFactor = 1.0f;
+    const Vec3f dest = static_cast<Node_Z*>(b->Destination)->GetWorldTranslation();
     Rig& r = OnBumper(b, "HEROD");
     // A dangerous height would be reported: the catapult still never goes to IMPACTFALL.
     AnswerPending({"PST_DoesImpactHeight"});
@@ -260,9 +260,9 @@ TEST_F(CreatureBumperStatesTest, InactiveBumpersAreNeverAccepted) {
         RigBumperSettings Settings;
     };
     RigBumperSettings none = Kind("SOMETHING_ELSE");
-    RigBumperSettings noCancel = Kind("BUMPER_IMMEDIAT");
+    RigBumperSettings noCancel = Kind("BUMPER_CATAPULTE");
     noCancel.Cancel = false;
-    RigBumperSettings noDest = Kind("BUMPER_IMMEDIAT_NOLINK");
+    RigBumperSettings noDest = Kind("BUMPER_CATAPULTE");
     noDest.Destination = false;
     const Row rows[] = {{"no kind keyword", none}, {"no CANCEL", noCancel}, {"no DESTINATION", noDest}};
     f32 x = 192.0f;
@@ -274,7 +274,7 @@ TEST_F(CreatureBumperStatesTest, InactiveBumpersAreNeverAccepted) {
         ++k;
         IT_Bumper* b = Bumper(Vec3f(x, 0, -15), row.Settings, name.c_str());
         x += 1.5f;
-        EXPECT_EQ(b->Kind, BUMPER_KIND_INACTIVE);
+        EXPECT_EQ(b->Mode, BUMPER_KIND_INACTIVE);
         Rig& r = OnBumper(b, object.c_str());
         Hold(r, Stick(0, 0, {PAD_CONTEXT_USE, PAD_CONTEXT}), 20);
         StepsAll(20, BumpDt);
@@ -397,7 +397,7 @@ TEST_F(CreatureBumperStatesTest, TheChaseCatchesFromEveryBumperState) {
         const std::string name = "BUMPH" + std::to_string(k), object = "HEROH" + std::to_string(k);
         ++k;
         IT_Bumper* b = Bumper(Vec3f(x, 0, 12), Kind("BUMPER_IMMEDIAT", 5.0f), name.c_str());
-        b->EjectReady = false;
+        Play(b).EjectReady = false;
         x += 2.0f;
         Rig& r = OnBumper(b, object.c_str());
         r.S->Bumper = false;  // no catch of its own: the state is set by name
@@ -437,7 +437,7 @@ TEST_F(CreatureBumperStatesTest, TheCancelHopsToItsNodeAndLands) {
         IT_Bumper* b = Bumper(Vec3f(x, 0, 16), s, name.c_str());
         IT_Bumper* other = row.OntoBumper ? Bumper(Vec3f(x, 0, 17.5f), Kind("BUMPER_IMMEDIAT", 5.0f), (name + "N").c_str()) : nullptr;
         x += 3.0f;
-        const Vec3f cancel = static_cast<Node_Z*>(b->CancelNode)->GetWorldTranslation();
+        const Vec3f cancel = static_cast<Node_Z*>(b->CancelPoint)->GetWorldTranslation();
         Rig& r = OnBumper(b, object.c_str());
         r.S->Bumper = false;
         StepsAll(2, BumpDt);

@@ -74,7 +74,7 @@ TEST_F(CreatureCarryActionsTest, APunchWithAStickSwingsIt) {
 TEST_F(CreatureCarryActionsTest, TheSwingStrikesEveryCreatureNearItsEnd) {
     RigCarryItem* it = nullptr;
     Rig& r = HoldingPlayer(CARRY_FLAG_BATON, Vec3f(85, 0, 0), &it);
-    it->StickLength = 0.5f;
+    it->StickValue = 0.5f;
     StateAnims("HERO", {177, 178}, 1.0f);
     // The hit point is 0.45 in front at mid height: two enemies beside it, one out of reach.
     Rig& a = Enemy(Vec3f(84.9f, 0, 0.45f), "ENEMYA");
@@ -121,7 +121,7 @@ TEST_F(CreatureCarryActionsTest, WithoutTheSwingBonesNothingIsStruck) {
     SetUpCarryPieces();
     RigCarryItem* it = nullptr;
     Rig& r = HoldingPlayer(CARRY_FLAG_BATON, Vec3f(85, 0, 0), &it);
-    it->StickLength = 0.5f;
+    it->StickValue = 0.5f;
     Rig& a = Enemy(Vec3f(85.0f, 0, 0.45f), "ENEMYA");
     RigCarryBreak* br = Breakable();
     ShakeAfter(r, 3);
@@ -163,7 +163,7 @@ TEST_F(CreatureCarryActionsTest, SomeHitsDoNotInterruptTheSwing) {
 TEST_F(CreatureCarryActionsTest, StrikingATrapUsesTheStickUp) {
     RigCarryItem* it = nullptr;
     Rig& r = HoldingPlayer(CARRY_FLAG_BATON, Vec3f(85, 0, 0), &it);
-    it->StickLength = 0.5f;
+    it->StickValue = 0.5f;
     StateAnims("HERO", {177, 178}, 0.3f);
     Rig& trap = Enemy(Vec3f(85.0f, 0, 0.45f), "TRAP");
     ShakeAfter(r, 3);

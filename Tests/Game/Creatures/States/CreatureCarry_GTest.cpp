@@ -35,10 +35,11 @@ protected:
 const char* CarryStateName(s32 s) { return StateName(s); }
 }  // namespace
 
-// The search in list order: the first collidable, shown, free, small item whose pick sphere the
-// mid-height reach touches (behind the creature as well); the item under the feet ends it.
+// The search in list order: the first collidable, shown, free, fully opaque item (large ones too)
+// whose action sphere the mid-height reach touches (behind the creature as well); the item under
+// the feet ends it.
 TEST_F(CreatureCarryTest, PickUpSearchTakesTheFirstItemInReachInListOrder) {
-    enum Kind { BEHIND, FRONT, UNDER, HIDDEN, SOLIDLESS, CARRIED, LARGE, FAR };
+    enum Kind { BEHIND, FRONT, UNDER, HIDDEN, SOLIDLESS, CARRIED, LARGE, FAR, FADING };
     struct Row {
         std::vector<Kind> Items;
         s32 Expected;  // index in the list, -1: none
@@ -47,8 +48,9 @@ TEST_F(CreatureCarryTest, PickUpSearchTakesTheFirstItemInReachInListOrder) {
         {{BEHIND, FRONT}, 0},
         {{FRONT, BEHIND}, 0},
         {{UNDER, FRONT}, -1},
-        {{HIDDEN, SOLIDLESS, CARRIED, LARGE, FRONT}, 4},
-        {{HIDDEN, SOLIDLESS, CARRIED, LARGE}, -1},
+        {{HIDDEN, SOLIDLESS, CARRIED, FADING, FRONT}, 4},
+        {{HIDDEN, SOLIDLESS, CARRIED, FADING}, -1},
+        {{HIDDEN, LARGE, FRONT}, 1},
         {{FAR}, -1},
         {{}, -1},
     };
@@ -77,6 +79,11 @@ TEST_F(CreatureCarryTest, PickUpSearchTakesTheFirstItemInReachInListOrder) {
                 }
                 case LARGE: items.push_back(Item(0, at + Vec3f(0, 0, 0.4f), 1.0f)); break;
                 case FAR: items.push_back(Item(0, at + Vec3f(0, 0, 1.2f))); break;
+                case FADING:
+                    // Fading in after a return: its alpha is not yet 1.
+                    items.push_back(Item(0, at + Vec3f(0, 0, 0.4f)));
+                    items.back()->GetNode()->GetObjectDatas()->SetDfltColorAlpha(0.99f);
+                    break;
             }
         }
         Steps(3);
@@ -123,7 +130,7 @@ TEST_F(CreatureCarryTest, PickUpTestAnswersByTheButtonsAndTheCarriedKind) {
     GiveItem(r, held);
     ASSERT_TRUE(Holds(r, held));
     for (const Row& row : rows) {
-        held->CarryFlags = row.Flags;
+        held->ItemFlags = row.Flags;
         PCommand_Z p;
         p.Button(row.Slot).Pressed = 1;
         EXPECT_EQ(PST_TOOLS_CheckCarryObject(r.M, p), row.Expected) << row.Flags << " " << row.Slot;
@@ -291,7 +298,7 @@ TEST_F(CreatureCarryTest, PutDownInTheOpenDropsAndWaits) {
 TEST_F(CreatureCarryTest, PutDownAgainstAWallStepsBackUntilThereIsRoom) {
     RigCarryItem* it = nullptr;
     Rig& r = Holding(0, Vec3f(81, 0, 5.45f), &it);
-    it->PickSphere.Radius = 0.45f;
+    it->ActionSphere.Radius = 0.45f;
     StateAnims("HERO", {192, 193, 195}, 0.2f);
     Hold(r, RigPadFrame{}, 10);
     Hold(r, Press(PAD_CONTEXT), 1);
@@ -322,7 +329,7 @@ TEST_F(CreatureCarryTest, PutDownGivesUpAtAnEdgeBehindOrAfterLongBackStepping) {
     Surface({82, 0, -9.55f}, {0, 2, 0}, {2, 0, 0}, CreatureWorld::FLOOR, "CARRYEDGEWALL");
     RigCarryItem* it = nullptr;
     Rig& r = Holding(0, Vec3f(83, 0, -9.97f), &it);
-    it->PickSphere.Radius = 0.45f;
+    it->ActionSphere.Radius = 0.45f;
     StateAnims("HERO", {192, 193, 195}, 0.2f);
     Hold(r, RigPadFrame{}, 10);
     Hold(r, Press(PAD_CONTEXT), 1);
@@ -343,7 +350,7 @@ TEST_F(CreatureCarryTest, PutDownGivesUpAtAnEdgeBehindOrAfterLongBackStepping) {
     TearDown();
     SetUp();
     Rig& q = Holding(0, Vec3f(81, 0, 5.45f), &it);
-    it->PickSphere.Radius = 0.45f;
+    it->ActionSphere.Radius = 0.45f;
     StateAnims("HERO", {192, 193, 195}, 0.2f);
     Hold(q, RigPadFrame{}, 10);
     Hold(q, Press(PAD_CONTEXT), 1);
@@ -446,7 +453,7 @@ TEST_F(CreatureCarryTest, ABrokenHidingObjectConsumesTheHit) {
     EXPECT_EQ(r.M->EventFlags & 0xFFF80008u, 0u);
     EXPECT_EQ(r.M->EventFlags & 0x100u, 0x100u);
     EXPECT_EQ(r.M->EventFlagsHigh & 0x20u, 0u);
-    EXPECT_TRUE(it->GetNode()->GetFlag() & NODE_HIDDEN);
+    EXPECT_TRUE(Away(it));
 }
 
 // Walking and waiting: the stick starts the walk above 0.05 x the run speed, letting go stops it
@@ -608,7 +615,7 @@ TEST_F(CreatureCarryTest, TheRoomTestClearsAndRestoresTheCollisionBits) {
         SetUp();
         RigCarryItem* it = nullptr;
         Rig& r = Holding(0, Vec3f(81, 0, 5.45f), &it);
-        it->PickSphere.Radius = 0.45f;
+        it->ActionSphere.Radius = 0.45f;
         Steps(5);
         ASSERT_EQ(r.M->CurrentState, CARRYWAIT) << r.Dump();
         CreatureSurface* wall = CreatureWorld::Of(CarryWall);
@@ -734,7 +741,7 @@ TEST_F(CreatureCarryTest, ThePutDownLooksFromTheDURLSphereWhenThereIsOne) {
         Surface({83, 0, 12.6f}, {2, 0, 0}, {0, 2, 0}, CreatureWorld::FLOOR, "CARRYDURLWALL");
         RigCarryItem* it = nullptr;
         Rig& r = Holding(0, Vec3f(84, 0, 12), &it);
-        it->PickSphere.Radius = 0.05f;
+        it->ActionSphere.Radius = 0.05f;
         StateAnims("HERO", {192, 195}, 0.4f);
         Steps(5);
         ASSERT_EQ(r.M->CurrentState, CARRYWAIT) << r.Dump();

@@ -24,7 +24,7 @@ protected:
         s.Start = CARRYWALK;
         Rig& r = Spawn(s, p);
         RigCarryItem* it = Item(flags, p + Vec3f(0, 0, 0.3f));
-        it->FlyCoefGravity = coef;
+        it->FlyGravityFactor = coef;
         GiveItem(r, it);
         if (item) *item = it;
         return r;
@@ -141,7 +141,9 @@ TEST_F(CreatureFlyStatesTest, HeldUpForASecondItLandsAndLetsTheItemGo) {
     EXPECT_NEAR((wait - land) * Dt, 0.3f, Dt + 1e-4f) << r.Dump();
     EXPECT_FALSE(Holds(r, it));
     EXPECT_TRUE(IT_Carrying::LastRespawn);
-    EXPECT_TRUE(it->GetNode()->GetFlag() & NODE_HIDDEN);
+    // Let go, the glider vanished (the rig's game lists no player: its return waits).
+    EXPECT_TRUE(Away(it));
+    EXPECT_EQ(it->Prompt.Disabled, 1);
     EXPECT_TRUE(r.M->GetMoveFlagsHigh() & STATE_MOVE_HIGH_NORMAL_STATE);
 }
 
@@ -154,7 +156,7 @@ TEST_F(CreatureFlyStatesTest, OnTheGroundOrWithoutAFlyingItemThereIsNoGlide) {
     Steps(5);
     ASSERT_EQ(r.M->CurrentState, FLY);
     // The item's kind is no longer a flying one: the glide test fails, FLYLAND.
-    it->CarryFlags = 0;
+    it->ItemFlags = 0;
     Step();
     EXPECT_EQ(r.M->CurrentState, FLYLAND) << r.Dump();
 
