@@ -154,12 +154,12 @@ TEST_F(CarryingMoveTest, TheExplosionHitsWithinItsRadiusAndBreaksBombBreakables)
     RigCarryBreak* far = Breakable();
     Node_Z* bn = Surface(at + Vec3f(1, 0, 0), {0, 0, 0.1f}, {0.1f, 0, 0}, CreatureWorld::FLOOR, "BOMBBOX");
     bomb->Node = Node_ZHdl(bn->GetHandle());
-    bomb->AcceptKinds = ITEM_ACTION_BOMB;
+    bomb->ActionFlags = ITEM_ACTION_BOMB;
     plain->Node = Node_ZHdl(bn->GetHandle());
-    plain->AcceptKinds = ITEM_ACTION_STICK;
+    plain->ActionFlags = ITEM_ACTION_STICK;
     Node_Z* fn = Surface(at + Vec3f(0, 0, -2.0f), {0, 0, 0.1f}, {0.1f, 0, 0}, CreatureWorld::FLOOR, "FARBOX");
     far->Node = Node_ZHdl(fn->GetHandle());
-    far->AcceptKinds = ITEM_ACTION_BOMB;
+    far->ActionFlags = ITEM_ACTION_BOMB;
     // The surfaces' nodes stay at the origin in the rig: place the breakables' nodes themselves.
     bn->SetTranslation(at + Vec3f(1, 0, 0));
     bn->Changed();
