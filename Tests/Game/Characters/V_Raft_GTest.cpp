@@ -303,6 +303,10 @@ TEST_F(RaftTest, BuoyancyForceFieldsAndTheHold) {
     EXPECT_NE(b->InWater, 7);
     // Force fields, only when listed, at most 150 m.
     if (!b->World) PhysWorld->AddPWObj(b);
+    // One world sphere for the field's contact test (the test raft's shapes are not built).
+    b->WorldSpheres.Add(Sphere_Z(Vec3f(0.0f, 0.0f, 0.0f), 0.5f));
+    b->WorldSpheresBegin = b->WorldSpheres.GetArrayPtr();
+    b->WorldSpheresEnd = b->WorldSpheresBegin + 1;
     const Vec3f at(b->State.Pos.x, b->State.Pos.y, b->State.Pos.z);
     ASSERT_TRUE(PhysWorld->AddForceField(nullptr, at + Vec3f(0.0f, -0.5f, 0.0f), Vec3f(0, 1, 0), 1e7f, 1.0f, 5.0f, 0x8));
     b->DepthOrigin = -100000.0f;
