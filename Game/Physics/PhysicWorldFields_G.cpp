@@ -16,6 +16,7 @@
 #include "Engine/World/ColLineResult_Z.h"
 #include "Engine/World/ColSphereResult_Z.h"
 #include "Engine/World/World_Z.h"
+#include "Game/Creatures/CreatureFrameHooks_G.h"
 #include "Game/Physics/PhysicObj_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
 #include "Game/Services/NodeSettings_G.h"
@@ -239,4 +240,16 @@ void PhysicWorld_G::UpdateForceFields(f32 dt) {
         if (f.Duration < 0.0f) ForceFields.Remove(s);
         s = next;
     }
+}
+
+namespace {
+void FieldFromCreature(const CreatureForceField_G& f) {
+    if (PhysicWorld_G* w = GetCurrentPhysicsWorldPtr()) w->AddForceField(f.Node, f.Pos, f.Dir, f.Strength, f.Second, f.Radius, f.Flags);
+}
+}  // namespace
+
+void PhysicWorld_G::InstallCreatureHooks() { gCreatureFrameHooks.AddForceField = FieldFromCreature; }
+
+void PhysicWorld_G::RemoveCreatureHooks() {
+    if (gCreatureFrameHooks.AddForceField == FieldFromCreature) gCreatureFrameHooks.AddForceField = nullptr;
 }

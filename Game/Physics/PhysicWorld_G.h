@@ -144,6 +144,9 @@ public:
     void UpdateForceFields(f32 dt);
     u32 GetNbForceFields() const { return ForceFields.GetCount(); }
     const MemList<PForceField>& GetForceFields() const { return ForceFields; }
+    // The creatures' fields (their weight, the raft's strike) go to the current game's world.
+    static void InstallCreatureHooks();
+    static void RemoveCreatureHooks();
     // Told of every object an explosion reaches strongly enough; empty in the world.
     virtual void SendFireMessage() {}
     // Bodies of the physics world always lose resistance to force fields.
