@@ -46,6 +46,11 @@ constexpr f32 RefreshNearDistance = 15.0f;
 
 // ---- sounds ----
 
+f32 PhysCreatureImpactPitch(s32 draw, f32 mass, bool ownSound) {
+    const f32 pitch = 0.85f + 0.03f * static_cast<f32>(draw);
+    return ownSound ? pitch : Clamp(pitch / (0.2f * std::sqrt(mass)), 0.5f, 2.0f);
+}
+
 void PhysicObj_G::PlayDynamicsSound(f32 dt) {
     SoundLevel = Max(SoundLevel - dt, DestroySoundFloor);
     IT_DYNBASE_G* agent = GetAgentPtr();
@@ -76,8 +81,7 @@ void PhysicObj_G::PlayDynamicsSound(f32 dt) {
         const f32 volume = std::sqrt(Min(0.1f * (CreatureImpactPower - DestroyImpactLeast), 1.0f));
         if (volume > DestroyLouder * SoundLevel) {
             const u32 id = agent ? agent->GetImpactSoundOnCreature() : 0u;
-            f32 pitch = 0.85f + 0.03f * static_cast<f32>(Alea(0, 10));
-            if (!id) pitch = Clamp(pitch / (0.2f * std::sqrt(Mass)), 0.5f, 2.0f);
+            const f32 pitch = PhysCreatureImpactPitch(Alea(0, 10), Mass, id != 0);
             if (agent)
                 if (Game_SoundMgr* sounds = Game_SoundMgr::Get())
                     sounds->PlaySoundWithAgent(Agent_ZHdl(agent->GetHandle()), static_cast<s32>(id), volume, pitch, false,

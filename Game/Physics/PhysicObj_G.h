@@ -100,6 +100,10 @@ constexpr u64 PHYS_WATER_INCLUDE = (static_cast<u64>(1) << 32) | 8u;
 constexpr s32 PHYS_SOUND_ROLLING = 116;
 constexpr s32 PHYS_SOUND_IMPACT = 117;
 
+// The pitch of a body's impact on a creature for a draw of 0 to 10: without a sound of the
+// agent's own, the default sound's pitch falls with the mass (within 0.5 to 2).
+f32 PhysCreatureImpactPitch(s32 draw, f32 mass, bool ownSound);
+
 // The shape bits of DynFlags.
 constexpr u32 DYN_HAS_SPHERES = 0x1;
 constexpr u32 DYN_HAS_SPECIAL_SPHERES = 0x2;
