@@ -132,3 +132,40 @@ void AABBCol_Z::Intersects(const Sphere_Z& sphere, const ColVertexArray_Z& verti
              return SphereVsTri(sphere, a, b, c, contacts, u64(flags)) != 0;
          });
 }
+
+void AABBCol_Z::ForEachFaceNear(const Sphere_Z& sphere, const ColVertexArray_Z& vertices, const ColMaterialArray_Z& materials,
+                                u32 exclude, void (*hit)(void*, const Vec4f&, const Vec4f&, const Vec4f&, u32),
+                                void* user) const {
+    const int nodeCount = m_Nodes.GetSize();
+    const int vertexCount = vertices.GetSize();
+    if (nodeCount == 0 || vertexCount == 0 || !hit) return;
+    const AABBNode_Z* nodes = m_Nodes.GetArrayPtr();
+    const FaceCol_Z* faces = m_Faces.GetArrayPtr();
+    const int faceCount = m_Faces.GetSize();
+    const Vec3f_S16_Z* v = vertices.GetArrayPtr();
+    MaterialCache cache;
+    u32 stack[StackSize];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const AABBNode_Z& n = nodes[stack[--top]];
+        if (!n.Vs(sphere)) continue;
+        if (n.IsLeaf() != 0) {
+            if (top + 2 > StackSize || n.FirstLink > u32(nodeCount) || n.SecondLink - 1 >= u32(nodeCount)) continue;
+            stack[top++] = n.FirstLink - 1;
+            stack[top++] = n.SecondLink - 1;
+            continue;
+        }
+        const int end = int(n.FirstFace) + n.FaceNb;
+        for (int i = n.FirstFace; i < end && i < faceCount; ++i) {
+            const FaceCol_Z& f = faces[i];
+            const u32 flags = cache.Flags(materials, f.Material);
+            if (flags & exclude) continue;
+            if (f.Corner[0] >= vertexCount || f.Corner[1] >= vertexCount || f.Corner[2] >= vertexCount) continue;
+            Vec4f a, b, c;
+            Vec3f_S16_Z::Get(v[f.Corner[0]], v[f.Corner[1]], v[f.Corner[2]], a, b, c);
+            a.w = b.w = c.w = 1.0f;
+            hit(user, a, b, c, flags);
+        }
+    }
+}

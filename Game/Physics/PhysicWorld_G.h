@@ -115,6 +115,9 @@ public:
     static BaseObject_Z* NewObject() { return new PhysicWorld_G; }
     // Frees the pool; the bodies are neither deleted nor told, but their World is cleared.
     ~PhysicWorld_G() override;
+    // The world joins its game: the bodies of the game's physics agents registered before the
+    // world was declared (the level's agents are registered first) are taken in now.
+    void SetGame(const Game_ZHdl& game) override;
     // One physics step.
     void Update(f32 dt) override;
     // The body and island part of the step.
