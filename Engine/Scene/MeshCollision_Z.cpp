@@ -1,10 +1,8 @@
 // Mesh_Z: the collision queries: the primitive loop over cylinders, boxes and spheres, then the
 // face tree, in the mesh's local frame; the commit of the nearest hit or of the new contacts to
-// world space; the physics collections of boxes, spheres and triangles.
+// world space; the physics collections of boxes and spheres.
 #include "Engine/Core/Math_Z.h"
 #include "Engine/Scene/Mesh_Z.h"
-#include "Engine/Scene/Surface_Z.h"
-#include "Engine/World/Penetration_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/ObjectCollision_Z.h"
 #include "Engine/World/Collision_Z.h"
@@ -126,36 +124,4 @@ s32 Mesh_Z::GetCollisionSpheres(Node_Z* node, ObjectDatas_Z*, const Sphere_Z& sp
     node->GetLocal(sphere, local);
     if (!ColSpheresOverlap(local, BSphere)) return 0;
     return ColCollectWorldSpheres(Spheres, local, node->GetWorldMatrix(), static_cast<u32>(include), spheres);
-}
-
-namespace {
-// The face walk's state of the triangle collection.
-struct MeshTriangleCollect {
-    const Mat4x4* ToWorld;
-    const Sphere_Z* Sphere;
-    DynArray_Z<TriangleFlag_Z, 32, 0, 0, 4>* Out;
-    s32 Added;
-};
-
-void MeshCollectTriangle(void* user, const Vec4f& a, const Vec4f& b, const Vec4f& c, u32 flags) {
-    MeshTriangleCollect& s = *static_cast<MeshTriangleCollect*>(user);
-    TriangleFlag_Z t;
-    t.Triangle.Set(*s.ToWorld * a, *s.ToWorld * b, *s.ToWorld * c);
-    t.Flags = flags;
-    PENETRATION pen{};
-    if (!SphereVsFastTriPen(*s.Sphere, t.Triangle, pen, true)) return;
-    if (s.Out->Add(t) >= 0) ++s.Added;
-}
-}  // namespace
-
-s32 Mesh_Z::GetCollisionTriangles(Node_Z* node, ObjectDatas_Z* datas, const Sphere_Z& sphere,
-                                  DynArray_Z<TriangleFlag_Z, 32, 0, 0, 4>& triangles, u64, u64 exclude) {
-    if (!node || (ObjFlags & OBJ_FLAG_NO_COLLISION)) return 0;
-    if (datas && (datas->GetFlags() & ODATA_FLAG_NO_COLLISION)) return 0;
-    Sphere_Z local;
-    node->GetLocal(sphere, local);
-    if (!ColSpheresOverlap(local, BSphere)) return 0;
-    MeshTriangleCollect s{&node->GetWorldMatrix(), &sphere, &triangles, 0};
-    FaceTree.ForEachFaceNear(local, PackedVertices, Materials, static_cast<u32>(exclude), &MeshCollectTriangle, &s);
-    return s.Added;
 }

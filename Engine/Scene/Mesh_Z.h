@@ -114,11 +114,6 @@ public:
                           DynArray_Z<BoxFlag_Z, 32, 0, 0, 4>& boxes, u64 include, u64 exclude) override;
     s32 GetCollisionSpheres(Node_Z* node, ObjectDatas_Z* datas, const Sphere_Z& sphere,
                             DynArray_Z<SphereFlag_Z, 32, 0, 0, 4>& spheres, u64 include, u64 exclude) override;
-    // The triangles of the face tree near the sphere, in world space, whose material flag word
-    // shares no bit with the exclude low word and that the sphere touches (include not read, as
-    // the patch surfaces do); each carries its material's flag word.
-    s32 GetCollisionTriangles(Node_Z* node, ObjectDatas_Z* datas, const Sphere_Z& sphere,
-                              DynArray_Z<TriangleFlag_Z, 32, 0, 0, 4>& triangles, u64 include, u64 exclude) override;
     // Collision primitives built in memory (tools and tests); the loader fills the same lists.
     SphereColArray_Z& EditColSpheres() { return Spheres; }
     BoxColArray_Z& EditColBoxes() { return Boxes; }

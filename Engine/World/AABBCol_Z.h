@@ -75,12 +75,6 @@ public:
                   const ColMaterialArray_Z& materials, u64 include, u64 exclude) const;
     s32 Intersect(const Capsule_Z& sweep, const ColVertexArray_Z& vertices, CollisionReport_Z& report,
                   const ColMaterialArray_Z& materials, u64 include, u64 exclude) const;
-    // Every face of the leaves the sphere may touch whose material flag word shares no bit with
-    // exclude, in the traversal's order: hit(user, a, b, c, flags) with the corners in the mesh's
-    // frame (w 1). No include test: the physics gathering culls the triangles itself.
-    void ForEachFaceNear(const Sphere_Z& sphere, const ColVertexArray_Z& vertices, const ColMaterialArray_Z& materials,
-                         u32 exclude, void (*hit)(void* user, const Vec4f& a, const Vec4f& b, const Vec4f& c, u32 flags),
-                         void* user) const;
     // Appends a contact for every face whose front the sphere touches.
     void Intersects(const Sphere_Z& sphere, const ColVertexArray_Z& vertices, ColSphereResultArray_Z& contacts,
                     const ColMaterialArray_Z& materials, u64 include, u64 exclude) const;

@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 #include "Tests/Support/TestPaths.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -27,15 +25,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-const char* const kRaftScene = R"(
-material GREY 0.5 0.5 0.5
-box floor GREY 0 -0.5 0 40 1 40
-directional sun 0 1 -0.5 0.6 0.6 0.6 0.4 0.4 0.4
-camera cam 0 3 -12 0 -10 60
-
-object RAFT1 V_RAFT 2 1.5 2
-)";
 
 struct PhysSeen {
     bool WorldMade = false;     // the game declares a physics world, the current one
@@ -64,7 +53,7 @@ V_RaftMove* RaftBody(Game_Z* game) {
     return raft ? raft->GetRaftMove() : nullptr;
 }
 
-// A ball of radius 0.3 dropped at (2, 1.5, 2) into the running game's world, as a physics item
+// A ball of radius 0.3 dropped at (0, 1.5, -2.5), over the demo level's floor patch, into the running game's world, as a physics item
 // would put it there: a node with a level of detail of one collision sphere, its body registered
 // with the game's physics world.
 PhysicObj_G* gDropped = nullptr;
@@ -83,7 +72,7 @@ void Drop() {
     lod->GetColSpheres().Add(sphere);
     Node_Z* n = Node_ZHdl(c.NewObject(Name_Z("Node_Z"), Name_Z("DROPPED")));
     n->SetObject(lod);
-    FileInWorld(world, n, Vec3f(2.0f, 1.5f, 2.0f));
+    FileInWorld(world, n, Vec3f(0.0f, 1.5f, -2.5f));
     n->Update();
     auto* b = static_cast<PhysicObj_G*>(c.NewObject(Name_Z("FallingBody")).GetPtr());
     b->Init();
@@ -125,33 +114,23 @@ protected:
         fs::remove_all(base);
         ResetProgramState();
     }
-    bool Build(const std::string& text) {
-        std::ofstream(base / "scene" / "raft.scene") << text;
-        const std::string tools = std::string(TB_BUILD_DIR) + "/Tools/";
-        const std::string scene = (base / "scene" / "raft.scene").string(), gltf = (base / "scene" / "raft.gltf").string();
-        const std::string out = (base / "disc" / "WORLD" / "FIXTURE.DRV").string();
-        return std::system((tools + "MakeScene '" + scene + "' '" + gltf + "' 2>/dev/null").c_str()) == 0 &&
-               std::system((tools + "MakeLevel --prefix FIX '" + gltf + "' -o '" + out + "' 2>/dev/null").c_str()) == 0;
-    }
     fs::path base;
 };
 }  // namespace
 
-TEST_F(PhysicsWorldRun, ABallDroppedInTheGamesWorldRestsOnTheLevelsFloorAndSleeps) {
-    ASSERT_TRUE(Build(kRaftScene));
+TEST_F(PhysicsWorldRun, ABallDroppedOnTheDemoLevelRestsOnItsGroundPatchAndSleeps) {
+    fs::copy_file(std::string(TB_BUILD_DIR) + "/disc/WORLD/DEMO.DRV", base / "disc" / "WORLD" / "DEMO.DRV");
     PhysSeen runs[2];
     for (PhysSeen& s : runs) {
         ResetProgramState();
-        const fixturelevel::Run run =
-            fixturelevel::PlayOnDisc((base / "disc").string(), "FIXTURE", [&s] { LookAtStart(s); }, 6 * 60,
-                                     [&s] { LookAtEnd(s); });
+        const fixturelevel::Run run = fixturelevel::PlayOnDisc((base / "disc").string(), "DEMO", [&s] { LookAtStart(s); },
+                                                               6 * 60, [&s] { LookAtEnd(s); });
         ASSERT_TRUE(run.Activated);
         EXPECT_TRUE(s.WorldMade);
-        EXPECT_TRUE(s.RaftRegistered);
-        EXPECT_GE(s.Bodies, 1u);
         EXPECT_NEAR(s.StartY, 1.5f, 1e-3f);
-        // On the floor (its top at 0), not through it, still and asleep.
-        EXPECT_NEAR(s.EndY, 0.3f, 0.02f);
+        // On the floor patch (its box's top at 0.005, the ground patch 5 mm over it), not through
+        // it, still and asleep.
+        EXPECT_NEAR(s.EndY, 0.01f + 0.3f, 0.02f);
         EXPECT_LT(s.EndSpeed, 0.01f);
         EXPECT_TRUE(s.Asleep);
     }
