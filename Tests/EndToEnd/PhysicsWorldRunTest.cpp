@@ -1,8 +1,9 @@
 // The game's physics world in the running program: the level's game makes one and declares it,
 // the current-world lookup finds it, and the level's physics agents (the raft) have their bodies
-// in it; over a few seconds of a headless run a ball dropped into it falls onto the level's floor,
-// rests there and sleeps, and the same run gives the same place again. The course's game has its
-// world too.
+// in it; over a few seconds of a headless run a ball dropped into the demo level's world falls
+// onto its floor patch (the patch surfaces, with the meshes' boxes and spheres, are the physics'
+// ground), rests there and sleeps, and the same run gives the same place again. The course's game
+// has its world too.
 #include <gtest/gtest.h>
 #include "Tests/Support/TestPaths.h"
 
