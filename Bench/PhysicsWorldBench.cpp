@@ -7,7 +7,8 @@
 //
 // Reported: ms per frame (mean and 99th percentile), sub-steps per frame (the world: per island
 // step), records per body, the shares of gathering, contacts and impulses in the world's island
-// steps, and the engine allocations after the first second (ZAllocSpy).
+// steps, and the engine allocations after the first second (ZAllocSpy). The settled rows run the
+// 1,000 bodies until they sleep and compare a settled frame with an awake one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -176,6 +177,59 @@ void BM_PhysicsWorld(benchmark::State& state) {
     }
 }
 
+// The settled piles: the same scene run until every body sleeps (at most 30 s), then 300 frames
+// more. Reported: the mean ms of an awake frame (the first 60 frames after the first second), of
+// a settled frame and their ratio, the share of settled frames that step no island, the bodies
+// asleep, and the engine allocations of the settled frames.
+void BM_PhysicsWorldSettled(benchmark::State& state) {
+    const s32 count = static_cast<s32>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        PhysicsBench b;
+        b.Up(count);
+        gPhysStageTimes = PhysStageTimes{};
+        PhysicWorld_G::StageClock = &BenchClock;
+        double awake = 0.0;
+        s32 f = 0;
+        auto asleep = [&] {
+            s32 n = 0;
+            for (const PhysicObj_G* x : b.bodies) n += x->Asleep;
+            return n;
+        };
+        for (; f < 30 * 60 && asleep() < count; ++f) {
+            const u64 t0 = BenchClock();
+            b.Frame(kFrame);
+            if (f >= 60 && f < 120) awake += static_cast<double>(BenchClock() - t0) / 1e6;
+        }
+        awake /= 60.0;
+        state.counters["frames_to_settle"] = f;
+        state.counters["bodies_asleep"] = asleep();
+        state.ResumeTiming();
+        double settled = 0.0;
+        s32 idle = 0;
+        ZAllocSpy* spy = new ZAllocSpy;
+        for (s32 k = 0; k < 300; ++k) {
+            const s64 before = gPhysStageTimes.IslandSteps;
+            const u64 t0 = BenchClock();
+            b.Frame(kFrame);
+            settled += static_cast<double>(BenchClock() - t0) / 1e6;
+            idle += gPhysStageTimes.IslandSteps == before;
+        }
+        const s64 allocs = static_cast<s64>(spy->Calls.size());
+        delete spy;
+        state.PauseTiming();
+        PhysicWorld_G::StageClock = nullptr;
+        settled /= 300.0;
+        state.counters["ms_awake_frame"] = awake;
+        state.counters["ms_settled_frame"] = settled;
+        state.counters["settled_over_awake"] = awake > 0.0 ? settled / awake : 0.0;
+        state.counters["share_frames_no_island"] = static_cast<double>(idle) / 300.0;
+        state.counters["allocs_settled"] = static_cast<double>(allocs);
+        b.Down();
+        state.ResumeTiming();
+    }
+}
+
 void BM_PhysicsAllPairsLoop(benchmark::State& state) {
     const s32 count = static_cast<s32>(state.range(0));
     for (auto _ : state) {
@@ -202,6 +256,7 @@ void BM_PhysicsAllPairsLoop(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PhysicsWorld)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PhysicsWorldSettled)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PhysicsAllPairsLoop)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -20,6 +20,7 @@ struct PCommand_Z;
 
 // A force field the player's weight adds to the physics world.
 struct CreatureForceField_G {
+    Node_Z* Node = nullptr;  // the emitter (the field does not act on it)
     Vec3f Pos{0, 0, 0};
     Vec3f Dir{0, -1, 0};
     f32 Strength = 0.0f;

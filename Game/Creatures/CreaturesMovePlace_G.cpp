@@ -182,6 +182,7 @@ void CreaturesMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f& newPos, con
         const f32 W = PLACE_WEIGHT_FACTOR * (PLACE_GRAVITY + (A.y > 0.0f ? A.y : 0.0f));
         if (gCreatureFrameHooks.AddForceField) {
             CreatureForceField_G field;
+            field.Node = node;
             field.Pos = node->GetWorldTranslation();
             field.Dir = VEC3F_DOWN;
             field.Strength = W;

@@ -78,9 +78,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"IT_DYNOBJMove_G", "PhysicObj_G", nullptr},
     {"IT_FishMove_G", "IT_DYNOBJMove_G", nullptr},
     {"V_RaftMove", "PhysicObj_G", &V_RaftMove::NewObject},
-    // No factory yet: a world stepping bodies without ground contacts and buoyancy would drop them
-    // through the level; the world comes to the running program with them.
-    {"PhysicWorld_G", "ObjectGame_Z", nullptr},
+    {"PhysicWorld_G", "ObjectGame_Z", &PhysicWorld_G::NewObject},
     {"ProGroundMgr_G", "ObjectGame_Z", &ProGroundMgr_G::NewObject},
     {"Game_SoundMgr", "ObjectGame_Z", &Game_SoundMgr::NewObject},
     {"GameParticleMgr_G", "ObjectGame_Z", &GameParticleMgr_G::NewObject},

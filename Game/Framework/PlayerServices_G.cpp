@@ -42,6 +42,7 @@
 #include "Game/Missions/LightVolumeAgent_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
 #include "Game/Framework/ServicesForPools_G.h"
+#include "Game/Physics/PhysicWorld_G.h"
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Game/Missions/MissionManager_G.h"
@@ -406,11 +407,14 @@ void InstallPlayerServices() {
     Ropes_G::InstallCreatureHooks();
     // The game's particle pool and sound emitters.
     InstallGamePoolHooks();
+    // The creatures' force fields into the game's physics world.
+    PhysicWorld_G::InstallCreatureHooks();
 }
 
 void RemovePlayerServices() {
     RemoveLevelObjectServices();
     RemoveGamePoolHooks();
+    PhysicWorld_G::RemoveCreatureHooks();
     gStateToolHooks.WanderingCount = nullptr;
     gStateToolHooks.WanderingNode = nullptr;
     gStateToolHooks.WanderingSide = nullptr;

@@ -39,6 +39,9 @@ public:
     // Hooks the body calls at the end of its step: the replacement object's update (nothing until
     // the replacement comes with the physics items), then the particles.
     void UpdateReplaceObject() {}
+    // The destroyed body's replacement (keep: the body stays shown); false: not replaced (the
+    // replacement comes with the physics items).
+    virtual bool ReplaceObject(bool) { return false; }
     // Every frame from the physics world: the replacement object's fading (nothing yet).
     void UpdateReplaceObjectTransp(f32) {}
     virtual void PlayParticles() {}

@@ -84,7 +84,6 @@ void PhysicObj_G::SetRestDefaults() {
     TimeStep = PHYS_MIN_STEP;
     Mass = 1.0f;
     InvMass = 1.0f;
-    Recorded = Calls{};
 }
 
 void PhysicObj_G::Init() {

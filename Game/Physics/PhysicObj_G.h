@@ -25,8 +25,9 @@
 // Code by concern: PhysicObj_G.cpp (life cycle, placement, caches, the agent's sleep and wake),
 // PhysicObjShapes_G.cpp (the collision shapes and their tests), PhysicObjMass_G.cpp (mass,
 // inertia, forces, bounds; the inertia through OdeMass_G), PhysicObjStep_G.cpp (time step and
-// integration), PhysicObjLater_G.cpp (the steps of the sleeping, water, force-field, impact and
-// destruction code in their least form: recorded calls or nothing yet).
+// integration), PhysicObjSleep_G.cpp (sleeping and waking), PhysicObjFields_G.cpp (the force
+// fields' push), PhysicObjWater_G.cpp (water depth, buoyancy, the wake), PhysicObjDestroy_G.cpp
+// (impact sounds, the lighting refresh, damage and explosion).
 //
 // The vehicles' words for the same fields: the drag coefficient is AirDrag, the drag area Radius2,
 // the flat water height DepthOrigin, the accurate water HRDepth, the water's current WaterFlow and
@@ -90,6 +91,18 @@ struct SpecialSphere {
     u8 Active = 0;     // only active records are moved into the world and collided
     u8 Isotropic = 0;  // its ground contacts are plain contacts
 };
+
+// The wave offset of the water surface at (x, z) at physics time t (at most 0.0075 in size).
+f32 PhysWaterWave(f32 x, f32 z, f32 t);
+// The water queries' masks (high and low words joined).
+constexpr u64 PHYS_WATER_INCLUDE = (static_cast<u64>(1) << 32) | 8u;
+// The sounds of the owner agent's class: the rolling loop and the default impact.
+constexpr s32 PHYS_SOUND_ROLLING = 116;
+constexpr s32 PHYS_SOUND_IMPACT = 117;
+
+// The pitch of a body's impact on a creature for a draw of 0 to 10: without a sound of the
+// agent's own, the default sound's pitch falls with the mass (within 0.5 to 2).
+f32 PhysCreatureImpactPitch(s32 draw, f32 mass, bool ownSound);
 
 // The shape bits of DynFlags.
 constexpr u32 DYN_HAS_SPHERES = 0x1;
@@ -270,30 +283,53 @@ public:
     // A force and a torque of 0.001 Mass min(speed, 10) against the motion.
     void Damping();
 
-    // ---- of the sleeping, water, force-field and destruction code ----
-    // Whether the body may sleep (never yet: the sleep test comes with the sleeping), and the
-    // island's sleep and wake of the body.
+    // ---- sleeping and waking (PhysicObjSleep_G.cpp) ----
+    // Whether the body may sleep: forced, 2,000 from the origin, far from the player, or at rest
+    // (moved at most 0.05, smoothed speed at most 0.1, no field pushing harder than 1) for 2 s.
+    bool TestSleeping(f32 dt);
+    // TestSleeping, or no ground under the body; restarts the rest timer when the body moved.
     bool IsSleeping(f32 dt);
+    // Asleep, the agent suspended and the node at the last pose (nothing when already asleep).
     void SleepMe();
+    // Clears the island's sleeping mark; an asleep body wakes with its agent.
     void WakeMe();
-    void ComputeWaterArchimede(f32 a, f32 b, f32 c, f32 d, f32 e);
-    // Answers the strength of the strongest field (0: none acts); its push is limited to max.
-    f32 ComputeForceFieldsMax(u32& flags, f32 max);
+    // The owner agent's hooks of its own sleep and wake.
+    void PhysSleep() { UponSleep(); }
+    void PhysWakeUp() { UponWakeUp(); }
+    // Put away: the node hidden, still, asleep and stored (ExitSleepItem also forced asleep).
+    void InitSleepItem();
+    void ExitSleepItem();
+
+    // ---- force fields (PhysicObjFields_G.cpp) ----
+    // The strongest listed field's force and torque added to Forces; answers its strength (0:
+    // none acts, or its flags meet the excluded ones). The push is limited to maxStrength; the
+    // second form excludes excludeMask and then scales the force.
+    f32 ComputeForceFieldsMax(u32& flags, f32 maxStrength);
+    f32 ComputeForceFieldsMax(u32& flags, u32 excludeMask, f32 scale, f32 maxStrength);
+
+    // ---- water (PhysicObjWater_G.cpp) ----
+    // The water plane and flow under the body, by a ray (HRDepth).
+    void InitAccurateWaterParams();
+    // The water height at p by a ray (-5000 without water), with the flow and the normal there.
+    f32 GetSlowDepthNonPlanarOrigin(const Vec3f& p, Vec3f& flow, Vec3f& normal);
+    // The water height at p by the body's water mode, waves included.
+    f32 GetWorldDepthOrigin(const Vec3f& p, Vec3f& flow, Vec3f& normal);
+    // Buoyancy and drag of the eight corners of the bounds into Forces (spare is not used).
+    void ComputeWaterArchimede(f32 lift, f32 tangentDrag, f32 normalDrag, f32 speedLift, f32 spare);
+    void WaterArchimedePoint(const DYN_STATE& s, DYN_FORCES& f, const Vec4f& p, f32 column, f32 lift, f32 tangentDrag,
+                             f32 normalDrag, f32 speedLift);
+    // The wake particle while the surface cuts the body's sphere.
+    void WaterEffects(const DYN_STATE& state, f32 dt);
+
+    // ---- sounds, refresh and destruction (PhysicObjDestroy_G.cpp) ----
     void UpdateTouchState(f32 dt);
     void PlayDynamicsSound(f32 dt);
     void UpdateForceFieldDamage(f32 dt);
     void ExplodeIfRequested();
-    void WaterEffects(const DYN_STATE& state, f32 dt);
+    // Destroyed; replaced by the agent, or hidden, still and asleep; "HIDESONS" hides the sons.
+    void SetDestructState(bool keep);
     // Every frame from the physics world, after the islands: the lighting refresh.
     void UpdateLighting(f32 dt);
-    // Calls of the terms not computed yet since the last Init or Reset (read by tests).
-    struct Calls {
-        s32 Archimede = 0;
-        s32 ForceFields = 0;
-        f32 ArchimedeArgs[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-        f32 ForceFieldMax = 0.0f;
-    };
-    Calls Recorded;
 
     // ---- the fields, in order ----
     Vec4f Gravity{0.0f, 0.0f, 0.0f, 0.0f};
@@ -405,6 +441,8 @@ public:
     u8 NoImpactPower = 0;
     u8 InWater = 0;
     u8 PlayerKnown = 0;
+    // The water queries met a node outside the world manager's list (reported once).
+    u8 WaterWorldReported = 0;
     u64 GroundColMask = (static_cast<u64>(0x87e3) << 32) | 2u;
     Name_Z ExplodeFx;
     u32 ReplaceName = 0;

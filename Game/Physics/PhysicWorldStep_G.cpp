@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Globals_Z.h"
 #include "Engine/Runtime/Movie_Z.h"
+#include "Engine/Scene/Camera_Z.h"
 #include "Game/Creatures/StateTools_G.h"
 #include "Game/Physics/IT_DYNBASE_G.h"
 #include "Game/Physics/PhysicObj_G.h"
@@ -15,6 +16,7 @@ f32 SleepingGroupUpdateTime = 0.0f;
 u8 FLAG_PauseDynamics = 0;
 
 bool (*PhysicWorld_G::PlayerPos)(Vec3f& pos) = &GetPlayerPos;
+Camera_Z* (*PhysicWorld_G::PlayerCamera)() = [] { return dynamic_cast<Camera_Z*>(GetPlayerCamera()); };
 u64 (*PhysicWorld_G::StageClock)() = nullptr;
 PhysStageTimes gPhysStageTimes;
 
@@ -81,6 +83,7 @@ void PhysicWorld_G::UpdateWorld(f32 dt) {
 
 void PhysicWorld_G::Reset() {
     ObjectGame_Z::Reset();
+    ForceFields.Clear();
     SleepingGroupUpdateTime = 0.0f;
     PhysWorldTime = 0.0f;
     Groups.Clear();

@@ -3,6 +3,7 @@
 
 #include "Engine/Core/Alloc_Z.h"
 #include "Engine/Core/Assert_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
 #include "Game/Physics/IT_DYNBASE_G.h"
 #include "Game/Physics/PhysicObj_G.h"
 
@@ -48,6 +49,15 @@ PhysicWorld_G::~PhysicWorld_G() {
     CandidateBoxNodes.Flush();
     CandidateSphereNodes.Flush();
     CandidateTriangleNodes.Flush();
+}
+
+void PhysicWorld_G::SetGame(const Game_ZHdl& game) {
+    ObjectGame_Z::SetGame(game);
+    Game_Z* g = Game;
+    if (!g) return;
+    for (s32 i = 0; i < g->Agents.GetSize(); ++i)
+        if (IT_DYNBASE_G* a = dynamic_cast<IT_DYNBASE_G*>(static_cast<Agent_Z*>(g->Agents[i].GetPtr())))
+            if (PhysicObj_G* body = a->GetBody()) AddPWObj(body);
 }
 
 PhysicObj_G* PhysicWorld_G::GetObject(u32 i) const {

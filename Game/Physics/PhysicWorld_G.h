@@ -14,8 +14,9 @@
 // (PhysicGroup_G), then each island is stepped (a sleeping one only every 0.25 s, and only near
 // player 0 or without one). Before an island is integrated the world's primitives around it are
 // gathered once into the world's candidate arrays (each with the node it came from); the bodies'
-// ground lists point into them until the next gathering. Not yet here: the force fields. Main
-// thread only.
+// ground lists point into them until the next gathering. After the islands every body's lighting
+// refresh runs, then the force fields' step (PhysicWorldFields_G.cpp): the explosions' object scan
+// and the fields' lifetime. Main thread only.
 #pragma once
 
 #include "Engine/Agents/ObjectGame_Z.h"
@@ -27,6 +28,7 @@
 #include "Game/Physics/MemList.h"
 #include "Game/Physics/PhysicGroup_G.h"
 
+class Camera_Z;
 class PhysicObj_G;
 class PhysicWorld_G;
 
@@ -76,6 +78,26 @@ struct PhysStageTimes {
 };
 extern PhysStageTimes gPhysStageTimes;
 
+// A force field: a short-lived sphere that pushes (Power > 0) or pulls the bodies inside it. Kept
+// in the world's ForceFields list, newest first.
+struct PForceField {
+    Vec4f Pos{0.0f, 0.0f, 0.0f, 0.0f};  // the centre, w 0
+    Vec3f Dir{0.0f, 0.0f, 0.0f};        // the push of a directional field per unit of strength
+    f32 Power = 0.0f;                   // the strength at the centre
+    f32 Radius = 0.0f;
+    f32 InvRadius = 0.0f;
+    f32 Duration = 0.0f;  // seconds left; removed at the first step end below 0
+    u8 FirstUpdate = 0;   // set until the field's first step end
+    Node_Z* Node = nullptr;  // the emitter, on which the field does not act (may be null)
+    u32 Flags = 0;
+};
+// The bits of PForceField::Flags the physics reads (the others pass through to the samplers).
+constexpr u32 FF_DIRECTIONAL = 0x01;  // pushes along Dir (set by AddForceField from Dir's length)
+constexpr u32 FF_EXPLOSION = 0x02;    // object scan at the first step end; bodies store its strength
+constexpr u32 FF_MAGNET = 0x04;       // strength times the sampler's factor; NoMagnet bodies ignore it
+constexpr u32 FF_UPWARD = 0x40;       // radial push biased upward
+constexpr u32 FF_CHARACTER = 0x80;    // emitted by a character
+
 // One buffer of the penetration pool.
 struct PENETRATIONENTRY {
     PENETRATION* Buffer = nullptr;  // PHYS_PENETRATION_RECORDS records, or null
@@ -93,16 +115,42 @@ public:
     static BaseObject_Z* NewObject() { return new PhysicWorld_G; }
     // Frees the pool; the bodies are neither deleted nor told, but their World is cleared.
     ~PhysicWorld_G() override;
+    // The world joins its game: the bodies of the game's physics agents registered before the
+    // world was declared (the level's agents are registered first) are taken in now.
+    void SetGame(const Game_ZHdl& game) override;
     // One physics step.
     void Update(f32 dt) override;
     // The body and island part of the step.
     void UpdateWorld(f32 dt);
-    // Back to the start of the level: every body stays registered, in no island; no island, both
-    // clocks at 0.
+    // Back to the start of the level: every body stays registered, in no island; no island, no
+    // force field, both clocks at 0.
     void Reset() override;
-    // The force fields' step (nothing until the fields exist).
-    void UpdateForceFields(f32) {}
-    // Empty in the world: the explosions' scan calls it.
+    // ---- the force fields (PhysicWorldFields_G.cpp) ----
+    // Adds a field at the head of the list and wakes the bodies it reaches (their islands' sleep
+    // cleared). A radius that is not finite and above 0 is refused (reported): false.
+    bool AddForceField(Node_Z* node, const Vec3f& position, const Vec3f& direction, f32 power, f32 duration, f32 radius,
+                       u32 flags);
+    // Whether any field's sphere overlaps the sphere.
+    bool DoesTouchForceField(const Sphere_Z& sphere) const;
+    // Appends the slot of every field whose sphere overlaps (position, radius), in list order.
+    void GetForceFieldList(const Vec4f& position, f32 radius, DynArray_Z<s32, 32, 0, 0, 4>& list) const;
+    // The strongest of the listed fields whose sphere the body's shapes touch: its force, the
+    // point it acts at, its |strength| and the OR of the flags of every field taken on the way.
+    // An empty list answers false and writes nothing.
+    bool GetForceFieldFromList(PhysicObj_G* body, const Vec4f& position, f32 radius, f32 factor, Vec4f& force,
+                               Vec4f& point, const DynArray_Z<s32, 32, 0, 0, 4>& list, f32& strength, u32& flags);
+    // The strongest of all fields acting on the node's sphere (not the node's own fields; only
+    // onlyNode's when given); the node's physics body, if any, must touch the field.
+    bool GetForceField(Node_Z* node, const Vec4f& position, f32 radius, f32 factor, Vec4f& force, Vec4f& point,
+                       u32& flags, Node_Z* onlyNode);
+    // The explosions' object scan at a field's first step end, then the fields' lifetime.
+    void UpdateForceFields(f32 dt);
+    u32 GetNbForceFields() const { return ForceFields.GetCount(); }
+    const MemList<PForceField>& GetForceFields() const { return ForceFields; }
+    // The creatures' fields (their weight, the raft's strike) go to the current game's world.
+    static void InstallCreatureHooks();
+    static void RemoveCreatureHooks();
+    // Told of every object an explosion reaches strongly enough; empty in the world.
     virtual void SendFireMessage() {}
     // Bodies of the physics world always lose resistance to force fields.
     virtual bool CanLooseEnergy() { return true; }
@@ -139,6 +187,8 @@ public:
     static u64 (*StageClock)();
     // The handle of the current game's world (the script manager's); null: no world.
     static const BaseObject_ZHdl* (*WorldHandleHook)();
+    // The camera of player 0 (null without one); the game's by default, tests set their own.
+    static Camera_Z* (*PlayerCamera)();
 
     // ---- the world primitives gathered around the island being stepped ----
     // The engine's collection arrays, and beside each the node every element came from (same
@@ -153,28 +203,10 @@ public:
     Node_Z* OwnerOf(const BoxFlag_Z* x) const;
     Node_Z* OwnerOf(const SphereFlag_Z* x) const;
     Node_Z* OwnerOf(const TriangleFlag_Z* x) const;
-    // Whether a force field touches the sphere, and the fields near a point (none until the force
-    // fields exist).
-    bool DoesTouchForceField(const Sphere_Z&) const { return false; }
-    void GetForceFieldList(const Vec4f&, f32, DynArray_Z<s32, 32, 0, 0, 4>& out) const { out.Empty(); }
-    // A force field at pos along dir (strength, duration, radius, flags) that the bodies it reaches
-    // will feel. (Least form until the fields exist: the last one is kept and the calls counted.)
-    struct AddedForceField {
-        Node_Z* Owner = nullptr;
-        Vec3f Pos{0, 0, 0}, Dir{0, 0, 0};
-        f32 Strength = 0.0f, Duration = 0.0f, Radius = 0.0f;
-        u32 Flags = 0;
-    };
-    void AddForceField(Node_Z* node, const Vec3f& pos, const Vec3f& dir, f32 strength, f32 duration, f32 radius,
-                       u32 flags) {
-        LastForceField = AddedForceField{node, pos, dir, strength, duration, radius, flags};
-        ++ForceFieldsAdded;
-    }
-    AddedForceField LastForceField;
-    s32 ForceFieldsAdded = 0;
 
 private:
     MemList<PWorldObj> Objects;
+    MemList<PForceField> ForceFields;
     PhysicGroup_G Groups;
     // Slots in Objects of the bodies to put into islands in the current step.
     DynArray_Z<s32, 32, 0, 0, 4> PendingObjects;

@@ -83,6 +83,9 @@ inline const char* gLevel = "FIXTURE";
 inline std::chrono::steady_clock::time_point gStart, gLast;
 // Called once, on the frame the level's game is activated (its agents and level objects made).
 inline std::function<void()> gAtActivation;
+// Called on the last frame of the run, framesAfter frames after the activation.
+inline std::function<void()> gAtEnd;
+inline int gFramesAfter = 2;
 
 inline int Pending() {
     ConsoleInterp_Z* interp = gData.Cons ? gData.Cons->GetInterp() : nullptr;
@@ -141,7 +144,7 @@ inline void Retrace(uint32_t count) {
             r.Activated = true;
             r.Frames = int(count - gPlayAt);
             r.StartSeconds = std::chrono::duration<double>(now - gStart).count();
-            gEndAt = count + 2;
+            gEndAt = count + static_cast<uint32_t>(gFramesAfter);
             if (gAtActivation) gAtActivation();
             const Game_Z* game = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr;
             const World_Z* world = game ? static_cast<const World_Z*>(game->World) : nullptr;
@@ -154,16 +157,24 @@ inline void Retrace(uint32_t count) {
     } else if (r.Activated && count == gEndAt - 1) {
         r.IdleFrameSeconds = std::chrono::duration<double>(now - gLast).count();
     }
-    if (gEndAt && count >= gEndAt) OSHostPressPower();
+    if (gEndAt && count >= gEndAt) {
+        if (r.Activated && gAtEnd) gAtEnd();
+        gAtEnd = nullptr;
+        OSHostPressPower();
+    }
     gLast = now;
 }
 }  // namespace detail
 
 // Runs the program on a disc folder holding WORLD\FIXTURE.DRV (and whatever else) and plays level
 // (a packed-file name; one other than FIXTURE is declared with its world NAME_WORLD) on its third frame; atActivation, when given, looks at the started level.
-inline Run PlayOnDisc(const std::string& disc, const char* level = "FIXTURE", std::function<void()> atActivation = {}) {
+// The run ends framesAfter frames after the activation; atEnd, when given, looks at that last frame.
+inline Run PlayOnDisc(const std::string& disc, const char* level = "FIXTURE", std::function<void()> atActivation = {},
+                      int framesAfter = 2, std::function<void()> atEnd = {}) {
     Run run;
     detail::gAtActivation = std::move(atActivation);
+    detail::gAtEnd = std::move(atEnd);
+    detail::gFramesAfter = framesAfter < 2 ? 2 : framesAfter;
     detail::gRun = &run;
     detail::gPlayAt = detail::gEndAt = detail::gFirst = 0;
     detail::gLevel = level;

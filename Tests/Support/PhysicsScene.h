@@ -135,9 +135,18 @@ inline void AddPatch(GroundShapes& g, f32 x0, f32 y, f32 z0, s32 n) {
 
 }  // namespace physscene
 
-// A body falling under gravity (as the physics items add it).
+// A body falling under gravity (as the physics items add it). Dropped bodies start their rest
+// timer at 0 (as the physics items do), so they fall before they may sleep.
 struct FallingBody : PhysicObj_G {
     static BaseObject_Z* New() { return new FallingBody; }
+    void Init() override {
+        PhysicObj_G::Init();
+        SleepTimer = 0.0f;
+    }
+    void Reset() override {
+        PhysicObj_G::Reset();
+        SleepTimer = 0.0f;
+    }
     void GetForces() override {
         AddForce(State, Forces, State.Pos, Vec4f(Gravity.x * Mass, Gravity.y * Mass, Gravity.z * Mass, 1.0f));
     }

@@ -123,6 +123,7 @@ void RaftStrike(CreaturesMove_G* c) {
     const Vec3f D = q * Vec3f(1.0f, 0.0f, 0.0f);
     if (gCreatureFrameHooks.AddForceField) {
         CreatureForceField_G field;
+        field.Node = node;
         field.Pos = P;
         field.Dir = D;
         field.Strength = RaftStrikeStrength;

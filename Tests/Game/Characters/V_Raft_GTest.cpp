@@ -293,19 +293,32 @@ TEST_F(RaftTest, BuoyancyForceFieldsAndTheHold) {
     V_RaftMove* b = NewRaft()->GetRaftMove();
     b->Gravity = Vec4f(0, 0, 0, 0);
     // The water 1.5 below: reached with the accurate plane's extra 1 (0.2 + 1 = 1.2 short of 1.5).
+    // Buoyancy recomputes InWater whenever it runs.
+    b->InWater = 7;
     b->DepthOrigin = -1.5f;
     b->GetForces();
-    EXPECT_EQ(b->Recorded.Archimede, 0);
+    EXPECT_EQ(b->InWater, 7);
     b->DepthOrigin = -1.0f;
     b->GetForces();
-    EXPECT_EQ(b->Recorded.Archimede, 1);
-    EXPECT_FLOAT_EQ(b->Recorded.ArchimedeArgs[3], 0.0f);
+    EXPECT_NE(b->InWater, 7);
     // Force fields, only when listed, at most 150 m.
-    EXPECT_EQ(b->Recorded.ForceFields, 0);
-    b->ForceFieldList.Add(0);
+    if (!b->World) PhysWorld->AddPWObj(b);
+    // One world sphere for the field's contact test (the test raft's shapes are not built).
+    b->WorldSpheres.Add(Sphere_Z(Vec3f(0.0f, 0.0f, 0.0f), 0.5f));
+    b->WorldSpheresBegin = b->WorldSpheres.GetArrayPtr();
+    b->WorldSpheresEnd = b->WorldSpheresBegin + 1;
+    const Vec3f at(b->State.Pos.x, b->State.Pos.y, b->State.Pos.z);
+    ASSERT_TRUE(PhysWorld->AddForceField(nullptr, at + Vec3f(0.0f, -0.5f, 0.0f), Vec3f(0, 1, 0), 1e7f, 1.0f, 5.0f, 0x8));
+    b->DepthOrigin = -100000.0f;
+    Clear(b);
     b->GetForces();
-    EXPECT_EQ(b->Recorded.ForceFields, 1);
-    EXPECT_FLOAT_EQ(b->Recorded.ForceFieldMax, 150000.0f);
+    const f32 unlisted = b->Forces.Force.y;
+    b->ForceFieldList.Add(static_cast<s32>(PhysWorld->GetForceFields().GetHead()));
+    Clear(b);
+    b->GetForces();
+    EXPECT_NEAR(b->Forces.Force.y - unlisted, 150000.0f, 1.0f);
+    b->ForceFieldList.Empty();
+    b->DepthOrigin = -1.0f;
     // The hold: 20 m d with d at most 0.5, and -5 m v; never while driven.
     b->HoldOn = 1;
     b->HoldPoint = Vec3f(2.0f, 0.0f, 0.0f);

@@ -170,6 +170,7 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         {"LoadingDraw_C", typeid(LoadingDraw_C)},
         {"InGamePlayer_G", typeid(InGamePlayer_G)},
         {"MenuManager_G", typeid(MenuManager_G)},
+        {"PhysicWorld_G", typeid(PhysicWorld_G)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +179,7 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         EXPECT_EQ(typeid(*h.GetPtr()), c.built);
     }
     // A class still to come gives a null handle.
-    for (const char* name : {"Ropes_G", "FootPrints_G", "PhysicWorld_G"})
+    for (const char* name : {"Ropes_G", "FootPrints_G"})
         EXPECT_EQ(Reg().NewObject(name).GetPtr(), nullptr) << name;
 }
 

@@ -185,19 +185,22 @@ TEST_F(ContainerTest, DamagePushesThePhysicsBodiesOnlyWithAPhysicsWorld) {
     }
     ASSERT_NE(gContainerPhysics, nullptr);
     ASSERT_EQ(GetCurrentPhysicsWorldPtr(), gContainerPhysics);
-    EXPECT_EQ(gContainerPhysics->ForceFieldsAdded, 0);
+    EXPECT_EQ(gContainerPhysics->GetNbForceFields(), 0);
     doubled->Fire();
-    ASSERT_EQ(gContainerPhysics->ForceFieldsAdded, 1);
-    const PhysicWorld_G::AddedForceField& f = gContainerPhysics->LastForceField;
-    EXPECT_EQ(f.Owner, NodeOf(doubled));
-    EXPECT_EQ(f.Pos, Vec3f(1, 2, 3));
+    ASSERT_EQ(gContainerPhysics->GetNbForceFields(), 1);
+    const MemList<PForceField>& fields = gContainerPhysics->GetForceFields();
+    const PForceField& f = fields[fields.GetHead()];
+    EXPECT_EQ(f.Node, NodeOf(doubled));
+    EXPECT_EQ(Vec3f(f.Pos.x, f.Pos.y, f.Pos.z), Vec3f(1, 2, 3));
     EXPECT_EQ(f.Dir, Vec3f(0, 0, 0));
-    EXPECT_FLOAT_EQ(f.Strength, 100000.0f);
+    EXPECT_FLOAT_EQ(f.Power, 100000.0f);
     EXPECT_FLOAT_EQ(f.Duration, 0.1f);
     EXPECT_FLOAT_EQ(f.Radius, 7.5f);
     EXPECT_EQ(f.Flags, 0x4Au);
     plain->Fire();
-    EXPECT_FLOAT_EQ(gContainerPhysics->LastForceField.Strength, 50000.0f);
+    ASSERT_EQ(gContainerPhysics->GetNbForceFields(), 2);
+    // The newest field heads the list.
+    EXPECT_FLOAT_EQ(fields[fields.GetHead()].Power, 50000.0f);
     gData.ClassMgr->DeleteHandle(gContainerPhysicsHdl);
     gContainerPhysics = nullptr;
 }

@@ -239,6 +239,7 @@ TEST_F(PhysicGroupTest, AnIslandStepLendsEachBodyABufferAndStepsThemTogether) {
     ASSERT_TRUE(b->InitPhysics());
     a->State.LinVel = Vec4f(12, 0, 0, 0);
     a->TimeStep = b->TimeStep = 0.02f;
+    a->NeverSleep = b->NeverSleep = a->NoGroundCheck = b->NoGroundCheck = 1;
     groups->AddObj(a);
     groups->AddObj(b);
     ASSERT_EQ(a->GroupIndex, b->GroupIndex);

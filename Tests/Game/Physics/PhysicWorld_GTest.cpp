@@ -30,6 +30,8 @@ protected:
     PhysicObj_G* Registered(const char* name, const Vec3f& at = Vec3f(0, 0, 0)) {
         Lod_Z* lod = ShapesLod(name, {{Vec3f(0, 0, 0), 0.2f}});
         PhysicObj_G* b = NewBody(BodyNode(name, lod, at));
+        // Kept awake: these scenes look at the regrouping, not at sleep.
+        b->NeverSleep = b->NoGroundCheck = 1;
         world->AddPWObj(b);
         return b;
     }
