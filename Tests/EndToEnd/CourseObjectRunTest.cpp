@@ -270,7 +270,58 @@ TEST(CourseObjectRun, TheGuardSeesTheHeroInItsSightCatchesHimAndHeIsPutBackAtThe
     EXPECT_NEAR(last->Z, 0.0, 0.01);
 }
 
-// The same run writes the same trace: the rope's, and the guard's catch.
+// The enemy (spawn point SPAWN_1 at (-12, 0, 18), the generator's first point: "ROUND 1", "SEE_DIST
+// 6", "CHASE", "CHARGE_ATTACK"): the hero runs 1.2 s from the station 6 m before it and stops. The
+// enemy is lent standing on the floor and patrols round its point (command 9) until it perceives him
+// within 6 m, notices him (NOTICE), its command becomes the chase (15) and it charges; a charge that
+// reaches him (ATTACKCHARGEIMPACT) knocks him into IMPACT and the enemy celebrates (ATTACKSUCCESS).
+constexpr unsigned kEnemyRun = 60, kEnemyFrames = kObjectIdle + kEnemyRun + 350;
+const std::string kEnemyInput = std::to_string(kEnemyRun) + "*stick=0,1\n";
+constexpr int kGoRound = 9, kChase = 15;
+
+TEST(CourseObjectRun, TheEnemyNoticesTheHeroSwitchesToItsChaseAndItsChargeKnocksHimOver) {
+    const ObjectRun r = PlayObjectRun("ENEMY", kEnemyInput, kEnemyFrames);
+    ASSERT_TRUE(ObjectRunOk(r));
+    const traceread::Trace& t = r.Trace;
+    ASSERT_FALSE(t.Enemies.empty());
+    // Lent at its point, on the floor, patrolling; every line of it on the floor.
+    const traceread::EnemyLine& lent = t.Enemies.front();
+    EXPECT_EQ(lent.Point, 0);
+    EXPECT_NEAR(lent.X, -12.0, 0.01);
+    EXPECT_NEAR(lent.Z, 18.0, 0.01);
+    EXPECT_EQ(lent.Command, kGoRound);
+    for (const traceread::EnemyLine& e : t.Enemies) {
+        ASSERT_EQ(e.Point, 0) << "frame " << e.Frame;  // the other point is out of view
+        EXPECT_NEAR(e.Y, 0.0, 0.01) << "frame " << e.Frame;
+    }
+    const long notice = t.EnemyFirstIn(0, "NOTICE");
+    ASSERT_GT(notice, long(kObjectIdle)) << t.EnemyStatesBetween(0, 0, kEnemyFrames);
+    // Nothing but the patrol before, the hero within its sight when it notices.
+    for (const traceread::EnemyLine& e : t.Enemies)
+        if (long(e.Frame) < notice) EXPECT_EQ(e.Command, kGoRound) << "frame " << e.Frame;
+    const traceread::EnemyLine* noticing = t.EnemyAt(0, unsigned(notice));
+    const traceread::Line* hero = t.At(unsigned(notice));
+    ASSERT_TRUE(noticing && hero && hero->HasCreature);
+    EXPECT_LT(std::hypot(hero->X - noticing->X, hero->Z - noticing->Z), 6.0);
+    EXPECT_EQ(noticing->Command, kChase);
+    // The charge that hits, the hero's knock-back right after it, then the enemy's celebration.
+    const long hit = t.EnemyFirstIn(0, "ATTACKCHARGEIMPACT", unsigned(notice));
+    ASSERT_GT(hit, notice) << t.EnemyStatesBetween(0, unsigned(notice), kEnemyFrames);
+    EXPECT_EQ(t.EnemyFirstIn(0, "ATTACKCHARGE", unsigned(notice)), notice + 1);
+    EXPECT_EQ(t.FirstIn("IMPACT", kObjectIdle), t.FirstIn("IMPACT", unsigned(hit)));
+    const long knocked = t.FirstIn("IMPACT", unsigned(hit));
+    ASSERT_GE(knocked, hit);
+    EXPECT_LE(knocked, hit + 2);
+    EXPECT_GT(t.EnemyFirstIn(0, "ATTACKSUCCESS", unsigned(hit)), hit);
+    for (const traceread::EnemyLine& e : t.Enemies)
+        if (long(e.Frame) >= notice) EXPECT_EQ(e.Command, kChase) << "frame " << e.Frame;
+    // The hero stands again afterwards.
+    const traceread::Line* last = t.At(kEnemyFrames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAIT");
+}
+
+// The same run writes the same trace: the rope's, the guard's catch and the enemy's charge.
 TEST(CourseObjectRun, TheSameRunWritesTheSameTrace) {
     const struct {
         const char* station;
@@ -279,6 +330,7 @@ TEST(CourseObjectRun, TheSameRunWritesTheSameTrace) {
     } runs[] = {
         {"ROPE", kRopeInput, kRopeFrames},
         {"GUARD", kGuardInput, kGuardFrames},
+        {"ENEMY", kEnemyInput, kEnemyFrames},
     };
     for (const auto& run : runs) {
         const ObjectRun a = PlayObjectRun(run.station, run.input, run.frames), b = PlayObjectRun(run.station, run.input, run.frames);
