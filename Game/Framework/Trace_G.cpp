@@ -5,6 +5,7 @@
 
 #include "Engine/Anim/PlayAnim_Z.h"
 #include "Game/Characters/EnemyGenerator_G.h"
+#include "Game/Characters/GroupTriggerZone_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/Creatures_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
@@ -62,7 +63,32 @@ u32 FrameTraceFormatEnemy(char* out, u32 cap, u32 frame, s32 point, const Vec3f&
     return u32(n) < cap ? u32(n) : cap - 1;
 }
 
+u32 FrameTraceFormatGroup(char* out, u32 cap, u32 frame, s32 zone, bool hidden, bool frozen, s32 members, const Vec3f& first) {
+    if (!out || cap == 0) return 0;
+    const int n = std::snprintf(out, cap, "%u GROUP %d %s %s %d %.4f %.4f %.4f", frame, zone, hidden ? "HIDDEN" : "SHOWN",
+                                frozen ? "FROZEN" : "ACTIVE", members, double(first.x), double(first.y), double(first.z));
+    if (n < 0) {
+        out[0] = 0;
+        return 0;
+    }
+    return u32(n) < cap ? u32(n) : cap - 1;
+}
+
 namespace {
+// The lines of the group zones that made creatures.
+void TraceGroups(u32 frame) {
+    char line[FRAME_TRACE_LINE_MAX];
+    for (s32 i = 0; i < GroupTriggerZone_G::GetZoneCount(); ++i) {
+        GroupTriggerZone_G* zone = GroupTriggerZone_G::GetZone(i);
+        if (!zone || zone->MemberList.GetSize() == 0) continue;
+        Node_Z* first = GroupTriggerZone_G::NodeOf(GroupTriggerZone_G::MemberAt(zone->MemberList, 0));
+        const Vec3f at = first ? first->GetWorldMatrix() * Vec3f(0, 0, 0) : Vec3f(0, 0, 0);
+        FrameTraceFormatGroup(line, sizeof line, frame, i, zone->Hidden || zone->GroupHidden, zone->Deactivated,
+                              zone->MemberList.GetSize(), at);
+        gFrameTraceSink(line);
+    }
+}
+
 // The lines of the enemies the live generators' points have lent out.
 void TraceEnemies(u32 frame) {
     char line[FRAME_TRACE_LINE_MAX];
@@ -91,4 +117,5 @@ void FrameTraceWrite(u32 frame, f32 step) {
     FrameTraceFormat(line, sizeof line, frame, sample);
     gFrameTraceSink(line);
     TraceEnemies(frame);
+    TraceGroups(frame);
 }

@@ -16,6 +16,10 @@
 // their order): "<frame> ENEMY <point> <x> <y> <z> <STATE> <anim> <command>", the point's index in
 // its generator, the enemy's position, state and animation as above, and the type of the AI command
 // it runs (-1: none; 15 the chase it switches to when it notices the player).
+// Then one line for each live group trigger zone that made creatures: "<frame> GROUP <zone> <SHOWN|
+// HIDDEN> <ACTIVE|FROZEN> <members> <x> <y> <z>", the zone's index among the live zones, whether its
+// creatures are hidden (for distance or as a whole) and frozen, how many it made, and where its
+// first creature is.
 #pragma once
 
 #include "Engine/Includes/Types_Z.h"
@@ -42,6 +46,8 @@ FrameTraceSample_G FrameTraceSample();
 u32 FrameTraceFormat(char* out, u32 cap, u32 frame, const FrameTraceSample_G& sample);
 // An enemy's line (without its line end), cut to cap bytes; its length.
 u32 FrameTraceFormatEnemy(char* out, u32 cap, u32 frame, s32 point, const Vec3f& pos, s32 state, s32 anim, s32 command);
+// A group zone's line (without its line end), cut to cap bytes; its length.
+u32 FrameTraceFormatGroup(char* out, u32 cap, u32 frame, s32 zone, bool hidden, bool frozen, s32 members, const Vec3f& first);
 // Samples the main player, formats and sends the frame's line (nothing without a sink), then the
-// lent enemies' lines; step is the game time the frame moved the games by.
+// lent enemies' and the group zones' lines; step is the game time the frame moved the games by.
 void FrameTraceWrite(u32 frame, f32 step);

@@ -321,7 +321,49 @@ TEST(CourseObjectRun, TheEnemyNoticesTheHeroSwitchesToItsChaseAndItsChargeKnocks
     EXPECT_EQ(last->State, "WAIT");
 }
 
-// The same run writes the same trace: the rope's, the guard's catch and the enemy's charge.
+// The creature group (GROUP_ZONE, a swarm zone whose node is at (-17, 1, -6): HIDE_DIST 8,
+// DEACTIVATE_DIST 4): the hero runs 5.2 s from the station 10 m before it to the zone's edge and
+// stops. The zone checks his distance (every 1 s while its creatures are hidden, every 0.3 s while
+// shown): once he is known, they are hidden and frozen while he is beyond 8 m, shown but frozen once
+// he comes within 8 m, and swarming (active) once within 4 m, where they stay while he stands.
+constexpr unsigned kGroupRun = 260, kGroupFrames = kObjectIdle + kGroupRun + 60;
+const std::string kGroupInput = std::to_string(kGroupRun) + "*stick=0,1\n";
+
+TEST(CourseObjectRun, TheGroupHidesFreezesAndWakesAsTheHeroNearsItsZone) {
+    const ObjectRun r = PlayObjectRun("GROUP", kGroupInput, kGroupFrames);
+    ASSERT_TRUE(ObjectRunOk(r));
+    const traceread::Trace& t = r.Trace;
+    ASSERT_FALSE(t.Groups.empty());
+    auto distance = [&](long frame) {
+        const traceread::Line* h = t.At(unsigned(frame));
+        return h && h->HasCreature ? std::sqrt((h->X + 17) * (h->X + 17) + (h->Y - 1) * (h->Y - 1) + (h->Z + 6) * (h->Z + 6)) : -1.0;
+    };
+    const long hidden = t.GroupFirst(0, true, true);
+    ASSERT_GE(hidden, 0);
+    EXPECT_GT(distance(hidden), 8.0);
+    const long shown = t.GroupFirst(0, false, true, unsigned(hidden));
+    ASSERT_GT(shown, hidden);
+    // Within 8 m, at most a second's run (1.6 m) late.
+    EXPECT_LT(distance(shown), 8.0);
+    EXPECT_GT(distance(shown), 8.0 - 1.7);
+    const long active = t.GroupFirst(0, false, false, unsigned(shown));
+    ASSERT_GT(active, shown);
+    EXPECT_LT(distance(active), 4.0);
+    EXPECT_GT(distance(active), 4.0 - 0.6);
+    // Nothing hides or freezes them again while he stands within 4 m.
+    for (const traceread::GroupLine& g : t.Groups) {
+        EXPECT_EQ(g.Zone, 0);
+        EXPECT_EQ(g.Members, 1);
+        if (long(g.Frame) >= active) EXPECT_FALSE(g.Hidden || g.Frozen) << "frame " << g.Frame;
+    }
+    const traceread::Line* last = t.At(kGroupFrames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAIT");
+    EXPECT_LT(distance(kGroupFrames - 1), 4.0);
+}
+
+// The same run writes the same trace: the rope's, the guard's catch, the enemy's charge and the
+// group's wake.
 TEST(CourseObjectRun, TheSameRunWritesTheSameTrace) {
     const struct {
         const char* station;
@@ -331,6 +373,7 @@ TEST(CourseObjectRun, TheSameRunWritesTheSameTrace) {
         {"ROPE", kRopeInput, kRopeFrames},
         {"GUARD", kGuardInput, kGuardFrames},
         {"ENEMY", kEnemyInput, kEnemyFrames},
+        {"GROUP", kGroupInput, kGroupFrames},
     };
     for (const auto& run : runs) {
         const ObjectRun a = PlayObjectRun(run.station, run.input, run.frames), b = PlayObjectRun(run.station, run.input, run.frames);

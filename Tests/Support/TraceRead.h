@@ -62,9 +62,20 @@ struct EnemyLine {
     int Anim = 0, Command = -1;
 };
 
+// A group trigger zone that made creatures: "FRAME GROUP ZONE SHOWN|HIDDEN ACTIVE|FROZEN MEMBERS X Y
+// Z" (the zone's index among the live zones, where its first creature is).
+struct GroupLine {
+    unsigned Frame = 0;
+    int Zone = 0;
+    bool Hidden = false, Frozen = false;
+    int Members = 0;
+    double X = 0, Y = 0, Z = 0;
+};
+
 struct Trace {
     std::vector<Line> Lines;
     std::vector<EnemyLine> Enemies;
+    std::vector<GroupLine> Groups;
     std::vector<MissionEvent> Missions;
     std::vector<VolumeEvent> Volumes;
     std::vector<GroundLine> Grounds;
@@ -99,6 +110,13 @@ struct Trace {
         const std::string list = " " + states + " ";
         for (const EnemyLine& e : Enemies)
             if (e.Point == point && e.Frame >= from && list.find(" " + e.State + " ") != std::string::npos) return long(e.Frame);
+        return -1;
+    }
+    // The first frame at or after from on which a zone's creatures are hidden (or shown) and frozen
+    // (or active); -1 when none.
+    long GroupFirst(int zone, bool hidden, bool frozen, unsigned from = 0) const {
+        for (const GroupLine& g : Groups)
+            if (g.Zone == zone && g.Frame >= from && g.Hidden == hidden && g.Frozen == frozen) return long(g.Frame);
         return -1;
     }
     // The first frame at or after from in one of the states (a space-separated list); -1 when none.
@@ -163,6 +181,17 @@ inline Trace ReadText(const std::string& text) {
                         &e.Command) == 8) {
             e.State = state;
             t.Enemies.push_back(e);
+            continue;
+        }
+        GroupLine gl;
+        char shown[16] = {}, active[16] = {};
+        if (std::sscanf(row.c_str(), "%u GROUP %d %15s %15s %d %lf %lf %lf", &gl.Frame, &gl.Zone, shown, active, &gl.Members, &gl.X,
+                        &gl.Y, &gl.Z) == 8 &&
+            (std::string(shown) == "SHOWN" || std::string(shown) == "HIDDEN") &&
+            (std::string(active) == "ACTIVE" || std::string(active) == "FROZEN")) {
+            gl.Hidden = std::string(shown) == "HIDDEN";
+            gl.Frozen = std::string(active) == "FROZEN";
+            t.Groups.push_back(gl);
             continue;
         }
         GroundLine g;
