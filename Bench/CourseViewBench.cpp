@@ -1,9 +1,12 @@
 // The course's busiest view through the whole program: the disc's course (Data/levels/course) played
-// from its hub with the hero, headless on the virtual clock inside this process, seen from one
-// camera high over the hub's back wall that frames the whole floor: the hero on the hub's plot, the
-// enemies' spawn points and rounds, the guard's round and the creature group's corner (the
-// benchmark places the viewport's camera after the game's camera has run, every frame). Once the level is up and has settled, 600 fixed frames run
-// live, the hero running a square on the hub from a scripted stick (the scripts, the creature
+// from its GROUP station with the hero, headless on the virtual clock inside this process, seen from
+// one camera high over the back wall that frames the whole floor: the hero, both enemies on their
+// spawn points (the first patrolling its round), the guard's round and the creature group's corner
+// (the benchmark places the viewport's camera after the game's camera has run, every frame, and
+// hands the enemy generator the same view with an appearance distance that reaches the far wall, so
+// that both enemies are lent while the level settles). Once the level is up and has settled, 600
+// fixed frames run live, the hero running into the group's zone (the swarm shown and active) and a
+// square there from a scripted stick (the scripts, the creature
 // states, the movers and collision, the animations, the camera, then the drawing), then the same view runs 600 frames frozen: the program paused
 // (ProgramPause: the scripts, the manipulators but the paused groups, the games and the input
 // stop), so the level and its figures stand where they were and only the drawing works.
@@ -28,7 +31,8 @@
 // those frames allocated; their numbers go to stderr); "creatures" and
 // "creatures_drawn" (the creatures of the level and those drawn in the run's last frame),
 // "spawn_points", "spawn_points_out" and "spawn_points_finished" (the enemy generator's points, those
-// with an enemy out, those that will make none: no enemy template on the disc). Sites
+// with an enemy out, those that will make none: no enemy template on the disc), "group_members",
+// "group_shown" and "group_active" (the creature group's zone at the run's end). Sites
 // that allocate are printed to stderr, with the level's node agents by class (and how many were
 // drawn); TB_COURSE_VIEW_PPM=FILE writes the last frames' pictures to FILE.live.ppm and
 // FILE.frozen.ppm. Needs the built demo disc (TB_BUILD_DIR/disc); the drawing
@@ -38,6 +42,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +66,7 @@
 #include "Engine/World/World_Z.h"
 #include "Game/Characters/DummyGen.h"
 #include "Game/Characters/EnemyGenerator_G.h"
+#include "Game/Characters/GroupTriggerZone_G.h"
 #include "Game/Creatures/Creatures_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
@@ -103,6 +109,8 @@ struct Run {
     std::map<std::string, int> Agents, AgentsDrawn;  // the level's node agents by class
     // The enemy generator's points, those with an enemy out, those that never will (no enemy template).
     int SpawnPoints = 0, SpawnPointsMade = 0, SpawnPointsFinished = 0;
+    // The creature group's zone: its creatures, and whether they are shown and active.
+    int GroupMembers = 0, GroupShown = 0, GroupActive = 0;
 };
 
 enum Phase { P_START, P_SETTLE, P_LIVE, P_FROZEN, P_DONE };
@@ -116,6 +124,7 @@ struct State {
     double FrameKinds[K_COUNT] = {};
     ZAllocSpy* Spy = nullptr;
     u32 HeapCount = 0;
+    CameraInfos View;  // the enemy generator's view: the held camera's
 };
 State* g_State = nullptr;
 
@@ -215,6 +224,35 @@ void CountSpawnPoints(Run& r) {
         }
 }
 
+void CountGroup(Run& r) {
+    for (s32 i = 0; i < GroupTriggerZone_G::GetZoneCount(); ++i)
+        if (const GroupTriggerZone_G* z = GroupTriggerZone_G::GetZone(i)) {
+            r.GroupMembers += z->MemberList.GetSize();
+            if (z->MemberList.GetSize() && !z->Hidden && !z->GroupHidden) ++r.GroupShown;
+            if (z->MemberList.GetSize() && !z->Hidden && !z->Deactivated) ++r.GroupActive;
+        }
+}
+
+// The enemy generator sees what the held camera sees, and lends an enemy up to the far wall (a
+// spawn point's own appearance distance is 10 m: from the view's height none would come).
+void ShowEnemies() {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    EnemyGenerator_G* generator = scripts ? scripts->GetEnemyGenerator() : nullptr;
+    Node_Z* node = gData.MainRdr ? static_cast<Node_Z*>(gData.MainRdr->Viewports[0].GetCamera()) : nullptr;
+    Camera_Z* cam = node ? dynamic_cast<Camera_Z*>(node->GetObject()) : nullptr;
+    if (!generator || !cam) return;
+    CameraInfos& v = g_State->View;
+    v.Camera = cam;
+    v.Pos = kEye;
+    const Vec3f d = kTarget - kEye;
+    v.Dir = d * (1.0f / std::sqrt(d.GetNorm2()));
+    v.Far = kFar;
+    v.Occlusion = false;
+    generator->ViewOverride = &v;
+    for (s32 i = 0; i < generator->GetDummyCount(); ++i)
+        if (DummyGen* p = generator->GetDummy(i)) p->DistanceAppear2 = kFar * kFar;
+}
+
 bool LevelActive() {
     ScriptManager_G* scripts = ScriptManager_G::Get();
     const LogicAgent_G* logic = scripts ? static_cast<const LogicAgent_G*>(scripts->GetGameLogicAgent()) : nullptr;
@@ -289,10 +327,13 @@ void Retrace(uint32_t count) {
         }
         break;
     case P_SETTLE:
+        if (count == s.PhaseStart + 1) ShowEnemies();
         if (count - s.PhaseStart >= kSettle) {
-            // The hero runs a square of about three metres on the hub through the live frames.
-            std::string square, error;
-            for (int i = 0; i < 4; ++i) square += "40*stick=0,1\n40*stick=1,0\n40*stick=0,-1\n40*stick=-1,0\n";
+            // The hero runs 4.8 s into the group's zone (within 4 m of its node; the stick is read in
+            // the held view, which looks along +z), then squares of half a metre there through the
+            // live frames.
+            std::string square = "240*stick=0,-1\n", error;
+            for (int i = 0; i < 6; ++i) square += "15*stick=1,0\n15*stick=0,-1\n15*stick=-1,0\n15*stick=0,1\n";
             if (!PADHostSetScriptText(square, error)) std::fprintf(stderr, "input: %s\n", error.c_str());
             s.At = P_LIVE;
             s.PhaseStart = count;
@@ -305,6 +346,7 @@ void Retrace(uint32_t count) {
             if (Game_Z* g = CourseGame())
                 if (const World_Z* w = static_cast<const World_Z*>(g->World)) CountCreatures(static_cast<const Node_Z*>(w->Root), s.Live);
             CountSpawnPoints(s.Live);
+            CountGroup(s.Live);
             s.Live.Ok = true;
             WritePicture(".live.ppm");
             ProgramPause();
@@ -320,6 +362,7 @@ void Retrace(uint32_t count) {
                 if (const World_Z* w = static_cast<const World_Z*>(g->World))
                     CountCreatures(static_cast<const Node_Z*>(w->Root), s.Frozen);
             CountSpawnPoints(s.Frozen);
+            CountGroup(s.Frozen);
             s.Frozen.Ok = true;
             WritePicture(".frozen.ppm");
             s.At = P_DONE;
@@ -350,7 +393,7 @@ State RunProgram() {
     }
     std::ofstream(disc / "User.vsc", std::ios::trunc)
         << "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nAddLevel MENU02_WORLD MENU02 0 0\n"
-           "AddLevel COURSE_WORLD COURSE 0 2\nPlayLevel COURSE\n";
+           "AddLevel COURSE_WORLD COURSE 0 2\nPlayLevel COURSE P_KAVO GROUP\n";
     g_State = &state;
     // The spy records from the first measured frame on.
     ZAllocSpy spy;
@@ -410,6 +453,9 @@ void Report(benchmark::State& state, const Run& r, const char* label) {
     state.counters["spawn_points"] = r.SpawnPoints;
     state.counters["spawn_points_out"] = r.SpawnPointsMade;
     state.counters["spawn_points_finished"] = r.SpawnPointsFinished;
+    state.counters["group_members"] = r.GroupMembers;
+    state.counters["group_shown"] = r.GroupShown;
+    state.counters["group_active"] = r.GroupActive;
     state.SetLabel(label);
     for (const auto& [name, n] : r.Agents) {
         const auto drawn = r.AgentsDrawn.find(name);

@@ -52,6 +52,15 @@ DummyGen* EnemyGenerator_G::FindDummyForAgent(const Agent_ZHdl& agent) {
     return nullptr;
 }
 
+s32 EnemyGenerator_G::GetLiveCount() {
+    return s32(LiveGenerators().GetSize());
+}
+
+EnemyGenerator_G* EnemyGenerator_G::GetLive(s32 i) {
+    DynPtrArray_Z<EnemyGenerator_G*, 4, 4>& live = LiveGenerators();
+    return i >= 0 && u32(i) < live.GetSize() ? live[u32(i)] : nullptr;
+}
+
 void EnemyGenerator_G::ParseHierarchy(Node_Z* first, DummyGen* parent) {
     for (Node_Z* node = first; node; node = node->GetNext()) {
         DummyGen* made = nullptr;

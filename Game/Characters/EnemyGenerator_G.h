@@ -63,6 +63,9 @@ public:
     DummyGen* GetDummy(s32 i) const { return i >= 0 && i < Dummies.GetSize() ? Dummies[i] : nullptr; }
     // The point of an agent in any live generator (the enemies ask without knowing their level's).
     static DummyGen* FindDummyForAgent(const Agent_ZHdl& agent);
+    // The live generators, oldest first (the trace walks their enemies); null past the end.
+    static s32 GetLiveCount();
+    static EnemyGenerator_G* GetLive(s32 i);
     // The console's "SWitchEnemies": every live generator's enemies off, or on again.
     static void SwitchAllEnemies();
 

@@ -52,9 +52,40 @@ f32 GroupZoneParam(Node_Z* node, const char* key, f32 fallback) {
     }
     return any ? sign * v : fallback;
 }
+
+// The live zones.
+DynPtrArray_Z<GroupTriggerZone_G*, 4, 4>& LiveGroupZones() {
+    static DynPtrArray_Z<GroupTriggerZone_G*, 4, 4> list;
+    return list;
+}
 }  // namespace
 
 Agent_ZHdl (*GroupTriggerZone_G::CopyTemplate)(GroupTriggerZone_G*, Node_Z*) = GroupZoneGameCopy;
+
+GroupTriggerZone_G::GroupTriggerZone_G() {
+    EnableKindFlag(AGENT_KIND_GROUP_ZONE);
+    LiveGroupZones().Add(this);
+}
+
+GroupTriggerZone_G::~GroupTriggerZone_G() {
+    DynPtrArray_Z<GroupTriggerZone_G*, 4, 4>& live = LiveGroupZones();
+    for (u32 i = 0; i < live.GetSize(); ++i) {
+        if (live[i] != this) continue;
+        for (u32 j = i + 1; j < live.GetSize(); ++j) live[j - 1] = live[j];
+        live.SetSize(live.GetSize() - 1, false);
+        break;
+    }
+    if (!live.GetSize()) live.Flush();
+}
+
+s32 GroupTriggerZone_G::GetZoneCount() {
+    return static_cast<s32>(LiveGroupZones().GetSize());
+}
+
+GroupTriggerZone_G* GroupTriggerZone_G::GetZone(s32 i) {
+    DynPtrArray_Z<GroupTriggerZone_G*, 4, 4>& live = LiveGroupZones();
+    return i >= 0 && static_cast<u32>(i) < live.GetSize() ? live[static_cast<u32>(i)] : nullptr;
+}
 
 Agent_Z* GroupTriggerZone_G::MemberAt(const GroupMembers_G& list, s32 i) {
     if (i < 0 || i >= list.GetSize()) return nullptr;

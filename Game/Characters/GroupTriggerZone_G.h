@@ -40,10 +40,15 @@ class GroupTriggerZone_G : public VolumeAgent_Z {
 public:
     ABC_AGENT_CATEGORIES(GroupTriggerZone_G, VolumeAgent_Z)
 
-    GroupTriggerZone_G() { EnableKindFlag(AGENT_KIND_GROUP_ZONE); }
+    // The group-zone kind flag; the zone joins the live zones' list.
+    GroupTriggerZone_G();
     static BaseObject_Z* NewObject() { return new GroupTriggerZone_G; }
     static void InitClass() { VolumeAgent_Z::InitClass(); }
-    ~GroupTriggerZone_G() override = default;
+    // The zone leaves the live zones' list.
+    ~GroupTriggerZone_G() override;
+    // The live zones, oldest first (the frame trace reads them); null past the end.
+    static s32 GetZoneCount();
+    static GroupTriggerZone_G* GetZone(s32 i);
 
     void Init() override;
     void Reset() override;

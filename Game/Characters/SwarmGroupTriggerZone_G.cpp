@@ -70,6 +70,7 @@ void SwarmGroupTriggerZone_G::SetNodePosition(Node_Z* node, s32 member) {
 
 void SwarmGroupTriggerZone_G::SwarmInitialParameters() {
     SyncMembers();
+
     PlayerDist2 = 10.0f;
     PairsRefreshed = false;
     // Sized here, at registration and reset, never in a frame.
@@ -127,8 +128,14 @@ void SwarmGroupTriggerZone_G::UpdateLigne(s32 member, f32 dt) {
 }
 
 void SwarmGroupTriggerZone_G::CheckPlayerDistNow() {
+    // The hero of the zone's game, asked through a member (the players' look-up goes from a
+    // creature to its game's first player: asked with none it never found him, so the group never
+    // hid, froze or woke in the running program).
+    CreaturesGroupMove_G* asker = nullptr;
+    for (s32 i = 0; !asker && i < MemberList.GetSize(); ++i) asker = MoveOf(MemberAt(MemberList, i));
     GroupPlayer_G hero;
-    const bool found = gGroupHooks.GetPlayer && gGroupHooks.GetPlayer(nullptr, hero) && hero.Move;
+    const bool found = gGroupHooks.GetPlayer && gGroupHooks.GetPlayer(asker, hero) && hero.Move;
+
     Node_Z* zoneNode = GetZoneNode();
     if (!found || !zoneNode) {
         SendCheck(1.0f);

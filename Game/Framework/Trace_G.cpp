@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "Engine/Anim/PlayAnim_Z.h"
+#include "Game/Characters/EnemyGenerator_G.h"
+#include "Game/Characters/GroupTriggerZone_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/Creatures_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
@@ -49,6 +51,64 @@ u32 FrameTraceFormat(char* out, u32 cap, u32 frame, const FrameTraceSample_G& s)
     return u32(n) < cap ? u32(n) : cap - 1;
 }
 
+u32 FrameTraceFormatEnemy(char* out, u32 cap, u32 frame, s32 point, const Vec3f& pos, s32 state, s32 anim, s32 command) {
+    if (!out || cap == 0) return 0;
+    const char* name = StateName(state);
+    const int n = std::snprintf(out, cap, "%u ENEMY %d %.4f %.4f %.4f %s %d %d", frame, point, double(pos.x), double(pos.y),
+                                double(pos.z), *name ? name : "?", anim, command);
+    if (n < 0) {
+        out[0] = 0;
+        return 0;
+    }
+    return u32(n) < cap ? u32(n) : cap - 1;
+}
+
+u32 FrameTraceFormatGroup(char* out, u32 cap, u32 frame, s32 zone, bool hidden, bool frozen, s32 members, const Vec3f& first) {
+    if (!out || cap == 0) return 0;
+    const int n = std::snprintf(out, cap, "%u GROUP %d %s %s %d %.4f %.4f %.4f", frame, zone, hidden ? "HIDDEN" : "SHOWN",
+                                frozen ? "FROZEN" : "ACTIVE", members, double(first.x), double(first.y), double(first.z));
+    if (n < 0) {
+        out[0] = 0;
+        return 0;
+    }
+    return u32(n) < cap ? u32(n) : cap - 1;
+}
+
+namespace {
+// The lines of the group zones that made creatures.
+void TraceGroups(u32 frame) {
+    char line[FRAME_TRACE_LINE_MAX];
+    for (s32 i = 0; i < GroupTriggerZone_G::GetZoneCount(); ++i) {
+        GroupTriggerZone_G* zone = GroupTriggerZone_G::GetZone(i);
+        if (!zone || zone->MemberList.GetSize() == 0) continue;
+        Node_Z* first = GroupTriggerZone_G::NodeOf(GroupTriggerZone_G::MemberAt(zone->MemberList, 0));
+        const Vec3f at = first ? first->GetWorldMatrix() * Vec3f(0, 0, 0) : Vec3f(0, 0, 0);
+        FrameTraceFormatGroup(line, sizeof line, frame, i, zone->Hidden || zone->GroupHidden, zone->Deactivated,
+                              zone->MemberList.GetSize(), at);
+        gFrameTraceSink(line);
+    }
+}
+
+// The lines of the enemies the live generators' points have lent out.
+void TraceEnemies(u32 frame) {
+    char line[FRAME_TRACE_LINE_MAX];
+    for (s32 g = 0; g < EnemyGenerator_G::GetLiveCount(); ++g) {
+        const EnemyGenerator_G* generator = EnemyGenerator_G::GetLive(g);
+        for (s32 i = 0; generator && i < generator->GetDummyCount(); ++i) {
+            const DummyGen* point = generator->GetDummy(i);
+            Creatures_G* enemy = point ? dynamic_cast<Creatures_G*>(point->GetAgent()) : nullptr;
+            CreaturesMove_G* move = enemy ? dynamic_cast<CreaturesMove_G*>(enemy->GetObjectMove().GetPtr()) : nullptr;
+            if (!move) continue;
+            const s32 command = move->CommandIndex >= 0 && move->CommandIndex < move->CommandStack.GetSize()
+                                    ? move->CommandStack[move->CommandIndex].Type
+                                    : -1;
+            FrameTraceFormatEnemy(line, sizeof line, frame, i, move->GetPos(0), move->GetCurrentState(), move->CurrentAnim, command);
+            gFrameTraceSink(line);
+        }
+    }
+}
+}  // namespace
+
 void FrameTraceWrite(u32 frame, f32 step) {
     if (!gFrameTraceSink) return;
     char line[FRAME_TRACE_LINE_MAX];
@@ -56,4 +116,6 @@ void FrameTraceWrite(u32 frame, f32 step) {
     sample.Step = step;
     FrameTraceFormat(line, sizeof line, frame, sample);
     gFrameTraceSink(line);
+    TraceEnemies(frame);
+    TraceGroups(frame);
 }

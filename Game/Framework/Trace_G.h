@@ -11,6 +11,15 @@
 // animation playing on the skeleton's first layer (-1 when none plays), and the game time the
 // frame stepped (seconds: speeds are distances over it, not over the retraces);
 // "<frame> none" while there is no main player.
+//
+// After it, one line for each enemy a spawn point has lent out (the live generators' points in
+// their order): "<frame> ENEMY <point> <x> <y> <z> <STATE> <anim> <command>", the point's index in
+// its generator, the enemy's position, state and animation as above, and the type of the AI command
+// it runs (-1: none; 15 the chase it switches to when it notices the player).
+// Then one line for each live group trigger zone that made creatures: "<frame> GROUP <zone> <SHOWN|
+// HIDDEN> <ACTIVE|FROZEN> <members> <x> <y> <z>", the zone's index among the live zones, whether its
+// creatures are hidden (for distance or as a whole) and frozen, how many it made, and where its
+// first creature is.
 #pragma once
 
 #include "Engine/Includes/Types_Z.h"
@@ -35,6 +44,10 @@ struct FrameTraceSample_G {
 FrameTraceSample_G FrameTraceSample();
 // The sample's line, without its line end, cut to cap bytes (terminator included); its length.
 u32 FrameTraceFormat(char* out, u32 cap, u32 frame, const FrameTraceSample_G& sample);
-// Samples the main player, formats and sends the frame's line (nothing without a sink); step is
-// the game time the frame moved the games by.
+// An enemy's line (without its line end), cut to cap bytes; its length.
+u32 FrameTraceFormatEnemy(char* out, u32 cap, u32 frame, s32 point, const Vec3f& pos, s32 state, s32 anim, s32 command);
+// A group zone's line (without its line end), cut to cap bytes; its length.
+u32 FrameTraceFormatGroup(char* out, u32 cap, u32 frame, s32 zone, bool hidden, bool frozen, s32 members, const Vec3f& first);
+// Samples the main player, formats and sends the frame's line (nothing without a sink), then the
+// lent enemies' and the group zones' lines; step is the game time the frame moved the games by.
 void FrameTraceWrite(u32 frame, f32 step);

@@ -270,7 +270,100 @@ TEST(CourseObjectRun, TheGuardSeesTheHeroInItsSightCatchesHimAndHeIsPutBackAtThe
     EXPECT_NEAR(last->Z, 0.0, 0.01);
 }
 
-// The same run writes the same trace: the rope's, and the guard's catch.
+// The enemy (spawn point SPAWN_1 at (-12, 0, 18), the generator's first point: "ROUND 1", "SEE_DIST
+// 6", "CHASE", "CHARGE_ATTACK"): the hero runs 1.2 s from the station 6 m before it and stops. The
+// enemy is lent standing on the floor and patrols round its point (command 9) until it perceives him
+// within 6 m, notices him (NOTICE), its command becomes the chase (15) and it charges; a charge that
+// reaches him (ATTACKCHARGEIMPACT) knocks him into IMPACT and the enemy celebrates (ATTACKSUCCESS).
+constexpr unsigned kEnemyRun = 60, kEnemyFrames = kObjectIdle + kEnemyRun + 350;
+const std::string kEnemyInput = std::to_string(kEnemyRun) + "*stick=0,1\n";
+constexpr int kGoRound = 9, kChase = 15;
+
+TEST(CourseObjectRun, TheEnemyNoticesTheHeroSwitchesToItsChaseAndItsChargeKnocksHimOver) {
+    const ObjectRun r = PlayObjectRun("ENEMY", kEnemyInput, kEnemyFrames);
+    ASSERT_TRUE(ObjectRunOk(r));
+    const traceread::Trace& t = r.Trace;
+    ASSERT_FALSE(t.Enemies.empty());
+    // Lent at its point, on the floor, patrolling; every line of it on the floor.
+    const traceread::EnemyLine& lent = t.Enemies.front();
+    EXPECT_EQ(lent.Point, 0);
+    EXPECT_NEAR(lent.X, -12.0, 0.01);
+    EXPECT_NEAR(lent.Z, 18.0, 0.01);
+    EXPECT_EQ(lent.Command, kGoRound);
+    for (const traceread::EnemyLine& e : t.Enemies) {
+        ASSERT_EQ(e.Point, 0) << "frame " << e.Frame;  // the other point is out of view
+        EXPECT_NEAR(e.Y, 0.0, 0.01) << "frame " << e.Frame;
+    }
+    const long notice = t.EnemyFirstIn(0, "NOTICE");
+    ASSERT_GT(notice, long(kObjectIdle)) << t.EnemyStatesBetween(0, 0, kEnemyFrames);
+    // Nothing but the patrol before, the hero within its sight when it notices.
+    for (const traceread::EnemyLine& e : t.Enemies)
+        if (long(e.Frame) < notice) EXPECT_EQ(e.Command, kGoRound) << "frame " << e.Frame;
+    const traceread::EnemyLine* noticing = t.EnemyAt(0, unsigned(notice));
+    const traceread::Line* hero = t.At(unsigned(notice));
+    ASSERT_TRUE(noticing && hero && hero->HasCreature);
+    EXPECT_LT(std::hypot(hero->X - noticing->X, hero->Z - noticing->Z), 6.0);
+    EXPECT_EQ(noticing->Command, kChase);
+    // The charge that hits, the hero's knock-back right after it, then the enemy's celebration.
+    const long hit = t.EnemyFirstIn(0, "ATTACKCHARGEIMPACT", unsigned(notice));
+    ASSERT_GT(hit, notice) << t.EnemyStatesBetween(0, unsigned(notice), kEnemyFrames);
+    EXPECT_EQ(t.EnemyFirstIn(0, "ATTACKCHARGE", unsigned(notice)), notice + 1);
+    EXPECT_EQ(t.FirstIn("IMPACT", kObjectIdle), t.FirstIn("IMPACT", unsigned(hit)));
+    const long knocked = t.FirstIn("IMPACT", unsigned(hit));
+    ASSERT_GE(knocked, hit);
+    EXPECT_LE(knocked, hit + 2);
+    EXPECT_GT(t.EnemyFirstIn(0, "ATTACKSUCCESS", unsigned(hit)), hit);
+    for (const traceread::EnemyLine& e : t.Enemies)
+        if (long(e.Frame) >= notice) EXPECT_EQ(e.Command, kChase) << "frame " << e.Frame;
+    // The hero stands again afterwards.
+    const traceread::Line* last = t.At(kEnemyFrames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAIT");
+}
+
+// The creature group (GROUP_ZONE, a swarm zone whose node is at (-17, 1, -6): HIDE_DIST 8,
+// DEACTIVATE_DIST 4): the hero runs 5.2 s from the station 10 m before it to the zone's edge and
+// stops. The zone checks his distance (every 1 s while its creatures are hidden, every 0.3 s while
+// shown): once he is known, they are hidden and frozen while he is beyond 8 m, shown but frozen once
+// he comes within 8 m, and swarming (active) once within 4 m, where they stay while he stands.
+constexpr unsigned kGroupRun = 260, kGroupFrames = kObjectIdle + kGroupRun + 60;
+const std::string kGroupInput = std::to_string(kGroupRun) + "*stick=0,1\n";
+
+TEST(CourseObjectRun, TheGroupHidesFreezesAndWakesAsTheHeroNearsItsZone) {
+    const ObjectRun r = PlayObjectRun("GROUP", kGroupInput, kGroupFrames);
+    ASSERT_TRUE(ObjectRunOk(r));
+    const traceread::Trace& t = r.Trace;
+    ASSERT_FALSE(t.Groups.empty());
+    auto distance = [&](long frame) {
+        const traceread::Line* h = t.At(unsigned(frame));
+        return h && h->HasCreature ? std::sqrt((h->X + 17) * (h->X + 17) + (h->Y - 1) * (h->Y - 1) + (h->Z + 6) * (h->Z + 6)) : -1.0;
+    };
+    const long hidden = t.GroupFirst(0, true, true);
+    ASSERT_GE(hidden, 0);
+    EXPECT_GT(distance(hidden), 8.0);
+    const long shown = t.GroupFirst(0, false, true, unsigned(hidden));
+    ASSERT_GT(shown, hidden);
+    // Within 8 m, at most a second's run (1.6 m) late.
+    EXPECT_LT(distance(shown), 8.0);
+    EXPECT_GT(distance(shown), 8.0 - 1.7);
+    const long active = t.GroupFirst(0, false, false, unsigned(shown));
+    ASSERT_GT(active, shown);
+    EXPECT_LT(distance(active), 4.0);
+    EXPECT_GT(distance(active), 4.0 - 0.6);
+    // Nothing hides or freezes them again while he stands within 4 m.
+    for (const traceread::GroupLine& g : t.Groups) {
+        EXPECT_EQ(g.Zone, 0);
+        EXPECT_EQ(g.Members, 1);
+        if (long(g.Frame) >= active) EXPECT_FALSE(g.Hidden || g.Frozen) << "frame " << g.Frame;
+    }
+    const traceread::Line* last = t.At(kGroupFrames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAIT");
+    EXPECT_LT(distance(kGroupFrames - 1), 4.0);
+}
+
+// The same run writes the same trace: the rope's, the guard's catch, the enemy's charge and the
+// group's wake.
 TEST(CourseObjectRun, TheSameRunWritesTheSameTrace) {
     const struct {
         const char* station;
@@ -279,6 +372,8 @@ TEST(CourseObjectRun, TheSameRunWritesTheSameTrace) {
     } runs[] = {
         {"ROPE", kRopeInput, kRopeFrames},
         {"GUARD", kGuardInput, kGuardFrames},
+        {"ENEMY", kEnemyInput, kEnemyFrames},
+        {"GROUP", kGroupInput, kGroupFrames},
     };
     for (const auto& run : runs) {
         const ObjectRun a = PlayObjectRun(run.station, run.input, run.frames), b = PlayObjectRun(run.station, run.input, run.frames);

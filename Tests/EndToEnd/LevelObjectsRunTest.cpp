@@ -320,7 +320,7 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
     EXPECT_TRUE(s.GroupAgent);
     EXPECT_TRUE(s.Zone);
     EXPECT_TRUE(s.ZoneTemplateIsGroup);
-    EXPECT_FLOAT_EQ(s.ZoneHideDist, 12.0f);
+    EXPECT_FLOAT_EQ(s.ZoneHideDist, 8.0f);
     EXPECT_TRUE(s.Checkpoint);
     EXPECT_TRUE(s.CheckpointNamesItsClass);
     EXPECT_TRUE(s.Raft);

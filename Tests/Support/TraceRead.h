@@ -52,8 +52,30 @@ struct VolumeLight {
     double X = 0, Y = 0, Z = 0;
 };
 
+// An enemy a spawn point lent out: "FRAME ENEMY POINT X Y Z STATE ANIM COMMAND" (the point's index
+// in its generator, the AI command the enemy runs: -1 none).
+struct EnemyLine {
+    unsigned Frame = 0;
+    int Point = 0;
+    double X = 0, Y = 0, Z = 0;
+    std::string State;
+    int Anim = 0, Command = -1;
+};
+
+// A group trigger zone that made creatures: "FRAME GROUP ZONE SHOWN|HIDDEN ACTIVE|FROZEN MEMBERS X Y
+// Z" (the zone's index among the live zones, where its first creature is).
+struct GroupLine {
+    unsigned Frame = 0;
+    int Zone = 0;
+    bool Hidden = false, Frozen = false;
+    int Members = 0;
+    double X = 0, Y = 0, Z = 0;
+};
+
 struct Trace {
     std::vector<Line> Lines;
+    std::vector<EnemyLine> Enemies;
+    std::vector<GroupLine> Groups;
     std::vector<MissionEvent> Missions;
     std::vector<VolumeEvent> Volumes;
     std::vector<GroundLine> Grounds;
@@ -66,6 +88,36 @@ struct Trace {
         for (const Line& l : Lines)
             if (l.Frame == frame) return &l;
         return nullptr;
+    }
+    // The line of a point's enemy on a frame, null when it has none then.
+    const EnemyLine* EnemyAt(int point, unsigned frame) const {
+        for (const EnemyLine& e : Enemies)
+            if (e.Point == point && e.Frame == frame) return &e;
+        return nullptr;
+    }
+    // The states a point's enemy went through between two frames (a repeat kept once), space-separated.
+    std::string EnemyStatesBetween(int point, unsigned from, unsigned to) const {
+        std::string out, last;
+        for (const EnemyLine& e : Enemies) {
+            if (e.Point != point || e.Frame < from || e.Frame > to || e.State == last) continue;
+            last = e.State;
+            out += (out.empty() ? "" : " ") + e.State;
+        }
+        return out;
+    }
+    // The first frame at or after from on which a point's enemy is in one of the states; -1 when none.
+    long EnemyFirstIn(int point, const std::string& states, unsigned from = 0) const {
+        const std::string list = " " + states + " ";
+        for (const EnemyLine& e : Enemies)
+            if (e.Point == point && e.Frame >= from && list.find(" " + e.State + " ") != std::string::npos) return long(e.Frame);
+        return -1;
+    }
+    // The first frame at or after from on which a zone's creatures are hidden (or shown) and frozen
+    // (or active); -1 when none.
+    long GroupFirst(int zone, bool hidden, bool frozen, unsigned from = 0) const {
+        for (const GroupLine& g : Groups)
+            if (g.Zone == zone && g.Frame >= from && g.Hidden == hidden && g.Frozen == frozen) return long(g.Frame);
+        return -1;
     }
     // The first frame at or after from in one of the states (a space-separated list); -1 when none.
     long FirstIn(const std::string& states, unsigned from = 0) const {
@@ -122,6 +174,24 @@ inline Trace ReadText(const std::string& text) {
         int missionNumber = 0;
         if (std::sscanf(row.c_str(), "%u MISSION %15s %31s %d", &frame, event, kind, &missionNumber) == 4) {
             t.Missions.push_back({frame, event, kind, missionNumber});
+            continue;
+        }
+        EnemyLine e;
+        if (std::sscanf(row.c_str(), "%u ENEMY %d %lf %lf %lf %63s %d %d", &e.Frame, &e.Point, &e.X, &e.Y, &e.Z, state, &e.Anim,
+                        &e.Command) == 8) {
+            e.State = state;
+            t.Enemies.push_back(e);
+            continue;
+        }
+        GroupLine gl;
+        char shown[16] = {}, active[16] = {};
+        if (std::sscanf(row.c_str(), "%u GROUP %d %15s %15s %d %lf %lf %lf", &gl.Frame, &gl.Zone, shown, active, &gl.Members, &gl.X,
+                        &gl.Y, &gl.Z) == 8 &&
+            (std::string(shown) == "SHOWN" || std::string(shown) == "HIDDEN") &&
+            (std::string(active) == "ACTIVE" || std::string(active) == "FROZEN")) {
+            gl.Hidden = std::string(shown) == "HIDDEN";
+            gl.Frozen = std::string(active) == "FROZEN";
+            t.Groups.push_back(gl);
             continue;
         }
         GroundLine g;

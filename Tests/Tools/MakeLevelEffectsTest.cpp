@@ -177,6 +177,24 @@ TEST(MakeLevelEffects, AnObjectIsALibraryNodeShowingTheMeshOfASceneNodeThroughAL
     EXPECT_NE(bad.Error.find("bad.effects:2: object PROCEDURAL_1: no scene node 'Nowhere'"), std::string::npos) << bad.Error;
 }
 
+// A library object named as the class object that the level's objects of that class carry would
+// share its resource name (the game would take the one for the other): refused with its line.
+TEST(MakeLevelEffects, AnObjectNamedAsAClassObjectOfTheLevelIsRefused) {
+    Gltf g = Floor();
+    g.Nodes.push_back(R"({"name":"GROUP1#named","extras":{"class":"GroupAgent_G","says":""}})");
+    g.Roots = {0, 1};
+    SceneDir d;
+    level::Options o = OptionsFor(d.Write("scene.gltf", g.Text()));
+    o.Effects = d.Write("scene.effects", "effect FX_RunEarth\nobject GroupAgent_G Floor\n");
+    const Built bad = BuildLevel(o);
+    EXPECT_FALSE(bad.Ok);
+    EXPECT_NE(bad.Error.find("scene.effects:2: object GroupAgent_G: the level's objects of class GroupAgent_G"), std::string::npos)
+        << bad.Error;
+    o.Effects = d.Write("good.effects", "effect FX_RunEarth\nobject GroupBody Floor\n");
+    const Built good = BuildLevel(o);
+    EXPECT_TRUE(good.Ok) << good.Error;
+}
+
 TEST(MakeLevelEffects, FaultsInTheTextAreRefusedWithTheirLine) {
     const struct {
         const char* Text;

@@ -298,6 +298,6 @@ TEST(SceneTextObjects, TheCourseObjectsAreEveryKindTheCourseNeeds) {
     EXPECT_EQ(classes["WanderingPath_G"], 3);
     EXPECT_EQ(classes["GuardAgent_G"], 1);
     EXPECT_EQ(classes["GroupAgent_G"], 1);
-    EXPECT_EQ(classes["GroupTriggerZone_G"], 1);
+    EXPECT_EQ(classes["SwarmMeanGroupTriggerZone_G"], 1);  // the group's zone, a swarm
     EXPECT_EQ(classes["V_RAFT"], 1);
 }

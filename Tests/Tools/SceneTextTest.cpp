@@ -47,4 +47,34 @@ TEST(SceneText, BadSurfaceWordsAreRefusedWithTheirLine) {
     }
 }
 
+// A box's "base" word (after its turn, when it has one) puts its node at the middle of its bottom
+// face; without it the node is at the centre. A turn must be three numbers, and no other word
+// follows the sizes.
+TEST(SceneText, TheBaseWordStandsTheBoxOnItsNode) {
+    const struct {
+        const char* line;
+        bool ok, base;
+        float turnY;
+    } cases[] = {
+        {"box B M 0 1 0 2 4 2", true, false, 0},
+        {"box B M 0 1 0 2 4 2 base", true, true, 0},
+        {"box B M 0 1 0 2 4 2 0 90 0", true, false, 90},
+        {"box B M 0 1 0 2 4 2 0 90 0 base", true, true, 90},
+        {"box B M 0 1 0 2 4 2 0 x 0", false, false, 0},
+        {"box B M 0 1 0 2 4 2 0 90", false, false, 0},
+        {"box B M 0 1 0 2 4 2 bottom", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        scenetext::Scene s;
+        std::string error;
+        const bool ok = scenetext::Parse(std::string("material M 1 1 1\n") + c.line + "\n", "t.scene", s, error);
+        ASSERT_EQ(ok, c.ok) << c.line << ": " << error;
+        if (!ok) continue;
+        ASSERT_EQ(s.Boxes.size(), 1u);
+        EXPECT_EQ(s.Boxes[0].Base, c.base) << c.line;
+        EXPECT_FLOAT_EQ(s.Boxes[0].Turn[1], c.turnY) << c.line;
+        EXPECT_FLOAT_EQ(s.Boxes[0].Center[1], 1.0f) << c.line;
+    }
+}
+
 }  // namespace

@@ -1129,6 +1129,12 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         // The library's objects: a node of the object's name showing a scene node's mesh.
         for (const Effect& e : effects) {
             if (e.Shows.empty()) continue;
+            // A library node named as a class object of the level would share its resource name:
+            // the game's look-up by name would then take the one for the other (and crash on it).
+            if (classObjects.count(e.Name))
+                return error = options.Effects + ":" + std::to_string(e.Line) + ": object " + e.Name +
+                               ": the level's objects of class " + e.Name + " already carry an object of that name",
+                       false;
             const NodeOut* shown = nullptr;
             for (const NodeOut& n : nodes)
                 if (n.SceneNode >= 0 && scene.Nodes[size_t(n.SceneNode)].Name == e.Shows) shown = &n;

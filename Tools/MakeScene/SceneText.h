@@ -18,8 +18,11 @@
 //                                                 water), P (1-3) the procedural kind whose
 //                                                 decorations stand on its faces; the words after
 //                                                 TILE in any order
-//   box NAME MATERIAL cx cy cz sx sy sz [rx ry rz]
-//                                                 full sizes; turned about x, then y, then z
+//   box NAME MATERIAL cx cy cz sx sy sz [rx ry rz] [base]
+//                                                 full sizes; turned about x, then y, then z;
+//                                                 base: the node's origin at the middle of the
+//                                                 bottom face, not the centre (a body a game
+//                                                 object clones stands on its origin)
 //   omni NAME x y z r g b START END [INTENSITY]
 //   directional NAME dx dy dz r g b ambient_r ambient_g ambient_b
 //   fog NAME cx cy cz sx sy sz r g b
@@ -119,6 +122,9 @@ struct Material {
 struct Box {
     std::string Name, Material;
     V3 Center{}, Size{}, Turn{};
+    // "base": the box's node stands at the middle of its bottom face (half its height under the
+    // centre) instead of at its centre, so that an object showing its mesh stands on its origin.
+    bool Base = false;
 };
 struct Omni {
     std::string Name;
@@ -303,7 +309,17 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             Box b;
             ok = (w >> b.Name >> b.Material) && v3(b.Center) && v3(b.Size) && b.Size[0] > 0 && b.Size[1] > 0 && b.Size[2] > 0 &&
                  s.FindMaterial(b.Material);
-            if (ok && !v3(b.Turn)) b.Turn = {0, 0, 0};
+            // Then the turn (three numbers) and the word "base", each optional, in that order.
+            std::vector<std::string> rest;
+            for (std::string word; ok && w >> word;) rest.push_back(word);
+            if (ok && !rest.empty() && rest.back() == "base") b.Base = true, rest.pop_back();
+            b.Turn = {0, 0, 0};
+            if (ok && rest.size() == 3) {
+                std::istringstream turn(rest[0] + " " + rest[1] + " " + rest[2]);
+                ok = bool(turn >> b.Turn[0] >> b.Turn[1] >> b.Turn[2]);
+            } else if (!rest.empty()) {
+                ok = false;
+            }
             if (ok) s.Boxes.push_back(b);
         } else if (kind == "omni") {
             Omni o;

@@ -138,6 +138,15 @@ CreaturesMove_G* FightCarrierOf(Agent_Z* item) {
     ObjectThrow_Z* carrier = mover ? static_cast<ObjectThrow_Z*>(mover->Carrier.GetPtr()) : nullptr;
     return dynamic_cast<CreaturesMove_G*>(carrier);
 }
+
+// Starts an animation whose number the state then tests (the alarm, the charge's wind-up and run,
+// the slide and its end), recording the number even when the enemy's class lacks the animation, as
+// the switching tools do: an enemy without those clips would otherwise never leave the wind-up
+// (its charge never run nor ended) and an alarmed one never leave NOTICE.
+void FightSetAnim(CreaturesMove_G* c, s32 anim) {
+    PST_TOOLS_SetAnim(c, anim);
+    c->CurrentAnim = anim;
+}
 }  // namespace
 
 // ---- the shared fight tools ----
@@ -282,7 +291,7 @@ s32 PST_Func_Notice(CreaturesMove_G* c, f32 dt, PCommand_Z&) {
     }
     if (c->TimeInState > c->StateWorkTimer2) {
         if (enemy && f.Alarm && c->CurrentAnim != FightAnimAlarm) {
-            PST_TOOLS_SetAnim(c, FightAnimAlarm);
+            FightSetAnim(c, FightAnimAlarm);
             c->StateWorkTimer2 += PST_GETCURANIMDURATION(c);
         } else {
             return PST_TOOLS_ChangeState(c, WAIT);
@@ -393,7 +402,7 @@ s32 PST_Func_AttackCharge(CreaturesMove_G* c, f32 dt, PCommand_Z&) {
     }
     if (c->StateFirstFrame) {
         PST_TOOLS_InitNormalState(c);
-        PST_TOOLS_SetAnim(c, FightAnimChargeWindUp);
+        FightSetAnim(c, FightAnimChargeWindUp);
         FightCheckEvent(c, true);
         c->StateWorkTimer2 = PST_GETCURANIMDURATION(c);
         c->StateWorkDir = PST_TOOLS_GetFacing(c);
@@ -401,7 +410,7 @@ s32 PST_Func_AttackCharge(CreaturesMove_G* c, f32 dt, PCommand_Z&) {
     if (FightImpactExits(c)) return 1;
     if (c->CurrentAnim == FightAnimChargeWindUp) {
         if (c->TimeInState > c->StateWorkTimer2) {
-            PST_TOOLS_SetAnim(c, FightAnimChargeRun);
+            FightSetAnim(c, FightAnimChargeRun);
             c->StateWorkDir = PST_TOOLS_GetFacing(c);
         } else {
             FightFaceNow(c);
@@ -450,7 +459,7 @@ s32 PST_Func_AttackChargeSlide(CreaturesMove_G* c, f32 dt, PCommand_Z&) {
     if (c->StateLeaving) return 0;
     if (c->StateFirstFrame) {
         PST_TOOLS_InitNormalState(c);
-        PST_TOOLS_SetAnim(c, FightAnimSlide);
+        FightSetAnim(c, FightAnimSlide);
         c->StateWorkTimer1 = PST_GETCURANIMDURATION(c);
         c->StateWorkDir = PST_TOOLS_GetFacing(c);
         EnemyFight_G f;
@@ -458,7 +467,7 @@ s32 PST_Func_AttackChargeSlide(CreaturesMove_G* c, f32 dt, PCommand_Z&) {
     }
     if (c->TimeInState > c->StateWorkTimer1) {
         if (c->CurrentAnim != FightAnimSlide) return FightEnd(c);
-        PST_TOOLS_SetAnim(c, FightAnimSlideEnd);
+        FightSetAnim(c, FightAnimSlideEnd);
         c->StateWorkTimer1 += PST_GETCURANIMDURATION(c);
         c->SetMyPositionToFaceNow(c->FramePos - PST_TOOLS_GetFacing(c), true, true);
     }

@@ -307,6 +307,27 @@ TEST_F(GroupZoneDistTest, ChecksEveryThreeTenthsWhileShownAndEverySecondOtherwis
     EXPECT_NEAR(TimedDelay(scripts, MSG_GROUP_CHECK_PLAYER), 1.0f, 1e-5f);
 }
 
+// The players' look-up goes from a creature to its game's hero: the check asks it through one of
+// the zone's members, never with none (which found no hero in the running program).
+bool gAskedWithoutCreature = false;
+bool GroupPlayerOfCreature(CreaturesGroupMove_G* creature, GroupPlayer_G& out) {
+    if (!creature) {
+        gAskedWithoutCreature = true;
+        return false;
+    }
+    return GroupFakePlayer(creature, out);
+}
+
+TEST_F(GroupZoneDistTest, TheHeroIsAskedForThroughAMember) {
+    PlayerAt(Vec3f(9, 0, 0));
+    gGroupHooks.GetPlayer = GroupPlayerOfCreature;
+    gAskedWithoutCreature = false;
+    z->CheckPlayerDistNow();
+    EXPECT_FALSE(gAskedWithoutCreature);
+    EXPECT_FLOAT_EQ(z->PlayerDist2, 81.0f);
+    EXPECT_FALSE(Shown(0));
+}
+
 TEST_F(GroupZoneDistTest, AHiddenZoneStaysHiddenAndShowingItActivatesAll) {
     z->HideManagement(true);
     HeroAt(1);

@@ -288,9 +288,11 @@ int main(int argc, char** argv) {
         for (size_t m = 0; m < s.Materials.size(); ++m)
             if (s.Materials[m].Name == b.Material) material = int(m);
         std::string prim;
-        BoxMesh(b, s.Materials[size_t(material)].Tile, buf, prim, material);
+        // A base box: its node half its height lower, its mesh as much higher in the node's frame.
+        const float lift = b.Base ? b.Size[1] / 2 : 0.0f;
+        BoxMesh(b, s.Materials[size_t(material)].Tile, buf, prim, material, Out(V3{0, lift, 0}));
         meshes += std::string(i ? "," : "") + "{\"name\":\"" + b.Name + "\",\"primitives\":[" + prim + "]}";
-        const V3 c = local(Out(b.Center));
+        const V3 c = local(Out(V3{b.Center[0], b.Center[1] - lift, b.Center[2]}));
         std::string body = "\"name\":\"" + b.Name + "\",\"mesh\":" + std::to_string(i) + ",\"translation\":" + Arr({c[0], c[1], c[2]});
         if (hasSun) body += ",\"rotation\":" + Arr({-sunQ[0], -sunQ[1], -sunQ[2], sunQ[3]});
         boxNodes.push_back(addNode(body));

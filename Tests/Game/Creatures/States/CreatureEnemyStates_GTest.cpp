@@ -479,6 +479,26 @@ TEST_F(CreatureEnemyStatesTest, AMissedChargeRunsOneSecondThenSlidesAndTurns) {
     EXPECT_EQ(F->CountOf(ATTACKSUCCESS), 0);
 }
 
+// An enemy without the charge's clips or the alarm's still runs its charge for 1 s and ends it, and
+// leaves NOTICE: the states record the numbers they ask for (a stall for ever before). The clip
+// that plays on (its waiting one, 1 s long) times the wind-up and the notice's first part.
+TEST_F(CreatureEnemyStatesTest, AnEnemyWithoutTheClipsStillChargesAndLeavesTheAlarm) {
+    F = &Foe(Vec3f(X, 0, -20), "BARE");  // a class with none of the fight's clips
+    H = &Hero(Vec3f(X, 0, 30));
+    Step();
+    F->M->ForceCurrentState(ATTACKCHARGE);
+    const s32 slide = StepUntil(*F, ATTACKCHARGESLIDE, 300);
+    ASSERT_GT(slide, 0) << F->Dump();
+    EXPECT_NEAR(static_cast<f32>(slide) * Dt, 1.0f + 1.0f, 2.5f * Dt) << F->Dump();
+    EXPECT_NEAR(F->M->FramePos.z - (-20.0f), 2.0f, 0.15f) << F->Dump();
+    EXPECT_GT(StepUntil(*F, WAIT, 200), 0) << F->Dump();
+    Enemy(*F)->Alarm = true;
+    F->M->ForceCurrentState(NOTICE);
+    const s32 noticed = StepUntil(*F, WAIT, 300);
+    ASSERT_GT(noticed, 0) << F->Dump();
+    EXPECT_GE(static_cast<f32>(noticed) * Dt, 1.0f) << F->Dump();
+}
+
 // A charge that meets a breakable accepting kind 0x100 stops in ATTACKCHARGEIMPACT without a
 // request; one that reaches the first player hits it (success window 3 s) unless it swings a stick.
 TEST_F(CreatureEnemyStatesTest, TheChargeStopsOnBreakablesAndHitsOnlyAPlayerNotSwinging) {
