@@ -60,12 +60,24 @@ const char* FlowVolumeName(MissionVolumeAgent_G* volume) { return volume ? volum
 
 void FlowReport(const char* message) { ExceptionFonc_Z("mission flow", __FILE__, __LINE__, message); }
 
-// Letters, digits and '_', at least one.
+// Level, character, point and movie names hold at most 31 characters.
+constexpr size_t kFlowWordMax = 31;
+
+// Letters, digits and '_', 1 to 31 of them.
 bool FlowIsWord(const char* w) {
-    if (!w || !w[0]) return false;
+    if (!w || !w[0] || std::strlen(w) > kFlowWordMax) return false;
     for (const char* c = w; *c; ++c)
         if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '_') return false;
     return true;
+}
+// The same, with one report naming the volume when refused.
+bool FlowCheckWord(MissionVolumeAgent_G* volume, const char* w, const char* format) {
+    if (FlowIsWord(w)) return true;
+    char report[160];
+    std::snprintf(report, sizeof report, "Mission volume %s: the word \"%.40s\" cannot go into \"%s\"", FlowVolumeName(volume),
+                  w ? w : "", format);
+    FlowReport(report);
+    return false;
 }
 
 // Makes a line of format with up to three words (null: not used); false, with one report naming
@@ -74,13 +86,7 @@ bool FlowMakeLine(char (&out)[kFlowLineSize], MissionVolumeAgent_G* volume, cons
                   const char* b = nullptr, const char* c = nullptr) {
     const char* words[3] = {a, b, c};
     for (const char* w : words)
-        if (w && !FlowIsWord(w)) {
-            char report[160];
-            std::snprintf(report, sizeof report, "Mission volume %s: the word \"%.40s\" cannot go into \"%s\"",
-                          FlowVolumeName(volume), w, format);
-            FlowReport(report);
-            return false;
-        }
+        if (w && !FlowCheckWord(volume, w, format)) return false;
     const int n = std::snprintf(out, sizeof out, format, a ? a : "", b ? b : "", c ? c : "");
     if (n < 0 || n >= kFlowLineSize) {
         char report[160];
@@ -339,7 +345,7 @@ void MissionManager_G::ContinueAfterMission(MissionDef_G* def) {
     ScriptManager_G* s = FlowScripts();
     LevelAgent_G* level = FlowLevelAgent();
     // Copied: running a line at once may change the mission's volume.
-    char dest[32], perso[32], base[32];
+    char dest[kFlowLineSize], perso[kFlowLineSize], base[kFlowLineSize];
     std::snprintf(dest, sizeof dest, "%s", mission->GetDestLevel());
     std::snprintf(perso, sizeof perso, "%s", mission->GetDestPerso());
     std::snprintf(base, sizeof base, "%s", mission->GetDestStartBase());
@@ -375,7 +381,8 @@ void MissionManager_G::ContinueAfterMission(MissionDef_G* def) {
         if (volume->MpegNextLevel[0] && level) std::snprintf(level->ActivationVideo, sizeof level->ActivationVideo, "%s", volume->MpegNextLevel);
         bool levelChanges = false;
         if (dest[0]) {
-            LevelData_G* target = s ? static_cast<LevelData_G*>(s->GetLevelData(dest)) : nullptr;
+            // A word that cannot go into the line is no level: the mission stays in this one.
+            LevelData_G* target = s && FlowCheckWord(volume, dest, "PlayLevel %s %s %s") ? static_cast<LevelData_G*>(s->GetLevelData(dest)) : nullptr;
             if (target && target != FlowCurrentLevel()) {
                 char line[kFlowLineSize];
                 // A refused line leaves the mission in the current level, as a destination that is no level does.
