@@ -46,7 +46,7 @@ void Mission_Global::CollectedObject(IT_COLLECT_G* item, Player_G* player) {
     CreaturesMove_G* move = player->GetCreatureMove();
     ScriptManager_G* scripts = ScriptManager_G::Get();
     if (cls == LIFEName || cls == LIFEPIPEName || cls == LIFEFULLName) {
-        if (move) move->WantGroupDialog(COLLECT_CHEESEName);
+        if (move) move->WantGroupDialog("COLLECT_CHEESE");
         if (scripts) scripts->GetPlayerSave().IncreaseHealth(cls == LIFEFULLName ? kGlobalFullHealth : 1);
     } else if (cls == SpeedRaftName) {
         player->SpeedRaftTime = MISSION_RAFT_BONUS_TIME;
