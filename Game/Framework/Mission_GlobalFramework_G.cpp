@@ -14,6 +14,7 @@
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Items/IT_COLLECT_G.h"
+#include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MissionDef_G.h"
 
 namespace {
@@ -24,6 +25,12 @@ constexpr s32 kGlobalFullHealth = 10000;
 bool GlobalRidesBall(CreaturesMove_G* move) {
     const MOVE_STATES s = move->GetCurrentState();
     return s == LANDBALL || s == LANDBALLEND || s == BALLWALKING;
+}
+
+// Hides the marker (not its sons); the trace notes the change ("MARKEROFF <volume>").
+void GlobalHideMarker(MissionVolumeAgent_G& v, Node_Z& marker) {
+    if (!(marker.GetFlag() & NODE_HIDDEN)) MissionManager_G::TraceVolume("MARKEROFF", v.NodeNameText());
+    marker.Hide(false);
 }
 
 bool GlobalPrevented(const MissionVolumeAgent_G& v) {
@@ -78,13 +85,14 @@ void Mission_Global::Update(f32 dt, bool frozen) {
         const MissionDef_G* def = marker ? v->MissionDef : nullptr;
         if (!def || !def->IsMissionOnCurrentPlateform()) continue;
         if (player && ((v->MarkerOnlyWithKavo && fenworth) || (v->MarkerOnlyWithFenworth && !fenworth))) {
-            marker->Hide(false);
+            GlobalHideMarker(*v, *marker);
             continue;
         }
         if (!def->IsOpened(false) || def->IsWon(false) || def->IsRunning(false)) {
-            marker->Hide(false);
+            GlobalHideMarker(*v, *marker);
             continue;
         }
+        if (marker->GetFlag() & NODE_HIDDEN) MissionManager_G::TraceVolume("MARKERON", v->NodeNameText());
         marker->UnHide(false);
         marker->SetFromWorldRot(rot);
         marker->Update();

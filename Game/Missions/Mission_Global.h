@@ -2,7 +2,8 @@
 // starts it by itself (StartGlobalMissions), so one runs in every level; it has no volume, no
 // record and priority 0, and it stays through level changes. It carries the level-wide reactions
 // tied to no mission: the life and bonus collectables, and the turning markers ("IT_MARKER") that
-// show where the level's open missions wait. Its running time never advances.
+// show where the level's open missions wait (the trace notes a marker shown or hidden: VOLUME
+// MARKERON / MARKEROFF). Its running time never advances.
 // (Game/Framework/Mission_GlobalFramework_G.cpp.) Main thread only.
 #pragma once
 

@@ -15,6 +15,7 @@
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreatureExtrasHooks_G.h"
+#include "Game/Framework/GameCommandHandlers_G.h"
 #include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Missions/Mission_Global.h"
@@ -288,16 +289,26 @@ TEST_F(MissionServicesTest, PushTutorialIsSkippedForAKindWonAnywhereButTheTextAf
     EXPECT_EQ(Queued(), Lines{});
 }
 
-TEST_F(MissionServicesTest, AStaleTutorialIdOpensNothing) {
-    Player_G* p = MainPlayer();
-    ASSERT_NE(p, nullptr);
+TEST_F(MissionServicesTest, TheTutorialLineOpensThePagesOnlyForAListedMissionObject) {
+    MainPlayer();
+    Console.AddCommand("StartTUTORIAL", &GameCmd::StartTUTORIAL, "");
+    // The handler holds the console (flag 32) while the tutorial menu is open.
+    auto opened = [&](const std::string& line) {
+        Console.DisableFlag(32);
+        Console.InterpCommand(line.c_str(), 0);
+        return Console.IsFlagEnable(32) != 0;
+    };
     s32 id = 0;
     {
         MissionTemplate_G m;
         id = MissionRegistry_G::RegisterMissionObject(&m);
-        EXPECT_EQ(MissionRegistry_G::FindMissionObject(id), &m);
+        EXPECT_TRUE(opened("StartTUTORIAL " + std::to_string(id)));
     }
-    EXPECT_EQ(MissionRegistry_G::FindMissionObject(id), nullptr);
+    // Gone, unknown, no number, 0: nothing opens.
+    for (const std::string& word : {std::to_string(id), std::string("999"), std::string("abc"), std::string("0")}) {
+        SCOPED_TRACE(word);
+        EXPECT_FALSE(opened("StartTUTORIAL " + word));
+    }
 }
 
 // ---- cutscenes ----
