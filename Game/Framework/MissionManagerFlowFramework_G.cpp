@@ -131,6 +131,16 @@ Name_Z FlowPlayerCharacter(Player_G* player) {
     return player && gData.ClassMgr ? gData.ClassMgr->GetClassName(BaseObject_ZHdl(player->GetHandle())) : Name_Z();
 }
 
+// The name of the main player's character when the script manager knows it; null otherwise.
+const char* FlowKnownCharacter() {
+    ScriptManager_G* s = FlowScripts();
+    const Name_Z character = FlowPlayerCharacter(FlowMainPlayer());
+    if (!s || !character.GetID()) return nullptr;
+    for (s32 i = 0; i < s->GetNbCharacter(); ++i)
+        if (const CharsData_G* c = s->GetCharacter(i); c && Name_Z(c->Name.Get()) == character) return c->Name.Get();
+    return nullptr;
+}
+
 // A cutscene of the current level of kind 1 (played in game) asks for the strips first.
 void FlowStripFor(const char* rtc) {
     ScriptManager_G* s = FlowScripts();
@@ -386,7 +396,13 @@ void MissionManager_G::ContinueAfterMission(MissionDef_G* def) {
             if (target && target != FlowCurrentLevel()) {
                 char line[kFlowLineSize];
                 // A refused line leaves the mission in the current level, as a destination that is no level does.
-                if (FlowMakeLine(line, volume, "PlayLevel %s %s %s", dest, perso[0] ? perso : nullptr, base[0] ? base : nullptr)) {
+                // The start point is the third word: without a character of its own the level is
+                // played with the main player's (a known one), else without a start point.
+                const char* character = perso[0] ? perso : FlowKnownCharacter();
+                const bool made = !character ? FlowMakeLine(line, volume, "PlayLevel %s", dest)
+                                  : base[0]  ? FlowMakeLine(line, volume, "PlayLevel %s %s %s", dest, character, base)
+                                             : FlowMakeLine(line, volume, "PlayLevel %s %s", dest, character);
+                if (made) {
                     if (volume->MpegBetweenLevels[0] && s) s->NextMovie.StrCpy(volume->MpegBetweenLevels);
                     EndFlowInProgress = 1;
                     FlowPush("StartFadeToBlack 0");
@@ -510,13 +526,8 @@ bool MissionManager_G::ChangeLevelForMission(MissionTemplate_G* mission, Mission
     if (volume->ChangePerso[0]) {
         made = FlowMakeLine(line, volume, "PlayLevel %s %s", volume->ChangeLevel, volume->ChangePerso);
     } else {
-        const Name_Z character = FlowPlayerCharacter(FlowMainPlayer());
-        const CharsData_G* known = nullptr;
-        if (character.GetID()) {
-            const s32 i = s->GetIdCharacter(character);
-            known = i >= 0 ? static_cast<const CharsData_G*>(s->GetCharacter(i)) : nullptr;
-        }
-        made = known ? FlowMakeLine(line, volume, "PlayLevel %s %s", volume->ChangeLevel, known->Name.Get())
+        const char* known = FlowKnownCharacter();
+        made = known ? FlowMakeLine(line, volume, "PlayLevel %s %s", volume->ChangeLevel, known)
                      : FlowMakeLine(line, volume, "PlayLevel %s", volume->ChangeLevel);
     }
     // A refused line leaves the mission in the current level.

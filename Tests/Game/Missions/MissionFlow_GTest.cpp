@@ -526,6 +526,9 @@ TEST_F(MissionFlowTest, ContinueAfterMissionTakesEachStepOfItsVolume) {
              std::snprintf(v.MpegBetweenLevels, 16, "M_BETWEEN");
          },
          true, {"+ StartFadeToBlack 0", "+ PlayLevel KITCHEN P_KAVO _DOOR"}, true},
+        {"another level, no character", nullptr,
+         [](MissionVolumeAgent_G& v, FlowMission&) { std::snprintf(v.DestLevel, 32, "KITCHEN"), std::snprintf(v.DestStartBase, 32, "_DOOR"); },
+         true, {"+ StartFadeToBlack 0", "+ PlayLevel KITCHEN"}, true},
         {"same level, same character", nullptr,
          [](MissionVolumeAgent_G& v, FlowMission&) { std::snprintf(v.DestLevel, 32, "LEVEL"), std::snprintf(v.DestStartBase, 32, "_DOOR"); },
          true, {"! StartFadeToBlack 0", "+ GotoDummyName Plot1_DOOR", "+ CheckAutoStart"}, true},
