@@ -4,6 +4,7 @@
 // words that cannot go into a line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -14,6 +15,7 @@
 #include "Game/Extras/ChampionshipToBePlayed.h"
 #include "Game/Framework/GameCommands_G.h"
 #include "Game/Framework/LogicAgent_G.h"
+#include "Game/Menus/MenuManager_G.h"
 #include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/LevelObjectsFixture.h"
 
@@ -287,6 +289,14 @@ TEST_F(MissionFlowTest, ARestartChosenInTheFailureMenuRestartsWhenTheMenuCloses)
     // A second close restarts nothing.
     Missions()->AfterMenu();
     EXPECT_EQ(Take(), Lines{});
+    // The menu manager's close is what tells the manager.
+    gData.ClassMgr->RegisterClass("MenuManager_G", "BaseObject_Z", MenuManager_G::NewObject);
+    auto* menus = static_cast<MenuManager_G*>(gData.ClassMgr->NewObject(Name_Z("MenuManager_G")).GetPtr());
+    ASSERT_NE(menus, nullptr);
+    Missions()->RestartMissionAfterMenu(def);
+    menus->KillMenu();
+    const Lines closed = Take();
+    EXPECT_NE(std::find(closed.begin(), closed.end(), "+ " + L("StartMission %d TRUE", def)), closed.end());
 }
 
 // ---- adding and preparing ----
