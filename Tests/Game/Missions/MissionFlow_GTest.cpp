@@ -218,8 +218,9 @@ TEST_F(MissionFlowTest, EachEndPathQueuesItsLinesInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Launch(c.From);
-        ChampionshipToBePlayed champ;
-        Scripts->GetHVBGameMgr()->SetIsToBePlayed(c.Champion ? &champ : nullptr);
+        // The game manager owns what is to be played.
+        auto* champ = c.Champion ? new ChampionshipToBePlayed : nullptr;
+        Scripts->GetHVBGameMgr()->SetIsToBePlayed(champ);
         if (c.Logic && Scripts->GetNbLogicAgents() == 0) WithLogicAgent();
         if (!c.Logic && Scripts->GetNbLogicAgents() > 0) Scripts->RemoveLogicAgent(Game_ZHdl(Game->GetHandle()));
         std::string name = std::string("VOL") + std::to_string(Numbers);
@@ -235,8 +236,8 @@ TEST_F(MissionFlowTest, EachEndPathQueuesItsLinesInOrder) {
         for (const char* e : c.Expected) expected.push_back(L(e, v->MissionDef));
         EXPECT_EQ(Take(), expected);
         EXPECT_EQ(gFlowEvents.empty() ? std::string() : gFlowEvents.back(), c.Event[0] ? L(c.Event, v->MissionDef) : std::string());
-        if (c.Champion) {
-            EXPECT_EQ(champ.TimeUpdates, 1);
+        if (champ) {
+            EXPECT_EQ(champ->TimeUpdates, 1);
         }
         Scripts->GetHVBGameMgr()->SetIsToBePlayed(nullptr);
         Missions()->ReleaseAllMissions(false, true);
@@ -460,11 +461,11 @@ TEST_F(MissionFlowTest, AChangeToAnUnknownLevelIsReportedAndTheMissionStartsHere
 
 TEST_F(MissionFlowTest, AChampionshipStartsWithItsMenuOrTheTutorialOfItsFirstRound) {
     Launch(LAUNCHER_CHAMPIONSHIP);
-    ChampionshipToBePlayed champ;
-    Scripts->GetHVBGameMgr()->SetIsToBePlayed(&champ);
+    auto* champ = new ChampionshipToBePlayed;  // the game manager's from now on
+    Scripts->GetHVBGameMgr()->SetIsToBePlayed(champ);
     MissionVolumeAgent_G* v = Volume();
     for (const s32 round : {1, 0}) {
-        champ.CurrentRound = round;
+        champ->CurrentRound = round;
         auto* m = new FlowMission;
         Missions()->AppendMission(m);
         Missions()->PrepareMission(m, v, false);
