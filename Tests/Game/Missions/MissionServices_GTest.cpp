@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "Engine/Agents/CameraAgent_Z.h"
+#include "Engine/Agents/RtcAgent_Z.h"
+#include "Engine/Anim/RtcPlayer_Z.h"
+#include "Engine/Scene/Rtc_Z.h"
+#include "Game/Framework/LogicAgent_G.h"
 #include "Engine/Runtime/Language_Z.h"
 #include "Engine/Scene/ObjectDatas_Z.h"
 #include "Engine/World/WorldManager_Z.h"
@@ -313,9 +317,46 @@ TEST_F(MissionServicesTest, TheTutorialLineOpensThePagesOnlyForAListedMissionObj
 
 // ---- cutscenes ----
 
-TEST_F(MissionServicesTest, HidingInACutsceneNeedsTheLogicAgent) {
+TEST_F(MissionServicesTest, HidingInACutsceneFindsTheFirstNodeOfThatObjectInTheNamedCutscene) {
     MissionTemplate_G m;
-    EXPECT_FALSE(m.HideUnHideObjectInRtc(Name_Z("INTRO"), Name_Z("BOX"), false));
+    EXPECT_FALSE(m.HideUnHideObjectInRtc(Name_Z("CUTSCENE"), Name_Z("BOX"), false));  // no logic agent
+    ClassManager_Z& c = *gData.ClassMgr;
+    if (c.GetClassIndex(Name_Z("Rtc_Z")) < 0) c.RegisterClass("Rtc_Z", "ResourceObject_Z", Rtc_Z::NewObject);
+    if (c.GetClassIndex(Name_Z("RtcPlayer_Z")) < 0) c.RegisterClass("RtcPlayer_Z", "Manipulator_Z", RtcPlayer_Z::NewObject);
+    if (c.GetClassIndex(Name_Z("RtcAgent_Z")) < 0) c.RegisterClass("RtcAgent_Z", "Agent_Z", RtcAgent_Z::NewObject);
+    if (c.GetClassIndex(Name_Z("GameLogicAgent_G")) < 0) c.RegisterClass("GameLogicAgent_G", "Agent_Z", GameLogicAgent_G::NewObject);
+    // Two level nodes carrying an object named "BOX", and one named "CRATE".
+    Build({{"N1", nullptr}, {"N2", nullptr}, {"N3", nullptr}});
+    const char* objects[] = {"CRATE", "BOX", "BOX"};
+    for (s32 i = 0; i < 3; ++i)
+        Named("N" + std::to_string(i + 1))->SetObject(static_cast<Object_Z*>(c.NewObject(Name_Z("STARBOX"), Name_Z(objects[i])).GetPtr()));
+    auto* rtc = static_cast<Rtc_Z*>(c.NewObject(Name_Z("Rtc_Z"), Name_Z("CUTSCENE")).GetPtr());
+    rtc->Duration = 1.0f;
+    for (const char* n : {"N1", "N2", "N3"}) {
+        const s32 i = rtc->Nodes.Add();
+        rtc->Nodes[i].Name = Name_Z(n);
+        rtc->Nodes[i].FromMap = 1;
+        rtc->Nodes[i].MapName = Name_Z(n);
+    }
+    auto* agent = static_cast<RtcAgent_Z*>(c.NewObject(Name_Z("RtcAgent_Z"), Name_Z("RTCAGENT")).GetPtr());
+    agent->Init();
+    agent->SetRtc(Rtc_ZHdl(rtc->GetHandle()));
+    ASSERT_NE(static_cast<RtcPlayer_Z*>(agent->GetPlayer()), nullptr);
+    agent->GetPlayer()->InitRtc(World_ZHdl(World->GetHandle()), Rtc_ZHdl(rtc->GetHandle()), RtcAgent_ZHdl(agent->GetHandle()), Node_ZHdl(), 0);
+    ASSERT_EQ(agent->GetNbNode(), 3);
+    Game->RtcAgents.Add(RtcAgent_ZHdl(agent->GetHandle()));
+    auto* logic = static_cast<GameLogicAgent_G*>(c.NewObject(Name_Z("GameLogicAgent_G")).GetPtr());
+    logic->SetGame(Game_ZHdl(Game->GetHandle()));
+    Scripts->AddLogicAgent(LogicAgent_GHdl(logic->GetHandle()), Game_ZHdl(Game->GetHandle()));
+    EXPECT_FALSE(m.HideUnHideObjectInRtc(Name_Z("OTHER"), Name_Z("BOX"), false));
+    EXPECT_FALSE(m.HideUnHideObjectInRtc(Name_Z("CUTSCENE"), Name_Z("LAMP"), false));
+    ASSERT_TRUE(m.HideUnHideObjectInRtc(Name_Z("CUTSCENE"), Name_Z("BOX"), false));
+    EXPECT_TRUE(agent->GetNode(1)->GetFlag() & NODE_HIDDEN);
+    EXPECT_FALSE(agent->GetNode(2)->GetFlag() & NODE_HIDDEN);  // the first match only
+    EXPECT_FALSE(agent->GetNode(0)->GetFlag() & NODE_HIDDEN);
+    ASSERT_TRUE(m.HideUnHideObjectInRtc(Name_Z("CUTSCENE"), Name_Z("BOX"), true));
+    EXPECT_FALSE(agent->GetNode(1)->GetFlag() & NODE_HIDDEN);
+    Game->RtcAgents.Flush();
 }
 
 // ---- the always-running mission ----
