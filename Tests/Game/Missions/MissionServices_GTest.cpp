@@ -25,6 +25,7 @@
 #include "Game/Missions/Mission_Global.h"
 #include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/LevelObjectsFixture.h"
+#include "Tests/Support/ZAllocSpy.h"
 
 namespace {
 using Lines = std::vector<std::string>;
@@ -474,6 +475,12 @@ TEST_F(MissionServicesTest, MarkersShowTheOpenMissionsTurningAndColoured) {
     vols[0]->MarkerOnlyWithFenworth = false, vols[0]->MarkerOnlyWithKavo = true;
     g.Update(0.02f, false);
     EXPECT_FALSE(hidden(0));
+    // The markers' frame allocates nothing.
+    {
+        ZAllocSpy spy;
+        for (s32 i = 0; i < 5; ++i) g.Update(0.02f, false);
+        EXPECT_EQ(spy.Calls.size(), 0u);
+    }
     for (MissionVolumeAgent_G* v : vols) v->RemoveFromList();
 }
 
