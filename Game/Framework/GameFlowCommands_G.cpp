@@ -174,9 +174,11 @@ bool UpdateInterfaceToBeDraw() {
 bool StartTUTORIAL() {
     ScriptManager_G* scripts = Scripts();
     Player_G* player = scripts ? scripts->GetMainPlayer(0) : nullptr;
-    if (!player) return true;
+    // The word names a listed mission object: a stale or unknown id opens nothing.
+    const s32 id = MissionRegistry_G::ParseId(Arg(1));
+    if (!player || !MissionRegistry_G::FindMissionObject(id)) return true;
     if (gData.Cons) gData.Cons->EnableFlag(CONSOLE_HOLD);
-    MenuParams params(ArgInt(1), -1, -1, -1);
+    MenuParams params(id, -1, -1, -1);
     player->CallMenuPause(10, &params);
     return true;
 }

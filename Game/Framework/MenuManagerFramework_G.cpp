@@ -11,6 +11,7 @@
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Missions/MissionManager_G.h"
 #include "Game/Menus/Dialog_G.h"
 
 namespace {
@@ -77,6 +78,8 @@ void MenuManager_G::KillMenu() {
     ScriptManager_G* scripts = ScriptManager_G::Get();
     if (LevelAgent_G* level = scripts ? static_cast<LevelAgent_G*>(scripts->GetLevelAgent()) : nullptr)
         level->AfterMenu();
+    // The end flow goes on: a restart chosen in the menu is started now.
+    if (MissionManager_G* missions = scripts ? scripts->GetMissionManagerPtr() : nullptr) missions->AfterMenu();
     DeactivateDatas();
 }
 

@@ -1,6 +1,6 @@
 // MissionManager_G: the entries of the game's console services the manager answers (the menus of
 // a record's mission, its soon-to-be-cleaned mark, the debug win, loss and listing, the cut-scenes,
-// the end of the interaction freeze, the start of a listed mission, and what the commands ask of the
+// the end of the interaction freeze, the start of a listed mission and its continuation after the menus, and what the commands ask of the
 // mission volumes). Installed when the manager starts, each only where no other
 // answer is installed (tests put their doubles there first or after).
 #include "Game/Missions/MissionManager_G.h"
@@ -46,14 +46,12 @@ void ServiceRtcShut(const Name_Z& rtc) {
 void ServiceSeeStarted() {
     if (MissionManager_G* m = ServicedManager()) m->SeeStartedMission();
 }
-// "StartMission <id> FALSE": the record's listed mission is set up and started. (Least form: the
-// mission flow's condition event and restart rules come with it.)
+// "StartMission <id> FALSE|TRUE": the manager's start of the record's listed mission.
 void ServiceStartMission(MissionDef_G* def, bool restart) {
-    MissionTemplate_G* t = ServicedMission(def);
-    if (!t) return;
-    t->SetUpMission(restart);
-    // The set-up may have removed it.
-    if ((t = ServicedMission(def)) != nullptr) t->StartMission();
+    if (MissionManager_G* m = ServicedManager()) m->StartMission(def, restart);
+}
+void ServiceContinueAfterMission(MissionDef_G* def) {
+    if (MissionManager_G* m = ServicedManager()) m->ContinueAfterMission(def);
 }
 // "LaunchMission <volume id>": the volume's mission is added (the launch question said yes).
 void ServiceAddMission(const BaseObject_ZHdl& volume, bool forced) {
@@ -92,6 +90,7 @@ void MissionManager_G::InstallCommandServices() {
     if (!s.SeeStartedMission) s.SeeStartedMission = &ServiceSeeStarted;
     if (!s.ClearInteractionFreeze) s.ClearInteractionFreeze = &ServiceClearFreeze;
     if (!s.StartMission) s.StartMission = &ServiceStartMission;
+    if (!s.ContinueAfterMission) s.ContinueAfterMission = &ServiceContinueAfterMission;
     if (!s.AddMission) s.AddMission = &ServiceAddMission;
     if (!s.StartMissionVolume) s.StartMissionVolume = &ServiceStartMissionVolume;
     if (!s.EnterMissionVolume) s.EnterMissionVolume = &ServiceEnterMissionVolume;

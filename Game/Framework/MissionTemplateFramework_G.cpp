@@ -90,8 +90,8 @@ void MissionTemplate_G::SetUpMission(bool restart) {
     SoonToBeCleaned = 0;
     DelayedSuccessTimer = -1.0f;
     DelayedSuccessPending = 0;
-    // The fixed camera of a volume with "CAMERA_POS" and "CAMERA_TARGET" sons comes with the
-    // missions' services.
+    // A volume with "CAMERA_POS" and "CAMERA_TARGET" sons gets its fixed camera; others keep theirs.
+    if (volume) SetFixCamera(0, 0.0f, 0.0f);
 }
 
 void MissionTemplate_G::StartMission() {

@@ -49,6 +49,9 @@ public:
     f32 TurboTime = 0.0f;
     Vec3f TurboDir{0, 0, 0};
     s32 Turbos = 0;
+    // The bonus timers the always-running mission sets when the rider takes a ball collectable
+    // (BALL_FREINE, BALL_GLISSE, BALL_BOOST), seconds; the rolling counts them down.
+    f32 BrakeTime = 0.0f, GlideTime = 0.0f, BoostTime = 0.0f;
     // A single-player game takes the ball's node out of the collisions while it is ridden.
     bool SinglePlayer = true;
     // The hand-over took the node out of the collisions (UnSetCreature puts it back).

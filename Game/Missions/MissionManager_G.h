@@ -56,20 +56,57 @@ public:
     // Lists a made mission (the list owns it from then on); false when it was already listed or
     // the list could not grow (the mission is then deleted).
     bool AppendMission(MissionTemplate_G* mission);
+    // ---- the mission flow (Game/Framework/MissionManagerFlowFramework_G.cpp) ----
+    // Each step that hands over to another (the menus, the level flow, the start of the mission)
+    // queues a console line whose handler calls the manager back; missions and menus never call
+    // each other. Records and mission objects are named in lines by their registry ids.
+    //
     // The volume's mission: the one bound to it (prepared again when its kind restarts when
     // re-entered), else the one bound to its record (moved to this volume), else a new one of
-    // the volume's kind. Preparing binds the volume, marks the record running, and queues
-    // "StartMission <id> FALSE" (a mission that cannot be started is removed instead).
+    // the volume's kind; the HUD refreshed. forced is not used.
     void AddMission(MissionVolumeAgent_G* volume, bool forced);
+    // Binds the volume, freezes the player, marks the record running and counts the play, then the
+    // start movie, start cutscene, level or character change, "StartMission <id> FALSE" and the
+    // tutorial or championship menu. A mission that cannot be started is removed.
+    void PrepareMission(MissionTemplate_G* mission, MissionVolumeAgent_G* volume, bool reused);
+    // "StartMission <id> FALSE|TRUE": the record's listed mission is told to the condition objects
+    // (event 5), set up and started; the HUD refreshed. Nothing for no record or no listed mission.
+    void StartMission(MissionDef_G* def, bool restart);
+    // The end flow after a success (the mission recorded its win): the end movie or cutscene,
+    // "MissionSoonToBeCleaned", then the save menu or "ContinueAfterMission".
+    virtual void MissionSuccess(MissionTemplate_G* mission);
+    // The end flow after a failure: jingle 2, then the failure menu of the logic agent or
+    // "ContinueAfterMission".
+    virtual void MissionFailure(MissionTemplate_G* mission, bool withMenu);
+    // The failure menu chose a restart: the record's mission restarts when the menu closes.
+    void RestartMissionAfterMenu(MissionDef_G* def) { RestartRecord = def; }
+    // A menu closed: the end flow is over and the remembered mission restarts.
+    void AfterMenu();
+    // "ContinueAfterMission <id>": the player moved on (movies, cutscenes, another level,
+    // character or start point, the next mission, the waiting menus) and the mission removed
+    // when its rules say so.
+    void ContinueAfterMission(MissionDef_G* def);
     // Cleans the mission unless noClean, takes it out of the list (the record not running unless
-    // noClean) and deletes it; false when it was not listed.
+    // noClean) and deletes it; the HUD refreshed unless noClean. False when it was not listed.
     bool RemoveMission(MissionTemplate_G* mission, bool noClean);
     // Every mission removed, last to first; the globals made again when restartGlobals and not noClean.
     void ReleaseAllMissions(bool restartGlobals, bool noClean);
     // Makes, lists, sets up and starts the mission of every global kind (kind 0).
     void StartGlobalMissions();
-    // The level of that index is about to be played.
-    virtual void LevelWillChange(s32 level) { NextLevel = level; }
+    // The level of that index is about to be played: the missions that must be cleaned for the
+    // leaving record go (last to first), the others stay listed without their volume.
+    virtual void LevelWillChange(s32 level);
+    // The volume's CHANGELEVEL: "PlayLevel <level> [<character>]" queued and the leaving record
+    // set; false without one, for a level that does not exist (reported) or a line refused.
+    bool ChangeLevelForMission(MissionTemplate_G* mission, MissionVolumeAgent_G* volume);
+    // The volume's CHANGEPERSO when the main player is another character: the character changed.
+    bool ChangePersoForMission(MissionTemplate_G* mission, MissionVolumeAgent_G* volume);
+    // Plays the current level's cutscene of that name (after pre when not empty, "StartSTRIP"
+    // queued first with strip); false for an empty name, no current level or no such cutscene.
+    bool LaunchInLevelRTC(const char* name, const char* father, bool strip, const char* pre);
+    // Refreshes which HUD pages the main players draw (HudRefreshes counts them).
+    static void RefreshInterface();
+    static inline s32 HudRefreshes = 0;
 
     // ---- queries (MissionManagerQueries_G.cpp) ----
     s32 GetIdMission(const MissionDef_G* def) const;
@@ -97,11 +134,6 @@ public:
     // Debug listing of the running missions: writes nothing.
     void SeeStartedMission() const {}
 
-    // ---- the end flow's hand-over (MissionManagerFlow_G.cpp; least forms) ----
-    // A mission succeeded: the end flow starts and its save menu waits (the record, its menu type).
-    virtual void MissionSuccess(MissionTemplate_G* mission);
-    // A mission failed: the end flow starts and, with the menu, its failure menu waits.
-    virtual void MissionFailure(MissionTemplate_G* mission, bool withMenu);
     // Waiting menus, queued by Update once the player's interactions are free.
     void SetPendingMenu(MissionDef_G* def, s32 menuType) { PendingMenuRecord = def, PendingMenuType = menuType; }
     void SetPendingFailure(MissionDef_G* def) { PendingFailureRecord = def; }
@@ -212,7 +244,6 @@ private:
     void RemoveAt(s32 i);
     // The player's interactions are frozen (the level agent's answer; outside a level: not frozen).
     static bool InteractionsFrozen();
-    void PrepareMission(MissionTemplate_G* mission, MissionVolumeAgent_G* volume, bool reused);
 
     DynArray_Z<MissionTemplate_G*, 8, 1, 1, 4> Missions;
     Pass* Passes = nullptr;

@@ -26,6 +26,8 @@ class IT_Carrying;
 class MissionDef_G;
 class MissionManager_G;
 class Player_G;
+class World_Z;
+class Agent_Z;
 
 // The menu types a mission asks for at its end.
 constexpr s32 MENU_MISSION_SUCCESS = 3;
@@ -158,6 +160,54 @@ public:
     static void FreezeAllMissionsRunningTime(bool freeze);
     // The mission's record id in console lines (0 without a record).
     s32 GetMissionId() const;
+
+    // ---- the services missions call on themselves (Game/Framework/MissionTemplateServicesFramework_G.cpp) ----
+    // The mission's map is the subtree of its volume's node; every query starts from the node's
+    // direct children and needs a volume (without one it answers 0, null or -1, with one report).
+    // Clones of the object name: the children in order, and with deep the deeper levels (each
+    // visited node with children pushes its first child; the last pushed is walked first).
+    s32 GetNbObjectsCloned(const Name_Z& name, bool deep);
+    // Clone number index (from 0) in that order; null when there are fewer.
+    Node_Z* GetObjectClonedId(const Name_Z& name, s32 index, bool deep);
+    // The direct children named name, and the one of that index among them (null past them).
+    s32 GetNbObjectSon(const Name_Z& name);
+    Node_Z* GetObjectSonId(const Name_Z& name, s32 index);
+    // The direct children carrying a collision volume whose agent is of that class; the agent of
+    // the one of that index (null past them); the place of an agent among them (-1 absent).
+    s32 GetNbVolume(const Name_Z& className);
+    Agent_Z* GetVolumeId(s32 index, const Name_Z& className);
+    s32 GetIdFromVolume(const void* agent, const Name_Z& className);
+    // The world of the volume's node; without a volume the first world.
+    World_Z* GetWorld();
+    // The node of that name in the volume's world; the null handle without a volume.
+    Node_ZHdl GetNodeInMap(const Name_Z& name);
+    // The fixed mission camera: the volume's direct children "CAMERA_POS" and "CAMERA_TARGET"
+    // ("CAMERA_POS<n>", "CAMERA_TARGET<n>" for index n), the field of view from "CAM_FOCAL"
+    // (degrees, 90 by default; 0 or less, or 180 or more, is reported and 90 used), a smooth
+    // command first when a or b is not 0, then the forced camera. False when a node is missing or
+    // not a direct child, or there is no main player or camera.
+    bool SetFixCamera(u8 index, f32 a, f32 b);
+    // The sound node: the node of that name under the volume's node.
+    void SetSoundNode(const char* name);
+    // A system-object agent of that class made in the current game (flags 0x24000, sound radii 100
+    // and 200) at the sound node, or at the main player; destroyed by DestroySoundAgent.
+    void CreateSoundAgent(const char* name);
+    void CreateSoundAgentOnPlayer(const char* name);
+    void DestroySoundAgent();
+    Agent_Z* GetSoundAgent() const;
+    void PlaySound(s32 n);
+    void StopSound(s32 n);
+    bool GetSoundIsPlaying(s32 n);
+    // The volume's "ADDTUTORIAL <text id> <picture> [<platform>]" lines that apply here (no
+    // platform word, or "WII"); 0 without a volume. GetTutorial leaves its outputs unchanged past them.
+    s32 GetNbTutorial();
+    void GetTutorial(s32 index, s32& textId, Name_Z& picture);
+    // Queues the tutorial pages (unless a mission of this kind is won in any level) and the
+    // volume's text after the start.
+    void PushTutorial();
+    // Shows or hides the first animated node whose object is named node in the playing cutscene
+    // named rtc; false without a game logic agent or a match.
+    bool HideUnHideObjectInRtc(const Name_Z& rtc, const Name_Z& node, bool show);
 
     u8 MustBeCleaned = 0;
     MISSION_TYPE Type = MISSION_TYPE_NONE;

@@ -1,7 +1,8 @@
 // The demo level's trigger volumes in the running program: the hero runs right of his plot through
 // the checkpoint and the instant check mission, jumps into the timed run's volume (which waits for
 // him to come down low enough), is put on its START point when the mission starts, and runs on
-// through its end volume into the save point. Headless, trace only, on the virtual clock.
+// through its end volume into the save point; the mission's marker goes when it starts. Headless,
+// trace only, on the virtual clock.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,7 +64,17 @@ TEST(DemoMissionVolumesRun, TheHeroTakesTheCheckpointWinsTheCheckAndStartsTheTim
     EXPECT_EQ(started, added + 1);  // "StartMission <id> FALSE" runs on the next frame
     EXPECT_GT(save, started);
     // Each once.
-    EXPECT_EQ(t.Volumes.size(), 3u);
+    size_t reactions = 0;
+    for (const traceread::VolumeEvent& e : t.Volumes) reactions += e.Event == "CHECKPOINT" || e.Event == "WON" || e.Event == "SAVE";
+    EXPECT_EQ(reactions, 3u);
+    // The timed run's marker showed over its volume once the level was up, while the mission
+    // waited, and went when it started (the always-running mission's step of that frame or the next).
+    const long markerOn = VolumeFrame(t, "MARKERON", "MISSION_TIMECOUNT1");
+    const long markerOff = VolumeFrame(t, "MARKEROFF", "MISSION_TIMECOUNT1");
+    EXPECT_GT(markerOn, 0);
+    EXPECT_LT(markerOn, long(kVolumesIdle));
+    EXPECT_GE(markerOff, started);
+    EXPECT_LE(markerOff, started + 1);
 
     // The hero came into the timed run's volume (x 3.4 to 5.0) high in his jump, and the mission
     // was added only once he was low again: the entry waited.

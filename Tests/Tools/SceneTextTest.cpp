@@ -77,4 +77,24 @@ TEST(SceneText, TheBaseWordStandsTheBoxOnItsNode) {
     }
 }
 
+TEST(SceneText, AShapePutsABoxOnAPlainObjectsNodeAndNothingElse) {
+    const std::string head = "material M 0.2 0.2 0.8\nbox B M 0 0 0 1 1 1\n";
+    scenetext::Scene s;
+    std::string error;
+    ASSERT_TRUE(scenetext::Parse(head + "object IT_MARKER - 1 2 3\nshape M 0.3 0.4 0.5\n", "t.scene", s, error)) << error;
+    ASSERT_EQ(s.Objects.size(), 1u);
+    EXPECT_EQ(s.Objects[0].ShapeMaterial, "M");
+    EXPECT_FLOAT_EQ(s.Objects[0].ShapeSize[1], 0.4f);
+    // Refused with their line: before an object, an unknown material, a bad size, a class, words or
+    // a volume beside it.
+    for (const char* tail : {"shape M 1 1 1\n", "object O - 0 0 0\nshape N 1 1 1\n", "object O - 0 0 0\nshape M 1 0 1\n",
+                             "object O - 0 0 0\nshape M 1 1\n", "object O VolumeAgent_Z 0 0 0\nshape M 1 1 1\n",
+                             "object O - 0 0 0\nsays WORD\nshape M 1 1 1\n", "object O - 0 0 0\nshape M 1 1 1\nsays WORD\n",
+                             "object O - 0 0 0\nshape M 1 1 1\nvolume 1 1 1\n"}) {
+        scenetext::Scene t;
+        EXPECT_FALSE(scenetext::Parse(head + tail, "t.scene", t, error)) << tail;
+        EXPECT_NE(error.find("t.scene:"), std::string::npos) << tail << ": " << error;
+    }
+}
+
 }  // namespace

@@ -55,6 +55,11 @@
 //                                                 still given in the level's frame): a mission
 //                                                 volume's START point, its OPEN, WIN or START
 //                                                 child volumes
+//   shape MATERIAL sx sy sz                       the last object's node (class '-') carries a box
+//                                                 of that material and full size centred on it:
+//                                                 a visible marker the game turns or hides
+//                                                 (a mission volume's "IT_MARKER"); the node
+//                                                 then carries no words, path, volume or spheres
 //   sphere NAME x y z R                           a marker sphere of the last object (class '-',
 //                                                 no path or volume), at x y z of its node's own
 //                                                 frame, radius R: the node carries a level of
@@ -168,6 +173,8 @@ struct Object {
     };
     std::vector<Sphere> Spheres;  // marker spheres, in the node's frame
     std::string Parent;           // an object declared before whose node this one's hangs under ("": the level's)
+    std::string ShapeMaterial;    // a box on the node ("shape"): its material; "": none
+    V3 ShapeSize{};
     bool HasVolume() const { return Volume[0] > 0; }
 };
 
@@ -387,6 +394,15 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             bool known = false;
             for (size_t k = 0; ok && k + 1 < s.Objects.size(); ++k) known = known || s.Objects[k].Name == o.Parent;
             if (ok && !known) return fail("object '" + o.Name + "': its parent '" + o.Parent + "' is no object declared before it");
+        } else if (kind == "shape") {
+            if (s.Objects.empty()) return fail("a 'shape' line before any 'object'");
+            Object& o = s.Objects.back();
+            std::string extra;
+            ok = (w >> o.ShapeMaterial) && v3(o.ShapeSize) && !(w >> extra) && o.ShapeSize[0] > 0 && o.ShapeSize[1] > 0 &&
+                 o.ShapeSize[2] > 0 && std::isfinite(o.ShapeSize[0] + o.ShapeSize[1] + o.ShapeSize[2]);
+            if (ok && !s.FindMaterial(o.ShapeMaterial)) return fail("object '" + o.Name + "': its shape's material '" + o.ShapeMaterial + "' is not declared");
+            if (ok && (o.Class != "-" || o.HasVolume() || !o.Spheres.empty() || !o.Says.empty() || !o.Path.empty()))
+                return fail("object '" + o.Name + "': a shape needs the class '-', without words, path, volume or spheres");
         } else if (kind == "sphere") {
             if (s.Objects.empty()) return fail("a 'sphere' line before any 'object'");
             Object& o = s.Objects.back();
@@ -395,11 +411,13 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             ok = (w >> sp.Name) && v3(sp.Pos) && (w >> sp.Radius) && !(w >> extra) && LineName(sp.Name) && sp.Radius > 0 &&
                  std::isfinite(sp.Radius);
             if (ok && o.Class != "-") return fail("object '" + o.Name + "': marker spheres need the class '-'");
+            if (ok && !o.ShapeMaterial.empty()) return fail("object '" + o.Name + "': a 'sphere' line after its shape");
             if (ok && o.Spheres.size() >= kMaxObjectSpheres) return fail("object '" + o.Name + "': more than 16 marker spheres");
             if (ok) o.Spheres.push_back(sp);
         } else if (kind == "says" || kind == "point" || kind == "volume") {
             if (s.Objects.empty()) return fail("a '" + kind + "' line before any 'object'");
             Object& o = s.Objects.back();
+            if (!o.ShapeMaterial.empty()) return fail("object '" + o.Name + "': a '" + kind + "' line after its shape");
             if (kind == "says") {
                 std::string rest;
                 std::getline(w, rest);

@@ -343,6 +343,7 @@ int main(int argc, char** argv) {
     // Level objects keep their own names too; their class, node text, path and volume go in the
     // node's extras, which the level tool writes as the node's text, spline and volume records.
     std::vector<int> objectNodes;
+    int nbMeshes = s.Figure.empty() ? int(s.Boxes.size()) : 1;
     for (const scenetext::Object& o : s.Objects) {
         // Under a parent object, the place and the turn are the parent's own frame's.
         const scenetext::Object* up = nullptr;
@@ -395,7 +396,23 @@ int main(int argc, char** argv) {
             }
             body += ",\"spherenames\":\"" + names + "\",\"spheres\":" + Arr(flat);
         }
-        objectNodes.push_back(addNode(body + "}"));
+        std::string mesh;
+        if (!o.ShapeMaterial.empty()) {
+            // The shape: a box mesh of its own, centred on the node.
+            scenetext::Box b;
+            b.Name = o.Name, b.Material = o.ShapeMaterial, b.Center = o.Pos, b.Size = o.ShapeSize;
+            int material = 0;
+            for (size_t m = 0; m < s.Materials.size(); ++m)
+                if (s.Materials[m].Name == b.Material) material = int(m);
+            std::string prim;
+            BoxMesh(b, s.Materials[size_t(material)].Tile, buf, prim, material);
+            meshes += std::string(meshes.empty() ? "" : ",") + "{\"name\":\"" + o.Name + "\",\"primitives\":[" + prim + "]}";
+            mesh = ",\"mesh\":" + std::to_string(nbMeshes++);
+        }
+        // A shape's node is a plain mesh node keeping its name: the level tool reads no object
+        // words on it.
+        if (!mesh.empty()) body = body.substr(0, body.find(",\"extras\":"));
+        objectNodes.push_back(addNode(mesh.empty() ? body + "}" : body + mesh));
         if (up) hang(objectNodes.back(), upNode);
     }
     // Ledges and grounds keep their own names; the edge and the way over the top go in the node's
