@@ -8,6 +8,7 @@
 #include "Engine/Scene/Node_Z.h"
 #include "Game/Creatures/BaseAgent_G.h"
 #include "Game/Items/IT_Switch.h"
+#include "Game/Missions/MissionManager_G.h"
 
 namespace {
 constexpr Name_Z kEventSwitch{"SWITCH"};
@@ -73,6 +74,7 @@ void EvenementVolAgent_G::FlipSwitch() {
 
 void EvenementVolAgent_G::FireRest(const Agent_ZHdl& agent) {
     ++Firings;
+    MissionManager_G::TraceVolume("EVENT", NodeNameText());
     CheckUserDefine(agent);
     if (!AlwaysActive) {
         if (Node_Z* node = static_cast<Node_Z*>(GetNode().GetPtr())) node->Hide(false);
