@@ -1,10 +1,11 @@
 // The demo level's exit, event volumes and the course's exit back, in the running program: the
 // hero's run into the doorway asks the change-level question (pause menu 9), the row left of his
-// plot plays the hint movie to its end, the sign reads its text on the action button while he
-// faces it, and the course's exit changes level at once (pause, fade, "PlayLevel") to the demo
-// level, where he stands on its plot again. Headless, trace only, on the virtual clock.
+// plot plays the hint movie to its end, the sign's volume shows its text as he comes beside it,
+// and the course's exit changes level at once (pause, fade, "PlayLevel") to the demo level, where
+// he stands on its plot again. Headless, trace only, on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -50,22 +51,31 @@ ExitsRun RunExits(const char* name, const std::string& play, const std::string& 
 }
 }  // namespace
 
-TEST(DemoExitsRun, TheDoorwayAsksTheQuestionAndTheRowPlaysTheHintMovie) {
-    // Straight ahead to the doorway.
-    const ExitsRun ahead = RunExits("exits_door", "SouRCe PLAYDEMO.VSC\n", "90*.\n400*stick=0,1\n", 500);
+TEST(DemoExitsRun, TheDoorwayAsksTheQuestionTheRowPlaysTheHintMovieAndTheSignShowsItsText) {
+    // Straight ahead to the doorway (the hero runs about 1.6 m a second).
+    const ExitsRun ahead = RunExits("exits_door", "SouRCe PLAYDEMO.VSC\n", "90*.\n620*stick=0,1\n", 720);
     ASSERT_EQ(ahead.Run.status, 0) << ahead.Run.err;
     ASSERT_TRUE(ahead.Trace.Ok()) << ahead.Trace.Error;
     const long asked = ExitsVolumeFrame(ahead.Trace, "CHANGELEVELASK", "COURSE_WORLD");
-    EXPECT_GT(asked, 90);
+    EXPECT_GT(asked, 500);
     EXPECT_EQ(ExitsVolumeFrame(ahead.Trace, "CHANGELEVEL", "COURSE_WORLD"), -1);  // only the question
-    EXPECT_EQ(ExitsVolumeFrame(ahead.Trace, "EVENT", "EV_SIGN"), -1);             // passed beside the sign
+    EXPECT_EQ(progrun::Count(ahead.Run.err, "dialog 46 opens"), 0u) << ahead.Run.err;  // passed beside the sign
 
-    // Turned left into the row: the movie's volume first.
-    const ExitsRun left = RunExits("exits_movie", "SouRCe PLAYDEMO.VSC\n", "90*.\n200*stick=-1,0\n", 400);
+    // Turned left into the row: the movie's volume first, its movie played to its end.
+    const ExitsRun left = RunExits("exits_movie", "SouRCe PLAYDEMO.VSC\n", "90*.\n22*stick=-1,0\n120*stick=0,1\n", 300);
     ASSERT_EQ(left.Run.status, 0) << left.Run.err;
     ASSERT_TRUE(left.Trace.Ok()) << left.Trace.Error;
     EXPECT_GT(ExitsVolumeFrame(left.Trace, "EVENT", "EV_MOVIE"), 90);
-    EXPECT_EQ(progrun::Count(left.Run.err, "HINT.BIK ended"), 1u) << left.Run.err;
+    EXPECT_EQ(progrun::Count(left.Run.err, "HINT ended"), 1u) << left.Run.err;
+
+    // Beside the sign, turned to it: its text in an information box (the text-box menu, 7); the
+    // volume itself waits for the action input.
+    const ExitsRun sign =
+        RunExits("exits_sign", "SouRCe PLAYDEMO.VSC\n", "90*.\n145*stick=0,1\n22*stick=-1,0\n45*stick=0,1\n20*.\n", 330);
+    ASSERT_EQ(sign.Run.status, 0) << sign.Run.err;
+    ASSERT_TRUE(sign.Trace.Ok()) << sign.Trace.Error;
+    EXPECT_EQ(progrun::Count(sign.Run.err, "Menu 7: 72 dialogs built, dialog 46 opens"), 1u) << sign.Run.err;
+    EXPECT_EQ(ExitsVolumeFrame(sign.Trace, "EVENT", "EV_SIGN"), -1);
 }
 
 TEST(DemoExitsRun, TheCoursesExitChangesLevelAtOnceToTheDemoLevel) {
