@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Runtime/SoundManager_Z.h"
+#include "Game/Characters/QivraneAgent.h"
+#include "Game/Characters/QivraneMove.h"
 #include "Game/Creatures/BaseAgent_G.h"
+#include "Game/Framework/LogicAgent_G.h"
 #include "Game/Items/IT_Switch.h"
 #include "Game/Missions/Volumes/EvenementVolAgent_G.h"
 #include "Tests/Support/AssertCapture.h"
@@ -19,6 +23,20 @@ bool gForbid = false;
 // A running mission that may forbid the event volumes.
 struct ForbiddingMission : MissionTemplate_G {
     bool EvenementVolAgentForbidden(EvenementVolAgent_G*) override { return gForbid; }
+};
+
+// The dialogue streams asked for: each a length of 2.5 s.
+struct EventStreams : SoundManager_Z {
+    s32 PlayStreamSound(const char* name, u32 flags, const Node_ZHdl& node, BoneNode_Z*, const ABC_AgentHdl&, s32) override {
+        Played.push_back(name);
+        Flags = flags;
+        Node = node;
+        return 7;
+    }
+    f32 GetStreamSoundDuration(s32 track) override { return track == 7 ? 2.5f : 0.0f; }
+    std::vector<std::string> Played;
+    u32 Flags = 0;
+    Node_ZHdl Node;
 };
 
 class EventVolumeTest : public LevelObjectsTest {
@@ -203,6 +221,44 @@ TEST_F(EventVolumeTest, TheSpokenLineNeedsTheCompanion) {
     v->DelayedEntering(Hdl(p));
     EXPECT_EQ(Texts(), 0);  // spoken, never shown; the companion is not available
     EXPECT_EQ(v->Firings, 1);
+}
+
+TEST_F(EventVolumeTest, TheSpokenLinePlaysOnTheMainPlayerAndGivesTheCompanionItsLength) {
+    ClassManager_Z& c = *gData.ClassMgr;
+    c.RegisterClass("GameLogicAgent_G", "Agent_Z", &GameLogicAgent_G::NewObject);
+    c.RegisterClass("QivraneAgent", "MovingAgent_Z", &QivraneAgent::NewObject);
+    c.RegisterClass("QivraneMove", "LodMove_Z", &QivraneMove::NewObject);
+    LevelData_G* sw = Scripts->AddLevelData();
+    sw->LevelName.StrCpy("SW");
+    sw->GetAdvancement()->LevelUnlocked = 1;
+    auto* logic = dynamic_cast<GameLogicAgent_G*>(c.NewObject(Name_Z("GameLogicAgent_G")).GetPtr());
+    auto* chef = dynamic_cast<MovingAgent_Z*>(c.NewObject(Name_Z("QivraneAgent")).GetPtr());
+    ASSERT_TRUE(logic && chef);
+    Scripts->AddLogicAgent(LogicAgent_GHdl(logic->GetHandle()), Game);
+    logic->CompanionAgent = Agent_ZHdl(chef->GetHandle());
+    auto* companion = dynamic_cast<QivraneMove*>(Scripts->GetQivraneMove().GetPtr());
+    ASSERT_NE(companion, nullptr);
+    EventStreams streams;
+    SoundManager_Z* saved = gData.SoundMgr;
+    gData.SoundMgr = &streams;
+    EvenementVolAgent_G* v = Event("EV", "ALWAYS_ACTIVE", {4.0f, 0.0f, 1.0f});
+    Player_G* p = Hero();
+    ASSERT_TRUE(v && p);
+    // Busy (already showing): nothing.
+    companion->Active = 1;
+    v->DelayedEntering(Hdl(p));
+    v->Exiting(Hdl(p));
+    EXPECT_TRUE(streams.Played.empty());
+    companion->Active = 0;
+    v->DelayedEntering(Hdl(p));
+    gData.SoundMgr = saved;
+    EXPECT_EQ(streams.Played, (std::vector<std::string>{"TT 4"}));
+    EXPECT_EQ(streams.Flags, 15u);
+    EXPECT_EQ(streams.Node.GetPtr(), p->GetNode().GetPtr());
+    EXPECT_EQ(companion->Active, 1);
+    EXPECT_EQ(companion->SpeechLeft, 2.5f);
+    EXPECT_EQ(companion->Speaking, 1);
+    EXPECT_EQ(Texts(), 0);  // spoken, not shown
 }
 
 TEST_F(EventVolumeTest, TheActionInputFiresOnlyForAPlayerFacingTheVolume) {
