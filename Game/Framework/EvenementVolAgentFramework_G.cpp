@@ -190,7 +190,7 @@ bool EvenementVolAgent_G::CheckActionStep() {
         if (len2 > 0.000001f) toVolume = toVolume * (1.0f / std::sqrt(len2));
         if (EventFront(playerNode) * toVolume > EVENT_VOLUME_ACTION_FACING && EventActionPressed(player)) {
             VolumeAgent_Z::Entering(agent);
-            FireRest(agent);
+            FireRest(agent, true);
             return false;
         }
         waiting = true;

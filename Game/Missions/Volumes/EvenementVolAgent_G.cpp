@@ -72,10 +72,10 @@ void EvenementVolAgent_G::FlipSwitch() {
     if (agent) IT_Switch::SwitchAction(agent);
 }
 
-void EvenementVolAgent_G::FireRest(const Agent_ZHdl& agent) {
+void EvenementVolAgent_G::FireRest(const Agent_ZHdl& agent, bool lines) {
     ++Firings;
     MissionManager_G::TraceVolume("EVENT", NodeNameText());
-    CheckUserDefine(agent);
+    if (lines) CheckUserDefine(agent);
     if (!AlwaysActive) {
         if (Node_Z* node = static_cast<Node_Z*>(GetNode().GetPtr())) node->Hide(false);
         Done = true;
@@ -86,7 +86,7 @@ void EvenementVolAgent_G::FireRest(const Agent_ZHdl& agent) {
 
 void EvenementVolAgent_G::ActivateVolume(const Agent_ZHdl& agent) {
     VolumeAgent_Z::Entering(agent);
-    FireRest(agent);
+    FireRest(agent, true);
 }
 
 int EvenementVolAgent_G::BhvCheckActionDansVolume(behavior_state_type state, ABC_Behavior* bhv) {
@@ -120,7 +120,9 @@ bool EvenementVolAgent_G::WaitExplosionStep() {
         Send(EVENT_VOLUME_EXPLOSION_MESSAGE, this, -1612.0f);
         return true;
     }
-    ActivateVolume(WatchedAgent);
+    // The explosion's end plays no movie or cutscene of the node's lines.
+    VolumeAgent_Z::Entering(WatchedAgent);
+    FireRest(WatchedAgent, false);
     return false;
 }
 

@@ -98,8 +98,8 @@ public:
     void Report(const char* what);
 
 private:
-    // Firing's steps after the animations: CheckUserDefine, hide, the list, the switch.
-    void FireRest(const Agent_ZHdl& agent);
+    // Firing's steps after the animations: CheckUserDefine (with lines), hide, the list, the switch.
+    void FireRest(const Agent_ZHdl& agent, bool lines);
     // Drops the players inside that no longer exist; true when the agent is listed.
     bool ListedInside(const Agent_ZHdl& agent);
     void FlipSwitch();

@@ -335,3 +335,25 @@ TEST_F(EventVolumeTest, FiringPlaysItsMoviesAndCutscenesAndFlipsTheSwitchChild) 
     EXPECT_EQ(IT_Switch::Actions, 1);
     EXPECT_EQ(LevelAgent()->FadeAfterRtc, 1);  // the level's cutscene, any case
 }
+
+TEST_F(EventVolumeTest, TheExplosionWaitFiresOnceTheWatchedAgentHidesWithoutTheNodesLines) {
+    EvenementVolAgent_G* v = Event("EV", "PLAYMPEG CLIP", {0.0f});
+    Build({{"BOMB", nullptr, LevelObjectEntry::NODE, nullptr, "EventPlainAgent"}});
+    auto* bomb = AgentOn<Agent_Z>("BOMB");
+    ASSERT_TRUE(v && bomb);
+    // Never activated by the volume itself: no behaviour record, nothing sent.
+    EXPECT_EQ(v->GetBehavior(ABC_BEHAVIOR_FN(EvenementVolAgent_G::BhvWaitExplosion)), nullptr);
+    v->WatchedAgent = Hdl(bomb);
+    EXPECT_TRUE(v->WaitExplosionStep());
+    EXPECT_EQ(Incoming(v, EVENT_VOLUME_EXPLOSION_MESSAGE), 1);
+    EXPECT_EQ(v->Firings, 0);
+    Named("BOMB")->Hide(false);
+    EXPECT_FALSE(v->WaitExplosionStep());
+    EXPECT_EQ(v->Firings, 1);
+    EXPECT_TRUE(v->Done);
+    EXPECT_TRUE(Ran.empty());  // no PLAYMPEG
+    // Reset clears the watched agent; done stays.
+    v->Reset();
+    EXPECT_FALSE(v->WatchedAgent.IsValid());
+    EXPECT_TRUE(v->Done);
+}
