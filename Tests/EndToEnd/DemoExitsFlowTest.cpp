@@ -2,7 +2,8 @@
 // doorway's change-level volume asks the change-level question (pause menu 9, its parameters naming
 // the volume by its id and the course by its index); the yes answer, given as the question's dialog
 // gives it (PrepareForNextLevel, the level agent's "PlayLevel", the story launch, the pause ended),
-// starts the course, whose own exit back to the demo level is then registered.
+// starts the course, whose own exit back to the demo level is then registered. Before that, the
+// door the condition volume hides while the check mission is not won shows once it is.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,10 @@
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/Program/Main_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
+#include "Engine/Scene/CollisionVol_Z.h"
+#include "Engine/Scene/Node_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/LevelAgent_G.h"
@@ -18,7 +23,10 @@
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Missions/MissionRegistry_G.h"
+#include "Game/Services/LevelData_G.h"
+#include "Game/Services/MissionDef_G.h"
 #include "Game/Missions/Volumes/ChangeLevelVolumeAgent_G.h"
+#include "Game/Missions/Volumes/ConditionVolumeAgent_G.h"
 #include "Platform/DVD/DVDHost.h"
 #include "Platform/OS/OSHost.h"
 #include "Platform/VI/VIHost.h"
@@ -26,7 +34,7 @@
 #include "Tests/Support/ProgramState.h"
 
 namespace {
-constexpr u32 kExitsAskAt = 90, kExitsYesAt = 100, kExitsCheckAt = 400;
+constexpr u32 kExitsDoorAt = 85, kExitsAskAt = 90, kExitsYesAt = 100, kExitsCheckAt = 400;
 
 struct ExitsFlowSeen {
     bool Exit = false;        // the demo level's exit to the course was registered
@@ -36,6 +44,7 @@ struct ExitsFlowSeen {
     bool Paused = false;      // the question holds the game
     char Level[32] = {};      // the current level once the answer has run
     bool ExitBack = false;    // the course's exit to the demo level is registered
+    bool DoorFound = false, DoorHiddenBefore = false, DoorHiddenAfter = true;  // the check mission's door
 };
 ExitsFlowSeen g_ExitsSeen;
 
@@ -59,6 +68,23 @@ void ExitsRetrace(uint32_t count) {
     OSHostAdvanceTicks(OS_TIMER_CLOCK / VIHostGetRate());
     ScriptManager_G* scripts = ScriptManager_G::Get();
     ExitsFlowSeen& s = g_ExitsSeen;
+    if (count == kExitsDoorAt && scripts && gData.GameMgr && gData.GameMgr->GetNbGames() > 0) {
+        // The door the condition volume shows once the check mission is won: its OK_UNHIDE child's
+        // first node parameter.
+        const Node_Z* door = nullptr;
+        ConditionVolumeAgent_G* cond = ConditionVolumeAgent_G::STC_Instances().GetSize() ? ConditionVolumeAgent_G::STC_Instances()[0] : nullptr;
+        const Node_Z* node = cond ? static_cast<const Node_Z*>(cond->GetNode().GetPtr()) : nullptr;
+        for (Node_Z* son = node ? node->GetHeadSon() : nullptr; son && !door; son = son->GetNext())
+            if (son->GetName() == Name_Z("OK_UNHIDE"))
+                if (auto* vol = dynamic_cast<CollisionVol_Z*>(son->GetObject())) door = static_cast<const Node_Z*>(vol->GetNodeParam(0).GetPtr());
+        s.DoorFound = door != nullptr;
+        s.DoorHiddenBefore = door && (door->GetFlag() & NODE_HIDDEN);
+        LevelData_G* demo = scripts->GetLevelData("DEMO_WORLD");
+        LevelAdvancement_G* progress = demo ? demo->GetAdvancement() : nullptr;
+        if (MissionDef_G* check = progress ? progress->GetMission(MISSION_TYPE_CHECK, 0) : nullptr) check->SetWon(true, false);
+        scripts->CheckUnlock(false);
+        s.DoorHiddenAfter = door && (door->GetFlag() & NODE_HIDDEN);
+    }
     if (count == kExitsAskAt && scripts) {
         // The hero at the doorway: the exit's entry.
         ChangeLevelVolumeAgent_G* exit = ExitsTo("COURSE_WORLD");
@@ -121,4 +147,7 @@ TEST(DemoExitsFlow, TheDoorwayAsksTheQuestionAndTheYesAnswerStartsTheCourse) {
     EXPECT_TRUE(s.Paused);
     EXPECT_STREQ(s.Level, "COURSE_WORLD");
     EXPECT_TRUE(s.ExitBack);
+    ASSERT_TRUE(s.DoorFound);
+    EXPECT_TRUE(s.DoorHiddenBefore);
+    EXPECT_FALSE(s.DoorHiddenAfter);
 }
