@@ -17,7 +17,11 @@
 namespace {
 s32 gMenu = -1;
 MenuParams gAsked;
-Agent_Z gLogic;
+// Stands for the game's logic agent; made on first use, so that it goes before the engine's globals.
+Agent_Z& Logic() {
+    static Agent_Z logic;
+    return logic;
+}
 
 class ChangeLevelVolumeTest : public LevelObjectsTest {
 protected:
@@ -37,8 +41,8 @@ protected:
         Saved = gPlayerHooks;
         gMenu = -1;
         gAsked = MenuParams();
-        gLogic.EnableKindFlag(0x20);
-        gPlayerHooks.GetLogicAgent = [](Player_G*) { return &gLogic; };
+        Logic().EnableKindFlag(0x20);
+        gPlayerHooks.GetLogicAgent = [](Player_G*) { return &Logic(); };
         gPlayerHooks.PauseGame = [](Agent_Z*, s32, s32 m, MenuParams* p) { gMenu = m, gAsked = *p; };
         Game_Z::m_AddStartBaseName.Empty();
     }
