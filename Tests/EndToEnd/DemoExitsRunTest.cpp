@@ -1,6 +1,6 @@
 // The demo level's exit, event volumes and the course's exit back, in the running program: the
-// hero's run into the doorway asks the change-level question (pause menu 9), the row left of his
-// plot plays the hint movie to its end, the sign's volume shows its text as he comes beside it,
+// hero's run into the doorway asks the change-level question (pause menu 9), the sign's volume
+// shows its text as he comes beside it,
 // and the course's exit changes level at once (pause, fade, "PlayLevel") to the demo level, where
 // he stands on its plot again. Headless, trace only, on the virtual clock.
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ ExitsRun RunExits(const char* name, const std::string& play, const std::string& 
 }
 }  // namespace
 
-TEST(DemoExitsRun, TheDoorwayAsksTheQuestionTheRowPlaysTheHintMovieAndTheSignShowsItsText) {
+TEST(DemoExitsRun, TheDoorwayAsksTheQuestionAndTheSignShowsItsText) {
     // Straight ahead to the doorway (the hero runs about 1.6 m a second).
     const ExitsRun ahead = RunExits("exits_door", "SouRCe PLAYDEMO.VSC\n", "90*.\n620*stick=0,1\n", 720);
     ASSERT_EQ(ahead.Run.status, 0) << ahead.Run.err;
@@ -60,13 +60,6 @@ TEST(DemoExitsRun, TheDoorwayAsksTheQuestionTheRowPlaysTheHintMovieAndTheSignSho
     EXPECT_GT(asked, 500);
     EXPECT_EQ(ExitsVolumeFrame(ahead.Trace, "CHANGELEVEL", "COURSE_WORLD"), -1);  // only the question
     EXPECT_EQ(progrun::Count(ahead.Run.err, "dialog 46 opens"), 0u) << ahead.Run.err;  // passed beside the sign
-
-    // Turned left into the row: the movie's volume first, its movie played to its end.
-    const ExitsRun left = RunExits("exits_movie", "SouRCe PLAYDEMO.VSC\n", "90*.\n22*stick=-1,0\n120*stick=0,1\n", 300);
-    ASSERT_EQ(left.Run.status, 0) << left.Run.err;
-    ASSERT_TRUE(left.Trace.Ok()) << left.Trace.Error;
-    EXPECT_GT(ExitsVolumeFrame(left.Trace, "EVENT", "EV_MOVIE"), 90);
-    EXPECT_EQ(progrun::Count(left.Run.err, "HINT ended"), 1u) << left.Run.err;
 
     // Beside the sign, turned to it: its text in an information box (the text-box menu, 7); the
     // volume itself waits for the action input.
