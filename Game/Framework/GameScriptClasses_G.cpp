@@ -35,8 +35,11 @@
 #include "Game/Items/IT_Carrying.h"
 #include "Game/Items/IT_Switch.h"
 #include "Game/Services/IT_SOUND.h"
+#include "Game/Missions/Volumes/ChangeLevelVolumeAgent_G.h"
 #include "Game/Missions/Volumes/CheckpointVolAgent_G.h"
+#include "Game/Missions/Volumes/ConditionVolumeAgent_G.h"
 #include "Game/Missions/Volumes/EndMissionVolumeAgent_G.h"
+#include "Game/Missions/Volumes/EvenementVolAgent_G.h"
 #include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 #include "Game/Missions/Volumes/SaveVolumeAgent_G.h"
 #include "Game/Physics/IT_BALL.h"
@@ -108,15 +111,18 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"FXVolumeAgent_G", "VolumeAgent_Z"},
     {"EndMissionVolumeAgent_G", "VolumeDelayedStart_G", &EndMissionVolumeAgent_G::InitClass, &EndMissionVolumeAgent_G::CategoryTable,
      &EndMissionVolumeAgent_G::NewObject},
-    {"EvenementVolAgent_G", "VolumeDelayedStart_G"},
+    {"EvenementVolAgent_G", "VolumeDelayedStart_G", &EvenementVolAgent_G::InitClass, &EvenementVolAgent_G::CategoryTable,
+     &EvenementVolAgent_G::NewObject},
     {"SaveVolumeAgent_G", "VolumeDelayedStart_G", &SaveVolumeAgent_G::InitClass, &SaveVolumeAgent_G::CategoryTable, &SaveVolumeAgent_G::NewObject},
     {"CheckpointVolAgent_G", "VolumeDelayedStart_G", &CheckpointVolAgent_G::InitClass, &CheckpointVolAgent_G::CategoryTable,
      &CheckpointVolAgent_G::NewObject},
     {"MissionVolumeAgent_G", "VolumeDelayedStart_G", &MissionVolumeAgent_G::InitClass, &MissionVolumeAgent_G::CategoryTable,
      &MissionVolumeAgent_G::NewObject},
-    {"ChangeLevelVolumeAgent_G", "VolumeAgent_Z"},
+    {"ChangeLevelVolumeAgent_G", "VolumeAgent_Z", &ChangeLevelVolumeAgent_G::InitClass, &ChangeLevelVolumeAgent_G::CategoryTable,
+     &ChangeLevelVolumeAgent_G::NewObject},
     {"ImpactVolumeAgent_G", "VolumeAgent_Z"},
-    {"ConditionVolumeAgent_G", "VolumeAgent_Z"},
+    {"ConditionVolumeAgent_G", "VolumeAgent_Z", &ConditionVolumeAgent_G::InitClass, &ConditionVolumeAgent_G::CategoryTable,
+     &ConditionVolumeAgent_G::NewObject},
     {"FlyUpVolumeAgent_G", "VolumeAgent_Z"},
     {"NodeVolumeAgent_G", "VolumeAgent_Z"},
     {"LightVolumeAgent_G", "VolumeAgent_Z"},

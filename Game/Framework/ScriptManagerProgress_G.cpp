@@ -10,6 +10,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Missions/Volumes/ConditionVolumeAgent_G.h"
 #include "Game/Services/VibrationManager_C.h"
 
 // The player record.
@@ -57,8 +58,9 @@ bool PlayerSaveStruct_G::Read(ReadCursor_Z& cursor) {
 
 void ScriptManager_G::CheckUnlock(bool clearJust) {
     UnLockEvents.CheckUnlock(clearJust);
-    // The mission volumes' animations, the condition volumes and the global mission values follow
-    // the unlocks once their classes exist.
+    ConditionVolumeAgent_G::CheckAllConditions();
+    // The mission volumes' animations and the global mission values follow the unlocks once their
+    // classes exist.
 }
 
 void ScriptManager_G::ResetAdvancement() {

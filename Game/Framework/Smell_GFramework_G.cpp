@@ -71,7 +71,7 @@ bool SmellGoal(Vec3f& goal) {
     DynPtrArray_Z<ChangeLevelVolumeAgent_G*, 8, 4>& volumes = ChangeLevelVolumeAgent_G::Instances();
     for (u32 i = 0; i < volumes.GetSize(); ++i) {
         const ChangeLevelVolumeAgent_G* v = volumes[i];
-        if (!v || v->NoSmello || v->LevelIndex < 0 || !v->GetNode().IsValid()) continue;
+        if (!v || v->NoSmell || v->LevelIndex < 0 || !v->GetNode().IsValid()) continue;
         LevelData_G* level = scripts ? static_cast<LevelData_G*>(scripts->GetLevelData(v->LevelIndex)) : nullptr;
         const LevelAdvancement_G* adv = level ? level->GetAdvancement() : nullptr;
         if (!adv || !adv->LevelUnlocked) continue;

@@ -2,6 +2,7 @@
 #include "Game/Missions/MissionRegistry_G.h"
 
 #include "Engine/Includes/DynArray_Z.h"
+#include "Game/Missions/Volumes/ChangeLevelVolumeAgent_G.h"
 #include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 #include "Game/Services/MissionDef_G.h"
 
@@ -152,6 +153,10 @@ s32 GetMissionObjectId(const MissionTemplate_G* mission) {
 }
 
 MissionVolumeAgent_G* FindMissionVolume(s32 id) { return dynamic_cast<MissionVolumeAgent_G*>(FindVolume(id).GetPtr()); }
+
+ChangeLevelVolumeAgent_G* FindChangeLevelVolume(s32 id) {
+    return dynamic_cast<ChangeLevelVolumeAgent_G*>(FindVolume(id).GetPtr());
+}
 
 MissionDef_G* MissionFromWord(const char* word) { return FindMission(ParseId(word)); }
 BaseObject_ZHdl VolumeFromWord(const char* word) { return FindVolume(ParseId(word)); }

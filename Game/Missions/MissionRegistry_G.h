@@ -1,4 +1,4 @@
-// MissionRegistry_G: the live mission records, mission objects and mission volumes, each under a
+// MissionRegistry_G: the live mission records, mission objects and mission and change-level volumes, each under a
 // 32-bit id, so that console lines can name them. A line never carries an address: the producer prints the id with
 // "%d" and the handler looks it up here; 0, a word that is no number and an id nobody holds name
 // no mission. Ids start at 1 and are never given twice in a run.
@@ -9,6 +9,7 @@
 #include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/Types_Z.h"
 
+class ChangeLevelVolumeAgent_G;
 class MissionDef_G;
 class MissionTemplate_G;
 class MissionVolumeAgent_G;
@@ -36,6 +37,8 @@ MissionTemplate_G* FindMissionObject(s32 id);
 s32 GetMissionObjectId(const MissionTemplate_G* mission);
 // The mission volume under that id (null when it is none, gone or not a mission volume).
 MissionVolumeAgent_G* FindMissionVolume(s32 id);
+// The change-level volume under that id (null when it is none, gone or not a change-level volume).
+ChangeLevelVolumeAgent_G* FindChangeLevelVolume(s32 id);
 
 // A console word read as an id: decimal digits only (an optional leading '-' reads as no id);
 // 0 when it is no number or does not fit 32 bits.

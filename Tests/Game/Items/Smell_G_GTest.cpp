@@ -177,9 +177,12 @@ TEST_F(SmellTest, TheGoalRulesInOrder) {
            {"NOSMELL", nullptr, LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(4, 0, 0)}});
     ChangeLevelVolumeAgent_G v1, v2, v2b, v3, vNo;
     const std::pair<ChangeLevelVolumeAgent_G*, const char*> volumes[] = {{&v1, "TO1"}, {&v2, "TO2"}, {&v2b, "TO2B"}, {&v3, "TO3"}, {&vNo, "NOSMELL"}};
-    for (const auto& v : volumes) v.first->GetNode() = H(Named(v.second));
+    for (const auto& v : volumes) {
+        v.first->GetNode() = H(Named(v.second));
+        v.first->AddToStaticList();  // as its registration lists it
+    }
     v1.LevelIndex = 1, v2.LevelIndex = 2, v2b.LevelIndex = 2, v3.LevelIndex = 3, vNo.LevelIndex = 2;
-    vNo.NoSmello = true;
+    vNo.NoSmell = true;
     Smell->Draw(info);
     ASSERT_TRUE(Smell->GoalFound);
     EXPECT_NEAR((Smell->Goal - Vec3f(2, 0, 0)).GetNorm(), 0.0f, 1e-5f);  // level 3 is locked; the first of level 2
