@@ -48,8 +48,7 @@ protected:
         c.RegisterClass("EventPlainAgent", "Agent_Z", [] { return static_cast<BaseObject_Z*>(new Agent_Z); });
         Console.AddCommand("ChoosePlayMovie", &RecordRan, "");
         gForbid = false;
-        IT_Switch::Actions = 0;
-        IT_Switch::LastAction = nullptr;
+        c.RegisterClass("IT_Switch", "Agent_Z", &IT_Switch::NewObject);
     }
     // An event volume at (3, 0, 4) with its lines, floats and sons (made after it), registered.
     EvenementVolAgent_G* Event(const char* name, const char* lines, std::vector<f32> floats = {12.0f},
@@ -316,7 +315,11 @@ TEST_F(EventVolumeTest, FiringPlaysItsMoviesAndCutscenesAndFlipsTheSwitchChild) 
     LevelData_G* level = static_cast<LevelData_G*>(Scripts->GetCurrentLevelData());
     level->AddRtc("SHOWN");
     EvenementVolAgent_G* v = Event("EV", "SWITCH_MODE\nALWAYS_ACTIVE\nPLAYMPEG CLIP\nPLAYRTC NOSUCH\nPLAYMPEG A.B\nPLAYMPEG LAST", {0.0f},
-                                   {{"HOLDER", "EV", LevelObjectEntry::NODE}, {"SWITCH", "HOLDER", LevelObjectEntry::NODE, nullptr, "EventPlainAgent"}});
+                                   {{"HOLDER", "EV", LevelObjectEntry::NODE}, {"SWITCH", "HOLDER", LevelObjectEntry::NODE, "SETMAXPOS 3\nSETACTPOS 0", "IT_Switch"}});
+    if (auto* s = AgentOn<IT_Switch>("SWITCH")) {
+        Game_ZHdl g = Game;
+        s->RegisterWithGame(g);
+    }
     Player_G* p = Hero();
     ASSERT_TRUE(v && p);
     AssertCapture capture;
@@ -324,15 +327,17 @@ TEST_F(EventVolumeTest, FiringPlaysItsMoviesAndCutscenesAndFlipsTheSwitchChild) 
     EXPECT_EQ(Ran, (std::vector<std::string>{"ChoosePlayMovie CLIP", "ChoosePlayMovie LAST"}));
     EXPECT_EQ(Reports(capture, "is no name"), 1);
     EXPECT_EQ(LevelAgent()->FadeAfterRtc, 0);  // no cutscene of that name
-    EXPECT_EQ(IT_Switch::Actions, 1);
-    EXPECT_EQ(IT_Switch::LastAction, AgentOn<Agent_Z>("SWITCH"));
+    IT_Switch* sw = AgentOn<IT_Switch>("SWITCH");
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(sw->GetMaxPos(), 2);
+    EXPECT_EQ(sw->GetCurrentPos(), 1);  // one use from position 0
     EXPECT_EQ(Texts(), 0);  // text id 0
     // Without a SWITCH child the switch is left alone.
     Made.clear();
     EvenementVolAgent_G* w = Event("EW", "SWITCH_MODE\nPLAYRTC shown", {0.0f});
     ASSERT_NE(w, nullptr);
     w->DelayedEntering(Hdl(p));
-    EXPECT_EQ(IT_Switch::Actions, 1);
+    EXPECT_EQ(sw->GetCurrentPos(), 1);
     EXPECT_EQ(LevelAgent()->FadeAfterRtc, 1);  // the level's cutscene, any case
 }
 
