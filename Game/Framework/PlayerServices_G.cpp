@@ -324,6 +324,7 @@ void ServicesBasicInputs() {
 
 void InstallPlayerServices() {
     InstallLevelObjectServices();
+    InstallInterfaceServices();
     gControlPanelStation.Active = ActiveControlPanel;
     gRaftRides.NbPlayer = NbPlayer;
     GameCommandServices().SwitchEnemies = EnemyGenerator_G::SwitchAllEnemies;
