@@ -154,7 +154,10 @@ void GlobalInGameDatas_G::Init() {
     InitSounds();
     CountDownRunning = false;
     AutoCompletion.Init(this);
-    StartFadeToBlack(0.0f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
+    // The layer's own covering (not a fade a level or cutscene asked for).
+    BaseInGameDatas_G::StartFadeToBlack(0.0f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
+    // A fade of no duration is black at once: held black (no fade is running toward it).
+    FadeState = FADE_BLACK;
 }
 
 bool GlobalInGameDatas_G::MarkHandles() { return BaseInGameDatas_G::MarkHandles(); }
