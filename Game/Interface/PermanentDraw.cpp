@@ -308,20 +308,29 @@ void PermanentDraw::DrawDefaultError(char* text, const DrawInfo_Z& di) {
         gc->SetRenderContext(0x2000);
         gc->SetRenderBlendOp(0x20000);
     }
-    rdr->Draw2DQuad(Vec2f(0.0f, 0.0f), Vec2f(W, H), Vec2f(0.0f, 0.0f), Vec2f(1.0f, 1.0f), COLOR_BLACK, COLOR_BLACK, 0.05f);
     ++RomScreens;
 
     Mtx44 ortho;
-    C_MTXOrtho(ortho, 0.0f, H, 0.0f, W, 0.0f, 100.0f);
+    C_MTXOrtho(ortho, 0.0f, H, 0.0f, W, 0.0f, 1.0f);
     GXScreenQuadsBegin(static_cast<u32>(W), static_cast<u32>(H), ortho, kRomFormat, true);
     GXSetNumTevStages(1);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
-    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO);
     GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
     GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
     GXInvalidateVtxCache();
     GXInvalidateTexAll();
+    // The black screen, drawn with the graphics library like the cells (the renderer's own quads
+    // may reach the picture after them): the vertex colour alone.
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+    GXBegin(GX_QUADS, kRomFormat, 4);
+    GXPosition3f32(0.0f, 0.0f, -0.05f), GXColor4u8(0, 0, 0, 255), GXTexCoord2f32(0.0f, 0.0f);
+    GXPosition3f32(W, 0.0f, -0.05f), GXColor4u8(0, 0, 0, 255), GXTexCoord2f32(1.0f, 0.0f);
+    GXPosition3f32(W, H, -0.05f), GXColor4u8(0, 0, 0, 255), GXTexCoord2f32(1.0f, 1.0f);
+    GXPosition3f32(0.0f, H, -0.05f), GXColor4u8(0, 0, 0, 255), GXTexCoord2f32(0.0f, 1.0f);
+    GXEnd();
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO);
 
     for (const char* p = text; *p;) {
         const char* e = p;
@@ -375,10 +384,10 @@ void PermanentDraw::DrawCell(int x, int y, int s, int t) {
     const f32 u1 = (static_cast<f32>(s) + cw) / sw, v1 = (static_cast<f32>(t) + ch) / sh;
     const f32 x0 = static_cast<f32>(x), y0 = static_cast<f32>(y);
     GXBegin(GX_QUADS, kRomFormat, 4);
-    GXPosition3f32(x0, y0, 0.0f), GXColor4u8(128, 128, 128, 255), GXTexCoord2f32(u0, v0);
-    GXPosition3f32(x0 + cw, y0, 0.0f), GXColor4u8(128, 128, 128, 255), GXTexCoord2f32(u1, v0);
-    GXPosition3f32(x0 + cw, y0 + ch, 0.0f), GXColor4u8(128, 128, 128, 255), GXTexCoord2f32(u1, v1);
-    GXPosition3f32(x0, y0 + ch, 0.0f), GXColor4u8(128, 128, 128, 255), GXTexCoord2f32(u0, v1);
+    GXPosition3f32(x0, y0, -0.05f), GXColor4u8(128, 128, 128, 255), GXTexCoord2f32(u0, v0);
+    GXPosition3f32(x0 + cw, y0, -0.05f), GXColor4u8(128, 128, 128, 255), GXTexCoord2f32(u1, v0);
+    GXPosition3f32(x0 + cw, y0 + ch, -0.05f), GXColor4u8(128, 128, 128, 255), GXTexCoord2f32(u1, v1);
+    GXPosition3f32(x0, y0 + ch, -0.05f), GXColor4u8(128, 128, 128, 255), GXTexCoord2f32(u0, v1);
     GXEnd();
     ++RomCells;
 }

@@ -260,11 +260,8 @@ TEST_F(PermanentOverlayTest, TheRomFontScreenWaitsFourFramesThenDrawsCentredCell
     EXPECT_EQ(Overlay->Frees, 1);
     EXPECT_EQ(FontData, nullptr);
     EXPECT_EQ(Overlay->RomScreens, 1);
-    // The black screen first.
-    const auto quads = rdr.Of("Quad2D");
-    ASSERT_EQ(quads.size(), 1u);
-    EXPECT_FLOAT_EQ(quads[0].Top.r, 0.0f);
-    EXPECT_FLOAT_EQ(quads[0].P1.x, 640.0f);
+    // The black screen and the cells go straight to the graphics library, not through the renderer.
+    EXPECT_TRUE(rdr.Of("Quad2D").empty());
     // The built-in message's lines, each centred (the game's text is not used without fonts).
     ASSERT_FALSE(Overlay->Cells.empty());
     // One line of our own: two glyphs centred on the screen, the block centred vertically.
