@@ -321,6 +321,8 @@ void PermanentDraw::DrawDefaultError(char* text, const DrawInfo_Z& di) {
     GXInvalidateTexAll();
     // The black screen, drawn with the graphics library like the cells (the renderer's own quads
     // may reach the picture after them): the vertex colour alone.
+    // No texture map: the one last loaded may be a sheet of an earlier frame's font, freed since.
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
     GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
     GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
     GXBegin(GX_QUADS, kRomFormat, 4);
@@ -329,6 +331,7 @@ void PermanentDraw::DrawDefaultError(char* text, const DrawInfo_Z& di) {
     GXPosition3f32(W, H, -0.05f), GXColor4u8(0, 0, 0, 255), GXTexCoord2f32(1.0f, 1.0f);
     GXPosition3f32(0.0f, H, -0.05f), GXColor4u8(0, 0, 0, 255), GXTexCoord2f32(0.0f, 1.0f);
     GXEnd();
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
     GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
     GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO);
 
