@@ -175,8 +175,15 @@ void GCSoundManager_Z::SetMuteState(u32 bits) {
         if (t.Flags & TRACK_STREAMED) bit = i == m_MusicTrack ? SND_MUTE_MUSIC : SND_MUTE_STREAMS;
         else if (t.Flags & TRACK_LOOPING) bit = SND_MUTE_LOOPS;
         else bit = SND_MUTE_SFX;
-        if (bits & bit) t.Flags |= TRACK_MUTED;
-        else t.Flags &= ~TRACK_MUTED;
+        if (bits & bit) {
+            t.Flags |= TRACK_MUTED;
+            // Silent at once: a streamed track waiting on a failed read gets no volume update
+            // until its reads go on again (a disc error mutes everything while it lasts).
+            SetVolume(i, 0.0f);
+            if (t.Flags & TRACK_STREAMED) m_TrackExt[i].Stream.SetVolume(0.0f, static_cast<f32>(VolumeToMixerInput(0.0f)));
+        } else {
+            t.Flags &= ~TRACK_MUTED;
+        }
     }
 }
 
@@ -232,7 +239,9 @@ void GCSoundManager_Z::Update(f32 seconds) {
         Vec3f direction(0.0f, 0.0f, 0.0f);
         UpdateTrack(seconds, i, volume, pan, direction);
         if (!(t.Flags & TRACK_ACTIVE)) continue;
-        const f32 trackVolume = i == m_MusicTrack ? 0.6f * m_MusicVolume * m_MusicFadeFactor : volume;
+        // A muted track stays silent, the music too.
+        const f32 trackVolume =
+            (t.Flags & TRACK_MUTED) ? 0.0f : i == m_MusicTrack ? 0.6f * m_MusicVolume * m_MusicFadeFactor : volume;
         SetVolume(i, trackVolume);
         if (streamed) {
             const bool silent = !(trackVolume > 0.0f) || (t.Flags & TRACK_START_PENDING);

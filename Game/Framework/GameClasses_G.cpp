@@ -34,6 +34,7 @@
 #include "Game/Items/Smell_G.h"
 #include "Game/Missions/Volumes/VolumeDelayedStartMove_G.h"
 #include "Game/Interface/LoadingDraw_C.h"
+#include "Game/Interface/PermanentDraw.h"
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MusicManager_G.h"
@@ -90,7 +91,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"InGameCreatures_G", "InGameDatas", nullptr},
     {"MenuManager_G", "BaseInGameDatas_G", &MenuManager_G::NewObject},
     {"LoadingDraw_C", "ManipulatorDraw", &LoadingDraw_C::NewObject},
-    {"PermanentDraw", "ManipulatorDraw", nullptr},
+    {"PermanentDraw", "ManipulatorDraw", &PermanentDraw::NewObject},
     {"TextGameDraw_G", "ManipulatorSceneDraw_Z", &TextGameDraw_G::NewObject},
     {"ActionHelper_G", "ManipulatorSceneDraw_Z", nullptr},
     {"FootPrints_G", "ManipulatorSceneDraw_Z", nullptr},

@@ -1,6 +1,8 @@
 // The table of the game's console commands and the word helpers their handlers share.
 #include "Game/Framework/GameCommands_G.h"
 #include "Game/Framework/LevelAgent_G.h"
+#include "Game/Interface/LoadingDraw_C.h"
+#include "Game/Interface/PermanentDraw.h"
 
 #include <cstdio>
 #include <cstring>
@@ -227,6 +229,11 @@ void ResetGameCommandState() {
     DummyToGoName[0] = 0;
     BorderMargin = 0.05f;
     RtcScriptAgent_G::dummyRtcStart[0] = 0;
+    // The loading screen's and the permanent overlay's globals.
+    DrawLoadingText = false;
+    NbFrameWaitingError = 0;
+    PreviousError = 0;
+    BlankFrameProtect = 0;
 }
 
 namespace GameCmd {

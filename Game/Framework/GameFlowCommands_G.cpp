@@ -22,6 +22,7 @@
 #include "Game/Framework/GameCommands_G.h"
 #include "Game/Framework/LevelManipulator_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Interface/LoadingDraw_C.h"
 #include "Game/Missions/MissionRegistry_G.h"
 
 // The program's pause and the console's aspect setting (the program's own layer).
@@ -301,6 +302,9 @@ bool SetLanguageAuto() {
         }
     const langDefine& l = (*langs)[chosen];
     SetLanguage(l.TextLang, l.DialogLang, l.VideoLang, l.ConsoleLang);
+    // The console's language counts as chosen: the loading text and the game's error screen may
+    // use the game's texts (the start-language dialog sets the same when the player chooses).
+    DrawLoadingText = true;
     return true;
 }
 

@@ -334,6 +334,7 @@ void ServicesBasicInputs() {
 
 void InstallPlayerServices() {
     InstallLevelObjectServices();
+    InstallInterfaceServices();
     gControlPanelStation.Active = ActiveControlPanel;
     gRaftRides.NbPlayer = NbPlayer;
     GameCommandServices().SwitchEnemies = EnemyGenerator_G::SwitchAllEnemies;

@@ -3,4 +3,6 @@
 #pragma once
 
 void InstallPlayerServices();
+// The interface's console services (info texts, the loading icon); InstallPlayerServices runs it.
+void InstallInterfaceServices();
 void RemovePlayerServices();

@@ -173,11 +173,7 @@ bool CF_ClearText(Cmd*, Agent*, bool) {
 }
 
 bool CF_StartCountDown(Cmd* c, Agent*, bool) {
-    BaseInGameDatas_G* hud = RtcScriptTools::Hud();
-    if (!hud || hud->CountDownRunning) return true;
-    hud->CountDownRunning = true;
-    hud->CountDownTotal = c->Value;
-    hud->CountDownLeft = c->Value + 1.0f;
+    if (GlobalInGameDatas_G* hud = dynamic_cast<GlobalInGameDatas_G*>(RtcScriptTools::Hud())) hud->StartCountDown(c->Value);
     return true;
 }
 

@@ -269,11 +269,8 @@ public:
     Text_G Dialog;
     s32 DialogStarts = 0;
 
-    // Read by the framework: the automatic play-through is active; the countdown.
+    // The automatic play-through is active (the shared HUD's tool keeps its state here).
     bool AutoCompletionActive = false;
-    bool CountDownRunning = false;
-    f32 CountDownTotal = 0.0f;
-    f32 CountDownLeft = 0.0f;
     BaseObject_ZHdl OwnerAgent;  // the logic agent it serves
 
 protected:

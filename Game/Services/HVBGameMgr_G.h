@@ -140,6 +140,7 @@ public:
     ConfigSaveStruct_G& GetConfig() { return Config; }
 
     void SetSubTitles(bool on) { Config.SubTitles = on ? 1 : 0; }
+    bool GetSubTitles() const { return Config.SubTitles != 0; }
     void SetInvertX(bool on) { Config.InvertX = on ? 1 : 0; }
     void SetInvertY(bool on) { Config.InvertY = on ? 1 : 0; }
     bool GetInvertX() const { return Config.InvertX != 0; }

@@ -20,6 +20,7 @@
 #include "Engine/Runtime/Program/Main_Z.h"
 #include "Game/Framework/Trace_G.h"
 #include "Platform/AX/AXHost.h"
+#include "Platform/DVD/DVD.h"
 #include "Platform/DVD/DVDHost.h"
 #include "Platform/GX/GXHost.h"
 #include "Platform/HBM/HBMGXPainter.h"
@@ -55,6 +56,9 @@ const char kUsage[] =
     "  --settings FILE  language, aspect ratio, sound mode, video standard, key map (format below)\n"
     "  --gx-threads N   threads drawing the graphics, 1 to 64 (default 2); at most one per host core\n"
     "                   is started\n"
+    "  --disc-out FIRST:LAST  the disc is out of the drive from frame FIRST to frame LAST (the\n"
+    "                   session's frames, as --frames counts them): the error screen shows, the\n"
+    "                   game pauses and goes on once the disc is back\n"
     "  --no-raster      the graphics run to their triangles but fill no pixel: the screen stays\n"
     "                   black (for runs that look only at the trace; several times faster)\n"
     "  --help           this text\n"
@@ -152,6 +156,8 @@ bool ParseCount(const char* text, int64_t& out) {
 // when a restart came after it).
 int64_t g_FrameLimit = -1;
 bool g_PowerRaised = false;
+// --disc-out: the frames without a disc.
+int64_t g_DiscOutFirst = -1, g_DiscOutLast = -1;
 bool g_VirtualClock = false;
 // Raised by the power signals (SIGTERM, SIGINT); the next retrace ends the captures.
 volatile sig_atomic_t g_PowerSignal = 0;
@@ -185,6 +191,10 @@ void OnRetrace(uint32_t count) {
     // The null sink renders the sound each retrace owes, also while nothing calls the sound library
     // (the Home Button Menu's own frames): the sound keeps the frames' timeline, silence included.
     AXHostSync();
+    if (g_DiscOutFirst >= 0) {
+        if (count == static_cast<uint64_t>(g_DiscOutFirst)) DVDHostSetDriveStatus(DVD_STATE_NO_DISK);
+        if (count == static_cast<uint64_t>(g_DiscOutLast) + 1) DVDHostSetDriveStatus(DVD_STATE_END);
+    }
     if (g_FrameLimit >= 0 && !g_PowerRaised && count >= static_cast<uint64_t>(g_FrameLimit)) {
         g_PowerRaised = true;
         EndCaptures();
@@ -289,6 +299,18 @@ HostParse HostParseOptions(int argc, char** argv, HostOptions& options, std::str
                         n + "\"";
                 return HostParse::ExitError;
             }
+        } else if (arg == "--disc-out") {
+            std::string range;
+            if (!value(range)) return HostParse::ExitError;
+            const size_t colon = range.find(':');
+            int64_t first = 0, last = 0;
+            if (colon == std::string::npos || !ParseCount(range.substr(0, colon).c_str(), first) ||
+                !ParseCount(range.substr(colon + 1).c_str(), last) || last < first) {
+                error = "--disc-out needs two frames FIRST:LAST with FIRST not after LAST, not \"" + range + "\"";
+                return HostParse::ExitError;
+            }
+            options.discOutFirst = first;
+            options.discOutLast = last;
         } else if (arg == "--gx-threads") {
             std::string n;
             int64_t count = 0;
@@ -418,6 +440,8 @@ int HostLaunch(int argc, char** argv) {
     // Unpaced frames wait for the reading thread: the same files arrive on the same frames every run.
     StreamManager_Z::SetFrameWaitsForThread(options.headless);
     g_FrameLimit = options.frames;
+    g_DiscOutFirst = options.discOutFirst;
+    g_DiscOutLast = options.discOutLast;
     VIHostSetRetraceHook(OnRetrace);
     InstallSignals();
     // The home-button overlay draws through the graphics stand-in, into the game's frame buffer.

@@ -25,6 +25,9 @@ struct HostOptions {
     std::string settings;
     int gxThreads = 2;     // threads drawing the graphics (--gx-threads)
     bool raster = true;    // pixels filled and shown (off: --no-raster)
+    // The disc taken out of the drive from frame discOutFirst to frame discOutLast (--disc-out);
+    // -1: never.
+    int64_t discOutFirst = -1, discOutLast = -1;
 };
 
 enum class HostParse { Run, ExitOk, ExitError };

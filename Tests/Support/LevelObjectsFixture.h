@@ -129,6 +129,8 @@ protected:
         Game->PlayerNb = 1;
         ScriptManager_G& s = *Scripts;
         *s.GetInGameDatas() = GlobalInGameDatas_GHdl(gData.ClassMgr->NewObject(Name_Z("GlobalInGameDatas_G")));
+        // The HUD starts covered; these scenes play as after the level's fade from black.
+        if (GlobalInGameDatas_G* hud = *s.GetInGameDatas()) hud->BaseInGameDatas_G::DisableFade(false);
         LevelData_GHdl level = s.AddLevelData();
         if (LevelData_G* l = level) l->LevelName.StrCpy("LEVEL");
         s.SetCurrentLevelData(level);

@@ -204,8 +204,9 @@ protected:
 TEST_F(DiscFontPixelsTest, AWindowInTheDiscsFontLightsGlyphPixelsInsideItOnly) {
     Fonts_Z* font = LoadDiscFont();
     ASSERT_NE(font, nullptr);
-    // French with accents and Japanese in kana: a glyph for every character.
-    for (const char* text : {"Ramasse toutes les \xC3\xA9toiles \xC3\xA0 Tambourelle !",
+    // French with accents (the ligatures and y diaeresis too) and Japanese in kana: a glyph for
+    // every character.
+    for (const char* text : {"Ramasse toutes les \xC3\xA9toiles \xC3\xA0 Tambourelle !", "C\xC5\x93ur \xC5\x92UVRE L\xC3\xBF",
                              "\xE3\x82\xBF\xE3\x83\xB3\xE3\x83\x96\xE3\x83\xAC\xE3\x83\xAB\xE3\x81\xB8\xE3\x80\x80"
                              "\xE3\x82\x88\xE3\x81\x86\xE3\x81\x93\xE3\x81\x9D\xEF\xBC\x81"}) {
         for (const char* s = text; *s;) {

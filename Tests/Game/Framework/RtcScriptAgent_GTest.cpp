@@ -204,12 +204,13 @@ TEST_F(RtcScriptTest, ARunningCountDownIsLeftAlone) {
     cmd.Id = RTC_CMD_StartCountDown, cmd.Value = 30.0f;
     STC_CommandFunction[RTC_CMD_StartCountDown](&cmd, a, false);
     EXPECT_TRUE(hud->CountDownRunning);
-    EXPECT_FLOAT_EQ(hud->CountDownTotal, 30.0f);
-    EXPECT_FLOAT_EQ(hud->CountDownLeft, 31.0f);
+    EXPECT_FLOAT_EQ(hud->GetCountDownTotal(), 30.0f);
+    EXPECT_FLOAT_EQ(hud->CountDownLeft, 30.0f);
+    EXPECT_FLOAT_EQ(hud->CountDownPrevious, 31.0f);
     cmd.Value = 5.0f;
     STC_CommandFunction[RTC_CMD_StartCountDown](&cmd, a, false);
-    EXPECT_FLOAT_EQ(hud->CountDownTotal, 30.0f);
-    EXPECT_FLOAT_EQ(hud->CountDownLeft, 31.0f);
+    EXPECT_FLOAT_EQ(hud->GetCountDownTotal(), 30.0f);
+    EXPECT_FLOAT_EQ(hud->CountDownLeft, 30.0f);
 }
 
 TEST_F(RtcScriptTest, FadesWithoutTheHudReleaseAfterTheirTimeAndSkippedFadesAreInstant) {
