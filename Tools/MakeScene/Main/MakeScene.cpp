@@ -282,18 +282,36 @@ int main(int argc, char** argv) {
         meshes = "{\"name\":\"" + s.Figure + "\",\"primitives\":[" + prims + "]}";
         boxNodes.push_back(addNode("\"name\":\"" + s.Figure + "\",\"mesh\":0"));
     }
+    int nbMeshes = s.Figure.empty() ? 0 : 1;
     for (size_t i = 0; s.Figure.empty() && i < s.Boxes.size(); ++i) {
         const scenetext::Box& b = s.Boxes[i];
+        if (s.InFigure(b.Name)) continue;  // drawn only where an object shows its figure
         int material = 0;
         for (size_t m = 0; m < s.Materials.size(); ++m)
             if (s.Materials[m].Name == b.Material) material = int(m);
         std::string prim;
         BoxMesh(b, s.Materials[size_t(material)].Tile, buf, prim, material);
-        meshes += std::string(i ? "," : "") + "{\"name\":\"" + b.Name + "\",\"primitives\":[" + prim + "]}";
+        meshes += std::string(nbMeshes ? "," : "") + "{\"name\":\"" + b.Name + "\",\"primitives\":[" + prim + "]}";
         const V3 c = local(Out(b.Center));
-        std::string body = "\"name\":\"" + b.Name + "\",\"mesh\":" + std::to_string(i) + ",\"translation\":" + Arr({c[0], c[1], c[2]});
+        std::string body = "\"name\":\"" + b.Name + "\",\"mesh\":" + std::to_string(nbMeshes++) + ",\"translation\":" + Arr({c[0], c[1], c[2]});
         if (hasSun) body += ",\"rotation\":" + Arr({-sunQ[0], -sunQ[1], -sunQ[2], sunQ[3]});
         boxNodes.push_back(addNode(body));
+    }
+    // Figures that objects show: their boxes one mesh on one root node at the origin, which the level
+    // tool keeps in the library only (each showing object's level of detail draws it).
+    for (const scenetext::ObjectFigure& f : s.Figures) {
+        std::string prims;
+        for (size_t i = 0; i < f.Boxes.size(); ++i) {
+            const scenetext::Box& b = *s.FindBox(f.Boxes[i]);
+            int material = 0;
+            for (size_t m = 0; m < s.Materials.size(); ++m)
+                if (s.Materials[m].Name == b.Material) material = int(m);
+            std::string prim;
+            BoxMesh(b, s.Materials[size_t(material)].Tile, buf, prim, material, Out(b.Center));
+            prims += std::string(i ? "," : "") + prim;
+        }
+        meshes += std::string(nbMeshes ? "," : "") + "{\"name\":\"" + f.Name + "\",\"primitives\":[" + prims + "]}";
+        addNode("\"name\":\"" + f.Name + "\",\"mesh\":" + std::to_string(nbMeshes++));
     }
     int nbLights = 0;
     for (const scenetext::Omni& o : s.Omnis) {
@@ -382,6 +400,7 @@ int main(int argc, char** argv) {
             for (size_t k = 0; k < 12; ++k) links += (k ? ";" : "") + o.Links[k];
             body += ",\"links\":\"" + links + "\",\"values\":" + Arr(std::vector<double>(o.Values.begin(), o.Values.end()));
         }
+        if (!o.Shows.empty()) body += ",\"shows\":\"" + o.Shows + "\"";
         if (!o.Spheres.empty()) {
             // Marker spheres: their names, and centre and radius each, in the node's own frame mirrored.
             std::string names;
