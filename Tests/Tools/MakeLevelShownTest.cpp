@@ -133,6 +133,7 @@ TEST(SceneTextShown, BadFigureAndShowsStatementsAreRefused) {
         const char* says;
     } cases[] = {
         {"shows F\n", "before any 'object'"},
+        {"object A X 0 0 0\nshows F\n", "figure 'G' is shown by no object"},
         {"figure H NOBOX\n", "no box 'NOBOX'"},
         {"figure H B\n", "already a figure's"},
         {"object A - 0 0 0\nshows F\n", "class '-' shows no figure"},

@@ -28,8 +28,9 @@
 //   figure NAME                                   the boxes make one mesh on one node NAME
 //   figure NAME BOX...                            the boxes BOX (declared before, their centres in
 //                                                 the figure's own frame) make one mesh NAME that
-//                                                 objects show ("shows"); they are not drawn
-//                                                 where they stand, nor is the figure's own node
+//                                                 objects show ("shows", at least one); they
+//                                                 are not drawn where they stand, nor is the
+//                                                 figure's own node
 //   marker NAME x y z                             an empty node keeping its own name (#named):
 //                                                 the player's plot and start base
 //   object NAME CLASS x y z [YAW]                 a level object: a node keeping its own name, at
@@ -502,6 +503,11 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
             if (&other != &o && other.Class == o.Class && !o.Shows.empty() && other.Shows.empty())
                 return (error = file + ": object '" + other.Name + "' of class '" + o.Class + "' shows no figure, object '" + o.Name +
                                 "' of that class shows '" + o.Shows + "': a class has one level of detail"), false;
+    }
+    for (const ObjectFigure& f : s.Figures) {
+        bool shown = false;
+        for (const Object& o : s.Objects) shown = shown || o.Shows == f.Name;
+        if (!shown) return (error = file + ": figure '" + f.Name + "' is shown by no object ('shows')"), false;
     }
     return true;
 }
