@@ -64,7 +64,8 @@ void LookAtShown(SeenShown& s) {
         else s.SharedLod = first == lod;
     }
     Node_Z* figure = node("FIX_PADFIG");
-    s.FigureDrawsNothing = figure && !figure->GetObject();
+    // Nor do the figure's boxes stand where they were declared.
+    s.FigureDrawsNothing = figure && !figure->GetObject() && !node("FIX_pad") && !node("FIX_post") && node("FIX_floor");
 }
 
 class ShownFigureRun : public ::testing::Test {
