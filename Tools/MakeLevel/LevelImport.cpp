@@ -540,6 +540,14 @@ private:
             std::copy(values.begin(), values.end(), n.VolumeValues.begin());
         }
         if (hasPath && hasVolume) return Fail("node '" + full + "': a path and a volume on one node");
+        // "shows": the figure (a mesh node's name) the class's level of detail draws.
+        if (Text(an->mMetaData, "shows", n.Shows)) {
+            bool showsOk = !n.Shows.empty() && n.Shows.size() <= 63;
+            for (char ch : n.Shows) showsOk = showsOk && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_');
+            if (!showsOk) return Fail("node '" + full + "': a shown figure '" + n.Shows + "' (letters, digits and _, at most 63)");
+            if (c == "-") return Fail("node '" + full + "': an object of class '-' shows no figure");
+            if (hasPath || hasVolume) return Fail("node '" + full + "': a figure shown with a path or a volume on one node");
+        }
         std::vector<float> spheres;
         bool hasSpheres = false;
         std::string sphereNames;
@@ -548,7 +556,8 @@ private:
             !std::all_of(spheres.begin(), spheres.end(), [](float f) { return std::isfinite(f); }))
             return Fail("node '" + full + "': object spheres that are not a list of x, y, z, radius numbers");
         if (hasSpheres) {
-            if (c != "-") return Fail("node '" + full + "': marker spheres on an object whose class is not '-'");
+            if (c != "-" && n.Shows.empty())
+                return Fail("node '" + full + "': marker spheres on an object whose class is not '-' and that shows no figure");
             if (hasPath) return Fail("node '" + full + "': marker spheres and a path on one node");
             if (spheres.empty() || spheres.size() / 4 > kMaxObjectSpheres)
                 return Fail("node '" + full + "': " + std::to_string(spheres.size() / 4) + " marker spheres (1 to " +

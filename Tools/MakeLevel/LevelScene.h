@@ -121,6 +121,10 @@ struct Node {
         float Radius = 0;
     };
     std::vector<MarkerSphere> Spheres;
+    // The figure a level object shows (extras "shows": a mesh node's name; empty: none): its node
+    // carries the level of detail named after its class, whose level is that mesh and whose
+    // spheres are the object's (flag kShownSphereFlag), and the mesh node is kept in the library only.
+    std::string Shows;
     // A ledge (node extras "ledge" and "over"): its edge, the two ends in the node's frame (none
     // when empty), and the way from the edge over the ledge's top, its length the top's depth. The
     // node carries a patch surface: the top, with the edge as the cling edge the hands catch.

@@ -417,12 +417,67 @@ struct VolumeOut {
     }
 };
 
+// The collision flag of a shown figure's spheres: the queries of the characters and of the game's
+// items ask for it (a sphere of flag 0 passes no query).
+constexpr uint32_t kShownSphereFlag = 0x2u;
+// A shown figure's level of detail is drawn and collided: in both grids.
+constexpr uint32_t kShownLodObjectFlags = OBJ_FLAG_DEFAULT | LOD_HAS_ANIM_CLASS;
+
+// The mesh record a figure's level of detail draws, and its bounding sphere.
+struct ShownFigure {
+    std::string Mesh;
+    std::array<float, 4> Sphere = {0, 0, 0, 0};
+};
+
+// A level object showing a figure: the level of detail named after its class (written once, with
+// the first object's spheres, README.md "Level objects"): its one level the figure's mesh, its
+// spheres collided with kShownSphereFlag, an empty animation dictionary (LOD_HAS_ANIM_CLASS: the
+// game makes an agent of the class on each node showing it), and its instance data.
+void WriteShownLod(const Node& n, const std::string& P, const ShownFigure& figure, NodeOut& o, std::set<std::string>& classObjects,
+                   BigFileWriter& writer) {
+    float lo[3], hi[3];
+    for (size_t k = 0; k < 3; ++k) lo[k] = figure.Sphere[k] - figure.Sphere[3], hi[k] = figure.Sphere[k] + figure.Sphere[3];
+    for (const Node::MarkerSphere& m : n.Spheres)
+        for (size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], m.Center[k] - m.Radius), hi[k] = std::max(hi[k], m.Center[k] + m.Radius);
+    float centre[3], half[3];
+    for (size_t k = 0; k < 3; ++k) centre[k] = 0.5f * (lo[k] + hi[k]), half[k] = std::max(0.01f, 0.5f * (hi[k] - lo[k]));
+    const float radius = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
+    o.Object = n.ObjectClass;
+    o.ObjectFlags = kShownLodObjectFlags;
+    std::copy(centre, centre + 3, o.LocalSphere);
+    o.LocalSphere[3] = radius;
+    // Drawn and collided.
+    o.Flags = (o.Flags | NODE_COLLIDES) & ~(NODE_NO_DISPLAY_GRID | NODE_NO_COLLISION_GRID);
+    if (!classObjects.insert(n.ObjectClass).second) return;
+    ByteWriter data;
+    data.U32(0).F32(1).F32(1).F32(1).F32(1);  // the instance block
+    data.U32(1).U32(0);                        // one level, a mesh: no level data
+    data.U32(0);                               // no shadow data
+    data.U8(0);                                // not an actor
+    const std::string dataName = P + "_LODDATA_" + n.ObjectClass;
+    writer.Add(Resource("LodData_Z", dataName, {}, ByteWriter(), data));
+    ByteWriter lod;
+    lod.U32(0);  // no shadow sphere
+    lod.U32(uint32_t(n.Spheres.size()));
+    for (const Node::MarkerSphere& m : n.Spheres)
+        lod.F32(m.Center[0]).F32(m.Center[1]).F32(m.Center[2]).F32(m.Radius).U32(kShownSphereFlag).U32(BigFileNameId(m.Name));
+    lod.U32(0).U32(0);         // no boxes, no cylinders
+    lod.F32(0).F32(0).F32(1);  // no near fade, no far cut-off, level distance factor 1
+    lod.U32(1).U32(BigFileNameId(figure.Mesh));
+    lod.U32(0);  // no shadow object
+    lod.U32(0);  // an empty animation dictionary
+    lod.U32(0);  // no sounds
+    lod.U32(0);  // no editor text
+    writer.Add(Resource("Lod_Z", n.ObjectClass, {},
+                        ObjectTail(ImageOf(OBJ_LOD, kShownLodObjectFlags, centre, radius, half), BigFileNameId(dataName)), lod));
+}
+
 // A level object's records (README.md, "Level objects"): its node text, and the object its node
 // carries: a spline through its path, a trigger volume naming its class, or, for any other class, the
 // class's own object, an empty sprite set named after the class, whose name makes the game create
 // an agent of that class on each node that carries it. Nodes of class "-" carry nothing.
 bool WriteLevelObject(const Scene& scene, const Node& n, const std::string& P, NodeOut& o, std::set<std::string>& classObjects,
-                      BigFileWriter& writer, std::string& error) {
+                      const std::map<std::string, ShownFigure>& figures, BigFileWriter& writer, std::string& error) {
     if (!n.Says.empty()) {
         std::string text;
         for (size_t k = 0; k < n.Says.size(); ++k) text += (k ? ";" : "") + n.Says[k];
@@ -480,6 +535,10 @@ bool WriteLevelObject(const Scene& scene, const Node& n, const std::string& P, N
         o.LocalSphere[3] = radius;
         // Volumes are found through the collision grid.
         o.Flags = (o.Flags | NODE_COLLIDES) & ~NODE_NO_COLLISION_GRID;
+    } else if (!n.Shows.empty()) {
+        const auto figure = figures.find(n.Shows);
+        if (figure == figures.end()) return error = "object '" + n.Name + "' shows '" + n.Shows + "', which is no mesh node", false;
+        WriteShownLod(n, P, figure->second, o, classObjects, writer);
     } else if (!n.Spheres.empty()) {
         // Marker spheres: a level of detail of no level carrying them, with its instance data (a
         // level of detail's lighting lives there), never drawn or collided.
@@ -843,6 +902,45 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         build.Skin = rig->Spheres.empty() ? P + "_SKIN" : P + "_LOD";
     }
 
+    // Figures level objects show: each a mesh node of one record at its origin, kept in the library
+    // only. Every object of a class shows the same figure, with the same spheres.
+    std::map<std::string, ShownFigure> figures;
+    std::map<std::string, const Node*> classShowing;
+    for (const Node& n : scene.Nodes) {
+        if (n.ObjectClass.empty() || n.ObjectClass == "-") continue;
+        const auto first = classShowing.find(n.ObjectClass);
+        if (first == classShowing.end()) {
+            classShowing[n.ObjectClass] = &n;
+            continue;
+        }
+        const Node& f = *first->second;
+        if (f.Shows != n.Shows)
+            return error = options.Input + ": objects '" + f.Name + "' and '" + n.Name + "' of class '" + n.ObjectClass + "' show " +
+                           (f.Shows.empty() ? std::string("no figure") : "'" + f.Shows + "'") + " and " +
+                           (n.Shows.empty() ? std::string("no figure") : "'" + n.Shows + "'") +
+                           ": the objects of a class show one figure (its level of detail is shared)", false;
+        bool same = n.Spheres.empty() || n.Spheres.size() == f.Spheres.size();
+        for (size_t k = 0; same && k < n.Spheres.size(); ++k)
+            same = n.Spheres[k].Name == f.Spheres[k].Name && n.Spheres[k].Center == f.Spheres[k].Center && n.Spheres[k].Radius == f.Spheres[k].Radius;
+        if (!f.Shows.empty() && !same)
+            return error = options.Input + ": object '" + n.Name + "' of class '" + n.ObjectClass +
+                           "' gives other spheres than object '" + f.Name + "' (the class's level of detail holds the first one's)", false;
+    }
+    std::vector<bool> libraryOnly(scene.Nodes.size(), false);
+    for (const auto& [cls, first] : classShowing) {
+        if (first->Shows.empty() || figures.count(first->Shows)) continue;
+        size_t m = 0;
+        while (m < scene.Nodes.size() && !(scene.Nodes[m].Kind == NodeKind::Mesh && scene.Nodes[m].Name == first->Shows)) ++m;
+        if (m == scene.Nodes.size())
+            return error = options.Input + ": object '" + first->Name + "' shows '" + first->Shows + "', which is no mesh node", false;
+        const size_t mesh = size_t(scene.Nodes[m].Mesh);
+        if (build.MeshNames[mesh].size() != 1 || pieces[mesh][0].Offset != Vec3{0, 0, 0})
+            return error = options.Input + ": figure '" + first->Shows + "' is too big for one mesh record (" +
+                           std::to_string(int(2 * kMaxPackedReach)) + " m)", false;
+        figures[first->Shows] = ShownFigure{build.MeshNames[mesh][0], spheres[mesh][0]};
+        libraryOnly[m] = true;
+    }
+
     // Objects other than meshes.
     writer.NewChunk();
     std::set<std::string> classObjects;
@@ -859,6 +957,13 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         o.Flags = NodeFlagsOf(flags);
         o.Kind = n.Kind;
         const int parent = n.Parent < 0 ? 0 : outOf[size_t(n.Parent)];
+        if (libraryOnly[i]) {
+            // A shown figure's node: its mesh is drawn by the objects' level of detail only.
+            o.Kind = NodeKind::Empty;
+            o.Flags = (o.Flags & ~NODE_COLLIDES) | NODE_NO_DISPLAY_GRID | NODE_NO_COLLISION_GRID;
+            outOf[i] = add(o, n.Parent < 0 ? 0 : outOf[size_t(n.Parent)]);
+            continue;
+        }
         switch (n.Kind) {
             case NodeKind::Mesh: {
                 const std::vector<Piece>& ps = pieces[size_t(n.Mesh)];
@@ -948,7 +1053,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             }
             case NodeKind::Empty:
                 if (!n.Ledge.empty()) WriteLedge(n, P, n.LedgeGround.empty() ? ledgeAnim : groundAnims[n.LedgeGround], o, writer);
-                if (!n.ObjectClass.empty() && !WriteLevelObject(scene, n, P, o, classObjects, writer, error)) {
+                if (!n.ObjectClass.empty() && !WriteLevelObject(scene, n, P, o, classObjects, figures, writer, error)) {
                     error = options.Input + ": " + error;
                     return false;
                 }

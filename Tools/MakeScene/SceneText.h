@@ -29,6 +29,11 @@
 //   camera NAME x y z YAW PITCH FOV               yaw about y (0 looks along +z, 90 along +x),
 //                                                 pitch up, FOV the horizontal field of view
 //   figure NAME                                   the boxes make one mesh on one node NAME
+//   figure NAME BOX...                            the boxes BOX (declared before, their centres in
+//                                                 the figure's own frame) make one mesh NAME that
+//                                                 objects show ("shows", at least one); they
+//                                                 are not drawn where they stand, nor is the
+//                                                 figure's own node
 //   marker NAME x y z                             an empty node keeping its own name (#named):
 //                                                 the player's plot and start base
 //   object NAME CLASS x y z [YAW]                 a level object: a node keeping its own name, at
@@ -60,11 +65,20 @@
 //                                                 a visible marker the game turns or hides
 //                                                 (a mission volume's "IT_MARKER"); the node
 //                                                 then carries no words, path, volume or spheres
-//   sphere NAME x y z R                           a marker sphere of the last object (class '-',
-//                                                 no path or volume), at x y z of its node's own
-//                                                 frame, radius R: the node carries a level of
-//                                                 detail with those spheres (a sign's text corners
-//                                                 "HUD_TL", "HUD_TR", "HUD_BL"); at most 16
+//   sphere NAME x y z R                           a marker sphere of the last object (class '-'
+//                                                 or showing a figure, no path or volume), at
+//                                                 x y z of its node's own frame, radius R: the
+//                                                 node carries a level of detail with those
+//                                                 spheres (a sign's text corners "HUD_TL",
+//                                                 "HUD_TR", "HUD_BL"; an item's "ACTION",
+//                                                 "DURL", "MAGNET"); at most 16
+//   shows FIGURE                                  the last object (a class, no path or volume) is
+//                                                 drawn and collided: its node carries the level
+//                                                 of detail named after its class, whose one
+//                                                 level is the mesh of FIGURE (a "figure NAME
+//                                                 BOX..." declared before) and whose spheres are
+//                                                 the object's. Every object of a class shows the
+//                                                 same figure, and the first one's spheres
 //   ledge NAME BOX SIDE                           the top edge of one side face of BOX (declared
 //                                                 before; SIDE -x, +x, -z or +z, the face looking
 //                                                 that way) is a ledge the hero grabs when he
@@ -175,6 +189,7 @@ struct Object {
     std::string Parent;           // an object declared before whose node this one's hangs under ("": the level's)
     std::string ShapeMaterial;    // a box on the node ("shape"): its material; "": none
     V3 ShapeSize{};
+    std::string Shows;            // the figure the object's class's level of detail shows ("": none)
     bool HasVolume() const { return Volume[0] > 0; }
 };
 
@@ -199,6 +214,12 @@ constexpr size_t kMaxObjectPathPoints = 256;
 constexpr size_t kMaxObjectTextBytes = 4096;
 constexpr size_t kMaxObjectSpheres = 16;
 
+// "figure NAME BOX...": some of the scene's boxes as one mesh that objects show.
+struct ObjectFigure {
+    std::string Name;
+    std::vector<std::string> Boxes;
+};
+
 struct Scene {
     std::vector<Texture> Textures;
     std::vector<Material> Materials;
@@ -212,7 +233,20 @@ struct Scene {
     std::vector<Ledge> Ledges;
     // "figure NAME": the boxes make one mesh on one node of that name (a character's figure).
     std::string Figure;
+    std::vector<ObjectFigure> Figures;
 
+    const ObjectFigure* FindFigure(const std::string& n) const {
+        for (const ObjectFigure& f : Figures)
+            if (f.Name == n) return &f;
+        return nullptr;
+    }
+    // Whether the box is one of a figure's (drawn only where an object shows it).
+    bool InFigure(const std::string& box) const {
+        for (const ObjectFigure& f : Figures)
+            for (const std::string& b : f.Boxes)
+                if (b == box) return true;
+        return false;
+    }
     const Box* FindBox(const std::string& n) const {
         for (const Box& b : Boxes)
             if (b.Name == n) return &b;
@@ -342,7 +376,36 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             ok = (w >> f.Name) && v3(f.Center) && v3(f.Size) && v3(f.Color);
             if (ok) s.Fogs.push_back(f);
         } else if (kind == "figure") {
-            ok = bool(w >> s.Figure) && !s.Figure.empty();
+            std::string name, box;
+            ok = bool(w >> name) && LineName(name);
+            ObjectFigure f;
+            f.Name = name;
+            while (ok && (w >> box)) {
+                if (!s.FindBox(box)) return fail("figure '" + name + "': no box '" + box + "' declared before it");
+                if (s.InFigure(box)) return fail("figure '" + name + "': box '" + box + "' is already a figure's");
+                f.Boxes.push_back(box);
+            }
+            if (ok && !f.Boxes.empty()) {
+                if (s.FindFigure(name) || s.FindBox(name)) return fail("a second figure or box named '" + name + "'");
+                s.Figures.push_back(f);
+            } else if (ok) {
+                s.Figure = name;
+            }
+        } else if (kind == "shows") {
+            if (s.Objects.empty()) return fail("a 'shows' line before any 'object'");
+            Object& o = s.Objects.back();
+            std::string extra;
+            ok = (w >> o.Shows) && !(w >> extra);
+            if (ok && o.Class == "-") return fail("object '" + o.Name + "': an object of class '-' shows no figure");
+            if (ok && !s.FindFigure(o.Shows))
+                return fail("object '" + o.Name + "': no figure '" + o.Shows + "' (a 'figure NAME BOX...') declared before it");
+            for (size_t k = 0; ok && k + 1 < s.Objects.size(); ++k) {
+                const Object& other = s.Objects[k];
+                if (other.Class == o.Class && other.Shows != o.Shows)
+                    return fail("object '" + o.Name + "' of class '" + o.Class + "' shows '" + o.Shows + "', object '" + other.Name +
+                                "' of that class " + (other.Shows.empty() ? std::string("shows none") : "shows '" + other.Shows + "'") +
+                                ": a class has one level of detail");
+            }
         } else if (kind == "marker") {
             Marker m;
             ok = (w >> m.Name) && v3(m.Pos);
@@ -410,7 +473,8 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             std::string extra;
             ok = (w >> sp.Name) && v3(sp.Pos) && (w >> sp.Radius) && !(w >> extra) && LineName(sp.Name) && sp.Radius > 0 &&
                  std::isfinite(sp.Radius);
-            if (ok && o.Class != "-") return fail("object '" + o.Name + "': marker spheres need the class '-'");
+            if (ok && o.Class != "-" && o.Shows.empty())
+                return fail("object '" + o.Name + "': marker spheres need the class '-' or a 'shows' line before them");
             if (ok && !o.ShapeMaterial.empty()) return fail("object '" + o.Name + "': a 'sphere' line after its shape");
             if (ok && o.Spheres.size() >= kMaxObjectSpheres) return fail("object '" + o.Name + "': more than 16 marker spheres");
             if (ok) o.Spheres.push_back(sp);
@@ -467,6 +531,17 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
         if (params && !o.HasVolume()) return (error = file + ": object '" + o.Name + "': 'link' and 'value' are a volume's"), false;
         if (!o.Spheres.empty() && !o.Path.empty())
             return (error = file + ": object '" + o.Name + "': marker spheres and a path on one node"), false;
+        if (!o.Shows.empty() && (!o.Path.empty() || o.HasVolume()))
+            return (error = file + ": object '" + o.Name + "': a figure shown with a path or a volume on one node"), false;
+        for (const Object& other : s.Objects)
+            if (&other != &o && other.Class == o.Class && !o.Shows.empty() && other.Shows.empty())
+                return (error = file + ": object '" + other.Name + "' of class '" + o.Class + "' shows no figure, object '" + o.Name +
+                                "' of that class shows '" + o.Shows + "': a class has one level of detail"), false;
+    }
+    for (const ObjectFigure& f : s.Figures) {
+        bool shown = false;
+        for (const Object& o : s.Objects) shown = shown || o.Shows == f.Name;
+        if (!shown) return (error = file + ": figure '" + f.Name + "' is shown by no object ('shows')"), false;
     }
     return true;
 }

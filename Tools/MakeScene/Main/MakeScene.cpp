@@ -282,8 +282,10 @@ int main(int argc, char** argv) {
         meshes = "{\"name\":\"" + s.Figure + "\",\"primitives\":[" + prims + "]}";
         boxNodes.push_back(addNode("\"name\":\"" + s.Figure + "\",\"mesh\":0"));
     }
+    int nbMeshes = s.Figure.empty() ? 0 : 1;
     for (size_t i = 0; s.Figure.empty() && i < s.Boxes.size(); ++i) {
         const scenetext::Box& b = s.Boxes[i];
+        if (s.InFigure(b.Name)) continue;  // drawn only where an object shows its figure
         int material = 0;
         for (size_t m = 0; m < s.Materials.size(); ++m)
             if (s.Materials[m].Name == b.Material) material = int(m);
@@ -291,11 +293,27 @@ int main(int argc, char** argv) {
         // A base box: its node half its height lower, its mesh as much higher in the node's frame.
         const float lift = b.Base ? b.Size[1] / 2 : 0.0f;
         BoxMesh(b, s.Materials[size_t(material)].Tile, buf, prim, material, Out(V3{0, lift, 0}));
-        meshes += std::string(i ? "," : "") + "{\"name\":\"" + b.Name + "\",\"primitives\":[" + prim + "]}";
+        meshes += std::string(nbMeshes ? "," : "") + "{\"name\":\"" + b.Name + "\",\"primitives\":[" + prim + "]}";
         const V3 c = local(Out(V3{b.Center[0], b.Center[1] - lift, b.Center[2]}));
-        std::string body = "\"name\":\"" + b.Name + "\",\"mesh\":" + std::to_string(i) + ",\"translation\":" + Arr({c[0], c[1], c[2]});
+        std::string body = "\"name\":\"" + b.Name + "\",\"mesh\":" + std::to_string(nbMeshes++) + ",\"translation\":" + Arr({c[0], c[1], c[2]});
         if (hasSun) body += ",\"rotation\":" + Arr({-sunQ[0], -sunQ[1], -sunQ[2], sunQ[3]});
         boxNodes.push_back(addNode(body));
+    }
+    // Figures that objects show: their boxes one mesh on one root node at the origin, which the level
+    // tool keeps in the library only (each showing object's level of detail draws it).
+    for (const scenetext::ObjectFigure& f : s.Figures) {
+        std::string prims;
+        for (size_t i = 0; i < f.Boxes.size(); ++i) {
+            const scenetext::Box& b = *s.FindBox(f.Boxes[i]);
+            int material = 0;
+            for (size_t m = 0; m < s.Materials.size(); ++m)
+                if (s.Materials[m].Name == b.Material) material = int(m);
+            std::string prim;
+            BoxMesh(b, s.Materials[size_t(material)].Tile, buf, prim, material, Out(b.Center));
+            prims += std::string(i ? "," : "") + prim;
+        }
+        meshes += std::string(nbMeshes ? "," : "") + "{\"name\":\"" + f.Name + "\",\"primitives\":[" + prims + "]}";
+        addNode("\"name\":\"" + f.Name + "\",\"mesh\":" + std::to_string(nbMeshes++));
     }
     int nbLights = 0;
     for (const scenetext::Omni& o : s.Omnis) {
@@ -343,7 +361,7 @@ int main(int argc, char** argv) {
     // Level objects keep their own names too; their class, node text, path and volume go in the
     // node's extras, which the level tool writes as the node's text, spline and volume records.
     std::vector<int> objectNodes;
-    int nbMeshes = s.Figure.empty() ? int(s.Boxes.size()) : 1;
+    // The shapes' meshes follow the boxes' and the figures' (nbMeshes counts them).
     for (const scenetext::Object& o : s.Objects) {
         // Under a parent object, the place and the turn are the parent's own frame's.
         const scenetext::Object* up = nullptr;
@@ -385,6 +403,7 @@ int main(int argc, char** argv) {
             for (size_t k = 0; k < 12; ++k) links += (k ? ";" : "") + o.Links[k];
             body += ",\"links\":\"" + links + "\",\"values\":" + Arr(std::vector<double>(o.Values.begin(), o.Values.end()));
         }
+        if (!o.Shows.empty()) body += ",\"shows\":\"" + o.Shows + "\"";
         if (!o.Spheres.empty()) {
             // Marker spheres: their names, and centre and radius each, in the node's own frame mirrored.
             std::string names;

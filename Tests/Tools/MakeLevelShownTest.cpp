@@ -1,0 +1,156 @@
+// Level objects showing a figure: a node's extras "shows" (a mesh node's name) give its class a
+// level of detail named after it, shared by the class's objects, whose one level is the mesh and
+// whose spheres are the object's (collision flag 2), with an empty animation dictionary; the
+// node is drawn and collided, the mesh node kept in the library only. The scene text's
+// "figure NAME BOX..." and "shows" statements make those extras; what cannot be written is refused.
+#include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
+
+#include "Tests/Tools/MakeLevelFixture.h"
+
+#include "Tools/MakeScene/SceneText.h"
+
+namespace {
+using namespace leveltest;
+
+// A floor, a figure mesh node FIG (mesh 1) and the given object nodes.
+Gltf ShownScene(const std::vector<std::string>& objects) {
+    Gltf g;
+    g.Meshes = {{FloorQuad(4, 0)}, {FloorQuad(0.5f, 0)}, {FloorQuad(0.3f, 0)}};
+    g.Materials = {"{\"name\":\"Ground\"}"};
+    g.Nodes = {"{\"name\":\"Floor\",\"mesh\":0}", "{\"name\":\"FIG\",\"mesh\":1}", "{\"name\":\"FIG2\",\"mesh\":2}"};
+    g.Roots = {0, 1, 2};
+    for (const std::string& o : objects) {
+        g.Roots.push_back(int(g.Nodes.size()));
+        g.Nodes.push_back(o);
+    }
+    return g;
+}
+
+TEST(MakeLevelShown, ObjectsShowingAFigureShareTheirClasssLevelOfDetail) {
+    const Gltf g = ShownScene({
+        R"({"name":"PAD1#named","translation":[1,0,2],"extras":{"class":"IT_Pad","says":"BUMP","shows":"FIG","spherenames":"ACTION;DURL","spheres":[0,0.5,0,0.7,0,0,-1,0.2]}})",
+        R"({"name":"PAD2#named","translation":[-1,0,2],"extras":{"class":"IT_Pad","shows":"FIG"}})",
+    });
+    SceneDir d;
+    const Built b = BuildLevel(OptionsFor(d.Write("scene.gltf", g.Text())));
+    ASSERT_TRUE(b.Ok) << b.Error;
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+    Node_Z* pad1 = level.Get<Node_Z>("PAD1");
+    Node_Z* pad2 = level.Get<Node_Z>("PAD2");
+    ASSERT_NE(pad1, nullptr);
+    ASSERT_NE(pad2, nullptr);
+    Lod_Z* lod = dynamic_cast<Lod_Z*>(pad1->GetObject());
+    ASSERT_NE(lod, nullptr);
+    EXPECT_EQ(pad2->GetObject(), lod);
+    EXPECT_EQ(lod, level.Get<Lod_Z>("IT_Pad"));
+    // The game makes an agent of the class from a level of detail of levels carrying the dictionary.
+    EXPECT_TRUE(lod->GetFlags() & LOD_HAS_ANIM_CLASS);
+    ASSERT_EQ(lod->GetNbLevels(), 1);
+    ASSERT_NE(lod->GetLevel(0), nullptr);
+    EXPECT_EQ(lod->GetLevel(0)->GetType(), OBJ_MESH);
+    // The first object's spheres, collided with flag 2, found by name (z mirrored).
+    ASSERT_EQ(lod->GetColSpheres().GetSize(), 2);
+    s32 i = 0;
+    const SphereCol_Z* action = lod->ItSphere(i, Name_Z("ACTION"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->Sphere.Center, Vec3f(0, 0.5f, 0));
+    EXPECT_FLOAT_EQ(action->Sphere.Radius, 0.7f);
+    EXPECT_EQ(action->Flag, 2u);
+    i = 0;
+    const SphereCol_Z* durl = lod->ItSphere(i, Name_Z("DURL"));
+    ASSERT_NE(durl, nullptr);
+    EXPECT_EQ(durl->Sphere.Center, Vec3f(0, 0, 1));
+    EXPECT_EQ(durl->Flag, 2u);
+    // Each node its instance data, drawn and collided through both grids.
+    for (Node_Z* n : {pad1, pad2}) {
+        EXPECT_NE(dynamic_cast<LodData_Z*>(n->GetObjectDatas()), nullptr);
+        EXPECT_TRUE(n->GetFlag() & NODE_COLLIDES);
+        EXPECT_FALSE(n->GetFlag() & (NODE_NO_DISPLAY_GRID | NODE_NO_COLLISION_GRID));
+    }
+    EXPECT_NE(pad1->GetObjectDatas(), pad2->GetObjectDatas());
+    // The figure's node draws nothing; an unshown mesh node keeps its mesh.
+    Node_Z* fig = level.Get<Node_Z>("TST_FIG");
+    ASSERT_NE(fig, nullptr);
+    EXPECT_EQ(fig->GetObject(), nullptr);
+    EXPECT_TRUE(fig->GetFlag() & NODE_NO_DISPLAY_GRID);
+    Node_Z* fig2 = level.Get<Node_Z>("TST_FIG2");
+    ASSERT_NE(fig2, nullptr);
+    ASSERT_NE(fig2->GetObject(), nullptr);
+    EXPECT_EQ(fig2->GetObject()->GetType(), OBJ_MESH);
+    EXPECT_NE(fig2->GetObject(), lod->GetLevel(0));
+}
+
+TEST(MakeLevelShown, ShownFiguresTheLevelCannotShareAreRefused) {
+    const struct {
+        std::vector<std::string> nodes;
+        const char* says;
+    } cases[] = {
+        {{R"({"name":"A","extras":{"class":"C","shows":"FIG"}})", R"({"name":"B","extras":{"class":"C","shows":"FIG2"}})"},
+         "show 'FIG' and 'FIG2'"},
+        {{R"({"name":"A","extras":{"class":"C","shows":"FIG"}})", R"({"name":"B","extras":{"class":"C"}})"}, "show 'FIG' and no figure"},
+        {{R"({"name":"A","extras":{"class":"C"}})", R"({"name":"B","extras":{"class":"C","shows":"FIG"}})"}, "show no figure and 'FIG'"},
+        {{R"({"name":"A","extras":{"class":"C","shows":"FIG","spherenames":"S","spheres":[0,0,0,1]}})",
+          R"({"name":"B","extras":{"class":"C","shows":"FIG","spherenames":"S","spheres":[0,0,0,2]}})"},
+         "other spheres"},
+        {{R"({"name":"A","extras":{"class":"C","shows":"NOFIG"}})"}, "which is no mesh node"},
+        {{R"({"name":"A","extras":{"class":"C","shows":"Floor "}})"}, "a shown figure"},
+        {{R"({"name":"A","extras":{"class":"-","shows":"FIG"}})"}, "class '-' shows no figure"},
+        {{R"({"name":"A","extras":{"class":"C","shows":"FIG","path":[0,0,0,1,1,1]}})"}, "a figure shown with a path"},
+    };
+    for (const auto& c : cases) {
+        SceneDir d;
+        const Built b = BuildLevel(OptionsFor(d.Write("scene.gltf", ShownScene(c.nodes).Text())));
+        EXPECT_FALSE(b.Ok) << c.says;
+        EXPECT_NE(b.Error.find(c.says), std::string::npos) << c.says << ": " << b.Error;
+    }
+}
+
+TEST(SceneTextShown, AFigureOfBoxesIsShownByObjects) {
+    scenetext::Scene s;
+    std::string error;
+    ASSERT_TRUE(scenetext::Parse("material M 1 1 1\nbox floor M 0 0 0 9 1 9\nbox pad M 0 0.1 0 1 0.2 1\nbox post M 0 -1 0 1 1 1\n"
+                                 "figure PADFIG pad post\n"
+                                 "object P1 IT_Pad 1 0 0\nshows PADFIG\nsphere ACTION 0 0.5 0 0.6\n"
+                                 "object P2 IT_Pad 2 0 0\nshows PADFIG\n",
+                                 "t.scene", s, error))
+        << error;
+    ASSERT_EQ(s.Figures.size(), 1u);
+    EXPECT_EQ(s.Figures[0].Boxes, (std::vector<std::string>{"pad", "post"}));
+    EXPECT_TRUE(s.InFigure("post"));
+    EXPECT_FALSE(s.InFigure("floor"));
+    EXPECT_TRUE(s.Figure.empty());  // not a character's whole-scene figure
+    EXPECT_EQ(s.Objects[0].Shows, "PADFIG");
+    ASSERT_EQ(s.Objects[0].Spheres.size(), 1u);
+    EXPECT_EQ(s.Objects[1].Shows, "PADFIG");
+}
+
+TEST(SceneTextShown, BadFigureAndShowsStatementsAreRefused) {
+    const char* const head = "material M 1 1 1\nbox B M 0 0 0 1 1 1\nbox D M 0 0 0 1 1 1\nfigure F B\nfigure G D\n";
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"shows F\n", "before any 'object'"},
+        {"object A X 0 0 0\nshows F\n", "figure 'G' is shown by no object"},
+        {"figure H NOBOX\n", "no box 'NOBOX'"},
+        {"figure H B\n", "already a figure's"},
+        {"object A - 0 0 0\nshows F\n", "class '-' shows no figure"},
+        {"object A X 0 0 0\nshows NOFIG\n", "no figure 'NOFIG'"},
+        {"object A X 0 0 0\nshows F G\n", "t.scene:7"},
+        {"object A X 0 0 0\nshows F\nobject B X 0 0 0\nshows G\n", "a class has one level of detail"},
+        {"object A X 0 0 0\nobject B X 0 0 0\nshows F\n", "a class has one level of detail"},
+        {"object A X 0 0 0\nshows F\nobject B X 0 0 0\n", "a class has one level of detail"},
+        {"object A X 0 0 0\nshows F\nvolume 1 1 1\n", "a figure shown with a path or a volume"},
+        {"object A X 0 0 0\nsphere S 0 0 0 1\nshows F\n", "or a 'shows' line before them"},
+    };
+    for (const auto& c : cases) {
+        scenetext::Scene s;
+        std::string error;
+        EXPECT_FALSE(scenetext::Parse(std::string(head) + c.text, "t.scene", s, error)) << c.text;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.text << ": " << error;
+    }
+}
+
+}  // namespace
