@@ -36,8 +36,6 @@ namespace {
 constexpr s32 kFlowLineSize = 80;
 // The cooking station's kind: a play is counted once while one of its missions runs.
 constexpr MISSION_TYPE kFlowCookingKind = 34;
-// The condition objects' event of a mission that starts.
-constexpr s32 kFlowMissionStartedEvent = 5;
 
 ScriptManager_G* FlowScripts() { return ScriptManager_G::Get(); }
 LevelAgent_G* FlowLevelAgent() {
@@ -261,7 +259,7 @@ void MissionManager_G::PrepareMission(MissionTemplate_G* mission, MissionVolumeA
 void MissionManager_G::StartMission(MissionDef_G* def, bool restart) {
     MissionTemplate_G* m = def ? GetMissionTemplate(def) : nullptr;
     if (!m) return;
-    IT_Condition::CheckOneCondition(ConditionSet{kFlowMissionStartedEvent, def});
+    IT_Condition::CheckOneCondition(ConditionSet{CONDITION_KIND_MISSION_STARTED, def});
     // A condition object may have ended it.
     if ((m = GetMissionTemplate(def)) == nullptr) return;
     m->SetUpMission(restart);

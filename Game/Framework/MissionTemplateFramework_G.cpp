@@ -131,7 +131,6 @@ void MissionTemplate_G::StartMission() {
     }
     MissionManager_G::TraceEvent("STARTED", this);
     MissionStarted();
-    IT_Condition::CheckOneCondition(ConditionSet{CONDITION_KIND_MISSION_STARTED, MissionDef});
 }
 
 void MissionTemplate_G::Update(f32 dt, bool frozen) {
