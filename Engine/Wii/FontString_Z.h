@@ -11,6 +11,7 @@
 
 #include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/Types_Z.h"
+#include "Platform/OS/OSFont.h"
 
 class FontString_Z {
 public:
@@ -35,6 +36,8 @@ public:
     Material_ZHdl Material;
     Glyph Glyphs[NbGlyphs] = {};
 
-    // The glyph images: eight rows per code from 32, bit 7 the leftmost pixel (set: ink).
-    static const u8 GlyphRows[NbImages][8];
+    // The glyph images: eight rows per code from 32, bit 7 the leftmost pixel (set: ink). One table
+    // serves this font and the console's ROM font stand-in (Platform/OS/OSFontGlyphs.cpp).
+    static_assert(NbImages == OS_FONT_GLYPH_ROWS);
+    static constexpr const u8 (&GlyphRows)[NbImages][8] = OSFontGlyphRows;
 };

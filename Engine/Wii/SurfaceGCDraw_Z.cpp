@@ -15,12 +15,12 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/GCRenderer_Z.h"
 #include "Engine/Wii/SurfaceCache_Z.h"
+#include "Engine/Wii/MeshGC_Z.h"
 #include "Engine/Wii/SurfaceGC_Z.h"
 #include "Platform/GX/DC.h"
 
 namespace {
 
-constexpr u32 MAT_HIDDEN = 0x80;
 constexpr u32 MAT_KIND_CUTOUT = 1;
 constexpr u32 MAT_KIND_WATER = 7;
 constexpr u32 MAT_LAYER_FIRST = 0x100000;

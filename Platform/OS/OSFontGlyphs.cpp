@@ -1,6 +1,9 @@
-// The ROM font stand-in's glyph drawings: codes 32 to 254, eight rows each, bit 7 the leftmost
-// pixel of a row (set: ink), the same 5 x 7 drawings as the engine's built-in console font (codes
-// 128 to 138 are button symbols there and unused here). OSInitFont doubles them into 16 x 16 cells.
+// The glyph drawings of the console's built-in fonts: codes 32 to 254, eight rows each, bit 7 the
+// leftmost pixel of a row (set: ink). Letters, digits and signs are 5 x 7 glyphs in columns 1-5
+// and rows 0-6 of their cell, accented capitals squeezed below their mark; codes 128 to 138 are
+// the button symbols of the HUDs and menus, full 8 x 8. Codes without a glyph here are blank
+// cells. One table serves the renderer's font (FontString_Z::Init expands it into the font
+// texture) and the ROM font stand-in (OSInitFont doubles it into 16 x 16 cells).
 #include "Platform/OS/OSFont.h"
 
 const uint8_t OSFontGlyphRows[OS_FONT_GLYPH_ROWS][8] = {
