@@ -18,6 +18,7 @@
 #include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Items/IT_Switch.h"
 #include "Tests/Support/FixtureLevelRun.h"
+#include "Tests/Support/SceneLevelTest.h"
 #include "Tests/Support/ProgramState.h"
 
 namespace {
@@ -92,28 +93,9 @@ void LookAtBreakables(SeenBreakables& s) {
     }
 }
 
-class BreakablesRun : public ::testing::Test {
+class BreakablesRun : public SceneLevelTest {
 protected:
-    void SetUp() override {
-        ResetProgramState();
-        base = fs::temp_directory_path() / ("breakables_run_" + std::to_string(::getpid()));
-        fs::remove_all(base);
-        fs::create_directories(base / "disc" / "WORLD");
-        fs::create_directories(base / "scene");
-    }
-    void TearDown() override {
-        fs::remove_all(base);
-        ResetProgramState();
-    }
-    bool Build(const std::string& text) {
-        std::ofstream(base / "scene" / "breakables.scene") << text;
-        const std::string tools = std::string(TB_BUILD_DIR) + "/Tools/";
-        const std::string scene = (base / "scene" / "breakables.scene").string(), gltf = (base / "scene" / "breakables.gltf").string();
-        const std::string out = (base / "disc" / "WORLD" / "FIXTURE.DRV").string();
-        return std::system((tools + "MakeScene '" + scene + "' '" + gltf + "' 2>/dev/null").c_str()) == 0 &&
-               std::system((tools + "MakeLevel --prefix FIX '" + gltf + "' -o '" + out + "' 2>/dev/null").c_str()) == 0;
-    }
-    fs::path base;
+    BreakablesRun() : SceneLevelTest("breakables") {}
 };
 }  // namespace
 

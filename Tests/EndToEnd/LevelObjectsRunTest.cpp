@@ -32,6 +32,7 @@
 #include "Game/Items/ObjPointJump_G.h"
 #include "Game/Items/PointJump_G.h"
 #include "Tests/Support/FixtureLevelRun.h"
+#include "Tests/Support/SceneLevelTest.h"
 #include "Tests/Support/ProgramState.h"
 
 namespace {
@@ -208,29 +209,9 @@ void Look(Seen& s) {
     if (Node_Z* n = node("RAFT1") ? node("RAFT1") : node("RAFT")) s.Raft = dynamic_cast<V_RAFT*>(n->GetAgent().GetPtr()) != nullptr;
 }
 
-class LevelObjectsRun : public ::testing::Test {
+class LevelObjectsRun : public SceneLevelTest {
 protected:
-    void SetUp() override {
-        ResetProgramState();
-        base = fs::temp_directory_path() / ("level_objects_run_" + std::to_string(::getpid()));
-        fs::remove_all(base);
-        fs::create_directories(base / "disc" / "WORLD");
-        fs::create_directories(base / "scene");
-    }
-    void TearDown() override {
-        fs::remove_all(base);
-        ResetProgramState();
-    }
-    // The scene text through both tools into the disc's WORLD\FIXTURE.DRV; false when a tool failed.
-    bool Build(const std::string& text) {
-        std::ofstream(base / "scene" / "objects.scene") << text;
-        const std::string tools = std::string(TB_BUILD_DIR) + "/Tools/";
-        const std::string scene = (base / "scene" / "objects.scene").string(), gltf = (base / "scene" / "objects.gltf").string();
-        const std::string out = (base / "disc" / "WORLD" / "FIXTURE.DRV").string();
-        return std::system((tools + "MakeScene '" + scene + "' '" + gltf + "' 2>/dev/null").c_str()) == 0 &&
-               std::system((tools + "MakeLevel --prefix FIX '" + gltf + "' -o '" + out + "' 2>/dev/null").c_str()) == 0;
-    }
-    fs::path base;
+    LevelObjectsRun() : SceneLevelTest("level_objects") {}
 };
 }  // namespace
 

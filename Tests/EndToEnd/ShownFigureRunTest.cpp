@@ -15,6 +15,7 @@
 #include "Engine/Scene/Lod_Z.h"
 #include "Game/Creatures/LightVolAnimatedAgent_Z.h"
 #include "Tests/Support/FixtureLevelRun.h"
+#include "Tests/Support/SceneLevelTest.h"
 #include "Tests/Support/ProgramState.h"
 
 namespace {
@@ -68,28 +69,9 @@ void LookAtShown(SeenShown& s) {
     s.FigureDrawsNothing = figure && !figure->GetObject() && !node("FIX_pad") && !node("FIX_post") && node("FIX_floor");
 }
 
-class ShownFigureRun : public ::testing::Test {
+class ShownFigureRun : public SceneLevelTest {
 protected:
-    void SetUp() override {
-        ResetProgramState();
-        base = fs::temp_directory_path() / ("shown_figure_run_" + std::to_string(::getpid()));
-        fs::remove_all(base);
-        fs::create_directories(base / "disc" / "WORLD");
-        fs::create_directories(base / "scene");
-    }
-    void TearDown() override {
-        fs::remove_all(base);
-        ResetProgramState();
-    }
-    bool Build(const std::string& text) {
-        std::ofstream(base / "scene" / "shown.scene") << text;
-        const std::string tools = std::string(TB_BUILD_DIR) + "/Tools/";
-        const std::string scene = (base / "scene" / "shown.scene").string(), gltf = (base / "scene" / "shown.gltf").string();
-        const std::string out = (base / "disc" / "WORLD" / "FIXTURE.DRV").string();
-        return std::system((tools + "MakeScene '" + scene + "' '" + gltf + "' 2>/dev/null").c_str()) == 0 &&
-               std::system((tools + "MakeLevel --prefix FIX '" + gltf + "' -o '" + out + "' 2>/dev/null").c_str()) == 0;
-    }
-    fs::path base;
+    ShownFigureRun() : SceneLevelTest("shown_figure") {}
 };
 }  // namespace
 
