@@ -12,12 +12,17 @@ template <class P, int GROW, int ALIGN> void InstanceListAdd(DynPtrArray_Z<P, GR
 }
 
 // Removes the agent's entry, the following ones moving down; the buffer is trimmed to the count.
+// The last entry gone, the storage is given back: a class-wide list is a static that outlives the
+// heap it came from.
 template <class P, int GROW, int ALIGN> void InstanceListRemove(DynPtrArray_Z<P, GROW, ALIGN>& list, P agent) {
     const u32 n = list.GetSize();
     for (u32 i = 0; i < n; ++i) {
         if (list[i] != agent) continue;
         for (u32 j = i + 1; j < n; ++j) list[j - 1] = list[j];
-        list.SetSize(n - 1, false);
+        if (n == 1)
+            list.Flush();
+        else
+            list.SetSize(n - 1, false);
         return;
     }
 }

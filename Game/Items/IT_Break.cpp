@@ -14,6 +14,7 @@
 #include "Engine/World/World_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Creatures/InstanceList_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
 #include "Game/Services/NodeSettings_G.h"
 
@@ -21,18 +22,6 @@ namespace {
 // The actions whose hit makes a player say a line of "XPLO_STARBOX".
 constexpr u32 BREAK_SPEAKING_ACTIONS = ITEM_ACTION_STICK | ITEM_ACTION_PUNCH;
 
-void BreakRemoveFromList(DynPtrArray_Z<IT_Break*, 8, 4>& list, IT_Break* b) {
-    const u32 n = list.GetSize();
-    for (u32 i = 0; i < n; ++i) {
-        if (list[i] != b) continue;
-        for (u32 j = i + 1; j < n; ++j) list[j - 1] = list[j];
-        if (n == 1)
-            list.Flush();
-        else
-            list.SetSize(n - 1, false);
-        return;
-    }
-}
 
 // Hides the direct sons of the node, each with its own sons.
 void BreakHideSons(Node_Z* node) {
@@ -48,7 +37,7 @@ DynPtrArray_Z<IT_Break*, 8, 4>& IT_Break::Instances() {
 IT_Break::IT_Break() { AgentFlags |= AGENT_FLAG_SOUND_CLASS; }
 
 IT_Break::~IT_Break() {
-    BreakRemoveFromList(Instances(), this);
+    InstanceListRemove(Instances(), this);
     // The flash is no longer marked and goes with the next collection; it must not colour a gone node.
     if (IT_BreakMove* f = Flash) {
         f->Agent = nullptr;

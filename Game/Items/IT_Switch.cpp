@@ -6,30 +6,16 @@
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Engine/World/Collision_Z.h"
+#include "Game/Creatures/InstanceList_G.h"
 #include "Game/Items/IT_Break.h"
 #include "Game/Services/CharacterWords_G.h"
-
-namespace {
-void SwitchRemoveFromList(DynPtrArray_Z<IT_Switch*, 8, 4>& list, IT_Switch* s) {
-    const u32 n = list.GetSize();
-    for (u32 i = 0; i < n; ++i) {
-        if (list[i] != s) continue;
-        for (u32 j = i + 1; j < n; ++j) list[j - 1] = list[j];
-        if (n == 1)
-            list.Flush();
-        else
-            list.SetSize(n - 1, false);
-        return;
-    }
-}
-}  // namespace
 
 DynPtrArray_Z<IT_Switch*, 8, 4>& IT_Switch::Instances() {
     static DynPtrArray_Z<IT_Switch*, 8, 4> list;
     return list;
 }
 
-IT_Switch::~IT_Switch() { SwitchRemoveFromList(Instances(), this); }
+IT_Switch::~IT_Switch() { InstanceListRemove(Instances(), this); }
 
 void IT_Switch::InitClass() {
     AnimatedAgent_Z::InitClass();

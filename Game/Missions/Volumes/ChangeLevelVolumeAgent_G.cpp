@@ -29,8 +29,6 @@ void ChangeLevelVolumeAgent_G::AddToStaticList() { InstanceListAdd(Instances(), 
 
 void ChangeLevelVolumeAgent_G::RemoveFromStaticList() {
     InstanceListRemove(Instances(), this);
-    // The last one gives the storage back: the list outlives the heap it came from.
-    if (Instances().GetSize() == 0) Instances().Flush();
 }
 
 s32 ChangeLevelVolumeAgent_G::GetVolumeId() { return MissionRegistry_G::RegisterVolume(GetHandle()); }
