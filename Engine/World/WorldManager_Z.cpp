@@ -41,6 +41,12 @@ s32 WorldManager_Z::AddWorld(const World_ZHdl& world) {
     return id;
 }
 
+void WorldManager_Z::MarkHandles() {
+    for (s32 i = 0; i < NbSlots; ++i)
+        if (Used.GetBit(i))
+            if (World_Z* w = Worlds[i]) w->MarkHandles();
+}
+
 void WorldManager_Z::RemoveWorld(const World_ZHdl& world, bool collect) {
     for (s32 i = 0; i < NbSlots; ++i)
         if (Used.GetBit(i) && Worlds[i] == world) {

@@ -16,8 +16,9 @@ public:
     WorldManager_Z(const WorldManager_Z&) = delete;
     WorldManager_Z& operator=(const WorldManager_Z&) = delete;
 
-    // Marks every registered world (a collection's marking).
-    virtual void MarkHandles() {}
+    // Marks every registered world, in slot order, and through it all it holds (the collection's
+    // marking stage 2): a level's world and its tree are kept by this alone.
+    virtual void MarkHandles();
     // Gives the world the first free slot (or a new one), stamps that id on its whole tree and tells
     // the script manager; answers the id (-1 when no slot could be made).
     s32 AddWorld(const World_ZHdl& world);

@@ -1,6 +1,7 @@
 // The demo level's exit, event volumes and the course's exit back, in the running program: the
-// hero's run into the doorway asks the change-level question (pause menu 9), the sign's volume
-// shows its text as he comes beside it,
+// hero's run into the doorway asks the change-level question (pause menu 9), the row left of his
+// plot plays the hint movie to its end with the hero kept where he was, the sign's volume shows
+// its text as he comes beside it,
 // and the course's exit changes level at once (pause, fade, "PlayLevel") to the demo level, where
 // he stands on its plot again. Headless, trace only, on the virtual clock.
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ ExitsRun RunExits(const char* name, const std::string& play, const std::string& 
 }
 }  // namespace
 
-TEST(DemoExitsRun, TheDoorwayAsksTheQuestionAndTheSignShowsItsText) {
+TEST(DemoExitsRun, TheDoorwayAsksTheQuestionTheRowPlaysTheHintMovieAndTheSignShowsItsText) {
     // Straight ahead to the doorway (the hero runs about 1.6 m a second).
     const ExitsRun ahead = RunExits("exits_door", "SouRCe PLAYDEMO.VSC\n", "90*.\n620*stick=0,1\n", 720);
     ASSERT_EQ(ahead.Run.status, 0) << ahead.Run.err;
@@ -60,6 +61,24 @@ TEST(DemoExitsRun, TheDoorwayAsksTheQuestionAndTheSignShowsItsText) {
     EXPECT_GT(asked, 500);
     EXPECT_EQ(ExitsVolumeFrame(ahead.Trace, "CHANGELEVEL", "COURSE_WORLD"), -1);  // only the question
     EXPECT_EQ(progrun::Count(ahead.Run.err, "dialog 46 opens"), 0u) << ahead.Run.err;  // passed beside the sign
+
+    // Turned left into the row: the movie's volume first, its movie played to its end, the hero
+    // kept through the collection the movie's start runs: no frame moves him by more than a step
+    // (he stood at (0, 0, 0) with his node gone), and he stands after the movie where he was as it began.
+    const ExitsRun left = RunExits("exits_movie", "SouRCe PLAYDEMO.VSC\n", "90*.\n22*stick=-1,0\n120*stick=0,1\n", 300);
+    ASSERT_EQ(left.Run.status, 0) << left.Run.err;
+    ASSERT_TRUE(left.Trace.Ok()) << left.Trace.Error;
+    const long movie = ExitsVolumeFrame(left.Trace, "EVENT", "EV_MOVIE");
+    EXPECT_GT(movie, 90);
+    EXPECT_EQ(progrun::Count(left.Run.err, "HINT ended"), 1u) << left.Run.err;
+    const traceread::Line* previous = nullptr;
+    for (const traceread::Line& l : left.Trace.Lines) {
+        if (!l.HasCreature) continue;
+        if (previous) EXPECT_LT(std::hypot(l.X - previous->X, l.Z - previous->Z), 0.2) << "frame " << l.Frame;
+        previous = &l;
+    }
+    ASSERT_NE(previous, nullptr);
+    EXPECT_LT(previous->Z, -4.0);  // still in the row, left of his plot
 
     // Beside the sign, turned to it: its text in an information box (the text-box menu, 7); the
     // volume itself waits for the action input.

@@ -1,5 +1,5 @@
 // World_Z: the stored form (load, resolve, register), refused files, lookups and the culling
-// exceptions; WorldManager_Z: slots, ids and the searches.
+// exceptions; WorldManager_Z: slots, ids, the searches and the marking of the registered worlds.
 #include "Engine/Agents/ABC_ScriptManager.h"
 #include "Engine/Core/ReadCursor_Z.h"
 #include "Tests/Engine/World/WorldFixture.h"
@@ -286,4 +286,36 @@ TEST_F(WorldManager_ZTest, SlotsIdsAndNames) {
     EXPECT_EQ(m.GetWorldByName(Name_Z("C")), 2);
     EXPECT_EQ(m.GetWorldPtr(2), c);
     for (s32 id : {-1, 3, 1000}) EXPECT_FALSE(m.GetWorld(id).IsValid()) << id;
+}
+
+// A collection keeps every registered world and the tree under its root (marking stage 2, the world
+// manager's), and takes a world that was removed from the list, with its tree.
+TEST_F(WorldManager_ZTest, ACollectionKeepsTheRegisteredWorldsAndTheirTrees) {
+    static const CollectionHooks_Z kWorldsOnly = [] {
+        CollectionHooks_Z h;
+        h.Mark[2] = [] { gData.WorldMgr->MarkHandles(); };
+        return h;
+    }();
+    const CollectionHooks_Z* before = HandleManager_Z::GetCollectionHooks();
+    HandleManager_Z::SetCollectionHooks(&kWorldsOnly);
+    World_Z* a = NewWorld("A");
+    World_Z* b = NewWorld("B");
+    World_Z* c = NewWorld("C");
+    // A clone-like son added last (the head of the root's sons) and one below another son.
+    Node_Z* first = FileInWorld(a, NewNode("FIRST"), Vec3f(10, 0, 10));
+    Node_Z* hero = FileInWorld(a, NewNode("PLAYER00"), Vec3f(20, 0, 20));
+    Node_Z* below = NewNode("BELOW");
+    first->AddSon(Node_ZHdl(below->GetHandle()), false, true);
+    Node_Z* gone = FileInWorld(b, NewNode("GONE"), Vec3f(30, 0, 30));
+    const BaseObject_ZHdl kept[] = {a->GetHandle(), a->Root->GetHandle(), first->GetHandle(), hero->GetHandle(),
+                                    below->GetHandle(), c->GetHandle(), c->Root->GetHandle()};
+    const BaseObject_ZHdl taken[] = {b->GetHandle(), b->Root->GetHandle(), gone->GetHandle()};
+    gData.WorldMgr->RemoveWorld(World_ZHdl(b->GetHandle()), false);
+    EXPECT_EQ(gData.ClassMgr->CheckHandles(), 3);
+    for (const BaseObject_ZHdl& h : kept) EXPECT_NE(gData.ClassMgr->GetPtr(h), nullptr) << h.GetIndex();
+    for (const BaseObject_ZHdl& h : taken) EXPECT_EQ(gData.ClassMgr->GetPtr(h), nullptr) << h.GetIndex();
+    EXPECT_EQ(hero->GetParent(), a->Root);
+    // Nothing left unreferenced: a second collection takes nothing.
+    EXPECT_EQ(gData.ClassMgr->CheckHandles(), 0);
+    HandleManager_Z::SetCollectionHooks(before);
 }
