@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Render/Fonts_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Scene/Bitmap_Z.h"
 #include "Engine/Scene/MaterialAnim_Z.h"
@@ -147,6 +148,33 @@ TEST_F(PicturesTest, TheDemoDiscsInterfaceFileGivesEveryTextureRowItsMaterial) {
     EXPECT_EQ(frame->Width, 32);
     EXPECT_EQ(frame->Height, 32);
     EXPECT_EQ(frame->Transparency, 2);
+}
+
+// The big font every text window draws with comes off the built disc's packed interface file the way
+// the program's "LoadFOnt BIG_FONT" takes it: it resolves, and French (accents, ligatures) and
+// Japanese (kana) characters of the text tables find their glyphs in it.
+TEST_F(PicturesTest, TheDemoDiscsInterfaceFileGivesTheBigFontWithItsGlyphs) {
+    gData.ClassMgr->RegisterClass("Fonts_Z", nullptr, &Fonts_Z::NewObject);
+    const std::string bytes = PicturesReadFile(std::string(TB_BUILD_DIR) + "/disc/INTERFACE.DRV");
+    ASSERT_FALSE(bytes.empty());
+    Open("INTERFACE", bytes);
+    ASSERT_TRUE(gData.SystemDatas->LoadFont("DB:>BIG_FONT.VFONT"));
+    Fonts_Z* font = Resource<Fonts_Z>("DB:>BIG_FONT.VFONT");
+    ASSERT_NE(font, nullptr);
+    s32 glyphs = 0;
+    for (const char* text : {"\xC3\xA9t\xC3\xA9\xC3\xA0No\xC3\xABl", "C\xC5\x93ur\xC5\x92UVREL\xC3\xBF",
+                             "\xE3\x82\xBF\xE3\x83\xB3\xE3\x83\x96\xE3\x83\xAC\xE3\x83\xAB"}) {
+        for (const char* s = text; *s;) {
+            const FontToken_Z t = FontNextToken(s);
+            ASSERT_EQ(t.kind, FontToken_Z::Char) << text;
+            EXPECT_NE(font->FindGlyph(t.code), nullptr) << std::hex << t.code;
+            ++glyphs;
+            s += t.length;
+        }
+    }
+    EXPECT_EQ(glyphs, 8 + 11 + 5);
+    // A code no table uses has none.
+    EXPECT_EQ(font->FindGlyph(0x2603u), nullptr);
 }
 
 TEST_F(PicturesTest, PicturesFromTextAndFromAPngComeBackAsDescribed) {
