@@ -423,6 +423,52 @@ constexpr uint32_t kShownSphereFlag = 0x2u;
 // A shown figure's level of detail is drawn and collided: in both grids.
 constexpr uint32_t kShownLodObjectFlags = OBJ_FLAG_DEFAULT | LOD_HAS_ANIM_CLASS;
 
+// A level of detail's two records: its instance data dataName (the opaque instance block, the level
+// count its instance data keeps (no level data for any), no shadow data, not an actor) and the
+// Lod_Z lodName itself: its named collision spheres, no boxes or cylinders, no fades, at most one
+// level (the mesh record mesh, "" for none), no shadow object, an empty animation dictionary when
+// the object flags carry LOD_HAS_ANIM_CLASS, no sounds and no editor text.
+struct LodSphereOut {
+    float Center[3];
+    float Radius;
+    uint32_t Flag;
+    std::string Name;
+};
+void WriteLodRecords(BigFileWriter& writer, const std::string& lodName, const std::string& dataName, uint32_t objectFlags,
+                     const float centre[3], float radius, const float half[3], const std::vector<LodSphereOut>& spheres,
+                     const std::string& mesh, uint32_t instanceLevels) {
+    ByteWriter data;
+    data.U32(0).F32(1).F32(1).F32(1).F32(1);  // the instance block
+    data.U32(instanceLevels);
+    for (uint32_t k = 0; k < instanceLevels; ++k) data.U32(0);  // a mesh level: no level data
+    data.U32(0);                                                // no shadow data
+    data.U8(0);                                                 // not an actor
+    writer.Add(Resource("LodData_Z", dataName, {}, ByteWriter(), data));
+    ByteWriter lod;
+    lod.U32(0);  // no shadow sphere
+    lod.U32(uint32_t(spheres.size()));
+    for (const LodSphereOut& b : spheres)
+        lod.F32(b.Center[0]).F32(b.Center[1]).F32(b.Center[2]).F32(b.Radius).U32(b.Flag).U32(BigFileNameId(b.Name));
+    lod.U32(0).U32(0);         // no boxes, no cylinders
+    lod.F32(0).F32(0).F32(1);  // no near fade, no far cut-off, level distance factor 1
+    if (mesh.empty())
+        lod.U32(0);
+    else
+        lod.U32(1).U32(BigFileNameId(mesh));
+    lod.U32(0);                                          // no shadow object
+    if (objectFlags & LOD_HAS_ANIM_CLASS) lod.U32(0);    // an empty animation dictionary
+    lod.U32(0);                                          // no sounds
+    lod.U32(0);                                          // no editor text
+    writer.Add(Resource("Lod_Z", lodName, {}, ObjectTail(ImageOf(OBJ_LOD, objectFlags, centre, radius, half), BigFileNameId(dataName)), lod));
+}
+
+// The marker spheres of a level object, for its level of detail, each with the collision flag.
+std::vector<LodSphereOut> MarkerSpheres(const Node& n, uint32_t flag) {
+    std::vector<LodSphereOut> out;
+    for (const Node::MarkerSphere& m : n.Spheres) out.push_back({{m.Center[0], m.Center[1], m.Center[2]}, m.Radius, flag, m.Name});
+    return out;
+}
+
 // The mesh record a figure's level of detail draws, and its bounding sphere.
 struct ShownFigure {
     std::string Mesh;
@@ -449,27 +495,8 @@ void WriteShownLod(const Node& n, const std::string& P, const ShownFigure& figur
     // Drawn and collided.
     o.Flags = (o.Flags | NODE_COLLIDES) & ~(NODE_NO_DISPLAY_GRID | NODE_NO_COLLISION_GRID);
     if (!classObjects.insert(n.ObjectClass).second) return;
-    ByteWriter data;
-    data.U32(0).F32(1).F32(1).F32(1).F32(1);  // the instance block
-    data.U32(1).U32(0);                        // one level, a mesh: no level data
-    data.U32(0);                               // no shadow data
-    data.U8(0);                                // not an actor
-    const std::string dataName = P + "_LODDATA_" + n.ObjectClass;
-    writer.Add(Resource("LodData_Z", dataName, {}, ByteWriter(), data));
-    ByteWriter lod;
-    lod.U32(0);  // no shadow sphere
-    lod.U32(uint32_t(n.Spheres.size()));
-    for (const Node::MarkerSphere& m : n.Spheres)
-        lod.F32(m.Center[0]).F32(m.Center[1]).F32(m.Center[2]).F32(m.Radius).U32(kShownSphereFlag).U32(BigFileNameId(m.Name));
-    lod.U32(0).U32(0);         // no boxes, no cylinders
-    lod.F32(0).F32(0).F32(1);  // no near fade, no far cut-off, level distance factor 1
-    lod.U32(1).U32(BigFileNameId(figure.Mesh));
-    lod.U32(0);  // no shadow object
-    lod.U32(0);  // an empty animation dictionary
-    lod.U32(0);  // no sounds
-    lod.U32(0);  // no editor text
-    writer.Add(Resource("Lod_Z", n.ObjectClass, {},
-                        ObjectTail(ImageOf(OBJ_LOD, kShownLodObjectFlags, centre, radius, half), BigFileNameId(dataName)), lod));
+    WriteLodRecords(writer, n.ObjectClass, P + "_LODDATA_" + n.ObjectClass, kShownLodObjectFlags, centre, radius, half,
+                    MarkerSpheres(n, kShownSphereFlag), figure.Mesh, 1);
 }
 
 // A level object's records (README.md, "Level objects"): its node text, and the object its node
@@ -549,27 +576,9 @@ bool WriteLevelObject(const Scene& scene, const Node& n, const std::string& P, N
         float centre[3], half[3];
         for (size_t k = 0; k < 3; ++k) centre[k] = 0.5f * (lo[k] + hi[k]), half[k] = 0.5f * (hi[k] - lo[k]);
         const float radius = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
-        ByteWriter data;
-        data.U32(0).F32(1).F32(1).F32(1).F32(1);  // the instance block
-        data.U32(0);                               // no level data
-        data.U32(0);                               // no shadow data
-        data.U8(0);                                // not an actor
-        const std::string dataName = P + "_LODDATA_" + n.Name;
-        writer.Add(Resource("LodData_Z", dataName, {}, ByteWriter(), data));
-        ByteWriter lod;
-        lod.U32(0);  // no shadow sphere
-        lod.U32(uint32_t(n.Spheres.size()));
-        for (const Node::MarkerSphere& m : n.Spheres)
-            lod.F32(m.Center[0]).F32(m.Center[1]).F32(m.Center[2]).F32(m.Radius).U32(0).U32(BigFileNameId(m.Name));
-        lod.U32(0).U32(0);         // no boxes, no cylinders
-        lod.F32(0).F32(0).F32(1);  // no near fade, no far cut-off, level distance factor 1
-        lod.U32(0);                // no level
-        lod.U32(0);                // no shadow object
-        lod.U32(0);                // no sounds
-        lod.U32(0);                // no editor text
         o.Object = P + "_LOD_" + n.Name;
         o.ObjectFlags = kClassObjectFlags;
-        writer.Add(Resource("Lod_Z", o.Object, {}, ObjectTail(ImageOf(OBJ_LOD, kClassObjectFlags, centre, radius, half), BigFileNameId(dataName)), lod));
+        WriteLodRecords(writer, o.Object, P + "_LODDATA_" + n.Name, kClassObjectFlags, centre, radius, half, MarkerSpheres(n, 0), "", 0);
         std::copy(centre, centre + 3, o.LocalSphere);
         o.LocalSphere[3] = radius;
     } else if (n.ObjectClass != "-") {
@@ -1254,25 +1263,10 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             const float* sphere = shown->LocalSphere;
             const float radius = std::max(sphere[3], 0.01f);
             const float half[3] = {radius, radius, radius};
-            ByteWriter data;
-            data.U32(0).F32(1).F32(1).F32(1).F32(1);  // the instance block
-            data.U32(0);                               // no level data
-            data.U32(0);                               // no shadow data
-            data.U8(0);                                // not an actor
-            const std::string dataName = P + "_LODDATA_" + e.Name;
-            writer.Add(Resource("LodData_Z", dataName, {}, ByteWriter(), data));
-            ByteWriter lod;
-            lod.U32(0);                // no shadow sphere
-            lod.U32(uint32_t(e.Spheres.size()));
-            for (const Effect::Sphere& b : e.Spheres) lod.F32(0).F32(b.Height).F32(0).F32(b.Radius).U32(0).U32(BigFileNameId(b.Name));
-            lod.U32(0).U32(0);         // no boxes, no cylinders
-            lod.F32(0).F32(0).F32(1);  // no near fade, no far cut-off, level distance factor 1
-            lod.U32(1).U32(BigFileNameId(shown->Object));
-            lod.U32(0);  // no shadow object
-            lod.U32(0);  // no sounds
-            lod.U32(0);  // no editor text
+            std::vector<LodSphereOut> spheres;
+            for (const Effect::Sphere& b : e.Spheres) spheres.push_back({{0, b.Height, 0}, b.Radius, 0, b.Name});
             const std::string lodName = P + "_LOD_" + e.Name;
-            writer.Add(Resource("Lod_Z", lodName, {}, ObjectTail(ImageOf(OBJ_LOD, kClassObjectFlags, sphere, radius, half), BigFileNameId(dataName)), lod));
+            WriteLodRecords(writer, lodName, P + "_LODDATA_" + e.Name, kClassObjectFlags, sphere, radius, half, spheres, shown->Object, 0);
             NodeBlock nb;
             nb.Object = BigFileNameId(lodName);
             std::copy(shown->LocalSphere, shown->LocalSphere + 4, nb.Sphere);
