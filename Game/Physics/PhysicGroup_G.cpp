@@ -99,10 +99,10 @@ s32 PWorldGroup::AdaptiveMidpoint(f32 dt, f32 step) {
         for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->Integration1a((*p)->State, (*p)->State, (*p)->State, h);
         if (u64 (*clock)() = PhysicWorld_G::StageClock) {
             const u64 t0 = clock();
-            for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->ComputeImpacts();
+            PhysComputeImpacts(ObjBegin, ObjEnd);
             gPhysStageTimes.Impulses += clock() - t0;
         } else {
-            for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->ComputeImpacts();
+            PhysComputeImpacts(ObjBegin, ObjEnd);
         }
         for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->Integration1b((*p)->State, (*p)->State, (*p)->State, h);
         remaining -= h;

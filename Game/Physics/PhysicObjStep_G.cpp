@@ -96,6 +96,21 @@ s32 PhysicObj_G::ComputeImpacts() {
     return passes;
 }
 
+s32 PhysComputeImpacts(PhysicObj_G* const* begin, PhysicObj_G* const* end) {
+    s32 passes = 0;
+    while (passes < PHYS_MAX_IMPACT_PASSES) {
+        ++passes;
+        f32 m = 0.0f;
+        for (PhysicObj_G* const* b = begin; b != end; ++b)
+            for (PENETRATION* p = (*b)->PenetrationBegin; p && p != (*b)->PenetrationEnd; ++p) {
+                m = Max(m, ComputeImpact(p, true));
+                m = Max(m, ComputeImpact(p, false));
+            }
+        if (m < 0.01f) break;
+    }
+    return passes;
+}
+
 void PhysicObj_G::Integration1b(DYN_STATE& out, const DYN_STATE& a, const DYN_STATE&, f32 h) {
     if (StepLen(a.LinVel) > PHYS_REST_LIN_SPEED)
         out.Pos = Vec4f(a.Pos.x + a.LinVel.x * h, a.Pos.y + a.LinVel.y * h, a.Pos.z + a.LinVel.z * h, a.Pos.w);

@@ -140,6 +140,14 @@ bool PhysSphereVsSphere(const Vec3f& c, f32 r, const Vec3f& c2, f32 r2, PENETRAT
 // velocity change aimed at (0: nothing done). A record without overlap, without body or with a
 // negative energy loss is skipped.
 f32 ComputeImpact(PENETRATION* p, bool friction);
+// The contact impulses of a group of bodies solved together: each pass walks every record of
+// every body (bodies in order, each body's records in buffer order), the friction pass then the
+// normal pass of each; the passes end after the first whose largest answer is below 0.01, or after
+// 20. Answers the number of passes. A two-body record sits in one body's buffer only, so a body's
+// records solved alone (PhysicObj_G::ComputeImpacts) leave its contact with the body below
+// unsolved while the body above pushes it down: a stack sinks and topples. The island solves its
+// bodies' records together instead.
+s32 PhysComputeImpacts(PhysicObj_G* const* begin, PhysicObj_G* const* end);
 // The friction impulse along dir (unit), limited to mu times the approach speed along normal.
 f32 ComputeImpact(PENETRATION* p, const Vec4f& dir, const Vec4f& normal, f32 mu);
 // The per-record hook of the acceleration step: no effect.

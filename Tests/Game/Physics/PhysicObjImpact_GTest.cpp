@@ -175,4 +175,49 @@ TEST_F(ImpactTest, CreatureFlagsWriteTheCreaturePowerOnly) {
     EXPECT_EQ(a->ImpactPower, 1.0f);
 }
 
+// A stack of three bodies falling at 1 onto the ground: the lowest holds its ground record and
+// its record with the middle one, the middle one its record with the top one (a two-body record
+// sits in the first body's buffer only). Solved body by body, the middle body is stopped by the
+// lowest, then pushed back down by the top one, and the lower contact is left closing at 0.5;
+// solved together, every contact ends resolved.
+TEST_F(ImpactTest, AStacksRecordsSolvedTogetherLeaveNoContactClosing) {
+    for (const bool together : {false, true}) {
+        PhysicObj_G* low = Mover(Vec3f(0, -1, 0));
+        PhysicObj_G* mid = Mover(Vec3f(0, -1, 0));
+        PhysicObj_G* top = Mover(Vec3f(0, -1, 0));
+        PENETRATION lowRecords[2] = {Ground(low, 0.0005f, 1.0f), Ground(low, 0.0005f, 1.0f)};
+        lowRecords[1].OtherObj = mid;
+        lowRecords[1].Normal = Vec4f(0, -1, 0, 0);
+        PENETRATION midRecords[1] = {Ground(mid, 0.0005f, 1.0f)};
+        midRecords[0].OtherObj = top;
+        midRecords[0].Normal = Vec4f(0, -1, 0, 0);
+        low->PenetrationBegin = lowRecords;
+        low->PenetrationEnd = lowRecords + 2;
+        mid->PenetrationBegin = midRecords;
+        mid->PenetrationEnd = midRecords + 1;
+        top->PenetrationBegin = top->PenetrationEnd = nullptr;
+        PhysicObj_G* bodies[3] = {low, mid, top};
+        if (together) {
+            const s32 passes = PhysComputeImpacts(bodies, bodies + 3);
+            EXPECT_GT(passes, 1);
+            EXPECT_LE(passes, PHYS_MAX_IMPACT_PASSES);
+        } else {
+            for (PhysicObj_G* b : bodies) b->ComputeImpacts();
+        }
+        const f32 closingLow = mid->State.LinVel.y > low->State.LinVel.y ? 0.0f : low->State.LinVel.y - mid->State.LinVel.y;
+        if (together) {
+            // Within the passes' stop: every answer below 0.01.
+            EXPECT_GT(low->State.LinVel.y, -0.01f);
+            EXPECT_LT(closingLow, 0.01f);
+            EXPECT_GT(top->State.LinVel.y - mid->State.LinVel.y, -0.01f);
+            // Momentum: the ground took all of it.
+            EXPECT_NEAR(low->State.LinVel.y + mid->State.LinVel.y + top->State.LinVel.y, 0.0f, 0.03f);
+        } else {
+            // (within the first body's passes' stop)
+            EXPECT_NEAR(mid->State.LinVel.y, -0.5f, 0.01f);
+            EXPECT_NEAR(mid->State.LinVel.y - low->State.LinVel.y, -0.5f, 0.01f);
+        }
+    }
+}
+
 }  // namespace

@@ -54,23 +54,46 @@ TEST_F(PhysicsSceneRun, ASphereDroppedRestsOnTheBoxAndOnThePatch) {
     EXPECT_LT(highest[1], 0.02f);
 }
 
-// Not met by the solver as it stands: each body's records are solved to the end before the next
-// body's, so a box is pushed into the one below it by the one above after their own contact was
-// solved; the stack sinks and falls over within 2.5 s.
+// Boxes of half size 0.25 stacked with gaps of 0.02: after 5 s each is within 0.02 of its rest
+// height and upright within 2 degrees, its speed below 0.01.
+void ExpectStackSettled(PhysicObj_G* const* boxes, int count, f32 h, bool checkSpeed) {
+    for (int i = 0; i < count; ++i) {
+        PhysicObj_G* b = boxes[i];
+        EXPECT_NEAR(b->State.Pos.y, h + 2.0f * h * static_cast<f32>(i), 0.02f) << i;
+        // Upright: the body's up axis within 2 degrees of the world's.
+        const Vec3f up = b->State.Rot * Vec3f(0, 1, 0);
+        EXPECT_GT(up.y, std::cos(2.0f * 3.14159265f / 180.0f)) << i;
+        if (checkSpeed) {
+            const Vec4f& v = b->State.LinVel;
+            EXPECT_LT(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), 0.01f) << i;
+        }
+    }
+}
+
+// The island's records are solved together: three boxes stay stacked and upright (solved body by
+// body, the lower contacts are pushed in again after they were solved and the stack falls over
+// within 5 s). Their speeds stay above 0.01: the resting push of the upper contacts (the depth
+// beyond 0.001, per second) adds up along the stack.
+TEST_F(PhysicsSceneRun, AStackOfThreeBoxesStaysStacked) {
+    BoxAndPatch();
+    const f32 h = 0.25f;
+    PhysicObj_G* boxes[3];
+    for (int i = 0; i < 3; ++i) boxes[i] = Cube(Vec3f(0, h + 0.52f * static_cast<f32>(i) + 0.02f, 0), h);
+    Run(300, 1.0f / 60.0f);
+    ExpectStackSettled(boxes, 3, h, false);
+}
+
+// Not met yet: the four boxes stay stacked for 5 s but creep sideways and lean (about 5 degrees,
+// the top box 0.4 off, speeds up to 0.17). The passes stop once every answer is below 0.01, which
+// leaves turns of up to about 0.04 per second on a box standing on four corners; below 0.1 they
+// do not turn it, and friction (acting only while a contact closes) turns them into a slow slide.
 TEST_F(PhysicsSceneRun, DISABLED_AStackOfFourBoxesSettles) {
     BoxAndPatch();
     const f32 h = 0.25f;
     PhysicObj_G* boxes[4];
     for (int i = 0; i < 4; ++i) boxes[i] = Cube(Vec3f(0, h + 0.52f * static_cast<f32>(i) + 0.02f, 0), h);
     Run(300, 1.0f / 60.0f);
-    for (int i = 0; i < 4; ++i) {
-        PhysicObj_G* b = boxes[i];
-        EXPECT_NEAR(b->State.Pos.y, h + 2.0f * h * static_cast<f32>(i), 0.02f) << i;
-        // Upright: the body's up axis within 2 degrees of the world's.
-        const Vec3f up = b->State.Rot * Vec3f(0, 1, 0);
-        EXPECT_GT(up.y, std::cos(2.0f * 3.14159265f / 180.0f)) << i;
-        EXPECT_LT(Speed(b), 0.01f) << i;
-    }
+    ExpectStackSettled(boxes, 4, h, true);
 }
 
 TEST_F(PhysicsSceneRun, NothingTunnelsThroughTheGroundAtAnyFrameTime) {
