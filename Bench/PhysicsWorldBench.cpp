@@ -3,7 +3,8 @@
 // ground box, 600 frames at 1/60 s. The world groups the bodies into islands, gathers the ground
 // once per island step and lists the neighbours; the loop integrates every body with the smallest
 // time step, tests every pair of bodies (bounding spheres, then the pair test) and every body
-// against the ground box at each sub-step, and solves the same records with the same solver.
+// against the ground box at each sub-step, and solves the same records with the same solver (all
+// the records together, as the world solves an island's).
 //
 // Reported: ms per frame (mean and 99th percentile), sub-steps per frame (the world: per island
 // step), records per body, the shares of gathering, contacts and impulses in the world's island
@@ -111,7 +112,7 @@ struct PhysicsBench {
                 b->ConvertForces();
             }
             for (PhysicObj_G* b : bodies) b->Integration1a(b->State, b->State, b->State, h);
-            for (PhysicObj_G* b : bodies) b->ComputeImpacts();
+            PhysComputeImpacts(bodies.data(), bodies.data() + bodies.size());
             for (PhysicObj_G* b : bodies) b->Integration1b(b->State, b->State, b->State, h);
         }
         for (PhysicObj_G* b : bodies) {
@@ -172,6 +173,7 @@ void BM_PhysicsWorld(benchmark::State& state) {
         const double islandSteps = static_cast<double>(std::max<s64>(t.IslandSteps, 1));
         Report(state, ms, static_cast<double>(t.SubSteps) / islandSteps, records / kFrames, allocs);
         state.counters["islands_per_frame"] = static_cast<double>(t.IslandSteps) / kFrames;
+        state.counters["passes_per_substep"] = t.SubSteps > 0 ? static_cast<double>(t.ImpactPasses) / static_cast<double>(t.SubSteps) : 0.0;
         b.Down();
         state.ResumeTiming();
     }

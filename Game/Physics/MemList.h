@@ -94,6 +94,13 @@ public:
         std::memset(static_cast<void*>(Inline), 0, sizeof Inline);
     }
 
+    // Grows the storage (by the usual steps) until n elements fit; false when the heap refused.
+    bool Reserve(u16 n) {
+        while (static_cast<u32>(Capacity) < static_cast<u32>(n) + 1u && Capacity < MaxCapacity)
+            if (!Grow()) return false;
+        return true;
+    }
+
     T& operator[](u16 slot) { return Slot(slot).Value; }
     const T& operator[](u16 slot) const { return Slot(slot).Value; }
     u16 GetHead() const { return Head; }

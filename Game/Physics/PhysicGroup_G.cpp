@@ -99,7 +99,7 @@ s32 PWorldGroup::AdaptiveMidpoint(f32 dt, f32 step) {
         for (PhysicObj_G** p = ObjBegin; p != ObjEnd; ++p) (*p)->Integration1a((*p)->State, (*p)->State, (*p)->State, h);
         if (u64 (*clock)() = PhysicWorld_G::StageClock) {
             const u64 t0 = clock();
-            PhysComputeImpacts(ObjBegin, ObjEnd);
+            gPhysStageTimes.ImpactPasses += PhysComputeImpacts(ObjBegin, ObjEnd);
             gPhysStageTimes.Impulses += clock() - t0;
         } else {
             PhysComputeImpacts(ObjBegin, ObjEnd);
@@ -175,8 +175,39 @@ PWorldGroup* PhysicGroup_G::NewIsland() {
 }
 
 void PhysicGroup_G::Clear() {
-    for (u16 s = Groups.GetHead(); s; s = Groups.GetNext(s)) delete Groups[s];
+    for (u16 s = Groups.GetHead(); s;) {
+        const u16 next = Groups.GetNext(s);
+        Keep(s);
+        s = next;
+    }
     Groups.Clear();
+}
+
+void PhysicGroup_G::Reserve(u32 bodies) {
+    const u16 want = static_cast<u16>(Min<u32>(bodies, MemList<PWorldGroup*>::MaxCapacity - 1));
+    if (!Groups.Reserve(want)) return;
+    while (static_cast<u32>(Groups.GetCount()) + Spares.GetSize() < want) {
+        PWorldGroup* island = NEW_Z("PWorldGroup") PWorldGroup;
+        if (!island) return;
+        island->Objects.Reserve(PHYS_ISLAND_RESERVE);
+        island->ObjArray.SetReserve(PHYS_ISLAND_RESERVE);
+        if (Spares.Add(island) == ~0u) {
+            delete island;
+            return;
+        }
+    }
+}
+
+void PhysicGroup_G::Keep(u16 g) {
+    PWorldGroup* island = Groups[g];
+    Groups.Remove(g);
+    island->Objects.Clear();
+    island->ObjArray.Empty();
+    island->ObjBegin = island->ObjEnd = nullptr;
+    island->Center = Vec3f(0.0f, 0.0f, 0.0f);
+    island->Radius = 0.0f;
+    island->BoundingDirty = island->Changed = island->Sleeping = 0;
+    if (Spares.Add(island) == ~0u) delete island;
 }
 
 void PhysicGroup_G::AddObj(PhysicObj_G* body) {
@@ -279,17 +310,7 @@ void PhysicGroup_G::MergeGroups() {
 void PhysicGroup_G::FlushGroups() {
     for (u16 g = Groups.GetHead(); g;) {
         const u16 next = Groups.GetNext(g);
-        if (!Groups[g]->HasBodies()) {
-            PWorldGroup* island = Groups[g];
-            Groups.Remove(g);
-            island->Objects.Clear();
-            island->ObjArray.Empty();
-            island->ObjBegin = island->ObjEnd = nullptr;
-            island->Center = Vec3f(0.0f, 0.0f, 0.0f);
-            island->Radius = 0.0f;
-            island->BoundingDirty = island->Changed = island->Sleeping = 0;
-            if (Spares.Add(island) == ~0u) delete island;
-        }
+        if (!Groups[g]->HasBodies()) Keep(g);
         g = next;
     }
 }

@@ -34,6 +34,9 @@ Sphere_Z PhysInteractionSphere(const PhysicObj_G* body);
 void PhysGrowSphere(Vec3f& centre, f32& radius, const Vec3f& c, f32 r);
 bool PhysSpheresOverlap(const Vec3f& a, f32 ra, const Vec3f& b, f32 rb);
 
+// The bodies an island kept for reuse has room for.
+constexpr u16 PHYS_ISLAND_RESERVE = 16;
+
 class PWorldGroup : public Alloc_Z {
 public:
     PWorldGroup() = default;
@@ -106,8 +109,12 @@ public:
     void FlushGroups();
     void FlushInits();
     void UpdateBounding();
-    // Every island deleted; the list's storage stays.
+    // Every island taken out and kept for reuse; the list's storage stays.
     void Clear();
+    // Room for as many islands as bodies (a body is in one island at most): the list's storage
+    // and islands kept for reuse, each with room for PHYS_ISLAND_RESERVE bodies, so that a pile
+    // breaking apart into more islands than before allocates nothing. Called as bodies register.
+    void Reserve(u32 bodies);
     // Islands taken out and kept for reuse.
     u32 GetSpareCount() const { return Spares.GetSize(); }
 
@@ -120,6 +127,8 @@ public:
     PhysicWorld_G* World = nullptr;
 
 private:
+    // Takes an island out of the list into the kept ones (deleted when they cannot hold it).
+    void Keep(u16 slot);
     // Moves every body of from into to; from keeps its slot, without bodies.
     void MoveBodies(PWorldGroup* from, PWorldGroup* to, u16 toSlot);
     // An island for a new slot: a kept one emptied, or a new one (null when the heap is full).

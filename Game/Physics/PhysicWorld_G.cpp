@@ -75,6 +75,7 @@ void PhysicWorld_G::AddPWObj(PhysicObj_G* body) {
     // refuses the body (reported by the list): it stays out of the physics.
     if (!Objects.Add(PWorldObj{body})) return;
     Groups.World = this;
+    Groups.Reserve(Objects.GetCount());
     if (IT_DYNBASE_G* agent = body->GetAgentPtr()) agent->EnableScriptFlag(AGENT_FLAG_PHYSICS_BODY);
     body->GroupIndex = 0;
     body->IndexInGroup = 0;

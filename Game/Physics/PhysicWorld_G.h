@@ -75,6 +75,7 @@ struct PhysStageTimes {
     u64 Impulses = 0;
     s64 SubSteps = 0;
     s64 IslandSteps = 0;
+    s64 ImpactPasses = 0;  // the solver's passes over the islands' records
 };
 extern PhysStageTimes gPhysStageTimes;
 

@@ -8,6 +8,7 @@
 
 #include "Game/Physics/PhysicGroup_G.h"
 #include "Tests/Game/Physics/PhysicsBodyFixture.h"
+#include "Tests/Support/ZAllocSpy.h"
 
 namespace {
 
@@ -175,6 +176,38 @@ TEST_F(PhysicGroupTest, ARemovedBodyLeavesAnEmptyIslandThatIsReusedOrFlushed) {
     EXPECT_EQ(groups->Get(slot)->BoundingDirty, 0);
     groups->FlushGroups();
     EXPECT_EQ(groups->GetCount(), 0);
+}
+
+// Room for an island per body: bodies falling apart into islands of their own, taken out and
+// put back, and the list cleared, allocate nothing once the room is reserved.
+TEST_F(PhysicGroupTest, ReservedIslandsServeEveryBodyWithoutAllocating) {
+    std::vector<GroupBody*> bodies;
+    for (int i = 0; i < 6; ++i) bodies.push_back(At(Vec3f(static_cast<f32>(i) * 0.5f, 0, 0), 0.3f));
+    groups->Reserve(6);
+    EXPECT_EQ(groups->GetSpareCount(), 6u);
+    groups->Reserve(4);  // never less than there is
+    EXPECT_EQ(groups->GetSpareCount(), 6u);
+    ZAllocSpy spy;
+    for (int round = 0; round < 3; ++round) {
+        // Touching in a row: one island; then spread apart: six.
+        for (GroupBody* b : bodies) groups->AddObj(b);
+        groups->MergeGroups();
+        EXPECT_EQ(groups->GetCount(), 1) << round;
+        for (GroupBody* b : bodies) groups->RemoveObj(b);
+        groups->FlushGroups();
+        for (int i = 0; i < 6; ++i) bodies[i]->State.Pos.x = static_cast<f32>(i) * 5.0f;
+        for (GroupBody* b : bodies) groups->AddObj(b);
+        EXPECT_EQ(groups->GetCount(), 6) << round;
+        EXPECT_EQ(groups->GetSpareCount(), 0u) << round;
+        for (GroupBody* b : bodies) groups->RemoveObj(b);
+        groups->FlushGroups();
+        for (int i = 0; i < 6; ++i) bodies[i]->State.Pos.x = static_cast<f32>(i) * 0.5f;
+    }
+    for (GroupBody* b : bodies) groups->AddObj(b);
+    groups->Clear();
+    EXPECT_EQ(groups->GetCount(), 0);
+    EXPECT_EQ(groups->GetSpareCount(), 6u);
+    for (const ZAllocCall& c : spy.Calls) ADD_FAILURE() << c.Name << " " << c.File << ":" << c.Line << " " << c.Size;
 }
 
 TEST_F(PhysicGroupTest, TheSubStepsOfAFrameAndTheirRemainder) {
