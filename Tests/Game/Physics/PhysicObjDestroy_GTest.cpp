@@ -7,10 +7,14 @@
 #include <string>
 
 #include "Engine/Core/Random_Z.h"
+#include "Engine/Core/ReadCursor_Z.h"
+#include "Engine/Runtime/SoundManager_Z.h"
 #include "Engine/Scene/ObjectDatas_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Game/Services/GameParticleMgr_G.h"
 #include "Tests/Game/Physics/PhysicsSceneFixture.h"
+#include "Tests/Support/ByteWriter.h"
+#include "Tests/Support/SoundHostDouble.h"
 
 namespace {
 
@@ -29,6 +33,7 @@ struct DestroyOwner : IT_DYNBASE_G {
         IT_DYNBASE_G::Restore();
     }
     bool ReplaceObject(bool) override { return Replaces; }
+    void UseSoundClass(s32 id) { SoundClass = id; }
     s32 Suspends = 0, Restores = 0;
     bool Replaces = false;
 };
@@ -98,6 +103,67 @@ TEST_F(DestroyTest, TheImpactSoundThrottle) {
     b->CreatureImpactPower = 5.5f;
     b->PlayDynamicsSound(0.02f);
     EXPECT_NEAR(b->SoundLevel, std::sqrt(0.5f), 1e-5f);
+}
+
+// A sound manager whose stopped voices free their tracks (as the platform's do).
+struct FreeingSoundManager : SoundManager_Z {
+    using SoundManager_Z::StopSound;
+    void StopSound(s32 track) override { FreeTrack(track); }
+};
+
+// The rolling loop through the agent's sound class: started once while the body spins in
+// contact, its volume 0.15 per unit of spin up to 1, stopped out of contact or below 0.5.
+TEST_F(DestroyTest, TheRollingLoopReachesTheSoundManagerAtItsVolume) {
+    SoundHostDouble host;
+    FreeingSoundManager sounds;
+    SoundManager_Z* saved = gData.SoundMgr;
+    gData.SoundMgr = &sounds;
+    host.AddSound(1, 32000, SOUND_FLAG_LOOP);
+    host.AddNode(70, Vec3f(1, 2, 3));
+    host.AddViewport(Vec3f(0, 0, 0));
+    // The class's dictionary names sound 116 (the rolling loop) as sound 1.
+    const std::vector<u8> dict = ByteWriter().U32(1).U32(PHYS_SOUND_ROLLING).U32(1).Vector();
+    ReadCursor_Z cursor(dict.data(), dict.size());
+    sounds.Load(Name_Z(0x11u), Name_Z(0x22u), cursor);
+    s32 classId = -1;
+    ASSERT_TRUE(sounds.GetClassID(Name_Z(0x11u), Name_Z(0x22u), classId, false));
+    DestroyOwner* owner = nullptr;
+    PhysicObj_G* b = Body(&owner);
+    owner->UseSoundClass(classId);
+    owner->GetNode() = Node_ZHdl(70);
+    auto track = [&] {
+        for (s32 t = 0; t < SND_TRACK_COUNT; ++t)
+            if (sounds.GetTrack(t).Used) return t;
+        return -1;
+    };
+    struct Step {
+        f32 spin;
+        u8 contact;
+        bool playing;
+        f32 volume;
+    } steps[] = {{2.0f, 1, true, 0.3f}, {8.0f, 1, true, 1.0f}, {4.0f, 1, true, 0.6f}, {4.0f, 0, false, 0.0f},
+                 {0.5f, 1, false, 0.0f}, {10.0f, 1, true, 1.0f}};
+    s32 first = -1;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.spin);
+        b->State.AngVel = Vec4f(0, 0, st.spin, 0);
+        b->ContactNow = st.contact;
+        b->ImpactPower = b->CreatureImpactPower = 0.0f;
+        b->PlayDynamicsSound(0.02f);
+        EXPECT_EQ(sounds.GetSoundIsPlayingInClass(Node_ZHdl(70), classId, PHYS_SOUND_ROLLING, nullptr), st.playing);
+        const s32 t = track();
+        if (!st.playing) {
+            EXPECT_EQ(t, -1);
+            first = -1;
+            continue;
+        }
+        ASSERT_GE(t, 0);
+        EXPECT_NEAR(sounds.GetTrack(t).VolumeFactor, st.volume, 1e-5f);
+        // A loop already playing is not started again.
+        if (first >= 0) EXPECT_EQ(t, first);
+        first = t;
+    }
+    gData.SoundMgr = saved;
 }
 
 TEST_F(DestroyTest, TheCreatureImpactPitch) {
