@@ -3,8 +3,8 @@
 // ground box, 600 frames at 1/60 s. The world groups the bodies into islands, gathers the ground
 // once per island step and lists the neighbours; the loop integrates every body with the smallest
 // time step, tests every pair of bodies (bounding spheres, then the pair test) and every body
-// against the ground box at each sub-step, and solves the same records with the same solver (all
-// the records together, as the world solves an island's).
+// against the ground box at each sub-step, and solves the same records with the same solver: all
+// the records together, as the world solves an island's (and, for comparison, body by body).
 //
 // Reported: ms per frame (mean and 99th percentile), sub-steps per frame (the world: per island
 // step), records per body, the shares of gathering, contacts and impulses in the world's island
@@ -79,7 +79,9 @@ struct PhysicsBench {
             b->HasGroundSpheres = b->HasGroundTriangles = 0;
         }
     }
-    s32 LoopFrame(f32 dt) {
+    // together: the records of all bodies solved together (as the world solves an island's); else
+    // each body's records alone, in turn (the body's own ComputeImpacts).
+    s32 LoopFrame(f32 dt, bool together) {
         CurrentWorld = phys;
         f32 step = dt;
         for (PhysicObj_G* b : bodies) b->InitUpdateDT(dt);
@@ -112,7 +114,10 @@ struct PhysicsBench {
                 b->ConvertForces();
             }
             for (PhysicObj_G* b : bodies) b->Integration1a(b->State, b->State, b->State, h);
-            PhysComputeImpacts(bodies.data(), bodies.data() + bodies.size());
+            if (together)
+                PhysComputeImpacts(bodies.data(), bodies.data() + bodies.size());
+            else
+                for (PhysicObj_G* b : bodies) b->ComputeImpacts();
             for (PhysicObj_G* b : bodies) b->Integration1b(b->State, b->State, b->State, h);
         }
         for (PhysicObj_G* b : bodies) {
@@ -234,6 +239,7 @@ void BM_PhysicsWorldSettled(benchmark::State& state) {
 
 void BM_PhysicsAllPairsLoop(benchmark::State& state) {
     const s32 count = static_cast<s32>(state.range(0));
+    const bool together = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         PhysicsBench b;
@@ -244,7 +250,7 @@ void BM_PhysicsAllPairsLoop(benchmark::State& state) {
         state.ResumeTiming();
         for (s32 f = 0; f < kFrames; ++f) {
             const u64 t0 = BenchClock();
-            subSteps += b.LoopFrame(kFrame);
+            subSteps += b.LoopFrame(kFrame, together);
             ms.push_back(static_cast<double>(BenchClock() - t0) / 1e6);
             records += static_cast<double>(b.Records()) / static_cast<double>(count);
         }
@@ -259,6 +265,7 @@ void BM_PhysicsAllPairsLoop(benchmark::State& state) {
 
 BENCHMARK(BM_PhysicsWorld)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PhysicsWorldSettled)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PhysicsAllPairsLoop)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Second argument: 1 the loop solves all records together, 0 body by body.
+BENCHMARK(BM_PhysicsAllPairsLoop)->Args({100, 1})->Args({1000, 1})->Args({100, 0})->Args({1000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
