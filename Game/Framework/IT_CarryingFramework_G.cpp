@@ -1,11 +1,16 @@
-// IT_Carrying and its mover: what they ask of the script manager (the item's object text) and of
-// the missions (the landings).
+// IT_Carrying and its mover: what they ask of the script manager (the item's object text), of
+// the missions (the landings) and of the run's trace.
+#include <cstdio>
+
 #include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Scene/Node_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Framework/Trace_G.h"
 #include "Game/Items/IT_Carrying.h"
 #include "Game/Items/IT_CarryingMove.h"
 #include "Game/Missions/MissionManager_G.h"
+#include "Platform/VI/VI.h"
 
 void IT_Carrying::ShowObjectText() {
     ScriptManager_G* s = ScriptManager_G::Get();
@@ -18,4 +23,20 @@ void IT_CarryingMove::ReportLanding() {
     ScriptManager_G* s = ScriptManager_G::Get();
     MissionManager_G* missions = s ? s->GetMissionManagerPtr() : nullptr;
     if (missions) missions->CarryingLanded(GetOwner());
+    IT_Carrying::TraceEvent("LANDED", Node);
+}
+
+void IT_Carrying::TraceEvent(const char* event, Node_Z* node) {
+    if (!gFrameTraceSink || !event || !node) return;
+    char name[24];
+    const char* text = gData.ClassMgr ? gData.ClassMgr->GetNameStrFromId(node->GetName()) : nullptr;
+    if (!text || !*text) {
+        std::snprintf(name, sizeof name, "#%08X", static_cast<unsigned>(node->GetName().ID));
+        text = name;
+    }
+    const Vec3f at = node->GetWorldTranslation();
+    char line[FRAME_TRACE_LINE_MAX];
+    std::snprintf(line, sizeof line, "%u ITEM %s %.40s %.4f %.4f %.4f", static_cast<unsigned>(VIGetRetraceCount()), event, text,
+                  double(at.x), double(at.y), double(at.z));
+    gFrameTraceSink(line);
 }

@@ -20,6 +20,11 @@
 // HIDDEN> <ACTIVE|FROZEN> <members> <x> <y> <z>", the zone's index among the live zones, whether its
 // creatures are hidden (for distance or as a whole) and frozen, how many it made, and where its
 // first creature is.
+// The carried items write a line for each of their events through the same sink
+// (IT_Carrying::TraceEvent): "<frame> ITEM <EVENT> <node> <x> <y> <z>", EVENT one of TAKEN, LETGO,
+// LIT (the chili's fuse), BLACK and WHITE (its blinking), LANDED, EXPLODED, VANISHED, RETURNED, and
+// BLAST (a creature) and BROKEN (a breakable) the explosion reached; the node by its name, or "#"
+// and its name's id in hexadecimal when the run keeps no text for it.
 #pragma once
 
 #include "Engine/Includes/Types_Z.h"

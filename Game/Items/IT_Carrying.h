@@ -142,6 +142,9 @@ public:
     // ---- what reaches the folders above (the framework defines them) ----
     // The object text of the item's class for its text id.
     void ShowObjectText();
+    // One line of the run's trace (--trace) for an event of the item or of a node it touched:
+    // "<frame> ITEM <EVENT> <node> <x> <y> <z>" (nothing without a trace).
+    static void TraceEvent(const char* event, Node_Z* node);
 
     // ---- the creatures' calls ----
     // The item the creature's mover carries, null when none.

@@ -69,9 +69,11 @@ void IT_Carrying::ManageBlinkTime(f32 dt) {
     if (s < 0.0f && !BlinkState) {
         SetMaterialDefColor(Vec3f(0.0f, 0.0f, 0.0f), CarryingBlinkMaterial);
         BlinkState = true;
+        TraceEvent("BLACK", GetNode());
     } else if (s >= 0.0f && BlinkState) {
         SetMaterialDefColor(Vec3f(1.0f, 1.0f, 1.0f), CarryingBlinkMaterial);
         BlinkState = false;
+        TraceEvent("WHITE", GetNode());
     }
 }
 
@@ -79,6 +81,7 @@ void IT_Carrying::Explode() {
     CarryingFlushTimed(this, CARRYING_MSG_VANISH);
     CarryingFlushTimed(this, CARRYING_MSG_RESPAWN);
     Node_Z* n = GetNode();
+    TraceEvent("EXPLODED", n);
     CarryingPlay(kCarryingFxBomb, n, false);
     SetSound(CARRYING_SOUND_EXPLOSION, CarryingSoundMode);
     const bool frozen = CarryingFrozen();
@@ -100,8 +103,22 @@ void IT_Carrying::Explode() {
         // A creature standing on the item itself is blown upwards.
         cm->ImpactVector = d < 1e-6f ? VEC3F_UP : toBlast / d;
         hitOne = true;
+        TraceEvent("BLAST", cn);
     }
-    if (n) IT_Break::BreakWithin(b, radius, ITEM_ACTION_BOMB);
+    if (n) {
+        // The breakables the blast reaches, named in the trace once they are broken.
+        Node_Z* reached[8];
+        u32 count = 0;
+        for (u32 i = 0; i < IT_Break::GetAgentCount() && count < 8; ++i) {
+            IT_Break* br = IT_Break::GetIndAgent(i);
+            Node_Z* bn = br ? static_cast<Node_Z*>(br->Node) : nullptr;
+            if (!bn || (bn->GetFlag() & NODE_HIDDEN) || !(br->ActionFlags & ITEM_ACTION_BOMB)) continue;
+            const Vec3f d = bn->GetWorldTranslation() - b;
+            if (d * d < radius * radius) reached[count++] = bn;
+        }
+        IT_Break::BreakWithin(b, radius, ITEM_ACTION_BOMB);
+        for (u32 i = 0; i < count; ++i) TraceEvent("BROKEN", reached[i]);
+    }
     SetMaterialDefColor(Vec3f(1.0f, 1.0f, 1.0f), CarryingBlinkMaterial);
     HideToRespawn(true, false);
     if (hitOne)
@@ -130,6 +147,7 @@ void IT_Carrying::HideToRespawn(bool withEffect, bool withSound) {
     CheckRespawn(BHV_ACTIVATE, nullptr);
     CarryingSendTimed(this, CARRYING_MSG_RESPAWN, 1.0f);
     Prompt.Disabled = 1;
+    TraceEvent("VANISHED", n);
 }
 
 int IT_Carrying::CheckRespawn(behavior_state_type state, ABC_Behavior* bhv) {
@@ -159,6 +177,7 @@ int IT_Carrying::CheckRespawn(behavior_state_type state, ABC_Behavior* bhv) {
                 }
                 CarryingPlay(kCarryingFxReturn, n, true);
                 SetSound(CARRYING_SOUND_RETURN, CarryingSoundMode);
+                TraceEvent("RETURNED", n);
                 Prompt.Disabled = 0;
                 if (cm) {
                     cm->Countdown = -1.0f;

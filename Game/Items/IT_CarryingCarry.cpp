@@ -85,6 +85,7 @@ void IT_Carrying::CarryObject(CreaturesMove_G* carrier) {
     Carrier = CreaturesMove_GHdl(carrier->GetHandle());
     if (GetAnimation(CARRYING_ANIM_TAKEN).GetPtr()) SetAnim(CARRYING_ANIM_TAKEN, 0);
     Node_Z* n = GetNode();
+    TraceEvent("TAKEN", n);
     if (n && (ItemFlags & ITEM_FLAG_STICK)) n->DisableFlag(NODE_COLLIDES);
     Prompt.Disabled = 1;
     if (TextId > 0) ShowObjectText();
@@ -164,6 +165,7 @@ void IT_Carrying::StopCarryObject(bool tilt, bool hide, f32 strength) {
     IT_CarryingMove* cm = GetCarryingMove();
     ObjectThrow_Z* m = GetThrowMove();
     const bool waiting = CheckRespawn(BHV_IS_ACTIVE, nullptr) == 1;
+    TraceEvent("LETGO", n);
     if (!waiting) {
         ObjectMoveData_Z record;
         FillThrowRecord(record, tilt, strength, ObjectMove_ZHdl(carrier->GetHandle()));
@@ -180,6 +182,7 @@ void IT_Carrying::StopCarryObject(bool tilt, bool hide, f32 strength) {
             cm->Countdown = 5.0f;
             BlinkTimer = 5.0f;
             cm->Activate();
+            TraceEvent("LIT", n);
         }
         if (cm) {
             cm->InFlight = true;

@@ -25,6 +25,8 @@
 #include "Game/Characters/V_Raft.h"
 #include "Game/Characters/WanderingPath_G.h"
 #include "Game/Creatures/ObjRopes_G.h"
+#include "Engine/Scene/Lod_Z.h"
+#include "Game/Items/IT_Break.h"
 #include "Game/Items/IT_Bumper.h"
 #include "Game/Items/IT_Carrying.h"
 #include "Game/Items/IT_CarryingMove.h"
@@ -278,8 +280,32 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
     Seen s;
     std::vector<s32> types;
     std::vector<u8> canFall;
+    // The catapult, the box and the crates: their agents and the figures their nodes show.
+    s32 catapultMode = -1;
+    bool catapultPoints = false, boxShown = false, bombCrate = false, plainCrate = false, chiliShown = false;
     const fixturelevel::Run run = fixturelevel::PlayOnDisc((base / "disc").string(), "COURSE", [&] {
         Look(s);
+        Game_Z* game = gData.GameMgr ? gData.GameMgr->GetGame(gData.GameMgr->GetNbGames() - 1) : nullptr;
+        World_Z* world = game ? static_cast<World_Z*>(game->World) : nullptr;
+        auto node = [&](const char* name) { return world ? static_cast<Node_Z*>(world->GetNodeByName(Name_Z(name)).GetPtr()) : nullptr; };
+        auto shows = [](Node_Z* n, const char* cls) {
+            const Lod_Z* lod = n ? dynamic_cast<const Lod_Z*>(n->GetObject()) : nullptr;
+            return lod && lod->GetName() == Name_Z(cls) && lod->GetNbLevels() == 1;
+        };
+        if (Node_Z* n = node("BUMPER"))
+            if (IT_Bumper* b = dynamic_cast<IT_Bumper*>(n->GetAgent().GetPtr())) {
+                catapultMode = b->Mode;
+                catapultPoints = b->Destination.GetPtr() == node("DESTINATION") && b->CancelPoint.GetPtr() == node("CANCEL") &&
+                                 node("DESTINATION") && shows(n, "IT_Bumper");
+            }
+        if (Node_Z* n = node("CARRY")) boxShown = dynamic_cast<IT_Carrying*>(n->GetAgent().GetPtr()) && shows(n, "IT_Carrying");
+        chiliShown = shows(node("CHILI"), "IT_CHILI");
+        for (u32 i = 0; i < IT_Break::GetAgentCount(); ++i)
+            if (IT_Break* b = IT_Break::GetIndAgent(i)) {
+                Node_Z* n = b->Node;
+                if (n == node("CRATE_BOMB")) bombCrate = (b->ActionFlags & ITEM_ACTION_BOMB) && shows(n, "IT_Break");
+                if (n == node("CRATE_PLAIN")) plainCrate = !(b->ActionFlags & ITEM_ACTION_BOMB) && shows(n, "IT_Break");
+            }
         for (s32 i = 0; i < LevelObjects_G::GetNbRopes(); ++i) {
             types.push_back(LevelObjects_G::GetRope(i)->RopeType);
             canFall.push_back(LevelObjects_G::GetRope(i)->CanFall);
@@ -305,6 +331,14 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
     EXPECT_TRUE(s.Checkpoint);
     EXPECT_TRUE(s.CheckpointNamesItsClass);
     EXPECT_TRUE(s.Raft);
+    // The catapult with its destination and cancel points (usable), drawn; the box an item, drawn;
+    // the chili's node shows its own figure; the crates breakables, one giving way to a blast.
+    EXPECT_EQ(catapultMode, IT_Bumper::MODE_CATAPULTE);
+    EXPECT_TRUE(catapultPoints);
+    EXPECT_TRUE(boxShown);
+    EXPECT_TRUE(chiliShown);
+    EXPECT_TRUE(bombCrate);
+    EXPECT_TRUE(plainCrate);
 }
 
 TEST_F(LevelObjectsRun, TheToolsRefuseObjectsTheyCannotWrite) {

@@ -72,8 +72,18 @@ struct GroupLine {
     double X = 0, Y = 0, Z = 0;
 };
 
+// An event of a carried item or of what it touched: "FRAME ITEM EVENT NODE X Y Z" (TAKEN, LETGO,
+// LIT, BLACK, WHITE, LANDED, EXPLODED, BLAST, BROKEN, VANISHED, RETURNED; the node by its name, or
+// "#" and its name's id in hexadecimal when the run knows no text for it: the tests format it from the name).
+struct ItemEvent {
+    unsigned Frame = 0;
+    std::string Event, Node;
+    double X = 0, Y = 0, Z = 0;
+};
+
 struct Trace {
     std::vector<Line> Lines;
+    std::vector<ItemEvent> Items;
     std::vector<EnemyLine> Enemies;
     std::vector<GroupLine> Groups;
     std::vector<MissionEvent> Missions;
@@ -192,6 +202,14 @@ inline Trace ReadText(const std::string& text) {
             gl.Hidden = std::string(shown) == "HIDDEN";
             gl.Frozen = std::string(active) == "FROZEN";
             t.Groups.push_back(gl);
+            continue;
+        }
+        ItemEvent it;
+        char node[48] = {};
+        if (std::sscanf(row.c_str(), "%u ITEM %15s %47s %lf %lf %lf", &it.Frame, event, node, &it.X, &it.Y, &it.Z) == 6) {
+            it.Event = event;
+            it.Node = node;
+            t.Items.push_back(it);
             continue;
         }
         GroundLine g;

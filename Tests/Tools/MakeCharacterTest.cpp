@@ -125,14 +125,14 @@ TEST(MakeCharacter, TheHeroIsASkinnedFigureWithAClipForEveryStateItPlays) {
     ASSERT_NE(skel, nullptr);
     std::set<std::string> bones;
     for (const char* b : {"SELLE", "MILDOS", "COU", "TETE", "EPAGAU", "EPADRO", "HANGAU", "HANDRO", "GENGAU", "GENDRO", "PIEGAU",
-                          "PIEDRO", "TRONCHE", "TRONCHE1", "TRONCHE2", "LEFTARM", "RIGHTARM"}) {
+                          "PIEDRO", "TRONCHE", "TRONCHE1", "TRONCHE2", "LEFTARM", "RIGHTARM", "LINK"}) {
         bool found = false;
         for (s32 i = 0; i < skel->GetNbBonesStored(); ++i) found |= skel->GetRootNode()[i].GetNameRef() == Name_Z(b);
         EXPECT_TRUE(found) << b;
     }
-    // The grips the jumps reach for ledges with (the game's bones LEFTARM and RIGHTARM) beside the
-    // standard ones.
-    EXPECT_EQ(skel->GetNbBonesStored(), 17);
+    // The grips the jumps reach for ledges with (the game's bones LEFTARM and RIGHTARM) and the
+    // carry bone (LINK) beside the standard ones.
+    EXPECT_EQ(skel->GetNbBonesStored(), 18);
     Skin_Z* skin = level.Get<Skin_Z>("P_KAVO_SKIN");
     ASSERT_NE(skin, nullptr);
     EXPECT_NE(skin->GetFlags() & level::kSkinSkeletonFlag, 0u);

@@ -284,7 +284,14 @@ TEST(SceneTextObjects, TheCourseObjectsAreEveryKindTheCourseNeeds) {
     std::stringstream text;
     text << f.rdbuf();
     d.Write("objects.scene", text.str());
-    const std::string main = d.Write("course.scene", "material M 1 1 1\nbox B M 0 0 0 1 1 1\ninclude objects.scene\n");
+    // The stations' file declares the figures the objects show, and its own items.
+    std::ifstream g(std::string(TB_SOURCE_DIR) + "/Data/levels/course/stations.scene");
+    ASSERT_TRUE(g.good());
+    std::stringstream stations;
+    stations << g.rdbuf();
+    d.Write("stations.scene", stations.str());
+    const std::string main =
+        d.Write("course.scene", "material M 1 1 1\nbox B M 0 0 0 1 1 1\ninclude stations.scene\ninclude objects.scene\n");
     scenetext::Scene s;
     std::string error;
     ASSERT_TRUE(scenetext::ParseFile(main, s, error)) << error;
@@ -295,6 +302,11 @@ TEST(SceneTextObjects, TheCourseObjectsAreEveryKindTheCourseNeeds) {
     EXPECT_EQ(classes["IT_Bumper"], 1);
     EXPECT_EQ(classes["CheckpointVolAgent_G"], 1);
     EXPECT_EQ(classes["IT_Carrying"], 2);  // carried and hiding items
+    // The stations': a chili, a stick and a glider (classes of IT_Carrying), two crates.
+    EXPECT_EQ(classes["IT_CHILI"], 1);
+    EXPECT_EQ(classes["IT_STICK"], 1);
+    EXPECT_EQ(classes["IT_GLIDER"], 1);
+    EXPECT_EQ(classes["IT_Break"], 2);
     EXPECT_EQ(classes["WanderingPath_G"], 3);
     EXPECT_EQ(classes["GuardAgent_G"], 1);
     EXPECT_EQ(classes["GroupAgent_G"], 1);

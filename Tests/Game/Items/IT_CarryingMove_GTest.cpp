@@ -32,6 +32,16 @@ protected:
         n->Update();
     }
     static f32 Glow(RigCarryItem* it) { return it->GetNode()->GetObjectDatas()->GetDfltColor().r; }
+    // The timed messages pending for the agent: how many of that number, and the longest delay.
+    static s32 Pending(Agent_Z* a, s32 msg, f32* longest = nullptr) {
+        s32 n = 0;
+        for (const ABC_Message* m = gData.ScriptMgr->GetTimedMessages(); m; m = m->Next)
+            if (m->Msg == msg && m->Sender.GetPtr() == a) {
+                ++n;
+                if (longest && m->Time > *longest) *longest = m->Time;
+            }
+        return n;
+    }
 };
 }  // namespace
 
@@ -168,7 +178,19 @@ TEST_F(CarryingMoveTest, TheExplosionHitsWithinItsRadiusAndBreaksBombBreakables)
     fn->Changed();
     fn->Update();
     it->Carrier = CreaturesMove_GHdl(carrier.M->GetHandle());
+    // Pending vanish and return messages (a teleport zone's, an earlier vanishing's) go with the
+    // blast; only the explosion's own return, one second on, stays.
+    gData.ScriptMgr->SendTimed(CARRYING_MSG_VANISH, it, 0.3f, -1612.0f);
+    gData.ScriptMgr->SendTimed(CARRYING_MSG_RESPAWN, it, 0.1f, -1612.0f);
+    gData.ScriptMgr->SendTimed(CARRYING_MSG_RESPAWN, it, 0.4f, -1612.0f);
+    gData.ScriptMgr->SendTimed(CARRYING_MSG_VANISH, carrier.Owner, 0.3f, -1612.0f);
+    ASSERT_EQ(Pending(it, CARRYING_MSG_RESPAWN), 2);
     it->Explode();
+    EXPECT_EQ(Pending(it, CARRYING_MSG_VANISH), 0);
+    f32 longest = 0.0f;
+    EXPECT_EQ(Pending(it, CARRYING_MSG_RESPAWN, &longest), 1);
+    EXPECT_FLOAT_EQ(longest, 1.0f);
+    EXPECT_EQ(Pending(carrier.Owner, CARRYING_MSG_VANISH), 1);
     EXPECT_EQ(carrier.M->EventFlags & CARRYING_IMPACT_CARRIED_BLAST, CARRYING_IMPACT_CARRIED_BLAST);
     EXPECT_EQ(near.M->EventFlags & CARRYING_IMPACT_BLAST, CARRYING_IMPACT_BLAST);
     EXPECT_NEAR((near.M->ImpactVector - Vec3f(-1, 0, 0)).GetNorm(), 0.0f, 1e-4f);
@@ -245,15 +267,32 @@ TEST_F(CarryingMoveTest, TheGlowPulsesFreeAndIsFullCarried) {
     EXPECT_EQ(Glow(a), 1.0f);
 }
 
-// The landing is reported once, not within 0.2 s of the release; on a bumper the item vanishes.
-// An item at rest sleeps after just over a second unless kept awake.
+// The landing is reported once, not within 0.2 s of the release; on a bumper or on a creature
+// running the trap command (its current command, Tapette) the item vanishes, on a creature running
+// another command or past the end of its commands it stays. An item at rest sleeps after just over
+// a second unless kept awake.
 TEST_F(CarryingMoveTest, TheLandingIsReportedOnceAndAnItemOnABumperVanishes) {
-    for (bool onBumper : {false, true}) {
+    enum Under { FLOOR, BUMPER, TRAP, OTHER, PAST_END };
+    for (Under under : {FLOOR, BUMPER, TRAP, OTHER, PAST_END}) {
+        SCOPED_TRACE(int(under));
         TearDown();
         SetUp();
         RigCarryItem* it = Item(0, Vec3f(85, 0, 0.3f));
         IT_CarryingMove* m = MoveOf(it);
-        if (onBumper) {
+        const bool onBumper = under == BUMPER || under == TRAP;
+        if (under >= TRAP) {
+            Rig& beast = Spawn({}, Vec3f(87, 0, 0), "BEAST");
+            PCom_Z trap, walk;
+            trap.Type = COMMAND_TAPETTE;
+            walk.Type = COMMAND_TAPETTE - 1;
+            beast.M->CommandStack.Empty();
+            beast.M->CommandStack.Add(under == OTHER ? walk : trap);
+            beast.M->CommandStack.Add(under == OTHER ? trap : walk);
+            beast.M->CommandIndex = under == PAST_END ? 2 : 0;
+            beast.M->UpdateFastPtrs();
+            ASSERT_TRUE(m->ChangeLink(it->GetNode(), beast.M->FastNode, true, 0));
+        }
+        if (under == BUMPER) {
             gData.ClassMgr->RegisterClass("RigLandBumper", "Agent_Z", IT_Bumper::NewObject);
             Node_Z* pad = Surface({84, 0.1f, 0}, {0, 0, 1}, {1, 0, 0}, CreatureWorld::FLOOR, "LANDPAD");
             auto* bumper = static_cast<IT_Bumper*>(gData.ClassMgr->NewObject(Name_Z("RigLandBumper")).GetPtr());

@@ -174,3 +174,41 @@ TEST_F(ItCarryingTest, TakingTheBottomOfAStackDropsTheItemsAbove) {
     EXPECT_EQ(static_cast<Node_Z*>(bottom->GetNode())->GetHeadSon(), nullptr);
     EXPECT_TRUE(bottom->IsCarried());
 }
+
+// TESTCOL: an item reached by the hands is taken only when the cast along the creature's move meets
+// the item's own node first: a wall between them, or a cast that meets nothing, leaves it; an item
+// without TESTCOL is taken through the wall.
+TEST_F(ItCarryingTest, ATestColItemIsTakenOnlyWhenTheCastMeetsItFirst) {
+    Rig& r = Spawn({}, Vec3f(85, 0, 0));
+    Steps(2);
+    const Vec3f mid = r.M->FramePos + Vec3f(0, 0.5f * r.Owner->GetPersoHeight(), 0);
+    RigCarryItem* it = Item(0, Vec3f(mid.x, 0, mid.z + 0.5f));
+    // The item's node a face towards the creature 0.4 ahead of it (the rig's surfaces are placed
+    // in the level's frame on nodes at the origin); its hands' sphere 0.5 ahead at mid height.
+    Node_Z* face = Surface({mid.x - 0.3f, 0.0f, mid.z + 0.4f}, {0, 1, 0}, {0.6f, 0, 0}, CreatureWorld::FLOOR, "ITEMFACE");
+    it->Give(face, it->GetThrowMove());
+    it->ActionSphere = Sphere_Z(Vec3f(mid.x, mid.y, mid.z + 0.5f), 0.2f);
+    Param(41, 1.0f);
+    const Vec3f ahead(0, 0, 1), behind(0, 0, -1);
+    struct Row {
+        bool TestCol, Wall;
+        Vec3f Move;
+        s32 Answer;
+    } const rows[] = {
+        {true, false, ahead, 0},   // the cast meets the item first
+        {true, false, behind, 2},  // the cast meets nothing
+        {false, true, ahead, 0},   // no cast: the wall does not matter
+        {true, true, ahead, 2},    // the wall first
+    };
+    Node_Z* wall = nullptr;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int(&row - rows));
+        if (row.Wall && !wall) wall = Surface({mid.x - 0.5f, 0.0f, mid.z + 0.2f}, {0, 1, 0}, {1, 0, 0}, CreatureWorld::FLOOR, "CASTWALL");
+        it->ActionFlags = row.TestCol ? ITEM_ACTION_TESTCOL : 0;
+        r.M->CarryCandidate = IT_CarryingHdl();
+        EXPECT_EQ(IT_Carrying::CollisionWithPlayer(row.Move, r.M), row.Answer);
+        EXPECT_EQ(static_cast<IT_Carrying*>(r.M->CarryCandidate), row.Answer == 0 ? it : nullptr);
+        // The creature collides again after the cast.
+        EXPECT_TRUE(r.M->FastNode->GetFlag() & NODE_COLLIDES);
+    }
+}

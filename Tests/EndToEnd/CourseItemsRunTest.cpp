@@ -1,0 +1,183 @@
+// Scripted runs on the course's carried items (Data/levels/course/stations.scene), headless, read
+// from the per-frame trace (--trace) and its item lines ("FRAME ITEM EVENT NODE X Y Z"): the box
+// taken, carried and let go lands once; the chili taken and dropped is lit, blinks black and white
+// ever faster in its last two seconds, explodes five seconds after the drop, breaks the crate that
+// gives way to a blast and not the other, knocks the enemy standing beyond it, vanishes and comes
+// back to its place a second later once the hero has walked away. Each run starts at its station
+// ("PlayLevel COURSE P_KAVO NAME"), idles while the level comes up, then plays its input. The runs
+// read only the trace, so they fill no pixel (--no-raster).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Name_Z.h"
+#include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/TempDir.h"
+#include "Tests/Support/TraceRead.h"
+
+namespace {
+
+constexpr unsigned kItemIdle = 90;
+// The game's step: 0.02 s a frame.
+constexpr unsigned kFramesASecond = 50;
+
+// The disc's start-up lines (COURSE.VSC's classes of items among them), the course played from a
+// station.
+std::string ItemStartUp(const std::string& station) {
+    return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nCloneClass IT_CHILI IT_Carrying\nCloneClass IT_STICK IT_Carrying\n"
+           "CloneClass IT_GLIDER IT_Carrying\nCLONEClassDone\nAddLevel MENU02_WORLD MENU02 0 0\n"
+           "AddLevel COURSE_WORLD COURSE 0 2\nPlayLevel COURSE P_KAVO " +
+           station + "\n";
+}
+
+struct ItemRun {
+    progrun::ProgramRun Run;
+    traceread::Trace Trace;
+};
+
+ItemRun PlayItemRun(const std::string& station, const std::string& input, unsigned frames) {
+    ItemRun r;
+    progrun::DiscCopy disc(("course_items_" + station).c_str(), ItemStartUp(station));
+    TempDir dir;
+    const std::string script = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
+    EXPECT_TRUE(progrun::WriteText(script, std::to_string(kItemIdle) + "*.\n" + input));
+    r.Run = progrun::Run("--headless --no-raster --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " +
+                             script + " --trace " + trace,
+                         120);
+    r.Trace = traceread::ReadFile(trace);
+    return r;
+}
+
+::testing::AssertionResult ItemRunOk(const ItemRun& r) {
+    if (r.Run.status != 0) return ::testing::AssertionFailure() << "exit " << r.Run.status << "\n" << r.Run.err;
+    if (!r.Trace.Ok()) return ::testing::AssertionFailure() << "trace: " << r.Trace.Error;
+    if (r.Run.err.find("Error:") != std::string::npos) return ::testing::AssertionFailure() << r.Run.err;
+    const traceread::Line* start = r.Trace.At(kItemIdle - 1);
+    if (!start || !start->HasCreature || start->State != "WAIT")
+        return ::testing::AssertionFailure() << "no hero waiting by frame " << kItemIdle - 1;
+    return ::testing::AssertionSuccess();
+}
+
+// A node's name as the trace writes it when the run keeps no text for it.
+std::string ItemNodeId(const char* name) {
+    char out[16];
+    std::snprintf(out, sizeof out, "#%08X", static_cast<unsigned>(Name_Z(name).ID));
+    return out;
+}
+
+// The item events of one kind (any node when node is empty).
+std::vector<traceread::ItemEvent> ItemEvents(const traceread::Trace& t, const std::string& event, const std::string& node = "") {
+    std::vector<traceread::ItemEvent> out;
+    for (const traceread::ItemEvent& e : t.Items)
+        if (e.Event == event && (node.empty() || e.Node == node)) out.push_back(e);
+    return out;
+}
+
+// The box (CARRY, at (-2, 0, -2), 0.5 m before the station): Z takes it (the reach, the lift), he
+// holds it, Z again puts it down before him; it falls from his back to the floor and the trace
+// reports its landing once, on the floor before him, more than 0.2 s after he let go.
+constexpr unsigned kBoxFrames = kItemIdle + 3 + 120 + 3 + 150;
+const char* const kBoxInput = "3*Z\n120*.\n3*Z\n150*.\n";
+
+TEST(CourseItemsRun, TheHeroTakesTheBoxCarriesItAndItLandsOnce) {
+    const ItemRun r = PlayItemRun("CARRY", kBoxInput, kBoxFrames);
+    ASSERT_TRUE(ItemRunOk(r));
+    const traceread::Trace& t = r.Trace;
+    EXPECT_TRUE(t.PassesThrough({"CARRYSTART", "CARRYPICKUP", "CARRYWAIT", "CARRYEND", "WAIT"}, kItemIdle, kBoxFrames - 1))
+        << t.StatesBetween(kItemIdle, kBoxFrames);
+    const std::string box = ItemNodeId("CARRY");
+    const auto taken = ItemEvents(t, "TAKEN", box), letGo = ItemEvents(t, "LETGO", box), landed = ItemEvents(t, "LANDED", box);
+    ASSERT_EQ(taken.size(), 1u);
+    ASSERT_EQ(letGo.size(), 1u);
+    ASSERT_EQ(landed.size(), 1u);
+    EXPECT_NEAR(taken[0].X, -2.0, 1e-3);
+    EXPECT_NEAR(taken[0].Z, -2.0, 1e-3);
+    EXPECT_GT(letGo[0].Frame, taken[0].Frame);
+    // Let go from his back, it lands on the floor, not within 0.2 s of the release.
+    EXPECT_GT(letGo[0].Y, 0.1);
+    EXPECT_GT(landed[0].Frame, letGo[0].Frame + kFramesASecond / 5);
+    EXPECT_NEAR(landed[0].Y, 0.0, 0.02);
+    EXPECT_NEAR(landed[0].X, -2.0, 0.05);
+    EXPECT_GT(landed[0].Z, -2.5);
+    // Nothing else happened to it.
+    EXPECT_EQ(ItemEvents(t, "VANISHED").size(), 0u);
+    EXPECT_EQ(ItemEvents(t, "LIT").size(), 0u);
+}
+
+// The chili (CHILI at (12, 0, 16.6), CHILI 1 2: a blast of 2 m; crates at (12.8, 0, 16.9), BOMB,
+// and (11.2, 0, 16.9); the second spawn point's enemy at (12, 0, 18)): Z takes it, Z drops it, which
+// lights its fuse; he walks back 2 s and waits. In its last 2 s it switches black and white, more
+// often in each later half second; 5 s after the drop it explodes: the BOMB crate breaks, the other
+// stands, the enemy within the blast is knocked (IMPACTENEMIES), the hero 3 m away is not; the
+// chili vanishes and comes back to its place 1 s later.
+constexpr unsigned kChiliFrames = kItemIdle + 3 + 220 + 3 + 150 + 100 + 300;
+const char* const kChiliInput = "3*Z\n220*.\n3*Z\n150*.\n100*stick=0,-1\n300*.\n";
+
+TEST(CourseItemsRun, TheDroppedChiliBlinksExplodesBreaksTheBombCrateKnocksTheEnemyAndComesBack) {
+    const ItemRun r = PlayItemRun("CHILI", kChiliInput, kChiliFrames);
+    ASSERT_TRUE(ItemRunOk(r));
+    const traceread::Trace& t = r.Trace;
+    const std::string chili = ItemNodeId("CHILI");
+    const auto taken = ItemEvents(t, "TAKEN", chili), lit = ItemEvents(t, "LIT", chili), landed = ItemEvents(t, "LANDED", chili);
+    const auto exploded = ItemEvents(t, "EXPLODED", chili), returned = ItemEvents(t, "RETURNED", chili);
+    ASSERT_EQ(taken.size(), 1u);
+    ASSERT_EQ(lit.size(), 1u);
+    ASSERT_EQ(exploded.size(), 1u);
+    ASSERT_EQ(returned.size(), 1u);
+    // Lit on the drop, landed once before its end, exploded 5 s after the drop.
+    ASSERT_EQ(ItemEvents(t, "LETGO", chili).size(), 1u);
+    EXPECT_EQ(ItemEvents(t, "LETGO", chili)[0].Frame, lit[0].Frame);
+    ASSERT_GE(landed.size(), 1u);
+    EXPECT_LT(landed[0].Frame, exploded[0].Frame);
+    EXPECT_NEAR(landed[0].Y, 0.0, 0.02);
+    EXPECT_EQ(exploded[0].Frame, lit[0].Frame + 5 * kFramesASecond);
+    // The blinking: black first, then strictly alternating, all in the last 2 s, more switches in
+    // each later half second.
+    std::vector<traceread::ItemEvent> blinks;
+    for (const traceread::ItemEvent& e : t.Items)
+        if (e.Node == chili && (e.Event == "BLACK" || e.Event == "WHITE")) blinks.push_back(e);
+    ASSERT_GE(blinks.size(), 8u);
+    for (size_t i = 0; i < blinks.size(); ++i) {
+        EXPECT_EQ(blinks[i].Event, i % 2 == 0 ? "BLACK" : "WHITE") << i;
+        EXPECT_GT(blinks[i].Frame, exploded[0].Frame - 2 * kFramesASecond) << i;
+        EXPECT_LE(blinks[i].Frame, exploded[0].Frame) << i;
+    }
+    int perHalf[4] = {0, 0, 0, 0};
+    for (const traceread::ItemEvent& b : blinks) {
+        const unsigned before = exploded[0].Frame - b.Frame;  // 0 .. 99
+        ++perHalf[3 - std::min(3u, before / (kFramesASecond / 2))];
+    }
+    for (int h = 1; h < 4; ++h) EXPECT_GE(perHalf[h], perHalf[h - 1]) << h;
+    EXPECT_GT(perHalf[3], perHalf[0]);
+    // The blast: the BOMB crate broken on that frame, the other not; the enemy knocked.
+    const auto broken = ItemEvents(t, "BROKEN");
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_EQ(broken[0].Node, ItemNodeId("CRATE_BOMB"));
+    EXPECT_EQ(broken[0].Frame, exploded[0].Frame);
+    const auto blast = ItemEvents(t, "BLAST");
+    ASSERT_EQ(blast.size(), 1u);
+    EXPECT_NEAR(blast[0].X, 12.0, 0.01);
+    EXPECT_NEAR(blast[0].Z, 18.0, 0.01);
+    ASSERT_FALSE(t.Enemies.empty());
+    const long knocked = t.EnemyFirstIn(1, "IMPACTENEMIES");
+    EXPECT_GE(knocked, long(exploded[0].Frame));
+    EXPECT_LE(knocked, long(exploded[0].Frame) + 2);
+    EXPECT_EQ(t.EnemyFirstIn(1, "IMPACTENEMIES"), t.EnemyFirstIn(1, "IMPACTENEMIES", exploded[0].Frame));
+    // The hero walked out of its reach.
+    const traceread::Line* hero = t.At(exploded[0].Frame);
+    ASSERT_TRUE(hero && hero->HasCreature);
+    EXPECT_GT(std::hypot(hero->X - exploded[0].X, hero->Z - exploded[0].Z), 2.0);
+    EXPECT_EQ(t.FirstIn("IMPACT", exploded[0].Frame), -1);
+    // Gone on the blast, back at its place 1 s later.
+    ASSERT_EQ(ItemEvents(t, "VANISHED", chili).size(), 1u);
+    EXPECT_EQ(ItemEvents(t, "VANISHED", chili)[0].Frame, exploded[0].Frame);
+    EXPECT_EQ(returned[0].Frame, exploded[0].Frame + kFramesASecond);
+    EXPECT_NEAR(returned[0].X, 12.0, 1e-3);
+    EXPECT_NEAR(returned[0].Y, 0.0, 1e-3);
+    EXPECT_NEAR(returned[0].Z, 16.6, 1e-3);
+}
+
+}  // namespace
