@@ -47,6 +47,17 @@ bool WorldToolIsCloneOf(const Node_Z* node, const Name_Z& className) {
     return gData.ClassMgr->IsCloneClass(objectClass, source) && source == className;
 }
 
+// A level places a bumper as a node showing a level of detail whose agent is the bumper: the node is one of
+// a class when its object's class is a clone of it or its agent's class is the class or a clone of it.
+bool WorldToolAgentIsOf(const Node_Z* node, const Name_Z& className) {
+    const BaseObject_Z* agent = node ? node->GetAgent().GetPtr() : nullptr;
+    if (!agent || !gData.ClassMgr) return false;
+    const Name_Z agentClass = gData.ClassMgr->GetClassName(BaseObject_ZHdl(agent->GetHandle()));
+    if (agentClass == className) return true;
+    Name_Z source;
+    return gData.ClassMgr->IsCloneClass(agentClass, source) && source == className;
+}
+
 bool WorldToolOnWater(const CreaturesMove_G* c) { return (c->GroundFlags & TOOL_GROUND_KIND_MASK) == TOOL_GROUND_KIND_WATER; }
 
 // The spline object of a wandering record's node; null when it carries none.
@@ -108,7 +119,8 @@ bool PST_TOOLS_ManagePlatForm(CreaturesMove_G* c) {
 IT_Bumper* PST_Tools_IsBumperOK(CreaturesMove_G* c, PCommand_Z& pad) {
     if (!c->GetIsPlayerFlag() || !(c->GetFlagHigh() & TOOL_HIGH_GROUND_CONTACT) || !c->LineHitObject) return nullptr;
     Node_Z* node = static_cast<Node_Z*>(c->LineHitObject);
-    if (!WorldToolIsCloneOf(node, Name_Z("IT_Bumper"))) return nullptr;
+    const Name_Z bumperClass("IT_Bumper");
+    if (!WorldToolIsCloneOf(node, bumperClass) && !WorldToolAgentIsOf(node, bumperClass)) return nullptr;
     Agent_Z* agent = node->GetAgent();
     IT_Bumper* bumper = agent && gStateToolHooks.GetBumperOfAgent ? gStateToolHooks.GetBumperOfAgent(agent) : nullptr;
     if (!bumper) return nullptr;
