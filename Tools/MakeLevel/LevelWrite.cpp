@@ -26,6 +26,7 @@
 #include "Tools/Common/ToolOutput.h"
 #include "Tools/MakeLevel/LevelCheck.h"
 #include "Tools/MakeLevel/LevelEffects.h"
+#include "Tools/MakeLevel/LevelGraph.h"
 #include "Tools/MakeLevel/LevelRig.h"
 #include "Tools/MakeLevel/MakeLevel.h"
 #include "Tools/MeshTree/MeshTreeBuilder.h"
@@ -1152,6 +1153,9 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     LevelWorldDesc desc;
     desc.Root = root.Name;
     if (!effects.empty() && options.Character.empty()) desc.GameObjLib = "DB:>GAMEOBJ>" + P + "_EFFECTS.VGAMEOBJ";
+    // The path graph (README.md "Path graph"), written before the world that lists it.
+    const bool hasGraph = !scene.Graph.Vertices.empty() && options.Character.empty();
+    if (hasGraph) desc.Graphs.push_back(P + "_GRAPH");
     std::vector<int> filed(nodes.size(), -1);
     for (size_t i = 0; i < nodes.size(); ++i) {
         const NodeOut& n = nodes[i];
@@ -1296,6 +1300,10 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         lib.U32(uint32_t(listed.size()));
         for (const std::string& name : listed) lib.U32(BigFileNameId(name));
         writer.Add(Resource("GameObj_Z", build.ObjectLibrary, {}, ByteWriter(), lib));
+    }
+    if (hasGraph) {
+        writer.NewChunk();
+        WriteLevelGraph(scene.Graph, P + "_GRAPH", writer);
     }
     // The world, last: its links name the nodes, which are loaded by then.
     writer.NewChunk();
