@@ -951,8 +951,10 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         libraryOnly[m] = true;
     }
 
-    // Objects other than meshes.
+    // Objects other than meshes, the path graph first (README.md "Path graph"), which the world lists.
     writer.NewChunk();
+    const bool hasGraph = !scene.Graph.Vertices.empty() && options.Character.empty();
+    if (hasGraph) WriteLevelGraph(scene.Graph, P + "_GRAPH", writer);
     std::set<std::string> classObjects;
     for (size_t i = 0; i < scene.Nodes.size(); ++i) {
         const Node& n = scene.Nodes[i];
@@ -1153,8 +1155,6 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     LevelWorldDesc desc;
     desc.Root = root.Name;
     if (!effects.empty() && options.Character.empty()) desc.GameObjLib = "DB:>GAMEOBJ>" + P + "_EFFECTS.VGAMEOBJ";
-    // The path graph (README.md "Path graph"), written before the world that lists it.
-    const bool hasGraph = !scene.Graph.Vertices.empty() && options.Character.empty();
     if (hasGraph) desc.Graphs.push_back(P + "_GRAPH");
     std::vector<int> filed(nodes.size(), -1);
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -1300,10 +1300,6 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         lib.U32(uint32_t(listed.size()));
         for (const std::string& name : listed) lib.U32(BigFileNameId(name));
         writer.Add(Resource("GameObj_Z", build.ObjectLibrary, {}, ByteWriter(), lib));
-    }
-    if (hasGraph) {
-        writer.NewChunk();
-        WriteLevelGraph(scene.Graph, P + "_GRAPH", writer);
     }
     // The world, last: its links name the nodes, which are loaded by then.
     writer.NewChunk();
