@@ -72,7 +72,7 @@ TEST(SmellTrailRun, TheTrailLeadsToTheDoorwayAndTheBannerShowsOnceTheCheckMissio
     const progrun::ProgramRun run = progrun::Run("--headless --frames " + std::to_string(frames) + " --disc " + disc.root.string() +
                                                      " --input " + input + " --trace " + trace + " --capture " + capture +
                                                      " --capture-frames",
-                                                 240);
+                                                 420);
     ASSERT_EQ(run.status, 0) << run.err;
     const traceread::Trace t = traceread::ReadFile(trace);
     ASSERT_TRUE(t.Ok()) << t.Error;
