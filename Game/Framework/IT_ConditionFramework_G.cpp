@@ -115,10 +115,26 @@ ConditionSet::ConditionSet(s32 event, MissionDef_G* mission) : Event(event), Mis
     if (const Object_Z* object = node ? node->GetObject() : nullptr) Character = object->GetName();
 }
 
+namespace {
+// A mission no declaration names (a level's check missions are made by kind and number, nameless):
+// its kind and number read from the name, "MISSION_CHECK1" the check mission of number 0, in the
+// level of that name (null: the current level). Null when none.
+MissionDef_G* CondMissionByKind(ScriptManager_G* scripts, const char* level, const char* name) {
+    MISSION_TYPE type = MISSION_TYPE_NONE;
+    s32 number = 0;
+    LevelAdvancement_G::GetMissionType(Name_Z(name), type, number);
+    if (type == MISSION_TYPE_NONE) return nullptr;
+    const LevelData_GHdl hdl = level ? scripts->GetLevelData(level) : scripts->GetCurrentLevelData();
+    LevelData_G* data = static_cast<LevelData_G*>(hdl.GetPtr());
+    const LevelAdvancement_G* adv = data ? data->GetAdvancement() : nullptr;
+    return adv ? adv->GetMission(type, number) : nullptr;
+}
+}  // namespace
+
 MissionDef_G* ConditionObj::GetMission(const char* name) const {
     ScriptManager_G* scripts = ScriptManager_G::Get();
     MissionDef_G* found = nullptr;
-    if (scripts && name) {
+    if (scripts && name && name[0]) {
         if (name[0] == '#') {
             // "#LEVEL#MISSION": the level's name runs to the second '#'.
             const char* second = std::strchr(name + 1, '#');
@@ -128,9 +144,11 @@ MissionDef_G* ConditionObj::GetMission(const char* name) const {
                 std::memcpy(level, name + 1, n);
                 level[n] = 0;
                 found = scripts->GetMission(level, second + 1);
+                if (!found) found = CondMissionByKind(scripts, level, second + 1);
             }
         } else {
             found = scripts->GetMission(nullptr, name);
+            if (!found) found = CondMissionByKind(scripts, nullptr, name);
         }
     }
     if (!found) {

@@ -22,6 +22,7 @@
 #include "Game/Missions/Volumes/ChangeLevelVolumeAgent_G.h"
 #include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 #include "Game/Services/LevelData_G.h"
+#include "Platform/OS/OS.h"
 
 namespace {
 // The first player agent of the first game (null: none).
@@ -133,6 +134,9 @@ void Smell_G::Draw(const DrawInfo_Z& info) {
     if (!PathComputed) {
         PathComputed = true;
         ComputePathToPoint(P + Vec3f(0.0f, 0.2f, 0.0f), goal);
+        // Once a sniffing: the way found, for whoever follows the program's output.
+        OSReport("Smell trail: %d pieces, %.1f m, from (%.1f, %.1f) to (%.1f, %.1f, %.1f)\n", static_cast<int>(Spline.GetNbSegments()),
+                 Spline.GetTotalLength(), P.x, P.z, goal.x, goal.y, goal.z);
         const Vec3f D = GetTargetPathPoint(P) - P;
         if (D.GetNorm() > 0.001f) {
             hero->SmellDirectionOn = 1;

@@ -29,6 +29,7 @@
 #include "Engine/World/WorldManager_Z.h"
 #include "Engine/World/World_Z.h"
 #include "Game/Services/NodeSettings_G.h"
+#include "Platform/OS/OS.h"
 
 namespace {
 constexpr u64 kLiquidInclude = (0x7E3ull << 32) | 0x2ull;
@@ -321,6 +322,8 @@ void LiquidPart::Update(f32 dt, LiquidFlow_G& flow) {
                 const f32 rest = 1.0f - w->Amount / w->Limit;
                 st->PlayParticles(true, HitPos, rot);
                 if (rest <= 0.0f) {
+                    if (!(w->Node->GetFlag() & NODE_HIDDEN))
+                        OSReport("Liquid flow: node %08x washed away\n", static_cast<unsigned>(w->Node->GetName().GetID()));
                     w->Node->Hide(false);
                 } else if (ObjectDatas_Z* data = w->Node->GetObjectDatas()) {
                     Color c = data->GetDfltColor();

@@ -271,7 +271,7 @@ TEST(CourseObjectRun, TheGuardSeesTheHeroInItsSightCatchesHimAndHeIsPutBackAtThe
 }
 
 // The enemy (spawn point SPAWN_1 at (-12, 0, 18), the generator's first point: "ROUND 1", "SEE_DIST
-// 6", "CHASE", "CHARGE_ATTACK"): the hero runs 1.2 s from the station 6 m before it and stops. The
+// 6", "CHASE", "CHARGE_ATTACK"): the hero runs 1.2 s from the station 7 m before it and stops. The
 // enemy is lent standing on the floor and patrols round its point (command 9) until it perceives him
 // within 6 m, notices him (NOTICE), its command becomes the chase (15) and it charges; a charge that
 // reaches him (ATTACKCHARGEIMPACT) knocks him into IMPACT and the enemy celebrates (ATTACKSUCCESS).

@@ -47,6 +47,7 @@
 #include "Engine/Wii/MaterialGC_Z.h"
 #include "Engine/Wii/MeshDataGC_Z.h"
 #include "Engine/Wii/MeshGC_Z.h"
+#include "Engine/World/Graph_Z.h"
 #include "Engine/Wii/ParticlesGCData_Z.h"
 #include "Engine/World/WorldManager_Z.h"
 #include "Engine/World/World_Z.h"
@@ -292,6 +293,8 @@ public:
             // Particle effects: the object and its instance data made as the console's class.
             {"Particles_Z", "Object_Z", Particles_Z::NewObject},
             {"ParticlesData_Z", "ObjectData_Z", ParticlesGCData_Z::NewObject},
+            // The path graph the world lists.
+            {"Graph_Z", "Object_Z", Graph_Z::NewObject},
         };
         for (const auto& r : rows) c.RegisterClass(r.name, r.parent, r.fn);
         gData.MatrixBuffer = new Mat4x4Buffer_Z;

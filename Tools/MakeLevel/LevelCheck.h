@@ -43,6 +43,10 @@ constexpr size_t kMaxMeshMaterials = 65535;
 constexpr size_t kMaxObjectText = 4096;
 constexpr size_t kMaxObjectSpheres = 16;
 constexpr size_t kMaxObjectPathPoints = 256;
+// A path graph's vertices (their idents are 16 bits) and the ways of one vertex (its record counts
+// its neighbours in a byte).
+constexpr size_t kMaxGraphVertices = 65535;
+constexpr size_t kMaxGraphVertexWays = 255;
 // A ledge's edge and top depth, in metres: a hand's width at least, and within the level's reach.
 constexpr float kMinLedgeSize = 0.1f;
 constexpr float kMaxLedgeSize = 50.0f;

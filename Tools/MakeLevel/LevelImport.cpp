@@ -580,6 +580,41 @@ private:
         return true;
     }
 
+    // The level's path graph from a node's extras: "graph" (x, y, z of each vertex) and "graphways"
+    // (two vertex indices a way); see README.md, "Path graph". One node of a scene carries it.
+    bool ReadPathGraph(const aiNode* an, const std::string& full) {
+        std::vector<float> points, ways;
+        bool hasPoints = false, hasWays = false;
+        if (!Numbers(an->mMetaData, "graph", points, hasPoints) || !Numbers(an->mMetaData, "graphways", ways, hasWays))
+            return Fail("node '" + full + "': a path graph's \"graph\" or \"graphways\" that is not a list of numbers");
+        if (!hasPoints && !hasWays) return true;
+        PathGraph& g = m_Scene.Graph;
+        if (!g.Node.empty()) return Fail("node '" + full + "': a second path graph (node '" + g.Node + "' carries one)");
+        if (!hasPoints || points.empty() || points.size() % 3 != 0 || points.size() / 3 > kMaxGraphVertices)
+            return Fail("node '" + full + "': a path graph needs \"graph\": x, y, z of 1 to " + std::to_string(kMaxGraphVertices) +
+                        " vertices");
+        if (!std::all_of(points.begin(), points.end(), [](float f) { return std::isfinite(f); }))
+            return Fail("node '" + full + "': a path graph vertex that is not finite");
+        if (ways.size() % 2 != 0) return Fail("node '" + full + "': path graph ways that are not pairs of vertex indices");
+        g.Node = full;
+        for (size_t k = 0; k + 2 < points.size(); k += 3) g.Vertices.push_back(ToEngine(aiVector3D(points[k], points[k + 1], points[k + 2])));
+        std::vector<size_t> count(g.Vertices.size(), 0);
+        std::set<std::pair<uint32_t, uint32_t>> seen;
+        for (size_t k = 0; k + 1 < ways.size(); k += 2) {
+            const float a = ways[k], b = ways[k + 1];
+            const std::string way = "path graph way " + std::to_string(k / 2);
+            if (!(a >= 0 && b >= 0 && a < float(g.Vertices.size()) && b < float(g.Vertices.size())) || a != std::floor(a) || b != std::floor(b))
+                return Fail("node '" + full + "': " + way + " names no vertex of the graph");
+            const uint32_t i = uint32_t(a), j = uint32_t(b);
+            if (i == j) return Fail("node '" + full + "': " + way + " joins a vertex to itself");
+            if (!seen.insert({std::min(i, j), std::max(i, j)}).second) return Fail("node '" + full + "': " + way + " joins two vertices joined before");
+            if (++count[i] > kMaxGraphVertexWays || ++count[j] > kMaxGraphVertexWays)
+                return Fail("node '" + full + "': a path graph vertex with more than " + std::to_string(kMaxGraphVertexWays) + " ways");
+            g.Ways.push_back({i, j});
+        }
+        return true;
+    }
+
     // A ledge's extras: "ledge" (the edge's two ends, six numbers) and "over" (from the edge over the
     // top, three numbers, horizontal); see README.md, "Ledges".
     bool ReadLedge(const aiNode* an, const std::string& full, Node& n) {
@@ -666,6 +701,7 @@ private:
         }
         if (!ReadObject(an, full, n)) return false;
         if (!ReadLedge(an, full, n)) return false;
+        if (!ReadPathGraph(an, full)) return false;
         const NodeKind own = n.Kind;
         index = AddNode(n, parent);
         // Lights and cameras hang on the node of their name.

@@ -135,7 +135,17 @@ struct Node {
     std::string LedgeGround;
 };
 
+// The level's path graph (node extras "graph" and "graphways", README.md "Path graph"): vertices
+// in the engine's frame and the ways between them, each pair of vertex indices once, walked both
+// directions.
+struct PathGraph {
+    std::vector<Vec3> Vertices;
+    std::vector<std::array<uint32_t, 2>> Ways;
+    std::string Node;  // the node that carried it, for messages
+};
+
 struct Scene {
+    PathGraph Graph;
     std::vector<Image> Images;
     std::vector<Material> Materials;
     std::vector<Mesh> Meshes;

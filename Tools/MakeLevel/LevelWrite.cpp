@@ -26,6 +26,7 @@
 #include "Tools/Common/ToolOutput.h"
 #include "Tools/MakeLevel/LevelCheck.h"
 #include "Tools/MakeLevel/LevelEffects.h"
+#include "Tools/MakeLevel/LevelGraph.h"
 #include "Tools/MakeLevel/LevelRig.h"
 #include "Tools/MakeLevel/MakeLevel.h"
 #include "Tools/MeshTree/MeshTreeBuilder.h"
@@ -950,8 +951,10 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         libraryOnly[m] = true;
     }
 
-    // Objects other than meshes.
+    // Objects other than meshes, the path graph first (README.md "Path graph"), which the world lists.
     writer.NewChunk();
+    const bool hasGraph = !scene.Graph.Vertices.empty() && options.Character.empty();
+    if (hasGraph) WriteLevelGraph(scene.Graph, P + "_GRAPH", writer);
     std::set<std::string> classObjects;
     for (size_t i = 0; i < scene.Nodes.size(); ++i) {
         const Node& n = scene.Nodes[i];
@@ -1152,6 +1155,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     LevelWorldDesc desc;
     desc.Root = root.Name;
     if (!effects.empty() && options.Character.empty()) desc.GameObjLib = "DB:>GAMEOBJ>" + P + "_EFFECTS.VGAMEOBJ";
+    if (hasGraph) desc.Graphs.push_back(P + "_GRAPH");
     std::vector<int> filed(nodes.size(), -1);
     for (size_t i = 0; i < nodes.size(); ++i) {
         const NodeOut& n = nodes[i];

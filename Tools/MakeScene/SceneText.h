@@ -93,9 +93,13 @@
 //                                                 ground's rays meet patch surfaces only (never a
 //                                                 mesh), so its decorations stand on such a top.
 //                                                 The level gets a node NAME (kept name) carrying it
+//   waypoint NAME x y z                           a vertex of the level's path graph; "way NAME
+//   way NAME NAME...                              NAME...": ways between consecutive waypoints
+//                                                 (Tools/MakeScene/ScenePathGraph.h)
 #pragma once
 
 #include "Tools/Common/ToolText.h"
+#include "Tools/MakeScene/ScenePathGraph.h"
 
 #include <array>
 #include <cctype>
@@ -234,6 +238,8 @@ struct Scene {
     // "figure NAME": the boxes make one mesh on one node of that name (a character's figure).
     std::string Figure;
     std::vector<ObjectFigure> Figures;
+    // "waypoint" and "way": the level's path graph (none: no graph).
+    PathGraph Graph;
 
     const ObjectFigure* FindFigure(const std::string& n) const {
         for (const ObjectFigure& f : Figures)
@@ -505,6 +511,9 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             }
             std::string extra;
             if (ok && kind != "says" && (w >> extra)) ok = false;
+        } else if (IsPathGraphStatement(kind)) {
+            std::string why;
+            if (!ParsePathGraphStatement(kind, w, s.Graph, why)) return fail(why);
         } else if (kind == "camera") {
             Camera c;
             ok = (w >> c.Name) && v3(c.Pos) && (w >> c.Yaw >> c.Pitch >> c.Fov) && c.Fov > 1 && c.Fov < 179;

@@ -125,6 +125,28 @@ TEST_F(ConditionTest, ALineCountsWithBothPartsAndKeepsItsResolvedArguments) {
     EXPECT_FALSE(Shown("OBJ"));
 }
 
+// A level's check missions are made by kind and number, without a name: a line names one by the
+// keyword of its kind and its number, in the current level or in "#LEVEL#".
+TEST_F(ConditionTest, ANamelessMissionIsFoundByItsKindAndNumber) {
+    // The level record's own check mission of number 5 (its sixth).
+    MissionDef_G* nameless = Record()->GetMission(MISSION_TYPE_CHECK, 5);
+    ASSERT_NE(nameless, nullptr);
+    ASSERT_EQ(Record()->GetMission(Name_Z("MISSION_CHECK6")), nullptr);
+    ConditionObj* o = Object("OBJ", "DEFAULTHIDE\nUNHIDE_M_WON MISSION_CHECK6\nUNHIDE_M_WON #LEVEL#MISSION_CHECK6\n"
+                                    "UNHIDE_M_WON MISSION_CHECK1\nUNHIDE_M_WON #NOLEVEL#MISSION_CHECK6\n");
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->LineCount, 4);
+    EXPECT_EQ(o->Lines[0].Mission, nameless);
+    EXPECT_EQ(o->Lines[1].Mission, nameless);
+    EXPECT_EQ(o->Lines[2].Mission, M1);  // a declared name comes first
+    EXPECT_EQ(o->Lines[3].Mission, nullptr);
+    Frame();
+    EXPECT_FALSE(Shown("OBJ"));
+    nameless->SetWon(true, true);
+    Frame();
+    EXPECT_TRUE(Shown("OBJ"));
+}
+
 TEST_F(ConditionTest, UnknownArgumentsAreReportedAndNeverMet) {
     AssertCapture reports;
     ConditionObj* o = Object("OBJ",

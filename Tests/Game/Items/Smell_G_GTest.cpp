@@ -10,7 +10,11 @@
 #include "Engine/World/Graph_Z.h"
 #include "Game/Items/IT_Condition.h"
 #include "Game/Items/Smell_G.h"
+#include "Game/Characters/GangAgent_G.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Game/Missions/MissionTemplate_G.h"
 #include "Game/Missions/Volumes/ChangeLevelVolumeAgent_G.h"
+#include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 #include "Tests/Support/GraphFixture.h"
 #include "Tests/Support/LevelObjectsFixture.h"
 #include "Tests/Support/StripRecorder.h"
@@ -199,6 +203,77 @@ TEST_F(SmellTest, TheGoalRulesInOrder) {
     Smell->Draw(info);
     EXPECT_FALSE(Smell->GoalFound);
     EXPECT_TRUE(Rec.IsEffectFlag(SMELL_EFFECT_FLAG));  // the tint stays
+}
+
+namespace {
+// A running mission whose objective the trail shows (or not).
+struct SmellMission : MissionTemplate_G {
+    bool Smello = true;
+    Vec3f Objective{0, 0, 0};
+    bool IsMissionSmello() override { return Smello; }
+    bool GetMissionSmelloObjectif(Vec3f& out) override {
+        out = Objective;
+        return true;
+    }
+};
+}  // namespace
+
+// Between the condition objects and the exits: a running mission's objective, then a visible
+// gang, then an open, unwon mission volume that asks for the trail; each one found wins over the
+// rules after it.
+TEST_F(SmellTest, MissionsThenGangsThenMissionVolumesComeBeforeTheExits) {
+    MainPlayer()->GetCreatureMove()->SetCurrentState(SMELLOSEARCH);
+    DrawInfo_Z info;
+    Smell->Begin();
+    LevelData_GHdl l1 = Scripts->AddLevelData();
+    static_cast<LevelData_G*>(l1)->GetAdvancement()->LevelUnlocked = 1;
+    Build({{"EXIT", nullptr, LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(1, 0, 0)},
+           {"VOLUME", nullptr, LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(2, 0, 0)},
+           {"GANG", nullptr, LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(3, 0, 0)}});
+    ChangeLevelVolumeAgent_G exit;
+    exit.GetNode() = H(Named("EXIT"));
+    exit.AddToStaticList();
+    exit.LevelIndex = 1;
+    auto goal = [&] {
+        Smell->Draw(info);
+        return Smell->GoalFound ? Smell->Goal : Vec3f(-1, -1, -1);
+    };
+    EXPECT_EQ(goal(), Vec3f(1, 0, 0));
+
+    // A mission volume: only while its mission is open and not won, and when it asks for the trail.
+    MissionDef_G* def = AddMission(MISSION_TYPE_CHECK, 3);
+    ASSERT_NE(def, nullptr);
+    MissionVolumeAgent_G volume;
+    volume.GetNode() = H(Named("VOLUME"));
+    volume.MissionDef = def;
+    volume.AddToList();
+    def->ForceOpened(true);
+    EXPECT_EQ(goal(), Vec3f(1, 0, 0));  // it does not ask
+    volume.InSmello = true;
+    EXPECT_EQ(goal(), Vec3f(2, 0, 0));
+    def->SetWon(true, true);
+    EXPECT_EQ(goal(), Vec3f(1, 0, 0));
+    def->SetWon(false, true);
+
+    // A gang whose node shows.
+    GangAgent_G gang;
+    gang.GetNode() = H(Named("GANG"));
+    gang.AddToStaticList();
+    EXPECT_EQ(goal(), Vec3f(3, 0, 0));
+    Named("GANG")->Hide(false);
+    EXPECT_EQ(goal(), Vec3f(2, 0, 0));
+    Named("GANG")->UnHide(false);
+
+    // A running mission that shows its objective comes first; one that does not is passed.
+    auto* mission = new SmellMission;
+    mission->Objective = Vec3f(0, 0, 5);
+    mission->Smello = false;
+    ASSERT_TRUE(Missions()->AppendMission(mission));
+    EXPECT_EQ(goal(), Vec3f(3, 0, 0));
+    mission->Smello = true;
+    EXPECT_EQ(goal(), Vec3f(0, 0, 5));
+    volume.RemoveFromList();
+    exit.RemoveFromStaticList();
 }
 
 TEST_F(SmellTest, ThePathRunsFromTheStartThroughTheSearchToTheGoalWithAtMostTwoShortcuts) {

@@ -447,6 +447,18 @@ int main(int argc, char** argv) {
                 Arr({ao[0], ao[1], ao[2], bo[0], bo[1], bo[2]}) + ",\"over\":" + Arr({oo[0], oo[1], oo[2]}) +
                 (l.Ground ? ",\"ground\":\"" + s.FindBox(l.Box)->Material + "\"" : std::string()) + "}");
     }
+    // The path graph: one empty node whose extras list the waypoints (x, y, z each, in glTF's
+    // frame) and the ways (two waypoint indices each), which the level tool writes as the world's
+    // path graph.
+    if (!s.Graph.Waypoints.empty()) {
+        std::vector<double> points, ways;
+        for (const scenetext::PathGraph::Waypoint& p : s.Graph.Waypoints) {
+            const V3 q = Out(p.Pos);
+            points.insert(points.end(), {q[0], q[1], q[2]});
+        }
+        for (const auto& w : s.Graph.Ways) ways.insert(ways.end(), {double(w[0]), double(w[1])});
+        addNode("\"name\":\"PATHGRAPH\",\"extras\":{\"graph\":" + Arr(points) + ",\"graphways\":" + Arr(ways) + "}");
+    }
     const int top = hasSun ? sunNode : fogNode;
     for (int b : boxNodes) hang(b, top);
     if (hasSun) hang(sunNode, fogNode);
