@@ -72,8 +72,17 @@ struct GroupLine {
     double X = 0, Y = 0, Z = 0;
 };
 
+// An item's line: "FRAME ITEM EVENT NODE VALUE" (COLLECTED, REFUSED, MAGNET, BROKEN, SWITCH with
+// the new position, FIRED; the node by its name's text or "#XXXXXXXX"; VALUE -1 when none).
+struct ItemEvent {
+    unsigned Frame = 0;
+    std::string Event, Node;
+    int Value = -1;
+};
+
 struct Trace {
     std::vector<Line> Lines;
+    std::vector<ItemEvent> Items;
     std::vector<EnemyLine> Enemies;
     std::vector<GroupLine> Groups;
     std::vector<MissionEvent> Missions;
@@ -174,6 +183,12 @@ inline Trace ReadText(const std::string& text) {
         int missionNumber = 0;
         if (std::sscanf(row.c_str(), "%u MISSION %15s %31s %d", &frame, event, kind, &missionNumber) == 4) {
             t.Missions.push_back({frame, event, kind, missionNumber});
+            continue;
+        }
+        char itemNode[64] = {};
+        int itemValue = -1;
+        if (std::sscanf(row.c_str(), "%u ITEM %15s %63s %d", &frame, event, itemNode, &itemValue) == 4) {
+            t.Items.push_back({frame, event, itemNode, itemValue});
             continue;
         }
         EnemyLine e;

@@ -1,6 +1,6 @@
 // Level objects showing a figure: a node's extras "shows" (a mesh node's name) give its class a
 // level of detail named after it, shared by the class's objects, whose one level is the mesh and
-// whose spheres are the object's (collision flag 2), with an empty animation dictionary; the
+// whose spheres are the object's (collision flags 0x8002), with an empty animation dictionary; the
 // node is drawn and collided, the mesh node kept in the library only. The scene text's
 // "figure NAME BOX..." and "shows" statements make those extras; what cannot be written is refused.
 #include <gtest/gtest.h>
@@ -50,19 +50,19 @@ TEST(MakeLevelShown, ObjectsShowingAFigureShareTheirClasssLevelOfDetail) {
     ASSERT_EQ(lod->GetNbLevels(), 1);
     ASSERT_NE(lod->GetLevel(0), nullptr);
     EXPECT_EQ(lod->GetLevel(0)->GetType(), OBJ_MESH);
-    // The first object's spheres, collided with flag 2, found by name (z mirrored).
+    // The first object's spheres, collided with flags 0x8002, found by name (z mirrored).
     ASSERT_EQ(lod->GetColSpheres().GetSize(), 2);
     s32 i = 0;
     const SphereCol_Z* action = lod->ItSphere(i, Name_Z("ACTION"));
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->Sphere.Center, Vec3f(0, 0.5f, 0));
     EXPECT_FLOAT_EQ(action->Sphere.Radius, 0.7f);
-    EXPECT_EQ(action->Flag, 2u);
+    EXPECT_EQ(action->Flag, 0x8002u);
     i = 0;
     const SphereCol_Z* durl = lod->ItSphere(i, Name_Z("DURL"));
     ASSERT_NE(durl, nullptr);
     EXPECT_EQ(durl->Sphere.Center, Vec3f(0, 0, 1));
-    EXPECT_EQ(durl->Flag, 2u);
+    EXPECT_EQ(durl->Flag, 0x8002u);
     // Each node its instance data, drawn and collided through both grids.
     for (Node_Z* n : {pad1, pad2}) {
         EXPECT_NE(dynamic_cast<LodData_Z*>(n->GetObjectDatas()), nullptr);
