@@ -4,7 +4,8 @@
 // the sink. Off (no sink) it costs the main loop one test of a pointer; on, it allocates nothing.
 // The mission manager writes a line of its own for each mission event through the same sink
 // (MissionManager_G::TraceEvent), the procedural ground one a frame (ProGroundMgr_G::TraceStep), the
-// character lights one for each object they light at the game's start (PersoLight_G::TraceVolumeLight).
+// character lights one for each object they light at the game's start (PersoLight_G::TraceVolumeLight),
+// the items one for each thing they do (Game/Items/ItemTrace_G.h, through the player services' sink).
 //
 // A line: "<frame> <x> <y> <z> <STATE> <anim> <time> <step>", the position in metres with 4
 // decimals, the animation the states asked for last (its number), the time in seconds of the

@@ -3,7 +3,7 @@
 // VISION collectables in that order, drawing the far-attracted one to him (its flight, then its
 // taking), refused by the health item at full health; he stops against the first crate and jumps
 // on the spot, and the crate breaks. Headless, trace only, on the virtual clock, with the disc's own
-// start-up script (the collectables' clone classes are declared there).
+// start-up script (its play script declares the collectables' clone classes).
 #include <gtest/gtest.h>
 
 #include <cstdio>
