@@ -2,8 +2,9 @@
 // ahead from his plot, turns right and runs along the row, taking the plain, the saved and the
 // VISION collectables in that order, drawing the far-attracted one to him (its flight, then its
 // taking), refused by the health item at full health; he stops against the first crate and jumps
-// on the spot, and the crate breaks. Headless, trace only, on the virtual clock, with the disc's own
-// start-up script (its play script declares the collectables' clone classes).
+// on the spot, and the crate breaks; again at the second (the saved one); then two jumps on the
+// floor switch bring it to its positions 1 and 2. Headless, trace only, on the virtual clock, with
+// the disc's own start-up script (its parameter file declares the collectables' clone classes).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,7 +38,7 @@ size_t ItemsCount(const traceread::Trace& t, const std::string& event) {
 }
 }  // namespace
 
-TEST(DemoItemsRun, TheHeroTakesTheRowInOrderIsRefusedTheHealthItemAndBreaksACrateByJumping) {
+TEST(DemoItemsRun, TheHeroTakesTheRowInOrderIsRefusedTheHealthItemBreaksTwoCratesAndWorksTheSwitch) {
     std::ifstream own(std::filesystem::path(progrun::DemoDisc()) / "User.vsc");
     std::stringstream startUp;
     startUp << own.rdbuf();
@@ -45,9 +46,11 @@ TEST(DemoItemsRun, TheHeroTakesTheRowInOrderIsRefusedTheHealthItemAndBreaksACrat
     progrun::DiscCopy disc("demo_items", startUp.str());
     TempDir dir;
     const std::string in = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
-    // Ahead to z = 2, a right turn, along the row to the first crate, then still, a jump on the spot.
-    ASSERT_TRUE(progrun::WriteText(in, "90*.\n360*stick=0,1\n22*stick=1,0\n240*stick=0,1\n10*.\n3*A\n80*.\n"));
-    const progrun::ProgramRun run = progrun::Run("--headless --no-raster --frames 820 --disc " + disc.root.string() + " --input " + in + " --trace " + trace,
+    // Ahead to z = 2, a right turn, along the row to the first crate, then still, a jump on the
+    // spot; on to the second crate, a jump; on past the third to the switch, two jumps.
+    ASSERT_TRUE(progrun::WriteText(in, "90*.\n360*stick=0,1\n22*stick=1,0\n240*stick=0,1\n10*.\n3*A\n70*.\n50*stick=0,1\n10*.\n3*A\n70*."
+                                       "\n40*stick=0,1\n68*.\n40*stick=0,1\n5*.\n3*A\n60*.\n3*A\n60*.\n"));
+    const progrun::ProgramRun run = progrun::Run("--headless --no-raster --frames 1300 --disc " + disc.root.string() + " --input " + in + " --trace " + trace,
                                                  180);
     ASSERT_EQ(run.status, 0) << run.err;
     const traceread::Trace t = traceread::ReadFile(trace);
@@ -75,5 +78,15 @@ TEST(DemoItemsRun, TheHeroTakesTheRowInOrderIsRefusedTheHealthItemAndBreaksACrat
     const long broken = ItemsFirst(t, "BROKEN", "CRATE_JUMP");
     ASSERT_GT(jump, 0);
     EXPECT_GT(broken, jump);
-    EXPECT_EQ(ItemsCount(t, "BROKEN"), 1u);
+    // The saved crate by the next jump.
+    const long second = ItemsFirst(t, "BROKEN", "CRATE_SAVED");
+    EXPECT_GT(second, t.FirstIn("JUMP", unsigned(broken) + 20));
+    EXPECT_EQ(ItemsCount(t, "BROKEN"), 2u);
+
+    // The floor switch: each landing on it one position on, from 0 to 1, then 2.
+    std::string positions;
+    for (const traceread::ItemEvent& e : t.Items)
+        if (e.Event == "SWITCH") positions += (e.Node == ItemsNodeId("FLOOR_SWITCH") ? "" : "?") + std::to_string(e.Value) + " ";
+    EXPECT_EQ(positions, "1 2 ");
+    EXPECT_GT(ItemsFirst(t, "SWITCH", "FLOOR_SWITCH"), second);
 }
