@@ -4,7 +4,10 @@
 //   - PlainMoversFrame: a loop written here doing the same work on plain arrays: the squared
 //     distance to the camera, and for the near ones the turn, the pulse and the placement;
 //   - MagnetSweep: the player's magnet sweep over the level's list (PlayerMove_G::UpdateCollectNear);
-//   - PlainMagnetSweep: a plain squared-distance loop over the same positions.
+//   - PlainMagnetSweep: a plain squared-distance loop over the same positions;
+//   - MoversFrameAllFar / PlainMoversFrameAllFar: the first pair with all 2,000 farther than 3 m,
+//     the floor of a mover's step (its call, its node's handle, its node's position) against the
+//     plain loop's contiguous read.
 // Goals: the movers within 1.5 times the plain loop, the sweep within 1.3 times its plain loop; no
 // engine allocation in the timed frames (counter "allocs", Tests/Support/ZAllocSpy.h).
 #include <benchmark/benchmark.h>
@@ -24,12 +27,12 @@ constexpr f32 kDt = 1.0f / 50.0f;
 
 struct CollectBench : ItemsTest {
     void TestBody() override {}
-    void Up() {
+    void Up(s32 nearCount = kNear) {
         SetUp();
         CameraAt(Vec3f(0, 1, 0));
         Player = MainPlayer(Vec3f(0, 0, 0));
         for (s32 i = 0; i < kCollectables; ++i) {
-            const bool near = i < kNear;
+            const bool near = i < nearCount;
             const f32 a = static_cast<f32>(i) * 0.61803f * 6.2831853f;
             const f32 r = near ? 0.5f + static_cast<f32>(i % 5) * 0.4f : 4.0f + static_cast<f32>(i % 40) * 0.5f;
             const Vec3f p(r * std::cos(a), 0.5f, r * std::sin(a));
@@ -103,6 +106,18 @@ void MoversFrame(benchmark::State& state) {
     Timed(state, bench, [&] { bench.Frame(); });
     bench.Down();
 }
+void MoversFrameAllFar(benchmark::State& state) {
+    CollectBench bench;
+    bench.Up(0);
+    Timed(state, bench, [&] { bench.Frame(); });
+    bench.Down();
+}
+void PlainMoversFrameAllFar(benchmark::State& state) {
+    CollectBench bench;
+    bench.Up(0);
+    Timed(state, bench, [&] { bench.PlainFrame(); });
+    bench.Down();
+}
 void PlainMoversFrame(benchmark::State& state) {
     CollectBench bench;
     bench.Up();
@@ -130,3 +145,5 @@ BENCHMARK(MoversFrame);
 BENCHMARK(PlainMoversFrame);
 BENCHMARK(MagnetSweep);
 BENCHMARK(PlainMagnetSweep);
+BENCHMARK(MoversFrameAllFar);
+BENCHMARK(PlainMoversFrameAllFar);

@@ -1,5 +1,6 @@
 // IT_Break: breaking a breakable and the missions' hit call (they reach the level's progress and
 // the mission manager, above the items).
+#include "Game/Items/ItemTrace_G.h"
 #include "Game/Items/IT_Break.h"
 
 #include "Engine/Core/ClassManager_Z.h"
@@ -52,6 +53,7 @@ bool BreakSonStaysHidden(Node_Z* son, bool fromSave, const Vec3f& from) {
 void IT_Break::Break(bool fromSave) {
     ++Breaks;
     Node_Z* node = Node;
+    if (!fromSave) ItemTrace("BROKEN", node);
     InterUserDef(node, fromSave);
     if (node) {
         const Vec3f from = node->GetWorldTranslation();

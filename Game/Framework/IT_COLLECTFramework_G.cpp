@@ -1,4 +1,5 @@
 // IT_COLLECT_G: a collectable's registration, words, taking rule and pick-up.
+#include "Game/Items/ItemTrace_G.h"
 #include "Game/Items/IT_COLLECT_G.h"
 
 #include "Engine/Core/Assert_Z.h"
@@ -123,7 +124,10 @@ bool IT_COLLECT_G::CanTakeThisCollect(Player_G* player, bool showRefusal) {
     if (!player) return true;
     const Name_Z cls = gData.ClassMgr ? gData.ClassMgr->GetClassName(BaseObject_ZHdl(GetHandle())) : Name_Z();
     if (!player->CantPickUpObject(cls)) return true;
-    if (showRefusal && move) move->StartRefusal();
+    if (showRefusal && move) {
+        if (!move->Refusal) ItemTrace("REFUSED", GetNode());
+        move->StartRefusal();
+    }
     return false;
 }
 
@@ -143,6 +147,7 @@ void IT_COLLECT_G::Collected(Player_G* player, bool fromSave) {
     Taken = true;
     AgentFlags &= ~AGENT_FLAG_SUSPEND_KEEPS;
     if (!fromSave) {
+        ItemTrace("COLLECTED", node);
         if (LevelAdvancement_G* progress = CollectProgress()) progress->RemoveAgent(Agent_ZHdl(GetHandle()));
         if (MissionManager_G* missions = scripts ? scripts->GetMissionManagerPtr() : nullptr)
             missions->CollectedObject(this, player);
@@ -156,7 +161,10 @@ bool IT_COLLECT_G::CollectFarFormCamera() {
 }
 
 void IT_COLLECT_G::GotoPlayer(Player_G* player) {
-    if (IT_COLLECTMove_G* move = GetCollectMove()) move->SetTargetPlayer(player);
+    if (IT_COLLECTMove_G* move = GetCollectMove()) {
+        if (player && move->GetTargetPlayer() != player) ItemTrace("MAGNET", GetNode());
+        move->SetTargetPlayer(player);
+    }
 }
 
 void IT_COLLECT_G::CollectAppear(bool immediate) {

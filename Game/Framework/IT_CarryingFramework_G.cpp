@@ -9,6 +9,7 @@
 #include "Game/Framework/Trace_G.h"
 #include "Game/Items/IT_Carrying.h"
 #include "Game/Items/IT_CarryingMove.h"
+#include "Game/Items/ItemTrace_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Platform/VI/VI.h"
 
@@ -27,16 +28,5 @@ void IT_CarryingMove::ReportLanding() {
 }
 
 void IT_Carrying::TraceEvent(const char* event, Node_Z* node) {
-    if (!gFrameTraceSink || !event || !node) return;
-    char name[24];
-    const char* text = gData.ClassMgr ? gData.ClassMgr->GetNameStrFromId(node->GetName()) : nullptr;
-    if (!text || !*text) {
-        std::snprintf(name, sizeof name, "#%08X", static_cast<unsigned>(node->GetName().ID));
-        text = name;
-    }
-    const Vec3f at = node->GetWorldTranslation();
-    char line[FRAME_TRACE_LINE_MAX];
-    std::snprintf(line, sizeof line, "%u ITEM %s %.40s %.4f %.4f %.4f", static_cast<unsigned>(VIGetRetraceCount()), event, text,
-                  double(at.x), double(at.y), double(at.z));
-    gFrameTraceSink(line);
+    if (node) ItemTrace(event, node);
 }

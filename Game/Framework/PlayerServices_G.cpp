@@ -35,6 +35,8 @@
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Framework/LevelObjectServices_G.h"
+#include "Game/Items/ItemTrace_G.h"
+#include "Game/Framework/Trace_G.h"
 #include "Game/Items/IT_Break.h"
 #include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Items/IT_Switch.h"
@@ -311,6 +313,11 @@ bool ServicesPlayerDead() {
 }  // namespace
 
 namespace {
+// The items' trace lines go to the frame trace's sink while one is set.
+void ServicesItemTrace(const char* line) {
+    if (gFrameTraceSink) gFrameTraceSink(line);
+}
+
 // The running control-panel mission the hero's panel states work with.
 ControlPanelStation_G* ActiveControlPanel() {
     ScriptManager_G* s = ScriptManager_G::Get();
@@ -392,6 +399,7 @@ void InstallPlayerServices() {
     gPlayerMoveHooks.TeleportSwitchOn = ServicesTeleportOn;
     gPlayerMoveHooks.DummyRequest = ServicesDummyRequest;
     gPlayerMoveHooks.ClearDummyRequest = ServicesClearDummy;
+    gItemTraceSink = ServicesItemTrace;
     gCreatureStateHooks.BreakUnderPlayer = IT_Break::CollisionWithPlayer;
     gCreatureStateHooks.SwitchUnderPlayer = IT_Switch::CollisionWithPlayer;
     gCreatureStateHooks.IsCheatOn = Shop::IsCheatOn;

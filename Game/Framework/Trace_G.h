@@ -4,7 +4,8 @@
 // the sink. Off (no sink) it costs the main loop one test of a pointer; on, it allocates nothing.
 // The mission manager writes a line of its own for each mission event through the same sink
 // (MissionManager_G::TraceEvent), the procedural ground one a frame (ProGroundMgr_G::TraceStep), the
-// character lights one for each object they light at the game's start (PersoLight_G::TraceVolumeLight).
+// character lights one for each object they light at the game's start (PersoLight_G::TraceVolumeLight),
+// the items one for each thing they do (Game/Items/ItemTrace_G.h, through the player services' sink).
 //
 // A line: "<frame> <x> <y> <z> <STATE> <anim> <time> <step>", the position in metres with 4
 // decimals, the animation the states asked for last (its number), the time in seconds of the
@@ -20,11 +21,8 @@
 // HIDDEN> <ACTIVE|FROZEN> <members> <x> <y> <z>", the zone's index among the live zones, whether its
 // creatures are hidden (for distance or as a whole) and frozen, how many it made, and where its
 // first creature is.
-// The carried items write a line for each of their events through the same sink
-// (IT_Carrying::TraceEvent): "<frame> ITEM <EVENT> <node> <x> <y> <z>", EVENT one of TAKEN, LETGO,
-// LIT (the chili's fuse), BLACK and WHITE (its blinking), LANDED, EXPLODED, VANISHED, RETURNED, and
-// BLAST (a creature) and BROKEN (a breakable) the explosion reached; the node by its name, or "#"
-// and its name's id in hexadecimal when the run keeps no text for it.
+// The items write a line for each thing they do through the same sink (ItemTrace, the player
+// services route it here): "<frame> ITEM <EVENT> <node> <x> <y> <z> <value>" (Game/Items/ItemTrace_G.h).
 #pragma once
 
 #include "Engine/Includes/Types_Z.h"

@@ -1,5 +1,6 @@
 // IT_BREAKBASE_G: a container's life cycle, its two behaviours and its transformation (see the
 // header).
+#include "Game/Items/ItemTrace_G.h"
 #include "Game/Items/IT_BREAKBASE_G.h"
 
 #include "Engine/Agents/ABC_ScriptManager.h"
@@ -126,6 +127,7 @@ void IT_BREAKBASE_G::TransformObject() {
 }
 
 void IT_BREAKBASE_G::Fire() {
+    ItemTrace("FIRED", Node);
     TransformObject();
     Node_Z* node = Node;
     char value[EXT_WORD_SIZE];

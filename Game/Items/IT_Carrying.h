@@ -143,7 +143,7 @@ public:
     // The object text of the item's class for its text id.
     void ShowObjectText();
     // One line of the run's trace (--trace) for an event of the item or of a node it touched:
-    // "<frame> ITEM <EVENT> <node> <x> <y> <z>" (nothing without a trace).
+    // "<frame> ITEM <EVENT> <node> <x> <y> <z> -1" through ItemTrace (nothing without a trace).
     static void TraceEvent(const char* event, Node_Z* node);
 
     // ---- the creatures' calls ----

@@ -107,17 +107,8 @@ void IT_Carrying::Explode() {
     }
     if (n) {
         // The breakables the blast reaches, named in the trace once they are broken.
-        Node_Z* reached[8];
-        u32 count = 0;
-        for (u32 i = 0; i < IT_Break::GetAgentCount() && count < 8; ++i) {
-            IT_Break* br = IT_Break::GetIndAgent(i);
-            Node_Z* bn = br ? static_cast<Node_Z*>(br->Node) : nullptr;
-            if (!bn || (bn->GetFlag() & NODE_HIDDEN) || !(br->ActionFlags & ITEM_ACTION_BOMB)) continue;
-            const Vec3f d = bn->GetWorldTranslation() - b;
-            if (d * d < radius * radius) reached[count++] = bn;
-        }
+        // Each breakable broken writes its own BROKEN line.
         IT_Break::BreakWithin(b, radius, ITEM_ACTION_BOMB);
-        for (u32 i = 0; i < count; ++i) TraceEvent("BROKEN", reached[i]);
     }
     SetMaterialDefColor(Vec3f(1.0f, 1.0f, 1.0f), CarryingBlinkMaterial);
     HideToRespawn(true, false);

@@ -1,4 +1,5 @@
 // IT_Switch: a switch's registration, its words, its positions and the jump test (see the header).
+#include "Game/Items/ItemTrace_G.h"
 #include "Game/Items/IT_Switch.h"
 
 #include "Engine/Agents/LodMove_Z.h"
@@ -81,6 +82,7 @@ void IT_Switch::SwitchAction() {
     if (p > MaxPos) p = 0;
     CurPos = p;
     ShowPosition();
+    ItemTrace("SWITCH", Node, CurPos);
 }
 
 void IT_Switch::SwitchAction(BaseObject_Z* agent) {

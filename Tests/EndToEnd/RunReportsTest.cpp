@@ -163,7 +163,12 @@ TEST(RunReports, TheCapturedFramesAreTheRunsOwnAndTheLevelStartsOnItsCamera) {
     for (unsigned f = first + kGameCameraFrames; f <= frames; ++f) {
         const Picture p = ReadPicture(capture.Path(), f);
         ASSERT_TRUE(p.Ok) << f;
-        EXPECT_EQ(p.Rgb, end.Rgb) << "frame " << f << " is not the view of the level's camera";
+        // The level's crates pulse and its near collectables turn: the view is the same but for
+        // a few of its pixels.
+        ASSERT_EQ(p.Rgb.size(), end.Rgb.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < p.Rgb.size(); ++i) differ += p.Rgb[i] != end.Rgb[i];
+        EXPECT_LT(differ, p.Rgb.size() / 50) << "frame " << f << " is not the view of the level's camera";
     }
     EXPECT_GT(first, 0u);
     EXPECT_LT(first, frames - 5) << "the level is shown too late to compare";

@@ -60,7 +60,7 @@ void LookAtShown(SeenShown& s) {
         if (lod->GetNbLevels() == 1 && lod->GetLevel(0) && lod->GetLevel(0)->GetType() == OBJ_MESH) ++s.OneLevel;
         if ((n->GetFlag() & NODE_COLLIDES) && !(n->GetFlag() & (NODE_NO_DISPLAY_GRID | NODE_NO_COLLISION_GRID))) ++s.InGrids;
         s32 i = 0;
-        if (const SphereCol_Z* a = lod->ItSphere(i, Name_Z("ACTION")); a && a->Flag == 2u) ++s.ActionSpheres;
+        if (const SphereCol_Z* a = lod->ItSphere(i, Name_Z("ACTION")); a && a->Flag == 0x8002u) ++s.ActionSpheres;
         if (!first) first = lod;
         else s.SharedLod = first == lod;
     }

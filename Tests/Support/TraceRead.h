@@ -72,13 +72,16 @@ struct GroupLine {
     double X = 0, Y = 0, Z = 0;
 };
 
-// An event of a carried item or of what it touched: "FRAME ITEM EVENT NODE X Y Z" (TAKEN, LETGO,
-// LIT, BLACK, WHITE, LANDED, EXPLODED, BLAST, BROKEN, VANISHED, RETURNED; the node by its name, or
-// "#" and its name's id in hexadecimal when the run knows no text for it: the tests format it from the name).
+// An item's line: "FRAME ITEM EVENT NODE X Y Z VALUE" (COLLECTED, REFUSED, MAGNET, BROKEN, SWITCH
+// with the new position, FIRED; a carried item's TAKEN, LETGO, LIT, BLACK, WHITE, LANDED, EXPLODED,
+// VANISHED, RETURNED and BLAST for a creature its explosion reached; the node by its name's text or
+// "#XXXXXXXX", its name's id, when the run knows no text for it: the tests format it from the name;
+// X Y Z where the node is; VALUE -1 when none).
 struct ItemEvent {
     unsigned Frame = 0;
     std::string Event, Node;
     double X = 0, Y = 0, Z = 0;
+    int Value = -1;
 };
 
 struct Trace {
@@ -186,6 +189,15 @@ inline Trace ReadText(const std::string& text) {
             t.Missions.push_back({frame, event, kind, missionNumber});
             continue;
         }
+        ItemEvent it;
+        char itemNode[64] = {};
+        if (std::sscanf(row.c_str(), "%u ITEM %15s %63s %lf %lf %lf %d", &it.Frame, event, itemNode, &it.X, &it.Y, &it.Z, &it.Value) ==
+            7) {
+            it.Event = event;
+            it.Node = itemNode;
+            t.Items.push_back(it);
+            continue;
+        }
         EnemyLine e;
         if (std::sscanf(row.c_str(), "%u ENEMY %d %lf %lf %lf %63s %d %d", &e.Frame, &e.Point, &e.X, &e.Y, &e.Z, state, &e.Anim,
                         &e.Command) == 8) {
@@ -202,14 +214,6 @@ inline Trace ReadText(const std::string& text) {
             gl.Hidden = std::string(shown) == "HIDDEN";
             gl.Frozen = std::string(active) == "FROZEN";
             t.Groups.push_back(gl);
-            continue;
-        }
-        ItemEvent it;
-        char node[48] = {};
-        if (std::sscanf(row.c_str(), "%u ITEM %15s %47s %lf %lf %lf", &it.Frame, event, node, &it.X, &it.Y, &it.Z) == 6) {
-            it.Event = event;
-            it.Node = node;
-            t.Items.push_back(it);
             continue;
         }
         GroundLine g;

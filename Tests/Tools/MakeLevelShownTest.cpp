@@ -1,11 +1,12 @@
 // Level objects showing a figure: a node's extras "shows" (a mesh node's name) give its class a
 // level of detail named after it, shared by the class's objects, whose one level is the mesh and
-// whose spheres are the object's (collision flag 2), with an empty animation dictionary; the
+// whose spheres are the object's (collision flags 0x8002), with an empty animation dictionary; the
 // node is drawn and collided, the mesh node kept in the library only. The scene text's
 // "figure NAME BOX..." and "shows" statements make those extras; what cannot be written is refused.
 #include <gtest/gtest.h>
 #include "Tests/Support/TestPaths.h"
 
+#include "Engine/Scene/UserDefine_Z.h"
 #include "Tests/Tools/MakeLevelFixture.h"
 
 #include "Tools/MakeScene/SceneText.h"
@@ -50,19 +51,19 @@ TEST(MakeLevelShown, ObjectsShowingAFigureShareTheirClasssLevelOfDetail) {
     ASSERT_EQ(lod->GetNbLevels(), 1);
     ASSERT_NE(lod->GetLevel(0), nullptr);
     EXPECT_EQ(lod->GetLevel(0)->GetType(), OBJ_MESH);
-    // The first object's spheres, collided with flag 2, found by name (z mirrored).
+    // The first object's spheres, collided with flags 0x8002, found by name (z mirrored).
     ASSERT_EQ(lod->GetColSpheres().GetSize(), 2);
     s32 i = 0;
     const SphereCol_Z* action = lod->ItSphere(i, Name_Z("ACTION"));
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->Sphere.Center, Vec3f(0, 0.5f, 0));
     EXPECT_FLOAT_EQ(action->Sphere.Radius, 0.7f);
-    EXPECT_EQ(action->Flag, 2u);
+    EXPECT_EQ(action->Flag, 0x8002u);
     i = 0;
     const SphereCol_Z* durl = lod->ItSphere(i, Name_Z("DURL"));
     ASSERT_NE(durl, nullptr);
     EXPECT_EQ(durl->Sphere.Center, Vec3f(0, 0, 1));
-    EXPECT_EQ(durl->Flag, 2u);
+    EXPECT_EQ(durl->Flag, 0x8002u);
     // Each node its instance data, drawn and collided through both grids.
     for (Node_Z* n : {pad1, pad2}) {
         EXPECT_NE(dynamic_cast<LodData_Z*>(n->GetObjectDatas()), nullptr);
@@ -107,6 +108,52 @@ TEST(MakeLevelShown, ShownFiguresTheLevelCannotShareAreRefused) {
     }
 }
 
+// "classsays": the class's text, the editor text of its level of detail, whichever of its objects
+// gives it; objects giving other lines are refused.
+TEST(MakeLevelShown, AClassTextIsTheLevelOfDetailsEditorText) {
+    const Gltf g = ShownScene({
+        R"({"name":"GEM1#named","extras":{"class":"IT_Gem","shows":"FIG"}})",
+        R"({"name":"GEM2#named","extras":{"class":"IT_Gem","shows":"FIG","classsays":"NEEDSAVE;FARCOLLECT 1.5"}})",
+        R"({"name":"BOX1#named","extras":{"class":"IT_Box","shows":"FIG2"}})",
+    });
+    SceneDir d;
+    const Built b = BuildLevel(OptionsFor(d.Write("scene.gltf", g.Text())));
+    ASSERT_TRUE(b.Ok) << b.Error;
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+    Lod_Z* gem = level.Get<Lod_Z>("IT_Gem");
+    Lod_Z* box = level.Get<Lod_Z>("IT_Box");
+    ASSERT_NE(gem, nullptr);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(gem->GetUserDefine(), nullptr);
+    EXPECT_EQ(gem->GetUserDefine(), level.Get<UserDefine_Z>("TST_CLASSTEXT_IT_Gem"));
+    u32 length = 0;
+    const char* line = gem->GetUserDefine()->GetFirstCommand(length);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(std::string(line, length), "NEEDSAVE");
+    line = gem->GetUserDefine()->GetNextCommand(length);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(std::string(line, length), "FARCOLLECT 1.5");
+    EXPECT_EQ(box->GetUserDefine(), nullptr);
+
+    const struct {
+        std::vector<std::string> nodes;
+        const char* says;
+    } cases[] = {
+        {{R"({"name":"A","extras":{"class":"C","shows":"FIG","classsays":"HIDE"}})",
+          R"({"name":"B","extras":{"class":"C","shows":"FIG","classsays":"PLAYFX FX"}})"},
+         "give other class texts"},
+        {{R"({"name":"A","extras":{"class":"C","classsays":"HIDE"}})"}, "shows no figure"},
+        {{R"({"name":"A","extras":{"class":"C","shows":"FIG","classsays":"[HIDE]"}})"}, "holds [ or ]"},
+    };
+    for (const auto& c : cases) {
+        SceneDir e;
+        const Built r = BuildLevel(OptionsFor(e.Write("scene.gltf", ShownScene(c.nodes).Text())));
+        EXPECT_FALSE(r.Ok) << c.says;
+        EXPECT_NE(r.Error.find(c.says), std::string::npos) << c.says << ": " << r.Error;
+    }
+}
+
 TEST(SceneTextShown, AFigureOfBoxesIsShownByObjects) {
     scenetext::Scene s;
     std::string error;
@@ -124,6 +171,15 @@ TEST(SceneTextShown, AFigureOfBoxesIsShownByObjects) {
     EXPECT_EQ(s.Objects[0].Shows, "PADFIG");
     ASSERT_EQ(s.Objects[0].Spheres.size(), 1u);
     EXPECT_EQ(s.Objects[1].Shows, "PADFIG");
+    EXPECT_TRUE(s.Objects[0].ClassSays.empty());
+    // A class text after "shows", line by line.
+    scenetext::Scene t;
+    ASSERT_TRUE(scenetext::Parse("material M 1 1 1\nbox pad M 0 0 0 1 1 1\nfigure F pad\nobject P IT_Pad 0 0 0\nshows F\n"
+                                 "classsays NEEDSAVE\nclasssays  FARCOLLECT 1.5 \nobject Q IT_Pad 1 0 0\nshows F\n",
+                                 "t.scene", t, error))
+        << error;
+    EXPECT_EQ(t.Objects[0].ClassSays, (std::vector<std::string>{"NEEDSAVE", "FARCOLLECT 1.5"}));
+    EXPECT_TRUE(t.Objects[1].ClassSays.empty());
 }
 
 TEST(SceneTextShown, BadFigureAndShowsStatementsAreRefused) {
@@ -144,6 +200,10 @@ TEST(SceneTextShown, BadFigureAndShowsStatementsAreRefused) {
         {"object A X 0 0 0\nshows F\nobject B X 0 0 0\n", "a class has one level of detail"},
         {"object A X 0 0 0\nshows F\nvolume 1 1 1\n", "a figure shown with a path or a volume"},
         {"object A X 0 0 0\nsphere S 0 0 0 1\nshows F\n", "or a 'shows' line before them"},
+        {"object A X 0 0 0\nclasssays HIDE\nshows F\n", "not after an object's 'shows'"},
+        {"object A X 0 0 0\nshows F\nclasssays\n", "a 'classsays' line is empty"},
+        {"object A X 0 0 0\nshows F\nclasssays A;B\n", "a 'classsays' line is empty or holds"},
+        {"object A X 0 0 0\nshows F\nclasssays HIDE\nobject B X 0 0 0\nshows F\nclasssays OUPS\n", "a class has one text"},
     };
     for (const auto& c : cases) {
         scenetext::Scene s;

@@ -548,6 +548,20 @@ private:
             if (c == "-") return Fail("node '" + full + "': an object of class '-' shows no figure");
             if (hasPath || hasVolume) return Fail("node '" + full + "': a figure shown with a path or a volume on one node");
         }
+        // "classsays": the lines of the class's level of detail's text.
+        std::string classSays;
+        if (Text(an->mMetaData, "classsays", classSays) && !classSays.empty()) {
+            if (n.Shows.empty()) return Fail("node '" + full + "': a class text ('classsays') on an object that shows no figure");
+            if (classSays.size() > kMaxObjectText)
+                return Fail("node '" + full + "': a class text longer than " + std::to_string(kMaxObjectText) + " bytes");
+            if (classSays.find_first_of("[]") != std::string::npos)
+                return Fail("node '" + full + "': a class text holds [ or ] (the engine drops them)");
+            for (size_t at = 0; at <= classSays.size();) {
+                const size_t end = std::min(classSays.find(';', at), classSays.size());
+                if (end > at) n.ClassSays.push_back(classSays.substr(at, end - at));
+                at = end + 1;
+            }
+        }
         std::vector<float> spheres;
         bool hasSpheres = false;
         std::string sphereNames;

@@ -125,6 +125,9 @@ struct Node {
     // carries the level of detail named after its class, whose level is that mesh and whose
     // spheres are the object's (flag kShownSphereFlag), and the mesh node is kept in the library only.
     std::string Shows;
+    // The lines of the text of that level of detail (extras "classsays", joined by ';'), shared by
+    // every object of the class: written as its editor text when any object of the class gives them.
+    std::vector<std::string> ClassSays;
     // A ledge (node extras "ledge" and "over"): its edge, the two ends in the node's frame (none
     // when empty), and the way from the edge over the ledge's top, its length the top's depth. The
     // node carries a patch surface: the top, with the edge as the cling edge the hands catch.

@@ -418,9 +418,10 @@ struct VolumeOut {
     }
 };
 
-// The collision flag of a shown figure's spheres: the queries of the characters and of the game's
-// items ask for it (a sphere of flag 0 passes no query).
-constexpr uint32_t kShownSphereFlag = 0x2u;
+// The collision flags of a shown figure's spheres: 0x2, which the queries of the characters and of
+// the game's items ask for (a sphere of flag 0 passes no query), and 0x8000, which the player's
+// touch of collectables asks for (only collectables' agents take the touch).
+constexpr uint32_t kShownSphereFlag = 0x8002u;
 // A shown figure's level of detail is drawn and collided: in both grids.
 constexpr uint32_t kShownLodObjectFlags = OBJ_FLAG_DEFAULT | LOD_HAS_ANIM_CLASS;
 
@@ -437,7 +438,7 @@ struct LodSphereOut {
 };
 void WriteLodRecords(BigFileWriter& writer, const std::string& lodName, const std::string& dataName, uint32_t objectFlags,
                      const float centre[3], float radius, const float half[3], const std::vector<LodSphereOut>& spheres,
-                     const std::string& mesh, uint32_t instanceLevels) {
+                     const std::string& mesh, uint32_t instanceLevels, const std::string& textName) {
     ByteWriter data;
     data.U32(0).F32(1).F32(1).F32(1).F32(1);  // the instance block
     data.U32(instanceLevels);
@@ -459,7 +460,7 @@ void WriteLodRecords(BigFileWriter& writer, const std::string& lodName, const st
     lod.U32(0);                                          // no shadow object
     if (objectFlags & LOD_HAS_ANIM_CLASS) lod.U32(0);    // an empty animation dictionary
     lod.U32(0);                                          // no sounds
-    lod.U32(0);                                          // no editor text
+    lod.U32(textName.empty() ? 0u : BigFileNameId(textName));  // its editor text, or none
     writer.Add(Resource("Lod_Z", lodName, {}, ObjectTail(ImageOf(OBJ_LOD, objectFlags, centre, radius, half), BigFileNameId(dataName)), lod));
 }
 
@@ -480,8 +481,8 @@ struct ShownFigure {
 // the first object's spheres, README.md "Level objects"): its one level the figure's mesh, its
 // spheres collided with kShownSphereFlag, an empty animation dictionary (LOD_HAS_ANIM_CLASS: the
 // game makes an agent of the class on each node showing it), and its instance data.
-void WriteShownLod(const Node& n, const std::string& P, const ShownFigure& figure, NodeOut& o, std::set<std::string>& classObjects,
-                   BigFileWriter& writer) {
+void WriteShownLod(const Node& n, const std::string& P, const ShownFigure& figure, const std::vector<std::string>& classSays,
+                   NodeOut& o, std::set<std::string>& classObjects, BigFileWriter& writer) {
     float lo[3], hi[3];
     for (size_t k = 0; k < 3; ++k) lo[k] = figure.Sphere[k] - figure.Sphere[3], hi[k] = figure.Sphere[k] + figure.Sphere[3];
     for (const Node::MarkerSphere& m : n.Spheres)
@@ -496,8 +497,19 @@ void WriteShownLod(const Node& n, const std::string& P, const ShownFigure& figur
     // Drawn and collided.
     o.Flags = (o.Flags | NODE_COLLIDES) & ~(NODE_NO_DISPLAY_GRID | NODE_NO_COLLISION_GRID);
     if (!classObjects.insert(n.ObjectClass).second) return;
+    // The class's text ("classsays"): the words the items read from their object.
+    std::string textName;
+    if (!classSays.empty()) {
+        std::string text;
+        for (size_t k = 0; k < classSays.size(); ++k) text += (k ? ";" : "") + classSays[k];
+        ByteWriter d;
+        d.U32(uint32_t(text.size()));
+        d.Bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        textName = P + "_CLASSTEXT_" + n.ObjectClass;
+        writer.Add(Resource("UserDefine_Z", textName, {}, ByteWriter(), d));
+    }
     WriteLodRecords(writer, n.ObjectClass, P + "_LODDATA_" + n.ObjectClass, kShownLodObjectFlags, centre, radius, half,
-                    MarkerSpheres(n, kShownSphereFlag), figure.Mesh, 1);
+                    MarkerSpheres(n, kShownSphereFlag), figure.Mesh, 1, textName);
 }
 
 // A level object's records (README.md, "Level objects"): its node text, and the object its node
@@ -566,7 +578,15 @@ bool WriteLevelObject(const Scene& scene, const Node& n, const std::string& P, N
     } else if (!n.Shows.empty()) {
         const auto figure = figures.find(n.Shows);
         if (figure == figures.end()) return error = "object '" + n.Name + "' shows '" + n.Shows + "', which is no mesh node", false;
-        WriteShownLod(n, P, figure->second, o, classObjects, writer);
+        // The class's text: the first object of the class that gives one (all that do give the same).
+        static const std::vector<std::string> kNoText;
+        const std::vector<std::string>* classSays = &kNoText;
+        for (const Node& other : scene.Nodes)
+            if (other.ObjectClass == n.ObjectClass && !other.ClassSays.empty()) {
+                classSays = &other.ClassSays;
+                break;
+            }
+        WriteShownLod(n, P, figure->second, *classSays, o, classObjects, writer);
     } else if (!n.Spheres.empty()) {
         // Marker spheres: a level of detail of no level carrying them, with its instance data (a
         // level of detail's lighting lives there), never drawn or collided.
@@ -579,7 +599,7 @@ bool WriteLevelObject(const Scene& scene, const Node& n, const std::string& P, N
         const float radius = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
         o.Object = P + "_LOD_" + n.Name;
         o.ObjectFlags = kClassObjectFlags;
-        WriteLodRecords(writer, o.Object, P + "_LODDATA_" + n.Name, kClassObjectFlags, centre, radius, half, MarkerSpheres(n, 0), "", 0);
+        WriteLodRecords(writer, o.Object, P + "_LODDATA_" + n.Name, kClassObjectFlags, centre, radius, half, MarkerSpheres(n, 0), "", 0, "");
         std::copy(centre, centre + 3, o.LocalSphere);
         o.LocalSphere[3] = radius;
     } else if (n.ObjectClass != "-") {
@@ -936,6 +956,16 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             return error = options.Input + ": object '" + n.Name + "' of class '" + n.ObjectClass +
                            "' gives other spheres than object '" + f.Name + "' (the class's level of detail holds the first one's)", false;
     }
+    // The objects of a class that give a class text give the same one.
+    std::map<std::string, const Node*> classText;
+    for (const Node& n : scene.Nodes) {
+        if (n.ClassSays.empty()) continue;
+        const Node*& text = classText[n.ObjectClass];
+        if (!text) text = &n;
+        if (text->ClassSays != n.ClassSays)
+            return error = options.Input + ": objects '" + text->Name + "' and '" + n.Name + "' of class '" + n.ObjectClass +
+                           "' give other class texts ('classsays'): a class has one text", false;
+    }
     std::vector<bool> libraryOnly(scene.Nodes.size(), false);
     for (const auto& [cls, first] : classShowing) {
         if (first->Shows.empty() || figures.count(first->Shows)) continue;
@@ -1270,7 +1300,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             std::vector<LodSphereOut> spheres;
             for (const Effect::Sphere& b : e.Spheres) spheres.push_back({{0, b.Height, 0}, b.Radius, 0, b.Name});
             const std::string lodName = P + "_LOD_" + e.Name;
-            WriteLodRecords(writer, lodName, P + "_LODDATA_" + e.Name, kClassObjectFlags, sphere, radius, half, spheres, shown->Object, 0);
+            WriteLodRecords(writer, lodName, P + "_LODDATA_" + e.Name, kClassObjectFlags, sphere, radius, half, spheres, shown->Object, 0, "");
             NodeBlock nb;
             nb.Object = BigFileNameId(lodName);
             std::copy(shown->LocalSphere, shown->LocalSphere + 4, nb.Sphere);

@@ -79,6 +79,12 @@
 //                                                 BOX..." declared before) and whose spheres are
 //                                                 the object's. Every object of a class shows the
 //                                                 same figure, and the first one's spheres
+//   classsays WORDS...                            after "shows": one line of the text of the
+//                                                 class's level of detail, which every object of
+//                                                 the class shares (the words items read from
+//                                                 their object: a collectable's "NEEDSAVE", a
+//                                                 breakable's "HIDE"); objects of a class that
+//                                                 give such lines give the same ones
 //   ledge NAME BOX SIDE                           the top edge of one side face of BOX (declared
 //                                                 before; SIDE -x, +x, -z or +z, the face looking
 //                                                 that way) is a ledge the hero grabs when he
@@ -194,6 +200,7 @@ struct Object {
     std::string ShapeMaterial;    // a box on the node ("shape"): its material; "": none
     V3 ShapeSize{};
     std::string Shows;            // the figure the object's class's level of detail shows ("": none)
+    std::vector<std::string> ClassSays;  // lines of that level of detail's text ("classsays")
     bool HasVolume() const { return Volume[0] > 0; }
 };
 
@@ -484,6 +491,19 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             if (ok && !o.ShapeMaterial.empty()) return fail("object '" + o.Name + "': a 'sphere' line after its shape");
             if (ok && o.Spheres.size() >= kMaxObjectSpheres) return fail("object '" + o.Name + "': more than 16 marker spheres");
             if (ok) o.Spheres.push_back(sp);
+        } else if (kind == "classsays") {
+            if (s.Objects.empty() || s.Objects.back().Shows.empty()) return fail("a 'classsays' line not after an object's 'shows'");
+            Object& o = s.Objects.back();
+            std::string rest;
+            std::getline(w, rest);
+            const size_t first = rest.find_first_not_of(" \t\r");
+            rest = first == std::string::npos ? "" : rest.substr(first, rest.find_last_not_of(" \t\r") - first + 1);
+            if (rest.empty() || rest.find_first_of(";[]\"\\") != std::string::npos)
+                return fail("a 'classsays' line is empty or holds one of ; [ ] \" \\");
+            size_t bytes = rest.size();
+            for (const std::string& l : o.ClassSays) bytes += l.size() + 1;
+            if (bytes > kMaxObjectTextBytes) return fail("object '" + o.Name + "': its class's text is longer than 4096 bytes");
+            o.ClassSays.push_back(rest);
         } else if (kind == "says" || kind == "point" || kind == "volume") {
             if (s.Objects.empty()) return fail("a '" + kind + "' line before any 'object'");
             Object& o = s.Objects.back();
@@ -542,10 +562,14 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
             return (error = file + ": object '" + o.Name + "': marker spheres and a path on one node"), false;
         if (!o.Shows.empty() && (!o.Path.empty() || o.HasVolume()))
             return (error = file + ": object '" + o.Name + "': a figure shown with a path or a volume on one node"), false;
-        for (const Object& other : s.Objects)
+        for (const Object& other : s.Objects) {
             if (&other != &o && other.Class == o.Class && !o.Shows.empty() && other.Shows.empty())
                 return (error = file + ": object '" + other.Name + "' of class '" + o.Class + "' shows no figure, object '" + o.Name +
                                 "' of that class shows '" + o.Shows + "': a class has one level of detail"), false;
+            if (&other != &o && other.Class == o.Class && !o.ClassSays.empty() && !other.ClassSays.empty() && other.ClassSays != o.ClassSays)
+                return (error = file + ": objects '" + other.Name + "' and '" + o.Name + "' of class '" + o.Class +
+                                "' give other 'classsays' lines: a class has one text"), false;
+        }
     }
     for (const ObjectFigure& f : s.Figures) {
         bool shown = false;

@@ -404,6 +404,11 @@ int main(int argc, char** argv) {
             body += ",\"links\":\"" + links + "\",\"values\":" + Arr(std::vector<double>(o.Values.begin(), o.Values.end()));
         }
         if (!o.Shows.empty()) body += ",\"shows\":\"" + o.Shows + "\"";
+        if (!o.ClassSays.empty()) {
+            std::string lines;
+            for (size_t k = 0; k < o.ClassSays.size(); ++k) lines += (k ? ";" : "") + o.ClassSays[k];
+            body += ",\"classsays\":\"" + lines + "\"";
+        }
         if (!o.Spheres.empty()) {
             // Marker spheres: their names, and centre and radius each, in the node's own frame mirrored.
             std::string names;

@@ -1,0 +1,22 @@
+// The items' lines of the program's frame trace (the launcher's --trace FILE): one line for each
+// thing an item does that a scripted run checks, "<frame> ITEM <EVENT> <node> <x> <y> <z> <value>",
+// the frame the retrace count, the node by its name's text (or "#XXXXXXXX", its name's identifier),
+// where the node is and a value (-1 when the event has none). The events: COLLECTED (a collectable
+// taken), REFUSED (its refusal feedback starts: the player may not take it), MAGNET (it starts
+// flying to a player), BROKEN (a breakable broken, outside the restore form), SWITCH (a switch
+// moved, the value its new position), FIRED (a breakable container fired); a carried item's TAKEN,
+// LETGO, LIT (the chili's fuse), BLACK and WHITE (its blinking), LANDED, EXPLODED, VANISHED,
+// RETURNED, and BLAST for a creature its explosion reached. Off (no sink) it costs a test of a pointer; on,
+// it allocates nothing. Main thread only.
+#pragma once
+
+#include "Engine/Includes/Types_Z.h"
+
+class Node_Z;
+
+using ItemTraceSink_G = void (*)(const char* line);
+// Set by the player services to the frame trace's sink (null: no trace).
+extern ItemTraceSink_G gItemTraceSink;
+
+// The line of one event (nothing without a sink).
+void ItemTrace(const char* event, const Node_Z* node, s32 value = -1);
