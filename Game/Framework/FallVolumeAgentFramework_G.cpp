@@ -2,12 +2,15 @@
 // difficulty), to an enemy (its CHARGE_ATTACK setting) and to a physics ball.
 #include "Game/Missions/Volumes/FallVolumeAgent_G.h"
 
+#include <cstdio>
+
 #include "Engine/Scene/Node_Z.h"
 #include "Game/Characters/Enemies_G.h"
 #include "Game/Characters/PlayerMove_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/Creatures/States/CreatureHurtTools_G.h"
+#include "Game/Missions/MissionManager_G.h"
 #include "Game/Missions/Volumes/ZoneVolumeTools_G.h"
 #include "Game/Physics/IT_BALL.h"
 #include "Game/Services/NodeSettings_G.h"
@@ -21,11 +24,16 @@ void FallVolumeAgent_G::Entering(const Agent_ZHdl& agent) {
         auto* player = dynamic_cast<Player_G*>(a);
         if (!move || !player) return;
         move->DeathType = DeathKind();
+        char name[16];
+        const Node_Z* node = static_cast<const Node_Z*>(GetNode().GetPtr());
+        std::snprintf(name, sizeof name, "#%08X", node ? static_cast<unsigned>(node->GetName().ID) : 0u);
         if (player->HasFenworth()) {
             auto* pm = dynamic_cast<PlayerMove_G*>(move);
-            ThrowBack(move, pm && pm->CatchImmune, pm ? &pm->ImpactDamage : nullptr);
+            if (ThrowBack(move, pm && pm->CatchImmune, pm ? &pm->ImpactDamage : nullptr))
+                MissionManager_G::TraceVolume("FALLTHROWBACK", name);
             return;
         }
+        MissionManager_G::TraceVolume("FALL", name);
         // 0 points on the easiest level, up to 4 on the hardest.
         player->SetImpact(StateHurt::Difficulty());
         const bool pipe = EXT_Getparameter(static_cast<Node_Z*>(GetNode().GetPtr()), "PIPE", nullptr, -1, nullptr, nullptr) != 0;
