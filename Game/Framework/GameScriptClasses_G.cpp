@@ -41,6 +41,7 @@
 #include "Game/Missions/Volumes/EndMissionVolumeAgent_G.h"
 #include "Game/Missions/Volumes/EvenementVolAgent_G.h"
 #include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
+#include "Game/Missions/FXVolumeAgent_G.h"
 #include "Game/Missions/Volumes/BehindCameraAgent_G.h"
 #include "Game/Missions/Volumes/CameraFxVolumeAgent_G.h"
 #include "Game/Missions/Volumes/FallVolumeAgent_G.h"
@@ -119,7 +120,7 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"LevelAgent_G", "Agent_Z", &LevelAgent_G::InitClass, &LevelAgent_G::CategoryTable, &LevelAgent_G::NewObject},
     {"StreamGameAgent_G", "StreamAgent_Z", nullptr, nullptr, &StreamGameAgent_G::NewObject},
     {"VolumeDelayedStart_G", "VolumeAgent_Z", &VolumeDelayedStart_G::InitClass, &VolumeDelayedStart_G::CategoryTable, &VolumeDelayedStart_G::NewObject},
-    {"FXVolumeAgent_G", "VolumeAgent_Z"},
+    {"FXVolumeAgent_G", "VolumeAgent_Z", &FXVolumeAgent_G::InitClass, &FXVolumeAgent_G::CategoryTable, &FXVolumeAgent_G::NewObject},
     {"EndMissionVolumeAgent_G", "VolumeDelayedStart_G", &EndMissionVolumeAgent_G::InitClass, &EndMissionVolumeAgent_G::CategoryTable,
      &EndMissionVolumeAgent_G::NewObject},
     {"EvenementVolAgent_G", "VolumeDelayedStart_G", &EvenementVolAgent_G::InitClass, &EvenementVolAgent_G::CategoryTable,

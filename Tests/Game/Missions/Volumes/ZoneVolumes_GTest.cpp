@@ -14,6 +14,7 @@
 #include "Game/Characters/PlayerMove_G.h"
 #include "Game/Characters/V_RaftMove.h"
 #include "Game/Creatures/MoveStates_G.h"
+#include "Game/Missions/FXVolumeAgent_G.h"
 #include "Game/Missions/Volumes/BehindCameraAgent_G.h"
 #include "Game/Missions/Volumes/CameraFxVolumeAgent_G.h"
 #include "Game/Missions/Volumes/FallVolumeAgent_G.h"
@@ -55,6 +56,7 @@ protected:
         c.RegisterClass("PlatformCameraAgent_G", "Agent_Z", PlatformCameraAgent_G::NewObject);
         c.RegisterClass("BehindCameraAgent_G", "Agent_Z", BehindCameraAgent_G::NewObject);
         c.RegisterClass("NodeVolumeAgent_G", "Agent_Z", NodeVolumeAgent_G::NewObject);
+        c.RegisterClass("FXVolumeAgent_G", "Agent_Z", FXVolumeAgent_G::NewObject);
         SASVolumeAgent_G::InitClass();
         gZoneHealthLost = 0;
         gPlayerHooks.GetHealth = [] { return 10 - gZoneHealthLost; };
@@ -318,6 +320,38 @@ TEST_F(ZoneVolumesTest, TheAirlockOpensForTheFirstGuardAndClosesAfterTheLast) {
     for (const ABC_Message* m = sas->GetIncomingMessages(); m; m = m->Next) checks += m->Msg == SAS_VOLUME_CHECK_MESSAGE;
     for (const ABC_Message* m = sas->GetCurrentMessages(); m; m = m->Next) checks += m->Msg == SAS_VOLUME_CHECK_MESSAGE;
     EXPECT_EQ(checks, 6);  // g1; g1 and g2; g2; g1 hidden (staying); g2 entering
+}
+
+// The effect volume: its settings, the speed on entry only, and leaving another volume.
+TEST_F(ZoneVolumesTest, AnEffectVolumeTakesAFastPlayerOnEntryAndStopsOnlyItsOwnEffect) {
+    auto* splash = Place<FXVolumeAgent_G>("SPLASH", "FXVolumeAgent_G", "MINSPEED 36\nFX FX_SPLASH");
+    auto* dust = Place<FXVolumeAgent_G>("DUST", "FXVolumeAgent_G", "FX FX_DUST");
+    Player_G* player = MainPlayer();
+    ASSERT_TRUE(splash && dust && player);
+    EXPECT_FLOAT_EQ(splash->MinSpeed, 10.0f);
+    EXPECT_STREQ(splash->GetEffectName(), "FX_SPLASH");
+    EXPECT_EQ(splash->EffectName, Name_Z("FX_SPLASH"));
+    EXPECT_FLOAT_EQ(dust->MinSpeed, 0.0f);
+    auto* m = dynamic_cast<PlayerMove_G*>(MoveOf(player));
+    ASSERT_NE(m, nullptr);
+    m->TotalSpeed = Vec3f(0, 0, 9.9f);
+    splash->Entering(Hdl(player));
+    EXPECT_EQ(m->GetFxVolume(), nullptr);
+    m->TotalSpeed = Vec3f(0, 0, 12.0f);  // faster inside: nothing until the next entry
+    splash->Inside(Hdl(player));
+    splash->Staying(Hdl(player));
+    EXPECT_EQ(m->GetFxVolume(), nullptr);
+    splash->Entering(Hdl(player));
+    EXPECT_EQ(m->GetFxVolume(), splash);
+    dust->Exiting(Hdl(player));  // another volume's exit
+    EXPECT_EQ(m->GetFxVolume(), splash);
+    splash->Exiting(Hdl(player));
+    EXPECT_EQ(m->GetFxVolume(), nullptr);
+    // Only players.
+    auto* enemy = Creature<Enemies_G>("Enemies_G", KIND_ENEMY);
+    ASSERT_NE(enemy, nullptr);
+    dust->Entering(Hdl(enemy));
+    EXPECT_EQ(m->GetFxVolume(), nullptr);
 }
 
 }  // namespace
