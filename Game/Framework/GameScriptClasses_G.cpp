@@ -41,6 +41,18 @@
 #include "Game/Missions/Volumes/EndMissionVolumeAgent_G.h"
 #include "Game/Missions/Volumes/EvenementVolAgent_G.h"
 #include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
+#include "Game/Missions/FXVolumeAgent_G.h"
+#include "Game/Missions/Volumes/BehindCameraAgent_G.h"
+#include "Game/Missions/Volumes/CameraFxVolumeAgent_G.h"
+#include "Game/Missions/Volumes/FallVolumeAgent_G.h"
+#include "Game/Missions/Volumes/NodeVolumeAgent_G.h"
+#include "Game/Missions/Volumes/PlatformCameraAgent_G.h"
+#include "Game/Missions/Volumes/RaftHideAgent_G.h"
+#include "Game/Missions/Volumes/RaftImmobileAgent_G.h"
+#include "Game/Missions/Volumes/RaftMoveJumpAgent_G.h"
+#include "Game/Missions/Volumes/RaftTourbillonAgent_G.h"
+#include "Game/Missions/Volumes/SASVolumeAgent_G.h"
+#include "Game/Missions/Volumes/WakeUpDynVolAgent_G.h"
 #include "Game/Missions/Volumes/SaveVolumeAgent_G.h"
 #include "Game/Physics/IT_BALL.h"
 
@@ -108,7 +120,7 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"LevelAgent_G", "Agent_Z", &LevelAgent_G::InitClass, &LevelAgent_G::CategoryTable, &LevelAgent_G::NewObject},
     {"StreamGameAgent_G", "StreamAgent_Z", nullptr, nullptr, &StreamGameAgent_G::NewObject},
     {"VolumeDelayedStart_G", "VolumeAgent_Z", &VolumeDelayedStart_G::InitClass, &VolumeDelayedStart_G::CategoryTable, &VolumeDelayedStart_G::NewObject},
-    {"FXVolumeAgent_G", "VolumeAgent_Z"},
+    {"FXVolumeAgent_G", "VolumeAgent_Z", &FXVolumeAgent_G::InitClass, &FXVolumeAgent_G::CategoryTable, &FXVolumeAgent_G::NewObject},
     {"EndMissionVolumeAgent_G", "VolumeDelayedStart_G", &EndMissionVolumeAgent_G::InitClass, &EndMissionVolumeAgent_G::CategoryTable,
      &EndMissionVolumeAgent_G::NewObject},
     {"EvenementVolAgent_G", "VolumeDelayedStart_G", &EvenementVolAgent_G::InitClass, &EvenementVolAgent_G::CategoryTable,
@@ -124,19 +136,19 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"ConditionVolumeAgent_G", "VolumeAgent_Z", &ConditionVolumeAgent_G::InitClass, &ConditionVolumeAgent_G::CategoryTable,
      &ConditionVolumeAgent_G::NewObject},
     {"FlyUpVolumeAgent_G", "VolumeAgent_Z"},
-    {"NodeVolumeAgent_G", "VolumeAgent_Z"},
+    {"NodeVolumeAgent_G", "VolumeAgent_Z", &NodeVolumeAgent_G::InitClass, &NodeVolumeAgent_G::CategoryTable, &NodeVolumeAgent_G::NewObject},
     {"LightVolumeAgent_G", "VolumeAgent_Z"},
     {"GroupAgent_G", "BaseAgent_G", &GroupAgent_G::InitClass, &GroupAgent_G::CategoryTable, &GroupAgent_G::NewObject},
     {"GroupWanderingZone_G", "VolumeAgent_Z", &GroupWanderingZone_G::InitClass, &GroupWanderingZone_G::CategoryTable, &GroupWanderingZone_G::NewObject},
     {"FleeCollisionVolumeAgent_G", "VolumeAgent_Z", &FleeCollisionVolumeAgent_G::InitClass, &FleeCollisionVolumeAgent_G::CategoryTable,
      &FleeCollisionVolumeAgent_G::NewObject},
-    {"SASVolumeAgent_G", "VolumeAgent_Z"},
-    {"RaftMoveJumpAgent_G", "VolumeAgent_Z"},
-    {"RaftImmobileAgent_G", "VolumeAgent_Z"},
-    {"RaftTourbillonAgent_G", "VolumeAgent_Z"},
-    {"RaftHideAgent_G", "VolumeAgent_Z"},
-    {"PlatformCameraAgent_G", "VolumeAgent_Z"},
-    {"BehindCameraAgent_G", "VolumeAgent_Z"},
+    {"SASVolumeAgent_G", "VolumeAgent_Z", &SASVolumeAgent_G::InitClass, &SASVolumeAgent_G::CategoryTable, &SASVolumeAgent_G::NewObject},
+    {"RaftMoveJumpAgent_G", "VolumeAgent_Z", &RaftMoveJumpAgent_G::InitClass, &RaftMoveJumpAgent_G::CategoryTable, &RaftMoveJumpAgent_G::NewObject},
+    {"RaftImmobileAgent_G", "VolumeAgent_Z", &RaftImmobileAgent_G::InitClass, &RaftImmobileAgent_G::CategoryTable, &RaftImmobileAgent_G::NewObject},
+    {"RaftTourbillonAgent_G", "VolumeAgent_Z", &RaftTourbillonAgent_G::InitClass, &RaftTourbillonAgent_G::CategoryTable, &RaftTourbillonAgent_G::NewObject},
+    {"RaftHideAgent_G", "VolumeAgent_Z", &RaftHideAgent_G::InitClass, &RaftHideAgent_G::CategoryTable, &RaftHideAgent_G::NewObject},
+    {"PlatformCameraAgent_G", "VolumeAgent_Z", &PlatformCameraAgent_G::InitClass, &PlatformCameraAgent_G::CategoryTable, &PlatformCameraAgent_G::NewObject},
+    {"BehindCameraAgent_G", "VolumeAgent_Z", &BehindCameraAgent_G::InitClass, &BehindCameraAgent_G::CategoryTable, &BehindCameraAgent_G::NewObject},
     {"GroupTriggerZone_G", "VolumeAgent_Z", &GroupTriggerZone_G::InitClass, &GroupTriggerZone_G::CategoryTable,
      &GroupTriggerZone_G::NewObject},
     {"HoveringGroupTriggerZone_G", "GroupTriggerZone_G", &HoveringGroupTriggerZone_G::InitClass, &HoveringGroupTriggerZone_G::CategoryTable,
@@ -151,9 +163,9 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
      &AntSwarmGroupTriggerZone_G::NewObject},
     {"PigeonGroupTriggerZone_G", "SwarmGroupTriggerZone_G", &PigeonGroupTriggerZone_G::InitClass, &PigeonGroupTriggerZone_G::CategoryTable,
      &PigeonGroupTriggerZone_G::NewObject},
-    {"WakeUpDynVolAgent_G", "VolumeAgent_Z"},
-    {"CameraFxVolumeAgent_G", "VolumeAgent_Z"},
-    {"FallVolumeAgent_G", "VolumeAgent_Z"},
+    {"WakeUpDynVolAgent_G", "VolumeAgent_Z", &WakeUpDynVolAgent_G::InitClass, &WakeUpDynVolAgent_G::CategoryTable, &WakeUpDynVolAgent_G::NewObject},
+    {"CameraFxVolumeAgent_G", "VolumeAgent_Z", &CameraFxVolumeAgent_G::InitClass, &CameraFxVolumeAgent_G::CategoryTable, &CameraFxVolumeAgent_G::NewObject},
+    {"FallVolumeAgent_G", "VolumeAgent_Z", &FallVolumeAgent_G::InitClass, &FallVolumeAgent_G::CategoryTable, &FallVolumeAgent_G::NewObject},
     {"DetectVolumeAgent_G", "VolumeAgent_Z"},
     {"HumanSeenVolumeAgent_G", "DetectVolumeAgent_G"},
     {"GuardAgent_G", "AnimatedAgent_Z", &GuardAgent_G::InitClass, &GuardAgent_G::CategoryTable, &GuardAgent_G::NewObject},

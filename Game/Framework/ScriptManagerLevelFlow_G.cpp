@@ -61,6 +61,9 @@ struct LevelLines {
 };
 
 bool IsBuildMode() { return gData.ClassMgr && gData.ClassMgr->IsBigFileWrite(); }
+
+// The material library of a level's loading screen.
+constexpr Name_Z LevelFlowLoadingLib("LOADING");
 }  // namespace
 
 bool ScriptManager_G::IsCharacterLoaded(s32 index) const {
@@ -178,8 +181,10 @@ void ScriptManager_G::PlayLevel(const char* levelName, s32 playerCount, const s3
     // leaves the running games as they are.
     const bool build = IsBuildMode();
     const bool menu = level->IsMenu();
+    // The movie runs first, then the loading screen's library loads, then the rest.
+    LevelLines movie;
+    if (NextMovie[0]) movie.Add("ChoosePlayMovie %s", static_cast<const char*>(NextMovie));
     LevelLines lines;
-    if (NextMovie[0]) lines.Add("ChoosePlayMovie %s", static_cast<const char*>(NextMovie));
     if (menu) {
         AddUnloadLines(*this, lines, -1);
         AddLoadLevelLines(*this, lines, *level, playerCount, nullptr);
@@ -213,8 +218,8 @@ void ScriptManager_G::PlayLevel(const char* levelName, s32 playerCount, const s3
         lines.Add("BlindageFadeAfterRTC");
         lines.Add("StackPlayRtc %s %s", static_cast<const char*>(level->LevelName), rtc);
     }
-    if (lines.Failed) {
-        lines.Push(level->LevelName);
+    if (lines.Failed || movie.Failed) {
+        (movie.Failed ? movie : lines).Push(level->LevelName);
         return;
     }
 
@@ -244,12 +249,16 @@ void ScriptManager_G::PlayLevel(const char* levelName, s32 playerCount, const s3
             Game_Z::m_AddStartBaseName.Sprintf("_%s", startBase);
     }
     NextMovie.Empty();
+    movie.Push(level->LevelName);
     if (!build && missions && !menu) {
         // The sound tracks are muted, the streamed music plays on; the loading screen shows unless
-        // a running mission forbids it (its material library comes with the level's libraries).
+        // a running mission forbids it: the level's "LOADING" library (its picture) is queued
+        // before the level's own lines, and the picture shows once it has loaded.
         if (gData.SoundMgr) gData.SoundMgr->SetMuteState(3);
-        if (!missions->MissionForbidLoadingScreen())
+        if (!missions->MissionForbidLoadingScreen()) {
+            level->LoadMaterialLib(LevelFlowLoadingLib);
             if (LoadingDraw_C* loading = GetLoadingScreen()) loading->StartDrawLoadingBitmap();
+        }
     }
     lines.Push(level->LevelName);
 }

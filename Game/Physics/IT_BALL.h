@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Engine/Includes/Vec3f.h"
+#include "Engine/Scene/Node_Z.h"
 #include "Game/Physics/IT_DYNBASE_G.h"
 
 // The kind flag of a physics ball.
@@ -21,6 +22,11 @@ public:
 
     void SetStoredPos(const Vec3f& pos) { StoredPos = pos, HasStoredPos = true; }
     const Vec3f& GetStoredPos() const { return StoredPos; }
+    // Back at the stored position when there is one: the node placed there. (Least form: the
+    // body's own teleport, its speeds and wake-up, come with the physics items.)
+    void Teleport() {
+        if (Node_Z* node = HasStoredPos ? static_cast<Node_Z*>(GetNode().GetPtr()) : nullptr) node->SetFromWorldTrans(StoredPos);
+    }
     bool HasStoredPos = false;
 
 private:

@@ -342,14 +342,14 @@ TEST(CourseRun, StartCourseScriptPlaysTheCourseFromTheDisc) {
     TempDir dir;
     const std::string trace = dir.Path() + "/trace.txt";
     const progrun::ProgramRun run =
-        progrun::Run("--headless --no-raster --frames 200 --disc " + progrun::DemoDisc() + " --start COURSE.VSC --trace " + trace, 120);
+        progrun::Run("--headless --no-raster --frames 220 --disc " + progrun::DemoDisc() + " --start COURSE.VSC --trace " + trace, 120);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "BigFile WORLD\\COURSE.DRV: loaded"), 1u) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "BigFile WORLD\\DEMO.DRV: loaded"), 0u) << run.err;
     EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
     const traceread::Trace t = traceread::ReadFile(trace);
     ASSERT_TRUE(t.Ok()) << t.Error;
-    const traceread::Line* last = t.At(199);
+    const traceread::Line* last = t.At(219);
     ASSERT_TRUE(last && last->HasCreature);
     EXPECT_EQ(last->State, "WAIT");
     EXPECT_NEAR(last->Z, -6.0, 1e-3);

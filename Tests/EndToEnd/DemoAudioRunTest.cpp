@@ -79,8 +79,9 @@ TEST(DemoAudioRun, TheCautionVideoThenTheDialogueLineThenTheLevelsMusicFromTheMu
     const double line1 = Power(left, 880.0, line, lineEnd), silent1 = Power(left, 330.0, line, lineEnd);
     EXPECT_GT(line1, 50.0 * silent1);
     EXPECT_GT(line1, 50.0 * Power(left, 440.0, line, lineEnd));
-    // From 3.7 s: the level's music (330 Hz) alone.
-    const size_t music = 118400, musicEnd = 134400, later = 144000, laterEnd = 176000;
+    // From 4.0 s: the level's music (330 Hz) alone (the level starts after its loading picture's
+    // library has loaded).
+    const size_t music = 128000, musicEnd = 140800, later = 144000, laterEnd = 176000;
     const double music1 = Power(left, 330.0, music, musicEnd), music2 = Power(left, 330.0, later, laterEnd);
     EXPECT_GT(music1, 50.0 * Power(left, 880.0, music, musicEnd));
     EXPECT_GT(music1, 50.0 * Power(left, 440.0, music, musicEnd));

@@ -36,7 +36,7 @@ TEST(HeadlessRun, TheSameRunGivesTheSameOutputWithEveryCoreBusy) {
 // the reading thread was (the readers' own tests also run the thread with every core busy).
 TEST(HeadlessRun, TheLevelsPackedFileReportsLoadedOnTheSameFrameEveryRun) {
     progrun::DiscCopy disc("headless_level_disc", progrun::kDemoLevelStartUp);
-    const std::string line = "BigFile WORLD\\DEMO.DRV: loaded, 179 new resources";
+    const std::string line = "BigFile WORLD\\DEMO.DRV: loaded, 148 new resources";
     const ProgramRun before = progrun::RunHeadless(disc.root.string(), 18);
     const ProgramRun at = progrun::RunHeadless(disc.root.string(), 19);
     EXPECT_EQ(before.status, 0) << before.err;

@@ -1,6 +1,7 @@
 // The shared HUD, the loading screen and the permanent overlay in the running program, headless on
-// the demo disc with every frame captured: the level fades in from black with the loading icon
-// spinning at the lower left while its files load; the disc taken out for 2 s during play shows the
+// the demo disc with every frame captured: the loading icon spins at the lower left while the
+// level's files load, the level's loading picture with its title shows, and the level fades in from
+// black as the picture fades out; the disc taken out for 2 s during play shows the
 // red error box with the language's text over black, mutes the sound, and play goes on after it;
 // a disc out before a language is chosen shows the console's font, grey on black; a level script's
 // "AddInGameTextInfos" shows the info box at the bottom centre for its time (a missing text its
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -87,8 +89,10 @@ std::string HudCapture(const char* tag) {
     return dir;
 }
 
-// The demo disc as it is: the caution video, then the level loads (the screen black, the icon
-// spinning), fades in at about frame 200; the disc is out from frame 300 to frame 419.
+// The demo disc as it is: the caution video, then the level loads: the screen black with the icon
+// spinning, then the level's loading picture (DATAS\LD_DEMO.DRV) fading in with its title, which
+// fades out when the level starts, the level fading in from black under it; the disc is out from
+// frame 300 to frame 419.
 TEST(SharedHudRun, TheLevelFadesInAndADiscTakenOutShowsTheErrorBoxMutedThenPlayGoesOn) {
     const std::string dir = HudCapture("disc-out");
     const progrun::ProgramRun run =
@@ -96,10 +100,18 @@ TEST(SharedHudRun, TheLevelFadesInAndADiscTakenOutShowsTheErrorBoxMutedThenPlayG
                          " --capture-frames --capture-audio",
                      240);
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("BigFile DATAS\\LD_DEMO.DRV: loaded"), std::string::npos) << run.err;
 
-    // The loading icon at the lower left while the level's files load: its width changes.
+    // The first frame lit beyond the icon and the loading text: the loading picture's fade-in.
+    unsigned firstLit = 0;
+    for (unsigned f = 120; f < 290 && !firstLit; ++f)
+        if (ReadHudFrame(dir, f).Mean() > 2.0) firstLit = f;
+    ASSERT_GT(firstLit, 150u);
+
+    // The loading icon at the lower left while the level's files load, before the picture: its
+    // width changes.
     std::vector<uint32_t> widths;
-    for (unsigned f = 120; f < 200; ++f) {
+    for (unsigned f = firstLit - 45; f < firstLit; ++f) {
         const HudFrame p = ReadHudFrame(dir, f);
         ASSERT_TRUE(p.Ok) << f;
         const uint32_t y0 = uint32_t(0.925 * p.H - 32), y1 = uint32_t(0.925 * p.H);
@@ -115,12 +127,6 @@ TEST(SharedHudRun, TheLevelFadesInAndADiscTakenOutShowsTheErrorBoxMutedThenPlayG
     }
     ASSERT_GT(widths.size(), 20u);
     EXPECT_GT(*std::max_element(widths.begin(), widths.end()), *std::min_element(widths.begin(), widths.end()) + 10);
-
-    // The fade from black: black frames, then a steady brightening to the level's picture.
-    unsigned firstLit = 0;
-    for (unsigned f = 150; f < 290 && !firstLit; ++f)
-        if (ReadHudFrame(dir, f).Mean() > 2.0) firstLit = f;
-    ASSERT_GT(firstLit, 150u);
     {
         // Black but for the icon and the loading text beside it (the language is chosen).
         const HudFrame p = ReadHudFrame(dir, firstLit - 2);
@@ -128,6 +134,7 @@ TEST(SharedHudRun, TheLevelFadesInAndADiscTakenOutShowsTheErrorBoxMutedThenPlayG
         EXPECT_EQ(p.Count(0, 0, p.W, band, IsLit), 0u);
         EXPECT_GT(p.Count(72, band, 400, p.H, IsLit), 50u);
     }
+    // The picture fades in over half a second...
     double last = 0;
     unsigned rising = 0;
     for (unsigned f = firstLit; f < firstLit + 20; ++f) {
@@ -136,9 +143,30 @@ TEST(SharedHudRun, TheLevelFadesInAndADiscTakenOutShowsTheErrorBoxMutedThenPlayG
         last = m;
     }
     EXPECT_GE(rising, 8u);
-    const double level = ReadHudFrame(dir, 290).Mean();
+    // ...and is then the whole screen, warm at the top and purple at the bottom, with the level's
+    // title centred at its top in white; the icon and the loading text still over it.
+    const auto isTitle = [](const uint8_t* c) { return IsWhite(c); };
+    {
+        const HudFrame p = ReadHudFrame(dir, firstLit + 32);
+        const uint32_t band = uint32_t(0.12 * p.H);
+        const uint8_t* top = p.At(p.W / 2, p.H / 4);
+        const uint8_t* bottom = p.At(p.W / 2, p.H - 8);
+        EXPECT_GT(top[0], 150) << int(top[0]);
+        EXPECT_GT(top[0], top[2] + 40);
+        EXPECT_GT(bottom[2], bottom[1] + 30);
+        EXPECT_EQ(p.Count(0, uint32_t(0.12 * p.H), p.W, uint32_t(0.8 * p.H), [](const uint8_t* c) { return !IsLit(c); }),
+                  0u);
+        EXPECT_GT(p.Count(p.W / 2 - 120, 0, p.W / 2 + 120, band, isTitle), 300u);
+        EXPECT_EQ(p.Count(0, 0, p.W / 2 - 120, band, isTitle), 0u);
+        EXPECT_EQ(p.Count(p.W / 2 + 120, 0, p.W, band, isTitle), 0u);
+        EXPECT_GT(p.Count(72, uint32_t(0.925 * p.H) - 64, 240, uint32_t(0.925 * p.H), isTitle), 50u);
+    }
+    // The level: the picture and its title gone.
+    const HudFrame levelFrame = ReadHudFrame(dir, 290);
+    const double level = levelFrame.Mean();
     EXPECT_GT(level, 50.0);
-    EXPECT_NEAR(ReadHudFrame(dir, firstLit + 30).Mean(), level, 3.0);
+    EXPECT_EQ(levelFrame.Count(0, 0, levelFrame.W, uint32_t(0.12 * levelFrame.H), isTitle), 0u);
+    EXPECT_GT(std::abs(ReadHudFrame(dir, firstLit + 32).Mean() - level), 10.0);
 
     // The disc out: the red box with the language's text over black, nothing else lit.
     for (unsigned f : {380u, 410u}) {

@@ -836,7 +836,7 @@ TEST_F(PlayerMoveTest, TheParticleVolumeStopsWhenItsConditionFails) {
     Move->SetFxVolume(BaseObject_ZHdl(fx->GetHandle()));
     Move->UpdateParticleVolume();
     EXPECT_EQ(Log.Steps, (std::vector<std::string>{"fx"}));
-    fx->Condition = false;
+    fx->MinSpeed = 1000.0f;  // the hero is slower
     Move->UpdateParticleVolume();
     EXPECT_EQ(kills, (std::vector<std::string>{"FX_STEAM"}));
     EXPECT_EQ(Move->GetFxVolume(), nullptr);

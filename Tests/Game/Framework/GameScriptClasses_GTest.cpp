@@ -88,8 +88,8 @@ TEST_F(GameScriptClasses, TheRowsFollowTheEngineScriptClassesInOrder) {
     }
     EXPECT_EQ(GetGameScriptClassName(GAME_SCRIPT_CLASS_COUNT), nullptr);
     // A class still to come makes no agent.
-    EXPECT_EQ(Reg().NewObject("FXVolumeAgent_G").GetPtr(), nullptr);
-    EXPECT_FALSE(scripts->NewAgent(Name_Z("SASVolumeAgent_G"), nullptr).IsValid());
+    EXPECT_EQ(Reg().NewObject("HumanSeenVolumeAgent_G").GetPtr(), nullptr);
+    EXPECT_FALSE(scripts->NewAgent(Name_Z("DetectVolumeAgent_G"), nullptr).IsValid());
     // The delayed-start volumes are made from their rows.
     const BaseObject_ZHdl delayed = scripts->NewAgent(Name_Z("VolumeDelayedStart_G"), nullptr);
     EXPECT_NE(dynamic_cast<VolumeDelayedStart_G*>(delayed.GetPtr()), nullptr);

@@ -9,6 +9,7 @@
 #include "Engine/Runtime/ConsoleInterp_Z.h"
 #include "Engine/Runtime/ManipulatorManager_Z.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Missions/MissionManager_G.h"
 #include "Tests/Engine/Runtime/GameFixtures.h"
 #include "Tests/Support/AssertCapture.h"
 
@@ -122,6 +123,36 @@ TEST_F(LevelFlowTest, PlayLevelRemovesEveryRunningGameAndChecksHandlesFirst) {
     EXPECT_EQ(scripts->GetCurrentLevelData().GetPtr(), menu);
     ASSERT_NE(menu->GetAdvancement(), nullptr);
     EXPECT_EQ(menu->GetAdvancement()->LevelUnlocked, 1);
+}
+
+// With the game's mission manager a level's loading-screen library ("LOADING") is queued after
+// the movie and before the level's lines; the menu level loads none.
+TEST_F(LevelFlowTest, TheLoadingLibraryIsQueuedAfterTheMovieAndBeforeTheLevel) {
+    gData.ClassMgr->RegisterClass("MissionManager_G", "BaseObject_Z", MissionManager_G::NewObject);
+    *scripts->GetMissionManager() = gData.ClassMgr->NewObject(Name_Z("MissionManager_G"));
+    ASSERT_NE(scripts->GetMissionManagerPtr(), nullptr);
+    for (LevelData_G* l : {level, menu}) {
+        LevelMatLib_G lib;
+        lib.File.StrCpy("LD_DOCK");
+        lib.Prefix.StrCpy("LEVELS\\LOADING\\");
+        lib.Name = Name_Z("LOADING");
+        lib.Value = 470;
+        l->MatLibs.Add(lib);
+    }
+    scripts->NextMovie.StrCpy("OUTRO");
+    const s32 rat = 2;
+    scripts->PlayLevel("DOCK", 1, &rat, nullptr, nullptr);
+    EXPECT_EQ(Queued(), (Lines{"ChoosePlayMovie OUTRO", "OpenBF DATAS\\LD_DOCK", "LoadMaterialLib LEVELS\\LOADING\\LD_DOCK",
+                               "CloseBF", kCharacter2[0], kCharacter2[1], kCharacter2[2],
+                               "OpenBF WORLD\\DOCKBF StreamGameAgent_G", "LoadMap LEVELS\\DOCK\\DOCK", "CloseBF",
+                               "SetGame DOCK 1 CameraAgent_G", "SetGameLogicAgent DOCK GameLogicAgent_G",
+                               "AddGamePlayer DOCK 1 RAT", "ActivateGame DOCK"}));
+    console.DeleteInterp();
+    console.Init();
+    scripts->PlayLevel("MENU02", 1, nullptr, nullptr, nullptr);
+    const Lines q = Queued();
+    ASSERT_FALSE(q.empty());
+    EXPECT_EQ(q[0], "OpenBF WORLD\\MENU02BF StreamGameAgent_G");
 }
 
 TEST_F(LevelFlowTest, StartBaseGetsOneUnderscoreAndNoneChangesNothing) {
