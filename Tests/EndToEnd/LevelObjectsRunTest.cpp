@@ -221,10 +221,11 @@ TEST_F(LevelObjectsRun, EveryPlacedObjectIsMadeWithTheSettingsItsWordsGive) {
     const fixturelevel::Run run = fixturelevel::PlayOnDisc((base / "disc").string(), "FIXTURE", [&s] { Look(s); });
     ASSERT_TRUE(run.Activated);
     ASSERT_TRUE(s.Game);
-    // The rope: a beam of its three points, its own node, a radius of 5 hundredths, blocked at its end.
+    // The rope: a beam of its three points (two pieces of 2.01, each cut into eight steps of about
+    // 0.25: 17 vertices), its own node, a radius of 5 hundredths, blocked at its end.
     EXPECT_EQ(s.Ropes, 1);
     EXPECT_EQ(s.RopeType, ROPE_TYPE_ROPE);
-    EXPECT_EQ(s.RopePoints, 3);
+    EXPECT_EQ(s.RopePoints, 17);
     EXPECT_TRUE(s.RopeOnItsNode);
     EXPECT_FLOAT_EQ(s.RopeRadius, 0.05f);
     EXPECT_EQ(s.RopeBlockAtEnd, 1);
