@@ -281,6 +281,7 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
     std::vector<u8> canFall, textured;
     std::vector<f32> rigidity;
     std::vector<s32> vertices;
+    f32 slack = 0.0f;
     const fixturelevel::Run run = fixturelevel::PlayOnDisc((base / "disc").string(), "COURSE", [&] {
         Look(s);
         for (s32 i = 0; i < LevelObjects_G::GetNbRopes(); ++i) {
@@ -290,6 +291,7 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
             textured.push_back(r->Material.GetPtr() != nullptr);
             rigidity.push_back(r->Rigidity);
             vertices.push_back(r->GetPointCount());
+            if (i == 0) slack = r->Segments[0].ArcLength / r->Segments[0].ChordLength;
         }
     });
     ASSERT_TRUE(run.Activated);
@@ -306,6 +308,8 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
     EXPECT_EQ(vertices[0], 33);
     EXPECT_EQ(vertices[1], 2);
     EXPECT_EQ(vertices[2], 2);
+    // Slack enough to sag: each piece longer than its chord by more than a thousandth.
+    EXPECT_GT(slack, 1.001f);
     EXPECT_EQ(s.Points, 2);
     EXPECT_EQ(s.SpawnPoints, 2);
     // Both lend the course's enemy template "Enemies_G" (Data/levels/course/course.effects).
