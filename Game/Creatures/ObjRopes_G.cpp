@@ -202,8 +202,9 @@ bool ObjRopes_G::SetPoints(const Vec3f* points, s32 count) {
         Vertices[i].Tangent = t;
         Vertices[i].HorizDir = RopeHorizontal(t);
     }
-    const Vec3f mid = (points[0] + points[count - 1]) * 0.5f;
-    Sphere = Sphere_Z(mid, Max(0.1f, Sqrt(mid.GetNorm2())));
+    // The polyline's sphere grows from its ends' middle (a spline rope's seed reaches its node's
+    // origin, which a polyline without node does not have).
+    Sphere = Sphere_Z((points[0] + points[count - 1]) * 0.5f, 0.1f);
     for (s32 i = 0; i < count; ++i) Sphere.Add(points[i]);
     return true;
 }
