@@ -128,14 +128,14 @@ void Ropes_G::Pull(ObjRopes_G& rope, CreaturesMove_G& k) {
     }
 }
 
-void Ropes_G::StepRope(ObjRopes_G& rope, const CreaturesMove_G* mover, bool withMover, f32 dt) {
+void Ropes_G::StepRope(ObjRopes_G& rope, const ObjRopes_G* moverRope, bool withMover, f32 dt) {
     const Node_Z* node = rope.GetNode();
     if (node && (node->GetFlag() & NODE_HIDDEN)) {
         rope.Hidden = 1;
         return;
     }
     rope.Hidden = 0;
-    const bool other = withMover && (!mover || mover->GetCurrentRope() != &rope);
+    const bool other = withMover && moverRope != &rope;
     for (s32 i = 0; i < rope.Segments.GetSize(); ++i) {
         ObjRopesSegment_G& s = rope.Segments[i];
         if (other) s.Target = 0.0f;
@@ -152,14 +152,16 @@ void Ropes_G::StepRope(ObjRopes_G& rope, const CreaturesMove_G* mover, bool with
 }
 
 void Ropes_G::UpdateRopes(f32 dt, CreaturesMove_G* k) {
+    ObjRopes_G* moverRope = k ? k->GetCurrentRope() : nullptr;
     if (k) {
-        ObjRopes_G* rope = k->GetCurrentRope();
+        ObjRopes_G* rope = moverRope;
         const MOVE_STATES state = k->GetCurrentState();
         if (rope && ObjRopes_G::HandleOf(rope).IsValid() && rope->Rigidity < 1.0f && state != LANDROPE &&
             state != LANDROPEJUMP)
             Pull(*rope, *k);
     }
-    for (u32 i = 0; i < ObjRopes_G::Instances.GetSize(); ++i) StepRope(*ObjRopes_G::Instances[i], k, k != nullptr, dt);
+    for (u32 i = 0; i < ObjRopes_G::Instances.GetSize(); ++i)
+        StepRope(*ObjRopes_G::Instances[i], moverRope, k != nullptr, dt);
 }
 
 void Ropes_G::Update(f32 dt) {

@@ -50,8 +50,8 @@ public:
     // The pull of the mover on its soft rope: the V of the segment it hangs on and the targets.
     static void Pull(ObjRopes_G& rope, CreaturesMove_G& mover);
     // One rope's frame after the pull: hidden flag, targets of a rope the mover is not on (with a
-    // mover), the springs that move.
-    static void StepRope(ObjRopes_G& rope, const CreaturesMove_G* mover, bool withMover, f32 dt);
+    // mover; moverRope its rope, null for none), the springs that move.
+    static void StepRope(ObjRopes_G& rope, const ObjRopes_G* moverRope, bool withMover, f32 dt);
     // Each rope's Load: the largest RopeLoad of the creatures on it, 1 with nobody on it.
     static void UpdateLoads();
     // The main player's mover (installed with the player services; null: no player).
