@@ -125,6 +125,7 @@ struct StatesBench : CreatureClimbRigTest {
             const Vec3f points[2] = {a, a + Vec3f(kLineLength, 0.0f, 0.0f)};
             line->SetPoints(points, 2);
             line->Radius = 0.03f;
+            line->RopeType = ROPE_TYPE_ROPE;
             line->BlockAtStart = line->BlockAtEnd = 1;
             line->CanFall = k == 0;
             Lines[k] = line;

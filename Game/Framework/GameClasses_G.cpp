@@ -27,6 +27,7 @@
 #include "Game/Characters/WanderingPath_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Items/IT_Break.h"
+#include "Game/Items/Ropes_G.h"
 #include "Game/Items/IT_CarryingMove.h"
 #include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Items/IT_Condition.h"
@@ -95,7 +96,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"TextGameDraw_G", "ManipulatorSceneDraw_Z", &TextGameDraw_G::NewObject},
     {"ActionHelper_G", "ManipulatorSceneDraw_Z", nullptr},
     {"FootPrints_G", "ManipulatorSceneDraw_Z", nullptr},
-    {"Ropes_G", "ManipulatorSceneDraw_Z", nullptr},
+    {"Ropes_G", "ManipulatorSceneDraw_Z", &Ropes_G::NewObject},
     {"PointJump_G", "Manipulator_Z", nullptr},
     {"Smell_G", "ManipulatorSceneDraw_Z", &Smell_G::NewObject},
     {"IT_Condition", "Manipulator_Z", &IT_Condition::NewObject},

@@ -414,6 +414,12 @@ void InstallPlayerServices() {
     gCreatureStateHooks.SlideTrackTangent = MissionVolumeAgent_G::SlideTrackTangent;
     // The ropes, beams and poles the creatures catch and walk.
     Ropes_G::InstallCreatureHooks();
+    // The soft ropes bend under the main player only.
+    Ropes_G::MainPlayerMove = [] {
+        ScriptManager_G* m = ScriptManager_G::Get();
+        Player_G* p = m ? m->GetMainPlayer(0) : nullptr;
+        return p ? p->GetCreatureMove() : static_cast<CreaturesMove_G*>(nullptr);
+    };
     // The game's particle pool and sound emitters.
     InstallGamePoolHooks();
     // The creatures' force fields into the game's physics world.
@@ -422,6 +428,7 @@ void InstallPlayerServices() {
 
 void RemovePlayerServices() {
     RemoveLevelObjectServices();
+    Ropes_G::MainPlayerMove = nullptr;
     RemoveGamePoolHooks();
     PhysicWorld_G::RemoveCreatureHooks();
     gStateToolHooks.WanderingCount = nullptr;

@@ -28,6 +28,7 @@
 #include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 #include "Game/Services/MissionDef_G.h"
 #include "Game/Items/LevelObjects_G.h"
+#include "Game/Items/Ropes_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/TextGameDraw_G.h"
 
@@ -124,6 +125,13 @@ void ScriptManager_G::ActivateGame(const Game_ZHdl& game) {
     Node_Z* top = activated ? static_cast<Node_Z*>(activated->Root) : nullptr;
     if (generator && top && generator->GetDummyCount() == 0) generator->ParseHierarchy(top->GetHeadSon(), nullptr);
     SetLevelObjectsFromSave();
+    // The ropes sag in the scene-draw manipulators' group and draw in the activated world's scene
+    // pass (the rope list itself is LevelObjects_G's, read above).
+    if (Ropes_G* ropes = dynamic_cast<Ropes_G*>(SceneManagers[3].GetPtr()))
+        if (World_Z* world = g ? static_cast<World_Z*>(g->World) : nullptr) {
+            world->AddManipulatorSceneDraw(ManipulatorSceneDraw_ZHdl(ropes->GetHandle()));
+            ropes->Activate();
+        }
     // The smell trail draws in the activated world's scene pass and reads its smell nodes.
     if (Smell_G* smell = dynamic_cast<Smell_G*>(SceneManagers[4].GetPtr()))
         if (World_Z* world = g ? static_cast<World_Z*>(g->World) : nullptr) {

@@ -31,7 +31,8 @@ void ActionHelper_G::ShowAll() { HiddenOn.Flush(); }
 void ActionHelper_G::AddActionHelper(const ActionHelperRecord_G& record) {
     if (!record.Node.IsValid()) return;
     for (s32 i = 0; i < Placed.GetSize(); ++i)
-        if (Placed[i].Node == record.Node) {
+        if (Placed[i].Node == record.Node && Placed[i].Bone == record.Bone && Placed[i].HasOffset == record.HasOffset &&
+            (!record.HasOffset || (Placed[i].Offset - record.Offset).GetNorm2() == 0.0f)) {
             Placed[i].Mission = record.Mission;
             return;
         }

@@ -5,15 +5,21 @@
 
 #include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
+#include "Engine/Includes/Vec3f.h"
 
 class BoneNode_Z;
 class MissionDef_G;
 class Node_Z;
 
-// An action prompt placed on a node: the node, and the mission whose volume placed it (null: none).
+// An action prompt placed on a node: the node, and the mission whose volume placed it (null: none);
+// the bone of its skeleton it sits on (null: the node) and its offset in the node's space when
+// HasOffset (the prompts along a rope).
 struct ActionHelperRecord_G {
     Node_ZHdl Node;
     MissionDef_G* Mission = nullptr;
+    const BoneNode_Z* Bone = nullptr;
+    bool HasOffset = false;
+    Vec3f Offset{0.0f, 0.0f, 0.0f};
 };
 
 class ActionHelper_G {
@@ -24,7 +30,8 @@ public:
     static bool AreHelpersHidden(const Node_Z* node, const BoneNode_Z* bone);
     // Every prompt shown again (a new level).
     static void ShowAll();
-    // Places a prompt on the record's node; a node that has one keeps it (its mission updated).
+    // Places a prompt on the record's node; a place (node, bone and offset) that has one keeps it
+    // (its mission updated).
     // (Least form: the records kept, at most 64; the prompt's drawing comes with the interface.)
     static void AddActionHelper(const ActionHelperRecord_G& record);
     static s32 GetNbActionHelpers() { return Placed.GetSize(); }

@@ -7,6 +7,8 @@
 // so they fill no pixel (--no-raster).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -113,6 +115,16 @@ TEST(CourseObjectRun, TheJumpLandsOnTheRopeAndTheHeroWalksAlongIt) {
     EXPECT_NEAR(last->Y, kRopeTop, 0.1);
     EXPECT_GT(last->Z, -5.0);
     EXPECT_LT(last->Z, -1.0);
+    // The rope is soft and slack (objects.scene: its pieces from (0.6, -6) to (0.55, -3.5) and on
+    // to (0.6, -1) hang 0.08, a handle-lowered curve whose middle lies 4 x 0.08 x u(1 - u) below its
+    // chord): waiting on it, the hero stands lower than its rest line, raised by its radius 0.03,
+    // the sag under him.
+    const double z = last->Z;
+    const bool first = z < -3.5;
+    const double u = first ? (z + 6.0) / 2.5 : (z + 3.5) / 2.5;
+    const double chord = first ? 0.6 + (0.55 - 0.6) * u : 0.55 + (0.6 - 0.55) * u;
+    const double rest = chord - 4.0 * 0.08 * u * (1.0 - u) + 0.03;
+    EXPECT_LT(last->Y, rest - 0.005) << "z " << z;
 }
 
 // The beam (BEAM, x = 17): the jump lands on it (LANDBEAMRUNJUMP), the stick runs along it at the

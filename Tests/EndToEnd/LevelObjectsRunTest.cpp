@@ -223,10 +223,11 @@ TEST_F(LevelObjectsRun, EveryPlacedObjectIsMadeWithTheSettingsItsWordsGive) {
     const fixturelevel::Run run = fixturelevel::PlayOnDisc((base / "disc").string(), "FIXTURE", [&s] { Look(s); });
     ASSERT_TRUE(run.Activated);
     ASSERT_TRUE(s.Game);
-    // The rope: a beam of its three points, its own node, a radius of 5 hundredths, blocked at its end.
+    // The rope: a beam of its three points (two pieces of 2.01, each cut into eight steps of about
+    // 0.25: 17 vertices), its own node, a radius of 5 hundredths, blocked at its end.
     EXPECT_EQ(s.Ropes, 1);
     EXPECT_EQ(s.RopeType, ROPE_TYPE_ROPE);
-    EXPECT_EQ(s.RopePoints, 3);
+    EXPECT_EQ(s.RopePoints, 17);
     EXPECT_TRUE(s.RopeOnItsNode);
     EXPECT_FLOAT_EQ(s.RopeRadius, 0.05f);
     EXPECT_EQ(s.RopeBlockAtEnd, 1);
@@ -279,7 +280,10 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
     fs::copy_file(std::string(TB_BUILD_DIR) + "/disc/WORLD/COURSE.DRV", base / "disc" / "WORLD" / "COURSE.DRV");
     Seen s;
     std::vector<s32> types;
-    std::vector<u8> canFall;
+    std::vector<u8> canFall, textured;
+    std::vector<f32> rigidity;
+    std::vector<s32> vertices;
+    f32 slack = 0.0f;
     // The catapult, the box and the crates: their agents and the figures their nodes show.
     s32 catapultMode = -1;
     bool catapultPoints = false, boxShown = false, bombCrate = false, plainCrate = false, chiliShown = false;
@@ -307,15 +311,31 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
                 if (n == node("CRATE_PLAIN")) plainCrate = !(b->ActionFlags & ITEM_ACTION_BOMB) && shows(n, "IT_Break");
             }
         for (s32 i = 0; i < LevelObjects_G::GetNbRopes(); ++i) {
-            types.push_back(LevelObjects_G::GetRope(i)->RopeType);
-            canFall.push_back(LevelObjects_G::GetRope(i)->CanFall);
+            const ObjRopes_G* r = LevelObjects_G::GetRope(i);
+            types.push_back(r->RopeType);
+            canFall.push_back(r->CanFall);
+            textured.push_back(r->Material.GetPtr() != nullptr);
+            rigidity.push_back(r->Rigidity);
+            vertices.push_back(r->GetPointCount());
+            if (i == 0) slack = r->Segments[0].ArcLength / r->Segments[0].ChordLength;
         }
     });
     ASSERT_TRUE(run.Activated);
     ASSERT_TRUE(s.Game);
-    // Rope, beam (it does not let the hero hang) and pole, in the file's order.
-    EXPECT_EQ(types, (std::vector<s32>{ROPE_TYPE_ROPE, ROPE_TYPE_ROPE, ROPE_TYPE_POLE}));
-    EXPECT_EQ(canFall, (std::vector<u8>{1, 0, 1}));
+    // Rope, beam (it does not let the hero hang), pole and the hanging rope, in the files' order:
+    // the rope soft and drawn with the course's texture ROPE, as the hanging one.
+    EXPECT_EQ(types, (std::vector<s32>{ROPE_TYPE_ROPE, ROPE_TYPE_ROPE, ROPE_TYPE_POLE, ROPE_TYPE_CLIMB}));
+    EXPECT_EQ(canFall, (std::vector<u8>{1, 0, 1, 1}));
+    EXPECT_EQ(textured, (std::vector<u8>{1, 0, 0, 1}));
+    EXPECT_EQ(rigidity, (std::vector<f32>{0.5f, 1.0f, 1.0f, 0.7f}));
+    // Subdivided: the soft rope's two pieces of about 2.5 into 16 steps each; the straight beam and
+    // pole are single pieces of two vertices.
+    ASSERT_EQ(vertices.size(), 4u);
+    EXPECT_EQ(vertices[0], 33);
+    EXPECT_EQ(vertices[1], 2);
+    EXPECT_EQ(vertices[2], 2);
+    // Slack enough to sag: each piece longer than its chord by more than a thousandth.
+    EXPECT_GT(slack, 1.001f);
     EXPECT_EQ(s.Points, 2);
     EXPECT_EQ(s.SpawnPoints, 2);
     // Both lend the course's enemy template "Enemies_G" (Data/levels/course/course.effects).

@@ -134,13 +134,13 @@ protected:
         PerchNode = LevelNode(p, "PERCH");
         MovingBone = std::make_unique<BoneNode_Z>();
         BoneMatrix.SetIdentity();
-        BoneMatrix.SetMatrixTrans(p + Vec3f(0, 0.1f, 0));
+        // The bone's matrix is in its node's space.
+        BoneMatrix.SetMatrixTrans(Vec3f(0, 0.1f, 0));
         MovingBone->SetWorldMatrixPtr(&BoneMatrix);
         return NewPoint(PerchNode, MovingBone.get());
     }
     void MovePerch(const Vec3f& p) {
         MoveNode(PerchNode, p);
-        BoneMatrix.SetMatrixTrans(p + Vec3f(0, 0.1f, 0));
     }
     // The handle a creature holds for a point.
     static ObjPointJump_GHdl Hdl(ObjPointJump_G* p) { return ObjPointJump_GHdl(p->GetHandle()); }

@@ -55,11 +55,12 @@ protected:
         CreatureRigTest::TearDown();
     }
 
-    // A rope through the points (in the node's space when a node is given), Radius 0.03.
+    // A rope (type 0) through the points (in the node's space when a node is given), Radius 0.03.
     static ObjRopes_G* Rope(const std::vector<Vec3f>& points, Node_Z* node = nullptr) {
         ObjRopes_G* r = static_cast<ObjRopes_G*>(gData.ClassMgr->NewObject(Name_Z("ObjRopes_G")).GetPtr());
         if (!r) return nullptr;
         r->Radius = 0.03f;
+        r->RopeType = ROPE_TYPE_ROPE;
         if (node) r->NodeHdl = Node_ZHdl(node->GetHandle());
         r->SetPoints(points.data(), static_cast<s32>(points.size()));
         return r;

@@ -517,6 +517,11 @@ private:
             return Fail("node '" + full + "': an object path of " + std::to_string(path.size() / 3) + " points (2 to " +
                         std::to_string(kMaxObjectPathPoints) + ")");
         for (size_t k = 0; k + 2 < path.size(); k += 3) n.Path.push_back(ToEngine(aiVector3D(path[k], path[k + 1], path[k + 2])));
+        std::vector<float> hang;
+        bool hasHang = false;
+        if (!Numbers(an->mMetaData, "hang", hang, hasHang) || (hasHang && (hang.size() != 1 || !std::isfinite(hang[0]) || hang[0] < 0 || !hasPath)))
+            return Fail("node '" + full + "': an object hang that is not one number of 0 or more on a path");
+        if (hasHang) n.Hang = hang[0];
         if (!Numbers(an->mMetaData, "volume", volume, hasVolume) || (hasVolume && volume.size() != 3))
             return Fail("node '" + full + "': an object volume that is not three sizes");
         if (hasVolume) {

@@ -108,6 +108,8 @@ struct Node {
     std::string ObjectClass;
     std::vector<std::string> Says;
     std::vector<Vec3> Path;
+    // Extras "hang": each path piece hangs, its middle this far below its chord (0: straight).
+    float Hang = 0.0f;
     Vec3 Volume = {0, 0, 0};
     // The volume's twelve node parameters (node names, empty for none) and number parameters.
     std::array<std::string, 12> VolumeLinks;

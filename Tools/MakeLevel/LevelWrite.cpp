@@ -535,7 +535,19 @@ bool WriteLevelObject(const Scene& scene, const Node& n, const std::string& P, N
         for (size_t k = 0; k + 1 < n.Path.size(); ++k) {
             const Vec3& a = n.Path[k];
             const Vec3& c = n.Path[k + 1];
-            b.AddLine({a[0], a[1], a[2]}, {c[0], c[1], c[2]});
+            if (n.Hang > 0) {
+                // A hanging piece: the handles a third of the way in, lowered so that the curve's
+                // middle lies Hang below the chord's.
+                const float drop = 4.0f * n.Hang / 3.0f;
+                const uint16_t i = uint16_t(b.Points.size());
+                b.Points.push_back({a[0], a[1], a[2]});
+                b.Points.push_back({c[0], c[1], c[2]});
+                b.Points.push_back({a[0] + (c[0] - a[0]) / 3, a[1] + (c[1] - a[1]) / 3 - drop, a[2] + (c[2] - a[2]) / 3});
+                b.Points.push_back({c[0] - (c[0] - a[0]) / 3, c[1] - (c[1] - a[1]) / 3 - drop, c[2] - (c[2] - a[2]) / 3});
+                b.AddSegment(i, uint16_t(i + 1), uint16_t(i + 2), uint16_t(i + 3));
+            } else {
+                b.AddLine({a[0], a[1], a[2]}, {c[0], c[1], c[2]});
+            }
         }
         for (const Vec3& p : n.Path)
             for (size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);

@@ -45,6 +45,8 @@
 //   point x y z                                   one vertex of the last object's path, in the
 //                                                 level's frame: the node carries a spline (ropes,
 //                                                 beams, poles, wandering paths)
+//   hang D                                        the last object's path pieces hang: each one's
+//                                                 middle D below its chord (a slack rope)
 //   volume sx sy sz                               the last object is a trigger volume of that full
 //                                                 size, centred on its node, naming CLASS as its
 //                                                 agent (checkpoints, group trigger zones)
@@ -187,6 +189,7 @@ struct Object {
     float Yaw = 0;
     std::vector<std::string> Says;  // the node text's lines, in order
     std::vector<V3> Path;           // in the level's frame
+    float Hang = 0;                 // "hang D": each path piece's middle D below its chord (0: straight)
     V3 Volume{};                    // full size; all 0: no volume
     std::array<std::string, 12> Links;  // the volume's node parameters (empty: none)
     std::array<float, 12> Values{};     // its number parameters
@@ -504,7 +507,7 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             for (const std::string& l : o.ClassSays) bytes += l.size() + 1;
             if (bytes > kMaxObjectTextBytes) return fail("object '" + o.Name + "': its class's text is longer than 4096 bytes");
             o.ClassSays.push_back(rest);
-        } else if (kind == "says" || kind == "point" || kind == "volume") {
+        } else if (kind == "says" || kind == "point" || kind == "volume" || kind == "hang") {
             if (s.Objects.empty()) return fail("a '" + kind + "' line before any 'object'");
             Object& o = s.Objects.back();
             if (!o.ShapeMaterial.empty()) return fail("object '" + o.Name + "': a '" + kind + "' line after its shape");
@@ -521,6 +524,8 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
                 for (const std::string& l : o.Says) bytes += l.size() + 1;
                 if (bytes > kMaxObjectTextBytes) return fail("object '" + o.Name + "': its text is longer than 4096 bytes");
                 o.Says.push_back(rest);
+            } else if (kind == "hang") {
+                ok = (w >> o.Hang) && std::isfinite(o.Hang) && o.Hang > 0;
             } else if (kind == "point") {
                 V3 p;
                 ok = v3(p);
@@ -551,6 +556,7 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
     if (!ParseStatements(text, file, s, error, 0)) return false;
     if (s.Boxes.empty()) return (error = file + ": the scene has no box"), false;
     for (const Object& o : s.Objects) {
+        if (o.Hang > 0 && o.Path.empty()) return (error = file + ": object '" + o.Name + "': 'hang' without a path"), false;
         if (o.Path.size() == 1) return (error = file + ": object '" + o.Name + "': a path needs at least two points"), false;
         if (!o.Path.empty() && o.HasVolume())
             return (error = file + ": object '" + o.Name + "': a path and a volume on one node"), false;

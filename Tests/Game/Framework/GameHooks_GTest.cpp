@@ -1,4 +1,5 @@
 // The game's start-up hooks: the build flags and the game's class rows.
+#include "Game/Items/Ropes_G.h"
 #include "Game/Services/CreaturesMgr_G.h"
 #include "Game/Services/InGameFX_G.h"
 #include "Game/Services/ProGroundMgr_G.h"
@@ -171,6 +172,7 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         {"InGamePlayer_G", typeid(InGamePlayer_G)},
         {"MenuManager_G", typeid(MenuManager_G)},
         {"PhysicWorld_G", typeid(PhysicWorld_G)},
+        {"Ropes_G", typeid(Ropes_G)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,7 +181,7 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         EXPECT_EQ(typeid(*h.GetPtr()), c.built);
     }
     // A class still to come gives a null handle.
-    for (const char* name : {"Ropes_G", "FootPrints_G"})
+    for (const char* name : {"FootPrints_G"})
         EXPECT_EQ(Reg().NewObject(name).GetPtr(), nullptr) << name;
 }
 

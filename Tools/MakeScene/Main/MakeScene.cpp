@@ -396,6 +396,7 @@ int main(int argc, char** argv) {
                 flat.push_back(-(dx * sn + dz * c));
             }
             body += ",\"path\":" + Arr(flat);
+            if (o.Hang > 0) body += ",\"hang\":" + Arr({o.Hang});
         }
         if (o.HasVolume()) {
             body += ",\"volume\":" + Arr({o.Volume[0], o.Volume[1], o.Volume[2]});
