@@ -8,6 +8,7 @@
 #include "Game/Characters/GroupTriggerZone_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/Creatures_G.h"
+#include "Game/Creatures/CreatureMoveFlags_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/Framework/ScriptManager_G.h"
@@ -51,11 +52,12 @@ u32 FrameTraceFormat(char* out, u32 cap, u32 frame, const FrameTraceSample_G& s)
     return u32(n) < cap ? u32(n) : cap - 1;
 }
 
-u32 FrameTraceFormatEnemy(char* out, u32 cap, u32 frame, s32 point, const Vec3f& pos, s32 state, s32 anim, s32 command) {
+u32 FrameTraceFormatEnemy(char* out, u32 cap, u32 frame, s32 point, const Vec3f& pos, s32 state, s32 anim, s32 command,
+                          bool drawn) {
     if (!out || cap == 0) return 0;
     const char* name = StateName(state);
-    const int n = std::snprintf(out, cap, "%u ENEMY %d %.4f %.4f %.4f %s %d %d", frame, point, double(pos.x), double(pos.y),
-                                double(pos.z), *name ? name : "?", anim, command);
+    const int n = std::snprintf(out, cap, "%u ENEMY %d %.4f %.4f %.4f %s %d %d %s", frame, point, double(pos.x), double(pos.y),
+                                double(pos.z), *name ? name : "?", anim, command, drawn ? "DRAWN" : "UNSEEN");
     if (n < 0) {
         out[0] = 0;
         return 0;
@@ -102,7 +104,12 @@ void TraceEnemies(u32 frame) {
             const s32 command = move->CommandIndex >= 0 && move->CommandIndex < move->CommandStack.GetSize()
                                     ? move->CommandStack[move->CommandIndex].Type
                                     : -1;
-            FrameTraceFormatEnemy(line, sizeof line, frame, i, move->GetPos(0), move->GetCurrentState(), move->CurrentAnim, command);
+            // The world draw marks the nodes it drew; the game's clip clears the mark after the
+            // trace is written: set here, the enemy was drawn in the last frame drawn.
+            const Node_Z* node = enemy->GetNode();
+            const bool drawn = node && (node->GetFlag() & CREATURE_NODE_DRAWN);
+            FrameTraceFormatEnemy(line, sizeof line, frame, i, move->GetPos(0), move->GetCurrentState(), move->CurrentAnim, command,
+                                  drawn);
             gFrameTraceSink(line);
         }
     }

@@ -44,8 +44,10 @@ struct FrameTraceSample_G {
 FrameTraceSample_G FrameTraceSample();
 // The sample's line, without its line end, cut to cap bytes (terminator included); its length.
 u32 FrameTraceFormat(char* out, u32 cap, u32 frame, const FrameTraceSample_G& sample);
-// An enemy's line (without its line end), cut to cap bytes; its length.
-u32 FrameTraceFormatEnemy(char* out, u32 cap, u32 frame, s32 point, const Vec3f& pos, s32 state, s32 anim, s32 command);
+// An enemy's line (without its line end), cut to cap bytes; its length. drawn: the world draw drew
+// the enemy's node in the last frame drawn.
+u32 FrameTraceFormatEnemy(char* out, u32 cap, u32 frame, s32 point, const Vec3f& pos, s32 state, s32 anim, s32 command,
+                          bool drawn);
 // A group zone's line (without its line end), cut to cap bytes; its length.
 u32 FrameTraceFormatGroup(char* out, u32 cap, u32 frame, s32 zone, bool hidden, bool frozen, s32 members, const Vec3f& first);
 // Samples the main player, formats and sends the frame's line (nothing without a sink), then the

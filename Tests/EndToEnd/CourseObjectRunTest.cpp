@@ -290,9 +290,11 @@ TEST(CourseObjectRun, TheEnemyNoticesTheHeroSwitchesToItsChaseAndItsChargeKnocks
     EXPECT_NEAR(lent.X, -12.0, 0.01);
     EXPECT_NEAR(lent.Z, 18.0, 0.01);
     EXPECT_EQ(lent.Command, kGoRound);
+    // Lent where the camera sees it, 6 m before the hero, it is drawn on every frame.
     for (const traceread::EnemyLine& e : t.Enemies) {
         ASSERT_EQ(e.Point, 0) << "frame " << e.Frame;  // the other point is out of view
         EXPECT_NEAR(e.Y, 0.0, 0.01) << "frame " << e.Frame;
+        EXPECT_TRUE(e.Drawn) << "frame " << e.Frame;
     }
     const long notice = t.EnemyFirstIn(0, "NOTICE");
     ASSERT_GT(notice, long(kObjectIdle)) << t.EnemyStatesBetween(0, 0, kEnemyFrames);

@@ -121,8 +121,8 @@ TEST(FrameTraceRun, TheReaderTakesBothFormsAndNamesABadLine) {
     ASSERT_EQ(t.VolumeLights.size(), 1u);
     EXPECT_DOUBLE_EQ(t.VolumeLights[0].Z, -4.0);
     // An enemy's lines beside the player's.
-    t = traceread::ReadText("5 0.5000 0.0000 -6.0000 WAIT 322 0.0167 0.02000\n5 ENEMY 0 -12.0000 0.0000 18.0000 NOTICE 0 15\n"
-                            "6 ENEMY 0 -12.0000 0.0000 17.9000 ATTACKCHARGE 117 15\n");
+    t = traceread::ReadText("5 0.5000 0.0000 -6.0000 WAIT 322 0.0167 0.02000\n5 ENEMY 0 -12.0000 0.0000 18.0000 NOTICE 0 15 UNSEEN\n"
+                            "6 ENEMY 0 -12.0000 0.0000 17.9000 ATTACKCHARGE 117 15 DRAWN\n");
     ASSERT_TRUE(t.Ok()) << t.Error;
     EXPECT_EQ(t.Lines.size(), 1u);
     ASSERT_EQ(t.Enemies.size(), 2u);
@@ -130,6 +130,8 @@ TEST(FrameTraceRun, TheReaderTakesBothFormsAndNamesABadLine) {
     EXPECT_EQ(t.Enemies[1].Anim, 117);
     EXPECT_EQ(t.Enemies[1].Command, 15);
     EXPECT_DOUBLE_EQ(t.Enemies[1].Z, 17.9);
+    EXPECT_FALSE(t.Enemies[0].Drawn);
+    EXPECT_TRUE(t.Enemies[1].Drawn);
     EXPECT_EQ(t.EnemyFirstIn(0, "ATTACKCHARGE"), 6);
     EXPECT_EQ(t.EnemyStatesBetween(0, 0, 9), "NOTICE ATTACKCHARGE");
     ASSERT_NE(t.EnemyAt(0, 5), nullptr);

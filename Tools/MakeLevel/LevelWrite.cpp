@@ -422,6 +422,10 @@ struct VolumeOut {
 constexpr uint32_t kShownSphereFlag = 0x2u;
 // A shown figure's level of detail is drawn and collided: in both grids.
 constexpr uint32_t kShownLodObjectFlags = OBJ_FLAG_DEFAULT | LOD_HAS_ANIM_CLASS;
+// A library object's level of detail is drawn, never collided: its copies (the enemies a spawn
+// point lends) enter the display grid wherever they are placed, and stay out of the collision grid.
+// (With the class objects' flags the copies were in neither grid, and so never drawn.)
+constexpr uint32_t kLibraryLodObjectFlags = OBJ_FLAG_DEFAULT | OBJ_FLAG_NO_COLLISION_GRID;
 
 // A level of detail's two records: its instance data dataName (the opaque instance block, the level
 // count its instance data keeps (no level data for any), no shadow data, not an actor) and the
@@ -1266,7 +1270,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             std::vector<LodSphereOut> spheres;
             for (const Effect::Sphere& b : e.Spheres) spheres.push_back({{0, b.Height, 0}, b.Radius, 0, b.Name});
             const std::string lodName = P + "_LOD_" + e.Name;
-            WriteLodRecords(writer, lodName, P + "_LODDATA_" + e.Name, kClassObjectFlags, sphere, radius, half, spheres, shown->Object, 0);
+            WriteLodRecords(writer, lodName, P + "_LODDATA_" + e.Name, kLibraryLodObjectFlags, sphere, radius, half, spheres, shown->Object, 0);
             NodeBlock nb;
             nb.Object = BigFileNameId(lodName);
             std::copy(shown->LocalSphere, shown->LocalSphere + 4, nb.Sphere);

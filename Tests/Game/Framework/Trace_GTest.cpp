@@ -43,19 +43,20 @@ TEST(FrameTrace, ALineIsCutToItsBuffer) {
     EXPECT_EQ(untouched, 'x');
 }
 
-// An enemy's line: its point, position, state, animation and running command; cut to its buffer.
-TEST(FrameTrace, AnEnemysLineGivesItsPointPositionStateAnimationAndCommand) {
+// An enemy's line: its point, position, state, animation, running command and whether it was
+// drawn; cut to its buffer.
+TEST(FrameTrace, AnEnemysLineGivesItsPointPositionStateAnimationCommandAndDrawing) {
     char line[FRAME_TRACE_LINE_MAX] = {};
-    u32 n = FrameTraceFormatEnemy(line, sizeof line, 40, 1, Vec3f(-12.0f, 0.0f, 18.25f), ATTACKCHARGE, 116, 15);
-    EXPECT_EQ(std::string(line), "40 ENEMY 1 -12.0000 0.0000 18.2500 ATTACKCHARGE 116 15");
+    u32 n = FrameTraceFormatEnemy(line, sizeof line, 40, 1, Vec3f(-12.0f, 0.0f, 18.25f), ATTACKCHARGE, 116, 15, true);
+    EXPECT_EQ(std::string(line), "40 ENEMY 1 -12.0000 0.0000 18.2500 ATTACKCHARGE 116 15 DRAWN");
     EXPECT_EQ(n, std::strlen(line));
-    n = FrameTraceFormatEnemy(line, sizeof line, 41, 0, Vec3f(0, 0, 0), 999, 0, -1);
-    EXPECT_EQ(std::string(line), "41 ENEMY 0 0.0000 0.0000 0.0000 ? 0 -1");
-    n = FrameTraceFormatEnemy(line, 9, 41, 0, Vec3f(0, 0, 0), WAIT, 0, -1);
+    n = FrameTraceFormatEnemy(line, sizeof line, 41, 0, Vec3f(0, 0, 0), 999, 0, -1, false);
+    EXPECT_EQ(std::string(line), "41 ENEMY 0 0.0000 0.0000 0.0000 ? 0 -1 UNSEEN");
+    n = FrameTraceFormatEnemy(line, 9, 41, 0, Vec3f(0, 0, 0), WAIT, 0, -1, true);
     EXPECT_EQ(std::string(line), "41 ENEMY");
     EXPECT_EQ(n, 8u);
     char untouched = 'x';
-    EXPECT_EQ(FrameTraceFormatEnemy(&untouched, 0, 1, 0, Vec3f(0, 0, 0), WAIT, 0, -1), 0u);
+    EXPECT_EQ(FrameTraceFormatEnemy(&untouched, 0, 1, 0, Vec3f(0, 0, 0), WAIT, 0, -1, false), 0u);
     EXPECT_EQ(untouched, 'x');
 }
 
