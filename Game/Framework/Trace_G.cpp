@@ -65,10 +65,11 @@ u32 FrameTraceFormatEnemy(char* out, u32 cap, u32 frame, s32 point, const Vec3f&
     return u32(n) < cap ? u32(n) : cap - 1;
 }
 
-u32 FrameTraceFormatGroup(char* out, u32 cap, u32 frame, s32 zone, bool hidden, bool frozen, s32 members, const Vec3f& first) {
+u32 FrameTraceFormatGroup(char* out, u32 cap, u32 frame, s32 zone, bool hidden, bool frozen, s32 members, const Vec3f& first,
+                          s32 drawn) {
     if (!out || cap == 0) return 0;
-    const int n = std::snprintf(out, cap, "%u GROUP %d %s %s %d %.4f %.4f %.4f", frame, zone, hidden ? "HIDDEN" : "SHOWN",
-                                frozen ? "FROZEN" : "ACTIVE", members, double(first.x), double(first.y), double(first.z));
+    const int n = std::snprintf(out, cap, "%u GROUP %d %s %s %d %.4f %.4f %.4f %d", frame, zone, hidden ? "HIDDEN" : "SHOWN",
+                                frozen ? "FROZEN" : "ACTIVE", members, double(first.x), double(first.y), double(first.z), drawn);
     if (n < 0) {
         out[0] = 0;
         return 0;
@@ -85,8 +86,13 @@ void TraceGroups(u32 frame) {
         if (!zone || zone->MemberList.GetSize() == 0) continue;
         Node_Z* first = GroupTriggerZone_G::NodeOf(GroupTriggerZone_G::MemberAt(zone->MemberList, 0));
         const Vec3f at = first ? first->GetWorldMatrix() * Vec3f(0, 0, 0) : Vec3f(0, 0, 0);
+        s32 drawn = 0;
+        for (s32 m = 0; m < zone->MemberList.GetSize(); ++m) {
+            const Node_Z* node = GroupTriggerZone_G::NodeOf(GroupTriggerZone_G::MemberAt(zone->MemberList, m));
+            if (node && (node->GetFlag() & CREATURE_NODE_DRAWN)) ++drawn;
+        }
         FrameTraceFormatGroup(line, sizeof line, frame, i, zone->Hidden || zone->GroupHidden, zone->Deactivated,
-                              zone->MemberList.GetSize(), at);
+                              zone->MemberList.GetSize(), at, drawn);
         gFrameTraceSink(line);
     }
 }

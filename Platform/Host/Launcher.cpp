@@ -95,7 +95,7 @@ const char kUsage[] =
     "  COMMAND DRAWN|UNSEEN (POINT the spawn point's index, COMMAND the AI command it runs, -1 none;\n"
     "  DRAWN: the last frame drawn showed it), and one\n"
     "  for each creature group's zone: FRAME GROUP ZONE SHOWN|HIDDEN ACTIVE|FROZEN COUNT X Y Z\n"
-    "  (its creatures' state, how many, where the first is).\n"
+    "  DRAWN (its creatures' state, how many, where the first is, how many carry the drawn mark).\n"
     "\n"
     "--settings FILE: \"key = value\" lines, '#' starts a comment:\n"
     "    language    = japanese | english | german | french | spanish | italian | dutch\n"

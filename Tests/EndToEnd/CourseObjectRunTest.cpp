@@ -323,8 +323,8 @@ TEST(CourseObjectRun, TheEnemyNoticesTheHeroSwitchesToItsChaseAndItsChargeKnocks
     EXPECT_EQ(last->State, "WAIT");
 }
 
-// The creature group (GROUP_ZONE, a swarm zone whose node is at (-17, 1, -6): HIDE_DIST 8,
-// DEACTIVATE_DIST 4): the hero runs 5.2 s from the station 10 m before it to the zone's edge and
+// The creature group (GROUP_ZONE, a swarm zone of four creatures whose node is at (-17, 1, -6):
+// HIDE_DIST 8, DEACTIVATE_DIST 4): the hero runs 5.2 s from the station 10 m before it to the zone's edge and
 // stops. The zone checks his distance (every 1 s while its creatures are hidden, every 0.3 s while
 // shown): once he is known, they are hidden and frozen while he is beyond 8 m, shown but frozen once
 // he comes within 8 m, and swarming (active) once within 4 m, where they stay while he stands.
@@ -352,11 +352,17 @@ TEST(CourseObjectRun, TheGroupHidesFreezesAndWakesAsTheHeroNearsItsZone) {
     ASSERT_GT(active, shown);
     EXPECT_LT(distance(active), 4.0);
     EXPECT_GT(distance(active), 4.0 - 0.6);
-    // Nothing hides or freezes them again while he stands within 4 m.
-    for (const traceread::GroupLine& g : t.Groups) {
+    // Nothing hides or freezes them again while he stands within 4 m. Four creatures, the template's
+    // own and three copies from the level's library; the camera, behind the hero, sees them all
+    // while they are shown and none while they are hidden (from the frame after each change: the
+    // mark is the last frame drawn's).
+    for (size_t i = 0; i < t.Groups.size(); ++i) {
+        const traceread::GroupLine& g = t.Groups[i];
         EXPECT_EQ(g.Zone, 0);
-        EXPECT_EQ(g.Members, 1);
+        EXPECT_EQ(g.Members, 4);
         if (long(g.Frame) >= active) EXPECT_FALSE(g.Hidden || g.Frozen) << "frame " << g.Frame;
+        if (i > 0 && t.Groups[i - 1].Hidden == g.Hidden && long(g.Frame) >= hidden)
+            EXPECT_EQ(g.Drawn, g.Hidden ? 0 : g.Members) << "frame " << g.Frame;
     }
     const traceread::Line* last = t.At(kGroupFrames - 1);
     ASSERT_TRUE(last && last->HasCreature);

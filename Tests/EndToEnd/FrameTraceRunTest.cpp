@@ -137,13 +137,15 @@ TEST(FrameTraceRun, TheReaderTakesBothFormsAndNamesABadLine) {
     ASSERT_NE(t.EnemyAt(0, 5), nullptr);
     EXPECT_EQ(t.EnemyAt(1, 5), nullptr);
     // A group zone's lines; a wrong word is a bad line.
-    t = traceread::ReadText("7 GROUP 0 HIDDEN FROZEN 1 -16.0737 1.0000 -5.8954\n8 GROUP 0 SHOWN ACTIVE 1 -16.0700 1.0000 -5.8950\n");
+    t = traceread::ReadText("7 GROUP 0 HIDDEN FROZEN 4 -16.0737 1.0000 -5.8954 0\n8 GROUP 0 SHOWN ACTIVE 4 -16.0700 1.0000 -5.8950 3\n");
     ASSERT_TRUE(t.Groups.size() == 2u) << t.Error;
     EXPECT_TRUE(t.Groups[0].Hidden && t.Groups[0].Frozen);
     EXPECT_FALSE(t.Groups[1].Hidden || t.Groups[1].Frozen);
     EXPECT_DOUBLE_EQ(t.Groups[1].X, -16.07);
+    EXPECT_EQ(t.Groups[1].Members, 4);
+    EXPECT_EQ(t.Groups[1].Drawn, 3);
     EXPECT_EQ(t.GroupFirst(0, false, false), 8);
-    t = traceread::ReadText("0 none\n7 GROUP 0 HIDDEN ASLEEP 1 0 0 0\n");
+    t = traceread::ReadText("0 none\n7 GROUP 0 HIDDEN ASLEEP 1 0 0 0 0\n");
     EXPECT_NE(t.Error.find("line 2"), std::string::npos) << t.Error;
 }
 

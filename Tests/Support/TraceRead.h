@@ -72,6 +72,7 @@ struct GroupLine {
     bool Hidden = false, Frozen = false;
     int Members = 0;
     double X = 0, Y = 0, Z = 0;
+    int Drawn = 0;  // how many of its creatures the world draw marked drawn
 };
 
 struct Trace {
@@ -190,8 +191,8 @@ inline Trace ReadText(const std::string& text) {
         }
         GroupLine gl;
         char shown[16] = {}, active[16] = {};
-        if (std::sscanf(row.c_str(), "%u GROUP %d %15s %15s %d %lf %lf %lf", &gl.Frame, &gl.Zone, shown, active, &gl.Members, &gl.X,
-                        &gl.Y, &gl.Z) == 8 &&
+        if (std::sscanf(row.c_str(), "%u GROUP %d %15s %15s %d %lf %lf %lf %d", &gl.Frame, &gl.Zone, shown, active, &gl.Members, &gl.X,
+                        &gl.Y, &gl.Z, &gl.Drawn) == 9 &&
             (std::string(shown) == "SHOWN" || std::string(shown) == "HIDDEN") &&
             (std::string(active) == "ACTIVE" || std::string(active) == "FROZEN")) {
             gl.Hidden = std::string(shown) == "HIDDEN";

@@ -1155,7 +1155,13 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     std::vector<std::array<float, 4>> worldSpheres(nodes.size(), {0, 0, 0, -1});
     LevelWorldDesc desc;
     desc.Root = root.Name;
-    if (!effects.empty() && options.Character.empty()) desc.GameObjLib = "DB:>GAMEOBJ>" + P + "_EFFECTS.VGAMEOBJ";
+    // The classes whose objects show a figure: each has a library node too (below).
+    std::vector<std::string> shownClasses;
+    if (options.Character.empty())
+        for (const auto& [cls, first] : classShowing)
+            if (!first->Shows.empty()) shownClasses.push_back(cls);
+    if ((!effects.empty() || !shownClasses.empty()) && options.Character.empty())
+        desc.GameObjLib = "DB:>GAMEOBJ>" + P + "_EFFECTS.VGAMEOBJ";
     std::vector<int> filed(nodes.size(), -1);
     for (size_t i = 0; i < nodes.size(); ++i) {
         const NodeOut& n = nodes[i];
@@ -1280,6 +1286,30 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             nb.Write(nd);
             writer.Add(Resource("Node_Z", e.Name, {}, ByteWriter(), nd));
             listed.push_back(e.Name);
+        }
+    }
+    // Each class whose objects show a figure: a library node named after the class (its own name;
+    // its resource is PREFIX_LIB_<class>, the class's level of detail having the class's name)
+    // carrying the class's level of detail, so that game code makes more objects of the class by
+    // name: a group zone's creatures copy their template's object, the class's level of detail.
+    if (!shownClasses.empty()) {
+        writer.NewChunk();
+        for (const std::string& cls : shownClasses) {
+            const NodeOut* shown = nullptr;
+            for (const NodeOut& n : nodes)
+                if (n.Object == cls) shown = &n;
+            if (!shown) continue;
+            NodeBlock nb;
+            nb.Object = BigFileNameId(cls);
+            std::copy(shown->LocalSphere, shown->LocalSphere + 4, nb.Sphere);
+            for (int k = 0; k < 5; ++k) nb.Spare[k] = 0;
+            nb.SpareWorldId = 0, nb.SpareMatrixId = 0;
+            ByteWriter nd;
+            nb.Write(nd);
+            BigFileResource node = Resource("Node_Z", P + "_LIB_" + cls, {}, ByteWriter(), nd);
+            node.OwnName = cls;
+            writer.Add(node);
+            listed.push_back(P + "_LIB_" + cls);
         }
     }
     if (!options.Character.empty()) {

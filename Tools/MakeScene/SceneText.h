@@ -78,7 +78,9 @@
 //                                                 level is the mesh of FIGURE (a "figure NAME
 //                                                 BOX..." declared before) and whose spheres are
 //                                                 the object's. Every object of a class shows the
-//                                                 same figure, and the first one's spheres
+//                                                 same figure, and the first one's spheres; the
+//                                                 level's library gets a node of the class's name
+//                                                 showing it (a group zone's copies)
 //   ledge NAME BOX SIDE                           the top edge of one side face of BOX (declared
 //                                                 before; SIDE -x, +x, -z or +z, the face looking
 //                                                 that way) is a ledge the hero grabs when he

@@ -63,12 +63,12 @@ TEST(FrameTrace, AnEnemysLineGivesItsPointPositionStateAnimationCommandAndDrawin
 // A group zone's line: its index, shown or hidden, active or frozen, its creatures and the first's place.
 TEST(FrameTrace, AGroupZonesLineGivesItsStateMembersAndFirstCreature) {
     char line[FRAME_TRACE_LINE_MAX] = {};
-    u32 n = FrameTraceFormatGroup(line, sizeof line, 9, 0, true, true, 4, Vec3f(-17.0f, 1.0f, -6.5f));
-    EXPECT_EQ(std::string(line), "9 GROUP 0 HIDDEN FROZEN 4 -17.0000 1.0000 -6.5000");
+    u32 n = FrameTraceFormatGroup(line, sizeof line, 9, 0, true, true, 4, Vec3f(-17.0f, 1.0f, -6.5f), 0);
+    EXPECT_EQ(std::string(line), "9 GROUP 0 HIDDEN FROZEN 4 -17.0000 1.0000 -6.5000 0");
     EXPECT_EQ(n, std::strlen(line));
-    FrameTraceFormatGroup(line, sizeof line, 10, 2, false, false, 1, Vec3f(0, 0, 0));
-    EXPECT_EQ(std::string(line), "10 GROUP 2 SHOWN ACTIVE 1 0.0000 0.0000 0.0000");
-    n = FrameTraceFormatGroup(line, 5, 10, 2, false, false, 1, Vec3f(0, 0, 0));
+    FrameTraceFormatGroup(line, sizeof line, 10, 2, false, false, 1, Vec3f(0, 0, 0), 1);
+    EXPECT_EQ(std::string(line), "10 GROUP 2 SHOWN ACTIVE 1 0.0000 0.0000 0.0000 1");
+    n = FrameTraceFormatGroup(line, 5, 10, 2, false, false, 1, Vec3f(0, 0, 0), 1);
     EXPECT_EQ(std::string(line), "10 G");
     EXPECT_EQ(n, 4u);
 }
