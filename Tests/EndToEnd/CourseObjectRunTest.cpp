@@ -20,10 +20,11 @@ namespace {
 // Frames the level takes to come up before the input starts.
 constexpr unsigned kObjectIdle = 90;
 
-// The start-up lines of a run: the disc's parameters, input map and hero, the levels, the course
-// played from a station.
+// The start-up lines of a run: the disc's parameters, input map and hero, the course's enemy (its
+// library, as the disc's start-up loads it), the levels, the course played from a station.
 std::string ObjectStartUp(const std::string& station) {
-    return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nAddLevel MENU02_WORLD MENU02 0 0\n"
+    return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nOpenBF DATAS\\ENEMIES_G\nLoadObjectLib GAMEOBJ\\Enemies_G\nCloseBF\n"
+           "AddLevel MENU02_WORLD MENU02 0 0\n"
            "AddLevel COURSE_WORLD COURSE 0 2\nPlayLevel COURSE P_KAVO " +
            station + "\n";
 }
@@ -245,7 +246,7 @@ TEST(CourseObjectRun, AJumpLandsOnAJumpPointAndTheNextJumpOnTheOther) {
 // runs 3 s towards it and stops inside its sight. The guard sees him: the catcher reaches for him
 // (SEENBYHUMAN), holds him (CAUGHTBYHUMAN) until the squeezes end the catch, and he is put back at
 // the level's checkpoint (the origin) where he stands.
-constexpr unsigned kGuardRun = 150, kGuardFrames = kObjectIdle + kGuardRun + 520;
+constexpr unsigned kGuardRun = 150, kGuardFrames = kObjectIdle + kGuardRun + 560;
 const std::string kGuardInput = std::to_string(kGuardRun) + "*stick=0,1\n";
 
 TEST(CourseObjectRun, TheGuardSeesTheHeroInItsSightCatchesHimAndHeIsPutBackAtTheCheckpoint) {
@@ -290,11 +291,9 @@ TEST(CourseObjectRun, TheEnemyNoticesTheHeroSwitchesToItsChaseAndItsChargeKnocks
     EXPECT_NEAR(lent.X, -12.0, 0.01);
     EXPECT_NEAR(lent.Z, 18.0, 0.01);
     EXPECT_EQ(lent.Command, kGoRound);
-    // Lent where the camera sees it, 6 m before the hero, it is drawn on every frame.
     for (const traceread::EnemyLine& e : t.Enemies) {
         ASSERT_EQ(e.Point, 0) << "frame " << e.Frame;  // the other point is out of view
         EXPECT_NEAR(e.Y, 0.0, 0.01) << "frame " << e.Frame;
-        EXPECT_TRUE(e.Drawn) << "frame " << e.Frame;
     }
     const long notice = t.EnemyFirstIn(0, "NOTICE");
     ASSERT_GT(notice, long(kObjectIdle)) << t.EnemyStatesBetween(0, 0, kEnemyFrames);
@@ -309,7 +308,24 @@ TEST(CourseObjectRun, TheEnemyNoticesTheHeroSwitchesToItsChaseAndItsChargeKnocks
     // The charge that hits, the hero's knock-back right after it, then the enemy's celebration.
     const long hit = t.EnemyFirstIn(0, "ATTACKCHARGEIMPACT", unsigned(notice));
     ASSERT_GT(hit, notice) << t.EnemyStatesBetween(0, unsigned(notice), kEnemyFrames);
-    EXPECT_EQ(t.EnemyFirstIn(0, "ATTACKCHARGE", unsigned(notice)), notice + 1);
+    // Lent where the camera sees it, 6 m before the hero, it is drawn on every frame up to the
+    // charge that reaches him (which takes it past him, out of the camera's view).
+    for (const traceread::EnemyLine& e : t.Enemies)
+        if (long(e.Frame) < hit) EXPECT_TRUE(e.Drawn) << "frame " << e.Frame;
+    // Its skinned figure's clips time the states (Data/characters/enemy): NOTICE lasts its clip's
+    // 0.6 s, then the charge's wind-up (animation 117) its 0.4 s, at 50 frames a second.
+    long noticeFrames = 0;
+    for (const traceread::EnemyLine& e : t.Enemies) noticeFrames += e.State == "NOTICE";
+    EXPECT_NEAR(double(noticeFrames), 30.0, 1.0);
+    const long charge = t.EnemyFirstIn(0, "ATTACKCHARGE", unsigned(notice));
+    EXPECT_EQ(charge, notice + noticeFrames);
+    long windUp = 0;
+    for (long f = charge; f < long(kEnemyFrames); ++f) {
+        const traceread::EnemyLine* e = t.EnemyAt(0, unsigned(f));
+        if (!e || e->State != "ATTACKCHARGE" || e->Anim != 117) break;
+        ++windUp;
+    }
+    EXPECT_NEAR(double(windUp), 20.0, 1.0);
     EXPECT_EQ(t.FirstIn("IMPACT", kObjectIdle), t.FirstIn("IMPACT", unsigned(hit)));
     const long knocked = t.FirstIn("IMPACT", unsigned(hit));
     ASSERT_GE(knocked, hit);

@@ -284,7 +284,9 @@ TEST(SceneTextObjects, TheCourseObjectsAreEveryKindTheCourseNeeds) {
     std::stringstream text;
     text << f.rdbuf();
     d.Write("objects.scene", text.str());
-    const std::string main = d.Write("course.scene", "material M 1 1 1\nbox B M 0 0 0 1 1 1\ninclude objects.scene\n");
+    // The figure the group's template shows (course.scene declares it).
+    const std::string main =
+        d.Write("course.scene", "material M 1 1 1\nbox B M 0 0 0 1 1 1\nfigure SWARM_FIGURE B\ninclude objects.scene\n");
     scenetext::Scene s;
     std::string error;
     ASSERT_TRUE(scenetext::ParseFile(main, s, error)) << error;
