@@ -8,6 +8,7 @@
 #include "Game/Characters/GroupTriggerZone_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/Creatures_G.h"
+#include "Game/Creatures/CreatureMoveFlags_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/Framework/ScriptManager_G.h"
@@ -51,11 +52,12 @@ u32 FrameTraceFormat(char* out, u32 cap, u32 frame, const FrameTraceSample_G& s)
     return u32(n) < cap ? u32(n) : cap - 1;
 }
 
-u32 FrameTraceFormatEnemy(char* out, u32 cap, u32 frame, s32 point, const Vec3f& pos, s32 state, s32 anim, s32 command) {
+u32 FrameTraceFormatEnemy(char* out, u32 cap, u32 frame, s32 point, const Vec3f& pos, s32 state, s32 anim, s32 command,
+                          bool drawn) {
     if (!out || cap == 0) return 0;
     const char* name = StateName(state);
-    const int n = std::snprintf(out, cap, "%u ENEMY %d %.4f %.4f %.4f %s %d %d", frame, point, double(pos.x), double(pos.y),
-                                double(pos.z), *name ? name : "?", anim, command);
+    const int n = std::snprintf(out, cap, "%u ENEMY %d %.4f %.4f %.4f %s %d %d %s", frame, point, double(pos.x), double(pos.y),
+                                double(pos.z), *name ? name : "?", anim, command, drawn ? "DRAWN" : "UNSEEN");
     if (n < 0) {
         out[0] = 0;
         return 0;
@@ -63,10 +65,11 @@ u32 FrameTraceFormatEnemy(char* out, u32 cap, u32 frame, s32 point, const Vec3f&
     return u32(n) < cap ? u32(n) : cap - 1;
 }
 
-u32 FrameTraceFormatGroup(char* out, u32 cap, u32 frame, s32 zone, bool hidden, bool frozen, s32 members, const Vec3f& first) {
+u32 FrameTraceFormatGroup(char* out, u32 cap, u32 frame, s32 zone, bool hidden, bool frozen, s32 members, const Vec3f& first,
+                          s32 drawn) {
     if (!out || cap == 0) return 0;
-    const int n = std::snprintf(out, cap, "%u GROUP %d %s %s %d %.4f %.4f %.4f", frame, zone, hidden ? "HIDDEN" : "SHOWN",
-                                frozen ? "FROZEN" : "ACTIVE", members, double(first.x), double(first.y), double(first.z));
+    const int n = std::snprintf(out, cap, "%u GROUP %d %s %s %d %.4f %.4f %.4f %d", frame, zone, hidden ? "HIDDEN" : "SHOWN",
+                                frozen ? "FROZEN" : "ACTIVE", members, double(first.x), double(first.y), double(first.z), drawn);
     if (n < 0) {
         out[0] = 0;
         return 0;
@@ -83,8 +86,13 @@ void TraceGroups(u32 frame) {
         if (!zone || zone->MemberList.GetSize() == 0) continue;
         Node_Z* first = GroupTriggerZone_G::NodeOf(GroupTriggerZone_G::MemberAt(zone->MemberList, 0));
         const Vec3f at = first ? first->GetWorldMatrix() * Vec3f(0, 0, 0) : Vec3f(0, 0, 0);
+        s32 drawn = 0;
+        for (s32 m = 0; m < zone->MemberList.GetSize(); ++m) {
+            const Node_Z* node = GroupTriggerZone_G::NodeOf(GroupTriggerZone_G::MemberAt(zone->MemberList, m));
+            if (node && (node->GetFlag() & CREATURE_NODE_DRAWN)) ++drawn;
+        }
         FrameTraceFormatGroup(line, sizeof line, frame, i, zone->Hidden || zone->GroupHidden, zone->Deactivated,
-                              zone->MemberList.GetSize(), at);
+                              zone->MemberList.GetSize(), at, drawn);
         gFrameTraceSink(line);
     }
 }
@@ -102,7 +110,12 @@ void TraceEnemies(u32 frame) {
             const s32 command = move->CommandIndex >= 0 && move->CommandIndex < move->CommandStack.GetSize()
                                     ? move->CommandStack[move->CommandIndex].Type
                                     : -1;
-            FrameTraceFormatEnemy(line, sizeof line, frame, i, move->GetPos(0), move->GetCurrentState(), move->CurrentAnim, command);
+            // The world draw marks the nodes it drew; the game's clip clears the mark after the
+            // trace is written: set here, the enemy was drawn in the last frame drawn.
+            const Node_Z* node = enemy->GetNode();
+            const bool drawn = node && (node->GetFlag() & CREATURE_NODE_DRAWN);
+            FrameTraceFormatEnemy(line, sizeof line, frame, i, move->GetPos(0), move->GetCurrentState(), move->CurrentAnim, command,
+                                  drawn);
             gFrameTraceSink(line);
         }
     }

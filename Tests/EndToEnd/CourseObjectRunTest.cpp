@@ -22,10 +22,11 @@ namespace {
 // Frames the level takes to come up before the input starts.
 constexpr unsigned kObjectIdle = 90;
 
-// The start-up lines of a run: the disc's parameters, input map and hero, the levels, the course
-// played from a station.
+// The start-up lines of a run: the disc's parameters, input map and hero, the course's enemy (its
+// library, as the disc's start-up loads it), the levels, the course played from a station.
 std::string ObjectStartUp(const std::string& station) {
-    return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nAddLevel MENU02_WORLD MENU02 0 0\n"
+    return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nOpenBF DATAS\\ENEMIES_G\nLoadObjectLib GAMEOBJ\\Enemies_G\nCloseBF\n"
+           "AddLevel MENU02_WORLD MENU02 0 0\n"
            "AddLevel COURSE_WORLD COURSE 0 2\nPlayLevel COURSE P_KAVO " +
            station + "\n";
 }
@@ -257,7 +258,7 @@ TEST(CourseObjectRun, AJumpLandsOnAJumpPointAndTheNextJumpOnTheOther) {
 // runs 3 s towards it and stops inside its sight. The guard sees him: the catcher reaches for him
 // (SEENBYHUMAN), holds him (CAUGHTBYHUMAN) until the squeezes end the catch, and he is put back at
 // the level's checkpoint (the origin) where he stands.
-constexpr unsigned kGuardRun = 150, kGuardFrames = kObjectIdle + kGuardRun + 520;
+constexpr unsigned kGuardRun = 150, kGuardFrames = kObjectIdle + kGuardRun + 560;
 const std::string kGuardInput = std::to_string(kGuardRun) + "*stick=0,1\n";
 
 TEST(CourseObjectRun, TheGuardSeesTheHeroInItsSightCatchesHimAndHeIsPutBackAtTheCheckpoint) {
@@ -319,7 +320,24 @@ TEST(CourseObjectRun, TheEnemyNoticesTheHeroSwitchesToItsChaseAndItsChargeKnocks
     // The charge that hits, the hero's knock-back right after it, then the enemy's celebration.
     const long hit = t.EnemyFirstIn(0, "ATTACKCHARGEIMPACT", unsigned(notice));
     ASSERT_GT(hit, notice) << t.EnemyStatesBetween(0, unsigned(notice), kEnemyFrames);
-    EXPECT_EQ(t.EnemyFirstIn(0, "ATTACKCHARGE", unsigned(notice)), notice + 1);
+    // Lent where the camera sees it, 6 m before the hero, it is drawn on every frame up to the
+    // charge that reaches him (which takes it past him, out of the camera's view).
+    for (const traceread::EnemyLine& e : t.Enemies)
+        if (long(e.Frame) < hit) EXPECT_TRUE(e.Drawn) << "frame " << e.Frame;
+    // Its skinned figure's clips time the states (Data/characters/enemy): NOTICE lasts its clip's
+    // 0.6 s, then the charge's wind-up (animation 117) its 0.4 s, at 50 frames a second.
+    long noticeFrames = 0;
+    for (const traceread::EnemyLine& e : t.Enemies) noticeFrames += e.State == "NOTICE";
+    EXPECT_NEAR(double(noticeFrames), 30.0, 1.0);
+    const long charge = t.EnemyFirstIn(0, "ATTACKCHARGE", unsigned(notice));
+    EXPECT_EQ(charge, notice + noticeFrames);
+    long windUp = 0;
+    for (long f = charge; f < long(kEnemyFrames); ++f) {
+        const traceread::EnemyLine* e = t.EnemyAt(0, unsigned(f));
+        if (!e || e->State != "ATTACKCHARGE" || e->Anim != 117) break;
+        ++windUp;
+    }
+    EXPECT_NEAR(double(windUp), 20.0, 1.0);
     EXPECT_EQ(t.FirstIn("IMPACT", kObjectIdle), t.FirstIn("IMPACT", unsigned(hit)));
     const long knocked = t.FirstIn("IMPACT", unsigned(hit));
     ASSERT_GE(knocked, hit);
@@ -333,8 +351,8 @@ TEST(CourseObjectRun, TheEnemyNoticesTheHeroSwitchesToItsChaseAndItsChargeKnocks
     EXPECT_EQ(last->State, "WAIT");
 }
 
-// The creature group (GROUP_ZONE, a swarm zone whose node is at (-17, 1, -6): HIDE_DIST 8,
-// DEACTIVATE_DIST 4): the hero runs 5.2 s from the station 10 m before it to the zone's edge and
+// The creature group (GROUP_ZONE, a swarm zone of four creatures whose node is at (-17, 1, -6):
+// HIDE_DIST 8, DEACTIVATE_DIST 4): the hero runs 5.2 s from the station 10 m before it to the zone's edge and
 // stops. The zone checks his distance (every 1 s while its creatures are hidden, every 0.3 s while
 // shown): once he is known, they are hidden and frozen while he is beyond 8 m, shown but frozen once
 // he comes within 8 m, and swarming (active) once within 4 m, where they stay while he stands.
@@ -362,11 +380,17 @@ TEST(CourseObjectRun, TheGroupHidesFreezesAndWakesAsTheHeroNearsItsZone) {
     ASSERT_GT(active, shown);
     EXPECT_LT(distance(active), 4.0);
     EXPECT_GT(distance(active), 4.0 - 0.6);
-    // Nothing hides or freezes them again while he stands within 4 m.
-    for (const traceread::GroupLine& g : t.Groups) {
+    // Nothing hides or freezes them again while he stands within 4 m. Four creatures, the template's
+    // own and three copies from the level's library; the camera, behind the hero, sees them all
+    // while they are shown and none while they are hidden (from the frame after each change: the
+    // mark is the last frame drawn's).
+    for (size_t i = 0; i < t.Groups.size(); ++i) {
+        const traceread::GroupLine& g = t.Groups[i];
         EXPECT_EQ(g.Zone, 0);
-        EXPECT_EQ(g.Members, 1);
+        EXPECT_EQ(g.Members, 4);
         if (long(g.Frame) >= active) EXPECT_FALSE(g.Hidden || g.Frozen) << "frame " << g.Frame;
+        if (i > 0 && t.Groups[i - 1].Hidden == g.Hidden && long(g.Frame) >= hidden)
+            EXPECT_EQ(g.Drawn, g.Hidden ? 0 : g.Members) << "frame " << g.Frame;
     }
     const traceread::Line* last = t.At(kGroupFrames - 1);
     ASSERT_TRUE(last && last->HasCreature);

@@ -337,19 +337,20 @@ TEST(CourseRun, AJumpAtTheLowWallGrabsItsLedgeAndClimbsOntoIt) {
 }
 
 // The disc's own way to the course: --start COURSE.VSC reads the course's start-up script in place
-// of User.vsc, which declares the game as User.vsc does and plays the course, not the demo level.
+// of User.vsc, which declares the game as User.vsc does (the hero, the course's enemy library) and
+// plays the course, not the demo level.
 TEST(CourseRun, StartCourseScriptPlaysTheCourseFromTheDisc) {
     TempDir dir;
     const std::string trace = dir.Path() + "/trace.txt";
     const progrun::ProgramRun run =
-        progrun::Run("--headless --no-raster --frames 220 --disc " + progrun::DemoDisc() + " --start COURSE.VSC --trace " + trace, 120);
+        progrun::Run("--headless --no-raster --frames 300 --disc " + progrun::DemoDisc() + " --start COURSE.VSC --trace " + trace, 120);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "BigFile WORLD\\COURSE.DRV: loaded"), 1u) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "BigFile WORLD\\DEMO.DRV: loaded"), 0u) << run.err;
     EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
     const traceread::Trace t = traceread::ReadFile(trace);
     ASSERT_TRUE(t.Ok()) << t.Error;
-    const traceread::Line* last = t.At(219);
+    const traceread::Line* last = t.At(299);
     ASSERT_TRUE(last && last->HasCreature);
     EXPECT_EQ(last->State, "WAIT");
     EXPECT_NEAR(last->Z, -6.0, 1e-3);

@@ -121,8 +121,8 @@ TEST(FrameTraceRun, TheReaderTakesBothFormsAndNamesABadLine) {
     ASSERT_EQ(t.VolumeLights.size(), 1u);
     EXPECT_DOUBLE_EQ(t.VolumeLights[0].Z, -4.0);
     // An enemy's lines beside the player's.
-    t = traceread::ReadText("5 0.5000 0.0000 -6.0000 WAIT 322 0.0167 0.02000\n5 ENEMY 0 -12.0000 0.0000 18.0000 NOTICE 0 15\n"
-                            "6 ENEMY 0 -12.0000 0.0000 17.9000 ATTACKCHARGE 117 15\n");
+    t = traceread::ReadText("5 0.5000 0.0000 -6.0000 WAIT 322 0.0167 0.02000\n5 ENEMY 0 -12.0000 0.0000 18.0000 NOTICE 0 15 UNSEEN\n"
+                            "6 ENEMY 0 -12.0000 0.0000 17.9000 ATTACKCHARGE 117 15 DRAWN\n");
     ASSERT_TRUE(t.Ok()) << t.Error;
     EXPECT_EQ(t.Lines.size(), 1u);
     ASSERT_EQ(t.Enemies.size(), 2u);
@@ -130,18 +130,22 @@ TEST(FrameTraceRun, TheReaderTakesBothFormsAndNamesABadLine) {
     EXPECT_EQ(t.Enemies[1].Anim, 117);
     EXPECT_EQ(t.Enemies[1].Command, 15);
     EXPECT_DOUBLE_EQ(t.Enemies[1].Z, 17.9);
+    EXPECT_FALSE(t.Enemies[0].Drawn);
+    EXPECT_TRUE(t.Enemies[1].Drawn);
     EXPECT_EQ(t.EnemyFirstIn(0, "ATTACKCHARGE"), 6);
     EXPECT_EQ(t.EnemyStatesBetween(0, 0, 9), "NOTICE ATTACKCHARGE");
     ASSERT_NE(t.EnemyAt(0, 5), nullptr);
     EXPECT_EQ(t.EnemyAt(1, 5), nullptr);
     // A group zone's lines; a wrong word is a bad line.
-    t = traceread::ReadText("7 GROUP 0 HIDDEN FROZEN 1 -16.0737 1.0000 -5.8954\n8 GROUP 0 SHOWN ACTIVE 1 -16.0700 1.0000 -5.8950\n");
+    t = traceread::ReadText("7 GROUP 0 HIDDEN FROZEN 4 -16.0737 1.0000 -5.8954 0\n8 GROUP 0 SHOWN ACTIVE 4 -16.0700 1.0000 -5.8950 3\n");
     ASSERT_TRUE(t.Groups.size() == 2u) << t.Error;
     EXPECT_TRUE(t.Groups[0].Hidden && t.Groups[0].Frozen);
     EXPECT_FALSE(t.Groups[1].Hidden || t.Groups[1].Frozen);
     EXPECT_DOUBLE_EQ(t.Groups[1].X, -16.07);
+    EXPECT_EQ(t.Groups[1].Members, 4);
+    EXPECT_EQ(t.Groups[1].Drawn, 3);
     EXPECT_EQ(t.GroupFirst(0, false, false), 8);
-    t = traceread::ReadText("0 none\n7 GROUP 0 HIDDEN ASLEEP 1 0 0 0\n");
+    t = traceread::ReadText("0 none\n7 GROUP 0 HIDDEN ASLEEP 1 0 0 0 0\n");
     EXPECT_NE(t.Error.find("line 2"), std::string::npos) << t.Error;
 }
 

@@ -119,8 +119,9 @@ struct Seen {
     bool Checkpoint = false, CheckpointNamesItsClass = false;
     f32 CheckpointBoxVolume = 0;
     bool Raft = false;
-    // The spawn points whose pool name found its template object (a level of detail of the
-    // level's library) and that are not finished for the want of one.
+    // The spawn points whose pool name found its template object (a library node carrying an
+    // object: the level's, or a character's, as the course's skinned enemy) and that are not
+    // finished for the want of one.
     s32 SpawnsWithTemplate = 0;
 };
 
@@ -175,7 +176,7 @@ void Look(Seen& s) {
             if (DummyGen* d = gen->GetDummy(0)) s.SpawnOnItsNode = d->GetNode() == node("SPAWN1");
             for (s32 i = 0; i < gen->GetDummyCount(); ++i)
                 if (const EnemyDummyGen* d = dynamic_cast<const EnemyDummyGen*>(gen->GetDummy(i)))
-                    if (const Node_Z* t = d->TemplateObject; t && t->GetObject() && t->GetObject()->GetType() == OBJ_LOD && d->State != DUMMY_FINISHED)
+                    if (const Node_Z* t = d->TemplateObject; t && t->GetObject() && d->State != DUMMY_FINISHED)
                         ++s.SpawnsWithTemplate;
         }
         if (WanderingPath_G* paths = scripts->GetWanderingPath()) {
@@ -278,6 +279,9 @@ TEST_F(LevelObjectsRun, EveryPlacedObjectIsMadeWithTheSettingsItsWordsGive) {
 // points, guard and paths, group and zone, checkpoint and raft are all there once it starts.
 TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
     fs::copy_file(std::string(TB_BUILD_DIR) + "/disc/WORLD/COURSE.DRV", base / "disc" / "WORLD" / "COURSE.DRV");
+    fs::create_directories(base / "disc" / "DATAS");
+    fs::copy_file(std::string(TB_BUILD_DIR) + "/disc/DATAS/Enemies_G.DRV", base / "disc" / "DATAS" / "Enemies_G.DRV",
+                  fs::copy_options::overwrite_existing);
     Seen s;
     std::vector<s32> types;
     std::vector<u8> canFall, textured;
@@ -319,7 +323,7 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
             vertices.push_back(r->GetPointCount());
             if (i == 0) slack = r->Segments[0].ArcLength / r->Segments[0].ChordLength;
         }
-    });
+    }, 2, {}, "OpenBF DATAS\\ENEMIES_G\nLoadObjectLib GAMEOBJ\\Enemies_G\nCloseBF\n", 30);
     ASSERT_TRUE(run.Activated);
     ASSERT_TRUE(s.Game);
     // Rope, beam (it does not let the hero hang), pole and the hanging rope, in the files' order:
@@ -338,7 +342,7 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
     EXPECT_GT(slack, 1.001f);
     EXPECT_EQ(s.Points, 2);
     EXPECT_EQ(s.SpawnPoints, 2);
-    // Both lend the course's enemy template "Enemies_G" (Data/levels/course/course.effects).
+    // Both lend the course's enemy "Enemies_G", the character whose library the start loads.
     EXPECT_EQ(s.SpawnsWithTemplate, 2);
     EXPECT_EQ(s.WanderingSplines, 3);
     EXPECT_TRUE(s.Guard);

@@ -86,6 +86,8 @@ inline std::function<void()> gAtActivation;
 // Called on the last frame of the run, framesAfter frames after the activation.
 inline std::function<void()> gAtEnd;
 inline int gFramesAfter = 2;
+// The frame after the first the level is played on.
+inline int gPlayAfter = 2;
 
 inline int Pending() {
     ConsoleInterp_Z* interp = gData.Cons ? gData.Cons->GetInterp() : nullptr;
@@ -104,7 +106,9 @@ inline void Retrace(uint32_t count) {
     const auto now = std::chrono::steady_clock::now();
     // The retrace counter runs on from an earlier run in the same process.
     if (!gFirst) gFirst = count;
-    if (count == gFirst + 2 && !gPlayAt) {
+    // The level is played gPlayAfter frames in (a test's own start-up may load libraries the level
+    // needs first, which takes a few frames).
+    if (count >= gFirst + gPlayAfter && !gPlayAt) {
         if (ScriptManager_G* scripts = ScriptManager_G::Get()) {
             if (LevelData_G* menu = scripts->AddLevelData()) {
                 menu->BigFileName.StrCpy("MENU02");
@@ -170,7 +174,8 @@ inline void Retrace(uint32_t count) {
 // (a packed-file name; one other than FIXTURE is declared with its world NAME_WORLD) on its third frame; atActivation, when given, looks at the started level.
 // The run ends framesAfter frames after the activation; atEnd, when given, looks at that last frame.
 inline Run PlayOnDisc(const std::string& disc, const char* level = "FIXTURE", std::function<void()> atActivation = {},
-                      int framesAfter = 2, std::function<void()> atEnd = {}) {
+                      int framesAfter = 2, std::function<void()> atEnd = {},
+                      const std::string& startUp = "// Nothing: the test plays the level.\n", int playAfter = 2) {
     Run run;
     detail::gAtActivation = std::move(atActivation);
     detail::gAtEnd = std::move(atEnd);
@@ -178,7 +183,8 @@ inline Run PlayOnDisc(const std::string& disc, const char* level = "FIXTURE", st
     detail::gRun = &run;
     detail::gPlayAt = detail::gEndAt = detail::gFirst = 0;
     detail::gLevel = level;
-    std::ofstream(std::filesystem::path(disc) / "User.vsc", std::ios::trunc) << "// Nothing: the test plays the level.\n";
+    detail::gPlayAfter = playAfter < 2 ? 2 : playAfter;
+    std::ofstream(std::filesystem::path(disc) / "User.vsc", std::ios::trunc) << startUp;
     OSHostSetEndHandler([](OSHostEnd, uint32_t) {});
     OSHostSetVirtualClock(true);
     DVDHostSetRoot(disc);

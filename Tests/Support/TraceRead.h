@@ -52,14 +52,16 @@ struct VolumeLight {
     double X = 0, Y = 0, Z = 0;
 };
 
-// An enemy a spawn point lent out: "FRAME ENEMY POINT X Y Z STATE ANIM COMMAND" (the point's index
-// in its generator, the AI command the enemy runs: -1 none).
+// An enemy a spawn point lent out: "FRAME ENEMY POINT X Y Z STATE ANIM COMMAND DRAWN|UNSEEN" (the
+// point's index in its generator, the AI command the enemy runs: -1 none; whether the last frame
+// drawn showed it).
 struct EnemyLine {
     unsigned Frame = 0;
     int Point = 0;
     double X = 0, Y = 0, Z = 0;
     std::string State;
     int Anim = 0, Command = -1;
+    bool Drawn = false;
 };
 
 // A group trigger zone that made creatures: "FRAME GROUP ZONE SHOWN|HIDDEN ACTIVE|FROZEN MEMBERS X Y
@@ -70,6 +72,7 @@ struct GroupLine {
     bool Hidden = false, Frozen = false;
     int Members = 0;
     double X = 0, Y = 0, Z = 0;
+    int Drawn = 0;  // how many of its creatures the world draw marked drawn
 };
 
 // An item's line: "FRAME ITEM EVENT NODE X Y Z VALUE" (COLLECTED, REFUSED, MAGNET, BROKEN, SWITCH
@@ -199,16 +202,19 @@ inline Trace ReadText(const std::string& text) {
             continue;
         }
         EnemyLine e;
-        if (std::sscanf(row.c_str(), "%u ENEMY %d %lf %lf %lf %63s %d %d", &e.Frame, &e.Point, &e.X, &e.Y, &e.Z, state, &e.Anim,
-                        &e.Command) == 8) {
+        char drawn[16] = {};
+        if (std::sscanf(row.c_str(), "%u ENEMY %d %lf %lf %lf %63s %d %d %15s", &e.Frame, &e.Point, &e.X, &e.Y, &e.Z, state, &e.Anim,
+                        &e.Command, drawn) == 9 &&
+            (std::string(drawn) == "DRAWN" || std::string(drawn) == "UNSEEN")) {
             e.State = state;
+            e.Drawn = std::string(drawn) == "DRAWN";
             t.Enemies.push_back(e);
             continue;
         }
         GroupLine gl;
         char shown[16] = {}, active[16] = {};
-        if (std::sscanf(row.c_str(), "%u GROUP %d %15s %15s %d %lf %lf %lf", &gl.Frame, &gl.Zone, shown, active, &gl.Members, &gl.X,
-                        &gl.Y, &gl.Z) == 8 &&
+        if (std::sscanf(row.c_str(), "%u GROUP %d %15s %15s %d %lf %lf %lf %d", &gl.Frame, &gl.Zone, shown, active, &gl.Members, &gl.X,
+                        &gl.Y, &gl.Z, &gl.Drawn) == 9 &&
             (std::string(shown) == "SHOWN" || std::string(shown) == "HIDDEN") &&
             (std::string(active) == "ACTIVE" || std::string(active) == "FROZEN")) {
             gl.Hidden = std::string(shown) == "HIDDEN";

@@ -162,6 +162,10 @@ TEST(MakeLevelEffects, AnObjectIsALibraryNodeShowingTheMeshOfASceneNodeThroughAL
     ASSERT_EQ(lod->GetNbLevels(), 1);
     EXPECT_EQ(lod->GetLevel(0), floor->GetObject());
     EXPECT_NE(dynamic_cast<const LodData_Z*>(tuft->GetObjectDatas()), nullptr);
+    // The copies are drawn, never collided: the level of detail enters the display grid only (the
+    // enemies a spawn point lends are copies of such an object).
+    EXPECT_FALSE(lod->GetFlags() & OBJ_FLAG_NO_DISPLAY_GRID);
+    EXPECT_TRUE(lod->GetFlags() & OBJ_FLAG_NO_COLLISION_GRID);
     // The object's spheres (a creature's body) on its vertical axis, named.
     s32 at = 0;
     const SphereCol_Z* body = lod->ItSphere(at, Name_Z("DURL"));

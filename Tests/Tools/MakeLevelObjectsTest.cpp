@@ -284,14 +284,15 @@ TEST(SceneTextObjects, TheCourseObjectsAreEveryKindTheCourseNeeds) {
     std::stringstream text;
     text << f.rdbuf();
     d.Write("objects.scene", text.str());
-    // The stations' file declares the figures the objects show, and its own items.
+    // The stations' file declares the figures the objects show, and its own items; the figure the
+    // group's template shows is course.scene's.
     std::ifstream g(std::string(TB_SOURCE_DIR) + "/Data/levels/course/stations.scene");
     ASSERT_TRUE(g.good());
     std::stringstream stations;
     stations << g.rdbuf();
     d.Write("stations.scene", stations.str());
-    const std::string main =
-        d.Write("course.scene", "material M 1 1 1\nbox B M 0 0 0 1 1 1\ninclude stations.scene\ninclude objects.scene\n");
+    const std::string main = d.Write(
+        "course.scene", "material M 1 1 1\nbox B M 0 0 0 1 1 1\nfigure SWARM_FIGURE B\ninclude stations.scene\ninclude objects.scene\n");
     scenetext::Scene s;
     std::string error;
     ASSERT_TRUE(scenetext::ParseFile(main, s, error)) << error;

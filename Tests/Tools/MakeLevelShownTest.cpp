@@ -71,6 +71,18 @@ TEST(MakeLevelShown, ObjectsShowingAFigureShareTheirClasssLevelOfDetail) {
         EXPECT_FALSE(n->GetFlag() & (NODE_NO_DISPLAY_GRID | NODE_NO_COLLISION_GRID));
     }
     EXPECT_NE(pad1->GetObjectDatas(), pad2->GetObjectDatas());
+    // The level's library holds a node of the class's name showing the class's level of detail
+    // (its resource named apart from the level of detail's): game code copies the class's objects
+    // by their object's name (a group zone's creatures).
+    const World_Z* world = level.Get<World_Z>("TST_WORLD");
+    ASSERT_NE(world, nullptr);
+    const GameObj_Z* lib = world->GameObjLib;
+    ASSERT_NE(lib, nullptr);
+    const Node_Z* copied = lib->GetObjectByName(lod->GetName(), 0);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied, level.Get<Node_Z>("TST_LIB_IT_Pad"));
+    EXPECT_EQ(copied->GetObject(), lod);
+    EXPECT_NE(copied, pad1);
     // The figure's node draws nothing; an unshown mesh node keeps its mesh.
     Node_Z* fig = level.Get<Node_Z>("TST_FIG");
     ASSERT_NE(fig, nullptr);

@@ -48,7 +48,7 @@ void BigFileWriter::Add(const BigFileResource& rsc) {
 
 std::vector<uint8_t> BigFileWriter::Record(const BigFileResource& rsc, bool linkFault, bool packFault) {
     std::vector<uint8_t> links;
-    PutU32(links, BigFileNameId(rsc.Name));
+    PutU32(links, BigFileNameId(rsc.OwnName.empty() ? rsc.Name : rsc.OwnName));
     if (!rsc.NameOnly) {
         PutU32(links, static_cast<uint32_t>(rsc.Links.size()));
         for (const std::string& l : rsc.Links) PutU32(links, BigFileNameId(l));

@@ -13,6 +13,9 @@
 struct BigFileResource {
     std::string ClassName;
     std::string Name;
+    // The object's own name, the first word of its link block, when it is not its resource name
+    // ("": the resource name). Game code finding a library node by name reads the node's own name.
+    std::string OwnName;
     // Names of the linked resources: the link block is the resource layout (name, link count,
     // link identifiers) followed by ExtraLinks.
     std::vector<std::string> Links;

@@ -73,6 +73,10 @@ const std::vector<std::pair<std::string, int>>& ClipNumbers() {
         {"death", 58},        {"fall_hurt", 29},   {"fall_dead", 30},    {"carry_start", 190},
         {"carry_pickup", 189}, {"carry_wait", 191}, {"carry_walk", 194},  {"carry_end", 192},
         {"carry_drop", 193},  {"carry_back", 195},
+        // The enemies' fights.
+        {"alarm", 109},       {"notice", 110},     {"attack_success", 111}, {"near_attack", 113},
+        {"throw", 114},       {"bounce", 115},     {"charge_run", 116},  {"charge_windup", 117},
+        {"charge_impact", 118}, {"charge_slide", 119}, {"charge_slide_end", 120},
     };
     return k;
 }

@@ -424,6 +424,10 @@ struct VolumeOut {
 constexpr uint32_t kShownSphereFlag = 0x8002u;
 // A shown figure's level of detail is drawn and collided: in both grids.
 constexpr uint32_t kShownLodObjectFlags = OBJ_FLAG_DEFAULT | LOD_HAS_ANIM_CLASS;
+// A library object's level of detail is drawn, never collided: its copies (the enemies a spawn
+// point lends) enter the display grid wherever they are placed, and stay out of the collision grid.
+// (With the class objects' flags the copies were in neither grid, and so never drawn.)
+constexpr uint32_t kLibraryLodObjectFlags = OBJ_FLAG_DEFAULT | OBJ_FLAG_NO_COLLISION_GRID;
 
 // A level of detail's two records: its instance data dataName (the opaque instance block, the level
 // count its instance data keeps (no level data for any), no shadow data, not an actor) and the
@@ -1196,7 +1200,13 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     std::vector<std::array<float, 4>> worldSpheres(nodes.size(), {0, 0, 0, -1});
     LevelWorldDesc desc;
     desc.Root = root.Name;
-    if (!effects.empty() && options.Character.empty()) desc.GameObjLib = "DB:>GAMEOBJ>" + P + "_EFFECTS.VGAMEOBJ";
+    // The classes whose objects show a figure: each has a library node too (below).
+    std::vector<std::string> shownClasses;
+    if (options.Character.empty())
+        for (const auto& [cls, first] : classShowing)
+            if (!first->Shows.empty()) shownClasses.push_back(cls);
+    if ((!effects.empty() || !shownClasses.empty()) && options.Character.empty())
+        desc.GameObjLib = "DB:>GAMEOBJ>" + P + "_EFFECTS.VGAMEOBJ";
     if (hasGraph) desc.Graphs.push_back(P + "_GRAPH");
     std::vector<int> filed(nodes.size(), -1);
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -1312,7 +1322,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             std::vector<LodSphereOut> spheres;
             for (const Effect::Sphere& b : e.Spheres) spheres.push_back({{0, b.Height, 0}, b.Radius, 0, b.Name});
             const std::string lodName = P + "_LOD_" + e.Name;
-            WriteLodRecords(writer, lodName, P + "_LODDATA_" + e.Name, kClassObjectFlags, sphere, radius, half, spheres, shown->Object, 0, "");
+            WriteLodRecords(writer, lodName, P + "_LODDATA_" + e.Name, kLibraryLodObjectFlags, sphere, radius, half, spheres, shown->Object, 0, "");
             NodeBlock nb;
             nb.Object = BigFileNameId(lodName);
             std::copy(shown->LocalSphere, shown->LocalSphere + 4, nb.Sphere);
@@ -1322,6 +1332,30 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             nb.Write(nd);
             writer.Add(Resource("Node_Z", e.Name, {}, ByteWriter(), nd));
             listed.push_back(e.Name);
+        }
+    }
+    // Each class whose objects show a figure: a library node named after the class (its own name;
+    // its resource is PREFIX_LIB_<class>, the class's level of detail having the class's name)
+    // carrying the class's level of detail, so that game code makes more objects of the class by
+    // name: a group zone's creatures copy their template's object, the class's level of detail.
+    if (!shownClasses.empty()) {
+        writer.NewChunk();
+        for (const std::string& cls : shownClasses) {
+            const NodeOut* shown = nullptr;
+            for (const NodeOut& n : nodes)
+                if (n.Object == cls) shown = &n;
+            if (!shown) continue;
+            NodeBlock nb;
+            nb.Object = BigFileNameId(cls);
+            std::copy(shown->LocalSphere, shown->LocalSphere + 4, nb.Sphere);
+            for (int k = 0; k < 5; ++k) nb.Spare[k] = 0;
+            nb.SpareWorldId = 0, nb.SpareMatrixId = 0;
+            ByteWriter nd;
+            nb.Write(nd);
+            BigFileResource node = Resource("Node_Z", P + "_LIB_" + cls, {}, ByteWriter(), nd);
+            node.OwnName = cls;
+            writer.Add(node);
+            listed.push_back(P + "_LIB_" + cls);
         }
     }
     if (!options.Character.empty()) {

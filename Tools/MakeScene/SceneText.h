@@ -80,7 +80,9 @@
 //                                                 level is the mesh of FIGURE (a "figure NAME
 //                                                 BOX..." declared before) and whose spheres are
 //                                                 the object's. Every object of a class shows the
-//                                                 same figure, and the first one's spheres
+//                                                 same figure, and the first one's spheres; the
+//                                                 level's library gets a node of the class's name
+//                                                 showing it (a group zone's copies)
 //   classsays WORDS...                            after "shows": one line of the text of the
 //                                                 class's level of detail, which every object of
 //                                                 the class shares (the words items read from

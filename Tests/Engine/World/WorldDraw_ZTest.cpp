@@ -35,6 +35,7 @@ struct LoggedObject : Object_Z {
     static BaseObject_Z* New() { return new LoggedObject; }
     LoggedObject() { ObjFlags = (ObjFlags | 0x20) & ~0x10u; }
     void Draw(DrawInfo_Z& di, ObjectDatas_Z*) override { Log->push_back(di.CurNode); }
+    void AddFlags(u32 flags) { ObjFlags |= flags; }
     std::vector<Node_Z*>* Log = nullptr;
 };
 
@@ -227,6 +228,56 @@ TEST_F(WorldDraw_ZTest, VisibleNodesAreDrawnOnceAndMarked) {
     // Not drawn at all when the world is switched off.
     w->WorldFlags |= 1;
     EXPECT_TRUE(DrawWorld(w).empty());
+}
+
+// A copy of a node kept out of every world (as the game's pool copies a library object) added to
+// the world after its grids were filled: its first update files it in the display grid where it is
+// put, a move refiles it, and it is drawn there. A copy whose object keeps out of the display grid
+// (flag 0x4) is in no cell and never drawn, however near the camera.
+TEST_F(WorldDraw_ZTest, ACopyAddedToTheWorldLaterIsFiledWhereItIsPutAndDrawn) {
+    World_Z* w = NewWorld("W");
+    Node_Z* first = Thing(w, Vec3f(50, 0, 40), 1.0f);
+    auto copyOf = [&](u32 objectFlags) {
+        LoggedObject* o = static_cast<LoggedObject*>(gData.ClassMgr->NewObject(Name_Z("LoggedObject")).GetPtr());
+        o->SetBSphere(Sphere_Z(Vec3f(0, 0, 0), 0.3f));
+        o->Log = &log;
+        o->AddFlags(objectFlags);
+        Node_Z* tmpl = NewNode("TEMPLATE");
+        tmpl->SetObject(o);
+        tmpl->SetTranslation(Vec3f(0, -10, 0));
+        tmpl->Changed();
+        tmpl->Update();  // in no world: filed nowhere
+        Node_ZHdl made;
+        tmpl->Clone(made, false);
+        Node_Z* c = made;
+        w->Root->AddSon(made, false, true);
+        c->SetTranslation(Vec3f(20, 0, 25));
+        c->Changed();
+        c->Update();
+        return c;
+    };
+    Node_Z* lent = copyOf(0);
+    Node_Z* kept = copyOf(0x4);
+    EXPECT_TRUE(w->DisplayGrid.Contains(lent));
+    EXPECT_FALSE(w->DisplayGrid.Contains(kept));
+    // 5 m before a camera looking along +z.
+    Look(Vec3f(20, 1, 20), Vec3f(20, 0, 90));
+    std::vector<Node_Z*> drawn = DrawWorld(w);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), lent), 1);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), kept), 0);
+    EXPECT_TRUE(lent->GetFlag() & NODE_DRAWN);
+    EXPECT_FALSE(kept->GetFlag() & NODE_DRAWN);
+    // Moved into another cell: refiled, drawn there and not from its old cell.
+    lent->SetTranslation(Vec3f(50, 0, 45));
+    lent->Changed();
+    lent->Update();
+    Look(Vec3f(50, 1, 38), Vec3f(50, 0, 90));
+    drawn = DrawWorld(w);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), lent), 1);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), first), 1);
+    Look(Vec3f(20, 1, 20), Vec3f(20, 0, 90));
+    drawn = DrawWorld(w);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), lent), 0);
 }
 
 TEST_F(WorldDraw_ZTest, TheExceptionListsAndTheWarning) {

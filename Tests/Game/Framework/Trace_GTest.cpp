@@ -43,31 +43,32 @@ TEST(FrameTrace, ALineIsCutToItsBuffer) {
     EXPECT_EQ(untouched, 'x');
 }
 
-// An enemy's line: its point, position, state, animation and running command; cut to its buffer.
-TEST(FrameTrace, AnEnemysLineGivesItsPointPositionStateAnimationAndCommand) {
+// An enemy's line: its point, position, state, animation, running command and whether it was
+// drawn; cut to its buffer.
+TEST(FrameTrace, AnEnemysLineGivesItsPointPositionStateAnimationCommandAndDrawing) {
     char line[FRAME_TRACE_LINE_MAX] = {};
-    u32 n = FrameTraceFormatEnemy(line, sizeof line, 40, 1, Vec3f(-12.0f, 0.0f, 18.25f), ATTACKCHARGE, 116, 15);
-    EXPECT_EQ(std::string(line), "40 ENEMY 1 -12.0000 0.0000 18.2500 ATTACKCHARGE 116 15");
+    u32 n = FrameTraceFormatEnemy(line, sizeof line, 40, 1, Vec3f(-12.0f, 0.0f, 18.25f), ATTACKCHARGE, 116, 15, true);
+    EXPECT_EQ(std::string(line), "40 ENEMY 1 -12.0000 0.0000 18.2500 ATTACKCHARGE 116 15 DRAWN");
     EXPECT_EQ(n, std::strlen(line));
-    n = FrameTraceFormatEnemy(line, sizeof line, 41, 0, Vec3f(0, 0, 0), 999, 0, -1);
-    EXPECT_EQ(std::string(line), "41 ENEMY 0 0.0000 0.0000 0.0000 ? 0 -1");
-    n = FrameTraceFormatEnemy(line, 9, 41, 0, Vec3f(0, 0, 0), WAIT, 0, -1);
+    n = FrameTraceFormatEnemy(line, sizeof line, 41, 0, Vec3f(0, 0, 0), 999, 0, -1, false);
+    EXPECT_EQ(std::string(line), "41 ENEMY 0 0.0000 0.0000 0.0000 ? 0 -1 UNSEEN");
+    n = FrameTraceFormatEnemy(line, 9, 41, 0, Vec3f(0, 0, 0), WAIT, 0, -1, true);
     EXPECT_EQ(std::string(line), "41 ENEMY");
     EXPECT_EQ(n, 8u);
     char untouched = 'x';
-    EXPECT_EQ(FrameTraceFormatEnemy(&untouched, 0, 1, 0, Vec3f(0, 0, 0), WAIT, 0, -1), 0u);
+    EXPECT_EQ(FrameTraceFormatEnemy(&untouched, 0, 1, 0, Vec3f(0, 0, 0), WAIT, 0, -1, false), 0u);
     EXPECT_EQ(untouched, 'x');
 }
 
 // A group zone's line: its index, shown or hidden, active or frozen, its creatures and the first's place.
 TEST(FrameTrace, AGroupZonesLineGivesItsStateMembersAndFirstCreature) {
     char line[FRAME_TRACE_LINE_MAX] = {};
-    u32 n = FrameTraceFormatGroup(line, sizeof line, 9, 0, true, true, 4, Vec3f(-17.0f, 1.0f, -6.5f));
-    EXPECT_EQ(std::string(line), "9 GROUP 0 HIDDEN FROZEN 4 -17.0000 1.0000 -6.5000");
+    u32 n = FrameTraceFormatGroup(line, sizeof line, 9, 0, true, true, 4, Vec3f(-17.0f, 1.0f, -6.5f), 0);
+    EXPECT_EQ(std::string(line), "9 GROUP 0 HIDDEN FROZEN 4 -17.0000 1.0000 -6.5000 0");
     EXPECT_EQ(n, std::strlen(line));
-    FrameTraceFormatGroup(line, sizeof line, 10, 2, false, false, 1, Vec3f(0, 0, 0));
-    EXPECT_EQ(std::string(line), "10 GROUP 2 SHOWN ACTIVE 1 0.0000 0.0000 0.0000");
-    n = FrameTraceFormatGroup(line, 5, 10, 2, false, false, 1, Vec3f(0, 0, 0));
+    FrameTraceFormatGroup(line, sizeof line, 10, 2, false, false, 1, Vec3f(0, 0, 0), 1);
+    EXPECT_EQ(std::string(line), "10 GROUP 2 SHOWN ACTIVE 1 0.0000 0.0000 0.0000 1");
+    n = FrameTraceFormatGroup(line, 5, 10, 2, false, false, 1, Vec3f(0, 0, 0), 1);
     EXPECT_EQ(std::string(line), "10 G");
     EXPECT_EQ(n, 4u);
 }
