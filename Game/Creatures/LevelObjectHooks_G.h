@@ -20,6 +20,8 @@ class Creatures_G;
 class CreaturesMove_G;
 class IT_BallWalk_G;
 class Node_Z;
+class SeadZone_Z;
+struct Sphere_Z;
 
 // The bumper's kinds (its editor keyword; 4 also when a child node is missing).
 constexpr s32 BUMPER_KIND_IMMEDIAT = 0;
@@ -90,6 +92,8 @@ struct LevelObjectHooks_G {
     void (*BallSetTurbo)(const IT_BallWalkMove_GHdl& ball) = nullptr;
     // The ball's own ignored node (the creature it is landing under).
     void (*BallLinkNode)(const IT_BallWalkMove_GHdl& ball, const Node_ZHdl& node) = nullptr;
+    // The ball's rider (a player) takes the collectables the ball's sphere touches.
+    void (*BallRiderCollectable)(CreaturesMove_G* rider, SeadZone_Z& zone, const Sphere_Z& sphere) = nullptr;
     // ---- the game ----
     // The players taking part in the game (null: 1).
     s32 (*PlayerCount)() = nullptr;

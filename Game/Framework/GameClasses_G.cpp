@@ -30,6 +30,7 @@
 #include "Game/Items/Ropes_G.h"
 #include "Game/Items/IT_CarryingMove.h"
 #include "Game/Items/IT_BallWalkMove_G.h"
+#include "Game/Items/IT_FishMove_G.h"
 #include "Game/Items/IT_Condition.h"
 #include "Game/Items/LiquidFlow_G.h"
 #include "Game/Items/Smell_G.h"
@@ -78,7 +79,7 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"PhysicObj_G", "LodMove_Z", &PhysicObj_G::NewObject},
     {"IT_BallMove_G", "PhysicObj_G", nullptr},
     {"IT_DYNOBJMove_G", "PhysicObj_G", nullptr},
-    {"IT_FishMove_G", "IT_DYNOBJMove_G", nullptr},
+    {"IT_FishMove_G", "IT_DYNOBJMove_G", &IT_FishMove_G::NewObject},
     {"V_RaftMove", "PhysicObj_G", &V_RaftMove::NewObject},
     {"PhysicWorld_G", "ObjectGame_Z", &PhysicWorld_G::NewObject},
     {"ProGroundMgr_G", "ObjectGame_Z", &ProGroundMgr_G::NewObject},

@@ -33,6 +33,9 @@
 #include "Game/Items/IT_Bumper.h"
 #include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Items/IT_Carrying.h"
+#include "Game/Items/IT_FISH_G.h"
+#include "Game/Items/IT_TIMED_PLATFORM_G.h"
+#include "Game/Items/PLTF02_GROUP.h"
 #include "Game/Items/IT_Switch.h"
 #include "Game/Services/IT_SOUND.h"
 #include "Game/Missions/Volumes/ChangeLevelVolumeAgent_G.h"
@@ -74,7 +77,7 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"V_RAFT", "IT_DYNBASE_G", &V_RAFT::InitClass, &V_RAFT::CategoryTable, &V_RAFT::NewObject},
     {"V_Book", "V_RAFT", &V_Book::InitClass, &V_Book::CategoryTable, &V_Book::NewObject},
     {"V_RAFTM", "V_RAFT", &V_RAFTM::InitClass, &V_RAFTM::CategoryTable, &V_RAFTM::NewObject},
-    {"IT_FISH_G", "MovingAgent_Z"},
+    {"IT_FISH_G", "MovingAgent_Z", &IT_FISH_G::InitClass, &IT_FISH_G::CategoryTable, &IT_FISH_G::NewObject},
     {"IT_LinkObj", "IT_DYNBASE_G"},
     {"IT_LinkHamecon", "IT_DYNBASE_G"},
     {"Creatures_G", "BaseAgent_G", &Creatures_G::InitClass, &Creatures_G::CategoryTable, &Creatures_G::NewObject},
@@ -174,8 +177,9 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"GangAgent_G", "LightVolAnimatedAgent_Z", &GangAgent_G::InitClass, &GangAgent_G::CategoryTable, &GangAgent_G::NewObject},
     {"RepulseAnimatedAgent_G", "LightVolAnimatedAgent_Z", &RepulseAnimatedAgent_G::InitClass,
      &RepulseAnimatedAgent_G::CategoryTable, &RepulseAnimatedAgent_G::NewObject},
-    {"IT_TIMED_PLATFORM_G", "AnimatedAgent_Z"},
-    {"PLTF02_GROUP", "AnimatedAgent_Z"},
+    {"IT_TIMED_PLATFORM_G", "AnimatedAgent_Z", &IT_TIMED_PLATFORM_G::InitClass, &IT_TIMED_PLATFORM_G::CategoryTable,
+     &IT_TIMED_PLATFORM_G::NewObject},
+    {"PLTF02_GROUP", "AnimatedAgent_Z", &PLTF02_GROUP::InitClass, &PLTF02_GROUP::CategoryTable, &PLTF02_GROUP::NewObject},
     {"IT_Stone_G", "IT_DYNBASE_G"},
     {"IT_Break", "Agent_Z", &IT_Break::InitClass, &IT_Break::CategoryTable, &IT_Break::NewObject},
     {"IT_Carrying", "Throwable_Z", &IT_Carrying::InitClass, &IT_Carrying::CategoryTable, &IT_Carrying::NewObject},

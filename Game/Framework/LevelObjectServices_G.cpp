@@ -2,6 +2,7 @@
 #include "Game/Framework/LevelObjectServices_G.h"
 
 #include "Engine/Scene/Node_Z.h"
+#include "Game/Characters/PlayerMove_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreatureExtrasHooks_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
@@ -119,7 +120,6 @@ bool LevelBallInfo(const IT_BallWalkMove_GHdl& h, BallInfo_G& info) {
 }
 void LevelBallSet(const IT_BallWalkMove_GHdl& h, CreaturesMove_G* rider) {
     if (IT_BallWalkMove_G* m = h) {
-        m->SinglePlayer = !ScriptManager_G::Get() || ScriptManager_G::Get()->GetNbPlayer() <= 1;
         m->SetCreature(rider);
     }
 }
@@ -131,6 +131,9 @@ void LevelBallTurbo(const IT_BallWalkMove_GHdl& h) {
 }
 void LevelBallLinkNode(const IT_BallWalkMove_GHdl& h, const Node_ZHdl& node) {
     if (IT_BallWalkMove_G* m = h) m->IgnoredNode = node;
+}
+void LevelBallRiderCollectable(CreaturesMove_G* rider, SeadZone_Z& zone, const Sphere_Z& sphere) {
+    if (PlayerMove_G* p = dynamic_cast<PlayerMove_G*>(rider)) p->CollisionCollectable(zone, sphere);
 }
 s32 LevelPlayerCount() {
     ScriptManager_G* s = ScriptManager_G::Get();
@@ -161,6 +164,7 @@ void InstallLevelObjectServices() {
     h.BallUnSetCreature = LevelBallUnSet;
     h.BallSetTurbo = LevelBallTurbo;
     h.BallLinkNode = LevelBallLinkNode;
+    h.BallRiderCollectable = LevelBallRiderCollectable;
     h.PlayerCount = LevelPlayerCount;
     gStateToolHooks.GetBumperOfAgent = LevelBumperOfAgent;
     gStateToolHooks.GetBumperMode = LevelBumperMode;

@@ -1,8 +1,11 @@
 // IT_BallWalkMove_G: the mover of a walking ball, the large ball a player jumps onto and rolls
-// along by walking on top. (Least form: the fields its rider and the creatures around read, the
-// rider's hand-over, the turbo request, and a frame that counts the landing delay down, moves the
-// ball by its velocity (MoveSpeed, the mover's Speed, set by the ball's code and by tests) and
-// puts the rider on its top; the rolling physics come with the items.) Main thread only.
+// along by walking on top. Its frame counts the timers down, handles the release (the burst in a
+// one-player level), turns the rider's run force into a push along the ground (gravity, drag,
+// bounces off walls and hard landings, the turbo and the bonus factors), knocks creatures aside,
+// drives the rolling sound, moves the ball by its velocity and puts the rider on its top, leaning
+// into the push. The collision pass's contacts (line and sphere hooks) set the hit flags; two
+// balls that touch exchange an impulse while they approach. The tuning values P(k) are those of
+// the rider's parameter block. Main thread only.
 #pragma once
 
 #include "Engine/Agents/LodMove_Z.h"
@@ -16,16 +19,36 @@ class IT_BallWalkMove_G : public LodMove_Z {
 public:
     static BaseObject_Z* NewObject() { return new IT_BallWalkMove_G; }
 
-    // The rider from now on: the landing delay off (-1), the ball's node out of the collisions in
-    // a single-player game, the mover active (the prompt and the agent's riding flags come with the
-    // items).
+    // Every field to its start value (the horizontal speed kept), moving enabled.
+    void Start();
+    void Init() override;
+    void Reset() override;
+    // The rider from now on: the prompt off, no release pending, the agent kept awake, the ridden
+    // flag, the ball's node out of the collisions in a single-player game, the mover active.
     void SetCreature(CreaturesMove_G* rider);
-    // No rider: its ignored node and rolling direction cleared, the rolling sound stopped, and the
-    // ball refused to landings for BALL_LAND_DELAY seconds.
+    // No rider: its linked node and smoothed push cleared, the ridden flag off, the rolling sound
+    // stopped, a release pending (the next frame handles it).
     void UnSetCreature();
-    // With a rider, when the ball allows a turbo and none runs: one along the rider's front for
-    // BALL_TURBO_TIME seconds.
+    // With a rider, on the ground and no turbo running: one along the rider's front for
+    // BALL_TURBO_TIME seconds (it pushes while more than 1.0 s is left).
     void SetTurbo();
+    // The ground probe under the ball: true on ground whose normal rises at least 0.1.
+    bool GetNormGround(f32 dt);
+    // The contact hooks of the collision pass.
+    bool UpdateCollisionLineFlag(const ColLineResult_Z& r, const Vec3f& pos, s32 index) override;
+    bool UpdateCollisionSphereFlag(const ColSphereResult_Z& r, const Vec3f& pos) override;
+    // The impulse of this ball (ridden) against another at contact point p along n, applied only
+    // while the balls approach each other; both riders stunned when both balls are ridden.
+    void UpdateCollisionBallWalk(IT_BallWalkMove_G* other, const Vec3f& p, const Vec3f& n);
+    // The rider (a player) takes the collectables the ball touches.
+    void UpdateSphereCollisionCollectable(SeadZone_Z& zone, const Sphere_Z& s) override;
+    // The rolling physics of one ridden frame (the frame step's ridden part).
+    void RiddenStep(f32 dt);
+    // Tuning value k of the rider's parameter block (0 without rider).
+    f32 P(s32 k);
+    // x smoothed towards t with base b over dt (snapped when closer than 1e-6, squared).
+    static void Smooth(Vec3f& x, const Vec3f& t, f32 b, f32 dt);
+    static void Smooth(f32& x, f32 t, f32 b, f32 dt);
     // The rider resolved as a creature's mover (null: none).
     CreaturesMove_G* GetRider() const;
     // The landing delay counts down, a turbo runs out, the ball moves by its velocity and the rider
@@ -35,16 +58,22 @@ public:
     // Where a rider stands: the top leaned slightly toward the rolling.
     Vec3f GetTop();
 
-    static constexpr f32 BALL_LAND_DELAY = 5.0f;
+    static constexpr f32 BALL_LAND_DELAY = 5.0f;  // the release marker's value after a rider left
+    static constexpr f32 BALL_START_RADIUS = 0.265f;
+    static constexpr s32 BALL_IMPACT_SOUND = 6;
+    static constexpr u64 BALL_FLAG_MOVING = 0x800ull;
+    static constexpr u64 BALL_FLAG_RIDDEN = 0x80000ull;
+    static constexpr u32 BALL_IMPACT_BIT = 0x40000000u;
     static constexpr f32 BALL_TURBO_TIME = 1.3f;
     static constexpr s32 BALL_ROLL_SOUND = 88;
 
     LodMove_ZHdl Rider;            // the creature riding the ball; null when none
     f32 BallRadius = 0.0f;         // the ball's size: its rider stands this high above the ball's ground point
     Vec3f BallRollDir{0, 0, 0};    // the smoothed horizontal rolling velocity
-    f32 BallLandDelay = 0.0f;      // seconds before the ball may be landed on again
-    f32 BallSpeed = 0.0f;          // the current rolling speed
-    // The turbo: allowed on this ball, time left of the running one, its direction, requests taken.
+    f32 BallLandDelay = -1.0f;     // the release marker: above 0 while a release is pending
+    f32 BallSpeed = 0.0f;          // the horizontal speed of the effective velocity (0 below 0.01)
+    // The turbo: allowed while on the ground, time left of the running one, its direction,
+    // requests taken.
     bool TurboAllowed = true;
     f32 TurboTime = 0.0f;
     Vec3f TurboDir{0, 0, 0};
@@ -52,6 +81,18 @@ public:
     // The bonus timers the always-running mission sets when the rider takes a ball collectable
     // (BALL_FREINE, BALL_GLISSE, BALL_BOOST), seconds; the rolling counts them down.
     f32 BrakeTime = 0.0f, GlideTime = 0.0f, BoostTime = 0.0f;
+    f32 StunTime = 0.0f;  // the rider's push ignored (a ball-against-ball hit)
+    // The contacts of the frame, the ground of the previous one.
+    bool WallHit = false, LandingHit = false, GroundHit = false, OnGround = false;
+    Vec3f WallNormal{0, 0, 0};
+    Vec3f ProbeDir{0, -1, 0}, ProbedNormal{0, 1, 0}, GroundNormal{0, 1, 0};
+    Vec3f EffVel{0, 0, 0};  // the smoothed measured velocity
+    Vec3f Push{0, 0, 0};    // this frame's push from the run force
+    Quat RollRot{1, 0, 0, 0};
+    f32 RollVolume = 0.0f;  // the rolling sound's smoothed volume
+    // A scripted ball: it moves only by the velocity it is given (the rolling physics, the free
+    // fall and the knocks off; the timers, the release, the sound and the rider's placement run).
+    bool Kinematic = false;
     // A single-player game takes the ball's node out of the collisions while it is ridden.
     bool SinglePlayer = true;
     // The hand-over took the node out of the collisions (UnSetCreature puts it back).

@@ -206,6 +206,8 @@ protected:
         b.Move = static_cast<IT_BallWalkMove_G*>(gData.ClassMgr->NewObject(Name_Z("IT_BallWalkMove_G")).GetPtr());
         b.Move->SetNodeObject(Node_ZHdl(b.Node->GetHandle()), 0);
         b.Move->BallRadius = radius;
+        // The rig's balls move by the velocity a test gives them.
+        b.Move->Kinematic = true;
         b.Agent->UseMover(b.Move);
         b.Node->SetAgent(Agent_ZHdl(b.Agent->GetHandle()));
         Balls.push_back(b);

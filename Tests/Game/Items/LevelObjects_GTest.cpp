@@ -54,6 +54,9 @@ TEST_F(LevelObjectsRigTest, VolumesArePromptsAndTheBallsRiderAreKept) {
     b.Move->SetTurbo();  // no rider: no turbo
     EXPECT_EQ(b.Move->Turbos, 0);
     b.Move->SetCreature(r.M);
+    b.Move->SetTurbo();  // off the ground: no turbo
+    EXPECT_EQ(b.Move->Turbos, 0);
+    b.Move->OnGround = true;
     EXPECT_EQ(b.Move->GetRider(), r.M);
     EXPECT_EQ(b.Move->BallLandDelay, -1.0f);
     EXPECT_FALSE(b.Node->GetFlag() & NODE_COLLIDES);
@@ -61,7 +64,7 @@ TEST_F(LevelObjectsRigTest, VolumesArePromptsAndTheBallsRiderAreKept) {
     b.Move->SetTurbo();
     EXPECT_EQ(b.Move->Turbos, 1);
     EXPECT_NEAR(b.Move->TurboTime, IT_BallWalkMove_G::BALL_TURBO_TIME, 1e-6f);
-    b.Move->TurboAllowed = false;
+    b.Move->OnGround = false;
     b.Move->TurboTime = 0.0f;
     b.Move->SetTurbo();
     EXPECT_EQ(b.Move->Turbos, 1);

@@ -77,12 +77,22 @@ TEST_F(CreatureBallStatesTest, CanLandTakesAFallNearTheTopOfAFreeBall) {
     b.Agent->Respawning = true;
     EXPECT_FALSE(b.Agent->CanLand(top, node));
     b.Agent->Respawning = false;
+    // A release pending refuses; with several players the ball's next frame forgets it.
+    static s32 players = 2;
+    gLevelObjectHooks.PlayerCount = [] { return players; };
     b.Move->UnSetCreature();
     EXPECT_FALSE(b.Agent->CanLand(top, node));
-    for (s32 i = 0; i < 299; ++i) b.Move->Update(BallDt);
-    EXPECT_FALSE(b.Agent->CanLand(top, node));  // 4.98 s
-    b.Move->Update(2.0f * BallDt);
+    b.Move->Update(BallDt);
     EXPECT_TRUE(b.Agent->CanLand(top, node));
+    EXPECT_FALSE(b.Agent->Respawning);
+    // In a one-player level it bursts and is refused while it waits to come back.
+    players = 1;
+    b.Move->UnSetCreature();
+    b.Move->Update(BallDt);
+    EXPECT_TRUE(b.Agent->Respawning);
+    EXPECT_FALSE(b.Node->GetFlag() & NODE_COLLIDES);
+    EXPECT_FALSE(b.Agent->CanLand(top, node));
+    gLevelObjectHooks.PlayerCount = nullptr;
 }
 
 TEST_F(CreatureBallStatesTest, TheLandingTestsFloatGuardAndTheFirstBallOfTheList) {
@@ -277,8 +287,10 @@ TEST_F(CreatureBallStatesTest, JumpingOffLeavesTheBallForFiveSecondsAndTwoPlayer
             EXPECT_FALSE(b.Move->GetRider());
             EXPECT_EQ(b.Move->UnSetCreatures, 1);
             EXPECT_FALSE(r.M->StateCollisionFlags[1]);
-            EXPECT_NEAR(b.Move->BallLandDelay, 5.0f - 5.0f * BallDt, 6.0f * BallDt);
-            EXPECT_FALSE(b.Agent->CanLand(b.Move->GetTop(), Node_ZHdl()));
+            // The ball's next frame took the release: a one-player level bursts it.
+            EXPECT_EQ(b.Move->BallLandDelay, -1.0f);
+            EXPECT_EQ(b.Agent->Respawning, row.Players <= 1);
+            if (row.Players <= 1) EXPECT_FALSE(b.Agent->CanLand(b.Move->GetTop(), Node_ZHdl()));
         } else {
             EXPECT_EQ(b.Move->GetRider(), r.M);
         }

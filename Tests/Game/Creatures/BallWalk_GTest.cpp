@@ -1,0 +1,145 @@
+// The walking ball and its mover: the landing test's table, the burst, the smoothing rule, the
+// ridden push (dead zone, front, wall and landing bounces) and the ball-against-ball impulse.
+#include <cmath>
+
+#include "Game/Creatures/LevelObjectHooks_G.h"
+#include "Tests/Support/CreatureRigLevelObjects.h"
+
+namespace {
+constexpr f32 WalkDt = 1.0f / 60.0f;
+
+class BallWalkTest : public CreatureRigLevelObjectsTest {
+protected:
+    // A ball on the rolling physics, its rider on it in BALLWALKING.
+    Rig& RiddenBall(BallRig& b, const char* object) {
+        b.Move->Kinematic = false;
+        Rig& r = Spawn(Hero(), b.Move->GetPos(0) + Vec3f(0, 0.5f, 0), object);
+        b.Move->SetCreature(r.M);
+        r.M->ForceCurrentState(BALLWALKING);
+        for (s32 k : {191, 192, 193, 200, 202, 204}) Param(k, 0.0f);
+        Param(194, 2.0f);
+        Param(195, 1.0f);
+        Param(196, 0.5f);
+        Param(197, 0.25f);
+        Param(205, 0.7f);
+        return r;
+    }
+};
+}  // namespace
+
+TEST_F(BallWalkTest, TheLandingTestsDistancesAndTheLinkedNode) {
+    BallRig& b = Ball(Vec3f(60, 0.5f, 0));  // the top at y = 1.0
+    Node_Z* n = LevelNode(Vec3f(61, 0, 0), "LANDER");
+    const Node_ZHdl node(n->GetHandle());
+    const struct {
+        const char* What;
+        Vec3f Pos;
+        bool Lands, Linked;
+    } rows[] = {
+        {"0.24 above, 0.15 from the axis", {60.15f, 1.24f, 0}, true, true},
+        {"0.2 from the axis", {60.2f, 1.0f, 0}, false, true},
+        {"0.31 from the axis", {60.31f, 1.0f, 0}, false, false},
+        {"0.26 above", {60, 1.26f, 0}, false, false},
+    };
+    for (const auto& r : rows) {
+        b.Move->IgnoredNode = Node_ZHdl();
+        EXPECT_EQ(b.Agent->CanLand(r.Pos, node), r.Lands) << r.What;
+        EXPECT_EQ(b.Move->IgnoredNode.GetPtr() != nullptr, r.Linked) << r.What;
+    }
+    EXPECT_TRUE(b.Agent->HasFlag(IT_BALLWALK_AGENT_FLAG_SLIDE));
+    EXPECT_EQ(IT_BallWalk_G::GetIndAgent(IT_BallWalk_G::GetAgentCount()), nullptr);
+}
+
+TEST_F(BallWalkTest, TheBurstHidesTheBallAndStopsIt) {
+    BallRig& b = Ball(Vec3f(62, 0.5f, 0));
+    b.Node->EnableFlag(NODE_COLLIDES);
+    b.Move->Speed = Vec3f(1, 0, 0);
+    b.Agent->Explode();
+    EXPECT_FALSE(b.Node->GetFlag() & NODE_COLLIDES);
+    EXPECT_FALSE(b.Move->HasFlag(IT_BallWalkMove_G::BALL_FLAG_MOVING));
+    EXPECT_TRUE(b.Agent->Respawning);
+    b.Move->Update(WalkDt);
+    EXPECT_EQ(b.Move->Speed * b.Move->Speed, 0.0f);
+    EXPECT_FALSE(b.Agent->CanLand(Vec3f(62, 1.0f, 0), Node_ZHdl()));
+}
+
+TEST_F(BallWalkTest, TheSmoothingRuleAndItsSnap) {
+    Vec3f x(0, 0, 0);
+    IT_BallWalkMove_G::Smooth(x, Vec3f(1, 0, 0), 1.2f, 0.033f);
+    EXPECT_NEAR(x.x, 1.0f - 1.0f / 1.2f, 1e-5f);
+    x = Vec3f(1.0f - 5e-4f, 0, 0);
+    IT_BallWalkMove_G::Smooth(x, Vec3f(1, 0, 0), 1.2f, 0.033f);
+    EXPECT_EQ(x.x, 1.0f);
+    f32 v = 0.0f;
+    IT_BallWalkMove_G::Smooth(v, 1.0f, 1.1f, 0.066f);
+    EXPECT_NEAR(v, 1.0f - 1.0f / (1.1f * 1.1f), 1e-5f);
+}
+
+TEST_F(BallWalkTest, TheRunForcePushesAlongTheFrontAboveTheDeadZone) {
+    BallRig& b = Ball(Vec3f(64, 0.5f, 0));
+    Rig& r = RiddenBall(b, "WALKA");
+    const Vec3f front = [&] {
+        Vec3f f = b.Node->GetRotInWorld() * VEC3F_FRONT;
+        f.y = 0.0f;
+        f.Normalize();
+        return f;
+    }();
+    const struct {
+        f32 Force;
+        f32 Push;
+    } rows[] = {{0.19f, 0.0f}, {0.5f, 1.0f}, {1.0f, 2.0f}};
+    for (const auto& row : rows) {
+        b.Move->Speed = VEC3F_NULL;
+        r.M->RunForce = front * row.Force;
+        b.Move->RiddenStep(0.1f);
+        EXPECT_NEAR(b.Move->Push * front, row.Push, 1e-4f) << row.Force;
+        EXPECT_LE(b.Move->Push.y, 0.0f);
+    }
+}
+
+TEST_F(BallWalkTest, AWallOrAHardLandingBouncesTheBall) {
+    BallRig& b = Ball(Vec3f(66, 0.5f, 0));
+    Rig& r = RiddenBall(b, "WALKB");
+    r.M->RunForce = VEC3F_NULL;
+    b.Move->WallHit = true;
+    b.Move->GroundHit = true;
+    b.Move->WallNormal = Vec3f(-1, 0, 0);
+    b.Move->Speed = Vec3f(1, 0, 0);
+    b.Move->RiddenStep(1e-4f);
+    EXPECT_NEAR(b.Move->Speed.x, -0.5f, 1e-3f);
+    b.Move->WallHit = false;
+    // A landing at 0.15 does not bounce, one at 0.3 does, scaled by P(197).
+    const struct {
+        f32 Down, After;
+    } rows[] = {{-0.15f, -0.15f}, {-0.3f, 0.075f}};
+    for (const auto& row : rows) {
+        b.Move->LandingHit = true;
+        b.Move->GroundHit = true;
+        b.Move->GroundNormal = VEC3F_UP;
+        b.Move->Speed = Vec3f(0, row.Down, 0);
+        b.Move->RiddenStep(1e-4f);
+        EXPECT_NEAR(b.Move->Speed.y, row.After, 1e-3f) << row.Down;
+    }
+}
+
+TEST_F(BallWalkTest, TwoRiddenBallsExchangeOneImpulseWhileApproaching) {
+    BallRig& a = Ball(Vec3f(70, 0.5f, 0), 0.5f, "BALLWA");
+    BallRig& c = Ball(Vec3f(71, 0.5f, 0), 0.5f, "BALLWC");
+    RiddenBall(a, "WALKC");
+    RiddenBall(c, "WALKD");
+    a.Move->Speed = Vec3f(1, 0, 0);
+    c.Move->Speed = Vec3f(-1, 0, 0);
+    const Vec3f p(70.5f, 0.5f, 0), n(-1, 0, 0);
+    // n from the contact towards this ball: vn = n . (va - vc) = -2, approaching.
+    a.Move->UpdateCollisionBallWalk(c.Move, p, n);
+    const f32 j = 1.9f * 2.0f / 2.0f;
+    EXPECT_NEAR(a.Move->Speed.x, 1.0f - j, 1e-4f);
+    EXPECT_NEAR(c.Move->Speed.x, -1.0f + j, 1e-4f);
+    EXPECT_NEAR(a.Move->StunTime, 0.7f, 1e-6f);
+    EXPECT_NEAR(c.Move->StunTime, 0.7f, 1e-6f);
+    // The other ball's pass sees them separating: nothing more.
+    const Vec3f va = a.Move->Speed, vc = c.Move->Speed;
+    c.Move->UpdateCollisionBallWalk(a.Move, p, Vec3f(1, 0, 0));
+    EXPECT_NEAR((a.Move->Speed - va).GetNorm(), 0.0f, 1e-6f);
+    EXPECT_NEAR((c.Move->Speed - vc).GetNorm(), 0.0f, 1e-6f);
+}
