@@ -24,11 +24,11 @@ constexpr unsigned kItemIdle = 90;
 // The game's step: 0.02 s a frame.
 constexpr unsigned kFramesASecond = 50;
 
-// The disc's start-up lines (COURSE.VSC's classes of items among them), the course played from a
-// station.
+// The disc's start-up lines (the parameters declare the items' classes; COURSE.VSC's enemy library,
+// whose enemy the second spawn point lends), the course played from a station.
 std::string ItemStartUp(const std::string& station) {
-    return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nCloneClass IT_CHILI IT_Carrying\nCloneClass IT_STICK IT_Carrying\n"
-           "CloneClass IT_GLIDER IT_Carrying\nCLONEClassDone\nAddLevel MENU02_WORLD MENU02 0 0\n"
+    return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nOpenBF DATAS\\ENEMIES_G\nLoadObjectLib GAMEOBJ\\Enemies_G\n"
+           "AddLevel MENU02_WORLD MENU02 0 0\n"
            "AddLevel COURSE_WORLD COURSE 0 2\nPlayLevel COURSE P_KAVO " +
            station + "\n";
 }

@@ -107,13 +107,13 @@ protected:
 
 TEST_F(DemoLevelRun, TheLevelIsDrawnTexturedAndFlownThrough) {
     // Idle while the level loads (it is shown from about frame 21), strafe right, rest.
-    const unsigned startView = 28, rightView = 57;
+    const unsigned startView = 29, rightView = 58;
     const int strafeFrames = 20;
     progrun::DiscCopy disc("demo_level", kStartUp);
     TempDir capture;
     const std::string input = capture.Path() + "/input.txt";
-    ASSERT_TRUE(progrun::WriteText(input, "30*.\n" + std::to_string(strafeFrames) + "*stick=1,0\n10*.\n"));
-    const progrun::ProgramRun run = progrun::Run("--headless --frames 60 --disc " + disc.root.string() + " --input " + input +
+    ASSERT_TRUE(progrun::WriteText(input, "31*.\n" + std::to_string(strafeFrames) + "*stick=1,0\n10*.\n"));
+    const progrun::ProgramRun run = progrun::Run("--headless --frames 61 --disc " + disc.root.string() + " --input " + input +
                                                      " --capture " + capture.Path() + " --capture-frames",
                                                  120);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -208,14 +208,14 @@ TEST_F(DemoLevelRun, TheLevelIsDrawnTexturedAndFlownThrough) {
 TEST_F(DemoLevelRun, TheFarWallIsDarkerFromAfar) {
     // The fog's range ends at the fog box's centre, seen from the camera: it shortens as the camera
     // comes closer, so the wall is seen again from 8 metres nearer for the fog to differ clearly.
-    const unsigned startView = 28, forwardView = 185;
+    const unsigned startView = 29, forwardView = 186;
     const int strafeFrames = 25, forwardFrames = 100;
     progrun::DiscCopy disc("demo_level_fog", kStartUp);
     TempDir capture;
     const std::string input = capture.Path() + "/input.txt";
-    ASSERT_TRUE(progrun::WriteText(input, "30*.\n" + std::to_string(strafeFrames) + "*stick=1,0\n15*.\n" +
+    ASSERT_TRUE(progrun::WriteText(input, "31*.\n" + std::to_string(strafeFrames) + "*stick=1,0\n15*.\n" +
                                               std::to_string(forwardFrames) + "*stick=0,1\n20*.\n"));
-    const progrun::ProgramRun run = progrun::Run("--headless --frames 195 --disc " + disc.root.string() + " --input " + input +
+    const progrun::ProgramRun run = progrun::Run("--headless --frames 196 --disc " + disc.root.string() + " --input " + input +
                                                      " --capture " + capture.Path() + " --capture-frames",
                                                  120);
     ASSERT_EQ(run.status, 0) << run.err;
