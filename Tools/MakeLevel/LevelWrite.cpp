@@ -429,6 +429,19 @@ constexpr uint32_t kShownLodObjectFlags = OBJ_FLAG_DEFAULT | LOD_HAS_ANIM_CLASS;
 // (With the class objects' flags the copies were in neither grid, and so never drawn.)
 constexpr uint32_t kLibraryLodObjectFlags = OBJ_FLAG_DEFAULT | OBJ_FLAG_NO_COLLISION_GRID;
 
+// The node record of a library object (no parent, sons or brothers: game code copies it by name):
+// its object and the sphere of the node it was made from.
+ByteWriter LibraryNodeData(uint32_t object, const float* sphere) {
+    NodeBlock nb;
+    nb.Object = object;
+    std::copy(sphere, sphere + 4, nb.Sphere);
+    for (int k = 0; k < 5; ++k) nb.Spare[k] = 0;
+    nb.SpareWorldId = 0, nb.SpareMatrixId = 0;
+    ByteWriter nd;
+    nb.Write(nd);
+    return nd;
+}
+
 // A level of detail's two records: its instance data dataName (the opaque instance block, the level
 // count its instance data keeps (no level data for any), no shadow data, not an actor) and the
 // Lod_Z lodName itself: its named collision spheres, no boxes or cylinders, no fades, at most one
@@ -1323,14 +1336,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             for (const Effect::Sphere& b : e.Spheres) spheres.push_back({{0, b.Height, 0}, b.Radius, 0, b.Name});
             const std::string lodName = P + "_LOD_" + e.Name;
             WriteLodRecords(writer, lodName, P + "_LODDATA_" + e.Name, kLibraryLodObjectFlags, sphere, radius, half, spheres, shown->Object, 0, "");
-            NodeBlock nb;
-            nb.Object = BigFileNameId(lodName);
-            std::copy(shown->LocalSphere, shown->LocalSphere + 4, nb.Sphere);
-            for (int k = 0; k < 5; ++k) nb.Spare[k] = 0;
-            nb.SpareWorldId = 0, nb.SpareMatrixId = 0;
-            ByteWriter nd;
-            nb.Write(nd);
-            writer.Add(Resource("Node_Z", e.Name, {}, ByteWriter(), nd));
+            writer.Add(Resource("Node_Z", e.Name, {}, ByteWriter(), LibraryNodeData(BigFileNameId(lodName), shown->LocalSphere)));
             listed.push_back(e.Name);
         }
     }
@@ -1345,14 +1351,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             for (const NodeOut& n : nodes)
                 if (n.Object == cls) shown = &n;
             if (!shown) continue;
-            NodeBlock nb;
-            nb.Object = BigFileNameId(cls);
-            std::copy(shown->LocalSphere, shown->LocalSphere + 4, nb.Sphere);
-            for (int k = 0; k < 5; ++k) nb.Spare[k] = 0;
-            nb.SpareWorldId = 0, nb.SpareMatrixId = 0;
-            ByteWriter nd;
-            nb.Write(nd);
-            BigFileResource node = Resource("Node_Z", P + "_LIB_" + cls, {}, ByteWriter(), nd);
+            BigFileResource node = Resource("Node_Z", P + "_LIB_" + cls, {}, ByteWriter(), LibraryNodeData(BigFileNameId(cls), shown->LocalSphere));
             node.OwnName = cls;
             writer.Add(node);
             listed.push_back(P + "_LIB_" + cls);
