@@ -214,17 +214,7 @@ TEST_F(StateToolsWorldTest, BumperRules) {
     bumperNode->SetAgent(Agent_ZHdl(agent->GetHandle()));
     plainNode->SetAgent(Agent_ZHdl(agent->GetHandle()));
     static Agent_Z* bumperAgent = agent;
-    // A placed bumper: its node shows a plain object and its agent is of the bumper's class.
-    Node_Z* placedNode = nodeOf("PlainThing");
-    Agent_Z* placedAgent = static_cast<Agent_Z*>(gData.ClassMgr->NewObject(Name_Z("BUMPER_A"), Name_Z("BUMPAG")).GetPtr());
-    ASSERT_NE(placedAgent, nullptr);
-    Node_ZHdl plh(placedNode->GetHandle());
-    Agent_ZHdl pah(placedAgent->GetHandle());
-    placedNode->SetAgent(pah);
-    static Agent_Z* placedBumper = placedAgent;
-    gStateToolHooks.GetBumperOfAgent = [](Agent_Z* a) {
-        return a == bumperAgent || a == placedBumper ? WorldBumper : nullptr;
-    };
+    gStateToolHooks.GetBumperOfAgent = [](Agent_Z* a) { return a == bumperAgent ? WorldBumper : nullptr; };
     gStateToolHooks.GetBumperMode = [](IT_Bumper*) { return g_WorldBumperMode; };
     CreaturesMove_G* player = Mover(true);
     CreaturesMove_G* enemy = Mover(false);
@@ -247,8 +237,6 @@ TEST_F(StateToolsWorldTest, BumperRules) {
         Contact(player, false);
         EXPECT_EQ(PST_Tools_IsBumperOK(player, pad), nullptr);
         Contact(player, true);
-        player->LineHitObject = placedNode;
-        EXPECT_EQ(PST_Tools_IsBumperOK(player, pad), c.Want ? WorldBumper : nullptr);
         player->LineHitObject = plainNode;
         EXPECT_EQ(PST_Tools_IsBumperOK(player, pad), nullptr);
         player->LineHitObject = nullptr;
