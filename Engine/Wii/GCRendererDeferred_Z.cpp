@@ -48,7 +48,7 @@ s32 GCRenderer_Z::PushADraw(StreamList_Z* streams, BaseDisplayList_Z* list, s32 
     r.Mat = CurMaterial;
     r.MainLight = DirLight;
     r.Ambient = GXColor{Ambient[0], Ambient[1], Ambient[2], Ambient[3]};
-    for (int i = 0; i < 4; ++i) r.LightColor[i] = LightFactor[i];
+    for (int i = 0; i < 4; ++i) r.LightColor[i] = LightColorFactor[i];
     r.OmniCount = OmniCount < 3 ? OmniCount : 3;
     r.OmniMask = OmniMask;
     for (u32 i = 0; i < r.OmniCount; ++i) r.Omnis[i] = OmniLights[i];
@@ -114,7 +114,7 @@ s32 GCRenderer_Z::DrawExtPrimitive(ExtPrimitiveInfo_Z* r) {
         r->Streams->SetVtxDesc();
         r->Streams->SetStream();
     }
-    for (int i = 0; i < 4; ++i) LightFactor[i] = r->LightColor[i];
+    for (int i = 0; i < 4; ++i) LightColorFactor[i] = r->LightColor[i];
     DirLight = r->MainLight;
     GXLoadLightObjImm(&DirLight, GX_LIGHT0);
     Ambient[0] = r->Ambient.r, Ambient[1] = r->Ambient.g, Ambient[2] = r->Ambient.b, Ambient[3] = r->Ambient.a;

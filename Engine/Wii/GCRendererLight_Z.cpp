@@ -46,10 +46,10 @@ bool GCRenderer_Z::SetLights(const DrawInfo_Z& di, const Color& c) {
 }
 
 bool GCRenderer_Z::SetLight(const DrawInfo_Z& di, const Color& c) {
-    LightFactor[0] = c.r;
-    LightFactor[1] = c.g;
-    LightFactor[2] = c.b;
-    LightFactor[3] = di.Alpha;
+    LightColorFactor[0] = c.r;
+    LightColorFactor[1] = c.g;
+    LightColorFactor[2] = c.b;
+    LightColorFactor[3] = di.Alpha;
 
     Node_Z* node = di.CurNode;
     const LightData_Z* ld = di.Light;
@@ -70,6 +70,12 @@ bool GCRenderer_Z::SetLight(const DrawInfo_Z& di, const Color& c) {
         }
     }
     // (A draw without light data is shown at its material colour: full ambient, no light.)
+    // The scene's light factors (SetLightFactor: red, green and blue, 1 neutral) tint every lit draw,
+    // so a game effect that shifts the scene's light (the smell trail turns it blue) shows on screen
+    // as it does under vertex lighting; the draws of a neutral scene are unchanged.
+    const Vec3f factor(LightFactor[0], LightFactor[1], LightFactor[2]);
+    ambient = Vec3f(ambient.x * factor.x, ambient.y * factor.y, ambient.z * factor.z);
+    diffuse = Vec3f(diffuse.x * factor.x, diffuse.y * factor.y, diffuse.z * factor.z);
     const GXColor amb = Rgb(ambient);
     Ambient[0] = amb.r, Ambient[1] = amb.g, Ambient[2] = amb.b, Ambient[3] = 255;
     GXSetChanAmbColor(GX_COLOR1A1, amb);
@@ -90,7 +96,7 @@ bool GCRenderer_Z::SetLight(const DrawInfo_Z& di, const Color& c) {
     if (lightMap) SetTexture(lightMap, GX_CLAMP, GX_CLAMP, GX_TEXMAP1);
 
     SetFog(di);
-    return LightFactor[3] < 1.0f;
+    return LightColorFactor[3] < 1.0f;
 }
 
 void GCRenderer_Z::SetOmnis(const DrawInfo_Z& di) {

@@ -53,10 +53,10 @@ void GCRenderer_Z::SetMaterial(Material_Z* m, GXChannelID channel) {
     }
     SetRenderBlendOp(flags);
     const Color& d = m->Diffuse;
-    GXSetChanMatColor(channel, GXColor{ColorByte(LightFactor[0] * d.r), ColorByte(LightFactor[1] * d.g),
-                                       ColorByte(LightFactor[2] * d.b), ColorByte(LightFactor[3] * d.a)});
-    GXSetTevColor(GX_TEVREG0, GXColor{ColorByte(LightFactor[0] * m->Combiner[0]), ColorByte(LightFactor[1] * m->Combiner[1]),
-                                      ColorByte(LightFactor[2] * m->Combiner[2]), 255});
+    GXSetChanMatColor(channel, GXColor{ColorByte(LightColorFactor[0] * d.r), ColorByte(LightColorFactor[1] * d.g),
+                                       ColorByte(LightColorFactor[2] * d.b), ColorByte(LightColorFactor[3] * d.a)});
+    GXSetTevColor(GX_TEVREG0, GXColor{ColorByte(LightColorFactor[0] * m->Combiner[0]), ColorByte(LightColorFactor[1] * m->Combiner[1]),
+                                      ColorByte(LightColorFactor[2] * m->Combiner[2]), 255});
     if (flags & MAT_ADD_SRCALPHA) DisableFog();
     else EnableFog();
 }
@@ -68,13 +68,13 @@ void GCRenderer_Z::SetActiveMaterial(Material_Z* m) {
         else SetNoMaterial();
         return;
     }
-    LightFactor[0] = LightFactor[1] = LightFactor[2] = LightFactor[3] = 1.0f;
+    LightColorFactor[0] = LightColorFactor[1] = LightColorFactor[2] = LightColorFactor[3] = 1.0f;
     SetMaterial(m, GX_COLOR0A0);
 }
 
 // The blank material without system data: a white texture, opaque, white material colour.
 void GCRenderer_Z::SetNoMaterial() {
-    LightFactor[0] = LightFactor[1] = LightFactor[2] = LightFactor[3] = 1.0f;
+    LightColorFactor[0] = LightColorFactor[1] = LightColorFactor[2] = LightColorFactor[3] = 1.0f;
     if (CurMaterial || ActiveBitmap[0]) {
         Mtx id;
         PSMTXIdentity(id);

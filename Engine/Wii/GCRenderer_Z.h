@@ -318,7 +318,7 @@ public:
     Mtx44 Ortho;
     Mtx44 Projection;
     // Multiplies every material colour; SetActiveMaterial resets it to 1.
-    f32 LightFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    f32 LightColorFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     u32 OmniCount = 0;
     // GX_LIGHT1..GX_LIGHT3 bits of the loaded omni lights.
     u32 OmniMask = 0;

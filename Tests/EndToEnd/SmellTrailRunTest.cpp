@@ -97,6 +97,13 @@ TEST(SmellTrailRun, TheTrailLeadsToTheDoorwayAndTheBannerShowsOnceTheCheckMissio
     EXPECT_NEAR(trail.X, glowing.W / 2.0, glowing.W / 8.0);
     EXPECT_GT(trail.Y, glowing.H * 0.35);
     EXPECT_EQ(capframe::Find(after, IsTrailColour).Count, 0u);
+    // While the trail glows the scene's light turns blue: the far wall and the floor's upper part
+    // (no ribbons there) lose red and green and keep their blue.
+    const capframe::MeanColour plain = capframe::Mean(before, 0, before.H / 3);
+    const capframe::MeanColour blue = capframe::Mean(glowing, 0, glowing.H / 3);
+    EXPECT_LT(blue.R, plain.R * 0.9) << plain.R << " " << blue.R;
+    EXPECT_LT(blue.G, plain.G * 0.9) << plain.G << " " << blue.G;
+    EXPECT_GT(blue.B, plain.B * 0.9) << plain.B << " " << blue.B;
 
     // The banner: hidden while the doorway is in view during the sniffing, shown over it once the
     // check mission is won and the hero looks that way again.

@@ -47,6 +47,24 @@ template <class Is> Blob Find(const Picture& p, Is is) {
     return b;
 }
 
+// The mean red, green and blue of rows [top, bottom) of the picture (0 each when the band is empty).
+struct MeanColour {
+    double R = 0, G = 0, B = 0;
+};
+inline MeanColour Mean(const Picture& p, uint32_t top, uint32_t bottom) {
+    MeanColour m;
+    if (bottom > p.H) bottom = p.H;
+    if (top >= bottom || !p.W) return m;
+    for (uint32_t y = top; y < bottom; ++y)
+        for (uint32_t x = 0; x < p.W; ++x) {
+            const uint8_t* c = &p.Rgb[(size_t(y) * p.W + x) * 3];
+            m.R += c[0], m.G += c[1], m.B += c[2];
+        }
+    const double n = double(bottom - top) * p.W;
+    m.R /= n, m.G /= n, m.B /= n;
+    return m;
+}
+
 // The demo hero's magenta: strong red and blue, little green.
 inline bool IsHeroColour(int r, int g, int b) { return r > 90 && b > 60 && g * 2 < r && g * 2 < b + 20; }
 

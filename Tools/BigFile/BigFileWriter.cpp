@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "Engine/Core/Name_Z.h"
 #include "Engine/Core/Pack_Z.h"
@@ -44,6 +45,21 @@ std::string BigFileWriter::Version() {
 void BigFileWriter::Add(const BigFileResource& rsc) {
     if (m_Chunks.empty()) NewChunk();
     m_Chunks.back().push_back(rsc);
+}
+
+bool BigFileWriter::FindRepeatedName(const BigFileResource*& first, const BigFileResource*& second) const {
+    std::unordered_map<uint32_t, const BigFileResource*> seen;
+    for (const std::vector<BigFileResource>& chunk : m_Chunks) {
+        for (const BigFileResource& rsc : chunk) {
+            const auto [at, added] = seen.emplace(BigFileNameId(rsc.Name), &rsc);
+            if (!added) {
+                first = at->second;
+                second = &rsc;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 std::vector<uint8_t> BigFileWriter::Record(const BigFileResource& rsc, bool linkFault, bool packFault) {

@@ -68,6 +68,10 @@ public:
     // Streamed layout: the records stored in the reverse order of the table.
     bool ReverseSectors = false;
     size_t GetNbChunks() const { return m_Chunks.size(); }
+    // The engine knows a resource by its name's identifier alone: a second resource of the same
+    // identifier is taken for the first and never built. Finds the first such pair (the earlier one
+    // in first, the later in second); false when every identifier is unique.
+    bool FindRepeatedName(const BigFileResource*& first, const BigFileResource*& second) const;
 
 private:
     // One resource record: header, link block, stored data block.

@@ -715,6 +715,17 @@ void WriteLedge(const Node& n, const std::string& P, const std::string& material
 
 }  // namespace
 
+// Two resources of one name would load as one, the second silently dropped (a material named like a
+// node loses that node and every text on it): the level is refused with the name and both kinds.
+static bool RefuseRepeatedNames(const BigFileWriter& writer, std::string& error) {
+    const BigFileResource* first = nullptr;
+    const BigFileResource* second = nullptr;
+    if (!writer.FindRepeatedName(first, second)) return true;
+    error = "two resources would have the name " + second->Name + " (a " + first->ClassName + " and a " +
+            second->ClassName + "; names are compared without case): rename one";
+    return false;
+}
+
 bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& writer, LevelBuild& build, std::string& error,
                 const Rig* rig) {
     const std::string P = options.Prefix.empty() ? "LEVEL" : options.Prefix;
@@ -1367,7 +1378,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         for (const std::string& name : listed) lib.U32(BigFileNameId(name));
         writer.Add(Resource("GameObj_Z", build.ObjectLibrary, {}, ByteWriter(), lib));
         build.World.clear();
-        return true;
+        return RefuseRepeatedNames(writer, error);
     }
     if (!listed.empty()) {
         build.ObjectLibrary = desc.GameObjLib;
@@ -1381,7 +1392,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     ByteWriter w;
     w.Bytes(world.Data.data(), world.Data.size());
     writer.Add(Resource("World_Z", build.World, {}, ByteWriter(), w));
-    return true;
+    return RefuseRepeatedNames(writer, error);
 }
 
 bool MakeLevel(const Options& given, std::string& error) {

@@ -159,9 +159,9 @@ TEST_F(GCRendererLight_Z, DirectionalLightSitsAThousandUnitsAwayWithoutAttenuati
         EXPECT_EQ(R->DirLight.a[i], i == 0 ? 1.0f : 0.0f);
         EXPECT_EQ(R->DirLight.k[i], i == 0 ? 1.0f : 0.0f);
     }
-    EXPECT_EQ(R->LightFactor[0], 0.5f);
-    EXPECT_EQ(R->LightFactor[1], 0.25f);
-    EXPECT_EQ(R->LightFactor[2], 1.0f);
+    EXPECT_EQ(R->LightColorFactor[0], 0.5f);
+    EXPECT_EQ(R->LightColorFactor[1], 0.25f);
+    EXPECT_EQ(R->LightColorFactor[2], 1.0f);
 }
 
 TEST_F(GCRendererLight_Z, DrawAlphaBelowOneAnswersTranslucent) {
@@ -172,7 +172,7 @@ TEST_F(GCRendererLight_Z, DrawAlphaBelowOneAnswersTranslucent) {
     for (const auto& c : cases) {
         di.Alpha = c.alpha;
         EXPECT_EQ(R->SetLight(di, Color(1.0f, 1.0f, 1.0f, 1.0f)), c.translucent) << c.alpha;
-        EXPECT_EQ(R->LightFactor[3], c.alpha);
+        EXPECT_EQ(R->LightColorFactor[3], c.alpha);
     }
 }
 
@@ -193,6 +193,28 @@ TEST_F(GCRendererLight_Z, ColoursAreClampedAndSpecialVisionReplacesThem) {
     di.Flags = DI_NO_SPECIAL_VISION;
     R->SetLight(di, Color(1.0f, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(Str(GXColor{R->Ambient[0], R->Ambient[1], R->Ambient[2], R->Ambient[3]}), "0,255,127,255");
+}
+
+// The scene's light factors (red, green, blue) tint every lit draw's ambient and light colours;
+// (1, 1, 1) leaves them as they are, and the per-draw colour factor does not reset them.
+TEST_F(GCRendererLight_Z, TheScenesLightFactorsTintAmbientAndLight) {
+    light.SetAmbiant(Vec3f(0.5f, 0.5f, 0.5f));
+    light.SetColor(Vec3f(1.0f, 1.0f, 1.0f));
+    const struct {
+        f32 r, g, b;
+        const char* ambient;
+        const char* diffuse;
+    } cases[] = {{1.0f, 1.0f, 1.0f, "127,127,127,255", "255,255,255,255"},
+                 {0.5f, 0.5f, 1.0f, "63,63,127,255", "127,127,255,255"},
+                 {0.875f, 0.875f, 1.0f, "111,111,127,255", "223,223,255,255"}};
+    for (const auto& c : cases) {
+        R->SetLightFactor(c.r, c.g, c.b);
+        R->SetLight(di, Color(1.0f, 1.0f, 1.0f, 1.0f));
+        R->SetLight(di, Color(1.0f, 1.0f, 1.0f, 1.0f));
+        EXPECT_EQ(Str(GXColor{R->Ambient[0], R->Ambient[1], R->Ambient[2], R->Ambient[3]}), c.ambient) << c.r;
+        EXPECT_EQ(Str(R->DirLight.color), c.diffuse) << c.r;
+    }
+    R->SetLightFactor(1.0f, 1.0f, 1.0f);
 }
 
 TEST_F(GCRendererLight_Z, PointLightIsFullAtTheScaledStartDistance) {

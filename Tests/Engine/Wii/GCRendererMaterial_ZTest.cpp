@@ -72,14 +72,14 @@ TEST_F(GCRenderer_ZTest, MaterialColoursUseTheLightFactorAndSaturate) {
     Material_Z* m = NewMaterial();
     m->Diffuse = Color(1.0f, 0.8f, 0.4f, 1.0f);
     m->Combiner[0] = 2.0f, m->Combiner[1] = -1.0f, m->Combiner[2] = 0.2f;
-    R->LightFactor[0] = R->LightFactor[1] = R->LightFactor[2] = R->LightFactor[3] = 0.5f;
+    R->LightColorFactor[0] = R->LightColorFactor[1] = R->LightColorFactor[2] = R->LightColorFactor[3] = 0.5f;
     const std::vector<std::string> calls = Calls([&] { R->SetMaterial(m, GX_COLOR1A1); });
     EXPECT_TRUE(Has(calls, "GXSetChanMatColor(5, 127, 102, 51, 127)"));
     EXPECT_TRUE(Has(calls, "GXSetTevColor(1, 255, 0, 25, 255)"));
     // SetActiveMaterial puts the factor back to 1.
     R->SetActiveMaterial(m);
-    EXPECT_EQ(R->LightFactor[0], 1.0f);
-    EXPECT_EQ(R->LightFactor[3], 1.0f);
+    EXPECT_EQ(R->LightColorFactor[0], 1.0f);
+    EXPECT_EQ(R->LightColorFactor[3], 1.0f);
 }
 
 TEST_F(GCRenderer_ZTest, MaterialClampFlagsAndWhiteTextureDebugFlag) {
