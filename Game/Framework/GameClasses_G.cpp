@@ -50,16 +50,13 @@
 #include "Game/Framework/GameMovers_G.h"
 #include "Game/Items/IT_COLLECTMove_G.h"
 #include "Game/Physics/PhysicObj_G.h"
+#include "Game/Physics/IT_BallMove_G.h"
+#include "Game/Physics/IT_DYNOBJMove_G.h"
+#include "Game/Items/LinkedThrownMove_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
 #include "Game/Characters/V_RaftMove.h"
 #include "Game/Framework/RtcScripted_G.h"
 #include "Game/Services/MemoryCardManager_C.h"
-
-BaseObject_Z* IT_LinkHameconMove::NewObject() {
-    IT_LinkHameconMove* body = new IT_LinkHameconMove;
-    if (body) body->LinkFactor = 3.0f;
-    return body;
-}
 
 namespace {
 struct GameClassRow_G {
@@ -77,8 +74,8 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"EnemiesMove_G", "FriendsMove_G", &FriendsMove_G::NewObject},  // builds a FriendsMove_G
     {"CameraMove_G", "CameraEngineZone", &CameraMove_G::NewObject},
     {"PhysicObj_G", "LodMove_Z", &PhysicObj_G::NewObject},
-    {"IT_BallMove_G", "PhysicObj_G", nullptr},
-    {"IT_DYNOBJMove_G", "PhysicObj_G", nullptr},
+    {"IT_BallMove_G", "PhysicObj_G", &IT_BallMove_G::NewObject},
+    {"IT_DYNOBJMove_G", "PhysicObj_G", &IT_DYNOBJMove_G::NewObject},
     {"IT_FishMove_G", "IT_DYNOBJMove_G", &IT_FishMove_G::NewObject},
     {"V_RaftMove", "PhysicObj_G", &V_RaftMove::NewObject},
     {"PhysicWorld_G", "ObjectGame_Z", &PhysicWorld_G::NewObject},
@@ -109,8 +106,8 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"MemoryCardManager_C", "Manipulator", &MemoryCardManager_C::NewObject},
     {"VibrationManager_C", "Manipulator", &VibrationManager_C::NewObject},
     {"MusicManager_G", "Manipulator", &MusicManager_G::NewObject},
-    {"ThrownMove_G", "PhysicObj_G", nullptr},
-    {"LinkedThrownMove_G", "ThrownMove_G", nullptr},
+    {"ThrownMove_G", "PhysicObj_G", &ThrownMove_G::NewObject},
+    {"LinkedThrownMove_G", "ThrownMove_G", &LinkedThrownMove_G::NewObject},
     {"ItemMgr_G", "ObjectGame_Z", &ItemMgr_G::NewObject},
     {"EnemyGenerator_G", "ObjectGame_Z", &EnemyGenerator_G::NewObject},
     {"LevelData_G", "BaseObject_Z", &LevelData_G::NewObject},

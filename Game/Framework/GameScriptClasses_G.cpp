@@ -58,6 +58,10 @@
 #include "Game/Missions/Volumes/WakeUpDynVolAgent_G.h"
 #include "Game/Missions/Volumes/SaveVolumeAgent_G.h"
 #include "Game/Physics/IT_BALL.h"
+#include "Game/Physics/IT_DYNOBJ_G.h"
+#include "Game/Physics/IT_LinkHamecon.h"
+#include "Game/Physics/IT_LinkObj.h"
+#include "Game/Items/IT_Stone_G.h"
 
 namespace {
 struct GameScriptClassRow_G {
@@ -71,15 +75,16 @@ struct GameScriptClassRow_G {
 
 const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"BaseAgent_G", "LodAgent_Z", &BaseAgent_G::InitClass, &BaseAgent_G::CategoryTable, &BaseAgent_G::NewObject},
-    {"IT_DYNOBJ_G", "IT_DYNBASE_G"},
+    {"IT_DYNOBJ_G", "IT_DYNBASE_G", &IT_DYNOBJ_G::InitClass, &IT_DYNOBJ_G::CategoryTable, &IT_DYNOBJ_G::NewObject},
     {"IT_DYNBASE_G", "BaseAgent_G", &IT_DYNBASE_G::InitClass, &IT_DYNBASE_G::CategoryTable, &IT_DYNBASE_G::NewObject},
     {"IT_BALL", "IT_DYNBASE_G", &IT_BALL::InitClass, &IT_BALL::CategoryTable, &IT_BALL::NewObject},
     {"V_RAFT", "IT_DYNBASE_G", &V_RAFT::InitClass, &V_RAFT::CategoryTable, &V_RAFT::NewObject},
     {"V_Book", "V_RAFT", &V_Book::InitClass, &V_Book::CategoryTable, &V_Book::NewObject},
     {"V_RAFTM", "V_RAFT", &V_RAFTM::InitClass, &V_RAFTM::CategoryTable, &V_RAFTM::NewObject},
     {"IT_FISH_G", "MovingAgent_Z", &IT_FISH_G::InitClass, &IT_FISH_G::CategoryTable, &IT_FISH_G::NewObject},
-    {"IT_LinkObj", "IT_DYNBASE_G"},
-    {"IT_LinkHamecon", "IT_DYNBASE_G"},
+    {"IT_LinkObj", "IT_DYNBASE_G", &IT_LinkObj::InitClass, &IT_LinkObj::CategoryTable, &IT_LinkObj::NewObject},
+    {"IT_LinkHamecon", "IT_DYNBASE_G", &IT_LinkHamecon::InitClass, &IT_LinkHamecon::CategoryTable,
+     &IT_LinkHamecon::NewObject},
     {"Creatures_G", "BaseAgent_G", &Creatures_G::InitClass, &Creatures_G::CategoryTable, &Creatures_G::NewObject},
     {"Friends_G", "Creatures_G", &Friends_G::InitClass, &Friends_G::CategoryTable, &Friends_G::NewObject},
     {"Enemies_G", "Friends_G", &Enemies_G::InitClass, &Enemies_G::CategoryTable, &Enemies_G::NewObject},
@@ -180,7 +185,7 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"IT_TIMED_PLATFORM_G", "AnimatedAgent_Z", &IT_TIMED_PLATFORM_G::InitClass, &IT_TIMED_PLATFORM_G::CategoryTable,
      &IT_TIMED_PLATFORM_G::NewObject},
     {"PLTF02_GROUP", "AnimatedAgent_Z", &PLTF02_GROUP::InitClass, &PLTF02_GROUP::CategoryTable, &PLTF02_GROUP::NewObject},
-    {"IT_Stone_G", "IT_DYNBASE_G"},
+    {"IT_Stone_G", "IT_DYNBASE_G", &IT_Stone_G::InitClass, &IT_Stone_G::CategoryTable, &IT_Stone_G::NewObject},
     {"IT_Break", "Agent_Z", &IT_Break::InitClass, &IT_Break::CategoryTable, &IT_Break::NewObject},
     {"IT_Carrying", "Throwable_Z", &IT_Carrying::InitClass, &IT_Carrying::CategoryTable, &IT_Carrying::NewObject},
     {"IT_Switch", "AnimatedAgent_Z", &IT_Switch::InitClass, &IT_Switch::CategoryTable, &IT_Switch::NewObject},

@@ -55,6 +55,8 @@
 #include "Game/Items/Ropes_G.h"
 #include "Game/MiniGames/Mission_ControlPanel.h"
 #include "Game/Creatures/RaftRide_G.h"
+#include "Game/Framework/RtcScriptAgent_G.h"
+#include "Game/Items/ThrownMove_G.h"
 
 namespace {
 ScriptManager_G* Scripts() { return ScriptManager_G::Get(); }
@@ -379,6 +381,7 @@ void InstallPlayerServices() {
     gPlayerHooks.GetLogicAgent = LogicOf;
     gPlayerHooks.StopVibration = StopVibration;
     gCommandHooks.InteractionsFrozen = InteractionsFrozen;
+    ThrownMove_G::CutscenePlaying = &RtcScriptAgent_G::IsPlayingRtc;
     gCommandHooks.FreezeTheCons = &FLAG_FreezeTheCons;
     gCameraPlayerHooks.CinemaStripsShown = StripsShown;
     gCamFogHooks.GetParameter = FogParameter;
@@ -438,6 +441,7 @@ void RemovePlayerServices() {
     WanderingPath_G::FindMission = nullptr;
     gPlayerHooks = PlayerHooks_G{};
     gCommandHooks.InteractionsFrozen = nullptr;
+    ThrownMove_G::CutscenePlaying = nullptr;
     gCommandHooks.FreezeTheCons = nullptr;
     gCameraPlayerHooks.CinemaStripsShown = nullptr;
     gCamFogHooks.GetParameter = nullptr;

@@ -1,11 +1,10 @@
-// IT_BALL: the physics ball a player can push or ride. It marks itself with the kind flag 0x200
-// and keeps the position it is put back to when it is lost (the last checkpoint volume it
-// entered sets it; Teleport puts it there). (Least form: the flag and the stored position; the
-// ball's body, riding and teleport come with the physics items.) Main thread only.
+// IT_BALL: the script agent of a physics ball, an IT_DYNBASE_G whose body is an IT_BallMove_G. It
+// marks itself with the kind flag 0x200 (the fall volumes know a ball by it) and keeps the place
+// it goes back to: where it was registered, or the last checkpoint volume it entered. A fall
+// volume calls Teleport. Main thread only.
 #pragma once
 
 #include "Engine/Includes/Vec3f.h"
-#include "Engine/Scene/Node_Z.h"
 #include "Game/Physics/IT_DYNBASE_G.h"
 
 // The kind flag of a physics ball.
@@ -18,17 +17,21 @@ public:
     IT_BALL() { EnableKindFlag(KIND_PHYSICS_BALL); }
     ~IT_BALL() override = default;
     static BaseObject_Z* NewObject() { return new IT_BALL; }
-    static void InitClass() { IT_DYNBASE_G::InitClass(); }
+    static void InitClass();
 
-    void SetStoredPos(const Vec3f& pos) { StoredPos = pos, HasStoredPos = true; }
-    const Vec3f& GetStoredPos() const { return StoredPos; }
-    // Back at the stored position when there is one: the node placed there. (Least form: the
-    // body's own teleport, its speeds and wake-up, come with the physics items.)
-    void Teleport() {
-        if (Node_Z* node = HasStoredPos ? static_cast<Node_Z*>(GetNode().GetPtr()) : nullptr) node->SetFromWorldTrans(StoredPos);
-    }
+    // The base's set-up, the body ("IT_BallMove_G"), the ball flag, the place (0, 0, 0).
+    void Init() override;
+    void Reset() override { IT_DYNBASE_G::Reset(); }
+    // The base's registration, then the place = the node's world position.
+    void RegisterWithGame(Game_ZHdl& game) override;
+    // Back to the place, at rest and awake: the body's full reset there (with a body), else the
+    // node moved there (once a place is known).
+    void Teleport();
+
+    // A checkpoint volume the ball entered sets the place.
+    void SetStoredPos(const Vec3f& pos) { TeleportPos = pos, HasStoredPos = true; }
+    const Vec3f& GetStoredPos() const { return TeleportPos; }
+
+    Vec3f TeleportPos{0, 0, 0};
     bool HasStoredPos = false;
-
-private:
-    Vec3f StoredPos{0, 0, 0};
 };

@@ -1,5 +1,5 @@
 // PhysicObj_G: life cycle (defaults, reset, activation, placement), the node and agent caches and
-// the owner agent's sleep and wake; IT_LinkObjMove's factory.
+// the owner agent's sleep and wake.
 #include "Game/Physics/PhysicObj_G.h"
 
 #include "Engine/Agents/Agent_Z.h"
@@ -290,8 +290,3 @@ void PhysicObj_G::WakeAgent() {
     }
 }
 
-BaseObject_Z* IT_LinkObjMove::NewObject() {
-    IT_LinkObjMove* body = new IT_LinkObjMove;
-    if (body) body->LinkFactor = 3.0f;
-    return body;
-}

@@ -1,6 +1,5 @@
 // PhysicObj_G: the rigid body of the game's physics, the movement object (a LodMove_Z) of one
-// scene node owned by one physics item agent (IT_DYNBASE_G); IT_LinkObjMove: the braked body of a
-// linked object.
+// scene node owned by one physics item agent (IT_DYNBASE_G).
 //
 // The body carries its state (DYN_STATE: rotation body to world, centre of mass, velocities and
 // accelerations in the world frame), its force accumulator (DYN_FORCES), its mass and inertia, its
@@ -496,15 +495,6 @@ protected:
     void TakePoseFromNode();
 };
 
-class IT_LinkObjMove : public PhysicObj_G {
-public:
-    // The linked bodies are made with their link factor at 3.
-    static BaseObject_Z* NewObject();
-    // Called by the body's Init and Reset; it does nothing.
-    virtual void Start() {}
-
-    f32 LinkFactor = 0.0f;
-};
 
 // Squared distance from p to the box, clamped in the box's frame: the sphere-box culls of the gathering and of
 // the contact passes.

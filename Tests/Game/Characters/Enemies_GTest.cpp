@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         CreatureTest::SetUp();
         gData.ClassMgr->RegisterClass("UserDefine_Z", "ResourceObject_Z", UserDefine_Z::NewObject);
-        gData.ClassMgr->RegisterClass("ThrownMove_G", "ObjectMove_Z", ThrownMove_G::NewObject);
+        gData.ClassMgr->RegisterClass("ThrownMove_G", "PhysicObj_G", ThrownMove_G::NewObject);
         gData.ClassMgr->RegisterClass("MovingAgent_Z", "Agent_Z", nullptr);
         Enemies_G::InitClass();
         Items = new ItemMgr_G;
@@ -362,12 +362,12 @@ TEST_F(EnemiesTest, TheThrowTakesAProjectileOnlyToThrowIt) {
     EXPECT_EQ(Items->GetNbFree(Name_Z("IT_PROJECTILE01")), 0);
     ThrownMove_G* t = dynamic_cast<ThrownMove_G*>(static_cast<ObjectMove_Z*>(projectile->GetObjectMove()));
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->Throws, 1);
-    EXPECT_NEAR(t->Velocity.z, 3.0f, 1e-5f);
-    EXPECT_NEAR(t->Velocity.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(t->State.LinVel.z, 3.0f, 1e-5f);
+    EXPECT_NEAR(t->State.LinVel.x, 0.0f, 1e-5f);
+    EXPECT_EQ(t->NeverSleep, 1);
     // side = (0, 0, 1) x up = (-1, 0, 0); spin = side * -24
-    EXPECT_NEAR(t->Spin.x, 24.0f, 1e-4f);
-    EXPECT_NEAR(t->Spin.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(t->State.AngVel.x, 24.0f, 1e-4f);
+    EXPECT_NEAR(t->State.AngVel.z, 0.0f, 1e-4f);
     // The pool is empty now: nothing more is thrown.
     EXPECT_FALSE(e->ThrowProjectile(Vec3f(0, 0, 0)));
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Engine/Scene/SphereCol_Z.h"
+#include "Game/Physics/IT_LinkObjMove.h"
 #include "Game/Physics/PhysicObj_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
 #include "Tests/Engine/Scene/LodFixture.h"
