@@ -5,6 +5,7 @@
 // outside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -167,5 +168,85 @@ TEST_F(MenuDialogPixelsTest, ABoxButtonAndATextButtonLightPixelsInsideTheirRecta
     const GXColor border = GXHostPeekColor(144, 49), middle = GXHostPeekColor(144, 108);
     EXPECT_NE(int(border.r) + int(border.g) + int(border.b), int(middle.r) + int(middle.g) + int(middle.b));
 
+    delete menus;
+}
+
+TEST_F(MenuDialogPixelsTest, TheDialogsOpacityScalesItsBoxAndAnAutoShrinkBoxSpansItsTextPlusMargins) {
+    Material_ZHdl frame;
+    ASSERT_TRUE(LoadFontAndFrame(frame));
+    gData.MainRdr = R.get();
+    auto* menus = new PixelsMenus;
+    menus->VpW = 640, menus->VpH = 480;
+    menus->InitAfterSharedLoad();
+    menus->InterfaceTextures[53] = frame;
+    styleBox* box = menus->GetNextEmptyStyleBox();
+    box->Name = Name_Z("PIXELBOX2");
+    for (BoxStyle& s : box->States) s.Kind = 4, s.BoxColor = Color(0.5f, 0.5f, 0.5f, 1.0f);
+    styleText* text = menus->GetNextEmptyStyleText();
+    text->Name = Name_Z("PIXELTEXT2");
+    for (FontStyle& s : text->States) s.TextColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    const s32 boxStyle = menus->GetStyleBoxIdByName(Name_Z("PIXELBOX2"));
+    const s32 textStyle = menus->GetStyleTextIdByName(Name_Z("PIXELTEXT2"));
+
+    PixelsDialog dialog;
+    dialog.Init();
+    dialog.SetMenuManager(menus);
+    dialog.SetPosAndSize(0.0f, 0.0f, 1.0f, 1.0f);
+    Button_G* plain = dialog.AddButton(1);
+    plain->SetPosAndSize(0.05f, 0.05f, 0.4f, 0.3f);  // 32..288 x 24..168
+    plain->SetBoxStyle(boxStyle);
+    Button_G* shrunk = dialog.AddButton(2);
+    shrunk->SetPosAndSize(0.05f, 0.5f, 0.9f, 0.2f);  // 32..608 x 240..336
+    shrunk->SetBoxStyle(boxStyle);
+    shrunk->SetTextStyle(textStyle);
+    shrunk->SetAutoShrinkBox();
+    shrunk->SetAddText("Menu");
+    Button_G* empty = dialog.AddButton(3);
+    empty->SetPosAndSize(0.05f, 0.8f, 0.9f, 0.15f);  // 32..608 x 384..456: no text, no box
+    empty->SetBoxStyle(boxStyle);
+    empty->SetAutoShrinkBox();
+    dialog.SetTransitionFlags(0);
+    dialog.ChangeState(DIAL_OPENING);
+    dialog.Update(DIAL_TRANSITION_TIME);
+
+    // The middle of the plain box: its brightness over the clear colour at full and 0.4 opacity.
+    auto sum = [](GXColor c) { return int(c.r) + int(c.g) + int(c.b); };
+    auto drawn = [&](u32 x, u32 y) {
+        R->Draw(6, 0.0f);
+        GXHostRecord(false);
+        DrawParam param;
+        dialog.DrawDialog(R->GetViewport(6), param);
+        R->FlushActiveViewport();
+        return sum(GXHostPeekColor(x, y)) - sum(GXHostPeekColor(630, 10));
+    };
+    const int full = drawn(160, 96);
+    ASSERT_GT(std::abs(full), 60);
+    // Columns lit in the auto-shrink button's band, away from its text's rows.
+    const GXColor clear = GXHostPeekColor(630, 10);
+    auto lit = [&](u32 x, u32 y) { return std::abs(sum(GXHostPeekColor(x, y)) - sum(clear)) > 60; };
+    s32 left = 640, right = -1;
+    for (u32 x = 0; x < 640; ++x)
+        if (lit(x, 242)) left = std::min<s32>(left, s32(x)), right = std::max<s32>(right, s32(x));
+    s32 emptyLit = 0;
+    for (u32 y = 384; y < 456; ++y)
+        for (u32 x = 32; x < 608; ++x) emptyLit += lit(x, y);
+    EXPECT_EQ(emptyLit, 0);
+    // The text drawn alone tells its drawn left and right.
+    TEXTWINDOW measure;
+    FontStyle look = dialog.GetButton(2)->GetCurrentText();
+    DrawParam param;
+    dialog.GetButton(2)->DrawTextButton(measure, look, R->GetViewport(6), param);
+    ASSERT_GE(measure.DrawnLeft, 0);
+    EXPECT_NEAR(left, measure.DrawnLeft - 12.8f, 2.0f);
+    EXPECT_NEAR(right, measure.DrawnRight + 12.8f, 2.0f);
+    EXPECT_LT(right - left, 576 - 100);  // much narrower than the button
+
+    // Closing with a fade: opacity 0.4 after 0.12 s.
+    dialog.SetTransitionFlags(1);
+    dialog.ChangeState(DIAL_CLOSING);
+    dialog.Update(0.12f);
+    ASSERT_NEAR(dialog.GetOpacity(), 0.4f, 1e-5f);
+    const int faded = drawn(160, 96);
+    EXPECT_NEAR(double(faded) / double(full), 0.4, 0.06) << faded << " of " << full;
     delete menus;
 }

@@ -360,3 +360,19 @@ TEST_F(DialogRigTest, RemoveFreesButtonsAndFramesButKeepsTheVoices) {
     EXPECT_EQ(Dialog->GetNbFrames(), 0);
     EXPECT_EQ(Dialog->GetNbRandomVoices(), 1);
 }
+
+TEST_F(DialogRigTest, TheBlinkRunsOnlyWhileTheDialogIsFocused) {
+    Focus();
+    Button_G* b = Dialog->At(1, 0.1f, 0.1f, 0.2f, 0.1f);
+    b->SetBlink(true, 0.5f, 0.2f);
+    Dialog->Update(0.1f);
+    EXPECT_TRUE(Dialog->GetButton(1)->IsBlinkOff());
+    EXPECT_FLOAT_EQ(Dialog->GetButton(1)->GetBlinkTimer(), 0.1f);
+    Dialog->ChangeState(DIAL_SHOWN);  // under a box: frozen in its phase
+    for (s32 i = 0; i < 10; ++i) Dialog->Update(0.1f);
+    EXPECT_FLOAT_EQ(Dialog->GetButton(1)->GetBlinkTimer(), 0.1f);
+    EXPECT_TRUE(Dialog->GetButton(1)->IsBlinkOff());
+    Dialog->ChangeState(DIAL_FOCUSED);
+    Dialog->Update(0.15f);
+    EXPECT_FALSE(Dialog->GetButton(1)->IsBlinkOff());
+}
