@@ -282,17 +282,38 @@ class Dialog_CREDITS : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
+// The shared message box: the opener's parameter block and the opener (the last one that opened it).
 class Dialog_MSGBOX : public Dialog_G {
 public:
     void DispatchMessages() override {}
+    void SetParam(const MsgBoxParam& param) { Param = param; }
+    const MsgBoxParam& GetParam() const { return Param; }
+    void SetOpener(Dialog_G* opener) { Opener = opener; }
+    Dialog_G* GetOpener() const { return Opener; }
+    // While focused, the opener's per-frame handler runs.
+    void UpdateFocusedDialog(f32 dt) override {
+        Dialog_G::UpdateFocusedDialog(dt);
+        if (Opener && Param.Update) (Opener->*Param.Update)(dt);
+    }
+
+protected:
+    MsgBoxParam Param;
+    Dialog_G* Opener = nullptr;
 };
-class Dialog_SHOPMSGBOX : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
+class Dialog_SHOPMSGBOX : public Dialog_MSGBOX {};
+// The alert over every dialog; its text button is 779 TEXT.
 class Dialog_ALERT : public Dialog_G {
 public:
+    static constexpr s32 TEXT_BUTTON = 779;
     void DispatchMessages() override {}
+    void SetTextId(s32 textId) {
+        TextId = textId;
+        if (Button_G* text = GetButton(TEXT_BUTTON)) text->SetTextId(textId, -1);
+    }
+    s32 GetTextId() const { return TextId; }
+
+protected:
+    s32 TextId = -1;
 };
 
 // The creation function of each dialog id (a new object on the engine heap; null when it is full).

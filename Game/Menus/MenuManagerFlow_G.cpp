@@ -2,6 +2,8 @@
 // and the closing. (Least forms: the keys, the pad check, the scenery's camera and the voices.)
 #include "Game/Menus/MenuManager_G.h"
 
+#include <cmath>
+
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/OS/OS.h"
@@ -210,9 +212,39 @@ void MenuManager_G::ResetKeys() {
     for (s32& k : KeyHistory) k = -1;
 }
 
+namespace {
+// The menu sound of each key: valid, second valid, cancel, back and select have one.
+constexpr s32 kMenuKeySounds[14] = {-1, -1, -1, -1, -1, -1, 1, 1, 2, 3, -1, 3, -1, -1};
+// Below this on both axes the pointer has not moved.
+constexpr f32 kPointerStill = 1e-6f;
+}  // namespace
+
+s32 MenuManager_G::GetSoundIDForKey(s32 key) { return key >= 0 && key < 14 ? kMenuKeySounds[key] : -1; }
+
+bool MenuManager_G::GetMouseInDialogPos(const Dialog_G* dialog, Vec2f& pos) {
+    s32 pad = -1;
+    Vec2f p(-1000.0f, -1000.0f);
+    if (!dialog || !ReadPointer(pad, p)) return false;
+    p.x = (p.x - 0.5f) * GetDrawRatio(nullptr) + 0.5f;
+    f32 x0, y0, w, h;
+    dialog->GetPosAndSize(x0, y0, w, h);
+    if (p.x < x0 || p.y < y0 || p.x > x0 + w || p.y > y0 + h || w <= 0.0f || h <= 0.0f) return false;
+    pos = Vec2f((p.x - x0) / w, (p.y - y0) / h);
+    return true;
+}
+
 void MenuManager_G::UpdateKeys(f32 dt) {
     (void)dt;
     MouseMoved = 0;
+    // The pointer (the key reading comes with the menu keys).
+    s32 pad = -1;
+    Vec2f p(-1000.0f, -1000.0f);
+    if (ReadPointer(pad, p)) p.x = (p.x - 0.5f) * GetDrawRatio(nullptr) + 0.5f;
+    else p = Vec2f(-1000.0f, -1000.0f);
+    if (std::fabs(p.x - OldMousePos.x) >= kPointerStill || std::fabs(p.y - OldMousePos.y) >= kPointerStill) {
+        OldMousePos = p;
+        MouseMoved = 1;
+    }
     OneKeyPressed = 0;
 }
 

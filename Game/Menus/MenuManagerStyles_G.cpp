@@ -91,6 +91,24 @@ s32 MenuManager_G::GetCyclicAnimStyleIdByName(const Name_Z& name) const { return
 
 styleText* MenuManager_G::GetStyleTextId(s32 id) { return id >= 0 && id < NB_STYLE_TEXT ? &TextStyles[id] : nullptr; }
 
+styleBox* MenuManager_G::GetStyleBoxId(s32 id) { return id >= 0 && id < NB_STYLE_BOX ? &BoxStyles[id] : nullptr; }
+
+styleBitmap* MenuManager_G::GetStyleBitmapId(s32 id) {
+    return id >= 0 && id < NB_STYLE_BITMAP ? &BitmapStyles[id] : nullptr;
+}
+
+styleBitmapColor* MenuManager_G::GetStyleBitmapColorId(s32 id) {
+    return id >= 0 && id < NB_STYLE_BITMAP_COLOR ? &BitmapColorStyles[id] : nullptr;
+}
+
+SurroundingBitmapsStyle* MenuManager_G::GetSurroundingBitmapsStyleId(s32 id) {
+    return id >= 0 && id < NB_STYLE_SURROUNDING ? &SurroundingStyles[id] : nullptr;
+}
+
+CyclicAnimationStyle* MenuManager_G::GetCyclicAnimStyleId(s32 id) {
+    return id >= 0 && id < NB_STYLE_CYCLIC ? &CyclicStyles[id] : nullptr;
+}
+
 void MenuManager_G::ResetStyles() {
     for (styleText& s : TextStyles) s.Name = Name_Z();
     for (styleBox& s : BoxStyles) s.Name = Name_Z();

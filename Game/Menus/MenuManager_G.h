@@ -175,6 +175,13 @@ public:
     // Key 0 to 13 pressed this frame (held: down this frame); false for other keys.
     bool GetKey(s32 key, bool held) const;
     void ResetOldMousePad() { OldMousePos = Vec2f(-1.0f, -1.0f); }
+    // The pointer moved this frame (the keys' step).
+    bool HasMouseMoved() const { return MouseMoved != 0; }
+    // The pointer in the dialog's fractions (its rectangle's edges inside); false without a pointer
+    // or outside the dialog.
+    bool GetMouseInDialogPos(const Dialog_G* dialog, Vec2f& pos);
+    // The menu sound of a key (-1 none, and for a key outside 0 to 13).
+    static s32 GetSoundIDForKey(s32 key);
     s32 GetAlertOnlyMode() const { return AlertOnly; }
     void SetAlertOnlyMode(s32 mode) { AlertOnly = mode; }
     // The pad checker handed a pad to that player slot.
@@ -194,6 +201,23 @@ public:
 
     // ---- voices and movies ----
     void InitVoices();
+    // ---- voices and movies ----
+    void SetTimeSinceVoice(f32 t) { TimeSinceVoice = t; }
+    f32 GetTimeSinceVoice() const { return TimeSinceVoice; }
+    void SetVoiceCountdown(f32 t) { VoiceCountdown = t; }
+    f32 GetVoiceCountdown() const { return VoiceCountdown; }
+    void SetCurrentVoice(s32 v) { CurrentVoice = v; }
+    s32 GetCurrentVoice() const { return CurrentVoice; }
+    // The stream name of a menu voice; null for an index without one (the voice table comes with the
+    // menu flow).
+    virtual const char* GetMenuVoiceName(s32 index) const {
+        (void)index;
+        return nullptr;
+    }
+    // The self-running (attract) mode of the front end; least forms until the menu flow.
+    bool IsSelfRunning() const { return SelfRunning != 0; }
+    void UpdateSelfRunning(f32 dt) { (void)dt; }
+    void PlayMovieInIdleMode() {}
     // A video the menus asked for has started or ended.
     virtual void MovieStarted();
     virtual void MovieEnded();
@@ -205,6 +229,12 @@ public:
     s32 GetIdStyleText(const styleText* style) const;
     // The text style of that index; null outside 0 to 63.
     styleText* GetStyleTextId(s32 id);
+    // The other tables by index; null outside their ranges (a negative id is no style).
+    styleBox* GetStyleBoxId(s32 id);
+    styleBitmap* GetStyleBitmapId(s32 id);
+    styleBitmapColor* GetStyleBitmapColorId(s32 id);
+    SurroundingBitmapsStyle* GetSurroundingBitmapsStyleId(s32 id);
+    CyclicAnimationStyle* GetCyclicAnimStyleId(s32 id);
     styleBox* GetNextEmptyStyleBox();
     styleBox* GetStyleBoxByName(const Name_Z& name);
     s32 GetStyleBoxIdByName(const Name_Z& name) const;
