@@ -21,7 +21,7 @@ using namespace MissionObjective;
 
 namespace {
 // The keywords in mode order (mode 12 has none).
-const char* const kSwitchKeywords[SWITCH_MODE_NEVER] = {
+const char* const kSwitchKeywords[SWITCH_RULE_NEVER] = {
     "SWITCH_NOW",           "SWITCH_ENTER",           "SWITCH_POINTJUMP",           "SWITCH_LANDPOINTJUMP",
     "SWITCH_ACTION",        "SWITCH_CARRYOBJECT",     "SWITCH_CARRYOBJECTNAME",     "SWITCH_CARRYOBJECTNAMEACTION",
     "SWITCH_DROPOBJECTS",   "SWITCH_KILLENEMIES",     "SWITCH_ENEMYENTER",          "SWITCH_ENEMYNAMEENTER",
@@ -47,7 +47,7 @@ Node_Z* SwitchNodeOfHandle(const BaseObject_ZHdl& h) {
 
 s32 Mission_Switch::ModeOfKeyword(const char* keyword) {
     if (!keyword) return -1;
-    for (s32 m = 0; m < SWITCH_MODE_NEVER; ++m)
+    for (s32 m = 0; m < SWITCH_RULE_NEVER; ++m)
         if (!strcasecmp(keyword, kSwitchKeywords[m])) return m;
     return -1;
 }
@@ -95,7 +95,7 @@ void Mission_Switch::GetEnemies() {
 
 void Mission_Switch::SetUpMission(bool restart) {
     MissionTemplate_G::SetUpMission(restart);
-    Mode = SWITCH_MODE_NEVER;
+    Mode = SWITCH_RULE_NEVER;
     ItemName = Name_Z();
     EnemyName = Name_Z();
     HideCarrying = false;
@@ -110,7 +110,7 @@ void Mission_Switch::SetUpMission(bool restart) {
             if (mode < 0) continue;
             // The last rule line decides.
             Mode = mode;
-            if (mode == SWITCH_MODE_ENEMYNAMEENTER)
+            if (mode == SWITCH_RULE_ENEMYNAMEENTER)
                 EnemyName = Name_Z(word);
             else if (ModeTakesName(mode))
                 ItemName = Name_Z(word);
@@ -120,7 +120,7 @@ void Mission_Switch::SetUpMission(bool restart) {
     if (Has(root, "DONTSTOPCARRYINGWHENSUCCESS")) StopCarrying = false;
     if (Has(root, "HIDECARRYINGWHENSUCCESS")) HideCarrying = true;
     GetEnemies();
-    if (Mode == SWITCH_MODE_KILLENEMIES)
+    if (Mode == SWITCH_RULE_KILLENEMIES)
         for (s32 i = 0; i < EnemyCount; ++i)
             if (DummyGen* d = ListedDummy(i); d && d->State == DUMMY_FINISHED) d->State = DUMMY_WAITING;
     PlayerInside = false;
@@ -133,13 +133,13 @@ bool Mission_Switch::EnterConditionHolds(IT_Carrying*& carried) {
     const MOVE_STATES state = move->GetCurrentState();
     MissionVolumeAgent_G* volume = GetMissionVolume();
     switch (Mode) {
-        case SWITCH_MODE_ENTER: return true;
-        case SWITCH_MODE_POINTJUMP: return state == WAITPOINTJUMP;
-        case SWITCH_MODE_LANDPOINTJUMP: return state == LANDPOINTJUMPJUMPEND || state == WAITPOINTJUMP;
-        case SWITCH_MODE_ACTION: return move->Command.Button(PAD_CONTEXT).Pressed != 0;
-        case SWITCH_MODE_CARRYOBJECT: return carried && volume && volume->CarryingUnderVolume(carried);
-        case SWITCH_MODE_CARRYOBJECTNAME: return carried && SwitchItemName(carried) == ItemName;
-        case SWITCH_MODE_CARRYOBJECTNAMEACTION:
+        case SWITCH_RULE_ENTER: return true;
+        case SWITCH_RULE_POINTJUMP: return state == WAITPOINTJUMP;
+        case SWITCH_RULE_LANDPOINTJUMP: return state == LANDPOINTJUMPJUMPEND || state == WAITPOINTJUMP;
+        case SWITCH_RULE_ACTION: return move->Command.Button(PAD_CONTEXT).Pressed != 0;
+        case SWITCH_RULE_CARRYOBJECT: return carried && volume && volume->CarryingUnderVolume(carried);
+        case SWITCH_RULE_CARRYOBJECTNAME: return carried && SwitchItemName(carried) == ItemName;
+        case SWITCH_RULE_CARRYOBJECTNAMEACTION:
             return carried && SwitchItemName(carried) == ItemName && StateHasFlag(state, STATE_FLAG_USE_STICK);
         default: return false;
     }
@@ -148,20 +148,20 @@ bool Mission_Switch::EnterConditionHolds(IT_Carrying*& carried) {
 void Mission_Switch::Update(f32 dt, bool frozen) {
     MissionTemplate_G::Update(dt, frozen);
     if (!MainPlayer()) return;
-    if (Mode == SWITCH_MODE_NOW) {
+    if (Mode == SWITCH_RULE_NOW) {
         if (!Won) MissionSuccess();
         return;
     }
-    if (!PlayerInside || Mode < SWITCH_MODE_ENTER || Mode > SWITCH_MODE_CARRYOBJECTNAMEACTION || Won) return;
+    if (!PlayerInside || Mode < SWITCH_RULE_ENTER || Mode > SWITCH_RULE_CARRYOBJECTNAMEACTION || Won) return;
     IT_Carrying* carried = nullptr;
     if (!EnterConditionHolds(carried)) return;
     MissionSuccess();
     if (!carried) return;
     Node_Z* itemNode = NodeOf(carried);
-    if (Mode == SWITCH_MODE_CARRYOBJECT) {
+    if (Mode == SWITCH_RULE_CARRYOBJECT) {
         if (StopCarrying) carried->StopCarryObject(false, false, -1.0f);
         if (HideCarrying && itemNode) itemNode->Hide(true);
-    } else if ((Mode == SWITCH_MODE_CARRYOBJECTNAME || Mode == SWITCH_MODE_CARRYOBJECTNAMEACTION) && HideCarrying) {
+    } else if ((Mode == SWITCH_RULE_CARRYOBJECTNAME || Mode == SWITCH_RULE_CARRYOBJECTNAMEACTION) && HideCarrying) {
         carried->StopCarryObject(false, false, -1.0f);
         if (itemNode) itemNode->Hide(true);
     }
@@ -195,21 +195,21 @@ bool Mission_Switch::CheckEveryCarrying() {
 
 void Mission_Switch::CarryingLanded(IT_Carrying* item) {
     MissionVolumeAgent_G* volume = GetMissionVolume();
-    if (Mode != SWITCH_MODE_DROPOBJECTS || !item || !volume || Won) return;
+    if (Mode != SWITCH_RULE_DROPOBJECTS || !item || !volume || Won) return;
     if (volume->CarryingUnderVolume(item) && CheckEveryCarrying()) MissionSuccess();
 }
 
 void Mission_Switch::EnemyKilled(Creatures_G* enemy) {
     (void)enemy;
-    if (Mode == SWITCH_MODE_KILLENEMIES && !Won && AllListedKilled()) MissionSuccess();
+    if (Mode == SWITCH_RULE_KILLENEMIES && !Won && AllListedKilled()) MissionSuccess();
 }
 
 void Mission_Switch::EnemyEnterEndMissionVolume(EndMissionVolumeAgent_G* volume, const Agent_ZHdl& who) {
     if (!volume || NodeOf(volume) != FirstEndNode(*this) || Won) return;
-    if (Mode == SWITCH_MODE_ENEMYENTER) {
+    if (Mode == SWITCH_RULE_ENEMYENTER) {
         const DummyGen* d = ListedDummy(0);
         if (d && d->Agent.IsValid() && d->Agent == who) MissionSuccess();
-    } else if (Mode == SWITCH_MODE_ENEMYNAMEENTER) {
+    } else if (Mode == SWITCH_RULE_ENEMYNAMEENTER) {
         auto* agent = static_cast<Agent_Z*>(who.GetPtr());
         auto* creature = dynamic_cast<Creatures_G*>(agent);
         if (creature && SwitchLodName(creature->GetCreatureMove()) == EnemyName) MissionSuccess();
@@ -227,14 +227,14 @@ bool Mission_Switch::GetMissionSmelloObjectif(Vec3f& out) {
     IT_Carrying* carried = move ? IT_Carrying::CarriedBy(move) : nullptr;
     MissionVolumeAgent_G* volume = GetMissionVolume();
     switch (Mode) {
-        case SWITCH_MODE_ENTER:
-        case SWITCH_MODE_POINTJUMP:
-        case SWITCH_MODE_LANDPOINTJUMP:
-        case SWITCH_MODE_ACTION:
-        case SWITCH_MODE_CARRYOBJECTNAMEACTION:
-        case SWITCH_MODE_ENEMYENTER:
-        case SWITCH_MODE_ENEMYNAMEENTER: return atEnd();
-        case SWITCH_MODE_CARRYOBJECT:
+        case SWITCH_RULE_ENTER:
+        case SWITCH_RULE_POINTJUMP:
+        case SWITCH_RULE_LANDPOINTJUMP:
+        case SWITCH_RULE_ACTION:
+        case SWITCH_RULE_CARRYOBJECTNAMEACTION:
+        case SWITCH_RULE_ENEMYENTER:
+        case SWITCH_RULE_ENEMYNAMEENTER: return atEnd();
+        case SWITCH_RULE_CARRYOBJECT:
             if (carried && volume && volume->CarryingUnderVolume(carried)) return atEnd();
             for (s32 i = 0; volume && i < volume->CarriedCount && i < MISSION_MAX_CARRIED; ++i) {
                 Node_Z* item = SwitchNodeOfHandle(volume->CarriedItems[i].Item);
@@ -244,7 +244,7 @@ bool Mission_Switch::GetMissionSmelloObjectif(Vec3f& out) {
                 }
             }
             return false;
-        case SWITCH_MODE_CARRYOBJECTNAME: {
+        case SWITCH_RULE_CARRYOBJECTNAME: {
             if (carried && SwitchItemName(carried) == ItemName) return atEnd();
             IT_Carrying* first = IT_Carrying::GetFirstActiveCarrying(ItemName);
             Node_Z* node = NodeOf(first);
@@ -252,7 +252,7 @@ bool Mission_Switch::GetMissionSmelloObjectif(Vec3f& out) {
             out = node->GetWorldTranslation();
             return true;
         }
-        case SWITCH_MODE_KILLENEMIES:
+        case SWITCH_RULE_KILLENEMIES:
             for (s32 i = 0; i < EnemyCount; ++i) {
                 const DummyGen* d = ListedDummy(i);
                 if (d && d->State != DUMMY_FINISHED && d->GetNode()) {

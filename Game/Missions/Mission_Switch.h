@@ -1,5 +1,5 @@
 // Mission_Switch: the level's general objective (kind 10, "SWITCH"): one success rule chosen by
-// the last keyword line of the volume (SwitchMode_G): at once, entering the first end volume (in a
+// the last keyword line of the volume (SwitchRule_G): at once, entering the first end volume (in a
 // jump-point state, after the action button, carrying a listed or named item), every listed
 // carried item brought to its end volume, the listed enemies killed, or an enemy brought into the
 // end volume. "DONTSTOPCARRYINGWHENSUCCESS" and "HIDECARRYINGWHENSUCCESS" say what becomes of
@@ -14,20 +14,20 @@
 class DummyGen;
 class IT_Carrying;
 
-enum SwitchMode_G : s32 {
-    SWITCH_MODE_NOW = 0,
-    SWITCH_MODE_ENTER = 1,
-    SWITCH_MODE_POINTJUMP = 2,
-    SWITCH_MODE_LANDPOINTJUMP = 3,
-    SWITCH_MODE_ACTION = 4,
-    SWITCH_MODE_CARRYOBJECT = 5,
-    SWITCH_MODE_CARRYOBJECTNAME = 6,
-    SWITCH_MODE_CARRYOBJECTNAMEACTION = 7,
-    SWITCH_MODE_DROPOBJECTS = 8,
-    SWITCH_MODE_KILLENEMIES = 9,
-    SWITCH_MODE_ENEMYENTER = 10,
-    SWITCH_MODE_ENEMYNAMEENTER = 11,
-    SWITCH_MODE_NEVER = 12,
+enum SwitchRule_G : s32 {
+    SWITCH_RULE_NOW = 0,
+    SWITCH_RULE_ENTER = 1,
+    SWITCH_RULE_POINTJUMP = 2,
+    SWITCH_RULE_LANDPOINTJUMP = 3,
+    SWITCH_RULE_ACTION = 4,
+    SWITCH_RULE_CARRYOBJECT = 5,
+    SWITCH_RULE_CARRYOBJECTNAME = 6,
+    SWITCH_RULE_CARRYOBJECTNAMEACTION = 7,
+    SWITCH_RULE_DROPOBJECTS = 8,
+    SWITCH_RULE_KILLENEMIES = 9,
+    SWITCH_RULE_ENEMYENTER = 10,
+    SWITCH_RULE_ENEMYNAMEENTER = 11,
+    SWITCH_RULE_NEVER = 12,
 };
 
 // The most enemies a switch mission lists.
@@ -48,7 +48,7 @@ public:
     // The mode of a keyword (compared without case; -1 for none), and whether it takes a name.
     static s32 ModeOfKeyword(const char* keyword);
     static bool ModeTakesName(s32 mode) {
-        return mode == SWITCH_MODE_CARRYOBJECTNAME || mode == SWITCH_MODE_CARRYOBJECTNAMEACTION || mode == SWITCH_MODE_ENEMYNAMEENTER;
+        return mode == SWITCH_RULE_CARRYOBJECTNAME || mode == SWITCH_RULE_CARRYOBJECTNAMEACTION || mode == SWITCH_RULE_ENEMYNAMEENTER;
     }
     // Rebuilds the enemy list (at most 32, one report when more are met).
     void GetEnemies();
@@ -58,7 +58,7 @@ public:
 
     s32 EnemyCount = 0;
     s32 Enemies[SWITCH_MAX_ENEMIES] = {};
-    s32 Mode = SWITCH_MODE_NEVER;
+    s32 Mode = SWITCH_RULE_NEVER;
     bool StopCarrying = true;
     bool HideCarrying = false;
     Name_Z ItemName;
