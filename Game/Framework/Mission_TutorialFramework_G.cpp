@@ -27,6 +27,14 @@ const Name_Z& TutorialHintName() {
 const char* const kTutorialHintLine = "AddInGameTextInfos 4099 12";
 constexpr f32 kTutorialCheckpointFade = 0.3f;
 
+// The node lies under an enemy spawn point: its enemy brings it.
+bool TutorialUnderSpawnPoint(Node_Z* node) {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    EnemyGenerator_G* generator = scripts ? scripts->GetEnemyGenerator() : nullptr;
+    Node_Z* parent = node ? node->GetParent() : nullptr;
+    return generator && parent && generator->GetDummyForNode(Node_ZHdl(parent->GetHandle()));
+}
+
 EvenementVolAgent_G* TutorialHintVolume(MissionTemplate_G& m) {
     if (!m.GetMissionVolume()) return nullptr;
     Node_Z* node = static_cast<Node_Z*>(m.GetNodeInMap(TutorialHintName()).GetPtr());
@@ -45,15 +53,12 @@ void Mission_Tutorial::SetUpMission(bool restart) {
     if (EvenementVolAgent_G* hint = TutorialHintVolume(*this)) hint->Done = false;
     if (!restart && root) {
         root->UnHide(true);
-        ScriptManager_G* scripts = ScriptManager_G::Get();
-        EnemyGenerator_G* generator = scripts ? scripts->GetEnemyGenerator() : nullptr;
         for (s32 i = 0; i < CollectCount; ++i) {
             Node_Z* node = nullptr;
             IT_COLLECT_G* c = CollectAt(*this, i, true, &node);
             if (c) c->Reset();
             // An enemy of a spawn point brings this one: it stays hidden until then.
-            Node_Z* parent = node ? node->GetParent() : nullptr;
-            if (node && parent && generator && generator->GetDummyForNode(Node_ZHdl(parent->GetHandle()))) node->Hide(true);
+            if (node && TutorialUnderSpawnPoint(node)) node->Hide(true);
         }
     }
     if (InGamePlayer_G* hud = MainHud()) {
@@ -102,6 +107,8 @@ void Mission_Tutorial::UpdateCollectVisibility(bool appear) {
         // The window counts places from the first one missing: the taken ones inside leave gaps.
         if (i - firstMissing >= VisibleCount) {
             node->Hide(true);
+        } else if (TutorialUnderSpawnPoint(node)) {
+            // Its place counts in the window, but the window does not show it: its enemy brings it.
         } else if (appear || (node->GetFlag() & NODE_HIDDEN)) {
             c->CollectAppear(appear);
             node->UnHide(true);

@@ -3,12 +3,18 @@
 // variant's checkpoint and the clean-up.
 #include <gtest/gtest.h>
 
+#include "Game/Characters/EnemyGenerator_G.h"
 #include "Game/Missions/Mission_Tutorial.h"
+#include "Tests/Support/AssertCapture.h"
 #include "Tests/Game/Missions/ObjectiveMissionFixture.h"
 
 namespace {
 class TutorialMissionTest : public ObjectiveMissionTest {
 protected:
+    void RegisterMore(ClassManager_Z& c) override {
+        ObjectiveMissionTest::RegisterMore(c);
+        if (c.GetClassIndex(Name_Z("EnemyGenerator_G")) < 0) c.RegisterClass("EnemyGenerator_G", "ObjectGame_Z", EnemyGenerator_G::NewObject);
+    }
     // The volume TUTO (its lines), eight collectables T0..T7 under it (T0 first in the map's
     // order) a metre apart, its end volume TEND, an event volume TEV under it and the hint volume
     // TT_OTTAK beside it.
@@ -205,4 +211,29 @@ TEST_F(TutorialMissionTest, TheCleanUpHidesTheCollectablesAndRemovesTheVariable)
     m->CleanMission();
     EXPECT_EQ(Window(), "hhhh");
     EXPECT_EQ(Apples(), "none");
+}
+
+TEST_F(TutorialMissionTest, ACollectableUnderASpawnPointStaysHiddenForItsEnemyToBring) {
+    Hero();
+    using E = LevelObjectEntry;
+    Build({{"TUTO", nullptr, E::VOLUME, nullptr, "MissionVolumeAgent_G", Vec3f(0, 0, 0)}, {"GEN_NMY", "TUTO"}});
+    auto* gen = static_cast<EnemyGenerator_G*>(gData.ClassMgr->NewObject(Name_Z("EnemyGenerator_G")).GetPtr());
+    Scripts->EnemyGenerator = BaseObject_ZHdl(gen->GetHandle());
+    {
+        AssertCapture quiet;  // a point without a template is reported
+        gen->CreateNewDummy(DUMMY_GEN_ENEMY, Named("GEN_NMY"), nullptr, Name_Z("NMY"));
+    }
+    Items.push_back(Collectable("T0", Vec3f(0, 0, 5), nullptr, nullptr, "IT_COLLECT_G", "TUTO"));
+    Items.push_back(Collectable("T1", Vec3f(1, 0, 5), nullptr, nullptr, "IT_COLLECT_G", "GEN_NMY"));
+    Mission_Tutorial* m = Begin<Mission_Tutorial>("TUTO", MISSION_TYPE_TUTORIAL);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->CollectCount, 2);
+    // T1 is in the window, but its spawn point's enemy brings it: hidden at set-up and after a take.
+    EXPECT_FALSE(Hidden("T0"));
+    EXPECT_TRUE(Hidden("T1"));
+    Take(0);
+    EXPECT_TRUE(Hidden("T1"));
+    m->SetUpMission(false);
+    EXPECT_FALSE(Hidden("T0"));
+    EXPECT_TRUE(Hidden("T1"));
 }
