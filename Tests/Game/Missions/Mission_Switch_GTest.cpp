@@ -238,7 +238,9 @@ TEST_F(SwitchMissionTest, TheSmellTargetOfEachRule) {
         Vec3f at(9, 9, 9);
         const std::string what = std::string(r.Lines ? r.Lines : "-") + (r.EndVolume ? "" : " (no end volume)");
         EXPECT_EQ(m->GetMissionSmelloObjectif(at), r.Has) << what;
-        if (r.Has) EXPECT_EQ(at, Vec3f(0, 0, 6)) << what;
+        if (r.Has) {
+            EXPECT_EQ(at, Vec3f(0, 0, 6)) << what;
+        }
         Clear();
     }
 }
