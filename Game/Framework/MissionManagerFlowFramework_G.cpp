@@ -349,6 +349,8 @@ void MissionManager_G::ContinueAfterMission(MissionDef_G* def) {
     MissionTemplate_G* mission = def ? GetMissionTemplate(def) : nullptr;
     if (!mission) return;
     EndFlowInProgress = 0;
+    // The trace notes the line ran ("CONTINUED").
+    TraceEvent("CONTINUED", mission);
     const s32 id = FlowRecordId(def);
     ScriptManager_G* s = FlowScripts();
     LevelAgent_G* level = FlowLevelAgent();

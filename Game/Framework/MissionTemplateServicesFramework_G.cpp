@@ -64,6 +64,17 @@ Game_Z* ServiceGame() {
     return gData.GameMgr && gData.GameMgr->GetNbGames() > 0 ? gData.GameMgr->GetGame(0) : nullptr;
 }
 
+// A node of the class: its object's class is a clone of it, or its agent is of the class or of a
+// clone or subclass of it (the level tool writes items as agents on their nodes).
+bool ServiceNodeOfClass(const Node_Z* n, const Name_Z& name) {
+    if (IsCloned(n, name)) return true;
+    const BaseObject_Z* agent = n->GetAgent().GetPtr();
+    if (!agent || !gData.ClassMgr) return false;
+    const Name_Z cls = gData.ClassMgr->GetClassName(BaseObject_ZHdl(agent->GetHandle()));
+    Name_Z source;
+    return cls == name || gData.ClassMgr->IsObjectInherit(cls, name) || (gData.ClassMgr->IsCloneClass(cls, source) && source == name);
+}
+
 // The pending subtrees of the clone walk: reserved once, grown only by a deeper map.
 DynArray_Z<Node_Z*, 16, 0, 0, 4>& ServiceCloneStack() {
     static DynArray_Z<Node_Z*, 16, 0, 0, 4> stack;
@@ -80,7 +91,7 @@ s32 ServiceWalkClones(Node_Z* root, const Name_Z& name, bool deep, s32 stopAt, N
         Node_Z* first = stack[stack.GetSize() - 1];
         stack.SetSize(stack.GetSize() - 1, true);
         for (Node_Z* n = first; n; n = n->GetNext()) {
-            if (IsCloned(n, name)) {
+            if (ServiceNodeOfClass(n, name)) {
                 if (count == stopAt) {
                     if (found) *found = n;
                     stack.SetSize(0, true);

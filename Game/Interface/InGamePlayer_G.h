@@ -6,6 +6,8 @@
 
 #include "Engine/Runtime/GameHdl_Z.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
+#include "Game/Interface/PageCollect.h"
+#include "Game/Interface/PageTimeCount.h"
 
 DECLARE_HDL_Z(InGamePlayer_G, BaseInGameDatas_GHdl);
 
@@ -56,6 +58,15 @@ public:
     PageShakePad PageShake;
     s32 Resets = 0;
     s32 FlashResets = 0;
+    // The missions' counters and the timed run's stopwatch.
+    PageCollect* GetPageCollect() { return &PageCollectCounter; }
+    PageColony* GetPageColony() { return &PageColonyCounter; }
+    PageContainer* GetPageContainer() { return &PageContainerCounter; }
+    PageTimeCount* GetPageTimeCount() { return &PageTimeCountClock; }
+    PageCollect PageCollectCounter;
+    PageColony PageColonyCounter;
+    PageContainer PageContainerCounter;
+    PageTimeCount PageTimeCountClock;
 
 private:
     void SetShow(u32 bit, bool on) {

@@ -204,7 +204,8 @@ public:
     MissionDef_G* PendingFailureRecord = nullptr;
     s32 NextLevel = -1;
 
-    // The per-frame trace's line for a mission event (ADDED, STARTED, WON, FAILED, REMOVED), when
+    // The per-frame trace's line for a mission event (ADDED, STARTED, WON, FAILED, REMOVED, CONTINUED when
+    // "ContinueAfterMission" runs, SPLIT at a timed run's split gate, HINT for a tutorial's hint), when
     // the trace is on: "<frame> MISSION <EVENT> <kind keyword> <number>", the number the one of its
     // record's name (0 without a record). Off, it costs a test of a pointer; on, it allocates nothing.
     static void TraceEvent(const char* event, const MissionTemplate_G* mission);

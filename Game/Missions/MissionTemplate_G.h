@@ -164,7 +164,8 @@ public:
     // ---- the services missions call on themselves (Game/Framework/MissionTemplateServicesFramework_G.cpp) ----
     // The mission's map is the subtree of its volume's node; every query starts from the node's
     // direct children and needs a volume (without one it answers 0, null or -1, with one report).
-    // Clones of the object name: the children in order, and with deep the deeper levels (each
+    // Clones of the object name (a node whose object's class is a clone of it, or whose agent is of
+    // that class or a clone or subclass of it): the children in order, and with deep the deeper levels (each
     // visited node with children pushes its first child; the last pushed is walked first).
     s32 GetNbObjectsCloned(const Name_Z& name, bool deep);
     // Clone number index (from 0) in that order; null when there are fewer.

@@ -46,13 +46,13 @@ TEST(DemoItemsRun, TheHeroTakesTheRowInOrderIsRefusedTheHealthItemBreaksTwoCrate
     progrun::DiscCopy disc("demo_items", startUp.str());
     TempDir dir;
     const std::string in = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
-    // The hero takes the stick from the frame the level is up (231): the first wait keeps his run
+    // The hero takes the stick from the frame the level is up (233): the first wait keeps his run
     // ahead as long as it was tuned for, so a level that comes up later needs a longer wait.
     // Ahead to z = 2, a right turn, along the row to the first crate, then still, a jump on the
     // spot; on to the second crate, a jump; on past the third to the switch, two jumps.
-    ASSERT_TRUE(progrun::WriteText(in, "103*.\n360*stick=0,1\n22*stick=1,0\n240*stick=0,1\n10*.\n3*A\n70*.\n50*stick=0,1\n10*.\n3*A\n70*."
+    ASSERT_TRUE(progrun::WriteText(in, "105*.\n360*stick=0,1\n22*stick=1,0\n240*stick=0,1\n10*.\n3*A\n70*.\n50*stick=0,1\n10*.\n3*A\n70*."
                                        "\n40*stick=0,1\n68*.\n40*stick=0,1\n5*.\n3*A\n60*.\n3*A\n60*.\n"));
-    const progrun::ProgramRun run = progrun::Run("--headless --no-raster --frames 1313 --disc " + disc.root.string() + " --input " + in + " --trace " + trace,
+    const progrun::ProgramRun run = progrun::Run("--headless --no-raster --frames 1315 --disc " + disc.root.string() + " --input " + in + " --trace " + trace,
                                                  180);
     ASSERT_EQ(run.status, 0) << run.err;
     const traceread::Trace t = traceread::ReadFile(trace);

@@ -1,7 +1,7 @@
 // The demo level's trigger volumes in the running program: the hero runs right of his plot through
 // the checkpoint and the instant check mission, jumps into the timed run's volume (which waits for
 // him to come down low enough), is put on its START point when the mission starts, and runs on
-// through its end volume into the save point; the mission's marker goes when it starts. Headless,
+// through its split gate and its end volume (the run won) into the save point; the mission's marker goes when it starts. Headless,
 // trace only, on the virtual clock.
 #include <gtest/gtest.h>
 
@@ -89,6 +89,16 @@ TEST(DemoMissionVolumesRun, TheHeroTakesTheCheckpointWinsTheCheckAndStartsTheTim
     EXPECT_GT(in->Y, 0.3);
     EXPECT_GT(added, entered);
     EXPECT_LT(served->Y, in->Y);
+
+    // On through the split gate (the shown time held) to the finish: won, and with no save asked
+    // the flow goes on ("ContinueAfterMission") before the save point.
+    const long split = MissionFrame(t, "SPLIT", "TIMECOUNT", 1);
+    const long finished = MissionFrame(t, "WON", "TIMECOUNT", 1);
+    const long continued = MissionFrame(t, "CONTINUED", "TIMECOUNT", 1);
+    EXPECT_GT(split, started);
+    EXPECT_GT(finished, split);
+    EXPECT_GT(continued, finished);
+    EXPECT_GT(save, finished);
 
     // Started: the hero stands on the START point (4.2, 0, -3).
     const traceread::Line* onStart = t.At(unsigned(started + 1));

@@ -93,10 +93,11 @@ protected:
         node->SetObject(mesh);
         return mesh;
     }
-    // A node, its Lod with the object's lines, its own lines, and a collectable of the class.
+    // A node (under parent, a name made before; null: the world's root), its Lod with the object's
+    // lines, its own lines, and a collectable of the class.
     IT_COLLECT_G* Collectable(const char* name, const Vec3f& at, const char* objectLines = nullptr,
-                              const char* nodeLines = nullptr, const char* cls = "IT_COLLECT_G") {
-        Build({{name, nullptr, LevelObjectEntry::NODE, nodeLines, nullptr, at}});
+                              const char* nodeLines = nullptr, const char* cls = "IT_COLLECT_G", const char* parent = nullptr) {
+        Build({{name, parent, LevelObjectEntry::NODE, nodeLines, nullptr, at}});
         Node_Z* node = Named(name);
         GiveLod(node, objectLines);
         auto* c = dynamic_cast<IT_COLLECT_G*>(scripts->NewAgent(Name_Z(cls), nullptr).GetPtr());
