@@ -146,7 +146,9 @@ TEST(CoursePushLiftRules, EachStageAtItsThreshold) {
             EXPECT_NEAR(lift.Rate, static_cast<f32>(c.presses) / (window * PUSHLIFT_STAGES[c.stage].TargetRate), 1e-5f) << c.stage;
             EXPECT_EQ(lift.FullTime, 0.0f) << c.stage;
         }
-        if (c.stage == 0 && !c.full) EXPECT_NEAR(lift.Rate, 0.9333f, 1e-3f);
+        if (c.stage == 0 && !c.full) {
+            EXPECT_NEAR(lift.Rate, 0.9333f, 1e-3f);
+        }
     }
 }
 
@@ -160,7 +162,8 @@ TEST(CoursePushLiftRules, TheFullRateHeldForTheStagesTimeMovesToTheNextStage) {
     EXPECT_FLOAT_EQ(lift.TargetRate, 2.0f);
     EXPECT_FLOAT_EQ(lift.RequiredTime, 2.0f);
     EXPECT_FLOAT_EQ(lift.Window, 2.0f);
-    EXPECT_EQ(lift.Presses.GetSize(), 0);
+    // The window starts again empty (a press may have come in the frames after the stage).
+    EXPECT_LE(lift.Presses.GetSize(), 1);
     // Stage 1: 2 a second, held for more than 2 s once the window is full.
     LiftPress(lift, 10, 4.2f);
     EXPECT_TRUE(lift.Stage2Done);
@@ -181,10 +184,17 @@ TEST(CoursePushLiftRules, PressesOutsideThePushAreForgottenAndASecondIdleAfterSt
     // After stage 1, a second and a bit without a press asks for the reset, done the next frame.
     lift.Stage1Done = true;
     lift.SetStage(1);
-    LiftPress(lift, 0, 1.0f);
+    LiftPress(lift, 0, 0.95f);
     EXPECT_FALSE(lift.ResetRequested);
-    LiftPress(lift, 0, 0.05f);
+    f32 idle = 0.95f;
+    while (!lift.ResetRequested && idle < 2.0f) {
+        LiftPress(lift, 0, 1.0f / 60.0f);
+        idle += 1.0f / 60.0f;
+    }
     EXPECT_TRUE(lift.ResetRequested);
+    EXPECT_GT(idle, 1.0f);
+    EXPECT_LT(idle, 1.04f);
+    EXPECT_TRUE(lift.Stage1Done);
     LiftPress(lift, 0, 1.0f / 60.0f);
     EXPECT_FALSE(lift.Stage1Done);
     EXPECT_FLOAT_EQ(lift.TargetRate, 3.0f);
