@@ -19,6 +19,7 @@ std::string MissionStartUp(const std::string& station) {
            "AddLevel COURSE_WORLD COURSE 0 2\n"
            "AddMISSION COURSE_WORLD MISSION_RAFT1\nUnlockNeed MISSION COURSE_WORLD MISSION_RAFT1 ALWAYS\n"
            "AddMISSION COURSE_WORLD MISSION_DREAM1\nUnlockNeed MISSION COURSE_WORLD MISSION_DREAM1 ALWAYS\n"
+           "AddMISSION COURSE_WORLD MISSION_GLISSADE1\nUnlockNeed MISSION COURSE_WORLD MISSION_GLISSADE1 ALWAYS\n"
            "PlayLevel COURSE P_KAVO " + station + "\n";
 }
 
@@ -56,9 +57,12 @@ TEST(CourseMissionRun, FacingBackwardAlongTheDreamCourseShowsTheWrongWayPageAfte
     ASSERT_GE(started, 0) << "the dream course did not start";
     const long wrong = EventFrame(r.Trace, "WRONGWAY", "DREAM");
     ASSERT_GE(wrong, 0) << "no wrong-way page";
-    // More than 4 s (240 frames at the fixed step) after the start, and not much later.
-    EXPECT_GT(wrong - started, 240);
-    EXPECT_LT(wrong - started, 250);
+    // More than 4 s of game time after the start (the steps of the frames between), and not much later.
+    double seconds = 0;
+    for (const traceread::Line& l : r.Trace.Lines)
+        if (long(l.Frame) > started && long(l.Frame) <= wrong) seconds += l.Step;
+    EXPECT_GT(seconds, 3.99);
+    EXPECT_LT(seconds, 4.1);
     EXPECT_EQ(EventFrame(r.Trace, "WON", "DREAM"), -1);
 }
 
@@ -73,8 +77,21 @@ TEST(CourseMissionRun, LeftIdleOnTheRaftTheGhostDrawsAwayAndTheRideFails) {
     const long failed = EventFrame(r.Trace, "FAILED", "RAFT");
     EXPECT_GE(failed, away);
     EXPECT_EQ(EventFrame(r.Trace, "WON", "RAFT"), -1);
-    // Once only per set-up.
+    // Raised once, and the failed ride is removed.
     int aways = 0;
     for (const traceread::MissionEvent& e : r.Trace.Missions) aways += e.Event == "GHOSTAWAY";
-    EXPECT_GE(aways, 1);
+    EXPECT_EQ(aways, 1);
+    EXPECT_GT(EventFrame(r.Trace, "REMOVED", "RAFT"), failed);
+}
+
+TEST(CourseMissionRun, SlidingDownTheSlideTheGuideRunsAndTheEndVolumeWins) {
+    // From the platform (z = -5.5) on along +z: into the volume at its edge, down the slide, on
+    // to the end volume at its foot.
+    const MissionRun r = PlayMission("SLIDE", "300*stick=0,1\n", kMissionIdle + 300);
+    ASSERT_EQ(r.Run.status, 0) << r.Run.err;
+    ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
+    const long started = EventFrame(r.Trace, "STARTED", "GLISSADE");
+    ASSERT_GE(started, 0) << "the slide did not start";
+    const long won = EventFrame(r.Trace, "WON", "GLISSADE");
+    EXPECT_GT(won, started) << "the slide was not won";
 }
