@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Scene/Spline_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Missions/Mission_Chase.h"
@@ -25,6 +26,7 @@ protected:
     void RegisterMore(ClassManager_Z& c) override {
         LevelObjectsTest::RegisterMore(c);
         for (const char* name : {"INITPreLoadingRTC", "PreLoadingRTC", "StartStrip", "ResetGame"}) Console.AddCommand(name, &RecordRan, "");
+        if (c.GetClassIndex(Name_Z("Spline_Z")) < 0) c.RegisterClass("Spline_Z", "Object_Z", Spline_Z::NewObject);
     }
     // The chase's map: its volume (first cutscene CH_A), DEF_CheckPoint with two sons that name
     // cutscenes and one that does not, the KILL node at the origin facing +z, an INTER gate (its
@@ -56,6 +58,23 @@ protected:
             if (rtc && i++ == n) return rtc;
         }
         return "";
+    }
+    // A raft ride whose spline PATH (under the volume) runs from a to b, its ghost GHOST below it.
+    MissionVolumeAgent_G* RaftMap(const Vec3f& a, const Vec3f& b) {
+        using E = LevelObjectEntry;
+        Build({{"MISSION_RAFT1", nullptr, E::VOLUME, nullptr, "MissionVolumeAgent_G"}, {"PATH", "MISSION_RAFT1"}, {"GHOST", "PATH"}});
+        auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_RAFT1");
+        v->MissionType = MISSION_TYPE_RAFT, v->MissionDef = AddMission(MISSION_TYPE_RAFT);
+        Spline_Z* spline = static_cast<Spline_Z*>(gData.ClassMgr->NewObject(Name_Z("Spline_Z")).GetPtr());
+        Spline_Z::PointArray pts;
+        pts.Add(a);
+        pts.Add(b);
+        spline->BuildSpline(pts);
+        Named("PATH")->SetObject(spline);
+        v->SplineNode = Node_ZHdl(Named("PATH")->GetHandle());
+        v->Spline = BaseObject_ZHdl(spline->GetHandle());
+        v->GhostDistance = 5.0f;
+        return v;
     }
     CreaturesMove_G* Move(Player_G* p) { return p ? p->GetCreatureMove() : nullptr; }
 };
@@ -290,4 +309,53 @@ TEST_F(CourseMissionLevel, ARaftRideWithoutASplineRunsNoGhostAndReadsItsLines) {
     EXPECT_FALSE(raft.ContinueWhenFailureAvailable());
     raft.Update(1.0f / 60.0f, false);
     EXPECT_FALSE(raft.GhostFailureRaised);
+}
+
+TEST_F(CourseMissionLevel, TheGhostRunsAlongTheSplineAndFailsTheRideOnceWhenTheHeroFallsBehind) {
+    MissionVolumeAgent_G* v = RaftMap(Vec3f(0, 0, 0), Vec3f(0, 0, 40));
+    MainPlayer(Vec3f(0, 0, 0));
+    Mission_Raft raft;
+    raft.SetMissionVolume(v);
+    raft.Create();
+    raft.SetUpMission(false);
+    ASSERT_TRUE(raft.GhostEnabled);
+    ASSERT_EQ(raft.GhostNode.GetPtr(), Named("GHOST"));
+    // The hero stays at the start: the ghost gains on him until it is beyond the ghost distance.
+    s32 frames = 0;
+    while (!raft.GhostFailureRaised && frames < 600) {
+        raft.Update(1.0f / 60.0f, false);
+        ++frames;
+    }
+    ASSERT_TRUE(raft.GhostFailureRaised);
+    EXPECT_GT(raft.GhostDistance, v->GetGhostDistance());
+    EXPECT_GT(Named("GHOST")->GetWorldTranslation().z, 0.0f);
+    EXPECT_LE(raft.GhostProgress, 1.0f);
+    // Past the end of the spline the ghost stays on its end.
+    for (s32 i = 0; i < 600; ++i) raft.Update(1.0f / 60.0f, false);
+    EXPECT_FLOAT_EQ(raft.GhostProgress, 1.0f);
+    EXPECT_NEAR(Named("GHOST")->GetWorldTranslation().z, 40.0f, 1e-3f);
+    // A checkpoint keeps the ghost's state; a return to it restores it.
+    raft.GhostTime = 3.0f, raft.GhostOffset = 0.1f, raft.GhostProgress = 0.2f;
+    raft.PlayerEnterCheckPoint(static_cast<Creatures_G*>(Scripts->GetMainPlayer(0)), nullptr);
+    raft.GhostTime = 9.0f, raft.GhostOffset = 0.5f;
+    EXPECT_TRUE(raft.CancelCheckPoint(nullptr));
+    EXPECT_FALSE(raft.GhostFailureRaised);  // a new set-up
+    EXPECT_NEAR(raft.GhostTime, 3.0f, 1e-4f);
+    EXPECT_NEAR(raft.GhostOffset, 0.1f, 0.01f);
+}
+
+TEST_F(CourseMissionLevel, ASplineOfNoLengthRunsNoGhostWithOneReport) {
+    MissionVolumeAgent_G* v = RaftMap(Vec3f(0, 0, 5), Vec3f(0, 0, 5));
+    MainPlayer();
+    AssertCapture reports;
+    Mission_Raft raft;
+    raft.SetMissionVolume(v);
+    raft.Create();
+    raft.SetUpMission(false);
+    EXPECT_FALSE(raft.GhostEnabled);
+    EXPECT_EQ(reports.records.size(), 1u);
+    for (s32 i = 0; i < 10; ++i) raft.Update(1.0f / 60.0f, false);
+    EXPECT_FALSE(raft.GhostFailureRaised);
+    const Vec3f at = Named("GHOST")->GetWorldTranslation();
+    EXPECT_TRUE(at.x == at.x && at.z == at.z);  // never placed at NaN
 }
