@@ -50,6 +50,7 @@ void Mission_Raft::SetUpMission(bool restart) {
     GhostOffset = GhostDistance = GhostTime = 0.0f;
     GhostNode = Node_ZHdl();
     GhostFailureRaised = false;
+    StartActionCount = 0;
     MissionTemplate_G::SetUpMission(restart);
     if (CreaturesMove_G* move = CourseMission::MainMove()) {
         if (restart) {
@@ -87,7 +88,6 @@ void Mission_Raft::SetUpMission(bool restart) {
             GhostEnabled = true;
             if (Node_Z* first = splineNode->GetHeadSon()) GhostNode = Node_ZHdl(first->GetHandle());
         }
-        StartActionCount = 0;
         const Name_Z startAction("STARTACTION");
         for (Node_Z* son = root ? root->GetHeadSon() : nullptr; son && StartActionCount < RAFT_MAX_START_ACTIONS; son = son->GetNext()) {
             if (son->GetName() != startAction) continue;
