@@ -106,10 +106,10 @@ bool WatcherPushLift(PushLiftState_G& out) {
     if (!m || !m->IsMissionActive(MISSION_TYPE_PUSHLIFT, &mission)) return false;
     const Mission_PushLift* lift = dynamic_cast<Mission_PushLift*>(mission);
     if (!lift) return false;
-    out.PushLevel = lift->PushLevel;
-    out.Stage1 = lift->PushStage1;
-    out.Stage2 = lift->PushStage2;
-    out.Stopped = lift->PushStopped;
+    out.PushLevel = lift->Rate;
+    out.Stage1 = lift->Stage1Done;
+    out.Stage2 = lift->Stage2Done;
+    out.Stopped = lift->ResetRequested;
     return true;
 }
 

@@ -8,6 +8,9 @@
 #include "Game/Interface/GlobalInGameDatas_G.h"
 #include "Game/Interface/PageCollect.h"
 #include "Game/Interface/PageTimeCount.h"
+#include "Game/Interface/PageDrawTimer.h"
+#include "Game/Interface/PageGlissade.h"
+#include "Game/Interface/PageWrongWay.h"
 
 DECLARE_HDL_Z(InGamePlayer_G, BaseInGameDatas_GHdl);
 
@@ -35,6 +38,7 @@ struct PageShakePad : InterfaceShownPage {};
 class InGamePlayer_G : public BaseInGameDatas_G {
 public:
     static BaseObject_Z* NewObject() { return new InGamePlayer_G; }
+    InGamePlayer_G() { PageSlide.InitPage(this); }
 
     void ShowInGameInt(bool on) { SetShow(HUD_SHOW_INGAME, on); }
     void ShowRadarInt(bool on) { SetShow(HUD_SHOW_RADAR, on); }
@@ -56,6 +60,10 @@ public:
     InterfacePage PageLife;
     PageHumanSight PageSight;
     PageShakePad PageShake;
+    // The course missions' pages: the countdown, the wrong-way warning and the slide's time.
+    PageDrawTimer PageTimer;
+    PageWrongWay PageWrong;
+    PageGlissade PageSlide;
     s32 Resets = 0;
     s32 FlashResets = 0;
     // The missions' counters and the timed run's stopwatch.

@@ -63,9 +63,9 @@ TEST_F(WatcherServicesTest, ThePushLiftIsReadFromTheRunningMissionOnly) {
     EXPECT_TRUE(gCreatureHooks.IsMissionActive(19));
     EXPECT_FALSE(gCreatureHooks.IsMissionActive(MISSION_TYPE_PUSHLIFT));
     Mission_PushLift* lift = Run<Mission_PushLift>(m);
-    lift->PushLevel = 0.72f;
-    lift->PushStage1 = true;
-    lift->PushStopped = true;
+    lift->Rate = 0.72f;
+    lift->Stage1Done = true;
+    lift->ResetRequested = true;
     ASSERT_TRUE(gCreatureStateHooks.GetPushLift(s));
     EXPECT_EQ(s.PushLevel, 0.72f);
     EXPECT_TRUE(s.Stage1);

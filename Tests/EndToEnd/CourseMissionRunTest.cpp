@@ -1,0 +1,97 @@
+// The course's missions in the running program (Data/levels/course/missions.scene), headless,
+// read from the trace: the dream course shows the wrong-way page to a hero who faces backward
+// along it for more than 4 s, and the raft ride fails when the hero idles on the raft and the
+// ghost draws away. Each run starts at the mission's station, walks into its volume and plays.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/TempDir.h"
+#include "Tests/Support/TraceRead.h"
+
+namespace {
+constexpr unsigned kMissionIdle = 90;
+
+// The course's start-up with its missions declared and opened, played from a station.
+std::string MissionStartUp(const std::string& station) {
+    return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nAddLevel MENU02_WORLD MENU02 0 0\n"
+           "AddLevel COURSE_WORLD COURSE 0 2\n"
+           "AddMISSION COURSE_WORLD MISSION_RAFT1\nUnlockNeed MISSION COURSE_WORLD MISSION_RAFT1 ALWAYS\n"
+           "AddMISSION COURSE_WORLD MISSION_DREAM1\nUnlockNeed MISSION COURSE_WORLD MISSION_DREAM1 ALWAYS\n"
+           "AddMISSION COURSE_WORLD MISSION_GLISSADE1\nUnlockNeed MISSION COURSE_WORLD MISSION_GLISSADE1 ALWAYS\n"
+           "PlayLevel COURSE P_KAVO " + station + "\n";
+}
+
+struct MissionRun {
+    progrun::ProgramRun Run;
+    traceread::Trace Trace;
+};
+
+MissionRun PlayMission(const std::string& station, const std::string& input, unsigned frames) {
+    MissionRun r;
+    progrun::DiscCopy disc(("course_mission_" + station).c_str(), MissionStartUp(station));
+    TempDir dir;
+    const std::string script = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
+    EXPECT_TRUE(progrun::WriteText(script, std::to_string(kMissionIdle) + "*.\n" + input));
+    r.Run = progrun::Run("--headless --no-raster --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " +
+                             script + " --trace " + trace,
+                         180);
+    r.Trace = traceread::ReadFile(trace);
+    return r;
+}
+
+long EventFrame(const traceread::Trace& t, const std::string& event, const std::string& kind) {
+    for (const traceread::MissionEvent& e : t.Missions)
+        if (e.Event == event && e.Kind == kind && e.Number == 1) return long(e.Frame);
+    return -1;
+}
+}  // namespace
+
+TEST(CourseMissionRun, FacingBackwardAlongTheDreamCourseShowsTheWrongWayPageAfterFourSeconds) {
+    // A step into the volume (+z), then standing still, still facing +z: the course runs -z.
+    const MissionRun r = PlayMission("DREAM", "30*stick=0,1\n330*.\n", kMissionIdle + 360);
+    ASSERT_EQ(r.Run.status, 0) << r.Run.err;
+    ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
+    const long started = EventFrame(r.Trace, "STARTED", "DREAM");
+    ASSERT_GE(started, 0) << "the dream course did not start";
+    const long wrong = EventFrame(r.Trace, "WRONGWAY", "DREAM");
+    ASSERT_GE(wrong, 0) << "no wrong-way page";
+    // More than 4 s of game time after the start (the steps of the frames between), and not much later.
+    double seconds = 0;
+    for (const traceread::Line& l : r.Trace.Lines)
+        if (long(l.Frame) > started && long(l.Frame) <= wrong) seconds += l.Step;
+    EXPECT_GT(seconds, 3.99);
+    EXPECT_LT(seconds, 4.1);
+    EXPECT_EQ(EventFrame(r.Trace, "WON", "DREAM"), -1);
+}
+
+TEST(CourseMissionRun, LeftIdleOnTheRaftTheGhostDrawsAwayAndTheRideFails) {
+    const MissionRun r = PlayMission("RAFT", "30*stick=0,1\n600*.\n", kMissionIdle + 630);
+    ASSERT_EQ(r.Run.status, 0) << r.Run.err;
+    ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
+    const long started = EventFrame(r.Trace, "STARTED", "RAFT");
+    ASSERT_GE(started, 0) << "the raft ride did not start";
+    const long away = EventFrame(r.Trace, "GHOSTAWAY", "RAFT");
+    ASSERT_GT(away, started) << "the ghost did not draw away";
+    const long failed = EventFrame(r.Trace, "FAILED", "RAFT");
+    EXPECT_GE(failed, away);
+    EXPECT_EQ(EventFrame(r.Trace, "WON", "RAFT"), -1);
+    // Raised once, and the failed ride is removed.
+    int aways = 0;
+    for (const traceread::MissionEvent& e : r.Trace.Missions) aways += e.Event == "GHOSTAWAY";
+    EXPECT_EQ(aways, 1);
+    EXPECT_GT(EventFrame(r.Trace, "REMOVED", "RAFT"), failed);
+}
+
+TEST(CourseMissionRun, SlidingDownTheSlideTheGuideRunsAndTheEndVolumeWins) {
+    // From the platform (z = -5.5) on along +z: into the volume at its edge, down the slide, on
+    // to the end volume at its foot.
+    const MissionRun r = PlayMission("SLIDE", "300*stick=0,1\n", kMissionIdle + 300);
+    ASSERT_EQ(r.Run.status, 0) << r.Run.err;
+    ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
+    const long started = EventFrame(r.Trace, "STARTED", "GLISSADE");
+    ASSERT_GE(started, 0) << "the slide did not start";
+    const long won = EventFrame(r.Trace, "WON", "GLISSADE");
+    EXPECT_GT(won, started) << "the slide was not won";
+}

@@ -1,0 +1,361 @@
+// The course missions in a fixture level: the chase's pre-loading lines, its wait for the
+// cutscenes, its kill plane and gates, its shut lines; the slide's reset after a lost life and its
+// destinations; the dream course's failure on a lost life, its next cutscene and its way out of
+// the pause menu; the raft ride without a spline or with an empty budget.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Engine/Scene/Spline_Z.h"
+#include "Game/Characters/Player_G.h"
+#include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Missions/Mission_Chase.h"
+#include "Game/Missions/Mission_Dream.h"
+#include "Game/Missions/Mission_Glissade.h"
+#include "Game/Missions/Mission_Raft.h"
+#include "Game/Services/MissionDef_G.h"
+#include "Tests/Support/AssertCapture.h"
+#include "Tests/Support/LevelObjectsFixture.h"
+
+namespace {
+using Lines = std::vector<std::string>;
+
+class CourseMissionLevel : public LevelObjectsTest {
+protected:
+    void RegisterMore(ClassManager_Z& c) override {
+        LevelObjectsTest::RegisterMore(c);
+        for (const char* name : {"INITPreLoadingRTC", "PreLoadingRTC", "StartStrip", "ResetGame"}) Console.AddCommand(name, &RecordRan, "");
+        if (c.GetClassIndex(Name_Z("Spline_Z")) < 0) c.RegisterClass("Spline_Z", "Object_Z", Spline_Z::NewObject);
+    }
+    // The chase's map: its volume (first cutscene CH_A), DEF_CheckPoint with two sons that name
+    // cutscenes and one that does not, the KILL node at the origin facing +z, an INTER gate (its
+    // cutscene CH_B) and the final end volume.
+    MissionVolumeAgent_G* ChaseMap(const char* defLine = "RTC CH_B") {
+        using E = LevelObjectEntry;
+        Build({{"MISSION_CHASE1", nullptr, E::VOLUME, "RTC CH_A", "MissionVolumeAgent_G", Vec3f(0, 0, 0)},
+               {"DEF_CheckPoint", "MISSION_CHASE1"},
+               {"CP1", "DEF_CheckPoint", E::NODE, defLine},
+               {"CP2", "DEF_CheckPoint", E::NODE, "RTC CH_C"},
+               {"CP3", "DEF_CheckPoint"},
+               {"KILL", "MISSION_CHASE1"},
+               {"INTER", "MISSION_CHASE1", E::VOLUME, "RTC CH_B", "EndMissionVolumeAgent_G", Vec3f(0, 0, 10)},
+               {"FINISH", "MISSION_CHASE1", E::VOLUME, nullptr, "EndMissionVolumeAgent_G", Vec3f(0, 0, 20)}});
+        auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_CHASE1");
+        if (v) v->MissionType = MISSION_TYPE_CHASE, v->MissionDef = AddMission(MISSION_TYPE_CHASE);
+        return v;
+    }
+    static bool Has(const Lines& lines, const std::string& line) {
+        for (const std::string& l : lines)
+            if (l == line) return true;
+        return false;
+    }
+    // The cutscene of the n-th son of DEF_CheckPoint that names one, in the map's order.
+    std::string SonRtc(s32 n) {
+        s32 i = 0;
+        for (Node_Z* son = Named("DEF_CheckPoint")->GetHeadSon(); son; son = son->GetNext()) {
+            const char* rtc = son == Named("CP1") ? "CH_B" : (son == Named("CP2") ? "CH_C" : nullptr);
+            if (rtc && i++ == n) return rtc;
+        }
+        return "";
+    }
+    // A raft ride whose spline PATH (under the volume) runs from a to b, its ghost GHOST below it.
+    MissionVolumeAgent_G* RaftMap(const Vec3f& a, const Vec3f& b) {
+        using E = LevelObjectEntry;
+        Build({{"MISSION_RAFT1", nullptr, E::VOLUME, nullptr, "MissionVolumeAgent_G"}, {"PATH", "MISSION_RAFT1"}, {"GHOST", "PATH"}});
+        auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_RAFT1");
+        v->MissionType = MISSION_TYPE_RAFT, v->MissionDef = AddMission(MISSION_TYPE_RAFT);
+        Spline_Z* spline = static_cast<Spline_Z*>(gData.ClassMgr->NewObject(Name_Z("Spline_Z")).GetPtr());
+        Spline_Z::PointArray pts;
+        pts.Add(a);
+        pts.Add(b);
+        spline->BuildSpline(pts);
+        Named("PATH")->SetObject(spline);
+        v->SplineNode = Node_ZHdl(Named("PATH")->GetHandle());
+        v->Spline = BaseObject_ZHdl(spline->GetHandle());
+        v->GhostDistance = 5.0f;
+        return v;
+    }
+    CreaturesMove_G* Move(Player_G* p) { return p ? p->GetCreatureMove() : nullptr; }
+};
+}  // namespace
+
+TEST_F(CourseMissionLevel, TheChasePreLoadsItsCutscenesAndWaitsForThemBeforeLaunchingTheFirst) {
+    MissionVolumeAgent_G* v = ChaseMap();
+    ASSERT_NE(v, nullptr);
+    Player_G* p = MainPlayer(Vec3f(0, 0, 2));
+    Mission_Chase chase;
+    chase.SetMissionVolume(v);
+    chase.SetUpMission(false);
+    // "INITPreLoadingRTC" first, then one line a son with an "RTC" line, in the sons' order.
+    ASSERT_EQ(Ran.size(), 3u);
+    EXPECT_EQ(Ran[0], "INITPreLoadingRTC");
+    EXPECT_EQ(Ran[1], std::string("PreLoadingRTC ") + SonRtc(0) + " LEVEL");
+    EXPECT_EQ(Ran[2], std::string("PreLoadingRTC ") + SonRtc(1) + " LEVEL");
+    EXPECT_EQ(chase.PreLoadCount, 2);
+    // While the game has fewer cutscene agents, the hero is held and nothing is launched.
+    ClearQueue();
+    Move(p)->SetTotalSpeed(Vec3f(1, 0, 0));
+    chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(chase.PreLoadCount, 2);
+    EXPECT_FALSE(chase.ChaseRunning);
+    EXPECT_FALSE(Has(Queued(), "KeepPreloadedRunningRTC CH_A LEVEL"));
+    Game->SetRtcCount(2);
+    chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(chase.PreLoadCount, -1);
+    EXPECT_TRUE(chase.ChaseRunning);
+    EXPECT_STREQ(chase.RunningRtc, "CH_A");
+    EXPECT_STREQ(chase.PreviousRtc, "CH_A");
+    EXPECT_TRUE(Has(Queued(), "KeepPreloadedRunningRTC CH_A LEVEL"));
+    // A restart keeps the pre-loading done: no line, no wait.
+    Ran.clear();
+    chase.SetUpMission(true);
+    EXPECT_TRUE(Ran.empty());
+    EXPECT_EQ(chase.PreLoadCount, -1);
+}
+
+TEST_F(CourseMissionLevel, TheKillPlaneKillsAHeroBehindItButNotInsideOrJustOutOfAnEndVolume) {
+    MissionVolumeAgent_G* v = ChaseMap();
+    Player_G* p = MainPlayer(Vec3f(0, 0, -2));
+    Mission_Chase chase;
+    chase.SetMissionVolume(v);
+    chase.SetUpMission(false);
+    CreaturesMove_G* m = Move(p);
+    ASSERT_NE(m, nullptr);
+    auto* gate = AgentOn<EndMissionVolumeAgent_G>("INTER");
+    // Inside an end volume the plane waits.
+    chase.EnterEndMissionVolume(gate, Agent_ZHdl(p->GetHandle()));
+    for (s32 i = 0; i < 60; ++i) chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(chase.PlaneKills, 0);
+    // Out of it, 0.3 s more.
+    chase.ExitEndMissionVolume(gate, Agent_ZHdl(p->GetHandle()));
+    for (s32 i = 0; i < 17; ++i) chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(chase.PlaneKills, 0);
+    for (s32 i = 0; i < 3; ++i) chase.Update(1.0f / 60.0f, false);
+    EXPECT_GE(chase.PlaneKills, 1);
+    EXPECT_EQ(m->ImpactType, CHASE_KILL_IMPACT);
+    EXPECT_GT(m->ImpactVector.z, 0.9f);  // toward the kill node, ahead of the hero
+    // The play-through tool is never killed.
+    const s32 kills = chase.PlaneKills;
+    Hud()->AutoCompletion.Activate(true);
+    chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(chase.PlaneKills, kills);
+    Hud()->AutoCompletion.Activate(false);
+    // A hero ahead of the plane lives.
+    Level.Put(m->FastNode, Vec3f(0, 0, 3));
+    chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(chase.PlaneKills, kills);
+}
+
+TEST_F(CourseMissionLevel, BackThroughTheGateJustLeftKillsAtOnceAndLeavingAnInterGateStartsTheNextCutscene) {
+    MissionVolumeAgent_G* v = ChaseMap();
+    Player_G* p = MainPlayer(Vec3f(0, 0, 10));
+    Mission_Chase chase;
+    chase.SetMissionVolume(v);
+    chase.SetUpMission(false);
+    Game->SetRtcCount(2);
+    chase.Update(1.0f / 60.0f, false);
+    ClearQueue();
+    auto* gate = AgentOn<EndMissionVolumeAgent_G>("INTER");
+    chase.EnterEndMissionVolume(gate, Agent_ZHdl(p->GetHandle()));
+    EXPECT_EQ(chase.GateKills, 0);
+    EXPECT_EQ(chase.Won, 0);  // an INTER gate does not end the chase
+    chase.ExitEndMissionVolume(gate, Agent_ZHdl(p->GetHandle()));
+    EXPECT_EQ(Queued(), (Lines{"StartPreLoadedRTC CH_B LEVEL", "KeepPreloadedRunningRTC CH_B LEVEL"}));
+    EXPECT_STREQ(chase.PreviousRtc, "CH_B");
+    chase.EnterEndMissionVolume(gate, Agent_ZHdl(p->GetHandle()));
+    EXPECT_EQ(chase.GateKills, 1);
+    EXPECT_EQ(Move(p)->ImpactType, CHASE_KILL_IMPACT);
+    // The death puts the kill node back and forgets the gate; its end asks for the restart.
+    chase.DeathRTCWillStart();
+    EXPECT_EQ(chase.LastGate, nullptr);
+    EXPECT_TRUE(chase.DeathRtcStarted);
+    chase.ChaseRunning = true;
+    chase.DeathRTCWillEnd();
+    EXPECT_TRUE(chase.RestartAfterDeath);
+    chase.RtcShut(Name_Z("ANY"));
+    EXPECT_FALSE(chase.RestartAfterDeath);
+}
+
+TEST_F(CourseMissionLevel, TheFinalEndVolumeWinsAndShutsThePreloadedCutscenesInOrderOnce) {
+    MissionVolumeAgent_G* v = ChaseMap();
+    Player_G* p = MainPlayer(Vec3f(0, 0, 20));
+    Mission_Chase chase;
+    chase.SetMissionVolume(v);
+    chase.SetUpMission(false);
+    ClearQueue();
+    Hud()->Fades.clear();
+    chase.EnterEndMissionVolume(AgentOn<EndMissionVolumeAgent_G>("FINISH"), Agent_ZHdl(p->GetHandle()));
+    EXPECT_EQ(chase.Won, 1);
+    ASSERT_FALSE(Hud()->Fades.empty());
+    EXPECT_EQ(Hud()->Fades[0], "ToBlack 0.00");
+    Lines shut;
+    for (const std::string& l : Queued())
+        if (l.rfind("Shut", 0) == 0) shut.push_back(l);
+    EXPECT_EQ(shut, (Lines{"ShutPreloadedRTC CH_A LEVEL", std::string("ShutPreloadedRTC ") + SonRtc(0) + " LEVEL",
+                           std::string("ShutPreloadedRTC ") + SonRtc(1) + " LEVEL", "ShutPreloadingRTC LEVEL"}));
+    // The manager's clean-up after the success shuts nothing again.
+    ClearQueue();
+    chase.CleanMission();
+    for (const std::string& l : Queued()) EXPECT_NE(l.rfind("Shut", 0), 0u) << l;
+    // Auto-completion after 10 s.
+    chase.RunningTime = 9.0f;
+    EXPECT_EQ(chase.MissionForAutoCompletion(), nullptr);
+    chase.RunningTime = 10.5f;
+    EXPECT_EQ(chase.MissionForAutoCompletion(), chase.MissionDef);
+}
+
+TEST_F(CourseMissionLevel, ACutsceneWordThatIsNoLineWordIsReportedAndNotSent) {
+    MissionVolumeAgent_G* v = ChaseMap("RTC CH-X");
+    MainPlayer();
+    AssertCapture reports;
+    Mission_Chase chase;
+    chase.SetMissionVolume(v);
+    chase.SetUpMission(false);
+    EXPECT_EQ(chase.PreLoadCount, 1);
+    EXPECT_FALSE(Has(Ran, "PreLoadingRTC CH-X LEVEL"));
+    EXPECT_EQ(reports.records.size(), 1u);
+}
+
+TEST_F(CourseMissionLevel, ALostLifeOnTheSlideResetsTheGameOnlyFromTheStoryInTheLoseLevel) {
+    using E = LevelObjectEntry;
+    Build({{"MISSION_GLISSADE1", nullptr, E::VOLUME, nullptr, "MissionVolumeAgent_G"}});
+    auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_GLISSADE1");
+    v->MissionType = MISSION_TYPE_GLISSADE, v->MissionDef = AddMission(MISSION_TYPE_GLISSADE);
+    std::snprintf(v->LoseLevel, sizeof v->LoseLevel, "LEVEL");
+    std::snprintf(v->LosePerso, sizeof v->LosePerso, "P_KAVO");
+    std::snprintf(v->LoseStartBase, sizeof v->LoseStartBase, "TOP");
+    MainPlayer();
+    Mission_Glissade slide;
+    slide.SetMissionVolume(v);
+    slide.SetUpMission(false);
+    struct Case {
+        LAUNCHER from;
+        Lines queued;
+    } cases[] = {{LAUNCHER_STORY, {"ResetGame 1", "StartFadeFromBlack"}}, {LAUNCHER_MINIGAME_MENU, {}}};
+    for (const Case& c : cases) {
+        Launch(c.from);
+        ClearQueue();
+        slide.PlayerLifeDecreased();
+        EXPECT_EQ(Queued(), c.queued) << c.from;
+    }
+    Launch(LAUNCHER_STORY);
+    // Before a win the lose triple is the destination.
+    EXPECT_STREQ(slide.GetDestLevel(), "LEVEL");
+    EXPECT_STREQ(slide.GetDestPerso(), "P_KAVO");
+    EXPECT_STREQ(slide.GetDestStartBase(), "TOP");
+    slide.Won = 1;
+    EXPECT_STREQ(slide.GetDestStartBase(), "");
+    // Without a spline no guide runs.
+    slide.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(slide.GuideEffects, 0);
+}
+
+TEST_F(CourseMissionLevel, TheDreamFailsOnALostLifeFromTheStoryOnlyAndNamesItsNextCutsceneInADreamLevel) {
+    using E = LevelObjectEntry;
+    Build({{"MISSION_DREAM1", nullptr, E::VOLUME, "RTCDREAMWIN DW_A DW_B\nRTCDREAMLOSE DL_A", "MissionVolumeAgent_G"},
+           {"GOAL", "MISSION_DREAM1", E::VOLUME, nullptr, "EndMissionVolumeAgent_G", Vec3f(0, 0, 8)}});
+    auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_DREAM1");
+    v->MissionType = MISSION_TYPE_DREAM, v->MissionDef = AddMission(MISSION_TYPE_DREAM);
+    std::snprintf(v->DestLevel, sizeof v->DestLevel, "HUB");
+    MainPlayer();
+    Mission_Dream dream;
+    dream.SetMissionVolume(v);
+    dream.SetUpMission(false);
+    Launch(LAUNCHER_MINIGAME_MENU);
+    dream.PlayerLifeDecreased();
+    EXPECT_FALSE(dream.Failed);
+    Launch(LAUNCHER_STORY);
+    dream.PlayerLifeDecreased();
+    EXPECT_TRUE(dream.Failed);
+    // Not a dream level: no next cutscene.
+    LevelAgent()->LaunchRtc[0] = 0;
+    dream.CleanMission();
+    EXPECT_STREQ(LevelAgent()->LaunchRtc, "");
+    static_cast<LevelData_G*>(Scripts->GetCurrentLevelData())->LevelName.StrCpy("DREAM_1");
+    dream.CleanMission();
+    EXPECT_STREQ(LevelAgent()->LaunchRtc, "DL_A");
+    dream.Failed = false;
+    dream.Ended = true;
+    dream.CleanMission();
+    EXPECT_STREQ(LevelAgent()->LaunchRtc, "DW_A");
+    // The smell target is the goal; the pause menu leaves to the destination.
+    Vec3f goal;
+    ASSERT_TRUE(dream.GetMissionSmelloObjectif(goal));
+    EXPECT_NEAR(goal.z, 8.0f, 1e-4f);
+    char level[32], character[32], start[32];
+    ASSERT_TRUE(dream.CanQuitMissionFromMenuPause(level, character, start, 32));
+    EXPECT_STREQ(level, "HUB");
+    v->DestLevel[0] = 0;
+    EXPECT_FALSE(dream.CanQuitMissionFromMenuPause(level, character, start, 32));
+}
+
+TEST_F(CourseMissionLevel, ARaftRideWithoutASplineRunsNoGhostAndReadsItsLines) {
+    using E = LevelObjectEntry;
+    Build({{"MISSION_RAFT1", nullptr, E::VOLUME, "DISTANCEKILLEDFROMRAFT 4\nRTCFAIL A_FAILURE_CUTSCENE_NAME_LONGER_THAN_32", "MissionVolumeAgent_G"}});
+    auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_RAFT1");
+    v->MissionType = MISSION_TYPE_RAFT, v->MissionDef = AddMission(MISSION_TYPE_RAFT);
+    MainPlayer();
+    AssertCapture reports;
+    Mission_Raft raft;
+    raft.SetMissionVolume(v);
+    raft.Create();
+    raft.SetUpMission(false);
+    EXPECT_FALSE(raft.GhostEnabled);
+    EXPECT_FLOAT_EQ(raft.LeashDistance, 4.0f);
+    EXPECT_EQ(std::string(raft.FailureRtc), std::string("A_FAILURE_CUTSCENE_NAME_LONGER_").substr(0, 31));
+    EXPECT_FALSE(reports.records.empty());
+    EXPECT_TRUE(raft.DelayedSuccess());
+    EXPECT_FALSE(raft.ContinueWhenFailureAvailable());
+    raft.Update(1.0f / 60.0f, false);
+    EXPECT_FALSE(raft.GhostFailureRaised);
+}
+
+TEST_F(CourseMissionLevel, TheGhostRunsAlongTheSplineAndFailsTheRideOnceWhenTheHeroFallsBehind) {
+    MissionVolumeAgent_G* v = RaftMap(Vec3f(0, 0, 0), Vec3f(0, 0, 40));
+    MainPlayer(Vec3f(0, 0, 0));
+    Mission_Raft raft;
+    raft.SetMissionVolume(v);
+    raft.Create();
+    raft.SetUpMission(false);
+    ASSERT_TRUE(raft.GhostEnabled);
+    ASSERT_EQ(raft.GhostNode.GetPtr(), Named("GHOST"));
+    // The hero stays at the start: the ghost gains on him until it is beyond the ghost distance.
+    s32 frames = 0;
+    while (!raft.GhostFailureRaised && frames < 600) {
+        raft.Update(1.0f / 60.0f, false);
+        ++frames;
+    }
+    ASSERT_TRUE(raft.GhostFailureRaised);
+    EXPECT_GT(raft.GhostDistance, v->GetGhostDistance());
+    EXPECT_GT(Named("GHOST")->GetWorldTranslation().z, 0.0f);
+    EXPECT_LE(raft.GhostProgress, 1.0f);
+    // Past the end of the spline the ghost stays on its end.
+    for (s32 i = 0; i < 600; ++i) raft.Update(1.0f / 60.0f, false);
+    EXPECT_FLOAT_EQ(raft.GhostProgress, 1.0f);
+    EXPECT_NEAR(Named("GHOST")->GetWorldTranslation().z, 40.0f, 1e-3f);
+    // A checkpoint keeps the ghost's state; a return to it restores it.
+    raft.GhostTime = 3.0f, raft.GhostOffset = 0.1f, raft.GhostProgress = 0.2f;
+    raft.PlayerEnterCheckPoint(static_cast<Creatures_G*>(Scripts->GetMainPlayer(0)), nullptr);
+    raft.GhostTime = 9.0f, raft.GhostOffset = 0.5f;
+    EXPECT_TRUE(raft.CancelCheckPoint(nullptr));
+    EXPECT_FALSE(raft.GhostFailureRaised);  // a new set-up
+    EXPECT_NEAR(raft.GhostTime, 3.0f, 1e-4f);
+    EXPECT_NEAR(raft.GhostOffset, 0.1f, 0.01f);
+}
+
+TEST_F(CourseMissionLevel, ASplineOfNoLengthRunsNoGhostWithOneReport) {
+    MissionVolumeAgent_G* v = RaftMap(Vec3f(0, 0, 5), Vec3f(0, 0, 5));
+    MainPlayer();
+    AssertCapture reports;
+    Mission_Raft raft;
+    raft.SetMissionVolume(v);
+    raft.Create();
+    raft.SetUpMission(false);
+    EXPECT_FALSE(raft.GhostEnabled);
+    EXPECT_EQ(reports.records.size(), 1u);
+    for (s32 i = 0; i < 10; ++i) raft.Update(1.0f / 60.0f, false);
+    EXPECT_FALSE(raft.GhostFailureRaised);
+    const Vec3f at = Named("GHOST")->GetWorldTranslation();
+    EXPECT_TRUE(at.x == at.x && at.z == at.z);  // never placed at NaN
+}
