@@ -1,0 +1,11 @@
+// PageDrawTimer: the timer of the dream and sliding missions, shown by its own flag.
+// (Least form: created, initialised, updated and reset with its HUD; it asks to be drawn never,
+// until its own behaviour comes.) Main thread only.
+#pragma once
+
+#include "Game/Interface/InterfacePage.h"
+
+class PageDrawTimer : public InterfacePage {
+public:
+    bool NeedToBeDrawn() override { return false; }
+};
