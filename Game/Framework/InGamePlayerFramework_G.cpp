@@ -8,6 +8,7 @@
 #include "Engine/Scene/MaterialAnim_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/Wii/RVInput_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/PlayerMove_G.h"
 #include "Game/Characters/Player_G.h"
@@ -111,11 +112,17 @@ bool InGamePlayer_G::HudActionPressed() {
 bool InGamePlayer_G::HudReadPointer(HudPointerInput& in) {
     Player_G* p = HudMainPlayer();
     if (!p) return false;
-    const InputAction_Z* x = HudAction(p, INPUTDEF_WII_RPOINT_X);
-    const InputAction_Z* y = HudAction(p, INPUTDEF_WII_RPOINT_Y);
+    // The pointer is read where the remote's reading is kept: the pointer actions clamp, smooth and
+    // square their value, which loses the remote's "no pointer" reading.
+    const RVInput_Z* rv = dynamic_cast<const RVInput_Z*>(gData.InputMgr);
+    const s32 pad = p->GetPlayerPad();
+    in.X = in.Y = -1000.0f;
+    if (rv && pad >= 0 && pad < 4 && pad < rv->GetNbDevices()) {
+        const RVPaddle_Z& paddle = rv->GetPaddle(pad);
+        if (paddle.Pos[0] > RV_POINTER_NONE && paddle.Pos[1] > RV_POINTER_NONE)
+            in.X = 0.5f * (1.0f + paddle.Pos[0]), in.Y = 0.5f * (1.0f + paddle.Pos[1]);
+    }
     const InputAction_Z* reset = HudAction(p, INPUTDEF_CAMERA_RESET);
-    in.X = x ? x->Output : -1000.0f;
-    in.Y = y ? y->Output : -1000.0f;
     if (reset) {
         in.ResetValue = reset->Output;
         in.ResetReleased = reset->JustReleased;

@@ -113,7 +113,7 @@ TEST_F(LifePagesTest, HealthOutOfRangeShowsTheFullOrTheEmptyRingAndFlashesOnlyRe
     for (s32 u = 1; u <= 5; ++u) EXPECT_TRUE(Near(Unit(u).IconColorA, 0.2f, 0.55f, 0.2f)) << u;
     EXPECT_TRUE(Near(Unit(6).IconColorA, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(Unit(7).TextureIndex, 12 + PageLife::ItemOfUnit(7));  // the cap stays a cap
-    EXPECT_FALSE(Near(Unit(7).IconColorA, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(Unit(8).Hidden, 1);
     Hud->Health = -3;
     LifeStep(0.0f);
     Hud->Life.FlashTimer = 0.1f;

@@ -13,6 +13,7 @@ struct PlayerHudUnderTest : InGamePlayer_G {
     static BaseObject_Z* New() { return new PlayerHudUnderTest; }
     bool HudInteractionsFrozen() override { return Frozen; }
     bool HudHasMainPlayer() override { return MainPlayer; }
+    bool HasMainPlayer() override { return MainPlayer; }
     bool HudMainPlayerFenworth() override { return Fenworth; }
     s32 HudNbPlayers() override { return NbPlayers; }
     bool HudMissionActive(MISSION_TYPE t) override { return Active.count(t) != 0; }
