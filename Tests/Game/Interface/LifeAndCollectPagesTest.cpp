@@ -165,6 +165,7 @@ TEST_F(LifePagesTest, TheRingShowsForOnePlayerOutsideTheStationKinds) {
 TEST_F(PlayerHudTest, TheSameCountOnlyRewritesTheText) {
     Hud->Collect.SetValCollected(2, 5, nullptr);
     EXPECT_STREQ(Hud->Collect.CounterText, "2/5");
+    EXPECT_GT(Hud->Collect.PickupTimer, 1000.0f);  // no node: no fly-in
     Hud->Collect.ChangeState(PAGE_MINIMIZED);
     Hud->Collect.GetItem(1)->Animation = ITEMANIM_NONE;
     Hud->Collect.SetValCollected(2, 6, nullptr);
