@@ -23,7 +23,6 @@
 #include "Game/Menus/MenuScriptCommands.h"
 
 u8 b_NoBackOmniInRtc = 0;
-u8 gNoInterface = 0;
 u8 ActiveTeleport_Flag = 0;
 u8 DebugBoxes = 0;
 u8 GLB_DebugWhiteFade = 0;

@@ -15,7 +15,7 @@ const char* GetGameCommandHelp();
 
 // Flags of the flow and cutscene commands (one byte each, 0 at start).
 extern u8 b_NoBackOmniInRtc;  // the characters' back lights stay off during cutscenes
-extern u8 gNoInterface;       // the player HUD is hidden
+extern u8 gNoInterface;       // the player HUD is hidden (defined with the per-player HUD)
 
 // Flags of the debug and cheat commands.
 extern u8 CAM_Debug_Fl;  // defined with the game camera, which clears it on every reset

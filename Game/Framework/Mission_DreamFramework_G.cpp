@@ -34,9 +34,9 @@ void Mission_Dream::SetUpMission(bool restart) {
     WrongWayShown = false;
     if (restart) CourseMission::Push("StartFadeFromBlack");
     if (InGamePlayer_G* hud = CourseMission::MainHud()) {
-        hud->PageTimer.SetOn(false);
-        hud->PageTimer.Refresh();
-        hud->PageWrong.MustBeDrawn = false;
+        hud->DrawTimer.SetOn(false);
+        hud->DrawTimer.Refresh();
+        hud->WrongWay.MustBeDrawn = false;
     }
     Node_Z* root = CourseMission::VolumeNode(GetMissionVolume());
     ForceOnRaft = root && EXT_Getparameter(root, "FORCEONNEARESTRAFT", nullptr, -1, nullptr, nullptr) != 0;
@@ -68,11 +68,11 @@ void Mission_Dream::Update(f32 dt, bool frozen) {
     const bool wasShown = WrongWayShown;
     const bool shown = WatchWrongWay(dt, h * t);
     if (shown != wasShown) MissionManager_G::TraceEvent(shown ? "WRONGWAY" : "RIGHTWAY", this);
-    if (InGamePlayer_G* hud = CourseMission::MainHud()) hud->PageWrong.MustBeDrawn = shown;
+    if (InGamePlayer_G* hud = CourseMission::MainHud()) hud->WrongWay.MustBeDrawn = shown;
     if (!TimerRunning) return;
     TimerElapsed += dt;
     const f32 remaining = GetEditedTotalTime() - TimerElapsed;
-    if (InGamePlayer_G* hud = CourseMission::MainHud()) hud->PageTimer.SetTime(remaining);
+    if (InGamePlayer_G* hud = CourseMission::MainHud()) hud->DrawTimer.SetTime(remaining);
     if (remaining <= 0.0f) {
         TimerRunning = false;
         MissionFailure(true);

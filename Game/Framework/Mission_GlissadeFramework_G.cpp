@@ -97,7 +97,7 @@ void Mission_Glissade::Update(f32 dt, bool frozen) {
     if (!TimerRunning) return;
     TimerElapsed += dt;
     const f32 remaining = GetEditedTotalTime() - TimerElapsed;
-    if (InGamePlayer_G* hud = CourseMission::MainHud()) hud->PageTimer.SetTime(remaining);
+    if (InGamePlayer_G* hud = CourseMission::MainHud()) hud->DrawTimer.SetTime(remaining);
     if (remaining <= 0.0f) {
         TimerRunning = false;
         MissionFailure(true);
@@ -113,9 +113,9 @@ void Mission_Glissade::CollectedObject(IT_COLLECT_G* item, Player_G* player) {
     TimerElapsed = 0.0f;
     MissionManager_G::TraceEvent("TIMERSTART", this);
     if (InGamePlayer_G* hud = CourseMission::MainHud()) {
-        hud->PageTimer.SetOn(true);
-        hud->PageTimer.SetTime(GetEditedTotalTime());
-        hud->PageTimer.Refresh();
+        hud->DrawTimer.SetOn(true);
+        hud->DrawTimer.SetTime(GetEditedTotalTime());
+        hud->DrawTimer.Refresh();
     }
 }
 
@@ -165,7 +165,7 @@ void Mission_Glissade::CleanMission() {
         if (GameParticleMgr_G* fx = GameParticleMgr_G::Get()) fx->KillParticle(kGlissadeFx, guide, nullptr, -1);
     }
     if (InGamePlayer_G* hud = CourseMission::MainHud()) {
-        hud->PageTimer.SetOn(false);
-        hud->PageTimer.Refresh();
+        hud->DrawTimer.SetOn(false);
+        hud->DrawTimer.Refresh();
     }
 }

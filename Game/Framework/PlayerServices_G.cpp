@@ -250,7 +250,7 @@ void ServicesHudReset(BaseObject_Z* o) {
     if (InGamePlayer_G* hud = PlayerHudOf(o)) hud->Reset();
 }
 void ServicesHudLife(BaseObject_Z* o) {
-    if (InGamePlayer_G* hud = PlayerHudOf(o)) hud->PageLife.TouchPage(false);
+    if (InGamePlayer_G* hud = PlayerHudOf(o)) hud->Life.TouchPage(false);
 }
 // The wandering network of the script manager, and missions named as its lines name them: a
 // mission of the current level, or "#LEVEL#MISSION".
@@ -395,6 +395,7 @@ void InstallPlayerServices() {
     gGroupHooks.GetSmallestLightVolume = GroupLightVolume;
     gGuardHooks.SetVolumeLight = GroupVolumeLight;
     InstallCreatureServices();
+    InstallPlayerHudServices();
     gPlayerMoveHooks.LogicAdvancement = ServicesAdvancement;
     gPlayerMoveHooks.OnePadRemoved = ServicesOnePadRemoved;
     gPlayerMoveHooks.PlayerPadRemoved = ServicesPlayerPadRemoved;

@@ -5,4 +5,6 @@
 void InstallPlayerServices();
 // The interface's console services (info texts, the loading icon); InstallPlayerServices runs it.
 void InstallInterfaceServices();
+// The per-player HUD's hooks (the sight and danger pages, the mission counters); InstallPlayerServices runs it.
+void InstallPlayerHudServices();
 void RemovePlayerServices();

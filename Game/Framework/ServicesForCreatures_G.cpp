@@ -242,19 +242,17 @@ InGamePlayer_G* HurtMainHud(PlayerMove_G*& move, bool& alone) {
     alone = s && s->GetNbPlayer() == 1;
     return hud;
 }
-// The detection meter: shown while somebody sees the single player or its gauge is above 0, never
-// during the close-up of the catch.
+// The detection meter: its need-to-be-drawn flag refreshed from its own rule at once.
 void HurtSightPageDrawn() {
     PlayerMove_G* m = nullptr;
     bool alone = false;
-    if (InGamePlayer_G* hud = HurtMainHud(m, alone))
-        hud->PageSight.SetDrawn(alone && m && m->GetCurrentState() != SEENBYHUMAN && (m->DetectionGauge > 0.0f || m->Seen));
+    if (InGamePlayer_G* hud = HurtMainHud(m, alone)) hud->HumanSight.NeedDraw = hud->HumanSight.NeedToBeDrawn();
 }
 // The shake prompt: shown while the single player hangs in a human's hand.
 void HurtShakePage() {
     PlayerMove_G* m = nullptr;
     bool alone = false;
-    if (InGamePlayer_G* hud = HurtMainHud(m, alone)) hud->PageShake.SetDrawn(alone && m && m->GetCurrentState() == CAUGHTBYHUMAN);
+    if (InGamePlayer_G* hud = HurtMainHud(m, alone)) hud->ShakePad.NeedDraw = alone && m && m->GetCurrentState() == CAUGHTBYHUMAN;
 }
 // The remote of the owner's player rumbles.
 void HurtVibration(Creatures_G* owner, s32 vibration, u8 strength) {

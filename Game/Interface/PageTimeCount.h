@@ -1,13 +1,15 @@
-// PageTimeCount: the HUD's stopwatch and speedometer of a timed run. (Least form: the last time
-// and speed given and their texts; the drawing comes with the per-player HUD.) Main thread only.
+// PageTimeCount: the time trial's stopwatch and speedometer.
+// (Least form: the time and speed the timed run writes, with their texts; the page's drawing comes
+// with the timer pages.)
 #pragma once
 
 #include <cstdio>
 
-#include "Engine/Includes/Types_Z.h"
+#include "Game/Interface/InterfacePage.h"
 
-class PageTimeCount {
+class PageTimeCount : public InterfacePage {
 public:
+    bool NeedToBeDrawn() override { return false; }
     // The time (seconds) and the speed (km/h) shown.
     void SetTimeCount(f32 time, f32 speed) {
         Time = time, Speed = speed, ++Sets;

@@ -36,6 +36,11 @@ struct JoinHud : InGamePlayer_G {
                  (move && move->GetGroup() == 7 ? " group7" : ""));
     }
     void UpdateNeedToBeDrawn() override { JoinNote("pages"); }
+    void Reset() override {
+        InGamePlayer_G::Reset();
+        ++Resets;
+    }
+    s32 Resets = 0;
 };
 
 // The player's camera, reset at step 7.
@@ -143,7 +148,7 @@ TEST_F(PlayerJoinTest, TheHudFollowsTheInterfaceCalls) {
     p->ActivateGame();
     EXPECT_EQ(Log, (std::vector<std::string>{"pages"}));
     p->Reset();
-    EXPECT_EQ(hud->Resets, 1);
+    EXPECT_EQ(static_cast<JoinHud*>(hud)->Resets, 1);
 }
 
 TEST_F(PlayerJoinTest, ThePadComesFromThePadCheckersTable) {

@@ -80,16 +80,16 @@ TEST_F(HurtServicesInGame, ThePagesFollowTheMainPlayersState) {
     ASSERT_NE(move, nullptr);
     InGamePlayer_G* hud = HudOf(p0);
     ASSERT_NE(hud, nullptr);
+    hud->Owner = p0->GetHandle();  // the sight page reads its owner's mover
     CreatureStateHooks_G& h = gCreatureStateHooks;
     ASSERT_NE(h.RefreshShakePage, nullptr);
     ASSERT_NE(h.RefreshSightPage, nullptr);
     move->ForceCurrentState(CAUGHTBYHUMAN);
     h.RefreshShakePage();
-    EXPECT_TRUE(hud->PageShake.Drawn);
-    EXPECT_EQ(hud->PageShake.Refreshes, 1);
+    EXPECT_TRUE(hud->ShakePad.NeedDraw);
     move->ForceCurrentState(WAIT);
     h.RefreshShakePage();
-    EXPECT_FALSE(hud->PageShake.Drawn);
+    EXPECT_FALSE(hud->ShakePad.NeedDraw);
     const struct {
         MOVE_STATES State;
         f32 Gauge;
@@ -101,15 +101,15 @@ TEST_F(HurtServicesInGame, ThePagesFollowTheMainPlayersState) {
         move->DetectionGauge = row.Gauge;
         move->Seen = row.Seen;
         h.RefreshSightPage();
-        EXPECT_EQ(hud->PageSight.Drawn, row.Drawn) << row.State << " " << row.Gauge;
+        EXPECT_EQ(hud->HumanSight.NeedDraw, row.Drawn) << row.State << " " << row.Gauge;
     }
     // Two players: no prompt at all.
     game->PlayerNb = 2;
     move->ForceCurrentState(CAUGHTBYHUMAN);
     h.RefreshShakePage();
-    EXPECT_FALSE(hud->PageShake.Drawn);
+    EXPECT_FALSE(hud->ShakePad.NeedDraw);
     move->ForceCurrentState(WAIT);
     move->DetectionGauge = 0.5f;
     h.RefreshSightPage();
-    EXPECT_FALSE(hud->PageSight.Drawn);
+    EXPECT_FALSE(hud->HumanSight.NeedDraw);
 }

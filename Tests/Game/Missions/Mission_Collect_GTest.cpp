@@ -52,14 +52,14 @@ TEST_F(CollectMissionTest, CollectCountsTheWholeSubtreeAndIgnoresForeignOnes) {
     EXPECT_EQ(m->Total, 3);
     EXPECT_EQ(m->Collected, 0);
     PageCollect* page = HeroHud()->GetPageCollect();
-    EXPECT_STREQ(page->Text, "0/3");
+    EXPECT_STREQ(page->CounterText, "0/3");
     const s32 sets = page->Sets;
     Take(F);  // a foreign one: recounted, but no page move and no line
     EXPECT_EQ(page->Sets, sets);
     EXPECT_TRUE(gObjectiveLines.empty());
     Take(K[2]);
     EXPECT_EQ(m->Collected, 1);
-    EXPECT_STREQ(page->Text, "1/3");
+    EXPECT_STREQ(page->CounterText, "1/3");
     EXPECT_EQ(page->LastPickUp, Named("K2"));
     EXPECT_EQ(gObjectiveLines, (std::vector<std::string>{"COLLECT_STAR"}));
     Take(K[0]);
@@ -102,7 +102,7 @@ TEST_F(CollectMissionTest, TheColonyMissionUsesItsOwnPageAndLine) {
     auto* m = Begin<Mission_Colony>("COL", MISSION_TYPE_COLONY);
     ASSERT_NE(m, nullptr);
     Take(K[0]);
-    EXPECT_STREQ(HeroHud()->GetPageColony()->Text, "1/3");
+    EXPECT_STREQ(HeroHud()->GetPageColony()->CounterText, "1/3");
     EXPECT_EQ(HeroHud()->GetPageCollect()->Sets, 0);
     EXPECT_EQ(gObjectiveLines, (std::vector<std::string>{"COLLECT_COLONY"}));
     EXPECT_TRUE(m->IsMissionColony());
@@ -138,12 +138,12 @@ TEST_F(CollectMissionTest, RefreshesShowTheCountWithoutRecountingAndAnEmptyVolum
     Take(K[0]);
     K[1]->Taken = true;  // taken without an event
     m->GameReseted();
-    EXPECT_STREQ(HeroHud()->GetPageCollect()->Text, "1/3");
+    EXPECT_STREQ(HeroHud()->GetPageCollect()->CounterText, "1/3");
     m->RegisterPlayer(Scripts->GetMainPlayer(0));
-    EXPECT_STREQ(HeroHud()->GetPageCollect()->Text, "1/3");
+    EXPECT_STREQ(HeroHud()->GetPageCollect()->CounterText, "1/3");
     // A restart keeps what was taken and shows it at once.
     m->SetUpMission(true);
-    EXPECT_STREQ(HeroHud()->GetPageCollect()->Text, "2/3");
+    EXPECT_STREQ(HeroHud()->GetPageCollect()->CounterText, "2/3");
     ReleaseAndClear();
     // No collectable under the volume: the first collect event anywhere wins, unless won.
     Map(false);

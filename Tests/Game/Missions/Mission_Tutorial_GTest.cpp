@@ -78,7 +78,7 @@ TEST_F(TutorialMissionTest, TheWindowMovesFromTheFirstMissingOneAndLeavesGaps) {
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->GetPageCollect()->Collected, 4);
     EXPECT_EQ(hud->GetPageCollect()->Total, 8);
-    EXPECT_STREQ(hud->GetPageCollect()->Text, "4/8");
+    EXPECT_STREQ(hud->GetPageCollect()->CounterText, "4/8");
     EXPECT_EQ(hud->GetPageCollect()->PickUps, 4);
     EXPECT_EQ(std::count(gObjectiveLines.begin(), gObjectiveLines.end(), "COLLECT_STAR"), 4);
 }

@@ -1,0 +1,11 @@
+// PageFenworthMaking: the page of the kitchen-boy making station.
+// (Least form: created, initialised, updated and reset with its HUD; it asks to be drawn never,
+// until its own behaviour comes.) Main thread only.
+#pragma once
+
+#include "Game/Interface/InterfacePage.h"
+
+class PageFenworthMaking : public InterfacePage {
+public:
+    bool NeedToBeDrawn() override { return false; }
+};

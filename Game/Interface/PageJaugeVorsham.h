@@ -1,0 +1,11 @@
+// PageJaugeVorsham: the anger gauge of the chef.
+// (Least form: created, initialised, updated and reset with its HUD; it asks to be drawn never,
+// until its own behaviour comes.) Main thread only.
+#pragma once
+
+#include "Game/Interface/InterfacePage.h"
+
+class PageJaugeVorsham : public InterfacePage {
+public:
+    bool NeedToBeDrawn() override { return false; }
+};

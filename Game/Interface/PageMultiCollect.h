@@ -1,0 +1,11 @@
+// PageMultiCollect: the page of a multiplayer collect game.
+// (Least form: created, initialised, updated and reset with its HUD; it asks to be drawn never,
+// until its own behaviour comes.) Main thread only.
+#pragma once
+
+#include "Game/Interface/InterfacePage.h"
+
+class PageMultiCollect : public InterfacePage {
+public:
+    bool NeedToBeDrawn() override { return false; }
+};

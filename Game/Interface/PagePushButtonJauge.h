@@ -1,0 +1,11 @@
+// PagePushButtonJauge: the gauge of a push-button station.
+// (Least form: created, initialised, updated and reset with its HUD; it asks to be drawn never,
+// until its own behaviour comes.) Main thread only.
+#pragma once
+
+#include "Game/Interface/InterfacePage.h"
+
+class PagePushButtonJauge : public InterfacePage {
+public:
+    bool NeedToBeDrawn() override { return false; }
+};

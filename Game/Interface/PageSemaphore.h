@@ -1,0 +1,11 @@
+// PageSemaphore: the page of a semaphore station once it has preloaded.
+// (Least form: created, initialised, updated and reset with its HUD; it asks to be drawn never,
+// until its own behaviour comes.) Main thread only.
+#pragma once
+
+#include "Game/Interface/InterfacePage.h"
+
+class PageSemaphore : public InterfacePage {
+public:
+    bool NeedToBeDrawn() override { return false; }
+};

@@ -1,0 +1,11 @@
+// PageWiiWash: the page of the remote washing game.
+// (Least form: created, initialised, updated and reset with its HUD; it asks to be drawn never,
+// until its own behaviour comes.) Main thread only.
+#pragma once
+
+#include "Game/Interface/InterfacePage.h"
+
+class PageWiiWash : public InterfacePage {
+public:
+    bool NeedToBeDrawn() override { return false; }
+};
