@@ -77,6 +77,8 @@ const std::vector<std::pair<std::string, int>>& ClipNumbers() {
         {"alarm", 109},       {"notice", 110},     {"attack_success", 111}, {"near_attack", 113},
         {"throw", 114},       {"bounce", 115},     {"charge_run", 116},  {"charge_windup", 117},
         {"charge_impact", 118}, {"charge_slide", 119}, {"charge_slide_end", 120},
+        // The hero's punch (keys 213 and 214 around the time it strikes).
+        {"punch", 122},
         // The hero on a bumper: crouched on a held one, launched, in flight (and on a plain one),
         // landing, and a cancelled launch's jump and landing.
         {"bumper_hold", 219}, {"bumper_launch", 220}, {"bumper_fly", 221}, {"bumper_land", 222},
