@@ -101,5 +101,10 @@ TEST(DemoItemsRun, TheHeroTakesTheRowInOrderIsRefusedTheHealthItemBreaksThreeCra
     for (const traceread::ItemEvent& e : t.Items)
         if (e.Event == "SWITCH") positions += (e.Node == ItemsNodeId("FLOOR_SWITCH") ? "" : "?") + std::to_string(e.Value) + " ";
     EXPECT_EQ(positions, "1 2 ");
+    // Each position shown by its animation of the switch's skinned figure (305, 306).
+    std::string shown;
+    for (const traceread::ItemEvent& e : t.Items)
+        if (e.Event == "SHOWN" && e.Node == ItemsNodeId("FLOOR_SWITCH")) shown += std::to_string(e.Value) + " ";
+    EXPECT_EQ(shown, "305 306 ");
     EXPECT_GT(ItemsFirst(t, "SWITCH", "FLOOR_SWITCH"), second);
 }
