@@ -31,14 +31,14 @@ TEST(HeadlessRun, TheSameRunGivesTheSameOutputWithEveryCoreBusy) {
 }
 
 // The level's packed file (its chunks, its particle effects' one among them) is built one chunk a
-// frame in headless runs and reports loaded on its 21st frame and never on its 20th (the play
+// frame in headless runs and reports loaded on its 20th frame and never on its 19th (the play
 // script's "PlayLevel" and its queued "OpenBF" take the frames before the file's own), however fast
 // the reading thread was (the readers' own tests also run the thread with every core busy).
 TEST(HeadlessRun, TheLevelsPackedFileReportsLoadedOnTheSameFrameEveryRun) {
     progrun::DiscCopy disc("headless_level_disc", progrun::kDemoLevelStartUp);
-    const std::string line = "BigFile WORLD\\DEMO.DRV: loaded, 208 new resources";
-    const ProgramRun before = progrun::RunHeadless(disc.root.string(), 20);
-    const ProgramRun at = progrun::RunHeadless(disc.root.string(), 21);
+    const std::string line = "BigFile WORLD\\DEMO.DRV: loaded, 203 new resources";
+    const ProgramRun before = progrun::RunHeadless(disc.root.string(), 19);
+    const ProgramRun at = progrun::RunHeadless(disc.root.string(), 20);
     EXPECT_EQ(before.status, 0) << before.err;
     EXPECT_EQ(at.status, 0) << at.err;
     EXPECT_EQ(before.err.find(line), std::string::npos) << before.err;

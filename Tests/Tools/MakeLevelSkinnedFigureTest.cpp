@@ -37,13 +37,15 @@ Gltf FigureLevel(const std::vector<std::string>& objects) {
 // The two-bone quad with an ejection clip (animation 314) and a compression (313).
 GltfSkinWriter PadFigure() {
     GltfSkinWriter g = GltfSkinWriter::TwoBoneQuad();
+    // The moving joint is the standard LINK bone (id 17), whose track the action marker 17 names.
+    g.Joints[1].Name = "LINK";
     g.MaterialName = "Pad";
     g.Clips.push_back({"bumper_eject", {{1, "translation", {0, 0.5f}, {0, 1, 0, 0, 1.3f, 0}}}});
     g.Clips.push_back({"bumper_compress", {{1, "translation", {0, 0.4f}, {0, 1, 0, 0, 0.9f, 0}}}});
     return g;
 }
 
-const char* const kPadKeys = "bumper_eject 0.2 action 17\nbox TETE 0 -0.05 0 1.2 0.1 1.2\n";
+const char* const kPadKeys = "bumper_eject 0.2 action 17\nbox LINK 0 -0.05 0 1.2 0.1 1.2\n";
 
 struct FigureBuild {
     bool Ok = false;
@@ -110,10 +112,12 @@ TEST(MakeLevelSkinnedFigure, ObjectsShowTheFiguresSkinWithItsSkeletonClipsAndBon
     const Animation_Z* eject = level.Get<Animation_Z>("TST_PADFIG_ANIM_314");
     ASSERT_NE(eject, nullptr);
     EXPECT_NEAR(eject->Duration, 0.5f, 1e-6f);
-    EXPECT_NEAR(eject->GetTimeFromMessage(11, 17, 0.0f), 0.2f, 1e-4f);
-    EXPECT_LT(eject->GetTimeFromMessage(11, 16, 0.0f), 0.0f);
+    // (The game asks it from LINK's track on, bone 17, once the clip is bound to the skeleton; the
+    // whole-program catapult run checks that.)
+    EXPECT_NEAR(eject->GetTimeFromMessage(11, -1, 0.0f), 0.2f, 1e-4f);
+    EXPECT_LT(eject->GetTimeFromMessage(11, -1, 0.3f), 0.0f);
     ASSERT_NE(level.Get<Animation_Z>("TST_PADFIG_ANIM_313"), nullptr);
-    // The box on TETE (at (0, 1, 0)): one of the level of detail's own boxes, in the model's frame
+    // The box on LINK (at (0, 1, 0)): one of the level of detail's own boxes, in the model's frame
     // (which the movers' ground rays meet), half sizes, flags 0x8002; none on the skeleton.
     ASSERT_EQ(lod->GetColBoxes().GetSize(), 1);
     const BoxCol_Z& box = lod->GetColBoxes()[0];
@@ -146,8 +150,8 @@ TEST(MakeLevelSkinnedFigure, FiguresTheToolCannotPlaceAreRefused) {
         {"not a name", {kPad1}, kPadKeys, nullptr, "PAD FIG", "letters, digits and _"},
         {"named as a node", {kPad1}, kPadKeys, nullptr, "Floor", "already has a node"},
         {"a box on no joint", {kPad1}, "box NOSUCH 0 0 0 1 1 1\n", nullptr, "PADFIG", "no joint of the scene"},
-        {"a flat box", {kPad1}, "box TETE 0 0 0 1 0 1\n", nullptr, "PADFIG", "sizes above 0"},
-        {"a box's word", {kPad1}, "box TETE 0 0 x 1 1 1\n", nullptr, "PADFIG", "(numbers)"},
+        {"a flat box", {kPad1}, "box LINK 0 0 0 1 0 1\n", nullptr, "PADFIG", "sizes above 0"},
+        {"a box's word", {kPad1}, "box LINK 0 0 x 1 1 1\n", nullptr, "PADFIG", "(numbers)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,12 +162,14 @@ TEST(MakeLevelSkinnedFigure, FiguresTheToolCannotPlaceAreRefused) {
     }
 }
 
+const char* const kFloorText = "material M 0.5 0.5 0.5\nbox FLOOR M 0 -0.05 0 4 0.1 4\n";
+
 // The scene text: "skinned NAME" declares a figure objects show; one no object shows, or a second
 // figure of that name, is refused.
 TEST(MakeLevelSkinnedFigure, TheSceneTextDeclaresSkinnedFigures) {
     scenetext::Scene s;
     std::string error;
-    ASSERT_TRUE(scenetext::Parse("skinned PADFIG\nobject PAD IT_Bumper 0 0 0\nshows PADFIG\n", "t.scene", s, error)) << error;
+    ASSERT_TRUE(scenetext::Parse(std::string(kFloorText) + "skinned PADFIG\nobject PAD IT_Bumper 0 0 0\nshows PADFIG\n", "t.scene", s, error)) << error;
     ASSERT_EQ(s.Objects.size(), 1u);
     EXPECT_EQ(s.Objects[0].Shows, "PADFIG");
     const struct {
@@ -174,7 +180,7 @@ TEST(MakeLevelSkinnedFigure, TheSceneTextDeclaresSkinnedFigures) {
                {"object PAD IT_Bumper 0 0 0\nshows PADFIG\n", "no figure 'PADFIG'"}};
     for (const auto& c : bad) {
         scenetext::Scene t;
-        EXPECT_FALSE(scenetext::Parse(c.text, "t.scene", t, error)) << c.text;
+        EXPECT_FALSE(scenetext::Parse(std::string(kFloorText) + c.text, "t.scene", t, error)) << c.text;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
 }
