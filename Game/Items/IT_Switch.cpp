@@ -83,6 +83,10 @@ void IT_Switch::SwitchAction() {
     CurPos = p;
     ShowPosition();
     ItemTrace("SWITCH", Node, CurPos);
+    // The animation that shows the position, when the switch's figure has it (-1: nothing seen).
+    Node_Z* node = Node;
+    AnimatedAgent_Z* shown = node ? dynamic_cast<AnimatedAgent_Z*>(node->GetAgent().GetPtr()) : nullptr;
+    ItemTrace("SHOWN", Node, (shown ? shown : this)->GetAnimation(LastAnim).IsValid() ? LastAnim : -1);
 }
 
 void IT_Switch::SwitchAction(BaseObject_Z* agent) {

@@ -4,7 +4,8 @@
 // where the node is and a value (-1 when the event has none). The events: COLLECTED (a collectable
 // taken), REFUSED (its refusal feedback starts: the player may not take it), MAGNET (it starts
 // flying to a player), BROKEN (a breakable broken, outside the restore form), SWITCH (a switch
-// moved, the value its new position), FIRED (a breakable container fired); a carried item's TAKEN,
+// moved, the value its new position; then SHOWN, the animation its figure plays for it, -1 when
+// its figure has none), FIRED (a breakable container fired); a carried item's TAKEN,
 // LETGO, LIT (the chili's fuse), BLACK and WHITE (its blinking), LANDED, EXPLODED, VANISHED,
 // RETURNED, and BLAST for a creature its explosion reached. Off (no sink) it costs a test of a pointer; on,
 // it allocates nothing. Main thread only.

@@ -29,6 +29,10 @@ bool IsContextMarker(const Name_Z& n) { return n == NextContext1 || n == NextCon
 
 // The rows whose control mode is set: the moves and searches of play, the mini-game buttons and
 // the menu's cross, validate and back.
+bool IsSignedMotion(s32 row) {
+    return (row >= INPUTDEF_WII_RACC_X && row <= INPUTDEF_WII_RACC_Z) || (row >= INPUTDEF_WII_LACC_X && row <= INPUTDEF_WII_LACC_Z);
+}
+
 bool HasControlMode(s32 row) {
     switch (row) {
     case INPUTDEF_DASH:
@@ -100,6 +104,9 @@ void CInputDef_G::InitInputs(InputPlatForm_Z* input) {
         a->Threshold = stick ? 0.2f : 0.0f;
         a->LowBound = stick ? 0.2f : 0.0f;
         a->HighBound = 0.9f;
+        // The remotes' accelerations are signed (a punch is the remote swung below -0.6 along x):
+        // scaling into 0..1 would drop every value below 0, so they keep the control's value.
+        if (IsSignedMotion(row)) a->Normalise = false;
     }
     for (s32 row = 0; row < INPUTDEF_NB_ROWS; ++row)
         if (HasControlMode(row)) input->SetControlMode(RowId(row), true);

@@ -3,11 +3,13 @@
 // taken, carried and let go lands once; the chili taken and dropped is lit, blinks black and white
 // ever faster in its last two seconds, explodes five seconds after the drop, breaks the crate that
 // gives way to a blast and not the other, knocks the enemy standing beyond it, vanishes and comes
-// back to its place a second later once the hero has walked away. Each run starts at its station
+// back to its place a second later once the hero has walked away; the catapult throws the hero
+// onto its destination at its ejection clip's action marker. Each run starts at its station
 // ("PlayLevel COURSE P_KAVO NAME"), idles while the level comes up, then plays its input. The runs
 // read only the trace, so they fill no pixel (--no-raster).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -178,6 +180,47 @@ TEST(CourseItemsRun, TheDroppedChiliBlinksExplodesBreaksTheBombCrateKnocksTheEne
     EXPECT_NEAR(returned[0].X, 12.0, 1e-3);
     EXPECT_NEAR(returned[0].Y, 0.0, 1e-3);
     EXPECT_NEAR(returned[0].Z, 16.6, 1e-3);
+}
+
+// The catapult (BUMPER at (12, 0, 1), a skinned figure whose pad plays 313, 314 and 312; its
+// DESTINATION at (16, 0, 1)): from the station 2.5 m before it the hero runs and jumps onto its pad
+// and holds Z. He is linked while the pad sinks (the compression clip moves its LINK bone, which he
+// rides below the pad's top), ejected when the ejection clip passes its action marker 17 (0.2 s,
+// ten frames, after the ejection started) and thrown onto the destination, where he lands and waits.
+constexpr unsigned kCatapultFrames = kItemIdle + 45 + 3 + 20 + 30 + 100 + 60;
+const char* const kCatapultInput = "45*stick=0,1\n3*A stick=0,1\n20*stick=0,1\n30*.\n100*Z\n60*.\n";
+
+TEST(CourseItemsRun, TheCatapultThrowsTheHeroOntoItsDestinationAtItsEjectionMarker) {
+    const ItemRun r = PlayItemRun("BUMPER", kCatapultInput, kCatapultFrames);
+    ASSERT_TRUE(ItemRunOk(r));
+    const traceread::Trace& t = r.Trace;
+    ASSERT_TRUE(t.PassesThrough({"JUMP", "BUMPERSLINK", "BUMPERSEJECT", "BUMPERSJUMP", "WAIT"}, kItemIdle, kCatapultFrames - 1))
+        << t.StatesBetween(kItemIdle, kCatapultFrames);
+    const long link = t.FirstIn("BUMPERSLINK", kItemIdle), eject = t.FirstIn("BUMPERSEJECT", kItemIdle),
+               thrown = t.FirstIn("BUMPERSJUMP", kItemIdle), landed = t.FirstIn("WAIT", unsigned(thrown));
+    ASSERT_TRUE(link > 0 && eject > link && thrown > eject && landed > thrown);
+    // Linked to the pad's bone: on the catapult's centre, carried down as the pad sinks.
+    const traceread::Line* linked = t.At(unsigned(eject) - 1);
+    ASSERT_TRUE(linked && linked->HasCreature);
+    EXPECT_NEAR(linked->X, 12.0, 0.01);
+    EXPECT_NEAR(linked->Z, 1.0, 0.01);
+    EXPECT_LT(linked->Y, 0.07);
+    // The ejection clip's marker: thrown ten frames into the ejection, risen with the pad.
+    EXPECT_EQ(thrown - eject, 10);
+    const traceread::Line* leaving = t.At(unsigned(thrown));
+    ASSERT_TRUE(leaving && leaving->HasCreature);
+    EXPECT_GT(leaving->Y, 0.2);
+    // Over the gap, onto the destination.
+    double highest = 0;
+    for (unsigned f = unsigned(thrown); f < unsigned(landed); ++f)
+        if (const traceread::Line* l = t.At(f)) highest = std::max(highest, l->Y);
+    EXPECT_GT(highest, 0.8);
+    const traceread::Line* end = t.At(kCatapultFrames - 1);
+    ASSERT_TRUE(end && end->HasCreature);
+    EXPECT_EQ(end->State, "WAIT");
+    EXPECT_NEAR(end->X, 16.0, 0.3);
+    EXPECT_NEAR(end->Z, 1.0, 0.05);
+    EXPECT_NEAR(end->Y, 0.0, 0.01);
 }
 
 }  // namespace

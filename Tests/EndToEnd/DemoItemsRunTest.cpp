@@ -2,8 +2,9 @@
 // ahead from his plot, turns right and runs along the row, taking the plain, the saved and the
 // VISION collectables in that order, drawing the far-attracted one to him (its flight, then its
 // taking), refused by the health item at full health; he stops against the first crate and jumps
-// on the spot, and the crate breaks; again at the second (the saved one); then two jumps on the
-// floor switch bring it to its positions 1 and 2. Headless, trace only, on the virtual clock, with
+// on the spot, and the crate breaks; again at the second (the saved one); a swing of the remote
+// punches the third, whose collectable drops out and is taken; then two jumps on the floor switch
+// bring it to its positions 1 and 2. Headless, trace only, on the virtual clock, with
 // the disc's own start-up script (its parameter file declares the collectables' clone classes).
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ size_t ItemsCount(const traceread::Trace& t, const std::string& event) {
 }
 }  // namespace
 
-TEST(DemoItemsRun, TheHeroTakesTheRowInOrderIsRefusedTheHealthItemBreaksTwoCratesAndWorksTheSwitch) {
+TEST(DemoItemsRun, TheHeroTakesTheRowInOrderIsRefusedTheHealthItemBreaksThreeCratesAndWorksTheSwitch) {
     std::ifstream own(std::filesystem::path(progrun::DemoDisc()) / "User.vsc");
     std::stringstream startUp;
     startUp << own.rdbuf();
@@ -50,8 +51,10 @@ TEST(DemoItemsRun, TheHeroTakesTheRowInOrderIsRefusedTheHealthItemBreaksTwoCrate
     // ahead as long as it was tuned for, so a level that comes up later needs a longer wait.
     // Ahead to z = 2, a right turn, along the row to the first crate, then still, a jump on the
     // spot; on to the second crate, a jump; on past the third to the switch, two jumps.
+    // Before the switch, still by the third crate, a swing of the remote (its x acceleration -2)
+    // punches it; the punch leaves him turned, so his run on to the switch bears a little right.
     ASSERT_TRUE(progrun::WriteText(in, "105*.\n360*stick=0,1\n22*stick=1,0\n240*stick=0,1\n10*.\n3*A\n70*.\n50*stick=0,1\n10*.\n3*A\n70*."
-                                       "\n40*stick=0,1\n68*.\n40*stick=0,1\n5*.\n3*A\n60*.\n3*A\n60*.\n"));
+                                       "\n40*stick=0,1\n20*.\n3*acc=-2,0,0\n45*.\n40*stick=0.35,1\n5*.\n3*A\n60*.\n3*A\n60*.\n"));
     const progrun::ProgramRun run = progrun::Run("--headless --no-raster --frames 1315 --disc " + disc.root.string() + " --input " + in + " --trace " + trace,
                                                  180);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -73,7 +76,7 @@ TEST(DemoItemsRun, TheHeroTakesTheRowInOrderIsRefusedTheHealthItemBreaksTwoCrate
     // The health item: refused at full health, never taken.
     EXPECT_GT(ItemsFirst(t, "REFUSED", "LIFE_1"), far);
     EXPECT_EQ(ItemsFirst(t, "COLLECTED", "LIFE_1"), -1);
-    EXPECT_EQ(ItemsCount(t, "COLLECTED"), 4u);
+    EXPECT_EQ(ItemsCount(t, "COLLECTED"), 5u);
 
     // The crate breaks as he lands from the jump on the spot beside it (not before: he ran into it).
     const long jump = t.FirstIn("JUMP", 600);
@@ -83,7 +86,15 @@ TEST(DemoItemsRun, TheHeroTakesTheRowInOrderIsRefusedTheHealthItemBreaksTwoCrate
     // The saved crate by the next jump.
     const long second = ItemsFirst(t, "BROKEN", "CRATE_SAVED");
     EXPECT_GT(second, t.FirstIn("JUMP", unsigned(broken) + 20));
-    EXPECT_EQ(ItemsCount(t, "BROKEN"), 2u);
+    // The punched crate: the swing starts the punch, the crate breaks at its striking key (0.12 s
+    // in), and the collectable it held drops out over 0.7 s beside him and is taken.
+    const long punch = t.FirstIn("PUNCH", unsigned(second));
+    ASSERT_GT(punch, 0);
+    const long punched = ItemsFirst(t, "BROKEN", "CRATE_PUNCH");
+    EXPECT_EQ(punched, punch + 6);
+    const long inside = ItemsFirst(t, "COLLECTED", "GEM_IN");
+    EXPECT_GE(inside, punched + 35);
+    EXPECT_EQ(ItemsCount(t, "BROKEN"), 3u);
 
     // The floor switch: each landing on it one position on, from 0 to 1, then 2.
     std::string positions;

@@ -29,6 +29,10 @@
 //                                              it ("DURL" the body, "DUR_ADD" the second one); its
 //                                              centre must lie at least RADIUS over the feet, or
 //                                              the floor would push the figure up off the ground
+//   colbox JOINT cx cy cz sx sy sz             a collision box (centre in model space at the bind
+//                                              pose, full sizes) that follows JOINT: the figure is
+//                                              stood on and walked into there (a placed figure's
+//                                              pad); the side file's "box" line
 // Contributions to one joint's axis add up. A loop's waves should make whole cycles.
 #pragma once
 
@@ -91,6 +95,10 @@ struct BodySphere {
     std::string Name;
     float Height = 0, Radius = 0;
 };
+struct CollisionBox {
+    int Joint = 0;
+    V3 Center{}, Size{};
+};
 struct Character {
     std::string ColourName = "SKIN";
     V3 Colour{1, 1, 1};
@@ -98,6 +106,7 @@ struct Character {
     std::vector<Part> Parts;
     std::vector<Clip> Clips;
     std::vector<BodySphere> Spheres;
+    std::vector<CollisionBox> Boxes;
 
     int FindJoint(const std::string& n) const {
         for (size_t i = 0; i < Joints.size(); ++i)
@@ -171,6 +180,12 @@ inline bool Parse(const std::string& text, const std::string& file, Character& c
             for (const BodySphere& o : ch.Spheres)
                 if (ok && o.Name == b.Name) return fail("a second sphere named '" + b.Name + "'");
             if (ok) ch.Spheres.push_back(b);
+        } else if (kind == "colbox") {
+            CollisionBox b;
+            std::string joint;
+            ok = (w >> joint) && (b.Joint = ch.FindJoint(joint)) >= 0 && v3(b.Center) && v3(b.Size) && b.Size[0] > 0 &&
+                 b.Size[1] > 0 && b.Size[2] > 0 && rest();
+            if (ok) ch.Boxes.push_back(b);
         } else if (kind == "clip") {
             Clip c;
             std::string loop;

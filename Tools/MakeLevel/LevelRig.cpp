@@ -77,13 +77,23 @@ const std::vector<std::pair<std::string, int>>& ClipNumbers() {
         {"alarm", 109},       {"notice", 110},     {"attack_success", 111}, {"near_attack", 113},
         {"throw", 114},       {"bounce", 115},     {"charge_run", 116},  {"charge_windup", 117},
         {"charge_impact", 118}, {"charge_slide", 119}, {"charge_slide_end", 120},
+        // The hero's punch (keys 213 and 214 around the time it strikes).
+        {"punch", 122},
+        // The hero on a bumper: crouched on a held one, launched, in flight (and on a plain one),
+        // landing, and a cancelled launch's jump and landing.
+        {"bumper_hold", 219}, {"bumper_launch", 220}, {"bumper_fly", 221}, {"bumper_land", 222},
+        {"bumper_cancel_jump", 223}, {"bumper_cancel_land", 224},
+        // Placed figures (MakeLevel --skinned): a switch's positions 0 to 3, a bumper's cancel,
+        // compression and ejection.
+        {"switch_0", 304},    {"switch_1", 305},   {"switch_2", 306},    {"switch_3", 307},
+        {"bumper_cancel", 312}, {"bumper_compress", 313}, {"bumper_eject", 314},
     };
     return k;
 }
 
 const std::vector<std::pair<std::string, int>>& RigMessageNames() {
     // The creatures' own messages of their animations.
-    static const std::vector<std::pair<std::string, int>> k = {{"footstep", 196}, {"footprint", 197}, {"landing_step", 235}};
+    static const std::vector<std::pair<std::string, int>> k = {{"footstep", 196}, {"footprint", 197}, {"landing_step", 235}, {"action", 11}};
     return k;
 }
 
@@ -345,6 +355,29 @@ bool ParseRigKeys(const std::string& text, Rig& rig, std::string& error) {
             rig.Spheres.push_back(b);
             continue;
         }
+        if (clip == "box") {
+            // A collision box on a joint: "box JOINT cx cy cz sx sy sz" (centre in the joint's frame).
+            RigBox b;
+            std::string joint;
+            float v[6];
+            bool ok = bool(words >> joint);
+            for (int k = 0; ok && k < 6; ++k) {
+                std::string w;
+                char* end = nullptr;
+                ok = bool(words >> w);
+                if (ok) v[k] = std::strtof(w.c_str(), &end), ok = !*end && std::isfinite(v[k]);
+            }
+            if (!ok || (words >> extra)) return error = where + "expected \"box JOINT cx cy cz sx sy sz\" (numbers)", false;
+            if (!(v[3] > 0 && v[4] > 0 && v[5] > 0)) return error = where + "the box on \"" + joint + "\" needs sizes above 0", false;
+            b.Bone = BoneNameOf(joint);
+            bool known = false;
+            for (const RigJoint& j : rig.Joints) known = known || j.Name == b.Bone;
+            if (!known) return error = where + "a box on \"" + joint + "\", which is no joint of the scene", false;
+            b.Center = {v[0], v[1], v[2]};
+            b.Size = {v[3], v[4], v[5]};
+            rig.Boxes.push_back(b);
+            continue;
+        }
         if (!(words >> time >> number)) return error = where + "expected \"CLIP TIME NUMBER [PARAM]\"", false;
         words >> param;
         if (words >> extra) return error = where + "more words than \"CLIP TIME NUMBER [PARAM]\"", false;
@@ -394,6 +427,27 @@ bool ImportCharacterRig(const std::string& path, Rig& rig, std::string& error) {
     if (rig.Clips.empty()) return error = keys + ": message keys for a scene without clips", false;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!ParseRigKeys(text, rig, error)) return error = keys + ": " + error, false;
+    return true;
+}
+
+bool RigBoxCentre(const Rig& rig, const RigBox& box, Vec3& centre) {
+    int j = -1;
+    for (size_t k = 0; k < rig.Joints.size(); ++k)
+        if (rig.Joints[k].Name == box.Bone) j = int(k);
+    if (j < 0) return false;
+    // Up the joints' bind poses: each parent's rotation and scale carry the point, then its shift.
+    Vec3 p = box.Center;
+    for (int k = j; k >= 0; k = rig.Joints[size_t(k)].Parent) {
+        const RigJoint& J = rig.Joints[size_t(k)];
+        const Quat q(J.Rotation[3], J.Rotation[0], J.Rotation[1], J.Rotation[2]);
+        Mat4x4 m;
+        q.GetMatrix(m);
+        Vec3 out = {J.Translation[0], J.Translation[1], J.Translation[2]};
+        for (size_t r = 0; r < 3; ++r)
+            for (size_t c = 0; c < 3; ++c) out[c] += p[r] * J.Scale[r] * m.m[r][c];
+        p = out;
+    }
+    centre = p;
     return true;
 }
 

@@ -78,6 +78,20 @@ struct RigSphere {
     float Height = 0, Radius = 0;
 };
 
+// A collision box on a joint (side file "box JOINT cx cy cz sx sy sz"): its centre in the joint's
+// own frame at the bind pose, its full sizes. A placed skinned figure's level of detail carries it
+// as one of its own boxes, in the model's frame at the bind pose (RigBoxCentre), which the movers'
+// ground rays and body spheres meet: the hero stands on a catapult's pad through it. (The engine's
+// ground rays never ask the skeleton's volumes, so a bone box could not hold him up.)
+struct RigBox {
+    std::string Bone;  // the joint's bone name
+    Vec3 Center = {0, 0, 0};
+    Vec3 Size = {0, 0, 0};
+};
+// The collision flags of a rig's boxes: those of a level's shown figures' spheres (the characters'
+// and items' queries, and the movers' ground).
+constexpr uint32_t kRigBoxFlag = 0x8002u;
+
 struct Rig {
     std::vector<RigJoint> Joints;
     std::string MeshName;  // the skinned scene mesh
@@ -88,6 +102,16 @@ struct Rig {
     // From the side file: with any, the character's object is a level of detail over the skin that
     // carries them (its collision spheres) and the animation dictionary.
     std::vector<RigSphere> Spheres;
+    // From the side file: collision boxes on joints (the skeleton's bone boxes).
+    std::vector<RigBox> Boxes;
+};
+
+// A skinned figure a level's objects show (MakeLevel --skinned FIGURE=SCENE): its name (the scene
+// text's "skinned FIGURE", which "shows" names), its scene's rig and the merged scene's mesh index.
+struct FigureRig {
+    std::string Figure;
+    Rig FigureRigData;
+    int Mesh = -1;
 };
 
 // The clip names the tool knows and the animation numbers they become.
@@ -111,6 +135,9 @@ bool ImportRig(const std::string& path, Rig& rig, std::string& error);
 // The side file's text: one message key a line, "CLIP TIME MESSAGE [PARAM]" ('#' starts a comment),
 // MESSAGE a number or a name of RigMessageNames().
 bool ParseRigKeys(const std::string& text, Rig& rig, std::string& error);
+
+// The centre of a box in the model's frame at the bind pose; false when its joint is not the rig's.
+bool RigBoxCentre(const Rig& rig, const RigBox& box, Vec3& centre);
 
 // ImportRig on a glTF scene, then the side file "<scene stem>.keys" beside it when there is one.
 // Other scenes give an empty rig.

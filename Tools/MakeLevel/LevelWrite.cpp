@@ -453,13 +453,23 @@ struct LodSphereOut {
     uint32_t Flag;
     std::string Name;
 };
+struct LodBoxOut {
+    float Center[3];
+    float Half[3];
+    uint32_t Flag;
+    std::string Name;
+};
+// A skinned figure's level of detail (levelData non-empty) keeps the skeleton levelData as its level's
+// instance data and carries the animation dictionary animDict.
 void WriteLodRecords(BigFileWriter& writer, const std::string& lodName, const std::string& dataName, uint32_t objectFlags,
                      const float centre[3], float radius, const float half[3], const std::vector<LodSphereOut>& spheres,
-                     const std::string& mesh, uint32_t instanceLevels, const std::string& textName) {
+                     const std::string& mesh, uint32_t instanceLevels, const std::string& textName,
+                     const std::string& levelData = "", const std::vector<std::pair<uint32_t, uint32_t>>& animDict = {},
+                     const std::vector<LodBoxOut>& boxes = {}) {
     ByteWriter data;
     data.U32(0).F32(1).F32(1).F32(1).F32(1);  // the instance block
     data.U32(instanceLevels);
-    for (uint32_t k = 0; k < instanceLevels; ++k) data.U32(0);  // a mesh level: no level data
+    for (uint32_t k = 0; k < instanceLevels; ++k) data.U32(levelData.empty() ? 0u : BigFileNameId(levelData));  // a mesh level: none
     data.U32(0);                                                // no shadow data
     data.U8(0);                                                 // not an actor
     writer.Add(Resource("LodData_Z", dataName, {}, ByteWriter(), data));
@@ -468,14 +478,25 @@ void WriteLodRecords(BigFileWriter& writer, const std::string& lodName, const st
     lod.U32(uint32_t(spheres.size()));
     for (const LodSphereOut& b : spheres)
         lod.F32(b.Center[0]).F32(b.Center[1]).F32(b.Center[2]).F32(b.Radius).U32(b.Flag).U32(BigFileNameId(b.Name));
-    lod.U32(0).U32(0);         // no boxes, no cylinders
+    lod.U32(uint32_t(boxes.size()));  // its boxes (a skinned figure's), axis-aligned in the node's frame
+    for (const LodBoxOut& b : boxes) {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) lod.F32(c == 3 ? b.Center[r] : (r == c ? 1.0f : 0.0f));
+        lod.F32(b.Half[0]).F32(b.Half[1]).F32(b.Half[2]);
+        lod.F32(std::sqrt(b.Half[0] * b.Half[0] + b.Half[1] * b.Half[1] + b.Half[2] * b.Half[2]));
+        lod.U32(b.Flag).U32(BigFileNameId(b.Name));
+    }
+    lod.U32(0);                // no cylinders
     lod.F32(0).F32(0).F32(1);  // no near fade, no far cut-off, level distance factor 1
     if (mesh.empty())
         lod.U32(0);
     else
         lod.U32(1).U32(BigFileNameId(mesh));
     lod.U32(0);                                          // no shadow object
-    if (objectFlags & LOD_HAS_ANIM_CLASS) lod.U32(0);    // an empty animation dictionary
+    if (objectFlags & LOD_HAS_ANIM_CLASS) {              // the animation dictionary (a shown mesh's: empty)
+        lod.U32(uint32_t(animDict.size()));
+        for (const auto& e : animDict) lod.U32(e.first).U32(e.second);
+    }
     lod.U32(0);                                          // no sounds
     lod.U32(textName.empty() ? 0u : BigFileNameId(textName));  // its editor text, or none
     writer.Add(Resource("Lod_Z", lodName, {}, ObjectTail(ImageOf(OBJ_LOD, objectFlags, centre, radius, half), BigFileNameId(dataName)), lod));
@@ -492,6 +513,11 @@ std::vector<LodSphereOut> MarkerSpheres(const Node& n, uint32_t flag) {
 struct ShownFigure {
     std::string Mesh;
     std::array<float, 4> Sphere = {0, 0, 0, 0};
+    // A skinned figure (MakeLevel --skinned): Mesh is its skin, Skeleton its skeleton (the level's
+    // instance data), AnimDict its clips by animation number.
+    std::string Skeleton;
+    std::vector<std::pair<uint32_t, uint32_t>> AnimDict;
+    std::vector<LodBoxOut> Boxes;  // its rig's boxes, in the model's frame
 };
 
 // A level object showing a figure: the level of detail named after its class (written once, with
@@ -504,11 +530,16 @@ void WriteShownLod(const Node& n, const std::string& P, const ShownFigure& figur
     for (size_t k = 0; k < 3; ++k) lo[k] = figure.Sphere[k] - figure.Sphere[3], hi[k] = figure.Sphere[k] + figure.Sphere[3];
     for (const Node::MarkerSphere& m : n.Spheres)
         for (size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], m.Center[k] - m.Radius), hi[k] = std::max(hi[k], m.Center[k] + m.Radius);
+    for (const LodBoxOut& b : figure.Boxes)
+        for (size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], b.Center[k] - b.Half[k]), hi[k] = std::max(hi[k], b.Center[k] + b.Half[k]);
     float centre[3], half[3];
     for (size_t k = 0; k < 3; ++k) centre[k] = 0.5f * (lo[k] + hi[k]), half[k] = std::max(0.01f, 0.5f * (hi[k] - lo[k]));
     const float radius = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
     o.Object = n.ObjectClass;
-    o.ObjectFlags = kShownLodObjectFlags;
+    const uint32_t lodFlags = kShownLodObjectFlags | (figure.AnimDict.empty() ? 0u : kSkinSkeletonFlag);
+    o.ObjectFlags = lodFlags;
+    // A skinned figure's node is animated: the agent the game makes on it gets an animation player.
+    if (!figure.Skeleton.empty()) o.Flags |= kNodeAnimatedFlag;
     std::copy(centre, centre + 3, o.LocalSphere);
     o.LocalSphere[3] = radius;
     // Drawn and collided.
@@ -525,8 +556,8 @@ void WriteShownLod(const Node& n, const std::string& P, const ShownFigure& figur
         textName = P + "_CLASSTEXT_" + n.ObjectClass;
         writer.Add(Resource("UserDefine_Z", textName, {}, ByteWriter(), d));
     }
-    WriteLodRecords(writer, n.ObjectClass, P + "_LODDATA_" + n.ObjectClass, kShownLodObjectFlags, centre, radius, half,
-                    MarkerSpheres(n, kShownSphereFlag), figure.Mesh, 1, textName);
+    WriteLodRecords(writer, n.ObjectClass, P + "_LODDATA_" + n.ObjectClass, lodFlags, centre, radius, half,
+                    MarkerSpheres(n, kShownSphereFlag), figure.Mesh, 1, textName, figure.Skeleton, figure.AnimDict, figure.Boxes);
 }
 
 // A level object's records (README.md, "Level objects"): its node text, and the object its node
@@ -727,7 +758,7 @@ static bool RefuseRepeatedNames(const BigFileWriter& writer, std::string& error)
 }
 
 bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& writer, LevelBuild& build, std::string& error,
-                const Rig* rig) {
+                const Rig* rig, const std::vector<FigureRig>* figureRigs) {
     const std::string P = options.Prefix.empty() ? "LEVEL" : options.Prefix;
     build = LevelBuild();
     build.Prefix = P;
@@ -772,6 +803,11 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     if (rig && !rig->Joints.empty())
         for (size_t m = 0; m < scene.Meshes.size(); ++m)
             if (skinnedMesh < 0 && (scene.Meshes[m].Name == rig->MeshName || scene.Meshes.size() == 1)) skinnedMesh = int(m);
+    // The skinned figures' meshes (MakeLevel --skinned) are written for the software skinning too.
+    std::vector<bool> figureMesh(scene.Meshes.size(), false);
+    if (figureRigs)
+        for (const FigureRig& f : *figureRigs)
+            if (f.Mesh >= 0 && size_t(f.Mesh) < figureMesh.size()) figureMesh[size_t(f.Mesh)] = true;
 
     // Materials.
     writer.NewChunk();
@@ -914,7 +950,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             std::vector<uint32_t> ids;
             for (const std::string& l : links) ids.push_back(BigFileNameId(l));
             float sphere[4], half[3];
-            const bool skinned = int(mi) == skinnedMesh;
+            const bool skinned = int(mi) == skinnedMesh || figureMesh[mi];
             const ByteWriter d = MeshData(p, slots, ids, links, sphere, half, skinned);
             const std::string name = P + "_MESH_" + mesh.Name + (pieces[mi].size() > 1 ? "_" + std::to_string(pi) : "");
             writer.Add(Resource("Mesh_Z", name, links, ObjectTail(ImageOf(OBJ_MESH, kMeshObjectFlags | (skinned ? OBJ_FLAG_MATERIAL_NAMES : 0u), sphere, sphere[3], half)), d));
@@ -972,6 +1008,46 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         build.Skin = rig->Spheres.empty() ? P + "_SKIN" : P + "_LOD";
     }
 
+    // The skinned figures level objects show: each one's skeleton, skin and clips (prefix
+    // PREFIX_FIGURE) over its mesh's record.
+    std::map<std::string, ShownFigure> skinnedFigures;
+    if (figureRigs)
+        for (const FigureRig& f : *figureRigs) {
+            const size_t m = size_t(f.Mesh);
+            if (f.Mesh < 0 || m >= build.MeshNames.size() || f.FigureRigData.Joints.empty())
+                return error = options.Input + ": the skinned figure '" + f.Figure + "' has no skinned mesh", false;
+            if (build.MeshNames[m].size() != 1)
+                return error = options.Input + ": the skinned figure '" + f.Figure + "' is too big for one mesh record", false;
+            if (scene.Meshes[m].Vertices.size() != f.FigureRigData.Weights.size())
+                return error = options.Input + ": the skinned figure '" + f.Figure +
+                               "' must be one primitive of one material (its vertices and weights differ in number)", false;
+            std::array<float, 4> sphere = spheres[m][0];
+            float lowest = sphere[1];
+            for (const Vertex& v : scene.Meshes[m].Vertices) lowest = std::min(lowest, v.Position[1]);
+            if (sphere[1] - lowest > 1e-3f) sphere[3] = sphere[1] - lowest;
+            bool showing = false;
+            for (const Node& n : scene.Nodes) showing = showing || (n.Shows == f.Figure && !n.ObjectClass.empty());
+            if (!showing) return error = options.Input + ": the skinned figure '" + f.Figure + "' is shown by no object ('shows')", false;
+            const std::string fp = P + "_" + f.Figure;
+            if (!WriteRig(f.FigureRigData, fp, build.MeshNames[m][0], build.MeshSources[m][0], build.MeshMaterials[m][0], sphere,
+                          writer, build.RigNames, error))
+                return error = options.Input + ": skinned figure '" + f.Figure + "': " + error, false;
+            ShownFigure shown;
+            shown.Mesh = fp + "_SKIN";
+            shown.Sphere = spheres[m][0];
+            shown.Skeleton = fp + "_SKEL";
+            for (const RigClip& c : f.FigureRigData.Clips)
+                shown.AnimDict.push_back({uint32_t(c.Number), BigFileNameId(fp + "_ANIM_" + std::to_string(c.Number))});
+            for (const RigBox& rb : f.FigureRigData.Boxes) {
+                Vec3 at;
+                if (!RigBoxCentre(f.FigureRigData, rb, at))
+                    return error = options.Input + ": skinned figure '" + f.Figure + "': a box on no joint '" + rb.Bone + "'", false;
+                LodBoxOut b{{at[0], at[1], at[2]}, {0.5f * rb.Size[0], 0.5f * rb.Size[1], 0.5f * rb.Size[2]}, kRigBoxFlag, rb.Bone};
+                shown.Boxes.push_back(b);
+            }
+            skinnedFigures[f.Figure] = shown;
+        }
+
     // Figures level objects show: each a mesh node of one record at its origin, kept in the library
     // only. Every object of a class shows the same figure, with the same spheres.
     std::map<std::string, ShownFigure> figures;
@@ -1017,7 +1093,8 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         if (build.MeshNames[mesh].size() != 1 || pieces[mesh][0].Offset != Vec3{0, 0, 0})
             return error = options.Input + ": figure '" + first->Shows + "' is too big for one mesh record (" +
                            std::to_string(int(2 * kMaxPackedReach)) + " m)", false;
-        figures[first->Shows] = ShownFigure{build.MeshNames[mesh][0], spheres[mesh][0]};
+        const auto skinned = skinnedFigures.find(first->Shows);
+        figures[first->Shows] = skinned != skinnedFigures.end() ? skinned->second : ShownFigure{build.MeshNames[mesh][0], spheres[mesh][0], "", {}};
         libraryOnly[m] = true;
     }
 
@@ -1417,9 +1494,12 @@ bool MakeLevel(const Options& given, std::string& error) {
     // A skinned character: its skeleton, weights and clips, with the message keys of the side file.
     Rig rig;
     if (!ImportCharacterRig(options.Input, rig, error)) return false;
+    // The skinned figures the level's objects show, merged into the scene.
+    std::vector<FigureRig> figureRigs;
+    if (!ImportSkinnedFigures(options, scene, figureRigs, error)) return false;
     BigFileWriter writer;
     LevelBuild build;
-    if (!WriteLevel(options, scene, writer, build, error, &rig)) return false;
+    if (!WriteLevel(options, scene, writer, build, error, &rig, &figureRigs)) return false;
     if (!rig.Joints.empty()) {
         std::printf("%s: %zu joints, %zu clips; %zu of %zu vertices had their weights reduced or renormalised\n",
                     options.Output.c_str(), rig.Joints.size(), rig.Clips.size(), rig.ChangedVertices, rig.Weights.size());

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Tools/BigFile/BigFileWriter.h"
@@ -17,6 +18,7 @@
 namespace level {
 
 struct Rig;
+struct FigureRig;
 
 struct Options {
     std::string Input;       // .gltf, .glb or .obj
@@ -33,6 +35,11 @@ struct Options {
     // A text of particle effects (LevelEffects.h) written with the level or the character, each
     // under its own name in the game-object library; empty: none.
     std::string Effects;
+    // Skinned figures a level's objects show ("skinned FIGURE" in the scene text, then "shows
+    // FIGURE"): per figure the skinned glTF scene MakeCharacter wrote (its ".keys" beside it). Each
+    // object showing one carries a level of detail over the figure's skin, with its skeleton as
+    // instance data and its clips as the animation dictionary, on an animated node.
+    std::vector<std::pair<std::string, std::string>> SkinnedFigures;
     bool Verbose = false;
     // A scene with no light (directional or omni) and no emissive material would be drawn black:
     // the tool says so and, unless this is off (--no-default-light), adds kDefaultLight above it.
@@ -94,7 +101,12 @@ struct LevelBuild {
 // other objects, nodes, then the world built by LevelWorld). False with error set on a scene the records cannot hold.
 // A skinned scene's rig (LevelRig.h) is written after the meshes, and a character's node carries its skin.
 bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& writer, LevelBuild& build,
-                std::string& error, const Rig* rig = nullptr);
+                std::string& error, const Rig* rig = nullptr, const std::vector<FigureRig>* figureRigs = nullptr);
+
+// Reads the skinned figures of options.SkinnedFigures and merges each one's mesh (renamed after the
+// figure, its materials after the figure too) into scene as a root mesh node of the figure's name,
+// which the objects showing it find; figures gets each one's rig. False with error set.
+bool ImportSkinnedFigures(const Options& options, Scene& scene, std::vector<FigureRig>& figures, std::string& error);
 
 // Import, write and save; the file is written only when everything succeeded.
 bool MakeLevel(const Options& options, std::string& error);

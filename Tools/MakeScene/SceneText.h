@@ -34,6 +34,10 @@
 //                                                 objects show ("shows", at least one); they
 //                                                 are not drawn where they stand, nor is the
 //                                                 figure's own node
+//   skinned NAME                                  a skinned figure objects show ("shows NAME"):
+//                                                 a character MakeCharacter wrote, which the
+//                                                 level tool is given (--skinned NAME=SCENE); its
+//                                                 level of detail plays the character's clips
 //   marker NAME x y z                             an empty node keeping its own name (#named):
 //                                                 the player's plot and start base
 //   object NAME CLASS x y z [YAW]                 a level object: a node keeping its own name, at
@@ -111,6 +115,7 @@
 #include "Tools/Common/ToolText.h"
 #include "Tools/MakeScene/ScenePathGraph.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -250,6 +255,8 @@ struct Scene {
     // "figure NAME": the boxes make one mesh on one node of that name (a character's figure).
     std::string Figure;
     std::vector<ObjectFigure> Figures;
+    // "skinned NAME": figures the level tool takes from characters (no boxes here).
+    std::vector<std::string> SkinnedFigures;
     // "waypoint" and "way": the level's path graph (none: no graph).
     PathGraph Graph;
 
@@ -409,14 +416,22 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             } else if (ok) {
                 s.Figure = name;
             }
+        } else if (kind == "skinned") {
+            std::string name, extra;
+            ok = bool(w >> name) && LineName(name) && !(w >> extra);
+            if (ok && (s.FindFigure(name) || s.FindBox(name) ||
+                       std::find(s.SkinnedFigures.begin(), s.SkinnedFigures.end(), name) != s.SkinnedFigures.end()))
+                return fail("a second figure or box named '" + name + "'");
+            if (ok) s.SkinnedFigures.push_back(name);
         } else if (kind == "shows") {
             if (s.Objects.empty()) return fail("a 'shows' line before any 'object'");
             Object& o = s.Objects.back();
             std::string extra;
             ok = (w >> o.Shows) && !(w >> extra);
             if (ok && o.Class == "-") return fail("object '" + o.Name + "': an object of class '-' shows no figure");
-            if (ok && !s.FindFigure(o.Shows))
-                return fail("object '" + o.Name + "': no figure '" + o.Shows + "' (a 'figure NAME BOX...') declared before it");
+            if (ok && !s.FindFigure(o.Shows) &&
+                std::find(s.SkinnedFigures.begin(), s.SkinnedFigures.end(), o.Shows) == s.SkinnedFigures.end())
+                return fail("object '" + o.Name + "': no figure '" + o.Shows + "' (a 'figure NAME BOX...' or 'skinned NAME') declared before it");
             for (size_t k = 0; ok && k + 1 < s.Objects.size(); ++k) {
                 const Object& other = s.Objects[k];
                 if (other.Class == o.Class && other.Shows != o.Shows)
@@ -578,6 +593,11 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
                 return (error = file + ": objects '" + other.Name + "' and '" + o.Name + "' of class '" + o.Class +
                                 "' give other 'classsays' lines: a class has one text"), false;
         }
+    }
+    for (const std::string& f : s.SkinnedFigures) {
+        bool shown = false;
+        for (const Object& o : s.Objects) shown = shown || o.Shows == f;
+        if (!shown) return (error = file + ": skinned figure '" + f + "' is shown by no object ('shows')"), false;
     }
     for (const ObjectFigure& f : s.Figures) {
         bool shown = false;

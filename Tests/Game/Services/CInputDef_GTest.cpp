@@ -136,3 +136,30 @@ TEST(GameManager, OptionsDefaultsAndTheInvertFlags) {
 }
 
 }  // namespace
+
+// The remotes' accelerations keep their sign (a punch is a swing below -0.6 along x); every other
+// action is scaled into 0..1 as before.
+TEST_F(InputMap, MotionActionsKeepTheirSignedValue) {
+    InputActionContext_Z* c = Context();
+    const s32 motion[] = {INPUTDEF_WII_RACC_X, INPUTDEF_WII_RACC_Y, INPUTDEF_WII_RACC_Z,
+                          INPUTDEF_WII_LACC_X, INPUTDEF_WII_LACC_Y, INPUTDEF_WII_LACC_Z};
+    for (s32 row = 0; row < INPUTDEF_NB_ROWS; ++row) {
+        bool signedRow = false;
+        for (s32 m : motion) signedRow = signedRow || m == row;
+        EXPECT_EQ(c->GetAction(static_cast<u32>(map.ActionHandle[row]))->Normalise, !signedRow) << row;
+    }
+    struct Case {
+        s32 row;
+        f32 value, expected;
+    } cases[] = {{INPUTDEF_WII_RACC_X, -1.5f, -1.5f}, {INPUTDEF_WII_RACC_X, 2.5f, 2.5f}, {INPUTDEF_WII_LACC_Y, -0.7f, -0.7f},
+                 {INPUTDEF_JUMP, -1.5f, 0.0f},       {INPUTDEF_JUMP, 0.45f, 0.5f}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.row);
+        InputAction_Z* a = c->GetAction(static_cast<u32>(map.ActionHandle[k.row]));
+        a->DeviceSlot = device;
+        input.GetDevice(device)->Controls[a->ControlIndex].Value = k.value;
+        input.GetDevice(device)->Controls[a->ControlIndex].Analog = false;
+        a->Update(1.0f / 60.0f, &input);
+        EXPECT_FLOAT_EQ(a->Output, k.expected);
+    }
+}

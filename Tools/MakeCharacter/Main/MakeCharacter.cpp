@@ -172,6 +172,15 @@ int main(int argc, char** argv) {
         std::snprintf(line, sizeof line, "sphere %s %.4f %.4f\n", b.Name.c_str(), double(b.Height), double(b.Radius));
         keys += line;
     }
+    // The collision boxes too, each centred in its joint's frame (the joints are not turned at the
+    // bind pose: the offset from the joint's position).
+    for (const charactertext::CollisionBox& b : ch.Boxes) {
+        const charactertext::Joint& j = ch.Joints[size_t(b.Joint)];
+        char line[200];
+        std::snprintf(line, sizeof line, "box %s %.4f %.4f %.4f %.4f %.4f %.4f\n", j.Name.c_str(), double(b.Center[0] - j.At[0]),
+                      double(b.Center[1] - j.At[1]), double(b.Center[2] - j.At[2]), double(b.Size[0]), double(b.Size[1]), double(b.Size[2]));
+        keys += line;
+    }
     if (!ToolWriteFile(out.string(), g.Text(), error) || !ToolWriteFile(keysPath.string(), keys, error)) {
         std::fprintf(stderr, "MakeCharacter: %s\n", error.c_str());
         return 1;

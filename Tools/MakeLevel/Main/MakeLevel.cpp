@@ -1,5 +1,5 @@
 // MakeLevel: builds a level's packed resource file from a designer's scene (glTF 2.0 or OBJ/MTL).
-//   MakeLevel [--format IMAGE=FORMAT]... [--prefix NAME] [--library PATH] [--character NAME] [--effects FILE] [-v] SCENE -o OUT.DRV
+//   MakeLevel [--format IMAGE=FORMAT]... [--prefix NAME] [--library PATH] [--character NAME] [--effects FILE] [--skinned FIGURE=SCENE]... [-v] SCENE -o OUT.DRV
 // On any error: one line naming the file and what is wrong, status 1, nothing written.
 #include <cstdio>
 #include <cstring>
@@ -25,6 +25,8 @@ const char* const kUsage =
     "                        under a node NAME listed by GAMEOBJ\\NAME (no world)\n"
     "  --effects FILE        particle effects written with the level or character, each\n"
     "                        found by its own name (see Tools/MakeLevel/README.md)\n"
+    "  --skinned FIGURE=SCENE  a skinned figure the scene's objects show (\"skinned FIGURE\",\n"
+    "                        \"shows FIGURE\"): SCENE is MakeCharacter's glTF, its .keys beside it\n"
     "  --no-default-light    leave out the default light a scene without lights gets\n"
     "                        (an ambient of 0.35 and a sun of 0.65 from above)\n"
     "  -v                    say what was written\n"
@@ -67,6 +69,12 @@ int main(int argc, char** argv) {
             if (!value(options.Effects) || options.Effects.empty()) return Fail("--effects needs a file");
         } else if (a == "--character") {
             if (!value(options.Character) || options.Character.empty()) return Fail("--character needs a name");
+        } else if (a == "--skinned") {
+            std::string pair;
+            if (!value(pair)) return Fail("--skinned needs FIGURE=SCENE");
+            const size_t eq = pair.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size()) return Fail("--skinned " + pair + ": expected FIGURE=SCENE");
+            options.SkinnedFigures.push_back({pair.substr(0, eq), pair.substr(eq + 1)});
         } else if (a == "--format") {
             std::string pair;
             if (!value(pair)) return Fail("--format needs IMAGE=FORMAT");
