@@ -16,6 +16,7 @@
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Math_Z.h"
 #include "Engine/Scene/CollisionVol_Z.h"
+#include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/Collision_Z.h"
 #include "Engine/World/WorldManager_Z.h"
@@ -52,16 +53,9 @@ struct Level {
     f32 Side = 0.0f;
 };
 
-BaseObject_Z* NewClass(s32 k) {
-    switch (k % 6) {
-        case 0: return FlyUpVolumeAgent_G::NewObject();
-        case 1: return ImpactVolumeAgent_G::NewObject();
-        case 2: return LightVolumeAgent_G::NewObject();
-        case 3: return DetectVolumeAgent_G::NewObject();
-        case 4: return CameraFxVolumeAgent_G::NewObject();
-        default: return FallVolumeAgent_G::NewObject();
-    }
-}
+const char* const kClasses[] = {"FlyUpVolumeAgent_G", "ImpactVolumeAgent_G", "LightVolumeAgent_G",
+                                "DetectVolumeAgent_G", "CameraFxVolumeAgent_G", "FallVolumeAgent_G"};
+BaseObject_Z* NewClass(s32 k) { return gData.ClassMgr->NewObject(Name_Z(kClasses[k % 6])).GetPtr(); }
 
 Node_Z* VolumeNode(World_Z* w, const Vec3f& at, const Vec3f& size, BaseObject_Z* agentObject) {
     ClassManager_Z& c = *gData.ClassMgr;
@@ -96,7 +90,7 @@ void Make(Level& l, const char* name, s32 volumes, f32 side, bool lightsOnly) {
     std::uniform_real_distribution<f32> at(0.0f, side), size(2.0f, 6.0f), dir(-1.0f, 1.0f);
     for (s32 i = 0; i < volumes; ++i) {
         const Vec3f p(at(rng), 1.0f, at(rng));
-        Node_Z* n = VolumeNode(l.World, p, Vec3f(size(rng), 3.0f, size(rng)), lightsOnly ? LightVolumeAgent_G::NewObject() : NewClass(i));
+        Node_Z* n = VolumeNode(l.World, p, Vec3f(size(rng), 3.0f, size(rng)), NewClass(lightsOnly ? 2 : i));
         l.Volumes.push_back(n);
         l.Agents.push_back(static_cast<VolumeAgent_Z*>(n->GetAgent().GetPtr()));
     }
@@ -126,6 +120,15 @@ struct Levels {
         c.RegisterClass("World_Z", "ResourceObject_Z", World_Z::NewObject);
         c.RegisterClass("CollisionVol_Z", "Object_Z", BenchVolume::New);
         c.RegisterClass("Agent_Z", "BaseObject_Z", Agent_Z::NewObject);
+        c.RegisterClass("VolumeAgent_Z", "Agent_Z", VolumeAgent_Z::NewObject);
+        c.RegisterClass("FlyUpVolumeAgent_G", "VolumeAgent_Z", FlyUpVolumeAgent_G::NewObject);
+        c.RegisterClass("ImpactVolumeAgent_G", "VolumeAgent_Z", ImpactVolumeAgent_G::NewObject);
+        c.RegisterClass("LightVolumeAgent_G", "VolumeAgent_Z", LightVolumeAgent_G::NewObject);
+        c.RegisterClass("DetectVolumeAgent_G", "VolumeAgent_Z", DetectVolumeAgent_G::NewObject);
+        c.RegisterClass("CameraFxVolumeAgent_G", "VolumeAgent_Z", CameraFxVolumeAgent_G::NewObject);
+        c.RegisterClass("FallVolumeAgent_G", "VolumeAgent_Z", FallVolumeAgent_G::NewObject);
+        // The volumes' world matrices (their boxes are placed by them).
+        gData.MatrixBuffer = new Mat4x4Buffer_Z;
         gData.WorldMgr = new WorldManager_Z;
         Make(Small, "SMALL", 2000, 200.0f, false);
         Make(Large, "LARGE", 8000, 400.0f, false);
