@@ -46,7 +46,11 @@
 #include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 #include "Game/Missions/FXVolumeAgent_G.h"
 #include "Game/Missions/Volumes/BehindCameraAgent_G.h"
+#include "Game/Missions/ImpactVolumeAgent_G.h"
+#include "Game/Missions/LightVolumeAgent_G.h"
 #include "Game/Missions/Volumes/CameraFxVolumeAgent_G.h"
+#include "Game/Missions/Volumes/DetectVolumeAgent_G.h"
+#include "Game/Missions/Volumes/FlyUpVolumeAgent_G.h"
 #include "Game/Missions/Volumes/FallVolumeAgent_G.h"
 #include "Game/Missions/Volumes/NodeVolumeAgent_G.h"
 #include "Game/Missions/Volumes/PlatformCameraAgent_G.h"
@@ -140,12 +144,12 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
      &MissionVolumeAgent_G::NewObject},
     {"ChangeLevelVolumeAgent_G", "VolumeAgent_Z", &ChangeLevelVolumeAgent_G::InitClass, &ChangeLevelVolumeAgent_G::CategoryTable,
      &ChangeLevelVolumeAgent_G::NewObject},
-    {"ImpactVolumeAgent_G", "VolumeAgent_Z"},
+    {"ImpactVolumeAgent_G", "VolumeAgent_Z", &ImpactVolumeAgent_G::InitClass, &ImpactVolumeAgent_G::CategoryTable, &ImpactVolumeAgent_G::NewObject},
     {"ConditionVolumeAgent_G", "VolumeAgent_Z", &ConditionVolumeAgent_G::InitClass, &ConditionVolumeAgent_G::CategoryTable,
      &ConditionVolumeAgent_G::NewObject},
-    {"FlyUpVolumeAgent_G", "VolumeAgent_Z"},
+    {"FlyUpVolumeAgent_G", "VolumeAgent_Z", &FlyUpVolumeAgent_G::InitClass, &FlyUpVolumeAgent_G::CategoryTable, &FlyUpVolumeAgent_G::NewObject},
     {"NodeVolumeAgent_G", "VolumeAgent_Z", &NodeVolumeAgent_G::InitClass, &NodeVolumeAgent_G::CategoryTable, &NodeVolumeAgent_G::NewObject},
-    {"LightVolumeAgent_G", "VolumeAgent_Z"},
+    {"LightVolumeAgent_G", "VolumeAgent_Z", &LightVolumeAgent_G::InitClass, &LightVolumeAgent_G::CategoryTable, &LightVolumeAgent_G::NewObject},
     {"GroupAgent_G", "BaseAgent_G", &GroupAgent_G::InitClass, &GroupAgent_G::CategoryTable, &GroupAgent_G::NewObject},
     {"GroupWanderingZone_G", "VolumeAgent_Z", &GroupWanderingZone_G::InitClass, &GroupWanderingZone_G::CategoryTable, &GroupWanderingZone_G::NewObject},
     {"FleeCollisionVolumeAgent_G", "VolumeAgent_Z", &FleeCollisionVolumeAgent_G::InitClass, &FleeCollisionVolumeAgent_G::CategoryTable,
@@ -174,8 +178,8 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"WakeUpDynVolAgent_G", "VolumeAgent_Z", &WakeUpDynVolAgent_G::InitClass, &WakeUpDynVolAgent_G::CategoryTable, &WakeUpDynVolAgent_G::NewObject},
     {"CameraFxVolumeAgent_G", "VolumeAgent_Z", &CameraFxVolumeAgent_G::InitClass, &CameraFxVolumeAgent_G::CategoryTable, &CameraFxVolumeAgent_G::NewObject},
     {"FallVolumeAgent_G", "VolumeAgent_Z", &FallVolumeAgent_G::InitClass, &FallVolumeAgent_G::CategoryTable, &FallVolumeAgent_G::NewObject},
-    {"DetectVolumeAgent_G", "VolumeAgent_Z"},
-    {"HumanSeenVolumeAgent_G", "DetectVolumeAgent_G"},
+    {"DetectVolumeAgent_G", "VolumeAgent_Z", &DetectVolumeAgent_G::InitClass, &DetectVolumeAgent_G::CategoryTable, &DetectVolumeAgent_G::NewObject},
+    {"HumanSeenVolumeAgent_G", "DetectVolumeAgent_G", &HumanSeenVolumeAgent_G::InitClass, &HumanSeenVolumeAgent_G::CategoryTable, &HumanSeenVolumeAgent_G::NewObject},
     {"GuardAgent_G", "AnimatedAgent_Z", &GuardAgent_G::InitClass, &GuardAgent_G::CategoryTable, &GuardAgent_G::NewObject},
     {"LightVolAnimatedAgent_Z", "AnimatedAgent_Z", &LightVolAnimatedAgent_Z::InitClass,
      &LightVolAnimatedAgent_Z::CategoryTable, &LightVolAnimatedAgent_Z::NewObject},

@@ -42,6 +42,7 @@
 #include "Game/Items/IT_Switch.h"
 #include "Game/Items/Smell_G.h"
 #include "Game/Missions/LightVolumeAgent_G.h"
+#include "Game/Missions/Volumes/DetectVolumeAgent_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
 #include "Game/Framework/ServicesForPools_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
@@ -89,6 +90,7 @@ bool InteractionsFrozen() {
 bool PlayerInvisible() { return FLAG_PlayerInvisible != 0; }
 bool GroupInteractionsFrozen(CreaturesGroupMove_G*) { return InteractionsFrozen(); }
 void GroupVolumeLight(Node_Z* node, Agent_Z* volume, f32 factor) { EXT_SetVolumeLight(node, volume, factor); }
+void CreatureVolumeLight(Node_Z* node, LightVolumeAgent_G* volume, f32 factor) { EXT_SetVolumeLight(node, volume, factor); }
 // The move of player 0 of the creature's game (its agent's game), with its node, state and ball.
 bool GroupPlayer(CreaturesGroupMove_G* creature, GroupPlayer_G& out) {
     const Agent_Z* agent = creature ? static_cast<const Agent_Z*>(creature->GetAgent()->GetPtr()) : nullptr;
@@ -383,9 +385,13 @@ void InstallPlayerServices() {
     gCommandHooks.InteractionsFrozen = InteractionsFrozen;
     ThrownMove_G::CutscenePlaying = &RtcScriptAgent_G::IsPlayingRtc;
     gCommandHooks.FreezeTheCons = &FLAG_FreezeTheCons;
+    gCommandHooks.IsPlayerInside = DetectVolumeAgent_G::IsHeroInsideVolume;
     gCameraPlayerHooks.CinemaStripsShown = StripsShown;
     gCamFogHooks.GetParameter = FogParameter;
     gCreatureFrameHooks.PlayerInvisible = PlayerInvisible;
+    // The creatures take their lighting from the smallest light volume around them.
+    gCreatureFrameHooks.GetSmallestLightVolume = LightVolumeAgent_G::SmallestInZone;
+    gCreatureFrameHooks.SetVolumeLight = CreatureVolumeLight;
     gGroupHooks.InteractionsFrozen = GroupInteractionsFrozen;
     gGroupHooks.SetVolumeLight = GroupVolumeLight;
     gGroupHooks.GetPlayer = GroupPlayer;
@@ -444,9 +450,12 @@ void RemovePlayerServices() {
     gCommandHooks.InteractionsFrozen = nullptr;
     ThrownMove_G::CutscenePlaying = nullptr;
     gCommandHooks.FreezeTheCons = nullptr;
+    gCommandHooks.IsPlayerInside = nullptr;
     gCameraPlayerHooks.CinemaStripsShown = nullptr;
     gCamFogHooks.GetParameter = nullptr;
     gCreatureFrameHooks.PlayerInvisible = nullptr;
+    gCreatureFrameHooks.GetSmallestLightVolume = nullptr;
+    gCreatureFrameHooks.SetVolumeLight = nullptr;
     gGroupHooks = GroupHooks_G{};
     gGuardHooks.SetVolumeLight = nullptr;
     RemoveCreatureServices();

@@ -10,7 +10,7 @@
 //   node at the position with a little ceiling far above as its object (the node's bounding
 //   sphere of the radius asked), or, under the feet, a 0.6 x 0.6 floor piece 0.01 over the floor;
 //   its action sphere at mid height (0.35 up, radius 0.2), listed when its node is given;
-// - an updraft (FlyUpVolumeAgent_G) over x 97..99, z 0..10, y 0..10.
+// - an updraft (FlyUpVolumeAgent_G) over x 97..99, z 0..10, y 0..4 (force 3 at the bottom).
 // Header only.
 #pragma once
 
@@ -100,11 +100,7 @@ protected:
         CarrySkid = Surface({86, 0.005f, 20}, {0, 0, 2}, {2, 0, 0}, CARRY_SKID, "CARRYSKID");
         CarrySticky = Surface({86, 0.005f, 24}, {0, 0, 2}, {2, 0, 0}, CARRY_STICKY, "CARRYSTICKY");
         Updraft = std::make_unique<FlyUpVolumeAgent_G>();
-        Updraft->BoxMin = Vec3f(97, 0, 0);
-        Updraft->BoxMax = Vec3f(99, 10, 10);
-        Updraft->Force = 3.0f;
-        Updraft->LowHeight = 0.0f;
-        Updraft->HighHeight = 4.0f;
+        Updraft->Place(Vec3f(97, 0, 0), Vec3f(99, 4, 10), 3.0f);
         IT_Carrying::Stops = 0;
         // The items' behaviours declared, as the game's class table does (EnterTeleportZone runs
         // in the default category).

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Runtime/Console_Z.h"
@@ -48,6 +49,14 @@ struct LevelObjectVolume : CollisionVol_Z {
     static BaseObject_Z* New() { return new LevelObjectVolume; }
     void SetFloat(s32 i, f32 v) { FloatParams[i] = v; }
     void SetNode(s32 i, const Node_ZHdl& n) { NodeParams[i] = n; }
+    // A box of that size about that centre, in the node's space.
+    void AddBox(const Vec3f& centre, const Vec3f& size) {
+        const s32 i = Volumes.Add();
+        Volumes[i].Matrix.SetTRS(centre, Quat(1, 0, 0, 0), size);
+        // The bounding sphere the world's grids file the node by: about the boxes so far.
+        const f32 r = (centre.GetNorm() + size.GetNorm() * 0.5f);
+        if (r > GetBSphere().Radius) SetBSphere(Sphere_Z(Vec3f(0, 0, 0), r));
+    }
 };
 
 // The HUD, recording its fades.
@@ -75,6 +84,7 @@ struct LevelObjectEntry {
     Vec3f At{0, 0, 0};
     std::vector<f32> Floats = {};          // a volume's float parameters, from 0
     std::vector<const char*> Nodes = {};   // a volume's node parameters (names made before), from 0
+    std::vector<std::pair<Vec3f, Vec3f>> Boxes = {};  // a volume's boxes: centre and size in the node's space
 };
 
 class LevelObjectsTest : public CreatureWorldTest {
@@ -182,6 +192,7 @@ protected:
                 for (size_t i = 0; i < o.Floats.size(); ++i) v->SetFloat(static_cast<s32>(i), o.Floats[i]);
                 for (size_t i = 0; i < o.Nodes.size(); ++i)
                     if (Node_Z* n = Named(o.Nodes[i])) v->SetNode(static_cast<s32>(i), H(n));
+                for (const auto& b : o.Boxes) v->AddBox(b.first, b.second);
                 object = v;
             }
             Node_Z* node = Node_ZHdl(gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z(o.Name)));

@@ -4,6 +4,7 @@
 
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Agents/MovingAgent_Z.h"
+#include "Engine/Core/Box_Z.h"
 #include "Game/Creatures/BaseAgent_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Physics/PhysicObj_G.h"
@@ -37,4 +38,16 @@ inline PhysicObj_G* ZoneBodyOf(Agent_Z* agent) {
 inline PhysicObj_G* ZoneRaftBodyOf(Agent_Z* agent) {
     PhysicObj_G* body = ZoneBodyOf(agent);
     return body && body->BodyKind == 1 ? body : nullptr;
+}
+
+// The axis-aligned world box between two corners (for volumes placed by code).
+inline Box_Z ZoneAxisBox(const Vec3f& min, const Vec3f& max) {
+    Box_Z box;
+    box.Axes.SetRow(0, Vec3f(1, 0, 0));
+    box.Axes.SetRow(1, Vec3f(0, 1, 0));
+    box.Axes.SetRow(2, Vec3f(0, 0, 1));
+    box.SetCenter((min + max) * 0.5f);
+    box.Extents = (max - min) * 0.5f;
+    box.Radius = box.Extents.GetNorm();
+    return box;
 }

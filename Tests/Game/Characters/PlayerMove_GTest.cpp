@@ -4,6 +4,7 @@
 // gauge and danger, CanBeSeen, repulsion and wrath, the collectables and the debug teleport.
 #include "Game/Characters/PlayerMove_G.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -447,8 +448,7 @@ TEST_F(PlayerMoveTest, TheFrameRunsItsStepsInOrderAndTheCountdownsStopAtZero) {
     FXVolumeAgent_G* fx = NewFx();
     Move->SetFxVolume(BaseObject_ZHdl(fx->GetHandle()));
     LogImpactVolume vol;
-    vol.BoxMin = Vec3f(-1, -1, -1);
-    vol.BoxMax = Vec3f(1, 1, 1);
+    vol.Place(Vec3f(-1, -1, -1), Vec3f(1, 1, 1));
     vol.AddToList();
     LogCollect collect;
     collect.Place(NodeAt("COIN", Vec3f(0.5f, 0, 0)));
@@ -508,9 +508,8 @@ TEST_F(PlayerMoveTest, HazardContactsByMaterial) {
 }
 
 TEST_F(PlayerMoveTest, ImpactVolumesSetTheirFlagAndTarget) {
-    ImpactVolumeAgent_G vol;
-    vol.BoxMin = Vec3f(-1, -1, -1);
-    vol.BoxMax = Vec3f(1, 1, 1);
+    LogImpactVolume vol;
+    vol.Place(Vec3f(-1, -1, -1), Vec3f(1, 1, 1));
     vol.NrjLost = 3;
     Node_ZHdl vn = H(NodeAt("VOLUME", Vec3f(0, 0, 4)));
     vol.UseNode(vn);
@@ -535,10 +534,9 @@ TEST_F(PlayerMoveTest, ImpactVolumesSetTheirFlagAndTarget) {
     EXPECT_EQ(Move->EventFlags, PLAYER_EVENT_IMPACT_VOLUME | PLAYER_EVENT_IMPACT_TARGET);
     EXPECT_NEAR(Move->ImpactVector.x, 2.0f, 1e-5f);
     EXPECT_NEAR(Move->ImpactVector.z, 4.0f, 1e-5f);
-    EXPECT_EQ(vol.AnimationStarts, 3);
+    EXPECT_EQ(std::count(gLog->Steps.begin(), gLog->Steps.end(), std::string("impact")), 3);
     // Outside: nothing.
-    vol.BoxMin = Vec3f(5, 5, 5);
-    vol.BoxMax = Vec3f(6, 6, 6);
+    vol.Place(Vec3f(5, 5, 5), Vec3f(6, 6, 6));
     Move->EventFlags = 0;
     Move->UpdateImpactVolumes();
     EXPECT_EQ(Move->EventFlags, 0u);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Missions/Volumes/DetectVolumeAgent_G.h"
+
 #include "Game/Missions/Volumes/VolumeDelayedStart_G.h"
 
 #include "Game/Framework/LevelAgent_G.h"
@@ -87,9 +89,10 @@ TEST_F(GameScriptClasses, TheRowsFollowTheEngineScriptClassesInOrder) {
         EXPECT_STREQ(GetGameScriptClassParent(r.row), r.parent);
     }
     EXPECT_EQ(GetGameScriptClassName(GAME_SCRIPT_CLASS_COUNT), nullptr);
-    // A class still to come makes no agent.
-    EXPECT_EQ(Reg().NewObject("HumanSeenVolumeAgent_G").GetPtr(), nullptr);
-    EXPECT_FALSE(scripts->NewAgent(Name_Z("DetectVolumeAgent_G"), nullptr).IsValid());
+    // The human-seen volume is a detect volume of its own class.
+    const BaseObject_ZHdl seen = scripts->NewAgent(Name_Z("HumanSeenVolumeAgent_G"), nullptr);
+    EXPECT_NE(dynamic_cast<HumanSeenVolumeAgent_G*>(seen.GetPtr()), nullptr);
+    EXPECT_NE(dynamic_cast<DetectVolumeAgent_G*>(scripts->NewAgent(Name_Z("DetectVolumeAgent_G"), nullptr).GetPtr()), nullptr);
     // The delayed-start volumes are made from their rows.
     const BaseObject_ZHdl delayed = scripts->NewAgent(Name_Z("VolumeDelayedStart_G"), nullptr);
     EXPECT_NE(dynamic_cast<VolumeDelayedStart_G*>(delayed.GetPtr()), nullptr);

@@ -721,9 +721,13 @@ TEST_F(CreatureEnemyStatesTest, TheThiefReadsTheVolumeUnderItsSpawnPoint) {
     // The volume knows nothing yet.
     EXPECT_FALSE(PST_TOOLS_DoesAttackThief(F->M));
     volume->LastCarryingObject = Agent_ZHdl(loot->GetHandle());
-    volume->LastCarryingObjectPos = Vec3f(X, 0, 0.5f);
-    volume->HasLastCarryingObjectPos = true;
+    const auto putLoot = [&](const Vec3f& at) {
+        lootNode->SetTranslation(at);
+        lootNode->Changed();
+        lootNode->Update();
+    };
+    putLoot(Vec3f(X, 0, 0.5f));
     EXPECT_TRUE(PST_TOOLS_DoesAttackThief(F->M));
-    volume->LastCarryingObjectPos = Vec3f(X, 0, 0.7f);
+    putLoot(Vec3f(X, 0, 0.7f));
     EXPECT_FALSE(PST_TOOLS_DoesAttackThief(F->M));
 }

@@ -200,11 +200,7 @@ TEST_F(CreatureFlyStatesTest, ThrustDragAndTheGlidingAnimations) {
         if (row.Updraft > 0.0f) {
             lift = std::make_unique<FlyUpVolumeAgent_G>();
             const Vec3f p = r.M->GetPos(0);
-            lift->BoxMin = p - Vec3f(1, 1, 1);
-            lift->BoxMax = p + Vec3f(1, 1, 1);
-            lift->Force = row.Updraft;
-            lift->LowHeight = p.y + 5.0f;
-            lift->HighHeight = p.y + 6.0f;
+            lift->Place(p - Vec3f(1, 0, 1), p + Vec3f(1, 1, 1), row.Updraft);  // its bottom at the creature: full force
         }
         r.M->RunForce = front * row.F + side * row.S;
         r.M->EffectiveSpeed = row.V;
