@@ -176,10 +176,11 @@ TEST_F(ActionHelperTest, SeededSparklesFollowTheirLifeDelayIconAndTurn) {
     f32 lastLife = 0.0f;
     for (s32 step = 0; spawns < 3000; ++step) {
         const bool dead = s.Life <= 0.0f;
+        const bool drawsDelay = dead && s.Delay < 0.0f;
         const f32 angle = s.Angle;
         s.Update(dt);
         EXPECT_NEAR(s.Angle, angle - dt, 1e-4f);
-        if (dead && s.Delay >= 0.0f) {
+        if (drawsDelay && s.Delay >= 0.0f) {
             // A delay drawn this frame lies in 0.5 to 1.5 s (less this frame's step).
             EXPECT_GE(s.Delay + dt, 0.5f - 1e-4f);
             EXPECT_LE(s.Delay + dt, 1.5f + 1e-4f);
