@@ -30,12 +30,13 @@ inline void PromptVertex(Vertex3D& out, const Vec3f& p, f32 r, f32 g, f32 b, f32
 // A prompt is off screen when any test fails; p is its point in camera space, d2 its squared
 // distance to the camera.
 bool PromptVisible(const ActionHelperInfos& info, const Mat4x4& view, const Frustrum_Z* frustum, Vec3f& p, f32& d2) {
+    if (info.Hidden) return false;
     const Node_Z* node = info.GetNode();
-    if (!node || info.Hidden || (node->GetFlag() & NODE_HIDDEN)) return false;
+    if (!node || (node->GetFlag() & NODE_HIDDEN)) return false;
     if (const MissionDef_G* m = info.Mission)
         if (!m->IsOpened(false) || m->IsWon(false)) return false;
     Vec3f world;
-    if (!info.GetPos(world)) return false;
+    if (!info.GetPos(node, world)) return false;
     p = view * world;
     d2 = p.GetNorm2();
     if (d2 > ACTIONHELPER_VIEW_DIST2) return false;
@@ -56,7 +57,7 @@ void ActionHelper_G::Draw(const DrawInfo_Z& info) {
 void ActionHelper_G::DrawWith(Renderer_Z* rdr, const Mat4x4& M, const Frustrum_Z* frustum) {
     LastSparkles = 0;
     LastGlyphs = 0;
-    DropLostNodes();
+    // (A prompt whose node went fails the visibility tests; the update drops it.)
     if (!rdr || ArrayInfos.GetSize() == 0 || !PromptsAllowed()) return;
     BaseInGameDatas_G* hud = SharedHud();
     const Fonts_Z* font = BigFont();

@@ -10,10 +10,10 @@
 
 Node_Z* ActionHelperInfos::GetNode() const { return Node.GetPtr() ? static_cast<Node_Z*>(Node.GetPtr()) : nullptr; }
 
-BoneNode_Z* ActionHelperInfos::GetBone() const {
-    if (!Bone) return nullptr;
-    Node_Z* node = GetNode();
-    if (!node) return nullptr;
+BoneNode_Z* ActionHelperInfos::GetBone() const { return Bone ? GetBone(GetNode()) : nullptr; }
+
+BoneNode_Z* ActionHelperInfos::GetBone(const Node_Z* node) const {
+    if (!Bone || !node) return nullptr;
     // The skeleton of the node's animated agent, else the one of its object's instance data.
     Skel_Z* skel = nullptr;
     if (Agent_Z* agent = node->GetAgent().GetPtr() ? static_cast<Agent_Z*>(node->GetAgent().GetPtr()) : nullptr)
@@ -22,10 +22,11 @@ BoneNode_Z* ActionHelperInfos::GetBone() const {
     return skel && skel->GetNodeIndex(Bone) >= 0 ? Bone : nullptr;
 }
 
-bool ActionHelperInfos::GetPos(Vec3f& out) const {
-    const Node_Z* node = GetNode();
+bool ActionHelperInfos::GetPos(Vec3f& out) const { return GetPos(GetNode(), out); }
+
+bool ActionHelperInfos::GetPos(const Node_Z* node, Vec3f& out) const {
     if (!node) return false;
-    if (const BoneNode_Z* bone = GetBone())
+    if (const BoneNode_Z* bone = GetBone(node))
         out = node->GetWorldMatrix() * bone->GetWorldTranslation();
     else
         out = node->GetWorldTranslation();

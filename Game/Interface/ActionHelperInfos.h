@@ -41,9 +41,12 @@ struct ActionHelperInfos {
     Node_Z* GetNode() const;
     // The bone when it still belongs to the node's skeleton, else null.
     BoneNode_Z* GetBone() const;
+    BoneNode_Z* GetBone(const Node_Z* node) const;
     // The world point: the bone's (or the node's) position, plus the turned offset. False (out
     // untouched) when the node no longer resolves.
     bool GetPos(Vec3f& out) const;
+    // The same with the node already resolved.
+    bool GetPos(const Node_Z* node, Vec3f& out) const;
     // Came on screen: timers at 0, every sparkle restarted.
     void StartOnScreen();
     // While on screen: the timers and the sparkles run.
