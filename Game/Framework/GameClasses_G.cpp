@@ -34,6 +34,9 @@
 #include "Game/Items/IT_Condition.h"
 #include "Game/Items/LiquidFlow_G.h"
 #include "Game/Items/Smell_G.h"
+#include "Game/Interface/ActionHelper_G.h"
+#include "Game/Interface/FootPrints_G.h"
+#include "Game/Interface/InGameCreatures_G.h"
 #include "Game/Missions/Volumes/VolumeDelayedStartMove_G.h"
 #include "Game/Interface/LoadingDraw_C.h"
 #include "Game/Interface/PermanentDraw.h"
@@ -87,13 +90,13 @@ const GameClassRow_G kGameClasses[GAME_CLASS_COUNT] = {
     {"BaseInGameDatas_G", "InGameDatas", &InGameDatas_Z::NewObject},
     {"GlobalInGameDatas_G", "BaseInGameDatas_G", &GlobalInGameDatas_G::NewObject},
     {"InGamePlayer_G", "BaseInGameDatas_G", &InGamePlayer_G::NewObject},
-    {"InGameCreatures_G", "InGameDatas", nullptr},
+    {"InGameCreatures_G", "InGameDatas", &InGameCreatures_G::NewObject},
     {"MenuManager_G", "BaseInGameDatas_G", &MenuManager_G::NewObject},
     {"LoadingDraw_C", "ManipulatorDraw", &LoadingDraw_C::NewObject},
     {"PermanentDraw", "ManipulatorDraw", &PermanentDraw::NewObject},
     {"TextGameDraw_G", "ManipulatorSceneDraw_Z", &TextGameDraw_G::NewObject},
-    {"ActionHelper_G", "ManipulatorSceneDraw_Z", nullptr},
-    {"FootPrints_G", "ManipulatorSceneDraw_Z", nullptr},
+    {"ActionHelper_G", "ManipulatorSceneDraw_Z", &ActionHelper_G::NewObject},
+    {"FootPrints_G", "ManipulatorSceneDraw_Z", &FootPrints_G::NewObject},
     {"Ropes_G", "ManipulatorSceneDraw_Z", &Ropes_G::NewObject},
     {"PointJump_G", "Manipulator_Z", nullptr},
     {"Smell_G", "ManipulatorSceneDraw_Z", &Smell_G::NewObject},

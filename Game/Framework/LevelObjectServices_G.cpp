@@ -10,6 +10,7 @@
 #include "Game/Creatures/StateTools_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Interface/ActionHelper_G.h"
+#include "Game/Framework/SceneOverlayServices_G.h"
 #include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Items/IT_BallWalk_G.h"
 #include "Game/Items/IT_Bumper.h"
@@ -142,6 +143,7 @@ s32 LevelPlayerCount() {
 }  // namespace
 
 void InstallLevelObjectServices() {
+    InstallSceneOverlayServices();
     LevelObjectHooks_G& h = gLevelObjectHooks;
     h.PointJumpHandle = LevelPointHandle;
     h.PointJumpPos = LevelPointPos;
@@ -150,7 +152,9 @@ void InstallLevelObjectServices() {
     h.PointJumpLanded = LevelPointLanded;
     h.PointJumpJumped = LevelPointJumped;
     h.CheckPlayerPointJump = LevelCheckPointJump;
-    h.HideAllHelpersOnNode = ActionHelper_G::HideAllHelpersOnNode;
+    h.HideAllHelpersOnNode = [](Node_Z* node, BoneNode_Z* bone, bool hide) {
+        if (ActionHelper_G* helpers = ActionHelper_G::Get()) helpers->HideAllHelpersOnNode(node, bone, hide);
+    };
     h.BumperHandle = LevelBumperHandle;
     h.GetBumperInfo = LevelBumperInfo;
     h.BumperAction = LevelBumperAction;
@@ -177,9 +181,13 @@ void InstallLevelObjectServices() {
     x.GetBallNode = LevelBallNode;
     x.IsBallRidden = LevelBallRidden;
     x.SetRiddenBall = LevelSetRiddenBall;
+    x.HideAllHelpersOnNode = [](Node_Z* node, bool hide) {
+        if (ActionHelper_G* helpers = ActionHelper_G::Get()) helpers->HideAllHelpersOnNode(node, nullptr, hide);
+    };
 }
 
 void RemoveLevelObjectServices() {
+    RemoveSceneOverlayServices();
     gLevelObjectHooks = LevelObjectHooks_G{};
     gStateToolHooks.GetBumperOfAgent = nullptr;
     gStateToolHooks.GetBumperMode = nullptr;
@@ -192,5 +200,5 @@ void RemoveLevelObjectServices() {
     x.GetBallNode = nullptr;
     x.IsBallRidden = nullptr;
     x.SetRiddenBall = nullptr;
-    ActionHelper_G::ShowAll();
+    x.HideAllHelpersOnNode = nullptr;
 }

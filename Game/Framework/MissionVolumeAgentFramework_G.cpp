@@ -219,10 +219,12 @@ void MissionVolumeAgent_G::ExamineChildren() {
             } else if (name == kStartForReplay) {
                 if (VolumeOutsideStory()) StartNode = h;
             } else if (name == kActionHelper || name == kActionHelperLower) {
-                ActionHelperRecord_G record;
-                record.Node = h;
-                record.Mission = MissionDef;
-                ActionHelper_G::AddActionHelper(record);
+                if (ActionHelper_G* helpers = ActionHelper_G::Get()) {
+                    ActionHelperInfos info;
+                    info.Node = h;
+                    info.Mission = MissionDef;
+                    helpers->AddActionHelper(info);
+                }
             }
         }
         if (type == OBJ_SPLINE) SplineNode = h, Spline = BaseObject_ZHdl(obj->GetHandle());

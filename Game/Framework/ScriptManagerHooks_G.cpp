@@ -21,6 +21,8 @@
 #include "Game/Characters/EnemyGenerator_G.h"
 #include "Game/Characters/Friends_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Interface/ActionHelper_G.h"
+#include "Game/Interface/FootPrints_G.h"
 #include "Game/Items/IT_Break.h"
 #include "Game/Items/IT_Condition.h"
 #include "Game/Items/LiquidFlow_G.h"
@@ -125,6 +127,19 @@ void ScriptManager_G::ActivateGame(const Game_ZHdl& game) {
     Node_Z* top = activated ? static_cast<Node_Z*>(activated->Root) : nullptr;
     if (generator && top && generator->GetDummyCount() == 0) generator->ParseHierarchy(top->GetHeadSon(), nullptr);
     SetLevelObjectsFromSave();
+    // The action prompts and the footprints draw in the activated world's scene pass; the prompts
+    // of the world's "ACTIONHELPER" nodes are read.
+    if (World_Z* world = g ? static_cast<World_Z*>(g->World) : nullptr) {
+        if (ActionHelper_G* helpers = dynamic_cast<ActionHelper_G*>(SceneManagers[1].GetPtr())) {
+            world->AddManipulatorSceneDraw(ManipulatorSceneDraw_ZHdl(helpers->GetHandle()));
+            helpers->Activate();
+            helpers->SharedDataInit(game);
+        }
+        if (FootPrints_G* prints = dynamic_cast<FootPrints_G*>(SceneManagers[2].GetPtr())) {
+            world->AddManipulatorSceneDraw(ManipulatorSceneDraw_ZHdl(prints->GetHandle()));
+            prints->Activate();
+        }
+    }
     // The ropes sag in the scene-draw manipulators' group and draw in the activated world's scene
     // pass (the rope list itself is LevelObjects_G's, read above).
     if (Ropes_G* ropes = dynamic_cast<Ropes_G*>(SceneManagers[3].GetPtr()))
@@ -170,6 +185,8 @@ void ScriptManager_G::GameReseted(const Game_ZHdl& game) {
 void ScriptManager_G::RemoveGame(const Game_ZHdl& game) {
     DeleteOmniForFX();
     LevelObjects_G::Forget(game);
+    if (ActionHelper_G* helpers = dynamic_cast<ActionHelper_G*>(SceneManagers[1].GetPtr())) helpers->Minimize();
+    if (FootPrints_G* prints = dynamic_cast<FootPrints_G*>(SceneManagers[2].GetPtr())) prints->Minimize();
     if (IT_Condition* conditions = dynamic_cast<IT_Condition*>(SceneManagers[6].GetPtr())) conditions->Minimize();
     if (Smell_G* smell = dynamic_cast<Smell_G*>(SceneManagers[4].GetPtr())) smell->ForgetSmellNodes();
     if (LiquidFlow_G* liquid = dynamic_cast<LiquidFlow_G*>(SceneManagers[5].GetPtr())) liquid->Minimize();
@@ -185,9 +202,11 @@ void ScriptManager_G::UpdateIndependentResources(const World_ZHdl& world) {
 void ScriptManager_G::StreamDone(const Game_ZHdl& game, const Node_ZHdl& node) {
     ParseHierarchy(node, false);
     if (TextGameDraw_G* texts = GetTextGameDraw()) texts->StreamDone(game, node);
+    if (ActionHelper_G* helpers = dynamic_cast<ActionHelper_G*>(SceneManagers[1].GetPtr())) helpers->StreamDone(game, node);
 }
 
 void ScriptManager_G::StreamRemoving(const Game_ZHdl& game, const Node_ZHdl& node) {
+    if (ActionHelper_G* helpers = dynamic_cast<ActionHelper_G*>(SceneManagers[1].GetPtr())) helpers->StreamRemoving(game, node);
     ParseHierarchy(node, true);
     if (TextGameDraw_G* texts = GetTextGameDraw()) texts->StreamRemoving(game, node);
 }

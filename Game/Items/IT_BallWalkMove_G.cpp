@@ -92,7 +92,7 @@ void IT_BallWalkMove_G::SetCreature(CreaturesMove_G* rider) {
     Rider = rider ? LodMove_ZHdl(rider->GetHandle()) : LodMove_ZHdl();
     IT_BallWalk_G* ball = dynamic_cast<IT_BallWalk_G*>(GetAgentPtr());
     if (ball) {
-        ball->Prompt.Disabled = 1;
+        ItemPromptSetDisabled(ball->Prompt, true);
         ball->EnableScriptFlag(BALLWALK_KEEP_AWAKE);
     }
     BallLandDelay = -1.0f;

@@ -195,7 +195,7 @@ int IT_BallWalk_G::CheckRespawn(behavior_state_type state, ABC_Behavior* bhv) {
                 n->EnableFlag(NODE_COLLIDES);
                 if (ObjectDatas_Z* od = n->GetObjectDatas()) od->DisableFlag(BALLWALK_ODATA_NO_DRAW);
                 if (m) m->EnableFlag(MOVE_FLAG_SWEEP_800);
-                Prompt.Disabled = 0;
+                ItemPromptSetDisabled(Prompt, false);
                 Respawning = false;
                 CheckRespawn(BHV_DEACTIVATE, nullptr);
                 return BHV_DEFAULT;

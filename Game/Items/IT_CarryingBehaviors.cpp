@@ -137,7 +137,7 @@ void IT_Carrying::HideToRespawn(bool withEffect, bool withSound) {
     if (ObjectMove_Z* m = GetMover()) m->DisableFlag(MOVE_FLAG_SWEEP_800);
     CheckRespawn(BHV_ACTIVATE, nullptr);
     CarryingSendTimed(this, CARRYING_MSG_RESPAWN, 1.0f);
-    Prompt.Disabled = 1;
+    ItemPromptSetDisabled(Prompt, true);
     TraceEvent("VANISHED", n);
 }
 
@@ -169,7 +169,7 @@ int IT_Carrying::CheckRespawn(behavior_state_type state, ABC_Behavior* bhv) {
                 CarryingPlay(kCarryingFxReturn, n, true);
                 SetSound(CARRYING_SOUND_RETURN, CarryingSoundMode);
                 TraceEvent("RETURNED", n);
-                Prompt.Disabled = 0;
+                ItemPromptSetDisabled(Prompt, false);
                 if (cm) {
                     cm->Countdown = -1.0f;
                     cm->RespawnColor();

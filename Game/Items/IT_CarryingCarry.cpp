@@ -87,7 +87,7 @@ void IT_Carrying::CarryObject(CreaturesMove_G* carrier) {
     Node_Z* n = GetNode();
     TraceEvent("TAKEN", n);
     if (n && (ItemFlags & ITEM_FLAG_STICK)) n->DisableFlag(NODE_COLLIDES);
-    Prompt.Disabled = 1;
+    ItemPromptSetDisabled(Prompt, true);
     if (TextId > 0) ShowObjectText();
     m->UpdateCollisionVolume(CarryingGameWorld(this), true);
     CheckCarryingSons(n ? n->GetParent() : nullptr);
@@ -170,7 +170,7 @@ void IT_Carrying::StopCarryObject(bool tilt, bool hide, f32 strength) {
         ObjectMoveData_Z record;
         FillThrowRecord(record, tilt, strength, ObjectMove_ZHdl(carrier->GetHandle()));
         if (carrier->GetCarrying().GetPtr()) carrier->ThrowCarrying(&record, -1);
-        Prompt.Disabled = 0;
+        ItemPromptSetDisabled(Prompt, false);
         if (GetAnimation(CARRYING_ANIM_DROPPED).GetPtr()) SetAnim(CARRYING_ANIM_DROPPED, 0);
         if (hide) {
             const bool fly = (ItemFlags & ITEM_FLAG_FLY) != 0;

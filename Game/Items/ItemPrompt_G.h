@@ -14,7 +14,7 @@ struct ItemPrompt_G {
     Node_ZHdl Node;             // the node it stands on
     BoneNode_Z* Bone = nullptr; // and the bone of its skeleton (null: the node)
     f32 Extra = 0.0f;           // the record's further float field
-    u32 DrawSwitch = 0;         // the draw switch word
+    u32 DrawSwitch = 0;         // the draw switch word: non-zero, the prompt offers the button
     bool HasOffset = false;     // the offset is used
     Vec3f Offset{0.0f, 0.0f, 0.0f};
     u8 Disabled = 0;            // 1 while the item cannot be used (carried, hidden)
@@ -24,3 +24,6 @@ struct ItemPrompt_G {
 // Hands the record to the level's prompt manager and marks it registered; a record without a
 // node is left unregistered (the prompt steps are then skipped).
 void ItemPromptRegister(ItemPrompt_G& prompt);
+// Switches the item's prompt off (or on again): the record's Disabled and the registered
+// prompt's hidden flag.
+void ItemPromptSetDisabled(ItemPrompt_G& prompt, bool disabled);

@@ -95,6 +95,7 @@ void RopePrompts(const ObjRopes_G& rope) {
         ItemPrompt_G prompt;
         prompt.Node = rope.NodeHdl;
         prompt.Extra = 0.1f;
+        prompt.DrawSwitch = 1;
         prompt.HasOffset = true;
         prompt.Offset = info.LocalPos;
         ItemPromptRegister(prompt);
@@ -136,6 +137,7 @@ void AddPointJump(Node_Z* node, BoneNode_Z* bone, ClassManager_Z& c) {
     prompt.Node = point->Node;
     prompt.Bone = bone;
     prompt.Extra = 0.1f;
+    prompt.DrawSwitch = 1;
     ItemPromptRegister(prompt);
 }
 

@@ -23,6 +23,7 @@
 #include "Game/Creatures/LevelObjectHooks_G.h"
 #include "Game/Framework/LevelObjectServices_G.h"
 #include "Game/Interface/ActionHelper_G.h"
+#include "Game/Items/ItemPrompt_G.h"
 #include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Items/IT_BallWalk_G.h"
 #include "Game/Items/IT_Bumper.h"
@@ -78,6 +79,7 @@ protected:
         };
         MissionVolumeAgent_G::PointJumpChecks = 0;
         ActionHelper_G::Calls = 0;
+        Helpers = std::make_unique<ActionHelper_G>();
         Ground = Surface({X0, 0, -20}, {0, 0, 40}, {X1 - X0, 0, 0}, CreatureWorld::FLOOR, "LOGROUND");
     }
     void TearDown() override {
@@ -85,6 +87,7 @@ protected:
         RemoveLevelObjectServices();
         RigBumperPlays().clear();
         MovingBone.reset();
+        Helpers.reset();
         CreatureRigTest::TearDown();
     }
 
@@ -125,6 +128,12 @@ protected:
         auto* p = static_cast<ObjPointJump_G*>(gData.ClassMgr->NewObject(Name_Z("ObjPointJump_G")).GetPtr());
         p->Node = Node_ZHdl(node->GetHandle());
         p->Bone = bone;
+        // Its prompt, as the level's walk registers one.
+        ItemPrompt_G prompt;
+        prompt.Node = p->Node;
+        prompt.Bone = bone;
+        prompt.DrawSwitch = 1;
+        ItemPromptRegister(prompt);
         return p;
     }
     // A point on a node at p.
@@ -242,6 +251,8 @@ protected:
     Node_Z* Ground = nullptr;
     Node_Z* PerchNode = nullptr;
     std::unique_ptr<BoneNode_Z> MovingBone;
+    // The prompts the points and bumpers register.
+    std::unique_ptr<ActionHelper_G> Helpers;
     Mat4x4 BoneMatrix;
     std::deque<BallRig> Balls;
 };

@@ -1,4 +1,7 @@
 // The game's start-up hooks: the build flags and the game's class rows.
+#include "Game/Interface/ActionHelper_G.h"
+#include "Game/Interface/FootPrints_G.h"
+#include "Game/Interface/InGameCreatures_G.h"
 #include "Game/Items/Ropes_G.h"
 #include "Game/Services/CreaturesMgr_G.h"
 #include "Game/Services/InGameFX_G.h"
@@ -173,6 +176,9 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         {"MenuManager_G", typeid(MenuManager_G)},
         {"PhysicWorld_G", typeid(PhysicWorld_G)},
         {"Ropes_G", typeid(Ropes_G)},
+        {"ActionHelper_G", typeid(ActionHelper_G)},
+        {"FootPrints_G", typeid(FootPrints_G)},
+        {"InGameCreatures_G", typeid(InGameCreatures_G)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,9 +186,6 @@ TEST_F(GameClassRows, NamesStandingForOtherClassesBuildThem) {
         ASSERT_NE(h.GetPtr(), nullptr);
         EXPECT_EQ(typeid(*h.GetPtr()), c.built);
     }
-    // A class still to come gives a null handle.
-    for (const char* name : {"FootPrints_G"})
-        EXPECT_EQ(Reg().NewObject(name).GetPtr(), nullptr) << name;
 }
 
 TEST_F(GameClassRows, TheLinkedBodiesStartWithTheirFactorAndTheHookFlagClear) {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include <memory>
+
 #include "Engine/Anim/PlayAnim_Z.h"
 #include "Engine/Scene/BoneNode_Z.h"
 #include "Engine/Scene/Skel_Z.h"
@@ -29,15 +31,16 @@ SkelBlock BumperSkel(s32) {
 
 class ItBumperAnimTest : public GuardTest {
 protected:
+    std::unique_ptr<ActionHelper_G> Helpers;
     void SetUp() override {
         GuardTest::SetUp();
         gData.ClassMgr->RegisterClass("IT_Bumper", "LightVolAnimatedAgent_Z", IT_Bumper::NewObject);
         gBumperSkelWithLink = true;
         SkelMaker = BumperSkel;
-        ActionHelper_G::RemoveAllActionHelpers();
+        Helpers = std::make_unique<ActionHelper_G>();
     }
     void TearDown() override {
-        ActionHelper_G::RemoveAllActionHelpers();
+        Helpers.reset();
         GuardTest::TearDown();
         IT_Bumper::instances.Flush();
     }
@@ -88,8 +91,8 @@ TEST_F(ItBumperAnimTest, TheLinkAndMagnetPointsGoThroughTheNodesMatrixAndTheProm
     EXPECT_FALSE(b->Prompt.HasOffset);
     EXPECT_EQ(b->Prompt.Kind, 0);
     EXPECT_FLOAT_EQ(b->Prompt.Extra, 0.1f);
-    ASSERT_EQ(ActionHelper_G::GetNbActionHelpers(), 1);
-    EXPECT_EQ(ActionHelper_G::GetActionHelper(0)->Node.GetPtr(), n);
+    ASSERT_EQ(Helpers->GetNbActionHelpers(), 1);
+    EXPECT_EQ(Helpers->GetActionHelperAt(0)->Node.GetPtr(), n);
 }
 
 TEST_F(ItBumperAnimTest, ASkeletonWithoutItsLinkNodeGivesNoLinkAndTheOutputsStay) {

@@ -38,14 +38,24 @@ TEST_F(LevelObjectsRigTest, VolumesArePromptsAndTheBallsRiderAreKept) {
     // Prompts by node and bone.
     Node_Z* node = LevelNode(Vec3f(190, 0, 0), "PROMPT");
     BoneNode_Z* bone = reinterpret_cast<BoneNode_Z*>(node);  // only compared, never read
-    ActionHelper_G::HideAllHelpersOnNode(node, nullptr, true);
-    ActionHelper_G::HideAllHelpersOnNode(node, bone, true);
-    EXPECT_TRUE(ActionHelper_G::AreHelpersHidden(node, nullptr));
-    EXPECT_TRUE(ActionHelper_G::AreHelpersHidden(node, bone));
-    ActionHelper_G::HideAllHelpersOnNode(node, bone, false);
-    EXPECT_FALSE(ActionHelper_G::AreHelpersHidden(node, bone));
-    EXPECT_TRUE(ActionHelper_G::AreHelpersHidden(node, nullptr));
-    ActionHelper_G::HideAllHelpersOnNode(nullptr, nullptr, true);  // no node: nothing
+    ActionHelper_G* helpers = ActionHelper_G::Get();
+    ASSERT_NE(helpers, nullptr);
+    ActionHelperInfos plain, onBone;
+    plain.Node = onBone.Node = Node_ZHdl(node->GetHandle());
+    onBone.Bone = bone;
+    onBone.UseOffset = 1;
+    onBone.Offset = Vec3f(0, 0.1f, 0);
+    helpers->AddActionHelper(plain);
+    helpers->AddActionHelper(onBone);
+    EXPECT_FALSE(helpers->AreHelpersHidden(node, nullptr));
+    helpers->HideAllHelpersOnNode(node, nullptr, true);
+    EXPECT_TRUE(helpers->AreHelpersHidden(node, nullptr));
+    EXPECT_TRUE(helpers->AreHelpersHidden(node, bone));
+    helpers->HideAllHelpersOnNode(node, bone, false);
+    EXPECT_FALSE(helpers->AreHelpersHidden(node, bone));
+    EXPECT_TRUE(helpers->GetActionHelperAt(0)->Hidden);
+    helpers->HideAllHelpersOnNode(nullptr, nullptr, true);  // no node: nothing
+    EXPECT_FALSE(helpers->GetActionHelperAt(1)->Hidden);
     // The ball: a rider takes it out of the collisions and off the landing delay; the turbo once.
     BallRig& b = Ball(Vec3f(195, 0.5f, 0));
     b.Node->EnableFlag(NODE_COLLIDES);

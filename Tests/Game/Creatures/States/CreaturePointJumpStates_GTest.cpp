@@ -134,7 +134,7 @@ TEST_F(CreaturePointJumpStatesTest, TheWaitHoldsTheCreatureOnAMovingPerchWithThe
     Enter(r, WAITPOINTJUMP, point);
     Step(PointDt);
     ASSERT_EQ(r.M->CurrentState, WAITPOINTJUMP);
-    EXPECT_TRUE(ActionHelper_G::AreHelpersHidden(PerchNode, MovingBone.get()));
+    EXPECT_TRUE(ActionHelper_G::Get()->AreHelpersHidden(PerchNode, MovingBone.get()));
     for (s32 i = 1; i <= 10; ++i) {
         MovePerch(Vec3f(195, 0.6f + 0.02f * i, -5 + 0.03f * i));
         Step(PointDt);
@@ -154,7 +154,7 @@ TEST_F(CreaturePointJumpStatesTest, TheWaitHoldsTheCreatureOnAMovingPerchWithThe
     EXPECT_FALSE(r.M->CurrentPointJump.GetPtr());
     EXPECT_EQ(point->TakeOffs, 1);
     EXPECT_EQ(point->LastAnim, ObjPointJump_G::POINT_ANIM_JUMPED);
-    EXPECT_FALSE(ActionHelper_G::AreHelpersHidden(PerchNode, MovingBone.get()));
+    EXPECT_FALSE(ActionHelper_G::Get()->AreHelpersHidden(PerchNode, MovingBone.get()));
 }
 
 TEST_F(CreaturePointJumpStatesTest, ThePromptsComeBackWhenAForcedChangeEndsTheWait) {
@@ -164,11 +164,11 @@ TEST_F(CreaturePointJumpStatesTest, ThePromptsComeBackWhenAForcedChangeEndsTheWa
     Steps(2, PointDt);
     Enter(r, WAITPOINTJUMP, point);
     Steps(3, PointDt);
-    ASSERT_TRUE(ActionHelper_G::AreHelpersHidden(node, nullptr));
+    ASSERT_TRUE(ActionHelper_G::Get()->AreHelpersHidden(node, nullptr));
     // The forced change clears the point before the wait's leaving call runs.
     r.M->ForceCurrentState(FALL);
     Step(PointDt);
-    EXPECT_FALSE(ActionHelper_G::AreHelpersHidden(node, nullptr)) << r.Dump();
+    EXPECT_FALSE(ActionHelper_G::Get()->AreHelpersHidden(node, nullptr)) << r.Dump();
     EXPECT_FALSE(r.M->PromptsHiddenOn.GetPtr());
 }
 

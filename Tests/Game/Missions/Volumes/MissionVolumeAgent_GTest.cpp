@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "Engine/Anim/AnimFrame_Z.h"
 #include "Game/Interface/ActionHelper_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
@@ -27,12 +29,13 @@ public:
     using LevelObjectsTest::Frozen;
 
 protected:
+    std::unique_ptr<ActionHelper_G> Helpers;
     void SetUp() override {
         LevelObjectsTest::SetUp();
-        ActionHelper_G::RemoveAllActionHelpers();
+        Helpers = std::make_unique<ActionHelper_G>();
     }
     void TearDown() override {
-        ActionHelper_G::RemoveAllActionHelpers();
+        Helpers.reset();
         if (HVBGameMgr_G* g = HVBGameMgr_G::GetCurrent()) g->GetConfig().Difficulty = 2;
         LevelObjectsTest::TearDown();
     }
@@ -275,15 +278,15 @@ TEST_F(MissionVolumeTest, InitVolumeFindsItsChildrenAndRefreshesTheirState) {
     EXPECT_TRUE(v->WinStarted);       // won: put at its end at once
     EXPECT_FALSE(v->OpenNotWonStarted);
     EXPECT_TRUE(v->LastVolumeWin);
-    ASSERT_EQ(ActionHelper_G::GetNbActionHelpers(), 1);
-    EXPECT_EQ(ActionHelper_G::GetActionHelper(0)->Node.GetPtr(), Named("ACTIONHELPER"));
-    EXPECT_EQ(ActionHelper_G::GetActionHelper(0)->Mission, def);
+    ASSERT_EQ(Helpers->GetNbActionHelpers(), 1);
+    EXPECT_EQ(Helpers->GetActionHelperAt(0)->Node.GetPtr(), Named("ACTIONHELPER"));
+    EXPECT_EQ(Helpers->GetActionHelperAt(0)->Mission, def);
     // The kind hides its sons, the volume node shown again.
     EXPECT_TRUE(Hidden(Named("OPEN")));
     EXPECT_FALSE(Hidden(Named("MISSION_GOTO1")));
     // A second read places no second prompt.
     v->Reset();
-    EXPECT_EQ(ActionHelper_G::GetNbActionHelpers(), 1);
+    EXPECT_EQ(Helpers->GetNbActionHelpers(), 1);
     // The hide volumes by kind: AbandonMission hides every child volume.
     Named("OPEN")->UnHide(false);
     Named("START")->UnHide(false);
