@@ -192,7 +192,7 @@ void InGamePlayer_G::HudSightAlarm() {
 
 s32 InGamePlayer_G::HudRadarTargets(HudRadarTarget* out, s32 max) {
     s32 n = 0;
-    for (s32 i = 0; i < MissionVolumeAgent_G::instances.GetSize() && n < max; ++i) {
+    for (s32 i = 0; i < static_cast<s32>(MissionVolumeAgent_G::instances.GetSize()) && n < max; ++i) {
         const MissionVolumeAgent_G* v = MissionVolumeAgent_G::instances[i];
         const MissionInfo_G* info = v ? MissionManager_G::GetMissionInfo(v->MissionType) : nullptr;
         if (!info || !info->OnRadar || !v->MissionDef || !v->MissionDef->IsOpened(false)) continue;

@@ -91,7 +91,10 @@ TEST(DemoItemsRun, TheHeroTakesTheRowInOrderIsRefusedTheHealthItemBreaksThreeCra
     const long punch = t.FirstIn("PUNCH", unsigned(second));
     ASSERT_GT(punch, 0);
     const long punched = ItemsFirst(t, "BROKEN", "CRATE_PUNCH");
-    EXPECT_EQ(punched, punch + 6);
+    // (0.12 s of game time: five or six frames after the state's frame, as its start falls on
+    // the game's clock.)
+    EXPECT_GE(punched, punch + 5);
+    EXPECT_LE(punched, punch + 6);
     const long inside = ItemsFirst(t, "COLLECTED", "GEM_IN");
     EXPECT_GE(inside, punched + 35);
     EXPECT_EQ(ItemsCount(t, "BROKEN"), 3u);

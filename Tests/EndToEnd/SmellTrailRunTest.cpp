@@ -122,10 +122,11 @@ TEST(SmellTrailRun, InTheCourseTheTrailLeadsToSmelloAndTheJetWashesThePlateAway)
     std::ofstream(disc.root / "User.vsc", std::ios::trunc) << WithoutMovie("COURSE.VSC");
     TempDir dir;
     const std::string input = dir.Path() + "/input.txt";
-    // Sniffing once the level is up; the jet has washed the plate away within 3 s of its start.
+    // Sniffing once the level is up (the course's start-up declares its missions first, a frame a
+    // line); the jet has washed the plate away within 3 s of its start.
     ASSERT_TRUE(progrun::WriteText(input, "120*.\n60*2\n"));
     const progrun::ProgramRun run =
-        progrun::Run("--headless --no-raster --frames 260 --disc " + disc.root.string() + " --input " + input, 180);
+        progrun::Run("--headless --no-raster --frames 300 --disc " + disc.root.string() + " --input " + input, 180);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "Smell trail: "), 1u) << run.err;
     EXPECT_EQ(progrun::Count(run.err, ", -6.0) to (-3.0, 0.0, 12.0)"), 1u) << run.err;
