@@ -18,39 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "Tests/Support/PngRead.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TestPaths.h"
 
 namespace {
 
-struct HudFrame {
-    std::vector<uint8_t> Rgb;
-    uint32_t W = 0, H = 0;
-    bool Ok = false;
-    const uint8_t* At(uint32_t x, uint32_t y) const { return &Rgb[(size_t(y) * W + x) * 3]; }
-    double Mean() const {
-        double s = 0;
-        for (uint8_t v : Rgb) s += v;
-        return Rgb.empty() ? 0.0 : s / double(Rgb.size());
-    }
-    // Pixels of a rectangle that pass a test.
-    template <class F> size_t Count(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, F&& f) const {
-        size_t n = 0;
-        for (uint32_t y = y0; y < y1 && y < H; ++y)
-            for (uint32_t x = x0; x < x1 && x < W; ++x)
-                if (f(At(x, y))) ++n;
-        return n;
-    }
-};
-
-HudFrame ReadHudFrame(const std::string& dir, unsigned frame) {
-    HudFrame p;
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame_%06u.png", frame);
-    p.Ok = pngread::ReadFile(dir + name, p.Rgb, p.W, p.H);
-    return p;
-}
+using HudFrame = capframe::Picture;
+HudFrame ReadHudFrame(const std::string& dir, unsigned frame) { return capframe::Read(dir, frame); }
 
 bool IsRed(const uint8_t* c) { return c[0] > 150 && c[1] < 70 && c[2] < 70; }
 bool IsWhite(const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }

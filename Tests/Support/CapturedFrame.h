@@ -16,6 +16,21 @@ struct Picture {
     std::vector<uint8_t> Rgb;
     uint32_t W = 0, H = 0;
     bool Ok = false;
+    const uint8_t* At(uint32_t x, uint32_t y) const { return &Rgb[(size_t(y) * W + x) * 3]; }
+    // The mean of every colour byte (0 for an empty picture).
+    double Mean() const {
+        double s = 0;
+        for (uint8_t v : Rgb) s += v;
+        return Rgb.empty() ? 0.0 : s / double(Rgb.size());
+    }
+    // The pixels of the rectangle [x0, x1) x [y0, y1), cut to the picture, for which f(rgb) holds.
+    template <class F> size_t Count(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, F&& f) const {
+        size_t n = 0;
+        for (uint32_t y = y0; y < y1 && y < H; ++y)
+            for (uint32_t x = x0; x < x1 && x < W; ++x)
+                if (f(At(x, y))) ++n;
+        return n;
+    }
 };
 
 // Frame n (from 1) of the capture directory; Ok false when it is missing or not a PNG.

@@ -1094,7 +1094,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             return error = options.Input + ": figure '" + first->Shows + "' is too big for one mesh record (" +
                            std::to_string(int(2 * kMaxPackedReach)) + " m)", false;
         const auto skinned = skinnedFigures.find(first->Shows);
-        figures[first->Shows] = skinned != skinnedFigures.end() ? skinned->second : ShownFigure{build.MeshNames[mesh][0], spheres[mesh][0], "", {}};
+        figures[first->Shows] = skinned != skinnedFigures.end() ? skinned->second : ShownFigure{build.MeshNames[mesh][0], spheres[mesh][0], "", {}, {}};
         libraryOnly[m] = true;
     }
 

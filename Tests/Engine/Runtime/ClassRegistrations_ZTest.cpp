@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Tests/Support/RegisteredClassesFixture.h"
+
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Anim/Particles_Z.h"
 #include "Engine/Wii/FlareDataGC_Z.h"
@@ -34,21 +36,8 @@
 
 namespace {
 
-class ClassRegistrations_Z : public ::testing::Test {
+class ClassRegistrations_Z : public RegisteredClassesTest {
 protected:
-    void SetUp() override {
-        ResetProgramState();
-        gData.ClassMgr = new ClassManager_Z;
-        RegisterClasses();
-    }
-    void TearDown() override {
-        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
-            if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
-        delete gData.ClassMgr;
-        gData.ClassMgr = nullptr;
-        ResetProgramState();
-    }
-    ClassManager_Z& Reg() { return *gData.ClassMgr; }
     s32 Index(const char* name) { return Reg().GetClassIndex(Name_Z(name)); }
     bool Inherits(const char* c, const char* base) { return Reg().IsObjectInherit(Name_Z(c), Name_Z(base)); }
 };

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Tests/Support/RegisteredClassesFixture.h"
+
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Render/InGameDatas_Z.h"
 #include "Engine/Runtime/Program/ClassRegistrations_Z.h"
@@ -97,21 +99,8 @@ TEST_F(FlagsText, WordsWithSomeLettersAndTheShippedText) {
     EXPECT_EQ(gData.PlatformFlags, first);
 }
 
-class GameClassRows : public ::testing::Test {
+class GameClassRows : public RegisteredClassesTest {
 protected:
-    void SetUp() override {
-        ResetProgramState();
-        gData.ClassMgr = new ClassManager_Z;
-        RegisterClasses();
-    }
-    void TearDown() override {
-        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
-            if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
-        delete gData.ClassMgr;
-        gData.ClassMgr = nullptr;
-        ResetProgramState();
-    }
-    ClassManager_Z& Reg() { return *gData.ClassMgr; }
     bool Inherits(const char* c, const char* base) { return Reg().IsObjectInherit(Name_Z(c), Name_Z(base)); }
 };
 

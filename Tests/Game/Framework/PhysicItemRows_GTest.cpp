@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Tests/Support/RegisteredClassesFixture.h"
+
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/Program/ClassRegistrations_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -20,22 +22,7 @@
 #include "Tests/Support/ProgramState.h"
 
 namespace {
-class PhysicItemRows : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetProgramState();
-        gData.ClassMgr = new ClassManager_Z;
-        RegisterClasses();
-    }
-    void TearDown() override {
-        for (u32 i = 0; i < gData.ClassMgr->GetCapacity(); ++i)
-            if (gData.ClassMgr->GetRecord(i).ObjPtr) gData.ClassMgr->DeleteHandle(gData.ClassMgr->GetRecordHandle(i));
-        delete gData.ClassMgr;
-        gData.ClassMgr = nullptr;
-        ResetProgramState();
-    }
-    ClassManager_Z& Reg() { return *gData.ClassMgr; }
-};
+class PhysicItemRows : public RegisteredClassesTest {};
 }  // namespace
 
 TEST_F(PhysicItemRows, TheBodiesAreBuiltUnderTheirParents) {
