@@ -14,7 +14,7 @@ void AnimationMaterial_Z::Load(AnimationMtlData_Z& data, ReadCursor_Z& cursor) {
 void AnimationMaterial_Z::UpdateCct(f32 t, const AnimationMtlData_Z& d, const AnimationConcatMtl_Z& c,
                                     AnimationMaterialKeyId_Z& k, Material_Z* m) {
     f32 f;
-    Vec3f v;
+    Vec3f v(0.0f, 0.0f, 0.0f);
     if (c.UCount) {
         k.U = static_cast<s16>(d.U.GetCctValue(c.UFirst, c.UCount, t, f, k.U));
         m->TexTranslation.x = f;

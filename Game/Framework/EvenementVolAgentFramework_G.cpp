@@ -156,7 +156,7 @@ void EvenementVolAgent_G::CheckUserDefine(const Agent_ZHdl& agent) {
         if (!strcasecmp(w[0], "PLAYMPEG")) {
             // The word goes into a console line and a disc path: a plain name only (reported otherwise).
             if (!GameCmd::IsLineName(w[1], 40, "Event volume PLAYMPEG") || !gData.Cons) continue;
-            char command[64];
+            char command[96];
             std::snprintf(command, sizeof command, "ChoosePlayMovie %s", w[1]);
             gData.Cons->InterpCommand(command, 0);
         } else if (!strcasecmp(w[0], "PLAYRTC")) {

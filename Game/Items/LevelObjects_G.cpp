@@ -39,7 +39,7 @@ void LevelObjectsRegister(ClassManager_Z& c) {
 // True for the names a jump point's node takes: "POINT_JUMP", "POINT_JUMP0" to "POINT_JUMP99".
 bool IsPointJumpName(const Name_Z& name) {
     if (name == Name_Z("POINT_JUMP")) return true;
-    char text[16];
+    char text[24];
     for (int i = 0; i < 100; ++i) {
         std::snprintf(text, sizeof text, "POINT_JUMP%d", i);
         if (name == Name_Z(text)) return true;
@@ -154,7 +154,7 @@ void LevelObjectsPoints(Node_Z* node, ClassManager_Z& c) {
     PlayAnim_Z* player = agent ? agent->GetAnimPlayer() : nullptr;
     Skel_Z* skel = player ? player->GetSkel() : nullptr;
     if (!skel || !gData.AnimationMgr) return;
-    char name[16];
+    char name[24];
     for (int i = 0; i < 10; ++i) {
         std::snprintf(name, sizeof name, "POINT_JUMP%d", i);
         const s32 id = gData.AnimationMgr->GetNodeByName(Name_Z(name));

@@ -21,7 +21,7 @@ void FXVolumeAgent_G::RegisterWithGame(Game_ZHdl& game) {
     if (EXT_Getparameter(node, "MINSPEED", word, -1, nullptr, nullptr)) MinSpeed = static_cast<f32>(std::atof(word)) / 3.6f;
     word[0] = '\0';
     if (EXT_Getparameter(node, "FX", word, -1, nullptr, nullptr) && word[0]) {
-        std::snprintf(Effect, sizeof Effect, "%s", word);
+        std::snprintf(Effect, sizeof Effect, "%.*s", static_cast<int>(sizeof Effect - 1), word);
         EffectName = Name_Z(Effect);
     }
 }

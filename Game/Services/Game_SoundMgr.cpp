@@ -38,7 +38,7 @@ void Game_SoundMgr::SetGame(const Game_ZHdl& game) {
             if (made.GetPtr()) g->DeleteAgentOfSystemObject(made);
             break;
         }
-        if (Emitters.Add(emitter) < 0) break;
+        if (Emitters.Add(emitter) == ~0u) break;
         emitter->EnableScriptFlag(AGENT_FLAG_RESTORE_KEEPS);
         emitter->DisableScriptFlag(AGENT_FLAG_SUSPEND_KEEPS);
         emitter->Suspend();
@@ -53,17 +53,17 @@ void Game_SoundMgr::SetGame(const Game_ZHdl& game) {
 void Game_SoundMgr::UnregistredFromGame(const Agent_ZHdl& agent) {
     const BaseObject_Z* leaving = agent.GetPtr();
     if (!leaving) return;
-    for (s32 i = 0; i < Emitters.GetSize(); ++i)
+    for (s32 i = 0; i < GetNbEmitters(); ++i)
         if (static_cast<BaseObject_Z*>(Emitters[i]) == leaving) Emitters[i] = nullptr;
 }
 
 void Game_SoundMgr::Reset() {
-    for (s32 i = 0; i < Emitters.GetSize(); ++i)
+    for (s32 i = 0; i < GetNbEmitters(); ++i)
         if (IT_SOUND* e = GetEmitter(i)) e->Reset();
 }
 
 void Game_SoundMgr::Update(f32 dt) {
-    const s32 n = Emitters.GetSize();
+    const s32 n = GetNbEmitters();
     for (s32 i = 0; i < n; ++i)
         if (IT_SOUND* e = Emitters[i])
             if (!e->UpdateDT(dt)) e->Reset();
@@ -72,15 +72,15 @@ void Game_SoundMgr::Update(f32 dt) {
 void Game_SoundMgr::PlaySoundWithAgent(Agent_ZHdl agent, s32 id, f32 volume, f32 pitch, bool fadeIn, bool restart, f32 range) {
     Agent_Z* a = agent;
     IT_SOUND* chosen = nullptr;
-    for (s32 i = 0; i < Emitters.GetSize() && !chosen; ++i)
+    for (s32 i = 0; i < GetNbEmitters() && !chosen; ++i)
         if (IT_SOUND* e = GetEmitter(i); e && e->IsSoundWithAgent(a) && e->Range == range) chosen = e;
-    for (s32 i = 0; i < Emitters.GetSize() && !chosen; ++i)
+    for (s32 i = 0; i < GetNbEmitters() && !chosen; ++i)
         if (IT_SOUND* e = GetEmitter(i); e && e->Sounds.GetSize() == 0) chosen = e;
     if (chosen) chosen->PlaySoundWithAgent(agent, id, volume, pitch, fadeIn, restart, range);
 }
 
 void Game_SoundMgr::UpdateAgent(Agent_ZHdl agent) {
     Agent_Z* a = agent;
-    for (s32 i = 0; i < Emitters.GetSize(); ++i)
+    for (s32 i = 0; i < GetNbEmitters(); ++i)
         if (IT_SOUND* e = GetEmitter(i); e && e->IsSoundWithAgent(a)) e->UpdateAgent(a);
 }

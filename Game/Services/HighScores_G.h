@@ -38,7 +38,7 @@ struct Name {
     explicit Name(const char* text) { Set(text); }
     void Set(const char* text) {
         std::memset(Text, 0, SIZE);
-        if (text) std::strncpy(Text, text, SIZE - 1);
+        if (text) std::memcpy(Text, text, std::strlen(text) < SIZE - 1 ? std::strlen(text) : SIZE - 1);
     }
     void Empty() { std::memset(Text, 0, SIZE); }
     bool IsEmpty() const { return Text[0] == 0; }

@@ -52,7 +52,7 @@ struct MissionNameIds {
         for (s32 t = 0; t < 37; ++t)
             for (s32 n = 1; n <= 24; ++n) {
                 char base[40];
-                char text[48];
+                char text[56];
                 std::snprintf(base, sizeof base, "MISSION_%s", kMissionNames[t]);
                 std::snprintf(text, sizeof text, "%s%d", base, static_cast<int>(n));
                 Ids[t][n - 1] = Name_Z(text).ID;

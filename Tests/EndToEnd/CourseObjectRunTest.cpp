@@ -311,7 +311,7 @@ TEST(CourseObjectRun, TheEnemyNoticesTheHeroSwitchesToItsChaseAndItsChargeKnocks
     ASSERT_GT(notice, long(kObjectIdle)) << t.EnemyStatesBetween(0, 0, kEnemyFrames);
     // Nothing but the patrol before, the hero within its sight when it notices.
     for (const traceread::EnemyLine& e : t.Enemies)
-        if (long(e.Frame) < notice) EXPECT_EQ(e.Command, kGoRound) << "frame " << e.Frame;
+        if (long(e.Frame) < notice) { EXPECT_EQ(e.Command, kGoRound) << "frame " << e.Frame; }
     const traceread::EnemyLine* noticing = t.EnemyAt(0, unsigned(notice));
     const traceread::Line* hero = t.At(unsigned(notice));
     ASSERT_TRUE(noticing && hero && hero->HasCreature);
@@ -323,7 +323,7 @@ TEST(CourseObjectRun, TheEnemyNoticesTheHeroSwitchesToItsChaseAndItsChargeKnocks
     // Lent where the camera sees it, 6 m before the hero, it is drawn on every frame up to the
     // charge that reaches him (which takes it past him, out of the camera's view).
     for (const traceread::EnemyLine& e : t.Enemies)
-        if (long(e.Frame) < hit) EXPECT_TRUE(e.Drawn) << "frame " << e.Frame;
+        if (long(e.Frame) < hit) { EXPECT_TRUE(e.Drawn) << "frame " << e.Frame; }
     // Its skinned figure's clips time the states (Data/characters/enemy): NOTICE lasts its clip's
     // 0.6 s, then the charge's wind-up (animation 117) its 0.4 s, at 50 frames a second.
     long noticeFrames = 0;
@@ -344,7 +344,7 @@ TEST(CourseObjectRun, TheEnemyNoticesTheHeroSwitchesToItsChaseAndItsChargeKnocks
     EXPECT_LE(knocked, hit + 2);
     EXPECT_GT(t.EnemyFirstIn(0, "ATTACKSUCCESS", unsigned(hit)), hit);
     for (const traceread::EnemyLine& e : t.Enemies)
-        if (long(e.Frame) >= notice) EXPECT_EQ(e.Command, kChase) << "frame " << e.Frame;
+        if (long(e.Frame) >= notice) { EXPECT_EQ(e.Command, kChase) << "frame " << e.Frame; }
     // The hero stands again afterwards.
     const traceread::Line* last = t.At(kEnemyFrames - 1);
     ASSERT_TRUE(last && last->HasCreature);
@@ -388,9 +388,10 @@ TEST(CourseObjectRun, TheGroupHidesFreezesAndWakesAsTheHeroNearsItsZone) {
         const traceread::GroupLine& g = t.Groups[i];
         EXPECT_EQ(g.Zone, 0);
         EXPECT_EQ(g.Members, 4);
-        if (long(g.Frame) >= active) EXPECT_FALSE(g.Hidden || g.Frozen) << "frame " << g.Frame;
-        if (i > 0 && t.Groups[i - 1].Hidden == g.Hidden && long(g.Frame) >= hidden)
+        if (long(g.Frame) >= active) { EXPECT_FALSE(g.Hidden || g.Frozen) << "frame " << g.Frame; }
+        if (i > 0 && t.Groups[i - 1].Hidden == g.Hidden && long(g.Frame) >= hidden) {
             EXPECT_EQ(g.Drawn, g.Hidden ? 0 : g.Members) << "frame " << g.Frame;
+        }
     }
     const traceread::Line* last = t.At(kGroupFrames - 1);
     ASSERT_TRUE(last && last->HasCreature);

@@ -74,7 +74,7 @@ TEST(DemoExitsRun, TheDoorwayAsksTheQuestionTheRowPlaysTheHintMovieAndTheSignSho
     const traceread::Line* previous = nullptr;
     for (const traceread::Line& l : left.Trace.Lines) {
         if (!l.HasCreature) continue;
-        if (previous) EXPECT_LT(std::hypot(l.X - previous->X, l.Z - previous->Z), 0.2) << "frame " << l.Frame;
+        if (previous) { EXPECT_LT(std::hypot(l.X - previous->X, l.Z - previous->Z), 0.2) << "frame " << l.Frame; }
         previous = &l;
     }
     ASSERT_NE(previous, nullptr);

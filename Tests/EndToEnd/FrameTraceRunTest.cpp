@@ -46,7 +46,7 @@ TEST(FrameTraceRun, OneLineAFrameAndTheHeroAdvancesWithTheStick) {
     EXPECT_FALSE(before->State.empty());
     // Every frame with the hero says how far the game's time moved on.
     for (const traceread::Line& l : t.Lines)
-        if (l.HasCreature) ASSERT_GT(l.Step, 0.0) << l.Frame;
+        if (l.HasCreature) { ASSERT_GT(l.Step, 0.0) << l.Frame; }
     // Pushed: he moves (along the camera's front, +z in the demo level), walking or running.
     const traceread::Line* pushed = t.At(kTracePushEnd);
     ASSERT_TRUE(pushed && pushed->HasCreature);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Runtime/Console_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"

@@ -113,7 +113,7 @@ TEST_F(SaveGameRun, SaveLoadAndADamagedSlot) {
     const std::vector<uint8_t> second = Slot();
     ASSERT_EQ(second.size(), first.size());
     for (size_t i = 0; i < saved.N; ++i)
-        if (i < 20 || i >= 28) ASSERT_EQ(second[i], first[i]) << "byte " << i;
+        if (i < 20 || i >= 28) { ASSERT_EQ(second[i], first[i]) << "byte " << i; }
     EXPECT_TRUE(Decode(second).ChecksumOk);
 
     // One payload byte flipped: the load refuses the file with one line, the save writes the

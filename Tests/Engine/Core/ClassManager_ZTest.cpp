@@ -200,7 +200,7 @@ TEST_F(ClassManager_ZTest, ResourceByPath) {
 
 TEST_F(ClassManager_ZTest, MinimizeKeepsLookupsWorking) {
     for (int i = 0; i < 40; ++i) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "Extra%d_Z", i);
         Reg().RegisterClass(name, "CountedRes", CountedRes::New);
     }

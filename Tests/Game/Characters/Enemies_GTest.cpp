@@ -22,7 +22,7 @@
 namespace {
 // The particle manager in use during these tests: it keeps the last play.
 struct EnemiesParticles : GameParticleMgr_G {
-    bool PlayParticle(const Name_Z& name, Node_Z* node, bool always, const Vec3f* pos, s32 bone, Skel_Z* skel) override {
+    bool PlayParticle(const Name_Z& name, Node_Z* node, bool, const Vec3f*, s32, Skel_Z*) override {
         ++Plays;
         LastName = name;
         LastNode = node;

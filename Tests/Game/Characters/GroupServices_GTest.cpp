@@ -16,7 +16,7 @@
 namespace {
 // The particle manager in use during these tests: it keeps the last play.
 struct GroupServicesParticles : GameParticleMgr_G {
-    bool PlayParticle(const Name_Z& name, Node_Z* node, bool always, const Vec3f* pos, s32 bone, Skel_Z* skel) override {
+    bool PlayParticle(const Name_Z& name, Node_Z* node, bool always, const Vec3f*, s32 bone, Skel_Z*) override {
         ++Plays;
         LastName = name;
         LastNode = node;

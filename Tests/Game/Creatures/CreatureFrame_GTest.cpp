@@ -69,7 +69,7 @@ TEST_F(CreatureFrameTest, TimeSinceStateCountsFromEachStatesLastRun) {
     EXPECT_NEAR(m->TimeSinceState[WAIT], 0.5f, 1e-5f);
     EXPECT_EQ(m->TimeSinceState[WALK], 0.0f);
     for (s32 s = 0; s < MOVE_STATE_COUNT; ++s)
-        if (s != WAIT && s != WALK) EXPECT_EQ(m->TimeSinceState[s], -1.0f) << s;
+        if (s != WAIT && s != WALK) { EXPECT_EQ(m->TimeSinceState[s], -1.0f) << s; }
     // A requested state outside the table resets no entry (and writes none out of bounds).
     m->SetCurrentState(static_cast<MOVE_STATES>(MOVE_STATE_COUNT + 7));
     m->Update_Master(Dt);
@@ -165,7 +165,7 @@ TEST_F(CreatureFrameTest, TheWaterImpactIsForcedOnlyWhenEveryConditionHolds) {
         p->PointJumpTime = 5.0f;  // a forced state resets it
         Frame(p);
         EXPECT_EQ(p->PointJumpTime == -1.0f, r.Forced) << r.What;
-        if (r.Forced) EXPECT_EQ(p->GetCurrentState(), IMPACTWATER) << r.What;
+        if (r.Forced) { EXPECT_EQ(p->GetCurrentState(), IMPACTWATER) << r.What; }
         p->FastNode->EnableFlag(NODE_HIDDEN);
         p->SetCurrentState(INACTIVE);
     }
@@ -479,7 +479,7 @@ TEST_F(CreatureFrameTest, SphereHitsCountAsWallsByTheirRules) {
         c.Node = Level.Wall;
         EXPECT_TRUE(m->UpdateCollisionSphereFlag(c, c.Pos));
         EXPECT_EQ(m->WallHit, r.Wall) << r.What;
-        if (r.Wall) EXPECT_EQ(m->WallHitNormal, r.Normal) << r.What;
+        if (r.Wall) { EXPECT_EQ(m->WallHitNormal, r.Normal) << r.What; }
         EXPECT_EQ(m->SphereHitObject, static_cast<void*>(Level.Wall)) << r.What;
         EXPECT_EQ(m->SphereHitFlags[0], 0x5u) << r.What;
         EXPECT_EQ(m->SphereHitFlags[1], static_cast<u32>(r.Flags)) << r.What;

@@ -338,7 +338,7 @@ TEST_F(CreatureSpeedTest, AStillNonPlayerSleepsButForOneFrameEveryHalfSecond) {
         EXPECT_LE(later[k] - later[k - 1], 26);
     }
     // Asleep: no refresh pass either.
-    if (awake.back() != 149) EXPECT_EQ(e->GetMoveFlagsLow() & (CMOVE_LOW_NEAR_PASSES | CMOVE_LOW_WORLD_COLLISION), 0u);
+    if (awake.back() != 149) { EXPECT_EQ(e->GetMoveFlagsLow() & (CMOVE_LOW_NEAR_PASSES | CMOVE_LOW_WORLD_COLLISION), 0u); }
     // A moving one, a player, or the frame without its cost controls never sleeps.
     CreaturesMove_G* p = Rigged("Player_G", Vec3f(3, 0, 0), "RAT");
     p->SetCurrentState(WAIT);
@@ -376,8 +376,8 @@ TEST_F(CreatureSpeedTest, TheCameraDistanceCountersOfDrawnAndUndrawnNodes) {
         EXPECT_EQ(m->SpeedCounter, r.Counter) << r.Distance;
         EXPECT_EQ(m->SpeedBytes[2], r.Far) << r.Distance;
         // Not drawn: no shadow pass.
-        if (!r.Drawn) EXPECT_EQ(m->GetMoveFlagsLow() & CMOVE_LOW_SHADOW, 0u);
-        if (r.Counter == 2) EXPECT_EQ(m->GetMoveFlagsLow() & 0x54000u, 0x54000u);
+        if (!r.Drawn) { EXPECT_EQ(m->GetMoveFlagsLow() & CMOVE_LOW_SHADOW, 0u); }
+        if (r.Counter == 2) { EXPECT_EQ(m->GetMoveFlagsLow() & 0x54000u, 0x54000u); }
     }
 }
 

@@ -147,7 +147,7 @@ TEST_F(InGame3DTest, MarkHandlesKeepsEveryObjectThroughACollection) {
     const BaseObject_ZHdl handles[] = {view.GetInGameObject(), view.ObjectNode, view.Light, view.LightNode, view.Anim};
     view.MarkHandles();
     for (const BaseObject_ZHdl& h : handles)
-        if (h.GetPtr()) EXPECT_NE(c.IsMarked(h), 0);
+        if (h.GetPtr()) { EXPECT_NE(c.IsMarked(h), 0); }
     EXPECT_NE(c.IsMarked(view.OmniNodes[0]), 0);  // through the tree
 }
 

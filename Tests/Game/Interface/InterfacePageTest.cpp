@@ -74,7 +74,7 @@ TEST_F(InterfacePageTest, SetHidedAndTouchPageMoveBetweenTheFiveStates) {
             case TOUCH_WAKE: page.TouchPage(true); break;
         }
         EXPECT_EQ(page.State, c.To);
-        if (c.Do == TOUCH || c.Do == TOUCH_WAKE) EXPECT_EQ(page.ShownTime, 0.0f);
+        if (c.Do == TOUCH || c.Do == TOUCH_WAKE) { EXPECT_EQ(page.ShownTime, 0.0f); }
     }
 }
 

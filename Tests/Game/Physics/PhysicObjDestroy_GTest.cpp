@@ -160,7 +160,7 @@ TEST_F(DestroyTest, TheRollingLoopReachesTheSoundManagerAtItsVolume) {
         ASSERT_GE(t, 0);
         EXPECT_NEAR(sounds.GetTrack(t).VolumeFactor, st.volume, 1e-5f);
         // A loop already playing is not started again.
-        if (first >= 0) EXPECT_EQ(t, first);
+        if (first >= 0) { EXPECT_EQ(t, first); }
         first = t;
     }
     gData.SoundMgr = saved;
@@ -223,7 +223,7 @@ TEST_F(DestroyTest, FieldsWearTheResistanceDownThenTheDelayRuns) {
             ++more;
         }
         EXPECT_EQ(c.delay < 0.0f ? 0 : more, c.framesToExplode);
-        if (c.delay < 0.0f) EXPECT_EQ(b->ExplodeTimer, -1.0f);
+        if (c.delay < 0.0f) { EXPECT_EQ(b->ExplodeTimer, -1.0f); }
     }
     // The default resistance of -1: fields do nothing.
     PhysicObj_G* b = Body();

@@ -35,7 +35,7 @@ TEST(SaveChecksum, IsTheMostSignificantBitFirstCrcWithLettersFolded) {
         if (caseOnly) EXPECT_EQ(SaveFileChecksum(file.data()), sum);
         else EXPECT_NE(SaveFileChecksum(file.data()), sum);
         file[at] = static_cast<u8>((was >= 'a' && was <= 'z') || (was >= 'A' && was <= 'Z') ? was ^ 0x20 : was);
-        if (file[at] != was) EXPECT_EQ(SaveFileChecksum(file.data()), sum);  // a letter's other case
+        if (file[at] != was) { EXPECT_EQ(SaveFileChecksum(file.data()), sum); }  // a letter's other case
         file[at] = was;
     }
     // The trailer: ")" then the checksum of everything before it.

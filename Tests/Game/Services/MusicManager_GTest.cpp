@@ -156,10 +156,10 @@ TEST_F(MusicTest, EveryStateStepsAsItsRowSays) {
         EXPECT_EQ(music.MusicState, r.next) << what;
         EXPECT_EQ(sound.Calls, r.calls) << what;
         EXPECT_EQ(music.MusicStarted, r.startedAfter) << what;
-        if (r.state == 1) EXPECT_FALSE(music.ZoneChanged) << what;
-        if (r.next == 0 && r.state != 0) EXPECT_EQ(music.SilenceTime, 0.0f) << what;
-        if (r.state == 0) EXPECT_FLOAT_EQ(music.SilenceTime, r.silence + 0.1f) << what;
-        if (r.state == 13) EXPECT_EQ(music.JingleId, JINGLE_NONE) << what;
+        if (r.state == 1) { EXPECT_FALSE(music.ZoneChanged) << what; }
+        if (r.next == 0 && r.state != 0) { EXPECT_EQ(music.SilenceTime, 0.0f) << what; }
+        if (r.state == 0) { EXPECT_FLOAT_EQ(music.SilenceTime, r.silence + 0.1f) << what; }
+        if (r.state == 13) { EXPECT_EQ(music.JingleId, JINGLE_NONE) << what; }
     }
 }
 

@@ -308,7 +308,7 @@ TEST_F(TextGameDrawTest, LinesAndNumbers) {
         AssertCapture reports;
         f32 a = -1, b = -1, d = -1;
         EXPECT_EQ(TextGameDraw_G::GetParam(c.line.c_str(), a, b, d), c.count);
-        if (c.line.size() < 100) EXPECT_EQ(a, c.first);
+        if (c.line.size() < 100) { EXPECT_EQ(a, c.first); }
         EXPECT_EQ(b, c.second);
         EXPECT_EQ(d, c.third);
         EXPECT_EQ(reports.records.size(), c.line.size() > 512 ? 1u : 0u);

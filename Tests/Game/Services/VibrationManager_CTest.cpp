@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Runtime/Console_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/ManipulatorManager_Z.h"
 #include "Engine/Wii/HomeButtonMgr_Z.h"

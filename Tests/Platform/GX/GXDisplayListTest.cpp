@@ -278,6 +278,7 @@ TEST(GXDisplayList, BadListsStopAtTheirEndAndAreReported) {
         return w.Vector();
     };
     std::vector<u8> truncated = tri();
+    ASSERT_GT(truncated.size(), 5u);
     truncated.resize(truncated.size() - 5);
     const std::vector<u8> one = tri();
     std::vector<u8> unknown = one;

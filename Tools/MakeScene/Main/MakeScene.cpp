@@ -33,7 +33,8 @@ bool WritePng(const std::string& path, const scenetext::Texture& t, std::string&
     ToolOutput file(path);
     if (!file.Open()) return error = file.Error(), false;
     error = path + ": cannot be written";
-    FILE* f = std::fopen(file.TempPath().c_str(), "wb");
+    // volatile: the file is closed after a longjmp out of the PNG writer.
+    FILE* volatile f = std::fopen(file.TempPath().c_str(), "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;

@@ -290,7 +290,7 @@ TEST_F(CreatureBallStatesTest, JumpingOffLeavesTheBallForFiveSecondsAndTwoPlayer
             // The ball's next frame took the release: a one-player level bursts it.
             EXPECT_EQ(b.Move->BallLandDelay, -1.0f);
             EXPECT_EQ(b.Agent->Respawning, row.Players <= 1);
-            if (row.Players <= 1) EXPECT_FALSE(b.Agent->CanLand(b.Move->GetTop(), Node_ZHdl()));
+            if (row.Players <= 1) { EXPECT_FALSE(b.Agent->CanLand(b.Move->GetTop(), Node_ZHdl())); }
         } else {
             EXPECT_EQ(b.Move->GetRider(), r.M);
         }

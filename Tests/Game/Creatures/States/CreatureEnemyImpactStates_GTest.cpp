@@ -153,7 +153,7 @@ TEST_F(CreatureEnemyImpactTest, TheImpactEffectIsTheNodesWordAndNoneWhenEmpty) {
         SCOPED_TRACE(row.What);
         const std::vector<RigEvent> fx = EventsOf("fx");
         ASSERT_EQ(static_cast<s32>(fx.size()), row.Effects);
-        if (row.Effects) EXPECT_EQ(fx[0].Id, static_cast<s32>(Name_Z(row.Name.c_str()).GetID()));
+        if (row.Effects) { EXPECT_EQ(fx[0].Id, static_cast<s32>(Name_Z(row.Name.c_str()).GetID())); }
     }
 }
 
@@ -318,13 +318,13 @@ TEST_F(CreatureEnemyImpactTest, TheDeathDropsOnceVanishesAndKillsOnce) {
         const f32 u = 1.0f - F->M->StateWorkValue2;
         const f32 k = u * u;
         EXPECT_LE(F->M->StateWorkValue2, 1.0f);
-        if (data) EXPECT_NEAR(data->GetDfltColor().a, k, 1e-5f);
+        if (data) { EXPECT_NEAR(data->GetDfltColor().a, k, 1e-5f); }
         const f32 want = k * (1.0f + 0.5f * O_Sin(4.712389f * (1.0f - k)));
         EXPECT_NEAR(node->GetScale(), want > 1e-6f ? want : 1e-6f, 1e-6f);
         largest = node->GetScale() > largest ? node->GetScale() : largest;
         const f32 t = F->M->StateWorkValue2;
         if (t > 0.52f && (node->GetFlag() & NODE_COLLIDES)) collidedLate = true;
-        if (t < 0.48f) EXPECT_TRUE(node->GetFlag() & NODE_COLLIDES);
+        if (t < 0.48f) { EXPECT_TRUE(node->GetFlag() & NODE_COLLIDES); }
     }
     EXPECT_TRUE(F->M->Dead);
     EXPECT_GT(largest, 1.1f);  // swells early
@@ -333,7 +333,7 @@ TEST_F(CreatureEnemyImpactTest, TheDeathDropsOnceVanishesAndKillsOnce) {
     EXPECT_EQ(DropAt, Vec3f(X + 1.0f, 0, 2.0f));
     EXPECT_EQ(Kills, 1) << F->Dump();
     EXPECT_EQ(node->GetScale(), 1e-6f);
-    if (data) EXPECT_EQ(data->GetDfltColor().a, 0.0f);
+    if (data) { EXPECT_EQ(data->GetDfltColor().a, 0.0f); }
     // The kill came once the vanish had passed 1.0 s.
     const std::vector<RigEvent> kills = EventsOf("kill");
     ASSERT_EQ(kills.size(), 1u);

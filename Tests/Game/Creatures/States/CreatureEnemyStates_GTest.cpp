@@ -538,7 +538,7 @@ TEST_F(CreatureEnemyStatesTest, TheChargeStopsOnBreakablesAndHitsOnlyAPlayerNotS
         }
         SCOPED_TRACE(row.What);
         EXPECT_EQ(F->M->CurrentState, row.End) << F->Dump();
-        if (row.Swinging) EXPECT_EQ(H->M->CurrentState, CARRYUSESTICK) << H->Dump();
+        if (row.Swinging) { EXPECT_EQ(H->M->CurrentState, CARRYUSESTICK) << H->Dump(); }
         EXPECT_EQ(hit, !row.Breakable && !row.Swinging);
         if (row.Breakable) {
             // Stopped in the first frame of the run: each breakable tested once, in order.
@@ -640,7 +640,7 @@ TEST_F(CreatureEnemyStatesTest, TheTrapSnapHoldsStill) {
     ASSERT_GE(end, 0);
     EXPECT_NEAR(static_cast<f32>(end) * Dt, 0.4f, 1.5f * Dt);
     for (const RigFrame& f : F->Frames)
-        if (f.State == TAPETTEATTACK) EXPECT_EQ(f.TotalSpeed, VEC3F_NULL);
+        if (f.State == TAPETTEATTACK) { EXPECT_EQ(f.TotalSpeed, VEC3F_NULL); }
     EXPECT_NEAR((F->M->FramePos - at).GetNorm2(), 0.0f, 1e-6f);
 }
 

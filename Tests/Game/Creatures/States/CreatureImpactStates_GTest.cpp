@@ -289,7 +289,7 @@ TEST_F(CreatureImpactStatesTest, TheFireRunsOwnExits) {
         EXPECT_EQ(r.M->CurrentState, row.Next) << r.Dump();
         EXPECT_EQ(CountSound("stopsound", 8), 1);
         // The tilt is the run's own (the slides tilt again on their own).
-        if (row.Next == FALL) EXPECT_FALSE(r.M->StateCollisionFlags[1]);
+        if (row.Next == FALL) { EXPECT_FALSE(r.M->StateCollisionFlags[1]); }
     }
 }
 
