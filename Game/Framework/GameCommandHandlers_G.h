@@ -6,9 +6,6 @@
 #pragma once
 
 namespace GameCmd {
-// The menu script's commands answer false until the menu subsystem gives them their handlers.
-bool MenuScriptCommand();
-
 bool SetGameLogicAgent();
 bool CAMDebug();
 bool DebugMC();

@@ -10,6 +10,7 @@
 #include "Game/Framework/PlayerServices_G.h"
 #include "Game/Services/SaveServices_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Menus/MenuScriptCommands.h"
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 
@@ -51,7 +52,8 @@ void RegisterGameClasses() {
 }
 
 void RegisterGameCommands() {
-    // The menu script's commands join here, before the game's own.
+    // Eight of the menu script's commands first; the game's table holds the other 34.
+    RegisterMenuCommand();
     RegisterUserCommand();
     RegisterLevelFlowCommands();
 }

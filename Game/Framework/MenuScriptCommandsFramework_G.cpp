@@ -37,6 +37,7 @@ namespace MenuScript {
 bool StartMENUDefinition() {
     ScriptManager_G* scripts = ScriptManager_G::Get();
     if (scripts && !scripts->MenuScript) KeepPackedMenuScript(*scripts);
+    BeginPass();
     menuPlafeforme = MENU_PLATFORM_ALL;
     if (MenuManager_G* menus = currentMenuManager) menus->ResetStyles();
     currentPlafeforme = MENU_PLATFORM_REVO;

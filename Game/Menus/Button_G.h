@@ -100,6 +100,19 @@ public:
     void SetCyclicAnimated(bool on) { CyclicAnimated = on ? 1 : 0; }
     void SetAutoShrinkBox() { AutoShrinkBox = 1; }
     void SetScrollPos(f32 pos) { ScrollPos = pos; }
+    // The flags the menu script sets, read back (its checks and the passes' comparisons).
+    bool IsBlinking() const { return Blinking != 0; }
+    f32 GetBlinkOnTime() const { return BlinkOnTime; }
+    f32 GetBlinkOffTime() const { return BlinkOffTime; }
+    bool IsStableY() const { return StableY != 0; }
+    bool IsTextVertAlign() const { return VertCentered != 0; }
+    bool IsCyclicAnimated() const { return CyclicAnimated != 0; }
+    bool IsAutoShrinkBox() const { return AutoShrinkBox != 0; }
+    s32 GetTextAlign() const { return TextAlign; }
+    s32 GetBitmapStyle() const { return BitmapStyleId; }
+    s32 GetBitmapColorStyle() const { return BitmapColorStyleId; }
+    s32 GetSurroundingBitmapsStyle() const { return SurroundingStyleId; }
+    s32 GetCyclicAnimStyle() const { return CyclicStyleId; }
 
     // ---- texts ----
     void SetText(s32 textId, s32 alignment) { TextId = textId, TextAlign = alignment; }

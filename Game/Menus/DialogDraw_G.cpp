@@ -38,7 +38,7 @@ void Dialog_G::DrawDialog(const Viewport_Z* vp, DrawParam& param) {
                 cell.Y2 = cell.Y1 + kGridStep * dh;
                 Manager->DrawDebugWindow(nullptr, cell);
             }
-        for (s32 i = 0; i < Frames.GetSize(); ++i) Frames[i].Draw(vp);
+        for (s32 i = 0; i < Frames.GetSize(); ++i) Frames[i].Draw(vp, param);
     }
     param.Opacity = Opacity;
     for (s32 i = 0; i < Buttons.GetSize(); ++i) Buttons[i].DrawButton(vp, param);

@@ -174,7 +174,7 @@ Frame_G* Dialog_G::GetFrame(s32 id) {
 
 Frame_G* Dialog_G::FrameForButtonId(s32 buttonId) {
     for (s32 i = 0; i < Frames.GetSize(); ++i)
-        if (Frames[i].GetButtonById(buttonId)) return &Frames[i];
+        if (Frames[i].HasButtonId(buttonId)) return &Frames[i];
     return nullptr;
 }
 

@@ -132,6 +132,7 @@ public:
     s32 GetNbButtons() const { return Buttons.GetSize(); }
     Button_G* GetButtonAt(s32 i) { return i >= 0 && i < Buttons.GetSize() ? &Buttons[i] : nullptr; }
     s32 GetNbFrames() const { return Frames.GetSize(); }
+    Frame_G* GetFrameAt(s32 i) { return i >= 0 && i < Frames.GetSize() ? &Frames[i] : nullptr; }
     s32 GetNbRandomVoices() const { return RandomVoices.GetSize(); }
     // First match in array order; null for none.
     Button_G* GetButton(s32 id);

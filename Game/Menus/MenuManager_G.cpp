@@ -6,6 +6,7 @@
 #include "Engine/Runtime/Movie_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Menus/MenuDialogs.h"
+#include "Game/Menus/MenuScriptCommands.h"
 
 MenuManager_G* currentMenuManager = nullptr;
 u8 FirstTimeEnteringMManager = 1;
@@ -108,6 +109,7 @@ void MenuManager_G::RemoveAllDialogs() {
         Dialog_G* d = Dialogs[i];
         if (!d) continue;
         Dialogs[i] = nullptr;
+        MenuScript::ForgetDialog(d);  // the script's current dialog, button and frame go with it
         d->Remove();
         delete d;
     }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Menus/MenuScriptCommands.h"
+
 #include "Game/Framework/GameCommandWords_G.h"
 #include "Tests/Game/Framework/GameCommandFixture.h"
 #include "Tests/Support/AssertCapture.h"
@@ -58,20 +60,30 @@ TEST_F(GameCommandTable, EveryNameAnswersInAnyCaseAndToItsShortForm) {
     }
 }
 
-TEST_F(GameCommandTable, TheMenuScriptsNamesAnswerFalseUntilTheMenusHandleThem) {
+TEST_F(GameCommandTable, TheMenuScriptsNamesCarryTheMenuScriptsHandlers) {
     s32 first = -1, last = -1;
     for (s32 i = 0; i < NB_GAME_COMMANDS; ++i) {
         if (!std::strcmp(GetGameCommandName(i), "StartMENUDefinition")) first = i;
         if (!std::strcmp(GetGameCommandName(i), "RemoveAllDialogs")) last = i;
     }
     ASSERT_EQ(last - first + 1, 34);
-    // The commands on the menu manager as a whole read no word and do their work (or skip it
-    // without a menu manager); the others wait for the menu script's handlers.
-    const std::set<std::string> handled = {"StartMENUDefinition", "EndMENURessourceParsing", "RemoveAllDialogs",
-                                           "MENUUpdate", "MENUDEBug"};
-    for (s32 i = first; i <= last; ++i)
-        EXPECT_EQ(Run(GetGameCommandName(i) + std::string(" A B")), handled.count(GetGameCommandName(i)) == 1)
-            << GetGameCommandName(i);
+    // Each of the 34 is one of the menu script's commands with its handler (the other 8 are
+    // registered by the menus themselves).
+    for (s32 i = first; i <= last; ++i) {
+        bool found = false;
+        for (s32 k = 8; k < NB_MENU_SCRIPT_COMMANDS; ++k)
+            if (!std::strcmp(GetMenuCommandName(k), GetGameCommandName(i))) {
+                found = true;
+                EXPECT_EQ(GetGameCommandHandler(i), GetMenuCommandHandler(k)) << GetGameCommandName(i);
+            }
+        EXPECT_TRUE(found) << GetGameCommandName(i);
+    }
+    // Without a menu manager the lines skip their work; a wrong word count still answers false.
+    EXPECT_TRUE(Run("StartMENUDefinition"));
+    EXPECT_TRUE(Run("MENUButtonSelectable"));
+    EXPECT_TRUE(Run("MENUDialog PROFILES 0 0 1 1"));
+    EXPECT_FALSE(Run("MENUDialog A B"));
+    MenuScript::ResetParser();
     // The mission lines other code queues resolve to the registered names whatever their case.
     EXPECT_EQ(console.FindCommand(Name_Z("StartMission").GetID()), console.FindCommand(Name_Z("STARTMission").GetID()));
     EXPECT_EQ(console.FindCommand(Name_Z("LaunchMission").GetID()), console.FindCommand(Name_Z("LAUNCHMission").GetID()));
