@@ -91,16 +91,22 @@ TEST(DemoPhysicsItemsRun, TheHeroPushesTheBallIntoTheCrateWhichBurstsAndTopplesT
 
     // The blast topples the pile: its top crate, still before the burst, falls off the two below,
     // away from the blast, to the floor.
-    for (const traceread::ItemEvent& e : t.Items)
-        if (e.Node == PhysNodeId("CRATE_PILE_3") && e.Event == "MOVED") EXPECT_GE(e.Frame, burst->Frame);
+    for (const traceread::ItemEvent& e : t.Items) {
+        if (e.Node == PhysNodeId("CRATE_PILE_3") && e.Event == "MOVED") {
+            EXPECT_GE(e.Frame, burst->Frame);
+        }
+    }
     const traceread::ItemEvent* fallen = PhysLast(t, "MOVED", "CRATE_PILE_3");
     ASSERT_NE(fallen, nullptr);
     EXPECT_LT(fallen->Y, 0.15);
     EXPECT_GT(fallen->X, 6.4);
 
     // A few seconds later nothing moves any more.
-    for (const traceread::ItemEvent& e : t.Items)
-        if (e.Event == "MOVED") EXPECT_LT(e.Frame, kPhysFrames - 150) << e.Node;
+    for (const traceread::ItemEvent& e : t.Items) {
+        if (e.Event == "MOVED") {
+            EXPECT_LT(e.Frame, kPhysFrames - 150) << e.Node;
+        }
+    }
 
     // The same run writes the same trace.
     std::string once, again;
