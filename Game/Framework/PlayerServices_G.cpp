@@ -36,6 +36,7 @@
 #include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Framework/LevelObjectServices_G.h"
 #include "Game/Items/ItemTrace_G.h"
+#include "Game/Physics/PhysicItemTrace_G.h"
 #include "Game/Framework/Trace_G.h"
 #include "Game/Items/IT_Break.h"
 #include "Game/Items/IT_COLLECT_G.h"
@@ -410,6 +411,7 @@ void InstallPlayerServices() {
     gPlayerMoveHooks.DummyRequest = ServicesDummyRequest;
     gPlayerMoveHooks.ClearDummyRequest = ServicesClearDummy;
     gItemTraceSink = ServicesItemTrace;
+    gPhysicItemTrace = ItemTrace;
     gCreatureStateHooks.BreakUnderPlayer = IT_Break::CollisionWithPlayer;
     gCreatureStateHooks.SwitchUnderPlayer = IT_Switch::CollisionWithPlayer;
     gCreatureStateHooks.IsCheatOn = Shop::IsCheatOn;

@@ -1,5 +1,6 @@
 // IT_BallMove_G: settings, forces and the node flags of a ball's body.
 #include "Game/Physics/IT_BallMove_G.h"
+#include "Game/Physics/PhysicItemTrace_G.h"
 
 #include <cmath>
 
@@ -28,6 +29,7 @@ void IT_BallMove_G::Init() {
 void IT_BallMove_G::Reset() {
     PhysicObj_G::Reset();
     Start();
+    PushTraced = false;
 }
 
 void IT_BallMove_G::GetForces() {
@@ -45,6 +47,10 @@ void IT_BallMove_G::GetForces() {
     if (r2 > 0.000001f) r = r * (1.0f / d);
     const f32 k = Mass * (BALL_PUSH_RADIUS - d) * BALL_PUSH_STRENGTH;
     AddForce(State, Forces, State.Pos, Vec4f(r.x * k, r.y * k, r.z * k, 0.0f));
+    if (!PushTraced) {
+        PushTraced = true;
+        PhysicItemTrace("PUSHED", GetNodePtr());
+    }
 }
 
 void IT_BallMove_G::AfterUpdate(const DYN_STATE&, f32) {

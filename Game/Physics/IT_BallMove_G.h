@@ -30,4 +30,6 @@ public:
 
 private:
     void Start();
+    bool PushTraced = false;  // the first push's trace line was written
+
 };

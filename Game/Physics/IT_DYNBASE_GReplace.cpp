@@ -3,6 +3,7 @@
 #include "Engine/Scene/LodData_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Game/Physics/IT_DYNBASE_G.h"
+#include "Game/Physics/PhysicItemTrace_G.h"
 #include "Game/Physics/PhysicObj_G.h"
 #include "Game/Services/ItemMgr_G.h"
 
@@ -32,6 +33,7 @@ bool IT_DYNBASE_G::ReplaceObject(bool instant) {
     ReplaceFadeLast = -1.0f;
     UpdateReplaceObject();
     UpdateReplaceObjectTransp(0.0f);
+    PhysicItemTrace("REPLACED", ReplaceNode(*this));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/ObjectDatas_Z.h"
 #include "Game/Physics/IT_DYNBASE_G.h"
+#include "Game/Physics/PhysicItemTrace_G.h"
 #include "Game/Physics/PhysicObj_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
@@ -128,6 +129,7 @@ void PhysicObj_G::ExplodeIfRequested() {
     UponExplode();
     ExplodeTimer = -1.0f;
     Node_Z* node = GetNodePtr();
+    PhysicItemTrace("EXPLODED", node);
     const Vec3f at(State.Pos.x, State.Pos.y, State.Pos.z);
     if (ExplodeFx.GetID()) {
         Flags &= ~DestroyFxClearedFlags;

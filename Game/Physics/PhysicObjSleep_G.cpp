@@ -5,6 +5,7 @@
 #include "Engine/Scene/Camera_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Game/Physics/IT_DYNBASE_G.h"
+#include "Game/Physics/PhysicItemTrace_G.h"
 #include "Game/Physics/PhysicObj_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
 #include "Game/Services/ItemMgr_G.h"
@@ -82,6 +83,7 @@ void PhysicObj_G::SleepMe() {
     Asleep = 1;
     SleepAgent();
     UpdateEngineWorldPos();
+    PhysicItemTrace("ASLEEP", GetNodePtr());
 }
 
 void PhysicObj_G::WakeMe() {
@@ -90,6 +92,7 @@ void PhysicObj_G::WakeMe() {
     if (!Asleep) return;
     Asleep = 0;
     WakeAgent();
+    PhysicItemTrace("WOKEN", GetNodePtr());
 }
 
 namespace {

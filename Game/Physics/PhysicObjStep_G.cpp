@@ -6,6 +6,7 @@
 #include "Engine/Includes/Smooth_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Game/Physics/IT_DYNBASE_G.h"
+#include "Game/Physics/PhysicItemTrace_G.h"
 #include "Game/Physics/PhysicObj_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
 
@@ -148,6 +149,13 @@ void PhysicObj_G::UpdateEngineWorldPos() {
 
 void PhysicObj_G::ExitIntegrator(f32 dt) {
     UpdateEngineWorldPos();
+    if (gPhysicItemTrace)
+        if (Node_Z* n = GetNodePtr()) {
+            const Vec3f at = n->GetWorldTranslation();
+            if (TracedPosSet && (at - TracedPos).GetNorm2() > PHYS_TRACE_MOVED * PHYS_TRACE_MOVED) PhysicItemTrace("MOVED", n);
+            if (!TracedPosSet || (at - TracedPos).GetNorm2() > PHYS_TRACE_MOVED * PHYS_TRACE_MOVED) TracedPos = at;
+            TracedPosSet = 1;
+        }
     if (ForceFieldClock >= 0.0f) ForceFieldClock += dt;
     UpdateTouchState(dt);
     AfterUpdate(State, dt);

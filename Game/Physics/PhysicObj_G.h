@@ -455,6 +455,9 @@ public:
     u32 ReplaceName = 0;
     f32 ExplodeDamage = 0.0f;
     u8 ExplodeNow = 0;
+    // The frame trace's last place of the body (its MOVED lines, Game/Physics/PhysicItemTrace_G.h).
+    Vec3f TracedPos;
+    u8 TracedPosSet = 0;
     f32 BaseMargin = 0.1f;
     f32 Margin = 0.5f;
     f32 PlayerDistance = 0.0f;

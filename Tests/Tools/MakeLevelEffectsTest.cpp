@@ -138,7 +138,7 @@ TEST(MakeLevelEffects, ACharactersLibraryListsItsRootThenItsEffects) {
 TEST(MakeLevelEffects, AnObjectIsALibraryNodeShowingTheMeshOfASceneNodeThroughALevelOfDetail) {
     SceneDir d;
     level::Options o = OptionsFor(d.Write("scene.gltf", Floor().Text()));
-    o.Effects = d.Write("scene.effects", "effect FX_RunEarth\nobject PROCEDURAL_1 Floor\nsphere DURL 0.25 0.2\n");
+    o.Effects = d.Write("scene.effects", "effect FX_RunEarth\nobject PROCEDURAL_1 Floor\nsphere DURL 0.25 0.2\nsphere BODY 0.1 0.05 collide\n");
     const Built b = BuildLevel(o);
     ASSERT_TRUE(b.Ok) << b.Error;
     EXPECT_EQ(b.Build.EffectNodes, (std::vector<std::string>{"FX_RunEarth"}));
@@ -173,6 +173,14 @@ TEST(MakeLevelEffects, AnObjectIsALibraryNodeShowingTheMeshOfASceneNodeThroughAL
     EXPECT_FLOAT_EQ(body->Sphere.Center.y, 0.25f);
     EXPECT_FLOAT_EQ(body->Sphere.Center.x, 0.0f);
     EXPECT_FLOAT_EQ(body->Sphere.Radius, 0.2f);
+    // A body sphere passes no query; one ending in "collide" carries a placed figure's flags (the
+    // items' and characters' queries, the physics bodies' shapes).
+    EXPECT_EQ(body->Flag, 0u);
+    at = 0;
+    const SphereCol_Z* shape = lod->ItSphere(at, Name_Z("BODY"));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->Flag, 0x8002u);
+    EXPECT_FLOAT_EQ(shape->Sphere.Center.y, 0.1f);
     EXPECT_NE(EffectOf(*lib, "FX_RunEarth"), nullptr);
     // A node that is not there, or carries no mesh, is refused with the line.
     o.Effects = d.Write("bad.effects", "effect FX_RunEarth\nobject PROCEDURAL_1 Nowhere\n");
@@ -228,6 +236,7 @@ TEST(MakeLevelEffects, FaultsInTheTextAreRefusedWithTheirLine) {
         {"effect A\nsphere DURL 0.2 0.2\n", ":2: unknown statement sphere"},
         {"object P N\nsphere DURL 0.2\n", ":2: sphere needs a name, a height"},
         {"object P N\nsphere DURL 0.2 0\n", ":2: sphere needs a name, a height"},
+        {"object P N\nsphere DURL 0.2 0.1 collides\n", ":2: sphere needs a name, a height"},
         {"object P N\nsphere D-1 0.2 0.2\n", ":2: sphere needs a name, a height"},
         {"object P N\n"
          "sphere A 0 1\nsphere A 0 1\nsphere A 0 1\nsphere A 0 1\nsphere A 0 1\nsphere A 0 1\nsphere A 0 1\nsphere A 0 1\n"

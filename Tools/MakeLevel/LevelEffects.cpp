@@ -96,9 +96,10 @@ bool ParseEffects(const std::string& text, const std::string& path, std::vector<
         Effect& e = out.back();
         if (!e.Shows.empty() && word == "sphere") {
             Effect::Sphere b;
-            if (w.size() != 4 || !EffectName(w[1]) || !EffectNumber(w[2], -100.0f, 100.0f, b.Height) ||
+            b.Collide = w.size() == 5 && w[4] == "collide";
+            if ((w.size() != 4 && !b.Collide) || !EffectName(w[1]) || !EffectNumber(w[2], -100.0f, 100.0f, b.Height) ||
                 !EffectNumber(w[3], 0.001f, 100.0f, b.Radius))
-                return (error = at + "sphere needs a name, a height (-100..100) and a radius (0.001..100)"), false;
+                return (error = at + "sphere needs a name, a height (-100..100), a radius (0.001..100) and may end in collide"), false;
             if (e.Spheres.size() >= 16) return (error = at + "an object holds at most 16 spheres"), false;
             b.Name = w[1];
             e.Spheres.push_back(b);

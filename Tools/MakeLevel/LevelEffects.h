@@ -44,10 +44,13 @@ struct Effect {
     std::string Shows;
     // Its "sphere NAME HEIGHT RADIUS" statements: named spheres on the vertical axis through the
     // object's origin, their centres HEIGHT over it (a creature's body spheres, "DURL" and
-    // "DUR_ADD", which its mover collides it through).
+    // "DUR_ADD", which its mover collides it through). A sphere ending in the word "collide" is
+    // also a collision shape of the copies (the flags a placed figure's spheres carry), so that a
+    // copy made a physics item has a body of it.
     struct Sphere {
         std::string Name;
         float Height = 0, Radius = 0;
+        bool Collide = false;
     };
     std::vector<Sphere> Spheres;
 };

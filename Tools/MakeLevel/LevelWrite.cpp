@@ -1421,7 +1421,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             const float radius = std::max(sphere[3], 0.01f);
             const float half[3] = {radius, radius, radius};
             std::vector<LodSphereOut> spheres;
-            for (const Effect::Sphere& b : e.Spheres) spheres.push_back({{0, b.Height, 0}, b.Radius, 0, b.Name});
+            for (const Effect::Sphere& b : e.Spheres) spheres.push_back({{0, b.Height, 0}, b.Radius, b.Collide ? kShownSphereFlag : 0u, b.Name});
             const std::string lodName = P + "_LOD_" + e.Name;
             WriteLodRecords(writer, lodName, P + "_LODDATA_" + e.Name, kLibraryLodObjectFlags, sphere, radius, half, spheres, shown->Object, 0, "");
             writer.Add(Resource("Node_Z", e.Name, {}, ByteWriter(), LibraryNodeData(BigFileNameId(lodName), shown->LocalSphere)));

@@ -7,6 +7,7 @@
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Game/Physics/IT_BALL.h"
 #include "Game/Physics/IT_BallMove_G.h"
+#include "Game/Physics/PhysicItemTrace_G.h"
 #include "Game/Physics/IT_DYNOBJMove_G.h"
 #include "Game/Physics/IT_DYNOBJ_G.h"
 #include "Game/Physics/IT_LinkHamecon.h"
@@ -53,6 +54,7 @@ protected:
         Items = nullptr;
         ItemMgr_G::SleepAgent = ItemMgr_G::WakeAgent = nullptr;
         IT_BallMove_G::PlayerPose = nullptr;
+        gPhysicItemTrace = nullptr;
         PhysicsSceneTest::TearDown();
     }
 

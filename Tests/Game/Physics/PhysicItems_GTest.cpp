@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "Game/Physics/PhysicItemTrace_G.h"
 #include "Tests/Game/Physics/PhysicItemsFixture.h"
 
 namespace {
@@ -302,4 +305,65 @@ TEST_F(PhysicItemsTest, LinkedBodiesBrakeInProportionToTheirSpeedAndSink) {
         b->WaterPlanePoint = Vec3f(0.0f, b->DepthOrigin, 0.0f);
         EXPECT_FLOAT_EQ(ForcesOf(b, Vec3f(0, 0, 0)).y, -9.81f * b->Mass);
     }
+}
+
+namespace {
+struct PhysTraceLine {
+    std::string Event;
+    Vec3f At;
+};
+std::vector<PhysTraceLine> gPhysTraceLines;
+void RecordPhysTrace(const char* event, const Node_Z* node, s32) {
+    gPhysTraceLines.push_back({event, node->GetWorldTranslation()});
+}
+}  // namespace
+
+// The frame trace's lines of a ball: its first push once (again after a reset), then a line each
+// time it has rolled a fifth of a metre on from the last; without the trace's hook, none.
+TEST_F(PhysicItemsTest, TheTraceTellsTheBallsFirstPushAndEachFifthOfAMetreItRolls) {
+    physfix::GroundShapes* g = Ground();
+    g->Boxes.push_back(physfix::GroundBox(Vec3f(0, -0.5f, 0), Vec3f(20, 0.5f, 20)));
+    IT_BALL* ball = Item<IT_BALL>("IT_BALL", Vec3f(0, 0.1f, 0), 0.1f);
+    Register(ball);
+    IT_BallMove_G::PlayerPose = &PushPose;
+    gPushFront = Vec3f(1, 0, 0);
+    gPhysTraceLines.clear();
+    const auto roll = [this](s32 frames) {
+        for (s32 i = 0; i < frames; ++i) {
+            gPushPlayer = Vec3f(-0.05f + 0.01f * i, 0.1f, 0.0f);
+            phys->Update(0.02f);
+        }
+    };
+    roll(20);
+    EXPECT_TRUE(gPhysTraceLines.empty());  // no hook
+    gPhysicItemTrace = &RecordPhysTrace;
+    ball->Teleport();
+    roll(150);
+    ASSERT_FALSE(gPhysTraceLines.empty());
+    EXPECT_EQ(gPhysTraceLines[0].Event, "PUSHED");
+    // Each line a little over a fifth of a metre on from the one before (the first from the
+    // ball's place after its first traced step).
+    Vec3f last(0, 0, 0);
+    size_t pushes = 0, moves = 0;
+    for (const PhysTraceLine& l : gPhysTraceLines) {
+        pushes += l.Event == "PUSHED";
+        if (l.Event != "MOVED") continue;
+        if (moves++) {
+            EXPECT_GT((l.At - last).GetNorm(), PHYS_TRACE_MOVED);
+            EXPECT_LT((l.At - last).GetNorm(), PHYS_TRACE_MOVED + 0.1f);
+            EXPECT_GT(l.At.x, last.x);  // along the player's walk
+        }
+        last = l.At;
+    }
+    EXPECT_EQ(pushes, 1u);
+    EXPECT_GE(moves, 3u);
+    EXPECT_LT((last - NodeOf(ball)->GetWorldTranslation()).GetNorm(), PHYS_TRACE_MOVED + 0.01f);
+    // A reset ball's next push is told again.
+    ball->Teleport();
+    roll(10);
+    pushes = 0;
+    for (const PhysTraceLine& l : gPhysTraceLines) pushes += l.Event == "PUSHED";
+    EXPECT_EQ(pushes, 2u);
+    gPhysicItemTrace = nullptr;
+    IT_BallMove_G::PlayerPose = nullptr;
 }
