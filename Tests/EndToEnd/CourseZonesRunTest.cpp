@@ -1,7 +1,8 @@
 // The course's zone volumes in the running program (Data/levels/course/zones.scene): walking back
 // from the hub's start, the hero falls into the pit of its fall volume (the trace's "VOLUME FALL"),
 // goes through the fall states (TELEPORTFALL, CHECKPOINT) and is put back out of the pit, where he
-// stays. Headless, trace only, on the virtual clock.
+// stays; from the PLATE station he walks onto the hot plate, whose hurting area hits him (IMPACT)
+// and throws him off it. Headless, trace only, on the virtual clock.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,9 +14,11 @@
 #include "Tests/Support/TraceRead.h"
 
 namespace {
-const std::string kCourseZonesStartUp =
-    "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nOpenBF DATAS\\ENEMIES_G\nLoadObjectLib GAMEOBJ\\Enemies_G\nCloseBF\n"
-    "AddLevel MENU02_WORLD MENU02 0 0\nAddLevel COURSE_WORLD COURSE 0 2\nPlayLevel COURSE\n";
+std::string CourseZonesStartUp(const std::string& station) {
+    return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nOpenBF DATAS\\ENEMIES_G\nLoadObjectLib GAMEOBJ\\Enemies_G\nCloseBF\n"
+           "AddLevel MENU02_WORLD MENU02 0 0\nAddLevel COURSE_WORLD COURSE 0 2\n" +
+           (station.empty() ? std::string("PlayLevel COURSE\n") : "PlayLevel COURSE P_KAVO " + station + "\n");
+}
 constexpr unsigned kCourseZonesFrames = 320;
 
 std::string CourseZonesNodeId(const char* name) {
@@ -26,7 +29,7 @@ std::string CourseZonesNodeId(const char* name) {
 }  // namespace
 
 TEST(CourseZonesRun, WalkingBackFromTheHubIntoThePitFallsAndPutsTheHeroBackOutOfIt) {
-    progrun::DiscCopy disc("course_zones_pit", kCourseZonesStartUp);
+    progrun::DiscCopy disc("course_zones_pit", CourseZonesStartUp(""));
     TempDir dir;
     const std::string in = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
     ASSERT_TRUE(progrun::WriteText(in, "90*.\n70*stick=0,-1\n160*.\n"));
@@ -68,4 +71,36 @@ TEST(CourseZonesRun, WalkingBackFromTheHubIntoThePitFallsAndPutsTheHeroBackOutOf
     EXPECT_NE(last->State, "TELEPORTFALL");
     // Once only: he is not in the pit any more.
     EXPECT_EQ(falls, 1u);
+}
+
+TEST(CourseZonesRun, WalkingOntoTheHotPlateHitsTheHeroAndThrowsHimOff) {
+    progrun::DiscCopy disc("course_zones_plate", CourseZonesStartUp("PLATE"));
+    TempDir dir;
+    const std::string in = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
+    ASSERT_TRUE(progrun::WriteText(in, "90*.\n60*stick=0,1\n150*.\n"));
+    const progrun::ProgramRun run = progrun::Run("--headless --no-raster --frames 300 --disc " + disc.root.string() + " --input " + in +
+                                                     " --trace " + trace,
+                                                 180);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const traceread::Trace t = traceread::ReadFile(trace);
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    const traceread::Line* start = t.At(89);
+    ASSERT_TRUE(start && start->HasCreature);
+    EXPECT_NEAR(start->X, 2.5, 0.05);
+    EXPECT_NEAR(start->Z, -6.2, 0.05);
+    EXPECT_EQ(start->State, "WAIT");
+    // Hit once he is over the plate (z -9.4 to -7.8), not before.
+    const long hit = t.FirstIn("IMPACT", 90);
+    ASSERT_GT(hit, 90) << t.StatesBetween(90, 300);
+    const traceread::Line* at = t.At(unsigned(hit) - 1);
+    ASSERT_TRUE(at && at->HasCreature);
+    EXPECT_LT(at->Z, -7.6);
+    EXPECT_GT(at->Z, -9.5);
+    EXPECT_NEAR(at->X, 2.5, 0.9);
+    // Thrown off it and standing again, off the plate.
+    const traceread::Line* last = t.At(299);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAIT");
+    const bool offPlate = last->X < 1.7 || last->X > 3.3 || last->Z < -9.4 || last->Z > -7.8;
+    EXPECT_TRUE(offPlate) << last->X << " " << last->Z;
 }
