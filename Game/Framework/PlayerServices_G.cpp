@@ -43,6 +43,7 @@
 #include "Game/Items/IT_Switch.h"
 #include "Game/Items/Smell_G.h"
 #include "Game/Missions/LightVolumeAgent_G.h"
+#include "Game/Missions/Volumes/CameraFxVolumeAgent_G.h"
 #include "Game/Missions/Volumes/DetectVolumeAgent_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
 #include "Game/Framework/ServicesForPools_G.h"
@@ -389,6 +390,8 @@ void InstallPlayerServices() {
     gCommandHooks.IsPlayerInside = DetectVolumeAgent_G::IsHeroInsideVolume;
     gCameraPlayerHooks.CinemaStripsShown = StripsShown;
     gCamFogHooks.GetParameter = FogParameter;
+    // The camera probes for effect volumes only while the level holds camera-effect volumes.
+    gCamFogHooks.CameraFxVolumeCount = [] { return CameraFxVolumeAgent_G::CounterCameraFxVolumeAgent_G; };
     gCreatureFrameHooks.PlayerInvisible = PlayerInvisible;
     // The creatures take their lighting from the smallest light volume around them.
     gCreatureFrameHooks.GetSmallestLightVolume = LightVolumeAgent_G::SmallestInZone;
@@ -455,6 +458,7 @@ void RemovePlayerServices() {
     gCommandHooks.IsPlayerInside = nullptr;
     gCameraPlayerHooks.CinemaStripsShown = nullptr;
     gCamFogHooks.GetParameter = nullptr;
+    gCamFogHooks.CameraFxVolumeCount = nullptr;
     gCreatureFrameHooks.PlayerInvisible = nullptr;
     gCreatureFrameHooks.GetSmallestLightVolume = nullptr;
     gCreatureFrameHooks.SetVolumeLight = nullptr;

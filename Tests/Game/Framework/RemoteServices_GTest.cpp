@@ -12,6 +12,7 @@
 #include "Engine/Runtime/Language_Z.h"
 #include "Engine/Runtime/ManipulatorManager_Z.h"
 #include "Engine/Runtime/SoundManager_Z.h"
+#include "Game/Camera/CameraFog_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/GameCommands_G.h"
 #include "Game/Framework/LogicAgent_G.h"
@@ -19,6 +20,7 @@
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Missions/MissionManager_G.h"
+#include "Game/Missions/Volumes/CameraFxVolumeAgent_G.h"
 #include "Game/Services/MusicManager_G.h"
 #include "Game/Services/PaddleChecker_G.h"
 #include "Game/Services/VibrationManager_C.h"
@@ -261,6 +263,23 @@ TEST_F(RemoteServicesTest, TheMusicCommandsReachTheScriptManagersMusicManager) {
     EXPECT_EQ(asserts.records.size(), 2u);
     EXPECT_STREQ(music->RtcMusicName, "INTRO");
     Language_Z::LangForWav = savedWave;
+}
+
+// The camera runs its effect-volume probe only while the level holds camera-effect volumes: the
+// program's hook answers their live count, and is gone once the services are removed.
+TEST_F(RemoteServicesTest, TheCameraReadsTheLiveCameraEffectVolumeCount) {
+    ASSERT_NE(gCamFogHooks.CameraFxVolumeCount, nullptr);
+    const s32 before = gCamFogHooks.CameraFxVolumeCount();
+    auto* first = new CameraFxVolumeAgent_G;
+    auto* second = new CameraFxVolumeAgent_G;
+    EXPECT_EQ(gCamFogHooks.CameraFxVolumeCount(), before + 2);
+    delete first;
+    EXPECT_EQ(gCamFogHooks.CameraFxVolumeCount(), before + 1);
+    delete second;
+    EXPECT_EQ(gCamFogHooks.CameraFxVolumeCount(), before);
+    RemovePlayerServices();
+    EXPECT_EQ(gCamFogHooks.CameraFxVolumeCount, nullptr);
+    InstallPlayerServices();
 }
 
 }  // namespace

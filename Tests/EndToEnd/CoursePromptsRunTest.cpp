@@ -1,0 +1,107 @@
+// The action prompts in the running program, read from captured frames: on the course, from the
+// JUMP station the hero runs up under the two jump points and stops with the camera just over a
+// metre from the second one. Its prompt's sparkles (the spark pictures of the interface, tinted
+// blue) twinkle around its projected place above the screen's centre, and once the camera has
+// stayed within 1.25 m of it for 3.5 s the button glyph of the big font pulses there, from then on.
+// The same run gives the same frames.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "Tests/Support/CapturedFrame.h"
+#include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/TraceRead.h"
+
+namespace {
+
+std::string PromptsStartUp() {
+    return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nOpenBF DATAS\\ENEMIES_G\nLoadObjectLib GAMEOBJ\\Enemies_G\nCloseBF\n"
+           "OpenBF INTERFACE\nLoadMaterialLib INTERFACE\nLoadFOnt BIG_FONT\nCreatGlobalInGameDatas\nSetLoadingDraw OFF\n"
+           "AddLevel MENU02_WORLD MENU02 0 0\nAddLevel COURSE_WORLD COURSE 0 2\nPlayLevel COURSE P_KAVO JUMP\n";
+}
+constexpr unsigned kPromptsFrames = 470;
+// The level comes up, the run of 2.1 s up the points' line, then standing.
+const char* const kPromptsInput = "90*.\n106*stick=0,1\n300*.\n";
+
+// Where the second point's prompt projects once he stands: above the centre of the screen.
+constexpr uint32_t kPromptX0 = 280, kPromptY0 = 80, kPromptX1 = 360, kPromptY1 = 160;
+bool GlyphWhite(const uint8_t* c) { return c[0] > 150 && c[1] > 150 && c[2] > 150; }
+bool SparkleBlue(const uint8_t* c) { return c[2] > c[0] + 25 && c[2] > c[1] + 20 && c[2] > 60; }
+size_t GlyphPixels(const capframe::Picture& p) { return p.Count(kPromptX0, kPromptY0, kPromptX1, kPromptY1, GlyphWhite); }
+size_t SparklePixels(const capframe::Picture& p) { return p.Count(kPromptX0, kPromptY0, kPromptX1, kPromptY1, SparkleBlue); }
+
+struct PromptsRun {
+    std::string Dir;
+    traceread::Trace Trace;
+};
+PromptsRun PlayPrompts(const char* tag) {
+    PromptsRun r;
+    r.Dir = std::string(TB_BUILD_DIR) + "/course-prompts-" + tag;
+    std::filesystem::remove_all(r.Dir);
+    std::filesystem::create_directories(r.Dir);
+    progrun::DiscCopy disc((std::string("course_prompts_") + tag).c_str(), PromptsStartUp());
+    const std::string input = r.Dir + "/input.txt", trace = r.Dir + "/trace.txt";
+    EXPECT_TRUE(progrun::WriteText(input, kPromptsInput));
+    const progrun::ProgramRun run = progrun::Run("--headless --frames " + std::to_string(kPromptsFrames) + " --disc " + disc.root.string() +
+                                                     " --input " + input + " --trace " + trace + " --capture " + r.Dir + " --capture-frames",
+                                                 300);
+    EXPECT_EQ(run.status, 0) << run.err;
+    r.Trace = traceread::ReadFile(trace);
+    return r;
+}
+
+}  // namespace
+
+TEST(CoursePromptsRun, NearTheJumpPointTheSparklesTwinkleAndTheButtonGlyphComesAfterThreeAndAHalfSeconds) {
+    const PromptsRun r = PlayPrompts("a");
+    ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
+    // He stops under the points (x = 8, between z = 7 and 8.5) and stands there to the end.
+    const long stop = r.Trace.FirstIn("RUNEND WAIT", 100);
+    ASSERT_GT(stop, 150);
+    const traceread::Line* last = r.Trace.At(kPromptsFrames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAIT");
+    EXPECT_NEAR(last->X, 8.0, 0.05);
+    EXPECT_GT(last->Z, 7.5);
+    EXPECT_LT(last->Z, 8.0);
+    const double step = r.Trace.At(unsigned(stop))->Step;
+    ASSERT_GT(step, 0.0);
+    const unsigned perSecond = unsigned(1.0 / step + 0.5);
+
+    // No glyph before 3.3 s in range; sparkles in some of those frames, twinkling (their pixels
+    // come and go).
+    size_t sparkleFrames = 0, darkFrames = 0;
+    for (unsigned f = unsigned(stop); f < unsigned(stop) + perSecond * 33 / 10; ++f) {
+        const capframe::Picture p = capframe::Read(r.Dir, f);
+        ASSERT_TRUE(p.Ok) << f;
+        EXPECT_EQ(GlyphPixels(p), 0u) << f;
+        const size_t s = SparklePixels(p);
+        sparkleFrames += s > 20;
+        darkFrames += s == 0;
+    }
+    EXPECT_GT(sparkleFrames, 10u);
+    EXPECT_GT(darkFrames, 10u);
+    // The glyph from 3.7 s in range on, in every frame, pulsing in size.
+    size_t smallest = SIZE_MAX, largest = 0;
+    for (unsigned f = unsigned(stop) + perSecond * 37 / 10; f < kPromptsFrames; ++f) {
+        const capframe::Picture p = capframe::Read(r.Dir, f);
+        ASSERT_TRUE(p.Ok) << f;
+        const size_t g = GlyphPixels(p);
+        EXPECT_GT(g, 15u) << f;
+        smallest = std::min(smallest, g), largest = std::max(largest, g);
+    }
+    EXPECT_GT(largest, smallest + 20);
+    // Nowhere else on the screen's top half: the glyph is at the prompt's place.
+    const capframe::Picture late = capframe::Read(r.Dir, kPromptsFrames - 5);
+    ASSERT_TRUE(late.Ok);
+    const size_t topWhite = late.Count(0, 0, late.W, late.H / 3, GlyphWhite);
+    EXPECT_EQ(topWhite, GlyphPixels(late));
+
+    // The same run, the same frames.
+    const PromptsRun again = PlayPrompts("b");
+    for (unsigned f : {unsigned(stop) + perSecond, kPromptsFrames - 5})
+        EXPECT_EQ(capframe::Read(r.Dir, f).Rgb, capframe::Read(again.Dir, f).Rgb) << f;
+}
