@@ -59,7 +59,12 @@ void Dialog_MSGBOX::BeforeDialog() {
     for (s32 id : {ContinueButton, YesButton, NoButton})
         if (Button_G* b = GetButton(id)) b->SetHidden(true);
     const s32 type = Param.Type;
-    if (type < 0 || type > 8) return;
+    // A kind outside 0 to 8 shows no answer: nothing stays selected, so no hidden button answers
+    // and only StopMsgBox closes the box.
+    if (type < 0 || type > 8) {
+        SelectButton(static_cast<Button_G*>(nullptr));
+        return;
+    }
     const MsgBoxLook_G& look = kMsgBoxLooks[type];
     ShowButton(*this, YesButton, look.Yes, Param.TTYes);
     ShowButton(*this, NoButton, look.No, Param.TTNo);

@@ -12,8 +12,12 @@ constexpr f32 kPi = 3.14159265358979f;
 constexpr Vec3f kBookMidPos(0.0f, 0.03f, 10.0f);
 
 f32 Clamp01(f32 v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-// u = t / d, at most 1; a phase of no length is over at once.
-f32 Progress(f32 t, f32 d) { return d <= 0.0f ? 1.0f : Clamp01(t / d); }
+// u = t / d, at most 1; a phase of no length is over at once. The frame times add up with rounding,
+// so a phase is over once t is within a millionth of its length.
+f32 Progress(f32 t, f32 d) {
+    if (d <= 0.0f || t >= d * (1.0f - 1e-6f)) return 1.0f;
+    return Clamp01(t / d);
+}
 Vec3f Lerp(const Vec3f& a, const Vec3f& b, f32 u) { return a + (b - a) * u; }
 }  // namespace
 

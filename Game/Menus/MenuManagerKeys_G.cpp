@@ -30,6 +30,9 @@ constexpr MenuKeyMapping_G kMenuKeys[NB_MENU_KEYS] = {
 };
 constexpr f32 kFirstRepeat = 0.4f;
 constexpr f32 kNextRepeat = 0.08f;
+// The frame times add up with rounding: a repeat time is over once it is this far below 0, so 24
+// sixtieths do not count as more than 0.4 s.
+constexpr f32 kRepeatSlack = 1e-5f;
 // Below this on both axes the pointer has not moved.
 constexpr f32 kPointerStill = 1e-6f;
 constexpr f32 kNoPointer = -1000.0f;
@@ -98,11 +101,12 @@ bool MenuManager_G::ReadPointer(s32& pad, Vec2f& pos) {
     input->SetEcoMode(-1, true);
     input->SetEcoMode(p, false);
     pad = p;
+    // This frame's values (the actions' outputs are eased).
     pos.x = PointerActionHandles[0] >= 0
-                ? input->GetInputAction(PadActionContexts[p], static_cast<u32>(PointerActionHandles[0]))->Output
+                ? ActionValue(*input, *input->GetInputAction(PadActionContexts[p], static_cast<u32>(PointerActionHandles[0])))
                 : kNoPointer;
     pos.y = PointerActionHandles[1] >= 0
-                ? input->GetInputAction(PadActionContexts[p], static_cast<u32>(PointerActionHandles[1]))->Output
+                ? ActionValue(*input, *input->GetInputAction(PadActionContexts[p], static_cast<u32>(PointerActionHandles[1])))
                 : kNoPointer;
     return true;
 }
@@ -168,7 +172,10 @@ void MenuManager_G::UpdateKeys(f32 dt) {
             bool down = false;
             if (KeyActionHandles[k] >= 0 && PadActionContexts[pp] >= 0 && !movie) {
                 const InputAction_Z* a = input->GetInputAction(PadActionContexts[pp], static_cast<u32>(KeyActionHandles[k]));
-                down = a->Pressed && ActionValue(*input, *a) > kMenuKeys[k].Threshold;
+                // The action's press and the key's threshold, both on this frame's value (the
+                // action's own pressed flag was computed before the remotes were read).
+                const f32 v = ActionValue(*input, *a);
+                down = v > a->Threshold && v > kMenuKeys[k].Threshold;
             }
             if (!down) {
                 KeyWaitRelease[k][pp] = KeyLatch[k][pp] = KeyRepeating[k][pp] = 0;
@@ -192,7 +199,7 @@ void MenuManager_G::UpdateKeys(f32 dt) {
         }
         for (s32 k = 0; k < NB_MENU_KEYS; ++k) {
             KeyRepeatTimer[k][pp] -= dt;
-            if (KeyLatch[k][pp] && KeyRepeatTimer[k][pp] < 0.0f) KeyLatch[k][pp] = 0;
+            if (KeyLatch[k][pp] && KeyRepeatTimer[k][pp] < -kRepeatSlack) KeyLatch[k][pp] = 0;
         }
         for (s32 k = 0; k < NB_MENU_KEYS; ++k) {
             if (!KeyEvent[k][pp]) continue;

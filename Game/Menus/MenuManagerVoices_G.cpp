@@ -62,7 +62,10 @@ void MenuManager_G::InitVoices() {
 
 void MenuManager_G::UpdateRandomVoice(Dialog_G* dialog, f32 dt) {
     if (!dialog) return;
-    if (TimeSinceVoice > kVoiceSilence) VoiceCountdown -= dt;
+    if (TimeSinceVoice <= kVoiceSilence) return;
+    VoiceCountdown -= dt;
+    // Only past the 20 s: the countdown starts below the margin (-10), and a page that has just
+    // opened must not speak at once.
     if (VoiceCountdown < kVoiceMargin && !IsMoviePlaying()) dialog->PlayRandomSound(dt);
 }
 

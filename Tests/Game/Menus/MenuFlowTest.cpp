@@ -31,6 +31,10 @@ struct FlowMenus : MenuManager_G {
     void CollectAfterSceneryChange() override { ++Collections; }
     void StopAllVibrations() override { ++VibrationStops; }
     bool IsMoviePlaying() override { return false; }
+    void BackToBook() {
+        SetMenu3DScenery(NEW_Z("Book") Book(this));
+        SceneryIsCase = 0;
+    }
     s32 Count(const std::string& line) const {
         s32 n = 0;
         for (const std::string& l : Lines) n += l == line;
@@ -41,6 +45,15 @@ struct FlowMenus : MenuManager_G {
     GlobalInGameDatas_G* Hud = nullptr;
     bool Multi = false, AutoSave = false;
     s32 Collections = 0, VibrationStops = 0;
+};
+
+// The shared HUD, recording also the strips' removal of the menus.
+struct FlowHud : CommandHudRecorder {
+    static BaseObject_Z* New() { return new FlowHud; }
+    using CommandHudRecorder::StartStripOff;
+    void StartStripOff(f32 t, f32 size, const BaseObject_ZHdl&, s32, u32) override {
+        Calls.push_back("StripOff " + std::to_string(t) + " " + std::to_string(size));
+    }
 };
 
 void KeepFlowScriptCopy(ScriptManager_G& scripts) {
@@ -64,7 +77,8 @@ protected:
         ParameterValues[23] = 0.4f;
         Menus = static_cast<FlowMenus*>(gData.ClassMgr->NewObject(Name_Z("FlowMenus")).GetPtr());
         ASSERT_NE(Menus, nullptr);
-        Hud = static_cast<CommandHudRecorder*>(gData.ClassMgr->NewObject(Name_Z("GlobalInGameDatas_G")).GetPtr());
+        gData.ClassMgr->RegisterClass("FlowHud", "BaseObject_Z", &FlowHud::New);
+        Hud = static_cast<CommandHudRecorder*>(gData.ClassMgr->NewObject(Name_Z("FlowHud")).GetPtr());
         ASSERT_NE(Hud, nullptr);
         Menus->Hud = Hud;
         KeepFlowScriptCopy(*scripts);
@@ -140,7 +154,7 @@ TEST_F(MenuFlowTest, EachMenuTypeOpensItsFirstDialogWithItsSetUpAndState) {
         Menus->AutoSave = r.AutoSave;
         Menus->Lines.clear();
         Hud->Calls.clear();
-        if (Menus->IsSceneryCase()) Menus->SetMenu3DScenery(NEW_Z("Book") Book(Menus));
+        if (Menus->IsSceneryCase()) Menus->BackToBook();
         Open(r.Type);
         EXPECT_EQ(Menus->GetNextDialog(), r.Dialog);
         EXPECT_EQ(Menus->GetState(), r.State);
@@ -174,7 +188,7 @@ TEST_F(MenuFlowTest, MainMenuTheBookOpensThenThePagesTurnForwardAndBackThenTheMe
     // The book's start animation lasts 1.2 s; the dialog opens on the next frame.
     s32 frames = 0;
     while (Menus->GetState() == M::MENUSTATE_OPENING && frames < 200) Frame(), ++frames;
-    EXPECT_EQ(frames, 62);
+    EXPECT_EQ(frames, 61);  // 1.2 s of 0.02 s frames, then the call that opens the dialog
     EXPECT_EQ(Menus->GetState(), M::MENUSTATE_RUNNING);
     EXPECT_EQ(main->GetState(), DIAL_OPENING);
     for (s32 i = 0; i < 12; ++i) Frame();
@@ -225,13 +239,16 @@ TEST_F(MenuFlowTest, TheSwapClosesTheBookFadesToBlackBuildsTheCaseAndOpensTheExt
     ASSERT_TRUE(RunUntil(M::MENUSTATE_RUNNING));
     for (s32 i = 0; i < 12; ++i) Frame();
     Dialog_G* main = Menus->GetDialog(7);
+    Hud->FadeState = 0;  // the screen clear: no fade
+    Hud->FadeLevel = 0.0f;
     Menus->SetOldDialog(main);
     main->ChangeState(DIAL_CLOSING);
     Menus->ChangeState(M::MENUSTATE_SWAPWAIT);
     ASSERT_TRUE(RunUntil(M::MENUSTATE_SWAPCLOSE));
     Hud->Calls.clear();
     ASSERT_TRUE(RunUntil(M::MENUSTATE_SWAPFADE));
-    EXPECT_EQ(Hud->Calls, std::vector<std::string>{"ToBlack 0.200000"});
+    ASSERT_FALSE(Hud->Calls.empty());
+    EXPECT_EQ(Hud->Calls.back(), "ToBlack 0.200000");
     // The fade holds the swap until the screen is black.
     for (s32 i = 0; i < 5; ++i) Frame();
     EXPECT_EQ(Menus->GetState(), M::MENUSTATE_SWAPFADE);

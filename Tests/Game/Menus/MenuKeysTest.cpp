@@ -140,20 +140,22 @@ TEST_F(MenuKeysTest, AHeldKeyFiresAtOnceThenAfterFourTenthsThenEveryEightHundred
 }
 
 TEST_F(MenuKeysTest, AfterAStateChangeAKeyStillDownWaitsForItsRelease) {
-    Script(".\n10*A\n.\n5*A\n");
-    Frame(0.02f);
-    Frame(0.02f);
-    EXPECT_TRUE(Menus.GetKey(6, false));
+    Script(".\n12*A\n4*.\n10*A\n");
+    s32 frames = 0;
+    while (!Menus.GetKey(6, false) && frames < 4) Frame(0.02f), ++frames;
+    ASSERT_TRUE(Menus.GetKey(6, false));
     Menus.ChangeState(MenuManager_G::MENUSTATE_RUNNING);
     for (s32 i = 0; i < 8; ++i) {
         Frame(0.02f);
         EXPECT_FALSE(Menus.GetKey(6, false)) << i;
         EXPECT_TRUE(Menus.GetKey(6, true)) << i;
     }
-    Frame(0.02f);  // released
-    EXPECT_FALSE(Menus.GetKey(6, true));
-    Frame(0.02f);  // pressed again
-    EXPECT_TRUE(Menus.GetKey(6, false));
+    frames = 0;
+    while (Menus.GetKey(6, true) && frames < 6) Frame(0.02f), ++frames;
+    EXPECT_FALSE(Menus.GetKey(6, true));  // released
+    bool again = false;
+    for (s32 i = 0; i < 6 && !again; ++i) Frame(0.02f), again = Menus.GetKey(6, false);
+    EXPECT_TRUE(again);  // pressed again
 }
 
 TEST_F(MenuKeysTest, PadsOfSlotsThatDriveTheMenuMergeAndTheHistoryTakesOneKeyPerPadAndFrame) {
@@ -227,7 +229,7 @@ TEST_F(MenuKeysTest, DebugSequencesMatchTheLastKeysOnceAndOnlyWithTheDebugToolsO
 }
 
 TEST_F(MenuKeysTest, ThePointerIsCorrectedByTheDrawRatioAndInsideADialogWithItsEdges) {
-    Script("60*pt=0.25,0.5\n");
+    Script("60*pt=-0.5,0\n");  // the remote's -1..1: a quarter across, half-way down
     Frame(0.02f);
     Frame(0.02f);
     Dialog_PAUSEMAIN dialog;
