@@ -13,6 +13,7 @@
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Menus/Dialog_G.h"
+#include "Platform/OS/OS.h"
 
 namespace {
 constexpr const char* kMenuScriptLine = "BSource Resrce.vsc";
@@ -73,7 +74,9 @@ void MenuManager_G::UpdateFromTSC() {
 }
 
 void MenuManager_G::KillMenu() {
+    if (Scenery) Scenery->GetObject().SetVisible(false);
     ChangeState(MENUSTATE_KILLED);
+    OSReport("Menu %d closed: the game goes on\n", static_cast<int>(MenuType));
     if (LogicAgent_G* logic = dynamic_cast<LogicAgent_G*>(OwnerAgent.GetPtr())) logic->StopPauseGame();
     ScriptManager_G* scripts = ScriptManager_G::Get();
     if (LevelAgent_G* level = scripts ? static_cast<LevelAgent_G*>(scripts->GetLevelAgent()) : nullptr)
@@ -87,7 +90,9 @@ void MenuManager_G::DeactivateDatas() {
     InGameDatas_Z::DeactivateDatas();
     Console_Z* cons = gData.Cons;
     if (cons && !(gData.ClassMgr && gData.ClassMgr->IsBigFileOpened())) cons->DisableFlag(CONSOLE_PAUSED);
-    if (cons) cons->PushCommand("RemoveAllDialogs", false);
+    RunLine("RemoveAllDialogs", false);
+    // The shop's fast-game cheat: the game runs faster once the menu has closed.
+    if (IsCheatOn(2)) RunLine("stf 1.5", false);
     if (PadActionContexts[0] >= 0) {
         for (s32 pad = 3; pad >= 0; --pad) {
             if (gData.InputMgr && PadActionContexts[pad] >= 0) gData.InputMgr->ReleaseActionContext(PadActionContexts[pad]);

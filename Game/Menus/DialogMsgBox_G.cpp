@@ -7,10 +7,6 @@
 #include "Game/Menus/MenuDialogs.h"
 #include "Game/Menus/MenuManager_G.h"
 
-namespace {
-// The flags of a menu voice's stream.
-constexpr u32 kMenuVoiceStreamFlags = 15;
-}  // namespace
 
 void MsgBoxParam::SetType(MSBBOX_TYPE type) {
     Type = type;
@@ -102,10 +98,10 @@ void Dialog_G::PlayRandomSound(f32 dt) {
     const s32 value = RandomVoices[Alea(0, RandomVoices.GetSize() - 1)];
     if (value == -1) return;
     const char* name = Manager->GetMenuVoiceName(value);
-    SoundManager_Z* sounds = gData.SoundMgr;
-    if (!name || !sounds) return;
-    VoiceTrack = sounds->PlayStreamSound(name, kMenuVoiceStreamFlags, Node_ZHdl(), nullptr, ABC_AgentHdl(), 0);
-    Manager->SetVoiceCountdown(VoiceTrack >= 0 ? sounds->GetStreamSoundDuration(VoiceTrack) : 0.0f);
+    if (!name) return;
+    VoiceTrack = Manager->PlayVoiceStream(name);
+    Manager->SetVoiceCountdown(Manager->GetVoiceDuration(VoiceTrack));
+    Manager->SetVoiceTrack(VoiceTrack);
     Manager->SetCurrentVoice(value);
     Manager->SetTimeSinceVoice(0.0f);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Game/Menus/Dialog_G.h"
+#include "Game/Menus/DialogsSystem_G.h"
 #include "Game/Menus/MenuNames.h"
 
 class Dialog_PROFILES : public Dialog_G {
@@ -150,9 +151,13 @@ class Dialog_ENDCHAMPIONSHIP : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
+// The pause menu's main page. (Least form: start or back returns to the game.)
 class Dialog_PAUSEMAIN : public Dialog_G {
 public:
-    void DispatchMessages() override {}
+    void DispatchMessages() override;
+    void BackPressed() override { CallBack_BACKGAME(); }
+    // In the pause menu: the validate sound and the menu closes.
+    virtual void CallBack_BACKGAME();
 };
 class Dialog_SUCCESSMULTI : public Dialog_G {
 public:
@@ -282,40 +287,6 @@ class Dialog_CREDITS : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
-// The shared message box: the opener's parameter block and the opener (the last one that opened it).
-class Dialog_MSGBOX : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-    void SetParam(const MsgBoxParam& param) { Param = param; }
-    const MsgBoxParam& GetParam() const { return Param; }
-    void SetOpener(Dialog_G* opener) { Opener = opener; }
-    Dialog_G* GetOpener() const { return Opener; }
-    // While focused, the opener's per-frame handler runs.
-    void UpdateFocusedDialog(f32 dt) override {
-        Dialog_G::UpdateFocusedDialog(dt);
-        if (Opener && Param.Update) (Opener->*Param.Update)(dt);
-    }
-
-protected:
-    MsgBoxParam Param;
-    Dialog_G* Opener = nullptr;
-};
-class Dialog_SHOPMSGBOX : public Dialog_MSGBOX {};
-// The alert over every dialog; its text button is 779 TEXT.
-class Dialog_ALERT : public Dialog_G {
-public:
-    static constexpr s32 TEXT_BUTTON = 779;
-    void DispatchMessages() override {}
-    void SetTextId(s32 textId) {
-        TextId = textId;
-        if (Button_G* text = GetButton(TEXT_BUTTON)) text->SetTextId(textId, -1);
-    }
-    s32 GetTextId() const { return TextId; }
-
-protected:
-    s32 TextId = -1;
-};
-
 // The creation function of each dialog id (a new object on the engine heap; null when it is full).
 using DialogCreator_G = Dialog_G* (*)();
 extern const DialogCreator_G DialogCreators[NB_MENU_DIALOGS];

@@ -31,13 +31,6 @@ f32 MenuManager_G::GetDrawRatio(const Viewport_Z* vp) {
     return (static_cast<f32>(w) / static_cast<f32>(h)) / kFourThirds;
 }
 
-bool MenuManager_G::ReadPointer(s32& pad, Vec2f& pos) {
-    // No pointer until the menu keys give the pads their menu contexts.
-    pad = -1;
-    pos = Vec2f(-1000.0f, -1000.0f);
-    return false;
-}
-
 void MenuManager_G::DrawInterfaceIcon(const Viewport_Z* vp, const Name_Z& texture, f32 x1, f32 y1, f32 x2, f32 y2,
                                       f32 depth, const Color& c) {
     ICONDRAW icon;

@@ -1,8 +1,6 @@
-// The menu manager's sequencing: its states, the first dialog of each menu type, the dialog changes
-// and the closing. (Least forms: the keys, the pad check, the scenery's camera and the voices.)
+// The menu manager's sequencing: its 14 states around the 3D scenery, the first dialog of each menu
+// type, the four dialog changes, the book-case swap and the closing of a menu.
 #include "Game/Menus/MenuManager_G.h"
-
-#include <cmath>
 
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
@@ -10,42 +8,59 @@
 #include "Game/Menus/Dialog_G.h"
 
 namespace {
-// The first dialog of each menu type and whether it opens at once (no start animation).
+// The first dialog of each menu type, whether it opens at once (no start animation) and whether
+// the menu stands in the case.
 struct MenuFirstDialog_G {
     s32 Dialog;
     bool Running;
+    bool InCase;
 };
 constexpr MenuFirstDialog_G kMenuFirstDialogs[MenuManager_G::NB_MENU_TYPES] = {
-    {3, true},    // MENU_BOOT: STARTLANG
-    {7, false},   // MENU_MAIN: MAINMENUFIRST
-    {36, false},  // MENU_PAUSE: PAUSEMAIN
-    {38, false},  // MENU_MISSIONSUCCESS
-    {40, true},   // MENU_MINIGAMESUCCESS (SUCCESSMULTI for a multiplayer mission)
-    {41, false},  // MENU_MISSIONFAILED
-    {44, true},   // MENU_GAMEOVER
-    {46, true},   // MENU_TEXTBOX
-    {-1, false},  // MENU_EMPTY: the scenery alone
-    {61, false},  // MENU_CHANGELEVEL: CHANGELEVELYESNO
-    {47, true},   // MENU_TUTORIAL
-    {55, false},  // MENU_SAVE (SAVEINGAME with the autosave on)
-    {43, false},  // MENU_OBJECTIVES
-    {63, false},  // MENU_LEVELSUCCESS: LEVELSTATUS
-    {11, false},  // MENU_MINIGAMESOLO: MINIGAMESOLOMENU, in the case
-    {18, false},  // MENU_MINIGAMEMULTI, in the case
-    {32, true},   // MENU_CHAMPNEXTPLAYER: RESULT
-    {34, true},   // MENU_CHAMPRESULT: NEXTROUND
-    {15, false},  // MENU_CHAMPIONSHIP, in the case
-    {33, true},   // MENU_STARTCHAMPIONSHIP: NEXTPLAYER
-    {67, true},   // MENU_SPLASHSCREEN
-    {68, true},   // MENU_GAMEWON: CREDITS
-    {57, true},   // MENU_ESCTOMAIN
-    {39, false},  // MENU_MISSIONCOLLECT
+    {3, true, false},    // MENU_BOOT: STARTLANG
+    {7, false, false},   // MENU_MAIN: MAINMENUFIRST
+    {36, false, false},  // MENU_PAUSE: PAUSEMAIN
+    {38, false, false},  // MENU_MISSIONSUCCESS
+    {40, true, false},   // MENU_MINIGAMESUCCESS (37 SUCCESSMULTI for a multiplayer mission)
+    {41, false, false},  // MENU_MISSIONFAILED
+    {44, true, false},   // MENU_GAMEOVER
+    {46, true, false},   // MENU_TEXTBOX
+    {-1, false, false},  // MENU_EMPTY: the scenery alone
+    {61, false, false},  // MENU_CHANGELEVEL: CHANGELEVELYESNO
+    {47, true, false},   // MENU_TUTORIAL
+    {55, false, false},  // MENU_SAVE (56 SAVEINGAME, at once, with the autosave on)
+    {43, false, false},  // MENU_OBJECTIVES
+    {63, false, false},  // MENU_LEVELSUCCESS: LEVELSTATUS
+    {11, false, true},   // MENU_MINIGAMESOLO: MINIGAMESOLOMENU
+    {18, false, true},   // MENU_MINIGAMEMULTI
+    {32, true, false},   // MENU_CHAMPNEXTPLAYER: RESULT
+    {34, true, false},   // MENU_CHAMPRESULT: NEXTROUND
+    {15, false, true},   // MENU_CHAMPIONSHIP
+    {33, true, false},   // MENU_STARTCHAMPIONSHIP: NEXTPLAYER
+    {67, true, false},   // MENU_SPLASHSCREEN
+    {68, true, false},   // MENU_GAMEWON: CREDITS
+    {57, true, false},   // MENU_ESCTOMAIN
+    {39, false, false},  // MENU_MISSIONCOLLECT
 };
+constexpr s32 kDialogSuccessMulti = 37;
+constexpr s32 kDialogSaveInGame = 56;
+constexpr s32 kDialogMainMenu = 7;
+constexpr s32 kDialogExtras = 10;
+// Seconds of the menus' fades and of a page turn.
+constexpr f32 kMenuFadeTime = 0.2f;
+constexpr f32 kPageTurnTime = 0.366f;
+// The cinema strips the menus remove at once.
+constexpr f32 kStripSize = 0.175f;
+// Renderer effects around the scenery.
+constexpr u32 kEffectRadialBlur = 0x8000;
+constexpr u32 kEffectDepthOfField = 0x10;
+constexpr f32 kMenuDOFDepth = 10.0f;
 
-void RunMenuLineNow(const char* line) {
-    if (Console_Z* cons = gData.Cons) cons->InterpCommand(line, CONSOLE_SOURCE_ENGINE);
-}
+bool MenuDialogShown(const Dialog_G* d) { return d && d->IsToBeDrawn(); }
 }  // namespace
+
+s32 MenuManager_G::FirstDialogOf(s32 menuType) {
+    return menuType >= 0 && menuType < NB_MENU_TYPES ? kMenuFirstDialogs[menuType].Dialog : -1;
+}
 
 void MenuManager_G::ChangeState(s32 state) {
     State = state;
@@ -60,7 +75,11 @@ void MenuManager_G::ChangeState(s32 state) {
         if (Dialog_G* next = GetDialog(NextDialog)) next->ChangeState(DIAL_OPENING);
         break;
     case MENUSTATE_PAGETURN:
-        if (Scenery) PageTurnAnim = Scenery->GetForwardPageTurn();
+        PlayMenuSound(MENU_SOUND_TURNPAGE);
+        if (Scenery) {
+            Scenery->PlayAnim(PageTurnAnim);
+            PageTurnAnim = Scenery->GetForwardPageTurn();
+        }
         break;
     case MENUSTATE_CLOSING:
     case MENUSTATE_SCENERYCLOSE:
@@ -72,14 +91,15 @@ void MenuManager_G::ChangeState(s32 state) {
 }
 
 void MenuManager_G::UpdateStates() {
+    const f32 t = StateTime;
     switch (State) {
     case MENUSTATE_LOADING:
         if (StateFrames == 1) {
-            RunMenuLineNow("DeltaTime");
+            RunLine("DeltaTime", true);
             InitAllDialogs();
         }
         if (RessourcesParsed) {
-            RunMenuLineNow("DeltaTime");
+            RunLine("DeltaTime", true);
             if (ConsoleWasPaused)
                 if (Console_Z* cons = gData.Cons) cons->EnableFlag(CONSOLE_PAUSED);
             LoadingFlag = 0;
@@ -89,23 +109,68 @@ void MenuManager_G::UpdateStates() {
         }
         break;
     case MENUSTATE_OPENING:
+        SetRendererEffect(kEffectRadialBlur, false);
         if (Scenery) {
             SceneryStarted = 1;
-            Scenery->StartAnim(StateTime);
+            SetRendererEffect(kEffectDepthOfField, true);
+            SetDOFDepth(kMenuDOFDepth);
+            // Last: a finished start animation changes the state.
+            Scenery->StartAnim(t);
         }
         break;
     case MENUSTATE_WAITCLOSE:
-        if (!OldDialog || !OldDialog->IsToBeDrawn()) ChangeState(MENUSTATE_PAGETURN);
+        if (!MenuDialogShown(OldDialog)) ChangeState(MENUSTATE_PAGETURN);
         break;
     case MENUSTATE_PAGETURN:
-        if (StateTime > 0.366f) ChangeState(MENUSTATE_RUNNING);
+        if (t > kPageTurnTime) {
+            if (Scenery) Scenery->PlayAnim(Scenery->GetIdleAnim());
+            ChangeState(MENUSTATE_RUNNING);
+        }
         break;
     case MENUSTATE_CLOSING:
-        if (Scenery) Scenery->EndAnim(StateTime);
+        if (Scenery) Scenery->EndAnim(t);
+        SetRendererEffect(kEffectDepthOfField, false);
         if (!Scenery || Scenery->GetAnimState() == 2) KillMenu();
         break;
+    case MENUSTATE_SWAPWAIT:
+        if (!MenuDialogShown(OldDialog)) {
+            if (Scenery) Scenery->SetToEnd();
+            ChangeState(MENUSTATE_SWAPCLOSE);
+        }
+        break;
+    case MENUSTATE_SWAPCLOSE:
+        if (Scenery) Scenery->EndAnim(t);
+        if (!Scenery || Scenery->GetAnimState() == 2) {
+            if (GlobalInGameDatas_G* hud = GetSharedHud())
+                hud->StartFadeToBlack(kMenuFadeTime, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
+            ChangeState(MENUSTATE_SWAPFADE);
+        }
+        break;
+    case MENUSTATE_SWAPFADE: {
+        // Without a shared HUD no fade runs: the swap goes on as if the screen were black.
+        const GlobalInGameDatas_G* hud = GetSharedHud();
+        if (!hud || hud->IsBlackScreen()) ChangeState(MENUSTATE_SWAP);
+        break;
+    }
+    case MENUSTATE_SWAP:
+        SwapScenery();
+        break;
+    case MENUSTATE_SPLASHWAIT:
+        if (!MenuDialogShown(OldDialog)) {
+            if (Scenery) Scenery->SetToEnd();
+            ChangeState(MENUSTATE_SPLASHCLOSE);
+        }
+        break;
+    case MENUSTATE_SPLASHCLOSE:
+        if (Scenery) {
+            Scenery->EndAnim(t);
+            SetRendererEffect(kEffectDepthOfField, false);
+        }
+        if (!Scenery || Scenery->GetAnimState() == 2) ActiveInGameMenu(MENU_VIEWPORT, MENU_SPLASHSCREEN, nullptr);
+        break;
     case MENUSTATE_SCENERYCLOSE:
-        if (Scenery) Scenery->EndAnim(StateTime);
+        if (Scenery) Scenery->EndAnim(t);
+        SetRendererEffect(kEffectDepthOfField, false);
         if (!Scenery || Scenery->GetAnimState() == 2) ChangeState(MENUSTATE_RUNNING);
         break;
     default:
@@ -113,11 +178,36 @@ void MenuManager_G::UpdateStates() {
     }
 }
 
+void MenuManager_G::ReplaceScenery(bool toCase) {
+    if (Scenery) Scenery->GetObject().DeleteObject();
+    if (toCase) SetMenu3DScenery(NEW_Z("Case") Case(this));
+    else SetMenu3DScenery(NEW_Z("Book") Book(this));
+    SceneryIsCase = toCase ? 1 : 0;
+    StartCamera();
+    CollectAfterSceneryChange();
+    if (GlobalInGameDatas_G* hud = GetSharedHud())
+        hud->StartFadeFromBlack(kMenuFadeTime, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
+}
+
+void MenuManager_G::SwapScenery() {
+    const bool wasCase = SceneryIsCase != 0;
+    if (!wasCase) {
+        ReplaceScenery(true);
+        ChangeDialog(GetDialog(kDialogMainMenu), kDialogExtras, false);
+    } else {
+        ReplaceScenery(false);
+        ChangeDialog(GetDialog(kDialogExtras), kDialogMainMenu, false);
+    }
+    // The change set the old and next dialogs; the new scenery opens before the next dialog.
+    ChangeState(MENUSTATE_OPENING);
+}
+
 void MenuManager_G::ActiveWhenDialogLoaded() {
     IdleCountdown = 30.0f;
     NextDialog = -1;
     SceneryStarted = 0;
-    RunMenuLineNow("stf 1");
+    RunLine("stf 1", true);
+    StopAllVibrations();
     PlayerPadUsed[0] = 1;
     PlayerPadUsed[1] = PlayerPadUsed[2] = PlayerPadUsed[3] = 0;
     AlertOnly = 0;
@@ -126,23 +216,45 @@ void MenuManager_G::ActiveWhenDialogLoaded() {
     OldDialog = nullptr;
     s32 next = MENUSTATE_OPENING;
     if (MenuType >= 0 && MenuType < NB_MENU_TYPES) {
-        NextDialog = kMenuFirstDialogs[MenuType].Dialog;
-        if (kMenuFirstDialogs[MenuType].Running) next = MENUSTATE_RUNNING;
-        if (MenuType == MENU_BOOT) {
+        const MenuFirstDialog_G& row = kMenuFirstDialogs[MenuType];
+        NextDialog = row.Dialog;
+        if (row.Running) next = MENUSTATE_RUNNING;
+        switch (MenuType) {
+        case MENU_BOOT:
             Background = Color(0.0f, 0.0f, 0.0f, 1.0f);
+            AskAffectationPlayerPad(0);
             SetMustCkeckPad(false);
             StartCamera();
-        } else if (MenuType == MENU_MAIN) {
+            RunLine("StartFadeFromBlack", false);
+            break;
+        case MENU_MAIN:
             StartCamera();
-        } else if (MenuType == MENU_PAUSE && Params.Words[3] == 1) {
-            PlayerPadUsed[0] = 0;
-            PlayerPadUsed[1] = 1;
-        } else if (MenuType == MENU_GAMEWON) {
+            RunLine("StartFadeFromBlack", false);
+            break;
+        case MENU_PAUSE:
+            if (Params.Words[3] == 1) PlayerPadUsed[0] = 0, PlayerPadUsed[1] = 1;
+            break;
+        case MENU_MINIGAMESUCCESS:
+            if (IsMultiPlayerMissionParam(Params.Words[0])) NextDialog = kDialogSuccessMulti;
+            break;
+        case MENU_SAVE:
+            if (IsAutoSaveOn()) NextDialog = kDialogSaveInGame, next = MENUSTATE_RUNNING;
+            break;
+        case MENU_OBJECTIVES:
+            LoadBriefingIfMissing();
+            break;
+        case MENU_GAMEWON:
             Background = Color(0.0f, 0.0f, 0.0f, 1.0f);
-        } else if (MenuType == MENU_MINIGAMESOLO || MenuType == MENU_MINIGAMEMULTI || MenuType == MENU_CHAMPIONSHIP) {
-            SetMenu3DScenery(NEW_Z("Case") Case(this));
-            SceneryIsCase = 1;
-            StartCamera();
+            break;
+        default:
+            break;
+        }
+        if (row.InCase) ReplaceScenery(true);
+    }
+    if (MenuType != MENU_BOOT && MenuType != MENU_MAIN) {
+        if (GlobalInGameDatas_G* hud = GetSharedHud()) {
+            hud->StartFadeFromBlack(kMenuFadeTime, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
+            hud->StartStripOff(0.0f, kStripSize, BaseObject_ZHdl(), 0, 0u);
         }
     }
     s32 built = 0;
@@ -205,56 +317,6 @@ void MenuManager_G::DialogHidden(Dialog_G* dialog) {
     if (Finishing) ChangeState(MENUSTATE_CLOSING);
 }
 
-// ---- keys (their reading comes with the menu keys) ----
-
-void MenuManager_G::ResetKeys() {
-    OneKeyPressed = 0;
-    for (s32& k : KeyHistory) k = -1;
-}
-
-namespace {
-// The menu sound of each key: valid, second valid, cancel, back and select have one.
-constexpr s32 kMenuKeySounds[14] = {-1, -1, -1, -1, -1, -1, 1, 1, 2, 3, -1, 3, -1, -1};
-// Below this on both axes the pointer has not moved.
-constexpr f32 kPointerStill = 1e-6f;
-}  // namespace
-
-s32 MenuManager_G::GetSoundIDForKey(s32 key) { return key >= 0 && key < 14 ? kMenuKeySounds[key] : -1; }
-
-bool MenuManager_G::GetMouseInDialogPos(const Dialog_G* dialog, Vec2f& pos) {
-    s32 pad = -1;
-    Vec2f p(-1000.0f, -1000.0f);
-    if (!dialog || !ReadPointer(pad, p)) return false;
-    p.x = (p.x - 0.5f) * GetDrawRatio(nullptr) + 0.5f;
-    f32 x0, y0, w, h;
-    dialog->GetPosAndSize(x0, y0, w, h);
-    if (p.x < x0 || p.y < y0 || p.x > x0 + w || p.y > y0 + h || w <= 0.0f || h <= 0.0f) return false;
-    pos = Vec2f((p.x - x0) / w, (p.y - y0) / h);
-    return true;
-}
-
-void MenuManager_G::UpdateKeys(f32 dt) {
-    (void)dt;
-    MouseMoved = 0;
-    // The pointer (the key reading comes with the menu keys).
-    s32 pad = -1;
-    Vec2f p(-1000.0f, -1000.0f);
-    if (ReadPointer(pad, p)) p.x = (p.x - 0.5f) * GetDrawRatio(nullptr) + 0.5f;
-    else p = Vec2f(-1000.0f, -1000.0f);
-    if (std::fabs(p.x - OldMousePos.x) >= kPointerStill || std::fabs(p.y - OldMousePos.y) >= kPointerStill) {
-        OldMousePos = p;
-        MouseMoved = 1;
-    }
-    OneKeyPressed = 0;
-}
-
-bool MenuManager_G::GetKey(s32 key, bool held) const {
-    if (key < 0 || key >= 14) return false;
-    return (held ? KeyHeld[key] : KeyPressed[key]) != 0;
-}
-
-void MenuManager_G::CheckPad() {}
-
 // ---- scenery ----
 
 void MenuManager_G::SetMenu3DScenery(Menu3DScenery* scenery) {
@@ -262,20 +324,3 @@ void MenuManager_G::SetMenu3DScenery(Menu3DScenery* scenery) {
     delete Scenery;
     Scenery = scenery;
 }
-
-void MenuManager_G::StartCamera() { FollowCamera(0.0f); }
-
-void MenuManager_G::FollowCamera(f32 dt) { (void)dt; }
-
-f32 MenuManager_G::GetCameraNearClip() { return -1.0f; }
-
-// ---- voices and movies ----
-
-void MenuManager_G::InitVoices() {
-    TimeSinceVoice = 0.0f;
-    CurrentVoice = -1;
-}
-
-void MenuManager_G::MovieStarted() {}
-
-void MenuManager_G::MovieEnded() { ResetKeys(); }

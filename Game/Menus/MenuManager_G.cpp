@@ -131,6 +131,9 @@ void MenuManager_G::Update(f32 dt) {
         if (Dialog_G* alert = Dialogs[NB_MENU_DIALOGS - 1]) alert->Update(dt);
         return;
     }
-    for (Dialog_G* d : Dialogs)
-        if (d) d->Update(dt);
+    for (Dialog_G* d : Dialogs) {
+        if (!d) continue;
+        d->Update(dt);
+        UpdateRandomVoice(d, dt);
+    }
 }

@@ -10,19 +10,19 @@
 // It owns the six tables of named button styles (`MenuStyle.h`: fixed arrays, defining a style
 // allocates nothing), the dialogs (`Remove`, then delete) and the 3D scenery.
 //
-// (Least forms still: the menu keys and pointer, the pad check, the voices and movies, the scenery's
-// motion and camera, and the state machine beyond loading and opening the first dialog; they come
-// with the menu flow.)
-//
 // Files: MenuManager_G.cpp (life cycle, activation, dialogs, update), MenuManagerDraw_G.cpp
 // (drawing, cursor, draw ratio), MenuManagerStyles_G.cpp (style look-ups), MenuManagerFlow_G.cpp
-// (states, keys, scenery, voices), Game/Framework/MenuManagerFramework_G.cpp (the script pass and
-// what it asks of the script manager). Main thread only.
+// (states, first dialogs, dialog changes, closing), MenuManagerKeys_G.cpp (the 14 menu keys, the
+// pointer, the pad check), MenuManagerVoices_G.cpp (voices, movies, the idle movie),
+// Menu3DScenery.cpp (the book and the case), Game/Framework/MenuManagerFramework_G.cpp and
+// MenuManagerServicesFramework_G.cpp (the script pass, the camera and what the manager asks of
+// the script manager, the shared HUD and the agents). Main thread only.
 #pragma once
 
 #include "Engine/Includes/Color.h"
 #include "Engine/Includes/Vec2f.h"
 #include "Engine/Runtime/GameHdl_Z.h"
+#include "Game/Camera/CameraFog_G.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
 #include "Game/Menus/Menu3DScenery.h"
 #include "Game/Menus/MenuNames.h"
@@ -184,11 +184,8 @@ public:
     static s32 GetSoundIDForKey(s32 key);
     s32 GetAlertOnlyMode() const { return AlertOnly; }
     void SetAlertOnlyMode(s32 mode) { AlertOnly = mode; }
-    // The pad checker handed a pad to that player slot.
-    virtual void PlayerPadAffectedByPaddleChecker(s32 player) {
-        LastPadPlayer = player;
-        ++PadsAffected;
-    }
+    // The pad checker handed a pad to that player slot: that pad's key states start afresh.
+    virtual void PlayerPadAffectedByPaddleChecker(s32 player);
 
     // ---- scenery ----
     // The manager takes ownership (the old scenery is deleted).
@@ -196,28 +193,30 @@ public:
     Menu3DScenery* GetMenu3DScenery() const { return Scenery; }
     void StartCamera();
     void FollowCamera(f32 dt);
+    s32 GetCameraFollows() const { return CameraFollows; }
     // The near clip of the game's menu camera; -1 when it does not resolve.
     virtual f32 GetCameraNearClip();
 
     // ---- voices and movies ----
     void InitVoices();
-    // ---- voices and movies ----
     void SetTimeSinceVoice(f32 t) { TimeSinceVoice = t; }
     f32 GetTimeSinceVoice() const { return TimeSinceVoice; }
     void SetVoiceCountdown(f32 t) { VoiceCountdown = t; }
     f32 GetVoiceCountdown() const { return VoiceCountdown; }
     void SetCurrentVoice(s32 v) { CurrentVoice = v; }
     s32 GetCurrentVoice() const { return CurrentVoice; }
-    // The stream name of a menu voice; null for an index without one (the voice table comes with the
-    // menu flow).
-    virtual const char* GetMenuVoiceName(s32 index) const {
-        (void)index;
-        return nullptr;
-    }
-    // The self-running (attract) mode of the front end; least forms until the menu flow.
+    void SetVoiceTrack(s32 track) { VoiceTrack = track; }
+    // The stream name of a menu voice ("TT " and four digits); null for an index outside 0 to 57.
+    virtual const char* GetMenuVoiceName(s32 index) const;
+    // The self-running (attract) mode of the front end: the idle movie may start.
     bool IsSelfRunning() const { return SelfRunning != 0; }
-    void UpdateSelfRunning(f32 dt) { (void)dt; }
-    void PlayMovieInIdleMode() {}
+    void SetSelfRunning(bool on) { SelfRunning = on ? 1 : 0; }
+    f32 GetIdleCountdown() const { return IdleCountdown; }
+    void UpdateSelfRunning(f32 dt);
+    void PlayMovieInIdleMode();
+    void PlayMovie();
+    void StopCurrentVoice();
+    void ResetVoiceDTime() { TimeSinceVoice = 0.0f; }
     // A video the menus asked for has started or ended.
     virtual void MovieStarted();
     virtual void MovieEnded();
@@ -258,6 +257,64 @@ public:
     // by slot); the other four tables keep theirs and their ids.
     void ResetStyles();
 
+    // ---- keys, pointer and pad check (MenuManagerKeys_G.cpp) ----
+    // For that pad and every key: repeat timer 0, latch, event, repeating and wait-for-release off.
+    void ResetKeysFromOneDevice(s32 pad);
+    // The player slot takes part; a slot without a pad waits for one.
+    void AskAffectationPlayerPad(s32 slot);
+    bool IsOneKeyPressed() const { return OneKeyPressed != 0; }
+    // The last keys pressed, newest first (-1 empty); i outside 0 to 7 answers -1.
+    s32 GetKeyHistory(s32 i) const { return i >= 0 && i < 8 ? KeyHistory[i] : -1; }
+    // With the debug tools on: true once when the keys given (ended by -1, at most 9 read) are the
+    // last ones pressed, oldest first; the history is then cleared.
+    bool KeysForCheatMode(s32 first, ...);
+    // The first dialog of a menu type (-1 for MENU_EMPTY and types outside 0 to 23), before the
+    // choices that depend on the game (SUCCESSMULTI, SAVEINGAME).
+    static s32 FirstDialogOf(s32 menuType);
+    bool IsSceneryCase() const { return SceneryIsCase != 0; }
+    bool IsSceneryStarted() const { return SceneryStarted != 0; }
+    bool IsFinishing() const { return Finishing != 0; }
+    Dialog_G* GetOldDialog() const { return OldDialog; }
+    s32 GetPageTurnAnim() const { return PageTurnAnim; }
+    // The random-voice step that follows a dialog's update (MenuManagerVoices_G.cpp).
+    void UpdateRandomVoice(Dialog_G* dialog, f32 dt);
+
+    // ---- what the manager asks of the game (MenuManagerServicesFramework_G.cpp; tests override) ----
+    // The pad checker, the input action map (with its menu context) and the debug-tools flag.
+    virtual class PaddleChecker_G* GetPadChecker();
+    virtual const class CInputDef_G* GetInputMap();
+    virtual bool AreDebugToolsOn();
+    // The shared HUD (null when there is none: no fade runs, a fade asked of it does nothing).
+    virtual GlobalInGameDatas_G* GetSharedHud();
+    // The sound effects' volume (0 to 1) and the options' volume (0 to 16).
+    virtual void SetSfxVolume(f32 volume);
+    virtual s32 GetOptionsSfxVolume();
+    // A menu sound (the interface sounds), a console line run at once or queued.
+    virtual void PlayMenuSound(s32 sound);
+    virtual void RunLine(const char* line, bool now);
+    // The level's first music again (no level data: nothing); the zone music of an id.
+    virtual void RestartLevelMusic();
+    virtual void SetMusicZone(s32 zone);
+    // The shop's cheat of that id is on.
+    virtual bool IsCheatOn(s32 cheat);
+    // The mission of a parameter word is a multiplayer one; the autosave flag of the game manager.
+    virtual bool IsMultiPlayerMissionParam(s32 word);
+    virtual bool IsAutoSaveOn();
+    // The objectives menu: the level's mission briefing is loaded when it is not.
+    virtual void LoadBriefingIfMissing();
+    // The rumble of every remote stops.
+    virtual void StopAllVibrations();
+    // The scenery's resources marked and the unmarked ones collected.
+    virtual void CollectAfterSceneryChange();
+    // Renderer effect flags (0x8000 radial blur, 0x10 depth of field) and the depth of field.
+    virtual void SetRendererEffect(u32 flag, bool on);
+    virtual void SetDOFDepth(f32 depth);
+    // Streams of the voice lines: start one (its track, -1 refused), its length, playing, stop.
+    virtual s32 PlayVoiceStream(const char* name);
+    virtual f32 GetVoiceDuration(s32 track);
+    virtual bool IsVoicePlaying(s32 track);
+    virtual void StopVoice(s32 track);
+
     // ---- update and draw ----
     void Update(f32 dt) override;
     using BaseInGameDatas_G::Draw;
@@ -286,6 +343,11 @@ protected:
     // Draws one icon of the interface texture of that name over a pixel rectangle.
     virtual void DrawInterfaceIcon(const Viewport_Z* vp, const Name_Z& texture, f32 x1, f32 y1, f32 x2, f32 y2, f32 depth,
                                    const Color& c);
+    // The scenery's object deleted and a new book or case put in its place, its camera, its
+    // resources kept and the rest collected, a fade from black on the shared HUD.
+    void ReplaceScenery(bool toCase);
+    // MENUSTATE_SWAP: the book for the case or back, with the dialog change between main and extras.
+    void SwapScenery();
     // Once the console has finished a pass without its last command: one report naming the script.
     void WatchScriptPass();
 
@@ -332,6 +394,19 @@ protected:
     u8 KeyPressed[14] = {};
     u8 KeyHeld[14] = {};
     u8 OneKeyPressed = 0;
+    // The menu keys per pad (index [key][pad]) and the pads each player slot had last frame.
+    f32 KeyRepeatTimer[14][4] = {};
+    u8 KeyLatch[14][4] = {};
+    u8 KeyEvent[14][4] = {};
+    u8 KeyRepeating[14][4] = {};
+    u8 KeyWaitRelease[14][4] = {};
+    u8 KeyDown[14][4] = {};
+    s32 SlotPreviousPad[4] = {-1, -1, -1, -1};
+    s32 KeyActionHandles[14] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    s32 PointerActionHandles[2] = {-1, -1};
+    s32 VoiceTrack = -1;  // the stream of the current voice line
+    CamFog_C MenuFog;     // the fog that follows the menu camera
+    s32 CameraFollows = 0;  // frames in which the menu camera was placed
     // The script pass: started this activation, and its silent end already reported.
     u8 ScriptStarted = 0;
     u8 ScriptEndReported = 0;

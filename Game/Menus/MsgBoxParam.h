@@ -1,8 +1,7 @@
 // MsgBoxParam: what a dialog hands the shared message box when it opens it over itself: the three
 // answer texts, the kind of box, the opener's four handlers, a text of its own or a message text id,
 // and which answer is selected at opening. The box copies the record (Dialog_G::StartMsgBox).
-//
-// (Least form: the record and its kinds; the boxes that read it come with the system dialogs.)
+// The boxes that read it are Dialog_MSGBOX and Dialog_SHOPMSGBOX (DialogsSystem_G.h).
 #pragma once
 
 #include "Engine/Includes/String_Z.h"

@@ -149,6 +149,8 @@ public:
     bool IsMissionBriefingLoaded();
     void FreeMissionBriefing();
     bool BriefingPending = false;
+    // A library a dialog waits for was not found in memory the last time it asked.
+    bool MaterialLibMissing = false;
     // The cutscene of that name (case ignored), null when none.
     LevelRtc_G* GetRtc(const char* name);
     LevelRtc_G* AddRtc(const char* name);
