@@ -1,7 +1,8 @@
 // The HUD's clocks in the running program, headless with every frame captured and the trace: on the
-// course, a won slide shows its timer on the slope; taking it starts the countdown box at the top
-// right, which blinks red in the second half of each of its last ten seconds and goes when the slide
-// is won; on the demo level the timed run shows its stopwatch and speed there from its start.
+// course, a won slide can be played again and shows its timer on the slope; taking it starts the
+// countdown box at the top right (opaque: a falling countdown), which goes when the slide is won; on
+// the demo level the timed run's stopwatch box (half transparent) shows there from its start to its
+// finish. The disc has no font for the HUD's texts: the boxes are what the frames show.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,7 +19,7 @@ namespace {
 constexpr unsigned kClockIdle = 90;
 
 bool ClockRed(const uint8_t* c) { return c[0] > 120 && c[1] < 50 && c[2] < 50; }
-bool ClockLight(const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
+bool ClockWhite(const uint8_t* c) { return c[0] > 230 && c[1] > 230 && c[2] > 230; }
 
 struct ClockRun {
     progrun::ProgramRun Run;
@@ -47,14 +48,28 @@ long ClockEvent(const traceread::Trace& t, const std::string& event, const std::
     return -1;
 }
 
-// The top-right box of the clocks (0.75 to 1 across, 0 to 0.15 down).
+// The top-right box of the clocks, inside the screen's border strip: 0.7 to 0.95 across, 0.05 to
+// 0.2 down.
 size_t BoxPixels(const capframe::Picture& f, bool (*kind)(const uint8_t*)) {
-    return f.Count(f.W * 3 / 4 + 4, 2, f.W - 4, f.H * 15 / 100 - 2, kind);
+    return f.Count(f.W * 71 / 100, f.H * 6 / 100, f.W * 94 / 100, f.H * 19 / 100, kind);
 }
+// The rows of the box's height where its translucent quad lightens the picture just inside its left
+// edge against just outside it (a half-white quad over anything but white).
+size_t BoxEdgeRows(const capframe::Picture& f) {
+    const uint32_t x = f.W * 70 / 100;
+    size_t n = 0;
+    for (uint32_t y = f.H * 7 / 100; y < f.H * 18 / 100; ++y) {
+        const uint8_t* in = f.At(x + 3, y);
+        const uint8_t* out = f.At(x - 3, y);
+        n += in[0] > out[0] + 15 && in[1] > out[1] + 15 && in[2] > out[2] + 15;
+    }
+    return n;
+}
+size_t BoxHeightRows(const capframe::Picture& f) { return f.H * 18 / 100 - f.H * 7 / 100; }
 
 }  // namespace
 
-TEST(HudTimerPagesRun, AWonSlidesTimerStartsTheCountdownBoxThatBlinksRedInItsLastTenSeconds) {
+TEST(HudTimerPagesRun, AWonSlidesTimerStartsTheCountdownBoxWhichGoesWhenTheSlideIsWon) {
     // The slide declared, opened and already won once (the raft's rule needs it and is forced).
     const std::string startUp =
         "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nAddLevel MENU02_WORLD MENU02 0 0\n"
@@ -77,47 +92,46 @@ TEST(HudTimerPagesRun, AWonSlidesTimerStartsTheCountdownBoxThatBlinksRedInItsLas
     const capframe::Picture before = capframe::Read(r.Frames, unsigned(timer - 2));
     const capframe::Picture shown = capframe::Read(r.Frames, unsigned(timer + 20));
     ASSERT_TRUE(before.Ok && shown.Ok);
-    EXPECT_EQ(BoxPixels(before, ClockLight), 0u);
-    EXPECT_GT(BoxPixels(shown, ClockLight), 30u);
-    // 12 s from the timer: above 10 s the first 2 s (100 frames at 50 per second) are never red;
-    // below, some frames red and some not.
-    size_t redEarly = 0, redLate = 0, plainLate = 0;
-    for (long f = timer + 14; f < timer + 95 && f < won; ++f) redEarly += BoxPixels(capframe::Read(r.Frames, unsigned(f)), ClockRed) > 200;
-    for (long f = timer + 105; f < won - 2; ++f) {
-        const bool red = BoxPixels(capframe::Read(r.Frames, unsigned(f)), ClockRed) > 200;
-        redLate += red, plainLate += !red;
+    EXPECT_LT(BoxEdgeRows(before), BoxHeightRows(before) / 4);
+    EXPECT_GT(BoxEdgeRows(shown), BoxHeightRows(shown) * 3 / 4);
+    // The countdown falls from 32 s (the slide's 10 s at the default difficulty): the box stays plain
+    // (opaque white, no red) the whole way down the slide, its last ten seconds being out of reach
+    // of a slide this short.
+    for (long f = timer + 14; f < won; f += 2) {
+        const capframe::Picture p = capframe::Read(r.Frames, unsigned(f));
+        ASSERT_TRUE(p.Ok) << f;
+        EXPECT_GT(BoxPixels(p, ClockWhite), 8000u) << f;
+        EXPECT_EQ(BoxPixels(p, ClockRed), 0u) << f;
     }
-    EXPECT_EQ(redEarly, 0u);
-    EXPECT_GT(redLate, 10u);
-    EXPECT_GT(plainLate, 10u);
     // Gone once the slide is won (faded out).
     const capframe::Picture after = capframe::Read(r.Frames, unsigned(won + 25));
     ASSERT_TRUE(after.Ok);
     EXPECT_EQ(BoxPixels(after, ClockRed), 0u);
-    EXPECT_EQ(BoxPixels(after, ClockLight), 0u);
+    EXPECT_LT(BoxEdgeRows(after), BoxHeightRows(after) / 4);
 }
 
 TEST(HudTimerPagesRun, TheTimedRunShowsItsStopwatchAndSpeedAtTheTopRight) {
     const std::string startUp =
         "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nAddLevel MENU02_WORLD MENU02 0 0\nAddLevel DEMO_WORLD DEMO 0 1\n"
         "AddMISSION DEMO_WORLD MISSION_TIMECOUNT1\nUnlockNeed MISSION DEMO_WORLD MISSION_TIMECOUNT1 ALWAYS\nSouRCe PLAYDEMO.VSC\n";
-    const unsigned frames = kClockIdle + 22 + 60 + 4 + 120;
+    const unsigned frames = kClockIdle + 22 + 60 + 4 + 140;
     const ClockRun r = PlayClock("hud-clock-timed", startUp,
-                                 std::to_string(kClockIdle) + "*.\n22*stick=1,0\n60*stick=0,1\n4*A stick=0,1\n120*stick=0,1\n", frames);
+                                 std::to_string(kClockIdle) + "*.\n22*stick=1,0\n60*stick=0,1\n4*A stick=0,1\n140*stick=0,1\n", frames);
     ASSERT_EQ(r.Run.status, 0) << r.Run.err;
     ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
     const long started = ClockEvent(r.Trace, "STARTED", "TIMECOUNT");
     ASSERT_GT(started, 0) << "the timed run did not start";
+    const long won = ClockEvent(r.Trace, "WON", "TIMECOUNT");
+    ASSERT_GT(won, started + 25) << "the timed run was not won";
+    // The box from the start (faded in) to the finish, not before, and gone once the run is removed.
+    for (long f = started + 14; f < won; f += 3) {
+        const capframe::Picture shown = capframe::Read(r.Frames, unsigned(f));
+        ASSERT_TRUE(shown.Ok) << f;
+        EXPECT_GT(BoxEdgeRows(shown), BoxHeightRows(shown) * 3 / 4) << f;
+    }
     const capframe::Picture before = capframe::Read(r.Frames, unsigned(started - 3));
-    const capframe::Picture shown = capframe::Read(r.Frames, unsigned(started + 30));
-    const capframe::Picture later = capframe::Read(r.Frames, unsigned(started + 80));
-    ASSERT_TRUE(before.Ok && shown.Ok && later.Ok);
-    EXPECT_EQ(BoxPixels(before, ClockLight), 0u);
-    EXPECT_GT(BoxPixels(shown, ClockLight), 30u);
-    // The stopwatch runs: its digits differ a second later.
-    size_t changed = 0;
-    const uint32_t x0 = shown.W * 3 / 4, y1 = shown.H * 15 / 100;
-    for (uint32_t y = 0; y < y1; ++y)
-        for (uint32_t x = x0; x < shown.W; ++x) changed += ClockLight(shown.At(x, y)) != ClockLight(later.At(x, y));
-    EXPECT_GT(changed, 10u);
+    const capframe::Picture after = capframe::Read(r.Frames, unsigned(won + 20));
+    ASSERT_TRUE(before.Ok && after.Ok);
+    EXPECT_LT(BoxEdgeRows(before), BoxHeightRows(before) / 4);
+    EXPECT_LT(BoxEdgeRows(after), BoxHeightRows(after) / 4);
 }

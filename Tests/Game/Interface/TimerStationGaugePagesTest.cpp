@@ -82,6 +82,7 @@ TEST_F(TimerStationGaugePagesTest, AFallingCountdownBlinksRedInTheSecondHalfOfEa
         f32 t;
         bool red;
     } rows[] = {{11.4f, false}, {10.2f, false}, {9.7f, true}, {9.3f, false}, {8.6f, true}, {8.2f, false}, {0.6f, true}};
+    TimerAt(12.0f);  // the first time only starts the countdown
     for (const Row& r : rows) {
         const Color c = TimerAt(r.t);
         EXPECT_EQ(IsRed(c), r.red) << r.t;
@@ -100,6 +101,7 @@ TEST_F(TimerStationGaugePagesTest, TheCountdownShowsZeroToAThousandSecondsAndWai
     EXPECT_STREQ(Hud->DrawTimer.TimeText, "16:40");
     TimerAt(-2.0f);
     EXPECT_STREQ(Hud->DrawTimer.TimeText, "00:00");
+    TimerAt(9.0f);
     TimerAt(8.6f);
     ASSERT_TRUE(IsRed(Hud->DrawTimer.GetItem(0)->BoxColor));
     Hud->LevelAgent = false;
@@ -258,7 +260,7 @@ TEST_F(SemaphorePageTest, AKeyNearThePointerIsHoveredTheHigherIndexWinningAndEve
     struct Row {
         f32 px, py;
         s32 hovered;
-    } rows[] = {{0.55f, 0.45f, 3}, {0.57f, 0.5f, -1}, {0.5f, 0.44f, 3}, {0.62f, 0.5f, 5}, {0.6f, 0.5f, 5}, {0.9f, 0.9f, -1}};
+    } rows[] = {{0.45f, 0.45f, 3}, {0.55f, 0.5f, 5}, {0.5f, 0.57f, -1}, {0.65f, 0.5f, 5}, {0.52f, 0.53f, 3}, {0.9f, 0.9f, -1}};
     p.SetKey3DMousePos(3, Vec3f(0.5f, 0.5f, 2.0f));
     p.SetKey3DMousePos(5, Vec3f(0.6f, 0.5f, 2.0f));
     p.SetKey3DMousePos(9, Vec3f(0.9f, 0.9f, 2.0f));  // no such key
@@ -566,8 +568,9 @@ TEST_F(TimerStationGaugePagesTest, TheAngerGaugeFlashesBetweenTheOldAndTheNewLev
             ++redNew;
         }
     }
-    EXPECT_GE(flips, 9);
-    EXPECT_LE(flips, 11);
+    // A flip each time the blink timer reaches 0.1 s: every 5 or 6 frames of 0.02 s (float steps).
+    EXPECT_GE(flips, 8);
+    EXPECT_LE(flips, 10);
     EXPECT_GE(greenOld, 20);
     EXPECT_GE(redNew, 20);
     EXPECT_FLOAT_EQ(p.ChangeTimer, 0.0f);
