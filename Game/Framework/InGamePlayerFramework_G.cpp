@@ -7,6 +7,7 @@
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Scene/MaterialAnim_Z.h"
 #include "Engine/Scene/Node_Z.h"
+#include "Engine/Render/Renderer_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/RVInput_Z.h"
 #include "Game/Camera/CameraGame_G.h"
@@ -204,6 +205,60 @@ s32 InGamePlayer_G::HudRadarTargets(HudRadarTarget* out, s32 max) {
         ++n;
     }
     return n;
+}
+
+bool InGamePlayer_G::HudLevelAgentFound() {
+    ScriptManager_G* s = HudScripts();
+    return s && s->GetLevelAgent().GetPtr();
+}
+
+bool InGamePlayer_G::HudBonusTimes(f32& turbo, f32& magnet, f32& invert) {
+    const Player_G* p = dynamic_cast<const Player_G*>(Owner.GetPtr());
+    if (!p) return false;
+    turbo = p->SpeedRaftTime, magnet = p->MagnetRaftTime, invert = p->InvertRaftTime;
+    return true;
+}
+
+bool InGamePlayer_G::HudOwnerPosition(Vec3f& pos) {
+    PlayerMove_G* m = MoveOf(Owner);
+    if (!m) return false;
+    pos = m->GetPos(0);
+    return true;
+}
+
+bool InGamePlayer_G::HudProjectMain(const Vec3f& world, f32& sx, f32& sy) {
+    Player_G* p = HudMainPlayer();
+    CameraMove_G* cam = p ? CameraOf(p->GetGame(), 0) : nullptr;
+    Renderer_Z* rdr = gData.MainRdr;
+    const Viewport_Z* vp = rdr && p ? rdr->GetViewport(p->GetViewportId()) : nullptr;
+    if (!cam || !vp) return false;
+    Vec2f screen(0.0f, 0.0f);
+    f32 depth = 0.0f;
+    if (!cam->CAM_Get2DPos(vp, world, screen, depth)) return false;
+    sx = screen.x, sy = screen.y;
+    return true;
+}
+
+bool InGamePlayer_G::HudHasPlayerAgent() { return dynamic_cast<Player_G*>(Owner.GetPtr()) != nullptr; }
+
+bool InGamePlayer_G::HudCaughtByHuman() {
+    PlayerMove_G* m = MoveOf(Owner);
+    return m && m->GetCurrentState() == CAUGHTBYHUMAN;
+}
+
+namespace {
+template <class Station>
+Station* HudStationOf(MISSION_TYPE type) {
+    MissionManager_G* m = HudMissions();
+    MissionTemplate_G* t = nullptr;
+    return m && m->IsMissionActive(type, &t) ? dynamic_cast<Station*>(t) : nullptr;
+}
+}  // namespace
+
+SemaphoreHudStation* InGamePlayer_G::HudSemaphore() { return HudStationOf<SemaphoreHudStation>(MISSION_TYPE_SEMAPHORE); }
+ShootTargetHudStation* InGamePlayer_G::HudShootTarget() { return HudStationOf<ShootTargetHudStation>(MISSION_TYPE_SHOOTTARGET); }
+ControlPanelHudStation* InGamePlayer_G::HudControlPanel() {
+    return HudStationOf<ControlPanelHudStation>(MISSION_TYPE_CONTROLPANEL);
 }
 
 // ---- the hooks of the player's movement object and of the missions ----

@@ -16,6 +16,7 @@
 #include "Engine/Includes/Vec3f.h"
 #include "Engine/Runtime/GameHdl_Z.h"
 #include "Game/Interface/BaseInGameDatas_G.h"
+#include "Game/Interface/HudStations_G.h"
 #include "Game/Interface/PageCollect.h"
 #include "Game/Interface/PageColony.h"
 #include "Game/Interface/PageContainer.h"
@@ -149,6 +150,25 @@ public:
     // The primitives the pages and the cursor draw with (tests record them).
     virtual void HudDrawIcon(ICONDRAW& icon) { DrawIconInVp(icon); }
     virtual void HudDrawPie(CAKEPARTDRAW& pie) { DrawCakePart(pie); }
+    virtual void HudDrawTextWindow(const Viewport_Z* vp, TEXTWINDOW& w) { DrawTextInWindow(vp, w); }
+    // ---- what the timer, race, station and gauge pages ask ----
+    // The script manager holds a level agent.
+    virtual bool HudLevelAgentFound();
+    // The owner's bonus times (turbo, magnet, inverted controls); false without a player agent.
+    virtual bool HudBonusTimes(f32& turbo, f32& magnet, f32& invert);
+    // The owner's movement-object position; false without one.
+    virtual bool HudOwnerPosition(Vec3f& pos);
+    // A world point through the first camera of the main player's game, in screen units; false
+    // when it lies behind that camera or there is none.
+    virtual bool HudProjectMain(const Vec3f& world, f32& sx, f32& sy);
+    virtual bool HudHasPlayerAgent();
+    // The owner's hero is held by a human (creature state CAUGHTBYHUMAN).
+    virtual bool HudCaughtByHuman();
+    // The active station of that kind as its page sees it; null without one (or when the station
+    // keeps nothing for its page).
+    virtual SemaphoreHudStation* HudSemaphore();
+    virtual ShootTargetHudStation* HudShootTarget();
+    virtual ControlPanelHudStation* HudControlPanel();
 
     BaseObject_ZHdl Owner;  // the player agent
     s32 PlayerId = -1;
@@ -163,6 +183,13 @@ public:
     PageColony* GetPageColony() { return &Colony; }
     PageContainer* GetPageContainer() { return &Container; }
     PageTimeCount* GetPageTimeCount() { return &TimeCount; }
+    PageDrawTimer* GetPageDrawTimer() { return &DrawTimer; }
+    PageHeist* GetPageHeist() { return &Heist; }
+    PageSemaphore* GetPageSemaphore() { return &Semaphore; }
+    PageShootTarget* GetPageShootTarget() { return &ShootTarget; }
+    PageControlPanel* GetPageControlPanel() { return &ControlPanel; }
+    PageMGJauge* GetPageMGJauge() { return &MGJauge; }
+    PageJaugeVorsham* GetPageJaugeVorsham() { return &JaugeVorsham; }
 
     // The 39 pages, in table order.
     PageContext Context;

@@ -1,23 +1,31 @@
-// PageDrawTimer: a player's countdown page (least form: switched on and off by the missions that
-// race the clock, the remaining time they write; its drawing comes with the in-game pages).
-// Main thread only.
+// PageDrawTimer: a player's countdown box at the top right, for the dream and slide missions. The
+// mission writes the time left every frame and raises or lowers the show flag (then refreshes the
+// page's need-to-be-drawn flag at once); the page shows 0 to 1000 s, and in the last 10 s of a
+// falling countdown the box blinks red in the second half of each second. Main thread only.
 #pragma once
 
 #include "Game/Interface/InterfacePage.h"
 
+constexpr f32 DRAWTIMER_MAX_TIME = 1000.0f;
+constexpr f32 DRAWTIMER_BLINK_BELOW = 10.0f;
+
 class PageDrawTimer : public InterfacePage {
 public:
-    void SetOn(bool on) { On = on; }
-    // The seconds left, at least 0.
-    void SetTime(f32 seconds) { Remaining = seconds > 0.0f ? seconds : 0.0f; }
-    bool NeedToBeDrawn() override { return On; }
-    // The drawn flag from NeedToBeDrawn, counted (the HUD's refresh).
-    void Refresh() {
-        NeedDraw = NeedToBeDrawn();
-        ++Refreshes;
-    }
+    void InitPage(BaseInGameDatas_G* owner) override;
+    // The base update; with the level agent, the text from the clamped time and the box colour.
+    void UpdatePage(f32 dt) override;
+    bool NeedToBeDrawn() override { return Show != 0; }
 
-    bool On = false;
-    f32 Remaining = 0.0f;
-    s32 Refreshes = 0;
+    // The missions' setters: the show flag, the time left (seconds).
+    void SetOn(bool on) { Show = on ? 1 : 0; }
+    void SetTime(f32 seconds) { Time = seconds; }
+    // The need-to-be-drawn flag from NeedToBeDrawn, at once.
+    void Refresh() { NeedDraw = NeedToBeDrawn(); }
+    // The box colour of a falling countdown at that (clamped) time.
+    static Color BoxColorAt(f32 time);
+
+    char TimeText[32] = {};
+    f32 Time = 0.0f;
+    f32 PreviousTime = 0.0f;
+    u8 Show = 0;
 };

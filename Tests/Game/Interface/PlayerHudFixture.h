@@ -4,6 +4,7 @@
 #pragma once
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Game/Interface/InGamePlayer_G.h"
@@ -50,6 +51,29 @@ struct PlayerHudUnderTest : InGamePlayer_G {
     s32 HudRadarTargets(HudRadarTarget*, s32) override { return 0; }
     void HudDrawIcon(ICONDRAW& icon) override { Icons.push_back(icon); }
     void HudDrawPie(CAKEPARTDRAW& pie) override { Pies.push_back(pie); }
+    void HudDrawTextWindow(const Viewport_Z*, TEXTWINDOW& w) override {
+        Windows.push_back({w.X1, w.Y1, w.X2, w.Y2, w.Scale, w.Text ? w.Text : ""});
+    }
+    bool HudLevelAgentFound() override { return LevelAgent; }
+    bool HudBonusTimes(f32& turbo, f32& magnet, f32& invert) override {
+        turbo = Bonus[0], magnet = Bonus[1], invert = Bonus[2];
+        return HasAgent;
+    }
+    bool HudOwnerPosition(Vec3f& pos) override {
+        pos = OwnerPos;
+        return HasMove;
+    }
+    // The test's camera: a world point's x and y are its screen position; z < 0 lies behind it.
+    bool HudProjectMain(const Vec3f& w, f32& sx, f32& sy) override {
+        if (w.z < 0.0f) return false;
+        sx = w.x, sy = w.y;
+        return true;
+    }
+    bool HudHasPlayerAgent() override { return HasAgent; }
+    bool HudCaughtByHuman() override { return Caught; }
+    SemaphoreHudStation* HudSemaphore() override { return SemaStation; }
+    ShootTargetHudStation* HudShootTarget() override { return ShootStation; }
+    ControlPanelHudStation* HudControlPanel() override { return PanelStation; }
 
     bool Frozen = false, MainPlayer = true, Fenworth = false, Started = true, ContainerCounter = false;
     bool ActionPressed = false, PointerCamera = true, HasMove = true, HasCamera = true;
@@ -65,6 +89,17 @@ struct PlayerHudUnderTest : InGamePlayer_G {
     Vec3f CamDir{0.0f, 0.0f, -1.0f};
     std::vector<ICONDRAW> Icons;
     std::vector<CAKEPARTDRAW> Pies;
+    struct WindowDrawn {
+        f32 X1, Y1, X2, Y2, Scale;
+        std::string Text;
+    };
+    std::vector<WindowDrawn> Windows;
+    bool LevelAgent = true, HasAgent = true, Caught = false;
+    f32 Bonus[3] = {0.0f, 0.0f, 0.0f};
+    Vec3f OwnerPos{0.5f, 0.5f, 1.0f};
+    SemaphoreHudStation* SemaStation = nullptr;
+    ShootTargetHudStation* ShootStation = nullptr;
+    ControlPanelHudStation* PanelStation = nullptr;
 };
 
 class PlayerHudTest : public OverlayTest {

@@ -100,21 +100,20 @@ TEST_F(GotoMissionTest, TheTimedRunShowsItsOwnClockAndHoldsItAtSplitGates) {
     PageTimeCount* page = HudOf(p)->GetPageTimeCount();
     p->GetCreatureMove()->Speed = Vec3f(3, 0, 4);
     m->Update(0.5f, false);
-    EXPECT_FLOAT_EQ(page->Time, 0.5f);
-    EXPECT_FLOAT_EQ(page->Speed, 18.0f);  // 3.6 x 5 m/s
-    EXPECT_STREQ(page->SpeedText, "18.0 km/h");
+    EXPECT_STREQ(page->TimeText, "00:00:50");
+    EXPECT_STREQ(page->SpeedText, "18.0 km/h");  // 3.6 x 5 m/s
     m->Update(0.5f, true);  // frozen: the run's clock goes on
-    EXPECT_FLOAT_EQ(page->Time, 1.0f);
+    EXPECT_STREQ(page->TimeText, "00:01:00");
     m->EnterEndMissionVolume(End("INTER"), Agent_ZHdl());
     EXPECT_FLOAT_EQ(m->Hold, TIMECOUNT_SPLIT_HOLD);
     for (s32 i = 0; i < 7; ++i) m->Update(0.2f, false);  // 1.4 s held
-    EXPECT_FLOAT_EQ(page->Time, 1.0f);
+    EXPECT_STREQ(page->TimeText, "00:01:00");
     m->EnterEndMissionVolume(End("INTER"), Agent_ZHdl());  // again: the hold starts over
     for (s32 i = 0; i < 7; ++i) m->Update(0.2f, false);
-    EXPECT_FLOAT_EQ(page->Time, 1.0f);
+    EXPECT_STREQ(page->TimeText, "00:01:00");
     m->Update(0.2f, false);
     m->Update(0.2f, false);
-    EXPECT_NEAR(page->Time, 4.2f, 1e-4f);  // the shown time jumps once the hold ends
+    EXPECT_STREQ(page->TimeText, "00:04:20");  // the shown time jumps once the hold ends
     m->EnterEndMissionVolume(End("ELSEWHERE"), Agent_ZHdl());  // not one of its end volumes
     EXPECT_FALSE(m->Won);
     m->EnterEndMissionVolume(End("FINISH"), Agent_ZHdl());
