@@ -8,4 +8,6 @@
 class PageMGJauge : public InterfacePage {
 public:
     bool NeedToBeDrawn() override { return false; }
+    // The fill the running mini-game sets each frame: elapsed / time limit (0 to 1).
+    f32 Ratio = 0.0f;
 };

@@ -16,6 +16,11 @@
 #include "Game/Creatures/StateTools_G.h"
 #include "Game/Missions/MissionTemplate_G.h"
 #include "Game/Services/NodeSettings_G.h"
+#include "Engine/Runtime/Console_Z.h"
+#include "Engine/Scene/CollisionVol_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Interface/InGamePlayer_G.h"
+#include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 #include "Game/Services/CInputDef_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
 #include "Engine/Core/Globals_Z.h"
@@ -221,6 +226,7 @@ const InputAction_Z* MiniGameTools_G::Action(const char* name) {
 }
 
 f32 MiniGameTools_G::ActionValue(const char* name) {
+    if (gMiniGameHooks.ActionValue) return gMiniGameHooks.ActionValue(name);
     const InputAction_Z* a = Action(name);
     return a ? a->Output : 0.0f;
 }
@@ -240,6 +246,54 @@ void MiniGameTools_G::PointerOnlyForFirstPad() {
         input->SetEcoMode(-1, true);
         input->SetEcoMode(0, false);
     }
+}
+
+// ---- the level ----
+
+void MiniGameTools_G::ShowTextInfo(s32 id) {
+    if (gMiniGameHooks.ShowTextInfo) {
+        gMiniGameHooks.ShowTextInfo(id);
+        return;
+    }
+    if (Player_G* p = MainPlayer()) p->AddTextInfos(-1, id);
+}
+
+void MiniGameTools_G::AddTextVariable(const char* name, const char* value) {
+    if (gMiniGameHooks.AddTextVariable) gMiniGameHooks.AddTextVariable(name, value);
+}
+
+void MiniGameTools_G::PlayRtc(const char* name) {
+    if (name && *name && gMiniGameHooks.PlayRtc) gMiniGameHooks.PlayRtc(name);
+}
+
+void MiniGameTools_G::PushCommand(const char* line) {
+    if (!line) return;
+    if (gMiniGameHooks.PushCommand) gMiniGameHooks.PushCommand(line);
+    else if (gData.Cons) gData.Cons->PushCommand(line, false);
+}
+
+Node_Z* MiniGameTools_G::VolumeNode(const MissionTemplate_G* mission) {
+    MissionVolumeAgent_G* v = mission ? mission->GetMissionVolume() : nullptr;
+    return v ? static_cast<Node_Z*>(v->GetNode().GetPtr()) : nullptr;
+}
+
+Node_Z* MiniGameTools_G::FindInSubtree(Node_Z* root, const char* name) {
+    if (!root || !name) return nullptr;
+    Node_ZHdl found;
+    root->GetByName(Name_Z(name), found, false);
+    return static_cast<Node_Z*>(found.GetPtr());
+}
+
+MissionVolumeAgent_G* MiniGameTools_G::StationVolume(Node_Z* node) {
+    if (!node || !dynamic_cast<CollisionVol_Z*>(node->GetObject())) return nullptr;
+    return dynamic_cast<MissionVolumeAgent_G*>(node->GetAgent().GetPtr());
+}
+
+void MiniGameTools_G::SetGaugeRatio(f32 elapsed, f32 total) {
+    Player_G* p = MainPlayer();
+    InGamePlayer_G* hud = p ? dynamic_cast<InGamePlayer_G*>(p->GetHud()) : nullptr;
+    if (!hud) return;
+    hud->MGJauge.Ratio = total > 0.0f ? elapsed / total : 0.0f;
 }
 
 // ---- sounds ----

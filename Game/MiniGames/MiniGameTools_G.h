@@ -10,6 +10,7 @@ class CreaturesMove_G;
 struct InputAction_Z;
 class MissionTemplate_G;
 class Node_Z;
+class MissionVolumeAgent_G;
 class Player_G;
 class VolumeAgent_Z;
 
@@ -26,6 +27,18 @@ struct MiniGameHooks_G {
     void (*StopInterfaceSound)(s32 id) = nullptr;
     // Whether the move's current animation carries the timed message.
     bool (*AnimCarriesMessage)(CreaturesMove_G* move, s32 message) = nullptr;
+    // An information text on the main player's HUD (null: Player_G::AddTextInfos(-1, id)).
+    void (*ShowTextInfo)(s32 id) = nullptr;
+    // A level text variable (LevelAgent_G::AddTextVariable); the end cutscene played
+    // (EXT_NoStackLoadAndPlayRtc in the current level); the level's music zone for a session.
+    // Installed by the game (Game/Framework); null: nothing.
+    void (*AddTextVariable)(const char* name, const char* value) = nullptr;
+    void (*PlayRtc)(const char* name) = nullptr;
+    void (*SetSessionMusic)() = nullptr;
+    // An action's value by row name (null: the main player's live action; tests script motion).
+    f32 (*ActionValue)(const char* name) = nullptr;
+    // A console line queued for a later frame (null: the console's queue).
+    void (*PushCommand)(const char* line) = nullptr;
 };
 inline MiniGameHooks_G gMiniGameHooks;
 
@@ -91,6 +104,20 @@ struct MiniGameTools_G {
     // Every pad's economy flag on, then the first pad's off: only the first remote's pointer
     // camera stays on (pointer and motion games, every frame).
     static void PointerOnlyForFirstPad();
+
+    // ---- the level ----
+    static void ShowTextInfo(s32 id);
+    static void AddTextVariable(const char* name, const char* value);
+    static void PlayRtc(const char* name);
+    static void PushCommand(const char* line);
+    // The mission's volume node (null without one); the first node of that name in a subtree (the
+    // root first, depth first); the mission volume carried by a node (a collision volume and a
+    // MissionVolumeAgent_G agent), or null.
+    static Node_Z* VolumeNode(const MissionTemplate_G* mission);
+    static Node_Z* FindInSubtree(Node_Z* root, const char* name);
+    static MissionVolumeAgent_G* StationVolume(Node_Z* node);
+    // The mini-game gauge page's fill of the main player's HUD (0 for a total of 0 or less).
+    static void SetGaugeRatio(f32 elapsed, f32 total);
 
     // ---- sounds through the hooks ----
     static void PlaySound(MissionTemplate_G* mission, s32 id);

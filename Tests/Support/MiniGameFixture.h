@@ -9,6 +9,8 @@
 // - a cutscene double: RtcStart / RtcEnd pass RtcStarted and RtcShut to the missions;
 // - a mission volume built in code: Build's entries give the sons, user-define lines and node
 //   parameters; Materials(volume, n) gives it n material entries;
+// - scripted motion: Motion[row name] is what the missions read as an action's value;
+// - what the missions ask of the level: TextInfos, RtcPlayed, Pushed (console lines), TextVariables;
 // - scripted pads (the pad stand-in's script through Script, the frame clock stepped by Step);
 // - a seeded generator (Seed) for the engine's Random().
 // Step(dt, frames) runs the frames: the pads' clock, the manager's update, the hero's action and
@@ -58,6 +60,16 @@ protected:
             for (const auto& a : Current->AnimMessages)
                 if (a.first == m->CurrentAnim && a.second == msg) return true;
             return false;
+        };
+        gMiniGameHooks.ActionValue = [](const char* name) {
+            auto it = Current->Motion.find(name);
+            return it == Current->Motion.end() ? 0.0f : it->second;
+        };
+        gMiniGameHooks.ShowTextInfo = [](s32 id) { Current->TextInfos.push_back(id); };
+        gMiniGameHooks.PlayRtc = [](const char* name) { Current->RtcPlayed.push_back(name); };
+        gMiniGameHooks.PushCommand = [](const char* line) { Current->Pushed.push_back(line); };
+        gMiniGameHooks.AddTextVariable = [](const char* name, const char* value) {
+            Current->TextVariables.push_back(std::string(name) + "=" + value);
         };
         MiniGameTools_G::ResetReports();
         PADHostReset();
@@ -187,4 +199,9 @@ protected:
     std::vector<s32> Played;
     std::vector<s32> InterfacePlayed;
     std::map<s32, bool> InterfaceOn;
+    // The actions' values the missions read by row name (tests that use the real pads clear the hook).
+    std::map<std::string, f32> Motion{{"WII_RACC_Y", -1.0f}};
+    // What the missions asked of the level: information texts, cutscenes, queued lines, variables.
+    std::vector<s32> TextInfos;
+    std::vector<std::string> RtcPlayed, Pushed, TextVariables;
 };
