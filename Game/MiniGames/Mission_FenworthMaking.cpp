@@ -55,6 +55,8 @@ void Mission_FenworthMaking::AddCookingStation() {
             MissionVolumeAgent_G* station = MiniGameTools_G::StationVolume(params[i]);
             if (!station || !station->MissionDef) continue;
             if (StationCount >= SESSION_MAX_STATIONS) {
+                if (StationsReported) break;
+                StationsReported = true;
                 char report[96];
                 std::snprintf(report, sizeof report, "DEFINITION_COOKING lists more than %d stations, the rest ignored",
                               static_cast<int>(SESSION_MAX_STATIONS));

@@ -69,6 +69,8 @@ public:
     BaseObject_ZHdl DoneIcons[SESSION_KINDS];
     // The timer sound is ticking (played once when the last 15 s start).
     bool Ticking = false;
+    // A list of more than 8 stations was reported (once a session, whatever its set-ups).
+    bool StationsReported = false;
 
 private:
     void ReadIcons();

@@ -134,6 +134,16 @@ protected:
         return out;
     }
 
+    // The missions released, the end flow over, the objects and the doubles' records forgotten (a
+    // case of a table builds again).
+    void ReleaseAll() {
+        Missions()->ReleaseAllMissions(false, true);
+        Missions()->ClearEndFlow();
+        Made.clear();
+        Actions.clear(), Played.clear(), Playing.clear(), InterfacePlayed.clear(), InterfaceOn.clear();
+        TextInfos.clear(), RtcPlayed.clear(), Pushed.clear(), TextVariables.clear();
+    }
+
     // ---- frames ----
     void Step(f32 dt, s32 frames = 1) {
         for (s32 f = 0; f < frames; ++f) {
