@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/Random_Z.h"
+#include "Game/Interface/InGamePlayer_G.h"
 #include "Game/MiniGames/MiniGameTools_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MissionDef_G.h"
@@ -110,8 +111,31 @@ void Mission_CookingFenworth::UpdateStationsState() {
         if (Stations[i]) Stations[i]->SetOpened(ReopenDelay[i] == 0.0f);
 }
 
+void Mission_CookingFenworth::PushPage(bool running) {
+    Player_G* p = MiniGameTools_G::MainPlayer();
+    InGamePlayer_G* hud = p ? dynamic_cast<InGamePlayer_G*>(p->GetHud()) : nullptr;
+    if (!hud) return;
+    const BaseObject_Z* icons[TIMED_STATIONS];
+    f32 ratios[TIMED_STATIONS];
+    for (u8 i = 0; i < TIMED_STATIONS; ++i) {
+        icons[i] = Icons[i].GetPtr();
+        ratios[i] = GetStationRatioTime(i);
+    }
+    hud->CookingFenworth.SetGame(running && GetMissionVolume() && !StationOpened(), StationCount, icons, ratios, Wins);
+}
+
+void Mission_CookingFenworth::CleanMission() {
+    MissionTemplate_G::CleanMission();
+    PushPage(false);
+}
+
 void Mission_CookingFenworth::Update(f32 dt, bool frozen) {
     MissionTemplate_G::Update(dt, frozen);
+    UpdateGame(dt, frozen);
+    PushPage(Running != 0);
+}
+
+void Mission_CookingFenworth::UpdateGame(f32 dt, bool frozen) {
     if (frozen || !MiniGameTools_G::MainPlayer() || EndState != 0) return;
     UpdateStationsTime(dt);
     if (EndState != 0) return;

@@ -21,6 +21,8 @@ public:
     bool MissionMustBeCleaned(MissionDef_G* leaving, s32 level) override;
     void SetUpMission(bool restart) override;
     void RegisterPlayer(Player_G*) override {}
+    // The base clean-up; the page stops showing.
+    void CleanMission() override;
 
     void UpdateStationsTime(f32 dt);
     void UpdateStationsState();
@@ -42,4 +44,8 @@ public:
 
 private:
     void ReadIcons();
+    // The page's state from the game's (the main player's HUD).
+    void PushPage(bool running);
+    // The frame after the base update.
+    void UpdateGame(f32 dt, bool frozen);
 };

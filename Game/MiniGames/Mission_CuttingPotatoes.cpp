@@ -2,6 +2,7 @@
 #include "Game/MiniGames/Mission_CuttingPotatoes.h"
 
 #include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/MiniGames/MiniGameTools_G.h"
 #include "Game/MiniGames/Mission_FenworthMaking.h"
@@ -74,6 +75,9 @@ void Mission_CuttingPotatoes::Update(f32 dt, bool frozen) {
     if (frozen || !Manager() || !MiniGameTools_G::MainPlayer()) return;
     MissionTemplate_G::Update(dt, frozen);
     if (!SessionMode) MiniGameTools_G::SetGaugeRatio(RunningTime, TimeLimit);
+    if (Player_G* p = MiniGameTools_G::MainPlayer())
+        if (InGamePlayer_G* hud = dynamic_cast<InGamePlayer_G*>(p->GetHud()))
+            hud->CuttingPotatoes.SetStation(Pictures, POTATO_PICTURES, PotatoesDone, Stage);
 
     // The win: sound 110, then the win animation, then the success.
     if (WaitingWinSound) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <deque>
 
+#include "Game/Interface/PageCookingFenworth.h"
 #include "Game/MiniGames/Mission_CookingCake.h"
 #include "Game/MiniGames/Mission_PreFenworthMaking.h"
 #include "Tests/Support/AssertCapture.h"
@@ -222,6 +223,47 @@ TEST_F(PreCooking, AGapStopsTheChainAndANinthIsIgnored) {
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->Stations[7], Def(7));
     EXPECT_TRUE(Def(8)->IsOpened(false));  // never closed: not one of the slots
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimedStations, ThePageShowsRingsOfTheOpenTimesAndTheScore) {
+    auto* m = Make(3);
+    ASSERT_NE(m, nullptr);
+    PageCookingFenworth& page = HudOf(Hero())->CookingFenworth;
+    page.InitPage(nullptr);
+    for (f32& t : m->OpenTime) t = 35.0f;
+    m->OpenTime[1] = 20.0f;
+    Step(0.0f);
+    page.UpdatePage(0.02f);
+    EXPECT_TRUE(page.NeedToBeDrawn());
+    EXPECT_STREQ(page.GetItem(9)->Text, "0 / 5");
+    CAKEPARTDRAW back, ring;
+    ASSERT_TRUE(page.RingPart(0, true, back));
+    EXPECT_FLOAT_EQ(back.StartAngle, 0.19635f);
+    EXPECT_FLOAT_EQ(back.EndAngle, 6.08684f);
+    EXPECT_FLOAT_EQ(back.ColorA.a, 0.5f);
+    ASSERT_TRUE(page.RingPart(0, false, ring));
+    EXPECT_NEAR(ring.EndAngle, 0.19635f + 5.89049f, 1e-5f);  // a fresh 35 s station: full
+    EXPECT_NEAR(ring.InnerRadius, 0.7f * ring.OuterRadius, 1e-5f);
+    ASSERT_TRUE(page.RingPart(1, false, ring));
+    EXPECT_NEAR(ring.EndAngle, 0.19635f + 5.89049f * 20.0f / 35.0f, 1e-5f);
+    EXPECT_FALSE(page.RingPart(3, false, ring));
+    // The rings shrink between two frames; one win reads "1 / 5".
+    ASSERT_TRUE(page.RingPart(2, false, back));
+    Step(0.5f);
+    ASSERT_TRUE(page.RingPart(2, false, ring));
+    EXPECT_LT(ring.EndAngle, back.EndAngle);
+    m->Stations[0]->SetWon(true, false);
+    Step(0.02f);
+    page.UpdatePage(0.02f);
+    EXPECT_STREQ(page.GetItem(9)->Text, "1 / 5");
+    // While a station game is played the page hides.
+    Begin<Mission_CookingCake>("T1", MISSION_TYPE_COOKINGCAKE);
+    Step(0.02f);
+    EXPECT_FALSE(page.NeedToBeDrawn());
 }
 
 }  // namespace

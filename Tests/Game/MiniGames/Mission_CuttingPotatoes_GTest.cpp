@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Interface/PageCuttingPotatoes.h"
 #include "Game/MiniGames/Mission_FenworthMaking.h"
 #include "Tests/Support/MiniGameFixture.h"
 
@@ -178,6 +179,35 @@ TEST_F(PotatoStation, TheAddedTimeReachesTheSessionOnceOverSeveralEndCheckFrames
     Step(0.02f, 6);
     EXPECT_FLOAT_EQ(session->TotalTime, 112.5f);
     EXPECT_TRUE(m->TimeGivenToSession);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PotatoStation, ThePageShowsTheGesturePictureAndTheDoneMarks) {
+    auto* m = Make();
+    ASSERT_NE(m, nullptr);
+    PageCuttingPotatoes& page = HudOf(Hero())->CuttingPotatoes;
+    page.InitPage(nullptr);
+    // Slot 0 at the bottom of the right column, slot 7 at the top of the left one.
+    EXPECT_FLOAT_EQ(page.GetItem(8)->X, 0.885f);
+    EXPECT_FLOAT_EQ(page.GetItem(8)->Y, 0.101f + 3 * 0.0999975f);
+    EXPECT_FLOAT_EQ(page.GetItem(15)->X, 0.795f);
+    EXPECT_FLOAT_EQ(page.GetItem(15)->Y, 0.101f);
+    EXPECT_EQ(page.GetItem(3)->BoxStyle, 16);
+    EXPECT_EQ(page.GetItem(6)->BoxStyle, 17);
+    for (s32 done : {0, 3, 8}) {
+        SCOPED_TRACE(done);
+        m->PotatoesDone = static_cast<u8>(done);
+        Step(0.0f);
+        EXPECT_TRUE(page.NeedToBeDrawn());
+        page.LayOutMarks();
+        for (s32 i = 0; i < 8; ++i) {
+            EXPECT_EQ(page.GetItem(16 + i)->Hidden, i < done ? 0 : 1) << i;
+            EXPECT_EQ(page.GetItem(24 + i)->Hidden, i == done ? 0 : 1) << i;
+        }
+    }
 }
 
 }  // namespace
