@@ -252,3 +252,27 @@ TEST_F(CookingSession, TheQueries) {
 }
 
 }  // namespace
+
+#include "Tests/Support/ZAllocSpy.h"
+
+namespace {
+
+TEST_F(CookingSession, AThousandFramesOfASessionWithAStationInPlayAllocateNothing) {
+    auto* s = Make({MISSION_TYPE_CUTTINGPOTATOES, MISSION_TYPE_COOKINGCAKE});
+    ASSERT_NE(s, nullptr);
+    s->TotalTime = 10000.0f;
+    auto* potato = Begin<Mission_CuttingPotatoes>(Names[0].c_str(), MISSION_TYPE_CUTTINGPOTATOES);
+    ASSERT_NE(potato, nullptr);
+    potato->TimeLimit = 10000.0f;
+    Step(0.02f, 10);  // the first frames settle
+    ZAllocSpy spy;
+    for (s32 f = 0; f < 1000; ++f) {
+        Motion["WII_RACC_X"] = (f % 4) < 2 ? -0.9f : 0.9f;
+        Motion["WII_RACC_Y"] = -0.5f;
+        Missions()->Update(0.02f);
+    }
+    EXPECT_TRUE(spy.Calls.empty()) << spy.Calls.size() << " allocations, the first " << (spy.Calls.empty() ? "" : spy.Calls[0].Name);
+    EXPECT_EQ(potato->Stage, 1);  // the strokes were read: the first potato is peeled
+}
+
+}  // namespace
