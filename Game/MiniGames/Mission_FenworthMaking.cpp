@@ -9,6 +9,7 @@
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Scene/CollisionVol_Z.h"
 #include "Game/Interface/InGamePlayer_G.h"
+#include "Game/Interface/PageFenworthMaking.h"
 #include "Game/MiniGames/MiniGameTools_G.h"
 #include "Game/MiniGames/Mission_CookingCake.h"
 #include "Game/MiniGames/Mission_CookingPlate.h"
@@ -220,6 +221,7 @@ void Mission_FenworthMaking::Update(f32 dt, bool frozen) {
     if (Player_G* p = MiniGameTools_G::MainPlayer())
         if (InGamePlayer_G* hud = dynamic_cast<InGamePlayer_G*>(p->GetHud())) Page = &hud->FenworthMaking;
     MiniGameTools_G::SetGaugeRatio(RunningTime, TotalTime);
+    PushPage();
 
     if (GetMissionVolume()) {
         AllStationsWon = ComputeAllWon();
@@ -283,6 +285,19 @@ void Mission_FenworthMaking::Update(f32 dt, bool frozen) {
             Ticking = true;
         }
     }
+}
+
+void Mission_FenworthMaking::PushPage() {
+    if (!Page) return;
+    bool needed[SESSION_KINDS], won[SESSION_KINDS];
+    for (s32 k = 0; k < SESSION_KINDS; ++k) {
+        needed[k] = IsMissionTypeNeeded(TypeOfKind(k));
+        won[k] = IsMissionTypeWon(TypeOfKind(k));
+    }
+    MissionManager_G* mgr = Manager();
+    bool inPlay = false;
+    for (s32 k = 0; k < SESSION_KINDS && mgr; ++k) inPlay = inPlay || mgr->IsMissionActive(TypeOfKind(k), nullptr);
+    Page->SetSession(StationCount, needed, won, ToDoIcons, DoneIcons, inPlay, AllStationsWon || Lost || Finished);
 }
 
 // ---- events ----

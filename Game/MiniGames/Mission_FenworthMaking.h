@@ -80,4 +80,6 @@ private:
     // The end cutscene of the outcome (1 win, -1 lose), once; without a name the outcome at once.
     void PlayEndCutscene(bool win);
     void EndWithoutCutscene();
+    // The panel's state from the session's.
+    void PushPage();
 };

@@ -276,3 +276,41 @@ TEST_F(CookingSession, AThousandFramesOfASessionWithAStationInPlayAllocateNothin
 }
 
 }  // namespace
+
+#include "Game/Interface/PageFenworthMaking.h"
+
+namespace {
+
+TEST_F(CookingSession, ThePanelForTwoAndThreeStations) {
+    const struct {
+        std::vector<MISSION_TYPE> kinds;
+        f32 boxX, boxW, plateX, soupX, potatoX, cakeX;
+    } cases[] = {
+        {{MISSION_TYPE_COOKINGSOUP, MISSION_TYPE_CUTTINGPOTATOES}, 0.37f, 0.26f, 0.39f, 0.27f, 0.51f, 0.63f},
+        {{MISSION_TYPE_COOKINGSOUP, MISSION_TYPE_CUTTINGPOTATOES, MISSION_TYPE_COOKINGPLATE}, 0.31f, 0.38f, 0.33f, 0.45f, 0.51f, 0.57f},
+        {{MISSION_TYPE_COOKINGCAKE}, 0.25f, 0.5f, 0.39f, 0.27f, 0.51f, 0.63f},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.kinds.size());
+        auto* s = Make(k.kinds);
+        ASSERT_NE(s, nullptr);
+        PageFenworthMaking& page = HudOf(Hero())->FenworthMaking;
+        page.InitPage(nullptr);
+        Step(0.02f);
+        EXPECT_EQ(s->Page, &page);
+        EXPECT_TRUE(page.NeedToBeDrawn());
+        EXPECT_EQ(page.Stations, static_cast<s32>(k.kinds.size()));
+        page.LayOut();
+        EXPECT_FLOAT_EQ(page.GetItem(2)->X, k.boxX);
+        EXPECT_FLOAT_EQ(page.GetItem(2)->Width, k.boxW);
+        EXPECT_FLOAT_EQ(page.GetItem(4)->X, k.plateX);
+        EXPECT_FLOAT_EQ(page.GetItem(3)->X, k.soupX);
+        EXPECT_FLOAT_EQ(page.GetItem(5)->X, k.potatoX);
+        EXPECT_FLOAT_EQ(page.GetItem(6)->X, k.cakeX);
+        EXPECT_EQ(page.Needed[0], k.kinds[0] == MISSION_TYPE_COOKINGSOUP);
+        EXPECT_FALSE(page.Ended);
+        ReleaseAll();
+    }
+}
+
+}  // namespace
