@@ -42,6 +42,7 @@ void GameProgramInit() {
     LockHomeButtonMgr(0.0f);
     InstallPlayerServices();
     InstallSaveServices();
+    InstallMiniGameServices();
 }
 
 void GameProgramClose() { RemovePlayerServices(); }

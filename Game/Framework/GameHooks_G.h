@@ -9,6 +9,8 @@ void GetFlagsFromGame();
 // Creates the script input manager and the game's script manager, and the input actions.
 void GameProgramInit();
 void GameProgramClose();
+// The mini-games' hooks the game answers (Game/Framework/MiniGameServicesFramework_G.cpp).
+void InstallMiniGameServices();
 // The game's class rows (after the engine's and the console's), then the stand-ins kept until their
 // classes move: the default camera agent and the level's stream agent.
 void RegisterGameClasses();

@@ -7,4 +7,6 @@
 class Mission_CookingCake : public MissionTemplate_G {
 public:
     Mission_CookingCake() { Type = MISSION_TYPE_COOKINGCAKE; }
+    // The cooking session's time-out asks whether the station may be failed now (least form: at once).
+    bool LooseByTime() { return true; }
 };

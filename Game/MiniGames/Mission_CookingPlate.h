@@ -7,4 +7,6 @@
 class Mission_CookingPlate : public MissionTemplate_G {
 public:
     Mission_CookingPlate() { Type = MISSION_TYPE_COOKINGPLATE; }
+    // The cooking session's time-out asks whether the station may be failed now (least form: at once).
+    bool LooseByTime() { return true; }
 };

@@ -7,4 +7,6 @@
 class Mission_CookingSoup : public MissionTemplate_G {
 public:
     Mission_CookingSoup() { Type = MISSION_TYPE_COOKINGSOUP; }
+    // The cooking session's time-out asks whether the station may be failed now (least form: at once).
+    bool LooseByTime() { return true; }
 };

@@ -1,0 +1,45 @@
+// What the mini-games ask of the game above their folder (MiniGameTools_G's hooks): the
+// interface sounds through the script manager, the end cutscenes in the current level, the
+// level's text variables and the session's music zone. Installed at the program's start.
+#include "Game/Framework/GameScriptTools_G.h"
+#include "Game/Framework/LevelAgent_G.h"
+#include "Game/Framework/ScriptManager_G.h"
+#include "Game/MiniGames/MiniGameTools_G.h"
+#include "Game/Services/LevelData_G.h"
+#include "Game/Services/MusicManager_G.h"
+
+namespace {
+LevelData_G* MiniGameLevelData() {
+    ScriptManager_G* s = ScriptManager_G::Get();
+    return s ? static_cast<LevelData_G*>(s->GetCurrentLevelData().GetPtr()) : nullptr;
+}
+}  // namespace
+
+void InstallMiniGameServices() {
+    if (!gMiniGameHooks.PlayInterfaceSound)
+        gMiniGameHooks.PlayInterfaceSound = [](s32 id) {
+            if (ScriptManager_G* s = ScriptManager_G::Get()) s->PlayMenuSoundNoRepeat(id);
+        };
+    if (!gMiniGameHooks.StopInterfaceSound)
+        gMiniGameHooks.StopInterfaceSound = [](s32 id) {
+            if (ScriptManager_G* s = ScriptManager_G::Get()) s->StopMenuSound(id);
+        };
+    if (!gMiniGameHooks.PlayRtc)
+        gMiniGameHooks.PlayRtc = [](const char* name) {
+            LevelData_G* level = MiniGameLevelData();
+            EXT_NoStackLoadAndPlayRtc(name, level ? level->LevelName.Get() : "", nullptr, true, nullptr);
+        };
+    if (!gMiniGameHooks.AddTextVariable)
+        gMiniGameHooks.AddTextVariable = [](const char* name, const char* value) {
+            ScriptManager_G* s = ScriptManager_G::Get();
+            auto* level = s ? static_cast<LevelAgent_G*>(s->GetLevelAgent().GetPtr()) : nullptr;
+            if (level) level->AddTextVariable(name, value);
+        };
+    if (!gMiniGameHooks.SetSessionMusic)
+        gMiniGameHooks.SetSessionMusic = [] {
+            LevelData_G* level = MiniGameLevelData();
+            ScriptManager_G* s = ScriptManager_G::Get();
+            MusicManager_G* music = s ? s->GetMusicManager() : nullptr;
+            if (level && music) music->SetMusicZone(level->GetMusicId(0));
+        };
+}
