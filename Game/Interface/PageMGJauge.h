@@ -8,4 +8,7 @@
 class PageMGJauge : public InterfacePage {
 public:
     bool NeedToBeDrawn() override { return false; }
+
+    // The elapsed share of the time, 0 to 1, written by the timed missions each frame.
+    f32 Value = 0.0f;
 };
