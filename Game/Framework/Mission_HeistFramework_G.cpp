@@ -72,7 +72,9 @@ void Mission_Heist::AddHeistStation() {
         auto* station = static_cast<MissionVolumeAgent_G*>(GetVolumeId(i, HeistStationClass()));
         if (!station) continue;
         if (StationCount == HEIST_MAX_STATIONS) {
-            ExceptionFonc_Z("heist stations <= 8", __FILE__, __LINE__, "Heist: more than 8 station volumes, the others are ignored");
+            if (!StationsFullReported)
+                ExceptionFonc_Z("heist stations <= 8", __FILE__, __LINE__, "Heist: more than 8 station volumes, the others are ignored");
+            StationsFullReported = true;
             break;
         }
         // A station volume without a record could never be opened or won: left out.
@@ -88,8 +90,9 @@ void Mission_Heist::AddHeistStation() {
                 node->UnHide(false);
             }
         def->SetWon(false, false);
+        // Only the first station is open; each win opens the next.
+        def->SetOpened(StationCount == 1);
     }
-    if (Stations[0]) Stations[0]->SetOpened(true);
     MissionVolumeAgent_G::CheckAnims();
 }
 

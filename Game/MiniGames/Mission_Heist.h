@@ -70,6 +70,8 @@ public:
     f32 TotalTime = 0.0f;
     // Whether the tick sound was last started (true) or stopped (false).
     bool TickOn = false;
+    // A ninth station was reported (once per heist).
+    bool StationsFullReported = false;
 
 private:
     // The success step: reported once, the tick stopped, the level's heist-won flag and "CheckAutoStart".
