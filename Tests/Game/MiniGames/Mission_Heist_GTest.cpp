@@ -145,6 +145,8 @@ TEST_F(HeistMissionTest, APausingStationHoldsTheCountdownAndTheGauge) {
     h->AddTime(7.0f);
     s->Pause = false;
     h->Update(0.1f, false);
+    EXPECT_NEAR(Page().RemainingTime, left + 7.0f, 0.01f);  // the pause lifts from the next frame on
+    h->Update(0.1f, false);
     EXPECT_NEAR(Page().RemainingTime, left + 7.0f - 0.1f, 0.01f);
 }
 
