@@ -174,7 +174,8 @@ void Mission_ControlPanel::Throw(bool right) {
     if (lever >= LeverCount()) return;
     const bool atZero = LeverPos(lever) == 0;
     LastLeverAnim = right ? (atZero ? 319 : 318) : (atZero ? 321 : 320);
-    StationHero::StaticAction(LastLeverAnim, 1.0f);
+    // The hero stays in CONTROLPANEL_WAIT: the station throws the lever itself and only plays his arm's move.
+    StationHero::Anim(LastLeverAnim);
     WorkSwitch(CurrentPanelIndex, right);
 }
 

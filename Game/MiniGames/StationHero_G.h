@@ -5,6 +5,7 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Creatures/MoveStates_G.h"
+#include "Game/Creatures/StateTools_G.h"
 
 namespace StationHero {
 inline CreaturesMove_G* Move() {
@@ -20,6 +21,10 @@ inline void StaticAction(s32 anim, f32 speed) {
     c->AnimSpeed = speed;
     c->RunningState = INVALIDSTATE;
     c->SetCurrentState(STATIC_ACTION);
+}
+// The hero plays anim in the state he is in (the station keeps him in its own state).
+inline void Anim(s32 anim) {
+    if (CreaturesMove_G* c = Move()) PST_TOOLS_SetAnim(c, anim);
 }
 inline void State(MOVE_STATES s) {
     if (CreaturesMove_G* c = Move()) c->SetCurrentState(s);
