@@ -29,9 +29,9 @@ bool IsContextMarker(const Name_Z& n) { return n == NextContext1 || n == NextCon
 
 // The rows whose control mode is set: the moves and searches of play, the mini-game buttons and
 // the menu's cross, validate and back.
-bool IsSignedMotion(s32 row) {
-    return (row >= INPUTDEF_WII_RACC_X && row <= INPUTDEF_WII_RACC_Z) || (row >= INPUTDEF_WII_LACC_X && row <= INPUTDEF_WII_LACC_Z);
-}
+// The remotes' raw motion rows: accelerations (g), pointer (0.5 x (1 + p), about -49,999.5 off
+// screen) and distance.
+bool IsRawMotion(s32 row) { return row >= INPUTDEF_WII_RACC_X && row <= INPUTDEF_WII_LACC_Z; }
 
 bool HasControlMode(s32 row) {
     switch (row) {
@@ -104,9 +104,10 @@ void CInputDef_G::InitInputs(InputPlatForm_Z* input) {
         a->Threshold = stick ? 0.2f : 0.0f;
         a->LowBound = stick ? 0.2f : 0.0f;
         a->HighBound = 0.9f;
-        // The remotes' accelerations are signed (a punch is the remote swung below -0.6 along x):
-        // scaling into 0..1 would drop every value below 0, so they keep the control's value.
-        if (IsSignedMotion(row)) a->Normalise = false;
+        // The remotes' motion values are raw (a punch is the remote swung below -0.6 along x, a
+        // pointer off screen reads below -100): scaling into 0..1 would blind every detector, so
+        // they keep the control's value (their thresholds stay as set).
+        if (IsRawMotion(row)) a->Normalise = false;
     }
     for (s32 row = 0; row < INPUTDEF_NB_ROWS; ++row)
         if (HasControlMode(row)) input->SetControlMode(RowId(row), true);

@@ -29,6 +29,19 @@
 //     shake      a remote pulse: acceleration (0, 2.5, 0)
 //     swing      a remote pulse: acceleration (2.5, -1, 0)
 //     nshake     a nunchuk pulse: acceleration (0, 2.5, 0)
+//     tilt=R,P   the remote held still at a roll R and a pitch P in degrees (-90..90): its
+//                acceleration reads gravity, (sin R cos P, -cos R cos P, sin P)
+// Gesture tokens expand their line into the frames the gesture needs, every other field of the
+// line held over those frames (the remote's acceleration is the gesture's; its last frame is the
+// line's own acceleration again). A gesture must be the only sample of its channel, one gesture a
+// line; "N*" repeats the whole gesture N times (1..10,000). Frames of the remote's acceleration:
+//     stroke     a peeling stroke: 3 frames (-0.9, -0.5, 0), 3 frames (0.9, -0.5, 0), 1 at rest
+//     chop       a chop: 5 frames lifting (0, 0.8, 0), 5 frames dropping (0, -2.8, 0), 1 at rest
+//     flip       a flip: 2 frames jerked down (0, -3, 0), 2 frames up (0, -0.5, 0), 1 at rest
+// Each completes its detector once at 50 and at 60 frames a second: the stroke turns the
+// normalised (x, y) past -0.6 then 0.6 with y below 0; the chop's lift and drop each sum
+// dt x (1 + y) past 0.1 and -0.1 (0.18 and 0.15 at the two rates); the flip takes 1 + y below
+// -1.4 and then above 0.1 without coming near 0 or above 0.8 first.
 // Channels a line leaves out have no controller. After the last line, channel 0 rests.
 // Numbers are decimal, finite, within -1000..1000.
 #pragma once
@@ -67,6 +80,15 @@ struct PADHostScriptLine {
     uint32_t counts[4] = {0, 0, 0, 0};
     std::vector<PADHostSample> samples;
 };
+
+// The gestures of scripts and of the desktop's gesture keys.
+enum class PADHostGesture : uint8_t { NoGesture, Stroke, Chop, Flip };
+// Frames a gesture spans (0 for NoGesture).
+uint32_t PADHostGestureFrames(PADHostGesture gesture);
+// The remote's acceleration at frame k of a gesture; false past its end (acc left alone).
+bool PADHostGestureAcc(PADHostGesture gesture, uint32_t frame, float acc[3]);
+// Gravity as the remote reads it held at a roll and a pitch (degrees).
+void PADHostTiltAcc(float rollDegrees, float pitchDegrees, float acc[3]);
 
 // Parses a script text. On an error answers false with a message naming the line; out is then
 // unchanged.

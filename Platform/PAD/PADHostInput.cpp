@@ -13,18 +13,25 @@ namespace {
 enum Control {
     C_A, C_B, C_1, C_2, C_PLUS, C_MINUS, C_HOME, C_UP, C_DOWN, C_LEFT, C_RIGHT, C_C, C_Z,
     C_STICK_UP, C_STICK_DOWN, C_STICK_LEFT, C_STICK_RIGHT, C_SHAKE, C_NSHAKE, C_SWING,
+    C_STROKE, C_CHOP, C_FLIP, C_TILT_LEFT, C_TILT_RIGHT, C_TILT_UP, C_TILT_DOWN,
     C_COUNT
 };
 
 const char* const kControlNames[C_COUNT] = {
     "A", "B", "1", "2", "PLUS", "MINUS", "HOME", "UP", "DOWN", "LEFT", "RIGHT", "C", "Z",
     "STICK_UP", "STICK_DOWN", "STICK_LEFT", "STICK_RIGHT", "SHAKE", "NSHAKE", "SWING",
+    "STROKE", "CHOP", "FLIP", "TILT_LEFT", "TILT_RIGHT", "TILT_UP", "TILT_DOWN",
 };
+
+// Tilt keys: degrees a frame while held (and back to level when released), and the most.
+constexpr float TILT_RATE = 3.0f;
+constexpr float TILT_MAX = 60.0f;
+constexpr float STANDARD_GRAVITY = 9.80665f;
 
 constexpr uint32_t kControlBits[C_COUNT] = {
     WPAD_BUTTON_A,    WPAD_BUTTON_B,    WPAD_BUTTON_1,  WPAD_BUTTON_2, WPAD_BUTTON_PLUS, WPAD_BUTTON_MINUS,
     WPAD_BUTTON_HOME, WPAD_BUTTON_UP,   WPAD_BUTTON_DOWN, WPAD_BUTTON_LEFT, WPAD_BUTTON_RIGHT, WPAD_BUTTON_C,
-    WPAD_BUTTON_Z,    0, 0, 0, 0, 0, 0, 0,
+    WPAD_BUTTON_Z,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
 // A key binding: a keycode, or a mouse button (1 left, 2 middle, 3 right) when mouse is set.
@@ -40,6 +47,8 @@ struct Pad {
     bool buttons[SDL_CONTROLLER_BUTTON_MAX] = {};
     float axes[SDL_CONTROLLER_AXIS_MAX] = {};
     bool rumbling = false;
+    bool hasAccel = false;  // an accelerometer reported: it is the remote's acceleration
+    float accel[3] = {0.0f, -1.0f, 0.0f};
 };
 
 struct Live {
@@ -51,6 +60,14 @@ struct Live {
     int width = 640, height = 480;
     Pad pads[WPAD_MAX_CONTROLLERS];
     bool subsystem = false;
+    // The gesture a key started (played from the first frame read after the press).
+    PADHostGesture gesture = PADHostGesture::NoGesture;
+    bool gestureStarted = false;
+    uint32_t gestureStart = 0;
+    // The tilt keys' roll and pitch, stepped once per frame.
+    float roll = 0.0f, pitch = 0.0f;
+    bool tiltFrameSeen = false;
+    uint32_t tiltFrame = 0;
 };
 
 std::mutex& InputLock() {
@@ -87,6 +104,13 @@ void DefaultMap(Live& l) {
     key(C_SHAKE, SDLK_f);
     key(C_NSHAKE, SDLK_g);
     key(C_SWING, SDLK_r);
+    key(C_STROKE, SDLK_e);
+    key(C_CHOP, SDLK_q);
+    key(C_FLIP, SDLK_x);
+    key(C_TILT_LEFT, SDLK_j);
+    key(C_TILT_RIGHT, SDLK_l);
+    key(C_TILT_UP, SDLK_i);
+    key(C_TILT_DOWN, SDLK_k);
 }
 
 Live& LiveState() {
@@ -119,6 +143,50 @@ Pad* PadOf(Live& l, int32_t instance) {
 
 float Axis(int16_t v) { return v < 0 ? v / 32768.0f : v / 32767.0f; }
 
+// One tilt angle a frame nearer its target.
+float StepToward(float angle, float target, uint32_t frames) {
+    const float step = TILT_RATE * static_cast<float>(frames > 1000 ? 1000 : frames);
+    if (angle < target) return angle + step > target ? target : angle + step;
+    return angle - step < target ? target : angle - step;
+}
+
+void StepTilt(Live& l, uint32_t frame) {
+    if (!l.tiltFrameSeen) {
+        l.tiltFrameSeen = true;
+        l.tiltFrame = frame;
+    }
+    if (frame == l.tiltFrame) return;
+    const uint32_t frames = frame - l.tiltFrame;
+    l.tiltFrame = frame;
+    float roll = 0.0f, pitch = 0.0f;
+    if (ControlHeld(l, C_TILT_RIGHT)) roll += TILT_MAX;
+    if (ControlHeld(l, C_TILT_LEFT)) roll -= TILT_MAX;
+    if (ControlHeld(l, C_TILT_UP)) pitch += TILT_MAX;
+    if (ControlHeld(l, C_TILT_DOWN)) pitch -= TILT_MAX;
+    l.roll = StepToward(l.roll, roll, frames);
+    l.pitch = StepToward(l.pitch, pitch, frames);
+}
+
+// The mouse as the pointer: only over the picture's 4:3 rectangle (letterboxed or pillarboxed in
+// the window), -1..1 across it.
+bool MousePointer(const Live& l, float pos[2]) {
+    if (!l.mouseInside || l.width <= 0 || l.height <= 0) return false;
+    float w = static_cast<float>(l.width), h = static_cast<float>(l.height);
+    float x0 = 0.0f, y0 = 0.0f;
+    if (w * 3.0f > h * 4.0f) {
+        x0 = 0.5f * (w - h * 4.0f / 3.0f);
+        w = h * 4.0f / 3.0f;
+    } else if (w * 3.0f < h * 4.0f) {
+        y0 = 0.5f * (h - w * 3.0f / 4.0f);
+        h = w * 3.0f / 4.0f;
+    }
+    const float mx = static_cast<float>(l.mouseX) - x0, my = static_cast<float>(l.mouseY) - y0;
+    if (mx < 0.0f || my < 0.0f || mx > w || my > h) return false;
+    pos[0] = 2.0f * mx / w - 1.0f;
+    pos[1] = 2.0f * my / h - 1.0f;
+    return true;
+}
+
 // The sample of one channel for one frame (PAD lock held; takes the input lock).
 void Provide(int32_t channel, uint32_t frame, bool motor, PADHostChannel& out) {
     std::lock_guard<std::mutex> g(InputLock());
@@ -143,10 +211,8 @@ void Provide(int32_t channel, uint32_t frame, bool motor, PADHostChannel& out) {
         shake = ControlHeld(l, C_SHAKE);
         nshake = ControlHeld(l, C_NSHAKE);
         swing = ControlHeld(l, C_SWING);
-        if (l.mouseInside && l.width > 0 && l.height > 0) {
+        if (MousePointer(l, s.pos)) {
             s.pointerValid = true;
-            s.pos[0] = 2.0f * static_cast<float>(l.mouseX) / static_cast<float>(l.width) - 1.0f;
-            s.pos[1] = 2.0f * static_cast<float>(l.mouseY) / static_cast<float>(l.height) - 1.0f;
             s.dist = 1.5f;
         }
     }
@@ -179,6 +245,20 @@ void Provide(int32_t channel, uint32_t frame, bool motor, PADHostChannel& out) {
         if (pad.handle && motor != pad.rumbling) {
             SDL_GameControllerRumble(pad.handle, motor ? 0xC000 : 0, motor ? 0xC000 : 0, motor ? 10000 : 0);
             pad.rumbling = motor;
+        }
+    }
+    if (pad.present && pad.hasAccel) {
+        s.acc[0] = pad.accel[0], s.acc[1] = pad.accel[1], s.acc[2] = pad.accel[2];
+    }
+    if (keyboard) {
+        StepTilt(l, frame);
+        if (l.roll != 0.0f || l.pitch != 0.0f) PADHostTiltAcc(l.roll, l.pitch, s.acc);
+        if (l.gesture != PADHostGesture::NoGesture) {
+            if (!l.gestureStarted) {
+                l.gestureStarted = true;
+                l.gestureStart = frame;
+            }
+            if (!PADHostGestureAcc(l.gesture, frame - l.gestureStart, s.acc)) l.gesture = PADHostGesture::NoGesture;
         }
     }
     for (float& v : stick) v = v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
@@ -234,7 +314,18 @@ void PADHostInputHandleEvent(const SDL_Event& e) {
     Live& l = LiveState();
     switch (e.type) {
     case SDL_KEYDOWN:
-        if (!KeyHeld(l, e.key.keysym.sym)) l.keysDown.push_back(e.key.keysym.sym);
+        if (!KeyHeld(l, e.key.keysym.sym)) {
+            l.keysDown.push_back(e.key.keysym.sym);
+            // A gesture key starts its gesture once per press (one at a time).
+            const Control gestures[] = {C_STROKE, C_CHOP, C_FLIP};
+            const PADHostGesture kinds[] = {PADHostGesture::Stroke, PADHostGesture::Chop, PADHostGesture::Flip};
+            for (int g = 0; g < 3; ++g)
+                for (const Binding& b : l.map[gestures[g]])
+                    if (!b.mouse && b.key == e.key.keysym.sym && l.gesture == PADHostGesture::NoGesture) {
+                        l.gesture = kinds[g];
+                        l.gestureStarted = false;
+                    }
+        }
         break;
     case SDL_KEYUP:
         for (size_t i = 0; i < l.keysDown.size(); ++i)
@@ -284,6 +375,8 @@ void PADHostInputHandleEvent(const SDL_Event& e) {
                 p.instance = instance;
                 p.handle = gc;
                 placed = true;
+                if (SDL_GameControllerHasSensor(gc, SDL_SENSOR_ACCEL))
+                    SDL_GameControllerSetSensorEnabled(gc, SDL_SENSOR_ACCEL, SDL_TRUE);
                 break;
             }
         if (!placed) SDL_GameControllerClose(gc);
@@ -299,6 +392,17 @@ void PADHostInputHandleEvent(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONUP:
         if (Pad* p = PadOf(l, e.cbutton.which))
             if (e.cbutton.button < SDL_CONTROLLER_BUTTON_MAX) p->buttons[e.cbutton.button] = e.type == SDL_CONTROLLERBUTTONDOWN;
+        break;
+    case SDL_CONTROLLERSENSORUPDATE:
+        // SDL's axes: x right, y up, z toward the player, m/s², gravity reading +9.81 on y at
+        // rest. The remote reads g with gravity (0, -1, 0) at rest: (x, -y, -z) / 9.80665.
+        if (Pad* p = PadOf(l, e.csensor.which))
+            if (e.csensor.sensor == SDL_SENSOR_ACCEL) {
+                p->hasAccel = true;
+                p->accel[0] = e.csensor.data[0] / STANDARD_GRAVITY;
+                p->accel[1] = -e.csensor.data[1] / STANDARD_GRAVITY;
+                p->accel[2] = -e.csensor.data[2] / STANDARD_GRAVITY;
+            }
         break;
     case SDL_CONTROLLERAXISMOTION:
         if (Pad* p = PadOf(l, e.caxis.which))
@@ -380,6 +484,10 @@ void PADHostInputReset() {
     DefaultMap(l);
     ReleaseAll(l);
     l.mouseInside = false;
+    l.gesture = PADHostGesture::NoGesture;
+    l.gestureStarted = false;
+    l.roll = l.pitch = 0.0f;
+    l.tiltFrameSeen = false;
     l.width = 640;
     l.height = 480;
     for (Pad& p : l.pads) {

@@ -22,7 +22,18 @@
 //   SHAKE        F    shakes the remote while held (acceleration pulses every other frame)
 //   NSHAKE       G    shakes the nunchuk
 //   SWING        R    swings the remote sideways
-// The mouse over the window is the pointer (valid while the mouse is inside the window).
+//   STROKE       E    one peeling stroke a press (the gestures of PADHost.h, played from the
+//   CHOP         Q    one chop a press        next frame read; one gesture at a time)
+//   FLIP         X    one flip a press
+//   TILT_LEFT TILT_RIGHT TILT_UP TILT_DOWN   J, L, I, K: while held the remote rolls (left,
+//                right) or pitches (up, down) 3 degrees a frame up to 60; released, it goes
+//                back to level at the same rate (its acceleration reads that gravity)
+// The mouse is the pointer while it is over the picture's 4:3 rectangle (the window letterboxes
+// or pillarboxes it), -1..1 across that rectangle; over a bar or outside the window: no pointer.
+// A game controller with an accelerometer (SDL's sensors) gives the remote of its channel that
+// acceleration: SDL's (x right, y up, z toward the player) in m/s² become (x, -y, -z) / 9.80665,
+// so a controller lying still reads about (0, -1, 0); the tilt and gesture keys override it on
+// channel 0.
 // Game controllers: A, B, X = 1, Y = 2, Start = PLUS, Back = MINUS, Guide = HOME, the pad = the
 // cross, left shoulder = Z, right shoulder = C, left stick = nunchuk stick, right stick = pointer
 // (valid while pushed), left trigger = SHAKE, right trigger = SWING.

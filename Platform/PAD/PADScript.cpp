@@ -30,6 +30,26 @@ constexpr Button kButtons[] = {
     {"Z", WPAD_BUTTON_Z},
 };
 
+constexpr uint32_t MAX_GESTURE_REPEAT = 10000;
+
+struct GesturePhase {
+    uint32_t frames;
+    float acc[3];
+};
+constexpr GesturePhase kStroke[] = {{3, {-0.9f, -0.5f, 0.0f}}, {3, {0.9f, -0.5f, 0.0f}}};
+constexpr GesturePhase kChop[] = {{5, {0.0f, 0.8f, 0.0f}}, {5, {0.0f, -2.8f, 0.0f}}};
+constexpr GesturePhase kFlip[] = {{2, {0.0f, -3.0f, 0.0f}}, {2, {0.0f, -0.5f, 0.0f}}};
+
+// The gesture's phases; every gesture ends with one frame of the line's own acceleration.
+const GesturePhase* Phases(PADHostGesture g, size_t& n) {
+    switch (g) {
+    case PADHostGesture::Stroke: n = 2; return kStroke;
+    case PADHostGesture::Chop: n = 2; return kChop;
+    case PADHostGesture::Flip: n = 2; return kFlip;
+    default: n = 0; return nullptr;
+    }
+}
+
 bool SameText(const std::string& a, const char* b) {
     if (a.size() != strlen(b)) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -103,8 +123,9 @@ bool ParseFloats(const std::string& text, float* out, size_t n) {
     return true;
 }
 
-bool ParseSample(const std::string& text, PADHostSample& sample, std::string& why) {
+bool ParseSample(const std::string& text, PADHostSample& sample, PADHostGesture& gesture, std::string& why) {
     sample = PADHostSample{};
+    gesture = PADHostGesture::NoGesture;
     const std::vector<std::string> words = Words(text);
     if (words.empty()) {
         why = "an empty sample (write \".\" for the rest sample)";
@@ -123,6 +144,18 @@ bool ParseSample(const std::string& text, PADHostSample& sample, std::string& wh
                 sample.acc[0] = 2.5f, sample.acc[1] = -1.0f, sample.acc[2] = 0.0f;
                 continue;
             }
+            const PADHostGesture named = SameText(w, "STROKE") ? PADHostGesture::Stroke
+                                         : SameText(w, "CHOP")   ? PADHostGesture::Chop
+                                         : SameText(w, "FLIP")   ? PADHostGesture::Flip
+                                                                 : PADHostGesture::NoGesture;
+            if (named != PADHostGesture::NoGesture) {
+                if (gesture != PADHostGesture::NoGesture) {
+                    why = "two gestures in one sample";
+                    return false;
+                }
+                gesture = named;
+                continue;
+            }
             if (SameText(w, "NSHAKE")) {
                 sample.nunchukAcc[0] = 0.0f, sample.nunchukAcc[1] = 2.5f, sample.nunchukAcc[2] = 0.0f;
                 continue;
@@ -135,7 +168,7 @@ bool ParseSample(const std::string& text, PADHostSample& sample, std::string& wh
                         found = true;
                     }
                 if (!found) {
-                    why = "unknown button \"" + name + "\"";
+                    why = "unknown button or gesture \"" + name + "\"";
                     return false;
                 }
             }
@@ -154,6 +187,10 @@ bool ParseSample(const std::string& text, PADHostSample& sample, std::string& wh
             ok = ParseFloats(value, sample.horizon, 2);
         } else if (SameText(key, "ACC")) {
             ok = ParseFloats(value, sample.acc, 3);
+        } else if (SameText(key, "TILT")) {
+            float angles[2] = {0, 0};
+            ok = ParseFloats(value, angles, 2) && std::fabs(angles[0]) <= 90.0f && std::fabs(angles[1]) <= 90.0f;
+            if (ok) PADHostTiltAcc(angles[0], angles[1], sample.acc);
         } else if (SameText(key, "NACC")) {
             ok = ParseFloats(value, sample.nunchukAcc, 3);
         } else if (SameText(key, "STICK")) {
@@ -178,7 +215,13 @@ bool ParseSample(const std::string& text, PADHostSample& sample, std::string& wh
     return true;
 }
 
-bool ParseFrame(const std::string& body, PADHostScriptLine& line, std::string& why) {
+// Where a line's gesture is: the channel's sample index in line.samples.
+struct GestureAt {
+    PADHostGesture gesture = PADHostGesture::NoGesture;
+    size_t sample = 0;
+};
+
+bool ParseFrame(const std::string& body, PADHostScriptLine& line, GestureAt& at, std::string& why) {
     const std::vector<std::string> channels = Split(body, '|');
     if (channels.size() > WPAD_MAX_CONTROLLERS) {
         why = "more than 4 channels";
@@ -195,7 +238,20 @@ bool ParseFrame(const std::string& body, PADHostScriptLine& line, std::string& w
         }
         for (const std::string& s : samples) {
             PADHostSample sample;
-            if (!ParseSample(s, sample, why)) return false;
+            PADHostGesture gesture = PADHostGesture::NoGesture;
+            if (!ParseSample(s, sample, gesture, why)) return false;
+            if (gesture != PADHostGesture::NoGesture) {
+                if (samples.size() != 1) {
+                    why = "a gesture in a frame of several samples";
+                    return false;
+                }
+                if (at.gesture != PADHostGesture::NoGesture) {
+                    why = "two gestures in one line";
+                    return false;
+                }
+                at.gesture = gesture;
+                at.sample = line.samples.size();
+            }
             line.samples.push_back(sample);
         }
         line.counts[c] = static_cast<uint32_t>(samples.size());
@@ -227,14 +283,62 @@ bool PADHostParseScript(const std::string& text, std::vector<PADHostScriptLine>&
             line.repeat = static_cast<uint32_t>(n);
             row = Trim(row.substr(star + 1));
         }
-        if (!ParseFrame(row, line, why)) {
+        GestureAt at;
+        if (!ParseFrame(row, line, at, why)) {
             error = "input script line " + std::to_string(i + 1) + ": " + why;
             return false;
         }
-        lines.push_back(std::move(line));
+        if (at.gesture == PADHostGesture::NoGesture) {
+            lines.push_back(std::move(line));
+            continue;
+        }
+        // A gesture: its frames, the whole gesture repeated.
+        if (line.repeat > MAX_GESTURE_REPEAT) {
+            error = "input script line " + std::to_string(i + 1) + ": bad repeat count for a gesture (1..10000)";
+            return false;
+        }
+        const uint32_t times = line.repeat;
+        const uint32_t frames = PADHostGestureFrames(at.gesture);
+        line.repeat = 1;
+        for (uint32_t r = 0; r < times; ++r)
+            for (uint32_t k = 0; k < frames; ++k) {
+                PADHostScriptLine copy = line;
+                PADHostGestureAcc(at.gesture, k, copy.samples[at.sample].acc);
+                lines.push_back(std::move(copy));
+            }
     }
     out.swap(lines);
     return true;
+}
+
+uint32_t PADHostGestureFrames(PADHostGesture gesture) {
+    size_t n = 0;
+    const GesturePhase* p = Phases(gesture, n);
+    if (!p) return 0;
+    uint32_t frames = 1;
+    for (size_t i = 0; i < n; ++i) frames += p[i].frames;
+    return frames;
+}
+
+bool PADHostGestureAcc(PADHostGesture gesture, uint32_t frame, float acc[3]) {
+    size_t n = 0;
+    const GesturePhase* p = Phases(gesture, n);
+    if (!p || frame >= PADHostGestureFrames(gesture)) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (frame < p[i].frames) {
+            for (int k = 0; k < 3; ++k) acc[k] = p[i].acc[k];
+            return true;
+        }
+        frame -= p[i].frames;
+    }
+    return true;  // the closing frame keeps the caller's acceleration
+}
+
+void PADHostTiltAcc(float rollDegrees, float pitchDegrees, float acc[3]) {
+    const double r = rollDegrees * 3.14159265358979323846 / 180.0, p = pitchDegrees * 3.14159265358979323846 / 180.0;
+    acc[0] = static_cast<float>(std::sin(r) * std::cos(p));
+    acc[1] = static_cast<float>(-std::cos(r) * std::cos(p));
+    acc[2] = static_cast<float>(std::sin(p));
 }
 
 namespace {

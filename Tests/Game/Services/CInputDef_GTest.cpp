@@ -141,8 +141,9 @@ TEST(GameManager, OptionsDefaultsAndTheInvertFlags) {
 // action is scaled into 0..1 as before.
 TEST_F(InputMap, MotionActionsKeepTheirSignedValue) {
     InputActionContext_Z* c = Context();
-    const s32 motion[] = {INPUTDEF_WII_RACC_X, INPUTDEF_WII_RACC_Y, INPUTDEF_WII_RACC_Z,
-                          INPUTDEF_WII_LACC_X, INPUTDEF_WII_LACC_Y, INPUTDEF_WII_LACC_Z};
+    const s32 motion[] = {INPUTDEF_WII_RACC_X,   INPUTDEF_WII_RACC_Y,   INPUTDEF_WII_RACC_Z,
+                          INPUTDEF_WII_RPOINT_X, INPUTDEF_WII_RPOINT_Y, INPUTDEF_WII_RDIST,
+                          INPUTDEF_WII_LACC_X,   INPUTDEF_WII_LACC_Y,   INPUTDEF_WII_LACC_Z};
     for (s32 row = 0; row < INPUTDEF_NB_ROWS; ++row) {
         bool signedRow = false;
         for (s32 m : motion) signedRow = signedRow || m == row;
@@ -152,6 +153,7 @@ TEST_F(InputMap, MotionActionsKeepTheirSignedValue) {
         s32 row;
         f32 value, expected;
     } cases[] = {{INPUTDEF_WII_RACC_X, -1.5f, -1.5f}, {INPUTDEF_WII_RACC_X, 2.5f, 2.5f}, {INPUTDEF_WII_LACC_Y, -0.7f, -0.7f},
+                 {INPUTDEF_WII_RPOINT_X, -49999.5f, -49999.5f}, {INPUTDEF_WII_RDIST, 1.5f, 1.5f},
                  {INPUTDEF_JUMP, -1.5f, 0.0f},       {INPUTDEF_JUMP, 0.45f, 0.5f}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.row);

@@ -147,7 +147,7 @@ TEST_F(KPAD, BadScriptsAreRefusedWithTheLineAndKeepThePreviousSource) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"A\nQ\n", "line 2: unknown button \"Q\""},
+        {"A\nQ\n", "line 2: unknown button or gesture \"Q\""},
         {"acc=1,2\n", "line 1: bad value in \"acc=1,2\""},
         {"acc=1,2,nan\n", "bad value"},
         {"acc=1,2,1e9\n", "bad value"},

@@ -244,6 +244,133 @@ TEST_F(PADHostInput, AScriptTakesPrecedenceOverLiveInput) {
     EXPECT_EQ(Read().hold, WPAD_BUTTON_A);
 }
 
+TEST_F(PADHostInput, GestureKeysPlayTheScriptsGestureOncePerPress) {
+    const struct {
+        SDL_Keycode key;
+        PADHostGesture gesture;
+    } keys[] = {{SDLK_e, PADHostGesture::Stroke}, {SDLK_q, PADHostGesture::Chop}, {SDLK_x, PADHostGesture::Flip}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(SDL_GetKeyName(k.key));
+        Feed(Key(true, k.key));
+        const uint32_t frames = PADHostGestureFrames(k.gesture);
+        for (uint32_t f = 0; f < frames + 3; ++f) {
+            float want[3] = {0.0f, -1.0f, 0.0f};
+            PADHostGestureAcc(k.gesture, f, want);
+            const KPADStatus s = Read();
+            EXPECT_FLOAT_EQ(s.acc.x, want[0]) << f;
+            EXPECT_FLOAT_EQ(s.acc.y, want[1]) << f;
+            ++g_Frame;
+        }
+        // Held on, the key plays nothing more; a new press plays it again.
+        EXPECT_FLOAT_EQ(Read().acc.y, -1.0f);
+        Feed(Key(false, k.key));
+        Feed(Key(true, k.key));
+        float first[3] = {0.0f, -1.0f, 0.0f};
+        PADHostGestureAcc(k.gesture, 0, first);
+        EXPECT_FLOAT_EQ(Read().acc.y, first[1]);
+        g_Frame += 100;
+        Read();
+        Feed(Key(false, k.key));
+    }
+    // Remapped by the settings.
+    std::string error;
+    ASSERT_TRUE(PADHostInputParseKeyMap("key.CHOP = T\n", error)) << error;
+    ++g_Frame;
+    Feed(Key(true, SDLK_t));
+    EXPECT_FLOAT_EQ(Read().acc.y, 0.8f);
+}
+
+TEST_F(PADHostInput, TiltKeysRollAndPitchUpToSixtyAndBackToLevel) {
+    Feed(Key(true, SDLK_l));
+    Read();
+    for (int f = 0; f < 10; ++f) {
+        ++g_Frame;
+        Read();
+    }
+    float want[3];
+    PADHostTiltAcc(30.0f, 0.0f, want);  // 3 degrees a frame
+    KPADStatus s = Read();
+    EXPECT_NEAR(s.acc.x, want[0], 1e-5f);
+    EXPECT_NEAR(s.acc.y, want[1], 1e-5f);
+    g_Frame += 40;
+    PADHostTiltAcc(60.0f, 0.0f, want);  // at most 60
+    s = Read();
+    EXPECT_NEAR(s.acc.x, want[0], 1e-5f);
+    Feed(Key(false, SDLK_l));
+    Feed(Key(true, SDLK_k));
+    g_Frame += 5;
+    PADHostTiltAcc(45.0f, -15.0f, want);
+    s = Read();
+    EXPECT_NEAR(s.acc.x, want[0], 1e-5f);
+    EXPECT_NEAR(s.acc.z, want[2], 1e-5f);
+    Feed(Key(false, SDLK_k));
+    g_Frame += 100;
+    s = Read();
+    EXPECT_FLOAT_EQ(s.acc.x, 0.0f);
+    EXPECT_FLOAT_EQ(s.acc.y, -1.0f);
+    EXPECT_FLOAT_EQ(s.acc.z, 0.0f);
+}
+
+TEST_F(PADHostInput, TheMouseIsThePointerOnlyOverThePicturesFourByThreeRectangle) {
+    const struct {
+        int w, h, x, y;
+        bool valid;
+        float px, py;
+    } cases[] = {
+        {1280, 720, 640, 360, true, 0.0f, 0.0f},     // pillarboxed: 960 wide from 160
+        {1280, 720, 160, 0, true, -1.0f, -1.0f},
+        {1280, 720, 1120, 720, true, 1.0f, 1.0f},
+        {1280, 720, 100, 360, false, 0, 0},          // over the left bar
+        {1280, 720, 1200, 360, false, 0, 0},
+        {640, 960, 320, 480, true, 0.0f, 0.0f},      // letterboxed: 480 high from 240
+        {640, 960, 320, 100, false, 0, 0},
+        {640, 960, 320, 900, false, 0, 0},
+        {640, 960, 0, 240, true, -1.0f, -1.0f},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h) + " at " + std::to_string(k.x) + "," + std::to_string(k.y));
+        PADHostInputSetWindowSize(k.w, k.h);
+        Feed(Motion(k.x, k.y));
+        const KPADStatus s = Read();
+        EXPECT_EQ(s.dpd_valid_fg, k.valid ? 1 : 0);
+        if (k.valid) {
+            EXPECT_NEAR(s.pos.x, k.px, 1e-5f);
+            EXPECT_NEAR(s.pos.y, k.py, 1e-5f);
+        }
+    }
+}
+
+TEST_F(PADHostInput, AControllersAccelerometerIsTheRemotesAcceleration) {
+    PADHostInputAttachController(0, 42);
+    auto sensor = [](float x, float y, float z) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERSENSORUPDATE;
+        e.csensor.which = 42;
+        e.csensor.sensor = SDL_SENSOR_ACCEL;
+        e.csensor.data[0] = x, e.csensor.data[1] = y, e.csensor.data[2] = z;
+        return e;
+    };
+    // Lying still: gravity up in SDL's axes.
+    Feed(sensor(0.1f, 9.80665f, -0.2f));
+    KPADStatus s = Read();
+    EXPECT_NEAR(s.acc.x, 0.0f, 0.05f);
+    EXPECT_NEAR(s.acc.y, -1.0f, 0.05f);
+    EXPECT_NEAR(s.acc.z, 0.0f, 0.05f);
+    Feed(sensor(19.6133f, 0.0f, 9.80665f));
+    s = Read();
+    EXPECT_FLOAT_EQ(s.acc.x, 2.0f);
+    EXPECT_FLOAT_EQ(s.acc.y, 0.0f);
+    EXPECT_FLOAT_EQ(s.acc.z, -1.0f);
+    // Another sensor (the gyroscope) changes nothing; SHAKE stays the flick.
+    SDL_Event gyro = sensor(5, 5, 5);
+    gyro.csensor.sensor = SDL_SENSOR_GYRO;
+    Feed(gyro);
+    EXPECT_FLOAT_EQ(Read().acc.x, 2.0f);
+    Feed(Key(true, SDLK_f));
+    g_Frame = 2;
+    EXPECT_FLOAT_EQ(Read().acc.y, 2.5f);
+}
+
 // Events that went through SDL's own queue (a headless video driver).
 TEST_F(PADHostInput, EventsThroughTheSDLQueue) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");

@@ -1,0 +1,271 @@
+// MiniGameTools_G: smoothing, keyword lines, node-parameter tables and page texts.
+#include "Game/MiniGames/MiniGameTools_G.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Engine/Agents/VolumeAgent_Z.h"
+#include "Engine/Core/Assert_Z.h"
+#include "Engine/Runtime/Language_Z.h"
+#include "Engine/Scene/Node_Z.h"
+#include "Engine/Scene/UserDefine_Z.h"
+#include "Game/Characters/Player_G.h"
+#include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Creatures/MoveStates_G.h"
+#include "Game/Creatures/StateTools_G.h"
+#include "Game/Missions/MissionTemplate_G.h"
+#include "Game/Services/NodeSettings_G.h"
+#include "Game/Services/CInputDef_G.h"
+#include "Game/Services/HVBGameMgr_G.h"
+#include "Engine/Core/Globals_Z.h"
+#include "Engine/Runtime/InputPlatForm_Z.h"
+
+namespace {
+constexpr s32 kMiniGameReportedIds = 64;
+s32 g_MiniGameReported[kMiniGameReportedIds];
+s32 g_MiniGameReportedCount = 0;
+
+bool MiniGameReportedBefore(s32 id) {
+    for (s32 i = 0; i < g_MiniGameReportedCount; ++i)
+        if (g_MiniGameReported[i] == id) return true;
+    if (g_MiniGameReportedCount < kMiniGameReportedIds) g_MiniGameReported[g_MiniGameReportedCount++] = id;
+    return false;
+}
+}  // namespace
+
+f32 MiniGameTools_G::SmoothFactor(f32 base, f32 dt) {
+    if (!(dt > 0.0f) || !(base > 0.0f)) return 0.0f;
+    return 1.0f - 1.0f / std::pow(base, dt / MINIGAME_REFERENCE_FRAME);
+}
+
+bool MiniGameTools_G::FindLine(Node_Z* node, const char* keyword, char* value, s32 capacity) {
+    if (value && capacity > 0) value[0] = 0;
+    if (!node || !keyword) return false;
+    UserDefine_Z* ud = node->GetUserDefine();
+    if (!ud) return false;
+    u32 length = 0;
+    for (char* line = ud->GetFirstCommand(length); line; line = ud->GetNextCommand(length)) {
+        char w1[EXT_WORD_SIZE], w2[EXT_WORD_SIZE];
+        EXT_InterpLine(line, length, w1, w2, nullptr, nullptr, nullptr);
+        if (stricmp(w1, keyword) != 0) continue;
+        if (value && capacity > 0) {
+            std::strncpy(value, w2, static_cast<size_t>(capacity - 1));
+            value[capacity - 1] = 0;
+        }
+        return true;
+    }
+    return false;
+}
+
+s32 MiniGameTools_G::ReadNodeParams(const VolumeAgent_Z* volume, Node_Z** table, s32 capacity, const char* what) {
+    if (!volume || !table || capacity <= 0) return 0;
+    s32 count = 0;
+    for (s32 i = 0;; ++i) {
+        Node_Z* node = static_cast<Node_Z*>(volume->GetNodeParam(i).GetPtr());
+        if (!node) break;
+        if (count == capacity) {
+            char report[128];
+            std::snprintf(report, sizeof report, "%s: more than %d entries, the rest ignored", what ? what : "node list",
+                          static_cast<int>(capacity));
+            ExceptionFonc_Z("node list within its table", __FILE__, __LINE__, report);
+            break;
+        }
+        table[count++] = node;
+    }
+    return count;
+}
+
+void MiniGameTools_G::CutUtf8(char* text, u32 size) {
+    if (!text || size == 0) return;
+    u32 n = static_cast<u32>(std::strlen(text));
+    if (n + 1 > size) n = size - 1;
+    // Back over continuation bytes to the start of the last character, and drop it when it does
+    // not end within n.
+    u32 start = n;
+    while (start > 0 && (static_cast<u8>(text[start - 1]) & 0xC0) == 0x80) --start;
+    if (start > 0) {
+        const u8 lead = static_cast<u8>(text[start - 1]);
+        u32 need = 1;
+        if ((lead & 0xE0) == 0xC0) need = 2;
+        else if ((lead & 0xF0) == 0xE0) need = 3;
+        else if ((lead & 0xF8) == 0xF0) need = 4;
+        if (lead >= 0x80 && n - (start - 1) < need) n = start - 1;
+        else if (lead < 0x80 && start != n) n = start;  // stray continuation bytes
+    } else if (n > 0 && (static_cast<u8>(text[0]) & 0xC0) == 0x80) {
+        n = 0;
+    }
+    text[n] = 0;
+}
+
+bool MiniGameTools_G::FormatText(char* out, u32 size, s32 textId, const VsprintfArg_Z* args, s32 nbArgs) {
+    if (!out || size == 0) return false;
+    out[0] = 0;
+    const char* format = TT(textId);
+    if (!format) return false;
+    if (Vsprintf(out, size, format, args, nbArgs) != 0) {
+        out[0] = 0;
+        if (!MiniGameReportedBefore(textId)) {
+            ++RefusedFormatReports;
+            char report[96];
+            std::snprintf(report, sizeof report, "page text %d: its format is refused", static_cast<int>(textId));
+            ExceptionFonc_Z("page text format", __FILE__, __LINE__, report);
+        }
+        return false;
+    }
+    CutUtf8(out, size);
+    return true;
+}
+
+void MiniGameTools_G::ResetReports() {
+    g_MiniGameReportedCount = 0;
+    RefusedFormatReports = 0;
+}
+
+// ---- gesture detectors ----
+
+bool MiniGameTools_G::StrokeStep(f32& state, f32 x, f32 y) {
+    const f32 n2 = x * x + y * y;
+    if (n2 > 0.000001f) {
+        const f32 n = std::sqrt(n2);
+        x /= n, y /= n;
+    }
+    if (y < 0.0f) {
+        if (state < 0.5f && x < -0.6f) state = 0.5f;
+        else if (state < 1.0f && x > 0.6f && state >= 0.5f) state = 1.0f;
+    }
+    return state >= 1.0f;
+}
+
+bool MiniGameTools_G::ChopStep(f32& lift, f32& drop, f32 y, f32 dt) {
+    const f32 d = dt * (1.0f + y);
+    if (lift < 0.1f) {
+        if (d > 0.0f) lift += d;
+    } else if (drop > -0.1f && d < 0.0f) {
+        drop += d;
+    }
+    return drop <= -0.1f;
+}
+
+bool MiniGameTools_G::FlipStep(f32& s, f32 a, f32 dt) {
+    if (s < 0.0f) {
+        if (s < -1.0f) {
+            s += dt;
+            if (s >= -1.0f) s = -1.0f;
+        } else {
+            if (a < -1.4f) s = 0.0f;
+            if (a > 0.8f) s = -1.7f;
+        }
+    } else {
+        if (std::fabs(a) < 0.05f) s = -1.0f;
+        if (s >= 0.0f && a > 0.1f) s = 1.0f;
+    }
+    if (s >= 1.0f) {
+        s = -1.0f;
+        return true;
+    }
+    return false;
+}
+
+// ---- the main player and his poses ----
+
+Player_G* MiniGameTools_G::MainPlayer() { return gPlayerHooks.GetMainPlayer ? gPlayerHooks.GetMainPlayer() : nullptr; }
+
+CreaturesMove_G* MiniGameTools_G::MainMove() {
+    Player_G* p = MainPlayer();
+    return p ? p->GetCreatureMove() : nullptr;
+}
+
+bool MiniGameTools_G::PlayStaticAction(s32 anim, bool direct) {
+    CreaturesMove_G* m = MainMove();
+    if (!m) return false;
+    m->StaticActionAnim = anim;
+    m->RunningState = INVALIDSTATE;
+    m->SetCurrentState(STATIC_ACTION);
+    if (direct) m->CurrentAnim = anim;
+    return true;
+}
+
+s32 MiniGameTools_G::HeroAnim() {
+    CreaturesMove_G* m = MainMove();
+    return m ? m->CurrentAnim : -1;
+}
+
+bool MiniGameTools_G::HeroInStaticAction() {
+    CreaturesMove_G* m = MainMove();
+    return m && m->GetCurrentState() == STATIC_ACTION;
+}
+
+bool MiniGameTools_G::HeroAnimCarriesMessage(s32 message) {
+    CreaturesMove_G* m = MainMove();
+    if (!m) return false;
+    if (gMiniGameHooks.AnimCarriesMessage) return gMiniGameHooks.AnimCarriesMessage(m, message);
+    return PST_TOOLS_IsAfterMsgInAnim(m, message);
+}
+
+// ---- input actions ----
+
+const InputAction_Z* MiniGameTools_G::Action(const char* name) {
+    Player_G* player = MainPlayer();
+    const HVBGameMgr_G* mgr = HVBGameMgr_G::GetCurrent();
+    InputPlatForm_Z* input = gGlobals.InputMgr;
+    if (!name || !player || !mgr || !input) return nullptr;
+    const Name_Z id(name);
+    for (s32 row = 0; row < INPUTDEF_NB_ROWS; ++row) {
+        if (ActionName[row] != id) continue;
+        if (CInputDef_G::GetRowActionId(row) < 0 || mgr->ActionHandle[row] < 0) return nullptr;
+        const s32 live = player->GetActionContext();
+        return live < 0 ? nullptr : input->GetInputAction(live, static_cast<u32>(mgr->ActionHandle[row]));
+    }
+    return nullptr;
+}
+
+f32 MiniGameTools_G::ActionValue(const char* name) {
+    const InputAction_Z* a = Action(name);
+    return a ? a->Output : 0.0f;
+}
+
+bool MiniGameTools_G::ActionOn(const char* name) {
+    const InputAction_Z* a = Action(name);
+    return a && a->Pressed;
+}
+
+bool MiniGameTools_G::ActionJustPressed(const char* name) {
+    const InputAction_Z* a = Action(name);
+    return a && a->JustPressed;
+}
+
+void MiniGameTools_G::PointerOnlyForFirstPad() {
+    if (InputPlatForm_Z* input = gGlobals.InputMgr) {
+        input->SetEcoMode(-1, true);
+        input->SetEcoMode(0, false);
+    }
+}
+
+// ---- sounds ----
+
+void MiniGameTools_G::PlaySound(MissionTemplate_G* mission, s32 id) {
+    if (!mission) return;
+    if (gMiniGameHooks.PlaySound) gMiniGameHooks.PlaySound(mission, id);
+    else mission->PlaySound(id);
+}
+
+void MiniGameTools_G::StopSound(MissionTemplate_G* mission, s32 id) {
+    if (!mission) return;
+    if (gMiniGameHooks.StopSound) gMiniGameHooks.StopSound(mission, id);
+    else mission->StopSound(id);
+}
+
+bool MiniGameTools_G::IsSoundPlaying(MissionTemplate_G* mission, s32 id) {
+    if (!mission) return false;
+    if (gMiniGameHooks.IsSoundPlaying) return gMiniGameHooks.IsSoundPlaying(mission, id);
+    return mission->GetSoundIsPlaying(id);
+}
+
+void MiniGameTools_G::PlayInterfaceSound(s32 id) {
+    if (gMiniGameHooks.PlayInterfaceSound) gMiniGameHooks.PlayInterfaceSound(id);
+}
+
+void MiniGameTools_G::StopInterfaceSound(s32 id) {
+    if (gMiniGameHooks.StopInterfaceSound) gMiniGameHooks.StopInterfaceSound(id);
+}
