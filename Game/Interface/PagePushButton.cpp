@@ -37,7 +37,7 @@ void PagePushButton::InitPage(BaseInGameDatas_G* owner) {
     }
     InterfaceItem* text = GetItem(8);
     PushButtonPlace(text, 0.55f, 0.68f, 0.4f, 0.025f);
-    text->TextId = 170;
+    text->TextId = 670;  // the first tier's word (PUSHBUTTON_TIER_TEXT)
     text->Hidden = 1;
 }
 

@@ -30,8 +30,8 @@ constexpr s32 PUSHBUTTON_PARAM_TIER_GAIN = 105;     // + 2k: progress gain of ti
 constexpr s32 PUSHBUTTON_PARAM_TIER_SCORE = 106;    // + 2k: score threshold of tier k (descending)
 constexpr s32 PUSHBUTTON_PARAM_NO_TIER_GAIN = 113;  // gain below every threshold
 constexpr s32 PUSHBUTTON_TIERS = 5;
-// The first text of the tiers' words; tier k shows text 170 + k.
-constexpr s32 PUSHBUTTON_TIER_TEXT = 170;
+// The first text of the tiers' words (the disc's texts 670 to 674); tier k shows text 670 + k.
+constexpr s32 PUSHBUTTON_TIER_TEXT = 670;
 // The green zone: centre and half width on the needle's 0-to-1 scale.
 constexpr f32 PUSHBUTTON_ZONE_CENTRE = 0.2067398f;
 constexpr f32 PUSHBUTTON_ZONE_HALF = 0.1229801f;
