@@ -87,6 +87,8 @@ public:
     u8 ResetFlag = 0;
     u8 NextLevelTextSet = 0;
     u8 FadeAfterRtc = 0;
+    // A heist of this level was won: the chase that follows may keep the screen black in between.
+    u8 HeistWon = 0;
     Vec3f RestartPos = Vec3f(0, 0, 0);
     char ActivationVideo[16] = {};
     char NextLevelStart[16] = {};

@@ -3,6 +3,7 @@
 // no items of its own and answers NeedToBeDrawn while a HEIST mission is active. Main thread only.
 #pragma once
 
+#include "Engine/Includes/Color.h"
 #include "Game/Interface/InterfacePage.h"
 
 class PageHeist : public InterfacePage {

@@ -1,8 +1,19 @@
-// Mission_ControlPanel: the row of positions and its step speed, and the switches.
+// Mission_ControlPanel: the row of standing positions and its step speed, the levers, the wanted
+// positions and the flick detector.
 #include "Game/MiniGames/Mission_ControlPanel.h"
 
+#include <cmath>
+
 #include "Engine/Agents/Agent_Z.h"
+#include "Engine/Core/Random_Z.h"
 #include "Game/Items/IT_Switch.h"
+
+namespace {
+IT_Switch* PanelSwitchOf(const Node_ZHdl& h) {
+    const Node_Z* node = static_cast<const Node_Z*>(h.GetPtr());
+    return node ? dynamic_cast<IT_Switch*>(node->GetAgent().GetPtr()) : nullptr;
+}
+}  // namespace
 
 Node_Z* Mission_ControlPanel::GetPositionNode(s32 position) {
     if (position < 0 || position >= PanelPosNodes.GetSize()) return nullptr;
@@ -25,4 +36,29 @@ void Mission_ControlPanel::WorkSwitch(s32 position, bool right) {
     const Node_Z* node = static_cast<const Node_Z*>(PanelSwitchNodes[index].GetPtr());
     if (!node) return;
     IT_Switch::SwitchAction(node->GetAgent().GetPtr());
+}
+
+u8 Mission_ControlPanel::LeverPos(s32 lever) const {
+    if (lever < 0 || lever >= PanelSwitchNodes.GetSize()) return 0;
+    const IT_Switch* s = PanelSwitchOf(PanelSwitchNodes[lever]);
+    return s ? s->GetCurrentPos() : 0;
+}
+
+void Mission_ControlPanel::GenerateNextWantedPos() {
+    for (s32 i = 0; i < LeverCount() && i < CONTROLPANEL_MAX_LEVERS; ++i) WantedPos[i] = static_cast<u8>(Alea(0, PositionRange));
+}
+
+bool Mission_ControlPanel::CheckAllSwitchWantedPos() {
+    for (s32 i = 0; i < LeverCount() && i < CONTROLPANEL_MAX_LEVERS; ++i)
+        if (LeverPos(i) != WantedPos[i]) return false;
+    return true;
+}
+
+bool Mission_ControlPanel::Flick(s16& latch, f32 acc) {
+    const f32 a = 1.0f + acc;
+    if (latch == -1 && std::fabs(a) < 0.05f) latch = 0;
+    else if (latch == 0 && a > 1.2f) latch = 1;
+    if (latch != 1) return false;
+    latch = -1;
+    return true;
 }

@@ -1,0 +1,203 @@
+// The heist level in the running program (HEIST.VSC): the hero walks into the heist's volume (the
+// heist starts and opens its first station) and on into the control panel's. A process run lets
+// the countdown run out: the panel is failed, then the heist on the next frame, with its failure
+// menu. An in-process run (ReactiveRun.h) plays to win: it strafes to the lever that is off its
+// wanted position and flicks it (shake for the right hand, nshake for the left) until the twelve
+// points, then presses the push button at the needle's values until the rope is pulled; the heist
+// opens the push button once the panel is won. The process run twice gives the same trace; the
+// in-process one twice the same outcome.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Engine/Runtime/Games/GameManager_Z.h"
+#include "Game/Characters/Player_G.h"
+#include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Creatures/MoveStates_G.h"
+#include "Game/Framework/ScriptManager_G.h"
+#include "Game/Interface/InGamePlayer_G.h"
+#include "Game/MiniGames/Mission_ControlPanel.h"
+#include "Game/MiniGames/Mission_Heist.h"
+#include "Game/MiniGames/Mission_PushButton.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Game/Services/MissionDef_G.h"
+#include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/ReactiveRun.h"
+#include "Tests/Support/TempDir.h"
+#include "Tests/Support/TraceRead.h"
+
+namespace {
+std::string HeistStartUp() {
+    std::ifstream in(progrun::DemoDisc() + "/HEIST.VSC");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Standing while the level comes up, then walking through the heist's volume into the panel's.
+const char* const kHeistWalk = "360*.\n130*stick=0,1\n";
+
+long HeistMissionFrame(const traceread::Trace& t, const std::string& event, const std::string& kind) {
+    for (const traceread::MissionEvent& e : t.Missions)
+        if (e.Event == event && e.Kind == kind) return long(e.Frame);
+    return -1;
+}
+
+template <class M> M* HeistRunning(MISSION_TYPE type) {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    MissionManager_G* manager = scripts ? scripts->GetMissionManagerPtr() : nullptr;
+    MissionTemplate_G* m = nullptr;
+    return manager && manager->IsMissionActive(type, &m) ? static_cast<M*>(m) : nullptr;
+}
+
+// What the in-process run saw, frame by frame (compared between two runs) and in its bands.
+struct HeistPlay {
+    std::vector<std::string> Frames;
+    long Up = -1, PanelStarted = -1, PanelWon = -1, ButtonStarted = -1, ButtonWon = -1, HeistWon = -1;
+    s32 Throws = 0, Strafes = 0, Presses = 0, MaxScore = 0;
+    bool SawWhite = false, SawYellow = false, SawRed = false;
+    std::vector<f32> Needles;
+};
+
+// The player's choice for the next frame, from what the stations show.
+std::string HeistChoose(HeistPlay& p, uint32_t frame, std::string& last) {
+    Player_G* hero = Player_G::GetIndAgent(0);
+    CreaturesMove_G* move = hero ? hero->GetCreatureMove() : nullptr;
+    auto* heist = HeistRunning<Mission_Heist>(MISSION_TYPE_HEIST);
+    auto* panel = HeistRunning<Mission_ControlPanel>(MISSION_TYPE_CONTROLPANEL);
+    auto* button = HeistRunning<Mission_PushButton>(MISSION_TYPE_PUSHBUTTON);
+    if (heist && heist->TimerPage) {
+        const Color c = heist->TimerPage->Colour;
+        p.SawWhite |= c.g == 1.0f && c.b == 1.0f;
+        p.SawYellow |= c.g == 1.0f && c.b == 0.0f;
+        p.SawRed |= c.g == 0.0f;
+    }
+    if (heist && heist->AllWon && p.HeistWon < 0) p.HeistWon = long(frame);
+    if (heist && heist->StationCount > 0 && heist->Stations[0]->IsWon(false) && p.PanelWon < 0) p.PanelWon = long(frame);
+    std::ostringstream line;
+    line << frame;
+    if (move && p.Up < 0) p.Up = long(frame);
+    if (move) {
+        const Node_Z* node = static_cast<const Node_Z*>(hero->GetNode().GetPtr());
+        line << " " << move->GetCurrentState();
+        if (node) line << " z" << node->GetWorldTranslation().z;
+    }
+    if (heist) {
+        line << " H" << int(heist->RunningTime) << "/" << int(heist->TotalTime) << " ";
+        for (s32 i = 0; i < heist->StationCount; ++i) line << (heist->Stations[i]->IsOpened(false) ? 'o' : 'c') << (heist->Stations[i]->IsWon(false) ? 'W' : '-');
+    }
+    std::string next = ".";
+    if (panel && panel->State == 0) {
+        if (p.PanelStarted < 0) p.PanelStarted = long(frame);
+        line << " P" << int(panel->Score) << "/" << int(panel->CurrentPanelIndex);
+        for (s32 i = 0; i < panel->LeverCount(); ++i) line << int(panel->LeverPos(i)) << int(panel->WantedPos[i]);
+        if (panel->Score > p.MaxScore) p.MaxScore = panel->Score;
+        const bool ready = move && move->GetCurrentState() == CONTROLPANEL_WAIT && panel->State == 0 && !panel->Shuffling &&
+                           panel->Score < panel->ScoreNeeded;
+        if (ready && last == ".") {
+            for (s32 i = 0; i < panel->LeverCount(); ++i) {
+                if (panel->LeverPos(i) == panel->WantedPos[i]) continue;
+                const s32 at = i / 2;
+                if (at > panel->CurrentPanelIndex) next = "stick=1,0", ++p.Strafes;
+                else if (at < panel->CurrentPanelIndex) next = "stick=-1,0", ++p.Strafes;
+                else next = i % 2 ? "shake" : "nshake", ++p.Throws;
+                break;
+            }
+        }
+    } else if (button) {
+        if (p.ButtonStarted < 0) p.ButtonStarted = long(frame);
+        line << " B" << button->ButtonState << " " << button->Needle << " " << button->Progress;
+        p.Needles.push_back(button->Needle);
+        if (button->WonFlag && p.ButtonWon < 0) p.ButtonWon = long(frame);
+        const f32 step = button->NeedleSpeed * 0.02f;
+        bool press = false;
+        switch (button->ButtonState) {
+            case BUTTON_READY: press = button->StateTime >= button->FirstPressDelay; break;
+            case BUTTON_RISING: press = button->Needle + button->NeedleSpeed * 0.02f >= 0.85f; break;
+            case BUTTON_FALLING: press = button->Needle - step <= PUSHBUTTON_ZONE_CENTRE + 0.5f * step; break;
+            default: break;
+        }
+        if (press && last == ".") next = "A", ++p.Presses;
+    } else if (p.Up >= 0 && long(frame) >= p.Up + 150 && p.PanelStarted < 0) {
+        next = "stick=0,1";
+    }
+    p.Frames.push_back(line.str());
+    last = next;
+    return next + "\n";
+}
+
+HeistPlay PlayHeist(const std::filesystem::path& disc, uint32_t frames, std::string& error) {
+    HeistPlay p;
+    std::string last = ".";
+    reactiverun::Run(disc, frames, [&](uint32_t frame) { return HeistChoose(p, frame, last); }, error);
+    return p;
+}
+}  // namespace
+
+TEST(HeistRun, TheCountdownRunsOutTheStationFailsThenTheHeist) {
+    progrun::DiscCopy disc("heist_timeout", HeistStartUp());
+    TempDir dir;
+    const std::string input = dir.Path() + "/input.txt";
+    ASSERT_TRUE(progrun::WriteText(input, kHeistWalk));
+    std::vector<std::string> traces;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::string trace = dir.Path() + "/trace" + std::to_string(pass) + ".txt";
+        const progrun::ProgramRun run = progrun::Run(
+            "--headless --no-raster --frames 3000 --disc " + disc.root.string() + " --input " + input + " --trace " + trace, 240);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const traceread::Trace t = traceread::ReadFile(trace);
+        ASSERT_TRUE(t.Ok()) << t.Error;
+        const long heist = HeistMissionFrame(t, "STARTED", "HEIST");
+        const long panel = HeistMissionFrame(t, "STARTED", "CONTROLPANEL");
+        const long panelFailed = HeistMissionFrame(t, "FAILED", "CONTROLPANEL");
+        const long heistFailed = HeistMissionFrame(t, "FAILED", "HEIST");
+        ASSERT_GT(heist, 360);
+        EXPECT_GT(panel, heist) << "the panel opened by the heist, started on entry";
+        EXPECT_EQ(HeistMissionFrame(t, "STARTED", "PUSHBUTTON"), -1) << "the second station stays closed";
+        ASSERT_GT(panelFailed, panel);
+        EXPECT_EQ(heistFailed, panelFailed + 1) << "the heist fails on the frame after its station";
+        // The heist's countdown: the level's 20 s as the difficulty stretches it, at 50 frames a second.
+        EXPECT_GT(panelFailed - heist, 20 * 50);
+        std::ifstream in(trace);
+        std::stringstream s;
+        s << in.rdbuf();
+        traces.push_back(s.str());
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+}
+
+TEST(HeistRun, ThePanelAndThePushButtonAreWonInOrderAndTheHeistWith) {
+    progrun::DiscCopy disc("heist_play", HeistStartUp());
+    std::string error;
+    const HeistPlay a = PlayHeist(disc.root, 4000, error);
+    ASSERT_TRUE(error.empty()) << error;
+    if (std::getenv("HEIST_RUN_DUMP"))
+        for (size_t i = 0; i < a.Frames.size(); i += 25) std::printf("%s\n", a.Frames[i].c_str());
+    ASSERT_GT(a.PanelStarted, a.Up + 150);
+    EXPECT_EQ(a.MaxScore, 12);
+    EXPECT_GT(a.Throws, 12);
+    EXPECT_GT(a.Strafes, 0);
+    ASSERT_GT(a.PanelWon, a.PanelStarted);
+    ASSERT_GT(a.ButtonStarted, a.PanelWon) << "the push button opens once the panel is won";
+    EXPECT_GT(a.ButtonWon, a.ButtonStarted);
+    EXPECT_GT(a.HeistWon, 0);
+    EXPECT_TRUE(a.SawWhite);
+    // The dial's needle moved.
+    f32 highest = 0.0f;
+    for (f32 n : a.Needles) highest = n > highest ? n : highest;
+    EXPECT_GT(highest, 0.8f);
+    // Played again in this process: the same outcome (two in-process runs drift by a float's last
+    // digits in the hero's place, so frames may differ by one; the process runs compare whole traces).
+    const HeistPlay b = PlayHeist(disc.root, 4000, error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(b.MaxScore, 12);
+    EXPECT_GT(b.ButtonWon, b.PanelWon);
+    EXPECT_GT(b.HeistWon, 0);
+}
