@@ -74,7 +74,7 @@ std::string HeistChoose(HeistPlay& p, uint32_t frame, std::string& last) {
     auto* panel = HeistRunning<Mission_ControlPanel>(MISSION_TYPE_CONTROLPANEL);
     auto* button = HeistRunning<Mission_PushButton>(MISSION_TYPE_PUSHBUTTON);
     if (heist && heist->TimerPage) {
-        const Color c = heist->TimerPage->Colour;
+        const Color c = heist->TimerPage->CountColor;
         p.SawWhite |= c.g == 1.0f && c.b == 1.0f;
         p.SawYellow |= c.g == 1.0f && c.b == 0.0f;
         p.SawRed |= c.g == 0.0f;

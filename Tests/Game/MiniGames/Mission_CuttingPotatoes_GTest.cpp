@@ -62,7 +62,7 @@ TEST_F(PotatoStation, SetUpReadsItsPicturesHidesThePiecesAndStartsTheBoy) {
     s32 n = 0;
     for (Node_Z* son = Named("DEF_POTA")->GetHeadSon(); son; son = son->GetNext(), ++n) {
         EXPECT_EQ((son->GetFlag() & NODE_HIDDEN) != 0, n < POTATO_COUNT) << n;
-        if (n < POTATO_COUNT) EXPECT_EQ(m->Pieces[n].GetPtr(), son) << n;
+        if (n < POTATO_COUNT) { EXPECT_EQ(m->Pieces[n].GetPtr(), son) << n; }
     }
     EXPECT_EQ(n, 9);
     EXPECT_EQ(TextVariables, (std::vector<std::string>{"NBPATATE=8"}));
@@ -90,7 +90,7 @@ TEST_F(PotatoStation, EightStrokesThenEightChopsAPotatoWithTheirActionsAndTheLas
             EXPECT_EQ(Actions.back(), last ? POTATO_ANIM_LAST_CUT : POTATO_ANIM_CUT + k) << potato << " " << k;
         }
         EXPECT_EQ(m->PotatoesDone, potato + 1);
-        if (potato < POTATO_COUNT - 1) EXPECT_EQ(m->Stage, 0);
+        if (potato < POTATO_COUNT - 1) { EXPECT_EQ(m->Stage, 0); }
     }
     EXPECT_TRUE(m->WaitingWinSound);
     EXPECT_FALSE(static_cast<Node_Z*>(m->Pieces[POTATO_COUNT - 1].GetPtr())->GetFlag() & NODE_HIDDEN);

@@ -66,7 +66,7 @@ TEST_F(PadGestures, EachGestureCompletesItsDetectorOnceAtBothRatesAndRepeats) {
             // over its own gesture.
             EXPECT_EQ(c.strokes, k.strokes);
             EXPECT_EQ(c.chops, k.chops);
-            if (k.flips) EXPECT_EQ(c.flips, k.flips);
+            if (k.flips) { EXPECT_EQ(c.flips, k.flips); }
         }
     }
 }
