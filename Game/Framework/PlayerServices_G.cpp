@@ -116,7 +116,7 @@ void GroupImpact(CreaturesMove_G* player, s32 kind, const Vec3f& dir, u32 cause)
 }
 bool GroupCheat(const char* name) {
     const s32 id = Shop::GetCheatId(name);
-    return id >= 0 && Shop::IsCheatOn(id);
+    return id >= 0 && Shop::IsCheatOnInGame(id);
 }
 void GroupParticle(const char* name, Node_Z* node) {
     if (GameParticleMgr_G* fx = GameParticleMgr_G::Get()) fx->PlayParticle(Name_Z(name), node, true, nullptr, -1, nullptr);
@@ -400,6 +400,8 @@ void InstallPlayerServices() {
     gGroupHooks.PlayParticle = GroupParticle;
     gGroupHooks.GetSmallestLightVolume = GroupLightVolume;
     gGuardHooks.SetVolumeLight = GroupVolumeLight;
+    gGuardHooks.IsCheatOn = GroupCheat;
+    gPlayerMoveHooks.IsCheatOn = Shop::IsCheatOnInGame;
     InstallCreatureServices();
     InstallPlayerHudServices();
     gPlayerMoveHooks.LogicAdvancement = ServicesAdvancement;
@@ -412,7 +414,7 @@ void InstallPlayerServices() {
     gItemTraceSink = ServicesItemTrace;
     gCreatureStateHooks.BreakUnderPlayer = IT_Break::CollisionWithPlayer;
     gCreatureStateHooks.SwitchUnderPlayer = IT_Switch::CollisionWithPlayer;
-    gCreatureStateHooks.IsCheatOn = Shop::IsCheatOn;
+    gCreatureStateHooks.IsCheatOn = Shop::IsCheatOnInGame;
     gCreatureStateHooks.SmellBegin = ServicesSmellBegin;
     gCreatureStateHooks.SmellEnd = ServicesSmellEnd;
     gCreatureStateHooks.IsPlayerDead = ServicesPlayerDead;
@@ -458,6 +460,8 @@ void RemovePlayerServices() {
     gCreatureFrameHooks.SetVolumeLight = nullptr;
     gGroupHooks = GroupHooks_G{};
     gGuardHooks.SetVolumeLight = nullptr;
+    gGuardHooks.IsCheatOn = nullptr;
+    gPlayerMoveHooks.IsCheatOn = nullptr;
     RemoveCreatureServices();
     RemoveWatcherServices();
     gPlayerMoveHooks = PlayerMoveHooks_G{};
