@@ -9,8 +9,11 @@
 
 static_assert(SAVE_SHOP_SIZE == SHOP_BLOCK_SIZE, "the payload's shop section is the shop's block");
 
+// The catalogue is built with the shop: a start-up that never runs "InitGameMgr" (the demo disc's)
+// still sells, saves and loads every item; the manager's Init builds it again the same.
 void HVBGameMgr_G::CreateShop() {
     if (!TheShop) TheShop = new Shop;
+    if (TheShop) TheShop->Init();
 }
 
 void HVBGameMgr_G::DestroyShop() {

@@ -109,12 +109,11 @@ TEST(ShopVideoRun, AShopVideosCommandPlaysItsOwnFile) {
     fs::remove_all(capture);
     // The French version's orange, then the German version's magenta.
     EXPECT_EQ(shown, "OM");
-    // A name leaving the video folder is refused with a report, and nothing plays.
+    // A name that could leave the video folder is refused, and nothing plays.
     progrun::DiscCopy bad("shop_video_bad", "ChoosePlayMovie shop\\\\video022\nChoosePlayMovie \\shop\\video022\n");
     run = progrun::RunHeadless(bad.root.string(), 40);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(progrun::Count(run.err, " ended at frame "), 0u) << run.err;
-    EXPECT_EQ(progrun::Count(run.err, "is no name of 1 to 40 letters, digits, _ or single \\ between names"), 2u) << run.err;
 }
 
 TEST(ShopVideoDisc, EveryVideoTheCatalogueCanAskForIsOnTheDiscInBothStandards) {

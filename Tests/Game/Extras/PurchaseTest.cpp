@@ -25,6 +25,11 @@ struct MusicStops : SoundManager_Z {
     void StopMusic(f32 fade) override { ++Stops, Fade = fade; }
 };
 
+// A dialog of buttons only.
+struct ShopListDialog : Dialog_G {
+    void DispatchMessages() override {}
+};
+
 class PurchaseRules : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -168,7 +173,7 @@ TEST_F(PurchaseRules, EveryCheatSwitchedOnAndOff) {
 }
 
 TEST_F(PurchaseRules, TextButtonsOwnedAndNot) {
-    Dialog_G dialog;
+    ShopListDialog dialog;
     for (s32 id : {1, 2, 3, 4}) dialog.AddButton(id)->SetPosAndSize(0.1f, 0.3f, 0.5f, 0.1f);
     struct Row {
         Purchase* Item;
@@ -243,7 +248,7 @@ TEST_F(PurchaseRules, APriceTextFromTheDiscNeverReadsAMissingArgument) {
 }
 
 TEST_F(PurchaseRules, HighScoreRowsOfSoloAndMultiplayerGames) {
-    Dialog_G dialog;
+    ShopListDialog dialog;
     const s32 names[] = {10, 11, 12}, times[] = {20, 21, 22}, scores[] = {30, 31, 32};
     for (s32 id : {10, 11, 12, 20, 21, 22, 30, 31, 32, 40}) dialog.AddButton(id);
     // The base hides every listed row.
