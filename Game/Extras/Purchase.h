@@ -156,7 +156,7 @@ protected:
     String_Z<48> MissionName;
 };
 
-class DreamPurchase : public SologamePurchase {
+class DreamPurchase final : public SologamePurchase {
 public:
     DreamPurchase() { Type = PURCHASE_DREAM; }
     DreamPurchase(const char* name, s32 id, const char* level, const char* mission, s32 descText, const char* image)
@@ -166,7 +166,7 @@ public:
     Purchase* GetMode() const override;
 };
 
-class CookingsessionPurchase : public SologamePurchase {
+class CookingsessionPurchase final : public SologamePurchase {
 public:
     CookingsessionPurchase() { Type = PURCHASE_COOKINGSESSION; }
     CookingsessionPurchase(const char* name, s32 id, const char* level, const char* mission, s32 descText,
@@ -177,7 +177,7 @@ public:
     Purchase* GetMode() const override;
 };
 
-class SlidePurchase : public SologamePurchase {
+class SlidePurchase final : public SologamePurchase {
 public:
     SlidePurchase() { Type = PURCHASE_SLIDE; }
     SlidePurchase(const char* name, s32 id, const char* level, const char* mission, s32 descText, const char* image)
@@ -199,7 +199,7 @@ protected:
     Name_Z RecordName;
 };
 
-class ChampionshipPurchase : public MultiPlayerPurchase {
+class ChampionshipPurchase final : public MultiPlayerPurchase {
 public:
     ChampionshipPurchase() { Type = PURCHASE_CHAMPIONSHIP; }
     ChampionshipPurchase(const char* name, s32 id, s32 price, const char* record, bool owned, const char* image)
@@ -216,7 +216,7 @@ protected:
     void RefreshTexts() const override;
 };
 
-class MultigamePurchase : public MultiPlayerPurchase {
+class MultigamePurchase final : public MultiPlayerPurchase {
 public:
     MultigamePurchase() { Type = PURCHASE_MULTIGAME; }
     MultigamePurchase(const char* name, s32 id, s32 price, const char* record, bool owned, const char* image)
@@ -249,7 +249,7 @@ protected:
     styleBitmap HiRes;
 };
 
-class ImagePurchase : public MediaPurchase {
+class ImagePurchase final : public MediaPurchase {
 public:
     ImagePurchase() { Type = PURCHASE_IMAGE; }
     ImagePurchase(const char* name, s32 id, s32 price, s32 nameText, bool owned, s32 descText, const char* hiRes,
@@ -259,7 +259,7 @@ public:
     }
 };
 
-class RoughPurchase : public MediaPurchase {
+class RoughPurchase final : public MediaPurchase {
 public:
     RoughPurchase() { Type = PURCHASE_ROUGH; }
     RoughPurchase(const char* name, s32 id, s32 price, s32 nameText, bool owned, s32 descText, const char* hiRes,
@@ -270,7 +270,7 @@ public:
 };
 
 // A cheat: bought (ids 0 to 3) or found by its code (the others); switched on and off.
-class CheatPurchase : public Purchase {
+class CheatPurchase final : public Purchase {
 public:
     CheatPurchase() { Type = PURCHASE_CHEAT; }
     CheatPurchase(const char* name, s32 id, s32 price, s32 nameText, bool owned)
@@ -291,7 +291,7 @@ private:
 };
 
 // A video of the shop: its file under the video folder.
-class VideoPurchase : public Purchase {
+class VideoPurchase final : public Purchase {
 public:
     VideoPurchase() { Type = PURCHASE_VIDEO; }
     VideoPurchase(const char* name, s32 id, s32 nameText, const char* image, const char* file)
@@ -313,7 +313,7 @@ private:
 
 // A game mode: owning it also grants a purchase, which its availability check replaces by the first
 // played solo game of its kind.
-class GamemodePurchase : public Purchase {
+class GamemodePurchase final : public Purchase {
 public:
     GamemodePurchase() { Type = PURCHASE_GAMEMODE; }
     GamemodePurchase(const char* name, s32 id, Purchase* granted, s32 price, s32 nameText, s32 descText, bool owned,

@@ -8,13 +8,14 @@
 
 namespace {
 
-template <class T, s32 N> void WriteOwned(WriteCursor_Z& out, const T (&items)[N]) {
-    for (const T& item : items) out.U8(item.GetOwned() ? 1 : 0);
+// The block is built or read byte by byte in a copy that goes through the cursor whole.
+template <class T, s32 N> void WriteOwned(u8*& out, const T (&items)[N]) {
+    for (const T& item : items) *out++ = item.GetOwned() ? 1 : 0;
 }
 
 // Any byte other than 0 reads as owned.
-template <class T, s32 N> void ReadOwned(ReadCursor_Z& in, T (&items)[N]) {
-    for (T& item : items) item.SetOwned(in.ReadU8() != 0);
+template <class T, s32 N> void ReadOwned(const u8*& in, T (&items)[N]) {
+    for (T& item : items) item.SetOwned(*in++ != 0);
 }
 
 }  // namespace
@@ -24,18 +25,22 @@ bool Shop::WriteBlock(WriteCursor_Z& out) const {
         out.Fail();
         return false;
     }
-    out.S32(Money);
-    WriteOwned(out, Dreams);
-    WriteOwned(out, Cookings);
-    WriteOwned(out, Slides);
-    WriteOwned(out, Championships);
-    WriteOwned(out, MultiGames);
-    WriteOwned(out, Images);
-    WriteOwned(out, Roughs);
-    for (const CheatPurchase& c : Cheats) out.U8(c.GetOwned() ? 1 : 0), out.U8(c.IsActivated() ? 1 : 0);
-    WriteOwned(out, Videos);
-    WriteOwned(out, GameModes);
-    return !out.Failed();
+    u8 block[SHOP_BLOCK_SIZE];
+    u8* at = block;
+    const u32 money = static_cast<u32>(Money);
+    *at++ = static_cast<u8>(money >> 24), *at++ = static_cast<u8>(money >> 16);
+    *at++ = static_cast<u8>(money >> 8), *at++ = static_cast<u8>(money);
+    WriteOwned(at, Dreams);
+    WriteOwned(at, Cookings);
+    WriteOwned(at, Slides);
+    WriteOwned(at, Championships);
+    WriteOwned(at, MultiGames);
+    WriteOwned(at, Images);
+    WriteOwned(at, Roughs);
+    for (const CheatPurchase& c : Cheats) *at++ = c.GetOwned() ? 1 : 0, *at++ = c.IsActivated() ? 1 : 0;
+    WriteOwned(at, Videos);
+    WriteOwned(at, GameModes);
+    return out.Bytes(block, sizeof block);
 }
 
 bool Shop::ReadBlock(ReadCursor_Z& in) {
@@ -44,22 +49,27 @@ bool Shop::ReadBlock(ReadCursor_Z& in) {
         in.Fail();
         return false;
     }
-    Money = in.ReadS32();
-    ReadOwned(in, Dreams);
-    ReadOwned(in, Cookings);
-    ReadOwned(in, Slides);
-    ReadOwned(in, Championships);
-    ReadOwned(in, MultiGames);
-    ReadOwned(in, Images);
-    ReadOwned(in, Roughs);
+    u8 block[SHOP_BLOCK_SIZE];
+    if (!in.ReadBytes(block, sizeof block)) return false;
+    const u8* at = block;
+    Money = static_cast<s32>((u32{at[0]} << 24) | (u32{at[1]} << 16) | (u32{at[2]} << 8) | u32{at[3]});
+    at += 4;
+    ReadOwned(at, Dreams);
+    ReadOwned(at, Cookings);
+    ReadOwned(at, Slides);
+    ReadOwned(at, Championships);
+    ReadOwned(at, MultiGames);
+    ReadOwned(at, Images);
+    ReadOwned(at, Roughs);
     for (CheatPurchase& c : Cheats) {
-        c.SetOwned(in.ReadU8() != 0);
-        c.LoadActivated(in.ReadU8() != 0);
+        c.SetOwned(at[0] != 0);
+        c.LoadActivated(at[1] != 0);
+        at += 2;
     }
-    ReadOwned(in, Videos);
+    ReadOwned(at, Videos);
     // A game mode's byte alone: its granted purchase keeps its own byte.
-    for (GamemodePurchase& m : GameModes) m.LoadOwned(in.ReadU8() != 0);
-    return !in.Failed();
+    for (GamemodePurchase& m : GameModes) m.LoadOwned(*at++ != 0);
+    return true;
 }
 
 s32 Shop::ComputeBackUpBuffer(u8* out, u32 capacity) const {
