@@ -7,8 +7,13 @@
 #include "Game/Extras/Shop.h"
 #include "Game/Services/SavePayload_G.h"
 
+static_assert(SAVE_SHOP_SIZE == SHOP_BLOCK_SIZE, "the payload's shop section is the shop's block");
+
+// The catalogue is built with the shop: a start-up that never runs "InitGameMgr" (the demo disc's)
+// still sells, saves and loads every item; the manager's Init builds it again the same.
 void HVBGameMgr_G::CreateShop() {
     if (!TheShop) TheShop = new Shop;
+    if (TheShop) TheShop->Init();
 }
 
 void HVBGameMgr_G::DestroyShop() {
@@ -22,19 +27,18 @@ Shop& HVBGameMgr_G::GetShop() { return *TheShop; }
 
 s32 HVBGameMgr_G::GetMoney() const { return TheShop ? TheShop->GetMoney() : 0; }
 
+// Held within the 32-bit limits.
 void HVBGameMgr_G::AddMoney(s32 amount) {
-    if (TheShop) TheShop->SetMoney(TheShop->GetMoney() + amount);
+    if (TheShop) TheShop->AddMoney(amount);
 }
 
-// The shop's block of the save: the money as the first s32, the rest of its 125 bytes zero until
-// the purchases are kept there.
 void HVBGameMgr_G::WriteShopBlock(WriteCursor_Z& out) const {
-    out.S32(GetMoney());
-    out.Fill(0, SAVE_SHOP_SIZE - 4);
+    if (TheShop) TheShop->WriteBlock(out);
+    else out.Fill(0, SAVE_SHOP_SIZE);
 }
 
+// A block the cursor cannot give whole changes nothing and is reported.
 void HVBGameMgr_G::ReadShopBlock(ReadCursor_Z& in) {
-    const s32 money = in.ReadS32();
-    in.Skip(SAVE_SHOP_SIZE - 4);
-    if (TheShop && !in.Failed()) TheShop->SetMoney(money);
+    const bool read = TheShop ? TheShop->ReadBlock(in) : in.Skip(SAVE_SHOP_SIZE);
+    if (!read) ReportLoadFault(nullptr, "the shop block is cut short");
 }

@@ -33,6 +33,9 @@ bool Same(const char* a, const char* b);
 // A name that goes into a new console line or a path: 1 to maxLength letters, digits or '_'.
 // Refused names are reported with what, so nothing is cut or read back as other words.
 bool IsLineName(const char* name, size_t maxLength, const char* what);
+// The same for a name in sub-folders: names of letters, digits and '_' separated by single '\'
+// (never a leading or trailing one, so never ".." or a root); reported as IsLineName does.
+bool IsLinePathName(const char* name, size_t maxLength, const char* what);
 // Copies a word into a fixed field, cut to the field with a report naming what when it is longer.
 void CopyCut(char* field, size_t capacity, const char* word, const char* what);
 // Upper-cases A to z into out (capacity bytes), cut.

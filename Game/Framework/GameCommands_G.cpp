@@ -275,6 +275,24 @@ bool IsLineName(const char* name, size_t maxLength, const char* what) {
     return ok;
 }
 
+bool IsLinePathName(const char* name, size_t maxLength, const char* what) {
+    const size_t n = name ? strnlen(name, maxLength + 1) : 0;
+    bool ok = n > 0 && n <= maxLength && name[0] != '\\' && name[n - 1] != '\\';
+    for (size_t i = 0; ok && i < n; ++i) {
+        const char c = name[i];
+        if (c == '\\') ok = name[i + 1] != '\\';
+        else ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    }
+    if (!ok) {
+        char report[160];
+        std::snprintf(report, sizeof report,
+                      "%s: \"%.40s\" is no name of 1 to %d letters, digits, _ or single \\ between names", what ? what : "",
+                      name ? name : "", static_cast<int>(maxLength));
+        ExceptionFonc_Z("name", __FILE__, __LINE__, report);
+    }
+    return ok;
+}
+
 void CopyCut(char* field, size_t capacity, const char* word, const char* what) {
     if (!field || capacity == 0) return;
     if (!word) word = "";

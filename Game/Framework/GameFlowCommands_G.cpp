@@ -326,9 +326,9 @@ bool DisplayLegalText() {
 bool ChoosePlayMovie() {
     if (NbArgs() < 1 || (gData.DebugFlags & 0x200)) return false;
     const char* name = Arg(1);
-    // The name goes into a disc path under the video folder: a plain name, short enough for its
-    // variants.
-    if (!IsLineName(name, 40, "ChoosePlayMovie")) return false;
+    // The name goes into a disc path under the video folder: a plain name or one in its sub-folders
+    // ("shop\\video012"), short enough for its variants.
+    if (!IsLinePathName(name, 40, "ChoosePlayMovie")) return false;
     gData.TimeFactor = 1.0f;
     const bool pause = !Same(Arg(2), "FALSE");
     ScriptManager_G* scripts = Scripts();

@@ -12,6 +12,7 @@
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Extras/Shop.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
@@ -197,7 +198,8 @@ s32 HVBGameMgr_G::CreateNewProfileBuffer(u8* buffer) {
         scripts->ResetAdvancement();
     }
     std::memset(Config.Flags, 0, sizeof Config.Flags);
-    InitShop();
+    // A new profile's shop: the few items every profile owns.
+    if (TheShop) TheShop->Reset();
     InitConfiguration();
     return SaveDataToBuffer(buffer);
 }

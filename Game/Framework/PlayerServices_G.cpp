@@ -118,7 +118,7 @@ void GroupImpact(CreaturesMove_G* player, s32 kind, const Vec3f& dir, u32 cause)
 }
 bool GroupCheat(const char* name) {
     const s32 id = Shop::GetCheatId(name);
-    return id >= 0 && Shop::IsCheatOn(id);
+    return id >= 0 && Shop::IsCheatOnInGame(id);
 }
 void GroupParticle(const char* name, Node_Z* node) {
     if (GameParticleMgr_G* fx = GameParticleMgr_G::Get()) fx->PlayParticle(Name_Z(name), node, true, nullptr, -1, nullptr);
@@ -404,6 +404,8 @@ void InstallPlayerServices() {
     gGroupHooks.PlayParticle = GroupParticle;
     gGroupHooks.GetSmallestLightVolume = GroupLightVolume;
     gGuardHooks.SetVolumeLight = GroupVolumeLight;
+    gGuardHooks.IsCheatOn = GroupCheat;
+    gPlayerMoveHooks.IsCheatOn = Shop::IsCheatOnInGame;
     InstallCreatureServices();
     InstallPlayerHudServices();
     gPlayerMoveHooks.LogicAdvancement = ServicesAdvancement;
@@ -417,7 +419,7 @@ void InstallPlayerServices() {
     gPhysicItemTrace = ItemTrace;
     gCreatureStateHooks.BreakUnderPlayer = IT_Break::CollisionWithPlayer;
     gCreatureStateHooks.SwitchUnderPlayer = IT_Switch::CollisionWithPlayer;
-    gCreatureStateHooks.IsCheatOn = Shop::IsCheatOn;
+    gCreatureStateHooks.IsCheatOn = Shop::IsCheatOnInGame;
     gCreatureStateHooks.SmellBegin = ServicesSmellBegin;
     gCreatureStateHooks.SmellEnd = ServicesSmellEnd;
     gCreatureStateHooks.IsPlayerDead = ServicesPlayerDead;
@@ -464,6 +466,8 @@ void RemovePlayerServices() {
     gCreatureFrameHooks.SetVolumeLight = nullptr;
     gGroupHooks = GroupHooks_G{};
     gGuardHooks.SetVolumeLight = nullptr;
+    gGuardHooks.IsCheatOn = nullptr;
+    gPlayerMoveHooks.IsCheatOn = nullptr;
     RemoveCreatureServices();
     RemoveWatcherServices();
     gPlayerMoveHooks = PlayerMoveHooks_G{};

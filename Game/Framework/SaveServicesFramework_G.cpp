@@ -17,10 +17,17 @@ void ServiceLoadGame(s32 slot) {
 void ServiceInitLanguageMC() {
     if (MemoryCardManager_C* mc = MemoryCardManager_C::Get()) mc->InitLanguageMC();
 }
-// The shop's money; the least shop keeps no to-be-saved mark, its save goes with the next save.
+// The shop's money, marked to be saved when asked.
 void ServiceSetMoney(s32 money, bool toSave) {
-    (void)toSave;
-    if (ScriptManager_G* scripts = ScriptManager_G::Get()) scripts->GetHVBGameMgr()->GetShop().SetMoney(money);
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    if (!scripts) return;
+    Shop& shop = scripts->GetHVBGameMgr()->GetShop();
+    shop.SetMoney(money);
+    if (toSave) shop.NeedToBeSaved(true);
+}
+// "BuyAll": every item of the shop owned.
+void ServiceBuyAll() {
+    if (ScriptManager_G* scripts = ScriptManager_G::Get()) scripts->GetHVBGameMgr()->GetShop().BuyAll();
 }
 s32 ServiceUnlockRuleFor(MissionDef_G* def) {
     ScriptManager_G* scripts = ScriptManager_G::Get();
@@ -36,4 +43,5 @@ void InstallSaveServices() {
     s.InitLanguageMC = ServiceInitLanguageMC;
     s.UnlockRuleFor = ServiceUnlockRuleFor;
     s.SetMoney = ServiceSetMoney;
+    s.BuyAll = ServiceBuyAll;
 }

@@ -10,6 +10,8 @@
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Extras/Championship.h"
+#include "Game/Extras/MultiGame.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Characters/EnemyGenerator_G.h"
 #include "Game/Interface/LoadingDraw_C.h"
@@ -252,7 +254,7 @@ bool ScriptManager_G::IsCurrentPerso(const char* name) const {
 }
 
 MultiGameRecord_G* ScriptManager_G::AddMultiGame(const Name_Z& name) {
-    MultiGameRecord_G* r = NEW_Z("MultiGameRecord_G") MultiGameRecord_G;
+    MultiGameRecord_G* r = NEW_Z("MultiGame") MultiGame;
     if (!r) return nullptr;
     r->Name = name;
     MultiGames.Add(r);
@@ -260,7 +262,7 @@ MultiGameRecord_G* ScriptManager_G::AddMultiGame(const Name_Z& name) {
 }
 
 MultiGameRecord_G* ScriptManager_G::AddChampionship(const Name_Z& name) {
-    MultiGameRecord_G* r = NEW_Z("MultiGameRecord_G") MultiGameRecord_G;
+    MultiGameRecord_G* r = NEW_Z("Championship") Championship;
     if (!r) return nullptr;
     r->Name = name;
     Championships.Add(r);

@@ -21,6 +21,7 @@
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/LogicLevel_G.h"
+#include "Game/Extras/MultiGameRecord_G.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
 #include "Game/Services/LevelData_G.h"
@@ -72,17 +73,6 @@ struct CloneClassTextInfo {
     u8 Shown = 0;
 };
 using CloneClassTextList = DynArray_Z<CloneClassTextInfo, 2, 0, 0, 4>;
-
-// A multi-game or championship record (the game-definition script fills it).
-// The list holds, for a multi-game, the handle values of its levels, for a championship the name
-// ids of the multi-games it chains.
-struct MultiGameRecord_G : public Alloc_Z {
-    Name_Z Name;
-    s32 Value1 = -1;
-    s32 Value2 = -1;
-    s32 Value3 = 0;
-    DynArray_Z<s32, 2, 0, 0, 4> Values;
-};
 
 // One entry of the video menu: a video name.
 struct VideoMenu_G {

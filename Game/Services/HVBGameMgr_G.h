@@ -50,9 +50,12 @@ struct SaveStruct {
     u8 Padding = 0;
 };
 
-// What the extras menu plays next; the menu derives from it. Owned by the game manager.
+// What the extras menu plays next (Game/Extras: a multiplayer game or a championship). Owned by the
+// game manager.
 class IsToBePlayed : public Alloc_Z {
 public:
+    // Starts the session's next game; nothing here.
+    virtual void Play() {}
     virtual ~IsToBePlayed() {}
 };
 

@@ -38,11 +38,30 @@ struct Level {
     uint32_t Broken[16] = {};
     std::vector<Pose> Poses;
 };
+// The shop block's bytes after its money, as the catalogue starts (block offsets less 4).
+inline std::array<uint8_t, 121> CatalogueShopFlags() {
+    std::array<uint8_t, 121> f{};
+    f[30 - 4] = 1;                                          // the raft race
+    f[34 - 4] = 1;                                          // image 0
+    for (int c = 4; c < 23; ++c) f[70 - 4 + 2 * c] = 1;     // code-only cheats owned, none activated
+    for (int v = 0; v < 5; ++v) f[116 - 4 + v] = 1;         // the videos
+    return f;
+}
+// A new profile's: the raft race, image 0 and the videos.
+inline std::array<uint8_t, 121> NewProfileShopFlags() {
+    std::array<uint8_t, 121> f{};
+    f[30 - 4] = 1, f[34 - 4] = 1;
+    for (int v = 0; v < 5; ++v) f[116 - 4 + v] = 1;
+    return f;
+}
 struct Payload {
     float Hours = 0, Seconds = 0, Advancement = 0;
     int32_t LevelId = 1;
     char Name[19] = {};
     int32_t Money = 0;
+    // The shop's 121 owned and activated bytes after the money; by default those of the catalogue as
+    // the shop builds it (the raft race, image 0, the code-only cheats 4 to 22 and the five videos owned).
+    std::array<uint8_t, 121> ShopFlags = CatalogueShopFlags();
     int32_t Video = 0, Music = 8, Sfx = 8, Dialog = 8;
     uint32_t CamSens = 16;
     int32_t ScreenX = 0, ScreenY = 0;
@@ -71,7 +90,7 @@ inline std::vector<uint8_t> Encode(const Payload& p) {
     Marker(w);
     w.F32(p.Hours).F32(p.Seconds).F32(p.Advancement).S32(p.LevelId).Bytes(p.Name, 19).U8(0);
     Marker(w);
-    w.S32(p.Money).Fill(121);
+    w.S32(p.Money).Bytes(p.ShopFlags.data(), p.ShopFlags.size());
     Marker(w);
     w.S32(p.Video).S32(p.Music).S32(p.Sfx).S32(p.Dialog).U32(p.CamSens).S32(p.ScreenX).S32(p.ScreenY);
     w.U8(p.SubTitles).U8(p.InvertX).U8(p.InvertY).U8(0).S32(p.Difficulty).Bytes(p.Unlocked, 5).Bytes(p.Flags, 4).Fill(3);

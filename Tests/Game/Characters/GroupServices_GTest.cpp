@@ -9,6 +9,7 @@
 #include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Missions/LightVolumeAgent_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
+#include "Game/Services/HVBGameMgr_G.h"
 #include "Game/Characters/EnemyGenerator_G.h"
 #include "Game/Framework/GameCommands_G.h"
 #include "Tests/Support/GroupMoveFixture.h"
@@ -37,7 +38,8 @@ protected:
         ClassManager_Z& c = *gData.ClassMgr;
         c.RegisterClass("IT_BallWalkMove_G", "LodMove_Z", IT_BallWalkMove_G::NewObject);
         c.RegisterClass("LightVolumeAgent_G", "Agent_Z", LightVolumeAgent_G::NewObject);
-        Shop::ResetCheats();
+        CheatsGame = new HVBGameMgr_G;
+        CheatsGame->Init();
         GameParticleMgr_G::Install(&Particles);
         LightVolumeAgent_G::Smallest = nullptr;
         LightVolumeAgent_G::Lookups = 0;
@@ -45,12 +47,16 @@ protected:
     }
     void TearDown() override {
         RemovePlayerServices();
-        Shop::ResetCheats();
+        delete CheatsGame;
+        CheatsGame = nullptr;
         GameParticleMgr_G::Install(nullptr);
         LightVolumeAgent_G::Smallest = nullptr;
         GroupMoveTest::TearDown();
     }
     GroupServicesParticles Particles;
+    // The game manager whose shop's cheats the hooks read.
+    HVBGameMgr_G* CheatsGame = nullptr;
+    void SwitchCheatOn(const char* name) { CheatsGame->GetShop().GetCheatPurchase(Shop::GetCheatId(name))->SetActivated(true); }
     // The player of slot 0 of the game, at p.
     CreaturesMove_G* DeclaredPlayer(const Vec3f& p) {
         CreaturesMove_G* m = MoveOf(NewCreature<Player_G>("Player_G"));
@@ -178,10 +184,10 @@ TEST_F(GroupServicesTest, CheatsParticlesAndLightVolumes) {
     // The shop's cheats, by name.
     EXPECT_FALSE(m->Wrath());
     EXPECT_FALSE(m->Stealth());
-    Shop::SetCheat(Shop::GetCheatId("CHEATWRATH"), true);
+    SwitchCheatOn("CHEATWRATH");
     EXPECT_TRUE(m->Wrath());
     EXPECT_FALSE(m->Stealth());
-    Shop::SetCheat(Shop::GetCheatId("CHEATSTEALTH"), true);
+    SwitchCheatOn("CHEATSTEALTH");
     EXPECT_TRUE(m->Stealth());
     EXPECT_FALSE(gGroupHooks.IsCheatOn("cheatwrath"));
     EXPECT_FALSE(gGroupHooks.IsCheatOn("NOSUCHCHEAT"));

@@ -103,6 +103,18 @@ TEST_F(GameCommandTable, ArgumentsRoundByAddingAHalfAndTruncating) {
     }
 }
 
+TEST_F(GameCommandTable, PathNamesTakeSingleSeparatorsBetweenNamesOnly) {
+    AssertCapture asserts;
+    const struct {
+        const char* Name;
+        bool Ok;
+    } rows[] = {{"shop\\video022", true}, {"video05", true},       {"a\\b\\c_1", true},   {"shop\\\\video022", false},
+                {"\\shop\\video022", false}, {"shop\\", false},     {"..\\video01", false}, {"shop/video01", false},
+                {"", false},                 {"ABCDEFGHIJ\\KLMNOPQ", false}};
+    for (const auto& r : rows) EXPECT_EQ(GameCmd::IsLinePathName(r.Name, 16, "t"), r.Ok) << r.Name;
+    EXPECT_EQ(asserts.records.size(), 7u);
+}
+
 TEST_F(GameCommandTable, NamesForNewLinesAreRefusedAndFieldsAreCutWithAReport) {
     AssertCapture asserts;
     EXPECT_TRUE(GameCmd::IsLineName("LEVEL_2", 16, "t"));
