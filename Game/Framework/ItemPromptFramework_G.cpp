@@ -2,6 +2,7 @@
 // record built from the prompt defaults, and the item's switch reaching the prompt's Hidden.
 #include "Game/Items/ItemPrompt_G.h"
 
+#include "Engine/Scene/Node_Z.h"
 #include "Game/Interface/ActionHelper_G.h"
 
 void ItemPromptRegister(ItemPrompt_G& prompt) {

@@ -78,7 +78,7 @@ void MenuManager_G::SetMusicZone(s32 zone) {
     if (MusicManager_G* music = scripts ? scripts->GetMusicManager() : nullptr) music->SetMusicZone(zone);
 }
 
-bool MenuManager_G::IsCheatOn(s32 cheat) { return Shop::IsCheatOn(cheat); }
+bool MenuManager_G::IsCheatOn(s32 cheat) { return Shop::IsCheatOnInGame(cheat); }
 
 bool MenuManager_G::IsMultiPlayerMissionParam(s32 word) {
     (void)word;

@@ -15,6 +15,7 @@
 #include "Game/Menus/Dialog_G.h"
 #include "Game/Menus/MenuDialogs.h"
 #include "Game/Menus/MenuManager_G.h"
+#include "Game/Services/HVBGameMgr_G.h"
 #include "Tests/Game/Framework/GameCommandFixture.h"
 
 namespace {
@@ -82,16 +83,26 @@ protected:
         ASSERT_NE(Hud, nullptr);
         Menus->Hud = Hud;
         KeepFlowScriptCopy(*scripts);
-        Shop::ResetCheats();
+        // The game manager whose shop's cheats the menus read.
+        if (!HVBGameMgr_G::GetCurrent()) {
+            FlowGame = new HVBGameMgr_G;
+            FlowGame->Init();
+        }
+        SetFlowCheat(2, false);
     }
     void TearDown() override {
         if (Menus) gData.ClassMgr->DeleteHandle(Menus->GetHandle());
         if (Hud) gData.ClassMgr->DeleteHandle(Hud->GetHandle());
         ParameterValues[22] = ParameterValues[23] = 0.0f;
-        Shop::ResetCheats();
+        delete FlowGame;
+        FlowGame = nullptr;
         FirstTimeEnteringMManager = 0;
         GameCommandTest::TearDown();
     }
+    static void SetFlowCheat(s32 id, bool on) {
+        if (Shop* shop = Shop::GetCurrent()) shop->GetCheatPurchase(id)->LoadActivated(on);
+    }
+    HVBGameMgr_G* FlowGame = nullptr;
     void Frame(f32 dt = 0.02f) {
         Menus->Update(dt);
         if (ConsoleInterp_Z* interp = console.GetInterp()) interp->Update(dt);
@@ -219,7 +230,7 @@ TEST_F(MenuFlowTest, MainMenuTheBookOpensThenThePagesTurnForwardAndBackThenTheMe
     EXPECT_EQ(main->GetPreviousDialog(), -1);
     for (s32 i = 0; i < 12; ++i) Frame();
     // Closing with the shop's fast-game cheat on.
-    Shop::SetCheat(2, true);
+    SetFlowCheat(2, true);
     console.EnableFlag(CONSOLE_PAUSED);
     Menus->FinishMenu();
     EXPECT_FALSE(Menus->MustCheckPad());
