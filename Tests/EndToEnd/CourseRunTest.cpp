@@ -356,6 +356,62 @@ TEST(CourseRun, StartCourseScriptPlaysTheCourseFromTheDisc) {
     EXPECT_NEAR(last->Z, -6.0, 1e-3);
 }
 
+// The raft (objects.scene: RAFT, a floating body on the strip of water): from the boarding station
+// the hero runs at the strip, jumps and lands on the raft's deck, which boards it (the RAFT state);
+// the stick still forward paddles the raft along +z. The raft sleeps until the hero's weight
+// reaches it, floats at the water's surface (y = 0) with him aboard and moves with him.
+constexpr unsigned kRaftJump = kCourseIdle + 82, kRaftFrames = kRaftJump + 8 + 150;
+const char* const kRaftInput = "82*stick=0,1\n8*stick=0,1 A\n150*stick=0,1\n";
+
+TEST(CourseRun, AJumpOntoTheRaftBoardsItAndThePaddledRaftFloatsTheHeroAlong) {
+    const CourseRun r = PlayCourse("RAFTBOARD", kRaftInput, kRaftFrames);
+    EXPECT_RUN_OK(r);
+    const traceread::Trace& t = r.Trace;
+    EXPECT_TRUE(t.PassesThrough({"WAIT", "RUN", "JUMP", "RAFT"}, kCourseIdle - 1, kRaftFrames - 1))
+        << t.StatesBetween(kCourseIdle - 1, kRaftFrames - 1);
+    const long boarded = t.FirstIn("RAFT", kRaftJump);
+    ASSERT_GE(boarded, long(kRaftJump));
+    // Boarded on the deck (0.92 m square about z = 25.3), over the water beyond the edge (z = 24).
+    const traceread::Line* on = t.At(unsigned(boarded));
+    ASSERT_TRUE(on && on->HasCreature);
+    EXPECT_GT(on->Z, 24.8);
+    EXPECT_LT(on->Z, 25.8);
+    EXPECT_NEAR(on->X, 0.0, 0.3);
+    // Aboard to the end: never in the water, carried at the surface, and paddled forward.
+    EXPECT_EQ(t.FirstIn("IMPACTWATER DROWN", kRaftJump), -1L);
+    double lowest = 1e9, highest = -1e9;
+    for (unsigned f = unsigned(boarded); f < kRaftFrames; ++f) {
+        const traceread::Line* l = t.At(f);
+        ASSERT_TRUE(l && l->HasCreature) << f;
+        EXPECT_TRUE(l->State.rfind("RAFT", 0) == 0) << f << " " << l->State;
+        lowest = std::min(lowest, l->Y);
+        highest = std::max(highest, l->Y);
+    }
+    EXPECT_GT(lowest, -0.1);
+    EXPECT_LT(highest, 0.15);
+    const traceread::Line* last = t.At(kRaftFrames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_GT(last->Z, on->Z + 0.5);
+    // The raft's body: asleep at the start, woken by the hero's weight before he boards, then it
+    // moves (a MOVED line each 0.2 m) with him, afloat, and never sleeps while he rides.
+    const std::string raft = traceread::NodeId("RAFT");
+    long woken = -1, moved = 0, asleepAboard = 0;
+    for (const traceread::ItemEvent& e : t.Items) {
+        if (e.Node != raft) continue;
+        if (e.Event == "WOKEN" && woken < 0) woken = long(e.Frame);
+        if (e.Event == "ASLEEP" && long(e.Frame) > boarded) ++asleepAboard;
+        if (e.Event == "MOVED" && long(e.Frame) > boarded) {
+            ++moved;
+            EXPECT_NEAR(e.Y, 0.0, 0.1) << e.Frame;
+            EXPECT_NEAR(e.Z, t.At(e.Frame)->Z, 0.3) << e.Frame;
+        }
+    }
+    EXPECT_GE(woken, 0L);
+    EXPECT_LE(woken, boarded);
+    EXPECT_GE(moved, 2);
+    EXPECT_EQ(asleepAboard, 0);
+}
+
 // The same run writes the same trace: the hub's run and U-turn, the tower's jump, hurt and
 // checkpoint, and the ledge's grab and climb.
 TEST(CourseRun, TheSameRunWritesTheSameTrace) {
@@ -367,6 +423,7 @@ TEST(CourseRun, TheSameRunWritesTheSameTrace) {
         {"", kHubInput, kHubFrames},
         {"FALL", "140*stick=0,1\n3*A stick=0,1\n100*stick=0,1\n", kCourseIdle + 360},
         {"LEDGE", kLedgeInput, kLedgeFrames},
+        {"RAFTBOARD", kRaftInput, kRaftFrames},
     };
     for (const auto& run : runs) {
         const CourseRun a = PlayCourse(run.station, run.input, run.frames), b = PlayCourse(run.station, run.input, run.frames);

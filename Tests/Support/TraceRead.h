@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Name_Z.h"
+
 namespace traceread {
 
 struct Line {
@@ -263,6 +265,13 @@ inline Trace ReadFile(const std::string& path) {
     std::stringstream s;
     s << f.rdbuf();
     return ReadText(s.str());
+}
+
+// A node's name as the trace writes it when the run keeps no text for it: "#" and its name's id.
+inline std::string NodeId(const char* name) {
+    char out[16];
+    std::snprintf(out, sizeof out, "#%08X", static_cast<unsigned>(Name_Z(name).ID));
+    return out;
 }
 
 }  // namespace traceread
