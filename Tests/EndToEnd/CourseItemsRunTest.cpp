@@ -63,13 +63,6 @@ ItemRun PlayItemRun(const std::string& station, const std::string& input, unsign
     return ::testing::AssertionSuccess();
 }
 
-// A node's name as the trace writes it when the run keeps no text for it.
-std::string ItemNodeId(const char* name) {
-    char out[16];
-    std::snprintf(out, sizeof out, "#%08X", static_cast<unsigned>(Name_Z(name).ID));
-    return out;
-}
-
 // The item events of one kind (any node when node is empty).
 std::vector<traceread::ItemEvent> ItemEvents(const traceread::Trace& t, const std::string& event, const std::string& node = "") {
     std::vector<traceread::ItemEvent> out;
@@ -90,7 +83,7 @@ TEST(CourseItemsRun, TheHeroTakesTheBoxCarriesItAndItLandsOnce) {
     const traceread::Trace& t = r.Trace;
     EXPECT_TRUE(t.PassesThrough({"CARRYSTART", "CARRYPICKUP", "CARRYWAIT", "CARRYEND", "WAIT"}, kItemIdle, kBoxFrames - 1))
         << t.StatesBetween(kItemIdle, kBoxFrames);
-    const std::string box = ItemNodeId("CARRY");
+    const std::string box = traceread::NodeId("CARRY");
     const auto taken = ItemEvents(t, "TAKEN", box), letGo = ItemEvents(t, "LETGO", box), landed = ItemEvents(t, "LANDED", box);
     ASSERT_EQ(taken.size(), 1u);
     ASSERT_EQ(letGo.size(), 1u);
@@ -122,7 +115,7 @@ TEST(CourseItemsRun, TheDroppedChiliBlinksExplodesBreaksTheBombCrateKnocksTheEne
     const ItemRun r = PlayItemRun("CHILI", kChiliInput, kChiliFrames);
     ASSERT_TRUE(ItemRunOk(r));
     const traceread::Trace& t = r.Trace;
-    const std::string chili = ItemNodeId("CHILI");
+    const std::string chili = traceread::NodeId("CHILI");
     const auto taken = ItemEvents(t, "TAKEN", chili), lit = ItemEvents(t, "LIT", chili), landed = ItemEvents(t, "LANDED", chili);
     const auto exploded = ItemEvents(t, "EXPLODED", chili), returned = ItemEvents(t, "RETURNED", chili);
     ASSERT_EQ(taken.size(), 1u);
@@ -157,7 +150,7 @@ TEST(CourseItemsRun, TheDroppedChiliBlinksExplodesBreaksTheBombCrateKnocksTheEne
     // The blast: the BOMB crate broken on that frame, the other not; the enemy knocked.
     const auto broken = ItemEvents(t, "BROKEN");
     ASSERT_EQ(broken.size(), 1u);
-    EXPECT_EQ(broken[0].Node, ItemNodeId("CRATE_BOMB"));
+    EXPECT_EQ(broken[0].Node, traceread::NodeId("CRATE_BOMB"));
     EXPECT_EQ(broken[0].Frame, exploded[0].Frame);
     const auto blast = ItemEvents(t, "BLAST");
     ASSERT_EQ(blast.size(), 1u);

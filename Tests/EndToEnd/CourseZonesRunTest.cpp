@@ -21,11 +21,6 @@ std::string CourseZonesStartUp(const std::string& station) {
 }
 constexpr unsigned kCourseZonesFrames = 320;
 
-std::string CourseZonesNodeId(const char* name) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%08X", static_cast<unsigned>(Name_Z(name).ID));
-    return text;
-}
 }  // namespace
 
 TEST(CourseZonesRun, WalkingBackFromTheHubIntoThePitFallsAndPutsTheHeroBackOutOfIt) {
@@ -47,7 +42,7 @@ TEST(CourseZonesRun, WalkingBackFromTheHubIntoThePitFallsAndPutsTheHeroBackOutOf
     for (const traceread::VolumeEvent& e : t.Volumes)
         if (e.Event == "FALL") {
             ++falls;
-            EXPECT_EQ(e.Node, CourseZonesNodeId("COURSE_PIT"));
+            EXPECT_EQ(e.Node, traceread::NodeId("COURSE_PIT"));
             if (fell < 0) fell = long(e.Frame);
         }
     ASSERT_GT(fell, 90);

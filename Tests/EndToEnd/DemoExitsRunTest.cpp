@@ -21,15 +21,9 @@ const std::string kExitsStartUp =
     "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nAddLevel MENU02_WORLD MENU02 0 0\nAddLevel DEMO_WORLD DEMO 0 1\n"
     "AddLevel COURSE_WORLD COURSE 0 2\n";
 
-std::string ExitsNodeId(const char* name) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%08X", static_cast<unsigned>(Name_Z(name).ID));
-    return text;
-}
-
 long ExitsVolumeFrame(const traceread::Trace& t, const std::string& event, const char* node) {
     for (const traceread::VolumeEvent& e : t.Volumes)
-        if (e.Event == event && e.Node == ExitsNodeId(node)) return long(e.Frame);
+        if (e.Event == event && e.Node == traceread::NodeId(node)) return long(e.Frame);
     return -1;
 }
 

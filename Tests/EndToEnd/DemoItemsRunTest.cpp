@@ -19,16 +19,10 @@
 #include "Tests/Support/TraceRead.h"
 
 namespace {
-std::string ItemsNodeId(const char* name) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%08X", static_cast<unsigned>(Name_Z(name).ID));
-    return text;
-}
-
 // The frame of a node's first event of that kind; -1 when none.
 long ItemsFirst(const traceread::Trace& t, const std::string& event, const char* node) {
     for (const traceread::ItemEvent& e : t.Items)
-        if (e.Event == event && e.Node == ItemsNodeId(node)) return long(e.Frame);
+        if (e.Event == event && e.Node == traceread::NodeId(node)) return long(e.Frame);
     return -1;
 }
 
@@ -102,7 +96,7 @@ TEST(DemoItemsRun, TheHeroTakesTheRowInOrderIsRefusedTheHealthItemBreaksThreeCra
     // The floor switch: each landing on it one position on, from 0 to 1, then 2.
     std::string positions;
     for (const traceread::ItemEvent& e : t.Items)
-        if (e.Event == "SWITCH") positions += (e.Node == ItemsNodeId("FLOOR_SWITCH") ? "" : "?") + std::to_string(e.Value) + " ";
+        if (e.Event == "SWITCH") positions += (e.Node == traceread::NodeId("FLOOR_SWITCH") ? "" : "?") + std::to_string(e.Value) + " ";
     EXPECT_EQ(positions, "1 2 ");
     EXPECT_GT(ItemsFirst(t, "SWITCH", "FLOOR_SWITCH"), second);
 }

@@ -21,15 +21,9 @@ const std::string kMissionStartUp =
 // Standing while the level comes up, turning right, running, a jump, running on.
 constexpr unsigned kVolumesIdle = 90, kVolumesJump = kVolumesIdle + 22 + 60, kVolumesFrames = kVolumesJump + 4 + 200 + 20;
 
-std::string NodeId(const char* name) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%08X", static_cast<unsigned>(Name_Z(name).ID));
-    return text;
-}
-
 long VolumeFrame(const traceread::Trace& t, const std::string& event, const char* node) {
     for (const traceread::VolumeEvent& e : t.Volumes)
-        if (e.Event == event && e.Node == NodeId(node)) return long(e.Frame);
+        if (e.Event == event && e.Node == traceread::NodeId(node)) return long(e.Frame);
     return -1;
 }
 
