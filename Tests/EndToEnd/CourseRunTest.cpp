@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "Tests/Support/PngRead.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TraceRead.h"
@@ -410,6 +411,48 @@ TEST(CourseRun, AJumpOntoTheRaftBoardsItAndThePaddledRaftFloatsTheHeroAlong) {
     EXPECT_LE(woken, boarded);
     EXPECT_GE(moved, 2);
     EXPECT_EQ(asleepAboard, 0);
+}
+
+// The raft's wake (course.effects' FX_RAFT, white foam thrown up from its water line while the
+// surface cuts its body) in the captured frames of the boarding run: none while the raft sleeps
+// before the hero lands, plenty on every sampled frame once he paddles; the foam is told from the
+// floor, the water, the hero and the deck by its colour over the deck (light, warm, blue above 90).
+size_t RaftFoamPixels(const std::string& png) {
+    std::vector<uint8_t> rgb;
+    uint32_t w = 0, h = 0;
+    if (!pngread::ReadFile(png, rgb, w, h)) return size_t(-1);
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        const int r = rgb[i], g = rgb[i + 1], b = rgb[i + 2];
+        if (r > 140 && b > 90 && r - b >= 30 && r - b <= 75 && b < g && g < r) ++n;
+    }
+    return n;
+}
+
+TEST(CourseRun, TheRaftLeavesItsWakeOnceTheHeroRidesItAndTheSameRunShowsTheSameFrames) {
+    progrun::DiscCopy disc("course_raftwake", CourseStartUp("RAFTBOARD"));
+    TempDir a, b;
+    const std::string script = a.Path() + "/input.txt";
+    ASSERT_TRUE(progrun::WriteText(script, std::to_string(kCourseIdle) + "*.\n" + kRaftInput));
+    for (const TempDir* dir : {&a, &b}) {
+        const progrun::ProgramRun run = progrun::Run("--headless --frames " + std::to_string(kRaftFrames) + " --disc " +
+                                                         disc.root.string() + " --input " + script + " --capture " +
+                                                         dir->Path() + " --capture-frames",
+                                                     120);
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    auto frame = [](const TempDir& d, unsigned n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%06u.png", n);
+        return d.Path() + name;
+    };
+    for (unsigned n : {kRaftJump - 20, kRaftJump, kRaftJump + 20}) EXPECT_LT(RaftFoamPixels(frame(a, n)), 10u) << n;
+    for (unsigned n : {kRaftJump + 60, kRaftJump + 100, kRaftFrames}) EXPECT_GT(RaftFoamPixels(frame(a, n)), 1000u) << n;
+    for (unsigned n : {kRaftJump, kRaftJump + 60, kRaftFrames}) {
+        std::string x, y;
+        ASSERT_TRUE(progrun::ReadText(frame(a, n), x) && progrun::ReadText(frame(b, n), y)) << n;
+        EXPECT_EQ(x, y) << n;
+    }
 }
 
 // The same run writes the same trace: the hub's run and U-turn, the tower's jump, hurt and
