@@ -392,8 +392,10 @@ State RunProgram() {
         return state;
     }
     std::ofstream(disc / "User.vsc", std::ios::trunc)
-        << "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nAddLevel MENU02_WORLD MENU02 0 0\n"
-           "AddLevel COURSE_WORLD COURSE 0 2\nPlayLevel COURSE P_KAVO GROUP\n";
+        << "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\n"
+           // The enemy the spawn points lend, from its library, as the disc's COURSE.VSC loads it.
+           "OpenBF DATAS\\ENEMIES_G\nLoadObjectLib GAMEOBJ\\Enemies_G\nCloseBF\n"
+           "AddLevel MENU02_WORLD MENU02 0 0\nAddLevel COURSE_WORLD COURSE 0 2\nPlayLevel COURSE P_KAVO GROUP\n";
     g_State = &state;
     // The spy records from the first measured frame on.
     ZAllocSpy spy;
