@@ -19,8 +19,17 @@
 #include "Tests/Game/Framework/GameCommandFixture.h"
 
 namespace {
+// A dialog that counts the activations of every dialog of the menu.
+s32 gFlowActivations = 0;
+struct FlowCountedDialog : Dialog_G {
+    void DispatchMessages() override {}
+    void MenuActivated() override { ++gFlowActivations; }
+};
+
 struct FlowMenus : MenuManager_G {
     static BaseObject_Z* New() { return new FlowMenus; }
+    Dialog_G* CreateDialog(s32 id) override { return Counted ? new FlowCountedDialog : MenuManager_G::CreateDialog(id); }
+    bool Counted = false;
     void RunLine(const char* line, bool now) override {
         Lines.push_back(std::string(now ? "now " : "queued ") + line);
         MenuManager_G::RunLine(line, now);
@@ -188,6 +197,15 @@ TEST_F(MenuFlowTest, EachMenuTypeOpensItsFirstDialogWithItsSetUpAndState) {
             EXPECT_EQ(Menus->GetDialog(r.Dialog)->GetState(), DIAL_OPENING);
         }
     }
+}
+
+TEST_F(MenuFlowTest, EveryActivationTellsAllSeventyTwoDialogsOnce) {
+    Menus->Counted = true;
+    gFlowActivations = 0;
+    Open(MenuManager_G::MENU_PAUSE);
+    EXPECT_EQ(gFlowActivations, NB_MENU_DIALOGS);
+    for (s32 i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(gFlowActivations, NB_MENU_DIALOGS);
 }
 
 TEST_F(MenuFlowTest, MainMenuTheBookOpensThenThePagesTurnForwardAndBackThenTheMenuClosesAndHandsTheGameBack) {
