@@ -1,6 +1,8 @@
 // What a dialog draws, read back from the recording renderer with a font of fixed advance (10
 // pixels a glyph): the frames' debug label "Frame" over each frame's rectangle in the manager's debug
-// mode only, and a text button's glyphs inside its computed rectangle with its box around them.
+// mode only, a text button's glyphs inside its computed rectangle, and the side pictures of a BOTH
+// style on either side of the text (the right one mirrored) with the dialog's opacity on their
+// alphas and the text's, not on the text's second colour.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -147,4 +149,65 @@ TEST_F(MenuDrawTest, ATextButtonsGlyphsLieInsideItsRectangle) {
     b->SetHidden(true);
     Draw();
     EXPECT_EQ(Text(Glyphs()), "");
+}
+
+TEST_F(MenuDrawTest, BothSidePicturesFlankTheTextTheRightOneMirroredAndTheOpacityScalesTheirAlphas) {
+    SurroundingBitmapsStyle* side = Menus->GetNextEmptySurroundingBitmapsStyle();
+    ASSERT_NE(side, nullptr);
+    side->Name = Name_Z("DRAWSIDE");
+    side->SetAllPositionTheSame("BOTH");
+    side->SetAllDistanceTheSame(0.02f);
+    side->SetAllHeightTheSame(0.1f);
+    side->SetAllColorTheSame(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    for (SurroundingBitmap& s : side->States) s.Material = Material_ZHdl(Page[0]->GetHandle());
+    // A red text with a green second colour (its shadow).
+    styleText* look = Menus->GetNextEmptyStyleText();
+    ASSERT_NE(look, nullptr);
+    look->Name = Name_Z("DRAWTEXT");
+    for (FontStyle& f : look->States) {
+        f.TextColor = Color(1.0f, 0.0f, 0.0f, 1.0f);
+        f.HasSecondColor = 1;
+        f.SecondColor = Color(0.0f, 1.0f, 0.0f, 1.0f);
+    }
+    Button_G* b = Dialog->AddButton(1);
+    b->SetPosAndSize(0.25f, 0.25f, 0.5f, 0.25f);
+    b->SetAddText("AB");
+    b->SetTextStyle(Menus->GetIdStyleText(look));
+    b->SetSurroundingBitmapsStyle(Menus->GetIdSurroundingBitmapsStyle(side));
+    b->BeforeDialog();
+    struct OpacityCase {
+        f32 Opacity;
+    };
+    for (const OpacityCase& c : {OpacityCase{1.0f}, OpacityCase{0.4f}}) {
+        rdr.Calls.clear();
+        DrawParam param;
+        param.Opacity = c.Opacity;
+        b->DrawButton(rdr.GetViewport(6), param);
+        std::vector<MenuGlyph> glyphs, shadow;
+        for (const MenuGlyph& g : Glyphs()) (g.Top.r > 0.5f ? glyphs : shadow).push_back(g);
+        ASSERT_EQ(Text(glyphs), "AB") << c.Opacity;
+        // The outline: copies of each glyph in the second colour.
+        ASSERT_EQ(Text(shadow), "AAAABBBB") << c.Opacity;
+        std::vector<DrawCall> pictures;
+        for (const DrawCall& q : rdr.Of("Quad4"))
+            if (q.Material == Page[0]) pictures.push_back(q);
+        ASSERT_EQ(pictures.size(), 2u) << c.Opacity;
+        // Left of the text, then right of it; the right one's texture runs backwards.
+        EXPECT_LT(pictures[0].Pos[1].x, glyphs.front().X0);
+        EXPECT_GT(pictures[1].Pos[0].x, glyphs.back().X1);
+        EXPECT_LT(pictures[0].Uvs[0].x, pictures[0].Uvs[1].x);
+        EXPECT_GT(pictures[1].Uvs[0].x, pictures[1].Uvs[1].x);
+        // Both the same size: the mirror of each other about the text.
+        EXPECT_NEAR(pictures[0].Pos[1].x - pictures[0].Pos[0].x, pictures[1].Pos[1].x - pictures[1].Pos[0].x, 1e-3f);
+        // The opacity multiplies the pictures' alpha and the text's.
+        EXPECT_NEAR(pictures[0].Alpha, c.Opacity, 1e-4f);
+        EXPECT_NEAR(pictures[1].Alpha, c.Opacity, 1e-4f);
+        for (const MenuGlyph& g : glyphs) EXPECT_NEAR(g.Top.a, c.Opacity, 1e-4f);
+        // Not the text's second colour: the font draws an outline at (text alpha x its alpha)
+        // squared, so an unscaled second colour gives the opacity squared (scaled, its fourth power).
+        for (const MenuGlyph& g : shadow) {
+            EXPECT_NEAR(g.Top.g, 1.0f, 1e-4f);
+            EXPECT_NEAR(g.Top.a, c.Opacity * c.Opacity, 1e-4f);
+        }
+    }
 }
