@@ -2,12 +2,14 @@
 // opens the pause menu with BACKGAME (426) selected; the down key moves to OPTIONS (429) and
 // BACKMAIN (430) and wraps to BACKGAME, the up key wraps back to BACKMAIN; the pointer over
 // OPTIONS and then over BACKGAME selects them; A with the pointer on BACKGAME validates it and the
-// menu hands the game back.
+// menu hands the game back. On captured frames the selected entry's box is the opaque one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TempDir.h"
 
@@ -47,4 +49,41 @@ TEST(MenuNavigationRun, KeysAndPointerMoveBetweenThePauseMenusButtonsAndAValidat
     const size_t closed = run.err.find("Menu 2 closed: the game goes on");
     ASSERT_NE(closed, std::string::npos) << run.err;
     EXPECT_GT(closed, run.err.rfind("Dialog 36: button 426 selected by the pointer"));
+}
+
+namespace {
+// The entries' boxes on the captured 640 x 576 frames (the dialog at x 0.25 to 0.75 of the screen,
+// the entries at 0.1 to 0.9 of it; BACKGAME from y 0.365 to 0.463 of the screen, OPTIONS from 0.504
+// to 0.602), inset by a few pixels. The selected entry's box is opaque white, the others let the
+// level show through.
+bool NavWhite(const uint8_t* c) { return c[0] >= 252 && c[1] >= 252 && c[2] >= 252; }
+size_t BackGameWhite(const capframe::Picture& p) { return p.Count(196, 214, 444, 263, NavWhite); }
+size_t OptionsWhite(const capframe::Picture& p) { return p.Count(196, 294, 444, 342, NavWhite); }
+}  // namespace
+
+TEST(MenuNavigationRun, TheSelectedEntryShowsOnScreenAndMovesWithTheKeyAndThePointer) {
+    progrun::DiscCopy disc("menu_navigation_frames", progrun::kDemoHeroStartUp);
+    const std::string dir = std::string(TB_BUILD_DIR) + "/menu-navigation-frames";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string input = dir + "/input.txt";
+    // Open, down once (frame 214), then the pointer on BACKGAME (from frame 237).
+    ASSERT_TRUE(progrun::WriteText(input, "60*.\n3*PLUS\n150*.\n3*DOWN\n20*.\n24*pt=0,-0.172\n"));
+    const progrun::ProgramRun run = progrun::Run("--headless --frames 260 --disc " + disc.root.string() + " --input " +
+                                                     input + " --capture " + dir + " --capture-frames",
+                                                 300);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const capframe::Picture opened = capframe::Read(dir, 210), down = capframe::Read(dir, 236),
+                            pointed = capframe::Read(dir, 259);
+    ASSERT_TRUE(opened.Ok && down.Ok && pointed.Ok);
+    const size_t box = (444 - 196) * (263 - 214);
+    // BACKGAME selected when the menu opens; OPTIONS after the down key; BACKGAME again under the
+    // pointer.
+    EXPECT_GT(BackGameWhite(opened), box * 9 / 10) << BackGameWhite(opened);
+    EXPECT_LT(OptionsWhite(opened), box / 4) << OptionsWhite(opened);
+    EXPECT_GT(OptionsWhite(down), box * 9 / 10) << OptionsWhite(down);
+    EXPECT_LT(BackGameWhite(down), box / 4) << BackGameWhite(down);
+    EXPECT_GT(BackGameWhite(pointed), box * 9 / 10) << BackGameWhite(pointed);
+    EXPECT_LT(OptionsWhite(pointed), box / 4) << OptionsWhite(pointed);
+    std::filesystem::remove_all(dir);
 }
