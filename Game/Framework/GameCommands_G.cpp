@@ -39,7 +39,7 @@ struct GameCommand_G {
 
 // Registration order is part of the console's behaviour: the odd capitals of some names set their
 // short forms, so every name is registered letter for letter.
-const GameCommand_G kGameCommands[NB_GAME_COMMANDS] = {
+const GameCommand_G kGameCommandsBefore[] = {
     {"SetGameLogicAgent", &GameCmd::SetGameLogicAgent},
     {"CAMDebug", &GameCmd::CAMDebug},
     {"DebugMC", &GameCmd::DebugMC},
@@ -134,40 +134,10 @@ const GameCommand_G kGameCommands[NB_GAME_COMMANDS] = {
     {"EnableNightmareDifficulty", &GameCmd::EnableNightmareDifficulty},
     {"PlayerPP", &GameCmd::PlayerPP},
     {"PersoSPEED", &GameCmd::PersoSPEED},
-    {"StartMENUDefinition", &MenuScript::StartMENUDefinition},
-    {"MENUDialog", &MenuScript::MENUDialog},
-    {"MENUButton", &MenuScript::MENUButton},
-    {"EndMENUDialog", &MenuScript::EndMENUDialog},
-    {"MENUButtonDesc", &MenuScript::MENUButtonDesc},
-    {"MENUButtonPictDesc", &MenuScript::MENUButtonPictDesc},
-    {"MENUButtonText", &MenuScript::MENUButtonText},
-    {"MENUStyleTextScroll", &MenuScript::MENUStyleTextScroll},
-    {"MENUButtonAlignVert", &MenuScript::MENUButtonAlignVert},
-    {"MENUButtonBox", &MenuScript::MENUButtonBox},
-    {"MENUStyleBoxCoinScale", &MenuScript::MENUStyleBoxCoinScale},
-    {"MENUButtonAnimateCyclicTRUE", &MenuScript::MENUButtonAnimateCyclicTRUE},
-    {"MENUButtonBITmap", &MenuScript::MENUButtonBITmap},
-    {"MENUButtonSelectable", &MenuScript::MENUButtonSelectable},
-    {"MENUButtonHidden", &MenuScript::MENUButtonHidden},
-    {"MENUButtonBLink", &MenuScript::MENUButtonBLink},
-    {"MENUStyleText", &MenuScript::MENUStyleText},
-    {"MENUStyleBox", &MenuScript::MENUStyleBox},
-    {"MENUStyleBITmapColor", &MenuScript::MENUStyleBITmapColor},
-    {"MENUStyleBITMAP", &MenuScript::MENUStyleBITMAP},
-    {"MENUStyleBitmapDim", &MenuScript::MENUStyleBitmapDim},
-    {"MENUPlatform", &MenuScript::MENUPlatform},
-    {"MENUUpdate", &MenuScript::MENUUpdate},
-    {"MENUDEBug", &MenuScript::MENUDEBug},
-    {"MENUSTyleTextStruct", &MenuScript::MENUSTyleTextStruct},
-    {"MENUStyleTextEqual", &MenuScript::MENUStyleTextEqual},
-    {"MENUSurroundingBitMaps", &MenuScript::MENUSurroundingBitMaps},
-    {"MENUButtonSurroundingBitmaps", &MenuScript::MENUButtonSurroundingBitmaps},
-    {"MenuButtonMAJ", &MenuScript::MenuButtonMAJ},
-    {"MENUStateAnimation", &MenuScript::MENUStateAnimation},
-    {"MENUStyleCyclicAnimation", &MenuScript::MENUStyleCyclicAnimation},
-    {"MENUBoxAutoShrink", &MenuScript::MENUBoxAutoShrink},
-    {"EndMENURessourceParsing", &MenuScript::EndMENURessourceParsing},
-    {"RemoveAllDialogs", &MenuScript::RemoveAllDialogs},
+};
+// The 34 menu-script names come here in registration order, from the menu script's own table.
+constexpr s32 kMenuRowsAt = static_cast<s32>(sizeof(kGameCommandsBefore) / sizeof(kGameCommandsBefore[0]));
+const GameCommand_G kGameCommandsAfter[] = {
     {"LoadINPUT", &GameCmd::LoadINPUT},
     {"InputDefAdd", &GameCmd::InputDefAdd},
     {"RESETTextAdd", &GameCmd::RESETTextAdd},
@@ -208,16 +178,30 @@ const GameCommand_G kGameCommands[NB_GAME_COMMANDS] = {
     {"AddIngameDiaLoG", &GameCmd::AddIngameDiaLoG},
     {"SetDefaultRatio", &GameCmd::SetDefaultRatio},
 };
+constexpr s32 kMenuRowsEnd = kMenuRowsAt + NB_MENU_TABLE_COMMANDS;
+static_assert(kMenuRowsEnd + static_cast<s32>(sizeof(kGameCommandsAfter) / sizeof(kGameCommandsAfter[0])) ==
+                  NB_GAME_COMMANDS,
+              "the game's table and its count differ");
 }  // namespace
 
-const char* GetGameCommandName(s32 i) { return i >= 0 && i < NB_GAME_COMMANDS ? kGameCommands[i].Name : nullptr; }
-bool (*GetGameCommandHandler(s32 i))() { return i >= 0 && i < NB_GAME_COMMANDS ? kGameCommands[i].Handler : nullptr; }
+const char* GetGameCommandName(s32 i) {
+    if (i < 0 || i >= NB_GAME_COMMANDS) return nullptr;
+    if (i < kMenuRowsAt) return kGameCommandsBefore[i].Name;
+    if (i < kMenuRowsEnd) return GetMenuCommandName(NB_MENU_OWN_COMMANDS + i - kMenuRowsAt);
+    return kGameCommandsAfter[i - kMenuRowsEnd].Name;
+}
+bool (*GetGameCommandHandler(s32 i))() {
+    if (i < 0 || i >= NB_GAME_COMMANDS) return nullptr;
+    if (i < kMenuRowsAt) return kGameCommandsBefore[i].Handler;
+    if (i < kMenuRowsEnd) return GetMenuCommandHandler(NB_MENU_OWN_COMMANDS + i - kMenuRowsAt);
+    return kGameCommandsAfter[i - kMenuRowsEnd].Handler;
+}
 const char* GetGameCommandHelp() { return "No Comment"; }
 
 void RegisterUserCommand() {
     Console_Z* c = gData.Cons;
     if (!c) return;
-    for (const GameCommand_G& command : kGameCommands) c->AddCommand(command.Name, command.Handler, GetGameCommandHelp());
+    for (s32 i = 0; i < NB_GAME_COMMANDS; ++i) c->AddCommand(GetGameCommandName(i), GetGameCommandHandler(i), GetGameCommandHelp());
 }
 
 void ResetGameCommandState() {

@@ -1,11 +1,13 @@
 // A focused dialog's selection between its buttons: the direction keys pick the nearest selectable
 // button in the pressed direction by the buttons' rectangles (in the dialog's fractions, y down),
 // fall back through the button linked to the current one, and wrap to the far side of the same row
-// or column; the pointer selects the selectable button under it. Each change plays menu sound 0.
+// or column; the pointer selects the selectable button under it. Each change plays menu sound 0 and
+// is reported ("Dialog D: button B selected by the keys|pointer") for whoever reads the log.
 #include <cmath>
 
 #include "Game/Menus/Dialog_G.h"
 #include "Game/Menus/MenuManager_G.h"
+#include "Platform/OS/OS.h"
 
 namespace {
 // Left and right accept about 8 degrees off the axis, up and down about 78, the wrap about 11.
@@ -120,9 +122,10 @@ void Dialog_G::SelectNextButton(f32 dx, f32 dy) {
     Button_G* current = GetSelectedButton();
     if (!current) return;
     Button_G* target = GetNearestSelectableButton(current, dx, dy);
-    if (!target) return;
+    if (!target || target == current) return;
     SelectButton(target);
     PlayMenuSound(0);
+    OSReport("Dialog %d: button %d selected by the keys\n", static_cast<int>(Id), static_cast<int>(target->GetId()));
 }
 
 Button_G* Dialog_G::GetSelectableButtonUnderMouse(const Vec2f& pos, Vec2f& rel) {
@@ -156,6 +159,7 @@ bool Dialog_G::SelectWithMouse(bool force) {
     }
     PlayMenuSound(0);
     SelectButton(under);
+    OSReport("Dialog %d: button %d selected by the pointer\n", static_cast<int>(Id), static_cast<int>(under->GetId()));
     return true;
 }
 

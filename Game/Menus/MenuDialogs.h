@@ -154,6 +154,8 @@ public:
 // The pause menu's main page. (Least form: start or back returns to the game.)
 class Dialog_PAUSEMAIN : public Dialog_G {
 public:
+    // BACKGAME (426) is the entry selected when the menu opens.
+    void MenuActivated() override;
     void DispatchMessages() override;
     void BackPressed() override { CallBack_BACKGAME(); }
     // In the pause menu: the validate sound and the menu closes.

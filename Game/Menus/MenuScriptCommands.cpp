@@ -226,7 +226,8 @@ struct MenuCommand {
     const char* Name;
     bool (*Handler)();
 };
-// The 8 of RegisterMenuCommand first, then the 34 of the game's table (which registers them itself).
+// The 8 of RegisterMenuCommand first, then the 34 rows the game's table takes in this order (and
+// registers itself, between its own rows).
 // The capitals of each name make its short form; the 42 are pairwise distinct.
 constexpr MenuCommand kMenuCommands[NB_MENU_SCRIPT_COMMANDS] = {
     {"MENUGhostButton", &MenuScript::MENUGhostButton},
@@ -272,7 +273,6 @@ constexpr MenuCommand kMenuCommands[NB_MENU_SCRIPT_COMMANDS] = {
     {"EndMENURessourceParsing", &MenuScript::EndMENURessourceParsing},
     {"RemoveAllDialogs", &MenuScript::RemoveAllDialogs},
 };
-constexpr s32 kOwnCommands = 8;
 }  // namespace
 
 const char* GetMenuCommandName(s32 i) { return i >= 0 && i < NB_MENU_SCRIPT_COMMANDS ? kMenuCommands[i].Name : nullptr; }
@@ -281,5 +281,5 @@ bool (*GetMenuCommandHandler(s32 i))() { return i >= 0 && i < NB_MENU_SCRIPT_COM
 void RegisterMenuCommand() {
     Console_Z* c = gData.Cons;
     if (!c) return;
-    for (s32 i = 0; i < kOwnCommands; ++i) c->AddCommand(kMenuCommands[i].Name, kMenuCommands[i].Handler, "No Comment");
+    for (s32 i = 0; i < NB_MENU_OWN_COMMANDS; ++i) c->AddCommand(kMenuCommands[i].Name, kMenuCommands[i].Handler, "No Comment");
 }

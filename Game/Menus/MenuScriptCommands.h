@@ -109,10 +109,13 @@ const char* GetLastReport();
 void BeginPass();
 }  // namespace MenuScript
 
-// The 8 menu commands registered ahead of the game's table (which holds the other 34), each with
-// "No Comment".
+// The 8 menu commands registered ahead of the game's table, each with "No Comment". The other 34
+// (from NB_MENU_OWN_COMMANDS on, in this order) are rows of the game's table, which reads them from
+// here (GetMenuCommandName/Handler), so the names and handlers are listed once.
 void RegisterMenuCommand();
-constexpr s32 NB_MENU_SCRIPT_COMMANDS = 42;
+constexpr s32 NB_MENU_OWN_COMMANDS = 8;
+constexpr s32 NB_MENU_TABLE_COMMANDS = 34;
+constexpr s32 NB_MENU_SCRIPT_COMMANDS = NB_MENU_OWN_COMMANDS + NB_MENU_TABLE_COMMANDS;
 // The name of menu command i (0 to 41: the 8 of RegisterMenuCommand first) and its handler; null
 // out of range.
 const char* GetMenuCommandName(s32 i);

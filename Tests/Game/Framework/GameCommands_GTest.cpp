@@ -66,18 +66,16 @@ TEST_F(GameCommandTable, TheMenuScriptsNamesCarryTheMenuScriptsHandlers) {
         if (!std::strcmp(GetGameCommandName(i), "StartMENUDefinition")) first = i;
         if (!std::strcmp(GetGameCommandName(i), "RemoveAllDialogs")) last = i;
     }
-    ASSERT_EQ(last - first + 1, 34);
-    // Each of the 34 is one of the menu script's commands with its handler (the other 8 are
+    ASSERT_EQ(last - first + 1, NB_MENU_TABLE_COMMANDS);
+    // The 34 are the menu script's own rows after its 8, in its order, with its handlers (the 8 are
     // registered by the menus themselves).
-    for (s32 i = first; i <= last; ++i) {
-        bool found = false;
-        for (s32 k = 8; k < NB_MENU_SCRIPT_COMMANDS; ++k)
-            if (!std::strcmp(GetMenuCommandName(k), GetGameCommandName(i))) {
-                found = true;
-                EXPECT_EQ(GetGameCommandHandler(i), GetMenuCommandHandler(k)) << GetGameCommandName(i);
-            }
-        EXPECT_TRUE(found) << GetGameCommandName(i);
+    for (s32 j = 0; j < NB_MENU_TABLE_COMMANDS; ++j) {
+        EXPECT_STREQ(GetGameCommandName(first + j), GetMenuCommandName(NB_MENU_OWN_COMMANDS + j)) << j;
+        EXPECT_EQ(GetGameCommandHandler(first + j), GetMenuCommandHandler(NB_MENU_OWN_COMMANDS + j)) << j;
     }
+    // None of the 8 is a row of the game's table.
+    for (s32 k = 0; k < NB_MENU_OWN_COMMANDS; ++k)
+        for (s32 i = 0; i < NB_GAME_COMMANDS; ++i) EXPECT_STRNE(GetGameCommandName(i), GetMenuCommandName(k)) << i;
     // Without a menu manager the lines skip their work; a wrong word count still answers false.
     EXPECT_TRUE(Run("StartMENUDefinition"));
     EXPECT_TRUE(Run("MENUButtonSelectable"));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,20 @@
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
 #include "Tests/Game/Framework/GameCommandFixture.h"
+#include "Tests/Support/TestPaths.h"
 
 namespace {
+// A dialog that counts the activations of every dialog of the menu.
+s32 gFlowActivations = 0;
+struct FlowCountedDialog : Dialog_G {
+    void DispatchMessages() override {}
+    void MenuActivated() override { ++gFlowActivations; }
+};
+
 struct FlowMenus : MenuManager_G {
     static BaseObject_Z* New() { return new FlowMenus; }
+    Dialog_G* CreateDialog(s32 id) override { return Counted ? new FlowCountedDialog : MenuManager_G::CreateDialog(id); }
+    bool Counted = false;
     void RunLine(const char* line, bool now) override {
         Lines.push_back(std::string(now ? "now " : "queued ") + line);
         MenuManager_G::RunLine(line, now);
@@ -57,8 +69,9 @@ struct FlowHud : CommandHudRecorder {
     }
 };
 
-void KeepFlowScriptCopy(ScriptManager_G& scripts) {
-    const char* text = "StartMENUDefinition\nEndMENURessourceParsing\n";
+void KeepFlowScriptCopy(ScriptManager_G& scripts, const std::string& script = "StartMENUDefinition\nEndMENURessourceParsing\n") {
+    if (scripts.MenuScript) Z_Free(scripts.MenuScript);
+    const char* text = script.c_str();
     Pack_Z pack(static_cast<u32>(std::strlen(text)));
     pack.Pack(reinterpret_cast<const u8*>(text), static_cast<s32>(std::strlen(text)), 0);
     scripts.MenuScript = static_cast<u8*>(Z_ALLOC_ALIGN(pack.GetPackedSize(), "test", 4));
@@ -188,6 +201,28 @@ TEST_F(MenuFlowTest, EachMenuTypeOpensItsFirstDialogWithItsSetUpAndState) {
             EXPECT_EQ(Menus->GetDialog(r.Dialog)->GetState(), DIAL_OPENING);
         }
     }
+}
+
+TEST_F(MenuFlowTest, EveryActivationTellsAllSeventyTwoDialogsOnce) {
+    Menus->Counted = true;
+    gFlowActivations = 0;
+    Open(MenuManager_G::MENU_PAUSE);
+    EXPECT_EQ(gFlowActivations, NB_MENU_DIALOGS);
+    for (s32 i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(gFlowActivations, NB_MENU_DIALOGS);
+}
+
+TEST_F(MenuFlowTest, ThePauseMenuOpensWithBackGameSelected) {
+    std::ifstream in(std::string(TB_SOURCE_DIR) + "/Data/disc/Resrce.vsc", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    KeepFlowScriptCopy(*scripts, text.str());
+    Open(MenuManager_G::MENU_PAUSE);
+    Dialog_G* pause = Menus->GetDialog(36);
+    ASSERT_NE(pause, nullptr);
+    ASSERT_NE(pause->GetSelectedButton(), nullptr);
+    EXPECT_EQ(pause->GetSelectedButton()->GetId(), 426);  // BACKGAME
 }
 
 TEST_F(MenuFlowTest, MainMenuTheBookOpensThenThePagesTurnForwardAndBackThenTheMenuClosesAndHandsTheGameBack) {

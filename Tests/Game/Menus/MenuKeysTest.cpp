@@ -285,3 +285,23 @@ TEST_F(MenuKeysTest, ARemovedPadMutesAndOpensTheAlertWhichFollowsTheMissingRemot
     ASSERT_EQ(Menus.Volumes.size(), 2u);
     EXPECT_FLOAT_EQ(Menus.Volumes[1], 12.0f / 16.0f);
 }
+
+TEST_F(MenuKeysTest, OverTheLanguageScreenTheAlertTakesThePadCheckersOtherText) {
+    auto* alert = new Dialog_ALERT;
+    Menus.AddDialog(DIALOG_ID_ALERT, alert);
+    alert->AddButton(Dialog_ALERT::TEXT_BUTTON);
+    // STARTLANG (3) shown: the alternative form of the pad checker's message.
+    auto* lang = new Dialog_ALERT;
+    Menus.AddDialog(3, lang);
+    lang->ChangeState(DIAL_OPENING);
+    Menus.SetMustCkeckPad(true);
+    Pads.PlayerPads[0].PadRemoved = true;
+    Menus.CheckPad();
+    ASSERT_EQ(Menus.GetAlertOnlyMode(), 1);
+    EXPECT_EQ(alert->GetTextId(), Pads.GetErrorMessage(true));
+    EXPECT_NE(alert->GetTextId(), Pads.GetErrorMessage(false));
+    // Hidden again: the plain form while the alert shows.
+    lang->ChangeState(DIAL_HIDDEN);
+    Menus.CheckPad();
+    EXPECT_EQ(alert->GetTextId(), Pads.GetErrorMessage(false));
+}

@@ -459,6 +459,28 @@ TEST_F(MenuScriptCommandsTest, TwoActivationsGiveIdenticalDialogsTheSecondFromTh
     EXPECT_TRUE(Menus->AreRessourcesParsed());
 }
 
+TEST_F(MenuScriptCommandsTest, TheLastLineGivesTheDialogsTheirVoicesThenMarksTheScriptParsed) {
+    // A pass without its last line: the dialogs exist, without voices, and the menu waits.
+    Pass("StartMENUDefinition\n");
+    ASSERT_NE(Menus->GetDialog(0), nullptr);
+    EXPECT_FALSE(Menus->AreRessourcesParsed());
+    EXPECT_EQ(Menus->GetState(), MenuManager_G::MENUSTATE_LOADING);
+    EXPECT_EQ(Menus->GetDialog(0)->GetNbRandomVoices(), 0);
+    EXPECT_TRUE(Run("EndMENURessourceParsing"));
+    EXPECT_TRUE(Menus->AreRessourcesParsed());
+    // MAINMENUFIRST 5, PROFILES 16, COMMANDS 9; a dialog of no list none.
+    const s32 sizes[][2] = {{0, 5}, {11, 16}, {70, 9}, {55, 0}};
+    for (const auto& s : sizes) EXPECT_EQ(Menus->GetDialog(s[0])->GetNbRandomVoices(), s[1]) << s[0];
+    // A new activation rebuilds the dialogs: the lists are set up once more, not doubled. (The
+    // packed copy of the cut pass is dropped: the disc's text is read again.)
+    Z_Free(scripts->MenuScript);
+    scripts->MenuScript = nullptr;
+    scripts->MenuScriptSize = 0;
+    Pass("StartMENUDefinition\nEndMENURessourceParsing\n");
+    EXPECT_TRUE(Menus->AreRessourcesParsed());
+    for (const auto& s : sizes) EXPECT_EQ(Menus->GetDialog(s[0])->GetNbRandomVoices(), s[1]) << s[0];
+}
+
 TEST_F(MenuScriptCommandsTest, UpdateModeLooksButtonsUpAndNeverCompletesOrShowsThemAgain) {
     const std::string script =
         "StartMENUDefinition\nMENUDialog PROFILES 0 0 1 1\nMENUFrame F1 YSTRETCH 0 0 1 0.5\n"
