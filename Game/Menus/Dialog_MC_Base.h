@@ -215,6 +215,8 @@ public:
     static bool IsAutoCompletion();
     // The game's slot manager (null without a script manager).
     static MemoryCardManager_C* FindSlotManager();
+    // The shop's need-to-be-saved flag.
+    static bool ShopNeedsSaving();
 
 protected:
     // Opens a box of that type and text with its handlers; while the play-through runs and auto
