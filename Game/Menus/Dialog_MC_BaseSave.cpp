@@ -147,6 +147,8 @@ void Dialog_MC_Base::CallBack_UpdateExtras() {
 void Dialog_MC_Base::CallBack_UpdateExtrasInProgress(f32 dt) { CallBack_SaveInProgress(dt); }
 
 bool Dialog_MC_Base::Overwrite() {
+    // The summaries are read fresh when a change made them out of date.
+    if (McMgr) McMgr->GetInfoDirectory();
     const FILEINFOS* slot = SlotInfo(SelectedSlot);
     if (!McMgr || !slot) return false;
     const bool full = !FileFits() && MediumStatus() == MC_STATUS_READY;
