@@ -21,7 +21,10 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Creatures/MoveStates_G.h"
+#include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Menus/DialogsMissionEnd_G.h"
+#include "Game/Menus/MenuManager_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/MiniGames/Mission_ControlPanel.h"
 #include "Game/MiniGames/Mission_Heist.h"
@@ -200,4 +203,76 @@ TEST(HeistRun, ThePanelAndThePushButtonAreWonInOrderAndTheHeistWith) {
     EXPECT_EQ(b.MaxScore, 12);
     EXPECT_GT(b.ButtonWon, b.PanelWon);
     EXPECT_GT(b.HeistWon, 0);
+}
+
+namespace {
+// The heist's win from the story, its reward 300 and autosave off, seen by the mission-success dialog: when it opens, the money then, one second
+// later and at the end; the question boxes it opened; whether the level got control back.
+struct HeistSuccessSeen {
+    long Opened = -1, Asked = -1, Closed = -1;
+    s32 MoneyAtOpen = -1, MoneyAfterOneSecond = -1, RewardShownAfterOneSecond = -1, MoneyAtEnd = -1;
+    std::string AfterMenuCommand;
+};
+
+std::string HeistSuccessChoose(HeistPlay& p, HeistSuccessSeen& s, uint32_t frame, std::string& last) {
+    MenuManager_G* menus = currentMenuManager;
+    auto* dialog = menus ? dynamic_cast<Dialog_MISSIONSUCCESS*>(menus->GetDialog(38)) : nullptr;
+    const Dialog_G* box = menus ? menus->GetDialog(DIALOG_ID_MSGBOX) : nullptr;
+    HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent();
+    if (s.Opened < 0 && dialog && dialog->GetState() == DIAL_FOCUSED) {
+        s.Opened = long(frame);
+        s.MoneyAtOpen = game ? game->GetMoney() - (300 - dialog->GetRemainingReward()) : -1;
+    }
+    // The continuation the dialog leaves for the level (queued once the menu is gone).
+    if (s.Opened >= 0 && s.AfterMenuCommand.empty())
+        if (ScriptManager_G* scripts = ScriptManager_G::Get())
+            if (LevelAgent_G* level = static_cast<LevelAgent_G*>(scripts->GetLevelAgent().GetPtr()))
+                if (level->GetAfterMenuBuffer(0)[0]) s.AfterMenuCommand = level->GetAfterMenuBuffer(0);
+    if (s.Opened >= 0 && s.Closed < 0) {
+        if (long(frame) == s.Opened + 60 && dialog) {
+            s.MoneyAfterOneSecond = game ? game->GetMoney() : -1;
+            s.RewardShownAfterOneSecond = dialog->GetRemainingReward();
+        }
+        std::string next = ".";
+        const bool boxUp = box && box->GetState() == DIAL_FOCUSED;
+        if (boxUp && s.Asked < 0) s.Asked = long(frame);
+        // Continue at 3 s (the menus run at 60 frames a second); in the question, left onto Yes and validate.
+        if (long(frame) == s.Opened + 180) next = "A";
+        else if (s.Asked >= 0 && long(frame) == s.Asked + 10) next = "LEFT";
+        else if (s.Asked >= 0 && long(frame) == s.Asked + 20) next = "A";
+        if (s.Asked >= 0 && long(frame) > s.Asked + 20 && (!dialog || dialog->GetState() != DIAL_FOCUSED) && !boxUp) {
+            s.Closed = long(frame);
+            s.MoneyAtEnd = game ? game->GetMoney() : -1;
+        }
+        if (next == last) next = ".";
+        last = next;
+        return next + "\n";
+    }
+    if (s.Closed >= 0) return ".\n";
+    return HeistChoose(p, frame, last);
+}
+}  // namespace
+
+TEST(HeistRun, TheWonHeistsRewardCountsIntoTheMoneyAndContinuingWithoutSavingReturnsToTheLevel) {
+    std::string startUp = HeistStartUp();
+    const std::string line = "AddMISSION HEIST_WORLD MISSION_HEIST1\n";
+    ASSERT_NE(startUp.find(line), std::string::npos);
+    // The heist pays 300 points (its second value).
+    startUp.replace(startUp.find(line), line.size(), "AddMISSION HEIST_WORLD MISSION_HEIST1 ALL 0 300\n");
+    progrun::DiscCopy disc("heist_reward", startUp);
+    std::string error;
+    HeistPlay p;
+    HeistSuccessSeen s;
+    std::string last = ".";
+    reactiverun::Run(disc.root, 4600, [&](uint32_t frame) { return HeistSuccessChoose(p, s, frame, last); }, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(p.HeistWon, 0);
+    ASSERT_GT(s.Opened, p.HeistWon) << "the mission-success dialog opens after the win";
+    // Linear over five seconds: a fifth of the reward after one second.
+    EXPECT_NEAR(s.RewardShownAfterOneSecond, 240, 2);
+    EXPECT_NEAR(s.MoneyAfterOneSecond - s.MoneyAtOpen, 60, 2);
+    EXPECT_GT(s.Asked, s.Opened + 170) << "continuing with autosave off asks first";
+    ASSERT_GT(s.Closed, s.Asked);
+    EXPECT_EQ(s.MoneyAtEnd - s.MoneyAtOpen, 300);
+    EXPECT_EQ(s.AfterMenuCommand.rfind("ContinueAfterMission ", 0), 0u) << s.AfterMenuCommand;
 }
