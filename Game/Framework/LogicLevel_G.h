@@ -35,6 +35,8 @@ public:
     bool IsOpened() const;
 
     Name_Z LogicName;
+    // The text of the level's name (0 none); the menus show it in ordinary case.
+    s32 NameTextId = 0;
     s32 Number = 0;
     MissionDef_G* ClosingMission = nullptr;
     MissionDef_G* OpeningMission = nullptr;

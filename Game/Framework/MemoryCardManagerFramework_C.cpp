@@ -246,6 +246,8 @@ void MemoryCardManager_C::Update(f32 dt) {
     CardStatus = s ? s->GetCardStatus() : 0;
     if (CardStatus == 1) InfoValid = false;
     if (CardStatus == 2) CardStatus = 1;
+    if (PreviousStatus >= 0 && CardStatus != PreviousStatus) MediumChanged = true;
+    PreviousStatus = CardStatus;
     if (Loading) {
         s32 state = 2, result = 0;
         if (s) s->CardSync(state, result);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Game/Menus/Dialog_G.h"
+#include "Game/Menus/DialogsMissionEnd_G.h"
 #include "Game/Menus/DialogsSystem_G.h"
 #include "Game/Menus/MenuNames.h"
 
@@ -80,19 +81,7 @@ class Dialog_SUCCESSMULTI : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
-class Dialog_MISSIONSUCCESS : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_MISSIONCOLLECT : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
 class Dialog_MINIGAMESUCCESS : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_MISSIONFAILED : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
@@ -181,14 +170,6 @@ public:
     void DispatchMessages() override {}
 };
 class Dialog_LEVELSTATUS : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_LEVELSUCCESS : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_LIFEUPGRADE : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };

@@ -156,6 +156,9 @@ public:
     const Color& GetBackgroundColor() const { return Background; }
     void SetDebug(bool on) { Debug = on ? 1 : 0; }
     bool IsDebug() const { return Debug != 0; }
+    // Cleared when a save-memory operation starts, set again when its end was polled.
+    void SetMemoryOperationFinished(bool finished) { MemoryOperationFinished = finished ? 1 : 0; }
+    bool IsMemoryOperationFinished() const { return MemoryOperationFinished != 0; }
     void HideMouse() { HideMouseRequest = 1; }
     void UnHideMouse() { HideMouseRequest = 0; }
     bool IsHideMouse() const { return HideMouseRequest != 0; }
@@ -328,6 +331,7 @@ public:
     s32 LastPadPlayer = -1, PadsAffected = 0;
     s32 MenuType = MENU_BOOT;
     MenuParams Params;
+    u8 MemoryOperationFinished = 1;
 
 protected:
     // Makes the dialog of an id (the table of MenuDialogs.h); tests make recording dialogs.

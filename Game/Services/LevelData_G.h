@@ -163,6 +163,7 @@ public:
     DynArray_Z<LevelMatLib_G, 4, 0, 0, 4> MatLibs;
     DynArray_Z<s32, 8, 0, 0, 4> Musics;  // the music ids the game-definition script adds
     s32 Number = 0;                      // the level's number in the story
+    s32 NameTextId = 0;                  // the text of its name, 0 none (the save slots' title)
     String_Z<16> Video;                  // the level's video, empty for none
     String_Z<32> FirstRtc;               // the level's two cutscenes (SetRTCs, at most 31 characters)
     String_Z<32> SecondRtc;

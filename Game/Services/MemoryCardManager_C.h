@@ -88,6 +88,10 @@ public:
     s32 LoadResult = 0;
     bool Saving = false;
     bool InfoValid = false;
+    // Set when the medium's status changed between two updates (a card taken out or put in); the
+    // save dialogs stop an autosave on it and a successful load clears it.
+    bool MediumChanged = false;
+    s32 PreviousStatus = -1;
     s32 CachedStatus = 0;
     f32 RescanTimer = 0.0f;
     // The storage's answer to the last save, creation or deletion it was asked (or the failure of

@@ -50,6 +50,8 @@ public:
     void IncreaseNbTimesWon() { ++NbTimesWon; }
     u32 GetNbTimesWon() const { return NbTimesWon; }
     u32 GetNbTimesPlayed() const { return NbTimesPlayed; }
+    // The reward in points a story win pays into the money (the second value of its declaration).
+    s32 GetReward() const { return Value2; }
 
     // Declared for every platform, or for this console among others.
     bool IsMissionOnCurrentPlateform() const {
