@@ -8,9 +8,14 @@
 #include "Game/Services/HVBGameMgr_G.h"
 
 // ---- the secrets menu
+void Dialog_SECRETS::InitDialog() {
+    Dialog_MC_Base::InitDialog();
+    SetSaveKind(MC_KIND_SHOP);
+}
+
 void Dialog_SECRETS::BeforeDialog() {
     SetDefaultButtonId(GAMEMODES);
-    Dialog_G::BeforeDialog();
+    Dialog_MC_Base::BeforeDialog();
 }
 
 void Dialog_SECRETS::DispatchMessages() {
@@ -33,17 +38,35 @@ void Dialog_SECRETS::DispatchMessages() {
 
 bool Dialog_SECRETS::IsAutoSaveOn() { return Manager && Manager->IsAutoSaveOn(); }
 
-bool Dialog_SECRETS::SaveShop() { return false; }
+void Dialog_SECRETS::SaveShop() {
+    Rescan();
+    CallBack_UpdateShop();
+}
 
-bool Dialog_SECRETS::FakeSaveShop() { return false; }
+void Dialog_SECRETS::FakeSaveShop() { CallBack_FakeSave(); }
+
+void Dialog_SECRETS::Leave() {
+    GoIdle();
+    if (Manager) Manager->ChangeDialog(this, PreviousDialog, true);
+}
+
+void Dialog_SECRETS::CallBack_ContinueAfterSave() { Leave(); }
+
+void Dialog_SECRETS::CallBack_CancelOverwrite() { Leave(); }
 
 void Dialog_SECRETS::BackPressed() {
-    Shop* shop = ExtrasShop();
-    if (shop && shop->NeedToBeSaved()) {
-        if (IsAutoSaveOn()) SaveShop();
-        else FakeSaveShop();
+    const Shop* shop = ExtrasShop();
+    if (!shop || !shop->NeedToBeSaved()) {
+        Leave();
+        return;
     }
-    if (Manager) Manager->ChangeDialog(this, PreviousDialog, true);
+    if (IsAutoSaveOn()) {
+        // The save's end (or its cancelling) returns.
+        SaveShop();
+        return;
+    }
+    FakeSaveShop();
+    Leave();
 }
 
 // ---- the pages

@@ -16,6 +16,7 @@
 #include "Game/Extras/Purchase.h"
 #include "Game/Menus/ArrowButtonsSet.h"
 #include "Game/Menus/DialogInputString_G.h"
+#include "Game/Menus/Dialog_MC_Base.h"
 #include "Game/Menus/DialogsSystem_G.h"
 #include "Game/Menus/MsgBoxParam.h"
 
@@ -444,19 +445,28 @@ public:
 };
 
 // ---------------------------------------------------------------- the secrets and the shop pages
-class Dialog_SECRETS : public Dialog_G {
+class Dialog_SECRETS : public Dialog_MC_Base {
 public:
     static constexpr s32 GAMEMODES = 277, MINIGAMES = 278, IMAGES = 279, VIDEOS = 280, ROUGHS = 281, CHEATS = 282;
+    // The save kind of the shop only.
+    void InitDialog() override;
     void BeforeDialog() override;
     void DispatchMessages() override;
     // Saves the shop when it changed (autosave on) or builds its image in memory (off), then returns.
     void BackPressed() override;
-    // The profile slot's save of the shop; the save done (tests count them).
-    virtual bool SaveShop();
-    // The shop's save image built in memory only.
-    virtual bool FakeSaveShop();
+    // After the save, or when an overwrite is cancelled: back to the previous dialog.
+    void CallBack_ContinueAfterSave() override;
+    void CallBack_CancelOverwrite() override;
+    // The storage changed: leaving is tried again.
+    void CallBack_RetryAfterMCChanged() override { BackPressed(); }
+    // The profile slot's save of the shop (the directory refreshed first).
+    virtual void SaveShop();
+    // The shop's save image built in memory only, nothing written.
+    virtual void FakeSaveShop();
     // The autosave flag of the game manager.
     virtual bool IsAutoSaveOn();
+    // Back to the previous dialog with the transition.
+    void Leave();
 };
 
 class Dialog_GAMEMODEPURCHASE : public Dialog_Multipage {

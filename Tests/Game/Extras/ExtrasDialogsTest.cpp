@@ -41,6 +41,12 @@ struct ExtrasRigMenus : MenuManager_G {
     void ClearKeys() {
         for (s32 k = 0; k < 14; ++k) KeyPressed[k] = KeyHeld[k] = 0;
     }
+    // The last keys pressed, oldest first.
+    void History(std::initializer_list<s32> keys) {
+        for (s32& h : KeyHistory) h = -1;
+        s32 i = static_cast<s32>(keys.size()) - 1;
+        for (s32 k : keys) KeyHistory[i--] = k;
+    }
     bool AutoSave = false;
     bool DebugTools = false;
 };
@@ -57,8 +63,8 @@ struct GridProbe : Dialog_MiniGame {
 };
 
 struct SecretsProbe : Dialog_SECRETS {
-    bool SaveShop() override { return ++Saves, true; }
-    bool FakeSaveShop() override { return ++Fakes, true; }
+    void SaveShop() override { ++Saves; }
+    void FakeSaveShop() override { ++Fakes; }
     int Saves = 0, Fakes = 0;
 };
 
@@ -334,22 +340,22 @@ TEST_F(ExtrasDialogs, AGameModeBoughtAlsoOwnsItsGrant) {
 
 TEST_F(ExtrasDialogs, TheHiddenDebugCodeOwnsEveryItemOnlyWithTheDebugTools) {
     auto* dream = Put(DIALOG_ID_DREAM, new Dialog_DREAM);
+    auto* page = Put(DIALOG_ID_IMAGE, new Dialog_IMAGE);
     dream->BeforeDialog();
     for (bool tools : {false, true}) {
         Menus->DebugTools = tools;
-        for (s32 key : {MENU_KEY_UP, MENU_KEY_DOWN, MENU_KEY_UP, MENU_KEY_DOWN}) {
-            Menus->PressKey(key);
-            Menus->UpdateKeys(0.0f);
-            dream->DispatchMessages();
-            Menus->ClearKeys();
-        }
-        bool all = true;
-        for (s32 i = 0; i < 10; ++i) all = all && TheShop().GetDreamPurchase(i)->GetOwned();
-        if (!tools) {
-            EXPECT_FALSE(all);
-        }
+        TheShop().NeedToBeSaved(false);
+        Menus->History({MENU_KEY_UP, MENU_KEY_DOWN, MENU_KEY_UP, MENU_KEY_DOWN});
+        dream->DispatchMessages();
+        Menus->History({MENU_KEY_UP, MENU_KEY_DOWN, MENU_KEY_UP, MENU_KEY_DOWN});
+        page->UpdateFocusedDialog(0.0f);
+        bool dreams = true, images = true;
+        for (s32 i = 0; i < 10; ++i) dreams = dreams && TheShop().GetDreamPurchase(i)->GetOwned();
+        for (s32 i = 0; i < 11; ++i) images = images && TheShop().GetImagePurchase(i)->GetOwned();
+        EXPECT_EQ(dreams, tools);
+        EXPECT_EQ(images, tools);
+        EXPECT_EQ(TheShop().NeedToBeSaved(), tools);
     }
-    SUCCEED();
 }
 
 // ---------------------------------------------------------------- media
@@ -752,6 +758,17 @@ TEST_F(ExtrasDialogs, LeavingTheSecretsSavesOnlyAfterAChange) {
         EXPECT_EQ(secrets->Saves, c.Saves) << c.Changed << c.AutoSave;
         EXPECT_EQ(secrets->Fakes, c.Fakes) << c.Changed << c.AutoSave;
     }
+}
+
+TEST_F(ExtrasDialogs, LeavingTheSecretsWithAutosaveOffBuildsTheImageAndReturns) {
+    auto* secrets = Put(DIALOG_ID_SECRETS, new Dialog_SECRETS);
+    EXPECT_EQ(secrets->GetSaveKind(), MC_KIND_SHOP);
+    secrets->SetPreviousDialog(DIALOG_ID_EXTRAS);
+    TheShop().NeedToBeSaved(true);
+    Menus->AutoSave = false;
+    secrets->BackPressed();
+    EXPECT_EQ(Menus->GetNextDialog(), DIALOG_ID_EXTRAS);
+    EXPECT_EQ(secrets->GetOperation(), MC_OP_IDLE);
 }
 
 TEST_F(ExtrasDialogs, TheInstalledCreatorsMakeTheExtrasDialogs) {
