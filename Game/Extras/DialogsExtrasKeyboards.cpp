@@ -31,7 +31,7 @@ void Dialog_ENTERYOURNAME::InitDialog() {
     SetDimensions(TuningValue(31), TuningValue(30), TuningValue(29), TuningValue(28), TuningValue(27), TuningValue(26));
     SetStyles("text_clavierShop", "box_inputStringKeyboard");
     SetTextButtons(246, 247, 248);
-    SetCommandKeys(252, 249);
+    SetCommandKeys(249, 252);
     SetInfo(244, TT_NAME_FIRST_INFO);
 }
 
@@ -40,7 +40,7 @@ void Dialog_ENTERYOURNAMEJPN::InitDialog() {
     SetDimensions(0.535f, 0.25f, 0.05f, 0.05f, 0.005f, 0.005f);
     SetStyles("text_clavierShop", "box_inputStringKeyboard");
     SetTextButtons(261, 262, 263);
-    SetCommandKeys(269, 264);
+    SetCommandKeys(264, 269);
     SetInfo(259, TT_NAME_FIRST_INFO);
     SetKeyboardSetButtons(267, 268);
 }
@@ -153,7 +153,7 @@ void Dialog_ENTERCHEATCODE::InitDialog() {
     SetDimensions(0.16f, 0.4f, 0.05f, 0.05f, 0.005f, 0.005f);
     SetStyles("text_clavier", "box_opaque");
     SetTextButtons(309);
-    SetCommandKeys(313, 310);
+    SetCommandKeys(310, 313);
     SetInfo(307, TT_CODE_INFO);
 }
 
@@ -162,7 +162,7 @@ void Dialog_ENTERCHEATCODEJPN::InitDialog() {
     SetDimensions(0.66f, 0.4f, 0.05f, 0.05f, 0.005f, 0.005f);
     SetStyles("text_clavier", "box_opaque");
     SetTextButtons(322);
-    SetCommandKeys(328, 323);
+    SetCommandKeys(323, 328);
     SetInfo(320, TT_CODE_INFO);
     SetKeyboardSetButtons(324, 325);
 }
