@@ -782,3 +782,88 @@ TEST_F(ExtrasDialogs, TheInstalledCreatorsMakeTheExtrasDialogs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExtrasDialogs, TheHubAndTheSecretsOpenTheirDialogsByButton) {
+    auto* hub = Put(DIALOG_ID_EXTRAS, new HubProbe);
+    for (s32 id : {79, 80, 81, 82}) hub->AddButton(id)->SetSelectable(true);
+    hub->SetTransitionFlags(0);
+    const std::pair<s32, s32> hubCases[] = {{80, DIALOG_ID_MINIGAMESOLOMENU}, {81, DIALOG_ID_CHAMPIONSHIP}, {82, DIALOG_ID_SECRETS}};
+    for (const auto& [button, to] : hubCases) {
+        Menus->SetNextDialog(-1);
+        hub->ChangeState(DIAL_FOCUSED);
+        hub->SelectButton(button);
+        Menus->PressKey(MENU_KEY_VALID);
+        hub->DispatchMessages();
+        Menus->ClearKeys();
+        EXPECT_EQ(Menus->GetNextDialog(), to) << button;
+    }
+    // One controller: the multiplayer button opens nothing.
+    Menus->SetNextDialog(-1);
+    hub->Pads = 1;
+    hub->ChangeState(DIAL_FOCUSED);
+    hub->GetButton(79)->SetSelectable(true);
+    hub->SelectButton(79);
+    Menus->PressKey(MENU_KEY_VALID);
+    hub->DispatchMessages();
+    Menus->ClearKeys();
+    EXPECT_EQ(Menus->GetNextDialog(), -1);
+    // Back closes the hub and swaps the scenery.
+    hub->BackPressed();
+    EXPECT_EQ(hub->GetState(), DIAL_CLOSING);
+    EXPECT_EQ(Menus->GetOldDialog(), hub);
+    EXPECT_EQ(Menus->GetState(), MenuManager_G::MENUSTATE_SWAPWAIT);
+
+    auto* secrets = Put(DIALOG_ID_SECRETS, new SecretsProbe);
+    const std::pair<s32, s32> secretCases[] = {{277, DIALOG_ID_GAMEMODEPURCHASE}, {278, DIALOG_ID_LEVELSPURCHASE},
+                                               {279, DIALOG_ID_IMAGE},           {280, DIALOG_ID_VIDEO},
+                                               {281, DIALOG_ID_ROUGH},           {282, DIALOG_ID_CHEATPURCHASE}};
+    for (const auto& [button, to] : secretCases) secrets->AddButton(button)->SetSelectable(true);
+    for (const auto& [button, to] : secretCases) {
+        secrets->ChangeState(DIAL_FOCUSED);
+        secrets->SelectButton(button);
+        Menus->PressKey(MENU_KEY_VALID);
+        secrets->DispatchMessages();
+        Menus->ClearKeys();
+        EXPECT_EQ(Menus->GetNextDialog(), to) << button;
+    }
+}
+
+TEST_F(ExtrasDialogs, AnOwnedChampionshipIsHandedToTheGameAndItsSetUpOpens) {
+    auto* choice = Put(DIALOG_ID_CHAMPIONSHIP, new Dialog_CHAMPIONSHIP);
+    auto* step1 = Put(DIALOG_ID_SETUPCHAMPIONSHIP1, new Dialog_SETUPCHAMPIONSHIP1);
+    choice->BeforeDialog();
+    ChampionshipPurchase* champ = TheShop().GetChampionshipPurchase(0);
+    champ->Reset();
+    choice->CallBack_ValidOn(choice->GetButton(choice->GetDefaultButtonId()));
+    EXPECT_EQ(choice->GetInfoBox().MessageTextId, TT_EXTRAS_NOT_OWNED);
+    EXPECT_EQ(Menus->GetNextDialog(), -1);
+    champ->SetOwned(true);
+    choice->CallBack_ValidOn(choice->GetButton(choice->GetDefaultButtonId()));
+    auto* setup = dynamic_cast<ChampionshipToBePlayed*>(Rig->Game().GetIsToBePlayed());
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->GetChampionshipName(), champ->GetChampionshipName());
+    EXPECT_EQ(step1->GetChampionshipPurchase(), champ);
+    EXPECT_EQ(Menus->GetNextDialog(), DIALOG_ID_SETUPCHAMPIONSHIP1);
+}
+
+TEST_F(ExtrasDialogs, TheJapaneseNameEntryKeepsTheTextWhenTheKeySetChanges) {
+    auto* names = Put(DIALOG_ID_ENTERYOURNAMEJPN, new Dialog_ENTERYOURNAMEJPN);
+    names->AddButton(267);
+    names->AddButton(268);
+    names->SetTransitionFlags(0);
+    names->ChangeState(DIAL_OPENING);
+    names->SetText("AB");
+    names->SelectKeyboardSet(1);
+    names->ChangeState(DIAL_HIDDEN);
+    names->Update(0.0f);
+    EXPECT_EQ(names->GetState(), DIAL_OPENING);
+    EXPECT_STREQ(names->GetText(), "AB");
+    // The keys of set 1 were made.
+    Button_G* first = names->GetButton(Dialog_INPUTSTRING::KEY_BUTTON_BASE);
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(Dialog_INPUTSTRING::GetKeyText(first), "a");
+}
+
+}  // namespace
