@@ -1,5 +1,7 @@
 // The game's start-up hooks.
 #include "Game/Framework/GameHooks_G.h"
+
+#include "Game/Extras/ExtrasDialogs.h"
 #include "Game/Framework/LevelFlowCommands_G.h"
 
 #include <cstring>
@@ -43,6 +45,7 @@ void GameProgramInit() {
     InstallPlayerServices();
     InstallSaveServices();
     InstallMiniGameServices();
+    InstallExtrasDialogs();
 }
 
 void GameProgramClose() { RemovePlayerServices(); }

@@ -19,28 +19,28 @@ const DialogCreator_G DialogCreators[NB_MENU_DIALOGS] = {
     &MakeMenuDialog<Dialog_MAINMENUFIRST>,
     &MakeMenuDialog<Dialog_CHOOSEMPEG>,
     &MakeMenuDialog<Dialog_CHANGELEVELDEMO>,
-    &MakeMenuDialog<Dialog_EXTRAS>,
-    &MakeMenuDialog<Dialog_MINIGAMESOLOMENU>,
-    &MakeMenuDialog<Dialog_DREAM>,
-    &MakeMenuDialog<Dialog_COOKINGSESSION>,
-    &MakeMenuDialog<Dialog_SLIDE>,
-    &MakeMenuDialog<Dialog_CHAMPIONSHIP>,
-    &MakeMenuDialog<Dialog_SETUPCHAMPIONSHIP1>,
-    &MakeMenuDialog<Dialog_SETUPCHAMPIONSHIP2>,
-    &MakeMenuDialog<Dialog_MINIGAMEMULTI>,
-    &MakeMenuDialog<Dialog_SETUPMULTIGAME>,
-    &MakeMenuDialog<Dialog_ENTERYOURNAME>,
-    &MakeMenuDialog<Dialog_ENTERYOURNAMEJPN>,
-    &MakeMenuDialog<Dialog_SECRETS>,
-    &MakeMenuDialog<Dialog_GAMEMODEPURCHASE>,
-    &MakeMenuDialog<Dialog_CHEATPURCHASE>,
-    &MakeMenuDialog<Dialog_ENTERCHEATCODE>,
-    &MakeMenuDialog<Dialog_ENTERCHEATCODEJPN>,
-    &MakeMenuDialog<Dialog_LEVELSPURCHASE>,
-    &MakeMenuDialog<Dialog_IMAGE>,
-    &MakeMenuDialog<Dialog_IMAGEVISUALISATION>,
-    &MakeMenuDialog<Dialog_VIDEO>,
-    &MakeMenuDialog<Dialog_ROUGH>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
+    &MakeMenuDialog<Dialog_Placeholder>,
     &MakeMenuDialog<Dialog_RESULT>,
     &MakeMenuDialog<Dialog_NEXTPLAYER>,
     &MakeMenuDialog<Dialog_NEXTROUND>,
@@ -83,4 +83,15 @@ const DialogCreator_G DialogCreators[NB_MENU_DIALOGS] = {
     &MakeMenuDialog<Dialog_ALERT>,
 };
 
-Dialog_G* NewMenuDialog(s32 id) { return id >= 0 && id < NB_MENU_DIALOGS ? DialogCreators[id]() : nullptr; }
+namespace {
+DialogCreator_G InstalledCreators[NB_MENU_DIALOGS] = {};
+}  // namespace
+
+void SetMenuDialogCreator(s32 id, DialogCreator_G creator) {
+    if (id >= 0 && id < NB_MENU_DIALOGS) InstalledCreators[id] = creator;
+}
+
+Dialog_G* NewMenuDialog(s32 id) {
+    if (id < 0 || id >= NB_MENU_DIALOGS) return nullptr;
+    return InstalledCreators[id] ? InstalledCreators[id]() : DialogCreators[id]();
+}

@@ -48,91 +48,8 @@ class Dialog_CHANGELEVELDEMO : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
-class Dialog_EXTRAS : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_MINIGAMESOLOMENU : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_DREAM : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_COOKINGSESSION : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_SLIDE : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_CHAMPIONSHIP : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_SETUPCHAMPIONSHIP1 : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_SETUPCHAMPIONSHIP2 : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_MINIGAMEMULTI : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_SETUPMULTIGAME : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_ENTERYOURNAME : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_ENTERYOURNAMEJPN : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_SECRETS : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_GAMEMODEPURCHASE : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_CHEATPURCHASE : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_ENTERCHEATCODE : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_ENTERCHEATCODEJPN : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_LEVELSPURCHASE : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_IMAGE : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_IMAGEVISUALISATION : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_VIDEO : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_ROUGH : public Dialog_G {
+// Ids 10 to 31 (the extras) until the game installs their dialogs (InstallExtrasDialogs).
+class Dialog_Placeholder : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
@@ -273,5 +190,8 @@ public:
 // The creation function of each dialog id (a new object on the engine heap; null when it is full).
 using DialogCreator_G = Dialog_G* (*)();
 extern const DialogCreator_G DialogCreators[NB_MENU_DIALOGS];
-// The dialog of that id made afresh; null for an id outside 0 to 71 or when the heap is full.
+// The dialog of that id made afresh (by its installed creator when one is set); null for an id
+// outside 0 to 71 or when the heap is full.
 Dialog_G* NewMenuDialog(s32 id);
+// A creator of a layer above the menus replaces the table's for that id (null: the table's again).
+void SetMenuDialogCreator(s32 id, DialogCreator_G creator);
