@@ -237,6 +237,7 @@ bool MiniGameTools_G::ActionOn(const char* name) {
 }
 
 bool MiniGameTools_G::ActionJustPressed(const char* name) {
+    if (gMiniGameHooks.ActionJustPressed) return gMiniGameHooks.ActionJustPressed(name);
     const InputAction_Z* a = Action(name);
     return a && a->JustPressed;
 }

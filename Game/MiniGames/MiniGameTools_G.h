@@ -39,6 +39,8 @@ struct MiniGameHooks_G {
     void (*SetSessionMusic)() = nullptr;
     // An action's value by row name (null: the main player's live action; tests script motion).
     f32 (*ActionValue)(const char* name) = nullptr;
+    // An action's just-pressed edge by row name (null: the main player's live action; tests press).
+    bool (*ActionJustPressed)(const char* name) = nullptr;
     // A console line queued for a later frame (null: the console's queue).
     void (*PushCommand)(const char* line) = nullptr;
 };
