@@ -116,10 +116,6 @@ protected:
         Named("SOUP")->Update();
         return static_cast<Node_Z*>(h.GetPtr())->GetWorldTranslation();
     }
-    bool Hidden(const char* name) const {
-        const Node_Z* n = Named(name);
-        return n && (n->GetFlag() & NODE_HIDDEN);
-    }
     InGamePlayer_G* Hud = nullptr;
     std::vector<MaterialAnim_Z*> Pictures;
 };
@@ -135,7 +131,7 @@ TEST_F(SoupGameTest, SetUpReadsThePlacesTheIngredientsAndThePagePictures) {
     EXPECT_TRUE(Page().Lisande);
     for (s32 i = 0; i < 6; ++i) {
         EXPECT_EQ(m->IngredientBitmaps[i].GetPtr(), Pictures[i]) << i;
-        EXPECT_TRUE(Hidden(("ING" + std::to_string(i)).c_str())) << i;
+        EXPECT_TRUE(static_cast<Node_Z*>(m->IngredientNodes[i].GetPtr())->GetFlag() & NODE_HIDDEN) << i;
     }
     // The page's pictures follow at 6 + d, d 0 to 8; the tenth slot stays empty.
     for (s32 d = 0; d <= 8; ++d) EXPECT_EQ(m->PageBitmaps[d].GetPtr(), Pictures[6 + d]) << d;
@@ -199,7 +195,7 @@ TEST_F(SoupGameTest, RoundsAreReshuffledDuringTheDelayAndFixedWhenItEnds) {
     const s32 fixed = m->Choices[0].Ingredient;
     for (s32 i = 0; i < 10; ++i) Frame();
     EXPECT_EQ(m->Choices[0].Ingredient, fixed);
-    EXPECT_FALSE(Hidden(("ING" + std::to_string(fixed)).c_str()));
+    EXPECT_FALSE(static_cast<Node_Z*>(m->IngredientNodes[fixed].GetPtr())->GetFlag() & NODE_HIDDEN);
     const Vec3f at = WorldOf(m->IngredientNodes[fixed]);
     EXPECT_NEAR(at.x, kSoupPlaces[0].x, 1e-4f);
     EXPECT_EQ(std::count(Played.begin(), Played.end(), SOUP_SOUND_ROUND), 1);
