@@ -111,11 +111,13 @@ std::string YesNoChoose(SoupPlay& p, uint32_t frame, bool& pressed) {
 
 TEST(SoupRun, TheSoupGameIsWonInTheKitchen) {
     progrun::DiscCopy disc("soup_kitchen", SoupStartUp("KITCHEN.VSC"));
+    long firstWon = -1;
     for (int pass = 0; pass < 2; ++pass) {
         SoupPlay p;
         bool pressed = false;
         std::string error;
-        reactiverun::Run(disc.root, 2400, [&](uint32_t frame) { return SoupChoose(p, frame, pressed); }, error);
+        // About 1,400 frames: up at 340, won near 1,400 (12 rounds of about 1.3 s).
+        reactiverun::Run(disc.root, 1500, [&](uint32_t frame) { return SoupChoose(p, frame, pressed); }, error);
         ASSERT_TRUE(error.empty()) << error;
         ASSERT_GT(p.Started, 300) << "the hero walked into the station";
         EXPECT_EQ(p.BestScore, 12);
@@ -123,6 +125,9 @@ TEST(SoupRun, TheSoupGameIsWonInTheKitchen) {
         EXPECT_GT(p.Won, p.Started);
         EXPECT_TRUE(p.SmallCursor && p.BigCursor) << "the cursor grows over a place";
         EXPECT_TRUE(p.GreenCursor);
+        // The second run: the same draws, so the same outcome (in-process runs may drift by a frame).
+        if (pass == 0) firstWon = p.Won;
+        else EXPECT_NEAR(double(p.Won), double(firstWon), 2.0);
     }
 }
 
@@ -131,7 +136,7 @@ TEST(SoupRun, ThePointingStationIsWonAloneInItsLevel) {
     SoupPlay p;
     bool pressed = false;
     std::string error;
-    reactiverun::Run(disc.root, 2400, [&](uint32_t frame) { return YesNoChoose(p, frame, pressed); }, error);
+    reactiverun::Run(disc.root, 1400, [&](uint32_t frame) { return YesNoChoose(p, frame, pressed); }, error);
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_GT(p.Started, 300);
     EXPECT_EQ(p.BestScore, 10);
