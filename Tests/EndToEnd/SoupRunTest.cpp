@@ -1,7 +1,8 @@
 // The soup stations in the running program, in this process (ReactiveRun.h): the hero walks from
 // his plot into the station's volume; once a round is presented the test reads the wanted place,
 // projects its pointer target through the player's camera, moves the remote's pointer ("pt=") there
-// and presses A. The soup game in the kitchen KD (KITCHEN.VSC, Data/levels/kitchen/soup.scene) and
+// and presses A. The soup game as the station of the kitchen's cooking session (KITCHEN.VSC, kitchen KD,
+// Data/levels/kitchen/soup.scene and session.scene: the session opens it, the game runs in session mode) and
 // the pointing station alone in its level CT_MUR (CTMUR.VSC, Data/levels/ctmur/ctmur.scene) are won;
 // on the way the pages' cursor grows from 16 to 32 pixels over a place and flashes green after a
 // right answer. A second run gives the same outcome.
@@ -18,6 +19,7 @@
 #include "Game/Interface/PageCookingSoupYesNo.h"
 #include "Game/MiniGames/Mission_CookingSoup.h"
 #include "Game/MiniGames/Mission_CookingSoupYesNo.h"
+#include "Game/MiniGames/Mission_FenworthMaking.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MissionDef_G.h"
 #include "Tests/Support/ProgramRun.h"
@@ -45,7 +47,8 @@ InGamePlayer_G* SoupHud() {
 }
 
 struct SoupPlay {
-    long Started = -1, Won = -1;
+    long Started = -1, Won = -1, SessionStarted = -1;
+    bool SoupInSession = false;
     s32 Presses = 0, BestScore = 0;
     bool SmallCursor = false, BigCursor = false, GreenCursor = false;
 };
@@ -65,7 +68,10 @@ void SoupSeeCursor(SoupPlay& p, const SoupCursorDraw& c) {
 }
 
 std::string SoupChoose(SoupPlay& p, uint32_t frame, bool& pressed) {
+    auto* session = SoupRunning<Mission_FenworthMaking>(MISSION_TYPE_FENWORTHMAKING);
+    if (session && p.SessionStarted < 0) p.SessionStarted = long(frame);
     auto* m = SoupRunning<Mission_CookingSoup>(MISSION_TYPE_COOKINGSOUP);
+    if (m && m->SessionMode && session) p.SoupInSession = true;
     InGamePlayer_G* hud = SoupHud();
     if (!m || !hud) return p.Started < 0 && frame > 300 ? "stick=0,1\n" : ".\n";
     if (p.Started < 0) p.Started = long(frame);
@@ -116,10 +122,12 @@ TEST(SoupRun, TheSoupGameIsWonInTheKitchen) {
         SoupPlay p;
         bool pressed = false;
         std::string error;
-        // About 1,400 frames: up at 340, won near 1,400 (12 rounds of about 1.3 s).
-        reactiverun::Run(disc.root, 1500, [&](uint32_t frame) { return SoupChoose(p, frame, pressed); }, error);
+        // About 1,450 frames: up at 340, the station won near 1,400 (12 rounds of about 1.3 s).
+        reactiverun::Run(disc.root, 1450, [&](uint32_t frame) { return SoupChoose(p, frame, pressed); }, error);
         ASSERT_TRUE(error.empty()) << error;
-        ASSERT_GT(p.Started, 300) << "the hero walked into the station";
+        ASSERT_GT(p.SessionStarted, 300) << "the hero walked into the session";
+        ASSERT_GT(p.Started, p.SessionStarted) << "the session opened the station";
+        EXPECT_TRUE(p.SoupInSession);
         EXPECT_EQ(p.BestScore, 12);
         EXPECT_GE(p.Presses, 12);
         EXPECT_GT(p.Won, p.Started);
