@@ -61,7 +61,7 @@ void Mission_CookingSoup::SetUpMission(bool restart) {
         Choices[k].Ingredient = -1;
     }
     for (s32 n = 1; n <= SOUP_PLACES && node; ++n) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "POS%d", static_cast<int>(n));
         Node_Z* place = MiniGameTools_G::FindInSubtree(node, name);
         Node_Z* son = place ? place->GetHeadSon() : nullptr;

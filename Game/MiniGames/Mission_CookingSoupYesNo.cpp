@@ -43,7 +43,7 @@ void Mission_CookingSoupYesNo::SetUpMission(bool restart) {
     PlaceCount = 0;
     for (s32 k = 0; k < SOUPYESNO_PLACES; ++k) PlaceNodes[k] = Node_ZHdl(), Paths[k] = Path();
     for (s32 n = 1; n <= SOUPYESNO_PLACES && node; ++n) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "POS%d", static_cast<int>(n));
         Node_Z* place = MiniGameTools_G::FindInSubtree(node, name);
         Node_Z* son = place ? place->GetHeadSon() : nullptr;

@@ -49,6 +49,7 @@ InGamePlayer_G* SoupHud() {
 struct SoupPlay {
     long Started = -1, Won = -1, SessionStarted = -1;
     bool SoupInSession = false;
+    bool Pictures = false;  // the volume's material entries reached the game
     s32 Presses = 0, BestScore = 0;
     bool SmallCursor = false, BigCursor = false, GreenCursor = false;
 };
@@ -72,6 +73,7 @@ std::string SoupChoose(SoupPlay& p, uint32_t frame, bool& pressed) {
     if (session && p.SessionStarted < 0) p.SessionStarted = long(frame);
     auto* m = SoupRunning<Mission_CookingSoup>(MISSION_TYPE_COOKINGSOUP);
     if (m && m->SessionMode && session) p.SoupInSession = true;
+    if (m) p.Pictures = m->IngredientBitmaps[0].GetPtr() && m->PageBitmaps[SOUP_BITMAP_CURSOR].GetPtr() && !m->PageBitmaps[9].GetPtr();
     InGamePlayer_G* hud = SoupHud();
     if (!m || !hud) return p.Started < 0 && frame > 300 ? "stick=0,1\n" : ".\n";
     if (p.Started < 0) p.Started = long(frame);
@@ -128,6 +130,7 @@ TEST(SoupRun, TheSoupGameIsWonInTheKitchen) {
         ASSERT_GT(p.SessionStarted, 300) << "the hero walked into the session";
         ASSERT_GT(p.Started, p.SessionStarted) << "the session opened the station";
         EXPECT_TRUE(p.SoupInSession);
+        EXPECT_TRUE(p.Pictures) << "three ingredients' pictures, then the page's nine";
         EXPECT_EQ(p.BestScore, 12);
         EXPECT_GE(p.Presses, 12);
         EXPECT_GT(p.Won, p.Started);
