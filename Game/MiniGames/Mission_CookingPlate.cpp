@@ -50,6 +50,7 @@ void Mission_CookingPlate::SetUpMission(bool restart) {
     PlatesDone = Correct = 0;
     NbPlates = AskedSlots = SlotsToFill = Extras = 0;
     PresentingRat = PresentingAnim = PresentingComponent = PLATE_NONE;
+    for (u8& a : Available) a = 0;
     PauseTimer = -1.0f;
     Result = 0;
     FreezeAllMissionsRunningTime(false);
@@ -225,6 +226,8 @@ void Mission_CookingPlate::Present(s32 component) {
 }
 
 void Mission_CookingPlate::GeneratePropositionComponent(bool again) {
+    // No plate, or a plate without slots: nothing to ask, nothing is proposed.
+    if (NbPlates == 0 || Asked < 0) return;
     s32 r = Alea(0, 10);
     if (again && Proposed == Asked) r = 10;
     s32 proposal = Proposed;

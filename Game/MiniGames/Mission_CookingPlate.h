@@ -78,7 +78,7 @@ public:
     f32 CameraT = 0.0f;
     f32 CameraSpeed = 1.0f;
     Name_Z SlotNames[PLATE_SLOTS];
-    s8 SlotComponent[PLATE_SLOTS];
+    s8 SlotComponent[PLATE_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     f32 ProposalTimer = 0.0f;
     f32 TotalTime = 0.0f;
     f32 PauseTimer = -1.0f;
@@ -88,7 +88,7 @@ public:
     s8 Asked = -1, Proposed = -1;
     u8 CameraSide = 0;
     u16 PresentingRat = PLATE_NONE, PresentingAnim = PLATE_NONE, PresentingComponent = PLATE_NONE;
-    u8 Available[PLATE_COMPONENTS];
+    u8 Available[PLATE_COMPONENTS] = {};
     bool AcceptPending = false, RefusePending = false, RatMode = false, RatPuttingAway = false;
     bool SessionMode = false, HeistMode = false, CameraMoving = false, WinPending = false, LosePending = false;
     bool Ended = false, EndTextPending = false;
