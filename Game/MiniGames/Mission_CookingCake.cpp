@@ -71,31 +71,8 @@ void Mission_CookingCake::SetUpMission(bool restart) {
             NbParts = i + 1;
         }
     }
-    // 6. The steps: one per part, then the repair steps, each key after the previous one.
-    f32 t = CAKE_FIRST_KEY, tempo = CAKE_FIRST_TEMPO;
-    EndTime = 0.0f;
-    for (s32 i = 0; i < GetNbSteps(); ++i) {
-        CakeStep& s = Steps[i];
-        s.NbKeys = i < 3 ? 2 : i < 6 ? 3 : 4;
-        f32 gaps[CAKE_KEYS_PER_STEP];
-        GeneratePattern(static_cast<u8>(s.NbKeys), gaps, tempo);
-        for (s32 j = 0; j < CAKE_KEYS_PER_STEP; ++j) s.Keys[j] = CakeKey{};
-        for (s32 j = 0; j < s.NbKeys; ++j) {
-            CakeKey& k = s.Keys[j];
-            k.StepIndex = i;
-            k.Button = Alea(CAKE_BUTTON_FIRST, CAKE_BUTTON_FIRST + 1);
-            k.RepairTarget = -1;
-            k.Time = t;
-            k.Missed = k.Hit = false;
-            if (t > EndTime) EndTime = t;
-            t += gaps[j];
-        }
-        s.Status = 0;
-        tempo -= CAKE_TEMPO_STEP;
-        if (tempo < CAKE_MIN_TEMPO) tempo = CAKE_MIN_TEMPO;
-        t += CAKE_STEP_PAUSE;
-    }
-    IndexKeys();
+    // 6.
+    GenerateSteps();
     // 7. Nothing decorated.
     StepInProgress = 0;
     DrawCake();
@@ -140,6 +117,33 @@ void Mission_CookingCake::SetUpMission(bool restart) {
     }
     // 13.
     CookingStation_G::RunNow("StartFadeFromBlack");
+}
+
+void Mission_CookingCake::GenerateSteps() {
+    f32 t = CAKE_FIRST_KEY, tempo = CAKE_FIRST_TEMPO;
+    EndTime = 0.0f;
+    for (s32 i = 0; i < GetNbSteps(); ++i) {
+        CakeStep& s = Steps[i];
+        s.NbKeys = i < 3 ? 2 : i < 6 ? 3 : 4;
+        f32 gaps[CAKE_KEYS_PER_STEP];
+        GeneratePattern(static_cast<u8>(s.NbKeys), gaps, tempo);
+        for (s32 j = 0; j < CAKE_KEYS_PER_STEP; ++j) s.Keys[j] = CakeKey{};
+        for (s32 j = 0; j < s.NbKeys; ++j) {
+            CakeKey& k = s.Keys[j];
+            k.StepIndex = i;
+            k.Button = Alea(CAKE_BUTTON_FIRST, CAKE_BUTTON_FIRST + 1);
+            k.RepairTarget = -1;
+            k.Time = t;
+            k.Missed = k.Hit = false;
+            if (t > EndTime) EndTime = t;
+            t += gaps[j];
+        }
+        s.Status = 0;
+        tempo -= CAKE_TEMPO_STEP;
+        if (tempo < CAKE_MIN_TEMPO) tempo = CAKE_MIN_TEMPO;
+        t += CAKE_STEP_PAUSE;
+    }
+    IndexKeys();
 }
 
 void Mission_CookingCake::GeneratePattern(u8 count, f32* gaps, f32 tempo) {

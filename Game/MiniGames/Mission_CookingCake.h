@@ -76,6 +76,10 @@ public:
     s32 GetCurrentStep() const;
     // The first part of status 0, else of status 1, else -1.
     s32 GetFirstFailedStep() const;
+    // The steps of a game for the part count: one per part, then the repair steps, each key after
+    // the previous one (the first at 2.5 s, tempo max(0.8 - 0.05 i, 0.3), 2 s after each step);
+    // the end time and the key index with them.
+    void GenerateSteps();
     // The gaps after the keys of a step of count keys at tempo (four entries written).
     void GeneratePattern(u8 count, f32* gaps, f32 tempo);
     void SetCakeRotForPartNumber(long part);
