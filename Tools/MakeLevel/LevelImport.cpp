@@ -543,6 +543,13 @@ private:
                 !std::all_of(values.begin(), values.end(), [](float f) { return std::isfinite(f); }))
                 return Fail("node '" + full + "': object volume values that are not at most twelve numbers");
             std::copy(values.begin(), values.end(), n.VolumeValues.begin());
+            std::string pictures;
+            Text(an->mMetaData, "pictures", pictures);
+            for (size_t at = 0; !pictures.empty() && at <= pictures.size();) {
+                const size_t end = std::min(pictures.find(';', at), pictures.size());
+                n.VolumePictures.push_back(pictures.substr(at, end - at));
+                at = end + 1;
+            }
         }
         if (hasPath && hasVolume) return Fail("node '" + full + "': a path and a volume on one node");
         // "shows": the figure (a mesh node's name) the class's level of detail draws.

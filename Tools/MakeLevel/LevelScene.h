@@ -114,6 +114,8 @@ struct Node {
     // The volume's twelve node parameters (node names, empty for none) and number parameters.
     std::array<std::string, 12> VolumeLinks;
     std::array<float, 12> VolumeValues{};
+    // The volume's material entries (extras "pictures": named materials, ';' between them).
+    std::vector<std::string> VolumePictures;
     // Marker spheres of an object of class "-" (extras "spherenames" and "spheres": four numbers
     // each, centre and radius in the node's frame): its node carries a level of detail of no level
     // holding them, which game code finds by name (a sign's text corners).

@@ -404,6 +404,7 @@ struct VolumeOut {
     uint32_t AgentClass = 0;
     uint32_t Nodes[12] = {};
     float Values[12] = {};
+    std::vector<uint32_t> MatAnims;  // the material entries: material animations' name ids
     void Write(ByteWriter& w) const {
         w.U32(uint32_t(Boxes.size()));
         for (const auto& m : Boxes) {
@@ -413,7 +414,8 @@ struct VolumeOut {
         w.S32(0).S32(0);
         for (uint32_t id : Nodes) w.U32(id);
         for (float f : Values) w.F32(f);
-        w.U32(0).U32(0);
+        w.U32(0).U32(uint32_t(MatAnims.size()));
+        for (uint32_t id : MatAnims) w.U32(id);
         w.U32(AgentClass).F32(0);
     }
 };
@@ -624,6 +626,13 @@ bool WriteLevelObject(const Scene& scene, const Node& n, const std::string& P, N
                 if (other.Name == n.VolumeLinks[k]) named = &other;
             if (!named) return error = "object '" + n.Name + "': its volume's link " + std::to_string(k) + " names no node '" + n.VolumeLinks[k] + "'", false;
             v.Nodes[k] = BigFileNameId(named->Flags.Named ? named->Name : P + "_" + named->Name);
+        }
+        // Its material entries: the named materials' animations (written under the material's name).
+        for (const std::string& pic : n.VolumePictures) {
+            bool named = false;
+            for (const Material& m : scene.Materials) named = named || (m.Name == pic && m.Named);
+            if (!named) return error = "object '" + n.Name + "': its volume's picture '" + pic + "' is no named material", false;
+            v.MatAnims.push_back(BigFileNameId(pic));
         }
         ByteWriter d;
         v.Write(d);

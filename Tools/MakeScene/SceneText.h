@@ -61,6 +61,10 @@
 //                                                 marker: a group zone's creature template)
 //   value I V                                     its number parameter I (0..11): a group zone's
 //                                                 creature count
+//   picture MATERIAL                              the last object's volume's next material entry
+//                                                 (from 0, at most 32) is MATERIAL's material
+//                                                 animation (a material declared "named"): the
+//                                                 pictures a mini-game's page shows
 //   parent NAME                                   the last object's node hangs under the node of
 //                                                 the object NAME declared before it (its place
 //                                                 still given in the level's frame): a mission
@@ -200,6 +204,7 @@ struct Object {
     V3 Volume{};                    // full size; all 0: no volume
     std::array<std::string, 12> Links;  // the volume's node parameters (empty: none)
     std::array<float, 12> Values{};     // its number parameters
+    std::vector<std::string> Pictures;  // the volume's material entries, in order ("picture")
     struct Sphere {
         std::string Name;
         V3 Pos{};
@@ -233,6 +238,8 @@ constexpr float kLedgeLift = 0.005f;
 // node text of one object is kept short).
 constexpr size_t kMaxObjectPathPoints = 256;
 constexpr size_t kMaxObjectTextBytes = 4096;
+// A volume's material entries ("picture": the icons its mini-game's page shows).
+constexpr size_t kMaxVolumePictures = 32;
 constexpr size_t kMaxObjectSpheres = 16;
 
 // "figure NAME BOX...": some of the scene's boxes as one mesh that objects show.
@@ -482,6 +489,12 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             if (ok && kind == "value") ok = (w >> o.Values[size_t(at)]) && std::isfinite(o.Values[size_t(at)]);
             std::string extra;
             if (ok && (w >> extra)) ok = false;
+        } else if (kind == "picture") {
+            if (s.Objects.empty()) return fail("a 'picture' line before any 'object'");
+            Object& o = s.Objects.back();
+            std::string name, extra;
+            ok = (w >> name) && !(w >> extra) && LineName(name) && o.Pictures.size() < kMaxVolumePictures;
+            if (ok) o.Pictures.push_back(name);
         } else if (kind == "parent") {
             if (s.Objects.empty()) return fail("a 'parent' line before any 'object'");
             Object& o = s.Objects.back();
@@ -581,6 +594,14 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
         bool params = false;
         for (size_t k = 0; k < 12; ++k) params = params || !o.Links[k].empty() || o.Values[k] != 0;
         if (params && !o.HasVolume()) return (error = file + ": object '" + o.Name + "': 'link' and 'value' are a volume's"), false;
+        if (!o.Pictures.empty() && !o.HasVolume()) return (error = file + ": object '" + o.Name + "': 'picture' is a volume's"), false;
+        for (const std::string& pic : o.Pictures) {
+            const Material* m = nullptr;
+            for (const Material& x : s.Materials)
+                if (x.Name == pic) m = &x;
+            if (!m || !m->Named)
+                return (error = file + ": object '" + o.Name + "': picture '" + pic + "' is no material declared 'named'"), false;
+        }
         if (!o.Spheres.empty() && !o.Path.empty())
             return (error = file + ": object '" + o.Name + "': marker spheres and a path on one node"), false;
         if (!o.Shows.empty() && (!o.Path.empty() || o.HasVolume()))

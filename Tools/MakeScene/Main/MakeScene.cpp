@@ -404,6 +404,11 @@ int main(int argc, char** argv) {
             std::string links;
             for (size_t k = 0; k < 12; ++k) links += (k ? ";" : "") + o.Links[k];
             body += ",\"links\":\"" + links + "\",\"values\":" + Arr(std::vector<double>(o.Values.begin(), o.Values.end()));
+            if (!o.Pictures.empty()) {
+                std::string pictures;
+                for (size_t k = 0; k < o.Pictures.size(); ++k) pictures += (k ? ";" : "") + o.Pictures[k];
+                body += ",\"pictures\":\"" + pictures + "\"";
+            }
         }
         if (!o.Shows.empty()) body += ",\"shows\":\"" + o.Shows + "\"";
         if (!o.ClassSays.empty()) {
