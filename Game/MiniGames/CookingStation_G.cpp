@@ -38,6 +38,32 @@ bool CookingStation_G::HasObject(const Skel_Z* skel, const Name_Z& name) {
     return false;
 }
 
+namespace {
+Node_Z* StationDecorationNode(Node_Z* model, const Name_Z& name) {
+    if (!model) return nullptr;
+    Node_ZHdl found;
+    model->GetByName(name, found, false);
+    return static_cast<Node_Z*>(found.GetPtr());
+}
+}  // namespace
+
+bool CookingStation_G::HasDecoration(Node_Z* model, const Skel_Z* skel, const Name_Z& name) {
+    if (skel) return HasObject(skel, name);
+    return StationDecorationNode(model, name) != nullptr;
+}
+
+void CookingStation_G::ShowDecoration(Node_Z* model, Skel_Z* skel, const Name_Z& name, bool show) {
+    if (skel) {
+        if (show) skel->UnhideObjectNamed(name, true);
+        else skel->HideObjectNamed(name, true);
+        return;
+    }
+    if (Node_Z* n = StationDecorationNode(model, name)) {
+        if (show) n->UnHide(true);
+        else n->Hide(true);
+    }
+}
+
 Material_ZHdl CookingStation_G::BitmapOf(const BaseObject_ZHdl& entry) {
     auto* anim = dynamic_cast<MaterialAnim_Z*>(entry.GetPtr());
     return anim && anim->GetMaterial() ? *anim->GetMaterial() : Material_ZHdl();

@@ -37,6 +37,11 @@ struct CookingStation_G {
     static Skel_Z* SkelOf(Node_Z* node);
     // Whether the skeleton holds an object of that name.
     static bool HasObject(const Skel_Z* skel, const Name_Z& name);
+    // A decoration of a station's model: the object of that name of the model's skeleton, or,
+    // for a model without skeleton (what the level tool builds), the node of that name in the
+    // model's subtree. Found, shown (Skel_Z::UnhideObjectNamed, forced) or hidden.
+    static bool HasDecoration(Node_Z* model, const Skel_Z* skel, const Name_Z& name);
+    static void ShowDecoration(Node_Z* model, Skel_Z* skel, const Name_Z& name, bool show);
     // The material a volume material entry (a material animation) shows.
     static Material_ZHdl BitmapOf(const BaseObject_ZHdl& entry);
     static void RunNow(const char* line);

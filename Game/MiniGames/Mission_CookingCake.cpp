@@ -66,7 +66,7 @@ void Mission_CookingCake::SetUpMission(bool restart) {
             std::snprintf(ok, sizeof ok, "HIDE_OK_%d", static_cast<int>(i));
             SpoiltNames[i] = Name_Z(ko);
             GoodNames[i] = Name_Z(ok);
-            if (!CookingStation_G::HasObject(CakeSkel, SpoiltNames[i]) || !CookingStation_G::HasObject(CakeSkel, GoodNames[i]))
+            if (!CookingStation_G::HasDecoration(cake, CakeSkel, SpoiltNames[i]) || !CookingStation_G::HasDecoration(cake, CakeSkel, GoodNames[i]))
                 break;
             NbParts = i + 1;
         }
@@ -187,17 +187,10 @@ void Mission_CookingCake::DrawCake() {
     Score = 0.0f;
     for (s32 i = 0; i < NbParts; ++i) {
         const s32 status = Steps[i].Status;
-        if (CakeSkel) {
-            if (status == 1) {
-                CakeSkel->UnhideObjectNamed(SpoiltNames[i], true);
-                CakeSkel->HideObjectNamed(GoodNames[i], true);
-            } else if (status == 2) {
-                CakeSkel->HideObjectNamed(SpoiltNames[i], true);
-                CakeSkel->UnhideObjectNamed(GoodNames[i], true);
-            } else {
-                CakeSkel->HideObjectNamed(SpoiltNames[i], true);
-                CakeSkel->HideObjectNamed(GoodNames[i], true);
-            }
+        Node_Z* cake = CakeNode;
+        if (cake || CakeSkel) {
+            CookingStation_G::ShowDecoration(cake, CakeSkel, SpoiltNames[i], status == 1);
+            CookingStation_G::ShowDecoration(cake, CakeSkel, GoodNames[i], status == 2);
         }
         if (status == 1) Score += 1.0f / (2.0f * static_cast<f32>(NbParts));
         else if (status == 2) Score += 1.0f / static_cast<f32>(NbParts);

@@ -143,23 +143,24 @@ void Mission_CookingPlate::InitDefPlateComponent(u8 plate) {
     // A previous plate's entries would name objects this plate lacks.
     for (s32 i = 0; i < PLATE_SLOTS; ++i) SlotNames[i] = Name_Z("NO_COMPONENT"), SlotComponent[i] = -1;
     Skel_Z* skel = PlateSkel();
+    Node_Z* model = Plates[plate];
     // Each slot of the plate once (its first component), in slot order; slots and extras stop at 10.
-    for (s32 s = 1; s <= PLATE_SLOTS && skel; ++s)
+    for (s32 s = 1; s <= PLATE_SLOTS && (skel || model); ++s)
         for (s32 c = 1; c <= PLATE_COMPONENTS; ++c) {
             char name[16];
             std::snprintf(name, sizeof name, "HIDE_%02d_%02d", static_cast<int>(s), static_cast<int>(c));
             const Name_Z n(name);
-            if (!CookingStation_G::HasObject(skel, n)) continue;
+            if (!CookingStation_G::HasDecoration(model, skel, n)) continue;
             SlotNames[AskedSlots] = n;
             SlotComponent[AskedSlots] = static_cast<s8>(c - 1);
             ++AskedSlots;
             break;
         }
-    for (s32 c = 1; c <= PLATE_COMPONENTS && skel && AskedSlots + Extras < PLATE_SLOTS; ++c) {
+    for (s32 c = 1; c <= PLATE_COMPONENTS && (skel || model) && AskedSlots + Extras < PLATE_SLOTS; ++c) {
         char name[16];
         std::snprintf(name, sizeof name, "HIDE_NO_%02d", static_cast<int>(c));
         const Name_Z n(name);
-        if (!CookingStation_G::HasObject(skel, n)) continue;
+        if (!CookingStation_G::HasDecoration(model, skel, n)) continue;
         SlotNames[AskedSlots + Extras] = n;
         SlotComponent[AskedSlots + Extras] = static_cast<s8>(c - 1);
         ++Extras;
@@ -169,19 +170,19 @@ void Mission_CookingPlate::InitDefPlateComponent(u8 plate) {
 }
 
 void Mission_CookingPlate::ShowComponent(u8 component) {
-    Skel_Z* skel = PlateSkel();
-    for (s32 i = PLATE_SLOTS - 1; i >= 0 && skel; --i)
+    Node_Z* model = CurrentPlate < NbPlates ? static_cast<Node_Z*>(Plates[CurrentPlate].GetPtr()) : nullptr;
+    for (s32 i = PLATE_SLOTS - 1; i >= 0; --i)
         if (SlotComponent[i] == static_cast<s8>(component)) {
-            skel->UnhideObjectNamed(SlotNames[i], true);
+            CookingStation_G::ShowDecoration(model, PlateSkel(), SlotNames[i], true);
             return;
         }
 }
 
 void Mission_CookingPlate::HideComponent(u8 component) {
-    Skel_Z* skel = PlateSkel();
-    for (s32 i = PLATE_SLOTS - 1; i >= 0 && skel; --i)
+    Node_Z* model = CurrentPlate < NbPlates ? static_cast<Node_Z*>(Plates[CurrentPlate].GetPtr()) : nullptr;
+    for (s32 i = PLATE_SLOTS - 1; i >= 0; --i)
         if (SlotComponent[i] == static_cast<s8>(component)) {
-            skel->HideObjectNamed(SlotNames[i], true);
+            CookingStation_G::ShowDecoration(model, PlateSkel(), SlotNames[i], false);
             return;
         }
 }

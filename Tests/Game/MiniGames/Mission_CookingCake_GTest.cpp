@@ -438,3 +438,23 @@ TEST_F(CakeStation, WithoutACakeTheStepsRunAndNothingTurnsOrHides) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(CakeStation, ACakeWithoutSkeletonTakesItsDecorationsFromItsNodes) {
+    Build({{"CAKEV", nullptr, LevelObjectEntry::VOLUME, nullptr, "MissionVolumeAgent_G"}, {"CAMERA_POS", "CAKEV"},
+           {"CAMERA_TARGET", "CAKEV"}, {"CAKE", "CAKEV"}, {"HIDE_OK_0", "CAKE"}, {"HIDE_KO_0", "CAKE"},
+           {"HIDE_OK_1", "CAKE"}, {"HIDE_KO_1", "CAKE"}, {"HIDE_KO_2", "CAKE"}});
+    Hero();
+    auto* m = Begin<CakeProbeStation>("CAKEV", MISSION_TYPE_COOKINGCAKE);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->NbParts, 2);
+    EXPECT_TRUE(Named("HIDE_OK_0")->GetFlag() & NODE_HIDDEN);
+    m->Steps[0].Status = 2;
+    m->Steps[1].Status = 1;
+    m->DrawCake();
+    EXPECT_FALSE(Named("HIDE_OK_0")->GetFlag() & NODE_HIDDEN);
+    EXPECT_TRUE(Named("HIDE_KO_0")->GetFlag() & NODE_HIDDEN);
+    EXPECT_FALSE(Named("HIDE_KO_1")->GetFlag() & NODE_HIDDEN);
+    EXPECT_TRUE(Named("HIDE_OK_1")->GetFlag() & NODE_HIDDEN);
+}
+}  // namespace

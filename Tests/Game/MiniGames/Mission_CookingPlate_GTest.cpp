@@ -336,3 +336,20 @@ TEST_F(PlateStation, RatModeTravelsTheCameraAndIgnoresAnswersWhileItMoves) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(PlateStation, APlateWithoutSkeletonTakesItsSlotsFromItsNodes) {
+    Build({{"PLATEV", nullptr, LevelObjectEntry::VOLUME, nullptr, "MissionVolumeAgent_G"}, {"CAMERA_POS", "PLATEV"},
+           {"CAMERA_TARGET", "PLATEV"}, {"DEF_PLATE", "PLATEV"}, {"NP0", "DEF_PLATE"}, {"HIDE_01_05", "NP0"},
+           {"HIDE_02_01", "NP0"}, {"HIDE_NO_03", "NP0"}});
+    Hero();
+    auto* m = Begin<PlateProbeStation>("PLATEV", MISSION_TYPE_COOKINGPLATE);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->AskedSlots, 2);
+    EXPECT_EQ(m->Extras, 1);
+    EXPECT_EQ(m->Asked, 4);
+    EXPECT_TRUE(Named("HIDE_01_05")->GetFlag() & NODE_HIDDEN);
+    m->ShowComponent(4);
+    EXPECT_FALSE(Named("HIDE_01_05")->GetFlag() & NODE_HIDDEN);
+}
+}  // namespace
