@@ -92,6 +92,16 @@ const std::vector<std::pair<std::string, int>>& ClipNumbers() {
         {"soup_wait", 322},   {"soup_throw_1", 323}, {"soup_throw_2", 324}, {"soup_throw_3", 325},
         {"soup_throw_4", 326}, {"soup_propose", 369}, {"soup_react_1", 378}, {"soup_react_2", 379},
         {"soup_react_3", 380}, {"soup_react_4", 381}, {"cook_win", 430},   {"cook_disappointed", 431},
+        // The cake's spoilt reactions 327, 328 (326 is the soup's fourth throw); the plate's
+        // presentations 368 + c (369 is the soup's proposal), placings 378 + c from the fifth on
+        // (378-381 are the soup's reactions, each with message 215) and takings back 398 + c.
+        {"cake_bad_2", 327},   {"cake_bad_3", 328},   {"plate_present_1", 368}, {"plate_present_3", 370},
+        {"plate_present_4", 371}, {"plate_present_5", 372}, {"plate_present_6", 373}, {"plate_present_7", 374},
+        {"plate_present_8", 375}, {"plate_present_9", 376}, {"plate_present_10", 377}, {"plate_put_5", 382},
+        {"plate_put_6", 383},  {"plate_put_7", 384},  {"plate_put_8", 385},  {"plate_put_9", 386},
+        {"plate_put_10", 387}, {"plate_back_1", 398}, {"plate_back_2", 399}, {"plate_back_3", 400},
+        {"plate_back_4", 401}, {"plate_back_5", 402}, {"plate_back_6", 403}, {"plate_back_7", 404},
+        {"plate_back_8", 405}, {"plate_back_9", 406}, {"plate_back_10", 407},
     };
     return k;
 }

@@ -125,11 +125,13 @@ TEST_F(CookingSession, TimeOutWithAStationInPlayAsksItOnceAndStartsTheLoseCutsce
     ASSERT_NE(cake, nullptr);
     s->RunningTime = 30.0f;
     Step(0.02f);
-    EXPECT_EQ(cake->Failures, (std::vector<bool>{false}));  // the cake may be failed at once
+    // The cake plays its lose animation first: it is failed when the session is cleaned.
+    EXPECT_TRUE(cake->Losing);
+    EXPECT_TRUE(cake->Failures.empty());
     EXPECT_EQ(RtcPlayed, (std::vector<std::string>{"LOSE_CUT"}));
     EXPECT_TRUE(s->InputForbidden());
     Step(0.02f, 5);
-    EXPECT_EQ(cake->Failures.size(), 1u);
+    EXPECT_EQ(std::count(TextInfos.begin(), TextInfos.end(), CAKE_TEXT_TIMEOUT), 1);  // asked once
     EXPECT_EQ(RtcPlayed.size(), 1u);
     RtcEnd("LOSE_CUT");
     EXPECT_EQ(s->Failures, (std::vector<bool>{true}));

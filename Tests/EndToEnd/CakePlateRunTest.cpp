@@ -1,0 +1,162 @@
+// The cake and plate stations in the running program, in this process (ReactiveRun.h), in the
+// kitchen KD (KITCHEN.VSC, Data/levels/kitchen/cake.scene and plate.scene): the hero walks from
+// his plot sideways into the station's volume. At the cake the test reads the keys the station
+// holds and presses each one's button (A or B) as it reaches the hit mark; every part is decorated
+// well and the station is won; on the way the strip's keys move left at 1/3.5 of the strip a second
+// and the hit mark flashes green. At the plates the test reads the proposal shown and answers it:
+// a remote flick ("shake") for the asked component, a nunchuk flick ("nshake") for another; four
+// plates are composed, the page's markers filling on the way. A second run of the cake gives the
+// same frames. (In the program the winning texts 3620 and 3610 open the info text box, which holds
+// the game until its menu closes it: the runs stop at the win declared, the unit tests follow the
+// celebration to MissionSuccess.)
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Game/Characters/Player_G.h"
+#include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Framework/ScriptManager_G.h"
+#include "Game/Interface/InGamePlayer_G.h"
+#include "Game/MiniGames/Mission_CookingCake.h"
+#include "Game/MiniGames/Mission_CookingPlate.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/ReactiveRun.h"
+
+namespace {
+
+std::string CakePlateStartUp() {
+    std::ifstream in(progrun::DemoDisc() + "/KITCHEN.VSC");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+template <class M> M* CakePlateRunning(MISSION_TYPE type) {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    MissionManager_G* manager = scripts ? scripts->GetMissionManagerPtr() : nullptr;
+    MissionTemplate_G* m = nullptr;
+    return manager && manager->IsMissionActive(type, &m) ? static_cast<M*>(m) : nullptr;
+}
+
+InGamePlayer_G* CakePlateHud() {
+    Player_G* hero = Player_G::GetIndAgent(0);
+    return hero ? dynamic_cast<InGamePlayer_G*>(hero->GetHud()) : nullptr;
+}
+
+struct CakePlay {
+    long Started = -1, Won = -1;
+    s32 Presses = 0, Hits = 0, Parts = 0;
+    bool Green = false, Scrolled = false;
+    f32 LastT = -1.0f, LastLeft = 0.0f, LastKey = -1.0f, Span = 0.0f;
+    std::string Trace;
+};
+
+std::string CakeStep(CakePlay& p, uint32_t frame) {
+    auto* m = CakePlateRunning<Mission_CookingCake>(MISSION_TYPE_COOKINGCAKE);
+    InGamePlayer_G* hud = CakePlateHud();
+    if (!m || !hud) {
+        // Forward and to the left (the camera turns with him): into the cake's volume.
+        return p.Started < 0 && frame > 300 ? "stick=-1,1\n" : ".\n";
+    }
+    if (p.Started < 0) p.Started = long(frame), p.Parts = m->NbParts;
+    const f32 t = m->RunningTime;
+    if (m->Won && p.Won < 0) p.Won = long(frame);
+    PageCookingCake& page = hud->CookingCake;
+    p.Green |= page.GreenFlashTime > 0.0f;
+    // A key drawn in two frames in a row has moved left by the time between them over 3.5.
+    if (page.NbDrawn > 0) {
+        f32 minX, maxX, minY, maxY;
+        page.GetMinAndMax(minX, maxX, minY, maxY, false, false);
+        for (s32 i = 0; i < page.NbDrawn; ++i)
+            if (page.Drawn[i].Time == p.LastKey && p.LastT >= 0.0f && t > p.LastT) {
+                const f32 moved = (p.LastLeft - page.Drawn[i].Left) / (maxX - minX);
+                p.Scrolled |= std::fabs(moved - (t - p.LastT) / 3.5f) < 1e-3f;
+            }
+        p.LastKey = page.Drawn[0].Time, p.LastLeft = page.Drawn[0].Left, p.LastT = t;
+    }
+    std::ostringstream trace;
+    trace << frame << ' ' << t << ' ' << m->Score << ' ' << page.NbDrawn << '\n';
+    p.Trace += trace.str();
+    if (m->Won) return ".\n";
+    // The key due within the next frame: its button, pressed fresh.
+    const CakeKey* key = m->GetKeyNb(0, t - 0.01f, t + 0.04f);
+    if (!key || key->Hit) return ".\n";
+    ++p.Presses;
+    return key->Button == CAKE_BUTTON_FIRST ? "A\n" : "B\n";
+}
+
+TEST(CakePlateRun, TheCakeIsDecoratedPerfectlyAndWonInTheKitchen) {
+    progrun::DiscCopy disc("cake_kitchen", CakePlateStartUp());
+    std::string traces[2];
+    long won[2] = {-1, -1};
+    for (int pass = 0; pass < 2; ++pass) {
+        CakePlay p;
+        std::string error;
+        reactiverun::Run(disc.root, 2620, [&](uint32_t frame) { return CakeStep(p, frame); }, error);
+        ASSERT_TRUE(error.empty()) << error;
+        ASSERT_GT(p.Started, 300) << "the hero walked into the station";
+        EXPECT_EQ(p.Parts, 9);
+        EXPECT_GT(p.Won, p.Started);
+        EXPECT_TRUE(p.Green) << "the hit mark flashes green";
+        EXPECT_TRUE(p.Scrolled) << "keys move left at 1/3.5 of the strip a second";
+        traces[pass] = p.Trace;
+        won[pass] = p.Won;
+    }
+    EXPECT_EQ(won[0], won[1]);
+    EXPECT_EQ(traces[0], traces[1]);
+}
+
+struct PlatePlay {
+    long Started = -1, Won = -1;
+    s32 Accepts = 0, Refuses = 0, Plates = 0, Cooldown = 0;
+    bool Stage[4][6] = {};
+};
+
+std::string PlateStep(PlatePlay& p, uint32_t frame) {
+    auto* m = CakePlateRunning<Mission_CookingPlate>(MISSION_TYPE_COOKINGPLATE);
+    InGamePlayer_G* hud = CakePlateHud();
+    // Forward and to the right (the camera turns with him): into the plate's volume.
+    if (!m || !hud) return p.Started < 0 && frame > 300 ? "stick=1,1\n" : ".\n";
+    if (p.Started < 0) p.Started = long(frame);
+    p.Plates = m->PlatesDone;
+    for (s32 i = 0; i < 4; ++i) p.Stage[i][PageCookingPlate::MarkerStage(hud->CookingPlate.Progress, i)] = true;
+    // The fourth plate's text shown: the win follows once its text box is closed.
+    if (m->PlatesDone >= 4 && !m->EndTextPending && p.Won < 0) p.Won = long(frame);
+    if (m->PlatesDone >= 4) return ".\n";
+    if (p.Cooldown > 0) {
+        --p.Cooldown;
+        return ".\n";
+    }
+    CreaturesMove_G* move = Player_G::GetIndAgent(0) ? Player_G::GetIndAgent(0)->GetCreatureMove() : nullptr;
+    if (m->Result != 0 || m->AcceptPending || m->RefusePending || m->PauseTimer > 0.0f || m->Proposed < 0 || !move ||
+        move->StaticActionAnim != PLATE_ANIM_PRESENT + m->Proposed)
+        return ".\n";
+    p.Cooldown = 6;
+    if (m->Proposed == m->Asked) {
+        ++p.Accepts;
+        return "shake\n";
+    }
+    ++p.Refuses;
+    return "nshake\n";
+}
+
+TEST(CakePlateRun, FourPlatesAreComposedAndThePlateStationIsWon) {
+    progrun::DiscCopy disc("plate_kitchen", CakePlateStartUp());
+    PlatePlay p;
+    std::string error;
+    reactiverun::Run(disc.root, 900, [&](uint32_t frame) { return PlateStep(p, frame); }, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(p.Started, 300) << "the hero walked into the station";
+    EXPECT_EQ(p.Plates, 4);
+    EXPECT_GT(p.Won, p.Started);
+    EXPECT_GE(p.Accepts, 8);
+    // The markers filled: the first plate's marker went through stage 0 to full.
+    EXPECT_TRUE(p.Stage[0][0] && p.Stage[0][5]);
+    EXPECT_TRUE(p.Stage[2][5] && p.Stage[3][0]);
+}
+
+}  // namespace
