@@ -418,3 +418,12 @@ void MiniGameTools_G::RestartFade() {
     PushCommand("ResetGame 1");
     PushCommand("StartFadeFromBlack");
 }
+
+bool MiniGameTools_G::ButtonState(const char* name, f32& heldTime) {
+    heldTime = 0.0f;
+    if (gMiniGameHooks.ButtonState) return gMiniGameHooks.ButtonState(name, heldTime);
+    const InputAction_Z* a = Action(name);
+    if (!a || !a->Pressed) return false;
+    heldTime = a->TimeHeld;
+    return true;
+}

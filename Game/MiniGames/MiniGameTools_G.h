@@ -61,6 +61,8 @@ struct MiniGameHooks_G {
     void (*PlayParticle)(const char* name, Node_Z* node, const Vec3f& at) = nullptr;
     // The global overlay's fade to black of duration 0 (null: nothing).
     void (*FadeToBlackNow)() = nullptr;
+    // A button's on flag and how long it has been on, by row name (null: the live action).
+    bool (*ButtonState)(const char* name, f32& heldTime) = nullptr;
 };
 inline MiniGameHooks_G gMiniGameHooks;
 
@@ -159,6 +161,8 @@ struct MiniGameTools_G {
     // The restart of the bonus games: a fade to black of 0 s, "ResetGame 1" and
     // "StartFadeFromBlack" queued (the caller runs the base restart after).
     static void RestartFade();
+    // A button's on flag (heldTime: how long it has been on, 0 when off).
+    static bool ButtonState(const char* name, f32& heldTime);
     // A bone's place and turn in the world: its skeleton-space position through the main player
     // node's world matrix, the node's world rotation times the bone's skeleton-space rotation.
     // False without a main player node or a bone.
