@@ -102,7 +102,10 @@ public:
     // Casts issued this frame (benches and tests).
     s32 Casts = 0;
 
+protected:
+    // One cast of length 50 from p along dir in the main player's world; true on a hit.
+    virtual bool Cast(const Vec3f& p, const Vec3f& dir, Vec3f& hit);
+
 private:
-    bool Cast(const Vec3f& p, const Vec3f& dir, Vec3f& hit);
     void SetCounter();
 };
