@@ -134,8 +134,8 @@ Vec3f Mission_Wii_Fish::GetShootingDir(const Viewport_Z* vp, Vec3f, Vec3f camera
     if (!vp) return Vec3f(0.0f, 0.0f, 0.0f);
     const Vec3f f = FishUnit(cameraDir);
     const Vec3f h = FishUnit(Vec3f(f.x, 0.0f, f.z));
-    const Vec3f r = h ^ VEC3F_UP;
-    const Vec3f u = r ^ f;
+    const Vec3f r = h ^ VEC3F_UP;  // the camera's left (front x up, as VEC3F_LEFT)
+    const Vec3f u = r ^ f;          // its up
     s32 x, y, w, hh;
     vp->GetPosAndSize(x, y, w, hh);
     // In the viewport's own rectangle: the pointer's pixel less the centre.
@@ -145,7 +145,9 @@ Vec3f Mission_Wii_Fish::GetShootingDir(const Viewport_Z* vp, Vec3f, Vec3f camera
     if (focal < 0.0f) focal = 0.0f;
     const f32 sx = vp->GetHSize(), sy = vp->GetVSize();
     if (sx <= 0.0f || sy <= 0.0f) return f;
-    const Vec3f sum = f * focal - u * (focal * dy / sy) + r * (focal * dx / sx);
+    // Screen x grows to the camera's right (the projection's x / depth), screen y downward: the
+    // lateral term goes along -r so that the ray projects back onto the pointer's pixel.
+    const Vec3f sum = f * focal - u * (focal * dy / sy) - r * (focal * dx / sx);
     if (FishNull(sum)) return Vec3f(0.0f, 0.0f, 0.0f);
     return FishUnit(sum);
 }
