@@ -104,9 +104,11 @@ void Mission_Wii_Fish::SetUpMission(bool again) {
             if (Node_Z* fish = FishNode(r)) {
                 r.Home = r.Position = fish->GetWorldTranslation();
                 // The hook box, found once: items never change geometry.
+                // (Geometry that names its hook point with a sphere instead of a box serves too.)
                 if (const Lod_Z* lod = dynamic_cast<const Lod_Z*>(fish->GetObject())) {
                     s32 at = 0;
                     if (const BoxCol_Z* box = lod->ItBox(at, Name_Z("ACCROCHE"))) r.Hook = box->Box.GetCenter();
+                    else if (const SphereCol_Z* ball = (at = 0, lod->ItSphere(at, Name_Z("ACCROCHE")))) r.Hook = ball->Sphere.Center;
                 }
             }
             const s32 kind = r.Agent ? FishKind(BaseObject_ZHdl(r.Agent->GetHandle())) : -1;

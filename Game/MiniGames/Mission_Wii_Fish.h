@@ -38,7 +38,7 @@ struct InfosWiiFishObjects {
     IT_FISH_G* Agent = nullptr;
     // Of neither kind (another class): never released.
     u8 Known = 0;
-    // The hook box's centre in the item node's space, found once at set-up (the node's origin
+    // The hook box's centre (or the "ACCROCHE" sphere's) in the item node's space, found once at set-up (the node's origin
     // without a box).
     Vec3f Hook{0.0f, 0.0f, 0.0f};
 };

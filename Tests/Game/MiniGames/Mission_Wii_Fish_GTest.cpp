@@ -135,6 +135,20 @@ TEST_F(FishingGame, SetUpReadsTheItemsTheirKindsThePlacesAndTheMode) {
     EXPECT_EQ(TextVariables, std::vector<std::string>{"NBFISHTOMATOES2=40"});
 }
 
+TEST_F(FishingGame, AFishNamingItsHookWithASphereHasItToo) {
+    Build({{"SPH", nullptr, LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(0, 0, 0)}});
+    GiveLod(Named("SPH"), nullptr, {{"ACCROCHE", Vec3f(0, 0.2f, 0), 0.05f}});
+    auto* f = dynamic_cast<IT_FISH_G*>(scripts->NewAgent(Name_Z("IT_FISH_GOOD01"), nullptr).GetPtr());
+    ASSERT_NE(f, nullptr);
+    Node_ZHdl h = H(Named("SPH"));
+    f->UseNode(h);
+    f->RegisterWithGame(Game);
+    auto* m = Make(0, 0, 2);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->Items.GetSize(), 1);
+    EXPECT_NEAR(m->Items[0].Hook.y, 0.2f, 1e-6f);
+}
+
 TEST_F(FishingGame, SeededReleasesNeverRunThreeGoodOrFourBadNorRepeatAPlace) {
     auto* m = Make(1, 1, 3);
     ASSERT_NE(m, nullptr);
