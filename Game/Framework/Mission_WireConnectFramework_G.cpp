@@ -50,6 +50,7 @@ void Mission_WireConnect::SetUpMission(bool restart) {
     MissionTemplate_G::SetUpMission(restart);
     Player_G* player = MainPlayer();
     if (player && gData.InputMgr) gData.InputMgr->Vibration(player->GetPlayerPad(), 0, 0);
+    MiniGameTools_G::InstallPointerHitTest();
     TimeLimit = WIRE_TIME_LIMIT;
     Won = 0, Ended = false;
     HoveredButton = -1;

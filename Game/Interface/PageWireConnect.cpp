@@ -1,11 +1,10 @@
 // The wire-connect page: prompts beside the buttons, the pointer test and the cursor.
 #include "Game/Interface/PageWireConnect.h"
 
-#include <cmath>
-
 #include "Engine/Runtime/Language_Z.h"
 #include "Game/Interface/HudStations_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
+#include "Game/Interface/PagePointer_G.h"
 
 namespace {
 constexpr Color kWireExpected(0.0f, 0.75f, 0.0f, 1.0f);
@@ -13,6 +12,13 @@ constexpr Color kWireCursor(0.5f, 0.5f, 0.5f, 1.0f);
 constexpr Color kWireWrong(0.5f, 0.0f, 0.0f, 1.0f);
 constexpr Color kWireRight(0.0f, 0.5f, 0.0f, 1.0f);
 constexpr f32 kWireUvEnd = 0.99999f;
+
+// The page's projection for the shared hit test (a test may replace it).
+bool WireProject(void* page, const Vec3f& world, f32& x, f32& y) {
+    if (gPagePointerHooks.Project) return gPagePointerHooks.Project(page, world, x, y);
+    InGamePlayer_G* hud = page ? HudOf(static_cast<PageWireConnect*>(page)->Owner) : nullptr;
+    return hud && hud->HudProjectMain(world, x, y);
+}
 }  // namespace
 
 void PageWireConnect::InitPage(BaseInGameDatas_G* owner) {
@@ -99,12 +105,14 @@ void PageWireConnect::DrawInterfacePage(const Viewport_Z* vp, BaseInGameDatas_G*
                 if (icon.Material.GetPtr()) hud->HudDrawIcon(icon);
             }
         }
-        f32 kx = 0.0f, ky = 0.0f;
-        if (hud->HudProjectMain(KeyPos[i], kx, ky) && std::fabs(px - kx) < WIRECONNECT_HOVER_RANGE &&
-            std::fabs(py - ky) < WIRECONNECT_HOVER_RANGE) {
-            station->SetHoveredButton(i);
-            hovered = true;
-        }
+    }
+    // The pointer test: the later button within reach of the pointer wins.
+    const s32 pointed = gPagePointerHooks.HitTest
+                            ? gPagePointerHooks.HitTest(KeyPos, KeyPos, WIRECONNECT_NB_KEYS, px, py, false, &WireProject, this)
+                            : -1;
+    if (pointed >= 0) {
+        station->SetHoveredButton(pointed);
+        hovered = true;
     }
     if (px >= 0.0f && px <= 1.0f && py >= 0.0f && py <= 1.0f) DrawCursor(vp, *station, px, py, hovered);
 }
