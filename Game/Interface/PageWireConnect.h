@@ -1,5 +1,5 @@
 // PageWireConnect: the wire-connect station's page. Beside each revealed button it writes the
-// prompt of the button's wanted action (TT 16024 + action) and rings the button to press next with
+// prompt of the button's wanted action (text 740 + action) and rings the button to press next with
 // the station's expected-button icon; every draw resets the station's hovered button to -1 and sets
 // it to the button within 0.06 of the pointer (a later button winning); the pointer's cursor is 32
 // pixels over a button, else 16, red or green for 0.25 s after a wrong or a right press. Enabled by
@@ -14,7 +14,8 @@ class WireConnectHudStation;
 constexpr s32 WIRECONNECT_NB_KEYS = 6;
 constexpr f32 WIRECONNECT_HOVER_RANGE = 0.06f;
 constexpr f32 WIRECONNECT_FLASH_TIME = 0.25f;
-constexpr s32 WIRECONNECT_PROMPT_TEXT = 16024;
+// The prompts of the two actions: texts 740 (MINIGAME_0) and 741 (MINIGAME_1).
+constexpr s32 WIRECONNECT_PROMPT_TEXT = 740;
 
 class PageWireConnect : public InterfacePage {
 public:

@@ -31,7 +31,8 @@ constexpr s32 SEMA_NB_STEPS = 32;
 constexpr s32 SEMA_NAME_SIZE = 32;
 constexpr s32 SEMA_COURSES = 3;
 constexpr f32 SEMA_IDLE_TIME = 1.5f;
-constexpr s32 SEMA_HINT_TEXT = 16024;
+// The two signal hints: texts 742 and 743.
+constexpr s32 SEMA_HINT_TEXT = 742;
 
 // One frame of the pad: the four directions of each arm (0 to 1) and the pointer.
 struct SemaphoreInput {
