@@ -81,6 +81,7 @@ s32 Mission_Semaphore::LoadedCutscenes() {
 
 const char* Mission_Semaphore::LevelName() { return CourseMission::LevelName(); }
 
+bool Mission_Semaphore::GuardWatches(s32 g) { return g >= 0 && g < GuardCount && SemaGuardAgent(Guards[g]); }
 bool Mission_Semaphore::GuardIdle(s32 g) {
     AnimatedAgent_Z* a = g >= 0 && g < GuardCount ? SemaGuardAgent(Guards[g]) : nullptr;
     PlayAnim_Z* player = a ? a->GetAnimPlayer() : nullptr;
@@ -343,7 +344,7 @@ void Mission_Semaphore::Update(f32 dt, bool frozen) {
     PageSemaphore* page = Page();
     if (page) page->UpdateWIICursor(dt);
     if (!GuardLooking && !CutsceneRunning) IdleTimer -= dt;
-    if (CurrentGuard < GuardCount && SemaNode(Guards[CurrentGuard])) {
+    if (GuardWatches(CurrentGuard)) {
         if (!GuardIdle(CurrentGuard)) {
             GuardLooking = !CutsceneRunning;
             IdleSoundPlayed = false;

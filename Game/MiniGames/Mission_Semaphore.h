@@ -78,7 +78,9 @@ public:
     virtual s32 LoadedCutscenes();
     // The current level data's name.
     virtual const char* LevelName();
-    // Guard g plays its animation 1 on layer 0 (false without a guard node or agent).
+    // Guard g exists with an animated agent (else its look cycle is skipped); it plays its
+    // animation 1 on layer 0.
+    virtual bool GuardWatches(s32 g);
     virtual bool GuardIdle(s32 g);
     // Guard g plays 109 with 1 queued after it; guard g plays 1 at once.
     virtual void GuardLook(s32 g);

@@ -22,6 +22,7 @@ public:
     SemaphoreInput ReadInput() override { return In; }
     s32 LoadedCutscenes() override { return Loaded; }
     const char* LevelName() override { return "HEIST"; }
+    bool GuardWatches(s32 g) override { return g >= 0 && g < GuardCount && Guards[g].GetPtr(); }
     bool GuardIdle(s32 g) override { return g >= 0 && g < 5 && !Looking[g]; }
     void GuardLook(s32 g) override {
         Looking[g] = true;
