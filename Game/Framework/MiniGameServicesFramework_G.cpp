@@ -20,6 +20,7 @@ LevelData_G* MiniGameLevelData() {
 }  // namespace
 
 void InstallMiniGameServices() {
+    if (!gPagePointerHooks.HitTest) MiniGameTools_G::InstallPointerHitTest();
     if (!gMiniGameHooks.PlayInterfaceSound)
         gMiniGameHooks.PlayInterfaceSound = [](s32 id) {
             if (ScriptManager_G* s = ScriptManager_G::Get()) s->PlayMenuSoundNoRepeat(id);

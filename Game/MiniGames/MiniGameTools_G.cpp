@@ -427,3 +427,22 @@ bool MiniGameTools_G::ButtonState(const char* name, f32& heldTime) {
     heldTime = a->TimeHeld;
     return true;
 }
+
+s32 MiniGameTools_G::PointedTarget(const Vec3f* checks, const Vec3f* targets, s32 count, f32 px, f32 py,
+                                   bool inclusive, PointerProject_G project, void* context) {
+    if (!checks || !targets || !project) return -1;
+    s32 pointed = -1;
+    for (s32 k = 0; k < count; ++k) {
+        f32 cx = 0.0f, cy = 0.0f;
+        if (!project(context, checks[k], cx, cy)) continue;
+        f32 tx = 0.0f, ty = 0.0f;
+        if (!project(context, targets[k], tx, ty)) continue;
+        const f32 dx = std::fabs(px - tx), dy = std::fabs(py - ty);
+        const bool near = inclusive ? (dx <= POINTER_REACH && dy <= POINTER_REACH)
+                                    : (dx < POINTER_REACH && dy < POINTER_REACH);
+        if (near) pointed = k;
+    }
+    return pointed;
+}
+
+void MiniGameTools_G::InstallPointerHitTest() { gPagePointerHooks.HitTest = &MiniGameTools_G::PointedTarget; }

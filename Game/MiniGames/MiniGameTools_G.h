@@ -5,6 +5,8 @@
 
 #include "Engine/Includes/String_Z.h"
 #include "Engine/Includes/Types_Z.h"
+#include "Engine/Includes/Vec3f.h"
+#include "Game/Interface/PagePointer_G.h"
 
 class BoneNode_Z;
 class CreaturesMove_G;
@@ -142,6 +144,18 @@ struct MiniGameTools_G {
     static MissionVolumeAgent_G* StationVolume(Node_Z* node);
     // The mini-game gauge page's fill of the main player's HUD (0 for a total of 0 or less).
     static void SetGaugeRatio(f32 elapsed, f32 total);
+
+    // ---- the remote's pointer over targets ----
+    // How near the pointer must lie to a target's projection on both axes (viewport fractions).
+    static constexpr f32 POINTER_REACH = 0.06f;
+    // The target the pointer (px, py) is over, -1 for none. Target k counts only when its check
+    // point checks[k] projects (in front of the camera); it is pointed when the pointer lies within
+    // POINTER_REACH of the projection of targets[k] on both axes, inclusive (<=) or strict (<) as
+    // the caller says. The later target wins. A null projection or tables point nothing.
+    static s32 PointedTarget(const Vec3f* checks, const Vec3f* targets, s32 count, f32 px, f32 py, bool inclusive,
+                             PointerProject_G project, void* context);
+    // Installs PointedTarget as the pages' hit test (gPagePointerHooks.HitTest).
+    static void InstallPointerHitTest();
 
     // ---- sounds through the hooks ----
     static void PlaySound(MissionTemplate_G* mission, s32 id);

@@ -21,6 +21,7 @@
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Items/IT_FISH_G.h"
+#include "Game/MiniGames/MiniGameAim_G.h"
 #include "Game/MiniGames/MiniGameTools_G.h"
 #include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 
@@ -132,26 +133,10 @@ void Mission_Wii_Fish::SetUpMission(bool again) {
 
 void Mission_Wii_Fish::CleanMission() { Items.Minimize(); }
 
-Vec3f Mission_Wii_Fish::GetShootingDir(const Viewport_Z* vp, Vec3f, Vec3f cameraDir, Vec2f& pointer) {
-    if (!vp) return Vec3f(0.0f, 0.0f, 0.0f);
-    const Vec3f f = FishUnit(cameraDir);
-    const Vec3f h = FishUnit(Vec3f(f.x, 0.0f, f.z));
-    const Vec3f r = h ^ VEC3F_UP;  // the camera's left (front x up, as VEC3F_LEFT)
-    const Vec3f u = r ^ f;          // its up
-    s32 x, y, w, hh;
-    vp->GetPosAndSize(x, y, w, hh);
-    // In the viewport's own rectangle: the pointer's pixel less the centre.
-    const f32 dx = pointer.x * static_cast<f32>(w) - static_cast<f32>(w / 2);
-    const f32 dy = pointer.y * static_cast<f32>(hh) - static_cast<f32>(hh / 2);
-    f32 focal = vp->GetFov();
-    if (focal < 0.0f) focal = 0.0f;
-    const f32 sx = vp->GetHSize(), sy = vp->GetVSize();
-    if (sx <= 0.0f || sy <= 0.0f) return f;
-    // Screen x grows to the camera's right (the projection's x / depth), screen y downward: the
-    // lateral term goes along -r so that the ray projects back onto the pointer's pixel.
-    const Vec3f sum = f * focal - u * (focal * dy / sy) - r * (focal * dx / sx);
-    if (FishNull(sum)) return Vec3f(0.0f, 0.0f, 0.0f);
-    return FishUnit(sum);
+Vec3f Mission_Wii_Fish::GetShootingDir(const Viewport_Z* vp, Vec3f cameraPos, Vec3f cameraDir, Vec2f& pointer) {
+    // The pointer games' one ray, in the viewport's own rectangle (the camera's place only fixes
+    // the target the direction points at).
+    return MiniGameAim_G::GetShootingDir(vp, cameraPos, cameraPos + cameraDir, pointer);
 }
 
 bool Mission_Wii_Fish::Cast(const Vec3f& p, const Vec3f& dir, Vec3f& hit) {
