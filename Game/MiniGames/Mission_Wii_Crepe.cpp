@@ -12,6 +12,7 @@
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/MiniGames/MiniGameTools_G.h"
+#include "Game/MiniGames/Mission_Wii_Wash.h"
 #include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 
 namespace {
@@ -73,7 +74,7 @@ void Mission_Wii_Crepe::CleanMission() {
 }
 
 void Mission_Wii_Crepe::SetScore() {
-    MiniGameTools_G::ScoreText(Score, sizeof Score, TT(175), CrepesMade, CREPES_TO_WIN);
+    MiniGameTools_G::ScoreText(Score, sizeof Score, TT(WASH_TEXT_SCORE), CrepesMade, CREPES_TO_WIN);
     if (Player_G* p = MiniGameTools_G::MainPlayer())
         if (InGamePlayer_G* hud = dynamic_cast<InGamePlayer_G*>(p->GetHud())) hud->WiiCrepe.SetText(Score);
 }

@@ -39,7 +39,7 @@ public:
         CrepeState = static_cast<s32>(state);
         StateTime = 0.0f;
     }
-    // "<text 175>~<crepes>/10" into the crepe page.
+    // "<word>~<crepes>/10" into the crepe page (the washing game's word).
     void SetScore();
     // The pan's plane from the crepe bone; false without the main player or the bone.
     bool GetPlaneCrepe(Vec3f& origin, Vec3f& normal, Vec3f& front, Vec3f& left);

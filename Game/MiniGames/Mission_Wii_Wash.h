@@ -16,7 +16,8 @@ constexpr s32 WASH_PLATES_TO_WIN = 10;
 constexpr u32 WASH_MAX_SPOTS = 36;
 constexpr s32 WASH_ANIM_CLEAN = 323, WASH_ANIM_NEW_PLATE = 324;
 constexpr s32 WASH_SOUND_LOOP = 103, WASH_SOUND_CLEAN = 110;
-constexpr s32 WASH_TEXT_SCORE = 175;
+// The score text's word (the disc's tables: this game's own text id).
+constexpr s32 WASH_TEXT_SCORE = 750;
 // Smoothing bases: the remote's tilt and the directions' turn.
 constexpr f32 WASH_REMOTE_BASE = 2.5f, WASH_PAD_BASE = 1.1f;
 
@@ -35,7 +36,7 @@ public:
     // New dirt: 2 to 5 spots (no more than the plate has) shown opaque, the others hidden; the
     // liquid flow forgets what it washed.
     void DirtAssiette();
-    // The score text "<text 175>~<plates>/10" into the washing page.
+    // The score text "<word>~<plates>/10" into the washing page.
     void SetScore();
     // The hand's new rotation for this frame from the input (the rest rotation times the turn).
     Quat HandFromRemote(f32 dt, f32 gx, f32 gy, f32 gz);

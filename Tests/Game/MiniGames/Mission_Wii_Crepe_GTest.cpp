@@ -176,7 +176,7 @@ TEST_F(CrepeGame, TheChainRunsThroughTheActionsTheReadyRumbleAndTheFlip) {
         if (want == 8) { EXPECT_TRUE(crepe->GetFlag() & NODE_HIDDEN); }
     }
     EXPECT_EQ(m->CrepesMade, 1);
-    EXPECT_STREQ(HudOf(Hero())->WiiCrepe.Text, (std::string(TT(175)) + "~1/10").c_str());
+    EXPECT_STREQ(HudOf(Hero())->WiiCrepe.Text, (std::string(TT(WASH_TEXT_SCORE)) + "~1/10").c_str());
     Step(0.05f);  // the next crepe's first action
     EXPECT_EQ(Actions, (std::vector<s32>{323, 325, 326, 328, 329, 330, 323}));
 }

@@ -207,7 +207,7 @@ TEST_F(WashGame, ACleanPlateCountsOnceThenBothActionsThenWaitAndNothingCountsMea
     EXPECT_TRUE(m->PlateDone);
     EXPECT_EQ(HeroMove()->StaticActionAnim, WASH_ANIM_CLEAN);
     EXPECT_NE(std::find(Played.begin(), Played.end(), WASH_SOUND_CLEAN), Played.end());
-    EXPECT_STREQ(HudOf(Hero())->WiiWash.Text, (std::string(TT(175)) + "~1/10").c_str());
+    EXPECT_STREQ(HudOf(Hero())->WiiWash.Text, (std::string(TT(WASH_TEXT_SCORE)) + "~1/10").c_str());
     // Still clean while 323 plays: not counted again.
     Step(0.033f, 2);
     EXPECT_EQ(m->PlatesWashed, 1);
