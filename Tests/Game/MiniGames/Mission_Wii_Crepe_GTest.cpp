@@ -2,6 +2,7 @@
 // threshold, the flip gesture in the ready state, the rumble, the chain of actions, ten crepes and
 // the controller's two rotations.
 #include "Game/MiniGames/Mission_Wii_Crepe.h"
+#include "Game/MiniGames/Mission_Wii_Wash.h"
 
 #include <gtest/gtest.h>
 
