@@ -257,6 +257,7 @@ Station* HudStationOf(MISSION_TYPE type) {
 
 SemaphoreHudStation* InGamePlayer_G::HudSemaphore() { return HudStationOf<SemaphoreHudStation>(MISSION_TYPE_SEMAPHORE); }
 ShootTargetHudStation* InGamePlayer_G::HudShootTarget() { return HudStationOf<ShootTargetHudStation>(MISSION_TYPE_SHOOTTARGET); }
+WireConnectHudStation* InGamePlayer_G::HudWireConnect() { return HudStationOf<WireConnectHudStation>(MISSION_TYPE_WIRECONNECT); }
 ControlPanelHudStation* InGamePlayer_G::HudControlPanel() {
     return HudStationOf<ControlPanelHudStation>(MISSION_TYPE_CONTROLPANEL);
 }

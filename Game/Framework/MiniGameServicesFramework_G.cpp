@@ -7,6 +7,10 @@
 #include "Game/MiniGames/MiniGameTools_G.h"
 #include "Game/Services/LevelData_G.h"
 #include "Game/Services/MusicManager_G.h"
+#include "Engine/Anim/PlayAnim_Z.h"
+#include "Game/Characters/Player_G.h"
+#include "Game/Interface/GlobalInGameDatas_G.h"
+#include "Game/Items/LiquidFlow_G.h"
 
 namespace {
 LevelData_G* MiniGameLevelData() {
@@ -42,5 +46,31 @@ void InstallMiniGameServices() {
             ScriptManager_G* s = ScriptManager_G::Get();
             MusicManager_G* music = s ? s->GetMusicManager() : nullptr;
             if (level && music) music->SetMusicZone(level->GetMusicId(0));
+        };
+    // The remote's bonus games.
+    if (!gMiniGameHooks.PercentAfterAction)
+        gMiniGameHooks.PercentAfterAction = [](s32 marker) {
+            Player_G* p = MiniGameTools_G::MainPlayer();
+            PlayAnim_Z* anim = p ? p->GetAnimPlayer() : nullptr;
+            return anim ? GetPercentAfterAction(anim->GetLayer(0).Anim, anim, marker) : 0.0f;
+        };
+    if (!gMiniGameHooks.PlayVibration)
+        gMiniGameHooks.PlayVibration = [](s32 pattern, s32 strength) {
+            if (ScriptManager_G* s = ScriptManager_G::Get()) s->PlayVibration(0, pattern, static_cast<f32>(strength));
+        };
+    if (!gMiniGameHooks.StopAllVibrations)
+        gMiniGameHooks.StopAllVibrations = [] {
+            if (ScriptManager_G* s = ScriptManager_G::Get()) s->StopAllVibrations();
+        };
+    if (!gMiniGameHooks.ClearWashed)
+        gMiniGameHooks.ClearWashed = [] {
+            ScriptManager_G* s = ScriptManager_G::Get();
+            if (auto* liquid = s ? dynamic_cast<LiquidFlow_G*>(s->GetSceneManager(5).GetPtr()) : nullptr) liquid->ClearWashed();
+        };
+    if (!gMiniGameHooks.FadeToBlackNow)
+        gMiniGameHooks.FadeToBlackNow = [] {
+            ScriptManager_G* s = ScriptManager_G::Get();
+            auto* hud = s ? static_cast<GlobalInGameDatas_G*>(*s->GetInGameDatas()) : nullptr;
+            if (hud) hud->StartFadeToBlack(0.0f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
         };
 }

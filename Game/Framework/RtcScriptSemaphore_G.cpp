@@ -49,7 +49,8 @@ void RtcScriptAgent_G::SemaphoreMessage(const RegMessage_Z& msg) {
             mission->Cycle = (mission->Cycle + 1) % 3;
             mission->Advanced = true;
         }
-        if (mission->DummyMade || !emitter) return;
+        // Once per set-up, and never while the station's carrier still stands under the same key.
+        if (mission->DummyMade || mission->Carrier || !emitter) return;
         mission->DummyMade = true;
         EnemyGenerator_G* generator = sm->GetEnemyGenerator();
         if (!generator) return;

@@ -60,3 +60,20 @@ public:
     virtual s32 GetScore() { return 0; }
     virtual s32 GetTargetScore() { return 0; }
 };
+
+// The wire-connect station: each button's wanted action (-1 none, 0 MINIGAME_0, 1 MINIGAME_1), the
+// button to press next, the pointer and its icons; the page writes the button under the pointer.
+class WireConnectHudStation {
+public:
+    virtual ~WireConnectHudStation() = default;
+    virtual s32 GetWantedAction(s32 button) {
+        (void)button;
+        return -1;
+    }
+    virtual s32 GetExpectedButton() { return -1; }
+    virtual void GetPointer(f32& x, f32& y) { x = y = -1.0f; }
+    virtual Material_ZHdl GetCursorMaterial() { return Material_ZHdl(); }
+    virtual Material_ZHdl GetExpectedMaterial() { return Material_ZHdl(); }
+    // Written by every draw of the page: -1, then the button under the pointer.
+    virtual void SetHoveredButton(s32 button) { (void)button; }
+};

@@ -169,6 +169,7 @@ public:
     virtual SemaphoreHudStation* HudSemaphore();
     virtual ShootTargetHudStation* HudShootTarget();
     virtual ControlPanelHudStation* HudControlPanel();
+    virtual WireConnectHudStation* HudWireConnect();
 
     BaseObject_ZHdl Owner;  // the player agent
     s32 PlayerId = -1;
@@ -186,6 +187,7 @@ public:
     PageDrawTimer* GetPageDrawTimer() { return &DrawTimer; }
     PageHeist* GetPageHeist() { return &Heist; }
     PageSemaphore* GetPageSemaphore() { return &Semaphore; }
+    PageWireConnect* GetPageWireConnect() { return &WireConnect; }
     PageShootTarget* GetPageShootTarget() { return &ShootTarget; }
     PageControlPanel* GetPageControlPanel() { return &ControlPanel; }
     PageMGJauge* GetPageMGJauge() { return &MGJauge; }

@@ -23,6 +23,9 @@ public:
     // The moving agent's registration; listed unless it is already.
     void RegisterWithGame(Game_ZHdl& game) override;
 
+    // The plain mover the fishing game places.
+    ObjectMove_Z* GetFishMove() const { return GetMover(); }
+
     static DynPtrArray_Z<IT_FISH_G*, 8, 4>& Instances();
     static long GetAgentCount() { return static_cast<long>(Instances().GetSize()); }
     // The i-th listed fish; null at or past the count.

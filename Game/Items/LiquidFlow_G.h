@@ -128,6 +128,8 @@ public:
     s32 GetNbStreams() const { return static_cast<s32>(Streams.GetSize()); }
     LiquidStream* GetStream(s32 i) const { return i >= 0 && i < GetNbStreams() ? Streams[static_cast<u32>(i)] : nullptr; }
     s32 GetNbWashed() const { return Washed.GetSize(); }
+    // Forgets every washing record and releases its storage (a new plate starts unwashed).
+    void ClearWashed() { Washed.Flush(); }
 
     // The renderer drawn with when the drawing info has none (tests).
     Renderer_Z* Rdr = nullptr;

@@ -25,6 +25,13 @@
 #include "Game/Services/HVBGameMgr_G.h"
 #include "Engine/Core/Globals_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
+#include "Engine/Anim/AnimationManager_Z.h"
+#include "Engine/Runtime/InputDevice_Z.h"
+#include "Engine/Scene/BoneNode_Z.h"
+#include "Engine/Scene/ObjectDatas_Z.h"
+#include "Engine/Scene/Skel_Z.h"
+#include "Game/Creatures/Creatures_G.h"
+#include "Game/Services/GameParticleMgr_G.h"
 
 namespace {
 constexpr s32 kMiniGameReportedIds = 64;
@@ -323,6 +330,103 @@ void MiniGameTools_G::PlayInterfaceSound(s32 id) {
 
 void MiniGameTools_G::StopInterfaceSound(s32 id) {
     if (gMiniGameHooks.StopInterfaceSound) gMiniGameHooks.StopInterfaceSound(id);
+}
+
+// ---- the remote's bonus games ----
+
+bool MiniGameTools_G::RemoteInUse() {
+    if (gMiniGameHooks.RemoteInUse) return gMiniGameHooks.RemoteInUse();
+    Player_G* p = MainPlayer();
+    InputPlatForm_Z* input = gGlobals.InputMgr;
+    if (!p || !input) return false;
+    return input->GetDeviceStatus(p->GetPlayerPad(), 0) == INPUT_DEVICE_OK;
+}
+
+BoneNode_Z* MiniGameTools_G::HeroBone(const char* name) {
+    if (!name) return nullptr;
+    if (gMiniGameHooks.HeroBone) return gMiniGameHooks.HeroBone(name);
+    Player_G* p = MainPlayer();
+    Skel_Z* skel = p ? CreatureSkeleton(static_cast<const Node_Z*>(p->GetNode())) : nullptr;
+    AnimationManager_Z* anims = gData.AnimationMgr;
+    if (!skel || !anims) return nullptr;
+    const s32 id = anims->GetNodeByName(Name_Z(name));
+    return id < 0 || id >= skel->GetNbNodes() ? nullptr : skel->GetBoneNode(id);
+}
+
+f32 MiniGameTools_G::PercentAfterAction(s32 marker) {
+    return gMiniGameHooks.PercentAfterAction ? gMiniGameHooks.PercentAfterAction(marker) : 0.0f;
+}
+
+void MiniGameTools_G::PlayVibration(s32 pattern, s32 strength) {
+    if (gMiniGameHooks.PlayVibration) gMiniGameHooks.PlayVibration(pattern, strength);
+}
+
+void MiniGameTools_G::StopAllVibrations() {
+    if (gMiniGameHooks.StopAllVibrations) gMiniGameHooks.StopAllVibrations();
+}
+
+void MiniGameTools_G::ClearWashed() {
+    if (gMiniGameHooks.ClearWashed) gMiniGameHooks.ClearWashed();
+}
+
+void MiniGameTools_G::PlayParticle(const char* name, Node_Z* node, const Vec3f& at) {
+    if (!name) return;
+    if (gMiniGameHooks.PlayParticle) {
+        gMiniGameHooks.PlayParticle(name, node, at);
+        return;
+    }
+    if (GameParticleMgr_G* fx = GameParticleMgr_G::Get()) fx->PlayParticle(Name_Z(name), node, true, &at, -1, nullptr);
+}
+
+bool MiniGameTools_G::BoneInWorld(const BoneNode_Z* bone, Vec3f& pos, Quat& rot) {
+    Player_G* p = MainPlayer();
+    const Node_Z* node = p ? static_cast<const Node_Z*>(p->GetNode()) : nullptr;
+    if (!bone || !node || !node->GetWorldMatrixPtr() || !bone->GetWorldMatrixPtr()) return false;
+    pos = node->GetWorldMatrix() * bone->GetWorldTranslation();
+    rot = node->GetRotInWorld() * bone->GetRotInWorld();
+    return true;
+}
+
+void MiniGameTools_G::PlaceNode(Node_Z* node, const Vec3f& pos, const Quat& rot) {
+    if (!node) return;
+    node->SetFromWorldTrans(pos);
+    node->SetFromWorldRot(rot);
+    node->Changed();
+    node->Update();
+}
+
+void MiniGameTools_G::SetAlpha(Node_Z* node, f32 alpha) {
+    ObjectDatas_Z* d = node ? node->GetObjectDatas() : nullptr;
+    if (!d) return;
+    Color c = d->GetDfltColor();
+    c.a = alpha;
+    d->SetDfltColor(c);
+}
+
+f32 MiniGameTools_G::GetAlpha(const Node_Z* node) {
+    const ObjectDatas_Z* d = node ? node->GetObjectDatas() : nullptr;
+    return d ? d->GetDfltColor().a : 1.0f;
+}
+
+void MiniGameTools_G::ScoreText(char* out, u32 size, const char* text, s32 done, s32 goal) {
+    if (!out || size == 0) return;
+    std::snprintf(out, size, "%s~%d/%d", text ? text : "", static_cast<int>(done), static_cast<int>(goal));
+    CutUtf8(out, size);
+}
+
+void MiniGameTools_G::RestartFade() {
+    if (gMiniGameHooks.FadeToBlackNow) gMiniGameHooks.FadeToBlackNow();
+    PushCommand("ResetGame 1");
+    PushCommand("StartFadeFromBlack");
+}
+
+bool MiniGameTools_G::ButtonState(const char* name, f32& heldTime) {
+    heldTime = 0.0f;
+    if (gMiniGameHooks.ButtonState) return gMiniGameHooks.ButtonState(name, heldTime);
+    const InputAction_Z* a = Action(name);
+    if (!a || !a->Pressed) return false;
+    heldTime = a->TimeHeld;
+    return true;
 }
 
 s32 MiniGameTools_G::PointedTarget(const Vec3f* checks, const Vec3f* targets, s32 count, f32 px, f32 py,

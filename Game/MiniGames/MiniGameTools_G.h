@@ -8,7 +8,10 @@
 #include "Engine/Includes/Vec3f.h"
 #include "Game/Interface/PagePointer_G.h"
 
+class BoneNode_Z;
 class CreaturesMove_G;
+struct Quat;
+struct Vec3f;
 struct InputAction_Z;
 class MissionTemplate_G;
 class Node_Z;
@@ -43,6 +46,27 @@ struct MiniGameHooks_G {
     bool (*ActionJustPressed)(const char* name) = nullptr;
     // A console line queued for a later frame (null: the console's queue).
     void (*PushCommand)(const char* line) = nullptr;
+    // ---- the remote's bonus games ----
+    // Whether the main player plays with a remote (device kinds 4 and 5 of the pad checker's
+    // current device); null: his pad's device is there and readable.
+    bool (*RemoteInUse)() = nullptr;
+    // A bone of the main player's skeleton by the animation manager's name (null: the skeleton's
+    // bone of that standard index).
+    BoneNode_Z* (*HeroBone)(const char* name) = nullptr;
+    // The share of the hero's current action played past its action marker (0 or less before it);
+    // installed by the game (null: 0).
+    f32 (*PercentAfterAction)(s32 marker) = nullptr;
+    // The main player's rumble pattern at a strength; every rumble stopped (null: nothing).
+    void (*PlayVibration)(s32 pattern, s32 strength) = nullptr;
+    void (*StopAllVibrations)() = nullptr;
+    // The level's liquid-flow manager forgets what it washed (null: nothing).
+    void (*ClearWashed)() = nullptr;
+    // A particle on a node at a place (null: the game's particle manager).
+    void (*PlayParticle)(const char* name, Node_Z* node, const Vec3f& at) = nullptr;
+    // The global overlay's fade to black of duration 0 (null: nothing).
+    void (*FadeToBlackNow)() = nullptr;
+    // A button's on flag and how long it has been on, by row name (null: the live action).
+    bool (*ButtonState)(const char* name, f32& heldTime) = nullptr;
 };
 inline MiniGameHooks_G gMiniGameHooks;
 
@@ -141,6 +165,31 @@ struct MiniGameTools_G {
     static bool IsSoundPlaying(MissionTemplate_G* mission, s32 id);
     static void PlayInterfaceSound(s32 id);
     static void StopInterfaceSound(s32 id);
+
+    // ---- the remote's bonus games ----
+    static bool RemoteInUse();
+    static BoneNode_Z* HeroBone(const char* name);
+    static f32 PercentAfterAction(s32 marker);
+    static void PlayVibration(s32 pattern, s32 strength);
+    static void StopAllVibrations();
+    static void ClearWashed();
+    static void PlayParticle(const char* name, Node_Z* node, const Vec3f& at);
+    // The restart of the bonus games: a fade to black of 0 s, "ResetGame 1" and
+    // "StartFadeFromBlack" queued (the caller runs the base restart after).
+    static void RestartFade();
+    // A button's on flag (heldTime: how long it has been on, 0 when off).
+    static bool ButtonState(const char* name, f32& heldTime);
+    // A bone's place and turn in the world: its skeleton-space position through the main player
+    // node's world matrix, the node's world rotation times the bone's skeleton-space rotation.
+    // False without a main player node or a bone.
+    static bool BoneInWorld(const BoneNode_Z* bone, Vec3f& pos, Quat& rot);
+    // A node placed at a world position and turn, then updated.
+    static void PlaceNode(Node_Z* node, const Vec3f& pos, const Quat& rot);
+    // A node's default colour with a new alpha (nothing without object data).
+    static void SetAlpha(Node_Z* node, f32 alpha);
+    static f32 GetAlpha(const Node_Z* node);
+    // A bounded "%s~%d/%d" score text into out (size bytes), cut at a UTF-8 character boundary.
+    static void ScoreText(char* out, u32 size, const char* text, s32 done, s32 goal);
 
     // Reports of refused formats made so far (tests).
     static inline s32 RefusedFormatReports = 0;

@@ -1,0 +1,174 @@
+// The remote's fishing game in the running program (FISH.VSC, Data/levels/fish/): the hero walks
+// into the game's volume; an in-process run (ReactiveRun.h) aims the pointer on a good fish's
+// path, presses as the fish comes under the hand, holds while it is lifted, carries it over the
+// crate and lets go: the fish falls into the crate and the page's counter reads "x 1". A process
+// run with the pointer held still at the centre gives the same trace twice.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Engine/Render/Renderer_Z.h"
+#include "Engine/Runtime/Console_Z.h"
+#include "Engine/Render/Viewport_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Characters/Player_G.h"
+#include "Game/Framework/ScriptManager_G.h"
+#include "Game/Interface/InGamePlayer_G.h"
+#include "Game/Items/IT_FISH_G.h"
+#include "Game/MiniGames/Mission_Wii_Fish.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/ReactiveRun.h"
+#include "Tests/Support/TempDir.h"
+#include "Tests/Support/TraceRead.h"
+
+namespace {
+std::string BonusStartUp() {
+    std::ifstream in(progrun::DemoDisc() + "/FISH.VSC");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The level's places (Data/levels/fish/fish.scene).
+const Vec3f kBonusCamera(0, 4, -5), kBonusTarget(0, 0, 1), kBonusCrate(-1.5f, 0, -1.5f);
+
+Mission_Wii_Fish* BonusFishing() {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    MissionManager_G* manager = scripts ? scripts->GetMissionManagerPtr() : nullptr;
+    MissionTemplate_G* m = nullptr;
+    return manager && manager->IsMissionActive(MISSION_TYPE_WII_FISH, &m) ? static_cast<Mission_Wii_Fish*>(m) : nullptr;
+}
+
+// The script's pointer ("pt=X,Y", -1..1) over a point of the water, through the game's camera
+// (the projection the ray under the pointer inverts).
+std::string BonusPointAt(const Vec3f& q) {
+    const Viewport_Z* vp = gData.MainRdr ? gData.MainRdr->GetViewport(0) : nullptr;
+    if (!vp || vp->GetHSize() <= 0.0f) return "pt=0,0";
+    Vec3f f = kBonusTarget - kBonusCamera;
+    f.Normalize();
+    Vec3f right = VEC3F_UP ^ Vec3f(f.x, 0, f.z);
+    right.Normalize();
+    const Vec3f up = f ^ right;
+    const Vec3f d = q - kBonusCamera;
+    const f32 depth = d * f;
+    const f32 w = f32(vp->GetSizeX()), h = f32(vp->GetSizeY());
+    const f32 px = (f32(vp->GetSizeX() / 2) + (d * right) * vp->GetHSize() / depth) / w;
+    const f32 py = (f32(vp->GetSizeY() / 2) - (d * up) * vp->GetVSize() / depth) / h;
+    char text[64];
+    std::snprintf(text, sizeof text, "pt=%.5f,%.5f", 2.0f * px - 1.0f, 2.0f * py - 1.0f);
+    return text;
+}
+
+struct BonusPlay {
+    long Started = -1, Pressed = -1, Held = -1, LetGo = -1, Scored = -1;
+    s32 Score = 0;
+    std::string Counter;
+    std::vector<std::string> Frames;
+};
+
+std::string BonusChoose(BonusPlay& p, uint32_t frame, s32& target) {
+    Mission_Wii_Fish* m = BonusFishing();
+    if (!m) return frame >= 560 && frame < 620 ? "stick=0,1\n" : ".\n";
+    if (p.Started < 0) p.Started = long(frame);
+    p.Score = m->Score;
+    if (Player_G* hero = Player_G::GetIndAgent(0))
+        if (auto* hud = dynamic_cast<InGamePlayer_G*>(hero->GetHud())) p.Counter = hud->WiiFish.Text;
+    if (m->Score > 0 && p.Scored < 0) p.Scored = long(frame);
+    std::ostringstream line;
+    line << frame << " h" << m->HandHeight << " k" << m->Hooked << " s" << m->Score << " ";
+    for (s32 i = 0; i < m->Items.GetSize(); ++i) {
+        line << int(m->Items[i].State);
+        if (m->Items[i].State == FISH_FALLING && m->Items[i].Agent)
+            if (const Node_Z* n = static_cast<const Node_Z*>(m->Items[i].Agent->GetNode().GetPtr()))
+                line << "(" << n->GetWorldTranslation().x << "," << n->GetWorldTranslation().y << "," << n->GetWorldTranslation().z << ")";
+    }
+    p.Frames.push_back(line.str());
+    if (p.Scored >= 0) return BonusPointAt(Vec3f(0, 0, 0)) + "\n";
+    // Carrying: over the crate, then let go.
+    if (m->Hooked >= 0 && m->Items[m->Hooked].State == FISH_HELD) {
+        if (p.Held < 0) p.Held = long(frame);
+        const f32 dx = m->HandPoint.x - kBonusCrate.x, dz = m->HandPoint.z - kBonusCrate.z;
+        if (dx * dx + dz * dz < 0.01f && m->HandHeight >= 0.45f) {
+            if (p.LetGo < 0) p.LetGo = long(frame);
+            return BonusPointAt(kBonusCrate) + "\n";
+        }
+        return "A " + BonusPointAt(kBonusCrate) + "\n";
+    }
+    if (m->Hooked >= 0) return "A " + BonusPointAt(Vec3f(0, 0, m->Items[m->Hooked].Position.z)) + "\n";
+    if (p.LetGo >= 0) return BonusPointAt(kBonusCrate) + "\n";
+    // Waiting for a good fish coming toward x = 0, the hand over its line.
+    if (target < 0 || m->Items[target].State != FISH_TRAVEL) {
+        target = -1;
+        for (s32 i = 0; i < m->Items.GetSize(); ++i)
+            if (m->Items[i].Good && m->Items[i].State == FISH_TRAVEL && m->Items[i].Position.x > 0.5f) target = i;
+        if (target < 0) return BonusPointAt(Vec3f(0, 0, 2)) + "\n";
+    }
+    const InfosWiiFishObjects& r = m->Items[target];
+    const std::string aim = BonusPointAt(Vec3f(0, 0, r.Position.z));
+    if (r.Position.x > 0.02f && r.Position.x < 0.06f && m->HandHeight >= FISH_HAND_REST && p.Pressed < 0) {
+        p.Pressed = long(frame);
+        return "A " + aim + "\n";
+    }
+    if (p.Pressed >= 0 && long(frame) < p.Pressed + 3) return "A " + aim + "\n";
+    if (p.Pressed >= 0) p.Pressed = -1;  // missed: try the next one
+    return aim + "\n";
+}
+
+BonusPlay PlayFishing(const std::filesystem::path& disc, uint32_t frames, std::string& error) {
+    BonusPlay p;
+    s32 target = -1;
+    reactiverun::Run(disc, frames, [&](uint32_t frame) { return BonusChoose(p, frame, target); }, error);
+    return p;
+}
+}  // namespace
+
+TEST(BonusGamesRun, AGoodFishCaughtAndDroppedInTheCrateCountsOne) {
+    progrun::DiscCopy disc("bonus_fish", BonusStartUp());
+    std::string error;
+    const BonusPlay a = PlayFishing(disc.root, 1400, error);
+    ASSERT_TRUE(error.empty()) << error;
+    if (std::getenv("BONUS_RUN_DUMP"))
+        for (size_t i = 0; i < a.Frames.size(); i += 5) std::printf("%s\n", a.Frames[i].c_str());
+    ASSERT_GT(a.Started, 0);
+    ASSERT_GT(a.Held, a.Started);
+    ASSERT_GT(a.LetGo, a.Held);
+    ASSERT_GT(a.Scored, a.LetGo);
+    EXPECT_EQ(a.Score, 1);
+    EXPECT_EQ(a.Counter, "x 1");
+}
+
+TEST(BonusGamesRun, ThePointerAtTheCentreAimsTheHandAndTheRunRepeats) {
+    progrun::DiscCopy disc("bonus_centre", BonusStartUp());
+    TempDir dir;
+    const std::string input = dir.Path() + "/input.txt";
+    ASSERT_TRUE(progrun::WriteText(input, "560*.\n50*stick=0,1\n300*pt=0,0\n"));
+    std::vector<std::string> traces;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::string trace = dir.Path() + "/trace" + std::to_string(pass) + ".txt";
+        const progrun::ProgramRun run =
+            progrun::Run("--headless --no-raster --frames 900 --disc " + disc.root.string() + " --input " + input + " --trace " + trace, 240);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const traceread::Trace t = traceread::ReadFile(trace);
+        ASSERT_TRUE(t.Ok()) << t.Error;
+        bool started = false;
+        for (const traceread::MissionEvent& e : t.Missions) started |= e.Event == "STARTED" && e.Kind == "WII_FISH";
+        EXPECT_TRUE(started);
+        // The hand (the hero) over the centre's aim point, the camera's target on the water.
+        ASSERT_FALSE(t.Lines.empty());
+        const traceread::Line& last = t.Lines.back();
+        ASSERT_TRUE(last.HasCreature);
+        EXPECT_NEAR(last.X, 0.0f, 0.01f);
+        EXPECT_NEAR(last.Z, 1.0f, 0.01f);
+        std::ifstream in(trace);
+        std::stringstream s;
+        s << in.rdbuf();
+        traces.push_back(s.str());
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+}
