@@ -1,7 +1,10 @@
 // What the mini-games ask of the game above their folder (MiniGameTools_G's hooks): the
 // interface sounds through the script manager, the end cutscenes in the current level, the
 // level's text variables and the session's music zone. Installed at the program's start.
+#include "Game/Extras/MultiPlayerGameToBePlayed.h"
 #include "Game/Framework/GameScriptTools_G.h"
+#include "Game/Interface/GlobalInGameDatas_G.h"
+#include "Game/Interface/MultiPlayers_G.h"
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/MiniGames/MiniGameTools_G.h"
@@ -12,6 +15,11 @@ namespace {
 LevelData_G* MiniGameLevelData() {
     ScriptManager_G* s = ScriptManager_G::Get();
     return s ? static_cast<LevelData_G*>(s->GetCurrentLevelData().GetPtr()) : nullptr;
+}
+// The extras' multiplayer game being played, null when none.
+const MultiPlayerGameToBePlayed* MultiNames() {
+    const HVBGameMgr_G* mgr = HVBGameMgr_G::GetCurrent();
+    return mgr ? dynamic_cast<const MultiPlayerGameToBePlayed*>(mgr->GetIsToBePlayed()) : nullptr;
 }
 }  // namespace
 
@@ -41,5 +49,28 @@ void InstallMiniGameServices() {
             ScriptManager_G* s = ScriptManager_G::Get();
             MusicManager_G* music = s ? s->GetMusicManager() : nullptr;
             if (level && music) music->SetMusicZone(level->GetMusicId(0));
+        };
+    // The multiplayer games' players, names and fade.
+    if (!gMultiPlayersHooks.NbPlayers)
+        gMultiPlayersHooks.NbPlayers = [] {
+            ScriptManager_G* s = ScriptManager_G::Get();
+            return s ? s->GetNbPlayer() : 0;
+        };
+    if (!gMultiPlayersHooks.GetPlayer)
+        gMultiPlayersHooks.GetPlayer = [](s32 i) {
+            ScriptManager_G* s = ScriptManager_G::Get();
+            return s ? s->GetMainPlayer(i) : nullptr;
+        };
+    if (!gMultiPlayersHooks.NameListExists) gMultiPlayersHooks.NameListExists = [] { return MultiNames() != nullptr; };
+    if (!gMultiPlayersHooks.PlayerName)
+        gMultiPlayersHooks.PlayerName = [](s32 i) -> const char* {
+            const MultiPlayerGameToBePlayed* g = MultiNames();
+            return g && i >= 0 && i < g->GetNbPlayerNames() ? g->GetPlayerName(i).Text : nullptr;
+        };
+    if (!gMultiPlayersHooks.FadeToBlackNow)
+        gMultiPlayersHooks.FadeToBlackNow = [] {
+            ScriptManager_G* s = ScriptManager_G::Get();
+            if (BaseInGameDatas_G* hud = s ? static_cast<GlobalInGameDatas_G*>(*s->GetInGameDatas()) : nullptr)
+                hud->StartFadeToBlack(0.0f, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
         };
 }
