@@ -53,9 +53,11 @@ void Mission_Multi_Ball::SetUpMission(bool restart) {
         Node_Z* params[2 * MULTI_BALL_MAX_COLLECTS];
         const s32 n = MiniGameTools_G::ReadNodeParams(list, params, 2 * MULTI_BALL_MAX_COLLECTS, "ball game collectables");
         for (s32 k = 0; k < n && NbCollects < MULTI_BALL_MAX_COLLECTS; ++k) {
-            if (!params[k] || !IsCloned(params[k], collectName)) continue;
-            IT_COLLECT_G* c = IT_COLLECT_G::GetCollect(params[k]);
-            if (!c) continue;
+            // A clone of the collectable's object, or a node carrying the collectable's agent.
+            Node_Z* p = params[k];
+            IT_COLLECT_G* c = p ? IT_COLLECT_G::GetCollect(p) : nullptr;
+            if (!c && p) c = dynamic_cast<IT_COLLECT_G*>(p->GetAgent().GetPtr());
+            if (!c || !(IsCloned(p, collectName) || p->GetAgent().GetPtr() == c)) continue;
             params[k]->Update();
             Collects[NbCollects].Collect = c;
             Collects[NbCollects].StartPos = params[k]->GetWorldTranslation();

@@ -20,6 +20,7 @@
 #include "Game/MiniGames/Mission_Multi_Race.h"
 #include "Game/MiniGames/Mission_Multi_Rope.h"
 #include "Game/Missions/Volumes/EndMissionVolumeAgent_G.h"
+#include "Game/Missions/Volumes/NodeVolumeAgent_G.h"
 #include "Tests/Support/MiniGameFixture.h"
 
 namespace {
@@ -385,6 +386,12 @@ TEST_F(MultiCollectTest, ANineRoundMatchIsWrittenAndDrawnWhole) {
 
 class MultiBallTest : public MultiGameTest {
 protected:
+    void RegisterMore(ClassManager_Z& c) override {
+        MultiGameTest::RegisterMore(c);
+        c.RegisterClass("NodeVolumeAgent_G", "Agent_Z", NodeVolumeAgent_G::NewObject);
+        c.RegisterClass("IT_BallWalk_G", "Agent_Z", IT_BallWalk_G::NewObject);
+        c.RegisterClass("IT_BallWalkMove_G", "LodMove_Z", IT_BallWalkMove_G::NewObject);
+    }
     CountedWin<Mission_Multi_Ball>* Ball(s32 collects) {
         Players(2);
         using E = LevelObjectEntry;
@@ -440,6 +447,7 @@ TEST_F(MultiBallTest, AFallPutsTheBallBackAtRest) {
     m->Balls[0] = ball, m->BallStart[0] = Vec3f(1, 2, 3);
     move->Speed = Vec3f(1, 1, 1), move->EffVel = Vec3f(2, 0, 0), move->BallSpeed = 3.0f;
     m->EnterEndMissionVolume(End("FALL"), Who(0));
+    static_cast<Node_Z*>(ball->GetNode().GetPtr())->Update();
     const Vec3f at = move->GetPos(0);
     EXPECT_NEAR(at.y, 2.6f, 1e-5f);
     EXPECT_NEAR(at.x, 1.0f, 1e-5f);
