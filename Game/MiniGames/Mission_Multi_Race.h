@@ -41,6 +41,10 @@ public:
 
     // One step of the progress unwrapping: progress p moved to the track ratio r (0 .. 1).
     static f32 UnwrapProgress(f32 p, f32 r);
+    // One player's track pass: the ratio of the track point nearest to local (the player in the
+    // spline node's frame), its progress unwrapped, and the track points A a step ahead and B at it
+    // (in the world through the node).
+    void TrackStep(const Spline_Z& spline, const Node_ZHdl& node, const Vec3f& local, s32 i, f32 step, Vec3f& A, Vec3f& B);
     // The camera's heading and aim from the group's mean point a and direction d (d not yet
     // flattened), the sphere around the group; places the two camera nodes' positions in pos
     // and target. dt the frame's step.

@@ -59,6 +59,19 @@ f32 Mission_Multi_Race::UnwrapProgress(f32 p, f32 r) {
     return p;
 }
 
+void Mission_Multi_Race::TrackStep(const Spline_Z& spline, const Node_ZHdl& node, const Vec3f& local, s32 i, f32 step, Vec3f& A,
+                                   Vec3f& B) {
+    f32 distance = 0.0f;
+    u32 segment = 0;
+    Vec3f chord(0.0f, 0.0f, 0.0f);
+    const f32 r = spline.GetTrackRatioFromNearestPoint(local, distance, segment, chord, -1, -1, 8, 0.0f, 1.0f);
+    if (i >= 0 && i < MULTI_MAX_PLAYERS) Progress[i] = UnwrapProgress(Progress[i], r);
+    f32 ra = r + step;
+    if (ra > 1.0f) ra -= 1.0f;
+    spline.GetValueOnTrack(node, ra, A);
+    spline.GetValueOnTrack(node, r, B);
+}
+
 void Mission_Multi_Race::CameraStep(const Vec3f& a, Vec3f d, MultiSphere_G& sphere, f32 dt, Vec3f& pos, Vec3f& target) {
     if (IsNull(CamAim)) {
         CamAim = a;
@@ -123,16 +136,8 @@ void Mission_Multi_Race::Update(f32 dt, bool frozen) {
         if (!p || !move) break;
         const Vec3f at = move->GetPos(0);
         const Vec3f local = splineNode ? splineNode->GetInverseWorldMatrix() * at : at;
-        f32 distance = 0.0f;
-        u32 segment = 0;
-        Vec3f chord(0.0f, 0.0f, 0.0f);
-        const f32 r = spline->GetTrackRatioFromNearestPoint(local, distance, segment, chord, -1, -1, 8, 0.0f, 1.0f);
-        Progress[i] = UnwrapProgress(Progress[i], r);
-        f32 ra = r + step;
-        if (ra > 1.0f) ra -= 1.0f;
         Vec3f A(0.0f, 0.0f, 0.0f), B(0.0f, 0.0f, 0.0f);
-        spline->GetValueOnTrack(track.Node, ra, A);
-        spline->GetValueOnTrack(track.Node, r, B);
+        TrackStep(*spline, track.Node, local, i, step, A, B);
         if (p->IsIAControlled()) continue;
         if (humans == 0) sphere.Centre = at, sphere.Radius = kPlayerRadius;
         else sphere.Grow(at, kPlayerRadius);
