@@ -3,7 +3,8 @@
 // same trace (the duel started, the players standing on Plot1 and Plot2). An in-process run
 // (ReactiveRun.h, the duel draws its collectables at random) walks player 0 onto the nearest shown
 // collectable frame after frame until it has won a round: the round's pick-ups return to 0 and the
-// first player's collect page shows the round won.
+// first player's collect page shows the round won. The ball game's level (MULTIBAL.VSC): player 0
+// goes forward off the arena's edge into the fall zone, which costs a life.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
+#include "Game/MiniGames/Mission_Multi_Ball.h"
 #include "Game/MiniGames/Mission_Multi_Collect.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Tests/Support/ProgramRun.h"
@@ -113,5 +115,31 @@ TEST(MultiplayerRun, PlayerZeroWalksOntoTheChosenCollectablesAndWinsARound) {
     EXPECT_EQ(p.RoundsWon, 1);
     EXPECT_EQ(p.PageRoundsWon, 1);
     EXPECT_EQ(p.PickupsAfter, 0);
+}
+std::string MultiBallStartUp() {
+    std::ifstream in(progrun::DemoDisc() + "/MULTIBAL.VSC");
+    std::stringstream st;
+    st << in.rdbuf();
+    return st.str();
+}
+
+TEST(MultiplayerRun, AFallOffTheBallArenaCostsALife) {
+    progrun::DiscCopy disc("multi_ball_play", MultiBallStartUp());
+    s32 falls = 0, players = 0;
+    std::string error;
+    reactiverun::Run(
+        disc.root, 700,
+        [&](uint32_t frame) -> std::string {
+            ScriptManager_G* s = ScriptManager_G::Get();
+            MissionManager_G* manager = s ? s->GetMissionManagerPtr() : nullptr;
+            MissionTemplate_G* m = nullptr;
+            if (manager && manager->IsMissionActive(MISSION_TYPE_MULTI_BALL, &m))
+                if (auto* ball = dynamic_cast<Mission_Multi_Ball*>(m)) falls = ball->Falls[0], players = ball->NbPlayers;
+            return frame == 300 ? "400*stick=0,1\n" : "";
+        },
+        error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(players, 2);
+    EXPECT_GE(falls, 1);
 }
 }  // namespace
