@@ -243,6 +243,10 @@ TEST_F(MultiGameTest, RaceTimeStandsWhileFrozenAndThePageShowsOnPlayerZerosHud) 
     m->Update(0.5f, false);
     m->Update(0.5f, true);
     EXPECT_FLOAT_EQ(m->RaceTime, 0.5f);
+    // No track on this volume: reported once, and the frames skip the progress and the camera.
+    EXPECT_EQ(m->SplineReported, 1);
+    EXPECT_FLOAT_EQ(m->Progress[0], 0.0f);
+    EXPECT_FLOAT_EQ(m->CamAim * m->CamAim, 0.0f);
     EXPECT_EQ(Hud0()->MultiRace.NbLaps, 2);
     EXPECT_EQ(Hud0()->MultiRace.NbPlayers, 2);
     EXPECT_TRUE(Hud0()->MultiRace.NeedToBeDrawn());
