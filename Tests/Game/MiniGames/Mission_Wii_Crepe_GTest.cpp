@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Engine/Runtime/Language_Z.h"
 #include "Engine/Scene/BoneNode_Z.h"
 #include "Game/Interface/PageWiiCrepe.h"
 #include "Tests/Support/MiniGameFixture.h"

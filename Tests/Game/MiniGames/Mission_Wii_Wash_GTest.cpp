@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Engine/Runtime/Language_Z.h"
 #include "Engine/Scene/BoneNode_Z.h"
 #include "Game/Interface/PageWiiWash.h"
 #include "Tests/Support/MiniGameFixture.h"
