@@ -44,7 +44,7 @@ protected:
     // A plate asking components (from 0) in slot order.
     static std::vector<std::string> Asking(const std::vector<s32>& components) {
         std::vector<std::string> out;
-        char name[16];
+        char name[32];
         for (size_t s = 0; s < components.size(); ++s) {
             std::snprintf(name, sizeof name, "HIDE_%02d_%02d", static_cast<int>(s + 1), static_cast<int>(components[s] + 1));
             out.push_back(name);

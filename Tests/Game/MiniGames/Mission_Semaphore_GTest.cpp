@@ -212,7 +212,7 @@ TEST_F(SemaStation, CoursesFromTheFirstStepToTheWin) {
         Signal(m);
         const std::string name = m->CurrentCutscene();
         RtcStart(name.c_str());
-        if (i < 7) EXPECT_EQ(m->Successes, 0);
+        if (i < 7) { EXPECT_EQ(m->Successes, 0); }
         RtcEnd(name.c_str());
     }
     const std::vector<std::string> want = {"RTC_SEM1", "RTC_SEM2", "RTC_SEM0", "RTC_SEM1", "RTC_SEM2", "RTC_SEM0", "RTC_SEM1", "RTC_SEM2"};

@@ -174,7 +174,7 @@ TEST_F(ShootStation, HitsFallsAndTheNextWave) {
         const s32 before = m->GetNbFalling();
         Step(0.02f);
         if (m->GetNbFalling() < before) ++landed;
-        if (m->GetNbFalling() > 0) EXPECT_EQ(m->WaveIndex, 1);
+        if (m->GetNbFalling() > 0) { EXPECT_EQ(m->WaveIndex, 1); }
     }
     EXPECT_EQ(m->WaveIndex, 2);
     EXPECT_EQ(m->CurrentSet, 2);
