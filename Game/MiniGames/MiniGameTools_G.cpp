@@ -183,6 +183,10 @@ bool MiniGameTools_G::FlipStep(f32& s, f32 a, f32 dt) {
 
 Player_G* MiniGameTools_G::MainPlayer() { return gPlayerHooks.GetMainPlayer ? gPlayerHooks.GetMainPlayer() : nullptr; }
 
+InGamePlayer_G* MiniGameTools_G::HudOf(Player_G* player) {
+    return player ? dynamic_cast<InGamePlayer_G*>(player->GetHud()) : nullptr;
+}
+
 CreaturesMove_G* MiniGameTools_G::MainMove() {
     Player_G* p = MainPlayer();
     return p ? p->GetCreatureMove() : nullptr;
@@ -299,7 +303,7 @@ MissionVolumeAgent_G* MiniGameTools_G::StationVolume(Node_Z* node) {
 
 void MiniGameTools_G::SetGaugeRatio(f32 elapsed, f32 total) {
     Player_G* p = MainPlayer();
-    InGamePlayer_G* hud = p ? dynamic_cast<InGamePlayer_G*>(p->GetHud()) : nullptr;
+    InGamePlayer_G* hud = HudOf(p);
     if (!hud) return;
     hud->MGJauge.SetValue(total > 0.0f ? elapsed / total : 0.0f);
 }

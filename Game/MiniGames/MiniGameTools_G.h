@@ -16,6 +16,7 @@ struct InputAction_Z;
 class MissionTemplate_G;
 class Node_Z;
 class MissionVolumeAgent_G;
+class InGamePlayer_G;
 class Player_G;
 class VolumeAgent_Z;
 
@@ -111,6 +112,8 @@ struct MiniGameTools_G {
 
     // ---- the main player and his poses ----
     static Player_G* MainPlayer();
+    // A player's in-game interface (its pages), null without a player or an in-game one.
+    static InGamePlayer_G* HudOf(Player_G* player);
     static CreaturesMove_G* MainMove();
     // The hero plays the static action anim once (state STATIC_ACTION, 142): the last-run state
     // written INVALIDSTATE first so that the action restarts when he is in it already; direct also

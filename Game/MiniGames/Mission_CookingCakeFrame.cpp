@@ -17,7 +17,7 @@
 namespace {
 InGamePlayer_G* CakeHud() {
     Player_G* p = MiniGameTools_G::MainPlayer();
-    return p ? dynamic_cast<InGamePlayer_G*>(p->GetHud()) : nullptr;
+    return MiniGameTools_G::HudOf(p);
 }
 }  // namespace
 

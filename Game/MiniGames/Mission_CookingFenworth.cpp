@@ -113,7 +113,7 @@ void Mission_CookingFenworth::UpdateStationsState() {
 
 void Mission_CookingFenworth::PushPage(bool running) {
     Player_G* p = MiniGameTools_G::MainPlayer();
-    InGamePlayer_G* hud = p ? dynamic_cast<InGamePlayer_G*>(p->GetHud()) : nullptr;
+    InGamePlayer_G* hud = MiniGameTools_G::HudOf(p);
     if (!hud) return;
     const BaseObject_Z* icons[TIMED_STATIONS];
     f32 ratios[TIMED_STATIONS];

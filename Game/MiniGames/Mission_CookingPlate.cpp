@@ -25,7 +25,7 @@ constexpr s32 kPlateRatOf[PLATE_COMPONENTS][2] = {{1, 6}, {2, 8}, {0, 0}, {2, 9}
 
 PageCookingPlate* Mission_CookingPlate::Page() const {
     Player_G* p = MiniGameTools_G::MainPlayer();
-    InGamePlayer_G* hud = p ? dynamic_cast<InGamePlayer_G*>(p->GetHud()) : nullptr;
+    InGamePlayer_G* hud = MiniGameTools_G::HudOf(p);
     return hud ? &hud->CookingPlate : nullptr;
 }
 

@@ -30,7 +30,7 @@ Mission_CookingSoup::~Mission_CookingSoup() {
 
 PageCookingSoup* Mission_CookingSoup::Page() const {
     Player_G* p = MiniGameTools_G::MainPlayer();
-    InGamePlayer_G* hud = p ? dynamic_cast<InGamePlayer_G*>(p->GetHud()) : nullptr;
+    InGamePlayer_G* hud = MiniGameTools_G::HudOf(p);
     return hud ? &hud->CookingSoup : nullptr;
 }
 

@@ -22,7 +22,7 @@ Mission_CookingSoupYesNo::~Mission_CookingSoupYesNo() {
 
 PageCookingSoupYesNo* Mission_CookingSoupYesNo::Page() const {
     Player_G* p = MiniGameTools_G::MainPlayer();
-    InGamePlayer_G* hud = p ? dynamic_cast<InGamePlayer_G*>(p->GetHud()) : nullptr;
+    InGamePlayer_G* hud = MiniGameTools_G::HudOf(p);
     return hud ? &hud->CookingSoupYesNo : nullptr;
 }
 

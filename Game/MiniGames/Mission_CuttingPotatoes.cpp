@@ -76,7 +76,7 @@ void Mission_CuttingPotatoes::Update(f32 dt, bool frozen) {
     MissionTemplate_G::Update(dt, frozen);
     if (!SessionMode) MiniGameTools_G::SetGaugeRatio(RunningTime, TimeLimit);
     if (Player_G* p = MiniGameTools_G::MainPlayer())
-        if (InGamePlayer_G* hud = dynamic_cast<InGamePlayer_G*>(p->GetHud()))
+        if (InGamePlayer_G* hud = MiniGameTools_G::HudOf(p))
             hud->CuttingPotatoes.SetStation(Pictures, POTATO_PICTURES, PotatoesDone, Stage);
 
     // The win: sound 110, then the win animation, then the success.

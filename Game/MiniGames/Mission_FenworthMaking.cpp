@@ -154,7 +154,7 @@ void Mission_FenworthMaking::SetUpMission(bool restart) {
     WinRtc[0] = LoseRtc[0] = 0;
     AddCookingStation();
     Player_G* p = MiniGameTools_G::MainPlayer();
-    InGamePlayer_G* hud = p ? dynamic_cast<InGamePlayer_G*>(p->GetHud()) : nullptr;
+    InGamePlayer_G* hud = MiniGameTools_G::HudOf(p);
     Page = hud ? &hud->FenworthMaking : nullptr;
     ReadIcons();
     Node_Z* node = MiniGameTools_G::VolumeNode(this);
@@ -219,7 +219,7 @@ void Mission_FenworthMaking::Update(f32 dt, bool frozen) {
         return;
     }
     if (Player_G* p = MiniGameTools_G::MainPlayer())
-        if (InGamePlayer_G* hud = dynamic_cast<InGamePlayer_G*>(p->GetHud())) Page = &hud->FenworthMaking;
+        if (InGamePlayer_G* hud = MiniGameTools_G::HudOf(p)) Page = &hud->FenworthMaking;
     MiniGameTools_G::SetGaugeRatio(RunningTime, TotalTime);
     PushPage();
 

@@ -146,7 +146,7 @@ void MultiLivesLines(s32 players, const s32* counts, s32& pagePlayers, char (*li
 
 void Mission_Multi_Ball::UpdateInterface() {
     Player_G* first = PlayerAt(0);
-    InGamePlayer_G* hud = first ? dynamic_cast<InGamePlayer_G*>(first->GetHud()) : nullptr;
+    InGamePlayer_G* hud = MiniGameTools_G::HudOf(first);
     if (hud) MultiLivesLines(NbPlayers, Falls, hud->MultiBall.NbPlayers, hud->MultiBall.Lines);
 }
 

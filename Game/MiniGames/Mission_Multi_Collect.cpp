@@ -110,7 +110,7 @@ void Mission_Multi_Collect::CollectedObject(IT_COLLECT_G* item, Player_G* player
 
 void Mission_Multi_Collect::UpdateInterface() {
     Player_G* first = PlayerAt(0);
-    InGamePlayer_G* hud = first ? dynamic_cast<InGamePlayer_G*>(first->GetHud()) : nullptr;
+    InGamePlayer_G* hud = MiniGameTools_G::HudOf(first);
     if (!hud) return;
     PageMultiCollect& page = hud->MultiCollect;
     page.NbPlayers = NbPlayers;

@@ -20,7 +20,7 @@ const Name_Z& TrackName() {
 }
 InGamePlayer_G* FirstHud() {
     Player_G* p = Mission_MultiTemplate_G::PlayerAt(0);
-    return p ? dynamic_cast<InGamePlayer_G*>(p->GetHud()) : nullptr;
+    return MiniGameTools_G::HudOf(p);
 }
 }  // namespace
 

@@ -109,7 +109,7 @@ void Mission_Multi_Race::Update(f32 dt, bool frozen) {
     if (!frozen) RaceTime += dt;
 
     Player_G* first = PlayerAt(0);
-    if (InGamePlayer_G* hud = first ? dynamic_cast<InGamePlayer_G*>(first->GetHud()) : nullptr) {
+    if (InGamePlayer_G* hud = MiniGameTools_G::HudOf(first)) {
         hud->MultiRace.SetTimeCount(RaceTime);
         long ranking[MULTI_MAX_PLAYERS] = {0, 1, 2, 3};
         GetPlayersPosition(ranking);

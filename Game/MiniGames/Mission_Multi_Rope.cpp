@@ -154,7 +154,7 @@ void Mission_Multi_Rope::EnterEndMissionVolume(EndMissionVolumeAgent_G* volume, 
 
 void Mission_Multi_Rope::UpdateInterface() {
     Player_G* first = PlayerAt(0);
-    InGamePlayer_G* hud = first ? dynamic_cast<InGamePlayer_G*>(first->GetHud()) : nullptr;
+    InGamePlayer_G* hud = MiniGameTools_G::HudOf(first);
     if (hud) MultiLivesLines(NbPlayers, Strikes, hud->MultiRope.NbPlayers, hud->MultiRope.Lines);
 }
 

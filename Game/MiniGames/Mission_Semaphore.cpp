@@ -15,6 +15,15 @@
 #include "Game/MiniGames/MiniGameTools_G.h"
 #include "Game/Services/NodeSettings_G.h"
 
+namespace {
+// A line's word into a name field, cut to the field (the words are longer than the names).
+void SemaName(char* to, size_t size, const char* word) {
+    const size_t n = strnlen(word, size - 1);
+    std::memcpy(to, word, n);
+    to[n] = 0;
+}
+}  // namespace
+
 void Mission_Semaphore::Sound(s32 id) {
     MiniGameTools_G::PlaySound(this, id);
     LastSound = id;
@@ -32,7 +41,7 @@ s32 Mission_Semaphore::ArmPosition(s32 current, f32 l, f32 r, f32 u, f32 d) {
 
 PageSemaphore* Mission_Semaphore::Page() {
     Player_G* p = MiniGameTools_G::MainPlayer();
-    InGamePlayer_G* hud = p ? dynamic_cast<InGamePlayer_G*>(p->GetHud()) : nullptr;
+    InGamePlayer_G* hud = MiniGameTools_G::HudOf(p);
     return hud ? hud->GetPageSemaphore() : nullptr;
 }
 
@@ -75,11 +84,11 @@ void Mission_Semaphore::ReadLines(Node_Z* root, bool restart) {
     for (char* line = ud->GetFirstCommand(length); line; line = ud->GetNextCommand(length)) {
         char key[EXT_WORD_SIZE], arg[EXT_WORD_SIZE];
         EXT_InterpLine(line, length, key, arg, nullptr, nullptr, nullptr);
-        if (!stricmp(key, "POS_RTC")) std::snprintf(AnchorName, sizeof AnchorName, "%s", arg);
+        if (!stricmp(key, "POS_RTC")) SemaName(AnchorName, sizeof AnchorName, arg);
         else if (!stricmp(key, "RTC")) {
-            if (StepCount < SEMA_NB_STEPS) std::snprintf(StepCutscenes[StepCount++], SEMA_NAME_SIZE, "%s", arg);
-        } else if (!stricmp(key, "LASTRTC")) std::snprintf(LastCutscene, sizeof LastCutscene, "%s", arg);
-        else if (!stricmp(key, "RTC_PERSO")) std::snprintf(CarrierName, sizeof CarrierName, "%s", arg);
+            if (StepCount < SEMA_NB_STEPS) SemaName(StepCutscenes[StepCount++], SEMA_NAME_SIZE, arg);
+        } else if (!stricmp(key, "LASTRTC")) SemaName(LastCutscene, sizeof LastCutscene, arg);
+        else if (!stricmp(key, "RTC_PERSO")) SemaName(CarrierName, sizeof CarrierName, arg);
         else if (!stricmp(key, "CAM_FOCAL")) Focal = static_cast<f32>(std::atof(arg));
         else if (!stricmp(key, "ENEMY")) {
             if (restart || GuardCount >= SEMA_NB_GUARDS) continue;

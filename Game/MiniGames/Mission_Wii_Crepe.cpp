@@ -76,7 +76,7 @@ void Mission_Wii_Crepe::CleanMission() {
 void Mission_Wii_Crepe::SetScore() {
     MiniGameTools_G::ScoreText(Score, sizeof Score, TT(WASH_TEXT_SCORE), CrepesMade, CREPES_TO_WIN);
     if (Player_G* p = MiniGameTools_G::MainPlayer())
-        if (InGamePlayer_G* hud = dynamic_cast<InGamePlayer_G*>(p->GetHud())) hud->WiiCrepe.SetText(Score);
+        if (InGamePlayer_G* hud = MiniGameTools_G::HudOf(p)) hud->WiiCrepe.SetText(Score);
 }
 
 bool Mission_Wii_Crepe::GetPlaneCrepe(Vec3f& origin, Vec3f& normal, Vec3f& front, Vec3f& left) {
@@ -229,7 +229,7 @@ void Mission_Wii_Crepe::Update(f32 dt, bool frozen) {
     }
     MiniGameTools_G::SetGaugeRatio(RunningTime, TotalTime);
     if (Player_G* p = MiniGameTools_G::MainPlayer())
-        if (InGamePlayer_G* hud = dynamic_cast<InGamePlayer_G*>(p->GetHud())) hud->WiiCrepe.SetGame(SlotIcon, DoneIcon, CurrentIcon, CrepesMade);
+        if (InGamePlayer_G* hud = MiniGameTools_G::HudOf(p)) hud->WiiCrepe.SetGame(SlotIcon, DoneIcon, CurrentIcon, CrepesMade);
 }
 
 void Mission_Wii_Crepe::StaticActionEnded(Creatures_G*) {

@@ -70,7 +70,7 @@ Mission_Wii_Fish::~Mission_Wii_Fish() {
 void Mission_Wii_Fish::SetCounter() {
     std::snprintf(Counter, sizeof Counter, "x %d", static_cast<int>(Score));
     if (Player_G* p = MiniGameTools_G::MainPlayer())
-        if (InGamePlayer_G* hud = dynamic_cast<InGamePlayer_G*>(p->GetHud())) hud->WiiFish.SetText(Counter);
+        if (InGamePlayer_G* hud = MiniGameTools_G::HudOf(p)) hud->WiiFish.SetText(Counter);
 }
 
 void Mission_Wii_Fish::SetUpMission(bool again) {
@@ -375,7 +375,7 @@ void Mission_Wii_Fish::Update(f32 dt, bool frozen) {
     f32 held = 0.0f;
     const bool on = MiniGameTools_G::ButtonState("MINIGAME_0", held);
     UpdateHand(dt, on, held);
-    if (InGamePlayer_G* hud = dynamic_cast<InGamePlayer_G*>(player->GetHud())) hud->WiiFish.SetIcon(Icon);
+    if (InGamePlayer_G* hud = MiniGameTools_G::HudOf(player)) hud->WiiFish.SetIcon(Icon);
 }
 
 void Mission_Wii_Fish::ObjectEnterEndMissionVolume(EndMissionVolumeAgent_G*, const Agent_ZHdl& object) {

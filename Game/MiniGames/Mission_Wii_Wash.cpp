@@ -96,7 +96,7 @@ void Mission_Wii_Wash::DirtAssiette() {
 void Mission_Wii_Wash::SetScore() {
     MiniGameTools_G::ScoreText(Score, sizeof Score, TT(WASH_TEXT_SCORE), PlatesWashed, WASH_PLATES_TO_WIN);
     if (Player_G* p = MiniGameTools_G::MainPlayer())
-        if (InGamePlayer_G* hud = dynamic_cast<InGamePlayer_G*>(p->GetHud())) hud->WiiWash.SetText(Score);
+        if (InGamePlayer_G* hud = MiniGameTools_G::HudOf(p)) hud->WiiWash.SetText(Score);
 }
 
 Quat Mission_Wii_Wash::HandFromRemote(f32 dt, f32 gx, f32 gy, f32 gz) {
@@ -197,7 +197,7 @@ void Mission_Wii_Wash::Update(f32 dt, bool frozen) {
         return;
     }
     MiniGameTools_G::SetGaugeRatio(RunningTime, TotalTime);
-    if (InGamePlayer_G* hud = dynamic_cast<InGamePlayer_G*>(player->GetHud()))
+    if (InGamePlayer_G* hud = MiniGameTools_G::HudOf(player))
         hud->WiiWash.SetGame(SlotIcon, WashedIcon, CurrentIcon, PlatesWashed);
 }
 

@@ -51,7 +51,7 @@ s32 WirePath::NextButton(s32 from) const {
 
 PageWireConnect* Mission_WireConnect::Page() {
     Player_G* p = MiniGameTools_G::MainPlayer();
-    InGamePlayer_G* hud = p ? dynamic_cast<InGamePlayer_G*>(p->GetHud()) : nullptr;
+    InGamePlayer_G* hud = MiniGameTools_G::HudOf(p);
     return hud ? hud->GetPageWireConnect() : nullptr;
 }
 void Mission_WireConnect::OnRightChoice() {
