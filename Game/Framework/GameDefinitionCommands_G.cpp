@@ -263,7 +263,13 @@ bool AddMpegMenu() {
 bool AddMultiGame() {
     ScriptManager_G* scripts = Scripts();
     if (!scripts || NbArgs() < 1) return true;
-    MultiGameRecord_G* game = FillHeader(scripts->AddMultiGame(Name_Z(Arg(1))));
+    // A name declared before is declared again: its one record takes the new texts and levels (a
+    // level's start-up script names its levels once they are declared, after the parameters').
+    const Name_Z name(Arg(1));
+    MultiGameRecord_G* game = scripts->GetMultiGame(name);
+    if (game) game->Values.Flush();
+    else game = scripts->AddMultiGame(name);
+    game = FillHeader(game);
     for (s32 w = 5; game && w <= NbArgs(); ++w) game->Values.Add(static_cast<s32>(scripts->GetLevelData(Arg(w)).GetValue()));
     return true;
 }

@@ -2,7 +2,10 @@
 // into the game's volume; an in-process run (ReactiveRun.h) aims the pointer on a good fish's
 // path, presses as the fish comes under the hand, holds while it is lifted, carries it over the
 // crate and lets go: the fish falls into the crate and the page's counter reads "x 1". A process
-// run with the pointer held still at the centre gives the same trace twice.
+// run with the pointer held still at the centre gives the same trace twice. The dish-washing game
+// (WASH.VSC, Data/levels/wash/): the remote's roll swept to and fro at three pitches steers the
+// kitchen boy's stream over his plate until the plate is clean and the page's first slot shows it
+// washed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +24,7 @@
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Items/IT_FISH_G.h"
 #include "Game/MiniGames/Mission_Wii_Fish.h"
+#include "Game/MiniGames/Mission_Wii_Wash.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
@@ -171,4 +175,75 @@ TEST(BonusGamesRun, ThePointerAtTheCentreAimsTheHandAndTheRunRepeats) {
         traces.push_back(s.str());
     }
     EXPECT_EQ(traces[0], traces[1]);
+}
+
+namespace {
+std::string WashStartUp() {
+    std::ifstream in(progrun::DemoDisc() + "/WASH.VSC");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Mission_Wii_Wash* BonusWashing() {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    MissionManager_G* manager = scripts ? scripts->GetMissionManagerPtr() : nullptr;
+    MissionTemplate_G* m = nullptr;
+    return manager && manager->IsMissionActive(MISSION_TYPE_WII_WASH, &m) ? static_cast<Mission_Wii_Wash*>(m) : nullptr;
+}
+
+struct WashPlay {
+    long Started = -1, Clean = -1;
+    s32 Plates = 0, PageWashed = -1;
+    bool Bones = false;
+    std::vector<std::string> Frames;
+};
+
+// The sweep: the roll from -10 to 10 degrees and back over 100 frames, the pitch stepping through
+// -4, 0 and 4 degrees at each turn.
+std::string WashSweep(uint32_t t) {
+    const uint32_t leg = (t / 50) % 6;
+    const f32 u = f32(t % 50) / 50.0f;
+    const f32 roll = (leg % 2 == 0) ? -10.0f + 20.0f * u : 10.0f - 20.0f * u;
+    const f32 pitch = -4.0f + 4.0f * f32((t / 100) % 3);
+    char text[48];
+    std::snprintf(text, sizeof text, "tilt=%.2f,%.2f\n", roll, pitch);
+    return text;
+}
+}  // namespace
+
+TEST(BonusGamesRun, ATiltSweepWashesThePlateAndThePageShowsItWashed) {
+    progrun::DiscCopy disc("bonus_wash", WashStartUp());
+    std::string error;
+    WashPlay p;
+    reactiverun::Run(disc.root, 1500, [&](uint32_t frame) -> std::string {
+        Mission_Wii_Wash* m = BonusWashing();
+        if (!m) return ".\n";
+        if (p.Started < 0) p.Started = long(frame);
+        p.Bones = m->HandBone && m->JetBone && m->PlateBone && m->LiquidNode.GetPtr() && m->PlateNode.GetPtr();
+        p.Plates = m->PlatesWashed;
+        if (Player_G* hero = Player_G::GetIndAgent(0))
+            if (auto* hud = dynamic_cast<InGamePlayer_G*>(hero->GetHud())) p.PageWashed = hud->WiiWash.Washed;
+        std::ostringstream line;
+        line << frame << " plates " << m->PlatesWashed << " spots";
+        if (const Node_Z* plate = static_cast<const Node_Z*>(m->PlateNode.GetPtr()))
+            for (const Node_Z* spot = plate->GetHeadSon(); spot; spot = spot->GetNext())
+                line << " " << ((spot->GetFlag() & NODE_HIDDEN) ? "-" : "o");
+        if (const Node_Z* jet = static_cast<const Node_Z*>(m->LiquidNode.GetPtr()))
+            line << " jet " << jet->GetWorldTranslation().x << "," << jet->GetWorldTranslation().y << "," << jet->GetWorldTranslation().z;
+        p.Frames.push_back(line.str());
+        if (m->PlatesWashed > 0) {
+            if (p.Clean < 0) p.Clean = long(frame);
+            return "tilt=0,0\n";
+        }
+        return WashSweep(uint32_t(frame - p.Started));
+    }, error);
+    ASSERT_TRUE(error.empty()) << error;
+    if (std::getenv("BONUS_RUN_DUMP"))
+        for (size_t i = 0; i < p.Frames.size(); i += 10) std::printf("%s\n", p.Frames[i].c_str());
+    ASSERT_GT(p.Started, 0);
+    EXPECT_TRUE(p.Bones);
+    ASSERT_GT(p.Clean, p.Started);
+    EXPECT_GE(p.Plates, 1);
+    EXPECT_GE(p.PageWashed, 1);
 }

@@ -102,6 +102,8 @@ const std::vector<std::pair<std::string, int>>& ClipNumbers() {
         {"plate_put_10", 387}, {"plate_back_1", 398}, {"plate_back_2", 399}, {"plate_back_3", 400},
         {"plate_back_4", 401}, {"plate_back_5", 402}, {"plate_back_6", 403}, {"plate_back_7", 404},
         {"plate_back_8", 405}, {"plate_back_9", 406}, {"plate_back_10", 407},
+        // The kitchen boy at the sink: the clean plate put away, a new plate taken.
+        {"wash_plate_done", 323}, {"wash_plate_new", 324},
     };
     return k;
 }

@@ -168,6 +168,22 @@ TEST_F(GameDefinition, CombinedChampionshipsConcatenateInDeclarationOrder) {
     for (s32 i = 0; i < 5; ++i) EXPECT_EQ(u32(combo->Values[i]), Name_Z(expected[i]).GetID()) << i;
 }
 
+TEST_F(GameDefinition, AMultiGameDeclaredAgainKeepsOneRecordWithItsLevels) {
+    // The parameters declare the game before its level exists; the level's start-up names it again.
+    ASSERT_TRUE(Run("AddMultiGame DUEL 692 693 0"));
+    DeclareLevels();
+    const s32 before = scripts->GetNbMultiGames();
+    ASSERT_TRUE(Run("AddMultiGame DUEL 692 694 2 DOCK"));
+    EXPECT_EQ(scripts->GetNbMultiGames(), before);
+    const MultiGameRecord_G* duel = scripts->GetMultiGame(Name_Z("DUEL"));
+    ASSERT_NE(duel, nullptr);
+    EXPECT_EQ(duel->Value2, 694);
+    EXPECT_EQ(duel->Value3, 2);
+    ASSERT_EQ(duel->Values.GetSize(), 1);
+    EXPECT_EQ(u32(duel->Values[0]), scripts->GetLevelData("DOCK").GetValue());
+    EXPECT_NE(duel->Values[0], 0);
+}
+
 TEST_F(GameDefinition, TwoBriefingLinesFillOneEntry) {
     DeclareLevels();
     ASSERT_TRUE(Run("AddMISSION DOCK MISSION_HEIST1"));
