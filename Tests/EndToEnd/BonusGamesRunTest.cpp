@@ -199,13 +199,13 @@ struct WashPlay {
     std::vector<std::string> Frames;
 };
 
-// The sweep: the roll from -10 to 10 degrees and back over 100 frames, the pitch stepping through
-// -4, 0 and 4 degrees at each turn.
+// The sweep: the roll from -14 to 14 degrees and back over 180 frames, the pitch stepping through
+// -3, -0.5, 2, 4.5, 7 and 9.5 degrees at each turn (the stream over the plate's far to near rows).
 std::string WashSweep(uint32_t t) {
-    const uint32_t leg = (t / 50) % 6;
-    const f32 u = f32(t % 50) / 50.0f;
-    const f32 roll = (leg % 2 == 0) ? -10.0f + 20.0f * u : 10.0f - 20.0f * u;
-    const f32 pitch = -4.0f + 4.0f * f32((t / 100) % 3);
+    const uint32_t leg = t / 90;
+    const f32 u = f32(t % 90) / 90.0f;
+    const f32 roll = (leg % 2 == 0) ? -14.0f + 28.0f * u : 14.0f - 28.0f * u;
+    const f32 pitch = -3.0f + 2.5f * f32(leg % 6);
     char text[48];
     std::snprintf(text, sizeof text, "tilt=%.2f,%.2f\n", roll, pitch);
     return text;
@@ -216,7 +216,7 @@ TEST(BonusGamesRun, ATiltSweepWashesThePlateAndThePageShowsItWashed) {
     progrun::DiscCopy disc("bonus_wash", WashStartUp());
     std::string error;
     WashPlay p;
-    reactiverun::Run(disc.root, 1500, [&](uint32_t frame) -> std::string {
+    reactiverun::Run(disc.root, 2000, [&](uint32_t frame) -> std::string {
         Mission_Wii_Wash* m = BonusWashing();
         if (!m) return ".\n";
         if (p.Started < 0) p.Started = long(frame);
