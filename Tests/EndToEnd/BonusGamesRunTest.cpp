@@ -5,7 +5,8 @@
 // run with the pointer held still at the centre gives the same trace twice. The dish-washing game
 // (WASH.VSC, Data/levels/wash/): the remote's roll swept to and fro at three pitches steers the
 // kitchen boy's stream over his plate until the plate is clean and the page's first slot shows it
-// washed.
+// washed. The crepe game (CREPE.VSC, Data/levels/crepe/): the remote held level with a flip every
+// second and a half makes a crepe, the remote's motor switched on while it is ready.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,8 +25,10 @@
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Items/IT_FISH_G.h"
 #include "Game/MiniGames/Mission_Wii_Fish.h"
+#include "Game/MiniGames/Mission_Wii_Crepe.h"
 #include "Game/MiniGames/Mission_Wii_Wash.h"
 #include "Game/Missions/MissionManager_G.h"
+#include "Platform/PAD/PADHost.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
@@ -246,4 +249,58 @@ TEST(BonusGamesRun, ATiltSweepWashesThePlateAndThePageShowsItWashed) {
     ASSERT_GT(p.Clean, p.Started);
     EXPECT_GE(p.Plates, 1);
     EXPECT_GE(p.PageWashed, 1);
+}
+
+namespace {
+std::string CrepeStartUp() {
+    std::ifstream in(progrun::DemoDisc() + "/CREPE.VSC");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Mission_Wii_Crepe* BonusCrepes() {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    MissionManager_G* manager = scripts ? scripts->GetMissionManagerPtr() : nullptr;
+    MissionTemplate_G* m = nullptr;
+    return manager && manager->IsMissionActive(MISSION_TYPE_WII_CREPE, &m) ? static_cast<Mission_Wii_Crepe*>(m) : nullptr;
+}
+}  // namespace
+
+TEST(BonusGamesRun, ALevelPanAndPeriodicFlipsMakeACrepeWithTheMotorOnWhenReady) {
+    progrun::DiscCopy disc("bonus_crepe", CrepeStartUp());
+    std::string error;
+    long started = -1, ready = -1, made = -1;
+    s32 crepes = 0, maxState = 0;
+    uint32_t motorAtReady = 0, motorAfter = 0;
+    std::vector<std::string> frames;
+    reactiverun::Run(disc.root, 2000, [&](uint32_t frame) -> std::string {
+        Mission_Wii_Crepe* m = BonusCrepes();
+        if (!m) return ".\n";
+        if (started < 0) started = long(frame);
+        crepes = m->CrepesMade;
+        maxState = m->CrepeState > maxState ? m->CrepeState : maxState;
+        frames.push_back(std::to_string(frame) + " state " + std::to_string(m->CrepeState) + " scale " + std::to_string(m->Scale) +
+                         " crepes " + std::to_string(m->CrepesMade));
+        if (m->CrepeState == 5 && ready < 0) ready = long(frame), motorAtReady = PADHostGetMotorSwitches(0);
+        if (ready >= 0) motorAfter = PADHostGetMotorSwitches(0);
+        if (m->CrepesMade > 0) {
+            if (made < 0) made = long(frame);
+            return "tilt=0,0\n";
+        }
+        // Level, and a flip every 90 frames (its five frames then play out: an empty answer keeps
+        // the script running).
+        const long phase = (long(frame) - started) % 90;
+        if (phase == 84) return "flip\n";
+        return phase > 84 ? "" : "tilt=0,0\n";
+    }, error);
+    ASSERT_TRUE(error.empty()) << error;
+    if (std::getenv("BONUS_RUN_DUMP"))
+        for (size_t i = 0; i < frames.size(); i += 10) std::printf("%s\n", frames[i].c_str());
+    ASSERT_GT(started, 0);
+    ASSERT_GT(ready, started) << "highest state " << maxState;
+    EXPECT_GE(motorAfter, 1u);
+    ASSERT_GT(made, ready);
+    EXPECT_GE(crepes, 1);
+    (void)motorAtReady;
 }

@@ -104,6 +104,9 @@ const std::vector<std::pair<std::string, int>>& ClipNumbers() {
         {"plate_back_8", 405}, {"plate_back_9", 406}, {"plate_back_10", 407},
         // The kitchen boy at the sink: the clean plate put away, a new plate taken.
         {"wash_plate_done", 323}, {"wash_plate_new", 324},
+        // The kitchen boy at the stove: the crepe's chain of static actions.
+        {"crepe_start", 323}, {"crepe_wait_pour", 324}, {"crepe_pour", 325}, {"crepe_after_pour", 326},
+        {"crepe_wait_cook", 327}, {"crepe_flip", 328}, {"crepe_after_flip", 329}, {"crepe_serve", 330},
     };
     return k;
 }
