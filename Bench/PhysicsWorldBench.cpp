@@ -39,7 +39,7 @@ Quat BenchTurn(f32 degrees) {
 
 struct PhysicsBench {
     void Frame(f32 dt) { rig.Phys->Update(dt); }
-    void Up(s32 count) {
+    void Up(s32 count, const char* bodyClass = "FallingBody") {
         rig.Up();
         phys = rig.Phys;
         ground = rig.Ground(400.0f);
@@ -51,7 +51,8 @@ struct PhysicsBench {
             const f32 pz = static_cast<f32>(k / columns) * 4.0f - 18.0f;
             for (s32 i = 0; i < 10; ++i) {
                 const Vec3f at(px + 0.03f * static_cast<f32>(i % 3), 0.3f + 0.4f * static_cast<f32>(i), pz + 0.02f * static_cast<f32>(i % 2));
-                bodies.push_back(i % 2 ? rig.Body(at, 0.15f) : rig.Body(at, -0.12f, BenchTurn(static_cast<f32>(k * 13 + i * 7))));
+                bodies.push_back(i % 2 ? rig.Body(at, 0.15f, QUAT_NULL, bodyClass)
+                                     : rig.Body(at, -0.12f, BenchTurn(static_cast<f32>(k * 13 + i * 7)), bodyClass));
             }
         }
     }
@@ -184,7 +185,9 @@ void BM_PhysicsWorld(benchmark::State& state) {
     }
 }
 
-// The settled piles: the same scene run until every body sleeps (at most 30 s), then 300 frames
+// The settled piles: the same scene, of loose bodies (gravity and the body's damping, as the
+// game's loose objects: without the damping's angular part a sphere rolls on for ever), run until
+// every body sleeps (at most 240 s), then 300 frames
 // more. Reported: the mean ms of an awake frame (the first 60 frames after the first second), of
 // a settled frame and their ratio, the share of settled frames that step no island, the bodies
 // asleep, and the engine allocations of the settled frames.
@@ -193,7 +196,7 @@ void BM_PhysicsWorldSettled(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         PhysicsBench b;
-        b.Up(count);
+        b.Up(count, "LooseBody");
         gPhysStageTimes = PhysStageTimes{};
         PhysicWorld_G::StageClock = &BenchClock;
         double awake = 0.0;
@@ -203,7 +206,7 @@ void BM_PhysicsWorldSettled(benchmark::State& state) {
             for (const PhysicObj_G* x : b.bodies) n += x->Asleep;
             return n;
         };
-        for (; f < 30 * 60 && asleep() < count; ++f) {
+        for (; f < 240 * 60 && asleep() < count; ++f) {
             const u64 t0 = BenchClock();
             b.Frame(kFrame);
             if (f >= 60 && f < 120) awake += static_cast<double>(BenchClock() - t0) / 1e6;
