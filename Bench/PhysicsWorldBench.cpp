@@ -190,7 +190,7 @@ void BM_PhysicsWorld(benchmark::State& state) {
 // every body sleeps (at most 240 s), then 300 frames
 // more. Reported: the mean ms of an awake frame (the first 60 frames after the first second), of
 // a settled frame and their ratio, the share of settled frames that step no island, the bodies
-// asleep, and the engine allocations of the settled frames.
+// asleep, and the engine allocations of the settled frames; then the same with every body asleep.
 void BM_PhysicsWorldSettled(benchmark::State& state) {
     const s32 count = static_cast<s32>(state.range(0));
     for (auto _ : state) {
@@ -227,8 +227,22 @@ void BM_PhysicsWorldSettled(benchmark::State& state) {
         }
         const s64 allocs = static_cast<s64>(spy->Calls.size());
         delete spy;
+        // The same world once every body sleeps: the bodies that never settled (boxes creeping
+        // just above the rest speed, spheres still rolling slowly) are put to sleep as a level's
+        // sleep volume does (ForceSleep), and 300 frames more are timed.
+        for (PhysicObj_G* x : b.bodies) x->ForceSleep = 1;
+        b.Frame(kFrame);
+        double allAsleep = 0.0;
+        for (s32 k = 0; k < 300; ++k) {
+            const u64 t0 = BenchClock();
+            b.Frame(kFrame);
+            allAsleep += static_cast<double>(BenchClock() - t0) / 1e6;
+        }
+        allAsleep /= 300.0;
         state.PauseTiming();
         PhysicWorld_G::StageClock = nullptr;
+        state.counters["ms_all_asleep_frame"] = allAsleep;
+        state.counters["all_asleep_over_awake"] = awake > 0.0 ? allAsleep / awake : 0.0;
         settled /= 300.0;
         state.counters["ms_awake_frame"] = awake;
         state.counters["ms_settled_frame"] = settled;
