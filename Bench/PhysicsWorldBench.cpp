@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <vector>
 
@@ -26,6 +27,14 @@ u64 BenchClock() {
     return static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                 std::chrono::steady_clock::now().time_since_epoch())
                                 .count());
+}
+
+// The thread's own CPU time: the settled row compares frames many seconds apart, which a busy
+// machine's preemption would otherwise weigh unevenly.
+u64 BenchCpuClock() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<u64>(t.tv_sec) * 1000000000ull + static_cast<u64>(t.tv_nsec);
 }
 
 constexpr f32 kFrame = 1.0f / 60.0f;
@@ -188,7 +197,7 @@ void BM_PhysicsWorld(benchmark::State& state) {
 // The settled piles: the same scene, of loose bodies (gravity and the body's damping, as the
 // game's loose objects: without the damping's angular part a sphere rolls on for ever), run until
 // every body sleeps (at most 240 s), then 300 frames
-// more. Reported: the mean ms of an awake frame (the first 60 frames after the first second), of
+// more. Reported (the thread's CPU time): the mean ms of an awake frame (the first 60 frames after the first second), of
 // a settled frame and their ratio, the share of settled frames that step no island, the bodies
 // asleep, and the engine allocations of the settled frames; then the same with every body asleep.
 void BM_PhysicsWorldSettled(benchmark::State& state) {
@@ -207,9 +216,9 @@ void BM_PhysicsWorldSettled(benchmark::State& state) {
             return n;
         };
         for (; f < 240 * 60 && asleep() < count; ++f) {
-            const u64 t0 = BenchClock();
+            const u64 t0 = BenchCpuClock();
             b.Frame(kFrame);
-            if (f >= 60 && f < 120) awake += static_cast<double>(BenchClock() - t0) / 1e6;
+            if (f >= 60 && f < 120) awake += static_cast<double>(BenchCpuClock() - t0) / 1e6;
         }
         awake /= 60.0;
         state.counters["frames_to_settle"] = f;
@@ -220,9 +229,9 @@ void BM_PhysicsWorldSettled(benchmark::State& state) {
         ZAllocSpy* spy = new ZAllocSpy;
         for (s32 k = 0; k < 300; ++k) {
             const s64 before = gPhysStageTimes.IslandSteps;
-            const u64 t0 = BenchClock();
+            const u64 t0 = BenchCpuClock();
             b.Frame(kFrame);
-            settled += static_cast<double>(BenchClock() - t0) / 1e6;
+            settled += static_cast<double>(BenchCpuClock() - t0) / 1e6;
             idle += gPhysStageTimes.IslandSteps == before;
         }
         const s64 allocs = static_cast<s64>(spy->Calls.size());
@@ -234,9 +243,9 @@ void BM_PhysicsWorldSettled(benchmark::State& state) {
         b.Frame(kFrame);
         double allAsleep = 0.0;
         for (s32 k = 0; k < 300; ++k) {
-            const u64 t0 = BenchClock();
+            const u64 t0 = BenchCpuClock();
             b.Frame(kFrame);
-            allAsleep += static_cast<double>(BenchClock() - t0) / 1e6;
+            allAsleep += static_cast<double>(BenchCpuClock() - t0) / 1e6;
         }
         allAsleep /= 300.0;
         state.PauseTiming();
