@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <vector>
 
@@ -28,6 +29,14 @@ u64 BenchClock() {
                                 .count());
 }
 
+// The thread's own CPU time: the settled row compares frames many seconds apart, which a busy
+// machine's preemption would otherwise weigh unevenly.
+u64 BenchCpuClock() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<u64>(t.tv_sec) * 1000000000ull + static_cast<u64>(t.tv_nsec);
+}
+
 constexpr f32 kFrame = 1.0f / 60.0f;
 constexpr s32 kFrames = 600;
 
@@ -39,7 +48,7 @@ Quat BenchTurn(f32 degrees) {
 
 struct PhysicsBench {
     void Frame(f32 dt) { rig.Phys->Update(dt); }
-    void Up(s32 count) {
+    void Up(s32 count, const char* bodyClass = "FallingBody") {
         rig.Up();
         phys = rig.Phys;
         ground = rig.Ground(400.0f);
@@ -51,7 +60,8 @@ struct PhysicsBench {
             const f32 pz = static_cast<f32>(k / columns) * 4.0f - 18.0f;
             for (s32 i = 0; i < 10; ++i) {
                 const Vec3f at(px + 0.03f * static_cast<f32>(i % 3), 0.3f + 0.4f * static_cast<f32>(i), pz + 0.02f * static_cast<f32>(i % 2));
-                bodies.push_back(i % 2 ? rig.Body(at, 0.15f) : rig.Body(at, -0.12f, BenchTurn(static_cast<f32>(k * 13 + i * 7))));
+                bodies.push_back(i % 2 ? rig.Body(at, 0.15f, QUAT_NULL, bodyClass)
+                                     : rig.Body(at, -0.12f, BenchTurn(static_cast<f32>(k * 13 + i * 7)), bodyClass));
             }
         }
     }
@@ -184,16 +194,18 @@ void BM_PhysicsWorld(benchmark::State& state) {
     }
 }
 
-// The settled piles: the same scene run until every body sleeps (at most 30 s), then 300 frames
-// more. Reported: the mean ms of an awake frame (the first 60 frames after the first second), of
+// The settled piles: the same scene, of loose bodies (gravity and the body's damping, as the
+// game's loose objects: without the damping's angular part a sphere rolls on for ever), run until
+// every body sleeps (at most 240 s), then 300 frames
+// more. Reported (the thread's CPU time): the mean ms of an awake frame (the first 60 frames after the first second), of
 // a settled frame and their ratio, the share of settled frames that step no island, the bodies
-// asleep, and the engine allocations of the settled frames.
+// asleep, and the engine allocations of the settled frames; then the same with every body asleep.
 void BM_PhysicsWorldSettled(benchmark::State& state) {
     const s32 count = static_cast<s32>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         PhysicsBench b;
-        b.Up(count);
+        b.Up(count, "LooseBody");
         gPhysStageTimes = PhysStageTimes{};
         PhysicWorld_G::StageClock = &BenchClock;
         double awake = 0.0;
@@ -203,10 +215,10 @@ void BM_PhysicsWorldSettled(benchmark::State& state) {
             for (const PhysicObj_G* x : b.bodies) n += x->Asleep;
             return n;
         };
-        for (; f < 30 * 60 && asleep() < count; ++f) {
-            const u64 t0 = BenchClock();
+        for (; f < 240 * 60 && asleep() < count; ++f) {
+            const u64 t0 = BenchCpuClock();
             b.Frame(kFrame);
-            if (f >= 60 && f < 120) awake += static_cast<double>(BenchClock() - t0) / 1e6;
+            if (f >= 60 && f < 120) awake += static_cast<double>(BenchCpuClock() - t0) / 1e6;
         }
         awake /= 60.0;
         state.counters["frames_to_settle"] = f;
@@ -217,15 +229,29 @@ void BM_PhysicsWorldSettled(benchmark::State& state) {
         ZAllocSpy* spy = new ZAllocSpy;
         for (s32 k = 0; k < 300; ++k) {
             const s64 before = gPhysStageTimes.IslandSteps;
-            const u64 t0 = BenchClock();
+            const u64 t0 = BenchCpuClock();
             b.Frame(kFrame);
-            settled += static_cast<double>(BenchClock() - t0) / 1e6;
+            settled += static_cast<double>(BenchCpuClock() - t0) / 1e6;
             idle += gPhysStageTimes.IslandSteps == before;
         }
         const s64 allocs = static_cast<s64>(spy->Calls.size());
         delete spy;
+        // The same world once every body sleeps: the bodies that never settled (boxes creeping
+        // just above the rest speed, spheres still rolling slowly) are put to sleep as a level's
+        // sleep volume does (ForceSleep), and 300 frames more are timed.
+        for (PhysicObj_G* x : b.bodies) x->ForceSleep = 1;
+        b.Frame(kFrame);
+        double allAsleep = 0.0;
+        for (s32 k = 0; k < 300; ++k) {
+            const u64 t0 = BenchCpuClock();
+            b.Frame(kFrame);
+            allAsleep += static_cast<double>(BenchCpuClock() - t0) / 1e6;
+        }
+        allAsleep /= 300.0;
         state.PauseTiming();
         PhysicWorld_G::StageClock = nullptr;
+        state.counters["ms_all_asleep_frame"] = allAsleep;
+        state.counters["all_asleep_over_awake"] = awake > 0.0 ? allAsleep / awake : 0.0;
         settled /= 300.0;
         state.counters["ms_awake_frame"] = awake;
         state.counters["ms_settled_frame"] = settled;

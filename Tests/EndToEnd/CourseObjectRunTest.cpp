@@ -24,8 +24,10 @@ constexpr unsigned kObjectIdle = 90;
 
 // The start-up lines of a run: the disc's parameters, input map and hero, the course's enemy (its
 // library, as the disc's start-up loads it), the levels, the course played from a station.
-std::string ObjectStartUp(const std::string& station) {
-    return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nOpenBF DATAS\\ENEMIES_G\nLoadObjectLib GAMEOBJ\\Enemies_G\nCloseBF\n"
+// seed: when not 0, the engine's random sequence restarts from it before the level is played.
+std::string ObjectStartUp(const std::string& station, int seed = 0) {
+    return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nOpenBF DATAS\\ENEMIES_G\nLoadObjectLib GAMEOBJ\\Enemies_G\nCloseBF\n" +
+           (seed ? "InitRandomSeed " + std::to_string(seed) + "\n" : std::string()) +
            "AddLevel MENU02_WORLD MENU02 0 0\n"
            "AddLevel COURSE_WORLD COURSE 0 2\nPlayLevel COURSE P_KAVO " +
            station + "\n";
@@ -38,9 +40,9 @@ struct ObjectRun {
 };
 
 // Plays the input (after kObjectIdle frames at rest) for frames in all from a station.
-ObjectRun PlayObjectRun(const std::string& station, const std::string& input, unsigned frames) {
+ObjectRun PlayObjectRun(const std::string& station, const std::string& input, unsigned frames, int seed = 0) {
     ObjectRun r;
-    progrun::DiscCopy disc(("course_object_" + station).c_str(), ObjectStartUp(station));
+    progrun::DiscCopy disc(("course_object_" + station + (seed ? "_" + std::to_string(seed) : std::string())).c_str(), ObjectStartUp(station, seed));
     TempDir dir;
     const std::string script = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
     EXPECT_TRUE(progrun::WriteText(script, std::to_string(kObjectIdle) + "*.\n" + input));
@@ -288,12 +290,17 @@ TEST(CourseObjectRun, TheGuardSeesTheHeroInItsSightCatchesHimAndHeIsPutBackAtThe
 // enemy is lent standing on the floor and patrols round its point (command 9) until it perceives him
 // within 6 m, notices him (NOTICE), its command becomes the chase (15) and it charges; a charge that
 // reaches him (ATTACKCHARGEIMPACT) knocks him into IMPACT and the enemy celebrates (ATTACKSUCCESS).
-constexpr unsigned kEnemyRun = 60, kEnemyFrames = kObjectIdle + kEnemyRun + 350;
+// Its choices (when to charge, where a charge ends) draw from the engine's random sequence, which
+// the level's other users (the bodies' refresh timers among them) share: the run is checked with the
+// disc's own sequence and with the sequence restarted from other seeds, and it allows the first
+// charges to miss: a charge hits him within the run, whichever it is, and he stands again after it.
+constexpr unsigned kEnemyRun = 60, kEnemyFrames = kObjectIdle + kEnemyRun + 750;
 const std::string kEnemyInput = std::to_string(kEnemyRun) + "*stick=0,1\n";
 constexpr int kGoRound = 9, kChase = 15;
 
-TEST(CourseObjectRun, TheEnemyNoticesTheHeroSwitchesToItsChaseAndItsChargeKnocksHimOver) {
-    const ObjectRun r = PlayObjectRun("ENEMY", kEnemyInput, kEnemyFrames);
+void CheckEnemyRun(int seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const ObjectRun r = PlayObjectRun("ENEMY", kEnemyInput, kEnemyFrames, seed);
     ASSERT_TRUE(ObjectRunOk(r));
     const traceread::Trace& t = r.Trace;
     ASSERT_FALSE(t.Enemies.empty());
@@ -317,17 +324,14 @@ TEST(CourseObjectRun, TheEnemyNoticesTheHeroSwitchesToItsChaseAndItsChargeKnocks
     ASSERT_TRUE(noticing && hero && hero->HasCreature);
     EXPECT_LT(std::hypot(hero->X - noticing->X, hero->Z - noticing->Z), 6.0);
     EXPECT_EQ(noticing->Command, kChase);
-    // The charge that hits, the hero's knock-back right after it, then the enemy's celebration.
-    const long hit = t.EnemyFirstIn(0, "ATTACKCHARGEIMPACT", unsigned(notice));
-    ASSERT_GT(hit, notice) << t.EnemyStatesBetween(0, unsigned(notice), kEnemyFrames);
-    // Lent where the camera sees it, 6 m before the hero, it is drawn on every frame up to the
-    // charge that reaches him (which takes it past him, out of the camera's view).
-    for (const traceread::EnemyLine& e : t.Enemies)
-        if (long(e.Frame) < hit) { EXPECT_TRUE(e.Drawn) << "frame " << e.Frame; }
     // Its skinned figure's clips time the states (Data/characters/enemy): NOTICE lasts its clip's
     // 0.6 s, then the charge's wind-up (animation 117) its 0.4 s, at 50 frames a second.
     long noticeFrames = 0;
-    for (const traceread::EnemyLine& e : t.Enemies) noticeFrames += e.State == "NOTICE";
+    for (long f = notice; f < long(kEnemyFrames); ++f) {
+        const traceread::EnemyLine* e = t.EnemyAt(0, unsigned(f));
+        if (!e || e->State != "NOTICE") break;
+        ++noticeFrames;
+    }
     EXPECT_NEAR(double(noticeFrames), 30.0, 1.0);
     const long charge = t.EnemyFirstIn(0, "ATTACKCHARGE", unsigned(notice));
     EXPECT_EQ(charge, notice + noticeFrames);
@@ -338,17 +342,28 @@ TEST(CourseObjectRun, TheEnemyNoticesTheHeroSwitchesToItsChaseAndItsChargeKnocks
         ++windUp;
     }
     EXPECT_NEAR(double(windUp), 20.0, 1.0);
-    EXPECT_EQ(t.FirstIn("IMPACT", kObjectIdle), t.FirstIn("IMPACT", unsigned(hit)));
+    // Lent where the camera sees it, 6 m before the hero, it is drawn on every frame up to its
+    // first charge (which may take it past him, out of the camera's view).
+    for (const traceread::EnemyLine& e : t.Enemies)
+        if (long(e.Frame) < charge) { EXPECT_TRUE(e.Drawn) << "frame " << e.Frame; }
+    // The charge that hits, the hero's knock-back right after it (none before), then the enemy's
+    // celebration.
+    const long hit = t.EnemyFirstIn(0, "ATTACKCHARGEIMPACT", unsigned(notice));
+    ASSERT_GT(hit, notice) << t.EnemyStatesBetween(0, unsigned(notice), kEnemyFrames);
     const long knocked = t.FirstIn("IMPACT", unsigned(hit));
+    EXPECT_EQ(t.FirstIn("IMPACT", kObjectIdle), knocked);
     ASSERT_GE(knocked, hit);
     EXPECT_LE(knocked, hit + 2);
     EXPECT_GT(t.EnemyFirstIn(0, "ATTACKSUCCESS", unsigned(hit)), hit);
     for (const traceread::EnemyLine& e : t.Enemies)
         if (long(e.Frame) >= notice) { EXPECT_EQ(e.Command, kChase) << "frame " << e.Frame; }
-    // The hero stands again afterwards.
-    const traceread::Line* last = t.At(kEnemyFrames - 1);
-    ASSERT_TRUE(last && last->HasCreature);
-    EXPECT_EQ(last->State, "WAIT");
+    // The hero stands again after the knock.
+    const long stands = t.FirstIn("WAIT", unsigned(knocked));
+    EXPECT_GT(stands, knocked) << t.StatesBetween(unsigned(knocked), kEnemyFrames - 1);
+}
+
+TEST(CourseObjectRun, TheEnemyNoticesTheHeroSwitchesToItsChaseAndItsChargeKnocksHimOver) {
+    for (int seed : {0, 2, 3, 5, 8}) CheckEnemyRun(seed);
 }
 
 // The creature group (GROUP_ZONE, a swarm zone of four creatures whose node is at (-17, 1, -6):

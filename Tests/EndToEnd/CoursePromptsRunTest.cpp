@@ -17,8 +17,10 @@
 
 namespace {
 
-std::string PromptsStartUp() {
-    return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nOpenBF DATAS\\ENEMIES_G\nLoadObjectLib GAMEOBJ\\Enemies_G\nCloseBF\n"
+// seed: when not 0, the engine's random sequence restarts from it before the level is played.
+std::string PromptsStartUp(int seed) {
+    return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nOpenBF DATAS\\ENEMIES_G\nLoadObjectLib GAMEOBJ\\Enemies_G\nCloseBF\n" +
+           (seed ? "InitRandomSeed " + std::to_string(seed) + "\n" : std::string()) +
            "OpenBF INTERFACE\nLoadMaterialLib INTERFACE\nLoadFOnt BIG_FONT\nCreatGlobalInGameDatas\nSetLoadingDraw OFF\n"
            "AddLevel MENU02_WORLD MENU02 0 0\nAddLevel COURSE_WORLD COURSE 0 2\nPlayLevel COURSE P_KAVO JUMP\n";
 }
@@ -37,12 +39,12 @@ struct PromptsRun {
     std::string Dir;
     traceread::Trace Trace;
 };
-PromptsRun PlayPrompts(const char* tag) {
+PromptsRun PlayPrompts(const char* tag, int seed = 0) {
     PromptsRun r;
-    r.Dir = std::string(TB_BUILD_DIR) + "/course-prompts-" + tag;
+    r.Dir = std::string(TB_BUILD_DIR) + "/course-prompts-" + tag + (seed ? "-" + std::to_string(seed) : std::string());
     std::filesystem::remove_all(r.Dir);
     std::filesystem::create_directories(r.Dir);
-    progrun::DiscCopy disc((std::string("course_prompts_") + tag).c_str(), PromptsStartUp());
+    progrun::DiscCopy disc((std::string("course_prompts_") + tag + (seed ? "_" + std::to_string(seed) : std::string())).c_str(), PromptsStartUp(seed));
     const std::string input = r.Dir + "/input.txt", trace = r.Dir + "/trace.txt";
     EXPECT_TRUE(progrun::WriteText(input, kPromptsInput));
     const progrun::ProgramRun run = progrun::Run("--headless --frames " + std::to_string(kPromptsFrames) + " --disc " + disc.root.string() +
@@ -51,6 +53,26 @@ PromptsRun PlayPrompts(const char* tag) {
     EXPECT_EQ(run.status, 0) << run.err;
     r.Trace = traceread::ReadFile(trace);
     return r;
+}
+
+// No glyph before 3.3 s in range; sparkles in some of those frames, twinkling: each of the six
+// is born at full size (its pixels jump up) and shrinks as it fades (they fall frame by frame),
+// then waits 0.5 to 1.5 s unseen, so each is born at least once in 3.3 s. Their sizes, lives and
+// waits draw from the engine's random sequence, so how many frames are dark is not fixed.
+void CheckTwinkle(const PromptsRun& r, unsigned stop, unsigned perSecond) {
+    size_t sparkleFrames = 0, births = 0, fading = 0, previous = 0;
+    for (unsigned f = stop; f < stop + perSecond * 33 / 10; ++f) {
+        const capframe::Picture p = capframe::Read(r.Dir, f);
+        ASSERT_TRUE(p.Ok) << f;
+        EXPECT_EQ(GlyphPixels(p), 0u) << f;
+        const size_t s = SparklePixels(p);
+        sparkleFrames += s > 20;
+        if (f > stop) births += s > previous + 20, fading += s < previous;
+        previous = s;
+    }
+    EXPECT_GT(sparkleFrames, 10u);
+    EXPECT_GE(births, 6u);
+    EXPECT_GT(fading, 60u);
 }
 
 }  // namespace
@@ -71,19 +93,7 @@ TEST(CoursePromptsRun, NearTheJumpPointTheSparklesTwinkleAndTheButtonGlyphComesA
     ASSERT_GT(step, 0.0);
     const unsigned perSecond = unsigned(1.0 / step + 0.5);
 
-    // No glyph before 3.3 s in range; sparkles in some of those frames, twinkling (their pixels
-    // come and go).
-    size_t sparkleFrames = 0, darkFrames = 0;
-    for (unsigned f = unsigned(stop); f < unsigned(stop) + perSecond * 33 / 10; ++f) {
-        const capframe::Picture p = capframe::Read(r.Dir, f);
-        ASSERT_TRUE(p.Ok) << f;
-        EXPECT_EQ(GlyphPixels(p), 0u) << f;
-        const size_t s = SparklePixels(p);
-        sparkleFrames += s > 20;
-        darkFrames += s == 0;
-    }
-    EXPECT_GT(sparkleFrames, 10u);
-    EXPECT_GT(darkFrames, 10u);
+    CheckTwinkle(r, unsigned(stop), perSecond);
     // The glyph from 3.7 s in range on, in every frame, pulsing in size.
     size_t smallest = SIZE_MAX, largest = 0;
     for (unsigned f = unsigned(stop) + perSecond * 37 / 10; f < kPromptsFrames; ++f) {
@@ -104,4 +114,16 @@ TEST(CoursePromptsRun, NearTheJumpPointTheSparklesTwinkleAndTheButtonGlyphComesA
     const PromptsRun again = PlayPrompts("b");
     for (unsigned f : {unsigned(stop) + perSecond, kPromptsFrames - 5})
         EXPECT_EQ(capframe::Read(r.Dir, f).Rgb, capframe::Read(again.Dir, f).Rgb) << f;
+}
+
+// The twinkle with the engine's random sequence restarted from another seed (the level's other
+// users of the sequence, such as its bodies, shift the draws the sparkles get).
+TEST(CoursePromptsRun, TheSparklesTwinkleWhateverTheRandomSequence) {
+    const PromptsRun r = PlayPrompts("seed", 3);
+    ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
+    const long stop = r.Trace.FirstIn("RUNEND WAIT", 100);
+    ASSERT_GT(stop, 150);
+    const double step = r.Trace.At(unsigned(stop))->Step;
+    ASSERT_GT(step, 0.0);
+    CheckTwinkle(r, unsigned(stop), unsigned(1.0 / step + 0.5));
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Tests/Support/PngRead.h"
 #include "Tests/Support/ProgramRun.h"
@@ -361,8 +362,8 @@ TEST(CourseRun, StartCourseScriptPlaysTheCourseFromTheDisc) {
 // the hero runs at the strip, jumps and lands on the raft's deck, which boards it (the RAFT state);
 // the stick still forward paddles the raft along +z. The raft sleeps until the hero's weight
 // reaches it, floats at the water's surface (y = 0) with him aboard and moves with him.
-constexpr unsigned kRaftJump = kCourseIdle + 82, kRaftFrames = kRaftJump + 8 + 150;
-const char* const kRaftInput = "82*stick=0,1\n8*stick=0,1 A\n150*stick=0,1\n";
+constexpr unsigned kRaftJump = kCourseIdle + 82, kRaftFrames = kRaftJump + 8 + 300;
+const char* const kRaftInput = "82*stick=0,1\n8*stick=0,1 A\n300*stick=0,1\n";
 
 TEST(CourseRun, AJumpOntoTheRaftBoardsItAndThePaddledRaftFloatsTheHeroAlong) {
     const CourseRun r = PlayCourse("RAFTBOARD", kRaftInput, kRaftFrames);
@@ -411,6 +412,35 @@ TEST(CourseRun, AJumpOntoTheRaftBoardsItAndThePaddledRaftFloatsTheHeroAlong) {
     EXPECT_LE(woken, boarded);
     EXPECT_GE(moved, 2);
     EXPECT_EQ(asleepAboard, 0);
+}
+
+// The strip's other bodies in the same run (objects.scene): the loose wooden crate ahead of the raft
+// floats at the surface, asleep until the paddled raft reaches it, then pushed along +z afloat; the
+// linked object beside the raft sinks (no buoyancy), steadily, straight down.
+TEST(CourseRun, TheStripsLooseCrateFloatsAheadOfTheRaftAndItsLinkedObjectSinks) {
+    const CourseRun r = PlayCourse("RAFTBOARD", kRaftInput, kRaftFrames);
+    EXPECT_RUN_OK(r);
+    const std::string crate = traceread::NodeId("CRATE_FLOAT"), link = traceread::NodeId("LINK_SINK");
+    std::vector<traceread::ItemEvent> crateMoved, linkMoved;
+    long crateAsleep = -1, crateWoken = -1;
+    for (const traceread::ItemEvent& e : r.Trace.Items) {
+        if (e.Node == crate && e.Event == "MOVED") crateMoved.push_back(e);
+        if (e.Node == crate && e.Event == "ASLEEP" && crateAsleep < 0) crateAsleep = long(e.Frame);
+        if (e.Node == crate && e.Event == "WOKEN" && crateAsleep >= 0 && crateWoken < 0) crateWoken = long(e.Frame);
+        if (e.Node == link && e.Event == "MOVED") linkMoved.push_back(e);
+    }
+    // Afloat: asleep at the surface, woken by the raft after the boarding, pushed on at the surface.
+    ASSERT_GE(crateAsleep, 0);
+    EXPECT_GT(crateWoken, long(kRaftJump));
+    ASSERT_GE(crateMoved.size(), 2u);
+    for (const traceread::ItemEvent& e : crateMoved) EXPECT_NEAR(e.Y, 0.0, 0.1) << e.Frame;
+    EXPECT_GT(crateMoved.back().Z, 27.3);
+    // Sinking: each MOVED line lower than the one before, ending well under the surface, in place.
+    ASSERT_GE(linkMoved.size(), 4u);
+    for (size_t i = 1; i < linkMoved.size(); ++i) EXPECT_LT(linkMoved[i].Y, linkMoved[i - 1].Y - 0.15) << linkMoved[i].Frame;
+    EXPECT_LT(linkMoved.back().Y, -1.0);
+    EXPECT_NEAR(linkMoved.back().X, -3.0, 0.05);
+    EXPECT_NEAR(linkMoved.back().Z, 25.6, 0.05);
 }
 
 // The raft's wake (course.effects' FX_RAFT, white foam thrown up from its water line while the

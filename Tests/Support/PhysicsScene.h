@@ -152,6 +152,16 @@ struct FallingBody : PhysicObj_G {
     }
 };
 
+// A loose body as the game's loose objects move: gravity and the body's damping (whose angular
+// part, scaled by the mass, is what brings a rolling sphere to rest).
+struct LooseBody : FallingBody {
+    static BaseObject_Z* New() { return new LooseBody; }
+    void GetForces() override {
+        FallingBody::GetForces();
+        Damping();
+    }
+};
+
 
 // A whole scene outside the test fixtures: Up makes the registry, the pools, a grid world over
 // (-200, -200)..(200, 200) in a game and a physics world declared to it; Down deletes everything.
@@ -172,6 +182,7 @@ struct PhysicsSceneRig {
         c.RegisterClass("LodMove_Z", "ObjectMove_Z", LodMove_Z::NewObject);
         c.RegisterClass("PhysicObj_G", "LodMove_Z", PhysicObj_G::NewObject);
         c.RegisterClass("FallingBody", "PhysicObj_G", FallingBody::New);
+        c.RegisterClass("LooseBody", "FallingBody", LooseBody::New);
         c.RegisterClass("PhysicWorld_G", "ObjectGame_Z", PhysicWorld_G::NewObject);
         c.RegisterClass("GroundShapes", "Object_Z", physscene::GroundShapes::New);
         gData.MatrixBuffer = new Mat4x4Buffer_Z;
@@ -205,7 +216,7 @@ struct PhysicsSceneRig {
         return g;
     }
     // A falling body of one sphere (r > 0) or one cube of half size -r, at t, registered.
-    PhysicObj_G* Body(const Vec3f& t, f32 r, const Quat& q = QUAT_NULL) {
+    PhysicObj_G* Body(const Vec3f& t, f32 r, const Quat& q = QUAT_NULL, const char* bodyClass = "FallingBody") {
         Lod_Z* lod = static_cast<Lod_Z*>(gData.ClassMgr->NewObject(Name_Z("Lod_Z"), Name_Z("SHAPES")).GetPtr());
         if (r > 0.0f) {
             SphereCol_Z s;
@@ -229,7 +240,7 @@ struct PhysicsSceneRig {
         n->SetWorldId(0, false);
         n->Changed();
         n->Update();
-        auto* b = static_cast<PhysicObj_G*>(gData.ClassMgr->NewObject(Name_Z("FallingBody")).GetPtr());
+        auto* b = static_cast<PhysicObj_G*>(gData.ClassMgr->NewObject(Name_Z(bodyClass)).GetPtr());
         b->Init();
         b->SetNodeObject(Node_ZHdl(n->GetHandle()), 0);
         Phys->AddPWObj(b);

@@ -37,6 +37,7 @@ protected:
         c.RegisterClass("Game_Z", "BaseObject_Z", Game_Z::NewObject);
         c.RegisterClass("GroundShapes", "Object_Z", physscene::GroundShapes::New);
         c.RegisterClass("FallingBody", "PhysicObj_G", FallingBody::New);
+        c.RegisterClass("LooseBody", "FallingBody", LooseBody::New);
         c.RegisterClass("Agent_Z", "ABC_Agent", nullptr);
         c.RegisterClass("FlagAgent", "Agent_Z", FlagAgent::New);
         c.RegisterClass("BaseAgent_G", "Agent_Z", nullptr);
@@ -68,10 +69,10 @@ protected:
     }
     // A falling body of spheres and boxes at t, registered with the world, its node in the world.
     PhysicObj_G* Falling(std::initializer_list<SphereSpec> spheres, std::initializer_list<BoxSpec> boxes, const Vec3f& t,
-                         const Quat& q = QUAT_NULL) {
+                         const Quat& q = QUAT_NULL, const char* bodyClass = "FallingBody") {
         Lod_Z* lod = ShapesLod("SHAPES", spheres, boxes);
         Node_Z* n = InWorld(BodyNode("BODY", lod, t, q));
-        PhysicObj_G* b = NewBody<PhysicObj_G>(n, "FallingBody");
+        PhysicObj_G* b = NewBody<PhysicObj_G>(n, bodyClass);
         if (b) phys->AddPWObj(b);
         return b;
     }

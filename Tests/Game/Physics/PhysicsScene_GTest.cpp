@@ -54,6 +54,35 @@ TEST_F(PhysicsSceneRun, ASphereDroppedRestsOnTheBoxAndOnThePatch) {
     EXPECT_LT(highest[1], 0.02f);
 }
 
+// A sphere rolling on the ground at 0.3 m/s: the friction acts only while the contact slides, so
+// a body of gravity alone rolls on for ever (and never sleeps); the body's damping, whose angular
+// part is scaled by the mass and not by the inertia, slows the spin, the friction then the roll,
+// and the sphere comes to rest and sleeps.
+TEST_F(PhysicsSceneRun, ARollingSphereComesToRestAndSleepsOnlyThroughTheBodysDamping) {
+    physfix::GroundShapes* g = Ground(200.0f);
+    g->Boxes.push_back(physfix::GroundBox(Vec3f(0, -0.5f, 0), Vec3f(90, 0.5f, 90)));
+    PhysicObj_G* plain = Falling({{Vec3f(0, 0, 0), 0.15f}}, {}, Vec3f(0, 0.14f, 0));
+    PhysicObj_G* damped = Falling({{Vec3f(0, 0, 0), 0.15f}}, {}, Vec3f(0, 0.14f, 20.0f), QUAT_NULL, "LooseBody");
+    ASSERT_TRUE(plain && damped);
+    phys->Update(1.0f / 60.0f);
+    for (PhysicObj_G* b : {plain, damped}) {
+        b->State.LinVel = Vec4f(0.3f, 0, 0, 0);
+        b->State.AngVel = Vec4f(0, 0, -0.3f / 0.15f, 0);
+    }
+    s32 dampedAsleep = -1;
+    for (s32 f = 0; f < 150 * 60; ++f) {
+        phys->Update(1.0f / 60.0f);
+        if (damped->Asleep && dampedAsleep < 0) dampedAsleep = f;
+    }
+    EXPECT_FALSE(plain->Asleep);
+    EXPECT_GT(Speed(plain), 0.25f);
+    EXPECT_GT(plain->State.Pos.x, 35.0f);
+    ASSERT_GE(dampedAsleep, 0);
+    EXPECT_TRUE(damped->Asleep);
+    EXPECT_LT(Speed(damped), 0.05f);
+    EXPECT_LT(damped->State.Pos.x, 12.0f);
+}
+
 // Boxes of half size 0.25 stacked with gaps of 0.02: after 5 s each is within 0.02 of its rest
 // height and upright within 2 degrees, its speed below 0.01.
 void ExpectStackSettled(PhysicObj_G* const* boxes, int count, f32 h, bool checkSpeed) {
