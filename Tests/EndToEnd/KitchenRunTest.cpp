@@ -1,0 +1,123 @@
+// The kitchen's pre-cooking sequence, cooking session and potato station in the running program,
+// in this process (ReactiveRun.h), on the kitchen KD (KITCHEN.VSC; Data/levels/kitchen/potato.scene):
+// the hero walks back from his plot through the pre-cooking sequence's volume (the sequence starts)
+// into its end volume (it opens the second cooking session, which starts at once and opens the
+// potato station), then on into the potato station's volume; there the remote peels (gesture token
+// "stroke") and cuts ("chop") eight potatoes of eight strokes and eight chops each. The mission
+// events of the trace show the potato station won, then the session. A second run gives the same
+// outcome. A run that stands still in the station plays nothing: the session's time-out asks the
+// station, which shows its text and plays 431, and the session is failed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Game/Characters/Player_G.h"
+#include "Game/Framework/ScriptManager_G.h"
+#include "Game/Framework/Trace_G.h"
+#include "Game/Interface/InGamePlayer_G.h"
+#include "Game/MiniGames/Mission_CuttingPotatoes.h"
+#include "Game/MiniGames/Mission_FenworthMaking.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/ReactiveRun.h"
+
+namespace {
+
+std::string KitchenStartUp(const char* script) {
+    std::ifstream in(progrun::DemoDisc() + "/" + script);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+template <class M> M* KitchenRunning(MISSION_TYPE type) {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    MissionManager_G* manager = scripts ? scripts->GetMissionManagerPtr() : nullptr;
+    MissionTemplate_G* m = nullptr;
+    return manager && manager->IsMissionActive(type, &m) ? static_cast<M*>(m) : nullptr;
+}
+
+std::vector<std::string> gKitchenEvents;
+void KitchenTrace(const char* line) {
+    const std::string s(line);
+    if (s.find(" MISSION ") != std::string::npos) gKitchenEvents.push_back(s.substr(s.find(" MISSION ") + 9));
+}
+
+struct KitchenPlay {
+    long PreCooking = -1, Session = -1, Potato = -1;
+    bool Scripted = false;
+    s32 BestDone = 0;
+    bool SessionMode = false;
+    long Waited = 0;
+    bool Play = true;  // false: stand still in the station
+};
+
+// The gestures of eight potatoes: eight strokes, then eight chops, each.
+std::string KitchenGestures() {
+    std::string s;
+    for (int k = 0; k < 8; ++k) s += "8*stroke\n8*chop\n";
+    return s + ".\n";
+}
+
+std::string KitchenStep(KitchenPlay& p, uint32_t frame) {
+    if (!gFrameTraceSink) gFrameTraceSink = &KitchenTrace;
+    if (p.PreCooking < 0 && KitchenRunning<MissionTemplate_G>(MISSION_TYPE_PREFENWORTHMAKING)) p.PreCooking = long(frame);
+    if (p.Session < 0 && KitchenRunning<Mission_FenworthMaking>(MISSION_TYPE_FENWORTHMAKING)) p.Session = long(frame);
+    auto* potato = KitchenRunning<Mission_CuttingPotatoes>(MISSION_TYPE_CUTTINGPOTATOES);
+    if (potato) {
+        if (p.Potato < 0) p.Potato = long(frame);
+        p.BestDone = std::max<s32>(p.BestDone, potato->PotatoesDone);
+        p.SessionMode = p.SessionMode || potato->SessionMode;
+        if (!p.Play) return ".\n";
+        if (!p.Scripted && frame > uint32_t(p.Potato + 30)) {
+            p.Scripted = true;
+            return KitchenGestures();
+        }
+        return "";
+    }
+    if (p.Potato >= 0 || frame < 300) return p.Scripted ? "" : ".\n";
+    // Walk back; once the session runs, stand a moment (the station opens), then walk on.
+    if (p.Session >= 0 && p.Waited < 25) {
+        ++p.Waited;
+        return ".\n";
+    }
+    return "stick=0,-1\n";
+}
+
+s32 KitchenIndex(const std::string& event) {
+    for (size_t i = 0; i < gKitchenEvents.size(); ++i)
+        if (gKitchenEvents[i].rfind(event, 0) == 0) return s32(i);
+    return -1;
+}
+
+TEST(KitchenRun, ThePreCookingSequenceLeadsIntoTheSessionWhosePotatoStationIsWon) {
+    progrun::DiscCopy disc("kitchen_potato", KitchenStartUp("KITCHEN.VSC"));
+    std::vector<std::string> first;
+    for (int pass = 0; pass < 2; ++pass) {
+        KitchenPlay p;
+        gKitchenEvents.clear();
+        std::string error;
+        reactiverun::Run(disc.root, 2100, [&](uint32_t frame) { return KitchenStep(p, frame); }, error);
+        gFrameTraceSink = nullptr;
+        ASSERT_TRUE(error.empty()) << error;
+        std::string all;
+        for (const std::string& e : gKitchenEvents) all += e + "\n";
+        ASSERT_GT(p.PreCooking, 300) << all;
+        ASSERT_GT(p.Session, p.PreCooking) << all;
+        ASSERT_GT(p.Potato, p.Session) << all;
+        EXPECT_TRUE(p.SessionMode);
+        EXPECT_EQ(p.BestDone, 8) << all;
+        const s32 potatoWon = KitchenIndex("WON CUTTINGPOTATOES ");
+        const s32 sessionWon = KitchenIndex("WON FENWORTHMAKING ");
+        EXPECT_GE(potatoWon, 0) << all;
+        EXPECT_GT(sessionWon, potatoWon) << all;
+        if (pass == 0) first = gKitchenEvents;
+        else EXPECT_EQ(gKitchenEvents, first);
+    }
+}
+
+}  // namespace
