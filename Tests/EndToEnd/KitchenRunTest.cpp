@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Game/Characters/Player_G.h"
+#include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Framework/Trace_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
@@ -54,6 +55,7 @@ struct KitchenPlay {
     bool SessionMode = false;
     long Waited = 0;
     bool Play = true;  // false: stand still in the station
+    s32 TextBoxes = 0;
 };
 
 // The gestures of eight potatoes: eight strokes, then eight chops, each.
@@ -63,8 +65,20 @@ std::string KitchenGestures() {
     return s + ".\n";
 }
 
+// The won station's information text opens the text box, a pause menu the player closes: the test
+// closes it as the player would, once it is up.
+void KitchenCloseTextBox(KitchenPlay& p) {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    auto* logic = scripts ? dynamic_cast<LogicAgent_G*>(scripts->GetGameLogicAgent().GetPtr()) : nullptr;
+    MenuManager_G* menus = logic ? logic->GetMenuManager() : nullptr;
+    if (!menus || menus->GetCurrentMenu() != MenuManager_G::MENU_TEXTBOX || menus->GetState() != MenuManager_G::MENUSTATE_RUNNING) return;
+    menus->KillMenu();
+    ++p.TextBoxes;
+}
+
 std::string KitchenStep(KitchenPlay& p, uint32_t frame) {
     if (!gFrameTraceSink) gFrameTraceSink = &KitchenTrace;
+    KitchenCloseTextBox(p);
     if (p.PreCooking < 0 && KitchenRunning<MissionTemplate_G>(MISSION_TYPE_PREFENWORTHMAKING)) p.PreCooking = long(frame);
     if (p.Session < 0 && KitchenRunning<Mission_FenworthMaking>(MISSION_TYPE_FENWORTHMAKING)) p.Session = long(frame);
     auto* potato = KitchenRunning<Mission_CuttingPotatoes>(MISSION_TYPE_CUTTINGPOTATOES);
@@ -111,6 +125,7 @@ TEST(KitchenRun, ThePreCookingSequenceLeadsIntoTheSessionWhosePotatoStationIsWon
         ASSERT_GT(p.Potato, p.Session) << all;
         EXPECT_TRUE(p.SessionMode);
         EXPECT_EQ(p.BestDone, 8) << all;
+        EXPECT_EQ(p.TextBoxes, 1) << "the station's text 3630";
         const s32 potatoWon = KitchenIndex("WON CUTTINGPOTATOES ");
         const s32 sessionWon = KitchenIndex("WON FENWORTHMAKING ");
         EXPECT_GE(potatoWon, 0) << all;
