@@ -1,7 +1,7 @@
 // The kitchen's pre-cooking sequence, cooking session and potato station in the running program,
-// in this process (ReactiveRun.h), on the kitchen KD (KITCHEN.VSC; Data/levels/kitchen/potato.scene):
+// in this process (ReactiveRun.h), on the potato kitchen KD2 (KITCHEN2.VSC; Data/levels/kitchen2/potato.scene):
 // the hero walks back from his plot through the pre-cooking sequence's volume (the sequence starts)
-// into its end volume (it opens the second cooking session, which starts at once and opens the
+// into its end volume (it opens the cooking session, which starts at once and opens the
 // potato station), then on into the potato station's volume; there the remote peels (gesture token
 // "stroke") and cuts ("chop") eight potatoes of eight strokes and eight chops each. The mission
 // events of the trace show the potato station won, then the session. A second run gives the same
@@ -109,7 +109,7 @@ s32 KitchenIndex(const std::string& event) {
 }
 
 TEST(KitchenRun, ThePreCookingSequenceLeadsIntoTheSessionWhosePotatoStationIsWon) {
-    progrun::DiscCopy disc("kitchen_potato", KitchenStartUp("KITCHEN.VSC"));
+    progrun::DiscCopy disc("kitchen_potato", KitchenStartUp("KITCHEN2.VSC"));
     std::vector<std::string> first;
     for (int pass = 0; pass < 2; ++pass) {
         KitchenPlay p;

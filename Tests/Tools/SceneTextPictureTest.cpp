@@ -42,25 +42,4 @@ TEST(SceneTextPictures, BadPicturesAreRefused) {
     }
 }
 
-// Two volumes' sons called CAMERA_POS in the level, each object keeping its own name in the text.
-TEST(SceneTextPictures, SonsOfTwoVolumesShareTheirNodeName) {
-    scenetext::Scene s;
-    std::string error;
-    ASSERT_TRUE(scenetext::Parse(std::string(kPictureHead) + "object V1 MissionVolumeAgent_G 0 1 0\nvolume 2 2 2\nobject V2 MissionVolumeAgent_G 4 1 0\n"
-                                 "volume 2 2 2\nobject CAM_A - 0 2 0\nnodename CAMERA_POS\nparent V1\n"
-                                 "object CAM_B - 4 2 0\nnodename CAMERA_POS\nparent V2\n",
-                                 "t.scene", s, error))
-        << error;
-    ASSERT_EQ(s.Objects.size(), 4u);
-    EXPECT_EQ(s.Objects[0].LevelName(), "V1");
-    EXPECT_EQ(s.Objects[2].LevelName(), "CAMERA_POS");
-    EXPECT_EQ(s.Objects[3].LevelName(), "CAMERA_POS");
-    EXPECT_EQ(s.Objects[3].Parent, "V2");
-    for (const char* bad : {"nodename CAMERA_POS\n", "object M - 0 0 0\nnodename\n", "object M - 0 0 0\nnodename A B\n",
-                            "object M - 0 0 0\nnodename A-B\n"}) {
-        scenetext::Scene t;
-        EXPECT_FALSE(scenetext::Parse(std::string(kPictureHead) + bad, "t.scene", t, error)) << bad;
-    }
-}
-
 }  // namespace

@@ -65,12 +65,6 @@
 //                                                 (from 0, at most 32) is MATERIAL's material
 //                                                 animation (a material declared "named"): the
 //                                                 pictures a mini-game's page shows
-//   nodename NODE                                 the last object's node is called NODE in the
-//                                                 level (the object keeps its own name here, for
-//                                                 "parent" lines): names a game looks up under one
-//                                                 volume's node, which several volumes carry
-//                                                 ("CAMERA_POS", "DEF_POTA"); links name objects
-//                                                 of their own node names
 //   parent NAME                                   the last object's node hangs under the node of
 //                                                 the object NAME declared before it (its place
 //                                                 still given in the level's frame): a mission
@@ -218,8 +212,6 @@ struct Object {
     };
     std::vector<Sphere> Spheres;  // marker spheres, in the node's frame
     std::string Parent;           // an object declared before whose node this one's hangs under ("": the level's)
-    std::string NodeName;         // the node's name in the level ("nodename"; "": the object's own)
-    const std::string& LevelName() const { return NodeName.empty() ? Name : NodeName; }
     std::string ShapeMaterial;    // a box on the node ("shape"): its material; "": none
     V3 ShapeSize{};
     std::string Shows;            // the figure the object's class's level of detail shows ("": none)
@@ -503,11 +495,6 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             std::string name, extra;
             ok = (w >> name) && !(w >> extra) && LineName(name) && o.Pictures.size() < kMaxVolumePictures;
             if (ok) o.Pictures.push_back(name);
-        } else if (kind == "nodename") {
-            if (s.Objects.empty()) return fail("a 'nodename' line before any 'object'");
-            Object& o = s.Objects.back();
-            std::string extra;
-            ok = (w >> o.NodeName) && !(w >> extra) && LineName(o.NodeName);
         } else if (kind == "parent") {
             if (s.Objects.empty()) return fail("a 'parent' line before any 'object'");
             Object& o = s.Objects.back();
