@@ -20,6 +20,7 @@
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Framework/Trace_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
+#include "Game/MiniGames/Mission_CookingFenworth.h"
 #include "Game/MiniGames/Mission_CuttingPotatoes.h"
 #include "Game/MiniGames/Mission_FenworthMaking.h"
 #include "Game/Missions/MissionManager_G.h"
@@ -133,6 +134,53 @@ TEST(KitchenRun, ThePreCookingSequenceLeadsIntoTheSessionWhosePotatoStationIsWon
         if (pass == 0) first = gKitchenEvents;
         else EXPECT_EQ(gKitchenEvents, first);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The timed stations game (KITCHENTIMED.VSC; Data/levels/kitchen2/timed.scene): the hero, on its start
+// base, walks into the game's volume; the game opens its three stations with whole open times of
+// 20 to 35 s, their icons reach the page, whose rings shrink from one frame to a later one.
+struct TimedPlay {
+    long Started = -1;
+    s32 Stations = 0;
+    bool WholeTimes = true, Icons = false;
+    f32 FirstRatio = -1.0f, LaterRatio = -1.0f;
+};
+
+TEST(KitchenRun, TheTimedGameOpensItsThreeStations) {
+    progrun::DiscCopy disc("kitchen_timed", KitchenStartUp("KITCHENTIMED.VSC"));
+    TimedPlay p;
+    std::string error;
+    reactiverun::Run(disc.root, 700, [&](uint32_t frame) -> std::string {
+        auto* m = KitchenRunning<Mission_CookingFenworth>(MISSION_TYPE_COOKINGFENWORTH);
+        Player_G* hero = Player_G::GetIndAgent(0);
+        auto* hud = hero ? dynamic_cast<InGamePlayer_G*>(hero->GetHud()) : nullptr;
+        if (!m) return frame > 300 && p.Started < 0 ? "stick=0,1\n" : ".\n";
+        if (p.Started < 0) {
+            p.Started = long(frame);
+            p.Stations = m->StationCount;
+            for (s32 i = 0; i < m->StationCount; ++i) {
+                const f32 t = m->OpenTime[i];
+                // Drawn whole, then counted down by the frames run since.
+                p.WholeTimes = p.WholeTimes && t > 19.9f && t <= 35.0f && f32(s32(t) + 1) - t < 0.1f;
+            }
+        }
+        if (hud && hud->CookingFenworth.Active) {
+            p.Icons = hud->CookingFenworth.Icons[0] && hud->CookingFenworth.Icons[1] && hud->CookingFenworth.Icons[2];
+            if (p.FirstRatio < 0.0f) p.FirstRatio = hud->CookingFenworth.Ratios[0];
+            p.LaterRatio = hud->CookingFenworth.Ratios[0];
+        }
+        return ".\n";
+    }, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(p.Started, 300);
+    EXPECT_EQ(p.Stations, 3);
+    EXPECT_TRUE(p.WholeTimes);
+    EXPECT_TRUE(p.Icons);
+    EXPECT_GT(p.FirstRatio, p.LaterRatio) << "the time ring shrinks";
 }
 
 }  // namespace
