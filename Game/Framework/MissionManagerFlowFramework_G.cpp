@@ -443,6 +443,12 @@ void MissionManager_G::ContinueAfterMission(MissionDef_G* def) {
             }
             FlowPush("UpdateInterfaceToBeDraw");
         }
+        // A success delayed behind a fade to black that keeps the player in this level, with no menu
+        // to follow: the picture comes back (else it stays black and the level's interactions frozen),
+        // unless a running mission keeps it black for what comes next (a cooking session's win).
+        if (!levelChanges && !dest[0] && !dummyEnd[0] && mission->Won && mission->DelayedSuccessPending &&
+            !(volume && volume->AskForSaveAfter) && !MissionForbidActivationUnFade())
+            FlowPush("StartFadeFromBlack");
         if (!levelChanges) FlowPush("CheckAutoStart");
     }
     (void)id;

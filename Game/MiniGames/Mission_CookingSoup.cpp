@@ -14,6 +14,7 @@
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Interface/PageCookingSoup.h"
+#include "Game/MiniGames/CookingStation_G.h"
 #include "Game/MiniGames/MiniGameTools_G.h"
 #include "Game/MiniGames/Mission_FenworthMaking.h"
 #include "Game/MiniGames/Mission_Heist.h"
@@ -264,7 +265,9 @@ bool Mission_CookingSoup::IsVizeAnimsAfterMsg(s32 message) {
     for (Agent_ZHdl& h : Rats) {
         Agent_Z* rat = dynamic_cast<Agent_Z*>(h.GetPtr());
         if (!rat) continue;
-        if (gSoupRatHooks.AfterMessage && gSoupRatHooks.AfterMessage(rat, message)) return true;
+        // Without a hook of its own the rat's animation data answers, as at the other stations.
+        const bool after = gSoupRatHooks.AfterMessage ? gSoupRatHooks.AfterMessage(rat, message) : CookingStation_G::RatAfterMessage(h, message);
+        if (after) return true;
     }
     return false;
 }

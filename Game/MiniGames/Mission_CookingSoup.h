@@ -34,7 +34,8 @@ constexpr s32 SOUP_ANIM_THROW = 323, SOUP_ANIM_RAT_THROW = 378, SOUP_ANIM_WIN = 
 constexpr s32 SOUP_MSG_THROW = 215;
 constexpr s32 SOUP_TEXT_WON = 3600, SOUP_TEXT_TIMEOUT_SESSION = 3605;
 
-// Whether a rat's current animation has passed a timed message (null: the agent's animation data).
+// Whether a rat's current animation has passed a timed message (null: the agent's animation data,
+// read as the other cooking stations read their rats', CookingStation_G::RatAfterMessage).
 struct SoupRatHooks_G {
     bool (*AfterMessage)(Agent_Z* rat, s32 message) = nullptr;
 };

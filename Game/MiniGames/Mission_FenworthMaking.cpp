@@ -207,7 +207,12 @@ void Mission_FenworthMaking::Update(f32 dt, bool frozen) {
             EndState = -1;
             StopTimerSound();
             if (!EndCutsceneStarted) PlayEndCutscene(false);
+            return;
         }
+        // The last station's success may come behind a fade to black that no menu undoes (a
+        // station's delayed success): the interactions then stay frozen, so the win is decided
+        // here too, as a game activation would.
+        if (!Lost && !Finished) CheckWin();
         return;
     }
     if (Finished) return;
@@ -302,7 +307,9 @@ void Mission_FenworthMaking::PushPage() {
 
 // ---- events ----
 
-void Mission_FenworthMaking::GameActivated() {
+void Mission_FenworthMaking::GameActivated() { CheckWin(); }
+
+void Mission_FenworthMaking::CheckWin() {
     if (!GetMissionVolume()) return;
     AllStationsWon = ComputeAllWon();
     if (!AllStationsWon) return;

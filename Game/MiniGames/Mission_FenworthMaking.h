@@ -77,6 +77,8 @@ private:
     void StopTimerSound();
     bool ComputeAllWon();
     bool AnyStationRegistered() const;
+    // All stations won and none registered any more: finished, and the win cutscene (once).
+    void CheckWin();
     // The end cutscene of the outcome (1 win, -1 lose), once; without a name the outcome at once.
     void PlayEndCutscene(bool win);
     void EndWithoutCutscene();

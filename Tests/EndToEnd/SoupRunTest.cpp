@@ -11,9 +11,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Framework/Trace_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Interface/PageCookingSoup.h"
 #include "Game/Interface/PageCookingSoupYesNo.h"
@@ -26,6 +28,18 @@
 #include "Tests/Support/ReactiveRun.h"
 
 namespace {
+
+// The mission events of the trace ("WON FENWORTHMAKING 1" and the like).
+std::vector<std::string> gSoupEvents;
+void SoupTrace(const char* line) {
+    const std::string s(line);
+    if (s.find(" MISSION ") != std::string::npos) gSoupEvents.push_back(s.substr(s.find(" MISSION ") + 9));
+}
+bool SoupEvent(const char* prefix) {
+    for (const std::string& e : gSoupEvents)
+        if (e.rfind(prefix, 0) == 0) return true;
+    return false;
+}
 
 std::string SoupStartUp(const char* script) {
     std::ifstream in(progrun::DemoDisc() + "/" + script);
@@ -69,6 +83,7 @@ void SoupSeeCursor(SoupPlay& p, const SoupCursorDraw& c) {
 }
 
 std::string SoupChoose(SoupPlay& p, uint32_t frame, bool& pressed) {
+    if (!gFrameTraceSink) gFrameTraceSink = &SoupTrace;
     auto* session = SoupRunning<Mission_FenworthMaking>(MISSION_TYPE_FENWORTHMAKING);
     if (session && p.SessionStarted < 0) p.SessionStarted = long(frame);
     auto* m = SoupRunning<Mission_CookingSoup>(MISSION_TYPE_COOKINGSOUP);
@@ -124,9 +139,15 @@ TEST(SoupRun, TheSoupGameIsWonInTheKitchen) {
         SoupPlay p;
         bool pressed = false;
         std::string error;
-        // About 1,450 frames: up at 340, the station won near 1,400 (12 rounds of about 1.3 s).
-        reactiverun::Run(disc.root, 1450, [&](uint32_t frame) { return SoupChoose(p, frame, pressed); }, error);
+        // About 1,550 frames: up at 340, the station won near 1,400 (12 rounds of about 1.3 s), its
+        // success 0.8 s later behind its fade, then the session's win.
+        gSoupEvents.clear();
+        reactiverun::Run(disc.root, 1550, [&](uint32_t frame) { return SoupChoose(p, frame, pressed); }, error);
+        gFrameTraceSink = nullptr;
         ASSERT_TRUE(error.empty()) << error;
+        // The session wins once its only station's delayed success is through, the picture still black.
+        EXPECT_TRUE(SoupEvent("WON COOKINGSOUP "));
+        EXPECT_TRUE(SoupEvent("WON FENWORTHMAKING "));
         ASSERT_GT(p.SessionStarted, 300) << "the hero walked into the session";
         ASSERT_GT(p.Started, p.SessionStarted) << "the session opened the station";
         EXPECT_TRUE(p.SoupInSession);

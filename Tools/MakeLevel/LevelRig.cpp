@@ -107,6 +107,13 @@ const std::vector<std::pair<std::string, int>>& ClipNumbers() {
         // The kitchen boy at the stove: the crepe's chain of static actions.
         {"crepe_start", 323}, {"crepe_wait_pour", 324}, {"crepe_pour", 325}, {"crepe_after_pour", 326},
         {"crepe_wait_cook", 327}, {"crepe_flip", 328}, {"crepe_after_flip", 329}, {"crepe_serve", 330},
+        // The kitchen boy at the potato board: the start 350, peeling strokes 351 + k, chops 359 + k (each
+        // with message 215), the eighth potato's last chop 367.
+        {"potato_start", 350}, {"potato_peel_1", 351}, {"potato_peel_2", 352}, {"potato_peel_3", 353},
+        {"potato_peel_4", 354}, {"potato_peel_5", 355}, {"potato_peel_6", 356}, {"potato_peel_7", 357},
+        {"potato_peel_8", 358}, {"potato_chop_1", 359}, {"potato_chop_2", 360}, {"potato_chop_3", 361},
+        {"potato_chop_4", 362}, {"potato_chop_5", 363}, {"potato_chop_6", 364}, {"potato_chop_7", 365},
+        {"potato_chop_8", 366}, {"potato_last_chop", 367},
     };
     return k;
 }

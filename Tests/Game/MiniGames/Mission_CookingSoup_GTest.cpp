@@ -13,6 +13,7 @@
 
 #include "Engine/Scene/Spline_Z.h"
 #include "Game/Interface/PageCookingSoup.h"
+#include "Game/MiniGames/CookingStation_G.h"
 #include "Game/MiniGames/Mission_FenworthMaking.h"
 #include "Tests/Support/MiniGameFixture.h"
 
@@ -468,6 +469,32 @@ TEST_F(SoupGameTest, PagePointerTestAndCursor) {
     EXPECT_EQ(both.Colour.r, 0.0f);
     EXPECT_EQ(both.Colour.g, 0.5f);
     EXPECT_TRUE(page.NeedToBeDrawn());
+}
+
+}  // namespace
+
+namespace {
+
+// The rats' reading when the soup game has no hook of its own: the cooking stations' shared one.
+s32 gSoupRatAsked = 0;
+bool SoupRatPassed(Agent_Z*, s32 message) {
+    ++gSoupRatAsked;
+    return message == SOUP_MSG_THROW;
+}
+
+TEST_F(SoupGameTest, WithoutAHookOfItsOwnTheRatsAnimationDataAnswers) {
+    auto* m = Make("LISANDE_MODE");
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(m->IsVizeAnimsAfterMsg(SOUP_MSG_THROW)) << "no rat";
+    m->Rats[1] = Agent_ZHdl(Hero()->GetHandle());
+    // A rat without an animation has passed no message.
+    EXPECT_FALSE(m->IsVizeAnimsAfterMsg(SOUP_MSG_THROW));
+    gCookingStationHooks.RatAfterMessage = &SoupRatPassed;
+    gSoupRatAsked = 0;
+    EXPECT_TRUE(m->IsVizeAnimsAfterMsg(SOUP_MSG_THROW));
+    EXPECT_FALSE(m->IsVizeAnimsAfterMsg(SOUP_MSG_THROW + 1));
+    EXPECT_EQ(gSoupRatAsked, 2);
+    gCookingStationHooks = CookingStationHooks_G{};
 }
 
 }  // namespace

@@ -187,6 +187,38 @@ TEST_F(CookingSession, TheWinWaitsUntilNoStationMissionIsRegistered) {
     EXPECT_EQ(s->Successes, 1);
 }
 
+// The last station's success behind a fade that nothing undoes keeps the interactions frozen: the
+// win is decided in the frozen frames too, once no station mission is registered; a session still
+// waiting for a station, or one lost, decides nothing there.
+TEST_F(CookingSession, TheWinComesWhileTheInteractionsStayFrozen) {
+    auto* s = Make({MISSION_TYPE_COOKINGCAKE, MISSION_TYPE_COOKINGSOUP});
+    ASSERT_NE(s, nullptr);
+    auto* cake = Begin<CakeProbe>(Names[0].c_str(), MISSION_TYPE_COOKINGCAKE);
+    Def(0)->SetWon(true, false);
+    s->Update(0.02f, true);
+    EXPECT_FALSE(s->Finished) << "the soup station is not won";
+    Def(1)->SetWon(true, false);
+    s->Update(0.02f, true);
+    EXPECT_FALSE(s->Finished) << "the cake's mission is still registered";
+    Missions()->RemoveMission(cake, true);
+    s->Update(0.02f, true);
+    EXPECT_TRUE(s->Finished);
+    EXPECT_EQ(s->EndState, 1);
+    s->Update(0.02f, true);
+    EXPECT_EQ(RtcPlayed, (std::vector<std::string>{"WIN_CUT"}));
+    RtcEnd("WIN_CUT");
+    EXPECT_EQ(s->Successes, 1);
+    ReleaseAll();
+    auto* lost = Make({MISSION_TYPE_COOKINGCAKE}, "");
+    ASSERT_NE(lost, nullptr);
+    lost->Lost = true;
+    Def(0)->SetWon(true, false);
+    lost->Update(0.02f, true);
+    EXPECT_FALSE(lost->Finished);
+    EXPECT_EQ(lost->Successes, 0);
+    EXPECT_EQ(lost->Failures, (std::vector<bool>{true})) << "a lost session ends lost";
+}
+
 TEST_F(CookingSession, ASessionNamingNoCutsceneEndsAtOnce) {
     auto* s = Make({MISSION_TYPE_COOKINGCAKE}, "");
     ASSERT_NE(s, nullptr);

@@ -51,6 +51,7 @@ struct FlowMission : MissionTemplate_G {
     bool MissionMustBeCleaned(MissionDef_G*, s32) override { return MustClean; }
     bool MissionForbidTutorial() override { return ForbidTutorial; }
     bool TutorialInExtraMode() override { return ExtraTutorial; }
+    bool MissionForbidActivationUnFade() override { return ForbidUnFade; }
     void SetUpMission(bool restart) override {
         gFlowEvents.push_back(restart ? "setup restart" : "setup");
         MissionTemplate_G::SetUpMission(restart);
@@ -62,7 +63,7 @@ struct FlowMission : MissionTemplate_G {
     }
     const char* GetDestLevel() override { return DestLevel ? DestLevel : MissionTemplate_G::GetDestLevel(); }
     bool CantStart = false, RemovedAfterSuccess = true, PreventMenu = false, MustClean = true, ForbidTutorial = true;
-    bool ExtraTutorial = true;
+    bool ExtraTutorial = true, ForbidUnFade = false;
     const char* DestLevel = nullptr;
 };
 
@@ -588,6 +589,34 @@ TEST_F(MissionFlowTest, ContinueAfterMissionTakesEachStepOfItsVolume) {
         Missions()->ReleaseAllMissions(false, true);
         Missions()->Reset();
     }
+}
+
+// A success delayed behind its fade to black that stays in the level, without a menu after it: the
+// picture comes back, unless another running mission keeps it black (a cooking session's win).
+TEST_F(MissionFlowTest, ADelayedSuccessStayingInTheLevelFadesBackIn) {
+    MainPlayer();
+    MissionVolumeAgent_G* v = Volume();
+    FlowMission* m = Listed(v);
+    m->Won = 1;
+    m->DelayedSuccessPending = 1;
+    Take();
+    Missions()->ContinueAfterMission(v->MissionDef);
+    EXPECT_EQ(Take(), (Lines{"+ StartFadeFromBlack", "+ CheckAutoStart"}));
+    // Not delayed: no fade of its own.
+    MissionVolumeAgent_G* w = Volume(MISSION_TYPE_GOTO, nullptr, {}, "VOLB");
+    FlowMission* plain = Listed(w);
+    plain->Won = 1;
+    Missions()->ContinueAfterMission(w->MissionDef);
+    EXPECT_EQ(Take(), (Lines{"+ CheckAutoStart"}));
+    // Delayed, with a running mission that forbids the un-fade.
+    MissionVolumeAgent_G* x = Volume(MISSION_TYPE_GOTO, nullptr, {}, "VOLC");
+    FlowMission* delayed = Listed(x);
+    delayed->Won = 1;
+    delayed->DelayedSuccessPending = 1;
+    MissionVolumeAgent_G* y = Volume(MISSION_TYPE_GOTO, nullptr, {}, "VOLD");
+    Listed(y)->ForbidUnFade = true;
+    Missions()->ContinueAfterMission(x->MissionDef);
+    EXPECT_EQ(Take(), (Lines{"+ CheckAutoStart"}));
 }
 
 TEST_F(MissionFlowTest, ContinueChangesTheCharacterInPlaceAndCountsBestScoresAndPlaysOutsideTheStory) {

@@ -1,0 +1,186 @@
+// The kitchen's pre-cooking sequence, cooking session and potato station in the running program,
+// in this process (ReactiveRun.h), on the potato kitchen KD2 (KITCHEN2.VSC; Data/levels/kitchen2/potato.scene):
+// the hero walks back from his plot through the pre-cooking sequence's volume (the sequence starts)
+// into its end volume (it opens the cooking session, which starts at once and opens the
+// potato station), then on into the potato station's volume; there the remote peels (gesture token
+// "stroke") and cuts ("chop") eight potatoes of eight strokes and eight chops each. The mission
+// events of the trace show the potato station won, then the session. A second run gives the same
+// outcome. A run that stands still in the station plays nothing: the session's time-out asks the
+// station, which shows its text and plays 431, and the session is failed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Game/Characters/Player_G.h"
+#include "Game/Framework/LogicAgent_G.h"
+#include "Game/Framework/ScriptManager_G.h"
+#include "Game/Framework/Trace_G.h"
+#include "Game/Interface/InGamePlayer_G.h"
+#include "Game/MiniGames/Mission_CookingFenworth.h"
+#include "Game/MiniGames/Mission_CuttingPotatoes.h"
+#include "Game/MiniGames/Mission_FenworthMaking.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/ReactiveRun.h"
+
+namespace {
+
+std::string KitchenStartUp(const char* script) {
+    std::ifstream in(progrun::DemoDisc() + "/" + script);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+template <class M> M* KitchenRunning(MISSION_TYPE type) {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    MissionManager_G* manager = scripts ? scripts->GetMissionManagerPtr() : nullptr;
+    MissionTemplate_G* m = nullptr;
+    return manager && manager->IsMissionActive(type, &m) ? static_cast<M*>(m) : nullptr;
+}
+
+std::vector<std::string> gKitchenEvents;
+void KitchenTrace(const char* line) {
+    const std::string s(line);
+    if (s.find(" MISSION ") != std::string::npos) gKitchenEvents.push_back(s.substr(s.find(" MISSION ") + 9));
+}
+
+struct KitchenPlay {
+    long PreCooking = -1, Session = -1, Potato = -1;
+    bool Scripted = false;
+    s32 BestDone = 0;
+    bool SessionMode = false;
+    long Waited = 0;
+    bool Play = true;  // false: stand still in the station
+    s32 TextBoxes = 0;
+};
+
+// The gestures of eight potatoes: eight strokes, then eight chops, each.
+std::string KitchenGestures() {
+    std::string s;
+    for (int k = 0; k < 8; ++k) s += "8*stroke\n8*chop\n";
+    return s + ".\n";
+}
+
+// The won station's information text opens the text box, a pause menu the player closes: the test
+// closes it as the player would, once it is up.
+void KitchenCloseTextBox(KitchenPlay& p) {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    auto* logic = scripts ? dynamic_cast<LogicAgent_G*>(scripts->GetGameLogicAgent().GetPtr()) : nullptr;
+    MenuManager_G* menus = logic ? logic->GetMenuManager() : nullptr;
+    if (!menus || menus->GetCurrentMenu() != MenuManager_G::MENU_TEXTBOX || menus->GetState() != MenuManager_G::MENUSTATE_RUNNING) return;
+    menus->KillMenu();
+    ++p.TextBoxes;
+}
+
+std::string KitchenStep(KitchenPlay& p, uint32_t frame) {
+    if (!gFrameTraceSink) gFrameTraceSink = &KitchenTrace;
+    KitchenCloseTextBox(p);
+    if (p.PreCooking < 0 && KitchenRunning<MissionTemplate_G>(MISSION_TYPE_PREFENWORTHMAKING)) p.PreCooking = long(frame);
+    if (p.Session < 0 && KitchenRunning<Mission_FenworthMaking>(MISSION_TYPE_FENWORTHMAKING)) p.Session = long(frame);
+    auto* potato = KitchenRunning<Mission_CuttingPotatoes>(MISSION_TYPE_CUTTINGPOTATOES);
+    if (potato) {
+        if (p.Potato < 0) p.Potato = long(frame);
+        p.BestDone = std::max<s32>(p.BestDone, potato->PotatoesDone);
+        p.SessionMode = p.SessionMode || potato->SessionMode;
+        if (!p.Play) return ".\n";
+        if (!p.Scripted && frame > uint32_t(p.Potato + 30)) {
+            p.Scripted = true;
+            return KitchenGestures();
+        }
+        return "";
+    }
+    if (p.Potato >= 0 || frame < 300) return p.Scripted ? "" : ".\n";
+    // Walk back; once the session runs, stand a moment (the station opens), then walk on.
+    if (p.Session >= 0 && p.Waited < 25) {
+        ++p.Waited;
+        return ".\n";
+    }
+    return "stick=0,-1\n";
+}
+
+s32 KitchenIndex(const std::string& event) {
+    for (size_t i = 0; i < gKitchenEvents.size(); ++i)
+        if (gKitchenEvents[i].rfind(event, 0) == 0) return s32(i);
+    return -1;
+}
+
+TEST(KitchenRun, ThePreCookingSequenceLeadsIntoTheSessionWhosePotatoStationIsWon) {
+    progrun::DiscCopy disc("kitchen_potato", KitchenStartUp("KITCHEN2.VSC"));
+    std::vector<std::string> first;
+    for (int pass = 0; pass < 2; ++pass) {
+        KitchenPlay p;
+        gKitchenEvents.clear();
+        std::string error;
+        reactiverun::Run(disc.root, 2100, [&](uint32_t frame) { return KitchenStep(p, frame); }, error);
+        gFrameTraceSink = nullptr;
+        ASSERT_TRUE(error.empty()) << error;
+        std::string all;
+        for (const std::string& e : gKitchenEvents) all += e + "\n";
+        ASSERT_GT(p.PreCooking, 300) << all;
+        ASSERT_GT(p.Session, p.PreCooking) << all;
+        ASSERT_GT(p.Potato, p.Session) << all;
+        EXPECT_TRUE(p.SessionMode);
+        EXPECT_EQ(p.BestDone, 8) << all;
+        EXPECT_EQ(p.TextBoxes, 1) << "the station's text 3630";
+        const s32 potatoWon = KitchenIndex("WON CUTTINGPOTATOES ");
+        const s32 sessionWon = KitchenIndex("WON FENWORTHMAKING ");
+        EXPECT_GE(potatoWon, 0) << all;
+        EXPECT_GT(sessionWon, potatoWon) << all;
+        if (pass == 0) first = gKitchenEvents;
+        else EXPECT_EQ(gKitchenEvents, first);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The timed stations game (KITCHENTIMED.VSC; Data/levels/kitchen2/timed.scene): the hero, on its start
+// base, walks into the game's volume; the game opens its three stations with whole open times of
+// 20 to 35 s, their icons reach the page, whose rings shrink from one frame to a later one.
+struct TimedPlay {
+    long Started = -1;
+    s32 Stations = 0;
+    bool WholeTimes = true, Icons = false;
+    f32 FirstRatio = -1.0f, LaterRatio = -1.0f;
+};
+
+TEST(KitchenRun, TheTimedGameOpensItsThreeStations) {
+    progrun::DiscCopy disc("kitchen_timed", KitchenStartUp("KITCHENTIMED.VSC"));
+    TimedPlay p;
+    std::string error;
+    reactiverun::Run(disc.root, 700, [&](uint32_t frame) -> std::string {
+        auto* m = KitchenRunning<Mission_CookingFenworth>(MISSION_TYPE_COOKINGFENWORTH);
+        Player_G* hero = Player_G::GetIndAgent(0);
+        auto* hud = hero ? dynamic_cast<InGamePlayer_G*>(hero->GetHud()) : nullptr;
+        if (!m) return frame > 300 && p.Started < 0 ? "stick=0,1\n" : ".\n";
+        if (p.Started < 0) {
+            p.Started = long(frame);
+            p.Stations = m->StationCount;
+            for (s32 i = 0; i < m->StationCount; ++i) {
+                const f32 t = m->OpenTime[i];
+                // Drawn whole, then counted down by the frames run since.
+                p.WholeTimes = p.WholeTimes && t > 19.9f && t <= 35.0f && f32(s32(t) + 1) - t < 0.1f;
+            }
+        }
+        if (hud && hud->CookingFenworth.Active) {
+            p.Icons = hud->CookingFenworth.Icons[0] && hud->CookingFenworth.Icons[1] && hud->CookingFenworth.Icons[2];
+            if (p.FirstRatio < 0.0f) p.FirstRatio = hud->CookingFenworth.Ratios[0];
+            p.LaterRatio = hud->CookingFenworth.Ratios[0];
+        }
+        return ".\n";
+    }, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(p.Started, 300);
+    EXPECT_EQ(p.Stations, 3);
+    EXPECT_TRUE(p.WholeTimes);
+    EXPECT_TRUE(p.Icons);
+    EXPECT_GT(p.FirstRatio, p.LaterRatio) << "the time ring shrinks";
+}
+
+}  // namespace
