@@ -486,3 +486,40 @@ TEST_F(RopesTest, ABonePointFollowsItsBoneThroughItsNodeAndAPlainPointPlaysNothi
     plain->PlayerJustJump(nullptr);
     EXPECT_EQ(plain->LastAnim, 0);
 }
+
+// ---- the manager's life cycle ----
+
+#include "Engine/Scene/UserDefine_Z.h"
+
+TEST_F(RopesTest, TheManagerWalksTheRopesBelowARootOnceAndMinimizeDestroysThem) {
+    Node_Z* a = SplineNode({185, 2, 0}, {{0, 0, 0}, {1, 0, 0}}, "WALKED_CLIMB");
+    Node_Z* b = SplineNode({185, 2, 2}, {{0, 0, 0}, {0, 1, 0}}, "WALKED_POLE");
+    Node_Z* c = SplineNode({185, 2, 4}, {{0, 0, 0}, {1, 0, 0}}, "WALKED_PLAIN");
+    UserDefine_Z climb, pole, plain;
+    ASSERT_TRUE(climb.GetCmd().Set("CLIMB", 5));
+    ASSERT_TRUE(pole.GetCmd().Set("POLE", 4));
+    ASSERT_TRUE(plain.GetCmd().Set("RADIUS 8", 8));
+    a->SetUserDefine(&climb), b->SetUserDefine(&pole), c->SetUserDefine(&plain);
+    Ropes_G ropes;
+    // The root itself is not examined: a walk from a rope node finds nothing below it.
+    ropes.ParseHierarchy(Node_ZHdl(a->GetHandle()), false);
+    EXPECT_EQ(ObjRopes_G::Instances.GetSize(), 0u);
+    ropes.ParseHierarchy(Node_ZHdl(Level.World->Root->GetHandle()), false);
+    ASSERT_EQ(ObjRopes_G::Instances.GetSize(), 2u) << "a spline whose text names no type is no rope";
+    EXPECT_EQ(LevelObjects_G::GetNbRopes(), 2);
+    s32 climbs = 0, poles = 0;
+    for (u32 i = 0; i < ObjRopes_G::Instances.GetSize(); ++i) {
+        climbs += ObjRopes_G::Instances[i]->RopeType == ROPE_TYPE_CLIMB;
+        poles += ObjRopes_G::Instances[i]->RopeType == ROPE_TYPE_POLE;
+    }
+    EXPECT_EQ(climbs, 1);
+    EXPECT_EQ(poles, 1);
+    // Built once: a second walk adds nothing.
+    ropes.ParseHierarchy(Node_ZHdl(Level.World->Root->GetHandle()), false);
+    EXPECT_EQ(ObjRopes_G::Instances.GetSize(), 2u);
+    EXPECT_TRUE(ropes.Minimize());
+    EXPECT_EQ(ObjRopes_G::Instances.GetSize(), 0u);
+    EXPECT_EQ(LevelObjects_G::GetNbRopes(), 0);
+    EXPECT_FALSE(ropes.GetGame().IsValid());
+    a->SetUserDefine(nullptr), b->SetUserDefine(nullptr), c->SetUserDefine(nullptr);
+}
