@@ -1,6 +1,7 @@
 // The level's ropes (ObjRopes_G, Ropes_G) on the creature rig, x 180..200: building a rope from its
 // node's spline, the sag under the main player, the queries the creatures ask and the tube
 // drawing; and the jump points' search (PointJump_G).
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -522,4 +523,53 @@ TEST_F(RopesTest, TheManagerWalksTheRopesBelowARootOnceAndMinimizeDestroysThem) 
     EXPECT_EQ(LevelObjects_G::GetNbRopes(), 0);
     EXPECT_FALSE(ropes.GetGame().IsValid());
     a->SetUserDefine(nullptr), b->SetUserDefine(nullptr), c->SetUserDefine(nullptr);
+}
+
+// ---- the rope's fog ----
+
+#include "Engine/Render/DrawInfo_Z.h"
+#include "Engine/Scene/HFogData_Z.h"
+
+TEST_F(RopesDrawTest, EachRingTakesTheFogOfItsHeightInItsNodesFogBox) {
+    // A vertical rope of five vertices a metre apart, 1 in front of the camera, in one segment.
+    ObjRopes_G* r = NewRope();
+    std::vector<Vec3f> pts;
+    for (s32 i = 0; i < 5; ++i) pts.push_back(Vec3f(0, static_cast<f32>(i), 1));
+    r->SetPoints(pts.data(), 5);
+    r->Segments.SetSize(1, false);
+    r->Segments[0] = ObjRopesSegment_G();
+    r->Segments[0].First = 0, r->Segments[0].Last = 4;
+    r->RopeType = ROPE_TYPE_ROPE;
+    r->Material = MaterialAnim_ZHdl(Anim->GetHandle());
+    r->Sphere = Sphere_Z(Vec3f(0, 0, 1), 2.0f);  // near: every vertex rings
+    Node_Z* node = LevelNode(Vec3f(0, 0, 0), "FOGGED_ROPE");
+    r->NodeHdl = Node_ZHdl(node->GetHandle());
+    // The node's fog box: 2 high from the floor, so the fog is thickest at the floor and thins by half
+    // its range a metre up, none from the box's top at 2 m (the plane's 256 over the box's height).
+    HFogData_Z fog;
+    fog.Mode = 1;
+    fog.WorldBox.m[1][1] = 2.0f;
+    node->SetHFog(&fog);
+    DrawInfo_Z info;
+    View.Info = &info;
+    Ropes_G::DrawRopes(View);
+    ASSERT_EQ(Rec.Strips.size(), 4u);
+    auto expected = [](s32 ring) { return 1.0f - std::min(128.0f * static_cast<f32>(ring), 255.0f) / 255.0f; };
+    for (size_t s = 0; s < Rec.Strips.size(); ++s) {
+        const u32 earlier = static_cast<u32>(s & 1), later = 1 - earlier;
+        EXPECT_NEAR(Rec.At(s, earlier).w, expected(static_cast<s32>(s)), 1e-5f) << s;
+        EXPECT_NEAR(Rec.At(s, later).w, expected(static_cast<s32>(s) + 1), 1e-5f) << s;
+        EXPECT_NEAR(Rec.At(s, 12 + later).w, expected(static_cast<s32>(s) + 1), 1e-5f) << "every vertex of the ring";
+    }
+    // Without the frame's draw information, or with the node's fog off, no ring is fogged (0).
+    for (s32 pass = 0; pass < 2; ++pass) {
+        Rec.Clear();
+        if (pass == 0) View.Info = nullptr;
+        else View.Info = &info, fog.Mode = 0;
+        Ropes_G::DrawRopes(View);
+        ASSERT_EQ(Rec.Strips.size(), 4u);
+        for (size_t s = 0; s < Rec.Strips.size(); ++s) EXPECT_EQ(Rec.At(s, 0).w, 0.0f) << pass;
+    }
+    node->SetHFog(nullptr);
+    View.Info = nullptr;
 }
