@@ -356,6 +356,7 @@ TEST_F(HeistMissionTest, AThousandFramesOfAHeistRunningEachStationAllocateNothin
     }
     EXPECT_TRUE(calls.empty()) << calls.size() << " allocations, the first " << (calls.empty() ? "" : calls[0].Name);
     // The first station won, the second opened and running (the win itself may allocate).
+    EXPECT_TRUE(first->Failures.empty());
     Stop(first);
     Win(h, 0);
     HeistStubStation* second = Run(1);
@@ -373,7 +374,7 @@ TEST_F(HeistMissionTest, AThousandFramesOfAHeistRunningEachStationAllocateNothin
     EXPECT_EQ(States(), "Oo");
     EXPECT_GT(h->RunningTime, 10.0f);
     EXPECT_LT(h->RunningTime, 20.0f) << "the paused frames did not count";
-    EXPECT_TRUE(first->Failures.empty());
+    EXPECT_TRUE(second->Failures.empty());
 }
 
 }  // namespace
