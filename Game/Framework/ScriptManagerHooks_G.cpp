@@ -146,6 +146,7 @@ void ScriptManager_G::ActivateGame(const Game_ZHdl& game) {
         if (World_Z* world = g ? static_cast<World_Z*>(g->World) : nullptr) {
             world->AddManipulatorSceneDraw(ManipulatorSceneDraw_ZHdl(ropes->GetHandle()));
             ropes->Activate();
+            ropes->SharedDataInit(game);  // read above: keeps the game, adds nothing
         }
     // The smell trail draws in the activated world's scene pass and reads its smell nodes.
     if (Smell_G* smell = dynamic_cast<Smell_G*>(SceneManagers[4].GetPtr()))
@@ -185,6 +186,8 @@ void ScriptManager_G::GameReseted(const Game_ZHdl& game) {
 void ScriptManager_G::RemoveGame(const Game_ZHdl& game) {
     DeleteOmniForFX();
     LevelObjects_G::Forget(game);
+    if (Ropes_G* ropes = dynamic_cast<Ropes_G*>(SceneManagers[3].GetPtr()))
+        if (ropes->GetGame() == game) ropes->Minimize();
     if (ActionHelper_G* helpers = dynamic_cast<ActionHelper_G*>(SceneManagers[1].GetPtr())) helpers->Minimize();
     if (FootPrints_G* prints = dynamic_cast<FootPrints_G*>(SceneManagers[2].GetPtr())) prints->Minimize();
     if (IT_Condition* conditions = dynamic_cast<IT_Condition*>(SceneManagers[6].GetPtr())) conditions->Minimize();

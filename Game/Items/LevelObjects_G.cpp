@@ -259,6 +259,19 @@ void LevelObjects_G::Read(const Game_ZHdl& game) {
     });
 }
 
+s32 LevelObjects_G::ReadRopes(Node_Z* root) {
+    ClassManager_Z* c = gData.ClassMgr;
+    if (!root || !c) return 0;
+    LevelObjectsRegister(*c);
+    const s32 before = LevelRopes.GetSize();
+    bool stopRopes = false;
+    NodeWalkBelow_Z(root, [&](Node_Z* cur) {
+        if (Spline_Z* spline = dynamic_cast<Spline_Z*>(cur->GetObject()))
+            if (cur->GetUserDefine() && !stopRopes) stopRopes = !LevelObjectsRope(cur, spline, *c);
+    });
+    return LevelRopes.GetSize() - before;
+}
+
 void LevelObjects_G::Forget(const Game_ZHdl& game) {
     if (game.IsValid() && game != LevelObjectsGame) return;
     LevelObjectsGame = Game_ZHdl();

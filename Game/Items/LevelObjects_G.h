@@ -22,6 +22,9 @@ namespace LevelObjects_G {
 // Reads every node below the root of the game's world (not the root itself); what an earlier Read
 // made is dropped first.
 void Read(const Game_ZHdl& game);
+// The ropes alone below root (not root itself), kept like Read's (the rope manager's own walk);
+// answers how many were made.
+s32 ReadRopes(Node_Z* root);
 // Deletes what Read made (of that game only, when one is given).
 void Forget(const Game_ZHdl& game = Game_ZHdl());
 // Marks what Read made (the script manager's MarkHandles).

@@ -1,6 +1,9 @@
 // Ropes_G: the searches over the level's ropes, their load and the creature core's call-backs.
 #include "Game/Items/Ropes_G.h"
 
+#include "Game/Items/LevelObjects_G.h"
+
+#include "Engine/Core/Assert_Z.h"
 #include "Engine/Includes/Scalar_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Game/Creatures/CreatureExtrasHooks_G.h"
@@ -162,6 +165,25 @@ void Ropes_G::UpdateRopes(f32 dt, CreaturesMove_G* k) {
     }
     for (u32 i = 0; i < ObjRopes_G::Instances.GetSize(); ++i)
         StepRope(*ObjRopes_G::Instances[i], moverRope, k != nullptr, dt);
+}
+
+void Ropes_G::SharedDataInit(const Game_ZHdl& game) {
+    RopesGame = game;
+    LevelObjects_G::Read(game);
+}
+
+void Ropes_G::ParseHierarchy(const Node_ZHdl& root, bool) {
+    if (ObjRopes_G::Instances.GetSize() > 0) {
+        ExceptionBool_Z(false, "Ropes_G: the rope list is built once; a second walk adds nothing");
+        return;
+    }
+    LevelObjects_G::ReadRopes(static_cast<Node_Z*>(root.GetPtr()));
+}
+
+bool Ropes_G::Minimize() {
+    LevelObjects_G::Forget();
+    RopesGame = Game_ZHdl();
+    return true;
 }
 
 void Ropes_G::Update(f32 dt) {

@@ -9,6 +9,7 @@
 #include "Engine/Core/Mat4x4.h"
 #include "Engine/Includes/Vec3f.h"
 #include "Engine/Render/Vertex3D.h"
+#include "Engine/Runtime/GameHdl_Z.h"
 #include "Engine/Runtime/ManipulatorSceneDraw_Z.h"
 
 class CreaturesMove_G;
@@ -31,6 +32,16 @@ class Ropes_G : public ManipulatorSceneDraw_Z {
 public:
     static BaseObject_Z* NewObject() { return new Ropes_G; }
     void Reset() override {}
+
+    // The game's ropes: keeps the game and reads the ropes of its world (LevelObjects_G::Read,
+    // which also makes the jump points; a second call for the same game adds nothing).
+    void SharedDataInit(const Game_ZHdl& game);
+    // The ropes below root (not root itself). The list is built whole once: a walk while ropes
+    // are listed adds nothing, with a report. Its callers pass false.
+    void ParseHierarchy(const Node_ZHdl& root, bool again);
+    // Every rope destroyed (and the level's jump points with them), the game forgotten; true.
+    bool Minimize();
+    Game_ZHdl GetGame() const { return RopesGame; }
 
     // The rope of the type within radius of pos, of those whose nearest point lies in front of the
     // horizontal facing (when given) before those behind; with nearest the closest of each side,
@@ -67,4 +78,5 @@ public:
 
 private:
     static Vertex3D Strip[14];
+    Game_ZHdl RopesGame;
 };

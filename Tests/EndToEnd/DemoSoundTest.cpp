@@ -62,7 +62,7 @@ TEST(DemoSound, TheDiscsMusicAndDialoguePlayAtTheirTimes) {
     };
     EXPECT_EQ(cons.InterpCommand("OpenSBF \\MUSIC\\DIALOG\\00", CONSOLE_SOURCE_SCRIPT), 1);
     frame(2);
-    ASSERT_EQ(mgr->GetSoundBF().GetEntryCount(), 2);
+    ASSERT_EQ(mgr->GetSoundBF().GetEntryCount(), 10);  // the demo's two lines and the menus' eight voice lines
     cons.InterpCommand("PlayMUsic \\MUSIC\\DEMO", CONSOLE_SOURCE_SCRIPT);
     cons.InterpCommand("PlayDIalog 1", CONSOLE_SOURCE_SCRIPT);
     EXPECT_TRUE(mgr->IsMusicPlaying());

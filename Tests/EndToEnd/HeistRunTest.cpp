@@ -30,6 +30,7 @@
 #include "Game/MiniGames/Mission_Heist.h"
 #include "Game/MiniGames/Mission_PushButton.h"
 #include "Game/Missions/MissionManager_G.h"
+#include "Game/Services/MusicManager_G.h"
 #include "Game/Services/MissionDef_G.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
@@ -67,6 +68,8 @@ struct HeistPlay {
     s32 Throws = 0, Strafes = 0, Presses = 0, MaxScore = 0;
     bool SawWhite = false, SawYellow = false, SawRed = false;
     std::vector<f32> Needles;
+    // The music playing before the heist began and while it ran (the level's second).
+    std::string MusicBefore, MusicDuring;
 };
 
 // The player's choice for the next frame, from what the stations show.
@@ -83,6 +86,12 @@ std::string HeistChoose(HeistPlay& p, uint32_t frame, std::string& last) {
         p.SawRed |= c.g == 0.0f;
     }
     if (heist && heist->AllWon && p.HeistWon < 0) p.HeistWon = long(frame);
+    if (ScriptManager_G* scripts = ScriptManager_G::Get())
+        if (MusicManager_G* music = scripts->GetMusicManager()) {
+            const std::string name = music->GetMusicName(music->MusicZone);
+            if (heist && !heist->AllWon) p.MusicDuring = name;
+            else if (!heist && move) p.MusicBefore = name;
+        }
     if (heist && heist->StationCount > 0 && heist->Stations[0]->IsWon(false) && p.PanelWon < 0) p.PanelWon = long(frame);
     std::ostringstream line;
     line << frame;
@@ -192,6 +201,8 @@ TEST(HeistRun, ThePanelAndThePushButtonAreWonInOrderAndTheHeistWith) {
     EXPECT_GT(a.ButtonWon, a.ButtonStarted);
     EXPECT_GT(a.HeistWon, 0);
     EXPECT_TRUE(a.SawWhite);
+    EXPECT_EQ(a.MusicBefore, "DEMO");
+    EXPECT_EQ(a.MusicDuring, "HEIST") << "the heist plays the level's second music";
     // The dial's needle moved.
     f32 highest = 0.0f;
     for (f32 n : a.Needles) highest = n > highest ? n : highest;

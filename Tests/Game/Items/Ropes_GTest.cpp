@@ -1,6 +1,7 @@
 // The level's ropes (ObjRopes_G, Ropes_G) on the creature rig, x 180..200: building a rope from its
 // node's spline, the sag under the main player, the queries the creatures ask and the tube
 // drawing; and the jump points' search (PointJump_G).
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -485,4 +486,90 @@ TEST_F(RopesTest, ABonePointFollowsItsBoneThroughItsNodeAndAPlainPointPlaysNothi
     ObjPointJump_G* plain = PointAt(Vec3f(197, 1, -5), "PLAINPOINT");
     plain->PlayerJustJump(nullptr);
     EXPECT_EQ(plain->LastAnim, 0);
+}
+
+// ---- the manager's life cycle ----
+
+#include "Engine/Scene/UserDefine_Z.h"
+
+TEST_F(RopesTest, TheManagerWalksTheRopesBelowARootOnceAndMinimizeDestroysThem) {
+    Node_Z* a = SplineNode({185, 2, 0}, {{0, 0, 0}, {1, 0, 0}}, "WALKED_CLIMB");
+    Node_Z* b = SplineNode({185, 2, 2}, {{0, 0, 0}, {0, 1, 0}}, "WALKED_POLE");
+    Node_Z* c = SplineNode({185, 2, 4}, {{0, 0, 0}, {1, 0, 0}}, "WALKED_PLAIN");
+    UserDefine_Z climb, pole, plain;
+    ASSERT_TRUE(climb.GetCmd().Set("CLIMB", 5));
+    ASSERT_TRUE(pole.GetCmd().Set("POLE", 4));
+    ASSERT_TRUE(plain.GetCmd().Set("RADIUS 8", 8));
+    a->SetUserDefine(&climb), b->SetUserDefine(&pole), c->SetUserDefine(&plain);
+    Ropes_G ropes;
+    // The root itself is not examined: a walk from a rope node finds nothing below it.
+    ropes.ParseHierarchy(Node_ZHdl(a->GetHandle()), false);
+    EXPECT_EQ(ObjRopes_G::Instances.GetSize(), 0u);
+    ropes.ParseHierarchy(Node_ZHdl(Level.World->Root->GetHandle()), false);
+    ASSERT_EQ(ObjRopes_G::Instances.GetSize(), 2u) << "a spline whose text names no type is no rope";
+    EXPECT_EQ(LevelObjects_G::GetNbRopes(), 2);
+    s32 climbs = 0, poles = 0;
+    for (u32 i = 0; i < ObjRopes_G::Instances.GetSize(); ++i) {
+        climbs += ObjRopes_G::Instances[i]->RopeType == ROPE_TYPE_CLIMB;
+        poles += ObjRopes_G::Instances[i]->RopeType == ROPE_TYPE_POLE;
+    }
+    EXPECT_EQ(climbs, 1);
+    EXPECT_EQ(poles, 1);
+    // Built once: a second walk adds nothing.
+    ropes.ParseHierarchy(Node_ZHdl(Level.World->Root->GetHandle()), false);
+    EXPECT_EQ(ObjRopes_G::Instances.GetSize(), 2u);
+    EXPECT_TRUE(ropes.Minimize());
+    EXPECT_EQ(ObjRopes_G::Instances.GetSize(), 0u);
+    EXPECT_EQ(LevelObjects_G::GetNbRopes(), 0);
+    EXPECT_FALSE(ropes.GetGame().IsValid());
+    a->SetUserDefine(nullptr), b->SetUserDefine(nullptr), c->SetUserDefine(nullptr);
+}
+
+// ---- the rope's fog ----
+
+#include "Engine/Render/DrawInfo_Z.h"
+#include "Engine/Scene/HFogData_Z.h"
+
+TEST_F(RopesDrawTest, EachRingTakesTheFogOfItsHeightInItsNodesFogBox) {
+    // A vertical rope of five vertices a metre apart, 1 in front of the camera, in one segment.
+    ObjRopes_G* r = NewRope();
+    std::vector<Vec3f> pts;
+    for (s32 i = 0; i < 5; ++i) pts.push_back(Vec3f(0, static_cast<f32>(i), 1));
+    r->SetPoints(pts.data(), 5);
+    r->Segments.SetSize(1, false);
+    r->Segments[0] = ObjRopesSegment_G();
+    r->Segments[0].First = 0, r->Segments[0].Last = 4;
+    r->RopeType = ROPE_TYPE_ROPE;
+    r->Material = MaterialAnim_ZHdl(Anim->GetHandle());
+    r->Sphere = Sphere_Z(Vec3f(0, 0, 1), 2.0f);  // near: every vertex rings
+    Node_Z* node = LevelNode(Vec3f(0, 0, 0), "FOGGED_ROPE");
+    r->NodeHdl = Node_ZHdl(node->GetHandle());
+    // The node's fog box: 2 high from the floor, so the fog is thickest at the floor and thins by half
+    // its range a metre up, none from the box's top at 2 m (the plane's 256 over the box's height).
+    HFogData_Z fog;
+    fog.Mode = 1;
+    fog.WorldBox.m[1][1] = 2.0f;
+    node->SetHFog(&fog);
+    DrawInfo_Z info;
+    View.Info = &info;
+    Ropes_G::DrawRopes(View);
+    ASSERT_EQ(Rec.Strips.size(), 4u);
+    auto expected = [](s32 ring) { return 1.0f - std::min(128.0f * static_cast<f32>(ring), 255.0f) / 255.0f; };
+    for (size_t s = 0; s < Rec.Strips.size(); ++s) {
+        const u32 earlier = static_cast<u32>(s & 1), later = 1 - earlier;
+        EXPECT_NEAR(Rec.At(s, earlier).w, expected(static_cast<s32>(s)), 1e-5f) << s;
+        EXPECT_NEAR(Rec.At(s, later).w, expected(static_cast<s32>(s) + 1), 1e-5f) << s;
+        EXPECT_NEAR(Rec.At(s, 12 + later).w, expected(static_cast<s32>(s) + 1), 1e-5f) << "every vertex of the ring";
+    }
+    // Without the frame's draw information, or with the node's fog off, no ring is fogged (0).
+    for (s32 pass = 0; pass < 2; ++pass) {
+        Rec.Clear();
+        if (pass == 0) View.Info = nullptr;
+        else View.Info = &info, fog.Mode = 0;
+        Ropes_G::DrawRopes(View);
+        ASSERT_EQ(Rec.Strips.size(), 4u);
+        for (size_t s = 0; s < Rec.Strips.size(); ++s) EXPECT_EQ(Rec.At(s, 0).w, 0.0f) << pass;
+    }
+    node->SetHFog(nullptr);
+    View.Info = nullptr;
 }

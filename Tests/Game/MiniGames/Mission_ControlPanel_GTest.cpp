@@ -292,3 +292,40 @@ TEST_F(ControlPanelTest, TablesStopAtTheirCapacityAndReportOnce) {
     for (const AssertRecord& r : captured.records) reports += r.message.find("Control panel") != std::string::npos;
     EXPECT_EQ(reports, 3);
 }
+
+#include "Tests/Support/ZAllocSpy.h"
+
+namespace {
+
+TEST_F(ControlPanelTest, AThousandFramesOfStrafesAndFlicksAllocateNothing) {
+    ScriptedPanel* m = Panel({3, 3, 3, 3, 3, 3}, 3, 16, 4);
+    ASSERT_NE(m, nullptr);
+    EndShuffle(m);
+    s32 scored = 0;
+    std::vector<ZAllocCall> calls;
+    {
+        ZAllocSpy spy;
+        for (s32 f = 0; f < 1000; ++f) {
+            Wait();
+            m->In = ControlPanelInput{};
+            // A cycle of 8 frames: rest, a remote flick, rest, a nunchuk flick, then a strafe each way.
+            switch (f % 8) {
+                case 0: case 2: m->In.RemoteY = -1.0f, m->In.NunchukY = -1.0f; break;
+                case 1: m->In.RemoteY = 0.5f, m->In.NunchukY = -1.0f; break;
+                case 3: m->In.RemoteY = -1.0f, m->In.NunchukY = 0.5f; break;
+                case 4: m->In.Right = 1.0f; break;
+                case 6: m->In.Left = 1.0f; break;
+                default: break;
+            }
+            // Every hundredth frame the wanted positions are met: a point, its light and sound.
+            if (f % 100 == 50 && !m->Shuffling) Match(m);
+            m->Update(0.02f, false);
+            scored = m->Score;
+        }
+        calls = spy.Calls;
+    }
+    EXPECT_TRUE(calls.empty()) << calls.size() << " allocations, the first " << (calls.empty() ? "" : calls[0].Name);
+    EXPECT_GT(scored, 3) << "the frames threw levers and scored";
+}
+
+}  // namespace

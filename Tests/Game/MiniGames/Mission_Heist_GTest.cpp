@@ -333,3 +333,48 @@ TEST_F(HeistMissionTest, AZeroCountdownNeverTimesOutAndShowsAnEmptyGauge) {
     EXPECT_FALSE(h->InputForbidden());
     EXPECT_FLOAT_EQ(HudOf(Hero())->MGJauge.Value, 0.0f);
 }
+
+#include "Tests/Support/ZAllocSpy.h"
+
+namespace {
+
+TEST_F(HeistMissionTest, AThousandFramesOfAHeistRunningEachStationAllocateNothing) {
+    NotedHeist* h = Heist(nullptr, {MISSION_TYPE_CONTROLPANEL, MISSION_TYPE_PUSHBUTTON}, 10000.0f);
+    ASSERT_NE(h, nullptr);
+    HeistStubStation* first = Run(0);
+    ASSERT_NE(first, nullptr);
+    Missions()->Update(0.02f);  // the first frame settles
+    std::vector<ZAllocCall> calls;
+    {
+        ZAllocSpy spy;
+        // The station pauses the countdown now and then, as a station's own end delay does.
+        for (s32 f = 0; f < 500; ++f) {
+            first->Pause = (f / 50) % 2 == 1;
+            Missions()->Update(0.02f);
+        }
+        calls = spy.Calls;
+    }
+    EXPECT_TRUE(calls.empty()) << calls.size() << " allocations, the first " << (calls.empty() ? "" : calls[0].Name);
+    // The first station won, the second opened and running (the win itself may allocate).
+    EXPECT_TRUE(first->Failures.empty());
+    Stop(first);
+    Win(h, 0);
+    HeistStubStation* second = Run(1);
+    ASSERT_NE(second, nullptr);
+    Missions()->Update(0.02f);
+    {
+        ZAllocSpy spy;
+        for (s32 f = 0; f < 500; ++f) {
+            second->Pause = (f / 70) % 2 == 1;
+            Missions()->Update(0.02f);
+        }
+        calls = spy.Calls;
+    }
+    EXPECT_TRUE(calls.empty()) << calls.size() << " allocations, the first " << (calls.empty() ? "" : calls[0].Name);
+    EXPECT_EQ(States(), "Oo");
+    EXPECT_GT(h->RunningTime, 10.0f);
+    EXPECT_LT(h->RunningTime, 20.0f) << "the paused frames did not count";
+    EXPECT_TRUE(second->Failures.empty());
+}
+
+}  // namespace

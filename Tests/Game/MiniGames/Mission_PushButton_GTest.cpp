@@ -309,3 +309,29 @@ TEST_F(PushButtonTest, TheDialDrawsTheNeedleAndThePressedMarkerAtHalfAlpha) {
     page.UpdatePage(0.3f);
     EXPECT_EQ(page.GetItem(8)->Hidden, 1);
 }
+
+#include "Tests/Support/ZAllocSpy.h"
+
+namespace {
+
+TEST_F(PushButtonTest, AThousandFramesOfPressesAndMissesAllocateNothing) {
+    ScriptedButton* m = Station();
+    ASSERT_NE(m, nullptr);
+    for (s32 i = 0; i < 12; ++i) Frame(m, false, 0.02f);
+    s32 states = 0, last = m->ButtonState;
+    std::vector<ZAllocCall> calls;
+    {
+        ZAllocSpy spy;
+        // A press every 23 frames: catches, second presses and misses in turn.
+        for (s32 f = 0; f < 1000; ++f) {
+            Frame(m, f % 23 == 0, 0.02f);
+            if (m->ButtonState != last) ++states, last = m->ButtonState;
+            if (m->WonFlag) m->Progress = 0.0f, m->WonFlag = 0;
+        }
+        calls = spy.Calls;
+    }
+    EXPECT_TRUE(calls.empty()) << calls.size() << " allocations, the first " << (calls.empty() ? "" : calls[0].Name);
+    EXPECT_GT(states, 20) << "the button went through its states";
+}
+
+}  // namespace

@@ -244,3 +244,37 @@ TEST_F(SwitchMissionTest, TheSmellTargetOfEachRule) {
         Clear();
     }
 }
+
+TEST_F(SwitchMissionTest, TheEnemiesAreTheSonsThenTheNodeVolumesNodes) {
+    Mission_Switch* m = nullptr;
+    {
+        AssertCapture quiet;  // points without a template are reported
+        m = Switch("SWITCH_KILLENEMIES", 2);
+        ASSERT_NE(m, nullptr);
+        // Two more spawn points outside the volume, listed by a node volume under it, and a plain node
+        // the node volume lists too (no spawn point: not an enemy).
+        using E = LevelObjectEntry;
+        Build({{"FAR_NMY0", nullptr, E::NODE, nullptr, nullptr, Vec3f(20, 0, 3)},
+               {"FAR_NMY1", nullptr, E::NODE, nullptr, nullptr, Vec3f(21, 0, 3)},
+               {"FAR_PLAIN", nullptr, E::NODE, nullptr, nullptr, Vec3f(22, 0, 3)}});
+        for (const char* name : {"FAR_NMY0", "FAR_NMY1"}) {
+            DummyGen* d = Gen->CreateNewDummy(DUMMY_GEN_ENEMY, Named(name), nullptr, Name_Z("NMY"));
+            ASSERT_NE(d, nullptr);
+            d->State = DUMMY_WAITING;
+        }
+        LevelObjectEntry list{"SW_NODES", "SW", E::VOLUME, nullptr, "NodeVolumeAgent_G", Vec3f(0, -10, 0)};
+        list.Nodes = {"FAR_NMY1", "FAR_PLAIN", "FAR_NMY0"};
+        Build({list});
+    }
+    m->GetEnemies();
+    ASSERT_EQ(m->EnemyCount, 4);
+    auto node = [&](s32 i) {
+        DummyGen* d = Gen->GetDummy(m->Enemies[i]);
+        return d ? d->GetNode() : nullptr;
+    };
+    // The volume's sons first (in child order), then the node volume's nodes in their order.
+    EXPECT_EQ(node(0), Named("GEN_NMY0"));
+    EXPECT_EQ(node(1), Named("GEN_NMY1"));
+    EXPECT_EQ(node(2), Named("FAR_NMY1"));
+    EXPECT_EQ(node(3), Named("FAR_NMY0"));
+}
