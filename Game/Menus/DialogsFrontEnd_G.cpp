@@ -8,6 +8,7 @@
 #include "Game/Menus/FrontEndServices_G.h"
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
+#include "Platform/OS/OS.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ s32 Dialog_STARTLANG::PadAlertText() {
 }
 
 void Dialog_STARTLANG::ChangeStartLangState(s32 state) {
+    OSReport("Front end: language choice, phase %d\n", static_cast<int>(state));
     Phase = state;
     PhaseTimer = 0.0f;
     if (state == STARTLANG_CHECKMEMORY) {
@@ -258,6 +260,7 @@ void Dialog_PRESSSTART::UpdateFocusedDialog(f32 dt) {
 }
 
 void Dialog_PRESSSTART::ChangePressStartState(s32 state) {
+    OSReport("Front end: title, phase %d\n", static_cast<int>(state));
     Phase = state;
     PhaseTimer = 0.0f;
     if (state == PRESSSTART_READMEMORY) {

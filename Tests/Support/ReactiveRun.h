@@ -12,6 +12,7 @@
 
 #include "Engine/Core/Random_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
+#include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/Program/Main_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Platform/DVD/DVDHost.h"
