@@ -3,7 +3,8 @@
 // language list is passed without a choice): the legal notice, the title, start, the autosave
 // warning skipped by A, the memory check; no save leads to the name entry, where the keys type and
 // walk down to ENTER; the profile is created in slot 0 and the main menu opens. The input repeats
-// A, PLUS (start) and DOWN; each dialog takes only what it reacts to.
+// A, PLUS (start) and DOWN; each dialog takes only what it reacts to. A second run on that
+// storage loads the profile through the profile list and starts the demo level from the main menu.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,6 +50,25 @@ TEST(FrontEndRun, AFreshStorageGetsItsFirstProfileInSlotZeroBeforeTheMainMenu) {
     ASSERT_TRUE(progrun::ReadText(SaveFolder(nand) + "/Save Game 1", save)) << run.err;
     ASSERT_GT(save.size(), 0x28u);
     EXPECT_EQ(save.substr(0x24, 3), std::string("JS\0", 3));
+
+    // A second run on that storage: the title finds the save and opens the profile list (no name
+    // entry); A takes LOAD, the list opens on slot 0, A loads it, the main menu opens on CONTINUE and
+    // A starts the demo level.
+    std::string again;
+    for (int i = 0; i < 200; ++i) again += "5*.\nA\n5*.\nPLUS\n";
+    ASSERT_TRUE(progrun::WriteText(dir.Path() + "/again.txt", again));
+    const progrun::ProgramRun second = progrun::Run("--nand " + nand + " --headless --no-raster --frames 3000 --disc " +
+                                                        disc.root.string() + " --input " + dir.Path() + "/again.txt",
+                                                    120);
+    ASSERT_EQ(second.status, 0) << second.err;
+    const size_t ready = second.err.find("Front end: title, phase 3");
+    ASSERT_NE(ready, std::string::npos) << second.err;
+    EXPECT_EQ(progrun::Count(second.err, "Dialog 1: button"), 0u);
+    EXPECT_NE(second.err.find("BigFile WORLD\\DEMO.DRV: loaded", ready), std::string::npos) << second.err;
+    // The load rewrote nothing.
+    std::string after;
+    ASSERT_TRUE(progrun::ReadText(SaveFolder(nand) + "/Save Game 1", after));
+    EXPECT_EQ(after, save);
 }
 
 }  // namespace
