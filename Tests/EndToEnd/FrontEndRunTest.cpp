@@ -71,4 +71,16 @@ TEST(FrontEndRun, AFreshStorageGetsItsFirstProfileInSlotZeroBeforeTheMainMenu) {
     EXPECT_EQ(after, save);
 }
 
+// The disc's own front-end script: the eight languages listed, the first selected, nothing chosen.
+TEST(FrontEndRun, TheDiscsFrontEndScriptOpensTheLanguageList) {
+    TempDir dir;
+    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --no-raster --frames 600 --disc " +
+                                                     progrun::DemoDisc() + " --start FRONTEND.VSC",
+                                                 120);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "Menu 0: 72 dialogs built, dialog 3 opens"), 1u) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "Front end: language choice, phase 4"), 1u) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "Front end: language choice, phase 5"), 0u) << run.err;
+}
+
 }  // namespace
