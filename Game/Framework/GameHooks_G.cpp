@@ -12,6 +12,7 @@
 #include "Game/Framework/PlayerServices_G.h"
 #include "Game/Services/SaveServices_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Menus/DialogsProfiles_G.h"
 #include "Game/Menus/MenuScriptCommands.h"
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
@@ -46,6 +47,7 @@ void GameProgramInit() {
     InstallSaveServices();
     InstallMiniGameServices();
     InstallExtrasDialogs();
+    InstallFrontEndDialogs();
 }
 
 void GameProgramClose() { RemovePlayerServices(); }

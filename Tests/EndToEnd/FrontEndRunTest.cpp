@@ -1,0 +1,86 @@
+// The demo disc's front end on a fresh storage, booted into the menu level (a disc copy whose
+// start-up script plays MENU02 in place of the demo level, with English its only language, so the
+// language list is passed without a choice): the legal notice, the title, start, the autosave
+// warning skipped by A, the memory check; no save leads to the name entry, where the keys type and
+// walk down to ENTER; the profile is created in slot 0 and the main menu opens. The input repeats
+// A, PLUS (start) and DOWN; each dialog takes only what it reacts to. A second run on that
+// storage loads the profile through the profile list and starts the demo level from the main menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/TempDir.h"
+
+namespace {
+
+std::string MenuBootStartUp() {
+    std::string text;
+    progrun::ReadText(progrun::DemoDisc() + "/User.vsc", text);
+    text = std::regex_replace(text, std::regex("SouRCe PLAYDEMO.VSC"), "PlayLevel MENU02");
+    // English alone: no language list.
+    return std::regex_replace(text, std::regex("AddLangDefine 1[02-7] [^\\n]*\\n"), "");
+}
+
+std::string SaveFolder(const std::string& nand) { return nand + "/title/00010000/54414d42/data"; }
+
+TEST(FrontEndRun, AFreshStorageGetsItsFirstProfileInSlotZeroBeforeTheMainMenu) {
+    progrun::DiscCopy disc("frontend", MenuBootStartUp());
+    TempDir dir;
+    std::string input;
+    for (int i = 0; i < 120; ++i) input += "5*.\nA\n5*.\nPLUS\n5*.\nDOWN\n";
+    ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
+    const std::string nand = dir.Path() + "/nand";
+    const progrun::ProgramRun run = progrun::Run("--nand " + nand + " --headless --no-raster --frames 3000 --disc " +
+                                                     disc.root.string() + " --input " + dir.Path() + "/input.txt",
+                                                 120);
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The boot's steps, each once: the language passed, the title's start, warning, check, ready.
+    for (const char* step : {"Front end: language choice, phase 5", "Front end: title, phase 1",
+                             "Front end: title, phase 4", "Front end: title, phase 2", "Front end: title, phase 3"})
+        EXPECT_EQ(progrun::Count(run.err, step), 1u) << step;
+    // The keys walked down to ENTER, then the main menu took the keys.
+    EXPECT_EQ(progrun::Count(run.err, "Dialog 1: button 14 selected by the keys"), 1u);
+    EXPECT_GE(progrun::Count(run.err, "Dialog 7: button"), 1u) << run.err;
+    // One save, in slot 0, named with the two letters typed on the way down (J and S).
+    EXPECT_FALSE(std::filesystem::exists(SaveFolder(nand) + "/Save Game 2"));
+    std::string save;
+    ASSERT_TRUE(progrun::ReadText(SaveFolder(nand) + "/Save Game 1", save)) << run.err;
+    ASSERT_GT(save.size(), 0x28u);
+    EXPECT_EQ(save.substr(0x24, 3), std::string("JS\0", 3));
+
+    // A second run on that storage: the title finds the save and opens the profile list (no name
+    // entry); A takes LOAD, the list opens on slot 0, A loads it, the main menu opens on CONTINUE and
+    // A starts the demo level.
+    std::string again;
+    for (int i = 0; i < 200; ++i) again += "5*.\nA\n5*.\nPLUS\n";
+    ASSERT_TRUE(progrun::WriteText(dir.Path() + "/again.txt", again));
+    const progrun::ProgramRun second = progrun::Run("--nand " + nand + " --headless --no-raster --frames 3000 --disc " +
+                                                        disc.root.string() + " --input " + dir.Path() + "/again.txt",
+                                                    120);
+    ASSERT_EQ(second.status, 0) << second.err;
+    const size_t ready = second.err.find("Front end: title, phase 3");
+    ASSERT_NE(ready, std::string::npos) << second.err;
+    EXPECT_EQ(progrun::Count(second.err, "Dialog 1: button"), 0u);
+    EXPECT_NE(second.err.find("BigFile WORLD\\DEMO.DRV: loaded", ready), std::string::npos) << second.err;
+    // The load rewrote nothing.
+    std::string after;
+    ASSERT_TRUE(progrun::ReadText(SaveFolder(nand) + "/Save Game 1", after));
+    EXPECT_EQ(after, save);
+}
+
+// The disc's own front-end script: the eight languages listed, the first selected, nothing chosen.
+TEST(FrontEndRun, TheDiscsFrontEndScriptOpensTheLanguageList) {
+    TempDir dir;
+    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --no-raster --frames 600 --disc " +
+                                                     progrun::DemoDisc() + " --start FRONTEND.VSC",
+                                                 120);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "Menu 0: 72 dialogs built, dialog 3 opens"), 1u) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "Front end: language choice, phase 4"), 1u) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "Front end: language choice, phase 5"), 0u) << run.err;
+}
+
+}  // namespace
