@@ -2,6 +2,7 @@
 #include "Game/Framework/GameHooks_G.h"
 
 #include "Game/Extras/ExtrasDialogs.h"
+#include "Game/Extras/ResultDialogs.h"
 #include "Game/Framework/LevelFlowCommands_G.h"
 
 #include <cstring>
@@ -46,6 +47,7 @@ void GameProgramInit() {
     InstallSaveServices();
     InstallMiniGameServices();
     InstallExtrasDialogs();
+    InstallResultAndOptionsDialogs();
 }
 
 void GameProgramClose() { RemovePlayerServices(); }

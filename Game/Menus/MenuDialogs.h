@@ -32,10 +32,6 @@ class Dialog_PRESSSTART : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
-class Dialog_AUTOSAVE : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
 class Dialog_MAINMENUFIRST : public Dialog_G {
 public:
     void DispatchMessages() override {}
@@ -53,22 +49,6 @@ class Dialog_Placeholder : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
-class Dialog_RESULT : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_NEXTPLAYER : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_NEXTROUND : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_ENDCHAMPIONSHIP : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
 // The pause menu's main page. (Least form: start or back returns to the game.)
 class Dialog_PAUSEMAIN : public Dialog_G {
 public:
@@ -78,14 +58,6 @@ public:
     void BackPressed() override { CallBack_BACKGAME(); }
     // In the pause menu: the validate sound and the menu closes.
     virtual void CallBack_BACKGAME();
-};
-class Dialog_SUCCESSMULTI : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_MINIGAMESUCCESS : public Dialog_G {
-public:
-    void DispatchMessages() override {}
 };
 class Dialog_CHANGELEVEL : public Dialog_G {
 public:
@@ -108,30 +80,6 @@ public:
     void DispatchMessages() override {}
 };
 class Dialog_TUTORIAL : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_OPTIONSMAIN : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_OPTIONSSOUND : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_OPTIONSVIDEO : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_OPTIONSGAME : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_DIFFICULTY : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_LANGUAGES : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
@@ -180,10 +128,6 @@ public:
     void DispatchMessages() override {}
 };
 class Dialog_SPLASHSCREEN : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_CREDITS : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
