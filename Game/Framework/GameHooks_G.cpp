@@ -13,6 +13,7 @@
 #include "Game/Services/SaveServices_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Menus/MenuScriptCommands.h"
+#include "Game/Menus/DialogsPause_G.h"
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 
@@ -46,6 +47,7 @@ void GameProgramInit() {
     InstallSaveServices();
     InstallMiniGameServices();
     InstallExtrasDialogs();
+    InstallPauseDialogs();
 }
 
 void GameProgramClose() { RemovePlayerServices(); }

@@ -5,6 +5,7 @@
 
 #include "Game/Menus/Dialog_G.h"
 #include "Game/Menus/DialogsMissionEnd_G.h"
+#include "Game/Menus/DialogsPause_G.h"
 #include "Game/Menus/DialogsSystem_G.h"
 #include "Game/Menus/MenuNames.h"
 
@@ -69,29 +70,11 @@ class Dialog_ENDCHAMPIONSHIP : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
-// The pause menu's main page. (Least form: start or back returns to the game.)
-class Dialog_PAUSEMAIN : public Dialog_G {
-public:
-    // BACKGAME (426) is the entry selected when the menu opens.
-    void MenuActivated() override;
-    void DispatchMessages() override;
-    void BackPressed() override { CallBack_BACKGAME(); }
-    // In the pause menu: the validate sound and the menu closes.
-    virtual void CallBack_BACKGAME();
-};
 class Dialog_SUCCESSMULTI : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
 class Dialog_MINIGAMESUCCESS : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_CHANGELEVEL : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_OBJECTIVES : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
@@ -167,15 +150,7 @@ class Dialog_CHANGELEVELYESNO : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
-class Dialog_STATUSINFOS : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
 class Dialog_LEVELSTATUS : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_COMMANDS : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
