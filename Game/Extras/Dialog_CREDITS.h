@@ -14,10 +14,10 @@
 #include "Engine/Core/BaseObject_Z.h"
 #include "Engine/Includes/Color.h"
 #include "Engine/Includes/DynArray_Z.h"
-#include "Game/Menus/Dialog_G.h"
+#include "Game/Menus/DialogsPause_G.h"
 
 constexpr s32 DIALOG_ID_CREDITS = 68;
-constexpr s32 DIALOG_ID_LEVELSTATUS = 63;
+// The level status (DIALOG_ID_LEVELSTATUS) is where the end-of-game credits go on to.
 constexpr s32 CREDITS_FIRST_TEXT = 14001;
 constexpr s32 CREDITS_LAST_TEXT = 14800;
 constexpr s32 CREDITS_NB_LINES = CREDITS_LAST_TEXT - CREDITS_FIRST_TEXT + 1;

@@ -1,5 +1,6 @@
 // The creators of the result, options and credits dialogs in the menu manager's table.
 #include "Game/Extras/Dialog_CREDITS.h"
+#include "Game/Extras/OptionsDialogs.h"
 #include "Game/Extras/ResultDialogs.h"
 #include "Game/Menus/MenuDialogs.h"
 
@@ -18,4 +19,11 @@ void InstallResultAndOptionsDialogs() {
     SetMenuDialogCreator(DIALOG_ID_SUCCESSMULTI, &MakeResultOrOptionsDialog<Dialog_SUCCESSMULTI>);
     SetMenuDialogCreator(DIALOG_ID_MINIGAMESUCCESS, &MakeResultOrOptionsDialog<Dialog_MINIGAMESUCCESS>);
     SetMenuDialogCreator(DIALOG_ID_CREDITS, &MakeResultOrOptionsDialog<Dialog_CREDITS>);
+    SetMenuDialogCreator(DIALOG_ID_AUTOSAVE, &MakeResultOrOptionsDialog<Dialog_AUTOSAVE>);
+    SetMenuDialogCreator(DIALOG_ID_OPTIONSMAIN, &MakeResultOrOptionsDialog<Dialog_OPTIONSMAIN>);
+    SetMenuDialogCreator(DIALOG_ID_OPTIONSSOUND, &MakeResultOrOptionsDialog<Dialog_OPTIONSSOUND>);
+    SetMenuDialogCreator(DIALOG_ID_OPTIONSVIDEO, &MakeResultOrOptionsDialog<Dialog_OPTIONSVIDEO>);
+    SetMenuDialogCreator(DIALOG_ID_OPTIONSGAME, &MakeResultOrOptionsDialog<Dialog_OPTIONSGAME>);
+    SetMenuDialogCreator(DIALOG_ID_DIFFICULTY, &MakeResultOrOptionsDialog<Dialog_DIFFICULTY>);
+    SetMenuDialogCreator(DIALOG_ID_LANGUAGES, &MakeResultOrOptionsDialog<Dialog_LANGUAGES>);
 }

@@ -14,6 +14,7 @@
 #include "Game/Services/SaveServices_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Menus/MenuScriptCommands.h"
+#include "Game/Menus/DialogsPause_G.h"
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 
@@ -48,6 +49,7 @@ void GameProgramInit() {
     InstallMiniGameServices();
     InstallExtrasDialogs();
     InstallResultAndOptionsDialogs();
+    InstallPauseDialogs();
 }
 
 void GameProgramClose() { RemovePlayerServices(); }

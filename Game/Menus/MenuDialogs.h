@@ -5,6 +5,7 @@
 
 #include "Game/Menus/Dialog_G.h"
 #include "Game/Menus/DialogsMissionEnd_G.h"
+#include "Game/Menus/DialogsPause_G.h"
 #include "Game/Menus/DialogsSystem_G.h"
 #include "Game/Menus/MenuNames.h"
 
@@ -46,24 +47,6 @@ public:
 };
 // Ids 10 to 31 (the extras) until the game installs their dialogs (InstallExtrasDialogs).
 class Dialog_Placeholder : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-// The pause menu's main page. (Least form: start or back returns to the game.)
-class Dialog_PAUSEMAIN : public Dialog_G {
-public:
-    // BACKGAME (426) is the entry selected when the menu opens.
-    void MenuActivated() override;
-    void DispatchMessages() override;
-    void BackPressed() override { CallBack_BACKGAME(); }
-    // In the pause menu: the validate sound and the menu closes.
-    virtual void CallBack_BACKGAME();
-};
-class Dialog_CHANGELEVEL : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_OBJECTIVES : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
@@ -115,15 +98,7 @@ class Dialog_CHANGELEVELYESNO : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
-class Dialog_STATUSINFOS : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
 class Dialog_LEVELSTATUS : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_COMMANDS : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
