@@ -356,10 +356,7 @@ void Dialog_LANGUAGES::Backup() {
     if (const HVBGameMgr_G* game = Game()) Kept = game->GetCurrentLanguage();
 }
 
-void Dialog_LANGUAGES::Cancel() {
-    const HVBGameMgr_G* game = Game();
-    if (game && game->GetCurrentLanguage() != Kept) SwitchLanguage(Kept);
-}
+void Dialog_LANGUAGES::Cancel() { SwitchLanguage(Kept); }
 
 // ---------------------------------------------------------------- autosave
 void Dialog_AUTOSAVE::InitDialog() {

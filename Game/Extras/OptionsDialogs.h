@@ -178,12 +178,14 @@ public:
     // without the hardest one.
     static s32 ShownLevel(s32 stored, bool babyCheat, bool nightmareCheat);
 
+    // Baby open only with the easiest cheat, Nightmare only with the hardest.
+    void SetAvailability();
+
     // ---- what it asks of the game ----
     virtual bool IsCheatOn(s32 cheat);
 
 protected:
     static void Write(s32 level);
-    void SetAvailability();
     s32 Kept = 2;
 };
 

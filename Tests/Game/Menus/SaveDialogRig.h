@@ -53,6 +53,7 @@ struct SaveRigMenus : MenuManager_G {
         d->SetId(id);
     }
     void PressKey(s32 key) { KeyPressed[key] = KeyHeld[key] = 1; }
+    void SetMenuType(s32 type) { MenuType = type; }
     void ClearKeys() {
         for (s32 k = 0; k < NB_MENU_KEYS; ++k) KeyPressed[k] = KeyHeld[k] = 0;
     }
