@@ -4,6 +4,7 @@
 #include "Game/Extras/Dialog_CREDITS.h"
 #include "Game/Interface/BaseInGameDatas_G.h"
 #include "Game/Menus/MenuManager_G.h"
+#include "Platform/OS/OS.h"
 
 namespace {
 // The menu's text windows and icons.
@@ -46,12 +47,22 @@ void Dialog_CREDITS::BeforeDialog() {
     Ended = 0;
     Elapsed = 0.0f;
     BuildList();
+    OSReport("Credits: %d lines, the end at line %d, the first \"%s\"\n", static_cast<int>(List.GetNbLines()),
+             static_cast<int>(List.GetEndLine()), List.GetNbLines() > 0 ? List.GetLine(0).Text : "");
     if (Manager) Manager->SetMusicZone(MenuLevelMusic(1));
 }
 
 void Dialog_CREDITS::UpdateDrawedDialog(f32 dt) {
     Dialog_G::UpdateDrawedDialog(dt);
+    const s32 before = static_cast<s32>(Elapsed);
     Elapsed += dt;
+    // Once a second the first line's place, for whoever reads the log.
+    if (static_cast<s32>(Elapsed) != before) {
+        s32 sw, sh;
+        GetScreenSize(sw, sh);
+        OSReport("Credits at %.3f s: line 0 at y %.1f\n", static_cast<double>(Elapsed),
+                 static_cast<double>(CreditsList::LineY(0, static_cast<f32>(sh), Elapsed)));
+    }
 }
 
 void Dialog_CREDITS::AfterDialog() {

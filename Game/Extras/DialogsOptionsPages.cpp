@@ -1,7 +1,10 @@
 // The options pages: the three volume sliders, the screen position's adjusting mode, rumble and
 // camera inversion, the difficulty with its two cheat-only levels, one button per language, and
 // the autosave switch.
+#include "Engine/Runtime/SoundManager_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Extras/OptionsDialogs.h"
+#include "Platform/OS/OS.h"
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
 
@@ -16,6 +19,18 @@ bool IsOptionPushed(Dialog_G* d, s32 id) {
 }  // namespace
 
 // ---------------------------------------------------------------- sound
+namespace {
+// The volumes after a change, and the sound manager's music volume that follows them.
+void ReportOptionsVolumes(const char* why) {
+    const HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent();
+    if (!game) return;
+    const f32 music = gData.SoundMgr ? gData.SoundMgr->GetMusicVol() : -1.0f;
+    OSReport("Options %s: music %d effects %d voices %d (sound manager music %.4f)\n", why,
+             static_cast<int>(game->GetMusicVolume()), static_cast<int>(game->GetSfxVolume()),
+             static_cast<int>(game->GetDialogVolume()), static_cast<double>(music));
+}
+}  // namespace
+
 void Dialog_OPTIONSSOUND::InitDialog() {
     Dialog_Options::InitDialog();
     ValidButtonId = VALID;
@@ -80,6 +95,7 @@ void Dialog_OPTIONSSOUND::DispatchMessages() {
         SetVolume(slider, VolumeAt(rel.x));
         PlayShiftSound(Volume(slider));
         UpdateJauge();
+        ReportOptionsVolumes("changed");
         return;
     }
     const Button_G* selected = GetSelectedButton();
@@ -90,6 +106,7 @@ void Dialog_OPTIONSSOUND::DispatchMessages() {
     ChangeVolume(slider, step);
     UpdateJauge();
     PlayShiftSound(Volume(slider));
+    ReportOptionsVolumes("changed");
 }
 
 void Dialog_OPTIONSSOUND::Backup() {
@@ -99,6 +116,7 @@ void Dialog_OPTIONSSOUND::Backup() {
 void Dialog_OPTIONSSOUND::Cancel() {
     for (s32 s = 0; s < 3; ++s) SetVolume(s, Kept[s]);
     UpdateJauge();
+    ReportOptionsVolumes("restored");
 }
 
 // ---------------------------------------------------------------- screen position
