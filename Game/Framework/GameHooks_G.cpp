@@ -2,6 +2,7 @@
 #include "Game/Framework/GameHooks_G.h"
 
 #include "Game/Extras/ExtrasDialogs.h"
+#include "Game/Extras/ResultDialogs.h"
 #include "Game/Framework/LevelFlowCommands_G.h"
 
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Menus/DialogsProfiles_G.h"
 #include "Game/Menus/MenuScriptCommands.h"
+#include "Game/Menus/DialogsPause_G.h"
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
 
@@ -48,6 +50,8 @@ void GameProgramInit() {
     InstallMiniGameServices();
     InstallExtrasDialogs();
     InstallFrontEndDialogs();
+    InstallResultAndOptionsDialogs();
+    InstallPauseDialogs();
 }
 
 void GameProgramClose() { RemovePlayerServices(); }

@@ -5,58 +5,13 @@
 
 #include "Game/Menus/Dialog_G.h"
 #include "Game/Menus/DialogsMissionEnd_G.h"
+#include "Game/Menus/DialogsPause_G.h"
 #include "Game/Menus/DialogsProfiles_G.h"
 #include "Game/Menus/DialogsSystem_G.h"
 #include "Game/Menus/MenuNames.h"
 
-class Dialog_AUTOSAVE : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
 // Ids 10 to 31 (the extras) until the game installs their dialogs (InstallExtrasDialogs).
 class Dialog_Placeholder : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_RESULT : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_NEXTPLAYER : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_NEXTROUND : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_ENDCHAMPIONSHIP : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-// The pause menu's main page. (Least form: start or back returns to the game.)
-class Dialog_PAUSEMAIN : public Dialog_G {
-public:
-    // BACKGAME (426) is the entry selected when the menu opens.
-    void MenuActivated() override;
-    void DispatchMessages() override;
-    void BackPressed() override { CallBack_BACKGAME(); }
-    // In the pause menu: the validate sound and the menu closes.
-    virtual void CallBack_BACKGAME();
-};
-class Dialog_SUCCESSMULTI : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_MINIGAMESUCCESS : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_CHANGELEVEL : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_OBJECTIVES : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
@@ -76,30 +31,6 @@ class Dialog_TUTORIAL : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
-class Dialog_OPTIONSMAIN : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_OPTIONSSOUND : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_OPTIONSVIDEO : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_OPTIONSGAME : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_DIFFICULTY : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_LANGUAGES : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
 class Dialog_ESCTOMAIN : public Dialog_G {
 public:
     void DispatchMessages() override {}
@@ -108,23 +39,11 @@ class Dialog_CHANGELEVELYESNO : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
-class Dialog_STATUSINFOS : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
 class Dialog_LEVELSTATUS : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
-class Dialog_COMMANDS : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
 class Dialog_SPLASHSCREEN : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_CREDITS : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };

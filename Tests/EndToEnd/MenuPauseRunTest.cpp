@@ -29,7 +29,11 @@ TEST(MenuPauseRun, ThePauseButtonOpensThePauseDialogOnceTheMenuScriptHasRun) {
     EXPECT_EQ(run.err.find("Resrce.vsc ended without"), std::string::npos) << run.err;
     // The script gave the pause dialog, the three shared boxes and the five end-of-mission dialogs their
     // buttons, without a report.
+<<<<<<< HEAD
     EXPECT_EQ(progrun::Count(run.err, "Menu script Resrce.vsc: 17 dialogs with 90 buttons and 1 frames, 0 reports"), 1u)
+=======
+    EXPECT_EQ(progrun::Count(run.err, "Menu script Resrce.vsc: 23 dialogs with 155 buttons and 4 frames, 0 reports"), 1u)
+>>>>>>> h460
         << run.err;
     EXPECT_EQ(run.err.find("inconnu"), std::string::npos) << run.err;
 }

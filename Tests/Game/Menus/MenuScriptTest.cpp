@@ -446,9 +446,15 @@ TEST_F(MenuScriptCommandsTest, TwoActivationsGiveIdenticalDialogsTheSecondFromTh
     for (s32 i = 0; i < NB_MENU_DIALOGS; ++i)
         for (s32 k = 0; Menus->GetDialog(i) && k < Menus->GetDialog(i)->GetNbButtons(); ++k)
             first.push_back(ScriptRigButtonFields(*Menus->GetDialog(i)->GetButtonAt(k)));
+<<<<<<< HEAD
     // The pause menu (5), the shared boxes (15), the end-of-mission dialogs (34) and the front end's
     // (language list 2, legal notice 1, title 5, name entry 7, creation 6, main menu 5, profiles 4, load 6).
     ASSERT_EQ(first.size(), 90u);
+=======
+    // The pause menu (5), the shared boxes (15), the end-of-mission dialogs (34), the results,
+    // options and credits (101).
+    ASSERT_EQ(first.size(), 155u);
+>>>>>>> h460
     const u8* copy = scripts->MenuScript;
     Pass(script);
     EXPECT_EQ(ScriptRigDiscReads(), 1);

@@ -52,6 +52,11 @@ struct SaveRigMenus : MenuManager_G {
         d->SetMenuManager(this);
         d->SetId(id);
     }
+    void PressKey(s32 key) { KeyPressed[key] = KeyHeld[key] = 1; }
+    void SetMenuType(s32 type) { MenuType = type; }
+    void ClearKeys() {
+        for (s32 k = 0; k < NB_MENU_KEYS; ++k) KeyPressed[k] = KeyHeld[k] = 0;
+    }
 };
 
 // A save dialog: slots 10 to 13, status 20, title 21, time 22-24, money 25-27, completion 28-30.
