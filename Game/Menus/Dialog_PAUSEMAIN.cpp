@@ -16,7 +16,7 @@
 namespace {
 // The progress group the mini-game and multiplayer pauses hide: LEVELSTATUS, CADRE, the completion
 // (433 to 436), the time and the counters (437 to 447), the points (448 to 450).
-constexpr s32 kProgressFirst = 432, kProgressLast = 450;
+constexpr s32 kPauseProgressFirst = 432, kPauseProgressLast = 450;
 }  // namespace
 
 s32 Dialog_PAUSEMAIN::CompletionPercent(f32 advancement) {
@@ -101,7 +101,7 @@ void Dialog_PAUSEMAIN::CallBack_BACKMAIN() {
 }
 
 void Dialog_PAUSEMAIN::HandleMultiPlayerPause() {
-    for (s32 id = kProgressFirst; id <= kProgressLast; ++id)
+    for (s32 id = kPauseProgressFirst; id <= kPauseProgressLast; ++id)
         if (Button_G* b = GetButton(id)) b->SetHidden(true);
     if (Button_G* status = GetButton(PAUSE_STATUSINFOS)) status->SetAvailable(PadsRequired() <= 1);
 }

@@ -99,8 +99,8 @@ public:
     void SetPauseMenuPads();
     // The menu manager's menu type is the pause menu.
     bool InPauseMenu() const;
-    // The number of pads the running missions need (1 without a pad checker).
-    s32 PadsRequired() const;
+    // The number of pads the running missions need (1 without a pad checker); tests override it.
+    virtual s32 PadsRequired() const;
 };
 
 class Dialog_PAUSEMAIN : public Dialog_PAUSE {
