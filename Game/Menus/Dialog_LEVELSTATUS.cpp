@@ -3,6 +3,7 @@
 // Game/Framework/DialogsLevelStatusFramework_G.cpp.
 #include "Game/Menus/DialogsLevelStatus_G.h"
 #include "Game/Menus/MenuManager_G.h"
+#include "Platform/OS/OS.h"
 
 namespace {
 constexpr f32 kLevelStatusAutoWait = 1.0f;
@@ -29,6 +30,8 @@ void Dialog_LEVELSTATUS::BeforeDialog() {
     OpenTime = 0.0f;
     ResetButtons();
     UpdateMissionButtons();
+    OSReport("Level status: logic level %d, %d missions listed\n", static_cast<int>(LevelIndex),
+             static_cast<int>(GetNbButtons() - ScriptButtonCount));
 }
 
 void Dialog_LEVELSTATUS::ResetButtons() {

@@ -12,6 +12,7 @@
 #include "Game/Missions/Mission_Collect.h"
 #include "Game/Services/HVBGameMgr_G.h"
 #include "Game/Services/LevelData_G.h"
+#include "Platform/OS/OS.h"
 
 namespace {
 // The progress group the mini-game and multiplayer pauses hide: LEVELSTATUS, CADRE, the completion
@@ -45,6 +46,13 @@ void Dialog_PAUSEMAIN::BeforeDialog() {
 }
 
 void Dialog_PAUSEMAIN::DispatchMessages() {
+    // The debug output names the entry each time the selection moves (the whole-program runs read it).
+    const Button_G* selected = GetSelectedButton();
+    const s32 selectedId = selected ? selected->GetId() : -1;
+    if (selectedId != LastSelected) {
+        LastSelected = selectedId;
+        OSReport("Pause menu: button %d selected\n", static_cast<int>(selectedId));
+    }
     if (InPauseMenu() && GetKey(PAUSE_KEY_START, false)) CallBack_BACKGAME();
     if (ClickedOn(PAUSE_BACKGAME)) {
         CallBack_BACKGAME();
@@ -97,6 +105,7 @@ void Dialog_PAUSEMAIN::CallBack_QuitPs2Demo() {
 
 void Dialog_PAUSEMAIN::CallBack_BACKMAIN() {
     if (!FinishPauseDialog()) return;
+    OSReport("Pause menu: quitting to the main menu\n");
     PauseServices::QuitToMainMenu(Manager);
 }
 

@@ -139,6 +139,8 @@ protected:
     // A counter group (round, back, text, picture) shown or hidden, the picture given a bitmap
     // style of that name with the page's material.
     void SetupCounter(s32 first, bool shown, const char* bitmapName, bool colony);
+    // The selection the debug output last named.
+    s32 LastSelected = -1;
 };
 
 class Dialog_STATUSINFOS : public Dialog_PAUSE {
@@ -147,6 +149,8 @@ public:
     void DispatchMessages() override;
     // Which of the three entries are available and which is selected.
     void MenuActivated() override;
+    // The pause base's, then the debug output names the selected entry.
+    void BeforeDialog() override;
     void BackPressed() override;
 
     void CallBack_LEVELSTATUS();
