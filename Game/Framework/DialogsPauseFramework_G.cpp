@@ -12,13 +12,13 @@
 #include "Game/Services/LevelData_G.h"
 
 namespace {
-const LevelMenu_G* Entry(s32 index) {
+const LevelMenu_G* PauseLevelMenuEntry(s32 index) {
     ScriptManager_G* s = ScriptManager_G::Get();
     return s && index >= 0 && index < s->MenuLevels.GetSize() ? &s->MenuLevels[index] : nullptr;
 }
 
 // The logic agent of the menu's game; the game's logic agent when that one has none.
-LogicAgent_G* OwnerOf(MenuManager_G* menus) {
+LogicAgent_G* PauseMenuOwner(MenuManager_G* menus) {
     ScriptManager_G* s = ScriptManager_G::Get();
     if (!s) return nullptr;
     LogicAgent_G* agent = menus ? static_cast<LogicAgent_G*>(s->GetLogicAgent(*menus->GetGame()).GetPtr()) : nullptr;
@@ -57,7 +57,7 @@ void SetAfterMenuCommand(s32 buffer, const char* line) {
 }
 
 void QuitToMainMenu(MenuManager_G* menus) {
-    LogicAgent_G* agent = OwnerOf(menus);
+    LogicAgent_G* agent = PauseMenuOwner(menus);
     GameLogicAgent_G* game = agent && agent->GetGameType() == 1 ? static_cast<GameLogicAgent_G*>(agent) : nullptr;
     // Armed: message 122 ends the pause and tells the level agent to leave for the main menu.
     if (game) game->StopPauseGameBhv(BHV_ACTIVATE, nullptr);
@@ -81,17 +81,17 @@ s32 NbLevelMenus() {
 }
 
 const char* LevelMenuLabel(s32 index) {
-    const LevelMenu_G* e = Entry(index);
+    const LevelMenu_G* e = PauseLevelMenuEntry(index);
     return e ? e->Label : "";
 }
 
 MissionDef_G* LevelMenuMission(s32 index) {
-    const LevelMenu_G* e = Entry(index);
+    const LevelMenu_G* e = PauseLevelMenuEntry(index);
     return e ? e->Mission : nullptr;
 }
 
 bool LevelMenuCommand(s32 index, char* out, s32 capacity) {
-    const LevelMenu_G* e = Entry(index);
+    const LevelMenu_G* e = PauseLevelMenuEntry(index);
     if (!e || !out || capacity <= 0) return false;
     e->GetCommand(out, capacity);
     return out[0] != 0;

@@ -10,9 +10,9 @@
 #include "Game/Menus/MenuTextFormat.h"
 
 namespace {
-constexpr s32 kKeyRight = 3, kKeyLeft = 5, kKeyValidate = 6;
+constexpr s32 kArrowKeyRight = 3, kArrowKeyLeft = 5, kArrowKeyValidate = 6;
 
-bool IsSelected(const ArrowButtonsSet& set, s32 id) {
+bool ArrowSelected(const ArrowButtonsSet& set, s32 id) {
     const Button_G* b = set.GetButton(id);
     return b && b->IsSelected();
 }
@@ -86,17 +86,17 @@ void ArrowButtonsSet::UpdateButton() {
 }
 
 void ArrowButtonsSet::AllowKeyControl() {
-    if (GetKey(kKeyRight) && IsSelected(*this, ValueButtonId)) Higher();
-    if (GetKey(kKeyLeft) && IsSelected(*this, ValueButtonId)) Lower();
+    if (GetKey(kArrowKeyRight) && ArrowSelected(*this, ValueButtonId)) Higher();
+    if (GetKey(kArrowKeyLeft) && ArrowSelected(*this, ValueButtonId)) Lower();
 }
 
 void ArrowButtonsSet::AllowButtonControl() {
     if (ClickedOn(LowerButtonId)) {
-        SoundKey(kKeyValidate);
+        SoundKey(kArrowKeyValidate);
         Lower();
     }
     if (ClickedOn(HigherButtonId)) {
-        SoundKey(kKeyValidate);
+        SoundKey(kArrowKeyValidate);
         Higher();
     }
 }
@@ -244,6 +244,6 @@ void LevelStatusArrowButtonsSet::UpdateButton() {
 }
 
 void LevelStatusArrowButtonsSet::AllowKeyControl() {
-    if (GetKey(kKeyRight) && IsSelected(*this, PadButtonId)) Higher();
-    if (GetKey(kKeyLeft) && IsSelected(*this, PadButtonId)) Lower();
+    if (GetKey(kArrowKeyRight) && ArrowSelected(*this, PadButtonId)) Higher();
+    if (GetKey(kArrowKeyLeft) && ArrowSelected(*this, PadButtonId)) Lower();
 }

@@ -6,16 +6,16 @@
 #include "Game/Services/UnLockEvents_G.h"
 
 namespace {
-constexpr f32 kButtonW = 0.245f, kButtonH = 0.06f, kStepX = 0.25f, kStepY = 0.07f;
-constexpr f32 kFirstY = 0.05f;
-constexpr f32 kFadeTime = 0.2f;
+constexpr f32 kChooserButtonW = 0.245f, kChooserButtonH = 0.06f, kChooserStepX = 0.25f, kChooserStepY = 0.07f;
+constexpr f32 kChooserFirstY = 0.05f;
+constexpr f32 kChooserFadeTime = 0.2f;
 }  // namespace
 
 void Dialog_CHANGELEVEL::InitDialog() {
     Dialog_PAUSE::InitDialog();
     const s32 textStyle = Manager ? Manager->GetStyleTextIdByName(Name_Z("text_changelevel")) : -1;
     const s32 boxStyle = Manager ? Manager->GetStyleBoxIdByName(Name_Z("box_changelevel")) : -1;
-    f32 x = 0.0f, y = kFirstY;
+    f32 x = 0.0f, y = kChooserFirstY;
     const s32 n = PauseServices::NbLevelMenus();
     for (s32 i = 0; i < n; ++i) {
         Button_G* b = PushButton();
@@ -25,13 +25,13 @@ void Dialog_CHANGELEVEL::InitDialog() {
         b->SetBoxStyle(boxStyle);
         b->SetAddText(PauseServices::LevelMenuLabel(i));
         b->SetSelectable(true);
-        b->SetPosAndSize(x, y, kButtonW, kButtonH);
+        b->SetPosAndSize(x, y, kChooserButtonW, kChooserButtonH);
         b->SetUserValue1(i);
         if (GetNbButtons() % 4 == 3) {
-            y += kStepY;
+            y += kChooserStepY;
             x = 0.0f;
         } else {
-            x += kStepX;
+            x += kChooserStepX;
         }
     }
 }
@@ -62,7 +62,7 @@ void Dialog_CHANGELEVEL::CallBack_ValidOn(Button_G* button) {
     char line[256] = {};
     if (PauseServices::LevelMenuCommand(entry, line, sizeof line)) PauseServices::SetAfterMenuCommand(0, line);
     if (GlobalInGameDatas_G* hud = Manager ? Manager->GetSharedHud() : nullptr)
-        hud->StartFadeToBlack(kFadeTime, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
+        hud->StartFadeToBlack(kChooserFadeTime, BaseObject_ZHdl(), 0, 0.0f, false, false, false);
     MissionManager_G::SetMissionLaunchedFrom(LAUNCHER_STORY);
     FinishMenu();
 }

@@ -12,11 +12,12 @@
 #include "Game/Missions/Mission_Collect.h"
 #include "Game/Services/HVBGameMgr_G.h"
 #include "Game/Services/LevelData_G.h"
+#include "Platform/OS/OS.h"
 
 namespace {
 // The progress group the mini-game and multiplayer pauses hide: LEVELSTATUS, CADRE, the completion
 // (433 to 436), the time and the counters (437 to 447), the points (448 to 450).
-constexpr s32 kProgressFirst = 432, kProgressLast = 450;
+constexpr s32 kPauseProgressFirst = 432, kPauseProgressLast = 450;
 }  // namespace
 
 s32 Dialog_PAUSEMAIN::CompletionPercent(f32 advancement) {
@@ -45,6 +46,13 @@ void Dialog_PAUSEMAIN::BeforeDialog() {
 }
 
 void Dialog_PAUSEMAIN::DispatchMessages() {
+    // The debug output names the entry each time the selection moves (the whole-program runs read it).
+    const Button_G* selected = GetSelectedButton();
+    const s32 selectedId = selected ? selected->GetId() : -1;
+    if (selectedId != LastSelected) {
+        LastSelected = selectedId;
+        OSReport("Pause menu: button %d selected\n", static_cast<int>(selectedId));
+    }
     if (InPauseMenu() && GetKey(PAUSE_KEY_START, false)) CallBack_BACKGAME();
     if (ClickedOn(PAUSE_BACKGAME)) {
         CallBack_BACKGAME();
@@ -97,11 +105,12 @@ void Dialog_PAUSEMAIN::CallBack_QuitPs2Demo() {
 
 void Dialog_PAUSEMAIN::CallBack_BACKMAIN() {
     if (!FinishPauseDialog()) return;
+    OSReport("Pause menu: quitting to the main menu\n");
     PauseServices::QuitToMainMenu(Manager);
 }
 
 void Dialog_PAUSEMAIN::HandleMultiPlayerPause() {
-    for (s32 id = kProgressFirst; id <= kProgressLast; ++id)
+    for (s32 id = kPauseProgressFirst; id <= kPauseProgressLast; ++id)
         if (Button_G* b = GetButton(id)) b->SetHidden(true);
     if (Button_G* status = GetButton(PAUSE_STATUSINFOS)) status->SetAvailable(PadsRequired() <= 1);
 }

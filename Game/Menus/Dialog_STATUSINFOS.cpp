@@ -5,6 +5,7 @@
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/LevelData_G.h"
+#include "Platform/OS/OS.h"
 
 bool Dialog_STATUSINFOS::HasObjectiveToShow() {
     const MissionManager_G* missions = PauseServices::Missions();
@@ -36,6 +37,12 @@ void Dialog_STATUSINFOS::MenuActivated() {
     const bool commandsOn = PadsRequired() < 2;
     if (commands) commands->SetAvailable(commandsOn);
     if (!objectivesOn && !statusOn && commandsOn) SelectButton(STATUS_COMMANDS);
+}
+
+void Dialog_STATUSINFOS::BeforeDialog() {
+    Dialog_PAUSE::BeforeDialog();
+    const Button_G* selected = GetSelectedButton();
+    OSReport("Pause menu: status page, button %d selected\n", static_cast<int>(selected ? selected->GetId() : -1));
 }
 
 void Dialog_STATUSINFOS::DispatchMessages() {

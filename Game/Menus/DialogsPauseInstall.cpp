@@ -14,4 +14,6 @@ void InstallPauseDialogs() {
     SetMenuDialogCreator(DIALOG_ID_OBJECTIVES, &MakePauseDialog<Dialog_OBJECTIVES>);
     SetMenuDialogCreator(DIALOG_ID_STATUSINFOS, &MakePauseDialog<Dialog_STATUSINFOS>);
     SetMenuDialogCreator(DIALOG_ID_COMMANDS, &MakePauseDialog<Dialog_COMMANDS>);
+    SetMenuDialogCreator(DIALOG_ID_LEVELSTATUS, &MakePauseDialog<Dialog_LEVELSTATUS>);
+    SetMenuDialogCreator(DIALOG_ID_UNLOCK, &MakePauseDialog<Dialog_UNLOCK>);
 }

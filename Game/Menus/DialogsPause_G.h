@@ -99,8 +99,8 @@ public:
     void SetPauseMenuPads();
     // The menu manager's menu type is the pause menu.
     bool InPauseMenu() const;
-    // The number of pads the running missions need (1 without a pad checker).
-    s32 PadsRequired() const;
+    // The number of pads the running missions need (1 without a pad checker); tests override it.
+    virtual s32 PadsRequired() const;
 };
 
 class Dialog_PAUSEMAIN : public Dialog_PAUSE {
@@ -139,6 +139,8 @@ protected:
     // A counter group (round, back, text, picture) shown or hidden, the picture given a bitmap
     // style of that name with the page's material.
     void SetupCounter(s32 first, bool shown, const char* bitmapName, bool colony);
+    // The selection the debug output last named.
+    s32 LastSelected = -1;
 };
 
 class Dialog_STATUSINFOS : public Dialog_PAUSE {
@@ -147,6 +149,8 @@ public:
     void DispatchMessages() override;
     // Which of the three entries are available and which is selected.
     void MenuActivated() override;
+    // The pause base's, then the debug output names the selected entry.
+    void BeforeDialog() override;
     void BackPressed() override;
 
     void CallBack_LEVELSTATUS();

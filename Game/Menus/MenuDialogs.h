@@ -5,6 +5,7 @@
 
 #include "Game/Menus/Dialog_G.h"
 #include "Game/Menus/DialogsMissionEnd_G.h"
+#include "Game/Menus/DialogsLevelStatus_G.h"
 #include "Game/Menus/DialogsPause_G.h"
 #include "Game/Menus/DialogsProfiles_G.h"
 #include "Game/Menus/DialogsSystem_G.h"
@@ -16,10 +17,6 @@ public:
     void DispatchMessages() override {}
 };
 class Dialog_GAMEOVER : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_UNLOCK : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
@@ -36,10 +33,6 @@ public:
     void DispatchMessages() override {}
 };
 class Dialog_CHANGELEVELYESNO : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_LEVELSTATUS : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };

@@ -5,14 +5,14 @@
 
 namespace {
 // The ids already reported (a small fixed table: the menus use a few dozen formats).
-constexpr s32 kMaxReported = 64;
-s32 ReportedIds[kMaxReported];
-s32 NbReported = 0;
-s32 NbReports = 0;
+constexpr s32 kFormatMaxReported = 64;
+s32 FormatReportedIds[kFormatMaxReported];
+s32 FormatNbReported = 0;
+s32 FormatNbReports = 0;
 
-bool AlreadyReported(s32 textId) {
-    for (s32 i = 0; i < NbReported; ++i)
-        if (ReportedIds[i] == textId) return true;
+bool FormatAlreadyReported(s32 textId) {
+    for (s32 i = 0; i < FormatNbReported; ++i)
+        if (FormatReportedIds[i] == textId) return true;
     return false;
 }
 }  // namespace
@@ -23,12 +23,12 @@ bool FormatLanguageText(char* out, u32 size, s32 textId, const char* format, con
     if (!format) return false;
     if (Vsprintf(out, size, format, args, nbArgs) == 0) return true;
     StrCopyBounded_Z(out, size, format);
-    if (textId < 0 || !AlreadyReported(textId)) {
-        if (textId >= 0 && NbReported < kMaxReported) ReportedIds[NbReported++] = textId;
-        ++NbReports;
+    if (textId < 0 || !FormatAlreadyReported(textId)) {
+        if (textId >= 0 && FormatNbReported < kFormatMaxReported) FormatReportedIds[FormatNbReported++] = textId;
+        ++FormatNbReports;
         Console_Z::PrintErrorString(0, "Menu text %d is not a usable format: shown as it is", static_cast<int>(textId));
     }
     return false;
 }
 
-s32 FormatLanguageTextReports() { return NbReports; }
+s32 FormatLanguageTextReports() { return FormatNbReports; }

@@ -446,15 +446,10 @@ TEST_F(MenuScriptCommandsTest, TwoActivationsGiveIdenticalDialogsTheSecondFromTh
     for (s32 i = 0; i < NB_MENU_DIALOGS; ++i)
         for (s32 k = 0; Menus->GetDialog(i) && k < Menus->GetDialog(i)->GetNbButtons(); ++k)
             first.push_back(ScriptRigButtonFields(*Menus->GetDialog(i)->GetButtonAt(k)));
-<<<<<<< HEAD
-    // The pause menu (5), the shared boxes (15), the end-of-mission dialogs (34) and the front end's
-    // (language list 2, legal notice 1, title 5, name entry 7, creation 6, main menu 5, profiles 4, load 6).
-    ASSERT_EQ(first.size(), 90u);
-=======
-    // The pause menu (5), the shared boxes (15), the end-of-mission dialogs (34), the results,
-    // options and credits (101).
-    ASSERT_EQ(first.size(), 155u);
->>>>>>> h460
+    // The pause menu and its pages (5 + 25), the shared boxes (15), the end-of-mission dialogs (34), the front
+    // end's (language list 2, legal notice 1, title 5, name entry 7, creation 6, main menu 5, profiles 4, load 6),
+    // the results, options and credits (101).
+    ASSERT_EQ(first.size(), 216u);
     const u8* copy = scripts->MenuScript;
     Pass(script);
     EXPECT_EQ(ScriptRigDiscReads(), 1);
@@ -600,14 +595,14 @@ TEST_F(MenuScriptCommandsTest, TheDiscsScriptGivesThePauseMenuAndTheSharedBoxesW
     Pass(script);
     EXPECT_TRUE(Menus->AreRessourcesParsed());
     EXPECT_EQ(Reports(), 0) << LastReport();
-    EXPECT_EQ(D("PAUSEMAIN")->GetNbButtons(), 5);
+    EXPECT_EQ(D("PAUSEMAIN")->GetNbButtons(), 11);
     EXPECT_EQ(D("MSGBOX")->GetNbButtons(), 6);
     EXPECT_EQ(D("SHOPMSGBOX")->GetNbButtons(), 7);
     EXPECT_EQ(D("ALERT")->GetNbButtons(), 2);
-    // The pause entries are laid out by their frame: equal gaps in its height of 0.65.
-    const f32 gap = (0.65f - 3 * 0.14f) / 4.0f;
-    EXPECT_NEAR(B("PAUSEMAIN", "BACKGAME")->GetYPos(), 0.25f + gap, 1e-5f);
-    EXPECT_NEAR(B("PAUSEMAIN", "BACKMAIN")->GetYPos(), 0.25f + 3 * gap + 2 * 0.14f, 1e-5f);
+    // The pause entries are laid out by their frame: equal gaps in its height of 0.56.
+    const f32 gap = (0.56f - 4 * 0.12f) / 5.0f;
+    EXPECT_NEAR(B("PAUSEMAIN", "BACKGAME")->GetYPos(), 0.18f + gap, 1e-5f);
+    EXPECT_NEAR(B("PAUSEMAIN", "BACKMAIN")->GetYPos(), 0.18f + 4 * gap + 3 * 0.12f, 1e-5f);
     EXPECT_FLOAT_EQ(B("PAUSEMAIN", "OPTIONS")->GetXSize(), 0.8f);
     EXPECT_EQ(B("PAUSEMAIN", "OPTIONS")->GetTextId(), 612);
     EXPECT_GE(B("PAUSEMAIN", "OPTIONS")->GetTextStyle(), 0);
