@@ -16,7 +16,6 @@
 #include "Engine/Includes/DynArray_Z.h"
 #include "Game/Menus/DialogsPause_G.h"
 
-constexpr s32 DIALOG_ID_CREDITS = 68;
 // The level status (DIALOG_ID_LEVELSTATUS) is where the end-of-game credits go on to.
 constexpr s32 CREDITS_FIRST_TEXT = 14001;
 constexpr s32 CREDITS_LAST_TEXT = 14800;

@@ -17,16 +17,6 @@
 
 class HVBGameMgr_G;
 
-enum OPTIONS_DIALOG_ID : s32 {
-    DIALOG_ID_PROFILES = 0,
-    DIALOG_ID_AUTOSAVE = 6,
-    DIALOG_ID_OPTIONSSOUND = 49,
-    DIALOG_ID_OPTIONSVIDEO = 50,
-    DIALOG_ID_OPTIONSGAME = 51,
-    DIALOG_ID_DIFFICULTY = 52,
-    DIALOG_ID_LANGUAGES = 53,
-};
-
 // Seconds between two previews of a slider, and the preview's pitch on every voice.
 constexpr f32 OPTIONS_PREVIEW_INTERVAL = 0.5f;
 constexpr f32 OPTIONS_PREVIEW_PITCH = 0.4f;

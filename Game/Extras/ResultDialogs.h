@@ -22,15 +22,6 @@ class MissionTemplate_G;
 class Mission_MultiTemplate_G;
 class MultiGameToBePlayed;
 
-enum RESULT_DIALOG_ID : s32 {
-    DIALOG_ID_RESULT = 32,
-    DIALOG_ID_NEXTPLAYER = 33,
-    DIALOG_ID_NEXTROUND = 34,
-    DIALOG_ID_ENDCHAMPIONSHIP = 35,
-    DIALOG_ID_SUCCESSMULTI = 37,
-    DIALOG_ID_MINIGAMESUCCESS = 40,
-};
-
 // Exit choices.
 constexpr s32 RESULT_EXIT_MINIGAME_MENU = 0, RESULT_EXIT_MAIN = 1, RESULT_EXIT_RESTART = 2;
 // The logic agent's message at the end of the fade that leaves the pause.

@@ -24,6 +24,7 @@
 #include "Game/Menus/Button_G.h"
 #include "Game/Menus/Frame_G.h"
 #include "Game/Menus/MsgBoxParam.h"
+#include "Game/Menus/DialogIds.h"
 
 class MenuManager_G;
 class Viewport_Z;
@@ -45,11 +46,6 @@ enum DIAL_STATE : s32 {
 // Seconds of the opening and closing transitions.
 constexpr f32 DIAL_TRANSITION_TIME = 0.2f;
 constexpr s32 DIAL_NAME_SIZE = 33;
-// The shared boxes the manager holds.
-constexpr s32 DIALOG_ID_SPLASHSCREEN = 67;
-constexpr s32 DIALOG_ID_MSGBOX = 69;
-constexpr s32 DIALOG_ID_SHOPMSGBOX = 70;
-constexpr s32 DIALOG_ID_ALERT = 71;
 // The second-controller messages (a first remote without its nunchuk gets the second one).
 constexpr s32 TEXT_SECOND_PAD = 441;
 constexpr s32 TEXT_SECOND_PAD_NO_NUNCHUK = 462;

@@ -10,13 +10,6 @@
 #include "Game/Menus/Dialog_MC_Base.h"
 #include "Game/Menus/DialogsSystem_G.h"
 
-// Dialog ids the front end names.
-constexpr s32 DIALOG_ID_PROFILES = 0, DIALOG_ID_ENTERPROFILENAME = 1, DIALOG_ID_ENTERPROFILENAMEJPN = 2,
-              DIALOG_ID_STARTLANG = 3, DIALOG_ID_LEGALTEXT = 4, DIALOG_ID_PRESSSTART = 5, DIALOG_ID_AUTOSAVE = 6,
-              DIALOG_ID_MAINMENUFIRST = 7, DIALOG_ID_CHOOSEMPEG = 8, DIALOG_ID_CHANGELEVELDEMO = 9,
-              DIALOG_ID_CHANGELEVEL = 42, DIALOG_ID_OPTIONSMAIN = 48, DIALOG_ID_LOAD = 54, DIALOG_ID_SAVE = 55,
-              DIALOG_ID_SAVEINGAME = 56, DIALOG_ID_DELETE = 58, DIALOG_ID_CREATE = 59, DIALOG_ID_ENABLEAUTOSAVE = 60,
-              DIALOG_ID_COMMANDS = 66;
 // The menu key of start (the validate key is MENU_KEY_VALID).
 constexpr s32 MENU_KEY_START = 10;
 // Texts of the front end: the controller alerts (469 with the nunchuk kind 5, 470 otherwise), the
