@@ -2,6 +2,8 @@
 #include "Game/Framework/GameHooks_G.h"
 
 #include "Game/Extras/ExtrasDialogs.h"
+#include "Game/Framework/AutoCompletionFramework_G.h"
+#include "Game/Menus/DialogsInGame_G.h"
 #include "Game/Framework/LevelFlowCommands_G.h"
 
 #include <cstring>
@@ -46,6 +48,8 @@ void GameProgramInit() {
     InstallSaveServices();
     InstallMiniGameServices();
     InstallExtrasDialogs();
+    InstallInGameDialogs();
+    InstallAutoCompletionWorld();
 }
 
 void GameProgramClose() { RemovePlayerServices(); }

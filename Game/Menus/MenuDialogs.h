@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Game/Menus/Dialog_G.h"
+#include "Game/Menus/DialogsInGame_G.h"
 #include "Game/Menus/DialogsMissionEnd_G.h"
 #include "Game/Menus/DialogsSystem_G.h"
 #include "Game/Menus/MenuNames.h"
@@ -95,19 +96,7 @@ class Dialog_OBJECTIVES : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
-class Dialog_GAMEOVER : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
 class Dialog_UNLOCK : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_TEXTBOX : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_TUTORIAL : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
@@ -147,10 +136,6 @@ class Dialog_SAVEINGAME : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
-class Dialog_ESCTOMAIN : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
 class Dialog_DELETE : public Dialog_G {
 public:
     void DispatchMessages() override {}
@@ -163,10 +148,6 @@ class Dialog_ENABLEAUTOSAVE : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
-class Dialog_CHANGELEVELYESNO : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
 class Dialog_STATUSINFOS : public Dialog_G {
 public:
     void DispatchMessages() override {}
@@ -176,10 +157,6 @@ public:
     void DispatchMessages() override {}
 };
 class Dialog_COMMANDS : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_SPLASHSCREEN : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
