@@ -27,9 +27,9 @@ TEST(MenuPauseRun, ThePauseButtonOpensThePauseDialogOnceTheMenuScriptHasRun) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "Menu 2: 72 dialogs built, dialog 36 opens"), 1u) << run.err;
     EXPECT_EQ(run.err.find("Resrce.vsc ended without"), std::string::npos) << run.err;
-    // The script gave the pause dialog, the three shared boxes and the five end-of-mission dialogs their
-    // buttons, without a report.
-    EXPECT_EQ(progrun::Count(run.err, "Menu script Resrce.vsc: 9 dialogs with 54 buttons and 1 frames, 0 reports"), 1u)
+    // The script gave the pause dialog, the three shared boxes, the five end-of-mission dialogs and
+    // the five in-game message dialogs their buttons, without a report.
+    EXPECT_EQ(progrun::Count(run.err, "Menu script Resrce.vsc: 14 dialogs with 70 buttons and 1 frames, 0 reports"), 1u)
         << run.err;
     EXPECT_EQ(run.err.find("inconnu"), std::string::npos) << run.err;
 }

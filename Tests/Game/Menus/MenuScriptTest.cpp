@@ -446,8 +446,9 @@ TEST_F(MenuScriptCommandsTest, TwoActivationsGiveIdenticalDialogsTheSecondFromTh
     for (s32 i = 0; i < NB_MENU_DIALOGS; ++i)
         for (s32 k = 0; Menus->GetDialog(i) && k < Menus->GetDialog(i)->GetNbButtons(); ++k)
             first.push_back(ScriptRigButtonFields(*Menus->GetDialog(i)->GetButtonAt(k)));
-    // The pause menu (5), the shared boxes (15) and the end-of-mission dialogs (34).
-    ASSERT_EQ(first.size(), 54u);
+    // The pause menu (5), the shared boxes (15), the end-of-mission dialogs (34) and the in-game
+    // message dialogs (16).
+    ASSERT_EQ(first.size(), 70u);
     const u8* copy = scripts->MenuScript;
     Pass(script);
     EXPECT_EQ(ScriptRigDiscReads(), 1);
