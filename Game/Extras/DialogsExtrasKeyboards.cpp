@@ -184,11 +184,11 @@ bool Dialog_ENTERCHEATCODE::CheckStrLength() {
 }
 
 void Dialog_ENTERCHEATCODE::UpdateEditButtons() {
-    if (Button_G* shown = GetButton(TextButtons[0])) shown->SetAddText(Text.Get());
+    if (Button_G* shown = GetButton(GetTextButton(0))) shown->SetAddText(Text.Get());
 }
 
 void Dialog_ENTERCHEATCODE::CallBack_ValidOn(Button_G* key) {
-    if (!key || key->GetId() == EnterKey || key->GetId() == ClearKey) return;
+    if (!key || key->GetId() == GetEnterKey() || key->GetId() == GetClearKey()) return;
     if (CheckStrLength()) AppendText(GetKeyText(key));
     UpdateEditButtons();
 }

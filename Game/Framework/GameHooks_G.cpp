@@ -14,6 +14,7 @@
 #include "Game/Framework/PlayerServices_G.h"
 #include "Game/Services/SaveServices_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Menus/DialogsProfiles_G.h"
 #include "Game/Menus/MenuScriptCommands.h"
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
@@ -50,6 +51,7 @@ void GameProgramInit() {
     InstallExtrasDialogs();
     InstallInGameDialogs();
     InstallAutoCompletionWorld();
+    InstallFrontEndDialogs();
 }
 
 void GameProgramClose() { RemovePlayerServices(); }

@@ -6,46 +6,11 @@
 #include "Game/Menus/Dialog_G.h"
 #include "Game/Menus/DialogsInGame_G.h"
 #include "Game/Menus/DialogsMissionEnd_G.h"
+#include "Game/Menus/DialogsProfiles_G.h"
 #include "Game/Menus/DialogsSystem_G.h"
 #include "Game/Menus/MenuNames.h"
 
-class Dialog_PROFILES : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_ENTERPROFILENAME : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_ENTERPROFILENAMEJPN : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_STARTLANG : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_LEGALTEXT : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_PRESSSTART : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
 class Dialog_AUTOSAVE : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_MAINMENUFIRST : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_CHOOSEMPEG : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_CHANGELEVELDEMO : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };
@@ -121,30 +86,6 @@ public:
     void DispatchMessages() override {}
 };
 class Dialog_LANGUAGES : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_LOAD : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_SAVE : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_SAVEINGAME : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_DELETE : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_CREATE : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_ENABLEAUTOSAVE : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };

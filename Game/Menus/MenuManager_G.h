@@ -214,6 +214,9 @@ public:
     // The self-running (attract) mode of the front end: the idle movie may start.
     bool IsSelfRunning() const { return SelfRunning != 0; }
     void SetSelfRunning(bool on) { SelfRunning = on ? 1 : 0; }
+    // The disc offers one language: the language list is not shown (STARTLANG sets it).
+    bool IsSingleLanguage() const { return SingleLanguage != 0; }
+    void SetSingleLanguage(bool on) { SingleLanguage = on ? 1 : 0; }
     f32 GetIdleCountdown() const { return IdleCountdown; }
     void UpdateSelfRunning(f32 dt);
     void PlayMovieInIdleMode();

@@ -53,6 +53,9 @@ const char kUsage[] =
     "  --start SCRIPT   the disc's start-up script the program reads first (default User.vsc);\n"
     "                   --start COURSE.VSC plays the course, the level of every movement, in\n"
     "                   place of the demo level (its play script PLAYCOURSE.VSC: \"PlayLevel COURSE\")\n"
+    "  --command LINE   a console line run once the start-up script has run (repeatable, in\n"
+    "                   order; at most 16 lines of at most 255 bytes): --command \"PlayLevel DEMO\"\n"
+    "                   starts the demo level directly\n"
     "  --settings FILE  language, aspect ratio, sound mode, video standard, key map (format below)\n"
     "  --gx-threads N   threads drawing the graphics, 1 to 64 (default 2); at most one per host core\n"
     "                   is started\n"
@@ -316,6 +319,20 @@ HostParse HostParseOptions(int argc, char** argv, HostOptions& options, std::str
             }
             options.discOutFirst = first;
             options.discOutLast = last;
+        } else if (arg == "--command") {
+            std::string line;
+            if (!value(line)) return HostParse::ExitError;
+            if (line.empty() || line.size() >= size_t(kProgramMaxStartCommandLength) ||
+                line.find_first_of("\r\n") != std::string::npos) {
+                error = "--command needs one console line of 1 to " + std::to_string(kProgramMaxStartCommandLength - 1) +
+                        " bytes without line breaks, not \"" + line + "\"";
+                return HostParse::ExitError;
+            }
+            if (options.commands.size() >= size_t(kProgramMaxStartCommands)) {
+                error = "at most " + std::to_string(kProgramMaxStartCommands) + " --command lines";
+                return HostParse::ExitError;
+            }
+            options.commands.push_back(line);
         } else if (arg == "--gx-threads") {
             std::string n;
             int64_t count = 0;
@@ -420,6 +437,8 @@ int HostLaunch(int argc, char** argv) {
     PADHostSetScriptStart(0);  // the script's line 0 is the session's first frame
 
     ProgramSetStartScript(options.start.c_str());
+    ProgramClearStartCommands();
+    for (const std::string& line : options.commands) ProgramAddStartCommand(line.c_str());
     OSHostSetCommandLine(argc, argv);
     OSHostSetRestartHook(HandOnSession);
     DVDHostSetRoot(options.disc);

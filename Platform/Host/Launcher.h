@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/SC/SCHost.h"
 
@@ -23,6 +24,7 @@ struct HostOptions {
     std::string trace;     // the main player's line a frame (--trace)
     std::string start = "User.vsc";  // the disc's start-up script read first (--start)
     std::string settings;
+    std::vector<std::string> commands;  // console lines run once the start-up script has run (--command)
     int gxThreads = 2;     // threads drawing the graphics (--gx-threads)
     bool raster = true;    // pixels filled and shown (off: --no-raster)
     // The disc taken out of the drive from frame discOutFirst to frame discOutLast (--disc-out);

@@ -142,6 +142,28 @@ bool ProgramSetStartScript(const char* name) {
 
 const char* ProgramStartScript() { return StartScript; }
 
+namespace {
+char StartCommands[kProgramMaxStartCommands][kProgramMaxStartCommandLength];
+int StartCommandCount = 0;
+}  // namespace
+
+bool ProgramAddStartCommand(const char* line) {
+    if (!line || !*line || StartCommandCount >= kProgramMaxStartCommands) return false;
+    const size_t n = std::strlen(line);
+    if (n >= size_t(kProgramMaxStartCommandLength) || std::strpbrk(line, "\r\n")) return false;
+    std::memcpy(StartCommands[StartCommandCount], line, n + 1);
+    ++StartCommandCount;
+    return true;
+}
+
+void ProgramClearStartCommands() { StartCommandCount = 0; }
+
+int ProgramStartCommandCount() { return StartCommandCount; }
+
+const char* ProgramStartCommand(int index) {
+    return index >= 0 && index < StartCommandCount ? StartCommands[index] : nullptr;
+}
+
 int ProgramMain() {
     if (!ProgramInit()) return 1;
     if (gData.TimerToCalibrate) CalibrateTimer();
@@ -151,6 +173,8 @@ int ProgramMain() {
     char source[48] = "BSource ";
     std::strcat(source, StartScript);
     gData.Cons->InterpCommand(source, 0);
+    // The host's lines after the disc's own, as if typed once the start-up script has run.
+    for (int i = 0; i < StartCommandCount; ++i) gData.Cons->InterpCommand(StartCommands[i], 0);
     gData.FrameCount += 1;
     for (;;) {
         _CoreMainLoop();

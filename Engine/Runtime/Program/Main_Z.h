@@ -17,6 +17,16 @@ int ProgramMain();
 // for any other).
 bool ProgramSetStartScript(const char* name);
 const char* ProgramStartScript();
+// Console lines the host queues (the launcher's --command), run in order once the start-up script
+// has run, before the first frame: at most kProgramMaxStartCommands lines of at most
+// kProgramMaxStartCommandLength - 1 bytes, without line breaks. False, nothing queued, for an empty,
+// too long or multi-line text, or when the queue is full.
+constexpr int kProgramMaxStartCommands = 16;
+constexpr int kProgramMaxStartCommandLength = 256;
+bool ProgramAddStartCommand(const char* line);
+void ProgramClearStartCommands();
+int ProgramStartCommandCount();
+const char* ProgramStartCommand(int index);
 // Creates the managers; false when a guarded manager failed (the program is then ending).
 bool ProgramInit();
 bool LowLevelInitProgram();

@@ -193,6 +193,27 @@ TEST_F(ProgramTest, MemoryStatusFormat) {
     EXPECT_NE(t.find(" mo\n\n\n"), std::string::npos);
 }
 
+// The host's console lines: kept in order, bounded, one line each.
+TEST(ProgramStartCommands, KeptInOrderWithinTheirBounds) {
+    ProgramClearStartCommands();
+    EXPECT_TRUE(ProgramAddStartCommand("PlayLevel DEMO"));
+    EXPECT_TRUE(ProgramAddStartCommand("PrintMemStatus"));
+    EXPECT_FALSE(ProgramAddStartCommand(nullptr));
+    EXPECT_FALSE(ProgramAddStartCommand(""));
+    EXPECT_FALSE(ProgramAddStartCommand("A\nB"));
+    EXPECT_FALSE(ProgramAddStartCommand(std::string(kProgramMaxStartCommandLength, 'A').c_str()));
+    EXPECT_TRUE(ProgramAddStartCommand(std::string(kProgramMaxStartCommandLength - 1, 'A').c_str()));
+    ASSERT_EQ(ProgramStartCommandCount(), 3);
+    EXPECT_STREQ(ProgramStartCommand(0), "PlayLevel DEMO");
+    EXPECT_STREQ(ProgramStartCommand(1), "PrintMemStatus");
+    EXPECT_EQ(ProgramStartCommand(3), nullptr);
+    EXPECT_EQ(ProgramStartCommand(-1), nullptr);
+    while (ProgramStartCommandCount() < kProgramMaxStartCommands) ASSERT_TRUE(ProgramAddStartCommand("X"));
+    EXPECT_FALSE(ProgramAddStartCommand("Y"));
+    ProgramClearStartCommands();
+    EXPECT_EQ(ProgramStartCommandCount(), 0);
+}
+
 TEST(Globals, InitialValuesAndFixedAnswers) {
     GCGlobals g;
     EXPECT_EQ(g.Cons, nullptr);

@@ -662,8 +662,9 @@ TEST_F(ExtrasCodes, SixteenCharactersAreAcceptedTheSeventeenthRefused) {
     Type("Q");
     EXPECT_STREQ(Entry->GetText(), "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(Entry->GetInfoText(), TT_CODE_TOO_LONG);
+    // Erase takes the last character back.
     Entry->CallBack_Clear();
-    EXPECT_STREQ(Entry->GetText(), "");
+    EXPECT_STREQ(Entry->GetText(), "ABCDEFGHIJKLMNO");
     EXPECT_EQ(Entry->GetInfoText(), TT_CODE_INFO);
 }
 
@@ -675,7 +676,7 @@ TEST_F(ExtrasCodes, TheRightCodeOwnsTheCheatWithoutActivatingIt) {
     EXPECT_EQ(Entry->GetInfoText(), TT_CODE_WRONG);
     EXPECT_FALSE(Cheat->GetOwned());
     EXPECT_EQ(Menus->GetNextDialog(), -1);
-    Entry->CallBack_Clear();
+    while (Entry->GetText()[0]) Entry->CallBack_Clear();
     Type("TAMBOURIN");
     Entry->CallBack_Enter();
     EXPECT_TRUE(Cheat->GetOwned());
@@ -849,6 +850,8 @@ TEST_F(ExtrasDialogs, AnOwnedChampionshipIsHandedToTheGameAndItsSetUpOpens) {
 }
 
 TEST_F(ExtrasDialogs, TheJapaneseNameEntryKeepsTheTextWhenTheKeySetChanges) {
+    static char kana[] = "abc";
+    AddString(7701, kana);  // the second key set
     auto* names = Put(DIALOG_ID_ENTERYOURNAMEJPN, new Dialog_ENTERYOURNAMEJPN);
     names->AddButton(267);
     names->AddButton(268);
@@ -861,7 +864,7 @@ TEST_F(ExtrasDialogs, TheJapaneseNameEntryKeepsTheTextWhenTheKeySetChanges) {
     EXPECT_EQ(names->GetState(), DIAL_OPENING);
     EXPECT_STREQ(names->GetText(), "AB");
     // The keys of set 1 were made.
-    Button_G* first = names->GetButton(Dialog_INPUTSTRING::KEY_BUTTON_BASE);
+    Button_G* first = names->GetButton(names->GetFirstKeyId());
     ASSERT_NE(first, nullptr);
     EXPECT_STREQ(Dialog_INPUTSTRING::GetKeyText(first), "a");
 }

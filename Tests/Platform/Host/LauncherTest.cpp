@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Runtime/Program/Main_Z.h"
 #include "Platform/PAD/KPAD.h"
 #include "Platform/PAD/PADHost.h"
 #include "Platform/PAD/PADHostInput.h"
@@ -48,7 +49,8 @@ TEST(Launcher, HelpListsEveryOption) {
     std::string out, error;
     EXPECT_EQ(Parse({"--help"}, o, out, error), HostParse::ExitOk);
     for (const char* option : {"--disc", "--nand", "--headless", "--frames", "--input", "--capture",
-                               "--capture-frames", "--capture-audio", "--log", "--trace", "--start", "--settings", "--help", "--version"})
+                               "--capture-frames", "--capture-audio", "--log", "--trace", "--start", "--settings", "--help", "--version",
+                               "--command"})
         EXPECT_TRUE(HasOption(out, option)) << option;
     // The stop and reset requests a person can send.
     for (const char* request : {"SIGTERM", "SIGINT", "SIGUSR1", "F5"}) EXPECT_TRUE(HasOption(out, request)) << request;
@@ -89,6 +91,29 @@ TEST(Launcher, StartNamesTheDiscsScriptReadFirst) {
     EXPECT_EQ(o.start, "COURSE.VSC");
 }
 
+// --command is repeatable: its lines are kept in the order given.
+TEST(Launcher, CommandLinesAreQueuedInOrder) {
+    HostOptions o;
+    std::string out, error;
+    DiscDir disc;
+    ASSERT_EQ(Parse({"--disc", disc.Path()}, o, out, error), HostParse::Run) << error;
+    EXPECT_TRUE(o.commands.empty());
+    ASSERT_EQ(Parse({"--disc", disc.Path(), "--command", "PlayLevel DEMO", "--command", "SetVar X"}, o, out, error),
+              HostParse::Run)
+        << error;
+    ASSERT_EQ(o.commands.size(), 2u);
+    EXPECT_EQ(o.commands[0], "PlayLevel DEMO");
+    EXPECT_EQ(o.commands[1], "SetVar X");
+    std::vector<std::string> many = {"--disc", disc.Path()};
+    for (int i = 0; i < kProgramMaxStartCommands; ++i) many.insert(many.end(), {"--command", "A"});
+    HostOptions full;
+    EXPECT_EQ(Parse(many, full, out, error), HostParse::Run) << error;
+    many.insert(many.end(), {"--command", "A"});
+    HostOptions over;
+    EXPECT_EQ(Parse(many, over, out, error), HostParse::ExitError);
+    EXPECT_NE(error.find("at most 16 --command lines"), std::string::npos) << error;
+}
+
 TEST(Launcher, RefusesBadCommandLines) {
     struct Case {
         std::vector<std::string> args;
@@ -118,6 +143,10 @@ TEST(Launcher, RefusesBadCommandLines) {
         {{"--disc", d, "--start", "COURSE.VSC"}, "has no start-up script COURSE.VSC"},
         {{"--disc", d, "--start", "../User.vsc"}, "--start needs the name of a script in the disc's top folder"},
         {{"--disc", d, "--start", "A_NAME_LONGER_THAN_THIRTY_ONE.VSC"}, "--start needs the name"},
+        {{"--disc", d, "--command"}, "needs a value"},
+        {{"--disc", d, "--command", ""}, "--command needs one console line"},
+        {{"--disc", d, "--command", "PlayLevel DEMO\nQuit"}, "--command needs one console line"},
+        {{"--disc", d, "--command", std::string(256, 'A')}, "--command needs one console line of 1 to 255 bytes"},
     };
     for (const Case& c : cases) {
         HostOptions o;
