@@ -138,7 +138,12 @@ GameAutoCompletionWorld& TheWorld() {
 
 void StartAutoCompletionService(s32 onlyLevel) {
     GlobalInGameDatas_G* hud = AutoHud();
-    if (!hud) return;
+    if (!hud) {
+        // Asked before the start-up script made the shared HUD: its tool starts when it is made.
+        AutoCompletion_G::PendingStart = 1;
+        AutoCompletion_G::PendingRestriction = onlyLevel;
+        return;
+    }
     hud->AutoCompletion.LevelRestriction = onlyLevel;
     hud->AutoCompletion.Activate();
 }

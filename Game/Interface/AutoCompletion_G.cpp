@@ -17,6 +17,11 @@ void AutoCompletion_G::Init(BaseInGameDatas_G* owner) {
     Mission = nullptr;
     LevelRestriction = -1;
     Finished = 0;
+    if (PendingStart && Owner) {
+        PendingStart = 0;
+        LevelRestriction = PendingRestriction;
+        Activate();
+    }
 }
 
 void AutoCompletion_G::Activate(bool on) {

@@ -88,7 +88,8 @@ public:
 
 class AutoCompletion_G {
 public:
-    // Inactive, timer 2.0, no mission, no restriction, bound to the layer whose byte holds the state.
+    // Inactive, timer 2.0, no mission, no restriction, bound to the layer whose byte holds the state;
+    // then a pending start, when one waits, activates it.
     void Init(BaseInGameDatas_G* owner);
     void Init() { Init(Owner); }
     // On: "DisplayFPS on" queued. Off (tests and tools only) clears the byte.
@@ -124,6 +125,10 @@ public:
     u8 InTargetLevel = 0;
     u8 MissionStarted = 0;
     s32 LevelRestriction = -1;
+    // "SetAutoCompletion" came before the shared HUD existed: the next Init activates the tool
+    // with that restriction.
+    static inline u8 PendingStart = 0;
+    static inline s32 PendingRestriction = -1;
     // Diagnostics (tests, the run's trace): steps taken, choices made, the final fade asked.
     s32 Steps = 0;
     s32 Choices = 0;
