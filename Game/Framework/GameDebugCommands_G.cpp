@@ -14,6 +14,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/World/World_Z.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Framework/AutoCompletionFramework_G.h"
 #include "Game/Framework/GameCommandHandlers_G.h"
 #include "Game/Framework/GameCommandWords_G.h"
 #include "Game/Framework/GameCommands_G.h"
@@ -268,8 +269,8 @@ bool MakeRTCBF() {
 }
 
 bool GetMemoryStats() {
-    // The memory map goes to the debug output.
-    if (gData.Cons) gData.Cons->InterpCommand("PrintFreeMem", 0);
+    // Each visited level's lowest free memory, largest free block and peak matrices.
+    PrintMemoryStats();
     return true;
 }
 

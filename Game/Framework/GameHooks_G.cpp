@@ -3,6 +3,8 @@
 
 #include "Game/Extras/ExtrasDialogs.h"
 #include "Game/Extras/ResultDialogs.h"
+#include "Game/Framework/AutoCompletionFramework_G.h"
+#include "Game/Menus/DialogsInGame_G.h"
 #include "Game/Framework/LevelFlowCommands_G.h"
 
 #include <cstring>
@@ -49,6 +51,8 @@ void GameProgramInit() {
     InstallSaveServices();
     InstallMiniGameServices();
     InstallExtrasDialogs();
+    InstallInGameDialogs();
+    InstallAutoCompletionWorld();
     InstallFrontEndDialogs();
     InstallResultAndOptionsDialogs();
     InstallPauseDialogs();

@@ -9,19 +9,6 @@
 
 #include "Game/Interface/InterfaceText_G.h"
 
-// ---- the play-through tool (least form) ----
-
-void AutoCompletion_G::Init(BaseInGameDatas_G* owner) {
-    Owner = owner;
-    if (Owner) Owner->AutoCompletionActive = false;
-}
-
-void AutoCompletion_G::Activate(bool on) {
-    if (Owner) Owner->AutoCompletionActive = on;
-}
-
-bool AutoCompletion_G::IsActive() const { return Owner && Owner->AutoCompletionActive; }
-
 // ---- the info-text page ----
 
 void PageInfosText::InitPage(BaseInGameDatas_G* owner) {

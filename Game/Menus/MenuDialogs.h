@@ -4,8 +4,9 @@
 #pragma once
 
 #include "Game/Menus/Dialog_G.h"
-#include "Game/Menus/DialogsMissionEnd_G.h"
+#include "Game/Menus/DialogsInGame_G.h"
 #include "Game/Menus/DialogsLevelStatus_G.h"
+#include "Game/Menus/DialogsMissionEnd_G.h"
 #include "Game/Menus/DialogsPause_G.h"
 #include "Game/Menus/DialogsProfiles_G.h"
 #include "Game/Menus/DialogsSystem_G.h"
@@ -13,30 +14,6 @@
 
 // Ids 10 to 31 (the extras) until the game installs their dialogs (InstallExtrasDialogs).
 class Dialog_Placeholder : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_GAMEOVER : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_TEXTBOX : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_TUTORIAL : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_ESCTOMAIN : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_CHANGELEVELYESNO : public Dialog_G {
-public:
-    void DispatchMessages() override {}
-};
-class Dialog_SPLASHSCREEN : public Dialog_G {
 public:
     void DispatchMessages() override {}
 };

@@ -176,6 +176,13 @@ public:
         if (first) FirstRtc.StrCpy(first);
         if (second) SecondRtc.StrCpy(second);
     }
+    // The play-through's statistics of the level (kept from the first frame, never during a movie):
+    // set once recorded; the lowest free heap bytes, the lowest largest free block, the peak number
+    // of scene matrices in use.
+    u8 StatsValid = 0;
+    u32 LowestFreeMem = 0xFFFFFFFFu;
+    u32 LowestLargestFree = 0xFFFFFFFFu;
+    s32 PeakMatrices = 0;
     MissionDef_G* CollectMission = nullptr;  // the level's collect mission, null when none
     MissionDef_G* ColonyMission = nullptr;   // the level's colony mission, null when none
     LevelAdvancement_GHdl Advancement;

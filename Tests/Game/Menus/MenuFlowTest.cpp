@@ -167,7 +167,7 @@ TEST_F(MenuFlowTest, EachMenuTypeOpensItsFirstDialogWithItsSetUpAndState) {
         {M::MENU_CHAMPRESULT, false, false, 34, R, false, false},
         {M::MENU_CHAMPIONSHIP, false, false, 15, O, false, true},
         {M::MENU_STARTCHAMPIONSHIP, false, false, 33, R, false, false},
-        {M::MENU_SPLASHSCREEN, false, false, 67, R, false, false},
+        {M::MENU_SPLASHSCREEN, false, false, 67, R, true, false},  // the splash screen's own black, no pad check
         {M::MENU_GAMEWON, false, false, 68, R, true, false},
         {M::MENU_ESCTOMAIN, false, false, 57, R, false, false},
         {M::MENU_MISSIONCOLLECT, false, false, 39, O, false, false},
@@ -187,7 +187,7 @@ TEST_F(MenuFlowTest, EachMenuTypeOpensItsFirstDialogWithItsSetUpAndState) {
         if (r.InCase) {
             EXPECT_NE(dynamic_cast<Case*>(Menus->GetMenu3DScenery()), nullptr);
         }
-        EXPECT_EQ(Menus->MustCheckPad(), r.Type != M::MENU_BOOT);
+        EXPECT_EQ(Menus->MustCheckPad(), r.Type != M::MENU_BOOT && r.Type != M::MENU_SPLASHSCREEN);
         EXPECT_EQ(Menus->Count("now stf 1"), 1);
         const bool front = r.Type == M::MENU_BOOT || r.Type == M::MENU_MAIN;
         EXPECT_EQ(Menus->Count("queued StartFadeFromBlack"), front ? 1 : 0);
