@@ -41,8 +41,6 @@ constexpr s32 ESCTOMAIN_END_MESSAGE = 122;
 constexpr f32 SPLASH_PICTURE_TIME = 10.0f;
 // Seconds of the fades before a level change.
 constexpr f32 INGAME_DIALOG_FADE_TIME = 0.2f;
-// The dialog a championship goes to after the last tutorial page.
-constexpr s32 DIALOG_ID_NEXTPLAYER = 33;
 
 // What the dialogs ask of the game above the menus (Game/Framework/DialogsInGameFramework_G.cpp).
 namespace InGameDialogServices {
