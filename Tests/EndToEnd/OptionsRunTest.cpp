@@ -1,6 +1,6 @@
 // The options and the credits in the running program. No front end reaches them yet, so the runs
 // open them the way the pause menu's runs do: on the demo level the pause button opens the pause
-// menu, OPTIONS (down, A) opens the options main page with SOUND selected.
+// menu, OPTIONS (down twice, past the status page, A) opens the options main page with SOUND selected.
 //   - A opens the sound page with the music bar selected; right raises the music volume one step a
 //     press and the sound manager's music volume follows at once; back puts the volumes back.
 //   - Up wraps to CREDITS; A opens the credits, which read their lines once and scroll 50 units a
@@ -20,7 +20,7 @@ progrun::ProgramRun OptionsRun(const char* name, const std::string& keys, int fr
     progrun::DiscCopy disc(name, std::string("SetLanguage 1\n") + progrun::kDemoHeroStartUp);
     TempDir dir;
     const std::string input = dir.Path() + "/input.txt";
-    EXPECT_TRUE(progrun::WriteText(input, "60*.\n3*PLUS\n150*.\n3*DOWN\n20*.\n3*A\n60*.\n" + keys));
+    EXPECT_TRUE(progrun::WriteText(input, "60*.\n3*PLUS\n150*.\n3*DOWN\n20*.\n3*DOWN\n20*.\n3*A\n60*.\n" + keys));
     return progrun::Run("--headless --no-raster --frames " + std::to_string(frames) + " --disc " + disc.root.string() +
                             " --input " + input,
                         180);
