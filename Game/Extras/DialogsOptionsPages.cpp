@@ -281,11 +281,17 @@ void Dialog_DIFFICULTY::BeforeDialog() {
 }
 
 void Dialog_DIFFICULTY::UpdatePushed() {
-    static constexpr void (Dialog_DIFFICULTY::*kCallbacks[5])() = {
-        &Dialog_DIFFICULTY::CallBack_Baby, &Dialog_DIFFICULTY::CallBack_Easy, &Dialog_DIFFICULTY::CallBack_Normal,
-        &Dialog_DIFFICULTY::CallBack_Difficult, &Dialog_DIFFICULTY::CallBack_Nightmare};
-    for (s32 i = 0; i < 5; ++i)
-        if (IsOptionPushed(this, BABY + i)) (this->*kCallbacks[i])();
+    // The pushed level's callback, easiest first.
+    for (s32 i = 0; i < 5; ++i) {
+        if (!IsOptionPushed(this, BABY + i)) continue;
+        switch (i) {
+        case 0: CallBack_Baby(); break;
+        case 1: CallBack_Easy(); break;
+        case 2: CallBack_Normal(); break;
+        case 3: CallBack_Difficult(); break;
+        default: CallBack_Nightmare(); break;
+        }
+    }
 }
 
 void Dialog_DIFFICULTY::CallBack_ValidOn(Button_G* button) {
