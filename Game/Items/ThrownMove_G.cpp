@@ -11,7 +11,9 @@
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Physics/IT_DYNBASE_G.h"
 #include "Game/Physics/PhysicItemForces_G.h"
+#include "Game/Physics/PhysicItemTrace_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
+#include "Game/Services/ItemMgr_G.h"
 
 void ThrownMove_G::Start() {
     Density = 5000.0f;
@@ -62,6 +64,10 @@ void ThrownMove_G::ThrowObject(const Vec3f& pos, const Vec3f& vel, const Vec3f& 
     LifeTimer = 0.0f;
     PrevPos = pos;
     NeverSleep = 1;
+    // The trace gives how many of its kind are out of the pool with this one.
+    IT_DYNBASE_G* agent = GetAgentPtr();
+    ItemMgr_G* items = ItemMgr_G::Get();
+    PhysicItemTrace("THROWN", GetNodePtr(), agent && items ? items->GetNbInUseBeside(Agent_ZHdl(agent->GetHandle())) : -1);
 }
 
 void ThrownMove_G::ThrowObjectFollowPlayer(const Vec3f& pos, const Vec3f& vel, const Vec3f& spin) {

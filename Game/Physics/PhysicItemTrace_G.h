@@ -4,7 +4,9 @@
 // (a ball's first push by the player after its registration or reset), EXPLODED (a body bursts),
 // REPLACED (the replacement shown in its place, on the replacement's node), ASLEEP and WOKEN (a
 // body's sleep and its waking), MOVED (a body stepped more than PHYS_TRACE_MOVED from where its
-// last MOVED line, or its first step, left it). Without the hook nothing is written. Main thread only.
+// last MOVED line, or its first step, left it), THROWN (a throw starts, the value the instances of
+// its kind out of the item pool with it) and PUTAWAY (a thrown body goes back to the pool, the value
+// those still out). Without the hook nothing is written. Main thread only.
 #pragma once
 
 #include "Engine/Includes/Types_Z.h"

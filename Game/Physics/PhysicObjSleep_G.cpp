@@ -116,6 +116,13 @@ void PhysicObj_G::ExitSleepItem() { SleepPutAway(*this, true); }
 void PhysicObj_G::SleepItem() {
     if (Node_Z* n = GetNodePtr()) n->Hide(false);
     if (IT_DYNBASE_G* agent = GetAgentPtr())
-        if (ItemMgr_G* items = ItemMgr_G::Get()) items->LetItem(Agent_ZHdl(agent->GetHandle()));
+        if (ItemMgr_G* items = ItemMgr_G::Get()) {
+            const Agent_ZHdl handle(agent->GetHandle());
+            if (items->IsInUse(handle)) {
+                items->LetItem(handle);
+                // Back in the pool: the trace gives how many of its kind are still out.
+                PhysicItemTrace("PUTAWAY", GetNodePtr(), items->GetNbInUseBeside(handle));
+            }
+        }
     SleepPutAway(*this, true);
 }

@@ -181,6 +181,21 @@ s32 ItemMgr_G::GetNbFree(const Name_Z& name) {
     return record ? record->NbFree : 0;
 }
 
+s32 ItemMgr_G::GetNbInUseBeside(const Agent_ZHdl& agent) const {
+    if (!agent.IsValid()) return -1;  // a dead slot holds no agent either
+    for (s32 r = 0; r < GameItems.GetSize(); ++r) {
+        const BoolGameItemGlobal& record = GameItems[r];
+        bool holds = false;
+        s32 inUse = 0;
+        for (s32 i = 0; i < record.Items.GetSize(); ++i) {
+            if (record.Items[i].Agent == agent) holds = true;
+            if (record.Items[i].FreeFrame == 0 && record.Items[i].Agent.IsValid()) ++inUse;
+        }
+        if (holds) return inUse;
+    }
+    return -1;
+}
+
 bool ItemMgr_G::IsInUse(const Agent_ZHdl& agent) const {
     for (s32 r = 0; r < GameItems.GetSize(); ++r)
         for (s32 i = 0; i < GameItems[r].Items.GetSize(); ++i)

@@ -87,6 +87,9 @@ public:
     BoolGameItemGlobal* FindRecord(const Name_Z& name);
     s32 GetNbFree(const Name_Z& name);
     bool IsInUse(const Agent_ZHdl& agent) const;
+    // The instances in use of the record that holds the agent (whether in use or free); -1 when no
+    // record holds it.
+    s32 GetNbInUseBeside(const Agent_ZHdl& agent) const;
     const DynArray_Z<BoolGameItemGlobal, 4, 1, 1, 4>& GetRecords() const { return GameItems; }
 
 private:

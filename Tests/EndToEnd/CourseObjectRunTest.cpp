@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TempDir.h"
@@ -311,14 +312,20 @@ void CheckEnemyRun(int seed) {
     EXPECT_NEAR(lent.Z, 18.0, 0.01);
     EXPECT_EQ(lent.Command, kGoRound);
     for (const traceread::EnemyLine& e : t.Enemies) {
-        ASSERT_EQ(e.Point, 0) << "frame " << e.Frame;  // the other point is out of view
+        // The thrower by the left wall (the third point) may come into view once the hero is
+        // knocked about; it stays out of his way (he never comes within its 4 m sight).
+        if (e.Point == 2) {
+            EXPECT_NE(e.State, "ATTACKTHROW") << "frame " << e.Frame;
+            continue;
+        }
+        ASSERT_EQ(e.Point, 0) << "frame " << e.Frame;  // the second point is out of view
         EXPECT_NEAR(e.Y, 0.0, 0.01) << "frame " << e.Frame;
     }
     const long notice = t.EnemyFirstIn(0, "NOTICE");
     ASSERT_GT(notice, long(kObjectIdle)) << t.EnemyStatesBetween(0, 0, kEnemyFrames);
     // Nothing but the patrol before, the hero within its sight when it notices.
     for (const traceread::EnemyLine& e : t.Enemies)
-        if (long(e.Frame) < notice) { EXPECT_EQ(e.Command, kGoRound) << "frame " << e.Frame; }
+        if (e.Point == 0 && long(e.Frame) < notice) { EXPECT_EQ(e.Command, kGoRound) << "frame " << e.Frame; }
     const traceread::EnemyLine* noticing = t.EnemyAt(0, unsigned(notice));
     const traceread::Line* hero = t.At(unsigned(notice));
     ASSERT_TRUE(noticing && hero && hero->HasCreature);
@@ -345,7 +352,7 @@ void CheckEnemyRun(int seed) {
     // Lent where the camera sees it, 6 m before the hero, it is drawn on every frame up to its
     // first charge (which may take it past him, out of the camera's view).
     for (const traceread::EnemyLine& e : t.Enemies)
-        if (long(e.Frame) < charge) { EXPECT_TRUE(e.Drawn) << "frame " << e.Frame; }
+        if (e.Point == 0 && long(e.Frame) < charge) { EXPECT_TRUE(e.Drawn) << "frame " << e.Frame; }
     // The charge that hits, the hero's knock-back right after it (none before), then the enemy's
     // celebration.
     const long hit = t.EnemyFirstIn(0, "ATTACKCHARGEIMPACT", unsigned(notice));
@@ -356,7 +363,7 @@ void CheckEnemyRun(int seed) {
     EXPECT_LE(knocked, hit + 2);
     EXPECT_GT(t.EnemyFirstIn(0, "ATTACKSUCCESS", unsigned(hit)), hit);
     for (const traceread::EnemyLine& e : t.Enemies)
-        if (long(e.Frame) >= notice) { EXPECT_EQ(e.Command, kChase) << "frame " << e.Frame; }
+        if (e.Point == 0 && long(e.Frame) >= notice) { EXPECT_EQ(e.Command, kChase) << "frame " << e.Frame; }
     // The hero stands again after the knock.
     const long stands = t.FirstIn("WAIT", unsigned(knocked));
     EXPECT_GT(stands, knocked) << t.StatesBetween(unsigned(knocked), kEnemyFrames - 1);
@@ -414,8 +421,75 @@ TEST(CourseObjectRun, TheGroupHidesFreezesAndWakesAsTheHeroNearsItsZone) {
     EXPECT_LT(distance(kGroupFrames - 1), 4.0);
 }
 
-// The same run writes the same trace: the rope's, the guard's catch, the enemy's charge and the
-// group's wake.
+// The thrower (spawn point SPAWN_3 at (-18.5, 0, 8), the generator's third point: "DONTMOVE",
+// "SEE_DIST 4", "STAY_ATTACK", "THROW 2"): the hero walks 0.4 s from the station 4.5 m before it
+// and stands within its sight. It notices him and throws (ATTACKTHROW, its "throw" clip 114, whose
+// key at 0.45 s sends message 215): every 2 s a stone, an IT_PROJECTILE01 of the item pool, leaves
+// its head towards him, flies until it lands on the lane's ground patch (or hits him) and goes back
+// to the pool, from which the next throw takes it again. The trace's item lines give the pool's
+// count of stones out: 1 with each throw, 0 once it is put away.
+constexpr unsigned kThrowWalk = 20, kThrowFrames = kObjectIdle + kThrowWalk + 450;
+const std::string kThrowInput = std::to_string(kThrowWalk) + "*stick=0,1\n";
+
+TEST(CourseObjectRun, TheThrowerNoticesTheHeroAndItsStonesFlyLandAndGoBackToThePool) {
+    const ObjectRun r = PlayObjectRun("THROWER", kThrowInput, kThrowFrames);
+    ASSERT_TRUE(ObjectRunOk(r));
+    const traceread::Trace& t = r.Trace;
+    constexpr int kThrower = 2, kStayAttack = 14;
+    const long notice = t.EnemyFirstIn(kThrower, "NOTICE");
+    ASSERT_GT(notice, long(kObjectIdle)) << t.EnemyStatesBetween(kThrower, 0, kThrowFrames);
+    // The frames its throw clip starts (each ATTACKTHROW entry, then one every 2 s).
+    std::vector<unsigned> clipStarts;
+    int lastAnim = -1;
+    for (const traceread::EnemyLine& e : t.Enemies) {
+        if (e.Point != kThrower) continue;
+        EXPECT_NEAR(e.X, -18.5, 0.01) << "frame " << e.Frame;  // it stays where it stands
+        if (long(e.Frame) > notice) { EXPECT_EQ(e.Command, kStayAttack) << "frame " << e.Frame; }
+        const int anim = e.State == "ATTACKTHROW" ? e.Anim : -1;
+        // (a clip whose key would come after the run's end left out)
+        if (anim == 114 && lastAnim != 114 && e.Frame + 25 < kThrowFrames) clipStarts.push_back(e.Frame);
+        lastAnim = anim;
+    }
+    ASSERT_GE(clipStarts.size(), 4u) << t.EnemyStatesBetween(kThrower, unsigned(notice), kThrowFrames);
+    EXPECT_GT(long(clipStarts.front()), notice);
+    const std::string stone = traceread::NodeId("IT_PROJECTILE01");
+    std::vector<const traceread::ItemEvent*> thrown, putAway;
+    for (const traceread::ItemEvent& i : t.Items) {
+        if (i.Node != stone) continue;
+        if (i.Event == "THROWN") thrown.push_back(&i);
+        if (i.Event == "PUTAWAY") putAway.push_back(&i);
+    }
+    ASSERT_EQ(thrown.size(), clipStarts.size());
+    ASSERT_EQ(putAway.size(), thrown.size());
+    const traceread::Line* hero = t.At(kThrowFrames - 1);
+    ASSERT_TRUE(hero && hero->HasCreature);
+    for (size_t k = 0; k < thrown.size(); ++k) {
+        SCOPED_TRACE("throw " + std::to_string(k));
+        // Thrown at the clip's key from the enemy's head (its node raised by its height, 0.2 m),
+        // the only stone out.
+        EXPECT_NEAR(double(thrown[k]->Frame), double(clipStarts[k]) + 0.45 * 50, 1.5);
+        EXPECT_NEAR(thrown[k]->X, -18.5, 0.01);
+        EXPECT_NEAR(thrown[k]->Y, 0.21, 0.02);
+        EXPECT_EQ(thrown[k]->Value, 1);
+        // Back in the pool before the next throw, none out any more: landed on the lane (its top
+        // at 0.005) by the hero, or on him (his knock-back then).
+        ASSERT_GT(putAway[k]->Frame, thrown[k]->Frame);
+        if (k + 1 < thrown.size()) { EXPECT_LT(putAway[k]->Frame, thrown[k + 1]->Frame); }
+        EXPECT_EQ(putAway[k]->Value, 0);
+        const bool onHim = t.FirstIn("IMPACT", putAway[k]->Frame) >= 0 && t.FirstIn("IMPACT", putAway[k]->Frame) <= long(putAway[k]->Frame) + 2;
+        if (!onHim) {
+            EXPECT_LT(putAway[k]->Y, 0.1);
+            EXPECT_LT(std::fabs(putAway[k]->X - hero->X), 1.0);
+            EXPECT_NEAR(putAway[k]->Z, 8.0, 0.1);
+        }
+        // About 0.9 s of flight over the 4 m.
+        EXPECT_GT(putAway[k]->Frame, thrown[k]->Frame + 20);
+        EXPECT_LT(putAway[k]->Frame, thrown[k]->Frame + 90);
+    }
+}
+
+// The same run writes the same trace: the rope's, the guard's catch, the enemy's charge, the
+// group's wake and the thrower's stones.
 TEST(CourseObjectRun, TheSameRunWritesTheSameTrace) {
     const struct {
         const char* station;
@@ -426,6 +500,7 @@ TEST(CourseObjectRun, TheSameRunWritesTheSameTrace) {
         {"GUARD", kGuardInput, kGuardFrames},
         {"ENEMY", kEnemyInput, kEnemyFrames},
         {"GROUP", kGroupInput, kGroupFrames},
+        {"THROWER", kThrowInput, kThrowFrames},
     };
     for (const auto& run : runs) {
         const ObjectRun a = PlayObjectRun(run.station, run.input, run.frames), b = PlayObjectRun(run.station, run.input, run.frames);

@@ -341,9 +341,10 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
     // Slack enough to sag: each piece longer than its chord by more than a thousandth.
     EXPECT_GT(slack, 1.001f);
     EXPECT_EQ(s.Points, 2);
-    EXPECT_EQ(s.SpawnPoints, 2);
-    // Both lend the course's enemy "Enemies_G", the character whose library the start loads.
-    EXPECT_EQ(s.SpawnsWithTemplate, 2);
+    EXPECT_EQ(s.SpawnPoints, 3);
+    // All three (the third the thrower) lend the course's enemy "Enemies_G", the character whose
+    // library the start loads.
+    EXPECT_EQ(s.SpawnsWithTemplate, 3);
     EXPECT_EQ(s.WanderingSplines, 3);
     EXPECT_TRUE(s.Guard);
     EXPECT_FLOAT_EQ(s.GuardSeeDist, 8.0f);

@@ -299,7 +299,7 @@ TEST(SceneTextObjects, TheCourseObjectsAreEveryKindTheCourseNeeds) {
     std::map<std::string, int> classes;
     for (const scenetext::Object& o : s.Objects) ++classes[o.Class];
     EXPECT_EQ(classes["ObjRopes_G"], 3);  // rope, beam, pole
-    EXPECT_EQ(classes["-"], 6);           // two jump points, two spawn points, the catapult's two points
+    EXPECT_EQ(classes["-"], 7);           // two jump points, three spawn points, the catapult's two points
     EXPECT_EQ(classes["IT_Bumper"], 1);
     EXPECT_EQ(classes["CheckpointVolAgent_G"], 1);
     EXPECT_EQ(classes["IT_Carrying"], 2);  // carried and hiding items

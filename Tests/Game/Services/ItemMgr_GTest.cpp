@@ -89,6 +89,22 @@ TEST_F(ItemPoolTest, UsesCreateInstancesAndALetOneComesBackShownAndWoken) {
     EXPECT_EQ(Record("IT_TESTITEM")->Items.GetSize(), 2);
 }
 
+// The count of a kind out of the pool, asked through any of its instances, in use or free.
+TEST_F(ItemPoolTest, TheCountOutIsTheRecordsInstancesInUse) {
+    const Agent_ZHdl first = Items->UseItem(Name_Z("IT_TESTITEM"));
+    const Agent_ZHdl second = Items->UseItem(Name_Z("IT_TESTITEM"));
+    ASSERT_NE(Item(first), nullptr);
+    ASSERT_NE(Item(second), nullptr);
+    EXPECT_EQ(Items->GetNbInUseBeside(first), 2);
+    Items->LetItem(first);
+    EXPECT_EQ(Items->GetNbInUseBeside(first), 1);
+    EXPECT_EQ(Items->GetNbInUseBeside(second), 1);
+    Items->LetItem(second);
+    EXPECT_EQ(Items->GetNbInUseBeside(second), 0);
+    // An agent no record holds.
+    EXPECT_EQ(Items->GetNbInUseBeside(Agent_ZHdl()), -1);
+}
+
 TEST_F(ItemPoolTest, OnlyGameAgentsAreSentSleepAndWakeUp) {
     const Agent_ZHdl unmarked = Items->UseItem(Name_Z("IT_UNMARKED"));
     const Agent_ZHdl plain = Items->UseItem(Name_Z("IT_PLAIN"));
