@@ -6,16 +6,19 @@
 // back to its place a second later once the hero has walked away; the catapult throws the hero
 // onto its destination at its ejection clip's action marker. Each run starts at its station
 // ("PlayLevel COURSE P_KAVO NAME"), idles while the level comes up, then plays its input. The runs
-// read only the trace, so they fill no pixel (--no-raster).
+// read the trace and fill no pixel (--no-raster), but one: the chili's run again with its frames
+// captured, where the chili on the floor shows black and white as the trace says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Engine/Core/Name_Z.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TraceRead.h"
@@ -40,15 +43,17 @@ struct ItemRun {
     traceread::Trace Trace;
 };
 
-ItemRun PlayItemRun(const std::string& station, const std::string& input, unsigned frames) {
+// With capture set, the frames are drawn and written there (--capture-frames).
+ItemRun PlayItemRun(const std::string& station, const std::string& input, unsigned frames, const std::string& capture = "") {
     ItemRun r;
-    progrun::DiscCopy disc(("course_items_" + station).c_str(), ItemStartUp(station));
+    progrun::DiscCopy disc(("course_items_" + station + (capture.empty() ? "" : "_frames")).c_str(), ItemStartUp(station));
     TempDir dir;
     const std::string script = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
     EXPECT_TRUE(progrun::WriteText(script, std::to_string(kItemIdle) + "*.\n" + input));
-    r.Run = progrun::Run("--headless --no-raster --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " +
+    const std::string drawing = capture.empty() ? "--no-raster" : "--capture " + capture + " --capture-frames";
+    r.Run = progrun::Run("--headless " + drawing + " --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " +
                              script + " --trace " + trace,
-                         120);
+                         180);
     r.Trace = traceread::ReadFile(trace);
     return r;
 }
@@ -173,6 +178,67 @@ TEST(CourseItemsRun, TheDroppedChiliBlinksExplodesBreaksTheBombCrateKnocksTheEne
     EXPECT_NEAR(returned[0].X, 12.0, 1e-3);
     EXPECT_NEAR(returned[0].Y, 0.0, 1e-3);
     EXPECT_NEAR(returned[0].Z, 16.6, 1e-3);
+}
+
+// The chili's blink on the screen: the same run, drawn, up to just after the explosion. The hero
+// stands 2 m back from it, the chili on the floor before the enemy, in view over his head. Its
+// pixels are those its first switch to white brightens; on every frame of its last 2 s they are
+// black from a BLACK in the trace to the next WHITE and white from that WHITE to the next BLACK
+// (a switch in a frame's step shows on the next frame's picture), and lit before the blinking.
+TEST(CourseItemsRun, CapturedFramesShowTheChiliBlackAndWhiteAsItsBlinkSwitches) {
+    const std::string dir = std::string(TB_BUILD_DIR) + "/course-items-chili-frames";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // The explosion comes 5 s after the drop, about frame 664: a little past it.
+    constexpr unsigned kFrames = 670;
+    const ItemRun r = PlayItemRun("CHILI", kChiliInput, kFrames, dir);
+    ASSERT_TRUE(ItemRunOk(r));
+    const traceread::Trace& t = r.Trace;
+    const std::string chili = traceread::NodeId("CHILI");
+    const auto exploded = ItemEvents(t, "EXPLODED", chili);
+    ASSERT_EQ(exploded.size(), 1u);
+    ASSERT_LT(exploded[0].Frame, kFrames);
+    std::vector<traceread::ItemEvent> blinks;
+    for (const traceread::ItemEvent& e : t.Items)
+        if (e.Node == chili && (e.Event == "BLACK" || e.Event == "WHITE")) blinks.push_back(e);
+    ASSERT_GE(blinks.size(), 8u);
+    ASSERT_EQ(blinks[0].Event, "BLACK");
+
+    auto luma = [](const capframe::Picture& p, uint32_t i) {
+        const uint8_t* c = &p.Rgb[size_t(i) * 3];
+        return (int(c[0]) + int(c[1]) + int(c[2])) / 3;
+    };
+    // The chili's pixels: much brighter on the first white picture than on the first black one.
+    const capframe::Picture black = capframe::Read(dir, blinks[0].Frame + 1), white = capframe::Read(dir, blinks[1].Frame + 1);
+    ASSERT_TRUE(black.Ok && white.Ok);
+    std::vector<uint32_t> pixels;
+    for (uint32_t i = 0; i < black.W * black.H; ++i)
+        if (luma(white, i) - luma(black, i) > 100) pixels.push_back(i);
+    ASSERT_GT(pixels.size(), 300u);
+    auto mean = [&](const capframe::Picture& p) {
+        double s = 0;
+        for (uint32_t i : pixels) s += luma(p, i);
+        return s / double(pixels.size());
+    };
+    // Lit before its blinking.
+    const capframe::Picture before = capframe::Read(dir, blinks[0].Frame - 5);
+    ASSERT_TRUE(before.Ok);
+    EXPECT_GT(mean(before), 80.0);
+    // Each picture of the blinking as the last switch before it says.
+    size_t next = 0;
+    bool isBlack = false;
+    unsigned seen[2] = {0, 0};
+    for (unsigned f = blinks[0].Frame + 1; f <= exploded[0].Frame; ++f) {
+        while (next < blinks.size() && blinks[next].Frame < f) isBlack = blinks[next++].Event == "BLACK";
+        const capframe::Picture p = capframe::Read(dir, f);
+        ASSERT_TRUE(p.Ok) << f;
+        const double m = mean(p);
+        if (isBlack) EXPECT_LT(m, 50.0) << "frame " << f << " should show the chili black";
+        else EXPECT_GT(m, 200.0) << "frame " << f << " should show the chili white";
+        ++seen[isBlack ? 1 : 0];
+    }
+    EXPECT_GT(seen[0], 20u);
+    EXPECT_GT(seen[1], 20u);
 }
 
 // The catapult (BUMPER at (12, 0, 1), a skinned figure whose pad plays 313, 314 and 312; its

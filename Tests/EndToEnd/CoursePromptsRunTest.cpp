@@ -121,7 +121,11 @@ TEST(CoursePromptsRun, NearTheJumpPointTheSparklesTwinkleAndTheButtonGlyphComesA
 TEST(CoursePromptsRun, TheSparklesTwinkleWhateverTheRandomSequence) {
     const PromptsRun r = PlayPrompts("seed", 3);
     ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
-    const long stop = r.Trace.FirstIn("RUNEND WAIT", 100);
+    // (His stop after his run: when the level's draws from the sequence change, his start from
+    // standing may fall a frame either side of frame 100.)
+    const long run = r.Trace.FirstIn("RUN", 90);
+    ASSERT_GT(run, 0);
+    const long stop = r.Trace.FirstIn("RUNEND WAIT", unsigned(run));
     ASSERT_GT(stop, 150);
     const double step = r.Trace.At(unsigned(stop))->Step;
     ASSERT_GT(step, 0.0);

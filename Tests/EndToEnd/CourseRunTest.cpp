@@ -477,8 +477,11 @@ TEST(CourseRun, TheRaftLeavesItsWakeOnceTheHeroRidesItAndTheSameRunShowsTheSameF
         return d.Path() + name;
     };
     for (unsigned n : {kRaftJump - 20, kRaftJump, kRaftJump + 20}) EXPECT_LT(RaftFoamPixels(frame(a, n)), 10u) << n;
-    for (unsigned n : {kRaftJump + 60, kRaftJump + 100, kRaftFrames}) EXPECT_GT(RaftFoamPixels(frame(a, n)), 1000u) << n;
-    for (unsigned n : {kRaftJump, kRaftJump + 60, kRaftFrames}) {
+    // (He lands on the raft 47 frames after the jump; the foam rises over the next dozen frames, as
+    // many as the engine's random sequence gives its first particles, so the first sample is past
+    // that rise.)
+    for (unsigned n : {kRaftJump + 64, kRaftJump + 100, kRaftFrames}) EXPECT_GT(RaftFoamPixels(frame(a, n)), 1000u) << n;
+    for (unsigned n : {kRaftJump, kRaftJump + 64, kRaftFrames}) {
         std::string x, y;
         ASSERT_TRUE(progrun::ReadText(frame(a, n), x) && progrun::ReadText(frame(b, n), y)) << n;
         EXPECT_EQ(x, y) << n;

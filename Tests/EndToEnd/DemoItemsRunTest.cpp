@@ -6,14 +6,19 @@
 // punches the third, whose collectable drops out and is taken; then two jumps on the floor switch
 // bring it to its positions 1 and 2. Headless, trace only, on the virtual clock, with
 // the disc's own start-up script (its parameter file declares the collectables' clone classes).
+// A second run draws its frames: the collectable before him turns while he stands, and each
+// collectable of the row is gone from the picture on the frame after its taking.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "Engine/Core/Name_Z.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TraceRead.h"
@@ -30,6 +35,39 @@ size_t ItemsCount(const traceread::Trace& t, const std::string& event) {
     size_t n = 0;
     for (const traceread::ItemEvent& e : t.Items) n += e.Event == event;
     return n;
+}
+
+// The collectables' green (their material GEM: 0.25 0.9 0.35, lit), away from the lower left
+// corner, where the player's HUD shows a green disc of its own.
+bool IsGemGreen(const capframe::Picture& p, uint32_t x, uint32_t y) {
+    if (x < 140 && y > 420) return false;
+    const uint8_t* c = p.At(x, y);
+    return c[1] > 100 && c[1] * 10 > c[0] * 16 && c[1] * 10 > c[2] * 14;
+}
+size_t GemPixels(const capframe::Picture& p) {
+    size_t n = 0;
+    for (uint32_t y = 0; y < p.H; ++y)
+        for (uint32_t x = 0; x < p.W; ++x) n += IsGemGreen(p, x, y);
+    return n;
+}
+// Of two pictures, the pixels of a kind in either but not both, and those in the first.
+struct MaskChange {
+    size_t Changed = 0, First = 0;
+    double Share() const { return First ? double(Changed) / double(First) : 0.0; }
+};
+template <class Is> MaskChange Change(const capframe::Picture& a, const capframe::Picture& b, Is is) {
+    MaskChange m;
+    for (uint32_t y = 0; y < a.H && y < b.H; ++y)
+        for (uint32_t x = 0; x < a.W && x < b.W; ++x) {
+            const bool in = is(a, x, y);
+            m.First += in;
+            m.Changed += in != is(b, x, y);
+        }
+    return m;
+}
+bool IsHero(const capframe::Picture& p, uint32_t x, uint32_t y) {
+    const uint8_t* c = p.At(x, y);
+    return capframe::IsHeroColour(c[0], c[1], c[2]);
 }
 }  // namespace
 
@@ -99,4 +137,56 @@ TEST(DemoItemsRun, TheHeroTakesTheRowInOrderIsRefusedTheHealthItemBreaksThreeCra
         if (e.Event == "SWITCH") positions += (e.Node == traceread::NodeId("FLOOR_SWITCH") ? "" : "?") + std::to_string(e.Value) + " ";
     EXPECT_EQ(positions, "1 2 ");
     EXPECT_GT(ItemsFirst(t, "SWITCH", "FLOOR_SWITCH"), second);
+}
+
+TEST(DemoItemsRun, CapturedFramesShowTheCollectableBeforeHimTurningAndEachOfTheRowGoneOnceTaken) {
+    const std::string dir = std::string(TB_BUILD_DIR) + "/demo-items-frames";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string in = dir + "/input.txt", trace = dir + "/trace.txt";
+    // Ahead, the right turn, a few steps toward the row; still for 1.6 s a metre before the first
+    // collectable (within 3 m of the camera, so it turns); then on along the row to the far one.
+    ASSERT_TRUE(progrun::WriteText(in, "105*.\n360*stick=0,1\n22*stick=1,0\n12*stick=0,1\n80*.\n200*stick=0,1\n"));
+    constexpr unsigned kFrames = 680;
+    const progrun::ProgramRun run = progrun::Run("--headless --frames " + std::to_string(kFrames) + " --disc " + progrun::DemoDisc() +
+                                                     " --input " + in + " --trace " + trace + " --capture " + dir + " --capture-frames",
+                                                 240);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const traceread::Trace t = traceread::ReadFile(trace);
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    const long first = ItemsFirst(t, "COLLECTED", "GEM_1");
+    ASSERT_GT(first, 0);
+
+    // Standing: the hero's figure keeps its place and shape from a frame to the sixth after (his
+    // idle and the camera's last settling change it a little), the collectable's green changes
+    // by far more: it turns about its upright and pulses where it stands.
+    const long still = t.FirstIn("WAIT", 480);
+    ASSERT_GT(still, 0);
+    ASSERT_LT(still + 50, first);
+    for (unsigned f = unsigned(still) + 10; f <= unsigned(still) + 40; f += 6) {
+        const capframe::Picture a = capframe::Read(dir, f), b = capframe::Read(dir, f + 6);
+        ASSERT_TRUE(a.Ok && b.Ok) << f;
+        const MaskChange gem = Change(a, b, IsGemGreen), hero = Change(a, b, IsHero);
+        EXPECT_GT(gem.First, 3000u) << f;
+        EXPECT_GT(gem.Share(), 0.25) << f;
+        EXPECT_LT(hero.Share(), 0.12) << f;
+        const capframe::Blob ga = capframe::Find(a, [](int r, int g, int bl) { return g > 100 && g * 10 > r * 16 && g * 10 > bl * 14; });
+        const capframe::Blob gb = capframe::Find(b, [](int r, int g, int bl) { return g > 100 && g * 10 > r * 16 && g * 10 > bl * 14; });
+        EXPECT_LT(std::abs(ga.X - gb.X) + std::abs(ga.Y - gb.Y), 30.0) << f;
+    }
+
+    // Each of the row, and the far one after its flight: in the picture, close before him, on
+    // the frame it is taken; gone on the next (the green left is the next one's, farther off),
+    // and not back a few frames later.
+    for (const char* name : {"GEM_1", "GEM_SAVED", "GEM_VISION", "GEM_FAR"}) {
+        const long taken = ItemsFirst(t, "COLLECTED", name);
+        ASSERT_GT(taken, 0) << name;
+        ASSERT_LT(taken + 5, long(kFrames)) << name;
+        const size_t before = GemPixels(capframe::Read(dir, unsigned(taken)));
+        const size_t after = GemPixels(capframe::Read(dir, unsigned(taken) + 1));
+        const size_t later = GemPixels(capframe::Read(dir, unsigned(taken) + 4));
+        EXPECT_GT(before, 5000u) << name;
+        EXPECT_LT(after * 2, before) << name << ": " << before << " then " << after;
+        EXPECT_LT(later * 2, before) << name << ": " << before << " then " << later;
+    }
 }

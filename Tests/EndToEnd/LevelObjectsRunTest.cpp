@@ -291,6 +291,9 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
     // The catapult, the box and the crates: their agents and the figures their nodes show.
     s32 catapultMode = -1;
     bool catapultPoints = false, boxShown = false, bombCrate = false, plainCrate = false, chiliShown = false;
+    // The chili's words (CHILI 1 2) are its class's text: its node says nothing of its own (the
+    // chili's run, CourseItemsRunTest, shows the words at work: its fuse and its 2 m blast).
+    bool chiliNodeSilent = false, chiliClassSays = false;
     const fixturelevel::Run run = fixturelevel::PlayOnDisc((base / "disc").string(), "COURSE", [&] {
         Look(s);
         Game_Z* game = gData.GameMgr ? gData.GameMgr->GetGame(gData.GameMgr->GetNbGames() - 1) : nullptr;
@@ -308,6 +311,15 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
             }
         if (Node_Z* n = node("CARRY")) boxShown = dynamic_cast<IT_Carrying*>(n->GetAgent().GetPtr()) && shows(n, "IT_Carrying");
         chiliShown = shows(node("CHILI"), "IT_CHILI");
+        if (Node_Z* n = node("CHILI")) {
+            chiliNodeSilent = n->GetUserDefine() == nullptr;
+            const Lod_Z* lod = dynamic_cast<const Lod_Z*>(n->GetObject());
+            if (UserDefine_Z* u = lod ? lod->GetUserDefine() : nullptr) {
+                u32 length = 0;
+                const char* line = u->GetFirstCommand(length);
+                chiliClassSays = line && std::string(line, length).rfind("CHILI 1 2", 0) == 0;
+            }
+        }
         for (u32 i = 0; i < IT_Break::GetAgentCount(); ++i)
             if (IT_Break* b = IT_Break::GetIndAgent(i)) {
                 Node_Z* n = b->Node;
@@ -362,6 +374,8 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
     EXPECT_TRUE(catapultPoints);
     EXPECT_TRUE(boxShown);
     EXPECT_TRUE(chiliShown);
+    EXPECT_TRUE(chiliNodeSilent);
+    EXPECT_TRUE(chiliClassSays);
     EXPECT_TRUE(bombCrate);
     EXPECT_TRUE(plainCrate);
 }

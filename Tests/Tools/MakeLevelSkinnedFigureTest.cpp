@@ -137,6 +137,39 @@ TEST(MakeLevelSkinnedFigure, ObjectsShowTheFiguresSkinWithItsSkeletonClipsAndBon
     EXPECT_NE(level.Get<Material_Z>("TST_MAT_PADFIG_Pad"), nullptr);
 }
 
+// A figure's material named as one the game tints by name (BOMBE: a lit carried item's blink)
+// keeps that name in the packed file, where the game finds it; the level's own material of that
+// name with it is refused.
+TEST(MakeLevelSkinnedFigure, AFiguresMaterialTheGameTintsByNameKeepsItsName) {
+    GltfSkinWriter bomb = PadFigure();
+    bomb.MaterialName = "BOMBE";
+    {
+        SceneDir d;
+        const FigureBuild b = BuildWithFigure(d, {kPad1}, kPadKeys, bomb);
+        ASSERT_TRUE(b.Ok) << b.Error;
+        LoadedLevel level(b.Bytes);
+        ASSERT_TRUE(level.Opened);
+        EXPECT_NE(level.Get<Material_Z>("BOMBE"), nullptr);
+        EXPECT_EQ(level.Get<Material_Z>("TST_MAT_PADFIG_BOMBE"), nullptr);
+        EXPECT_EQ(level.Get<Material_Z>("TST_MAT_BOMBE"), nullptr);
+        // The other materials keep the level's prefix.
+        EXPECT_NE(level.Get<Material_Z>("TST_MAT_Ground"), nullptr);
+    }
+    for (const char* name : {"CLOTHE1", "CLOTHE5", "BALLON", "BOMBE"}) EXPECT_TRUE(level::IsGameMaterialName(name)) << name;
+    for (const char* name : {"Bombe", "BOMBE2", "", "CLOTHE6"}) EXPECT_FALSE(level::IsGameMaterialName(name)) << name;
+    // Two materials of that name in one level: refused.
+    SceneDir d;
+    const std::string fig = d.Write("pad.gltf", bomb.Text());
+    d.Write("pad.keys", kPadKeys);
+    Gltf g = FigureLevel({kPad1});
+    g.Materials = {"{\"name\":\"BOMBE\"}"};  // the floor's
+    level::Options o = OptionsFor(d.Write("level.gltf", g.Text()));
+    o.SkinnedFigures = {{"PADFIG", fig}};
+    std::string error;
+    EXPECT_FALSE(level::MakeLevel(o, error));
+    EXPECT_NE(error.find("has a material 'BOMBE'"), std::string::npos) << error;
+}
+
 TEST(MakeLevelSkinnedFigure, FiguresTheToolCannotPlaceAreRefused) {
     const struct {
         const char* what;

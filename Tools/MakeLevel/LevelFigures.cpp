@@ -3,7 +3,7 @@
 // file's keys, spheres and boxes), and its one mesh joins the level's scene on a root node named
 // after the figure, which "shows FIGURE" finds as it finds a "figure" of boxes. Its materials join
 // under the figure's name ("FIGURE_MATERIAL"), so that two figures' colours never clash with the
-// level's.
+// level's; a material named as one the game tints by name keeps its name (IsGameMaterialName).
 #include <cctype>
 
 #include "Tools/MakeLevel/LevelRig.h"
@@ -54,7 +54,15 @@ bool ImportSkinnedFigures(const Options& options, Scene& scene, std::vector<Figu
             scene.Images.push_back(std::move(im));
         }
         for (Material m : fs.Materials) {
-            m.Name = figure + "_" + m.Name;
+            if (IsGameMaterialName(m.Name)) {
+                for (const Material& o : scene.Materials)
+                    if (o.Name == m.Name)
+                        return error = path + ": the figure '" + figure + "' has a material '" + m.Name +
+                                       "', which the level or another figure has already (one material of that name a level)",
+                               false;
+            } else {
+                m.Name = figure + "_" + m.Name;
+            }
             if (m.Image >= 0) m.Image += imageBase;
             scene.Materials.push_back(m);
         }

@@ -63,6 +63,13 @@ std::string KnownClips() {
 
 }  // namespace
 
+bool IsGameMaterialName(const std::string& name) {
+    static const char* const kNames[] = {"CLOTHE1", "CLOTHE2", "CLOTHE3", "CLOTHE4", "CLOTHE5", "BOMBE", "BALLON"};
+    for (const char* k : kNames)
+        if (name == k) return true;
+    return false;
+}
+
 const std::vector<std::pair<std::string, int>>& ClipNumbers() {
     static const std::vector<std::pair<std::string, int>> k = {
         {"stand", 1},         {"idle_a", 272},     {"idle_b", 273},      {"walk", 7},
@@ -451,7 +458,8 @@ bool ImportCharacterRig(const std::string& path, Rig& rig, std::string& error) {
     const std::string keys = std::filesystem::path(path).replace_extension(".keys").string();
     std::ifstream in(keys, std::ios::binary);
     if (!in) return true;
-    if (rig.Clips.empty()) return error = keys + ": message keys for a scene without clips", false;
+    // (A scene without clips may still have a side file for its spheres or boxes: a key there
+    // names no clip of the scene and is refused as such.)
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!ParseRigKeys(text, rig, error)) return error = keys + ": " + error, false;
     return true;

@@ -117,6 +117,12 @@ struct FigureRig {
 // The clip names the tool knows and the animation numbers they become.
 const std::vector<std::pair<std::string, int>>& ClipNumbers();
 
+// The materials the game finds by name on a skeleton and tints: the clothes' five colours
+// (CLOTHE1..CLOTHE5), the bomb (BOMBE: a lit carried item blinks it black and white) and the
+// balloon (BALLON). A material of one of these names keeps it in the packed file (not
+// PREFIX_MAT_NAME), and a skinned figure's keeps it too, or the game would never find it.
+bool IsGameMaterialName(const std::string& name);
+
 // The message names the side file knows and their numbers (any other message is given by number).
 const std::vector<std::pair<std::string, int>>& RigMessageNames();
 

@@ -842,7 +842,8 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         if (mat.Image >= 0) b.Bitmaps[0] = BigFileNameId(build.BitmapNames[size_t(mat.Image)]);
         ByteWriter d;
         b.Write(d);
-        const std::string name = P + "_MAT_" + mat.Name;
+        // (The game's own tinted materials keep their names: it finds them by name.)
+        const std::string name = IsGameMaterialName(mat.Name) ? mat.Name : P + "_MAT_" + mat.Name;
         writer.Add(Resource("Material_Z", name, {}, ByteWriter(), d));
         build.MaterialNames.push_back(name);
     }
