@@ -1,7 +1,8 @@
 // The course's missions in the running program (Data/levels/course/missions.scene), headless,
 // read from the trace: the dream course shows the wrong-way page to a hero who faces backward
 // along it for more than 4 s, and the raft ride fails when the hero idles on the raft and the
-// ghost draws away; the slide's guide runs ahead of the sliding hero in the captured frames. Each
+// ghost draws away; the slide's guide runs ahead of the sliding hero in the captured frames; JUMP
+// pressed fast enough at the push-lift station takes its three stages and wins it. Each
 // run starts at the mission's station, walks into its volume and plays.
 #include <gtest/gtest.h>
 
@@ -30,9 +31,10 @@ struct MissionRun {
     traceread::Trace Trace;
 };
 
-MissionRun PlayMission(const std::string& station, const std::string& input, unsigned frames, const std::string& capture = "") {
+MissionRun PlayMission(const std::string& station, const std::string& input, unsigned frames, const std::string& capture = "",
+                       const std::string& startUp = "") {
     MissionRun r;
-    progrun::DiscCopy disc(("course_mission_" + station).c_str(), MissionStartUp(station));
+    progrun::DiscCopy disc(("course_mission_" + station).c_str(), startUp.empty() ? MissionStartUp(station) : startUp);
     TempDir dir;
     const std::string script = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
     EXPECT_TRUE(progrun::WriteText(script, std::to_string(kMissionIdle) + "*.\n" + input));
@@ -138,4 +140,47 @@ TEST(CourseMissionRun, TheSlidesGuideRunsAheadOfTheSlidingHeroInTheCapturedFrame
         EXPECT_LT(guideBottom, heroTop) << "frame " << f;
         EXPECT_NEAR(g.X, h.X, 40.0) << "frame " << f;
     }
+}
+
+// The push-lift station (missions.scene, PUSHLIFT; its records and character declared by the disc's
+// COURSEOBJ.VSC): a step into the volume swaps the hero for P_R_BUT at Plot1_lift, in PUSHLIFTCURRENT;
+// JUMP (A) pressed about four times a second takes the first stage, then the second, then wins;
+// the hero comes back after it.
+TEST(CourseMissionRun, PressingJumpFastEnoughAtThePushLiftTakesItsStagesAndWinsIt) {
+    const std::string startUp = "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nAddLevel MENU02_WORLD MENU02 0 0\n"
+                                "AddLevel COURSE_WORLD COURSE 0 2\nAddMISSION COURSE_WORLD MISSION_GLISSADE1\nBSouRCe COURSEOBJ.VSC\n"
+                                "PlayLevel COURSE P_KAVO PUSHLIFT\n";
+    std::string input = "30*stick=0,1\n60*.\n";
+    for (int i = 0; i < 60; ++i) input += "1*A\n11*.\n";
+    const unsigned frames = kMissionIdle + 90 + 60 * 12;
+    const MissionRun r = PlayMission("PUSHLIFT", input, frames, "", startUp);
+    ASSERT_EQ(r.Run.status, 0) << r.Run.err;
+    ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
+    const traceread::Trace& t = r.Trace;
+    const long started = EventFrame(t, "STARTED", "PUSHLIFT");
+    ASSERT_GT(started, long(kMissionIdle));
+    EXPECT_EQ(EventFrame(t, "ADDED", "PUSHLIFT"), started - 1);
+    // Swapped: the button-masher stands at the lift's place pushing.
+    const long pushing = t.FirstIn("PUSHLIFTCURRENT", unsigned(started));
+    ASSERT_GT(pushing, started);
+    const traceread::Line* at = t.At(unsigned(pushing));
+    ASSERT_TRUE(at && at->HasCreature);
+    EXPECT_NEAR(at->X, -6.0, 0.05);
+    EXPECT_NEAR(at->Z, 13.0, 0.05);
+    const long stage1 = EventFrame(t, "LIFTSTAGE1", "PUSHLIFT");
+    const long stage2 = EventFrame(t, "LIFTSTAGE2", "PUSHLIFT");
+    const long won = EventFrame(t, "WON", "PUSHLIFT");
+    ASSERT_GT(stage1, pushing + 90);  // the first press comes 90 frames after the step in
+    EXPECT_GT(stage2, stage1);
+    EXPECT_GT(won, stage2);
+    // Pushing all along until the win, then the hero back, out of the push-lift states.
+    for (long f = pushing; f < won; f += 25) {
+        const traceread::Line* l = t.At(unsigned(f));
+        ASSERT_TRUE(l && l->HasCreature) << f;
+        EXPECT_EQ(l->State.rfind("PUSHLIFT", 0), 0u) << f << " " << l->State;
+    }
+    EXPECT_GT(EventFrame(t, "CONTINUED", "PUSHLIFT"), won);
+    const traceread::Line* last = t.At(frames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_NE(last->State.rfind("PUSHLIFT", 0), 0u) << last->State;
 }
