@@ -42,12 +42,15 @@ LevelData_G* VolumeLevelData() {
     return scripts ? static_cast<LevelData_G*>(scripts->GetCurrentLevelData()) : nullptr;
 }
 // A carried item below a mission volume: a node whose object is a clone of the carried item's
-// class, or whose agent is of that class (the level tool writes carried items as agents).
+// class, or whose agent is of that class or one derived from it (the level tool writes carried
+// items as agents of the class itself).
 bool IsCarriedItemNode(const Node_Z* n) {
-    if (IsCloned(n, Name_Z("IT_Carrying"))) return true;
+    static constexpr Name_Z kCarried{"IT_Carrying"};
+    if (IsCloned(n, kCarried)) return true;
     const BaseObject_Z* agent = n->GetAgent().GetPtr();
-    return agent && gData.ClassMgr &&
-           gData.ClassMgr->IsObjectInherit(gData.ClassMgr->GetClassName(BaseObject_ZHdl(agent->GetHandle())), Name_Z("IT_Carrying"));
+    if (!agent || !gData.ClassMgr) return false;
+    const Name_Z cls = gData.ClassMgr->GetClassName(BaseObject_ZHdl(agent->GetHandle()));
+    return cls == kCarried || gData.ClassMgr->IsObjectInherit(cls, kCarried);
 }
 bool VolumeOutsideStory() { return MissionManager_G::IsMissionLaunchedFrom() != LAUNCHER_STORY; }
 bool VolumeMissionRunning(const MissionDef_G* def) {

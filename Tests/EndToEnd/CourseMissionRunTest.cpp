@@ -1,11 +1,14 @@
 // The course's missions in the running program (Data/levels/course/missions.scene), headless,
 // read from the trace: the dream course shows the wrong-way page to a hero who faces backward
 // along it for more than 4 s, and the raft ride fails when the hero idles on the raft and the
-// ghost draws away. Each run starts at the mission's station, walks into its volume and plays.
+// ghost draws away; the slide's guide runs ahead of the sliding hero in the captured frames; JUMP
+// pressed fast enough at the push-lift station takes its three stages and wins it. Each
+// run starts at the mission's station, walks into its volume and plays.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TraceRead.h"
@@ -28,14 +31,15 @@ struct MissionRun {
     traceread::Trace Trace;
 };
 
-MissionRun PlayMission(const std::string& station, const std::string& input, unsigned frames) {
+MissionRun PlayMission(const std::string& station, const std::string& input, unsigned frames, const std::string& capture = "",
+                       const std::string& startUp = "") {
     MissionRun r;
-    progrun::DiscCopy disc(("course_mission_" + station).c_str(), MissionStartUp(station));
+    progrun::DiscCopy disc(("course_mission_" + station).c_str(), startUp.empty() ? MissionStartUp(station) : startUp);
     TempDir dir;
     const std::string script = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
     EXPECT_TRUE(progrun::WriteText(script, std::to_string(kMissionIdle) + "*.\n" + input));
-    r.Run = progrun::Run("--headless --no-raster --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " +
-                             script + " --trace " + trace,
+    r.Run = progrun::Run("--headless --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " + script +
+                             " --trace " + trace + (capture.empty() ? std::string(" --no-raster") : " --capture " + capture + " --capture-frames"),
                          180);
     r.Trace = traceread::ReadFile(trace);
     return r;
@@ -94,4 +98,89 @@ TEST(CourseMissionRun, SlidingDownTheSlideTheGuideRunsAndTheEndVolumeWins) {
     ASSERT_GE(started, 0) << "the slide did not start";
     const long won = EventFrame(r.Trace, "WON", "GLISSADE");
     EXPECT_GT(won, started) << "the slide was not won";
+}
+
+// The guide's look (F_QIVPIPE_LOOK, a red block, the one red thing on the slide) against the hero's
+// magenta in the captured frames: hidden before the slide starts, then ahead of the sliding hero
+// (above him on the screen, over his line) in every frame of the ride down.
+TEST(CourseMissionRun, TheSlidesGuideRunsAheadOfTheSlidingHeroInTheCapturedFrames) {
+    TempDir shots;
+    const std::string capture = shots.Path() + "/frames";
+    const MissionRun r = PlayMission("SLIDE", "300*stick=0,1\n", kMissionIdle + 300, capture);
+    ASSERT_EQ(r.Run.status, 0) << r.Run.err;
+    ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
+    const long started = EventFrame(r.Trace, "STARTED", "GLISSADE");
+    const long won = EventFrame(r.Trace, "WON", "GLISSADE");
+    ASSERT_GT(started, 0);
+    ASSERT_GT(won, started + 100);
+    auto red = [](uint8_t r8, uint8_t g8, uint8_t b8) { return r8 > 150 && g8 < 60 && b8 < 50; };
+    auto hero = [](uint8_t r8, uint8_t g8, uint8_t b8) { return r8 > 150 && b8 > 120 && g8 < 80; };
+    // Hidden before the slide is set up.
+    const capframe::Picture before = capframe::Read(capture, unsigned(started - 5));
+    ASSERT_TRUE(before.Ok);
+    EXPECT_EQ(capframe::Find(before, red).Count, 0u);
+    // Along the ride: the hero goes down the slide (+z, down), the guide stays ahead of him.
+    const traceread::Line* from = r.Trace.At(unsigned(started + 30));
+    const traceread::Line* to = r.Trace.At(unsigned(won - 40));
+    ASSERT_TRUE(from && to && from->HasCreature && to->HasCreature);
+    EXPECT_GT(to->Z - from->Z, 3.0);
+    EXPECT_LT(to->Y, from->Y - 1.0);
+    for (long f = started + 30; f <= won - 40; f += 20) {
+        const capframe::Picture p = capframe::Read(capture, unsigned(f));
+        ASSERT_TRUE(p.Ok) << f;
+        const capframe::Blob g = capframe::Find(p, red), h = capframe::Find(p, hero);
+        ASSERT_GT(g.Count, 100u) << "frame " << f;
+        ASSERT_GT(h.Count, 1000u) << "frame " << f;
+        // Above the hero on the screen (the camera behind him looks down the slide) and over his line.
+        uint32_t guideBottom = 0, heroTop = p.H;
+        for (uint32_t y = 0; y < p.H; ++y) {
+            if (p.Count(0, y, p.W, y + 1, [&](const uint8_t* c) { return red(c[0], c[1], c[2]); })) guideBottom = y;
+            if (heroTop == p.H && p.Count(0, y, p.W, y + 1, [&](const uint8_t* c) { return hero(c[0], c[1], c[2]); })) heroTop = y;
+        }
+        EXPECT_LT(guideBottom, heroTop) << "frame " << f;
+        EXPECT_NEAR(g.X, h.X, 40.0) << "frame " << f;
+    }
+}
+
+// The push-lift station (missions.scene, PUSHLIFT; its records and character declared by the disc's
+// COURSEOBJ.VSC): a step into the volume swaps the hero for P_R_BUT at Plot1_lift, in PUSHLIFTCURRENT;
+// JUMP (A) pressed about four times a second takes the first stage, then the second, then wins;
+// the hero comes back after it.
+TEST(CourseMissionRun, PressingJumpFastEnoughAtThePushLiftTakesItsStagesAndWinsIt) {
+    const std::string startUp = "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nAddLevel MENU02_WORLD MENU02 0 0\n"
+                                "AddLevel COURSE_WORLD COURSE 0 2\nAddMISSION COURSE_WORLD MISSION_GLISSADE1\nBSouRCe COURSEOBJ.VSC\n"
+                                "PlayLevel COURSE P_KAVO PUSHLIFT\n";
+    std::string input = "30*stick=0,1\n60*.\n";
+    for (int i = 0; i < 60; ++i) input += "1*A\n11*.\n";
+    const unsigned frames = kMissionIdle + 90 + 60 * 12;
+    const MissionRun r = PlayMission("PUSHLIFT", input, frames, "", startUp);
+    ASSERT_EQ(r.Run.status, 0) << r.Run.err;
+    ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
+    const traceread::Trace& t = r.Trace;
+    const long started = EventFrame(t, "STARTED", "PUSHLIFT");
+    ASSERT_GT(started, long(kMissionIdle));
+    EXPECT_EQ(EventFrame(t, "ADDED", "PUSHLIFT"), started - 1);
+    // Swapped: the button-masher stands at the lift's place pushing.
+    const long pushing = t.FirstIn("PUSHLIFTCURRENT", unsigned(started));
+    ASSERT_GT(pushing, started);
+    const traceread::Line* at = t.At(unsigned(pushing));
+    ASSERT_TRUE(at && at->HasCreature);
+    EXPECT_NEAR(at->X, -6.0, 0.05);
+    EXPECT_NEAR(at->Z, 13.0, 0.05);
+    const long stage1 = EventFrame(t, "LIFTSTAGE1", "PUSHLIFT");
+    const long stage2 = EventFrame(t, "LIFTSTAGE2", "PUSHLIFT");
+    const long won = EventFrame(t, "WON", "PUSHLIFT");
+    ASSERT_GT(stage1, pushing + 90);  // the first press comes 90 frames after the step in
+    EXPECT_GT(stage2, stage1);
+    EXPECT_GT(won, stage2);
+    // Pushing all along until the win, then the hero back, out of the push-lift states.
+    for (long f = pushing; f < won; f += 25) {
+        const traceread::Line* l = t.At(unsigned(f));
+        ASSERT_TRUE(l && l->HasCreature) << f;
+        EXPECT_EQ(l->State.rfind("PUSHLIFT", 0), 0u) << f << " " << l->State;
+    }
+    EXPECT_GT(EventFrame(t, "CONTINUED", "PUSHLIFT"), won);
+    const traceread::Line* last = t.At(frames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_NE(last->State.rfind("PUSHLIFT", 0), 0u) << last->State;
 }

@@ -5,18 +5,75 @@
 
 #include <functional>
 
+#include "Engine/Agents/ObjectThrow_Z.h"
 #include "Game/Characters/EnemyGenerator_G.h"
+#include "Game/Items/IT_Carrying.h"
+#include "Game/Items/IT_CarryingMove.h"
 #include "Game/Missions/Mission_Switch.h"
 #include "Tests/Game/Missions/ObjectiveMissionFixture.h"
 #include "Tests/Support/AssertCapture.h"
 
 namespace {
+// A carried item whose node and mover the test gives it (the level's carried items are agents on
+// their nodes; the mover names the item by its level-of-detail object).
+struct SwitchBox : IT_Carrying {
+    static BaseObject_Z* New() { return new SwitchBox; }
+    void Give(Node_Z* node, ObjectThrow_Z* mover) {
+        Node = Node_ZHdl(node->GetHandle());
+        node->SetAgent(Agent_ZHdl(GetHandle()));
+        Move = ObjectMove_ZHdl(mover->GetHandle());
+        mover->Agent = Agent_ZHdl(GetHandle());
+        mover->Node = Node_ZHdl(node->GetHandle());
+        AddToStaticList();
+    }
+};
+
 class SwitchMissionTest : public ObjectiveMissionTest {
 protected:
     void RegisterMore(ClassManager_Z& c) override {
         ObjectiveMissionTest::RegisterMore(c);
         if (c.GetClassIndex(Name_Z("EnemyGenerator_G")) < 0) c.RegisterClass("EnemyGenerator_G", "ObjectGame_Z", EnemyGenerator_G::NewObject);
+        if (c.GetClassIndex(Name_Z("IT_Carrying")) < 0) c.RegisterClass("IT_Carrying", "Throwable_Z", IT_Carrying::NewObject);
+        if (c.GetClassIndex(Name_Z("SwitchBox")) < 0) c.RegisterClass("SwitchBox", "IT_Carrying", SwitchBox::New);
+        if (c.GetClassIndex(Name_Z("IT_CarryingMove")) < 0) c.RegisterClass("IT_CarryingMove", "ObjectThrow_Z", IT_CarryingMove::NewObject);
     }
+    // The volume SW with its lines and its end volume SEND (at 0 0 6, a box 2 m wide), then carried
+    // items: each under the end volume (a record with SEND as its end volume) or under SW (a record
+    // without one), or outside the volume (no record), at its place, its level of detail named.
+    struct BoxAt {
+        const char* Name;
+        const char* Parent;  // "SEND", "SW" or null
+        Vec3f At;
+        const char* LodName;
+    };
+    Mission_Switch* SwitchWithBoxes(const char* lines, const std::vector<BoxAt>& boxes) {
+        Hero();
+        using E = LevelObjectEntry;
+        Build({{"SW", nullptr, E::VOLUME, lines, "MissionVolumeAgent_G", Vec3f(0, 0, 0)}});
+        LevelObjectEntry end{"SEND", "SW", E::VOLUME, nullptr, "EndMissionVolumeAgent_G", Vec3f(0, 0, 6)};
+        end.Boxes = {{Vec3f(0, 0, 0), Vec3f(2, 2, 2)}};
+        Build({end});
+        ClassManager_Z& c = *gData.ClassMgr;
+        for (const BoxAt& b : boxes) {
+            Build({{b.Name, b.Parent, E::NODE, nullptr, nullptr, b.At}});
+            Node_Z* node = Named(b.Name);
+            auto* item = static_cast<SwitchBox*>(c.NewObject(Name_Z("SwitchBox")).GetPtr());
+            auto* mover = static_cast<ObjectThrow_Z*>(c.NewObject(Name_Z("IT_CarryingMove")).GetPtr());
+            if (!node || !item || !mover) return nullptr;
+            item->Give(node, mover);
+            if (b.LodName) {
+                // The item's object names it, as its mover's level of detail does.
+                auto* lod = static_cast<Object_Z*>(c.NewObject(Name_Z("Lod_Z"), Name_Z(b.LodName)).GetPtr());
+                node->SetObject(lod);
+                mover->GetLodObject() = Object_ZHdl(lod->GetHandle());
+            }
+            Boxes.push_back(item);
+        }
+        // The records are read when the level starts.
+        if (auto* v = AgentOn<MissionVolumeAgent_G>("SW")) v->InitVolume();
+        return Begin<Mission_Switch>("SW", MISSION_TYPE_SWITCH);
+    }
+    static Node_Z* ItemNode(IT_Carrying* it) { return it ? static_cast<Node_Z*>(it->GetNode()) : nullptr; }
     // The volume SW with its lines, its end volume SEND (at 0 0 6) and spawn points under it.
     Mission_Switch* Switch(const char* lines, s32 spawnPoints = 0, bool endVolume = true) {
         Hero();
@@ -40,12 +97,15 @@ protected:
         return Begin<Mission_Switch>("SW", MISSION_TYPE_SWITCH);
     }
     void Clear() {
+        for (SwitchBox* b : Boxes) b->StopCarryObject(false, false, -1.0f);
         ReleaseAndClear();
         Points.clear();
+        Boxes.clear();
     }
     CreaturesMove_G* HeroMove() const { return Scripts->GetMainPlayer(0)->GetCreatureMove(); }
     EnemyGenerator_G* Gen = nullptr;
     std::vector<DummyGen*> Points;
+    std::vector<SwitchBox*> Boxes;
 };
 }  // namespace
 
@@ -277,4 +337,123 @@ TEST_F(SwitchMissionTest, TheEnemiesAreTheSonsThenTheNodeVolumesNodes) {
     EXPECT_EQ(node(1), Named("GEN_NMY1"));
     EXPECT_EQ(node(2), Named("FAR_NMY1"));
     EXPECT_EQ(node(3), Named("FAR_NMY0"));
+}
+
+// The carried-item rules with a real carried item: mode 5 wants an item of the volume's records
+// (released unless DONTSTOPCARRYINGWHENSUCCESS, hidden with HIDECARRYINGWHENSUCCESS), modes 6 and 7
+// an item of the name (released and hidden only with HIDECARRYINGWHENSUCCESS; 7 in the stick-use
+// state as well).
+TEST_F(SwitchMissionTest, TheCarriedItemRulesWithARealItem) {
+    const struct {
+        const char* Lines;
+        const char* Carried;       // the box the hero carries (null: none)
+        MOVE_STATES State;
+        bool Wins;
+        bool StillCarried;         // after the update
+        bool Hidden;
+    } rows[] = {
+        {"SWITCH_CARRYOBJECT", "RECORDED", WAIT, true, false, false},
+        {"SWITCH_CARRYOBJECT", "FOREIGN", WAIT, false, true, false},
+        {"SWITCH_CARRYOBJECT", nullptr, WAIT, false, false, false},
+        {"SWITCH_CARRYOBJECT\nDONTSTOPCARRYINGWHENSUCCESS", "RECORDED", WAIT, true, true, false},
+        {"SWITCH_CARRYOBJECT\nHIDECARRYINGWHENSUCCESS", "RECORDED", WAIT, true, false, true},
+        {"SWITCH_CARRYOBJECT\nDONTSTOPCARRYINGWHENSUCCESS\nHIDECARRYINGWHENSUCCESS", "RECORDED", WAIT, true, true, true},
+        {"SWITCH_CARRYOBJECTNAME CRATE", "FOREIGN", WAIT, true, true, false},
+        {"SWITCH_CARRYOBJECTNAME CRATE", "RECORDED", WAIT, false, true, false},
+        {"SWITCH_CARRYOBJECTNAME CRATE\nHIDECARRYINGWHENSUCCESS", "FOREIGN", WAIT, true, false, true},
+        {"SWITCH_CARRYOBJECTNAME CRATE\nDONTSTOPCARRYINGWHENSUCCESS\nHIDECARRYINGWHENSUCCESS", "FOREIGN", WAIT, true, false, true},
+        {"SWITCH_CARRYOBJECTNAMEACTION CRATE", "FOREIGN", WAIT, false, true, false},
+        {"SWITCH_CARRYOBJECTNAMEACTION CRATE", "FOREIGN", CARRYUSESTICK, true, true, false},
+        {"SWITCH_CARRYOBJECTNAMEACTION CRATE", "RECORDED", CARRYUSESTICK, false, true, false},
+        {"SWITCH_CARRYOBJECTNAMEACTION CRATE\nHIDECARRYINGWHENSUCCESS", "FOREIGN", CARRYUSESTICK, true, false, true},
+    };
+    for (const auto& r : rows) {
+        // RECORDED lies under the volume (one of its records), FOREIGN outside it.
+        Mission_Switch* m = SwitchWithBoxes(r.Lines, {{"RECORDED", "SW", Vec3f(0, 0, 2), "BOX"}, {"FOREIGN", nullptr, Vec3f(4, 0, 0), "CRATE"}});
+        ASSERT_NE(m, nullptr);
+        ASSERT_EQ(m->GetMissionVolume()->CarriedCount, 1);
+        CreaturesMove_G* move = HeroMove();
+        SwitchBox* carried = nullptr;
+        for (SwitchBox* b : Boxes)
+            if (r.Carried && ItemNode(b)->GetName() == Name_Z(r.Carried)) carried = b;
+        if (carried) carried->CarryObject(move);
+        ASSERT_EQ(IT_Carrying::CarriedBy(move), carried);
+        move->SetCurrentState(r.State);
+        // Outside the end volume nothing holds.
+        m->Update(0.02f, false);
+        EXPECT_FALSE(m->Won);
+        m->EnterEndMissionVolume(End("SEND"), Agent_ZHdl());
+        m->Update(0.02f, false);
+        const std::string what = std::string(r.Lines) + " carrying " + (r.Carried ? r.Carried : "nothing");
+        EXPECT_EQ(m->Won != 0, r.Wins) << what;
+        EXPECT_EQ(m->MissionDef->IsWon(false), r.Wins) << what;
+        if (carried) {
+            EXPECT_EQ(IT_Carrying::CarriedBy(move) == carried, r.StillCarried) << what;
+            EXPECT_EQ((ItemNode(carried)->GetFlag() & NODE_HIDDEN) != 0, r.Hidden) << what;
+        }
+        move->SetCurrentState(WAIT);
+        Clear();
+    }
+}
+
+// Mode 8: a landing of a recorded item wins once every record with an end volume has its item
+// inside that volume's box; an item outside the records, or one still outside, decides nothing.
+TEST_F(SwitchMissionTest, TheDropRuleWinsWhenTheLastItemLandsInItsEndVolume) {
+    // IN lies inside SEND's box (2 m around 0 0 6); OUT is SEND's too but lies away from it; LOOSE
+    // is a record without an end volume (satisfied); STRAY is no record.
+    Mission_Switch* m = SwitchWithBoxes("SWITCH_DROPOBJECTS", {{"IN", "SEND", Vec3f(0, 0, 6), "BOX"},
+                                                                {"OUT", "SEND", Vec3f(0, 0, 6), "BOX"},
+                                                                {"LOOSE", "SW", Vec3f(3, 0, 0), "BOX"},
+                                                                {"STRAY", nullptr, Vec3f(0, 0, 6), "BOX"}});
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->GetMissionVolume()->CarriedCount, 3);
+    auto item = [&](const char* name) -> SwitchBox* {
+        for (SwitchBox* b : Boxes)
+            if (ItemNode(b)->GetName() == Name_Z(name)) return b;
+        return nullptr;
+    };
+    // IN and OUT are SEND's sons: their place is given in its space (SEND stands at 0 0 6).
+    auto placeAt = [&](const char* name, const Vec3f& world) {
+        Node_Z* n = ItemNode(item(name));
+        n->SetTranslation(world - Vec3f(0, 0, 6));
+        n->InitNode(false);
+    };
+    placeAt("IN", Vec3f(0.5f, 0, 6));
+    placeAt("OUT", Vec3f(0, 0, 1));
+    ASSERT_NEAR(ItemNode(item("IN"))->GetWorldTranslation().z, 6.0f, 1e-4f);
+    ASSERT_NEAR(ItemNode(item("OUT"))->GetWorldTranslation().z, 1.0f, 1e-4f);
+    EXPECT_FALSE(m->CheckEveryCarrying());
+    m->CarryingLanded(item("IN"));
+    EXPECT_FALSE(m->Won);
+    // The player standing in the end volume does not matter to this rule.
+    m->EnterEndMissionVolume(End("SEND"), Agent_ZHdl());
+    m->Update(0.02f, false);
+    EXPECT_FALSE(m->Won);
+    placeAt("OUT", Vec3f(-0.5f, 0.5f, 6.5f));
+    EXPECT_TRUE(m->CheckEveryCarrying());
+    // A landing of an item outside the records decides nothing.
+    m->CarryingLanded(item("STRAY"));
+    EXPECT_FALSE(m->Won);
+    m->CarryingLanded(item("OUT"));
+    EXPECT_TRUE(m->Won);
+    EXPECT_TRUE(m->MissionDef->IsWon(false));
+}
+
+// Modes 5 and 6 lead the smell trail to the item while the hero has not got it, then to the end volume.
+TEST_F(SwitchMissionTest, TheCarriedItemRulesSmellTheItemThenTheEndVolume) {
+    for (const char* lines : {"SWITCH_CARRYOBJECT", "SWITCH_CARRYOBJECTNAME BOX"}) {
+        Mission_Switch* m = SwitchWithBoxes(lines, {{"HIDDENBOX", "SW", Vec3f(2, 0, 2), "BOX"}, {"SHOWNBOX", "SW", Vec3f(3, 0, 2), "BOX"}});
+        ASSERT_NE(m, nullptr);
+        ItemNode(Boxes[0])->Hide(true);
+        Vec3f at;
+        ASSERT_TRUE(m->GetMissionSmelloObjectif(at)) << lines;
+        EXPECT_EQ(at, ItemNode(Boxes[1])->GetWorldTranslation()) << lines;
+        Boxes[1]->CarryObject(HeroMove());
+        ASSERT_TRUE(m->GetMissionSmelloObjectif(at)) << lines;
+        EXPECT_EQ(at, Vec3f(0, 0, 6)) << lines;
+        Boxes[1]->StopCarryObject(false, false, -1.0f);
+        ItemNode(Boxes[1])->Hide(true);
+        EXPECT_FALSE(m->GetMissionSmelloObjectif(at)) << lines;
+        Clear();
+    }
 }

@@ -613,3 +613,20 @@ TEST_F(MissionVolumeTest, CarriedItemsAreRecordedWithTheirEndVolumeParentsUpToEi
     EXPECT_EQ(recorded, 8);
     EXPECT_GE(underEnd, 1);
 }
+
+TEST_F(MissionVolumeTest, ACarriedItemOfTheCarriedClassItselfIsRecorded) {
+    // The level tool writes a carried item as an agent of the carried item's own class.
+    if (gData.ClassMgr->GetClassIndex(Name_Z("IT_Carrying")) < 0)
+        gData.ClassMgr->RegisterClass("IT_Carrying", "Throwable_Z", [] { return static_cast<BaseObject_Z*>(new Agent_Z); });
+    AddMission(MISSION_TYPE_SWITCH, 1);
+    MissionVolumeAgent_G* v = Vol("MISSION_SWITCH1", "NOTHING", {},
+                                  {{"END", "MISSION_SWITCH1", LevelObjectEntry::VOLUME, nullptr, "EndMissionVolumeAgent_G"},
+                                   {"BOX", "END", LevelObjectEntry::NODE, nullptr, "IT_Carrying"},
+                                   {"PLAIN", "MISSION_SWITCH1", LevelObjectEntry::NODE, nullptr, "Agent_Z"}},
+                                  false);
+    ASSERT_NE(v, nullptr);
+    v->InitVolume();
+    ASSERT_EQ(v->CarriedCount, 1);
+    EXPECT_EQ(v->CarriedItems[0].Item.GetPtr(), Named("BOX")->GetAgent().GetPtr());
+    EXPECT_EQ(v->CarriedItems[0].EndVolumeNode.GetPtr(), Named("END"));
+}
