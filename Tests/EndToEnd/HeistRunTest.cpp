@@ -4,7 +4,9 @@
 // menu. An in-process run (ReactiveRun.h) plays to win: it strafes to the lever that is off its
 // wanted position and flicks it (shake for the right hand, nshake for the left) until the twelve
 // points, then presses the push button at the needle's values until the rope is pulled; the heist
-// opens the push button once the panel is won. The process run twice gives the same trace; the
+// opens the push button once the panel is won. Frames captured while the needle rises show the
+// dial on screen (the panel's delayed success fades back in): the needle's white sector where the
+// page drew it, moving round the dial. The process run twice gives the same trace; the
 // in-process one twice the same outcome.
 #include <gtest/gtest.h>
 
@@ -32,6 +34,8 @@
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MusicManager_G.h"
 #include "Game/Services/MissionDef_G.h"
+#include "Platform/Host/HostFrame.h"
+#include "Platform/VI/VIHost.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
@@ -61,6 +65,48 @@ template <class M> M* HeistRunning(MISSION_TYPE type) {
     return manager && manager->IsMissionActive(type, &m) ? static_cast<M*>(m) : nullptr;
 }
 
+// One captured frame of the dial: the needle's angle the page drew, and where the needle's white
+// sector lies on the screen (the angle of its pixels' mean about the dial's centre, their count).
+struct DialShot {
+    uint32_t Frame = 0;
+    f32 Drawn = -1.0f;
+    double Seen = -10.0;
+    size_t White = 0;
+    bool Black = false;
+};
+
+// The picture now on screen, read for the white pixels of the ring the needle's sector is drawn in.
+DialShot HeistDialShot(PagePushButton& page, uint32_t frame) {
+    DialShot shot;
+    shot.Frame = frame;
+    shot.Drawn = page.DrawnNeedleAngle;
+    InterfaceItem* dial = page.GetItem(0);
+    const VIHostFrame screen = VIHostGetFrame();
+    shot.Black = screen.black || !screen.xfb;
+    if (!dial || shot.Black) return shot;
+    std::vector<uint8_t> rgb;
+    HostFrameToRGB(screen, rgb);
+    f32 x1, x2, y1, y2;
+    dial->GetItemMinAndMax(x1, x2, y1, y2, false);
+    // The page's units to the frame's pixels.
+    const double sx = double(screen.width) / page.OwnerWidth(), sy = double(screen.height) / page.OwnerHeight();
+    const double cx = 0.5 * (x1 + x2) * sx, cy = 0.5 * (y1 + y2) * sy;
+    const double outer = 1.05 * 0.5 * (x2 - x1) * sx;
+    double mx = 0, my = 0;
+    for (uint32_t y = 0; y < screen.height; ++y)
+        for (uint32_t x = 0; x < screen.width; ++x) {
+            const double dx = x + 0.5 - cx, dy = (y + 0.5 - cy) * sx / sy;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            if (r < 0.5 * outer || r > outer) continue;
+            const uint8_t* c = &rgb[(size_t(y) * screen.width + x) * 3];
+            if (c[0] < 235 || c[1] < 235 || c[2] < 235) continue;
+            mx += dx, my += dy, ++shot.White;
+        }
+    // The sector's angles run from 0.84 to 5.45 radians.
+    if (shot.White) shot.Seen = std::fmod(std::atan2(my, mx) + 2.0 * M_PI, 2.0 * M_PI);
+    return shot;
+}
+
 // What the in-process run saw, frame by frame (compared between two runs) and in its bands.
 struct HeistPlay {
     std::vector<std::string> Frames;
@@ -68,6 +114,8 @@ struct HeistPlay {
     s32 Throws = 0, Strafes = 0, Presses = 0, MaxScore = 0;
     bool SawWhite = false, SawYellow = false, SawRed = false;
     std::vector<f32> Needles;
+    // The dial as the captured frames show it, a few times while the needle moves.
+    std::vector<DialShot> Dial;
     // The music playing before the heist began and while it ran (the level's second).
     std::string MusicBefore, MusicDuring;
 };
@@ -126,6 +174,13 @@ std::string HeistChoose(HeistPlay& p, uint32_t frame, std::string& last) {
     } else if (button) {
         if (p.ButtonStarted < 0) p.ButtonStarted = long(frame);
         line << " B" << button->ButtonState << " " << button->Needle << " " << button->Progress;
+        if (auto* hud = hero ? dynamic_cast<InGamePlayer_G*>(hero->GetHud()) : nullptr) {
+            line << " d" << hud->PushButton.DrawnNeedleAngle;
+            // While the needle rises towards the second press (no pressed marker, no flash over the ring).
+            if (frame % 3 == 0 && p.Dial.size() < 24 && button->ButtonState == BUTTON_RISING && hud->PushButton.PressedMarker <= 0.0f &&
+                hud->PushButton.DrawnNeedleAngle >= 0.0f)
+                p.Dial.push_back(HeistDialShot(hud->PushButton, frame));
+        }
         p.Needles.push_back(button->Needle);
         if (button->WonFlag && p.ButtonWon < 0) p.ButtonWon = long(frame);
         const f32 step = button->NeedleSpeed * 0.02f;
@@ -207,6 +262,19 @@ TEST(HeistRun, ThePanelAndThePushButtonAreWonInOrderAndTheHeistWith) {
     f32 highest = 0.0f;
     for (f32 n : a.Needles) highest = n > highest ? n : highest;
     EXPECT_GT(highest, 0.8f);
+    // The captured frames show the dial (the screen is not black after the panel's delayed success):
+    // the needle's white sector lies where the page drew it, and it moves round the dial.
+    size_t seen = 0;
+    f32 lowest = 10.0f, widest = 0.0f;
+    for (const DialShot& d : a.Dial) {
+        EXPECT_FALSE(d.Black) << "frame " << d.Frame;
+        if (d.White < 20) continue;  // the page still fading in
+        ++seen;
+        EXPECT_NEAR(d.Seen, d.Drawn, 0.05) << "frame " << d.Frame << ": " << d.White << " white pixels";
+        lowest = std::min(lowest, d.Drawn), widest = std::max(widest, d.Drawn);
+    }
+    EXPECT_GE(seen, 6u);
+    EXPECT_GT(widest - lowest, 2.5f) << "the sector went round the dial";
     // Played again in this process: the same outcome (two in-process runs drift by a float's last
     // digits in the hero's place, so frames may differ by one; the process runs compare whole traces).
     const HeistPlay b = PlayHeist(disc.root, 4000, error);

@@ -5,8 +5,9 @@
 // potato station), then on into the potato station's volume; there the remote peels (gesture token
 // "stroke") and cuts ("chop") eight potatoes of eight strokes and eight chops each. The mission
 // events of the trace show the potato station won, then the session. A second run gives the same
-// outcome. A run that stands still in the station plays nothing: the session's time-out asks the
-// station, which shows its text and plays 431, and the session is failed.
+// outcome. A process run on the soup kitchen KD (KITCHEN.VSC) plays nothing: the hero steps into
+// the session's volume and stands, short of every station; at the time-out he plays the
+// disappointed 431 and, once it is over, the session is failed; twice, the same trace.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,8 @@
 #include "Game/Missions/MissionManager_G.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
+#include "Tests/Support/TempDir.h"
+#include "Tests/Support/TraceRead.h"
 
 namespace {
 
@@ -181,6 +184,49 @@ TEST(KitchenRun, TheTimedGameOpensItsThreeStations) {
     EXPECT_TRUE(p.WholeTimes);
     EXPECT_TRUE(p.Icons);
     EXPECT_GT(p.FirstRatio, p.LaterRatio) << "the time ring shrinks";
+}
+
+TEST(KitchenRun, ASessionPlayedWithoutAStationEndsWithTheDisappointedBoyThenTheFailure) {
+    progrun::DiscCopy disc("kitchen_nothing", KitchenStartUp("KITCHEN.VSC"));
+    TempDir dir;
+    const std::string input = dir.Path() + "/input.txt";
+    // Up at 340; 18 frames forward take him into the session's volume, not as far as the soup's.
+    ASSERT_TRUE(progrun::WriteText(input, "340*.\n18*stick=0,1\n"));
+    std::vector<std::string> traces;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::string trace = dir.Path() + "/trace" + std::to_string(pass) + ".txt";
+        // The session's 180 s as the difficulty stretches them: the time-out near frame 12,160.
+        const progrun::ProgramRun run = progrun::Run(
+            "--headless --no-raster --frames 12400 --disc " + disc.root.string() + " --input " + input + " --trace " + trace, 240);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const traceread::Trace t = traceread::ReadFile(trace);
+        ASSERT_TRUE(t.Ok()) << t.Error;
+        long started = -1, failed = -1, stationStarted = -1;
+        for (const traceread::MissionEvent& e : t.Missions) {
+            if (e.Kind == "FENWORTHMAKING" && e.Event == "STARTED" && started < 0) started = long(e.Frame);
+            if (e.Kind == "FENWORTHMAKING" && e.Event == "FAILED" && failed < 0) failed = long(e.Frame);
+            if (e.Kind != "FENWORTHMAKING" && e.Kind != "GLOBAL" && e.Event == "STARTED") stationStarted = long(e.Frame);
+        }
+        ASSERT_GT(started, 340) << "the hero walked into the session";
+        EXPECT_EQ(stationStarted, -1) << "no station was played";
+        ASSERT_GT(failed, started + 180 * 50) << "the session fails at its time-out";
+        // The disappointed boy: 431 from the time-out until the failure, a second of it.
+        long first431 = -1, last431 = -1;
+        for (const traceread::Line& l : t.Lines)
+            if (l.HasCreature && l.Anim == 431) {
+                if (first431 < 0) first431 = long(l.Frame);
+                last431 = long(l.Frame);
+            }
+        ASSERT_GT(first431, started) << "431 played";
+        EXPECT_LT(first431, failed) << "431 first, the failure after it";
+        EXPECT_GE(last431, failed - 1) << "the failure waits for the animation's end";
+        EXPECT_GT(failed - first431, 40) << "the whole second of the animation";
+        std::ifstream in(trace);
+        std::stringstream s;
+        s << in.rdbuf();
+        traces.push_back(s.str());
+    }
+    EXPECT_EQ(traces[0], traces[1]);
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 // Data/levels/kitchen/soup.scene and session.scene: the session opens it, the game runs in session mode) and
 // the pointing station alone in its level CT_MUR (CTMUR.VSC, Data/levels/ctmur/ctmur.scene) are won;
 // on the way the pages' cursor grows from 16 to 32 pixels over a place and flashes green after a
-// right answer. A second run gives the same outcome.
+// right answer (red after the pointing station's one wrong answer), and the pointing station's
+// gauge fills: both read from the captured frames too. A second run gives the same outcome.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,6 +28,8 @@
 #include "Game/MiniGames/Mission_FenworthMaking.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MissionDef_G.h"
+#include "Platform/Host/HostFrame.h"
+#include "Platform/VI/VIHost.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 
@@ -60,12 +66,33 @@ InGamePlayer_G* SoupHud() {
     return hero ? dynamic_cast<InGamePlayer_G*>(hero->GetHud()) : nullptr;
 }
 
+// The cursor as the captured frame shows it: the pixels of the cursor's colour in a 48-pixel
+// window about the place the page drew it, their extent and count.
+struct CursorShot {
+    uint32_t Frame = 0;
+    SoupCursorDraw Drawn;
+    int W = 0, H = 0;
+    size_t Count = 0;
+};
+
+// The pointing station's gauge as the captured frame shows it: its fill (white: the segments'
+// pictures modulated at full colour) runs from the bottom of the rectangle (0.862, 0.239, 0.05,
+// 0.4) up to a top at 1 - shown of its height; the first white line down the rectangle's middle.
+struct GaugeShot {
+    uint32_t Frame = 0;
+    f32 Shown = 0.0f;
+    int Top = -1, ExpectedTop = -1;
+};
+
 struct SoupPlay {
     long Started = -1, Won = -1, SessionStarted = -1;
     bool SoupInSession = false;
     bool Pictures = false;  // the volume's material entries reached the game
     s32 Presses = 0, BestScore = 0;
     bool SmallCursor = false, BigCursor = false, GreenCursor = false;
+    std::vector<CursorShot> Cursors;
+    std::vector<GaugeShot> Gauge;
+    bool WrongDone = false;
 };
 
 // The remote's pointer line for a point in viewport fractions (the pointer reads 0.5 (1 + p)).
@@ -75,8 +102,57 @@ std::string SoupPointer(f32 x, f32 y) {
     return s.str();
 }
 
-void SoupSeeCursor(SoupPlay& p, const SoupCursorDraw& c) {
+CursorShot SoupCursorShot(const SoupCursorDraw& c, uint32_t frame) {
+    CursorShot shot;
+    shot.Frame = frame, shot.Drawn = c;
+    const VIHostFrame screen = VIHostGetFrame();
+    if (screen.black || !screen.xfb) return shot;
+    std::vector<uint8_t> rgb;
+    HostFrameToRGB(screen, rgb);
+    const int cx = int(c.X), cy = int(c.Y);
+    int x0 = 1 << 20, x1 = -1, y0 = 1 << 20, y1 = -1;
+    // The page's colours are modulating: 0.5 shows the cursor's own white.
+    const int want[3] = {std::min(255, int(c.Colour.r * 510.0f)), std::min(255, int(c.Colour.g * 510.0f)),
+                         std::min(255, int(c.Colour.b * 510.0f))};
+    for (int y = cy - 24; y < cy + 24; ++y)
+        for (int x = cx - 24; x < cx + 24; ++x) {
+            if (x < 0 || y < 0 || x >= int(screen.width) || y >= int(screen.height)) continue;
+            const uint8_t* p = &rgb[(size_t(y) * screen.width + size_t(x)) * 3];
+            if (std::abs(p[0] - want[0]) > 6 || std::abs(p[1] - want[1]) > 6 || std::abs(p[2] - want[2]) > 6) continue;
+            ++shot.Count;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    if (shot.Count) shot.W = x1 - x0 + 1, shot.H = y1 - y0 + 1;
+    return shot;
+}
+
+GaugeShot YesNoGaugeShot(const PageCookingSoupYesNo& page, uint32_t frame) {
+    GaugeShot shot;
+    shot.Frame = frame, shot.Shown = page.ShownRatio;
+    const VIHostFrame screen = VIHostGetFrame();
+    if (screen.black || !screen.xfb) return shot;
+    std::vector<uint8_t> rgb;
+    HostFrameToRGB(screen, rgb);
+    const f32 y0 = 0.239f * screen.height, h = 0.39999f * screen.height;
+    const uint32_t x = uint32_t(0.887f * screen.width);
+    shot.ExpectedTop = int(y0 + (1.0f - shot.Shown) * h);
+    for (uint32_t y = uint32_t(y0); y < uint32_t(y0 + h); ++y) {
+        const uint8_t* q = &rgb[(size_t(y) * screen.width + x) * 3];
+        if (q[0] >= 250 && q[1] >= 250 && q[2] >= 250) {
+            shot.Top = int(y);
+            break;
+        }
+    }
+    return shot;
+}
+
+void SoupSeeCursor(SoupPlay& p, const SoupCursorDraw& c, uint32_t frame) {
     if (!c.Shown) return;
+    // A few frames of each size and colour.
+    size_t alike = 0;
+    for (const CursorShot& k : p.Cursors)
+        alike += k.Drawn.Size == c.Size && k.Drawn.Colour.r == c.Colour.r && k.Drawn.Colour.g == c.Colour.g && k.Drawn.Colour.b == c.Colour.b;
+    if (alike < 3 && frame % 2 == 0) p.Cursors.push_back(SoupCursorShot(c, frame));
     p.SmallCursor |= c.Size == 16.0f;
     p.BigCursor |= c.Size == 32.0f;
     p.GreenCursor |= c.Colour.r == 0.0f && c.Colour.g == 0.5f;
@@ -93,7 +169,7 @@ std::string SoupChoose(SoupPlay& p, uint32_t frame, bool& pressed) {
     if (!m || !hud) return p.Started < 0 && frame > 300 ? "stick=0,1\n" : ".\n";
     if (p.Started < 0) p.Started = long(frame);
     PageCookingSoup& page = hud->CookingSoup;
-    SoupSeeCursor(p, page.LastCursor);
+    SoupSeeCursor(p, page.LastCursor, frame);
     p.BestScore = std::max(p.BestScore, m->Successes);
     if (m->Ended == 1 && p.Won < 0) p.Won = long(frame);
     if (m->Ended != 0 || m->Complete || m->Flying || m->Answered || m->ChoiceDelay >= 0.0f) return "pt=0.9,0.9\n";
@@ -116,20 +192,47 @@ std::string YesNoChoose(SoupPlay& p, uint32_t frame, bool& pressed) {
     if (!m || !hud) return p.Started < 0 && frame > 300 ? "stick=0,1\n" : ".\n";
     if (p.Started < 0) p.Started = long(frame);
     PageCookingSoupYesNo& page = hud->CookingSoupYesNo;
-    SoupSeeCursor(p, page.LastCursor);
+    SoupSeeCursor(p, page.LastCursor, frame);
+    if (frame % 10 == 0 && page.Game.RunningTime > 0.5f && !m->Finished && p.Gauge.size() < 200) p.Gauge.push_back(YesNoGaugeShot(page, frame));
     p.BestScore = std::max(p.BestScore, m->Score);
     if (m->Finished && p.Won < 0) p.Won = long(frame);
     if (m->Finished || m->ThrowRunning || m->Reacting || m->ChoiceCountdown >= 0.0f || page.ShownPlaces <= 0) return "pt=0.9,0.9\n";
     f32 x = 0.0f, y = 0.0f;
-    if (!PageCookingSoupYesNo::ProjectThrough(&page, page.Positions[m->WantedIngredient], x, y)) return ".\n";
+    // Once, in the first round (a wrong answer at 0 stays 0), the place after the wanted one.
+    const s32 target = !p.WrongDone && m->Score == 0 && page.ShownPlaces > 1 ? (m->WantedIngredient + 1) % page.ShownPlaces
+                                                                            : m->WantedIngredient;
+    if (!PageCookingSoupYesNo::ProjectThrough(&page, page.Positions[target], x, y)) return ".\n";
     const std::string at = SoupPointer(x, y);
-    if (m->PointedPlace == m->WantedIngredient && !pressed) {
+    if (m->PointedPlace == target && !pressed) {
+        p.WrongDone |= target != m->WantedIngredient;
         pressed = true;
         ++p.Presses;
         return at + " A\n";
     }
     pressed = false;
     return at + "\n";
+}
+
+// The captured cursors: each the size the page drew, in its colour (white at rest, green after a
+// right answer, red after a wrong one), both sizes seen, and green (and red when asked) seen.
+void CheckCursorShots(const SoupPlay& p, bool red) {
+    bool small = false, big = false, green = false, redSeen = false;
+    for (const CursorShot& c : p.Cursors) {
+        const int size = int(c.Drawn.Size);
+        EXPECT_EQ(c.W, size) << "frame " << c.Frame;
+        // The screen's lines are a little fewer than the viewport's: a line or two less high.
+        EXPECT_GE(c.H, size - 3) << "frame " << c.Frame;
+        EXPECT_LE(c.H, size) << "frame " << c.Frame;
+        EXPECT_GE(c.Count, size_t(size * (size - 3))) << "frame " << c.Frame;
+        small |= size == 16, big |= size == 32;
+        green |= c.Drawn.Colour.g == 0.5f && c.Drawn.Colour.r == 0.0f && c.Count > 0;
+        redSeen |= c.Drawn.Colour.r == 0.5f && c.Drawn.Colour.g == 0.0f && c.Count > 0;
+    }
+    EXPECT_TRUE(small && big) << "captured: the cursor grows from 16 to 32 pixels over a place";
+    EXPECT_TRUE(green) << "captured: green after a right answer";
+    if (red) {
+        EXPECT_TRUE(redSeen) << "captured: red after a wrong answer";
+    }
 }
 
 TEST(SoupRun, TheSoupGameIsWonInTheKitchen) {
@@ -157,6 +260,7 @@ TEST(SoupRun, TheSoupGameIsWonInTheKitchen) {
         EXPECT_GT(p.Won, p.Started);
         EXPECT_TRUE(p.SmallCursor && p.BigCursor) << "the cursor grows over a place";
         EXPECT_TRUE(p.GreenCursor);
+        CheckCursorShots(p, false);
         // The second run: the same draws, so the same outcome (in-process runs may drift by a frame).
         if (pass == 0) firstWon = p.Won;
         else EXPECT_NEAR(double(p.Won), double(firstWon), 2.0);
@@ -168,13 +272,27 @@ TEST(SoupRun, ThePointingStationIsWonAloneInItsLevel) {
     SoupPlay p;
     bool pressed = false;
     std::string error;
-    reactiverun::Run(disc.root, 1400, [&](uint32_t frame) { return YesNoChoose(p, frame, pressed); }, error);
+    reactiverun::Run(disc.root, 1500, [&](uint32_t frame) { return YesNoChoose(p, frame, pressed); }, error);
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_GT(p.Started, 300);
+    EXPECT_TRUE(p.WrongDone);
     EXPECT_EQ(p.BestScore, 10);
     EXPECT_GT(p.Won, p.Started);
     EXPECT_TRUE(p.SmallCursor && p.BigCursor);
     EXPECT_TRUE(p.GreenCursor);
+    CheckCursorShots(p, true);
+    // The gauge fills on screen as the page shows it: its top where the shown value puts it.
+    f32 highest = 0.0f;
+    size_t filled = 0;
+    for (const GaugeShot& g : p.Gauge) {
+        // The lowest tenth lies behind the white lines of the place panel drawn below the gauge.
+        if (g.Shown < 0.1f) continue;
+        ++filled;
+        highest = std::max(highest, g.Shown);
+        EXPECT_NEAR(g.Top, g.ExpectedTop, 3) << "frame " << g.Frame << " shown " << g.Shown;
+    }
+    EXPECT_GT(filled, 20u);
+    EXPECT_GE(highest, 0.9f);
 }
 
 }  // namespace
