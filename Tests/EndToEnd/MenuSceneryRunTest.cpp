@@ -1,0 +1,121 @@
+// The menus' book on the demo disc: the pause button opens the in-game menu, whose book (the disc's
+// INT_BOOK, loaded by the start-up script) flies in from below the picture, grows as it comes
+// nearer and stands upright over the opening time, then the pause page opens on it. Two runs of the
+// same input give the same frames, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Tests/Support/CapturedFrame.h"
+#include "Tests/Support/ProgramRun.h"
+
+namespace {
+// The book's blue binding (lit: blue strong, red and green well below it); nothing else on the demo
+// level is so blue.
+bool IsBookBlue(int r, int g, int b) { return b > 90 && b > 2 * r && b * 2 > 3 * g; }
+
+// The rows the book covers: the highest and the lowest holding at least 8 of its pixels (-1 for none).
+struct BookRows {
+    int Top = -1, Bottom = -1;
+    int Height() const { return Top < 0 ? 0 : Bottom - Top + 1; }
+};
+BookRows RowsOf(const capframe::Picture& p) {
+    BookRows rows;
+    for (uint32_t y = 0; y < p.H; ++y) {
+        int n = 0;
+        for (uint32_t x = 0; x < p.W; ++x) {
+            const uint8_t* c = p.At(x, y);
+            n += IsBookBlue(c[0], c[1], c[2]);
+        }
+        if (n < 8) continue;
+        if (rows.Top < 0) rows.Top = int(y);
+        rows.Bottom = int(y);
+    }
+    return rows;
+}
+
+std::vector<char> Bytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(f), {});
+}
+
+constexpr unsigned kPlus = 301;    // the first frame of the pause button
+constexpr unsigned kFrames = 400;  // the opening takes 1.2 s (60 frames) and the page opens after it
+
+capframe::Picture Frame(const std::string& dir, unsigned n) { return capframe::Read(dir, n); }
+}  // namespace
+
+TEST(MenuSceneryRun, TheBookFliesInFromBelowGrowsAndStandsUprightBeforeThePauseMenuOpens) {
+    std::string dirs[2];
+    for (int run = 0; run < 2; ++run) {
+        dirs[run] = std::string(TB_BUILD_DIR) + "/menu-scenery-frames-" + std::to_string(run);
+        std::filesystem::remove_all(dirs[run]);
+        std::filesystem::create_directories(dirs[run]);
+        const std::string input = dirs[run] + "/input.txt";
+        ASSERT_TRUE(progrun::WriteText(input, "300*.\n3*PLUS\n150*.\n"));
+        const progrun::ProgramRun r =
+            progrun::Run("--headless --frames " + std::to_string(kFrames) + " --disc " + progrun::DemoDisc() +
+                             " --input " + input + " --capture " + dirs[run] + " --capture-frames",
+                         300);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(progrun::Count(r.err, "BigFile DATAS\\INT_BOOK.DRV: loaded"), 1u) << r.err;
+        EXPECT_EQ(progrun::Count(r.err, "Menu 2: 72 dialogs built, dialog 36 opens"), 1u) << r.err;
+    }
+    // Before the pause button: no book.
+    EXPECT_EQ(capframe::Find(Frame(dirs[0], kPlus - 1), IsBookBlue).Count, 0u);
+    std::vector<size_t> counts(kFrames + 1, 0);
+    std::vector<BookRows> rows(kFrames + 1);
+    std::string trace;
+    unsigned first = 0;  // the first frame showing the book
+    for (unsigned f = kPlus; f <= kFrames; ++f) {
+        const capframe::Picture p = Frame(dirs[0], f);
+        ASSERT_TRUE(p.Ok) << f;
+        counts[f] = capframe::Find(p, IsBookBlue).Count;
+        rows[f] = RowsOf(p);
+        if (!first && rows[f].Top >= 0) first = f;
+        trace += std::to_string(f) + ":" + std::to_string(counts[f]) + "/" + std::to_string(rows[f].Top) + "-" +
+                 std::to_string(rows[f].Bottom) + " ";
+    }
+    // It comes in within a few frames of the button, at the bottom of the picture, small.
+    ASSERT_GT(first, kPlus);
+    ASSERT_LT(first, kPlus + 12) << trace;
+    EXPECT_GT(rows[first].Top, 576 * 4 / 5) << trace;
+    EXPECT_LT(counts[first], 5000u) << trace;
+    // Over the first phase (0.48 s, 24 frames) it rises, grows and stands up: its top climbs, its
+    // pixels grow and the rows it covers grow from a strip to the book's height.
+    const unsigned a = first + 5, b = first + 12, c = first + 22;
+    EXPECT_GT(rows[a].Top, rows[b].Top) << trace;
+    EXPECT_GT(rows[b].Top, rows[c].Top) << trace;
+    EXPECT_LT(counts[a], counts[b]) << trace;
+    EXPECT_LT(counts[b], counts[c]) << trace;
+    EXPECT_LT(rows[a].Height(), 120) << trace;
+    EXPECT_GT(rows[first + 24].Height(), 380) << trace;
+    // Then it settles a little lower, slowly, and stands still by the opening time (1.2 s): the same
+    // rows and pixels (to 1 %) until the page opens over it.
+    const unsigned settled = first + 62;
+    EXPECT_GT(rows[settled].Top, rows[first + 24].Top) << trace;
+    EXPECT_LT(rows[settled].Top, 120) << trace;
+    unsigned opened = 0;  // the page hides most of the book from this frame on
+    for (unsigned f = first + 24; f <= kFrames && !opened; ++f)
+        if (counts[f] < counts[settled] / 2) opened = f;
+    ASSERT_GT(opened, settled) << trace;
+    for (unsigned f = settled; f + 3 < opened; ++f) {
+        EXPECT_EQ(rows[f].Top, rows[settled].Top) << f << " " << trace;
+        EXPECT_NEAR(double(counts[f]), double(counts[settled]), counts[settled] / 100.0) << f << " " << trace;
+    }
+    // The page lies on the book: the book still shows around it, under the same rows.
+    EXPECT_GT(counts[kFrames], 20000u) << trace;
+    EXPECT_EQ(rows[kFrames].Top, rows[settled].Top) << trace;
+    // The second run drew the same frames.
+    for (unsigned f = kPlus - 1; f <= kFrames; ++f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%06u.png", f);
+        EXPECT_EQ(Bytes(dirs[0] + name), Bytes(dirs[1] + name)) << f;
+    }
+    for (const std::string& dir : dirs) std::filesystem::remove_all(dir);
+}
