@@ -1,7 +1,8 @@
 // The menus' book on the demo disc: the pause button opens the in-game menu, whose book (the disc's
-// INT_BOOK, loaded by the start-up script) flies in from below the picture, grows as it comes
-// nearer and stands upright over the opening time, then the pause page opens on it. Two runs of the
-// same input give the same frames, byte for byte.
+// INT_BOOK) flies in from below the picture, grows as it comes nearer and stands upright over the
+// opening time, then the pause page opens on it. The start-up is the disc's own with the scenery's
+// lines of the front end's start-up script (FRONTEND.VSC loads the book and the case beside the
+// interface file). Two runs of the same input give the same frames, byte for byte.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -50,7 +51,31 @@ constexpr unsigned kFrames = 400;  // the opening takes 1.2 s (60 frames) and th
 capframe::Picture Frame(const std::string& dir, unsigned n) { return capframe::Read(dir, n); }
 }  // namespace
 
+// The disc's start-up script with the front end's scenery lines after its interface file.
+static std::string StartUpWithTheScenery() {
+    std::string user, front;
+    progrun::ReadText(progrun::DemoDisc() + "/User.vsc", user);
+    progrun::ReadText(progrun::DemoDisc() + "/FRONTEND.VSC", front);
+    std::string lines;
+    for (size_t at = 0; at < front.size();) {
+        size_t end = front.find('\n', at);
+        if (end == std::string::npos) end = front.size();
+        const std::string line = front.substr(at, end - at);
+        if (line.rfind("OpenBF DATAS\\", 0) == 0 || line.rfind("LoadObjectLib GAMEOBJ\\", 0) == 0) lines += line + "\n";
+        at = end + 1;
+    }
+    const std::string after = "LoadMaterialLib INTERFACE\n";
+    const size_t at = user.find(after);
+    if (at == std::string::npos || lines.empty()) return std::string();
+    return user.insert(at + after.size(), lines);
+}
+
 TEST(MenuSceneryRun, TheBookFliesInFromBelowGrowsAndStandsUprightBeforeThePauseMenuOpens) {
+    const std::string startUp = StartUpWithTheScenery();
+    ASSERT_NE(startUp.find("LoadObjectLib GAMEOBJ\\INT_BOOK\nOpenBF DATAS\\CASIER\nLoadObjectLib GAMEOBJ\\CASIER\n"),
+              std::string::npos)
+        << startUp;
+    progrun::DiscCopy disc("menu_scenery", startUp);
     std::string dirs[2];
     for (int run = 0; run < 2; ++run) {
         dirs[run] = std::string(TB_BUILD_DIR) + "/menu-scenery-frames-" + std::to_string(run);
@@ -59,11 +84,12 @@ TEST(MenuSceneryRun, TheBookFliesInFromBelowGrowsAndStandsUprightBeforeThePauseM
         const std::string input = dirs[run] + "/input.txt";
         ASSERT_TRUE(progrun::WriteText(input, "300*.\n3*PLUS\n150*.\n"));
         const progrun::ProgramRun r =
-            progrun::Run("--headless --frames " + std::to_string(kFrames) + " --disc " + progrun::DemoDisc() +
+            progrun::Run("--headless --frames " + std::to_string(kFrames) + " --disc " + disc.root.string() +
                              " --input " + input + " --capture " + dirs[run] + " --capture-frames",
                          300);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(progrun::Count(r.err, "BigFile DATAS\\INT_BOOK.DRV: loaded"), 1u) << r.err;
+        EXPECT_EQ(progrun::Count(r.err, "BigFile DATAS\\CASIER.DRV: loaded"), 1u) << r.err;
         EXPECT_EQ(progrun::Count(r.err, "Menu 2: 72 dialogs built, dialog 36 opens"), 1u) << r.err;
     }
     // Before the pause button: no book.
