@@ -145,3 +145,71 @@ TEST(MenuSceneryRun, TheBookFliesInFromBelowGrowsAndStandsUprightBeforeThePauseM
     }
     for (const std::string& dir : dirs) std::filesystem::remove_all(dir);
 }
+
+namespace {
+// On the menu level the back wall is a dark blue too: the book's binding is far brighter.
+bool IsBookBlueOnTheMenuLevel(int r, int g, int b) { return b > 130 && b > 3 * r && b > 2 * g; }
+}  // namespace
+
+// The front end on the menu level (the disc's FRONTEND.VSC with English its only language, so the
+// language list passes without a choice, on a fresh storage): no book through the boot's pages; once
+// the name is entered the book flies in from the bottom of the picture and rises and grows before the
+// profile pages open on it.
+TEST(MenuSceneryRun, OnTheMenuLevelTheFrontEndsBookFliesInBeforeTheProfilePages) {
+    std::string front;
+    ASSERT_TRUE(progrun::ReadText(progrun::DemoDisc() + "/FRONTEND.VSC", front));
+    std::string startUp;
+    for (size_t at = 0; at < front.size();) {
+        size_t end = front.find('\n', at);
+        if (end == std::string::npos) end = front.size();
+        const std::string line = front.substr(at, end - at);
+        if (line.rfind("AddLangDefine ", 0) != 0 || line.find(" ENGLISH") != std::string::npos) startUp += line + "\n";
+        at = end + 1;
+    }
+    progrun::DiscCopy disc("menu_scenery_front", startUp);
+    const std::string dir = std::string(TB_BUILD_DIR) + "/menu-scenery-front-frames";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string input;
+    for (int i = 0; i < 80; ++i) input += "5*.\nA\n5*.\nPLUS\n5*.\nDOWN\n";
+    ASSERT_TRUE(progrun::WriteText(dir + "/input.txt", input));
+    constexpr unsigned kLast = 1140;
+    const progrun::ProgramRun run =
+        progrun::Run("--nand " + dir + "/nand --headless --frames " + std::to_string(kLast) + " --disc " +
+                         disc.root.string() + " --input " + dir + "/input.txt --capture " + dir + " --capture-frames",
+                     300);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "BigFile DATAS\\INT_BOOK.DRV: loaded"), 1u) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "Front end: title, phase 3"), 1u) << run.err;
+    std::vector<size_t> counts(kLast + 1, 0);
+    std::vector<int> tops(kLast + 1, -1);
+    unsigned first = 0;
+    std::string trace;
+    for (unsigned f = 600; f <= kLast; ++f) {
+        const capframe::Picture p = capframe::Read(dir, f);
+        ASSERT_TRUE(p.Ok) << f;
+        counts[f] = capframe::Find(p, IsBookBlueOnTheMenuLevel).Count;
+        for (uint32_t y = 0; y < p.H && tops[f] < 0; ++y) {
+            int n = 0;
+            for (uint32_t x = 0; x < p.W; ++x) {
+                const uint8_t* c = p.At(x, y);
+                n += IsBookBlueOnTheMenuLevel(c[0], c[1], c[2]);
+            }
+            if (n >= 8) tops[f] = int(y);
+        }
+        if (!first && counts[f] >= 500) first = f;
+        if (f % 2 == 0) trace += std::to_string(f) + ":" + std::to_string(counts[f]) + "/" + std::to_string(tops[f]) + " ";
+    }
+    // No book through the boot's pages (the language list, the notice, the title, the name entry).
+    ASSERT_GT(first, 700u) << trace;
+    ASSERT_LT(first, kLast - 30) << trace;
+    for (unsigned f = 600; f + 10 < first; ++f) EXPECT_EQ(counts[f], 0u) << f << " " << trace;
+    // It comes in at the bottom, small, then rises and grows.
+    EXPECT_GT(tops[first], 576 / 2) << trace;
+    EXPECT_GT(tops[first + 2], tops[first + 8]) << trace;
+    EXPECT_GT(tops[first + 8], tops[first + 18]) << trace;
+    EXPECT_LT(counts[first + 2], counts[first + 8]) << trace;
+    EXPECT_LT(counts[first + 8], counts[first + 18]) << trace;
+    EXPECT_GT(counts[first + 24], 80000u) << trace;
+    std::filesystem::remove_all(dir);
+}
