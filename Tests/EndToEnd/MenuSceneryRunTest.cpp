@@ -1,10 +1,12 @@
 // The menus' book on the demo disc: the pause button opens the in-game menu, whose book (the disc's
 // INT_BOOK) flies in from below the picture, grows as it comes nearer and stands upright over the
-// opening time, then the pause page opens on it. The start-up is the disc's own with the scenery's
+// opening time, then the pause page opens on it while the hero stands still behind it; the start
+// button closes the page, the book leaves with its end animation and the hero walks again. The start-up is the disc's own with the scenery's
 // lines of the front end's start-up script (FRONTEND.VSC loads the book and the case beside the
 // interface file). Two runs of the same input give the same frames, byte for byte.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/TraceRead.h"
 
 namespace {
 // The book's blue binding (lit: blue strong, red and green well below it); nothing else on the demo
@@ -46,7 +49,10 @@ std::vector<char> Bytes(const std::string& path) {
 }
 
 constexpr unsigned kPlus = 301;    // the first frame of the pause button
-constexpr unsigned kFrames = 400;  // the opening takes 1.2 s (60 frames) and the page opens after it
+constexpr unsigned kOpen = 450;    // the opening takes 1.2 s (60 frames) and the page opens after it
+constexpr unsigned kStart = 451;   // the first frame of the start button that closes the menu
+constexpr unsigned kFrames = 530;
+constexpr unsigned kSecondRunFrames = 420;  // the second run, compared frame for frame, stops earlier
 
 capframe::Picture Frame(const std::string& dir, unsigned n) { return capframe::Read(dir, n); }
 }  // namespace
@@ -70,7 +76,7 @@ static std::string StartUpWithTheScenery() {
     return user.insert(at + after.size(), lines);
 }
 
-TEST(MenuSceneryRun, TheBookFliesInFromBelowGrowsAndStandsUprightBeforeThePauseMenuOpens) {
+TEST(MenuSceneryRun, TheBookFliesInUnderThePausePageAndLeavesWithItWhileTheHeroWaits) {
     const std::string startUp = StartUpWithTheScenery();
     ASSERT_NE(startUp.find("LoadObjectLib GAMEOBJ\\INT_BOOK\nOpenBF DATAS\\CASIER\nLoadObjectLib GAMEOBJ\\CASIER\n"),
               std::string::npos)
@@ -82,15 +88,19 @@ TEST(MenuSceneryRun, TheBookFliesInFromBelowGrowsAndStandsUprightBeforeThePauseM
         std::filesystem::remove_all(dirs[run]);
         std::filesystem::create_directories(dirs[run]);
         const std::string input = dirs[run] + "/input.txt";
-        ASSERT_TRUE(progrun::WriteText(input, "300*.\n3*PLUS\n150*.\n"));
+        // The stick is held to the right from the pause button on: the hero stands still behind the
+        // menu, and walks once it has closed.
+        ASSERT_TRUE(progrun::WriteText(input, "300*.\n3*PLUS\n147*stick=1,0\n3*PLUS stick=1,0\n77*stick=1,0\n"));
         const progrun::ProgramRun r =
-            progrun::Run("--headless --frames " + std::to_string(kFrames) + " --disc " + disc.root.string() +
-                             " --input " + input + " --capture " + dirs[run] + " --capture-frames",
+            progrun::Run("--headless --frames " + std::to_string(run ? kSecondRunFrames : kFrames) + " --disc " +
+                             disc.root.string() + " --input " + input + " --capture " + dirs[run] + " --capture-frames --trace " +
+                             dirs[run] + "/trace.txt",
                          300);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(progrun::Count(r.err, "BigFile DATAS\\INT_BOOK.DRV: loaded"), 1u) << r.err;
         EXPECT_EQ(progrun::Count(r.err, "BigFile DATAS\\CASIER.DRV: loaded"), 1u) << r.err;
         EXPECT_EQ(progrun::Count(r.err, "Menu 2: 72 dialogs built, dialog 36 opens"), 1u) << r.err;
+        EXPECT_EQ(progrun::Count(r.err, "Menu 2 closed: the game goes on"), run ? 0u : 1u) << r.err;
     }
     // Before the pause button: no book.
     EXPECT_EQ(capframe::Find(Frame(dirs[0], kPlus - 1), IsBookBlue).Count, 0u);
@@ -135,10 +145,36 @@ TEST(MenuSceneryRun, TheBookFliesInFromBelowGrowsAndStandsUprightBeforeThePauseM
         EXPECT_NEAR(double(counts[f]), double(counts[settled]), counts[settled] / 100.0) << f << " " << trace;
     }
     // The page lies on the book: the book still shows around it, under the same rows.
-    EXPECT_GT(counts[kFrames], 20000u) << trace;
-    EXPECT_EQ(rows[kFrames].Top, rows[settled].Top) << trace;
+    EXPECT_GT(counts[kOpen], 20000u) << trace;
+    EXPECT_EQ(rows[kOpen].Top, rows[settled].Top) << trace;
+    // The start button: the page closes, the book plays its end animation, going back down, and is
+    // gone within a second; the game goes on.
+    unsigned gone = 0;
+    for (unsigned f = kStart; f <= kFrames && !gone; ++f)
+        if (rows[f].Top < 0) gone = f;
+    ASSERT_GT(gone, kStart + 5) << trace;
+    ASSERT_LT(gone, kStart + 50) << trace;
+    EXPECT_GT(rows[gone - 2].Top, rows[settled].Top + 100) << trace;
+    // (Later the camera, following the hero's walk, turns to a blue of the level at the picture's top.)
+    for (unsigned f = gone; f <= gone + 20; ++f) EXPECT_EQ(counts[f], 0u) << f << " " << trace;
+    // The hero: still while the menu shows (the stick held), walking again after it.
+    const traceread::Trace hero = traceread::ReadFile(dirs[0] + "/trace.txt");
+    ASSERT_TRUE(hero.Ok()) << hero.Error;
+    const traceread::Line* before = nullptr;
+    for (unsigned f = kPlus; f > kPlus - 40 && !before; --f) before = hero.At(f);
+    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(before->HasCreature);
+    for (const traceread::Line& l : hero.Lines) {
+        if (l.Frame <= kPlus + 3 || l.Frame > kStart + 3 || !l.HasCreature) continue;
+        EXPECT_NEAR(l.X, before->X, 1e-3) << l.Frame;
+        EXPECT_NEAR(l.Z, before->Z, 1e-3) << l.Frame;
+    }
+    const traceread::Line& last = hero.Lines.back();
+    ASSERT_TRUE(last.HasCreature);
+    EXPECT_GT(last.Frame, gone);
+    EXPECT_GT(std::abs(last.X - before->X) + std::abs(last.Z - before->Z), 0.3) << last.X << " " << last.Z;
     // The second run drew the same frames.
-    for (unsigned f = kPlus - 1; f <= kFrames; ++f) {
+    for (unsigned f = kPlus - 1; f <= kSecondRunFrames; ++f) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame_%06u.png", f);
         EXPECT_EQ(Bytes(dirs[0] + name), Bytes(dirs[1] + name)) << f;
