@@ -48,9 +48,11 @@ constexpr f32 kVoiceMargin = -3.0f;
 constexpr f32 kIdleMovieDelay = 30.0f;
 }  // namespace
 
-const char* MenuManager_G::GetMenuVoiceName(s32 index) const {
+const char* MenuVoiceLineName(s32 index) {
     return index >= 0 && index < kNbMenuVoices ? kMenuVoiceNames[index] : nullptr;
 }
+
+const char* MenuManager_G::GetMenuVoiceName(s32 index) const { return MenuVoiceLineName(index); }
 
 void MenuManager_G::InitVoices() {
     for (const MenuVoiceList_G& list : kMenuVoiceLists) {

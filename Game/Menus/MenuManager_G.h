@@ -49,6 +49,10 @@ constexpr f32 MENU_CURSOR_SIZE = 48.0f;
 constexpr s32 MENU_GROUP = 20;
 constexpr s32 MENU_VIEWPORT = 6;
 
+// The menus' voice line of that index (0 to 57), the name of its entry in the dialogue bank; null
+// for any other index.
+const char* MenuVoiceLineName(s32 index);
+
 class MenuManager_G : public BaseInGameDatas_G {
 public:
     enum MENU_TYPE : s32 {

@@ -70,8 +70,21 @@ bool ButtonLine(s32 words, F&& apply) {
 constexpr s32 kUnchecked = -1;
 }  // namespace
 
-bool MENUDialog() {
+namespace {
+// A dialog the script left open (no `EndMENUDialog` before the next `MENUDialog`): reported, then
+// completed as its end line would have done, so its buttons still work and the next dialog starts clean.
+void CloseDialogLeftOpen() {
+    Dialog_G* open = CurrentDialog;
+    if (!open) return;
+    Report("Menu dialog %s left open: EndMENUDialog missing, closed", open->GetDebugDialogName());
+    if (!UpdateMode()) open->InitDialog();
     CurrentDialog = nullptr;
+    ClearCurrentButton();
+}
+}  // namespace
+
+bool MENUDialog() {
+    CloseDialogLeftOpen();
     if (!ForThisPlatform()) return true;
     if (!CheckWords(5)) return false;
     MenuManager_G* menus = currentMenuManager;

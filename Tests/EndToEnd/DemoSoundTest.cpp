@@ -11,6 +11,7 @@
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/GCSoundManager_Z.h"
+#include "Game/Menus/MenuManager_G.h"
 #include "Game/Services/MusicManager_G.h"
 #include "Platform/AX/AXHost.h"
 #include "Platform/DVD/DVD.h"
@@ -62,7 +63,15 @@ TEST(DemoSound, TheDiscsMusicAndDialoguePlayAtTheirTimes) {
     };
     EXPECT_EQ(cons.InterpCommand("OpenSBF \\MUSIC\\DIALOG\\00", CONSOLE_SOURCE_SCRIPT), 1);
     frame(2);
-    ASSERT_EQ(mgr->GetSoundBF().GetEntryCount(), 10);  // the demo's two lines and the menus' eight voice lines
+    ASSERT_EQ(mgr->GetSoundBF().GetEntryCount(), 60);  // the demo's two lines and the menus' 58 voice lines
+    // Every line a menu page may speak is in the bank (none answers "File not found").
+    for (s32 i = 0; i < 58; ++i) {
+        String_Z<256> key;
+        key.Sprintf("%s.DSP", MenuVoiceLineName(i));
+        SBFEntry entry;
+        EXPECT_GE(mgr->GetSoundBF().Get(key, entry), 0) << MenuVoiceLineName(i);
+    }
+    EXPECT_EQ(MenuVoiceLineName(58), nullptr);
     cons.InterpCommand("PlayMUsic \\MUSIC\\DEMO", CONSOLE_SOURCE_SCRIPT);
     cons.InterpCommand("PlayDIalog 1", CONSOLE_SOURCE_SCRIPT);
     EXPECT_TRUE(mgr->IsMusicPlaying());

@@ -4,13 +4,16 @@
 //   - A opens the sound page with the music bar selected; right raises the music volume one step a
 //     press and the sound manager's music volume follows at once; back puts the volumes back.
 //   - Up wraps to CREDITS; A opens the credits, which read their lines once and scroll 50 units a
-//     second; back returns to the options main page.
+//     second; back returns to the options main page. On captured frames (the disc's own start-up,
+//     whose interface font draws them) the first line's pixels rise 50 units a second.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TempDir.h"
 
@@ -63,4 +66,55 @@ TEST(OptionsRun, TheCreditsReadTheirLinesOnceAndScrollFiftyUnitsASecond) {
     for (size_t i = 1; i < places.size(); ++i)
         EXPECT_NEAR(places[i - 1].second - places[i].second, 50.0 * (places[i].first - places[i - 1].first), 0.2);
     EXPECT_NE(run.err.find("Dialog 48: button 540 selected by the keys"), std::string::npos) << run.err;
+}
+
+namespace {
+// The credits' text is pure white (its black and grey copies lie under it); nothing else on the demo
+// level is.
+bool IsCreditsWhite(const uint8_t* c) { return c[0] >= 250 && c[1] >= 250 && c[2] >= 250; }
+
+// The highest row of the picture's middle columns holding at least 3 white pixels; -1 for none.
+int CreditsTop(const capframe::Picture& p, size_t& white) {
+    white = p.Count(120, 0, 520, p.H, IsCreditsWhite);
+    for (uint32_t y = 0; y < p.H; ++y)
+        if (p.Count(120, y, 520, y + 1, IsCreditsWhite) >= 3) return int(y);
+    return -1;
+}
+}  // namespace
+
+// On the disc's own start-up (the interface's font loaded), the credits drawn: once its first line
+// shows whole, it stands 50 units (60 rows of the 576-row picture) higher a second (50 frames) later,
+// a little higher each frame in between.
+TEST(OptionsRun, TheCreditsFirstLineRisesFiftyUnitsASecondOnTheCapturedFrames) {
+    TempDir dir;
+    const std::string frames = std::string(TB_BUILD_DIR) + "/options-credits-frames";
+    std::filesystem::remove_all(frames);
+    std::filesystem::create_directories(frames);
+    // The level is up by frame 250; the credits open with the A of frames 536-538.
+    ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt",
+                                   "250*.\n3*PLUS\n150*.\n3*DOWN\n20*.\n3*DOWN\n20*.\n3*A\n60*.\n3*UP\n20*.\n3*A\n200*.\n"));
+    constexpr unsigned kFirst = 545, kLast = 700;
+    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --frames " +
+                                                     std::to_string(kLast) + " --disc " + progrun::DemoDisc() +
+                                                     " --input " + dir.Path() + "/input.txt --capture " + frames +
+                                                     " --capture-frames",
+                                                 300);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "Credits: 27 lines, the end at line 27, the first \"TAMBOURELLE\""), 1u) << run.err;
+    std::vector<int> tops(kLast + 1, -1);
+    std::vector<size_t> whites(kLast + 1, 0);
+    unsigned shown = 0;  // the first frame with the first line whole
+    std::string trace;
+    for (unsigned f = kFirst; f <= kLast; ++f) {
+        const capframe::Picture p = capframe::Read(frames, f);
+        ASSERT_TRUE(p.Ok) << f;
+        tops[f] = CreditsTop(p, whites[f]);
+        if (!shown && whites[f] >= 600) shown = f;
+        trace += std::to_string(f) + ":" + std::to_string(whites[f]) + "/" + std::to_string(tops[f]) + " ";
+    }
+    ASSERT_GT(shown, kFirst) << trace;
+    ASSERT_LE(shown + 50, kLast) << trace;
+    EXPECT_NEAR(tops[shown] - tops[shown + 50], 60, 2) << trace;
+    for (unsigned f = shown + 5; f <= shown + 50; f += 5) EXPECT_LT(tops[f], tops[f - 5]) << f << " " << trace;
+    std::filesystem::remove_all(frames);
 }

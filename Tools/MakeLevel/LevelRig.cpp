@@ -121,6 +121,8 @@ const std::vector<std::pair<std::string, int>>& ClipNumbers() {
         {"potato_peel_8", 358}, {"potato_chop_1", 359}, {"potato_chop_2", 360}, {"potato_chop_3", 361},
         {"potato_chop_4", 362}, {"potato_chop_5", 363}, {"potato_chop_6", 364}, {"potato_chop_7", 365},
         {"potato_chop_8", 366}, {"potato_last_chop", 367},
+        // The menus' book and case: a page turned forward and back, the scenery opening and closing.
+        {"page_forward", 323}, {"page_back", 324}, {"scenery_open", 325}, {"scenery_close", 326},
     };
     return k;
 }

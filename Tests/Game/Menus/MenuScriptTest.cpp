@@ -247,6 +247,35 @@ TEST_F(MenuScriptCommandsTest, NamesResolveInTheirDialogOnly) {
     EXPECT_TRUE(MenuScript::GetCurrentFrame()->Is(YCENTER));
 }
 
+TEST_F(MenuScriptCommandsTest, ADialogLeftOpenIsReportedAndCompletedBeforeTheNextOneOpens) {
+    Open();
+    Lines("MENUDialog PROFILES 0 0 1 1\nMENUButton CREATE 0 0 0.2 0.1\n");
+    auto* profiles = static_cast<ScriptRigDialog*>(D("PROFILES"));
+    auto* autosave = static_cast<ScriptRigDialog*>(D("AUTOSAVE"));
+    ASSERT_EQ(profiles->Inits, 0);
+    const s32 before = Reports();
+    // No end line: the next dialog line closes PROFILES as its end line would have.
+    Lines("MENUDialog AUTOSAVE 0 0 1 1\n");
+    EXPECT_EQ(Reports(), before + 1);
+    EXPECT_EQ(LastReport(), "Menu dialog PROFILES left open: EndMENUDialog missing, closed");
+    EXPECT_EQ(profiles->Inits, 1);
+    EXPECT_EQ(MenuScript::GetCurrentDialog(), autosave);
+    EXPECT_EQ(MenuScript::GetCurrentButton(), nullptr);
+    // The lines that follow belong to the new dialog only.
+    Lines("MENUButton VALIDOK 0 0 0.1 0.1\nEndMENUDialog\n");
+    EXPECT_NE(B("AUTOSAVE", "VALIDOK"), nullptr);
+    EXPECT_EQ(B("PROFILES", "VALIDOK"), nullptr);
+    EXPECT_EQ(profiles->GetNbButtons(), 1);
+    EXPECT_EQ(autosave->Inits, 1);
+    // Closed dialogs in a row give no report; a left-open one skipped for the platform is still closed.
+    Lines("MENUDialog PROFILES 0 0 1 1\nEndMENUDialog\nMENUDialog AUTOSAVE 0 0 1 1\nEndMENUDialog\n");
+    EXPECT_EQ(Reports(), before + 1);
+    Lines("MENUDialog PROFILES 0 0 1 1\nMENUPlatform PC\nMENUDialog AUTOSAVE 0 0 1 1\n");
+    EXPECT_EQ(Reports(), before + 2);
+    EXPECT_EQ(profiles->Inits, 3);
+    EXPECT_EQ(MenuScript::GetCurrentDialog(), nullptr);
+}
+
 TEST_F(MenuScriptCommandsTest, AButtonLeftOfTheMiddleIsOnPageOne) {
     Open();
     Run("MENUDialog PROFILES 0 0 1 1");

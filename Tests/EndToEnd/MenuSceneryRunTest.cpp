@@ -1,0 +1,251 @@
+// The menus' book on the demo disc: the pause button opens the in-game menu, whose book (the disc's
+// INT_BOOK) flies in from below the picture, grows as it comes nearer and stands upright over the
+// opening time, then the pause page opens on it while the hero stands still behind it; the start
+// button closes the page, the book leaves with its end animation and the hero walks again. The start-up is the disc's own with the scenery's
+// lines of the front end's start-up script (FRONTEND.VSC loads the book and the case beside the
+// interface file). Two runs of the same input give the same frames, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Tests/Support/CapturedFrame.h"
+#include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/TraceRead.h"
+
+namespace {
+// The book's blue binding (lit: blue strong, red and green well below it); nothing else on the demo
+// level is so blue.
+bool IsBookBlue(int r, int g, int b) { return b > 90 && b > 2 * r && b * 2 > 3 * g; }
+
+// The rows the book covers: the highest and the lowest holding at least 8 of its pixels (-1 for none).
+struct BookRows {
+    int Top = -1, Bottom = -1;
+    int Height() const { return Top < 0 ? 0 : Bottom - Top + 1; }
+};
+BookRows RowsOf(const capframe::Picture& p) {
+    BookRows rows;
+    for (uint32_t y = 0; y < p.H; ++y) {
+        int n = 0;
+        for (uint32_t x = 0; x < p.W; ++x) {
+            const uint8_t* c = p.At(x, y);
+            n += IsBookBlue(c[0], c[1], c[2]);
+        }
+        if (n < 8) continue;
+        if (rows.Top < 0) rows.Top = int(y);
+        rows.Bottom = int(y);
+    }
+    return rows;
+}
+
+std::vector<char> Bytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(f), {});
+}
+
+constexpr unsigned kPlus = 301;    // the first frame of the pause button
+constexpr unsigned kOpen = 450;    // the opening takes 1.2 s (60 frames) and the page opens after it
+constexpr unsigned kStart = 451;   // the first frame of the start button that closes the menu
+constexpr unsigned kFrames = 530;
+constexpr unsigned kSecondRunFrames = 420;  // the second run, compared frame for frame, stops earlier
+
+capframe::Picture Frame(const std::string& dir, unsigned n) { return capframe::Read(dir, n); }
+}  // namespace
+
+// The disc's start-up script with the front end's scenery lines after its interface file.
+static std::string StartUpWithTheScenery() {
+    std::string user, front;
+    progrun::ReadText(progrun::DemoDisc() + "/User.vsc", user);
+    progrun::ReadText(progrun::DemoDisc() + "/FRONTEND.VSC", front);
+    std::string lines;
+    for (size_t at = 0; at < front.size();) {
+        size_t end = front.find('\n', at);
+        if (end == std::string::npos) end = front.size();
+        const std::string line = front.substr(at, end - at);
+        if (line.rfind("OpenBF DATAS\\", 0) == 0 || line.rfind("LoadObjectLib GAMEOBJ\\", 0) == 0) lines += line + "\n";
+        at = end + 1;
+    }
+    const std::string after = "LoadMaterialLib INTERFACE\n";
+    const size_t at = user.find(after);
+    if (at == std::string::npos || lines.empty()) return std::string();
+    return user.insert(at + after.size(), lines);
+}
+
+TEST(MenuSceneryRun, TheBookFliesInUnderThePausePageAndLeavesWithItWhileTheHeroWaits) {
+    const std::string startUp = StartUpWithTheScenery();
+    ASSERT_NE(startUp.find("LoadObjectLib GAMEOBJ\\INT_BOOK\nOpenBF DATAS\\CASIER\nLoadObjectLib GAMEOBJ\\CASIER\n"),
+              std::string::npos)
+        << startUp;
+    progrun::DiscCopy disc("menu_scenery", startUp);
+    std::string dirs[2];
+    for (int run = 0; run < 2; ++run) {
+        dirs[run] = std::string(TB_BUILD_DIR) + "/menu-scenery-frames-" + std::to_string(run);
+        std::filesystem::remove_all(dirs[run]);
+        std::filesystem::create_directories(dirs[run]);
+        const std::string input = dirs[run] + "/input.txt";
+        // The stick is held to the right from the pause button on: the hero stands still behind the
+        // menu, and walks once it has closed.
+        ASSERT_TRUE(progrun::WriteText(input, "300*.\n3*PLUS\n147*stick=1,0\n3*PLUS stick=1,0\n77*stick=1,0\n"));
+        const progrun::ProgramRun r =
+            progrun::Run("--headless --frames " + std::to_string(run ? kSecondRunFrames : kFrames) + " --disc " +
+                             disc.root.string() + " --input " + input + " --capture " + dirs[run] + " --capture-frames --trace " +
+                             dirs[run] + "/trace.txt",
+                         300);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(progrun::Count(r.err, "BigFile DATAS\\INT_BOOK.DRV: loaded"), 1u) << r.err;
+        EXPECT_EQ(progrun::Count(r.err, "BigFile DATAS\\CASIER.DRV: loaded"), 1u) << r.err;
+        EXPECT_EQ(progrun::Count(r.err, "Menu 2: 72 dialogs built, dialog 36 opens"), 1u) << r.err;
+        EXPECT_EQ(progrun::Count(r.err, "Menu 2 closed: the game goes on"), run ? 0u : 1u) << r.err;
+    }
+    // Before the pause button: no book.
+    EXPECT_EQ(capframe::Find(Frame(dirs[0], kPlus - 1), IsBookBlue).Count, 0u);
+    std::vector<size_t> counts(kFrames + 1, 0);
+    std::vector<BookRows> rows(kFrames + 1);
+    std::string trace;
+    unsigned first = 0;  // the first frame showing the book
+    for (unsigned f = kPlus; f <= kFrames; ++f) {
+        const capframe::Picture p = Frame(dirs[0], f);
+        ASSERT_TRUE(p.Ok) << f;
+        counts[f] = capframe::Find(p, IsBookBlue).Count;
+        rows[f] = RowsOf(p);
+        if (!first && rows[f].Top >= 0) first = f;
+        trace += std::to_string(f) + ":" + std::to_string(counts[f]) + "/" + std::to_string(rows[f].Top) + "-" +
+                 std::to_string(rows[f].Bottom) + " ";
+    }
+    // It comes in within a few frames of the button, at the bottom of the picture, small.
+    ASSERT_GT(first, kPlus);
+    ASSERT_LT(first, kPlus + 12) << trace;
+    EXPECT_GT(rows[first].Top, 576 * 4 / 5) << trace;
+    EXPECT_LT(counts[first], 5000u) << trace;
+    // Over the first phase (0.48 s, 24 frames) it rises, grows and stands up: its top climbs, its
+    // pixels grow and the rows it covers grow from a strip to the book's height.
+    const unsigned a = first + 5, b = first + 12, c = first + 22;
+    EXPECT_GT(rows[a].Top, rows[b].Top) << trace;
+    EXPECT_GT(rows[b].Top, rows[c].Top) << trace;
+    EXPECT_LT(counts[a], counts[b]) << trace;
+    EXPECT_LT(counts[b], counts[c]) << trace;
+    EXPECT_LT(rows[a].Height(), 120) << trace;
+    EXPECT_GT(rows[first + 24].Height(), 380) << trace;
+    // Then it settles a little lower, slowly, and stands still by the opening time (1.2 s): the same
+    // rows and pixels (to 1 %) until the page opens over it.
+    const unsigned settled = first + 62;
+    EXPECT_GT(rows[settled].Top, rows[first + 24].Top) << trace;
+    EXPECT_LT(rows[settled].Top, 120) << trace;
+    unsigned opened = 0;  // the page hides most of the book from this frame on
+    for (unsigned f = first + 24; f <= kFrames && !opened; ++f)
+        if (counts[f] < counts[settled] / 2) opened = f;
+    ASSERT_GT(opened, settled) << trace;
+    for (unsigned f = settled; f + 3 < opened; ++f) {
+        EXPECT_EQ(rows[f].Top, rows[settled].Top) << f << " " << trace;
+        EXPECT_NEAR(double(counts[f]), double(counts[settled]), counts[settled] / 100.0) << f << " " << trace;
+    }
+    // The page lies on the book: the book still shows around it, under the same rows.
+    EXPECT_GT(counts[kOpen], 20000u) << trace;
+    EXPECT_EQ(rows[kOpen].Top, rows[settled].Top) << trace;
+    // The start button: the page closes, the book plays its end animation, going back down, and is
+    // gone within a second; the game goes on.
+    unsigned gone = 0;
+    for (unsigned f = kStart; f <= kFrames && !gone; ++f)
+        if (rows[f].Top < 0) gone = f;
+    ASSERT_GT(gone, kStart + 5) << trace;
+    ASSERT_LT(gone, kStart + 50) << trace;
+    EXPECT_GT(rows[gone - 2].Top, rows[settled].Top + 100) << trace;
+    // (Later the camera, following the hero's walk, turns to a blue of the level at the picture's top.)
+    for (unsigned f = gone; f <= gone + 20; ++f) EXPECT_EQ(counts[f], 0u) << f << " " << trace;
+    // The hero: still while the menu shows (the stick held), walking again after it.
+    const traceread::Trace hero = traceread::ReadFile(dirs[0] + "/trace.txt");
+    ASSERT_TRUE(hero.Ok()) << hero.Error;
+    const traceread::Line* before = nullptr;
+    for (unsigned f = kPlus; f > kPlus - 40 && !before; --f) before = hero.At(f);
+    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(before->HasCreature);
+    for (const traceread::Line& l : hero.Lines) {
+        if (l.Frame <= kPlus + 3 || l.Frame > kStart + 3 || !l.HasCreature) continue;
+        EXPECT_NEAR(l.X, before->X, 1e-3) << l.Frame;
+        EXPECT_NEAR(l.Z, before->Z, 1e-3) << l.Frame;
+    }
+    const traceread::Line& last = hero.Lines.back();
+    ASSERT_TRUE(last.HasCreature);
+    EXPECT_GT(last.Frame, gone);
+    EXPECT_GT(std::abs(last.X - before->X) + std::abs(last.Z - before->Z), 0.3) << last.X << " " << last.Z;
+    // The second run drew the same frames.
+    for (unsigned f = kPlus - 1; f <= kSecondRunFrames; ++f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%06u.png", f);
+        EXPECT_EQ(Bytes(dirs[0] + name), Bytes(dirs[1] + name)) << f;
+    }
+    for (const std::string& dir : dirs) std::filesystem::remove_all(dir);
+}
+
+namespace {
+// On the menu level the back wall is a dark blue too: the book's binding is far brighter.
+bool IsBookBlueOnTheMenuLevel(int r, int g, int b) { return b > 130 && b > 3 * r && b > 2 * g; }
+}  // namespace
+
+// The front end on the menu level (the disc's FRONTEND.VSC with English its only language, so the
+// language list passes without a choice, on a fresh storage): no book through the boot's pages; once
+// the name is entered the book flies in from the bottom of the picture and rises and grows before the
+// profile pages open on it.
+TEST(MenuSceneryRun, OnTheMenuLevelTheFrontEndsBookFliesInBeforeTheProfilePages) {
+    std::string front;
+    ASSERT_TRUE(progrun::ReadText(progrun::DemoDisc() + "/FRONTEND.VSC", front));
+    std::string startUp;
+    for (size_t at = 0; at < front.size();) {
+        size_t end = front.find('\n', at);
+        if (end == std::string::npos) end = front.size();
+        const std::string line = front.substr(at, end - at);
+        if (line.rfind("AddLangDefine ", 0) != 0 || line.find(" ENGLISH") != std::string::npos) startUp += line + "\n";
+        at = end + 1;
+    }
+    progrun::DiscCopy disc("menu_scenery_front", startUp);
+    const std::string dir = std::string(TB_BUILD_DIR) + "/menu-scenery-front-frames";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string input;
+    for (int i = 0; i < 80; ++i) input += "5*.\nA\n5*.\nPLUS\n5*.\nDOWN\n";
+    ASSERT_TRUE(progrun::WriteText(dir + "/input.txt", input));
+    constexpr unsigned kLast = 1140;
+    const progrun::ProgramRun run =
+        progrun::Run("--nand " + dir + "/nand --headless --frames " + std::to_string(kLast) + " --disc " +
+                         disc.root.string() + " --input " + dir + "/input.txt --capture " + dir + " --capture-frames",
+                     300);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "BigFile DATAS\\INT_BOOK.DRV: loaded"), 1u) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "Front end: title, phase 3"), 1u) << run.err;
+    std::vector<size_t> counts(kLast + 1, 0);
+    std::vector<int> tops(kLast + 1, -1);
+    unsigned first = 0;
+    std::string trace;
+    for (unsigned f = 600; f <= kLast; ++f) {
+        const capframe::Picture p = capframe::Read(dir, f);
+        ASSERT_TRUE(p.Ok) << f;
+        counts[f] = capframe::Find(p, IsBookBlueOnTheMenuLevel).Count;
+        for (uint32_t y = 0; y < p.H && tops[f] < 0; ++y) {
+            int n = 0;
+            for (uint32_t x = 0; x < p.W; ++x) {
+                const uint8_t* c = p.At(x, y);
+                n += IsBookBlueOnTheMenuLevel(c[0], c[1], c[2]);
+            }
+            if (n >= 8) tops[f] = int(y);
+        }
+        if (!first && counts[f] >= 500) first = f;
+        if (f % 2 == 0) trace += std::to_string(f) + ":" + std::to_string(counts[f]) + "/" + std::to_string(tops[f]) + " ";
+    }
+    // No book through the boot's pages (the language list, the notice, the title, the name entry).
+    ASSERT_GT(first, 700u) << trace;
+    ASSERT_LT(first, kLast - 30) << trace;
+    for (unsigned f = 600; f + 10 < first; ++f) EXPECT_EQ(counts[f], 0u) << f << " " << trace;
+    // It comes in at the bottom, small, then rises and grows.
+    EXPECT_GT(tops[first], 576 / 2) << trace;
+    EXPECT_GT(tops[first + 2], tops[first + 8]) << trace;
+    EXPECT_GT(tops[first + 8], tops[first + 18]) << trace;
+    EXPECT_LT(counts[first + 2], counts[first + 8]) << trace;
+    EXPECT_LT(counts[first + 8], counts[first + 18]) << trace;
+    EXPECT_GT(counts[first + 24], 80000u) << trace;
+    std::filesystem::remove_all(dir);
+}
