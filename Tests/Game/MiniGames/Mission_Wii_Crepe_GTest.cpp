@@ -25,6 +25,9 @@ protected:
 
     void SetUp() override {
         MiniGameTest::SetUp();
+        // The batter's first push is drawn at random: the same draws whatever ran before in this process
+        // (with the generator left as other tests leave it, the pan may not be covered in the time given).
+        Seed(2);
         Skel.reset(new BoneNode_Z[3]);
         Bones = Skel.get();
         for (s32 i = 0; i < 3; ++i) Bones[i].SetRotation(QUAT_NULL), Bones[i].SetScale(Vec3f(1, 1, 1)), Bones[i].SetTranslation(Vec3f(0, 0, 0));
