@@ -60,9 +60,9 @@ protected:
         return "";
     }
     // A raft ride whose spline PATH (under the volume) runs from a to b, its ghost GHOST below it.
-    MissionVolumeAgent_G* RaftMap(const Vec3f& a, const Vec3f& b) {
+    MissionVolumeAgent_G* RaftMap(const Vec3f& a, const Vec3f& b, const char* volumeClass = "MissionVolumeAgent_G") {
         using E = LevelObjectEntry;
-        Build({{"MISSION_RAFT1", nullptr, E::VOLUME, nullptr, "MissionVolumeAgent_G"}, {"PATH", "MISSION_RAFT1"}, {"GHOST", "PATH"}});
+        Build({{"MISSION_RAFT1", nullptr, E::VOLUME, nullptr, volumeClass}, {"PATH", "MISSION_RAFT1"}, {"GHOST", "PATH"}});
         auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_RAFT1");
         v->MissionType = MISSION_TYPE_RAFT, v->MissionDef = AddMission(MISSION_TYPE_RAFT);
         Spline_Z* spline = static_cast<Spline_Z*>(gData.ClassMgr->NewObject(Name_Z("Spline_Z")).GetPtr());
@@ -342,6 +342,37 @@ TEST_F(CourseMissionLevel, TheGhostRunsAlongTheSplineAndFailsTheRideOnceWhenTheH
     EXPECT_FALSE(raft.GhostFailureRaised);  // a new set-up
     EXPECT_NEAR(raft.GhostTime, 3.0f, 1e-4f);
     EXPECT_NEAR(raft.GhostOffset, 0.1f, 0.01f);
+}
+
+namespace {
+// A raft volume whose time budget is nothing (a total time of 0 at the top difficulty).
+struct NoTimeRaftVolume : MissionVolumeAgent_G {
+    static BaseObject_Z* New() { return new NoTimeRaftVolume; }
+    f32 GetTotalTime() override { return 0.0f; }
+};
+}  // namespace
+
+TEST_F(CourseMissionLevel, ARideWithNoTimeBudgetRunsNoGhostWithOneReport) {
+    if (gData.ClassMgr->GetClassIndex(Name_Z("NoTimeRaftVolume")) < 0)
+        gData.ClassMgr->RegisterClass("NoTimeRaftVolume", "MissionVolumeAgent_G", NoTimeRaftVolume::New);
+    MissionVolumeAgent_G* v = RaftMap(Vec3f(0, 0, 0), Vec3f(0, 0, 40), "NoTimeRaftVolume");
+    ASSERT_NE(dynamic_cast<NoTimeRaftVolume*>(v), nullptr);
+    MainPlayer(Vec3f(0, 0, 0));
+    AssertCapture reports;
+    Mission_Raft raft;
+    raft.SetMissionVolume(v);
+    raft.Create();
+    raft.SetUpMission(false);
+    ASSERT_EQ(raft.GetEditedTotalTime(), 0.0f);
+    EXPECT_FALSE(raft.GhostEnabled);
+    EXPECT_EQ(reports.records.size(), 1u);
+    const Vec3f before = Named("GHOST")->GetWorldTranslation();
+    for (s32 i = 0; i < 10; ++i) raft.Update(1.0f / 60.0f, false);
+    EXPECT_FALSE(raft.GhostFailureRaised);
+    // The ghost stays where it stood: never moved to 0/0.
+    const Vec3f at = Named("GHOST")->GetWorldTranslation();
+    EXPECT_TRUE(at.x == at.x && at.y == at.y && at.z == at.z);
+    EXPECT_EQ(at, before);
 }
 
 TEST_F(CourseMissionLevel, ASplineOfNoLengthRunsNoGhostWithOneReport) {
