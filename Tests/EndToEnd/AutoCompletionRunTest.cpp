@@ -2,12 +2,15 @@
 // "SetAutoCompletion" play the disc's story by themselves (the demo level's three missions, each
 // chosen, reached, started and won two seconds apart on the fixed step), then the screen goes black
 // and the level agent takes the game back to the menu level. Two runs choose the same missions on
-// the same frames. Headless, trace only, on the virtual clock.
+// the same frames. Headless, trace only, on the virtual clock; a third run reads the report and the
+// final black screen on captured frames.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TraceRead.h"
@@ -64,4 +67,42 @@ TEST(AutoCompletionRun, TheDemoDiscsStoryIsPlayedByItselfThenTheMenuLevelComesBa
     const AutoPlayRun b = PlayTheStory(second.Path());
     ASSERT_EQ(b.Run.status, 0) << b.Run.err;
     EXPECT_EQ(Events(a.Trace), Events(b.Trace));
+}
+
+namespace {
+// The report's colours on the captured 640 x 576 frames: the chosen mission's line in red, the open
+// missions and the action time in green, the won missions in yellow (a small font: few pixels each).
+bool IsReportRed(const uint8_t* c) { return c[0] >= 200 && c[1] < 25 && c[2] < 25; }
+bool IsReportGreen(const uint8_t* c) { return c[1] >= 150 && c[0] < 40 && c[2] < 40; }
+bool IsReportYellow(const uint8_t* c) { return c[0] >= 150 && c[1] >= 150 && c[2] < 40; }
+}  // namespace
+
+// The same story on captured frames: mid-story the red line of the choice at the top, the open
+// missions in green below it and the won one in yellow beside them, the action time in green at the
+// bottom; once all three are won no red line nor open mission is left and the three won show in a
+// column; then the screen goes black before the menu level comes.
+TEST(AutoCompletionRun, TheReportsLinesAndTheFinalBlackScreenShowOnCapturedFrames) {
+    const std::string frames = std::string(TB_BUILD_DIR) + "/auto-completion-frames";
+    std::filesystem::remove_all(frames);
+    std::filesystem::create_directories(frames);
+    const progrun::ProgramRun run = progrun::RunHeadless(
+        progrun::DemoDisc(), int(kAutoPlayFrames),
+        " --command \"PlayLevel DEMO\" --command SetAutoCompletion --capture " + frames + " --capture-frames");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const capframe::Picture mid = capframe::Read(frames, 400), done = capframe::Read(frames, 600);
+    ASSERT_TRUE(mid.Ok && done.Ok);
+    EXPECT_GT(mid.Count(14, 4, 400, 22, IsReportRed), 200u);
+    EXPECT_GT(mid.Count(14, 26, 190, 50, IsReportGreen), 40u);
+    EXPECT_GT(mid.Count(195, 26, 400, 50, IsReportYellow), 10u);
+    EXPECT_GT(mid.Count(14, 462, 150, 486, IsReportGreen), 40u);
+    EXPECT_EQ(mid.Count(14, 100, 400, 440, IsReportRed), 0u);
+    EXPECT_EQ(done.Count(14, 4, 400, 22, IsReportRed), 0u);
+    EXPECT_EQ(done.Count(14, 26, 190, 50, IsReportGreen), 0u);
+    for (uint32_t top : {28u, 37u, 46u}) EXPECT_GE(done.Count(195, top, 400, top + 9, IsReportYellow), 4u) << top;
+    for (unsigned f = 615; f <= 630; f += 5) {
+        const capframe::Picture black = capframe::Read(frames, f);
+        ASSERT_TRUE(black.Ok) << f;
+        EXPECT_LT(black.Mean(), 10.0) << f;
+    }
+    std::filesystem::remove_all(frames);
 }

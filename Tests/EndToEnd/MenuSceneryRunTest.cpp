@@ -1,9 +1,10 @@
 // The menus' book on the demo disc: the pause button opens the in-game menu, whose book (the disc's
 // INT_BOOK) flies in from below the picture, grows as it comes nearer and stands upright over the
 // opening time, then the pause page opens on it while the hero stands still behind it; the start
-// button closes the page, the book leaves with its end animation and the hero walks again. The start-up is the disc's own with the scenery's
-// lines of the front end's start-up script (FRONTEND.VSC loads the book and the case beside the
-// interface file). Two runs of the same input give the same frames, byte for byte.
+// button closes the page, the book leaves with its end animation and the hero walks again. The
+// start-up is the disc's own with the scenery's lines of the front end's start-up script
+// (FRONTEND.VSC loads the book and the case beside the interface file). Two runs of the same input
+// give the same frames, byte for byte. On the menu level, the front end's book flies in the same way.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,18 +44,18 @@ BookRows RowsOf(const capframe::Picture& p) {
     return rows;
 }
 
-std::vector<char> Bytes(const std::string& path) {
+std::vector<char> SceneryFileBytes(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(f), {});
 }
 
-constexpr unsigned kPlus = 301;    // the first frame of the pause button
-constexpr unsigned kOpen = 450;    // the opening takes 1.2 s (60 frames) and the page opens after it
-constexpr unsigned kStart = 451;   // the first frame of the start button that closes the menu
-constexpr unsigned kFrames = 530;
-constexpr unsigned kSecondRunFrames = 420;  // the second run, compared frame for frame, stops earlier
+constexpr unsigned kSceneryPlus = 301;    // the first frame of the pause button
+constexpr unsigned kSceneryOpen = 450;    // the opening takes 1.2 s (60 frames) and the page opens after it
+constexpr unsigned kSceneryStart = 451;   // the first frame of the start button that closes the menu
+constexpr unsigned kSceneryFrames = 530;
+constexpr unsigned kScenerySecondRunFrames = 420;  // the second run, compared frame for frame, stops earlier
 
-capframe::Picture Frame(const std::string& dir, unsigned n) { return capframe::Read(dir, n); }
+capframe::Picture SceneryFrame(const std::string& dir, unsigned n) { return capframe::Read(dir, n); }
 }  // namespace
 
 // The disc's start-up script with the front end's scenery lines after its interface file.
@@ -92,9 +93,9 @@ TEST(MenuSceneryRun, TheBookFliesInUnderThePausePageAndLeavesWithItWhileTheHeroW
         // menu, and walks once it has closed.
         ASSERT_TRUE(progrun::WriteText(input, "300*.\n3*PLUS\n147*stick=1,0\n3*PLUS stick=1,0\n77*stick=1,0\n"));
         const progrun::ProgramRun r =
-            progrun::Run("--headless --frames " + std::to_string(run ? kSecondRunFrames : kFrames) + " --disc " +
-                             disc.root.string() + " --input " + input + " --capture " + dirs[run] + " --capture-frames --trace " +
-                             dirs[run] + "/trace.txt",
+            progrun::Run("--headless --frames " + std::to_string(run ? kScenerySecondRunFrames : kSceneryFrames) +
+                             " --disc " + disc.root.string() + " --input " + input + " --capture " + dirs[run] +
+                             " --capture-frames --trace " + dirs[run] + "/trace.txt",
                          300);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(progrun::Count(r.err, "BigFile DATAS\\INT_BOOK.DRV: loaded"), 1u) << r.err;
@@ -103,13 +104,13 @@ TEST(MenuSceneryRun, TheBookFliesInUnderThePausePageAndLeavesWithItWhileTheHeroW
         EXPECT_EQ(progrun::Count(r.err, "Menu 2 closed: the game goes on"), run ? 0u : 1u) << r.err;
     }
     // Before the pause button: no book.
-    EXPECT_EQ(capframe::Find(Frame(dirs[0], kPlus - 1), IsBookBlue).Count, 0u);
-    std::vector<size_t> counts(kFrames + 1, 0);
-    std::vector<BookRows> rows(kFrames + 1);
+    EXPECT_EQ(capframe::Find(SceneryFrame(dirs[0], kSceneryPlus - 1), IsBookBlue).Count, 0u);
+    std::vector<size_t> counts(kSceneryFrames + 1, 0);
+    std::vector<BookRows> rows(kSceneryFrames + 1);
     std::string trace;
     unsigned first = 0;  // the first frame showing the book
-    for (unsigned f = kPlus; f <= kFrames; ++f) {
-        const capframe::Picture p = Frame(dirs[0], f);
+    for (unsigned f = kSceneryPlus; f <= kSceneryFrames; ++f) {
+        const capframe::Picture p = SceneryFrame(dirs[0], f);
         ASSERT_TRUE(p.Ok) << f;
         counts[f] = capframe::Find(p, IsBookBlue).Count;
         rows[f] = RowsOf(p);
@@ -118,8 +119,8 @@ TEST(MenuSceneryRun, TheBookFliesInUnderThePausePageAndLeavesWithItWhileTheHeroW
                  std::to_string(rows[f].Bottom) + " ";
     }
     // It comes in within a few frames of the button, at the bottom of the picture, small.
-    ASSERT_GT(first, kPlus);
-    ASSERT_LT(first, kPlus + 12) << trace;
+    ASSERT_GT(first, kSceneryPlus);
+    ASSERT_LT(first, kSceneryPlus + 12) << trace;
     EXPECT_GT(rows[first].Top, 576 * 4 / 5) << trace;
     EXPECT_LT(counts[first], 5000u) << trace;
     // Over the first phase (0.48 s, 24 frames) it rises, grows and stands up: its top climbs, its
@@ -137,7 +138,7 @@ TEST(MenuSceneryRun, TheBookFliesInUnderThePausePageAndLeavesWithItWhileTheHeroW
     EXPECT_GT(rows[settled].Top, rows[first + 24].Top) << trace;
     EXPECT_LT(rows[settled].Top, 120) << trace;
     unsigned opened = 0;  // the page hides most of the book from this frame on
-    for (unsigned f = first + 24; f <= kFrames && !opened; ++f)
+    for (unsigned f = first + 24; f <= kSceneryFrames && !opened; ++f)
         if (counts[f] < counts[settled] / 2) opened = f;
     ASSERT_GT(opened, settled) << trace;
     for (unsigned f = settled; f + 3 < opened; ++f) {
@@ -145,15 +146,15 @@ TEST(MenuSceneryRun, TheBookFliesInUnderThePausePageAndLeavesWithItWhileTheHeroW
         EXPECT_NEAR(double(counts[f]), double(counts[settled]), counts[settled] / 100.0) << f << " " << trace;
     }
     // The page lies on the book: the book still shows around it, under the same rows.
-    EXPECT_GT(counts[kOpen], 20000u) << trace;
-    EXPECT_EQ(rows[kOpen].Top, rows[settled].Top) << trace;
+    EXPECT_GT(counts[kSceneryOpen], 20000u) << trace;
+    EXPECT_EQ(rows[kSceneryOpen].Top, rows[settled].Top) << trace;
     // The start button: the page closes, the book plays its end animation, going back down, and is
     // gone within a second; the game goes on.
     unsigned gone = 0;
-    for (unsigned f = kStart; f <= kFrames && !gone; ++f)
+    for (unsigned f = kSceneryStart; f <= kSceneryFrames && !gone; ++f)
         if (rows[f].Top < 0) gone = f;
-    ASSERT_GT(gone, kStart + 5) << trace;
-    ASSERT_LT(gone, kStart + 50) << trace;
+    ASSERT_GT(gone, kSceneryStart + 5) << trace;
+    ASSERT_LT(gone, kSceneryStart + 50) << trace;
     EXPECT_GT(rows[gone - 2].Top, rows[settled].Top + 100) << trace;
     // (Later the camera, following the hero's walk, turns to a blue of the level at the picture's top.)
     for (unsigned f = gone; f <= gone + 20; ++f) EXPECT_EQ(counts[f], 0u) << f << " " << trace;
@@ -161,11 +162,11 @@ TEST(MenuSceneryRun, TheBookFliesInUnderThePausePageAndLeavesWithItWhileTheHeroW
     const traceread::Trace hero = traceread::ReadFile(dirs[0] + "/trace.txt");
     ASSERT_TRUE(hero.Ok()) << hero.Error;
     const traceread::Line* before = nullptr;
-    for (unsigned f = kPlus; f > kPlus - 40 && !before; --f) before = hero.At(f);
+    for (unsigned f = kSceneryPlus; f > kSceneryPlus - 40 && !before; --f) before = hero.At(f);
     ASSERT_NE(before, nullptr);
     ASSERT_TRUE(before->HasCreature);
     for (const traceread::Line& l : hero.Lines) {
-        if (l.Frame <= kPlus + 3 || l.Frame > kStart + 3 || !l.HasCreature) continue;
+        if (l.Frame <= kSceneryPlus + 3 || l.Frame > kSceneryStart + 3 || !l.HasCreature) continue;
         EXPECT_NEAR(l.X, before->X, 1e-3) << l.Frame;
         EXPECT_NEAR(l.Z, before->Z, 1e-3) << l.Frame;
     }
@@ -174,10 +175,10 @@ TEST(MenuSceneryRun, TheBookFliesInUnderThePausePageAndLeavesWithItWhileTheHeroW
     EXPECT_GT(last.Frame, gone);
     EXPECT_GT(std::abs(last.X - before->X) + std::abs(last.Z - before->Z), 0.3) << last.X << " " << last.Z;
     // The second run drew the same frames.
-    for (unsigned f = kPlus - 1; f <= kSecondRunFrames; ++f) {
+    for (unsigned f = kSceneryPlus - 1; f <= kScenerySecondRunFrames; ++f) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame_%06u.png", f);
-        EXPECT_EQ(Bytes(dirs[0] + name), Bytes(dirs[1] + name)) << f;
+        EXPECT_EQ(SceneryFileBytes(dirs[0] + name), SceneryFileBytes(dirs[1] + name)) << f;
     }
     for (const std::string& dir : dirs) std::filesystem::remove_all(dir);
 }

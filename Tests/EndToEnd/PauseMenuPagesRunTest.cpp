@@ -2,11 +2,13 @@
 // main page with BACKGAME selected, the cross moves the selection, the status page and the level
 // status (the demo level's two missions) open with A, and PLUS closes the menu; a second run quits
 // through the yes/no question to the front end's menu level. The pages name their selection on the
-// debug output.
+// debug output; a third run checks the status and level status pages on captured frames.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TempDir.h"
 
@@ -69,4 +71,49 @@ TEST(PauseMenuPagesRun, QuittingAsksYesOrNoAndYesLeavesForTheMenuLevel) {
     EXPECT_NE(run.err.find("Dialog 69: button 768 selected by the keys"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("BigFile WORLD\\MENU02.DRV: loaded", quit), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Menu 0: 72 dialogs built", quit), std::string::npos) << run.err;
+}
+
+namespace {
+// The selected entry's purple box, and the level status's white mission names, on the captured
+// 640 x 576 frames.
+bool IsSelectedPurple(const uint8_t* c) {
+    return c[2] > 160 && c[2] < 190 && c[0] > 120 && c[0] < 150 && c[1] > 55 && c[1] < 80;
+}
+bool IsPageWhite(const uint8_t* c) { return c[0] >= 250 && c[1] >= 250 && c[2] >= 250; }
+}  // namespace
+
+// The same pages on captured frames: the status page with its first entry (LEVELSTATUS) in the
+// selected purple and the others not, then the level status with the demo level's two mission names
+// in the left column, nothing below them, and the back entry at the bottom.
+TEST(PauseMenuPagesRun, TheStatusAndLevelStatusPagesShowOnCapturedFrames) {
+    TempDir dir;
+    const std::string frames = std::string(TB_BUILD_DIR) + "/pause-pages-frames";
+    std::filesystem::remove_all(frames);
+    std::filesystem::create_directories(frames);
+    const std::string input = dir.Path() + "/input.txt";
+    // As kStatusScript, to the level status: the status page opens with the A of frames 427-429,
+    // the level status with that of 510-512.
+    ASSERT_TRUE(progrun::WriteText(input, "250*.\n3*PLUS\n150*.\n3*DOWN\n20*.\n3*A\n80*.\n3*A\n80*.\n"));
+    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --frames 595 --disc " +
+                                                     progrun::DemoDisc() + " --input " + input + " --capture " + frames +
+                                                     " --capture-frames",
+                                                 300);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("Level status: logic level 0, 2 missions listed"), std::string::npos) << run.err;
+    const capframe::Picture status = capframe::Read(frames, 500), levels = capframe::Read(frames, 595);
+    ASSERT_TRUE(status.Ok && levels.Ok);
+    // The entries' boxes left and right of the hero (who shows through them): LEVELSTATUS, OBJECTIVES
+    // (unavailable), COMMANDS.
+    const size_t side = (265 - 200) * (240 - 205);
+    EXPECT_GT(status.Count(200, 205, 265, 240, IsSelectedPurple), side * 6 / 10);
+    EXPECT_GT(status.Count(375, 205, 440, 240, IsSelectedPurple), side * 6 / 10);
+    EXPECT_EQ(status.Count(200, 268, 265, 305, IsSelectedPurple), 0u);
+    EXPECT_EQ(status.Count(200, 332, 265, 370, IsSelectedPurple), 0u);
+    EXPECT_EQ(status.Count(375, 332, 440, 370, IsSelectedPurple), 0u);
+    // The level status: two names, a row apart, nothing in a third row or below down to the back entry.
+    EXPECT_GT(levels.Count(100, 190, 300, 212, IsPageWhite), 60u);
+    EXPECT_GT(levels.Count(100, 237, 300, 259, IsPageWhite), 60u);
+    EXPECT_EQ(levels.Count(60, 262, 580, 470, IsPageWhite), 0u);
+    EXPECT_GT(levels.Count(280, 478, 360, 500, IsPageWhite), 15u);
+    std::filesystem::remove_all(frames);
 }
