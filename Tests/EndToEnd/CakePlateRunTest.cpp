@@ -3,7 +3,9 @@
 // his plot sideways into the station's volume. At the cake the test reads the keys the station
 // holds and presses each one's button (A or B) as it reaches the hit mark; every part is decorated
 // well and the station is won; on the way the strip's keys move left at 1/3.5 of the strip a second
-// and the hit mark flashes green. At the plates the test reads the proposal shown and answers it:
+// and the hit mark flashes green (read from the captured frames too: the mark's centre pure green
+// while it flashes, its picture's white at rest; the keys are button glyphs, texts the disc's HUD
+// font does not draw yet). At the plates the test reads the proposal shown and answers it:
 // a remote flick ("shake") for the asked component, a nunchuk flick ("nshake") for another; four
 // plates are composed, the page's markers filling on the way. A second run of the cake gives the
 // same frames. (In the program the winning texts 3620 and 3610 open the info text box, which holds
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
@@ -23,6 +26,8 @@
 #include "Game/MiniGames/Mission_CookingCake.h"
 #include "Game/MiniGames/Mission_CookingPlate.h"
 #include "Game/Missions/MissionManager_G.h"
+#include "Platform/Host/HostFrame.h"
+#include "Platform/VI/VIHost.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 
@@ -51,6 +56,13 @@ struct CakePlay {
     long Started = -1, Won = -1;
     s32 Presses = 0, Hits = 0, Parts = 0;
     bool Green = false, Scrolled = false;
+    // The hit mark's centre as captured: a few frames with the green flash on and a few without.
+    struct MarkShot {
+        bool Flash = false;
+        int R = -1, G = -1, B = -1;
+    };
+    std::vector<MarkShot> Marks;
+    s32 FlashShots = 0, RestShots = 0;
     f32 LastT = -1.0f, LastLeft = 0.0f, LastKey = -1.0f, Span = 0.0f;
     std::string Trace;
 };
@@ -67,6 +79,28 @@ std::string CakeStep(CakePlay& p, uint32_t frame) {
     if (m->Won && p.Won < 0) p.Won = long(frame);
     PageCookingCake& page = hud->CookingCake;
     p.Green |= page.GreenFlashTime > 0.0f;
+    // The mark's colour is set by the page's update before the frame's draw: a flash still running
+    // after this frame's update (more than a frame left) was drawn.
+    const bool flash = page.GreenFlashTime > 0.0f && page.RedFlashTime <= 0.0f;
+    const bool rest = page.GreenFlashTime <= -0.1f && page.RedFlashTime <= -0.1f && page.StripDrawn;
+    // (Once the page has faded in whole.)
+    if (page.StripDrawn && page.AppearAlpha >= 1.0f && ((flash && p.FlashShots < 4) || (rest && p.RestShots < 4 && frame % 7 == 0)))
+        if (InterfaceItem* mark = page.GetItem(1)) {
+            const VIHostFrame screen = VIHostGetFrame();
+            if (!screen.black && screen.xfb) {
+                std::vector<uint8_t> rgb;
+                HostFrameToRGB(screen, rgb);
+                f32 x1, x2, y1, y2;
+                mark->GetItemMinAndMax(x1, x2, y1, y2, false);
+                const double sx = double(screen.width) / page.OwnerWidth(), sy = double(screen.height) / page.OwnerHeight();
+                const uint32_t x = uint32_t(0.5 * (x1 + x2) * sx), y = uint32_t(0.5 * (y1 + y2) * sy);
+                if (x < screen.width && y < screen.height) {
+                    const uint8_t* q = &rgb[(size_t(y) * screen.width + x) * 3];
+                    p.Marks.push_back({flash, q[0], q[1], q[2]});
+                    (flash ? p.FlashShots : p.RestShots) += 1;
+                }
+            }
+        }
     // A key drawn in two frames in a row has moved left by the time between them over 3.5.
     if (page.NbDrawn > 0) {
         f32 minX, maxX, minY, maxY;
@@ -103,6 +137,20 @@ TEST(CakePlateRun, TheCakeIsDecoratedPerfectlyAndWonInTheKitchen) {
         EXPECT_GT(p.Won, p.Started);
         EXPECT_TRUE(p.Green) << "the hit mark flashes green";
         EXPECT_TRUE(p.Scrolled) << "keys move left at 1/3.5 of the strip a second";
+        // Captured: the hit mark shows its picture's white at rest and pure green while it flashes.
+        EXPECT_GE(p.FlashShots, 3);
+        EXPECT_GE(p.RestShots, 3);
+        for (const CakePlay::MarkShot& m : p.Marks) {
+            if (m.Flash) {
+                EXPECT_LT(m.R, 40);
+                EXPECT_GT(m.G, 200);
+                EXPECT_LT(m.B, 40);
+            } else {
+                EXPECT_GT(m.R, 200);
+                EXPECT_GT(m.G, 200);
+                EXPECT_GT(m.B, 200);
+            }
+        }
         traces[pass] = p.Trace;
         won[pass] = p.Won;
     }
