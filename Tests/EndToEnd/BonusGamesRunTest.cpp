@@ -30,9 +30,7 @@
 #include "Game/MiniGames/Mission_Wii_Crepe.h"
 #include "Game/MiniGames/Mission_Wii_Wash.h"
 #include "Game/Missions/MissionManager_G.h"
-#include "Platform/Host/HostFrame.h"
 #include "Platform/PAD/PADHost.h"
-#include "Platform/VI/VIHost.h"
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
@@ -40,16 +38,6 @@
 #include "Tests/Support/TraceRead.h"
 
 namespace {
-// The picture on screen now (the frame the last retrace showed), as a captured frame reads.
-capframe::Picture BonusScreen() {
-    capframe::Picture p;
-    const VIHostFrame f = VIHostGetFrame();
-    HostFrameToRGB(f, p.Rgb);
-    p.W = f.width, p.H = f.height;
-    p.Ok = !p.Rgb.empty() && p.Rgb.size() == size_t(p.W) * p.H * 3;
-    return p;
-}
-
 // The mean colour of a rectangle given in fractions of the screen.
 capframe::MeanColour BonusMean(const capframe::Picture& p, f32 x0, f32 y0, f32 x1, f32 y1) {
     capframe::MeanColour m;
@@ -133,8 +121,8 @@ std::string BonusChoose(BonusPlay& p, uint32_t frame, s32& target) {
     if (Player_G* hero = Player_G::GetIndAgent(0))
         if (auto* hud = dynamic_cast<InGamePlayer_G*>(hero->GetHud())) p.Counter = hud->WiiFish.Text;
     if (m->Score > 0 && p.Scored < 0) p.Scored = long(frame);
-    if (long(frame) == p.Started + 60) p.Shown = BonusScreen();
-    if (p.Scored >= 0 && long(frame) == p.Scored + 10) p.Scoring = BonusScreen();
+    if (long(frame) == p.Started + 60) p.Shown = capframe::OnScreen();
+    if (p.Scored >= 0 && long(frame) == p.Scored + 10) p.Scoring = capframe::OnScreen();
     std::ostringstream line;
     line << frame << " h" << m->HandHeight << " k" << m->Hooked << " s" << m->Score << " ";
     for (s32 i = 0; i < m->Items.GetSize(); ++i) {
@@ -297,10 +285,10 @@ TEST(BonusGamesRun, ATiltSweepWashesThePlateAndThePageShowsItWashed) {
         if (const Node_Z* jet = static_cast<const Node_Z*>(m->LiquidNode.GetPtr()))
             line << " jet " << jet->GetWorldTranslation().x << "," << jet->GetWorldTranslation().y << "," << jet->GetWorldTranslation().z;
         p.Frames.push_back(line.str());
-        if (long(frame) == p.Started + 60) p.Before = BonusScreen();
+        if (long(frame) == p.Started + 60) p.Before = capframe::OnScreen();
         if (m->PlatesWashed > 0) {
             if (p.Clean < 0) p.Clean = long(frame);
-            if (long(frame) == p.Clean + 30) p.After = BonusScreen();
+            if (long(frame) == p.Clean + 30) p.After = capframe::OnScreen();
             return "tilt=0,0\n";
         }
         return WashSweep(uint32_t(frame - p.Started));
@@ -355,10 +343,10 @@ TEST(BonusGamesRun, ALevelPanAndPeriodicFlipsMakeACrepeWithTheMotorOnWhenReady) 
                          " crepes " + std::to_string(m->CrepesMade));
         if (m->CrepeState == 5 && ready < 0) ready = long(frame), motorAtReady = PADHostGetMotorSwitches(0);
         if (ready >= 0) motorAfter = PADHostGetMotorSwitches(0);
-        if (long(frame) == started + 60) before = BonusScreen();
+        if (long(frame) == started + 60) before = capframe::OnScreen();
         if (m->CrepesMade > 0) {
             if (made < 0) made = long(frame);
-            if (long(frame) == made + 30) after = BonusScreen();
+            if (long(frame) == made + 30) after = capframe::OnScreen();
             return "tilt=0,0\n";
         }
         // Level, and a flip every 90 frames (its five frames then play out: an empty answer keeps
@@ -401,7 +389,7 @@ TEST(BonusGamesRun, TheSecondWashingAvatarPlaysTheWashingGameWithItsBonesAndTheF
             bones = m->HandBone && m->JetBone && m->PlateBone && m->LiquidNode.GetPtr() && m->PlateNode.GetPtr();
             if (Player_G* hero = Player_G::GetIndAgent(0))
                 if (gData.ClassMgr) second = gData.ClassMgr->GetClassName(BaseObject_ZHdl(hero->GetHandle())) == Name_Z("P_L_WASH2");
-            if (long(frame) == started + 60) shown[pass] = BonusScreen();
+            if (long(frame) == started + 60) shown[pass] = capframe::OnScreen();
             return "tilt=0,0\n";
         }, error);
         ASSERT_TRUE(error.empty()) << error;

@@ -5,13 +5,15 @@
 // wanted position and flicks it (shake for the right hand, nshake for the left) until the twelve
 // points, then presses the push button at the needle's values until the rope is pulled; the heist
 // opens the push button once the panel is won. The process run twice gives the same trace; the
-// in-process one twice the same outcome.
+// in-process one twice the same outcome. A won heist paying a reward opens the mission-success
+// dialog: the frames show it counting the reward into the wallet, and the level again once it closes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,6 +34,8 @@
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MusicManager_G.h"
 #include "Game/Services/MissionDef_G.h"
+#include "Platform/Host/HostImage.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
@@ -223,6 +227,9 @@ struct HeistSuccessSeen {
     long Opened = -1, Asked = -1, Closed = -1;
     s32 MoneyAtOpen = -1, MoneyAfterOneSecond = -1, RewardShownAfterOneSecond = -1, MoneyAtEnd = -1;
     std::string AfterMenuCommand;
+    // The screen just before the dialog opens, early in the count, after one second, near the end
+    // of the count and back in the level.
+    capframe::Picture Before, Early, OneSecond, Late, Back;
 };
 
 std::string HeistSuccessChoose(HeistPlay& p, HeistSuccessSeen& s, uint32_t frame, std::string& last) {
@@ -230,6 +237,11 @@ std::string HeistSuccessChoose(HeistPlay& p, HeistSuccessSeen& s, uint32_t frame
     auto* dialog = menus ? dynamic_cast<Dialog_MISSIONSUCCESS*>(menus->GetDialog(38)) : nullptr;
     const Dialog_G* box = menus ? menus->GetDialog(DIALOG_ID_MSGBOX) : nullptr;
     HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent();
+    if (s.Opened < 0) s.Before = capframe::OnScreen();
+    if (s.Opened >= 0 && long(frame) == s.Opened + 10) s.Early = capframe::OnScreen();
+    if (s.Opened >= 0 && long(frame) == s.Opened + 60) s.OneSecond = capframe::OnScreen();
+    if (s.Opened >= 0 && long(frame) == s.Opened + 150) s.Late = capframe::OnScreen();
+    if (s.Closed >= 0 && long(frame) == s.Closed + 30) s.Back = capframe::OnScreen();
     if (s.Opened < 0 && dialog && dialog->GetState() == DIAL_FOCUSED) {
         s.Opened = long(frame);
         s.MoneyAtOpen = game ? game->GetMoney() - (300 - dialog->GetRemainingReward()) : -1;
@@ -286,4 +298,42 @@ TEST(HeistRun, TheWonHeistsRewardCountsIntoTheMoneyAndContinuingWithoutSavingRet
     ASSERT_GT(s.Closed, s.Asked);
     EXPECT_EQ(s.MoneyAtEnd - s.MoneyAtOpen, 300);
     EXPECT_EQ(s.AfterMenuCommand.rfind("ContinueAfterMission ", 0), 0u) << s.AfterMenuCommand;
+    // The frames: the dialog's panel over the level while it counts, its reward and wallet lines
+    // (white digits) changing from one shot to the next, and the level alone once it is closed.
+    const capframe::Picture* counting[] = {&s.Before, &s.Early, &s.OneSecond, &s.Late};
+    for (const capframe::Picture* pic : counting) ASSERT_TRUE(pic->Ok);
+    ASSERT_TRUE(s.Back.Ok);
+    auto panel = [](const capframe::Picture& f) {
+        return f.Count(f.W * 23 / 100, f.H * 52 / 100, f.W * 40 / 100, f.H * 58 / 100, [](const uint8_t* c) {
+            return c[0] > 100 && c[0] < 160 && c[1] > 95 && c[1] < 145 && c[2] < 90;
+        });
+    };
+    auto white = [](const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
+    auto changed = [](const capframe::Picture& a, const capframe::Picture& b, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+        size_t n = 0;
+        for (uint32_t y = y0; y < y1; ++y)
+            for (uint32_t x = x0; x < x1; ++x) n += std::memcmp(a.At(x, y), b.At(x, y), 3) != 0;
+        return n;
+    };
+    const capframe::Picture& f0 = s.Early;
+    const uint32_t rx0 = f0.W * 52 / 100, rx1 = f0.W * 62 / 100, ry0 = f0.H * 35 / 100, ry1 = f0.H * 41 / 100;
+    const uint32_t wx0 = f0.W * 52 / 100, wx1 = f0.W * 72 / 100, wy0 = f0.H * 44 / 100, wy1 = f0.H * 50 / 100;
+    const size_t panelArea = size_t(f0.W * 40 / 100 - f0.W * 23 / 100) * (f0.H * 58 / 100 - f0.H * 52 / 100);
+    for (const capframe::Picture* pic : counting) {
+        EXPECT_GT(panel(*pic), panelArea * 9 / 10);
+        EXPECT_GT(pic->Count(rx0, ry0, rx1, ry1, white), 60u);
+        EXPECT_GT(pic->Count(wx0, wy0, wx1, wy1, white), 60u);
+    }
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_GT(changed(*counting[i - 1], *counting[i], rx0, ry0, rx1, ry1), 50u) << i;
+        EXPECT_GT(changed(*counting[i - 1], *counting[i], wx0, wy0, wx1, wy1), 50u) << i;
+    }
+    EXPECT_EQ(panel(s.Back), 0u);
+    EXPECT_EQ(s.Back.Count(rx0, ry0, rx1, ry1, white), 0u);
+    if (const char* dir = std::getenv("HEIST_FRAMES_DUMP")) {
+        const std::pair<const char*, const capframe::Picture*> shots[] = {
+            {"before", &s.Before}, {"early", &s.Early}, {"one_second", &s.OneSecond}, {"late", &s.Late}, {"back", &s.Back}};
+        for (const auto& [name, pic] : shots)
+            if (pic->Ok) HostWriteFile(std::string(dir) + "/" + name + ".png", HostEncodePNG(pic->Rgb.data(), pic->W, pic->H));
+    }
 }
