@@ -6,7 +6,8 @@
 // points, then presses the push button at the needle's values until the rope is pulled; the heist
 // opens the push button once the panel is won. The process run twice gives the same trace; the
 // in-process one twice the same outcome. A won heist paying a reward opens the mission-success
-// dialog: the frames show it counting the reward into the wallet, and the level again once it closes.
+// dialog: the frames show it counting the reward into the wallet, and the level again once it closes;
+// with autosave on, Continue alone saves the game into the profile's slot file with the reward.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,7 +35,11 @@
 #include "Game/MiniGames/Mission_PushButton.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MusicManager_G.h"
+#include "Game/Services/HVBGameMgr_G.h"
+#include "Game/Services/MemoryCardManager_C.h"
 #include "Game/Services/MissionDef_G.h"
+#include "Game/Services/SavePayload_G.h"
+#include "Platform/NAND/NANDHost.h"
 #include "Platform/Host/HostImage.h"
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
@@ -336,4 +342,73 @@ TEST(HeistRun, TheWonHeistsRewardCountsIntoTheMoneyAndContinuingWithoutSavingRet
         for (const auto& [name, pic] : shots)
             if (pic->Ok) HostWriteFile(std::string(dir) + "/" + name + ".png", HostEncodePNG(pic->Rgb.data(), pic->W, pic->H));
     }
+}
+
+namespace {
+// With autosave on (the profile in slot 0), the success dialog saves as the player continues: no
+// question, the save's progress box, then the level. The step switches autosave on as the
+// profile's option would, once the game exists.
+struct HeistAutosaveSeen {
+    long Opened = -1, Closed = -1;
+    s32 SlotMoney = -1;
+    bool SlotValid = false;
+};
+
+std::string HeistAutosaveChoose(HeistPlay& p, HeistAutosaveSeen& s, uint32_t frame, std::string& last) {
+    if (HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent(); game && !game->AutoSave) {
+        game->AutoSave = true;
+        game->PlayWithoutSaving = false;
+        game->SetFileIdToLoad(0);
+    }
+    MenuManager_G* menus = currentMenuManager;
+    auto* dialog = menus ? dynamic_cast<Dialog_MISSIONSUCCESS*>(menus->GetDialog(38)) : nullptr;
+    if (s.Opened < 0 && dialog && dialog->GetState() == DIAL_FOCUSED) s.Opened = long(frame);
+    if (s.Opened >= 0 && s.Closed < 0) {
+        // Only Continue is pressed: a question would wait for an answer for ever, the save's
+        // progress box goes by itself.
+        const Dialog_G* box = menus ? menus->GetDialog(DIALOG_ID_MSGBOX) : nullptr;
+        if (long(frame) > s.Opened + 180 && (!dialog || dialog->GetState() != DIAL_FOCUSED) && !(box && box->GetState() == DIAL_FOCUSED)) {
+            s.Closed = long(frame);
+            if (MemoryCardManager_C* cards = MemoryCardManager_C::Get(); cards && cards->GetInfoDirectory() == 0) {
+                s.SlotValid = cards->GetSlotInfo(0).Valid;
+                s.SlotMoney = cards->GetSlotInfo(0).Money;
+            }
+        }
+        std::string next = long(frame) == s.Opened + 180 ? "A" : ".";
+        if (next == last) next = ".";
+        last = next;
+        return next + "\n";
+    }
+    if (s.Closed >= 0) return ".\n";
+    return HeistChoose(p, frame, last);
+}
+}  // namespace
+
+TEST(HeistRun, WithAutosaveOnTheWonHeistIsSavedIntoTheProfileSlotWithItsReward) {
+    std::string startUp = HeistStartUp();
+    const std::string line = "AddMISSION HEIST_WORLD MISSION_HEIST1\n";
+    ASSERT_NE(startUp.find(line), std::string::npos);
+    startUp.replace(startUp.find(line), line.size(), "AddMISSION HEIST_WORLD MISSION_HEIST1 ALL 0 300\n");
+    progrun::DiscCopy disc("heist_autosave", startUp);
+    TempDir storage;
+    NANDHostReset();
+    NANDHostSetRoot(storage.Path());
+    const std::string file = NANDHostCurrentPath() + "/Save Game 1";
+    std::string error;
+    HeistPlay p;
+    HeistAutosaveSeen s;
+    std::string last = ".";
+    reactiverun::Run(disc.root, 4600, [&](uint32_t frame) { return HeistAutosaveChoose(p, s, frame, last); }, error);
+    const bool written = std::filesystem::exists(file);
+    const auto size = written ? std::filesystem::file_size(file) : 0;
+    NANDHostReset();
+    NANDHostSetRoot("");
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(p.HeistWon, 0);
+    ASSERT_GT(s.Opened, p.HeistWon);
+    ASSERT_GT(s.Closed, s.Opened + 180) << "the dialog and its boxes closed after Continue alone";
+    ASSERT_TRUE(written) << file;
+    EXPECT_EQ(size, SAVE_FILE_SIZE);
+    EXPECT_TRUE(s.SlotValid);
+    EXPECT_EQ(s.SlotMoney, 300);
 }
