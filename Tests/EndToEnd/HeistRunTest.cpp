@@ -235,7 +235,7 @@ struct HeistSuccessSeen {
     std::string AfterMenuCommand;
     // The screen just before the dialog opens, early in the count, after one second, near the end
     // of the count and back in the level.
-    capframe::Picture Before, Early, OneSecond, Late, Back;
+    capframe::Picture Before, Early, OneSecond, Late, Question, Back;
 };
 
 std::string HeistSuccessChoose(HeistPlay& p, HeistSuccessSeen& s, uint32_t frame, std::string& last) {
@@ -247,6 +247,7 @@ std::string HeistSuccessChoose(HeistPlay& p, HeistSuccessSeen& s, uint32_t frame
     if (s.Opened >= 0 && long(frame) == s.Opened + 10) s.Early = capframe::OnScreen();
     if (s.Opened >= 0 && long(frame) == s.Opened + 60) s.OneSecond = capframe::OnScreen();
     if (s.Opened >= 0 && long(frame) == s.Opened + 150) s.Late = capframe::OnScreen();
+    if (s.Asked >= 0 && long(frame) == s.Asked + 8) s.Question = capframe::OnScreen();
     if (s.Closed >= 0 && long(frame) == s.Closed + 30) s.Back = capframe::OnScreen();
     if (s.Opened < 0 && dialog && dialog->GetState() == DIAL_FOCUSED) {
         s.Opened = long(frame);
@@ -289,11 +290,21 @@ TEST(HeistRun, TheWonHeistsRewardCountsIntoTheMoneyAndContinuingWithoutSavingRet
     // The heist pays 300 points (its second value).
     startUp.replace(startUp.find(line), line.size(), "AddMISSION HEIST_WORLD MISSION_HEIST1 ALL 0 300\n");
     progrun::DiscCopy disc("heist_reward", startUp);
+    TempDir storage;
+    NANDHostReset();
+    NANDHostSetRoot(storage.Path());
+    const std::string saves = NANDHostCurrentPath();
     std::string error;
     HeistPlay p;
     HeistSuccessSeen s;
     std::string last = ".";
     reactiverun::Run(disc.root, 4600, [&](uint32_t frame) { return HeistSuccessChoose(p, s, frame, last); }, error);
+    // Continuing without saving writes no slot file.
+    s32 slotFiles = 0;
+    for (int k = 1; k <= 4; ++k) slotFiles += std::filesystem::exists(saves + "/Save Game " + std::to_string(k)) ? 1 : 0;
+    NANDHostReset();
+    NANDHostSetRoot("");
+    EXPECT_EQ(slotFiles, 0);
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_GT(p.HeistWon, 0);
     ASSERT_GT(s.Opened, p.HeistWon) << "the mission-success dialog opens after the win";
@@ -305,7 +316,8 @@ TEST(HeistRun, TheWonHeistsRewardCountsIntoTheMoneyAndContinuingWithoutSavingRet
     EXPECT_EQ(s.MoneyAtEnd - s.MoneyAtOpen, 300);
     EXPECT_EQ(s.AfterMenuCommand.rfind("ContinueAfterMission ", 0), 0u) << s.AfterMenuCommand;
     // The frames: the dialog's panel over the level while it counts, its reward and wallet lines
-    // (white digits) changing from one shot to the next, and the level alone once it is closed.
+    // (white digits) changing from one shot to the next, the question when continuing, and the level
+    // alone once it is closed.
     const capframe::Picture* counting[] = {&s.Before, &s.Early, &s.OneSecond, &s.Late};
     for (const capframe::Picture* pic : counting) ASSERT_TRUE(pic->Ok);
     ASSERT_TRUE(s.Back.Ok);
@@ -334,11 +346,18 @@ TEST(HeistRun, TheWonHeistsRewardCountsIntoTheMoneyAndContinuingWithoutSavingRet
         EXPECT_GT(changed(*counting[i - 1], *counting[i], rx0, ry0, rx1, ry1), 50u) << i;
         EXPECT_GT(changed(*counting[i - 1], *counting[i], wx0, wy0, wx1, wy1), 50u) << i;
     }
+    // The question 457 over the dialog: its own (green) box where the dialog's panel showed.
+    ASSERT_TRUE(s.Question.Ok);
+    auto green = [](const uint8_t* c) { return c[1] > c[0] + 30 && c[1] > c[2] + 30; };
+    const uint32_t qx0 = f0.W * 23 / 100, qx1 = f0.W * 40 / 100, qy0 = f0.H * 52 / 100, qy1 = f0.H * 55 / 100;
+    const size_t questionArea = size_t(qx1 - qx0) * (qy1 - qy0);
+    EXPECT_GT(s.Question.Count(qx0, qy0, qx1, qy1, green), questionArea * 9 / 10);
+    EXPECT_EQ(s.Late.Count(qx0, qy0, qx1, qy1, green), 0u);
     EXPECT_EQ(panel(s.Back), 0u);
     EXPECT_EQ(s.Back.Count(rx0, ry0, rx1, ry1, white), 0u);
     if (const char* dir = std::getenv("HEIST_FRAMES_DUMP")) {
         const std::pair<const char*, const capframe::Picture*> shots[] = {
-            {"before", &s.Before}, {"early", &s.Early}, {"one_second", &s.OneSecond}, {"late", &s.Late}, {"back", &s.Back}};
+            {"before", &s.Before}, {"early", &s.Early}, {"one_second", &s.OneSecond}, {"late", &s.Late}, {"question", &s.Question}, {"back", &s.Back}};
         for (const auto& [name, pic] : shots)
             if (pic->Ok) HostWriteFile(std::string(dir) + "/" + name + ".png", HostEncodePNG(pic->Rgb.data(), pic->W, pic->H));
     }
