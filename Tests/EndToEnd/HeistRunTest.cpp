@@ -7,7 +7,8 @@
 // opens the push button once the panel is won. The process run twice gives the same trace; the
 // in-process one twice the same outcome. A won heist paying a reward opens the mission-success
 // dialog: the frames show it counting the reward into the wallet, and the level again once it closes;
-// with autosave on, Continue alone saves the game into the profile's slot file with the reward.
+// with autosave on, Continue alone saves the game into the profile's slot file with the reward, and
+// a write the storage fails shows the save's error and leaves the profile's earlier file whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Menus/DialogsMissionEnd_G.h"
+#include "Game/Menus/DialogsSystem_G.h"
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/MiniGames/Mission_ControlPanel.h"
@@ -44,6 +47,7 @@
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
+#include "Tests/Support/SavePayloadWriter.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TraceRead.h"
 
@@ -371,10 +375,16 @@ struct HeistAutosaveSeen {
     long Opened = -1, Closed = -1;
     s32 SlotMoney = -1;
     bool SlotValid = false;
+    bool Switched = false;
+    // The storage's writes fail from Continue on: the save's failure box then waits.
+    bool FailWrites = false;
+    s32 BoxFramesAfterFailure = 0;
+    s32 LastBoxText = -1;
 };
 
 std::string HeistAutosaveChoose(HeistPlay& p, HeistAutosaveSeen& s, uint32_t frame, std::string& last) {
-    if (HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent(); game && !game->AutoSave) {
+    if (HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent(); game && !s.Switched) {
+        s.Switched = true;
         game->AutoSave = true;
         game->PlayWithoutSaving = false;
         game->SetFileIdToLoad(0);
@@ -386,7 +396,12 @@ std::string HeistAutosaveChoose(HeistPlay& p, HeistAutosaveSeen& s, uint32_t fra
         // Only Continue is pressed: a question would wait for an answer for ever, the save's
         // progress box goes by itself.
         const Dialog_G* box = menus ? menus->GetDialog(DIALOG_ID_MSGBOX) : nullptr;
-        if (long(frame) > s.Opened + 180 && (!dialog || dialog->GetState() != DIAL_FOCUSED) && !(box && box->GetState() == DIAL_FOCUSED)) {
+        if (s.FailWrites && long(frame) == s.Opened + 180) NANDHostFailNext(NANDHostOp::Write, 1000, -1);
+        if (s.FailWrites && long(frame) > s.Opened + 400 && box && box->GetState() == DIAL_FOCUSED) {
+            ++s.BoxFramesAfterFailure;
+            if (const auto* msg = dynamic_cast<const Dialog_MSGBOX*>(box)) s.LastBoxText = msg->GetParam().MessageTextId;
+        }
+        if (!s.FailWrites && long(frame) > s.Opened + 180 && (!dialog || dialog->GetState() != DIAL_FOCUSED) && !(box && box->GetState() == DIAL_FOCUSED)) {
             s.Closed = long(frame);
             if (MemoryCardManager_C* cards = MemoryCardManager_C::Get(); cards && cards->GetInfoDirectory() == 0) {
                 s.SlotValid = cards->GetSlotInfo(0).Valid;
@@ -430,4 +445,48 @@ TEST(HeistRun, WithAutosaveOnTheWonHeistIsSavedIntoTheProfileSlotWithItsReward) 
     EXPECT_EQ(size, SAVE_FILE_SIZE);
     EXPECT_TRUE(s.SlotValid);
     EXPECT_EQ(s.SlotMoney, 300);
+}
+
+TEST(HeistRun, WithAutosaveOnAFailedWriteShowsTheFailureAndLeavesTheOldSlotFileByteForByte) {
+    std::string startUp = HeistStartUp();
+    const std::string line = "AddMISSION HEIST_WORLD MISSION_HEIST1\n";
+    ASSERT_NE(startUp.find(line), std::string::npos);
+    startUp.replace(startUp.find(line), line.size(), "AddMISSION HEIST_WORLD MISSION_HEIST1 ALL 0 300\n");
+    progrun::DiscCopy disc("heist_autosave_fail", startUp);
+    TempDir storage;
+    NANDHostReset();
+    NANDHostSetRoot(storage.Path());
+    std::string why;
+    ASSERT_TRUE(NANDHostPrepareRoot(why)) << why;
+    // The profile's earlier save in slot 0.
+    SaveModel::Payload old;
+    old.Money = 77;
+    std::memcpy(old.Name, "OLDER", 6);
+    const std::vector<uint8_t> oldFile = SaveModel::SlotFile(SaveModel::Encode(old));
+    const std::string file = NANDHostCurrentPath() + "/Save Game 1";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(oldFile.data()), std::streamsize(oldFile.size()));
+    }
+    std::string error;
+    HeistPlay p;
+    HeistAutosaveSeen s;
+    s.FailWrites = true;
+    std::string last = ".";
+    reactiverun::Run(disc.root, 4600, [&](uint32_t frame) { return HeistAutosaveChoose(p, s, frame, last); }, error);
+    std::vector<uint8_t> after;
+    {
+        std::ifstream in(file, std::ios::binary);
+        after.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    NANDHostReset();
+    NANDHostSetRoot("");
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(p.HeistWon, 0);
+    ASSERT_GT(s.Opened, p.HeistWon);
+    ASSERT_LT(s.Opened + 600, 4600);
+    // The failure's box waits for the player; the old profile is untouched.
+    EXPECT_GT(s.BoxFramesAfterFailure, 100);
+    EXPECT_EQ(s.LastBoxText, 308) << "the save's error";
+    EXPECT_TRUE(after == oldFile);
 }
