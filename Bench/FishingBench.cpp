@@ -5,18 +5,22 @@
 //     travel and fade, the hand);
 //   - ElevenWorldQueries: the same eleven segment queries issued alone on the same world (the
 //     directions the frame cast, recorded once);
+//   - ElevenCastsOneGathering: the same eleven segments asked of one gathering of the world's
+//     nodes over their common box, as the frame's aim casts them;
 //   - ItemPassKeptBoxes: the items' hook points as the frame reads them (the box's centre kept
 //     at set-up, through the item node's matrix), each tested against the hand;
 //   - ItemPassByName: the same pass written plainly, looking each item's box up by its name in
 //     the item's level of detail every time.
-// Goals: the frame within 1.3 times the eleven queries; the kept boxes at least 3 times faster
+// Goals: the frame within 1.3 times the eleven queries issued alone; the kept boxes at least 3 times faster
 // than the lookups by name; no engine allocation in the timed frames (counter "allocs",
 // Tests/Support/ZAllocSpy.h).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "Engine/Agents/LodMoveZone_Z.h"
 #include "Engine/Render/Viewport_Z.h"
 #include "Engine/Scene/Lod_Z.h"
 #include "Engine/World/WorldManager_Z.h"
@@ -174,6 +178,39 @@ void ElevenWorldQueries(benchmark::State& state) {
     level.Down();
 }
 
+// The same eleven segments asked of one gathering over the box of all of them (how the game's aim
+// now casts): the frame's own cost beyond its casts shows against this row.
+void ElevenCastsOneGathering(benchmark::State& state) {
+    FishingBenchLevel level;
+    level.Up();
+    World_Z* world = level.WorldOfHero();
+    if (!level.Fishing || !world) {
+        state.SkipWithError("no game or no world");
+        level.Down();
+        return;
+    }
+    const RecordingFishing& f = *level.Fishing;
+    Vec2f lo(f.From[0].x, f.From[0].z), hi = lo;
+    for (s32 i = 0; i < f.Recorded; ++i) {
+        const f32 x = f.From[i].x + FISH_RAY_LENGTH * f.Along[i].x, z = f.From[i].z + FISH_RAY_LENGTH * f.Along[i].z;
+        lo.x = std::min(lo.x, std::min(x, f.From[i].x)), hi.x = std::max(hi.x, std::max(x, f.From[i].x));
+        lo.y = std::min(lo.y, std::min(z, f.From[i].z)), hi.y = std::max(hi.y, std::max(z, f.From[i].z));
+    }
+    FishingTimed(state, [&] {
+        LodMoveZone_Z zone(world);
+        world->GetCollisionZone(zone.Zone, lo, hi, NODE_COLLIDES, 0);
+        s32 hits = 0;
+        for (s32 i = 0; i < f.Recorded; ++i) {
+            ColLineResult_Z res;
+            bool covered = false;
+            world->GetCollisionLinesGathered(zone.Zone, Segment_Z(f.From[i], f.Along[i], FISH_RAY_LENGTH), res, FISH_RAY_MASK, 0, covered);
+            hits += covered && res.Hit;
+        }
+        benchmark::DoNotOptimize(hits);
+    });
+    level.Down();
+}
+
 f32 FishingReach(const Vec3f& a, const Vec3f& b) {
     const f32 dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
@@ -225,5 +262,6 @@ void ItemPassByName(benchmark::State& state) {
 
 BENCHMARK(FishingFrame);
 BENCHMARK(ElevenWorldQueries);
+BENCHMARK(ElevenCastsOneGathering);
 BENCHMARK(ItemPassKeptBoxes);
 BENCHMARK(ItemPassByName);

@@ -55,6 +55,24 @@ bool World_Z::GetCollisionLines(SeadZone_Z& zone, const Segment_Z& seg, ColLineR
     return res.Hit;
 }
 
+bool World_Z::GetCollisionLinesGathered(const SeadZone_Z& zone, const Segment_Z& seg, ColLineResult_Z& res, u64 include,
+                                        u64 exclude, bool& covered) {
+    res.Hit = false;
+    const f32 ex = seg.Origin.x + seg.Direction.x * seg.Length, ez = seg.Origin.z + seg.Direction.z * seg.Length;
+    const f32 x0 = seg.Origin.x < ex ? seg.Origin.x : ex, x1 = seg.Origin.x < ex ? ex : seg.Origin.x;
+    const f32 z0 = seg.Origin.z < ez ? seg.Origin.z : ez, z1 = seg.Origin.z < ez ? ez : seg.Origin.z;
+    // A full zone may have left nodes out: then the segment is asked alone too.
+    covered = zone.Valid && zone.Count < zone.Capacity && x0 >= zone.Min.x && x1 <= zone.Max.x && z0 >= zone.Min.y && z1 <= zone.Max.y;
+    if (!covered) return false;
+    for (s32 i = 0; i < zone.GetCount(); ++i) {
+        const SeadZoneData_Z& d = zone[i];
+        if (!Asked(d, true)) continue;
+        d.Object->GetCollisionLines(d.Node, d.ObjectDatas, seg, res, include, exclude);
+        if ((include & COL_STOP_AT_FIRST) && res.Hit) break;
+    }
+    return res.Hit;
+}
+
 bool World_Z::GetCollisionLines(const Segment_Z& seg, ColLineResult_Z& res, u64 include, u64 exclude) {
     QueryZone q(this);
     return GetCollisionLines(q.Zone, seg, res, include, exclude);

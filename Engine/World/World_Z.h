@@ -150,6 +150,13 @@ public:
     // The nearest hit of every collidable gathered object (with COL_STOP_AT_FIRST, the first object's).
     bool GetCollisionLines(SeadZone_Z& zone, const Segment_Z& seg, ColLineResult_Z& res, u64 include, u64 exclude);
     virtual bool GetCollisionLines(const Segment_Z& seg, ColLineResult_Z& res, u64 include, u64 exclude);
+    // The same answer asked of the nodes the zone already holds, without gathering again: for a
+    // caller that casts several segments over one area (gathered once with GetCollisionZone over a
+    // rectangle holding every segment's XZ box). False, with no hit, for a segment whose XZ box is
+    // not inside the zone's rectangle or when the zone is full (covered is then false: the caller
+    // asks it alone).
+    bool GetCollisionLinesGathered(const SeadZone_Z& zone, const Segment_Z& seg, ColLineResult_Z& res, u64 include,
+                                   u64 exclude, bool& covered);
     // Every contact of the sphere, in zone order (with COL_MERGE_SPHERE, merged by FilterSphereResult).
     bool GetCollisionSphere(SeadZone_Z& zone, const Sphere_Z& sphere, ColSphereResultArray_Z& out, u64 include, u64 exclude);
     bool GetCollisionSphere(const Sphere_Z& sphere, ColSphereResultArray_Z& out, u64 include, u64 exclude);

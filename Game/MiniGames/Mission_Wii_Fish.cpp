@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Engine/Agents/LodMoveZone_Z.h"
 #include "Engine/Agents/ObjectMove_Z.h"
 #include "Engine/Anim/AnimFrame_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
@@ -126,6 +127,8 @@ void Mission_Wii_Fish::SetUpMission(bool again) {
         Node_Z* pointer = MiniGameTools_G::FindInSubtree(node, "POINTEUR");
         Pointer = pointer ? Node_ZHdl(pointer->GetHandle()) : Node_ZHdl();
     }
+    CameraPos = GetNodeInMap(Name_Z("CAMERA_POS"));
+    CameraTarget = GetNodeInMap(Name_Z("CAMERA_TARGET"));
     SetFixCamera(0, 0.0f, 0.0f);
     SetSoundNode("CAMERA_POS");
     CreateSoundAgent("SOUND_WIIFISH");
@@ -141,16 +144,52 @@ Vec3f Mission_Wii_Fish::GetShootingDir(const Viewport_Z* vp, Vec3f cameraPos, Ve
 
 bool Mission_Wii_Fish::Cast(const Vec3f& p, const Vec3f& dir, Vec3f& hit) {
     ++Casts;
-    Player_G* player = MiniGameTools_G::MainPlayer();
-    World_Z* world = player ? FishWorldOf(static_cast<const Node_Z*>(player->GetNode().GetPtr())) : nullptr;
+    World_Z* world = AimWorld;
+    if (!world) {
+        Player_G* player = MiniGameTools_G::MainPlayer();
+        world = player ? FishWorldOf(static_cast<const Node_Z*>(player->GetNode().GetPtr())) : nullptr;
+    }
     if (!world) return false;
+    const Segment_Z seg(p, dir, FISH_RAY_LENGTH);
     ColLineResult_Z res;
-    if (!world->GetCollisionLines(Segment_Z(p, dir, FISH_RAY_LENGTH), res, FISH_RAY_MASK, 0) || !res.Hit) return false;
+    bool covered = false;
+    if (AimZone) world->GetCollisionLinesGathered(*AimZone, seg, res, FISH_RAY_MASK, 0, covered);
+    if (!covered) world->GetCollisionLines(seg, res, FISH_RAY_MASK, 0);
+    if (!res.Hit) return false;
     hit = Vec3f(res.Pos.x, res.Pos.y, res.Pos.z);
     return true;
 }
 
 bool Mission_Wii_Fish::Aim(const Vec3f& p, const Vec3f& d, const Vec3f& s, Vec3f& hit) {
+    // Every cast of the aim starts at p and points between d and s (the bisection's directions
+    // stay on the arc from d to s), so its end lies in the triangle of p + L d, p + L s and
+    // p + L t, t where the arc's end tangents meet: the world's nodes are gathered once over that
+    // box instead of once a cast. A cast the box does not hold (or a full zone) is asked alone.
+    Player_G* player = MiniGameTools_G::MainPlayer();
+    World_Z* world = player ? FishWorldOf(static_cast<const Node_Z*>(player->GetNode().GetPtr())) : nullptr;
+    const f32 ds = d * s;
+    if (!world || ds < -0.5f || !LodMoveZoneFree()) return AimCasts(p, d, s, hit);
+    const Vec3f t = (d + s) * (1.0f / (1.0f + ds));
+    Vec2f lo(p.x, p.z), hi(p.x, p.z);
+    for (const Vec3f* v : {&d, &s, &t}) {
+        const f32 x = p.x + FISH_RAY_LENGTH * v->x, z = p.z + FISH_RAY_LENGTH * v->z;
+        lo.x = x < lo.x ? x : lo.x, hi.x = x > hi.x ? x : hi.x;
+        lo.y = z < lo.y ? z : lo.y, hi.y = z > hi.y ? z : hi.y;
+    }
+    // A little room for the rounding of the normalised directions.
+    const f32 pad = 0.01f * FISH_RAY_LENGTH;
+    lo.x -= pad, lo.y -= pad, hi.x += pad, hi.y += pad;
+    LodMoveZone_Z zone(world);
+    world->GetCollisionZone(zone.Zone, lo, hi, NODE_COLLIDES, 0);
+    AimZone = &zone.Zone;
+    AimWorld = world;
+    const bool any = AimCasts(p, d, s, hit);
+    AimZone = nullptr;
+    AimWorld = nullptr;
+    return any;
+}
+
+bool Mission_Wii_Fish::AimCasts(const Vec3f& p, const Vec3f& d, const Vec3f& s, Vec3f& hit) {
     if (Cast(p, s, hit)) return true;
     Vec3f a = d, b = s;
     bool any = false;
@@ -238,6 +277,7 @@ void Mission_Wii_Fish::UpdateItems(f32 dt) {
     const f32 water = WaterLevel();
     for (s32 i = 0; i < Items.GetSize(); ++i) {
         InfosWiiFishObjects& r = Items[i];
+        if (r.State != FISH_TRAVEL && r.State != FISH_FADING && r.State != FISH_FALLING) continue;
         ObjectMove_Z* mover = FishMover(r);
         if (!mover) continue;
         if (r.State == FISH_TRAVEL || r.State == FISH_FADING) {
@@ -343,8 +383,10 @@ void Mission_Wii_Fish::Update(f32 dt, bool frozen) {
             MissionSuccess();
         }
     }
-    Node_Z* camPos = static_cast<Node_Z*>(GetNodeInMap(Name_Z("CAMERA_POS")).GetPtr());
-    Node_Z* camTarget = static_cast<Node_Z*>(GetNodeInMap(Name_Z("CAMERA_TARGET")).GetPtr());
+    Node_Z* camPos = static_cast<Node_Z*>(CameraPos.GetPtr());
+    if (!camPos) CameraPos = GetNodeInMap(Name_Z("CAMERA_POS")), camPos = static_cast<Node_Z*>(CameraPos.GetPtr());
+    Node_Z* camTarget = static_cast<Node_Z*>(CameraTarget.GetPtr());
+    if (!camTarget) CameraTarget = GetNodeInMap(Name_Z("CAMERA_TARGET")), camTarget = static_cast<Node_Z*>(CameraTarget.GetPtr());
     const Vec3f p = camPos ? camPos->GetWorldTranslation() : Vec3f(0.0f, 0.0f, 0.0f);
     const Vec3f d = FishUnit((camTarget ? camTarget->GetWorldTranslation() : p + VEC3F_FRONT) - p);
     Player_G* player = MiniGameTools_G::MainPlayer();

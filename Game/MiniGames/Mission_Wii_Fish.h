@@ -14,7 +14,9 @@
 #include "Game/Missions/MissionTemplate_G.h"
 
 class IT_FISH_G;
+class SeadZone_Z;
 class Viewport_Z;
+class World_Z;
 
 constexpr s32 FISH_TARGET = 40;
 constexpr s32 FISH_SOUND_WATER = 34, FISH_SOUND_STRIKE = 101, FISH_SOUND_DRY_BAD = 105, FISH_SOUND_BAD = 109;
@@ -94,6 +96,9 @@ public:
     bool Striking = false;
     s32 Hooked = -1;
     Node_ZHdl Pointer;
+    // The game's camera place and target, found by name once at set-up (looked up again only
+    // when one of them is gone).
+    Node_ZHdl CameraPos, CameraTarget;
     BaseObject_ZHdl Icon;
     s32 LastStart = -1;
     s32 GoodRun = -1;
@@ -103,9 +108,14 @@ public:
     s32 Casts = 0;
 
 protected:
-    // One cast of length 50 from p along dir in the main player's world; true on a hit.
+    // One cast of length 50 from p along dir in the main player's world; true on a hit. Inside
+    // Aim it asks the nodes gathered once for the whole aim.
     virtual bool Cast(const Vec3f& p, const Vec3f& dir, Vec3f& hit);
 
 private:
     void SetCounter();
+    bool AimCasts(const Vec3f& p, const Vec3f& d, const Vec3f& s, Vec3f& hit);
+    // While Aim runs: the zone gathered over the fan of its casts, and its world.
+    const SeadZone_Z* AimZone = nullptr;
+    World_Z* AimWorld = nullptr;
 };

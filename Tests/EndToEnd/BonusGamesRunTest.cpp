@@ -6,7 +6,8 @@
 // (WASH.VSC, Data/levels/wash/): the remote's roll swept to and fro at three pitches steers the
 // kitchen boy's stream over his plate until the plate is clean and the page's first slot shows it
 // washed. The crepe game (CREPE.VSC, Data/levels/crepe/): the remote held level with a flip every
-// second and a half makes a crepe, the remote's motor switched on while it is ready.
+// second and a half makes a crepe, the remote's motor switched on while it is ready. The frames show
+// each game's page: the fishing icon, and the washing and crepe pages' slots (current, then done).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Render/Viewport_Z.h"
@@ -29,12 +31,43 @@
 #include "Game/MiniGames/Mission_Wii_Wash.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Platform/PAD/PADHost.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TraceRead.h"
 
 namespace {
+// The mean colour of a rectangle given in fractions of the screen.
+capframe::MeanColour BonusMean(const capframe::Picture& p, f32 x0, f32 y0, f32 x1, f32 y1) {
+    capframe::MeanColour m;
+    const uint32_t a = uint32_t(x0 * f32(p.W)), b = uint32_t(x1 * f32(p.W)), c = uint32_t(y0 * f32(p.H)), d = uint32_t(y1 * f32(p.H));
+    size_t n = 0;
+    for (uint32_t y = c; y < d && y < p.H; ++y)
+        for (uint32_t x = a; x < b && x < p.W; ++x, ++n) {
+            const uint8_t* q = p.At(x, y);
+            m.R += q[0], m.G += q[1], m.B += q[2];
+        }
+    if (n) m.R /= double(n), m.G /= double(n), m.B /= double(n);
+    return m;
+}
+
+// The ten slots of the washing and crepe pages as the frame shows them, slot 0 first (right
+// column, from the bottom): 'e' empty (the level's grey), 'c' the current one (yellow), 'd' done
+// (the game's own colour, told by done()), '?' anything else.
+template <class Done> std::string BonusSlots(const capframe::Picture& p, Done done) {
+    std::string kinds;
+    for (int k = 0; k < 10; ++k) {
+        const f32 x = k < 5 ? 0.885f : 0.795f, y = 0.101f + 0.126f * f32(4 - k % 5);
+        const capframe::MeanColour c = BonusMean(p, x + 0.01f, y + 0.01f, x + 0.065f, y + 0.09f);
+        if (std::fabs(c.R - c.G) < 20 && c.B > c.R && c.R > 150) kinds += 'e';
+        else if (c.R > 220 && c.G > 200 && c.B < 130) kinds += 'c';
+        else if (done(c)) kinds += 'd';
+        else kinds += '?';
+    }
+    return kinds;
+}
+
 std::string BonusStartUp() {
     std::ifstream in(progrun::DemoDisc() + "/FISH.VSC");
     std::stringstream s;
@@ -77,6 +110,7 @@ struct BonusPlay {
     s32 Score = 0;
     std::string Counter;
     std::vector<std::string> Frames;
+    capframe::Picture Shown, Scoring;
 };
 
 std::string BonusChoose(BonusPlay& p, uint32_t frame, s32& target) {
@@ -87,6 +121,8 @@ std::string BonusChoose(BonusPlay& p, uint32_t frame, s32& target) {
     if (Player_G* hero = Player_G::GetIndAgent(0))
         if (auto* hud = dynamic_cast<InGamePlayer_G*>(hero->GetHud())) p.Counter = hud->WiiFish.Text;
     if (m->Score > 0 && p.Scored < 0) p.Scored = long(frame);
+    if (long(frame) == p.Started + 60) p.Shown = capframe::OnScreen();
+    if (p.Scored >= 0 && long(frame) == p.Scored + 10) p.Scoring = capframe::OnScreen();
     std::ostringstream line;
     line << frame << " h" << m->HandHeight << " k" << m->Hooked << " s" << m->Score << " ";
     for (s32 i = 0; i < m->Items.GetSize(); ++i) {
@@ -148,6 +184,19 @@ TEST(BonusGamesRun, AGoodFishCaughtAndDroppedInTheCrateCountsOne) {
     ASSERT_GT(a.Scored, a.LetGo);
     EXPECT_EQ(a.Score, 1);
     EXPECT_EQ(a.Counter, "x 1");
+    // The page in the frames: the game's icon (the volume's orange picture) at the bottom left
+    // once the game runs, and still after the catch. The counter's text asks for the interface's
+    // small font, which the game never loads: the frames show no text, the page holds "x 1".
+    ASSERT_TRUE(a.Shown.Ok && a.Scoring.Ok);
+    for (const capframe::Picture* pic : {&a.Shown, &a.Scoring}) {
+        const capframe::MeanColour icon = BonusMean(*pic, 0.06f, 0.825f, 0.12f, 0.9f);
+        EXPECT_GT(icon.R, 200.0);
+        EXPECT_GT(icon.G, 120.0);
+        EXPECT_LT(icon.G, 180.0);
+        EXPECT_LT(icon.B, 90.0);
+        const capframe::MeanColour beside = BonusMean(*pic, 0.2f, 0.825f, 0.3f, 0.9f);
+        EXPECT_GT(beside.B, beside.R + 40.0);  // the water
+    }
 }
 
 TEST(BonusGamesRun, ThePointerAtTheCentreAimsTheHandAndTheRunRepeats) {
@@ -200,6 +249,7 @@ struct WashPlay {
     s32 Plates = 0, PageWashed = -1;
     bool Bones = false;
     std::vector<std::string> Frames;
+    capframe::Picture Before, After;
 };
 
 // The sweep: the roll from -14 to 14 degrees and back over 180 frames, the pitch stepping through
@@ -235,8 +285,10 @@ TEST(BonusGamesRun, ATiltSweepWashesThePlateAndThePageShowsItWashed) {
         if (const Node_Z* jet = static_cast<const Node_Z*>(m->LiquidNode.GetPtr()))
             line << " jet " << jet->GetWorldTranslation().x << "," << jet->GetWorldTranslation().y << "," << jet->GetWorldTranslation().z;
         p.Frames.push_back(line.str());
+        if (long(frame) == p.Started + 60) p.Before = capframe::OnScreen();
         if (m->PlatesWashed > 0) {
             if (p.Clean < 0) p.Clean = long(frame);
+            if (long(frame) == p.Clean + 30) p.After = capframe::OnScreen();
             return "tilt=0,0\n";
         }
         return WashSweep(uint32_t(frame - p.Started));
@@ -249,6 +301,12 @@ TEST(BonusGamesRun, ATiltSweepWashesThePlateAndThePageShowsItWashed) {
     ASSERT_GT(p.Clean, p.Started);
     EXPECT_GE(p.Plates, 1);
     EXPECT_GE(p.PageWashed, 1);
+    // The page in the frames: before, the first slot current and nine empty; after the clean plate,
+    // the first slot washed (green) and the second current.
+    ASSERT_TRUE(p.Before.Ok && p.After.Ok);
+    auto green = [](const capframe::MeanColour& c) { return c.R < 150 && c.G > 180 && c.B < 160; };
+    EXPECT_EQ(BonusSlots(p.Before, green), "ceeeeeeeee");
+    EXPECT_EQ(BonusSlots(p.After, green), "dceeeeeeee");
 }
 
 namespace {
@@ -274,6 +332,7 @@ TEST(BonusGamesRun, ALevelPanAndPeriodicFlipsMakeACrepeWithTheMotorOnWhenReady) 
     s32 crepes = 0, maxState = 0;
     uint32_t motorAtReady = 0, motorAfter = 0;
     std::vector<std::string> frames;
+    capframe::Picture before, after;
     reactiverun::Run(disc.root, 2000, [&](uint32_t frame) -> std::string {
         Mission_Wii_Crepe* m = BonusCrepes();
         if (!m) return ".\n";
@@ -284,8 +343,10 @@ TEST(BonusGamesRun, ALevelPanAndPeriodicFlipsMakeACrepeWithTheMotorOnWhenReady) 
                          " crepes " + std::to_string(m->CrepesMade));
         if (m->CrepeState == 5 && ready < 0) ready = long(frame), motorAtReady = PADHostGetMotorSwitches(0);
         if (ready >= 0) motorAfter = PADHostGetMotorSwitches(0);
+        if (long(frame) == started + 60) before = capframe::OnScreen();
         if (m->CrepesMade > 0) {
             if (made < 0) made = long(frame);
+            if (long(frame) == made + 30) after = capframe::OnScreen();
             return "tilt=0,0\n";
         }
         // Level, and a flip every 90 frames (its five frames then play out: an empty answer keeps
@@ -303,4 +364,42 @@ TEST(BonusGamesRun, ALevelPanAndPeriodicFlipsMakeACrepeWithTheMotorOnWhenReady) 
     ASSERT_GT(made, ready);
     EXPECT_GE(crepes, 1);
     (void)motorAtReady;
+    // The page in the frames: the first slot current, then made (the crepe's orange) with the
+    // second current.
+    ASSERT_TRUE(before.Ok && after.Ok);
+    auto orange = [](const capframe::MeanColour& c) { return c.R > 200 && c.G > 130 && c.G < 195 && c.B < 120; };
+    EXPECT_EQ(BonusSlots(before, orange), "ceeeeeeeee");
+    EXPECT_EQ(BonusSlots(after, orange), "dceeeeeeee");
+}
+
+TEST(BonusGamesRun, TheSecondWashingAvatarPlaysTheWashingGameWithItsBonesAndTheFramesRepeat) {
+    std::ifstream in(progrun::DemoDisc() + "/WASH2.VSC");
+    std::stringstream text;
+    text << in.rdbuf();
+    progrun::DiscCopy disc("bonus_wash2", text.str());
+    capframe::Picture shown[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        std::string error;
+        long started = -1;
+        bool bones = false, second = false;
+        reactiverun::Run(disc.root, 300, [&](uint32_t frame) -> std::string {
+            Mission_Wii_Wash* m = BonusWashing();
+            if (!m) return ".\n";
+            if (started < 0) started = long(frame);
+            bones = m->HandBone && m->JetBone && m->PlateBone && m->LiquidNode.GetPtr() && m->PlateNode.GetPtr();
+            if (Player_G* hero = Player_G::GetIndAgent(0))
+                if (gData.ClassMgr) second = gData.ClassMgr->GetClassName(BaseObject_ZHdl(hero->GetHandle())) == Name_Z("P_L_WASH2");
+            if (long(frame) == started + 60) shown[pass] = capframe::OnScreen();
+            return "tilt=0,0\n";
+        }, error);
+        ASSERT_TRUE(error.empty()) << error;
+        ASSERT_GT(started, 0);
+        EXPECT_TRUE(second);
+        EXPECT_TRUE(bones);
+        // Its page: the first slot current.
+        ASSERT_TRUE(shown[pass].Ok);
+        EXPECT_EQ(BonusSlots(shown[pass], [](const capframe::MeanColour&) { return false; }), "ceeeeeeeee");
+    }
+    // The same frame twice, byte for byte.
+    EXPECT_TRUE(shown[0].Rgb == shown[1].Rgb);
 }

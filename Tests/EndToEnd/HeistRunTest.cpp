@@ -7,14 +7,20 @@
 // opens the push button once the panel is won. Frames captured while the needle rises show the
 // dial on screen (the panel's delayed success fades back in): the needle's white sector where the
 // page drew it, moving round the dial. The process run twice gives the same trace; the
-// in-process one twice the same outcome.
+// in-process one twice the same outcome. A won heist paying a reward opens the mission-success
+// dialog: the frames show it counting the reward into the wallet, and the level again once it closes;
+// with autosave on, Continue alone saves the game into the profile's slot file with the reward, and
+// a write the storage fails shows the save's error and leaves the profile's earlier file whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +32,7 @@
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Menus/DialogsMissionEnd_G.h"
+#include "Game/Menus/DialogsSystem_G.h"
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/MiniGames/Mission_ControlPanel.h"
@@ -33,11 +40,18 @@
 #include "Game/MiniGames/Mission_PushButton.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MusicManager_G.h"
+#include "Game/Services/HVBGameMgr_G.h"
+#include "Game/Services/MemoryCardManager_C.h"
 #include "Game/Services/MissionDef_G.h"
+#include "Game/Services/SavePayload_G.h"
 #include "Platform/Host/HostFrame.h"
+#include "Platform/Host/HostImage.h"
+#include "Platform/NAND/NANDHost.h"
 #include "Platform/VI/VIHost.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
+#include "Tests/Support/SavePayloadWriter.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TraceRead.h"
 
@@ -291,6 +305,9 @@ struct HeistSuccessSeen {
     long Opened = -1, Asked = -1, Closed = -1;
     s32 MoneyAtOpen = -1, MoneyAfterOneSecond = -1, RewardShownAfterOneSecond = -1, MoneyAtEnd = -1;
     std::string AfterMenuCommand;
+    // The screen just before the dialog opens, early in the count, after one second, near the end
+    // of the count and back in the level.
+    capframe::Picture Before, Early, OneSecond, Late, Question, Back;
 };
 
 std::string HeistSuccessChoose(HeistPlay& p, HeistSuccessSeen& s, uint32_t frame, std::string& last) {
@@ -298,6 +315,12 @@ std::string HeistSuccessChoose(HeistPlay& p, HeistSuccessSeen& s, uint32_t frame
     auto* dialog = menus ? dynamic_cast<Dialog_MISSIONSUCCESS*>(menus->GetDialog(38)) : nullptr;
     const Dialog_G* box = menus ? menus->GetDialog(DIALOG_ID_MSGBOX) : nullptr;
     HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent();
+    if (s.Opened < 0) s.Before = capframe::OnScreen();
+    if (s.Opened >= 0 && long(frame) == s.Opened + 10) s.Early = capframe::OnScreen();
+    if (s.Opened >= 0 && long(frame) == s.Opened + 60) s.OneSecond = capframe::OnScreen();
+    if (s.Opened >= 0 && long(frame) == s.Opened + 150) s.Late = capframe::OnScreen();
+    if (s.Asked >= 0 && long(frame) == s.Asked + 8) s.Question = capframe::OnScreen();
+    if (s.Closed >= 0 && long(frame) == s.Closed + 30) s.Back = capframe::OnScreen();
     if (s.Opened < 0 && dialog && dialog->GetState() == DIAL_FOCUSED) {
         s.Opened = long(frame);
         s.MoneyAtOpen = game ? game->GetMoney() - (300 - dialog->GetRemainingReward()) : -1;
@@ -339,11 +362,21 @@ TEST(HeistRun, TheWonHeistsRewardCountsIntoTheMoneyAndContinuingWithoutSavingRet
     // The heist pays 300 points (its second value).
     startUp.replace(startUp.find(line), line.size(), "AddMISSION HEIST_WORLD MISSION_HEIST1 ALL 0 300\n");
     progrun::DiscCopy disc("heist_reward", startUp);
+    TempDir storage;
+    NANDHostReset();
+    NANDHostSetRoot(storage.Path());
+    const std::string saves = NANDHostCurrentPath();
     std::string error;
     HeistPlay p;
     HeistSuccessSeen s;
     std::string last = ".";
     reactiverun::Run(disc.root, 4600, [&](uint32_t frame) { return HeistSuccessChoose(p, s, frame, last); }, error);
+    // Continuing without saving writes no slot file.
+    s32 slotFiles = 0;
+    for (int k = 1; k <= 4; ++k) slotFiles += std::filesystem::exists(saves + "/Save Game " + std::to_string(k)) ? 1 : 0;
+    NANDHostReset();
+    NANDHostSetRoot("");
+    EXPECT_EQ(slotFiles, 0);
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_GT(p.HeistWon, 0);
     ASSERT_GT(s.Opened, p.HeistWon) << "the mission-success dialog opens after the win";
@@ -354,4 +387,174 @@ TEST(HeistRun, TheWonHeistsRewardCountsIntoTheMoneyAndContinuingWithoutSavingRet
     ASSERT_GT(s.Closed, s.Asked);
     EXPECT_EQ(s.MoneyAtEnd - s.MoneyAtOpen, 300);
     EXPECT_EQ(s.AfterMenuCommand.rfind("ContinueAfterMission ", 0), 0u) << s.AfterMenuCommand;
+    // The frames: the dialog's panel over the level while it counts, its reward and wallet lines
+    // (white digits) changing from one shot to the next, the question when continuing, and the level
+    // alone once it is closed.
+    const capframe::Picture* counting[] = {&s.Before, &s.Early, &s.OneSecond, &s.Late};
+    for (const capframe::Picture* pic : counting) ASSERT_TRUE(pic->Ok);
+    ASSERT_TRUE(s.Back.Ok);
+    auto panel = [](const capframe::Picture& f) {
+        return f.Count(f.W * 23 / 100, f.H * 52 / 100, f.W * 40 / 100, f.H * 58 / 100, [](const uint8_t* c) {
+            return c[0] > 100 && c[0] < 160 && c[1] > 95 && c[1] < 145 && c[2] < 90;
+        });
+    };
+    auto white = [](const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
+    auto changed = [](const capframe::Picture& a, const capframe::Picture& b, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+        size_t n = 0;
+        for (uint32_t y = y0; y < y1; ++y)
+            for (uint32_t x = x0; x < x1; ++x) n += std::memcmp(a.At(x, y), b.At(x, y), 3) != 0;
+        return n;
+    };
+    const capframe::Picture& f0 = s.Early;
+    const uint32_t rx0 = f0.W * 52 / 100, rx1 = f0.W * 62 / 100, ry0 = f0.H * 35 / 100, ry1 = f0.H * 41 / 100;
+    const uint32_t wx0 = f0.W * 52 / 100, wx1 = f0.W * 72 / 100, wy0 = f0.H * 44 / 100, wy1 = f0.H * 50 / 100;
+    const size_t panelArea = size_t(f0.W * 40 / 100 - f0.W * 23 / 100) * (f0.H * 58 / 100 - f0.H * 52 / 100);
+    for (const capframe::Picture* pic : counting) {
+        EXPECT_GT(panel(*pic), panelArea * 9 / 10);
+        EXPECT_GT(pic->Count(rx0, ry0, rx1, ry1, white), 60u);
+        EXPECT_GT(pic->Count(wx0, wy0, wx1, wy1, white), 60u);
+    }
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_GT(changed(*counting[i - 1], *counting[i], rx0, ry0, rx1, ry1), 50u) << i;
+        EXPECT_GT(changed(*counting[i - 1], *counting[i], wx0, wy0, wx1, wy1), 50u) << i;
+    }
+    // The question 457 over the dialog: its own (green) box where the dialog's panel showed.
+    ASSERT_TRUE(s.Question.Ok);
+    auto green = [](const uint8_t* c) { return c[1] > c[0] + 30 && c[1] > c[2] + 30; };
+    const uint32_t qx0 = f0.W * 23 / 100, qx1 = f0.W * 40 / 100, qy0 = f0.H * 52 / 100, qy1 = f0.H * 55 / 100;
+    const size_t questionArea = size_t(qx1 - qx0) * (qy1 - qy0);
+    EXPECT_GT(s.Question.Count(qx0, qy0, qx1, qy1, green), questionArea * 9 / 10);
+    EXPECT_EQ(s.Late.Count(qx0, qy0, qx1, qy1, green), 0u);
+    EXPECT_EQ(panel(s.Back), 0u);
+    EXPECT_EQ(s.Back.Count(rx0, ry0, rx1, ry1, white), 0u);
+    if (const char* dir = std::getenv("HEIST_FRAMES_DUMP")) {
+        const std::pair<const char*, const capframe::Picture*> shots[] = {
+            {"before", &s.Before}, {"early", &s.Early}, {"one_second", &s.OneSecond}, {"late", &s.Late}, {"question", &s.Question}, {"back", &s.Back}};
+        for (const auto& [name, pic] : shots)
+            if (pic->Ok) HostWriteFile(std::string(dir) + "/" + name + ".png", HostEncodePNG(pic->Rgb.data(), pic->W, pic->H));
+    }
+}
+
+namespace {
+// With autosave on (the profile in slot 0), the success dialog saves as the player continues: no
+// question, the save's progress box, then the level. The step switches autosave on as the
+// profile's option would, once the game exists.
+struct HeistAutosaveSeen {
+    long Opened = -1, Closed = -1;
+    s32 SlotMoney = -1;
+    bool SlotValid = false;
+    bool Switched = false;
+    // The storage's writes fail from Continue on: the save's failure box then waits.
+    bool FailWrites = false;
+    s32 BoxFramesAfterFailure = 0;
+    s32 LastBoxText = -1;
+};
+
+std::string HeistAutosaveChoose(HeistPlay& p, HeistAutosaveSeen& s, uint32_t frame, std::string& last) {
+    if (HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent(); game && !s.Switched) {
+        s.Switched = true;
+        game->AutoSave = true;
+        game->PlayWithoutSaving = false;
+        game->SetFileIdToLoad(0);
+    }
+    MenuManager_G* menus = currentMenuManager;
+    auto* dialog = menus ? dynamic_cast<Dialog_MISSIONSUCCESS*>(menus->GetDialog(38)) : nullptr;
+    if (s.Opened < 0 && dialog && dialog->GetState() == DIAL_FOCUSED) s.Opened = long(frame);
+    if (s.Opened >= 0 && s.Closed < 0) {
+        // Only Continue is pressed: a question would wait for an answer for ever, the save's
+        // progress box goes by itself.
+        const Dialog_G* box = menus ? menus->GetDialog(DIALOG_ID_MSGBOX) : nullptr;
+        if (s.FailWrites && long(frame) == s.Opened + 180) NANDHostFailNext(NANDHostOp::Write, 1000, -1);
+        if (s.FailWrites && long(frame) > s.Opened + 400 && box && box->GetState() == DIAL_FOCUSED) {
+            ++s.BoxFramesAfterFailure;
+            if (const auto* msg = dynamic_cast<const Dialog_MSGBOX*>(box)) s.LastBoxText = msg->GetParam().MessageTextId;
+        }
+        if (!s.FailWrites && long(frame) > s.Opened + 180 && (!dialog || dialog->GetState() != DIAL_FOCUSED) && !(box && box->GetState() == DIAL_FOCUSED)) {
+            s.Closed = long(frame);
+            if (MemoryCardManager_C* cards = MemoryCardManager_C::Get(); cards && cards->GetInfoDirectory() == 0) {
+                s.SlotValid = cards->GetSlotInfo(0).Valid;
+                s.SlotMoney = cards->GetSlotInfo(0).Money;
+            }
+        }
+        std::string next = long(frame) == s.Opened + 180 ? "A" : ".";
+        if (next == last) next = ".";
+        last = next;
+        return next + "\n";
+    }
+    if (s.Closed >= 0) return ".\n";
+    return HeistChoose(p, frame, last);
+}
+}  // namespace
+
+TEST(HeistRun, WithAutosaveOnTheWonHeistIsSavedIntoTheProfileSlotWithItsReward) {
+    std::string startUp = HeistStartUp();
+    const std::string line = "AddMISSION HEIST_WORLD MISSION_HEIST1\n";
+    ASSERT_NE(startUp.find(line), std::string::npos);
+    startUp.replace(startUp.find(line), line.size(), "AddMISSION HEIST_WORLD MISSION_HEIST1 ALL 0 300\n");
+    progrun::DiscCopy disc("heist_autosave", startUp);
+    TempDir storage;
+    NANDHostReset();
+    NANDHostSetRoot(storage.Path());
+    const std::string file = NANDHostCurrentPath() + "/Save Game 1";
+    std::string error;
+    HeistPlay p;
+    HeistAutosaveSeen s;
+    std::string last = ".";
+    reactiverun::Run(disc.root, 4600, [&](uint32_t frame) { return HeistAutosaveChoose(p, s, frame, last); }, error);
+    const bool written = std::filesystem::exists(file);
+    const auto size = written ? std::filesystem::file_size(file) : 0;
+    NANDHostReset();
+    NANDHostSetRoot("");
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(p.HeistWon, 0);
+    ASSERT_GT(s.Opened, p.HeistWon);
+    ASSERT_GT(s.Closed, s.Opened + 180) << "the dialog and its boxes closed after Continue alone";
+    ASSERT_TRUE(written) << file;
+    EXPECT_EQ(size, SAVE_FILE_SIZE);
+    EXPECT_TRUE(s.SlotValid);
+    EXPECT_EQ(s.SlotMoney, 300);
+}
+
+TEST(HeistRun, WithAutosaveOnAFailedWriteShowsTheFailureAndLeavesTheOldSlotFileByteForByte) {
+    std::string startUp = HeistStartUp();
+    const std::string line = "AddMISSION HEIST_WORLD MISSION_HEIST1\n";
+    ASSERT_NE(startUp.find(line), std::string::npos);
+    startUp.replace(startUp.find(line), line.size(), "AddMISSION HEIST_WORLD MISSION_HEIST1 ALL 0 300\n");
+    progrun::DiscCopy disc("heist_autosave_fail", startUp);
+    TempDir storage;
+    NANDHostReset();
+    NANDHostSetRoot(storage.Path());
+    std::string why;
+    ASSERT_TRUE(NANDHostPrepareRoot(why)) << why;
+    // The profile's earlier save in slot 0.
+    SaveModel::Payload old;
+    old.Money = 77;
+    std::memcpy(old.Name, "OLDER", 6);
+    const std::vector<uint8_t> oldFile = SaveModel::SlotFile(SaveModel::Encode(old));
+    const std::string file = NANDHostCurrentPath() + "/Save Game 1";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(oldFile.data()), std::streamsize(oldFile.size()));
+    }
+    std::string error;
+    HeistPlay p;
+    HeistAutosaveSeen s;
+    s.FailWrites = true;
+    std::string last = ".";
+    reactiverun::Run(disc.root, 4600, [&](uint32_t frame) { return HeistAutosaveChoose(p, s, frame, last); }, error);
+    std::vector<uint8_t> after;
+    {
+        std::ifstream in(file, std::ios::binary);
+        after.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    NANDHostReset();
+    NANDHostSetRoot("");
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(p.HeistWon, 0);
+    ASSERT_GT(s.Opened, p.HeistWon);
+    ASSERT_LT(s.Opened + 600, 4600);
+    // The failure's box waits for the player; the old profile is untouched.
+    EXPECT_GT(s.BoxFramesAfterFailure, 100);
+    EXPECT_EQ(s.LastBoxText, 308) << "the save's error";
+    EXPECT_TRUE(after == oldFile);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Host/HostFrame.h"
+#include "Platform/VI/VIHost.h"
 #include "Tests/Support/PngRead.h"
 
 namespace capframe {
@@ -39,6 +41,17 @@ inline Picture Read(const std::string& dir, unsigned frame) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame_%06u.png", frame);
     p.Ok = pngread::ReadFile(dir + name, p.Rgb, p.W, p.H);
+    return p;
+}
+
+// The picture on screen now (the frame the last retrace showed), as a capture would write it: for
+// runs in this process (ReactiveRun.h), whose steps look at the screen as the game goes.
+inline Picture OnScreen() {
+    Picture p;
+    const VIHostFrame f = VIHostGetFrame();
+    HostFrameToRGB(f, p.Rgb);
+    p.W = f.width, p.H = f.height;
+    p.Ok = !p.Rgb.empty() && p.Rgb.size() == size_t(p.W) * p.H * 3;
     return p;
 }
 

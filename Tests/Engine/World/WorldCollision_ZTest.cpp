@@ -281,3 +281,62 @@ TEST_F(WorldCollision_ZTest, RandomWorldsEqualTheBruteForceLoop) {
     // The worlds are dense enough that every kind of query meets something many times.
     for (s32 h : hits) EXPECT_GT(h, 20);
 }
+
+TEST_F(WorldCollision_ZTest, SegmentsAskedOfOneGatheringAnswerAsEachAskedAlone) {
+    std::mt19937 rng(5507);
+    std::uniform_real_distribution<f32> u(0.0f, 1.0f);
+    s32 hits = 0;
+    for (int world = 0; world < 4; ++world) {
+        World_Z* w = NewWorld(("F" + std::to_string(world)).c_str(), -50, -50, 150, 150, 8 + world, 6 + world);
+        for (int i = 0; i < 120; ++i) {
+            Node_Z* n = Ball(w, Vec3f(u(rng) * 180 - 40, u(rng) * 10, u(rng) * 180 - 40), 0.3f + u(rng) * 6);
+            if (u(rng) < 0.1f) n->EnableFlag(NODE_HIDDEN);
+        }
+        for (int fan = 0; fan < 10; ++fan) {
+            // Eleven segments from one origin over a box that holds them all.
+            const Vec3f a(u(rng) * 100, u(rng) * 10, u(rng) * 100);
+            std::vector<Segment_Z> segs;
+            Vec2f lo(a.x, a.z), hi(a.x, a.z);
+            for (int k = 0; k < 11; ++k) {
+                Vec3f d(u(rng) - 0.5f, (u(rng) - 0.5f) * 0.1f, u(rng) - 0.5f);
+                d = d * (1.0f / std::sqrt(d * d));
+                segs.emplace_back(a, d, 30.0f);
+                const f32 x = a.x + 30.0f * d.x, z = a.z + 30.0f * d.z;
+                lo.x = std::min(lo.x, x), hi.x = std::max(hi.x, x), lo.y = std::min(lo.y, z), hi.y = std::max(hi.y, z);
+            }
+            SeadZoneData_Z buf[WORLD_QUERY_ZONE_SIZE];
+            SeadZone_Z zone(buf, WORLD_QUERY_ZONE_SIZE, NODE_COLLIDES, w->GetHiddenMask());
+            zone.SetSeadFlag(WORLD_QUERY_ZONE_FLAG);
+            zone.SetWorld(w);
+            w->GetCollisionZone(zone, lo, hi, NODE_COLLIDES, 0);
+            for (const Segment_Z& seg : segs) {
+                ColLineResult_Z got, want;
+                bool covered = false;
+                const bool hit = w->GetCollisionLinesGathered(zone, seg, got, 0, 0, covered);
+                ASSERT_TRUE(covered);
+                {
+                    // (Asked alone on the other flag while the shared zone holds its nodes.)
+                    SeadZoneData_Z own[WORLD_QUERY_ZONE_SIZE];
+                    SeadZone_Z alone(own, WORLD_QUERY_ZONE_SIZE, NODE_COLLIDES, w->GetHiddenMask());
+                    alone.SetWorld(w);
+                    w->GetCollisionLines(alone, seg, want, 0, 0);
+                }
+                ASSERT_EQ(hit, want.Hit) << world << " " << fan;
+                hits += hit;
+                if (hit) {
+                    EXPECT_EQ(got.Dist, want.Dist);
+                    if (want.Dist > 0.0f) {
+                        EXPECT_EQ(got.Node, want.Node);
+                    }
+                }
+            }
+            // A segment reaching out of the box is not answered: its caller asks it alone.
+            ColLineResult_Z out;
+            bool covered = true;
+            EXPECT_FALSE(w->GetCollisionLinesGathered(zone, Segment_Z(a, Vec3f(1, 0, 0), hi.x - a.x + 1.0f), out, 0, 0, covered));
+            EXPECT_FALSE(covered);
+            EXPECT_FALSE(out.Hit);
+        }
+    }
+    EXPECT_GT(hits, 20);
+}
