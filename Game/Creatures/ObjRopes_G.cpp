@@ -152,6 +152,7 @@ bool ObjRopes_G::InitRope() {
 }
 
 void ObjRopes_G::InitAllSegments() {
+    Resting = 0;
     for (s32 i = 0; i < Segments.GetSize(); ++i) {
         ObjRopesSegment_G& s = Segments[i];
         s.ArcLength = Length * (Vertices[s.Last].Fraction - Vertices[s.First].Fraction);

@@ -100,6 +100,10 @@ public:
     // ---- the settings (defaults as a node's text starts them) ----
     u8 CanFall = 1;
     u8 Hidden = 0;
+    // Every segment's spring was at rest at the last frame step: the frames skip its segments
+    // until something moves one (the hero's pull clears it; code that sets a segment's spring
+    // itself clears it too).
+    u8 Resting = 0;
     u8 FadeAlpha = 0;
     u8 UseMargin = 1;
     u8 NoCollide = 0;

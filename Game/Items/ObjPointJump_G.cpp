@@ -5,6 +5,7 @@
 #include "Engine/Anim/PlayAnim_Z.h"
 #include "Engine/Scene/BoneNode_Z.h"
 #include "Engine/Scene/Node_Z.h"
+#include "Game/Items/ItemTrace_G.h"
 #include "Game/Items/PointJump_G.h"
 
 ObjPointJump_G::ObjPointJump_G() { PointJump_G::AddPoint(this); }
@@ -29,6 +30,7 @@ void ObjPointJump_G::SetAnim(s32 id) {
     if (player && player->GetLayer(0).Anim == wanted) return;
     agent->SetAnim(id, 0);
     ++AnimsStarted;
+    ItemTrace("PERCH", n, id);
 }
 
 void ObjPointJump_G::PlayerJustLanded(Player_G*) {

@@ -60,20 +60,21 @@ void Ropes_G::DrawRopes(const RopeView_G& view) {
     const f32 F = view.TanHalfFov;
     for (u32 r = 0; r < ObjRopes_G::Instances.GetSize(); ++r) {
         const ObjRopes_G& rope = *ObjRopes_G::Instances[r];
-        if (rope.Hidden || rope.Vertices.GetSize() < 2) continue;
-        Material_Z* material = RopeMaterial(rope);
-        if (!material) continue;
+        if (rope.Hidden || rope.Vertices.GetSize() < 2 || !rope.Material.IsValid()) continue;
+        // The cheap culling first: a rope off screen costs its sphere's test only.
         const Node_Z* node = rope.GetNode();
-        Mat4x4 M;
-        if (node) M = node->GetWorldMatrix();
-        else M.SetIdentity();
-        const Sphere_Z sw = M * rope.Sphere;
+        const Sphere_Z sw = node ? node->GetWorldMatrix() * rope.Sphere : rope.Sphere;
         const Sphere_Z sc(V * sw.Center, sw.Radius);
         u32 flags = 0;
         if (view.Frustum && !SphereVsFrustrum(*view.Frustum, sc, flags)) continue;
         if (view.OcclusionCam && view.OcclusionCam->GetOccluder().IsValid() &&
             Occluder_Z::IsOccludedSphere(view.OcclusionCam->GetOccludedFrustum(), sw))
             continue;
+        Material_Z* material = RopeMaterial(rope);
+        if (!material) continue;
+        Mat4x4 M;
+        if (node) M = node->GetWorldMatrix();
+        else M.SetIdentity();
         const f32 A = F != 0.0f ? rope.Radius / F : 0.0f;
         rdr->SetActiveMaterial(material);
         HFogData_Z* fogData = node ? node->GetHFog() : nullptr;

@@ -128,21 +128,33 @@ void Ropes_G::Pull(ObjRopes_G& rope, CreaturesMove_G& k) {
         }
         s.Active = 1;
         s.Target = (1.0f - rope.Rigidity) * k.RopeLoad();
+        rope.Resting = 0;
     }
 }
 
-void Ropes_G::StepRope(ObjRopes_G& rope, const ObjRopes_G* moverRope, bool withMover, f32 dt) {
+namespace {
+// The hidden refresh of a rope: true when it is hidden (frozen this frame).
+inline bool RopeHiddenRefresh(ObjRopes_G& rope) {
     const Node_Z* node = rope.GetNode();
-    if (node && (node->GetFlag() & NODE_HIDDEN)) {
-        rope.Hidden = 1;
-        return;
-    }
-    rope.Hidden = 0;
+    rope.Hidden = node && (node->GetFlag() & NODE_HIDDEN) ? 1 : 0;
+    return rope.Hidden != 0;
+}
+}  // namespace
+
+void Ropes_G::StepRope(ObjRopes_G& rope, const ObjRopes_G* moverRope, bool withMover, f32 dt) {
+    // A rope at rest costs its hidden test only.
+    if (RopeHiddenRefresh(rope) || rope.Resting) return;
+    StepSprings(rope, moverRope, withMover, dt);
+}
+
+void Ropes_G::StepSprings(ObjRopes_G& rope, const ObjRopes_G* moverRope, bool withMover, f32 dt) {
     const bool other = withMover && moverRope != &rope;
+    bool stepped = false;
     for (s32 i = 0; i < rope.Segments.GetSize(); ++i) {
         ObjRopesSegment_G& s = rope.Segments[i];
         if (other) s.Target = 0.0f;
         if (!(Abs(s.Velocity) > 0.001f || Abs(s.Acceleration) > 0.001f || s.Active)) continue;
+        stepped = true;
         s.Active = 0;
         s.Acceleration = rope.Stiffness * (s.Target - s.Value) - rope.Friction * s.Velocity;
         s.Velocity += s.Acceleration * dt;
@@ -152,6 +164,9 @@ void Ropes_G::StepRope(ObjRopes_G& rope, const ObjRopes_G* moverRope, bool withM
             v.Pos = v.RestPos + (v.SagPos - v.RestPos) * s.Value;
         }
     }
+    // Resting once no segment moved, its targets cleared by another rope's mover when there is
+    // one (a target left by the hero's own landing waits for his pull, which wakes the rope).
+    rope.Resting = stepped ? 0 : 1;
 }
 
 void Ropes_G::UpdateRopes(f32 dt, CreaturesMove_G* k) {
@@ -163,8 +178,12 @@ void Ropes_G::UpdateRopes(f32 dt, CreaturesMove_G* k) {
             state != LANDROPEJUMP)
             Pull(*rope, *k);
     }
-    for (u32 i = 0; i < ObjRopes_G::Instances.GetSize(); ++i)
-        StepRope(*ObjRopes_G::Instances[i], moverRope, k != nullptr, dt);
+    const u32 count = ObjRopes_G::Instances.GetSize();
+    for (u32 i = 0; i < count; ++i) {
+        ObjRopes_G& rope = *ObjRopes_G::Instances[i];
+        if (RopeHiddenRefresh(rope) || rope.Resting) continue;
+        StepSprings(rope, moverRope, k != nullptr, dt);
+    }
 }
 
 void Ropes_G::SharedDataInit(const Game_ZHdl& game) {

@@ -63,6 +63,9 @@ public:
     // One rope's frame after the pull: hidden flag, targets of a rope the mover is not on (with a
     // mover; moverRope its rope, null for none), the springs that move.
     static void StepRope(ObjRopes_G& rope, const ObjRopes_G* moverRope, bool withMover, f32 dt);
+    // The springs of a shown rope's segments (StepRope without the hidden refresh); the rope
+    // rests once none of them moved.
+    static void StepSprings(ObjRopes_G& rope, const ObjRopes_G* moverRope, bool withMover, f32 dt);
     // Each rope's Load: the largest RopeLoad of the creatures on it, 1 with nobody on it.
     static void UpdateLoads();
     // The main player's mover (installed with the player services; null: no player).

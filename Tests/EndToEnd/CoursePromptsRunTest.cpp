@@ -81,7 +81,10 @@ TEST(CoursePromptsRun, NearTheJumpPointTheSparklesTwinkleAndTheButtonGlyphComesA
     const PromptsRun r = PlayPrompts("a");
     ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
     // He stops under the points (x = 8, between z = 7 and 8.5) and stands there to the end.
-    const long stop = r.Trace.FirstIn("RUNEND WAIT", 100);
+    // He stops after his run (how many frames the level takes to come up moves both a little).
+    const long ran = r.Trace.FirstIn("RUN", 90);
+    ASSERT_GT(ran, 90);
+    const long stop = r.Trace.FirstIn("RUNEND WAIT", unsigned(ran));
     ASSERT_GT(stop, 150);
     const traceread::Line* last = r.Trace.At(kPromptsFrames - 1);
     ASSERT_TRUE(last && last->HasCreature);
@@ -121,11 +124,10 @@ TEST(CoursePromptsRun, NearTheJumpPointTheSparklesTwinkleAndTheButtonGlyphComesA
 TEST(CoursePromptsRun, TheSparklesTwinkleWhateverTheRandomSequence) {
     const PromptsRun r = PlayPrompts("seed", 3);
     ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
-    // (His stop after his run: when the level's draws from the sequence change, his start from
-    // standing may fall a frame either side of frame 100.)
-    const long run = r.Trace.FirstIn("RUN", 90);
-    ASSERT_GT(run, 0);
-    const long stop = r.Trace.FirstIn("RUNEND WAIT", unsigned(run));
+    // He stops after his run (how many frames the level takes to come up moves both a little).
+    const long ran = r.Trace.FirstIn("RUN", 90);
+    ASSERT_GT(ran, 90);
+    const long stop = r.Trace.FirstIn("RUNEND WAIT", unsigned(ran));
     ASSERT_GT(stop, 150);
     const double step = r.Trace.At(unsigned(stop))->Step;
     ASSERT_GT(step, 0.0);

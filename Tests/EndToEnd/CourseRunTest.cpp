@@ -467,21 +467,24 @@ TEST(CourseRun, TheRaftLeavesItsWakeOnceTheHeroRidesItAndTheSameRunShowsTheSameF
     for (const TempDir* dir : {&a, &b}) {
         const progrun::ProgramRun run = progrun::Run("--headless --frames " + std::to_string(kRaftFrames) + " --disc " +
                                                          disc.root.string() + " --input " + script + " --capture " +
-                                                         dir->Path() + " --capture-frames",
+                                                         dir->Path() + " --capture-frames --trace " + dir->Path() + "/trace.txt",
                                                      120);
         ASSERT_EQ(run.status, 0) << run.err;
     }
+    // The frame he boards, from the first run's trace: the foam is looked for from there on (the
+    // level's loading time moves it a few frames as the level grows).
+    const traceread::Trace t = traceread::ReadFile(a.Path() + "/trace.txt");
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    const long boarded = t.FirstIn("RAFT", kRaftJump);
+    ASSERT_GT(boarded, long(kRaftJump));
     auto frame = [](const TempDir& d, unsigned n) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame_%06u.png", n);
         return d.Path() + name;
     };
     for (unsigned n : {kRaftJump - 20, kRaftJump, kRaftJump + 20}) EXPECT_LT(RaftFoamPixels(frame(a, n)), 10u) << n;
-    // (He lands on the raft 47 frames after the jump; the foam rises over the next dozen frames, as
-    // many as the engine's random sequence gives its first particles, so the first sample is past
-    // that rise.)
-    for (unsigned n : {kRaftJump + 64, kRaftJump + 100, kRaftFrames}) EXPECT_GT(RaftFoamPixels(frame(a, n)), 1000u) << n;
-    for (unsigned n : {kRaftJump, kRaftJump + 64, kRaftFrames}) {
+    for (unsigned n : {unsigned(boarded) + 20, unsigned(boarded) + 55, kRaftFrames}) EXPECT_GT(RaftFoamPixels(frame(a, n)), 1000u) << n;
+    for (unsigned n : {kRaftJump, kRaftJump + 60, kRaftFrames}) {
         std::string x, y;
         ASSERT_TRUE(progrun::ReadText(frame(a, n), x) && progrun::ReadText(frame(b, n), y)) << n;
         EXPECT_EQ(x, y) << n;

@@ -338,15 +338,15 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
     }, 2, {}, "OpenBF DATAS\\ENEMIES_G\nLoadObjectLib GAMEOBJ\\Enemies_G\nCloseBF\n", 30);
     ASSERT_TRUE(run.Activated);
     ASSERT_TRUE(s.Game);
-    // Rope, beam (it does not let the hero hang), pole and the hanging rope, in the files' order:
-    // the rope soft and drawn with the course's texture ROPE, as the hanging one.
-    EXPECT_EQ(types, (std::vector<s32>{ROPE_TYPE_ROPE, ROPE_TYPE_ROPE, ROPE_TYPE_POLE, ROPE_TYPE_CLIMB}));
-    EXPECT_EQ(canFall, (std::vector<u8>{1, 0, 1, 1}));
-    EXPECT_EQ(textured, (std::vector<u8>{1, 0, 0, 1}));
-    EXPECT_EQ(rigidity, (std::vector<f32>{0.5f, 1.0f, 1.0f, 0.7f}));
+    // Rope, beam (it does not let the hero hang), pole, the hanging rope and the slack rope, in the
+    // files' order: the ropes soft and drawn with the course's texture, as the hanging one.
+    EXPECT_EQ(types, (std::vector<s32>{ROPE_TYPE_ROPE, ROPE_TYPE_ROPE, ROPE_TYPE_POLE, ROPE_TYPE_CLIMB, ROPE_TYPE_ROPE}));
+    EXPECT_EQ(canFall, (std::vector<u8>{1, 0, 1, 1, 1}));
+    EXPECT_EQ(textured, (std::vector<u8>{1, 0, 0, 1, 1}));
+    EXPECT_EQ(rigidity, (std::vector<f32>{0.5f, 1.0f, 1.0f, 0.7f, 0.3f}));
     // Subdivided: the soft rope's two pieces of about 2.5 into 16 steps each; the straight beam and
     // pole are single pieces of two vertices.
-    ASSERT_EQ(vertices.size(), 4u);
+    ASSERT_EQ(vertices.size(), 5u);
     EXPECT_EQ(vertices[0], 33);
     EXPECT_EQ(vertices[1], 2);
     EXPECT_EQ(vertices[2], 2);

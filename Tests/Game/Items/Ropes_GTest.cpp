@@ -242,6 +242,44 @@ TEST_F(RopesTest, TheLandingsKeepTheTargetsAHiddenRopeFreezesAndOnlyTheMoverBend
     EXPECT_EQ(still->Vertices[4].Pos, still->Vertices[4].RestPos);
 }
 
+TEST_F(RopesTest, ARopeAtRestCostsItsHiddenTestOnlyUntilTheHerosPullWakesIt) {
+    Rig& r = Spawn(Hero(), Vec3f(199, 0, 22), "RESTHERO");
+    ObjRopes_G* rope = Segment({181, 3, 12}, {182.6f, 3, 12}, 2.0f, 9);
+    rope->Rigidity = 0.5f;
+    Node_Z* node = LevelNode({0, 0, 0}, "RESTNODE");
+    rope->NodeHdl = Node_ZHdl(node->GetHandle());
+    // Nothing moves: one step finds every spring at rest and marks the rope.
+    Ropes_G::UpdateRopes(1.0f / 60.0f, r.M);
+    EXPECT_EQ(rope->Resting, 1);
+    // At rest its springs are left alone (a value set behind the manager's back stays), but the
+    // hidden flag still follows its node.
+    rope->Segments[0].Velocity = 0.5f;
+    node->EnableFlag(NODE_HIDDEN);
+    Ropes_G::UpdateRopes(1.0f / 60.0f, r.M);
+    EXPECT_EQ(rope->Hidden, 1);
+    node->DisableFlag(NODE_HIDDEN);
+    Ropes_G::UpdateRopes(1.0f / 60.0f, r.M);
+    EXPECT_EQ(rope->Hidden, 0);
+    EXPECT_EQ(rope->Segments[0].Value, 0.0f);
+    EXPECT_EQ(rope->Vertices[4].Pos, rope->Vertices[4].RestPos);
+    rope->Segments[0].Velocity = 0.0f;
+    // The hero waiting on it pulls: the rope wakes and bends, and rests again once he left and
+    // its spring came back to rest.
+    r.M->SetCurrentRope(rope);
+    r.M->RopeParam() = 0.5f;
+    r.M->RopeMargin() = 0.0f;
+    r.M->RopeLoad() = 1.0f;
+    r.M->SetCurrentState(WAITROPE);
+    Ropes_G::UpdateRopes(1.0f / 60.0f, r.M);
+    EXPECT_EQ(rope->Resting, 0);
+    for (s32 i = 0; i < 10; ++i) Ropes_G::UpdateRopes(1.0f / 60.0f, r.M);
+    EXPECT_LT(rope->Vertices[4].Pos.y, 3.0f);
+    r.M->SetCurrentRope(nullptr);
+    for (s32 i = 0; i < 3000 && !rope->Resting; ++i) Ropes_G::UpdateRopes(1.0f / 60.0f, r.M);
+    EXPECT_EQ(rope->Resting, 1);
+    EXPECT_NEAR(rope->Vertices[4].Pos.y, rope->Vertices[4].RestPos.y, 0.01f);
+}
+
 // ---- the queries ----
 
 TEST_F(RopesTest, ThePointAtAFractionSqueezesByTheMarginAndRefusesWhatNoIntervalHolds) {
