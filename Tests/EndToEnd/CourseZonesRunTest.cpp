@@ -2,13 +2,17 @@
 // from the hub's start, the hero falls into the pit of its fall volume (the trace's "VOLUME FALL"),
 // goes through the fall states (TELEPORTFALL, CHECKPOINT) and is put back out of the pit, where he
 // stays; from the PLATE station he walks onto the hot plate, whose hurting area hits him (IMPACT)
-// and throws him off it. Headless, trace only, on the virtual clock.
+// and throws him off it. From the ZONES station he walks down the zones lane, through shallow water
+// whose effect volume splashes under him (captured frames), the camera zones, a detect and a
+// human-seen volume, to a wake-up volume that wakes a pile of crates. Headless, on the virtual clock.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Engine/Core/Name_Z.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TraceRead.h"
@@ -98,4 +102,160 @@ TEST(CourseZonesRun, WalkingOntoTheHotPlateHitsTheHeroAndThrowsHimOff) {
     EXPECT_EQ(last->State, "WAIT");
     const bool offPlate = last->X < 1.7 || last->X > 3.3 || last->Z < -9.4 || last->Z > -7.8;
     EXPECT_TRUE(offPlate) << last->X << " " << last->Z;
+}
+
+namespace {
+// The zones lane (zones.scene): the hero starts at (-7, 0, -2.5) and walks along -z. Each zone's
+// near and far faces along z; the hero (a sphere of about 0.15 m about his feet' point) enters a
+// zone once his point is that far short of its near face and leaves it that far past its far one.
+struct LaneZone {
+    const char* In;
+    const char* Out;  // null: the zone writes nothing on leaving (the wake-up volume)
+    const char* Node;
+    double Near, Far;
+};
+constexpr LaneZone kLaneZones[] = {
+    {"FXON", "FXOFF", "SHALLOWS_FX", -3.5, -5.0},
+    {"HEROIN", "HEROOUT", "ZONE_DETECT", -5.0, -7.0},
+    {"CAMPLATFORMIN", "CAMPLATFORMOUT", "ZONE_CAM_PLATFORM", -5.0, -6.0},
+    {"CAMBEHINDIN", "CAMBEHINDOUT", "ZONE_CAM_BEHIND", -6.0, -7.0},
+    {"HEROIN", "HEROOUT", "ZONE_SEEN", -7.0, -9.0},
+    {"WAKEUP", nullptr, "ZONE_CRATE_LOW", -8.2, 0},
+    {"WAKEUP", nullptr, "ZONE_CRATE_HIGH", -8.2, 0},
+};
+constexpr double kHeroReach = 0.15;
+
+std::string ZonesLaneStartUp() { return CourseZonesStartUp("ZONES"); }
+
+// The frames of one event of one node (the node by its name's identifier).
+std::vector<unsigned> EventFrames(const traceread::Trace& t, const char* event, const char* node) {
+    std::vector<unsigned> frames;
+    for (const traceread::VolumeEvent& e : t.Volumes)
+        if (e.Event == event && e.Node == traceread::NodeId(node)) frames.push_back(e.Frame);
+    return frames;
+}
+
+// The splashes' cyan (FX_SHALLOWS, course.effects): strong green and blue, little red; the film of
+// water under them is a darker blue, the floor's white has red.
+capframe::Blob SplashesOf(const capframe::Picture& p) {
+    return capframe::Find(p, [](int r, int g, int b) { return r < 150 && g > 180 && b > 180; });
+}
+}  // namespace
+
+TEST(CourseZonesRun, DownTheZonesLaneEachZoneTakesTheHeroInAndLetsHimOutWhereItsFacesAre) {
+    progrun::DiscCopy disc("course_zones_lane", ZonesLaneStartUp());
+    TempDir dir;
+    const std::string in = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
+    ASSERT_TRUE(progrun::WriteText(in, "90*.\n240*stick=0,1\n60*.\n"));
+    const progrun::ProgramRun run =
+        progrun::Run("--headless --no-raster --frames 390 --disc " + disc.root.string() + " --input " + in + " --trace " + trace, 180);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const traceread::Trace t = traceread::ReadFile(trace);
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    const traceread::Line* start = t.At(89);
+    ASSERT_TRUE(start && start->HasCreature);
+    EXPECT_NEAR(start->X, -7.0, 0.05);
+    EXPECT_NEAR(start->Z, -2.5, 0.05);
+    for (const LaneZone& zone : kLaneZones) {
+        SCOPED_TRACE(zone.Node);
+        // Once in and once out: each zone writes its flag when the hero crosses its faces, not on
+        // every frame he stays.
+        const std::vector<unsigned> in = EventFrames(t, zone.In, zone.Node);
+        ASSERT_EQ(in.size(), 1u);
+        const traceread::Line* at = t.At(in[0]);
+        ASSERT_TRUE(at && at->HasCreature);
+        EXPECT_NEAR(at->X, -7.0, 0.05);
+        EXPECT_NEAR(at->Z, zone.Near + kHeroReach, 0.12) << in[0];
+        if (!zone.Out) continue;
+        const std::vector<unsigned> out = EventFrames(t, zone.Out, zone.Node);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_GT(out[0], in[0]);
+        const traceread::Line* left = t.At(out[0]);
+        ASSERT_TRUE(left && left->HasCreature);
+        EXPECT_NEAR(left->Z, zone.Far - kHeroReach, 0.12) << out[0];
+    }
+    // The hero stands at the back wall inside the wake-up volume: the crates it woke are the two of
+    // its node list, the same frame; the camera-effect volume, the detect volumes and the camera
+    // zones wrote nothing else.
+    EXPECT_EQ(EventFrames(t, "WAKEUP", "ZONE_CRATE_LOW"), EventFrames(t, "WAKEUP", "ZONE_CRATE_HIGH"));
+    const traceread::Line* last = t.At(389);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_LT(last->Z, -9.5);
+    EXPECT_EQ(last->State, "WAIT");
+}
+
+TEST(CourseZonesRun, RunningThroughTheShallowsSplashesAtTheHerosFeetAndOnlyThere) {
+    progrun::DiscCopy disc("course_zones_splash", ZonesLaneStartUp());
+    TempDir dir, capture;
+    const std::string in = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
+    ASSERT_TRUE(progrun::WriteText(in, "90*.\n240*stick=0,1\n"));
+    const progrun::ProgramRun run = progrun::Run("--headless --frames 200 --disc " + disc.root.string() + " --input " + in +
+                                                     " --trace " + trace + " --capture " + capture.Path() + " --capture-frames",
+                                                 180);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const traceread::Trace t = traceread::ReadFile(trace);
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    const std::vector<unsigned> on = EventFrames(t, "FXON", "SHALLOWS_FX"), off = EventFrames(t, "FXOFF", "SHALLOWS_FX");
+    ASSERT_EQ(on.size(), 1u);
+    ASSERT_EQ(off.size(), 1u);
+    ASSERT_GT(off[0], on[0] + 30);
+    // Before he reaches the water: no splash anywhere.
+    for (unsigned f = 80; f < on[0]; f += 4) {
+        SCOPED_TRACE(f);
+        const capframe::Picture p = capframe::Read(capture.Path(), f);
+        ASSERT_TRUE(p.Ok);
+        EXPECT_EQ(SplashesOf(p).Count, 0u);
+    }
+    // Running in it: splashes in nearly every frame once they are under way, about the hero's line
+    // in the picture and below his middle, at his feet.
+    unsigned splashing = 0, checked = 0;
+    for (unsigned f = on[0] + 8; f <= off[0]; ++f, ++checked) {
+        SCOPED_TRACE(f);
+        const capframe::Picture p = capframe::Read(capture.Path(), f);
+        ASSERT_TRUE(p.Ok);
+        const capframe::Blob hero = capframe::Find(p, capframe::IsHeroColour), splash = SplashesOf(p);
+        ASSERT_GT(hero.Count, 500u);
+        if (splash.Count < 100) continue;
+        ++splashing;
+        EXPECT_NEAR(splash.X, hero.X, p.W * 0.15);
+        EXPECT_GT(splash.Y, hero.Y);
+    }
+    EXPECT_GE(splashing * 10, checked * 8) << splashing << " of " << checked;
+    // Out of the water, once the last drops have fallen: none.
+    for (unsigned f = off[0] + 12; f <= 200; f += 2) {
+        SCOPED_TRACE(f);
+        const capframe::Picture p = capframe::Read(capture.Path(), f);
+        ASSERT_TRUE(p.Ok);
+        EXPECT_EQ(SplashesOf(p).Count, 0u);
+    }
+}
+
+TEST(CourseZonesRun, WalkingIntoTheShallowsSlowlyPlaysNothingEvenWhenHeRunsOnInside) {
+    progrun::DiscCopy disc("course_zones_slow", ZonesLaneStartUp());
+    TempDir dir;
+    const std::string in = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
+    // A walk (half the stick) into the water, then a run inside it and out of it.
+    ASSERT_TRUE(progrun::WriteText(in, "90*.\n120*stick=0,0.5\n90*stick=0,1\n"));
+    const progrun::ProgramRun run =
+        progrun::Run("--headless --no-raster --frames 300 --disc " + disc.root.string() + " --input " + in + " --trace " + trace, 180);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const traceread::Trace t = traceread::ReadFile(trace);
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    // In the water (z below -3.35) at a walk, slower than its 4 km/h.
+    const traceread::Line* walking = t.At(209);
+    const traceread::Line* before = t.At(199);
+    ASSERT_TRUE(walking && walking->HasCreature && before && before->HasCreature);
+    EXPECT_LT(walking->Z, -3.5);
+    EXPECT_LT((before->Z - walking->Z) / 0.2, 4.0 / 3.6);
+    // Then faster than it inside, and out of the water by the end.
+    const traceread::Line* running = t.At(235);
+    const traceread::Line* earlier = t.At(225);
+    ASSERT_TRUE(running && running->HasCreature && earlier && earlier->HasCreature);
+    EXPECT_GT(running->Z, -5.0);
+    EXPECT_GT((earlier->Z - running->Z) / 0.2, 4.0 / 3.6);
+    const traceread::Line* last = t.At(299);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_LT(last->Z, -5.2);
+    EXPECT_TRUE(EventFrames(t, "FXON", "SHALLOWS_FX").empty());
+    EXPECT_TRUE(EventFrames(t, "FXOFF", "SHALLOWS_FX").empty());
 }
