@@ -4,9 +4,11 @@
 // stays; from the PLATE station he walks onto the hot plate, whose hurting area hits him (IMPACT)
 // and throws him off it. From the ZONES station he walks down the zones lane, through shallow water
 // whose effect volume splashes under him (captured frames), the camera zones, a detect and a
-// human-seen volume, to a wake-up volume that wakes a pile of crates. Headless, on the virtual clock.
+// human-seen volume, to a wake-up volume that wakes a pile of crates; from the GLIDE station he takes
+// the glider and walks into the updraft, which lifts him. Headless, on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -258,4 +260,58 @@ TEST(CourseZonesRun, WalkingIntoTheShallowsSlowlyPlaysNothingEvenWhenHeRunsOnIns
     EXPECT_LT(last->Z, -5.2);
     EXPECT_TRUE(EventFrames(t, "FXON", "SHALLOWS_FX").empty());
     EXPECT_TRUE(EventFrames(t, "FXOFF", "SHALLOWS_FX").empty());
+}
+
+// The updraft (zones.scene's UPDRAFT: a box 2 m wide and deep, 4 m high, about (-3, 2, 14), a lift of
+// 8 at its bottom): the hero takes the glider (a "FLY" item) lying before him and walks on carrying
+// it; the rising air lifts him off the floor once he is in it (the glide, FLY) and keeps lifting him
+// while he is low in it; a second of no coming down ends the glide (FLYLAND lets the glider go) and
+// he drops back to the floor.
+TEST(CourseZonesRun, CarryingTheGliderIntoTheUpdraftLiftsTheHeroOffTheFloor) {
+    progrun::DiscCopy disc("course_zones_updraft", CourseZonesStartUp("GLIDE"));
+    TempDir dir;
+    const std::string in = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
+    ASSERT_TRUE(progrun::WriteText(in, "90*.\n3*Z\n200*.\n200*stick=0,1\n150*.\n"));
+    const progrun::ProgramRun run =
+        progrun::Run("--headless --no-raster --frames 650 --disc " + disc.root.string() + " --input " + in + " --trace " + trace, 180);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const traceread::Trace t = traceread::ReadFile(trace);
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    long taken = -1;
+    for (const traceread::ItemEvent& e : t.Items)
+        if (e.Event == "TAKEN" && e.Node == traceread::NodeId("GLIDER") && taken < 0) taken = long(e.Frame);
+    ASSERT_GT(taken, 90);
+    // Walking with it on the floor up to the updraft's near face (z = 13, less his reach).
+    const long flying = t.FirstIn("FLY", unsigned(taken));
+    ASSERT_GT(flying, taken) << t.StatesBetween(unsigned(taken), 650);
+    for (unsigned f = unsigned(taken); f < unsigned(flying); ++f) {
+        const traceread::Line* l = t.At(f);
+        ASSERT_TRUE(l && l->HasCreature) << f;
+        EXPECT_NEAR(l->Y, 0.0, 0.02) << f;
+    }
+    const traceread::Line* off = t.At(unsigned(flying));
+    ASSERT_TRUE(off && off->HasCreature);
+    EXPECT_NEAR(off->Z, 13.0, 0.25);
+    EXPECT_LT(off->Y, 0.1);
+    // Lifted: higher on every frame of the glide, well above the floor, below the box's top.
+    double top = 0;
+    unsigned rising = 0;
+    for (unsigned f = unsigned(flying) + 1;; ++f) {
+        const traceread::Line* l = t.At(f);
+        const traceread::Line* before = t.At(f - 1);
+        ASSERT_TRUE(l && l->HasCreature && before) << f;
+        if (l->State != "FLY") break;
+        EXPECT_GT(l->Y, before->Y) << f;
+        ++rising;
+        top = std::max(top, l->Y);
+    }
+    EXPECT_GT(rising, 30u);
+    EXPECT_GT(top, 2.5);
+    EXPECT_LT(top, 4.0);
+    // The glide ends (the glider let go), he comes down and stands on the floor again.
+    EXPECT_GE(t.FirstIn("FLYLAND", unsigned(flying)), flying);
+    const traceread::Line* last = t.At(649);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_NEAR(last->Y, 0.0, 0.02);
+    EXPECT_EQ(last->State, "WAIT");
 }
