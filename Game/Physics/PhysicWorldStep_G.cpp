@@ -79,6 +79,13 @@ void PhysicWorld_G::UpdateWorld(f32 dt) {
     }
     if (SleepingGroupUpdateTime <= 0.0f) SleepingGroupUpdateTime = WorldSleepingPeriod;
     for (u16 s = Objects.GetHead(); s; s = Objects.GetNext(s)) Objects[s].Obj->UpdateLighting(dt);
+    // The trigger volumes the moved bodies entered and left (a volume's reaction may take a body
+    // out of the world: the next one is known before).
+    for (u16 s = Objects.GetHead(); s;) {
+        const u16 next = Objects.GetNext(s);
+        Objects[s].Obj->UpdateBodyVolumes();
+        s = next;
+    }
 }
 
 void PhysicWorld_G::Reset() {

@@ -315,3 +315,44 @@ TEST(CourseZonesRun, CarryingTheGliderIntoTheUpdraftLiftsTheHeroOffTheFloor) {
     EXPECT_NEAR(last->Y, 0.0, 0.02);
     EXPECT_EQ(last->State, "WAIT");
 }
+
+// The river's zones (zones.scene): the raft lies in its mooring, a still-water zone about its place
+// (0, 0, 25.3, 1.6 m square), from the start; the hero boards it from RAFTBOARD and paddles it along
+// +z: the raft leaves the mooring, and the hero riding it enters the raft-jump zone beyond (z 27 to
+// 28.2), which only a player answers. The whirlpool and the hiding zone lie off the raft's way.
+TEST(CourseZonesRun, ThePaddledRaftLeavesItsMooringAndItsRiderEntersTheRaftJumpZone) {
+    progrun::DiscCopy disc("course_zones_river", CourseZonesStartUp("RAFTBOARD"));
+    TempDir dir;
+    const std::string in = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
+    ASSERT_TRUE(progrun::WriteText(in, "90*.\n82*stick=0,1\n8*stick=0,1 A\n300*stick=0,1\n"));
+    const progrun::ProgramRun run =
+        progrun::Run("--headless --no-raster --frames 480 --disc " + disc.root.string() + " --input " + in + " --trace " + trace, 180);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const traceread::Trace t = traceread::ReadFile(trace);
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    // Moored from the level's start, before anyone boards.
+    const std::vector<unsigned> in_ = EventFrames(t, "STILLIN", "RIVER_MOORING"), out = EventFrames(t, "STILLOUT", "RIVER_MOORING");
+    ASSERT_EQ(in_.size(), 1u);
+    EXPECT_LT(in_[0], 90u);
+    const long boarded = t.FirstIn("RAFT", 90);
+    ASSERT_GT(boarded, 90);
+    // Out of it once paddled beyond its far face (z = 26.1) with its body (0.46 m about its node, the
+    // hero standing on the deck near it).
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_GT(long(out[0]), boarded);
+    const traceread::Line* left = t.At(out[0]);
+    ASSERT_TRUE(left && left->HasCreature);
+    EXPECT_GT(left->Z, 26.1 - 0.6);
+    EXPECT_LT(left->Z, 26.1 + 0.6);
+    // The rider in the raft-jump zone, once, as a player; the raft's body writes nothing there.
+    const std::vector<unsigned> jump = EventFrames(t, "RAFTJUMPIN", "RIVER_JUMP");
+    ASSERT_EQ(jump.size(), 1u);
+    EXPECT_GT(jump[0], out[0]);
+    const traceread::Line* at = t.At(jump[0]);
+    ASSERT_TRUE(at && at->HasCreature);
+    EXPECT_EQ(at->State.rfind("RAFT", 0), 0u) << at->State;
+    EXPECT_NEAR(at->Z, 27.0 - kHeroReach, 0.2);
+    // Nothing reached the whirlpool or the hiding zone.
+    EXPECT_TRUE(EventFrames(t, "WHIRLIN", "RIVER_WHIRL").empty());
+    EXPECT_TRUE(EventFrames(t, "RAFTHIDE", "RIVER_HIDE").empty());
+}
