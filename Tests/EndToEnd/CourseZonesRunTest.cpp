@@ -1,7 +1,7 @@
 // The course's zone volumes in the running program (Data/levels/course/zones.scene): walking back
 // from the hub's start, the hero falls into the pit of its fall volume (the trace's "VOLUME FALL"),
-// goes through the fall states (TELEPORTFALL, CHECKPOINT) and is put back out of the pit, where he
-// stays; from the PLATE station he walks onto the hot plate, whose hurting area hits him (IMPACT)
+// loses health (its "HEALTH" line), goes through the fall states (TELEPORTFALL, CHECKPOINT) and is
+// put back out of the pit, where he stays; from the PLATE station he walks onto the hot plate, whose hurting area hits him (IMPACT)
 // and throws him off it. From the ZONES station he walks down the zones lane, through shallow water
 // whose effect volume splashes under him (captured frames), the camera zones, a detect and a
 // human-seen volume, to a wake-up volume that wakes a pile of crates; from the GLIDE station he takes
@@ -66,6 +66,11 @@ TEST(CourseZonesRun, WalkingBackFromTheHubIntoThePitFallsAndPutsTheHeroBackOutOf
     }
     EXPECT_GT(teleport, 0u);
     ASSERT_GT(checkpoint, teleport);
+    // The fall cost health: one loss, on the fall's frame, of the default difficulty's points
+    // (Normal, 2: the loss equals the difficulty).
+    ASSERT_EQ(t.Healths.size(), 1u);
+    EXPECT_EQ(long(t.Healths[0].Frame), fell);
+    EXPECT_EQ(t.Healths[0].Health, t.Healths[0].Max - 2);
     const traceread::Line* last = t.At(kCourseZonesFrames - 1);
     ASSERT_TRUE(last && last->HasCreature);
     EXPECT_GT(last->Z, -7.0);
@@ -98,6 +103,11 @@ TEST(CourseZonesRun, WalkingOntoTheHotPlateHitsTheHeroAndThrowsHimOff) {
     EXPECT_LT(at->Z, -7.6);
     EXPECT_GT(at->Z, -9.5);
     EXPECT_NEAR(at->X, 2.5, 0.9);
+    // The hit cost one point (NRJLOST 1), once: thrown off, he is not hit again.
+    ASSERT_EQ(t.Healths.size(), 1u);
+    EXPECT_LE(long(t.Healths[0].Frame), hit);
+    EXPECT_GE(long(t.Healths[0].Frame), hit - 2);
+    EXPECT_EQ(t.Healths[0].Health, t.Healths[0].Max - 1);
     // Thrown off it and standing again, off the plate.
     const traceread::Line* last = t.At(299);
     ASSERT_TRUE(last && last->HasCreature);
