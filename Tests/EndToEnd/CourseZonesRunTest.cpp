@@ -366,3 +366,42 @@ TEST(CourseZonesRun, ThePaddledRaftLeavesItsMooringAndItsRiderEntersTheRaftJumpZ
     EXPECT_TRUE(EventFrames(t, "WHIRLIN", "RIVER_WHIRL").empty());
     EXPECT_TRUE(EventFrames(t, "RAFTHIDE", "RIVER_HIDE").empty());
 }
+
+// The airlock (zones.scene's AIRLOCK, 0.8 m square about (-11, 1, 18)) on the round of the first
+// spawn point's enemy (a circle of 1 m about (-12, 0, 18)), which opens airlocks (OPEN_SAS): from the
+// ENEMY station the hero stands and watches; each time the enemy runs in the airlock opens, and once
+// it has run out it closes, open and closed in turn.
+TEST(CourseZonesRun, TheAirlockOpensForTheEnemyRunningInAndClosesOnceItHasGoneThrough) {
+    progrun::DiscCopy disc("course_zones_airlock", CourseZonesStartUp("ENEMY"));
+    TempDir dir;
+    const std::string in = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
+    ASSERT_TRUE(progrun::WriteText(in, "600*.\n"));
+    const progrun::ProgramRun run =
+        progrun::Run("--headless --no-raster --frames 600 --disc " + disc.root.string() + " --input " + in + " --trace " + trace, 180);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const traceread::Trace t = traceread::ReadFile(trace);
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    std::vector<traceread::VolumeEvent> door;
+    for (const traceread::VolumeEvent& e : t.Volumes)
+        if (e.Node == traceread::NodeId("AIRLOCK")) door.push_back(e);
+    ASSERT_GE(door.size(), 4u);
+    for (size_t i = 0; i < door.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(door[i].Event, i % 2 == 0 ? "SASOPEN" : "SASCLOSE");
+        // The enemy where the airlock's faces are: in reach of its near face on coming in (its
+        // sphere of 0.2 m), past its far one on going out.
+        const traceread::EnemyLine* enemy = nullptr;
+        for (const traceread::EnemyLine& l : t.Enemies)
+            if (l.Frame == door[i].Frame && l.Point == 0) enemy = &l;
+        ASSERT_NE(enemy, nullptr);
+        EXPECT_GT(enemy->X, -11.4 - 0.25);
+        EXPECT_LT(enemy->X, -10.6 + 0.25);
+        if (i % 2 == 0) EXPECT_NEAR(enemy->Z, 17.6 - 0.2, 0.12) << enemy->Z;
+        else EXPECT_NEAR(enemy->Z, 18.4 + 0.2, 0.12) << enemy->Z;
+        if (i) EXPECT_GT(door[i].Frame, door[i - 1].Frame + 20);
+    }
+    // The hero only watched: still at his station.
+    const traceread::Line* last = t.At(599);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_NEAR(last->Z, 11.0, 0.05);
+}
