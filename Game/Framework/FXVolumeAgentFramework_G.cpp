@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Engine/Scene/Node_Z.h"
 #include "Game/Characters/PlayerMove_G.h"
 #include "Game/Creatures/BaseAgent_G.h"
 #include "Game/Missions/Volumes/ZoneVolumeTools_G.h"
@@ -19,7 +20,9 @@ bool FXVolumeAgent_G::ConditionOK(PlayerMove_G* player) {
 
 void FXVolumeAgent_G::Entering(const Agent_ZHdl& agent) {
     PlayerMove_G* move = FxPlayerMoveOf(agent);
-    if (move && ConditionOK(move)) move->SetFxVolume(BaseObject_ZHdl(GetHandle()));
+    if (!move || !ConditionOK(move)) return;
+    move->SetFxVolume(BaseObject_ZHdl(GetHandle()));
+    ZoneTrace(static_cast<const Node_Z*>(GetNode().GetPtr()), "FXON");
 }
 
 void FXVolumeAgent_G::Exiting(const Agent_ZHdl& agent) {
@@ -27,4 +30,5 @@ void FXVolumeAgent_G::Exiting(const Agent_ZHdl& agent) {
     if (!move || move->GetFxVolume() != this) return;
     move->StopParticleFXVolume();
     move->SetFxVolume(BaseObject_ZHdl());
+    ZoneTrace(static_cast<const Node_Z*>(GetNode().GetPtr()), "FXOFF");
 }

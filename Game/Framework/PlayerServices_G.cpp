@@ -7,6 +7,8 @@
 // the impact request, the shop's cheats, the particles, frozen interactions and the light volumes.
 // Installed at program start, removed at its close with the
 // class-wide lists.
+#include <cstdio>
+
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/WanderingPath_G.h"
 #include "Game/Camera/CameraGame_G.h"
@@ -38,6 +40,7 @@
 #include "Game/Items/ItemTrace_G.h"
 #include "Game/Physics/PhysicItemTrace_G.h"
 #include "Game/Framework/Trace_G.h"
+#include "Platform/VI/VI.h"
 #include "Game/Items/IT_Break.h"
 #include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Items/IT_Switch.h"
@@ -72,7 +75,15 @@ bool StripsShown() {
 s32 Health() { return Scripts() ? Scripts()->GetPlayerSave().Health : 0; }
 s32 HealthMax() { return Scripts() ? Scripts()->GetPlayerSave().HealthMax : 0; }
 void DecreaseHealth(s32 n) {
-    if (ScriptManager_G* s = Scripts()) s->GetPlayerSave().DecreaseHealth(n);
+    ScriptManager_G* s = Scripts();
+    if (!s) return;
+    s->GetPlayerSave().DecreaseHealth(n);
+    // The trace's line of a loss: what the hit took, for the scripted runs.
+    if (!gFrameTraceSink) return;
+    char line[FRAME_TRACE_LINE_MAX];
+    std::snprintf(line, sizeof line, "%u HEALTH %d %d", static_cast<unsigned>(VIGetRetraceCount()),
+                  static_cast<int>(s->GetPlayerSave().Health), static_cast<int>(s->GetPlayerSave().HealthMax));
+    gFrameTraceSink(line);
 }
 bool Invincible() { return FLAG_PlayerInvincible != 0; }
 Agent_Z* LogicOf(Player_G* p) {

@@ -3,6 +3,7 @@
 
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/Scene/Skel_Z.h"
+#include "Game/Characters/PlayerMove_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/BaseAgent_G.h"
 #include "Game/Creatures/CreatureExtrasHooks_G.h"
@@ -84,6 +85,18 @@ void PoolPlayParticleOnBone(u32 name, Node_Z* node, s32 bone, Skel_Z* skel) {
 void PoolPlayParticleOriented(const char* name, Node_Z* node, const Vec3f& pos, const Quat& rot) {
     if (GameParticleMgr_G* fx = GameParticleMgr_G::Get()) fx->PlayParticleOriented(Name_Z(name), node, true, &pos, &rot);
 }
+// The player's effect volume (splashes in shallow water): played at the player's feet every frame
+// he moves fast enough inside it, so a running play only follows him; killed when he leaves it.
+void PoolPlayerVolumeEffect(const char* name, Node_Z* node, const Quat& rot) {
+    GameParticleMgr_G* fx = GameParticleMgr_G::Get();
+    if (!fx || !node || !name || !*name) return;
+    const Vec3f at = node->GetWorldTranslation();
+    fx->PlayParticleOriented(Name_Z(name), node, false, &at, &rot);
+}
+void PoolKillPlayerVolumeEffect(const char* name, Node_Z* node) {
+    GameParticleMgr_G* fx = GameParticleMgr_G::Get();
+    if (fx && node && name && *name) fx->KillParticle(Name_Z(name), node, nullptr, -1);
+}
 void PoolRefreshEmitters(Creatures_G* agent) {
     if (Game_SoundMgr* sounds = Game_SoundMgr::Get(); sounds && agent) sounds->UpdateAgent(Agent_ZHdl(agent->GetHandle()));
 }
@@ -105,6 +118,8 @@ void InstallGamePoolHooks() {
     gCreatureFrameHooks.SoundUpdateAgent = PoolRefreshEmitters;
     gCreatureExtrasHooks.PlayParticleOnBone = PoolPlayParticleOnBone;
     gCreatureExtrasHooks.PlayParticleOriented = PoolPlayParticleOriented;
+    gPlayerMoveHooks.PlayParticleOriented = PoolPlayerVolumeEffect;
+    gPlayerMoveHooks.KillParticle = PoolKillPlayerVolumeEffect;
 }
 
 void RemoveGamePoolHooks() {
@@ -123,4 +138,6 @@ void RemoveGamePoolHooks() {
     gCreatureFrameHooks.SoundUpdateAgent = nullptr;
     gCreatureExtrasHooks.PlayParticleOnBone = nullptr;
     gCreatureExtrasHooks.PlayParticleOriented = nullptr;
+    gPlayerMoveHooks.PlayParticleOriented = nullptr;
+    gPlayerMoveHooks.KillParticle = nullptr;
 }

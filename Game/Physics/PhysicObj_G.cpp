@@ -5,6 +5,7 @@
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Scene/Node_Z.h"
+#include "Engine/World/World_Z.h"
 #include "Game/Physics/IT_DYNBASE_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
 
@@ -290,3 +291,19 @@ void PhysicObj_G::WakeAgent() {
     }
 }
 
+
+bool PhysicObj_G::GetSphere(Sphere_Z& out, u16 kind, s32 index) {
+    if (LodMove_Z::GetSphere(out, kind, index)) return true;
+    if (kind != MOVE_SPHERE_COLLECT) return false;
+    Node_Z* node = GetNodePtr();
+    if (!node || !(Radius > 0.0f)) return false;
+    out = Sphere_Z(node->GetWorldTranslation(), Radius);
+    return true;
+}
+
+void PhysicObj_G::UpdateBodyVolumes() {
+    if (!(Flags & MOVE_FLAG_VOLUMES) || !World) return;
+    Node_Z* node = GetNodePtr();
+    if (!node || (node->GetFlag() & NODE_HIDDEN)) return;
+    if (World_Z* world = World->GetGameWorld()) UpdateCollisionVolume(world, false);
+}

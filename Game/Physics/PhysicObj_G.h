@@ -174,6 +174,12 @@ public:
     // The body moves only through the physics world: the mover's positional update does nothing.
     using LodMove_Z::Update;
     void Update(const Vec3f&, const Vec3f&, const Vec3f&, f32, s32) override {}
+    // The trigger volumes meet a body through its level of detail's "COLLECT" sphere when it has
+    // one, else through the body's radius about its node.
+    bool GetSphere(Sphere_Z& out, u16 kind, s32 index) override;
+    // The trigger-volume pass of a body that takes part in it (mover flag 0x2000: a raft, a ball),
+    // after the physics step moved it; nothing for the others.
+    void UpdateBodyVolumes();
     // The water depth answers.
     f32 GetDepthOrigin() override { return DepthOrigin; }
     void SetDepthValue(f32 value) override;

@@ -79,6 +79,14 @@ void PhysicWorld_G::UpdateWorld(f32 dt) {
     }
     if (SleepingGroupUpdateTime <= 0.0f) SleepingGroupUpdateTime = WorldSleepingPeriod;
     for (u16 s = Objects.GetHead(); s; s = Objects.GetNext(s)) Objects[s].Obj->UpdateLighting(dt);
+    // The trigger volumes the moved bodies entered and left. A volume's reaction may take any body
+    // out of the world: the bodies are listed by handle first, and each is looked up again.
+    VolumeBodies.Empty();
+    for (u16 s = Objects.GetHead(); s; s = Objects.GetNext(s))
+        if (Objects[s].Obj->Flags & MOVE_FLAG_VOLUMES) VolumeBodies.Add(BaseObject_ZHdl(Objects[s].Obj->GetHandle()));
+    for (s32 i = 0; i < VolumeBodies.GetSize(); ++i)
+        if (auto* b = dynamic_cast<PhysicObj_G*>(VolumeBodies[i].GetPtr())) b->UpdateBodyVolumes();
+    VolumeBodies.Empty();
 }
 
 void PhysicWorld_G::Reset() {

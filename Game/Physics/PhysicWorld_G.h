@@ -213,4 +213,7 @@ private:
     DynArray_Z<s32, 32, 0, 0, 4> PendingObjects;
     DynArray_Z<PENETRATIONENTRY, 8, 1, 1, 4> PenetrationLists;
     s32 PenetrationListsUsed = 0;
+    // The bodies whose trigger-volume pass runs after the step, by handle: a volume's reaction may
+    // take any body out of the world (refilled each frame, its room kept).
+    DynArray_Z<BaseObject_ZHdl, 32, 1, 1, 4> VolumeBodies;
 };

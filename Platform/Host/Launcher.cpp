@@ -103,6 +103,8 @@ const char kUsage[] =
     "  FRAME ITEM EVENT NODE X Y Z VALUE (EVENT one of COLLECTED REFUSED MAGNET BROKEN SWITCH FIRED\n"
     "  TAKEN LETGO LIT BLACK WHITE LANDED EXPLODED BLAST VANISHED RETURNED; NODE the node's name, or\n"
     "  # and its id in hexadecimal; X Y Z where the node is; VALUE a switch's new position, else -1).\n"
+    "  For each thing a trigger volume does: FRAME VOLUME EVENT NODE (CHECKPOINT, FALL, FXON, WAKEUP...).\n"
+    "  For each hit that costs the main player health: FRAME HEALTH HEALTH MAX (what is left of it).\n"
     "\n"
     "--settings FILE: \"key = value\" lines, '#' starts a comment:\n"
     "    language    = japanese | english | german | french | spanish | italian | dutch\n"

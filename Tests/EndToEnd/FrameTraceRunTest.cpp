@@ -120,6 +120,16 @@ TEST(FrameTraceRun, TheReaderTakesBothFormsAndNamesABadLine) {
     EXPECT_DOUBLE_EQ(t.Grounds[0].Farthest, 3.3046);
     ASSERT_EQ(t.VolumeLights.size(), 1u);
     EXPECT_DOUBLE_EQ(t.VolumeLights[0].Z, -4.0);
+    // A health loss and a zone's line among the player's.
+    t = traceread::ReadText("7 none\n7 VOLUME FXON #4A3C16C7\n7 HEALTH 1 3\n8 none\n");
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    EXPECT_EQ(t.Lines.size(), 2u);
+    ASSERT_EQ(t.Healths.size(), 1u);
+    EXPECT_EQ(t.Healths[0].Frame, 7u);
+    EXPECT_EQ(t.Healths[0].Health, 1);
+    EXPECT_EQ(t.Healths[0].Max, 3);
+    ASSERT_EQ(t.Volumes.size(), 1u);
+    EXPECT_EQ(t.Volumes[0].Event, "FXON");
     // An enemy's lines beside the player's.
     t = traceread::ReadText("5 0.5000 0.0000 -6.0000 WAIT 322 0.0167 0.02000\n5 ENEMY 0 -12.0000 0.0000 18.0000 NOTICE 0 15 UNSEEN\n"
                             "6 ENEMY 0 -12.0000 0.0000 17.9000 ATTACKCHARGE 117 15 DRAWN\n");

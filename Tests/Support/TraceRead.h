@@ -54,6 +54,12 @@ struct VolumeLight {
     double X = 0, Y = 0, Z = 0;
 };
 
+// The main player's health after a hit took some: "FRAME HEALTH HEALTH MAX".
+struct HealthLine {
+    unsigned Frame = 0;
+    int Health = 0, Max = 0;
+};
+
 // An enemy a spawn point lent out: "FRAME ENEMY POINT X Y Z STATE ANIM COMMAND DRAWN|UNSEEN" (the
 // point's index in its generator, the AI command the enemy runs: -1 none; whether the last frame
 // drawn showed it).
@@ -93,6 +99,7 @@ struct ItemEvent {
 struct Trace {
     std::vector<Line> Lines;
     std::vector<ItemEvent> Items;
+    std::vector<HealthLine> Healths;
     std::vector<EnemyLine> Enemies;
     std::vector<GroupLine> Groups;
     std::vector<MissionEvent> Missions;
@@ -223,6 +230,11 @@ inline Trace ReadText(const std::string& text) {
             gl.Hidden = std::string(shown) == "HIDDEN";
             gl.Frozen = std::string(active) == "FROZEN";
             t.Groups.push_back(gl);
+            continue;
+        }
+        HealthLine hl;
+        if (std::sscanf(row.c_str(), "%u HEALTH %d %d", &hl.Frame, &hl.Health, &hl.Max) == 3) {
+            t.Healths.push_back(hl);
             continue;
         }
         GroundLine g;

@@ -39,18 +39,29 @@ void DetectVolumeAgent_G::Inside(const Agent_ZHdl& agent) {
     Agent_Z* a = ZoneAgentOf(agent);
     if (!a) return;
     if (a->HasFlag(KIND_PLAYER)) {
-        if (IsHero(a)) HeroInside = true;
+        if (IsHero(a) && !HeroInside) {
+            HeroInside = true;
+            ZoneTrace(static_cast<const Node_Z*>(GetNode().GetPtr()), "HEROIN");
+        }
         return;
     }
-    if (IT_Carrying* item = CarriedObjectOf(a); item && item->GetCarrier() && item->IsCarriedByPlayer())
+    if (IT_Carrying* item = CarriedObjectOf(a); item && item->GetCarrier() && item->IsCarriedByPlayer()) {
         LastCarryingObject = Agent_ZHdl(item->GetHandle());
+        ZoneTrace(static_cast<const Node_Z*>(GetNode().GetPtr()), "CARRIEDIN");
+    }
 }
 
 void DetectVolumeAgent_G::Exiting(const Agent_ZHdl& agent) {
     Agent_Z* a = ZoneAgentOf(agent);
     if (!a) return;
-    if (IsHero(a)) HeroInside = false;
-    if (a->HasFlag(KIND_CARRYING) && a == ZoneAgentOf(LastCarryingObject)) LastCarryingObject = Agent_ZHdl();
+    if (IsHero(a) && HeroInside) {
+        HeroInside = false;
+        ZoneTrace(static_cast<const Node_Z*>(GetNode().GetPtr()), "HEROOUT");
+    }
+    if (a->HasFlag(KIND_CARRYING) && a == ZoneAgentOf(LastCarryingObject)) {
+        LastCarryingObject = Agent_ZHdl();
+        ZoneTrace(static_cast<const Node_Z*>(GetNode().GetPtr()), "CARRIEDOUT");
+    }
 }
 
 bool DetectVolumeAgent_G::GetLastCarryingObject(Agent_ZHdl& item) const {

@@ -43,7 +43,10 @@ void SASVolumeAgent_G::Staying(const Agent_ZHdl& agent) {
 }
 
 void SASVolumeAgent_G::Check() {
-    if ((SeenCount != 0 && PreviousCount == 0) || (SeenCount == 0 && PreviousCount != 0)) SwitchAnim();
+    if ((SeenCount != 0 && PreviousCount == 0) || (SeenCount == 0 && PreviousCount != 0)) {
+        ZoneTrace(static_cast<const Node_Z*>(GetNode().GetPtr()), SeenCount != 0 ? "SASOPEN" : "SASCLOSE");
+        SwitchAnim();
+    }
     PreviousCount = SeenCount;
     SeenCount = 0;
 }

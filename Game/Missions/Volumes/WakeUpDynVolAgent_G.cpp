@@ -13,5 +13,6 @@ void WakeUpDynVolAgent_G::Entering(const Agent_ZHdl& agent) {
         if (!body) continue;
         body->WakeMe();
         body->SleepTimer = 0.0f;
+        ZoneTrace(node, "WAKEUP");
     }
 }

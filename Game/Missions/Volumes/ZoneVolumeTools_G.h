@@ -10,6 +10,13 @@
 #include "Game/Physics/PhysicObj_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
 
+class Node_Z;
+
+// Writes "FRAME VOLUME EVENT #NODEID" to the program's trace (nothing without one): what a zone
+// did, for the node it did it for (the zone's own node, or a body it woke). The scripted runs read
+// these lines to follow the hero and the bodies through the level's zones.
+void ZoneTrace(const Node_Z* node, const char* event);
+
 // The agent of a handle the volume pass gives (null: gone).
 inline Agent_Z* ZoneAgentOf(const Agent_ZHdl& agent) { return dynamic_cast<Agent_Z*>(agent.GetPtr()); }
 
@@ -29,9 +36,10 @@ inline CreaturesMove_G* ZonePlayerMoveOf(Agent_Z* agent) {
     return agent && agent->HasFlag(KIND_PLAYER) ? dynamic_cast<CreaturesMove_G*>(ZoneMoveOf(agent)) : nullptr;
 }
 
-// The body of a physics object (an agent whose body joined the physics world; null otherwise).
+// The body of a physics object (an agent whose body joined the physics world; null otherwise). The
+// physics world marks the agent in its script flag word when the body joins it.
 inline PhysicObj_G* ZoneBodyOf(Agent_Z* agent) {
-    return agent && agent->HasFlag(AGENT_FLAG_PHYSICS_BODY) ? dynamic_cast<PhysicObj_G*>(ZoneMoveOf(agent)) : nullptr;
+    return agent && (agent->ScriptFlags() & AGENT_FLAG_PHYSICS_BODY) ? dynamic_cast<PhysicObj_G*>(ZoneMoveOf(agent)) : nullptr;
 }
 
 // The body of a raft (a physics body of kind 1; null otherwise).

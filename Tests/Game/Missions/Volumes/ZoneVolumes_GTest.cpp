@@ -86,7 +86,9 @@ protected:
         if (moveClass) {
             a->SetObjectMove(gData.ClassMgr->NewObject(Name_Z(moveClass)));
         }
-        a->EnableKindFlag(kinds);
+        a->EnableKindFlag(kinds & ~AGENT_FLAG_PHYSICS_BODY);
+        // As the physics world marks an agent whose body joined it.
+        a->EnableScriptFlag(kinds & AGENT_FLAG_PHYSICS_BODY);
         return a;
     }
     template <class T> T* Creature(const char* cls, u32 kinds) {
