@@ -7,10 +7,12 @@
 // storage loads the profile through the profile list and starts the demo level from the main menu.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
 
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TempDir.h"
 
@@ -81,6 +83,53 @@ TEST(FrontEndRun, TheDiscsFrontEndScriptOpensTheLanguageList) {
     EXPECT_EQ(progrun::Count(run.err, "Menu 0: 72 dialogs built, dialog 3 opens"), 1u) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "Front end: language choice, phase 4"), 1u) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "Front end: language choice, phase 5"), 0u) << run.err;
+}
+
+// Choosing German in the disc's own front end (the fifth row: four DOWNs, then A): the German legal
+// notice, a pale page darkening to the language's grey band over the whole screen, loaded from its
+// own library; then the title with the German logo, a grey banner framed in pale, above the press
+// line. Captured frames of the program's raster.
+TEST(FrontEndRun, GermanShowsItsLegalPictureThenTheTitleWithItsLogo) {
+    TempDir dir;
+    std::string input = "300*.\n";
+    for (int i = 0; i < 4; ++i) input += "DOWN\n10*.\n";
+    input += "A\n";
+    ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
+    const std::string cap = dir.Path() + "/cap";
+    const unsigned frames = 760;
+    const progrun::ProgramRun run =
+        progrun::Run("--nand " + dir.Path() + "/nand --headless --frames " + std::to_string(frames) + " --disc " +
+                         progrun::DemoDisc() + " --start FRONTEND.VSC --input " + dir.Path() + "/input.txt --capture " +
+                         cap + " --capture-frames",
+                     120);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "Dialog 3: button 46 selected by the keys"), 1u) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "BigFile DATAS\\LEG_4.DRV: loaded"), 1u) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "BigFile DATAS\\LEG_1.DRV"), 0u);
+    EXPECT_EQ(progrun::Count(run.err, "Front end: title, phase 0"), 1u) << run.err;
+    auto near = [](const uint8_t* c, int r, int g, int b) {
+        return std::abs(c[0] - r) < 24 && std::abs(c[1] - g) < 24 && std::abs(c[2] - b) < 24;
+    };
+    unsigned legal = 0, logo = 0;
+    for (unsigned f = 300; f <= frames; f += 10) {
+        const capframe::Picture p = capframe::Read(cap, f);
+        ASSERT_TRUE(p.Ok) << f;
+        const uint8_t* top = p.At(p.W / 2, p.H / 20);
+        const uint8_t* bottom = p.At(p.W / 2, p.H - p.H / 40);
+        // The legal page: pale at the top, the German grey at the bottom, the same across a row.
+        if (!legal && near(top, 242, 234, 215) && near(bottom, 52, 52, 52) &&
+            near(p.At(p.W / 10, p.H / 20), top[0], top[1], top[2]))
+            legal = f;
+        // The logo: the banner's grey in the middle of its button, its pale frame above.
+        if (legal && !logo && f > legal && near(p.At(p.W / 2, p.H * 35 / 100), 48, 48, 48) &&
+            near(p.At(p.W / 2, p.H * 16 / 100), 240, 232, 208))
+            logo = f;
+    }
+    EXPECT_GT(legal, 0u) << "no legal notice on the screen";
+    EXPECT_GT(logo, legal) << "no logo on the title after the legal notice";
+    // The legal notice stays up for its six seconds (360 frames at 60 per second, its fades counted) before
+    // the title.
+    EXPECT_GE(logo - legal, 250u) << legal << " " << logo;
 }
 
 }  // namespace
