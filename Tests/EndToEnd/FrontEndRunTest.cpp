@@ -132,4 +132,24 @@ TEST(FrontEndRun, GermanShowsItsLegalPictureThenTheTitleWithItsLogo) {
     EXPECT_GE(logo - legal, 250u) << legal << " " << logo;
 }
 
+// A disc copy whose English table lacks the title's press line (text 820): the title comes up with
+// the line's placeholder in its place, and the missing text is reported once, however many frames
+// draw it; every other text of the way there is found.
+TEST(FrontEndRun, ATextMissingFromTheTableIsReportedOnceAndTheFrontEndGoesOn) {
+    progrun::DiscCopy disc("frontendtext", MenuBootStartUp());
+    std::string table;
+    ASSERT_TRUE(progrun::ReadText((disc.root / "TRTEXT" / "TT01.REV").string(), table));
+    const std::string cut = std::regex_replace(table, std::regex("TransText 820 [^\\n]*\\n"), "");
+    ASSERT_LT(cut.size(), table.size());
+    ASSERT_TRUE(progrun::WriteText((disc.root / "TRTEXT" / "TT01.REV").string(), cut));
+    TempDir dir;
+    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --no-raster --frames 900 --disc " +
+                                                     disc.root.string(),
+                                                 120);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "Front end: title, phase 0"), 1u) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "Text 820 missing in language 1"), 1u) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "missing in language"), 1u) << run.err;
+}
+
 }  // namespace
