@@ -152,4 +152,31 @@ TEST(FrontEndRun, ATextMissingFromTheTableIsReportedOnceAndTheFrontEndGoesOn) {
     EXPECT_EQ(progrun::Count(run.err, "missing in language"), 1u) << run.err;
 }
 
+// Choosing Japanese (the second row) in the disc's own front end on a fresh storage: the Japanese
+// legal notice, the title, and no save leads to the kana name entry (dialog 2), whose first kana takes
+// the keys: LEFT walks along the top row of the columns (keys 35, 40, 45, 50) to the kana set button.
+TEST(FrontEndRun, JapaneseOpensTheKanaNameEntryWithItsKeys) {
+    TempDir dir;
+    std::string input = "300*.\nDOWN\n10*.\nA\n600*.\n";
+    for (int i = 0; i < 40; ++i) input += "5*.\nA\n5*.\nPLUS\n5*.\nLEFT\n";
+    ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
+    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --no-raster --frames 1800 --disc " +
+                                                     progrun::DemoDisc() + " --start FRONTEND.VSC --input " +
+                                                     dir.Path() + "/input.txt",
+                                                 120);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "BigFile DATAS\\LEG_0.DRV: loaded"), 1u) << run.err;
+    const size_t ready = run.err.find("Front end: title, phase 3");
+    ASSERT_NE(ready, std::string::npos) << run.err;
+    const size_t first = run.err.find("Dialog 2: button 40 selected by the keys", ready);
+    ASSERT_NE(first, std::string::npos) << run.err;
+    const size_t second = run.err.find("Dialog 2: button 45 selected by the keys", first);
+    ASSERT_NE(second, std::string::npos) << run.err;
+    const size_t third = run.err.find("Dialog 2: button 50 selected by the keys", second);
+    ASSERT_NE(third, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Dialog 2: button 33 selected by the keys", third), std::string::npos) << run.err;
+    // The Latin name entry never opened.
+    EXPECT_EQ(progrun::Count(run.err, "Dialog 1: button"), 0u);
+}
+
 }  // namespace
