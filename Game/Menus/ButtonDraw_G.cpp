@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Engine/Runtime/Language_Z.h"
+#include "Game/Interface/InterfaceText_G.h"
 #include "Game/Interface/TEXTWINDOW.h"
 #include "Game/Menus/Button_G.h"
 #include "Game/Menus/Dialog_G.h"
@@ -15,7 +16,9 @@ constexpr f32 kShrinkMargin = 0.02f;
 }  // namespace
 
 void Button_G::TTMINMAJ(ButtonText& out, s32 textId, s32 capitals) {
-    const char* t = TT(textId);
+    // A text the loaded table lacks shows its placeholder ("#id") and is reported once, as the
+    // interface's texts are; with no table loaded yet there is nothing to miss.
+    const char* t = Language_Z::LangLoaded != -1 ? InterfaceText(textId) : TT(textId);
     if (!t) t = "";
     const char* open = std::strchr(t, '{');
     if (open && !std::strchr(t, '}')) {

@@ -326,7 +326,14 @@ void Dialog_INPUTSTRINGJPN::BeforeDialog() {
     }
     ResetKeyBoard();
     SetupKeyBoard();
-    if (Reopening) UpdateEditButtons();
+    // The first kana takes the keys, as the Latin keyboard's first letter does; a first opening
+    // starts with an empty name, a reopening for the other set keeps what was typed.
+    if (!Reopening) Dialog_MC_Base::BeforeDialog();
+    if (FirstKeyId >= 0) SelectButton(FirstKeyId);
+    if (Reopening)
+        UpdateEditButtons();
+    else
+        Reset();
 }
 
 void Dialog_INPUTSTRINGJPN::AfterDialog() {

@@ -7,10 +7,12 @@
 // storage loads the profile through the profile list and starts the demo level from the main menu.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
 
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TempDir.h"
 
@@ -81,6 +83,100 @@ TEST(FrontEndRun, TheDiscsFrontEndScriptOpensTheLanguageList) {
     EXPECT_EQ(progrun::Count(run.err, "Menu 0: 72 dialogs built, dialog 3 opens"), 1u) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "Front end: language choice, phase 4"), 1u) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "Front end: language choice, phase 5"), 0u) << run.err;
+}
+
+// Choosing German in the disc's own front end (the fifth row: four DOWNs, then A): the German legal
+// notice, a pale page darkening to the language's grey band over the whole screen, loaded from its
+// own library; then the title with the German logo, a grey banner framed in pale, above the press
+// line. Captured frames of the program's raster.
+TEST(FrontEndRun, GermanShowsItsLegalPictureThenTheTitleWithItsLogo) {
+    TempDir dir;
+    std::string input = "300*.\n";
+    for (int i = 0; i < 4; ++i) input += "DOWN\n10*.\n";
+    input += "A\n";
+    ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
+    const std::string cap = dir.Path() + "/cap";
+    const unsigned frames = 760;
+    const progrun::ProgramRun run =
+        progrun::Run("--nand " + dir.Path() + "/nand --headless --frames " + std::to_string(frames) + " --disc " +
+                         progrun::DemoDisc() + " --start FRONTEND.VSC --input " + dir.Path() + "/input.txt --capture " +
+                         cap + " --capture-frames",
+                     120);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "Dialog 3: button 46 selected by the keys"), 1u) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "BigFile DATAS\\LEG_4.DRV: loaded"), 1u) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "BigFile DATAS\\LEG_1.DRV"), 0u);
+    EXPECT_EQ(progrun::Count(run.err, "Front end: title, phase 0"), 1u) << run.err;
+    auto near = [](const uint8_t* c, int r, int g, int b) {
+        return std::abs(c[0] - r) < 24 && std::abs(c[1] - g) < 24 && std::abs(c[2] - b) < 24;
+    };
+    unsigned legal = 0, logo = 0;
+    for (unsigned f = 300; f <= frames; f += 10) {
+        const capframe::Picture p = capframe::Read(cap, f);
+        ASSERT_TRUE(p.Ok) << f;
+        const uint8_t* top = p.At(p.W / 2, p.H / 20);
+        const uint8_t* bottom = p.At(p.W / 2, p.H - p.H / 40);
+        // The legal page: pale at the top, the German grey at the bottom, the same across a row.
+        if (!legal && near(top, 242, 234, 215) && near(bottom, 52, 52, 52) &&
+            near(p.At(p.W / 10, p.H / 20), top[0], top[1], top[2]))
+            legal = f;
+        // The logo: the banner's grey in the middle of its button, its pale frame above.
+        if (legal && !logo && f > legal && near(p.At(p.W / 2, p.H * 35 / 100), 48, 48, 48) &&
+            near(p.At(p.W / 2, p.H * 16 / 100), 240, 232, 208))
+            logo = f;
+    }
+    EXPECT_GT(legal, 0u) << "no legal notice on the screen";
+    EXPECT_GT(logo, legal) << "no logo on the title after the legal notice";
+    // The legal notice stays up for its six seconds (360 frames at 60 per second, its fades counted) before
+    // the title.
+    EXPECT_GE(logo - legal, 250u) << legal << " " << logo;
+}
+
+// A disc copy whose English table lacks the title's press line (text 820): the title comes up with
+// the line's placeholder in its place, and the missing text is reported once, however many frames
+// draw it; every other text of the way there is found.
+TEST(FrontEndRun, ATextMissingFromTheTableIsReportedOnceAndTheFrontEndGoesOn) {
+    progrun::DiscCopy disc("frontendtext", MenuBootStartUp());
+    std::string table;
+    ASSERT_TRUE(progrun::ReadText((disc.root / "TRTEXT" / "TT01.REV").string(), table));
+    const std::string cut = std::regex_replace(table, std::regex("TransText 820 [^\\n]*\\n"), "");
+    ASSERT_LT(cut.size(), table.size());
+    ASSERT_TRUE(progrun::WriteText((disc.root / "TRTEXT" / "TT01.REV").string(), cut));
+    TempDir dir;
+    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --no-raster --frames 900 --disc " +
+                                                     disc.root.string(),
+                                                 120);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "Front end: title, phase 0"), 1u) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "Text 820 missing in language 1"), 1u) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "missing in language"), 1u) << run.err;
+}
+
+// Choosing Japanese (the second row) in the disc's own front end on a fresh storage: the Japanese
+// legal notice, the title, and no save leads to the kana name entry (dialog 2), whose first kana takes
+// the keys: LEFT walks along the top row of the columns (keys 35, 40, 45, 50) to the kana set button.
+TEST(FrontEndRun, JapaneseOpensTheKanaNameEntryWithItsKeys) {
+    TempDir dir;
+    std::string input = "300*.\nDOWN\n10*.\nA\n600*.\n";
+    for (int i = 0; i < 40; ++i) input += "5*.\nA\n5*.\nPLUS\n5*.\nLEFT\n";
+    ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
+    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --no-raster --frames 1800 --disc " +
+                                                     progrun::DemoDisc() + " --start FRONTEND.VSC --input " +
+                                                     dir.Path() + "/input.txt",
+                                                 120);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(progrun::Count(run.err, "BigFile DATAS\\LEG_0.DRV: loaded"), 1u) << run.err;
+    const size_t ready = run.err.find("Front end: title, phase 3");
+    ASSERT_NE(ready, std::string::npos) << run.err;
+    const size_t first = run.err.find("Dialog 2: button 40 selected by the keys", ready);
+    ASSERT_NE(first, std::string::npos) << run.err;
+    const size_t second = run.err.find("Dialog 2: button 45 selected by the keys", first);
+    ASSERT_NE(second, std::string::npos) << run.err;
+    const size_t third = run.err.find("Dialog 2: button 50 selected by the keys", second);
+    ASSERT_NE(third, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Dialog 2: button 33 selected by the keys", third), std::string::npos) << run.err;
+    // The Latin name entry never opened.
+    EXPECT_EQ(progrun::Count(run.err, "Dialog 1: button"), 0u);
 }
 
 }  // namespace

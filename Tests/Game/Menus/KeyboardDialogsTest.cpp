@@ -217,4 +217,25 @@ TEST_F(KeyboardDialogs, KanaRunDownColumnsOfFiveLeftwardsAndCountAsOneCharacter)
     for (s32 id : {9, 11, 12, 13, 14, 16, 33, 34}) EXPECT_NE(d->GetButton(id), nullptr) << id;
 }
 
+// The kana keyboard's first opening selects its first kana and empties the name, as the Latin one
+// does; a reopening for the other set keeps the typed text and selects the new first kana.
+TEST_F(KeyboardDialogs, TheKanaKeyboardOpensOnItsFirstKanaWithAnEmptyName) {
+    KbRigBoard* d = Make("A", 9, true);
+    d->Keys[0] = "\xE3\x81\x82\xE3\x81\x84";
+    d->Keys[1] = "\xE3\x82\xA2\xE3\x82\xA4";
+    d->InitDialog();
+    d->SetText("\xE3\x81\x88");
+    Open(d);
+    EXPECT_STREQ(d->GetText(), "");
+    ASSERT_NE(d->GetSelectedButton(), nullptr);
+    EXPECT_EQ(d->GetSelectedButton()->GetId(), d->GetFirstKeyId());
+    d->CallBack_ValidOn(d->Key(1));
+    d->CallBack_ValidOn(d->GetButton(34));
+    for (int i = 0; i < 13 && d->GetState() != DIAL_OPENING; ++i) d->Update(1.0f / 60.0f);
+    ASSERT_EQ(d->GetState(), DIAL_OPENING);
+    EXPECT_STREQ(d->GetText(), "\xE3\x81\x84");
+    ASSERT_NE(d->GetSelectedButton(), nullptr);
+    EXPECT_EQ(d->GetSelectedButton()->GetId(), d->GetFirstKeyId());
+}
+
 }  // namespace
