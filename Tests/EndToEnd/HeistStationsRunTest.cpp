@@ -1,0 +1,211 @@
+// The heist level's wire-connect board in the running program, in this process (ReactiveRun.h):
+// the hero walks left from his plot into the board's volume (HEIST.VSC opens it from the start);
+// once a path is revealed the test reads the button to press next, projects it through the player's
+// camera, moves the remote's pointer ("pt=") onto it and, once the page finds the button under the
+// pointer, presses the action its prompt shows (A for the first, B for the second). Nine paths win
+// the board (the trace's "WON WIRECONNECT"). The picture on screen while the prompts show holds
+// the prompts' white text beside the buttons. A second run gives the same outcome.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Game/Characters/Player_G.h"
+#include "Game/Framework/ScriptManager_G.h"
+#include "Game/Framework/Trace_G.h"
+#include "Game/Interface/InGamePlayer_G.h"
+#include "Game/Interface/PageWireConnect.h"
+#include "Game/MiniGames/Mission_WireConnect.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Game/Services/MissionDef_G.h"
+#include "Platform/Host/HostFrame.h"
+#include "Platform/VI/VIHost.h"
+#include "Tests/Support/CapturedFrame.h"
+#include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/ReactiveRun.h"
+
+namespace {
+
+// The mission events of the trace ("WON WIRECONNECT 1" and the like), with their frame.
+std::vector<std::string> gStationEvents;
+void StationsTrace(const char* line) {
+    const std::string s(line);
+    if (s.find(" MISSION ") != std::string::npos) gStationEvents.push_back(s.substr(s.find(" MISSION ") + 9));
+}
+bool StationsEvent(const char* prefix) {
+    for (const std::string& e : gStationEvents)
+        if (e.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+std::string StationsStartUp() {
+    std::ifstream in(progrun::DemoDisc() + "/HEIST.VSC");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Mission_WireConnect* BoardRunning() {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    MissionManager_G* manager = scripts ? scripts->GetMissionManagerPtr() : nullptr;
+    MissionTemplate_G* m = nullptr;
+    return manager && manager->IsMissionActive(MISSION_TYPE_WIRECONNECT, &m) ? static_cast<Mission_WireConnect*>(m) : nullptr;
+}
+
+InGamePlayer_G* StationsHud() {
+    Player_G* hero = Player_G::GetIndAgent(0);
+    return hero ? dynamic_cast<InGamePlayer_G*>(hero->GetHud()) : nullptr;
+}
+
+// The remote's pointer line for a point in viewport fractions (the pointer reads 0.5 (1 + p)).
+std::string StationsPointer(f32 x, f32 y) {
+    std::ostringstream s;
+    s << "pt=" << (2.0f * x - 1.0f) << "," << (2.0f * y - 1.0f);
+    return s.str();
+}
+
+// The picture on screen now, as the frame capture writes it.
+capframe::Picture StationsScreen() {
+    capframe::Picture p;
+    const VIHostFrame f = VIHostGetFrame();
+    if (!f.xfb) return p;
+    HostFrameToRGB(f, p.Rgb);
+    p.W = f.width, p.H = f.height;
+    p.Ok = p.Rgb.size() == size_t(p.W) * p.H * 3;
+    return p;
+}
+
+struct BoardPlay {
+    long Started = -1, Won = -1, TurnedBack = -1;
+    s32 Presses = 0, Wrong = 0, MostPaths = 0;
+    // Where the prompts stood on the captured picture (screen fractions) and the white text found
+    // in the 64-pixel window round each, the window of a button without a prompt for comparison.
+    bool Captured = false;
+    size_t PromptWhite = 0, EmptyWhite = 0;
+    s32 PromptsDrawn = 0, PromptFrames = 0;
+    double MeanOfPicture = 0;
+};
+
+bool IsPromptWhite(const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
+
+// Counts the white pixels of the 64-pixel windows round the buttons on the picture on screen, once
+// the page has drawn every prompt of a revealed path.
+void StationsLook(BoardPlay& p, Mission_WireConnect& m, PageWireConnect& page, InGamePlayer_G& hud) {
+    if (p.Captured || m.Step != WIRE_STEP_INPUT || m.PathsDone < 1) return;
+    s32 drawn = 0;
+    for (s32 d : page.DrawnPrompt) drawn += d >= 0 ? 1 : 0;
+    // A few frames into the prompts' showing, so that the picture on screen is one they are drawn in.
+    p.PromptFrames = drawn >= 2 ? p.PromptFrames + 1 : 0;
+    if (p.PromptFrames < 4) return;
+    const capframe::Picture pic = StationsScreen();
+    if (!pic.Ok) return;
+    p.Captured = true;
+    p.PromptsDrawn = drawn;
+    p.MeanOfPicture = pic.Mean();
+    if (const char* dump = std::getenv("HEIST_STATIONS_DUMP")) {
+        std::ofstream out(std::string(dump) + ".ppm", std::ios::binary);
+        out << "P6\n" << pic.W << " " << pic.H << "\n255\n";
+        out.write(reinterpret_cast<const char*>(pic.Rgb.data()), std::streamsize(pic.Rgb.size()));
+        for (s32 i = 0; i < WIRECONNECT_NB_KEYS; ++i) {
+            f32 sx = 0.0f, sy = 0.0f;
+            const bool on = hud.HudProjectMain(page.PromptPos[i], sx, sy);
+            std::printf("prompt %d drawn %d on %d at %.3f %.3f\n", i, page.DrawnPrompt[i], on ? 1 : 0, sx, sy);
+        }
+    }
+    for (s32 i = 0; i < WIRECONNECT_NB_KEYS; ++i) {
+        f32 sx = 0.0f, sy = 0.0f;
+        if (!hud.HudProjectMain(page.PromptPos[i], sx, sy)) continue;
+        const uint32_t cx = uint32_t(sx * pic.W), cy = uint32_t(sy * pic.H);
+        const size_t white = pic.Count(cx > 32 ? cx - 32 : 0, cy > 32 ? cy - 32 : 0, cx + 32, cy + 32,
+                                       [](const uint8_t* c) { return IsPromptWhite(c); });
+        (page.DrawnPrompt[i] >= 0 ? p.PromptWhite : p.EmptyWhite) += white;
+    }
+}
+
+// Standing while the level comes up, a quarter turn to the left, along the plot until in front of
+// the board, a quarter turn back to the right, and on into the board's volume facing it.
+std::string StationsWalk(BoardPlay& p, uint32_t frame) {
+    const uint32_t quarter = 25;
+    if (frame <= 300) return ".\n";
+    if (frame <= 300 + quarter) return "stick=-1,0\n";
+    Player_G* hero = Player_G::GetIndAgent(0);
+    const Node_Z* node = hero ? static_cast<const Node_Z*>(hero->GetNode().GetPtr()) : nullptr;
+    if (p.TurnedBack < 0 && node && node->GetWorldTranslation().x <= -5.0f) p.TurnedBack = long(frame);
+    if (p.TurnedBack < 0) return "stick=0,1\n";
+    return long(frame) <= p.TurnedBack + long(quarter) ? "stick=1,0\n" : "stick=0,1\n";
+}
+
+std::string BoardChoose(BoardPlay& p, uint32_t frame, bool& pressed) {
+    if (!gFrameTraceSink) gFrameTraceSink = &StationsTrace;
+    Mission_WireConnect* m = BoardRunning();
+    InGamePlayer_G* hud = StationsHud();
+    if (std::getenv("HEIST_STATIONS_DUMP") && frame % 50 == 0)
+        if (Player_G* hero = Player_G::GetIndAgent(0))
+            if (const Node_Z* node = static_cast<const Node_Z*>(hero->GetNode().GetPtr())) {
+                const Vec3f at = node->GetWorldTranslation();
+                std::printf("%u hero %.2f %.2f %.2f board %d\n", frame, at.x, at.y, at.z, m ? 1 : 0);
+            }
+    // Standing while the level comes up, then left along the plot into the board's volume.
+    if (!m || !hud) return p.Started < 0 ? StationsWalk(p, frame) : ".\n";
+    if (p.Started < 0) p.Started = long(frame);
+    if (m->Won && p.Won < 0) p.Won = long(frame);
+    p.MostPaths = m->PathsDone > p.MostPaths ? m->PathsDone : p.MostPaths;
+    if (m->LastSound == 109) ++p.Wrong, m->LastSound = 0;
+    PageWireConnect& page = *hud->GetPageWireConnect();
+    StationsLook(p, *m, page, *hud);
+    if (m->Won || m->Step != WIRE_STEP_INPUT || m->ExpectedButton < 0) return "pt=0.95,0.95\n";
+    f32 x = 0.0f, y = 0.0f;
+    if (!hud->HudProjectMain(page.KeyPos[m->ExpectedButton], x, y)) return ".\n";
+    const std::string at = StationsPointer(x, y);
+    const s32 wanted = m->GetWantedAction(m->ExpectedButton);
+    // Point first; press once the page has found the button under the pointer, then let go.
+    if (m->HoveredButton == m->ExpectedButton && (wanted == 0 || wanted == 1) && !pressed) {
+        pressed = true;
+        ++p.Presses;
+        return at + (wanted == 0 ? " A\n" : " B\n");
+    }
+    pressed = false;
+    return at + "\n";
+}
+
+BoardPlay PlayBoard(const std::filesystem::path& disc, std::string& error) {
+    BoardPlay p;
+    bool pressed = false;
+    gStationEvents.clear();
+    reactiverun::Run(disc, 1500, [&](uint32_t frame) { return BoardChoose(p, frame, pressed); }, error);
+    gFrameTraceSink = nullptr;
+    return p;
+}
+
+}  // namespace
+
+TEST(HeistStationsRun, TheWireConnectBoardIsWonByPressingThePromptedActionsOnThePointedButtons) {
+    progrun::DiscCopy disc("heist_board", StationsStartUp());
+    std::string error;
+    const BoardPlay a = PlayBoard(disc.root, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(a.Started, 300) << "the board starts once the hero walks into its volume";
+    EXPECT_EQ(a.MostPaths, 9);
+    ASSERT_GT(a.Won, a.Started) << "nine paths win the board";
+    EXPECT_TRUE(StationsEvent("WON WIRECONNECT"));
+    EXPECT_GE(a.Presses, 9) << "every path has at least one button";
+    EXPECT_EQ(a.Wrong, 0) << "the prompted action on the pointed button is always right";
+    // The picture while a path's prompts show: white text in the windows beside the revealed buttons.
+    ASSERT_TRUE(a.Captured);
+    EXPECT_GE(a.PromptsDrawn, 2);
+    EXPECT_GT(a.PromptWhite, size_t(20 * a.PromptsDrawn)) << "each prompt's letters";
+    EXPECT_GT(a.MeanOfPicture, 10.0) << "the level is drawn";
+    // Played again in this process: the same outcome. (The picture on screen of a second in-process
+    // run reads black here; the pictures of repeated runs are compared by process runs' captures.)
+    const BoardPlay b = PlayBoard(disc.root, error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(b.MostPaths, 9);
+    EXPECT_GT(b.Won, b.Started);
+    EXPECT_EQ(b.Presses, a.Presses);
+    EXPECT_EQ(b.Wrong, 0);
+}
