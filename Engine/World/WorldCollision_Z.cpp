@@ -21,6 +21,18 @@ bool Asked(const SeadZoneData_Z& d, bool testInZone) {
 
 // The world's temporary query zone. Its buffer is left unset (every entry is written when collected,
 // its in-zone word by the gathering): clearing 32 KB per query would cost more than most queries.
+// Asks a segment of every in-zone entry of a zone already gathered (and validated for it).
+bool AskLines(const SeadZone_Z& zone, const Segment_Z& seg, ColLineResult_Z& res, u64 include, u64 exclude) {
+    res.Hit = false;
+    for (s32 i = 0; i < zone.GetCount(); ++i) {
+        const SeadZoneData_Z& d = zone[i];
+        if (!Asked(d, true)) continue;
+        d.Object->GetCollisionLines(d.Node, d.ObjectDatas, seg, res, include, exclude);
+        if ((include & COL_STOP_AT_FIRST) && res.Hit) break;
+    }
+    return res.Hit;
+}
+
 struct QueryZone {
     alignas(SeadZoneData_Z) unsigned char Raw[sizeof(SeadZoneData_Z) * WORLD_QUERY_ZONE_SIZE];
     SeadZone_Z Zone;
@@ -45,14 +57,7 @@ s32 World_Z::GetCollisionZone(SeadZone_Z& zone, const Vec2f& min, const Vec2f& m
 
 bool World_Z::GetCollisionLines(SeadZone_Z& zone, const Segment_Z& seg, ColLineResult_Z& res, u64 include, u64 exclude) {
     zone.ValidSegment(CollisionGrid, seg);
-    res.Hit = false;
-    for (s32 i = 0; i < zone.GetCount(); ++i) {
-        const SeadZoneData_Z& d = zone[i];
-        if (!Asked(d, true)) continue;
-        d.Object->GetCollisionLines(d.Node, d.ObjectDatas, seg, res, include, exclude);
-        if ((include & COL_STOP_AT_FIRST) && res.Hit) break;
-    }
-    return res.Hit;
+    return AskLines(zone, seg, res, include, exclude);
 }
 
 bool World_Z::GetCollisionLinesGathered(const SeadZone_Z& zone, const Segment_Z& seg, ColLineResult_Z& res, u64 include,
@@ -64,13 +69,7 @@ bool World_Z::GetCollisionLinesGathered(const SeadZone_Z& zone, const Segment_Z&
     // A full zone may have left nodes out: then the segment is asked alone too.
     covered = zone.Valid && zone.Count < zone.Capacity && x0 >= zone.Min.x && x1 <= zone.Max.x && z0 >= zone.Min.y && z1 <= zone.Max.y;
     if (!covered) return false;
-    for (s32 i = 0; i < zone.GetCount(); ++i) {
-        const SeadZoneData_Z& d = zone[i];
-        if (!Asked(d, true)) continue;
-        d.Object->GetCollisionLines(d.Node, d.ObjectDatas, seg, res, include, exclude);
-        if ((include & COL_STOP_AT_FIRST) && res.Hit) break;
-    }
-    return res.Hit;
+    return AskLines(zone, seg, res, include, exclude);
 }
 
 bool World_Z::GetCollisionLines(const Segment_Z& seg, ColLineResult_Z& res, u64 include, u64 exclude) {
