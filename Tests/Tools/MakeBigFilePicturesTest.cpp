@@ -177,6 +177,29 @@ TEST_F(PicturesTest, TheDemoDiscsInterfaceFileGivesTheBigFontWithItsGlyphs) {
     EXPECT_EQ(font->FindGlyph(0x2603u), nullptr);
 }
 
+// The credits' emblem: the front end's start-up opens the disc's credits file and loads its library,
+// and the credits' "BITMAP_TAMBOURELLE" line finds its material there, with a picture to draw.
+TEST_F(PicturesTest, TheDemoDiscsCreditsFileGivesTheCreditsEmblem) {
+    const std::string front = PicturesReadFile(std::string(TB_BUILD_DIR) + "/disc/FRONTEND.VSC");
+    EXPECT_NE(front.find("OpenBF CREDITS\nLoadMaterialLib CREDITS\n"), std::string::npos);
+    const std::string bytes = PicturesReadFile(std::string(TB_BUILD_DIR) + "/disc/CREDITS.DRV");
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_FALSE(gData.SystemDatas->GetMaterialByName(Name_Z("BITMAP_TAMBOURELLE")).IsValid());
+    Open("CREDITS", bytes);
+    ASSERT_TRUE(gData.SystemDatas->LoadMaterialLib("DB:>CREDITS.VARNOBITMAP"));
+    const MaterialAnim_ZHdl emblem = gData.SystemDatas->GetMaterialByName(Name_Z("BITMAP_TAMBOURELLE"));
+    ASSERT_TRUE(emblem.IsValid());
+    MaterialAnim_Z* anim = emblem;
+    ASSERT_NE(anim, nullptr);
+    Material_Z* material = *anim->GetMaterial();
+    ASSERT_NE(material, nullptr);
+    Bitmap_Z* picture = Resource<Bitmap_Z>("CREDITS_EMBLEM_BMP");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(material->Bitmaps[0].GetPtr(), picture);
+    EXPECT_EQ(picture->Width, 64);
+    EXPECT_EQ(picture->Height, 64);
+}
+
 TEST_F(PicturesTest, PicturesFromTextAndFromAPngComeBackAsDescribed) {
     TempDir dir;
     std::vector<uint8_t> rgba(8 * 4 * 4);
