@@ -177,16 +177,14 @@ TEST_F(PicturesTest, TheDemoDiscsInterfaceFileGivesTheBigFontWithItsGlyphs) {
     EXPECT_EQ(font->FindGlyph(0x2603u), nullptr);
 }
 
-// The credits' emblem: the front end's start-up opens the disc's credits file and loads its library,
-// and the credits' "BITMAP_TAMBOURELLE" line finds its material there, with a picture to draw.
-TEST_F(PicturesTest, TheDemoDiscsCreditsFileGivesTheCreditsEmblem) {
-    const std::string front = PicturesReadFile(std::string(TB_BUILD_DIR) + "/disc/FRONTEND.VSC");
-    EXPECT_NE(front.find("OpenBF CREDITS\nLoadMaterialLib CREDITS\n"), std::string::npos);
-    const std::string bytes = PicturesReadFile(std::string(TB_BUILD_DIR) + "/disc/CREDITS.DRV");
+// The credits' emblem: the interface library every start-up loads holds the material of the credits'
+// "BITMAP_TAMBOURELLE" line, with a picture to draw.
+TEST_F(PicturesTest, TheDemoDiscsInterfaceFileGivesTheCreditsEmblem) {
+    const std::string bytes = PicturesReadFile(std::string(TB_BUILD_DIR) + "/disc/INTERFACE.DRV");
     ASSERT_FALSE(bytes.empty());
     EXPECT_FALSE(gData.SystemDatas->GetMaterialByName(Name_Z("BITMAP_TAMBOURELLE")).IsValid());
-    Open("CREDITS", bytes);
-    ASSERT_TRUE(gData.SystemDatas->LoadMaterialLib("DB:>CREDITS.VARNOBITMAP"));
+    Open("INTERFACE", bytes);
+    ASSERT_TRUE(gData.SystemDatas->LoadMaterialLib("DB:>INTERFACE.VARNOBITMAP"));
     const MaterialAnim_ZHdl emblem = gData.SystemDatas->GetMaterialByName(Name_Z("BITMAP_TAMBOURELLE"));
     ASSERT_TRUE(emblem.IsValid());
     MaterialAnim_Z* anim = emblem;
@@ -196,8 +194,8 @@ TEST_F(PicturesTest, TheDemoDiscsCreditsFileGivesTheCreditsEmblem) {
     Bitmap_Z* picture = Resource<Bitmap_Z>("CREDITS_EMBLEM_BMP");
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(material->Bitmaps[0].GetPtr(), picture);
-    EXPECT_EQ(picture->Width, 64);
-    EXPECT_EQ(picture->Height, 64);
+    EXPECT_EQ(picture->Width, 32);
+    EXPECT_EQ(picture->Height, 32);
 }
 
 TEST_F(PicturesTest, PicturesFromTextAndFromAPngComeBackAsDescribed) {
