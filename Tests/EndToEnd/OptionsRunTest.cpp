@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -116,5 +117,14 @@ TEST(OptionsRun, TheCreditsFirstLineRisesFiftyUnitsASecondOnTheCapturedFrames) {
     ASSERT_LE(shown + 50, kLast) << trace;
     EXPECT_NEAR(tops[shown] - tops[shown + 50], 60, 2) << trace;
     for (unsigned f = shown + 5; f <= shown + 50; f += 5) EXPECT_LT(tops[f], tops[f - 5]) << f << " " << trace;
+    // Two lines below the first, the "BITMAP_TAMBOURELLE" line draws the interface's emblem over the
+    // magenta hero: its green half shows below the first line, where the picture before had none.
+    const capframe::Picture before = capframe::Read(frames, kFirst), emblem = capframe::Read(frames, shown + 50);
+    ASSERT_TRUE(before.Ok && emblem.Ok);
+    const auto greenish = [](const uint8_t* c) { return c[1] > c[0] + 5 && c[1] >= c[2]; };
+    const uint32_t below = uint32_t(tops[shown + 50]) + 30;
+    const size_t was = before.Count(280, below, 360, 576, greenish), is = emblem.Count(280, below, 360, 576, greenish);
+    EXPECT_GT(is, 400u) << was << " " << is << " " << trace;
+    EXPECT_GT(is, was + 400) << was << " " << is << " " << trace;
     std::filesystem::remove_all(frames);
 }

@@ -2,11 +2,16 @@
 // main page with BACKGAME selected, the cross moves the selection, the status page and the level
 // status (the demo level's two missions) open with A, and PLUS closes the menu; a second run quits
 // through the yes/no question to the front end's menu level. The pages name their selection on the
-// debug output; a third run checks the status and level status pages on captured frames.
+// debug output; two more runs check the status and level status pages on captured frames, byte for
+// byte the same twice, and two the quit through the yes/no box.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
@@ -80,6 +85,21 @@ bool IsSelectedPurple(const uint8_t* c) {
     return c[2] > 160 && c[2] < 190 && c[0] > 120 && c[0] < 150 && c[1] > 55 && c[1] < 80;
 }
 bool IsPageWhite(const uint8_t* c) { return c[0] >= 250 && c[1] >= 250 && c[2] >= 250; }
+
+// A capturing run of the pause pages on the demo disc, every frame written into frames.
+progrun::ProgramRun CapturedPagesRun(const std::string& nand, const std::string& input, const std::string& frames,
+                                     unsigned last) {
+    return progrun::Run("--nand " + nand + " --headless --frames " + std::to_string(last) + " --disc " +
+                            progrun::DemoDisc() + " --input " + input + " --capture " + frames + " --capture-frames",
+                        300);
+}
+
+std::vector<char> FrameFileBytes(const std::string& dir, unsigned frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame_%06u.png", frame);
+    std::ifstream f(dir + name, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(f), {});
+}
 }  // namespace
 
 // The same pages on captured frames: the status page with its first entry (LEVELSTATUS) in the
@@ -94,10 +114,7 @@ TEST(PauseMenuPagesRun, TheStatusAndLevelStatusPagesShowOnCapturedFrames) {
     // As kStatusScript, to the level status: the status page opens with the A of frames 427-429,
     // the level status with that of 510-512.
     ASSERT_TRUE(progrun::WriteText(input, "250*.\n3*PLUS\n150*.\n3*DOWN\n20*.\n3*A\n80*.\n3*A\n80*.\n"));
-    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --frames 595 --disc " +
-                                                     progrun::DemoDisc() + " --input " + input + " --capture " + frames +
-                                                     " --capture-frames",
-                                                 300);
+    const progrun::ProgramRun run = CapturedPagesRun(dir.Path() + "/nand", input, frames, 595);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("Level status: logic level 0, 2 missions listed"), std::string::npos) << run.err;
     const capframe::Picture status = capframe::Read(frames, 500), levels = capframe::Read(frames, 595);
@@ -115,5 +132,76 @@ TEST(PauseMenuPagesRun, TheStatusAndLevelStatusPagesShowOnCapturedFrames) {
     EXPECT_GT(levels.Count(100, 237, 300, 259, IsPageWhite), 60u);
     EXPECT_EQ(levels.Count(60, 262, 580, 470, IsPageWhite), 0u);
     EXPECT_GT(levels.Count(280, 478, 360, 500, IsPageWhite), 15u);
+    // A second run of the same input on a fresh storage draws every frame again, byte for byte.
+    TempDir again;
+    const std::string frames2 = frames + "-again";
+    std::filesystem::remove_all(frames2);
+    std::filesystem::create_directories(frames2);
+    const progrun::ProgramRun second = CapturedPagesRun(again.Path() + "/nand", input, frames2, 595);
+    ASSERT_EQ(second.status, 0) << second.err;
+    for (unsigned f = 1; f <= 595; ++f) {
+        const std::vector<char> a = FrameFileBytes(frames, f), b = FrameFileBytes(frames2, f);
+        ASSERT_FALSE(a.empty()) << f;
+        ASSERT_EQ(a, b) << "frame " << f;
+    }
     std::filesystem::remove_all(frames);
+    std::filesystem::remove_all(frames2);
+}
+
+namespace {
+// The yes/no box's answers, YES left and NO right, in the selected purple.
+bool IsAnswerPurple(const uint8_t* c) { return c[0] > 110 && c[0] < 150 && c[1] > 55 && c[1] < 85 && c[2] > 150 && c[2] < 190; }
+// The front end's page and its selected language.
+bool IsFrontPageOlive(const uint8_t* c) {
+    return c[0] > 100 && c[0] < 130 && c[1] > 90 && c[1] < 115 && c[2] > 30 && c[2] < 60;
+}
+bool IsSelectedYellow(const uint8_t* c) { return c[0] > 230 && c[1] > 200 && c[2] < 80; }
+}  // namespace
+
+// The quit on captured frames: the yes/no question over the pause page with NO selected, LEFT selects
+// YES, A turns the picture black at once (the fade of no time) and keeps it so while the menu level
+// loads, then the front end's first page (the language choice, English selected) shows on it. A
+// second run gives the same frames.
+TEST(PauseMenuPagesRun, QuittingThroughTheYesOrNoBoxShowsOnCapturedFrames) {
+    TempDir dir;
+    const std::string input = dir.Path() + "/input.txt";
+    // PLUS at 251-253, three DOWNs to BACKMAIN, A at 473-475 asks, LEFT at 536-538, A at 559-561.
+    ASSERT_TRUE(progrun::WriteText(
+        input, "250*.\n3*PLUS\n150*.\n3*DOWN\n20*.\n3*DOWN\n20*.\n3*DOWN\n20*.\n3*A\n60*.\n3*LEFT\n20*.\n3*A\n300*.\n"));
+    constexpr unsigned kLast = 700;
+    std::string dirs[2];
+    for (int r = 0; r < 2; ++r) {
+        dirs[r] = std::string(TB_BUILD_DIR) + "/pause-quit-frames-" + std::to_string(r);
+        std::filesystem::remove_all(dirs[r]);
+        std::filesystem::create_directories(dirs[r]);
+        const progrun::ProgramRun run = CapturedPagesRun(dir.Path() + "/nand" + std::to_string(r), input, dirs[r], kLast);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_NE(run.err.find("Pause menu: quitting to the main menu"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Menu 0: 72 dialogs built"), std::string::npos) << run.err;
+    }
+    const size_t answer = (285 - 165) * (375 - 328);
+    const capframe::Picture asked = capframe::Read(dirs[0], 530), yes = capframe::Read(dirs[0], 550);
+    ASSERT_TRUE(asked.Ok && yes.Ok);
+    // Asked: NO selected, YES not.
+    EXPECT_GT(asked.Count(357, 328, 475, 375, IsAnswerPurple), answer * 8 / 10);
+    EXPECT_EQ(asked.Count(165, 328, 285, 375, IsAnswerPurple), 0u);
+    // After LEFT: YES selected, NO not.
+    EXPECT_GT(yes.Count(165, 328, 285, 375, IsAnswerPurple), answer * 8 / 10);
+    EXPECT_EQ(yes.Count(357, 328, 475, 375, IsAnswerPurple), 0u);
+    // The frame before the answer still shows the box; from the answer's frame the picture is black
+    // until the menu level shows.
+    EXPECT_GT(capframe::Read(dirs[0], 558).Mean(), 40.0);
+    for (unsigned f = 559; f <= 585; ++f) EXPECT_LT(capframe::Read(dirs[0], f).Mean(), 2.0) << f;
+    // The front end's language page on the menu level, English selected at the top.
+    const capframe::Picture front = capframe::Read(dirs[0], kLast);
+    ASSERT_TRUE(front.Ok);
+    EXPECT_GT(front.Count(170, 70, 470, 560, IsFrontPageOlive), size_t(300 * 490) * 8 / 10);
+    EXPECT_GT(front.Count(260, 125, 380, 155, IsSelectedYellow), 100u);
+    EXPECT_EQ(front.Count(260, 185, 380, 215, IsSelectedYellow), 0u);
+    for (unsigned f = 1; f <= kLast; ++f) {
+        const std::vector<char> a = FrameFileBytes(dirs[0], f), b = FrameFileBytes(dirs[1], f);
+        ASSERT_FALSE(a.empty()) << f;
+        ASSERT_EQ(a, b) << "frame " << f;
+    }
+    for (const std::string& d : dirs) std::filesystem::remove_all(d);
 }

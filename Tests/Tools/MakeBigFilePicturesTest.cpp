@@ -177,6 +177,27 @@ TEST_F(PicturesTest, TheDemoDiscsInterfaceFileGivesTheBigFontWithItsGlyphs) {
     EXPECT_EQ(font->FindGlyph(0x2603u), nullptr);
 }
 
+// The credits' emblem: the interface library every start-up loads holds the material of the credits'
+// "BITMAP_TAMBOURELLE" line, with a picture to draw.
+TEST_F(PicturesTest, TheDemoDiscsInterfaceFileGivesTheCreditsEmblem) {
+    const std::string bytes = PicturesReadFile(std::string(TB_BUILD_DIR) + "/disc/INTERFACE.DRV");
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_FALSE(gData.SystemDatas->GetMaterialByName(Name_Z("BITMAP_TAMBOURELLE")).IsValid());
+    Open("INTERFACE", bytes);
+    ASSERT_TRUE(gData.SystemDatas->LoadMaterialLib("DB:>INTERFACE.VARNOBITMAP"));
+    const MaterialAnim_ZHdl emblem = gData.SystemDatas->GetMaterialByName(Name_Z("BITMAP_TAMBOURELLE"));
+    ASSERT_TRUE(emblem.IsValid());
+    MaterialAnim_Z* anim = emblem;
+    ASSERT_NE(anim, nullptr);
+    Material_Z* material = *anim->GetMaterial();
+    ASSERT_NE(material, nullptr);
+    Bitmap_Z* picture = Resource<Bitmap_Z>("CREDITS_EMBLEM_BMP");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(material->Bitmaps[0].GetPtr(), picture);
+    EXPECT_EQ(picture->Width, 32);
+    EXPECT_EQ(picture->Height, 32);
+}
+
 TEST_F(PicturesTest, PicturesFromTextAndFromAPngComeBackAsDescribed) {
     TempDir dir;
     std::vector<uint8_t> rgba(8 * 4 * 4);
