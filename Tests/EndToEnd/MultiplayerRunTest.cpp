@@ -273,7 +273,11 @@ TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
     EXPECT_NEAR(p.Times[1] - p.Times[0], float(std::abs(p.FinishedAt[1] - p.FinishedAt[0])) / float(VIHostGetRate()), 0.1f);
     // The first player's page: a line a player, the lap word and the lap of the one-lap race.
     EXPECT_EQ(p.Lines, 2);
-    EXPECT_NE(std::string(p.Line0).find("lap 1/1"), std::string::npos) << p.Line0;
-    EXPECT_NE(std::string(p.Line1).find("lap 1/1"), std::string::npos) << p.Line1;
+    // (The lap word is the language table's: the rank opens each line and the lap closes it.)
+    const std::string l0 = p.Line0, l1 = p.Line1;
+    EXPECT_EQ(l0.rfind("1 ", 0), 0u) << l0;
+    EXPECT_EQ(l1.rfind("2 ", 0), 0u) << l1;
+    EXPECT_TRUE(l0.size() >= 3 && l0.compare(l0.size() - 3, 3, "1/1") == 0) << l0;
+    EXPECT_TRUE(l1.size() >= 3 && l1.compare(l1.size() - 3, 3, "1/1") == 0) << l1;
 }
 }  // namespace
