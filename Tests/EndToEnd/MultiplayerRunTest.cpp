@@ -156,6 +156,27 @@ std::string MultiRaceStartUp() {
     return st.str();
 }
 
+// The race's level as a process reads it: the race starts by itself, the same trace twice.
+TEST(MultiplayerRun, TheRaftRaceStartsByItselfTheSameTwice) {
+    progrun::DiscCopy disc("multi_race", MultiRaceStartUp());
+    TempDir dir;
+    std::string first;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::string trace = dir.Path() + "/trace" + std::to_string(pass) + ".txt";
+        const progrun::ProgramRun run =
+            progrun::Run("--headless --no-raster --frames 400 --disc " + disc.root.string() + " --trace " + trace, 120);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const traceread::Trace t = traceread::ReadFile(trace);
+        ASSERT_TRUE(t.Ok()) << t.Error;
+        EXPECT_GT(MultiMissionFrame(t, "STARTED", "MULTI_RACE"), 0);
+        std::ifstream in(trace);
+        std::stringstream st;
+        st << in.rdbuf();
+        if (pass == 0) first = st.str();
+        else EXPECT_EQ(st.str(), first);
+    }
+}
+
 // The loop's middle line (multi01.scene), anticlockwise from the near side's middle: a rider aims
 // at the next of these points and takes the one after once within 1.2 m of it.
 constexpr f32 kRaceWay[8][2] = {{0.0f, -3.25f}, {3.25f, -3.25f}, {3.25f, 0.0f}, {3.25f, 3.25f},
