@@ -4,7 +4,8 @@
 // (ReactiveRun.h, the duel draws its collectables at random) walks player 0 onto the nearest shown
 // collectable frame after frame until it has won a round: the round's pick-ups return to 0 and the
 // first player's collect page shows the round won. The ball game's level (MULTIBAL.VSC): player 0
-// goes forward off the arena's edge into the fall zone, which costs a life.
+// goes forward off the arena's edge into the fall zone, which costs a life. The raft race's level
+// (MULTI01.VSC): both players, on channels 0 and 1, paddle their rafts round the loop of water.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,7 +20,12 @@
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/MiniGames/Mission_Multi_Ball.h"
 #include "Game/MiniGames/Mission_Multi_Collect.h"
+#include "Game/MiniGames/Mission_Multi_Race.h"
+#include "Game/MiniGames/MiniGameTools_G.h"
+#include "Game/Interface/PageMultiRace.h"
 #include "Game/Missions/MissionManager_G.h"
+#include "Platform/GX/GXHost.h"
+#include "Platform/VI/VIHost.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
@@ -141,5 +147,158 @@ TEST(MultiplayerRun, AFallOffTheBallArenaCostsALife) {
     ASSERT_TRUE(error.empty()) << error;
     EXPECT_EQ(players, 2);
     EXPECT_GE(falls, 1);
+}
+
+std::string MultiRaceStartUp() {
+    std::ifstream in(progrun::DemoDisc() + "/MULTI01.VSC");
+    std::stringstream st;
+    st << in.rdbuf();
+    return st.str();
+}
+
+// The race's level as a process reads it: the race starts by itself, the same trace twice.
+TEST(MultiplayerRun, TheRaftRaceStartsByItselfTheSameTwice) {
+    progrun::DiscCopy disc("multi_race", MultiRaceStartUp());
+    TempDir dir;
+    std::string first;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::string trace = dir.Path() + "/trace" + std::to_string(pass) + ".txt";
+        const progrun::ProgramRun run =
+            progrun::Run("--headless --no-raster --frames 400 --disc " + disc.root.string() + " --trace " + trace, 120);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const traceread::Trace t = traceread::ReadFile(trace);
+        ASSERT_TRUE(t.Ok()) << t.Error;
+        EXPECT_GT(MultiMissionFrame(t, "STARTED", "MULTI_RACE"), 0);
+        std::ifstream in(trace);
+        std::stringstream st;
+        st << in.rdbuf();
+        if (pass == 0) first = st.str();
+        else EXPECT_EQ(st.str(), first);
+    }
+}
+
+// The loop's middle line (multi01.scene), anticlockwise from the near side's middle: a rider aims
+// at the next of these points and takes the one after once within 1.2 m of it.
+constexpr f32 kRaceWay[8][2] = {{0.0f, -3.25f}, {3.25f, -3.25f}, {3.25f, 0.0f}, {3.25f, 3.25f},
+                                {0.0f, 3.25f},  {-3.25f, 3.25f}, {-3.25f, 0.0f}, {-3.25f, -3.25f}};
+
+struct RacePlay {
+    s32 Players = 0, Checkpoints = 0, Laps = 0, SplineReported = -1;
+    s32 Passed[2] = {0, 0}, PageLap[2] = {0, 0}, Lines = 0;
+    bool OnRaft[2] = {false, false}, Won = false, OutOfStep = false;
+    long FinishedAt[2] = {-1, -1}, Ranking[4] = {-1, -1, -1, -1};
+    float Times[4] = {};
+    f32 Progress[2] = {0.0f, 0.0f};
+    char Line0[MULTI_PAGE_LINE] = {}, Line1[MULTI_PAGE_LINE] = {};
+};
+
+// Both humans paddle, each on its own controller channel (channel 0 and channel 1), steering for
+// the loop's middle line in the shared camera's frame: the stick's forward is the camera's view
+// across the water, its right the view's right. A flick of the remote every 20 frames keeps the
+// fast stroke going.
+TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
+    progrun::DiscCopy disc("multi_race_play", MultiRaceStartUp());
+    RacePlay p;
+    s32 way[2] = {0, 0};
+    std::string error;
+    // The frames are not checked here: the run fills no pixel.
+    GXHostSetRaster(false);
+    reactiverun::Run(
+        disc.root, 5400,
+        [&](uint32_t frame) -> std::string {
+            ScriptManager_G* s = ScriptManager_G::Get();
+            MissionManager_G* manager = s ? s->GetMissionManagerPtr() : nullptr;
+            MissionTemplate_G* t = nullptr;
+            auto* m = manager && manager->IsMissionActive(MISSION_TYPE_MULTI_RACE, &t) ? dynamic_cast<Mission_Multi_Race*>(t) : nullptr;
+            // Both controllers are plugged in from the start.
+            if (!m) return ".|.\n";
+            p.Players = m->NbPlayers, p.Checkpoints = m->NbCheckpoints, p.SplineReported = m->SplineReported;
+            // Each counted crossing: one more than the last, never more than a lap's four.
+            for (s32 i = 0; i < 2; ++i)
+                if (m->Passed[i] != p.Passed[i]) {
+                    if (m->Passed[i] != p.Passed[i] + 1) p.OutOfStep = true;
+                    if (m->Passed[i] == 4) p.FinishedAt[i] = long(frame);
+                }
+            if (m->Won && !p.Won) {
+                p.Won = true;
+                m->GetPlayersPosition(p.Ranking);
+                m->GetPlayersTime(p.Times);
+            }
+            Node_Z* cp = static_cast<Node_Z*>(m->CamPos.GetPtr());
+            Node_Z* ct = static_cast<Node_Z*>(m->CamTarget.GetPtr());
+            f32 fx = 1.0f, fz = 0.0f;
+            if (cp && ct) {
+                const Vec3f v = ct->GetWorldTranslation() - cp->GetWorldTranslation();
+                const f32 len = std::sqrt(v.x * v.x + v.z * v.z);
+                if (len > 1e-3f) fx = v.x / len, fz = v.z / len;
+            }
+            std::string line;
+            for (s32 i = 0; i < 2; ++i) {
+                Player_G* pl = Mission_MultiTemplate_G::PlayerAt(i);
+                CreaturesMove_G* move = pl ? pl->GetCreatureMove() : nullptr;
+                p.Passed[i] = m->Passed[i];
+                p.Progress[i] = m->Progress[i];
+                if (i) line += "|";
+                if (!move) {
+                    line += ".";
+                    continue;
+                }
+                p.OnRaft[i] = p.OnRaft[i] || move->CurrentRaft.GetPtr() != nullptr;
+                const Vec3f at = move->GetPos(0);
+                f32 dx = kRaceWay[way[i]][0] - at.x, dz = kRaceWay[way[i]][1] - at.z;
+                if (dx * dx + dz * dz < 1.44f) {
+                    way[i] = (way[i] + 1) % 8;
+                    dx = kRaceWay[way[i]][0] - at.x, dz = kRaceWay[way[i]][1] - at.z;
+                }
+                const f32 len = std::sqrt(dx * dx + dz * dz);
+                if (len > 1e-3f) dx /= len, dz /= len;
+                // Forward: along the view; right: the view turned a quarter clockwise seen from above.
+                const f32 sy = dx * fx + dz * fz, sx = dx * fz - dz * fx;
+                char sample[96];
+                std::snprintf(sample, sizeof sample, "stick=%.3f,%.3f%s", static_cast<double>(sx), static_cast<double>(sy),
+                              frame % 20 == 0 ? " acc=-3,-1,0" : "");
+                line += sample;
+            }
+            if (InGamePlayer_G* hud = MiniGameTools_G::HudOf(Mission_MultiTemplate_G::PlayerAt(0))) {
+                p.PageLap[0] = hud->MultiRace.CurrentLap[0], p.PageLap[1] = hud->MultiRace.CurrentLap[1];
+                p.Laps = hud->MultiRace.NbLaps;
+                char lines[5][MULTI_PAGE_LINE] = {};
+                p.Lines = hud->MultiRace.BuildLines(lines, 5);
+                std::snprintf(p.Line0, sizeof p.Line0, "%s", lines[0]);
+                std::snprintf(p.Line1, sizeof p.Line1, "%s", lines[1]);
+            }
+            return line + "\n";
+        },
+        error);
+    GXHostSetRaster(true);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(p.Players, 2);
+    EXPECT_EQ(p.Checkpoints, 4);
+    EXPECT_EQ(p.Laps, 1);
+    EXPECT_EQ(p.SplineReported, 0);
+    EXPECT_TRUE(p.OnRaft[0]);
+    EXPECT_TRUE(p.OnRaft[1]);
+    // Both rode round the whole lap, each crossing counted in the order 1, 2, 3, 0.
+    EXPECT_FALSE(p.OutOfStep);
+    EXPECT_EQ(p.Passed[0], 4);
+    EXPECT_EQ(p.Passed[1], 4);
+    ASSERT_GE(p.FinishedAt[0], 0);
+    ASSERT_GE(p.FinishedAt[1], 0);
+    // The second human's finish ends the race: ranked in the order they finished, with their times.
+    ASSERT_TRUE(p.Won);
+    const s32 first = p.FinishedAt[0] < p.FinishedAt[1] ? 0 : 1;
+    EXPECT_EQ(p.Ranking[0], first);
+    EXPECT_EQ(p.Ranking[1], 1 - first);
+    EXPECT_GT(p.Times[0], 10.0f);
+    EXPECT_LE(p.Times[0], p.Times[1]);
+    EXPECT_NEAR(p.Times[1] - p.Times[0], float(std::abs(p.FinishedAt[1] - p.FinishedAt[0])) / float(VIHostGetRate()), 0.1f);
+    // The first player's page: a line a player, the lap word and the lap of the one-lap race.
+    EXPECT_EQ(p.Lines, 2);
+    // (The lap word is the language table's: the rank opens each line and the lap closes it.)
+    const std::string l0 = p.Line0, l1 = p.Line1;
+    EXPECT_EQ(l0.rfind("1 ", 0), 0u) << l0;
+    EXPECT_EQ(l1.rfind("2 ", 0), 0u) << l1;
+    EXPECT_TRUE(l0.size() >= 3 && l0.compare(l0.size() - 3, 3, "1/1") == 0) << l0;
+    EXPECT_TRUE(l1.size() >= 3 && l1.compare(l1.size() - 3, 3, "1/1") == 0) << l1;
 }
 }  // namespace
