@@ -226,7 +226,9 @@ public:
 
 protected:
     Name_Z HiResLibrary;
-    bool Appeared = false;
+    // False only between the opening's BeforeDialog and the library's arrival: a page the player has
+    // not opened never appears by itself.
+    bool Appeared = true;
     bool WaitingToView = false;
 };
 

@@ -72,7 +72,11 @@ void MenuManager_G::ChangeState(s32 state) {
         if (Scenery) Scenery->SetToStart();
         break;
     case MENUSTATE_RUNNING:
-        if (Dialog_G* next = GetDialog(NextDialog)) next->ChangeState(DIAL_OPENING);
+        if (Dialog_G* next = GetDialog(NextDialog)) {
+            // Said for whoever follows the player through the menus in the log.
+            OSReport("Dialog %d: opening\n", static_cast<int>(NextDialog));
+            next->ChangeState(DIAL_OPENING);
+        }
         break;
     case MENUSTATE_PAGETURN:
         PlayMenuSound(MENU_SOUND_TURNPAGE);

@@ -298,6 +298,21 @@ TEST_F(ExtrasDialogs, ALockedItemShowsFiveThousandFiveHundredAndOne) {
     GTEST_SKIP() << "no locked game mode in the catalogue";
 }
 
+// The menu updates every dialog each frame: a media page the player never opened stays hidden and
+// builds no item button, whatever its library; opening it then shows it.
+TEST_F(ExtrasDialogs, AMediaPageNeverOpenedNeverAppearsByItself) {
+    auto* page = Put(DIALOG_ID_VIDEO, new Dialog_VIDEO);
+    page->SetTransitionFlags(0);
+    const s32 before = page->GetNbButtons();
+    for (int i = 0; i < 5; ++i) page->Update(0.02f);
+    EXPECT_EQ(page->GetNbButtons(), before);
+    EXPECT_NE(page->GetState(), DIAL_OPENING);
+    page->BeforeDialog();
+    page->Update(0.0f);
+    EXPECT_TRUE(page->HasAppeared());
+    EXPECT_GT(page->GetNbButtons(), before);
+}
+
 TEST_F(ExtrasDialogs, BuyingWithTheExactMoneyLeavesNothingAndMarksEverything) {
     auto* page = Put(DIALOG_ID_IMAGE, new Dialog_IMAGE);
     Button_G* account = page->AddButton(353);

@@ -478,8 +478,8 @@ TEST_F(MenuScriptCommandsTest, TwoActivationsGiveIdenticalDialogsTheSecondFromTh
     // The pause menu and its pages (5 + 25), the shared boxes (15), the end-of-mission dialogs (34), the front
     // end's (language list 2, legal notice 1, title 5, name entry 7, creation 6, main menu 5, profiles 4, load 6, save 6,
     // delete 6, autosave slot 6, Japanese name entry 9, videos 1, demo levels 1), the results, options and
-    // credits (101) and the in-game message dialogs (16).
-    ASSERT_EQ(first.size(), 261u);
+    // credits (101), the in-game message dialogs (16) and the extras' 22 dialogs (309).
+    ASSERT_EQ(first.size(), 570u);
     const u8* copy = scripts->MenuScript;
     Pass(script);
     EXPECT_EQ(ScriptRigDiscReads(), 1);
@@ -653,6 +653,46 @@ TEST_F(MenuScriptCommandsTest, TheDiscsScriptGivesThePauseMenuAndTheSharedBoxesW
     for (s32 lang = 0; lang < 8; ++lang) {
         const std::string table = ReadSourceFile("Data/disc/TRTEXT/TT0" + std::to_string(lang) + ".REV");
         for (s32 id = 610; id <= 617; ++id)
+            EXPECT_NE(table.find("TransText " + std::to_string(id) + " "), std::string::npos) << lang << " " << id;
+    }
+}
+
+// The extras' dialogs: the hub's four entries selectable under their titles, the set-ups' pickers, the
+// keyboards' command keys, the pages' arrows and account; the styles the set-ups name; their texts in
+// every table.
+TEST_F(MenuScriptCommandsTest, TheDiscsScriptGivesTheExtrasTheirDialogsEntriesAndTexts) {
+    const std::string script = ReadSourceFile("Data/disc/Resrce.vsc");
+    ASSERT_FALSE(script.empty());
+    Pass(script);
+    EXPECT_EQ(Reports(), 0) << LastReport();
+    EXPECT_EQ(D("EXTRAS")->GetNbButtons(), 9);
+    for (const char* entry : {"MINIGAMESOLO", "CHAMPIONSHIP", "MINIGAMEMULTI", "SECRETS"}) {
+        ASSERT_NE(B("EXTRAS", entry), nullptr) << entry;
+        EXPECT_TRUE(B("EXTRAS", entry)->IsSelectable()) << entry;
+    }
+    EXPECT_EQ(B("EXTRAS", "SECRETS")->GetTextId(), 784);
+    EXPECT_EQ(B("EXTRAS", "MINIGAMESOLO")->GetTextId(), 781);
+    for (const char* picker : {"WINNB", "PLAYERNB", "VALID"}) EXPECT_TRUE(B("SETUPCHAMPIONSHIP1", picker)->IsSelectable()) << picker;
+    for (const char* picker : {"WINNB", "LEVEL", "VALID"}) EXPECT_TRUE(B("SETUPMULTIGAME", picker)->IsSelectable()) << picker;
+    for (const char* dialog : {"ENTERYOURNAME", "ENTERYOURNAMEJPN", "ENTERCHEATCODE", "ENTERCHEATCODEJPN"}) {
+        EXPECT_EQ(B(dialog, "ENTER")->GetTextId(), 836) << dialog;
+        EXPECT_EQ(B(dialog, "CLEAR")->GetTextId(), 837) << dialog;
+        EXPECT_TRUE(B(dialog, "GHOSTENTER")->IsHidden()) << dialog;
+    }
+    for (const char* page : {"GAMEMODEPURCHASE", "CHEATPURCHASE", "LEVELSPURCHASE", "IMAGE", "VIDEO", "ROUGH"}) {
+        EXPECT_NE(B(page, "NEXTPAGE"), nullptr) << page;
+        EXPECT_NE(B(page, "LASTPAGE"), nullptr) << page;
+        EXPECT_NE(B(page, "ACCOUNT"), nullptr) << page;
+    }
+    EXPECT_TRUE(B("IMAGE", "IMAGEHIRES")->IsHidden());
+    EXPECT_NE(B("IMAGEVISUALISATION", "FULLSCREEN"), nullptr);
+    EXPECT_GE(Menus->GetStyleTextIdByName(Name_Z("text_round")), 0);
+    EXPECT_GE(Menus->GetStyleBoxIdByName("box_rouge"), 0);
+    EXPECT_GE(Menus->GetStyleBitmapColorIdByName("bitmap_championship"), 0);
+    for (s32 lang = 0; lang < 8; ++lang) {
+        const std::string table = ReadSourceFile("Data/disc/TRTEXT/TT0" + std::to_string(lang) + ".REV");
+        for (s32 id : {780, 781, 782, 783, 784, 785, 786, 787, 788, 789, 790, 791, 792, 960, 961, 962, 963, 964, 965,
+                       966, 967, 968, 969, 167, 168, 169, 5501, 5506, 5509, 7039, 7040, 7041, 7055, 353, 357})
             EXPECT_NE(table.find("TransText " + std::to_string(id) + " "), std::string::npos) << lang << " " << id;
     }
 }
