@@ -2,6 +2,7 @@
 // ridden push (dead zone, front, wall and landing bounces) and the ball-against-ball impulse.
 #include <cmath>
 
+#include "Engine/World/SeadZone_Z.h"
 #include "Game/Creatures/LevelObjectHooks_G.h"
 #include "Tests/Support/CreatureRigLevelObjects.h"
 
@@ -142,4 +143,40 @@ TEST_F(BallWalkTest, TwoRiddenBallsExchangeOneImpulseWhileApproaching) {
     c.Move->UpdateCollisionBallWalk(a.Move, p, Vec3f(1, 0, 0));
     EXPECT_NEAR((a.Move->Speed - va).GetNorm(), 0.0f, 1e-6f);
     EXPECT_NEAR((c.Move->Speed - vc).GetNorm(), 0.0f, 1e-6f);
+}
+
+TEST_F(BallWalkTest, TheCollisionPassMeasuresTheVelocityRollsTheBallAndPlacesItsRider) {
+    BallRig& b = Ball(Vec3f(66, 0.5f, 0));
+    Rig& r = RiddenBall(b, "WALKC");
+    unsigned char raw[sizeof(SeadZoneData_Z) * 4];
+    SeadZone_Z zone(reinterpret_cast<SeadZoneData_Z*>(raw), 4, NODE_COLLIDES, NODE_HIDDEN);
+    b.Move->Speed = Vec3f(1.0f, 0.0f, 0.0f);
+    b.Move->ProbedNormal = Vec3f(0.0f, 0.8f, 0.6f);
+    const f32 dt = 0.033f;
+    Vec3f at = b.Move->GetPos(0);
+    f32 rolled = 0.0f;
+    for (s32 i = 0; i < 40; ++i) {
+        const Vec3f next = at + Vec3f(dt, 0.0f, 0.0f);
+        b.Move->Update(zone, at, next, next + VEC3F_FRONT, dt, 0);
+        rolled += dt * b.Move->HorizontalSpeed / b.Move->Radius;
+        at = next;
+    }
+    // The measured velocity reaches the move's 1 m/s, the ground normal the probed one.
+    EXPECT_NEAR(b.Move->EffVel.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(b.Move->HorizontalSpeed, 1.0f, 1e-3f);
+    EXPECT_NEAR(b.Move->GroundNormal.z, 0.6f * (1.0f - std::pow(1.1f, -40.0f)), 1e-3f);
+    // Rolling along +x turns the ball about -z by the distance over the radius.
+    const Vec3f top = b.Move->RollRot * VEC3F_UP;
+    EXPECT_NEAR(std::atan2(top.x, top.y), rolled, 1e-2f);
+    EXPECT_GT(rolled, 1.5f);
+    EXPECT_NEAR(top.z, 0.0f, 1e-4f);
+    // Its rider stands on the top the ball leans towards.
+    EXPECT_NEAR((r.M->FuturePos - b.Move->GetTop()).GetNorm(), 0.0f, 1e-4f);
+
+    // A frame of no time measures nothing and leaves the roll as it is.
+    const Quat before = b.Move->RollRot;
+    b.Move->Update(zone, at, at + Vec3f(0.1f, 0, 0), at, 0.0f, 0);
+    EXPECT_TRUE(std::isfinite(b.Move->EffVel.x));
+    EXPECT_NEAR(b.Move->EffVel.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(b.Move->RollRot.w, before.w, 1e-6f);
 }
