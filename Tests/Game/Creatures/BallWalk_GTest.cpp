@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Engine/World/SeadZone_Z.h"
+#include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/LevelObjectHooks_G.h"
 #include "Tests/Support/CreatureRigLevelObjects.h"
 
@@ -179,4 +180,45 @@ TEST_F(BallWalkTest, TheCollisionPassMeasuresTheVelocityRollsTheBallAndPlacesIts
     EXPECT_TRUE(std::isfinite(b.Move->EffVel.x));
     EXPECT_NEAR(b.Move->EffVel.x, 1.0f, 1e-3f);
     EXPECT_NEAR(b.Move->RollRot.w, before.w, 1e-6f);
+}
+
+TEST_F(BallWalkTest, TheTurboPushesForItsFirstThreeTenthsAndCannotRestartBeforeItsEnd) {
+    BallRig& b = Ball(Vec3f(68, 0.5f, 0));
+    Rig& r = RiddenBall(b, "WALKD");
+    r.M->RunForce = VEC3F_NULL;
+    b.Move->Speed = VEC3F_NULL;
+    b.Move->OnGround = true;
+    b.Move->SetTurbo();
+    ASSERT_EQ(b.Move->Turbos, 1);
+    EXPECT_FLOAT_EQ(b.Move->TurboTime, 1.3f);
+    const Vec3f dir = b.Move->TurboDir;
+    const f32 dt = 0.05f;
+    for (s32 i = 0; i < 5; ++i) b.Move->Update(dt);
+    EXPECT_NEAR(b.Move->Speed * dir, 15.0f * 0.25f, 1e-3f);
+    for (s32 i = 0; i < 10; ++i) {
+        b.Move->OnGround = true;
+        b.Move->SetTurbo();
+        b.Move->Update(dt);
+    }
+    // Pushing stopped once 1.0 s was left; no second turbo while the first runs.
+    EXPECT_LE(b.Move->Speed * dir, 15.0f * 0.3f + 1e-3f);
+    EXPECT_GE(b.Move->Speed * dir, 15.0f * 0.25f - 1e-3f);
+    EXPECT_EQ(b.Move->Turbos, 1);
+    for (s32 i = 0; i < 12; ++i) b.Move->Update(dt);
+    b.Move->OnGround = true;
+    b.Move->SetTurbo();
+    EXPECT_EQ(b.Move->Turbos, 2);
+}
+
+TEST_F(BallWalkTest, FrozenInteractionsHoldTheBallStillWhileItsTimersRun) {
+    BallRig& b = Ball(Vec3f(70, 0.5f, 0));
+    RiddenBall(b, "WALKE");
+    const auto saved = gCommandHooks.InteractionsFrozen;
+    gCommandHooks.InteractionsFrozen = [] { return true; };
+    b.Move->Speed = Vec3f(1.0f, 0.0f, 0.0f);
+    b.Move->BoostTime = 1.0f;
+    b.Move->Update(0.1f);
+    gCommandHooks.InteractionsFrozen = saved;
+    EXPECT_EQ(b.Move->Speed * b.Move->Speed, 0.0f);
+    EXPECT_NEAR(b.Move->BoostTime, 0.9f, 1e-6f);
 }
