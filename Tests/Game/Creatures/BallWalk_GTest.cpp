@@ -222,3 +222,27 @@ TEST_F(BallWalkTest, FrozenInteractionsHoldTheBallStillWhileItsTimersRun) {
     EXPECT_EQ(b.Move->Speed * b.Move->Speed, 0.0f);
     EXPECT_NEAR(b.Move->BoostTime, 0.9f, 1e-6f);
 }
+
+TEST_F(BallWalkTest, ARollingBallKnocksAnImpactableCreatureWithinItsReachAway) {
+    BallRig& b = Ball(Vec3f(72, 0.5f, 0));
+    RiddenBall(b, "WALKF");
+    RigOwnerSettings es;
+    es.RealEnemy = true;
+    Rig& near = Spawn(es, b.Move->GetPos(0) + Vec3f(0.1f, 0.0f, 0.0f), "ENEMYA");
+    Rig& far = Spawn(es, b.Move->GetPos(0) + Vec3f(0.0f, 0.0f, 0.2f), "ENEMYB");
+    for (Rig* e : {&near, &far}) static_cast<Enemies_G*>(e->Owner)->BallImpactable = true;
+    ColLineResult_Z ground;
+    ground.Normal = Vec4f(0.0f, 1.0f, 0.0f, 0.0f);
+    b.Move->OnGround = true;
+    b.Move->UpdateCollisionLineFlag(ground, b.Move->GetPos(0), 0);
+    b.Move->Speed = Vec3f(1.0f, 0.0f, 0.0f);
+    near.M->EventFlags = far.M->EventFlags = 0;
+    near.M->ImpactType = far.M->ImpactType = 0;
+    b.Move->Update(0.02f);
+    // Within 0.15: the ball's impact bit, mode 1, away from the ball; 0.2 away: untouched.
+    EXPECT_TRUE(near.M->EventFlags & IT_BallWalkMove_G::BALL_IMPACT_BIT);
+    EXPECT_EQ(near.M->ImpactType, 1);
+    EXPECT_NEAR(near.M->ImpactVector.x, 1.0f, 1e-3f);
+    EXPECT_FALSE(far.M->EventFlags & IT_BallWalkMove_G::BALL_IMPACT_BIT);
+    EXPECT_EQ(far.M->ImpactType, 0);
+}
