@@ -47,9 +47,9 @@ enum BumperAction_G : s32 { BUMPER_START_COMPRESSION = 0, BUMPER_START_EJECTION 
 
 // What the states read of a walking ball's mover.
 struct BallInfo_G {
-    f32 Radius = 0.0f;          // BallRadius
-    f32 Speed = 0.0f;           // BallSpeed, its rolling speed
-    Vec3f RollDir{0, 0, 0};     // BallRollDir, the smoothed horizontal rolling velocity
+    f32 Radius = 0.0f;          // its radius
+    f32 Speed = 0.0f;           // HorizontalSpeed, its rolling speed
+    Vec3f RollDir{0, 0, 0};     // SmoothedPush, the smoothed horizontal rolling velocity
     Vec3f MoveSpeed{0, 0, 0};   // its velocity
     Vec3f Pos{0, 0, 0};         // its position (GetPos(0))
     Node_Z* Node = nullptr;     // its node

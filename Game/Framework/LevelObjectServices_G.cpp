@@ -111,9 +111,9 @@ IT_BallWalkMove_GHdl LevelBallMover(IT_BallWalk_G* ball) { return ball ? ball->G
 bool LevelBallInfo(const IT_BallWalkMove_GHdl& h, BallInfo_G& info) {
     IT_BallWalkMove_G* m = h;
     if (!m) return false;
-    info.Radius = m->BallRadius;
-    info.Speed = m->BallSpeed;
-    info.RollDir = m->BallRollDir;
+    info.Radius = m->Radius;
+    info.Speed = m->HorizontalSpeed;
+    info.RollDir = m->SmoothedPush;
     info.MoveSpeed = m->Speed;
     info.Pos = m->GetPos(0);
     info.Node = m->GetNode(0);

@@ -117,7 +117,7 @@ bool GroupPlayer(CreaturesGroupMove_G* creature, GroupPlayer_G& out) {
     out.State = move->GetCurrentState();
     const IT_BallWalkMove_G* ball = move->CurrentBall;
     out.BallExists = ball != nullptr;
-    out.BallSize = ball ? ball->BallRadius : 0.0f;
+    out.BallSize = ball ? ball->Radius : 0.0f;
     return true;
 }
 // The impact request on the player's move: its kind, its vector and one more cause bit.

@@ -7,7 +7,10 @@
 
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"
+#include "Engine/Scene/BoneNode_Z.h"
 #include "Engine/Scene/Node_Z.h"
+#include "Engine/Anim/PlayAnim_Z.h"
+#include "Engine/Scene/Skel_Z.h"
 #include "Engine/World/ColLineResult_Z.h"
 #include "Engine/World/ColSphereResult_Z.h"
 #include "Engine/World/World_Z.h"
@@ -62,9 +65,9 @@ void IT_BallWalkMove_G::Start() {
     TurboDir = VEC3F_NULL;
     TurboTime = BrakeTime = GlideTime = BoostTime = StunTime = 0.0f;
     RollRot = Quat(1.0f, 0.0f, 0.0f, 0.0f);
-    BallRadius = BALL_START_RADIUS;
-    Push = BallRollDir = VEC3F_NULL;
-    BallLandDelay = -1.0f;
+    Radius = BALL_START_RADIUS;
+    Push = SmoothedPush = VEC3F_NULL;
+    ReleaseMarker = -1.0f;
     RollVolume = 0.0f;
     EnableFlag(BALL_FLAG_MOVING);
 }
@@ -95,7 +98,7 @@ void IT_BallWalkMove_G::SetCreature(CreaturesMove_G* rider) {
         ItemPromptSetDisabled(ball->Prompt, true);
         ball->EnableScriptFlag(BALLWALK_KEEP_AWAKE);
     }
-    BallLandDelay = -1.0f;
+    ReleaseMarker = -1.0f;
     EnableFlag(BALL_FLAG_RIDDEN);
     ++SetCreatures;
     if (SinglePlayer && BallMovePlayers() <= 1)
@@ -109,7 +112,7 @@ void IT_BallWalkMove_G::SetCreature(CreaturesMove_G* rider) {
 void IT_BallWalkMove_G::UnSetCreature() {
     Rider = LodMove_ZHdl();
     IgnoredNode = Node_ZHdl();
-    BallRollDir = VEC3F_NULL;
+    SmoothedPush = VEC3F_NULL;
     DisableFlag(BALL_FLAG_RIDDEN);
     ++UnSetCreatures;
     if (Agent_Z* a = GetAgentPtr()) a->StopSound(BALL_ROLL_SOUND, nullptr);
@@ -117,7 +120,7 @@ void IT_BallWalkMove_G::UnSetCreature() {
     if (NodeCollisionOff)
         if (Node_Z* n = GetNode(0)) n->EnableFlag(NODE_COLLIDES);
     NodeCollisionOff = false;
-    BallLandDelay = BALL_LAND_DELAY;
+    ReleaseMarker = BALL_LAND_DELAY;
 }
 
 void IT_BallWalkMove_G::SetTurbo() {
@@ -130,9 +133,9 @@ void IT_BallWalkMove_G::SetTurbo() {
 }
 
 Vec3f IT_BallWalkMove_G::GetTop() {
-    const f32 k = std::clamp(BallSpeed * 3.0f, 0.0f, 1.0f);
-    const f32 half = 0.5f * BallRadius;
-    Vec3f lean = BallRollDir * (k * 0.01f) + VEC3F_UP * half;
+    const f32 k = std::clamp(HorizontalSpeed * 3.0f, 0.0f, 1.0f);
+    const f32 half = 0.5f * Radius;
+    Vec3f lean = SmoothedPush * (k * 0.01f) + VEC3F_UP * half;
     const f32 l = std::sqrt(lean * lean);
     if (l > half && l > 0.0f) lean = lean * (half / l);
     return GetPos(0) + VEC3F_UP * half + lean;
@@ -216,7 +219,7 @@ void IT_BallWalkMove_G::RiddenStep(f32 dt) {
     Speed = v + acc * dt;
     const f32 sn = Speed * GroundNormal;
     if (sn < 0.0f && GroundHit && !LandingHit) Speed = Speed - GroundNormal * sn;
-    Smooth(BallRollDir, Vec3f(Push.x, 0.0f, Push.z), 1.2f, dt);
+    Smooth(SmoothedPush, Vec3f(Push.x, 0.0f, Push.z), 1.2f, dt);
     rider->UpdateFastPtrs();
     if (rider->FastNode) IgnoredNode = Node_ZHdl(rider->FastNode->GetHandle());
 }
@@ -227,9 +230,9 @@ void IT_BallWalkMove_G::Update(f32 dt) {
         if (*t > 0.0f) *t -= dt;
     IT_BallWalk_G* ball = dynamic_cast<IT_BallWalk_G*>(GetAgentPtr());
     CreaturesMove_G* rider = GetRider();
-    if (BallLandDelay > 0.0f) {
+    if (ReleaseMarker > 0.0f) {
         if (ball) ball->EnableScriptFlag(BALLWALK_KEEP_AWAKE);
-        BallLandDelay = -1.0f;
+        ReleaseMarker = -1.0f;
         if (BallMovePlayers() <= 1 && ball) ball->Explode();
     } else if (!rider && ball) {
         ball->DisableScriptFlag(BALLWALK_KEEP_AWAKE);
@@ -245,7 +248,13 @@ void IT_BallWalkMove_G::Update(f32 dt) {
         else
             Speed = VEC3F_NULL;
         ProbeDir = VEC3F_DOWN;
-        Push = BallRollDir = VEC3F_NULL;
+        // A ball that has not rolled yet starts from its bone's own turn (a ball placed turned
+        // keeps its look).
+        if (BoneNode_Z* bone = GetRollBone()) {
+            const Quat& q = RollRot;
+            if (q.x * q.x + q.y * q.y + q.z * q.z + (q.w - 1.0f) * (q.w - 1.0f) < 1e-12f) RollRot = *bone->GetRotation();
+        }
+        Push = SmoothedPush = VEC3F_NULL;
     }
     if (!HasFlag(BALL_FLAG_MOVING)) Speed = VEC3F_NULL;
     f32 target = 0.0f;
@@ -261,6 +270,7 @@ void IT_BallWalkMove_G::Update(f32 dt) {
             if (!(d2 > 1e-6f && d2 < BallMoveKnock2)) continue;
             cm->EventFlags |= BALL_IMPACT_BIT;
             cm->ImpactVector = d / std::sqrt(d2);
+            cm->ImpactType = 1;
         }
         const f32 h2 = Speed.x * Speed.x + Speed.z * Speed.z;
         if (h2 > 1e-6f) target = std::min(0.5f * h2, 1.0f);
@@ -277,16 +287,49 @@ void IT_BallWalkMove_G::Update(f32 dt) {
     // A scripted ball stands on its path.
     OnGround = GroundHit || Kinematic;
     WallHit = LandingHit = GroundHit = false;
-    // The ball moves by its velocity here and its rider stands on its new top.
+    // A scripted ball is outside the game's move pass: it moves by its velocity here and its rider
+    // stands on its new top. Every other ball is moved and collided by the move pass, whose
+    // collision step below rolls it and places its rider.
+    if (!Kinematic) return;
     if (Speed * Speed > 0.0f) {
         SetPos(GetPos(0) + Speed * dt, 0);
         if (Node_Z* n = GetNode(0)) n->Update();
     }
-    if (dt > 0.0f) {
-        const f32 h = std::sqrt(Speed.x * Speed.x + Speed.z * Speed.z);
-        if (!Kinematic && rider && rider->GetCurrentState() == BALLWALKING) BallSpeed = h < 0.01f ? 0.0f : h;
-    }
     if (rider) rider->SetMyFuturePos(GetTop(), true);
+}
+
+BoneNode_Z* IT_BallWalkMove_G::GetRollBone() {
+    Agent_Z* a = GetAgentPtr();
+    PlayAnim_Z* play = a ? a->GetAnimPlayer() : nullptr;
+    Skel_Z* skel = play ? play->GetSkel() : nullptr;
+    return skel && skel->GetNbNodes() > BALL_ROLL_BONE ? skel->GetBoneNode(BALL_ROLL_BONE) : nullptr;
+}
+
+void IT_BallWalkMove_G::Update(SeadZone_Z&, const Vec3f& oldPos, const Vec3f& newPos, const Vec3f& frontPos, f32 dt,
+                               s32 index) {
+    LodMove_Z::Update(oldPos, newPos, frontPos, dt, index);
+    // The measured velocity: a frame of no time measures nothing rather than dividing by it.
+    if (dt > 0.0f) Smooth(EffVel, (newPos - oldPos) / dt, 1.2f, dt);
+    Smooth(GroundNormal, ProbedNormal, 1.1f, dt);
+    Node_Z* n = GetNode(0);
+    if (n) n->Update();
+    // The roll: about the axis across the velocity, by the distance covered over the radius.
+    Vec3f axis = VEC3F_UP ^ Speed;
+    if (axis * axis > 1e-6f) axis.Normalize();
+    const f32 h = std::sqrt(EffVel.x * EffVel.x + EffVel.z * EffVel.z);
+    HorizontalSpeed = h < 0.01f ? 0.0f : h;
+    const f32 angle = Radius > 0.0f ? dt * HorizontalSpeed / Radius : 0.0f;
+    RollRot = Quat(angle, axis) * RollRot;
+    RollRot.Normalize();
+    // The rolling bone shows the roll in world space, whatever way the ball's node faces.
+    if (BoneNode_Z* bone = GetRollBone()) {
+        const Quat nodeRot = n ? n->GetRotInWorld() : Quat(1.0f, 0.0f, 0.0f, 0.0f);
+        bone->SetRotation(-nodeRot * RollRot);
+        GetAgentPtr()->GetAnimPlayer()->GetSkel()->Update(bone, false);
+    }
+    // The rider on top, leaning into the push.
+    CreaturesMove_G* rider = GetRider();
+    if (rider && rider->GetCurrentState() == BALLWALKING && rider->GetIsPlayerFlag()) rider->SetMyFuturePos(GetTop(), true);
 }
 
 bool IT_BallWalkMove_G::UpdateCollisionLineFlag(const ColLineResult_Z& r, const Vec3f& pos, s32 index) {
@@ -298,7 +341,7 @@ bool IT_BallWalkMove_G::UpdateCollisionLineFlag(const ColLineResult_Z& r, const 
 
 bool IT_BallWalkMove_G::UpdateCollisionSphereFlag(const ColSphereResult_Z& r, const Vec3f& pos) {
     ObjectMove_Z::UpdateCollisionSphereFlag(r, pos);
-    const Vec3f c = pos + VEC3F_UP * (BallRadius / 2.0f);
+    const Vec3f c = pos + VEC3F_UP * (Radius / 2.0f);
     Vec3f n = r.Pos - c;
     if (n * n > 1e-6f) n.Normalize();
     Agent_Z* other = r.Node ? static_cast<Agent_Z*>(r.Node->GetAgent()) : nullptr;

@@ -14,6 +14,7 @@
 // The agent flag the walking ball's agent carries: creatures standing on it slide (GLISMOVEONOBJECT).
 constexpr u32 IT_BALLWALK_AGENT_FLAG_SLIDE = 0x10000000u;
 class CreaturesMove_G;
+class BoneNode_Z;
 
 class IT_BallWalkMove_G : public LodMove_Z {
 public:
@@ -54,7 +55,13 @@ public:
     // The landing delay counts down, a turbo runs out, the ball moves by its velocity and the rider
     // is put on its top.
     void Update(f32 dt) override;
+    // The collision pass's step: the measured velocity, the ground normal, the roll shown by the
+    // rolling bone in world space, the rider placed on top (a frame of 0 s measures nothing).
+    void Update(SeadZone_Z& zone, const Vec3f& oldPos, const Vec3f& newPos, const Vec3f& frontPos, f32 dt,
+                s32 index) override;
     using LodMove_Z::Update;
+    // The rolling bone of the ball's skeleton (null: the figure has none).
+    BoneNode_Z* GetRollBone();
     // Where a rider stands: the top leaned slightly toward the rolling.
     Vec3f GetTop();
 
@@ -66,12 +73,13 @@ public:
     static constexpr u32 BALL_IMPACT_BIT = 0x40000000u;
     static constexpr f32 BALL_TURBO_TIME = 1.3f;
     static constexpr s32 BALL_ROLL_SOUND = 88;
+    static constexpr s32 BALL_ROLL_BONE = 16;
 
     LodMove_ZHdl Rider;            // the creature riding the ball; null when none
-    f32 BallRadius = 0.0f;         // the ball's size: its rider stands this high above the ball's ground point
-    Vec3f BallRollDir{0, 0, 0};    // the smoothed horizontal rolling velocity
-    f32 BallLandDelay = -1.0f;     // the release marker: above 0 while a release is pending
-    f32 BallSpeed = 0.0f;          // the horizontal speed of the effective velocity (0 below 0.01)
+    f32 Radius = 0.0f;            // the ball's size: its rider stands this high above the ball's ground point
+    Vec3f SmoothedPush{0, 0, 0};  // the horizontal part of the push, smoothed: the rider leans along it
+    f32 ReleaseMarker = -1.0f;    // above 0 while a release is pending (only its sign counts)
+    f32 HorizontalSpeed = 0.0f;   // the horizontal speed of the measured velocity (0 below 0.01)
     // The turbo: allowed while on the ground, time left of the running one, its direction,
     // requests taken.
     bool TurboAllowed = true;

@@ -91,7 +91,7 @@ void IT_BallWalk_G::RegisterWithGame(Game_ZHdl& game) {
     IT_BallWalkMove_G* m = GetBallMove();
     Prompt.Node = Node;
     Prompt.HasOffset = true;
-    Prompt.Offset = VEC3F_UP * (m ? m->BallRadius : 0.0f);
+    Prompt.Offset = VEC3F_UP * (m ? m->Radius : 0.0f);
     ItemPromptRegister(Prompt);
     if (BallWalkPlayers() > 1) SetSqrDistActive(100.0f, GetMinSqrDistActive());
 }
@@ -114,9 +114,9 @@ bool IT_BallWalk_G::CanLand(const Vec3f& pos, const Node_ZHdl& creatureNode) {
     IT_BallWalkMove_G* m = GetBallMove();
     Node_Z* node = m ? static_cast<Node_Z*>(m->GetNode(0)) : nullptr;
     if (!m || !node || (node->GetFlag() & NODE_HIDDEN)) return false;
-    if (m->Rider.GetPtr() || Respawning || m->BallLandDelay > 0.0f) return false;
+    if (m->Rider.GetPtr() || Respawning || m->ReleaseMarker > 0.0f) return false;
     const Vec3f c = m->GetPos(0);
-    const f32 dy = pos.y - (c.y + m->BallRadius);
+    const f32 dy = pos.y - (c.y + m->Radius);
     if (dy > BallWalkLandHeight || dy < -BallWalkLandHeight) return false;
     const f32 dx = pos.x - c.x, dz = pos.z - c.z;
     const f32 h2 = dx * dx + dz * dz;

@@ -127,10 +127,10 @@ void Mission_Multi_Ball::EnterEndMissionVolume(EndMissionVolumeAgent_G* volume, 
     ball->SetPos(BallStart[i] + Vec3f(0.0f, kBallRespawnUp, 0.0f), 0);
     ball->Speed = Vec3f(0.0f, 0.0f, 0.0f);
     ball->EffVel = Vec3f(0.0f, 0.0f, 0.0f);
-    ball->BallRollDir = Vec3f(0.0f, 0.0f, 0.0f);
+    ball->SmoothedPush = Vec3f(0.0f, 0.0f, 0.0f);
     ball->Push = Vec3f(0.0f, 0.0f, 0.0f);
     ball->TurboDir = Vec3f(0.0f, 0.0f, 0.0f);
-    ball->BallSpeed = 0.0f;
+    ball->HorizontalSpeed = 0.0f;
 }
 
 // The lives lines of the ball and rope games' pages: "Name xN", N = 5 - count (no bound below).

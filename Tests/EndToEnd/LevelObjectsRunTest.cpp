@@ -17,6 +17,7 @@
 #include "Engine/Scene/Spline_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
 #include "Engine/Agents/VolumeAgent_Z.h"
+#include "Game/Items/IT_FISH_G.h"
 #include "Game/Characters/EnemyGenerator_G.h"
 #include "Game/Characters/DummyGen.h"
 #include "Game/Characters/GroupAgent_G.h"
@@ -294,6 +295,7 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
     // The chili's words (CHILI 1 2) are its class's text: its node says nothing of its own (the
     // chili's run, CourseItemsRunTest, shows the words at work: its fuse and its 2 m blast).
     bool chiliNodeSilent = false, chiliClassSays = false;
+    s32 fishListed = -1;
     const fixturelevel::Run run = fixturelevel::PlayOnDisc((base / "disc").string(), "COURSE", [&] {
         Look(s);
         Game_Z* game = gData.GameMgr ? gData.GameMgr->GetGame(gData.GameMgr->GetNbGames() - 1) : nullptr;
@@ -311,6 +313,11 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
             }
         if (Node_Z* n = node("CARRY")) boxShown = dynamic_cast<IT_Carrying*>(n->GetAgent().GetPtr()) && shows(n, "IT_Carrying");
         chiliShown = shows(node("CHILI"), "IT_CHILI");
+        // The pool's two fish, listed once each in the fish list.
+        fishListed = 0;
+        for (long i = 0; i < IT_FISH_G::GetAgentCount(); ++i)
+            if (IT_FISH_G* f = IT_FISH_G::GetIndAgent(static_cast<unsigned long>(i)))
+                fishListed += f->GetNode() == node("FISH_A") || f->GetNode() == node("FISH_B");
         if (Node_Z* n = node("CHILI")) {
             chiliNodeSilent = n->GetUserDefine() == nullptr;
             const Lod_Z* lod = dynamic_cast<const Lod_Z*>(n->GetObject());
@@ -374,6 +381,7 @@ TEST_F(LevelObjectsRun, TheCourseStartsWithItsObjects) {
     EXPECT_TRUE(catapultPoints);
     EXPECT_TRUE(boxShown);
     EXPECT_TRUE(chiliShown);
+    EXPECT_EQ(fishListed, 2);
     EXPECT_TRUE(chiliNodeSilent);
     EXPECT_TRUE(chiliClassSays);
     EXPECT_TRUE(bombCrate);

@@ -214,7 +214,7 @@ protected:
         b.Agent = static_cast<IT_BallWalk_G*>(gData.ClassMgr->NewObject(Name_Z("IT_BallWalk_G")).GetPtr());
         b.Move = static_cast<IT_BallWalkMove_G*>(gData.ClassMgr->NewObject(Name_Z("IT_BallWalkMove_G")).GetPtr());
         b.Move->SetNodeObject(Node_ZHdl(b.Node->GetHandle()), 0);
-        b.Move->BallRadius = radius;
+        b.Move->Radius = radius;
         // The rig's balls move by the velocity a test gives them.
         b.Move->Kinematic = true;
         b.Agent->UseMover(b.Move);

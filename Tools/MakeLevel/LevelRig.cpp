@@ -97,6 +97,8 @@ const std::vector<std::pair<std::string, int>>& ClipNumbers() {
         // A placed figure's own animation from the level's start (its agent plays animation 0 when
         // it registers and when it resets): the course's perch bobbing.
         {"rest", 0},
+        // A crumbling platform's recovery (its collapse is "fall", 26).
+        {"platform_recover", 85},
         // The kitchen boy at the soup pot: waiting, throwing from places 1 to 4, proposing, the
         // pointing station's reactions to places 1 to 4; his win and his disappointment.
         {"soup_wait", 322},   {"soup_throw_1", 323}, {"soup_throw_2", 324}, {"soup_throw_3", 325},

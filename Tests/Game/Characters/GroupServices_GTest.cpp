@@ -103,7 +103,7 @@ TEST_F(GroupServicesTest, ThePlayerIsSlotZeroOfTheCreaturesGameWithItsBall) {
     // The ball it rides gives its size; a ball gone is none.
     IT_BallWalkMove_G* ball = static_cast<IT_BallWalkMove_G*>(gData.ClassMgr->NewObject(Name_Z("IT_BallWalkMove_G")).GetPtr());
     ASSERT_NE(ball, nullptr);
-    ball->BallRadius = 0.8f;
+    ball->Radius = 0.8f;
     p->CurrentBall = IT_BallWalkMove_GHdl(ball->GetHandle());
     ASSERT_TRUE(gGroupHooks.GetPlayer(m, out));
     EXPECT_TRUE(out.BallExists);

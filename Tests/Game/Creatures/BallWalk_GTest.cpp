@@ -2,6 +2,8 @@
 // ridden push (dead zone, front, wall and landing bounces) and the ball-against-ball impulse.
 #include <cmath>
 
+#include "Engine/World/SeadZone_Z.h"
+#include "Game/Creatures/CommandHooks_G.h"
 #include "Game/Creatures/LevelObjectHooks_G.h"
 #include "Tests/Support/CreatureRigLevelObjects.h"
 
@@ -142,4 +144,105 @@ TEST_F(BallWalkTest, TwoRiddenBallsExchangeOneImpulseWhileApproaching) {
     c.Move->UpdateCollisionBallWalk(a.Move, p, Vec3f(1, 0, 0));
     EXPECT_NEAR((a.Move->Speed - va).GetNorm(), 0.0f, 1e-6f);
     EXPECT_NEAR((c.Move->Speed - vc).GetNorm(), 0.0f, 1e-6f);
+}
+
+TEST_F(BallWalkTest, TheCollisionPassMeasuresTheVelocityRollsTheBallAndPlacesItsRider) {
+    BallRig& b = Ball(Vec3f(66, 0.5f, 0));
+    Rig& r = RiddenBall(b, "WALKC");
+    unsigned char raw[sizeof(SeadZoneData_Z) * 4];
+    SeadZone_Z zone(reinterpret_cast<SeadZoneData_Z*>(raw), 4, NODE_COLLIDES, NODE_HIDDEN);
+    b.Move->Speed = Vec3f(1.0f, 0.0f, 0.0f);
+    b.Move->ProbedNormal = Vec3f(0.0f, 0.8f, 0.6f);
+    const f32 dt = 0.033f;
+    Vec3f at = b.Move->GetPos(0);
+    f32 rolled = 0.0f;
+    for (s32 i = 0; i < 40; ++i) {
+        const Vec3f next = at + Vec3f(dt, 0.0f, 0.0f);
+        b.Move->Update(zone, at, next, next + VEC3F_FRONT, dt, 0);
+        rolled += dt * b.Move->HorizontalSpeed / b.Move->Radius;
+        at = next;
+    }
+    // The measured velocity reaches the move's 1 m/s, the ground normal the probed one.
+    EXPECT_NEAR(b.Move->EffVel.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(b.Move->HorizontalSpeed, 1.0f, 1e-3f);
+    EXPECT_NEAR(b.Move->GroundNormal.z, 0.6f * (1.0f - std::pow(1.1f, -40.0f)), 1e-3f);
+    // Rolling along +x turns the ball about -z by the distance over the radius.
+    const Vec3f top = b.Move->RollRot * VEC3F_UP;
+    EXPECT_NEAR(std::atan2(top.x, top.y), rolled, 1e-2f);
+    EXPECT_GT(rolled, 1.5f);
+    EXPECT_NEAR(top.z, 0.0f, 1e-4f);
+    // Its rider stands on the top the ball leans towards.
+    EXPECT_NEAR((r.M->FuturePos - b.Move->GetTop()).GetNorm(), 0.0f, 1e-4f);
+
+    // A frame of no time measures nothing and leaves the roll as it is.
+    const Quat before = b.Move->RollRot;
+    b.Move->Update(zone, at, at + Vec3f(0.1f, 0, 0), at, 0.0f, 0);
+    EXPECT_TRUE(std::isfinite(b.Move->EffVel.x));
+    EXPECT_NEAR(b.Move->EffVel.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(b.Move->RollRot.w, before.w, 1e-6f);
+}
+
+TEST_F(BallWalkTest, TheTurboPushesForItsFirstThreeTenthsAndCannotRestartBeforeItsEnd) {
+    BallRig& b = Ball(Vec3f(68, 0.5f, 0));
+    Rig& r = RiddenBall(b, "WALKD");
+    r.M->RunForce = VEC3F_NULL;
+    b.Move->Speed = VEC3F_NULL;
+    b.Move->OnGround = true;
+    b.Move->SetTurbo();
+    ASSERT_EQ(b.Move->Turbos, 1);
+    EXPECT_FLOAT_EQ(b.Move->TurboTime, 1.3f);
+    const Vec3f dir = b.Move->TurboDir;
+    const f32 dt = 0.05f;
+    for (s32 i = 0; i < 5; ++i) b.Move->Update(dt);
+    EXPECT_NEAR(b.Move->Speed * dir, 15.0f * 0.25f, 1e-3f);
+    for (s32 i = 0; i < 10; ++i) {
+        b.Move->OnGround = true;
+        b.Move->SetTurbo();
+        b.Move->Update(dt);
+    }
+    // Pushing stopped once 1.0 s was left; no second turbo while the first runs.
+    EXPECT_LE(b.Move->Speed * dir, 15.0f * 0.3f + 1e-3f);
+    EXPECT_GE(b.Move->Speed * dir, 15.0f * 0.25f - 1e-3f);
+    EXPECT_EQ(b.Move->Turbos, 1);
+    for (s32 i = 0; i < 12; ++i) b.Move->Update(dt);
+    b.Move->OnGround = true;
+    b.Move->SetTurbo();
+    EXPECT_EQ(b.Move->Turbos, 2);
+}
+
+TEST_F(BallWalkTest, FrozenInteractionsHoldTheBallStillWhileItsTimersRun) {
+    BallRig& b = Ball(Vec3f(70, 0.5f, 0));
+    RiddenBall(b, "WALKE");
+    const auto saved = gCommandHooks.InteractionsFrozen;
+    gCommandHooks.InteractionsFrozen = [] { return true; };
+    b.Move->Speed = Vec3f(1.0f, 0.0f, 0.0f);
+    b.Move->BoostTime = 1.0f;
+    b.Move->Update(0.1f);
+    gCommandHooks.InteractionsFrozen = saved;
+    EXPECT_EQ(b.Move->Speed * b.Move->Speed, 0.0f);
+    EXPECT_NEAR(b.Move->BoostTime, 0.9f, 1e-6f);
+}
+
+TEST_F(BallWalkTest, ARollingBallKnocksAnImpactableCreatureWithinItsReachAway) {
+    BallRig& b = Ball(Vec3f(72, 0.5f, 0));
+    RiddenBall(b, "WALKF");
+    RigOwnerSettings es;
+    es.RealEnemy = true;
+    Rig& near = Spawn(es, b.Move->GetPos(0) + Vec3f(0.1f, 0.0f, 0.0f), "ENEMYA");
+    Rig& far = Spawn(es, b.Move->GetPos(0) + Vec3f(0.0f, 0.0f, 0.2f), "ENEMYB");
+    for (Rig* e : {&near, &far}) static_cast<Enemies_G*>(e->Owner)->BallImpactable = true;
+    ColLineResult_Z ground;
+    ground.Normal = Vec4f(0.0f, 1.0f, 0.0f, 0.0f);
+    b.Move->OnGround = true;
+    b.Move->UpdateCollisionLineFlag(ground, b.Move->GetPos(0), 0);
+    b.Move->Speed = Vec3f(1.0f, 0.0f, 0.0f);
+    near.M->EventFlags = far.M->EventFlags = 0;
+    near.M->ImpactType = far.M->ImpactType = 0;
+    b.Move->Update(0.02f);
+    // Within 0.15: the ball's impact bit, mode 1, away from the ball; 0.2 away: untouched.
+    EXPECT_TRUE(near.M->EventFlags & IT_BallWalkMove_G::BALL_IMPACT_BIT);
+    EXPECT_EQ(near.M->ImpactType, 1);
+    EXPECT_NEAR(near.M->ImpactVector.x, 1.0f, 1e-3f);
+    EXPECT_FALSE(far.M->EventFlags & IT_BallWalkMove_G::BALL_IMPACT_BIT);
+    EXPECT_EQ(far.M->ImpactType, 0);
 }

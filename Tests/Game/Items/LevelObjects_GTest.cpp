@@ -60,7 +60,7 @@ TEST_F(LevelObjectsRigTest, VolumesArePromptsAndTheBallsRiderAreKept) {
     BallRig& b = Ball(Vec3f(195, 0.5f, 0));
     b.Node->EnableFlag(NODE_COLLIDES);
     Rig& r = Spawn(Hero(), Vec3f(195, 1.0f, 0), "BALLRIDER");
-    b.Move->BallLandDelay = 3.0f;
+    b.Move->ReleaseMarker = 3.0f;
     b.Move->SetTurbo();  // no rider: no turbo
     EXPECT_EQ(b.Move->Turbos, 0);
     b.Move->SetCreature(r.M);
@@ -68,7 +68,7 @@ TEST_F(LevelObjectsRigTest, VolumesArePromptsAndTheBallsRiderAreKept) {
     EXPECT_EQ(b.Move->Turbos, 0);
     b.Move->OnGround = true;
     EXPECT_EQ(b.Move->GetRider(), r.M);
-    EXPECT_EQ(b.Move->BallLandDelay, -1.0f);
+    EXPECT_EQ(b.Move->ReleaseMarker, -1.0f);
     EXPECT_FALSE(b.Node->GetFlag() & NODE_COLLIDES);
     b.Move->SetTurbo();
     b.Move->SetTurbo();
@@ -82,7 +82,7 @@ TEST_F(LevelObjectsRigTest, VolumesArePromptsAndTheBallsRiderAreKept) {
     EXPECT_NEAR((PosOf(r) - b.Move->GetTop()).GetNorm(), 0.0f, 1e-4f);
     b.Move->UnSetCreature();
     EXPECT_FALSE(b.Move->GetRider());
-    EXPECT_EQ(b.Move->BallLandDelay, IT_BallWalkMove_G::BALL_LAND_DELAY);
+    EXPECT_EQ(b.Move->ReleaseMarker, IT_BallWalkMove_G::BALL_LAND_DELAY);
     EXPECT_TRUE(b.Node->GetFlag() & NODE_COLLIDES);
     EXPECT_EQ(IT_BallWalk_G::instances.GetSize(), 1u);
 }

@@ -449,7 +449,7 @@ TEST_F(MultiBallTest, AFallPutsTheBallBackAtRest) {
     ASSERT_NE(ball->GetBallMove(), nullptr);
     IT_BallWalkMove_G* move = ball->GetBallMove();
     m->Balls[0] = ball, m->BallStart[0] = Vec3f(1, 2, 3);
-    move->Speed = Vec3f(1, 1, 1), move->EffVel = Vec3f(2, 0, 0), move->BallSpeed = 3.0f;
+    move->Speed = Vec3f(1, 1, 1), move->EffVel = Vec3f(2, 0, 0), move->HorizontalSpeed = 3.0f;
     m->EnterEndMissionVolume(End("FALL"), Who(0));
     static_cast<Node_Z*>(ball->GetNode().GetPtr())->Update();
     const Vec3f at = move->GetPos(0);
@@ -457,7 +457,7 @@ TEST_F(MultiBallTest, AFallPutsTheBallBackAtRest) {
     EXPECT_NEAR(at.x, 1.0f, 1e-5f);
     EXPECT_EQ(move->Speed * move->Speed, 0.0f);
     EXPECT_EQ(move->EffVel * move->EffVel, 0.0f);
-    EXPECT_EQ(move->BallSpeed, 0.0f);
+    EXPECT_EQ(move->HorizontalSpeed, 0.0f);
 }
 
 TEST_F(MultiBallTest, OneCollectableKeptAvailableAwayFromThePlayers) {

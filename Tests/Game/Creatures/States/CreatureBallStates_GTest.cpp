@@ -141,8 +141,8 @@ TEST_F(CreatureBallStatesTest, AFallOntoARollingBallLandsWhereItsTopIsAndRidesIt
     EXPECT_EQ(r.M->CurrentAnim, 426);
     // The ball rolls on along +x during the link.
     b.Move->Speed = Vec3f(1.0f, 0, 0);
-    b.Move->BallSpeed = 1.0f;
-    b.Move->BallRollDir = Vec3f(1.0f, 0, 0);
+    b.Move->HorizontalSpeed = 1.0f;
+    b.Move->SmoothedPush = Vec3f(1.0f, 0, 0);
     const Vec3f start = b.Move->GetPos(0);
     Vec3f topAtEnd(0, 0, 0);
     for (s32 i = 0; i < 120 && r.M->CurrentState == LANDBALL; ++i) {
@@ -194,7 +194,7 @@ TEST_F(CreatureBallStatesTest, TheRidingAnimationFollowsTheRollingAgainstTheFaci
     struct Row {
         const char* What;
         Vec3f Velocity;
-        f32 BallSpeed;
+        f32 HorizontalSpeed;
         s32 Anim;
         f32 Speed;
     } const rows[] = {
@@ -206,7 +206,7 @@ TEST_F(CreatureBallStatesTest, TheRidingAnimationFollowsTheRollingAgainstTheFaci
     };
     for (const Row& row : rows) {
         b.Move->Speed = row.Velocity;
-        b.Move->BallSpeed = row.BallSpeed;
+        b.Move->HorizontalSpeed = row.HorizontalSpeed;
         StepAll(BallDt);
         EXPECT_EQ(r.M->CurrentAnim, row.Anim) << row.What << "\n" << r.Dump();
         if (row.Speed > 0.0f) {
@@ -222,8 +222,8 @@ TEST_F(CreatureBallStatesTest, TheRiderLeansWithTheRollingAndAsksForTheTurbo) {
     Rig& r = Rider(Vec3f(194, 1.0f, -10), "RIDERF");
     StepAll(BallDt);
     Enter(r, BALLWALKING, b);
-    b.Move->BallSpeed = 1.0f;
-    b.Move->BallRollDir = Vec3f(1.0f, 0, 0);
+    b.Move->HorizontalSpeed = 1.0f;
+    b.Move->SmoothedPush = Vec3f(1.0f, 0, 0);
     Hold(r, Stick(0, 0), 2);
     Hold(r, Stick(0, 0, {PAD_DASH}), 1);
     Hold(r, Stick(0, 0), 1);
@@ -244,8 +244,8 @@ TEST_F(CreatureBallStatesTest, TheRiderLeansWithTheRollingAndAsksForTheTurbo) {
     StepsAll(2, BallDt);
     EXPECT_EQ(b.Move->Turbos, 1);
     // A ball of no size: the rider stays upright.
-    b.Move->BallRadius = 0.0f;
-    b.Move->BallSpeed = 0.0f;
+    b.Move->Radius = 0.0f;
+    b.Move->HorizontalSpeed = 0.0f;
     StepAll(BallDt);
     EXPECT_NEAR((r.M->GroundNormal3 - VEC3F_UP).GetNorm(), 0.0f, 1e-6f);
 }
@@ -288,7 +288,7 @@ TEST_F(CreatureBallStatesTest, JumpingOffLeavesTheBallForFiveSecondsAndTwoPlayer
             EXPECT_EQ(b.Move->UnSetCreatures, 1);
             EXPECT_FALSE(r.M->StateCollisionFlags[1]);
             // The ball's next frame took the release: a one-player level bursts it.
-            EXPECT_EQ(b.Move->BallLandDelay, -1.0f);
+            EXPECT_EQ(b.Move->ReleaseMarker, -1.0f);
             EXPECT_EQ(b.Agent->Respawning, row.Players <= 1);
             if (row.Players <= 1) { EXPECT_FALSE(b.Agent->CanLand(b.Move->GetTop(), Node_ZHdl())); }
         } else {
