@@ -334,9 +334,12 @@ TEST(CourseZonesRun, ThePaddledRaftLeavesItsMooringAndItsRiderEntersTheRaftJumpZ
     progrun::DiscCopy disc("course_zones_river", CourseZonesStartUp("RAFTBOARD"));
     TempDir dir;
     const std::string in = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
-    ASSERT_TRUE(progrun::WriteText(in, "90*.\n82*stick=0,1\n8*stick=0,1 A\n300*stick=0,1\n"));
+    // The raft is slow (a wooden body paddled through water, pushing the floating crate ahead of it)
+    // and the frame he boards moves with the level's loading time: 9 s of paddling reach the zone
+    // whenever he boards.
+    ASSERT_TRUE(progrun::WriteText(in, "90*.\n82*stick=0,1\n8*stick=0,1 A\n460*stick=0,1\n"));
     const progrun::ProgramRun run =
-        progrun::Run("--headless --no-raster --frames 480 --disc " + disc.root.string() + " --input " + in + " --trace " + trace, 180);
+        progrun::Run("--headless --no-raster --frames 640 --disc " + disc.root.string() + " --input " + in + " --trace " + trace, 180);
     ASSERT_EQ(run.status, 0) << run.err;
     const traceread::Trace t = traceread::ReadFile(trace);
     ASSERT_TRUE(t.Ok()) << t.Error;
