@@ -399,9 +399,14 @@ TEST(CourseZonesRun, TheAirlockOpensForTheEnemyRunningInAndClosesOnceItHasGoneTh
         ASSERT_NE(enemy, nullptr);
         EXPECT_GT(enemy->X, -11.4 - 0.25);
         EXPECT_LT(enemy->X, -10.6 + 0.25);
-        if (i % 2 == 0) EXPECT_NEAR(enemy->Z, 17.6 - 0.2, 0.12) << enemy->Z;
-        else EXPECT_NEAR(enemy->Z, 18.4 + 0.2, 0.12) << enemy->Z;
-        if (i) EXPECT_GT(door[i].Frame, door[i - 1].Frame + 20);
+        if (i % 2 == 0) {
+            EXPECT_NEAR(enemy->Z, 17.6 - 0.2, 0.12) << enemy->Z;
+        } else {
+            EXPECT_NEAR(enemy->Z, 18.4 + 0.2, 0.12) << enemy->Z;
+        }
+        if (i) {
+            EXPECT_GT(door[i].Frame, door[i - 1].Frame + 20);
+        }
     }
     // The hero only watched: still at his station.
     const traceread::Line* last = t.At(599);
