@@ -24,9 +24,11 @@ std::string PromptsStartUp(int seed) {
            "OpenBF INTERFACE\nLoadMaterialLib INTERFACE\nLoadFOnt BIG_FONT\nCreatGlobalInGameDatas\nSetLoadingDraw OFF\n"
            "AddLevel MENU02_WORLD MENU02 0 0\nAddLevel COURSE_WORLD COURSE 0 2\nPlayLevel COURSE P_KAVO JUMP\n";
 }
-constexpr unsigned kPromptsFrames = 470;
-// The level comes up, the run of 2.1 s up the points' line, then standing.
-const char* const kPromptsInput = "90*.\n106*stick=0,1\n300*.\n";
+constexpr unsigned kPromptsFrames = 500;
+// The level comes up and the hero is free to move well before the stick is pushed (the level's
+// loading time, which grows with its objects, must not shorten the run and so move where he
+// stops), the run of 2 s up the points' line, then standing.
+const char* const kPromptsInput = "130*.\n102*stick=0,1\n300*.\n";
 
 // Where the second point's prompt projects once he stands: above the centre of the screen.
 constexpr uint32_t kPromptX0 = 280, kPromptY0 = 80, kPromptX1 = 360, kPromptY1 = 160;
@@ -82,8 +84,8 @@ TEST(CoursePromptsRun, NearTheJumpPointTheSparklesTwinkleAndTheButtonGlyphComesA
     ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
     // He stops under the points (x = 8, between z = 7 and 8.5) and stands there to the end.
     // He stops after his run (how many frames the level takes to come up moves both a little).
-    const long ran = r.Trace.FirstIn("RUN", 90);
-    ASSERT_GT(ran, 90);
+    const long ran = r.Trace.FirstIn("RUN", 130);
+    ASSERT_GT(ran, 130);
     const long stop = r.Trace.FirstIn("RUNEND WAIT", unsigned(ran));
     ASSERT_GT(stop, 150);
     const traceread::Line* last = r.Trace.At(kPromptsFrames - 1);
@@ -125,8 +127,8 @@ TEST(CoursePromptsRun, TheSparklesTwinkleWhateverTheRandomSequence) {
     const PromptsRun r = PlayPrompts("seed", 3);
     ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
     // He stops after his run (how many frames the level takes to come up moves both a little).
-    const long ran = r.Trace.FirstIn("RUN", 90);
-    ASSERT_GT(ran, 90);
+    const long ran = r.Trace.FirstIn("RUN", 130);
+    ASSERT_GT(ran, 130);
     const long stop = r.Trace.FirstIn("RUNEND WAIT", unsigned(ran));
     ASSERT_GT(stop, 150);
     const double step = r.Trace.At(unsigned(stop))->Step;

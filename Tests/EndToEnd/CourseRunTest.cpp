@@ -445,7 +445,7 @@ TEST(CourseRun, TheStripsLooseCrateFloatsAheadOfTheRaftAndItsLinkedObjectSinks) 
 
 // The raft's wake (course.effects' FX_RAFT, white foam thrown up from its water line while the
 // surface cuts its body) in the captured frames of the boarding run: none while the raft sleeps
-// before the hero lands, plenty on every sampled frame once he paddles; the foam is told from the
+// before the hero lands, plenty all along once he paddles; the foam is told from the
 // floor, the water, the hero and the deck by its colour over the deck (light, warm, blue above 90).
 size_t RaftFoamPixels(const std::string& png) {
     std::vector<uint8_t> rgb;
@@ -483,7 +483,22 @@ TEST(CourseRun, TheRaftLeavesItsWakeOnceTheHeroRidesItAndTheSameRunShowsTheSameF
         return d.Path() + name;
     };
     for (unsigned n : {kRaftJump - 20, kRaftJump, kRaftJump + 20}) EXPECT_LT(RaftFoamPixels(frame(a, n)), 10u) << n;
-    for (unsigned n : {unsigned(boarded) + 20, unsigned(boarded) + 55, kRaftFrames}) EXPECT_GT(RaftFoamPixels(frame(a, n)), 1000u) << n;
+    // Once he paddles: plenty in every half second to the end, and on at least three frames in four
+    // (the foam's sizes and paths draw from the engine's random sequence, which every object of the
+    // level shifts, and the light foam over the deck is what is counted: a single frame may hold
+    // little of it while the wake goes on).
+    size_t frames = 0, plenty = 0;
+    for (unsigned from = unsigned(boarded) + 20; from <= kRaftFrames; from += 25) {
+        size_t most = 0;
+        for (unsigned n = from; n < from + 25 && n <= kRaftFrames; ++n) {
+            const size_t foam = RaftFoamPixels(frame(a, n));
+            ASSERT_NE(foam, size_t(-1)) << n;
+            most = std::max(most, foam);
+            ++frames, plenty += foam > 1000;
+        }
+        EXPECT_GT(most, 1000u) << from;
+    }
+    EXPECT_GE(plenty * 4, frames * 3) << plenty << " of " << frames;
     for (unsigned n : {kRaftJump, kRaftJump + 60, kRaftFrames}) {
         std::string x, y;
         ASSERT_TRUE(progrun::ReadText(frame(a, n), x) && progrun::ReadText(frame(b, n), y)) << n;

@@ -334,9 +334,12 @@ TEST(CourseZonesRun, ThePaddledRaftLeavesItsMooringAndItsRiderEntersTheRaftJumpZ
     progrun::DiscCopy disc("course_zones_river", CourseZonesStartUp("RAFTBOARD"));
     TempDir dir;
     const std::string in = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
-    ASSERT_TRUE(progrun::WriteText(in, "90*.\n82*stick=0,1\n8*stick=0,1 A\n300*stick=0,1\n"));
+    // The raft is slow (a wooden body paddled through water, pushing the floating crate ahead of it)
+    // and the frame he boards moves with the level's loading time: 9 s of paddling reach the zone
+    // whenever he boards.
+    ASSERT_TRUE(progrun::WriteText(in, "90*.\n82*stick=0,1\n8*stick=0,1 A\n460*stick=0,1\n"));
     const progrun::ProgramRun run =
-        progrun::Run("--headless --no-raster --frames 480 --disc " + disc.root.string() + " --input " + in + " --trace " + trace, 180);
+        progrun::Run("--headless --no-raster --frames 640 --disc " + disc.root.string() + " --input " + in + " --trace " + trace, 180);
     ASSERT_EQ(run.status, 0) << run.err;
     const traceread::Trace t = traceread::ReadFile(trace);
     ASSERT_TRUE(t.Ok()) << t.Error;
@@ -396,9 +399,14 @@ TEST(CourseZonesRun, TheAirlockOpensForTheEnemyRunningInAndClosesOnceItHasGoneTh
         ASSERT_NE(enemy, nullptr);
         EXPECT_GT(enemy->X, -11.4 - 0.25);
         EXPECT_LT(enemy->X, -10.6 + 0.25);
-        if (i % 2 == 0) EXPECT_NEAR(enemy->Z, 17.6 - 0.2, 0.12) << enemy->Z;
-        else EXPECT_NEAR(enemy->Z, 18.4 + 0.2, 0.12) << enemy->Z;
-        if (i) EXPECT_GT(door[i].Frame, door[i - 1].Frame + 20);
+        if (i % 2 == 0) {
+            EXPECT_NEAR(enemy->Z, 17.6 - 0.2, 0.12) << enemy->Z;
+        } else {
+            EXPECT_NEAR(enemy->Z, 18.4 + 0.2, 0.12) << enemy->Z;
+        }
+        if (i) {
+            EXPECT_GT(door[i].Frame, door[i - 1].Frame + 20);
+        }
     }
     // The hero only watched: still at his station.
     const traceread::Line* last = t.At(599);
