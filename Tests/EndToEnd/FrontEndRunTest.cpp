@@ -28,6 +28,28 @@ std::string MenuBootStartUp() {
 
 std::string SaveFolder(const std::string& nand) { return nand + "/title/00010000/54414d42/data"; }
 
+// The first frame by which the program (the given options, each probe on a fresh storage, without
+// pixels: the virtual clock runs the same frames) has written a line to its log: the smallest
+// --frames that shows it, halving [lo, hi]. The runs wait on the front end's own steps this way
+// rather than on frames fixed in advance; 0 when the line never comes by hi.
+unsigned FrontEndFrameOfLine(const std::string& options, const std::string& line, unsigned lo, unsigned hi) {
+    TempDir probe;
+    unsigned k = 0;
+    auto shows = [&](unsigned frames) {
+        const progrun::ProgramRun run = progrun::Run("--nand " + probe.Path() + "/n" + std::to_string(k++) +
+                                                         " --headless --no-raster --frames " + std::to_string(frames) +
+                                                         " " + options,
+                                                     120);
+        return run.status == 0 && run.err.find(line) != std::string::npos;
+    };
+    if (!shows(hi)) return 0;
+    while (hi - lo > 1) {
+        const unsigned mid = lo + (hi - lo) / 2;
+        (shows(mid) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
 TEST(FrontEndRun, AFreshStorageGetsItsFirstProfileInSlotZeroBeforeTheMainMenu) {
     progrun::DiscCopy disc("frontend", MenuBootStartUp());
     TempDir dir;
@@ -91,12 +113,17 @@ TEST(FrontEndRun, TheDiscsFrontEndScriptOpensTheLanguageList) {
 // line. Captured frames of the program's raster.
 TEST(FrontEndRun, GermanShowsItsLegalPictureThenTheTitleWithItsLogo) {
     TempDir dir;
-    std::string input = "300*.\n";
+    // The keys once the language list has opened (and settled: a few frames after its opening step).
+    const unsigned open = FrontEndFrameOfLine("--disc " + progrun::DemoDisc() + " --start FRONTEND.VSC",
+                                              "Front end: language choice, phase 4", 1, 1200);
+    ASSERT_GT(open, 0u) << "the language list never opened";
+    const unsigned keys = open + 10;
+    std::string input = std::to_string(keys) + "*.\n";
     for (int i = 0; i < 4; ++i) input += "DOWN\n10*.\n";
     input += "A\n";
     ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
     const std::string cap = dir.Path() + "/cap";
-    const unsigned frames = 760;
+    const unsigned frames = keys + 460;
     const progrun::ProgramRun run =
         progrun::Run("--nand " + dir.Path() + "/nand --headless --frames " + std::to_string(frames) + " --disc " +
                          progrun::DemoDisc() + " --start FRONTEND.VSC --input " + dir.Path() + "/input.txt --capture " +
@@ -111,7 +138,7 @@ TEST(FrontEndRun, GermanShowsItsLegalPictureThenTheTitleWithItsLogo) {
         return std::abs(c[0] - r) < 24 && std::abs(c[1] - g) < 24 && std::abs(c[2] - b) < 24;
     };
     unsigned legal = 0, logo = 0;
-    for (unsigned f = 300; f <= frames; f += 10) {
+    for (unsigned f = keys; f <= frames; f += 10) {
         const capframe::Picture p = capframe::Read(cap, f);
         ASSERT_TRUE(p.Ok) << f;
         const uint8_t* top = p.At(p.W / 2, p.H / 20);
@@ -157,10 +184,14 @@ TEST(FrontEndRun, ATextMissingFromTheTableIsReportedOnceAndTheFrontEndGoesOn) {
 // the keys: LEFT walks along the top row of the columns (keys 35, 40, 45, 50) to the kana set button.
 TEST(FrontEndRun, JapaneseOpensTheKanaNameEntryWithItsKeys) {
     TempDir dir;
-    std::string input = "300*.\nDOWN\n10*.\nA\n600*.\n";
+    const unsigned open = FrontEndFrameOfLine("--disc " + progrun::DemoDisc() + " --start FRONTEND.VSC",
+                                              "Front end: language choice, phase 4", 1, 1200);
+    ASSERT_GT(open, 0u) << "the language list never opened";
+    std::string input = std::to_string(open + 10) + "*.\nDOWN\n10*.\nA\n600*.\n";
     for (int i = 0; i < 40; ++i) input += "5*.\nA\n5*.\nPLUS\n5*.\nLEFT\n";
     ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
-    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --no-raster --frames 1800 --disc " +
+    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --no-raster --frames " +
+                                                     std::to_string(open + 1500) + " --disc " +
                                                      progrun::DemoDisc() + " --start FRONTEND.VSC --input " +
                                                      dir.Path() + "/input.txt",
                                                  120);

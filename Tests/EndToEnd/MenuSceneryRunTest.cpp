@@ -184,6 +184,32 @@ TEST(MenuSceneryRun, TheBookFliesInUnderThePausePageAndLeavesWithItWhileTheHeroW
 }
 
 namespace {
+// The first frame by which the program (the given options, each probe on a fresh storage, without
+// pixels: the virtual clock runs the same frames) has written a line to its log: the smallest
+// --frames that shows it, halving [lo, hi]; 0 when the line never comes by hi.
+unsigned SceneryFrameOfLine(const std::string& options, const std::string& line, unsigned lo, unsigned hi) {
+    const std::string probe = std::string(TB_BUILD_DIR) + "/menu-scenery-front-probe";
+    unsigned k = 0;
+    auto shows = [&](unsigned frames) {
+        std::filesystem::remove_all(probe);
+        const progrun::ProgramRun run = progrun::Run("--nand " + probe + "/n" + std::to_string(k++) +
+                                                         " --headless --no-raster --frames " + std::to_string(frames) +
+                                                         " " + options,
+                                                     120);
+        return run.status == 0 && run.err.find(line) != std::string::npos;
+    };
+    unsigned found = 0;
+    if (shows(hi)) {
+        while (hi - lo > 1) {
+            const unsigned mid = lo + (hi - lo) / 2;
+            (shows(mid) ? hi : lo) = mid;
+        }
+        found = hi;
+    }
+    std::filesystem::remove_all(probe);
+    return found;
+}
+
 // On the menu level the back wall is a dark blue too: the book's binding is far brighter.
 bool IsBookBlueOnTheMenuLevel(int r, int g, int b) { return b > 130 && b > 3 * r && b > 2 * g; }
 }  // namespace
@@ -210,7 +236,15 @@ TEST(MenuSceneryRun, OnTheMenuLevelTheFrontEndsBookFliesInBeforeTheProfilePages)
     std::string input;
     for (int i = 0; i < 80; ++i) input += "5*.\nA\n5*.\nPLUS\n5*.\nDOWN\n";
     ASSERT_TRUE(progrun::WriteText(dir + "/input.txt", input));
-    constexpr unsigned kLast = 1140;
+    // The run waits on the front end's steps: the title ready (the name entry opens; before it the
+    // language's legal picture and logo share the book's blue), then the keys reaching ENTER; the
+    // book follows the profile's creation.
+    const std::string options = "--disc " + disc.root.string() + " --input " + dir + "/input.txt";
+    const unsigned ready = SceneryFrameOfLine(options, "Front end: title, phase 3", 1, 1600);
+    ASSERT_GT(ready, 0u) << "the title never got ready";
+    const unsigned entered = SceneryFrameOfLine(options, "Dialog 1: button 14 selected by the keys", ready, ready + 400);
+    ASSERT_GT(entered, 0u) << "the keys never reached ENTER";
+    const unsigned kLast = entered + 420;
     const progrun::ProgramRun run =
         progrun::Run("--nand " + dir + "/nand --headless --frames " + std::to_string(kLast) + " --disc " +
                          disc.root.string() + " --input " + dir + "/input.txt --capture " + dir + " --capture-frames",
@@ -222,7 +256,7 @@ TEST(MenuSceneryRun, OnTheMenuLevelTheFrontEndsBookFliesInBeforeTheProfilePages)
     std::vector<int> tops(kLast + 1, -1);
     unsigned first = 0;
     std::string trace;
-    for (unsigned f = 600; f <= kLast; ++f) {
+    for (unsigned f = ready; f <= kLast; ++f) {
         const capframe::Picture p = capframe::Read(dir, f);
         ASSERT_TRUE(p.Ok) << f;
         counts[f] = capframe::Find(p, IsBookBlueOnTheMenuLevel).Count;
@@ -237,10 +271,10 @@ TEST(MenuSceneryRun, OnTheMenuLevelTheFrontEndsBookFliesInBeforeTheProfilePages)
         if (!first && counts[f] >= 500) first = f;
         if (f % 2 == 0) trace += std::to_string(f) + ":" + std::to_string(counts[f]) + "/" + std::to_string(tops[f]) + " ";
     }
-    // No book through the boot's pages (the language list, the notice, the title, the name entry).
-    ASSERT_GT(first, 700u) << trace;
+    // No book through the name entry: it comes once the name is entered.
+    ASSERT_GT(first, entered) << trace;
     ASSERT_LT(first, kLast - 30) << trace;
-    for (unsigned f = 600; f + 10 < first; ++f) EXPECT_EQ(counts[f], 0u) << f << " " << trace;
+    for (unsigned f = ready; f + 10 < first; ++f) EXPECT_EQ(counts[f], 0u) << f << " " << trace;
     // It comes in at the bottom, small, then rises and grows.
     EXPECT_GT(tops[first], 576 / 2) << trace;
     EXPECT_GT(tops[first + 2], tops[first + 8]) << trace;

@@ -106,6 +106,27 @@ TEST(DiscTexts, EveryTableHoldsTheSameIdsInLinesTheConsoleTakesInUtf8) {
     EXPECT_FALSE(CodePoints("\xE3\x81", cps));
 }
 
+// The quit question asked outside the story (838) reads as the story's own (263) in every language;
+// the first main menu's title names the label "Main menu", its own text 897, not the question.
+TEST(DiscTexts, TheQuitQuestionOutsideTheStoryIsTheStorysQuestionAndTheMainMenuTitleItsOwnLabel) {
+    for (int lang = 0; lang < 8; ++lang) {
+        SCOPED_TRACE(lang);
+        char name[32];
+        std::snprintf(name, sizeof name, "disc/TRTEXT/TT%02d.REV", lang);
+        std::vector<std::string> bad;
+        const std::map<int, std::string> table = ReadTable(DiscFile(name), bad);
+        ASSERT_TRUE(table.count(263) && table.count(838) && table.count(897));
+        EXPECT_EQ(table.at(838), table.at(263));
+        EXPECT_EQ(table.at(897), "Main menu");
+    }
+    const std::string script = DiscFile("disc/Resrce.vsc");
+    const size_t dialog = script.find("MENUDialog MAINMENUFIRST ");
+    ASSERT_NE(dialog, std::string::npos);
+    const size_t title = script.find("MENUButton TMENU ", dialog);
+    ASSERT_NE(title, std::string::npos);
+    EXPECT_EQ(script.compare(script.find('\n', title) + 1, 26, "MENUButtonText 897 text_ti"), 0);
+}
+
 TEST(DiscFont, EveryCharacterOfTheEightTablesHasAGlyph) {
     const fonts::GlyphSource g = DiscGlyphs();
     std::set<uint32_t> codes;
