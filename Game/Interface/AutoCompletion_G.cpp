@@ -27,6 +27,7 @@ void AutoCompletion_G::Init(BaseInGameDatas_G* owner) {
 void AutoCompletion_G::Activate(bool on) {
     if (Owner) Owner->AutoCompletionActive = on;
     if (!on) return;
+    NbGivenUp = 0;  // a new play-through tries every mission again
     if (AutoCompletionWorld_G* w = GetWorld()) w->QueueLine("DisplayFPS on");
 }
 
@@ -117,8 +118,15 @@ void AutoCompletion_G::Step(AutoCompletionWorld_G& w, LevelData_G* current) {
     MissionDef_G* sub = w.MissionForAutoCompletion();
     if (sub && sub != Mission) Mission = sub;
     if (!w.IsMissionRunning(Mission)) {
-        if (!w.StartVolumeOf(Mission) || Mission->IsWon(false) || !Mission->IsOpened(false)) Mission = nullptr;
-        else w.StartMissionVolume(Mission);
+        if (!w.StartVolumeOf(Mission) || Mission->IsWon(false) || !Mission->IsOpened(false)) {
+            Mission = nullptr;
+        } else if (++Restarts > AUTOCOMPLETION_MAX_RESTARTS) {
+            // It stops each time before a step comes: given up, so that the story goes on.
+            if (NbGivenUp < AUTOCOMPLETION_MAX_GIVEN_UP) GivenUp[NbGivenUp++] = Mission;
+            Mission = nullptr;
+        } else {
+            w.StartMissionVolume(Mission);
+        }
         return;
     }
     if (Choice == AUTOCOMPLETION_CHOICE_WIN) {
@@ -130,6 +138,7 @@ void AutoCompletion_G::Step(AutoCompletionWorld_G& w, LevelData_G* current) {
 void AutoCompletion_G::ChoseNewMission() {
     Choice = AUTOCOMPLETION_CHOICE_WIN;
     Mission = nullptr;
+    Restarts = 0;
     AutoCompletionWorld_G* w = GetWorld();
     if (!w) return;
     ++Choices;
@@ -162,7 +171,7 @@ void AutoCompletion_G::ChoseNewMission() {
         const LevelAdvancement_G* adv = static_cast<const LevelAdvancement_G*>(level->GetLevelAdvancement().GetPtr());
         for (s32 m = 0; m < adv->GetNbMission() && count < AUTOCOMPLETION_MAX_CANDIDATES; ++m) {
             MissionDef_G* def = adv->GetMissionId(m);
-            if (Listed(def) && !def->IsWon(false)) candidates[count++] = {i, def};
+            if (Listed(def) && !def->IsWon(false) && !IsGivenUp(def)) candidates[count++] = {i, def};
         }
     }
     if (count > 0) {
@@ -177,6 +186,12 @@ void AutoCompletion_G::ChoseNewMission() {
     // The story is over: black, and the level agent decides what follows (once).
     if (!Finished) w->FadeToBlackForEnd();
     Finished = 1;
+}
+
+bool AutoCompletion_G::IsGivenUp(const MissionDef_G* def) const {
+    for (s32 i = 0; i < NbGivenUp; ++i)
+        if (GivenUp[i] == def) return true;
+    return false;
 }
 
 void AutoCompletion_G::TeleportPlayer(Node_Z* node) {

@@ -35,6 +35,11 @@ constexpr s32 AUTOCOMPLETION_END_MESSAGE = 122;
 constexpr s32 AUTOCOMPLETION_FALLBACK_LEVEL = 3;
 // What is done with a running chosen mission.
 constexpr s32 AUTOCOMPLETION_CHOICE_WIN = 3;
+// Starts of one chosen mission that each stopped before a step could win it: past this many it is
+// given up for the rest of the run (a mission that always fails at once would be restarted for ever).
+constexpr s32 AUTOCOMPLETION_MAX_RESTARTS = 3;
+// Missions given up at most in one run; further ones are simply dropped again when chosen.
+constexpr s32 AUTOCOMPLETION_MAX_GIVEN_UP = 32;
 
 class AutoCompletionWorld_G {
 public:
@@ -124,6 +129,11 @@ public:
     MissionDef_G* Mission = nullptr;
     u8 InTargetLevel = 0;
     u8 MissionStarted = 0;
+    // Restarts of the chosen mission since it was chosen, and the missions given up this run.
+    s32 Restarts = 0;
+    MissionDef_G* GivenUp[AUTOCOMPLETION_MAX_GIVEN_UP] = {};
+    s32 NbGivenUp = 0;
+    bool IsGivenUp(const MissionDef_G* def) const;
     s32 LevelRestriction = -1;
     // "SetAutoCompletion" came before the shared HUD existed: the next Init activates the tool
     // with that restriction.

@@ -310,6 +310,36 @@ TEST_F(AutoPlayTest, ASubMissionIsWonFirstAndAStoppedMissionIsStartedAgainOrDrop
     EXPECT_EQ(Tool().Mission, nullptr);
 }
 
+// A mission that stops before every step (it fails at once) is started again three times, then
+// given up for the rest of the run: the story goes on to the end instead of restarting it for ever.
+TEST_F(AutoPlayTest, AMissionThatStopsBeforeEveryStepIsGivenUpAfterThreeRestarts) {
+    MissionDef_G* failing = Mission(1, MISSION_TYPE_GOTO, 0);
+    Tool().Activate();
+    Steps(1);
+    ASSERT_EQ(Tool().Mission, failing);
+    Tool().InTargetLevel = 1;
+    World.StartFails = true;
+    Steps(1);  // started; it never runs
+    for (s32 i = 0; i < AUTOCOMPLETION_MAX_RESTARTS; ++i) {
+        World.Log.clear();
+        Steps(1);
+        EXPECT_EQ(World.Log.back(), "start GOTO_1") << i;
+        EXPECT_EQ(Tool().Mission, failing) << i;
+    }
+    World.Log.clear();
+    Steps(1);
+    EXPECT_EQ(Tool().Mission, nullptr);
+    EXPECT_TRUE(World.Log.empty());
+    // Not chosen again: nothing else is left, so the story ends with its one fade.
+    Steps(1);
+    EXPECT_EQ(Tool().Mission, nullptr);
+    EXPECT_TRUE(Tool().Finished);
+    // A new play-through tries it again.
+    Tool().Activate();
+    Steps(1);
+    EXPECT_EQ(Tool().Mission, failing);
+}
+
 TEST_F(AutoPlayTest, AChosenMissionWithoutAStartVolumeIsDropped) {
     MissionDef_G* lost = Mission(1, MISSION_TYPE_GOTO, 0, false);
     Tool().Activate();
