@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -298,6 +299,8 @@ TEST(CourseObjectRun, TheGuardSeesTheHeroInItsSightCatchesHimAndHeIsPutBackAtThe
 constexpr unsigned kEnemyRun = 60, kEnemyFrames = kObjectIdle + kEnemyRun + 750;
 const std::string kEnemyInput = std::to_string(kEnemyRun) + "*stick=0,1\n";
 constexpr int kGoRound = 9, kChase = 15;
+// The frames an enemy remembers a sighting: a second at 50 frames a second.
+constexpr long kPerceptionMemory = 50;
 
 void CheckEnemyRun(int seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -329,7 +332,17 @@ void CheckEnemyRun(int seed) {
     const traceread::EnemyLine* noticing = t.EnemyAt(0, unsigned(notice));
     const traceread::Line* hero = t.At(unsigned(notice));
     ASSERT_TRUE(noticing && hero && hero->HasCreature);
-    EXPECT_LT(std::hypot(hero->X - noticing->X, hero->Z - noticing->Z), 6.0);
+    // A sighting is remembered for a second (its perception timer, counted down outside NOTICE) and
+    // the switch to NOTICE follows it within that second: the hero was within the 6 m on a frame of
+    // the second before, while by the notice itself he may be a little beyond (the enemy patrols on
+    // meanwhile).
+    double nearest = 1e9;
+    for (long f = notice - kPerceptionMemory; f <= notice; ++f) {
+        const traceread::EnemyLine* e = t.EnemyAt(0, unsigned(f));
+        const traceread::Line* h = t.At(unsigned(f));
+        if (e && h && h->HasCreature) nearest = std::min(nearest, std::hypot(h->X - e->X, h->Z - e->Z));
+    }
+    EXPECT_LT(nearest, 6.0);
     EXPECT_EQ(noticing->Command, kChase);
     // Its skinned figure's clips time the states (Data/characters/enemy): NOTICE lasts its clip's
     // 0.6 s, then the charge's wind-up (animation 117) its 0.4 s, at 50 frames a second.
