@@ -46,6 +46,7 @@
 #include "Game/Services/SavePayload_G.h"
 #include "Platform/Host/HostFrame.h"
 #include "Platform/Host/HostImage.h"
+#include "Platform/GX/GXHost.h"
 #include "Platform/NAND/NANDHost.h"
 #include "Platform/VI/VIHost.h"
 #include "Tests/EndToEnd/HeistPlay.h"
@@ -334,7 +335,11 @@ TEST(HeistRun, WithAutosaveOnTheWonHeistIsSavedIntoTheProfileSlotWithItsReward) 
     HeistPlay p;
     HeistAutosaveSeen s;
     std::string last = ".";
+    // No frame is looked at: the graphics fill no pixel.
+    const bool raster = GXHostGetRaster();
+    GXHostSetRaster(false);
     reactiverun::Run(disc.root, 4600, [&](uint32_t frame) { return HeistAutosaveChoose(p, s, frame, last); }, error);
+    GXHostSetRaster(raster);
     const bool written = std::filesystem::exists(file);
     const auto size = written ? std::filesystem::file_size(file) : 0;
     NANDHostReset();
@@ -375,7 +380,11 @@ TEST(HeistRun, WithAutosaveOnAFailedWriteShowsTheFailureAndLeavesTheOldSlotFileB
     HeistAutosaveSeen s;
     s.FailWrites = true;
     std::string last = ".";
+    // No frame is looked at: the graphics fill no pixel.
+    const bool raster = GXHostGetRaster();
+    GXHostSetRaster(false);
     reactiverun::Run(disc.root, 4600, [&](uint32_t frame) { return HeistAutosaveChoose(p, s, frame, last); }, error);
+    GXHostSetRaster(raster);
     std::vector<uint8_t> after;
     {
         std::ifstream in(file, std::ios::binary);
