@@ -70,6 +70,7 @@ void Dialog_MC_Base::CallBack_LaunchGame() {
     MenuLogicAgent_G* agent = dynamic_cast<MenuLogicAgent_G*>(s->GetLogicAgent(*Manager->GetGame()).GetPtr());
     const s32 index = game->GetHeader().LevelDataId;
     if (index != 0) {
+        if (LevelAgent_G* level = static_cast<LevelAgent_G*>(s->GetLevelAgent().GetPtr())) level->LaunchFlag = 1;
         if (agent) agent->LaunchGame(index, false);
         return;
     }

@@ -89,6 +89,8 @@ public:
     u8 FadeAfterRtc = 0;
     // A heist of this level was won: the chase that follows may keep the screen black in between.
     u8 HeistWon = 0;
+    // Set before a saved game is launched from the menus (the level that comes up is a loaded one).
+    u8 LaunchFlag = 0;
     Vec3f RestartPos = Vec3f(0, 0, 0);
     char ActivationVideo[16] = {};
     char NextLevelStart[16] = {};

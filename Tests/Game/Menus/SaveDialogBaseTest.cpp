@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Engine/Runtime/Language_Z.h"
+#include "Game/Framework/LevelAgent_G.h"
 #include "Tests/Game/Menus/SaveDialogRig.h"
 
 namespace {
@@ -466,4 +467,21 @@ TEST_F(SaveDialogBase, PlayThroughTakesEachDefaultWithoutInput) {
     EXPECT_TRUE(rig.Rig.Game().PlayWithoutSaving);
 }
 
+}  // namespace
+
+namespace {
+// Launching the profile's game: a saved game marks the level agent first (the level coming up is a
+// loaded one); a new game does not.
+TEST_F(SaveDialogBase, LaunchingASavedGameSetsTheLevelAgentsLaunchFlag) {
+    LevelAgent_G* level = rig.Rig.Agent();
+    ASSERT_NE(level, nullptr);
+    HVBGameMgr_G& game = rig.Rig.Game();
+    game.GetHeader().LevelDataId = 0;
+    level->LaunchFlag = 0;
+    Dialog->CallBack_LaunchGame();
+    EXPECT_EQ(level->LaunchFlag, 0);
+    game.GetHeader().LevelDataId = 2;
+    Dialog->CallBack_LaunchGame();
+    EXPECT_EQ(level->LaunchFlag, 1);
+}
 }  // namespace
