@@ -1,0 +1,71 @@
+// The menus' book as it opens, frame by frame: from the first frame that shows it until it stands
+// in front of the camera it never leaves the picture, and over the first phase of its flight it
+// grows on every frame. (Its start clip once blended in from the idle pose: the cover swung shut
+// over the first frames and, edge-on, the book vanished for one frame.)
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Tests/Support/CapturedFrame.h"
+#include "Tests/Support/ProgramRun.h"
+
+namespace {
+// The book's blue binding on the demo level (the same test as the pause run's).
+bool IsOpeningBookBlue(int r, int g, int b) { return b > 90 && b > 2 * r && b * 2 > 3 * g; }
+
+// The disc's start-up with the front end's scenery lines (the book's and the case's libraries)
+// after its interface file.
+std::string StartUpWithTheBook() {
+    std::string user, front;
+    progrun::ReadText(progrun::DemoDisc() + "/User.vsc", user);
+    progrun::ReadText(progrun::DemoDisc() + "/FRONTEND.VSC", front);
+    std::string lines;
+    for (size_t at = 0; at < front.size();) {
+        size_t end = front.find('\n', at);
+        if (end == std::string::npos) end = front.size();
+        const std::string line = front.substr(at, end - at);
+        if (line.rfind("OpenBF DATAS\\", 0) == 0 || line.rfind("LoadObjectLib GAMEOBJ\\", 0) == 0) lines += line + "\n";
+        at = end + 1;
+    }
+    const std::string after = "LoadMaterialLib INTERFACE\n";
+    const size_t at = user.find(after);
+    if (at == std::string::npos || lines.empty()) return std::string();
+    return user.insert(at + after.size(), lines);
+}
+}  // namespace
+
+TEST(MenuBookOpeningRun, TheBookStaysInThePictureAndGrowsOnEveryFrameOfItsFlight) {
+    const std::string startUp = StartUpWithTheBook();
+    ASSERT_NE(startUp.find("LoadObjectLib GAMEOBJ\\INT_BOOK\n"), std::string::npos) << startUp;
+    progrun::DiscCopy disc("menu_book_opening", startUp);
+    const std::string dir = std::string(TB_BUILD_DIR) + "/menu-book-opening-frames";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(progrun::WriteText(dir + "/input.txt", "300*.\n3*PLUS\n100*.\n"));
+    constexpr unsigned kPause = 301, kLast = 390;
+    const progrun::ProgramRun r = progrun::Run("--headless --frames " + std::to_string(kLast) + " --disc " +
+                                                   disc.root.string() + " --input " + dir + "/input.txt --capture " +
+                                                   dir + " --capture-frames",
+                                               120);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(progrun::Count(r.err, "Menu 2: 72 dialogs built, dialog 36 opens"), 1u) << r.err;
+    std::vector<size_t> counts(kLast + 1, 0);
+    std::string trace;
+    unsigned first = 0;
+    for (unsigned f = kPause; f <= kLast; ++f) {
+        const capframe::Picture p = capframe::Read(dir, f);
+        ASSERT_TRUE(p.Ok) << f;
+        counts[f] = capframe::Find(p, IsOpeningBookBlue).Count;
+        if (!first && counts[f] > 0) first = f;
+        trace += std::to_string(f) + ":" + std::to_string(counts[f]) + " ";
+    }
+    ASSERT_GT(first, kPause) << trace;
+    ASSERT_LT(first + 60, kLast) << trace;
+    // The first phase (0.48 s: 24 frames at 50 Hz): more of the book on every frame.
+    for (unsigned f = first + 1; f <= first + 22; ++f) EXPECT_GT(counts[f], counts[f - 1]) << f << " " << trace;
+    // Then until it has settled: always in the picture, and large.
+    for (unsigned f = first + 22; f <= first + 60; ++f) EXPECT_GT(counts[f], 20000u) << f << " " << trace;
+    std::filesystem::remove_all(dir);
+}
