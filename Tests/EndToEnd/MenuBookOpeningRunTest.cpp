@@ -69,3 +69,34 @@ TEST(MenuBookOpeningRun, TheBookStaysInThePictureAndGrowsOnEveryFrameOfItsFlight
     for (unsigned f = first + 22; f <= first + 60; ++f) EXPECT_GT(counts[f], 20000u) << f << " " << trace;
     std::filesystem::remove_all(dir);
 }
+
+// On the menu level (the disc's FRONTEND.VSC with English its only language, on a fresh storage) the
+// boot menu puts the game's camera on the book's place, the level's node CAM_MENU at (0, 1.6, -5),
+// with the near clip of the menus and the book's far clip from the disc's parameter 61 (200), once,
+// before its first dialog opens.
+TEST(MenuBookOpeningRun, OnTheMenuLevelTheCameraStandsOnTheBooksPlace) {
+    std::string front;
+    ASSERT_TRUE(progrun::ReadText(progrun::DemoDisc() + "/FRONTEND.VSC", front));
+    std::string startUp;
+    for (size_t at = 0; at < front.size();) {
+        size_t end = front.find('\n', at);
+        if (end == std::string::npos) end = front.size();
+        const std::string line = front.substr(at, end - at);
+        if (line.rfind("AddLangDefine ", 0) != 0 || line.find(" ENGLISH") != std::string::npos) startUp += line + "\n";
+        at = end + 1;
+    }
+    progrun::DiscCopy disc("menu_book_camera", startUp);
+    const std::string dir = std::string(TB_BUILD_DIR) + "/menu-book-camera";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const progrun::ProgramRun r =
+        progrun::Run("--nand " + dir + "/nand --headless --frames 300 --disc " + disc.root.string(), 120);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string line = "Menu camera: on the book's place (0.00, 1.60, -5.00), near 0.10, far 200.0";
+    EXPECT_EQ(progrun::Count(r.err, line), 1u) << r.err;
+    EXPECT_EQ(progrun::Count(r.err, "Menu camera:"), 1u) << r.err;
+    const size_t camera = r.err.find(line), opens = r.err.find("Menu 0: 72 dialogs built, dialog 3 opens");
+    ASSERT_NE(opens, std::string::npos) << r.err;
+    EXPECT_LT(camera, opens) << r.err;
+    std::filesystem::remove_all(dir);
+}
