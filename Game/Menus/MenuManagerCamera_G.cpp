@@ -60,8 +60,10 @@ void MenuManager_G::StartCamera() {
     // Once the camera has taken its place, the debug output says where (the runs check it).
     CameraEngine_Z* engine = CameraFollows != follows ? MenuGameCamera(game) : nullptr;
     Node_Z* camNode = engine ? static_cast<Node_Z*>(engine->GetCameraNode()) : nullptr;
-    if (const Camera_Z* cam = CameraOf(camNode)) {
-        const Vec3f at = camNode->GetWorldTranslation();
+    Node_Z* place = MenuLevelNode(game, Scenery->GetCameraNode());
+    if (const Camera_Z* cam = CameraOf(camNode); cam && place) {
+        // (The camera node's world matrix is brought up to date by the next update: the place's.)
+        const Vec3f at = place->GetWorldTranslation();
         OSReport("Menu camera: on the %s's place (%.2f, %.2f, %.2f), near %.2f, far %.1f\n",
                  SceneryIsCase ? "case" : "book", static_cast<double>(at.x), static_cast<double>(at.y),
                  static_cast<double>(at.z), static_cast<double>(cam->GetNearClip()),

@@ -100,3 +100,47 @@ TEST(MenuBookOpeningRun, OnTheMenuLevelTheCameraStandsOnTheBooksPlace) {
     EXPECT_LT(camera, opens) << r.err;
     std::filesystem::remove_all(dir);
 }
+
+// The same front end on a fresh storage: the first profile is created (the keys walk the name entry
+// down to ENTER), the main menu opens on CONTINUE, DOWN takes EXTRAS (the tutorial replay is not
+// available yet) and A swaps the book for the case: the camera moves from the book's place to the
+// case's, the level's node CASIER_CAM at (2.5, 1.4, -3.5), with the case's far clip 100.
+TEST(MenuBookOpeningRun, TheMainMenusExtrasSwapTheBookForTheCaseAndTheCameraMovesToTheCasesPlace) {
+    std::string front;
+    ASSERT_TRUE(progrun::ReadText(progrun::DemoDisc() + "/FRONTEND.VSC", front));
+    std::string startUp;
+    for (size_t at = 0; at < front.size();) {
+        size_t end = front.find('\n', at);
+        if (end == std::string::npos) end = front.size();
+        const std::string line = front.substr(at, end - at);
+        if (line.rfind("AddLangDefine ", 0) != 0 || line.find(" ENGLISH") != std::string::npos) startUp += line + "\n";
+        at = end + 1;
+    }
+    progrun::DiscCopy disc("menu_case_camera", startUp);
+    const std::string dir = std::string(TB_BUILD_DIR) + "/menu-case-camera";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // A, start and down in turn through the boot's pages and the name entry, A on ENTER, A on the
+    // pages before the main menu, then down and A there.
+    std::string input;
+    for (int i = 0; i < 61; ++i) input += "5*.\nA\n5*.\nPLUS\n5*.\nDOWN\n";
+    input += "5*.\nA\n";
+    for (int i = 0; i < 5; ++i) input += "40*.\nA\n";
+    input += "80*.\nDOWN\n20*.\nA\n200*.\n";
+    ASSERT_TRUE(progrun::WriteText(dir + "/input.txt", input));
+    const progrun::ProgramRun r = progrun::Run("--nand " + dir + "/nand --headless --no-raster --frames 1800 --disc " +
+                                                   disc.root.string() + " --input " + dir + "/input.txt",
+                                               120);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const size_t book = r.err.find("Menu camera: on the book's place (0.00, 1.60, -5.00), near 0.10, far 200.0");
+    const size_t extras = r.err.find("Dialog 7: button 64 selected by the keys");
+    const size_t kase = r.err.find("Menu camera: on the case's place (2.50, 1.40, -3.50), near 0.10, far 100.0");
+    ASSERT_NE(book, std::string::npos) << r.err;
+    ASSERT_NE(extras, std::string::npos) << r.err;
+    ASSERT_NE(kase, std::string::npos) << r.err;
+    EXPECT_LT(book, extras);
+    EXPECT_LT(extras, kase);
+    EXPECT_EQ(progrun::Count(r.err, "Menu camera: on the case's place"), 1u) << r.err;
+    EXPECT_EQ(progrun::Count(r.err, "BigFile WORLD\\DEMO.DRV"), 0u) << r.err;  // the game did not start
+    std::filesystem::remove_all(dir);
+}
