@@ -179,7 +179,7 @@ void InGame3D::DeleteObject() {
     if (InGameObjects_Z* objects = Objects) objects->DeactivateDatas();
 }
 
-void InGame3D::SetAnim(s32 index) {
+void InGame3D::SetAnim(s32 index, bool blend) {
     Node_Z* node = ObjectNode;
     const Object_Z* obj = node ? node->GetObject() : nullptr;
     ClassManager_Z* reg = gGlobals.ClassMgr;
@@ -190,7 +190,7 @@ void InGame3D::SetAnim(s32 index) {
     if (index < 0) index = 0;
     Animation_ZHdl anim = gGlobals.AnimationMgr->GetObjectInClass(id, index);
     PlayAnim_Z* player = Anim;
-    if (anim.GetPtr() && player) player->SetAnim(anim, 0, true, 0.0f);
+    if (anim.GetPtr() && player) player->SetAnim(anim, 0, blend, 0.0f);
 }
 
 void InGame3D::MarkHandles() {

@@ -39,8 +39,9 @@ public:
     // none of these.
     void SetVisible(bool visible);
     void DeleteObject();
-    // Plays animation index (a negative index is 0) of the object's animation class.
-    void SetAnim(s32 index);
+    // Plays animation index (a negative index is 0) of the object's animation class: blended from
+    // the pose on screen, or at once from its first pose when blend is false.
+    void SetAnim(s32 index, bool blend = true);
     const InGameObjects_ZHdl& GetInGameObject() const { return Objects; }
     void MarkHandles();
 

@@ -85,16 +85,18 @@ void Menu3DScenery::Place(const Vec3f& pos, const Quat& rot) {
     Object.SetRot(rot);
 }
 
-void Menu3DScenery::PlayAnim(s32 anim) {
+void Menu3DScenery::PlayAnim(s32 anim, bool blend) {
     PlayingAnim = anim;
-    Object.SetAnim(anim);
+    Object.SetAnim(anim, blend);
 }
 
 void Menu3DScenery::SetToStart() {
     PlayAnim(IdleAnimId);
     Object.SetVisible(true);
     Place(Param.Translation, Param.Rotation);
-    PlayAnim(StartAnimId);
+    // The start clip from its first pose: blended from the idle pose, the book's cover would swing
+    // shut over the first frames and open again (edge-on, the book vanished for a frame).
+    PlayAnim(StartAnimId, false);
     AnimState = 0;
 }
 

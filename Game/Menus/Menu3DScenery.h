@@ -60,8 +60,9 @@ public:
     // The pose the animations last gave the object.
     const Vec3f& GetPos() const { return Pos; }
     const Quat& GetRot() const { return Rot; }
-    // The object plays an animation (the number is remembered for the checks).
-    void PlayAnim(s32 anim);
+    // The object plays an animation (the number is remembered for the checks), blended from the
+    // pose on screen unless blend is false.
+    void PlayAnim(s32 anim, bool blend = true);
     s32 GetPlayingAnim() const { return PlayingAnim; }
 
     // T and D of the opening, from the tuning parameters.

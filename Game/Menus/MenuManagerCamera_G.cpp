@@ -9,6 +9,7 @@
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/World/World_Z.h"
 #include "Game/Menus/MenuManager_G.h"
+#include "Platform/OS/OS.h"
 
 namespace {
 constexpr f32 kMenuCameraNear = 0.1f;
@@ -54,7 +55,20 @@ void MenuManager_G::StartCamera() {
         RestartNodeAnimation(game, MenuLevelNode(game, Scenery->GetCameraTarget()));
     }
     MenuFog.SetGame(Game);
+    const s32 follows = CameraFollows;
     FollowCamera(0.0f);
+    // Once the camera has taken its place, the debug output says where (the runs check it).
+    CameraEngine_Z* engine = CameraFollows != follows ? MenuGameCamera(game) : nullptr;
+    Node_Z* camNode = engine ? static_cast<Node_Z*>(engine->GetCameraNode()) : nullptr;
+    Node_Z* place = MenuLevelNode(game, Scenery->GetCameraNode());
+    if (const Camera_Z* cam = CameraOf(camNode); cam && place) {
+        // (The camera node's world matrix is brought up to date by the next update: the place's.)
+        const Vec3f at = place->GetWorldTranslation();
+        OSReport("Menu camera: on the %s's place (%.2f, %.2f, %.2f), near %.2f, far %.1f\n",
+                 SceneryIsCase ? "case" : "book", static_cast<double>(at.x), static_cast<double>(at.y),
+                 static_cast<double>(at.z), static_cast<double>(cam->GetNearClip()),
+                 static_cast<double>(cam->GetFarClip()));
+    }
 }
 
 void MenuManager_G::FollowCamera(f32 dt) {

@@ -124,21 +124,23 @@ TEST(MenuSceneryRun, TheBookFliesInUnderThePausePageAndLeavesWithItWhileTheHeroW
     EXPECT_GT(rows[first].Top, 576 * 4 / 5) << trace;
     EXPECT_LT(counts[first], 5000u) << trace;
     // Over the first phase (0.48 s, 24 frames) it rises, grows and stands up: its top climbs, its
-    // pixels grow and the rows it covers grow from a strip to the book's height.
-    const unsigned a = first + 5, b = first + 12, c = first + 22;
+    // pixels grow and the rows it covers grow from a strip to the book's height. (It enters the
+    // picture about four frames into the phase.)
+    const unsigned a = first + 2, b = first + 9, c = first + 19;
     EXPECT_GT(rows[a].Top, rows[b].Top) << trace;
     EXPECT_GT(rows[b].Top, rows[c].Top) << trace;
     EXPECT_LT(counts[a], counts[b]) << trace;
     EXPECT_LT(counts[b], counts[c]) << trace;
     EXPECT_LT(rows[a].Height(), 120) << trace;
-    EXPECT_GT(rows[first + 24].Height(), 380) << trace;
+    EXPECT_GT(rows[first + 21].Height(), 380) << trace;
     // Then it settles a little lower, slowly, and stands still by the opening time (1.2 s): the same
-    // rows and pixels (to 1 %) until the page opens over it.
-    const unsigned settled = first + 62;
-    EXPECT_GT(rows[settled].Top, rows[first + 24].Top) << trace;
+    // rows and pixels (to 1 %) until the page opens over it. (The opening starts about four frames
+    // before the book enters the picture from below.)
+    const unsigned settled = first + 56;
+    EXPECT_GT(rows[settled].Top, rows[first + 21].Top) << trace;
     EXPECT_LT(rows[settled].Top, 120) << trace;
     unsigned opened = 0;  // the page hides most of the book from this frame on
-    for (unsigned f = first + 24; f <= kSceneryFrames && !opened; ++f)
+    for (unsigned f = first + 21; f <= kSceneryFrames && !opened; ++f)
         if (counts[f] < counts[settled] / 2) opened = f;
     ASSERT_GT(opened, settled) << trace;
     for (unsigned f = settled; f + 3 < opened; ++f) {
