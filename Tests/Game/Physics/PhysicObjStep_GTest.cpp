@@ -270,7 +270,7 @@ TEST_F(PhysicStepTest, ABodyIsFrozenOnlyWhileItsSpeedAndItsTurnAreBothAtRest) {
             EXPECT_NEAR(s.Pos.x, 1.0f + c.speed, 1e-6f) << c.speed << " " << c.turn;
             // The sine of half the angle turned on the quaternion's y (the table sine).
             EXPECT_NEAR(s.Rot.y, std::sin(0.5f * c.turn), 1e-3f) << c.speed << " " << c.turn;
-            if (c.turn > 0.0f) { EXPECT_GT(s.Rot.y, 0.0f); }
+            if (c.turn > 0.0f) EXPECT_GT(s.Rot.y, 0.0f);
         } else {
             EXPECT_EQ(s.Pos.x, 1.0f) << c.speed << " " << c.turn;
             EXPECT_EQ(s.Rot.y, 0.0f) << c.speed << " " << c.turn;
