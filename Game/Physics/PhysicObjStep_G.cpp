@@ -112,20 +112,13 @@ s32 PhysComputeImpacts(PhysicObj_G* const* begin, PhysicObj_G* const* end) {
     return passes;
 }
 
-// A body at rest (its speed and its turn both under their thresholds) keeps its pose exactly,
-// whatever velocity the resting push left it. A body that moves in either way moves in both:
-// judged one by one, a box tipping slowly about its supporting edge (the solver's leftover turn,
-// under 0.1) kept its orientation while the translation of that same turn was applied, so resting
-// stacks slid sideways for ever without any contact seeing it, and a body flying with a slow turn
-// never turned.
 void PhysicObj_G::Integration1b(DYN_STATE& out, const DYN_STATE& a, const DYN_STATE&, f32 h) {
-    const f32 w = StepLen(a.AngVel);
-    const bool atRest = StepLen(a.LinVel) <= PHYS_REST_LIN_SPEED && w <= PHYS_REST_ANG_SPEED;
-    if (!atRest)
+    if (StepLen(a.LinVel) > PHYS_REST_LIN_SPEED)
         out.Pos = Vec4f(a.Pos.x + a.LinVel.x * h, a.Pos.y + a.LinVel.y * h, a.Pos.z + a.LinVel.z * h, a.Pos.w);
     else
         out.Pos = a.Pos;
-    if (!atRest && w > 0.0f) {
+    const f32 w = StepLen(a.AngVel);
+    if (w > PHYS_REST_ANG_SPEED) {
         const f32 half = 0.5f * w * h;
         const f32 s = O_Sin(half) / w;
         const Quat dq(O_Cos(half), a.AngVel.x * s, a.AngVel.y * s, a.AngVel.z * s);

@@ -251,35 +251,6 @@ TEST_F(PhysicStepTest, AQuarterTurnAboutYInOneSecond) {
     EXPECT_NEAR((static_cast<Node_Z*>(b->Node.GetPtr())->GetRotInWorld() * Vec3f(1, 0, 0)).z, -1.0f, 2 * tol);
 }
 
-// A body keeps its pose only while both its speed (0.01) and its turn (0.1) are under their
-// thresholds; moving in either way, it moves in both (its slow turn is not dropped).
-TEST_F(PhysicStepTest, ABodyIsFrozenOnlyWhileItsSpeedAndItsTurnAreBothAtRest) {
-    struct Case {
-        f32 speed, turn;
-        bool moves;
-    } cases[] = {{0.0f, 0.0f, false}, {0.01f, 0.1f, false}, {0.005f, 0.05f, false},
-                 {0.5f, 0.05f, true}, {0.005f, 0.5f, true}, {0.02f, 0.0f, true}};
-    PhysicObj_G* one = NewBody(nullptr);
-    for (const Case& c : cases) {
-        DYN_STATE s;
-        s.Pos = Vec4f(1.0f, 2.0f, 3.0f, 0.0f);
-        s.LinVel = Vec4f(c.speed, 0.0f, 0.0f, 0.0f);
-        s.AngVel = Vec4f(0.0f, c.turn, 0.0f, 0.0f);
-        one->Integration1b(s, s, s, 1.0f);
-        if (c.moves) {
-            EXPECT_NEAR(s.Pos.x, 1.0f + c.speed, 1e-6f) << c.speed << " " << c.turn;
-            // The sine of half the angle turned on the quaternion's y (the table sine).
-            EXPECT_NEAR(s.Rot.y, std::sin(0.5f * c.turn), 1e-3f) << c.speed << " " << c.turn;
-            if (c.turn > 0.0f) EXPECT_GT(s.Rot.y, 0.0f);
-        } else {
-            EXPECT_EQ(s.Pos.x, 1.0f) << c.speed << " " << c.turn;
-            EXPECT_EQ(s.Rot.y, 0.0f) << c.speed << " " << c.turn;
-            EXPECT_EQ(s.Rot.w, 1.0f);
-        }
-        EXPECT_EQ(s.Pos.y, 2.0f);
-    }
-}
-
 TEST_F(PhysicStepTest, TheContactNormalIsTheDepthWeightedDirectionOfTheRecords) {
     StepBody* b = NewBody<StepBody>(nullptr, "StepBody");
     PENETRATION records[3]{};
