@@ -75,16 +75,8 @@ TEST(MenuBookOpeningRun, TheBookStaysInThePictureAndGrowsOnEveryFrameOfItsFlight
 // with the near clip of the menus and the book's far clip from the disc's parameter 61 (200), once,
 // before its first dialog opens.
 TEST(MenuBookOpeningRun, OnTheMenuLevelTheCameraStandsOnTheBooksPlace) {
-    std::string front;
-    ASSERT_TRUE(progrun::ReadText(progrun::DemoDisc() + "/FRONTEND.VSC", front));
     std::string startUp;
-    for (size_t at = 0; at < front.size();) {
-        size_t end = front.find('\n', at);
-        if (end == std::string::npos) end = front.size();
-        const std::string line = front.substr(at, end - at);
-        if (line.rfind("AddLangDefine ", 0) != 0 || line.find(" ENGLISH") != std::string::npos) startUp += line + "\n";
-        at = end + 1;
-    }
+    ASSERT_TRUE(progrun::EnglishOnlyFrontEnd(startUp));
     progrun::DiscCopy disc("menu_book_camera", startUp);
     const std::string dir = std::string(TB_BUILD_DIR) + "/menu-book-camera";
     std::filesystem::remove_all(dir);
@@ -106,16 +98,8 @@ TEST(MenuBookOpeningRun, OnTheMenuLevelTheCameraStandsOnTheBooksPlace) {
 // available yet) and A swaps the book for the case: the camera moves from the book's place to the
 // case's, the level's node CASIER_CAM at (2.5, 1.4, -3.5), with the case's far clip 100.
 TEST(MenuBookOpeningRun, TheMainMenusExtrasSwapTheBookForTheCaseAndTheCameraMovesToTheCasesPlace) {
-    std::string front;
-    ASSERT_TRUE(progrun::ReadText(progrun::DemoDisc() + "/FRONTEND.VSC", front));
     std::string startUp;
-    for (size_t at = 0; at < front.size();) {
-        size_t end = front.find('\n', at);
-        if (end == std::string::npos) end = front.size();
-        const std::string line = front.substr(at, end - at);
-        if (line.rfind("AddLangDefine ", 0) != 0 || line.find(" ENGLISH") != std::string::npos) startUp += line + "\n";
-        at = end + 1;
-    }
+    ASSERT_TRUE(progrun::EnglishOnlyFrontEnd(startUp));
     progrun::DiscCopy disc("menu_case_camera", startUp);
     const std::string dir = std::string(TB_BUILD_DIR) + "/menu-case-camera";
     std::filesystem::remove_all(dir);

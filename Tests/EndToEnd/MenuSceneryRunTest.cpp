@@ -221,16 +221,8 @@ bool IsBookBlueOnTheMenuLevel(int r, int g, int b) { return b > 130 && b > 3 * r
 // the name is entered the book flies in from the bottom of the picture and rises and grows before the
 // profile pages open on it.
 TEST(MenuSceneryRun, OnTheMenuLevelTheFrontEndsBookFliesInBeforeTheProfilePages) {
-    std::string front;
-    ASSERT_TRUE(progrun::ReadText(progrun::DemoDisc() + "/FRONTEND.VSC", front));
     std::string startUp;
-    for (size_t at = 0; at < front.size();) {
-        size_t end = front.find('\n', at);
-        if (end == std::string::npos) end = front.size();
-        const std::string line = front.substr(at, end - at);
-        if (line.rfind("AddLangDefine ", 0) != 0 || line.find(" ENGLISH") != std::string::npos) startUp += line + "\n";
-        at = end + 1;
-    }
+    ASSERT_TRUE(progrun::EnglishOnlyFrontEnd(startUp));
     progrun::DiscCopy disc("menu_scenery_front", startUp);
     const std::string dir = std::string(TB_BUILD_DIR) + "/menu-scenery-front-frames";
     std::filesystem::remove_all(dir);

@@ -69,6 +69,22 @@ inline bool ReadText(const std::string& path, std::string& text) {
     return true;
 }
 
+// The disc's front-end start-up (FRONTEND.VSC) with English its only language, so that the language
+// list passes without a choice; false when the file cannot be read.
+inline bool EnglishOnlyFrontEnd(std::string& startUp) {
+    std::string front;
+    if (!ReadText(DemoDisc() + "/FRONTEND.VSC", front)) return false;
+    startUp.clear();
+    for (size_t at = 0; at < front.size();) {
+        size_t end = front.find('\n', at);
+        if (end == std::string::npos) end = front.size();
+        const std::string line = front.substr(at, end - at);
+        if (line.rfind("AddLangDefine ", 0) != 0 || line.find(" ENGLISH") != std::string::npos) startUp += line + "\n";
+        at = end + 1;
+    }
+    return true;
+}
+
 // Writes a text file (a script of input, a start-up script); false when it cannot.
 inline bool WriteText(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::trunc);
