@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Anim/AnimFrame_Z.h"
 #include "Engine/Anim/Animation_Z.h"
 #include "Engine/Anim/ParticlesManager_Z.h"
 #include "Engine/Anim/Particles_Z.h"
@@ -295,6 +296,8 @@ public:
             {"ParticlesData_Z", "ObjectData_Z", ParticlesGCData_Z::NewObject},
             // The path graph the world lists.
             {"Graph_Z", "Object_Z", Graph_Z::NewObject},
+            // The node animations the world runs and the volumes start.
+            {"AnimFrame_Z", "ResourceObject_Z", AnimFrame_Z::NewObject},
         };
         for (const auto& r : rows) c.RegisterClass(r.name, r.parent, r.fn);
         gData.MatrixBuffer = new Mat4x4Buffer_Z;

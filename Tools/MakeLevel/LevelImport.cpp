@@ -22,6 +22,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include "Tools/MakeLevel/LevelAnims.h"
 #include "Tools/MakeLevel/LevelCheck.h"
 #include "Tools/MakeLevel/MakeLevel.h"
 
@@ -679,6 +680,20 @@ private:
         return true;
     }
 
+    // A node's animation and a volume's started animations (LevelAnims.h).
+    bool ReadAnim(const aiNode* an, const std::string& full, Node& n) {
+        NodeAnimExtras x;
+        if (!Numbers(an->mMetaData, "animlength", x.Length, x.HasLength) || !Numbers(an->mMetaData, "animkeys", x.Keys, x.HasKeys) ||
+            !Numbers(an->mMetaData, "animnotes", x.Notes, x.HasNotes))
+            return Fail("node '" + full + "': animation extras (\"animlength\", \"animkeys\", \"animnotes\") that are not lists of numbers");
+        Text(an->mMetaData, "animflags", x.Flags);
+        Text(an->mMetaData, "animnoteparams", x.Params);
+        Text(an->mMetaData, "volanims", x.VolumeAnims);
+        std::string why;
+        if (!ReadNodeAnim(x, full, n.Volume[0] > 0, n, why)) return Fail(why);
+        return true;
+    }
+
     bool ReadNode(const aiNode* an, int parent, int& index) {
         Node n;
         std::string full = an->mName.C_Str();
@@ -728,6 +743,7 @@ private:
         if (!ReadObject(an, full, n)) return false;
         if (!ReadLedge(an, full, n)) return false;
         if (!ReadPathGraph(an, full)) return false;
+        if (!ReadAnim(an, full, n)) return false;
         const NodeKind own = n.Kind;
         index = AddNode(n, parent);
         // Lights and cameras hang on the node of their name.

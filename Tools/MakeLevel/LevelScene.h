@@ -79,6 +79,29 @@ struct NodeFlags {
 
 enum class NodeKind { Empty, Mesh, Omni, Light, Camera, Fog };
 
+// A node's keyframed animation (node extras "animlength", "animflags", "animkeys", "animnotes",
+// "animnoteparams"; LevelAnims.h): over a cycle of Length seconds the node moves and turns through
+// its keys (straight between them), and its note track hands timed script messages to the agent
+// on the node. Length 0: no animation.
+struct NodeAnim {
+    float Length = 0.0f;
+    bool Once = false;       // stops at its end instead of looping
+    bool AutoStart = false;  // plays from the level's start (else a volume or game code starts it)
+    struct Key {
+        float Time = 0;
+        Vec3 Translation = {0, 0, 0};  // in the parent's frame
+        Quat4 Rotation = {0, 0, 0, 1};
+    };
+    std::vector<Key> Keys;  // times rising, within the cycle
+    struct Note {
+        float Time = 0;
+        int32_t Number = 0;
+        std::string Param;   // a node's scene name the message names ("": none)
+        float Value = 0;
+    };
+    std::vector<Note> Notes;  // times rising, within the cycle
+};
+
 struct Node {
     std::string Name;  // the scene's name, suffixes removed
     int Parent = -1;
@@ -140,6 +163,10 @@ struct Node {
     // A ground (extras "ground", the name of a material, with "ledge" and "over"): the same top on
     // that material, without a cling edge.
     std::string LedgeGround;
+    // Its node animation (Length 0: none), and, on a volume, the nodes whose animations the volume
+    // starts when entered (extras "volanims", ';' between them).
+    NodeAnim Anim;
+    std::vector<std::string> VolumeAnims;
 };
 
 // The level's path graph (node extras "graph" and "graphways", README.md "Path graph"): vertices

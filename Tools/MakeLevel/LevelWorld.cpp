@@ -79,6 +79,7 @@ bool BuildLevelWorld(const LevelWorldDesc& desc, LevelWorldResult& out, std::str
     w.Root = LevelResourceId(desc.Root);
     if (!desc.GameObjLib.empty()) w.GameObjLib = LevelResourceId(desc.GameObjLib);
     for (const std::string& name : desc.Graphs) w.Graphs.push_back(LevelResourceId(name));
+    for (const std::string& name : desc.Animations) w.Animations.push_back(LevelResourceId(name));
     w.DisplayGrid = std::move(display);
     w.CollisionGrid = std::move(collision);
     out.Data = w.Bytes();

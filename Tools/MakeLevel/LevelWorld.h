@@ -198,6 +198,7 @@ struct LevelWorldDesc {
     std::vector<std::string> NamedNodes;   // nodes GetNodeByName finds outside the root's tree
     std::string GameObjLib;                // the world's game-object library ("" none)
     std::vector<std::string> Graphs;       // the world's path graphs (the first is the one searched)
+    std::vector<std::string> Animations;   // the world's scene animations (run every frame)
     std::vector<LevelWorldNode> Nodes;     // every node of the level with an object, in tree order
     float CellSize = 8.0f;                 // wanted cell edge (the grid is cut in whole cells)
     int32_t MaxCells = 64;                 // cells along each axis at most

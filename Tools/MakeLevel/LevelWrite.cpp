@@ -24,6 +24,7 @@
 #include <set>
 
 #include "Tools/Common/ToolOutput.h"
+#include "Tools/MakeLevel/LevelAnims.h"
 #include "Tools/MakeLevel/LevelCheck.h"
 #include "Tools/MakeLevel/LevelEffects.h"
 #include "Tools/MakeLevel/LevelGraph.h"
@@ -405,6 +406,7 @@ struct VolumeOut {
     uint32_t Nodes[12] = {};
     float Values[12] = {};
     std::vector<uint32_t> MatAnims;  // the material entries: material animations' name ids
+    std::vector<uint32_t> NodeAnims;  // the node animations it starts when entered: their name ids
     void Write(ByteWriter& w) const {
         w.U32(uint32_t(Boxes.size()));
         for (const auto& m : Boxes) {
@@ -414,7 +416,9 @@ struct VolumeOut {
         w.S32(0).S32(0);
         for (uint32_t id : Nodes) w.U32(id);
         for (float f : Values) w.F32(f);
-        w.U32(0).U32(uint32_t(MatAnims.size()));
+        w.U32(uint32_t(NodeAnims.size()));
+        for (uint32_t id : NodeAnims) w.U32(id);
+        w.U32(uint32_t(MatAnims.size()));
         for (uint32_t id : MatAnims) w.U32(id);
         w.U32(AgentClass).F32(0);
     }
@@ -634,6 +638,8 @@ bool WriteLevelObject(const Scene& scene, const Node& n, const std::string& P, N
             if (!named) return error = "object '" + n.Name + "': its volume's picture '" + pic + "' is no named material", false;
             v.MatAnims.push_back(BigFileNameId(pic));
         }
+        // The node animations it starts ("volanims").
+        if (!VolumeAnimIds(scene, n, P, v.NodeAnims, error)) return false;
         ByteWriter d;
         v.Write(d);
         const float centre[3] = {0, 0, 0};
@@ -1112,6 +1118,9 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     writer.NewChunk();
     const bool hasGraph = !scene.Graph.Vertices.empty() && options.Character.empty();
     if (hasGraph) WriteLevelGraph(scene.Graph, P + "_GRAPH", writer);
+    // The node animations (LevelAnims.h), which the world lists.
+    std::vector<std::string> nodeAnims;
+    if (!WriteNodeAnims(scene, P, writer, nodeAnims, error)) return error = options.Input + ": " + error, false;
     std::set<std::string> classObjects;
     for (size_t i = 0; i < scene.Nodes.size(); ++i) {
         const Node& n = scene.Nodes[i];
@@ -1319,6 +1328,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
     if ((!effects.empty() || !shownClasses.empty()) && options.Character.empty())
         desc.GameObjLib = "DB:>GAMEOBJ>" + P + "_EFFECTS.VGAMEOBJ";
     if (hasGraph) desc.Graphs.push_back(P + "_GRAPH");
+    desc.Animations = nodeAnims;
     std::vector<int> filed(nodes.size(), -1);
     for (size_t i = 0; i < nodes.size(); ++i) {
         const NodeOut& n = nodes[i];

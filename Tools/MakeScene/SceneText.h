@@ -111,6 +111,20 @@
 //                                                 ground's rays meet patch surfaces only (never a
 //                                                 mesh), so its decorations stand on such a top.
 //                                                 The level gets a node NAME (kept name) carrying it
+//   anim LENGTH [once] [auto]                     the last object's node plays a node animation
+//                                                 of that cycle (seconds): "once" stops at its
+//                                                 end instead of looping, "auto" plays from the
+//                                                 level's start (else a volume starts it)
+//   key T x y z [YAW]                             a key of the last object's animation: at T
+//                                                 seconds its node stands at x y z (the level's
+//                                                 frame), turned YAW about y; straight between
+//                                                 keys (none: the node stays where it is)
+//   note T NUMBER [NODE]                          a note of the last object's animation: at T
+//                                                 seconds the script message NUMBER goes to the
+//                                                 agent on its node, naming NODE (a container's
+//                                                 191 to burst)
+//   volanim NODE                                  the last object's volume starts the animation
+//                                                 of the object NODE when it is entered
 //   waypoint NAME x y z                           a vertex of the level's path graph; "way NAME
 //   way NAME NAME...                              NAME...": ways between consecutive waypoints
 //                                                 (Tools/MakeScene/ScenePathGraph.h)
@@ -216,6 +230,23 @@ struct Object {
     V3 ShapeSize{};
     std::string Shows;            // the figure the object's class's level of detail shows ("": none)
     std::vector<std::string> ClassSays;  // lines of that level of detail's text ("classsays")
+    // Its node animation ("anim", "key", "note"; AnimLength 0: none) and the animations its volume
+    // starts ("volanim").
+    float AnimLength = 0;
+    bool AnimOnce = false, AnimAuto = false;
+    struct AnimKey {
+        float Time = 0;
+        V3 Pos{};
+        float Yaw = 0;
+    };
+    std::vector<AnimKey> AnimKeys;  // in the level's frame
+    struct AnimNote {
+        float Time = 0;
+        int Number = 0;
+        std::string Node;  // "": names none
+    };
+    std::vector<AnimNote> AnimNotes;
+    std::vector<std::string> VolumeAnims;
     bool HasVolume() const { return Volume[0] > 0; }
 };
 
@@ -566,6 +597,39 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             }
             std::string extra;
             if (ok && kind != "says" && (w >> extra)) ok = false;
+        } else if (kind == "anim" || kind == "key" || kind == "note" || kind == "volanim") {
+            if (s.Objects.empty()) return fail("a '" + kind + "' line before any 'object'");
+            Object& o = s.Objects.back();
+            if (kind != "anim" && kind != "volanim" && !(o.AnimLength > 0))
+                return fail("object '" + o.Name + "': a '" + kind + "' line before its 'anim'");
+            std::string word;
+            if (kind == "anim") {
+                if (o.AnimLength > 0) return fail("object '" + o.Name + "': a second 'anim'");
+                ok = (w >> o.AnimLength) && std::isfinite(o.AnimLength) && o.AnimLength > 0 && o.AnimLength <= 3600;
+                while (ok && (w >> word)) {
+                    if (word == "once" && !o.AnimOnce) o.AnimOnce = true;
+                    else if (word == "auto" && !o.AnimAuto) o.AnimAuto = true;
+                    else ok = false;
+                }
+            } else if (kind == "key") {
+                Object::AnimKey k;
+                ok = (w >> k.Time) && v3(k.Pos) && std::isfinite(k.Time + k.Pos[0] + k.Pos[1] + k.Pos[2]);
+                if (ok && !(w >> k.Yaw)) k.Yaw = 0;
+                ok = ok && std::isfinite(k.Yaw) && !(w >> word);
+                if (ok && (k.Time < 0 || k.Time > o.AnimLength || (!o.AnimKeys.empty() && k.Time < o.AnimKeys.back().Time)))
+                    return fail("object '" + o.Name + "': a key's time outside its cycle or before the key above it");
+                if (ok) o.AnimKeys.push_back(k);
+            } else if (kind == "note") {
+                Object::AnimNote n;
+                ok = (w >> n.Time >> n.Number) && std::isfinite(n.Time);
+                if (ok && (w >> n.Node)) ok = LineName(n.Node) && !(w >> word);
+                if (ok && (n.Time < 0 || n.Time > o.AnimLength || (!o.AnimNotes.empty() && n.Time < o.AnimNotes.back().Time)))
+                    return fail("object '" + o.Name + "': a note's time outside its cycle or before the note above it");
+                if (ok) o.AnimNotes.push_back(n);
+            } else {
+                ok = (w >> word) && LineName(word) && !(w >> word);
+                if (ok) o.VolumeAnims.push_back(word);
+            }
         } else if (IsPathGraphStatement(kind)) {
             std::string why;
             if (!ParsePathGraphStatement(kind, w, s.Graph, why)) return fail(why);
@@ -595,6 +659,14 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
         for (size_t k = 0; k < 12; ++k) params = params || !o.Links[k].empty() || o.Values[k] != 0;
         if (params && !o.HasVolume()) return (error = file + ": object '" + o.Name + "': 'link' and 'value' are a volume's"), false;
         if (!o.Pictures.empty() && !o.HasVolume()) return (error = file + ": object '" + o.Name + "': 'picture' is a volume's"), false;
+        if (!o.VolumeAnims.empty() && !o.HasVolume()) return (error = file + ": object '" + o.Name + "': 'volanim' is a volume's"), false;
+        for (const std::string& a : o.VolumeAnims) {
+            const Object* target = nullptr;
+            for (const Object& x : s.Objects)
+                if (x.Name == a) target = &x;
+            if (!target || !(target->AnimLength > 0))
+                return (error = file + ": object '" + o.Name + "': 'volanim " + a + "' names no object with an 'anim'"), false;
+        }
         for (const std::string& pic : o.Pictures) {
             const Material* m = nullptr;
             for (const Material& x : s.Materials)

@@ -427,6 +427,44 @@ int main(int argc, char** argv) {
             }
             body += ",\"spherenames\":\"" + names + "\",\"spheres\":" + Arr(flat);
         }
+        // Its node animation: the keys in the node's parent's frame as its own place is (mirrored), the
+        // notes, and the animations its volume starts (README.md of the level tool, "Node animations").
+        std::string anim;
+        if (o.AnimLength > 0) {
+            anim += ",\"animlength\":" + Arr({o.AnimLength});
+            std::string flags = std::string(o.AnimOnce ? "once" : "") + (o.AnimOnce && o.AnimAuto ? ";" : "") + (o.AnimAuto ? "auto" : "");
+            if (!flags.empty()) anim += ",\"animflags\":\"" + flags + "\"";
+            std::vector<double> keys, notes;
+            for (const scenetext::Object::AnimKey& k : o.AnimKeys) {
+                V3 at = k.Pos;
+                double turn = k.Yaw;
+                if (up) {
+                    const double h = -up->Yaw * 3.14159265358979323846 / 180.0;
+                    const double dx = k.Pos[0] - up->Pos[0], dz = k.Pos[2] - up->Pos[2];
+                    at = {float(dx * std::cos(h) + dz * std::sin(h)), k.Pos[1] - up->Pos[1], float(-dx * std::sin(h) + dz * std::cos(h))};
+                    turn = k.Yaw - up->Yaw;
+                }
+                const V3 q = Out(at);
+                const double hk = turn * 3.14159265358979323846 / 360.0;
+                keys.insert(keys.end(), {k.Time, q[0], q[1], q[2], 0.0, -std::sin(hk), 0.0, std::cos(hk)});
+            }
+            std::string params;
+            bool anyParam = false;
+            for (size_t k = 0; k < o.AnimNotes.size(); ++k) {
+                notes.insert(notes.end(), {o.AnimNotes[k].Time, double(o.AnimNotes[k].Number), 0.0});
+                params += (k ? ";" : "") + o.AnimNotes[k].Node;
+                anyParam = anyParam || !o.AnimNotes[k].Node.empty();
+            }
+            if (!keys.empty()) anim += ",\"animkeys\":" + Arr(keys);
+            if (!notes.empty()) anim += ",\"animnotes\":" + Arr(notes);
+            if (anyParam) anim += ",\"animnoteparams\":\"" + params + "\"";
+        }
+        if (!o.VolumeAnims.empty()) {
+            std::string names;
+            for (size_t k = 0; k < o.VolumeAnims.size(); ++k) names += (k ? ";" : "") + o.VolumeAnims[k];
+            anim += ",\"volanims\":\"" + names + "\"";
+        }
+        body += anim;
         std::string mesh;
         if (!o.ShapeMaterial.empty()) {
             // The shape: a box mesh of its own, centred on the node.
@@ -442,7 +480,11 @@ int main(int argc, char** argv) {
         }
         // A shape's node is a plain mesh node keeping its name: the level tool reads no object
         // words on it.
-        if (!mesh.empty()) body = body.substr(0, body.find(",\"extras\":"));
+        if (!mesh.empty()) {
+            body = body.substr(0, body.find(",\"extras\":"));
+            // Its animation stays (a door that slides): the level tool reads it on any node.
+            if (!anim.empty()) body += ",\"extras\":{" + anim.substr(1) + "}";
+        }
         objectNodes.push_back(addNode(mesh.empty() ? body + "}" : body + mesh));
         if (up) hang(objectNodes.back(), upNode);
     }
