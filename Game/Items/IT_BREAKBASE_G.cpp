@@ -113,7 +113,10 @@ void IT_BREAKBASE_G::TransformObject() {
                 rn->SetFromWorldTransRotScale(node->GetWorldTranslation(), node->GetRotInWorld(), scale);
                 rn->Update();
                 rn->UnHide(false);
+                // It takes the container's light link, then its object's lighting data (actors only).
+                rn->SetLight(node->GetLight());
                 if (LodData_Z* data = dynamic_cast<LodData_Z*>(node->GetObjectDatas())) data->CopyLightningData(node, rn);
+                ItemTrace("REPLACED", rn);
             }
         }
         node->Hide(false);

@@ -5,7 +5,8 @@
 // taken), REFUSED (its refusal feedback starts: the player may not take it), MAGNET (it starts
 // flying to a player), BROKEN (a breakable broken, outside the restore form), SWITCH (a switch
 // moved, the value its new position; then SHOWN, the animation its figure plays for it, -1 when
-// its figure has none), FIRED (a breakable container fired); a carried item's TAKEN,
+// its figure has none), FIRED (a breakable container fired), REPLACED (the
+// pooled item standing in a fired container's place, where it stands); a carried item's TAKEN,
 // LETGO, LIT (the chili's fuse), BLACK and WHITE (its blinking), LANDED, EXPLODED, VANISHED,
 // RETURNED, and BLAST for a creature its explosion reached; PERCH, the animation a jump point's
 // animated object starts for a hero landing on it or jumping off (the value its number). Off (no sink) it costs a test of a pointer; on,

@@ -1,6 +1,9 @@
 // NodeVolumeAgent_G: a plain trigger volume with a script class of its own. It behaves as
-// VolumeAgent_Z (its animations start when an agent enters); missions find it by its class below
-// their mission volume and read its node parameters as a list of nodes. Main thread only.
+// VolumeAgent_Z (its animations start when an agent enters: a door opening, a container fired by
+// its animation's note track); missions find it by its class below their mission volume and read
+// its node parameters as a list of nodes. Each entry is written to the program's trace as
+// "FRAME VOLUME STARTANIMS #NODEID" (the volume's node), which the scripted runs read. Main thread
+// only.
 #pragma once
 
 #include "Engine/Agents/VolumeAgent_Z.h"
@@ -12,4 +15,7 @@ public:
     static BaseObject_Z* NewObject() { return new NodeVolumeAgent_G; }
     static void InitClass() { VolumeAgent_Z::InitClass(); }
     ~NodeVolumeAgent_G() override = default;
+
+    // The trace line, then VolumeAgent_Z's entry (the node and material animations started).
+    void Entering(const Agent_ZHdl& agent) override;
 };

@@ -1,6 +1,7 @@
 // Breakable containers: the transformation on message 191 in its order, the explosion effect and
 // the force field, the generation countdown on 192, and the replacement given back.
 #include "Engine/Agents/ABC_ScriptManager.h"
+#include "Engine/Scene/LightData_Z.h"
 #include "Game/Items/IT_BREAKBASE_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
@@ -103,6 +104,9 @@ TEST_F(ContainerTest, MessageOneNinetyOneTransformsTheContainerInItsOrder) {
     ASSERT_NE(c, nullptr);
     Build({{"LID", "CHEST", LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(1, 2, 3)}});
     Node_Z* chest = NodeOf(c);
+    // The container's light link (the item, made under the world's root, has another or none).
+    LightData_Z chestLight;
+    chest->SetLight(&chestLight);
     // Another message changes nothing.
     Tell(c, 190);
     EXPECT_EQ(a->Starts, 0);
@@ -121,6 +125,8 @@ TEST_F(ContainerTest, MessageOneNinetyOneTransformsTheContainerInItsOrder) {
     EXPECT_NEAR(r->GetWorldScale(), 2.0f, 1e-5f);
     EXPECT_NEAR(std::fabs(r->GetRotInWorld().w), 0.70710678f, 1e-4f);
     EXPECT_EQ(r->GetUserDefine(), chest->GetUserDefine());
+    // Lit like it: it takes the container's light link.
+    EXPECT_EQ(r->GetLight(), &chestLight);
     EXPECT_TRUE(Pool.IsInUse(c->GetReplacement()));
     ASSERT_EQ(Fx.Played.size(), 1u);
     EXPECT_EQ(Fx.Played[0].first, Name_Z("FX_BOOM"));
