@@ -114,6 +114,44 @@ TEST(MakeLevelAnims, AnAutoStartedLoopingAnimationWithoutKeysLeavesItsNodeInPlac
     EXPECT_EQ(level.Get<Node_Z>("BOX")->GetTranslation(), Vec3f(1, 2, 3));
 }
 
+TEST(MakeLevelAnims, APauseHoldsTheAnimationUntilItIsStartedAgain) {
+    // An airlock's door: closed at 0 and 2 s, open (2 m up) at 1 s, where it pauses itself.
+    SceneDir d;
+    const Built b = BuildLevel(OptionsFor(d.Write(
+        "scene.gltf", AnimScene({R"({"name":"GATE#named","extras":{"class":"-","says":"","animlength":[2],"animflags":"once",)"
+                                 R"("animkeys":[0,0,0,0,0,0,0,1,1,0,2,0,0,0,0,1,2,0,0,0,0,0,0,1],"animpauses":[1]}})"})
+                          .Text())));
+    ASSERT_TRUE(b.Ok) << b.Error;
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+    AnimFrame_Z* a = level.Get<AnimFrame_Z>("TST_ANIM_GATE");
+    Node_Z* gate = level.Get<Node_Z>("GATE");
+    ASSERT_TRUE(a && gate);
+    ASSERT_EQ(a->StartStop.GetNbKeys(), 1);
+    EXPECT_EQ(a->StartStop.Keys[0].Time, 1.0f);
+    ASSERT_EQ(a->StartStop.Keys[0].Entries.GetSize(), 1);
+    EXPECT_EQ(static_cast<AnimFrame_Z*>(a->StartStop.Keys[0].Entries[0].Target), a);
+    EXPECT_EQ(a->StartStop.Keys[0].Entries[0].Action, STARTSTOP_PAUSE);
+    a->ResetAnim();
+    a->DoStart(0.0f, 0.0f, -1.0f);
+    for (int i = 0; i < 4; ++i) {
+        a->UpdateMessage(0.3f);
+        a->Update();
+    }
+    // Held open at its pause however long it waits.
+    EXPECT_TRUE(a->Flags & FRAME_PAUSED);
+    EXPECT_NEAR(a->GetTime(), 1.0f, 2e-3f);  // just after the key
+    EXPECT_NEAR(gate->GetTranslation().y, 2.0f, 1e-2f);
+    // Started again it closes and ends.
+    a->DoStart(0.0f, 0.0f, -1.0f);
+    for (int i = 0; i < 5; ++i) {
+        a->UpdateMessage(0.3f);
+        a->Update();
+    }
+    EXPECT_TRUE(a->Flags & FRAME_ENDED);
+    EXPECT_NEAR(gate->GetTranslation().y, 0.0f, 1e-3f);
+}
+
 TEST(MakeLevelAnims, AnimationsTheRecordsCannotHoldAreRefused) {
     const struct {
         const char* extras;
@@ -132,6 +170,8 @@ TEST(MakeLevelAnims, AnimationsTheRecordsCannotHoldAreRefused) {
         {R"("animlength":[1],"animnotes":[0.5,191,0],"animnoteparams":"A;B")", "more \"animnoteparams\" than notes"},
         {R"("animlength":[1],"animnotes":[0.5,35,0],"animnoteparams":"NOBODY")", "note names no node 'NOBODY'"},
         {R"("animlength":[1],"animnotes":[-1,191,0])", "note 0 at"},
+        {R"("animlength":[1],"animpauses":[0.5,0.2])", "pause 1 at"},
+        {R"("animpauses":[0.5])", "without \"animlength\""},
         {R"("volanims":"Floor")", "no volume"},
         {R"("volume":[1,1,1],"volanims":"NOBODY")", "no node 'NOBODY'"},
         {R"("volume":[1,1,1],"volanims":"Floor")", "which has none"},
@@ -149,7 +189,7 @@ TEST(SceneTextAnims, TheStatementsDescribeAnObjectsAnimationAndTheVolumeStarting
     scenetext::Scene s;
     std::string error;
     ASSERT_TRUE(scenetext::Parse("material M 1 1 1\nbox B M 0 0 0 1 1 1\n"
-                                 "object C IT_BREAKBASE_G 1 0 2\nanim 1.5 once\nkey 0 1 0 2\nkey 1.5 1 2 2 90\nnote 0.5 191\nnote 1 35 C\n"
+                                 "object C IT_BREAKBASE_G 1 0 2\nanim 1.5 once\nkey 0 1 0 2\nkey 1.5 1 2 2 90\nnote 0.5 191\nnote 1 35 C\npause 0.75\n"
                                  "object Z VolumeAgent_Z 0 0 0\nvolume 2 2 2\nvolanim C\n",
                                  "t.scene", s, error))
         << error;
@@ -165,6 +205,7 @@ TEST(SceneTextAnims, TheStatementsDescribeAnObjectsAnimationAndTheVolumeStarting
     EXPECT_EQ(c.AnimNotes[0].Number, 191);
     EXPECT_EQ(c.AnimNotes[0].Node, "");
     EXPECT_EQ(c.AnimNotes[1].Node, "C");
+    EXPECT_EQ(c.AnimPauses, (std::vector<float>{0.75f}));
     EXPECT_EQ(s.Objects[1].VolumeAnims, (std::vector<std::string>{"C"}));
 }
 
@@ -183,6 +224,7 @@ TEST(SceneTextAnims, BadAnimationStatementsAreRefusedWithTheirLine) {
         {"object A - 0 0 0\nanim 1\nkey 0.5 0 0 0\nkey 0.2 0 0 0\n", "before the key above it"},
         {"object A - 0 0 0\nanim 1\nnote 0.5\n", "t.scene:5"},
         {"object A - 0 0 0\nanim 1\nnote 0.5 191 A-B\n", "t.scene:5"},
+        {"object A - 0 0 0\nanim 1\npause 1.5\n", "a pause's time outside its cycle"},
         {"object A X 0 0 0\nvolanim A\n", "'volanim' is a volume's"},
         {"object A X 0 0 0\nvolume 1 1 1\nvolanim A\n", "names no object with an 'anim'"},
     };

@@ -52,8 +52,8 @@ bool ReadNodeAnim(const NodeAnimExtras& x, const std::string& node, bool isVolum
         }
     }
     if (!x.HasLength) {
-        if (x.HasKeys || x.HasNotes || !x.Flags.empty() || !x.Params.empty())
-            return fail("animation keys, notes or flags without \"animlength\"");
+        if (x.HasKeys || x.HasNotes || x.HasPauses || !x.Flags.empty() || !x.Params.empty())
+            return fail("animation keys, notes, pauses or flags without \"animlength\"");
         return true;
     }
     if (x.Length.size() != 1 || !AllFinite(x.Length) || !(x.Length[0] > 0.0f) || x.Length[0] > kMaxAnimLength)
@@ -99,6 +99,13 @@ bool ReadNodeAnim(const NodeAnimExtras& x, const std::string& node, bool isVolum
         if (k / 3 < params.size()) note.Param = params[k / 3];
         a.Notes.push_back(note);
     }
+    if (!AllFinite(x.Pauses)) return fail("\"animpauses\" that are not numbers");
+    if (x.Pauses.size() > kMaxAnimPauses) return fail("more than " + std::to_string(kMaxAnimPauses) + " animation pauses");
+    for (size_t k = 0; k < x.Pauses.size(); ++k) {
+        if (!timeOk(x.Pauses[k], a.Pauses.empty() ? 0.0f : a.Pauses.back()))
+            return fail("animation pause " + std::to_string(k) + " at " + std::to_string(x.Pauses[k]) + " s: times rise within the cycle");
+        a.Pauses.push_back(x.Pauses[k]);
+    }
     n.Anim = a;
     return true;
 }
@@ -106,7 +113,8 @@ bool ReadNodeAnim(const NodeAnimExtras& x, const std::string& node, bool isVolum
 std::string AnimNodeName(const std::string& prefix, const Node& n) { return n.Flags.Named ? n.Name : prefix + "_" + n.Name; }
 std::string NodeAnimName(const std::string& prefix, const Node& n) { return prefix + "_ANIM_" + n.Name; }
 
-std::vector<uint8_t> NodeAnimData(const NodeAnim& anim, const std::string& node, const std::vector<std::string>& noteNodes) {
+std::vector<uint8_t> NodeAnimData(const NodeAnim& anim, const std::string& node, const std::vector<std::string>& noteNodes,
+                                  const std::string& self) {
     SceneAnimBlock b;
     b.Node = BigFileNameId(node);
     b.Length = anim.Length;
@@ -134,6 +142,8 @@ std::vector<uint8_t> NodeAnimData(const NodeAnim& anim, const std::string& node,
         const uint32_t param = i < noteNodes.size() && !noteNodes[i].empty() ? BigFileNameId(noteNodes[i]) : 0u;
         b.Notes.back().Messages.push_back({n.Number, param, 0u, n.Value, 0u});
     }
+    // Each pause a start/stop key pausing the animation itself.
+    for (float t : anim.Pauses) b.StartStop.push_back({t, {{BigFileNameId(self), STARTSTOP_PAUSE}}});
     b.Flags = uint16_t((anim.Once ? FRAME_ONCE : 0) | (anim.AutoStart ? FRAME_AUTO_START : 0));
     ByteWriter w;
     b.Write(w);
@@ -158,7 +168,7 @@ bool WriteNodeAnims(const Scene& scene, const std::string& prefix, BigFileWriter
         BigFileResource r;
         r.ClassName = "AnimFrame_Z";
         r.Name = NodeAnimName(prefix, n);
-        r.Data = NodeAnimData(n.Anim, AnimNodeName(prefix, n), noteNodes);
+        r.Data = NodeAnimData(n.Anim, AnimNodeName(prefix, n), noteNodes, r.Name);
         writer.Add(r);
         names.push_back(r.Name);
     }

@@ -12,6 +12,8 @@
 //                                                  frame at time t (straight between keys)
 //   "animnotes"       [t, number, value]...        a script message at time t to the node's agent
 //   "animnoteparams"  "NODE;;NODE"                 per note, a node the message names ("": none)
+//   "animpauses"      [t]...                       times at which it pauses itself; a later start
+//                                                  resumes it there
 //   "volanims"        "NODE;NODE"                  on a volume: the nodes whose animations it starts
 // Host code: standard library and the records' writers.
 #pragma once
@@ -30,11 +32,12 @@ namespace level {
 constexpr float kMaxAnimLength = 3600.0f;
 constexpr size_t kMaxAnimKeys = 4096;
 constexpr size_t kMaxAnimNotes = 1024;
+constexpr size_t kMaxAnimPauses = 64;
 
 // The raw extras of one node, as the importer found them (absent entries are empty).
 struct NodeAnimExtras {
-    bool HasLength = false, HasKeys = false, HasNotes = false;
-    std::vector<float> Length, Keys, Notes;
+    bool HasLength = false, HasKeys = false, HasNotes = false, HasPauses = false;
+    std::vector<float> Length, Keys, Notes, Pauses;
     std::string Flags, Params, VolumeAnims;
 };
 
@@ -49,9 +52,10 @@ bool ReadNodeAnim(const NodeAnimExtras& x, const std::string& node, bool isVolum
 std::string NodeAnimName(const std::string& prefix, const Node& n);
 std::string AnimNodeName(const std::string& prefix, const Node& n);
 
-// The data block of one node's animation (after its link block), the node and the notes' nodes
-// named by their resource names.
-std::vector<uint8_t> NodeAnimData(const NodeAnim& anim, const std::string& node, const std::vector<std::string>& noteNodes);
+// The data block of one node's animation (after its link block), the node, the notes' nodes and the
+// animation itself (its pauses name it) by their resource names.
+std::vector<uint8_t> NodeAnimData(const NodeAnim& anim, const std::string& node, const std::vector<std::string>& noteNodes,
+                                  const std::string& self);
 
 // Writes every node animation of the scene, in node order, and answers their names (the world's
 // animation list). False with a message for a note parameter naming no node of the scene.

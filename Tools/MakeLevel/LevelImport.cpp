@@ -684,8 +684,8 @@ private:
     bool ReadAnim(const aiNode* an, const std::string& full, Node& n) {
         NodeAnimExtras x;
         if (!Numbers(an->mMetaData, "animlength", x.Length, x.HasLength) || !Numbers(an->mMetaData, "animkeys", x.Keys, x.HasKeys) ||
-            !Numbers(an->mMetaData, "animnotes", x.Notes, x.HasNotes))
-            return Fail("node '" + full + "': animation extras (\"animlength\", \"animkeys\", \"animnotes\") that are not lists of numbers");
+            !Numbers(an->mMetaData, "animnotes", x.Notes, x.HasNotes) || !Numbers(an->mMetaData, "animpauses", x.Pauses, x.HasPauses))
+            return Fail("node '" + full + "': animation extras (\"animlength\", \"animkeys\", \"animnotes\", \"animpauses\") that are not lists of numbers");
         Text(an->mMetaData, "animflags", x.Flags);
         Text(an->mMetaData, "animnoteparams", x.Params);
         Text(an->mMetaData, "volanims", x.VolumeAnims);

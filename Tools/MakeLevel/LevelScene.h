@@ -100,6 +100,9 @@ struct NodeAnim {
         float Value = 0;
     };
     std::vector<Note> Notes;  // times rising, within the cycle
+    // Times at which it pauses itself (rising, within the cycle): a later start resumes it there (an
+    // airlock's door held open until it is told to close).
+    std::vector<float> Pauses;
 };
 
 struct Node {

@@ -123,6 +123,9 @@
 //                                                 seconds the script message NUMBER goes to the
 //                                                 agent on its node, naming NODE (a container's
 //                                                 191 to burst)
+//   pause T                                       the last object's animation pauses itself at T
+//                                                 seconds; a later start resumes it there (an
+//                                                 airlock's door held open)
 //   volanim NODE                                  the last object's volume starts the animation
 //                                                 of the object NODE when it is entered
 //   waypoint NAME x y z                           a vertex of the level's path graph; "way NAME
@@ -246,6 +249,7 @@ struct Object {
         std::string Node;  // "": names none
     };
     std::vector<AnimNote> AnimNotes;
+    std::vector<float> AnimPauses;
     std::vector<std::string> VolumeAnims;
     bool HasVolume() const { return Volume[0] > 0; }
 };
@@ -597,7 +601,7 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             }
             std::string extra;
             if (ok && kind != "says" && (w >> extra)) ok = false;
-        } else if (kind == "anim" || kind == "key" || kind == "note" || kind == "volanim") {
+        } else if (kind == "anim" || kind == "key" || kind == "note" || kind == "pause" || kind == "volanim") {
             if (s.Objects.empty()) return fail("a '" + kind + "' line before any 'object'");
             Object& o = s.Objects.back();
             if (kind != "anim" && kind != "volanim" && !(o.AnimLength > 0))
@@ -626,6 +630,12 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
                 if (ok && (n.Time < 0 || n.Time > o.AnimLength || (!o.AnimNotes.empty() && n.Time < o.AnimNotes.back().Time)))
                     return fail("object '" + o.Name + "': a note's time outside its cycle or before the note above it");
                 if (ok) o.AnimNotes.push_back(n);
+            } else if (kind == "pause") {
+                float t = 0;
+                ok = (w >> t) && std::isfinite(t) && !(w >> word);
+                if (ok && (t < 0 || t > o.AnimLength || (!o.AnimPauses.empty() && t < o.AnimPauses.back())))
+                    return fail("object '" + o.Name + "': a pause's time outside its cycle or before the pause above it");
+                if (ok) o.AnimPauses.push_back(t);
             } else {
                 ok = (w >> word) && LineName(word) && !(w >> word);
                 if (ok) o.VolumeAnims.push_back(word);

@@ -458,6 +458,7 @@ int main(int argc, char** argv) {
             if (!keys.empty()) anim += ",\"animkeys\":" + Arr(keys);
             if (!notes.empty()) anim += ",\"animnotes\":" + Arr(notes);
             if (anyParam) anim += ",\"animnoteparams\":\"" + params + "\"";
+            if (!o.AnimPauses.empty()) anim += ",\"animpauses\":" + Arr(std::vector<double>(o.AnimPauses.begin(), o.AnimPauses.end()));
         }
         if (!o.VolumeAnims.empty()) {
             std::string names;
