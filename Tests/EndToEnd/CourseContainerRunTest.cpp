@@ -4,9 +4,11 @@
 // crate fires: it swaps itself for a collectable of the item pool standing where it stood, bursts
 // in its effect and hides. A scripted run from its station ("PlayLevel COURSE P_KAVO CONTAINER",
 // 2 m before the volume, facing it): he runs in, on through the crate's place, and takes the item.
-// The trace gives the volume's entry ("VOLUME STARTANIMS"), the firing ("ITEM FIRED"), the item
-// placed ("ITEM REPLACED") and taken ("ITEM COLLECTED"); the captured frames show the grey crate
-// before, the burst's splinters and the gold item after, and neither crate nor item once he took it.
+// The same volume opens the door behind the crate (its own node animation lifts it). The trace
+// gives the volume's entry ("VOLUME STARTANIMS"), the firing ("ITEM FIRED"), the item placed ("ITEM
+// REPLACED") and taken ("ITEM COLLECTED"); the captured frames show the grey crate before, the
+// burst's splinters and the gold item after, and neither crate nor item once he took it; and the
+// blue door down to the floor's line at the entry, lifted clear of it 0.4 s later.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,6 +36,17 @@ bool IsCrateGrey(const uint8_t* c) {
 bool IsItemGold(const uint8_t* c) { return c[0] > 100 && c[2] * 3 < c[1] && c[1] * 10 > c[0] * 7 && c[1] <= c[0]; }
 // The burst's splinters (FX_CONTAINER, 0.6 0.4 0.2): brown, green well below red.
 bool IsSplinterBrown(const uint8_t* c) { return c[0] > 60 && c[1] * 10 < c[0] * 7 && c[1] * 10 > c[0] * 4 && c[2] * 10 < c[1] * 8; }
+
+// The door's blue (CONTAINERDOOR 0.15 0.3 0.9, lit).
+bool IsDoorBlue(const uint8_t* c) { return c[2] > 100 && c[2] > 2 * c[0] && c[2] * 2 > 3 * c[1]; }
+// The lowest row above the horizon's water line (row 215) holding more than 20 of the door's pixels
+// in the middle of the picture; -1 when none.
+int DoorBottom(const capframe::Picture& p) {
+    int bottom = -1;
+    for (uint32_t y = 0; y < 215 && y < p.H; ++y)
+        if (p.Count(200, y, 440, y + 1, IsDoorBlue) > 20) bottom = int(y);
+    return bottom;
+}
 
 // The middle of the picture, over the hero's head, where the crate stands ahead of him.
 size_t Middle(const capframe::Picture& p, bool (*is)(const uint8_t*)) { return p.Count(270, 140, 370, 268, is); }
@@ -100,6 +113,14 @@ TEST(CourseContainerRun, WalkingIntoTheVolumeFiresTheCrateThroughItsAnimationAnd
     EXPECT_LT(Middle(after, IsCrateGrey), 100u);
     EXPECT_GT(Middle(after, IsItemGold), 200u);
     EXPECT_EQ(Middle(end, IsItemGold), 0u);
+
+    // The door: down to the horizon's line as he walks in, its bottom lifted well above it 0.4 s
+    // (20 frames) later.
+    const capframe::Picture in = capframe::Read(dir, unsigned(entered)), open = capframe::Read(dir, unsigned(entered) + 20);
+    ASSERT_TRUE(in.Ok && open.Ok);
+    EXPECT_GE(DoorBottom(in), 200);
+    EXPECT_GE(DoorBottom(open), 0);
+    EXPECT_LE(DoorBottom(open), 120);
 }
 
 }  // namespace
