@@ -185,12 +185,38 @@ TEST(MakeLevelAnims, AnimationsTheRecordsCannotHoldAreRefused) {
     }
 }
 
+TEST(MakeLevelNodeLink, ANodesLinkNamesTheNodeItsRecordLinksTo) {
+    SceneDir d;
+    const Built b = BuildLevel(OptionsFor(d.Write(
+        "scene.gltf", AnimScene({R"({"name":"WATCHER#named","extras":{"class":"-","says":"","nodelink":"WATCHED"}})",
+                                 R"({"name":"WATCHED#named","translation":[0,1,0],"extras":{"class":"HumanSeenVolumeAgent_G","says":"","volume":[2,2,2]}})",
+                                 R"({"name":"PLAIN","extras":{"class":"-","says":"","nodelink":"Floor"}})"})
+                          .Text())));
+    ASSERT_TRUE(b.Ok) << b.Error;
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+    Node_Z* watcher = level.Get<Node_Z>("WATCHER");
+    ASSERT_NE(watcher, nullptr);
+    EXPECT_EQ(watcher->GetLinkA(), level.Get<Node_Z>("WATCHED"));
+    // An unnamed node by its written name; a node without a link links nothing.
+    EXPECT_EQ(level.Get<Node_Z>("TST_PLAIN")->GetLinkA(), level.Get<Node_Z>("TST_Floor"));
+    EXPECT_EQ(level.Get<Node_Z>("WATCHED")->GetLinkA(), nullptr);
+
+    for (const char* bad : {R"({"name":"A","extras":{"class":"-","says":"","nodelink":"NOBODY"}})",
+                            R"({"name":"A","extras":{"class":"-","says":"","nodelink":"A"}})"}) {
+        SceneDir e;
+        const Built refused = BuildLevel(OptionsFor(e.Write("scene.gltf", AnimScene({bad}).Text())));
+        EXPECT_FALSE(refused.Ok) << bad;
+        EXPECT_NE(refused.Error.find("its link names"), std::string::npos) << refused.Error;
+    }
+}
+
 TEST(SceneTextAnims, TheStatementsDescribeAnObjectsAnimationAndTheVolumeStartingIt) {
     scenetext::Scene s;
     std::string error;
     ASSERT_TRUE(scenetext::Parse("material M 1 1 1\nbox B M 0 0 0 1 1 1\n"
                                  "object C IT_BREAKBASE_G 1 0 2\nanim 1.5 once\nkey 0 1 0 2\nkey 1.5 1 2 2 90\nnote 0.5 191\nnote 1 35 C\npause 0.75\n"
-                                 "object Z VolumeAgent_Z 0 0 0\nvolume 2 2 2\nvolanim C\n",
+                                 "object Z VolumeAgent_Z 0 0 0\nvolume 2 2 2\nvolanim C\nnodelink C\n",
                                  "t.scene", s, error))
         << error;
     ASSERT_EQ(s.Objects.size(), 2u);
@@ -207,6 +233,7 @@ TEST(SceneTextAnims, TheStatementsDescribeAnObjectsAnimationAndTheVolumeStarting
     EXPECT_EQ(c.AnimNotes[1].Node, "C");
     EXPECT_EQ(c.AnimPauses, (std::vector<float>{0.75f}));
     EXPECT_EQ(s.Objects[1].VolumeAnims, (std::vector<std::string>{"C"}));
+    EXPECT_EQ(s.Objects[1].NodeLink, "C");
 }
 
 TEST(SceneTextAnims, BadAnimationStatementsAreRefusedWithTheirLine) {
@@ -226,6 +253,9 @@ TEST(SceneTextAnims, BadAnimationStatementsAreRefusedWithTheirLine) {
         {"object A - 0 0 0\nanim 1\nnote 0.5 191 A-B\n", "t.scene:5"},
         {"object A - 0 0 0\nanim 1\npause 1.5\n", "a pause's time outside its cycle"},
         {"object A X 0 0 0\nvolanim A\n", "'volanim' is a volume's"},
+        {"object A X 0 0 0\nnodelink B\n", "'nodelink B' names no object"},
+        {"object A X 0 0 0\nnodelink A\n", "t.scene:4"},
+        {"object A X 0 0 0\nobject B X 0 0 0\nnodelink A\nnodelink A\n", "t.scene:6"},
         {"object A X 0 0 0\nvolume 1 1 1\nvolanim A\n", "names no object with an 'anim'"},
     };
     for (const auto& c : cases) {

@@ -188,4 +188,14 @@ bool VolumeAnimIds(const Scene& scene, const Node& volume, const std::string& pr
     return true;
 }
 
+bool NodeLinkId(const Scene& scene, const Node& n, const std::string& prefix, uint32_t& id, std::string& error) {
+    id = 0;
+    if (n.LinkA.empty()) return true;
+    const Node* target = AnimSceneNode(scene, n.LinkA);
+    if (!target) return error = "node '" + n.Name + "': its link names no node '" + n.LinkA + "'", false;
+    if (target == &n) return error = "node '" + n.Name + "': its link names the node itself", false;
+    id = BigFileNameId(AnimNodeName(prefix, *target));
+    return true;
+}
+
 }  // namespace level

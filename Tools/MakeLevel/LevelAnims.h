@@ -15,6 +15,8 @@
 //   "animpauses"      [t]...                       times at which it pauses itself; a later start
 //                                                  resumes it there
 //   "volanims"        "NODE;NODE"                  on a volume: the nodes whose animations it starts
+//   "nodelink"        "NODE"                       the node the record links to (a guard's watched
+//                                                  volume)
 // Host code: standard library and the records' writers.
 #pragma once
 
@@ -66,5 +68,9 @@ bool WriteNodeAnims(const Scene& scene, const std::string& prefix, BigFileWriter
 // name that is no node of the scene or a node without an animation.
 bool VolumeAnimIds(const Scene& scene, const Node& volume, const std::string& prefix, std::vector<uint32_t>& ids,
                    std::string& error);
+
+// The name id of the node a node's record links to (its "nodelink"; 0 without one). False with a
+// message for a name that is no node of the scene, or the node itself.
+bool NodeLinkId(const Scene& scene, const Node& n, const std::string& prefix, uint32_t& id, std::string& error);
 
 }  // namespace level

@@ -689,6 +689,7 @@ private:
         Text(an->mMetaData, "animflags", x.Flags);
         Text(an->mMetaData, "animnoteparams", x.Params);
         Text(an->mMetaData, "volanims", x.VolumeAnims);
+        Text(an->mMetaData, "nodelink", n.LinkA);
         std::string why;
         if (!ReadNodeAnim(x, full, n.Volume[0] > 0, n, why)) return Fail(why);
         return true;

@@ -170,6 +170,9 @@ struct Node {
     // starts when entered (extras "volanims", ';' between them).
     NodeAnim Anim;
     std::vector<std::string> VolumeAnims;
+    // The node its record links to (extras "nodelink", a node's scene name; "": none): a guard's
+    // watched volume, whose agent decides whether the guard may see.
+    std::string LinkA;
 };
 
 // The level's path graph (node extras "graph" and "graphways", README.md "Path graph"): vertices

@@ -1371,6 +1371,9 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         }
         b.Object = n.Object.empty() ? 0u : BigFileNameId(n.Object);
         b.UserDefine = n.UserDefine.empty() ? 0u : BigFileNameId(n.UserDefine);
+        // Its link ("nodelink"): a guard's watched volume.
+        if (n.SceneNode >= 0 && !NodeLinkId(scene, scene.Nodes[size_t(n.SceneNode)], P, b.LinkA, error))
+            return error = options.Input + ": " + error, false;
         Mat4x4 inv;
         Inverse2(n.World, inv);
         Mat4x4 rot;

@@ -126,6 +126,9 @@
 //   pause T                                       the last object's animation pauses itself at T
 //                                                 seconds; a later start resumes it there (an
 //                                                 airlock's door held open)
+//   nodelink NODE                                 the last object's node links to the object NODE
+//                                                 (a guard's watched volume: a human-seen volume
+//                                                 inside which alone the guard sees the hero)
 //   volanim NODE                                  the last object's volume starts the animation
 //                                                 of the object NODE when it is entered
 //   waypoint NAME x y z                           a vertex of the level's path graph; "way NAME
@@ -251,6 +254,7 @@ struct Object {
     std::vector<AnimNote> AnimNotes;
     std::vector<float> AnimPauses;
     std::vector<std::string> VolumeAnims;
+    std::string NodeLink;  // "nodelink": the object its node links to ("": none)
     bool HasVolume() const { return Volume[0] > 0; }
 };
 
@@ -601,6 +605,11 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             }
             std::string extra;
             if (ok && kind != "says" && (w >> extra)) ok = false;
+        } else if (kind == "nodelink") {
+            if (s.Objects.empty()) return fail("a 'nodelink' line before any 'object'");
+            Object& o = s.Objects.back();
+            std::string extra;
+            ok = o.NodeLink.empty() && (w >> o.NodeLink) && LineName(o.NodeLink) && o.NodeLink != o.Name && !(w >> extra);
         } else if (kind == "anim" || kind == "key" || kind == "note" || kind == "pause" || kind == "volanim") {
             if (s.Objects.empty()) return fail("a '" + kind + "' line before any 'object'");
             Object& o = s.Objects.back();
@@ -670,6 +679,11 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
         if (params && !o.HasVolume()) return (error = file + ": object '" + o.Name + "': 'link' and 'value' are a volume's"), false;
         if (!o.Pictures.empty() && !o.HasVolume()) return (error = file + ": object '" + o.Name + "': 'picture' is a volume's"), false;
         if (!o.VolumeAnims.empty() && !o.HasVolume()) return (error = file + ": object '" + o.Name + "': 'volanim' is a volume's"), false;
+        if (!o.NodeLink.empty()) {
+            bool known = false;
+            for (const Object& x : s.Objects) known = known || x.Name == o.NodeLink;
+            if (!known) return (error = file + ": object '" + o.Name + "': 'nodelink " + o.NodeLink + "' names no object"), false;
+        }
         for (const std::string& a : o.VolumeAnims) {
             const Object* target = nullptr;
             for (const Object& x : s.Objects)

@@ -465,6 +465,7 @@ int main(int argc, char** argv) {
             for (size_t k = 0; k < o.VolumeAnims.size(); ++k) names += (k ? ";" : "") + o.VolumeAnims[k];
             anim += ",\"volanims\":\"" + names + "\"";
         }
+        if (!o.NodeLink.empty()) anim += ",\"nodelink\":\"" + o.NodeLink + "\"";
         body += anim;
         std::string mesh;
         if (!o.ShapeMaterial.empty()) {
