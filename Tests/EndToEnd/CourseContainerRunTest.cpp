@@ -7,8 +7,9 @@
 // The same volume opens the door behind the crate (its own node animation lifts it). The trace
 // gives the volume's entry ("VOLUME STARTANIMS"), the firing ("ITEM FIRED"), the item placed ("ITEM
 // REPLACED") and taken ("ITEM COLLECTED"); the captured frames show the grey crate before, the
-// burst's splinters and the gold item after, and neither crate nor item once he took it; and the
-// blue door down to the floor's line at the entry, lifted clear of it 0.4 s later.
+// burst's splinters and the gold item after, and neither crate nor item once he took it, nor the
+// splinters a second after the burst; and the blue door down to the floor's line at the entry,
+// lifted clear of it 0.4 s later.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -113,6 +114,10 @@ TEST(CourseContainerRun, WalkingIntoTheVolumeFiresTheCrateThroughItsAnimationAnd
     EXPECT_LT(Middle(after, IsCrateGrey), 100u);
     EXPECT_GT(Middle(after, IsItemGold), 200u);
     EXPECT_EQ(Middle(end, IsItemGold), 0u);
+    // The burst is over a second after the firing (0.2 s of emission, 0.5 s of life).
+    const capframe::Picture over = capframe::Read(dir, unsigned(fired) + 50);
+    ASSERT_TRUE(over.Ok);
+    EXPECT_EQ(over.Count(0, 0, over.W, over.H, IsSplinterBrown), 0u);
 
     // The door: down to the horizon's line as he walks in, its bottom lifted well above it 0.4 s
     // (20 frames) later.

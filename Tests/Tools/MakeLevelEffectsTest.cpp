@@ -113,6 +113,28 @@ TEST(MakeLevelEffects, ALevelsEffectsAreNodesOfTheirNamesInTheLibraryItsWorldNam
     EXPECT_EQ(lib->GetObjectByName(Name_Z("FX_Slide"), 0).GetPtr(), nullptr);
 }
 
+TEST(MakeLevelEffects, ABurstEmitsOverItsTimeOnceInsteadOfLooping) {
+    SceneDir d;
+    level::Options o = OptionsFor(d.Write("scene.gltf", Floor().Text()));
+    o.Effects = d.Write("scene.effects", "effect FX_Burst\n  rate 200\n  burst 0.2\n");
+    const Built b = BuildLevel(o);
+    ASSERT_TRUE(b.Ok) << b.Error;
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+    const World_Z* world = level.Get<World_Z>("TST_WORLD");
+    ASSERT_TRUE(world && world->GameObjLib.GetPtr());
+    const Particles_Z* burst = EffectOf(*static_cast<const GameObj_Z*>(world->GameObjLib), "FX_Burst");
+    ASSERT_NE(burst, nullptr);
+    ASSERT_EQ(burst->Elements.GetSize(), 1);
+    EXPECT_FALSE(burst->Elements[0].HasFlag(PARTICLES_ELE_LOOP));
+    EXPECT_FLOAT_EQ(burst->Elements[0].EmitRange, 0.2f);
+    // Out of range: refused with its line.
+    o.Effects = d.Write("bad.effects", "effect FX_Burst\n  burst 0\n");
+    const Built refused = BuildLevel(o);
+    EXPECT_FALSE(refused.Ok);
+    EXPECT_NE(refused.Error.find("burst"), std::string::npos) << refused.Error;
+}
+
 TEST(MakeLevelEffects, ACharactersLibraryListsItsRootThenItsEffects) {
     SceneDir d;
     Gltf g = Floor();

@@ -116,6 +116,7 @@ bool ParseEffects(const std::string& text, const std::string& path, std::vector<
             {"colour", 3, 3, 0.0f, 1.0f},   {"alpha", 1, 1, 0.0f, 1.0f},     {"count", 1, 1, 1.0f, 1000.0f},
             {"rate", 1, 1, 1.0f, 1000.0f},  {"life", 1, 1, 0.001f, 60.0f},   {"size", 1, 2, 0.0f, 100.0f},
             {"speed", 1, 1, 0.0f, 100.0f},  {"spread", 1, 1, 0.0f, 180.0f},  {"gravity", 1, 1, -100.0f, 100.0f},
+            {"burst", 1, 1, 0.01f, 60.0f},
         };
         const Shape* shape = nullptr;
         for (const Shape& s : shapes)
@@ -144,6 +145,8 @@ bool ParseEffects(const std::string& text, const std::string& path, std::vector<
             e.Speed = v[0];
         } else if (word == "spread") {
             e.Spread = v[0];
+        } else if (word == "burst") {
+            e.Burst = v[0];
         } else {
             e.Gravity = v[0];
         }
@@ -194,18 +197,19 @@ std::vector<std::string> WriteEffects(const std::string& prefix, const std::vect
         db.Write(dd);
         writer.Add(EffectResource("ParticlesData_Z", base + "_DATA", ByteWriter(), dd));
 
-        // The object: one looping emitter, particles leaving upwards within the spread, fading out.
+        // The object: one emitter, particles leaving upwards within the spread, fading out; it loops
+        // over a cycle of a second, or a burst emits over its time once and stops.
         ParticlesEleRecord el;
         el.MaxQuantity = int16_t(e.Count);
         el.EmitRate = int16_t(e.Rate);
         el.Speed = e.Speed;
         const float spread = e.Spread * kEffectPi / 180.0f;
         el.Shape[0] = 0.0f, el.Shape[1] = spread, el.Shape[2] = 0.0f, el.Shape[3] = kEffectPi;
-        el.EmitRange = kEffectCycle;
+        el.EmitRange = e.Burst > 0.0f ? e.Burst : kEffectCycle;
         el.Life = e.Life;
         el.SizeX = el.SizeY = e.Size;
         el.Gravity = e.Gravity;
-        el.Flag = PARTICLES_ELE_LOOP;
+        el.Flag = e.Burst > 0.0f ? 0u : PARTICLES_ELE_LOOP;
         el.EmitLifeSpeed = {{0.0f, {int16_t(kEffectOne), int16_t(kEffectOne)}}};
         el.EmitCurve = {{0.0f, {int16_t(kEffectOne), int16_t(kEffectOne), int16_t(kEffectOne), int16_t(kEffectOne)}}};
         const int16_t grow = e.Size > 0.0f ? EffectFixed(e.EndSize / e.Size) : int16_t(kEffectOne);

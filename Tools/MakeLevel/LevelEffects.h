@@ -16,6 +16,8 @@
 //   speed V                      metres a second at birth (default 0.8)
 //   spread DEG                   the widest angle from straight up they leave at, 0..180 (40)
 //   gravity G                    metres a second squared pulling them down (default 1)
+//   burst S                      it emits for S seconds once and stops (0.01..60; default: it
+//                                emits without end, in cycles of a second): a container's burst
 //   object NAME NODE             not an effect: a node NAME in the same library showing the mesh
 //                                of the scene's node NODE (one piece, its own frame), which game
 //                                code clones by name (the procedural ground's "PROCEDURAL_1")
@@ -39,6 +41,7 @@ struct Effect {
     float Speed = 0.8f;
     float Spread = 40.0f;
     float Gravity = 1.0f;
+    float Burst = 0.0f;  // "burst S": emits for S seconds once (0: loops)
     int Line = 0;  // the effect statement's line
     // An "object" statement: the scene node whose mesh the library node NAME shows (empty: an effect).
     std::string Shows;
