@@ -102,6 +102,9 @@ public:
     // The engine's other hooks: a game's agents exist, it starts, restarts or goes; a world's
     // independent resources changed; a streamed tree came or goes; a key-frame message arrived.
     void GameAgentSet(const Game_ZHdl& game) override;
+    // The trace's placement lines: each agent given its game, and what an activated game read.
+    void AgentRegistered(const Agent_Z& agent) override;
+    void TracePlacement(const Game_ZHdl& game);
     void ActivateGame(const Game_ZHdl& game) override;
     void GameReseted(const Game_ZHdl& game) override;
     void RemoveGame(const Game_ZHdl& game) override;
