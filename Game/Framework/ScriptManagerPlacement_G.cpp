@@ -4,17 +4,32 @@
 // "<frame> PLACED <WHAT> <count>" (the condition objects, the smell nodes, the path graphs, the
 // ropes of each type, the jump points on nodes and on bones, the liquid streams and the mission
 // volumes of each kind). Without a trace sink it costs one test of a pointer.
+//
+// Once a game is removed, the items' and the trigger volumes' class-wide lists must hold nothing of
+// it: an entry whose agent has no live game any more (or a rope whose node is gone) would be a
+// dangling pointer for the next level. They are reported in one line and dropped from their lists.
 #include <cstdio>
+#include <cstring>
 
 #include "Engine/Agents/Agent_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Core/Assert_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Engine/World/World_Z.h"
 #include "Game/Creatures/ObjRopes_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Framework/Trace_G.h"
+#include "Game/Items/IT_COLLECT_G.h"
+#include "Game/Items/IT_Break.h"
 #include "Game/Items/IT_Condition.h"
+#include "Game/Items/IT_FISH_G.h"
+#include "Game/Items/IT_Switch.h"
+#include "Game/Missions/ImpactVolumeAgent_G.h"
+#include "Game/Missions/Volumes/ChangeLevelVolumeAgent_G.h"
+#include "Game/Missions/Volumes/CheckpointVolAgent_G.h"
+#include "Game/Missions/Volumes/ConditionVolumeAgent_G.h"
 #include "Game/Items/LevelObjects_G.h"
 #include "Game/Items/LiquidFlow_G.h"
 #include "Game/Items/ObjPointJump_G.h"
@@ -40,7 +55,53 @@ void PlacedLine(const char* what, s32 count) {
     gFrameTraceSink(line);
 }
 
+// An agent of no game the manager still holds.
+bool OfNoLiveGame(const Agent_Z* agent) {
+    return !agent || !agent->GetGame().IsValid() || !gData.GameMgr || gData.GameMgr->GetGameId(agent->GetGame()) < 0;
+}
+
+// Keeps the list's entries for which keep answers true, in their order; answers how many went.
+template <class T, class Keep> s32 Compact(DynPtrArray_Z<T*, 8, 4>& list, Keep keep) {
+    const u32 n = list.GetSize();
+    u32 kept = 0;
+    for (u32 i = 0; i < n; ++i)
+        if (keep(list[i])) list[kept++] = list[i];
+    if (kept == n) return 0;
+    if (kept == 0)
+        list.Flush();
+    else
+        list.SetSize(kept, false);
+    return static_cast<s32>(n - kept);
+}
+
+void Note(char* report, u32 size, const char* name, s32 stale) {
+    if (!stale) return;
+    const u32 used = static_cast<u32>(std::strlen(report));
+    if (used + 1 < size) std::snprintf(report + used, size - used, "%s%s %d", used ? ", " : "", name, static_cast<int>(stale));
+}
+
+// Drops the list's agents of no live game and notes how many.
+template <class T> void DropStale(DynPtrArray_Z<T*, 8, 4>& list, const char* name, char* report, u32 size) {
+    Note(report, size, name, Compact(list, [](const T* agent) { return !OfNoLiveGame(agent); }));
+}
+
 }  // namespace
+
+void ScriptManager_G::CheckLevelObjectListsAfterRemoval() {
+    char report[256] = {};
+    DropStale(IT_COLLECT_G::STC_Instances(), "IT_COLLECT_G", report, sizeof report);
+    DropStale(IT_Break::Instances(), "IT_Break", report, sizeof report);
+    DropStale(IT_Switch::Instances(), "IT_Switch", report, sizeof report);
+    DropStale(IT_FISH_G::Instances(), "IT_FISH_G", report, sizeof report);
+    DropStale(MissionVolumeAgent_G::Instances(), "MissionVolumeAgent_G", report, sizeof report);
+    DropStale(ChangeLevelVolumeAgent_G::Instances(), "ChangeLevelVolumeAgent_G", report, sizeof report);
+    DropStale(CheckpointVolAgent_G::Instances(), "CheckpointVolAgent_G", report, sizeof report);
+    DropStale(ConditionVolumeAgent_G::STC_Instances(), "ConditionVolumeAgent_G", report, sizeof report);
+    DropStale(ImpactVolumeAgent_G::instances, "ImpactVolumeAgent_G", report, sizeof report);
+    // A rope lives until the level objects forget it; one whose node went with the world is stale.
+    Note(report, sizeof report, "ObjRopes_G", Compact(ObjRopes_G::Instances, [](const ObjRopes_G* rope) { return rope && rope->GetNode(); }));
+    if (report[0]) ExceptionFonc_Z("no level object listed after its game", __FILE__, __LINE__, report, 0);
+}
 
 void ScriptManager_G::AgentRegistered(const Agent_Z& agent) {
     if (!gFrameTraceSink) return;
@@ -88,3 +149,5 @@ void ScriptManager_G::TracePlacement(const Game_ZHdl& game) {
         PlacedLine(what, kinds[k]);
     }
 }
+
+void ScriptManager_G::GameRemoved() { CheckLevelObjectListsAfterRemoval(); }

@@ -105,6 +105,10 @@ public:
     // The trace's placement lines: each agent given its game, and what an activated game read.
     void AgentRegistered(const Agent_Z& agent) override;
     void TracePlacement(const Game_ZHdl& game);
+    // After a game went: the items' and trigger volumes' class-wide lists keep nothing of a removed
+    // game; stale entries are reported in one line and dropped.
+    void GameRemoved() override;
+    void CheckLevelObjectListsAfterRemoval();
     void ActivateGame(const Game_ZHdl& game) override;
     void GameReseted(const Game_ZHdl& game) override;
     void RemoveGame(const Game_ZHdl& game) override;
