@@ -5,9 +5,11 @@
 // ropes of each type, the jump points on nodes and on bones, the liquid streams and the mission
 // volumes of each kind). Without a trace sink it costs one test of a pointer.
 //
-// Once a game is removed, the items' and the trigger volumes' class-wide lists must hold nothing of
-// it: an entry whose agent has no live game any more (or a rope whose node is gone) would be a
-// dangling pointer for the next level. They are reported in one line and dropped from their lists.
+// Once a removed game's objects are collected (the level flow checks the handles right after the
+// removal, before the next level's lines), the items' and the trigger volumes' class-wide lists
+// must hold nothing of it: an entry whose agent has no live game (or a rope whose node is gone)
+// would be a dangling pointer for the next level and would shift the saved collectables' places.
+// The next game's GameSet checks: they are reported in one line and dropped from their lists.
 #include <cstdio>
 #include <cstring>
 
@@ -100,7 +102,9 @@ void ScriptManager_G::CheckLevelObjectListsAfterRemoval() {
     DropStale(ImpactVolumeAgent_G::instances, "ImpactVolumeAgent_G", report, sizeof report);
     // A rope lives until the level objects forget it; one whose node went with the world is stale.
     Note(report, sizeof report, "ObjRopes_G", Compact(ObjRopes_G::Instances, [](const ObjRopes_G* rope) { return rope && rope->GetNode(); }));
-    if (report[0]) ExceptionFonc_Z("no level object listed after its game", __FILE__, __LINE__, report, 0);
+    if (!report[0]) return;
+    std::fprintf(stderr, "Level objects still listed after their game went (dropped): %s\n", report);
+    ExceptionFonc_Z("no level object listed after its game", __FILE__, __LINE__, report, 0);
 }
 
 void ScriptManager_G::AgentRegistered(const Agent_Z& agent) {
@@ -149,5 +153,3 @@ void ScriptManager_G::TracePlacement(const Game_ZHdl& game) {
         PlacedLine(what, kinds[k]);
     }
 }
-
-void ScriptManager_G::GameRemoved() { CheckLevelObjectListsAfterRemoval(); }

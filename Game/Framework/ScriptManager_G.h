@@ -105,9 +105,9 @@ public:
     // The trace's placement lines: each agent given its game, and what an activated game read.
     void AgentRegistered(const Agent_Z& agent) override;
     void TracePlacement(const Game_ZHdl& game);
-    // After a game went: the items' and trigger volumes' class-wide lists keep nothing of a removed
-    // game; stale entries are reported in one line and dropped.
-    void GameRemoved() override;
+    // Once a removed game's objects are collected (the level flow checks the handles after it, and
+    // the next game's GameSet calls this): the items' and trigger volumes' class-wide lists keep
+    // nothing of a game no longer live; stale entries are reported in one line and dropped.
     void CheckLevelObjectListsAfterRemoval();
     void ActivateGame(const Game_ZHdl& game) override;
     void GameReseted(const Game_ZHdl& game) override;

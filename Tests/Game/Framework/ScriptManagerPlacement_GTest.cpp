@@ -69,17 +69,17 @@ TEST_F(PlacementTest, ARemovedGamesItemsAreReportedOnceAndDroppedALiveGamesKept)
     ASSERT_EQ(IT_COLLECT_G::STC_Instances().GetSize(), 2u);
     AssertCapture reports;
     // The live game's items stay listed, in their order, and nothing is reported.
-    Scripts->GameRemoved();
+    Scripts->CheckLevelObjectListsAfterRemoval();
     EXPECT_TRUE(reports.records.empty());
     EXPECT_EQ(IT_COLLECT_G::STC_Instances().GetSize(), 2u);
     // The game leaves the game manager as a removed game does, its agents still listed.
     Games.Games.Flush();
-    Scripts->GameRemoved();
+    Scripts->CheckLevelObjectListsAfterRemoval();
     ASSERT_EQ(reports.records.size(), 1u);
     EXPECT_NE(reports.records[0].message.find("IT_COLLECT_G 2"), std::string::npos) << reports.records[0].message;
     EXPECT_EQ(IT_COLLECT_G::STC_Instances().GetSize(), 0u);
     // Checked again: nothing more to say.
-    Scripts->GameRemoved();
+    Scripts->CheckLevelObjectListsAfterRemoval();
     EXPECT_EQ(reports.records.size(), 1u);
     Games.Games.Add(Game);
     kept->UnRegisterFromGame(Game);
