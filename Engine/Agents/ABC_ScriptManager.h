@@ -24,6 +24,7 @@
 #include "Engine/Includes/Types_Z.h"
 #include "Engine/Runtime/GameHdl_Z.h"
 
+class Agent_Z;
 class DrawInfo_Z;
 struct Message_Z;
 struct Param_Z;
@@ -68,6 +69,9 @@ public:
     virtual void GameAgentSet(const Game_ZHdl&) {}
     virtual void RemoveGame(const Game_ZHdl&) {}
     virtual void GameRemoved() {}
+    // An agent was given its game (Agent_Z::RegisterWithGame): the game's subclass lists it for its
+    // checks of what a level holds.
+    virtual void AgentRegistered(const Agent_Z&) {}
     virtual void GameReseted(const Game_ZHdl&) {}
     virtual void ActivateGame(const Game_ZHdl&) {}
     virtual void ViewportDone(const Game_ZHdl&) {}

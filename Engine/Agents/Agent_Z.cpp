@@ -1,5 +1,6 @@
 // Agent_Z: creation, reset, the node binding, the game bracket and the messages to a node tree.
 #include "Engine/Agents/Agent_Z.h"
+#include "Engine/Agents/ABC_ScriptManager.h"
 
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Globals_Z.h"
@@ -38,7 +39,10 @@ void Agent_Z::UseNode(Node_ZHdl& node) {
     SoundClass = id;
 }
 
-void Agent_Z::RegisterWithGame(Game_ZHdl& game) { Game = game; }
+void Agent_Z::RegisterWithGame(Game_ZHdl& game) {
+    Game = game;
+    if (gGlobals.ScriptMgr) gGlobals.ScriptMgr->AgentRegistered(*this);
+}
 
 void Agent_Z::UnRegisterFromGame(Game_ZHdl&) {
     StopSoundOnNode(Node, false);

@@ -175,6 +175,7 @@ void ScriptManager_G::ActivateGame(const Game_ZHdl& game) {
             conditions->CheckOneCondition(&event);
         }
     }
+    TracePlacement(game);
 }
 
 void ScriptManager_G::GameReseted(const Game_ZHdl& game) {

@@ -183,6 +183,8 @@ void ScriptManager_G::MarkHandles() {
 }
 
 void ScriptManager_G::GameSet(const Game_ZHdl& game) {
+    // The level before went with its handles checked: nothing of it may still be listed.
+    CheckLevelObjectListsAfterRemoval();
     CreateOmniForFX(game);
     if (gData.ClassMgr) PhysicWorld = gData.ClassMgr->NewObject(Name_Z("PhysicWorld_G"), Name_Z("PhysicWorld_G"));
     // The world's fog is the camera fog's: each camera's fog controller picks it (CamFog_C::SetGame).

@@ -102,6 +102,13 @@ public:
     // The engine's other hooks: a game's agents exist, it starts, restarts or goes; a world's
     // independent resources changed; a streamed tree came or goes; a key-frame message arrived.
     void GameAgentSet(const Game_ZHdl& game) override;
+    // The trace's placement lines: each agent given its game, and what an activated game read.
+    void AgentRegistered(const Agent_Z& agent) override;
+    void TracePlacement(const Game_ZHdl& game);
+    // Once a removed game's objects are collected (the level flow checks the handles after it, and
+    // the next game's GameSet calls this): the items' and trigger volumes' class-wide lists keep
+    // nothing of a game no longer live; stale entries are reported in one line and dropped.
+    void CheckLevelObjectListsAfterRemoval();
     void ActivateGame(const Game_ZHdl& game) override;
     void GameReseted(const Game_ZHdl& game) override;
     void RemoveGame(const Game_ZHdl& game) override;

@@ -2,6 +2,7 @@
 // breaking itself, which tells the missions and reads the level's progress, is in
 // Game/Framework/IT_BreakFramework_G.cpp).
 #include "Game/Items/IT_Break.h"
+#include "Game/Items/ItemTrace_G.h"
 
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Core/ClassManager_Z.h"
@@ -221,7 +222,10 @@ void IT_Break::SetBreakFromSave(const BitArray_Z& broken) {
     if (bits < n) n = bits;
     for (u32 i = 0; i < n && i < GetAgentCount(); ++i)
         if (broken.GetBit(static_cast<s32>(i)))
-            if (IT_Break* b = GetIndAgent(i)) b->Break(true);
+            if (IT_Break* b = GetIndAgent(i)) {
+                b->Break(true);
+                ItemTrace("RESTORED", static_cast<const Node_Z*>(b->GetNode().GetPtr()));
+            }
 }
 
 void IT_Break::ResetAll() {

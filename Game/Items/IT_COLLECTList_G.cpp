@@ -2,6 +2,7 @@
 #include "Engine/Core/Assert_Z.h"
 #include "Engine/Agents/Agent_Z.h"
 #include "Game/Items/IT_COLLECT_G.h"
+#include "Game/Items/ItemTrace_G.h"
 #include "Game/Items/IT_COLLECTMove_G.h"
 
 DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& IT_COLLECT_G::STC_Instances() {
@@ -65,7 +66,10 @@ void IT_COLLECT_G::SetCollectedFromSave(const BitArray_Z& bits) {
     if (bits.GetSize() >= 0 && n > static_cast<u32>(bits.GetSize())) n = static_cast<u32>(bits.GetSize());
     for (u32 i = 0; i < n; ++i) {
         IT_COLLECT_G* c = list[i];
-        if (c && c->NeedSave && bits.GetBit(static_cast<s32>(i))) c->Collected(nullptr, true);
+        if (c && c->NeedSave && bits.GetBit(static_cast<s32>(i))) {
+            c->Collected(nullptr, true);
+            ItemTrace("RESTORED", static_cast<const Node_Z*>(c->GetNode().GetPtr()));
+        }
     }
 }
 

@@ -54,6 +54,19 @@ struct VolumeLight {
     double X = 0, Y = 0, Z = 0;
 };
 
+// An agent given its game: "FRAME AGENT CLASS NODE" (the node "-" when it has none).
+struct AgentLine {
+    unsigned Frame = 0;
+    std::string Class, Node;
+};
+
+// What an activated game read of a kind of level object: "FRAME PLACED WHAT COUNT".
+struct PlacedLine {
+    unsigned Frame = 0;
+    std::string What;
+    int Count = 0;
+};
+
 // The main player's health after a hit took some: "FRAME HEALTH HEALTH MAX".
 struct HealthLine {
     unsigned Frame = 0;
@@ -106,6 +119,8 @@ struct Trace {
     std::vector<VolumeEvent> Volumes;
     std::vector<GroundLine> Grounds;
     std::vector<VolumeLight> VolumeLights;
+    std::vector<AgentLine> Agents;
+    std::vector<PlacedLine> Placed;
     std::string Error;  // the first line that did not read, empty when all did
     bool Ok() const { return Error.empty() && !Lines.empty(); }
 
@@ -230,6 +245,16 @@ inline Trace ReadText(const std::string& text) {
             gl.Hidden = std::string(shown) == "HIDDEN";
             gl.Frozen = std::string(active) == "FROZEN";
             t.Groups.push_back(gl);
+            continue;
+        }
+        char agentClass[64] = {}, agentNode[64] = {};
+        if (std::sscanf(row.c_str(), "%u AGENT %63s %63s", &frame, agentClass, agentNode) == 3) {
+            t.Agents.push_back({frame, agentClass, agentNode});
+            continue;
+        }
+        int placedCount = 0;
+        if (std::sscanf(row.c_str(), "%u PLACED %63s %d", &frame, agentClass, &placedCount) == 3) {
+            t.Placed.push_back({frame, agentClass, placedCount});
             continue;
         }
         HealthLine hl;
