@@ -8,7 +8,9 @@
 // its figure has none), FIRED (a breakable container fired); a carried item's TAKEN,
 // LETGO, LIT (the chili's fuse), BLACK and WHITE (its blinking), LANDED, EXPLODED, VANISHED,
 // RETURNED, and BLAST for a creature its explosion reached; PERCH, the animation a jump point's
-// animated object starts for a hero landing on it or jumping off (the value its number). Off (no sink) it costs a test of a pointer; on,
+// animated object starts for a hero landing on it or jumping off (the value its number);
+// GROUPSYNC, a platform group put in step with the level's platform clock (the value the time its
+// animation starts at, ms), and GROUPSUSPEND, a group stopped by the clipping (unseen or far). Off (no sink) it costs a test of a pointer; on,
 // it allocates nothing. Main thread only.
 #pragma once
 
