@@ -7,7 +7,8 @@
 // moved, the value its new position; then SHOWN, the animation its figure plays for it, -1 when
 // its figure has none), FIRED (a breakable container fired); a carried item's TAKEN,
 // LETGO, LIT (the chili's fuse), BLACK and WHITE (its blinking), LANDED, EXPLODED, VANISHED,
-// RETURNED, and BLAST for a creature its explosion reached; PERCH, the animation a jump point's
+// RETURNED (also a walking ball back at its start), and BLAST for a creature its explosion reached;
+// BURST, a walking ball bursting when its rider left it; PERCH, the animation a jump point's
 // animated object starts for a hero landing on it or jumping off (the value its number);
 // GROUPSYNC, a platform group put in step with the level's platform clock (the value the time its
 // animation starts at, ms), and GROUPSUSPEND, a group stopped by the clipping (unseen or far). Off (no sink) it costs a test of a pointer; on,

@@ -262,7 +262,7 @@ struct BallSounds : SoundManager_Z {
     s32 NewClass() {
         s32 id = -1;
         GetClassID(Name_Z(0x5B1Au), Name_Z(0x5B1Bu), id, true);
-        for (s32 s : {BALLWALK_SOUND_BURST, BALLWALK_SOUND_RETURN})
+        for (s32 s : {BALLWALK_SOUND_BURST, BALLWALK_SOUND_RETURN, IT_BallWalkMove_G::BALL_ROLL_SOUND})
             m_Classes[id].Table.Insert(S32Hash_Z{s, static_cast<u32>(s)});
         return id;
     }
@@ -270,8 +270,17 @@ struct BallSounds : SoundManager_Z {
         Played.push_back(static_cast<s32>(sound.GetValue()));
         return 0;
     }
+    s32 StopSound(Sound_ZHdl& sound, const Node_ZHdl&, f32) override {
+        Stopped.push_back(static_cast<s32>(sound.GetValue()));
+        return 0;
+    }
+    void SetVolumeFactor(f32 factor, const Sound_ZHdl& sound, const Node_ZHdl&, BoneNode_Z*, s32) override {
+        if (static_cast<s32>(sound.GetValue()) == IT_BallWalkMove_G::BALL_ROLL_SOUND) RollFactor = factor;
+    }
     s32 Count(s32 id) const { return static_cast<s32>(std::count(Played.begin(), Played.end(), id)); }
-    std::vector<s32> Played;
+    s32 Stops(s32 id) const { return static_cast<s32>(std::count(Stopped.begin(), Stopped.end(), id)); }
+    std::vector<s32> Played, Stopped;
+    f32 RollFactor = -1.0f;
 };
 
 // A carried item that a test places and puts in flight or in a carrier's hands.
@@ -523,4 +532,57 @@ TEST_F(BallReturnTest, ACarriedOrFlyingItemNearTheStartHoldsTheReturn) {
     mover->InFlight = true;
     EXPECT_NEAR(SecondsUntilBack(b, 3.0f), 2.0f, 0.03f);
     EXPECT_FALSE(b.Agent->Respawning);
+}
+
+TEST_F(BallReturnTest, TheRollingSoundFollowsTheSmoothedSpeedWhileRiddenAndStopsWithoutRider) {
+    BallRig& b = Registered(Vec3f(186, 0.0f, -6), "BALLROLLS");
+    Rig& r = RiddenBall(b, "ROLLER");
+    (void)r;
+    // Rolling on the ground at 1 m/s: the target min(0.5 x 1, 1) = 0.5, smoothed with base 1.2.
+    const f32 dt = 0.033f;
+    f32 expect = 0.0f;
+    for (s32 i = 0; i < 5; ++i) {
+        ColLineResult_Z ground;
+        ground.Normal = Vec4f(0.0f, 1.0f, 0.0f, 0.0f);
+        b.Move->UpdateCollisionLineFlag(ground, b.Move->GetPos(0), 0);
+        b.Move->Speed = Vec3f(0.0f, 0.0f, 1.0f);
+        const s32 plays = Sounds.Count(IT_BallWalkMove_G::BALL_ROLL_SOUND);
+        b.Move->Update(dt);
+        expect += (0.5f - expect) * (1.0f - 1.0f / 1.2f);
+        EXPECT_NEAR(b.Move->RollVolume, expect, 1e-4f) << i;
+        EXPECT_EQ(Sounds.Count(IT_BallWalkMove_G::BALL_ROLL_SOUND), plays + 1) << i;
+        EXPECT_NEAR(Sounds.RollFactor, expect, 1e-4f) << i;
+    }
+    // At 2 m/s the target is capped at 1.
+    for (s32 i = 0; i < 200; ++i) {
+        ColLineResult_Z ground;
+        ground.Normal = Vec4f(0.0f, 1.0f, 0.0f, 0.0f);
+        b.Move->UpdateCollisionLineFlag(ground, b.Move->GetPos(0), 0);
+        b.Move->Speed = Vec3f(2.0f, 0.0f, 0.0f);
+        b.Move->Update(dt);
+    }
+    EXPECT_NEAR(b.Move->RollVolume, 1.0f, 1e-5f);
+    // The rider gone, the sound stops and plays no more.
+    b.Move->UnSetCreature();
+    const s32 plays = Sounds.Count(IT_BallWalkMove_G::BALL_ROLL_SOUND);
+    b.Move->Update(dt);
+    EXPECT_GE(Sounds.Stops(IT_BallWalkMove_G::BALL_ROLL_SOUND), 2);
+    EXPECT_EQ(Sounds.Count(IT_BallWalkMove_G::BALL_ROLL_SOUND), plays);
+}
+
+TEST_F(BallReturnTest, HandingTheBallFromOneRidingStateToTheNextInOnePassBurstsNothing) {
+    BallRig& b = Registered(Vec3f(188, 0.0f, -6), "BALLHAND");
+    Rig& r = RiddenBall(b, "HANDER");
+    // The landing's end gives the ball to the walking state: off and on in the same pass.
+    b.Move->UnSetCreature();
+    b.Move->SetCreature(r.M);
+    b.Move->Update(0.02f);
+    EXPECT_FALSE(b.Agent->Respawning);
+    EXPECT_EQ(Sounds.Count(BALLWALK_SOUND_BURST), 0);
+    EXPECT_EQ(b.Move->GetRider(), r.M);
+    // Really left: the next frame bursts it.
+    b.Move->UnSetCreature();
+    b.Move->Update(0.02f);
+    EXPECT_TRUE(b.Agent->Respawning);
+    EXPECT_EQ(Sounds.Count(BALLWALK_SOUND_BURST), 1);
 }
