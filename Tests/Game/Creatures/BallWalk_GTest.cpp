@@ -262,7 +262,7 @@ struct BallSounds : SoundManager_Z {
     s32 NewClass() {
         s32 id = -1;
         GetClassID(Name_Z(0x5B1Au), Name_Z(0x5B1Bu), id, true);
-        for (s32 s : {BALLWALK_SOUND_BURST, BALLWALK_SOUND_RETURN, IT_BallWalkMove_G::BALL_ROLL_SOUND})
+        for (s32 s : {BALLWALK_SOUND_BURST, BALLWALK_SOUND_RETURN, IT_BallWalkMove_G::BALL_ROLL_SOUND, IT_BallWalkMove_G::BALL_IMPACT_SOUND})
             m_Classes[id].Table.Insert(S32Hash_Z{s, static_cast<u32>(s)});
         return id;
     }
@@ -585,4 +585,86 @@ TEST_F(BallReturnTest, HandingTheBallFromOneRidingStateToTheNextInOnePassBurstsN
     b.Move->Update(0.02f);
     EXPECT_TRUE(b.Agent->Respawning);
     EXPECT_EQ(Sounds.Count(BALLWALK_SOUND_BURST), 1);
+}
+
+TEST_F(BallReturnTest, TheDragAndTheBonusesScaleTheRiddenPushAndHardContactsSound) {
+    BallRig& b = Registered(Vec3f(190, 0.0f, -6), "BALLBONUS");
+    Rig& r = RiddenBall(b, "BONUSER");
+    Param(192, 0.5f);
+    Param(193, 0.2f);
+    Param(200, 1.5f);
+    Param(202, 3.0f);
+    Param(204, 2.0f);
+    Vec3f front = b.Node->GetRotInWorld() * VEC3F_FRONT;
+    front.y = 0.0f;
+    front.Normalize();
+    // At 2 m/s along the front, a run force of 1 pushing 2: drag 2 (2 x 0.5 + 0.2) = 2.4.
+    const struct {
+        const char* What;
+        f32 Brake, Stun, Boost, Glide;
+        f32 After;  // the speed along the front 0.1 s later
+    } rows[] = {
+        {"plain: 2 - 0.1 x 0.4", 0, 0, 0, 0, 1.96f},
+        {"braked: the drag times 3", 1, 0, 0, 0, 1.48f},
+        {"stunned: no push", 0, 1, 0, 0, 1.76f},
+        {"boosted: the push times 2", 0, 0, 1, 0, 2.16f},
+        {"gliding: the push times 1.5", 0, 0, 0, 1, 2.06f},
+        {"boosted and gliding: times 3", 0, 0, 1, 1, 2.36f},
+    };
+    for (const auto& row : rows) {
+        b.Move->BrakeTime = row.Brake;
+        b.Move->StunTime = row.Stun;
+        b.Move->BoostTime = row.Boost;
+        b.Move->GlideTime = row.Glide;
+        b.Move->TurboTime = 0.0f;
+        b.Move->GroundHit = true;
+        b.Move->WallHit = b.Move->LandingHit = false;
+        b.Move->GroundNormal = VEC3F_UP;
+        b.Move->Speed = front * 2.0f;
+        r.M->RunForce = front;
+        b.Move->RiddenStep(0.1f);
+        EXPECT_NEAR(b.Move->Speed * front, row.After, 1e-4f) << row.What;
+    }
+    b.Move->BrakeTime = b.Move->StunTime = b.Move->BoostTime = b.Move->GlideTime = 0.0f;
+    r.M->RunForce = VEC3F_NULL;
+    Param(192, 0.0f);
+    Param(193, 0.0f);
+
+    // Sound 6: a wall met above 0.1 of squared horizontal speed, a landing faster than 0.2 down.
+    const struct {
+        const char* What;
+        bool Wall;
+        Vec3f Speed;
+        s32 Sounds;
+    } hits[] = {
+        {"a wall at 1 m/s", true, {1, 0, 0}, 1},
+        {"a wall at 0.3 m/s", true, {0.3f, 0, 0}, 0},
+        {"a landing at 0.3 m/s", false, {0, -0.3f, 0}, 1},
+        {"a landing at 0.15 m/s", false, {0, -0.15f, 0}, 0},
+    };
+    for (const auto& h : hits) {
+        const s32 before = Sounds.Count(IT_BallWalkMove_G::BALL_IMPACT_SOUND);
+        b.Move->GroundHit = true;
+        b.Move->WallHit = h.Wall;
+        b.Move->LandingHit = !h.Wall;
+        b.Move->WallNormal = Vec3f(-1, 0, 0);
+        b.Move->GroundNormal = VEC3F_UP;
+        b.Move->Speed = h.Speed;
+        b.Move->RiddenStep(1e-4f);
+        EXPECT_EQ(Sounds.Count(IT_BallWalkMove_G::BALL_IMPACT_SOUND) - before, h.Sounds) << h.What;
+    }
+}
+
+TEST_F(BallReturnTest, AFreeBallFallsAtTenUntilItMeetsTheGround) {
+    BallRig& b = Registered(Vec3f(192, 2.0f, -6), "BALLFALL");
+    b.Move->Kinematic = false;
+    b.Move->Speed = VEC3F_NULL;
+    b.Move->Update(0.1f);
+    b.Move->Update(0.1f);
+    EXPECT_NEAR(b.Move->Speed.y, -2.0f, 1e-4f);
+    ColLineResult_Z ground;
+    ground.Normal = Vec4f(0.0f, 1.0f, 0.0f, 0.0f);
+    b.Move->UpdateCollisionLineFlag(ground, b.Move->GetPos(0), 0);
+    b.Move->Update(0.1f);
+    EXPECT_EQ(b.Move->Speed * b.Move->Speed, 0.0f);
 }
