@@ -668,3 +668,61 @@ TEST_F(BallReturnTest, AFreeBallFallsAtTenUntilItMeetsTheGround) {
     b.Move->Update(0.1f);
     EXPECT_EQ(b.Move->Speed * b.Move->Speed, 0.0f);
 }
+
+TEST_F(BallReturnTest, ABallPlacedTurnedKeepsItsLookUntilItRollsAndThenRollsItsBoneInWorldSpace) {
+    // A ball whose figure's skeleton has a foot and the standard bone TREE (16) on its centre, its
+    // rolling bone, turned a quarter about the vertical where it was placed; its node turned a
+    // quarter about x.
+    SkelBones = 2;
+    SkelMaker = [](s32) {
+        SkelBlock b = SkelBlock::Tree({"FOOT", "TREE"}, {-1, 0});
+        b.Bones[1].Translation[1] = 0.1325f;
+        return b;
+    };
+    Node_Z* n = CreatureNode("BALLSKEL", true, Vec3f(194, 0.0f, -6));
+    SkelMaker = nullptr;
+    auto* agent = dynamic_cast<IT_BallWalk_G*>(scripts->NewAgent(Name_Z("IT_BallWalk_G"), nullptr).GetPtr());
+    ASSERT_TRUE(agent);
+    Node_ZHdl h(n->GetHandle());
+    agent->UseNode(h);
+    if (PlayAnim_Z* p = agent->GetAnimPlayer())
+        if (!p->GetSkel()) p->SetNode(h);
+    n->SetAgent(Agent_ZHdl(agent->GetHandle()));
+    IT_BallWalkMove_G* m = agent->GetBallMove();
+    ASSERT_TRUE(m);
+    m->SetNodeObject(h, 0);
+    BoneNode_Z* bone = m->GetRollBone();
+    ASSERT_TRUE(bone);
+    const Quat placed(1.5707963f, VEC3F_UP);
+    bone->SetRotation(placed);
+    const Quat nodeTurn(1.5707963f, Vec3f(1, 0, 0));
+    n->SetRotation(nodeTurn);
+    n->Changed();
+    n->Update();
+    // Its first free frame takes the bone's turn as its roll; a pass without motion keeps it.
+    m->Kinematic = false;
+    m->Update(0.02f);
+    EXPECT_NEAR(m->RollRot.w, placed.w, 1e-5f);
+    EXPECT_NEAR(m->RollRot.y, placed.y, 1e-5f);
+    unsigned char raw[sizeof(SeadZoneData_Z) * 4];
+    SeadZone_Z zone(reinterpret_cast<SeadZoneData_Z*>(raw), 4, NODE_COLLIDES, NODE_HIDDEN);
+    const Vec3f at = m->GetPos(0);
+    m->Speed = VEC3F_NULL;
+    m->Update(zone, at, at, at + VEC3F_FRONT, 0.02f, 0);
+    // The bone in world space (the node's turn, then the bone's) shows the placed turn.
+    auto worldOf = [&](const Vec3f& v) { return n->GetRotInWorld() * (*bone->GetRotation() * v); };
+    EXPECT_NEAR((worldOf(VEC3F_FRONT) - placed * VEC3F_FRONT).GetNorm(), 0.0f, 1e-4f);
+    // Rolling a quarter turn along +x turns it about -z in the world, whatever way its node faces.
+    m->Speed = Vec3f(1, 0, 0);
+    m->EffVel = Vec3f(1, 0, 0);
+    const f32 dt = 0.02f;
+    const s32 steps = static_cast<s32>(std::lround(1.5707963f * m->Radius / dt));
+    Vec3f p = at;
+    for (s32 i = 0; i < steps; ++i) {
+        m->Update(zone, p, p + Vec3f(dt, 0, 0), p + VEC3F_FRONT, dt, 0);
+        p = p + Vec3f(dt, 0, 0);
+    }
+    const Quat rolled = Quat(-1.5707963f, Vec3f(0, 0, 1)) * placed;
+    EXPECT_NEAR((worldOf(VEC3F_FRONT) - rolled * VEC3F_FRONT).GetNorm(), 0.0f, 0.05f);
+    EXPECT_NEAR((worldOf(VEC3F_UP) - rolled * VEC3F_UP).GetNorm(), 0.0f, 0.05f);
+}
