@@ -726,3 +726,32 @@ TEST_F(BallReturnTest, ABallPlacedTurnedKeepsItsLookUntilItRollsAndThenRollsItsB
     EXPECT_NEAR((worldOf(VEC3F_FRONT) - rolled * VEC3F_FRONT).GetNorm(), 0.0f, 0.05f);
     EXPECT_NEAR((worldOf(VEC3F_UP) - rolled * VEC3F_UP).GetNorm(), 0.0f, 0.05f);
 }
+
+TEST_F(BallWalkTest, TheRiderLeansIntoThePushAtMostHalfTheRadius) {
+    BallRig& b = Ball(Vec3f(74, 0.5f, 4));
+    RiddenBall(b, "LEANER");
+    const Vec3f c = b.Move->GetPos(0);
+    const f32 half = 0.5f * b.Move->Radius;
+    // The lean, up by half the radius plus the push times 0.01 t (t = 3 x the speed, at most 1),
+    // is never longer than half the radius: it tips over towards the push instead.
+    const struct {
+        const char* What;
+        f32 Speed, Push;
+    } rows[] = {
+        {"standing: straight up", 0.0f, 10.0f},
+        {"slow: tipped a little", 0.1f, 10.0f},
+        {"fast and pushed hard: nearly flat", 1.0f, 1000.0f},
+    };
+    for (const auto& row : rows) {
+        b.Move->HorizontalSpeed = row.Speed;
+        b.Move->SmoothedPush = Vec3f(row.Push, 0, 0);
+        const Vec3f lean = b.Move->GetTop() - c - VEC3F_UP * half;
+        const f32 t = std::min(3.0f * row.Speed, 1.0f);
+        Vec3f want(row.Push * 0.01f * t, half, 0.0f);
+        if (want.GetNorm() > half) want = want * (half / want.GetNorm());
+        EXPECT_NEAR((lean - want).GetNorm(), 0.0f, 1e-5f) << row.What;
+        EXPECT_LE(lean.GetNorm(), half + 1e-5f) << row.What;
+    }
+    // Pushed hard it leans along the push almost wholly.
+    EXPECT_GT((b.Move->GetTop() - c - VEC3F_UP * half).x, 0.99f * half);
+}
