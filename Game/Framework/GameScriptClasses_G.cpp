@@ -34,6 +34,7 @@
 #include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Items/IT_Carrying.h"
 #include "Game/Items/IT_FISH_G.h"
+#include "Game/Items/IT_BallWalk_G.h"
 #include "Game/Items/IT_TIMED_PLATFORM_G.h"
 #include "Game/Items/PLTF02_GROUP.h"
 #include "Game/Items/IT_Switch.h"
@@ -194,7 +195,7 @@ const GameScriptClassRow_G kGameScriptClasses[GAME_SCRIPT_CLASS_COUNT] = {
     {"IT_Carrying", "Throwable_Z", &IT_Carrying::InitClass, &IT_Carrying::CategoryTable, &IT_Carrying::NewObject},
     {"IT_Switch", "AnimatedAgent_Z", &IT_Switch::InitClass, &IT_Switch::CategoryTable, &IT_Switch::NewObject},
     {"IT_Bumper", "LightVolAnimatedAgent_Z", &IT_Bumper::InitClass, &IT_Bumper::CategoryTable, &IT_Bumper::NewObject},
-    {"IT_BallWalk_G", "MovingAgent_Z"},
+    {"IT_BallWalk_G", "MovingAgent_Z", &IT_BallWalk_G::InitClass, &IT_BallWalk_G::CategoryTable, &IT_BallWalk_G::NewObject},
     {"QivraneAgent", "MovingAgent_Z", &QivraneAgent::InitClass, &QivraneAgent::CategoryTable, &QivraneAgent::NewObject},
 };
 

@@ -2,7 +2,9 @@
 #include "Game/Items/PLTF02_GROUP.h"
 
 #include "Engine/Core/Assert_Z.h"
+#include "Engine/Scene/Node_Z.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Items/ItemTrace_G.h"
 
 f32 PLTF02_GROUP::animDefaultDuration = -1.0f;
 bool PLTF02_GROUP::lengthReported = false;
@@ -50,10 +52,13 @@ void PLTF02_GROUP::SetSynchroAnim() {
     entry.Speed = 1.0f;
     SetSeq(entry, 0);
     SynchroTime = t;
+    ItemTrace("GROUPSYNC", static_cast<Node_Z*>(GetNode()), static_cast<s32>(t * 1000.0f + 0.5f));
 }
 
 void PLTF02_GROUP::Suspend() {
     AnimatedAgent_Z::Suspend();
+    // The clipping suspends an unseen group on every frame: traced when it stops.
+    if (!(AgentFlags & PLATFORM_GROUP_RESYNC)) ItemTrace("GROUPSUSPEND", static_cast<Node_Z*>(GetNode()));
     AgentFlags |= PLATFORM_GROUP_RESYNC;
 }
 

@@ -16,6 +16,7 @@
 #include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Items/IT_Carrying.h"
 #include "Game/Items/IT_CarryingMove.h"
+#include "Game/Items/ItemTrace_G.h"
 #include "Game/Services/GameParticleMgr_G.h"
 
 namespace {
@@ -134,6 +135,7 @@ static Node_Z* BallWalkNodeOf(IT_BallWalk_G* b) {
 
 void IT_BallWalk_G::Explode() {
     Node_Z* n = BallWalkNodeOf(this);
+    ItemTrace("BURST", n);
     if (n) BallWalkPlay(kBallWalkFxBurst, nullptr, n->GetWorldTranslation());
     SetSound(BALLWALK_SOUND_BURST, BallWalkSoundMode);
     BallWalkAlpha(n, 0.0f);
@@ -197,6 +199,7 @@ int IT_BallWalk_G::CheckRespawn(behavior_state_type state, ABC_Behavior* bhv) {
                 if (m) m->EnableFlag(MOVE_FLAG_SWEEP_800);
                 ItemPromptSetDisabled(Prompt, false);
                 Respawning = false;
+                ItemTrace("RETURNED", n);
                 CheckRespawn(BHV_DEACTIVATE, nullptr);
                 return BHV_DEFAULT;
             }

@@ -8,10 +8,13 @@
 // its figure has none), FIRED (a breakable container fired), REPLACED (the
 // pooled item standing in a fired container's place, where it stands); a carried item's TAKEN,
 // LETGO, LIT (the chili's fuse), BLACK and WHITE (its blinking), LANDED, EXPLODED, VANISHED,
-// RETURNED, and BLAST for a creature its explosion reached; PERCH, the animation a jump point's
-// animated object starts for a hero landing on it or jumping off (the value its number); RESTORED,
-// a saved collectable taken or a saved breakable broken, put back so when the level's objects are
-// set from the loaded save. Off (no sink) it costs a test of a pointer; on,
+// RETURNED (also a walking ball back at its start), and BLAST for a creature its explosion reached;
+// BURST, a walking ball bursting when its rider left it; PERCH, the animation a jump point's
+// animated object starts for a hero landing on it or jumping off (the value its number);
+// GROUPSYNC, a platform group put in step with the level's platform clock (the value the time its
+// animation starts at, ms), and GROUPSUSPEND, a group stopped by the clipping (unseen or far);
+// RESTORED, a saved collectable taken or a saved breakable broken, put back so when the level's
+// objects are set from the loaded save. Off (no sink) it costs a test of a pointer; on,
 // it allocates nothing. Main thread only.
 #pragma once
 

@@ -98,7 +98,10 @@ std::string GuardStartUp() {
            "OpenBF INTERFACE\nLoadMaterialLib INTERFACE\nLoadFOnt BIG_FONT\nCreatGlobalInGameDatas\nSetLoadingDraw OFF\n"
            "AddLevel MENU02_WORLD MENU02 0 0\nAddLevel COURSE_WORLD COURSE 0 2\nPlayLevel COURSE P_KAVO GUARD\n";
 }
-constexpr unsigned kGuardIdle = 90, kGuardRunFrames = 150, kGuardFrames = 420;
+// The stick is pushed at the same phase of his waiting animation as when the run was measured: the
+// course comes up 2 frames later since it holds the walking ball's and the platform groups' figures,
+// and where he stops (5.45 m from the guard, inside its sight) follows that phase.
+constexpr unsigned kGuardIdle = 92, kGuardRunFrames = 150, kGuardFrames = 420;
 
 // The meter's blue disc, and its pixels the red share tints (the green share leaves red low).
 bool MeterBlue(const uint8_t* c) { return c[2] > 150 && c[0] < 90 && c[1] < 120; }

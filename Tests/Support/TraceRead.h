@@ -98,8 +98,10 @@ struct GroupLine {
 
 // An item's line: "FRAME ITEM EVENT NODE X Y Z VALUE" (COLLECTED, REFUSED, MAGNET, BROKEN, SWITCH
 // with the new position, SHOWN with the animation showing it, FIRED; a carried item's TAKEN, LETGO, LIT, BLACK, WHITE, LANDED, EXPLODED,
-// VANISHED, RETURNED and BLAST for a creature its explosion reached; PERCH, the animation a jump
-// point's object starts; the node by its name's text or
+// VANISHED, RETURNED (also a walking ball back at its start) and BLAST for a creature its explosion
+// reached; BURST, a walking ball bursting; PERCH, the animation a jump
+// point's object starts; GROUPSYNC (the start time in ms) and GROUPSUSPEND, a platform group put in
+// step with the platform clock and stopped by the clipping; the node by its name's text or
 // "#XXXXXXXX", its name's id, when the run knows no text for it: the tests format it from the name;
 // X Y Z where the node is; VALUE -1 when none).
 struct ItemEvent {

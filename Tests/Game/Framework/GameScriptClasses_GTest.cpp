@@ -12,6 +12,7 @@
 
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Characters/V_Raft.h"
+#include "Game/Items/IT_BallWalk_G.h"
 
 #include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/Program/ClassRegistrations_Z.h"
@@ -105,7 +106,10 @@ TEST_F(GameScriptClasses, TheRowsFollowTheEngineScriptClassesInOrder) {
     const struct {
         const char* name;
         const std::type_info& type;
-    } rafts[] = {{"V_RAFT", typeid(V_RAFT)}, {"V_Book", typeid(V_Book)}, {"V_RAFTM", typeid(V_RAFTM)}};
+    } rafts[] = {{"V_RAFT", typeid(V_RAFT)}, {"V_Book", typeid(V_Book)}, {"V_RAFTM", typeid(V_RAFTM)},
+                 // The levels' walking balls too (before, the row made a bare moving agent, so a
+                 // placed ball was listed nowhere and nobody could get on it).
+                 {"IT_BallWalk_G", typeid(IT_BallWalk_G)}};
     for (const auto& r : rafts) {
         const BaseObject_ZHdl agent = Reg().NewObject(r.name);
         BaseObject_Z* a = agent.GetPtr();
