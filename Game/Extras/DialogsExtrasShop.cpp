@@ -182,6 +182,8 @@ void Dialog_IMAGEVISUALISATION::UpdateFocusedDialog(f32 dt) {
     if (Button_G* picture = GetButton(PICTURE)) {
         styleBitmap bitmap;
         bitmap.SetAll(Material, 0.0f, 0.0f, 1.0f, 1.0f);
+        // Resolved now that its library is in memory: a name without its material draws nothing.
+        bitmap.SetMaterials();
         picture->SetSpecificBitmap(bitmap);
     }
     for (s32 id : {INFO_B, PICTURE, INFO_A})
