@@ -8,6 +8,7 @@
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Services/HighScores_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
+#include "Platform/OS/OS.h"
 
 namespace {
 f32 TuningValue(s32 index) {
@@ -213,9 +214,11 @@ void Dialog_ENTERCHEATCODE::CallBack_Enter() {
     // The code is the cheat's name text in the current language, byte for byte.
     const char* code = TT(Cheat->GetName());
     if (!code || std::strcmp(code, Text.Get()) != 0) {
+        OSReport("Cheat code for cheat %d refused\n", static_cast<int>(Cheat->GetId()));
         SetInfoText(TT_CODE_WRONG);
         return;
     }
+    OSReport("Cheat code for cheat %d accepted\n", static_cast<int>(Cheat->GetId()));
     if (Shop* shop = ExtrasShop()) shop->NeedToBeSaved(true);
     Cheat->SetOwned(true);
     Reset();

@@ -8,10 +8,15 @@
 // validation, which opens the games' choice. The input is a fixed frame script on the fixed step.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
+#include "Game/Extras/Shop.h"
 #include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/SavePayloadWriter.h"
+#include "Tests/Support/ShopBlockWriter.h"
 #include "Tests/Support/TempDir.h"
 
 namespace {
@@ -90,3 +95,68 @@ TEST(ExtrasRun, TheHubsChampionshipLeadsToItsSetUpAndTheSetUpToTheGamesChoice) {
 }
 
 }  // namespace
+
+// The shop bought from and a cheat's code typed, on the demo disc: the start-up's script gives
+// money ("BeRich") once the profile is made. In the secrets, the cheat page's fifth page holds a cheat
+// found by its code: its keyboard takes B, A, G (our code for that cheat) by the keys and the enter
+// key by the pointer; the code is accepted, the cheat owned, and A on it switches it on (5000 coins
+// more). The game modes' page sells the multiplayer mode (yes on the box), the mini-games' fifth page
+// then a multiplayer game that needs it. Leaving the secrets with autosave on writes the shop into
+// the profile's slot: the money left, the two items owned and the cheat owned and on.
+TEST(ExtrasRun, TheSecretsSellWithTheGivenMoneyAndACodeTypedOnTheKeyboardOwnsACheatThatSwitchesOn) {
+    std::string startUp = std::regex_replace(ExtrasBootStartUp(), std::regex("PlayLevel MENU02"), "SouRCe RICH.VSC");
+    progrun::DiscCopy disc("extras_buy", startUp);
+    std::string later = "PlayLevel MENU02\n";
+    for (int i = 0; i < 1150; ++i) later += "VOID\n";
+    later += "BeRich\n";
+    disc.Write("RICH.VSC", std::vector<uint8_t>(later.begin(), later.end()));
+    TempDir dir;
+    std::string input = "6*.\n";
+    for (int i = 0; i < 55; ++i) input += "5*.\nA\n5*.\nPLUS\n5*.\nDOWN\n";
+    // The hub's secrets, up to the cheats, four pages on, A on the first: the code keyboard.
+    input += "150*.\nA\n100*.\nUP\n30*.\nA\n100*.\n";
+    for (int i = 0; i < 4; ++i) input += "RIGHT\n40*.\n";
+    input += "A\n100*.\n";
+    // B, A, G (each key typed with A), then the enter key under the pointer; A on the cheat, back.
+    input += "RIGHT\n20*.\nA\n20*.\nLEFT\n20*.\nA\n20*.\n";
+    for (int i = 0; i < 6; ++i) input += "RIGHT\n20*.\n";
+    input += "A\n20*.\n20*pt=-0.55,0.64\nA pt=-0.55,0.64\n60*pt=-0.55,0.64\n60*.\nA\n60*.\nB\n100*.\n";
+    // The game modes: down to the multiplayer mode, A, yes (left), A, back.
+    input += "A\n100*.\nDOWN\n20*.\nDOWN\n20*.\nDOWN\n20*.\nA\n60*.\nLEFT\n30*.\nA\n60*.\nB\n100*.\n";
+    // The mini-games: four pages on, down three to the second multiplayer game, A, yes, A, back, back.
+    input += "DOWN\n30*.\nA\n100*.\n";
+    for (int i = 0; i < 4; ++i) input += "RIGHT\n40*.\n";
+    input += "DOWN\n20*.\nDOWN\n20*.\nDOWN\n20*.\nA\n60*.\nLEFT\n30*.\nA\n60*.\nB\n100*.\nB\n300*.\n";
+    ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
+    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --no-raster --frames 3500 --disc " +
+                                                     disc.root.string() + " --input " + dir.Path() + "/input.txt",
+                                                 120);
+    ASSERT_EQ(run.status, 0) << run.err;
+    size_t at = 0;
+    for (const char* step : {"Dialog 22: opening", "Dialog 24: opening", "Dialog 25: opening",
+                             "Cheat code for cheat 20 accepted", "Dialog 24: opening", "Cheat 20 switched on",
+                             "Dialog 23: opening", "Shop: box of text 167, 1005000 in the account",
+                             "Shop: item 3 of kind 9 bought for 500, 1004500 left", "Dialog 27: opening",
+                             "Shop: box of text 167, 1004500 in the account",
+                             "Shop: item 1 of kind 4 bought for 200, 1004300 left", "Dialog 22: opening",
+                             "Dialog 10: opening"}) {
+        const size_t found = run.err.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << run.err;
+        at = found + 1;
+    }
+    EXPECT_EQ(progrun::Count(run.err, "refused"), 0u) << run.err;
+    // The profile's slot holds the shop as it was left.
+    std::ifstream in(dir.Path() + "/nand/title/00010000/54414d42/data/Save Game 1", std::ios::binary);
+    const std::vector<uint8_t> slot((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(slot.size(), SaveModel::kFileSize);
+    Shop saved;
+    ASSERT_TRUE(saved.Init());
+    ASSERT_EQ(saved.SetUpFromBackUpBuffer(slot.data() + 60, static_cast<u32>(shopblock::kSize)), 125);
+    EXPECT_EQ(saved.GetMoney(), 1004300);
+    EXPECT_TRUE(saved.GetGameModePurchase(3)->GetOwned());
+    EXPECT_TRUE(saved.GetMultigamePurchase(1)->GetOwned());
+    EXPECT_FALSE(saved.GetMultigamePurchase(2)->GetOwned());
+    EXPECT_TRUE(saved.GetCheatPurchase(20)->GetOwned());
+    EXPECT_TRUE(saved.GetCheatPurchase(20)->IsActivated());
+    EXPECT_FALSE(saved.GetCheatPurchase(21)->GetOwned());
+}
