@@ -8,6 +8,7 @@
 // validation, which opens the games' choice. The input is a fixed frame script on the fixed step.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -159,4 +160,49 @@ TEST(ExtrasRun, TheSecretsSellWithTheGivenMoneyAndACodeTypedOnTheKeyboardOwnsACh
     EXPECT_TRUE(saved.GetCheatPurchase(20)->GetOwned());
     EXPECT_TRUE(saved.GetCheatPurchase(20)->IsActivated());
     EXPECT_FALSE(saved.GetCheatPurchase(21)->GetOwned());
+}
+
+// A cooking station played from the solo menu's grid, on the kitchen's start-up (KITCHEN.VSC with the
+// menu level played in place of the kitchen, English alone, the debug tools on): the hub's solo entry,
+// the cooking grid, the hidden code owns its stations and A plays the first: the menu closes, the
+// kitchen "KD" loads with the hero for that station's mission, launched from the mini-game menu
+// (launcher 1); walked into the plate station's volume, the trace shows the station's mission start.
+TEST(ExtrasRun, ACookingStationPlayedFromTheSoloGridStartsTheKitchenForThatStation) {
+    std::string kitchen;
+    ASSERT_TRUE(progrun::ReadText(progrun::DemoDisc() + "/KITCHEN.VSC", kitchen));
+    kitchen = std::regex_replace(kitchen, std::regex("SouRCe PLAYKITCHEN.VSC"), "EnableDebugTools\nPlayLevel MENU02");
+    kitchen = std::regex_replace(kitchen, std::regex("AddLangDefine 1[02-7] [^\\n]*\\n"), "");
+    progrun::DiscCopy disc("extras_kitchen", kitchen);
+    TempDir dir;
+    std::string input = "6*.\n";
+    for (int i = 0; i < 55; ++i) input += "5*.\nA\n5*.\nPLUS\n5*.\nDOWN\n";
+    // The hub's solo entry, the cooking grid, the code, A on the first station; then forward and
+    // to the right into the plate station.
+    input += "40*.\nDOWN\n30*.\nDOWN\n30*.\nA\n60*.\nDOWN\n30*.\nA\n60*.\nUP\n8*.\nDOWN\n8*.\nUP\n8*.\nDOWN\n40*.\nA\n";
+    input += "300*.\n700*stick=1,1\n";
+    ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
+    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --no-raster --frames 2500 --disc " +
+                                                     disc.root.string() + " --input " + dir.Path() + "/input.txt --trace " +
+                                                     dir.Path() + "/trace.txt",
+                                                 120);
+    ASSERT_EQ(run.status, 0) << run.err;
+    char played[96];
+    std::snprintf(played, sizeof played, "Extras: level KD_WORLD played for its mission %08x, launcher 1",
+                  static_cast<unsigned>(Name_Z("MISSION_COOKINGPLATE1").GetID()));
+    size_t at = 0;
+    for (const char* step : {"Dialog 10: opening", "Dialog 11: opening", "Dialog 13: opening",
+                             static_cast<const char*>(played), "Menu 0 closed: the game goes on",
+                             "BigFile WORLD\\KD.DRV: loaded"}) {
+        const size_t found = run.err.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << run.err;
+        at = found + 1;
+    }
+    EXPECT_EQ(progrun::Count(run.err, "Extras: level"), 1u);
+    std::string trace;
+    ASSERT_TRUE(progrun::ReadText(dir.Path() + "/trace.txt", trace));
+    const std::regex started("\n([0-9]+) MISSION STARTED COOKINGPLATE 1\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(trace, m, started)) << trace.substr(0, 2000);
+    EXPECT_GT(std::stoi(m[1].str()), 1300);
+    EXPECT_EQ(progrun::Count(trace, "MISSION STARTED COOKING"), 1u);
 }
