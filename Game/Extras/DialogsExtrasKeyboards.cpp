@@ -111,11 +111,13 @@ void Dialog_ENTERYOURNAMEJPN::DispatchMessages() {
 void Dialog_ENTERYOURNAME::CallBack_Enter() {
     const s32 refusal = IsWordNotAllowed(Text.Get());
     if (refusal != 0) {
+        OSReport("Name entry: name %d refused with text %d\n", static_cast<int>(NbNames + 1), static_cast<int>(refusal));
         SetInfoText(refusal);
         return;
     }
     MultiPlayerGameToBePlayed* setup = GetSetUp();
     ++NbNames;
+    OSReport("Name entry: name %d of %d taken: \"%s\"\n", static_cast<int>(NbNames), static_cast<int>(NbPlayers), Text.Get());
     SetInfoText(TT_NAME_AFTER_FIRST + (NbNames - 1 < 3 ? NbNames - 1 : 3));
     if (setup) {
         String_Z<256> name;

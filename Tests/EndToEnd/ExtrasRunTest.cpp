@@ -206,3 +206,50 @@ TEST(ExtrasRun, ACookingStationPlayedFromTheSoloGridStartsTheKitchenForThatStati
     EXPECT_GT(std::stoi(m[1].str()), 1300);
     EXPECT_EQ(progrun::Count(trace, "MISSION STARTED COOKING"), 1u);
 }
+
+// A two-player game set up on two channels, on the raft race's start-up (MULTI01.VSC with the menu
+// level played in place of the race, English alone): with a second controller the hub's multiplayer
+// entry is offered (up from the secrets), its choice's first game (the raft race, owned) opens the
+// set-up, down twice to its validation, then the names: the first on channel 0 (its keyboard's first
+// letter, the enter key by the pointer), the second on channel 1 only. Channel 0 typing and entering
+// during the second player's turn is not heard (no refusal comes); channel 1's two letters make a
+// name of its own; the last name starts the race: the menu closes, the race level loads with its
+// players and its race mission starts.
+TEST(ExtrasRun, ATwoPlayerGameIsSetUpOnTwoChannelsAndStartsAfterTheNames) {
+    std::string multi;
+    ASSERT_TRUE(progrun::ReadText(progrun::DemoDisc() + "/MULTI01.VSC", multi));
+    multi = std::regex_replace(multi, std::regex("SouRCe PLAYMULTI01.VSC"), "EnableDebugTools\nPlayLevel MENU02");
+    multi = std::regex_replace(multi, std::regex("AddLangDefine 1[02-7] [^\\n]*\\n"), "");
+    progrun::DiscCopy disc("extras_multi", multi);
+    TempDir dir;
+    std::string input = "6*.|.\n";
+    for (int i = 0; i < 55; ++i) input += "5*.|.\nA|.\n5*.|.\nPLUS|.\n5*.|.\nDOWN|.\n";
+    input += "150*.|.\nUP|.\n30*.|.\nA|.\n100*.|.\nA|.\n100*.|.\nDOWN|.\n30*.|.\nDOWN|.\n30*.|.\nA|.\n100*.|.\n";
+    // The first name on channel 0.
+    input += "A|.\n60*.|.\n20*pt=-0.55,0.64|.\nA pt=-0.55,0.64|.\n60*pt=-0.55,0.64|.\n100*.|.\n";
+    // Channel 0 again during the second player's turn: not heard.
+    input += "A|.\n30*.|.\n20*pt=-0.55,0.64|.\nA pt=-0.55,0.64|.\n60*pt=-0.55,0.64|.\n60*.|.\n";
+    // The second name on channel 1: two letters, enter.
+    input += ".|A\n30*.|.\n.|A\n30*.|.\n20*.|pt=-0.55,0.64\n.|A pt=-0.55,0.64\n60*.|pt=-0.55,0.64\n600*.|.\n";
+    ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
+    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --no-raster --frames 2800 --disc " +
+                                                     disc.root.string() + " --input " + dir.Path() + "/input.txt --trace " +
+                                                     dir.Path() + "/trace.txt",
+                                                 120);
+    ASSERT_EQ(run.status, 0) << run.err;
+    size_t at = 0;
+    for (const char* step : {"Dialog 10: opening", "Dialog 10: button 79 selected by the keys", "Dialog 18: opening",
+                             "Dialog 19: opening", "Dialog 20: opening", "Name entry: name 1 of 2 taken: \"A\"",
+                             "Dialog 20: opening", "Name entry: name 2 of 2 taken: \"AA\"",
+                             "Menu 0 closed: the game goes on",
+                             "BigFile WORLD\\MULTI01.DRV: loaded"}) {
+        const size_t found = run.err.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << run.err;
+        at = found + 1;
+    }
+    EXPECT_EQ(progrun::Count(run.err, "Name entry: name 2 of 2 taken"), 1u);
+    EXPECT_EQ(progrun::Count(run.err, "refused"), 0u) << run.err;
+    std::string trace;
+    ASSERT_TRUE(progrun::ReadText(dir.Path() + "/trace.txt", trace));
+    EXPECT_NE(trace.find(" MISSION STARTED MULTI_RACE 1\n"), std::string::npos) << trace.substr(0, 2000);
+}
