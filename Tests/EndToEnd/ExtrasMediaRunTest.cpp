@@ -26,8 +26,10 @@ constexpr unsigned kMediaFirstLooked = 1200;  // the profile and the main menu c
 constexpr unsigned kMediaSecondRunFrames = 1560;  // the second run, compared frame for frame, stops after the video
 
 std::string MediaStartUp() {
+    // The demo level's start-up (DEMO.VSC where the disc boots into its front end, else User.vsc),
+    // its play line replaced by the debug tools and the menu level.
     std::string text;
-    progrun::ReadText(progrun::DemoDisc() + "/User.vsc", text);
+    if (!progrun::ReadText(progrun::DemoDisc() + "/DEMO.VSC", text)) progrun::ReadText(progrun::DemoDisc() + "/User.vsc", text);
     text = std::regex_replace(text, std::regex("SouRCe PLAYDEMO.VSC"), "EnableDebugTools\nPlayLevel MENU02");
     return std::regex_replace(text, std::regex("AddLangDefine 1[02-7] [^\\n]*\\n"), "");
 }
@@ -59,7 +61,10 @@ bool IsSmallFreePictureColour(const uint8_t* c) { return c[0] > 120 && c[1] < 90
 }  // namespace
 
 TEST(ExtrasMediaRun, TheFirstVideoPlaysAndTheFreePictureFillsTheScreenOnTheCapturedFrames) {
-    progrun::DiscCopy disc("extras_media", MediaStartUp());
+    const std::string startUp = MediaStartUp();
+    ASSERT_NE(startUp.find("EnableDebugTools\nPlayLevel MENU02"), std::string::npos) << startUp;
+    ASSERT_NE(startUp.find("AddMaterialLib MENU02_WORLD LRVD EXTRAS\\ LRVD"), std::string::npos) << startUp;
+    progrun::DiscCopy disc("extras_media", startUp);
     std::string dirs[2];
     std::string logs[2];
     std::string command;

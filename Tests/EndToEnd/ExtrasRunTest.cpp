@@ -23,8 +23,10 @@
 namespace {
 
 std::string ExtrasBootStartUp() {
+    // The demo level's start-up (DEMO.VSC where the disc boots into its front end, else User.vsc),
+    // its play line replaced by the debug tools and the menu level.
     std::string text;
-    progrun::ReadText(progrun::DemoDisc() + "/User.vsc", text);
+    if (!progrun::ReadText(progrun::DemoDisc() + "/DEMO.VSC", text)) progrun::ReadText(progrun::DemoDisc() + "/User.vsc", text);
     text = std::regex_replace(text, std::regex("SouRCe PLAYDEMO.VSC"), "EnableDebugTools\nPlayLevel MENU02");
     return std::regex_replace(text, std::regex("AddLangDefine 1[02-7] [^\\n]*\\n"), "");
 }
