@@ -5,7 +5,9 @@
 // dreams' picture grid. There the hidden code (up, down, up, down) owns every game, and A on the
 // first one plays it: the menu closes. A second run takes the hub's championship entry: the same code
 // owns the championships, the first opens its set-up, whose pickers take the keys down to its
-// validation, which opens the games' choice. The input is a fixed frame script on the fixed step.
+// validation, which opens the games' choice. Three more: the secrets' selling and a cheat's code, a
+// cooking station played from its grid into the kitchen, and a two-player game set up on two channels.
+// The input is a fixed frame script on the fixed step.
 #include <gtest/gtest.h>
 
 #include <cstdio>
