@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "Engine/Runtime/Language_Z.h"
+#include "Platform/OS/OS.h"
 #include "Game/Extras/ExtrasDialogs.h"
 #include "Game/Extras/Shop.h"
 #include "Game/Services/HVBGameMgr_G.h"
@@ -22,6 +23,8 @@ void Dialog_Purchase::InitDialog() {
 void Dialog_Purchase::OpenBox(MsgBoxParam& box) {
     LastBox = &box;
     LastBoxText = &box == &ConfirmBox ? TT_EXTRAS_CONFIRM : box.MessageTextId;
+    OSReport("Shop: box of text %d, %d in the account\n", static_cast<int>(LastBoxText),
+             ExtrasShop() ? static_cast<int>(ExtrasShop()->GetMoney()) : 0);
     StartShopMsgBox(box);
 }
 
@@ -56,5 +59,7 @@ void Dialog_Purchase::CallBack_Buy() {
     if (HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent()) game->AddMoney(-item->GetPrice());
     if (AccountButtonId >= 0) UpdateAccount();
     shop->NeedToBeSaved(true);
+    OSReport("Shop: item %d of kind %d bought for %d, %d left\n", static_cast<int>(item->GetId()),
+             static_cast<int>(item->GetType()), static_cast<int>(item->GetPrice()), static_cast<int>(shop->GetMoney()));
     UpdateButton();
 }

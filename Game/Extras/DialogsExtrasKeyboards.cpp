@@ -8,6 +8,7 @@
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Services/HighScores_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
+#include "Platform/OS/OS.h"
 
 namespace {
 f32 TuningValue(s32 index) {
@@ -110,11 +111,13 @@ void Dialog_ENTERYOURNAMEJPN::DispatchMessages() {
 void Dialog_ENTERYOURNAME::CallBack_Enter() {
     const s32 refusal = IsWordNotAllowed(Text.Get());
     if (refusal != 0) {
+        OSReport("Name entry: name %d refused with text %d\n", static_cast<int>(NbNames + 1), static_cast<int>(refusal));
         SetInfoText(refusal);
         return;
     }
     MultiPlayerGameToBePlayed* setup = GetSetUp();
     ++NbNames;
+    OSReport("Name entry: name %d of %d taken: \"%s\"\n", static_cast<int>(NbNames), static_cast<int>(NbPlayers), Text.Get());
     SetInfoText(TT_NAME_AFTER_FIRST + (NbNames - 1 < 3 ? NbNames - 1 : 3));
     if (setup) {
         String_Z<256> name;
@@ -213,9 +216,11 @@ void Dialog_ENTERCHEATCODE::CallBack_Enter() {
     // The code is the cheat's name text in the current language, byte for byte.
     const char* code = TT(Cheat->GetName());
     if (!code || std::strcmp(code, Text.Get()) != 0) {
+        OSReport("Cheat code for cheat %d refused\n", static_cast<int>(Cheat->GetId()));
         SetInfoText(TT_CODE_WRONG);
         return;
     }
+    OSReport("Cheat code for cheat %d accepted\n", static_cast<int>(Cheat->GetId()));
     if (Shop* shop = ExtrasShop()) shop->NeedToBeSaved(true);
     Cheat->SetOwned(true);
     Reset();

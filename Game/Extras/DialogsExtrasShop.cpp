@@ -6,6 +6,7 @@
 #include "Game/Menus/MenuDialogs.h"
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
+#include "Platform/OS/OS.h"
 
 // ---- the secrets menu
 void Dialog_SECRETS::InitDialog() {
@@ -129,6 +130,7 @@ void Dialog_ROUGH::InitDialog() {
 void Dialog_CHEATPURCHASE::ToggleActivated(CheatPurchase* cheat) {
     if (!cheat) return;
     cheat->SetActivated(!cheat->IsActivated());
+    OSReport("Cheat %d switched %s\n", static_cast<int>(cheat->GetId()), cheat->IsActivated() ? "on" : "off");
     UpdateButtons();
 }
 
@@ -182,6 +184,8 @@ void Dialog_IMAGEVISUALISATION::UpdateFocusedDialog(f32 dt) {
     if (Button_G* picture = GetButton(PICTURE)) {
         styleBitmap bitmap;
         bitmap.SetAll(Material, 0.0f, 0.0f, 1.0f, 1.0f);
+        // Resolved now that its library is in memory: a name without its material draws nothing.
+        bitmap.SetMaterials();
         picture->SetSpecificBitmap(bitmap);
     }
     for (s32 id : {INFO_B, PICTURE, INFO_A})

@@ -50,7 +50,10 @@ bool Dialog_LoadMaterialLib::FinishDialog() {
     if (!level) return true;
     // A library the level does not list: nothing was loaded, nothing to free.
     if (!KnownLibrary(level, LibraryName)) return true;
-    if (!level->IsMaterialLibLoaded(LibraryName)) return false;
+    // Once this dialog saw the library in memory it is freed and the dialog may go, even when the
+    // file's own object has gone since: that object is held by no one, so a collection (every movie
+    // start runs one) takes it while the library itself stays loaded. Waiting for it then would keep
+    // the page open for ever.
     level->FreeMaterialLib(LibraryName, true);
     return true;
 }

@@ -3,6 +3,7 @@
 // championship round enters into the best times.
 #include <cstdio>
 
+#include "Platform/OS/OS.h"
 #include "Game/Extras/Championship.h"
 #include "Game/Extras/ChampionshipToBePlayed.h"
 #include "Game/Extras/MultiGame.h"
@@ -65,6 +66,8 @@ bool SologamePurchase::PlayMission() {
     MissionManager_G::SetMissionLaunchedFrom(LAUNCHER_MINIGAME_MENU);
     mission->SetOpened(true);
     mission->SetWon(false, false);
+    OSReport("Extras: level %s played for its mission %08x, launcher %d\n", level->LevelName.Get(),
+             static_cast<unsigned>(mission->MissionName.GetID()), static_cast<int>(MissionManager_G::IsMissionLaunchedFrom()));
     return true;
 }
 

@@ -40,9 +40,9 @@ TEST(LevelLauncherRun, ALevelMadeFromAGltfSceneIsShownInOneRun) {
     std::string userBefore;
     ASSERT_TRUE(progrun::ReadText(progrun::DemoDisc() + "/User.vsc", userBefore));
     const std::string capture = dir.Path() + "/capture";
-    // The level shows from about frame 180: after the caution movie, the language's text table and the
-    // level's load.
-    const unsigned frames = 200;
+    // The level shows from about frame 210: after the caution movie, the language's text table, the
+    // interface pictures and the level's load.
+    const unsigned frames = 240;
     const progrun::ProgramRun run =
         progrun::RunCommand(RunScript("--level " + level + " --headless --frames " + std::to_string(frames) + " --nand " +
                                       dir.Path() + "/nand --capture " + capture + " --capture-frames"),

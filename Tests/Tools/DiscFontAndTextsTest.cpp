@@ -15,6 +15,7 @@
 
 #include "Engine/Render/Fonts_Z.h"
 #include "Engine/Wii/AramManager_Z.h"
+#include "Game/Extras/Shop.h"
 #include "Tests/Support/TestPaths.h"
 #include "Game/Interface/BaseInGameDatas_G.h"
 #include "Platform/GX/GXHost.h"
@@ -125,6 +126,55 @@ TEST(DiscTexts, TheQuitQuestionOutsideTheStoryIsTheStorysQuestionAndTheMainMenuT
     const size_t title = script.find("MENUButton TMENU ", dialog);
     ASSERT_NE(title, std::string::npos);
     EXPECT_EQ(script.compare(script.find('\n', title) + 1, 26, "MENUButtonText 897 text_ti"), 0);
+}
+
+// Every text the extras' catalogue shows (each item's name and description, the game modes', the
+// pictures', sketches' and videos' names, the shop's lines) is in every table; a cheat found by its
+// code has a code of at most 16 characters, each a key of the language's code keyboard (its letters
+// text 7700, and the Japanese second set 7701), all different from each other in the table.
+TEST(DiscTexts, EveryTextTheExtrasCatalogueShowsIsInEveryTableAndEachCodeCanBeTyped) {
+    Shop shop;
+    ASSERT_TRUE(shop.Init());
+    std::set<int> ids = {166, 7042, 7043, 7044, 7557, 7558, 7559, 6266};
+    for (s32 i = 0; i < Shop::NB_GAMEMODES; ++i) {
+        ids.insert(shop.GetGameModePurchase(i)->GetName());
+        ids.insert(shop.GetGameModePurchase(i)->GetDescription());
+    }
+    for (s32 i = 0; i < 26; ++i) ids.insert(shop.GetMinigamePurchase(i)->GetDescription());
+    for (s32 i = 0; i < Shop::NB_IMAGES; ++i) ids.insert(shop.GetImagePurchase(i)->GetName());
+    for (s32 i = 0; i < Shop::NB_ROUGHS; ++i) ids.insert(shop.GetRoughPurchase(i)->GetName());
+    for (s32 i = 0; i < Shop::NB_VIDEOS; ++i) ids.insert(shop.GetVideoPurchase(i)->GetName());
+    std::vector<int> codes;
+    for (s32 i = 0; i < Shop::NB_CHEATS; ++i) {
+        const CheatPurchase* c = shop.GetCheatPurchase(i);
+        ids.insert(c->GetName());
+        ids.insert(c->GetDescription());
+        if (c->GetPrice() == -1) codes.push_back(c->GetName());
+    }
+    ids.erase(-1);
+    ASSERT_EQ(codes.size(), 19u);
+    for (int lang = 0; lang < 8; ++lang) {
+        SCOPED_TRACE(lang);
+        char name[32];
+        std::snprintf(name, sizeof name, "disc/TRTEXT/TT%02d.REV", lang);
+        std::vector<std::string> bad;
+        const std::map<int, std::string> table = ReadTable(DiscFile(name), bad);
+        for (int id : ids) EXPECT_TRUE(table.count(id) && !table.at(id).empty()) << id;
+        std::vector<uint32_t> keys, more;
+        ASSERT_TRUE(table.count(7700) && CodePoints(table.at(7700), keys));
+        if (lang == 0 && table.count(7701) && CodePoints(table.at(7701), more)) keys.insert(keys.end(), more.begin(), more.end());
+        const std::set<uint32_t> keyboard(keys.begin(), keys.end());
+        std::set<std::string> seen;
+        for (int id : codes) {
+            ASSERT_TRUE(table.count(id)) << id;
+            std::vector<uint32_t> code;
+            ASSERT_TRUE(CodePoints(table.at(id), code)) << id;
+            EXPECT_GE(code.size(), 1u) << id;
+            EXPECT_LE(code.size(), 16u) << id;
+            for (uint32_t c : code) EXPECT_TRUE(keyboard.count(c)) << id << " " << table.at(id);
+            EXPECT_TRUE(seen.insert(table.at(id)).second) << id << " " << table.at(id);
+        }
+    }
 }
 
 TEST(DiscFont, EveryCharacterOfTheEightTablesHasAGlyph) {

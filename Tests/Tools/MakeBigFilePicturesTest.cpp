@@ -22,6 +22,7 @@
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/AramManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Extras/Shop.h"
 #include "Game/Interface/BaseInGameDatas_G.h"
 #include "Tests/Support/BigFileFixture.h"
 #include "Tests/Support/ProgramState.h"
@@ -313,5 +314,88 @@ TEST(MakeBigFilePictures, ABadStatementIsRefusedWithItsLineAndNothingIsWritten) 
         EXPECT_NE(err.find("bad.txt:" + std::to_string(c.Line) + ":"), std::string::npos) << err;
         EXPECT_NE(err.find(c.Says), std::string::npos) << err;
         EXPECT_FALSE(std::ifstream(out).good());
+    }
+}
+
+// The extras' picture libraries on the built disc: each packed file loads its material library the
+// way the menu level's "LoadMaterialLib EXTRAS\NAME" takes it and holds the library object named after
+// the file (by which the menu level knows it is in memory); every small and full-size picture the
+// shop's catalogue names for the images, videos and roughs then resolves with a bitmap to draw.
+TEST_F(PicturesTest, TheDemoDiscsExtrasLibrariesGiveEveryCataloguePictureItsMaterial) {
+    Shop shop;
+    ASSERT_TRUE(shop.Init());
+    struct Library {
+        const char* File;
+        std::vector<Name_Z> Names;
+    };
+    std::vector<Library> libraries = {{"LRHR", {}}, {"HRHR_01", {}}, {"HRHR_02", {}}, {"HRHR_03", {}},
+                                      {"HRHR_04", {}}, {"LRVD", {}}, {"LRRG", {}}, {"HRRG", {}}};
+    for (s32 i = 0; i < Shop::NB_IMAGES; ++i) {
+        ImagePurchase* p = shop.GetImagePurchase(static_cast<IMAGE_ID>(i));
+        libraries[0].Names.push_back(p->GetImage().Name);
+        for (size_t l = 1; l <= 4; ++l) libraries[l].Names.push_back(p->GetHiRes().Name);
+    }
+    for (s32 i = 0; i < Shop::NB_VIDEOS; ++i)
+        libraries[5].Names.push_back(shop.GetVideoPurchase(static_cast<VIDEO_ID>(i))->GetImage().Name);
+    for (s32 i = 0; i < Shop::NB_ROUGHS; ++i) {
+        RoughPurchase* p = shop.GetRoughPurchase(static_cast<ROUGH_ID>(i));
+        libraries[6].Names.push_back(p->GetImage().Name);
+        libraries[7].Names.push_back(p->GetHiRes().Name);
+    }
+    for (const Library& lib : libraries) {
+        const std::string bytes = PicturesReadFile(std::string(TB_BUILD_DIR) + "/disc/DATAS/" + lib.File + ".DRV");
+        ASSERT_FALSE(bytes.empty()) << lib.File;
+        ASSERT_EQ(lib.Names.size(), std::string(lib.File).rfind("HRHR", 0) == 0 || std::string(lib.File) == "LRHR"
+                                        ? size_t(Shop::NB_IMAGES)
+                                        : std::string(lib.File) == "LRVD" ? size_t(Shop::NB_VIDEOS)
+                                                                          : size_t(Shop::NB_ROUGHS))
+            << lib.File;
+        for (const Name_Z& name : lib.Names)
+            EXPECT_FALSE(gData.SystemDatas->GetMaterialByName(name).IsValid()) << name.ID << " before";
+        Open(lib.File, bytes);
+        EXPECT_NE(Resource<MaterialObj_Z>(lib.File), nullptr) << lib.File;
+        ASSERT_TRUE(gData.SystemDatas->LoadMaterialLib(("DB:>EXTRAS\\" + std::string(lib.File) + ".VARNOBITMAP").c_str()))
+            << lib.File;
+        for (const Name_Z& name : lib.Names) {
+            const MaterialAnim_ZHdl anim = gData.SystemDatas->GetMaterialByName(name);
+            ASSERT_TRUE(anim.IsValid()) << lib.File << " " << name.ID;
+            MaterialAnim_Z* a = anim;
+            Material_Z* m = *a->GetMaterial();
+            ASSERT_NE(m, nullptr) << name.ID;
+            EXPECT_NE(m->Bitmaps[0].GetPtr(), nullptr) << name.ID;
+        }
+        ASSERT_TRUE(gData.SystemDatas->RemoveMaterialLib(("DB:>EXTRAS\\" + std::string(lib.File) + ".VARNOBITMAP").c_str()))
+            << lib.File;
+        // A fresh engine for the next file: the languages' full-size libraries share their names, as
+        // only one of them is ever in memory.
+        TearDown();
+        SetUp();
+    }
+}
+
+// The catalogue's button pictures are in the interface library every start-up loads: the padlock
+// of an item not owned, the championship's random pick, and each game mode's, solo game's,
+// championship's and multiplayer game's own picture.
+TEST_F(PicturesTest, TheDemoDiscsInterfaceFileGivesTheShopButtonsTheirPictures) {
+    Shop shop;
+    ASSERT_TRUE(shop.Init());
+    std::vector<Name_Z> names = {Name_Z("CADENAS"), Name_Z("RANDOM")};
+    for (s32 i = 0; i < Shop::NB_GAMEMODES; ++i) names.push_back(shop.GetGameModePurchase(i)->GetImage().Name);
+    for (s32 i = 0; i < 26; ++i) names.push_back(shop.GetMinigamePurchase(i)->GetImage().Name);
+    for (s32 i = 0; i < Shop::NB_CHAMPIONSHIPS; ++i)
+        names.push_back(shop.GetChampionshipPurchase(static_cast<CHAMPIONSHIP_ID>(i))->GetImage().Name);
+    ASSERT_EQ(names.size(), 2u + 4u + 26u + 4u);
+    const std::string bytes = PicturesReadFile(std::string(TB_BUILD_DIR) + "/disc/INTERFACE.DRV");
+    ASSERT_FALSE(bytes.empty());
+    Open("INTERFACE", bytes);
+    ASSERT_TRUE(gData.SystemDatas->LoadMaterialLib("DB:>INTERFACE.VARNOBITMAP"));
+    for (const Name_Z& name : names) {
+        ASSERT_NE(name.ID, 0u);
+        const MaterialAnim_ZHdl anim = gData.SystemDatas->GetMaterialByName(name);
+        ASSERT_TRUE(anim.IsValid()) << name.ID;
+        MaterialAnim_Z* a = anim;
+        Material_Z* m = *a->GetMaterial();
+        ASSERT_NE(m, nullptr) << name.ID;
+        EXPECT_NE(m->Bitmaps[0].GetPtr(), nullptr) << name.ID;
     }
 }

@@ -456,8 +456,18 @@ class ExtrasChampionship : public ExtrasDialogs {
 protected:
     void SetUp() override {
         ExtrasDialogs::SetUp();
+        // The disc's cooking championship record (its parameter script's line): its three texts and
+        // four cooking stations.
+        if (MultiGameRecord_G* r = Rig->Scripts->AddChampionship(Name_Z("COOKINGSESSIONCHAMPIONSHIP"))) {
+            r->Value1 = 680, r->Value2 = 684, r->Value3 = 688;
+            for (const char* game : {"COOKINGSESSIONPURCHASE01", "COOKINGSESSIONPURCHASE02", "COOKINGSESSIONPURCHASE03",
+                                     "COOKINGSESSIONPURCHASE04"})
+                r->Values.Add(static_cast<s32>(Name_Z(game).GetID()));
+        }
         Champ = TheShop().GetChampionshipPurchase(0);
         Record = Champ->GetChampionship();
+        ASSERT_NE(Record, nullptr);
+        ASSERT_EQ(Record->GetNbPurchases(), 4);
         Setup = new ChampionshipToBePlayed(Champ->GetChampionshipName());
         Rig->Game().SetIsToBePlayed(Setup);
         Names = Put(DIALOG_ID_ENTERYOURNAME, new NamesProbe);

@@ -249,6 +249,15 @@ TEST_F(MenuSystemDialogsTest, ALibraryDialogQueuesTheLoadWaitsForTheLibraryAndFr
     EXPECT_TRUE(d.IsLibraryLoaded());
     EXPECT_FALSE(level->MaterialLibMissing);
     EXPECT_TRUE(d.FinishDialog());
+    // Seen in memory once, the library is freed and the dialog may go even after a collection took
+    // the file's object (a movie's start runs one while a media page shows).
+    PictureDialog collected;
+    collected.SetLibraryName(Name_Z("PICS"));
+    collected.LoadBeforeDialog();
+    EXPECT_TRUE(collected.IsLibraryLoaded());
+    gData.ClassMgr->DeleteHandle(mat);
+    EXPECT_FALSE(level->IsMaterialLibLoaded(Name_Z("PICS")));
+    EXPECT_TRUE(collected.FinishDialog());
     // A library the level does not list counts as loaded, and the dialog may close.
     PictureDialog unknown;
     unknown.SetLibraryName(Name_Z("NOSUCHLIB"));
