@@ -35,10 +35,12 @@
 #include "Tests/Support/ReactiveRun.h"
 
 namespace {
-// The disc's own start-up (the interface's pictures and font, the timed run declared), English.
+// The disc's own demo-level start-up (the interface's pictures and font, the timed run declared, the
+// extras' multiplayer games), English: DEMO.VSC where the disc boots into its front end, else User.vsc.
 std::string SoloResultStartUp() {
     std::string text;
-    progrun::ReadText(progrun::DemoDisc() + "/User.vsc", text);
+    if (!progrun::ReadText(progrun::DemoDisc() + "/DEMO.VSC", text)) progrun::ReadText(progrun::DemoDisc() + "/User.vsc", text);
+    if (text.find("SouRCe MULTIGAMES.VSC") == std::string::npos) text += "SouRCe MULTIGAMES.VSC\n";
     return "SetLanguage 1\n" + text;
 }
 
@@ -190,8 +192,8 @@ TEST(ResultDialogsRun, ASoloMiniGameWonShowsItsTimeAndRecordAndRestarts) {
 // ---- the multiplayer result
 //
 // A multiplayer game of the extras played to its end on a copy of the demo disc, in this process:
-// the start-up is the collect duel's (MULTIKN.VSC) with the record's level and no computer
-// players, the demo level played first. In the demo level's pause menu the session is made and
+// the disc's own start-up, whose extras' record of the collect duel (MULTIGAMES.VSC) names its
+// level and no computer players, the demo level played first. In the demo level's pause menu the session is made and
 // played as the extras' set-up and name entry make and play it (two players, ANNA and BRUNO, two
 // rounds): the menu closes, the duel's level comes with both players, and player 0 walks onto the
 // chosen collectables until he has won the duel. The round's result (37) shows its title, the
@@ -200,18 +202,8 @@ TEST(ResultDialogsRun, ASoloMiniGameWonShowsItsTimeAndRecordAndRestarts) {
 // fades to black. The dialog's frames are captured (the raster runs while a menu is open) and the
 // game is played a second time up to its first result: the same frames.
 namespace {
-std::string DuelResultStartUp() {
-    std::string text;
-    progrun::ReadText(progrun::DemoDisc() + "/MULTIKN.VSC", text);
-    const auto swap = [&](const std::string& from, const std::string& to) {
-        const size_t at = text.find(from);
-        if (at != std::string::npos) text.replace(at, from.size(), to);
-    };
-    // Two human players, as the two characters the launch names; the demo level first.
-    swap("AddMultiGame ITEMCOLLECTIONMULTIGAME 692 693 2 MULTIKN", "AddMultiGame ITEMCOLLECTIONMULTIGAME 692 693 0 MULTIKN");
-    swap("SouRCe PLAYMULTIKN.VSC", "SouRCe PLAYDEMO.VSC");
-    return "SetLanguage 1\n" + text;
-}
+// The same start-up: its extras' collect duel has its level and two human players.
+std::string DuelResultStartUp() { return SoloResultStartUp(); }
 
 // One result screen as shown: the texts of its buttons, which of them show, and its frame.
 struct MultiScreen {
