@@ -3,15 +3,25 @@
 // chosen, reached, started and won two seconds apart on the fixed step), then the screen goes black
 // and the level agent takes the game back to the menu level. Two runs choose the same missions on
 // the same frames. Headless, trace only, on the virtual clock; a third run reads the report and the
-// final black screen on captured frames.
+// final black screen on captured frames, beside a fourth whose frames must be its own byte for
+// byte; a fifth, in this process, asks "GetMemoryStats" after it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Engine/Runtime/Console_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Framework/ScriptManager_G.h"
+#include "Game/Services/MissionDef_G.h"
+#include "Platform/GX/GXHost.h"
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/ProgramState.h"
+#include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TraceRead.h"
 
@@ -82,13 +92,33 @@ bool IsReportYellow(const uint8_t* c) { return c[0] >= 150 && c[1] >= 150 && c[2
 // bottom; once all three are won no red line nor open mission is left and the three won show in a
 // column; then the screen goes black before the menu level comes.
 TEST(AutoCompletionRun, TheReportsLinesAndTheFinalBlackScreenShowOnCapturedFrames) {
-    const std::string frames = std::string(TB_BUILD_DIR) + "/auto-completion-frames";
-    std::filesystem::remove_all(frames);
-    std::filesystem::create_directories(frames);
-    const progrun::ProgramRun run = progrun::RunHeadless(
-        progrun::DemoDisc(), int(kAutoPlayFrames),
-        " --command \"PlayLevel DEMO\" --command SetAutoCompletion --capture " + frames + " --capture-frames");
+    // Two play-throughs side by side, each capturing its own frames: the same frames, byte for byte.
+    std::string dirs[2];
+    for (int i = 0; i < 2; ++i) {
+        dirs[i] = std::string(TB_BUILD_DIR) + "/auto-completion-frames" + std::to_string(i);
+        std::filesystem::remove_all(dirs[i]);
+        std::filesystem::create_directories(dirs[i]);
+    }
+    progrun::ProgramRun runs[2];
+    const auto play = [&](int i) {
+        runs[i] = progrun::RunHeadless(progrun::DemoDisc(), int(kAutoPlayFrames),
+                                       " --command \"PlayLevel DEMO\" --command SetAutoCompletion --capture " + dirs[i] +
+                                           " --capture-frames");
+    };
+    std::thread beside(play, 1);
+    play(0);
+    beside.join();
+    const std::string& frames = dirs[0];
+    const progrun::ProgramRun& run = runs[0];
     ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(runs[1].status, 0) << runs[1].err;
+    for (unsigned f = 1; f <= kAutoPlayFrames; ++f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%06u.png", f);
+        std::string a, b;
+        ASSERT_TRUE(progrun::ReadText(dirs[0] + name, a) && progrun::ReadText(dirs[1] + name, b)) << f;
+        ASSERT_EQ(a, b) << "frame " << f << " differs between the two play-throughs";
+    }
     const capframe::Picture mid = capframe::Read(frames, 400), done = capframe::Read(frames, 600);
     ASSERT_TRUE(mid.Ok && done.Ok);
     EXPECT_GT(mid.Count(14, 4, 400, 22, IsReportRed), 200u);
@@ -104,5 +134,49 @@ TEST(AutoCompletionRun, TheReportsLinesAndTheFinalBlackScreenShowOnCapturedFrame
         ASSERT_TRUE(black.Ok) << f;
         EXPECT_LT(black.Mean(), 10.0) << f;
     }
-    std::filesystem::remove_all(frames);
+    for (const std::string& d : dirs) std::filesystem::remove_all(d);
+}
+
+// The same story played in this process (ReactiveRun.h): the disc's demo start-up, then
+// "SetAutoCompletion". Once the story is over and the menu level is back, "GetMemoryStats" prints a
+// line for each level the play-through visited, in the order the disc declares them: the menu level
+// it came back to and the demo level, each with its lowest free memory and largest free block in
+// megabytes (within the heap, the block within the free memory) and its peak matrices.
+TEST(AutoCompletionRun, AfterTheStoryPlayedInProcessGetMemoryStatsPrintsALineForEachVisitedLevel) {
+    // The demo level's start-up: DEMO.VSC where the disc boots into its front end, else User.vsc.
+    std::string startUp;
+    const bool demo = progrun::ReadText(progrun::DemoDisc() + "/DEMO.VSC", startUp);
+    ASSERT_TRUE(demo || progrun::ReadText(progrun::DemoDisc() + "/User.vsc", startUp));
+    progrun::DiscCopy disc("auto_memory_stats", startUp + "SetAutoCompletion\n");
+    std::string error, stats;
+    int won = 0;
+    GXHostSetRaster(false);
+    reactiverun::Run(
+        disc.root, kAutoPlayFrames + 40,
+        [&](uint32_t frame) -> std::string {
+            if (frame != kAutoPlayFrames + 20 || !gData.Cons) return "";
+            if (const ScriptManager_G* s = ScriptManager_G::Get())
+                for (const char* mission : {"MISSION_GOTO1", "MISSION_COLLECT1", "MISSION_TIMECOUNT1"})
+                    if (const MissionDef_G* def = s->GetMission("DEMO_WORLD", mission); def && def->IsWon(true)) ++won;
+            ReportCapture report;
+            gData.Cons->InterpCommand("GetMemoryStats", CONSOLE_SOURCE_ENGINE);
+            stats = report.Text();
+            return "";
+        },
+        error);
+    GXHostSetRaster(true);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(won, 3);
+    const std::regex line("([A-Z0-9_]+) : ([0-9]+\\.[0-9][0-9]) ([0-9]+\\.[0-9][0-9]) ([0-9]+)\n");
+    std::vector<std::string> levels;
+    for (std::sregex_iterator it(stats.begin(), stats.end(), line), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        levels.push_back(m[1]);
+        const double freeMb = std::stod(m[2]), largestMb = std::stod(m[3]);
+        EXPECT_GT(freeMb, 1.0) << m[0];
+        EXPECT_LT(freeMb, 96.0) << m[0];  // the console heap's 0x8045B000-0x86000000
+        EXPECT_LE(largestMb, freeMb) << m[0];
+        EXPECT_GT(std::stoi(m[4]), 0) << m[0];
+    }
+    EXPECT_EQ(levels, (std::vector<std::string>{"MENU02_WORLD", "DEMO_WORLD"})) << stats;
 }
