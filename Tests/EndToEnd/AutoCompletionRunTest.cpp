@@ -1,10 +1,12 @@
 // The automatic play-through from the command line on the demo disc: "PlayLevel DEMO" then
-// "SetAutoCompletion" play the disc's story by themselves (the demo level's three missions, each
-// chosen, reached, started and won two seconds apart on the fixed step), then the screen goes black
-// and the level agent takes the game back to the menu level. Two runs choose the same missions on
-// the same frames. Headless, trace only, on the virtual clock; a third run reads the report and the
-// final black screen on captured frames, beside a fourth whose frames must be its own byte for
-// byte; a fifth, in this process, asks "GetMemoryStats" after it.
+// "SetAutoCompletion" play the disc's story by themselves: the demo level's three missions (each
+// chosen, reached, started and won two seconds apart on the fixed step) and the course's, crossing
+// between the two levels through their change-level volumes; then the screen goes black and the
+// level agent takes the game back to the menu level. Two runs choose the same missions on the same
+// frames. Headless, trace only, on the virtual clock. A third run reads the report and the final
+// black screen on captured frames (on the demo level's story alone, so that its end is within the
+// frames), beside a fourth whose frames must be its own byte for byte; a fifth, in this process,
+// asks "GetMemoryStats" after the whole story.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +28,24 @@
 #include "Tests/Support/TraceRead.h"
 
 namespace {
-constexpr unsigned kAutoPlayFrames = 660;
+// The disc's story (the demo level's missions and the course's) is over and the menu level back by
+// frame 2945; the demo level's own three, with the course's declarations left out, by frame 660.
+constexpr unsigned kStoryFrames = 2990, kAutoPlayFrames = 660;
+
+// The demo level's start-up text: DEMO.VSC where the disc boots into its front end, else User.vsc.
+bool DemoStartUp(std::string& text) {
+    return progrun::ReadText(progrun::DemoDisc() + "/DEMO.VSC", text) ||
+           progrun::ReadText(progrun::DemoDisc() + "/User.vsc", text);
+}
+
+// The same without the course's missions: the story of the demo level alone.
+std::string WithoutTheCoursesMissions(std::string text) {
+    const size_t from = text.find("// The course's missions (Data/levels/course/missions.scene and COURSEOBJ.VSC");
+    const std::string last = "BSouRCe COURSEOBJ.VSC\n";
+    const size_t to = from == std::string::npos ? from : text.find(last, from);
+    if (to != std::string::npos) text.erase(from, to + last.size() - from);
+    return text;
+}
 
 struct AutoPlayRun {
     progrun::ProgramRun Run;
@@ -36,7 +55,7 @@ struct AutoPlayRun {
 AutoPlayRun PlayTheStory(const std::string& dir) {
     const std::string trace = dir + "/trace.txt";
     AutoPlayRun r;
-    r.Run = progrun::RunHeadless(progrun::DemoDisc(), int(kAutoPlayFrames),
+    r.Run = progrun::RunHeadless(progrun::DemoDisc(), int(kStoryFrames),
                                  " --no-raster --command \"PlayLevel DEMO\" --command SetAutoCompletion --trace " + trace);
     r.Trace = traceread::ReadFile(trace);
     return r;
@@ -70,6 +89,26 @@ TEST(AutoCompletionRun, TheDemoDiscsStoryIsPlayedByItselfThenTheMenuLevelComesBa
         EXPECT_EQ(won, started + 29) << kind;
         last = std::max(last, won);
     }
+    // The story crosses into the course and back through the change-level volumes, each time behind
+    // the level's loading picture, and plays the course's missions there: its dream, slide, switches,
+    // container, colony, push-lift, tutorial and message missions are won. The raft's mission fails
+    // at once each start and is given up after three such restarts.
+    EXPECT_EQ(progrun::Count(a.Run.err, "BigFile WORLD\\COURSE.DRV: loaded"), 3u) << a.Run.err;
+    EXPECT_EQ(progrun::Count(a.Run.err, "BigFile WORLD\\DEMO.DRV: loaded"), 3u) << a.Run.err;
+    EXPECT_EQ(progrun::Count(a.Run.err, "BigFile DATAS\\LDCOURSE.DRV: loaded"), 3u) << a.Run.err;
+    size_t courseWins = 0, raftStarts = 0;
+    for (const traceread::MissionEvent& e : a.Trace.Missions) {
+        if (e.Event == "WON" && (e.Kind == "DREAM" || e.Kind == "GLISSADE" || e.Kind == "SWITCH" || e.Kind == "CONTAINER" ||
+                                 e.Kind == "COLONY" || e.Kind == "PUSHLIFT" || e.Kind == "TUTORIAL" || e.Kind == "MINIGAME" ||
+                                 e.Kind == "COLLECTTRIGGER"))
+            ++courseWins;
+        if (e.Event == "STARTED" && e.Kind == "RAFT") ++raftStarts;
+        if (e.Event == "WON") last = std::max(last, long(e.Frame));
+    }
+    EXPECT_GE(courseWins, 11u);
+    EXPECT_EQ(Frame(a.Trace, "WON", "RAFT"), -1);
+    EXPECT_EQ(raftStarts, 4u);
+    EXPECT_GT(Frame(a.Trace, "WON", "GOTO"), 0);
     // Then no candidate is left: the black screen's message takes the game to the menu level.
     EXPECT_EQ(progrun::Count(a.Run.err, "BigFile WORLD\\MENU02.DRV: loaded"), 1u) << a.Run.err;
     EXPECT_GT(last, 0);
@@ -99,9 +138,13 @@ TEST(AutoCompletionRun, TheReportsLinesAndTheFinalBlackScreenShowOnCapturedFrame
         std::filesystem::remove_all(dirs[i]);
         std::filesystem::create_directories(dirs[i]);
     }
+    // The demo level's story alone: its end comes within the frames captured.
+    std::string startUp;
+    ASSERT_TRUE(DemoStartUp(startUp));
+    progrun::DiscCopy disc("auto_frames", WithoutTheCoursesMissions(startUp));
     progrun::ProgramRun runs[2];
     const auto play = [&](int i) {
-        runs[i] = progrun::RunHeadless(progrun::DemoDisc(), int(kAutoPlayFrames),
+        runs[i] = progrun::RunHeadless(disc.root.string(), int(kAutoPlayFrames),
                                        " --command \"PlayLevel DEMO\" --command SetAutoCompletion --capture " + dirs[i] +
                                            " --capture-frames");
     };
@@ -140,21 +183,20 @@ TEST(AutoCompletionRun, TheReportsLinesAndTheFinalBlackScreenShowOnCapturedFrame
 // The same story played in this process (ReactiveRun.h): the disc's demo start-up, then
 // "SetAutoCompletion". Once the story is over and the menu level is back, "GetMemoryStats" prints a
 // line for each level the play-through visited, in the order the disc declares them: the menu level
-// it came back to and the demo level, each with its lowest free memory and largest free block in
+// it came back to, the demo level and the course, each with its lowest free memory and largest free block in
 // megabytes (within the heap, the block within the free memory) and its peak matrices.
 TEST(AutoCompletionRun, AfterTheStoryPlayedInProcessGetMemoryStatsPrintsALineForEachVisitedLevel) {
     // The demo level's start-up: DEMO.VSC where the disc boots into its front end, else User.vsc.
     std::string startUp;
-    const bool demo = progrun::ReadText(progrun::DemoDisc() + "/DEMO.VSC", startUp);
-    ASSERT_TRUE(demo || progrun::ReadText(progrun::DemoDisc() + "/User.vsc", startUp));
+    ASSERT_TRUE(DemoStartUp(startUp));
     progrun::DiscCopy disc("auto_memory_stats", startUp + "SetAutoCompletion\n");
     std::string error, stats;
     int won = 0;
     GXHostSetRaster(false);
     reactiverun::Run(
-        disc.root, kAutoPlayFrames + 40,
+        disc.root, kStoryFrames + 40,
         [&](uint32_t frame) -> std::string {
-            if (frame != kAutoPlayFrames + 20 || !gData.Cons) return "";
+            if (frame != kStoryFrames + 20 || !gData.Cons) return "";
             if (const ScriptManager_G* s = ScriptManager_G::Get())
                 for (const char* mission : {"MISSION_GOTO1", "MISSION_COLLECT1", "MISSION_TIMECOUNT1"})
                     if (const MissionDef_G* def = s->GetMission("DEMO_WORLD", mission); def && def->IsWon(true)) ++won;
@@ -178,5 +220,5 @@ TEST(AutoCompletionRun, AfterTheStoryPlayedInProcessGetMemoryStatsPrintsALineFor
         EXPECT_LE(largestMb, freeMb) << m[0];
         EXPECT_GT(std::stoi(m[4]), 0) << m[0];
     }
-    EXPECT_EQ(levels, (std::vector<std::string>{"MENU02_WORLD", "DEMO_WORLD"})) << stats;
+    EXPECT_EQ(levels, (std::vector<std::string>{"MENU02_WORLD", "DEMO_WORLD", "COURSE_WORLD"})) << stats;
 }
