@@ -1,22 +1,51 @@
 // The automatic play-through from the command line on the demo disc: "PlayLevel DEMO" then
-// "SetAutoCompletion" play the disc's story by themselves (the demo level's three missions, each
-// chosen, reached, started and won two seconds apart on the fixed step), then the screen goes black
-// and the level agent takes the game back to the menu level. Two runs choose the same missions on
-// the same frames. Headless, trace only, on the virtual clock; a third run reads the report and the
-// final black screen on captured frames.
+// "SetAutoCompletion" play the disc's story by themselves: the demo level's three missions (each
+// chosen, reached, started and won two seconds apart on the fixed step) and the course's, crossing
+// between the two levels through their change-level volumes; then the screen goes black and the
+// level agent takes the game back to the menu level. Two runs choose the same missions on the same
+// frames. Headless, trace only, on the virtual clock. A third run reads the report and the final
+// black screen on captured frames (on the demo level's story alone, so that its end is within the
+// frames), beside a fourth whose frames must be its own byte for byte; a fifth, in this process,
+// asks "GetMemoryStats" after the whole story.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Engine/Runtime/Console_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Framework/ScriptManager_G.h"
+#include "Game/Services/MissionDef_G.h"
+#include "Platform/GX/GXHost.h"
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/ProgramState.h"
+#include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TraceRead.h"
 
 namespace {
-constexpr unsigned kAutoPlayFrames = 660;
+// The disc's story (the demo level's missions and the course's) is over and the menu level back by
+// frame 2945; the demo level's own three, with the course's declarations left out, by frame 660.
+constexpr unsigned kStoryFrames = 2990, kAutoPlayFrames = 660;
+
+// The demo level's start-up text: DEMO.VSC where the disc boots into its front end, else User.vsc.
+bool DemoStartUp(std::string& text) {
+    return progrun::ReadText(progrun::DemoDisc() + "/DEMO.VSC", text) ||
+           progrun::ReadText(progrun::DemoDisc() + "/User.vsc", text);
+}
+
+// The same without the course's missions: the story of the demo level alone.
+std::string WithoutTheCoursesMissions(std::string text) {
+    const size_t from = text.find("// The course's missions (Data/levels/course/missions.scene and COURSEOBJ.VSC");
+    const std::string last = "BSouRCe COURSEOBJ.VSC\n";
+    const size_t to = from == std::string::npos ? from : text.find(last, from);
+    if (to != std::string::npos) text.erase(from, to + last.size() - from);
+    return text;
+}
 
 struct AutoPlayRun {
     progrun::ProgramRun Run;
@@ -26,7 +55,7 @@ struct AutoPlayRun {
 AutoPlayRun PlayTheStory(const std::string& dir) {
     const std::string trace = dir + "/trace.txt";
     AutoPlayRun r;
-    r.Run = progrun::RunHeadless(progrun::DemoDisc(), int(kAutoPlayFrames),
+    r.Run = progrun::RunHeadless(progrun::DemoDisc(), int(kStoryFrames),
                                  " --no-raster --command \"PlayLevel DEMO\" --command SetAutoCompletion --trace " + trace);
     r.Trace = traceread::ReadFile(trace);
     return r;
@@ -60,6 +89,26 @@ TEST(AutoCompletionRun, TheDemoDiscsStoryIsPlayedByItselfThenTheMenuLevelComesBa
         EXPECT_EQ(won, started + 29) << kind;
         last = std::max(last, won);
     }
+    // The story crosses into the course and back through the change-level volumes, each time behind
+    // the level's loading picture, and plays the course's missions there: its dream, slide, switches,
+    // container, colony, push-lift, tutorial and message missions are won. The raft's mission fails
+    // at once each start and is given up after three such restarts.
+    EXPECT_EQ(progrun::Count(a.Run.err, "BigFile WORLD\\COURSE.DRV: loaded"), 3u) << a.Run.err;
+    EXPECT_EQ(progrun::Count(a.Run.err, "BigFile WORLD\\DEMO.DRV: loaded"), 3u) << a.Run.err;
+    EXPECT_EQ(progrun::Count(a.Run.err, "BigFile DATAS\\LDCOURSE.DRV: loaded"), 3u) << a.Run.err;
+    size_t courseWins = 0, raftStarts = 0;
+    for (const traceread::MissionEvent& e : a.Trace.Missions) {
+        if (e.Event == "WON" && (e.Kind == "DREAM" || e.Kind == "GLISSADE" || e.Kind == "SWITCH" || e.Kind == "CONTAINER" ||
+                                 e.Kind == "COLONY" || e.Kind == "PUSHLIFT" || e.Kind == "TUTORIAL" || e.Kind == "MINIGAME" ||
+                                 e.Kind == "COLLECTTRIGGER"))
+            ++courseWins;
+        if (e.Event == "STARTED" && e.Kind == "RAFT") ++raftStarts;
+        if (e.Event == "WON") last = std::max(last, long(e.Frame));
+    }
+    EXPECT_GE(courseWins, 11u);
+    EXPECT_EQ(Frame(a.Trace, "WON", "RAFT"), -1);
+    EXPECT_EQ(raftStarts, 4u);
+    EXPECT_GT(Frame(a.Trace, "WON", "GOTO"), 0);
     // Then no candidate is left: the black screen's message takes the game to the menu level.
     EXPECT_EQ(progrun::Count(a.Run.err, "BigFile WORLD\\MENU02.DRV: loaded"), 1u) << a.Run.err;
     EXPECT_GT(last, 0);
@@ -82,13 +131,37 @@ bool IsReportYellow(const uint8_t* c) { return c[0] >= 150 && c[1] >= 150 && c[2
 // bottom; once all three are won no red line nor open mission is left and the three won show in a
 // column; then the screen goes black before the menu level comes.
 TEST(AutoCompletionRun, TheReportsLinesAndTheFinalBlackScreenShowOnCapturedFrames) {
-    const std::string frames = std::string(TB_BUILD_DIR) + "/auto-completion-frames";
-    std::filesystem::remove_all(frames);
-    std::filesystem::create_directories(frames);
-    const progrun::ProgramRun run = progrun::RunHeadless(
-        progrun::DemoDisc(), int(kAutoPlayFrames),
-        " --command \"PlayLevel DEMO\" --command SetAutoCompletion --capture " + frames + " --capture-frames");
+    // Two play-throughs side by side, each capturing its own frames: the same frames, byte for byte.
+    std::string dirs[2];
+    for (int i = 0; i < 2; ++i) {
+        dirs[i] = std::string(TB_BUILD_DIR) + "/auto-completion-frames" + std::to_string(i);
+        std::filesystem::remove_all(dirs[i]);
+        std::filesystem::create_directories(dirs[i]);
+    }
+    // The demo level's story alone: its end comes within the frames captured.
+    std::string startUp;
+    ASSERT_TRUE(DemoStartUp(startUp));
+    progrun::DiscCopy disc("auto_frames", WithoutTheCoursesMissions(startUp));
+    progrun::ProgramRun runs[2];
+    const auto play = [&](int i) {
+        runs[i] = progrun::RunHeadless(disc.root.string(), int(kAutoPlayFrames),
+                                       " --command \"PlayLevel DEMO\" --command SetAutoCompletion --capture " + dirs[i] +
+                                           " --capture-frames");
+    };
+    std::thread beside(play, 1);
+    play(0);
+    beside.join();
+    const std::string& frames = dirs[0];
+    const progrun::ProgramRun& run = runs[0];
     ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(runs[1].status, 0) << runs[1].err;
+    for (unsigned f = 1; f <= kAutoPlayFrames; ++f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%06u.png", f);
+        std::string a, b;
+        ASSERT_TRUE(progrun::ReadText(dirs[0] + name, a) && progrun::ReadText(dirs[1] + name, b)) << f;
+        ASSERT_EQ(a, b) << "frame " << f << " differs between the two play-throughs";
+    }
     const capframe::Picture mid = capframe::Read(frames, 400), done = capframe::Read(frames, 600);
     ASSERT_TRUE(mid.Ok && done.Ok);
     EXPECT_GT(mid.Count(14, 4, 400, 22, IsReportRed), 200u);
@@ -104,5 +177,48 @@ TEST(AutoCompletionRun, TheReportsLinesAndTheFinalBlackScreenShowOnCapturedFrame
         ASSERT_TRUE(black.Ok) << f;
         EXPECT_LT(black.Mean(), 10.0) << f;
     }
-    std::filesystem::remove_all(frames);
+    for (const std::string& d : dirs) std::filesystem::remove_all(d);
+}
+
+// The same story played in this process (ReactiveRun.h): the disc's demo start-up, then
+// "SetAutoCompletion". Once the story is over and the menu level is back, "GetMemoryStats" prints a
+// line for each level the play-through visited, in the order the disc declares them: the menu level
+// it came back to, the demo level and the course, each with its lowest free memory and largest free block in
+// megabytes (within the heap, the block within the free memory) and its peak matrices.
+TEST(AutoCompletionRun, AfterTheStoryPlayedInProcessGetMemoryStatsPrintsALineForEachVisitedLevel) {
+    // The demo level's start-up: DEMO.VSC where the disc boots into its front end, else User.vsc.
+    std::string startUp;
+    ASSERT_TRUE(DemoStartUp(startUp));
+    progrun::DiscCopy disc("auto_memory_stats", startUp + "SetAutoCompletion\n");
+    std::string error, stats;
+    int won = 0;
+    GXHostSetRaster(false);
+    reactiverun::Run(
+        disc.root, kStoryFrames + 40,
+        [&](uint32_t frame) -> std::string {
+            if (frame != kStoryFrames + 20 || !gData.Cons) return "";
+            if (const ScriptManager_G* s = ScriptManager_G::Get())
+                for (const char* mission : {"MISSION_GOTO1", "MISSION_COLLECT1", "MISSION_TIMECOUNT1"})
+                    if (const MissionDef_G* def = s->GetMission("DEMO_WORLD", mission); def && def->IsWon(true)) ++won;
+            ReportCapture report;
+            gData.Cons->InterpCommand("GetMemoryStats", CONSOLE_SOURCE_ENGINE);
+            stats = report.Text();
+            return "";
+        },
+        error);
+    GXHostSetRaster(true);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(won, 3);
+    const std::regex line("([A-Z0-9_]+) : ([0-9]+\\.[0-9][0-9]) ([0-9]+\\.[0-9][0-9]) ([0-9]+)\n");
+    std::vector<std::string> levels;
+    for (std::sregex_iterator it(stats.begin(), stats.end(), line), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        levels.push_back(m[1]);
+        const double freeMb = std::stod(m[2]), largestMb = std::stod(m[3]);
+        EXPECT_GT(freeMb, 1.0) << m[0];
+        EXPECT_LT(freeMb, 96.0) << m[0];  // the console heap's 0x8045B000-0x86000000
+        EXPECT_LE(largestMb, freeMb) << m[0];
+        EXPECT_GT(std::stoi(m[4]), 0) << m[0];
+    }
+    EXPECT_EQ(levels, (std::vector<std::string>{"MENU02_WORLD", "DEMO_WORLD", "COURSE_WORLD"})) << stats;
 }

@@ -5,6 +5,7 @@
 // page, A the sound page; right twice raises the music volume from 8 to 10; up wraps to the page's
 // valid button and A confirms. The options write themselves into the profile's slot: the slot file
 // holds music 10 in its options section (its checksum whole), and the page returns to the main page.
+// While they are written, the options' save box (464) shows its wording.
 #include <gtest/gtest.h>
 #include "Tests/Support/TestPaths.h"
 
@@ -14,6 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Runtime/Language_Z.h"
+#include "Game/Framework/LogicAgent_G.h"
+#include "Game/Framework/ScriptManager_G.h"
+#include "Game/Menus/DialogIds.h"
+#include "Game/Menus/DialogsSystem_G.h"
+#include "Game/Menus/MenuManager_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
 #include "Platform/NAND/NANDHost.h"
 #include "Tests/Support/ProgramRun.h"
@@ -75,6 +82,9 @@ TEST(OptionsAutosaveRun, ConfirmedOptionsWriteThemselvesIntoTheProfileSlot) {
     SlotOptions before;
     s32 musicBefore = -1, musicAfterRights = -1, musicAtEnd = -1;
     bool autosaveAtEnd = false;
+    // The boxes the write showed, and the wording of the options' save box.
+    std::vector<s32> boxes;
+    std::string savingText;
     reactiverun::Run(
         disc.root, 760,
         [&](uint32_t frame) -> std::string {
@@ -89,6 +99,15 @@ TEST(OptionsAutosaveRun, ConfirmedOptionsWriteThemselvesIntoTheProfileSlot) {
             }
             if (game && frame == 540) musicAfterRights = game->GetMusicVolume();
             if (game) musicAtEnd = game->GetMusicVolume(), autosaveAtEnd = game->AutoSave;
+            ScriptManager_G* scripts = ScriptManager_G::Get();
+            const auto* logic = scripts ? static_cast<const LogicAgent_G*>(scripts->GetGameLogicAgent()) : nullptr;
+            MenuManager_G* menus = logic ? logic->GetMenuManager() : nullptr;
+            const auto* box = menus ? dynamic_cast<const Dialog_MSGBOX*>(menus->GetDialog(DIALOG_ID_MSGBOX)) : nullptr;
+            if (box && box->IsToBeDrawn() && menus->GetState() != MenuManager_G::MENUSTATE_KILLED) {
+                const s32 text = box->GetParam().MessageTextId;
+                if (boxes.empty() || boxes.back() != text) boxes.push_back(text);
+                if (text == 464) savingText = TT(464);
+            }
             return frame == 0 ? keys : "";
         },
         error);
@@ -103,6 +122,10 @@ TEST(OptionsAutosaveRun, ConfirmedOptionsWriteThemselvesIntoTheProfileSlot) {
     // Confirmed, not restored; autosave stays on.
     EXPECT_EQ(musicAtEnd, 10);
     EXPECT_TRUE(autosaveAtEnd);
+    // While they were written the options' own save box showed, in the table's words.
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front(), 464) << boxes.size();
+    EXPECT_EQ(savingText, "Saving the options... Do not turn the power off.");
     const SlotOptions o = ReadOptions(ReadSlot(slot));
     ASSERT_TRUE(o.Ok);
     EXPECT_TRUE(o.ChecksumOk);

@@ -5,13 +5,15 @@
 //     press and the sound manager's music volume follows at once; back puts the volumes back.
 //   - Up wraps to CREDITS; A opens the credits, which read their lines once and scroll 50 units a
 //     second; back returns to the options main page. On captured frames (the disc's own start-up,
-//     whose interface font draws them) the first line's pixels rise 50 units a second.
+//     whose interface font draws them) the first line's pixels rise 50 units a second, and a second
+//     run beside it gives the same frames.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Tests/Support/CapturedFrame.h"
@@ -87,20 +89,37 @@ int CreditsTop(const capframe::Picture& p, size_t& white) {
 // shows whole, it stands 50 units (60 rows of the 576-row picture) higher a second (50 frames) later,
 // a little higher each frame in between.
 TEST(OptionsRun, TheCreditsFirstLineRisesFiftyUnitsASecondOnTheCapturedFrames) {
-    TempDir dir;
-    const std::string frames = std::string(TB_BUILD_DIR) + "/options-credits-frames";
-    std::filesystem::remove_all(frames);
-    std::filesystem::create_directories(frames);
-    // The level is up by frame 250; the credits open with the A of frames 536-538.
-    ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt",
-                                   "250*.\n3*PLUS\n150*.\n3*DOWN\n20*.\n3*DOWN\n20*.\n3*A\n60*.\n3*UP\n20*.\n3*A\n200*.\n"));
+    // Two runs side by side on the same input, each with its own storage and frames: the second's
+    // frames must be the first's, byte for byte.
+    TempDir dirs[2];
+    std::string frameDirs[2], args[2];
+    progrun::ProgramRun runs[2];
     constexpr unsigned kFirst = 545, kLast = 700;
-    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --frames " +
-                                                     std::to_string(kLast) + " --disc " + progrun::DemoDisc() +
-                                                     " --input " + dir.Path() + "/input.txt --capture " + frames +
-                                                     " --capture-frames",
-                                                 300);
+    for (int i = 0; i < 2; ++i) {
+        frameDirs[i] = std::string(TB_BUILD_DIR) + "/options-credits-frames" + std::to_string(i);
+        std::filesystem::remove_all(frameDirs[i]);
+        std::filesystem::create_directories(frameDirs[i]);
+        // The level is up by frame 250; the credits open with the A of frames 536-538.
+        ASSERT_TRUE(progrun::WriteText(dirs[i].Path() + "/input.txt",
+                                       "250*.\n3*PLUS\n150*.\n3*DOWN\n20*.\n3*DOWN\n20*.\n3*A\n60*.\n3*UP\n20*.\n3*A\n200*.\n"));
+        args[i] = "--nand " + dirs[i].Path() + "/nand --headless --frames " + std::to_string(kLast) + " --disc " +
+                  progrun::DemoDisc() + " --input " + dirs[i].Path() + "/input.txt --capture " + frameDirs[i] +
+                  " --capture-frames";
+    }
+    std::thread beside([&] { runs[1] = progrun::Run(args[1], 300); });
+    runs[0] = progrun::Run(args[0], 300);
+    beside.join();
+    const std::string& frames = frameDirs[0];
+    const progrun::ProgramRun& run = runs[0];
     ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(runs[1].status, 0) << runs[1].err;
+    for (unsigned f = kFirst; f <= kLast; ++f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%06u.png", f);
+        std::string a, b;
+        ASSERT_TRUE(progrun::ReadText(frameDirs[0] + name, a) && progrun::ReadText(frameDirs[1] + name, b)) << f;
+        ASSERT_EQ(a, b) << "frame " << f << " differs between the two runs";
+    }
     EXPECT_EQ(progrun::Count(run.err, "Credits: 27 lines, the end at line 27, the first \"TAMBOURELLE\""), 1u) << run.err;
     std::vector<int> tops(kLast + 1, -1);
     std::vector<size_t> whites(kLast + 1, 0);
@@ -126,5 +145,5 @@ TEST(OptionsRun, TheCreditsFirstLineRisesFiftyUnitsASecondOnTheCapturedFrames) {
     const size_t was = before.Count(280, below, 360, 576, greenish), is = emblem.Count(280, below, 360, 576, greenish);
     EXPECT_GT(is, 400u) << was << " " << is << " " << trace;
     EXPECT_GT(is, was + 400) << was << " " << is << " " << trace;
-    std::filesystem::remove_all(frames);
+    for (const std::string& d : frameDirs) std::filesystem::remove_all(d);
 }

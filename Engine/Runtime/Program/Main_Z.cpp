@@ -279,7 +279,10 @@ bool EndFrame() {
 }
 
 void CloseProgram() {
+    // The texts go with the program, and so does the mark of the table they came from: a program
+    // started again loads its table anew instead of taking the freed one as loaded.
     FreeLanguage();
+    Language_Z::LangLoaded = Language_Z::LangLoadedConsole = -1;
     DeleteSlot(gData.ObjectBankMgr);
     DeleteSlot(gData.SystemDatas);
     DeleteSlot(gData.AnimationMgr);

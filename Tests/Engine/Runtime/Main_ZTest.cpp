@@ -12,6 +12,7 @@
 #include "Engine/Runtime/SoundManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
+#include "Engine/Runtime/Language_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Framework/GameHooks_G.h"
 #include "Platform/AX/AX.h"
@@ -93,6 +94,22 @@ TEST_F(ProgramTest, ManagersAreCreatedInStartUpOrder) {
     EXPECT_EQ(gData.SurfaceCache, nullptr);
     EXPECT_NE(report.Text().find("> Target Init :\n"), std::string::npos);
     EXPECT_LT(report.Text().find("> Tivex Init :\n"), report.Text().find("> Game Init :\n"));
+}
+
+// Closing frees the texts and forgets their table, so the same language set again in a program
+// started after it loads its table anew instead of standing as loaded with no text.
+TEST_F(ProgramTest, ClosingForgetsTheLoadedTextTableSoTheSameLanguageLoadsAgain) {
+    ReportCapture report;
+    RunFrames(2);
+    char text[] = "Round";
+    Language_Z::LangLoaded = 1;
+    AddString(206, text, sizeof text);
+    ASSERT_STREQ(TT(206), "Round");
+    CloseProgram();
+    EXPECT_EQ(Language_Z::LangLoaded, -1);
+    EXPECT_EQ(Language_Z::LangLoadedConsole, -1);
+    EXPECT_STRNE(TT(206), "Round");
+    Language_Z::ResetForTests();
 }
 
 struct KeptRenderer : Renderer_Z {
