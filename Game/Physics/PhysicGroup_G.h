@@ -35,7 +35,7 @@ void PhysGrowSphere(Vec3f& centre, f32& radius, const Vec3f& c, f32 r);
 bool PhysSpheresOverlap(const Vec3f& a, f32 ra, const Vec3f& b, f32 rb);
 
 // The bodies an island kept for reuse has room for.
-constexpr u16 PHYS_ISLAND_RESERVE = 16;
+constexpr u16 PHYS_ISLAND_RESERVE = 32;
 
 class PWorldGroup : public Alloc_Z {
 public:
