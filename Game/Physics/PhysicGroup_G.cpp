@@ -186,6 +186,7 @@ void PhysicGroup_G::Clear() {
 void PhysicGroup_G::Reserve(u32 bodies) {
     const u16 want = static_cast<u16>(Min<u32>(bodies, MemList<PWorldGroup*>::MaxCapacity - 1));
     if (!Groups.Reserve(want)) return;
+    if (Scan.GetSize() + Scan.GetSpare() < want) Scan.SetReserve(want);
     while (static_cast<u32>(Groups.GetCount()) + Spares.GetSize() < want) {
         PWorldGroup* island = NEW_Z("PWorldGroup") PWorldGroup;
         if (!island) return;
@@ -210,7 +211,95 @@ void PhysicGroup_G::Keep(u16 g) {
     if (Spares.Add(island) == ~0u) delete island;
 }
 
+void PhysicGroup_G::BeginRegroup() {
+    Scan.Empty();
+    for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g)) {
+        if (Scan.Add(ScanEntry{}) < 0) {
+            Scan.Empty();
+            return;  // no room: the plain walk serves (reported by the array)
+        }
+    }
+    s32 i = Scan.GetSize();
+    for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g)) {
+        PWorldGroup* island = Groups[g];
+        island->ScanIndex = --i;
+        Scan[i].Slot = g;
+        Mirror(island);
+    }
+    Scanning = 1;
+}
+
+void PhysicGroup_G::EndRegroup() { Scanning = 0; }
+
+void PhysicGroup_G::Mirror(const PWorldGroup* island) {
+    ScanEntry& e = Scan[island->ScanIndex];
+    e.X = island->Center.x;
+    e.Y = island->Center.y;
+    e.Z = island->Center.z;
+    e.R = island->Radius;
+    e.HasBodies = island->HasBodies() ? 1 : 0;
+}
+
+void PhysicGroup_G::AddObjScanned(PhysicObj_G* body) {
+    const Sphere_Z s = PhysInteractionSphere(body);
+    u16 freeSlot = 0;
+    for (s32 i = Scan.GetSize() - 1; i >= 0; --i) {
+        const ScanEntry& e = Scan[i];
+        if (!e.HasBodies) {
+            freeSlot = e.Slot;
+            continue;
+        }
+        const f32 dx = s.Center.x - e.X, dy = s.Center.y - e.Y, dz = s.Center.z - e.Z;
+        const f32 reach = s.Radius + e.R;
+        if (!(dx * dx + dy * dy + dz * dz < reach * reach)) continue;
+        PWorldGroup* island = Groups[e.Slot];
+        if (island->MergeObj(body)) {
+            island->Changed = 1;
+            island->Sleeping = 0;
+            body->GroupIndex = e.Slot;
+            Mirror(island);
+            return;
+        }
+    }
+    if (freeSlot) {
+        PWorldGroup* island = Groups[freeSlot];
+        if (!island->AddObj(body)) return;
+        island->Changed = 1;
+        island->Sleeping = 0;
+        body->GroupIndex = freeSlot;
+        Mirror(island);
+        return;
+    }
+    if (Scan.Add(ScanEntry{}) < 0) {
+        Scanning = 0;  // no room to mirror a new island: the plain walk from here on
+        AddObj(body);
+        return;
+    }
+    PWorldGroup* island = NewIsland();
+    if (!island) {
+        Scan.SetSize(Scan.GetSize() - 1, true);
+        return;
+    }
+    const u16 slot = Groups.Add(island);
+    if (!slot) {
+        Scan.SetSize(Scan.GetSize() - 1, true);
+        delete island;
+        return;
+    }
+    island->World = World;
+    island->AddObj(body);  // the first body of an empty list always fits
+    island->Sleeping = 0;
+    body->GroupIndex = slot;
+    island->ScanIndex = Scan.GetSize() - 1;
+    Scan[island->ScanIndex].Slot = slot;
+    Mirror(island);
+}
+
 void PhysicGroup_G::AddObj(PhysicObj_G* body) {
+    if (Scanning) {
+        AddObjScanned(body);
+        return;
+    }
     const Sphere_Z s = PhysInteractionSphere(body);
     u16 freeSlot = 0;
     for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g)) {
