@@ -380,18 +380,53 @@ bool GroupsTouch(const PWorldGroup* A, const PWorldGroup* B) {
 // its bodies' spheres, so no sphere overlap means no pair), so a scan from the head would come
 // back to A without a merge. Only the islands after A must be tested again against A's new
 // bodies. The merges are the same, in the same order, without the quadratic restarts.
+//
+// The walk reads the islands' spheres from a packed copy in list order (Scan, head first): an
+// island after A changes only by being emptied into A, which the copy follows.
 void PhysicGroup_G::MergeGroups() {
+    Scanning = 0;
+    Scan.Empty();
+    bool packed = true;
+    for (u16 g = Groups.GetHead(); g && packed; g = Groups.GetNext(g)) packed = Scan.Add(ScanEntry{}) >= 0;
+    if (!packed) Scan.Empty();
+    s32 n = 0;
+    if (packed)
+        for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g)) {
+            PWorldGroup* island = Groups[g];
+            island->ScanIndex = n;
+            Scan[n++].Slot = g;
+            Mirror(island);
+        }
     for (u16 a = Groups.GetHead(); a; a = Groups.GetNext(a)) {
         PWorldGroup* A = Groups[a];
         if (!A->HasBodies() || !A->Changed) continue;
-        for (u16 b = Groups.GetNext(a); b;) {
-            PWorldGroup* B = Groups[b];
-            if (B->HasBodies() && PhysSpheresOverlap(A->Center, A->Radius, B->Center, B->Radius) && GroupsTouch(A, B)) {
-                MoveBodies(B, A, a);
-                b = Groups.GetNext(a);
-                continue;
+        if (!packed) {
+            for (u16 b = Groups.GetNext(a); b;) {
+                PWorldGroup* B = Groups[b];
+                if (B->HasBodies() && PhysSpheresOverlap(A->Center, A->Radius, B->Center, B->Radius) && GroupsTouch(A, B)) {
+                    MoveBodies(B, A, a);
+                    b = Groups.GetNext(a);
+                    continue;
+                }
+                b = Groups.GetNext(b);
             }
-            b = Groups.GetNext(b);
+            continue;
+        }
+        for (s32 j = A->ScanIndex + 1; j < n;) {
+            const ScanEntry& e = Scan[j];
+            if (e.HasBodies) {
+                const f32 dx = A->Center.x - e.X, dy = A->Center.y - e.Y, dz = A->Center.z - e.Z;
+                const f32 reach = A->Radius + e.R;
+                PWorldGroup* B = Groups[e.Slot];
+                if (dx * dx + dy * dy + dz * dz < reach * reach && GroupsTouch(A, B)) {
+                    MoveBodies(B, A, a);
+                    Mirror(B);
+                    Mirror(A);
+                    j = A->ScanIndex + 1;
+                    continue;
+                }
+            }
+            ++j;
         }
     }
 }

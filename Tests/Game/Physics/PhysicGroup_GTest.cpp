@@ -237,6 +237,21 @@ TEST_F(PhysicGroupTest, TheRegroupingScanChoosesTheIslandsThePlainWalkChooses) {
         scanned.FlushGroups();
         plain->MergeGroups();
         scanned.MergeGroups();
+        // After the merges no body of one island overlaps a body of another, in either list.
+        for (PhysicGroup_G* list : {plain, &scanned}) {
+            std::vector<std::pair<u16, Sphere_Z>> all;
+            for (u16 g = list->GetHead(); g; g = list->GetNext(g)) {
+                const PWorldGroup* island = list->Get(g);
+                for (u16 k = island->Objects.GetHead(); k; k = island->Objects.GetNext(k))
+                    all.push_back({g, PhysInteractionSphere(island->Objects[k].Obj)});
+            }
+            for (size_t i = 0; i < all.size(); ++i)
+                for (size_t j = i + 1; j < all.size(); ++j)
+                    if (all[i].first != all[j].first) {
+                        EXPECT_FALSE(PhysSpheresOverlap(all[i].second.Center, all[i].second.Radius, all[j].second.Center, all[j].second.Radius));
+                    }
+        }
+        for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]->GroupIndex, b[i]->GroupIndex) << i;
         plain->FlushInits();
         scanned.FlushInits();
     }
