@@ -20,4 +20,9 @@ struct PENETRATION {
     float Friction;
     float Param2;
     float EnergyLoss;
+    // The solver's own scratch, cleared when a solve of the records starts: the normal impulse the
+    // record has given so far in this solve, and the friction impulse it has spent of it.
+    float NormalImpulse;
+    float FrictionImpulse;
+    float StartApproach;  // the contact's approach speed when the solve started
 };

@@ -186,6 +186,7 @@ void PhysicGroup_G::Clear() {
 void PhysicGroup_G::Reserve(u32 bodies) {
     const u16 want = static_cast<u16>(Min<u32>(bodies, MemList<PWorldGroup*>::MaxCapacity - 1));
     if (!Groups.Reserve(want)) return;
+    if (Scan.GetSize() + Scan.GetSpare() < want) Scan.SetReserve(want);
     while (static_cast<u32>(Groups.GetCount()) + Spares.GetSize() < want) {
         PWorldGroup* island = NEW_Z("PWorldGroup") PWorldGroup;
         if (!island) return;
@@ -210,7 +211,95 @@ void PhysicGroup_G::Keep(u16 g) {
     if (Spares.Add(island) == ~0u) delete island;
 }
 
+void PhysicGroup_G::BeginRegroup() {
+    Scan.Empty();
+    for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g)) {
+        if (Scan.Add(ScanEntry{}) < 0) {
+            Scan.Empty();
+            return;  // no room: the plain walk serves (reported by the array)
+        }
+    }
+    s32 i = Scan.GetSize();
+    for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g)) {
+        PWorldGroup* island = Groups[g];
+        island->ScanIndex = --i;
+        Scan[i].Slot = g;
+        Mirror(island);
+    }
+    Scanning = 1;
+}
+
+void PhysicGroup_G::EndRegroup() { Scanning = 0; }
+
+void PhysicGroup_G::Mirror(const PWorldGroup* island) {
+    ScanEntry& e = Scan[island->ScanIndex];
+    e.X = island->Center.x;
+    e.Y = island->Center.y;
+    e.Z = island->Center.z;
+    e.R = island->Radius;
+    e.HasBodies = island->HasBodies() ? 1 : 0;
+}
+
+void PhysicGroup_G::AddObjScanned(PhysicObj_G* body) {
+    const Sphere_Z s = PhysInteractionSphere(body);
+    u16 freeSlot = 0;
+    for (s32 i = Scan.GetSize() - 1; i >= 0; --i) {
+        const ScanEntry& e = Scan[i];
+        if (!e.HasBodies) {
+            freeSlot = e.Slot;
+            continue;
+        }
+        const f32 dx = s.Center.x - e.X, dy = s.Center.y - e.Y, dz = s.Center.z - e.Z;
+        const f32 reach = s.Radius + e.R;
+        if (!(dx * dx + dy * dy + dz * dz < reach * reach)) continue;
+        PWorldGroup* island = Groups[e.Slot];
+        if (island->MergeObj(body)) {
+            island->Changed = 1;
+            island->Sleeping = 0;
+            body->GroupIndex = e.Slot;
+            Mirror(island);
+            return;
+        }
+    }
+    if (freeSlot) {
+        PWorldGroup* island = Groups[freeSlot];
+        if (!island->AddObj(body)) return;
+        island->Changed = 1;
+        island->Sleeping = 0;
+        body->GroupIndex = freeSlot;
+        Mirror(island);
+        return;
+    }
+    if (Scan.Add(ScanEntry{}) < 0) {
+        Scanning = 0;  // no room to mirror a new island: the plain walk from here on
+        AddObj(body);
+        return;
+    }
+    PWorldGroup* island = NewIsland();
+    if (!island) {
+        Scan.SetSize(Scan.GetSize() - 1, true);
+        return;
+    }
+    const u16 slot = Groups.Add(island);
+    if (!slot) {
+        Scan.SetSize(Scan.GetSize() - 1, true);
+        delete island;
+        return;
+    }
+    island->World = World;
+    island->AddObj(body);  // the first body of an empty list always fits
+    island->Sleeping = 0;
+    body->GroupIndex = slot;
+    island->ScanIndex = Scan.GetSize() - 1;
+    Scan[island->ScanIndex].Slot = slot;
+    Mirror(island);
+}
+
 void PhysicGroup_G::AddObj(PhysicObj_G* body) {
+    if (Scanning) {
+        AddObjScanned(body);
+        return;
+    }
     const Sphere_Z s = PhysInteractionSphere(body);
     u16 freeSlot = 0;
     for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g)) {
@@ -291,18 +380,53 @@ bool GroupsTouch(const PWorldGroup* A, const PWorldGroup* B) {
 // its bodies' spheres, so no sphere overlap means no pair), so a scan from the head would come
 // back to A without a merge. Only the islands after A must be tested again against A's new
 // bodies. The merges are the same, in the same order, without the quadratic restarts.
+//
+// The walk reads the islands' spheres from a packed copy in list order (Scan, head first): an
+// island after A changes only by being emptied into A, which the copy follows.
 void PhysicGroup_G::MergeGroups() {
+    Scanning = 0;
+    Scan.Empty();
+    bool packed = true;
+    for (u16 g = Groups.GetHead(); g && packed; g = Groups.GetNext(g)) packed = Scan.Add(ScanEntry{}) >= 0;
+    if (!packed) Scan.Empty();
+    s32 n = 0;
+    if (packed)
+        for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g)) {
+            PWorldGroup* island = Groups[g];
+            island->ScanIndex = n;
+            Scan[n++].Slot = g;
+            Mirror(island);
+        }
     for (u16 a = Groups.GetHead(); a; a = Groups.GetNext(a)) {
         PWorldGroup* A = Groups[a];
         if (!A->HasBodies() || !A->Changed) continue;
-        for (u16 b = Groups.GetNext(a); b;) {
-            PWorldGroup* B = Groups[b];
-            if (B->HasBodies() && PhysSpheresOverlap(A->Center, A->Radius, B->Center, B->Radius) && GroupsTouch(A, B)) {
-                MoveBodies(B, A, a);
-                b = Groups.GetNext(a);
-                continue;
+        if (!packed) {
+            for (u16 b = Groups.GetNext(a); b;) {
+                PWorldGroup* B = Groups[b];
+                if (B->HasBodies() && PhysSpheresOverlap(A->Center, A->Radius, B->Center, B->Radius) && GroupsTouch(A, B)) {
+                    MoveBodies(B, A, a);
+                    b = Groups.GetNext(a);
+                    continue;
+                }
+                b = Groups.GetNext(b);
             }
-            b = Groups.GetNext(b);
+            continue;
+        }
+        for (s32 j = A->ScanIndex + 1; j < n;) {
+            const ScanEntry& e = Scan[j];
+            if (e.HasBodies) {
+                const f32 dx = A->Center.x - e.X, dy = A->Center.y - e.Y, dz = A->Center.z - e.Z;
+                const f32 reach = A->Radius + e.R;
+                PWorldGroup* B = Groups[e.Slot];
+                if (dx * dx + dy * dy + dz * dz < reach * reach && GroupsTouch(A, B)) {
+                    MoveBodies(B, A, a);
+                    Mirror(B);
+                    Mirror(A);
+                    j = A->ScanIndex + 1;
+                    continue;
+                }
+            }
+            ++j;
         }
     }
 }

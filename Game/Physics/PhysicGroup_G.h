@@ -35,7 +35,7 @@ void PhysGrowSphere(Vec3f& centre, f32& radius, const Vec3f& c, f32 r);
 bool PhysSpheresOverlap(const Vec3f& a, f32 ra, const Vec3f& b, f32 rb);
 
 // The bodies an island kept for reuse has room for.
-constexpr u16 PHYS_ISLAND_RESERVE = 16;
+constexpr u16 PHYS_ISLAND_RESERVE = 32;
 
 class PWorldGroup : public Alloc_Z {
 public:
@@ -84,6 +84,8 @@ public:
     u8 BoundingDirty = 0;
     u8 Changed = 0;
     u8 Sleeping = 0;
+    // The island's place in the regrouping's scan (PhysicGroup_G::BeginRegroup).
+    s32 ScanIndex = -1;
     // The world whose pool lends the penetration buffers (the list's owner).
     PhysicWorld_G* World = nullptr;
 };
@@ -99,6 +101,13 @@ public:
     // Puts a body that is in no island into one: the first island from the head one of whose
     // bodies it overlaps, else the last empty island met, else a new island at the head.
     void AddObj(PhysicObj_G* body);
+    // The regrouping of a step (every awake body put back into an island, one AddObj each): between
+    // these two calls AddObj walks a packed copy of the islands' spheres in list order instead of
+    // the islands themselves (the same islands tested in the same order, so the same choices),
+    // which a step of a thousand bodies in hundreds of islands needs. Nothing else may change the
+    // islands in between.
+    void BeginRegroup();
+    void EndRegroup();
     // Takes the body out of its island (BoundingDirty and Changed set; the sphere is not rebuilt).
     void RemoveObj(PhysicObj_G* body);
     // Merges every changed island with each later one through an overlapping pair of bodies,
@@ -133,6 +142,18 @@ private:
     void MoveBodies(PWorldGroup* from, PWorldGroup* to, u16 toSlot);
     // An island for a new slot: a kept one emptied, or a new one (null when the heap is full).
     PWorldGroup* NewIsland();
+    // AddObj's scan during a regrouping; Mirror writes an island's sphere and state into it.
+    void AddObjScanned(PhysicObj_G* body);
+    void Mirror(const PWorldGroup* island);
     MemList<PWorldGroup*> Groups;
     DynPtrArray_Z<PWorldGroup*, 8, 4> Spares;
+    // The islands from the tail to the head (a new island, at the head, goes at the end): sphere,
+    // slot and whether it has bodies. Walked from the end, it is the list from the head.
+    struct ScanEntry {
+        f32 X, Y, Z, R;
+        u16 Slot;
+        u8 HasBodies;
+    };
+    DynArray_Z<ScanEntry, 32, 0, 0, 4> Scan;
+    u8 Scanning = 0;
 };

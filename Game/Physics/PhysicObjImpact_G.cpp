@@ -3,8 +3,12 @@
 // opposite to the other body of a two-body record) and answers the velocity change it aimed at;
 // the body's ComputeImpacts repeats the passes over its records until that falls below 0.01.
 // Resting contact comes out of the normal pass: it also acts on a contact separating slower than
-// 0.02 and adds a separation speed of the depth beyond 0.001. Friction acts only while the bodies
-// approach. Allocates nothing; not re-entrant (the contact velocity is shared).
+// 0.02 and adds a separation speed of the depth beyond 0.001; on a contact separating faster it
+// takes back what this solve pushed too much, never more than the record gave. A solve starts
+// from the resting contacts' impulses of the last one (ImpactWarmStart). Friction is limited by
+// the friction times the approach until the record has pushed in this solve, then by the friction
+// times the normal impulse it has given less what it has spent (the solve clears both first:
+// ImpactClearCarried). Allocates nothing; not re-entrant (the contact velocity is shared).
 #include <cmath>
 
 #include "Engine/Includes/Scalar_Z.h"
@@ -82,6 +86,19 @@ void ImpactApply(const ImpactPair& q, const Vec3f& d, f32 j) {
 
 bool ImpactSkipped(const PENETRATION* p) { return !(p->Depth > 0.0f) || p->EnergyLoss < 0.0f || !p->Obj; }
 
+// A warm contact continues a record when the record's point is this close to the kept one.
+constexpr f32 WarmReach2 = 0.02f * 0.02f;
+// A record whose contact approached faster than this when the solve started was an impact.
+constexpr f32 WarmRestingApproach = 0.5f;
+
+// The normal pass's target of a record at the current velocities (the velocity change it aims at).
+f32 ImpactNormalTarget(const PENETRATION* p, const ImpactPair& q) {
+    const f32 vn = ImpactV3(p->Normal) * (q.vA - q.vB);
+    f32 target = -(2.0f - p->EnergyLoss) * vn;
+    if (p->Depth > ImpactSlop) target += p->Depth - ImpactSlop;
+    return target;
+}
+
 bool ImpactAgentHas(PhysicObj_G* b, u32 flag) {
     const IT_DYNBASE_G* a = b ? b->GetAgentPtr() : nullptr;
     return a && a->HasFlag(flag);
@@ -90,19 +107,35 @@ bool ImpactAgentHas(PhysicObj_G* b, u32 flag) {
 
 void ComputeContact(PENETRATION*) {}
 
+void ImpactClearCarried(PENETRATION* begin, PENETRATION* end) {
+    for (PENETRATION* p = begin; p && p != end; ++p) {
+        p->NormalImpulse = p->FrictionImpulse = 0.0f;
+        p->StartApproach = 0.0f;
+        if (ImpactSkipped(p)) continue;
+        const ImpactPair q = ImpactPairOf(p);
+        p->StartApproach = -(ImpactV3(p->Normal) * (q.vA - q.vB));
+    }
+}
+
 f32 ComputeImpact(PENETRATION* p, const Vec4f& dir, const Vec4f& normal, f32 mu) {
     if (ImpactSkipped(p)) return 0.0f;
     const ImpactPair q = ImpactPairOf(p);
     const Vec3f rel = q.vA - q.vB;
     const Vec3f d = ImpactV3(dir);
     const f32 s = -(ImpactV3(normal) * rel);
-    if (s <= 0.0f) return 0.0f;
     const f32 vt = d * rel;
-    const f32 bound = mu * s;
-    const f32 change = Clamp(-vt, -bound, bound);
     const f32 k = ImpactK(q, d);
     if (!(k > 0.0f)) return 0.0f;
+    // Before the record has pushed in this solve, the friction is limited by the approach; after,
+    // by the friction times the normal impulse it has given, less the friction it has spent (a
+    // Coulomb bound). Without the second, a contact held up by the resting push (separating
+    // slowly), or one between two bodies falling together, would have no friction at all and
+    // slide as on ice: a stack of boxes creeps apart.
+    const f32 bound = p->NormalImpulse > 0.0f ? Max(mu * p->NormalImpulse - p->FrictionImpulse, 0.0f) * k : mu * Max(s, 0.0f);
+    if (!(bound > 0.0f)) return 0.0f;
+    const f32 change = Clamp(-vt, -bound, bound);
     ImpactApply(q, d, change / k);
+    p->FrictionImpulse += std::fabs(change / k);
     return std::fabs(change);
 }
 
@@ -143,12 +176,57 @@ f32 ComputeImpact(PENETRATION* p, bool friction) {
         if (!creatureA) A->ImpactPower = Max(A->ImpactPower, approach);
         if (B && !creatureB) B->ImpactPower = Max(B->ImpactPower, approach);
     }
-    const f32 vn = n * (q.vA - q.vB);
-    f32 target = -(2.0f - p->EnergyLoss) * vn;
-    if (p->Depth > ImpactSlop) target += p->Depth - ImpactSlop;
-    if (target <= ImpactSeparating) return 0.0f;
+    const f32 target = ImpactNormalTarget(p, q);
     const f32 k = ImpactK(q, n);
     if (!(k > 0.0f)) return 0.0f;
-    ImpactApply(q, n, target / k);
-    return std::fabs(target);
+    f32 j = target / k;
+    if (target <= ImpactSeparating) {
+        // Separating: nothing, unless this solve pushed the record harder than it needed; that
+        // push is taken back (never more), which lets the passes settle a stack. What it needed:
+        // the bounce of the approach the solve started with, and the resting push.
+        if (!(p->NormalImpulse > 0.0f)) return 0.0f;
+        f32 keep = (1.0f - p->EnergyLoss) * Max(p->StartApproach, 0.0f);
+        if (p->Depth > ImpactSlop) keep += p->Depth - ImpactSlop;
+        j = Max((keep - n * (q.vA - q.vB)) / k, -p->NormalImpulse);
+        if (!(j < 0.0f)) return 0.0f;
+    }
+    ImpactApply(q, n, j);
+    p->NormalImpulse += j;
+    return std::fabs(j * k);
+}
+
+void ImpactWarmStart(PhysicObj_G* body) {
+    if (!body->WarmCount) return;
+    for (PENETRATION* p = body->PenetrationBegin; p && p != body->PenetrationEnd; ++p) {
+        if (ImpactSkipped(p)) continue;
+        const Vec3f pt = ImpactV3(p->Point);
+        for (s32 i = 0; i < body->WarmCount; ++i) {
+            WarmContact& w = body->Warm[i];
+            if (!(w.Impulse > 0.0f) || w.Other != p->OtherObj || (w.Point - pt).GetNorm2() >= WarmReach2) continue;
+            const ImpactPair q = ImpactPairOf(p);
+            const Vec3f n = ImpactV3(p->Normal);
+            const f32 k = ImpactK(q, n);
+            const f32 need = ImpactNormalTarget(p, q);
+            if (k > 0.0f && need > 0.0f && p->StartApproach <= WarmRestingApproach) {
+                const f32 j = w.Impulse;
+                ImpactApply(q, n, j);
+                p->NormalImpulse = j;
+            }
+            w.Impulse = 0.0f;
+            break;
+        }
+    }
+}
+
+void ImpactKeepWarm(PhysicObj_G* body) {
+    body->WarmCount = 0;
+    for (PENETRATION* p = body->PenetrationBegin; p && p != body->PenetrationEnd; ++p) {
+        if (body->WarmCount >= PHYS_WARM_CONTACTS) break;
+        if (ImpactSkipped(p) || !(p->NormalImpulse > 0.0f)) continue;
+        if (p->StartApproach > WarmRestingApproach) continue;
+        WarmContact& w = body->Warm[body->WarmCount++];
+        w.Other = p->OtherObj;
+        w.Point = ImpactV3(p->Point);
+        w.Impulse = p->NormalImpulse;
+    }
 }

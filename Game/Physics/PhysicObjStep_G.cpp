@@ -84,6 +84,7 @@ void PhysicObj_G::Integration1a(DYN_STATE& out, const DYN_STATE& a, const DYN_ST
 }
 
 s32 PhysicObj_G::ComputeImpacts() {
+    ImpactClearCarried(PenetrationBegin, PenetrationEnd);
     s32 passes = 0;
     while (passes < PHYS_MAX_IMPACT_PASSES) {
         ++passes;
@@ -98,6 +99,8 @@ s32 PhysicObj_G::ComputeImpacts() {
 }
 
 s32 PhysComputeImpacts(PhysicObj_G* const* begin, PhysicObj_G* const* end) {
+    for (PhysicObj_G* const* b = begin; b != end; ++b) ImpactClearCarried((*b)->PenetrationBegin, (*b)->PenetrationEnd);
+    for (PhysicObj_G* const* b = begin; b != end; ++b) ImpactWarmStart(*b);
     s32 passes = 0;
     while (passes < PHYS_MAX_IMPACT_PASSES) {
         ++passes;
@@ -109,6 +112,7 @@ s32 PhysComputeImpacts(PhysicObj_G* const* begin, PhysicObj_G* const* end) {
             }
         if (m < 0.01f) break;
     }
+    for (PhysicObj_G* const* b = begin; b != end; ++b) ImpactKeepWarm(*b);
     return passes;
 }
 

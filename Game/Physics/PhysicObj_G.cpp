@@ -42,6 +42,7 @@ void PhysicObj_G::SetRestDefaults() {
     Flags = (Flags & ~PHYS_MOVE_FLAGS_CLEARED) | PHYS_MOVE_FLAGS_SET;
     GroundUnder = 0;
     GroundSearched = 0;
+    WarmCount = 0;
     PlayerKnown = 0;
     RefreshFlagsA = 1;
     RefreshFlagsNear = 1;

@@ -91,6 +91,16 @@ struct SpecialSphere {
     u8 Isotropic = 0;  // its ground contacts are plain contacts
 };
 
+// A resting contact's normal impulse kept from one solve for the next (warm start): the other body
+// (compared, never followed), the contact point and the impulse.
+struct WarmContact {
+    const PhysicObj_G* Other = nullptr;
+    Vec3f Point{0.0f, 0.0f, 0.0f};
+    f32 Impulse = 0.0f;
+};
+// The resting contacts a body keeps (a box on the ground or on a box has four).
+constexpr s32 PHYS_WARM_CONTACTS = 8;
+
 // The wave offset of the water surface at (x, z) at physics time t (at most 0.0075 in size).
 f32 PhysWaterWave(f32 x, f32 z, f32 t);
 // The water queries' masks (high and low words joined).
@@ -147,8 +157,21 @@ f32 ComputeImpact(PENETRATION* p, bool friction);
 // unsolved while the body above pushes it down: a stack sinks and topples. The island solves its
 // bodies' records together instead.
 s32 PhysComputeImpacts(PhysicObj_G* const* begin, PhysicObj_G* const* end);
-// The friction impulse along dir (unit), limited to mu times the approach speed along normal.
+// The friction impulse along dir (unit): limited to mu times the approach speed along normal while
+// the record has given no normal impulse in this solve, then to mu times that impulse less the
+// friction it has spent.
 f32 ComputeImpact(PENETRATION* p, const Vec4f& dir, const Vec4f& normal, f32 mu);
+// Clears the records' carried normal and friction impulses: a solve of records starts with it.
+void ImpactClearCarried(PENETRATION* begin, PENETRATION* end);
+// The warm start of a body's records: each record that continues a resting contact the body kept
+// from its last solve (same other body, point within 0.02), that approaches at most at 0.5 and that
+// its own normal pass would push, gets that contact's normal impulse again before the passes run.
+// The passes then only correct it (taking back what is too much), so a resting stack is solved in
+// a few passes instead of a hundred. Contacts that approached faster than 0.5 (impacts) are not
+// kept, so a bounce is never given twice.
+void ImpactWarmStart(PhysicObj_G* body);
+// Keeps the body's resting contacts of the solve just done for the next one.
+void ImpactKeepWarm(PhysicObj_G* body);
 // The per-record hook of the acceleration step: no effect.
 void ComputeContact(PENETRATION* p);
 // The agent flag of the impulse response: a contact of a body whose agent has the first with a
@@ -479,6 +502,9 @@ public:
     u8 AgentAwake = 0;
     PENETRATION* PenetrationEnd = nullptr;
     s32 PenetrationCount = 0;
+    // The resting contacts of the last solve, which start the next one (ImpactWarmStart).
+    WarmContact Warm[PHYS_WARM_CONTACTS];
+    s32 WarmCount = 0;
     u8 WaterFx = 0;
     u8 ContactNow = 0;
     u8 SteppedThisFrame = 0;

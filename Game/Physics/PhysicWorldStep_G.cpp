@@ -60,10 +60,12 @@ void PhysicWorld_G::UpdateWorld(f32 dt) {
         }
     }
     Groups.UpdateBounding();
+    Groups.BeginRegroup();
     for (s32 i = 0; i < PendingObjects.GetSize(); ++i) {
         PhysicObj_G* b = Objects[static_cast<u16>(PendingObjects[i])].Obj;
         if (b->InitPhysics()) Groups.AddObj(b);
     }
+    Groups.EndRegroup();
     Groups.FlushGroups();
     Groups.MergeGroups();
     Vec3f player(0.0f, 0.0f, 0.0f);

@@ -76,6 +76,9 @@ void PhysicWorld_G::AddPWObj(PhysicObj_G* body) {
     if (!Objects.Add(PWorldObj{body})) return;
     Groups.World = this;
     Groups.Reserve(Objects.GetCount());
+    ReservePenetrationLists(static_cast<s32>(Objects.GetCount()));
+    // Room for the later neighbours of a body in two piles merged into one island.
+    if (body->Neighbours.GetSize() + body->Neighbours.GetSpare() < PHYS_NEIGHBOURS_RESERVE) body->Neighbours.SetReserve(PHYS_NEIGHBOURS_RESERVE);
     if (IT_DYNBASE_G* agent = body->GetAgentPtr()) agent->EnableScriptFlag(AGENT_FLAG_PHYSICS_BODY);
     body->GroupIndex = 0;
     body->IndexInGroup = 0;
@@ -123,6 +126,25 @@ PENETRATION* PhysicWorld_G::GetNextPenetrationList() {
     return e.Buffer;
 }
 
+bool PhysicWorld_G::ReservePenetrationLists(s32 count) {
+    const s32 want = Min(count, PHYS_PENETRATION_KEPT);
+    while (PenetrationLists.GetSize() < want)
+        if (PenetrationLists.Add(PENETRATIONENTRY{}) < 0) return false;
+    for (s32 i = 0; i < want; ++i) {
+        PENETRATIONENTRY& e = PenetrationLists[i];
+        if (e.Buffer) continue;
+        e.Buffer = static_cast<PENETRATION*>(Z_Alloc(sizeof(PENETRATION) * PHYS_PENETRATION_RECORDS, "PenetrationList",
+                                                     __FILE__, __LINE__, Z_AlignFor<PENETRATION>(4)));
+        if (!e.Buffer) {
+            ExceptionFonc_Z("Buffer", "PhysicWorld_G", __LINE__, "PhysicWorld_G: no memory for a penetration buffer");
+            return false;
+        }
+        e.InUse = 0;
+        e.IdleTime = 0.0f;
+    }
+    return true;
+}
+
 void PhysicWorld_G::ReleasePenetrationLists() {
     for (s32 i = 0; i < PenetrationListsUsed && i < PenetrationLists.GetSize(); ++i) PenetrationLists[i].InUse = 0;
     PenetrationListsUsed = 0;
@@ -133,7 +155,7 @@ void PhysicWorld_G::UpdatePenetrationList(f32 dt) {
         PENETRATIONENTRY& e = PenetrationLists[i];
         if (!e.Buffer) continue;
         e.IdleTime += dt;
-        if (e.IdleTime > PHYS_PENETRATION_IDLE_FREE) {
+        if (i >= PHYS_PENETRATION_KEPT && e.IdleTime > PHYS_PENETRATION_IDLE_FREE) {
             Z_Free(e.Buffer);
             e.Buffer = nullptr;
         }

@@ -7,7 +7,9 @@
 // the world's destruction clears its bodies' World. The world lends each stepped body a buffer of
 // PHYS_PENETRATION_RECORDS penetration records from a pool (GetNextPenetrationList); the pool is
 // released at the start of every island step and aged at the end of every physics step, a buffer
-// idle for more than a second being freed.
+// idle for more than a second being freed, except the pool's first PHYS_PENETRATION_KEPT buffers:
+// those, one per body of an island as large as an island reserves room for, are made as bodies
+// register and kept, so that piles merging into one island later allocate nothing.
 //
 // The step (Update, once per frame): nothing while the physics is paused or a video plays; the step
 // time is the frame time raised to 0.001; every awake body leaves its island and is regrouped
@@ -44,6 +46,10 @@ extern u8 FLAG_PauseDynamics;
 constexpr s32 PHYS_PENETRATION_RECORDS = 64;
 // Seconds a penetration buffer stays allocated without being handed out.
 constexpr f32 PHYS_PENETRATION_IDLE_FREE = 1.0f;
+// The neighbours a registered body has room for before its list grows.
+constexpr u32 PHYS_NEIGHBOURS_RESERVE = 16;
+// The pool's first buffers, which are never freed (one per body of an island of reserved size).
+constexpr s32 PHYS_PENETRATION_KEPT = PHYS_ISLAND_RESERVE;
 
 // The step's scratch of the narrow phase: the records a pair test writes before they are
 // committed, the contact points and depths of the box queries, and the box-box and box-triangle
@@ -174,8 +180,11 @@ public:
     // Every buffer handed out since the last release becomes free again.
     void ReleasePenetrationLists();
     // Ages every buffer; one idle for more than PHYS_PENETRATION_IDLE_FREE seconds is freed (its
-    // entry stays).
+    // entry stays), unless it is one of the first PHYS_PENETRATION_KEPT entries.
     void UpdatePenetrationList(f32 dt);
+    // Gives the pool's first count entries (at most PHYS_PENETRATION_KEPT) their buffers, not in
+    // use: AddPWObj asks for one per registered body. False when the heap is full (reported).
+    bool ReservePenetrationLists(s32 count);
     const DynArray_Z<PENETRATIONENTRY, 8, 1, 1, 4>& GetPenetrationLists() const { return PenetrationLists; }
     s32 GetPenetrationListsUsed() const { return PenetrationListsUsed; }
 

@@ -180,6 +180,87 @@ TEST_F(PhysicGroupTest, ARemovedBodyLeavesAnEmptyIslandThatIsReusedOrFlushed) {
 
 // Room for an island per body: bodies falling apart into islands of their own, taken out and
 // put back, and the list cleared, allocate nothing once the room is reserved.
+// The regrouping's packed scan makes the same choices as the plain walk: two island lists fed the
+// same bodies, over rounds where some bodies leave and come back (islands emptied, reused, new
+// ones at the head, merges), give every body the same island slot and every island the same
+// sphere, round after round.
+TEST_F(PhysicGroupTest, TheRegroupingScanChoosesTheIslandsThePlainWalkChooses) {
+    PhysicGroup_G* plain = groups;
+    PhysicGroup_G scanned;
+    std::vector<GroupBody*> a, b;
+    u32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<f32>(seed >> 8) / static_cast<f32>(1u << 24);
+    };
+    for (int i = 0; i < 120; ++i) {
+        const Vec3f at(next() * 12.0f, next() * 2.0f, next() * 12.0f);
+        const f32 r = 0.2f + next() * 0.5f;
+        a.push_back(At(at, r));
+        b.push_back(At(at, r));
+    }
+    plain->Reserve(120);
+    scanned.Reserve(120);
+    size_t islandsSeen = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        // Every third body (shifting with the round) leaves and moves a little.
+        for (size_t i = 0; i < a.size(); ++i) {
+            if ((i + round) % 3 || !a[i]->GroupIndex) continue;
+            plain->RemoveObj(a[i]);
+            scanned.RemoveObj(b[i]);
+            const f32 dx = next() - 0.5f;
+            a[i]->State.Pos.x += dx;
+            b[i]->State.Pos.x += dx;
+        }
+        plain->UpdateBounding();
+        scanned.UpdateBounding();
+        scanned.BeginRegroup();
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (!a[i]->GroupIndex) plain->AddObj(a[i]);
+            if (!b[i]->GroupIndex) scanned.AddObj(b[i]);
+        }
+        scanned.EndRegroup();
+        for (size_t i = 0; i < a.size(); ++i) {
+            ASSERT_NE(a[i]->GroupIndex, 0u) << i;
+            ASSERT_EQ(a[i]->GroupIndex, b[i]->GroupIndex) << i;
+        }
+        ASSERT_EQ(plain->GetCount(), scanned.GetCount());
+        for (u16 g = plain->GetHead(), h = scanned.GetHead(); g || h; g = plain->GetNext(g), h = scanned.GetNext(h)) {
+            ASSERT_EQ(g, h);
+            EXPECT_EQ(plain->Get(g)->GetCount(), scanned.Get(h)->GetCount());
+            EXPECT_EQ(plain->Get(g)->Center.x, scanned.Get(h)->Center.x);
+            EXPECT_EQ(plain->Get(g)->Radius, scanned.Get(h)->Radius);
+        }
+        islandsSeen = Max(islandsSeen, static_cast<size_t>(plain->GetCount()));
+        plain->FlushGroups();
+        scanned.FlushGroups();
+        plain->MergeGroups();
+        scanned.MergeGroups();
+        // After the merges no body of one island overlaps a body of another, in either list.
+        for (PhysicGroup_G* list : {plain, &scanned}) {
+            std::vector<std::pair<u16, Sphere_Z>> all;
+            for (u16 g = list->GetHead(); g; g = list->GetNext(g)) {
+                const PWorldGroup* island = list->Get(g);
+                for (u16 k = island->Objects.GetHead(); k; k = island->Objects.GetNext(k))
+                    all.push_back({g, PhysInteractionSphere(island->Objects[k].Obj)});
+            }
+            for (size_t i = 0; i < all.size(); ++i)
+                for (size_t j = i + 1; j < all.size(); ++j)
+                    if (all[i].first != all[j].first) {
+                        EXPECT_FALSE(PhysSpheresOverlap(all[i].second.Center, all[i].second.Radius, all[j].second.Center, all[j].second.Radius));
+                    }
+        }
+        for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]->GroupIndex, b[i]->GroupIndex) << i;
+        plain->FlushInits();
+        scanned.FlushInits();
+    }
+    // The scene had islands of many bodies and many islands.
+    EXPECT_GT(islandsSeen, 10u);
+    EXPECT_LT(islandsSeen, 100u);
+    for (GroupBody* x : b) scanned.RemoveObj(x);
+}
+
 TEST_F(PhysicGroupTest, ReservedIslandsServeEveryBodyWithoutAllocating) {
     std::vector<GroupBody*> bodies;
     for (int i = 0; i < 6; ++i) bodies.push_back(At(Vec3f(static_cast<f32>(i) * 0.5f, 0, 0), 0.3f));

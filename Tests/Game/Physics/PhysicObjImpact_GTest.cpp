@@ -91,6 +91,107 @@ TEST_F(ImpactTest, FrictionIsLimitedByTheApproachAndNeedsIt) {
     EXPECT_EQ(d->State.LinVel.x, 3.0f);
 }
 
+// A resting contact held up by the push separates slowly, so the approach gives it no friction;
+// the normal impulse the record has given in this solve does, up to the friction times it, and
+// what it has spent is not given twice.
+TEST_F(ImpactTest, ARestingContactHoldsByTheNormalImpulseItGave) {
+    PhysicObj_G* b = Mover(Vec3f(0.5f, 0.005f, 0));
+    PENETRATION p = Ground(b, 0.0005f, 1.0f, 0.25f);
+    p.NormalImpulse = 1.0f;  // the body's mass is 1: a budget of 0.25 in speed
+    EXPECT_NEAR(ComputeImpact(&p, true), 0.25f, 1e-5f);
+    EXPECT_NEAR(b->State.LinVel.x, 0.25f, 1e-5f);
+    EXPECT_NEAR(p.FrictionImpulse, 0.25f, 1e-5f);
+    // The budget is spent: the next pass slides on.
+    EXPECT_EQ(ComputeImpact(&p, true), 0.0f);
+    EXPECT_NEAR(b->State.LinVel.x, 0.25f, 1e-5f);
+    // A small slide within the budget is stopped, using only what it needs.
+    PhysicObj_G* c = Mover(Vec3f(0.1f, 0.005f, 0));
+    PENETRATION q = Ground(c, 0.0005f, 1.0f, 0.25f);
+    q.NormalImpulse = 1.0f;
+    EXPECT_NEAR(ComputeImpact(&q, true), 0.1f, 1e-5f);
+    EXPECT_NEAR(c->State.LinVel.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(q.FrictionImpulse, 0.1f, 1e-5f);
+    // Clearing the solve's scratch takes the budget away again.
+    c->State.LinVel.x = 0.1f;
+    ImpactClearCarried(&q, &q + 1);
+    EXPECT_EQ(q.NormalImpulse, 0.0f);
+    EXPECT_EQ(q.FrictionImpulse, 0.0f);
+    EXPECT_EQ(ComputeImpact(&q, true), 0.0f);
+    EXPECT_EQ(c->State.LinVel.x, 0.1f);
+}
+
+// Separating faster than the band: nothing on a fresh record; a record that already pushed in this
+// solve takes back what goes beyond its bounce (of the approach the solve started with) and its
+// resting push, never more than it gave.
+TEST_F(ImpactTest, ASeparatingRecordTakesBackOnlyWhatItPushed) {
+    struct Row {
+        f32 vy, given, loss, start;
+        f32 answer, vyAfter, givenAfter;
+    };
+    const Row rows[] = {
+        {0.05f, 0.0f, 1.0f, 0.0f, 0.0f, 0.05f, 0.0f},    // nothing given: nothing taken
+        {0.05f, 1.0f, 1.0f, 0.0f, 0.05f, 0.0f, 0.95f},   // pushed too hard: back to resting
+        {0.05f, 0.03f, 1.0f, 0.0f, 0.03f, 0.02f, 0.0f},  // all of it taken back, and no more
+        {1.0f, 3.0f, 0.5f, 2.0f, 0.0f, 1.0f, 3.0f},      // a bounce at half the approach is kept
+        {1.5f, 3.0f, 0.5f, 2.0f, 0.5f, 1.0f, 2.5f},      // a faster one is brought back to it
+    };
+    for (const Row& r : rows) {
+        PhysicObj_G* b = Mover(Vec3f(0, r.vy, 0));
+        PENETRATION p = Ground(b, 0.0005f, r.loss);
+        p.NormalImpulse = r.given;
+        p.StartApproach = r.start;
+        EXPECT_NEAR(ComputeImpact(&p, false), r.answer, 1e-5f) << r.given;
+        EXPECT_NEAR(b->State.LinVel.y, r.vyAfter, 1e-5f) << r.given;
+        EXPECT_NEAR(p.NormalImpulse, r.givenAfter, 1e-5f) << r.given;
+    }
+}
+
+// A resting contact's impulse starts the next solve; an impact's does not (a bounce is not given
+// twice), nor does a kept contact whose point has moved away.
+TEST_F(ImpactTest, TheNextSolveStartsFromTheRestingImpulsesOnly) {
+    PhysicObj_G* b = Mover(Vec3f(0, -0.2f, 0));
+    PENETRATION p = Ground(b, 0.0005f, 1.0f);
+    PhysicObj_G* list[1] = {b};
+    b->PenetrationBegin = &p;
+    b->PenetrationEnd = &p + 1;
+    PhysComputeImpacts(list, list + 1);
+    EXPECT_NEAR(b->State.LinVel.y, 0.0f, 1e-5f);
+    ASSERT_EQ(b->WarmCount, 1);
+    EXPECT_NEAR(b->Warm[0].Impulse, 0.2f, 1e-5f);
+    // The same contact, approaching as before: the kept impulse alone stops it, in one pass.
+    b->State.LinVel.y = -0.2f;
+    PENETRATION again = Ground(b, 0.0005f, 1.0f);
+    b->PenetrationBegin = &again;
+    b->PenetrationEnd = &again + 1;
+    EXPECT_EQ(PhysComputeImpacts(list, list + 1), 1);
+    EXPECT_NEAR(b->State.LinVel.y, 0.0f, 1e-5f);
+    // An impact at 2 is solved but not kept.
+    b->State.LinVel.y = -2.0f;
+    PENETRATION hit = Ground(b, 0.0005f, 0.5f);
+    b->PenetrationBegin = &hit;
+    b->PenetrationEnd = &hit + 1;
+    PhysComputeImpacts(list, list + 1);
+    EXPECT_NEAR(b->State.LinVel.y, 1.0f, 1e-5f);
+    EXPECT_EQ(b->WarmCount, 0);
+    // A kept contact whose point moved 0.05 away gives nothing to the new record.
+    b->State.LinVel.y = -0.2f;
+    PENETRATION rest = Ground(b, 0.0005f, 1.0f);
+    b->PenetrationBegin = &rest;
+    b->PenetrationEnd = &rest + 1;
+    PhysComputeImpacts(list, list + 1);
+    ASSERT_EQ(b->WarmCount, 1);
+    b->State.LinVel.y = -0.2f;
+    PENETRATION moved = Ground(b, 0.0005f, 1.0f);
+    moved.Point.x += 0.05f;
+    b->PenetrationBegin = &moved;
+    b->PenetrationEnd = &moved + 1;
+    ImpactClearCarried(&moved, &moved + 1);
+    ImpactWarmStart(b);
+    EXPECT_NEAR(b->State.LinVel.y, -0.2f, 1e-6f);
+    EXPECT_EQ(moved.NormalImpulse, 0.0f);
+    b->PenetrationBegin = b->PenetrationEnd = nullptr;
+}
+
 TEST_F(ImpactTest, ASkippedRecordTouchesNothing) {
     PhysicObj_G* b = Mover(Vec3f(0, -2, 0));
     PENETRATION p = Ground(b, 0.0005f, -1.0f);

@@ -110,26 +110,53 @@ TEST_F(PhysicWorldTest, ThePoolLendsTheLowestFreeBufferAndReusesItAfterARelease)
     EXPECT_EQ(world->GetPenetrationLists().GetSize() + world->GetPenetrationLists().GetSpare(), 16);
 }
 
+// Beyond the pool's first PHYS_PENETRATION_KEPT entries, a buffer idle for more than a second is
+// freed and its entry gets a new one when asked; the first ones are kept however long they idle.
 TEST_F(PhysicWorldTest, ABufferIdleForMoreThanASecondIsFreedAndItsEntryGetsANewOne) {
+    for (s32 i = 0; i < PHYS_PENETRATION_KEPT; ++i) ASSERT_NE(world->GetNextPenetrationList(), nullptr);
     PENETRATION* a = world->GetNextPenetrationList();
     PENETRATION* b = world->GetNextPenetrationList();
     ASSERT_NE(b, nullptr);
+    const s32 ia = PHYS_PENETRATION_KEPT, ib = PHYS_PENETRATION_KEPT + 1;
     world->ReleasePenetrationLists();
     world->UpdatePenetrationList(0.6f);
-    // Buffer 0 is handed out again, buffer 1 keeps ageing.
+    // Lending every kept buffer then a again (the lowest free ones), b keeps ageing.
+    for (s32 i = 0; i < PHYS_PENETRATION_KEPT; ++i) world->GetNextPenetrationList();
     EXPECT_EQ(world->GetNextPenetrationList(), a);
     world->UpdatePenetrationList(0.3f);
-    EXPECT_NE(world->GetPenetrationLists()[1].Buffer, nullptr);  // 0.9 s
+    EXPECT_NE(world->GetPenetrationLists()[ib].Buffer, nullptr);  // 0.9 s
     world->UpdatePenetrationList(0.2f);
-    EXPECT_EQ(world->GetPenetrationLists()[1].Buffer, nullptr);  // 1.1 s
-    EXPECT_NE(world->GetPenetrationLists()[0].Buffer, nullptr);  // 0.5 s
-    EXPECT_EQ(world->GetPenetrationLists().GetSize(), 2);
+    EXPECT_EQ(world->GetPenetrationLists()[ib].Buffer, nullptr);  // 1.1 s
+    EXPECT_NE(world->GetPenetrationLists()[ia].Buffer, nullptr);  // 0.5 s
+    EXPECT_EQ(world->GetPenetrationLists().GetSize(), PHYS_PENETRATION_KEPT + 2);
     // The emptied entry takes the next request that finds no free buffer.
     PENETRATION* c = world->GetNextPenetrationList();
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(world->GetPenetrationLists()[1].Buffer, c);
-    EXPECT_EQ(world->GetPenetrationLists().GetSize(), 2);
-    EXPECT_EQ(world->GetPenetrationListsUsed(), 2);
+    EXPECT_EQ(world->GetPenetrationLists()[ib].Buffer, c);
+    EXPECT_EQ(world->GetPenetrationLists().GetSize(), PHYS_PENETRATION_KEPT + 2);
+    EXPECT_EQ(world->GetPenetrationListsUsed(), PHYS_PENETRATION_KEPT + 2);
+    // Ten idle seconds later only the kept ones are left.
+    world->ReleasePenetrationLists();
+    world->UpdatePenetrationList(10.0f);
+    for (s32 i = 0; i < PHYS_PENETRATION_KEPT + 2; ++i) EXPECT_EQ(world->GetPenetrationLists()[i].Buffer != nullptr, i < PHYS_PENETRATION_KEPT) << i;
+}
+
+// Registering bodies gives the pool one buffer per body up to PHYS_PENETRATION_KEPT, none in use,
+// so that the island steps later find them.
+TEST_F(PhysicWorldTest, RegisteringBodiesReservesTheKeptBuffers) {
+    EXPECT_EQ(world->GetPenetrationLists().GetSize(), 0);
+    Registered("BALL_A", Vec3f(1, 0, 0));
+    Registered("BALL_B", Vec3f(2, 0, 0));
+    ASSERT_EQ(world->GetPenetrationLists().GetSize(), 2);
+    for (s32 i = 0; i < 2; ++i) {
+        EXPECT_NE(world->GetPenetrationLists()[i].Buffer, nullptr);
+        EXPECT_EQ(world->GetPenetrationLists()[i].InUse, 0);
+    }
+    EXPECT_EQ(world->GetPenetrationListsUsed(), 0);
+    EXPECT_TRUE(world->ReservePenetrationLists(PHYS_PENETRATION_KEPT + 10));
+    EXPECT_EQ(world->GetPenetrationLists().GetSize(), PHYS_PENETRATION_KEPT);
+    const PENETRATION* first = world->GetPenetrationLists()[0].Buffer;
+    EXPECT_EQ(world->GetNextPenetrationList(), first);
 }
 
 TEST_F(PhysicWorldTest, NothingStepsWhileThePhysicsIsPausedOrAVideoPlays) {
@@ -144,7 +171,10 @@ TEST_F(PhysicWorldTest, NothingStepsWhileThePhysicsIsPausedOrAVideoPlays) {
         EXPECT_EQ(world->GetGroups().GetCount(), 0);
         EXPECT_EQ(b->GroupIndex, 0u);
         EXPECT_EQ(b->PositionReady, 0);
-        EXPECT_EQ(world->GetPenetrationLists().GetSize(), 0);
+        // No buffer lent: the pool holds only the one the registration reserved.
+        EXPECT_EQ(world->GetPenetrationLists().GetSize(), 1);
+        EXPECT_EQ(world->GetPenetrationListsUsed(), 0);
+        EXPECT_EQ(world->GetPenetrationLists()[0].InUse, 0);
     }
     FLAG_PauseDynamics = 0;
     gData.MovieMgr = nullptr;

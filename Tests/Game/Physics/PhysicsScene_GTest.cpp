@@ -101,27 +101,34 @@ void ExpectStackSettled(PhysicObj_G* const* boxes, int count, f32 h, bool checkS
 
 // The island's records are solved together: three boxes stay stacked and upright (solved body by
 // body, the lower contacts are pushed in again after they were solved and the stack falls over
-// within 5 s). Their speeds stay above 0.01: the resting push of the upper contacts (the depth
-// beyond 0.001, per second) adds up along the stack.
+// within 5 s), and they come to rest (speeds below 0.01).
 TEST_F(PhysicsSceneRun, AStackOfThreeBoxesStaysStacked) {
     BoxAndPatch();
     const f32 h = 0.25f;
     PhysicObj_G* boxes[3];
     for (int i = 0; i < 3; ++i) boxes[i] = Cube(Vec3f(0, h + 0.52f * static_cast<f32>(i) + 0.02f, 0), h);
     Run(300, 1.0f / 60.0f);
-    ExpectStackSettled(boxes, 3, h, false);
+    ExpectStackSettled(boxes, 3, h, true);
 }
 
-// Not met yet: the four boxes stay stacked for 5 s but creep sideways and lean (about 5 degrees,
-// the top box 0.4 off, speeds up to 0.17). The passes stop once every answer is below 0.01, which
-// leaves turns of up to about 0.04 per second on a box standing on four corners; below 0.1 they
-// do not turn it, and friction (acting only while a contact closes) turns them into a slow slide.
-TEST_F(PhysicsSceneRun, DISABLED_AStackOfFourBoxesSettles) {
+// Four boxes settle: the passes start from the last step's resting impulses and take back what
+// they push too hard, and a resting contact holds by its normal impulse; without these the stack
+// stays up but creeps sideways as a tipping column (speeds up to 0.17, leaning about 4 degrees).
+// One more second moves no box by more than 5 mm.
+TEST_F(PhysicsSceneRun, AStackOfFourBoxesSettles) {
     BoxAndPatch();
     const f32 h = 0.25f;
     PhysicObj_G* boxes[4];
     for (int i = 0; i < 4; ++i) boxes[i] = Cube(Vec3f(0, h + 0.52f * static_cast<f32>(i) + 0.02f, 0), h);
     Run(300, 1.0f / 60.0f);
+    ExpectStackSettled(boxes, 4, h, true);
+    Vec4f at[4];
+    for (int i = 0; i < 4; ++i) at[i] = boxes[i]->State.Pos;
+    Run(60, 1.0f / 60.0f);
+    for (int i = 0; i < 4; ++i) {
+        const Vec4f d = boxes[i]->State.Pos - at[i];
+        EXPECT_LT(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), 0.005f) << i;
+    }
     ExpectStackSettled(boxes, 4, h, true);
 }
 
