@@ -118,8 +118,8 @@ TEST(MakeLevelCutscene, TheCutsceneLoadsBackWithItsNodesTracksMessagesAndCharact
     r->CameraTracks[0].Fov.GetValue(1.0f, fov);
     EXPECT_NEAR(fov, 50.0f * 3.14159265f / 180.0f, 2.0f / 4096.0f);
 
-    // Node tracks: the camera's place straight between its keys (the scene's z mirrored), its
-    // view along the line to its target; the rat's turn; the level node's place.
+    // Node tracks: the camera's place straight between its keys, its view along the line to its
+    // target; the rat's turn; the level node's place.
     const RtcAnimationNode_Z* camTrack = nullptr;
     const RtcAnimationNode_Z* ratTrack = nullptr;
     const RtcAnimationNode_Z* guardTrack = nullptr;
@@ -134,31 +134,32 @@ TEST(MakeLevelCutscene, TheCutsceneLoadsBackWithItsNodesTracksMessagesAndCharact
     camTrack->Translation.GetValue(1.0f, p);
     EXPECT_NEAR(p.x, 2.0f, 1e-5f);
     EXPECT_NEAR(p.y, 2.0f, 1e-5f);
-    EXPECT_NEAR(p.z, -2.5f, 1e-5f);
+    EXPECT_NEAR(p.z, 2.5f, 1e-5f);
     Quat q;
     camTrack->Rotation.GetValue(0.0f, q);
     Mat4x4 m;
     q.GetMatrix(m);
-    // From (0, 2, -5) in the engine's frame to the origin.
+    // From (0, 2, 5) to the origin.
     const float n = std::sqrt(4.0f + 25.0f);
     EXPECT_NEAR(m.m[2][0], 0.0f, 2e-3f);
     EXPECT_NEAR(m.m[2][1], -2.0f / n, 2e-3f);
-    EXPECT_NEAR(m.m[2][2], 5.0f / n, 2e-3f);
+    EXPECT_NEAR(m.m[2][2], -5.0f / n, 2e-3f);
     EXPECT_NEAR(m.m[0][1], 0.0f, 2e-3f);  // no roll: the picture's right stays level
     camTrack->Rotation.GetValue(2.0f, q);
     q.GetMatrix(m);
     EXPECT_NEAR(m.m[2][0], -4.0f / std::sqrt(20.0f), 2e-3f);  // from (4, 2, 0) to the origin
     EXPECT_NEAR(m.m[2][1], -2.0f / std::sqrt(20.0f), 2e-3f);
     ratTrack->Translation.GetValue(0.5f, p);
-    EXPECT_NEAR(p.z, 1.0f, 1e-5f);  // half way from 0 to the scene's -2
+    EXPECT_NEAR(p.z, -1.0f, 1e-5f);  // half way from 0 to -2
     ASSERT_EQ(ratTrack->Rotation.GetNbKeys(), 1);  // only the key with a turn
     ratTrack->Rotation.GetValue(1.0f, q);
     q.GetMatrix(m);
-    // A quarter turn about up: the scene's +x front turns to its -z, the engine's +z.
-    EXPECT_NEAR(m.m[0][2], 1.0f, 2e-3f);
+    // Yaw 90: it looks along +x, its right along -z.
+    EXPECT_NEAR(m.m[2][0], 1.0f, 2e-3f);
+    EXPECT_NEAR(m.m[0][2], -1.0f, 2e-3f);
     guardTrack->Translation.GetValue(1.0f, p);
     EXPECT_NEAR(p.x, 3.0f, 1e-5f);
-    EXPECT_NEAR(p.z, -3.0f, 1e-5f);
+    EXPECT_NEAR(p.z, 3.0f, 1e-5f);
 
     // Messages: two keys and the cut on the cutscene's track (in time order), one on the rat's.
     ASSERT_EQ(r->Messages.GetNbKeys(), 3);

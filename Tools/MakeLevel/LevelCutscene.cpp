@@ -43,34 +43,31 @@ bool CutsceneInteger(const std::string& word, uint32_t& out, bool allowNegative)
     return true;
 }
 
-// Scene frame (glTF: right-handed, y up) to the engine's (left-handed): z is mirrored.
-Vec3 ToEngine(const Vec3& p) { return {p[0], p[1], -p[2]}; }
-
 // The stored rotation component: as the engine's own key writer rounds it.
 int16_t RotComponent(float c) { return static_cast<int16_t>(static_cast<int32_t>(2000.0f * c + 0.5f)); }
 
-// The turn of a key in the engine's frame.
+// The turn of a key: rows right, up and view direction (right = up x direction, the world's up),
+// the view direction towards the point looked at, or YAW degrees about up from +z towards +x.
 Quat KeyTurn(const CutsceneText::Key& k) {
+    float d[3];
     if (k.Looks) {
-        const Vec3 p = ToEngine(k.Position), t = ToEngine(k.Target);
-        float d[3] = {t[0] - p[0], t[1] - p[1], t[2] - p[2]};
-        const float n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        for (float& v : d) v /= n;
-        // Rows right, up and view direction, right = up x direction with the world's up.
-        float r[3] = {d[2], 0.0f, -d[0]};
-        float rn = std::sqrt(r[0] * r[0] + r[2] * r[2]);
-        if (rn < 1e-6f) r[0] = 1.0f, r[2] = 0.0f, rn = 1.0f;  // straight up or down: any right
-        for (float& v : r) v /= rn;
-        const float u[3] = {d[1] * r[2] - d[2] * r[1], d[2] * r[0] - d[0] * r[2], d[0] * r[1] - d[1] * r[0]};
-        Mat4x4 m;
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) m.m[i][j] = i == j ? 1.0f : 0.0f;
-        for (int j = 0; j < 3; ++j) m.m[0][j] = r[j], m.m[1][j] = u[j], m.m[2][j] = d[j];
-        return Quat(m);
+        for (int c = 0; c < 3; ++c) d[c] = k.Target[size_t(c)] - k.Position[size_t(c)];
+    } else {
+        const float a = k.Yaw * kCutscenePi / 180.0f;
+        d[0] = std::sin(a), d[1] = 0.0f, d[2] = std::cos(a);
     }
-    // A turn about the scene's up, mirrored as the scene's rotations are: (x, y, z, w) -> (-x, -y, z, w).
-    const float h = k.Yaw * kCutscenePi / 360.0f;
-    return Quat(std::cos(h), 0.0f, -std::sin(h), 0.0f);
+    const float n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (float& v : d) v /= n;
+    float r[3] = {d[2], 0.0f, -d[0]};
+    float rn = std::sqrt(r[0] * r[0] + r[2] * r[2]);
+    if (rn < 1e-6f) r[0] = 1.0f, r[2] = 0.0f, rn = 1.0f;  // straight up or down: any right
+    for (float& v : r) v /= rn;
+    const float u[3] = {d[1] * r[2] - d[2] * r[1], d[2] * r[0] - d[0] * r[2], d[0] * r[1] - d[1] * r[0]};
+    Mat4x4 m;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) m.m[i][j] = i == j ? 1.0f : 0.0f;
+    for (int j = 0; j < 3; ++j) m.m[0][j] = r[j], m.m[1][j] = u[j], m.m[2][j] = d[j];
+    return Quat(m);
 }
 
 }  // namespace
@@ -293,7 +290,7 @@ bool WriteCutscene(const Options& given, const Scene& scene, const CutsceneText&
         if (!find(t.Node, looks, at)) return false;
         RtcDesc::NodeTrack& out = track(at);
         std::vector<Vec3> p;
-        for (const CutsceneText::Key& k : t.Keys) p.push_back(ToEngine(k.Position));
+        for (const CutsceneText::Key& k : t.Keys) p.push_back(k.Position);
         Quat previous(1.0f, 0.0f, 0.0f, 0.0f);
         bool first = true;
         for (size_t i = 0; i < t.Keys.size(); ++i) {
@@ -323,7 +320,7 @@ bool WriteCutscene(const Options& given, const Scene& scene, const CutsceneText&
         if (target == index.end()) continue;
         RtcDesc::NodeTrack& aim = track(target->second);
         std::vector<Vec3> a;
-        for (const CutsceneText::Key& k : t.Keys) a.push_back(ToEngine(k.Looks ? k.Target : k.Position));
+        for (const CutsceneText::Key& k : t.Keys) a.push_back(k.Looks ? k.Target : k.Position);
         for (size_t i = 0; i < a.size(); ++i) {
             KeyWriter::Ext e{};
             e.Frame = int16_t(std::lround(t.Keys[i].Time * kKeyFrameRate));

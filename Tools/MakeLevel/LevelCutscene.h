@@ -5,7 +5,10 @@
 // table, the node and camera tracks, the characters and the timed messages.
 //
 // The text, one statement a line ('#' starts a comment; names are scene node names, or level nodes
-// declared by "map"; positions in the scene's frame, metres; angles in degrees; times in seconds):
+// declared by "map"; positions in the engine's frame as the scene texts under Data/ give them, x
+// right, y up, z forward, in metres and in the parent's frame (a root node's: the level's, or the
+// dummy the cutscene is played on); angles in degrees, yaw 0 looking along +z, 90 along +x;
+// times in seconds):
 //   duration SECONDS                      the cutscene's length (required, above 0)
 //   map NODE                              a node of the running level the cutscene moves or names
 //   place NODE TIME X Y Z [YAW]           the node stands there at that time (turned YAW about up)
