@@ -5,7 +5,7 @@
 // potato station), then on into the potato station's volume; there the remote peels (gesture token
 // "stroke") and cuts ("chop") eight potatoes of eight strokes and eight chops each. The mission
 // events of the trace show the potato station won, then the session. A second run gives the same
-// outcome. A process run on the soup kitchen KD (KITCHEN.VSC) plays nothing: the hero steps into
+// outcome; the session ends after its win cutscene RTCWIN has played. A process run on the soup kitchen KD (KITCHEN.VSC) plays nothing: the hero steps into
 // the session's volume and stands, short of every station; at the time-out he plays the
 // disappointed 431 and, once it is over, the session is failed; twice, the same trace.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/LogicAgent_G.h"
+#include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Framework/Trace_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
@@ -60,6 +61,8 @@ struct KitchenPlay {
     long Waited = 0;
     bool Play = true;  // false: stand still in the station
     s32 TextBoxes = 0;
+    // The win cutscene: the first and last frames it played; the frame the session's win was traced.
+    long CutsceneFrom = -1, CutsceneTo = -1, SessionOver = -1;
 };
 
 // The gestures of eight potatoes: eight strokes, then eight chops, each.
@@ -85,6 +88,13 @@ std::string KitchenStep(KitchenPlay& p, uint32_t frame) {
     KitchenCloseTextBox(p);
     if (p.PreCooking < 0 && KitchenRunning<MissionTemplate_G>(MISSION_TYPE_PREFENWORTHMAKING)) p.PreCooking = long(frame);
     if (p.Session < 0 && KitchenRunning<Mission_FenworthMaking>(MISSION_TYPE_FENWORTHMAKING)) p.Session = long(frame);
+    if (p.SessionOver < 0)
+        for (const std::string& e : gKitchenEvents)
+            if (e.rfind("WON FENWORTHMAKING ", 0) == 0) p.SessionOver = long(frame);
+    if (RtcScriptAgent_G::IsPlayingRtc()) {
+        if (p.CutsceneFrom < 0) p.CutsceneFrom = long(frame);
+        p.CutsceneTo = long(frame);
+    }
     auto* potato = KitchenRunning<Mission_CuttingPotatoes>(MISSION_TYPE_CUTTINGPOTATOES);
     if (potato) {
         if (p.Potato < 0) p.Potato = long(frame);
@@ -134,6 +144,12 @@ TEST(KitchenRun, ThePreCookingSequenceLeadsIntoTheSessionWhosePotatoStationIsWon
         const s32 sessionWon = KitchenIndex("WON FENWORTHMAKING ");
         EXPECT_GE(potatoWon, 0) << all;
         EXPECT_GT(sessionWon, potatoWon) << all;
+        // The session's win cutscene RTCWIN (Data/cutscenes/rtcwin, two seconds) plays once the
+        // potato station is won, and the session ends only when it is over.
+        EXPECT_GT(p.CutsceneFrom, p.Potato) << all;
+        EXPECT_GE(p.CutsceneTo - p.CutsceneFrom, 90) << "two seconds of cutscene";
+        EXPECT_GT(p.SessionOver, p.CutsceneTo) << all;
+        EXPECT_LE(p.SessionOver, p.CutsceneTo + 5) << all;
         if (pass == 0) first = gKitchenEvents;
         else EXPECT_EQ(gKitchenEvents, first);
     }

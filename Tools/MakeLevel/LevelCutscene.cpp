@@ -412,6 +412,8 @@ bool MakeCutscene(const Options& given, const std::string& name, const std::stri
             return error = "--cutscene " + name + ": a cutscene's name is capitals, digits and '_'", false;
     if (options.Output.empty()) return error = "no output file (-o FILE)", false;
     if (options.Prefix.empty()) options.Prefix = name;
+    // The cutscene's nodes hang in the running level, under its lights: no default light.
+    options.DefaultLight = false;
     if (!ToolOutputCheck(options.Output, error)) return false;
     std::ifstream in(textPath, std::ios::binary);
     if (!in) return error = textPath + ": cannot be read", false;
