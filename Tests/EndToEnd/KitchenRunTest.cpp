@@ -26,6 +26,7 @@
 #include "Game/MiniGames/Mission_CuttingPotatoes.h"
 #include "Game/MiniGames/Mission_FenworthMaking.h"
 #include "Game/Missions/MissionManager_G.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
@@ -63,7 +64,18 @@ struct KitchenPlay {
     s32 TextBoxes = 0;
     // The win cutscene: the first and last frames it played; the frame the session's win was traced.
     long CutsceneFrom = -1, CutsceneTo = -1, SessionOver = -1;
+    // The cup's gold on the screen: the most before the cutscene, half way through it, and after it.
+    size_t GoldBefore = 0, GoldDuring = 0, GoldAfter = 0;
 };
+
+// Gold in the middle of the screen now, where the win cutscene's camera shows its golden cup
+// (Data/cutscenes/rtcwin: 0.95 0.78 0.18, lit; about 600 pixels). The yellow potato pieces on the
+// board count too, but they are small (under 50 pixels in any view of the run).
+size_t KitchenGold() {
+    const capframe::Picture pic = capframe::OnScreen();
+    if (!pic.Ok) return 0;
+    return pic.Count(200, 120, 440, 300, [](const uint8_t* c) { return c[0] > 150 && c[1] > 100 && c[1] < c[0] && c[2] < c[1] / 3; });
+}
 
 // The gestures of eight potatoes: eight strokes, then eight chops, each.
 std::string KitchenGestures() {
@@ -94,6 +106,11 @@ std::string KitchenStep(KitchenPlay& p, uint32_t frame) {
     if (RtcScriptAgent_G::IsPlayingRtc()) {
         if (p.CutsceneFrom < 0) p.CutsceneFrom = long(frame);
         p.CutsceneTo = long(frame);
+        if (long(frame) == p.CutsceneFrom + 60) p.GoldDuring = KitchenGold();
+    } else if (p.CutsceneFrom < 0 && p.Potato >= 0 && frame % 50 == 0) {
+        p.GoldBefore = std::max(p.GoldBefore, KitchenGold());
+    } else if (p.SessionOver >= 0 && long(frame) == p.SessionOver + 10) {
+        p.GoldAfter = KitchenGold();
     }
     auto* potato = KitchenRunning<Mission_CuttingPotatoes>(MISSION_TYPE_CUTTINGPOTATOES);
     if (potato) {
@@ -150,6 +167,11 @@ TEST(KitchenRun, ThePreCookingSequenceLeadsIntoTheSessionWhosePotatoStationIsWon
         EXPECT_GE(p.CutsceneTo - p.CutsceneFrom, 90) << "two seconds of cutscene";
         EXPECT_GT(p.SessionOver, p.CutsceneTo) << all;
         EXPECT_LE(p.SessionOver, p.CutsceneTo + 5) << all;
+        // On the screen: the cup, the cutscene's own node seen through its own camera, shows only
+        // while it plays (its clones are taken out of the level at its end).
+        EXPECT_LT(p.GoldBefore, 100u);
+        EXPECT_GT(p.GoldDuring, 400u);
+        EXPECT_LT(p.GoldAfter, 100u);
         if (pass == 0) first = gKitchenEvents;
         else EXPECT_EQ(gKitchenEvents, first);
     }

@@ -20,9 +20,12 @@ Gltf CutsceneScene() {
     g.Meshes = {{FloorQuad(2, 0)}, {FloorQuad(0.25f, 0)}};
     g.Materials = {"{\"name\":\"Grey\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.5,0.5,0.5,1]}}"};
     g.Cameras = {"{\"type\":\"perspective\",\"perspective\":{\"yfov\":0.8,\"aspectRatio\":1.3333333,\"znear\":0.1,\"zfar\":100}}"};
+    // The rat hangs under a holder turned a quarter about up and moved: its keys, given in the
+    // cutscene's frame, are stored in the holder's.
     g.Nodes = {"{\"name\":\"Ground\",\"mesh\":0}", "{\"name\":\"Rat\",\"mesh\":1,\"translation\":[1,0,0]}",
-               "{\"name\":\"Shot\",\"camera\":0,\"translation\":[0,2,5]}"};
-    g.Roots = {0, 1, 2};
+               "{\"name\":\"Shot\",\"camera\":0,\"translation\":[0,2,5]}",
+               "{\"name\":\"Holder\",\"translation\":[2,0,1],\"rotation\":[0,0.70710678,0,0.70710678],\"children\":[1]}"};
+    g.Roots = {0, 3, 2};
     return g;
 }
 
@@ -149,14 +152,31 @@ TEST(MakeLevelCutscene, TheCutsceneLoadsBackWithItsNodesTracksMessagesAndCharact
     q.GetMatrix(m);
     EXPECT_NEAR(m.m[2][0], -4.0f / std::sqrt(20.0f), 2e-3f);  // from (4, 2, 0) to the origin
     EXPECT_NEAR(m.m[2][1], -2.0f / std::sqrt(20.0f), 2e-3f);
+    // The rat's keys in its holder's frame, taken back to the cutscene's by the holder's world matrix.
+    const float* holder = nullptr;
+    for (const level::LevelBuild::BuiltNode& bn : b.Build.Nodes)
+        if (bn.Name == "TST_Holder") holder = bn.World;
+    ASSERT_NE(holder, nullptr);
+    auto world = [holder](const Vec3f& v) {
+        return Vec3f(v.x * holder[0] + v.y * holder[4] + v.z * holder[8] + holder[12],
+                     v.x * holder[1] + v.y * holder[5] + v.z * holder[9] + holder[13],
+                     v.x * holder[2] + v.y * holder[6] + v.z * holder[10] + holder[14]);
+    };
     ratTrack->Translation.GetValue(0.5f, p);
-    EXPECT_NEAR(p.z, -1.0f, 1e-5f);  // half way from 0 to -2
+    const Vec3f ratAt = world(p);
+    EXPECT_NEAR(ratAt.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(ratAt.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(ratAt.z, -1.0f, 1e-4f);  // half way from 0 to -2
     ASSERT_EQ(ratTrack->Rotation.GetNbKeys(), 1);  // only the key with a turn
     ratTrack->Rotation.GetValue(1.0f, q);
     q.GetMatrix(m);
-    // Yaw 90: it looks along +x, its right along -z.
-    EXPECT_NEAR(m.m[2][0], 1.0f, 2e-3f);
-    EXPECT_NEAR(m.m[0][2], -1.0f, 2e-3f);
+    // Yaw 90: it looks along +x, its right along -z, once turned by its holder.
+    const Vec3f view = world(Vec3f(m.m[2][0], m.m[2][1], m.m[2][2])) - world(Vec3f(0, 0, 0));
+    const Vec3f right = world(Vec3f(m.m[0][0], m.m[0][1], m.m[0][2])) - world(Vec3f(0, 0, 0));
+    EXPECT_NEAR(view.x, 1.0f, 2e-3f);
+    EXPECT_NEAR(view.z, 0.0f, 2e-3f);
+    EXPECT_NEAR(right.z, -1.0f, 2e-3f);
+    EXPECT_GT(std::fabs(m.m[2][2]), 0.99f);  // stored turned back by the holder's quarter turn
     guardTrack->Translation.GetValue(1.0f, p);
     EXPECT_NEAR(p.x, 3.0f, 1e-5f);
     EXPECT_NEAR(p.z, 3.0f, 1e-5f);

@@ -48,7 +48,7 @@ int16_t RotComponent(float c) { return static_cast<int16_t>(static_cast<int32_t>
 
 // The turn of a key: rows right, up and view direction (right = up x direction, the world's up),
 // the view direction towards the point looked at, or YAW degrees about up from +z towards +x.
-Quat KeyTurn(const CutsceneText::Key& k) {
+void KeyRows(const CutsceneText::Key& k, float rows[3][3]) {
     float d[3];
     if (k.Looks) {
         for (int c = 0; c < 3; ++c) d[c] = k.Target[size_t(c)] - k.Position[size_t(c)];
@@ -63,12 +63,41 @@ Quat KeyTurn(const CutsceneText::Key& k) {
     if (rn < 1e-6f) r[0] = 1.0f, r[2] = 0.0f, rn = 1.0f;  // straight up or down: any right
     for (float& v : r) v /= rn;
     const float u[3] = {d[1] * r[2] - d[2] * r[1], d[2] * r[0] - d[0] * r[2], d[0] * r[1] - d[1] * r[0]};
-    Mat4x4 m;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) m.m[i][j] = i == j ? 1.0f : 0.0f;
-    for (int j = 0; j < 3; ++j) m.m[0][j] = r[j], m.m[1][j] = u[j], m.m[2][j] = d[j];
-    return Quat(m);
+    for (int j = 0; j < 3; ++j) rows[0][j] = r[j], rows[1][j] = u[j], rows[2][j] = d[j];
 }
+
+// A written node's parent frame: its world matrix (row vectors, row-major; uniform scale), or none.
+struct ParentFrame {
+    const float* World = nullptr;
+    float Scale() const { return std::sqrt(World[0] * World[0] + World[1] * World[1] + World[2] * World[2]); }
+    // A point of the level's frame in the parent's: (p - T) R^T / s.
+    Vec3 Point(const Vec3& p) const {
+        if (!World) return p;
+        const float s = Scale();
+        const float d[3] = {p[0] - World[12], p[1] - World[13], p[2] - World[14]};
+        Vec3 out{};
+        for (int i = 0; i < 3; ++i) out[size_t(i)] = (d[0] * World[i * 4] + d[1] * World[i * 4 + 1] + d[2] * World[i * 4 + 2]) / (s * s);
+        return out;
+    }
+    // A turn of the level's frame in the parent's: rows R^T / s.
+    Quat Turn(const float rows[3][3]) const {
+        Mat4x4 m;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) m.m[i][j] = i == j ? 1.0f : 0.0f;
+        const float s = World ? Scale() : 1.0f;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                if (!World) {
+                    m.m[i][j] = rows[i][j];
+                    continue;
+                }
+                float v = 0.0f;
+                for (int k = 0; k < 3; ++k) v += rows[i][k] * World[j * 4 + k] / s;
+                m.m[i][j] = v;
+            }
+        return Quat(m);
+    }
+};
 
 }  // namespace
 
@@ -272,6 +301,13 @@ bool WriteCutscene(const Options& given, const Scene& scene, const CutsceneText&
         return true;
     };
 
+    // Keys are given in the level's frame; a written node's are stored in its parent's.
+    auto parentOf = [&](int at) {
+        ParentFrame f;
+        if (size_t(at) < build.Nodes.size() && build.Nodes[size_t(at)].Parent >= 0)
+            f.World = build.Nodes[size_t(build.Nodes[size_t(at)].Parent)].World;
+        return f;
+    };
     // Node tracks: a translation key at each key, a rotation key at each turning one.
     std::map<int, size_t> trackOf;  // table index -> node track
     auto track = [&](int at) -> RtcDesc::NodeTrack& {
@@ -289,16 +325,17 @@ bool WriteCutscene(const Options& given, const Scene& scene, const CutsceneText&
         const bool looks = !t.Keys.empty() && t.Keys.front().Looks;
         if (!find(t.Node, looks, at)) return false;
         RtcDesc::NodeTrack& out = track(at);
+        const ParentFrame frame = parentOf(at);
         std::vector<Vec3> p;
-        for (const CutsceneText::Key& k : t.Keys) p.push_back(k.Position);
+        for (const CutsceneText::Key& k : t.Keys) p.push_back(frame.Point(k.Position));
         Quat previous(1.0f, 0.0f, 0.0f, 0.0f);
         bool first = true;
         for (size_t i = 0; i < t.Keys.size(); ++i) {
             const CutsceneText::Key& k = t.Keys[i];
-            const int16_t frame = int16_t(std::lround(k.Time * kKeyFrameRate));
+            const int16_t keyFrame = int16_t(std::lround(k.Time * kKeyFrameRate));
             // Straight lines between keys: each side's tangent is its segment's difference.
             KeyWriter::Ext e{};
-            e.Frame = frame;
+            e.Frame = keyFrame;
             for (int c = 0; c < 3; ++c) {
                 e.Value[c] = p[i][size_t(c)];
                 e.In[c] = i > 0 ? p[i][size_t(c)] - p[i - 1][size_t(c)] : 0.0f;
@@ -306,21 +343,24 @@ bool WriteCutscene(const Options& given, const Scene& scene, const CutsceneText&
             }
             out.Translation.push_back(e);
             if (!k.Turns) continue;
-            Quat q = KeyTurn(k);
+            float rows[3][3];
+            KeyRows(k, rows);
+            Quat q = frame.Turn(rows);
             // The shorter way round from the previous key.
             if (!first && q.x * previous.x + q.y * previous.y + q.z * previous.z + q.w * previous.w < 0.0f)
                 q = Quat(-q.w, -q.x, -q.y, -q.z);
             previous = q;
             first = false;
-            out.Rotation.push_back({float(frame) / kKeyFrameRate, {RotComponent(q.x), RotComponent(q.y), RotComponent(q.z), RotComponent(q.w)}});
+            out.Rotation.push_back({float(keyFrame) / kKeyFrameRate, {RotComponent(q.x), RotComponent(q.y), RotComponent(q.z), RotComponent(q.w)}});
         }
         // A camera aims at its target node: the "look" keys move the target to the point looked at.
         if (!looks) continue;
         const auto target = index.find(t.Node + "#target");
         if (target == index.end()) continue;
         RtcDesc::NodeTrack& aim = track(target->second);
+        const ParentFrame aimFrame = parentOf(target->second);
         std::vector<Vec3> a;
-        for (const CutsceneText::Key& k : t.Keys) a.push_back(k.Looks ? k.Target : k.Position);
+        for (const CutsceneText::Key& k : t.Keys) a.push_back(aimFrame.Point(k.Looks ? k.Target : k.Position));
         for (size_t i = 0; i < a.size(); ++i) {
             KeyWriter::Ext e{};
             e.Frame = int16_t(std::lround(t.Keys[i].Time * kKeyFrameRate));

@@ -6,8 +6,9 @@
 //
 // The text, one statement a line ('#' starts a comment; names are scene node names, or level nodes
 // declared by "map"; positions in the engine's frame as the scene texts under Data/ give them, x
-// right, y up, z forward, in metres and in the parent's frame (a root node's: the level's, or the
-// dummy the cutscene is played on); angles in degrees, yaw 0 looking along +z, 90 along +x;
+// right, y up, z forward, in metres: for the scene's nodes in the cutscene's frame (the level's, or
+// the dummy's the cutscene is played on: the tool stores them in each node's parent's frame), for a
+// "map" node in its own parent's; angles in degrees, yaw 0 looking along +z, 90 along +x;
 // times in seconds):
 //   duration SECONDS                      the cutscene's length (required, above 0)
 //   map NODE                              a node of the running level the cutscene moves or names
