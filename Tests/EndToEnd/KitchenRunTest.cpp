@@ -7,7 +7,8 @@
 // events of the trace show the potato station won, then the session. A second run gives the same
 // outcome; the session ends after its win cutscene RTCWIN has played. A process run on the soup kitchen KD (KITCHEN.VSC) plays nothing: the hero steps into
 // the session's volume and stands, short of every station; at the time-out he plays the
-// disappointed 431 and, once it is over, the session is failed; twice, the same trace.
+// disappointed 431 and, once it is over, the lose cutscene RTCLOSE plays, then the session is
+// failed; twice, the same trace.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -257,7 +258,10 @@ TEST(KitchenRun, ASessionPlayedWithoutAStationEndsWithTheDisappointedBoyThenTheF
             }
         ASSERT_GT(first431, started) << "431 played";
         EXPECT_LT(first431, failed) << "431 first, the failure after it";
-        EXPECT_GE(last431, failed - 1) << "the failure waits for the animation's end";
+        // Then the session's lose cutscene RTCLOSE (Data/cutscenes/rtclose, two seconds): the
+        // failure comes once it is over.
+        EXPECT_GE(failed - last431, 2 * 50) << "the failure waits for the animation's end and the lose cutscene";
+        EXPECT_LE(failed - last431, 2 * 50 + 40) << "and comes as soon as the cutscene is over";
         EXPECT_GT(failed - first431, 40) << "the whole second of the animation";
         std::ifstream in(trace);
         std::stringstream s;
