@@ -8,8 +8,10 @@
 #include <filesystem>
 
 #include "Engine/Anim/RtcPlayer_Z.h"
+#include "Tests/Support/GltfSkinWriter.h"
 #include "Tests/Tools/MakeLevelFixture.h"
 #include "Tools/MakeLevel/LevelCutscene.h"
+#include "Tools/MakeLevel/LevelRig.h"
 
 namespace {
 using namespace leveltest;
@@ -260,6 +262,57 @@ TEST(MakeLevelCutscene, TheProgramWritesTheFileOrOneLineAndNothing) {
     out.clear();
     EXPECT_EQ(RunToolCommand(tool + " " + scene + " --cutscene SHOT=" + good + " -o " + d.dir.Path() + "/SHOT.DRV", out), 0) << out;
     EXPECT_TRUE(std::filesystem::exists(d.dir.Path() + "/SHOT.DRV"));
+}
+
+}  // namespace
+
+namespace {
+using namespace leveltest;
+
+// A character's clip in a cutscene: the cutscene names the skin and the clip of a character
+// written by the tool (here into the same packed file, as a library loaded before it would be), and
+// the loaded cutscene's character carries both.
+TEST(MakeLevelCutscene, ACharacterShowsTheSkinAndPlaysTheClipOfALoadedCharacter) {
+    SceneDir d;
+    GltfSkinWriter g = GltfSkinWriter::TwoBoneQuad();
+    const float s = std::sqrt(0.5f);
+    g.Clips.push_back({"walk", {{1, "rotation", {0, 0.5f}, {0, 0, 0, 1, 0, 0, s, s}}}});
+    level::Options hero = OptionsFor(d.Write("hero.gltf", g.Text()));
+    hero.Prefix = "HERO";
+    hero.DefaultLight = false;
+    level::Scene heroScene;
+    std::string error;
+    ASSERT_TRUE(level::ImportLevel(hero, heroScene, error)) << error;
+    level::Rig rig;
+    ASSERT_TRUE(level::ImportCharacterRig(hero.Input, rig, error)) << error;
+    BigFileWriter writer;
+    level::LevelBuild heroBuild;
+    ASSERT_TRUE(level::WriteLevel(hero, heroScene, writer, heroBuild, error, &rig)) << error;
+
+    level::CutsceneText t;
+    ASSERT_TRUE(level::ParseCutsceneText("walk.rtc", "duration 1\ncharacter Rat HERO_SKIN HERO_ANIM_7\n", t, error)) << error;
+    const level::Options o = OptionsFor(d.Write("shot.gltf", CutsceneScene().Text()));
+    level::Scene scene;
+    ASSERT_TRUE(level::ImportLevel(o, scene, error)) << error;
+    BigFileWriter cutscene;
+    level::LevelBuild build;
+    ASSERT_TRUE(level::WriteCutscene(o, scene, t, "WALK", cutscene, build, error)) << error;
+    // The character's records first, as its library is loaded before the cutscene.
+    for (const std::vector<BigFileResource>& chunk : cutscene.GetChunks()) {
+        writer.NewChunk();
+        for (const BigFileResource& r : chunk)
+            if (r.ClassName != "World_Z" || r.Name != "HERO_WORLD") writer.Add(r);
+    }
+    LoadedLevel level(writer.Build());
+    ASSERT_TRUE(level.Opened);
+    const Rtc_Z* r = level.Get<Rtc_Z>("DB:>RTC>WALK_RTC.VRTC");
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->Persos.GetSize(), 1);
+    EXPECT_EQ(r->Persos[0].NodeIndex, TableIndexOf(*r, "TST_Rat"));
+    ASSERT_NE(level.Get<Skin_Z>("HERO_SKIN"), nullptr);
+    ASSERT_NE(level.Get<Animation_Z>("HERO_ANIM_7"), nullptr);
+    EXPECT_EQ(r->Persos[0].Object.GetPtr(), level.Get<Skin_Z>("HERO_SKIN"));
+    EXPECT_EQ(r->Persos[0].Animation.GetPtr(), level.Get<Animation_Z>("HERO_ANIM_7"));
 }
 
 }  // namespace
