@@ -85,6 +85,8 @@ TEST(MakeLevelCutscene, TheCutsceneLoadsBackWithItsNodesTracksMessagesAndCharact
     const Rtc_Z* r = level.Get<Rtc_Z>("DB:>RTC>SHOT_RTC.VRTC");
     ASSERT_NE(r, nullptr);
     EXPECT_FLOAT_EQ(r->Duration, 2.0f);
+    // Found by its path, named plainly: the game knows a playing cutscene by that name.
+    EXPECT_EQ(r->GetName(), Name_Z("SHOT"));
 
     // The table: the level tool's nodes (root first, parents by index), the level's node last.
     const int root = TableIndexOf(*r, "TST_ROOT"), rat = TableIndexOf(*r, "TST_Rat"), shot = TableIndexOf(*r, "TST_Shot");

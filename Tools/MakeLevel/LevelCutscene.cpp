@@ -432,6 +432,9 @@ bool WriteCutscene(const Options& given, const Scene& scene, const CutsceneText&
     BigFileResource r;
     r.ClassName = "Rtc_Z";
     r.Name = CutsceneResourceName(name);
+    // The game knows a playing cutscene by its own name (the level's "AddRTC" list, the missions'
+    // lines): the resource is found by its path, the object is named plainly.
+    r.OwnName = name;
     ByteWriter data;
     d.Write(data);
     r.Data = data.Vector();

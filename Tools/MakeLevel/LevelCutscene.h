@@ -72,7 +72,8 @@ struct CutsceneText {
 // [0, duration], keys of one node going back in time, a message of 33 to 41 (those carry a resource).
 bool ParseCutsceneText(const std::string& path, const std::string& text, CutsceneText& out, std::string& error);
 
-// The cutscene resource's name for "LoadRtc ... RTC\NAME": "DB:>RTC>NAME_RTC.VRTC".
+// The cutscene resource's name for "LoadRtc ... RTC\NAME": "DB:>RTC>NAME_RTC.VRTC". The object's own
+// name is NAME, by which the game knows the playing cutscene (its level's list, the missions' lines).
 std::string CutsceneResourceName(const std::string& name);
 
 // Writes the scene's records (no world) and the cutscene resource into writer. False with error set
