@@ -130,6 +130,13 @@ TEST(CourseChaseRun, AHeroWhoRunsOnReachesTheEndAheadOfThePursuer) {
     ASSERT_GT(p.Won, p.Second) << "the end volume wins the chase";
     EXPECT_EQ(p.Killed, -1) << "the kill plane never reached him";
     EXPECT_LT(p.LeastX, -6.0f);
+    // Played again in this process: the same outcome on the same frames.
+    const ChasePlay q = PlayChase(disc.root, -100.0f, 420, error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(q.Started, p.Started);
+    EXPECT_EQ(q.Second, p.Second);
+    EXPECT_EQ(q.Won, p.Won);
+    EXPECT_EQ(q.Killed, -1);
 }
 
 TEST(CourseChaseRun, AHeroWhoStopsIsOvertakenByTheKillPlane) {
