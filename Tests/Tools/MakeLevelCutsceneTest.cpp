@@ -237,6 +237,7 @@ TEST(MakeLevelCutscene, EachFaultOfTheTextIsOneMessageNamingItsLine) {
     } named[] = {
         {"duration 2\nplace Mouse 0 0 0 0\n", "\"Mouse\", which is neither a node of the scene nor a map node"},
         {"duration 2\nlook Rat 0 0 0 0 1 1 1\n", "\"Rat\" is not a camera of the scene"},
+        {"duration 2\nplace Rat 0 0 0 0\nlook Rat 1 0 0 0 1 1 1\n", "\"Rat\" is not a camera of the scene"},
         {"duration 2\ncut 1 Rat\n", "\"Rat\" is not a camera of the scene"},
         {"duration 2\nmap Rat\n", "\"map Rat\" names a node of the cutscene's scene"},
         {"duration 2\ncharacter Nobody A B\n", "\"Nobody\", which is neither"},

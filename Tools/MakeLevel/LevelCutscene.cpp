@@ -322,7 +322,8 @@ bool WriteCutscene(const Options& given, const Scene& scene, const CutsceneText&
     };
     for (const CutsceneText::Track& t : text.Tracks) {
         int at = -1;
-        const bool looks = !t.Keys.empty() && t.Keys.front().Looks;
+        bool looks = false;  // a "look" key: a camera's track
+        for (const CutsceneText::Key& k : t.Keys) looks = looks || k.Looks;
         if (!find(t.Node, looks, at)) return false;
         RtcDesc::NodeTrack& out = track(at);
         const ParentFrame frame = parentOf(at);
