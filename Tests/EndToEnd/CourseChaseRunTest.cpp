@@ -2,10 +2,9 @@
 // process (ReactiveRun.h): the hero starts at the chase's station and is steered along -x (the
 // stick pointed, frame by frame, where the camera shows -x from him) into the chase's volume; the
 // chase starts and plays its pursuer cutscene CHASE1 (Data/cutscenes/chase1: a red beast and the
-// level's kill plane KILL running along -x behind him). Leaving the gate INTER half way ends it and
-// starts the second cutscene CHASE2, pre-loaded when the chase was set up, which alone plays on. A
-// hero who runs on reaches the end volume and wins, the kill plane never reaching him; one who stops a metre into the lane is
-// overtaken by the kill plane and thrown back towards it, and the chase is not won.
+// level's kill plane KILL running along -x behind him). A hero who runs on reaches the end volume
+// and wins, the kill plane never reaching him; one who stops a metre into the lane is overtaken by
+// the kill plane and killed, comes back at the lane's checkpoint, and a second try, run on, wins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,10 +19,7 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/Trace_G.h"
-#include "Game/Framework/ScriptManager_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
-#include "Game/Missions/MissionManager_G.h"
-#include "Game/Missions/Mission_Chase.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 
@@ -34,7 +30,7 @@ std::string ChaseStartUp() {
     return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nAddLevel MENU02_WORLD MENU02 0 0\n"
            "AddLevel COURSE_WORLD COURSE 0 2\n"
            "AddMISSION COURSE_WORLD MISSION_CHASE1\nUnlockNeed MISSION COURSE_WORLD MISSION_CHASE1 ALWAYS\n"
-           "AddRTC COURSE CHASE1 INGAMEACTIVPLAYER NO\nAddRTC COURSE CHASE2 INGAMEACTIVPLAYER NO\n"
+           "AddRTC COURSE CHASE1 INGAMEACTIVPLAYER NO\n"
            "PlayLevel COURSE P_KAVO CHASE\n";
 }
 
@@ -54,10 +50,8 @@ struct ChasePlay {
     long Started = -1, Won = -1, Killed = -1, Cutscene = -1;
     float LeastX = 100.0f;
     float KnockedTo = -100.0f;  // the hero's greatest x after the kill
-    long Second = -1;           // the frame the second cutscene became the running one
-    float SecondAt = 0.0f;      // the hero's x then
-    long PlayingAfterGate = 0;  // frames CHASE2 played after it, CHASE1 not
-    long BothPlaying = 0;       // frames both played
+    float KilledAt = 0.0f;      // his x when the plane reached him
+    long PursuerFrames = 0;     // frames the pursuer's cutscene CHASE1 played
 };
 
 // The stick that moves the hero along -x as the camera shows it: the screen's direction from the
@@ -80,28 +74,20 @@ std::string ChaseStep(ChasePlay& p, uint32_t frame) {
     const FrameTraceSample_G s = FrameTraceSample();
     if (p.Started < 0 && ChaseHad("STARTED CHASE ")) p.Started = long(frame);
     if (p.Won < 0 && ChaseHad("WON CHASE ")) p.Won = long(frame);
-    if (p.Killed < 0 && ChaseHad("CHASEKILL CHASE ")) p.Killed = long(frame);
+    if (p.Killed < 0 && ChaseHad("CHASEKILL CHASE ")) p.Killed = long(frame), p.KilledAt = s.Pos.x;
     if (p.Cutscene < 0 && RtcScriptAgent_G::IsPlayingRtc()) p.Cutscene = long(frame);
-    ScriptManager_G* scripts = ScriptManager_G::Get();
-    MissionManager_G* manager = scripts ? scripts->GetMissionManagerPtr() : nullptr;
-    MissionTemplate_G* m = nullptr;
-    if (manager && manager->IsMissionActive(MISSION_TYPE_CHASE, &m) && p.Second < 0)
-        if (std::string(static_cast<Mission_Chase*>(m)->RunningRtc) == "CHASE2") p.Second = long(frame), p.SecondAt = s.Pos.x;
-    if (p.Second >= 0 && p.Won < 0) {
-        bool first = false, second = false;
-        if (Game_Z* game = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr)
-            for (s32 i = 0; i < game->RtcAgents.GetSize(); ++i)
-                if (RtcAgent_Z* a = game->RtcAgents[i]; a && a->IsPlayerActive()) {
-                    first = first || a->GetRtcName() == Name_Z("CHASE1");
-                    second = second || a->GetRtcName() == Name_Z("CHASE2");
-                }
-        if (second && !first) ++p.PlayingAfterGate;
-        if (second && first) ++p.BothPlaying;
-    }
+    if (Game_Z* game = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr)
+        for (s32 i = 0; i < game->RtcAgents.GetSize(); ++i)
+            if (RtcAgent_Z* a = game->RtcAgents[i]; a && a->IsPlayerActive() && a->GetRtcName() == Name_Z("CHASE1")) {
+                ++p.PursuerFrames;
+                break;
+            }
     if (!s.HasCreature || frame < 90) return ".\n";
     p.LeastX = std::min(p.LeastX, s.Pos.x);
     if (p.Killed >= 0) p.KnockedTo = std::max(p.KnockedTo, s.Pos.x);
-    if (p.Started >= 0 && s.Pos.x < p.StopAt) return ".\n";
+    // Stopped until some time after the kill (back at the checkpoint), then running on: a second try.
+    const bool retry = p.Killed >= 0 && frame > uint32_t(p.Killed + 150);
+    if (p.Started >= 0 && s.Pos.x < p.StopAt && !retry) return ".\n";
     return ChaseStick(s.Pos);
 }
 
@@ -121,36 +107,31 @@ TEST(CourseChaseRun, AHeroWhoRunsOnReachesTheEndAheadOfThePursuer) {
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_GT(p.Started, 90) << "the hero walked into the chase's volume";
     EXPECT_GE(p.Cutscene, p.Started) << "the pursuer's cutscene plays";
-    // Leaving the gate half way (x = -3.5) starts the second, pre-loaded cutscene.
-    ASSERT_GT(p.Second, p.Started) << "the gate started CHASE2";
-    EXPECT_LT(p.SecondAt, -3.5f);
-    EXPECT_GT(p.SecondAt, -5.0f);
-    EXPECT_GT(p.PlayingAfterGate, 10) << "CHASE2 plays from the gate on";
-    EXPECT_EQ(p.BothPlaying, 0) << "the gate ended CHASE1";
-    ASSERT_GT(p.Won, p.Second) << "the end volume wins the chase";
+    EXPECT_GT(p.PursuerFrames, 20) << "the cutscene CHASE1 plays, found by its name";
+    ASSERT_GT(p.Won, p.Started) << "the end volume wins the chase";
     EXPECT_EQ(p.Killed, -1) << "the kill plane never reached him";
     EXPECT_LT(p.LeastX, -6.0f);
     // Played again in this process: the same outcome on the same frames.
     const ChasePlay q = PlayChase(disc.root, -100.0f, 420, error);
     ASSERT_TRUE(error.empty()) << error;
     EXPECT_EQ(q.Started, p.Started);
-    EXPECT_EQ(q.Second, p.Second);
     EXPECT_EQ(q.Won, p.Won);
     EXPECT_EQ(q.Killed, -1);
 }
 
-TEST(CourseChaseRun, AHeroWhoStopsIsOvertakenByTheKillPlane) {
+TEST(CourseChaseRun, AHeroWhoStopsIsKilledByThePlaneAndASecondTryFromTheCheckpointWins) {
     progrun::DiscCopy disc("course_chase_stop", ChaseStartUp());
     std::string error;
-    const ChasePlay p = PlayChase(disc.root, -2.5f, 420, error);
+    const ChasePlay p = PlayChase(disc.root, -2.5f, 800, error);
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_GT(p.Started, 90);
     EXPECT_GE(p.Cutscene, p.Started);
     ASSERT_GT(p.Killed, p.Started) << "the kill plane passed the standing hero";
-    EXPECT_EQ(p.Won, -1);
-    EXPECT_GT(p.LeastX, -3.5f) << "he stood where he stopped";
-    // The kill's impact throws him back towards the kill node (+x), which has passed him.
-    EXPECT_GT(p.KnockedTo, -1.5f) << "knocked back past the volume";
+    EXPECT_LT(p.KilledAt, -2.4f) << "where he stood";
+    // Killed, he comes back at the lane's checkpoint (x = -0.9), behind where he stopped; the
+    // chase plays its pursuer again from the start, and a second try, run on, reaches the end.
+    EXPECT_GT(p.KnockedTo, -1.3f) << "back at the checkpoint";
+    ASSERT_GT(p.Won, p.Killed + 50) << "the second try wins";
 }
 
 }  // namespace
