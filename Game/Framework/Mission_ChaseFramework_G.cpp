@@ -33,12 +33,15 @@ bool ChasePlayThrough() {
     const GlobalInGameDatas_G* hud = s ? static_cast<GlobalInGameDatas_G*>(*s->GetInGameDatas()) : nullptr;
     return hud && hud->IsAutoCompletion();
 }
-// The kill request: the impact of the chase's strength along dir, and the pending-impact flag.
+// The kill request: the impact of the chase's strength along dir, and the pending-impact flag (the
+// creatures' impact-event bit, which their states read). The strength is the blow's damage too: a
+// catch kills (as the swatter's strength of 1000 does), it does not only knock the hero back.
 void ChaseKill(CreaturesMove_G* move, const Vec3f& dir) {
     if (!move) return;
     move->ImpactType = CHASE_KILL_IMPACT;
     move->ImpactVector = dir;
-    move->EventFlags |= PLAYER_EVENT_IMPACT_VOLUME;
+    move->EventFlags |= CHASE_IMPACT_EVENT;
+    if (PlayerMove_G* player = dynamic_cast<PlayerMove_G*>(move)) player->ImpactDamage = CHASE_KILL_IMPACT;
 }
 void ChaseKeep(const char* rtc) { CourseMission::WordLine(kChaseWhat, false, "KeepPreloadedRunningRTC %s %s", rtc, CourseMission::LevelName()); }
 bool ChaseNodeIs(Agent_Z* volume, const char* name) {

@@ -19,6 +19,8 @@ constexpr f32 CHASE_MAX_SPEED = 3.0f;
 constexpr f32 CHASE_KILL_DELAY = 0.3f;
 // The strength of the impact that kills the hero.
 constexpr s32 CHASE_KILL_IMPACT = 1000;
+// The creatures' impact-event bit of the mover's event flags: an impact is pending.
+constexpr u32 CHASE_IMPACT_EVENT = 0x00100000u;
 // The mission completes itself for the play-through tool after this running time.
 constexpr f32 CHASE_AUTO_COMPLETION_TIME = 10.0f;
 // The tuning entry (from the player's parameter base) of the distance ahead of the kill node at

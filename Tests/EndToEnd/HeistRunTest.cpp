@@ -1,7 +1,7 @@
 // The heist level in the running program (HEIST.VSC): the hero walks into the heist's volume (the
 // heist starts and opens its first station) and on into the control panel's. A process run lets
-// the countdown run out: the panel is failed, then the heist on the next frame, with its failure
-// menu. An in-process run (ReactiveRun.h) plays to win: it strafes to the lever that is off its
+// the countdown run out: the panel is failed, then the heist once its failure cutscene has played,
+// with its failure menu. An in-process run (ReactiveRun.h) plays to win: it strafes to the lever that is off its
 // wanted position and flicks it (shake for the right hand, nshake for the left) until the twelve
 // points, then presses the push button at the needle's values until the rope is pulled; the heist
 // opens the push button once the panel is won. Frames captured while the needle rises show the
@@ -78,7 +78,10 @@ TEST(HeistRun, TheCountdownRunsOutTheStationFailsThenTheHeist) {
         EXPECT_GT(panel, heist) << "the panel opened by the heist, started on entry";
         EXPECT_EQ(HeistMissionFrame(t, "STARTED", "PUSHBUTTON"), -1) << "the second station stays closed";
         ASSERT_GT(panelFailed, panel);
-        EXPECT_EQ(heistFailed, panelFailed + 1) << "the heist fails on the frame after its station";
+        // The heist's failure cutscene RTCFAIL (Data/cutscenes/rtcfail, two seconds) plays from the
+        // frame after its station's failure; the heist fails once it is over.
+        EXPECT_GE(heistFailed - panelFailed, 2 * 50) << "the heist fails after its two-second failure cutscene";
+        EXPECT_LE(heistFailed - panelFailed, 2 * 50 + 40) << "and as soon as it is over";
         // The heist's countdown: the level's 20 s as the difficulty stretches it, at 50 frames a second.
         EXPECT_GT(panelFailed - heist, 20 * 50);
         std::ifstream in(trace);

@@ -5,9 +5,10 @@
 // potato station), then on into the potato station's volume; there the remote peels (gesture token
 // "stroke") and cuts ("chop") eight potatoes of eight strokes and eight chops each. The mission
 // events of the trace show the potato station won, then the session. A second run gives the same
-// outcome. A process run on the soup kitchen KD (KITCHEN.VSC) plays nothing: the hero steps into
+// outcome; the session ends after its win cutscene RTCWIN has played. A process run on the soup kitchen KD (KITCHEN.VSC) plays nothing: the hero steps into
 // the session's volume and stands, short of every station; at the time-out he plays the
-// disappointed 431 and, once it is over, the session is failed; twice, the same trace.
+// disappointed 431 and, once it is over, the lose cutscene RTCLOSE plays, then the session is
+// failed; twice, the same trace.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/LogicAgent_G.h"
+#include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Framework/Trace_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
@@ -25,6 +27,7 @@
 #include "Game/MiniGames/Mission_CuttingPotatoes.h"
 #include "Game/MiniGames/Mission_FenworthMaking.h"
 #include "Game/Missions/MissionManager_G.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
@@ -60,7 +63,20 @@ struct KitchenPlay {
     long Waited = 0;
     bool Play = true;  // false: stand still in the station
     s32 TextBoxes = 0;
+    // The win cutscene: the first and last frames it played; the frame the session's win was traced.
+    long CutsceneFrom = -1, CutsceneTo = -1, SessionOver = -1;
+    // The cup's gold on the screen: the most before the cutscene, half way through it, and after it.
+    size_t GoldBefore = 0, GoldDuring = 0, GoldAfter = 0;
 };
+
+// Gold in the middle of the screen now, where the win cutscene's camera shows its golden cup
+// (Data/cutscenes/rtcwin: 0.95 0.78 0.18, lit; about 600 pixels). The yellow potato pieces on the
+// board count too, but they are small (under 50 pixels in any view of the run).
+size_t KitchenGold() {
+    const capframe::Picture pic = capframe::OnScreen();
+    if (!pic.Ok) return 0;
+    return pic.Count(200, 120, 440, 300, [](const uint8_t* c) { return c[0] > 150 && c[1] > 100 && c[1] < c[0] && c[2] < c[1] / 3; });
+}
 
 // The gestures of eight potatoes: eight strokes, then eight chops, each.
 std::string KitchenGestures() {
@@ -85,6 +101,18 @@ std::string KitchenStep(KitchenPlay& p, uint32_t frame) {
     KitchenCloseTextBox(p);
     if (p.PreCooking < 0 && KitchenRunning<MissionTemplate_G>(MISSION_TYPE_PREFENWORTHMAKING)) p.PreCooking = long(frame);
     if (p.Session < 0 && KitchenRunning<Mission_FenworthMaking>(MISSION_TYPE_FENWORTHMAKING)) p.Session = long(frame);
+    if (p.SessionOver < 0)
+        for (const std::string& e : gKitchenEvents)
+            if (e.rfind("WON FENWORTHMAKING ", 0) == 0) p.SessionOver = long(frame);
+    if (RtcScriptAgent_G::IsPlayingRtc()) {
+        if (p.CutsceneFrom < 0) p.CutsceneFrom = long(frame);
+        p.CutsceneTo = long(frame);
+        if (long(frame) == p.CutsceneFrom + 60) p.GoldDuring = KitchenGold();
+    } else if (p.CutsceneFrom < 0 && p.Potato >= 0 && frame % 50 == 0) {
+        p.GoldBefore = std::max(p.GoldBefore, KitchenGold());
+    } else if (p.SessionOver >= 0 && long(frame) == p.SessionOver + 10) {
+        p.GoldAfter = KitchenGold();
+    }
     auto* potato = KitchenRunning<Mission_CuttingPotatoes>(MISSION_TYPE_CUTTINGPOTATOES);
     if (potato) {
         if (p.Potato < 0) p.Potato = long(frame);
@@ -134,6 +162,17 @@ TEST(KitchenRun, ThePreCookingSequenceLeadsIntoTheSessionWhosePotatoStationIsWon
         const s32 sessionWon = KitchenIndex("WON FENWORTHMAKING ");
         EXPECT_GE(potatoWon, 0) << all;
         EXPECT_GT(sessionWon, potatoWon) << all;
+        // The session's win cutscene RTCWIN (Data/cutscenes/rtcwin, two seconds) plays once the
+        // potato station is won, and the session ends only when it is over.
+        EXPECT_GT(p.CutsceneFrom, p.Potato) << all;
+        EXPECT_GE(p.CutsceneTo - p.CutsceneFrom, 90) << "two seconds of cutscene";
+        EXPECT_GT(p.SessionOver, p.CutsceneTo) << all;
+        EXPECT_LE(p.SessionOver, p.CutsceneTo + 5) << all;
+        // On the screen: the cup, the cutscene's own node seen through its own camera, shows only
+        // while it plays (its clones are taken out of the level at its end).
+        EXPECT_LT(p.GoldBefore, 100u);
+        EXPECT_GT(p.GoldDuring, 400u);
+        EXPECT_LT(p.GoldAfter, 100u);
         if (pass == 0) first = gKitchenEvents;
         else EXPECT_EQ(gKitchenEvents, first);
     }
@@ -219,7 +258,10 @@ TEST(KitchenRun, ASessionPlayedWithoutAStationEndsWithTheDisappointedBoyThenTheF
             }
         ASSERT_GT(first431, started) << "431 played";
         EXPECT_LT(first431, failed) << "431 first, the failure after it";
-        EXPECT_GE(last431, failed - 1) << "the failure waits for the animation's end";
+        // Then the session's lose cutscene RTCLOSE (Data/cutscenes/rtclose, two seconds): the
+        // failure comes once it is over.
+        EXPECT_GE(failed - last431, 2 * 50) << "the failure waits for the animation's end and the lose cutscene";
+        EXPECT_LE(failed - last431, 2 * 50 + 40) << "and comes as soon as the cutscene is over";
         EXPECT_GT(failed - first431, 40) << "the whole second of the animation";
         std::ifstream in(trace);
         std::stringstream s;

@@ -39,6 +39,7 @@
 #include "Engine/Scene/Omni_Z.h"
 #include "Engine/Scene/Points_Z.h"
 #include "Engine/Scene/RotShape_Z.h"
+#include "Engine/Scene/Rtc_Z.h"
 #include "Engine/Scene/Skel_Z.h"
 #include "Engine/Scene/Skin_Z.h"
 #include "Engine/Scene/Spline_Z.h"
@@ -298,6 +299,8 @@ public:
             {"Graph_Z", "Object_Z", Graph_Z::NewObject},
             // The node animations the world runs and the volumes start.
             {"AnimFrame_Z", "ResourceObject_Z", AnimFrame_Z::NewObject},
+            // An in-level cutscene's resource (MakeLevel --cutscene).
+            {"Rtc_Z", "ResourceObject_Z", Rtc_Z::NewObject},
         };
         for (const auto& r : rows) c.RegisterClass(r.name, r.parent, r.fn);
         gData.MatrixBuffer = new Mat4x4Buffer_Z;

@@ -68,6 +68,8 @@ public:
     // Streamed layout: the records stored in the reverse order of the table.
     bool ReverseSectors = false;
     size_t GetNbChunks() const { return m_Chunks.size(); }
+    // The resources added, by chunk (a writer that passes on another's records, less some).
+    const std::vector<std::vector<BigFileResource>>& GetChunks() const { return m_Chunks; }
     // The engine knows a resource by its name's identifier alone: a second resource of the same
     // identifier is taken for the first and never built. Finds the first such pair (the earlier one
     // in first, the later in second); false when every identifier is unique.

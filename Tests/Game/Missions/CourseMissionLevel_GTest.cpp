@@ -4,6 +4,8 @@
 // the pause menu; the raft ride without a spline or with an empty budget.
 #include <gtest/gtest.h>
 
+#include "Game/Characters/PlayerMove_G.h"
+
 #include <string>
 #include <vector>
 
@@ -135,6 +137,10 @@ TEST_F(CourseMissionLevel, TheKillPlaneKillsAHeroBehindItButNotInsideOrJustOutOf
     EXPECT_GE(chase.PlaneKills, 1);
     EXPECT_EQ(m->ImpactType, CHASE_KILL_IMPACT);
     EXPECT_GT(m->ImpactVector.z, 0.9f);  // toward the kill node, ahead of the hero
+    // The pending impact the creature states read, with the strength as the blow's damage: a kill.
+    EXPECT_NE(m->EventFlags & CHASE_IMPACT_EVENT, 0u);
+    if (auto* pm = dynamic_cast<PlayerMove_G*>(m)) EXPECT_EQ(pm->ImpactDamage, CHASE_KILL_IMPACT);
+    else ADD_FAILURE() << "the hero's mover is a player mover";
     // The play-through tool is never killed.
     const s32 kills = chase.PlaneKills;
     Hud()->AutoCompletion.Activate(true);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Tools/Common/ToolHelp.h"
+#include "Tools/MakeLevel/LevelCutscene.h"
 #include "Tools/MakeLevel/MakeLevel.h"
 
 namespace {
@@ -29,6 +30,9 @@ const char* const kUsage =
     "                        \"shows FIGURE\"): SCENE is MakeCharacter's glTF, its .keys beside it\n"
     "  --no-default-light    leave out the default light a scene without lights gets\n"
     "                        (an ambient of 0.35 and a sun of 0.65 from above)\n"
+    "  --cutscene NAME=TEXT  an in-level cutscene instead of a level: the scene's nodes and\n"
+    "                        the cutscene DB:>RTC>NAME_RTC.VRTC moving them as TEXT says\n"
+    "                        (see Tools/MakeLevel/README.md, \"In-level cutscenes\")\n"
     "  -v                    say what was written\n"
     "  --help                this text\n"
     "Node name suffixes: #hidden, #colonly, #nocol, #fog, #named (see Tools/MakeLevel/README.md).\n";
@@ -52,6 +56,7 @@ int Fail(const std::string& what) {
 int main(int argc, char** argv) {
     if (ToolAnswersHelp(argc, argv, kUsage)) return 0;
     level::Options options;
+    std::string cutscene, cutsceneText;  // --cutscene NAME=TEXT
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -83,6 +88,13 @@ int main(int argc, char** argv) {
             if (eq == std::string::npos || eq == 0 || !ParseFormat(pair.substr(eq + 1), f))
                 return Fail("--format " + pair + ": expected IMAGE=RGB5A3|RGBA8|CMPR|I8");
             options.Formats[pair.substr(0, eq)] = f;
+        } else if (a == "--cutscene") {
+            std::string pair;
+            if (!value(pair)) return Fail("--cutscene needs NAME=TEXT");
+            const size_t eq = pair.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size()) return Fail("--cutscene " + pair + ": expected NAME=TEXT");
+            cutscene = pair.substr(0, eq);
+            cutsceneText = pair.substr(eq + 1);
         } else if (a == "--no-default-light") {
             options.DefaultLight = false;
         } else if (a == "-v") {
@@ -98,6 +110,11 @@ int main(int argc, char** argv) {
     if (options.Input.empty()) return Fail("no scene given (see --help)");
     if (options.Output.empty()) return Fail("no output file given (-o FILE)");
     std::string error;
+    if (!cutscene.empty()) {
+        if (!options.Character.empty()) return Fail("--cutscene and --character cannot go together");
+        if (!level::MakeCutscene(options, cutscene, cutsceneText, error)) return Fail(error);
+        return 0;
+    }
     if (!level::MakeLevel(options, error)) return Fail(error);
     return 0;
 }
