@@ -31,7 +31,8 @@ const char* kTwoBones =
     "clip walk 1 loop\n"
     "turn TETE z 90\n"
     "move SELLE z 0.5 1 0.25\n"
-    "key 0.5 footstep 2\n";
+    "key 0.5 footstep 2\n"
+    "key 0.75 182 0 TETE\n";
 
 TEST(MakeCharacter, ADescriptionBecomesASkinTheLevelToolReads) {
     SceneDir d;
@@ -56,9 +57,14 @@ TEST(MakeCharacter, ADescriptionBecomesASkinTheLevelToolReads) {
     EXPECT_EQ(walk.Number, 7);
     EXPECT_TRUE(walk.Loop);
     EXPECT_NEAR(walk.Duration, 1.0f, 1e-6f);
-    ASSERT_EQ(walk.Messages.size(), 1u);
+    ASSERT_EQ(walk.Messages.size(), 2u);
     EXPECT_EQ(walk.Messages[0].Number, 196);
     EXPECT_EQ(walk.Messages[0].Param, 2u);
+    EXPECT_EQ(walk.Messages[0].Joint, "");  // the root's track
+    // A key naming its joint keeps the name through the side file.
+    EXPECT_EQ(walk.Messages[1].Number, 182);
+    EXPECT_NEAR(walk.Messages[1].Time, 0.75f, 1e-4f);
+    EXPECT_EQ(walk.Messages[1].Joint, "TETE");
     for (const level::RigTrack& t : walk.Tracks) {
         if (t.Joint == 1) {
             // A constant quarter turn about z, in the engine's frame.
@@ -91,6 +97,7 @@ TEST(MakeCharacter, ABadDescriptionIsRefusedWithItsLine) {
         {"two roots", "colour A 1 1 1\njoint SELLE - 0 0 0\njoint TETE - 0 1 0\n", ":3:"},
         {"a turn before a clip", "colour A 1 1 1\njoint SELLE - 0 0 0\nturn SELLE x 10\n", "before any clip"},
         {"a bad axis", "colour A 1 1 1\njoint SELLE - 0 0 0\npart B SELLE 0 0 0 1 1 1\nclip walk 1\nturn SELLE w 10\n", ":5:"},
+        {"a key on an unknown joint", "colour A 1 1 1\njoint SELLE - 0 0 0\npart B SELLE 0 0 0 1 1 1\nclip walk 1\nkey 0.5 182 0 TETE\n", ":5:"},
         {"a key past the clip", "colour A 1 1 1\njoint SELLE - 0 0 0\npart B SELLE 0 0 0 1 1 1\nclip walk 1\nkey 2 footstep\n", ":5:"},
         {"a NaN size", "colour A 1 1 1\njoint SELLE - 0 0 0\npart B SELLE 0 0 0 nan 1 1\n", ":3:"},
         {"no parts", "colour A 1 1 1\njoint SELLE - 0 0 0\n", "needs joints and parts"},
