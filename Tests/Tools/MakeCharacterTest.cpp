@@ -10,7 +10,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "Tests/Tools/MakeLevelFixture.h"
 #include "Tools/MakeCharacter/CharacterText.h"
@@ -165,12 +167,21 @@ TEST(MakeCharacter, TheHeroIsASkinnedFigureWithAClipForEveryStateItPlays) {
         EXPECT_GT(a->Duration, 0.0f);
         EXPECT_GT(a->GetNbAnimationNode(), 0);
     }
-    // Foot-steps on the walk, the take-off's message on the jump.
+    // Foot-steps on the walk (on the root's track) and its footprint keys on the two feet's, the
+    // take-off's message on the jump.
     const Animation_Z* walk = level.Get<Animation_Z>("P_KAVO_ANIM_7");
     const Animation_Z* jump = level.Get<Animation_Z>("P_KAVO_ANIM_36");
     ASSERT_TRUE(walk && jump);
-    ASSERT_EQ(walk->NodeData.Messages.GetNbKeys(), 2);
-    EXPECT_EQ(walk->NodeData.Messages.GetKey(0).Messages[0].Number, 196);
+    ASSERT_EQ(walk->NodeData.Messages.GetNbKeys(), 4);
+    std::map<std::string, std::vector<s32>> onTrack;
+    for (s32 i = 0; i < walk->Nodes.GetSize(); ++i) {
+        const AnimationConcatNode_Z& n = walk->Nodes[i];
+        for (const char* bone : {"SELLE", "PIEGAU", "PIEDRO"})
+            if (n.Name == Name_Z(bone))
+                for (u16 k = 0; k < n.MsgCount; ++k) onTrack[bone].push_back(walk->NodeData.Messages.GetKey(s32(n.MsgFirst + k)).Messages[0].Number);
+    }
+    const std::map<std::string, std::vector<s32>> expect = {{"SELLE", {196, 196}}, {"PIEGAU", {197}}, {"PIEDRO", {197}}};
+    EXPECT_EQ(onTrack, expect);
     ASSERT_EQ(jump->NodeData.Messages.GetNbKeys(), 1);
     EXPECT_EQ(jump->NodeData.Messages.GetKey(0).Messages[0].Number, 215);
     // The library's node carries the level of detail over the skin and is animated. The Lod holds
