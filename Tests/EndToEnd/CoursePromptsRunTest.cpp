@@ -3,7 +3,8 @@
 // metre from the second one. Its prompt's sparkles (the spark pictures of the interface, tinted
 // blue) twinkle around its projected place above the screen's centre, and once the camera has
 // stayed within 1.25 m of it for 3.5 s the button glyph of the big font pulses there, from then on.
-// The same run gives the same frames.
+// The same run gives the same frames. From the ROPE station the balancing rope's near end shows
+// the same: its sparkles at once, its glyph 3.5 s after the camera came near.
 #include <gtest/gtest.h>
 
 #include <algorithm>
