@@ -80,3 +80,8 @@ void GCRenderer_Z::StripChunks(Vertex3D* v, u32 triangles, bool afterScene) {
         first += chunk;
     }
 }
+
+void GCRenderer_Z::DrawFace(Vertex3D& a, Vertex3D& b, Vertex3D& c) {
+    Vertex3D face[3] = {a, b, c};
+    StripChunks(face, 1, true);
+}

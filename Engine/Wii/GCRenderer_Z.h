@@ -208,7 +208,9 @@ public:
     void DrawStrip(Vertex3D* v, u32 triangles, bool) override { StripChunks(v, triangles, false); }
     // The same, opaque strips on the after-scene layer 19.
     void DrawStripAfterScene(Vertex3D* v, u32 triangles, bool) override { StripChunks(v, triangles, true); }
-    void DrawFace(Vertex3D&, Vertex3D&, Vertex3D&) override {}
+    // One view-space triangle with the current material, drawn after the scene: a strip of one
+    // triangle (the swing trails and the HUD's records on a plane are built of them).
+    void DrawFace(Vertex3D& a, Vertex3D& b, Vertex3D& c) override;
 
     // ---- The deferred draw list (the transparent flush) ----
     // Records a draw (stream list, display list, render context; -1: the current context with its

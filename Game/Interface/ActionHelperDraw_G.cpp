@@ -80,14 +80,17 @@ void ActionHelper_G::DrawWith(Renderer_Z* rdr, const Mat4x4& M, const Frustrum_Z
         }
         if (!info.OnScreen) info.StartOnScreen();
         if (d2 > 0.000001f) p = p - p * (info.PullToCamera / std::sqrt(d2));
-        for (const SubParticlesActionHelper& s : info.Sparkles) {
+        for (SubParticlesActionHelper& s : info.Sparkles) {
             if (hud && s.IconId >= 0 && s.IconId < NB_INTERFACE_TEXTURES)
                 if (Material_Z* m = hud->InterfaceTextures[s.IconId]) rdr->SetActiveMaterial(m);
             if (s.Alpha == 0.0f) continue;
             const Vec3f c = p + r * s.PosX + u * s.PosY;
             // The quad's half axes turned by the sparkle's angle within the billboard's plane.
-            const f32 h = 0.1f * s.Size, ca = std::cos(s.Angle), sa = std::sin(s.Angle);
-            const Vec3f a = (r * ca + u * sa) * (h / 0.1f), b = (u * ca - r * sa) * (h / 0.1f);
+            f32 ca, sa;
+            s.Turn(ca, sa);
+            // (h / 0.1 = Size: the quad's half size over the billboard axes' length.)
+            ca *= s.Size, sa *= s.Size;
+            const Vec3f a = r * ca + u * sa, b = u * ca - r * sa;
             PromptVertex(Quad[0], c - a + b, 0.2f, 0.2f, 0.5f, s.Alpha, 0.0f, 0.0f);
             PromptVertex(Quad[1], c + a + b, 0.2f, 0.2f, 0.5f, s.Alpha, 1.0f, 0.0f);
             PromptVertex(Quad[2], c - a - b, 0.2f, 0.2f, 0.5f, s.Alpha, 0.0f, 1.0f);

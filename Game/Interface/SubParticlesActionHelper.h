@@ -5,6 +5,8 @@
 // seeded run repeats. A plain record, copied by value. Main thread only.
 #pragma once
 
+#include <cmath>
+
 #include "Engine/Includes/Types_Z.h"
 
 // The interface texture rows of the three spark pictures ("INT_SPARK", "INT_SPARK02", "INT_SPARK03").
@@ -21,6 +23,14 @@ struct SubParticlesActionHelper {
     f32 SizeMax = 0.0f;   // size at spawn
     f32 Size = 0.0f;      // current size
     f32 Alpha = 0.0f;     // life left over life at spawn; 0: not drawn
+    // The cosine and sine of TurnedAngle: a frame's viewports share one evaluation.
+    f32 TurnedAngle = 0.0f, CosAngle = 1.0f, SinAngle = 0.0f;
+
+    // The cosine and sine of Angle (evaluated once per change of the angle).
+    void Turn(f32& c, f32& s) {
+        if (Angle != TurnedAngle) TurnedAngle = Angle, CosAngle = std::cos(Angle), SinAngle = std::sin(Angle);
+        c = CosAngle, s = SinAngle;
+    }
 
     // The prompt came on screen: dead, no delay, unturned, size 2, invisible, at a new place.
     void StartOnScreen();

@@ -3,7 +3,8 @@
 // metre from the second one. Its prompt's sparkles (the spark pictures of the interface, tinted
 // blue) twinkle around its projected place above the screen's centre, and once the camera has
 // stayed within 1.25 m of it for 3.5 s the button glyph of the big font pulses there, from then on.
-// The same run gives the same frames.
+// The same run gives the same frames. From the ROPE station the balancing rope's near end shows
+// the same: its sparkles at once, its glyph 3.5 s after the camera came near.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,11 +19,11 @@
 namespace {
 
 // seed: when not 0, the engine's random sequence restarts from it before the level is played.
-std::string PromptsStartUp(int seed) {
+std::string PromptsStartUp(int seed, const std::string& station = "JUMP") {
     return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nOpenBF DATAS\\ENEMIES_G\nLoadObjectLib GAMEOBJ\\Enemies_G\nCloseBF\n" +
            (seed ? "InitRandomSeed " + std::to_string(seed) + "\n" : std::string()) +
            "OpenBF INTERFACE\nLoadMaterialLib INTERFACE\nLoadFOnt BIG_FONT\nCreatGlobalInGameDatas\nSetLoadingDraw OFF\n"
-           "AddLevel MENU02_WORLD MENU02 0 0\nAddLevel COURSE_WORLD COURSE 0 2\nPlayLevel COURSE P_KAVO JUMP\n";
+           "AddLevel MENU02_WORLD MENU02 0 0\nAddLevel COURSE_WORLD COURSE 0 2\nPlayLevel COURSE P_KAVO " + station + "\n";
 }
 constexpr unsigned kPromptsFrames = 500;
 // The level comes up and the hero is free to move well before the stick is pushed (the level's
@@ -35,22 +36,22 @@ constexpr uint32_t kPromptX0 = 280, kPromptY0 = 80, kPromptX1 = 360, kPromptY1 =
 bool GlyphWhite(const uint8_t* c) { return c[0] > 150 && c[1] > 150 && c[2] > 150; }
 bool SparkleBlue(const uint8_t* c) { return c[2] > c[0] + 25 && c[2] > c[1] + 20 && c[2] > 60; }
 size_t GlyphPixels(const capframe::Picture& p) { return p.Count(kPromptX0, kPromptY0, kPromptX1, kPromptY1, GlyphWhite); }
-size_t SparklePixels(const capframe::Picture& p) { return p.Count(kPromptX0, kPromptY0, kPromptX1, kPromptY1, SparkleBlue); }
 
 struct PromptsRun {
     std::string Dir;
     traceread::Trace Trace;
 };
-PromptsRun PlayPrompts(const char* tag, int seed = 0) {
+PromptsRun PlayPrompts(const char* tag, int seed = 0, const std::string& station = "JUMP", const char* input = kPromptsInput) {
     PromptsRun r;
     r.Dir = std::string(TB_BUILD_DIR) + "/course-prompts-" + tag + (seed ? "-" + std::to_string(seed) : std::string());
     std::filesystem::remove_all(r.Dir);
     std::filesystem::create_directories(r.Dir);
-    progrun::DiscCopy disc((std::string("course_prompts_") + tag + (seed ? "_" + std::to_string(seed) : std::string())).c_str(), PromptsStartUp(seed));
-    const std::string input = r.Dir + "/input.txt", trace = r.Dir + "/trace.txt";
-    EXPECT_TRUE(progrun::WriteText(input, kPromptsInput));
+    progrun::DiscCopy disc((std::string("course_prompts_") + tag + (seed ? "_" + std::to_string(seed) : std::string())).c_str(),
+                           PromptsStartUp(seed, station));
+    const std::string script = r.Dir + "/input.txt", trace = r.Dir + "/trace.txt";
+    EXPECT_TRUE(progrun::WriteText(script, input));
     const progrun::ProgramRun run = progrun::Run("--headless --frames " + std::to_string(kPromptsFrames) + " --disc " + disc.root.string() +
-                                                     " --input " + input + " --trace " + trace + " --capture " + r.Dir + " --capture-frames",
+                                                     " --input " + script + " --trace " + trace + " --capture " + r.Dir + " --capture-frames",
                                                  300);
     EXPECT_EQ(run.status, 0) << run.err;
     r.Trace = traceread::ReadFile(trace);
@@ -61,13 +62,18 @@ PromptsRun PlayPrompts(const char* tag, int seed = 0) {
 // is born at full size (its pixels jump up) and shrinks as it fades (they fall frame by frame),
 // then waits 0.5 to 1.5 s unseen, so each is born at least once in 3.3 s. Their sizes, lives and
 // waits draw from the engine's random sequence, so how many frames are dark is not fixed.
-void CheckTwinkle(const PromptsRun& r, unsigned stop, unsigned perSecond) {
+struct PromptBox {
+    uint32_t X0, Y0, X1, Y1;
+};
+constexpr PromptBox kJumpPointBox{kPromptX0, kPromptY0, kPromptX1, kPromptY1};
+void CheckTwinkle(const PromptsRun& r, unsigned stop, unsigned perSecond, const PromptBox& box = kJumpPointBox,
+                  unsigned tenthsWithoutGlyph = 33) {
     size_t sparkleFrames = 0, births = 0, fading = 0, previous = 0;
-    for (unsigned f = stop; f < stop + perSecond * 33 / 10; ++f) {
+    for (unsigned f = stop; f < stop + perSecond * tenthsWithoutGlyph / 10; ++f) {
         const capframe::Picture p = capframe::Read(r.Dir, f);
         ASSERT_TRUE(p.Ok) << f;
-        EXPECT_EQ(GlyphPixels(p), 0u) << f;
-        const size_t s = SparklePixels(p);
+        EXPECT_EQ(p.Count(box.X0, box.Y0, box.X1, box.Y1, GlyphWhite), 0u) << f;
+        const size_t s = p.Count(box.X0, box.Y0, box.X1, box.Y1, SparkleBlue);
         sparkleFrames += s > 20;
         if (f > stop) births += s > previous + 20, fading += s < previous;
         previous = s;
@@ -134,4 +140,40 @@ TEST(CoursePromptsRun, TheSparklesTwinkleWhateverTheRandomSequence) {
     const double step = r.Trace.At(unsigned(stop))->Step;
     ASSERT_GT(step, 0.0);
     CheckTwinkle(r, unsigned(stop), unsigned(1.0 / step + 0.5));
+}
+
+// The balancing rope's prompt (its near end, 0.6 m over the floor, drawn with the button): from the
+// ROPE station the hero runs up the rope's line and stops under its start, the camera within a
+// metre of the prompt, which shows high above the screen's centre against the dark. The sparkles
+// twinkle there at once; the glyph comes 3.5 s after the camera came within 1.25 m (a little
+// before he stopped) and pulses there from then on.
+TEST(CoursePromptsRun, UnderTheRopesEndItsSparklesTwinkleAndItsButtonGlyphComesAfterThreeAndAHalfSeconds) {
+    const PromptsRun r = PlayPrompts("rope", 0, "ROPE", "130*.\n75*stick=0,1\n300*.\n");
+    ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
+    const long ran = r.Trace.FirstIn("RUN", 130);
+    ASSERT_GT(ran, 130);
+    const long stop = r.Trace.FirstIn("RUNEND WAIT", unsigned(ran));
+    ASSERT_GT(stop, 150);
+    // He stands under the rope's start (z = -6) to the end, on the floor.
+    const traceread::Line* last = r.Trace.At(kPromptsFrames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAIT");
+    EXPECT_NEAR(last->X, 13.0, 0.05);
+    EXPECT_GT(last->Z, -6.4);
+    EXPECT_LT(last->Z, -5.9);
+    EXPECT_NEAR(last->Y, 0.0, 0.01);
+    const double step = r.Trace.At(unsigned(stop))->Step;
+    ASSERT_GT(step, 0.0);
+    const unsigned perSecond = unsigned(1.0 / step + 0.5);
+    const PromptBox box{280, 40, 360, 140};
+    CheckTwinkle(r, unsigned(stop), perSecond, box, 29);
+    size_t smallest = SIZE_MAX, largest = 0;
+    for (unsigned f = unsigned(stop) + perSecond * 35 / 10; f < kPromptsFrames; ++f) {
+        const capframe::Picture p = capframe::Read(r.Dir, f);
+        ASSERT_TRUE(p.Ok) << f;
+        const size_t g = p.Count(box.X0, box.Y0, box.X1, box.Y1, GlyphWhite);
+        EXPECT_GT(g, 15u) << f;
+        smallest = std::min(smallest, g), largest = std::max(largest, g);
+    }
+    EXPECT_GT(largest, smallest + 20);
 }

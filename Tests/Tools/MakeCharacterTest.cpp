@@ -10,7 +10,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "Tests/Tools/MakeLevelFixture.h"
 #include "Tools/MakeCharacter/CharacterText.h"
@@ -31,7 +33,8 @@ const char* kTwoBones =
     "clip walk 1 loop\n"
     "turn TETE z 90\n"
     "move SELLE z 0.5 1 0.25\n"
-    "key 0.5 footstep 2\n";
+    "key 0.5 footstep 2\n"
+    "key 0.75 182 0 TETE\n";
 
 TEST(MakeCharacter, ADescriptionBecomesASkinTheLevelToolReads) {
     SceneDir d;
@@ -56,9 +59,14 @@ TEST(MakeCharacter, ADescriptionBecomesASkinTheLevelToolReads) {
     EXPECT_EQ(walk.Number, 7);
     EXPECT_TRUE(walk.Loop);
     EXPECT_NEAR(walk.Duration, 1.0f, 1e-6f);
-    ASSERT_EQ(walk.Messages.size(), 1u);
+    ASSERT_EQ(walk.Messages.size(), 2u);
     EXPECT_EQ(walk.Messages[0].Number, 196);
     EXPECT_EQ(walk.Messages[0].Param, 2u);
+    EXPECT_EQ(walk.Messages[0].Joint, "");  // the root's track
+    // A key naming its joint keeps the name through the side file.
+    EXPECT_EQ(walk.Messages[1].Number, 182);
+    EXPECT_NEAR(walk.Messages[1].Time, 0.75f, 1e-4f);
+    EXPECT_EQ(walk.Messages[1].Joint, "TETE");
     for (const level::RigTrack& t : walk.Tracks) {
         if (t.Joint == 1) {
             // A constant quarter turn about z, in the engine's frame.
@@ -91,6 +99,7 @@ TEST(MakeCharacter, ABadDescriptionIsRefusedWithItsLine) {
         {"two roots", "colour A 1 1 1\njoint SELLE - 0 0 0\njoint TETE - 0 1 0\n", ":3:"},
         {"a turn before a clip", "colour A 1 1 1\njoint SELLE - 0 0 0\nturn SELLE x 10\n", "before any clip"},
         {"a bad axis", "colour A 1 1 1\njoint SELLE - 0 0 0\npart B SELLE 0 0 0 1 1 1\nclip walk 1\nturn SELLE w 10\n", ":5:"},
+        {"a key on an unknown joint", "colour A 1 1 1\njoint SELLE - 0 0 0\npart B SELLE 0 0 0 1 1 1\nclip walk 1\nkey 0.5 182 0 TETE\n", ":5:"},
         {"a key past the clip", "colour A 1 1 1\njoint SELLE - 0 0 0\npart B SELLE 0 0 0 1 1 1\nclip walk 1\nkey 2 footstep\n", ":5:"},
         {"a NaN size", "colour A 1 1 1\njoint SELLE - 0 0 0\npart B SELLE 0 0 0 nan 1 1\n", ":3:"},
         {"no parts", "colour A 1 1 1\njoint SELLE - 0 0 0\n", "needs joints and parts"},
@@ -158,12 +167,21 @@ TEST(MakeCharacter, TheHeroIsASkinnedFigureWithAClipForEveryStateItPlays) {
         EXPECT_GT(a->Duration, 0.0f);
         EXPECT_GT(a->GetNbAnimationNode(), 0);
     }
-    // Foot-steps on the walk, the take-off's message on the jump.
+    // Foot-steps on the walk (on the root's track) and its footprint keys on the two feet's, the
+    // take-off's message on the jump.
     const Animation_Z* walk = level.Get<Animation_Z>("P_KAVO_ANIM_7");
     const Animation_Z* jump = level.Get<Animation_Z>("P_KAVO_ANIM_36");
     ASSERT_TRUE(walk && jump);
-    ASSERT_EQ(walk->NodeData.Messages.GetNbKeys(), 2);
-    EXPECT_EQ(walk->NodeData.Messages.GetKey(0).Messages[0].Number, 196);
+    ASSERT_EQ(walk->NodeData.Messages.GetNbKeys(), 4);
+    std::map<std::string, std::vector<s32>> onTrack;
+    for (s32 i = 0; i < walk->Nodes.GetSize(); ++i) {
+        const AnimationConcatNode_Z& n = walk->Nodes[i];
+        for (const char* bone : {"SELLE", "PIEGAU", "PIEDRO"})
+            if (n.Name == Name_Z(bone))
+                for (u16 k = 0; k < n.MsgCount; ++k) onTrack[bone].push_back(walk->NodeData.Messages.GetKey(s32(n.MsgFirst + k)).Messages[0].Number);
+    }
+    const std::map<std::string, std::vector<s32>> expect = {{"SELLE", {196, 196}}, {"PIEGAU", {197}}, {"PIEDRO", {197}}};
+    EXPECT_EQ(onTrack, expect);
     ASSERT_EQ(jump->NodeData.Messages.GetNbKeys(), 1);
     EXPECT_EQ(jump->NodeData.Messages.GetKey(0).Messages[0].Number, 215);
     // The library's node carries the level of detail over the skin and is animated. The Lod holds

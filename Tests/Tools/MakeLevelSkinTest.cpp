@@ -147,6 +147,38 @@ TEST(MakeLevelSkin, JointsWeightsAndAClipRoundTripThroughTheEngineLoaders) {
     EXPECT_EQ(walk->NodeData.Messages.GetKey(0).Messages[0].Number, 215);
 }
 
+// A key that names a joint rides on that joint's track, so the game reads that bone from it (the
+// two ends of a swing's trail, the foot a print is left by); the others stay on the root's.
+TEST(MakeLevelSkin, AKeyNamingAJointRidesOnThatJointsTrack) {
+    SceneDir d;
+    const SkinBuild b = MakeCharacter(d, WalkingQuad(), "walk 0.2 182 0 TETE\nwalk 0.3 184 0 hips=selle\nwalk 0.4 footprint\n");
+    ASSERT_TRUE(b.Ok) << b.Error;
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+    const Animation_Z* walk = level.Get<Animation_Z>("TST_ANIM_7");
+    ASSERT_NE(walk, nullptr);
+    std::map<std::string, std::vector<s32>> onTrack;
+    for (s32 i = 0; i < walk->Nodes.GetSize(); ++i) {
+        const AnimationConcatNode_Z& n = walk->Nodes[i];
+        const std::string name = n.Name == Name_Z("TETE") ? "TETE" : n.Name == Name_Z("SELLE") ? "SELLE" : "?";
+        for (u16 k = 0; k < n.MsgCount; ++k) {
+            const auto& key = walk->NodeData.Messages.GetKey(s32(n.MsgFirst + k));
+            for (s32 m = 0; m < key.Messages.GetSize(); ++m) onTrack[name].push_back(key.Messages[m].Number);
+        }
+    }
+    const std::map<std::string, std::vector<s32>> expect = {{"TETE", {182}}, {"SELLE", {184, 197}}};
+    EXPECT_EQ(onTrack, expect);
+}
+
+// A key naming no joint of the scene is refused.
+TEST(MakeLevelSkin, AKeyNamingNoJointIsRefused) {
+    SceneDir d;
+    const SkinBuild b = MakeCharacter(d, WalkingQuad(), "walk 0.2 182 0 TAIL\n");
+    EXPECT_FALSE(b.Ok);
+    EXPECT_NE(b.Error.find("a key on \"TAIL\", which is no joint"), std::string::npos) << b.Error;
+    EXPECT_FALSE(std::filesystem::exists(b.Output));
+}
+
 // The engine's player poses the skeleton it loaded with the clip it loaded; blending the loaded
 // skin's weights over the posed bones moves the mesh record's vertices where the glTF clip puts
 // them, within the stored steps. (The fixture's bind pose has no turn nor scale, so a bone's bind

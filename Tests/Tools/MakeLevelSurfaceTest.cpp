@@ -35,6 +35,8 @@ TEST(MakeLevelSurface, SuffixesGiveTheFacesTheirSurfaceKindAndGroundMaterial) {
         {"Ice#surface15", "TST_MAT_Ice", 7u | (15u << 22)},
         {"Lawn#procedural1", "TST_MAT_Lawn", 7u | 0x04000000u},
         {"Moss#ground2#procedural3", "TST_MAT_Moss", 7u | (2u << 18) | 0x0C000000u},
+        {"Mud#prints1", "TST_MAT_Mud", 7u | 0x10000000u},
+        {"Shallows#ground1#prints2", "TST_MAT_Shallows", 7u | (1u << 18) | 0x20000000u},
     };
     for (const auto& c : cases) {
         SceneDir d;
@@ -60,7 +62,8 @@ TEST(MakeLevelSurface, BadSuffixesAreRefusedWithTheKnownOnes) {
         {"Slide#ground-1", "'#ground-1' needs a number from 1 to 15"},
         {"Lawn#procedural4", "'#procedural4' needs a number from 1 to 3"},
         {"Lawn#procedural0", "'#procedural0' needs a number from 1 to 3"},
-        {"Slide#slippery", "unknown suffix '#slippery' (known: #shadow, #named, #surfaceN, #groundN, #proceduralN)"},
+        {"Mud#prints4", "'#prints4' needs a number from 1 to 3"},
+        {"Slide#slippery", "unknown suffix '#slippery' (known: #shadow, #named, #surfaceN, #groundN, #proceduralN, #printsN)"},
     };
     for (const auto& c : cases) {
         SceneDir d;

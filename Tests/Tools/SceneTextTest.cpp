@@ -23,6 +23,8 @@ TEST(SceneText, SurfaceAndGroundWordsBecomeTheMaterialsSuffixes) {
         {"material M 1 1 1 alpha 0.5 surface 3 ground 1", "M#surface3#ground1", 0.5f},
         {"material M 1 1 1 surface 15 alpha 0", "M#surface15", 0},
         {"material M 1 1 1 procedural 2 ground 1", "M#ground1#procedural2", 1},
+        {"material M 1 1 1 prints 1", "M#prints1", 1},
+        {"material M 1 1 1 prints 2 ground 1", "M#ground1#prints2", 1},
     };
     for (const auto& c : cases) {
         scenetext::Scene s;
@@ -37,7 +39,8 @@ TEST(SceneText, SurfaceAndGroundWordsBecomeTheMaterialsSuffixes) {
 
 TEST(SceneText, BadSurfaceWordsAreRefusedWithTheirLine) {
     for (const char* line : {"material M 1 1 1 surface 0", "material M 1 1 1 surface 16", "material M 1 1 1 ground",
-                             "material M 1 1 1 surface 3 surface 4", "material M 1 1 1 procedural 4",
+                             "material M 1 1 1 surface 3 surface 4", "material M 1 1 1 procedural 4", "material M 1 1 1 prints 4",
+                             "material M 1 1 1 prints 1 prints 2",
                              "material M 1 1 1 surface x", "material M 1 1 1 slippery 2",
                              "material M 1 1 1 named named"}) {
         scenetext::Scene s;

@@ -23,7 +23,10 @@
 //   ramp JOINT turn|move AXIS FROM TO [START END]
 //                                              from FROM to TO between the fractions START and END
 //                                              of the clip (0 1 by default), held outside them
-//   key TIME MESSAGE [PARAM]                   a message key of the clip (the side file's line)
+//   key TIME MESSAGE [PARAM [JOINT]]           a message key of the clip (the side file's line);
+//                                              it rides on JOINT's track (the root's without one):
+//                                              the game reads the bone a key names (the two ends
+//                                              of a swing's trail, the foot a print is left by)
 //   sphere NAME HEIGHT RADIUS                  a body sphere on the vertical axis through the feet
 //                                              (centre HEIGHT over them), named as the mover reads
 //                                              it ("DURL" the body, "DUR_ADD" the second one); its
@@ -81,6 +84,7 @@ struct Curve {
 struct Key {
     float Time = 0;
     std::string Message, Param;
+    std::string Joint;  // the joint whose track carries it, or empty for the root's
 };
 struct Clip {
     std::string Name;
@@ -200,6 +204,7 @@ inline bool Parse(const std::string& text, const std::string& file, Character& c
                 Key k;
                 ok = (w >> k.Time >> k.Message) && std::isfinite(k.Time) && k.Time >= 0 && k.Time <= c.Seconds;
                 if (ok && !(w >> k.Param)) k.Param = "0";
+                else if (ok && (w >> k.Joint)) ok = ch.FindJoint(k.Joint) >= 0;
                 ok = ok && rest();
                 if (ok) c.Keys.push_back(k);
             } else {

@@ -319,15 +319,16 @@ private:
                 int* number = suffix.rfind("surface", 0) == 0      ? &mat.SurfaceKind
                               : suffix.rfind("ground", 0) == 0     ? &mat.GroundMaterial
                               : suffix.rfind("procedural", 0) == 0 ? &mat.ProceduralKind
+                              : suffix.rfind("prints", 0) == 0     ? &mat.PrintKind
                                                                    : nullptr;
                 if (suffix == "shadow") mat.Shadow = true;
                 else if (suffix == "named") mat.Named = true;
                 else if (number) {
                     // A number right after the word: 1 to 15 for the four bits the flags keep for a
-                    // surface or a ground, 1 to 3 for the two of a procedural kind.
-                    const bool procedural = number == &mat.ProceduralKind;
-                    const std::string digits = suffix.substr(number == &mat.SurfaceKind ? 7 : procedural ? 10 : 6);
-                    const int most = procedural ? 3 : 15;
+                    // surface or a ground, 1 to 3 for the two of a procedural kind or a print code.
+                    const bool twoBits = number == &mat.ProceduralKind || number == &mat.PrintKind;
+                    const std::string digits = suffix.substr(number == &mat.SurfaceKind ? 7 : number == &mat.ProceduralKind ? 10 : 6);
+                    const int most = twoBits ? 3 : 15;
                     const bool ok = !digits.empty() && digits.size() <= 2 && digits.find_first_not_of("0123456789") == std::string::npos &&
                                     std::stoi(digits) >= 1 && std::stoi(digits) <= most;
                     if (!ok)
@@ -335,7 +336,7 @@ private:
                     *number = std::stoi(digits);
                 } else {
                     return Fail("material '" + n + "': unknown suffix '#" + suffix +
-                                "' (known: #shadow, #named, #surfaceN, #groundN, #proceduralN)");
+                                "' (known: #shadow, #named, #surfaceN, #groundN, #proceduralN, #printsN)");
                 }
             }
             n = n.substr(0, hash);

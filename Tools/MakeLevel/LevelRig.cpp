@@ -374,7 +374,7 @@ bool ParseRigKeys(const std::string& text, Rig& rig, std::string& error) {
     for (int n = 1; std::getline(in, line); ++n) {
         if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream words(line);
-        std::string clip, time, number, param, extra;
+        std::string clip, time, number, param, joint, extra;
         if (!(words >> clip)) continue;
         const std::string where = "line " + std::to_string(n) + ": ";
         if (clip == "sphere") {
@@ -419,9 +419,16 @@ bool ParseRigKeys(const std::string& text, Rig& rig, std::string& error) {
             rig.Boxes.push_back(b);
             continue;
         }
-        if (!(words >> time >> number)) return error = where + "expected \"CLIP TIME NUMBER [PARAM]\"", false;
-        words >> param;
-        if (words >> extra) return error = where + "more words than \"CLIP TIME NUMBER [PARAM]\"", false;
+        if (!(words >> time >> number)) return error = where + "expected \"CLIP TIME NUMBER [PARAM [JOINT]]\"", false;
+        words >> param >> joint;
+        if (words >> extra) return error = where + "more words than \"CLIP TIME NUMBER [PARAM [JOINT]]\"", false;
+        // A key may name the joint whose track carries it: the game reads that bone from it.
+        if (!joint.empty()) {
+            joint = BoneNameOf(joint);
+            bool known = false;
+            for (const RigJoint& j : rig.Joints) known = known || j.Name == joint;
+            if (!known) return error = where + "a key on \"" + joint + "\", which is no joint of the scene", false;
+        }
         char* end = nullptr;
         const float t = std::strtof(time.c_str(), &end);
         if (*end || !std::isfinite(t) || t < 0) return error = where + "the time \"" + time + "\" is not a number of seconds", false;
@@ -450,7 +457,7 @@ bool ParseRigKeys(const std::string& text, Rig& rig, std::string& error) {
         if (!found) return error = where + "no clip \"" + clip + "\" in the scene", false;
         if (t > found->Duration + 1e-6f)
             return error = where + "time " + time + " is past the end of clip \"" + clip + "\" (" + std::to_string(found->Duration) + " s)", false;
-        found->Messages.push_back({t, int32_t(num), uint32_t(p)});
+        found->Messages.push_back({t, int32_t(num), uint32_t(p), joint});
     }
     for (RigClip& c : rig.Clips)
         std::stable_sort(c.Messages.begin(), c.Messages.end(), [](const RigMessage& a, const RigMessage& b) { return a.Time < b.Time; });
@@ -603,22 +610,21 @@ bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& mesh
                                   (bt.Translation.empty() ? 0x0004 : 0));
             d.Bones.push_back(std::move(bt));
         }
-        if (!c.Messages.empty()) {
-            // Message keys ride on the root joint's track (its own when the clip does not move it).
-            const std::string& root = rig.Joints[0].Name;
-            auto it = std::find_if(d.Bones.begin(), d.Bones.end(), [&](const AnimBoneTrack& b) { return b.Name == root; });
+        // Message keys ride on the track of the joint they name, else on the root joint's (a joint's
+        // own track when the clip moves it, else one that only carries keys).
+        for (const RigMessage& m : c.Messages) {
+            const std::string& bone = m.Joint.empty() ? rig.Joints[0].Name : m.Joint;
+            auto it = std::find_if(d.Bones.begin(), d.Bones.end(), [&](const AnimBoneTrack& b) { return b.Name == bone; });
             if (it == d.Bones.end()) {
                 d.Bones.push_back(AnimBoneTrack());
-                d.Bones.back().Name = root;
+                d.Bones.back().Name = bone;
                 d.Bones.back().Fallback = 0x0007;
                 it = d.Bones.end() - 1;
             }
-            for (const RigMessage& m : c.Messages) {
-                KeyWriter::MessageKey key;
-                key.Time = m.Time;
-                key.Messages.push_back(KeyWriter::Message{m.Number, m.Param, 0, 0.0f, 0});
-                it->Messages.push_back(key);
-            }
+            KeyWriter::MessageKey key;
+            key.Time = m.Time;
+            key.Messages.push_back(KeyWriter::Message{m.Number, m.Param, 0, 0.0f, 0});
+            it->Messages.push_back(key);
         }
         ByteWriter data;
         d.Write(data);

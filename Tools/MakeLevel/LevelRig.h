@@ -55,6 +55,7 @@ struct RigMessage {
     float Time = 0;
     int32_t Number = 0;
     uint32_t Param = 0;
+    std::string Joint;  // the bone whose track carries the key (the game reads it), or empty: the root
 };
 
 struct RigTrack {

@@ -46,6 +46,9 @@ struct Material {
     // The procedural kind of its faces (#proceduralN, bits 26-27: the decorations of that kind
     // stand on them); 0 none.
     int ProceduralKind = 0;
+    // The footprints its faces take (#printsN, bits 28-29): 1 every step leaves one (mud, snow),
+    // 2 wet (the steps after leaving it leave fading ones for 5 s); 0 none.
+    int PrintKind = 0;
 };
 
 struct Vertex {

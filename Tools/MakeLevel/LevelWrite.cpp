@@ -841,6 +841,8 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         b.CollisionFlags |= (uint32_t(mat.GroundMaterial) << 18) | (uint32_t(mat.SurfaceKind) << 22);
         // The procedural ground manager scatters its decorations on the faces of a kind.
         b.CollisionFlags |= uint32_t(mat.ProceduralKind) << 26;
+        // The creatures leave footprints after steps on its faces by their print code.
+        b.CollisionFlags |= uint32_t(mat.PrintKind) << 28;
         // Deep water is a liquid face: the characters' ground rays and body spheres pass through it
         // (they refuse flag 0x8) down to the floor below, and their depth probe (which asks for it)
         // measures how deep they are under its surface.

@@ -8,7 +8,7 @@
 //   texture NAME W H checker CELL r g b  r g b   squares of CELL pixels, first colour at (0, 0)
 //   texture NAME W H stripes CELL r g b  r g b   vertical stripes of CELL pixels
 //   texture NAME W H flat r g b
-//   material NAME r g b [TEXTURE TILE] [alpha A] [named] [surface K] [ground G] [procedural P]
+//   material NAME r g b [TEXTURE TILE] [alpha A] [named] [surface K] [ground G] [procedural P] [prints F]
 //                                                 TILE: metres one texture repeat covers; A below 1
 //                                                 blends; named: the level finds it by its name;
 //                                                 K (1-15) the kind of surface the creatures read
@@ -16,8 +16,10 @@
 //                                                 water, 4 climbable wall, 5 skid, 6 sticky,
 //                                                 8 dash wall), G (1-15) the ground material (1
 //                                                 water), P (1-3) the procedural kind whose
-//                                                 decorations stand on its faces; the words after
-//                                                 TILE in any order
+//                                                 decorations stand on its faces, F (1-3) the
+//                                                 footprints its faces take (1 each step leaves
+//                                                 one, 2 wet: steps leave them for 5 s after);
+//                                                 the words after TILE in any order
 //   box NAME MATERIAL cx cy cz sx sy sz [rx ry rz] [base]
 //                                                 full sizes; turned about x, then y, then z;
 //                                                 base: the node's origin at the middle of the
@@ -169,15 +171,17 @@ struct Material {
     float Tile = 1.0f;
     float Alpha = 1.0f;
     bool Named = false;  // written as NAME#named: the level tool gives it a lookup by name
-    // Written as NAME#surfaceK#groundG#proceduralP: the faces' surface kind, ground material and
-    // procedural kind (0: none).
+    // Written as NAME#surfaceK#groundG#proceduralP#printsF: the faces' surface kind, ground material,
+    // procedural kind and print code (0: none).
     int Surface = 0, Ground = 0, Procedural = 0;
+    int Prints = 0;  // #printsP: the footprints its faces take (1 every step, 2 wet; 0 none)
     // The name the glTF scene gives it, with the level tool's suffixes.
     std::string SceneName() const {
         std::string n = Name + (Named ? "#named" : "");
         if (Surface) n += "#surface" + std::to_string(Surface);
         if (Ground) n += "#ground" + std::to_string(Ground);
         if (Procedural) n += "#procedural" + std::to_string(Procedural);
+        if (Prints) n += "#prints" + std::to_string(Prints);
         return n;
     }
 };
@@ -387,13 +391,13 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             std::string word;
             bool more = ok && bool(w >> word);
             if (more && word != "alpha" && word != "named" && word != "surface" && word != "ground" &&
-                word != "procedural") {
+                word != "procedural" && word != "prints") {
                 m.Texture = word;
                 ok = (w >> m.Tile) && m.Tile > 0 && s.FindTexture(m.Texture);
                 more = ok && bool(w >> word);
             }
             // The optional words, each once, in any order.
-            bool seenAlpha = false, seenSurface = false, seenGround = false, seenProcedural = false;
+            bool seenAlpha = false, seenSurface = false, seenGround = false, seenProcedural = false, seenPrints = false;
             auto code = [&](int& into, bool& seen) {
                 if (seen) return false;
                 seen = true;
@@ -411,6 +415,8 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
                     ok = code(m.Ground, seenGround);
                 } else if (word == "procedural") {
                     ok = code(m.Procedural, seenProcedural) && m.Procedural <= 3;
+                } else if (word == "prints") {
+                    ok = code(m.Prints, seenPrints) && m.Prints <= 3;
                 } else {
                     ok = false;
                 }

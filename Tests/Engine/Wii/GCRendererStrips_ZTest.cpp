@@ -169,4 +169,54 @@ TEST_F(GCRendererStrips_ZTest, AnOpaqueStripLandsOnItsProjectedPixelsAfterTheFlu
     EXPECT_EQ(Str(GXHostPeekColor(320, 170)), Str(before));
 }
 
+// A face (the swing trails' and the HUD's records on a plane) is one view-space triangle with the
+// current material, recorded after the scene: translucent, it lands on its projected pixels in the
+// flush after a draw manipulator (no scene pass) as in the scene's.
+TEST_F(GCRendererStrips_ZTest, AFaceLandsOnItsProjectedPixelsInTheOverlaysFlush) {
+    for (int i = 0; i < 2; ++i) {
+        R->BeginRender();
+        R->EndRender(1.0f / 60.0f);
+    }
+    R->BeginRender();
+    Node_ZHdl node;
+    NewCamera(node, Vec3f(0, 0, 0), Vec3f(0, 0, 1), 0.5f, 100.0f);
+    Viewport_Z& vp = R->Viewports[0];
+    vp.SetRenderer(R.get());
+    vp.SetPosAndSize(0, 0, 640, 480);
+    vp.SetCamera(node);
+    vp.HRatio = 0.5f, vp.VRatio = 0.375f, vp.HSize = 640.0f;
+    R->Draw(0, 0.0f);
+    const GXColor before = GXHostPeekColor(320, 240);
+    // The trails' material: double-sided, clamped.
+    Material_ZHdl h = NewMaterial();
+    Material_Z* mat = h;
+    mat->RdrFlags = 0x820300;
+    for (int pass : {4, 0}) {
+        SCOPED_TRACE(pass);
+        // The lower-left half of a square of side 1 at depth 10 (64 pixels on screen), alpha 0.8.
+        Vertex3D a{-0.5f, -0.5f, 10.0f, 0, 0, 1, 0, 0.8f, 0, 0}, b{0.5f, -0.5f, 10.0f, 0, 0, 1, 0, 0.8f, 1, 0},
+            c{-0.5f, 0.5f, 10.0f, 0, 0, 1, 0, 0.8f, 0, 1};
+        const f32 shift = pass ? 0.0f : -2.0f;  // the second face two squares lower on screen
+        a.y += shift, b.y += shift, c.y += shift;
+        R->SetActiveMaterial(pass ? nullptr : mat);
+        const s32 pending = R->GetPendingDrawCount();
+        R->DrawFace(a, b, c);
+        ASSERT_EQ(R->GetPendingDrawCount(), pending + 1);
+        EXPECT_EQ(R->PrimList[pending].Do, 12);
+        DrawInfo_Z info;
+        info.VpIndex = 0;
+        info.Pass = pass;
+        info.Vp = &vp;
+        R->DrawTransparent(info);
+    }
+    // Both halves: green over the background at 0.8, and nothing beside them.
+    for (u32 y : {236u, 368u}) {
+        const GXColor in = GXHostPeekColor(300, y);
+        EXPECT_GE(in.g, 190) << y;
+        EXPECT_LE(in.r, 60) << y;
+    }
+    EXPECT_EQ(Str(GXHostPeekColor(345, 225)), Str(before));  // beyond the diagonal
+    EXPECT_EQ(Str(GXHostPeekColor(250, 240)), Str(before));  // left of the square
+}
+
 }  // namespace

@@ -157,12 +157,13 @@ int main(int argc, char** argv) {
     }
     for (const charactertext::Part& p : ch.Parts) AddBox(ch, p, g);
     std::string keys = "# Message keys of " + out.filename().string() + ", written by MakeCharacter from " +
-                       std::filesystem::path(argv[1]).filename().string() + ": clip, time (s), message, parameter.\n";
+                       std::filesystem::path(argv[1]).filename().string() + ": clip, time (s), message, parameter[, joint].\n";
     for (const charactertext::Clip& c : ch.Clips) {
         g.Clips.push_back(SampleClip(ch, c));
         for (const charactertext::Key& k : c.Keys) {
             char line[160];
-            std::snprintf(line, sizeof line, "%s %.4f %s %s\n", c.SceneName().c_str(), double(k.Time), k.Message.c_str(), k.Param.c_str());
+            std::snprintf(line, sizeof line, "%s %.4f %s %s%s%s\n", c.SceneName().c_str(), double(k.Time), k.Message.c_str(),
+                          k.Param.c_str(), k.Joint.empty() ? "" : " ", k.Joint.c_str());
             keys += line;
         }
     }
