@@ -18,7 +18,7 @@ namespace {
 
 std::string ExtrasBootStartUp() {
     std::string text;
-    progrun::ReadText(progrun::DemoDisc() + "/User.vsc", text);
+    progrun::ReadText(progrun::DemoLevelScriptPath(), text);
     text = std::regex_replace(text, std::regex("SouRCe PLAYDEMO.VSC"), "EnableDebugTools\nPlayLevel MENU02");
     return std::regex_replace(text, std::regex("AddLangDefine 1[02-7] [^\\n]*\\n"), "");
 }
