@@ -1,0 +1,382 @@
+// The front end's slot lists in the running program (in this process, ReactiveRun.h, without pixels:
+// the virtual clock runs the same frames) on a copy of the demo disc booting its English-only front
+// end, over a storage folder of the test's own. The keys answer what the program shows: each cue waits
+// for a dialog to take the keys (or for a line of the program's log), then presses its key. The title
+// is passed by pressing A and PLUS in turn until the save memory is read.
+#include <gtest/gtest.h>
+#include "Tests/Support/TestPaths.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Engine/Runtime/Console_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Characters/Player_G.h"
+#include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Framework/LogicAgent_G.h"
+#include "Game/Framework/ScriptManager_G.h"
+#include "Game/Menus/Button_G.h"
+#include "Game/Menus/DialogIds.h"
+#include "Game/Menus/DialogsProfiles_G.h"
+#include "Game/Menus/DialogsSystem_G.h"
+#include "Game/Menus/MenuManager_G.h"
+#include "Game/Services/HVBGameMgr_G.h"
+#include "Platform/GX/GXHost.h"
+#include "Platform/NAND/NANDHost.h"
+#include "Platform/OS/OSHost.h"
+#include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/ReactiveRun.h"
+#include "Tests/Support/SavePayloadWriter.h"
+#include "Tests/Support/TempDir.h"
+
+namespace {
+
+std::string gSlotsReport;
+void SlotsReportSink(const char* text, void*) { gSlotsReport += text; }
+
+// The menu manager of whichever level runs (the menu level's or a playable level's logic agent).
+MenuManager_G* RunningMenus() {
+    ScriptManager_G* s = ScriptManager_G::Get();
+    if (!s || !gData.GameMgr) return nullptr;
+    for (s32 g = 0; g < gData.GameMgr->GetNbGames(); ++g) {
+        const LogicAgent_GHdl h = s->GetLogicAgent(gData.GameMgr->Games[g]);
+        if (const LogicAgent_G* a = h; a && a->GetMenuManager()) return a->GetMenuManager();
+    }
+    return nullptr;
+}
+
+Dialog_G* FocusedDialog(s32 id) {
+    MenuManager_G* m = RunningMenus();
+    Dialog_G* d = m ? m->GetDialog(id) : nullptr;
+    return d && d->GetState() == DIAL_FOCUSED ? d : nullptr;
+}
+
+s32 SelectedId(s32 dialog) {
+    Dialog_G* d = FocusedDialog(dialog);
+    Button_G* b = d ? d->GetSelectedButton() : nullptr;
+    return b ? b->GetId() : -1;
+}
+
+bool Reported(const std::string& line) { return gSlotsReport.find(line) != std::string::npos; }
+
+// A key pressed once something is shown: Ready is asked every frame; Settle frames after it first
+// answers yes, Keys replace the input (an --input text); Then runs at that frame.
+struct Cue {
+    std::function<bool()> Ready;
+    std::string Keys;
+    uint32_t Settle = 20;
+    std::function<void()> Then = nullptr;
+};
+
+class CueDriver {
+public:
+    explicit CueDriver(std::vector<Cue> cues) : m_Cues(std::move(cues)) {}
+    std::string operator()(uint32_t frame) {
+        if (frame == 0) {
+            // The title's start and warning, in turn, until the memory check.
+            std::string spam;
+            for (int i = 0; i < 150; ++i) spam += "5*.\nA\n5*.\nPLUS\n";
+            return spam;
+        }
+        if (m_Next >= m_Cues.size()) return "";
+        const Cue& cue = m_Cues[m_Next];
+        if (!m_ReadyAt) {
+            if (cue.Ready()) m_ReadyAt = frame;
+            return "";
+        }
+        if (frame < m_ReadyAt + cue.Settle) return "";
+        m_ReadyAt = 0;
+        ++m_Next;
+        if (cue.Then) cue.Then();
+        return cue.Keys;
+    }
+    size_t Reached() const { return m_Next; }
+
+private:
+    std::vector<Cue> m_Cues;
+    size_t m_Next = 0;
+    uint32_t m_ReadyAt = 0;
+};
+
+// The cue that stops the title's keys once the memory is being read.
+Cue MemoryRead() { return {[] { return Reported("Front end: title, phase 2"); }, ".\n", 0}; }
+Cue Focused(s32 dialog, const std::string& keys, std::function<void()> then = nullptr) {
+    return {[dialog] { return FocusedDialog(dialog) != nullptr; }, keys, 20, std::move(then)};
+}
+
+// The disc's front end with English its only language, its texts loaded from the first line (in this
+// process the console's language is not the launcher's).
+std::string EnglishFrontEnd() {
+    std::string startUp;
+    if (!progrun::EnglishOnlyFrontEnd(startUp)) return std::string();
+    return "SetLanguage 1\n" + startUp;
+}
+
+// One in-process run of the front end on the disc copy and the storage; false with error set when
+// the input did not parse.
+bool RunFrontEnd(const std::filesystem::path& disc, const std::string& nand, uint32_t frames, CueDriver& driver,
+                 std::string& error) {
+    gSlotsReport.clear();
+    // A fresh program's boot: the menu level opens the boot menu (an earlier run in this process
+    // left the main menu's type).
+    LogicAgent_G::consoleBoot = 1;
+    LogicAgent_G::mainMenuActivation = 0;
+    NANDHostSetRoot(nand);
+    if (!NANDHostPrepareRoot(error)) return false;
+    OSHostCaptureReport(SlotsReportSink, nullptr);
+    OSHostSetQuietReport(true);
+    GXHostSetRaster(false);
+    const bool ok = reactiverun::Run(disc, frames, [&](uint32_t frame) { return driver(frame); }, error);
+    GXHostSetRaster(true);
+    OSHostSetQuietReport(false);
+    OSHostCaptureReport(nullptr, nullptr);
+    NANDHostSetRoot("");
+    return ok;
+}
+
+std::string SlotPath(const std::string& nand, int slot) {
+    return nand + "/title/00010000/54414d42/data/Save Game " + std::to_string(slot + 1);
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bool(out);
+}
+
+// The first profile of a fresh storage, made by the program itself: its front end (a process run on
+// the disc copy) takes the title's keys, then walks the name keyboard down to ENTER typing J and S on
+// the way, and creates the profile "JS" in slot 0. The slot file's bytes; empty when it failed.
+std::vector<uint8_t> FirstProfile(const std::filesystem::path& disc, const std::string& nand) {
+    std::string input;
+    for (int i = 0; i < 120; ++i) input += "5*.\nA\n5*.\nPLUS\n5*.\nDOWN\n";
+    const std::string file = nand + "-input.txt";
+    if (!progrun::WriteText(file, input)) return {};
+    const progrun::ProgramRun run = progrun::Run("--nand " + nand + " --headless --no-raster --frames 3000 --disc " +
+                                                     disc.string() + " --input " + file,
+                                                 120);
+    if (run.status != 0) return {};
+    return ReadBytes(SlotPath(nand, 0));
+}
+
+// The play time and name a slot file holds (its header after the two markers).
+struct SlotHeader {
+    bool Ok = false;
+    float Seconds = -1;
+    std::string Name;
+};
+SlotHeader ReadHeader(const std::vector<uint8_t>& f) {
+    SlotHeader h;
+    if (f.size() != SaveModel::kFileSize) return h;
+    uint32_t bits = SaveModel::BE32(&f[24]);
+    std::memcpy(&h.Seconds, &bits, 4);
+    h.Name.assign(reinterpret_cast<const char*>(&f[0x24]), strnlen(reinterpret_cast<const char*>(&f[0x24]), 19));
+    h.Ok = true;
+    return h;
+}
+
+std::string SlotText(s32 dialog, s32 button) {
+    MenuManager_G* m = RunningMenus();
+    Dialog_G* d = m ? m->GetDialog(dialog) : nullptr;
+    Button_G* b = d ? d->GetButton(button) : nullptr;
+    if (!b) return "none";
+    if (b->GetTextId() >= 0) return "#" + std::to_string(b->GetTextId());
+    return b->GetAddText() ? b->GetAddText() : "";
+}
+
+std::string ProfileName() {
+    HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent();
+    return game ? std::string(game->GetHeader().ProfileName.Text, strnlen(game->GetHeader().ProfileName.Text, 19)) : "?";
+}
+
+}  // namespace
+
+// Slot 0 cut short beside a valid slot 1: the title finds a save (slot 1) and opens the profile list;
+// LOAD shows slot 0 as damaged (text 766) and slot 1 with its name, and opens on slot 1, the most
+// recent valid save. Validating slot 0 shows the damaged message (306) and loads nothing: its default
+// answer goes on without saving to the main menu. A second run loads slot 1: the profile in play is
+// its own, and neither file changed.
+TEST(FrontEndSlotsRun, ACutSlotShowsAsDamagedAndLoadsNothingWhileTheValidSlotBesideItLoads) {
+    const std::string startUp = EnglishFrontEnd();
+    ASSERT_FALSE(startUp.empty());
+    progrun::DiscCopy disc("frontend_slots_cut", startUp);
+    TempDir dir;
+    const std::string nand = dir.Path() + "/nand";
+    const std::vector<uint8_t> valid = FirstProfile(disc.root, nand);
+    ASSERT_EQ(valid.size(), SaveModel::kFileSize);
+    ASSERT_EQ(ReadHeader(valid).Name, "JS");
+    const std::vector<uint8_t> cut(valid.begin(), valid.begin() + 1000);
+    ASSERT_TRUE(WriteBytes(SlotPath(nand, 0), cut));
+    ASSERT_TRUE(WriteBytes(SlotPath(nand, 1), valid));
+
+    const s32 first = kSlotListLoad.FirstSlot;
+    std::string slot0, slot1, nameAtMenu = "?";
+    s32 openedOn = -1;
+    bool withoutSaving = false;
+    CueDriver damaged({MemoryRead(), Focused(DIALOG_ID_PROFILES, "3*A\n"),
+                       Focused(DIALOG_ID_LOAD, "3*LEFT\n",
+                               [&] {
+                                   openedOn = SelectedId(DIALOG_ID_LOAD);
+                                   slot0 = SlotText(DIALOG_ID_LOAD, first), slot1 = SlotText(DIALOG_ID_LOAD, first + 1);
+                               }),
+                       {[&] { return SelectedId(DIALOG_ID_LOAD) == first; }, "3*A\n", 10},
+                       {[] { return Reported("Dialog 54: message box 69, text 306"); }, "3*A\n", 30},
+                       Focused(DIALOG_ID_MAINMENUFIRST, ".\n", [&] {
+                           nameAtMenu = ProfileName();
+                           if (HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent()) withoutSaving = game->PlayWithoutSaving;
+                       })});
+    std::string error;
+    ASSERT_TRUE(RunFrontEnd(disc.root, nand, 2000, damaged, error)) << error;
+    EXPECT_EQ(damaged.Reached(), 6u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
+    EXPECT_EQ(openedOn, first + 1);
+    EXPECT_EQ(slot0, "#766");
+    EXPECT_EQ(slot1, "2 - JS");
+    EXPECT_TRUE(Reported("Dialog 54: slot 0 shows text 766")) << gSlotsReport;
+    EXPECT_TRUE(Reported("Dialog 54: slot 1 shows \"2 - JS\"")) << gSlotsReport;
+    EXPECT_FALSE(Reported("loaded, result")) << gSlotsReport;
+    EXPECT_EQ(nameAtMenu, "");
+    EXPECT_TRUE(withoutSaving);
+    EXPECT_FALSE(Reported("missing in language")) << gSlotsReport;
+
+    std::string nameLoaded = "?";
+    s32 fileId = -2;
+    CueDriver load({MemoryRead(), Focused(DIALOG_ID_PROFILES, "3*A\n"),
+                    Focused(DIALOG_ID_LOAD, "3*A\n", [&] { openedOn = SelectedId(DIALOG_ID_LOAD); }),
+                    {[] { return Reported("Dialog 54: message box 69, text 305"); }, "3*A\n", 30},
+                    Focused(DIALOG_ID_MAINMENUFIRST, ".\n", [&] {
+                        nameLoaded = ProfileName();
+                        if (HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent()) fileId = game->GetFileIdToLoad();
+                    })});
+    ASSERT_TRUE(RunFrontEnd(disc.root, nand, 2000, load, error)) << error;
+    ASSERT_EQ(load.Reached(), 5u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
+    EXPECT_EQ(openedOn, first + 1);
+    EXPECT_TRUE(Reported("Dialog 54: slot 1 loaded, result 0")) << gSlotsReport;
+    EXPECT_FALSE(Reported("Dialog 54: slot 0 loaded")) << gSlotsReport;
+    EXPECT_EQ(nameLoaded, "JS");
+    EXPECT_EQ(fileId, 1);
+    EXPECT_EQ(ReadBytes(SlotPath(nand, 0)), cut);
+    EXPECT_EQ(ReadBytes(SlotPath(nand, 1)), valid);
+}
+
+namespace {
+
+Vec3f HeroAt() {
+    ScriptManager_G* s = ScriptManager_G::Get();
+    Player_G* hero = s ? s->GetMainPlayer(0) : nullptr;
+    CreaturesMove_G* move = hero ? hero->GetCreatureMove() : nullptr;
+    return move ? move->GetPos(0) : Vec3f(0.0f, -1000.0f, 0.0f);
+}
+
+bool DemoLevelRuns() {
+    ScriptManager_G* s = ScriptManager_G::Get();
+    Player_G* hero = s ? s->GetMainPlayer(0) : nullptr;
+    const LogicAgent_G* logic = s ? static_cast<const LogicAgent_G*>(s->GetGameLogicAgent()) : nullptr;
+    return logic && hero && hero->GetCreatureMove();
+}
+
+f32 Distance(const Vec3f& a, const Vec3f& b) {
+    const f32 x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+}  // namespace
+
+// A profile loaded in the front end, CONTINUE starts the demo level; once it runs, with the autosave
+// turned off, the console asks "AskMenuSave 0 MENU_SAVE" (the line a level's script asks with; with
+// one word it would open the mission-success menu instead): the save list over the paused level
+// (menu 11), on the profile's slot 0. Validating it asks to overwrite (313); yes shows the progress box (311) and rewrites the
+// save: its name kept, its play time newer than the one loaded; the autosave is on again (459). The
+// list shows the profile; back closes the menu and the hero walks again. The next run's LOAD shows the profile and loads the new play time.
+TEST(FrontEndSlotsRun, TheSaveMenuOverThePausedDemoLevelRewritesTheLoadedProfileAndTheNextRunLoadsIt) {
+    const std::string startUp = EnglishFrontEnd();
+    ASSERT_FALSE(startUp.empty());
+    progrun::DiscCopy disc("frontend_slots_save", startUp);
+    TempDir dir;
+    const std::string nand = dir.Path() + "/nand";
+    const SlotHeader made = ReadHeader(FirstProfile(disc.root, nand));
+    ASSERT_TRUE(made.Ok);
+    ASSERT_EQ(made.Name, "JS");
+
+    const s32 save = kSlotListSave.FirstSlot;
+    s32 menuType = -1, selected = -1, yes = -1;
+    std::string listAfter;
+    Vec3f heldAt, stillAt, resumedAt, endAt;
+    bool closed = false;
+    CueDriver play(
+        {MemoryRead(), Focused(DIALOG_ID_PROFILES, "3*A\n"), Focused(DIALOG_ID_LOAD, "3*A\n"),
+         {[] { return Reported("Dialog 54: message box 69, text 305"); }, "3*A\n", 30},
+         Focused(DIALOG_ID_MAINMENUFIRST, "3*A\n"),
+         // The level's own line, once the hero stands in the level; the stick held from then on.
+         {DemoLevelRuns, "400*stick=0,1\n", 60,
+          [] {
+              // The player had turned the autosave off (the options' autosave page): the save menu
+              // shows the slot list rather than saving into the profile's slot at once.
+              if (HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent()) game->AutoSave = false;
+              if (gData.Cons) gData.Cons->InterpCommand("AskMenuSave 0 MENU_SAVE", 0);
+          }},
+         Focused(DIALOG_ID_SAVE, ".\n",
+                 [&] {
+                     MenuManager_G* m = RunningMenus();
+                     menuType = m ? m->GetCurrentMenu() : -1;
+                     selected = SelectedId(DIALOG_ID_SAVE);
+                     heldAt = HeroAt();
+                 }),
+         {[&] { return FocusedDialog(DIALOG_ID_SAVE) != nullptr; }, "3*A\n", 40, [&] { stillAt = HeroAt(); }},
+         {[] { return Reported("Dialog 55: message box 69, text 313"); }, "3*LEFT\n", 30},
+         {[&] { return SelectedId(DIALOG_ID_MSGBOX) >= 0; }, "3*A\n", 20, [&] { yes = SelectedId(DIALOG_ID_MSGBOX); }},
+         {[] { return Reported("Dialog 55: message box 69, text 307"); }, "3*A\n", 30},
+         // A save made by hand turns the autosave on again, and says so.
+         {[] { return Reported("Dialog 55: message box 69, text 459"); }, "3*A\n", 30},
+         // The list again, with the new save: back closes the menu (menu 11).
+         {[&] { return FocusedDialog(DIALOG_ID_SAVE) != nullptr; }, "3*B\n", 30,
+          [&] { listAfter = SlotText(DIALOG_ID_SAVE, save); }},
+         {[] { return Reported("Menu 11 closed: the game goes on") && DemoLevelRuns(); },
+          "100*stick=0,1\n", 10, [&] { closed = true, resumedAt = HeroAt(); }},
+         {[] { return true; }, ".\n", 100, [&] { endAt = HeroAt(); }}});
+    std::string error;
+    ASSERT_TRUE(RunFrontEnd(disc.root, nand, 3200, play, error)) << error;
+    ASSERT_EQ(play.Reached(), 15u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
+    EXPECT_EQ(menuType, s32(MenuManager_G::MENU_SAVE));
+    EXPECT_EQ(selected, save);
+    EXPECT_LT(Distance(heldAt, stillAt), 0.01f);  // the level stays paused under the menu, stick held
+    EXPECT_EQ(yes, Dialog_MSGBOX::YES_BUTTON);
+    EXPECT_TRUE(Reported("Dialog 55: message box 69, text 311")) << gSlotsReport;
+    EXPECT_EQ(listAfter, "1 - JS");
+    EXPECT_TRUE(closed);
+    EXPECT_GT(Distance(resumedAt, endAt), 0.5f);  // and walks again once it closed
+    const SlotHeader rewritten = ReadHeader(ReadBytes(SlotPath(nand, 0)));
+    ASSERT_TRUE(rewritten.Ok);
+    EXPECT_EQ(rewritten.Name, "JS");
+    EXPECT_GT(rewritten.Seconds, made.Seconds + 1.0f);  // at least the 60 frames played before the menu
+    EXPECT_FALSE(std::filesystem::exists(SlotPath(nand, 1)));
+
+    // The next run: LOAD shows the profile, and loading it gives the new play time.
+    std::string shown;
+    f32 loadedSeconds = -1.0f;
+    CueDriver load({MemoryRead(), Focused(DIALOG_ID_PROFILES, "3*A\n"),
+                    Focused(DIALOG_ID_LOAD, "3*A\n", [&] { shown = SlotText(DIALOG_ID_LOAD, kSlotListLoad.FirstSlot); }),
+                    {[] { return Reported("Dialog 54: message box 69, text 305"); }, "3*A\n", 30},
+                    Focused(DIALOG_ID_MAINMENUFIRST, ".\n", [&] {
+                        if (HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent()) loadedSeconds = game->GetPlayTime();
+                    })});
+    ASSERT_TRUE(RunFrontEnd(disc.root, nand, 2000, load, error)) << error;
+    ASSERT_EQ(load.Reached(), 5u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
+    EXPECT_EQ(shown, "1 - JS");
+    EXPECT_TRUE(Reported("Dialog 54: slot 0 loaded, result 0")) << gSlotsReport;
+    EXPECT_GE(loadedSeconds, rewritten.Seconds);
+    EXPECT_LT(loadedSeconds, rewritten.Seconds + 60.0f);
+}
