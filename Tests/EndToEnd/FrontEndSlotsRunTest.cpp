@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Menus/Button_G.h"
 #include "Game/Menus/DialogIds.h"
+#include "Game/Menus/DialogInputString_G.h"
 #include "Game/Menus/DialogsProfiles_G.h"
 #include "Game/Menus/DialogsSystem_G.h"
 #include "Game/Menus/MenuManager_G.h"
@@ -68,28 +70,38 @@ s32 SelectedId(s32 dialog) {
 bool Reported(const std::string& line) { return gSlotsReport.find(line) != std::string::npos; }
 
 // A key pressed once something is shown: Ready is asked every frame; Settle frames after it first
-// answers yes, Keys replace the input (an --input text); Then runs at that frame.
+// answers yes, Keys replace the input (an --input text); Then runs at that frame. Until it is ready,
+// Walk (when given) is pressed every Settle frames: the way to a button.
 struct Cue {
     std::function<bool()> Ready;
     std::string Keys;
     uint32_t Settle = 20;
     std::function<void()> Then = nullptr;
+    std::string Walk = std::string();
 };
+
+// The title's start and warning, in turn, until the memory check.
+std::string TitleKeys() {
+    std::string keys;
+    for (int i = 0; i < 150; ++i) keys += "5*.\nA\n5*.\nPLUS\n";
+    return keys;
+}
 
 class CueDriver {
 public:
-    explicit CueDriver(std::vector<Cue> cues) : m_Cues(std::move(cues)) {}
+    explicit CueDriver(std::vector<Cue> cues, std::string first = TitleKeys())
+        : m_Cues(std::move(cues)), m_First(std::move(first)) {}
     std::string operator()(uint32_t frame) {
-        if (frame == 0) {
-            // The title's start and warning, in turn, until the memory check.
-            std::string spam;
-            for (int i = 0; i < 150; ++i) spam += "5*.\nA\n5*.\nPLUS\n";
-            return spam;
-        }
+        if (frame == 0) return m_First;
         if (m_Next >= m_Cues.size()) return "";
         const Cue& cue = m_Cues[m_Next];
         if (!m_ReadyAt) {
-            if (cue.Ready()) m_ReadyAt = frame;
+            if (cue.Ready()) {
+                m_ReadyAt = frame;
+            } else if (!cue.Walk.empty() && frame >= m_WalkedAt + cue.Settle) {
+                m_WalkedAt = frame;
+                return cue.Walk;
+            }
             return "";
         }
         if (frame < m_ReadyAt + cue.Settle) return "";
@@ -102,8 +114,9 @@ public:
 
 private:
     std::vector<Cue> m_Cues;
+    std::string m_First;
     size_t m_Next = 0;
-    uint32_t m_ReadyAt = 0;
+    uint32_t m_ReadyAt = 0, m_WalkedAt = 0;
 };
 
 // The cue that stops the title's keys once the memory is being read.
@@ -379,4 +392,117 @@ TEST(FrontEndSlotsRun, TheSaveMenuOverThePausedDemoLevelRewritesTheLoadedProfile
     EXPECT_TRUE(Reported("Dialog 54: slot 0 loaded, result 0")) << gSlotsReport;
     EXPECT_GE(loadedSeconds, rewritten.Seconds);
     EXPECT_LT(loadedSeconds, rewritten.Seconds + 60.0f);
+}
+
+namespace {
+
+Dialog_INPUTSTRINGJPN* KanaEntry() {
+    MenuManager_G* m = RunningMenus();
+    return m ? dynamic_cast<Dialog_INPUTSTRINGJPN*>(m->GetDialog(DIALOG_ID_ENTERPROFILENAMEJPN)) : nullptr;
+}
+
+// The kana keyboard's keys' texts, in key order.
+std::string KanaKeys() {
+    Dialog_INPUTSTRINGJPN* d = KanaEntry();
+    std::string keys;
+    for (s32 id = d ? d->GetFirstKeyId() : 0; d && id >= 0 && id <= d->GetLastKeyId(); ++id)
+        if (const char* t = Dialog_INPUTSTRING::GetKeyText(d->GetButton(id))) keys += t;
+    return keys;
+}
+
+std::string KanaTyped() {
+    Dialog_INPUTSTRINGJPN* d = KanaEntry();
+    return d && d->GetText() ? d->GetText() : "?";
+}
+
+// The pointer over the middle of a button of a full-screen dialog ("pt=X,Y", -1..1), held for a
+// while and then with A.
+std::string PointAndValidate(f32 x, f32 y, f32 w, f32 h) {
+    char pt[48];
+    std::snprintf(pt, sizeof pt, "pt=%.4f,%.4f", 2.0f * (x + 0.5f * w) - 1.0f, 2.0f * (y + 0.5f * h) - 1.0f);
+    return std::string("20*") + pt + "\n3*" + pt + " A\n";
+}
+
+}  // namespace
+
+// Japanese chosen on the language list (its second row) on a fresh storage: the kana name entry opens
+// on its first kana; A types it, LEFT and A a second one from the next column; the second kana set's
+// button (HIRAGANAVARIANT) closes the keyboard and reopens it with the other set's keys, the two kana
+// kept; A types a third. ENTER (with the pointer) takes the name: CREATE saves the profile in slot 0,
+// whose file holds the three kana, and the main menu opens. The next run's LOAD shows the kana name
+// and loads it.
+TEST(FrontEndSlotsRun, AKanaNameTypedOnBothKanaSetsIsSavedAndShownByLoad) {
+    progrun::DiscCopy disc("frontend_slots_kana", "SetLanguage 1\n" + [] {
+        std::string front;
+        progrun::ReadText(progrun::DemoDisc() + "/FRONTEND.VSC", front);
+        return front;
+    }());
+    TempDir dir;
+    const std::string nand = dir.Path() + "/nand";
+    std::string firstSet, secondSet, afterTwo, afterSwitch, afterThree;
+    s32 firstMode = -1, secondMode = -1, firstRow = -1, chosenRow = -1, setButton = -1, enterButton = -1;
+    CueDriver kana(
+        {{[] { return FocusedDialog(DIALOG_ID_STARTLANG) != nullptr; }, "3*DOWN\n", 30,
+          [&] { firstRow = SelectedId(DIALOG_ID_STARTLANG); }},
+         {[] { return FocusedDialog(DIALOG_ID_STARTLANG) != nullptr; }, "3*A\n", 20,
+          [&] { chosenRow = SelectedId(DIALOG_ID_STARTLANG); }},
+         {[] { return FocusedDialog(DIALOG_ID_PRESSSTART) != nullptr; }, TitleKeys(), 10},
+         MemoryRead(),
+         Focused(DIALOG_ID_ENTERPROFILENAMEJPN, "3*A\n",
+                 [&] {
+                     firstSet = KanaKeys();
+                     if (Dialog_INPUTSTRINGJPN* d = KanaEntry())
+                         firstMode = d->GetKanaMode(), setButton = d->GetKeyboardSetButton(1),
+                         enterButton = d->GetEnterButton();
+                 }),
+         {[] { return KanaTyped() != "" && KanaTyped() != "?"; }, "3*LEFT\n", 20},
+         {[] { return true; }, "3*A\n", 20},
+         {[] { return Dialog_INPUTSTRING::StrLenUTF8(KanaTyped().c_str()) == 2; }, PointAndValidate(0.72f, 0.4f, 0.12f, 0.08f), 20,
+          [&] { afterTwo = KanaTyped(); }},
+         // Closed for the other set, then focused again with its keys.
+         {[] {
+              Dialog_INPUTSTRINGJPN* d = KanaEntry();
+              return d && d->GetKanaMode() == 1 && FocusedDialog(DIALOG_ID_ENTERPROFILENAMEJPN) != nullptr;
+          },
+          "3*A\n", 30,
+          [&] {
+              secondSet = KanaKeys(), afterSwitch = KanaTyped();
+              if (Dialog_INPUTSTRINGJPN* d = KanaEntry()) secondMode = d->GetKanaMode();
+          }},
+         {[] { return Dialog_INPUTSTRING::StrLenUTF8(KanaTyped().c_str()) == 3; }, PointAndValidate(0.1f, 0.62f, 0.25f, 0.08f), 20,
+          [&] { afterThree = KanaTyped(); }},
+         Focused(DIALOG_ID_CREATE, "3*A\n"),
+         // The creation's boxes answered until the main menu.
+         {[] { return FocusedDialog(DIALOG_ID_MAINMENUFIRST) != nullptr; }, ".\n", 40, nullptr, "3*A\n"}},
+        ".\n");
+    std::string error;
+    ASSERT_TRUE(RunFrontEnd(disc.root, nand, 3000, kana, error)) << error;
+    ASSERT_EQ(kana.Reached(), 12u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
+    EXPECT_GT(firstRow, 0);
+    EXPECT_EQ(chosenRow, firstRow + 1);  // the second row, Japanese
+    EXPECT_TRUE(Reported("BigFile DATAS\\LEG_0.DRV: loaded")) << gSlotsReport;
+    EXPECT_EQ(firstMode, 0);
+    EXPECT_EQ(secondMode, 1);
+    EXPECT_FALSE(firstSet.empty());
+    EXPECT_NE(firstSet, secondSet);
+    EXPECT_EQ(Dialog_INPUTSTRING::StrLenUTF8(afterTwo.c_str()), 2);
+    EXPECT_EQ(afterSwitch, afterTwo);  // the text kept over the rebuild
+    EXPECT_EQ(afterThree.compare(0, afterTwo.size(), afterTwo), 0);
+    EXPECT_EQ(afterThree.size(), 9u);  // three kana of three bytes
+    // The set button and ENTER taken by the pointer.
+    EXPECT_TRUE(Reported("Dialog 2: button " + std::to_string(setButton) + " selected by the pointer")) << gSlotsReport;
+    EXPECT_TRUE(Reported("Dialog 2: button " + std::to_string(enterButton) + " selected by the pointer")) << gSlotsReport;
+    const SlotHeader saved = ReadHeader(ReadBytes(SlotPath(nand, 0)));
+    ASSERT_TRUE(saved.Ok);
+    EXPECT_EQ(saved.Name, afterThree);
+
+    std::string shown, loaded;
+    CueDriver load({MemoryRead(), Focused(DIALOG_ID_PROFILES, "3*A\n"),
+                    Focused(DIALOG_ID_LOAD, "3*A\n", [&] { shown = SlotText(DIALOG_ID_LOAD, kSlotListLoad.FirstSlot); }),
+                    {[] { return Reported("Dialog 54: message box 69, text 305"); }, "3*A\n", 30},
+                    Focused(DIALOG_ID_MAINMENUFIRST, ".\n", [&] { loaded = ProfileName(); })});
+    // The second run takes the first language of the list (its first A).
+    ASSERT_TRUE(RunFrontEnd(disc.root, nand, 2500, load, error)) << error;
+    EXPECT_EQ(shown, "1 - " + afterThree);
+    EXPECT_EQ(loaded, afterThree);
 }
