@@ -1,5 +1,5 @@
-// The front end's slot lists in the running program (in this process, ReactiveRun.h, without pixels:
-// the virtual clock runs the same frames) on a copy of the demo disc booting its English-only front
+// The front end's slot lists and name entry in the running program (in this process, ReactiveRun.h,
+// mostly without pixels: the virtual clock runs the same frames) on a copy of the demo disc booting its English-only front
 // end, over a storage folder of the test's own. The keys answer what the program shows: each cue waits
 // for a dialog to take the keys (or for a line of the program's log), then presses its key. The title
 // is passed by pressing A and PLUS in turn until the save memory is read.
@@ -34,6 +34,7 @@
 #include "Platform/GX/GXHost.h"
 #include "Platform/NAND/NANDHost.h"
 #include "Platform/OS/OSHost.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/SavePayloadWriter.h"
@@ -136,7 +137,7 @@ std::string EnglishFrontEnd() {
 // One in-process run of the front end on the disc copy and the storage; false with error set when
 // the input did not parse.
 bool RunFrontEnd(const std::filesystem::path& disc, const std::string& nand, uint32_t frames, CueDriver& driver,
-                 std::string& error) {
+                 std::string& error, bool pixels = false) {
     gSlotsReport.clear();
     // A fresh program's boot: the menu level opens the boot menu (an earlier run in this process
     // left the main menu's type).
@@ -146,7 +147,7 @@ bool RunFrontEnd(const std::filesystem::path& disc, const std::string& nand, uin
     if (!NANDHostPrepareRoot(error)) return false;
     OSHostCaptureReport(SlotsReportSink, nullptr);
     OSHostSetQuietReport(true);
-    GXHostSetRaster(false);
+    GXHostSetRaster(pixels);
     const bool ok = reactiverun::Run(disc, frames, [&](uint32_t frame) { return driver(frame); }, error);
     GXHostSetRaster(true);
     OSHostSetQuietReport(false);
@@ -410,6 +411,27 @@ std::string KanaKeys() {
     return keys;
 }
 
+// Which pixels inside a key's rectangle (the dialog covers the screen) are light: the keys' text is
+// white, the selected key's yellow. A key drawn without its glyph is its box alone, flat and the same
+// for every key; empty when the key is missing.
+std::string KeyLightMask(const capframe::Picture& p, s32 id) {
+    Dialog_INPUTSTRINGJPN* d = KanaEntry();
+    const Button_G* key = d ? d->GetButton(id) : nullptr;
+    if (!key || !p.Ok) return std::string();
+    f32 x, y, w, h;
+    key->GetPosAndSize(x, y, w, h);
+    const uint32_t x0 = uint32_t(x * p.W + 0.5f), y0 = uint32_t(y * p.H + 0.5f);
+    const uint32_t cw = uint32_t(w * p.W), ch = uint32_t(h * p.H);
+    std::string mask;
+    // Inside the box's edges (3 pixels in), where a box alone is one flat colour.
+    for (uint32_t j = 3; j + 4 < ch && y0 + j < p.H; ++j)
+        for (uint32_t i = 3; i + 4 < cw && x0 + i < p.W; ++i) {
+            const uint8_t* c = &p.Rgb[(size_t(y0 + j) * p.W + x0 + i) * 3];
+            mask += (c[0] > 150 && c[1] > 150 && c[2] > 150) || (c[0] > 200 && c[1] > 150 && c[2] < 120) ? '1' : '0';
+        }
+    return mask;
+}
+
 std::string KanaTyped() {
     Dialog_INPUTSTRINGJPN* d = KanaEntry();
     return d && d->GetText() ? d->GetText() : "?";
@@ -426,7 +448,8 @@ std::string PointAndValidate(f32 x, f32 y, f32 w, f32 h) {
 }  // namespace
 
 // Japanese chosen on the language list (its second row) on a fresh storage: the kana name entry opens
-// on its first kana; A types it, LEFT and A a second one from the next column; the second kana set's
+// on its first kana, every key drawn with its kana's glyph (on the program's own screen, its pixels
+// on from the memory check to the keyboard); A types it, LEFT and A a second one from the next column; the second kana set's
 // button (HIRAGANAVARIANT) closes the keyboard and reopens it with the other set's keys, the two kana
 // kept; A types a third. ENTER (with the pointer) takes the name: CREATE saves the profile in slot 0,
 // whose file holds the three kana, and the main menu opens. The next run's LOAD shows the kana name
@@ -441,19 +464,28 @@ TEST(FrontEndSlotsRun, AKanaNameTypedOnBothKanaSetsIsSavedAndShownByLoad) {
     const std::string nand = dir.Path() + "/nand";
     std::string firstSet, secondSet, afterTwo, afterSwitch, afterThree;
     s32 firstMode = -1, secondMode = -1, firstRow = -1, chosenRow = -1, setButton = -1, enterButton = -1;
+    std::vector<std::string> keyMasks;
     CueDriver kana(
         {{[] { return FocusedDialog(DIALOG_ID_STARTLANG) != nullptr; }, "3*DOWN\n", 30,
           [&] { firstRow = SelectedId(DIALOG_ID_STARTLANG); }},
          {[] { return FocusedDialog(DIALOG_ID_STARTLANG) != nullptr; }, "3*A\n", 20,
           [&] { chosenRow = SelectedId(DIALOG_ID_STARTLANG); }},
          {[] { return FocusedDialog(DIALOG_ID_PRESSSTART) != nullptr; }, TitleKeys(), 10},
-         MemoryRead(),
+         // The pixels from the memory check on, until the keyboard's keys are looked at.
+         {[] { return Reported("Front end: title, phase 2"); }, ".\n", 0, [] { GXHostSetRaster(true); }},
          Focused(DIALOG_ID_ENTERPROFILENAMEJPN, "3*A\n",
                  [&] {
                      firstSet = KanaKeys();
-                     if (Dialog_INPUTSTRINGJPN* d = KanaEntry())
+                     if (Dialog_INPUTSTRINGJPN* d = KanaEntry()) {
                          firstMode = d->GetKanaMode(), setButton = d->GetKeyboardSetButton(1),
                          enterButton = d->GetEnterButton();
+                         // Each key not selected, as drawn: its box and its kana's glyph.
+                         const capframe::Picture screen = capframe::OnScreen();
+                         const s32 selected = SelectedId(DIALOG_ID_ENTERPROFILENAMEJPN);
+                         for (s32 id = d->GetFirstKeyId(); id <= d->GetLastKeyId(); ++id)
+                             if (id != selected) keyMasks.push_back(KeyLightMask(screen, id));
+                     }
+                     GXHostSetRaster(false);
                  }),
          {[] { return KanaTyped() != "" && KanaTyped() != "?"; }, "3*LEFT\n", 20},
          {[] { return true; }, "3*A\n", 20},
@@ -482,6 +514,17 @@ TEST(FrontEndSlotsRun, AKanaNameTypedOnBothKanaSetsIsSavedAndShownByLoad) {
     EXPECT_EQ(chosenRow, firstRow + 1);  // the second row, Japanese
     EXPECT_TRUE(Reported("BigFile DATAS\\LEG_0.DRV: loaded")) << gSlotsReport;
     EXPECT_EQ(firstMode, 0);
+    // The glyphs drawn: the keys' pictures differ from one another (boxes alone would all be the same).
+    ASSERT_GE(keyMasks.size(), 10u);
+    std::vector<std::string> distinct;
+    for (const std::string& m : keyMasks) {
+        EXPECT_NE(m.find('1'), std::string::npos);
+        EXPECT_NE(m.find('0'), std::string::npos);
+        bool seen = false;
+        for (const std::string& o : distinct) seen = seen || o == m;
+        if (!seen) distinct.push_back(m);
+    }
+    EXPECT_GE(distinct.size(), keyMasks.size() * 9 / 10) << distinct.size() << " of " << keyMasks.size();
     EXPECT_EQ(secondMode, 1);
     EXPECT_FALSE(firstSet.empty());
     EXPECT_NE(firstSet, secondSet);
