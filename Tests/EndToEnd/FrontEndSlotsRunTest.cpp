@@ -549,3 +549,37 @@ TEST(FrontEndSlotsRun, AKanaNameTypedOnBothKanaSetsIsSavedAndShownByLoad) {
     EXPECT_EQ(shown, "1 - " + afterThree);
     EXPECT_EQ(loaded, afterThree);
 }
+
+// With the autosave on, as the front end leaves it once a profile is loaded, the same save menu over
+// the demo level is the in-game save: no list, one save into the profile's slot at once (the
+// progress box 311), and the menu closes by itself.
+TEST(FrontEndSlotsRun, WithTheAutosaveOnTheSaveMenuOverTheDemoLevelSavesIntoTheProfileAtOnce) {
+    const std::string startUp = EnglishFrontEnd();
+    ASSERT_FALSE(startUp.empty());
+    progrun::DiscCopy disc("frontend_slots_ingame", startUp);
+    TempDir dir;
+    const std::string nand = dir.Path() + "/nand";
+    const SlotHeader made = ReadHeader(FirstProfile(disc.root, nand));
+    ASSERT_TRUE(made.Ok);
+    bool autosave = false;
+    CueDriver play({MemoryRead(), Focused(DIALOG_ID_PROFILES, "3*A\n"), Focused(DIALOG_ID_LOAD, "3*A\n"),
+                    {[] { return Reported("Dialog 54: message box 69, text 305"); }, "3*A\n", 30},
+                    Focused(DIALOG_ID_MAINMENUFIRST, "3*A\n"),
+                    {DemoLevelRuns, ".\n", 60,
+                     [&] {
+                         if (HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent()) autosave = game->AutoSave;
+                         if (gData.Cons) gData.Cons->InterpCommand("AskMenuSave 0 MENU_SAVE", 0);
+                     }},
+                    {[] { return Reported("Menu 11 closed: the game goes on"); }, ".\n", 10}});
+    std::string error;
+    ASSERT_TRUE(RunFrontEnd(disc.root, nand, 2400, play, error)) << error;
+    ASSERT_EQ(play.Reached(), 7u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
+    EXPECT_TRUE(autosave);
+    EXPECT_TRUE(Reported("Menu 11: 72 dialogs built, dialog 56 opens")) << gSlotsReport;
+    EXPECT_EQ(progrun::Count(gSlotsReport, "Dialog 56: message box 69, text 311"), 1u) << gSlotsReport;
+    EXPECT_FALSE(Reported("Dialog 55: opening")) << gSlotsReport;
+    const SlotHeader rewritten = ReadHeader(ReadBytes(SlotPath(nand, 0)));
+    ASSERT_TRUE(rewritten.Ok);
+    EXPECT_EQ(rewritten.Name, "JS");
+    EXPECT_GT(rewritten.Seconds, made.Seconds + 1.0f);
+}
