@@ -1,8 +1,8 @@
 // The front end's slot lists and name entry in the running program (in this process, ReactiveRun.h,
-// mostly without pixels: the virtual clock runs the same frames) on a copy of the demo disc booting its English-only front
-// end, over a storage folder of the test's own. The keys answer what the program shows: each cue waits
-// for a dialog to take the keys (or for a line of the program's log), then presses its key. The title
-// is passed by pressing A and PLUS in turn until the save memory is read.
+// mostly without pixels: the virtual clock runs the same frames) on a copy of the demo disc booting
+// its front end, over a storage folder of the test's own. The keys answer what the program shows:
+// each cue waits for a dialog to take the keys (or for a line of the program's log), then presses its
+// key. The title is passed by pressing A and PLUS in turn until the save memory is read.
 #include <gtest/gtest.h>
 #include "Tests/Support/TestPaths.h"
 
@@ -309,12 +309,13 @@ f32 Distance(const Vec3f& a, const Vec3f& b) {
 
 }  // namespace
 
-// A profile loaded in the front end, CONTINUE starts the demo level; once it runs, with the autosave
-// turned off, the console asks "AskMenuSave 0 MENU_SAVE" (the line a level's script asks with; with
-// one word it would open the mission-success menu instead): the save list over the paused level
-// (menu 11), on the profile's slot 0. Validating it asks to overwrite (313); yes shows the progress box (311) and rewrites the
-// save: its name kept, its play time newer than the one loaded; the autosave is on again (459). The
-// list shows the profile; back closes the menu and the hero walks again. The next run's LOAD shows the profile and loads the new play time.
+// A profile loaded in the front end, CONTINUE starts the demo level; once it runs, with the autosave turned
+// off, the console asks "AskMenuSave 0 MENU_SAVE" (the line a level's script asks with; with one word it
+// would open the mission-success menu instead): the save list over the paused level (menu 11), on the
+// profile's slot 0. Validating it asks to overwrite (313); yes shows the progress box (311) and rewrites
+// the save: its name kept, its play time newer than the one loaded; the autosave is on again (459). The
+// list shows the profile; back closes the menu and the hero walks again. The next run's LOAD shows the
+// profile and loads the new play time.
 TEST(FrontEndSlotsRun, TheSaveMenuOverThePausedDemoLevelRewritesTheLoadedProfileAndTheNextRunLoadsIt) {
     const std::string startUp = EnglishFrontEnd();
     ASSERT_FALSE(startUp.empty());
@@ -447,13 +448,13 @@ std::string PointAndValidate(f32 x, f32 y, f32 w, f32 h) {
 
 }  // namespace
 
-// Japanese chosen on the language list (its second row) on a fresh storage: the kana name entry opens
-// on its first kana, every key drawn with its kana's glyph (on the program's own screen, its pixels
-// on from the memory check to the keyboard); A types it, LEFT and A a second one from the next column; the second kana set's
-// button (HIRAGANAVARIANT) closes the keyboard and reopens it with the other set's keys, the two kana
-// kept; A types a third. ENTER (with the pointer) takes the name: CREATE saves the profile in slot 0,
-// whose file holds the three kana, and the main menu opens. The next run's LOAD shows the kana name
-// and loads it.
+// Japanese chosen on the language list (its second row) on a fresh storage: the kana name entry opens on
+// its first kana, every key drawn with its kana's glyph (on the program's own screen, its pixels on from
+// the memory check to the keyboard); A types it, LEFT and A a second one from the next column; the second
+// kana set's button (HIRAGANAVARIANT) closes the keyboard and reopens it with the other set's keys, the two
+// kana kept; A types a third. ENTER (with the pointer) takes the name: CREATE saves the profile in slot 0,
+// whose file holds the three kana, and the main menu opens. The next run's LOAD shows the kana name and
+// loads it.
 TEST(FrontEndSlotsRun, AKanaNameTypedOnBothKanaSetsIsSavedAndShownByLoad) {
     progrun::DiscCopy disc("frontend_slots_kana", "SetLanguage 1\n" + [] {
         std::string front;
