@@ -380,10 +380,19 @@ TEST(FrontEndSlotsRun, TheSaveMenuOverThePausedDemoLevelRewritesTheLoadedProfile
     EXPECT_FALSE(std::filesystem::exists(SlotPath(nand, 1)));
 
     // The next run: LOAD shows the profile, and loading it gives the new play time.
-    std::string shown;
+    std::string shown, time = "none", completion = "none";
     f32 loadedSeconds = -1.0f;
     CueDriver load({MemoryRead(), Focused(DIALOG_ID_PROFILES, "3*A\n"),
-                    Focused(DIALOG_ID_LOAD, "3*A\n", [&] { shown = SlotText(DIALOG_ID_LOAD, kSlotListLoad.FirstSlot); }),
+                    Focused(DIALOG_ID_LOAD, "3*A\n",
+                            [&] {
+                                shown = SlotText(DIALOG_ID_LOAD, kSlotListLoad.FirstSlot);
+                                // The selected slot's play time, hours and minutes.
+                                Dialog_G* d = FocusedDialog(DIALOG_ID_LOAD);
+                                const Button_G* t = d ? d->GetButton(kSlotListLoad.Time[0]) : nullptr;
+                                if (t && !t->IsHidden() && t->GetAddText()) time = t->GetAddText();
+                                const Button_G* c = d ? d->GetButton(kSlotListLoad.Completion[0]) : nullptr;
+                                if (c && !c->IsHidden() && c->GetAddText()) completion = c->GetAddText();
+                            }),
                     {[] { return Reported("Dialog 54: message box 69, text 305"); }, "3*A\n", 30},
                     Focused(DIALOG_ID_MAINMENUFIRST, ".\n", [&] {
                         if (HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent()) loadedSeconds = game->GetPlayTime();
@@ -391,6 +400,9 @@ TEST(FrontEndSlotsRun, TheSaveMenuOverThePausedDemoLevelRewritesTheLoadedProfile
     ASSERT_TRUE(RunFrontEnd(disc.root, nand, 2000, load, error)) << error;
     ASSERT_EQ(load.Reached(), 5u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
     EXPECT_EQ(shown, "1 - JS");
+    EXPECT_EQ(time, "00:00");  // under a minute played
+    EXPECT_EQ(completion, "0%");
+    EXPECT_FALSE(Reported("missing in language")) << gSlotsReport;
     EXPECT_TRUE(Reported("Dialog 54: slot 0 loaded, result 0")) << gSlotsReport;
     EXPECT_GE(loadedSeconds, rewritten.Seconds);
     EXPECT_LT(loadedSeconds, rewritten.Seconds + 60.0f);
