@@ -19,6 +19,7 @@
 
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/Games/GameManager_Z.h"
+#include "Engine/Runtime/Language_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
@@ -143,6 +144,8 @@ bool RunFrontEnd(const std::filesystem::path& disc, const std::string& nand, uin
     // left the main menu's type).
     LogicAgent_G::consoleBoot = 1;
     LogicAgent_G::mainMenuActivation = 0;
+    // No text table kept from an earlier run: "SetLanguage 1" loads its own.
+    Language_Z::ResetForTests();
     NANDHostSetRoot(nand);
     if (!NANDHostPrepareRoot(error)) return false;
     OSHostCaptureReport(SlotsReportSink, nullptr);
