@@ -6,6 +6,7 @@
 #include "Game/Menus/Dialog_G.h"
 #include "Game/Menus/MenuDialogs.h"
 #include "Game/Menus/MenuManager_G.h"
+#include "Platform/OS/OS.h"
 
 
 void MsgBoxParam::SetType(MSBBOX_TYPE type) {
@@ -32,6 +33,9 @@ void Dialog_G::OpenMsgBox(s32 boxId, MsgBoxParam& param) {
     box->SetOpener(this);
     box->ChangeState(DIAL_OPENING);
     ChangeState(DIAL_SHOWN);
+    // For whoever reads the log: the box and its message (a text of its own has no id).
+    OSReport("Dialog %d: message box %d, text %d\n", static_cast<int>(Id), static_cast<int>(boxId),
+             static_cast<int>(param.MessageTextId));
 }
 
 void Dialog_G::StartMsgBox(MsgBoxParam& param) { OpenMsgBox(DIALOG_ID_MSGBOX, param); }
@@ -50,6 +54,7 @@ void Dialog_G::StartAlert(s32 textId, bool immediate) {
     if (!alert) return;
     alert->SetTextId(textId);
     alert->ChangeState(immediate ? DIAL_SHOWN : DIAL_OPENING);
+    OSReport("Dialog %d: alert, text %d\n", static_cast<int>(Id), static_cast<int>(textId));
 }
 
 void Dialog_G::StopAlert() {

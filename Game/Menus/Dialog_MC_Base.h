@@ -264,6 +264,8 @@ protected:
     s32 SelectedSlot = -1;
     s32 SaveKind = MC_KIND_SAVE;
     s32 CreationFrames = 0;
+    // What each slot button showed when last reported to the log (a new text is reported once).
+    char ShownSlot[MemoryCardManager_C::NbSlots][32] = {};
 };
 
 // A member of a subclass as a box handler.

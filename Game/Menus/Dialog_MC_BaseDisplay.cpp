@@ -1,11 +1,13 @@
 // Dialog_MC_Base: the four slot buttons, the status line and the selected slot's details (title,
 // play time, money, completion), and which slot was saved last.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "Engine/Includes/String_Z.h"
 #include "Engine/Runtime/Language_Z.h"
 #include "Game/Menus/Dialog_MC_Base.h"
+#include "Platform/OS/OS.h"
 
 void Dialog_MC_Base::UpdateButtons() {
     const s32 first = GetIdFirstSlot();
@@ -21,6 +23,15 @@ void Dialog_MC_Base::UpdateButtons() {
         else if (info.Valid) SetName(first + i, &info);
         else if (info.Corrupt) b->SetTextId(766, -1);
         else b->SetTextId(748, -1);
+        // For whoever reads the log: what the slot's button shows (a profile's name, or its text),
+        // once each time it changes.
+        char shown[sizeof ShownSlot[0]];
+        if (b->GetTextId() >= 0) std::snprintf(shown, sizeof shown, "text %d", static_cast<int>(b->GetTextId()));
+        else std::snprintf(shown, sizeof shown, "\"%s\"", b->GetAddText() ? b->GetAddText() : "");
+        if (std::strcmp(shown, ShownSlot[i]) != 0) {
+            std::memcpy(ShownSlot[i], shown, sizeof shown);
+            OSReport("Dialog %d: slot %d shows %s\n", static_cast<int>(Id), static_cast<int>(i), shown);
+        }
     }
 }
 

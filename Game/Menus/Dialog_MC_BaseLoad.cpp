@@ -5,6 +5,7 @@
 #include "Engine/Includes/String_Z.h"
 #include "Engine/Runtime/Language_Z.h"
 #include "Game/Menus/Dialog_MC_Base.h"
+#include "Platform/OS/OS.h"
 
 void Dialog_MC_Base::CallBack_LoadGame() {
     CurrentOperation = MC_OP_LOAD;
@@ -34,6 +35,8 @@ void Dialog_MC_Base::CallBack_LoadInProgress(f32 dt) {
     if (state != 2) return;
     OperationEnded();
     CurrentOperation = MC_OP_IDLE;
+    OSReport("Dialog %d: slot %d loaded, result %d\n", static_cast<int>(Id), static_cast<int>(SelectedSlot),
+             static_cast<int>(result));
     if (result != 0) {
         OpenBox(MSGBOX_CONTINUE, 306, nullptr, nullptr, nullptr, nullptr);
         return;

@@ -93,10 +93,14 @@ void MenuManager_G::InitAllDialogs() {
     JustUpdate = 0;
     RemoveAllDialogs();
     for (s32 i = 0; i < NB_MENU_DIALOGS; ++i) Dialogs[i] = CreateDialog(i);
-    for (Dialog_G* d : Dialogs) {
+    for (s32 i = 0; i < NB_MENU_DIALOGS; ++i) {
+        Dialog_G* d = Dialogs[i];
         if (!d) continue;  // the heap was full: that dialog is missing and every caller skips it
         d->Init();
         d->SetMenuManager(this);
+        // Its id from the table, also for a dialog the menu script declares no block for (the
+        // in-game save): its own checks and reports name it by its id.
+        d->SetId(i);
     }
     currentMenuManager = this;
     if (Console_Z* cons = gData.Cons) cons->DisableFlag(CONSOLE_PAUSED);

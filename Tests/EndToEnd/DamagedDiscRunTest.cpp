@@ -59,7 +59,9 @@ TEST(DamagedDiscRun, EveryMissingEmptyOrCutFileIsReportedOnceAndTheProgramGoesOn
                 std::filesystem::resize_file(path, damage == Damage::Empty ? 0 : f.truncatedSize);
             }
         }
-        const ProgramRun run = progrun::Run("--headless --no-raster --frames 200 --disc " + disc, 200);
+        // The copy starts the demo level, as the disc did before it booted into its front end.
+        const ProgramRun run = progrun::Run(
+            "--headless --no-raster --frames 200 --disc " + disc + " --start " + progrun::kDemoLevelScript, 200);
         EXPECT_EQ(run.status, 0) << run.err;
         for (const FileCase& f : kFiles) {
             const char* report = damage == Damage::Missing ? f.missing : damage == Damage::Empty ? f.empty : f.truncated;

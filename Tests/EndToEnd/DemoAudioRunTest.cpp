@@ -54,7 +54,7 @@ double Power(const std::vector<int16_t>& x, double hz, size_t from, size_t to) {
 // by then). Both runs capture the same mix.
 TEST(DemoAudioRun, TheCautionVideoThenTheDialogueLineThenTheLevelsMusicFromTheMusicManager) {
     std::string script;
-    ASSERT_TRUE(progrun::ReadText(progrun::DemoDisc() + "/User.vsc", script));
+    ASSERT_TRUE(progrun::ReadText(progrun::DemoLevelScriptPath(), script));
     EXPECT_EQ(script.find("PlayMUsic"), std::string::npos);
     std::vector<int16_t> captures[2];
     for (int k = 0; k < 2; ++k) {

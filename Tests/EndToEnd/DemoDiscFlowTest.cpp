@@ -219,7 +219,7 @@ TEST(DemoDiscFlow, TheDemoLevelIsPlayedWithTheHeroAndTheGameCamera) {
 // with the sound manager's three volumes at half.
 TEST(DemoDiscFlow, TheDemoLevelHoldsItsDeclaredMissionsAndMusicAndTheOptionsTheirDefaults) {
     // The disc's own script without its caution video, music and dialogue (as kDemoHeroStartUp).
-    std::ifstream in(std::filesystem::path(progrun::DemoDisc()) / "User.vsc");
+    std::ifstream in(progrun::DemoLevelScriptPath());
     std::string script, line;
     while (std::getline(in, line))
         if (line.rfind("PlayCautionMovie", 0) && line.rfind("OpenSBF", 0) && line.rfind("PlayMUsic", 0) &&

@@ -72,7 +72,7 @@ bool IsHero(const capframe::Picture& p, uint32_t x, uint32_t y) {
 }  // namespace
 
 TEST(DemoItemsRun, TheHeroTakesTheRowInOrderIsRefusedTheHealthItemBreaksThreeCratesAndWorksTheSwitch) {
-    std::ifstream own(std::filesystem::path(progrun::DemoDisc()) / "User.vsc");
+    std::ifstream own(progrun::DemoLevelScriptPath());
     std::stringstream startUp;
     startUp << own.rdbuf();
     ASSERT_FALSE(startUp.str().empty());

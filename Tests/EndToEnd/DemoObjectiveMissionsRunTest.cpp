@@ -33,7 +33,7 @@ long ObjectivesMissionFrame(const traceread::Trace& t, const std::string& event,
 }  // namespace
 
 TEST(DemoObjectiveMissionsRun, TheCollectMissionIsWonAtItsFifthCollectableAndTheGotoMissionAtItsSecondEndVolume) {
-    std::ifstream own(std::filesystem::path(progrun::DemoDisc()) / "User.vsc");
+    std::ifstream own(progrun::DemoLevelScriptPath());
     std::stringstream startUp;
     startUp << own.rdbuf();
     ASSERT_NE(startUp.str().find("UnlockNeed MISSION DEMO_WORLD MISSION_COLLECT1 ALWAYS"), std::string::npos);

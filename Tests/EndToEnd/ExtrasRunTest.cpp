@@ -25,10 +25,9 @@
 namespace {
 
 std::string ExtrasBootStartUp() {
-    // The demo level's start-up (DEMO.VSC where the disc boots into its front end, else User.vsc),
-    // its play line replaced by the debug tools and the menu level.
+    // The demo level's start-up, its play line replaced by the debug tools and the menu level.
     std::string text;
-    if (!progrun::ReadText(progrun::DemoDisc() + "/DEMO.VSC", text)) progrun::ReadText(progrun::DemoDisc() + "/User.vsc", text);
+    progrun::ReadText(progrun::DemoLevelScriptPath(), text);
     text = std::regex_replace(text, std::regex("SouRCe PLAYDEMO.VSC"), "EnableDebugTools\nPlayLevel MENU02");
     return std::regex_replace(text, std::regex("AddLangDefine 1[02-7] [^\\n]*\\n"), "");
 }
@@ -51,7 +50,7 @@ TEST(ExtrasRun, TheMainMenusExtrasLeadThroughTheHubAndTheSoloMenuToAGridWhoseOwn
                                                  120);
     ASSERT_EQ(run.status, 0) << run.err;
     // The script built the extras' dialogs without a report.
-    EXPECT_EQ(progrun::Count(run.err, "Menu script Resrce.vsc: 70 dialogs with 623 buttons and 5 frames, 0 reports"), 1u)
+    EXPECT_EQ(progrun::Count(run.err, "Menu script Resrce.vsc: 70 dialogs with 626 buttons and 5 frames, 0 reports"), 1u)
         << run.err;
     // Main menu, hub, solo menu, dreams grid, in that order, each once.
     size_t at = 0;

@@ -20,7 +20,7 @@ namespace {
 
 std::string MenuBootStartUp() {
     std::string text;
-    progrun::ReadText(progrun::DemoDisc() + "/User.vsc", text);
+    progrun::ReadText(progrun::DemoLevelScriptPath(), text);
     text = std::regex_replace(text, std::regex("SouRCe PLAYDEMO.VSC"), "PlayLevel MENU02");
     // English alone: no language list.
     return std::regex_replace(text, std::regex("AddLangDefine 1[02-7] [^\\n]*\\n"), "");
@@ -105,6 +105,31 @@ TEST(FrontEndRun, TheDiscsFrontEndScriptOpensTheLanguageList) {
     EXPECT_EQ(progrun::Count(run.err, "Menu 0: 72 dialogs built, dialog 3 opens"), 1u) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "Front end: language choice, phase 4"), 1u) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "Front end: language choice, phase 5"), 0u) << run.err;
+}
+
+// The disc boots into its front end: the program started with no script named reads User.vsc, whose
+// menu level opens the language list and never loads the demo level; DEMO.VSC (the runs' default
+// through ProgramRun) starts the demo level without the front end.
+TEST(FrontEndRun, TheDiscBootsIntoTheFrontEndAndItsDemoScriptStartsTheDemoLevel) {
+    TempDir dir;
+    const std::string exe = std::string(TB_BUILD_DIR) + "/tambourelle";
+    const progrun::ProgramRun boot = progrun::RunCommand(
+        exe + " --nand " + dir.Path() + "/boot --headless --no-raster --frames 600 --disc " + progrun::DemoDisc(), 120);
+    ASSERT_EQ(boot.status, 0) << boot.err;
+    EXPECT_EQ(progrun::Count(boot.err, "Menu 0: 72 dialogs built, dialog 3 opens"), 1u) << boot.err;
+    EXPECT_EQ(progrun::Count(boot.err, "Front end: language choice, phase 4"), 1u) << boot.err;
+    EXPECT_EQ(boot.err.find("WORLD\\DEMO.DRV"), std::string::npos) << boot.err;
+    EXPECT_EQ(boot.err.find("Error:"), std::string::npos) << boot.err;
+
+    const progrun::ProgramRun demo = progrun::Run("--nand " + dir.Path() + "/demo --headless --no-raster --frames 600 --disc " +
+                                                      progrun::DemoDisc(),
+                                                  120);
+    ASSERT_EQ(demo.status, 0) << demo.err;
+    EXPECT_NE(demo.err.find("BigFile WORLD\\DEMO.DRV: loaded"), std::string::npos) << demo.err;
+    EXPECT_EQ(progrun::Count(demo.err, "Front end: language choice"), 0u) << demo.err;
+    EXPECT_TRUE(progrun::StartsOnTheDemoDisc("--headless --disc " + progrun::DemoDisc()));
+    EXPECT_FALSE(progrun::StartsOnTheDemoDisc("--disc " + progrun::DemoDisc() + " --start FRONTEND.VSC"));
+    EXPECT_FALSE(progrun::StartsOnTheDemoDisc("--disc " + progrun::DemoDisc() + "_copy"));
 }
 
 // Choosing German in the disc's own front end (the fifth row: four DOWNs, then A): the German legal

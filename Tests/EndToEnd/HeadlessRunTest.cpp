@@ -119,7 +119,8 @@ TEST(HeadlessRun, TheStartUpScriptOpensTheDemoPackedFileThenItsStreamedFile) {
 
 namespace {
 
-// The demo disc with its streamed file replaced (or removed when bytes is empty).
+// The demo disc with its streamed file replaced (or removed when bytes is empty); its runs start the
+// demo level (DEMO.VSC).
 class CorruptStreamDisc {
 public:
     explicit CorruptStreamDisc(const std::vector<uint8_t>& bytes) {
@@ -157,7 +158,7 @@ TEST(HeadlessRun, ACorruptStreamedFileIsReportedOnceAndTheProgramRunsOn) {
     w.Add(Text("BAD_B", std::string(5000, 'b')));  // three sectors
     w.Add(Text("BAD_C", "third"));
     CorruptStreamDisc disc(w.BuildStreamed(BigFileWriter::Fault::EntryBeyondFile));
-    ProgramRun run = RunProgram("--headless --frames 200 --disc " + disc.Path());
+    ProgramRun run = RunProgram("--headless --frames 200 --disc " + disc.Path() + " --start " + progrun::kDemoLevelScript);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Count(run.err, "BigFile STREAM.DRV.STR: "), 1u) << run.err;
     EXPECT_EQ(Count(run.err, "an entry's sectors lie outside the file"), 1u) << run.err;

@@ -18,7 +18,7 @@ namespace {
 
 using progrun::Count;
 
-// The program running headless without a frame limit, its standard error read as it comes.
+// The program running headless on the demo level without a frame limit, its standard error read as it comes.
 class RunningProgram {
 public:
     RunningProgram() {
@@ -34,7 +34,8 @@ public:
             const std::string exe = std::string(TB_BUILD_DIR) + "/tambourelle";
             const std::string nand = std::string(TB_BUILD_DIR) + "/nand-test";
             const std::string disc = progrun::DemoDisc();
-            execl(exe.c_str(), exe.c_str(), "--nand", nand.c_str(), "--headless", "--disc", disc.c_str(),
+            execl(exe.c_str(), exe.c_str(), "--nand", nand.c_str(), "--headless", "--disc", disc.c_str(), "--start",
+                  progrun::kDemoLevelScript,
                   static_cast<char*>(nullptr));
             _exit(127);
         }

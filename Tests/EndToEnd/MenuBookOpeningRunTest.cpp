@@ -19,7 +19,7 @@ bool IsOpeningBookBlue(int r, int g, int b) { return b > 90 && b > 2 * r && b * 
 // after its interface file.
 std::string StartUpWithTheBook() {
     std::string user, front;
-    progrun::ReadText(progrun::DemoDisc() + "/User.vsc", user);
+    progrun::ReadText(progrun::DemoLevelScriptPath(), user);
     progrun::ReadText(progrun::DemoDisc() + "/FRONTEND.VSC", front);
     std::string lines;
     for (size_t at = 0; at < front.size();) {

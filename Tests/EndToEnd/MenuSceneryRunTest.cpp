@@ -61,7 +61,7 @@ capframe::Picture SceneryFrame(const std::string& dir, unsigned n) { return capf
 // The disc's start-up script with the front end's scenery lines after its interface file.
 static std::string StartUpWithTheScenery() {
     std::string user, front;
-    progrun::ReadText(progrun::DemoDisc() + "/User.vsc", user);
+    progrun::ReadText(progrun::DemoLevelScriptPath(), user);
     progrun::ReadText(progrun::DemoDisc() + "/FRONTEND.VSC", front);
     std::string lines;
     for (size_t at = 0; at < front.size();) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-// The disc's own start-up script (User.vsc or COURSE.VSC) without the caution movie: the level is up
+// The disc's own start-up script (DEMO.VSC, which starts the demo level, or COURSE.VSC) without the caution movie: the level is up
 // by frame 100.
 std::string WithoutMovie(const char* script) {
     std::ifstream f(progrun::DemoDisc() + "/" + script);
@@ -62,7 +62,7 @@ long VolumeFrame(const traceread::Trace& t, const std::string& event, const char
 }  // namespace
 
 TEST(SmellTrailRun, TheTrailLeadsToTheDoorwayAndTheBannerShowsOnceTheCheckMissionIsWon) {
-    progrun::DiscCopy disc("smell_demo", WithoutMovie("User.vsc"));
+    progrun::DiscCopy disc("smell_demo", WithoutMovie(progrun::kDemoLevelScript));
     TempDir dir;
     const std::string input = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt", capture = dir.Path() + "/frames";
     // Standing while the level comes up, sniffing for 2 s, standing; then right into the row (the
@@ -118,7 +118,7 @@ TEST(SmellTrailRun, TheTrailLeadsToTheDoorwayAndTheBannerShowsOnceTheCheckMissio
 }
 
 TEST(SmellTrailRun, InTheCourseTheTrailLeadsToSmelloAndTheJetWashesThePlateAway) {
-    progrun::DiscCopy disc("smell_course", WithoutMovie("User.vsc"));
+    progrun::DiscCopy disc("smell_course", WithoutMovie(progrun::kDemoLevelScript));
     std::ofstream(disc.root / "User.vsc", std::ios::trunc) << WithoutMovie("COURSE.VSC");
     TempDir dir;
     const std::string input = dir.Path() + "/input.txt";

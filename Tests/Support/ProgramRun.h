@@ -39,20 +39,40 @@ inline ProgramRun RunCommand(const std::string& commandLine, unsigned timeoutSec
     return run;
 }
 
+// The demo disc as built for the tests.
+inline std::string DemoDisc() { return std::string(TB_BUILD_DIR) + "/disc"; }
+
+// The demo disc's script that starts the demo level (the disc itself boots into the front end
+// through User.vsc), and its path in the built disc.
+inline const char* const kDemoLevelScript = "DEMO.VSC";
+inline std::string DemoLevelScriptPath() { return DemoDisc() + "/" + kDemoLevelScript; }
+
+// Whether the options name the demo disc ("--disc DIR" with DIR the built disc) and no start-up
+// script of their own.
+inline bool StartsOnTheDemoDisc(const std::string& args) {
+    const std::string disc = "--disc " + DemoDisc();
+    bool named = false;
+    for (size_t at = args.find(disc); at != std::string::npos; at = args.find(disc, at + 1)) {
+        const size_t end = at + disc.size();
+        if ((at == 0 || args[at - 1] == ' ') && (end == args.size() || args[end] == ' ')) named = true;
+    }
+    return named && args.find("--start ") == std::string::npos;
+}
+
 // The program with these options after --nand; timeoutSeconds > 0 stops a run that never ends
-// (a restart replaying its input for ever) so that it fails instead of hanging.
+// (a restart replaying its input for ever) so that it fails instead of hanging. A run on the demo
+// disc without a --start of its own starts the demo level (--start DEMO.VSC), as the runs were
+// written for; "--start User.vsc" boots the disc into its front end.
 inline ProgramRun Run(const std::string& args, unsigned timeoutSeconds = 0) {
     const std::string exe = std::string(TB_BUILD_DIR) + "/tambourelle";
-    return RunCommand(exe + " --nand " + std::string(TB_BUILD_DIR) + "/nand-test " + args, timeoutSeconds);
+    const std::string start = StartsOnTheDemoDisc(args) ? std::string(" --start ") + kDemoLevelScript : std::string();
+    return RunCommand(exe + " --nand " + std::string(TB_BUILD_DIR) + "/nand-test " + args + start, timeoutSeconds);
 }
 
 // Headless for a number of frames on a disc folder; extra options follow (with a leading space).
 inline ProgramRun RunHeadless(const std::string& disc, int frames, const std::string& extra = "") {
     return Run("--headless --frames " + std::to_string(frames) + " --disc " + disc + extra);
 }
-
-// The demo disc as built for the tests.
-inline std::string DemoDisc() { return std::string(TB_BUILD_DIR) + "/disc"; }
 
 // How many times what appears in text (overlapping ones counted).
 inline size_t Count(const std::string& text, const std::string& what) {

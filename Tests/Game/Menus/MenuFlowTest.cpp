@@ -212,6 +212,21 @@ TEST_F(MenuFlowTest, EveryActivationTellsAllSeventyTwoDialogsOnce) {
     EXPECT_EQ(gFlowActivations, NB_MENU_DIALOGS);
 }
 
+// The disc's script declares no block for the in-game save (56) nor the quit-to-main box (57): they
+// know their ids all the same, as every dialog the menu builds does.
+TEST_F(MenuFlowTest, EveryDialogKnowsItsIdWithOrWithoutAScriptBlock) {
+    std::ifstream in(std::string(TB_SOURCE_DIR) + "/Data/disc/Resrce.vsc", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ASSERT_EQ(text.str().find("MENUDialog SAVEINGAME "), std::string::npos);
+    KeepFlowScriptCopy(*scripts, text.str());
+    Open(MenuManager_G::MENU_SAVE);
+    for (s32 i = 0; i < NB_MENU_DIALOGS; ++i) {
+        ASSERT_NE(Menus->GetDialog(i), nullptr) << i;
+        EXPECT_EQ(Menus->GetDialog(i)->GetId(), i) << i;
+    }
+}
+
 TEST_F(MenuFlowTest, ThePauseMenuOpensWithBackGameSelected) {
     std::ifstream in(std::string(TB_SOURCE_DIR) + "/Data/disc/Resrce.vsc", std::ios::binary);
     std::ostringstream text;

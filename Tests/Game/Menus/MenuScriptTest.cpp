@@ -476,10 +476,10 @@ TEST_F(MenuScriptCommandsTest, TwoActivationsGiveIdenticalDialogsTheSecondFromTh
         for (s32 k = 0; Menus->GetDialog(i) && k < Menus->GetDialog(i)->GetNbButtons(); ++k)
             first.push_back(ScriptRigButtonFields(*Menus->GetDialog(i)->GetButtonAt(k)));
     // The pause menu and its pages (5 + 25), the shared boxes (15), the end-of-mission dialogs (34), the front
-    // end's (language list 2, legal notice 1, title 5, name entry 7, creation 6, main menu 5, profiles 4, load 6, save 6,
+    // end's (language list 2, legal notice 1, title 5, name entry 7, creation 6, main menu 5, profiles 4, load 9, save 6,
     // delete 6, autosave slot 6, Japanese name entry 9, videos 1, demo levels 1), the results, options and
     // credits (101), the in-game message dialogs (16) and the extras' 22 dialogs (309).
-    ASSERT_EQ(first.size(), 570u);
+    ASSERT_EQ(first.size(), 573u);
     const u8* copy = scripts->MenuScript;
     Pass(script);
     EXPECT_EQ(ScriptRigDiscReads(), 1);
