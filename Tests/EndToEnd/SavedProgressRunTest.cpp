@@ -38,7 +38,7 @@ long First(const traceread::Trace& t, const std::string& event, const char* node
 class SavedProgressRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::ifstream own(std::filesystem::path(progrun::DemoDisc()) / "User.vsc");
+        std::ifstream own(progrun::DemoLevelScriptPath());
         std::stringstream startUp;
         startUp << own.rdbuf();
         ASSERT_FALSE(startUp.str().empty());
