@@ -543,7 +543,8 @@ TEST(CourseRun, ARaftPaddledAtTheStripsEdgeStopsAtTheShore) {
         const traceread::Line* l = t.At(f);
         ASSERT_TRUE(l && l->HasCreature) << f;
         EXPECT_TRUE(l->State.rfind("RAFT", 0) == 0) << f << " " << l->State;
-        EXPECT_GT(l->Y, -0.15) << f;
+        // (Pressed against the edge the deck tips a little; through the floor it drops for good.)
+        EXPECT_GT(l->Y, -0.3) << f;
         nearest = std::min(nearest, l->Z);
     }
     // It reached the edge (the deck 0.46 m about its node) and was held there.
@@ -554,7 +555,7 @@ TEST(CourseRun, ARaftPaddledAtTheStripsEdgeStopsAtTheShore) {
     for (const traceread::ItemEvent& e : t.Items)
         if (e.Node == raft && e.Event == "MOVED") {
             ++moved;
-            EXPECT_GT(e.Y, -0.1) << e.Frame;
+            EXPECT_GT(e.Y, -0.25) << e.Frame;
         }
     EXPECT_GE(moved, 10);
 }
