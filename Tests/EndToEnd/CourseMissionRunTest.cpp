@@ -1,7 +1,7 @@
 // The course's missions in the running program (Data/levels/course/missions.scene), headless,
 // read from the trace: the dream course shows the wrong-way page to a hero who faces backward
 // along it for more than 4 s, and the raft ride fails when the hero idles on the raft and the
-// ghost draws away; the slide's guide runs ahead of the sliding hero in the captured frames; JUMP
+// ghost catches up and draws away, and is won when he paddles the raft ahead of it to the end; the slide's guide runs ahead of the sliding hero in the captured frames; JUMP
 // pressed fast enough at the push-lift station takes its three stages and wins it. Each
 // run starts at the mission's station, walks into its volume and plays.
 #include <gtest/gtest.h>
@@ -183,4 +183,31 @@ TEST(CourseMissionRun, PressingJumpFastEnoughAtThePushLiftTakesItsStagesAndWinsI
     const traceread::Line* last = t.At(frames - 1);
     ASSERT_TRUE(last && last->HasCreature);
     EXPECT_NE(last->State.rfind("PUSHLIFT", 0), 0u) << last->State;
+}
+
+// Turned towards +x and paddled straight, the raft keeps ahead of the ghost that follows it (never
+// caught within 3 m, never more than the draw-away distance ahead), passes the checkpoint halfway
+// and reaches the end volume at x = 12: the ride is won, after its fade.
+TEST(CourseMissionRun, ThePaddledRaftKeepsAheadOfTheGhostAndWinsTheRide) {
+    const MissionRun r = PlayMission("RAFT", "30*stick=0,1\n220*stick=1,0\n1400*stick=0,1\n", kMissionIdle + 1650);
+    ASSERT_EQ(r.Run.status, 0) << r.Run.err;
+    ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
+    const long started = EventFrame(r.Trace, "STARTED", "RAFT");
+    ASSERT_GE(started, 0) << "the raft ride did not start";
+    const long won = EventFrame(r.Trace, "WON", "RAFT");
+    ASSERT_GT(won, started) << "the paddled ride was not won";
+    EXPECT_EQ(EventFrame(r.Trace, "GHOSTAWAY", "RAFT"), -1);
+    EXPECT_EQ(EventFrame(r.Trace, "FAILED", "RAFT"), -1);
+    // Won aboard, at the end volume (x 11..13), having passed the checkpoint's volume (x 5..7).
+    const traceread::Line* at = r.Trace.At(unsigned(won));
+    ASSERT_TRUE(at && at->HasCreature);
+    EXPECT_EQ(at->State.rfind("RAFT", 0), 0u) << at->State;
+    EXPECT_GT(at->X, 10.0);
+    EXPECT_LT(at->X, 13.5);
+    EXPECT_GT(at->Y, -0.1);
+    bool checkpoint = false;
+    for (const traceread::VolumeEvent& e : r.Trace.Volumes) checkpoint = checkpoint || (e.Event == "CHECKPOINT" && long(e.Frame) < won &&
+                                                                   (e.Node == "RAFT_CHECKPOINT" || e.Node == traceread::NodeId("RAFT_CHECKPOINT")));
+    EXPECT_TRUE(checkpoint) << "the raft never passed the checkpoint";
+    EXPECT_GT(EventFrame(r.Trace, "REMOVED", "RAFT"), won);
 }

@@ -528,3 +528,34 @@ TEST(CourseRun, TheSameRunWritesTheSameTrace) {
 }
 
 }  // namespace
+
+// Turned about and paddled back at the strip's edge (z = 24), the raft meets the floor's ground
+// patch and stays afloat at the shore with its rider, never dropping through the floor.
+TEST(CourseRun, ARaftPaddledAtTheStripsEdgeStopsAtTheShore) {
+    constexpr unsigned kFrames = kRaftFrames + 940;
+    const CourseRun r = PlayCourse("RAFTBOARD", std::string(kRaftInput) + "440*stick=1,0\n500*stick=0,1\n", kFrames);
+    EXPECT_RUN_OK(r);
+    const traceread::Trace& t = r.Trace;
+    const long boarded = t.FirstIn("RAFT", kRaftJump);
+    ASSERT_GE(boarded, long(kRaftJump));
+    double nearest = 1e9;
+    for (unsigned f = unsigned(boarded); f < kFrames; ++f) {
+        const traceread::Line* l = t.At(f);
+        ASSERT_TRUE(l && l->HasCreature) << f;
+        EXPECT_TRUE(l->State.rfind("RAFT", 0) == 0) << f << " " << l->State;
+        // (Pressed against the edge the deck tips a little; through the floor it drops for good.)
+        EXPECT_GT(l->Y, -0.3) << f;
+        nearest = std::min(nearest, l->Z);
+    }
+    // It reached the edge (the deck 0.46 m about its node) and was held there.
+    EXPECT_LT(nearest, 24.7);
+    EXPECT_GT(nearest, 24.2);
+    const std::string raft = traceread::NodeId("RAFT");
+    long moved = 0;
+    for (const traceread::ItemEvent& e : t.Items)
+        if (e.Node == raft && e.Event == "MOVED") {
+            ++moved;
+            EXPECT_GT(e.Y, -0.25) << e.Frame;
+        }
+    EXPECT_GE(moved, 10);
+}
