@@ -93,7 +93,7 @@ void Menu3DScenery::PlayAnim(s32 anim, bool blend) {
     // Said for whoever follows the menus in the log: the scenery's start and end clips, and whether
     // its object had them to play.
     if (anim == StartAnimId || anim == EndAnimId)
-        OSReport("Menu scenery: %s clip %d %s\n", ObjectName,
+        OSReport("Scenery %s: clip %d %s\n", ObjectName,
                  static_cast<int>(anim), played ? "plays" : "missing");
 }
 

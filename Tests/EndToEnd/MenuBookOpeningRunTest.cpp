@@ -161,12 +161,12 @@ TEST(MenuBookOpeningRun, OnTheMenuLevelTheBookAndTheCaseShowAndTheCaseOpensAndCl
                      180);
     ASSERT_EQ(r.status, 0) << r.err;
     // The clips, in order, each found on the scenery's object.
-    const size_t bookIn = r.err.find("Menu scenery: INT_BOOK clip 325 plays");
+    const size_t bookIn = r.err.find("Scenery INT_BOOK: clip 325 plays");
     const size_t caseCamera = r.err.find("Menu camera: on the case's place");
-    const size_t caseIn = r.err.find("Menu scenery: CASIER clip 325 plays");
+    const size_t caseIn = r.err.find("Scenery CASIER: clip 325 plays");
     const size_t extras = r.err.find("Dialog 10: opening");
-    const size_t caseOut = r.err.find("Menu scenery: CASIER clip 326 plays");
-    const size_t bookBack = r.err.rfind("Menu scenery: INT_BOOK clip 325 plays");
+    const size_t caseOut = r.err.find("Scenery CASIER: clip 326 plays");
+    const size_t bookBack = r.err.rfind("Scenery INT_BOOK: clip 325 plays");
     ASSERT_NE(bookIn, std::string::npos) << r.err;
     ASSERT_NE(caseIn, std::string::npos) << r.err;
     ASSERT_NE(caseOut, std::string::npos) << r.err;
@@ -175,7 +175,7 @@ TEST(MenuBookOpeningRun, OnTheMenuLevelTheBookAndTheCaseShowAndTheCaseOpensAndCl
     EXPECT_LT(caseIn, extras);
     EXPECT_LT(extras, caseOut);
     EXPECT_LT(caseOut, bookBack);
-    EXPECT_EQ(progrun::Count(r.err, "Menu scenery: CASIER clip 326 plays"), 1u) << r.err;
+    EXPECT_EQ(progrun::Count(r.err, "Scenery CASIER: clip 326 plays"), 1u) << r.err;
     EXPECT_EQ(progrun::Count(r.err, " missing\n"), 0u) << r.err;
     // The frames: the book (its blue below the wall's foot), then the case (its wood on both sides
     // of where the crate would show), then the book again.
