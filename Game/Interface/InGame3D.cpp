@@ -179,18 +179,20 @@ void InGame3D::DeleteObject() {
     if (InGameObjects_Z* objects = Objects) objects->DeactivateDatas();
 }
 
-void InGame3D::SetAnim(s32 index, bool blend) {
+bool InGame3D::SetAnim(s32 index, bool blend) {
     Node_Z* node = ObjectNode;
     const Object_Z* obj = node ? node->GetObject() : nullptr;
     ClassManager_Z* reg = gGlobals.ClassMgr;
-    if (!obj || !reg || !gGlobals.AnimationMgr || !obj->GetHandle().IsValid()) return;
+    if (!obj || !reg || !gGlobals.AnimationMgr || !obj->GetHandle().IsValid()) return false;
     const Name_Z resource = reg->GetRecord(obj->GetHandle().GetIndex()).Name;
     s32 id = -1;
-    if (!gGlobals.AnimationMgr->GetClassID(obj->GetName(), resource, id, false) || id < 0) return;
+    if (!gGlobals.AnimationMgr->GetClassID(obj->GetName(), resource, id, false) || id < 0) return false;
     if (index < 0) index = 0;
     Animation_ZHdl anim = gGlobals.AnimationMgr->GetObjectInClass(id, index);
     PlayAnim_Z* player = Anim;
-    if (anim.GetPtr() && player) player->SetAnim(anim, 0, blend, 0.0f);
+    if (!anim.GetPtr() || !player) return false;
+    player->SetAnim(anim, 0, blend, 0.0f);
+    return true;
 }
 
 void InGame3D::MarkHandles() {

@@ -40,8 +40,9 @@ public:
     void SetVisible(bool visible);
     void DeleteObject();
     // Plays animation index (a negative index is 0) of the object's animation class: blended from
-    // the pose on screen, or at once from its first pose when blend is false.
-    void SetAnim(s32 index, bool blend = true);
+    // the pose on screen, or at once from its first pose when blend is false. False when there is
+    // no object, no animation class or no such animation (nothing changes then).
+    bool SetAnim(s32 index, bool blend = true);
     const InGameObjects_ZHdl& GetInGameObject() const { return Objects; }
     void MarkHandles();
 

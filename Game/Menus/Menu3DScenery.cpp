@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Engine/Runtime/Language_Z.h"
+#include "Platform/OS/OS.h"
 #include "Game/Menus/MenuManager_G.h"
 
 namespace {
@@ -50,6 +51,7 @@ Menu3DScenery::Menu3DScenery(MenuManager_G* manager) : Manager(manager) {
 
 void Menu3DScenery::Build(const char* object, f32 fov, f32 ambient, f32 far, bool omnis) {
     Param.Object = Name_Z(object);
+    ObjectName = object;
     Param.Animated = 1;
     if (Manager) Param.Game = *Manager->GetGame();
     Param.ViewX = Param.ViewY = 0.0f;
@@ -87,7 +89,12 @@ void Menu3DScenery::Place(const Vec3f& pos, const Quat& rot) {
 
 void Menu3DScenery::PlayAnim(s32 anim, bool blend) {
     PlayingAnim = anim;
-    Object.SetAnim(anim, blend);
+    const bool played = Object.SetAnim(anim, blend);
+    // Said for whoever follows the menus in the log: the scenery's start and end clips, and whether
+    // its object had them to play.
+    if (anim == StartAnimId || anim == EndAnimId)
+        OSReport("Scenery %s: clip %d %s\n", ObjectName,
+                 static_cast<int>(anim), played ? "plays" : "missing");
 }
 
 void Menu3DScenery::SetToStart() {

@@ -86,6 +86,7 @@ protected:
     Vec3f Pos = Vec3f(0.0f, 0.0f, 0.0f);
     Quat Rot = Quat(1.0f, 0.0f, 0.0f, 0.0f);
     s32 PlayingAnim = -1;
+    const char* ObjectName = "";  // the object's name, for the log
 };
 
 class Book : public Menu3DScenery {

@@ -51,8 +51,12 @@ void MenuManager_G::Init() {
 }
 
 bool MenuManager_G::MarkHandles() {
-    // The scenery's 3D object is marked with it once the scenery has one.
-    return BaseInGameDatas_G::MarkHandles();
+    if (!BaseInGameDatas_G::MarkHandles()) return false;
+    // The scenery's 3D object (its engine object, tree, light and animation player) lives through
+    // every collection while the manager does: unmarked, a collection run by a packed file's
+    // load left the book or the case without an object, never drawn again.
+    if (Scenery) Scenery->GetObject().MarkHandles();
+    return true;
 }
 
 void MenuManager_G::ActivateDatas(s32 viewport) {

@@ -128,3 +128,75 @@ TEST(MenuBookOpeningRun, TheMainMenusExtrasSwapTheBookForTheCaseAndTheCameraMove
     EXPECT_EQ(progrun::Count(r.err, "BigFile WORLD\\DEMO.DRV"), 0u) << r.err;  // the game did not start
     std::filesystem::remove_all(dir);
 }
+
+namespace {
+// The case's wood seen through the extras' page (the level's crate has the same colour).
+bool IsMenuLevelCaseWood(const uint8_t* c) { return c[0] > 120 && c[2] < 70 && c[0] - c[2] > 70 && c[1] < c[0]; }
+bool IsMenuLevelBookBlue(const uint8_t* c) { return IsOpeningBookBlue(c[0], c[1], c[2]); }
+}  // namespace
+
+// On the menu level (the front end on a fresh storage, the first profile created as above) the
+// scenery is on screen: after the name entry the book stands behind the main menu, below the back
+// wall's foot, where the level has only its floor; EXTRAS swaps it for the case, which plays its
+// start clip 325 and stands behind the extras' page, wider than the level's crate seen from its
+// camera; B plays the case's end clip 326 and brings the book back with its start clip. (A
+// collection, run by a packed file's load, once took both objects: neither was ever drawn.)
+TEST(MenuBookOpeningRun, OnTheMenuLevelTheBookAndTheCaseShowAndTheCaseOpensAndCloses) {
+    std::string startUp;
+    ASSERT_TRUE(progrun::EnglishOnlyFrontEnd(startUp));
+    progrun::DiscCopy disc("menu_case_frames", startUp);
+    const std::string dir = std::string(TB_BUILD_DIR) + "/menu-case-frames";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string input;
+    for (int i = 0; i < 61; ++i) input += "5*.\nA\n5*.\nPLUS\n5*.\nDOWN\n";
+    input += "5*.\nA\n";
+    for (int i = 0; i < 5; ++i) input += "40*.\nA\n";
+    input += "80*.\nDOWN\n20*.\nA\n150*.\nB\n150*.\n";
+    ASSERT_TRUE(progrun::WriteText(dir + "/input.txt", input));
+    constexpr unsigned kLast = 1900;
+    const progrun::ProgramRun r =
+        progrun::Run("--nand " + dir + "/nand --headless --frames " + std::to_string(kLast) + " --disc " +
+                         disc.root.string() + " --input " + dir + "/input.txt --capture " + dir + " --capture-frames",
+                     180);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The clips, in order, each found on the scenery's object.
+    const size_t bookIn = r.err.find("Scenery INT_BOOK: clip 325 plays");
+    const size_t caseCamera = r.err.find("Menu camera: on the case's place");
+    const size_t caseIn = r.err.find("Scenery CASIER: clip 325 plays");
+    const size_t extras = r.err.find("Dialog 10: opening");
+    const size_t caseOut = r.err.find("Scenery CASIER: clip 326 plays");
+    const size_t bookBack = r.err.rfind("Scenery INT_BOOK: clip 325 plays");
+    ASSERT_NE(bookIn, std::string::npos) << r.err;
+    ASSERT_NE(caseIn, std::string::npos) << r.err;
+    ASSERT_NE(caseOut, std::string::npos) << r.err;
+    EXPECT_LT(bookIn, caseCamera);
+    EXPECT_LT(caseCamera, caseIn);
+    EXPECT_LT(caseIn, extras);
+    EXPECT_LT(extras, caseOut);
+    EXPECT_LT(caseOut, bookBack);
+    EXPECT_EQ(progrun::Count(r.err, "Scenery CASIER: clip 326 plays"), 1u) << r.err;
+    EXPECT_EQ(progrun::Count(r.err, " missing\n"), 0u) << r.err;
+    // The frames: the book (its blue below the wall's foot), then the case (its wood on both sides
+    // of where the crate would show), then the book again.
+    unsigned firstBook = 0, firstCase = 0, lastCase = 0, bookAgain = 0;
+    std::string trace;
+    for (unsigned f = 1000; f <= kLast; f += 5) {
+        const capframe::Picture p = capframe::Read(dir, f);
+        ASSERT_TRUE(p.Ok) << f;
+        const size_t book = p.Count(0, 400, p.W, 480, IsMenuLevelBookBlue);
+        const size_t left = p.Count(0, 300, 215, 390, IsMenuLevelCaseWood), right = p.Count(440, 300, p.W, 390, IsMenuLevelCaseWood);
+        const bool isBook = book > 10000, isCase = left > 500 && right > 500;
+        trace += std::to_string(f) + ":" + std::to_string(book) + "/" + std::to_string(left) + "/" +
+                 std::to_string(right) + " ";
+        if (isBook && !firstBook) firstBook = f;
+        if (isCase && !firstCase) firstCase = f;
+        if (isCase) lastCase = f;
+        if (isBook && lastCase && f > lastCase && !bookAgain) bookAgain = f;
+    }
+    EXPECT_GT(firstBook, 0u) << trace;
+    EXPECT_GT(firstCase, firstBook) << trace;
+    EXPECT_GE(lastCase, firstCase + 20) << trace;  // the case stays while the extras show
+    EXPECT_GT(bookAgain, lastCase) << trace;
+    std::filesystem::remove_all(dir);
+}

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <vector>
 
+#include "Engine/Render/InGameObjects_Z.h"
 #include "Engine/Runtime/Language_Z.h"
+#include "Engine/Scene/Light_Z.h"
+#include "Engine/Scene/LightData_Z.h"
 #include "Game/Menus/MenuManager_G.h"
 #include "Tests/Game/Framework/GameCommandFixture.h"
 
@@ -148,4 +151,29 @@ TEST_F(Menu3DSceneryTest, WithoutCameraNodesOrAGameCameraTheCameraStaysAndTheNea
     Menus->FollowCamera(0.02f);
     EXPECT_EQ(Menus->GetCameraFollows(), 0);
     EXPECT_EQ(Menus->GetCameraNearClip(), -1.0f);
+}
+
+// The scenery's 3D object lives while the manager does: a collection marks it through the manager
+// (unmarked, a packed file's load on the menu level took the book's and the case's engine objects,
+// and neither was drawn again).
+TEST_F(Menu3DSceneryTest, TheManagerKeepsItsSceneryObjectThroughACollection) {
+    ClassManager_Z& c = *gData.ClassMgr;
+    c.RegisterClass("Light_Z", "Object_Z", Light_Z::NewObject);
+    c.RegisterClass("LightData_Z", "ObjectData_Z", LightData_Z::NewObject);
+    c.RegisterClass("InGameObjects_Z", "Manipulator_Z", [] () -> BaseObject_Z* { return new InGameObjects_Z; });
+    for (const bool inCase : {false, true}) {
+        if (inCase) Menus->SetMenu3DScenery(NEW_Z("Case") Case(Menus));
+        else Menus->SetMenu3DScenery(NEW_Z("Book") Book(Menus));
+        Menu3DScenery* scenery = Menus->GetMenu3DScenery();
+        ASSERT_NE(scenery, nullptr);
+        InGame3D& object = scenery->GetObject();
+        ASSERT_NE(object.Objects.GetPtr(), nullptr) << inCase;
+        ASSERT_NE(object.Light.GetPtr(), nullptr) << inCase;
+        gData.ClassMgr->ClearMark();
+        EXPECT_EQ(gData.ClassMgr->IsMarked(object.Objects), HandleRec_Z::UNMARKED);
+        EXPECT_TRUE(Menus->MarkHandles());
+        EXPECT_EQ(gData.ClassMgr->IsMarked(object.Objects), HandleRec_Z::MARKED) << inCase;
+        EXPECT_EQ(gData.ClassMgr->IsMarked(object.Light), HandleRec_Z::MARKED) << inCase;
+        EXPECT_EQ(gData.ClassMgr->IsMarked(object.LightNode), HandleRec_Z::MARKED) << inCase;
+    }
 }
