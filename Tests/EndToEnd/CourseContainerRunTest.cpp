@@ -33,8 +33,11 @@ constexpr double kCrateX = 18.5, kCrateZ = 17.4;
 bool IsCrateGrey(const uint8_t* c) {
     return c[0] > 30 && c[0] < 80 && std::abs(c[0] - c[1]) < 6 && std::abs(c[0] - c[2]) < 6;
 }
-// The item's gold (TIMERGOLD 0.95 0.75 0.15, lit): green near red, little blue.
-bool IsItemGold(const uint8_t* c) { return c[0] > 100 && c[2] * 3 < c[1] && c[1] * 10 > c[0] * 7 && c[1] <= c[0]; }
+// The item's gold (TIMERGOLD 0.95 0.75 0.15, lit): green near red but under 0.84 of it, little blue;
+// the far platform's yellow plate (STEPPER 0.95 0.85 0.10), seen once the door has lifted, is greener.
+bool IsItemGold(const uint8_t* c) {
+    return c[0] > 100 && c[2] * 3 < c[1] && c[1] * 10 > c[0] * 7 && c[1] * 100 < c[0] * 84;
+}
 // The burst's splinters (FX_CONTAINER, 0.6 0.4 0.2): brown, green well below red.
 bool IsSplinterBrown(const uint8_t* c) { return c[0] > 60 && c[1] * 10 < c[0] * 7 && c[1] * 10 > c[0] * 4 && c[2] * 10 < c[1] * 8; }
 
