@@ -4,7 +4,8 @@
 // (ReactiveRun.h, the duel draws its collectables at random) walks player 0 onto the nearest shown
 // collectable frame after frame until it has won a round: the round's pick-ups return to 0 and the
 // first player's collect page shows the round won. The ball game's level (MULTIBAL.VSC): player 0
-// goes forward off the arena's edge into the fall zone, which costs a life. The raft race's level
+// goes forward off the arena's edge into the fall zone, which costs a life. Both games open with their
+// countdown COUNTD, which holds the players; once it is over both humans walk, each on its own channel. The raft race's level
 // (MULTI01.VSC): both players, on channels 0 and 1, paddle their rafts round the loop of water.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,11 @@
 #include "Engine/Scene/Node_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
+#include "Engine/Agents/RtcAgent_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/MiniGames/Mission_Multi_Ball.h"
@@ -122,6 +128,63 @@ TEST(MultiplayerRun, PlayerZeroWalksOntoTheChosenCollectablesAndWinsARound) {
     EXPECT_EQ(p.PageRoundsWon, 1);
     EXPECT_EQ(p.PickupsAfter, 0);
 }
+// The duel's countdown COUNTD (Data/cutscenes/countd, three seconds, "AddRTC MULTIKN COUNTD FULL NO"):
+// it starts with the duel and holds player 0 while both humans push their sticks forward, each on
+// its own channel (0 and 1); once it is over, both walk.
+struct CountdownPlay {
+    long Duel = -1, Start = -1, End = -1;
+    bool Named = false;
+    Vec3f AtStart[2], AtEnd[2], Later[2];
+};
+
+TEST(MultiplayerRun, TheDuelsCountdownHoldsThePlayersThenBothWalkOnTheirOwnChannels) {
+    progrun::DiscCopy disc("multi_collect_countd", MultiCollectStartUp());
+    CountdownPlay p;
+    std::string error;
+    GXHostSetRaster(false);
+    reactiverun::Run(
+        disc.root, 700,
+        [&](uint32_t frame) -> std::string {
+            if (p.Duel < 0 && RunningDuel()) p.Duel = long(frame);
+            const bool playing = RtcScriptAgent_G::IsPlayingRtc();
+            for (s32 i = 0; i < 2; ++i) {
+                Player_G* pl = Mission_MultiTemplate_G::PlayerAt(i);
+                CreaturesMove_G* move = pl ? pl->GetCreatureMove() : nullptr;
+                if (!move) continue;
+                const Vec3f at = move->GetPos(0);
+                if (playing && p.Start < 0) p.AtStart[i] = at;
+                if (playing) p.AtEnd[i] = at;
+                if (p.End >= 0 && long(frame) == p.End + 60) p.Later[i] = at;
+            }
+            if (playing && p.Start < 0) {
+                p.Start = long(frame);
+                if (Game_Z* game = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr)
+                    for (s32 k = 0; k < game->RtcAgents.GetSize(); ++k)
+                        if (RtcAgent_Z* a = game->RtcAgents[k]; a && a->GetRtcName() == Name_Z("COUNTD")) p.Named = true;
+            }
+            if (!playing && p.Start >= 0 && p.End < 0) p.End = long(frame);
+            return p.Duel >= 0 ? "stick=0,1|stick=0,1\n" : ".|.\n";
+        },
+        error);
+    GXHostSetRaster(true);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GE(p.Duel, 0);
+    ASSERT_GE(p.Start, p.Duel) << "no countdown played";
+    EXPECT_LE(p.Start - p.Duel, 50) << "the countdown starts with the duel, once its file is read";
+    EXPECT_TRUE(p.Named);
+    ASSERT_GT(p.End, p.Start) << "the countdown never ended";
+    // Three seconds at the program's rate.
+    EXPECT_NEAR(double(p.End - p.Start), 3.0 * VIHostGetRate(), 10.0);
+    // Held: player 0 stood while its stick was pushed.
+    const Vec3f held = p.AtEnd[0] - p.AtStart[0];
+    EXPECT_LT(std::sqrt(held.x * held.x + held.z * held.z), 0.05f);
+    // Let go: both walked on, player 1 on the second channel.
+    for (s32 i = 0; i < 2; ++i) {
+        const Vec3f d = p.Later[i] - p.AtEnd[i];
+        EXPECT_GT(std::sqrt(d.x * d.x + d.z * d.z), 0.5f) << "player " << i;
+    }
+}
+
 std::string MultiBallStartUp() {
     std::ifstream in(progrun::DemoDisc() + "/MULTIBAL.VSC");
     std::stringstream st;
@@ -132,19 +195,25 @@ std::string MultiBallStartUp() {
 TEST(MultiplayerRun, AFallOffTheBallArenaCostsALife) {
     progrun::DiscCopy disc("multi_ball_play", MultiBallStartUp());
     s32 falls = 0, players = 0;
+    // The countdown COUNTD holds the players first: the stick goes forward once it is over.
+    bool counting = false, pushed = false;
     std::string error;
     reactiverun::Run(
-        disc.root, 700,
-        [&](uint32_t frame) -> std::string {
+        disc.root, 900,
+        [&](uint32_t) -> std::string {
             ScriptManager_G* s = ScriptManager_G::Get();
             MissionManager_G* manager = s ? s->GetMissionManagerPtr() : nullptr;
             MissionTemplate_G* m = nullptr;
             if (manager && manager->IsMissionActive(MISSION_TYPE_MULTI_BALL, &m))
                 if (auto* ball = dynamic_cast<Mission_Multi_Ball*>(m)) falls = ball->Falls[0], players = ball->NbPlayers;
-            return frame == 300 ? "400*stick=0,1\n" : "";
+            if (RtcScriptAgent_G::IsPlayingRtc()) counting = true;
+            if (!counting || pushed || RtcScriptAgent_G::IsPlayingRtc()) return "";
+            pushed = true;
+            return "400*stick=0,1\n";
         },
         error);
     ASSERT_TRUE(error.empty()) << error;
+    EXPECT_TRUE(pushed) << "the countdown never ended";
     EXPECT_EQ(players, 2);
     EXPECT_GE(falls, 1);
 }
