@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,6 +34,7 @@
 #include "Game/Missions/MissionManager_G.h"
 #include "Platform/GX/GXHost.h"
 #include "Platform/VI/VIHost.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
@@ -130,20 +133,24 @@ TEST(MultiplayerRun, PlayerZeroWalksOntoTheChosenCollectablesAndWinsARound) {
 }
 // The duel's countdown COUNTD (Data/cutscenes/countd, three seconds, "AddRTC MULTIKN COUNTD FULL NO"):
 // it starts with the duel and holds player 0 while both humans push their sticks forward, each on
-// its own channel (0 and 1); once it is over, both walk.
+// its own channel (0 and 1); once it is over, both walk. Its captured frames show the red lamp lit
+// at its start and out after two seconds; a second after it the duel's page shows its lines (the
+// page's blue text in the screen's lower right corner, where the page lies).
 struct CountdownPlay {
     long Duel = -1, Start = -1, End = -1;
     bool Named = false;
     Vec3f AtStart[2], AtEnd[2], Later[2];
+    size_t RedAtStart = 0, RedLate = 0, PageText = 0, CornerDuring = 0;
+    std::vector<uint8_t> Page;  // the page's corner of the screen, a second after the countdown
 };
 
-TEST(MultiplayerRun, TheDuelsCountdownHoldsThePlayersThenBothWalkOnTheirOwnChannels) {
-    progrun::DiscCopy disc("multi_collect_countd", MultiCollectStartUp());
+bool CountdownRed(const uint8_t* c) { return c[0] > 170 && c[1] < 90 && c[2] < 90; }
+bool PageText(const uint8_t* c) { return c[0] > 220 && c[1] > 220 && c[2] > 220; }
+
+CountdownPlay PlayCountdown(const std::filesystem::path& root, std::string& error) {
     CountdownPlay p;
-    std::string error;
-    GXHostSetRaster(false);
     reactiverun::Run(
-        disc.root, 700,
+        root, 700,
         [&](uint32_t frame) -> std::string {
             if (p.Duel < 0 && RunningDuel()) p.Duel = long(frame);
             const bool playing = RtcScriptAgent_G::IsPlayingRtc();
@@ -163,10 +170,34 @@ TEST(MultiplayerRun, TheDuelsCountdownHoldsThePlayersThenBothWalkOnTheirOwnChann
                         if (RtcAgent_Z* a = game->RtcAgents[k]; a && a->GetRtcName() == Name_Z("COUNTD")) p.Named = true;
             }
             if (!playing && p.Start >= 0 && p.End < 0) p.End = long(frame);
+            const capframe::Picture shot =
+                p.Start >= 0 && (long(frame) == p.Start + 20 || long(frame) == p.Start + 125 || (p.End >= 0 && long(frame) == p.End + 60))
+                    ? capframe::OnScreen()
+                    : capframe::Picture();
+            if (shot.Ok) {
+                const uint32_t w = shot.W, h = shot.H;
+                if (long(frame) == p.Start + 20) {
+                    p.RedAtStart = shot.Count(0, 0, w, h, CountdownRed);
+                    p.CornerDuring = shot.Count(uint32_t(0.7 * w), uint32_t(0.85 * h), w, h, PageText);
+                }
+                else if (long(frame) == p.Start + 125) p.RedLate = shot.Count(0, 0, w, h, CountdownRed);
+                else {
+                    const uint32_t x0 = uint32_t(0.7 * w), y0 = uint32_t(0.85 * h);
+                    p.PageText = shot.Count(x0, y0, w, h, PageText);
+                    for (uint32_t y = y0; y < h; ++y)
+                        p.Page.insert(p.Page.end(), shot.At(x0, y), shot.At(x0, y) + size_t(w - x0) * 3);
+                }
+            }
             return p.Duel >= 0 ? "stick=0,1|stick=0,1\n" : ".|.\n";
         },
         error);
-    GXHostSetRaster(true);
+    return p;
+}
+
+TEST(MultiplayerRun, TheDuelsCountdownHoldsThePlayersThenBothWalkOnTheirOwnChannels) {
+    progrun::DiscCopy disc("multi_collect_countd", MultiCollectStartUp());
+    std::string error;
+    const CountdownPlay p = PlayCountdown(disc.root, error);
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_GE(p.Duel, 0);
     ASSERT_GE(p.Start, p.Duel) << "no countdown played";
@@ -183,6 +214,17 @@ TEST(MultiplayerRun, TheDuelsCountdownHoldsThePlayersThenBothWalkOnTheirOwnChann
         const Vec3f d = p.Later[i] - p.AtEnd[i];
         EXPECT_GT(std::sqrt(d.x * d.x + d.z * d.z), 0.5f) << "player " << i;
     }
+    // On the captured frames: the red lamp lit, then out; the page's lines in their corner once it is over.
+    EXPECT_GT(p.RedAtStart, 200u);
+    EXPECT_LT(p.RedLate, p.RedAtStart / 20);
+    EXPECT_GT(p.PageText, 60u);
+    EXPECT_LT(p.CornerDuring, p.PageText / 10) << "the corner holds no text while the countdown plays";
+    // Played again in this process: the same page on screen.
+    const CountdownPlay again = PlayCountdown(disc.root, error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(again.End - again.Start, p.End - p.Start);
+    ASSERT_FALSE(p.Page.empty());
+    EXPECT_TRUE(again.Page == p.Page) << "the page's corner differs between the two runs";
 }
 
 std::string MultiBallStartUp() {
@@ -255,6 +297,7 @@ struct RacePlay {
     s32 Players = 0, Checkpoints = 0, Laps = 0, SplineReported = -1;
     s32 Passed[2] = {0, 0}, PageLap[2] = {0, 0}, Lines = 0;
     bool OnRaft[2] = {false, false}, Won = false, OutOfStep = false;
+    long CountdownAt = -1, FirstCrossing = -1;
     long FinishedAt[2] = {-1, -1}, Ranking[4] = {-1, -1, -1, -1};
     float Times[4] = {};
     f32 Progress[2] = {0.0f, 0.0f};
@@ -282,9 +325,11 @@ TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
             // Both controllers are plugged in from the start.
             if (!m) return ".|.\n";
             p.Players = m->NbPlayers, p.Checkpoints = m->NbCheckpoints, p.SplineReported = m->SplineReported;
+            if (p.CountdownAt < 0 && RtcScriptAgent_G::IsPlayingRtc()) p.CountdownAt = long(frame);
             // Each counted crossing: one more than the last, never more than a lap's four.
             for (s32 i = 0; i < 2; ++i)
                 if (m->Passed[i] != p.Passed[i]) {
+                    if (p.FirstCrossing < 0) p.FirstCrossing = long(frame);
                     if (m->Passed[i] != p.Passed[i] + 1) p.OutOfStep = true;
                     if (m->Passed[i] == 4) p.FinishedAt[i] = long(frame);
                 }
@@ -347,6 +392,9 @@ TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
     EXPECT_EQ(p.SplineReported, 0);
     EXPECT_TRUE(p.OnRaft[0]);
     EXPECT_TRUE(p.OnRaft[1]);
+    // The race opens with its countdown COUNTD ("AddRTC MULTI01 COUNTD FULL NO"), before any crossing.
+    ASSERT_GE(p.CountdownAt, 0) << "no countdown played";
+    EXPECT_GT(p.FirstCrossing, p.CountdownAt + 3 * long(VIHostGetRate()) - 10);
     // Both rode round the whole lap, each crossing counted in the order 1, 2, 3, 0.
     EXPECT_FALSE(p.OutOfStep);
     EXPECT_EQ(p.Passed[0], 4);
