@@ -297,7 +297,8 @@ struct RacePlay {
     s32 Players = 0, Checkpoints = 0, Laps = 0, SplineReported = -1;
     s32 Passed[2] = {0, 0}, PageLap[2] = {0, 0}, Lines = 0;
     bool OnRaft[2] = {false, false}, Won = false, OutOfStep = false;
-    long CountdownAt = -1, FirstCrossing = -1;
+    long CountdownAt = -1, CountdownEnd = -1, FirstCrossing = -1;
+    size_t PageDuring = 0, PageAfter = 0;  // white text pixels in the page's corner (top left)
     long FinishedAt[2] = {-1, -1}, Ranking[4] = {-1, -1, -1, -1};
     float Times[4] = {};
     f32 Progress[2] = {0.0f, 0.0f};
@@ -307,13 +308,13 @@ struct RacePlay {
 // Both humans paddle, each on its own controller channel (channel 0 and channel 1), steering for
 // the loop's middle line in the shared camera's frame: the stick's forward is the camera's view
 // across the water, its right the view's right. A flick of the remote every 20 frames keeps the
-// fast stroke going.
+// fast stroke going. Two frames only are drawn whole (the rest fill no pixel): one in the countdown,
+// with no page, and one a second after it, with the race's page lines in its corner.
 TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
     progrun::DiscCopy disc("multi_race_play", MultiRaceStartUp());
     RacePlay p;
     s32 way[2] = {0, 0};
     std::string error;
-    // The frames are not checked here: the run fills no pixel.
     GXHostSetRaster(false);
     reactiverun::Run(
         disc.root, 5400,
@@ -326,6 +327,16 @@ TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
             if (!m) return ".|.\n";
             p.Players = m->NbPlayers, p.Checkpoints = m->NbCheckpoints, p.SplineReported = m->SplineReported;
             if (p.CountdownAt < 0 && RtcScriptAgent_G::IsPlayingRtc()) p.CountdownAt = long(frame);
+            if (p.CountdownAt >= 0 && p.CountdownEnd < 0 && !RtcScriptAgent_G::IsPlayingRtc()) p.CountdownEnd = long(frame);
+            // Two frames drawn whole: one in the countdown, one a second after it.
+            const long during = p.CountdownAt + 20, after = p.CountdownEnd >= 0 ? p.CountdownEnd + 50 : -1;
+            if (long(frame) == during || long(frame) == after) {
+                const capframe::Picture shot = capframe::OnScreen();
+                const size_t n = shot.Ok ? shot.Count(0, 0, uint32_t(0.22 * shot.W), uint32_t(0.25 * shot.H), PageText) : 0;
+                (long(frame) == during ? p.PageDuring : p.PageAfter) = n;
+                GXHostSetRaster(false);
+            }
+            GXHostSetRaster(long(frame) + 1 == during || long(frame) + 1 == after);
             // Each counted crossing: one more than the last, never more than a lap's four.
             for (s32 i = 0; i < 2; ++i)
                 if (m->Passed[i] != p.Passed[i]) {
@@ -395,6 +406,9 @@ TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
     // The race opens with its countdown COUNTD ("AddRTC MULTI01 COUNTD FULL NO"), before any crossing.
     ASSERT_GE(p.CountdownAt, 0) << "no countdown played";
     EXPECT_GT(p.FirstCrossing, p.CountdownAt + 3 * long(VIHostGetRate()) - 10);
+    // The captured frames: the race's page lines (white text, top left) once the countdown is over only.
+    EXPECT_GT(p.PageAfter, 60u);
+    EXPECT_LT(p.PageDuring, p.PageAfter / 10);
     // Both rode round the whole lap, each crossing counted in the order 1, 2, 3, 0.
     EXPECT_FALSE(p.OutOfStep);
     EXPECT_EQ(p.Passed[0], 4);
