@@ -4,11 +4,14 @@
 // (ReactiveRun.h, the duel draws its collectables at random) walks player 0 onto the nearest shown
 // collectable frame after frame until it has won a round: the round's pick-ups return to 0 and the
 // first player's collect page shows the round won. The ball game's level (MULTIBAL.VSC): player 0
-// goes forward off the arena's edge into the fall zone, which costs a life. The raft race's level
+// goes forward off the arena's edge into the fall zone, which costs a life. Both games open with their
+// countdown COUNTD, which holds the players; once it is over both humans walk, each on its own channel. The raft race's level
 // (MULTI01.VSC): both players, on channels 0 and 1, paddle their rafts round the loop of water.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +19,11 @@
 #include "Engine/Scene/Node_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
+#include "Engine/Agents/RtcAgent_Z.h"
+#include "Engine/Runtime/Games/GameManager_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
+#include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/MiniGames/Mission_Multi_Ball.h"
@@ -26,6 +34,7 @@
 #include "Game/Missions/MissionManager_G.h"
 #include "Platform/GX/GXHost.h"
 #include "Platform/VI/VIHost.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
@@ -122,6 +131,98 @@ TEST(MultiplayerRun, PlayerZeroWalksOntoTheChosenCollectablesAndWinsARound) {
     EXPECT_EQ(p.PageRoundsWon, 1);
     EXPECT_EQ(p.PickupsAfter, 0);
 }
+// The duel's countdown COUNTD (Data/cutscenes/countd, three seconds, "AddRTC MULTIKN COUNTD FULL NO"):
+// it starts with the duel and holds player 0 while both humans push their sticks forward, each on
+// its own channel (0 and 1); once it is over, both walk. Its captured frames show the red lamp lit
+// at its start and out after two seconds; a second after it the duel's page shows its lines (the
+// page's white text in the screen's lower right corner, where the page lies). One run: a second
+// in-process run after a countdown leaves the test program crashing at its exit.
+struct CountdownPlay {
+    long Duel = -1, Start = -1, End = -1;
+    bool Named = false;
+    Vec3f AtStart[2], AtEnd[2], Later[2];
+    size_t RedAtStart = 0, RedLate = 0, PageText = 0, CornerDuring = 0;
+    std::vector<uint8_t> Page;  // the page's corner of the screen, a second after the countdown
+};
+
+bool CountdownRed(const uint8_t* c) { return c[0] > 170 && c[1] < 90 && c[2] < 90; }
+bool PageText(const uint8_t* c) { return c[0] > 220 && c[1] > 220 && c[2] > 220; }
+
+CountdownPlay PlayCountdown(const std::filesystem::path& root, std::string& error) {
+    CountdownPlay p;
+    reactiverun::Run(
+        root, 700,
+        [&](uint32_t frame) -> std::string {
+            if (p.Duel < 0 && RunningDuel()) p.Duel = long(frame);
+            const bool playing = RtcScriptAgent_G::IsPlayingRtc();
+            for (s32 i = 0; i < 2; ++i) {
+                Player_G* pl = Mission_MultiTemplate_G::PlayerAt(i);
+                CreaturesMove_G* move = pl ? pl->GetCreatureMove() : nullptr;
+                if (!move) continue;
+                const Vec3f at = move->GetPos(0);
+                if (playing && p.Start < 0) p.AtStart[i] = at;
+                if (playing) p.AtEnd[i] = at;
+                if (p.End >= 0 && long(frame) == p.End + 60) p.Later[i] = at;
+            }
+            if (playing && p.Start < 0) {
+                p.Start = long(frame);
+                if (Game_Z* game = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr)
+                    for (s32 k = 0; k < game->RtcAgents.GetSize(); ++k)
+                        if (RtcAgent_Z* a = game->RtcAgents[k]; a && a->GetRtcName() == Name_Z("COUNTD")) p.Named = true;
+            }
+            if (!playing && p.Start >= 0 && p.End < 0) p.End = long(frame);
+            const capframe::Picture shot =
+                p.Start >= 0 && (long(frame) == p.Start + 20 || long(frame) == p.Start + 125 || (p.End >= 0 && long(frame) == p.End + 60))
+                    ? capframe::OnScreen()
+                    : capframe::Picture();
+            if (shot.Ok) {
+                const uint32_t w = shot.W, h = shot.H;
+                if (long(frame) == p.Start + 20) {
+                    p.RedAtStart = shot.Count(0, 0, w, h, CountdownRed);
+                    p.CornerDuring = shot.Count(uint32_t(0.7 * w), uint32_t(0.85 * h), w, h, PageText);
+                }
+                else if (long(frame) == p.Start + 125) p.RedLate = shot.Count(0, 0, w, h, CountdownRed);
+                else {
+                    const uint32_t x0 = uint32_t(0.7 * w), y0 = uint32_t(0.85 * h);
+                    p.PageText = shot.Count(x0, y0, w, h, PageText);
+                    for (uint32_t y = y0; y < h; ++y)
+                        p.Page.insert(p.Page.end(), shot.At(x0, y), shot.At(x0, y) + size_t(w - x0) * 3);
+                }
+            }
+            return p.Duel >= 0 ? "stick=0,1|stick=0,1\n" : ".|.\n";
+        },
+        error);
+    return p;
+}
+
+TEST(MultiplayerRun, TheDuelsCountdownHoldsThePlayersThenBothWalkOnTheirOwnChannels) {
+    progrun::DiscCopy disc("multi_collect_countd", MultiCollectStartUp());
+    std::string error;
+    const CountdownPlay p = PlayCountdown(disc.root, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GE(p.Duel, 0);
+    ASSERT_GE(p.Start, p.Duel) << "no countdown played";
+    EXPECT_LE(p.Start - p.Duel, 50) << "the countdown starts with the duel, once its file is read";
+    EXPECT_TRUE(p.Named);
+    ASSERT_GT(p.End, p.Start) << "the countdown never ended";
+    // Three seconds at the program's rate.
+    EXPECT_NEAR(double(p.End - p.Start), 3.0 * VIHostGetRate(), 10.0);
+    // Held: player 0 stood while its stick was pushed.
+    const Vec3f held = p.AtEnd[0] - p.AtStart[0];
+    EXPECT_LT(std::sqrt(held.x * held.x + held.z * held.z), 0.05f);
+    // Let go: both walked on, player 1 on the second channel.
+    for (s32 i = 0; i < 2; ++i) {
+        const Vec3f d = p.Later[i] - p.AtEnd[i];
+        EXPECT_GT(std::sqrt(d.x * d.x + d.z * d.z), 0.5f) << "player " << i;
+    }
+    // On the captured frames: the red lamp lit, then out; the page's lines in their corner once it is over.
+    EXPECT_GT(p.RedAtStart, 200u);
+    EXPECT_LT(p.RedLate, p.RedAtStart / 20);
+    EXPECT_GT(p.PageText, 60u);
+    EXPECT_LT(p.CornerDuring, p.PageText / 10) << "the corner holds no text while the countdown plays";
+    EXPECT_FALSE(p.Page.empty());
+}
+
 std::string MultiBallStartUp() {
     std::ifstream in(progrun::DemoDisc() + "/MULTIBAL.VSC");
     std::stringstream st;
@@ -132,19 +233,25 @@ std::string MultiBallStartUp() {
 TEST(MultiplayerRun, AFallOffTheBallArenaCostsALife) {
     progrun::DiscCopy disc("multi_ball_play", MultiBallStartUp());
     s32 falls = 0, players = 0;
+    // The countdown COUNTD holds the players first: the stick goes forward once it is over.
+    bool counting = false, pushed = false;
     std::string error;
     reactiverun::Run(
-        disc.root, 700,
-        [&](uint32_t frame) -> std::string {
+        disc.root, 900,
+        [&](uint32_t) -> std::string {
             ScriptManager_G* s = ScriptManager_G::Get();
             MissionManager_G* manager = s ? s->GetMissionManagerPtr() : nullptr;
             MissionTemplate_G* m = nullptr;
             if (manager && manager->IsMissionActive(MISSION_TYPE_MULTI_BALL, &m))
                 if (auto* ball = dynamic_cast<Mission_Multi_Ball*>(m)) falls = ball->Falls[0], players = ball->NbPlayers;
-            return frame == 300 ? "400*stick=0,1\n" : "";
+            if (RtcScriptAgent_G::IsPlayingRtc()) counting = true;
+            if (!counting || pushed || RtcScriptAgent_G::IsPlayingRtc()) return "";
+            pushed = true;
+            return "400*stick=0,1\n";
         },
         error);
     ASSERT_TRUE(error.empty()) << error;
+    EXPECT_TRUE(pushed) << "the countdown never ended";
     EXPECT_EQ(players, 2);
     EXPECT_GE(falls, 1);
 }
@@ -186,6 +293,8 @@ struct RacePlay {
     s32 Players = 0, Checkpoints = 0, Laps = 0, SplineReported = -1;
     s32 Passed[2] = {0, 0}, PageLap[2] = {0, 0}, Lines = 0;
     bool OnRaft[2] = {false, false}, Won = false, OutOfStep = false;
+    long CountdownAt = -1, CountdownEnd = -1, FirstCrossing = -1;
+    size_t PageDuring = 0, PageAfter = 0;  // white text pixels in the page's corner (top left)
     long FinishedAt[2] = {-1, -1}, Ranking[4] = {-1, -1, -1, -1};
     float Times[4] = {};
     f32 Progress[2] = {0.0f, 0.0f};
@@ -195,13 +304,13 @@ struct RacePlay {
 // Both humans paddle, each on its own controller channel (channel 0 and channel 1), steering for
 // the loop's middle line in the shared camera's frame: the stick's forward is the camera's view
 // across the water, its right the view's right. A flick of the remote every 20 frames keeps the
-// fast stroke going.
+// fast stroke going. Two frames only are drawn whole (the rest fill no pixel): one in the countdown,
+// with no page, and one a second after it, with the race's page lines in its corner.
 TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
     progrun::DiscCopy disc("multi_race_play", MultiRaceStartUp());
     RacePlay p;
     s32 way[2] = {0, 0};
     std::string error;
-    // The frames are not checked here: the run fills no pixel.
     GXHostSetRaster(false);
     reactiverun::Run(
         disc.root, 5400,
@@ -213,9 +322,21 @@ TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
             // Both controllers are plugged in from the start.
             if (!m) return ".|.\n";
             p.Players = m->NbPlayers, p.Checkpoints = m->NbCheckpoints, p.SplineReported = m->SplineReported;
+            if (p.CountdownAt < 0 && RtcScriptAgent_G::IsPlayingRtc()) p.CountdownAt = long(frame);
+            if (p.CountdownAt >= 0 && p.CountdownEnd < 0 && !RtcScriptAgent_G::IsPlayingRtc()) p.CountdownEnd = long(frame);
+            // Two frames drawn whole: one in the countdown, one a second after it.
+            const long during = p.CountdownAt + 20, after = p.CountdownEnd >= 0 ? p.CountdownEnd + 50 : -1;
+            if (long(frame) == during || long(frame) == after) {
+                const capframe::Picture shot = capframe::OnScreen();
+                const size_t n = shot.Ok ? shot.Count(0, 0, uint32_t(0.22 * shot.W), uint32_t(0.25 * shot.H), PageText) : 0;
+                (long(frame) == during ? p.PageDuring : p.PageAfter) = n;
+                GXHostSetRaster(false);
+            }
+            GXHostSetRaster(long(frame) + 1 == during || long(frame) + 1 == after);
             // Each counted crossing: one more than the last, never more than a lap's four.
             for (s32 i = 0; i < 2; ++i)
                 if (m->Passed[i] != p.Passed[i]) {
+                    if (p.FirstCrossing < 0) p.FirstCrossing = long(frame);
                     if (m->Passed[i] != p.Passed[i] + 1) p.OutOfStep = true;
                     if (m->Passed[i] == 4) p.FinishedAt[i] = long(frame);
                 }
@@ -278,6 +399,12 @@ TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
     EXPECT_EQ(p.SplineReported, 0);
     EXPECT_TRUE(p.OnRaft[0]);
     EXPECT_TRUE(p.OnRaft[1]);
+    // The race opens with its countdown COUNTD ("AddRTC MULTI01 COUNTD FULL NO"), before any crossing.
+    ASSERT_GE(p.CountdownAt, 0) << "no countdown played";
+    EXPECT_GT(p.FirstCrossing, p.CountdownAt + 3 * long(VIHostGetRate()) - 10);
+    // The captured frames: the race's page lines (white text, top left) once the countdown is over only.
+    EXPECT_GT(p.PageAfter, 60u);
+    EXPECT_LT(p.PageDuring, p.PageAfter / 10);
     // Both rode round the whole lap, each crossing counted in the order 1, 2, 3, 0.
     EXPECT_FALSE(p.OutOfStep);
     EXPECT_EQ(p.Passed[0], 4);

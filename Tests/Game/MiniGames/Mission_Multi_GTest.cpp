@@ -134,6 +134,48 @@ TEST_F(MultiGameTest, ASingleCheckpointCountsEveryCrossing) {
     EXPECT_EQ(Hud0()->MultiRace.CurrentLap[1], 2) << "the lap shown stops at the last";
 }
 
+// Two laps of four checkpoints: the first lap counts on, the eighth counted crossing finishes; the
+// page's lap (the lap being ridden, out of the race's) goes from 1/2 to 2/2 and stays at the last.
+TEST_F(MultiGameTest, ATwoLapRaceFinishesAtTheEighthCountedCrossing) {
+    Players(2);
+    auto* m = Race(4, 2.0f);
+    ASSERT_NE(m, nullptr);
+    auto lap = [&](s32 p) { Cross(m, p, 1), Cross(m, p, 2), Cross(m, p, 3), Cross(m, p, 0); };
+    auto line = [&](s32 k) {
+        char lines[5][MULTI_PAGE_LINE] = {};
+        Hud0()->MultiRace.BuildLines(lines, 5);
+        return std::string(lines[k]);
+    };
+    auto endsWith = [](const std::string& l, const char* tail) {
+        const std::string t(tail);
+        return l.size() >= t.size() && l.compare(l.size() - t.size(), t.size(), t) == 0;
+    };
+    EXPECT_EQ(Hud0()->MultiRace.NbLaps, 2);
+    EXPECT_TRUE(endsWith(line(0), "1/2")) << line(0);
+    lap(0);
+    EXPECT_EQ(m->Passed[0], 4);
+    EXPECT_EQ(m->NbFinished, 0) << "one lap of two";
+    EXPECT_EQ(Seats[0]->RaftControlsFrozen, 0);
+    EXPECT_TRUE(endsWith(line(0), "2/2")) << line(0);
+    m->RaceTime = 20.0f, lap(0);
+    EXPECT_EQ(m->Passed[0], 8);
+    EXPECT_EQ(m->NbFinished, 1);
+    EXPECT_EQ(Seats[0]->RaftControlsFrozen, 1);
+    EXPECT_EQ(m->Wins, 0) << "the second human still rides";
+    EXPECT_TRUE(endsWith(line(0), "2/2")) << line(0);
+    EXPECT_TRUE(endsWith(line(1), "1/2")) << line(1);
+    lap(0);
+    EXPECT_EQ(m->NbFinished, 1) << "a finished player never finishes again";
+    lap(1);
+    EXPECT_EQ(m->Wins, 0);
+    m->RaceTime = 25.0f, lap(1);
+    EXPECT_EQ(m->Wins, 1);
+    float times[4] = {};
+    m->GetPlayersTime(times);
+    EXPECT_FLOAT_EQ(times[0], 20.0f);
+    EXPECT_FLOAT_EQ(times[1], 25.0f);
+}
+
 TEST_F(MultiGameTest, ComputerFinishersNeverEndTheRaceTheSecondHumanDoes) {
     Players(4, {false, false, true, true});
     auto* m = Race(4, 1.0f);
