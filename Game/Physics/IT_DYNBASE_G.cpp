@@ -11,7 +11,12 @@
 #include "Game/Physics/PhysicWorld_G.h"
 #include "Game/Services/ItemMgr_G.h"
 
-IT_DYNBASE_G::IT_DYNBASE_G() { AgentFlags &= ~AGENT_FLAG_LOD_MOVE; }
+// The body plays its impact and rolling sounds as sounds of this agent's sound class: the agent
+// looks its object's class up when it takes its node, else it would have none and stay silent.
+IT_DYNBASE_G::IT_DYNBASE_G() {
+    AgentFlags &= ~AGENT_FLAG_LOD_MOVE;
+    AgentFlags |= AGENT_FLAG_SOUND_CLASS;
+}
 
 void IT_DYNBASE_G::InitClass() {
     BaseAgent_G::InitClass();

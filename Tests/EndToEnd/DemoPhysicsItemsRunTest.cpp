@@ -3,14 +3,18 @@
 // ball ahead of him, the ball rolls along his way into the bursting crate, which bursts (its effect,
 // its bits in its place, a blast) and topples the pile's top crate beyond it; a few seconds later no
 // item moves any more. Headless, on the virtual clock, from an input script, read from the frame
-// trace's item lines (the physics items' PUSHED, MOVED, EXPLODED, REPLACED); the same run writes the
-// same trace again.
+// trace's item lines (the physics items' PUSHED, MOVED, EXPLODED, REPLACED) and from its captured
+// sound: the crates' knock when the blast throws them down (their class's impact sound, a tone packed
+// into the level); the same run writes the same trace and the same sound again.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Engine/Core/Name_Z.h"
 #include "Tests/Support/ProgramRun.h"
@@ -37,15 +41,64 @@ const traceread::ItemEvent* PhysLast(const traceread::Trace& t, const std::strin
     return last;
 }
 
+// The left channel of the captured 16-bit stereo WAV; empty when the file is not one.
+std::vector<int16_t> PhysReadLeft(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), {});
+    std::vector<int16_t> left;
+    if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF") return left;
+    size_t at = 12;
+    while (at + 8 <= b.size()) {
+        const std::string id(b.begin() + long(at), b.begin() + long(at) + 4);
+        const uint32_t size = b[at + 4] | b[at + 5] << 8 | b[at + 6] << 16 | uint32_t(b[at + 7]) << 24;
+        at += 8;
+        if (id == "data") {
+            for (size_t i = at; i + 3 < b.size() && i < at + size; i += 4) left.push_back(int16_t(b[i] | b[i + 1] << 8));
+            break;
+        }
+        at += size;
+    }
+    return left;
+}
+
+// The power of one frequency over samples [from, to) of the 32 kHz mix (Goertzel).
+double PhysTonePower(const std::vector<int16_t>& x, double hz, size_t from, size_t to) {
+    const double w = 2.0 * M_PI * hz / 32000.0, c = 2.0 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (size_t i = from; i < to && i < x.size(); ++i) {
+        const double v = x[i] + c * s1 - s2;
+        s2 = s1, s1 = v;
+    }
+    return (s1 * s1 + s2 * s2 - c * s1 * s2) / double(to - from) / double(to - from);
+}
+
+// The crates' knock (Data/CMakeLists.txt, the physics items' sounds).
+constexpr double kKnockHz = 1600.0;
+// Samples of one frame (50 frames a second).
+constexpr double kPhysFrameSamples = 32000.0 / 50.0;
+
+// The frames in which the tone sounds: over the frame's samples, far above silence and well above
+// a frequency of no sound of the level.
+std::vector<unsigned> PhysToneFrames(const std::vector<int16_t>& left, double hz) {
+    std::vector<unsigned> frames;
+    for (unsigned f = 0; (f + 1) * kPhysFrameSamples < left.size(); ++f) {
+        const size_t from = size_t(f * kPhysFrameSamples), to = size_t((f + 1) * kPhysFrameSamples);
+        const double p = PhysTonePower(left, hz, from, to);
+        if (p > 1000.0 && p > 20.0 * PhysTonePower(left, 1100.0, from, to)) frames.push_back(f);
+    }
+    return frames;
+}
+
 // Standing while the level comes up, ahead to z = -3.4, a right turn onto the lane, along it (the
 // crate stops him), then standing.
 constexpr unsigned kPhysFrames = 700;
 
 std::string PlayPhysicsScript(const std::filesystem::path& disc, const std::string& dir) {
-    const std::string in = dir + "/input.txt", trace = dir + "/trace.txt";
+    const std::string in = dir + "/input.txt", trace = dir + "/trace.txt", capture = dir + "/capture";
     EXPECT_TRUE(progrun::WriteText(in, "60*.\n94*stick=0,1\n25*stick=1,0\n250*stick=0,1\n200*.\n"));
     const progrun::ProgramRun run = progrun::Run("--headless --no-raster --frames " + std::to_string(kPhysFrames) + " --disc " +
-                                                     disc.string() + " --input " + in + " --trace " + trace,
+                                                     disc.string() + " --input " + in + " --trace " + trace +
+                                                     " --capture " + capture + " --capture-audio",
                                                  180);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
@@ -108,9 +161,22 @@ TEST(DemoPhysicsItemsRun, TheHeroPushesTheBallIntoTheCrateWhichBurstsAndTopplesT
         }
     }
 
-    // The same run writes the same trace.
+    // The sound: the crates' knock (their class's impact sound) is silent until the burst, first
+    // sounds within a second after it as the blast throws the crates about and the top one lands,
+    // for at least its quarter of a second, and is silent again once the crates rest.
+    const std::vector<int16_t> left = PhysReadLeft(first.Path() + "/capture/audio.wav");
+    ASSERT_GE(left.size(), size_t((kPhysFrames - 10) * kPhysFrameSamples));
+    const std::vector<unsigned> knocks = PhysToneFrames(left, kKnockHz);
+    ASSERT_FALSE(knocks.empty());
+    EXPECT_GT(knocks.front(), burst->Frame);
+    EXPECT_LE(knocks.front(), burst->Frame + 50);
+    EXPECT_GE(knocks.size(), 12u);
+    EXPECT_LE(knocks.back(), fallen->Frame + 25);
+
+    // The same run writes the same trace and the same sound.
     std::string once, again;
     ASSERT_TRUE(progrun::ReadText(first.Path() + "/trace.txt", once));
     ASSERT_TRUE(progrun::ReadText(PlayPhysicsScript(disc.root, second.Path()), again));
     EXPECT_EQ(again, once);
+    EXPECT_TRUE(PhysReadLeft(second.Path() + "/capture/audio.wav") == left);
 }

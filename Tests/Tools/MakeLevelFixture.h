@@ -39,6 +39,8 @@
 #include "Engine/Scene/Omni_Z.h"
 #include "Engine/Scene/Points_Z.h"
 #include "Engine/Scene/RotShape_Z.h"
+#include "Engine/Runtime/SoundManager_Z.h"
+#include "Engine/Runtime/Sound_Z.h"
 #include "Engine/Scene/Rtc_Z.h"
 #include "Engine/Scene/Skel_Z.h"
 #include "Engine/Scene/Skin_Z.h"
@@ -253,7 +255,8 @@ inline Gltf::Prim WallQuad(int material) {
 // The engine's side of a loaded level: the reader's managers, the scene classes and the matrix pool.
 class LoadedLevel {
 public:
-    explicit LoadedLevel(const std::vector<uint8_t>& bytes) {
+    // withSounds: a sound manager reads the levels of detail's sound dictionaries (kept in it).
+    explicit LoadedLevel(const std::vector<uint8_t>& bytes, bool withSounds = false) {
         ResetProgramState();
         MathInitTables();
         // Pixel data are contiguous memory: the second bank holds the bitmaps' texels as in the program.
@@ -301,17 +304,24 @@ public:
             {"AnimFrame_Z", "ResourceObject_Z", AnimFrame_Z::NewObject},
             // An in-level cutscene's resource (MakeLevel --cutscene).
             {"Rtc_Z", "ResourceObject_Z", Rtc_Z::NewObject},
+            // The sounds a class's objects play (MakeLevel --sound).
+            {"Sound_Z", "ResourceObject_Z", Sound_Z::NewObject},
         };
         for (const auto& r : rows) c.RegisterClass(r.name, r.parent, r.fn);
         gData.MatrixBuffer = new Mat4x4Buffer_Z;
         gData.WorldMgr = new WorldManager_Z;
         gData.ParticlesMgr = new ParticlesManager_Z;
+        if (withSounds) m_Sounds = gData.SoundMgr = new SoundManager_Z;
         gData.Cons->InterpCommand("OpenBF LEVEL", CONSOLE_SOURCE_ENGINE);
         m_Engine.RunWhile([] { return gData.ClassMgr->IsBigFileOpened(); }, 200, 1.0f);
         Opened = !gData.ClassMgr->IsBigFileOpened();
     }
     ~LoadedLevel() {
         BigFileFixture::DeleteObjects();
+        if (m_Sounds) {
+            delete m_Sounds;
+            gData.SoundMgr = nullptr;
+        }
         delete gData.ParticlesMgr;
         gData.ParticlesMgr = nullptr;
         delete gData.WorldMgr;
@@ -330,6 +340,7 @@ public:
     bool Opened = false;
 
 private:
+    SoundManager_Z* m_Sounds = nullptr;
     std::unique_ptr<AramManager_Z> m_Aram;
     TempDisc m_Disc;
     BigFileFixture m_Engine;

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "Engine/Core/Mat4x4.h"
@@ -452,7 +454,8 @@ ByteWriter LibraryNodeData(uint32_t object, const float* sphere) {
 // count its instance data keeps (no level data for any), no shadow data, not an actor) and the
 // Lod_Z lodName itself: its named collision spheres, no boxes or cylinders, no fades, at most one
 // level (the mesh record mesh, "" for none), no shadow object, an empty animation dictionary when
-// the object flags carry LOD_HAS_ANIM_CLASS, no sounds and no editor text.
+// the object flags carry LOD_HAS_ANIM_CLASS, its sound dictionary (sound id -> sound resource) and
+// its editor text.
 struct LodSphereOut {
     float Center[3];
     float Radius;
@@ -471,7 +474,7 @@ void WriteLodRecords(BigFileWriter& writer, const std::string& lodName, const st
                      const float centre[3], float radius, const float half[3], const std::vector<LodSphereOut>& spheres,
                      const std::string& mesh, uint32_t instanceLevels, const std::string& textName,
                      const std::string& levelData = "", const std::vector<std::pair<uint32_t, uint32_t>>& animDict = {},
-                     const std::vector<LodBoxOut>& boxes = {}) {
+                     const std::vector<LodBoxOut>& boxes = {}, const std::vector<std::pair<uint32_t, std::string>>& sounds = {}) {
     ByteWriter data;
     data.U32(0).F32(1).F32(1).F32(1).F32(1);  // the instance block
     data.U32(instanceLevels);
@@ -503,7 +506,8 @@ void WriteLodRecords(BigFileWriter& writer, const std::string& lodName, const st
         lod.U32(uint32_t(animDict.size()));
         for (const auto& e : animDict) lod.U32(e.first).U32(e.second);
     }
-    lod.U32(0);                                          // no sounds
+    lod.U32(uint32_t(sounds.size()));                    // the sound dictionary
+    for (const auto& e : sounds) lod.U32(e.first).U32(BigFileNameId(e.second));
     lod.U32(textName.empty() ? 0u : BigFileNameId(textName));  // its editor text, or none
     writer.Add(Resource("Lod_Z", lodName, {}, ObjectTail(ImageOf(OBJ_LOD, objectFlags, centre, radius, half), BigFileNameId(dataName)), lod));
 }
@@ -531,7 +535,8 @@ struct ShownFigure {
 // spheres collided with kShownSphereFlag, an empty animation dictionary (LOD_HAS_ANIM_CLASS: the
 // game makes an agent of the class on each node showing it), and its instance data.
 void WriteShownLod(const Node& n, const std::string& P, const ShownFigure& figure, const std::vector<std::string>& classSays,
-                   NodeOut& o, std::set<std::string>& classObjects, BigFileWriter& writer) {
+                   const std::vector<std::pair<uint32_t, std::string>>& sounds, NodeOut& o, std::set<std::string>& classObjects,
+                   BigFileWriter& writer) {
     float lo[3], hi[3];
     for (size_t k = 0; k < 3; ++k) lo[k] = figure.Sphere[k] - figure.Sphere[3], hi[k] = figure.Sphere[k] + figure.Sphere[3];
     for (const Node::MarkerSphere& m : n.Spheres)
@@ -563,7 +568,42 @@ void WriteShownLod(const Node& n, const std::string& P, const ShownFigure& figur
         writer.Add(Resource("UserDefine_Z", textName, {}, ByteWriter(), d));
     }
     WriteLodRecords(writer, n.ObjectClass, P + "_LODDATA_" + n.ObjectClass, lodFlags, centre, radius, half,
-                    MarkerSpheres(n, kShownSphereFlag), figure.Mesh, 1, textName, figure.Skeleton, figure.AnimDict, figure.Boxes);
+                    MarkerSpheres(n, kShownSphereFlag), figure.Mesh, 1, textName, figure.Skeleton, figure.AnimDict, figure.Boxes,
+                    sounds);
+}
+
+// The sounds of each class (MakeLevel --sound): sound id -> the sound resource's name.
+using ClassSounds = std::map<std::string, std::vector<std::pair<uint32_t, std::string>>>;
+
+// Packs each --sound file as a sound resource (its bytes the resource's data block, checked to be
+// one: rate, data size, two flag bytes and that many bytes of header and samples) and lists it for
+// its class, which must be the class of an object that shows a figure (only such an object's level
+// of detail is the class's own). An id given twice for one class is refused.
+bool WriteClassSounds(const Options& options, const Scene& scene, const std::string& P, BigFileWriter& writer, ClassSounds& out,
+                      std::string& error) {
+    for (const Options::ClassSound& s : options.Sounds) {
+        const std::string what = "--sound " + s.Class + ":" + std::to_string(s.Id);
+        bool shown = false;
+        for (const Node& n : scene.Nodes) shown = shown || (n.ObjectClass == s.Class && !n.Shows.empty());
+        if (!shown) return error = what + ": no object of class '" + s.Class + "' shows a figure", false;
+        for (const auto& e : out[s.Class])
+            if (e.first == s.Id) return error = what + ": the class has that sound already", false;
+        std::ifstream in(s.File, std::ios::binary);
+        if (!in) return error = what + ": cannot read '" + s.File + "'", false;
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        constexpr size_t kRecord = 10;  // rate, data size, two flag bytes
+        const uint32_t size = bytes.size() >= kRecord ? (uint32_t(bytes[4]) << 24 | uint32_t(bytes[5]) << 16 |
+                                                         uint32_t(bytes[6]) << 8 | uint32_t(bytes[7]))
+                                                      : 0u;
+        if (bytes.size() < kRecord || size == 0 || size != bytes.size() - kRecord)
+            return error = what + ": '" + s.File + "' is no sound block (MakeSound writes one)", false;
+        const std::string name = P + "_SND_" + s.Class + "_" + std::to_string(s.Id);
+        ByteWriter d;
+        d.Bytes(bytes.data(), bytes.size());
+        writer.Add(Resource("Sound_Z", name, {}, ByteWriter(), d));
+        out[s.Class].push_back({s.Id, name});
+    }
+    return true;
 }
 
 // A level object's records (README.md, "Level objects"): its node text, and the object its node
@@ -571,7 +611,8 @@ void WriteShownLod(const Node& n, const std::string& P, const ShownFigure& figur
 // class's own object, an empty sprite set named after the class, whose name makes the game create
 // an agent of that class on each node that carries it. Nodes of class "-" carry nothing.
 bool WriteLevelObject(const Scene& scene, const Node& n, const std::string& P, NodeOut& o, std::set<std::string>& classObjects,
-                      const std::map<std::string, ShownFigure>& figures, BigFileWriter& writer, std::string& error) {
+                      const std::map<std::string, ShownFigure>& figures, const ClassSounds& sounds, BigFileWriter& writer,
+                      std::string& error) {
     if (!n.Says.empty()) {
         std::string text;
         for (size_t k = 0; k < n.Says.size(); ++k) text += (k ? ";" : "") + n.Says[k];
@@ -661,7 +702,10 @@ bool WriteLevelObject(const Scene& scene, const Node& n, const std::string& P, N
                 classSays = &other.ClassSays;
                 break;
             }
-        WriteShownLod(n, P, figure->second, *classSays, o, classObjects, writer);
+        static const std::vector<std::pair<uint32_t, std::string>> kNoSounds;
+        const auto classSounds = sounds.find(n.ObjectClass);
+        WriteShownLod(n, P, figure->second, *classSays, classSounds != sounds.end() ? classSounds->second : kNoSounds, o,
+                      classObjects, writer);
     } else if (!n.Spheres.empty()) {
         // Marker spheres: a level of detail of no level carrying them, with its instance data (a
         // level of detail's lighting lives there), never drawn or collided.
@@ -1118,6 +1162,8 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
 
     // Objects other than meshes, the path graph first (README.md "Path graph"), which the world lists.
     writer.NewChunk();
+    ClassSounds classSounds;
+    if (!WriteClassSounds(options, scene, P, writer, classSounds, error)) return false;
     const bool hasGraph = !scene.Graph.Vertices.empty() && options.Character.empty();
     if (hasGraph) WriteLevelGraph(scene.Graph, P + "_GRAPH", writer);
     // The node animations (LevelAnims.h), which the world lists.
@@ -1233,7 +1279,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             }
             case NodeKind::Empty:
                 if (!n.Ledge.empty()) WriteLedge(n, P, n.LedgeGround.empty() ? ledgeAnim : groundAnims[n.LedgeGround], o, writer);
-                if (!n.ObjectClass.empty() && !WriteLevelObject(scene, n, P, o, classObjects, figures, writer, error)) {
+                if (!n.ObjectClass.empty() && !WriteLevelObject(scene, n, P, o, classObjects, figures, classSounds, writer, error)) {
                     error = options.Input + ": " + error;
                     return false;
                 }

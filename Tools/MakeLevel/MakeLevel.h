@@ -40,6 +40,16 @@ struct Options {
     // object showing one carries a level of detail over the figure's skin, with its skeleton as
     // instance data and its clips as the animation dictionary, on an animated node.
     std::vector<std::pair<std::string, std::string>> SkinnedFigures;
+    // Sounds of a class whose objects show a figure ("--sound CLASS:ID=FILE"): FILE is the data block
+    // of a sound resource (MakeSound), packed as the sound resource PREFIX_SND_CLASS_ID and named ID
+    // in the sound dictionary of the class's level of detail, so the agents of the class play it
+    // as their sound ID.
+    struct ClassSound {
+        std::string Class;
+        uint32_t Id = 0;
+        std::string File;
+    };
+    std::vector<ClassSound> Sounds;
     bool Verbose = false;
     // A scene with no light (directional or omni) and no emissive material would be drawn black:
     // the tool says so and, unless this is off (--no-default-light), adds kDefaultLight above it.

@@ -2,6 +2,7 @@
 //   MakeLevel [--format IMAGE=FORMAT]... [--prefix NAME] [--library PATH] [--character NAME] [--effects FILE] [--skinned FIGURE=SCENE]... [-v] SCENE -o OUT.DRV
 // On any error: one line naming the file and what is wrong, status 1, nothing written.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -28,6 +29,8 @@ const char* const kUsage =
     "                        found by its own name (see Tools/MakeLevel/README.md)\n"
     "  --skinned FIGURE=SCENE  a skinned figure the scene's objects show (\"skinned FIGURE\",\n"
     "                        \"shows FIGURE\"): SCENE is MakeCharacter's glTF, its .keys beside it\n"
+    "  --sound CLASS:ID=FILE a sound of the class whose objects show a figure: FILE (MakeSound's\n"
+    "                        output) packed and named ID in the class's sound dictionary\n"
     "  --no-default-light    leave out the default light a scene without lights gets\n"
     "                        (an ambient of 0.35 and a sun of 0.65 from above)\n"
     "  --cutscene NAME=TEXT  an in-level cutscene instead of a level: the scene's nodes and\n"
@@ -80,6 +83,20 @@ int main(int argc, char** argv) {
             const size_t eq = pair.find('=');
             if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size()) return Fail("--skinned " + pair + ": expected FIGURE=SCENE");
             options.SkinnedFigures.push_back({pair.substr(0, eq), pair.substr(eq + 1)});
+        } else if (a == "--sound") {
+            std::string spec;
+            if (!value(spec)) return Fail("--sound needs CLASS:ID=FILE");
+            const size_t colon = spec.find(':'), eq = spec.find('=');
+            level::Options::ClassSound sound;
+            char* end = nullptr;
+            const std::string id = colon < eq && eq != std::string::npos ? spec.substr(colon + 1, eq - colon - 1) : "";
+            const unsigned long n = id.empty() ? 0 : std::strtoul(id.c_str(), &end, 10);
+            if (colon == 0 || id.empty() || !end || *end || n == 0 || n > 0x7FFFFFFFul || eq + 1 == spec.size())
+                return Fail("--sound " + spec + ": expected CLASS:ID=FILE (ID a number above 0)");
+            sound.Class = spec.substr(0, colon);
+            sound.Id = uint32_t(n);
+            sound.File = spec.substr(eq + 1);
+            options.Sounds.push_back(sound);
         } else if (a == "--format") {
             std::string pair;
             if (!value(pair)) return Fail("--format needs IMAGE=FORMAT");

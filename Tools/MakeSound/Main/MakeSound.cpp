@@ -1,9 +1,14 @@
-// MakeSound: turns a 16-bit PCM WAV file into the data block of a sound resource: the record
-// (rate, data size, flags), the 96-byte ADPCM header and the ADPCM frames, all big-endian.
+// MakeSound: turns a 16-bit PCM WAV file, or a tone it makes itself, into the data block of a sound
+// resource: the record (rate, data size, flags), the 96-byte ADPCM header and the ADPCM frames, all
+// big-endian.
 //
 //   MakeSound IN.wav OUT [--loop START] [--no-pan]
+//   MakeSound --tone HZ SECONDS OUT [--loop START] [--no-pan]
 //
-// Stereo input is mixed down to mono. Exit status 0 on success, 1 on a bad argument or file.
+// Stereo input is mixed down to mono. A tone is a sine at 32 kHz, half of full scale; one that does
+// not loop dies away over its length (a knock), a looping one keeps its level. Exit status 0 on
+// success, 1 on a bad argument or file.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -78,7 +83,28 @@ void BE32(std::vector<uint8_t>& v, uint32_t x) {
 
 }  // namespace
 
-const char kUsage[] = "usage: MakeSound IN.wav OUT [--loop START] [--no-pan]\n";
+// A finite number of the argument, false when it is none.
+bool ReadNumber(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end && end != text && !*end && std::isfinite(out);
+}
+
+// The samples of a tone of hz over seconds at rate.
+std::vector<int16_t> MakeTone(double hz, double seconds, uint32_t rate, bool loop) {
+    const size_t n = size_t(seconds * rate);
+    std::vector<int16_t> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = double(i) / rate;
+        const double level = loop ? 1.0 : 1.0 - double(i) / double(n);
+        out[i] = int16_t(std::lround(16000.0 * level * std::sin(2.0 * M_PI * hz * t)));
+    }
+    return out;
+}
+
+const char kUsage[] =
+    "usage: MakeSound IN.wav OUT [--loop START] [--no-pan]\n"
+    "       MakeSound --tone HZ SECONDS OUT [--loop START] [--no-pan]\n";
 
 int main(int argc, char** argv) {
     if (ToolAnswersHelp(argc, argv, kUsage)) return 0;
@@ -86,9 +112,20 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 1;
     }
+    // A tone: its frequency and length (10 Hz to 16 kHz, 10 ms to 10 s) in place of the WAV file.
+    const bool tone = std::strcmp(argv[1], "--tone") == 0;
+    double hz = 0, seconds = 0;
+    if (tone) {
+        if (argc < 5 || !ReadNumber(argv[2], hz) || !ReadNumber(argv[3], seconds) || hz < 10 || hz > 16000 ||
+            seconds < 0.01 || seconds > 10) {
+            std::fputs("MakeSound: --tone needs HZ (10..16000), SECONDS (0.01..10) and OUT\n", stderr);
+            return 1;
+        }
+    }
+    const int outArg = tone ? 4 : 2;
     bool loop = false, noPan = false;
     uint32_t loopStart = 0;
-    for (int i = 3; i < argc; ++i) {
+    for (int i = outArg + 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--loop") == 0 && i + 1 < argc) {
             loop = true;
             char* end = nullptr;
@@ -104,15 +141,16 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    std::vector<int16_t> samples;
+    uint32_t rate = 32000;
+    std::string error;
     std::vector<uint8_t> file;
-    if (!ReadFile(argv[1], file)) {
+    if (tone) {
+        samples = MakeTone(hz, seconds, rate, loop);
+    } else if (!ReadFile(argv[1], file)) {
         std::fprintf(stderr, "MakeSound: cannot read \"%s\"\n", argv[1]);
         return 1;
-    }
-    std::vector<int16_t> samples;
-    uint32_t rate = 0;
-    std::string error;
-    if (!ParseWav(file, samples, rate, error)) {
+    } else if (!ParseWav(file, samples, rate, error)) {
         std::fprintf(stderr, "MakeSound: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
@@ -129,7 +167,7 @@ int main(int argc, char** argv) {
     out.push_back(0);
     out.insert(out.end(), header.begin(), header.end());
     out.insert(out.end(), sound.data.begin(), sound.data.end());
-    if (!ToolWriteFile(argv[2], out, error)) {
+    if (!ToolWriteFile(argv[outArg], out, error)) {
         std::fprintf(stderr, "MakeSound: %s\n", error.c_str());
         return 1;
     }
