@@ -91,8 +91,8 @@ TEST(AutoCompletionRun, TheDemoDiscsStoryIsPlayedByItselfThenTheMenuLevelComesBa
     }
     // The story crosses into the course and back through the change-level volumes, each time behind
     // the level's loading picture, and plays the course's missions there: its dream, slide, switches,
-    // container, colony, push-lift, tutorial and message missions are won. The raft's mission fails
-    // at once each start and is given up after three such restarts.
+    // container, colony, push-lift, tutorial, message and raft missions are won (the raft ride, its
+    // ghost starting behind the raft, is won at its first start).
     EXPECT_EQ(progrun::Count(a.Run.err, "BigFile WORLD\\COURSE.DRV: loaded"), 3u) << a.Run.err;
     EXPECT_EQ(progrun::Count(a.Run.err, "BigFile WORLD\\DEMO.DRV: loaded"), 3u) << a.Run.err;
     EXPECT_EQ(progrun::Count(a.Run.err, "BigFile DATAS\\LDCOURSE.DRV: loaded"), 3u) << a.Run.err;
@@ -106,8 +106,8 @@ TEST(AutoCompletionRun, TheDemoDiscsStoryIsPlayedByItselfThenTheMenuLevelComesBa
         if (e.Event == "WON") last = std::max(last, long(e.Frame));
     }
     EXPECT_GE(courseWins, 11u);
-    EXPECT_EQ(Frame(a.Trace, "WON", "RAFT"), -1);
-    EXPECT_EQ(raftStarts, 4u);
+    EXPECT_GT(Frame(a.Trace, "WON", "RAFT"), 0);
+    EXPECT_EQ(raftStarts, 1u);
     EXPECT_GT(Frame(a.Trace, "WON", "GOTO"), 0);
     // Then no candidate is left: the black screen's message takes the game to the menu level.
     EXPECT_EQ(progrun::Count(a.Run.err, "BigFile WORLD\\MENU02.DRV: loaded"), 1u) << a.Run.err;
@@ -180,35 +180,32 @@ TEST(AutoCompletionRun, TheReportsLinesAndTheFinalBlackScreenShowOnCapturedFrame
     for (const std::string& d : dirs) std::filesystem::remove_all(d);
 }
 
-// The same story played in this process (ReactiveRun.h): the disc's demo start-up, then
-// "SetAutoCompletion". Once the story is over and the menu level is back, "GetMemoryStats" prints a
+// The same story played by the program: the disc's demo start-up, then "SetAutoCompletion". Once
+// the story is over and the menu level is back, a start-up line runs "GetMemoryStats", which prints a
 // line for each level the play-through visited, in the order the disc declares them: the menu level
 // it came back to, the demo level and the course, each with its lowest free memory and largest free block in
 // megabytes (within the heap, the block within the free memory) and its peak matrices.
-TEST(AutoCompletionRun, AfterTheStoryPlayedInProcessGetMemoryStatsPrintsALineForEachVisitedLevel) {
-    // The demo level's start-up: DEMO.VSC where the disc boots into its front end, else User.vsc.
+TEST(AutoCompletionRun, AfterTheStoryPlayedGetMemoryStatsPrintsALineForEachVisitedLevel) {
     std::string startUp;
     ASSERT_TRUE(DemoStartUp(startUp));
-    progrun::DiscCopy disc("auto_memory_stats", startUp + "SetAutoCompletion\n");
-    std::string error, stats;
+    progrun::DiscCopy disc("auto_memory_stats", startUp + "SetAutoCompletion\nSouRCe LATER.VSC\n");
+    // The start-up's lines run one a frame: the statistics come once the menu level is back.
+    std::string later;
+    for (unsigned i = 0; i < kStoryFrames; ++i) later += "VOID\n";
+    later += "GetMemoryStats\n";
+    ASSERT_TRUE(progrun::WriteText((disc.root / "LATER.VSC").string(), later));
+    TempDir dir;
+    const std::string trace = dir.Path() + "/trace.txt";
+    const progrun::ProgramRun run =
+        progrun::RunHeadless(disc.root.string(), int(kStoryFrames) + 1000, " --no-raster --trace " + trace);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const traceread::Trace t = traceread::ReadFile(trace);
+    ASSERT_TRUE(t.Ok()) << t.Error;
     int won = 0;
-    GXHostSetRaster(false);
-    reactiverun::Run(
-        disc.root, kStoryFrames + 40,
-        [&](uint32_t frame) -> std::string {
-            if (frame != kStoryFrames + 20 || !gData.Cons) return "";
-            if (const ScriptManager_G* s = ScriptManager_G::Get())
-                for (const char* mission : {"MISSION_GOTO1", "MISSION_COLLECT1", "MISSION_TIMECOUNT1"})
-                    if (const MissionDef_G* def = s->GetMission("DEMO_WORLD", mission); def && def->IsWon(true)) ++won;
-            ReportCapture report;
-            gData.Cons->InterpCommand("GetMemoryStats", CONSOLE_SOURCE_ENGINE);
-            stats = report.Text();
-            return "";
-        },
-        error);
-    GXHostSetRaster(true);
-    ASSERT_TRUE(error.empty()) << error;
+    for (const char* kind : {"GOTO", "COLLECT", "TIMECOUNT"}) won += Frame(t, "WON", kind) > 0;
     EXPECT_EQ(won, 3);
+    EXPECT_EQ(progrun::Count(run.err, "BigFile WORLD\\MENU02.DRV: loaded"), 1u) << run.err;
+    const std::string& stats = run.err;
     const std::regex line("([A-Z0-9_]+) : ([0-9]+\\.[0-9][0-9]) ([0-9]+\\.[0-9][0-9]) ([0-9]+)\n");
     std::vector<std::string> levels;
     for (std::sregex_iterator it(stats.begin(), stats.end(), line), end; it != end; ++it) {

@@ -101,7 +101,9 @@ TEST_P(LevelChangeRun, TheNextLevelComesUpAndTheOldOnesObjectsAreGoneWithIt) {
     ASSERT_TRUE(last && last->HasCreature) << "no hero at the end";
     EXPECT_NEAR(last->X, c.PlotX, 0.05);
     EXPECT_NEAR(last->Z, c.PlotZ, 0.05);
-    if (std::string(c.Play).find("COURSE") != std::string::npos) EXPECT_GT(streams, 0) << "the course's streams";
+    if (std::string(c.Play).find("COURSE") != std::string::npos) {
+        EXPECT_GT(streams, 0) << "the course's streams";
+    }
     // The old level's running things end with it.
     for (const traceread::ItemEvent& e : t.Items)
         EXPECT_FALSE(long(e.Frame) > r.Change && (e.Event == "EXPLODED" || e.Event == "BLAST")) << e.Event << " at " << e.Frame;
