@@ -28,6 +28,7 @@
 #include "Game/Missions/MissionManager_G.h"
 #include "Platform/Host/HostFrame.h"
 #include "Platform/VI/VIHost.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 
@@ -63,6 +64,9 @@ struct CakePlay {
     };
     std::vector<MarkShot> Marks;
     s32 FlashShots = 0, RestShots = 0;
+    // A run that presses nothing: the mark's centre while the red flash of a missed key is on.
+    bool Press = true;
+    std::vector<MarkShot> RedMarks;
     f32 LastT = -1.0f, LastLeft = 0.0f, LastKey = -1.0f, Span = 0.0f;
     std::string Trace;
 };
@@ -101,6 +105,18 @@ std::string CakeStep(CakePlay& p, uint32_t frame) {
                 }
             }
         }
+    // A missed key's red flash (no green one on), while more than a frame of it is left.
+    if (page.StripDrawn && page.AppearAlpha >= 1.0f && page.RedFlashTime > 0.02f && page.GreenFlashTime <= 0.0f && p.RedMarks.size() < 4)
+        if (InterfaceItem* mark = page.GetItem(1)) {
+            const capframe::Picture pic = capframe::OnScreen();
+            f32 x1, x2, y1, y2;
+            mark->GetItemMinAndMax(x1, x2, y1, y2, false);
+            const uint32_t x = uint32_t(0.5 * (x1 + x2) * pic.W / page.OwnerWidth()), y = uint32_t(0.5 * (y1 + y2) * pic.H / page.OwnerHeight());
+            if (pic.Ok && x < pic.W && y < pic.H) {
+                const uint8_t* q = &pic.Rgb[(size_t(y) * pic.W + x) * 3];
+                p.RedMarks.push_back({true, q[0], q[1], q[2]});
+            }
+        }
     // A key drawn in two frames in a row has moved left by the time between them over 3.5.
     if (page.NbDrawn > 0) {
         f32 minX, maxX, minY, maxY;
@@ -115,7 +131,7 @@ std::string CakeStep(CakePlay& p, uint32_t frame) {
     std::ostringstream trace;
     trace << frame << ' ' << t << ' ' << m->Score << ' ' << page.NbDrawn << '\n';
     p.Trace += trace.str();
-    if (m->Won) return ".\n";
+    if (m->Won || !p.Press) return ".\n";
     // The key due within the next frame: its button, pressed fresh.
     const CakeKey* key = m->GetKeyNb(0, t - 0.01f, t + 0.04f);
     if (!key || key->Hit) return ".\n";
@@ -190,6 +206,23 @@ std::string PlateStep(PlatePlay& p, uint32_t frame) {
     }
     ++p.Refuses;
     return "nshake\n";
+}
+
+TEST(CakePlateRun, AMissedKeyFlashesTheHitMarkRed) {
+    progrun::DiscCopy disc("cake_missed", CakePlateStartUp());
+    CakePlay p;
+    p.Press = false;
+    std::string error;
+    // Up at about 340, the first key due 2.5 s into the game: its red flash comes well before 700.
+    reactiverun::Run(disc.root, 700, [&](uint32_t frame) { return CakeStep(p, frame); }, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(p.Started, 300) << "the hero walked into the station";
+    ASSERT_GE(p.RedMarks.size(), 2u) << "a missed key flashes the mark red";
+    for (const CakePlay::MarkShot& m : p.RedMarks) {
+        EXPECT_GT(m.R, 200);
+        EXPECT_LT(m.G, 40);
+        EXPECT_LT(m.B, 40);
+    }
 }
 
 TEST(CakePlateRun, FourPlatesAreComposedAndThePlateStationIsWon) {
