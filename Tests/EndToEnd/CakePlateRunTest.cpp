@@ -13,6 +13,7 @@
 // celebration to MissionSuccess.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -178,6 +179,13 @@ struct PlatePlay {
     long Started = -1, Won = -1;
     s32 Accepts = 0, Refuses = 0, Plates = 0, Cooldown = 0;
     bool Stage[4][6] = {};
+    // The first plate's marker as captured: its stage (the same in the step before) and its centre's colour.
+    struct MarkerShot {
+        s32 Stage = 0;
+        int R = -1, G = -1, B = -1;
+    };
+    std::vector<MarkerShot> Markers;
+    s32 LastStage = -1;
 };
 
 std::string PlateStep(PlatePlay& p, uint32_t frame) {
@@ -188,6 +196,21 @@ std::string PlateStep(PlatePlay& p, uint32_t frame) {
     if (p.Started < 0) p.Started = long(frame);
     p.Plates = m->PlatesDone;
     for (s32 i = 0; i < 4; ++i) p.Stage[i][PageCookingPlate::MarkerStage(hud->CookingPlate.Progress, i)] = true;
+    // The screen shows the last step's page: a stage held over two steps was drawn.
+    const s32 stage = PageCookingPlate::MarkerStage(hud->CookingPlate.Progress, 0);
+    if (stage == p.LastStage && frame % 3 == 0 && p.Markers.size() < 40 && hud->CookingPlate.AppearAlpha >= 1.0f)
+        if (InterfaceItem* marker = hud->CookingPlate.GetItem(10)) {
+            const capframe::Picture pic = capframe::OnScreen();
+            f32 x1, x2, y1, y2;
+            marker->GetItemMinAndMax(x1, x2, y1, y2, false);
+            const uint32_t x = uint32_t(0.5 * (x1 + x2) * pic.W / hud->CookingPlate.OwnerWidth());
+            const uint32_t y = uint32_t(0.5 * (y1 + y2) * pic.H / hud->CookingPlate.OwnerHeight());
+            if (pic.Ok && x < pic.W && y < pic.H && !marker->Hidden) {
+                const uint8_t* q = &pic.Rgb[(size_t(y) * pic.W + x) * 3];
+                p.Markers.push_back({stage, q[0], q[1], q[2]});
+            }
+        }
+    p.LastStage = stage;
     // The fourth plate's text shown: the win follows once its text box is closed.
     if (m->PlatesDone >= 4 && !m->EndTextPending && p.Won < 0) p.Won = long(frame);
     if (m->PlatesDone >= 4) return ".\n";
@@ -238,6 +261,16 @@ TEST(CakePlateRun, FourPlatesAreComposedAndThePlateStationIsWon) {
     // The markers filled: the first plate's marker went through stage 0 to full.
     EXPECT_TRUE(p.Stage[0][0] && p.Stage[0][5]);
     EXPECT_TRUE(p.Stage[2][5] && p.Stage[3][0]);
+    // Captured: the first marker's centre in its stage's colour (red 0.5 + 0.08 stage, green 0.5,
+    // blue 0.3), through at least three stages.
+    bool seen[6] = {};
+    for (const PlatePlay::MarkerShot& m : p.Markers) {
+        EXPECT_NEAR(m.R, (0.5 + 0.08 * m.Stage) * 255.0, 10.0) << "stage " << m.Stage;
+        EXPECT_NEAR(m.G, 127.0, 10.0) << "stage " << m.Stage;
+        EXPECT_NEAR(m.B, 76.0, 10.0) << "stage " << m.Stage;
+        seen[m.Stage] = true;
+    }
+    EXPECT_GE(std::count(seen, seen + 6, true), 3);
 }
 
 }  // namespace
