@@ -5,9 +5,11 @@
 #include "Game/Missions/MissionManager_G.h"
 
 namespace {
-Material_ZHdl PotatoPageMaterial(const BaseObject_ZHdl& anim) {
-    auto* a = dynamic_cast<MaterialAnim_Z*>(anim.GetPtr());
-    return a ? *a->GetMaterial() : Material_ZHdl();
+// A picture is a material animation or, as a level's volume gives its entries, a plain material.
+Material_ZHdl PotatoPageMaterial(const BaseObject_ZHdl& picture) {
+    if (auto* a = dynamic_cast<MaterialAnim_Z*>(picture.GetPtr())) return *a->GetMaterial();
+    if (auto* m = dynamic_cast<Material_Z*>(picture.GetPtr())) return Material_ZHdl(m->GetHandle());
+    return Material_ZHdl();
 }
 
 void PotatoPageItem(InterfacePage& page, s32 id, f32 x, f32 y, f32 w, f32 h, s32 box) {
@@ -27,7 +29,8 @@ void PageCuttingPotatoes::InitPage(BaseInGameDatas_G* owner) {
     InterfacePage::InitPage(owner);
     X = 0.0f, Y = 0.0f, Width = 1.0f, Height = 1.0f;
     Items.Flush();
-    for (s32 id : {2, 3, 6, 7}) AddItem(id);
+    // Items draw in the order added: the picture's frame (3) behind the picture (2).
+    for (s32 id : {3, 2, 6, 7}) AddItem(id);
     for (s32 i = 0; i < 8; ++i) AddItem(8 + i), AddItem(16 + i), AddItem(24 + i);
     PotatoPageItem(*this, 2, 0.05f, 0.8f, 0.1f, 0.133f, 0);
     PotatoPageItem(*this, 3, 0.03f, 0.78f, 0.14f, 0.173f, 16);

@@ -35,6 +35,15 @@ PageCookingSoup* Mission_CookingSoup::Page() const {
     return hud ? &hud->CookingSoup : nullptr;
 }
 
+namespace {
+// The rats are the station's own actors, hidden with the rest of its sons until it starts: shown,
+// the activity pass runs them (their players), and they stand (clip 1).
+void SoupStartRat(Node_Z* node, AnimatedAgent_Z* rat) {
+    node->UnHide(false);
+    rat->SetAnim(1, 0);
+}
+}  // namespace
+
 void Mission_CookingSoup::SetUpMission(bool restart) {
     MissionTemplate_G::SetUpMission(restart);
     if (Player_G* p = MiniGameTools_G::MainPlayer())
@@ -128,7 +137,7 @@ void Mission_CookingSoup::SetUpMission(bool restart) {
             for (s32 i = 0;; ++i) {
                 Node_Z* n = static_cast<Node_Z*>(v->GetNodeParam(i).GetPtr());
                 if (!n) break;
-                if (auto* a = dynamic_cast<AnimatedAgent_Z*>(n->GetAgent().GetPtr())) a->SetAnim(1, 0);
+                if (auto* a = dynamic_cast<AnimatedAgent_Z*>(n->GetAgent().GetPtr())) SoupStartRat(n, a);
             }
         }
         Node_Z* vize = MiniGameTools_G::FindInSubtree(node, "DEF_VIZE");
@@ -137,7 +146,7 @@ void Mission_CookingSoup::SetUpMission(bool restart) {
                 Node_Z* n = static_cast<Node_Z*>(v->GetNodeParam(i).GetPtr());
                 if (!n) break;
                 Rats[i] = n->GetAgent();
-                if (auto* a = dynamic_cast<AnimatedAgent_Z*>(n->GetAgent().GetPtr())) a->SetAnim(1, 0);
+                if (auto* a = dynamic_cast<AnimatedAgent_Z*>(n->GetAgent().GetPtr())) SoupStartRat(n, a);
             }
         }
     }

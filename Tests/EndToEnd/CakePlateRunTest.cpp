@@ -13,6 +13,7 @@
 // celebration to MissionSuccess.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -28,6 +29,7 @@
 #include "Game/Missions/MissionManager_G.h"
 #include "Platform/Host/HostFrame.h"
 #include "Platform/VI/VIHost.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 
@@ -63,6 +65,9 @@ struct CakePlay {
     };
     std::vector<MarkShot> Marks;
     s32 FlashShots = 0, RestShots = 0;
+    // A run that presses nothing: the mark's centre while the red flash of a missed key is on.
+    bool Press = true;
+    std::vector<MarkShot> RedMarks;
     f32 LastT = -1.0f, LastLeft = 0.0f, LastKey = -1.0f, Span = 0.0f;
     std::string Trace;
 };
@@ -101,6 +106,18 @@ std::string CakeStep(CakePlay& p, uint32_t frame) {
                 }
             }
         }
+    // A missed key's red flash (no green one on), while more than a frame of it is left.
+    if (page.StripDrawn && page.AppearAlpha >= 1.0f && page.RedFlashTime > 0.02f && page.GreenFlashTime <= 0.0f && p.RedMarks.size() < 4)
+        if (InterfaceItem* mark = page.GetItem(1)) {
+            const capframe::Picture pic = capframe::OnScreen();
+            f32 x1, x2, y1, y2;
+            mark->GetItemMinAndMax(x1, x2, y1, y2, false);
+            const uint32_t x = uint32_t(0.5 * (x1 + x2) * pic.W / page.OwnerWidth()), y = uint32_t(0.5 * (y1 + y2) * pic.H / page.OwnerHeight());
+            if (pic.Ok && x < pic.W && y < pic.H) {
+                const uint8_t* q = &pic.Rgb[(size_t(y) * pic.W + x) * 3];
+                p.RedMarks.push_back({true, q[0], q[1], q[2]});
+            }
+        }
     // A key drawn in two frames in a row has moved left by the time between them over 3.5.
     if (page.NbDrawn > 0) {
         f32 minX, maxX, minY, maxY;
@@ -115,7 +132,7 @@ std::string CakeStep(CakePlay& p, uint32_t frame) {
     std::ostringstream trace;
     trace << frame << ' ' << t << ' ' << m->Score << ' ' << page.NbDrawn << '\n';
     p.Trace += trace.str();
-    if (m->Won) return ".\n";
+    if (m->Won || !p.Press) return ".\n";
     // The key due within the next frame: its button, pressed fresh.
     const CakeKey* key = m->GetKeyNb(0, t - 0.01f, t + 0.04f);
     if (!key || key->Hit) return ".\n";
@@ -162,6 +179,13 @@ struct PlatePlay {
     long Started = -1, Won = -1;
     s32 Accepts = 0, Refuses = 0, Plates = 0, Cooldown = 0;
     bool Stage[4][6] = {};
+    // The first plate's marker as captured: its stage (the same in the step before) and its centre's colour.
+    struct MarkerShot {
+        s32 Stage = 0;
+        int R = -1, G = -1, B = -1;
+    };
+    std::vector<MarkerShot> Markers;
+    s32 LastStage = -1;
 };
 
 std::string PlateStep(PlatePlay& p, uint32_t frame) {
@@ -172,6 +196,21 @@ std::string PlateStep(PlatePlay& p, uint32_t frame) {
     if (p.Started < 0) p.Started = long(frame);
     p.Plates = m->PlatesDone;
     for (s32 i = 0; i < 4; ++i) p.Stage[i][PageCookingPlate::MarkerStage(hud->CookingPlate.Progress, i)] = true;
+    // The screen shows the last step's page: a stage held over two steps was drawn.
+    const s32 stage = PageCookingPlate::MarkerStage(hud->CookingPlate.Progress, 0);
+    if (stage == p.LastStage && frame % 3 == 0 && p.Markers.size() < 40 && hud->CookingPlate.AppearAlpha >= 1.0f)
+        if (InterfaceItem* marker = hud->CookingPlate.GetItem(10)) {
+            const capframe::Picture pic = capframe::OnScreen();
+            f32 x1, x2, y1, y2;
+            marker->GetItemMinAndMax(x1, x2, y1, y2, false);
+            const uint32_t x = uint32_t(0.5 * (x1 + x2) * pic.W / hud->CookingPlate.OwnerWidth());
+            const uint32_t y = uint32_t(0.5 * (y1 + y2) * pic.H / hud->CookingPlate.OwnerHeight());
+            if (pic.Ok && x < pic.W && y < pic.H && !marker->Hidden) {
+                const uint8_t* q = &pic.Rgb[(size_t(y) * pic.W + x) * 3];
+                p.Markers.push_back({stage, q[0], q[1], q[2]});
+            }
+        }
+    p.LastStage = stage;
     // The fourth plate's text shown: the win follows once its text box is closed.
     if (m->PlatesDone >= 4 && !m->EndTextPending && p.Won < 0) p.Won = long(frame);
     if (m->PlatesDone >= 4) return ".\n";
@@ -192,6 +231,23 @@ std::string PlateStep(PlatePlay& p, uint32_t frame) {
     return "nshake\n";
 }
 
+TEST(CakePlateRun, AMissedKeyFlashesTheHitMarkRed) {
+    progrun::DiscCopy disc("cake_missed", CakePlateStartUp());
+    CakePlay p;
+    p.Press = false;
+    std::string error;
+    // Up at about 340, the first key due 2.5 s into the game: its red flash comes well before 700.
+    reactiverun::Run(disc.root, 700, [&](uint32_t frame) { return CakeStep(p, frame); }, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(p.Started, 300) << "the hero walked into the station";
+    ASSERT_GE(p.RedMarks.size(), 2u) << "a missed key flashes the mark red";
+    for (const CakePlay::MarkShot& m : p.RedMarks) {
+        EXPECT_GT(m.R, 200);
+        EXPECT_LT(m.G, 40);
+        EXPECT_LT(m.B, 40);
+    }
+}
+
 TEST(CakePlateRun, FourPlatesAreComposedAndThePlateStationIsWon) {
     progrun::DiscCopy disc("plate_kitchen", CakePlateStartUp());
     PlatePlay p;
@@ -205,6 +261,16 @@ TEST(CakePlateRun, FourPlatesAreComposedAndThePlateStationIsWon) {
     // The markers filled: the first plate's marker went through stage 0 to full.
     EXPECT_TRUE(p.Stage[0][0] && p.Stage[0][5]);
     EXPECT_TRUE(p.Stage[2][5] && p.Stage[3][0]);
+    // Captured: the first marker's centre in its stage's colour (red 0.5 + 0.08 stage, green 0.5,
+    // blue 0.3), through at least three stages.
+    bool seen[6] = {};
+    for (const PlatePlay::MarkerShot& m : p.Markers) {
+        EXPECT_NEAR(m.R, (0.5 + 0.08 * m.Stage) * 255.0, 10.0) << "stage " << m.Stage;
+        EXPECT_NEAR(m.G, 127.0, 10.0) << "stage " << m.Stage;
+        EXPECT_NEAR(m.B, 76.0, 10.0) << "stage " << m.Stage;
+        seen[m.Stage] = true;
+    }
+    EXPECT_GE(std::count(seen, seen + 6, true), 3);
 }
 
 }  // namespace

@@ -67,7 +67,40 @@ struct KitchenPlay {
     long CutsceneFrom = -1, CutsceneTo = -1, SessionOver = -1;
     // The cup's gold on the screen: the most before the cutscene, half way through it, and after it.
     size_t GoldBefore = 0, GoldDuring = 0, GoldAfter = 0;
+    // The potato page on the screen: frames looked at, those whose gesture picture had its
+    // stage's colour, and those whose marks showed (the current potato's, the last done one's).
+    s32 PageShots = 0, PictureRight = 0, MarksRight = 0, DoneMarksSeen = 0;
 };
+
+// The centre of potato slot i on the page (right column 0-3, left 4-7, each from the bottom up).
+void KitchenSlotCentre(s32 i, f32& x, f32& y) {
+    x = (i < 4 ? 0.885f : 0.795f) + 0.0375f;
+    y = 0.101f + static_cast<f32>(3 - i % 4) * 0.0999975f + 0.05f;
+}
+
+// The potato page as the screen shows it: the gesture picture (peeling green 0.20 0.75 0.30 in
+// stage 0, cutting red 0.85 0.25 0.20 in stage 1) in its frame, the current potato's mark (yellow
+// 1 0.9 0.1) and the last done one's (green 0.2 0.85 0.2) in their slots.
+void KitchenSeePotatoPage(KitchenPlay& p, const Mission_CuttingPotatoes& potato) {
+    const capframe::Picture pic = capframe::OnScreen();
+    if (!pic.Ok) return;
+    auto at = [&](f32 fx, f32 fy) { return &pic.Rgb[(size_t(fy * f32(pic.H)) * pic.W + size_t(fx * f32(pic.W))) * 3]; };
+    auto green = [](const uint8_t* c) { return c[1] > c[0] + 80 && c[1] > c[2] + 80; };
+    auto red = [](const uint8_t* c) { return c[0] > c[1] + 80 && c[0] > c[2] + 80; };
+    auto yellow = [](const uint8_t* c) { return c[0] > 200 && c[1] > 180 && c[2] < 90; };
+    ++p.PageShots;
+    const uint8_t* picture = at(0.1f, 0.866f);
+    p.PictureRight += potato.Stage == 0 ? green(picture) : red(picture);
+    f32 x, y;
+    KitchenSlotCentre(potato.PotatoesDone, x, y);
+    bool marks = yellow(at(x, y));
+    if (potato.PotatoesDone > 0) {
+        KitchenSlotCentre(potato.PotatoesDone - 1, x, y);
+        marks = marks && green(at(x, y));
+        p.DoneMarksSeen += green(at(x, y));
+    }
+    p.MarksRight += marks;
+}
 
 // Gold in the middle of the screen now, where the win cutscene's camera shows its golden cup
 // (Data/cutscenes/rtcwin: 0.95 0.78 0.18, lit; about 600 pixels). The yellow potato pieces on the
@@ -118,6 +151,7 @@ std::string KitchenStep(KitchenPlay& p, uint32_t frame) {
         if (p.Potato < 0) p.Potato = long(frame);
         p.BestDone = std::max<s32>(p.BestDone, potato->PotatoesDone);
         p.SessionMode = p.SessionMode || potato->SessionMode;
+        if (frame % 40 == 0 && potato->PotatoesDone < 8) KitchenSeePotatoPage(p, *potato);
         if (!p.Play) return ".\n";
         if (!p.Scripted && frame > uint32_t(p.Potato + 30)) {
             p.Scripted = true;
@@ -158,6 +192,11 @@ TEST(KitchenRun, ThePreCookingSequenceLeadsIntoTheSessionWhosePotatoStationIsWon
         EXPECT_TRUE(p.SessionMode);
         EXPECT_EQ(p.BestDone, 8) << all;
         EXPECT_EQ(p.TextBoxes, 1) << "the station's text 3630";
+        // Captured: the page's gesture picture and the potatoes' marks show in their colours.
+        EXPECT_GT(p.PageShots, 20);
+        EXPECT_EQ(p.PictureRight, p.PageShots);
+        EXPECT_EQ(p.MarksRight, p.PageShots);
+        EXPECT_GT(p.DoneMarksSeen, 15);
         const s32 potatoWon = KitchenIndex("WON CUTTINGPOTATOES ");
         const s32 sessionWon = KitchenIndex("WON FENWORTHMAKING ");
         EXPECT_GE(potatoWon, 0) << all;

@@ -7,6 +7,9 @@
 // on the way the pages' cursor grows from 16 to 32 pixels over a place and flashes green after a
 // right answer (red after the pointing station's one wrong answer), and the pointing station's
 // gauge fills: both read from the captured frames too. A second run gives the same outcome.
+// The soup game's rat version alone in the rat kitchen KR (KITCHENRAT.VSC,
+// Data/levels/kitchenrat/soup.scene): the rats at the places throw, and its page lays the board out
+// at the bottom of the screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Interface/PageCookingSoup.h"
 #include "Game/Interface/PageCookingSoupYesNo.h"
+#include "Game/MiniGames/CookingStation_G.h"
 #include "Game/MiniGames/Mission_CookingSoup.h"
 #include "Game/MiniGames/Mission_CookingSoupYesNo.h"
 #include "Game/MiniGames/Mission_FenworthMaking.h"
@@ -293,6 +297,87 @@ TEST(SoupRun, ThePointingStationIsWonAloneInItsLevel) {
     }
     EXPECT_GT(filled, 20u);
     EXPECT_GE(highest, 0.9f);
+}
+
+// The rat version: what the rats did, sampled on the frames the test sees.
+struct RatPlay {
+    bool Lisande = false, RatsFound = false, RatsStood = false;
+    s32 Flights = 0, FlightsByTheRat = 0;
+    bool WasFlying = false;
+    // The board's pixels in the bottom (rat) rectangle and the top one.
+    size_t BoardBottom = 0, BoardTop = 0, BoardShots = 0;
+};
+
+// The board's pixels (drawn white: its picture modulated at full colour) in a rectangle of the
+// viewport given in fractions.
+size_t SoupBoardPixels(const f32 r[4]) {
+    const VIHostFrame screen = VIHostGetFrame();
+    if (screen.black || !screen.xfb) return 0;
+    std::vector<uint8_t> rgb;
+    HostFrameToRGB(screen, rgb);
+    size_t n = 0;
+    const uint32_t x0 = uint32_t(r[0] * screen.width), x1 = uint32_t((r[0] + r[2]) * screen.width);
+    const uint32_t y0 = uint32_t(r[1] * screen.height), y1 = std::min(screen.height, uint32_t((r[1] + r[3]) * screen.height));
+    for (uint32_t y = y0; y < y1; ++y)
+        for (uint32_t x = x0; x < x1 && x < screen.width; ++x) {
+            const uint8_t* q = &rgb[(size_t(y) * screen.width + x) * 3];
+            if (q[0] >= 250 && q[1] >= 250 && q[2] >= 250) ++n;
+        }
+    return n;
+}
+
+void SoupSeeRats(RatPlay& r, uint32_t frame) {
+    auto* m = SoupRunning<Mission_CookingSoup>(MISSION_TYPE_COOKINGSOUP);
+    InGamePlayer_G* hud = SoupHud();
+    if (!m || !hud) return;
+    r.Lisande |= m->LisandeMode && hud->CookingSoup.Lisande;
+    r.RatsFound |= m->Rats[0].GetPtr() && m->Rats[1].GetPtr() && m->Rats[2].GetPtr() && !m->Rats[3].GetPtr();
+    // Before the first answer every rat stands (clip 1).
+    if (m->Successes == 0 && !m->Answered && m->RunningTime > 0.2f)
+        r.RatsStood |= CookingStation_G::RatPlaying(m->Rats[0], 1) && CookingStation_G::RatPlaying(m->Rats[1], 1) &&
+                       CookingStation_G::RatPlaying(m->Rats[2], 1);
+    // Each flight starts while the picked place's rat throws (clip 378, past its message 215).
+    if (m->Flying && !r.WasFlying) {
+        ++r.Flights;
+        r.FlightsByTheRat += CookingStation_G::RatPlaying(m->Rats[m->FlyingPlace], SOUP_ANIM_RAT_THROW) &&
+                             CookingStation_G::RatAfterMessage(m->Rats[m->FlyingPlace], SOUP_MSG_THROW);
+    }
+    r.WasFlying = m->Flying;
+    if (frame % 20 == 0 && m->RunningTime > 1.0f && !m->Complete && m->Ended == 0 && r.BoardShots < 30) {
+        const f32 bottom[4] = {0.4125f, 0.75f, 0.175f, 0.23f}, top[4] = {0.4125f, 0.05f, 0.175f, 0.23f};
+        r.BoardBottom += SoupBoardPixels(bottom), r.BoardTop += SoupBoardPixels(top), ++r.BoardShots;
+    }
+}
+
+TEST(SoupRun, TheRatsThrowForThePlayerInTheRatKitchen) {
+    progrun::DiscCopy disc("soup_rats", SoupStartUp("KITCHENRAT.VSC"));
+    SoupPlay p;
+    RatPlay r;
+    bool pressed = false;
+    std::string error;
+    // Up at about 340, twelve rounds of about 1.3 s (won near 1,460), the success 0.8 s later behind its fade.
+    gSoupEvents.clear();
+    reactiverun::Run(disc.root, 1560, [&](uint32_t frame) {
+        const std::string line = SoupChoose(p, frame, pressed);
+        SoupSeeRats(r, frame);
+        return line;
+    }, error);
+    gFrameTraceSink = nullptr;
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(p.Started, 300) << "the hero walked into the station";
+    EXPECT_TRUE(SoupEvent("WON COOKINGSOUP ")) << "won at frame " << p.Won << ", " << gSoupEvents.size() << " events";
+    EXPECT_FALSE(p.SoupInSession);
+    EXPECT_TRUE(r.Lisande) << "the rat version, its page laid out for it";
+    EXPECT_TRUE(r.RatsFound) << "three rats listed in place order";
+    EXPECT_TRUE(r.RatsStood);
+    EXPECT_EQ(p.BestScore, 12);
+    EXPECT_GE(r.Flights, 12);
+    EXPECT_EQ(r.FlightsByTheRat, r.Flights) << "every throw is the picked place's rat's, at its message";
+    // Captured: the board lies at the bottom of the screen, none of it at the top.
+    EXPECT_GT(r.BoardShots, 10u);
+    EXPECT_GT(r.BoardBottom, r.BoardShots * 1000);
+    EXPECT_LT(r.BoardTop, r.BoardBottom / 20);
+    CheckCursorShots(p, false);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Scene/Material_Z.h"
 #include "Game/Interface/PageCuttingPotatoes.h"
 #include "Game/MiniGames/Mission_FenworthMaking.h"
 #include "Tests/Support/MiniGameFixture.h"
@@ -208,6 +209,37 @@ TEST_F(PotatoStation, ThePageShowsTheGesturePictureAndTheDoneMarks) {
             EXPECT_EQ(page.GetItem(24 + i)->Hidden, i == done ? 0 : 1) << i;
         }
     }
+}
+
+// A level's volume gives its pictures as plain materials: the page draws them all the same, and
+// the picture's frame lies behind the picture (items draw in the order added).
+TEST_F(PotatoStation, ThePageTakesPlainMaterialsAndDrawsTheFrameBehindThePicture) {
+    auto* m = Make();
+    ASSERT_NE(m, nullptr);
+    PageCuttingPotatoes& page = HudOf(Hero())->CuttingPotatoes;
+    page.InitPage(nullptr);
+    ClassManager_Z& c = *gData.ClassMgr;
+    if (c.GetClassIndex(Name_Z("Material_Z")) < 0)
+        c.RegisterClass("Material_Z", "ResourceObject_Z", [] { return static_cast<BaseObject_Z*>(new Material_Z); });
+    BaseObject_ZHdl plain[5];
+    for (BaseObject_ZHdl& h : plain) h = gData.ClassMgr->NewObject(Name_Z("Material_Z"));
+    ASSERT_NE(dynamic_cast<Material_Z*>(plain[0].GetPtr()), nullptr);
+    page.SetStation(plain, 5, 2, 1);
+    page.UpdatePage(0.0f);
+    page.LayOutMarks();
+    EXPECT_EQ(page.GetItem(2)->Material.GetPtr(), plain[1].GetPtr()) << "the cutting picture in stage 1";
+    EXPECT_EQ(page.GetItem(8)->Material.GetPtr(), plain[2].GetPtr());
+    EXPECT_EQ(page.GetItem(16)->Material.GetPtr(), plain[3].GetPtr());
+    EXPECT_EQ(page.GetItem(24 + 2)->Material.GetPtr(), plain[4].GetPtr());
+    EXPECT_EQ(page.GetItem(16 + 1)->Hidden, 0);
+    EXPECT_EQ(page.GetItem(24 + 2)->Hidden, 0);
+    s32 frameAt = -1, pictureAt = -1;
+    for (s32 i = 0; i < page.Items.GetSize(); ++i) {
+        if (page.Items[i].Id == 3) frameAt = i;
+        if (page.Items[i].Id == 2) pictureAt = i;
+    }
+    ASSERT_GE(frameAt, 0);
+    EXPECT_LT(frameAt, pictureAt);
 }
 
 }  // namespace
