@@ -6,15 +6,31 @@
 // game until A closes the text box; on to the second end volume, and the mission is won: the
 // mission-won dialog with its save offer opens, A on Continue asks whether to go on without saving,
 // left onto Yes and A, and the flow goes on (the go-to mission is removed). Headless, trace only,
-// on the virtual clock.
+// on the virtual clock. A second run plays the same route in this process, each step waiting on what
+// the game shows (a dialog with the keys, a menu gone), and reads the screen: the HUD's collect
+// counter, the collect result, the mission-won dialog and its question box.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "Game/Framework/LogicAgent_G.h"
+#include "Game/Framework/ScriptManager_G.h"
+#include "Game/Framework/Trace_G.h"
+#include "Game/Menus/DialogsSystem_G.h"
+#include "Game/Menus/MenuManager_G.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Game/Missions/Mission_Collect.h"
+#include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
+#include "Game/Services/MissionDef_G.h"
+#include "Platform/GX/GXHost.h"
+#include "Platform/OS/OSHost.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TraceRead.h"
 
@@ -109,4 +125,167 @@ TEST(DemoObjectiveMissionsRun, TheCollectAndGotoMissionsAreWonThroughTheirEndOfM
     const long gotoContinued = ObjectivesMissionFrame(t, "CONTINUED", "GOTO");
     EXPECT_GT(gotoContinued, 1356);
     EXPECT_GE(ObjectivesMissionFrame(t, "REMOVED", "GOTO"), gotoContinued);
+}
+
+namespace {
+// The same route played in this process (ReactiveRun.h), each step waiting on what the game shows:
+// the walk starts once the level is up, A closes each menu once its dialog has the keys, and the
+// screen is read at the collect counter's 4/5 and in each menu.
+struct ObjectiveMenusSeen {
+    long Up = -1, Four = -1, CollectOpened = -1, CollectClosed = -1, BoxOpened = -1, WonOpened = -1, QuestionOpened = -1,
+         WonClosed = -1;
+    s32 CollectMenu = -1, WonMenu = -1, QuestionText = -1;
+    u32 CollectWins = 0, GotoWins = 0;
+    bool CollectListed = false, GotoListed = true;
+    capframe::Picture Hud, Collect, Won, Question;
+    // Where the dialogs lie on the screen (fractions): the collect result's and the mission-won's.
+    f32 CollectRect[4] = {}, WonRect[4] = {};
+};
+
+MenuManager_G* ObjectiveMenus(ScriptManager_G* s) {
+    const LogicAgent_G* logic = s ? static_cast<const LogicAgent_G*>(s->GetGameLogicAgent()) : nullptr;
+    return logic ? logic->GetMenuManager() : nullptr;
+}
+bool ObjectiveFocused(const MenuManager_G* menus, s32 id) {
+    const Dialog_G* d = menus ? menus->GetDialog(id) : nullptr;
+    return d && d->GetState() == DIAL_FOCUSED;
+}
+void ObjectiveRect(const MenuManager_G* menus, s32 id, f32* out) {
+    if (const Dialog_G* d = menus ? menus->GetDialog(id) : nullptr) d->GetPosAndSize(out[0], out[1], out[2], out[3]);
+}
+// The collect counter's purple, the menus' green panels, their white texts.
+bool ObjectivePurple(const uint8_t* c) { return c[0] > 80 && c[2] > 120 && c[1] < 90; }
+bool ObjectivePanel(const uint8_t* c) { return c[1] > 120 && c[1] > c[0] + 40 && c[1] > c[2] + 20; }
+bool ObjectiveWhite(const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
+template <class Is> size_t ObjectiveIn(const capframe::Picture& p, const f32* r, Is is) {
+    return p.Count(uint32_t(r[0] * p.W), uint32_t(r[1] * p.H), uint32_t((r[0] + r[2]) * p.W), uint32_t((r[1] + r[3]) * p.H), is);
+}
+
+ObjectiveMenusSeen PlayObjectivesThroughTheMenus(const std::filesystem::path& disc, std::string& error) {
+    ObjectiveMenusSeen seen;
+    MissionDef_G *collect = nullptr, *go = nullptr;
+    GXHostSetRaster(false);
+    reactiverun::Run(
+        disc, 1700,
+        [&](uint32_t frame) -> std::string {
+            const long f = long(frame);
+            ScriptManager_G* s = ScriptManager_G::Get();
+            MissionManager_G* m = s ? s->GetMissionManagerPtr() : nullptr;
+            MenuManager_G* menus = ObjectiveMenus(s);
+            const bool menuUp = menus && menus->GetState() != MenuManager_G::MENUSTATE_KILLED &&
+                                menus->GetState() != MenuManager_G::MENUSTATE_LOADING;
+            MissionTemplate_G* running = nullptr;
+            const Mission_Collect* counting = m && m->IsMissionActive(MISSION_TYPE_COLLECT, &running)
+                                                  ? static_cast<const Mission_Collect*>(running)
+                                                  : nullptr;
+            if (counting && counting->Collected == 4 && seen.Four < 0) seen.Four = f;
+            // Drawn only around the counter's 4/5 and while a menu is up.
+            GXHostSetRaster(menuUp || (seen.Four >= 0 && f <= seen.Four + 8));
+            if (seen.Up < 0 && s && m && s->GetMainPlayer(0)) {
+                collect = s->GetMission("DEMO_WORLD", "MISSION_COLLECT1");
+                go = s->GetMission("DEMO_WORLD", "MISSION_GOTO1");
+                if (collect && go && MissionVolumeAgent_G::GetVolumeForMissionDef(collect)) {
+                    seen.Up = f;
+                    // Forward, a left turn, the run to the wall, a right turn, up the line (this
+                    // process steps the game at 60 frames a second: the route's frames are the
+                    // launcher's 50 a second ones times 1.2).
+                    return "7*.\n72*stick=0,1\n26*stick=-1,0\n288*stick=0,1\n26*stick=1,0\n240*stick=0,1\n.\n";
+                }
+            }
+            if (seen.Four >= 0 && f == seen.Four + 6) seen.Hud = capframe::OnScreen();
+            // The collect result: A once it has the keys; then up the line to the go-to mission.
+            if (seen.CollectOpened < 0 && ObjectiveFocused(menus, 39)) {
+                seen.CollectOpened = f, seen.CollectMenu = menus->GetCurrentMenu();
+                ObjectiveRect(menus, 39, seen.CollectRect);
+                return ".\n";
+            }
+            if (seen.CollectOpened >= 0 && f == seen.CollectOpened + 10) {
+                seen.Collect = capframe::OnScreen();
+                return "3*A\n.\n";
+            }
+            if (seen.CollectOpened >= 0 && seen.CollectClosed < 0 && !menuUp && f > seen.CollectOpened + 10) {
+                seen.CollectClosed = f;
+                seen.CollectWins = collect ? collect->GetNbTimesWon() : 0;
+                seen.CollectListed = m && m->GetMissionTemplate(collect);
+                return "400*stick=0,1\n.\n";
+            }
+            // The first end volume's info box: A, then on to the second end volume.
+            if (seen.CollectClosed >= 0 && seen.BoxOpened < 0 && ObjectiveFocused(menus, 46)) seen.BoxOpened = f;
+            if (seen.BoxOpened >= 0 && f == seen.BoxOpened + 10) return "3*A\n10*.\n150*stick=0,1\n.\n";
+            // The mission-won dialog: Continue, then Yes to going on without saving.
+            if (seen.WonOpened < 0 && ObjectiveFocused(menus, 38)) {
+                seen.WonOpened = f, seen.WonMenu = menus->GetCurrentMenu();
+                ObjectiveRect(menus, 38, seen.WonRect);
+                return ".\n";
+            }
+            if (seen.WonOpened >= 0 && f == seen.WonOpened + 30) {
+                seen.Won = capframe::OnScreen();
+                return "3*A\n.\n";
+            }
+            const auto* box = menus ? dynamic_cast<const Dialog_MSGBOX*>(menus->GetDialog(DIALOG_ID_MSGBOX)) : nullptr;
+            if (seen.WonOpened >= 0 && seen.QuestionOpened < 0 && box && box->GetState() == DIAL_FOCUSED)
+                seen.QuestionOpened = f, seen.QuestionText = box->GetParam().MessageTextId;
+            if (seen.QuestionOpened >= 0 && f == seen.QuestionOpened + 10) {
+                seen.Question = capframe::OnScreen();
+                return "3*LEFT\n.\n";
+            }
+            if (seen.QuestionOpened >= 0 && f == seen.QuestionOpened + 25) return "3*A\n.\n";
+            if (seen.QuestionOpened >= 0 && seen.WonClosed < 0 && !menuUp && f > seen.QuestionOpened + 25) seen.WonClosed = f;
+            if (seen.WonClosed >= 0 && f == seen.WonClosed + 10) {
+                seen.GotoWins = go ? go->GetNbTimesWon() : 0;
+                seen.GotoListed = m && m->GetMissionTemplate(go);
+                OSHostPressPower();
+            }
+            return "";
+        },
+        error);
+    GXHostSetRaster(true);
+    return seen;
+}
+}  // namespace
+
+TEST(DemoObjectiveMissionsRun, TheMenusOfBothWinsShowOnScreenAndEachAnswerContinuesTheFlow) {
+    // The disc's own demo start-up.
+    std::ifstream own(std::filesystem::path(progrun::DemoDisc()) / "User.vsc");
+    std::stringstream startUp;
+    startUp << own.rdbuf();
+    progrun::DiscCopy disc("demo_objective_menus", startUp.str());
+    std::string error;
+    const ObjectiveMenusSeen seen = PlayObjectivesThroughTheMenus(disc.root, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(seen.Up, 0);
+
+    // The HUD's collect counter stands at the upper left while the fourth is taken.
+    ASSERT_GT(seen.Four, seen.Up);
+    ASSERT_TRUE(seen.Hud.Ok);
+    EXPECT_GT(seen.Hud.Count(30, 15, 130, 105, ObjectivePurple), 300u);
+    EXPECT_GT(seen.Hud.Count(30, 70, 130, 100, ObjectiveWhite), 50u);  // its "4/5"
+
+    // The fifth's win opens menu 23 and its collect result; A closes it, the record is won once and
+    // the mission stays listed.
+    ASSERT_GT(seen.CollectOpened, seen.Four);
+    EXPECT_EQ(seen.CollectMenu, 23);
+    ASSERT_TRUE(seen.Collect.Ok);
+    EXPECT_GT(ObjectiveIn(seen.Collect, seen.CollectRect, ObjectivePanel), 5000u);
+    EXPECT_GT(ObjectiveIn(seen.Collect, seen.CollectRect, ObjectiveWhite), 200u);
+    ASSERT_GT(seen.CollectClosed, seen.CollectOpened + 10);
+    EXPECT_EQ(seen.CollectWins, 1u);
+    EXPECT_TRUE(seen.CollectListed);
+
+    // The go-to mission: its first end volume's info box, closed by A; the win's menu 3 and its
+    // mission-won dialog; Continue asks the question 457 (going on without saving); Yes closes the
+    // menu, the record is won once and the mission removed.
+    EXPECT_GT(seen.BoxOpened, seen.CollectClosed);
+    ASSERT_GT(seen.WonOpened, seen.BoxOpened);
+    EXPECT_EQ(seen.WonMenu, 3);
+    ASSERT_TRUE(seen.Won.Ok && seen.Question.Ok);
+    EXPECT_GT(ObjectiveIn(seen.Won, seen.WonRect, ObjectiveWhite), 200u);
+    EXPECT_GT(seen.QuestionOpened, seen.WonOpened + 30);
+    EXPECT_EQ(seen.QuestionText, 457);
+    // The question's box over the dialog: its green panel at the top of the screen.
+    EXPECT_GT(seen.Question.Count(130, 5, 510, 225, ObjectivePanel), 20000u);
+    EXPECT_LT(seen.Won.Count(130, 5, 510, 225, ObjectivePanel), seen.Question.Count(130, 5, 510, 225, ObjectivePanel));
+    ASSERT_GT(seen.WonClosed, seen.QuestionOpened + 25);
+    EXPECT_EQ(seen.GotoWins, 1u);
+    EXPECT_FALSE(seen.GotoListed);
 }
