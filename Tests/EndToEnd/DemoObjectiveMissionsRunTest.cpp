@@ -138,8 +138,6 @@ struct ObjectiveMenusSeen {
     u32 CollectWins = 0, GotoWins = 0;
     bool CollectListed = false, GotoListed = true;
     capframe::Picture Hud, Collect, Won, Question;
-    // Where the dialogs lie on the screen (fractions): the collect result's and the mission-won's.
-    f32 CollectRect[4] = {}, WonRect[4] = {};
 };
 
 MenuManager_G* ObjectiveMenus(ScriptManager_G* s) {
@@ -150,15 +148,22 @@ bool ObjectiveFocused(const MenuManager_G* menus, s32 id) {
     const Dialog_G* d = menus ? menus->GetDialog(id) : nullptr;
     return d && d->GetState() == DIAL_FOCUSED;
 }
-void ObjectiveRect(const MenuManager_G* menus, s32 id, f32* out) {
-    if (const Dialog_G* d = menus ? menus->GetDialog(id) : nullptr) d->GetPosAndSize(out[0], out[1], out[2], out[3]);
-}
-// The collect counter's purple, the menus' green panels, their white texts.
+// The collect counter's purple discs, its white text; the menus' selected button (purple), their
+// yellow texts, the question box's green panel.
 bool ObjectivePurple(const uint8_t* c) { return c[0] > 80 && c[2] > 120 && c[1] < 90; }
-bool ObjectivePanel(const uint8_t* c) { return c[1] > 120 && c[1] > c[0] + 40 && c[1] > c[2] + 20; }
 bool ObjectiveWhite(const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
-template <class Is> size_t ObjectiveIn(const capframe::Picture& p, const f32* r, Is is) {
-    return p.Count(uint32_t(r[0] * p.W), uint32_t(r[1] * p.H), uint32_t((r[0] + r[2]) * p.W), uint32_t((r[1] + r[3]) * p.H), is);
+bool ObjectiveSelected(const uint8_t* c) { return c[0] > 90 && c[0] < 160 && c[1] > 50 && c[1] < 110 && c[2] > 140; }
+bool ObjectiveYellow(const uint8_t* c) { return c[0] > 200 && c[1] > 170 && c[2] < 120; }
+bool ObjectivePanel(const uint8_t* c) { return c[1] > 120 && c[1] > c[0] + 40 && c[1] > c[2] + 20; }
+// Where they stand on the 640 x 480 screen: the counter, the collect result's Continue (centred),
+// the mission-won dialog's Continue (left of Save), its title, the question's box.
+struct ObjectiveBox {
+    uint32_t X0, Y0, X1, Y1;
+};
+constexpr ObjectiveBox kCounterBox{30, 15, 130, 105}, kCollectContinue{240, 295, 400, 338}, kWonContinue{160, 295, 305, 338},
+                       kWonTitle{170, 110, 470, 145}, kQuestionBox{130, 145, 510, 335};
+template <class Is> size_t ObjectiveIn(const capframe::Picture& p, const ObjectiveBox& b, Is is) {
+    return p.Count(b.X0, b.Y0, b.X1, b.Y1, is);
 }
 
 ObjectiveMenusSeen PlayObjectivesThroughTheMenus(const std::filesystem::path& disc, std::string& error) {
@@ -196,7 +201,6 @@ ObjectiveMenusSeen PlayObjectivesThroughTheMenus(const std::filesystem::path& di
             // The collect result: A once it has the keys; then up the line to the go-to mission.
             if (seen.CollectOpened < 0 && ObjectiveFocused(menus, 39)) {
                 seen.CollectOpened = f, seen.CollectMenu = menus->GetCurrentMenu();
-                ObjectiveRect(menus, 39, seen.CollectRect);
                 return ".\n";
             }
             if (seen.CollectOpened >= 0 && f == seen.CollectOpened + 10) {
@@ -215,7 +219,6 @@ ObjectiveMenusSeen PlayObjectivesThroughTheMenus(const std::filesystem::path& di
             // The mission-won dialog: Continue, then Yes to going on without saving.
             if (seen.WonOpened < 0 && ObjectiveFocused(menus, 38)) {
                 seen.WonOpened = f, seen.WonMenu = menus->GetCurrentMenu();
-                ObjectiveRect(menus, 38, seen.WonRect);
                 return ".\n";
             }
             if (seen.WonOpened >= 0 && f == seen.WonOpened + 30) {
@@ -257,17 +260,22 @@ TEST(DemoObjectiveMissionsRun, TheMenusOfBothWinsShowOnScreenAndEachAnswerContin
 
     // The HUD's collect counter stands at the upper left while the fourth is taken.
     ASSERT_GT(seen.Four, seen.Up);
-    ASSERT_TRUE(seen.Hud.Ok);
-    EXPECT_GT(seen.Hud.Count(30, 15, 130, 105, ObjectivePurple), 300u);
+    ASSERT_TRUE(seen.Hud.Ok && seen.Hud.W == 640 && seen.Hud.H == 480);
+    EXPECT_GT(ObjectiveIn(seen.Hud, kCounterBox, ObjectivePurple), 300u);
     EXPECT_GT(seen.Hud.Count(30, 70, 130, 100, ObjectiveWhite), 50u);  // its "4/5"
+    EXPECT_EQ(ObjectiveIn(seen.Hud, kCollectContinue, ObjectiveYellow), 0u);
 
     // The fifth's win opens menu 23 and its collect result; A closes it, the record is won once and
     // the mission stays listed.
     ASSERT_GT(seen.CollectOpened, seen.Four);
     EXPECT_EQ(seen.CollectMenu, 23);
+    // On screen: its selected Continue in the middle, no title (the mission pays no reward), the
+    // HUD hidden by the pause.
     ASSERT_TRUE(seen.Collect.Ok);
-    EXPECT_GT(ObjectiveIn(seen.Collect, seen.CollectRect, ObjectivePanel), 5000u);
-    EXPECT_GT(ObjectiveIn(seen.Collect, seen.CollectRect, ObjectiveWhite), 200u);
+    EXPECT_GT(ObjectiveIn(seen.Collect, kCollectContinue, ObjectiveSelected), 2000u);
+    EXPECT_GT(ObjectiveIn(seen.Collect, kCollectContinue, ObjectiveYellow), 300u);
+    EXPECT_EQ(ObjectiveIn(seen.Collect, kWonTitle, ObjectiveYellow), 0u);
+    EXPECT_EQ(ObjectiveIn(seen.Collect, kCounterBox, ObjectivePurple), 0u);
     ASSERT_GT(seen.CollectClosed, seen.CollectOpened + 10);
     EXPECT_EQ(seen.CollectWins, 1u);
     EXPECT_TRUE(seen.CollectListed);
@@ -278,13 +286,18 @@ TEST(DemoObjectiveMissionsRun, TheMenusOfBothWinsShowOnScreenAndEachAnswerContin
     EXPECT_GT(seen.BoxOpened, seen.CollectClosed);
     ASSERT_GT(seen.WonOpened, seen.BoxOpened);
     EXPECT_EQ(seen.WonMenu, 3);
+    // On screen: the title ("Mission complete!") and Continue selected on the left of Save.
     ASSERT_TRUE(seen.Won.Ok && seen.Question.Ok);
-    EXPECT_GT(ObjectiveIn(seen.Won, seen.WonRect, ObjectiveWhite), 200u);
+    EXPECT_GT(ObjectiveIn(seen.Won, kWonTitle, ObjectiveYellow), 500u);
+    EXPECT_GT(ObjectiveIn(seen.Won, kWonContinue, ObjectiveSelected), 2000u);
+    EXPECT_GT(ObjectiveIn(seen.Won, kWonContinue, ObjectiveYellow), 300u);
     EXPECT_GT(seen.QuestionOpened, seen.WonOpened + 30);
     EXPECT_EQ(seen.QuestionText, 457);
-    // The question's box over the dialog: its green panel at the top of the screen.
-    EXPECT_GT(seen.Question.Count(130, 5, 510, 225, ObjectivePanel), 20000u);
-    EXPECT_LT(seen.Won.Count(130, 5, 510, 225, ObjectivePanel), seen.Question.Count(130, 5, 510, 225, ObjectivePanel));
+    // The question's green box over the dialog, its Continue covered; the title stays above it.
+    EXPECT_GT(ObjectiveIn(seen.Question, kQuestionBox, ObjectivePanel), 40000u);
+    EXPECT_LT(ObjectiveIn(seen.Won, kQuestionBox, ObjectivePanel), 20000u);  // the green platform behind
+    EXPECT_EQ(ObjectiveIn(seen.Question, kWonContinue, ObjectiveYellow), 0u);
+    EXPECT_GT(ObjectiveIn(seen.Question, kWonTitle, ObjectiveYellow), 500u);
     ASSERT_GT(seen.WonClosed, seen.QuestionOpened + 25);
     EXPECT_EQ(seen.GotoWins, 1u);
     EXPECT_FALSE(seen.GotoListed);
