@@ -29,8 +29,9 @@
 
 namespace {
 // The disc's story (the demo level's missions and the course's) is over and the menu level back by
-// frame 2945; the demo level's own three, with the course's declarations left out, by frame 660.
-constexpr unsigned kStoryFrames = 2990, kAutoPlayFrames = 660;
+// frame 3025; the demo level's own three, with the course's declarations left out, by frame 720 (the
+// demo level's go-to and collect missions end through their menus, about 40 frames each).
+constexpr unsigned kStoryFrames = 3070, kAutoPlayFrames = 740;
 
 // The demo level's start-up text: DEMO.VSC where the disc boots into its front end, else User.vsc.
 bool DemoStartUp(std::string& text) {
@@ -162,7 +163,7 @@ TEST(AutoCompletionRun, TheReportsLinesAndTheFinalBlackScreenShowOnCapturedFrame
         ASSERT_TRUE(progrun::ReadText(dirs[0] + name, a) && progrun::ReadText(dirs[1] + name, b)) << f;
         ASSERT_EQ(a, b) << "frame " << f << " differs between the two play-throughs";
     }
-    const capframe::Picture mid = capframe::Read(frames, 400), done = capframe::Read(frames, 600);
+    const capframe::Picture mid = capframe::Read(frames, 440), done = capframe::Read(frames, 680);
     ASSERT_TRUE(mid.Ok && done.Ok);
     EXPECT_GT(mid.Count(14, 4, 400, 22, IsReportRed), 200u);
     EXPECT_GT(mid.Count(14, 26, 190, 50, IsReportGreen), 40u);
@@ -172,7 +173,7 @@ TEST(AutoCompletionRun, TheReportsLinesAndTheFinalBlackScreenShowOnCapturedFrame
     EXPECT_EQ(done.Count(14, 4, 400, 22, IsReportRed), 0u);
     EXPECT_EQ(done.Count(14, 26, 190, 50, IsReportGreen), 0u);
     for (uint32_t top : {28u, 37u, 46u}) EXPECT_GE(done.Count(195, top, 400, top + 9, IsReportYellow), 4u) << top;
-    for (unsigned f = 615; f <= 630; f += 5) {
+    for (unsigned f = 695; f <= 710; f += 5) {
         const capframe::Picture black = capframe::Read(frames, f);
         ASSERT_TRUE(black.Ok) << f;
         EXPECT_LT(black.Mean(), 10.0) << f;

@@ -1,6 +1,7 @@
 // Two of the per-player HUD's pages in the running program, read from captured frames: on the demo
-// disc the collect mission's counter at the upper left, whose count rises from 0/5 to 5/5 as the
-// hero picks its five collectables up (the route of DemoObjectiveMissionsRunTest); on the course,
+// disc the collect mission's counter at the upper left, whose count rises from 0/5 to 4/5 as the
+// hero picks its collectables up (the route of DemoObjectiveMissionsRunTest), until the fifth wins the
+// mission and its result menu's pause hides it; on the course,
 // the detection meter at the lower right while the hero stands in the guard's view, its red share
 // growing until the guard's catcher reaches for him; the catch then takes the view, without it.
 #include <gtest/gtest.h>
@@ -72,13 +73,14 @@ TEST(HudMetersRun, TheCollectCounterShowsAtTheUpperLeftAndItsCountRisesWithEachC
     EXPECT_GT(shown.Count(30, 15, 130, 105, CounterPurple), 300u);
     EXPECT_GT(shown.Count(30, 70, 130, 100, MeterWhite), 100u);
 
-    // The count's digit: one shape from a collectable to the next, a new one at each (0 to 5), the
-    // total's 5 the same throughout; at 5/5 both digits have the same shape.
+    // The count's digit: one shape from a collectable to the next, a new one at each (0 to 4), the
+    // total's 5 the same throughout. The fifth wins the mission: its result menu pauses the game on
+    // the next frame and the pause hides the HUD, so 5/5 never stands on screen.
     std::vector<std::vector<bool>> counts;  // counts[k]: the digit while k are taken
     const std::vector<bool> total = TotalDigit(shown);
-    for (size_t k = 0; k <= taken.size(); ++k) {
+    for (size_t k = 0; k < taken.size(); ++k) {
         const unsigned from = k == 0 ? taken.front() - 12 : taken[k - 1] + 5;
-        const unsigned to = k == taken.size() ? taken.back() + 25 : taken[k] - 1;
+        const unsigned to = taken[k] - 1;
         const capframe::Picture a = capframe::Read(dir, from), b = capframe::Read(dir, to);
         ASSERT_TRUE(a.Ok && b.Ok) << k;
         EXPECT_EQ(CountDigit(a), CountDigit(b)) << k << " taken: frames " << from << " and " << to;
@@ -87,8 +89,14 @@ TEST(HudMetersRun, TheCollectCounterShowsAtTheUpperLeftAndItsCountRisesWithEachC
     }
     for (size_t i = 0; i < counts.size(); ++i)
         for (size_t j = i + 1; j < counts.size(); ++j) EXPECT_GT(MaskDifference(counts[i], counts[j]), 10u) << i << " vs " << j;
-    EXPECT_LE(MaskDifference(counts.back(), total), 3u);
-    for (size_t k = 0; k + 1 < counts.size(); ++k) EXPECT_GT(MaskDifference(counts[k], total), 10u) << k;
+    for (size_t k = 0; k < counts.size(); ++k) EXPECT_GT(MaskDifference(counts[k], total), 10u) << k;
+    // The frame of the fifth still shows the counter; from the next one the paused game shows none.
+    const capframe::Picture atWin = capframe::Read(dir, taken.back()), paused = capframe::Read(dir, taken.back() + 1),
+                            later = capframe::Read(dir, taken.back() + 25);
+    ASSERT_TRUE(atWin.Ok && paused.Ok && later.Ok);
+    EXPECT_GT(atWin.Count(30, 15, 130, 105, CounterPurple), 300u);
+    EXPECT_EQ(paused.Count(30, 15, 130, 105, CounterPurple), 0u);
+    EXPECT_EQ(later.Count(30, 15, 130, 105, CounterPurple), 0u);
 }
 
 // The course played from its GUARD station with the interface pictures loaded: the hero runs 2.5 s
