@@ -84,18 +84,18 @@ int main(int argc, char** argv) {
             if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size()) return Fail("--skinned " + pair + ": expected FIGURE=SCENE");
             options.SkinnedFigures.push_back({pair.substr(0, eq), pair.substr(eq + 1)});
         } else if (a == "--sound") {
-            std::string spec;
-            if (!value(spec)) return Fail("--sound needs CLASS:ID=FILE");
-            const size_t colon = spec.find(':'), eq = spec.find('=');
+            std::string word;
+            if (!value(word)) return Fail("--sound needs CLASS:ID=FILE");
+            const size_t colon = word.find(':'), eq = word.find('=');
             level::Options::ClassSound sound;
             char* end = nullptr;
-            const std::string id = colon < eq && eq != std::string::npos ? spec.substr(colon + 1, eq - colon - 1) : "";
+            const std::string id = colon < eq && eq != std::string::npos ? word.substr(colon + 1, eq - colon - 1) : "";
             const unsigned long n = id.empty() ? 0 : std::strtoul(id.c_str(), &end, 10);
-            if (colon == 0 || id.empty() || !end || *end || n == 0 || n > 0x7FFFFFFFul || eq + 1 == spec.size())
-                return Fail("--sound " + spec + ": expected CLASS:ID=FILE (ID a number above 0)");
-            sound.Class = spec.substr(0, colon);
+            if (colon == 0 || id.empty() || !end || *end || n == 0 || n > 0x7FFFFFFFul || eq + 1 == word.size())
+                return Fail("--sound " + word + ": expected CLASS:ID=FILE (ID a number above 0)");
+            sound.Class = word.substr(0, colon);
             sound.Id = uint32_t(n);
-            sound.File = spec.substr(eq + 1);
+            sound.File = word.substr(eq + 1);
             options.Sounds.push_back(sound);
         } else if (a == "--format") {
             std::string pair;
