@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Engine/Core/Trigo_Z.h"
+#include "Bench/PlainLoops.h"
 #include "Game/Characters/PlayerMove_G.h"
 #include "Tests/Support/ItemsFixture.h"
 #include "Tests/Support/ZAllocSpy.h"
@@ -57,19 +58,7 @@ struct CollectBench : ItemsTest {
         for (IT_COLLECTMove_G* m : Moves) StepMove(m, kDt);
     }
     // The same work on plain arrays.
-    void PlainFrame() {
-        const Vec3f cam = CamNode->GetWorldTranslation();
-        for (size_t i = 0; i < Pos.size(); ++i) {
-            const Vec3f e = cam - Pos[i];
-            if (e * e > 9.0f) continue;
-            const Quat q(2.0f * Time[i], Vec3f(0.0f, 1.0f, 0.0f));
-            Scale[i] = 1.0f + 0.1f * O_Sin(5.0f * Time[i]);
-            Mat4x4 m;
-            m.SetTRS(Pos[i], q, Vec3f(Scale[i], Scale[i], Scale[i]));
-            Sink += m.m[0][0];
-            Time[i] += kDt;
-        }
-    }
+    void PlainFrame() { plainloops::PlainCollectables(CamNode->GetWorldTranslation(), Pos, Time, Scale, kDt, Sink); }
     s32 PlainSweep() {
         const Vec3f p = static_cast<Node_Z*>(Player->GetNode())->GetWorldTranslation();
         s32 hits = 0;

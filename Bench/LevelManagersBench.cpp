@@ -16,6 +16,7 @@
 #include "Game/Items/IT_Condition.h"
 #include "Game/Items/LiquidFlow_G.h"
 #include "Game/Items/Smell_G.h"
+#include "Bench/PlainLoops.h"
 #include "Tests/Support/LevelObjectsFixture.h"
 #include "Tests/Support/StripRecorder.h"
 #include "Tests/Support/ZAllocSpy.h"
@@ -85,42 +86,14 @@ struct ManagersBench : LevelObjectsTest {
         Smell.reset();
         TearDown();
     }
-    struct PlainLine {
-        s32 Condition, Action;
-        MissionDef_G* Mission;
-    };
-    void PlainFrame() {
-        const LevelAdvancement_G* adv = Progress();
-        size_t at = 0;
-        for (size_t o = 0; o < PlainNodes.size(); ++o) {
-            bool shown = false;
-            for (s32 l = 0; l < kLines; ++l, ++at) {
-                const PlainLine& p = PlainLines[at];
-                bool met = false;
-                switch (p.Condition) {
-                    case COND_M_WON: met = p.Mission && p.Mission->IsWon(false); break;
-                    case COND_M_OPEN: met = p.Mission && p.Mission->IsOpened(false); break;
-                    case COND_M_CLOSED: met = p.Mission && !p.Mission->IsOpened(false); break;
-                    case COND_L_OPEN: met = adv && adv->LevelUnlocked; break;
-                    default: break;
-                }
-                if (met) shown = p.Action == COND_ACT_UNHIDE;
-            }
-            if (Node_Z* n = PlainNodes[o]) {
-                if (shown)
-                    n->UnHide(false);
-                else
-                    n->Hide(false);
-            }
-        }
-    }
+    void PlainFrame() { plainloops::PlainConditions(PlainNodes, PlainLines, kLines, Progress()); }
     std::vector<MissionDef_G*> Missions;
     std::vector<std::string> Texts, Names, Holders;
     std::unique_ptr<IT_Condition> Cond;
     std::unique_ptr<LiquidFlow_G> Flow;
     std::unique_ptr<Smell_G> Smell;
     std::vector<Node_ZHdl> PlainNodes;
-    std::vector<PlainLine> PlainLines;
+    std::vector<plainloops::ConditionLine> PlainLines;
     StripRecorder Rec;
 };
 

@@ -48,6 +48,7 @@
 #include "Game/Missions/Volumes/DetectVolumeAgent_G.h"
 #include "Game/Missions/Volumes/FallVolumeAgent_G.h"
 #include "Game/Missions/Volumes/FlyUpVolumeAgent_G.h"
+#include "Bench/PlainLoops.h"
 #include "Tests/Support/ItemsFixture.h"
 #include "Tests/Support/StripRecorder.h"
 #include "Tests/Support/ZAllocSpy.h"
@@ -343,67 +344,15 @@ struct LevelBench : ItemsTest {
     // The plain loops on the same content.
     void PlainFrame() {
         Rec.Clear();
-        const Vec3f cam = CamNode->GetWorldTranslation();
-        for (size_t i = 0; i < CollectPos.size(); ++i) {
-            const Vec3f e = cam - CollectPos[i];
-            if (e * e > 9.0f) continue;
-            const Quat q(2.0f * CollectTime[i], Vec3f(0.0f, 1.0f, 0.0f));
-            CollectScale[i] = 1.0f + 0.1f * O_Sin(5.0f * CollectTime[i]);
-            Mat4x4 m;
-            m.SetTRS(CollectPos[i], q, Vec3f(CollectScale[i], CollectScale[i], CollectScale[i]));
-            Sink += m.m[0][0];
-            CollectTime[i] += kDt;
-        }
-        PlainConditions();
+        plainloops::PlainCollectables(CamNode->GetWorldTranslation(), CollectPos, CollectTime, CollectScale, kDt, Sink);
+        plainloops::PlainConditions(PlainNodes, PlainLines, kLines, Progress());
         Excite();
-        for (const auto& rope : Ropes) {
-            const Node_Z* node = rope->GetNode();
-            rope->Hidden = node && (node->GetFlag() & NODE_HIDDEN) ? 1 : 0;
-        }
-        ObjRopes_G& r = *Ropes[0];
-        ObjRopesSegment_G& s = r.Segments[0];
-        s.Active = 0;
-        s.Acceleration = r.Stiffness * (s.Target - s.Value) - r.Friction * s.Velocity;
-        s.Velocity += s.Acceleration * kDt;
-        s.Value += s.Velocity * kDt;
-        for (s32 k = 1; k + 1 < kRopeVertices; ++k) {
-            ObjRopesVertex_G& v = r.Vertices[k];
-            v.Pos = v.RestPos + (v.SagPos - v.RestPos) * s.Value;
-        }
+        plainloops::PlainRopeStep(Ropes, *Ropes[0], kRopeVertices, kDt);
         for (s32 vp = 0; vp < 4; ++vp) Ropes_G::DrawRopes(View);  // the five visible ropes alone are listed
         DrawStreamsAndSmell();
         Walk();
         World->Root->Update();
         BrutePass();
-    }
-    struct PlainLine {
-        s32 Condition, Action;
-        MissionDef_G* Mission;
-    };
-    void PlainConditions() {
-        const LevelAdvancement_G* adv = Progress();
-        size_t at = 0;
-        for (size_t o = 0; o < PlainNodes.size(); ++o) {
-            bool shown = false;
-            for (s32 l = 0; l < kLines && at < PlainLines.size(); ++l, ++at) {
-                const PlainLine& p = PlainLines[at];
-                bool met = false;
-                switch (p.Condition) {
-                    case COND_M_WON: met = p.Mission && p.Mission->IsWon(false); break;
-                    case COND_M_OPEN: met = p.Mission && p.Mission->IsOpened(false); break;
-                    case COND_M_CLOSED: met = p.Mission && !p.Mission->IsOpened(false); break;
-                    case COND_L_OPEN: met = adv && adv->LevelUnlocked; break;
-                    default: break;
-                }
-                if (met) shown = p.Action == COND_ACT_UNHIDE;
-            }
-            if (Node_Z* n = PlainNodes[o]) {
-                if (shown)
-                    n->UnHide(false);
-                else
-                    n->Hide(false);
-            }
-        }
     }
     // Only the visible ropes listed (the plain draw), or all of them again.
     void ListRopes(bool visibleOnly) {
@@ -418,7 +367,7 @@ struct LevelBench : ItemsTest {
     std::vector<MissionDef_G*> ConditionMissions;
     std::unique_ptr<IT_Condition> Cond;
     std::vector<Node_ZHdl> PlainNodes;
-    std::vector<PlainLine> PlainLines;
+    std::vector<plainloops::ConditionLine> PlainLines;
     std::vector<std::unique_ptr<ObjRopes_G>> Ropes;
     Frustrum_Z Frustum;
     RopeView_G View;

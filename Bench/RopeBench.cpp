@@ -27,6 +27,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/MaterialGC_Z.h"
 #include "Game/Creatures/ObjRopes_G.h"
+#include "Bench/PlainLoops.h"
 #include "Game/Items/Ropes_G.h"
 #include "Tests/Support/StripRecorder.h"
 #include "Tests/Support/ZAllocSpy.h"
@@ -87,21 +88,8 @@ void PlainExcitedOnly(benchmark::State& state) {
     RopeSet set(50);
     for (auto _ : state) {
         set.Excite();
-        // Every rope's hidden test: the least a frame does for a rope at rest.
-        for (const auto& rope : set.Ropes) {
-            const Node_Z* node = rope->GetNode();
-            rope->Hidden = node && (node->GetFlag() & NODE_HIDDEN) ? 1 : 0;
-        }
+        plainloops::PlainRopeStep(set.Ropes, *set.Ropes[0], kVertices, kDt);
         ObjRopes_G& r = *set.Ropes[0];
-        ObjRopesSegment_G& s = r.Segments[0];
-        s.Active = 0;
-        s.Acceleration = r.Stiffness * (s.Target - s.Value) - r.Friction * s.Velocity;
-        s.Velocity += s.Acceleration * kDt;
-        s.Value += s.Velocity * kDt;
-        for (s32 k = 1; k + 1 < kVertices; ++k) {
-            ObjRopesVertex_G& v = r.Vertices[k];
-            v.Pos = v.RestPos + (v.SagPos - v.RestPos) * s.Value;
-        }
         benchmark::DoNotOptimize(r.Vertices[50].Pos);
     }
 }
