@@ -205,7 +205,12 @@ u32 Hi_MemoryManager_Z::GetFreeMem() {
 }
 
 u32 Hi_MemoryManager_Z::GetFragments() { return s_GetNbFreeBlocks(); }
-u32 Hi_MemoryManager_Z::GetLargestFree() { return s_GetLargestFree(); }
+// Host blocks come out of the heap's free memory (GetFreeMem) without touching its blocks: no
+// block is larger than what is free.
+u32 Hi_MemoryManager_Z::GetLargestFree() {
+    const u32 largest = s_GetLargestFree(), free = GetFreeMem();
+    return largest < free ? largest : free;
+}
 u32 Hi_MemoryManager_Z::GetFrameNbAlloc() { return m_FrameNbAlloc; }
 u32 Hi_MemoryManager_Z::GetMemUsed() { return GetHeapSize() - GetFreeMem(); }
 u32 Hi_MemoryManager_Z::GetMaxMemUsed() { return m_MaxMemUsed; }

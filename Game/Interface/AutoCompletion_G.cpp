@@ -1,7 +1,6 @@
 // The play-through tool's state, statistics, steps and choice of the next mission.
 #include "Game/Interface/AutoCompletion_G.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "Engine/Core/Assert_Z.h"
@@ -50,9 +49,7 @@ bool AutoCompletion_G::LevelUnlocked(LevelData_G* level) {
 void AutoCompletion_G::RecordStatistics(AutoCompletionWorld_G& w, LevelData_G* level) {
     if (!level) return;
     const s32 matrices = w.MatricesInUse();
-    // No free block is larger than the free memory: the host heap of the sanitizer build keeps the
-    // console heap whole, so its largest block is the heap's size whatever is in use.
-    const u32 freeMem = w.FreeMem(), largest = std::min(w.LargestFree(), freeMem);
+    const u32 freeMem = w.FreeMem(), largest = w.LargestFree();
     if (!level->StatsValid) {
         level->StatsValid = 1;
         level->PeakMatrices = matrices;

@@ -138,6 +138,20 @@ TEST_F(MemoryManager_Z, StatusFiguresAreTheHeaps) {
     EXPECT_EQ(stack[7], 8u);
 }
 
+// On the host allocator (the sanitizer build's), a block leaves the heap's own blocks whole but
+// comes out of its free memory: the largest free block follows the free memory down.
+TEST_F(MemoryManager_Z, OnTheHostAllocatorTheLargestFreeBlockIsNoLargerThanTheFreeMemory) {
+    MemHostUseHostAllocator(true);
+    const u32 free = MemManager.GetFreeMem();
+    void* p = Z_Alloc(1 << 20, "Host", __FILE__, __LINE__);
+    ASSERT_NE(p, nullptr);
+    EXPECT_LT(MemManager.GetFreeMem(), free);
+    EXPECT_LE(MemManager.GetLargestFree(), MemManager.GetFreeMem());
+    Z_Free(p);
+    EXPECT_EQ(MemManager.GetFreeMem(), free);
+    MemHostUseHostAllocator(false);
+}
+
 TEST_F(MemoryManager_Z, FreeOfAForeignPointerIsReportedAndIgnored) {
     int local = 0;
     Z_Free(&local);

@@ -154,12 +154,6 @@ TEST_F(AutoPlayTest, StatisticsAreKeptFromTheFirstFrameButNotDuringAMovieOrWitho
     EXPECT_EQ(demo->LowestFreeMem, 6u << 20);
     EXPECT_EQ(demo->PeakMatrices, 30);
     EXPECT_FALSE(World.Levels[2]->StatsValid);
-    // A heap that answers a largest block over its free memory (the sanitizer build's host heap
-    // keeps the console heap whole): the block is counted at the free memory.
-    World.Game = true, World.Free = 3u << 20, World.Largest = 90u << 20;
-    Tool().Update(0.1f);
-    EXPECT_EQ(demo->LowestFreeMem, 3u << 20);
-    EXPECT_EQ(demo->LowestLargestFree, 3u << 20);
 }
 
 TEST_F(AutoPlayTest, StepsComeEveryTwoSecondsOfUnfrozenPlayOutsideTheMenuLevel) {
