@@ -25,8 +25,15 @@ struct ProgramRun {
 
 // A shell command line (a script that starts the program), its standard error kept;
 // timeoutSeconds > 0 stops it when it does not end.
+// The stop is only for a run that never ends: the sanitizer build runs the program several times
+// slower, and a loaded machine slower again, so there it waits five times as long.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned kRunTimeoutFactor = 5;
+#else
+constexpr unsigned kRunTimeoutFactor = 1;
+#endif
 inline ProgramRun RunCommand(const std::string& commandLine, unsigned timeoutSeconds = 0) {
-    std::string command = timeoutSeconds ? "timeout " + std::to_string(timeoutSeconds) + " " : std::string();
+    std::string command = timeoutSeconds ? "timeout " + std::to_string(timeoutSeconds * kRunTimeoutFactor) + " " : std::string();
     command += commandLine + " 2>&1 1>/dev/null";
     ProgramRun run{-1, {}};
     FILE* p = popen(command.c_str(), "r");
