@@ -75,7 +75,7 @@ TEST(ExtrasMediaRun, TheFirstVideoPlaysAndTheFreePictureFillsTheScreenOnTheCaptu
         ASSERT_TRUE(progrun::WriteText(dirs[run] + "/input.txt", MediaInput()));
         // The two runs side by side, each with its own storage, frames and log; the status is the
         // first failing one's.
-        command += std::string(run ? "" : "( ") + "timeout 200 " + TB_BUILD_DIR + "/tambourelle --nand " + dirs[run] +
+        command += std::string(run ? "" : "( ") + "timeout " + std::to_string(200 * progrun::kRunTimeoutFactor) + " " + TB_BUILD_DIR + "/tambourelle --nand " + dirs[run] +
                    "/nand --headless --frames " + std::to_string(run ? kMediaSecondRunFrames : kMediaFrames) + " --disc " + disc.root.string() +
                    " --input " + dirs[run] + "/input.txt --capture " + dirs[run] + " --capture-frames --log " + dirs[run] +
                    "/log.txt" + (run ? " ; s=$? ; wait $p || exit 1 ; exit $s )" : " & p=$! ; ");
