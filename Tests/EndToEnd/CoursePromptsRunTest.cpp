@@ -4,7 +4,8 @@
 // blue) twinkle around its projected place above the screen's centre, and once the camera has
 // stayed within 1.25 m of it for 3.5 s the button glyph of the big font pulses there, from then on.
 // The same run gives the same frames. From the ROPE station the balancing rope's near end shows
-// the same: its sparkles at once, its glyph 3.5 s after the camera came near.
+// the same: its sparkles at once, its glyph 3.5 s after the camera came near; from the BUMPER
+// station so does the catapult, its prompt floating over its pad.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -176,4 +177,47 @@ TEST(CoursePromptsRun, UnderTheRopesEndItsSparklesTwinkleAndItsButtonGlyphComesA
         smallest = std::min(smallest, g), largest = std::max(largest, g);
     }
     EXPECT_GT(largest, smallest + 20);
+}
+
+// The catapult's prompt (on its magnet point, a little over the pad's middle, with the button):
+// from the BUMPER station the hero runs up to the pad and stops against its edge, the camera
+// within 1.25 m of the prompt, which shows just over his head, against the far wall. The sparkles
+// twinkle there at once; the glyph comes 3.5 s after the camera came within 1.25 m (a little
+// before he stopped) and pulses there from then on. Nothing else of the view is white or blue
+// there. The same run gives the same frames.
+TEST(CoursePromptsRun, BeforeTheCatapultsPadItsSparklesTwinkleAndItsButtonGlyphComesAfterThreeAndAHalfSeconds) {
+    const char* const input = "130*.\n70*stick=0,1\n300*.\n";
+    const PromptsRun r = PlayPrompts("bumper", 0, "BUMPER", input);
+    ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
+    const long ran = r.Trace.FirstIn("RUN", 130);
+    ASSERT_GT(ran, 130);
+    const long stop = r.Trace.FirstIn("RUNEND WAIT", unsigned(ran));
+    ASSERT_GT(stop, 150);
+    // He stands against the pad's near edge (the catapult at z = 1, its pad 1.2 m wide) to the end,
+    // on the floor: not on the pad, not thrown.
+    const traceread::Line* last = r.Trace.At(kPromptsFrames - 1);
+    ASSERT_TRUE(last && last->HasCreature);
+    EXPECT_EQ(last->State, "WAIT");
+    EXPECT_NEAR(last->X, 12.0, 0.05);
+    EXPECT_GT(last->Z, 0.2);
+    EXPECT_LT(last->Z, 0.45);
+    EXPECT_NEAR(last->Y, 0.0, 0.01);
+    const double step = r.Trace.At(unsigned(stop))->Step;
+    ASSERT_GT(step, 0.0);
+    const unsigned perSecond = unsigned(1.0 / step + 0.5);
+    const PromptBox box{270, 170, 370, 219};
+    CheckTwinkle(r, unsigned(stop), perSecond, box, 29);
+    size_t smallest = SIZE_MAX, largest = 0;
+    for (unsigned f = unsigned(stop) + perSecond * 35 / 10; f < kPromptsFrames; ++f) {
+        const capframe::Picture p = capframe::Read(r.Dir, f);
+        ASSERT_TRUE(p.Ok) << f;
+        const size_t g = p.Count(box.X0, box.Y0, box.X1, box.Y1, GlyphWhite);
+        EXPECT_GT(g, 15u) << f;
+        smallest = std::min(smallest, g), largest = std::max(largest, g);
+    }
+    EXPECT_GT(largest, smallest + 20);
+
+    const PromptsRun again = PlayPrompts("bumper-again", 0, "BUMPER", input);
+    for (unsigned f : {unsigned(stop) + perSecond, kPromptsFrames - 5})
+        EXPECT_EQ(capframe::Read(r.Dir, f).Rgb, capframe::Read(again.Dir, f).Rgb) << f;
 }
