@@ -1,11 +1,13 @@
 // The scene overlays' frames, their ageing and their draws in 4 viewports:
 //   - PromptsAndPrints: 200 action prompts (their sparkles running) and 128 footprints drawn by
 //     ActionHelper_G and FootPrints_G into the strip recorder;
-//   - PlainPromptsAndPrints: a loop written here that ages a timer per sparkle and footprint, makes
-//     the same frustum tests on the same points and hands the recorder as many strips of four
-//     vertices.
+//   - PlainPromptsAndPrints: a loop written here over plain arrays (the prompts' points, their
+//     sparkles' places, turns, sizes and fades, the footprints' centres and axes) that ages a timer
+//     per sparkle and footprint, makes the same frustum tests on the same points and hands the
+//     recorder the same strips: each live sparkle's turned billboard quad around its pulled point,
+//     each footprint's quad on the ground, in camera space.
 // Goals: the overlays within 1.5 times the plain loop; no engine allocation in the timed frames
-// (counter "allocs", Tests/Support/ZAllocSpy.h); the strips drawn per frame in counter "strips".
+// (counter "allocs", Tests/Support/ZAllocSpy.h); the mean strips drawn per frame in counter "strips".
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -40,14 +42,16 @@ struct OverlayPrints : FootPrints_G {
 
 struct OverlayBench : LevelObjectsTest {
     void TestBody() override {}
+    void RegisterMore(ClassManager_Z& c) override {
+        LevelObjectsTest::RegisterMore(c);
+        c.RegisterClass("Material_Z", "ResourceObject_Z", [] { return static_cast<BaseObject_Z*>(new Material_Z); });
+    }
     void Up() {
         SetUp();
         InitRandom(7);
         Prompts = std::make_unique<OverlayPrompts>();
         Prints = std::make_unique<OverlayPrints>();
         Prints->Hud = Hud();
-        Mat = std::make_unique<Material_Z>();
-        if (Prints->Hud) Prints->Hud->InterfaceTextures[FOOTPRINTS_TEXTURE] = Material_ZHdl(Mat->GetHandle());
         std::vector<LevelObjectEntry> list;
         Names.reserve(kPrompts);  // the entries keep the names' characters
         for (s32 i = 0; i < kPrompts; ++i) {
@@ -56,6 +60,8 @@ struct OverlayBench : LevelObjectsTest {
             list.push_back({Names.back().c_str(), nullptr, LevelObjectEntry::NODE, nullptr, nullptr, at});
         }
         Build(list);
+        // The footprints' picture: a material of the registry (a handle the HUD's row can hold).
+        if (Prints->Hud) Prints->Hud->InterfaceTextures[FOOTPRINTS_TEXTURE] = Material_ZHdl(gData.ClassMgr->NewObject(Name_Z("Material_Z"), Name_Z("FOOTPRINTS")));
         for (const std::string& n : Names) {
             ActionHelperInfos info;
             info.Node = H(Named(n));
@@ -83,13 +89,12 @@ struct OverlayBench : LevelObjectsTest {
         // Warm: the sparkles alive, the recorder's room taken.
         Rec.Reserve(8192, 32768);
         for (s32 f = 0; f < 100; ++f) Frame();
-        PlainAges.assign(static_cast<size_t>(kPrompts * 6 + FootPrints_G::MaxParts), 1.0f);
+        TakePlainArrays();
     }
     void Down() {
         if (Prints->Hud) Prints->Hud->InterfaceTextures[FOOTPRINTS_TEXTURE] = Material_ZHdl();
         Prompts.reset();
         Prints.reset();
-        Mat.reset();
         TearDown();
     }
     // One frame: the ageing, then the draws.
@@ -99,48 +104,105 @@ struct OverlayBench : LevelObjectsTest {
         Prints->Update(kDt);
         for (s32 v = 0; v < kViewports; ++v) {
             Prompts->DrawWith(&Rec, Views[v], &Frustum);
-            Sparkles[v] = Prompts->LastSparkles;
             Prints->DrawWith(&Rec, Views[v]);
         }
     }
-    // The same frustum tests and as many strips of four vertices (the overlay's last sparkle
-    // counts spread over the visible points), from a loop of its own.
+    // The plain arrays, taken from the overlays once warm: the points, each sparkle's place, turn,
+    // size, fade and life, each footprint's quad. A plain sparkle lives its life, waits a second
+    // (the mean of the overlay's waits) and lives again, so as many are drawn as the overlay draws.
+    void TakePlainArrays() {
+        PlainSparkles.clear();
+        for (s32 i = 0; i < Prompts->GetNbActionHelpers(); ++i)
+            for (const SubParticlesActionHelper& k : Prompts->GetActionHelperAt(i)->Sparkles) {
+                PlainSparkle p;
+                p.PosX = k.PosX, p.PosY = k.PosY, p.Angle = k.Angle;
+                p.LifeMax = k.LifeMax > 0.0f ? k.LifeMax : 0.55f;
+                p.SizeMax = k.SizeMax > 0.0f ? k.SizeMax : 0.35f;
+                p.Life = k.Life > 0.0f ? k.Life : 0.0f;
+                p.Wait = k.Life > 0.0f ? 0.0f : (k.Delay > 0.0f ? k.Delay : 1.0f);
+                PlainSparkles.push_back(p);
+            }
+        PlainPrints.clear();
+        for (s32 i = 0; i < Prints->GetNbParts(); ++i) {
+            const FootPrintsPart& f = Prints->GetPart(i);
+            PlainPrints.push_back({f.Pos, f.Forward, f.Side, 0.0f, f.LifeTime, f.AlphaMax, f.CurAlpha});
+        }
+    }
+    // The same frustum tests and the same strips, from a loop of its own.
     void PlainFrame() {
         Rec.Clear();
-        // The ageing: a timer per sparkle and per footprint.
-        for (f32& a : PlainAges) a = a > kDt ? a - kDt : 1.0f;
-        Vertex3D q[4] = {};
+        // The ageing: a timer, a turn and a fade per sparkle, a timer and a fade per footprint.
+        for (PlainSparkle& k : PlainSparkles) {
+            k.Angle -= kDt;
+            if (k.Life > 0.0f) {
+                k.Life -= kDt;
+                if (k.Life < 0.0f) k.Wait = 1.0f;
+            } else if ((k.Wait -= kDt) < 0.0f) {
+                k.Life = k.LifeMax;
+            }
+            k.Alpha = k.Life > 0.0f ? k.Life / k.LifeMax : 0.0f;
+            if (k.Alpha == 0.0f) continue;
+            k.Size = k.Alpha * k.SizeMax;
+            // (Only a live sparkle is drawn: only its turn is evaluated.)
+            k.Cos = std::cos(k.Angle), k.Sin = std::sin(k.Angle);
+        }
+        for (PlainPrint& f : PlainPrints) {
+            f.Age += kDt;
+            if (f.Age > f.Life) f.Age = 0.0f;
+            f.Alpha = (1.0f - f.Age / f.Life) * f.AlphaMax;
+        }
         for (s32 v = 0; v < kViewports; ++v) {
-            Visible.clear();
-            for (const Vec3f& w : Points) {
-                const Vec3f p = Views[v] * w;
-                if (p.GetNorm2() > 9.0f) continue;
+            const Mat4x4& M = Views[v];
+            Vec3f u;
+            M.MulWithoutTrans(Vec3f(0.0f, 1.0f, 0.0f), u);
+            u.z = 0.0f;
+            if (u.GetNorm2() > 0.000001f) u.CNormalize();
+            u = u * 0.1f;
+            const Vec3f r(u.y, -u.x, 0.0f);
+            for (size_t i = 0; i < Points.size(); ++i) {
+                Vec3f p = M * Points[i];
+                const f32 d2 = p.GetNorm2();
+                if (d2 > 9.0f) continue;
                 u32 flags = 0;
                 if (!SphereVsFrustrum(Frustum, Sphere_Z(p, 0.1f), flags)) continue;
-                Visible.push_back(p);
-            }
-            const s32 n = static_cast<s32>(Visible.size());
-            for (s32 i = 0; i < n; ++i) {
-                const Vec3f& p = Visible[static_cast<size_t>(i)];
-                const s32 strips = Sparkles[v] / n + (i < Sparkles[v] % n ? 1 : 0);
-                for (s32 s = 0; s < strips; ++s) {
-                    for (s32 k = 0; k < 4; ++k) q[k] = Vertex3D{p.x + 0.01f * k, p.y, p.z, 0, 0.2f, 0.2f, 0.5f, 1, 0, 0};
-                    Rec.DrawStrip(q, 2, true);
+                if (d2 > 0.000001f) p = p - p * (0.1f / std::sqrt(d2));
+                for (size_t s = i * ACTIONHELPER_NB_SPARKLES; s < (i + 1) * ACTIONHELPER_NB_SPARKLES; ++s) {
+                    const PlainSparkle& k = PlainSparkles[s];
+                    if (k.Alpha == 0.0f) continue;
+                    const Vec3f c = p + r * k.PosX + u * k.PosY;
+                    const f32 ca = k.Cos * k.Size, sa = k.Sin * k.Size;
+                    const Vec3f a = r * ca + u * sa, b = u * ca - r * sa;
+                    const Vec3f q[4] = {c - a + b, c + a + b, c - a - b, c + a - b};
+                    for (s32 j = 0; j < 4; ++j)
+                        Quad[j] = Vertex3D{q[j].x, q[j].y, q[j].z, 0.0f, 0.2f, 0.2f, 0.5f, k.Alpha, kUs[j], kVs[j]};
+                    Rec.DrawStrip(Quad, 2, true);
                 }
             }
-            for (s32 i = 0; i < Prints->GetNbParts(); ++i) {
-                const Vec3f c = Views[v] * Prints->GetPart(i).Pos;
-                for (s32 k = 0; k < 4; ++k) q[k] = Vertex3D{c.x + 0.01f * k, c.y, c.z, 0, 0.5f, 0.5f, 0.5f, 1, 0, 0};
-                Rec.DrawStrip(q, 2, true);
+            for (const PlainPrint& f : PlainPrints) {
+                const Vec3f c = M * f.Pos;
+                Vec3f F, S;
+                M.MulWithoutTrans(f.Forward, F);
+                M.MulWithoutTrans(f.Side, S);
+                const Vec3f q[4] = {c - S + F, c + S + F, c - S - F, c + S - F};
+                for (s32 j = 0; j < 4; ++j) Quad[j] = Vertex3D{q[j].x, q[j].y, q[j].z, 0.0f, 1.0f, 1.0f, 1.0f, f.Alpha, kUs[j], kVs[j]};
+                Rec.DrawStrip(Quad, 2, true);
             }
         }
     }
-    s32 Sparkles[kViewports] = {};
-    std::vector<Vec3f> Visible;
-    std::vector<f32> PlainAges;
+    struct PlainSparkle {
+        f32 PosX = 0.0f, PosY = 0.0f, Angle = 0.0f, Cos = 1.0f, Sin = 0.0f;
+        f32 Life = 0.0f, LifeMax = 0.0f, Wait = 0.0f, SizeMax = 0.0f, Size = 0.0f, Alpha = 0.0f;
+    };
+    struct PlainPrint {
+        Vec3f Pos, Forward, Side;
+        f32 Age, Life, AlphaMax, Alpha;
+    };
+    static constexpr f32 kUs[4] = {0.0f, 1.0f, 0.0f, 1.0f}, kVs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    std::vector<PlainSparkle> PlainSparkles;
+    std::vector<PlainPrint> PlainPrints;
+    Vertex3D Quad[4] = {};
     std::unique_ptr<OverlayPrompts> Prompts;
     std::unique_ptr<OverlayPrints> Prints;
-    std::unique_ptr<Material_Z> Mat;
     std::vector<std::string> Names;
     std::vector<Vec3f> Points;
     Frustrum_Z Frustum;
@@ -152,9 +214,13 @@ void PromptsAndPrints(benchmark::State& state) {
     OverlayBench b;
     b.Up();
     ZAllocSpy spy;
-    for (auto _ : state) b.Frame();
+    double strips = 0.0;
+    for (auto _ : state) {
+        b.Frame();
+        strips += static_cast<double>(b.Rec.Strips.size());
+    }
     state.counters["allocs"] = static_cast<double>(spy.Calls.size());
-    state.counters["strips"] = static_cast<double>(b.Rec.Strips.size());
+    state.counters["strips"] = strips / static_cast<double>(state.iterations());
     b.Down();
 }
 BENCHMARK(PromptsAndPrints);
@@ -162,9 +228,12 @@ BENCHMARK(PromptsAndPrints);
 void PlainPromptsAndPrints(benchmark::State& state) {
     OverlayBench b;
     b.Up();
-    b.Visible.reserve(kPrompts);
-    for (auto _ : state) b.PlainFrame();
-    state.counters["strips"] = static_cast<double>(b.Rec.Strips.size());
+    double strips = 0.0;
+    for (auto _ : state) {
+        b.PlainFrame();
+        strips += static_cast<double>(b.Rec.Strips.size());
+    }
+    state.counters["strips"] = strips / static_cast<double>(state.iterations());
     b.Down();
 }
 BENCHMARK(PlainPromptsAndPrints);

@@ -35,8 +35,12 @@ bool PromptVisible(const ActionHelperInfos& info, const Mat4x4& view, const Frus
     if (!node || (node->GetFlag() & NODE_HIDDEN)) return false;
     if (const MissionDef_G* m = info.Mission)
         if (!m->IsOpened(false) || m->IsWon(false)) return false;
+    // (A prompt on its node's own point, the common case, reads it directly.)
     Vec3f world;
-    if (!info.GetPos(node, world)) return false;
+    if (!info.Bone && !info.UseOffset)
+        world = node->GetWorldTranslation();
+    else if (!info.GetPos(node, world))
+        return false;
     p = view * world;
     d2 = p.GetNorm2();
     if (d2 > ACTIONHELPER_VIEW_DIST2) return false;

@@ -40,10 +40,3 @@ void ActionHelperInfos::StartOnScreen() {
     TimeOnScreen = 0.0f;
     for (SubParticlesActionHelper& s : Sparkles) s.StartOnScreen();
 }
-
-void ActionHelperInfos::Update(f32 dt) {
-    if (!OnScreen) return;
-    TimeInRange = ButtonInRange ? TimeInRange + dt : 0.0f;
-    TimeOnScreen += dt;
-    for (SubParticlesActionHelper& s : Sparkles) s.Update(dt);
-}

@@ -50,5 +50,10 @@ struct ActionHelperInfos {
     // Came on screen: timers at 0, every sparkle restarted.
     void StartOnScreen();
     // While on screen: the timers and the sparkles run.
-    void Update(f32 dt);
+    void Update(f32 dt) {
+        if (!OnScreen) return;
+        TimeInRange = ButtonInRange ? TimeInRange + dt : 0.0f;
+        TimeOnScreen += dt;
+        for (SubParticlesActionHelper& s : Sparkles) s.Update(dt);
+    }
 };

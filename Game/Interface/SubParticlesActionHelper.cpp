@@ -17,19 +17,7 @@ void SubParticlesActionHelper::StartOnScreen() {
     NewPlace();
 }
 
-void SubParticlesActionHelper::Update(f32 dt) {
-    Angle -= dt;
-    if (Life > 0.0f) {
-        Life -= dt;
-        if (Life < 0.0f) {
-            NewPlace();
-            Alpha = 0.0f;
-        } else {
-            Alpha = LifeMax > 0.0f ? Life / LifeMax : 0.0f;
-            Size = Alpha * SizeMax;
-        }
-        return;
-    }
+void SubParticlesActionHelper::Wait(f32 dt) {
     if (Delay < 0.0f) Delay = 0.5f + Random();
     Delay -= dt;
     if (Delay < 0.0f) {

@@ -34,8 +34,25 @@ struct SubParticlesActionHelper {
 
     // The prompt came on screen: dead, no delay, unturned, size 2, invisible, at a new place.
     void StartOnScreen();
-    // Turns, ages, fades; a dead sparkle waits out its delay and respawns.
-    void Update(f32 dt);
+    // Turns, ages, fades; a dead sparkle waits out its delay and respawns. (The live step is
+    // here, inline: every sparkle of every prompt on screen takes it each frame.)
+    void Update(f32 dt) {
+        Angle -= dt;
+        if (Life > 0.0f) {
+            Life -= dt;
+            if (Life < 0.0f) {
+                NewPlace();
+                Alpha = 0.0f;
+            } else {
+                Alpha = LifeMax > 0.0f ? Life / LifeMax : 0.0f;
+                Size = Alpha * SizeMax;
+            }
+            return;
+        }
+        Wait(dt);
+    }
+    // A dead sparkle's step: it draws its delay when none runs, waits it out, then spawns.
+    void Wait(f32 dt);
     // A new random place within 0.4 billboard units of the point on each axis.
     void NewPlace();
 };
