@@ -9,6 +9,7 @@
 // (MULTI01.VSC): both players, on channels 0 and 1, paddle their rafts round the loop of water.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "Game/Interface/PageMultiRace.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Platform/GX/GXHost.h"
+#include "Platform/OS/OSHost.h"
 #include "Platform/VI/VIHost.h"
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
@@ -429,3 +431,64 @@ TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
     EXPECT_TRUE(l1.size() >= 3 && l1.compare(l1.size() - 3, 3, "1/1") == 0) << l1;
 }
 }  // namespace
+
+
+// The race's four-player form, as the extras start a record with two computer players
+// ("PlayLevelMulti MULTI01 P_KAVO P_OTTAK P_AIMOSK P_AILYSA"): the two humans stay idle while the
+// computer players (P_AIMOSK, P_AILYSA) race their rafts round the loop by themselves, each
+// crossing counted in the order 1, 2, 3, 0; their finishes never end the race.
+TEST(MultiplayerRun, TheComputerPlayersRaceALapByThemselvesWithoutEndingTheRace) {
+    std::string text = MultiRaceStartUp();
+    const std::string play = "SouRCe PLAYMULTI01.VSC";
+    const size_t at = text.find(play);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, play.size(), "PlayLevelMulti MULTI01 P_KAVO P_OTTAK P_AIMOSK P_AILYSA");
+    progrun::DiscCopy disc("multi_race_four", text);
+    std::string error;
+    s32 players = 0, passed[4] = {}, computer[4] = {-1, -1, -1, -1}, pageLines = 0;
+    bool outOfStep = false, won = false, onRaft[4] = {};
+    long finishedAt[4] = {-1, -1, -1, -1};
+    GXHostSetRaster(false);
+    reactiverun::Run(
+        disc.root, 6000,
+        [&](uint32_t frame) -> std::string {
+            ScriptManager_G* s = ScriptManager_G::Get();
+            MissionManager_G* manager = s ? s->GetMissionManagerPtr() : nullptr;
+            MissionTemplate_G* t = nullptr;
+            auto* m = manager && manager->IsMissionActive(MISSION_TYPE_MULTI_RACE, &t) ? dynamic_cast<Mission_Multi_Race*>(t) : nullptr;
+            if (!m) return ".|.\n";
+            players = m->NbPlayers;
+            won = won || m->Won;
+            for (s32 i = 0; i < 4; ++i) {
+                if (m->Passed[i] != passed[i] && m->Passed[i] != passed[i] + 1) outOfStep = true;
+                passed[i] = m->Passed[i];
+                if (passed[i] == 4 && finishedAt[i] < 0) finishedAt[i] = long(frame);
+                Player_G* pl = Mission_MultiTemplate_G::PlayerAt(i);
+                computer[i] = pl ? (pl->IsIAControlled() ? 1 : 0) : -1;
+                CreaturesMove_G* move = pl ? pl->GetCreatureMove() : nullptr;
+                onRaft[i] = onRaft[i] || (move && move->CurrentRaft.GetPtr() != nullptr);
+            }
+            if (InGamePlayer_G* hud = MiniGameTools_G::HudOf(Mission_MultiTemplate_G::PlayerAt(0))) {
+                char lines[5][MULTI_PAGE_LINE] = {};
+                pageLines = hud->MultiRace.BuildLines(lines, 5);
+            }
+            if (finishedAt[2] >= 0 && finishedAt[3] >= 0 && long(frame) > std::max(finishedAt[2], finishedAt[3]) + 50)
+                OSHostPressPower();
+            return ".|.\n";
+        },
+        error);
+    GXHostSetRaster(true);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(players, 4);
+    EXPECT_EQ(computer[0], 0);
+    EXPECT_EQ(computer[1], 0);
+    EXPECT_EQ(computer[2], 1);
+    EXPECT_EQ(computer[3], 1);
+    for (s32 i = 0; i < 4; ++i) EXPECT_TRUE(onRaft[i]) << i;
+    EXPECT_EQ(pageLines, 4);
+    EXPECT_FALSE(outOfStep);
+    EXPECT_GE(finishedAt[2], 0) << "P_AIMOSK never finished its lap";
+    EXPECT_GE(finishedAt[3], 0) << "P_AILYSA never finished its lap";
+    EXPECT_LT(passed[0], 4);
+    EXPECT_FALSE(won) << "the computer players' finishes ended the race";
+}
