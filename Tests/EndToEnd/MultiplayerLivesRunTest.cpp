@@ -9,7 +9,7 @@
 //   again after every strike; lightning strikes along the ropes at random (ReactiveRun.h). A strike
 //   costs a life, sends him back to his plot on his rope and makes him flash.
 // In both the page's line for him shows one life fewer after the first loss, on screen too; the
-// sixth loss ends the game; a second run plays the same game, frame for frame.
+// sixth loss ends the game (the trace shows it); a second run plays the same game, frame for frame.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -24,6 +24,7 @@
 #include "Game/Extras/MultiGameToBePlayed.h"
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Framework/Trace_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/MiniGames/MiniGameTools_G.h"
 #include "Game/MiniGames/Mission_Multi_Ball.h"
@@ -51,6 +52,17 @@ template <class M> M* RunningLivesGame(s32 type) {
     return manager && manager->IsMissionActive(type, &m) ? dynamic_cast<M*>(m) : nullptr;
 }
 
+// The run's trace lines of the missions, as --trace writes them ("<frame> MISSION <EVENT> <KIND> <n>").
+std::vector<std::string> gLivesMissionLines;
+void LivesTraceLine(const char* line) {
+    if (std::string(line).find(" MISSION ") != std::string::npos) gLivesMissionLines.push_back(line);
+}
+bool TraceHas(const std::vector<std::string>& lines, const std::string& what) {
+    for (const std::string& l : lines)
+        if (l.find(what) != std::string::npos) return true;
+    return false;
+}
+
 bool LivesPageText(const uint8_t* c) { return c[0] > 220 && c[1] > 220 && c[2] > 220; }
 
 // multirop.scene: the plots at z -3.5 on the ropes' near ends, the middle bolts' zones round z 0.
@@ -65,6 +77,7 @@ struct LivesPlay {
     std::string LineBefore, LineAfter;
     size_t PageAfter = 0;             // white text pixels in the page's corner (top left)
     std::vector<size_t> FrameHashes;  // the frames drawn whole
+    std::vector<std::string> MissionLines;  // the trace's mission lines
     // The rope game's bolts.
     s32 Bolts = 0, RopesOfBolts[16] = {};
     bool SawActiveBolt = false;
@@ -85,6 +98,8 @@ LivesPlay PlayTheLivesGame(const std::filesystem::path& disc, const LivesGame& g
     bool counting = false, named = false;
     long countdownEnd = -1;
     GXHostSetRaster(false);
+    gLivesMissionLines.clear();
+    gFrameTraceSink = LivesTraceLine;
     reactiverun::Run(
         disc, 6000,
         [&](uint32_t frame) -> std::string {
@@ -131,13 +146,15 @@ LivesPlay PlayTheLivesGame(const std::filesystem::path& disc, const LivesGame& g
             return stick;
         },
         error);
+    gFrameTraceSink = nullptr;
+    p.MissionLines = gLivesMissionLines;
     GXHostSetRaster(true);
     return p;
 }
 
 // The checks both games share: the first loss on the page's line and on screen, the sixth loss
 // ending the game, the same game a second time.
-void ExpectTheLivesGame(const LivesPlay& p, const LivesPlay& again) {
+void ExpectTheLivesGame(const LivesPlay& p, const LivesPlay& again, const char* kind) {
     EXPECT_EQ(p.Players, 2);
     EXPECT_TRUE(p.Moved);
     ASSERT_GE(p.LostAt, 0) << "player 0 never lost a life";
@@ -147,6 +164,9 @@ void ExpectTheLivesGame(const LivesPlay& p, const LivesPlay& again) {
     EXPECT_GT(p.PageAfter, 60u) << "the page's lines on screen";
     EXPECT_TRUE(p.Won) << "losses seen: " << p.LastLosses;
     EXPECT_EQ(p.LastLosses, 6);
+    // The trace shows the game's start and its end.
+    EXPECT_TRUE(TraceHas(p.MissionLines, std::string(" MISSION STARTED ") + kind));
+    EXPECT_TRUE(TraceHas(p.MissionLines, std::string(" MISSION WON ") + kind));
     EXPECT_EQ(again.LostAt, p.LostAt);
     EXPECT_EQ(again.WonAt, p.WonAt);
     ASSERT_GE(p.FrameHashes.size(), 3u);
@@ -179,7 +199,7 @@ TEST(MultiplayerRun, BallFallsOffTheArenaCostLivesUntilTheSixthEndsTheGameTheSam
     EXPECT_NEAR(p.After.z, -1.0f, 0.3f);
     const LivesPlay again = PlayTheLivesGame(disc.root, game, error);
     ASSERT_TRUE(error.empty()) << error;
-    ExpectTheLivesGame(p, again);
+    ExpectTheLivesGame(p, again, "MULTI_BALL");
 }
 
 TEST(MultiplayerRun, BoltStrikesOnTheRopeSendThePlayerBackUntilTheSixthEndsTheGameTheSameTwice) {
@@ -216,5 +236,5 @@ TEST(MultiplayerRun, BoltStrikesOnTheRopeSendThePlayerBackUntilTheSixthEndsTheGa
     EXPECT_TRUE(p.FlashingAfter);
     const LivesPlay again = PlayTheLivesGame(disc.root, game, error);
     ASSERT_TRUE(error.empty()) << error;
-    ExpectTheLivesGame(p, again);
+    ExpectTheLivesGame(p, again, "MULTI_ROPE");
 }
