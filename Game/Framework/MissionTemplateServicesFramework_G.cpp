@@ -75,31 +75,46 @@ bool ServiceNodeOfClass(const Node_Z* n, const Name_Z& name) {
     return cls == name || gData.ClassMgr->IsObjectInherit(cls, name) || (gData.ClassMgr->IsCloneClass(cls, source) && source == name);
 }
 
-// The pending subtrees of the clone walk: reserved once, grown only by a deeper map.
-DynArray_Z<Node_Z*, 16, 0, 0, 4>& ServiceCloneStack() {
-    static DynArray_Z<Node_Z*, 16, 0, 0, 4> stack;
-    return stack;
-}
+// The pending subtrees of the clone walk: room for 64 on the stack, a list of the engine's heap for a
+// deeper map, given back when the walk ends. (A list kept from one walk to the next would outlive the
+// heap it came from when the program closes and starts again in one process.)
+class ServiceCloneStack {
+public:
+    s32 GetSize() const { return Size; }
+    void Push(Node_Z* n) {
+        if (Size < kLocal) Local[Size] = n;
+        else if (Size - kLocal < More.GetSize()) More[Size - kLocal] = n;
+        else More.Add(n);
+        ++Size;
+    }
+    Node_Z* Pop() {
+        --Size;
+        return Size < kLocal ? Local[Size] : More[Size - kLocal];
+    }
+
+private:
+    static constexpr s32 kLocal = 64;
+    Node_Z* Local[kLocal] = {};
+    DynArray_Z<Node_Z*, 16, 0, 0, 4> More;
+    s32 Size = 0;
+};
 // Walks the clones of name in the map's order; stops at clone number stopAt (>= 0) and answers it
 // through found. Answers the number of clones met.
 s32 ServiceWalkClones(Node_Z* root, const Name_Z& name, bool deep, s32 stopAt, Node_Z** found) {
-    DynArray_Z<Node_Z*, 16, 0, 0, 4>& stack = ServiceCloneStack();
-    stack.SetSize(0, true);
+    ServiceCloneStack stack;
     s32 count = 0;
-    if (root->GetHeadSon()) stack.Add(root->GetHeadSon());
+    if (root->GetHeadSon()) stack.Push(root->GetHeadSon());
     while (stack.GetSize() > 0) {
-        Node_Z* first = stack[stack.GetSize() - 1];
-        stack.SetSize(stack.GetSize() - 1, true);
+        Node_Z* first = stack.Pop();
         for (Node_Z* n = first; n; n = n->GetNext()) {
             if (ServiceNodeOfClass(n, name)) {
                 if (count == stopAt) {
                     if (found) *found = n;
-                    stack.SetSize(0, true);
                     return count + 1;
                 }
                 ++count;
             }
-            if (deep && n->GetHeadSon()) stack.Add(n->GetHeadSon());
+            if (deep && n->GetHeadSon()) stack.Push(n->GetHeadSon());
         }
     }
     return count;

@@ -15,6 +15,9 @@ void MultiLivesPageInit(InterfacePage& page, char (*lines)[MULTI_PAGE_LINE]) {
         if (InterfaceItem* text = page.GetItem(k + 1)) {
             text->X = 0.0f, text->Y = 0.5f * static_cast<f32>(k), text->Width = 1.0f, text->Height = 0.5f;
             text->Text = lines[k];
+            // An item's text scale starts at 0, which draws nothing: the lives lines are drawn at
+            // the font's size.
+            text->TextScale = 1.0f;
         }
     }
     for (s32 i = 0; i < page.Items.GetSize(); ++i) page.Items[i].UpdatePixelRect();

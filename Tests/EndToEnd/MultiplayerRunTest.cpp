@@ -9,6 +9,7 @@
 // (MULTI01.VSC): both players, on channels 0 and 1, paddle their rafts round the loop of water.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "Game/Interface/PageMultiRace.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Platform/GX/GXHost.h"
+#include "Platform/OS/OSHost.h"
 #include "Platform/VI/VIHost.h"
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
@@ -299,6 +301,8 @@ struct RacePlay {
     float Times[4] = {};
     f32 Progress[2] = {0.0f, 0.0f};
     char Line0[MULTI_PAGE_LINE] = {}, Line1[MULTI_PAGE_LINE] = {};
+    char FirstLapLine0[MULTI_PAGE_LINE] = {}, SecondLapLine0[MULTI_PAGE_LINE] = {};  // player 0's line in each lap
+    long WonAt = -1;
 };
 
 // Both humans paddle, each on its own controller channel (channel 0 and channel 1), steering for
@@ -313,7 +317,7 @@ TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
     std::string error;
     GXHostSetRaster(false);
     reactiverun::Run(
-        disc.root, 5400,
+        disc.root, 10000,
         [&](uint32_t frame) -> std::string {
             ScriptManager_G* s = ScriptManager_G::Get();
             MissionManager_G* manager = s ? s->GetMissionManagerPtr() : nullptr;
@@ -338,10 +342,12 @@ TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
                 if (m->Passed[i] != p.Passed[i]) {
                     if (p.FirstCrossing < 0) p.FirstCrossing = long(frame);
                     if (m->Passed[i] != p.Passed[i] + 1) p.OutOfStep = true;
-                    if (m->Passed[i] == 4) p.FinishedAt[i] = long(frame);
+                    if (m->Passed[i] == 8) p.FinishedAt[i] = long(frame);
                 }
+            if (p.Won && long(frame) > p.WonAt + 10) OSHostPressPower();
             if (m->Won && !p.Won) {
                 p.Won = true;
+                p.WonAt = long(frame);
                 m->GetPlayersPosition(p.Ranking);
                 m->GetPlayersTime(p.Times);
             }
@@ -386,6 +392,9 @@ TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
                 char lines[5][MULTI_PAGE_LINE] = {};
                 p.Lines = hud->MultiRace.BuildLines(lines, 5);
                 std::snprintf(p.Line0, sizeof p.Line0, "%s", lines[0]);
+                // Player 0 leads from the first crossing (his raft starts ahead); his line in each lap.
+                if (m->Passed[0] == 1 && !p.FirstLapLine0[0]) std::snprintf(p.FirstLapLine0, sizeof p.FirstLapLine0, "%s", lines[0]);
+                if (m->Passed[0] == 5 && !p.SecondLapLine0[0]) std::snprintf(p.SecondLapLine0, sizeof p.SecondLapLine0, "%s", lines[0]);
                 std::snprintf(p.Line1, sizeof p.Line1, "%s", lines[1]);
             }
             return line + "\n";
@@ -395,7 +404,7 @@ TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
     ASSERT_TRUE(error.empty()) << error;
     EXPECT_EQ(p.Players, 2);
     EXPECT_EQ(p.Checkpoints, 4);
-    EXPECT_EQ(p.Laps, 1);
+    EXPECT_EQ(p.Laps, 2);
     EXPECT_EQ(p.SplineReported, 0);
     EXPECT_TRUE(p.OnRaft[0]);
     EXPECT_TRUE(p.OnRaft[1]);
@@ -405,10 +414,10 @@ TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
     // The captured frames: the race's page lines (white text, top left) once the countdown is over only.
     EXPECT_GT(p.PageAfter, 60u);
     EXPECT_LT(p.PageDuring, p.PageAfter / 10);
-    // Both rode round the whole lap, each crossing counted in the order 1, 2, 3, 0.
+    // Both rode round both laps, each crossing counted in the order 1, 2, 3, 0.
     EXPECT_FALSE(p.OutOfStep);
-    EXPECT_EQ(p.Passed[0], 4);
-    EXPECT_EQ(p.Passed[1], 4);
+    EXPECT_EQ(p.Passed[0], 8);
+    EXPECT_EQ(p.Passed[1], 8);
     ASSERT_GE(p.FinishedAt[0], 0);
     ASSERT_GE(p.FinishedAt[1], 0);
     // The second human's finish ends the race: ranked in the order they finished, with their times.
@@ -419,13 +428,78 @@ TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
     EXPECT_GT(p.Times[0], 10.0f);
     EXPECT_LE(p.Times[0], p.Times[1]);
     EXPECT_NEAR(p.Times[1] - p.Times[0], float(std::abs(p.FinishedAt[1] - p.FinishedAt[0])) / float(VIHostGetRate()), 0.1f);
-    // The first player's page: a line a player, the lap word and the lap of the one-lap race.
+    // The first player's page: a line a player, the lap word and the lap of the two-lap race: the
+    // lap a player rides, up to the last.
     EXPECT_EQ(p.Lines, 2);
     // (The lap word is the language table's: the rank opens each line and the lap closes it.)
     const std::string l0 = p.Line0, l1 = p.Line1;
     EXPECT_EQ(l0.rfind("1 ", 0), 0u) << l0;
     EXPECT_EQ(l1.rfind("2 ", 0), 0u) << l1;
-    EXPECT_TRUE(l0.size() >= 3 && l0.compare(l0.size() - 3, 3, "1/1") == 0) << l0;
-    EXPECT_TRUE(l1.size() >= 3 && l1.compare(l1.size() - 3, 3, "1/1") == 0) << l1;
+    EXPECT_TRUE(l0.size() >= 3 && l0.compare(l0.size() - 3, 3, "2/2") == 0) << l0;
+    EXPECT_TRUE(l1.size() >= 3 && l1.compare(l1.size() - 3, 3, "2/2") == 0) << l1;
+    const std::string lap1 = p.FirstLapLine0, lap2 = p.SecondLapLine0;
+    EXPECT_TRUE(lap1.size() >= 3 && lap1.compare(lap1.size() - 3, 3, "1/2") == 0) << lap1;
+    EXPECT_TRUE(lap2.size() >= 3 && lap2.compare(lap2.size() - 3, 3, "2/2") == 0) << lap2;
 }
 }  // namespace
+
+
+// The race's four-player form, as the extras start a record with two computer players
+// ("PlayLevelMulti MULTI01 P_KAVO P_OTTAK P_AIMOSK P_AILYSA"): the two humans stay idle while the
+// computer players (P_AIMOSK, P_AILYSA) race their rafts round the loop twice by themselves, each
+// crossing counted in the order 1, 2, 3, 0; their finishes never end the race.
+TEST(MultiplayerRun, TheComputerPlayersRaceBothLapsByThemselvesWithoutEndingTheRace) {
+    std::string text = MultiRaceStartUp();
+    const std::string play = "SouRCe PLAYMULTI01.VSC";
+    const size_t at = text.find(play);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, play.size(), "PlayLevelMulti MULTI01 P_KAVO P_OTTAK P_AIMOSK P_AILYSA");
+    progrun::DiscCopy disc("multi_race_four", text);
+    std::string error;
+    s32 players = 0, passed[4] = {}, computer[4] = {-1, -1, -1, -1}, pageLines = 0;
+    bool outOfStep = false, won = false, onRaft[4] = {};
+    long finishedAt[4] = {-1, -1, -1, -1};
+    GXHostSetRaster(false);
+    reactiverun::Run(
+        disc.root, 12000,
+        [&](uint32_t frame) -> std::string {
+            ScriptManager_G* s = ScriptManager_G::Get();
+            MissionManager_G* manager = s ? s->GetMissionManagerPtr() : nullptr;
+            MissionTemplate_G* t = nullptr;
+            auto* m = manager && manager->IsMissionActive(MISSION_TYPE_MULTI_RACE, &t) ? dynamic_cast<Mission_Multi_Race*>(t) : nullptr;
+            if (!m) return ".|.\n";
+            players = m->NbPlayers;
+            won = won || m->Won;
+            for (s32 i = 0; i < 4; ++i) {
+                if (m->Passed[i] != passed[i] && m->Passed[i] != passed[i] + 1) outOfStep = true;
+                passed[i] = m->Passed[i];
+                if (passed[i] == 8 && finishedAt[i] < 0) finishedAt[i] = long(frame);
+                Player_G* pl = Mission_MultiTemplate_G::PlayerAt(i);
+                computer[i] = pl ? (pl->IsIAControlled() ? 1 : 0) : -1;
+                CreaturesMove_G* move = pl ? pl->GetCreatureMove() : nullptr;
+                onRaft[i] = onRaft[i] || (move && move->CurrentRaft.GetPtr() != nullptr);
+            }
+            if (InGamePlayer_G* hud = MiniGameTools_G::HudOf(Mission_MultiTemplate_G::PlayerAt(0))) {
+                char lines[5][MULTI_PAGE_LINE] = {};
+                pageLines = hud->MultiRace.BuildLines(lines, 5);
+            }
+            if (finishedAt[2] >= 0 && finishedAt[3] >= 0 && long(frame) > std::max(finishedAt[2], finishedAt[3]) + 50)
+                OSHostPressPower();
+            return ".|.\n";
+        },
+        error);
+    GXHostSetRaster(true);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(players, 4);
+    EXPECT_EQ(computer[0], 0);
+    EXPECT_EQ(computer[1], 0);
+    EXPECT_EQ(computer[2], 1);
+    EXPECT_EQ(computer[3], 1);
+    for (s32 i = 0; i < 4; ++i) EXPECT_TRUE(onRaft[i]) << i;
+    EXPECT_EQ(pageLines, 4);
+    EXPECT_FALSE(outOfStep);
+    EXPECT_GE(finishedAt[2], 0) << "P_AIMOSK never finished its two laps";
+    EXPECT_GE(finishedAt[3], 0) << "P_AILYSA never finished its two laps";
+    EXPECT_LT(passed[0], 8);
+    EXPECT_FALSE(won) << "the computer players' finishes ended the race";
+}

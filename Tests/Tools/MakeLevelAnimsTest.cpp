@@ -267,3 +267,23 @@ TEST(SceneTextAnims, BadAnimationStatementsAreRefusedWithTheirLine) {
 }
 
 }  // namespace
+
+// "hidden" starts an object's node hidden (a strike zone a note shows); only once, only after an object.
+TEST(SceneTextAnims, TheHiddenStatementStartsAnObjectHiddenOnce) {
+    const char* const head = "material M 1 1 1\nbox B M 0 0 0 1 1 1\n";
+    scenetext::Scene s;
+    std::string error;
+    ASSERT_TRUE(scenetext::Parse(std::string(head) + "object Z EndMissionVolumeAgent_G 0 1 0\nhidden\nvolume 1 2 1\nobject Y VolumeAgent_Z 0 0 0\nvolume 1 1 1\n",
+                                 "t.scene", s, error))
+        << error;
+    ASSERT_EQ(s.Objects.size(), 2u);
+    EXPECT_TRUE(s.Objects[0].Hidden);
+    EXPECT_FALSE(s.Objects[1].Hidden);
+    for (const char* bad : {"hidden\nobject Z VolumeAgent_Z 0 0 0\n", "object Z VolumeAgent_Z 0 0 0\nhidden\nhidden\n",
+                            "object Z VolumeAgent_Z 0 0 0\nhidden now\n"}) {
+        scenetext::Scene t;
+        std::string why;
+        EXPECT_FALSE(scenetext::Parse(std::string(head) + bad, "t.scene", t, why)) << bad;
+        EXPECT_NE(why.find("t.scene:"), std::string::npos) << why;
+    }
+}

@@ -131,6 +131,9 @@
 //   nodelink NODE                                 the last object's node links to the object NODE
 //                                                 (a guard's watched volume: a human-seen volume
 //                                                 inside which alone the guard sees the hero)
+//   hidden                                        the last object's node starts hidden (neither
+//                                                 drawn nor collided, its volume never entered)
+//                                                 until game code or a note (36 NODE) shows it
 //   volanim NODE                                  the last object's volume starts the animation
 //                                                 of the object NODE when it is entered
 //   waypoint NAME x y z                           a vertex of the level's path graph; "way NAME
@@ -259,6 +262,7 @@ struct Object {
     std::vector<float> AnimPauses;
     std::vector<std::string> VolumeAnims;
     std::string NodeLink;  // "nodelink": the object its node links to ("": none)
+    bool Hidden = false;   // "hidden": the node starts hidden (#hidden) until game code or a note shows it
     bool HasVolume() const { return Volume[0] > 0; }
 };
 
@@ -611,6 +615,13 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             }
             std::string extra;
             if (ok && kind != "says" && (w >> extra)) ok = false;
+        } else if (kind == "hidden") {
+            if (s.Objects.empty()) return fail("a 'hidden' line before any 'object'");
+            Object& o = s.Objects.back();
+            std::string extra;
+            if (o.Hidden) return fail("object '" + o.Name + "': a second 'hidden'");
+            o.Hidden = true;
+            ok = !(w >> extra);
         } else if (kind == "nodelink") {
             if (s.Objects.empty()) return fail("a 'nodelink' line before any 'object'");
             Object& o = s.Objects.back();

@@ -121,6 +121,34 @@ TEST_F(MissionServicesTest, ClonesAreCountedAndFoundInFlatAndDeepOrder) {
     EXPECT_EQ(m.GetNbObjectsCloned(Name_Z("Lod_Z"), true), 0);
 }
 
+// A wide map: 100 children each over one clone, so that 100 subtrees wait at once (more than the
+// walk keeps on its stack); every clone is met, in the last pushed first order.
+TEST_F(MissionServicesTest, AWideMapsClonesAreAllMetDeep) {
+    using E = LevelObjectEntry;
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; ++i) names.push_back("P" + std::to_string(i)), names.push_back("K" + std::to_string(i));
+    std::vector<LevelObjectEntry> entries = {{"VOL", nullptr, E::VOLUME, nullptr, "MissionVolumeAgent_G", Vec3f(3, 0, 4)}};
+    for (int i = 0; i < 100; ++i) {
+        entries.push_back({names[2 * i].c_str(), "VOL"});
+        entries.push_back({names[2 * i + 1].c_str(), names[2 * i].c_str()});
+    }
+    Build(entries);
+    for (int i = 0; i < 100; ++i)
+        Named(names[2 * i + 1].c_str())
+            ->SetObject(static_cast<Object_Z*>(gData.ClassMgr->NewObject(Name_Z("STARBOX"), Name_Z(names[2 * i + 1].c_str())).GetPtr()));
+    auto* v = AgentOn<MissionVolumeAgent_G>("VOL");
+    ASSERT_NE(v, nullptr);
+    MissionTemplate_G m;
+    m.SetMissionVolume(v);
+    const Name_Z clone("CollisionVol_Z");
+    EXPECT_EQ(m.GetNbObjectsCloned(clone, false), 0);
+    EXPECT_EQ(m.GetNbObjectsCloned(clone, true), 100);
+    // The children run from the last made (P99 first); each pushes its son, popped last first: K0.
+    EXPECT_EQ(m.GetObjectClonedId(clone, 0, true), Named("K0"));
+    EXPECT_EQ(m.GetObjectClonedId(clone, 99, true), Named("K99"));
+    EXPECT_EQ(m.GetObjectClonedId(clone, 100, true), nullptr);
+}
+
 TEST_F(MissionServicesTest, SonsByNameAndVolumesByAgentClass) {
     MissionVolumeAgent_G* v = Map();
     MissionTemplate_G m;

@@ -380,7 +380,7 @@ int main(int argc, char** argv) {
         const V3 p = Out(local);
         const double half = yaw * 3.14159265358979323846 / 360.0;
         // The engine's turn about y by YAW is (0, sin, 0, cos); glTF's mirror in z gives (0, -sin, 0, cos).
-        std::string body = "\"name\":\"" + o.Name + "#named\",\"translation\":" + Arr({p[0], p[1], p[2]});
+        std::string body = "\"name\":\"" + o.Name + (o.Hidden ? "#hidden" : "") + "#named\",\"translation\":" + Arr({p[0], p[1], p[2]});
         if (yaw != 0) body += ",\"rotation\":" + Arr({0.0, -std::sin(half), 0.0, std::cos(half)});
         std::string says;
         for (size_t k = 0; k < o.Says.size(); ++k) says += (k ? ";" : "") + o.Says[k];
