@@ -659,7 +659,7 @@ bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& mesh
     lod.U32(0);  // no editor text
     ObjectImage lodImage = image;
     lodImage.Type = 5;
-    lodImage.Flags = ObjectImage().Flags | (rig.Clips.empty() ? 0u : kSkinSkeletonFlag);
+    lodImage.Flags = ObjectImage().Flags | (rig.Clips.empty() ? 0u : kSkinSkeletonFlag) | kActorLodFlag;
     ByteWriter lodTail;
     lodTail.U32(BigFileNameId(prefix + "_LODDATA"));
     lodImage.Write(lodTail);
