@@ -505,3 +505,36 @@ TEST(CourseZonesRun, InTheDarkTunnelTheHeroIsDrawnDarkerAndOutOfItLitAgain) {
         EXPECT_GT(r, litRed * 0.7) << r;
     }
 }
+
+// The course's light volume lights the enemies its spawn points lend too (the enemy library's
+// copies come without the level's light, and were drawn black): from the ENEMY station the hero
+// walks on towards the first spawn point's enemy, which notices him and charges; once it is close,
+// its orange fills a good part of the picture.
+TEST(CourseZonesRun, TheCoursesLightVolumeLightsTheLentEnemyInItsOwnColour) {
+    progrun::DiscCopy disc("course_zones_enemy_lit", CourseZonesStartUp("ENEMY"));
+    TempDir dir, capture;
+    const std::string in = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
+    ASSERT_TRUE(progrun::WriteText(in, "60*.\n120*stick=0,1\n"));
+    const progrun::ProgramRun run = progrun::Run("--headless --frames 300 --disc " + disc.root.string() + " --input " + in +
+                                                     " --trace " + trace + " --capture " + capture.Path() + " --capture-frames",
+                                                 180);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const traceread::Trace t = traceread::ReadFile(trace);
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    // The enemy's orange, in light and in the shade of its own faces: red well over green, little blue.
+    auto orange = [](int r, int g, int b) { return r > 90 && g * 4 > r && g * 4 < r * 3 && b * 10 < r * 4; };
+    unsigned close = 0;
+    for (const traceread::EnemyLine& e : t.Enemies) {
+        if (e.Point != 0 || !e.Drawn || e.Frame < 240) continue;
+        const traceread::Line* hero = t.At(e.Frame);
+        ASSERT_TRUE(hero && hero->HasCreature);
+        const double dx = e.X - hero->X, dz = e.Z - hero->Z;
+        if (dx * dx + dz * dz > 1.5 * 1.5) continue;
+        SCOPED_TRACE(e.Frame);
+        const capframe::Picture p = capframe::Read(capture.Path(), e.Frame);
+        ASSERT_TRUE(p.Ok);
+        EXPECT_GT(capframe::Find(p, orange).Count, 500u);
+        ++close;
+    }
+    EXPECT_GE(close, 20u);
+}
