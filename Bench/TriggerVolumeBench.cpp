@@ -1,6 +1,8 @@
 // The trigger volumes of a level against the creatures walking through them: 1,000 creatures
 // among 2,000 zone volumes (updrafts, hurting areas, light, detect, camera-effect and fall volumes
-// in turn) at a fixed density, and 8,000 volumes on four times the ground. The frame's volume pass
+// in turn) at a fixed density, and 8,000 volumes on four times the ground. In both the creatures
+// walk over a square of 200 x 200 (the large level's middle): the two passes meet as many volumes,
+// over as much memory, and differ only in how many volumes the level holds. The frame's volume pass
 // (each creature's query zone over the collision grid, the volumes' own sphere test, then the
 // volume's callback) side by side with the plain loop that tests every creature against every
 // volume's world box and runs the same callback. Then the smallest light volume for the 1,000
@@ -61,6 +63,7 @@ struct Level {
     std::vector<Vec3f> Starts, StartDirs;
     s32 Frame = 0;
     f32 Side = 0.0f;
+    f32 WalkLo = 0.0f, WalkHi = 0.0f;  // the square the creatures walk in, on both axes
 };
 
 const char* const kClasses[] = {"FlyUpVolumeAgent_G", "ImpactVolumeAgent_G", "LightVolumeAgent_G",
@@ -85,12 +88,15 @@ Node_Z* VolumeNode(World_Z* w, const Vec3f& at, const Vec3f& size, BaseObject_Z*
     return n;
 }
 
-// volumes over side x side (the density of 2,000 on 200 x 200), with lights only when asked.
-void Make(Level& l, const char* name, s32 volumes, f32 side, bool lightsOnly) {
+// volumes over side x side (the density of 2,000 on 200 x 200), with lights only when asked; the
+// creatures walk in the middle square of walk x walk.
+void Make(Level& l, const char* name, s32 volumes, f32 side, bool lightsOnly, f32 walk) {
     ClassManager_Z& c = *gData.ClassMgr;
     World_ZHdl h = c.NewObject(Name_Z("World_Z"), Name_Z(name));
     l.World = h;
     l.Side = side;
+    l.WalkLo = (side - walk) * 0.5f;
+    l.WalkHi = l.WalkLo + walk;
     const s32 cells = static_cast<s32>(side / 3.125f);
     l.World->CollisionGrid.Init(Vec2f(0, 0), Vec2f(side, side), cells, cells);
     l.World->DisplayGrid.Init(Vec2f(0, 0), Vec2f(side, side), cells, cells);
@@ -108,7 +114,8 @@ void Make(Level& l, const char* name, s32 volumes, f32 side, bool lightsOnly) {
     for (Node_Z* n : l.Volumes) l.World->CollisionGrid.Ref(n->GetCollisionGridEntry(), n, n->GetCollisionGridRect());
     for (s32 i = 0; i < kCreatures; ++i) {
         Node_Z* n = Node_ZHdl(c.NewObject(Name_Z("Node_Z")));
-        n->SetTranslation(Vec3f(at(rng) * 0.9f + side * 0.05f, 0.5f, at(rng) * 0.9f + side * 0.05f));
+        const f32 u = at(rng) / side, v = at(rng) / side;
+        n->SetTranslation(Vec3f(l.WalkLo + walk * (0.05f + 0.9f * u), 0.5f, l.WalkLo + walk * (0.05f + 0.9f * v)));
         l.Creatures.push_back(n);
         auto* a = static_cast<Agent_Z*>(c.NewObject(Name_Z("Agent_Z")).GetPtr());
         l.CreatureAgents.push_back(Agent_ZHdl(a->GetHandle()));
@@ -142,9 +149,9 @@ struct Levels {
         // The volumes' world matrices (their boxes are placed by them).
         gData.MatrixBuffer = new Mat4x4Buffer_Z;
         gData.WorldMgr = new WorldManager_Z;
-        Make(Small, "SMALL", 2000, 200.0f, false);
-        Make(Large, "LARGE", 8000, 400.0f, false);
-        Make(Lights, "LIGHTS", 500, 100.0f, true);
+        Make(Small, "SMALL", 2000, 200.0f, false, 200.0f);
+        Make(Large, "LARGE", 8000, 400.0f, false, 200.0f);
+        Make(Lights, "LIGHTS", 500, 100.0f, true, 100.0f);
     }
 };
 
@@ -163,8 +170,8 @@ void Walk(Level& l) {
     }
     for (size_t i = 0; i < l.Creatures.size(); ++i) {
         Vec3f p = l.Creatures[i]->GetTranslation() + l.Dirs[i];
-        if (p.x < 1.0f || p.x > l.Side - 1.0f) l.Dirs[i].x = -l.Dirs[i].x;
-        if (p.z < 1.0f || p.z > l.Side - 1.0f) l.Dirs[i].z = -l.Dirs[i].z;
+        if (p.x < l.WalkLo + 1.0f || p.x > l.WalkHi - 1.0f) l.Dirs[i].x = -l.Dirs[i].x;
+        if (p.z < l.WalkLo + 1.0f || p.z > l.WalkHi - 1.0f) l.Dirs[i].z = -l.Dirs[i].z;
         l.Creatures[i]->SetTranslation(p);
     }
 }
