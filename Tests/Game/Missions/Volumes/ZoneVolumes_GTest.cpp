@@ -324,6 +324,51 @@ TEST_F(ZoneVolumesTest, TheAirlockOpensForTheFirstGuardAndClosesAfterTheLast) {
     EXPECT_EQ(checks, 6);  // g1; g1 and g2; g2; g1 hidden (staying); g2 entering
 }
 
+// The airlock's door animation: opened from its start; told to close while it still rises, it runs
+// on from the mirror of the time it reached (the same height, on the way down); ended at the bottom,
+// the next opening plays it from its start again.
+TEST_F(ZoneVolumesTest, AHalfOpenAirlockDoorClosesFromWhereItIs) {
+    auto* sas = Place<SASVolumeAgent_G>("SAS", "SASVolumeAgent_G");
+    ASSERT_NE(sas, nullptr);
+    auto* volume = dynamic_cast<CollisionVol_Z*>(static_cast<Node_Z*>(sas->GetNode().GetPtr())->GetObject());
+    ASSERT_NE(volume, nullptr);
+    gData.ClassMgr->RegisterClass("AnimFrame_Z", "ResourceObject_Z", AnimFrame_Z::NewObject);
+    auto* door = static_cast<AnimFrame_Z*>(gData.ClassMgr->NewObject(Name_Z("AnimFrame_Z"), Name_Z("DOOR")).GetPtr());
+    ASSERT_NE(door, nullptr);
+    Node_ZHdl doorNode = gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z("DOOR"));
+    door->SetNode(doorNode);
+    door->Length = 0.6f;
+    door->Flags |= FRAME_ONCE;
+    volume->GetNodeAnims().Add(AnimFrame_ZHdl(door->GetHandle()));
+    ASSERT_EQ(sas->GetNbNodeAnim(), 1);
+    // A frame of the animation manager: the time step, then the tracks applied.
+    const auto step = [door](f32 dt) {
+        door->UpdateMessage(dt);
+        door->Update();
+    };
+
+    sas->SwitchAnim();  // opens
+    EXPECT_TRUE(door->IsRunning());
+    EXPECT_FLOAT_EQ(door->GetTime(), 0.0f);
+    step(0.1f);
+    EXPECT_NEAR(door->GetTime(), 0.1f, 1e-6f);
+    sas->SwitchAnim();  // closes a third of the way up
+    EXPECT_TRUE(door->IsRunning());
+    EXPECT_NEAR(door->GetTime(), 0.5f, 1e-6f);
+    step(0.05f);
+    EXPECT_NEAR(door->GetTime(), 0.55f, 1e-6f);
+    // Down to its end: it stops there, and the next opening starts from its start.
+    step(0.1f);
+    EXPECT_FLOAT_EQ(door->GetTime(), 0.6f);
+    EXPECT_NE(door->Flags & FRAME_ENDED, 0);
+    sas->SwitchAnim();
+    EXPECT_TRUE(door->IsRunning());
+    EXPECT_FLOAT_EQ(door->GetTime(), 0.0f);
+    step(0.1f);
+    EXPECT_NEAR(door->GetTime(), 0.1f, 1e-6f);
+    EXPECT_EQ(sas->Switches, 3);
+}
+
 // The effect volume: its settings, the speed on entry only, and leaving another volume.
 TEST_F(ZoneVolumesTest, AnEffectVolumeTakesAFastPlayerOnEntryAndStopsOnlyItsOwnEffect) {
     auto* splash = Place<FXVolumeAgent_G>("SPLASH", "FXVolumeAgent_G", "MINSPEED 36\nFX FX_SPLASH");
