@@ -369,6 +369,43 @@ TEST_F(ZoneVolumesTest, AHalfOpenAirlockDoorClosesFromWhereItIs) {
     EXPECT_EQ(sas->Switches, 3);
 }
 
+// A player entering: the node volume starts its animations as a plain trigger volume does and
+// lists the nodes of its node parameters; the effect volume starts none of its own.
+TEST_F(ZoneVolumesTest, ANodeVolumeStartsItsAnimationsAndAnEffectVolumeNone) {
+    Player_G* player = MainPlayer();
+    ASSERT_NE(player, nullptr);
+    Build({{"LAMP", nullptr, LevelObjectEntry::NODE}, {"GATE", nullptr, LevelObjectEntry::NODE}});
+    LevelObjectEntry nodes{"NODES", nullptr, LevelObjectEntry::VOLUME, nullptr, "NodeVolumeAgent_G"};
+    nodes.Nodes = {"LAMP", "GATE"};
+    Build({nodes});
+    auto* list = AgentOn<NodeVolumeAgent_G>("NODES");
+    auto* splash = Place<FXVolumeAgent_G>("SPLASH", "FXVolumeAgent_G", "MINSPEED 36\nFX FX_SPLASH");
+    ASSERT_TRUE(list && splash);
+    EXPECT_EQ(list->GetNodeParam(0).GetPtr(), Named("LAMP"));
+    EXPECT_EQ(list->GetNodeParam(1).GetPtr(), Named("GATE"));
+    EXPECT_EQ(list->GetNodeParam(2).GetPtr(), nullptr);
+    gData.ClassMgr->RegisterClass("AnimFrame_Z", "ResourceObject_Z", AnimFrame_Z::NewObject);
+    std::vector<AnimFrame_Z*> anims;
+    for (VolumeAgent_Z* v : std::initializer_list<VolumeAgent_Z*>{list, splash}) {
+        auto* volume = dynamic_cast<CollisionVol_Z*>(static_cast<Node_Z*>(v->GetNode().GetPtr())->GetObject());
+        ASSERT_NE(volume, nullptr);
+        auto* a = static_cast<AnimFrame_Z*>(gData.ClassMgr->NewObject(Name_Z("AnimFrame_Z"), Name_Z("ANIM")).GetPtr());
+        ASSERT_NE(a, nullptr);
+        a->SetNode(Node_ZHdl(Named("GATE")->GetHandle()));
+        a->Length = 1.0f;
+        volume->GetNodeAnims().Add(AnimFrame_ZHdl(a->GetHandle()));
+        anims.push_back(a);
+    }
+    auto* m = dynamic_cast<PlayerMove_G*>(MoveOf(player));
+    ASSERT_NE(m, nullptr);
+    m->TotalSpeed = Vec3f(0, 0, 12.0f);
+    splash->Entering(Hdl(player));
+    EXPECT_EQ(m->GetFxVolume(), splash);  // taken: the effect plays
+    EXPECT_FALSE(anims[1]->IsRunning());  // but its animation does not start
+    list->Entering(Hdl(player));
+    EXPECT_TRUE(anims[0]->IsRunning());
+}
+
 // The effect volume: its settings, the speed on entry only, and leaving another volume.
 TEST_F(ZoneVolumesTest, AnEffectVolumeTakesAFastPlayerOnEntryAndStopsOnlyItsOwnEffect) {
     auto* splash = Place<FXVolumeAgent_G>("SPLASH", "FXVolumeAgent_G", "MINSPEED 36\nFX FX_SPLASH");
