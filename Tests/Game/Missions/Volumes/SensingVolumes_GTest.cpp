@@ -119,6 +119,15 @@ TEST_F(SensingVolumesTest, TheLastCarriedObjectIsTheOneAPlayerBroughtIn) {
     v->Exiting(Hdl(walked));
     EXPECT_FALSE(v->GetLastCarryingObject(got));
     EXPECT_EQ(v->GetLastCarryingObject(), nullptr);
+    // Walked in again, then gone (its agent deleted): the stale handle reads as none.
+    walked->Carrier = CreaturesMove_GHdl(hero->GetCreatureMove()->GetHandle());
+    v->Entering(Hdl(walked));
+    ASSERT_TRUE(v->GetLastCarryingObject(got));
+    walked->Carrier = CreaturesMove_GHdl();
+    gData.ClassMgr->DeleteHandle(got);
+    EXPECT_FALSE(v->GetLastCarryingObject(got));
+    EXPECT_EQ(v->GetLastCarryingObject(), nullptr);
+    EXPECT_FALSE(v->GetLastCarryingObjectPos(pos));
 }
 
 TEST_F(SensingVolumesTest, AnUpdraftReadsItsBoxAndForceWhenItRegisters) {
