@@ -416,6 +416,10 @@ TEST_F(ZoneVolumesTest, AnEffectVolumeTakesAFastPlayerOnEntryAndStopsOnlyItsOwnE
     EXPECT_STREQ(splash->GetEffectName(), "FX_SPLASH");
     EXPECT_EQ(splash->EffectName, Name_Z("FX_SPLASH"));
     EXPECT_FLOAT_EQ(dust->MinSpeed, 0.0f);
+    // MINSPEED is in km/h: 18 is 5 m/s.
+    auto* puddle = Place<FXVolumeAgent_G>("PUDDLE", "FXVolumeAgent_G", "MINSPEED 18");
+    ASSERT_NE(puddle, nullptr);
+    EXPECT_FLOAT_EQ(puddle->MinSpeed, 5.0f);
     auto* m = dynamic_cast<PlayerMove_G*>(MoveOf(player));
     ASSERT_NE(m, nullptr);
     m->TotalSpeed = Vec3f(0, 0, 9.9f);
