@@ -5,7 +5,10 @@
 // and throws him off it. From the ZONES station he walks down the zones lane, through shallow water
 // whose effect volume splashes under him (captured frames), the camera zones, a detect and a
 // human-seen volume, to a wake-up volume that wakes a pile of crates; from the GLIDE station he takes
-// the glider and walks into the updraft, which lifts him. Headless, on the virtual clock.
+// the glider and walks into the updraft, which lifts him; from the TUNNEL station he runs into the
+// dark tunnel, whose light volume has him drawn darker (captured frames), and out again into the
+// course's light volume, which lights him as before and lights the enemies the spawn points lend.
+// Headless, on the virtual clock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
