@@ -187,6 +187,37 @@ TEST_F(SensingVolumesTest, ALightVolumesCapacityIsItsLastBoxsHalfExtentProduct) 
     EXPECT_EQ(none->GetCapacity(), 0.0f);
 }
 
+// More light volumes around one query than it keeps: the answer is the smallest of those kept, and
+// the crowding is reported once a level (the next level's volumes registering report it afresh).
+TEST_F(SensingVolumesTest, ACrowdedLightQueryKeepsItsFirstVolumesAndSaysSoOnceALevel) {
+    std::vector<LightVolumeAgent_G*> volumes;
+    for (s32 i = 0; i < LIGHT_VOLUME_QUERY_MAX + 2; ++i) {
+        const std::string name = "CROWD" + std::to_string(i);
+        const f32 side = 2.0f + 0.1f * f32(i);
+        volumes.push_back(Place<LightVolumeAgent_G>(name.c_str(), "LightVolumeAgent_G", Vec3f(0, 0, 0), {{Vec3f(0, 0, 0), Vec3f(side, 2, side)}}));
+        ASSERT_NE(volumes.back(), nullptr);
+    }
+    World_Z* world = World;
+    const auto query = [&](LightVolumeAgent_G*& best) {
+        testing::internal::CaptureStderr();
+        best = nullptr;
+        EXPECT_TRUE(LightVolumeAgent_G::GetSmallestLightVolume(world, &best, Sphere_Z(Vec3f(0, 0, 0), 0.2f)));
+        const std::string said = testing::internal::GetCapturedStderr();
+        return said.find("more than 32 volumes around one light query") != std::string::npos;
+    };
+    LightVolumeAgent_G* best = nullptr;
+    EXPECT_TRUE(query(best));
+    ASSERT_NE(best, nullptr);
+    // One of the volumes kept, and no bigger than most of them: at most two were left out.
+    s32 smaller = 0;
+    for (LightVolumeAgent_G* v : volumes) smaller += v->GetCapacity() < best->GetCapacity();
+    EXPECT_LE(smaller, 2);
+    EXPECT_FALSE(query(best));  // said once
+    Game_ZHdl g = Game;
+    volumes[0]->RegisterWithGame(g);  // a level's volumes registering
+    EXPECT_TRUE(query(best));
+}
+
 TEST_F(SensingVolumesTest, TheSmallestOfNestedLightVolumesWins) {
     auto* hall = Place<LightVolumeAgent_G>("HALL", "LightVolumeAgent_G", Vec3f(0, 0, 0), {{Vec3f(0, 0, 0), Vec3f(10, 4, 10)}});
     auto* room = Place<LightVolumeAgent_G>("ROOM", "LightVolumeAgent_G", Vec3f(2, 0, 2), {{Vec3f(0, 0, 0), Vec3f(2, 2, 2)}});
