@@ -14,6 +14,7 @@
 #include "Game/Missions/LightVolumeAgent_G.h"
 #include "Game/Missions/Volumes/DetectVolumeAgent_G.h"
 #include "Game/Missions/Volumes/FlyUpVolumeAgent_G.h"
+#include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/LevelObjectsFixture.h"
 
 namespace {
@@ -247,6 +248,35 @@ TEST_F(SensingVolumesTest, TheSmallestOfNestedLightVolumesWins) {
     LightVolumeAgent_G::GetSmallestLightVolume(world, &best, Sphere_Z(Vec3f(2, 0, 2), 0.2f));
     EXPECT_EQ(best, room);
     EXPECT_EQ(SeadZone_Z::SeadZonesCount, 0);
+}
+
+// The world query makes a zone of its own: with two zones alive already it is refused (a third
+// live zone is not allowed), said through the assertion channel, and answers none; with one it
+// answers and leaves no zone alive.
+TEST_F(SensingVolumesTest, TheWorldLightQueryIsRefusedWhenTwoZonesAreAlive) {
+    auto* v = Place<LightVolumeAgent_G>("LAMP", "LightVolumeAgent_G", Vec3f(0, 0, 0), {{Vec3f(0, 0, 0), Vec3f(2, 2, 2)}});
+    ASSERT_NE(v, nullptr);
+    World_Z* world = World;
+    const s32 before = SeadZone_Z::SeadZonesCount;
+    alignas(SeadZoneData_Z) unsigned char a[sizeof(SeadZoneData_Z) * 8], b[sizeof(SeadZoneData_Z) * 8];
+    LightVolumeAgent_G* best = nullptr;
+    {
+        SeadZone_Z first(reinterpret_cast<SeadZoneData_Z*>(a), 8, NODE_COLLIDES, NODE_HIDDEN);
+        first.SetSeadFlag(0x8);
+        ASSERT_EQ(SeadZone_Z::SeadZonesCount, before + 1);
+        EXPECT_TRUE(LightVolumeAgent_G::GetSmallestLightVolume(world, &best, Sphere_Z(Vec3f(0, 0, 0), 0.2f)));
+        EXPECT_EQ(best, v);
+        EXPECT_EQ(SeadZone_Z::SeadZonesCount, before + 1);
+        SeadZone_Z second(reinterpret_cast<SeadZoneData_Z*>(b), 8, NODE_COLLIDES, NODE_HIDDEN);
+        second.SetSeadFlag(0x10);
+        AssertCapture asserts;
+        best = nullptr;
+        EXPECT_FALSE(LightVolumeAgent_G::GetSmallestLightVolume(world, &best, Sphere_Z(Vec3f(0, 0, 0), 0.2f)));
+        EXPECT_EQ(best, nullptr);
+        ASSERT_EQ(asserts.records.size(), 1u);
+        EXPECT_EQ(asserts.records[0].expression, "SeadZonesCount<=1");
+    }
+    EXPECT_EQ(SeadZone_Z::SeadZonesCount, before);
 }
 
 TEST_F(SensingVolumesTest, CreaturesCrossingALightVolumeAskForTheirLightingAgain) {
