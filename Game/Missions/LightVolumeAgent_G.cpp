@@ -17,6 +17,9 @@ void RequestLighting(const Agent_ZHdl& agent) {
 
 void LightVolumeAgent_G::RegisterWithGame(Game_ZHdl& game) {
     VolumeAgent_Z::RegisterWithGame(game);
+    // A level's light volumes register when it starts: its crowded queries are reported afresh, once
+    // a level.
+    QueryFullReported = false;
     if (GetCapacity() <= 0.0f && !EmptyReported) {
         EmptyReported = true;
         const Node_Z* node = GetNode();

@@ -53,7 +53,8 @@ public:
     static inline LightVolumeAgent_G* Smallest = nullptr;
     static inline s32 Lookups = 0;
     static inline Sphere_Z LastSphere;
-    // A query met more than LIGHT_VOLUME_QUERY_MAX volumes (reported once until cleared).
+    // A query met more than LIGHT_VOLUME_QUERY_MAX volumes (reported once a level: a light volume
+    // registering clears it).
     static inline bool QueryFullReported = false;
 
 private:

@@ -5,7 +5,10 @@
 // and throws him off it. From the ZONES station he walks down the zones lane, through shallow water
 // whose effect volume splashes under him (captured frames), the camera zones, a detect and a
 // human-seen volume, to a wake-up volume that wakes a pile of crates; from the GLIDE station he takes
-// the glider and walks into the updraft, which lifts him. Headless, on the virtual clock.
+// the glider and walks into the updraft, which lifts him; from the TUNNEL station he runs into the
+// dark tunnel, whose light volume has him drawn darker (captured frames), and out again into the
+// course's light volume, which lights him as before and lights the enemies the spawn points lend.
+// Headless, on the virtual clock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -412,4 +415,129 @@ TEST(CourseZonesRun, TheAirlockOpensForTheEnemyRunningInAndClosesOnceItHasGoneTh
     const traceread::Line* last = t.At(599);
     ASSERT_TRUE(last && last->HasCreature);
     EXPECT_NEAR(last->Z, 11.0, 0.05);
+}
+
+namespace {
+// The hero's magenta in any light: red and blue well over green, however dim (the tunnel's grey
+// walls and the floor's white and black have as much green as red).
+bool IsHeroInAnyLight(int r, int g, int b) { return r > 20 && r > 2 * g && b * 10 > g * 13 && b * 10 > r * 4; }
+
+// The count of the hero's pixels and their mean red.
+struct HeroShade {
+    size_t Count = 0;
+    double Red = 0, Green = 0;
+};
+HeroShade HeroShadeOf(const capframe::Picture& p) {
+    HeroShade s;
+    for (uint32_t y = 0; y < p.H; ++y)
+        for (uint32_t x = 0; x < p.W; ++x) {
+            const uint8_t* c = p.At(x, y);
+            if (!IsHeroInAnyLight(c[0], c[1], c[2])) continue;
+            ++s.Count;
+            s.Red += c[0];
+            s.Green += c[1];
+        }
+    if (s.Count) s.Red /= double(s.Count), s.Green /= double(s.Count);
+    return s;
+}
+
+// Whether the hero's x stayed on one side of a line for the frames [from, to] of the trace.
+bool StayedBeyond(const traceread::Trace& t, unsigned from, unsigned to, double x, bool below) {
+    for (unsigned f = from; f <= to; ++f) {
+        const traceread::Line* l = t.At(f);
+        if (!l || !l->HasCreature || (below ? l->X >= x : l->X <= x)) return false;
+    }
+    return true;
+}
+}  // namespace
+
+// The dark tunnel (zones.scene: behind the tower, x 8 to 11, lit by its own dim light, its light
+// volume filling it; the course's light volume around everything else): from the TUNNEL station
+// (12.6, 0, -9) the hero runs into it along -x, stands, turns and runs out again. Once he is in (his
+// lighting blends over a fifth of a second) he is drawn far darker than before its mouth, his
+// colour's hue kept; once out, the course's volume lights him again as brightly as the course's
+// light does.
+TEST(CourseZonesRun, InTheDarkTunnelTheHeroIsDrawnDarkerAndOutOfItLitAgain) {
+    progrun::DiscCopy disc("course_zones_tunnel", CourseZonesStartUp("TUNNEL"));
+    TempDir dir, capture;
+    const std::string in = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
+    ASSERT_TRUE(progrun::WriteText(in, "90*.\n100*stick=0,1\n40*.\n110*stick=0,-1\n50*.\n"));
+    const progrun::ProgramRun run = progrun::Run("--headless --frames 390 --disc " + disc.root.string() + " --input " + in +
+                                                     " --trace " + trace + " --capture " + capture.Path() + " --capture-frames",
+                                                 180);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const traceread::Trace t = traceread::ReadFile(trace);
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    const traceread::Line* start = t.At(89);
+    ASSERT_TRUE(start && start->HasCreature);
+    EXPECT_NEAR(start->X, 12.6, 0.05);
+    EXPECT_NEAR(start->Z, -9.0, 0.05);
+    // The tunnel's light volume ends at x = 11; the hero reaches 0.15 m before his point.
+    constexpr double kMouth = 11.0 + 0.15, kWell = 10.8, kOut = 11.5;
+    constexpr unsigned kSettle = 15;  // frames: the blend's 0.2 s and some
+    std::vector<double> before, inside, after;
+    bool wasIn = false;
+    for (unsigned f = 85; f < 390; ++f) {
+        const traceread::Line* l = t.At(f);
+        ASSERT_TRUE(l && l->HasCreature) << f;
+        if (l->X < kMouth) wasIn = true;
+        const bool lit = !wasIn && l->X > kOut;
+        const bool dark = f > kSettle && StayedBeyond(t, f - kSettle, f, kWell, true);
+        const bool relit = wasIn && f > kSettle && StayedBeyond(t, f - kSettle, f, kOut, false);
+        if (!lit && !dark && !relit) continue;
+        SCOPED_TRACE(f);
+        const capframe::Picture p = capframe::Read(capture.Path(), f);
+        ASSERT_TRUE(p.Ok);
+        const HeroShade s = HeroShadeOf(p);
+        ASSERT_GT(s.Count, 2000u);
+        // His own colour in every light: red far over green.
+        EXPECT_GT(s.Red, 4 * s.Green);
+        (lit ? before : dark ? inside : after).push_back(s.Red);
+    }
+    ASSERT_GE(before.size(), 30u);
+    ASSERT_GE(inside.size(), 60u);
+    ASSERT_GE(after.size(), 20u);
+    const double litRed = *std::min_element(before.begin(), before.end());
+    const double darkRed = *std::max_element(inside.begin(), inside.end());
+    EXPECT_GT(litRed, 100.0);
+    // In the tunnel: under half as red on every frame.
+    EXPECT_LT(darkRed * 2, litRed) << darkRed << " against " << litRed;
+    // Out of it: lit again, whichever side of him the camera sees.
+    for (double r : after) {
+        EXPECT_GT(r, darkRed * 1.8) << r;
+        EXPECT_GT(r, litRed * 0.7) << r;
+    }
+}
+
+// The course's light volume lights the enemies its spawn points lend too (the enemy library's
+// copies come without the level's light, and were drawn black): from the ENEMY station the hero
+// walks on towards the first spawn point's enemy, which notices him and charges; once it is close,
+// its orange fills a good part of the picture.
+TEST(CourseZonesRun, TheCoursesLightVolumeLightsTheLentEnemyInItsOwnColour) {
+    progrun::DiscCopy disc("course_zones_enemy_lit", CourseZonesStartUp("ENEMY"));
+    TempDir dir, capture;
+    const std::string in = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";
+    ASSERT_TRUE(progrun::WriteText(in, "60*.\n120*stick=0,1\n"));
+    const progrun::ProgramRun run = progrun::Run("--headless --frames 300 --disc " + disc.root.string() + " --input " + in +
+                                                     " --trace " + trace + " --capture " + capture.Path() + " --capture-frames",
+                                                 180);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const traceread::Trace t = traceread::ReadFile(trace);
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    // The enemy's orange, in light and in the shade of its own faces: red well over green, little blue.
+    auto orange = [](int r, int g, int b) { return r > 90 && g * 4 > r && g * 4 < r * 3 && b * 10 < r * 4; };
+    unsigned close = 0;
+    for (const traceread::EnemyLine& e : t.Enemies) {
+        if (e.Point != 0 || !e.Drawn || e.Frame < 240) continue;
+        const traceread::Line* hero = t.At(e.Frame);
+        ASSERT_TRUE(hero && hero->HasCreature);
+        const double dx = e.X - hero->X, dz = e.Z - hero->Z;
+        if (dx * dx + dz * dz > 1.5 * 1.5) continue;
+        SCOPED_TRACE(e.Frame);
+        const capframe::Picture p = capframe::Read(capture.Path(), e.Frame);
+        ASSERT_TRUE(p.Ok);
+        EXPECT_GT(capframe::Find(p, orange).Count, 500u);
+        ++close;
+    }
+    EXPECT_GE(close, 20u);
 }

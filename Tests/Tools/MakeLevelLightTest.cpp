@@ -2,10 +2,12 @@
 // the scene, so the level is seen lit; with --no-default-light the level is drawn black, as the
 // engine lights nodes that no light is above with the system's black default light. Drawn by the
 // console mesh through the renderer's lit context, each node lit as the world's lighting pass lights
-// it (World_Z::UpdateLighting).
+// it (World_Z::UpdateLighting). A level text's later directional light ("lit") lights the boxes and
+// objects it names, which keep their places, and the sun lights the rest.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "Engine/Render/DrawInfo_Z.h"
@@ -14,7 +16,9 @@
 #include "Engine/Scene/SystemDatas_Z.h"
 #include "Engine/Wii/GCRenderer_Z.h"
 #include "Platform/GX/GXHost.h"
+#include "Tests/Support/TestPaths.h"
 #include "Tests/Tools/MakeLevelFixture.h"
+#include "Tools/MakeScene/SceneText.h"
 
 namespace {
 
@@ -178,6 +182,95 @@ TEST(MakeLevelLight, AScenesOwnLightOrAnEmittedColourTakesNoDefaultLight) {
         ASSERT_TRUE(b.Ok) << b.Error;
         for (const level::Node& n : b.Scene.Nodes) EXPECT_NE(n.Kind, level::NodeKind::Light) << n.Name;
         for (const std::string& w : b.Scene.Warnings) EXPECT_EQ(w.find("no light"), std::string::npos) << w;
+    }
+}
+
+// A floor under the sun, and a roof and a light volume (turned a quarter about y) lit by a dim lamp.
+const char kLampScene[] =
+    "material M 0.8 0.8 0.8\n"
+    "box FLOOR M 0 -0.5 0  10 1 10\n"
+    "box ROOF M 2 2.5 -1  2 0.2 3\n"
+    "directional SUN 0.3 -1 0.4  0.55 0.53 0.5  0.35 0.35 0.38\n"
+    "directional LAMP 0.2 -1 0.3  0.12 0.12 0.13  0.1 0.1 0.11\n"
+    "object ZONE LightVolumeAgent_G 2 1 -1 90\n"
+    "volume 2 2 3\n"
+    "object OTHER VolumeAgent_Z -3 1 2\n"
+    "volume 1 1 1\n"
+    "lit LAMP ROOF ZONE\n";
+
+TEST(MakeLevelLight, ALaterDirectionalLightLightsTheBoxesAndObjectsItNamesWhereTheyStand) {
+    SceneDir d;
+    const std::string text = d.Write("lamp.scene", kLampScene), gltf = d.dir.Path() + "/lamp.gltf";
+    ASSERT_EQ(std::system((std::string(TB_BUILD_DIR) + "/Tools/MakeScene '" + text + "' '" + gltf + "'").c_str()), 0);
+    const Built b = BuildLevel(OptionsFor(gltf));
+    ASSERT_TRUE(b.Ok) << b.Error;
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+    gData.SystemDatas = new SystemDatas_Z;
+    Node_Z* root = level.Get<Node_Z>("TST_ROOT");
+    World_Z* world = level.Get<World_Z>("TST_WORLD");
+    ASSERT_TRUE(root && world);
+    root->Changed(NODE_MOVED);
+    root->Update();
+    root->EnableFlag(NODE_LIGHTING_CHANGED);
+    world->UpdateLighting(false);
+    Node_Z* floor = level.Get<Node_Z>("TST_FLOOR");
+    Node_Z* roof = level.Get<Node_Z>("TST_ROOF");
+    Node_Z* zone = level.Get<Node_Z>("ZONE");
+    Node_Z* other = level.Get<Node_Z>("OTHER");
+    ASSERT_TRUE(floor && roof && zone && other);
+    // The sun lights the floor and the other object; the lamp the roof and the volume.
+    for (Node_Z* n : {floor, other}) {
+        ASSERT_NE(n->GetLight(), nullptr);
+        EXPECT_NEAR(n->GetLight()->GetColor().x, 0.55f, 1e-5f);
+        EXPECT_NEAR(n->GetLight()->GetAmbiant().x, 0.35f, 1e-5f);
+    }
+    for (Node_Z* n : {roof, zone}) {
+        ASSERT_NE(n->GetLight(), nullptr);
+        EXPECT_NEAR(n->GetLight()->GetColor().x, 0.12f, 1e-5f);
+        EXPECT_NEAR(n->GetLight()->GetAmbiant().x, 0.1f, 1e-5f);
+    }
+    // Hung under the lamp's node, they stand where the text puts them, turned as it says.
+    EXPECT_EQ(roof->GetParent(), zone->GetParent());
+    const Vec3f r = roof->GetWorldTranslation(), z = zone->GetWorldTranslation();
+    EXPECT_NEAR(r.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(r.y, 2.5f, 1e-4f);
+    EXPECT_NEAR(r.z, -1.0f, 1e-4f);
+    EXPECT_NEAR(z.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(z.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(z.z, -1.0f, 1e-4f);
+    // A quarter about y takes the node's +z to the level's +x.
+    const Vec3f front = zone->GetRotInWorld() * Vec3f(0, 0, 1);
+    EXPECT_NEAR(front.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(front.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(front.z, 0.0f, 1e-4f);
+    // The roof's mesh is not turned by the lamp: its world up stays up.
+    const Vec3f up = roof->GetRotInWorld() * Vec3f(0, 1, 0);
+    EXPECT_NEAR(up.y, 1.0f, 1e-4f);
+    delete gData.SystemDatas;
+    gData.SystemDatas = nullptr;
+}
+
+TEST(SceneTextLamps, BadLitStatementsAreRefusedWithTheirLine) {
+    const std::string head =
+        "material M 1 1 1\nbox B M 0 0 0 1 1 1\nbox C M 0 0 0 1 1 1\ndirectional SUN 0 -1 0 1 1 1 0 0 0\n"
+        "directional LAMP 0 -1 0 0.1 0.1 0.1 0 0 0\nobject O VolumeAgent_Z 0 0 0\nvolume 1 1 1\n";
+    scenetext::Scene ok;
+    std::string error;
+    ASSERT_TRUE(scenetext::Parse(head + "lit LAMP B O\n", "t.scene", ok, error)) << error;
+    ASSERT_EQ(ok.Directionals.size(), 2u);
+    EXPECT_EQ(ok.Directionals[1].Lit, (std::vector<std::string>{"B", "O"}));
+    EXPECT_EQ(ok.LitBy("B"), 1);
+    EXPECT_EQ(ok.LitBy("C"), -1);
+    // Refused: the sun, an unknown light or name, nothing named, twice lit, a figure's box, a lit
+    // object with a parent or an animation.
+    for (const char* tail : {"lit SUN B\n", "lit LAMP2 B\n", "lit LAMP X\n", "lit LAMP\n", "lit LAMP B\nlit LAMP B\n",
+                             "figure F C\nlit LAMP C\n", "lit LAMP C\nfigure F C\n", "object P - 0 0 0\nparent O\nlit LAMP P\n",
+                             "lit LAMP O\nobject Q - 0 0 0\nparent O\nobject R - 0 0 0\nlit LAMP R\nparent Q\n",
+                             "object A - 0 0 0\nanim 1\nlit LAMP A\n"}) {
+        scenetext::Scene s;
+        EXPECT_FALSE(scenetext::Parse(head + tail, "t.scene", s, error)) << tail;
+        EXPECT_NE(error.find("t.scene"), std::string::npos) << tail << ": " << error;
     }
 }
 

@@ -405,7 +405,7 @@ TEST(MakeLevelSkin, ACharactersNodeCarriesItsSkinWithTheSkeletonAsItsInstanceDat
 
 // With body spheres in its side file a character's node shows a level of detail whose one level is
 // the skin: the Lod carries the spheres on the vertical axis (centre at the height given) and the
-// animation dictionary, and its instance data's level data is the skeleton.
+// animation dictionary, and its instance data's level data is the skeleton, beside its actor data.
 TEST(MakeLevelSkin, ACharacterWithBodySpheresShowsALevelOfDetailOverItsSkin) {
     SceneDir d;
     level::Options o = OptionsFor(d.Write("hero.gltf", WalkingQuad().Text()));
@@ -450,6 +450,11 @@ TEST(MakeLevelSkin, ACharacterWithBodySpheresShowsALevelOfDetailOverItsSkin) {
     const Skel_Z* skel = dynamic_cast<const Skel_Z*>(data->GetLevelData(0));
     ASSERT_NE(skel, nullptr);
     EXPECT_EQ(skel->GetNbBonesStored(), 2);
+    // A character is an actor: each node showing it gets actor data of its own, the light it takes
+    // from the ground under it and the light volume around it.
+    EXPECT_NE(lod->GetFlags() & LOD_ACTOR, 0u);
+    EXPECT_NE(data->GetActorData(), nullptr);
+    EXPECT_NE(data->GetFlags() & LODDATA_ACTOR, 0u);
 }
 
 // The skinned mesh is written for the software skinning: positions of 12 fraction bits, display

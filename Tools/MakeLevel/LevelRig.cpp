@@ -639,7 +639,7 @@ bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& mesh
     lodData.U32(0).F32(1).F32(1).F32(1).F32(1);  // the instance block
     lodData.U32(1).U32(BigFileNameId(prefix + "_SKEL"));
     lodData.U32(0);  // no shadow data
-    lodData.U8(0);   // not an actor
+    lodData.U8(0);   // no actor record: each node showing the figure clones actor data of its own (kActorLodFlag)
     names.push_back(prefix + "_LODDATA");
     writer.Add(resource("LodData_Z", names.back(), ByteWriter(), lodData));
     ByteWriter lod;
@@ -659,7 +659,9 @@ bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& mesh
     lod.U32(0);  // no editor text
     ObjectImage lodImage = image;
     lodImage.Type = 5;
-    lodImage.Flags = ObjectImage().Flags | (rig.Clips.empty() ? 0u : kSkinSkeletonFlag);
+    // A skinned figure moves between lit places (a character, an animated prop): an actor's level of
+    // detail, whose copies take the light of the ground and the light volumes they stand in.
+    lodImage.Flags = ObjectImage().Flags | (rig.Clips.empty() ? 0u : kSkinSkeletonFlag) | kActorLodFlag;
     ByteWriter lodTail;
     lodTail.U32(BigFileNameId(prefix + "_LODDATA"));
     lodImage.Write(lodTail);

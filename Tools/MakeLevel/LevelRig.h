@@ -39,6 +39,10 @@ constexpr float kTranslationStep = 1.0f / 4096.0f;
 // The object flag of a skin whose nodes' instance data is its skeleton (the engine's SKIN_CLASS_FLAG
 // bit, which the game reads as "carries a skeleton").
 constexpr uint32_t kSkinSkeletonFlag = 0x100000;
+// The object flag of an actor's level of detail (the engine's LOD_ACTOR): each node showing it gets
+// its own actor data, the light it carries from one lit place to the next (the ground under it, the
+// light volume around it).
+constexpr uint32_t kActorLodFlag = 0x200000;
 // The node flag of an animated node (the engine's NODE_ANIMATED): an agent on it gets an animation
 // player, which plays the animations of the skin's dictionary.
 constexpr uint32_t kNodeAnimatedFlag = 0x4000;

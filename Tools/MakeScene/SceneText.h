@@ -27,6 +27,14 @@
 //                                                 object clones stands on its origin)
 //   omni NAME x y z r g b START END [INTENSITY]
 //   directional NAME dx dy dz r g b ambient_r ambient_g ambient_b
+//                                                 the first one is the level's sun, which lights
+//                                                 every node but those a later one lights ("lit")
+//   lit LIGHT NAME...                             the boxes and objects NAME (declared before)
+//                                                 are lit by the directional light LIGHT (declared
+//                                                 before, not the sun): their nodes hang under its
+//                                                 node, their places kept (a dark tunnel's walls
+//                                                 and its light volume, whose light the
+//                                                 characters standing in it take)
 //   fog NAME cx cy cz sx sy sz r g b
 //   camera NAME x y z YAW PITCH FOV               yaw about y (0 looks along +z, 90 along +x),
 //                                                 pitch up, FOV the horizontal field of view
@@ -203,6 +211,7 @@ struct Omni {
 struct Directional {
     std::string Name;
     V3 Dir{}, Color{}, Ambient{};
+    std::vector<std::string> Lit;  // the boxes and objects it lights ("lit"; never the sun's)
 };
 struct Fog {
     std::string Name;
@@ -341,6 +350,17 @@ struct Scene {
             if (t.Name == n) return &t;
         return nullptr;
     }
+    const Object* FindObject(const std::string& n) const {
+        for (const Object& o : Objects)
+            if (o.Name == n) return &o;
+        return nullptr;
+    }
+    // The index of the directional light that lights the box or object n ("lit"); -1: the sun.
+    int LitBy(const std::string& n) const {
+        for (size_t k = 0; k < Directionals.size(); ++k)
+            if (std::find(Directionals[k].Lit.begin(), Directionals[k].Lit.end(), n) != Directionals[k].Lit.end()) return int(k);
+        return -1;
+    }
 };
 
 // A name that can be a node's or a class's: letters, digits and '_', at most 63 characters.
@@ -452,6 +472,27 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             Directional d;
             ok = (w >> d.Name) && v3(d.Dir) && v3(d.Color) && v3(d.Ambient);
             if (ok) s.Directionals.push_back(d);
+        } else if (kind == "lit") {
+            std::string light, name;
+            ok = bool(w >> light);
+            int at = -1;
+            for (size_t k = 0; ok && k < s.Directionals.size(); ++k)
+                if (s.Directionals[k].Name == light) at = int(k);
+            if (ok && at < 0) return fail("lit: no directional light '" + light + "' declared before it");
+            if (ok && at == 0) return fail("lit: '" + light + "' is the level's sun, which lights every node left to it");
+            bool any = false;
+            while (ok && (w >> name)) {
+                const Box* b = s.FindBox(name);
+                const Object* o = s.FindObject(name);
+                if (!b && !o) return fail("lit: no box or object '" + name + "' declared before it");
+                if (b && o) return fail("lit: '" + name + "' names both a box and an object");
+                if (b && s.InFigure(name)) return fail("lit: box '" + name + "' is a figure's, drawn only where objects show it");
+                if (o && !o->Parent.empty()) return fail("lit: object '" + name + "' hangs under its parent");
+                if (s.LitBy(name) >= 0) return fail("lit: '" + name + "' is lit by a light already");
+                s.Directionals[size_t(at)].Lit.push_back(name);
+                any = true;
+            }
+            ok = ok && any;
         } else if (kind == "fog") {
             Fog f;
             ok = (w >> f.Name) && v3(f.Center) && v3(f.Size) && v3(f.Color);
@@ -549,6 +590,7 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             Object& o = s.Objects.back();
             std::string extra;
             ok = (w >> o.Parent) && !(w >> extra) && LineName(o.Parent) && o.Parent != o.Name;
+            if (ok && s.LitBy(o.Name) >= 0) return fail("object '" + o.Name + "': lit by a light, it hangs under the light's node, not a parent");
             bool known = false;
             for (size_t k = 0; ok && k + 1 < s.Objects.size(); ++k) known = known || s.Objects[k].Name == o.Parent;
             if (ok && !known) return fail("object '" + o.Name + "': its parent '" + o.Parent + "' is no object declared before it");
@@ -715,6 +757,8 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
             if (!m || !m->Named)
                 return (error = file + ": object '" + o.Name + "': picture '" + pic + "' is no material declared 'named'"), false;
         }
+        if (s.LitBy(o.Name) > 0 && o.AnimLength > 0)
+            return (error = file + ": object '" + o.Name + "': lit by a light, its node hangs under the light's: no 'anim'"), false;
         if (!o.Spheres.empty() && !o.Path.empty())
             return (error = file + ": object '" + o.Name + "': marker spheres and a path on one node"), false;
         if (!o.Shows.empty() && (!o.Path.empty() || o.HasVolume()))
@@ -728,6 +772,11 @@ inline bool Parse(const std::string& text, const std::string& file, Scene& s, st
                                 "' give other 'classsays' lines: a class has one text"), false;
         }
     }
+    for (const Directional& d : s.Directionals)
+        for (const std::string& n : d.Lit) {
+            if (s.InFigure(n)) return (error = file + ": box '" + n + "' lit by '" + d.Name + "' is a figure's"), false;
+            if (!s.Figure.empty()) return (error = file + ": a figure's scene lights its one node with its sun ('lit " + d.Name + "')"), false;
+        }
     for (const std::string& f : s.SkinnedFigures) {
         bool shown = false;
         for (const Object& o : s.Objects) shown = shown || o.Shows == f;

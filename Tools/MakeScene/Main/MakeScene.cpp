@@ -239,9 +239,10 @@ int main(int argc, char** argv) {
         parent[size_t(son)] = father;
         sons[size_t(father)].push_back(son);
     };
-    // The sun's turn (glTF frame) and the fog's place, known before the boxes are placed.
-    double sunQ[4] = {0, 0, 0, 1};
-    for (const scenetext::Directional& d : s.Directionals) {
+    // The lights' turns (glTF frame: the sun's, then every later directional light's) and the fog's
+    // place, known before the boxes are placed.
+    auto turnOf = [](const scenetext::Directional& d, double q[4]) {
+        q[0] = q[1] = q[2] = 0, q[3] = 1;
         V3 dir = Out(d.Dir);
         const double len = std::sqrt(double(dir[0]) * dir[0] + double(dir[1]) * dir[1] + double(dir[2]) * dir[2]);
         if (len > 0) {
@@ -249,24 +250,34 @@ int main(int argc, char** argv) {
             // Rotation taking (0, 0, -1), where glTF lights shine, to d: axis (0,0,-1) x d, angle acos(-dz).
             const double ax = dy, ay = -dx, s2 = std::sqrt(ax * ax + ay * ay);
             const double angle = std::acos(std::fmax(-1.0, std::fmin(1.0, -dz)));
-            if (s2 > 1e-9) sunQ[0] = ax / s2 * std::sin(angle / 2), sunQ[1] = ay / s2 * std::sin(angle / 2), sunQ[2] = 0, sunQ[3] = std::cos(angle / 2);
-            else if (dz > 0) sunQ[0] = 1, sunQ[3] = 0;
+            if (s2 > 1e-9) q[0] = ax / s2 * std::sin(angle / 2), q[1] = ay / s2 * std::sin(angle / 2), q[2] = 0, q[3] = std::cos(angle / 2);
+            else if (dz > 0) q[0] = 1, q[3] = 0;
         }
-        break;
-    }
+    };
+    std::vector<std::array<double, 4>> turns(s.Directionals.size());
+    for (size_t k = 0; k < s.Directionals.size(); ++k) turnOf(s.Directionals[k], turns[k].data());
+    double sunQ[4] = {0, 0, 0, 1};
+    if (!turns.empty()) std::copy(turns[0].begin(), turns[0].end(), sunQ);
     const bool hasSun = !s.Directionals.empty(), hasFog = !s.Fogs.empty();
     const V3 fogAt = hasFog ? Out(s.Fogs[0].Center) : V3{0, 0, 0};
-    // A point of the glTF frame into the boxes' parent frame: less the fog's place, turned back by the sun.
-    auto local = [&](const V3& p) {
+    // A point of the glTF frame into the frame of a light hanging under the fog: less the fog's
+    // place, turned back by the light's turn q.
+    auto localIn = [&](const double* q, const V3& p) {
         double v[3] = {double(p[0]) - fogAt[0], double(p[1]) - fogAt[1], double(p[2]) - fogAt[2]};
-        if (!hasSun) return V3{float(v[0]), float(v[1]), float(v[2])};
+        if (!q) return V3{float(v[0]), float(v[1]), float(v[2])};
         // v' = conj(q) v q.
-        const double qx = -sunQ[0], qy = -sunQ[1], qz = -sunQ[2], qw = sunQ[3];
+        const double qx = -q[0], qy = -q[1], qz = -q[2], qw = q[3];
         const double tx = 2 * (qy * v[2] - qz * v[1]), ty = 2 * (qz * v[0] - qx * v[2]), tz = 2 * (qx * v[1] - qy * v[0]);
         return V3{float(v[0] + qw * tx + (qy * tz - qz * ty)), float(v[1] + qw * ty + (qz * tx - qx * tz)),
                   float(v[2] + qw * tz + (qx * ty - qy * tx))};
     };
+    // The turn of the light lighting the box or object n ("lit"): the sun's for the others.
+    auto lightTurn = [&](const std::string& n) -> const double* {
+        const int k = s.LitBy(n);
+        return k > 0 ? turns[size_t(k)].data() : (hasSun ? sunQ : nullptr);
+    };
     std::vector<int> boxNodes;
+    std::vector<int> boxLights;  // per box node: the directional light that lights it ("lit"; -1: the sun)
     if (!s.Figure.empty()) {
         // A figure: every box a primitive of one mesh on one node at the origin (a character is
         // one object on one node).
@@ -282,6 +293,7 @@ int main(int argc, char** argv) {
         }
         meshes = "{\"name\":\"" + s.Figure + "\",\"primitives\":[" + prims + "]}";
         boxNodes.push_back(addNode("\"name\":\"" + s.Figure + "\",\"mesh\":0"));
+        boxLights.push_back(-1);
     }
     int nbMeshes = s.Figure.empty() ? 0 : 1;
     for (size_t i = 0; s.Figure.empty() && i < s.Boxes.size(); ++i) {
@@ -295,10 +307,12 @@ int main(int argc, char** argv) {
         const float lift = b.Base ? b.Size[1] / 2 : 0.0f;
         BoxMesh(b, s.Materials[size_t(material)].Tile, buf, prim, material, Out(V3{0, lift, 0}));
         meshes += std::string(nbMeshes ? "," : "") + "{\"name\":\"" + b.Name + "\",\"primitives\":[" + prim + "]}";
-        const V3 c = local(Out(V3{b.Center[0], b.Center[1] - lift, b.Center[2]}));
+        const double* q = lightTurn(b.Name);
+        const V3 c = localIn(q, Out(V3{b.Center[0], b.Center[1] - lift, b.Center[2]}));
         std::string body = "\"name\":\"" + b.Name + "\",\"mesh\":" + std::to_string(nbMeshes++) + ",\"translation\":" + Arr({c[0], c[1], c[2]});
-        if (hasSun) body += ",\"rotation\":" + Arr({-sunQ[0], -sunQ[1], -sunQ[2], sunQ[3]});
+        if (q) body += ",\"rotation\":" + Arr({-q[0], -q[1], -q[2], q[3]});
         boxNodes.push_back(addNode(body));
+        boxLights.push_back(s.LitBy(b.Name));
     }
     // Figures that objects show: their boxes one mesh on one root node at the origin, which the level
     // tool keeps in the library only (each showing object's level of detail draws it).
@@ -337,6 +351,21 @@ int main(int argc, char** argv) {
                 Arr({d.Ambient[0], d.Ambient[1], d.Ambient[2]}) + "}");
         ++nbLights;
     }
+    // The later directional lights that light some boxes and objects ("lit"): each a light node of
+    // its own after the sun's (the level's light is the first one the tree holds), its sons those
+    // boxes and objects.
+    std::vector<int> lampNodes(s.Directionals.size(), -1);
+    for (size_t k = 1; k < s.Directionals.size(); ++k) {
+        const scenetext::Directional& d = s.Directionals[k];
+        if (d.Lit.empty()) continue;
+        lights += std::string(nbLights ? "," : "") + "{\"name\":\"" + d.Name + "\",\"type\":\"directional\",\"color\":" +
+                  Arr({d.Color[0], d.Color[1], d.Color[2]}) + "}";
+        const std::array<double, 4>& q = turns[k];
+        lampNodes[k] = addNode("\"name\":\"" + d.Name + "\",\"rotation\":" + Arr({q[0], q[1], q[2], q[3]}) +
+                               ",\"extensions\":{\"KHR_lights_punctual\":{\"light\":" + std::to_string(nbLights) + "}},\"extras\":{\"ambient\":" +
+                               Arr({d.Ambient[0], d.Ambient[1], d.Ambient[2]}) + "}");
+        ++nbLights;
+    }
     for (const scenetext::Fog& f : s.Fogs) {
         const V3 c = Out(f.Center);
         if (fogNode >= 0) break;  // one fog box: the first
@@ -371,17 +400,30 @@ int main(int argc, char** argv) {
             if (s.Objects[k].Name == o.Parent) up = &s.Objects[k], upNode = objectNodes[k];
         V3 local = o.Pos;
         double yaw = o.Yaw;
+        const int lamp = s.LitBy(o.Name);
         if (up) {
             const double h = -up->Yaw * 3.14159265358979323846 / 180.0;
             const double dx = o.Pos[0] - up->Pos[0], dz = o.Pos[2] - up->Pos[2];
             local = {float(dx * std::cos(h) + dz * std::sin(h)), o.Pos[1] - up->Pos[1], float(-dx * std::sin(h) + dz * std::cos(h))};
             yaw = o.Yaw - up->Yaw;
         }
-        const V3 p = Out(local);
         const double half = yaw * 3.14159265358979323846 / 360.0;
         // The engine's turn about y by YAW is (0, sin, 0, cos); glTF's mirror in z gives (0, -sin, 0, cos).
-        std::string body = "\"name\":\"" + o.Name + (o.Hidden ? "#hidden" : "") + "#named\",\"translation\":" + Arr({p[0], p[1], p[2]});
-        if (yaw != 0) body += ",\"rotation\":" + Arr({0.0, -std::sin(half), 0.0, std::cos(half)});
+        std::string body;
+        if (lamp > 0) {
+            // Under its light's node: its place and turn in that node's frame, the light's turn undone.
+            const double* q = turns[size_t(lamp)].data();
+            const V3 p = localIn(q, Out(local));
+            const double cx = -q[0], cy = -q[1], cz = -q[2], cw = q[3], yy = -std::sin(half), yw = std::cos(half);
+            // conj(q) x (0, yy, 0, yw)
+            const double rx = cw * 0 + cx * yw + cy * 0 - cz * yy, ry = cw * yy - cx * 0 + cy * yw + cz * 0,
+                         rz = cw * 0 + cx * yy - cy * 0 + cz * yw, rw = cw * yw - cx * 0 - cy * yy - cz * 0;
+            body = "\"name\":\"" + o.Name + (o.Hidden ? "#hidden" : "") + "#named\",\"translation\":" + Arr({p[0], p[1], p[2]}) + ",\"rotation\":" + Arr({rx, ry, rz, rw});
+        } else {
+            const V3 p = Out(local);
+            body = "\"name\":\"" + o.Name + (o.Hidden ? "#hidden" : "") + "#named\",\"translation\":" + Arr({p[0], p[1], p[2]});
+            if (yaw != 0) body += ",\"rotation\":" + Arr({0.0, -std::sin(half), 0.0, std::cos(half)});
+        }
         std::string says;
         for (size_t k = 0; k < o.Says.size(); ++k) says += (k ? ";" : "") + o.Says[k];
         body += ",\"extras\":{\"class\":\"" + o.Class + "\",\"says\":\"" + says + "\"";
@@ -489,6 +531,7 @@ int main(int argc, char** argv) {
         }
         objectNodes.push_back(addNode(mesh.empty() ? body + "}" : body + mesh));
         if (up) hang(objectNodes.back(), upNode);
+        if (lamp > 0) hang(objectNodes.back(), lampNodes[size_t(lamp)]);
     }
     // Ledges and grounds keep their own names; the edge and the way over the top go in the node's
     // extras (in the node's frame, the node at the edge's middle; a ground's with its box's
@@ -516,8 +559,9 @@ int main(int argc, char** argv) {
         addNode("\"name\":\"PATHGRAPH\",\"extras\":{\"graph\":" + Arr(points) + ",\"graphways\":" + Arr(ways) + "}");
     }
     const int top = hasSun ? sunNode : fogNode;
-    for (int b : boxNodes) hang(b, top);
+    for (size_t i = 0; i < boxNodes.size(); ++i) hang(boxNodes[i], boxLights[i] > 0 ? lampNodes[size_t(boxLights[i])] : top);
     if (hasSun) hang(sunNode, fogNode);
+    for (int lamp : lampNodes) hang(lamp, fogNode);
     for (size_t i = 0; i < bodies.size(); ++i) {
         std::string kids;
         for (int k : sons[i]) kids += std::string(kids.empty() ? "" : ",") + std::to_string(k);

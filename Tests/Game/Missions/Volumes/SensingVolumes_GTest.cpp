@@ -14,6 +14,7 @@
 #include "Game/Missions/LightVolumeAgent_G.h"
 #include "Game/Missions/Volumes/DetectVolumeAgent_G.h"
 #include "Game/Missions/Volumes/FlyUpVolumeAgent_G.h"
+#include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/LevelObjectsFixture.h"
 
 namespace {
@@ -119,6 +120,15 @@ TEST_F(SensingVolumesTest, TheLastCarriedObjectIsTheOneAPlayerBroughtIn) {
     v->Exiting(Hdl(walked));
     EXPECT_FALSE(v->GetLastCarryingObject(got));
     EXPECT_EQ(v->GetLastCarryingObject(), nullptr);
+    // Walked in again, then gone (its agent deleted): the stale handle reads as none.
+    walked->Carrier = CreaturesMove_GHdl(hero->GetCreatureMove()->GetHandle());
+    v->Entering(Hdl(walked));
+    ASSERT_TRUE(v->GetLastCarryingObject(got));
+    walked->Carrier = CreaturesMove_GHdl();
+    gData.ClassMgr->DeleteHandle(got);
+    EXPECT_FALSE(v->GetLastCarryingObject(got));
+    EXPECT_EQ(v->GetLastCarryingObject(), nullptr);
+    EXPECT_FALSE(v->GetLastCarryingObjectPos(pos));
 }
 
 TEST_F(SensingVolumesTest, AnUpdraftReadsItsBoxAndForceWhenItRegisters) {
@@ -178,6 +188,37 @@ TEST_F(SensingVolumesTest, ALightVolumesCapacityIsItsLastBoxsHalfExtentProduct) 
     EXPECT_EQ(none->GetCapacity(), 0.0f);
 }
 
+// More light volumes around one query than it keeps: the answer is the smallest of those kept, and
+// the crowding is reported once a level (the next level's volumes registering report it afresh).
+TEST_F(SensingVolumesTest, ACrowdedLightQueryKeepsItsFirstVolumesAndSaysSoOnceALevel) {
+    std::vector<LightVolumeAgent_G*> volumes;
+    for (s32 i = 0; i < LIGHT_VOLUME_QUERY_MAX + 2; ++i) {
+        const std::string name = "CROWD" + std::to_string(i);
+        const f32 side = 2.0f + 0.1f * f32(i);
+        volumes.push_back(Place<LightVolumeAgent_G>(name.c_str(), "LightVolumeAgent_G", Vec3f(0, 0, 0), {{Vec3f(0, 0, 0), Vec3f(side, 2, side)}}));
+        ASSERT_NE(volumes.back(), nullptr);
+    }
+    World_Z* world = World;
+    const auto query = [&](LightVolumeAgent_G*& best) {
+        testing::internal::CaptureStderr();
+        best = nullptr;
+        EXPECT_TRUE(LightVolumeAgent_G::GetSmallestLightVolume(world, &best, Sphere_Z(Vec3f(0, 0, 0), 0.2f)));
+        const std::string said = testing::internal::GetCapturedStderr();
+        return said.find("more than 32 volumes around one light query") != std::string::npos;
+    };
+    LightVolumeAgent_G* best = nullptr;
+    EXPECT_TRUE(query(best));
+    ASSERT_NE(best, nullptr);
+    // One of the volumes kept, and no bigger than most of them: at most two were left out.
+    s32 smaller = 0;
+    for (LightVolumeAgent_G* v : volumes) smaller += v->GetCapacity() < best->GetCapacity();
+    EXPECT_LE(smaller, 2);
+    EXPECT_FALSE(query(best));  // said once
+    Game_ZHdl g = Game;
+    volumes[0]->RegisterWithGame(g);  // a level's volumes registering
+    EXPECT_TRUE(query(best));
+}
+
 TEST_F(SensingVolumesTest, TheSmallestOfNestedLightVolumesWins) {
     auto* hall = Place<LightVolumeAgent_G>("HALL", "LightVolumeAgent_G", Vec3f(0, 0, 0), {{Vec3f(0, 0, 0), Vec3f(10, 4, 10)}});
     auto* room = Place<LightVolumeAgent_G>("ROOM", "LightVolumeAgent_G", Vec3f(2, 0, 2), {{Vec3f(0, 0, 0), Vec3f(2, 2, 2)}});
@@ -207,6 +248,35 @@ TEST_F(SensingVolumesTest, TheSmallestOfNestedLightVolumesWins) {
     LightVolumeAgent_G::GetSmallestLightVolume(world, &best, Sphere_Z(Vec3f(2, 0, 2), 0.2f));
     EXPECT_EQ(best, room);
     EXPECT_EQ(SeadZone_Z::SeadZonesCount, 0);
+}
+
+// The world query makes a zone of its own: with two zones alive already it is refused (a third
+// live zone is not allowed), said through the assertion channel, and answers none; with one it
+// answers and leaves no zone alive.
+TEST_F(SensingVolumesTest, TheWorldLightQueryIsRefusedWhenTwoZonesAreAlive) {
+    auto* v = Place<LightVolumeAgent_G>("LAMP", "LightVolumeAgent_G", Vec3f(0, 0, 0), {{Vec3f(0, 0, 0), Vec3f(2, 2, 2)}});
+    ASSERT_NE(v, nullptr);
+    World_Z* world = World;
+    const s32 before = SeadZone_Z::SeadZonesCount;
+    alignas(SeadZoneData_Z) unsigned char a[sizeof(SeadZoneData_Z) * 8], b[sizeof(SeadZoneData_Z) * 8];
+    LightVolumeAgent_G* best = nullptr;
+    {
+        SeadZone_Z first(reinterpret_cast<SeadZoneData_Z*>(a), 8, NODE_COLLIDES, NODE_HIDDEN);
+        first.SetSeadFlag(0x8);
+        ASSERT_EQ(SeadZone_Z::SeadZonesCount, before + 1);
+        EXPECT_TRUE(LightVolumeAgent_G::GetSmallestLightVolume(world, &best, Sphere_Z(Vec3f(0, 0, 0), 0.2f)));
+        EXPECT_EQ(best, v);
+        EXPECT_EQ(SeadZone_Z::SeadZonesCount, before + 1);
+        SeadZone_Z second(reinterpret_cast<SeadZoneData_Z*>(b), 8, NODE_COLLIDES, NODE_HIDDEN);
+        second.SetSeadFlag(0x10);
+        AssertCapture asserts;
+        best = nullptr;
+        EXPECT_FALSE(LightVolumeAgent_G::GetSmallestLightVolume(world, &best, Sphere_Z(Vec3f(0, 0, 0), 0.2f)));
+        EXPECT_EQ(best, nullptr);
+        ASSERT_EQ(asserts.records.size(), 1u);
+        EXPECT_EQ(asserts.records[0].expression, "SeadZonesCount<=1");
+    }
+    EXPECT_EQ(SeadZone_Z::SeadZonesCount, before);
 }
 
 TEST_F(SensingVolumesTest, CreaturesCrossingALightVolumeAskForTheirLightingAgain) {

@@ -324,6 +324,88 @@ TEST_F(ZoneVolumesTest, TheAirlockOpensForTheFirstGuardAndClosesAfterTheLast) {
     EXPECT_EQ(checks, 6);  // g1; g1 and g2; g2; g1 hidden (staying); g2 entering
 }
 
+// The airlock's door animation: opened from its start; told to close while it still rises, it runs
+// on from the mirror of the time it reached (the same height, on the way down); ended at the bottom,
+// the next opening plays it from its start again.
+TEST_F(ZoneVolumesTest, AHalfOpenAirlockDoorClosesFromWhereItIs) {
+    auto* sas = Place<SASVolumeAgent_G>("SAS", "SASVolumeAgent_G");
+    ASSERT_NE(sas, nullptr);
+    auto* volume = dynamic_cast<CollisionVol_Z*>(static_cast<Node_Z*>(sas->GetNode().GetPtr())->GetObject());
+    ASSERT_NE(volume, nullptr);
+    gData.ClassMgr->RegisterClass("AnimFrame_Z", "ResourceObject_Z", AnimFrame_Z::NewObject);
+    auto* door = static_cast<AnimFrame_Z*>(gData.ClassMgr->NewObject(Name_Z("AnimFrame_Z"), Name_Z("DOOR")).GetPtr());
+    ASSERT_NE(door, nullptr);
+    Node_ZHdl doorNode = gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z("DOOR"));
+    door->SetNode(doorNode);
+    door->Length = 0.6f;
+    door->Flags |= FRAME_ONCE;
+    volume->GetNodeAnims().Add(AnimFrame_ZHdl(door->GetHandle()));
+    ASSERT_EQ(sas->GetNbNodeAnim(), 1);
+    // A frame of the animation manager: the time step, then the tracks applied.
+    const auto step = [door](f32 dt) {
+        door->UpdateMessage(dt);
+        door->Update();
+    };
+
+    sas->SwitchAnim();  // opens
+    EXPECT_TRUE(door->IsRunning());
+    EXPECT_FLOAT_EQ(door->GetTime(), 0.0f);
+    step(0.1f);
+    EXPECT_NEAR(door->GetTime(), 0.1f, 1e-6f);
+    sas->SwitchAnim();  // closes a third of the way up
+    EXPECT_TRUE(door->IsRunning());
+    EXPECT_NEAR(door->GetTime(), 0.5f, 1e-6f);
+    step(0.05f);
+    EXPECT_NEAR(door->GetTime(), 0.55f, 1e-6f);
+    // Down to its end: it stops there, and the next opening starts from its start.
+    step(0.1f);
+    EXPECT_FLOAT_EQ(door->GetTime(), 0.6f);
+    EXPECT_NE(door->Flags & FRAME_ENDED, 0);
+    sas->SwitchAnim();
+    EXPECT_TRUE(door->IsRunning());
+    EXPECT_FLOAT_EQ(door->GetTime(), 0.0f);
+    step(0.1f);
+    EXPECT_NEAR(door->GetTime(), 0.1f, 1e-6f);
+    EXPECT_EQ(sas->Switches, 3);
+}
+
+// A player entering: the node volume starts its animations as a plain trigger volume does and
+// lists the nodes of its node parameters; the effect volume starts none of its own.
+TEST_F(ZoneVolumesTest, ANodeVolumeStartsItsAnimationsAndAnEffectVolumeNone) {
+    Player_G* player = MainPlayer();
+    ASSERT_NE(player, nullptr);
+    Build({{"LAMP", nullptr, LevelObjectEntry::NODE}, {"GATE", nullptr, LevelObjectEntry::NODE}});
+    LevelObjectEntry nodes{"NODES", nullptr, LevelObjectEntry::VOLUME, nullptr, "NodeVolumeAgent_G"};
+    nodes.Nodes = {"LAMP", "GATE"};
+    Build({nodes});
+    auto* list = AgentOn<NodeVolumeAgent_G>("NODES");
+    auto* splash = Place<FXVolumeAgent_G>("SPLASH", "FXVolumeAgent_G", "MINSPEED 36\nFX FX_SPLASH");
+    ASSERT_TRUE(list && splash);
+    EXPECT_EQ(list->GetNodeParam(0).GetPtr(), Named("LAMP"));
+    EXPECT_EQ(list->GetNodeParam(1).GetPtr(), Named("GATE"));
+    EXPECT_EQ(list->GetNodeParam(2).GetPtr(), nullptr);
+    gData.ClassMgr->RegisterClass("AnimFrame_Z", "ResourceObject_Z", AnimFrame_Z::NewObject);
+    std::vector<AnimFrame_Z*> anims;
+    for (VolumeAgent_Z* v : std::initializer_list<VolumeAgent_Z*>{list, splash}) {
+        auto* volume = dynamic_cast<CollisionVol_Z*>(static_cast<Node_Z*>(v->GetNode().GetPtr())->GetObject());
+        ASSERT_NE(volume, nullptr);
+        auto* a = static_cast<AnimFrame_Z*>(gData.ClassMgr->NewObject(Name_Z("AnimFrame_Z"), Name_Z("ANIM")).GetPtr());
+        ASSERT_NE(a, nullptr);
+        a->SetNode(Node_ZHdl(Named("GATE")->GetHandle()));
+        a->Length = 1.0f;
+        volume->GetNodeAnims().Add(AnimFrame_ZHdl(a->GetHandle()));
+        anims.push_back(a);
+    }
+    auto* m = dynamic_cast<PlayerMove_G*>(MoveOf(player));
+    ASSERT_NE(m, nullptr);
+    m->TotalSpeed = Vec3f(0, 0, 12.0f);
+    splash->Entering(Hdl(player));
+    EXPECT_EQ(m->GetFxVolume(), splash);  // taken: the effect plays
+    EXPECT_FALSE(anims[1]->IsRunning());  // but its animation does not start
+    list->Entering(Hdl(player));
+    EXPECT_TRUE(anims[0]->IsRunning());
+}
+
 // The effect volume: its settings, the speed on entry only, and leaving another volume.
 TEST_F(ZoneVolumesTest, AnEffectVolumeTakesAFastPlayerOnEntryAndStopsOnlyItsOwnEffect) {
     auto* splash = Place<FXVolumeAgent_G>("SPLASH", "FXVolumeAgent_G", "MINSPEED 36\nFX FX_SPLASH");
@@ -334,6 +416,10 @@ TEST_F(ZoneVolumesTest, AnEffectVolumeTakesAFastPlayerOnEntryAndStopsOnlyItsOwnE
     EXPECT_STREQ(splash->GetEffectName(), "FX_SPLASH");
     EXPECT_EQ(splash->EffectName, Name_Z("FX_SPLASH"));
     EXPECT_FLOAT_EQ(dust->MinSpeed, 0.0f);
+    // MINSPEED is in km/h: 18 is 5 m/s.
+    auto* puddle = Place<FXVolumeAgent_G>("PUDDLE", "FXVolumeAgent_G", "MINSPEED 18");
+    ASSERT_NE(puddle, nullptr);
+    EXPECT_FLOAT_EQ(puddle->MinSpeed, 5.0f);
     auto* m = dynamic_cast<PlayerMove_G*>(MoveOf(player));
     ASSERT_NE(m, nullptr);
     m->TotalSpeed = Vec3f(0, 0, 9.9f);
