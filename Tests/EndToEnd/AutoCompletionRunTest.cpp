@@ -29,9 +29,10 @@
 
 namespace {
 // The disc's story (the demo level's missions and the course's) is over and the menu level back by
-// frame 3025; the demo level's own three, with the course's declarations left out, by frame 720 (the
-// demo level's go-to and collect missions end through their menus, about 40 frames each).
-constexpr unsigned kStoryFrames = 3070, kAutoPlayFrames = 740;
+// frame 3196; the demo level's own three, with the course's declarations left out, by frame 720 (the
+// demo level's go-to and collect missions, and the course's objective missions but the container's
+// sub-missions and the timed run, end through their menus, about 40 frames each).
+constexpr unsigned kStoryFrames = 3240, kAutoPlayFrames = 740;
 
 // The demo level's start-up text: DEMO.VSC where the disc boots into its front end, else User.vsc.
 bool DemoStartUp(std::string& text) {
@@ -190,7 +191,8 @@ TEST(AutoCompletionRun, AfterTheStoryPlayedGetMemoryStatsPrintsALineForEachVisit
     std::string startUp;
     ASSERT_TRUE(DemoStartUp(startUp));
     progrun::DiscCopy disc("auto_memory_stats", startUp + "SetAutoCompletion\nSouRCe LATER.VSC\n");
-    // The start-up's lines run one a frame: the statistics come once the menu level is back.
+    // The start-up's lines run one a frame, but not while a menu holds the console (the story's
+    // end-of-mission menus): the statistics come once the menu level is back.
     std::string later;
     for (unsigned i = 0; i < kStoryFrames; ++i) later += "VOID\n";
     later += "GetMemoryStats\n";
@@ -198,7 +200,7 @@ TEST(AutoCompletionRun, AfterTheStoryPlayedGetMemoryStatsPrintsALineForEachVisit
     TempDir dir;
     const std::string trace = dir.Path() + "/trace.txt";
     const progrun::ProgramRun run =
-        progrun::RunHeadless(disc.root.string(), int(kStoryFrames) + 1000, " --no-raster --trace " + trace);
+        progrun::RunHeadless(disc.root.string(), int(kStoryFrames) + 2000, " --no-raster --trace " + trace);
     ASSERT_EQ(run.status, 0) << run.err;
     const traceread::Trace t = traceread::ReadFile(trace);
     ASSERT_TRUE(t.Ok()) << t.Error;

@@ -11,8 +11,12 @@
 // - beyond the mini-game: the course's timed run, its split gate held, won at its finish;
 // - at the box station: the switch mission won when the hero carries the box into its end volume,
 //   the box let go there.
-// Every mission asks for no save: "StartMission <id> FALSE" the frame after the volume is entered
-// (ADDED, then STARTED), and "ContinueAfterMission <id>" (CONTINUED) after the win.
+// "StartMission <id> FALSE" the frame after a volume is entered (ADDED, then STARTED); each win opens
+// the end-of-mission menu of its kind, answered by the keys: the collect result (menu 23) of the
+// colony, closed by A; the mission-won dialog (menu 3) of the others, whose Continue asks whether to
+// go on without saving (left onto Yes, and A); only then "ContinueAfterMission <id>" (CONTINUED).
+// The container's two sub-missions ask for no save (the container asks once, at its end), and the
+// timed run's kind asks for none.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +29,12 @@
 
 namespace {
 constexpr unsigned kObjectivesIdle = 90;
+// Standing while a win's menu comes up and takes the keys, then its answer: A on the collect
+// result (95 + 5 + 40 frames); A on the mission-won dialog's Continue, left onto the question's
+// Yes, and A (95 + 3 + 20 + 3 + 15 + 3 + 80 frames).
+const std::string kCollectAnswer = "95*.\n5*A\n40*.\n";
+const std::string kWonAnswer = "95*.\n3*A\n20*.\n3*LEFT\n15*.\n3*A\n80*.\n";
+constexpr unsigned kCollectAnswerFrames = 140, kWonAnswerFrames = 219;
 
 std::string ObjectivesStartUp(const std::string& line) {
     return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nAddLevel MENU02_WORLD MENU02 0 0\n"
@@ -64,7 +74,7 @@ std::vector<long> TakenBetween(const traceread::Trace& t, double fromZ, double t
     return out;
 }
 
-// Entered, "StartMission <id> FALSE" on the next frame, won, then continued without a save.
+// Entered, "StartMission <id> FALSE" on the next frame, won, then continued once its menu closed.
 void ExpectFlow(const traceread::Trace& t, const std::string& kind, int number = 1) {
     const long added = ObjectiveEvent(t, "ADDED", kind, number);
     ASSERT_GT(added, long(kObjectivesIdle)) << kind << number;
@@ -76,8 +86,12 @@ void ExpectFlow(const traceread::Trace& t, const std::string& kind, int number =
 }  // namespace
 
 TEST(CourseObjectivesRun, TheColonyAndTriggerCollectMissionsAreWonAtTheirLastCollectableAndTheMiniGameStarts) {
-    constexpr unsigned frames = kObjectivesIdle + 230 + 30;
-    const ObjectivesRun r = PlayObjectives("OBJA", "230*stick=0,1\n30*.\n", frames);
+    // Up the line to the colony's third collectable (its win at frame 163), the collect result
+    // answered (A at frames 260 to 264); on to the trigger-collect's third (its win at 400), the
+    // mission-won dialog answered (the last A at frames 536 to 538); on into the mini-game volume.
+    constexpr unsigned frames = kObjectivesIdle + 75 + kCollectAnswerFrames + 95 + kWonAnswerFrames + 60 + 30;
+    const ObjectivesRun r =
+        PlayObjectives("OBJA", "75*stick=0,1\n" + kCollectAnswer + "95*stick=0,1\n" + kWonAnswer + "60*stick=0,1\n30*.\n", frames);
     ASSERT_EQ(r.Run.status, 0) << r.Run.err;
     ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
     const traceread::Trace& t = r.Trace;
@@ -86,7 +100,11 @@ TEST(CourseObjectivesRun, TheColonyAndTriggerCollectMissionsAreWonAtTheirLastCol
     ASSERT_EQ(colony.size(), 3u);
     EXPECT_GT(colony.front(), ObjectiveEvent(t, "STARTED", "COLONY"));
     EXPECT_EQ(ObjectiveEvent(t, "WON", "COLONY"), colony.back());
-    // A won colony mission stays listed.
+    // Its collect result (menu 23, dialog 39) held the flow until A; a won colony mission stays
+    // listed.
+    EXPECT_EQ(progrun::Count(r.Run.err, "Menu 23: 72 dialogs built, dialog 39 opens"), 1u) << r.Run.err;
+    EXPECT_EQ(progrun::Count(r.Run.err, "Menu 23 closed: the game goes on"), 1u) << r.Run.err;
+    EXPECT_GT(ObjectiveEvent(t, "CONTINUED", "COLONY"), 264);
     EXPECT_EQ(ObjectiveEvent(t, "REMOVED", "COLONY"), -1);
 
     ExpectFlow(t, "COLLECTTRIGGER");
@@ -95,6 +113,15 @@ TEST(CourseObjectivesRun, TheColonyAndTriggerCollectMissionsAreWonAtTheirLastCol
     ASSERT_EQ(trigger.size(), 3u);
     EXPECT_GT(trigger.front(), ObjectiveEvent(t, "STARTED", "COLLECTTRIGGER"));
     EXPECT_EQ(ObjectiveEvent(t, "WON", "COLLECTTRIGGER"), trigger.back());
+    // Its mission-won dialog (menu 3, dialog 38) and the question (text 457) answered Yes by the
+    // keys; then the won mission is removed.
+    EXPECT_EQ(progrun::Count(r.Run.err, "Menu 3: 72 dialogs built, dialog 38 opens"), 1u) << r.Run.err;
+    EXPECT_EQ(progrun::Count(r.Run.err, "Dialog 38: message box 69, text 457"), 1u) << r.Run.err;
+    EXPECT_EQ(progrun::Count(r.Run.err, "Dialog 69: button 768 selected by the keys"), 1u) << r.Run.err;
+    EXPECT_EQ(progrun::Count(r.Run.err, "Menu 3 closed: the game goes on"), 1u) << r.Run.err;
+    const long triggerContinued = ObjectiveEvent(t, "CONTINUED", "COLLECTTRIGGER");
+    EXPECT_GT(triggerContinued, 538);
+    EXPECT_EQ(ObjectiveEvent(t, "REMOVED", "COLLECTTRIGGER"), triggerContinued);
 
     // The mini-game volume starts its mission, which reaching nothing more leaves running.
     const long mini = ObjectiveEvent(t, "ADDED", "MINIGAME");
@@ -105,8 +132,10 @@ TEST(CourseObjectivesRun, TheColonyAndTriggerCollectMissionsAreWonAtTheirLastCol
 }
 
 TEST(CourseObjectivesRun, TheContainerOpensItsSubMissionsOneAfterTheOther) {
-    constexpr unsigned frames = kObjectivesIdle + 120 + 30;
-    const ObjectivesRun r = PlayObjectives("OBJB", "120*stick=0,1\n30*.\n", frames);
+    // Up the line through both end volumes (the container won at frame 187), then its mission-won
+    // dialog answered (the last A at frames 323 to 325).
+    constexpr unsigned frames = kObjectivesIdle + 97 + kWonAnswerFrames;
+    const ObjectivesRun r = PlayObjectives("OBJB", "97*stick=0,1\n" + kWonAnswer, frames);
     ASSERT_EQ(r.Run.status, 0) << r.Run.err;
     ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
     const traceread::Trace& t = r.Trace;
@@ -132,13 +161,23 @@ TEST(CourseObjectivesRun, TheContainerOpensItsSubMissionsOneAfterTheOther) {
     const long containerWon = ObjectiveEvent(t, "WON", "CONTAINER");
     EXPECT_GE(containerWon, secondWon);
     EXPECT_LE(containerWon, secondWon + 2);
-    EXPECT_GT(ObjectiveEvent(t, "CONTINUED", "CONTAINER"), containerWon);
+    // The sub-missions went on at once; the container's win alone opened the mission-won dialog,
+    // and it went on once the question was answered: then removed.
+    EXPECT_LE(ObjectiveEvent(t, "CONTINUED", "SWITCH", 1), firstWon + 3);
+    EXPECT_LE(ObjectiveEvent(t, "CONTINUED", "SWITCH", 2), secondWon + 3);
+    EXPECT_EQ(progrun::Count(r.Run.err, "Menu 3: 72 dialogs built, dialog 38 opens"), 1u) << r.Run.err;
+    EXPECT_EQ(progrun::Count(r.Run.err, "Dialog 69: button 768 selected by the keys"), 1u) << r.Run.err;
+    EXPECT_EQ(progrun::Count(r.Run.err, "Menu 3 closed: the game goes on"), 1u) << r.Run.err;
+    const long containerContinued = ObjectiveEvent(t, "CONTINUED", "CONTAINER");
+    EXPECT_GT(containerContinued, 325);
+    EXPECT_EQ(ObjectiveEvent(t, "REMOVED", "CONTAINER"), containerContinued);
 }
 
 TEST(CourseObjectivesRun, TheSwitchMissionIsWonWhenTheBoxIsCarriedIntoItsEndVolume) {
     // Z takes the box 0.5 m before the hero; up x = -2 with it, through the volume into the end volume.
-    constexpr unsigned frames = kObjectivesIdle + 3 + 120 + 100 + 40;
-    const ObjectivesRun r = PlayObjectives("CARRY", "3*Z\n120*.\n100*stick=0,1\n40*.\n", frames);
+    // The win at frame 304, then its mission-won dialog answered (the last A at frames 439 to 441).
+    constexpr unsigned frames = kObjectivesIdle + 3 + 120 + 91 + kWonAnswerFrames;
+    const ObjectivesRun r = PlayObjectives("CARRY", "3*Z\n120*.\n91*stick=0,1\n" + kWonAnswer, frames);
     ASSERT_EQ(r.Run.status, 0) << r.Run.err;
     ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
     const traceread::Trace& t = r.Trace;
@@ -160,6 +199,9 @@ TEST(CourseObjectivesRun, TheSwitchMissionIsWonWhenTheBoxIsCarriedIntoItsEndVolu
     EXPECT_GT(won, taken);
     EXPECT_EQ(letGo, won);
     EXPECT_GT(letGoZ, 0.1);  // at the end volume (z 0.4 to 0.8), the box ahead of the hero
+    // The mission-won dialog held the flow until its question was answered.
+    EXPECT_EQ(progrun::Count(r.Run.err, "Menu 3 closed: the game goes on"), 1u) << r.Run.err;
+    EXPECT_GT(ObjectiveEvent(t, "CONTINUED", "SWITCH", 3), 441);
 }
 
 // The collectables' gold (the course's collectable figure, 0.95 0.75 0.15 lit): pixels of the
@@ -183,10 +225,11 @@ GoldSides GoldIn(const capframe::Picture& p) {
 }
 
 TEST(CourseObjectivesRun, TheTutorialShowsItsCollectablesTwoAtATimeAndWinsAtItsEndVolume) {
-    constexpr unsigned frames = kObjectivesIdle + 150 + 40;
+    // The win at frame 228, then its mission-won dialog answered (the last A at frames 364 to 366).
+    constexpr unsigned frames = kObjectivesIdle + 138 + kWonAnswerFrames;
     TempDir shots;
     const std::string capture = shots.Path() + "/frames";
-    const ObjectivesRun r = PlayObjectives("TUTO", "150*stick=0,1\n40*.\n", frames, capture);
+    const ObjectivesRun r = PlayObjectives("TUTO", "138*stick=0,1\n" + kWonAnswer, frames, capture);
     ASSERT_EQ(r.Run.status, 0) << r.Run.err;
     ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
     const traceread::Trace& t = r.Trace;
@@ -198,6 +241,8 @@ TEST(CourseObjectivesRun, TheTutorialShowsItsCollectablesTwoAtATimeAndWinsAtItsE
     const long started = ObjectiveEvent(t, "STARTED", "TUTORIAL");
     // Won at the end volume, after the fourth (NEEDALLCOLLECT).
     EXPECT_GT(ObjectiveEvent(t, "WON", "TUTORIAL"), taken.back());
+    EXPECT_EQ(progrun::Count(r.Run.err, "Menu 3 closed: the game goes on"), 1u) << r.Run.err;
+    EXPECT_GT(ObjectiveEvent(t, "CONTINUED", "TUTORIAL"), 366);
 
     // Before the tutorial starts its collectables are hidden.
     const capframe::Picture before = capframe::Read(capture, unsigned(started - 2));
