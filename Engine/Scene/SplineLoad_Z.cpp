@@ -26,6 +26,8 @@ void Spline_Z::Load(ReadCursor_Z& cursor) {
     Object_Z::Load(cursor);
     Points.Empty();
     Segments.Empty();
+    NearBounds.Empty();
+    SegmentStarts.Empty();
     TotalLength = 0.0f;
     if (!ReadRecordCount_Z(cursor, 12, Points)) return Refuse(cursor, "Spline_Z: points run past the block");
     const u32 n = u32(Points.GetSize());
@@ -62,17 +64,64 @@ void Spline_Z::Load(ReadCursor_Z& cursor) {
         TotalLength = 0.0f;
         ExceptionFonc_Z("spline block", "Spline_Z", __LINE__, "Spline_Z: the 20 trailing bytes are missing");
     }
+    BuildNearBounds();
+}
+
+void Spline_Z::BuildNearBounds() {
+    const s32 count = Segments.GetSize();
+    SegmentStarts.Empty();
+    if (SegmentStarts.SetSize(count + 1, false)) {
+        f32 start = 0.0f;
+        SegmentStarts[0] = start;
+        for (s32 i = 0; i < count; ++i) {
+            const f32 len = Segments[i].Length;
+            if (!(len >= 0.0f && len < 3.0e38f)) {
+                SegmentStarts.Empty();
+                break;
+            }
+            start += len;
+            SegmentStarts[i + 1] = start;
+        }
+    }
+    if (!NearBounds.SetSize(count, false)) {
+        NearBounds.Empty();
+        return;
+    }
+    for (s32 i = 0; i < count; ++i) {
+        const Spline& s = Segments[i];
+        NearBound& b = NearBounds[i];
+        // The samples and step lengths exactly as the search computes them.
+        Vec3f samples[NbChords + 1];
+        samples[0] = Points[s.P0];
+        Vec3f lo = samples[0], hi = samples[0];
+        for (u32 k = 1; k <= NbChords; ++k) {
+            samples[k] = Evaluate(s, f32(k) / f32(NbChords));
+            b.Lens[k - 1] = (samples[k] - samples[k - 1]).GetNorm();
+            lo = Vec3f(Min(lo.x, samples[k].x), Min(lo.y, samples[k].y), Min(lo.z, samples[k].z));
+            hi = Vec3f(Max(hi.x, samples[k].x), Max(hi.y, samples[k].y), Max(hi.z, samples[k].z));
+        }
+        b.Centre = (lo + hi) * 0.5f;
+        f32 r2 = 0.0f;
+        for (const Vec3f& q : samples) r2 = Max(r2, (q - b.Centre).GetNorm2());
+        // A little over the farthest sample: the rounding of the sums never puts one outside.
+        b.Radius = Sqrt(r2) * 1.0001f + 0.000001f;
+    }
 }
 
 void Spline_Z::Clean() {
     Object_Z::Clean();
     Points.Empty();
     Segments.Empty();
+    NearBounds.Empty();
+    SegmentStarts.Empty();
     ObjFlags &= ~SPLINE_FLAG_CLEANED;
 }
 
 void Spline_Z::CalcLength(s32 segment) {
     if (segment < 0 || segment >= Segments.GetSize()) return;
+    // The search tables follow the lengths: built again with the track (BuildSpline), gone till then.
+    NearBounds.Empty();
+    SegmentStarts.Empty();
     Spline& s = Segments[segment];
     s.Length = 0.0f;
     Vec3f prev = Evaluate(s, 0.0f);
@@ -111,12 +160,16 @@ void Spline_Z::BuildSpline(const PointArray& positions) {
     if (n < 2 || 3 * n - 2 > 0x10000) {
         Points.Empty();
         Segments.Empty();
+        NearBounds.Empty();
+        SegmentStarts.Empty();
         TotalLength = 0.0f;
         return;
     }
     if (!Points.SetSize(3 * n - 2, false) || !Segments.SetSize(n - 1, false)) {
         Points.Empty();
         Segments.Empty();
+        NearBounds.Empty();
+        SegmentStarts.Empty();
         TotalLength = 0.0f;
         return;
     }
@@ -149,4 +202,5 @@ void Spline_Z::BuildSpline(const PointArray& positions) {
         CalcLength(k);
         TotalLength += Segments[k].Length;
     }
+    BuildNearBounds();
 }

@@ -24,7 +24,20 @@ f32 Spline_Z::GetValueOnTrack(f32 ratio, Vec3f& out) const {
     }
     s32 i = 0;
     f32 start = 0.0f;
-    while (i < count - 1 && !(start + Segments[i].Length > d)) start += Segments[i++].Length;
+    if (SegmentStarts.GetSize() == count + 1) {
+        // The first segment (not the last) whose end lies past d, by halves over the same sums the
+        // walk below makes.
+        s32 lo = 0, hi = count - 1;
+        while (lo < hi) {
+            const s32 mid = lo + (hi - lo) / 2;
+            if (SegmentStarts[mid + 1] > d) hi = mid;
+            else lo = mid + 1;
+        }
+        i = lo;
+        start = SegmentStarts[i];
+    } else {
+        while (i < count - 1 && !(start + Segments[i].Length > d)) start += Segments[i++].Length;
+    }
     const Spline& s = Segments[i];
     d -= start;
     f32 u = 1.0f;
@@ -119,7 +132,20 @@ f32 Spline_Z::GetTrackRatioFromNearestPoint(const Vec3f& position, f32& distance
     for (s32 i = 0; i < firstSegment && i < count; ++i) acc += Segments[i].Length;
     bool found = false;
     f32 answer = 0.0f;
+    // At the track's own step count, a segment whose samples all lie farther than the best distance
+    // found holds no nearer point (its sphere's margin covers the sums' rounding): only its lengths
+    // are added, the same ones the samples would give.
+    const bool bounded = steps == NbChords && NearBounds.GetSize() == count;
     for (s32 i = firstSegment; i <= lastSegment; ++i) {
+        if (bounded && found) {
+            const NearBound& b = NearBounds[i];
+            const f32 reach = distance + b.Radius;
+            const f32 limit = reach * 1.0001f + 0.000001f;
+            if ((position - b.Centre).GetNorm2() > limit * limit) {
+                for (u32 k = 0; k < NbChords; ++k) acc += b.Lens[k];
+                continue;
+            }
+        }
         const Spline& s = Segments[i];
         Vec3f prev = Points[s.P0];
         // Once a segment passes maxRatio its remaining samples are not tested, but their lengths

@@ -82,6 +82,9 @@ public:
 
     // The point at u of a segment.
     Vec3f Evaluate(const Spline& s, f32 u) const;
+    // The near-point search's bounds of each segment's NbChords samples (built with the track;
+    // empty when they could not be kept): see GetTrackRatioFromNearestPoint.
+    s32 GetNbNearBounds() const { return NearBounds.GetSize(); }
 
     const PointArray& GetPoints() const { return Points; }
     s32 GetNbSegments() const { return Segments.GetSize(); }
@@ -89,8 +92,23 @@ public:
     f32 GetTotalLength() const { return TotalLength; }
 
 protected:
+    // A segment's samples at NbChords steps as the near-point search takes them: the sphere holding
+    // them all, and the length of each step in the search's own sums. A segment whose sphere lies
+    // farther than the best distance found so far holds no nearer point: the search adds its
+    // lengths and goes on.
+    struct NearBound {
+        Vec3f Centre;
+        f32 Radius = 0.0f;
+        f32 Lens[NbChords] = {};
+    };
+    void BuildNearBounds();
+    // Where each segment starts along the track, summed in the track's order (count + 1 sums, the
+    // last the whole length); empty when a length is not a finite length: the walk then counts them.
+    DynArray_Z<f32, 32, 0, 0, 4> SegmentStarts;
+
     PointArray Points;
     DynArray_Z<Spline, 32, 0, 1, 4> Segments;
+    DynArray_Z<NearBound, 32, 0, 0, 4> NearBounds;
     u8 Spare[16] = {};
     f32 TotalLength = 0.0f;
 };

@@ -24,7 +24,6 @@
 #include "Game/Extras/MultiGameToBePlayed.h"
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
-#include "Game/Framework/Trace_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/MiniGames/MiniGameTools_G.h"
 #include "Game/MiniGames/Mission_Multi_Ball.h"
@@ -36,6 +35,7 @@
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
+#include "Tests/Support/TraceLines.h"
 
 namespace {
 std::string LivesStartUp(const char* script) {
@@ -52,11 +52,6 @@ template <class M> M* RunningLivesGame(s32 type) {
     return manager && manager->IsMissionActive(type, &m) ? dynamic_cast<M*>(m) : nullptr;
 }
 
-// The run's trace lines of the missions, as --trace writes them ("<frame> MISSION <EVENT> <KIND> <n>").
-std::vector<std::string> gLivesMissionLines;
-void LivesTraceLine(const char* line) {
-    if (std::string(line).find(" MISSION ") != std::string::npos) gLivesMissionLines.push_back(line);
-}
 bool TraceHas(const std::vector<std::string>& lines, const std::string& what) {
     for (const std::string& l : lines)
         if (l.find(what) != std::string::npos) return true;
@@ -98,8 +93,8 @@ LivesPlay PlayTheLivesGame(const std::filesystem::path& disc, const LivesGame& g
     bool counting = false, named = false;
     long countdownEnd = -1;
     GXHostSetRaster(false);
-    gLivesMissionLines.clear();
-    gFrameTraceSink = LivesTraceLine;
+    // The run's trace lines of the missions, as --trace writes them ("<frame> MISSION <EVENT> <KIND> <n>").
+    tracelines::Collect trace(" MISSION ");
     reactiverun::Run(
         disc, 6000,
         [&](uint32_t frame) -> std::string {
@@ -146,8 +141,7 @@ LivesPlay PlayTheLivesGame(const std::filesystem::path& disc, const LivesGame& g
             return stick;
         },
         error);
-    gFrameTraceSink = nullptr;
-    p.MissionLines = gLivesMissionLines;
+    p.MissionLines = trace.Lines();
     GXHostSetRaster(true);
     return p;
 }

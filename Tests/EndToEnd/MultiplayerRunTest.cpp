@@ -39,6 +39,7 @@
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
+#include "Tests/Support/TraceLines.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TraceRead.h"
 
@@ -315,6 +316,7 @@ TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
     RacePlay p;
     s32 way[2] = {0, 0};
     std::string error;
+    tracelines::Collect trace(" MISSION ");
     GXHostSetRaster(false);
     reactiverun::Run(
         disc.root, 10000,
@@ -405,6 +407,9 @@ TEST(MultiplayerRun, BothPlayersPaddleTheirRaftsRoundTheLoopOnTwoChannels) {
     EXPECT_EQ(p.Players, 2);
     EXPECT_EQ(p.Checkpoints, 4);
     EXPECT_EQ(p.Laps, 2);
+    // The trace shows the race's start and its end.
+    EXPECT_TRUE(trace.Has(" MISSION STARTED MULTI_RACE "));
+    EXPECT_TRUE(trace.Has(" MISSION WON MULTI_RACE "));
     EXPECT_EQ(p.SplineReported, 0);
     EXPECT_TRUE(p.OnRaft[0]);
     EXPECT_TRUE(p.OnRaft[1]);

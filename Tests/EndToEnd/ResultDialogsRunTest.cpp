@@ -33,6 +33,7 @@
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
+#include "Tests/Support/TraceLines.h"
 
 namespace {
 // The disc's own demo-level start-up (the interface's pictures and font, the timed run declared, the
@@ -359,11 +360,16 @@ TEST(ResultDialogsRun, AMultiplayerGameShowsEachRoundsRankingThenTheTotalsAndIts
     // The whole game, then a second play up to its first result (the frames to compare: the second
     // round's would cost as long again).
     std::vector<DuelResultRun> runs;
+    bool wonInTrace = false;
     for (uint32_t frames : {4250u, 2300u}) {
         std::string error;
+        tracelines::Collect trace(" MISSION ");
         runs.push_back(PlayTheDuelToItsResults(disc.root, frames, error));
         ASSERT_TRUE(error.empty()) << error;
+        if (runs.size() == 1) wonInTrace = trace.Has(" MISSION WON MULTI_COLLECT ");
     }
+    // The trace shows the duel's end.
+    EXPECT_TRUE(wonInTrace);
     const DuelResultRun& r = runs[0];
     EXPECT_EQ(r.DuelsStarted, 2);
     ASSERT_EQ(r.Screens.size(), 3u);

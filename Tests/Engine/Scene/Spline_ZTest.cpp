@@ -257,3 +257,106 @@ TEST_F(Spline_ZTest, BrokenBlocksAreReportedAndNotLoaded) {
 }
 
 }  // namespace
+
+namespace {
+// The near-point search and the point by ratio as plain walks over every sample and every segment:
+// the search tables must give the very same answers, bit for bit.
+struct PlainAnswer {
+    f32 Ratio = 0, Distance = 0;
+    u32 Segment = 0;
+    Vec3f Direction;
+};
+PlainAnswer PlainNearest(const Spline_Z& sp, const Vec3f& position, s32 first, s32 last, u32 steps, f32 minRatio, f32 maxRatio) {
+    PlainAnswer a;
+    const s32 count = sp.GetNbSegments();
+    if (first < 0) first = 0;
+    if (last < 0 || last >= count) last = count - 1;
+    f32 acc = 0.0f;
+    for (s32 i = 0; i < first && i < count; ++i) acc += sp.GetSegment(i).Length;
+    bool found = false;
+    for (s32 i = first; i <= last; ++i) {
+        const Spline_Z::Spline& s = sp.GetSegment(i);
+        Vec3f prev = sp.GetPoints()[s.P0];
+        bool skip = false;
+        for (u32 k = 1; k <= steps; ++k) {
+            const Vec3f p = sp.Evaluate(s, f32(k) / f32(steps));
+            const Vec3f c = p - prev;
+            const f32 len = c.GetNorm();
+            if (!skip) {
+                const Vec3f unit = c.GetNorm2() > 0.000001f ? c * (1.0f / len) : c;
+                const f32 t = std::fmin(std::fmax((position - prev) * unit, 0.0f), len);
+                const f32 e = (position - (prev + unit * t)).GetNorm();
+                const f32 r = (acc + t) / sp.GetTotalLength();
+                if (r >= minRatio) {
+                    if (r > maxRatio && found) skip = true;
+                    else if (!found || e <= a.Distance) found = true, a.Segment = u32(i), a.Distance = e, a.Direction = c, a.Ratio = r;
+                }
+            }
+            acc += len;
+            prev = p;
+        }
+    }
+    return a;
+}
+}  // namespace
+
+// A winding track of 64 segments; positions near it, far from it, on it, with ranges and ratio
+// windows: the answers equal the plain walk's, and the points by ratio the plain walk's too.
+TEST_F(Spline_ZTest, TheSearchTablesGiveThePlainWalksAnswers) {
+    Spline_Z::PointArray points;
+    for (int k = 0; k <= 64; ++k) {
+        const float a = 6.2831853f * float(k) / 64.0f;
+        points.Add(Vec3f(20.0f * std::cos(a) + 3.0f * std::sin(5.0f * a), 0.5f * std::sin(3.0f * a), 20.0f * std::sin(a)));
+    }
+    Spline_Z s;
+    s.BuildSpline(points);
+    ASSERT_EQ(s.GetNbNearBounds(), 64);
+    struct Case {
+        s32 First, Last;
+        u32 Steps;
+        f32 Min, Max;
+    };
+    const Case cases[] = {{-1, -1, 8, 0.0f, 1.0f}, {10, 40, 8, 0.0f, 1.0f}, {-1, -1, 8, 0.3f, 0.6f}, {-1, -1, 16, 0.0f, 1.0f}, {5, -1, 8, 0.5f, 0.55f}};
+    u32 seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    int checked = 0;
+    for (const Case& c : cases)
+        for (int n = 0; n < 200; ++n) {
+            const Vec3f at(50.0f * next() - 25.0f, 4.0f * next() - 2.0f, 50.0f * next() - 25.0f);
+            f32 dist = -1.0f;
+            u32 seg = 99;
+            Vec3f dir;
+            const f32 r = s.GetTrackRatioFromNearestPoint(at, dist, seg, dir, c.First, c.Last, c.Steps, c.Min, c.Max);
+            const PlainAnswer p = PlainNearest(s, at, c.First, c.Last, c.Steps, c.Min, c.Max);
+            ASSERT_EQ(r, p.Ratio) << n;
+            ASSERT_EQ(dist, p.Distance) << n;
+            ASSERT_EQ(seg, p.Segment) << n;
+            ASSERT_EQ(dir, p.Direction) << n;
+            ++checked;
+        }
+    EXPECT_EQ(checked, 1000);
+    // The point by ratio: the segment found by halves is the walk's.
+    for (int n = 0; n <= 1000; ++n) {
+        const f32 ratio = f32(n) / 1000.0f;
+        Vec3f got;
+        s.GetValueOnTrack(ratio, got);
+        f32 d = s.GetTotalLength() * ratio, start = 0.0f;
+        s32 i = 0;
+        while (i < s.GetNbSegments() - 1 && !(start + s.GetSegment(i).Length > d)) start += s.GetSegment(i++).Length;
+        d -= start;
+        const Spline_Z::Spline& seg = s.GetSegment(i);
+        f32 u = 1.0f, acc = 0.0f;
+        for (u32 k = 0; k < Spline_Z::NbChords; ++k) {
+            const f32 len = seg.Chords[k].Length;
+            if (acc + len > d) {
+                u = (f32(k) + (d - acc) / len) / f32(Spline_Z::NbChords);
+                break;
+            }
+            acc += len;
+        }
+        ASSERT_EQ(got, s.Evaluate(seg, u)) << ratio;
+    }
+}
