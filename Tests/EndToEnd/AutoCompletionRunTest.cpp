@@ -2,15 +2,17 @@
 // "SetAutoCompletion" play the disc's story by themselves: the demo level's three missions (each
 // chosen, reached, started and won two seconds apart on the fixed step) and the course's, crossing
 // between the two levels through their change-level volumes; then the screen goes black and the
-// level agent takes the game back to the menu level. Two runs choose the same missions on the same
-// frames. Headless, trace only, on the virtual clock. A third run reads the report and the final
-// black screen on captured frames (on the demo level's story alone, so that its end is within the
-// frames), beside a fourth whose frames must be its own byte for byte; a fifth, in this process,
-// asks "GetMemoryStats" after the whole story.
+// level agent takes the game back to the menu level. Two runs side by side choose the same missions
+// on the same frames and show the same pictures on every frame (a hash of each frame shown, written
+// by the program: cheaper than its images). Headless, on the virtual clock. A third run reads the
+// report and the final black screen on captured frames (on the demo level's story alone, so that its
+// end is within the frames), beside a fourth whose frames must be its own byte for byte; a fifth asks
+// "GetMemoryStats" after the whole story.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,15 +53,27 @@ std::string WithoutTheCoursesMissions(std::string text) {
 struct AutoPlayRun {
     progrun::ProgramRun Run;
     traceread::Trace Trace;
+    std::string Hashes;  // a line a shown frame: its number and its picture's hash
 };
 
+// The whole story with the pictures drawn: the trace and a hash of every frame shown.
 AutoPlayRun PlayTheStory(const std::string& dir) {
-    const std::string trace = dir + "/trace.txt";
+    const std::string trace = dir + "/trace.txt", hashes = dir + "/hashes.txt";
     AutoPlayRun r;
     r.Run = progrun::RunHeadless(progrun::DemoDisc(), int(kStoryFrames),
-                                 " --no-raster --command \"PlayLevel DEMO\" --command SetAutoCompletion --trace " + trace);
+                                 " --command \"PlayLevel DEMO\" --command SetAutoCompletion --trace " + trace +
+                                     " --frame-hashes " + hashes);
     r.Trace = traceread::ReadFile(trace);
+    if (!progrun::ReadText(hashes, r.Hashes)) r.Hashes.clear();
     return r;
+}
+
+std::vector<std::string> Choices(const traceread::Trace& t) {
+    std::vector<std::string> out;
+    for (const traceread::AutoPlayChoice& c : t.Choices)
+        out.push_back(std::to_string(c.Frame) + " " + c.Kind + " " + std::to_string(c.Number) + " level " +
+                      std::to_string(c.Level) + " " + std::to_string(c.K) + "/" + std::to_string(c.Count));
+    return out;
 }
 
 std::vector<std::string> Events(const traceread::Trace& t) {
@@ -77,8 +91,12 @@ long Frame(const traceread::Trace& t, const std::string& event, const std::strin
 }  // namespace
 
 TEST(AutoCompletionRun, TheDemoDiscsStoryIsPlayedByItselfThenTheMenuLevelComesBackTheSameEachRun) {
+    // Two play-throughs of the whole story side by side, each drawing its pictures.
     TempDir first, second;
+    AutoPlayRun b;
+    std::thread beside([&] { b = PlayTheStory(second.Path()); });
     const AutoPlayRun a = PlayTheStory(first.Path());
+    beside.join();
     ASSERT_EQ(a.Run.status, 0) << a.Run.err;
     ASSERT_TRUE(a.Trace.Ok()) << a.Trace.Error;
     // Every mission of the story won, each after its start, one step (30 frames of 1/15 s) later.
@@ -110,13 +128,60 @@ TEST(AutoCompletionRun, TheDemoDiscsStoryIsPlayedByItselfThenTheMenuLevelComesBa
     EXPECT_GT(Frame(a.Trace, "WON", "RAFT"), 0);
     EXPECT_EQ(raftStarts, 1u);
     EXPECT_GT(Frame(a.Trace, "WON", "GOTO"), 0);
+    // Each choice is a mission of the demo level (1) or the course (2), drawn among the candidates
+    // still open and won before the next choice. The first draw has the demo level's three (the
+    // course declares its missions once it has started), each later one a candidate fewer than the
+    // one before, down to the last of one; then "none left" once.
+    const std::vector<traceread::AutoPlayChoice>& choices = a.Trace.Choices;
+    ASSERT_EQ(choices.size(), 16u);
+    EXPECT_EQ(choices.front().Count, 3);
+    for (size_t i = 0; i + 1 < choices.size(); ++i) {
+        const traceread::AutoPlayChoice& c = choices[i];
+        EXPECT_NE(c.Kind, "END") << i;
+        EXPECT_TRUE(c.Level == 1 || c.Level == 2) << i;
+        EXPECT_GE(c.K, 0) << i;
+        EXPECT_LT(c.K, c.Count) << i;
+        if (i >= 1) {
+            EXPECT_EQ(c.Count, int(choices.size()) - 1 - int(i)) << i;
+        }
+        bool won = false;
+        for (const traceread::MissionEvent& e : a.Trace.Missions)
+            won = won || (e.Event == "WON" && e.Kind == c.Kind && e.Number == c.Number && e.Frame > c.Frame &&
+                          e.Frame < choices[i + 1].Frame);
+        EXPECT_TRUE(won) << c.Kind << " " << c.Number << " chosen at frame " << c.Frame;
+    }
+    EXPECT_EQ(choices.back().Kind, "END");
+    EXPECT_GT(long(choices.back().Frame), last);
     // Then no candidate is left: the black screen's message takes the game to the menu level.
     EXPECT_EQ(progrun::Count(a.Run.err, "BigFile WORLD\\MENU02.DRV: loaded"), 1u) << a.Run.err;
     EXPECT_GT(last, 0);
-    // The same missions on the same frames.
-    const AutoPlayRun b = PlayTheStory(second.Path());
+    // The same missions chosen and played on the same frames, and every frame of the two runs the
+    // same picture (one hash a frame, from the first to the menu level's after the story).
     ASSERT_EQ(b.Run.status, 0) << b.Run.err;
+    ASSERT_TRUE(b.Trace.Ok()) << b.Trace.Error;
+    EXPECT_EQ(Choices(a.Trace), Choices(b.Trace));
     EXPECT_EQ(Events(a.Trace), Events(b.Trace));
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        for (size_t at = 0, end; at < text.size(); at = end + 1) {
+            end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            out.push_back(text.substr(at, end - at));
+        }
+        return out;
+    };
+    const std::vector<std::string> hashesA = lines(a.Hashes), hashesB = lines(b.Hashes);
+    ASSERT_EQ(hashesA.size(), size_t(kStoryFrames));
+    ASSERT_EQ(hashesB.size(), hashesA.size());
+    for (size_t f = 0; f < hashesA.size(); ++f) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%06zu ", f + 1);
+        ASSERT_EQ(hashesA[f].rfind(number, 0), 0u) << hashesA[f];
+        ASSERT_EQ(hashesA[f], hashesB[f]) << "frame " << f + 1 << " differs between the two play-throughs";
+    }
+    // The pictures are drawn, not black throughout: the hashes differ over the story.
+    std::set<std::string> distinct(hashesA.begin(), hashesA.end());
+    EXPECT_GT(distinct.size(), size_t(kStoryFrames) / 2);
 }
 
 namespace {
