@@ -18,6 +18,7 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Creatures/MoveStates_G.h"
 #include "Game/Framework/AutoCompletionFramework_G.h"
 #include "Game/Framework/GameCommands_G.h"
 #include "Game/Framework/LevelAgent_G.h"
@@ -109,8 +110,13 @@ public:
     void PlaceHero(Node_Z* node) override {
         Player_G* hero = AutoHero();
         if (!hero || !node) return;
-        if (CreaturesMove_G* move = hero->GetCreatureMove())
+        if (CreaturesMove_G* move = hero->GetCreatureMove()) {
+            // A hero riding a raft is held on it by his raft states, wherever he is put: he is
+            // taken off it first (standing, the raft lets its rider go), else the next mission
+            // or level exit is never reached and the play-through steps on the spot for ever.
+            if (StateHasFlag(move->GetCurrentState(), STATE_FLAG_RAFT)) move->ForceCurrentState(WAIT);
             move->SetMyPosAndRot(node->GetWorldTranslation(), node->GetRotInWorld(), true, true, true);
+        }
         Game_Z* game = AutoFirstGame();
         if (game && game->CameraAgents.GetSize() > 0)
             if (CameraAgent_Z* cam = static_cast<CameraAgent_Z*>(game->CameraAgents[0].GetPtr())) cam->Reset();

@@ -7,7 +7,7 @@
 // by the program: cheaper than its images). Headless, on the virtual clock. A third run reads the
 // report and the final black screen on captured frames (on the demo level's story alone, so that its
 // end is within the frames), beside a fourth whose frames must be its own byte for byte; a fifth asks
-// "GetMemoryStats" after the whole story.
+// "GetMemoryStats" after the whole story, and a sixth, in this process, does the same.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +20,8 @@
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Framework/Trace_G.h"
+#include "Game/Services/LevelData_G.h"
 #include "Game/Services/MissionDef_G.h"
 #include "Platform/GX/GXHost.h"
 #include "Tests/Support/CapturedFrame.h"
@@ -280,6 +282,72 @@ TEST(AutoCompletionRun, AfterTheStoryPlayedGetMemoryStatsPrintsALineForEachVisit
         const double freeMb = std::stod(m[2]), largestMb = std::stod(m[3]);
         EXPECT_GT(freeMb, 1.0) << m[0];
         EXPECT_LT(freeMb, 96.0) << m[0];  // the console heap's 0x8045B000-0x86000000
+        EXPECT_LE(largestMb, freeMb) << m[0];
+        EXPECT_GT(std::stoi(m[4]), 0) << m[0];
+    }
+    EXPECT_EQ(levels, (std::vector<std::string>{"MENU02_WORLD", "DEMO_WORLD", "COURSE_WORLD"})) << stats;
+}
+
+namespace {
+// The in-process run's trace: the mission events, the play-through's choices and the hero's lines.
+std::string gInProcessTrace;
+void KeepTraceLine(const char* line) {
+    gInProcessTrace += line;
+    gInProcessTrace += '\n';
+}
+}  // namespace
+
+// The same story played in this process (ReactiveRun.h), on the disc's demo start-up followed by
+// "SetAutoCompletion"; once the story is over and the menu level is back, "GetMemoryStats" prints
+// a line for each level visited, as the program's own run above does. On this start-up the draws
+// take the course's raft ride before a mission of the demo level: the hero, left riding the raft
+// once it is won, must be taken off it to be put at the course's exit, or the play-through would
+// step on the spot for the rest of the run (what this run once did).
+TEST(AutoCompletionRun, AfterTheStoryPlayedInProcessGetMemoryStatsPrintsALineForEachVisitedLevel) {
+    std::string startUp;
+    ASSERT_TRUE(DemoStartUp(startUp));
+    progrun::DiscCopy disc("auto_memory_stats_in_process", startUp + "SetAutoCompletion\n");
+    std::string error, stats;
+    GXHostSetRaster(false);
+    gInProcessTrace.clear();
+    gFrameTraceSink = KeepTraceLine;
+    reactiverun::Run(
+        disc.root, kStoryFrames + 40,
+        [&](uint32_t frame) -> std::string {
+            if (frame != kStoryFrames + 20 || !gData.Cons) return "";
+            ReportCapture report;
+            gData.Cons->InterpCommand("GetMemoryStats", CONSOLE_SOURCE_ENGINE);
+            stats = report.Text();
+            return "";
+        },
+        error);
+    gFrameTraceSink = nullptr;
+    GXHostSetRaster(true);
+    ASSERT_TRUE(error.empty()) << error;
+    const traceread::Trace t = traceread::ReadText(gInProcessTrace);
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    for (const char* kind : {"GOTO", "COLLECT", "TIMECOUNT", "RAFT"}) EXPECT_GT(Frame(t, "WON", kind), 0) << kind;
+    // The raft won, then a mission of the demo level chosen: the hero stands off the raft by the
+    // time that level is reached, and the story goes on to its end.
+    const long raftWon = Frame(t, "WON", "RAFT");
+    const traceread::AutoPlayChoice* afterRaft = nullptr;
+    for (const traceread::AutoPlayChoice& c : t.Choices)
+        if (!afterRaft && long(c.Frame) > raftWon) afterRaft = &c;
+    ASSERT_NE(afterRaft, nullptr);
+    EXPECT_EQ(afterRaft->Level, 1) << afterRaft->Kind;
+    EXPECT_GT(Frame(t, "WON", afterRaft->Kind.c_str()), long(afterRaft->Frame)) << afterRaft->Kind;
+    const long offRaft = t.FirstIn("WAIT WALK RUN FALL JUMP", unsigned(afterRaft->Frame));
+    EXPECT_GT(offRaft, long(afterRaft->Frame));
+    ASSERT_FALSE(t.Choices.empty());
+    EXPECT_EQ(t.Choices.back().Kind, "END");
+    const std::regex line("([A-Z0-9_]+) : ([0-9]+\\.[0-9][0-9]) ([0-9]+\\.[0-9][0-9]) ([0-9]+)\n");
+    std::vector<std::string> levels;
+    for (std::sregex_iterator it(stats.begin(), stats.end(), line), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        levels.push_back(m[1]);
+        const double freeMb = std::stod(m[2]), largestMb = std::stod(m[3]);
+        EXPECT_GT(freeMb, 1.0) << m[0];
+        EXPECT_LT(freeMb, 96.0) << m[0];
         EXPECT_LE(largestMb, freeMb) << m[0];
         EXPECT_GT(std::stoi(m[4]), 0) << m[0];
     }
