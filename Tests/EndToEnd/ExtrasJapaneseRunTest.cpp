@@ -26,106 +26,12 @@
 #include "Platform/GX/GXHost.h"
 #include "Platform/NAND/NANDHost.h"
 #include "Platform/OS/OSHost.h"
+#include "Tests/Support/MenuCues.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
 
 namespace {
-
-std::string gJapaneseReport;
-void JapaneseReportSink(const char* text, void*) { gJapaneseReport += text; }
-bool Said(const std::string& line) { return gJapaneseReport.find(line) != std::string::npos; }
-size_t TimesSaid(const std::string& line) { return progrun::Count(gJapaneseReport, line); }
-
-// The menu manager of whichever level runs.
-MenuManager_G* Menus() {
-    ScriptManager_G* s = ScriptManager_G::Get();
-    if (!s || !gData.GameMgr) return nullptr;
-    for (s32 g = 0; g < gData.GameMgr->GetNbGames(); ++g) {
-        const LogicAgent_GHdl h = s->GetLogicAgent(gData.GameMgr->Games[g]);
-        if (const LogicAgent_G* a = h; a && a->GetMenuManager()) return a->GetMenuManager();
-    }
-    return nullptr;
-}
-
-Dialog_G* Focused(s32 id) {
-    MenuManager_G* m = Menus();
-    Dialog_G* d = m ? m->GetDialog(id) : nullptr;
-    return d && d->GetState() == DIAL_FOCUSED ? d : nullptr;
-}
-
-s32 Selected(s32 dialog) {
-    Dialog_G* d = Focused(dialog);
-    Button_G* b = d ? d->GetSelectedButton() : nullptr;
-    return b ? b->GetId() : -1;
-}
-
-Dialog_INPUTSTRINGJPN* Kana(s32 dialog) {
-    MenuManager_G* m = Menus();
-    return m ? dynamic_cast<Dialog_INPUTSTRINGJPN*>(m->GetDialog(dialog)) : nullptr;
-}
-
-// The pointer over the middle of a dialog's button ("pt=X,Y", -1..1), held, then with A.
-std::string PointAt(s32 dialog, s32 button) {
-    MenuManager_G* m = Menus();
-    Dialog_G* d = m ? m->GetDialog(dialog) : nullptr;
-    Button_G* b = d ? d->GetButton(button) : nullptr;
-    if (!b) return ".\n";
-    f32 x, y, w, h;
-    b->GetPosAndSize(x, y, w, h);
-    char pt[48];
-    std::snprintf(pt, sizeof pt, "pt=%.4f,%.4f", 2.0f * (x + 0.5f * w) - 1.0f, 2.0f * (y + 0.5f * h) - 1.0f);
-    return std::string("20*") + pt + "\n3*" + pt + " A\n20*" + pt + "\n";
-}
-
-// A cue: once Ready answers yes (asked every frame) and Settle frames more have gone, Keys replace
-// the input; until then Walk, when given, is pressed every Settle frames (the way to a button).
-struct Cue {
-    std::function<bool()> Ready;
-    std::function<std::string()> Keys;
-    uint32_t Settle = 20;
-    std::string Walk = std::string();
-    std::function<void()> Then = nullptr;
-};
-
-std::function<std::string()> Keys(const std::string& k) {
-    return [k] { return k; };
-}
-
-class Cues {
-public:
-    explicit Cues(std::vector<Cue> cues) : m_Cues(std::move(cues)) {}
-    std::string operator()(uint32_t frame) {
-        if (frame == 0) {
-            // The title's start and warning, in turn, until the save memory is read.
-            std::string keys;
-            for (int i = 0; i < 150; ++i) keys += "5*.\nA\n5*.\nPLUS\n";
-            return keys;
-        }
-        if (m_Next >= m_Cues.size()) return "";
-        const Cue& cue = m_Cues[m_Next];
-        if (!m_ReadyAt) {
-            if (cue.Ready()) {
-                m_ReadyAt = frame;
-            } else if (!cue.Walk.empty() && frame >= m_WalkedAt + cue.Settle) {
-                m_WalkedAt = frame;
-                return cue.Walk;
-            }
-            return "";
-        }
-        if (frame < m_ReadyAt + cue.Settle) return "";
-        m_ReadyAt = 0;
-        ++m_Next;
-        if (cue.Then) cue.Then();
-        return cue.Keys();
-    }
-    size_t Reached() const { return m_Next; }
-
-private:
-    std::vector<Cue> m_Cues;
-    size_t m_Next = 0;
-    uint32_t m_ReadyAt = 0, m_WalkedAt = 0;
-};
 
 // The demo level's start-up with Japanese its only language, the debug tools on (the grids' hidden
 // code) and the menu level played; its texts loaded from the first line (in this process the
@@ -138,15 +44,15 @@ std::string JapaneseMenuStartUp() {
     return "SetLanguage 0\n" + text;
 }
 
-bool RunJapanese(const std::filesystem::path& disc, const std::string& nand, uint32_t frames, Cues& cues,
+bool RunJapanese(const std::filesystem::path& disc, const std::string& nand, uint32_t frames, menucues::Cues& cues,
                  std::string& error) {
-    gJapaneseReport.clear();
+    menucues::gReport.clear();
     LogicAgent_G::consoleBoot = 1;
     LogicAgent_G::mainMenuActivation = 0;
     Language_Z::ResetForTests();
     NANDHostSetRoot(nand);
     if (!NANDHostPrepareRoot(error)) return false;
-    OSHostCaptureReport(JapaneseReportSink, nullptr);
+    OSHostCaptureReport(menucues::ReportSink, nullptr);
     OSHostSetQuietReport(true);
     GXHostSetRaster(false);
     const bool ok = reactiverun::Run(disc, frames, [&](uint32_t frame) { return cues(frame); }, error);
@@ -159,19 +65,19 @@ bool RunJapanese(const std::filesystem::path& disc, const std::string& nand, uin
 
 // From the title to the extras' hub: a kana typed on the profile's name entry, its ENTER by the
 // pointer, CREATE, the creation's boxes answered, then down the main menu to EXTRAS.
-std::vector<Cue> ToTheHub() {
+std::vector<menucues::Cue> ToTheHub() {
     return {
-        {[] { return Said("Front end: title, phase 2"); }, Keys(".\n"), 0},
-        {[] { return Focused(DIALOG_ID_ENTERPROFILENAMEJPN) != nullptr; }, Keys("3*A\n")},
+        {[] { return menucues::Said("Front end: title, phase 2"); }, menucues::Keys(".\n"), 0},
+        {[] { return menucues::Focused(DIALOG_ID_ENTERPROFILENAMEJPN) != nullptr; }, menucues::Keys("3*A\n")},
         {[] {
-             Dialog_INPUTSTRINGJPN* d = Kana(DIALOG_ID_ENTERPROFILENAMEJPN);
+             Dialog_INPUTSTRINGJPN* d = menucues::Kana(DIALOG_ID_ENTERPROFILENAMEJPN);
              return d && d->GetText() && *d->GetText();
          },
-         [] { return PointAt(DIALOG_ID_ENTERPROFILENAMEJPN, Kana(DIALOG_ID_ENTERPROFILENAMEJPN)->GetEnterButton()); }},
-        {[] { return Focused(DIALOG_ID_CREATE) != nullptr; }, Keys("3*A\n")},
-        {[] { return Focused(DIALOG_ID_MAINMENUFIRST) != nullptr; }, Keys(".\n"), 40, "3*A\n"},
-        {[] { return Selected(DIALOG_ID_MAINMENUFIRST) == 64; }, Keys("3*A\n"), 20, "3*DOWN\n"},
-        {[] { return Focused(DIALOG_ID_EXTRAS) != nullptr; }, Keys(".\n"), 60},
+         [] { return menucues::PointAt(DIALOG_ID_ENTERPROFILENAMEJPN, menucues::Kana(DIALOG_ID_ENTERPROFILENAMEJPN)->GetEnterButton()); }},
+        {[] { return menucues::Focused(DIALOG_ID_CREATE) != nullptr; }, menucues::Keys("3*A\n")},
+        {[] { return menucues::Focused(DIALOG_ID_MAINMENUFIRST) != nullptr; }, menucues::Keys(".\n"), 40, "3*A\n"},
+        {[] { return menucues::Selected(DIALOG_ID_MAINMENUFIRST) == 64; }, menucues::Keys("3*A\n"), 20, "3*DOWN\n"},
+        {[] { return menucues::Focused(DIALOG_ID_EXTRAS) != nullptr; }, menucues::Keys(".\n"), 60},
     };
 }
 
@@ -183,7 +89,7 @@ struct SetSwitch {
 };
 
 std::string KeyTexts(s32 dialog) {
-    Dialog_INPUTSTRINGJPN* d = Kana(dialog);
+    Dialog_INPUTSTRINGJPN* d = menucues::Kana(dialog);
     std::string out;
     if (!d || d->GetFirstKeyId() < 0) return out;
     for (s32 id = d->GetFirstKeyId(); id <= d->GetLastKeyId(); ++id)
@@ -191,21 +97,21 @@ std::string KeyTexts(s32 dialog) {
     return out;
 }
 
-std::vector<Cue> SwitchSets(s32 dialog, SetSwitch& seen) {
+std::vector<menucues::Cue> SwitchSets(s32 dialog, SetSwitch& seen) {
     return {
-        {[dialog] { return Focused(dialog) != nullptr; },
-         [dialog] { return PointAt(dialog, Kana(dialog)->GetKeyboardSetButton(1)); }, 30, std::string(),
+        {[dialog] { return menucues::Focused(dialog) != nullptr; },
+         [dialog] { return menucues::PointAt(dialog, menucues::Kana(dialog)->GetKeyboardSetButton(1)); }, 30, std::string(),
          [dialog, &seen] {
-             seen.ModeBefore = Kana(dialog)->GetKanaMode();
+             seen.ModeBefore = menucues::Kana(dialog)->GetKanaMode();
              seen.KeysBefore = KeyTexts(dialog);
          }},
         {[dialog] {
-             Dialog_INPUTSTRINGJPN* d = Kana(dialog);
-             return d && d->GetKanaMode() == 1 && Focused(dialog) != nullptr;
+             Dialog_INPUTSTRINGJPN* d = menucues::Kana(dialog);
+             return d && d->GetKanaMode() == 1 && menucues::Focused(dialog) != nullptr;
          },
-         Keys(".\n"), 10, std::string(),
+         menucues::Keys(".\n"), 10, std::string(),
          [dialog, &seen] {
-             seen.ModeAfter = Kana(dialog)->GetKanaMode();
+             seen.ModeAfter = menucues::Kana(dialog)->GetKanaMode();
              seen.KeysAfter = KeyTexts(dialog);
          }},
     };
@@ -219,8 +125,6 @@ void ExpectSwitched(const SetSwitch& s) {
     EXPECT_NE(s.KeysBefore, s.KeysAfter);
 }
 
-std::string Tail(const std::string& s) { return s.substr(s.size() > 3000 ? s.size() - 3000 : 0); }
-
 }  // namespace
 
 // The solo menu's cooking grid, whose hidden code (up, down, up, down) owns the cooking stations;
@@ -231,35 +135,35 @@ TEST(ExtrasJapaneseRun, TheChampionshipsSetUpAsksTheNamesOnTheKanaKeyboardWhoseS
     progrun::DiscCopy disc("extras_japanese_setup", JapaneseMenuStartUp());
     TempDir dir;
     SetSwitch names;
-    std::vector<Cue> cues = ToTheHub();
-    const std::vector<Cue> rest = {
+    std::vector<menucues::Cue> cues = ToTheHub();
+    const std::vector<menucues::Cue> rest = {
         // The solo menu's cooking grid: the hidden code owns its stations, the games of the first
         // championship; back to the hub.
-        {[] { return Selected(DIALOG_ID_EXTRAS) == 80; }, Keys("3*A\n"), 20, "3*DOWN\n"},
-        {[] { return Focused(DIALOG_ID_MINIGAMESOLOMENU) != nullptr; }, Keys("3*DOWN\n30*.\n3*A\n"), 40},
-        {[] { return Focused(DIALOG_ID_COOKINGSESSION) != nullptr; },
-         Keys("3*UP\n8*.\n3*DOWN\n8*.\n3*UP\n8*.\n3*DOWN\n40*.\n3*B\n"), 40},
-        {[] { return Focused(DIALOG_ID_MINIGAMESOLOMENU) != nullptr; }, Keys("3*B\n"), 40},
-        {[] { return Selected(DIALOG_ID_EXTRAS) == 81; }, Keys("3*A\n"), 20, "3*DOWN\n"},
-        {[] { return Focused(DIALOG_ID_CHAMPIONSHIP) != nullptr; },
-         Keys("3*UP\n8*.\n3*DOWN\n8*.\n3*UP\n8*.\n3*DOWN\n40*.\n3*A\n"), 40},
-        {[] { return Focused(DIALOG_ID_SETUPCHAMPIONSHIP1) != nullptr; }, Keys("3*DOWN\n40*.\n3*DOWN\n40*.\n3*A\n"), 40},
-        {[] { return Focused(DIALOG_ID_SETUPCHAMPIONSHIP2) != nullptr; }, Keys("3*A\n"), 40},
+        {[] { return menucues::Selected(DIALOG_ID_EXTRAS) == 80; }, menucues::Keys("3*A\n"), 20, "3*DOWN\n"},
+        {[] { return menucues::Focused(DIALOG_ID_MINIGAMESOLOMENU) != nullptr; }, menucues::Keys("3*DOWN\n30*.\n3*A\n"), 40},
+        {[] { return menucues::Focused(DIALOG_ID_COOKINGSESSION) != nullptr; },
+         menucues::Keys("3*UP\n8*.\n3*DOWN\n8*.\n3*UP\n8*.\n3*DOWN\n40*.\n3*B\n"), 40},
+        {[] { return menucues::Focused(DIALOG_ID_MINIGAMESOLOMENU) != nullptr; }, menucues::Keys("3*B\n"), 40},
+        {[] { return menucues::Selected(DIALOG_ID_EXTRAS) == 81; }, menucues::Keys("3*A\n"), 20, "3*DOWN\n"},
+        {[] { return menucues::Focused(DIALOG_ID_CHAMPIONSHIP) != nullptr; },
+         menucues::Keys("3*UP\n8*.\n3*DOWN\n8*.\n3*UP\n8*.\n3*DOWN\n40*.\n3*A\n"), 40},
+        {[] { return menucues::Focused(DIALOG_ID_SETUPCHAMPIONSHIP1) != nullptr; }, menucues::Keys("3*DOWN\n40*.\n3*DOWN\n40*.\n3*A\n"), 40},
+        {[] { return menucues::Focused(DIALOG_ID_SETUPCHAMPIONSHIP2) != nullptr; }, menucues::Keys("3*A\n"), 40},
     };
     cues.insert(cues.end(), rest.begin(), rest.end());
-    const std::vector<Cue> sets = SwitchSets(DIALOG_ID_ENTERYOURNAMEJPN, names);
+    const std::vector<menucues::Cue> sets = SwitchSets(DIALOG_ID_ENTERYOURNAMEJPN, names);
     cues.insert(cues.end(), sets.begin(), sets.end());
     const size_t all = cues.size();
-    Cues driver(std::move(cues));
+    menucues::Cues driver(std::move(cues));
     std::string error;
     ASSERT_TRUE(RunJapanese(disc.root, dir.Path() + "/nand", 3600, driver, error)) << error;
-    ASSERT_EQ(driver.Reached(), all) << Tail(gJapaneseReport);
-    EXPECT_TRUE(Said("Dialog 13: opening")) << Tail(gJapaneseReport);
-    EXPECT_TRUE(Said("Dialog 17: opening")) << Tail(gJapaneseReport);
+    ASSERT_EQ(driver.Reached(), all) << menucues::Tail(menucues::gReport);
+    EXPECT_TRUE(menucues::Said("Dialog 13: opening")) << menucues::Tail(menucues::gReport);
+    EXPECT_TRUE(menucues::Said("Dialog 17: opening")) << menucues::Tail(menucues::gReport);
     // Opened once by the menu for the first name (the set's reopening is the keyboard's own).
-    EXPECT_EQ(TimesSaid("Dialog 21: opening"), 1u) << Tail(gJapaneseReport);
-    EXPECT_FALSE(Said("Dialog 20: opening"));
-    EXPECT_FALSE(Said("Dialog 1: opening"));  // nor the Latin profile name entry
+    EXPECT_EQ(menucues::TimesSaid("Dialog 21: opening"), 1u) << menucues::Tail(menucues::gReport);
+    EXPECT_FALSE(menucues::Said("Dialog 20: opening"));
+    EXPECT_FALSE(menucues::Said("Dialog 1: opening"));  // nor the Latin profile name entry
     ExpectSwitched(names);
 }
 
@@ -269,23 +173,23 @@ TEST(ExtrasJapaneseRun, TheCheatPagesCodeOnlyCheatOpensTheKanaCodeKeyboardWhoseS
     progrun::DiscCopy disc("extras_japanese_code", JapaneseMenuStartUp());
     TempDir dir;
     SetSwitch codes;
-    std::vector<Cue> cues = ToTheHub();
-    const std::vector<Cue> rest = {
-        {[] { return Focused(DIALOG_ID_EXTRAS) != nullptr; }, Keys("3*A\n"), 20},
-        {[] { return Focused(DIALOG_ID_SECRETS) != nullptr; }, Keys("3*UP\n30*.\n3*A\n"), 60},
-        {[] { return Focused(DIALOG_ID_CHEATPURCHASE) != nullptr; },
-         Keys("3*RIGHT\n40*.\n3*RIGHT\n40*.\n3*RIGHT\n40*.\n3*RIGHT\n40*.\n3*A\n"), 60},
+    std::vector<menucues::Cue> cues = ToTheHub();
+    const std::vector<menucues::Cue> rest = {
+        {[] { return menucues::Focused(DIALOG_ID_EXTRAS) != nullptr; }, menucues::Keys("3*A\n"), 20},
+        {[] { return menucues::Focused(DIALOG_ID_SECRETS) != nullptr; }, menucues::Keys("3*UP\n30*.\n3*A\n"), 60},
+        {[] { return menucues::Focused(DIALOG_ID_CHEATPURCHASE) != nullptr; },
+         menucues::Keys("3*RIGHT\n40*.\n3*RIGHT\n40*.\n3*RIGHT\n40*.\n3*RIGHT\n40*.\n3*A\n"), 60},
     };
     cues.insert(cues.end(), rest.begin(), rest.end());
-    const std::vector<Cue> sets = SwitchSets(DIALOG_ID_ENTERCHEATCODEJPN, codes);
+    const std::vector<menucues::Cue> sets = SwitchSets(DIALOG_ID_ENTERCHEATCODEJPN, codes);
     cues.insert(cues.end(), sets.begin(), sets.end());
     const size_t all = cues.size();
-    Cues driver(std::move(cues));
+    menucues::Cues driver(std::move(cues));
     std::string error;
     ASSERT_TRUE(RunJapanese(disc.root, dir.Path() + "/nand", 3600, driver, error)) << error;
-    ASSERT_EQ(driver.Reached(), all) << Tail(gJapaneseReport);
-    EXPECT_TRUE(Said("Dialog 24: opening")) << Tail(gJapaneseReport);
-    EXPECT_EQ(TimesSaid("Dialog 26: opening"), 1u) << Tail(gJapaneseReport);
-    EXPECT_FALSE(Said("Dialog 25: opening"));
+    ASSERT_EQ(driver.Reached(), all) << menucues::Tail(menucues::gReport);
+    EXPECT_TRUE(menucues::Said("Dialog 24: opening")) << menucues::Tail(menucues::gReport);
+    EXPECT_EQ(menucues::TimesSaid("Dialog 26: opening"), 1u) << menucues::Tail(menucues::gReport);
+    EXPECT_FALSE(menucues::Said("Dialog 25: opening"));
     ExpectSwitched(codes);
 }
