@@ -1,12 +1,14 @@
 // Menu cues for whole-program runs in this process (ReactiveRun.h): the keys answer what the program
 // shows. Each cue waits for something (a dialog taking the keys, a line of the program's log, a
 // state of the game), then, a few frames later, replaces the scripted input with its keys; until it
-// is ready, its walk (when given) is pressed every few frames: the way to a button. The program's
+// is ready, its walk (when given) is pressed every few frames: the way to a button. A cue's keys
+// play out before the next cue looks or walks. The program's
 // log is kept while a run captures it. Header only.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,6 +100,8 @@ public:
     std::string operator()(uint32_t frame) {
         if (frame == 0) return m_First;
         if (m_Next >= m_Cues.size()) return "";
+        // The last keys play out before the next cue looks or walks.
+        if (frame < m_BusyUntil) return "";
         const Cue& cue = m_Cues[m_Next];
         if (!m_ReadyAt) {
             if (cue.Ready()) {
@@ -112,7 +116,23 @@ public:
         m_ReadyAt = 0;
         ++m_Next;
         if (cue.Then) cue.Then();
-        return cue.Keys();
+        const std::string keys = cue.Keys();
+        m_BusyUntil = frame + Frames(keys);
+        m_WalkedAt = m_BusyUntil;
+        return keys;
+    }
+    // The frames an input text lasts: its lines, "N*" lines N frames each.
+    static uint32_t Frames(const std::string& keys) {
+        uint32_t n = 0;
+        for (size_t at = 0; at < keys.size();) {
+            size_t end = keys.find('\n', at);
+            if (end == std::string::npos) end = keys.size();
+            const std::string line = keys.substr(at, end - at);
+            const size_t star = line.find('*');
+            n += star != std::string::npos && star > 0 ? uint32_t(std::strtoul(line.c_str(), nullptr, 10)) : 1u;
+            at = end + 1;
+        }
+        return n;
     }
     size_t Reached() const { return m_Next; }
 
@@ -120,7 +140,7 @@ private:
     std::vector<Cue> m_Cues;
     std::string m_First;
     size_t m_Next = 0;
-    uint32_t m_ReadyAt = 0, m_WalkedAt = 0;
+    uint32_t m_ReadyAt = 0, m_WalkedAt = 0, m_BusyUntil = 0;
 };
 
 }  // namespace menucues
