@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -13,6 +14,7 @@
 #include "Engine/Runtime/Language_Z.h"
 #include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Framework/Trace_G.h"
 #include "Game/Menus/DialogIds.h"
 #include "Game/Extras/Shop.h"
 #include "Game/Services/MissionDef_G.h"
@@ -40,6 +42,11 @@ Dialog_INPUTSTRING* NameEntry() {
 }
 
 uint32_t gLastFrame = 0;
+// The run's mission lines of the trace.
+std::string gSoloTrace;
+void KeepSoloTraceLine(const char* line) {
+    if (std::strstr(line, " MISSION ")) (gSoloTrace += line) += '\n';
+}
 
 const MissionDef_G* Station(const char* mission) {
     ScriptManager_G* s = ScriptManager_G::Get();
@@ -56,10 +63,13 @@ bool RunSolo(const std::filesystem::path& disc, const std::string& nand, uint32_
     OSHostCaptureReport(menucues::ReportSink, nullptr);
     OSHostSetQuietReport(true);
     GXHostSetRaster(false);
+    gSoloTrace.clear();
+    gFrameTraceSink = KeepSoloTraceLine;
     const bool ok = reactiverun::Run(disc, frames, [&](uint32_t frame) {
         gLastFrame = frame;
         return cues(frame);
     }, error);
+    gFrameTraceSink = nullptr;
     GXHostSetRaster(true);
     OSHostSetQuietReport(false);
     OSHostCaptureReport(nullptr, nullptr);
@@ -191,4 +201,8 @@ TEST(ExtrasSoloPurchaseRun, ASoloGamePlayedOnceIsBoughtInTheSecretsAndPlayedFrom
     EXPECT_FALSE(potatoesOwned);
     EXPECT_EQ(money, 999400);
     EXPECT_TRUE(cakePlayedAgain);
+    // The trace: each station started once from the main menu's visits, then the cake station again
+    // in the kitchen the grid started.
+    EXPECT_EQ(progrun::Count(gSoloTrace, " MISSION STARTED COOKINGPLATE 1\n"), 1u) << gSoloTrace;
+    EXPECT_EQ(progrun::Count(gSoloTrace, " MISSION STARTED COOKINGCAKE 1\n"), 2u) << gSoloTrace;
 }
