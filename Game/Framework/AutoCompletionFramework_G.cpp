@@ -18,9 +18,11 @@
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Creatures/MoveStates_G.h"
 #include "Game/Framework/AutoCompletionFramework_G.h"
 #include "Game/Framework/GameCommands_G.h"
 #include "Game/Framework/LevelAgent_G.h"
+#include "Game/Framework/Trace_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Interface/GlobalInGameDatas_G.h"
 #include "Game/Missions/MissionManager_G.h"
@@ -29,6 +31,7 @@
 #include "Game/Missions/Volumes/MissionVolumeAgent_G.h"
 #include "Game/Services/LevelData_G.h"
 #include "Platform/OS/OS.h"
+#include "Platform/VI/VI.h"
 
 namespace {
 ScriptManager_G* AutoScripts() { return ScriptManager_G::Get(); }
@@ -107,8 +110,13 @@ public:
     void PlaceHero(Node_Z* node) override {
         Player_G* hero = AutoHero();
         if (!hero || !node) return;
-        if (CreaturesMove_G* move = hero->GetCreatureMove())
+        if (CreaturesMove_G* move = hero->GetCreatureMove()) {
+            // A hero riding a raft is held on it by his raft states, wherever he is put: he is
+            // taken off it first (standing, the raft lets its rider go), else the next mission
+            // or level exit is never reached and the play-through steps on the spot for ever.
+            if (StateHasFlag(move->GetCurrentState(), STATE_FLAG_RAFT)) move->ForceCurrentState(WAIT);
             move->SetMyPosAndRot(node->GetWorldTranslation(), node->GetRotInWorld(), true, true, true);
+        }
         Game_Z* game = AutoFirstGame();
         if (game && game->CameraAgents.GetSize() > 0)
             if (CameraAgent_Z* cam = static_cast<CameraAgent_Z*>(game->CameraAgents[0].GetPtr())) cam->Reset();
@@ -124,6 +132,22 @@ public:
                               false);
     }
     s32 Random(s32 lo, s32 hi) override { return Alea(lo, hi); }
+    // "FRAME AUTOPLAY CHOICE KIND NUMBER LEVEL K COUNT" (kind and number as the mission lines
+    // write them), or "FRAME AUTOPLAY END" once none is left.
+    void ChoiceMade(const MissionDef_G* def, s32 level, s32 k, s32 count) override {
+        if (!gFrameTraceSink) return;
+        char line[FRAME_TRACE_LINE_MAX];
+        const unsigned frame = static_cast<unsigned>(VIGetRetraceCount());
+        if (!def) {
+            std::snprintf(line, sizeof line, "%u AUTOPLAY END", frame);
+        } else {
+            const char* kind = MissionKindName(def->Type);
+            std::snprintf(line, sizeof line, "%u AUTOPLAY CHOICE %s %d %d %d %d", frame, kind ? kind : "NONE",
+                          static_cast<int>(def->Number + 1), static_cast<int>(level), static_cast<int>(k),
+                          static_cast<int>(count));
+        }
+        gFrameTraceSink(line);
+    }
     bool HasReportFont() override { return BaseInGameDatas_G::FontOf(BaseInGameDatas_G::BigFontID) != nullptr; }
     void DrawReportLine(const Viewport_Z*, const char* text, s32 x, s32 y, const Color& c, f32 scale) override {
         if (const Fonts_Z* font = BaseInGameDatas_G::FontOf(BaseInGameDatas_G::BigFontID))

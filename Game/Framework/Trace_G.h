@@ -23,6 +23,8 @@
 // first creature is.
 // The items write a line for each thing they do through the same sink (ItemTrace, the player
 // services route it here): "<frame> ITEM <EVENT> <node> <x> <y> <z> <value>" (Game/Items/ItemTrace_G.h).
+// The automatic play-through writes a line for each choice (Game/Framework/AutoCompletionFramework_G.cpp):
+// "<frame> AUTOPLAY CHOICE <KIND> <number> <level> <k> <count>", and "<frame> AUTOPLAY END" once none is left.
 #pragma once
 
 #include "Engine/Includes/Types_Z.h"

@@ -179,12 +179,16 @@ void AutoCompletion_G::ChoseNewMission() {
         if (k < 0 || k >= count) k = 0;
         TargetLevel = candidates[k].Level;
         Mission = candidates[k].Def;
+        w->ChoiceMade(Mission, TargetLevel, k, count);
         InTargetLevel = 0, MissionStarted = 0;
         Finished = 0;
         return;
     }
     // The story is over: black, and the level agent decides what follows (once).
-    if (!Finished) w->FadeToBlackForEnd();
+    if (!Finished) {
+        w->ChoiceMade(nullptr, -1, 0, 0);
+        w->FadeToBlackForEnd();
+    }
     Finished = 1;
 }
 

@@ -85,6 +85,11 @@ public:
     virtual void FadeToBlackForEnd() = 0;
     // Uniform integer from lo to hi (the engine's Alea).
     virtual s32 Random(s32 lo, s32 hi) = 0;
+    // A choice made: candidate k of count, the record's level index; def null: none left, the end.
+    // For the run's trace (two runs of one story must choose alike on the same frames).
+    virtual void ChoiceMade(const MissionDef_G* def, s32 level, s32 k, s32 count) {
+        (void)def, (void)level, (void)k, (void)count;
+    }
     // ---- the report ----
     // The "BIG_FONT" font is loaded; one line of it at pixel (x, y).
     virtual bool HasReportFont() = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -20,6 +21,7 @@ bool g_Every = false;
 std::string g_Dir;
 HostImageFormat g_Format = HostImageFormat::PNG;
 std::set<uint32_t> g_Selected;
+std::FILE* g_HashFile = nullptr;
 
 bool MakeDirs(const std::string& dir) {
     for (size_t i = 1; i <= dir.size(); ++i) {
@@ -90,4 +92,48 @@ void HostCapturePresent(const VIHostFrame& frame) {
     char base[32];
     std::snprintf(base, sizeof base, "frame_%06u", frame.retrace);
     Write(frame, base);
+}
+
+uint64_t HostFrameHash(const VIHostFrame& frame) {
+    // FNV-1a over 64-bit words (the tail byte by byte): fast enough to run on every frame of a
+    // long run, and any changed byte changes the hash.
+    constexpr uint64_t kPrime = 0x100000001b3ull;
+    uint64_t h = 0xcbf29ce484222325ull;
+    const auto mix = [&](uint64_t word) {
+        h ^= word;
+        h *= kPrime;
+    };
+    const bool black = frame.black || !frame.xfb;
+    mix((uint64_t(frame.width) << 32) | frame.height);
+    mix(black ? 1u : 0u);
+    if (black) return h;
+    const size_t bytes = size_t(frame.width) * frame.height * 2;
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, frame.xfb + i, sizeof word);
+        mix(word);
+    }
+    for (; i < bytes; ++i) mix(frame.xfb[i]);
+    return h;
+}
+
+bool HostFrameHashStart(const std::string& path, bool append) {
+    HostFrameHashStop();
+    g_HashFile = path.empty() ? nullptr : std::fopen(path.c_str(), append ? "a" : "w");
+    if (!g_HashFile) return false;
+    HostPresentInstall();
+    return true;
+}
+
+void HostFrameHashStop() {
+    if (g_HashFile) std::fclose(g_HashFile);
+    g_HashFile = nullptr;
+}
+
+bool HostFrameHashActive() { return g_HashFile != nullptr; }
+
+void HostFrameHashPresent(const VIHostFrame& frame) {
+    if (!g_HashFile) return;
+    std::fprintf(g_HashFile, "%06u %016llx\n", frame.retrace, static_cast<unsigned long long>(HostFrameHash(frame)));
 }

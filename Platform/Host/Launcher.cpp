@@ -47,6 +47,9 @@ const char kUsage[] =
     "  --capture DIR    where screenshots, captured frames and audio go (default: ./capture)\n"
     "  --capture-frames write every shown frame as a PNG into the capture directory; with --frames N\n"
     "                   frame_000001.png to frame_N.png, the last one the run's last frame\n"
+    "  --frame-hashes FILE  one line for every shown frame into FILE: its number and a 64-bit\n"
+    "                   hash of its picture (\"000001 0123456789abcdef\"); two runs that show the same\n"
+    "                   pictures write the same lines (a cheap check of a long run; a reset appends)\n"
     "  --capture-audio  write the mixed sound as audio.wav into the capture directory\n"
     "  --log FILE       debug output to a file as well as standard error\n"
     "  --trace FILE     one line a frame for the main player's creature (format below)\n"
@@ -105,6 +108,9 @@ const char kUsage[] =
     "  # and its id in hexadecimal; X Y Z where the node is; VALUE a switch's new position, else -1).\n"
     "  For each thing a trigger volume does: FRAME VOLUME EVENT NODE (CHECKPOINT, FALL, FXON, WAKEUP...).\n"
     "  For each hit that costs the main player health: FRAME HEALTH HEALTH MAX (what is left of it).\n"
+    "  For each choice of the automatic play-through: FRAME AUTOPLAY CHOICE KIND NUMBER LEVEL K\n"
+    "  COUNT (the mission as above, its level's index, candidate K of COUNT); FRAME AUTOPLAY END\n"
+    "  once no mission is left.\n"
     "\n"
     "--settings FILE: \"key = value\" lines, '#' starts a comment:\n"
     "    language    = japanese | english | german | french | spanish | italian | dutch\n"
@@ -193,6 +199,7 @@ void EndCaptures() {
     if (g_CapturesEnded) return;
     g_CapturesEnded = true;
     HostCaptureEveryFrame(false);
+    HostFrameHashStop();
     AXHostStopCapture();
 }
 
@@ -232,6 +239,7 @@ void OnSignal(int signal) {
 void CloseDesktop() {
     AXHostStopCapture();
     HostCaptureStop();
+    HostFrameHashStop();
     if (HostWindowIsOpen()) {
         PADHostInputShut();
         HostWindowClose();
@@ -345,7 +353,7 @@ HostParse HostParseOptions(int argc, char** argv, HostOptions& options, std::str
             }
             options.gxThreads = int(count);
         } else if (arg == "--disc" || arg == "--nand" || arg == "--input" || arg == "--capture" || arg == "--log" ||
-                   arg == "--settings" || arg == "--trace" || arg == "--start") {
+                   arg == "--settings" || arg == "--trace" || arg == "--start" || arg == "--frame-hashes") {
             std::string* into = arg == "--disc"      ? &options.disc
                                 : arg == "--nand"    ? &options.nand
                                 : arg == "--input"   ? &options.input
@@ -353,6 +361,7 @@ HostParse HostParseOptions(int argc, char** argv, HostOptions& options, std::str
                                 : arg == "--log"     ? &options.log
                                 : arg == "--trace"   ? &options.trace
                                 : arg == "--start"   ? &options.start
+                                : arg == "--frame-hashes" ? &options.frameHashes
                                                      : &options.settings;
             if (!value(*into)) return HostParse::ExitError;
             if (into->empty()) {
@@ -494,6 +503,10 @@ int HostLaunch(int argc, char** argv) {
             return 1;
         }
         HostCaptureEveryFrame(true);
+    }
+    if (!options.frameHashes.empty() && !HostFrameHashStart(options.frameHashes, restarted)) {
+        std::fprintf(stderr, "tambourelle: cannot write the frame hashes file \"%s\"\n", options.frameHashes.c_str());
+        return 1;
     }
 
     // The console program ends the process itself: the desktop side closes from the exit hooks.

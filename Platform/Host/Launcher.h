@@ -20,6 +20,7 @@ struct HostOptions {
     std::string capture = "capture";
     bool captureFrames = false;  // every shown frame as a PNG into the capture directory
     bool captureAudio = false;   // the mixed output as capture/audio.wav
+    std::string frameHashes;     // a line a shown frame: its number and its picture's hash (--frame-hashes)
     std::string log;
     std::string trace;     // the main player's line a frame (--trace)
     std::string start = "User.vsc";  // the disc's start-up script read first (--start)

@@ -2,15 +2,17 @@
 // "SetAutoCompletion" play the disc's story by themselves: the demo level's three missions (each
 // chosen, reached, started and won two seconds apart on the fixed step) and the course's, crossing
 // between the two levels through their change-level volumes; then the screen goes black and the
-// level agent takes the game back to the menu level. Two runs choose the same missions on the same
-// frames. Headless, trace only, on the virtual clock. A third run reads the report and the final
-// black screen on captured frames (on the demo level's story alone, so that its end is within the
-// frames), beside a fourth whose frames must be its own byte for byte; a fifth, in this process,
-// asks "GetMemoryStats" after the whole story.
+// level agent takes the game back to the menu level. Two runs side by side choose the same missions
+// on the same frames and show the same pictures on every frame (a hash of each frame shown, written
+// by the program: cheaper than its images). Headless, on the virtual clock. A third run reads the
+// report and the final black screen on captured frames (on the demo level's story alone, so that its
+// end is within the frames), beside a fourth whose frames must be its own byte for byte; a fifth asks
+// "GetMemoryStats" after the whole story, and a sixth, in this process, does the same.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,8 @@
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Framework/Trace_G.h"
+#include "Game/Services/LevelData_G.h"
 #include "Game/Services/MissionDef_G.h"
 #include "Platform/GX/GXHost.h"
 #include "Tests/Support/CapturedFrame.h"
@@ -52,15 +56,27 @@ std::string WithoutTheCoursesMissions(std::string text) {
 struct AutoPlayRun {
     progrun::ProgramRun Run;
     traceread::Trace Trace;
+    std::string Hashes;  // a line a shown frame: its number and its picture's hash
 };
 
+// The whole story with the pictures drawn: the trace and a hash of every frame shown.
 AutoPlayRun PlayTheStory(const std::string& dir) {
-    const std::string trace = dir + "/trace.txt";
+    const std::string trace = dir + "/trace.txt", hashes = dir + "/hashes.txt";
     AutoPlayRun r;
     r.Run = progrun::RunHeadless(progrun::DemoDisc(), int(kStoryFrames),
-                                 " --no-raster --command \"PlayLevel DEMO\" --command SetAutoCompletion --trace " + trace);
+                                 " --command \"PlayLevel DEMO\" --command SetAutoCompletion --trace " + trace +
+                                     " --frame-hashes " + hashes);
     r.Trace = traceread::ReadFile(trace);
+    if (!progrun::ReadText(hashes, r.Hashes)) r.Hashes.clear();
     return r;
+}
+
+std::vector<std::string> Choices(const traceread::Trace& t) {
+    std::vector<std::string> out;
+    for (const traceread::AutoPlayChoice& c : t.Choices)
+        out.push_back(std::to_string(c.Frame) + " " + c.Kind + " " + std::to_string(c.Number) + " level " +
+                      std::to_string(c.Level) + " " + std::to_string(c.K) + "/" + std::to_string(c.Count));
+    return out;
 }
 
 std::vector<std::string> Events(const traceread::Trace& t) {
@@ -78,8 +94,12 @@ long Frame(const traceread::Trace& t, const std::string& event, const std::strin
 }  // namespace
 
 TEST(AutoCompletionRun, TheDemoDiscsStoryIsPlayedByItselfThenTheMenuLevelComesBackTheSameEachRun) {
+    // Two play-throughs of the whole story side by side, each drawing its pictures.
     TempDir first, second;
+    AutoPlayRun b;
+    std::thread beside([&] { b = PlayTheStory(second.Path()); });
     const AutoPlayRun a = PlayTheStory(first.Path());
+    beside.join();
     ASSERT_EQ(a.Run.status, 0) << a.Run.err;
     ASSERT_TRUE(a.Trace.Ok()) << a.Trace.Error;
     // Every mission of the story won, each after its start, one step (30 frames of 1/15 s) later.
@@ -111,13 +131,60 @@ TEST(AutoCompletionRun, TheDemoDiscsStoryIsPlayedByItselfThenTheMenuLevelComesBa
     EXPECT_GT(Frame(a.Trace, "WON", "RAFT"), 0);
     EXPECT_EQ(raftStarts, 1u);
     EXPECT_GT(Frame(a.Trace, "WON", "GOTO"), 0);
+    // Each choice is a mission of the demo level (1) or the course (2), drawn among the candidates
+    // still open and won before the next choice. The first draw has the demo level's three (the
+    // course declares its missions once it has started), each later one a candidate fewer than the
+    // one before, down to the last of one; then "none left" once.
+    const std::vector<traceread::AutoPlayChoice>& choices = a.Trace.Choices;
+    ASSERT_EQ(choices.size(), 16u);
+    EXPECT_EQ(choices.front().Count, 3);
+    for (size_t i = 0; i + 1 < choices.size(); ++i) {
+        const traceread::AutoPlayChoice& c = choices[i];
+        EXPECT_NE(c.Kind, "END") << i;
+        EXPECT_TRUE(c.Level == 1 || c.Level == 2) << i;
+        EXPECT_GE(c.K, 0) << i;
+        EXPECT_LT(c.K, c.Count) << i;
+        if (i >= 1) {
+            EXPECT_EQ(c.Count, int(choices.size()) - 1 - int(i)) << i;
+        }
+        bool won = false;
+        for (const traceread::MissionEvent& e : a.Trace.Missions)
+            won = won || (e.Event == "WON" && e.Kind == c.Kind && e.Number == c.Number && e.Frame > c.Frame &&
+                          e.Frame < choices[i + 1].Frame);
+        EXPECT_TRUE(won) << c.Kind << " " << c.Number << " chosen at frame " << c.Frame;
+    }
+    EXPECT_EQ(choices.back().Kind, "END");
+    EXPECT_GT(long(choices.back().Frame), last);
     // Then no candidate is left: the black screen's message takes the game to the menu level.
     EXPECT_EQ(progrun::Count(a.Run.err, "BigFile WORLD\\MENU02.DRV: loaded"), 1u) << a.Run.err;
     EXPECT_GT(last, 0);
-    // The same missions on the same frames.
-    const AutoPlayRun b = PlayTheStory(second.Path());
+    // The same missions chosen and played on the same frames, and every frame of the two runs the
+    // same picture (one hash a frame, from the first to the menu level's after the story).
     ASSERT_EQ(b.Run.status, 0) << b.Run.err;
+    ASSERT_TRUE(b.Trace.Ok()) << b.Trace.Error;
+    EXPECT_EQ(Choices(a.Trace), Choices(b.Trace));
     EXPECT_EQ(Events(a.Trace), Events(b.Trace));
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        for (size_t at = 0, end; at < text.size(); at = end + 1) {
+            end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            out.push_back(text.substr(at, end - at));
+        }
+        return out;
+    };
+    const std::vector<std::string> hashesA = lines(a.Hashes), hashesB = lines(b.Hashes);
+    ASSERT_EQ(hashesA.size(), size_t(kStoryFrames));
+    ASSERT_EQ(hashesB.size(), hashesA.size());
+    for (size_t f = 0; f < hashesA.size(); ++f) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%06zu ", f + 1);
+        ASSERT_EQ(hashesA[f].rfind(number, 0), 0u) << hashesA[f];
+        ASSERT_EQ(hashesA[f], hashesB[f]) << "frame " << f + 1 << " differs between the two play-throughs";
+    }
+    // The pictures are drawn, not black throughout: the hashes differ over the story.
+    std::set<std::string> distinct(hashesA.begin(), hashesA.end());
+    EXPECT_GT(distinct.size(), size_t(kStoryFrames) / 2);
 }
 
 namespace {
@@ -217,6 +284,72 @@ TEST(AutoCompletionRun, AfterTheStoryPlayedGetMemoryStatsPrintsALineForEachVisit
         const double freeMb = std::stod(m[2]), largestMb = std::stod(m[3]);
         EXPECT_GT(freeMb, 1.0) << m[0];
         EXPECT_LT(freeMb, 96.0) << m[0];  // the console heap's 0x8045B000-0x86000000
+        EXPECT_LE(largestMb, freeMb) << m[0];
+        EXPECT_GT(std::stoi(m[4]), 0) << m[0];
+    }
+    EXPECT_EQ(levels, (std::vector<std::string>{"MENU02_WORLD", "DEMO_WORLD", "COURSE_WORLD"})) << stats;
+}
+
+namespace {
+// The in-process run's trace: the mission events, the play-through's choices and the hero's lines.
+std::string gInProcessTrace;
+void KeepTraceLine(const char* line) {
+    gInProcessTrace += line;
+    gInProcessTrace += '\n';
+}
+}  // namespace
+
+// The same story played in this process (ReactiveRun.h), on the disc's demo start-up followed by
+// "SetAutoCompletion"; once the story is over and the menu level is back, "GetMemoryStats" prints
+// a line for each level visited, as the program's own run above does. On this start-up the draws
+// take the course's raft ride before a mission of the demo level: the hero, left riding the raft
+// once it is won, must be taken off it to be put at the course's exit, or the play-through would
+// step on the spot for the rest of the run (what this run once did).
+TEST(AutoCompletionRun, AfterTheStoryPlayedInProcessGetMemoryStatsPrintsALineForEachVisitedLevel) {
+    std::string startUp;
+    ASSERT_TRUE(DemoStartUp(startUp));
+    progrun::DiscCopy disc("auto_memory_stats_in_process", startUp + "SetAutoCompletion\n");
+    std::string error, stats;
+    GXHostSetRaster(false);
+    gInProcessTrace.clear();
+    gFrameTraceSink = KeepTraceLine;
+    reactiverun::Run(
+        disc.root, kStoryFrames + 40,
+        [&](uint32_t frame) -> std::string {
+            if (frame != kStoryFrames + 20 || !gData.Cons) return "";
+            ReportCapture report;
+            gData.Cons->InterpCommand("GetMemoryStats", CONSOLE_SOURCE_ENGINE);
+            stats = report.Text();
+            return "";
+        },
+        error);
+    gFrameTraceSink = nullptr;
+    GXHostSetRaster(true);
+    ASSERT_TRUE(error.empty()) << error;
+    const traceread::Trace t = traceread::ReadText(gInProcessTrace);
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    for (const char* kind : {"GOTO", "COLLECT", "TIMECOUNT", "RAFT"}) EXPECT_GT(Frame(t, "WON", kind), 0) << kind;
+    // The raft won, then a mission of the demo level chosen: the hero stands off the raft by the
+    // time that level is reached, and the story goes on to its end.
+    const long raftWon = Frame(t, "WON", "RAFT");
+    const traceread::AutoPlayChoice* afterRaft = nullptr;
+    for (const traceread::AutoPlayChoice& c : t.Choices)
+        if (!afterRaft && long(c.Frame) > raftWon) afterRaft = &c;
+    ASSERT_NE(afterRaft, nullptr);
+    EXPECT_EQ(afterRaft->Level, 1) << afterRaft->Kind;
+    EXPECT_GT(Frame(t, "WON", afterRaft->Kind.c_str()), long(afterRaft->Frame)) << afterRaft->Kind;
+    const long offRaft = t.FirstIn("WAIT WALK RUN FALL JUMP", unsigned(afterRaft->Frame));
+    EXPECT_GT(offRaft, long(afterRaft->Frame));
+    ASSERT_FALSE(t.Choices.empty());
+    EXPECT_EQ(t.Choices.back().Kind, "END");
+    const std::regex line("([A-Z0-9_]+) : ([0-9]+\\.[0-9][0-9]) ([0-9]+\\.[0-9][0-9]) ([0-9]+)\n");
+    std::vector<std::string> levels;
+    for (std::sregex_iterator it(stats.begin(), stats.end(), line), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        levels.push_back(m[1]);
+        const double freeMb = std::stod(m[2]), largestMb = std::stod(m[3]);
+        EXPECT_GT(freeMb, 1.0) << m[0];
+        EXPECT_LT(freeMb, 96.0) << m[0];
         EXPECT_LE(largestMb, freeMb) << m[0];
         EXPECT_GT(std::stoi(m[4]), 0) << m[0];
     }

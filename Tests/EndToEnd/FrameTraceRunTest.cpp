@@ -120,6 +120,18 @@ TEST(FrameTraceRun, TheReaderTakesBothFormsAndNamesABadLine) {
     EXPECT_DOUBLE_EQ(t.Grounds[0].Farthest, 3.3046);
     ASSERT_EQ(t.VolumeLights.size(), 1u);
     EXPECT_DOUBLE_EQ(t.VolumeLights[0].Z, -4.0);
+    // The play-through's choices and its end; an end line with more after it is not one.
+    t = traceread::ReadText("248 AUTOPLAY CHOICE GOTO 1 1 0 3\n248 none\n2937 AUTOPLAY END\n");
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    ASSERT_EQ(t.Choices.size(), 2u);
+    EXPECT_EQ(t.Choices[0].Frame, 248u);
+    EXPECT_EQ(t.Choices[0].Kind, "GOTO");
+    EXPECT_EQ(t.Choices[0].Level, 1);
+    EXPECT_EQ(t.Choices[0].Count, 3);
+    EXPECT_EQ(t.Choices[1].Frame, 2937u);
+    EXPECT_EQ(t.Choices[1].Kind, "END");
+    t = traceread::ReadText("0 none\n9 AUTOPLAY END 1\n");
+    EXPECT_NE(t.Error.find("line 2"), std::string::npos) << t.Error;
     // A health loss and a zone's line among the player's.
     t = traceread::ReadText("7 none\n7 VOLUME FXON #4A3C16C7\n7 HEALTH 1 3\n8 none\n");
     ASSERT_TRUE(t.Ok()) << t.Error;

@@ -111,8 +111,18 @@ struct ItemEvent {
     int Value = -1;
 };
 
+// The automatic play-through's choice: "FRAME AUTOPLAY CHOICE KIND NUMBER LEVEL K COUNT" (the
+// mission as the mission lines name it, its level's index, candidate K of COUNT), or
+// "FRAME AUTOPLAY END" (none left; Kind "END", the numbers 0).
+struct AutoPlayChoice {
+    unsigned Frame = 0;
+    std::string Kind;
+    int Number = 0, Level = -1, K = 0, Count = 0;
+};
+
 struct Trace {
     std::vector<Line> Lines;
+    std::vector<AutoPlayChoice> Choices;
     std::vector<ItemEvent> Items;
     std::vector<HealthLine> Healths;
     std::vector<EnemyLine> Enemies;
@@ -217,6 +227,21 @@ inline Trace ReadText(const std::string& text) {
         int missionNumber = 0;
         if (std::sscanf(row.c_str(), "%u MISSION %15s %31s %d", &frame, event, kind, &missionNumber) == 4) {
             t.Missions.push_back({frame, event, kind, missionNumber});
+            continue;
+        }
+        AutoPlayChoice choice;
+        if (std::sscanf(row.c_str(), "%u AUTOPLAY CHOICE %31s %d %d %d %d", &choice.Frame, kind, &choice.Number, &choice.Level,
+                        &choice.K, &choice.Count) == 6) {
+            choice.Kind = kind;
+            t.Choices.push_back(choice);
+            continue;
+        }
+        const std::string end = " AUTOPLAY END";
+        if (row.size() > end.size() && row.compare(row.size() - end.size(), end.size(), end) == 0 &&
+            std::sscanf(row.c_str(), "%u", &choice.Frame) == 1 && row.find(' ') == row.size() - end.size()) {
+            choice.Kind = "END";
+            choice.Level = 0;
+            t.Choices.push_back(choice);
             continue;
         }
         ItemEvent it;

@@ -5,6 +5,7 @@
 // stand-in, lights glyph pixels inside its window only.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -175,6 +176,39 @@ TEST(DiscTexts, EveryTextTheExtrasCatalogueShowsIsInEveryTableAndEachCodeCanBeTy
             EXPECT_TRUE(seen.insert(table.at(id)).second) << id << " " << table.at(id);
         }
     }
+}
+
+// Every cheat's description is in the table's own language: the sold cheats' and the code-only ones'
+// alike differ from the English table's wording in every other table (the Japanese table writes the
+// English wording in capitals where the disc's font has no kana or kanji for it).
+TEST(DiscTexts, EveryCheatsDescriptionIsInItsTablesLanguage) {
+    Shop shop;
+    ASSERT_TRUE(shop.Init());
+    std::vector<std::map<int, std::string>> tables;
+    for (int lang = 0; lang < 8; ++lang) {
+        char name[32];
+        std::snprintf(name, sizeof name, "disc/TRTEXT/TT%02d.REV", lang);
+        std::vector<std::string> bad;
+        tables.push_back(ReadTable(DiscFile(name), bad));
+    }
+    const std::map<int, std::string>& english = tables[1];
+    int codeOnly = 0;
+    for (s32 i = 0; i < Shop::NB_CHEATS; ++i) {
+        const CheatPurchase* c = shop.GetCheatPurchase(i);
+        const int id = c->GetDescription();
+        if (id < 0) continue;
+        codeOnly += c->GetPrice() == -1;
+        ASSERT_TRUE(english.count(id)) << id;
+        for (int lang = 0; lang < 8; ++lang) {
+            if (lang == 1) continue;
+            ASSERT_TRUE(tables[size_t(lang)].count(id)) << lang << " " << id;
+            EXPECT_NE(tables[size_t(lang)].at(id), english.at(id)) << "language " << lang << " text " << id;
+        }
+        std::string capitals = english.at(id);
+        for (char& ch : capitals) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(tables[0].at(id), capitals) << id;
+    }
+    EXPECT_EQ(codeOnly, 19);
 }
 
 TEST(DiscFont, EveryCharacterOfTheEightTablesHasAGlyph) {

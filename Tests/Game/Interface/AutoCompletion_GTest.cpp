@@ -56,6 +56,11 @@ struct PlayWorld : AutoCompletionWorld_G {
         Draws.push_back({lo, hi});
         return Pick < 0 ? hi : lo + Pick;
     }
+    void ChoiceMade(const MissionDef_G* def, s32 level, s32 k, s32 count) override {
+        Choices.push_back(def ? Text(def) + " level " + std::to_string(level) + " " + std::to_string(k) + "/" +
+                                    std::to_string(count)
+                              : "end");
+    }
     bool HasReportFont() override { return Font; }
     void DrawReportLine(const Viewport_Z*, const char* text, s32 x, s32 y, const Color& c, f32 scale) override {
         Drawn.push_back({text, x, y, c, scale});
@@ -80,7 +85,7 @@ struct PlayWorld : AutoCompletionWorld_G {
     std::set<const MissionDef_G*> Running;
     std::map<s32, Node_Z*> ChangeVolumes;
     std::map<const MissionDef_G*, Node_Z*> StartVolumes;
-    std::vector<std::string> Log, Lines;
+    std::vector<std::string> Log, Lines, Choices;
     std::vector<std::pair<s32, s32>> Draws;
     std::vector<Line> Drawn;
     s32 EndFades = 0;
@@ -207,6 +212,8 @@ TEST_F(AutoPlayTest, TheStoryIsPlayedMissionByMissionAcrossLevelsThenFadesToBlac
     Steps(3);
     EXPECT_EQ(World.EndFades, 1);
     EXPECT_EQ(Tool().Mission, nullptr);
+    // Each choice told to the world (the run's trace) with its level and draw, and the end once.
+    EXPECT_EQ(World.Choices, (std::vector<std::string>{"GOTO_1 level 1 0/2", "CHASE_2 level 2 0/1", "end"}));
 }
 
 TEST_F(AutoPlayTest, WithoutAVolumeToTheTargetTheLevelIsAskedForByItsNameOrTheFallbackVolume) {

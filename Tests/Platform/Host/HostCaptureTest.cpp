@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -147,4 +148,52 @@ TEST(HostCapture, SafeNamesAndBlackPictures) {
 TEST(HostCapture, UnwritableDirectoryIsRefused) {
     EXPECT_FALSE(HostCaptureStart("/proc/no-such-dir/capture", HostImageFormat::PNG));
     EXPECT_FALSE(HostCaptureActive());
+}
+
+// The frame hashes: a line a retrace with the frame's number and its picture's hash; the same
+// picture gives the same hash, one changed byte another, a blacked-out picture the black of its size.
+TEST(HostCapture, FrameHashesWriteALineAFrameThatFollowsThePicture) {
+    std::vector<u8>& xfb = hosttest::ShowTestPicture();
+    const uint64_t shown = HostFrameHash(VIHostGetFrame());
+    const std::string path = TempDirNamed("hashes") + ".txt";
+    ASSERT_TRUE(HostFrameHashStart(path, false));
+    EXPECT_TRUE(HostFrameHashActive());
+    VIWaitForRetrace();
+    VIWaitForRetrace();
+    xfb[640 * 2 * 300 + 17] ^= 1;  // one byte of line 300
+    VIWaitForRetrace();
+    const uint64_t changed = HostFrameHash(VIHostGetFrame());
+    VISetBlack(true);
+    VIFlush();
+    VIWaitForRetrace();
+    const uint64_t black = HostFrameHash(VIHostGetFrame());
+    HostFrameHashStop();
+    EXPECT_FALSE(HostFrameHashActive());
+    VIWaitForRetrace();  // not written: the hashes are off
+    EXPECT_NE(changed, shown);
+    EXPECT_NE(black, shown);
+    // Black is black whatever the buffer holds: a blacked-out frame of any content hashes the same.
+    std::fill(xfb.begin(), xfb.end(), u8(0x55));
+    EXPECT_EQ(HostFrameHash(VIHostGetFrame()), black);
+    VIHostFrame none{nullptr, 640, 480, false, 0};
+    EXPECT_EQ(HostFrameHash(none), black);
+    none.height = 240;
+    EXPECT_NE(HostFrameHash(none), black);
+
+    char want[128];
+    std::snprintf(want, sizeof want, "000001 %016llx\n000002 %016llx\n000003 %016llx\n000004 %016llx\n",
+                  static_cast<unsigned long long>(shown), static_cast<unsigned long long>(shown),
+                  static_cast<unsigned long long>(changed), static_cast<unsigned long long>(black));
+    const std::vector<uint8_t> text = ReadFile(path);
+    EXPECT_EQ(std::string(text.begin(), text.end()), want);
+    // Appending (a run restarted in place) keeps the lines written.
+    ASSERT_TRUE(HostFrameHashStart(path, true));
+    VIWaitForRetrace();
+    HostFrameHashStop();
+    const std::vector<uint8_t> more = ReadFile(path);
+    EXPECT_EQ(more.size(), text.size() + 24);
+    EXPECT_EQ(std::string(more.begin(), more.begin() + long(text.size())), want);
+    std::remove(path.c_str());
+    EXPECT_FALSE(HostFrameHashStart("/proc/no-such-dir/hashes.txt", false));
+    VIHostReset();
 }

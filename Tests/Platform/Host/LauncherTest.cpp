@@ -50,7 +50,7 @@ TEST(Launcher, HelpListsEveryOption) {
     EXPECT_EQ(Parse({"--help"}, o, out, error), HostParse::ExitOk);
     for (const char* option : {"--disc", "--nand", "--headless", "--frames", "--input", "--capture",
                                "--capture-frames", "--capture-audio", "--log", "--trace", "--start", "--settings", "--help", "--version",
-                               "--command"})
+                               "--command", "--frame-hashes"})
         EXPECT_TRUE(HasOption(out, option)) << option;
     // The stop and reset requests a person can send.
     for (const char* request : {"SIGTERM", "SIGINT", "SIGUSR1", "F5"}) EXPECT_TRUE(HasOption(out, request)) << request;
@@ -67,7 +67,7 @@ TEST(Launcher, ReadsOptions) {
     std::string out, error;
     DiscDir disc;
     ASSERT_EQ(Parse({"--disc", disc.Path(), "--headless", "--frames", "120", "--capture", "/tmp/c", "--nand", "/tmp/n",
-                     "--trace", "/tmp/t.txt"},
+                     "--trace", "/tmp/t.txt", "--frame-hashes", "/tmp/h.txt"},
                     o, out, error),
               HostParse::Run)
         << error;
@@ -77,6 +77,7 @@ TEST(Launcher, ReadsOptions) {
     EXPECT_EQ(o.capture, "/tmp/c");
     EXPECT_EQ(o.nand, "/tmp/n");
     EXPECT_EQ(o.trace, "/tmp/t.txt");
+    EXPECT_EQ(o.frameHashes, "/tmp/h.txt");
 }
 
 // --start names another of the disc's scripts to read first; without it, the start-up script.
