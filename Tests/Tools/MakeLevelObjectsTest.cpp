@@ -260,8 +260,9 @@ TEST(SceneTextObjects, BadObjectStatementsAreRefusedWithTheirLine) {
 }  // namespace
 
 // Objects of one name where the game tells them apart: a chase's two gates named INTER under its
-// volume (each known by its own agent) and a timed run's INTER split under another volume (found as
-// its son) are all kept; names nothing can tell apart are refused, each with its reason.
+// volume (each known by its own agent), a timed run's INTER split under another volume (found as
+// its son) and a raft ride's STARTACTION places (its sons of that name, each in turn) are all kept;
+// names nothing can tell apart are refused, each with its reason.
 TEST(SceneTextObjects, ObjectsShareANameOnlyWhereTheGameTellsThemApart) {
     const std::string head = "material M 1 1 1\nbox B M 0 0 0 1 1 1\n"
                              "object CHASE MissionVolumeAgent_G 0 1 0\nvolume 2 2 2\n"
@@ -271,10 +272,11 @@ TEST(SceneTextObjects, ObjectsShareANameOnlyWhereTheGameTellsThemApart) {
     ASSERT_TRUE(scenetext::Parse(head + "object INTER EndMissionVolumeAgent_G 1 1 0\nvolume 1 1 1\nparent CHASE\n"
                                         "object INTER EndMissionVolumeAgent_G 2 1 0\nvolume 1 1 1\nparent CHASE\n"
                                         "object INTER EndMissionVolumeAgent_G 9 1 1\nvolume 1 1 1\nparent TIME\n"
-                                        "object START - 1 0 0\nparent CHASE\nobject START - 9 0 1\nparent TIME\n",
+                                        "object START - 1 0 0\nparent CHASE\nobject START - 9 0 1\nparent TIME\n"
+                                        "object STARTACTION - 1 0 1\nparent TIME\nobject STARTACTION - 1 0 2\nparent TIME\n",
                                  "t.scene", s, error))
         << error;
-    ASSERT_EQ(s.Objects.size(), 7u);
+    ASSERT_EQ(s.Objects.size(), 9u);
     EXPECT_EQ(s.Objects[2].Name, "INTER");
     EXPECT_EQ(s.Objects[3].Name, "INTER");
     EXPECT_EQ(s.Objects[4].Parent, "TIME");
@@ -283,7 +285,6 @@ TEST(SceneTextObjects, ObjectsShareANameOnlyWhereTheGameTellsThemApart) {
     } refused[] = {
         {"object A X 0 0 0\nobject A Y 0 0 0\n", "at the level's top"},
         {"object A X 0 0 0\nobject A Y 0 0 0\nparent CHASE\n", "at the level's top"},
-        {"object START - 1 0 0\nparent CHASE\nobject START - 2 0 0\nparent CHASE\n", "has the class '-'"},
         {"object G X 1 0 0\nparent CHASE\nobject G X 9 0 0\nparent TIME\nobject S - 0 0 0\nparent G\n", "its parent 'G' is the name of more than one"},
         {"object G X 1 0 0\nparent CHASE\nobject G X 9 0 0\nparent TIME\nobject Z Y 0 0 0\nvolume 1 1 1\nlink 0 G\n", "'link 0 G' names more than one"},
         {"object G X 1 0 0\nparent CHASE\nobject G X 9 0 0\nparent TIME\nobject Z Y 0 0 0\nnodelink G\n", "'nodelink G' names more than one"},
@@ -345,10 +346,6 @@ TEST(MakeLevelObjects, ASharedNameNothingTellsApartIsRefused) {
         const char* says;
     } cases[] = {
         {{R"({"name":"INTER#named",)" + inter, R"({"name":"INTER#named",)" + inter}, {1, 2}, "at the level's top"},
-        {{R"({"name":"M#named","children":[2,3],"extras":{"class":"MissionVolumeAgent_G","says":"","volume":[2,2,2]}})",
-          R"({"name":"START#named","extras":{"class":"-","says":""}})", R"({"name":"START#named","extras":{"class":"-","says":""}})"},
-         {1},
-         "has the class '-'"},
         {{R"({"name":"M#named","children":[2,3],"extras":{"class":"MissionVolumeAgent_G","says":"","volume":[2,2,2]}})",
           R"({"name":"INTER#named",)" + inter, R"({"name":"INTER#named",)" + inter,
           R"({"name":"Z#named","extras":{"class":"GroupTriggerZone_G","says":"","volume":[1,1,1],"links":"INTER"}})"},

@@ -775,8 +775,9 @@ private:
 
     // A kept-name level object whose name an earlier node holds (n.Name was made its own): it keeps
     // that name as its own where the game tells the two apart, both level objects under a parent
-    // (found by son name under it, or by their agents when under one parent). Elsewhere a shared
-    // name is refused; a node that is no level object is only renamed, as always.
+    // (the game finds sons by their names under their parent, each in turn, or knows them by their
+    // agents). At the level's top a shared name is refused; a node that is no level object is only
+    // renamed, as always.
     bool SharedObjectName(const std::string& full, const std::string& wanted, int parent, Node& n) {
         if (!n.Flags.Named || n.ObjectClass.empty()) return true;
         const Node* first = nullptr;
@@ -786,11 +787,6 @@ private:
         if (parent < 0 || first->Parent < 0)
             return Fail("node '" + full + "': a second level object named '" + wanted +
                         "', and one of the two is at the level's top, where the game finds it by its name alone");
-        for (const Node& other : m_Scene.Nodes)
-            if ((other.Name == wanted || other.OwnName == wanted) && other.Parent == parent &&
-                (other.ObjectClass == "-" || n.ObjectClass == "-"))
-                return Fail("node '" + full + "': a second level object named '" + wanted +
-                            "' under one parent, and one of the two has the class '-': the game finds such a son by its name alone");
         n.OwnName = wanted;
         return true;
     }

@@ -48,13 +48,14 @@
 //                                                 the node is read by a manager: jump points).
 //                                                 Two objects may share a NAME when the game
 //                                                 tells them apart: each has a 'parent' (the game
-//                                                 finds a son by its name under its parent), and
-//                                                 two of them under one parent each have a class
-//                                                 (the game knows each by its own agent: a chase's
-//                                                 gates named INTER). A shared name at the level's
-//                                                 top, or named by a 'parent', 'link', 'nodelink'
-//                                                 or 'volanim' line, is refused: nothing there
-//                                                 tells the objects apart
+//                                                 finds sons by their names under their parent,
+//                                                 each son of the name in turn: a raft ride's
+//                                                 STARTACTION places, or knows each by its agent:
+//                                                 a chase's gates named INTER). A shared name at
+//                                                 the level's top (found by its name alone), or
+//                                                 named by a 'parent', 'link', 'nodelink' or
+//                                                 'volanim' line, is refused: nothing there tells
+//                                                 the objects apart
 //   says WORDS...                                 one line of the last object's node text: the
 //                                                 words its class reads ("SEE_DIST 8")
 //   point x y z                                   one vertex of the last object's path, in the
@@ -680,7 +681,7 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
 }
 
 // The objects sharing a name must be told apart by the game (the 'object' line's rule): each hangs
-// under a parent, those under one parent each have a class, and no line names the shared name.
+// under a parent, and no line names the shared name.
 inline bool SharedNamesToldApart(const Scene& s, const std::string& file, std::string& error) {
     auto holders = [&s](const std::string& name) {
         size_t count = 0;
@@ -696,9 +697,6 @@ inline bool SharedNamesToldApart(const Scene& s, const std::string& file, std::s
             if (other.Parent.empty() || o.Parent.empty())
                 return refuse("a second object named '" + o.Name + "', and one of the two has no 'parent': the game finds an object at the "
                               "level's top by its name alone");
-            if (other.Parent == o.Parent && (other.Class == "-" || o.Class == "-"))
-                return refuse("a second object named '" + o.Name + "' under '" + o.Parent + "', and one of the two has the class '-': "
-                              "the game finds such a son by its name alone");
         }
         if (!o.Parent.empty() && holders(o.Parent) > 1)
             return refuse("object '" + o.Name + "': its parent '" + o.Parent + "' is the name of more than one object");
