@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
@@ -210,4 +211,20 @@ TEST(CourseMissionRun, ThePaddledRaftKeepsAheadOfTheGhostAndWinsTheRide) {
                                                                    (e.Node == "RAFT_CHECKPOINT" || e.Node == traceread::NodeId("RAFT_CHECKPOINT")));
     EXPECT_TRUE(checkpoint) << "the raft never passed the checkpoint";
     EXPECT_GT(EventFrame(r.Trace, "REMOVED", "RAFT"), won);
+    // The ride's two start actions (the buoys at x = 0 and x = 6): both rewound at the set-up, then
+    // started one after the other, each once, as the ghost following the raft passes them.
+    std::vector<int> rewound, startedActions;
+    std::vector<long> startFrames;
+    for (const traceread::ItemEvent& e : r.Trace.Items) {
+        if (e.Event == "STARTREWOUND") {
+            rewound.push_back(e.Value);
+            EXPECT_LE(long(e.Frame), started + 1);
+        }
+        if (e.Event == "STARTACTION") startedActions.push_back(e.Value), startFrames.push_back(long(e.Frame));
+    }
+    EXPECT_EQ(rewound, (std::vector<int>{0, 1}));
+    ASSERT_EQ(startedActions, (std::vector<int>{0, 1}));
+    EXPECT_GT(startFrames[0], started);
+    EXPECT_GT(startFrames[1], startFrames[0] + 60) << "the ghost runs 6 m between them";
+    EXPECT_LT(startFrames[1], won);
 }

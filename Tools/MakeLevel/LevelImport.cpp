@@ -773,19 +773,19 @@ private:
         return true;
     }
 
-    // A kept-name level object whose name an earlier node holds (n.Name was made its own): it keeps
-    // that name as its own where the game tells the two apart, both level objects under a parent
-    // (the game finds sons by their names under their parent, each in turn, or knows them by their
-    // agents). At the level's top a shared name is refused; a node that is no level object is only
-    // renamed, as always.
+    // A kept-name node (#named: a level object, a shape, a marker) whose name an earlier kept-name
+    // node holds (n.Name was made its own): it keeps that name as its own where the game tells the
+    // two apart, both under a parent (the game finds sons by their names under their parent, each in
+    // turn, or knows them by their agents). At the level's top a shared name is refused; a node
+    // whose name the game does not see (no #named) is only renamed, as always.
     bool SharedObjectName(const std::string& full, const std::string& wanted, int parent, Node& n) {
-        if (!n.Flags.Named || n.ObjectClass.empty()) return true;
+        if (!n.Flags.Named) return true;
         const Node* first = nullptr;
         for (const Node& other : m_Scene.Nodes)
             if (!first && (other.Name == wanted || other.OwnName == wanted)) first = &other;
-        if (!first || !first->Flags.Named || first->ObjectClass.empty()) return true;
+        if (!first || !first->Flags.Named) return true;
         if (parent < 0 || first->Parent < 0)
-            return Fail("node '" + full + "': a second level object named '" + wanted +
+            return Fail("node '" + full + "': a second kept-name node named '" + wanted +
                         "', and one of the two is at the level's top, where the game finds it by its name alone");
         n.OwnName = wanted;
         return true;
