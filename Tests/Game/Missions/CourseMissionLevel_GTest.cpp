@@ -470,3 +470,26 @@ TEST_F(CourseMissionLevel, WhileTheDelayedSuccessRunsTheGhostFailsNothing) {
     EXPECT_GT(raft.GhostDistance, v->GetGhostDistance());
     EXPECT_FALSE(raft.GhostFailureRaised);
 }
+
+// Without a "KILL" node the plane kills nobody and nothing fails; the node is looked for again each
+// frame, so one that comes later (a pursuer's cutscene bringing it) is taken at once.
+TEST_F(CourseMissionLevel, AMissingKillNodeIsLookedForEachFrameAndTakenOnceItIsThere) {
+    using E = LevelObjectEntry;
+    Build({{"MISSION_CHASE1", nullptr, E::VOLUME, "RTC CH_A", "MissionVolumeAgent_G", Vec3f(0, 0, 0)},
+           {"FINISH", "MISSION_CHASE1", E::VOLUME, nullptr, "EndMissionVolumeAgent_G", Vec3f(0, 0, 20)}});
+    auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_CHASE1");
+    ASSERT_NE(v, nullptr);
+    v->MissionType = MISSION_TYPE_CHASE, v->MissionDef = AddMission(MISSION_TYPE_CHASE);
+    MainPlayer(Vec3f(0, 0, -2));
+    Mission_Chase chase;
+    chase.SetMissionVolume(v);
+    chase.SetUpMission(false);
+    for (s32 i = 0; i < 30; ++i) chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(chase.KillNode, nullptr);
+    EXPECT_EQ(chase.PlaneKills, 0);
+    // The node comes: at the origin facing +z, the hero 2 m behind it.
+    Build({{"KILL", "MISSION_CHASE1"}});
+    chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(chase.KillNode, Named("KILL"));
+    EXPECT_GE(chase.PlaneKills, 1);
+}
