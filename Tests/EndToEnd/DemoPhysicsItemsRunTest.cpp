@@ -1,13 +1,15 @@
 // The demo level's physics items in the running program (Data/levels/demo/physics.scene): the hero
 // runs ahead from his plot, turns right onto the lane at z = -3.4 and runs along it; he pushes the
 // ball ahead of him, the ball rolls along his way into the bursting crate, which bursts (its effect,
-// its bits in its place, a blast) and topples the pile's top crate beyond it; a few seconds later no
-// item moves any more. Headless, on the virtual clock, from an input script, read from the frame
-// trace's item lines (the physics items' PUSHED, MOVED, EXPLODED, REPLACED) and from its captured
-// sound: the crates' knock when the blast throws them down (their class's impact sound, a tone packed
-// into the level); the same run writes the same trace and the same sound again.
+// its bits in its place, a blast) and topples the pile's top crate beyond it, and rolls on up to the
+// pile; a few seconds later no item moves any more. Headless, on the virtual clock, from an input
+// script, read from the frame trace's item lines (the physics items' PUSHED, MOVED, EXPLODED,
+// REPLACED) and from its captured sound: the ball's rolling loop while it rolls, the crates' knock
+// when the blast throws them down (their classes' sounds, tones packed into the level); the same run
+// writes the same trace and the same sound again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -72,8 +74,9 @@ double PhysTonePower(const std::vector<int16_t>& x, double hz, size_t from, size
     return (s1 * s1 + s2 * s2 - c * s1 * s2) / double(to - from) / double(to - from);
 }
 
-// The crates' knock (Data/CMakeLists.txt, the physics items' sounds).
+// The crates' knock and the ball's rolling loop (Data/CMakeLists.txt, the physics items' sounds).
 constexpr double kKnockHz = 1600.0;
+constexpr double kRollHz = 2400.0;
 // Samples of one frame (50 frames a second).
 constexpr double kPhysFrameSamples = 32000.0 / 50.0;
 
@@ -121,16 +124,16 @@ TEST(DemoPhysicsItemsRun, TheHeroPushesTheBallIntoTheCrateWhichBurstsAndTopplesT
     EXPECT_NEAR(along->Z, -3.4, 0.1);
     EXPECT_LT(along->X, pushed->X);
     EXPECT_NEAR(pushed->X, 4.6, 0.01);
-    const traceread::ItemEvent* rolled = PhysLast(t, "MOVED", "BALL");
-    ASSERT_NE(rolled, nullptr);
-    EXPECT_GT(rolled->X, 5.1);
-    EXPECT_NEAR(rolled->Z, -3.4, 0.1);
-    EXPECT_LT(rolled->Y, 0.05);  // rolling on the lane's floor (its node at the ball's bottom)
-
-    // The ball reaches the crate, which bursts where it stood and leaves its bits in its place.
     const traceread::ItemEvent* burst = PhysFirst(t, "EXPLODED", "CRATE_BURST");
     ASSERT_NE(burst, nullptr);
-    EXPECT_GT(burst->Frame, rolled->Frame);
+    const traceread::ItemEvent* reached = nullptr;  // the ball's last move before the burst
+    for (const traceread::ItemEvent& e : t.Items)
+        if (e.Event == "MOVED" && e.Node == PhysNodeId("BALL") && e.Frame < burst->Frame) reached = &e;
+    ASSERT_NE(reached, nullptr);
+    EXPECT_GT(reached->X, 5.1);
+    EXPECT_NEAR(reached->Z, -3.4, 0.1);
+
+    // The ball reaches the crate, which bursts where it stood and leaves its bits in its place.
     EXPECT_NEAR(burst->X, 5.6, 0.05);
     EXPECT_EQ(PhysLast(t, "EXPLODED", "CRATE_BURST"), burst);  // once
     const traceread::ItemEvent* bits = PhysFirst(t, "REPLACED", "IT_CRATE_BITS");
@@ -154,6 +157,16 @@ TEST(DemoPhysicsItemsRun, TheHeroPushesTheBallIntoTheCrateWhichBurstsAndTopplesT
     EXPECT_LT(fallen->Y, 0.15);
     EXPECT_GT(fallen->X, 6.4);
 
+    // The ball rolls on through the crate's place up to the pile's two bottom crates (their near
+    // faces at x 6.1), on the lane's floor (its node at its centre, 0.12 over the floor's top).
+    const traceread::ItemEvent* rolled = PhysLast(t, "MOVED", "BALL");
+    ASSERT_NE(rolled, nullptr);
+    EXPECT_GT(rolled->Frame, burst->Frame);
+    EXPECT_GT(rolled->X, 5.8);
+    EXPECT_LT(rolled->X, 6.1 - 0.12 + 0.01);
+    EXPECT_NEAR(rolled->Y, 0.125, 0.01);
+    EXPECT_NEAR(rolled->Z, -3.4, 0.1);
+
     // A few seconds later nothing moves any more.
     for (const traceread::ItemEvent& e : t.Items) {
         if (e.Event == "MOVED") {
@@ -172,6 +185,18 @@ TEST(DemoPhysicsItemsRun, TheHeroPushesTheBallIntoTheCrateWhichBurstsAndTopplesT
     EXPECT_LE(knocks.front(), burst->Frame + 50);
     EXPECT_GE(knocks.size(), 12u);
     EXPECT_LE(knocks.back(), fallen->Frame + 25);
+
+    // The ball's rolling loop: silent until the push, sounding from the push (within a few frames)
+    // while the ball rolls to the crate and on to the pile, through the burst, and silent again once
+    // it rests: within a second after its last move of a fifth of a metre, to the end of the run.
+    const std::vector<unsigned> rolls = PhysToneFrames(left, kRollHz);
+    ASSERT_FALSE(rolls.empty());
+    EXPECT_GE(rolls.front(), pushed->Frame);
+    EXPECT_LE(rolls.front(), pushed->Frame + 3);
+    EXPECT_GE(rolls.size(), 30u);
+    EXPECT_TRUE(std::find(rolls.begin(), rolls.end(), burst->Frame) != rolls.end());
+    EXPECT_GT(rolls.back(), rolled->Frame);
+    EXPECT_LE(rolls.back(), rolled->Frame + 50);
 
     // The same run writes the same trace and the same sound.
     std::string once, again;
