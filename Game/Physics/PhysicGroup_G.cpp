@@ -2,8 +2,19 @@
 // step with its adaptive sub-steps.
 #include "Game/Physics/PhysicGroup_G.h"
 
+#include <cmath>
+
 #include "Game/Physics/PhysicObj_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
+
+namespace {
+// The cells' side (about the reach of a small pile's island) and the widest square listed in cells
+// (in cells along each axis); the buckets are a power of two, at least two per entry.
+constexpr f32 GridCell = 2.0f;
+constexpr f32 GridInvCell = 1.0f / GridCell;
+constexpr s32 GridMostSpan = 8;
+constexpr s32 GridLeastBuckets = 64;
+}  // namespace
 
 Sphere_Z PhysInteractionSphere(const PhysicObj_G* body) {
     const Vec3f c = body->State.Rot * Vec3f(body->BoundCenter.x, body->BoundCenter.y, body->BoundCenter.z);
@@ -187,6 +198,14 @@ void PhysicGroup_G::Reserve(u32 bodies) {
     const u16 want = static_cast<u16>(Min<u32>(bodies, MemList<PWorldGroup*>::MaxCapacity - 1));
     if (!Groups.Reserve(want)) return;
     if (Scan.GetSize() + Scan.GetSpare() < want) Scan.SetReserve(want);
+    // The scan's grid: its buckets, an entry's state, a few cells an island, the entries a query meets.
+    s32 buckets = GridLeastBuckets;
+    while (buckets < 2 * static_cast<s32>(want)) buckets *= 2;
+    if (GridHeads.GetSize() + GridHeads.GetSpare() < buckets) GridHeads.SetReserve(buckets);
+    if (GridMet.GetSize() + GridMet.GetSpare() < want) GridMet.SetReserve(want);
+    if (GridListed.GetSize() + GridListed.GetSpare() < want) GridListed.SetReserve(want);
+    if (GridFound.GetSize() + GridFound.GetSpare() < want) GridFound.SetReserve(want);
+    if (GridNodes.GetSize() + GridNodes.GetSpare() < 4 * want) GridNodes.SetReserve(4 * want);
     while (static_cast<u32>(Groups.GetCount()) + Spares.GetSize() < want) {
         PWorldGroup* island = NEW_Z("PWorldGroup") PWorldGroup;
         if (!island) return;
@@ -211,6 +230,100 @@ void PhysicGroup_G::Keep(u16 g) {
     if (Spares.Add(island) == ~0u) delete island;
 }
 
+// ---- the scan's grid ----
+
+namespace {
+
+bool GridCellRange(f32 x, f32 z, f32 r, s32& x0, s32& x1, s32& z0, s32& z1) {
+    constexpr f32 limit = 1.0e6f;
+    if (!(x > -limit && x < limit && z > -limit && z < limit && r >= 0.0f && r < limit)) return false;
+    x0 = static_cast<s32>(std::floor((x - r) * GridInvCell));
+    x1 = static_cast<s32>(std::floor((x + r) * GridInvCell));
+    z0 = static_cast<s32>(std::floor((z - r) * GridInvCell));
+    z1 = static_cast<s32>(std::floor((z + r) * GridInvCell));
+    return x1 - x0 < GridMostSpan && z1 - z0 < GridMostSpan;
+}
+
+u32 GridBucket(s32 cx, s32 cz, s32 buckets) {
+    const u32 h = (static_cast<u32>(cx) * 0x9E3779B1u) ^ (static_cast<u32>(cz) * 0x85EBCA77u);
+    return (h ^ (h >> 15)) & static_cast<u32>(buckets - 1);
+}
+}  // namespace
+
+void PhysicGroup_G::GridBegin(s32 entries) {
+    Gridded = 0;
+    s32 buckets = GridLeastBuckets;
+    while (buckets < 2 * entries) buckets *= 2;
+    if (!GridHeads.SetSize(buckets, true) || !GridMet.SetSize(entries, true) || !GridListed.SetSize(entries, true)) return;
+    for (s32 i = 0; i < buckets; ++i) GridHeads[i] = -1;
+    for (s32 i = 0; i < entries; ++i) {
+        GridMet[i] = 0;
+        GridListed[i] = GridRange{0, -1, 0, -1};
+    }
+    GridNodes.Empty();
+    GridWide.Empty();
+    GridFound.Empty();
+    GridQueryStamp = 0;
+    Gridded = 1;
+}
+
+void PhysicGroup_G::GridInsert(s32 entry) {
+    if (!Gridded) return;
+    while (GridMet.GetSize() <= entry)
+        if (GridMet.Add(0u) < 0 || GridListed.Add(GridRange{0, -1, 0, -1}) < 0) {
+            Gridded = 0;
+            return;
+        }
+    const ScanEntry& e = Scan[entry];
+    GridRange& listed = GridListed[entry];
+    s32 x0, x1, z0, z1;
+    if (!GridCellRange(e.X, e.Z, e.R, x0, x1, z0, z1)) {
+        // Listed as wide once (a wide sphere stays wide while it grows).
+        if (listed.X0 != 1 || listed.X1 != 0)
+            if (GridWide.Add(entry) < 0) Gridded = 0;
+        listed = GridRange{1, 0, 1, 0};
+        return;
+    }
+    const s32 buckets = GridHeads.GetSize();
+    const GridRange old = listed;
+    listed = GridRange{x0, x1, z0, z1};
+    for (s32 cx = x0; cx <= x1; ++cx)
+        for (s32 cz = z0; cz <= z1; ++cz) {
+            if (cx >= old.X0 && cx <= old.X1 && cz >= old.Z0 && cz <= old.Z1) continue;  // listed there already
+            const u32 b = GridBucket(cx, cz, buckets);
+            const s32 node = GridNodes.Add(GridNode{entry, GridHeads[b]});
+            if (node < 0) {
+                Gridded = 0;
+                return;
+            }
+            GridHeads[b] = node;
+        }
+}
+
+void PhysicGroup_G::GridQuery(f32 x, f32 z, f32 r) {
+    GridFound.Empty();
+    if (++GridQueryStamp == 0) {
+        for (s32 i = 0; i < GridMet.GetSize(); ++i) GridMet[i] = 0;
+        GridQueryStamp = 1;
+    }
+    auto meet = [this](s32 entry) {
+        if (GridMet[entry] == GridQueryStamp) return;
+        GridMet[entry] = GridQueryStamp;
+        if (GridFound.Add(entry) < 0) Gridded = 0;
+    };
+    for (s32 i = 0; i < GridWide.GetSize(); ++i) meet(GridWide[i]);
+    s32 x0, x1, z0, z1;
+    if (!GridCellRange(x, z, r, x0, x1, z0, z1)) {
+        // A query too wide for the cells meets every entry.
+        for (s32 i = 0; i < GridMet.GetSize(); ++i) meet(i);
+        return;
+    }
+    const s32 buckets = GridHeads.GetSize();
+    for (s32 cx = x0; cx <= x1; ++cx)
+        for (s32 cz = z0; cz <= z1; ++cz)
+            for (s32 n = GridHeads[GridBucket(cx, cz, buckets)]; n >= 0; n = GridNodes[n].Next) meet(GridNodes[n].Entry);
+}
+
 void PhysicGroup_G::BeginRegroup() {
     Scan.Empty();
     for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g)) {
@@ -219,6 +332,7 @@ void PhysicGroup_G::BeginRegroup() {
             return;  // no room: the plain walk serves (reported by the array)
         }
     }
+    GridBegin(Scan.GetSize());
     s32 i = Scan.GetSize();
     for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g)) {
         PWorldGroup* island = Groups[g];
@@ -226,39 +340,88 @@ void PhysicGroup_G::BeginRegroup() {
         Scan[i].Slot = g;
         Mirror(island);
     }
+    FreeCursor = 0;
     Scanning = 1;
 }
 
-void PhysicGroup_G::EndRegroup() { Scanning = 0; }
+void PhysicGroup_G::EndRegroup() {
+    Scanning = 0;
+    Gridded = 0;
+}
 
 void PhysicGroup_G::Mirror(const PWorldGroup* island) {
     ScanEntry& e = Scan[island->ScanIndex];
+    const bool grown = e.X != island->Center.x || e.Y != island->Center.y || e.Z != island->Center.z || e.R != island->Radius;
+    const bool filled = !e.HasBodies && island->HasBodies();
     e.X = island->Center.x;
     e.Y = island->Center.y;
     e.Z = island->Center.z;
     e.R = island->Radius;
     e.HasBodies = island->HasBodies() ? 1 : 0;
+    // Only entries with bodies are looked for; an entry emptied stays listed and is passed over.
+    if (Gridded && e.HasBodies && (grown || filled)) GridInsert(island->ScanIndex);
 }
+
+namespace {
+// The entries met, in increasing or decreasing order (a query meets few).
+void GridSort(s32* a, s32 n, bool down) {
+    for (s32 i = 1; i < n; ++i) {
+        const s32 v = a[i];
+        s32 j = i;
+        while (j > 0 && (down ? a[j - 1] < v : a[j - 1] > v)) {
+            a[j] = a[j - 1];
+            --j;
+        }
+        a[j] = v;
+    }
+}
+}  // namespace
 
 void PhysicGroup_G::AddObjScanned(PhysicObj_G* body) {
     const Sphere_Z s = PhysInteractionSphere(body);
     u16 freeSlot = 0;
-    for (s32 i = Scan.GetSize() - 1; i >= 0; --i) {
-        const ScanEntry& e = Scan[i];
-        if (!e.HasBodies) {
-            freeSlot = e.Slot;
-            continue;
+    if (Gridded) {
+        // The islands met, from the head (the highest entry) as the walk below takes them; the
+        // free island is the lowest entry without bodies, as the walk's last one met.
+        GridQuery(s.Center.x, s.Center.z, s.Radius);
+    }
+    if (Gridded) {
+        GridSort(GridFound.GetArrayPtr(), GridFound.GetSize(), true);
+        for (s32 k = 0; k < GridFound.GetSize(); ++k) {
+            const ScanEntry& e = Scan[GridFound[k]];
+            if (!e.HasBodies) continue;
+            const f32 dx = s.Center.x - e.X, dy = s.Center.y - e.Y, dz = s.Center.z - e.Z;
+            const f32 reach = s.Radius + e.R;
+            if (!(dx * dx + dy * dy + dz * dz < reach * reach)) continue;
+            PWorldGroup* island = Groups[e.Slot];
+            if (island->MergeObj(body)) {
+                island->Changed = 1;
+                island->Sleeping = 0;
+                body->GroupIndex = e.Slot;
+                Mirror(island);
+                return;
+            }
         }
-        const f32 dx = s.Center.x - e.X, dy = s.Center.y - e.Y, dz = s.Center.z - e.Z;
-        const f32 reach = s.Radius + e.R;
-        if (!(dx * dx + dy * dy + dz * dz < reach * reach)) continue;
-        PWorldGroup* island = Groups[e.Slot];
-        if (island->MergeObj(body)) {
-            island->Changed = 1;
-            island->Sleeping = 0;
-            body->GroupIndex = e.Slot;
-            Mirror(island);
-            return;
+        while (FreeCursor < Scan.GetSize() && Scan[FreeCursor].HasBodies) ++FreeCursor;
+        if (FreeCursor < Scan.GetSize()) freeSlot = Scan[FreeCursor].Slot;
+    } else {
+        for (s32 i = Scan.GetSize() - 1; i >= 0; --i) {
+            const ScanEntry& e = Scan[i];
+            if (!e.HasBodies) {
+                freeSlot = e.Slot;
+                continue;
+            }
+            const f32 dx = s.Center.x - e.X, dy = s.Center.y - e.Y, dz = s.Center.z - e.Z;
+            const f32 reach = s.Radius + e.R;
+            if (!(dx * dx + dy * dy + dz * dz < reach * reach)) continue;
+            PWorldGroup* island = Groups[e.Slot];
+            if (island->MergeObj(body)) {
+                island->Changed = 1;
+                island->Sleeping = 0;
+                body->GroupIndex = e.Slot;
+                Mirror(island);
+                return;
+            }
         }
     }
     if (freeSlot) {
@@ -390,13 +553,16 @@ void PhysicGroup_G::MergeGroups() {
     for (u16 g = Groups.GetHead(); g && packed; g = Groups.GetNext(g)) packed = Scan.Add(ScanEntry{}) >= 0;
     if (!packed) Scan.Empty();
     s32 n = 0;
-    if (packed)
+    Gridded = 0;
+    if (packed) {
+        GridBegin(Scan.GetSize());
         for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g)) {
             PWorldGroup* island = Groups[g];
             island->ScanIndex = n;
             Scan[n++].Slot = g;
             Mirror(island);
         }
+    }
     for (u16 a = Groups.GetHead(); a; a = Groups.GetNext(a)) {
         PWorldGroup* A = Groups[a];
         if (!A->HasBodies() || !A->Changed) continue;
@@ -411,6 +577,33 @@ void PhysicGroup_G::MergeGroups() {
                 b = Groups.GetNext(b);
             }
             continue;
+        }
+        if (Gridded) {
+            // The later islands met, in list order; after a merge A has grown and is looked at
+            // again, as the walk below starts again after A.
+            for (bool merged = true; merged && Gridded;) {
+                merged = false;
+                GridQuery(A->Center.x, A->Center.z, A->Radius);
+                if (!Gridded) break;
+                GridSort(GridFound.GetArrayPtr(), GridFound.GetSize(), false);
+                for (s32 k = 0; k < GridFound.GetSize(); ++k) {
+                    const s32 j = GridFound[k];
+                    if (j <= A->ScanIndex) continue;
+                    const ScanEntry& e = Scan[j];
+                    if (!e.HasBodies) continue;
+                    const f32 dx = A->Center.x - e.X, dy = A->Center.y - e.Y, dz = A->Center.z - e.Z;
+                    const f32 reach = A->Radius + e.R;
+                    PWorldGroup* B = Groups[e.Slot];
+                    if (dx * dx + dy * dy + dz * dz < reach * reach && GroupsTouch(A, B)) {
+                        MoveBodies(B, A, a);
+                        Mirror(B);
+                        Mirror(A);
+                        merged = true;
+                        break;
+                    }
+                }
+            }
+            if (Gridded) continue;
         }
         for (s32 j = A->ScanIndex + 1; j < n;) {
             const ScanEntry& e = Scan[j];
@@ -429,6 +622,7 @@ void PhysicGroup_G::MergeGroups() {
             ++j;
         }
     }
+    Gridded = 0;
 }
 
 void PhysicGroup_G::FlushGroups() {
