@@ -21,6 +21,30 @@ Sphere_Z PhysInteractionSphere(const PhysicObj_G* body) {
     return Sphere_Z(Vec3f(body->State.Pos.x + c.x, body->State.Pos.y + c.y, body->State.Pos.z + c.z), body->InteractionRadius);
 }
 
+namespace {
+// The regrouping's window (from BeginRegroup to EndRegroup, and a whole MergeGroups): no body
+// moves in it, so each body's interaction sphere is taken once in it; 0 outside a window.
+u32 gRegroupWindow = 0;
+u32 gRegroupWindows = 0;
+
+void GroupOpenWindow() {
+    if (++gRegroupWindows == 0) ++gRegroupWindows;
+    gRegroupWindow = gRegroupWindows;
+}
+void GroupCloseWindow() { gRegroupWindow = 0; }
+
+// The body's interaction sphere, taken once per window.
+Sphere_Z GroupSphere(const PhysicObj_G* body) {
+    if (!gRegroupWindow) return PhysInteractionSphere(body);
+    PhysicObj_G* b = const_cast<PhysicObj_G*>(body);
+    if (b->RegroupWindow != gRegroupWindow) {
+        b->RegroupSphere = PhysInteractionSphere(body);
+        b->RegroupWindow = gRegroupWindow;
+    }
+    return b->RegroupSphere;
+}
+}  // namespace
+
 bool PhysSpheresOverlap(const Vec3f& a, f32 ra, const Vec3f& b, f32 rb) {
     const f32 reach = ra + rb;
     return (a - b).GetNorm2() < reach * reach;
@@ -56,7 +80,7 @@ bool PWorldGroup::AddObj(PhysicObj_G* body) {
     const u16 slot = Objects.Add(PWorldObj{body});
     if (!slot) return false;
     body->IndexInGroup = slot;
-    const Sphere_Z s = PhysInteractionSphere(body);
+    const Sphere_Z s = GroupSphere(body);
     if (Objects.GetCount() == 1) {
         Center = s.Center;
         Radius = s.Radius;
@@ -67,9 +91,9 @@ bool PWorldGroup::AddObj(PhysicObj_G* body) {
 }
 
 bool PWorldGroup::MergeObj(PhysicObj_G* body) {
-    const Sphere_Z s = PhysInteractionSphere(body);
+    const Sphere_Z s = GroupSphere(body);
     for (u16 i = Objects.GetHead(); i; i = Objects.GetNext(i)) {
-        const Sphere_Z o = PhysInteractionSphere(Objects[i].Obj);
+        const Sphere_Z o = GroupSphere(Objects[i].Obj);
         if (PhysSpheresOverlap(s.Center, s.Radius, o.Center, o.Radius)) return AddObj(body);
     }
     return false;
@@ -78,11 +102,11 @@ bool PWorldGroup::MergeObj(PhysicObj_G* body) {
 void PWorldGroup::UpdateBounding() {
     u16 i = Objects.GetHead();
     if (i) {
-        const Sphere_Z first = PhysInteractionSphere(Objects[i].Obj);
+        const Sphere_Z first = GroupSphere(Objects[i].Obj);
         Center = first.Center;
         Radius = first.Radius;
         for (i = Objects.GetNext(i); i; i = Objects.GetNext(i)) {
-            const Sphere_Z s = PhysInteractionSphere(Objects[i].Obj);
+            const Sphere_Z s = GroupSphere(Objects[i].Obj);
             PhysGrowSphere(Center, Radius, s.Center, s.Radius);
         }
     }
@@ -325,6 +349,7 @@ void PhysicGroup_G::GridQuery(f32 x, f32 z, f32 r) {
 }
 
 void PhysicGroup_G::BeginRegroup() {
+    GroupOpenWindow();
     Scan.Empty();
     for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g)) {
         if (Scan.Add(ScanEntry{}) < 0) {
@@ -347,6 +372,7 @@ void PhysicGroup_G::BeginRegroup() {
 void PhysicGroup_G::EndRegroup() {
     Scanning = 0;
     Gridded = 0;
+    GroupCloseWindow();
 }
 
 void PhysicGroup_G::Mirror(const PWorldGroup* island) {
@@ -378,7 +404,7 @@ void GridSort(s32* a, s32 n, bool down) {
 }  // namespace
 
 void PhysicGroup_G::AddObjScanned(PhysicObj_G* body) {
-    const Sphere_Z s = PhysInteractionSphere(body);
+    const Sphere_Z s = GroupSphere(body);
     u16 freeSlot = 0;
     if (Gridded) {
         // The islands met, from the head (the highest entry) as the walk below takes them; the
@@ -463,7 +489,7 @@ void PhysicGroup_G::AddObj(PhysicObj_G* body) {
         AddObjScanned(body);
         return;
     }
-    const Sphere_Z s = PhysInteractionSphere(body);
+    const Sphere_Z s = GroupSphere(body);
     u16 freeSlot = 0;
     for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g)) {
         PWorldGroup* island = Groups[g];
@@ -528,9 +554,9 @@ namespace {
 // Whether a body of one island overlaps a body of the other (both lists from the head).
 bool GroupsTouch(const PWorldGroup* A, const PWorldGroup* B) {
     for (u16 i = A->Objects.GetHead(); i; i = A->Objects.GetNext(i)) {
-        const Sphere_Z sa = PhysInteractionSphere(A->Objects[i].Obj);
+        const Sphere_Z sa = GroupSphere(A->Objects[i].Obj);
         for (u16 j = B->Objects.GetHead(); j; j = B->Objects.GetNext(j)) {
-            const Sphere_Z sb = PhysInteractionSphere(B->Objects[j].Obj);
+            const Sphere_Z sb = GroupSphere(B->Objects[j].Obj);
             if (PhysSpheresOverlap(sa.Center, sa.Radius, sb.Center, sb.Radius)) return true;
         }
     }
@@ -547,6 +573,7 @@ bool GroupsTouch(const PWorldGroup* A, const PWorldGroup* B) {
 // The walk reads the islands' spheres from a packed copy in list order (Scan, head first): an
 // island after A changes only by being emptied into A, which the copy follows.
 void PhysicGroup_G::MergeGroups() {
+    GroupOpenWindow();
     Scanning = 0;
     Scan.Empty();
     bool packed = true;
@@ -623,6 +650,7 @@ void PhysicGroup_G::MergeGroups() {
         }
     }
     Gridded = 0;
+    GroupCloseWindow();
 }
 
 void PhysicGroup_G::FlushGroups() {
