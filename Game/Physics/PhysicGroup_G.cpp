@@ -2,8 +2,6 @@
 // step with its adaptive sub-steps.
 #include "Game/Physics/PhysicGroup_G.h"
 
-#include <cmath>
-
 #include "Game/Physics/PhysicObj_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
 
@@ -258,13 +256,19 @@ void PhysicGroup_G::Keep(u16 g) {
 
 namespace {
 
+// The cell of a coordinate (within the grid's limits, so the cast cannot overflow).
+s32 GridFloor(f32 v) {
+    const s32 i = static_cast<s32>(v);
+    return i - (v < static_cast<f32>(i) ? 1 : 0);
+}
+
 bool GridCellRange(f32 x, f32 z, f32 r, s32& x0, s32& x1, s32& z0, s32& z1) {
     constexpr f32 limit = 1.0e6f;
     if (!(x > -limit && x < limit && z > -limit && z < limit && r >= 0.0f && r < limit)) return false;
-    x0 = static_cast<s32>(std::floor((x - r) * GridInvCell));
-    x1 = static_cast<s32>(std::floor((x + r) * GridInvCell));
-    z0 = static_cast<s32>(std::floor((z - r) * GridInvCell));
-    z1 = static_cast<s32>(std::floor((z + r) * GridInvCell));
+    x0 = GridFloor((x - r) * GridInvCell);
+    x1 = GridFloor((x + r) * GridInvCell);
+    z0 = GridFloor((z - r) * GridInvCell);
+    z1 = GridFloor((z + r) * GridInvCell);
     return x1 - x0 < GridMostSpan && z1 - z0 < GridMostSpan;
 }
 
@@ -412,13 +416,18 @@ void PhysicGroup_G::AddObjScanned(PhysicObj_G* body) {
         GridQuery(s.Center.x, s.Center.z, s.Radius);
     }
     if (Gridded) {
-        GridSort(GridFound.GetArrayPtr(), GridFound.GetSize(), true);
+        // Those with bodies whose sphere the body's overlaps (few), in the walk's order.
+        s32 kept = 0;
         for (s32 k = 0; k < GridFound.GetSize(); ++k) {
             const ScanEntry& e = Scan[GridFound[k]];
             if (!e.HasBodies) continue;
             const f32 dx = s.Center.x - e.X, dy = s.Center.y - e.Y, dz = s.Center.z - e.Z;
             const f32 reach = s.Radius + e.R;
-            if (!(dx * dx + dy * dy + dz * dz < reach * reach)) continue;
+            if (dx * dx + dy * dy + dz * dz < reach * reach) GridFound[kept++] = GridFound[k];
+        }
+        GridSort(GridFound.GetArrayPtr(), kept, true);
+        for (s32 k = 0; k < kept; ++k) {
+            const ScanEntry& e = Scan[GridFound[k]];
             PWorldGroup* island = Groups[e.Slot];
             if (island->MergeObj(body)) {
                 island->Changed = 1;
@@ -612,7 +621,8 @@ void PhysicGroup_G::MergeGroups() {
                 merged = false;
                 GridQuery(A->Center.x, A->Center.z, A->Radius);
                 if (!Gridded) break;
-                GridSort(GridFound.GetArrayPtr(), GridFound.GetSize(), false);
+                // The later ones with bodies whose sphere A's overlaps (few), in list order.
+                s32 kept = 0;
                 for (s32 k = 0; k < GridFound.GetSize(); ++k) {
                     const s32 j = GridFound[k];
                     if (j <= A->ScanIndex) continue;
@@ -620,8 +630,13 @@ void PhysicGroup_G::MergeGroups() {
                     if (!e.HasBodies) continue;
                     const f32 dx = A->Center.x - e.X, dy = A->Center.y - e.Y, dz = A->Center.z - e.Z;
                     const f32 reach = A->Radius + e.R;
+                    if (dx * dx + dy * dy + dz * dz < reach * reach) GridFound[kept++] = j;
+                }
+                GridSort(GridFound.GetArrayPtr(), kept, false);
+                for (s32 k = 0; k < kept; ++k) {
+                    const ScanEntry& e = Scan[GridFound[k]];
                     PWorldGroup* B = Groups[e.Slot];
-                    if (dx * dx + dy * dy + dz * dz < reach * reach && GroupsTouch(A, B)) {
+                    if (GroupsTouch(A, B)) {
                         MoveBodies(B, A, a);
                         Mirror(B);
                         Mirror(A);
