@@ -295,6 +295,14 @@ void PhysicGroup_G::GridBegin(s32 entries) {
     Gridded = 1;
 }
 
+void PhysicGroup_G::GridBuildWanted() {
+    if (!GridWanted) return;
+    GridWanted = 0;
+    GridBegin(Scan.GetSize());
+    for (s32 i = 0; i < Scan.GetSize() && Gridded; ++i)
+        if (Scan[i].HasBodies) GridInsert(i);
+}
+
 void PhysicGroup_G::GridInsert(s32 entry) {
     if (!Gridded) return;
     while (GridMet.GetSize() <= entry)
@@ -361,7 +369,7 @@ void PhysicGroup_G::BeginRegroup() {
             return;  // no room: the plain walk serves (reported by the array)
         }
     }
-    GridBegin(Scan.GetSize());
+    Gridded = 0;
     s32 i = Scan.GetSize();
     for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g)) {
         PWorldGroup* island = Groups[g];
@@ -369,13 +377,14 @@ void PhysicGroup_G::BeginRegroup() {
         Scan[i].Slot = g;
         Mirror(island);
     }
+    GridWanted = 1;
     FreeCursor = 0;
     Scanning = 1;
 }
 
 void PhysicGroup_G::EndRegroup() {
     Scanning = 0;
-    Gridded = 0;
+    Gridded = GridWanted = 0;
     GroupCloseWindow();
 }
 
@@ -410,6 +419,7 @@ void GridSort(s32* a, s32 n, bool down) {
 void PhysicGroup_G::AddObjScanned(PhysicObj_G* body) {
     const Sphere_Z s = GroupSphere(body);
     u16 freeSlot = 0;
+    GridBuildWanted();
     if (Gridded) {
         // The islands met, from the head (the highest entry) as the walk below takes them; the
         // free island is the lowest entry without bodies, as the walk's last one met.
@@ -591,13 +601,13 @@ void PhysicGroup_G::MergeGroups() {
     s32 n = 0;
     Gridded = 0;
     if (packed) {
-        GridBegin(Scan.GetSize());
         for (u16 g = Groups.GetHead(); g; g = Groups.GetNext(g)) {
             PWorldGroup* island = Groups[g];
             island->ScanIndex = n;
             Scan[n++].Slot = g;
             Mirror(island);
         }
+        GridWanted = 1;
     }
     for (u16 a = Groups.GetHead(); a; a = Groups.GetNext(a)) {
         PWorldGroup* A = Groups[a];
@@ -614,6 +624,7 @@ void PhysicGroup_G::MergeGroups() {
             }
             continue;
         }
+        GridBuildWanted();
         if (Gridded) {
             // The later islands met, in list order; after a merge A has grown and is looked at
             // again, as the walk below starts again after A.
@@ -664,7 +675,7 @@ void PhysicGroup_G::MergeGroups() {
             ++j;
         }
     }
-    Gridded = 0;
+    Gridded = GridWanted = 0;
     GroupCloseWindow();
 }
 

@@ -180,9 +180,13 @@ private:
     DynArray_Z<s32, 64, 0, 0, 4> GridFound;  // the entries the last query met
     u32 GridQueryStamp = 0;
     u8 Gridded = 0;  // the grid follows Scan (else the plain walks serve)
+    u8 GridWanted = 0;  // the grid is to be built from Scan before its first query (a step
+                        // without a body to place or an island changed walks nothing)
     s32 FreeCursor = 0;  // in a regrouping: no entry below it is without bodies
     // Empties the grid for a scan of that many entries (Gridded false when there is no room).
     void GridBegin(s32 entries);
+    // The grid built from Scan as it stands, when it is wanted.
+    void GridBuildWanted();
     // The entry's sphere, as Scan holds it, into the cells its square meets.
     void GridInsert(s32 entry);
     // GridFound = every entry listed in a cell the sphere's square meets (and the wide ones), once.
