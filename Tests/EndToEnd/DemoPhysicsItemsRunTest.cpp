@@ -9,7 +9,8 @@
 // REPLACED, ASLEEP, WOKEN) and from its captured sound: the ball's rolling loop while it rolls, the
 // crates' knock when the blast throws them down (their classes' sounds, tones packed into the
 // level); the same run writes the same trace and the same sound again. The same walk played in
-// this process ends with the bodies and their islands looked at directly.
+// this process ends with the bodies and their islands looked at directly; drawn, its frames show
+// the ball and the burst, and a second drawn run gives the same frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include "Game/Physics/PhysicObj_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
 #include "Platform/GX/GXHost.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
@@ -345,4 +347,64 @@ TEST(DemoPhysicsItemsRun, InThisProcessTheCratesAndTheBitsEndAsleepInSleepingIsl
     EXPECT_LT(ball.At.x, 6.4 - 0.1);
     EXPECT_NEAR(ball.At.y, -0.145 + 0.12, 0.01);
     EXPECT_NEAR(ball.At.z, -3.4, 0.2);
+}
+
+namespace {
+// The ball's teal and the burst's orange bits (FX_CrateBurst) on the screen.
+bool PhysBallTeal(int r, int g, int b) { return g > 100 && g > r + 60 && b > r + 40 && g > b; }
+bool PhysBurstOrange(int r, int g, int b) { return r > 170 && g > 100 && g < 150 && b < 80 && r - g > 50; }
+
+}  // namespace
+
+// The frames the program draws, up to well after the burst: the teal ball ahead of the hero before
+// he reaches it and while he pushes it along the lane; the burst's orange bits thrown up once the
+// ball has reached the crate, none before; a second run draws the very same frames.
+TEST(DemoPhysicsItemsRun, TheCapturedFramesShowTheBallPushedAndTheBurstAndTheSecondRunDrawsTheSameFrames) {
+    progrun::DiscCopy disc("demo_physics_frames", progrun::kDemoHeroStartUp);
+    constexpr unsigned kDrawn = 380;
+    TempDir first, second;
+    for (const TempDir* dir : {&first, &second}) {
+        const std::string in = dir->Path() + "/input.txt";
+        ASSERT_TRUE(progrun::WriteText(in, kPhysWalk));
+        const progrun::ProgramRun run = progrun::Run("--headless --frames " + std::to_string(kDrawn) + " --disc " + disc.root.string() +
+                                                         " --input " + in + " --trace " + dir->Path() + "/trace.txt --capture " +
+                                                         dir->Path() + " --capture-frames",
+                                                     120);
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    const traceread::Trace t = traceread::ReadFile(first.Path() + "/trace.txt");
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    const traceread::ItemEvent* pushed = PhysFirst(t, "PUSHED", "BALL");
+    const traceread::ItemEvent* burst = PhysFirst(t, "EXPLODED", "CRATE_BURST");
+    ASSERT_NE(pushed, nullptr);
+    ASSERT_NE(burst, nullptr);
+    ASSERT_LT(burst->Frame + 32, kDrawn);
+    size_t ballBefore = 0, ballPushed = 0, pushedFrames = 0, orangeBefore = 0, orangeAfter = 0;
+    for (unsigned f = pushed->Frame - 20; f <= burst->Frame + 30; ++f) {
+        const capframe::Picture p = capframe::Read(first.Path(), f);
+        ASSERT_TRUE(p.Ok) << f;
+        const size_t teal = capframe::Find(p, PhysBallTeal).Count;
+        const size_t orange = capframe::Find(p, PhysBurstOrange).Count;
+        if (f + 2 < pushed->Frame) ballBefore = std::max(ballBefore, teal);
+        if (f > pushed->Frame + 2 && f + 2 < burst->Frame) {
+            ++pushedFrames;
+            ballPushed += teal > 500;
+        }
+        if (f + 2 < burst->Frame) orangeBefore = std::max(orangeBefore, orange);
+        if (f > burst->Frame + 2) orangeAfter = std::max(orangeAfter, orange);
+    }
+    EXPECT_GT(ballBefore, 1000u);
+    ASSERT_GT(pushedFrames, 10u);
+    EXPECT_GE(ballPushed * 2, pushedFrames);  // seen on most of them (the hero hides it on some)
+    EXPECT_LT(orangeBefore, 300u);
+    EXPECT_GT(orangeAfter, 5000u);
+    // The second run: the same frames, byte for byte, every one of them.
+    for (unsigned f = 1; f <= kDrawn; ++f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%06u.png", f);
+        std::string a, b;
+        ASSERT_TRUE(progrun::ReadText(first.Path() + name, a)) << f;
+        ASSERT_TRUE(progrun::ReadText(second.Path() + name, b)) << f;
+        EXPECT_TRUE(a == b) << f;
+    }
 }
