@@ -8,7 +8,8 @@
 //
 // Reported: ms per frame (mean and 99th percentile), sub-steps per frame (the world: per island
 // step), records per body, the shares of gathering, contacts and impulses in the world's island
-// steps, and the engine allocations after the first second (ZAllocSpy). The settled rows run the
+// steps (from a second, untimed run of the same scene with the world's stage clock), and the
+// engine allocations after the first second (ZAllocSpy). The settled rows run the
 // 1,000 bodies until they sleep and compare a settled frame with an awake one.
 #include <benchmark/benchmark.h>
 
@@ -155,14 +156,26 @@ void Report(benchmark::State& state, std::vector<double>& ms, double subSteps, d
     state.counters["allocs_after_1s"] = static_cast<double>(allocs);
 }
 
+// The stages' shares and counts of the world's step, from a second run of the same scene with the
+// world's stage clock set (the clock's own cost stays out of the timed frames).
+PhysStageTimes StagedRun(s32 count) {
+    PhysicsBench b;
+    b.Up(count);
+    gPhysStageTimes = PhysStageTimes{};
+    PhysicWorld_G::StageClock = &BenchClock;
+    for (s32 f = 0; f < kFrames; ++f) b.Frame(kFrame);
+    PhysicWorld_G::StageClock = nullptr;
+    const PhysStageTimes t = gPhysStageTimes;
+    b.Down();
+    return t;
+}
+
 void BM_PhysicsWorld(benchmark::State& state) {
     const s32 count = static_cast<s32>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         PhysicsBench b;
         b.Up(count);
-        gPhysStageTimes = PhysStageTimes{};
-        PhysicWorld_G::StageClock = &BenchClock;
         std::vector<double> ms;
         double records = 0.0;
         s64 allocs = 0;
@@ -179,8 +192,8 @@ void BM_PhysicsWorld(benchmark::State& state) {
             records += static_cast<double>(b.Records()) / static_cast<double>(count);
         }
         state.PauseTiming();
-        PhysicWorld_G::StageClock = nullptr;
-        const PhysStageTimes& t = gPhysStageTimes;
+        b.Down();
+        const PhysStageTimes t = StagedRun(count);
         const double staged = static_cast<double>(t.Gather + t.Contacts + t.Impulses);
         state.counters["share_gather"] = staged > 0 ? static_cast<double>(t.Gather) / staged : 0.0;
         state.counters["share_contacts"] = staged > 0 ? static_cast<double>(t.Contacts) / staged : 0.0;
@@ -189,7 +202,6 @@ void BM_PhysicsWorld(benchmark::State& state) {
         Report(state, ms, static_cast<double>(t.SubSteps) / islandSteps, records / kFrames, allocs);
         state.counters["islands_per_frame"] = static_cast<double>(t.IslandSteps) / kFrames;
         state.counters["passes_per_substep"] = t.SubSteps > 0 ? static_cast<double>(t.ImpactPasses) / static_cast<double>(t.SubSteps) : 0.0;
-        b.Down();
         state.ResumeTiming();
     }
 }

@@ -156,4 +156,39 @@ private:
     };
     DynArray_Z<ScanEntry, 32, 0, 0, 4> Scan;
     u8 Scanning = 0;
+
+    // The scan's spheres on a grid of square cells over x and z, so that a body or an island finds
+    // the entries whose spheres it may overlap without walking every one: a sphere is listed in
+    // each cell its square meets (again when it grows; a query meets each entry once), a sphere
+    // too wide or not finite in every query. The callers test the entries met in the order of the
+    // scan itself, so the grid changes no choice, only what is walked to make it. The storage is
+    // kept from step to step.
+    struct GridNode {
+        s32 Entry;
+        s32 Next;
+    };
+    DynArray_Z<s32, 64, 0, 0, 4> GridHeads;  // per bucket: its first node, -1 for none
+    DynArray_Z<GridNode, 64, 0, 0, 4> GridNodes;
+    DynArray_Z<u32, 64, 0, 0, 4> GridMet;  // per entry: the query that last met it
+    // Per entry: the cells it is listed in (a sphere only grows during a scan, and its cells with
+    // it: a grown sphere is listed in its new cells only). x1 < x0 for none yet.
+    struct GridRange {
+        s32 X0, X1, Z0, Z1;
+    };
+    DynArray_Z<GridRange, 64, 0, 0, 4> GridListed;
+    DynArray_Z<s32, 32, 0, 0, 4> GridWide;
+    DynArray_Z<s32, 64, 0, 0, 4> GridFound;  // the entries the last query met
+    u32 GridQueryStamp = 0;
+    u8 Gridded = 0;  // the grid follows Scan (else the plain walks serve)
+    u8 GridWanted = 0;  // the grid is to be built from Scan before its first query (a step
+                        // without a body to place or an island changed walks nothing)
+    s32 FreeCursor = 0;  // in a regrouping: no entry below it is without bodies
+    // Empties the grid for a scan of that many entries (Gridded false when there is no room).
+    void GridBegin(s32 entries);
+    // The grid built from Scan as it stands, when it is wanted.
+    void GridBuildWanted();
+    // The entry's sphere, as Scan holds it, into the cells its square meets.
+    void GridInsert(s32 entry);
+    // GridFound = every entry listed in a cell the sphere's square meets (and the wide ones), once.
+    void GridQuery(f32 x, f32 z, f32 r);
 };

@@ -510,6 +510,10 @@ public:
     u8 SteppedThisFrame = 0;
     u32 GroupIndex = 0;
     u32 IndexInGroup = 0;
+    // The interaction sphere as the islands' regrouping took it, and the regrouping it belongs to
+    // (no body moves while the islands are regrouped and merged: PhysicGroup_G).
+    Sphere_Z RegroupSphere;
+    u32 RegroupWindow = 0;
     DYN_STATE State;
     DYN_FORCES Forces;
     // The centre of mass at the last placement (hides the mover's starting-pose array, which the

@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Name_Z.h"
+#include "Game/Services/ItemMgr_G.h"
+#include "Platform/GX/GXHost.h"
 #include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TraceRead.h"
 
@@ -499,6 +503,46 @@ TEST(CourseObjectRun, TheThrowerNoticesTheHeroAndItsStonesFlyLandAndGoBackToTheP
         EXPECT_GT(putAway[k]->Frame, thrown[k]->Frame + 20);
         EXPECT_LT(putAway[k]->Frame, thrown[k]->Frame + 90);
     }
+}
+
+// The same walk played in this process, at the launcher's 50 frames a second, the item pool looked
+// at every frame: the stones' record comes with the first throw, its stone out; each landing gives
+// the stone back and each later throw takes it out again, one at a time, within its life of 6 s;
+// at the end all of them are free.
+TEST(CourseObjectRun, InThisProcessTheThrowersStonesLeaveTheItemPoolOneAtATimeAndComeBackToIt) {
+    progrun::DiscCopy disc("course_object_thrower_here", ObjectStartUp("THROWER"));
+    const Name_Z stone("IT_PROJECTILE01");
+    std::vector<s32> free;
+    std::string error;
+    GXHostSetRaster(false);
+    reactiverun::Run(
+        disc.root, kThrowFrames,
+        [&](uint32_t frame) -> std::string {
+            ItemMgr_G* items = ItemMgr_G::Get();
+            free.push_back(items && items->FindRecord(stone) ? items->GetNbFree(stone) : -1);
+            return frame == 0 ? std::to_string(kObjectIdle) + "*.\n" + kThrowInput : std::string();
+        },
+        error, true);
+    GXHostSetRaster(true);
+    ASSERT_TRUE(error.empty()) << error;
+    const s32 all = *std::max_element(free.begin(), free.end());
+    ASSERT_GE(all, 1);
+    std::vector<size_t> taken, given;  // the frames a stone went out and came back
+    for (size_t f = 1; f < free.size(); ++f) {
+        if (free[f] >= 0) {
+            ASSERT_GE(free[f], all - 1) << "frame " << f;  // one stone out at most
+        }
+        if (free[f] == all - 1 && free[f - 1] != all - 1) taken.push_back(f);
+        if (free[f] == all && free[f - 1] == all - 1) given.push_back(f);
+    }
+    ASSERT_GE(taken.size(), 3u);
+    ASSERT_EQ(given.size(), taken.size());
+    for (size_t k = 0; k < taken.size(); ++k) {
+        EXPECT_GT(given[k], taken[k]) << k;
+        EXPECT_LE(given[k], taken[k] + 6 * 50 + 2) << k;
+        if (k + 1 < taken.size()) { EXPECT_LT(given[k], taken[k + 1]) << k; }
+    }
+    EXPECT_EQ(free.back(), all);
 }
 
 // The same run writes the same trace: the rope's, the guard's catch, the enemy's charge, the

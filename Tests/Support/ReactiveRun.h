@@ -18,6 +18,7 @@
 #include "Platform/DVD/DVDHost.h"
 #include "Platform/OS/OSHost.h"
 #include "Platform/PAD/PADHost.h"
+#include "Platform/VI/VI.h"
 #include "Platform/VI/VIHost.h"
 #include "Tests/Support/ProgramState.h"
 
@@ -46,9 +47,15 @@ inline void Retrace(uint32_t count) {
 }  // namespace detail
 
 // Runs the program on the disc folder for frames frames with the step; false with error set when
-// an input the step gave does not parse.
-inline bool Run(const std::filesystem::path& disc, uint32_t frames, Step step, std::string& error) {
+// an input the step gave does not parse. The console runs at 60 frames a second (NTSC), or at 50
+// (PAL, the launcher's own setting) with pal set: then a walk scripted for the launcher's runs
+// plays frame for frame the same here.
+inline bool Run(const std::filesystem::path& disc, uint32_t frames, Step step, std::string& error, bool pal = false) {
     ResetProgramState();
+    if (pal) {
+        VIHostSetRate(50);
+        VIHostSetTvFormat(VI_PAL);
+    }
     OSHostSetEndHandler([](OSHostEnd, uint32_t) {});
     OSHostSetVirtualClock(true);
     DVDHostSetRoot(disc.string());

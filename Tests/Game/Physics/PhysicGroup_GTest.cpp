@@ -184,7 +184,26 @@ TEST_F(PhysicGroupTest, ARemovedBodyLeavesAnEmptyIslandThatIsReusedOrFlushed) {
 // same bodies, over rounds where some bodies leave and come back (islands emptied, reused, new
 // ones at the head, merges), give every body the same island slot and every island the same
 // sphere, round after round.
-TEST_F(PhysicGroupTest, TheRegroupingScanChoosesTheIslandsThePlainWalkChooses) {
+// The scene of the regrouping checks: bodies scattered over a square of that side, every wideEvery-th
+// of them (0: none) with a sphere wider than the scan grid lists in cells (18 m); the islands-seen
+// bounds of each.
+struct RegroupScene {
+    int Bodies;
+    f32 Side;
+    int WideEvery;
+    size_t LeastIslands, MostIslands;
+};
+
+class PhysicRegroupTest : public PhysicGroupTest, public ::testing::WithParamInterface<RegroupScene> {};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PhysicRegroupTest,
+                         ::testing::Values(RegroupScene{120, 12.0f, 0, 10, 100}, RegroupScene{400, 80.0f, 0, 100, 400},
+                                           RegroupScene{300, 80.0f, 60, 10, 300}));
+
+// The scan (a grid over the islands' spheres) chooses the islands the plain walk over the list
+// chooses, in the same order with the same spheres, and the merges leave no two islands touching.
+TEST_P(PhysicRegroupTest, TheRegroupingScanChoosesTheIslandsThePlainWalkChooses) {
+    const RegroupScene scene = GetParam();
     PhysicGroup_G* plain = groups;
     PhysicGroup_G scanned;
     std::vector<GroupBody*> a, b;
@@ -193,14 +212,14 @@ TEST_F(PhysicGroupTest, TheRegroupingScanChoosesTheIslandsThePlainWalkChooses) {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<f32>(seed >> 8) / static_cast<f32>(1u << 24);
     };
-    for (int i = 0; i < 120; ++i) {
-        const Vec3f at(next() * 12.0f, next() * 2.0f, next() * 12.0f);
-        const f32 r = 0.2f + next() * 0.5f;
+    for (int i = 0; i < scene.Bodies; ++i) {
+        const Vec3f at(next() * scene.Side, next() * 2.0f, next() * scene.Side);
+        const f32 r = scene.WideEvery && i % scene.WideEvery == 1 ? 18.0f : 0.2f + next() * 0.5f;
         a.push_back(At(at, r));
         b.push_back(At(at, r));
     }
-    plain->Reserve(120);
-    scanned.Reserve(120);
+    plain->Reserve(static_cast<u32>(scene.Bodies));
+    scanned.Reserve(static_cast<u32>(scene.Bodies));
     size_t islandsSeen = 0;
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
@@ -256,8 +275,8 @@ TEST_F(PhysicGroupTest, TheRegroupingScanChoosesTheIslandsThePlainWalkChooses) {
         scanned.FlushInits();
     }
     // The scene had islands of many bodies and many islands.
-    EXPECT_GT(islandsSeen, 10u);
-    EXPECT_LT(islandsSeen, 100u);
+    EXPECT_GT(islandsSeen, scene.LeastIslands);
+    EXPECT_LT(islandsSeen, scene.MostIslands);
     for (GroupBody* x : b) scanned.RemoveObj(x);
 }
 
