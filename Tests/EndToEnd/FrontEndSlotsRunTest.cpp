@@ -331,7 +331,7 @@ TEST(FrontEndSlotsRun, TheSaveMenuOverThePausedDemoLevelRewritesTheLoadedProfile
 
     const s32 save = kSlotListSave.FirstSlot;
     s32 menuType = -1, selected = -1, yes = -1;
-    std::string listAfter;
+    std::string listAfter, saveTime = "none", saveCompletion = "none";
     Vec3f heldAt, stillAt, resumedAt, endAt;
     bool closed = false;
     CueDriver play(
@@ -352,6 +352,12 @@ TEST(FrontEndSlotsRun, TheSaveMenuOverThePausedDemoLevelRewritesTheLoadedProfile
                      menuType = m ? m->GetCurrentMenu() : -1;
                      selected = SelectedId(DIALOG_ID_SAVE);
                      heldAt = HeroAt();
+                     // The selected slot's details, as LOAD shows them.
+                     Dialog_G* d = FocusedDialog(DIALOG_ID_SAVE);
+                     const Button_G* t = d ? d->GetButton(kSlotListSave.Time[0]) : nullptr;
+                     if (t && !t->IsHidden() && t->GetAddText()) saveTime = t->GetAddText();
+                     const Button_G* c = d ? d->GetButton(kSlotListSave.Completion[0]) : nullptr;
+                     if (c && !c->IsHidden() && c->GetAddText()) saveCompletion = c->GetAddText();
                  }),
          {[&] { return FocusedDialog(DIALOG_ID_SAVE) != nullptr; }, "3*A\n", 40, [&] { stillAt = HeroAt(); }},
          {[] { return Reported("Dialog 55: message box 69, text 313"); }, "3*LEFT\n", 30},
@@ -370,6 +376,8 @@ TEST(FrontEndSlotsRun, TheSaveMenuOverThePausedDemoLevelRewritesTheLoadedProfile
     ASSERT_EQ(play.Reached(), 15u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
     EXPECT_EQ(menuType, s32(MenuManager_G::MENU_SAVE));
     EXPECT_EQ(selected, save);
+    EXPECT_EQ(saveTime, "00:00");
+    EXPECT_EQ(saveCompletion, "0%");
     EXPECT_LT(Distance(heldAt, stillAt), 0.01f);  // the level stays paused under the menu, stick held
     EXPECT_EQ(yes, Dialog_MSGBOX::YES_BUTTON);
     EXPECT_TRUE(Reported("Dialog 55: message box 69, text 311")) << gSlotsReport;
