@@ -80,6 +80,15 @@ DynArray_Z<Node_Z*, 16, 0, 0, 4>& ServiceCloneStack() {
     static DynArray_Z<Node_Z*, 16, 0, 0, 4> stack;
     return stack;
 }
+}  // namespace
+
+void MissionTemplate_G::ReleaseQueryStorage() {
+    DynArray_Z<Node_Z*, 16, 0, 0, 4>& stack = ServiceCloneStack();
+    stack.SetSize(0, true);
+    stack.Minimize();  // the buffer freed: no spare slot kept
+}
+
+namespace {
 // Walks the clones of name in the map's order; stops at clone number stopAt (>= 0) and answers it
 // through found. Answers the number of clones met.
 s32 ServiceWalkClones(Node_Z* root, const Name_Z& name, bool deep, s32 stopAt, Node_Z** found) {

@@ -168,6 +168,10 @@ public:
     // that class or a clone or subclass of it): the children in order, and with deep the deeper levels (each
     // visited node with children pushes its first child; the last pushed is walked first).
     s32 GetNbObjectsCloned(const Name_Z& name, bool deep);
+    // Gives back the storage the map queries keep between calls (their walk's pending subtrees),
+    // which comes from the engine's heap: the program's close calls it before the heap goes, so
+    // that nothing of it is left for the process's exit to free.
+    static void ReleaseQueryStorage();
     // Clone number index (from 0) in that order; null when there are fewer.
     Node_Z* GetObjectClonedId(const Name_Z& name, s32 index, bool deep);
     // The direct children named name, and the one of that index among them (null past them).

@@ -103,6 +103,25 @@ protected:
 
 // ---- the map ----
 
+// The clone walk keeps its storage between queries (no allocation on a steady frame) and gives it
+// back when the program closes, before the heap goes: the next walk takes new storage.
+TEST_F(MissionServicesTest, TheCloneWalksStorageIsKeptBetweenQueriesAndGivenBackAtTheClose) {
+    MissionVolumeAgent_G* v = Map();
+    MissionTemplate_G m;
+    m.SetMissionVolume(v);
+    const Name_Z clone("CollisionVol_Z");
+    ASSERT_EQ(m.GetNbObjectsCloned(clone, true), 5);
+    {
+        ZAllocSpy spy;
+        EXPECT_EQ(m.GetNbObjectsCloned(clone, true), 5);
+        EXPECT_TRUE(spy.Calls.empty());
+    }
+    MissionTemplate_G::ReleaseQueryStorage();
+    ZAllocSpy spy;
+    EXPECT_EQ(m.GetNbObjectsCloned(clone, true), 5);
+    EXPECT_FALSE(spy.Calls.empty());
+}
+
 TEST_F(MissionServicesTest, ClonesAreCountedAndFoundInFlatAndDeepOrder) {
     MissionVolumeAgent_G* v = Map();
     MissionTemplate_G m;
