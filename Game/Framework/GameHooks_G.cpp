@@ -5,6 +5,7 @@
 #include "Game/Extras/ResultDialogs.h"
 #include "Game/Framework/AutoCompletionFramework_G.h"
 #include "Game/Menus/DialogsInGame_G.h"
+#include "Game/Missions/MissionTemplate_G.h"
 #include "Game/Framework/LevelFlowCommands_G.h"
 
 #include <cstring>
@@ -58,7 +59,9 @@ void GameProgramInit() {
     InstallPauseDialogs();
 }
 
-void GameProgramClose() { RemovePlayerServices(); }
+void GameProgramClose() {
+    RemovePlayerServices();
+}
 
 void RegisterGameClasses() {
     if (!gData.ClassMgr) return;

@@ -62,7 +62,6 @@ void MenuManager_G::StartCamera() {
     Node_Z* camNode = engine ? static_cast<Node_Z*>(engine->GetCameraNode()) : nullptr;
     Node_Z* place = MenuLevelNode(game, Scenery->GetCameraNode());
     if (const Camera_Z* cam = CameraOf(camNode); cam && place) {
-        // (The camera node's world matrix is brought up to date by the next update: the place's.)
         const Vec3f at = place->GetWorldTranslation();
         OSReport("Menu camera: on the %s's place (%.2f, %.2f, %.2f), near %.2f, far %.1f\n",
                  SceneryIsCase ? "case" : "book", static_cast<double>(at.x), static_cast<double>(at.y),
@@ -89,6 +88,9 @@ void MenuManager_G::FollowCamera(f32 dt) {
         cam->SetNearClip(kMenuCameraNear);
     }
     camNode->Changed();
+    // Its world matrix now, as the game camera brings its own up to date before its effects: the
+    // fog is placed on where the camera stands this frame, not where it stood the frame before.
+    camNode->Update();
     ++CameraFollows;
     MenuFog.Ray(game->World, at->GetWorldTranslation(), engine->GetCameraNode());
     MenuFog.Update(engine->GetCameraNode(), dt);

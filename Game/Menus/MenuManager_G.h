@@ -182,6 +182,11 @@ public:
     // Key 0 to 13 pressed this frame (held: down this frame); false for other keys.
     bool GetKey(s32 key, bool held) const;
     void ResetOldMousePad() { OldMousePos = Vec2f(-1.0f, -1.0f); }
+    // The live action context the menu keys read on pad 0 to 3; -1 before the first keys' step and
+    // after the menu closed.
+    s32 GetPadActionContext(s32 pad) const { return pad >= 0 && pad < 4 ? PadActionContexts[pad] : -1; }
+    // The pointer of the last keys' step, corrected by the draw ratio; (-1000, -1000) without a pad.
+    const Vec2f& GetOldMousePos() const { return OldMousePos; }
     // The pointer moved this frame (the keys' step).
     bool HasMouseMoved() const { return MouseMoved != 0; }
     // The pointer in the dialog's fractions (its rectangle's edges inside); false without a pointer

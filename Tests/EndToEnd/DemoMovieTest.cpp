@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -170,3 +171,27 @@ TEST(DemoMovie, CautionVideoOfTheDemoDiscPlaysThrough) {
 }
 
 }  // namespace
+
+// The main menu's debug video list on the disc: the front end's start-up (FRONTEND.VSC, and User.vsc,
+// which boots the same front end) declares five videos, each of which the disc holds in both video
+// standards, so the list plays what it shows on either console; five lay out in rows of three and two.
+TEST(DemoMovie, TheFrontEndsDebugVideoListNamesFiveVideosTheDiscHoldsInBothStandards) {
+    for (const char* script : {"FRONTEND.VSC", "User.vsc"}) {
+        std::string text;
+        ASSERT_TRUE(progrun::ReadText(progrun::DemoDisc() + "/" + script, text)) << script;
+        std::vector<std::string> videos;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string command, name;
+            if (words >> command >> name && command == "AddMpegMenu") videos.push_back(name);
+        }
+        EXPECT_EQ(videos.size(), 5u) << script;
+        for (std::string v : videos) {
+            for (char& c : v)
+                if (c == '\\') c = '/';
+            for (const char* standard : {"PAL", "NTSC"})
+                EXPECT_TRUE(fs::exists(progrun::DemoDisc() + "/VIDEOS/" + standard + "/" + v + ".BIK")) << script << " " << v << " " << standard;
+        }
+    }
+}

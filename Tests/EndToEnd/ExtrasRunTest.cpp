@@ -50,7 +50,7 @@ TEST(ExtrasRun, TheMainMenusExtrasLeadThroughTheHubAndTheSoloMenuToAGridWhoseOwn
                                                  120);
     ASSERT_EQ(run.status, 0) << run.err;
     // The script built the extras' dialogs without a report.
-    EXPECT_EQ(progrun::Count(run.err, "Menu script Resrce.vsc: 70 dialogs with 626 buttons and 5 frames, 0 reports"), 1u)
+    EXPECT_EQ(progrun::Count(run.err, "Menu script Resrce.vsc: 70 dialogs with 635 buttons and 5 frames, 0 reports"), 1u)
         << run.err;
     // Main menu, hub, solo menu, dreams grid, in that order, each once.
     size_t at = 0;

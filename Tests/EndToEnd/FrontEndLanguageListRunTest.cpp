@@ -1,7 +1,8 @@
 // The language list the disc boots into, on the program's captured frames: eight rows, the first
 // selected (its text in the selected style's yellow, the others grey); the down key moves the
 // selection to the second row and the first returns to normal; the pointer over the fourth row
-// selects it. The same run twice gives the same frames, byte for byte.
+// selects it; each move of the selection sounds the menus' change tone (1250 Hz), heard in the
+// captured sound. The same run twice gives the same frames and the same sound, byte for byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Tests/Support/CapturedAudio.h"
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TempDir.h"
@@ -66,7 +68,7 @@ TEST(FrontEndLanguageListRun, TheSelectedRowShowsOnCapturedFramesAndMovesWithThe
         const progrun::ProgramRun run =
             progrun::Run("--nand " + dir.Path() + "/nand" + std::to_string(k) + " --headless --frames " +
                              std::to_string(frames) + " --disc " + progrun::DemoDisc() + " --start User.vsc --input " +
-                             input + " --capture " + cap + " --capture-frames",
+                             input + " --capture " + cap + " --capture-frames --capture-audio",
                          180);
         ASSERT_EQ(run.status, 0) << run.err;
         logs[k] = run.err;
@@ -105,4 +107,19 @@ TEST(FrontEndLanguageListRun, TheSelectedRowShowsOnCapturedFramesAndMovesWithThe
         ++compared;
     }
     EXPECT_EQ(compared, frames - open);
+    // The change tone: silent over the list's first frames, heard with the down key and again once
+    // the pointer takes the fourth row; the same sound in both runs. (The captured sound runs about
+    // two frames ahead of the input's frame count: the windows start four frames early.)
+    const std::vector<int16_t> sound = capaudio::ReadLeft(dir.Path() + "/cap0/audio.wav");
+    ASSERT_GE(sound.size(), capaudio::SampleOfFrame(pointed + 8));
+    constexpr double kChange = 1250.0;
+    const double quiet = capaudio::Power(sound, kChange, capaudio::SampleOfFrame(open), capaudio::SampleOfFrame(down - 4));
+    const double moved = capaudio::Power(sound, kChange, capaudio::SampleOfFrame(down - 4), capaudio::SampleOfFrame(down + 8));
+    const double pointedAt =
+        capaudio::Power(sound, kChange, capaudio::SampleOfFrame(pointed - 4), capaudio::SampleOfFrame(pointed + 8));
+    EXPECT_GT(moved, 1000.0 * (quiet + 1.0)) << quiet << " " << moved;
+    EXPECT_GT(pointedAt, 1000.0 * (quiet + 1.0)) << quiet << " " << pointedAt;
+    // The tone is the change sound's, not another: the valid tone's pitch is not in it.
+    EXPECT_GT(moved, 20.0 * capaudio::Power(sound, 1650.0, capaudio::SampleOfFrame(down - 4), capaudio::SampleOfFrame(down + 8)));
+    EXPECT_TRUE(sound == capaudio::ReadLeft(dir.Path() + "/cap1/audio.wav"));
 }

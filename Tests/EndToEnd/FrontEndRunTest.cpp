@@ -136,7 +136,7 @@ TEST(FrontEndRun, TheDiscBootsIntoTheFrontEndAndItsDemoScriptStartsTheDemoLevel)
 // notice, a pale page darkening to the language's grey band over the whole screen, loaded from its
 // own library; then the title with the German logo, a grey banner framed in pale, above the press
 // line. Captured frames of the program's raster.
-TEST(FrontEndRun, GermanShowsItsLegalPictureThenTheTitleWithItsLogo) {
+TEST(FrontEndRun, GermanShowsItsLegalPictureThenTheTitleWithItsLogoAndTheRunRepeats) {
     TempDir dir;
     // The keys once the language list has opened (and settled: a few frames after its opening step).
     const unsigned open = FrontEndFrameOfLine("--disc " + progrun::DemoDisc() + " --start FRONTEND.VSC",
@@ -182,6 +182,19 @@ TEST(FrontEndRun, GermanShowsItsLegalPictureThenTheTitleWithItsLogo) {
     // The legal notice stays up for its six seconds (360 frames at 60 per second, its fades counted) before
     // the title.
     EXPECT_GE(logo - legal, 250u) << legal << " " << logo;
+    // The same run again on a fresh storage: the same frames, byte for byte, from the list to the title.
+    const std::string again = dir.Path() + "/again";
+    const progrun::ProgramRun second =
+        progrun::Run("--nand " + dir.Path() + "/nand2 --headless --frames " + std::to_string(frames) + " --disc " +
+                         progrun::DemoDisc() + " --start FRONTEND.VSC --input " + dir.Path() + "/input.txt --capture " +
+                         again + " --capture-frames",
+                     120);
+    ASSERT_EQ(second.status, 0) << second.err;
+    for (unsigned f = keys; f <= frames; ++f) {
+        const capframe::Picture a = capframe::Read(cap, f), b = capframe::Read(again, f);
+        ASSERT_TRUE(a.Ok && b.Ok) << f;
+        EXPECT_TRUE(a.Rgb == b.Rgb) << "frame " << f << " differs";
+    }
 }
 
 // A disc copy whose English table lacks the title's press line (text 820): the title comes up with

@@ -312,6 +312,41 @@ f32 Distance(const Vec3f& a, const Vec3f& b) {
 
 }  // namespace
 
+namespace {
+// The next run on that storage: LOAD shows the profile JS, and loading it gives the play time the
+// rewritten save holds.
+void ExpectTheNextRunLoadsTheRewrittenSave(const std::filesystem::path& discRoot, const std::string& nand,
+                                           const SlotHeader& rewritten, const char* shownCompletion) {
+    std::string error;
+    std::string shown, time = "none", completion = "none";
+    f32 loadedSeconds = -1.0f;
+    CueDriver load({MemoryRead(), Focused(DIALOG_ID_PROFILES, "3*A\n"),
+                    Focused(DIALOG_ID_LOAD, "3*A\n",
+                            [&] {
+                                shown = SlotText(DIALOG_ID_LOAD, kSlotListLoad.FirstSlot);
+                                // The selected slot's play time, hours and minutes.
+                                Dialog_G* d = FocusedDialog(DIALOG_ID_LOAD);
+                                const Button_G* t = d ? d->GetButton(kSlotListLoad.Time[0]) : nullptr;
+                                if (t && !t->IsHidden() && t->GetAddText()) time = t->GetAddText();
+                                const Button_G* c = d ? d->GetButton(kSlotListLoad.Completion[0]) : nullptr;
+                                if (c && !c->IsHidden() && c->GetAddText()) completion = c->GetAddText();
+                            }),
+                    {[] { return Reported("Dialog 54: message box 69, text 305"); }, "3*A\n", 30},
+                    Focused(DIALOG_ID_MAINMENUFIRST, ".\n", [&] {
+                        if (HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent()) loadedSeconds = game->GetPlayTime();
+                    })});
+    ASSERT_TRUE(RunFrontEnd(discRoot, nand, 2000, load, error)) << error;
+    ASSERT_EQ(load.Reached(), 5u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
+    EXPECT_EQ(shown, "1 - JS");
+    EXPECT_EQ(time, "00:00");  // under a minute played
+    EXPECT_EQ(completion, shownCompletion);
+    EXPECT_FALSE(Reported("missing in language")) << gSlotsReport;
+    EXPECT_TRUE(Reported("Dialog 54: slot 0 loaded, result 0")) << gSlotsReport;
+    EXPECT_GE(loadedSeconds, rewritten.Seconds);
+    EXPECT_LT(loadedSeconds, rewritten.Seconds + 60.0f);
+}
+}  // namespace
+
 // A profile loaded in the front end, CONTINUE starts the demo level; once it runs, with the autosave turned
 // off, the console asks "AskMenuSave 0 MENU_SAVE" (the line a level's script asks with; with one word it
 // would open the mission-success menu instead): the save list over the paused level (menu 11), on the
@@ -331,7 +366,7 @@ TEST(FrontEndSlotsRun, TheSaveMenuOverThePausedDemoLevelRewritesTheLoadedProfile
 
     const s32 save = kSlotListSave.FirstSlot;
     s32 menuType = -1, selected = -1, yes = -1;
-    std::string listAfter;
+    std::string listAfter, saveTime = "none", saveCompletion = "none";
     Vec3f heldAt, stillAt, resumedAt, endAt;
     bool closed = false;
     CueDriver play(
@@ -352,6 +387,12 @@ TEST(FrontEndSlotsRun, TheSaveMenuOverThePausedDemoLevelRewritesTheLoadedProfile
                      menuType = m ? m->GetCurrentMenu() : -1;
                      selected = SelectedId(DIALOG_ID_SAVE);
                      heldAt = HeroAt();
+                     // The selected slot's details, as LOAD shows them.
+                     Dialog_G* d = FocusedDialog(DIALOG_ID_SAVE);
+                     const Button_G* t = d ? d->GetButton(kSlotListSave.Time[0]) : nullptr;
+                     if (t && !t->IsHidden() && t->GetAddText()) saveTime = t->GetAddText();
+                     const Button_G* c = d ? d->GetButton(kSlotListSave.Completion[0]) : nullptr;
+                     if (c && !c->IsHidden() && c->GetAddText()) saveCompletion = c->GetAddText();
                  }),
          {[&] { return FocusedDialog(DIALOG_ID_SAVE) != nullptr; }, "3*A\n", 40, [&] { stillAt = HeroAt(); }},
          {[] { return Reported("Dialog 55: message box 69, text 313"); }, "3*LEFT\n", 30},
@@ -370,6 +411,8 @@ TEST(FrontEndSlotsRun, TheSaveMenuOverThePausedDemoLevelRewritesTheLoadedProfile
     ASSERT_EQ(play.Reached(), 15u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
     EXPECT_EQ(menuType, s32(MenuManager_G::MENU_SAVE));
     EXPECT_EQ(selected, save);
+    EXPECT_EQ(saveTime, "00:00");
+    EXPECT_EQ(saveCompletion, "0%");
     EXPECT_LT(Distance(heldAt, stillAt), 0.01f);  // the level stays paused under the menu, stick held
     EXPECT_EQ(yes, Dialog_MSGBOX::YES_BUTTON);
     EXPECT_TRUE(Reported("Dialog 55: message box 69, text 311")) << gSlotsReport;
@@ -383,32 +426,66 @@ TEST(FrontEndSlotsRun, TheSaveMenuOverThePausedDemoLevelRewritesTheLoadedProfile
     EXPECT_FALSE(std::filesystem::exists(SlotPath(nand, 1)));
 
     // The next run: LOAD shows the profile, and loading it gives the new play time.
-    std::string shown, time = "none", completion = "none";
-    f32 loadedSeconds = -1.0f;
-    CueDriver load({MemoryRead(), Focused(DIALOG_ID_PROFILES, "3*A\n"),
-                    Focused(DIALOG_ID_LOAD, "3*A\n",
-                            [&] {
-                                shown = SlotText(DIALOG_ID_LOAD, kSlotListLoad.FirstSlot);
-                                // The selected slot's play time, hours and minutes.
-                                Dialog_G* d = FocusedDialog(DIALOG_ID_LOAD);
-                                const Button_G* t = d ? d->GetButton(kSlotListLoad.Time[0]) : nullptr;
-                                if (t && !t->IsHidden() && t->GetAddText()) time = t->GetAddText();
-                                const Button_G* c = d ? d->GetButton(kSlotListLoad.Completion[0]) : nullptr;
-                                if (c && !c->IsHidden() && c->GetAddText()) completion = c->GetAddText();
-                            }),
-                    {[] { return Reported("Dialog 54: message box 69, text 305"); }, "3*A\n", 30},
-                    Focused(DIALOG_ID_MAINMENUFIRST, ".\n", [&] {
-                        if (HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent()) loadedSeconds = game->GetPlayTime();
-                    })});
-    ASSERT_TRUE(RunFrontEnd(disc.root, nand, 2000, load, error)) << error;
-    ASSERT_EQ(load.Reached(), 5u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
-    EXPECT_EQ(shown, "1 - JS");
-    EXPECT_EQ(time, "00:00");  // under a minute played
-    EXPECT_EQ(completion, "0%");
-    EXPECT_FALSE(Reported("missing in language")) << gSlotsReport;
-    EXPECT_TRUE(Reported("Dialog 54: slot 0 loaded, result 0")) << gSlotsReport;
-    EXPECT_GE(loadedSeconds, rewritten.Seconds);
-    EXPECT_LT(loadedSeconds, rewritten.Seconds + 60.0f);
+    ExpectTheNextRunLoadsTheRewrittenSave(disc.root, nand, rewritten, "0%");
+}
+
+// The same save asked by the program's own flow: a disc copy whose demo-level play script starts the
+// level, loads the profile saved in slot 0 ("Load") and asks "AskMenuSave 0 MENU_SAVE" once the level
+// runs, with no line from this test. The program run alone: the save list over the paused level on the
+// profile's slot, the overwrite question, yes, the progress box, the save made, the autosave on again;
+// back closes the menu and the hero walks. The slot holds the profile with a newer play time, and the
+// next run's LOAD shows and loads it.
+TEST(FrontEndSlotsRun, TheDemoLevelsOwnScriptAsksForTheSaveMenuAndTheSaveIsRewritten) {
+    const std::string startUp = EnglishFrontEnd();
+    ASSERT_FALSE(startUp.empty());
+    progrun::DiscCopy front("frontend_script_save", startUp);
+    TempDir dir;
+    const std::string nand = dir.Path() + "/nand";
+    const SlotHeader made = ReadHeader(FirstProfile(front.root, nand));
+    ASSERT_TRUE(made.Ok);
+    ASSERT_EQ(made.Name, "JS");
+    std::string demo;
+    ASSERT_TRUE(progrun::ReadText(progrun::DemoLevelScriptPath(), demo));
+    progrun::DiscCopy level("frontend_script_save_level", demo);
+    ASSERT_TRUE(progrun::WriteText((level.root / "PLAYDEMO.VSC").string(),
+                                   "PlayLevel DEMO\nLoad\nAskMenuSave 0 MENU_SAVE\n"));
+    // A on the profile's slot, LEFT then A for yes, A on the two boxes after the save, B closes the
+    // list; then the stick.
+    std::string input = "300*.\n3*A\n60*.\n3*LEFT\n30*.\n3*A\n";
+    for (int i = 0; i < 2; ++i) input += "120*.\n3*A\n";
+    for (int i = 0; i < 2; ++i) input += "120*.\n3*B\n";
+    input += "200*stick=0,1\n";
+    ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
+    const std::string trace = dir.Path() + "/trace.txt";
+    const progrun::ProgramRun run = progrun::Run("--nand " + nand + " --headless --no-raster --frames 1400 --disc " +
+                                                     level.root.string() + " --start User.vsc --input " + dir.Path() +
+                                                     "/input.txt --trace " + trace,
+                                                 120);
+    ASSERT_EQ(run.status, 0) << run.err;
+    // In this order, each once.
+    size_t at = 0;
+    for (const char* line : {"Menu 11: 72 dialogs built, dialog 55 opens", "Dialog 55: slot 0 shows \"1 - JS\"",
+                             "Dialog 55: message box 69, text 313", "Dialog 69: button 768 selected by the keys",
+                             "Dialog 55: message box 69, text 311", "Dialog 55: message box 69, text 307",
+                             "Dialog 55: message box 69, text 459", "Menu 11 closed: the game goes on"}) {
+        const size_t found = run.err.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << run.err;
+        EXPECT_EQ(progrun::Count(run.err, line), 1u) << line;
+        at = found;
+    }
+    // The hero walks once the menu has closed.
+    std::string lines;
+    ASSERT_TRUE(progrun::ReadText(trace, lines));
+    EXPECT_GT(progrun::Count(lines, " WALK ") + progrun::Count(lines, " RUN "), 20u);
+    const SlotHeader rewritten = ReadHeader(ReadBytes(SlotPath(nand, 0)));
+    ASSERT_TRUE(rewritten.Ok);
+    EXPECT_EQ(rewritten.Name, "JS");
+    // Newer: the frames the level ran between the load and the menu (the play clock stops under it).
+    EXPECT_GT(rewritten.Seconds, made.Seconds);
+    EXPECT_FALSE(std::filesystem::exists(SlotPath(nand, 1)));
+    // Saved from the demo level's own start-up, which declares none of the story's missions: the
+    // slot's completion reads as the whole of nothing.
+    ExpectTheNextRunLoadsTheRewrittenSave(front.root, nand, rewritten, "100%");
 }
 
 namespace {

@@ -27,7 +27,7 @@ TEST(MenuPauseRun, ThePauseButtonOpensThePauseDialogOnceTheMenuScriptHasRun) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "Menu 2: 72 dialogs built, dialog 36 opens"), 1u) << run.err;
     EXPECT_EQ(run.err.find("Resrce.vsc ended without"), std::string::npos) << run.err;
-    EXPECT_EQ(progrun::Count(run.err, "Menu script Resrce.vsc: 70 dialogs with 573 buttons and 5 frames, 0 reports"), 1u)
+    EXPECT_EQ(progrun::Count(run.err, "Menu script Resrce.vsc: 70 dialogs with 582 buttons and 5 frames, 0 reports"), 1u)
         << run.err;
     EXPECT_EQ(run.err.find("inconnu"), std::string::npos) << run.err;
 }

@@ -7,8 +7,8 @@
 // give the same frames, byte for byte. On the menu level, the front end's book flies in the same way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -219,7 +219,7 @@ bool IsBookBlueOnTheMenuLevel(int r, int g, int b) { return b > 130 && b > 3 * r
 // The front end on the menu level (the disc's FRONTEND.VSC with English its only language, so the
 // language list passes without a choice, on a fresh storage): no book through the boot's pages; once
 // the name is entered the book flies in from the bottom of the picture and rises and grows before the
-// profile pages open on it.
+// profile pages open on it. A second run gives the same frames, byte for byte.
 TEST(MenuSceneryRun, OnTheMenuLevelTheFrontEndsBookFliesInBeforeTheProfilePages) {
     std::string startUp;
     ASSERT_TRUE(progrun::EnglishOnlyFrontEnd(startUp));
@@ -276,5 +276,25 @@ TEST(MenuSceneryRun, OnTheMenuLevelTheFrontEndsBookFliesInBeforeTheProfilePages)
     EXPECT_LT(counts[first + 2], counts[first + 8]) << trace;
     EXPECT_LT(counts[first + 8], counts[first + 18]) << trace;
     EXPECT_GT(counts[first + 24], 80000u) << trace;
+    // The book's start clip, then the first page opens on it: the new profile's slots.
+    const size_t flight = run.err.find("Scenery INT_BOOK: clip 325 plays");
+    ASSERT_NE(flight, std::string::npos) << run.err;
+    EXPECT_LT(run.err.find("Dialog 1: button 14 selected by the keys"), flight) << run.err;
+    EXPECT_NE(run.err.find("Dialog 59: opening", flight), std::string::npos) << run.err;
+    // The same run again gives the same frames, byte for byte, over the whole flight and the page's
+    // opening.
+    const unsigned last = std::min(first + 40, kLast);
+    const std::string again = dir + "/again";
+    std::filesystem::create_directories(again);
+    const progrun::ProgramRun second =
+        progrun::Run("--nand " + again + "/nand --headless --frames " + std::to_string(last) + " --disc " +
+                         disc.root.string() + " --input " + dir + "/input.txt --capture " + again + " --capture-frames",
+                     300);
+    ASSERT_EQ(second.status, 0) << second.err;
+    for (unsigned f = first - 2; f <= last; ++f) {
+        const capframe::Picture a = capframe::Read(dir, f), b = capframe::Read(again, f);
+        ASSERT_TRUE(a.Ok && b.Ok) << f;
+        EXPECT_TRUE(a.Rgb == b.Rgb) << "frame " << f << " differs";
+    }
     std::filesystem::remove_all(dir);
 }

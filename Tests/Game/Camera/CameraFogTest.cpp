@@ -8,7 +8,7 @@
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/HFogData_Z.h"
 #include "Engine/Scene/HFog_Z.h"
-#include "Tests/Game/Camera/CameraFixture.h"
+#include "Tests/Game/Camera/CameraFogFixture.h"
 
 namespace {
 
@@ -52,35 +52,14 @@ protected:
         gCamFogHooks = CamFogHooks_G{};
         GameCameraTest::TearDown();
     }
-    // A node carrying a height fog of that extent and scale, a son of parent.
     Node_Z* FogNode(Node_Z* parent, const char* name, f32 extent, f32 scale) {
-        ClassManager_Z& c = *gData.ClassMgr;
-        HFog_Z* f = static_cast<HFog_Z*>(c.NewObject(Name_Z("HFog_Z"), Name_Z(name)).GetPtr());
-        f->Scale = Vec3f(extent, extent, extent);
-        f->FogScale = Vec3f(scale, scale, scale);
-        f->Mode = 1;
-        f->SetNonShared(ObjectDatas_ZHdl(c.NewObject(Name_Z("HFogData_Z"), Name_Z(name))));
-        Node_Z* n = NewNode(name);
-        n->SetObject(f);
-        parent->AddSon(Node_ZHdl(n->GetHandle()), false, true);
-        n->SetWorldId(W->Root->GetWorldId(), false);
-        W->Root->Update();
-        return n;
+        return MakeFogNode(W, parent, name, extent, scale);
     }
     static HFog_Z* FogOf(Node_Z* n) { return static_cast<HFog_Z*>(n->GetObject()); }
     // A fog volume: a fog node under a group with a ball of its collision geometry at p.
     Node_Z* Volume(const char* name, const Vec3f& p, f32 extent, f32 scale) {
         Node_Z* v = FogNode(Group(), name, extent, scale);
-        ColBall* o = static_cast<ColBall*>(gData.ClassMgr->NewObject(Name_Z("MaskedBall")).GetPtr());
-        o->SetBSphere(Sphere_Z(Vec3f(0, 0, 0), 1.0f));
-        o->ContactFlags = 0x2;
-        Node_Z* ball = NewNode("FOGBALL");
-        ball->SetObject(o);
-        ball->SetTranslation(p);
-        ball->Changed();
-        v->AddSon(Node_ZHdl(ball->GetHandle()), false, true);
-        ball->SetWorldId(W->Root->GetWorldId(), false);
-        W->Root->Update();
+        AddFogBall(W, v, p);
         return v;
     }
     Node_Z* Group() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Render/Renderer_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/HomeButtonMgr_Z.h"
 #include "Engine/Wii/RVInput_Z.h"
@@ -249,6 +250,76 @@ TEST_F(MenuKeysTest, ThePointerIsCorrectedByTheDrawRatioAndInsideADialogWithItsE
     EXPECT_TRUE(Menus.HasMouseMoved());
     dialog.SetPosAndSize(0.0f, 0.0f, 1.0f, 1.0f);
     EXPECT_FALSE(Menus.GetMouseInDialogPos(&dialog, pos));
+}
+
+// On a wide screen the pages are drawn narrower by the draw ratio (4/3): the pointer is pulled
+// toward the middle by the same ratio, x' = (x - 0.5) r + 0.5, so it stays over what it points at;
+// without a pad for the pointer it stands at (-1000, -1000).
+TEST_F(MenuKeysTest, OnAWideScreenThePointerIsCorrectedByTheDrawRatioAndWithoutAPadItIsFarOff) {
+    Renderer_Z::SwitchScreen(SCREEN_16_9);
+    Script("60*pt=-0.5,0.5\n");  // a quarter across, three quarters down
+    Frame(0.02f);
+    Frame(0.02f);
+    const f32 r = 4.0f / 3.0f;
+    EXPECT_NEAR(Menus.GetOldMousePos().x, (0.25f - 0.5f) * r + 0.5f, 1e-5f);
+    EXPECT_NEAR(Menus.GetOldMousePos().y, 0.75f, 1e-5f);
+    Dialog_PAUSEMAIN dialog;
+    dialog.SetPosAndSize(0.0f, 0.0f, 1.0f, 1.0f);
+    Vec2f pos;
+    ASSERT_TRUE(Menus.GetMouseInDialogPos(&dialog, pos));
+    EXPECT_NEAR(pos.x, 1.0f / 6.0f, 1e-5f);
+    Renderer_Z::SwitchScreen(SCREEN_4_3);
+    Frame(0.02f);
+    EXPECT_NEAR(Menus.GetOldMousePos().x, 0.25f, 1e-5f);
+    Pads.PlayerPads[0].Pad = -1;
+    Frame(0.02f);
+    EXPECT_EQ(Menus.GetOldMousePos().x, -1000.0f);
+    EXPECT_EQ(Menus.GetOldMousePos().y, -1000.0f);
+}
+
+// The menu's pad contexts are live from the first keys' step; closing the menu releases all four
+// and the next menu takes new ones, its keys working again.
+TEST_F(MenuKeysTest, ClosingTheMenuReleasesTheFourPadContextsAndTheNextMenuTakesNewOnes) {
+    Script(".\n5*A\n.\n5*A\n");
+    Frame(0.02f);
+    s32 live[4];
+    for (s32 pad = 0; pad < 4; ++pad) {
+        live[pad] = Menus.GetPadActionContext(pad);
+        ASSERT_GE(live[pad], 0) << pad;
+        EXPECT_NE(Input.GetLiveContext(live[pad]), nullptr) << pad;
+    }
+    Frame(0.02f);
+    EXPECT_TRUE(Menus.GetKey(6, false));
+    Menus.DeactivateDatas();
+    for (s32 pad = 0; pad < 4; ++pad) {
+        EXPECT_EQ(Menus.GetPadActionContext(pad), -1) << pad;
+        EXPECT_EQ(Input.GetLiveContext(live[pad]), nullptr) << pad;
+    }
+    bool again = false;
+    for (s32 i = 0; i < 8 && !again; ++i) Frame(0.02f), again = Menus.GetKey(6, false);
+    EXPECT_TRUE(again);
+    for (s32 pad = 0; pad < 4; ++pad) EXPECT_NE(Input.GetLiveContext(Menus.GetPadActionContext(pad)), nullptr) << pad;
+}
+
+// A fade of the shared HUD, running or held, holds the pad check as a movie does.
+TEST_F(MenuKeysTest, WhileAFadeRunsTheRemovedPadIsNotCheckedAndOnceItEndsTheAlertOpens) {
+    auto* alert = new Dialog_ALERT;
+    Menus.AddDialog(DIALOG_ID_ALERT, alert);
+    alert->AddButton(Dialog_ALERT::TEXT_BUTTON);
+    GlobalInGameDatas_G hud;
+    Menus.Hud = &hud;
+    Menus.SetMustCkeckPad(true);
+    Pads.PlayerPads[0].PadRemoved = true;
+    hud.FadeState = 1;
+    Menus.CheckPad();
+    EXPECT_EQ(Menus.GetAlertOnlyMode(), 0);
+    EXPECT_TRUE(Menus.Volumes.empty());
+    EXPECT_EQ(alert->GetState(), DIAL_HIDDEN);
+    hud.FadeState = 0;
+    Menus.CheckPad();
+    EXPECT_EQ(Menus.GetAlertOnlyMode(), 1);
+    EXPECT_EQ(alert->GetState(), DIAL_OPENING);
+    Menus.Hud = nullptr;
 }
 
 TEST_F(MenuKeysTest, ARemovedPadMutesAndOpensTheAlertWhichFollowsTheMissingRemoteAndClosesWhenItIsBack) {

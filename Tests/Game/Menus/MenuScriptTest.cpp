@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Game/Menus/DialogIds.h"
+#include "Game/Menus/DialogsProfiles_G.h"
 #include "Tests/Game/Menus/MenuScriptRig.h"
 #include "Tests/Support/TestPaths.h"
 
@@ -476,10 +478,10 @@ TEST_F(MenuScriptCommandsTest, TwoActivationsGiveIdenticalDialogsTheSecondFromTh
         for (s32 k = 0; Menus->GetDialog(i) && k < Menus->GetDialog(i)->GetNbButtons(); ++k)
             first.push_back(ScriptRigButtonFields(*Menus->GetDialog(i)->GetButtonAt(k)));
     // The pause menu and its pages (5 + 25), the shared boxes (15), the end-of-mission dialogs (34), the front
-    // end's (language list 2, legal notice 1, title 5, name entry 7, creation 6, main menu 5, profiles 4, load 9, save 6,
-    // delete 6, autosave slot 6, Japanese name entry 9, videos 1, demo levels 1), the results, options and
+    // end's (language list 2, legal notice 1, title 5, name entry 7, creation 6, main menu 5, profiles 4, load 9, save 9,
+    // delete 9, autosave slot 9, Japanese name entry 9, videos 1, demo levels 1), the results, options and
     // credits (101), the in-game message dialogs (16) and the extras' 22 dialogs (309).
-    ASSERT_EQ(first.size(), 573u);
+    ASSERT_EQ(first.size(), 582u);
     const u8* copy = scripts->MenuScript;
     Pass(script);
     EXPECT_EQ(ScriptRigDiscReads(), 1);
@@ -490,6 +492,31 @@ TEST_F(MenuScriptCommandsTest, TwoActivationsGiveIdenticalDialogsTheSecondFromTh
             second.push_back(ScriptRigButtonFields(*Menus->GetDialog(i)->GetButtonAt(k)));
     EXPECT_EQ(second, first);
     EXPECT_TRUE(Menus->AreRessourcesParsed());
+}
+
+// The disc's four slot lists each show the selected slot's details: the level it was saved in, its
+// play time and its completion, at the ids their dialogs fill.
+TEST_F(MenuScriptCommandsTest, TheDiscsSlotListsCarryTheSelectedSlotsDetails) {
+    const std::string script = ReadSourceFile("Data/disc/Resrce.vsc");
+    ASSERT_FALSE(script.empty());
+    Pass(script);
+    const struct {
+        s32 Dialog;
+        const SlotListIds_G* Ids;
+    } lists[] = {{DIALOG_ID_LOAD, &kSlotListLoad},
+                 {DIALOG_ID_SAVE, &kSlotListSave},
+                 {DIALOG_ID_DELETE, &kSlotListDelete},
+                 {DIALOG_ID_ENABLEAUTOSAVE, &kSlotListEnableAutosave}};
+    for (const auto& l : lists) {
+        Dialog_G* d = Menus->GetDialog(l.Dialog);
+        ASSERT_NE(d, nullptr) << l.Dialog;
+        EXPECT_TRUE(d->GetButton(l.Ids->FirstSlot + 3) && d->GetButton(l.Ids->FirstSlot + 3)->IsSelectable()) << l.Dialog;
+        for (s32 id : {l.Ids->Title, l.Ids->Time[0], l.Ids->Completion[0], l.Ids->Status}) {
+            const Button_G* b = d->GetButton(id);
+            ASSERT_NE(b, nullptr) << "dialog " << l.Dialog << " button " << id;
+            EXPECT_FALSE(b->IsSelectable()) << "dialog " << l.Dialog << " button " << id;
+        }
+    }
 }
 
 TEST_F(MenuScriptCommandsTest, TheLastLineGivesTheDialogsTheirVoicesThenMarksTheScriptParsed) {

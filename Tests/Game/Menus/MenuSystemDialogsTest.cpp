@@ -218,6 +218,12 @@ struct PictureDialog : Dialog_LoadMaterialLib {};
 struct PictureLibraryStub : BaseObject_Z {
     static BaseObject_Z* New() { return new PictureLibraryStub; }
 };
+// The libraries freed through the console, by file.
+std::vector<std::string> gFreedPictureLibs;
+bool RecordFreedPictureLib() {
+    gFreedPictureLibs.push_back(gData.Cons->GetParamStr(1));
+    return true;
+}
 }  // namespace
 
 TEST_F(MenuSystemDialogsTest, ALibraryDialogQueuesTheLoadWaitsForTheLibraryAndFreesItAndAnUnknownOneIsLoadedAtOnce) {
@@ -234,8 +240,14 @@ TEST_F(MenuSystemDialogsTest, ALibraryDialogQueuesTheLoadWaitsForTheLibraryAndFr
     // No library: nothing to wait for.
     EXPECT_TRUE(d.IsLibraryLoaded());
     EXPECT_TRUE(d.FinishDialog());
+    EXPECT_TRUE(Queued().empty());
     d.SetLibraryName(Name_Z("PICS"));
     d.LoadBeforeDialog();
+    // The load is queued, the packed file opened, the library read and the file closed.
+    EXPECT_EQ(Queued(), (std::vector<std::string>{"OpenBF DATAS\\PICSLIB", "LoadMaterialLib PICSLIB", "CloseBF"}));
+    ClearQueue();
+    gFreedPictureLibs.clear();
+    console.AddCommand("RemoveMaterialLib", &RecordFreedPictureLib, "");
     EXPECT_FALSE(d.IsLoaded());
     EXPECT_FALSE(d.FinishDialog());  // still waiting
     EXPECT_FALSE(d.IsLibraryLoaded());
@@ -248,7 +260,10 @@ TEST_F(MenuSystemDialogsTest, ALibraryDialogQueuesTheLoadWaitsForTheLibraryAndFr
     gData.ClassMgr->SetBigFileOpened(false);
     EXPECT_TRUE(d.IsLibraryLoaded());
     EXPECT_FALSE(level->MaterialLibMissing);
+    EXPECT_TRUE(gFreedPictureLibs.empty());
     EXPECT_TRUE(d.FinishDialog());
+    // Freed at once.
+    EXPECT_EQ(gFreedPictureLibs, std::vector<std::string>{"PICSLIB"});
     // Seen in memory once, the library is freed and the dialog may go even after a collection took
     // the file's object (a movie's start runs one while a media page shows).
     PictureDialog collected;
@@ -264,6 +279,8 @@ TEST_F(MenuSystemDialogsTest, ALibraryDialogQueuesTheLoadWaitsForTheLibraryAndFr
     unknown.LoadBeforeDialog();
     EXPECT_TRUE(unknown.IsLibraryLoaded());
     EXPECT_TRUE(unknown.IsLoaded());
+    gFreedPictureLibs.clear();
     EXPECT_TRUE(unknown.FinishDialog());
+    EXPECT_TRUE(gFreedPictureLibs.empty());  // nothing to free
     scripts->SetCurrentLevelData(LevelData_GHdl());
 }

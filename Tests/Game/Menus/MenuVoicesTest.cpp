@@ -144,9 +144,16 @@ TEST_F(MenuVoicesTest, TheIdleMoviePlaysAfterThirtySecondsWithoutAKeyAndHidesThe
     Menus->UnHideMouse();
     Menus->MovieStarted();
     EXPECT_TRUE(Menus->IsHideMouse());
+    // Its end also clears the keys (a key that started the movie's last frame is not taken) and
+    // starts the voices' 20 s again.
+    for (s32 i = 0; i < 100; ++i) Menus->VoiceFrame(0.02f);
+    ASSERT_GT(Menus->GetTimeSinceVoice(), 1.9f);
+    Menus->KeyNow(true);
     Menus->MovieEnded();
     EXPECT_FALSE(Menus->IsHideMouse());
     EXPECT_EQ(Menus->Zones.back(), 100);
+    EXPECT_FALSE(Menus->IsOneKeyPressed());
+    EXPECT_EQ(Menus->GetTimeSinceVoice(), 0.0f);
     // A cursor hidden before stays hidden.
     Menus->HideMouse();
     Menus->MovieStarted();

@@ -103,6 +103,20 @@ protected:
 
 // ---- the map ----
 
+// The clone walk keeps nothing between queries, and a small map's walk takes no engine memory at all
+// (its pending subtrees stay on the stack): no allocation on a steady frame, nothing left for the
+// process's exit to free after the heap has gone.
+TEST_F(MissionServicesTest, TheCloneWalkTakesNoEngineMemoryOnASmallMap) {
+    MissionVolumeAgent_G* v = Map();
+    MissionTemplate_G m;
+    m.SetMissionVolume(v);
+    const Name_Z clone("CollisionVol_Z");
+    ZAllocSpy spy;
+    EXPECT_EQ(m.GetNbObjectsCloned(clone, true), 5);
+    EXPECT_EQ(m.GetNbObjectsCloned(clone, true), 5);
+    EXPECT_TRUE(spy.Calls.empty());
+}
+
 TEST_F(MissionServicesTest, ClonesAreCountedAndFoundInFlatAndDeepOrder) {
     MissionVolumeAgent_G* v = Map();
     MissionTemplate_G m;

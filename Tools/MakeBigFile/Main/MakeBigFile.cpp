@@ -28,6 +28,10 @@
 //                                   its page bitmap <Name>_PAGE, material <Name>_PAGE_MAT and the
 //                                   font "LoadFOnt <Name>" registers (DB:><Name>.VFONT); a refused
 //                                   glyph source names its own line
+// Sounds:
+//   tone <Name> <hz> <seconds>      a sound resource (Sound_Z) of a tone our sound tool makes
+//                                   (Tools/MakeSound/SoundBlock.h: 32 kHz, dying away), such as
+//                                   the interface's menu sounds the game finds by name
 // A refused statement names its line; nothing is written then.
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +45,7 @@
 #include <string>
 
 #include "Tools/BigFile/BigFileWriter.h"
+#include "Tools/MakeSound/SoundBlock.h"
 #include "Tools/Common/ToolHelp.h"
 #include "Tools/Common/ToolOutput.h"
 #include "Tools/MakeBigFile/FontGlyphs.h"
@@ -188,6 +193,22 @@ int main(int argc, char** argv) {
             while (line >> anim) listed.push_back(anim);
             if (listed.empty()) listed = anims;
             if (!addWhole(pictures::MaterialLibResource(library, listed), lineNo)) return Fail(source, lineNo, taken);
+        } else if (word == "tone") {
+            flush();
+            std::string name, hzWord, secondsWord;
+            if (!(line >> name >> hzWord >> secondsWord)) return Fail(source, lineNo, "tone needs a name, a frequency and a length");
+            char* end = nullptr;
+            const double hz = std::strtod(hzWord.c_str(), &end);
+            const bool hzRead = end && !*end;
+            const double seconds = std::strtod(secondsWord.c_str(), &end);
+            if (!hzRead || !end || *end || !ToneInRange(hz, seconds))
+                return Fail(source, lineNo, "tone " + name + ": 10 to 16000 Hz and 0.01 to 10 seconds");
+            BigFileResource r;
+            r.ClassName = "Sound_Z";
+            r.Name = name;
+            constexpr uint32_t kToneRate = 32000;
+            r.Data = MakeSoundBlock(MakeTone(hz, seconds, kToneRate, false), kToneRate, false, 0, false);
+            if (!addWhole(r, lineNo)) return Fail(source, lineNo, taken);
         } else if (!open) {
             static const char* const inner[] = {"link", "depends", "u32", "s32", "f32", "text", "text_sized", "file"};
             const bool known = std::find(std::begin(inner), std::end(inner), word) != std::end(inner);

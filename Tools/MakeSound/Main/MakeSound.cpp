@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "Tests/Support/DspAdpcm.h"
+#include "Tools/MakeSound/SoundBlock.h"
 #include "Tools/Common/ToolHelp.h"
 #include "Tools/Common/ToolOutput.h"
 
@@ -77,9 +77,6 @@ bool ParseWav(const std::vector<uint8_t>& f, std::vector<int16_t>& samples, uint
     return false;
 }
 
-void BE32(std::vector<uint8_t>& v, uint32_t x) {
-    for (int s = 24; s >= 0; s -= 8) v.push_back(uint8_t(x >> s));
-}
 
 }  // namespace
 
@@ -88,18 +85,6 @@ bool ReadNumber(const char* text, double& out) {
     char* end = nullptr;
     out = std::strtod(text, &end);
     return end && end != text && !*end && std::isfinite(out);
-}
-
-// The samples of a tone of hz over seconds at rate.
-std::vector<int16_t> MakeTone(double hz, double seconds, uint32_t rate, bool loop) {
-    const size_t n = size_t(seconds * rate);
-    std::vector<int16_t> out(n);
-    for (size_t i = 0; i < n; ++i) {
-        const double t = double(i) / rate;
-        const double level = loop ? 1.0 : 1.0 - double(i) / double(n);
-        out[i] = int16_t(std::lround(16000.0 * level * std::sin(2.0 * M_PI * hz * t)));
-    }
-    return out;
 }
 
 const char kUsage[] =
@@ -116,8 +101,7 @@ int main(int argc, char** argv) {
     const bool tone = std::strcmp(argv[1], "--tone") == 0;
     double hz = 0, seconds = 0;
     if (tone) {
-        if (argc < 5 || !ReadNumber(argv[2], hz) || !ReadNumber(argv[3], seconds) || hz < 10 || hz > 16000 ||
-            seconds < 0.01 || seconds > 10) {
+        if (argc < 5 || !ReadNumber(argv[2], hz) || !ReadNumber(argv[3], seconds) || !ToneInRange(hz, seconds)) {
             std::fputs("MakeSound: --tone needs HZ (10..16000), SECONDS (0.01..10) and OUT\n", stderr);
             return 1;
         }
@@ -158,15 +142,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "MakeSound: %s: %s\n", argv[1], samples.empty() ? "no samples" : "loop start past the end");
         return 1;
     }
-    const DspAdpcmSound sound = DspAdpcmEncode(samples.data(), samples.size(), loop, loopStart);
-    const std::vector<uint8_t> header = DspAdpcmHeader(sound, rate);
-    std::vector<uint8_t> out;
-    BE32(out, rate);
-    BE32(out, uint32_t(header.size() + sound.data.size()));
-    out.push_back(uint8_t((loop ? 2 : 0) | (noPan ? 4 : 0)));
-    out.push_back(0);
-    out.insert(out.end(), header.begin(), header.end());
-    out.insert(out.end(), sound.data.begin(), sound.data.end());
+    const std::vector<uint8_t> out = MakeSoundBlock(samples, rate, loop, loopStart, noPan);
     if (!ToolWriteFile(argv[outArg], out, error)) {
         std::fprintf(stderr, "MakeSound: %s\n", error.c_str());
         return 1;
