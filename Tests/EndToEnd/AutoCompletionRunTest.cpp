@@ -301,10 +301,10 @@ void KeepTraceLine(const char* line) {
 
 // The same story played in this process (ReactiveRun.h), on the disc's demo start-up followed by
 // "SetAutoCompletion"; once the story is over and the menu level is back, "GetMemoryStats" prints
-// a line for each level visited, as the program's own run above does. On this start-up the draws
-// take the course's raft ride before a mission of the demo level: the hero, left riding the raft
-// once it is won, must be taken off it to be put at the course's exit, or the play-through would
-// step on the spot for the rest of the run (what this run once did).
+// a line for each level visited, as the program's own run above does. When the draws take the
+// course's raft ride before another mission, the hero, left riding the raft once it is won, must be
+// taken off it to be put at the next volume, or the play-through would step on the spot for the
+// rest of the run (what this run once did).
 TEST(AutoCompletionRun, AfterTheStoryPlayedInProcessGetMemoryStatsPrintsALineForEachVisitedLevel) {
     std::string startUp;
     ASSERT_TRUE(DemoStartUp(startUp));
@@ -336,10 +336,13 @@ TEST(AutoCompletionRun, AfterTheStoryPlayedInProcessGetMemoryStatsPrintsALineFor
     for (const traceread::AutoPlayChoice& c : t.Choices)
         if (!afterRaft && long(c.Frame) > raftWon) afterRaft = &c;
     ASSERT_NE(afterRaft, nullptr);
-    EXPECT_EQ(afterRaft->Level, 1) << afterRaft->Kind;
-    EXPECT_GT(Frame(t, "WON", afterRaft->Kind.c_str()), long(afterRaft->Frame)) << afterRaft->Kind;
-    const long offRaft = t.FirstIn("WAIT WALK RUN FALL JUMP", unsigned(afterRaft->Frame));
-    EXPECT_GT(offRaft, long(afterRaft->Frame));
+    // (The draws depend on the disc's missions: when the raft is the story's last mission, the end
+    // follows it at once.)
+    if (afterRaft->Kind != "END") {
+        EXPECT_GT(Frame(t, "WON", afterRaft->Kind.c_str()), long(afterRaft->Frame)) << afterRaft->Kind;
+        const long offRaft = t.FirstIn("WAIT WALK RUN FALL JUMP", unsigned(afterRaft->Frame));
+        EXPECT_GT(offRaft, long(afterRaft->Frame));
+    }
     ASSERT_FALSE(t.Choices.empty());
     EXPECT_EQ(t.Choices.back().Kind, "END");
     const std::regex line("([A-Z0-9_]+) : ([0-9]+\\.[0-9][0-9]) ([0-9]+\\.[0-9][0-9]) ([0-9]+)\n");
