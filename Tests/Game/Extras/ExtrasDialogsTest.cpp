@@ -253,7 +253,7 @@ TEST_F(ExtrasDialogs, SellingGivesOneBoxPerRefusalOrTheConfirmation) {
         {"multi", multi, 100000, TT_EXTRAS_NEED_MULTI_MODE},
     };
     for (const Case& c : modeCases) {
-        if (c.Item->IsModeOwned()) continue;
+        ASSERT_FALSE(c.Item->IsModeOwned()) << c.What;
         shop.SetMoney(c.Money);
         page->SetSelectedPurchase(c.Item);
         page->Sale();
@@ -563,6 +563,23 @@ TEST_F(ExtrasChampionship, TheRandomButtonDoesNothingWithoutAnOwnedGame) {
     Step2->CallBack_ValidOn(Item(Step2->GetNbItems()));
     EXPECT_EQ(Setup->GetNbSologamePushed(), 0);
     EXPECT_FALSE(Step2->IsEnded());
+}
+
+// Selling a championship whose mode is owned but none of whose games is: the box shows the
+// record's own refusal text (its third value); once one of its games is owned, the confirmation.
+TEST_F(ExtrasChampionship, SellingItWithoutAnOwnedGameShowsTheRecordsRefusalText) {
+    auto* page = Put(DIALOG_ID_LEVELSPURCHASE, new Dialog_LEVELSPURCHASE);
+    ASSERT_TRUE(Champ->IsModeOwned());
+    ASSERT_FALSE(Champ->HasEnoughOwnedMiniGameSolo());
+    TheShop().SetMoney(1000000);
+    page->SetSelectedPurchase(Champ);
+    page->Sale();
+    EXPECT_EQ(Champ->GetYouNeedToOwnMessage(), 688);
+    EXPECT_EQ(page->GetLastBoxText(), 688);
+    Own(1);
+    ASSERT_TRUE(Champ->HasEnoughOwnedMiniGameSolo());
+    page->Sale();
+    EXPECT_EQ(page->GetLastBoxText(), TT_EXTRAS_CONFIRM);
 }
 
 TEST_F(ExtrasChampionship, JapaneseOpensTheJapaneseNameEntry) {
