@@ -13,6 +13,7 @@
 #include "Game/Extras/Championship.h"
 #include "Game/Extras/ChampionshipToBePlayed.h"
 #include "Game/Extras/ExtrasDialogs.h"
+#include "Game/Extras/MultiGame.h"
 #include "Game/Extras/MultiGameToBePlayed.h"
 #include "Game/Extras/Shop.h"
 #include "Game/Menus/MenuDialogs.h"
@@ -624,6 +625,26 @@ TEST_F(ExtrasChampionship, NamesAreRefusedEmptyOrRepeatedAndTheLastStartsTheGame
     EXPECT_TRUE(Menus->IsFinishing());
 }
 
+// Four players: the info text before the first name, then 354 to 357 after the first to the fourth;
+// the fourth starts the game.
+TEST_F(ExtrasChampionship, EachNameTakenShowsItsOwnInfoText) {
+    Setup->SetNbPlayers(4);
+    Names->AddButton(244);
+    Names->Init(DIALOG_ID_SETUPCHAMPIONSHIP2);
+    Names->SetNbPlayers(4);
+    Names->BeforeDialog();
+    EXPECT_EQ(Names->GetInfoText(), TT_NAME_FIRST_INFO);
+    const char* const names[] = {"ANNA", "BEN", "CARL", "DORA"};
+    for (s32 i = 0; i < 4; ++i) {
+        EXPECT_FALSE(Menus->IsFinishing()) << i;
+        Names->SetText(names[i]);
+        Names->CallBack_Enter();
+        EXPECT_EQ(Names->GetInfoText(), 354 + i) << names[i];
+    }
+    EXPECT_EQ(Setup->GetNbPlayerNames(), 4);
+    EXPECT_TRUE(Menus->IsFinishing());
+}
+
 TEST_F(ExtrasDialogs, ALongNameIsCutAtACharacterBoundaryWithinTheList) {
     char out[Name::SIZE];
     Dialog_ENTERYOURNAME::CutToNameEntry("ABCDEFGHIJKLMNOPQRSTUVWXYZ", out);
@@ -665,6 +686,36 @@ TEST_F(ExtrasDialogs, TheMultiplayerSetUpHandsATwoPlayerGameToTheManager) {
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->GetNbPlayers(), 2);
     EXPECT_EQ(Menus->GetNextDialog(), DIALOG_ID_ENTERYOURNAME);
+}
+
+// The level picker runs over the record's levels, each shown by its first mission's name text; the
+// level picked is the one the game is handed.
+TEST_F(ExtrasDialogs, TheMultiplayerSetUpsLevelPickerRunsOverTheRecordsLevels) {
+    MultigamePurchase* purchase = TheShop().GetMultigamePurchase(0);
+    MultiGameRecord_G* r = purchase->GetMultiGame();
+    if (!r) r = Rig->Scripts->AddMultiGame(purchase->GetMultiGameName());
+    ASSERT_NE(r, nullptr);
+    r->Values.Flush();
+    const char* const levels[] = {"MultiKN", "MultiBAL", "MultiROP"};
+    for (s32 i = 0; i < 3; ++i) {
+        LevelData_G* level = Rig->AddLevel(levels[i], true);
+        MissionDef_G* first = level->GetAdvancement()->AddMission(Name_Z("MISSION_MULTI_FIRST"));
+        ASSERT_NE(first, nullptr);
+        first->Value1 = 700 + i;
+        r->Values.Add(static_cast<s32>(level->GetHandle().GetValue()));
+    }
+    Put(DIALOG_ID_ENTERYOURNAME, new NamesProbe);
+    auto* setup = Put(DIALOG_ID_SETUPMULTIGAME, new Dialog_SETUPMULTIGAME);
+    setup->Init(purchase);
+    EXPECT_EQ(setup->GetLevel().GetMin(), 0);
+    EXPECT_EQ(setup->GetLevel().GetMax(), 2);
+    ASSERT_EQ(setup->GetLevel().GetNbTexts(), 3);
+    for (s32 i = 0; i < 3; ++i) EXPECT_EQ(setup->GetLevel().GetTexts()[i], 700 + i);
+    setup->GetLevel().SetValue(2);
+    setup->Validate();
+    auto* game = dynamic_cast<MultiGameToBePlayed*>(Rig->Game().GetIsToBePlayed());
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetLevelIndex(), 2);
 }
 
 // ---------------------------------------------------------------- codes
@@ -726,6 +777,14 @@ TEST_F(ExtrasCodes, TheRightCodeOwnsTheCheatWithoutActivatingIt) {
     EXPECT_TRUE(TheShop().NeedToBeSaved());
     EXPECT_STREQ(Entry->GetText(), "");
     EXPECT_EQ(Menus->GetNextDialog(), DIALOG_ID_CHEATPURCHASE);
+}
+
+// Back leaves the code entry for the cheat page, the cheat still not owned.
+TEST_F(ExtrasCodes, BackReturnsToTheCheatPage) {
+    Type("TAMB");
+    Entry->BackPressed();
+    EXPECT_EQ(Menus->GetNextDialog(), DIALOG_ID_CHEATPURCHASE);
+    EXPECT_FALSE(Cheat->GetOwned());
 }
 
 TEST_F(ExtrasCodes, TheCheatPageTogglesSellsOrOpensTheCodeEntry) {
