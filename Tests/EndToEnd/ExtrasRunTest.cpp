@@ -7,14 +7,18 @@
 // owns the championships, the first opens its set-up, whose pickers take the keys down to its
 // validation, which opens the games' choice. Three more: the secrets' selling and a cheat's code, a
 // cooking station played from its grid into the kitchen, and a two-player game set up on two channels.
-// The input is a fixed frame script on the fixed step.
+// The input is a fixed frame script on the fixed step. The last three are each run twice side by
+// side with the pictures drawn: the two runs show the same frames (a hash of every shown frame).
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "Game/Extras/Shop.h"
 #include "Tests/Support/ProgramRun.h"
@@ -98,6 +102,64 @@ TEST(ExtrasRun, TheHubsChampionshipLeadsToItsSetUpAndTheSetUpToTheGamesChoice) {
     EXPECT_EQ(progrun::Count(run.err, "Menu 0 closed"), 0u);
 }
 
+// The same run twice side by side with the pictures drawn, each with its own storage, log, trace
+// and hash of every shown frame (--frame-hashes); the status is the first failing one's.
+struct TwinRuns {
+    int Status = -1;
+    std::string Err;
+    std::string Log[2], Trace[2], Hashes[2];
+};
+
+TwinRuns RunTwice(const std::string& dir, const std::string& args) {
+    std::string command;
+    for (int run = 0; run < 2; ++run) {
+        const std::string own = dir + "/run" + std::to_string(run);
+        std::filesystem::create_directories(own);
+        command += std::string(run ? "" : "( ") + "timeout " + std::to_string(200 * progrun::kRunTimeoutFactor) + " " +
+                   TB_BUILD_DIR + "/tambourelle --nand " + own + "/nand " + args + " --log " + own + "/log.txt --trace " +
+                   own + "/trace.txt --frame-hashes " + own + "/hashes.txt" +
+                   (run ? " ; s=$? ; wait $p || exit 1 ; exit $s )" : " & p=$! ; ");
+    }
+    const progrun::ProgramRun r = progrun::RunCommand(command);
+    TwinRuns out;
+    out.Status = r.status;
+    out.Err = r.err;
+    for (int run = 0; run < 2; ++run) {
+        const std::string own = dir + "/run" + std::to_string(run);
+        if (!progrun::ReadText(own + "/log.txt", out.Log[run])) out.Log[run].clear();
+        if (!progrun::ReadText(own + "/trace.txt", out.Trace[run])) out.Trace[run].clear();
+        if (!progrun::ReadText(own + "/hashes.txt", out.Hashes[run])) out.Hashes[run].clear();
+    }
+    return out;
+}
+
+// The two runs showed the same pictures: a hash line for each of the frames, frame for frame the
+// same, and pictures that change over the run (drawn, not black throughout).
+void ExpectTheSameFrames(const TwinRuns& r, unsigned frames) {
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        for (size_t at = 0, end; at < text.size(); at = end + 1) {
+            end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            out.push_back(text.substr(at, end - at));
+        }
+        return out;
+    };
+    const std::vector<std::string> a = lines(r.Hashes[0]), b = lines(r.Hashes[1]);
+    ASSERT_EQ(a.size(), size_t(frames));
+    ASSERT_EQ(b.size(), a.size());
+    size_t differing = 0, firstDiffering = 0;
+    for (size_t f = 0; f < a.size(); ++f) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%06zu ", f + 1);
+        ASSERT_EQ(a[f].rfind(number, 0), 0u) << a[f];
+        if (a[f] != b[f] && !differing++) firstDiffering = f + 1;
+    }
+    EXPECT_EQ(differing, 0u) << "first at frame " << firstDiffering;
+    const std::set<std::string> distinct(a.begin(), a.end());
+    EXPECT_GT(distinct.size(), size_t(frames) / 10);
+}
+
 }  // namespace
 
 // The shop bought from and a cheat's code typed, on the demo disc: the start-up's script gives
@@ -132,10 +194,12 @@ TEST(ExtrasRun, TheSecretsSellWithTheGivenMoneyAndACodeTypedOnTheKeyboardOwnsACh
     for (int i = 0; i < 4; ++i) input += "RIGHT\n40*.\n";
     input += "DOWN\n20*.\nDOWN\n20*.\nDOWN\n20*.\nA\n60*.\nLEFT\n30*.\nA\n60*.\nB\n100*.\nB\n300*.\n";
     ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
-    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --no-raster --frames 3500 --disc " +
-                                                     disc.root.string() + " --input " + dir.Path() + "/input.txt",
-                                                 120);
-    ASSERT_EQ(run.status, 0) << run.err;
+    // Twice side by side: the second run shows the same frames.
+    const TwinRuns twins = RunTwice(dir.Path(), "--headless --frames 3500 --disc " + disc.root.string() + " --input " +
+                                                    dir.Path() + "/input.txt");
+    ASSERT_EQ(twins.Status, 0) << twins.Err;
+    const progrun::ProgramRun run{twins.Status, twins.Log[0]};
+    ExpectTheSameFrames(twins, 3500);
     size_t at = 0;
     for (const char* step : {"Dialog 22: opening", "Dialog 24: opening", "Dialog 25: opening",
                              "Cheat code for cheat 20 accepted", "Dialog 24: opening", "Cheat 20 switched on",
@@ -150,7 +214,7 @@ TEST(ExtrasRun, TheSecretsSellWithTheGivenMoneyAndACodeTypedOnTheKeyboardOwnsACh
     }
     EXPECT_EQ(progrun::Count(run.err, "refused"), 0u) << run.err;
     // The profile's slot holds the shop as it was left.
-    std::ifstream in(dir.Path() + "/nand/title/00010000/54414d42/data/Save Game 1", std::ios::binary);
+    std::ifstream in(dir.Path() + "/run0/nand/title/00010000/54414d42/data/Save Game 1", std::ios::binary);
     const std::vector<uint8_t> slot((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(slot.size(), SaveModel::kFileSize);
     Shop saved;
@@ -184,11 +248,12 @@ TEST(ExtrasRun, ACookingStationPlayedFromTheSoloGridStartsTheKitchenForThatStati
     input += "40*.\nDOWN\n30*.\nDOWN\n30*.\nA\n60*.\nDOWN\n30*.\nA\n60*.\nUP\n8*.\nDOWN\n8*.\nUP\n8*.\nDOWN\n40*.\nA\n";
     input += "300*.\n700*stick=1,1\n";
     ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
-    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --no-raster --frames 2500 --disc " +
-                                                     disc.root.string() + " --input " + dir.Path() + "/input.txt --trace " +
-                                                     dir.Path() + "/trace.txt",
-                                                 120);
-    ASSERT_EQ(run.status, 0) << run.err;
+    // Twice side by side: the second run shows the same frames.
+    const TwinRuns twins = RunTwice(dir.Path(), "--headless --frames 2500 --disc " + disc.root.string() + " --input " +
+                                                    dir.Path() + "/input.txt");
+    ASSERT_EQ(twins.Status, 0) << twins.Err;
+    const progrun::ProgramRun run{twins.Status, twins.Log[0]};
+    ExpectTheSameFrames(twins, 2500);
     char played[96];
     std::snprintf(played, sizeof played, "Extras: level KD_WORLD played for its mission %08x, launcher 1",
                   static_cast<unsigned>(Name_Z("MISSION_COOKINGPLATE1").GetID()));
@@ -201,8 +266,8 @@ TEST(ExtrasRun, ACookingStationPlayedFromTheSoloGridStartsTheKitchenForThatStati
         at = found + 1;
     }
     EXPECT_EQ(progrun::Count(run.err, "Extras: level"), 1u);
-    std::string trace;
-    ASSERT_TRUE(progrun::ReadText(dir.Path() + "/trace.txt", trace));
+    const std::string& trace = twins.Trace[0];
+    EXPECT_EQ(twins.Trace[1], trace);
     const std::regex started("\n([0-9]+) MISSION STARTED COOKINGPLATE 1\n");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(trace, m, started)) << trace.substr(0, 2000);
@@ -235,11 +300,12 @@ TEST(ExtrasRun, ATwoPlayerGameIsSetUpOnTwoChannelsAndStartsAfterTheNames) {
     // The second name on channel 1: two letters, enter.
     input += ".|A\n30*.|.\n.|A\n30*.|.\n20*.|pt=-0.55,0.64\n.|A pt=-0.55,0.64\n60*.|pt=-0.55,0.64\n600*.|.\n";
     ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
-    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --no-raster --frames 2800 --disc " +
-                                                     disc.root.string() + " --input " + dir.Path() + "/input.txt --trace " +
-                                                     dir.Path() + "/trace.txt",
-                                                 120);
-    ASSERT_EQ(run.status, 0) << run.err;
+    // Twice side by side: the second run shows the same frames.
+    const TwinRuns twins = RunTwice(dir.Path(), "--headless --frames 2800 --disc " + disc.root.string() + " --input " +
+                                                    dir.Path() + "/input.txt");
+    ASSERT_EQ(twins.Status, 0) << twins.Err;
+    const progrun::ProgramRun run{twins.Status, twins.Log[0]};
+    ExpectTheSameFrames(twins, 2800);
     size_t at = 0;
     for (const char* step : {"Dialog 10: opening", "Dialog 10: button 79 selected by the keys", "Dialog 18: opening",
                              "Dialog 19: opening", "Dialog 20: opening", "Name entry: name 1 of 2 taken: \"A\"",
@@ -252,7 +318,7 @@ TEST(ExtrasRun, ATwoPlayerGameIsSetUpOnTwoChannelsAndStartsAfterTheNames) {
     }
     EXPECT_EQ(progrun::Count(run.err, "Name entry: name 2 of 2 taken"), 1u);
     EXPECT_EQ(progrun::Count(run.err, "refused"), 0u) << run.err;
-    std::string trace;
-    ASSERT_TRUE(progrun::ReadText(dir.Path() + "/trace.txt", trace));
+    const std::string& trace = twins.Trace[0];
+    EXPECT_EQ(twins.Trace[1], trace);
     EXPECT_NE(trace.find(" MISSION STARTED MULTI_RACE 1\n"), std::string::npos) << trace.substr(0, 2000);
 }

@@ -13,6 +13,7 @@
 #include "Game/Extras/Championship.h"
 #include "Game/Extras/ChampionshipToBePlayed.h"
 #include "Game/Extras/ExtrasDialogs.h"
+#include "Game/Extras/MultiGame.h"
 #include "Game/Extras/MultiGameToBePlayed.h"
 #include "Game/Extras/Shop.h"
 #include "Game/Menus/MenuDialogs.h"
@@ -253,7 +254,7 @@ TEST_F(ExtrasDialogs, SellingGivesOneBoxPerRefusalOrTheConfirmation) {
         {"multi", multi, 100000, TT_EXTRAS_NEED_MULTI_MODE},
     };
     for (const Case& c : modeCases) {
-        if (c.Item->IsModeOwned()) continue;
+        ASSERT_FALSE(c.Item->IsModeOwned()) << c.What;
         shop.SetMoney(c.Money);
         page->SetSelectedPurchase(c.Item);
         page->Sale();
@@ -565,6 +566,23 @@ TEST_F(ExtrasChampionship, TheRandomButtonDoesNothingWithoutAnOwnedGame) {
     EXPECT_FALSE(Step2->IsEnded());
 }
 
+// Selling a championship whose mode is owned but none of whose games is: the box shows the
+// record's own refusal text (its third value); once one of its games is owned, the confirmation.
+TEST_F(ExtrasChampionship, SellingItWithoutAnOwnedGameShowsTheRecordsRefusalText) {
+    auto* page = Put(DIALOG_ID_LEVELSPURCHASE, new Dialog_LEVELSPURCHASE);
+    ASSERT_TRUE(Champ->IsModeOwned());
+    ASSERT_FALSE(Champ->HasEnoughOwnedMiniGameSolo());
+    TheShop().SetMoney(1000000);
+    page->SetSelectedPurchase(Champ);
+    page->Sale();
+    EXPECT_EQ(Champ->GetYouNeedToOwnMessage(), 688);
+    EXPECT_EQ(page->GetLastBoxText(), 688);
+    Own(1);
+    ASSERT_TRUE(Champ->HasEnoughOwnedMiniGameSolo());
+    page->Sale();
+    EXPECT_EQ(page->GetLastBoxText(), TT_EXTRAS_CONFIRM);
+}
+
 TEST_F(ExtrasChampionship, JapaneseOpensTheJapaneseNameEntry) {
     Language_Z::LangLoaded = LANG_JAPANESE;
     Setup->SetNbPlayers(2);
@@ -604,6 +622,26 @@ TEST_F(ExtrasChampionship, NamesAreRefusedEmptyOrRepeatedAndTheLastStartsTheGame
     Names->CallBack_Enter();
     EXPECT_EQ(Setup->GetNbPlayerNames(), 2);
     EXPECT_STREQ(Setup->GetPlayerName(1).Text, "BEN");
+    EXPECT_TRUE(Menus->IsFinishing());
+}
+
+// Four players: the info text before the first name, then 354 to 357 after the first to the fourth;
+// the fourth starts the game.
+TEST_F(ExtrasChampionship, EachNameTakenShowsItsOwnInfoText) {
+    Setup->SetNbPlayers(4);
+    Names->AddButton(244);
+    Names->Init(DIALOG_ID_SETUPCHAMPIONSHIP2);
+    Names->SetNbPlayers(4);
+    Names->BeforeDialog();
+    EXPECT_EQ(Names->GetInfoText(), TT_NAME_FIRST_INFO);
+    const char* const names[] = {"ANNA", "BEN", "CARL", "DORA"};
+    for (s32 i = 0; i < 4; ++i) {
+        EXPECT_FALSE(Menus->IsFinishing()) << i;
+        Names->SetText(names[i]);
+        Names->CallBack_Enter();
+        EXPECT_EQ(Names->GetInfoText(), 354 + i) << names[i];
+    }
+    EXPECT_EQ(Setup->GetNbPlayerNames(), 4);
     EXPECT_TRUE(Menus->IsFinishing());
 }
 
@@ -648,6 +686,36 @@ TEST_F(ExtrasDialogs, TheMultiplayerSetUpHandsATwoPlayerGameToTheManager) {
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->GetNbPlayers(), 2);
     EXPECT_EQ(Menus->GetNextDialog(), DIALOG_ID_ENTERYOURNAME);
+}
+
+// The level picker runs over the record's levels, each shown by its first mission's name text; the
+// level picked is the one the game is handed.
+TEST_F(ExtrasDialogs, TheMultiplayerSetUpsLevelPickerRunsOverTheRecordsLevels) {
+    MultigamePurchase* purchase = TheShop().GetMultigamePurchase(0);
+    MultiGameRecord_G* r = purchase->GetMultiGame();
+    if (!r) r = Rig->Scripts->AddMultiGame(purchase->GetMultiGameName());
+    ASSERT_NE(r, nullptr);
+    r->Values.Flush();
+    const char* const levels[] = {"MultiKN", "MultiBAL", "MultiROP"};
+    for (s32 i = 0; i < 3; ++i) {
+        LevelData_G* level = Rig->AddLevel(levels[i], true);
+        MissionDef_G* first = level->GetAdvancement()->AddMission(Name_Z("MISSION_MULTI_FIRST"));
+        ASSERT_NE(first, nullptr);
+        first->Value1 = 700 + i;
+        r->Values.Add(static_cast<s32>(level->GetHandle().GetValue()));
+    }
+    Put(DIALOG_ID_ENTERYOURNAME, new NamesProbe);
+    auto* setup = Put(DIALOG_ID_SETUPMULTIGAME, new Dialog_SETUPMULTIGAME);
+    setup->Init(purchase);
+    EXPECT_EQ(setup->GetLevel().GetMin(), 0);
+    EXPECT_EQ(setup->GetLevel().GetMax(), 2);
+    ASSERT_EQ(setup->GetLevel().GetNbTexts(), 3);
+    for (s32 i = 0; i < 3; ++i) EXPECT_EQ(setup->GetLevel().GetTexts()[i], 700 + i);
+    setup->GetLevel().SetValue(2);
+    setup->Validate();
+    auto* game = dynamic_cast<MultiGameToBePlayed*>(Rig->Game().GetIsToBePlayed());
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetLevelIndex(), 2);
 }
 
 // ---------------------------------------------------------------- codes
@@ -709,6 +777,14 @@ TEST_F(ExtrasCodes, TheRightCodeOwnsTheCheatWithoutActivatingIt) {
     EXPECT_TRUE(TheShop().NeedToBeSaved());
     EXPECT_STREQ(Entry->GetText(), "");
     EXPECT_EQ(Menus->GetNextDialog(), DIALOG_ID_CHEATPURCHASE);
+}
+
+// Back leaves the code entry for the cheat page, the cheat still not owned.
+TEST_F(ExtrasCodes, BackReturnsToTheCheatPage) {
+    Type("TAMB");
+    Entry->BackPressed();
+    EXPECT_EQ(Menus->GetNextDialog(), DIALOG_ID_CHEATPURCHASE);
+    EXPECT_FALSE(Cheat->GetOwned());
 }
 
 TEST_F(ExtrasCodes, TheCheatPageTogglesSellsOrOpensTheCodeEntry) {
