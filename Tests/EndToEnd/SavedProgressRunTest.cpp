@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "Tests/Support/BusyCores.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TraceRead.h"
@@ -208,8 +209,9 @@ TEST_F(SavedKillRun, TheKilledEnemysSpawnPointLendsNoneAfterTheSaveIsLoadedAndAF
     EXPECT_LT(lastSeen, long(kKillFrames) - 100);
     EXPECT_EQ(first.EnemyFirstIn(kThrowerPoint, "INIT", unsigned(killed)), -1);
     ASSERT_TRUE(std::filesystem::exists(nand.Path() + "/title/00010000/54414d42/data/Save Game 1"));
-    // The same run writes the same trace.
+    // The same run writes the same trace, also with every core busy.
     {
+        BusyCores load;
         TempDir other;
         Play(later, kKillInput, kKillFrames, other.Path(), run, &again);
         EXPECT_EQ(text, again);
