@@ -1,12 +1,15 @@
 // Mission_PushLift: the swap to the button-mashing character and back, the forced camera on the
-// lift and the JUMP presses counted while the character pushes.
+// lift, the JUMP presses counted while the character pushes, and the station's lift raised stage
+// by stage.
 #include "Game/Missions/Mission_PushLift.h"
 
 #include "Engine/Agents/CameraAgent_Z.h"
+#include "Engine/Anim/AnimFrame_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Runtime/InputAction_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
+#include "Engine/World/World_Z.h"
 #include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
@@ -14,6 +17,7 @@
 #include "Game/Framework/CourseMissionTools_G.h"
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Items/ItemTrace_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/CInputDef_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
@@ -65,6 +69,16 @@ void PushLiftFadeAndSwap(const char* character) {
 }
 }  // namespace
 
+void Mission_PushLift::MoveLift(bool down, s32 stages) {
+    World_Z* world = GetWorld();
+    const Node_ZHdl lift = world ? world->GetNodeByName(Name_Z(PUSHLIFT_LIFT_NODE)) : Node_ZHdl();
+    AnimFrame_Z* anim = lift.GetPtr() ? static_cast<AnimFrame_Z*>(world->GetAnimationOnNode(lift, false).GetPtr()) : nullptr;
+    if (!anim) return;
+    if (down) anim->ResetAnim();
+    else anim->DoStart(0.0f, 0.0f, -1.0f);
+    ItemTrace("LIFT", static_cast<const Node_Z*>(lift.GetPtr()), stages);
+}
+
 void Mission_PushLift::StartMission() {
     MissionTemplate_G::StartMission();
     LiftPlayer = BaseObject_ZHdl();
@@ -74,6 +88,7 @@ void Mission_PushLift::StartMission() {
     // The window bounds the presses: their room is taken once, none is allocated per frame.
     Presses.Empty();
     Presses.SetReserve(PUSHLIFT_PRESS_ROOM);
+    MoveLift(true, 0);
     PushLiftFadeAndSwap("P_R_BUT");
 }
 
@@ -95,9 +110,14 @@ void Mission_PushLift::Update(f32 dt, bool frozen) {
     const bool pushing = move->GetCurrentState() == PUSHLIFTCURRENT;
     const bool wasStage1 = Stage1Done, wasStage2 = Stage2Done;
     const bool done = StepPresses(dt, pushing, pushing && PushLiftJumpPressed(move));
-    if (Stage1Done && !wasStage1) MissionManager_G::TraceEvent("LIFTSTAGE1", this);
-    if (Stage2Done && !wasStage2) MissionManager_G::TraceEvent("LIFTSTAGE2", this);
-    if (done) MissionSuccess();
+    if (Stage1Done && !wasStage1) MissionManager_G::TraceEvent("LIFTSTAGE1", this), MoveLift(false, 1);
+    if (Stage2Done && !wasStage2) MissionManager_G::TraceEvent("LIFTSTAGE2", this), MoveLift(false, 2);
+    // The player stopped after the first stage: the progress is lost and the lift goes back down.
+    if (wasStage1 && !Stage1Done) MoveLift(true, 0);
+    if (done) {
+        MoveLift(false, 3);
+        MissionSuccess();
+    }
 }
 
 void Mission_PushLift::CleanMission() {

@@ -23,6 +23,7 @@
 #include "Game/Framework/CourseMissionTools_G.h"
 #include "Game/Framework/GameScriptTools_G.h"
 #include "Game/Framework/LevelAgent_G.h"
+#include "Game/Items/ItemTrace_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Missions/Volumes/EndMissionVolumeAgent_G.h"
 #include "Game/Services/NodeSettings_G.h"
@@ -104,6 +105,7 @@ void Mission_Raft::SetUpMission(bool restart) {
                 if (Agent_Z* agent = static_cast<Agent_Z*>(n->GetAgent().GetPtr())) agent->Reset();
             if (AnimFrame_Z* anim = world ? static_cast<AnimFrame_Z*>(world->GetAnimationOnNode(StartActions[i].Node).GetPtr()) : nullptr)
                 anim->ResetAnim();
+            ItemTrace("STARTREWOUND", n, i);
         }
         if (GhostNode.GetPtr()) UpdateGhost(0.0f);
     }
@@ -146,9 +148,11 @@ void Mission_Raft::UpdateGhost(f32 dt) {
     // The start actions the ghost passes now.
     World_Z* world = GetWorld();
     for (s32 i = 0; i < StartActionCount; ++i)
-        if (StartActions[i].Ratio > GhostProgress && StartActions[i].Ratio <= r)
+        if (StartActions[i].Ratio > GhostProgress && StartActions[i].Ratio <= r) {
             if (AnimFrame_Z* anim = world ? static_cast<AnimFrame_Z*>(world->GetAnimationOnNode(StartActions[i].Node).GetPtr()) : nullptr)
                 anim->DoStart(0.0f, 0.0f, -1.0f);
+            ItemTrace("STARTACTION", static_cast<const Node_Z*>(StartActions[i].Node.GetPtr()), i);
+        }
     GhostProgress = r;
     if (r < RAFT_GHOST_TURN_END) ghost->SetFromWorldTransRot(g, CourseMission::FollowRotation(spline, Track.Node, r, g, &Mission_Raft::GhostBank));
     else ghost->SetFromWorldTrans(g);

@@ -14,7 +14,10 @@
 // GROUPSYNC, a platform group put in step with the level's platform clock (the value the time its
 // animation starts at, ms), and GROUPSUSPEND, a group stopped by the clipping (unseen or far);
 // RESTORED, a saved collectable taken or a saved breakable broken, put back so when the level's
-// objects are set from the loaded save. Off (no sink) it costs a test of a pointer; on,
+// objects are set from the loaded save; LIFT, the push-lift station's lift started on to its next
+// stage's height or put back down (the value the stages taken, 0 when put down); STARTACTION, a raft
+// ride's start action started as its ghost passes it, and STARTREWOUND, one rewound at the ride's
+// set-up (the value its index). Off (no sink) it costs a test of a pointer; on,
 // it allocates nothing. Main thread only.
 #pragma once
 

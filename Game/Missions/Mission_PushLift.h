@@ -1,7 +1,10 @@
 // Mission_PushLift: the push-lift mission (type 26, "PUSHLIFT"): the hero is swapped for the
 // button-mashing character "P_R_BUT" at "_lift", a forced camera looks at the lift, and the
 // player presses JUMP fast enough, in three stages, while the character is in PUSHLIFTCURRENT
-// (whose animation reads the rate and the stage flags). The press rules are in
+// (whose animation reads the rate and the stage flags). The station's lift is the level's node
+// "LIFT" with a scene animation that pauses itself at each stage's height: each stage taken
+// starts it on to its next pause, the win to its end, the top; a start of the mission and a lost
+// first stage put it back down (a level without it only has nothing to raise). The press rules are in
 // Mission_PushLift.cpp; the swap, the camera and the input in
 // Game/Framework/Mission_PushLiftFramework_G.cpp. Main thread only.
 #pragma once
@@ -20,6 +23,8 @@ struct PushLiftStage_G {
 inline constexpr PushLiftStage_G PUSHLIFT_STAGES[3] = {{3.0f, 0.5f, 5.0f}, {2.0f, 2.0f, 2.0f}, {3.8f, 1.0f, 5.0f}};
 // After the first stage, this long without a press sends the lift back.
 constexpr f32 PUSHLIFT_IDLE_RESET = 1.0f;
+// The station's lift node (see above).
+inline constexpr const char* PUSHLIFT_LIFT_NODE = "LIFT";
 // The press array holds at most this many presses (the fastest stage's window at a press a frame).
 constexpr s32 PUSHLIFT_PRESS_ROOM = 320;
 
@@ -43,6 +48,9 @@ public:
     // and idle times and the stages. Answers true when the last stage is held long enough (the
     // caller then succeeds).
     bool StepPresses(f32 dt, bool pushing, bool pressed);
+    // The station's lift: on to its next stage's height (stages: the stages taken, 1 to 3, 3 the
+    // win), or put back down; traced as "ITEM LIFT" with the stages.
+    void MoveLift(bool down, s32 stages);
 
     BaseObject_ZHdl LiftPlayer;  // the CreaturesMove_G of the character that registered
     DynArray_Z<f32, 32, 0, 0, 4> Presses;

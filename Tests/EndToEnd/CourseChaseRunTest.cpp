@@ -1,10 +1,13 @@
 // The course's chase in the running program (Data/levels/course/chase.scene), headless, in this
 // process (ReactiveRun.h): the hero starts at the chase's station and is steered along -x (the
 // stick pointed, frame by frame, where the camera shows -x from him) into the chase's volume; the
-// chase starts and plays its pursuer cutscene CHASE1 (Data/cutscenes/chase1: a red beast and the
-// level's kill plane KILL running along -x behind him). A hero who runs on reaches the end volume
-// and wins, the kill plane never reaching him; one who stops a metre into the lane is overtaken by
-// the kill plane and killed, comes back at the lane's checkpoint, and a second try, run on, wins.
+// chase pre-loads the pursuers its gates start (CHASE2, CHASE3), then plays the volume's pursuer
+// CHASE1 (Data/cutscenes/chase1: a red beast and the level's kill plane KILL running along -x
+// behind him). Leaving each of the lane's two gates named INTER ends the pursuer running and starts
+// the next one. A hero who runs on reaches the end volume and wins, the kill plane never reaching
+// him; one who stops is overtaken by the kill plane and killed, comes back at the checkpoint of the
+// last gate he entered, and a second try, run on, wins; one who turns back into the gate he has
+// just left is killed there at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +17,11 @@
 #include <vector>
 
 #include "Engine/Agents/RtcAgent_Z.h"
+#include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Runtime/Games/GameManager_Z.h"
 #include "Engine/Runtime/Games/Game_Z.h"
+#include "Engine/Scene/Node_Z.h"
+#include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/Trace_G.h"
@@ -30,7 +36,8 @@ std::string ChaseStartUp() {
     return "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nAddLevel MENU02_WORLD MENU02 0 0\n"
            "AddLevel COURSE_WORLD COURSE 0 2\n"
            "AddMISSION COURSE_WORLD MISSION_CHASE1\nUnlockNeed MISSION COURSE_WORLD MISSION_CHASE1 ALWAYS\n"
-           "AddRTC COURSE CHASE1 INGAMEACTIVPLAYER NO\n"
+           "AddRTC COURSE CHASE1 INGAMEACTIVPLAYER NO\nAddRTC COURSE CHASE2 INGAMEACTIVPLAYER NO\n"
+           "AddRTC COURSE CHASE3 INGAMEACTIVPLAYER NO\n"
            "PlayLevel COURSE P_KAVO CHASE\n";
 }
 
@@ -47,21 +54,29 @@ bool ChaseHad(const char* event) {
 
 struct ChasePlay {
     float StopAt = -100.0f;  // the hero stops once past this x (-100: never)
-    long Started = -1, Won = -1, Killed = -1, Cutscene = -1;
+    float TurnAt = -100.0f;  // the hero turns back (along +x) once past this x (-100: never)
+    long Started = -1, Won = -1, Killed = -1, Cutscene = -1, TurnedBack = -1;
     float LeastX = 100.0f;
     float KnockedTo = -100.0f;  // the hero's greatest x after the kill
-    float KilledAt = 0.0f;      // his x when the plane reached him
+    float KilledAt = 0.0f;      // his x when he was killed
+    float KillPlaneAtKill = 0.0f;  // the kill plane's x then
     long PursuerFrames = 0;     // frames the pursuer's cutscene CHASE1 played
+    // Per pursuer CHASE1..3: the first frame it played, the hero's x then, the frames it played,
+    // its first frame playing after the kill, and the last frame it played.
+    long First[3] = {-1, -1, -1}, Frames[3] = {0, 0, 0}, AfterKill[3] = {-1, -1, -1}, Last[3] = {-1, -1, -1};
+    float FirstX[3] = {0, 0, 0};
 };
 
-// The stick that moves the hero along -x as the camera shows it: the screen's direction from the
-// hero to a point a metre along -x.
-std::string ChaseStick(const Vec3f& at) {
+// The stick that moves the hero along -x (or back, along +x) as the camera shows it: the screen's
+// direction from the hero to a point a metre along -x (the camera behind him shows no point
+// further back), turned round to go back.
+std::string ChaseStick(const Vec3f& at, bool back = false) {
     Player_G* hero = Player_G::GetIndAgent(0);
     auto* hud = hero ? dynamic_cast<InGamePlayer_G*>(hero->GetHud()) : nullptr;
     f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     if (!hud || !hud->HudProjectMain(at, x0, y0) || !hud->HudProjectMain(at + Vec3f(-1.0f, 0.0f, 0.0f), x1, y1)) return ".\n";
-    float sx = x1 - x0, sy = y0 - y1;  // the screen's y runs down, the stick's up
+    const float turn = back ? -1.0f : 1.0f;
+    float sx = turn * (x1 - x0), sy = turn * (y0 - y1);  // the screen's y runs down, the stick's up
     const float n = std::sqrt(sx * sx + sy * sy);
     if (n < 1e-6f) return ".\n";
     char line[64];
@@ -69,52 +84,93 @@ std::string ChaseStick(const Vec3f& at) {
     return line;
 }
 
+// The kill plane's x (the level's node KILL), or 100 when there is none.
+float KillPlaneX() {
+    Node_Z* kill = nullptr;
+    if (gData.ClassMgr) {
+        const s32 rec = gData.ClassMgr->IsResourceRef(static_cast<s32>(Name_Z("KILL").ID));
+        if (rec >= 0) kill = dynamic_cast<Node_Z*>(gData.ClassMgr->GetRecord(static_cast<u32>(rec)).ObjPtr);
+    }
+    return kill ? kill->GetWorldTranslation().x : 100.0f;
+}
+
 std::string ChaseStep(ChasePlay& p, uint32_t frame) {
     if (!gFrameTraceSink) gFrameTraceSink = &ChaseTrace;
     const FrameTraceSample_G s = FrameTraceSample();
     if (p.Started < 0 && ChaseHad("STARTED CHASE ")) p.Started = long(frame);
     if (p.Won < 0 && ChaseHad("WON CHASE ")) p.Won = long(frame);
-    if (p.Killed < 0 && ChaseHad("CHASEKILL CHASE ")) p.Killed = long(frame), p.KilledAt = s.Pos.x;
+    if (p.Killed < 0 && ChaseHad("CHASEKILL CHASE ")) p.Killed = long(frame), p.KilledAt = s.Pos.x, p.KillPlaneAtKill = KillPlaneX();
     if (p.Cutscene < 0 && RtcScriptAgent_G::IsPlayingRtc()) p.Cutscene = long(frame);
+    static const char* const kPursuers[3] = {"CHASE1", "CHASE2", "CHASE3"};
     if (Game_Z* game = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr)
         for (s32 i = 0; i < game->RtcAgents.GetSize(); ++i)
-            if (RtcAgent_Z* a = game->RtcAgents[i]; a && a->IsPlayerActive() && a->GetRtcName() == Name_Z("CHASE1")) {
-                ++p.PursuerFrames;
-                break;
-            }
+            for (int k = 0; k < 3; ++k)
+                if (RtcAgent_Z* a = game->RtcAgents[i]; a && a->IsPlayerActive() && a->GetRtcName() == Name_Z(kPursuers[k])) {
+                    if (p.First[k] < 0) p.First[k] = long(frame), p.FirstX[k] = s.Pos.x;
+                    if (p.Killed >= 0 && p.AfterKill[k] < 0 && long(frame) > p.Killed + 1) p.AfterKill[k] = long(frame);
+                    ++p.Frames[k];
+                    p.Last[k] = long(frame);
+                    if (k == 0) ++p.PursuerFrames;
+                }
     if (!s.HasCreature || frame < 90) return ".\n";
     p.LeastX = std::min(p.LeastX, s.Pos.x);
     if (p.Killed >= 0) p.KnockedTo = std::max(p.KnockedTo, s.Pos.x);
+    if (p.Killed < 0 && p.TurnedBack < 0 && s.Pos.x < p.TurnAt) p.TurnedBack = long(frame);
+    if (p.TurnedBack >= 0 && p.Killed < 0) return ChaseStick(s.Pos, true);
     // Stopped until some time after the kill (back at the checkpoint), then running on: a second try.
     const bool retry = p.Killed >= 0 && frame > uint32_t(p.Killed + 150);
     if (p.Started >= 0 && s.Pos.x < p.StopAt && !retry) return ".\n";
+    if (p.TurnedBack >= 0) return ".\n";
     return ChaseStick(s.Pos);
 }
 
-ChasePlay PlayChase(const std::filesystem::path& disc, float stopAt, uint32_t frames, std::string& error) {
+ChasePlay PlayChase(const std::filesystem::path& disc, float stopAt, uint32_t frames, std::string& error, float turnAt = -100.0f) {
     ChasePlay p;
     p.StopAt = stopAt;
+    p.TurnAt = turnAt;
     gChaseEvents.clear();
     reactiverun::Run(disc, frames, [&](uint32_t frame) { return ChaseStep(p, frame); }, error);
     gFrameTraceSink = nullptr;
     return p;
 }
 
+std::string Describe(const ChasePlay& p) {
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "started %ld won %ld killed %ld at x %.2f (plane %.2f) knocked to %.2f least x %.2f turned %ld; "
+                  "CHASE1 %ld..%ld (%ld) x %.2f; CHASE2 %ld..%ld (%ld) x %.2f after kill %ld; CHASE3 %ld..%ld (%ld) x %.2f",
+                  p.Started, p.Won, p.Killed, double(p.KilledAt), double(p.KillPlaneAtKill), double(p.KnockedTo), double(p.LeastX),
+                  p.TurnedBack, p.First[0], p.Last[0], p.Frames[0], double(p.FirstX[0]), p.First[1], p.Last[1], p.Frames[1],
+                  double(p.FirstX[1]), p.AfterKill[1], p.First[2], p.Last[2], p.Frames[2], double(p.FirstX[2]));
+    return text;
+}
+
 TEST(CourseChaseRun, AHeroWhoRunsOnReachesTheEndAheadOfThePursuer) {
     progrun::DiscCopy disc("course_chase", ChaseStartUp());
     std::string error;
-    const ChasePlay p = PlayChase(disc.root, -100.0f, 420, error);
+    const ChasePlay p = PlayChase(disc.root, -100.0f, 520, error);
     ASSERT_TRUE(error.empty()) << error;
-    ASSERT_GT(p.Started, 90) << "the hero walked into the chase's volume";
-    EXPECT_GE(p.Cutscene, p.Started) << "the pursuer's cutscene plays";
-    EXPECT_GT(p.PursuerFrames, 20) << "the cutscene CHASE1 plays, found by its name";
-    ASSERT_GT(p.Won, p.Started) << "the end volume wins the chase";
-    EXPECT_EQ(p.Killed, -1) << "the kill plane never reached him";
-    EXPECT_LT(p.LeastX, -6.0f);
+    const std::string d = Describe(p);
+    ASSERT_GT(p.Started, 90) << "the hero walked into the chase's volume; " << d;
+    EXPECT_GE(p.Cutscene, p.Started) << d;
+    EXPECT_GT(p.PursuerFrames, 20) << "the cutscene CHASE1 plays, found by its name; " << d;
+    // Each gate, as he leaves it, ends the pursuer running and starts the next one.
+    EXPECT_LT(p.FirstX[1], -3.25f) << "CHASE2 starts as he leaves the first gate; " << d;
+    EXPECT_GT(p.FirstX[1], -3.9f) << d;
+    EXPECT_LE(p.Last[0], p.First[1]) << "CHASE1 ends as CHASE2 starts; " << d;
+    EXPECT_LT(p.FirstX[2], -5.55f) << "CHASE3 starts as he leaves the second gate; " << d;
+    EXPECT_GT(p.FirstX[2], -6.2f) << d;
+    EXPECT_LE(p.Last[1], p.First[2]) << "CHASE2 ends as CHASE3 starts; " << d;
+    EXPECT_GT(p.Frames[1], 20) << d;
+    ASSERT_GT(p.Won, p.First[2]) << "the end volume wins the chase; " << d;
+    EXPECT_EQ(p.Killed, -1) << "the kill plane never reached him; " << d;
+    EXPECT_LT(p.LeastX, -8.0f) << d;
     // Played again in this process: the same outcome on the same frames.
-    const ChasePlay q = PlayChase(disc.root, -100.0f, 420, error);
+    const ChasePlay q = PlayChase(disc.root, -100.0f, 520, error);
     ASSERT_TRUE(error.empty()) << error;
     EXPECT_EQ(q.Started, p.Started);
+    EXPECT_EQ(q.First[1], p.First[1]);
+    EXPECT_EQ(q.First[2], p.First[2]);
     EXPECT_EQ(q.Won, p.Won);
     EXPECT_EQ(q.Killed, -1);
 }
@@ -124,14 +180,52 @@ TEST(CourseChaseRun, AHeroWhoStopsIsKilledByThePlaneAndASecondTryFromTheCheckpoi
     std::string error;
     const ChasePlay p = PlayChase(disc.root, -2.5f, 800, error);
     ASSERT_TRUE(error.empty()) << error;
-    ASSERT_GT(p.Started, 90);
-    EXPECT_GE(p.Cutscene, p.Started);
-    ASSERT_GT(p.Killed, p.Started) << "the kill plane passed the standing hero";
-    EXPECT_LT(p.KilledAt, -2.4f) << "where he stood";
+    const std::string d = Describe(p);
+    ASSERT_GT(p.Started, 90) << d;
+    EXPECT_GE(p.Cutscene, p.Started) << d;
+    ASSERT_GT(p.Killed, p.Started) << "the kill plane passed the standing hero; " << d;
+    EXPECT_LT(p.KilledAt, -2.4f) << "where he stood; " << d;
+    EXPECT_GT(p.First[1], p.Killed) << "no gate left before the kill, no second pursuer; " << d;
     // Killed, he comes back at the lane's checkpoint (x = -0.9), behind where he stopped; the
     // chase plays its pursuer again from the start, and a second try, run on, reaches the end.
-    EXPECT_GT(p.KnockedTo, -1.3f) << "back at the checkpoint";
-    ASSERT_GT(p.Won, p.Killed + 50) << "the second try wins";
+    EXPECT_GT(p.KnockedTo, -1.3f) << "back at the checkpoint; " << d;
+    ASSERT_GT(p.Won, p.Killed + 50) << "the second try wins; " << d;
+}
+
+// Stopped between the gates: the pursuer the first gate started overtakes him; he comes back at
+// that gate's checkpoint (x = -3.8), not at the lane's start, the same pursuer starts again from
+// its own start, and a second try runs through the second gate to the end.
+TEST(CourseChaseRun, AHeroWhoStopsPastAGateComesBackAtItsCheckpointAndASecondTryWins) {
+    progrun::DiscCopy disc("course_chase_gate", ChaseStartUp());
+    std::string error;
+    const ChasePlay p = PlayChase(disc.root, -4.4f, 900, error);
+    ASSERT_TRUE(error.empty()) << error;
+    const std::string d = Describe(p);
+    ASSERT_GT(p.First[1], p.Started) << "he left the first gate; " << d;
+    ASSERT_GT(p.Killed, p.First[1]) << "the second pursuer's plane passed the standing hero; " << d;
+    EXPECT_LT(p.KilledAt, -4.3f) << "where he stood; " << d;
+    EXPECT_GT(p.KnockedTo, -4.0f) << "back at the first gate's checkpoint; " << d;
+    EXPECT_LT(p.KnockedTo, -3.5f) << "not at the lane's start; " << d;
+    EXPECT_GT(p.AfterKill[1], p.Killed) << "CHASE2 plays again; " << d;
+    ASSERT_GT(p.First[2], p.Killed) << "the second try leaves the second gate; " << d;
+    ASSERT_GT(p.Won, p.First[2]) << "and wins; " << d;
+}
+
+// Past the first gate he turns back into it: the gate just left kills him at once, the kill plane
+// still far behind him.
+TEST(CourseChaseRun, TurningBackIntoTheGateJustLeftKillsAtOnce) {
+    progrun::DiscCopy disc("course_chase_back", ChaseStartUp());
+    std::string error;
+    const ChasePlay p = PlayChase(disc.root, -100.0f, 420, error, -3.55f);
+    ASSERT_TRUE(error.empty()) << error;
+    const std::string d = Describe(p);
+    ASSERT_GE(p.TurnedBack, p.Last[0]) << "he left the first gate (which ended CHASE1), then turned; " << d;
+    ASSERT_GT(p.First[1], 0) << d;
+    ASSERT_GT(p.Killed, p.TurnedBack) << d;
+    EXPECT_LT(p.Killed, p.TurnedBack + 60) << "at once; " << d;
+    EXPECT_GT(p.KilledAt, -3.4f) << "inside the gate; " << d;
+    EXPECT_LT(p.KilledAt, -2.8f) << d;
+    EXPECT_GT(p.KillPlaneAtKill, p.KilledAt + 0.5f) << "the plane far behind him (at larger x); " << d;
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // read from the trace: the dream course shows the wrong-way page to a hero who faces backward
 // along it for more than 4 s, and the raft ride fails when the hero idles on the raft and the
 // ghost catches up and draws away, and is won when he paddles the raft ahead of it to the end; the slide's guide runs ahead of the sliding hero in the captured frames; JUMP
-// pressed fast enough at the push-lift station takes its three stages and wins it. Each
+// pressed fast enough at the push-lift station takes its three stages and wins it; a rider who
+// jumps off the raft is sent back onto it by the ride's leash. Each
 // run starts at the mission's station, walks into its volume and plays.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
@@ -210,4 +212,58 @@ TEST(CourseMissionRun, ThePaddledRaftKeepsAheadOfTheGhostAndWinsTheRide) {
                                                                    (e.Node == "RAFT_CHECKPOINT" || e.Node == traceread::NodeId("RAFT_CHECKPOINT")));
     EXPECT_TRUE(checkpoint) << "the raft never passed the checkpoint";
     EXPECT_GT(EventFrame(r.Trace, "REMOVED", "RAFT"), won);
+    // The ride's two start actions (the buoys at x = 0 and x = 6): both rewound at the set-up, then
+    // started one after the other, each once, as the ghost following the raft passes them.
+    std::vector<int> rewound, startedActions;
+    std::vector<long> startFrames;
+    for (const traceread::ItemEvent& e : r.Trace.Items) {
+        if (e.Event == "STARTREWOUND") {
+            rewound.push_back(e.Value);
+            EXPECT_LE(long(e.Frame), started + 1);
+        }
+        if (e.Event == "STARTACTION") startedActions.push_back(e.Value), startFrames.push_back(long(e.Frame));
+    }
+    EXPECT_EQ(rewound, (std::vector<int>{0, 1}));
+    ASSERT_EQ(startedActions, (std::vector<int>{0, 1}));
+    EXPECT_GT(startFrames[0], started);
+    EXPECT_GT(startFrames[1], startFrames[0] + 60) << "the ghost runs 6 m between them";
+    EXPECT_LT(startFrames[1], won);
+}
+
+// The leash (the ride's line DISTANCEKILLEDFROMRAFT 2.5): the rider put on the moored raft stands in
+// its raft-jump zone (RAFT_LEAP), so a jump off the deck goes where the stick points; jumped towards
+// the shore (-z) he lands in the water short of it and is thrown back out, a rider no longer in the
+// raft states more than 1.6 m from the raft: the leash sends him back, the ride set up again, and he
+// stands on the raft's deck again, the ride still running.
+TEST(CourseMissionRun, JumpedOffTheRaftTowardsTheShoreTheLeashPutsTheRiderBackOnTheRaft) {
+    const MissionRun r = PlayMission("RAFT", "30*stick=0,1\n40*.\n20*stick=0,-1\n6*stick=0,-1 A\n100*stick=0,-1\n60*.\n", kMissionIdle + 256);
+    ASSERT_EQ(r.Run.status, 0) << r.Run.err;
+    ASSERT_TRUE(r.Trace.Ok()) << r.Trace.Error;
+    const traceread::Trace& t = r.Trace;
+    const long started = EventFrame(t, "STARTED", "RAFT");
+    ASSERT_GE(started, 0) << "the raft ride did not start";
+    const long onRaft = t.FirstIn("RAFT", unsigned(started));
+    ASSERT_GT(onRaft, started);
+    const long jumped = t.FirstIn("RAFTEXITJUMP", unsigned(onRaft));
+    ASSERT_GT(jumped, onRaft) << "no jump off the raft";
+    // Off the raft towards the shore: out of the raft states, more than 1.2 m towards -z.
+    const traceread::Line* deck = t.At(unsigned(jumped - 1));
+    ASSERT_TRUE(deck && deck->HasCreature);
+    const long leash = EventFrame(t, "LEASH", "RAFT");
+    ASSERT_GT(leash, jumped) << "the leash never answered";
+    const traceread::Line* off = t.At(unsigned(leash));
+    ASSERT_TRUE(off && off->HasCreature);
+    EXPECT_EQ(off->State.rfind("RAFT", 0), std::string::npos) << off->State;
+    EXPECT_LT(off->Z, deck->Z - 1.2);
+    // Once: back on the deck where the jump left it, in the raft states, and the ride goes on.
+    int leashes = 0;
+    for (const traceread::MissionEvent& e : t.Missions) leashes += e.Event == "LEASH";
+    EXPECT_EQ(leashes, 1);
+    const traceread::Line* back = t.At(unsigned(leash + 5));
+    ASSERT_TRUE(back && back->HasCreature);
+    EXPECT_EQ(back->State.rfind("RAFT", 0), 0u) << back->State;
+    EXPECT_NEAR(back->Z, deck->Z, 0.3);
+    EXPECT_NEAR(back->X, deck->X, 0.3);
+    EXPECT_EQ(EventFrame(t, "FAILED", "RAFT"), -1);
+    EXPECT_EQ(EventFrame(t, "REMOVED", "RAFT"), -1);
 }

@@ -100,7 +100,7 @@ struct GroupLine {
 // with the new position, SHOWN with the animation showing it, FIRED; a carried item's TAKEN, LETGO, LIT, BLACK, WHITE, LANDED, EXPLODED,
 // VANISHED, RETURNED (also a walking ball back at its start) and BLAST for a creature its explosion
 // reached; BURST, a walking ball bursting; PERCH, the animation a jump
-// point's object starts; GROUPSYNC (the start time in ms) and GROUPSUSPEND, a platform group put in
+// point's object starts; LIFT, the push-lift station's lift started on (VALUE the stages taken, 0 put down); GROUPSYNC (the start time in ms) and GROUPSUSPEND, a platform group put in
 // step with the platform clock and stopped by the clipping; the node by its name's text or
 // "#XXXXXXXX", its name's id, when the run knows no text for it: the tests format it from the name;
 // X Y Z where the node is; VALUE -1 when none).

@@ -128,6 +128,8 @@ const std::vector<std::pair<std::string, int>>& ClipNumbers() {
         {"potato_chop_8", 366}, {"potato_last_chop", 367},
         // The menus' book and case: a page turned forward and back, the scenery opening and closing.
         {"page_forward", 323}, {"page_back", 324}, {"scenery_open", 325}, {"scenery_close", 326},
+        // The hero thrown back out of deep water, and getting up from it.
+        {"water_impact", 59}, {"water_up", 60},
     };
     return k;
 }

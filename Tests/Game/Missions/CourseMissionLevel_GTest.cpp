@@ -1,7 +1,8 @@
 // The course missions in a fixture level: the chase's pre-loading lines, its wait for the
 // cutscenes, its kill plane and gates, its shut lines; the slide's reset after a lost life and its
 // destinations; the dream course's failure on a lost life, its next cutscene and its way out of
-// the pause menu; the raft ride without a spline or with an empty budget.
+// the pause menu; the raft ride without a spline or with an empty budget, its start actions, its
+// failure cutscene and its ghost held back while the delayed success runs.
 #include <gtest/gtest.h>
 
 #include "Game/Characters/PlayerMove_G.h"
@@ -62,9 +63,13 @@ protected:
         return "";
     }
     // A raft ride whose spline PATH (under the volume) runs from a to b, its ghost GHOST below it.
-    MissionVolumeAgent_G* RaftMap(const Vec3f& a, const Vec3f& b, const char* volumeClass = "MissionVolumeAgent_G") {
+    // More entries (start actions) and the volume's lines may follow.
+    MissionVolumeAgent_G* RaftMap(const Vec3f& a, const Vec3f& b, const char* volumeClass = "MissionVolumeAgent_G",
+                                  const std::vector<LevelObjectEntry>& more = {}, const char* lines = nullptr) {
         using E = LevelObjectEntry;
-        Build({{"MISSION_RAFT1", nullptr, E::VOLUME, nullptr, volumeClass}, {"PATH", "MISSION_RAFT1"}, {"GHOST", "PATH"}});
+        std::vector<LevelObjectEntry> list = {{"MISSION_RAFT1", nullptr, E::VOLUME, lines, volumeClass}, {"PATH", "MISSION_RAFT1"}, {"GHOST", "PATH"}};
+        list.insert(list.end(), more.begin(), more.end());
+        Build(list);
         auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_RAFT1");
         v->MissionType = MISSION_TYPE_RAFT, v->MissionDef = AddMission(MISSION_TYPE_RAFT);
         Spline_Z* spline = static_cast<Spline_Z*>(gData.ClassMgr->NewObject(Name_Z("Spline_Z")).GetPtr());
@@ -395,4 +400,96 @@ TEST_F(CourseMissionLevel, ASplineOfNoLengthRunsNoGhostWithOneReport) {
     EXPECT_FALSE(raft.GhostFailureRaised);
     const Vec3f at = Named("GHOST")->GetWorldTranslation();
     EXPECT_TRUE(at.x == at.x && at.z == at.z);  // never placed at NaN
+}
+
+// Start actions: sons of the volume named STARTACTION, each at its place along the spline; at most
+// 64 count, the later ones are left out.
+TEST_F(CourseMissionLevel, AtMostSixtyFourStartActionsCountEachAtItsPlaceAlongTheSpline) {
+    std::vector<LevelObjectEntry> actions;
+    for (s32 i = 0; i < 70; ++i) actions.push_back({"STARTACTION", "MISSION_RAFT1", LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(1, 0, 0.5f * f32(i))});
+    MissionVolumeAgent_G* v = RaftMap(Vec3f(0, 0, 0), Vec3f(0, 0, 40), "MissionVolumeAgent_G", actions);
+    MainPlayer(Vec3f(0, 0, 0));
+    Mission_Raft raft;
+    raft.SetMissionVolume(v);
+    raft.Create();
+    raft.SetUpMission(false);
+    ASSERT_EQ(raft.StartActionCount, RAFT_MAX_START_ACTIONS);
+    // The volume's first 64 sons of that name, in their order, each at the ratio of the spline's
+    // point nearest it (its z over the spline's 40 m); the six after them left out.
+    s32 i = 0;
+    for (Node_Z* son = Named("MISSION_RAFT1")->GetHeadSon(); son; son = son->GetNext()) {
+        if (son->GetName() != Name_Z("STARTACTION")) continue;
+        if (i < RAFT_MAX_START_ACTIONS) {
+            EXPECT_EQ(raft.StartActions[i].Node.GetPtr(), son) << i;
+            EXPECT_NEAR(raft.StartActions[i].Ratio, son->GetWorldTranslation().z / 40.0f, 0.005f) << i;
+        }
+        ++i;
+    }
+    EXPECT_EQ(i, 70);
+}
+
+// The ghost's failure with a failure cutscene: "StartStrip" and the cutscene, once; its end
+// ("ResetGame 1") sets the ride up again, which may fail once more.
+TEST_F(CourseMissionLevel, TheGhostFailurePlaysTheFailureCutsceneOnceAndItsEndSetsTheRideUpAgain) {
+    MissionVolumeAgent_G* v = RaftMap(Vec3f(0, 0, 0), Vec3f(0, 0, 40), "MissionVolumeAgent_G", {}, "RTCFAIL RAFTLOST");
+    MainPlayer(Vec3f(0, 0, 0));
+    Mission_Raft raft;
+    raft.SetMissionVolume(v);
+    raft.Create();
+    raft.SetUpMission(false);
+    ASSERT_STREQ(raft.FailureRtc, "RAFTLOST");
+    Ran.clear();
+    for (s32 frames = 0; !raft.GhostFailureRaised && frames < 600; ++frames) raft.Update(1.0f / 60.0f, false);
+    ASSERT_TRUE(raft.GhostFailureRaised);
+    EXPECT_TRUE(raft.FailureRtcPlaying);
+    EXPECT_TRUE(Has(Ran, "StartStrip"));
+    EXPECT_FALSE(Has(Ran, "ResetGame 1"));
+    // Raised once: the ghost still away, nothing more.
+    const size_t ran = Ran.size();
+    for (s32 i = 0; i < 60; ++i) raft.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(Ran.size(), ran);
+    // The cutscene's end: the game reset, a new set-up.
+    raft.RtcShut(Name_Z("RAFTLOST"));
+    EXPECT_TRUE(Has(Ran, "ResetGame 1"));
+    EXPECT_FALSE(raft.GhostFailureRaised);
+    EXPECT_FALSE(raft.FailureRtcPlaying);
+    EXPECT_NEAR(raft.GhostTime, 0.0f, 1e-6f);
+}
+
+// While the delayed success runs the ghost fails nothing, however far it draws away.
+TEST_F(CourseMissionLevel, WhileTheDelayedSuccessRunsTheGhostFailsNothing) {
+    MissionVolumeAgent_G* v = RaftMap(Vec3f(0, 0, 0), Vec3f(0, 0, 40));
+    MainPlayer(Vec3f(0, 0, 0));
+    Mission_Raft raft;
+    raft.SetMissionVolume(v);
+    raft.Create();
+    raft.SetUpMission(false);
+    EXPECT_FLOAT_EQ(raft.LeashDistance, -1.0f);  // no "DISTANCEKILLEDFROMRAFT" line: no leash
+    raft.DelayedSuccessPending = 1;
+    for (s32 i = 0; i < 900; ++i) raft.Update(1.0f / 60.0f, false);
+    EXPECT_GT(raft.GhostDistance, v->GetGhostDistance());
+    EXPECT_FALSE(raft.GhostFailureRaised);
+}
+
+// Without a "KILL" node the plane kills nobody and nothing fails; the node is looked for again each
+// frame, so one that comes later (a pursuer's cutscene bringing it) is taken at once.
+TEST_F(CourseMissionLevel, AMissingKillNodeIsLookedForEachFrameAndTakenOnceItIsThere) {
+    using E = LevelObjectEntry;
+    Build({{"MISSION_CHASE1", nullptr, E::VOLUME, "RTC CH_A", "MissionVolumeAgent_G", Vec3f(0, 0, 0)},
+           {"FINISH", "MISSION_CHASE1", E::VOLUME, nullptr, "EndMissionVolumeAgent_G", Vec3f(0, 0, 20)}});
+    auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_CHASE1");
+    ASSERT_NE(v, nullptr);
+    v->MissionType = MISSION_TYPE_CHASE, v->MissionDef = AddMission(MISSION_TYPE_CHASE);
+    MainPlayer(Vec3f(0, 0, -2));
+    Mission_Chase chase;
+    chase.SetMissionVolume(v);
+    chase.SetUpMission(false);
+    for (s32 i = 0; i < 30; ++i) chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(chase.KillNode, nullptr);
+    EXPECT_EQ(chase.PlaneKills, 0);
+    // The node comes: at the origin facing +z, the hero 2 m behind it.
+    Build({{"KILL", "MISSION_CHASE1"}});
+    chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(chase.KillNode, Named("KILL"));
+    EXPECT_GE(chase.PlaneKills, 1);
 }
