@@ -9,6 +9,7 @@
 // start that does not load the save lends it again. Headless, trace only, on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -76,11 +77,18 @@ std::string KillRunStartUp() {
 
 // The thrower is the generator's third point; it takes two punches (0.5 of its life each).
 constexpr int kThrowerPoint = 2;
-// The level is up by frame 245. The hero runs at the thrower, whose first stone knocks him back;
-// once he stands again (it then waits) he runs on to it and punches; the punch knocks it
-// (IMPACTENEMIES), and a second one once it stands again kills it (DEATHENEMIES), after which its
-// spawn point takes it back. The save comes after that.
-const char* const kKillInput = "260*.\n120*stick=0,1\n90*.\n82*stick=0,1\n3*acc=-2,0,0\n110*.\n3*acc=-2,0,0\n300*.\n";
+// From the frame the hero first stands in the level, the input: a short wait; he runs at the
+// thrower, whose first stone knocks him back, and stands again (it then waits).
+std::string KillApproach(long heroUp) { return std::to_string(heroUp + 17) + "*.\n120*stick=0,1\n90*.\n"; }
+constexpr unsigned KillApproachFrames(long heroUp) { return unsigned(heroUp + 17 + 120 + 90); }
+// Then, from where he stands (x), he runs on to it, as far as a punch reaches it (x = -18.3:
+// 0.2 m before it; he runs 0.032 m a frame, and 82 frames take him 2.58 m from a stand), and
+// punches; the punch knocks it (IMPACTENEMIES), and a second one once it stands again kills it
+// (DEATHENEMIES), after which its spawn point takes it back. The save comes after that.
+std::string KillInput(long heroUp, double x) {
+    const long run = 82 + std::lround((x + 18.3 - 2.58) / 0.032);
+    return KillApproach(heroUp) + std::to_string(run) + "*stick=0,1\n3*acc=-2,0,0\n110*.\n3*acc=-2,0,0\n300*.\n";
+}
 constexpr int kKillLinesBeforeSave = 610;
 constexpr unsigned kKillFrames = 1000, kKillLoadFrames = 900;
 
@@ -181,12 +189,40 @@ TEST_F(SavedProgressRun, TheSavedCollectableAndCrateStayTakenAndBrokenAfterARest
 }
 
 TEST_F(SavedKillRun, TheKilledEnemysSpawnPointLendsNoneAfterTheSaveIsLoadedAndAFreshStartLendsItAgain) {
+    // The frame the hero first stands in the course with this start-up (its lines run one a frame
+    // and the level loads between them), from a run of its own that only waits.
+    progrun::ProgramRun run;
+    long heroUp = -1;
+    {
+        TempDir probe;
+        const traceread::Trace t = Play("VOID\n", "400*.\n", 400, probe.Path(), run);
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const traceread::Line& l : t.Lines)
+            if (l.HasCreature) {
+                heroUp = long(l.Frame);
+                break;
+            }
+        ASSERT_GT(heroUp, 0);
+    }
+    // Where the first stone leaves him, from a run of its own up to there.
+    double knockedTo = 0;
+    {
+        TempDir probe;
+        const unsigned frames = KillApproachFrames(heroUp);
+        const traceread::Trace t = Play("VOID\n", KillApproach(heroUp), frames, probe.Path(), run);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const traceread::Line* stand = t.At(frames - 1);
+        ASSERT_TRUE(stand && stand->HasCreature);
+        ASSERT_EQ(stand->State, "WAIT");
+        ASSERT_GT(stand->X, -17.5);
+        knockedTo = stand->X;
+    }
+    const std::string killInput = KillInput(heroUp, knockedTo);
     std::string later;
     for (int i = 0; i < kKillLinesBeforeSave; ++i) later += "VOID\n";
     later += "Save\n";
-    progrun::ProgramRun run;
     std::string text, again;
-    const traceread::Trace first = Play(later, kKillInput, kKillFrames, nand.Path(), run, &text);
+    const traceread::Trace first = Play(later, killInput, kKillFrames, nand.Path(), run, &text);
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_TRUE(first.Ok()) << first.Error;
     // Lent when the level came up, knocked by the first punch, killed by the second, taken back
@@ -213,7 +249,7 @@ TEST_F(SavedKillRun, TheKilledEnemysSpawnPointLendsNoneAfterTheSaveIsLoadedAndAF
     {
         BusyCores load;
         TempDir other;
-        Play(later, kKillInput, kKillFrames, other.Path(), run, &again);
+        Play(later, killInput, kKillFrames, other.Path(), run, &again);
         EXPECT_EQ(text, again);
     }
 
