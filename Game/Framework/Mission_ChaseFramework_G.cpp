@@ -146,7 +146,10 @@ void Mission_Chase::Update(f32 dt, bool frozen) {
             }
         return;
     }
-    // The kill plane.
+    // The kill plane; not once the chase is won: a chase launched from the mini-game menu stays
+    // while its result dialog is open, and the plane, where the pursuer left it at the end, would
+    // kill the hero the moment the dialog hands the game back.
+    if (Won) return;
     Node_Z* root = CourseMission::VolumeNode(volume);
     if (!KillNode && root) KillNode = static_cast<Node_Z*>(root->FindNodeByName("KILL").GetPtr());
     if (!KillTimerPaused && KillTimer > 0.0f) KillTimer -= dt;

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,12 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/Trace_G.h"
+#include "Game/Extras/ResultDialogs.h"
+#include "Game/Framework/LogicAgent_G.h"
+#include "Game/Framework/ScriptManager_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
+#include "Game/Menus/MenuManager_G.h"
+#include "Game/Missions/MissionManager_G.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 
@@ -226,6 +233,106 @@ TEST(CourseChaseRun, TurningBackIntoTheGateJustLeftKillsAtOnce) {
     EXPECT_GT(p.KilledAt, -3.4f) << "inside the gate; " << d;
     EXPECT_LT(p.KilledAt, -2.8f) << d;
     EXPECT_GT(p.KillPlaneAtKill, p.KilledAt + 0.5f) << "the plane far behind him (at larger x); " << d;
+}
+
+// ---- the chase won from the mini-game menu and restarted from its result dialog
+//
+// The disc's own course start-up (COURSE.VSC: the interface, its font and the pursuers declared),
+// played from the chase's station. Once the chase runs it is marked as launched from the mini-game
+// menu (as the extras' solo start marks it; the volume only starts in the story, so the mark comes
+// once it runs). The hero runs on and wins: the manager asks for the solo result dialog (40), which
+// names the chase as the mission to restart (GetMissionToRestart); while it is open the won chase
+// kills nobody, and its first exit, restart (A on the selected RESTART), closes the menu without a
+// kill and starts the chase again.
+std::string ChaseRestartStartUp() {
+    std::ifstream f(progrun::DemoDisc() + "/COURSE.VSC");
+    std::string text((std::istreambuf_iterator<char>(f)), {});
+    const std::string play = "SouRCe PLAYCOURSE.VSC";
+    const size_t at = text.find(play);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) text.replace(at, play.size(), "PlayLevel COURSE P_KAVO CHASE");
+    return "SetLanguage 1\n" + text;
+}
+
+struct ChaseRestartSeen {
+    ChasePlay First;
+    long Marked = -1, Opened = -1, Closed = -1, Restarted = -1, KillsBeforeRestart = -1;
+    s32 MenuType = -1;
+    bool ToRestartIsTheChase = false, RunningAfter = false;
+};
+
+ChaseRestartSeen PlayChaseToItsRestart(const std::filesystem::path& disc, uint32_t frames, std::string& error) {
+    ChaseRestartSeen seen;
+    MissionDef_G* def = nullptr;
+    long read = -1;
+    gChaseEvents.clear();
+    reactiverun::Run(
+        disc, frames,
+        [&](uint32_t frame) -> std::string {
+            ScriptManager_G* s = ScriptManager_G::Get();
+            MissionManager_G* m = s ? s->GetMissionManagerPtr() : nullptr;
+            const LogicAgent_G* logic = s ? static_cast<const LogicAgent_G*>(s->GetGameLogicAgent()) : nullptr;
+            MenuManager_G* menus = logic ? logic->GetMenuManager() : nullptr;
+            if (!def && s) def = s->GetMission("COURSE_WORLD", "MISSION_CHASE1");
+            // Before the dialog: the first run, the chase marked once it runs.
+            if (seen.Opened < 0) {
+                const std::string next = ChaseStep(seen.First, frame);
+                if (seen.First.Started >= 0 && seen.Marked < 0) {
+                    MissionManager_G::SetMissionLaunchedFrom(LAUNCHER_MINIGAME_MENU);
+                    seen.Marked = long(frame);
+                }
+                auto* d = menus ? dynamic_cast<Dialog_MINIGAMESUCCESS*>(menus->GetDialog(DIALOG_ID_MINIGAMESUCCESS)) : nullptr;
+                if (d && d->IsToBeDrawn()) {
+                    seen.Opened = long(frame), read = long(frame) + 50;
+                    return ".\n";
+                }
+                return seen.First.Won >= 0 ? ".\n" : next;
+            }
+            if (long(frame) == read) {
+                seen.MenuType = menus ? menus->GetCurrentMenu() : -1;
+                seen.ToRestartIsTheChase = m && def && m->GetMissionToRestart() == def;
+            }
+            if (long(frame) == read + 10) return "3*A\n.\n";
+            if (long(frame) <= read + 10) return ".\n";
+            if (seen.Closed < 0) {
+                if (menus && menus->GetState() == MenuManager_G::MENUSTATE_KILLED) {
+                    seen.Closed = long(frame);
+                    seen.RunningAfter = m && def && m->GetMissionTemplate(def);
+                }
+                return ".\n";
+            }
+            // Up to the restart: no kill since the win.
+            size_t starts = 0, kills = 0;
+            for (const std::string& e : gChaseEvents) {
+                if (e.rfind("STARTED CHASE ", 0) == 0) ++starts;
+                if (e.rfind("CHASEKILL CHASE ", 0) == 0) ++kills;
+            }
+            if (seen.Restarted < 0 && starts >= 2) seen.Restarted = long(frame), seen.KillsBeforeRestart = long(kills);
+            return ".\n";
+        },
+        error);
+    gFrameTraceSink = nullptr;
+    MissionManager_G::SetMissionLaunchedFrom(LAUNCHER_STORY);
+    return seen;
+}
+
+TEST(CourseChaseRun, TheChaseWonFromTheMiniGameMenuIsRestartedFromItsResultDialog) {
+    progrun::DiscCopy disc("course_chase_restart", ChaseRestartStartUp());
+    std::string error;
+    const ChaseRestartSeen seen = PlayChaseToItsRestart(disc.root, 860, error);
+    ASSERT_TRUE(error.empty()) << error;
+    const std::string d = Describe(seen.First);
+    ASSERT_GT(seen.First.Started, 90) << d;
+    ASSERT_GT(seen.Marked, 0);
+    ASSERT_GT(seen.First.Won, seen.First.First[2]) << "the first run wins; " << d;
+    EXPECT_EQ(seen.First.Killed, -1) << d;
+    ASSERT_GT(seen.Opened, seen.First.Won) << "the result dialog opens; " << d;
+    EXPECT_EQ(seen.MenuType, s32(MenuManager_G::MENU_MINIGAMESUCCESS));
+    EXPECT_TRUE(seen.ToRestartIsTheChase) << "the dialog's mission to restart is the chase";
+    ASSERT_GT(seen.Closed, seen.Opened) << d;
+    EXPECT_TRUE(seen.RunningAfter) << "the chase is kept for its restart";
+    ASSERT_GT(seen.Restarted, seen.Closed) << "the chase is started again; " << d;
+    EXPECT_EQ(seen.KillsBeforeRestart, 0) << "the won chase killed nobody as the dialog closed; " << d;
 }
 
 }  // namespace
