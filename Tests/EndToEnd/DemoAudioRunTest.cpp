@@ -13,40 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "Tests/Support/CapturedAudio.h"
 #include "Tests/Support/ProgramRun.h"
 
 namespace {
 
-// The left channel of a 16-bit stereo WAV; empty when the file is not one.
-std::vector<int16_t> ReadLeft(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), {});
-    std::vector<int16_t> left;
-    if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF") return left;
-    size_t at = 12;
-    while (at + 8 <= b.size()) {
-        const std::string id(b.begin() + long(at), b.begin() + long(at) + 4);
-        const uint32_t size = b[at + 4] | b[at + 5] << 8 | b[at + 6] << 16 | uint32_t(b[at + 7]) << 24;
-        at += 8;
-        if (id == "data") {
-            for (size_t i = at; i + 3 < b.size() && i < at + size; i += 4)
-                left.push_back(int16_t(b[i] | b[i + 1] << 8));
-            break;
-        }
-        at += size;
-    }
-    return left;
-}
-
-double Power(const std::vector<int16_t>& x, double hz, size_t from, size_t to) {
-    const double w = 2.0 * M_PI * hz / 32000.0, c = 2.0 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    for (size_t i = from; i < to && i < x.size(); ++i) {
-        const double s = x[i] + c * s1 - s2;
-        s2 = s1, s1 = s;
-    }
-    return (s1 * s1 + s2 * s2 - c * s1 * s2) / double(to - from) / double(to - from);
-}
 
 // The whole run twice: the caution video's tone alone for two seconds, then the dialogue line
 // alone (the start-up script plays no music itself), then the level's music, which the music
@@ -64,28 +35,28 @@ TEST(DemoAudioRun, TheCautionVideoThenTheDialogueLineThenTheLevelsMusicFromTheMu
             progrun::RunHeadless(progrun::DemoDisc(), 300, " --capture " + dir + " --capture-audio");
         ASSERT_NE(run.status, -1) << run.err;
         EXPECT_EQ(run.status, 0) << run.err;
-        captures[k] = ReadLeft(dir + "/audio.wav");
+        captures[k] = capaudio::ReadLeft(dir + "/audio.wav");
     }
     const std::vector<int16_t>& left = captures[0];
     ASSERT_GE(left.size(), 5u * 32000u);
     EXPECT_TRUE(captures[0] == captures[1]) << "the same run, the same capture";
     // The first two seconds: the caution video's 440 Hz tone alone (the script waits behind it).
-    const double movie = Power(left, 440.0, 1600, 64000 - 1600);
-    EXPECT_GT(movie, 50.0 * Power(left, 330.0, 1600, 64000 - 1600));
-    EXPECT_GT(movie, 50.0 * Power(left, 880.0, 1600, 64000 - 1600));
-    EXPECT_GT(movie, 50.0 * Power(left, 1200.0, 1600, 64000 - 1600));
+    const double movie = capaudio::Power(left, 440.0, 1600, 64000 - 1600);
+    EXPECT_GT(movie, 50.0 * capaudio::Power(left, 330.0, 1600, 64000 - 1600));
+    EXPECT_GT(movie, 50.0 * capaudio::Power(left, 880.0, 1600, 64000 - 1600));
+    EXPECT_GT(movie, 50.0 * capaudio::Power(left, 1200.0, 1600, 64000 - 1600));
     // 2.6 s to 3.3 s: the one-second line (880 Hz) alone; the level is not up yet, no music.
     const size_t line = 83200, lineEnd = 105600;
-    const double line1 = Power(left, 880.0, line, lineEnd), silent1 = Power(left, 330.0, line, lineEnd);
+    const double line1 = capaudio::Power(left, 880.0, line, lineEnd), silent1 = capaudio::Power(left, 330.0, line, lineEnd);
     EXPECT_GT(line1, 50.0 * silent1);
-    EXPECT_GT(line1, 50.0 * Power(left, 440.0, line, lineEnd));
+    EXPECT_GT(line1, 50.0 * capaudio::Power(left, 440.0, line, lineEnd));
     // From 4.0 s: the level's music (330 Hz) alone (the level starts after its loading picture's
     // library has loaded).
     const size_t music = 128000, musicEnd = 140800, later = 144000, laterEnd = 176000;
-    const double music1 = Power(left, 330.0, music, musicEnd), music2 = Power(left, 330.0, later, laterEnd);
-    EXPECT_GT(music1, 50.0 * Power(left, 880.0, music, musicEnd));
-    EXPECT_GT(music1, 50.0 * Power(left, 440.0, music, musicEnd));
-    EXPECT_GT(music2, 50.0 * Power(left, 1200.0, later, laterEnd));
+    const double music1 = capaudio::Power(left, 330.0, music, musicEnd), music2 = capaudio::Power(left, 330.0, later, laterEnd);
+    EXPECT_GT(music1, 50.0 * capaudio::Power(left, 880.0, music, musicEnd));
+    EXPECT_GT(music1, 50.0 * capaudio::Power(left, 440.0, music, musicEnd));
+    EXPECT_GT(music2, 50.0 * capaudio::Power(left, 1200.0, later, laterEnd));
     EXPECT_GT(music1, 50.0 * silent1);
 }
 

@@ -33,6 +33,7 @@
 #include "Game/Physics/PhysicObj_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
 #include "Platform/GX/GXHost.h"
+#include "Tests/Support/CapturedAudio.h"
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
@@ -59,37 +60,6 @@ const traceread::ItemEvent* PhysLast(const traceread::Trace& t, const std::strin
     return last;
 }
 
-// The left channel of the captured 16-bit stereo WAV; empty when the file is not one.
-std::vector<int16_t> PhysReadLeft(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), {});
-    std::vector<int16_t> left;
-    if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF") return left;
-    size_t at = 12;
-    while (at + 8 <= b.size()) {
-        const std::string id(b.begin() + long(at), b.begin() + long(at) + 4);
-        const uint32_t size = b[at + 4] | b[at + 5] << 8 | b[at + 6] << 16 | uint32_t(b[at + 7]) << 24;
-        at += 8;
-        if (id == "data") {
-            for (size_t i = at; i + 3 < b.size() && i < at + size; i += 4) left.push_back(int16_t(b[i] | b[i + 1] << 8));
-            break;
-        }
-        at += size;
-    }
-    return left;
-}
-
-// The power of one frequency over samples [from, to) of the 32 kHz mix (Goertzel).
-double PhysTonePower(const std::vector<int16_t>& x, double hz, size_t from, size_t to) {
-    const double w = 2.0 * M_PI * hz / 32000.0, c = 2.0 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    for (size_t i = from; i < to && i < x.size(); ++i) {
-        const double v = x[i] + c * s1 - s2;
-        s2 = s1, s1 = v;
-    }
-    return (s1 * s1 + s2 * s2 - c * s1 * s2) / double(to - from) / double(to - from);
-}
-
 // The crates' knock and the ball's rolling loop (Data/CMakeLists.txt, the physics items' sounds).
 constexpr double kKnockHz = 1600.0;
 constexpr double kRollHz = 2400.0;
@@ -102,8 +72,8 @@ std::vector<unsigned> PhysToneFrames(const std::vector<int16_t>& left, double hz
     std::vector<unsigned> frames;
     for (unsigned f = 0; (f + 1) * kPhysFrameSamples < left.size(); ++f) {
         const size_t from = size_t(f * kPhysFrameSamples), to = size_t((f + 1) * kPhysFrameSamples);
-        const double p = PhysTonePower(left, hz, from, to);
-        if (p > 1000.0 && p > 20.0 * PhysTonePower(left, 1100.0, from, to)) frames.push_back(f);
+        const double p = capaudio::Power(left, hz, from, to);
+        if (p > 1000.0 && p > 20.0 * capaudio::Power(left, 1100.0, from, to)) frames.push_back(f);
     }
     return frames;
 }
@@ -211,7 +181,7 @@ TEST(DemoPhysicsItemsRun, TheHeroPushesTheBallIntoTheCrateWhichBurstsAndTopplesT
     // sounds within a second after it as the blast throws the crates about and the top one lands,
     // for at least its quarter of a second, and is silent again within two seconds after the last
     // move of a fifth of a metre, to the end.
-    const std::vector<int16_t> left = PhysReadLeft(first.Path() + "/capture/audio.wav");
+    const std::vector<int16_t> left = capaudio::ReadLeft(first.Path() + "/capture/audio.wav");
     ASSERT_GE(left.size(), size_t((kPhysFrames - 10) * kPhysFrameSamples));
     const std::vector<unsigned> knocks = PhysToneFrames(left, kKnockHz);
     ASSERT_FALSE(knocks.empty());
@@ -240,7 +210,7 @@ TEST(DemoPhysicsItemsRun, TheHeroPushesTheBallIntoTheCrateWhichBurstsAndTopplesT
     ASSERT_TRUE(progrun::ReadText(first.Path() + "/trace.txt", once));
     ASSERT_TRUE(progrun::ReadText(PlayPhysicsScript(disc.root, second.Path()), again));
     EXPECT_EQ(again, once);
-    EXPECT_TRUE(PhysReadLeft(second.Path() + "/capture/audio.wav") == left);
+    EXPECT_TRUE(capaudio::ReadLeft(second.Path() + "/capture/audio.wav") == left);
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Tests/Support/CapturedAudio.h"
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TestPaths.h"
@@ -31,25 +32,6 @@ bool IsRed(const uint8_t* c) { return c[0] > 150 && c[1] < 70 && c[2] < 70; }
 bool IsWhite(const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
 bool IsLit(const uint8_t* c) { return c[0] > 20 || c[1] > 20 || c[2] > 20; }
 bool IsRomGrey(const uint8_t* c) { return c[0] >= 100 && c[0] <= 150 && c[0] == c[1] && c[1] == c[2]; }
-
-// The left channel of a 16-bit stereo WAV.
-std::vector<int16_t> HudAudioLeft(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), {});
-    std::vector<int16_t> left;
-    size_t at = 12;
-    while (at + 8 <= b.size()) {
-        const std::string id(b.begin() + long(at), b.begin() + long(at) + 4);
-        const uint32_t size = b[at + 4] | b[at + 5] << 8 | b[at + 6] << 16 | uint32_t(b[at + 7]) << 24;
-        at += 8;
-        if (id == "data") {
-            for (size_t i = at; i + 3 < b.size() && i < at + size; i += 4) left.push_back(int16_t(b[i] | b[i + 1] << 8));
-            break;
-        }
-        at += size;
-    }
-    return left;
-}
 
 // The loudest sample of the mix over frames [from, to) (32 kHz, 60 frames a second).
 int Loudest(const std::vector<int16_t>& x, unsigned from, unsigned to) {
@@ -160,7 +142,7 @@ TEST(SharedHudRun, TheLevelFadesInAndADiscTakenOutShowsTheErrorBoxMutedThenPlayG
     EXPECT_GT(ReadHudFrame(dir, 540).Mean(), 50.0);
 
     // The sound: heard before, muted while the error lasts, heard again after.
-    const std::vector<int16_t> mix = HudAudioLeft(dir + "/audio.wav");
+    const std::vector<int16_t> mix = capaudio::ReadLeft(dir + "/audio.wav");
     EXPECT_GT(Loudest(mix, 260, 300), 200);
     EXPECT_EQ(Loudest(mix, 400, 420), 0);
     EXPECT_GT(Loudest(mix, 520, 560), 200);
