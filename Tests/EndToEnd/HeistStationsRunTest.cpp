@@ -5,6 +5,9 @@
 // pointer, presses the action its prompt shows (A for the first, B for the second). Nine paths win
 // the board (the trace's "WON WIRECONNECT"). The picture on screen while the prompts show holds
 // the prompts' white text beside the buttons. A second run gives the same outcome.
+// The semaphore beside it (walking right): the hero signals each pair the page shows, arm A on the
+// nunchuk stick and arm B on the cross; its eight step cutscenes play in course order and the last
+// one's end wins it; the page shows the wanted pair's arm icons.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,10 +19,13 @@
 #include <vector>
 
 #include "Game/Characters/Player_G.h"
+#include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Framework/Trace_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Interface/PageWireConnect.h"
+#include "Game/Interface/PageSemaphore.h"
+#include "Game/MiniGames/Mission_Semaphore.h"
 #include "Game/MiniGames/Mission_WireConnect.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MissionDef_G.h"
@@ -182,6 +188,103 @@ BoardPlay PlayBoard(const std::filesystem::path& disc, std::string& error) {
     return p;
 }
 
+Mission_Semaphore* SemaphoreRunning() {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    MissionManager_G* manager = scripts ? scripts->GetMissionManagerPtr() : nullptr;
+    MissionTemplate_G* m = nullptr;
+    return manager && manager->IsMissionActive(MISSION_TYPE_SEMAPHORE, &m) ? static_cast<Mission_Semaphore*>(m) : nullptr;
+}
+
+// The arm icons' colours (Data/levels/heist/semaphore.scene's flat textures): arm A's five, then arm B's.
+constexpr float kArmColours[10][3] = {{0.95f, 0.20f, 0.20f}, {0.95f, 0.45f, 0.20f}, {0.95f, 0.70f, 0.20f}, {0.95f, 0.95f, 0.20f},
+                                      {0.70f, 0.95f, 0.20f}, {0.20f, 0.95f, 0.40f}, {0.20f, 0.95f, 0.70f}, {0.20f, 0.80f, 0.95f},
+                                      {0.20f, 0.50f, 0.95f}, {0.40f, 0.20f, 0.95f}};
+
+// The pixels of the rectangle (screen fractions) within 40 of the colour.
+size_t ColourCount(const capframe::Picture& pic, float x0, float y0, float w, float h, const float* rgb) {
+    return pic.Count(uint32_t(x0 * pic.W), uint32_t(y0 * pic.H), uint32_t((x0 + w) * pic.W), uint32_t((y0 + h) * pic.H), [&](const uint8_t* c) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(int(c[k]) - int(rgb[k] * 255.0f)) > 40) return false;
+        return true;
+    });
+}
+
+struct SemaphorePlay {
+    long Started = -1, Ready = -1, TurnedBack = -1, WonFrame = -1;
+    // At each cutscene's start: its course and step, whether it is the last cutscene, and the
+    // cutscene agent's name.
+    struct Start {
+        s32 Course, Step;
+        bool Last;
+    };
+    std::vector<Start> Starts;
+    s32 SeenStarted = 0;
+    long CutsceneFrames = 0;
+    // The page's arm icons on the picture: the wanted icons' colours in items 1 and 2, and the
+    // other arm icons' colours there (none).
+    bool Captured = false;
+    size_t WantedA = 0, WantedB = 0, Others = 0;
+};
+
+// Arm A on the nunchuk stick, arm B on the cross: the position's directions (0 left, 1 up-left,
+// 2 up, 3 up-right, 4 right).
+std::string ArmInput(s32 a, s32 b) {
+    static const char* stick[5] = {"stick=-1,0", "stick=-0.8,0.8", "stick=0,1", "stick=0.8,0.8", "stick=1,0"};
+    static const char* cross[5] = {"LEFT", "LEFT+UP", "UP", "RIGHT+UP", "RIGHT"};
+    return std::string(stick[a < 0 || a > 4 ? 2 : a]) + " " + cross[b < 0 || b > 4 ? 2 : b];
+}
+
+// Standing while the level comes up, a quarter turn to the right, along the plot until in front of
+// the yard, a quarter turn back to the left, and on into the semaphore's volume.
+std::string SemaphoreWalk(SemaphorePlay& p, uint32_t frame) {
+    const uint32_t quarter = 25;
+    if (frame <= 300) return ".\n";
+    if (frame <= 300 + quarter) return "stick=1,0\n";
+    Player_G* hero = Player_G::GetIndAgent(0);
+    const Node_Z* node = hero ? static_cast<const Node_Z*>(hero->GetNode().GetPtr()) : nullptr;
+    if (p.TurnedBack < 0 && node && node->GetWorldTranslation().x >= 5.0f) p.TurnedBack = long(frame);
+    if (p.TurnedBack < 0) return "stick=0,1\n";
+    return long(frame) <= p.TurnedBack + long(quarter) ? "stick=-1,0\n" : "stick=0,1\n";
+}
+
+void SemaphoreLook(SemaphorePlay& p, Mission_Semaphore& m) {
+    if (p.Captured || m.PreloadWait != -1 || m.CutsceneRunning || m.CutscenesStarted < 1 || p.Ready < 0) return;
+    const capframe::Picture pic = StationsScreen();
+    if (!pic.Ok) return;
+    p.Captured = true;
+    // Items 1 and 2 of the page: (0.75, 0.075) and (0.85, 0.075), 0.1 x 0.15 of the screen.
+    p.WantedA = ColourCount(pic, 0.75f, 0.075f, 0.1f, 0.15f, kArmColours[m.WantedA]);
+    p.WantedB = ColourCount(pic, 0.85f, 0.075f, 0.1f, 0.15f, kArmColours[5 + m.WantedB]);
+    for (int i = 0; i < 10; ++i)
+        if (i != m.WantedA && i != 5 + m.WantedB) p.Others += ColourCount(pic, 0.75f, 0.075f, 0.2f, 0.15f, kArmColours[i]);
+}
+
+std::string SemaphoreChoose(SemaphorePlay& p, uint32_t frame) {
+    if (!gFrameTraceSink) gFrameTraceSink = &StationsTrace;
+    Mission_Semaphore* m = SemaphoreRunning();
+    if (!m) return p.Started < 0 ? SemaphoreWalk(p, frame) : ".\n";
+    if (p.Started < 0) p.Started = long(frame);
+    if (p.WonFrame < 0 && StationsEvent("WON SEMAPHORE")) p.WonFrame = long(frame);
+    if (p.Ready < 0 && m->PreloadWait == -1) p.Ready = long(frame);
+    if (RtcScriptAgent_G::IsPlayingRtc()) ++p.CutsceneFrames;
+    if (m->CutscenesStarted > p.SeenStarted) {
+        p.SeenStarted = m->CutscenesStarted;
+        p.Starts.push_back({m->Courses, m->CurrentStep, m->LastCutsceneStarted});
+    }
+    SemaphoreLook(p, *m);
+    if (m->PreloadWait != -1 || m->CutsceneRunning || m->GuardLooking || m->State != 0) return ".\n";
+    // A frame at rest between two signals, then the wanted pair.
+    return frame % 8 < 2 ? ".\n" : ArmInput(m->WantedA, m->WantedB) + "\n";
+}
+
+SemaphorePlay PlaySemaphore(const std::filesystem::path& disc, std::string& error) {
+    SemaphorePlay p;
+    gStationEvents.clear();
+    reactiverun::Run(disc, 1500, [&](uint32_t frame) { return SemaphoreChoose(p, frame); }, error);
+    gFrameTraceSink = nullptr;
+    return p;
+}
+
 }  // namespace
 
 TEST(HeistStationsRun, TheWireConnectBoardIsWonByPressingThePromptedActionsOnThePointedButtons) {
@@ -208,4 +311,28 @@ TEST(HeistStationsRun, TheWireConnectBoardIsWonByPressingThePromptedActionsOnThe
     EXPECT_GT(b.Won, b.Started);
     EXPECT_EQ(b.Presses, a.Presses);
     EXPECT_EQ(b.Wrong, 0);
+}
+
+TEST(HeistStationsRun, TheSemaphoreIsWonThroughItsCutscenesByTheSignalledArmPairs) {
+    progrun::DiscCopy disc("heist_semaphore", StationsStartUp());
+    std::string error;
+    const SemaphorePlay a = PlaySemaphore(disc.root, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(a.Started, 300) << "the semaphore starts once the hero walks into its volume";
+    ASSERT_GT(a.Ready, a.Started) << "its four cutscenes preloaded";
+    // From step 1 (NB_VIZE 1) of three: steps 1 and 2, then 0 to 2 twice, the last one SEMLAST.
+    ASSERT_EQ(a.Starts.size(), 8u);
+    const s32 courses[8] = {0, 0, 1, 1, 1, 2, 2, 2}, steps[8] = {1, 2, 0, 1, 2, 0, 1, 2};
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(a.Starts[i].Course, courses[i]) << i;
+        EXPECT_EQ(a.Starts[i].Step, steps[i]) << i;
+        EXPECT_EQ(a.Starts[i].Last, i == 7) << i;
+    }
+    EXPECT_GE(a.CutsceneFrames, 8 * 50) << "eight cutscenes of a second each";
+    ASSERT_GT(a.WonFrame, a.Ready) << "the eighth cutscene's end wins";
+    // The page's arm icons on the picture: the wanted pair's colours in its items 1 and 2.
+    ASSERT_TRUE(a.Captured);
+    EXPECT_GT(a.WantedA, 500u);
+    EXPECT_GT(a.WantedB, 500u);
+    EXPECT_LT(a.Others, 50u);
 }
