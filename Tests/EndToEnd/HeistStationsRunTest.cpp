@@ -24,8 +24,10 @@
 #include "Game/Framework/Trace_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Interface/PageWireConnect.h"
+#include "Game/Items/IT_Break.h"
 #include "Game/Interface/PageSemaphore.h"
 #include "Game/MiniGames/Mission_Semaphore.h"
+#include "Game/MiniGames/Mission_ShootTarget.h"
 #include "Game/MiniGames/Mission_WireConnect.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MissionDef_G.h"
@@ -285,6 +287,103 @@ SemaphorePlay PlaySemaphore(const std::filesystem::path& disc, std::string& erro
     return p;
 }
 
+Mission_ShootTarget* StandsRunning() {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    MissionManager_G* manager = scripts ? scripts->GetMissionManagerPtr() : nullptr;
+    MissionTemplate_G* m = nullptr;
+    return manager && manager->IsMissionActive(MISSION_TYPE_SHOOTTARGET, &m) ? static_cast<Mission_ShootTarget*>(m) : nullptr;
+}
+
+struct StandsPlay {
+    long Started = -1, WonFrame = -1;
+    s32 Shots = 0, MostWaves = 0, FallsSeen = 0, Decoys = 0;
+    bool WasFalling[SHOOT_NB_PLACES] = {};
+    // The first wave as set up: the set shown, the hero's place, the waves' kinds, the targets
+    // placed, those of the wanted kind, those pulsing, the decoys of the next wave's kind, and the
+    // placed targets projecting inside the screen; the cursor with the pointer in a corner.
+    s32 FirstSet = -1, Placed = 0, Wanted = 0, Pulsing = 0, NextKindDecoys = 0, OnScreen = 0;
+    s32 WaveTypes[SHOOT_NB_WAVES] = {-1, -1, -1, -1, -1};
+    Vec3f HeroAt{0.0f, 0.0f, 0.0f};
+    Vec2f CornerCursor{0.0f, 0.0f};
+};
+
+// The first wave of the stands as set up, read once the hero has reached the set's place.
+void StandsFirstWave(StandsPlay& p, Mission_ShootTarget& m, InGamePlayer_G& hud) {
+    p.FirstSet = m.NbSetsVisited > 0 ? m.SetsVisited[0] : -1;
+    if (Player_G* hero = Player_G::GetIndAgent(0))
+        if (const Node_Z* node = static_cast<const Node_Z*>(hero->GetNode().GetPtr())) p.HeroAt = node->GetWorldTranslation();
+    for (int i = 0; i < SHOOT_NB_WAVES; ++i) p.WaveTypes[i] = m.WaveTypes[i];
+    for (s32 k = 0; k < SHOOT_NB_PLACES; ++k) {
+        const Node_Z* n = static_cast<const Node_Z*>(m.PlaceTargets[k].GetPtr());
+        if (!n) continue;
+        ++p.Placed;
+        p.Wanted += m.PlaceTypes[k] == m.WantedTypes[0] ? 1 : 0;
+        p.NextKindDecoys += m.PlaceTypes[k] == m.WaveTypes[1] ? 1 : 0;
+        const auto* item = dynamic_cast<const IT_Break*>(n->GetAgent().GetPtr());
+        const auto* flash = item ? static_cast<const IT_BreakMove*>(item->Flash.GetPtr()) : nullptr;
+        p.Pulsing += flash && flash->Enabled ? 1 : 0;
+        f32 x = 0.0f, y = 0.0f;
+        p.OnScreen += hud.HudProjectMain(n->GetWorldTranslation(), x, y) && x > 0.0f && x < 1.0f && y > 0.0f && y < 1.0f ? 1 : 0;
+    }
+}
+
+// Standing while the level comes up, then back from the plot into the stands' volume.
+std::string StandsWalk(uint32_t frame) { return frame <= 300 ? ".\n" : "stick=0,-1\n"; }
+
+// Aims at the first wanted target standing on its place and fires at it, the fire button let go
+// between two shots.
+std::string StandsChoose(StandsPlay& p, uint32_t frame, bool& pressed) {
+    if (!gFrameTraceSink) gFrameTraceSink = &StationsTrace;
+    Mission_ShootTarget* m = StandsRunning();
+    InGamePlayer_G* hud = StationsHud();
+    if (!m || !hud) return p.Started < 0 ? StandsWalk(frame) : ".\n";
+    if (p.Started < 0) p.Started = long(frame);
+    if (p.WonFrame < 0 && StationsEvent("WON SHOOTTARGET")) p.WonFrame = long(frame);
+    // Two seconds in: the first wave read, then the pointer put in the screen's top right corner.
+    if (long(frame) == p.Started + 100) StandsFirstWave(p, *m, *hud);
+    if (long(frame) >= p.Started + 100 && long(frame) < p.Started + 110) return "pt=0.98,-0.98\n";
+    if (long(frame) == p.Started + 110) p.CornerCursor = m->Cursor;
+    p.MostWaves = m->WavesDone > p.MostWaves ? m->WavesDone : p.MostWaves;
+    p.Shots = m->ShotsFired;
+    for (const ShootTargetFalling& f : m->Falls)
+        if (f.Place >= 0 && !p.WasFalling[f.Place]) p.WasFalling[f.Place] = true, ++p.FallsSeen;
+    for (s32 k = 0; k < SHOOT_NB_PLACES; ++k) {
+        bool falling = false;
+        for (const ShootTargetFalling& f : m->Falls) falling |= f.Place == k;
+        if (!falling) p.WasFalling[k] = false;
+    }
+    if (m->Won || m->WalkFrom != m->WalkTo) return ".\n";
+    for (s32 k = 0; k < SHOOT_NB_PLACES; ++k) {
+        const s32 type = m->PlaceTypes[k];
+        const Node_Z* n = static_cast<const Node_Z*>(m->PlaceTargets[k].GetPtr());
+        if (!n || type < 0 || (type != m->WantedTypes[0] && type != m->WantedTypes[1] && type != m->WantedTypes[2])) continue;
+        bool falling = false;
+        for (const ShootTargetFalling& f : m->Falls) falling |= f.Place == k;
+        if (falling) continue;
+        f32 x = 0.0f, y = 0.0f;
+        if (!hud->HudProjectMain(n->GetWorldTranslation(), x, y)) continue;
+        const std::string at = StationsPointer(x, y);
+        if (std::getenv("HEIST_STATIONS_DUMP") && frame % 25 == 0) std::printf("%u aim %d at %.3f %.3f cursor %.3f %.3f shots %d waves %d sound %d dir %.2f %.2f %.2f\n", frame, k, x, y, m->Cursor.x, m->Cursor.y, m->ShotsFired, m->WavesDone, m->LastSound, m->AimDir.x, m->AimDir.y, m->AimDir.z);
+        if (!pressed && frame % 20 == 0) {
+            pressed = true;
+            return at + " A\n";
+        }
+        pressed = false;
+        return at + "\n";
+    }
+    pressed = false;
+    return ".\n";
+}
+
+StandsPlay PlayStands(const std::filesystem::path& disc, std::string& error) {
+    StandsPlay p;
+    bool pressed = false;
+    gStationEvents.clear();
+    reactiverun::Run(disc, 560, [&](uint32_t frame) { return StandsChoose(p, frame, pressed); }, error);
+    gFrameTraceSink = nullptr;
+    return p;
+}
+
 }  // namespace
 
 TEST(HeistStationsRun, TheWireConnectBoardIsWonByPressingThePromptedActionsOnThePointedButtons) {
@@ -335,4 +434,30 @@ TEST(HeistStationsRun, TheSemaphoreIsWonThroughItsCutscenesByTheSignalledArmPair
     EXPECT_GT(a.WantedA, 500u);
     EXPECT_GT(a.WantedB, 500u);
     EXPECT_LT(a.Others, 50u);
+}
+
+TEST(HeistStationsRun, TheTargetStandsSetUpTheirFirstWaveOnTheDisc) {
+    progrun::DiscCopy disc("heist_stands", StationsStartUp());
+    std::string error;
+    const StandsPlay a = PlayStands(disc.root, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(a.Started, 300) << "the stands start once the hero walks back into their volume";
+    // The first set shown is set 1: the hero stands on its place, its camera looks at its targets.
+    ASSERT_GE(a.FirstSet, 0);
+    EXPECT_EQ(a.FirstSet, 1);
+    EXPECT_NEAR(a.HeroAt.x, 5.0f, 0.3f);
+    EXPECT_NEAR(a.HeroAt.z, 1.8f, 0.3f);
+    // Five distinct wave kinds; nine targets on the set's places: the wave's three (pulsing), six
+    // decoys, none of the next wave's kind.
+    for (int i = 0; i < SHOOT_NB_WAVES; ++i)
+        for (int j = 0; j < i; ++j) EXPECT_NE(a.WaveTypes[i], a.WaveTypes[j]);
+    EXPECT_EQ(a.Placed, 9);
+    EXPECT_EQ(a.Wanted, 3);
+    EXPECT_EQ(a.Pulsing, 3);
+    EXPECT_EQ(a.NextKindDecoys, 0);
+    // Each placed target stands on its place of set 1, in front of its camera.
+    EXPECT_EQ(a.OnScreen, 9);
+    // The pointer in the screen's corner: the cursor held at the stands' limits.
+    EXPECT_FLOAT_EQ(a.CornerCursor.x, 0.85f);
+    EXPECT_FLOAT_EQ(a.CornerCursor.y, 0.1f);
 }
