@@ -305,6 +305,8 @@ struct StandsPlay {
     s32 WaveTypes[SHOOT_NB_WAVES] = {-1, -1, -1, -1, -1};
     Vec3f HeroAt{0.0f, 0.0f, 0.0f};
     Vec2f CornerCursor{0.0f, 0.0f};
+    // The frames at which a shot left (the fire button pressed every fourth frame).
+    std::vector<long> ShotFrames;
 };
 
 // The first wave of the stands as set up, read once the hero has reached the set's place.
@@ -344,6 +346,7 @@ std::string StandsChoose(StandsPlay& p, uint32_t frame, bool& pressed) {
     if (long(frame) >= p.Started + 100 && long(frame) < p.Started + 110) return "pt=0.98,-0.98\n";
     if (long(frame) == p.Started + 110) p.CornerCursor = m->Cursor;
     p.MostWaves = m->WavesDone > p.MostWaves ? m->WavesDone : p.MostWaves;
+    if (m->ShotsFired > p.Shots) p.ShotFrames.push_back(long(frame));
     p.Shots = m->ShotsFired;
     for (const ShootTargetFalling& f : m->Falls)
         if (f.Place >= 0 && !p.WasFalling[f.Place]) p.WasFalling[f.Place] = true, ++p.FallsSeen;
@@ -364,7 +367,7 @@ std::string StandsChoose(StandsPlay& p, uint32_t frame, bool& pressed) {
         if (!hud->HudProjectMain(n->GetWorldTranslation(), x, y)) continue;
         const std::string at = StationsPointer(x, y);
         if (std::getenv("HEIST_STATIONS_DUMP") && frame % 25 == 0) std::printf("%u aim %d at %.3f %.3f cursor %.3f %.3f shots %d waves %d sound %d dir %.2f %.2f %.2f\n", frame, k, x, y, m->Cursor.x, m->Cursor.y, m->ShotsFired, m->WavesDone, m->LastSound, m->AimDir.x, m->AimDir.y, m->AimDir.z);
-        if (!pressed && frame % 20 == 0) {
+        if (!pressed && frame % 4 == 0) {
             pressed = true;
             return at + " A\n";
         }
@@ -379,7 +382,7 @@ StandsPlay PlayStands(const std::filesystem::path& disc, std::string& error) {
     StandsPlay p;
     bool pressed = false;
     gStationEvents.clear();
-    reactiverun::Run(disc, 560, [&](uint32_t frame) { return StandsChoose(p, frame, pressed); }, error);
+    reactiverun::Run(disc, 700, [&](uint32_t frame) { return StandsChoose(p, frame, pressed); }, error);
     gFrameTraceSink = nullptr;
     return p;
 }
@@ -460,4 +463,12 @@ TEST(HeistStationsRun, TheTargetStandsSetUpTheirFirstWaveOnTheDisc) {
     // The pointer in the screen's corner: the cursor held at the stands' limits.
     EXPECT_FLOAT_EQ(a.CornerCursor.x, 0.85f);
     EXPECT_FLOAT_EQ(a.CornerCursor.y, 0.1f);
+    // Then aimed at a wanted target, the fire button pressed every fourth frame: the pointer meets
+    // the target's board behind it and a shot leaves, the next ones at least 0.3 s apart.
+    ASSERT_GE(a.ShotFrames.size(), 3u);
+    const double rate = double(VIHostGetRate());
+    for (size_t i = 1; i < a.ShotFrames.size(); ++i) {
+        EXPECT_GE(double(a.ShotFrames[i] - a.ShotFrames[i - 1]) / rate, 0.3 - 1e-6) << i;
+    }
 }
+
