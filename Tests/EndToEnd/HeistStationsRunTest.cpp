@@ -7,7 +7,10 @@
 // the prompts' white text beside the buttons. A second run gives the same outcome.
 // The semaphore beside it (walking right): the hero signals each pair the page shows, arm A on the
 // nunchuk stick and arm B on the cross; its eight step cutscenes play in course order and the last
-// one's end wins it; the page shows the wanted pair's arm icons.
+// one's end wins it; the page shows the wanted pair's arm icons. The target stands (walking back):
+// the first wave as the player meets it (set 1, nine targets, three of them wanted and pulsing, the
+// cursor held at its limits), then each standing wanted target is pointed at and shot at until five
+// waves fall and the stands are won.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -298,6 +301,9 @@ struct StandsPlay {
     long Started = -1, WonFrame = -1;
     s32 Shots = 0, MostWaves = 0, FallsSeen = 0, Decoys = 0;
     bool WasFalling[SHOOT_NB_PLACES] = {};
+    // The places whose target has fallen in this wave (aimed at no more), and the wave they count for.
+    bool Down[SHOOT_NB_PLACES] = {};
+    s32 DownWave = 0;
     // The first wave as set up: the set shown, the hero's place, the waves' kinds, the targets
     // placed, those of the wanted kind, those pulsing, the decoys of the next wave's kind, and the
     // placed targets projecting inside the screen; the cursor with the pointer in a corner.
@@ -307,6 +313,8 @@ struct StandsPlay {
     Vec2f CornerCursor{0.0f, 0.0f};
     // The frames at which a shot left (the fire button pressed every fourth frame).
     std::vector<long> ShotFrames;
+    // The sets the stands showed, in order.
+    std::vector<s32> SetsVisited;
 };
 
 // The first wave of the stands as set up, read once the hero has reached the set's place.
@@ -346,10 +354,14 @@ std::string StandsChoose(StandsPlay& p, uint32_t frame, bool& pressed) {
     if (long(frame) >= p.Started + 100 && long(frame) < p.Started + 110) return "pt=0.98,-0.98\n";
     if (long(frame) == p.Started + 110) p.CornerCursor = m->Cursor;
     p.MostWaves = m->WavesDone > p.MostWaves ? m->WavesDone : p.MostWaves;
+    p.SetsVisited.assign(m->SetsVisited, m->SetsVisited + m->NbSetsVisited);
     if (m->ShotsFired > p.Shots) p.ShotFrames.push_back(long(frame));
     p.Shots = m->ShotsFired;
+    if (m->WavesDone != p.DownWave)
+        for (bool& d : p.Down) d = false;
+    p.DownWave = m->WavesDone;
     for (const ShootTargetFalling& f : m->Falls)
-        if (f.Place >= 0 && !p.WasFalling[f.Place]) p.WasFalling[f.Place] = true, ++p.FallsSeen;
+        if (f.Place >= 0 && !p.WasFalling[f.Place]) p.WasFalling[f.Place] = true, p.Down[f.Place] = true, ++p.FallsSeen;
     for (s32 k = 0; k < SHOOT_NB_PLACES; ++k) {
         bool falling = false;
         for (const ShootTargetFalling& f : m->Falls) falling |= f.Place == k;
@@ -360,7 +372,7 @@ std::string StandsChoose(StandsPlay& p, uint32_t frame, bool& pressed) {
         const s32 type = m->PlaceTypes[k];
         const Node_Z* n = static_cast<const Node_Z*>(m->PlaceTargets[k].GetPtr());
         if (!n || type < 0 || (type != m->WantedTypes[0] && type != m->WantedTypes[1] && type != m->WantedTypes[2])) continue;
-        bool falling = false;
+        bool falling = p.Down[k];
         for (const ShootTargetFalling& f : m->Falls) falling |= f.Place == k;
         if (falling) continue;
         f32 x = 0.0f, y = 0.0f;
@@ -382,7 +394,7 @@ StandsPlay PlayStands(const std::filesystem::path& disc, std::string& error) {
     StandsPlay p;
     bool pressed = false;
     gStationEvents.clear();
-    reactiverun::Run(disc, 700, [&](uint32_t frame) { return StandsChoose(p, frame, pressed); }, error);
+    reactiverun::Run(disc, 2400, [&](uint32_t frame) { return StandsChoose(p, frame, pressed); }, error);
     gFrameTraceSink = nullptr;
     return p;
 }
@@ -439,7 +451,7 @@ TEST(HeistStationsRun, TheSemaphoreIsWonThroughItsCutscenesByTheSignalledArmPair
     EXPECT_LT(a.Others, 50u);
 }
 
-TEST(HeistStationsRun, TheTargetStandsSetUpTheirFirstWaveOnTheDisc) {
+TEST(HeistStationsRun, TheTargetStandsAreWonByShootingFiveWavesOfWantedTargets) {
     progrun::DiscCopy disc("heist_stands", StationsStartUp());
     std::string error;
     const StandsPlay a = PlayStands(disc.root, error);
@@ -463,12 +475,22 @@ TEST(HeistStationsRun, TheTargetStandsSetUpTheirFirstWaveOnTheDisc) {
     // The pointer in the screen's corner: the cursor held at the stands' limits.
     EXPECT_FLOAT_EQ(a.CornerCursor.x, 0.85f);
     EXPECT_FLOAT_EQ(a.CornerCursor.y, 0.1f);
-    // Then aimed at a wanted target, the fire button pressed every fourth frame: the pointer meets
-    // the target's board behind it and a shot leaves, the next ones at least 0.3 s apart.
+    // Then aimed at each wanted target standing, the fire button pressed every fourth frame: the
+    // pointer meets the target's board behind it and a shot leaves, the next ones at least 0.3 s apart.
     ASSERT_GE(a.ShotFrames.size(), 3u);
     const double rate = double(VIHostGetRate());
     for (size_t i = 1; i < a.ShotFrames.size(); ++i) {
         EXPECT_GE(double(a.ShotFrames[i] - a.ShotFrames[i - 1]) / rate, 0.3 - 1e-6) << i;
     }
+    // Each hit wanted target falls once: three a wave, five waves; the stands shown 1, 2, 1, 0, 1
+    // (and the walk on after the fifth landing); the fifth wave wins (the trace's "WON SHOOTTARGET").
+    EXPECT_EQ(a.FallsSeen, 15);
+    EXPECT_EQ(a.MostWaves, 5);
+    ASSERT_GE(a.SetsVisited.size(), 5u);
+    const s32 sets[5] = {1, 2, 1, 0, 1};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(a.SetsVisited[i], sets[i]) << i;
+    ASSERT_GT(a.WonFrame, a.Started);
+    EXPECT_TRUE(StationsEvent("WON SHOOTTARGET"));
 }
+
 
