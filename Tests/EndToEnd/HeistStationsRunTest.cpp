@@ -449,6 +449,12 @@ TEST(HeistStationsRun, TheSemaphoreIsWonThroughItsCutscenesByTheSignalledArmPair
     EXPECT_GT(a.WantedA, 500u);
     EXPECT_GT(a.WantedB, 500u);
     EXPECT_LT(a.Others, 50u);
+    // Played again in this process: the same courses and the win (in-process runs may drift by a frame).
+    const SemaphorePlay b = PlaySemaphore(disc.root, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(b.Starts.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(b.Starts[i].Step, a.Starts[i].Step) << i;
+    EXPECT_NEAR(double(b.WonFrame), double(a.WonFrame), 2.0);
 }
 
 TEST(HeistStationsRun, TheTargetStandsAreWonByShootingFiveWavesOfWantedTargets) {
