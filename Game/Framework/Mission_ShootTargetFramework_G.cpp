@@ -196,7 +196,7 @@ void Mission_ShootTarget::Update(f32 dt, bool frozen) {
     if (!aimed) return;
     ItemMgr_G* items = ItemMgr_G::Get();
     const Agent_ZHdl h = items ? items->UseItem(Name_Z("IT_BPIPE")) : Agent_ZHdl();
-    Vec3f start = hero ? hero->GetWorldTranslation() + Vec3f(0.0f, 0.2f, 0.0f) : Vec3f(0.0f, 0.2f, 0.0f);
+    Vec3f start = hero ? hero->GetWorldTranslation() + Vec3f(0.0f, SHOOT_HANDLESS_RISE, 0.0f) : Vec3f(0.0f, SHOOT_HANDLESS_RISE, 0.0f);
     if (Agent_Z* agent = hero ? static_cast<Agent_Z*>(hero->GetAgent().GetPtr()) : nullptr)
         if (PlayAnim_Z* anim = agent->GetAnimPlayer())
             if (Skel_Z* skel = anim->GetSkel())
@@ -209,6 +209,8 @@ void Mission_ShootTarget::Update(f32 dt, bool frozen) {
     Vec3f velocity;
     if (!PST_TOOLS_CalcDynParam(velocity, start, aimPoint, 9.81f, 0.01f, 5.0f)) return;
     thrown->ThrowObject(start, velocity, Vec3f(0.0f, 0.0f, 0.0f));
+    // The hero's own shot leaves from inside his hit sphere: it must not hit him.
+    thrown->FromPlayer = 1;
     thrown->DragFactor = 0.01f;
     thrown->LifeTime = 2.0f;
     ShotDelay = SHOOT_SHOT_DELAY;

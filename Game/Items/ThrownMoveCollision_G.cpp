@@ -1,4 +1,5 @@
-// ThrownMove_G: the contacts of a throw: a cutscene puts it away, a hit on the player, and the
+// ThrownMove_G: the contacts of a throw: a cutscene puts it away, a hit on the player (not by his own
+// shots), and the
 // ground contact that ends the flight (breaking a breakable that accepts stones).
 #include <cmath>
 
@@ -29,7 +30,7 @@ void ThrownMove_G::UpdateCollision(const Vec3f& cur, const Vec3f& prev, f32) {
     const Vec3f d = cur - prev;
     const bool moved = std::fabs(d.x) >= 0.000001f || std::fabs(d.y) >= 0.000001f || std::fabs(d.z) >= 0.000001f;
     const bool frozen = gCommandHooks.InteractionsFrozen && gCommandHooks.InteractionsFrozen();
-    if (pn && creature && creature->HasKavo() && !frozen && moved) {
+    if (pn && creature && creature->HasKavo() && !frozen && moved && !FromPlayer) {
         const f32 len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         const Segment_Z seg(prev, d * (1.0f / len), len);
         const Vec3f c = pn->GetWorldTranslation();
@@ -47,7 +48,9 @@ void ThrownMove_G::UpdateCollision(const Vec3f& cur, const Vec3f& prev, f32) {
     if (LifeTimer > 0.1f) NeverSleep = 0;
     Node_Z* ground = dynamic_cast<Node_Z*>(LastGroundHdl.GetPtr());
     if (!ground) return;
-    if (IsCloned(ground, Name_Z("IT_BREAK")) && !(ground->GetFlag() & NODE_HIDDEN)) {
+    // A node of the breakable object class, or a breakable's own node whatever its object (a level
+    // object's figure is a plain level of detail).
+    if ((IsCloned(ground, Name_Z("IT_BREAK")) || IT_Break::GetIdFromBreak(ground) >= 0) && !(ground->GetFlag() & NODE_HIDDEN)) {
         // A node of the breakable class that no breakable owns answers -1: nothing breaks.
         const s32 id = IT_Break::GetIdFromBreak(ground);
         if (IT_Break* b = id >= 0 ? IT_Break::GetIndAgent(static_cast<u32>(id)) : nullptr) {

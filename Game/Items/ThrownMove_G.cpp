@@ -26,6 +26,7 @@ void ThrownMove_G::Start() {
     LastAlpha = -1.0f;
     LifeTimer = 0.0f;
     FollowPlayer = 0;
+    FromPlayer = 0;
     PrevPos = Vec3f(0, 0, 0);
 }
 

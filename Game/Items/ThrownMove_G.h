@@ -4,7 +4,8 @@
 // force fields (not the characters'), fades out in tenths over its last second, hits the player
 // when its path crosses a sphere of 0.15 m 0.2 above the player's node, and breaks what it lands
 // on when that breakable accepts stones ("STONE", "BREAK_HITCALLBACK"). A throw made with
-// ThrowObjectFollowPlayer moves along with the player. LinkedThrownMove_G: the same with a life of
+// ThrowObjectFollowPlayer moves along with the player; one the player throws himself (FromPlayer) never
+// hits him. LinkedThrownMove_G: the same with a life of
 // 10 s that stays in the collision queries. Main thread only.
 #pragma once
 
@@ -56,4 +57,7 @@ public:
     Vec3f PrevPos{0, 0, 0};
     f32 DragFactor = 0.01f;
     f32 LifeTime = 6.0f;
+    // Thrown by the player himself (a station's shot): its path never hits him. Cleared by each
+    // throw's settings (Start), so a pooled object thrown again by an enemy hits as before.
+    u8 FromPlayer = 0;
 };

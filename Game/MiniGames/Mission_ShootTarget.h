@@ -31,6 +31,10 @@ constexpr f32 SHOOT_SHOT_DELAY = 0.3f;
 constexpr f32 SHOOT_FALL_GRAVITY = -4.81f;
 constexpr f32 SHOOT_WALK_SPEED = 0.3f;
 constexpr f32 SHOOT_RAY_LENGTH = 50.0f;
+// A shot leaves from the hero's bone 17 (his hand); a figure without it shoots from this height above
+// his node, clear of the 0.15 m sphere 0.2 m up in which a thrown object hits the player (a shot from
+// there would hit the shooter himself and never fly).
+constexpr f32 SHOOT_HANDLESS_RISE = 1.0f;
 
 struct ShootTargetFalling {
     Vec3f Acceleration{0.0f, 0.0f, 0.0f};

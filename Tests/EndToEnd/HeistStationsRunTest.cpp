@@ -5,6 +5,12 @@
 // pointer, presses the action its prompt shows (A for the first, B for the second). Nine paths win
 // the board (the trace's "WON WIRECONNECT"). The picture on screen while the prompts show holds
 // the prompts' white text beside the buttons. A second run gives the same outcome.
+// The semaphore beside it (walking right): the hero signals each pair the page shows, arm A on the
+// nunchuk stick and arm B on the cross; its eight step cutscenes play in course order and the last
+// one's end wins it; the page shows the wanted pair's arm icons. The target stands (walking back):
+// the first wave as the player meets it (set 1, nine targets, three of them wanted and pulsing, the
+// cursor held at its limits), then each standing wanted target is pointed at and shot at until five
+// waves fall and the stands are won.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,10 +22,15 @@
 #include <vector>
 
 #include "Game/Characters/Player_G.h"
+#include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Framework/Trace_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Interface/PageWireConnect.h"
+#include "Game/Items/IT_Break.h"
+#include "Game/Interface/PageSemaphore.h"
+#include "Game/MiniGames/Mission_Semaphore.h"
+#include "Game/MiniGames/Mission_ShootTarget.h"
 #include "Game/MiniGames/Mission_WireConnect.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MissionDef_G.h"
@@ -182,6 +193,212 @@ BoardPlay PlayBoard(const std::filesystem::path& disc, std::string& error) {
     return p;
 }
 
+Mission_Semaphore* SemaphoreRunning() {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    MissionManager_G* manager = scripts ? scripts->GetMissionManagerPtr() : nullptr;
+    MissionTemplate_G* m = nullptr;
+    return manager && manager->IsMissionActive(MISSION_TYPE_SEMAPHORE, &m) ? static_cast<Mission_Semaphore*>(m) : nullptr;
+}
+
+// The arm icons' colours (Data/levels/heist/semaphore.scene's flat textures): arm A's five, then arm B's.
+constexpr float kArmColours[10][3] = {{0.95f, 0.20f, 0.20f}, {0.95f, 0.45f, 0.20f}, {0.95f, 0.70f, 0.20f}, {0.95f, 0.95f, 0.20f},
+                                      {0.70f, 0.95f, 0.20f}, {0.20f, 0.95f, 0.40f}, {0.20f, 0.95f, 0.70f}, {0.20f, 0.80f, 0.95f},
+                                      {0.20f, 0.50f, 0.95f}, {0.40f, 0.20f, 0.95f}};
+
+// The pixels of the rectangle (screen fractions) within 40 of the colour.
+size_t ColourCount(const capframe::Picture& pic, float x0, float y0, float w, float h, const float* rgb) {
+    return pic.Count(uint32_t(x0 * pic.W), uint32_t(y0 * pic.H), uint32_t((x0 + w) * pic.W), uint32_t((y0 + h) * pic.H), [&](const uint8_t* c) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(int(c[k]) - int(rgb[k] * 255.0f)) > 40) return false;
+        return true;
+    });
+}
+
+struct SemaphorePlay {
+    long Started = -1, Ready = -1, TurnedBack = -1, WonFrame = -1;
+    // At each cutscene's start: its course and step, whether it is the last cutscene, and the
+    // cutscene agent's name.
+    struct Start {
+        s32 Course, Step;
+        bool Last;
+    };
+    std::vector<Start> Starts;
+    s32 SeenStarted = 0;
+    long CutsceneFrames = 0;
+    // The page's arm icons on the picture: the wanted icons' colours in items 1 and 2, and the
+    // other arm icons' colours there (none).
+    bool Captured = false;
+    size_t WantedA = 0, WantedB = 0, Others = 0;
+};
+
+// Arm A on the nunchuk stick, arm B on the cross: the position's directions (0 left, 1 up-left,
+// 2 up, 3 up-right, 4 right).
+std::string ArmInput(s32 a, s32 b) {
+    static const char* stick[5] = {"stick=-1,0", "stick=-0.8,0.8", "stick=0,1", "stick=0.8,0.8", "stick=1,0"};
+    static const char* cross[5] = {"LEFT", "LEFT+UP", "UP", "RIGHT+UP", "RIGHT"};
+    return std::string(stick[a < 0 || a > 4 ? 2 : a]) + " " + cross[b < 0 || b > 4 ? 2 : b];
+}
+
+// Standing while the level comes up, a quarter turn to the right, along the plot until in front of
+// the yard, a quarter turn back to the left, and on into the semaphore's volume.
+std::string SemaphoreWalk(SemaphorePlay& p, uint32_t frame) {
+    const uint32_t quarter = 25;
+    if (frame <= 300) return ".\n";
+    if (frame <= 300 + quarter) return "stick=1,0\n";
+    Player_G* hero = Player_G::GetIndAgent(0);
+    const Node_Z* node = hero ? static_cast<const Node_Z*>(hero->GetNode().GetPtr()) : nullptr;
+    if (p.TurnedBack < 0 && node && node->GetWorldTranslation().x >= 5.0f) p.TurnedBack = long(frame);
+    if (p.TurnedBack < 0) return "stick=0,1\n";
+    return long(frame) <= p.TurnedBack + long(quarter) ? "stick=-1,0\n" : "stick=0,1\n";
+}
+
+void SemaphoreLook(SemaphorePlay& p, Mission_Semaphore& m) {
+    if (p.Captured || m.PreloadWait != -1 || m.CutsceneRunning || m.CutscenesStarted < 1 || p.Ready < 0) return;
+    const capframe::Picture pic = StationsScreen();
+    if (!pic.Ok) return;
+    p.Captured = true;
+    // Items 1 and 2 of the page: (0.75, 0.075) and (0.85, 0.075), 0.1 x 0.15 of the screen.
+    p.WantedA = ColourCount(pic, 0.75f, 0.075f, 0.1f, 0.15f, kArmColours[m.WantedA]);
+    p.WantedB = ColourCount(pic, 0.85f, 0.075f, 0.1f, 0.15f, kArmColours[5 + m.WantedB]);
+    for (int i = 0; i < 10; ++i)
+        if (i != m.WantedA && i != 5 + m.WantedB) p.Others += ColourCount(pic, 0.75f, 0.075f, 0.2f, 0.15f, kArmColours[i]);
+}
+
+std::string SemaphoreChoose(SemaphorePlay& p, uint32_t frame) {
+    if (!gFrameTraceSink) gFrameTraceSink = &StationsTrace;
+    Mission_Semaphore* m = SemaphoreRunning();
+    if (!m) return p.Started < 0 ? SemaphoreWalk(p, frame) : ".\n";
+    if (p.Started < 0) p.Started = long(frame);
+    if (p.WonFrame < 0 && StationsEvent("WON SEMAPHORE")) p.WonFrame = long(frame);
+    if (p.Ready < 0 && m->PreloadWait == -1) p.Ready = long(frame);
+    if (RtcScriptAgent_G::IsPlayingRtc()) ++p.CutsceneFrames;
+    if (m->CutscenesStarted > p.SeenStarted) {
+        p.SeenStarted = m->CutscenesStarted;
+        p.Starts.push_back({m->Courses, m->CurrentStep, m->LastCutsceneStarted});
+    }
+    SemaphoreLook(p, *m);
+    if (m->PreloadWait != -1 || m->CutsceneRunning || m->GuardLooking || m->State != 0) return ".\n";
+    // A frame at rest between two signals, then the wanted pair.
+    return frame % 8 < 2 ? ".\n" : ArmInput(m->WantedA, m->WantedB) + "\n";
+}
+
+SemaphorePlay PlaySemaphore(const std::filesystem::path& disc, std::string& error) {
+    SemaphorePlay p;
+    gStationEvents.clear();
+    reactiverun::Run(disc, 1500, [&](uint32_t frame) { return SemaphoreChoose(p, frame); }, error);
+    gFrameTraceSink = nullptr;
+    return p;
+}
+
+Mission_ShootTarget* StandsRunning() {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    MissionManager_G* manager = scripts ? scripts->GetMissionManagerPtr() : nullptr;
+    MissionTemplate_G* m = nullptr;
+    return manager && manager->IsMissionActive(MISSION_TYPE_SHOOTTARGET, &m) ? static_cast<Mission_ShootTarget*>(m) : nullptr;
+}
+
+struct StandsPlay {
+    long Started = -1, WonFrame = -1;
+    s32 Shots = 0, MostWaves = 0, FallsSeen = 0, Decoys = 0;
+    bool WasFalling[SHOOT_NB_PLACES] = {};
+    // The places whose target has fallen in this wave (aimed at no more), and the wave they count for.
+    bool Down[SHOOT_NB_PLACES] = {};
+    s32 DownWave = 0;
+    // The first wave as set up: the set shown, the hero's place, the waves' kinds, the targets
+    // placed, those of the wanted kind, those pulsing, the decoys of the next wave's kind, and the
+    // placed targets projecting inside the screen; the cursor with the pointer in a corner.
+    s32 FirstSet = -1, Placed = 0, Wanted = 0, Pulsing = 0, NextKindDecoys = 0, OnScreen = 0;
+    s32 WaveTypes[SHOOT_NB_WAVES] = {-1, -1, -1, -1, -1};
+    Vec3f HeroAt{0.0f, 0.0f, 0.0f};
+    Vec2f CornerCursor{0.0f, 0.0f};
+    // The frames at which a shot left (the fire button pressed every fourth frame).
+    std::vector<long> ShotFrames;
+    // The sets the stands showed, in order.
+    std::vector<s32> SetsVisited;
+};
+
+// The first wave of the stands as set up, read once the hero has reached the set's place.
+void StandsFirstWave(StandsPlay& p, Mission_ShootTarget& m, InGamePlayer_G& hud) {
+    p.FirstSet = m.NbSetsVisited > 0 ? m.SetsVisited[0] : -1;
+    if (Player_G* hero = Player_G::GetIndAgent(0))
+        if (const Node_Z* node = static_cast<const Node_Z*>(hero->GetNode().GetPtr())) p.HeroAt = node->GetWorldTranslation();
+    for (int i = 0; i < SHOOT_NB_WAVES; ++i) p.WaveTypes[i] = m.WaveTypes[i];
+    for (s32 k = 0; k < SHOOT_NB_PLACES; ++k) {
+        const Node_Z* n = static_cast<const Node_Z*>(m.PlaceTargets[k].GetPtr());
+        if (!n) continue;
+        ++p.Placed;
+        p.Wanted += m.PlaceTypes[k] == m.WantedTypes[0] ? 1 : 0;
+        p.NextKindDecoys += m.PlaceTypes[k] == m.WaveTypes[1] ? 1 : 0;
+        const auto* item = dynamic_cast<const IT_Break*>(n->GetAgent().GetPtr());
+        const auto* flash = item ? static_cast<const IT_BreakMove*>(item->Flash.GetPtr()) : nullptr;
+        p.Pulsing += flash && flash->Enabled ? 1 : 0;
+        f32 x = 0.0f, y = 0.0f;
+        p.OnScreen += hud.HudProjectMain(n->GetWorldTranslation(), x, y) && x > 0.0f && x < 1.0f && y > 0.0f && y < 1.0f ? 1 : 0;
+    }
+}
+
+// Standing while the level comes up, then back from the plot into the stands' volume.
+std::string StandsWalk(uint32_t frame) { return frame <= 300 ? ".\n" : "stick=0,-1\n"; }
+
+// Aims at the first wanted target standing on its place and fires at it, the fire button let go
+// between two shots.
+std::string StandsChoose(StandsPlay& p, uint32_t frame, bool& pressed) {
+    if (!gFrameTraceSink) gFrameTraceSink = &StationsTrace;
+    Mission_ShootTarget* m = StandsRunning();
+    InGamePlayer_G* hud = StationsHud();
+    if (!m || !hud) return p.Started < 0 ? StandsWalk(frame) : ".\n";
+    if (p.Started < 0) p.Started = long(frame);
+    if (p.WonFrame < 0 && StationsEvent("WON SHOOTTARGET")) p.WonFrame = long(frame);
+    // Two seconds in: the first wave read, then the pointer put in the screen's top right corner.
+    if (long(frame) == p.Started + 100) StandsFirstWave(p, *m, *hud);
+    if (long(frame) >= p.Started + 100 && long(frame) < p.Started + 110) return "pt=0.98,-0.98\n";
+    if (long(frame) == p.Started + 110) p.CornerCursor = m->Cursor;
+    p.MostWaves = m->WavesDone > p.MostWaves ? m->WavesDone : p.MostWaves;
+    p.SetsVisited.assign(m->SetsVisited, m->SetsVisited + m->NbSetsVisited);
+    if (m->ShotsFired > p.Shots) p.ShotFrames.push_back(long(frame));
+    p.Shots = m->ShotsFired;
+    if (m->WavesDone != p.DownWave)
+        for (bool& d : p.Down) d = false;
+    p.DownWave = m->WavesDone;
+    for (const ShootTargetFalling& f : m->Falls)
+        if (f.Place >= 0 && !p.WasFalling[f.Place]) p.WasFalling[f.Place] = true, p.Down[f.Place] = true, ++p.FallsSeen;
+    for (s32 k = 0; k < SHOOT_NB_PLACES; ++k) {
+        bool falling = false;
+        for (const ShootTargetFalling& f : m->Falls) falling |= f.Place == k;
+        if (!falling) p.WasFalling[k] = false;
+    }
+    if (m->Won || m->WalkFrom != m->WalkTo) return ".\n";
+    for (s32 k = 0; k < SHOOT_NB_PLACES; ++k) {
+        const s32 type = m->PlaceTypes[k];
+        const Node_Z* n = static_cast<const Node_Z*>(m->PlaceTargets[k].GetPtr());
+        if (!n || type < 0 || (type != m->WantedTypes[0] && type != m->WantedTypes[1] && type != m->WantedTypes[2])) continue;
+        bool falling = p.Down[k];
+        for (const ShootTargetFalling& f : m->Falls) falling |= f.Place == k;
+        if (falling) continue;
+        f32 x = 0.0f, y = 0.0f;
+        if (!hud->HudProjectMain(n->GetWorldTranslation(), x, y)) continue;
+        const std::string at = StationsPointer(x, y);
+        if (std::getenv("HEIST_STATIONS_DUMP") && frame % 25 == 0) std::printf("%u aim %d at %.3f %.3f cursor %.3f %.3f shots %d waves %d sound %d dir %.2f %.2f %.2f\n", frame, k, x, y, m->Cursor.x, m->Cursor.y, m->ShotsFired, m->WavesDone, m->LastSound, m->AimDir.x, m->AimDir.y, m->AimDir.z);
+        if (!pressed && frame % 4 == 0) {
+            pressed = true;
+            return at + " A\n";
+        }
+        pressed = false;
+        return at + "\n";
+    }
+    pressed = false;
+    return ".\n";
+}
+
+StandsPlay PlayStands(const std::filesystem::path& disc, std::string& error) {
+    StandsPlay p;
+    bool pressed = false;
+    gStationEvents.clear();
+    reactiverun::Run(disc, 2400, [&](uint32_t frame) { return StandsChoose(p, frame, pressed); }, error);
+    gFrameTraceSink = nullptr;
+    return p;
+}
+
 }  // namespace
 
 TEST(HeistStationsRun, TheWireConnectBoardIsWonByPressingThePromptedActionsOnThePointedButtons) {
@@ -209,3 +426,77 @@ TEST(HeistStationsRun, TheWireConnectBoardIsWonByPressingThePromptedActionsOnThe
     EXPECT_EQ(b.Presses, a.Presses);
     EXPECT_EQ(b.Wrong, 0);
 }
+
+TEST(HeistStationsRun, TheSemaphoreIsWonThroughItsCutscenesByTheSignalledArmPairs) {
+    progrun::DiscCopy disc("heist_semaphore", StationsStartUp());
+    std::string error;
+    const SemaphorePlay a = PlaySemaphore(disc.root, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(a.Started, 300) << "the semaphore starts once the hero walks into its volume";
+    ASSERT_GT(a.Ready, a.Started) << "its four cutscenes preloaded";
+    // From step 1 (NB_VIZE 1) of three: steps 1 and 2, then 0 to 2 twice, the last one SEMLAST.
+    ASSERT_EQ(a.Starts.size(), 8u);
+    const s32 courses[8] = {0, 0, 1, 1, 1, 2, 2, 2}, steps[8] = {1, 2, 0, 1, 2, 0, 1, 2};
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(a.Starts[i].Course, courses[i]) << i;
+        EXPECT_EQ(a.Starts[i].Step, steps[i]) << i;
+        EXPECT_EQ(a.Starts[i].Last, i == 7) << i;
+    }
+    EXPECT_GE(a.CutsceneFrames, 8 * 50) << "eight cutscenes of a second each";
+    ASSERT_GT(a.WonFrame, a.Ready) << "the eighth cutscene's end wins";
+    // The page's arm icons on the picture: the wanted pair's colours in its items 1 and 2.
+    ASSERT_TRUE(a.Captured);
+    EXPECT_GT(a.WantedA, 500u);
+    EXPECT_GT(a.WantedB, 500u);
+    EXPECT_LT(a.Others, 50u);
+    // Played again in this process: the same courses and the win (in-process runs may drift by a frame).
+    const SemaphorePlay b = PlaySemaphore(disc.root, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(b.Starts.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(b.Starts[i].Step, a.Starts[i].Step) << i;
+    EXPECT_NEAR(double(b.WonFrame), double(a.WonFrame), 2.0);
+}
+
+TEST(HeistStationsRun, TheTargetStandsAreWonByShootingFiveWavesOfWantedTargets) {
+    progrun::DiscCopy disc("heist_stands", StationsStartUp());
+    std::string error;
+    const StandsPlay a = PlayStands(disc.root, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(a.Started, 300) << "the stands start once the hero walks back into their volume";
+    // The first set shown is set 1: the hero stands on its place, its camera looks at its targets.
+    ASSERT_GE(a.FirstSet, 0);
+    EXPECT_EQ(a.FirstSet, 1);
+    EXPECT_NEAR(a.HeroAt.x, 5.0f, 0.3f);
+    EXPECT_NEAR(a.HeroAt.z, 1.8f, 0.3f);
+    // Five distinct wave kinds; nine targets on the set's places: the wave's three (pulsing), six
+    // decoys, none of the next wave's kind.
+    for (int i = 0; i < SHOOT_NB_WAVES; ++i)
+        for (int j = 0; j < i; ++j) EXPECT_NE(a.WaveTypes[i], a.WaveTypes[j]);
+    EXPECT_EQ(a.Placed, 9);
+    EXPECT_EQ(a.Wanted, 3);
+    EXPECT_EQ(a.Pulsing, 3);
+    EXPECT_EQ(a.NextKindDecoys, 0);
+    // Each placed target stands on its place of set 1, in front of its camera.
+    EXPECT_EQ(a.OnScreen, 9);
+    // The pointer in the screen's corner: the cursor held at the stands' limits.
+    EXPECT_FLOAT_EQ(a.CornerCursor.x, 0.85f);
+    EXPECT_FLOAT_EQ(a.CornerCursor.y, 0.1f);
+    // Then aimed at each wanted target standing, the fire button pressed every fourth frame: the
+    // pointer meets the target's board behind it and a shot leaves, the next ones at least 0.3 s apart.
+    ASSERT_GE(a.ShotFrames.size(), 3u);
+    const double rate = double(VIHostGetRate());
+    for (size_t i = 1; i < a.ShotFrames.size(); ++i) {
+        EXPECT_GE(double(a.ShotFrames[i] - a.ShotFrames[i - 1]) / rate, 0.3 - 1e-6) << i;
+    }
+    // Each hit wanted target falls once: three a wave, five waves; the stands shown 1, 2, 1, 0, 1
+    // (and the walk on after the fifth landing); the fifth wave wins (the trace's "WON SHOOTTARGET").
+    EXPECT_EQ(a.FallsSeen, 15);
+    EXPECT_EQ(a.MostWaves, 5);
+    ASSERT_GE(a.SetsVisited.size(), 5u);
+    const s32 sets[5] = {1, 2, 1, 0, 1};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(a.SetsVisited[i], sets[i]) << i;
+    ASSERT_GT(a.WonFrame, a.Started);
+    EXPECT_TRUE(StationsEvent("WON SHOOTTARGET"));
+}
+
+

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Game/Characters/Player_G.h"
+#include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Framework/Trace_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
@@ -34,6 +35,7 @@
 #include "Game/Services/MissionDef_G.h"
 #include "Platform/Host/HostFrame.h"
 #include "Platform/VI/VIHost.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 
@@ -97,7 +99,32 @@ struct SoupPlay {
     std::vector<CursorShot> Cursors;
     std::vector<GaugeShot> Gauge;
     bool WrongDone = false;
+    // The session's win cutscene RTCWINKD: the frames it plays, the frame the session is won, and
+    // the gold of its cup in the middle of the screen before, while and after it plays.
+    long CutsceneFrom = -1, CutsceneTo = -1, SessionOver = -1;
+    size_t GoldBefore = 0, GoldDuring = 0, GoldAfter = 0;
 };
+
+// Gold in the middle of the screen now, where the win cutscene's camera shows its golden cup
+// (Data/cutscenes/rtcwinkd: 0.95 0.78 0.18, lit).
+size_t SoupGold() {
+    const capframe::Picture pic = capframe::OnScreen();
+    if (!pic.Ok) return 0;
+    return pic.Count(200, 120, 440, 300, [](const uint8_t* c) { return c[0] > 150 && c[1] > 100 && c[1] < c[0] && c[2] < c[1] / 3; });
+}
+
+void SoupSeeCutscene(SoupPlay& p, uint32_t frame) {
+    if (p.SessionOver < 0 && SoupEvent("WON FENWORTHMAKING ")) p.SessionOver = long(frame);
+    if (RtcScriptAgent_G::IsPlayingRtc()) {
+        if (p.CutsceneFrom < 0) p.CutsceneFrom = long(frame);
+        p.CutsceneTo = long(frame);
+        if (long(frame) == p.CutsceneFrom + 60) p.GoldDuring = SoupGold();
+    } else if (p.CutsceneFrom < 0 && p.Started >= 0 && frame % 50 == 0) {
+        p.GoldBefore = std::max(p.GoldBefore, SoupGold());
+    } else if (p.SessionOver >= 0 && long(frame) == p.SessionOver + 10) {
+        p.GoldAfter = SoupGold();
+    }
+}
 
 // The remote's pointer line for a point in viewport fractions (the pointer reads 0.5 (1 + p)).
 std::string SoupPointer(f32 x, f32 y) {
@@ -164,6 +191,7 @@ void SoupSeeCursor(SoupPlay& p, const SoupCursorDraw& c, uint32_t frame) {
 
 std::string SoupChoose(SoupPlay& p, uint32_t frame, bool& pressed) {
     if (!gFrameTraceSink) gFrameTraceSink = &SoupTrace;
+    SoupSeeCutscene(p, frame);
     auto* session = SoupRunning<Mission_FenworthMaking>(MISSION_TYPE_FENWORTHMAKING);
     if (session && p.SessionStarted < 0) p.SessionStarted = long(frame);
     auto* m = SoupRunning<Mission_CookingSoup>(MISSION_TYPE_COOKINGSOUP);
@@ -246,10 +274,10 @@ TEST(SoupRun, TheSoupGameIsWonInTheKitchen) {
         SoupPlay p;
         bool pressed = false;
         std::string error;
-        // About 1,550 frames: up at 340, the station won near 1,400 (12 rounds of about 1.3 s), its
-        // success 0.8 s later behind its fade, then the session's win.
+        // About 1,700 frames: up at 340, the station won near 1,400 (12 rounds of about 1.3 s), its
+        // success 0.8 s later behind its fade, then the session's win cutscene and its win.
         gSoupEvents.clear();
-        reactiverun::Run(disc.root, 1550, [&](uint32_t frame) { return SoupChoose(p, frame, pressed); }, error);
+        reactiverun::Run(disc.root, 1700, [&](uint32_t frame) { return SoupChoose(p, frame, pressed); }, error);
         gFrameTraceSink = nullptr;
         ASSERT_TRUE(error.empty()) << error;
         // The session wins once its only station's delayed success is through, the picture still black.
@@ -258,6 +286,16 @@ TEST(SoupRun, TheSoupGameIsWonInTheKitchen) {
         ASSERT_GT(p.SessionStarted, 300) << "the hero walked into the session";
         ASSERT_GT(p.Started, p.SessionStarted) << "the session opened the station";
         EXPECT_TRUE(p.SoupInSession);
+        // The session's win cutscene RTCWINKD (Data/cutscenes/rtcwinkd, two seconds) plays once the
+        // station is won, and the session ends only when it is over.
+        EXPECT_GT(p.CutsceneFrom, p.Won);
+        EXPECT_GE(p.CutsceneTo - p.CutsceneFrom, 90) << "two seconds of cutscene";
+        EXPECT_GT(p.SessionOver, p.CutsceneTo);
+        EXPECT_LE(p.SessionOver, p.CutsceneTo + 5);
+        // On the screen: the cup, seen through the cutscene's own camera, only while it plays.
+        EXPECT_LT(p.GoldBefore, 100u);
+        EXPECT_GT(p.GoldDuring, 400u) << p.GoldDuring;
+        EXPECT_LT(p.GoldAfter, 100u);
         EXPECT_TRUE(p.Pictures) << "three ingredients' pictures, then the page's nine";
         EXPECT_EQ(p.BestScore, 12);
         EXPECT_GE(p.Presses, 12);

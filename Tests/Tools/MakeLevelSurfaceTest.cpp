@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Scene/Material_Z.h"
+#include "Engine/Scene/Mesh_Z.h"
+#include "Engine/Scene/ObjectCollision_Z.h"
 #include "Tests/Tools/MakeLevelFixture.h"
 
 namespace {
@@ -50,6 +52,33 @@ TEST(MakeLevelSurface, SuffixesGiveTheFacesTheirSurfaceKindAndGroundMaterial) {
     }
 }
 
+// "#aimed": the mesh drawn with it carries one collision box round it (flag 0x8, what the aiming
+// rays ask of mesh primitives), its centre and half extents the mesh's bounds; a plain one none.
+TEST(MakeLevelSurface, AnAimedMaterialGivesItsMeshACollisionBoxRoundIt) {
+    for (const bool aimed : {true, false}) {
+        SceneDir d;
+        const Built b = BuildWithMaterial(d, aimed ? "Target#aimed" : "Target");
+        ASSERT_TRUE(b.Ok) << b.Error;
+        LoadedLevel level(b.Bytes);
+        ASSERT_TRUE(level.Opened);
+        Mesh_Z* mesh = level.Get<Mesh_Z>("TST_MESH_M0");
+        ASSERT_NE(mesh, nullptr);
+        if (!aimed) {
+            EXPECT_EQ(mesh->GetColBoxes().GetSize(), 0);
+            continue;
+        }
+        ASSERT_EQ(mesh->GetColBoxes().GetSize(), 1);
+        const BoxCol_Z& box = mesh->GetColBoxes()[0];
+        EXPECT_EQ(box.Flag, 0x8u);
+        EXPECT_NEAR(box.Box.GetCenter().x, 0.0f, 1e-4f);
+        EXPECT_NEAR(box.Box.GetCenter().y, 0.0f, 1e-4f);
+        EXPECT_NEAR(box.Box.Extents.x, 4.0f, 1e-3f);
+        EXPECT_NEAR(box.Box.Extents.z, 4.0f, 1e-3f);
+        EXPECT_NEAR(box.Box.Extents.y, 0.005f, 1e-4f) << "a flat mesh's box keeps a little depth";
+        EXPECT_TRUE(ColFlagPasses(box.Flag, (u64(COL_KIND_MESH_ANY) << 32) | 0x8u, 0));
+    }
+}
+
 TEST(MakeLevelSurface, BadSuffixesAreRefusedWithTheKnownOnes) {
     const struct {
         const char* name;
@@ -63,7 +92,7 @@ TEST(MakeLevelSurface, BadSuffixesAreRefusedWithTheKnownOnes) {
         {"Lawn#procedural4", "'#procedural4' needs a number from 1 to 3"},
         {"Lawn#procedural0", "'#procedural0' needs a number from 1 to 3"},
         {"Mud#prints4", "'#prints4' needs a number from 1 to 3"},
-        {"Slide#slippery", "unknown suffix '#slippery' (known: #shadow, #named, #surfaceN, #groundN, #proceduralN, #printsN)"},
+        {"Slide#slippery", "unknown suffix '#slippery' (known: #shadow, #named, #aimed, #surfaceN, #groundN, #proceduralN, #printsN)"},
     };
     for (const auto& c : cases) {
         SceneDir d;

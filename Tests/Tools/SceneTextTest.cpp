@@ -25,6 +25,8 @@ TEST(SceneText, SurfaceAndGroundWordsBecomeTheMaterialsSuffixes) {
         {"material M 1 1 1 procedural 2 ground 1", "M#ground1#procedural2", 1},
         {"material M 1 1 1 prints 1", "M#prints1", 1},
         {"material M 1 1 1 prints 2 ground 1", "M#ground1#prints2", 1},
+        {"material M 1 1 1 aimed", "M#aimed", 1},
+        {"material M 1 1 1 T 2 aimed named surface 2", "M#named#aimed#surface2", 1},
     };
     for (const auto& c : cases) {
         scenetext::Scene s;
@@ -42,7 +44,7 @@ TEST(SceneText, BadSurfaceWordsAreRefusedWithTheirLine) {
                              "material M 1 1 1 surface 3 surface 4", "material M 1 1 1 procedural 4", "material M 1 1 1 prints 4",
                              "material M 1 1 1 prints 1 prints 2",
                              "material M 1 1 1 surface x", "material M 1 1 1 slippery 2",
-                             "material M 1 1 1 named named"}) {
+                             "material M 1 1 1 named named", "material M 1 1 1 aimed aimed"}) {
         scenetext::Scene s;
         std::string error;
         EXPECT_FALSE(scenetext::Parse(std::string("# a comment\n") + line + "\nbox B M 0 0 0 1 1 1\n", "t.scene", s, error)) << line;

@@ -323,6 +323,7 @@ private:
                                                                    : nullptr;
                 if (suffix == "shadow") mat.Shadow = true;
                 else if (suffix == "named") mat.Named = true;
+                else if (suffix == "aimed") mat.Aimed = true;
                 else if (number) {
                     // A number right after the word: 1 to 15 for the four bits the flags keep for a
                     // surface or a ground, 1 to 3 for the two of a procedural kind or a print code.
@@ -336,7 +337,7 @@ private:
                     *number = std::stoi(digits);
                 } else {
                     return Fail("material '" + n + "': unknown suffix '#" + suffix +
-                                "' (known: #shadow, #named, #surfaceN, #groundN, #proceduralN, #printsN)");
+                                "' (known: #shadow, #named, #aimed, #surfaceN, #groundN, #proceduralN, #printsN)");
                 }
             }
             n = n.substr(0, hash);

@@ -39,6 +39,7 @@ struct Material {
     bool ClampS = false, ClampT = false;
     bool Shadow = false;       // named as the level's shadow material
     bool Named = false;        // found by its own name (a material animation of that name)
+    bool Aimed = false;        // #aimed: a mesh drawn with it carries a collision box round it (flag 0x8)
     // What the creatures read of the faces drawn with it (#surfaceN, #groundN): the surface kind
     // (bits 22-25 of the collision flags: 1 slide, 2 fast slide, 3 deep water, 4 climbable wall,
     // 5 skid, 6 sticky, 8 dash wall) and the ground material (bits 18-21: 1 water, ...); 0 none.

@@ -62,6 +62,8 @@ constexpr float kCameraTargetDistance = 10.0f;
 // The surface kind of deep water, and the collision flag of a liquid face.
 constexpr int kSurfaceDeepWater = 3;
 constexpr uint32_t kCollisionLiquid = 0x8u;
+// The flag of an aimed mesh's collision box: the aiming rays ask mesh primitives of this flag.
+constexpr uint32_t kAimedBoxFlag = 0x8u;
 
 BigFileResource Resource(const std::string& cls, const std::string& name, const std::vector<std::string>& links,
                          const ByteWriter& extra, const ByteWriter& data) {
@@ -280,7 +282,8 @@ std::vector<int16_t> StripOf(const Batch& b) {
 // format 2 (the same 12 bits) with three indices a vertex (position, normal, texture 0), as the
 // skin's drawing declares them.
 ByteWriter MeshData(const Piece& p, const std::vector<int>& materialSlots, const std::vector<uint32_t>& materialIds,
-                    const std::vector<std::string>& materialResources, float sphere[4], float half[3], bool skinned = false) {
+                    const std::vector<std::string>& materialResources, float sphere[4], float half[3], bool skinned = false,
+                    bool aimed = false) {
     geom::MeshBlock m;
     m.WithConsole = true;
     m.Materials = materialIds;
@@ -355,6 +358,20 @@ ByteWriter MeshData(const Piece& p, const std::vector<int>& materialSlots, const
     }
     m.ShadowSize = int32_t(triangles);
     m.Extra[0] = m.Extra[1] = m.Extra[2] = 0;
+    // A mesh of an aimed material: one collision box round it, axis-aligned in the mesh's frame,
+    // that the aiming rays (mesh primitives of flag 0x8) meet.
+    if (aimed) {
+        geom::BoxColRecord box;
+        float r2 = 0;
+        for (size_t k = 0; k < 3; ++k) {
+            box.Box[k * 4 + 3] = sphere[k];
+            box.Box[12 + k] = std::max(half[k], 0.005f);
+            r2 += box.Box[12 + k] * box.Box[12 + k];
+        }
+        box.Box[15] = std::sqrt(r2);
+        box.Flag = kAimedBoxFlag;
+        m.Boxes.push_back(box);
+    }
     m.FaceTree = MeshTree::Build(packed, faces).Bytes();
     if (faces.empty()) m.FaceTree = {0, 0, 0, 0, 0, 0, 0, 0};
     ByteWriter w;
@@ -1019,7 +1036,9 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             for (const std::string& l : links) ids.push_back(BigFileNameId(l));
             float sphere[4], half[3];
             const bool skinned = int(mi) == skinnedMesh || figureMesh[mi];
-            const ByteWriter d = MeshData(p, slots, ids, links, sphere, half, skinned);
+            bool aimed = false;
+            for (const Batch& b : p.Batches) aimed = aimed || scene.Materials[size_t(b.Material)].Aimed;
+            const ByteWriter d = MeshData(p, slots, ids, links, sphere, half, skinned, aimed);
             const std::string name = P + "_MESH_" + mesh.Name + (pieces[mi].size() > 1 ? "_" + std::to_string(pi) : "");
             writer.Add(Resource("Mesh_Z", name, links, ObjectTail(ImageOf(OBJ_MESH, kMeshObjectFlags | (skinned ? OBJ_FLAG_MATERIAL_NAMES : 0u), sphere, sphere[3], half)), d));
             build.MeshNames[mi].push_back(name);

@@ -8,9 +8,11 @@
 //   texture NAME W H checker CELL r g b  r g b   squares of CELL pixels, first colour at (0, 0)
 //   texture NAME W H stripes CELL r g b  r g b   vertical stripes of CELL pixels
 //   texture NAME W H flat r g b
-//   material NAME r g b [TEXTURE TILE] [alpha A] [named] [surface K] [ground G] [procedural P] [prints F]
+//   material NAME r g b [TEXTURE TILE] [alpha A] [named] [aimed] [surface K] [ground G] [procedural P] [prints F]
 //                                                 TILE: metres one texture repeat covers; A below 1
 //                                                 blends; named: the level finds it by its name;
+//                                                 aimed: a mesh drawn with it carries a collision
+//                                                 box round it that aiming rays meet (a target);
 //                                                 K (1-15) the kind of surface the creatures read
 //                                                 on its faces (1 slide, 2 fast slide, 3 deep
 //                                                 water, 4 climbable wall, 5 skid, 6 sticky,
@@ -192,6 +194,7 @@ struct Material {
     float Tile = 1.0f;
     float Alpha = 1.0f;
     bool Named = false;  // written as NAME#named: the level tool gives it a lookup by name
+    bool Aimed = false;  // written as NAME#aimed: its meshes carry a box the aiming rays meet
     // Written as NAME#surfaceK#groundG#proceduralP#printsF: the faces' surface kind, ground material,
     // procedural kind and print code (0: none).
     int Surface = 0, Ground = 0, Procedural = 0;
@@ -199,6 +202,7 @@ struct Material {
     // The name the glTF scene gives it, with the level tool's suffixes.
     std::string SceneName() const {
         std::string n = Name + (Named ? "#named" : "");
+        if (Aimed) n += "#aimed";
         if (Surface) n += "#surface" + std::to_string(Surface);
         if (Ground) n += "#ground" + std::to_string(Ground);
         if (Procedural) n += "#procedural" + std::to_string(Procedural);
@@ -424,7 +428,7 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             ok = (w >> m.Name) && v3(m.Color);
             std::string word;
             bool more = ok && bool(w >> word);
-            if (more && word != "alpha" && word != "named" && word != "surface" && word != "ground" &&
+            if (more && word != "alpha" && word != "named" && word != "aimed" && word != "surface" && word != "ground" &&
                 word != "procedural" && word != "prints") {
                 m.Texture = word;
                 ok = (w >> m.Tile) && m.Tile > 0 && s.FindTexture(m.Texture);
@@ -443,6 +447,8 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
                     ok = (w >> m.Alpha) && m.Alpha >= 0 && m.Alpha <= 1;
                 } else if (word == "named" && !m.Named) {
                     m.Named = true;
+                } else if (word == "aimed" && !m.Aimed) {
+                    m.Aimed = true;
                 } else if (word == "surface") {
                     ok = code(m.Surface, seenSurface);
                 } else if (word == "ground") {

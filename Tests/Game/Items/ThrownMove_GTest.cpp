@@ -171,6 +171,24 @@ TEST_F(ThrownObjectsTest, APathCloseToTheSphereAboveThePlayerHitsHim) {
     EXPECT_FALSE(PutAway());
 }
 
+TEST_F(ThrownObjectsTest, ThePlayersOwnShotNeverHitsHimAndTheNextThrowHitsAgain) {
+    ThrownMove_G* t = Stone();
+    PlayerAt(Vec3f(0, 0, 0));
+    PlayerMove->EventFlags = 0;
+    t->ThrowObject(Vec3f(0, 0.2f, 0), Vec3f(0, 0, 5), Vec3f(0, 0, 0));
+    t->FromPlayer = 1;
+    // Its path through the sphere above the player: no hit, still flying.
+    t->LifeTimer = 1.0f;
+    t->UpdateCollision(Vec3f(-1, 0.2f, 0), Vec3f(1, 0.2f, 0), 0.02f);
+    EXPECT_EQ(PlayerMove->EventFlags & THROWN_HIT_EVENT, 0u);
+    // The next throw's settings clear the mark: the same path hits him.
+    t->Start();
+    EXPECT_EQ(t->FromPlayer, 0);
+    t->LifeTimer = 1.0f;
+    t->UpdateCollision(Vec3f(-1, 0.2f, 0), Vec3f(1, 0.2f, 0), 0.02f);
+    EXPECT_NE(PlayerMove->EventFlags & THROWN_HIT_EVENT, 0u);
+}
+
 TEST_F(ThrownObjectsTest, ACutscenePutsEveryThrowAway) {
     ThrownMove_G* t = Stone();
     t->ThrowObject(Vec3f(0, 5, 0), Vec3f(1, 0, 0), Vec3f(0, 0, 0));
@@ -214,6 +232,28 @@ TEST_F(ThrownObjectsTest, TheGroundContactEndsTheThrowAndBreaksWhatAcceptsStones
         if (c.fx) {
             EXPECT_EQ(Particles.LastName, Name_Z("FX_VIN"));
         }
+        EXPECT_TRUE(PutAway());
+        IT_Break::FreeInstances();
+    }
+    // A breakable whose object is a plain level of detail (a level object's figure, of no breakable
+    // class): its own node is the breakable's, so the landing counts; a plain node no breakable owns
+    // breaks nothing.
+    for (const bool owned : {true, false}) {
+        SCOPED_TRACE(owned);
+        ThrownMove_G* t = Stone();
+        Object_Z* figure = static_cast<Object_Z*>(gData.ClassMgr->NewObject(Name_Z("Lod_Z")).GetPtr());
+        ASSERT_NE(figure, nullptr);
+        Node_Z* ground = InWorld(BodyNode("TARGET", figure, Vec3f(0, 0, 0)));
+        ThrowTargetBreak target;
+        target.ActionFlags = ITEM_ACTION_HIT_CALLBACK;
+        target.Node = Node_ZHdl(ground->GetHandle());
+        IT_Break::FreeInstances();
+        if (owned) IT_Break::Instances().Add(&target);
+        t->ThrowObject(Vec3f(0, 1, 0), Vec3f(0, -1, 0), Vec3f(0, 0, 0));
+        t->LastGroundHdl = BaseObject_ZHdl(ground->GetHandle());
+        t->UpdateCollision(Vec3f(0, 0.9f, 0), Vec3f(0, 1, 0), 0.02f);
+        EXPECT_EQ(target.Hits, owned ? 1 : 0);
+        EXPECT_EQ(target.Broke, owned ? 1 : 0);
         EXPECT_TRUE(PutAway());
         IT_Break::FreeInstances();
     }
