@@ -61,7 +61,8 @@ void Dialog_MINIGAMESUCCESS::SetOwnTextFormat(s32 buttonId, const char* arg) {
     ButtonText format;
     Button_G::TTMINMAJ(format, b->GetTextId(), 0);
     const VsprintfArg_Z a = VsprintfArg_Z::FromText(arg ? arg : "");
-    char text[BUTTON_TEXT_SIZE];
+    // Room for the table text, a space and the name: the button keeps what fits.
+    char text[2 * BUTTON_TEXT_SIZE + 2];
     // A table text that is no format of one name shows the name after it.
     if (Vsprintf(text, sizeof text, format.Get(), &a, 1) != 0) std::snprintf(text, sizeof text, "%s %s", format.Get(), arg ? arg : "");
     b->SetAddText(text);

@@ -91,7 +91,8 @@ void Dialog_NEXTPLAYER::BeforeDialog() {
     Button_G::TTMINMAJ(format, b->GetTextId(), 0);
     const char* name = ChampionshipPlayerName(c, c ? c->GetCurrentPlayer() : -1);
     const VsprintfArg_Z a = VsprintfArg_Z::FromText(name);
-    char text[BUTTON_TEXT_SIZE];
+    // Room for the table text, a space and the name: the button keeps what fits.
+    char text[2 * BUTTON_TEXT_SIZE + 2];
     if (Vsprintf(text, sizeof text, format.Get(), &a, 1) != 0) std::snprintf(text, sizeof text, "%s %s", format.Get(), name);
     b->SetAddText(text);
 }

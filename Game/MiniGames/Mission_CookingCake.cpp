@@ -61,7 +61,7 @@ void Mission_CookingCake::SetUpMission(bool restart) {
     if (cake) {
         CakeSkel = CookingStation_G::SkelOf(cake);
         for (s32 i = 0; i < CAKE_MAX_PARTS; ++i) {
-            char ko[16], ok[16];
+            char ko[24], ok[24];
             std::snprintf(ko, sizeof ko, "HIDE_KO_%d", static_cast<int>(i));
             std::snprintf(ok, sizeof ok, "HIDE_OK_%d", static_cast<int>(i));
             SpoiltNames[i] = Name_Z(ko);

@@ -92,7 +92,7 @@ void Mission_CookingPlate::SetUpMission(bool restart) {
     SessionMode = MiniGameTools_G::FindLine(root, "MODE_FENWORTHMAKING");
     HeistMode = MiniGameTools_G::FindLine(root, "MODE_HEIST");
     for (s32 r = 0; r < PLATE_RATS; ++r) {
-        char key[16], name[64];
+        char key[24], name[64];
         std::snprintf(key, sizeof key, "DEF_RAT%d", static_cast<int>(r + 1));
         if (MiniGameTools_G::FindLine(root, key, name, sizeof name) && name[0])
             if (Node_Z* n = MiniGameTools_G::FindInSubtree(root, name)) RatNodes[r] = Node_ZHdl(n->GetHandle());
@@ -147,7 +147,7 @@ void Mission_CookingPlate::InitDefPlateComponent(u8 plate) {
     // Each slot of the plate once (its first component), in slot order; slots and extras stop at 10.
     for (s32 s = 1; s <= PLATE_SLOTS && (skel || model); ++s)
         for (s32 c = 1; c <= PLATE_COMPONENTS; ++c) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "HIDE_%02d_%02d", static_cast<int>(s), static_cast<int>(c));
             const Name_Z n(name);
             if (!CookingStation_G::HasDecoration(model, skel, n)) continue;
@@ -157,7 +157,7 @@ void Mission_CookingPlate::InitDefPlateComponent(u8 plate) {
             break;
         }
     for (s32 c = 1; c <= PLATE_COMPONENTS && (skel || model) && AskedSlots + Extras < PLATE_SLOTS; ++c) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "HIDE_NO_%02d", static_cast<int>(c));
         const Name_Z n(name);
         if (!CookingStation_G::HasDecoration(model, skel, n)) continue;

@@ -74,7 +74,7 @@ std::vector<CatalogueRow> CatalogueTable() {
         t.push_back({PURCHASE_GAMEMODE, i, modes[i], 500, modeTexts[i][0], modeTexts[i][1], "GM0" + std::to_string(i + 1), false});
     const char* dreams[] = {"01", "02", "03", "04", "05", "06", "07", "08", "10", "11"};
     for (s32 i = 0; i < 10; ++i) {
-        char image[8];
+        char image[16];
         std::snprintf(image, sizeof image, "DR%02d", static_cast<int>(i + 1));
         t.push_back({PURCHASE_DREAM, i, std::string("DREAMPURCHASE") + dreams[i], 100, -1, 7568 + i, image, false});
     }
@@ -92,13 +92,13 @@ std::vector<CatalogueRow> CatalogueTable() {
         t.push_back({PURCHASE_MULTIGAME, i, multis[i], i == 0 ? 0 : 200, -1, -1, "MG0" + std::to_string(i + 1), i == 0});
     t.push_back({PURCHASE_IMAGE, 0, "HIRESPURCHASE11", 0, 7064, 7044, "LHR11", true});
     for (s32 i = 1; i <= 10; ++i) {
-        char n[32], image[8];
+        char n[32], image[16];
         std::snprintf(n, sizeof n, "HIRESPURCHASE%02d", static_cast<int>(i));
         std::snprintf(image, sizeof image, "LHR%02d", static_cast<int>(i));
         t.push_back({PURCHASE_IMAGE, i, n, 500, 5739 + i, 7044, image, false});
     }
     for (s32 i = 0; i < 25; ++i) {
-        char n[32], image[8];
+        char n[32], image[16];
         std::snprintf(n, sizeof n, "ROUGHPURCHASE%02d", static_cast<int>(i + 1));
         std::snprintf(image, sizeof image, "LRG%02d", static_cast<int>(i + 1));
         t.push_back({PURCHASE_ROUGH, i, n, 200, 5715 + i, 7044, image, false});
