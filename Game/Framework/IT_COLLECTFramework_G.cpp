@@ -90,6 +90,8 @@ void IT_COLLECT_G::RegisterWithGame(Game_ZHdl& game) {
     IT_COLLECTMove_G* move = GetCollectMove();
     // Declared to the game by the registration above; it runs from now on.
     if (move) move->Activate();
+    // Its words may have changed what its step has to do.
+    if (move) move->Wake();
     if (Animate && move) move->AnimObject(0.0f);
     Node_Z* node = GetNode();
     char value[EXT_WORD_SIZE];

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Render/Viewport_Z.h"
@@ -42,9 +43,96 @@ const CollectCamera& CollectCameraNow() {
     if (cam) c.Pos = cam->GetWorldTranslation();
     return c;
 }
+
+// Side by side, one place a mover: whether its last step found it far and idle, and its node's
+// world matrix (read there by the once-a-frame fill). Places are reused; a free place is never
+// idle.
+struct CollectSkipPlaces {
+    DynArray_Z<u8, 64, 0, 0, 4> Idle;
+    DynArray_Z<const Mat4x4*, 64, 0, 0, 4> World;
+    DynArray_Z<s32, 64, 0, 0, 4> Free;
+    const Mat4x4Buffer_Z* Pool = nullptr;
+    // Movers going after the program's statics find the places gone.
+    static inline bool Gone = false;
+    ~CollectSkipPlaces() { Gone = true; }
+};
+CollectSkipPlaces& CollectPlaces() {
+    static CollectSkipPlaces places;
+    return places;
+}
+
+// The mover flags under which its step does nothing beyond its own work: any other flag (a
+// goto, ground collision, shadow, zone, waiting for room, a frame's result) keeps it stepped.
+constexpr u64 CollectQuietFlags = MOVE_FLAG_KEEP_4 | MOVE_FLAG_PLAYER;
 }  // namespace
 
+MoveSkipTable_Z& IT_COLLECTMove_G::SkipTable() {
+    static MoveSkipTable_Z table{&IT_COLLECTMove_G::PrepareSkips, {}, 0};
+    return table;
+}
+
+IT_COLLECTMove_G::IT_COLLECTMove_G() {
+    // The table first: it outlives the places.
+    MoveSkipTable_Z& t = SkipTable();
+    CollectSkipPlaces& p = CollectPlaces();
+    if (p.Free.GetSize() > 0) {
+        Slot = p.Free[p.Free.GetSize() - 1];
+        p.Free.SetSize(p.Free.GetSize() - 1, true);
+    } else {
+        // Without room the mover keeps no place and is always stepped.
+        const s32 at = p.Idle.GetSize();
+        if (p.Idle.Add(0) < 0 || p.World.Add(nullptr) < 0 || t.Skip.Add(0) < 0) return;
+        Slot = at;
+    }
+    p.Idle[Slot] = 0;
+    p.World[Slot] = nullptr;
+    t.Skip[Slot] = 0;
+}
+
+IT_COLLECTMove_G::~IT_COLLECTMove_G() {
+    if (Slot < 0 || CollectSkipPlaces::Gone) return;
+    Wake();
+    CollectPlaces().World[Slot] = nullptr;
+    CollectPlaces().Free.Add(Slot);
+    Slot = -1;
+}
+
+void IT_COLLECTMove_G::Wake() {
+    if (Slot < 0 || CollectSkipPlaces::Gone) return;
+    CollectPlaces().Idle[Slot] = 0;
+    SkipTable().Skip[Slot] = 0;
+}
+
+void IT_COLLECTMove_G::PrepareSkips() {
+    CollectSkipPlaces& p = CollectPlaces();
+    MoveSkipTable_Z& t = SkipTable();
+    const s32 n = t.Skip.GetSize();
+    // A new matrix pool (never after start-up) makes every kept matrix stale.
+    if (p.Pool != gGlobals.MatrixBuffer) {
+        p.Pool = gGlobals.MatrixBuffer;
+        for (s32 i = 0; i < n; ++i) p.Idle[i] = 0;
+    }
+    const CollectCamera& cam = CollectCameraNow();
+    if (!cam.Has) {
+        for (s32 i = 0; i < n; ++i) t.Skip[i] = 0;
+        return;
+    }
+    const Vec3f c = cam.Pos;
+    u8* skip = &t.Skip[0];
+    const u8* idle = &p.Idle[0];
+    const Mat4x4* const* world = &p.World[0];
+    for (s32 i = 0; i < n; ++i) {
+        u8 s = 0;
+        if (idle[i]) {
+            const Vec3f e = c - world[i]->GetMatrixTrans();
+            s = e * e > COLLECT_FAR_SQR_DIST ? 1 : 0;
+        }
+        skip[i] = s;
+    }
+}
+
 void IT_COLLECTMove_G::Init() {
+    Wake();
     ObjectMove_Z::Init();
     DisableFlag(COLLECT_MOVE_CLEARED_FLAGS);
     SetGroup(COLLECT_MOVE_GROUP);
@@ -61,6 +149,7 @@ void IT_COLLECTMove_G::Init() {
 }
 
 void IT_COLLECTMove_G::Reset() {
+    Wake();
     ObjectMove_Z::Reset();
     DisableFlag(COLLECT_MOVE_CLEARED_FLAGS);
     Refusal = false;
@@ -83,6 +172,7 @@ void IT_COLLECTMove_G::SetOpacity(f32 a) {
 }
 
 void IT_COLLECTMove_G::SetTargetPlayer(Player_G* player) {
+    Wake();
     if (player) {
         Target = player;
         FlightSpeed = Vec3f(0.0f, 0.0f, 0.0f);
@@ -101,6 +191,7 @@ void IT_COLLECTMove_G::SetTargetPlayer(Player_G* player) {
 }
 
 void IT_COLLECTMove_G::CollectAppear(bool immediate) {
+    Wake();
     AnimTime = 0.0f;
     FadeInTime = immediate ? CollectAppearAlmost : 0.0f;
     IT_COLLECT_G* c = GetCollect();
@@ -125,6 +216,7 @@ void IT_COLLECTMove_G::AnimObject(f32 dt) {
 }
 
 void IT_COLLECTMove_G::SetStartAnimPos(const Vec3f& point) {
+    Wake();
     DropStart = point;
     ScaleBase = COLLECT_DROP_MIN_SCALE;
     if (Node_Z* n = Node) {
@@ -135,12 +227,14 @@ void IT_COLLECTMove_G::SetStartAnimPos(const Vec3f& point) {
 }
 
 void IT_COLLECTMove_G::StartRefusal() {
+    Wake();
     Refusal = true;
     FadeBackTimer = 0.0f;
     if (RefusalTimer < 0.0f) RefusalTimer = 0.0f;
 }
 
 void IT_COLLECTMove_G::FinishDrop() {
+    Wake();
     DropTimer = 0.0f;
     ScaleBase = 1.0f;
     IT_COLLECT_G* c = GetCollect();
@@ -154,6 +248,7 @@ void IT_COLLECTMove_G::FinishDrop() {
 }
 
 void IT_COLLECTMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f&, const Vec3f&, f32 dt, s32) {
+    Wake();
     Node_Z* n = Node;
     if (!n) return;
     // The flight: only the part of the velocity toward the main player stays, plus its pull.
@@ -179,11 +274,18 @@ void IT_COLLECTMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f&, const Vec
         if (cam.Has) {
             const Vec3f e = cam.Pos - n->GetWorldTranslation();
             if (e * e > COLLECT_FAR_SQR_DIST) {
+                IT_COLLECT_G* c = GetCollect();
                 if (FadeInTime < COLLECT_FADE_TIME) {
-                    IT_COLLECT_G* c = GetCollect();
                     if (c && c->Animate) AnimObject(dt);
                 }
                 FarFromCamera = true;
+                // Nothing left to run until it comes near or is given work: the move pass may
+                // pass it over.
+                if (Slot >= 0 && !Target && c && (FadeInTime >= COLLECT_FADE_TIME || !c->Animate) &&
+                    !HasFlag(~CollectQuietFlags) && gGlobals.MatrixBuffer && n->GetWorldMatrixPtr()) {
+                    CollectPlaces().World[Slot] = n->GetWorldMatrixPtr();
+                    CollectPlaces().Idle[Slot] = 1;
+                }
                 return;
             }
         }
