@@ -134,13 +134,15 @@ struct ObjectMoveGoto_Z {
 // Movers of one class that are mostly idle (placed pick-ups far from the camera) keep, side by
 // side, one byte each saying the move pass may pass them over this frame: the pass then reads
 // that byte instead of the mover, its handles and its node. Prepare fills the bytes once a frame
-// (the pass calls it before the first such mover it meets); a mover's byte is its Slot, fixed for
-// its life. A class sets a byte only when the mover's whole step would change nothing.
+// (the pass calls it before the first such mover it meets); a mover's byte is its slot, fixed for
+// its life. The bytes are the class's own fixed storage (Count of them), never the heap's. A class
+// sets a byte only when the mover's whole step would change nothing.
 struct MoveSkipTable_Z {
     void (*Prepare)() = nullptr;
-    DynArray_Z<u8, 64, 0, 0, 4> Skip;
+    const u8* Skip = nullptr;
+    s32 Count = 0;
     u32 PreparedPass = 0;
-    bool Skips(s32 slot) const { return slot >= 0 && slot < Skip.GetSize() && Skip[slot] != 0; }
+    bool Skips(s32 slot) const { return slot >= 0 && slot < Count && Skip[slot] != 0; }
 };
 
 class ObjectMove_Z : public Manipulator_Z {

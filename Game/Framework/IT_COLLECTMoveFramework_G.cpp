@@ -44,22 +44,21 @@ const CollectCamera& CollectCameraNow() {
     return c;
 }
 
-// Side by side, one place a mover: whether its last step found it far and idle, and its node's
-// world matrix (read there by the once-a-frame fill). Places are reused; a free place is never
-// idle.
+// Side by side, one place a mover: whether its last step found it far and idle, its node's world
+// matrix (read there by the once-a-frame fill) and the byte the move pass reads. Fixed storage
+// (it outlives every heap of the program); a mover beyond it has no place and is always stepped.
+// Places are reused; a free place is never idle.
+constexpr s32 CollectSkipCapacity = 4096;
 struct CollectSkipPlaces {
-    DynArray_Z<u8, 64, 0, 0, 4> Idle;
-    DynArray_Z<const Mat4x4*, 64, 0, 0, 4> World;
-    DynArray_Z<s32, 64, 0, 0, 4> Free;
+    u8 Idle[CollectSkipCapacity] = {};
+    u8 Skip[CollectSkipCapacity] = {};
+    const Mat4x4* World[CollectSkipCapacity] = {};
+    s32 Free[CollectSkipCapacity] = {};
+    s32 Used = 0;   // places ever handed out
+    s32 FreeCount = 0;
     const Mat4x4Buffer_Z* Pool = nullptr;
-    // Movers going after the program's statics find the places gone.
-    static inline bool Gone = false;
-    ~CollectSkipPlaces() { Gone = true; }
 };
-CollectSkipPlaces& CollectPlaces() {
-    static CollectSkipPlaces places;
-    return places;
-}
+CollectSkipPlaces s_CollectPlaces;
 
 // The mover flags under which its step does nothing beyond its own work: any other flag (a
 // goto, ground collision, shadow, zone, waiting for room, a frame's result) keeps it stepped.
@@ -67,46 +66,43 @@ constexpr u64 CollectQuietFlags = MOVE_FLAG_KEEP_4 | MOVE_FLAG_PLAYER;
 }  // namespace
 
 MoveSkipTable_Z& IT_COLLECTMove_G::SkipTable() {
-    static MoveSkipTable_Z table{&IT_COLLECTMove_G::PrepareSkips, {}, 0};
+    static MoveSkipTable_Z table{&IT_COLLECTMove_G::PrepareSkips, s_CollectPlaces.Skip, 0, 0};
+    table.Count = s_CollectPlaces.Used;
     return table;
 }
 
 IT_COLLECTMove_G::IT_COLLECTMove_G() {
-    // The table first: it outlives the places.
-    MoveSkipTable_Z& t = SkipTable();
-    CollectSkipPlaces& p = CollectPlaces();
-    if (p.Free.GetSize() > 0) {
-        Slot = p.Free[p.Free.GetSize() - 1];
-        p.Free.SetSize(p.Free.GetSize() - 1, true);
-    } else {
-        // Without room the mover keeps no place and is always stepped.
-        const s32 at = p.Idle.GetSize();
-        if (p.Idle.Add(0) < 0 || p.World.Add(nullptr) < 0 || t.Skip.Add(0) < 0) return;
-        Slot = at;
-    }
+    CollectSkipPlaces& p = s_CollectPlaces;
+    if (p.FreeCount > 0)
+        Slot = p.Free[--p.FreeCount];
+    else if (p.Used < CollectSkipCapacity)
+        Slot = p.Used++;
+    else
+        return;
     p.Idle[Slot] = 0;
+    p.Skip[Slot] = 0;
     p.World[Slot] = nullptr;
-    t.Skip[Slot] = 0;
+    SkipTable();
 }
 
 IT_COLLECTMove_G::~IT_COLLECTMove_G() {
-    if (Slot < 0 || CollectSkipPlaces::Gone) return;
+    if (Slot < 0) return;
     Wake();
-    CollectPlaces().World[Slot] = nullptr;
-    CollectPlaces().Free.Add(Slot);
+    CollectSkipPlaces& p = s_CollectPlaces;
+    p.World[Slot] = nullptr;
+    if (p.FreeCount < CollectSkipCapacity) p.Free[p.FreeCount++] = Slot;
     Slot = -1;
 }
 
 void IT_COLLECTMove_G::Wake() {
-    if (Slot < 0 || CollectSkipPlaces::Gone) return;
-    CollectPlaces().Idle[Slot] = 0;
-    SkipTable().Skip[Slot] = 0;
+    if (Slot < 0) return;
+    s_CollectPlaces.Idle[Slot] = 0;
+    s_CollectPlaces.Skip[Slot] = 0;
 }
 
 void IT_COLLECTMove_G::PrepareSkips() {
-    CollectSkipPlaces& p = CollectPlaces();
-    MoveSkipTable_Z& t = SkipTable();
-    const s32 n = t.Skip.GetSize();
+    CollectSkipPlaces& p = s_CollectPlaces;
+    const s32 n = p.Used;
     // A new matrix pool (never after start-up) makes every kept matrix stale.
     if (p.Pool != gGlobals.MatrixBuffer) {
         p.Pool = gGlobals.MatrixBuffer;
@@ -114,20 +110,17 @@ void IT_COLLECTMove_G::PrepareSkips() {
     }
     const CollectCamera& cam = CollectCameraNow();
     if (!cam.Has) {
-        for (s32 i = 0; i < n; ++i) t.Skip[i] = 0;
+        for (s32 i = 0; i < n; ++i) p.Skip[i] = 0;
         return;
     }
     const Vec3f c = cam.Pos;
-    u8* skip = &t.Skip[0];
-    const u8* idle = &p.Idle[0];
-    const Mat4x4* const* world = &p.World[0];
     for (s32 i = 0; i < n; ++i) {
         u8 s = 0;
-        if (idle[i]) {
-            const Vec3f e = c - world[i]->GetMatrixTrans();
+        if (p.Idle[i]) {
+            const Vec3f e = c - p.World[i]->GetMatrixTrans();
             s = e * e > COLLECT_FAR_SQR_DIST ? 1 : 0;
         }
-        skip[i] = s;
+        p.Skip[i] = s;
     }
 }
 
@@ -283,8 +276,8 @@ void IT_COLLECTMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f&, const Vec
                 // pass it over.
                 if (Slot >= 0 && !Target && c && (FadeInTime >= COLLECT_FADE_TIME || !c->Animate) &&
                     !HasFlag(~CollectQuietFlags) && gGlobals.MatrixBuffer && n->GetWorldMatrixPtr()) {
-                    CollectPlaces().World[Slot] = n->GetWorldMatrixPtr();
-                    CollectPlaces().Idle[Slot] = 1;
+                    s_CollectPlaces.World[Slot] = n->GetWorldMatrixPtr();
+                    s_CollectPlaces.Idle[Slot] = 1;
                 }
                 return;
             }
