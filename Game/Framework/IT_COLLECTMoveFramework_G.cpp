@@ -197,6 +197,10 @@ void IT_COLLECTMove_G::AnimObject(f32 dt) {
     IT_COLLECT_G* c = GetCollect();
     Node_Z* n = Node;
     if (!c || !n) return;
+    AnimStep(c, n, dt);
+}
+
+void IT_COLLECTMove_G::AnimStep(IT_COLLECT_G* c, Node_Z* n, f32 dt) {
     const Quat rot = c->Spin ? Quat(CollectSpinSpeed * AnimTime, Vec3f(0.0f, 1.0f, 0.0f)) : Quat(1.0f, 0.0f, 0.0f, 0.0f);
     const f32 pulse = c->Pulse ? 1.0f + CollectPulseAmp * O_Sin(CollectPulseFreq * AnimTime) : 1.0f;
     SetPosRotAndScale(n->GetWorldTranslation(), rot, ScaleBase * pulse, 0);
@@ -269,7 +273,7 @@ void IT_COLLECTMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f&, const Vec
             if (e * e > COLLECT_FAR_SQR_DIST) {
                 IT_COLLECT_G* c = GetCollect();
                 if (FadeInTime < COLLECT_FADE_TIME) {
-                    if (c && c->Animate) AnimObject(dt);
+                    if (c && c->Animate) AnimStep(c, n, dt);
                 }
                 FarFromCamera = true;
                 // Nothing left to run until it comes near or is given work: the move pass may
@@ -314,6 +318,6 @@ void IT_COLLECTMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f&, const Vec
         n->Update();
         ScaleBase = s > COLLECT_DROP_MIN_SCALE ? s : COLLECT_DROP_MIN_SCALE;
     }
-    if (c->Animate) AnimObject(dt);
+    if (c->Animate) AnimStep(c, n, dt);
     AnimTime += dt;
 }

@@ -98,5 +98,7 @@ public:
 
 private:
     void SetOpacity(f32 a);
+    // The idle step of AnimObject, its collectable and node known.
+    void AnimStep(IT_COLLECT_G* c, Node_Z* n, f32 dt);
     s32 Slot = -1;
 };
