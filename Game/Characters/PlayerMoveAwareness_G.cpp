@@ -163,14 +163,11 @@ void PlayerMove_G::UpdateCollectNear() {
     // The distances first, from the side table (node matrices and magnet distances side by side):
     // only a collectable within its distance, or one the table does not know, is read itself.
     u32 known = 0;
-    IT_COLLECT_G* const* items = nullptr;
-    const CollectNearEntry_G* side = IT_COLLECT_G::NearTable(known, items);
+    const CollectNearEntry_G* side = IT_COLLECT_G::NearTable(known);
     for (u32 i = 0; i < list.GetSize(); ++i) {
         if (i < known && side[i].World) {
             const CollectNearEntry_G& e = side[i];
-            if (e.MagnetSqr < 0.0f || !((e.World->GetMatrixTrans() - p).GetNorm2() < e.MagnetSqr)) {
-                if (items[i] == list[i]) continue;
-            }
+            if (e.MagnetSqr < 0.0f || !((e.World->GetMatrixTrans() - p).GetNorm2() < e.MagnetSqr)) continue;
         }
         IT_COLLECT_G* c = list[i];
         // The cheap tests first: the far and taking tests have no effect of their own.

@@ -15,7 +15,6 @@ namespace {
 constexpr u32 CollectNearCapacity = 4096;
 struct CollectNearSide {
     CollectNearEntry_G Entries[CollectNearCapacity];
-    IT_COLLECT_G* Items[CollectNearCapacity] = {};
     u32 Count = 0;
     u32 SeenChanges = 0;
     u32 SeenSize = 0;
@@ -27,7 +26,7 @@ CollectNearSide s_CollectNear;
 
 void IT_COLLECT_G::ForgetNearTable() { s_CollectNear.Stale = true; }
 
-const CollectNearEntry_G* IT_COLLECT_G::NearTable(u32& count, IT_COLLECT_G* const*& items) {
+const CollectNearEntry_G* IT_COLLECT_G::NearTable(u32& count) {
     CollectNearSide& side = s_CollectNear;
     CollectList_G& list = STC_Instances();
     const u32 n = list.GetSize();
@@ -41,13 +40,11 @@ const CollectNearEntry_G* IT_COLLECT_G::NearTable(u32& count, IT_COLLECT_G* cons
             IT_COLLECT_G* c = list[i];
             const Node_Z* node = c ? static_cast<const Node_Z*>(c->GetNode().GetPtr()) : nullptr;
             CollectNearEntry_G& e = side.Entries[i];
-            side.Items[i] = c;
             e.World = node && side.Pool ? node->GetWorldMatrixPtr() : nullptr;
             e.MagnetSqr = c && !(c->MagnetDist < 0.0f) ? c->MagnetDist * c->MagnetDist : -1.0f;
         }
     }
     count = side.Count;
-    items = side.Items;
     return side.Entries;
 }
 

@@ -92,11 +92,12 @@ public:
 
     // ---- class-wide ----
     static CollectList_G& STC_Instances();
-    // The list side by side for the magnet sweep, made again when the list changed (through it),
-    // a collectable's words were read or the matrix pool changed. Fixed storage (it outlives every
-    // heap of the program): count entries, the first ones of the list, and items[i] the collectable
-    // entry i was made for (the sweep reads a collectable itself when the list holds another).
-    static const CollectNearEntry_G* NearTable(u32& count, IT_COLLECT_G* const*& items);
+    // The list side by side for the magnet sweep: count entries, the first ones of the list, made
+    // again whenever the list changed through it (adding, resizing, emptying; a list edited in
+    // place also changes its size), a collectable's words were read or the matrix pool changed.
+    // Fixed storage (it outlives every heap of the program); the sweep reads the collectables past
+    // its entries, and those whose node it does not know, themselves.
+    static const CollectNearEntry_G* NearTable(u32& count);
     static void ForgetNearTable();
     // The first listed collectable on the node; null when none.
     static IT_COLLECT_G* GetCollect(Node_Z* node);
