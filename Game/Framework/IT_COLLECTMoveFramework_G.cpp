@@ -114,7 +114,10 @@ void IT_COLLECTMove_G::PrepareSkips() {
         return;
     }
     const Vec3f c = cam.Pos;
+    constexpr s32 Ahead = 16;
     for (s32 i = 0; i < n; ++i) {
+        // The matrices are scattered over the pool: ask for one a few places ahead.
+        if (i + Ahead < n && p.World[i + Ahead]) __builtin_prefetch(p.World[i + Ahead]);
         u8 s = 0;
         if (p.Idle[i]) {
             const Vec3f e = c - p.World[i]->GetMatrixTrans();
