@@ -1,6 +1,7 @@
 // The collectables' frame: 2,000 collectables of a level, 1,900 of them farther than 3 m from the
 // first viewport's camera (frozen), 100 near it (turning and pulsing), one player.
-//   - MoversFrame: every collectable's mover step, as the move pass calls it;
+//   - MoversFrame: the collectables' movers as the move pass runs them (the class's table of far,
+//     idle movers filled once, every other mover stepped);
 //   - PlainMoversFrame: a loop written here doing the same work on plain arrays: the squared
 //     distance to the camera, and for the near ones the turn, the pulse and the placement;
 //   - MagnetSweep: the player's magnet sweep over the level's list (PlayerMove_G::UpdateCollectNear);
@@ -41,6 +42,7 @@ struct CollectBench : ItemsTest {
             if (!c) continue;
             Items.push_back(c);
             Moves.push_back(MoveOf(c));
+            Slots.push_back(MoveOf(c) ? MoveOf(c)->GetSlot() : -1);
             Pos.push_back(p);
             Radius.push_back(c->MagnetDist);
             Scale.push_back(1.0f);
@@ -52,10 +54,16 @@ struct CollectBench : ItemsTest {
     void Down() {
         Items.clear();
         Moves.clear();
+        Slots.clear();
         TearDown();
     }
+    // As the move pass treats them: the class's skip table filled once, then every mover it does
+    // not pass over stepped.
     void Frame() {
-        for (IT_COLLECTMove_G* m : Moves) StepMove(m, kDt);
+        MoveSkipTable_Z& table = IT_COLLECTMove_G::SkipTable();
+        IT_COLLECTMove_G::PrepareSkips();
+        for (size_t i = 0; i < Moves.size(); ++i)
+            if (!table.Skips(Slots[i])) StepMove(Moves[i], kDt);
     }
     // The same work on plain arrays.
     void PlainFrame() { plainloops::PlainCollectables(CamNode->GetWorldTranslation(), Pos, Time, Scale, kDt, Sink); }
@@ -73,6 +81,7 @@ struct CollectBench : ItemsTest {
     Player_G* Player = nullptr;
     std::vector<IT_COLLECT_G*> Items;
     std::vector<IT_COLLECTMove_G*> Moves;
+    std::vector<s32> Slots;
     std::vector<Vec3f> Pos;
     std::vector<f32> Radius, Scale, Time;
     f32 Sink = 0.0f;

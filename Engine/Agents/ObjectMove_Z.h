@@ -131,6 +131,20 @@ struct ObjectMoveGoto_Z {
     f32 Elapsed = 0.0f;    // -1 once the end of the path is reached
 };
 
+// Movers of one class that are mostly idle (placed pick-ups far from the camera) keep, side by
+// side, one byte each saying the move pass may pass them over this frame: the pass then reads
+// that byte instead of the mover, its handles and its node. Prepare fills the bytes once a frame
+// (the pass calls it before the first such mover it meets); a mover's byte is its slot, fixed for
+// its life. The bytes are the class's own fixed storage (Count of them), never the heap's. A class
+// sets a byte only when the mover's whole step would change nothing.
+struct MoveSkipTable_Z {
+    void (*Prepare)() = nullptr;
+    const u8* Skip = nullptr;
+    s32 Count = 0;
+    u32 PreparedPass = 0;
+    bool Skips(s32 slot) const { return slot >= 0 && slot < Count && Skip[slot] != 0; }
+};
+
 class ObjectMove_Z : public Manipulator_Z {
 public:
     static BaseObject_Z* NewObject() { return new ObjectMove_Z; }
@@ -183,6 +197,11 @@ public:
     virtual void SetNodeObject(const Node_ZHdl& node, s32 index);
     virtual bool GetSphere(Sphere_Z& out, u16 kind, s32 index);
     virtual Node_ZHdl GetNode(s32) { return Node; }
+    // The class's table of skippable movers and this mover's byte in it; none in the base.
+    virtual MoveSkipTable_Z* GetSkipTable(s32& slot) {
+        slot = -1;
+        return nullptr;
+    }
     virtual u32 IsNodeFlag(u32 flag, s32 index);
     virtual void SetNodeFlag(u32 flag, s32 index);
     virtual void EnableNodeFlag(u32 flag, s32 index);

@@ -24,10 +24,21 @@ void ObjectsGame_Z::UpdateObject(f32 dt) {
     alignas(SeadZoneData_Z) unsigned char raw[sizeof(SeadZoneData_Z) * WORLD_QUERY_ZONE_SIZE];
     SeadZone_Z zone(reinterpret_cast<SeadZoneData_Z*>(raw), WORLD_QUERY_ZONE_SIZE, ZoneInclude, ZoneExclude);
     zone.SetWorld(world);
+    // Each pass fills the skip tables it meets once, just before their first mover.
+    static u32 s_Pass = 0;
+    if (++s_Pass == 0) s_Pass = 1;
 
     for (s32 i = Moves.GetSize() - 1; i >= 0; --i) {
         // Deferral keeps the list as it is; an entry whose mover or node went away is skipped.
         if (i >= Moves.GetSize()) continue;
+        // An idle mover its class lets pass is not read at all.
+        if (MoveSkipTable_Z* table = Moves[i].SkipTable) {
+            if (table->PreparedPass != s_Pass) {
+                table->PreparedPass = s_Pass;
+                if (table->Prepare) table->Prepare();
+            }
+            if (table->Skips(Moves[i].SkipSlot)) continue;
+        }
         const ObjectMoveGame_Z e = Moves[i];
         if (!e.IsLive() || !e.Move->IsActive()) continue;
         ObjectMove_Z* m = e.Move;

@@ -57,6 +57,7 @@ void ObjectsGame_Z::InsertMove(ObjectMove_Z* m, Node_Z* n) {
     e = ObjectMoveGame_Z();
     e.Move = m;
     e.MoveHdl = ObjectMove_ZHdl(m->GetHandle());
+    e.SkipTable = m->GetSkipTable(e.SkipSlot);
     e.Node = n;
     if (!n) return;
     e.NodeHdl = Node_ZHdl(n->GetHandle());

@@ -33,6 +33,9 @@ struct ObjectMoveGame_Z {
     Node_ZHdl NodeHdl;
     ObjectMove_ZHdl MoveHdl;
     Agent_ZHdl AgentHdl;
+    // The mover's class table of skippable movers and its byte there (none: -1).
+    MoveSkipTable_Z* SkipTable = nullptr;
+    s32 SkipSlot = -1;
     // The mover and its node still are the objects the entry was made for.
     bool IsLive() const { return MoveHdl.GetPtr() == Move && NodeHdl.GetPtr() == Node; }
     // The agent, while it still is the one the entry was made for; else null.

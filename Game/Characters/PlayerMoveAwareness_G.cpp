@@ -160,7 +160,15 @@ void PlayerMove_G::UpdateCollectNear() {
     if (!player) return;
     const Vec3f p = GetPos(0);
     DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = IT_COLLECT_G::STC_Instances();
+    // The distances first, from the side table (node matrices and magnet distances side by side):
+    // only a collectable within its distance, or one the table does not know, is read itself.
+    u32 known = 0;
+    const CollectNearEntry_G* side = IT_COLLECT_G::NearTable(known);
     for (u32 i = 0; i < list.GetSize(); ++i) {
+        if (i < known && side[i].World) {
+            const CollectNearEntry_G& e = side[i];
+            if (e.MagnetSqr < 0.0f || !((e.World->GetMatrixTrans() - p).GetNorm2() < e.MagnetSqr)) continue;
+        }
         IT_COLLECT_G* c = list[i];
         // The cheap tests first: the far and taking tests have no effect of their own.
         if (!c || c->MagnetDist < 0.0f) continue;

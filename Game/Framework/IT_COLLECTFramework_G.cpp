@@ -41,14 +41,14 @@ void IT_COLLECT_G::InitClass() {
 IT_COLLECTMove_G* IT_COLLECT_G::GetCollectMove() const { return dynamic_cast<IT_COLLECTMove_G*>(GetMover()); }
 
 void IT_COLLECT_G::AddToList() {
-    DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = STC_Instances();
+    CollectList_G& list = STC_Instances();
     for (u32 i = 0; i < list.GetSize(); ++i)
         if (list[i] == this) return;
     list.Add(this);
 }
 
 void IT_COLLECT_G::RemoveFromList() {
-    DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = STC_Instances();
+    CollectList_G& list = STC_Instances();
     const u32 n = list.GetSize();
     for (u32 i = 0; i < n; ++i) {
         if (list[i] != this) continue;
@@ -90,6 +90,9 @@ void IT_COLLECT_G::RegisterWithGame(Game_ZHdl& game) {
     IT_COLLECTMove_G* move = GetCollectMove();
     // Declared to the game by the registration above; it runs from now on.
     if (move) move->Activate();
+    // Its words may have changed what its step has to do.
+    if (move) move->Wake();
+    ForgetNearTable();
     if (Animate && move) move->AnimObject(0.0f);
     Node_Z* node = GetNode();
     char value[EXT_WORD_SIZE];

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Render/Viewport_Z.h"
@@ -42,9 +43,92 @@ const CollectCamera& CollectCameraNow() {
     if (cam) c.Pos = cam->GetWorldTranslation();
     return c;
 }
+
+// Side by side, one place a mover: whether its last step found it far and idle, its node's world
+// matrix (read there by the once-a-frame fill) and the byte the move pass reads. Fixed storage
+// (it outlives every heap of the program); a mover beyond it has no place and is always stepped.
+// Places are reused; a free place is never idle.
+constexpr s32 CollectSkipCapacity = 4096;
+struct CollectSkipPlaces {
+    u8 Idle[CollectSkipCapacity] = {};
+    u8 Skip[CollectSkipCapacity] = {};
+    const Mat4x4* World[CollectSkipCapacity] = {};
+    s32 Free[CollectSkipCapacity] = {};
+    s32 Used = 0;   // places ever handed out
+    s32 FreeCount = 0;
+    const Mat4x4Buffer_Z* Pool = nullptr;
+};
+CollectSkipPlaces s_CollectPlaces;
+
+// The mover flags under which its step does nothing beyond its own work: any other flag (a
+// goto, ground collision, shadow, zone, waiting for room, a frame's result) keeps it stepped.
+constexpr u64 CollectQuietFlags = MOVE_FLAG_KEEP_4 | MOVE_FLAG_PLAYER;
 }  // namespace
 
+MoveSkipTable_Z& IT_COLLECTMove_G::SkipTable() {
+    static MoveSkipTable_Z table{&IT_COLLECTMove_G::PrepareSkips, s_CollectPlaces.Skip, 0, 0};
+    table.Count = s_CollectPlaces.Used;
+    return table;
+}
+
+IT_COLLECTMove_G::IT_COLLECTMove_G() {
+    CollectSkipPlaces& p = s_CollectPlaces;
+    if (p.FreeCount > 0)
+        Slot = p.Free[--p.FreeCount];
+    else if (p.Used < CollectSkipCapacity)
+        Slot = p.Used++;
+    else
+        return;
+    p.Idle[Slot] = 0;
+    p.Skip[Slot] = 0;
+    p.World[Slot] = nullptr;
+    SkipTable();
+}
+
+IT_COLLECTMove_G::~IT_COLLECTMove_G() {
+    if (Slot < 0) return;
+    Wake();
+    CollectSkipPlaces& p = s_CollectPlaces;
+    p.World[Slot] = nullptr;
+    if (p.FreeCount < CollectSkipCapacity) p.Free[p.FreeCount++] = Slot;
+    Slot = -1;
+}
+
+void IT_COLLECTMove_G::Wake() {
+    if (Slot < 0) return;
+    s_CollectPlaces.Idle[Slot] = 0;
+    s_CollectPlaces.Skip[Slot] = 0;
+}
+
+void IT_COLLECTMove_G::PrepareSkips() {
+    CollectSkipPlaces& p = s_CollectPlaces;
+    const s32 n = p.Used;
+    // A new matrix pool (never after start-up) makes every kept matrix stale.
+    if (p.Pool != gGlobals.MatrixBuffer) {
+        p.Pool = gGlobals.MatrixBuffer;
+        for (s32 i = 0; i < n; ++i) p.Idle[i] = 0;
+    }
+    const CollectCamera& cam = CollectCameraNow();
+    if (!cam.Has) {
+        for (s32 i = 0; i < n; ++i) p.Skip[i] = 0;
+        return;
+    }
+    const Vec3f c = cam.Pos;
+    constexpr s32 Ahead = 16;
+    for (s32 i = 0; i < n; ++i) {
+        // The matrices are scattered over the pool: ask for one a few places ahead.
+        if (i + Ahead < n && p.World[i + Ahead]) __builtin_prefetch(p.World[i + Ahead]);
+        u8 s = 0;
+        if (p.Idle[i]) {
+            const Vec3f e = c - p.World[i]->GetMatrixTrans();
+            s = e * e > COLLECT_FAR_SQR_DIST ? 1 : 0;
+        }
+        p.Skip[i] = s;
+    }
+}
+
 void IT_COLLECTMove_G::Init() {
+    Wake();
     ObjectMove_Z::Init();
     DisableFlag(COLLECT_MOVE_CLEARED_FLAGS);
     SetGroup(COLLECT_MOVE_GROUP);
@@ -61,6 +145,7 @@ void IT_COLLECTMove_G::Init() {
 }
 
 void IT_COLLECTMove_G::Reset() {
+    Wake();
     ObjectMove_Z::Reset();
     DisableFlag(COLLECT_MOVE_CLEARED_FLAGS);
     Refusal = false;
@@ -83,6 +168,7 @@ void IT_COLLECTMove_G::SetOpacity(f32 a) {
 }
 
 void IT_COLLECTMove_G::SetTargetPlayer(Player_G* player) {
+    Wake();
     if (player) {
         Target = player;
         FlightSpeed = Vec3f(0.0f, 0.0f, 0.0f);
@@ -101,6 +187,7 @@ void IT_COLLECTMove_G::SetTargetPlayer(Player_G* player) {
 }
 
 void IT_COLLECTMove_G::CollectAppear(bool immediate) {
+    Wake();
     AnimTime = 0.0f;
     FadeInTime = immediate ? CollectAppearAlmost : 0.0f;
     IT_COLLECT_G* c = GetCollect();
@@ -113,6 +200,10 @@ void IT_COLLECTMove_G::AnimObject(f32 dt) {
     IT_COLLECT_G* c = GetCollect();
     Node_Z* n = Node;
     if (!c || !n) return;
+    AnimStep(c, n, dt);
+}
+
+void IT_COLLECTMove_G::AnimStep(IT_COLLECT_G* c, Node_Z* n, f32 dt) {
     const Quat rot = c->Spin ? Quat(CollectSpinSpeed * AnimTime, Vec3f(0.0f, 1.0f, 0.0f)) : Quat(1.0f, 0.0f, 0.0f, 0.0f);
     const f32 pulse = c->Pulse ? 1.0f + CollectPulseAmp * O_Sin(CollectPulseFreq * AnimTime) : 1.0f;
     SetPosRotAndScale(n->GetWorldTranslation(), rot, ScaleBase * pulse, 0);
@@ -125,6 +216,7 @@ void IT_COLLECTMove_G::AnimObject(f32 dt) {
 }
 
 void IT_COLLECTMove_G::SetStartAnimPos(const Vec3f& point) {
+    Wake();
     DropStart = point;
     ScaleBase = COLLECT_DROP_MIN_SCALE;
     if (Node_Z* n = Node) {
@@ -135,12 +227,14 @@ void IT_COLLECTMove_G::SetStartAnimPos(const Vec3f& point) {
 }
 
 void IT_COLLECTMove_G::StartRefusal() {
+    Wake();
     Refusal = true;
     FadeBackTimer = 0.0f;
     if (RefusalTimer < 0.0f) RefusalTimer = 0.0f;
 }
 
 void IT_COLLECTMove_G::FinishDrop() {
+    Wake();
     DropTimer = 0.0f;
     ScaleBase = 1.0f;
     IT_COLLECT_G* c = GetCollect();
@@ -154,6 +248,7 @@ void IT_COLLECTMove_G::FinishDrop() {
 }
 
 void IT_COLLECTMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f&, const Vec3f&, f32 dt, s32) {
+    Wake();
     Node_Z* n = Node;
     if (!n) return;
     // The flight: only the part of the velocity toward the main player stays, plus its pull.
@@ -179,11 +274,18 @@ void IT_COLLECTMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f&, const Vec
         if (cam.Has) {
             const Vec3f e = cam.Pos - n->GetWorldTranslation();
             if (e * e > COLLECT_FAR_SQR_DIST) {
+                IT_COLLECT_G* c = GetCollect();
                 if (FadeInTime < COLLECT_FADE_TIME) {
-                    IT_COLLECT_G* c = GetCollect();
-                    if (c && c->Animate) AnimObject(dt);
+                    if (c && c->Animate) AnimStep(c, n, dt);
                 }
                 FarFromCamera = true;
+                // Nothing left to run until it comes near or is given work: the move pass may
+                // pass it over.
+                if (Slot >= 0 && !Target && c && (FadeInTime >= COLLECT_FADE_TIME || !c->Animate) &&
+                    !HasFlag(~CollectQuietFlags) && gGlobals.MatrixBuffer && n->GetWorldMatrixPtr()) {
+                    s_CollectPlaces.World[Slot] = n->GetWorldMatrixPtr();
+                    s_CollectPlaces.Idle[Slot] = 1;
+                }
                 return;
             }
         }
@@ -219,6 +321,6 @@ void IT_COLLECTMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f&, const Vec
         n->Update();
         ScaleBase = s > COLLECT_DROP_MIN_SCALE ? s : COLLECT_DROP_MIN_SCALE;
     }
-    if (c->Animate) AnimObject(dt);
+    if (c->Animate) AnimStep(c, n, dt);
     AnimTime += dt;
 }

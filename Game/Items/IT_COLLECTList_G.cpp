@@ -1,31 +1,69 @@
 // IT_COLLECT_G: the class-wide list of collectables and the queries and resets over it.
 #include "Engine/Core/Assert_Z.h"
+#include "Engine/Core/Globals_Z.h"
 #include "Engine/Agents/Agent_Z.h"
 #include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Items/ItemTrace_G.h"
 #include "Game/Items/IT_COLLECTMove_G.h"
 
-DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& IT_COLLECT_G::STC_Instances() {
-    static DynPtrArray_Z<IT_COLLECT_G*, 8, 4> instances;
+CollectList_G& IT_COLLECT_G::STC_Instances() {
+    static CollectList_G instances;
     return instances;
 }
 
+namespace {
+constexpr u32 CollectNearCapacity = 4096;
+struct CollectNearSide {
+    CollectNearEntry_G Entries[CollectNearCapacity];
+    u32 Count = 0;
+    u32 SeenChanges = 0;
+    u32 SeenSize = 0;
+    const Mat4x4Buffer_Z* Pool = nullptr;
+    bool Stale = true;
+};
+CollectNearSide s_CollectNear;
+}  // namespace
+
+void IT_COLLECT_G::ForgetNearTable() { s_CollectNear.Stale = true; }
+
+const CollectNearEntry_G* IT_COLLECT_G::NearTable(u32& count) {
+    CollectNearSide& side = s_CollectNear;
+    CollectList_G& list = STC_Instances();
+    const u32 n = list.GetSize();
+    if (side.Stale || side.SeenChanges != list.Changes || side.Pool != gGlobals.MatrixBuffer || side.SeenSize != n) {
+        side.Stale = false;
+        side.SeenChanges = list.Changes;
+        side.SeenSize = n;
+        side.Pool = gGlobals.MatrixBuffer;
+        side.Count = n < CollectNearCapacity ? n : CollectNearCapacity;
+        for (u32 i = 0; i < side.Count; ++i) {
+            IT_COLLECT_G* c = list[i];
+            const Node_Z* node = c ? static_cast<const Node_Z*>(c->GetNode().GetPtr()) : nullptr;
+            CollectNearEntry_G& e = side.Entries[i];
+            e.World = node && side.Pool ? node->GetWorldMatrixPtr() : nullptr;
+            e.MagnetSqr = c && !(c->MagnetDist < 0.0f) ? c->MagnetDist * c->MagnetDist : -1.0f;
+        }
+    }
+    count = side.Count;
+    return side.Entries;
+}
+
 IT_COLLECT_G* IT_COLLECT_G::GetCollect(Node_Z* node) {
-    DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = STC_Instances();
+    CollectList_G& list = STC_Instances();
     for (u32 i = 0; node && i < list.GetSize(); ++i)
         if (list[i] && list[i]->GetNode().GetPtr() == node) return list[i];
     return nullptr;
 }
 
 s32 IT_COLLECT_G::GetIdFromCollect(const Node_Z* node) {
-    DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = STC_Instances();
+    CollectList_G& list = STC_Instances();
     for (u32 i = 0; node && i < list.GetSize(); ++i)
         if (list[i] && list[i]->GetNode().GetPtr() == node) return static_cast<s32>(i);
     return -1;
 }
 
 void IT_COLLECT_G::WaitBeforeToTake(Node_Z* node, f32 delay, const Vec3f& from) {
-    DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = STC_Instances();
+    CollectList_G& list = STC_Instances();
     for (u32 i = 0; node && i < list.GetSize(); ++i) {
         IT_COLLECT_G* c = list[i];
         if (!c || c->GetNode().GetPtr() != node) continue;
@@ -46,7 +84,7 @@ void IT_COLLECT_G::WaitBeforeToTake(Node_Z* node, f32 delay, const Vec3f& from) 
 }
 
 void IT_COLLECT_G::ResetAllGotoPlayer(Player_G* player) {
-    DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = STC_Instances();
+    CollectList_G& list = STC_Instances();
     for (u32 i = 0; i < list.GetSize(); ++i) {
         IT_COLLECTMove_G* move = list[i] ? list[i]->GetCollectMove() : nullptr;
         if (move && move->GetTargetPlayer() && move->GetTargetPlayer() == player) move->SetTargetPlayer(nullptr);
@@ -54,13 +92,13 @@ void IT_COLLECT_G::ResetAllGotoPlayer(Player_G* player) {
 }
 
 void IT_COLLECT_G::ResetAllNotSavedCollect() {
-    DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = STC_Instances();
+    CollectList_G& list = STC_Instances();
     for (u32 i = 0; i < list.GetSize(); ++i)
         if (list[i] && !list[i]->NeedSave) list[i]->Reset();
 }
 
 void IT_COLLECT_G::SetCollectedFromSave(const BitArray_Z& bits) {
-    DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = STC_Instances();
+    CollectList_G& list = STC_Instances();
     // Only the first 500 places have a bit: a longer list must not read past the set.
     u32 n = list.GetSize() < static_cast<u32>(COLLECT_SAVED_BITS) ? list.GetSize() : static_cast<u32>(COLLECT_SAVED_BITS);
     if (bits.GetSize() >= 0 && n > static_cast<u32>(bits.GetSize())) n = static_cast<u32>(bits.GetSize());
@@ -82,7 +120,7 @@ void IT_COLLECT_G::ChangePos(Node_Z* node, const Vec3f& pos) {
 }
 
 void IT_COLLECT_G::CheckInstancesEmpty() {
-    DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& list = STC_Instances();
+    CollectList_G& list = STC_Instances();
     if (list.GetSize() > 0)
         ExceptionFonc_Z("STC_Instances.GetSize() == 0", __FILE__, __LINE__,
                         "IT_COLLECT_G: collectables still listed when the game's services go", static_cast<s32>(list.GetSize()));

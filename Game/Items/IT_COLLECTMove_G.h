@@ -31,6 +31,9 @@ constexpr s32 COLLECT_HOMING_PARAM = 120;
 class IT_COLLECTMove_G : public ObjectMove_Z {
 public:
     static BaseObject_Z* NewObject() { return new IT_COLLECTMove_G; }
+    // Each mover holds a byte of the class's skip table for its life.
+    IT_COLLECTMove_G();
+    ~IT_COLLECTMove_G() override;
 
     void Init() override;
     void Reset() override;
@@ -57,6 +60,21 @@ public:
     // scale, ready.
     void FinishDrop();
 
+    // A far, idle mover (no flight, drop or unfinished fade-in: its step would only find it far
+    // again) is passed over by the move pass: the class's table says so, filled once a frame from
+    // the movers' node matrices read side by side. Anything that gives the mover work wakes it.
+    MoveSkipTable_Z* GetSkipTable(s32& slot) override {
+        slot = Slot;
+        return &SkipTable();
+    }
+    static MoveSkipTable_Z& SkipTable();
+    // Fills the skip table: the movers found idle by their last step and still farther than 3
+    // from the first viewport's camera.
+    static void PrepareSkips();
+    // The mover has work again: its next frame runs its whole step.
+    void Wake();
+    s32 GetSlot() const { return Slot; }
+
     // The camera position is read once a frame: a change within the frame (tests) is seen after this.
     static void ForgetCamera();
     // The collectable agent, null when the node's agent is none.
@@ -80,4 +98,7 @@ public:
 
 private:
     void SetOpacity(f32 a);
+    // The idle step of AnimObject, its collectable and node known.
+    void AnimStep(IT_COLLECT_G* c, Node_Z* n, f32 dt);
+    s32 Slot = -1;
 };

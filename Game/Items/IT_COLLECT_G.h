@@ -10,13 +10,43 @@
 // checked empty when the game's services go (CheckInstancesEmpty). Main thread only.
 #pragma once
 
+#include "Engine/Core/Mat4x4.h"
 #include "Engine/Includes/BitArray_Z.h"
 #include "Engine/Includes/DynArray_Z.h"
 #include "Engine/Includes/Vec3f.h"
 #include "Game/Items/ObjectAgent_G.h"
 
+class IT_COLLECT_G;
 class IT_COLLECTMove_G;
 class Player_G;
+
+// The class's list of collectables: every change made through it is counted, so that the side
+// table the magnet sweep reads (IT_COLLECT_G::NearTable) knows when to follow it.
+class CollectList_G : public DynPtrArray_Z<IT_COLLECT_G*, 8, 4> {
+    using List = DynPtrArray_Z<IT_COLLECT_G*, 8, 4>;
+
+public:
+    unsigned int Add(IT_COLLECT_G* const& p) {
+        ++Changes;
+        return List::Add(p);
+    }
+    bool SetSize(unsigned int n, bool keepReserve) {
+        ++Changes;
+        return List::SetSize(n, keepReserve);
+    }
+    void Flush() {
+        ++Changes;
+        List::Flush();
+    }
+    u32 Changes = 0;
+};
+
+// One collectable as the magnet sweep sees it, side by side with the others in list order: its
+// node's world matrix (null: none known) and its magnet distance squared (below 0: never drawn).
+struct CollectNearEntry_G {
+    const Mat4x4* World = nullptr;
+    f32 MagnetSqr = -1.0f;
+};
 
 // A level saves at most this many collectables' bits.
 constexpr s32 COLLECT_SAVED_BITS = 500;
@@ -61,7 +91,14 @@ public:
     IT_COLLECTMove_G* GetCollectMove() const;
 
     // ---- class-wide ----
-    static DynPtrArray_Z<IT_COLLECT_G*, 8, 4>& STC_Instances();
+    static CollectList_G& STC_Instances();
+    // The list side by side for the magnet sweep: count entries, the first ones of the list, made
+    // again whenever the list changed through it (adding, resizing, emptying; a list edited in
+    // place also changes its size), a collectable's words were read or the matrix pool changed.
+    // Fixed storage (it outlives every heap of the program); the sweep reads the collectables past
+    // its entries, and those whose node it does not know, themselves.
+    static const CollectNearEntry_G* NearTable(u32& count);
+    static void ForgetNearTable();
     // The first listed collectable on the node; null when none.
     static IT_COLLECT_G* GetCollect(Node_Z* node);
     // Its list place (its saved bit); -1 when none.

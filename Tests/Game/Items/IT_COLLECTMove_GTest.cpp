@@ -194,3 +194,57 @@ TEST_F(CollectMoveTest, WithoutAnimationTheDropMovesTheObjectAtItsSmallScale) {
     EXPECT_NEAR((n->GetWorldTranslation() - Vec3f(2, 0, 0)).GetNorm(), 0.0f, 1e-4f);
     EXPECT_NEAR(ScaleOf(n), 0.01f, 1e-5f);  // the growing scale is the idle step's
 }
+
+TEST_F(CollectMoveTest, TheMovePassPassesOverAFarIdleCollectableUntilItHasWorkOrComesNear) {
+    IT_COLLECT_G* c = Shown("IDLE", Vec3f(0, 0, 0));
+    Node_Z* n = NodeOf(c);
+    IT_COLLECTMove_G* m = MoveOf(c);
+    ASSERT_GE(m->GetSlot(), 0);
+    CameraAt(Vec3f(0, 0, 5));
+    Pass(0.02f);  // found far and idle
+    EXPECT_TRUE(c->CollectFarFormCamera());
+    // From the next pass on its step is not run: a flag changed meanwhile stays as it was.
+    m->FarFromCamera = false;
+    Pass(0.02f);
+    EXPECT_TRUE(IT_COLLECTMove_G::SkipTable().Skips(m->GetSlot()));
+    EXPECT_FALSE(m->FarFromCamera);
+    m->FarFromCamera = true;
+    // The camera comes near: it turns again.
+    CameraAt(Vec3f(0, 0, 2));
+    Pass(0.02f);
+    EXPECT_FALSE(c->CollectFarFormCamera());
+    EXPECT_NEAR(m->AnimTime, 0.02f, 1e-6f);
+    // Far and idle again, then given a drop: the drop runs and ends ready at its rest place.
+    CameraAt(Vec3f(0, 0, 5));
+    Pass(0.02f);
+    Pass(0.02f);
+    ASSERT_TRUE(IT_COLLECTMove_G::SkipTable().Skips(m->GetSlot()));
+    IT_COLLECT_G::WaitBeforeToTake(n, 0.1f, Vec3f(0, 1, 0));
+    EXPECT_FALSE(IT_COLLECTMove_G::SkipTable().Skips(m->GetSlot()));
+    EXPECT_FALSE(c->Ready);
+    for (s32 k = 0; k < 6; ++k) Pass(0.02f);
+    EXPECT_TRUE(c->Ready);
+    EXPECT_NEAR((n->GetWorldTranslation() - Vec3f(0, 0, 0)).GetNorm(), 0.0f, 1e-4f);
+    EXPECT_NEAR(ScaleOf(n), 1.0f, 0.11f);
+}
+
+TEST_F(CollectMoveTest, AFarIdleCollectableStillFliesToThePlayerWhoAttractsIt) {
+    Player_G* hero = MainPlayer(Vec3f(0, 0, 10));
+    ASSERT_NE(hero, nullptr);
+    f32& param = ParameterValues[(hero->ParamBase + COLLECT_HOMING_PARAM) & 0x3FFF];
+    const f32 saved = param;
+    param = 3.0f;
+    IT_COLLECT_G* c = Shown("FLYFAR", Vec3f(0, 0, 0));
+    Node_Z* n = NodeOf(c);
+    CameraAt(Vec3f(0, 0, 5));
+    Pass(0.02f);
+    Pass(0.02f);
+    ASSERT_TRUE(IT_COLLECTMove_G::SkipTable().Skips(MoveOf(c)->GetSlot()));
+    MoveOf(c)->SetTargetPlayer(hero);
+    for (s32 k = 0; k < 5; ++k) Pass(0.02f);
+    // Toward the hero, who stands along +z.
+    EXPECT_GT(n->GetWorldTranslation().z, 0.0f);
+    EXPECT_NEAR(n->GetWorldTranslation().x, 0.0f, 1e-5f);
+    MoveOf(c)->SetTargetPlayer(nullptr);
+    param = saved;
+}

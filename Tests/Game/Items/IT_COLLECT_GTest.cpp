@@ -1,5 +1,6 @@
 // Collectables: the class-wide list and its save bits, the object's words, the taking rule, the
 // pick-up in both forms and the class-wide resets.
+#include "Game/Characters/PlayerMove_G.h"
 #include "Game/Framework/LevelAgent_G.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Tests/Support/AssertCapture.h"
@@ -241,4 +242,57 @@ TEST_F(CollectTest, ThePlainPickUpHidesTheNodeAloneAndTellsTheAgent) {
     EXPECT_FALSE(Named("PLAINSON")->GetFlag() & NODE_HIDDEN);
     item->SwapMessageList();
     EXPECT_EQ(item->Message(MSG_OBJECT_COLLECTED), 1);
+}
+
+TEST_F(CollectTest, TheMagnetSweepFollowsTheListAsCollectablesComeGoAndMove) {
+    CameraAt(Vec3f(0, 1, 0));
+    Player_G* hero = MainPlayer(Vec3f(0, 0, 0));
+    ASSERT_NE(hero, nullptr);
+    PlayerMove_G* sweep = dynamic_cast<PlayerMove_G*>(hero->GetCreatureMove());
+    ASSERT_NE(sweep, nullptr);
+    auto flies = [&](IT_COLLECT_G* c) { return MoveOf(c)->GetTargetPlayer() == hero; };
+    std::vector<IT_COLLECT_G*> all;
+    // Every flight stopped (each back at its rest place).
+    auto land = [&] {
+        for (IT_COLLECT_G* c : all) MoveOf(c)->SetTargetPlayer(nullptr);
+    };
+    // Only a collectable its mover found near the camera is drawn: each steps once first.
+    auto sweepNow = [&] {
+        for (IT_COLLECT_G* c : all) StepMove(c, 0.02f);
+        sweep->UpdateCollectNear();
+    };
+    // Within its distance it flies; out of it, or without a distance, it stays.
+    IT_COLLECT_G* nearOne = Make("SWEEP_NEAR", "FARCOLLECT 1", "IT_COLLECT_G", Vec3f(0.5f, 0, 0));
+    IT_COLLECT_G* outOne = Make("SWEEP_OUT", "FARCOLLECT 0.4", "IT_COLLECT_G", Vec3f(0.5f, 0, 0));
+    IT_COLLECT_G* none = Make("SWEEP_NONE", nullptr, "IT_COLLECT_G", Vec3f(0.2f, 0, 0));
+    all = {nearOne, outOne, none};
+    sweepNow();
+    EXPECT_TRUE(flies(nearOne));
+    EXPECT_FALSE(flies(outOne));
+    EXPECT_FALSE(flies(none));
+    land();
+    // One registered after the sweep ran is seen by the next sweep.
+    IT_COLLECT_G* later = Make("SWEEP_LATER", "FARCOLLECT 2", "IT_COLLECT_G", Vec3f(0, 0, 1.5f));
+    all.push_back(later);
+    sweepNow();
+    EXPECT_TRUE(flies(later));
+    EXPECT_TRUE(flies(nearOne));
+    land();
+    // One moved into reach (its node moved, not its record) is drawn.
+    IT_COLLECT_G::ChangePos(NodeOf(outOne), Vec3f(0.3f, 0, 0));
+    IT_COLLECT_G::ChangePos(NodeOf(nearOne), Vec3f(0, 0, 2));
+    sweepNow();
+    EXPECT_TRUE(flies(outOne));
+    EXPECT_FALSE(flies(nearOne));
+    land();
+    // One gone from the list (its mover with it): the ones after it are still found in their
+    // new places.
+    outOne->UnRegisterFromGame(Game);
+    EXPECT_EQ(Listed(), (std::vector<IT_COLLECT_G*>{nearOne, none, later}));
+    all = {nearOne, none, later};
+    IT_COLLECT_G::ChangePos(NodeOf(later), Vec3f(0, 0, 1));
+    sweepNow();
+    EXPECT_TRUE(flies(later));
+    EXPECT_FALSE(flies(none));
+    land();
 }
