@@ -259,6 +259,117 @@ TEST(SceneTextObjects, BadObjectStatementsAreRefusedWithTheirLine) {
 
 }  // namespace
 
+// Objects of one name where the game tells them apart: a chase's two gates named INTER under its
+// volume (each known by its own agent) and a timed run's INTER split under another volume (found as
+// its son) are all kept; names nothing can tell apart are refused, each with its reason.
+TEST(SceneTextObjects, ObjectsShareANameOnlyWhereTheGameTellsThemApart) {
+    const std::string head = "material M 1 1 1\nbox B M 0 0 0 1 1 1\n"
+                             "object CHASE MissionVolumeAgent_G 0 1 0\nvolume 2 2 2\n"
+                             "object TIME MissionVolumeAgent_G 9 1 0\nvolume 2 2 2\n";
+    scenetext::Scene s;
+    std::string error;
+    ASSERT_TRUE(scenetext::Parse(head + "object INTER EndMissionVolumeAgent_G 1 1 0\nvolume 1 1 1\nparent CHASE\n"
+                                        "object INTER EndMissionVolumeAgent_G 2 1 0\nvolume 1 1 1\nparent CHASE\n"
+                                        "object INTER EndMissionVolumeAgent_G 9 1 1\nvolume 1 1 1\nparent TIME\n"
+                                        "object START - 1 0 0\nparent CHASE\nobject START - 9 0 1\nparent TIME\n",
+                                 "t.scene", s, error))
+        << error;
+    ASSERT_EQ(s.Objects.size(), 7u);
+    EXPECT_EQ(s.Objects[2].Name, "INTER");
+    EXPECT_EQ(s.Objects[3].Name, "INTER");
+    EXPECT_EQ(s.Objects[4].Parent, "TIME");
+    const struct {
+        std::string text, says;
+    } refused[] = {
+        {"object A X 0 0 0\nobject A Y 0 0 0\n", "at the level's top"},
+        {"object A X 0 0 0\nobject A Y 0 0 0\nparent CHASE\n", "at the level's top"},
+        {"object START - 1 0 0\nparent CHASE\nobject START - 2 0 0\nparent CHASE\n", "has the class '-'"},
+        {"object G X 1 0 0\nparent CHASE\nobject G X 9 0 0\nparent TIME\nobject S - 0 0 0\nparent G\n", "its parent 'G' is the name of more than one"},
+        {"object G X 1 0 0\nparent CHASE\nobject G X 9 0 0\nparent TIME\nobject Z Y 0 0 0\nvolume 1 1 1\nlink 0 G\n", "'link 0 G' names more than one"},
+        {"object G X 1 0 0\nparent CHASE\nobject G X 9 0 0\nparent TIME\nobject Z Y 0 0 0\nnodelink G\n", "'nodelink G' names more than one"},
+    };
+    for (const auto& c : refused) {
+        scenetext::Scene t;
+        std::string why;
+        EXPECT_FALSE(scenetext::Parse(head + c.text, "t.scene", t, why)) << c.text;
+        EXPECT_NE(why.find(c.says), std::string::npos) << c.text << " -> " << why;
+    }
+}
+
+// In the level the shared name is each node's own name (what the game compares and finds sons by),
+// while each node stays a resource of its own, under its own parent, with its own volume.
+TEST(MakeLevelObjects, ObjectsSharingANameKeepItEachAsANodeOfItsOwn) {
+    Gltf g;
+    g.Meshes = {{FloorQuad(4, 0)}};
+    g.Materials = {"{\"name\":\"Ground\"}"};
+    g.Nodes = {"{\"name\":\"Floor\",\"mesh\":0}",
+               R"({"name":"CHASE#named","translation":[0,1,0],"children":[2,3],"extras":{"class":"MissionVolumeAgent_G","says":"","volume":[2,2,2]}})",
+               R"({"name":"INTER#named","translation":[1,0,0],"extras":{"class":"EndMissionVolumeAgent_G","says":"RTC CHASE2","volume":[1,1,1]}})",
+               R"({"name":"INTER#named","translation":[2,0,0],"extras":{"class":"EndMissionVolumeAgent_G","says":"RTC CHASE3","volume":[1,2,1]}})",
+               R"({"name":"TIME#named","translation":[9,1,0],"children":[5],"extras":{"class":"MissionVolumeAgent_G","says":"","volume":[2,2,2]}})",
+               R"({"name":"INTER#named","translation":[0,0,1],"extras":{"class":"EndMissionVolumeAgent_G","says":"","volume":[1,1,3]}})"};
+    g.Roots = {0, 1, 4};
+    SceneDir d;
+    const Built b = BuildLevel(OptionsFor(d.Write("scene.gltf", g.Text())));
+    ASSERT_TRUE(b.Ok) << b.Error;
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+    Node_Z* chase = level.Get<Node_Z>("CHASE");
+    Node_Z* time = level.Get<Node_Z>("TIME");
+    ASSERT_NE(chase, nullptr);
+    ASSERT_NE(time, nullptr);
+    std::vector<Node_Z*> gates;
+    for (Node_Z* son = chase->GetHeadSon(); son; son = son->GetNext()) gates.push_back(son);
+    ASSERT_EQ(gates.size(), 2u);
+    Node_Z* split = time->GetHeadSon();
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->GetNext(), nullptr);
+    for (Node_Z* n : {gates[0], gates[1], split}) {
+        EXPECT_EQ(n->GetName(), Name_Z("INTER"));
+        EXPECT_NE(dynamic_cast<CollisionVol_Z*>(n->GetObject()), nullptr);
+    }
+    EXPECT_NE(gates[0], gates[1]);
+    EXPECT_NE(gates[0]->GetObject(), gates[1]->GetObject());
+    EXPECT_EQ(Lines(gates[0]), (std::vector<std::string>{"RTC CHASE2"}));
+    EXPECT_EQ(Lines(gates[1]), (std::vector<std::string>{"RTC CHASE3"}));
+    EXPECT_EQ(gates[1]->GetWorldTranslation(), Vec3f(2, 1, 0));
+    // The first keeps the name as its resource's too: a look-up by name finds it.
+    EXPECT_EQ(level.Get<Node_Z>("INTER"), gates[0]);
+}
+
+TEST(MakeLevelObjects, ASharedNameNothingTellsApartIsRefused) {
+    const std::string inter = R"("extras":{"class":"EndMissionVolumeAgent_G","says":"","volume":[1,1,1]}})";
+    const struct {
+        std::vector<std::string> nodes;
+        std::vector<int> roots;
+        const char* says;
+    } cases[] = {
+        {{R"({"name":"INTER#named",)" + inter, R"({"name":"INTER#named",)" + inter}, {1, 2}, "at the level's top"},
+        {{R"({"name":"M#named","children":[2,3],"extras":{"class":"MissionVolumeAgent_G","says":"","volume":[2,2,2]}})",
+          R"({"name":"START#named","extras":{"class":"-","says":""}})", R"({"name":"START#named","extras":{"class":"-","says":""}})"},
+         {1},
+         "has the class '-'"},
+        {{R"({"name":"M#named","children":[2,3],"extras":{"class":"MissionVolumeAgent_G","says":"","volume":[2,2,2]}})",
+          R"({"name":"INTER#named",)" + inter, R"({"name":"INTER#named",)" + inter,
+          R"({"name":"Z#named","extras":{"class":"GroupTriggerZone_G","says":"","volume":[1,1,1],"links":"INTER"}})"},
+         {1, 4},
+         "the name of more than one level object"},
+    };
+    for (const auto& c : cases) {
+        Gltf g;
+        g.Meshes = {{FloorQuad(4, 0)}};
+        g.Materials = {"{\"name\":\"Ground\"}"};
+        g.Nodes = {"{\"name\":\"Floor\",\"mesh\":0}"};
+        g.Nodes.insert(g.Nodes.end(), c.nodes.begin(), c.nodes.end());
+        g.Roots = {0};
+        g.Roots.insert(g.Roots.end(), c.roots.begin(), c.roots.end());
+        SceneDir d;
+        const Built b = BuildLevel(OptionsFor(d.Write("scene.gltf", g.Text())));
+        EXPECT_FALSE(b.Ok) << c.says;
+        EXPECT_NE(b.Error.find(c.says), std::string::npos) << b.Error;
+    }
+}
+
 TEST(SceneTextObjects, AnIncludedFileAddsItsStatementsInPlace) {
     leveltest::SceneDir d;
     d.Write("objects.scene", "object G GuardAgent_G 1 0 2\nsays SEE_DIST 8\n");

@@ -27,10 +27,19 @@ std::vector<std::string> AnimFields(const std::string& text) {
     return out;
 }
 
+// The node of that name; none when level objects share it (nothing tells which is meant).
 const Node* AnimSceneNode(const Scene& scene, const std::string& name) {
+    const Node* found = nullptr;
+    for (const Node& n : scene.Nodes) {
+        if (n.OwnName == name) return nullptr;
+        if (n.Name == name) found = found ? found : &n;
+    }
+    return found;
+}
+bool SharedSceneName(const Scene& scene, const std::string& name) {
     for (const Node& n : scene.Nodes)
-        if (n.Name == name) return &n;
-    return nullptr;
+        if (n.OwnName == name) return true;
+    return false;
 }
 
 // A compressed quaternion component (x 1/2000 in the record), as the engine's own keys store one:
@@ -180,6 +189,8 @@ bool VolumeAnimIds(const Scene& scene, const Node& volume, const std::string& pr
     ids.clear();
     for (const std::string& name : volume.VolumeAnims) {
         const Node* n = AnimSceneNode(scene, name);
+        if (!n && SharedSceneName(scene, name))
+            return error = "object '" + volume.Name + "': its volume starts the animation of '" + name + "', the name of more than one level object", false;
         if (!n) return error = "object '" + volume.Name + "': its volume starts the animation of no node '" + name + "'", false;
         if (!(n->Anim.Length > 0.0f))
             return error = "object '" + volume.Name + "': its volume starts the animation of node '" + name + "', which has none", false;
@@ -192,6 +203,8 @@ bool NodeLinkId(const Scene& scene, const Node& n, const std::string& prefix, ui
     id = 0;
     if (n.LinkA.empty()) return true;
     const Node* target = AnimSceneNode(scene, n.LinkA);
+    if (!target && SharedSceneName(scene, n.LinkA))
+        return error = "node '" + n.Name + "': its link names '" + n.LinkA + "', the name of more than one level object", false;
     if (!target) return error = "node '" + n.Name + "': its link names no node '" + n.LinkA + "'", false;
     if (target == &n) return error = "node '" + n.Name + "': its link names the node itself", false;
     id = BigFileNameId(AnimNodeName(prefix, *target));

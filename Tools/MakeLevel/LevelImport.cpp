@@ -715,6 +715,7 @@ private:
         }
         if (n.Flags.CollisionOnly && n.Flags.NoCollision) return Fail("node '" + full + "': #colonly and #nocol together");
         n.Name = CleanName(base.empty() ? "NODE" + std::to_string(m_Scene.Nodes.size()) : base);
+        const std::string wanted = n.Name;
         while (m_NodeNames.count(n.Name)) n.Name += "_" + std::to_string(m_Scene.Nodes.size());
         if (!Finite(an->mTransformation)) return Fail("node '" + full + "': a transform that is not finite");
         aiVector3D s, t;
@@ -743,6 +744,7 @@ private:
             if (mesh >= 0) n.Kind = NodeKind::Mesh, n.Mesh = mesh;
         }
         if (!ReadObject(an, full, n)) return false;
+        if (n.Name != wanted && !SharedObjectName(full, wanted, parent, n)) return false;
         if (!ReadLedge(an, full, n)) return false;
         if (!ReadPathGraph(an, full)) return false;
         if (!ReadAnim(an, full, n)) return false;
@@ -768,6 +770,28 @@ private:
             if (!std::isfinite(target->Fov) || !std::isfinite(target->Roll))
                 return Fail("node '" + full + "': a camera whose field of view or roll is not finite");
         }
+        return true;
+    }
+
+    // A kept-name level object whose name an earlier node holds (n.Name was made its own): it keeps
+    // that name as its own where the game tells the two apart, both level objects under a parent
+    // (found by son name under it, or by their agents when under one parent). Elsewhere a shared
+    // name is refused; a node that is no level object is only renamed, as always.
+    bool SharedObjectName(const std::string& full, const std::string& wanted, int parent, Node& n) {
+        if (!n.Flags.Named || n.ObjectClass.empty()) return true;
+        const Node* first = nullptr;
+        for (const Node& other : m_Scene.Nodes)
+            if (!first && (other.Name == wanted || other.OwnName == wanted)) first = &other;
+        if (!first || !first->Flags.Named || first->ObjectClass.empty()) return true;
+        if (parent < 0 || first->Parent < 0)
+            return Fail("node '" + full + "': a second level object named '" + wanted +
+                        "', and one of the two is at the level's top, where the game finds it by its name alone");
+        for (const Node& other : m_Scene.Nodes)
+            if ((other.Name == wanted || other.OwnName == wanted) && other.Parent == parent &&
+                (other.ObjectClass == "-" || n.ObjectClass == "-"))
+                return Fail("node '" + full + "': a second level object named '" + wanted +
+                            "' under one parent, and one of the two has the class '-': the game finds such a son by its name alone");
+        n.OwnName = wanted;
         return true;
     }
 

@@ -109,7 +109,10 @@ struct NodeAnim {
 };
 
 struct Node {
-    std::string Name;  // the scene's name, suffixes removed
+    std::string Name;  // the scene's name, suffixes removed (one node's in the scene)
+    // A level object sharing its name with an earlier one (a chase's gates, each INTER): Name is
+    // made its own within the scene (its resource's name), the game sees this one.
+    std::string OwnName;
     int Parent = -1;
     std::vector<int> Sons;
     Vec3 Translation = {0, 0, 0};

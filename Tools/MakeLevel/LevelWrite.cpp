@@ -375,6 +375,7 @@ Mat4x4 LocalMatrix(const Quat4& q, float s, const Vec3& t) {
 
 struct NodeOut {
     std::string Name, Object, UserDefine;
+    std::string OwnName;  // the name the game sees, when not Name (a shared level object's name)
     int Parent = -1, SceneNode = -1;
     std::vector<int> Sons;
     Vec3 T = {0, 0, 0};
@@ -667,8 +668,13 @@ bool WriteLevelObject(const Scene& scene, const Node& n, const std::string& P, N
             v.Values[k] = n.VolumeValues[k];
             if (n.VolumeLinks[k].empty()) continue;
             const Node* named = nullptr;
-            for (const Node& other : scene.Nodes)
+            for (const Node& other : scene.Nodes) {
+                if (other.OwnName == n.VolumeLinks[k])
+                    return error = "object '" + n.Name + "': its volume's link " + std::to_string(k) + " names '" + n.VolumeLinks[k] +
+                                   "', the name of more than one level object",
+                           false;
                 if (other.Name == n.VolumeLinks[k]) named = &other;
+            }
             if (!named) return error = "object '" + n.Name + "': its volume's link " + std::to_string(k) + " names no node '" + n.VolumeLinks[k] + "'", false;
             v.Nodes[k] = BigFileNameId(named->Flags.Named ? named->Name : P + "_" + named->Name);
         }
@@ -1174,6 +1180,7 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         const Node& n = scene.Nodes[i];
         NodeOut o;
         o.Name = n.Flags.Named ? n.Name : P + "_" + n.Name;
+        o.OwnName = n.OwnName;
         o.SceneNode = int(i);
         o.T = n.Translation, o.R = n.Rotation, o.S = n.Scale;
         // A character's figure is drawn, never collided: the creature collides through its own
@@ -1447,9 +1454,12 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
         }
         ByteWriter d;
         b.Write(d);
-        writer.Add(Resource("Node_Z", n.Name, {}, ByteWriter(), d));
+        BigFileResource record = Resource("Node_Z", n.Name, {}, ByteWriter(), d);
+        record.OwnName = n.OwnName;
+        writer.Add(record);
         LevelBuild::BuiltNode out;
         out.Name = n.Name;
+        out.OwnName = n.OwnName;
         out.Parent = n.Parent;
         out.SceneNode = n.SceneNode;
         out.Object = n.Object;

@@ -87,6 +87,7 @@ struct LevelBuild {
     std::vector<std::vector<std::vector<std::string>>> MeshMaterials;
     struct BuiltNode {
         std::string Name;      // resource name
+        std::string OwnName;   // the name the game sees when not Name (a shared level object name)
         int Parent = -1;       // index into Nodes
         int SceneNode = -1;    // the scene's node it comes from (-1: a piece node the tool added)
         std::string Object;    // resource name of its object ("" none)

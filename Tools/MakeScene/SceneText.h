@@ -45,7 +45,16 @@
 //   object NAME CLASS x y z [YAW]                 a level object: a node keeping its own name, at
 //                                                 x y z turned YAW about y, made by class CLASS
 //                                                 when the level starts ('-': no agent of its own,
-//                                                 the node is read by a manager: jump points)
+//                                                 the node is read by a manager: jump points).
+//                                                 Two objects may share a NAME when the game
+//                                                 tells them apart: each has a 'parent' (the game
+//                                                 finds a son by its name under its parent), and
+//                                                 two of them under one parent each have a class
+//                                                 (the game knows each by its own agent: a chase's
+//                                                 gates named INTER). A shared name at the level's
+//                                                 top, or named by a 'parent', 'link', 'nodelink'
+//                                                 or 'volanim' line, is refused: nothing there
+//                                                 tells the objects apart
 //   says WORDS...                                 one line of the last object's node text: the
 //                                                 words its class reads ("SEE_DIST 8")
 //   point x y z                                   one vertex of the last object's path, in the
@@ -523,8 +532,8 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
             Object o;
             ok = (w >> o.Name >> o.Class) && v3(o.Pos) && LineName(o.Name) && (o.Class == "-" || LineName(o.Class));
             if (ok && !(w >> o.Yaw)) o.Yaw = 0;
-            for (const Object& other : s.Objects)
-                if (ok && other.Name == o.Name) return fail("a second object named '" + o.Name + "'");
+            // A name two objects share is checked once the file is read (Parse): whether the game
+            // tells them apart depends on their parents and classes.
             if (ok) s.Objects.push_back(o);
         } else if (kind == "link" || kind == "value") {
             if (s.Objects.empty()) return fail("a '" + kind + "' line before any 'object'");
@@ -671,10 +680,45 @@ inline bool ParseStatements(const std::string& text, const std::string& file, Sc
     return true;
 }
 
+// The objects sharing a name must be told apart by the game (the 'object' line's rule): each hangs
+// under a parent, those under one parent each have a class, and no line names the shared name.
+inline bool SharedNamesToldApart(const Scene& s, const std::string& file, std::string& error) {
+    auto holders = [&s](const std::string& name) {
+        size_t count = 0;
+        for (const Object& x : s.Objects) count += x.Name == name ? 1 : 0;
+        return count;
+    };
+    auto refuse = [&](const std::string& what) { return (error = file + ": " + what), false; };
+    for (size_t i = 0; i < s.Objects.size(); ++i) {
+        const Object& o = s.Objects[i];
+        for (size_t k = 0; k < i; ++k) {
+            const Object& other = s.Objects[k];
+            if (other.Name != o.Name) continue;
+            if (other.Parent.empty() || o.Parent.empty())
+                return refuse("a second object named '" + o.Name + "', and one of the two has no 'parent': the game finds an object at the "
+                              "level's top by its name alone");
+            if (other.Parent == o.Parent && (other.Class == "-" || o.Class == "-"))
+                return refuse("a second object named '" + o.Name + "' under '" + o.Parent + "', and one of the two has the class '-': "
+                              "the game finds such a son by its name alone");
+        }
+        if (!o.Parent.empty() && holders(o.Parent) > 1)
+            return refuse("object '" + o.Name + "': its parent '" + o.Parent + "' is the name of more than one object");
+        if (!o.NodeLink.empty() && holders(o.NodeLink) > 1)
+            return refuse("object '" + o.Name + "': 'nodelink " + o.NodeLink + "' names more than one object");
+        for (const std::string& a : o.VolumeAnims)
+            if (holders(a) > 1) return refuse("object '" + o.Name + "': 'volanim " + a + "' names more than one object");
+        for (size_t k = 0; k < 12; ++k)
+            if (!o.Links[k].empty() && holders(o.Links[k]) > 1)
+                return refuse("object '" + o.Name + "': 'link " + std::to_string(k) + " " + o.Links[k] + "' names more than one object");
+    }
+    return true;
+}
+
 // Reads a description; false with "file:line: what" in error.
 inline bool Parse(const std::string& text, const std::string& file, Scene& s, std::string& error) {
     if (!ParseStatements(text, file, s, error, 0)) return false;
     if (s.Boxes.empty()) return (error = file + ": the scene has no box"), false;
+    if (!SharedNamesToldApart(s, file, error)) return false;
     for (const Object& o : s.Objects) {
         if (o.Hang > 0 && o.Path.empty()) return (error = file + ": object '" + o.Name + "': 'hang' without a path"), false;
         if (o.Path.size() == 1) return (error = file + ": object '" + o.Name + "': a path needs at least two points"), false;
