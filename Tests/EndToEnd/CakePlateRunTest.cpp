@@ -24,6 +24,7 @@
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
+#include "Game/Interface/PageCookingSoup.h"
 #include "Game/MiniGames/Mission_CookingCake.h"
 #include "Game/MiniGames/Mission_CookingPlate.h"
 #include "Game/Missions/MissionManager_G.h"
@@ -54,6 +55,14 @@ InGamePlayer_G* CakePlateHud() {
     return hero ? dynamic_cast<InGamePlayer_G*>(hero->GetHud()) : nullptr;
 }
 
+// Where the station's camera target (cake.scene / plate.scene) falls on the screen, as a share of
+// its width and height from the top left (the page's projection): the middle once the station's own
+// fixed camera looks at it.
+bool CakePlateAim(InGamePlayer_G* hud, const Vec3f& target, f32& u, f32& v) {
+    return PageCookingSoup::ProjectThrough(&hud->CookingSoup, target, u, v);
+}
+constexpr f32 kCakeTarget[3] = {-2.5f, 1.0f, -1.8f}, kPlateTarget[3] = {2.5f, 0.85f, -1.8f};
+
 struct CakePlay {
     long Started = -1, Won = -1;
     s32 Presses = 0, Hits = 0, Parts = 0;
@@ -70,16 +79,20 @@ struct CakePlay {
     std::vector<MarkShot> RedMarks;
     f32 LastT = -1.0f, LastLeft = 0.0f, LastKey = -1.0f, Span = 0.0f;
     std::string Trace;
+    // The cake's camera target on the screen before the station and 2 s into it.
+    f32 AimBefore[2] = {-1.0f, -1.0f}, Aim[2] = {-1.0f, -1.0f};
 };
 
 std::string CakeStep(CakePlay& p, uint32_t frame) {
     auto* m = CakePlateRunning<Mission_CookingCake>(MISSION_TYPE_COOKINGCAKE);
     InGamePlayer_G* hud = CakePlateHud();
     if (!m || !hud) {
+        if (hud && frame == 300) CakePlateAim(hud, Vec3f(kCakeTarget[0], kCakeTarget[1], kCakeTarget[2]), p.AimBefore[0], p.AimBefore[1]);
         // Forward and to the left (the camera turns with him): into the cake's volume.
         return p.Started < 0 && frame > 300 ? "stick=-1,1\n" : ".\n";
     }
     if (p.Started < 0) p.Started = long(frame), p.Parts = m->NbParts;
+    if (long(frame) == p.Started + 100) CakePlateAim(hud, Vec3f(kCakeTarget[0], kCakeTarget[1], kCakeTarget[2]), p.Aim[0], p.Aim[1]);
     const f32 t = m->RunningTime;
     if (m->Won && p.Won < 0) p.Won = long(frame);
     PageCookingCake& page = hud->CookingCake;
@@ -154,6 +167,10 @@ TEST(CakePlateRun, TheCakeIsDecoratedPerfectlyAndWonInTheKitchen) {
         EXPECT_GT(p.Won, p.Started);
         EXPECT_TRUE(p.Green) << "the hit mark flashes green";
         EXPECT_TRUE(p.Scrolled) << "keys move left at 1/3.5 of the strip a second";
+        // The station's own camera looks at the cake: off the middle of the screen before, in it then.
+        EXPECT_GT(std::fabs(p.AimBefore[0] - 0.5f) + std::fabs(p.AimBefore[1] - 0.5f), 0.1f);
+        EXPECT_NEAR(p.Aim[0], 0.5f, 0.02f);
+        EXPECT_NEAR(p.Aim[1], 0.5f, 0.02f);
         // Captured: the hit mark shows its picture's white at rest and pure green while it flashes.
         EXPECT_GE(p.FlashShots, 3);
         EXPECT_GE(p.RestShots, 3);
@@ -186,14 +203,20 @@ struct PlatePlay {
     };
     std::vector<MarkerShot> Markers;
     s32 LastStage = -1;
+    // The plates' camera target on the screen before the station and 2 s into it.
+    f32 AimBefore[2] = {-1.0f, -1.0f}, Aim[2] = {-1.0f, -1.0f};
 };
 
 std::string PlateStep(PlatePlay& p, uint32_t frame) {
     auto* m = CakePlateRunning<Mission_CookingPlate>(MISSION_TYPE_COOKINGPLATE);
     InGamePlayer_G* hud = CakePlateHud();
     // Forward and to the right (the camera turns with him): into the plate's volume.
-    if (!m || !hud) return p.Started < 0 && frame > 300 ? "stick=1,1\n" : ".\n";
+    if (!m || !hud) {
+        if (hud && frame == 300) CakePlateAim(hud, Vec3f(kPlateTarget[0], kPlateTarget[1], kPlateTarget[2]), p.AimBefore[0], p.AimBefore[1]);
+        return p.Started < 0 && frame > 300 ? "stick=1,1\n" : ".\n";
+    }
     if (p.Started < 0) p.Started = long(frame);
+    if (long(frame) == p.Started + 100) CakePlateAim(hud, Vec3f(kPlateTarget[0], kPlateTarget[1], kPlateTarget[2]), p.Aim[0], p.Aim[1]);
     p.Plates = m->PlatesDone;
     for (s32 i = 0; i < 4; ++i) p.Stage[i][PageCookingPlate::MarkerStage(hud->CookingPlate.Progress, i)] = true;
     // The screen shows the last step's page: a stage held over two steps was drawn.
@@ -258,6 +281,10 @@ TEST(CakePlateRun, FourPlatesAreComposedAndThePlateStationIsWon) {
     EXPECT_EQ(p.Plates, 4);
     EXPECT_GT(p.Won, p.Started);
     EXPECT_GE(p.Accepts, 8);
+    // The station's own camera looks at the plates: off the middle of the screen before, in it then.
+    EXPECT_GT(std::fabs(p.AimBefore[0] - 0.5f) + std::fabs(p.AimBefore[1] - 0.5f), 0.1f);
+    EXPECT_NEAR(p.Aim[0], 0.5f, 0.02f);
+    EXPECT_NEAR(p.Aim[1], 0.5f, 0.02f);
     // The markers filled: the first plate's marker went through stage 0 to full.
     EXPECT_TRUE(p.Stage[0][0] && p.Stage[0][5]);
     EXPECT_TRUE(p.Stage[2][5] && p.Stage[3][0]);
