@@ -8,7 +8,11 @@
 // font does not draw yet). At the plates the test reads the proposal shown and answers it:
 // a remote flick ("shake") for the asked component, a nunchuk flick ("nshake") for another; four
 // plates are composed, the page's markers filling on the way. A second run of the cake gives the
-// same frames. (In the program the winning texts 3620 and 3610 open the info text box, which holds
+// same frames. Each station's own fixed camera centres its table. The rat versions in the rat
+// kitchen KR (KITCHENRAT.VSC, Data/levels/kitchenrat/cake.scene and plate.scene) are won the same
+// way: at the cake two rats watch and cheer at the good steps; at the plates the rats present the
+// components, put them on the plate or away, and the camera travels to the table's other side
+// after each right component, the page's layout following. (In the program the winning texts 3620 and 3610 open the info text box, which holds
 // the game until its menu closes it: the runs stop at the win declared, the unit tests follow the
 // celebration to MissionSuccess.)
 #include <gtest/gtest.h>
@@ -25,6 +29,7 @@
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Interface/PageCookingSoup.h"
+#include "Game/MiniGames/CookingStation_G.h"
 #include "Game/MiniGames/Mission_CookingCake.h"
 #include "Game/MiniGames/Mission_CookingPlate.h"
 #include "Game/Missions/MissionManager_G.h"
@@ -36,8 +41,9 @@
 
 namespace {
 
-std::string CakePlateStartUp() {
-    std::ifstream in(progrun::DemoDisc() + "/KITCHEN.VSC");
+// The kitchen KD's start-up, or the rat kitchen KR's (KITCHENRAT.VSC: the stations' rat versions).
+std::string CakePlateStartUp(const char* script = "KITCHEN.VSC") {
+    std::ifstream in(progrun::DemoDisc() + "/" + script);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -81,6 +87,11 @@ struct CakePlay {
     std::string Trace;
     // The cake's camera target on the screen before the station and 2 s into it.
     f32 AimBefore[2] = {-1.0f, -1.0f}, Aim[2] = {-1.0f, -1.0f};
+    // The rat version: the cake's turn at the start, the frames each rat watched (322) and cheered
+    // (the first rat 323, the second 324).
+    bool Rats = false;
+    f32 StartAngle = 0.0f;
+    s32 Watching[2] = {}, Cheering[2] = {};
 };
 
 std::string CakeStep(CakePlay& p, uint32_t frame) {
@@ -93,6 +104,11 @@ std::string CakeStep(CakePlay& p, uint32_t frame) {
     }
     if (p.Started < 0) p.Started = long(frame), p.Parts = m->NbParts;
     if (long(frame) == p.Started + 100) CakePlateAim(hud, Vec3f(kCakeTarget[0], kCakeTarget[1], kCakeTarget[2]), p.Aim[0], p.Aim[1]);
+    if (long(frame) == p.Started) p.Rats = m->RatMode, p.StartAngle = m->Angle;
+    for (s32 i = 0; i < 2; ++i) {
+        p.Watching[i] += CookingStation_G::RatPlaying(m->Rats[i], CAKE_ANIM_RAT_IDLE) ? 1 : 0;
+        p.Cheering[i] += CookingStation_G::RatPlaying(m->Rats[i], i == 0 ? CAKE_ANIM_GOOD : CAKE_ANIM_RAT_GOOD2) ? 1 : 0;
+    }
     const f32 t = m->RunningTime;
     if (m->Won && p.Won < 0) p.Won = long(frame);
     PageCookingCake& page = hud->CookingCake;
@@ -205,6 +221,17 @@ struct PlatePlay {
     s32 LastStage = -1;
     // The plates' camera target on the screen before the station and 2 s into it.
     f32 AimBefore[2] = {-1.0f, -1.0f}, Aim[2] = {-1.0f, -1.0f};
+    // The rat version: each camera travel's end (the side reached, the page's answer picture's place,
+    // where the side's end of the target path falls on the screen 5 frames later), the rats'
+    // presentations, placings and puttings away seen, and answers given while the camera moved.
+    struct Travel {
+        s32 Side = -1;
+        long EndedAt = -1;
+        f32 PictureX = -1.0f, U = -1.0f, V = -1.0f;
+    };
+    std::vector<Travel> Travels;
+    bool WasMoving = false;
+    s32 Presenting[3] = {}, Putting = 0, PuttingAway = 0, AnsweredMoving = 0;
 };
 
 std::string PlateStep(PlatePlay& p, uint32_t frame) {
@@ -236,14 +263,40 @@ std::string PlateStep(PlatePlay& p, uint32_t frame) {
     p.LastStage = stage;
     // The fourth plate's text shown: the win follows once its text box is closed.
     if (m->PlatesDone >= 4 && !m->EndTextPending && p.Won < 0) p.Won = long(frame);
+    if (m->RatMode) {
+        for (s32 r = 0; r < PLATE_RATS; ++r) {
+            Node_Z* n = m->RatNodes[r];
+            if (!n) continue;
+            for (s32 i = 0; i < 10; ++i) {
+                p.Presenting[r] += CookingStation_G::RatPlaying(n->GetAgent(), PLATE_ANIM_PRESENT + i) ? 1 : 0;
+                p.Putting += CookingStation_G::RatPlaying(n->GetAgent(), PLATE_ANIM_PUT + i) ? 1 : 0;
+                p.PuttingAway += CookingStation_G::RatPlaying(n->GetAgent(), PLATE_ANIM_PUT_AWAY + i) ? 1 : 0;
+            }
+        }
+        if (p.WasMoving && !m->CameraMoving) {
+            PlatePlay::Travel t;
+            t.Side = m->CameraSide, t.EndedAt = long(frame);
+            if (InterfaceItem* pic = hud->CookingPlate.GetItem(1)) t.PictureX = pic->X;
+            p.Travels.push_back(t);
+        }
+        p.WasMoving = m->CameraMoving;
+        for (PlatePlay::Travel& t : p.Travels)
+            if (long(frame) == t.EndedAt + 5) {
+                const f32 x = t.Side == 1 ? 2.7f : 2.3f;
+                CakePlateAim(hud, Vec3f(x, 0.85f, -1.8f), t.U, t.V);
+            }
+    }
     if (m->PlatesDone >= 4) return ".\n";
     if (p.Cooldown > 0) {
         --p.Cooldown;
         return ".\n";
     }
     CreaturesMove_G* move = Player_G::GetIndAgent(0) ? Player_G::GetIndAgent(0)->GetCreatureMove() : nullptr;
-    if (m->Result != 0 || m->AcceptPending || m->RefusePending || m->PauseTimer > 0.0f || m->Proposed < 0 || !move ||
-        move->StaticActionAnim != PLATE_ANIM_PRESENT + m->Proposed)
+    // Presented: by the hero's static action, or in the rat version by the presenting rat once the
+    // camera stands and no rat is putting its component away.
+    const bool presented = m->RatMode ? m->PresentingComponent == u16(m->Proposed) && !m->CameraMoving && !m->RatPuttingAway
+                                      : move && move->StaticActionAnim == PLATE_ANIM_PRESENT + m->Proposed;
+    if (m->Result != 0 || m->AcceptPending || m->RefusePending || m->PauseTimer > 0.0f || m->Proposed < 0 || !move || !presented)
         return ".\n";
     p.Cooldown = 6;
     if (m->Proposed == m->Asked) {
@@ -252,6 +305,56 @@ std::string PlateStep(PlatePlay& p, uint32_t frame) {
     }
     ++p.Refuses;
     return "nshake\n";
+}
+
+TEST(CakePlateRun, TheCakesRatVersionIsWonWithTheRatsCheeringInTheRatKitchen) {
+    progrun::DiscCopy disc("cake_rats", CakePlateStartUp("KITCHENRAT.VSC"));
+    CakePlay p;
+    std::string error;
+    reactiverun::Run(disc.root, 2620, [&](uint32_t frame) { return CakeStep(p, frame); }, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(p.Started, 300) << "the hero walked into the station";
+    EXPECT_TRUE(p.Rats);
+    EXPECT_EQ(p.Parts, 9);
+    EXPECT_GT(p.Won, p.Started);
+    // The rat version's cake faces the other way: the base turn without the half turn.
+    EXPECT_NEAR(p.StartAngle, CAKE_BASE_ANGLE, 1e-4f);
+    // Both rats watched the cake and cheered at the well played steps (each cheer some 0.8 s).
+    for (s32 i = 0; i < 2; ++i) {
+        EXPECT_GT(p.Watching[i], 100) << "rat " << i;
+        EXPECT_GT(p.Cheering[i], 5 * 30) << "rat " << i;
+    }
+    EXPECT_NEAR(p.Aim[0], 0.5f, 0.02f);
+    EXPECT_NEAR(p.Aim[1], 0.5f, 0.02f);
+}
+
+TEST(CakePlateRun, ThePlatesRatVersionIsWonWithTheRatsPresentingAndTheCameraSwinging) {
+    progrun::DiscCopy disc("plate_rats", CakePlateStartUp("KITCHENRAT.VSC"));
+    PlatePlay p;
+    std::string error;
+    reactiverun::Run(disc.root, 1400, [&](uint32_t frame) { return PlateStep(p, frame); }, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(p.Started, 300) << "the hero walked into the station";
+    EXPECT_EQ(p.Plates, 4);
+    EXPECT_GT(p.Won, p.Started);
+    EXPECT_GE(p.Accepts, 8);
+    // The rats presented (each rat some components), put the accepted ones on the plate and the
+    // refused ones away.
+    for (s32 r = 0; r < 3; ++r) EXPECT_GT(p.Presenting[r], 0) << "rat " << r;
+    EXPECT_GT(p.Putting, 0);
+    if (p.Refuses > 0) EXPECT_GT(p.PuttingAway, 0);
+    // After each right component the camera travelled to the other side: sides 1, 0, 1, ... with
+    // the page's layout toggling, and the side's end of the target path in the middle of the screen.
+    ASSERT_GE(p.Travels.size(), 4u);
+    for (size_t i = 0; i < p.Travels.size(); ++i) {
+        const PlatePlay::Travel& t = p.Travels[i];
+        EXPECT_EQ(t.Side, i % 2 == 0 ? 1 : 0) << i;
+        EXPECT_NEAR(t.PictureX, t.Side == 1 ? 0.425f : 0.305f, 1e-4f) << i;
+        if (t.U >= 0.0f) {
+            EXPECT_NEAR(t.U, 0.5f, 0.03f) << i;
+            EXPECT_NEAR(t.V, 0.5f, 0.03f) << i;
+        }
+    }
 }
 
 TEST(CakePlateRun, AMissedKeyFlashesTheHitMarkRed) {
