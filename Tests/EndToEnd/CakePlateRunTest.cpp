@@ -3,18 +3,19 @@
 // his plot sideways into the station's volume. At the cake the test reads the keys the station
 // holds and presses each one's button (A or B) as it reaches the hit mark; every part is decorated
 // well and the station is won; on the way the strip's keys move left at 1/3.5 of the strip a second
-// and the hit mark flashes green (read from the captured frames too: the mark's centre pure green
-// while it flashes, its picture's white at rest; the keys are button glyphs, texts the disc's HUD
-// font does not draw yet). At the plates the test reads the proposal shown and answers it:
-// a remote flick ("shake") for the asked component, a nunchuk flick ("nshake") for another; four
-// plates are composed, the page's markers filling on the way. A second run of the cake gives the
-// same frames. Each station's own fixed camera centres its table. The rat versions in the rat
-// kitchen KR (KITCHENRAT.VSC, Data/levels/kitchenrat/cake.scene and plate.scene) are won the same
-// way: at the cake two rats watch and cheer at the good steps; at the plates the rats present the
-// components, put them on the plate or away, and the camera travels to the table's other side
-// after each right component, the page's layout following. (In the program the winning texts 3620 and 3610 open the info text box, which holds
-// the game until its menu closes it: the runs stop at the win declared, the unit tests follow the
-// celebration to MissionSuccess.)
+// and the hit mark flashes green, both read from the captured frames too (the key glyphs' white
+// where the page put them, moving left by the strip's width times the time over 3.5; the mark's
+// centre pure green while it flashes, its picture's white at rest). At the plates the test reads
+// the proposal shown and answers it: a remote flick ("shake") for the asked component, a nunchuk
+// flick ("nshake") for another; four plates are composed, the page's markers filling on the way.
+// A second run of the cake gives the same frames. Each station's own fixed camera centres its
+// table. The rat versions in the rat kitchen KR (KITCHENRAT.VSC, Data/levels/kitchenrat/cake.scene
+// and plate.scene) are won the same way: at the cake two rats watch and cheer at the good steps;
+// at the plates the rats present the components, put them on the plate or away, and the camera
+// travels to the table's other side after each right component, the page's layout following. (In
+// the program the winning texts 3620 and 3610 open the info text box, which holds the game until
+// its menu closes it: the runs stop at the win declared, the unit tests follow the celebration to
+// MissionSuccess.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,6 +85,13 @@ struct CakePlay {
     bool Press = true;
     std::vector<MarkShot> RedMarks;
     f32 LastT = -1.0f, LastLeft = 0.0f, LastKey = -1.0f, Span = 0.0f;
+    // The first key's glyph as captured: the frame, the running time, the key's time, the glyph's
+    // middle on the screen, the middle the page gave it and the strip's width (pixels).
+    struct GlyphShot {
+        long Frame = 0;
+        f32 T = 0.0f, Key = 0.0f, X = 0.0f, DrawnX = 0.0f, Strip = 0.0f;
+    };
+    std::vector<GlyphShot> Glyphs;
     std::string Trace;
     // The cake's camera target on the screen before the station and 2 s into it.
     f32 AimBefore[2] = {-1.0f, -1.0f}, Aim[2] = {-1.0f, -1.0f};
@@ -157,6 +165,25 @@ std::string CakeStep(CakePlay& p, uint32_t frame) {
                 p.Scrolled |= std::fabs(moved - (t - p.LastT) / 3.5f) < 1e-3f;
             }
         p.LastKey = page.Drawn[0].Time, p.LastLeft = page.Drawn[0].Left, p.LastT = t;
+        // Captured: the first key's glyph (its white fill) every tenth frame while it is clear of
+        // the hit mark's picture, in the middle band of the strip about where the page put it.
+        const f32 centre = 0.5f * (page.Drawn[0].Left + page.Drawn[0].Right);
+        if (frame % 10 == 0 && page.AppearAlpha >= 1.0f && centre > minX + 0.35f * (maxX - minX) && p.Glyphs.size() < 200) {
+            const capframe::Picture pic = capframe::OnScreen();
+            if (pic.Ok) {
+                const f32 sx = f32(pic.W) / page.OwnerWidth(), sy = f32(pic.H) / page.OwnerHeight();
+                const uint32_t cy = uint32_t(0.5f * (minY + maxY) * sy);
+                const uint32_t x0 = uint32_t(page.Drawn[0].Left * sx) - 2, x1 = uint32_t(page.Drawn[0].Right * sx) + 2;
+                double sum = 0.0;
+                size_t count = 0;
+                for (uint32_t y = cy - 14; y <= cy + 14 && y < pic.H; ++y)
+                    for (uint32_t x = x0; x <= x1 && x < pic.W; ++x) {
+                        const uint8_t* q = &pic.Rgb[(size_t(y) * pic.W + x) * 3];
+                        if (q[0] > 235 && q[1] > 235 && q[2] > 235) sum += x, ++count;
+                    }
+                if (count > 10) p.Glyphs.push_back({long(frame), t, page.Drawn[0].Time, f32(sum / double(count)), centre * sx, (maxX - minX) * sx});
+            }
+        }
     }
     std::ostringstream trace;
     trace << frame << ' ' << t << ' ' << m->Score << ' ' << page.NbDrawn << '\n';
@@ -183,6 +210,18 @@ TEST(CakePlateRun, TheCakeIsDecoratedPerfectlyAndWonInTheKitchen) {
         EXPECT_GT(p.Won, p.Started);
         EXPECT_TRUE(p.Green) << "the hit mark flashes green";
         EXPECT_TRUE(p.Scrolled) << "keys move left at 1/3.5 of the strip a second";
+        // Captured: the key glyphs stand where the page put them (within a frame's move) and move
+        // left between two frames ten apart by the strip's width times the time over 3.5.
+        s32 moves = 0;
+        for (size_t i = 0; i < p.Glyphs.size(); ++i) {
+            const CakePlay::GlyphShot& g = p.Glyphs[i];
+            EXPECT_NEAR(g.X, g.DrawnX, 4.0f) << "frame " << g.Frame;
+            if (i == 0 || p.Glyphs[i - 1].Key != g.Key || p.Glyphs[i - 1].Frame + 10 != g.Frame) continue;
+            const CakePlay::GlyphShot& a = p.Glyphs[i - 1];
+            EXPECT_NEAR(a.X - g.X, g.Strip * (g.T - a.T) / 3.5f, 1.5f) << "frames " << a.Frame << " and " << g.Frame;
+            ++moves;
+        }
+        EXPECT_GE(moves, 10);
         // The station's own camera looks at the cake: off the middle of the screen before, in it then.
         EXPECT_GT(std::fabs(p.AimBefore[0] - 0.5f) + std::fabs(p.AimBefore[1] - 0.5f), 0.1f);
         EXPECT_NEAR(p.Aim[0], 0.5f, 0.02f);
