@@ -27,7 +27,10 @@
 
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Framework/LogicAgent_G.h"
+#include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
+#include "Game/Framework/Trace_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Interface/PageCookingSoup.h"
 #include "Game/MiniGames/CookingStation_G.h"
@@ -35,6 +38,7 @@
 #include "Game/MiniGames/Mission_CookingPlate.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Platform/Host/HostFrame.h"
+#include "Platform/OS/OSHost.h"
 #include "Platform/VI/VIHost.h"
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
@@ -70,6 +74,41 @@ bool CakePlateAim(InGamePlayer_G* hud, const Vec3f& target, f32& u, f32& v) {
 }
 constexpr f32 kCakeTarget[3] = {-2.5f, 1.0f, -1.8f}, kPlateTarget[3] = {2.5f, 0.85f, -1.8f};
 
+// The kitchen KD (session.scene, cake.scene, plate.scene): the cake's and the plates' session volume
+// to the plot's left, and the two stations' volumes' middles.
+constexpr f32 kSessionAt[2] = {-0.7f, -4.2f}, kCakeAt[2] = {-1.5f, -4.0f}, kPlateAt[2] = {1.5f, -4.0f};
+
+// The stick that walks the hero towards the floor point (x, z) as the camera shows it: the
+// screen's direction from his feet to a place on the way to the point.
+std::string CakePlateSteer(f32 x, f32 z) {
+    Player_G* hero = Player_G::GetIndAgent(0);
+    auto* hud = hero ? dynamic_cast<InGamePlayer_G*>(hero->GetHud()) : nullptr;
+    CreaturesMove_G* move = hero ? hero->GetCreatureMove() : nullptr;
+    if (!hud || !move) return ".\n";
+    const Vec3f at = move->GetPos(0);
+    // Half a metre towards the point: in front of the camera even when the point lies behind it.
+    const f32 dx = x - at.x, dz = z - at.z, d = std::sqrt(dx * dx + dz * dz);
+    if (d < 1e-3f) return ".\n";
+    f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!hud->HudProjectMain(at, x0, y0) || !hud->HudProjectMain(Vec3f(at.x + 0.5f * dx / d, at.y, at.z + 0.5f * dz / d), x1, y1)) return ".\n";
+    const f32 sx = x1 - x0, sy = y0 - y1;  // the screen's y runs down, the stick's up
+    const f32 n = std::sqrt(sx * sx + sy * sy);
+    if (n < 1e-6f) return ".\n";
+    char line[64];
+    std::snprintf(line, sizeof line, "stick=%.3f,%.3f\n", double(sx / n), double(sy / n));
+    return line;
+}
+
+// The way to a station in KD: first into the session's volume (until the session runs), then to
+// the station's volume.
+std::string CakePlateWalkInSession(const f32 station[2]) {
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    MissionManager_G* manager = scripts ? scripts->GetMissionManagerPtr() : nullptr;
+    MissionTemplate_G* session = nullptr;
+    if (!manager || !manager->IsMissionActive(MISSION_TYPE_FENWORTHMAKING, &session)) return CakePlateSteer(kSessionAt[0], kSessionAt[1]);
+    return CakePlateSteer(station[0], station[1]);
+}
+
 struct CakePlay {
     long Started = -1, Won = -1;
     s32 Presses = 0, Hits = 0, Parts = 0;
@@ -95,6 +134,8 @@ struct CakePlay {
     std::string Trace;
     // The cake's camera target on the screen before the station and 2 s into it.
     f32 AimBefore[2] = {-1.0f, -1.0f}, Aim[2] = {-1.0f, -1.0f};
+    // In KD the way to the station passes the session's volume (false: straight on, in KR).
+    bool Session = true;
     // The rat version: the cake's turn at the start, the frames each rat watched (322) and cheered
     // (the first rat 323, the second 324).
     bool Rats = false;
@@ -108,7 +149,8 @@ std::string CakeStep(CakePlay& p, uint32_t frame) {
     if (!m || !hud) {
         if (hud && frame == 300) CakePlateAim(hud, Vec3f(kCakeTarget[0], kCakeTarget[1], kCakeTarget[2]), p.AimBefore[0], p.AimBefore[1]);
         // Forward and to the left (the camera turns with him): into the cake's volume.
-        return p.Started < 0 && frame > 300 ? "stick=-1,1\n" : ".\n";
+        if (p.Started >= 0 || frame <= 300) return ".\n";
+        return p.Session ? CakePlateWalkInSession(kCakeAt) : "stick=-1,1\n";
     }
     if (p.Started < 0) p.Started = long(frame), p.Parts = m->NbParts;
     if (long(frame) == p.Started + 100) CakePlateAim(hud, Vec3f(kCakeTarget[0], kCakeTarget[1], kCakeTarget[2]), p.Aim[0], p.Aim[1]);
@@ -270,6 +312,7 @@ struct PlatePlay {
     };
     std::vector<Travel> Travels;
     bool WasMoving = false;
+    bool Session = true;  // as the cake's
     s32 Presenting[3] = {}, Putting = 0, PuttingAway = 0, AnsweredMoving = 0;
 };
 
@@ -279,7 +322,8 @@ std::string PlateStep(PlatePlay& p, uint32_t frame) {
     // Forward and to the right (the camera turns with him): into the plate's volume.
     if (!m || !hud) {
         if (hud && frame == 300) CakePlateAim(hud, Vec3f(kPlateTarget[0], kPlateTarget[1], kPlateTarget[2]), p.AimBefore[0], p.AimBefore[1]);
-        return p.Started < 0 && frame > 300 ? "stick=1,1\n" : ".\n";
+        if (p.Started >= 0 || frame <= 300) return ".\n";
+        return p.Session ? CakePlateWalkInSession(kPlateAt) : "stick=1,1\n";
     }
     if (p.Started < 0) p.Started = long(frame);
     if (long(frame) == p.Started + 100) CakePlateAim(hud, Vec3f(kPlateTarget[0], kPlateTarget[1], kPlateTarget[2]), p.Aim[0], p.Aim[1]);
@@ -349,6 +393,7 @@ std::string PlateStep(PlatePlay& p, uint32_t frame) {
 TEST(CakePlateRun, TheCakesRatVersionIsWonWithTheRatsCheeringInTheRatKitchen) {
     progrun::DiscCopy disc("cake_rats", CakePlateStartUp("KITCHENRAT.VSC"));
     CakePlay p;
+    p.Session = false;
     std::string error;
     reactiverun::Run(disc.root, 2620, [&](uint32_t frame) { return CakeStep(p, frame); }, error);
     ASSERT_TRUE(error.empty()) << error;
@@ -370,6 +415,7 @@ TEST(CakePlateRun, TheCakesRatVersionIsWonWithTheRatsCheeringInTheRatKitchen) {
 TEST(CakePlateRun, ThePlatesRatVersionIsWonWithTheRatsPresentingAndTheCameraSwinging) {
     progrun::DiscCopy disc("plate_rats", CakePlateStartUp("KITCHENRAT.VSC"));
     PlatePlay p;
+    p.Session = false;
     std::string error;
     reactiverun::Run(disc.root, 1400, [&](uint32_t frame) { return PlateStep(p, frame); }, error);
     ASSERT_TRUE(error.empty()) << error;
@@ -394,6 +440,83 @@ TEST(CakePlateRun, ThePlatesRatVersionIsWonWithTheRatsPresentingAndTheCameraSwin
             EXPECT_NEAR(t.V, 0.5f, 0.03f) << i;
         }
     }
+}
+
+// The mission events of the trace ("WON COOKINGCAKE 1" and the like).
+std::vector<std::string> gCakePlateEvents;
+void CakePlateTrace(const char* line) {
+    const std::string s(line);
+    if (s.find(" MISSION ") != std::string::npos) gCakePlateEvents.push_back(s.substr(s.find(" MISSION ") + 9));
+}
+long CakePlateEventIndex(const char* prefix) {
+    for (size_t i = 0; i < gCakePlateEvents.size(); ++i)
+        if (gCakePlateEvents[i].rfind(prefix, 0) == 0) return long(i);
+    return -1;
+}
+
+// The whole session: the cake, then the plates, then the session's win cutscene and its win.
+struct SessionPlay {
+    CakePlay Cake;
+    PlatePlay Plate;
+    long CakeWon = -1, PlateWon = -1, SessionWon = -1, CutsceneFrom = -1, CutsceneTo = -1;
+    s32 TextBoxes = 0;
+    bool CakeInSession = false, PlateInSession = false;
+};
+
+std::string SessionStep(SessionPlay& p, uint32_t frame) {
+    if (!gFrameTraceSink) gFrameTraceSink = &CakePlateTrace;
+    // A won station's information text opens the text box, a pause menu the player closes.
+    ScriptManager_G* scripts = ScriptManager_G::Get();
+    auto* logic = scripts ? dynamic_cast<LogicAgent_G*>(scripts->GetGameLogicAgent().GetPtr()) : nullptr;
+    MenuManager_G* menus = logic ? logic->GetMenuManager() : nullptr;
+    if (menus && menus->GetCurrentMenu() == MenuManager_G::MENU_TEXTBOX && menus->GetState() == MenuManager_G::MENUSTATE_RUNNING) {
+        menus->KillMenu();
+        ++p.TextBoxes;
+    }
+    if (p.CakeWon < 0 && CakePlateEventIndex("WON COOKINGCAKE ") >= 0) p.CakeWon = long(frame);
+    if (p.PlateWon < 0 && CakePlateEventIndex("WON COOKINGPLATE ") >= 0) p.PlateWon = long(frame);
+    if (p.SessionWon < 0 && CakePlateEventIndex("WON FENWORTHMAKING ") >= 0) p.SessionWon = long(frame);
+    if (RtcScriptAgent_G::IsPlayingRtc()) {
+        if (p.CutsceneFrom < 0) p.CutsceneFrom = long(frame);
+        p.CutsceneTo = long(frame);
+    }
+    if (auto* cake = CakePlateRunning<Mission_CookingCake>(MISSION_TYPE_COOKINGCAKE)) p.CakeInSession |= cake->SessionMode;
+    if (auto* plate = CakePlateRunning<Mission_CookingPlate>(MISSION_TYPE_COOKINGPLATE)) p.PlateInSession |= plate->SessionMode;
+    if (p.SessionWon >= 0) {
+        if (long(frame) > p.SessionWon + 10) OSHostPressPower();
+        return ".\n";
+    }
+    if (p.CakeWon < 0) return CakeStep(p.Cake, frame);
+    if (p.PlateWon < 0) return PlateStep(p.Plate, frame);
+    return ".\n";
+}
+
+TEST(CakePlateRun, TheCakeAndThePlatesWinTheirCookingSessionWhichEndsAfterItsWinCutscene) {
+    progrun::DiscCopy disc("cake_plate_session", CakePlateStartUp());
+    gCakePlateEvents.clear();
+    SessionPlay p;
+    std::string error;
+    reactiverun::Run(disc.root, 6000, [&](uint32_t frame) { return SessionStep(p, frame); }, error);
+    gFrameTraceSink = nullptr;
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_TRUE(p.CakeInSession);
+    EXPECT_TRUE(p.PlateInSession);
+    EXPECT_EQ(p.Cake.Parts, 9);
+    EXPECT_EQ(p.Plate.Plates, 4);
+    ASSERT_GT(p.CakeWon, p.Cake.Started);
+    ASSERT_GT(p.PlateWon, p.CakeWon);
+    EXPECT_EQ(p.TextBoxes, 2) << "the texts 3620 and 3610";
+    // The session's events in order: started, the two stations won, the session won.
+    const long started = CakePlateEventIndex("STARTED FENWORTHMAKING "), cake = CakePlateEventIndex("WON COOKINGCAKE "),
+               plate = CakePlateEventIndex("WON COOKINGPLATE "), session = CakePlateEventIndex("WON FENWORTHMAKING ");
+    ASSERT_GE(started, 0);
+    EXPECT_LT(started, cake);
+    EXPECT_LT(cake, plate);
+    EXPECT_LT(plate, session);
+    // The win cutscene RTCWIN played after the last station and before the session's win.
+    ASSERT_GT(p.CutsceneFrom, p.PlateWon);
+    EXPECT_GT(p.CutsceneTo - p.CutsceneFrom, 50) << "two seconds of cutscene";
+    EXPECT_GT(p.SessionWon, p.CutsceneTo);
 }
 
 TEST(CakePlateRun, AMissedKeyFlashesTheHitMarkRed) {
