@@ -1,6 +1,9 @@
 // The cake and plate stations in the running program, in this process (ReactiveRun.h), in the
-// kitchen KD (KITCHEN.VSC, Data/levels/kitchen/cake.scene and plate.scene): the hero walks from
-// his plot sideways into the station's volume. At the cake the test reads the keys the station
+// kitchen KD (KITCHEN.VSC, Data/levels/kitchen/cake.scene, plate.scene and session.scene), where
+// both are the stations of a cooking session: the hero walks from his plot into the session's
+// volume beside it, then into the station's volume. One run plays the whole session: the cake, then
+// the plates, the session's panel on the captured frames (both icons to do, then the cake's done),
+// the win cutscene RTCWIN and the session's win, in the trace's mission events. At the cake the test reads the keys the station
 // holds and presses each one's button (A or B) as it reaches the hit mark; every part is decorated
 // well and the station is won; on the way the strip's keys move left at 1/3.5 of the strip a second
 // and the hit mark flashes green, both read from the captured frames too (the key glyphs' white
@@ -458,10 +461,24 @@ long CakePlateEventIndex(const char* prefix) {
 struct SessionPlay {
     CakePlay Cake;
     PlatePlay Plate;
-    long CakeWon = -1, PlateWon = -1, SessionWon = -1, CutsceneFrom = -1, CutsceneTo = -1;
+    long SessionAt = -1, CakeWon = -1, PlateWon = -1, SessionWon = -1, CutsceneFrom = -1, CutsceneTo = -1;
     s32 TextBoxes = 0;
     bool CakeInSession = false, PlateInSession = false;
+    // The session's panel as captured while no station plays (session.scene's icons: blue to do,
+    // green done), at the middles of its cake and plate icons, before the cake is won and after.
+    struct PanelShot {
+        bool CakeWon = false;
+        int Cake[3] = {}, Plate[3] = {};
+    };
+    std::vector<PanelShot> Panel;
 };
+
+// A panel icon's colour as drawn: blue for to do, green for done, 0 for neither (a faded frame).
+int PanelColour(const int c[3]) {
+    if (c[2] > c[0] + 40 && c[2] > c[1] + 20) return 1;
+    if (c[1] > c[0] + 40 && c[1] > c[2] + 40) return 2;
+    return 0;
+}
 
 std::string SessionStep(SessionPlay& p, uint32_t frame) {
     if (!gFrameTraceSink) gFrameTraceSink = &CakePlateTrace;
@@ -482,10 +499,39 @@ std::string SessionStep(SessionPlay& p, uint32_t frame) {
     }
     if (auto* cake = CakePlateRunning<Mission_CookingCake>(MISSION_TYPE_COOKINGCAKE)) p.CakeInSession |= cake->SessionMode;
     if (auto* plate = CakePlateRunning<Mission_CookingPlate>(MISSION_TYPE_COOKINGPLATE)) p.PlateInSession |= plate->SessionMode;
+    // The panel: items 6 (cake) and 4 (plate) of the session page, while the session runs and no
+    // station does (the page draws only then).
+    InGamePlayer_G* hud = CakePlateHud();
+    if (hud && frame % 5 == 0 && p.PlateWon < 0 && p.Panel.size() < 200 && CakePlateRunning<MissionTemplate_G>(MISSION_TYPE_FENWORTHMAKING) &&
+        !CakePlateRunning<MissionTemplate_G>(MISSION_TYPE_COOKINGCAKE) && !CakePlateRunning<MissionTemplate_G>(MISSION_TYPE_COOKINGPLATE) &&
+        hud->FenworthMaking.AppearAlpha >= 1.0f) {
+        const capframe::Picture pic = capframe::OnScreen();
+        InterfaceItem* cake = hud->FenworthMaking.GetItem(6);
+        InterfaceItem* plate = hud->FenworthMaking.GetItem(4);
+        if (pic.Ok && cake && plate) {
+            SessionPlay::PanelShot shot;
+            shot.CakeWon = p.CakeWon >= 0;
+            for (int k = 0; k < 2; ++k) {
+                InterfaceItem* it = k == 0 ? cake : plate;
+                f32 x1, x2, y1, y2;
+                it->GetItemMinAndMax(x1, x2, y1, y2, false);
+                const uint32_t x = uint32_t(0.5f * (x1 + x2) * f32(pic.W) / hud->FenworthMaking.OwnerWidth());
+                const uint32_t y = uint32_t(0.5f * (y1 + y2) * f32(pic.H) / hud->FenworthMaking.OwnerHeight());
+                if (x >= pic.W || y >= pic.H) continue;
+                const uint8_t* q = &pic.Rgb[(size_t(y) * pic.W + x) * 3];
+                int* c = k == 0 ? shot.Cake : shot.Plate;
+                c[0] = q[0], c[1] = q[1], c[2] = q[2];
+            }
+            p.Panel.push_back(shot);
+        }
+    }
     if (p.SessionWon >= 0) {
         if (long(frame) > p.SessionWon + 10) OSHostPressPower();
         return ".\n";
     }
+    // Once the session starts the hero stands a second, its panel up, before going on to the cake.
+    if (p.SessionAt < 0 && CakePlateRunning<MissionTemplate_G>(MISSION_TYPE_FENWORTHMAKING)) p.SessionAt = long(frame);
+    if (p.SessionAt >= 0 && long(frame) < p.SessionAt + 50) return ".\n";
     if (p.CakeWon < 0) return CakeStep(p.Cake, frame);
     if (p.PlateWon < 0) return PlateStep(p.Plate, frame);
     return ".\n";
@@ -513,6 +559,18 @@ TEST(CakePlateRun, TheCakeAndThePlatesWinTheirCookingSessionWhichEndsAfterItsWin
     EXPECT_LT(started, cake);
     EXPECT_LT(cake, plate);
     EXPECT_LT(plate, session);
+    // The panel on the screen: both icons to do (blue) on the way to the cake; the cake's done
+    // (green) and the plate's to do on the way from the cake to the plates.
+    s32 before = 0, after = 0;
+    for (const SessionPlay::PanelShot& shot : p.Panel) {
+        const int cake = PanelColour(shot.Cake), plate = PanelColour(shot.Plate);
+        if (cake == 0 && plate == 0) continue;  // a frame of the fades
+        EXPECT_EQ(cake, shot.CakeWon ? 2 : 1) << "cake icon " << shot.Cake[0] << " " << shot.Cake[1] << " " << shot.Cake[2];
+        EXPECT_EQ(plate, 1) << "plate icon " << shot.Plate[0] << " " << shot.Plate[1] << " " << shot.Plate[2];
+        (shot.CakeWon ? after : before) += 1;
+    }
+    EXPECT_GE(before, 3);
+    EXPECT_GE(after, 3);
     // The win cutscene RTCWIN played after the last station and before the session's win.
     ASSERT_GT(p.CutsceneFrom, p.PlateWon);
     EXPECT_GT(p.CutsceneTo - p.CutsceneFrom, 50) << "two seconds of cutscene";
