@@ -22,6 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -40,6 +43,7 @@
 #include "Game/MiniGames/Mission_CookingCake.h"
 #include "Game/MiniGames/Mission_CookingPlate.h"
 #include "Game/Missions/MissionManager_G.h"
+#include "Platform/AX/AXHost.h"
 #include "Platform/Host/HostFrame.h"
 #include "Platform/OS/OSHost.h"
 #include "Platform/VI/VIHost.h"
@@ -139,6 +143,10 @@ struct CakePlay {
     f32 AimBefore[2] = {-1.0f, -1.0f}, Aim[2] = {-1.0f, -1.0f};
     // In KD the way to the station passes the session's volume (false: straight on, in KR).
     bool Session = true;
+    // The station's sound agent (the level's SOUND_SOUP class) and the frames its right-answer (108)
+    // and wrong-answer (109) sounds played.
+    bool SoundAgent = false;
+    s32 RightSound = 0, WrongSound = 0;
     // The rat version: the cake's turn at the start, the frames each rat watched (322) and cheered
     // (the first rat 323, the second 324).
     bool Rats = false;
@@ -158,6 +166,9 @@ std::string CakeStep(CakePlay& p, uint32_t frame) {
     if (p.Started < 0) p.Started = long(frame), p.Parts = m->NbParts;
     if (long(frame) == p.Started + 100) CakePlateAim(hud, Vec3f(kCakeTarget[0], kCakeTarget[1], kCakeTarget[2]), p.Aim[0], p.Aim[1]);
     if (long(frame) == p.Started) p.Rats = m->RatMode, p.StartAngle = m->Angle;
+    p.SoundAgent |= m->GetSoundAgent() != nullptr;
+    p.RightSound += m->GetSoundIsPlaying(108) ? 1 : 0;
+    p.WrongSound += m->GetSoundIsPlaying(109) ? 1 : 0;
     for (s32 i = 0; i < 2; ++i) {
         p.Watching[i] += CookingStation_G::RatPlaying(m->Rats[i], CAKE_ANIM_RAT_IDLE) ? 1 : 0;
         p.Cheering[i] += CookingStation_G::RatPlaying(m->Rats[i], i == 0 ? CAKE_ANIM_GOOD : CAKE_ANIM_RAT_GOOD2) ? 1 : 0;
@@ -546,6 +557,8 @@ TEST(CakePlateRun, TheCakeAndThePlatesWinTheirCookingSessionWhichEndsAfterItsWin
     gFrameTraceSink = nullptr;
     ASSERT_TRUE(error.empty()) << error;
     EXPECT_TRUE(p.CakeInSession);
+    EXPECT_TRUE(p.Cake.SoundAgent);
+    EXPECT_GT(p.Cake.RightSound, 0) << "the right presses' sound 108";
     EXPECT_TRUE(p.PlateInSession);
     EXPECT_EQ(p.Cake.Parts, 9);
     EXPECT_EQ(p.Plate.Plates, 4);
@@ -577,13 +590,59 @@ TEST(CakePlateRun, TheCakeAndThePlatesWinTheirCookingSessionWhichEndsAfterItsWin
     EXPECT_GT(p.SessionWon, p.CutsceneTo);
 }
 
+// The mix as the program renders it, by the video frame it was rendered in (the run's step sets
+// the frame): each frame's samples' summed magnitude and the left channel's sign changes.
+struct CakePlateHeard {
+    std::atomic<uint32_t> Frame{0};
+    std::mutex Lock;
+    std::map<uint32_t, std::pair<double, s32>> ByFrame;
+    int16_t Last = 0;
+};
+CakePlateHeard* gCakePlateHeard = nullptr;
+void CakePlateListen(const int16_t* stereo, uint32_t frames, void*) {
+    CakePlateHeard* h = gCakePlateHeard;
+    if (!h) return;
+    std::lock_guard<std::mutex> guard(h->Lock);
+    auto& e = h->ByFrame[h->Frame.load()];
+    for (uint32_t i = 0; i < frames; ++i) {
+        const int16_t l = stereo[2 * i];
+        e.first += std::abs(int(l)) + std::abs(int(stereo[2 * i + 1]));
+        if ((l >= 0) != (h->Last >= 0)) ++e.second;
+        h->Last = l;
+    }
+}
+
 TEST(CakePlateRun, AMissedKeyFlashesTheHitMarkRed) {
     progrun::DiscCopy disc("cake_missed", CakePlateStartUp());
     CakePlay p;
     p.Press = false;
     std::string error;
+    CakePlateHeard heard;
+    gCakePlateHeard = &heard;
+    AXHostSetOutputHook(CakePlateListen, nullptr);
+    std::vector<uint32_t> wrongFrames;
     // Up at about 340, the first key due 2.5 s into the game: its red flash comes well before 700.
-    reactiverun::Run(disc.root, 700, [&](uint32_t frame) { return CakeStep(p, frame); }, error);
+    reactiverun::Run(disc.root, 700, [&](uint32_t frame) {
+        heard.Frame = frame;
+        const std::string next = CakeStep(p, frame);
+        if (auto* m = CakePlateRunning<Mission_CookingCake>(MISSION_TYPE_COOKINGCAKE))
+            if (m->GetSoundIsPlaying(109)) wrongFrames.push_back(frame);
+        return next;
+    }, error);
+    AXHostSetOutputHook(nullptr, nullptr);
+    gCakePlateHeard = nullptr;
+    // The late keys' sound 109 (SOUND_SOUP's 300 Hz buzz, Data/CMakeLists.txt) in the mix while the
+    // station plays it: loud, about 12 sign changes a frame (300 Hz over a fiftieth of a second).
+    s32 loud = 0, buzz = 0;
+    for (uint32_t f : wrongFrames) {
+        const auto e = heard.ByFrame.find(f);
+        if (e == heard.ByFrame.end() || e->second.first < 1e5) continue;
+        ++loud;
+        buzz += e->second.second >= 7 && e->second.second <= 14 ? 1 : 0;
+    }
+    EXPECT_TRUE(p.SoundAgent);
+    EXPECT_GE(loud, 10);
+    EXPECT_GE(buzz, loud - 1);
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_GT(p.Started, 300) << "the hero walked into the station";
     ASSERT_GE(p.RedMarks.size(), 2u) << "a missed key flashes the mark red";
