@@ -3,22 +3,22 @@
 // both are the stations of a cooking session: the hero walks from his plot into the session's
 // volume beside it, then into the station's volume. One run plays the whole session: the cake, then
 // the plates, the session's panel on the captured frames (both icons to do, then the cake's done),
-// the win cutscene RTCWIN and the session's win, in the trace's mission events. At the cake the test reads the keys the station
-// holds and presses each one's button (A or B) as it reaches the hit mark; every part is decorated
-// well and the station is won; on the way the strip's keys move left at 1/3.5 of the strip a second
-// and the hit mark flashes green, both read from the captured frames too (the key glyphs' white
-// where the page put them, moving left by the strip's width times the time over 3.5; the mark's
-// centre pure green while it flashes, its picture's white at rest). At the plates the test reads
-// the proposal shown and answers it: a remote flick ("shake") for the asked component, a nunchuk
-// flick ("nshake") for another; four plates are composed, the page's markers filling on the way.
-// A second run of the cake gives the same frames. Each station's own fixed camera centres its
-// table. The rat versions in the rat kitchen KR (KITCHENRAT.VSC, Data/levels/kitchenrat/cake.scene
-// and plate.scene) are won the same way: at the cake two rats watch and cheer at the good steps;
-// at the plates the rats present the components, put them on the plate or away, and the camera
-// travels to the table's other side after each right component, the page's layout following. (In
-// the program the winning texts 3620 and 3610 open the info text box, which holds the game until
-// its menu closes it: the runs stop at the win declared, the unit tests follow the celebration to
-// MissionSuccess.)
+// the win cutscene RTCWIN and the session's win, in the trace's mission events. At the cake the
+// test reads the keys the station holds and presses each one's button (A or B) as it reaches the
+// hit mark; every part is decorated well and the station is won; on the way the strip's keys move
+// left at 1/3.5 of the strip a second and the hit mark flashes green, both read from the captured
+// frames too (the key glyphs' white where the page put them, moving left by the strip's width times
+// the time over 3.5; the mark's centre pure green while it flashes, its picture's white at rest).
+// At the plates the test reads the proposal shown and answers it: a remote flick ("shake") for the
+// asked component, a nunchuk flick ("nshake") for another; four plates are composed, the page's
+// markers filling on the way. A second run of the cake gives the same frames (their hashes in the
+// compared traces). Each station's own fixed camera centres its table. The rat versions in the rat
+// kitchen KR (KITCHENRAT.VSC, Data/levels/kitchenrat/cake.scene and plate.scene) are won the same
+// way: at the cake two rats watch and cheer at the good steps; at the plates the rats present the
+// components, put them on the plate or away, and the camera travels to the table's other side after
+// each right component, the page's layout following. (In the program the winning texts 3620 and
+// 3610 open the info text box, which holds the game until its menu closes it: the runs stop at the
+// win declared, the unit tests follow the celebration to MissionSuccess.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,6 +138,7 @@ struct CakePlay {
         f32 T = 0.0f, Key = 0.0f, X = 0.0f, DrawnX = 0.0f, Strip = 0.0f;
     };
     std::vector<GlyphShot> Glyphs;
+    s32 Hashed = 0;  // frames whose picture's hash went into the trace
     std::string Trace;
     // The cake's camera target on the screen before the station and 2 s into it.
     f32 AimBefore[2] = {-1.0f, -1.0f}, Aim[2] = {-1.0f, -1.0f};
@@ -242,7 +243,16 @@ std::string CakeStep(CakePlay& p, uint32_t frame) {
         }
     }
     std::ostringstream trace;
-    trace << frame << ' ' << t << ' ' << m->Score << ' ' << page.NbDrawn << '\n';
+    trace << frame << ' ' << t << ' ' << m->Score << ' ' << page.NbDrawn;
+    // Every fiftieth frame of the station the captured picture's hash: two runs, the same frames.
+    if ((long(frame) - p.Started) % 50 == 0) {
+        const capframe::Picture pic = capframe::OnScreen();
+        uint64_t h = 1469598103934665603ull;
+        for (uint8_t b : pic.Rgb) h = (h ^ b) * 1099511628211ull;
+        trace << " #" << std::hex << h << std::dec;
+        p.Hashed += pic.Ok ? 1 : 0;
+    }
+    trace << '\n';
     p.Trace += trace.str();
     if (m->Won || !p.Press) return ".\n";
     // The key due within the next frame: its button, pressed fresh.
@@ -296,6 +306,7 @@ TEST(CakePlateRun, TheCakeIsDecoratedPerfectlyAndWonInTheKitchen) {
                 EXPECT_GT(m.B, 200);
             }
         }
+        EXPECT_GT(p.Hashed, 20) << "captured frames in the trace";
         traces[pass] = p.Trace;
         won[pass] = p.Won;
     }
