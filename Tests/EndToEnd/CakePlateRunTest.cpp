@@ -17,16 +17,17 @@
 // way: at the cake two rats watch and cheer at the good steps; at the plates the rats present the
 // components, put them on the plate or away, and the camera travels to the table's other side after
 // each right component, the page's layout following. (In the program the winning texts 3620 and
-// 3610 open the info text box, which holds the game until its menu closes it: the runs stop at the
-// win declared, the unit tests follow the celebration to MissionSuccess.)
+// 3610 open the info text box, which holds the game until its menu closes it: the one-station runs
+// stop at the win declared, the session run closes the box as the player would, the unit tests
+// follow the celebration to MissionSuccess.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <map>
-#include <mutex>
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
