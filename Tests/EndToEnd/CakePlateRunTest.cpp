@@ -453,7 +453,9 @@ TEST(CakePlateRun, ThePlatesRatVersionIsWonWithTheRatsPresentingAndTheCameraSwin
     // refused ones away.
     for (s32 r = 0; r < 3; ++r) EXPECT_GT(p.Presenting[r], 0) << "rat " << r;
     EXPECT_GT(p.Putting, 0);
-    if (p.Refuses > 0) EXPECT_GT(p.PuttingAway, 0);
+    if (p.Refuses > 0) {
+        EXPECT_GT(p.PuttingAway, 0);
+    }
     // After each right component the camera travelled to the other side: sides 1, 0, 1, ... with
     // the page's layout toggling, and the side's end of the target path in the middle of the screen.
     ASSERT_GE(p.Travels.size(), 4u);
