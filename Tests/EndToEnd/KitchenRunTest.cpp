@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -29,6 +31,7 @@
 #include "Game/Missions/MissionManager_G.h"
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
+#include "Platform/OS/OSHost.h"
 #include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TraceRead.h"
@@ -308,6 +311,79 @@ TEST(KitchenRun, ASessionPlayedWithoutAStationEndsWithTheDisappointedBoyThenTheF
         traces.push_back(s.str());
     }
     EXPECT_EQ(traces[0], traces[1]);
+}
+
+// The timed game with a station won: the hero walks to an open board (steered by the screen's
+// direction to it), cuts its eight potatoes and the game counts the win; its page's score then
+// reads "1 / 5".
+struct TimedWinPlay {
+    long Started = -1, PotatoStarted = -1, Won = -1;
+    bool Scripted = false;
+    s32 Target = -1;
+    std::string ScoreAfter;
+};
+
+// The stick towards the floor point (x, z) as the camera shows it.
+std::string KitchenSteer(f32 x, f32 z) {
+    Player_G* hero = Player_G::GetIndAgent(0);
+    auto* hud = hero ? dynamic_cast<InGamePlayer_G*>(hero->GetHud()) : nullptr;
+    CreaturesMove_G* move = hero ? hero->GetCreatureMove() : nullptr;
+    if (!hud || !move) return ".\n";
+    const Vec3f at = move->GetPos(0);
+    const f32 dx = x - at.x, dz = z - at.z, d = std::sqrt(dx * dx + dz * dz);
+    if (d < 1e-3f) return ".\n";
+    f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!hud->HudProjectMain(at, x0, y0) || !hud->HudProjectMain(Vec3f(at.x + 0.5f * dx / d, at.y, at.z + 0.5f * dz / d), x1, y1)) return ".\n";
+    const f32 sx = x1 - x0, sy = y0 - y1;
+    const f32 n = std::sqrt(sx * sx + sy * sy);
+    if (n < 1e-6f) return ".\n";
+    char line[64];
+    std::snprintf(line, sizeof line, "stick=%.3f,%.3f\n", double(sx / n), double(sy / n));
+    return line;
+}
+
+TEST(KitchenRun, AWonTimedStationCountsOneOfFiveOnThePage) {
+    progrun::DiscCopy disc("kitchen_timed_win", KitchenStartUp("KITCHENTIMED.VSC"));
+    // The boards' places (timed.scene), in the order of the game's stations.
+    static const f32 kBoards[3][2] = {{3.2f, 3.8f}, {4.2f, 4.6f}, {5.2f, 3.8f}};
+    TimedWinPlay p;
+    KitchenPlay box;
+    std::string error;
+    reactiverun::Run(disc.root, 3000, [&](uint32_t frame) -> std::string {
+        KitchenCloseTextBox(box);
+        auto* m = KitchenRunning<Mission_CookingFenworth>(MISSION_TYPE_COOKINGFENWORTH);
+        Player_G* hero = Player_G::GetIndAgent(0);
+        auto* hud = hero ? dynamic_cast<InGamePlayer_G*>(hero->GetHud()) : nullptr;
+        if (!m || !hud) return frame > 300 && p.Started < 0 ? "stick=0,1\n" : ".\n";
+        if (p.Started < 0) p.Started = long(frame);
+        if (m->Wins >= 1) {
+            if (p.Won < 0) p.Won = long(frame);
+            if (long(frame) == p.Won + 25) p.ScoreAfter = hud->CookingFenworth.Score;
+            if (long(frame) > p.Won + 30) OSHostPressPower();
+            return ".\n";
+        }
+        if (KitchenRunning<Mission_CuttingPotatoes>(MISSION_TYPE_CUTTINGPOTATOES)) {
+            if (p.PotatoStarted < 0) p.PotatoStarted = long(frame);
+            if (p.Scripted) return "";
+            p.Scripted = true;
+            return KitchenGestures();
+        }
+        if (p.Scripted) return ".\n";
+        // An open board: walk to it.
+        if (p.Target < 0 || !m->Stations[p.Target] || !m->Stations[p.Target]->IsOpened(false))
+            for (s32 i = 0; i < m->StationCount && i < 3; ++i)
+                if (m->Stations[i] && m->Stations[i]->IsOpened(false)) {
+                    p.Target = i;
+                    break;
+                }
+        if (p.Target < 0 || long(frame) < p.Started + 35) return ".\n";
+        return KitchenSteer(kBoards[p.Target][0], kBoards[p.Target][1]);
+    }, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(p.Started, 300);
+    ASSERT_GT(p.PotatoStarted, p.Started) << "the hero reached an open board";
+    ASSERT_GT(p.Won, p.PotatoStarted) << "the board's potatoes were cut";
+    EXPECT_EQ(p.ScoreAfter, "1 / 5");
 }
 
 }  // namespace
