@@ -449,6 +449,13 @@ void MissionManager_G::ContinueAfterMission(MissionDef_G* def) {
         if (!levelChanges && !dest[0] && !dummyEnd[0] && mission->Won && mission->DelayedSuccessPending &&
             !(volume && volume->AskForSaveAfter) && !MissionForbidActivationUnFade())
             FlowPush("StartFadeFromBlack");
+        // The mission's still pose ends with it: staying in the level the player walks on (a
+        // cooking session's stations are reached on foot one after another). STATIC_WAIT has no way
+        // out of its own, and nothing else would ask for another state once the station is gone.
+        if (!levelChanges && !dest[0] && !dummyEnd[0])
+            if (Player_G* player = FlowMainPlayer())
+                if (CreaturesMove_G* move = player->GetCreatureMove())
+                    if (move->GetCurrentState() == STATIC_WAIT) move->ForceCurrentState(WAIT);
         if (!levelChanges) FlowPush("CheckAutoStart");
     }
     (void)id;

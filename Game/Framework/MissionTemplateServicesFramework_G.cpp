@@ -282,7 +282,10 @@ namespace {
 BaseObject_ZHdl ServiceMakeSoundAgent(const char* name, const Vec3f& pos) {
     Game_Z* game = ServiceGame();
     if (!game || !name || !name[0]) return BaseObject_ZHdl();
-    const Agent_ZHdl h = game->CreateAgentForSystemObject(Name_Z(name), Name_Z(name), Node_ZHdl(), kServiceSoundNodeFlags, 0);
+    // A sound class without an agent class of its own (a level's sound object: only its level of
+    // detail carries the sounds) is played by the sound emitter, which reads its sounds from there.
+    const Name_Z className = gGlobals.ClassMgr && gGlobals.ClassMgr->GetClassIndex(Name_Z(name)) < 0 ? Name_Z("IT_SOUND") : Name_Z(name);
+    const Agent_ZHdl h = game->CreateAgentForSystemObject(Name_Z(name), className, Node_ZHdl(), kServiceSoundNodeFlags, 0);
     Agent_Z* agent = h;
     if (!agent) return BaseObject_ZHdl();
     agent->EnableScriptFlag(kServiceSoundAgentFlags);

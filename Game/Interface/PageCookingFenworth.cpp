@@ -37,6 +37,11 @@ void PageCookingFenworth::SetGame(bool active, s32 stations, const BaseObject_Z*
         Ratios[i] = ratios ? ratios[i] : 0.0f;
     }
     Wins = wins;
+    // The HUD asks the pages whether they are wanted only when a mission is added, started or
+    // removed. When a station game ends the manager asks while this page still holds the frame
+    // before's answer (a station in play), and the page stayed hidden until the next mission
+    // change: the game's own push keeps the flag in step with the answer.
+    NeedDraw = Active;
 }
 
 void PageCookingFenworth::UpdatePage(f32 dt) {

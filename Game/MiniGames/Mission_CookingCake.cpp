@@ -83,7 +83,10 @@ void Mission_CookingCake::SetUpMission(bool restart) {
     // 9. The rats.
     Rats[0] = Rats[1] = Agent_ZHdl();
     if (RatMode) {
-        Node_Z* vize = GetNodeInMap(Name_Z("DEF_VIZE"));
+        // The station's own list under its volume first: a kitchen with the soup's rat version too
+        // holds a second "DEF_VIZE" (the soup's, under its own volume); else the level's.
+        Node_Z* vize = MiniGameTools_G::FindInSubtree(root, "DEF_VIZE");
+        if (!vize) vize = GetNodeInMap(Name_Z("DEF_VIZE"));
         auto* volume = vize ? dynamic_cast<VolumeAgent_Z*>(vize->GetAgent().GetPtr()) : nullptr;
         for (s32 i = 0; volume && i < 2; ++i) {
             Node_Z* n = static_cast<Node_Z*>(volume->GetNodeParam(i).GetPtr());

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -29,6 +31,7 @@
 #include "Game/Missions/MissionManager_G.h"
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
+#include "Platform/OS/OSHost.h"
 #include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
 #include "Tests/Support/TraceRead.h"
@@ -308,6 +311,154 @@ TEST(KitchenRun, ASessionPlayedWithoutAStationEndsWithTheDisappointedBoyThenTheF
         traces.push_back(s.str());
     }
     EXPECT_EQ(traces[0], traces[1]);
+}
+
+// The timed game with a station won: the hero walks to an open board (steered by the screen's
+// direction to it), cuts its eight potatoes and the game counts the win; its page's score then
+// reads "1 / 5", in the page's text and on the screen, and the rings shrink on the screen.
+struct TimedWinPlay {
+    long Started = -1, PotatoStarted = -1, Won = -1;
+    bool Scripted = false;
+    s32 Target = -1;
+    std::string ScoreAfter;
+    // The page on the screen before the first board (its score "0 / 5") and after the win.
+    std::vector<std::vector<std::string>> ScoreBefore, ScoreOnScreen;
+    size_t RingBefore = 0, RingAfter = 0;
+};
+
+// The score's figures on the screen: the white pixels of the score item's rectangle (x 0.05 to
+// 0.2, y 0.05 to 0.2 of the picture), cut into glyphs at the columns holding none; each glyph is
+// its rows from the top of the rectangle, '#' a lit pixel.
+std::vector<std::vector<std::string>> KitchenScoreGlyphs(const capframe::Picture& pic) {
+    std::vector<std::vector<std::string>> glyphs;
+    if (!pic.Ok) return glyphs;
+    const uint32_t x0 = pic.W / 20, x1 = pic.W / 5, y0 = pic.H / 20, y1 = pic.H / 5;
+    auto lit = [&](uint32_t x, uint32_t y) {
+        const uint8_t* c = pic.At(x, y);
+        return c[0] > 220 && c[1] > 220 && c[2] > 220;
+    };
+    bool inGlyph = false;
+    for (uint32_t x = x0; x < x1; ++x) {
+        bool any = false;
+        for (uint32_t y = y0; y < y1 && !any; ++y) any = lit(x, y);
+        if (!any) {
+            inGlyph = false;
+            continue;
+        }
+        if (!inGlyph) glyphs.emplace_back(y1 - y0);
+        inGlyph = true;
+        for (uint32_t y = y0; y < y1; ++y) glyphs.back()[y - y0] += lit(x, y) ? '#' : '.';
+    }
+    return glyphs;
+}
+
+size_t KitchenGlyphPixels(const std::vector<std::string>& glyph) {
+    size_t n = 0;
+    for (const std::string& row : glyph) n += size_t(std::count(row.begin(), row.end(), '#'));
+    return n;
+}
+
+// The time ring of station slot 2 on the screen: its green-to-red pixels between the ring's inner
+// and outer radius (gauge item 8: x 0.7125, y 0.8, 0.15 wide; inner radius 0.7 of the outer).
+size_t KitchenRingPixels(const capframe::Picture& pic) {
+    if (!pic.Ok) return 0;
+    const f32 cx = (0.7125f + 0.075f) * f32(pic.W), cy = 0.875f * f32(pic.H), outer = 0.075f * f32(pic.W);
+    size_t n = 0;
+    for (uint32_t y = 0; y < pic.H; ++y)
+        for (uint32_t x = 0; x < pic.W; ++x) {
+            const f32 dx = f32(x) + 0.5f - cx, dy = f32(y) + 0.5f - cy, d = std::sqrt(dx * dx + dy * dy);
+            if (d < 0.7f * outer + 2.0f || d > outer - 2.0f) continue;
+            const uint8_t* c = pic.At(x, y);
+            const bool green = c[1] > c[0] + 60 && c[1] > c[2] + 60, red = c[0] > c[1] + 60 && c[0] > c[2] + 60;
+            n += green || red;
+        }
+    return n;
+}
+
+// The stick towards the floor point (x, z) as the camera shows it.
+std::string KitchenSteer(f32 x, f32 z) {
+    Player_G* hero = Player_G::GetIndAgent(0);
+    auto* hud = hero ? dynamic_cast<InGamePlayer_G*>(hero->GetHud()) : nullptr;
+    CreaturesMove_G* move = hero ? hero->GetCreatureMove() : nullptr;
+    if (!hud || !move) return ".\n";
+    const Vec3f at = move->GetPos(0);
+    const f32 dx = x - at.x, dz = z - at.z, d = std::sqrt(dx * dx + dz * dz);
+    if (d < 1e-3f) return ".\n";
+    f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!hud->HudProjectMain(at, x0, y0) || !hud->HudProjectMain(Vec3f(at.x + 0.5f * dx / d, at.y, at.z + 0.5f * dz / d), x1, y1)) return ".\n";
+    const f32 sx = x1 - x0, sy = y0 - y1;
+    const f32 n = std::sqrt(sx * sx + sy * sy);
+    if (n < 1e-6f) return ".\n";
+    char line[64];
+    std::snprintf(line, sizeof line, "stick=%.3f,%.3f\n", double(sx / n), double(sy / n));
+    return line;
+}
+
+TEST(KitchenRun, AWonTimedStationCountsOneOfFiveOnThePage) {
+    progrun::DiscCopy disc("kitchen_timed_win", KitchenStartUp("KITCHENTIMED.VSC"));
+    // The boards' places (timed.scene), in the order of the game's stations.
+    static const f32 kBoards[3][2] = {{3.2f, 3.8f}, {4.2f, 4.6f}, {5.2f, 3.8f}};
+    TimedWinPlay p;
+    KitchenPlay box;
+    std::string error;
+    reactiverun::Run(disc.root, 3000, [&](uint32_t frame) -> std::string {
+        KitchenCloseTextBox(box);
+        auto* m = KitchenRunning<Mission_CookingFenworth>(MISSION_TYPE_COOKINGFENWORTH);
+        Player_G* hero = Player_G::GetIndAgent(0);
+        auto* hud = hero ? dynamic_cast<InGamePlayer_G*>(hero->GetHud()) : nullptr;
+        if (!m || !hud) return frame > 300 && p.Started < 0 ? "stick=0,1\n" : ".\n";
+        if (p.Started < 0) p.Started = long(frame);
+        if (m->Wins >= 1) {
+            if (p.Won < 0) p.Won = long(frame);
+            if (long(frame) == p.Won + 25) {
+                p.ScoreAfter = hud->CookingFenworth.Score;
+                const capframe::Picture pic = capframe::OnScreen();
+                p.ScoreOnScreen = KitchenScoreGlyphs(pic);
+                p.RingAfter = KitchenRingPixels(pic);
+            }
+            if (long(frame) > p.Won + 30) OSHostPressPower();
+            return ".\n";
+        }
+        if (KitchenRunning<Mission_CuttingPotatoes>(MISSION_TYPE_CUTTINGPOTATOES)) {
+            if (p.PotatoStarted < 0) p.PotatoStarted = long(frame);
+            if (p.Scripted) return "";
+            p.Scripted = true;
+            return KitchenGestures();
+        }
+        if (p.Scripted) return ".\n";
+        if (long(frame) == p.Started + 30) {
+            const capframe::Picture pic = capframe::OnScreen();
+            p.ScoreBefore = KitchenScoreGlyphs(pic);
+            p.RingBefore = KitchenRingPixels(pic);
+        }
+        // An open board: walk to it.
+        if (p.Target < 0 || !m->Stations[p.Target] || !m->Stations[p.Target]->IsOpened(false))
+            for (s32 i = 0; i < m->StationCount && i < 3; ++i)
+                if (m->Stations[i] && m->Stations[i]->IsOpened(false)) {
+                    p.Target = i;
+                    break;
+                }
+        if (p.Target < 0 || long(frame) < p.Started + 35) return ".\n";
+        return KitchenSteer(kBoards[p.Target][0], kBoards[p.Target][1]);
+    }, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(p.Started, 300);
+    ASSERT_GT(p.PotatoStarted, p.Started) << "the hero reached an open board";
+    ASSERT_GT(p.Won, p.PotatoStarted) << "the board's potatoes were cut";
+    EXPECT_EQ(p.ScoreAfter, "1 / 5");
+    // On the screen, 25 frames after the win (the page is back once no station game is in play):
+    // the score's three figures "1", "/", "5"; the "/" and the "5" lit pixel for pixel as in
+    // "0 / 5" before the first board, the first figure a narrower one with fewer pixels than the 0.
+    ASSERT_EQ(p.ScoreBefore.size(), 3u) << "0 / 5 drawn before the first board";
+    ASSERT_EQ(p.ScoreOnScreen.size(), 3u) << "the page's score drawn after the win";
+    EXPECT_EQ(p.ScoreOnScreen[1], p.ScoreBefore[1]);
+    EXPECT_EQ(p.ScoreOnScreen[2], p.ScoreBefore[2]);
+    EXPECT_NE(p.ScoreOnScreen[0], p.ScoreBefore[0]);
+    EXPECT_LT(p.ScoreOnScreen[0][0].size(), p.ScoreBefore[0][0].size()) << "a 1 is narrower than a 0";
+    EXPECT_LT(KitchenGlyphPixels(p.ScoreOnScreen[0]), KitchenGlyphPixels(p.ScoreBefore[0]));
+    // The third station's time ring, drawn on both frames, is shorter on the later one.
+    EXPECT_GT(p.RingAfter, 200u);
+    EXPECT_GT(p.RingBefore, p.RingAfter) << "the time ring shrinks";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Game/Characters/Player_G.h"
+#include "Game/Framework/LogicAgent_G.h"
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Framework/Trace_G.h"
@@ -274,10 +275,19 @@ TEST(SoupRun, TheSoupGameIsWonInTheKitchen) {
         SoupPlay p;
         bool pressed = false;
         std::string error;
-        // About 1,700 frames: up at 340, the station won near 1,400 (12 rounds of about 1.3 s), its
-        // success 0.8 s later behind its fade, then the session's win cutscene and its win.
+        // About 1,900 frames: up at 340, the station complete near 1,450 (12 rounds of about 1.3 s,
+        // a missed one or two among them: the draws include the station's sound emitter's), its
+        // end sound 110 (0.6 s), its won text closed, its win, its success 0.8 s later behind its
+        // fade, then the session's win cutscene and its win.
         gSoupEvents.clear();
-        reactiverun::Run(disc.root, 1700, [&](uint32_t frame) { return SoupChoose(p, frame, pressed); }, error);
+        reactiverun::Run(disc.root, 1900, [&](uint32_t frame) {
+            // The won station's text (3600) opens the text box, a pause menu the player closes.
+            ScriptManager_G* scripts = ScriptManager_G::Get();
+            auto* logic = scripts ? dynamic_cast<LogicAgent_G*>(scripts->GetGameLogicAgent().GetPtr()) : nullptr;
+            MenuManager_G* menus = logic ? logic->GetMenuManager() : nullptr;
+            if (menus && menus->GetCurrentMenu() == MenuManager_G::MENU_TEXTBOX && menus->GetState() == MenuManager_G::MENUSTATE_RUNNING) menus->KillMenu();
+            return SoupChoose(p, frame, pressed);
+        }, error);
         gFrameTraceSink = nullptr;
         ASSERT_TRUE(error.empty()) << error;
         // The session wins once its only station's delayed success is through, the picture still black.

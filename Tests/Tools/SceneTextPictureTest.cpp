@@ -25,14 +25,14 @@ TEST(SceneTextPictures, AVolumesPicturesAreItsNamedMaterialsInOrder) {
 
 TEST(SceneTextPictures, BadPicturesAreRefused) {
     std::string many = "object V MissionVolumeAgent_G 0 1 0\nvolume 2 2 2\n";
-    for (int i = 0; i < 33; ++i) many += "picture A\n";
+    for (int i = 0; i < 34; ++i) many += "picture A\n";
     const std::string cases[] = {
         "picture A\n",                                                             // before any object
         "object M - 0 0 0\npicture A\n",                                            // no volume
         "object V MissionVolumeAgent_G 0 1 0\nvolume 2 2 2\npicture C\n",           // not named
         "object V MissionVolumeAgent_G 0 1 0\nvolume 2 2 2\npicture D\n",           // no such material
         "object V MissionVolumeAgent_G 0 1 0\nvolume 2 2 2\npicture A B\n",         // one a line
-        many,                                                                       // past 32
+        many,                                                                       // past 33 (entries 0 to 32)
     };
     for (const std::string& tail : cases) {
         scenetext::Scene s;

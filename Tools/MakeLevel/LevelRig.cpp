@@ -130,6 +130,17 @@ const std::vector<std::pair<std::string, int>>& ClipNumbers() {
         {"page_forward", 323}, {"page_back", 324}, {"scenery_open", 325}, {"scenery_close", 326},
         // The hero thrown back out of deep water, and getting up from it.
         {"water_impact", 59}, {"water_up", 60},
+        // The kitchen rats at the cake and the plates: waiting by the cake and the two cheers of a
+        // good part; presenting the component of animation index i (368 + i), putting it on the
+        // plate (378 + i, message 215 as it lands; 378 is the soup's throw, "soup_react_1") and
+        // putting it away after a refusal (388 + i).
+        {"rat_cake_wait", 322}, {"rat_cake_cheer_1", 323}, {"rat_cake_cheer_2", 324}, {"rat_present_0", 368},
+        {"rat_present_1", 369}, {"rat_present_2", 370}, {"rat_present_3", 371}, {"rat_present_4", 372},
+        {"rat_present_5", 373}, {"rat_present_6", 374}, {"rat_present_7", 375}, {"rat_present_8", 376},
+        {"rat_present_9", 377}, {"rat_put_1", 379}, {"rat_put_2", 380}, {"rat_put_3", 381}, {"rat_put_4", 382},
+        {"rat_put_5", 383}, {"rat_put_6", 384}, {"rat_put_7", 385}, {"rat_put_8", 386}, {"rat_put_9", 387},
+        {"rat_away_0", 388}, {"rat_away_1", 389}, {"rat_away_2", 390}, {"rat_away_3", 391}, {"rat_away_4", 392},
+        {"rat_away_5", 393}, {"rat_away_6", 394}, {"rat_away_7", 395}, {"rat_away_8", 396}, {"rat_away_9", 397},
     };
     return k;
 }

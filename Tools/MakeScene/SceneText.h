@@ -84,7 +84,7 @@
 //   value I V                                     its number parameter I (0..11): a group zone's
 //                                                 creature count
 //   picture MATERIAL                              the last object's volume's next material entry
-//                                                 (from 0, at most 32) is MATERIAL's material
+//                                                 (0 to 32: 33 at most) is MATERIAL's material
 //                                                 animation (a material declared "named"): the
 //                                                 pictures a mini-game's page shows
 //   parent NAME                                   the last object's node hangs under the node of
@@ -308,8 +308,9 @@ constexpr float kLedgeLift = 0.005f;
 // node text of one object is kept short).
 constexpr size_t kMaxObjectPathPoints = 256;
 constexpr size_t kMaxObjectTextBytes = 4096;
-// A volume's material entries ("picture": the icons its mini-game's page shows).
-constexpr size_t kMaxVolumePictures = 32;
+// A volume's material entries ("picture": the icons its mini-game's page shows): 0 to 32, the
+// plate station's rat version reading the last ten as its second side's icons.
+constexpr size_t kMaxVolumePictures = 33;
 constexpr size_t kMaxObjectSpheres = 16;
 
 // "figure NAME BOX...": some of the scene's boxes as one mesh that objects show.

@@ -25,13 +25,15 @@ struct CakeProbeStation : Mission_CookingCake {
 class CakeStation : public CookingStationTest {
 protected:
     // A cake of parts decorated parts (no "CAKE" node for -1), the volume's lines, materials.
-    CakeProbeStation* Make(s32 parts, const char* lines = nullptr, s32 materials = 13) {
+    // More level objects (after the volume and its cake) in more.
+    CakeProbeStation* Make(s32 parts, const char* lines = nullptr, s32 materials = 13, std::vector<LevelObjectEntry> more = {}) {
         std::vector<LevelObjectEntry> level = {
             {"CAKEV", nullptr, LevelObjectEntry::VOLUME, lines, "MissionVolumeAgent_G"},
             {"CAMERA_POS", "CAKEV"},
             {"CAMERA_TARGET", "CAKEV"},
         };
         if (parts >= 0) level.push_back({"CAKE", "CAKEV"});
+        level.insert(level.end(), more.begin(), more.end());
         Build(level);
         if (parts >= 0) {
             std::vector<std::string> objects;
@@ -420,6 +422,18 @@ TEST_F(CakeStation, RatsCheerInRatModeAndTheCakeFacesTheOtherWay) {
     EXPECT_TRUE(RatAnims[1].Queued);
     EXPECT_EQ(RatAnims[2].Anim, CAKE_ANIM_RAT_GOOD2);
     EXPECT_TRUE(Actions.empty());  // the hero does not react in rat mode
+}
+
+TEST_F(CakeStation, InRatModeTheStationsOwnRatListComesBeforeTheLevelsOther) {
+    // The level holds a second list (another station's, outside this volume) naming two other rats.
+    Build({{"RAT_A", nullptr}, {"RAT_B", nullptr}, {"RAT_C", nullptr}, {"RAT_D", nullptr}});
+    for (const char* r : {"RAT_A", "RAT_B", "RAT_C", "RAT_D"}) Named(r)->GetAgent() = Scripts->NewAgent(Name_Z("Agent_Z"), nullptr);
+    auto* m = Make(3, "RAT_MODE", 13,
+                   {{"DEF_VIZE", "CAKEV", LevelObjectEntry::VOLUME, nullptr, "VolumeAgent_Z", {0, 0, 0}, {}, {"RAT_A", "RAT_B"}},
+                    {"DEF_VIZE", nullptr, LevelObjectEntry::VOLUME, nullptr, "VolumeAgent_Z", {0, 0, 0}, {}, {"RAT_C", "RAT_D"}}});
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Rats[0].GetPtr(), Named("RAT_A")->GetAgent().GetPtr());
+    EXPECT_EQ(m->Rats[1].GetPtr(), Named("RAT_B")->GetAgent().GetPtr());
 }
 
 TEST_F(CakeStation, WithoutACakeTheStepsRunAndNothingTurnsOrHides) {

@@ -266,4 +266,28 @@ TEST_F(TimedStations, ThePageShowsRingsOfTheOpenTimesAndTheScore) {
     EXPECT_FALSE(page.NeedToBeDrawn());
 }
 
+// The HUD asks its pages whether they are wanted when a mission is removed; as a station game
+// ends the page still holds the frame before's answer, and the game's next frame must bring it
+// back without waiting for another mission change.
+TEST_F(TimedStations, ThePageIsShownAgainTheFrameAfterAStationGameEnds) {
+    auto* m = Make(3);
+    ASSERT_NE(m, nullptr);
+    PageCookingFenworth& page = HudOf(Hero())->CookingFenworth;
+    page.InitPage(nullptr);
+    Step(0.02f);
+    HudOf(Hero())->UpdateNeedToBeDrawn();
+    EXPECT_TRUE(page.NeedDraw);
+    auto* cake = Begin<Mission_CookingCake>("T2", MISSION_TYPE_COOKINGCAKE);
+    ASSERT_NE(cake, nullptr);
+    Step(0.02f);
+    HudOf(Hero())->UpdateNeedToBeDrawn();
+    EXPECT_FALSE(page.NeedDraw) << "hidden while the station game is played";
+    const s32 refreshes = MissionManager_G::HudRefreshes;
+    Missions()->RemoveMission(cake, false);
+    EXPECT_GT(MissionManager_G::HudRefreshes, refreshes) << "the removal asked the pages";
+    Step(0.02f);
+    EXPECT_TRUE(page.NeedDraw) << "shown again on the game's next frame";
+    EXPECT_EQ(m->StationCount, 3);
+}
+
 }  // namespace

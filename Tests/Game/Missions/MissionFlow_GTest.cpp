@@ -619,6 +619,42 @@ TEST_F(MissionFlowTest, ADelayedSuccessStayingInTheLevelFadesBackIn) {
     EXPECT_EQ(Take(), (Lines{"+ CheckAutoStart"}));
 }
 
+// A station holds the hero in its still pose; once it is over and he stays in the level he walks
+// again. A mission that takes him to another level leaves the pose to the level change, and a pose
+// of another kind (a static action still playing) is not cut.
+TEST_F(MissionFlowTest, AMissionOverInTheLevelFreesTheHeroFromItsStillPose) {
+    Player_G* p = MainPlayer();
+    CreaturesMove_G* move = p->GetCreatureMove();
+    MissionVolumeAgent_G* v = Volume();
+    FlowMission* m = Listed(v);
+    m->Won = 1;
+    m->DelayedSuccessPending = 1;
+    move->SetCurrentState(STATIC_WAIT);
+    Missions()->ContinueAfterMission(v->MissionDef);
+    EXPECT_EQ(move->GetCurrentState(), WAIT);
+    // Lost, with its menu answered: the same.
+    MissionVolumeAgent_G* w = Volume(MISSION_TYPE_GOTO, nullptr, {}, "VOLB");
+    Listed(w);
+    move->SetCurrentState(STATIC_WAIT);
+    Missions()->ContinueAfterMission(w->MissionDef);
+    EXPECT_EQ(move->GetCurrentState(), WAIT);
+    // Still in a static action: kept.
+    MissionVolumeAgent_G* x = Volume(MISSION_TYPE_GOTO, nullptr, {}, "VOLC");
+    Listed(x)->Won = 1;
+    move->SetCurrentState(STATIC_ACTION);
+    Missions()->ContinueAfterMission(x->MissionDef);
+    EXPECT_EQ(move->GetCurrentState(), STATIC_ACTION);
+    // Off to another level: kept for the change.
+    OtherLevel("LEVEL");
+    MissionVolumeAgent_G* y = Volume(MISSION_TYPE_GOTO, nullptr, {}, "VOLD");
+    std::snprintf(y->DestLevel, 32, "LEVEL");
+    Listed(y)->Won = 1;
+    move->SetCurrentState(STATIC_WAIT);
+    Missions()->ContinueAfterMission(y->MissionDef);
+    EXPECT_EQ(move->GetCurrentState(), STATIC_WAIT);
+    Take();
+}
+
 TEST_F(MissionFlowTest, ContinueChangesTheCharacterInPlaceAndCountsBestScoresAndPlaysOutsideTheStory) {
     MainPlayer();
     Character("P_FENWORTH");

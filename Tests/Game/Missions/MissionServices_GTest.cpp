@@ -23,6 +23,7 @@
 #include "Game/Items/IT_BallWalkMove_G.h"
 #include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Missions/Mission_Global.h"
+#include "Game/Services/IT_SOUND.h"
 #include "Tests/Support/AssertCapture.h"
 #include "Tests/Support/LevelObjectsFixture.h"
 #include "Tests/Support/ZAllocSpy.h"
@@ -53,6 +54,7 @@ protected:
         c.RegisterClass("ServiceCamera", "Agent_Z", &ServiceCamera::New);
         c.RegisterClass("CameraMove_G", "BaseObject_Z", CameraMove_G::NewObject);
         c.RegisterClass("MissionSoundAgent", "Agent_Z", &ServiceSoundAgent::New);
+        c.RegisterClass("IT_SOUND", "Agent_Z", IT_SOUND::NewObject);
         c.RegisterClass("IT_COLLECT_G", "Agent_Z", IT_COLLECT_G::NewObject);
         for (const char* n : {"IT_LIFE", "IT_LIFE_PIPE", "IT_LIFEFULL", "IT_SPEEDRAFT", "IT_MAGNETRAFT", "IT_INVERTRAFT", "BALL_FREINE",
                               "BALL_GLISSE", "BALL_BOOST", "IT_COIN"})
@@ -286,6 +288,31 @@ TEST_F(MissionServicesTest, TheSoundAgentIsMadeAtTheSoundNodeOrThePlayerAndDestr
     const Vec3f e = m.GetSoundAgent()->GetNode()->GetWorldTranslation() - pn->GetWorldTranslation();
     EXPECT_LT(std::sqrt(e * e), 1e-4f);
     m.DestroySoundAgent();
+}
+
+// A sound class that is no agent class (a level's sound object, whose level of detail alone
+// carries the sounds) is played by the sound emitter, with its sound class looked up.
+TEST_F(MissionServicesTest, ASoundClassWithoutAnAgentClassIsPlayedByTheSoundEmitter) {
+    MissionVolumeAgent_G* v = Map();
+    AddProp("SOUND_KITCHEN");
+    MissionTemplate_G m;
+    m.SetMissionVolume(v);
+    m.SetSoundNode("C3");
+    m.CreateSoundAgent("SOUND_KITCHEN");
+    Agent_Z* a = m.GetSoundAgent();
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(dynamic_cast<IT_SOUND*>(a), nullptr);
+    EXPECT_EQ(a->ScriptFlags() & AGENT_FLAG_SOUND_CLASS, AGENT_FLAG_SOUND_CLASS);
+    EXPECT_EQ(gServiceEvents, Lines{});
+    m.DestroySoundAgent();
+    // A class of its own keeps its own agent; no object of the name, no agent.
+    AddProp("MissionSoundAgent");
+    m.CreateSoundAgent("MissionSoundAgent");
+    EXPECT_EQ(dynamic_cast<IT_SOUND*>(m.GetSoundAgent()), nullptr);
+    EXPECT_EQ(gServiceEvents, Lines{"restore"});
+    m.DestroySoundAgent();
+    m.CreateSoundAgent("SOUND_NONE");
+    EXPECT_EQ(m.GetSoundAgent(), nullptr);
 }
 
 // ---- tutorials ----
