@@ -2,12 +2,13 @@
 // cutscenes, its kill plane and gates, its shut lines; the slide's reset after a lost life and its
 // destinations; the dream course's failure on a lost life, its next cutscene and its way out of
 // the pause menu; the raft ride without a spline or with an empty budget, its start actions, its
-// failure cutscene, its ghost held back while the delayed success runs, and its leash to the nearest
-// raft.
+// failure cutscene, its ghost held back while the delayed success runs, its checkpoint (the
+// rider's pose and the ghost) and its leash to the nearest raft.
 #include <gtest/gtest.h>
 
 #include "Game/Characters/PlayerMove_G.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -614,4 +615,38 @@ TEST_F(CourseRaftLeash, FiresBeyondTheSquaredThresholdOfTheNearestRaftOutsideThe
         // A send-back is a fresh first set-up: the leash is read again.
         EXPECT_FLOAT_EQ(raft.LeashDistance, c.leash);
     }
+}
+
+// A checkpoint keeps the rider's pose with the ghost's state; a return to it puts the rider back in
+// that pose, wherever he has gone since, and the ghost back to its saved time.
+TEST_F(CourseMissionLevel, AReturnToTheRidesCheckpointRestoresTheRidersPoseAndTheGhost) {
+    MissionVolumeAgent_G* v = RaftMap(Vec3f(0, 0, 0), Vec3f(0, 0, 40));
+    Player_G* player = MainPlayer(Vec3f(0, 0, 0));
+    CreaturesMove_G* rider = Move(player);
+    ASSERT_NE(rider, nullptr);
+    Mission_Raft raft;
+    raft.SetMissionVolume(v);
+    raft.Create();
+    raft.SetUpMission(false);
+    const f32 h = 0.70710678f;  // a quarter turn about the up axis
+    rider->SetMyPosAndRot(Vec3f(1, 0, 5), Quat(h, 0, h, 0), true, true, true);
+    for (s32 i = 0; i < 30; ++i) raft.Update(1.0f / 60.0f, false);
+    const f32 savedTime = raft.GhostTime;
+    raft.PlayerEnterCheckPoint(static_cast<Creatures_G*>(player), nullptr);
+    // On down the river, turned the other way, the ghost further on.
+    rider->SetMyPosAndRot(Vec3f(-2, 0, 12), Quat(1, 0, 0, 0), true, true, true);
+    for (s32 i = 0; i < 60; ++i) raft.Update(1.0f / 60.0f, false);
+    ASSERT_GT(raft.GhostTime, savedTime + 0.5f);
+    EXPECT_TRUE(raft.CancelCheckPoint(static_cast<Creatures_G*>(player)));
+    const Vec3f at = rider->GetPos(0);
+    EXPECT_NEAR(at.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(at.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(at.z, 5.0f, 1e-4f);
+    rider->UpdateFastPtrs();
+    ASSERT_NE(rider->FastNode, nullptr);
+    const Quat q = rider->FastNode->GetRotInWorld();
+    // The same rotation (a quaternion and its opposite turn alike).
+    EXPECT_NEAR(std::fabs(q.w * h + q.y * h + q.x * 0.0f + q.z * 0.0f), 1.0f, 1e-4f);
+    EXPECT_NEAR(raft.GhostTime, savedTime, 1e-5f);
+    EXPECT_FALSE(raft.GhostFailureRaised);
 }
