@@ -2,16 +2,24 @@
 // cutscenes, its kill plane and gates, its shut lines; the slide's reset after a lost life and its
 // destinations; the dream course's failure on a lost life, its next cutscene and its way out of
 // the pause menu; the raft ride without a spline or with an empty budget, its start actions, its
-// failure cutscene and its ghost held back while the delayed success runs.
+// failure cutscene, its ghost held back while the delayed success runs, its checkpoint (the
+// rider's pose and the ghost) and its leash to the nearest raft.
 #include <gtest/gtest.h>
 
 #include "Game/Characters/PlayerMove_G.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Engine/Scene/Spline_Z.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Characters/V_Raft.h"
+#include "Game/Characters/V_RaftMove.h"
+#include "Game/Creatures/MoveStates_G.h"
+#include "Game/Creatures/RaftRide_G.h"
+#include "Game/Physics/IT_DYNBASE_G.h"
+#include "Game/Physics/PhysicObj_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Missions/Mission_Chase.h"
 #include "Game/Missions/Mission_Dream.h"
@@ -492,4 +500,153 @@ TEST_F(CourseMissionLevel, AMissingKillNodeIsLookedForEachFrameAndTakenOnceItIsT
     chase.Update(1.0f / 60.0f, false);
     EXPECT_EQ(chase.KillNode, Named("KILL"));
     EXPECT_GE(chase.PlaneKills, 1);
+}
+
+namespace {
+// A raft ride with a leash. The rafts are raft agents on nodes of their own, with raft bodies,
+// listed as the game lists the rafts it runs. The set-up puts the rider on the nearest raft; each
+// case then puts him at the origin (off the raft) and runs one frame of the rule.
+class CourseRaftLeash : public CourseMissionLevel {
+protected:
+    void RegisterMore(ClassManager_Z& c) override {
+        CourseMissionLevel::RegisterMore(c);
+        if (c.GetClassIndex(Name_Z("PhysicObj_G")) < 0) c.RegisterClass("PhysicObj_G", "LodMove_Z", PhysicObj_G::NewObject);
+        if (c.GetClassIndex(Name_Z("V_RaftMove")) < 0) c.RegisterClass("V_RaftMove", "PhysicObj_G", V_RaftMove::NewObject);
+        if (c.GetClassIndex(Name_Z("IT_DYNBASE_G")) < 0) c.RegisterClass("IT_DYNBASE_G", "BaseAgent_G", IT_DYNBASE_G::NewObject);
+        if (c.GetClassIndex(Name_Z("V_RAFT")) < 0) c.RegisterClass("V_RAFT", "IT_DYNBASE_G", V_RAFT::NewObject);
+    }
+    void SetUp() override {
+        SavedRides = gRaftRides;
+        V_RAFT::FreeInstances();
+        CourseMissionLevel::SetUp();
+    }
+    void TearDown() override {
+        V_RAFT::FreeInstances();
+        CourseMissionLevel::TearDown();
+        V_RAFT::FreeInstances();
+        gRaftRides = SavedRides;
+    }
+    // A raft at that place, in the game's raft list.
+    V_RAFT* Raft(const std::string& name, const Vec3f& at) {
+        Build({{name.c_str(), nullptr, LevelObjectEntry::NODE, nullptr, "V_RAFT", at}});
+        V_RAFT* raft = AgentOn<V_RAFT>(name);
+        if (!raft) return nullptr;
+        raft->SetObjectMove(gData.ClassMgr->NewObject(Name_Z("V_RaftMove")));
+        Node_ZHdl node(Named(name)->GetHandle());
+        raft->UseNode(node);
+        V_RAFT::instances.Add(raft);
+        return raft;
+    }
+    // A ride's volume (no spline: the leash alone) with those lines.
+    MissionVolumeAgent_G* RideVolume(const std::string& name, const char* lines, s32 number) {
+        Build({{name.c_str(), nullptr, LevelObjectEntry::VOLUME, lines, "MissionVolumeAgent_G"}});
+        auto* v = AgentOn<MissionVolumeAgent_G>(name);
+        if (v) v->MissionType = MISSION_TYPE_RAFT, v->MissionDef = AddMission(MISSION_TYPE_RAFT, number);
+        return v;
+    }
+    RaftRideList_G SavedRides;
+};
+}  // namespace
+
+// The leash compares the squared distance to the nearest raft with its value, and never pulls
+// within a squared distance of 2.0: with the line at 0 it fires as soon as the squared distance
+// exceeds 2.0; at 4 only beyond 4; a rider in a raft state, a ride without the line, or a level
+// without rafts is never pulled; the nearest of several rafts counts.
+TEST_F(CourseRaftLeash, FiresBeyondTheSquaredThresholdOfTheNearestRaftOutsideTheRaftStates) {
+    struct Case {
+        const char* what;
+        f32 leash;  // the line's value; -1: no line
+        std::vector<Vec3f> rafts;
+        MOVE_STATES state;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"line 0, squared 1.81: within the least distance", 0.0f, {Vec3f(1, 0, 0.9f)}, INIT, false},
+        {"line 0, squared 2.0 exactly: not above it", 0.0f, {Vec3f(1, 0, 1)}, INIT, false},
+        {"line 0, squared 2.21: above 2.0", 0.0f, {Vec3f(1, 0, 1.1f)}, INIT, true},
+        {"line 0, squared 2.1025 with height", 0.0f, {Vec3f(0, 1, 1.05f)}, INIT, true},
+        {"line 4, squared 3.25: above 2.0, not above 4", 4.0f, {Vec3f(1, 0, 1.5f)}, INIT, false},
+        {"line 4, squared 4.0 exactly", 4.0f, {Vec3f(2, 0, 0)}, INIT, false},
+        {"line 4, squared 4.25", 4.0f, {Vec3f(2, 0, 0.5f)}, INIT, true},
+        {"line 0, far, state RAFT", 0.0f, {Vec3f(3, 0, 0)}, RAFT, false},
+        {"line 0, far, state RAFT_FRAPPE", 0.0f, {Vec3f(3, 0, 0)}, RAFT_FRAPPE, false},
+        {"line 0, far, state RAFTEXITJUMP", 0.0f, {Vec3f(3, 0, 0)}, RAFTEXITJUMP, false},
+        {"line 0, far, state RAFTEXITDOUBLEJUMP", 0.0f, {Vec3f(3, 0, 0)}, RAFTEXITDOUBLEJUMP, false},
+        {"no line, far", -1.0f, {Vec3f(10, 0, 0)}, INIT, false},
+        {"line 0, no raft at all", 0.0f, {}, INIT, false},
+        {"line 0, the near of two rafts counts", 0.0f, {Vec3f(10, 0, 0), Vec3f(1, 0, 0)}, INIT, false},
+        {"line 0, both of two rafts far", 0.0f, {Vec3f(10, 0, 0), Vec3f(0, 0, -3)}, INIT, true},
+    };
+    MissionVolumeAgent_G* atZero = RideVolume("MISSION_RAFT1", "DISTANCEKILLEDFROMRAFT 0", 1);
+    MissionVolumeAgent_G* atFour = RideVolume("MISSION_RAFT2", "DISTANCEKILLEDFROMRAFT 4", 2);
+    MissionVolumeAgent_G* none = RideVolume("MISSION_RAFT3", nullptr, 3);
+    ASSERT_TRUE(atZero && atFour && none);
+    CreaturesMove_G* rider = Move(MainPlayer(Vec3f(0, 0, 0)));
+    ASSERT_NE(rider, nullptr);
+    s32 n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Only this case's rafts are listed.
+        V_RAFT::instances.SetSize(0, false);
+        s32 index = 0;
+        for (const Vec3f& at : c.rafts) ASSERT_NE(Raft("RAFT" + std::to_string(n) + "_" + std::to_string(index++), at), nullptr);
+        ++n;
+        ASSERT_EQ(V_RAFT::instances.GetSize(), c.rafts.size());
+        rider->SetCurrentState(INIT);
+        Mission_Raft raft;
+        raft.SetMissionVolume(c.leash < 0.0f ? none : (c.leash > 0.0f ? atFour : atZero));
+        raft.Create();
+        raft.SetUpMission(false);
+        ASSERT_FLOAT_EQ(raft.LeashDistance, c.leash);
+        // The set-up has put the rider on the nearest raft; he steps off to the origin.
+        if (!c.rafts.empty()) {
+            Vec3f nearest = c.rafts[0];
+            for (const Vec3f& at : c.rafts)
+                if (at.GetNorm2() < nearest.GetNorm2()) nearest = at;
+            EXPECT_NEAR((rider->GetPos(0) - nearest).GetNorm2(), 0.0f, 1e-6f);
+        }
+        rider->SetMyPos(Vec3f(0, 0, 0), true, true, true);
+        ASSERT_NEAR(rider->GetPos(0).GetNorm2(), 0.0f, 1e-12f);
+        rider->SetCurrentState(c.state);
+        Ran.clear();
+        raft.Update(1.0f / 60.0f, false);
+        EXPECT_EQ(raft.LeashResets, c.fires ? 1 : 0);
+        EXPECT_EQ(Has(Ran, "ResetGame 1"), c.fires);
+        // A send-back is a fresh first set-up: the leash is read again.
+        EXPECT_FLOAT_EQ(raft.LeashDistance, c.leash);
+    }
+}
+
+// A checkpoint keeps the rider's pose with the ghost's state; a return to it puts the rider back in
+// that pose, wherever he has gone since, and the ghost back to its saved time.
+TEST_F(CourseMissionLevel, AReturnToTheRidesCheckpointRestoresTheRidersPoseAndTheGhost) {
+    MissionVolumeAgent_G* v = RaftMap(Vec3f(0, 0, 0), Vec3f(0, 0, 40));
+    Player_G* player = MainPlayer(Vec3f(0, 0, 0));
+    CreaturesMove_G* rider = Move(player);
+    ASSERT_NE(rider, nullptr);
+    Mission_Raft raft;
+    raft.SetMissionVolume(v);
+    raft.Create();
+    raft.SetUpMission(false);
+    const f32 h = 0.70710678f;  // a quarter turn about the up axis
+    rider->SetMyPosAndRot(Vec3f(1, 0, 5), Quat(h, 0, h, 0), true, true, true);
+    for (s32 i = 0; i < 30; ++i) raft.Update(1.0f / 60.0f, false);
+    const f32 savedTime = raft.GhostTime;
+    raft.PlayerEnterCheckPoint(static_cast<Creatures_G*>(player), nullptr);
+    // On down the river, turned the other way, the ghost further on.
+    rider->SetMyPosAndRot(Vec3f(-2, 0, 12), Quat(1, 0, 0, 0), true, true, true);
+    for (s32 i = 0; i < 60; ++i) raft.Update(1.0f / 60.0f, false);
+    ASSERT_GT(raft.GhostTime, savedTime + 0.5f);
+    EXPECT_TRUE(raft.CancelCheckPoint(static_cast<Creatures_G*>(player)));
+    const Vec3f at = rider->GetPos(0);
+    EXPECT_NEAR(at.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(at.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(at.z, 5.0f, 1e-4f);
+    rider->UpdateFastPtrs();
+    ASSERT_NE(rider->FastNode, nullptr);
+    const Quat q = rider->FastNode->GetRotInWorld();
+    // The same rotation (a quaternion and its opposite turn alike).
+    EXPECT_NEAR(std::fabs(q.w * h + q.y * h + q.x * 0.0f + q.z * 0.0f), 1.0f, 1e-4f);
+    EXPECT_NEAR(raft.GhostTime, savedTime, 1e-5f);
+    EXPECT_FALSE(raft.GhostFailureRaised);
 }
