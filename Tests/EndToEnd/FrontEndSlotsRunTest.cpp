@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "Tests/Support/TestPaths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,11 +29,13 @@
 #include "Game/Menus/Button_G.h"
 #include "Game/Menus/DialogIds.h"
 #include "Game/Menus/DialogInputString_G.h"
+#include "Game/Menus/DialogsFrontEnd_G.h"
 #include "Game/Menus/DialogsProfiles_G.h"
 #include "Game/Menus/DialogsSystem_G.h"
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
 #include "Platform/GX/GXHost.h"
+#include "Platform/Host/HostCapture.h"
 #include "Platform/NAND/NANDHost.h"
 #include "Platform/OS/OSHost.h"
 #include "Tests/Support/CapturedFrame.h"
@@ -218,6 +221,58 @@ std::string SlotText(s32 dialog, s32 button) {
 std::string ProfileName() {
     HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent();
     return game ? std::string(game->GetHeader().ProfileName.Text, strnlen(game->GetHeader().ProfileName.Text, 19)) : "?";
+}
+
+
+// The pictures of a stretch of a run: from one cue's step to another's the pixels are drawn and each
+// shown frame's hash goes to a file (the frames before and after run the same without pixels).
+void WatchFrames(const std::string& file) {
+    GXHostSetRaster(true);
+    HostFrameHashStart(file, false);
+}
+void StopWatching() {
+    HostFrameHashStop();
+    GXHostSetRaster(false);
+}
+
+// The hashes a watched stretch wrote, in order (the frame numbers left out: a run in this process
+// counts its retraces on from the runs before it).
+std::vector<std::string> WatchedHashes(const std::string& file) {
+    std::string text;
+    std::vector<std::string> out;
+    if (!progrun::ReadText(file, text)) return out;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const size_t space = text.find(' ', at);
+        if (space != std::string::npos && space < end) out.push_back(text.substr(space + 1, end - space - 1));
+    }
+    return out;
+}
+
+// Two runs' stretches showed the same pictures, frame for frame, at least the given number of
+// frames, and pictures that change over the stretch.
+void ExpectTheSameStretch(const std::string& first, const std::string& second, size_t atLeast) {
+    const std::vector<std::string> a = WatchedHashes(first), b = WatchedHashes(second);
+    ASSERT_GE(a.size(), atLeast);
+    ASSERT_EQ(b.size(), a.size());
+    size_t differing = 0, firstDiffering = 0;
+    for (size_t f = 0; f < a.size(); ++f)
+        if (a[f] != b[f] && !differing++) firstDiffering = f + 1;
+    EXPECT_EQ(differing, 0u) << "first at frame " << firstDiffering << " of the stretch";
+    std::vector<std::string> distinct(a);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_GT(distinct.size(), a.size() / 20) << distinct.size() << " of " << a.size();
+}
+
+// The share of pixels two pictures of the same size differ in (1 when the sizes differ).
+double DifferingShare(const capframe::Picture& a, const capframe::Picture& b) {
+    if (!a.Ok || !b.Ok || a.W != b.W || a.H != b.H) return 1.0;
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < a.Rgb.size(); i += 3)
+        if (a.Rgb[i] != b.Rgb[i] || a.Rgb[i + 1] != b.Rgb[i + 1] || a.Rgb[i + 2] != b.Rgb[i + 2]) ++n;
+    return double(n) / double(size_t(a.W) * a.H);
 }
 
 }  // namespace
@@ -675,4 +730,122 @@ TEST(FrontEndSlotsRun, WithTheAutosaveOnTheSaveMenuOverTheDemoLevelSavesIntoTheP
     ASSERT_TRUE(rewritten.Ok);
     EXPECT_EQ(rewritten.Name, "JS");
     EXPECT_GT(rewritten.Seconds, made.Seconds + 1.0f);
+}
+
+namespace {
+
+Dialog_INPUTSTRING* LatinNameEntry() {
+    MenuManager_G* m = RunningMenus();
+    return m ? dynamic_cast<Dialog_INPUTSTRING*>(m->GetDialog(DIALOG_ID_ENTERPROFILENAME)) : nullptr;
+}
+
+std::string LatinNameTyped() {
+    Dialog_INPUTSTRING* d = LatinNameEntry();
+    return d && d->GetText() ? d->GetText() : "?";
+}
+
+}  // namespace
+
+// The name keyboard of a fresh storage's first profile: A types the key it opens on, RIGHT and A twice
+// more give three letters, DOWN walks to ENTER, which takes the name; CREATE opens on slot 0 and A saves
+// the profile there (the progress box answered); the main menu opens. The storage holds one save, in slot
+// 0, named with the three letters. Twice on fresh storages, with the pixels drawn from the keyboard to
+// the main menu: the same pictures frame for frame.
+TEST(FrontEndSlotsRun, ThreeLettersTypedOnTheNameKeyboardNameTheFirstProfileInSlotZeroTheSameEachRun) {
+    const std::string startUp = EnglishFrontEnd();
+    ASSERT_FALSE(startUp.empty());
+    progrun::DiscCopy disc("frontend_slots_three", startUp);
+    TempDir dir;
+    std::string typed[2], hashes[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string nand = dir.Path() + "/nand" + std::to_string(run);
+        hashes[run] = dir.Path() + "/hashes" + std::to_string(run) + ".txt";
+        std::string& text = typed[run];
+        std::string afterOne, afterTwo;
+        s32 createOn = -1;
+        CueDriver three({MemoryRead(),
+                         Focused(DIALOG_ID_ENTERPROFILENAME, "3*A\n", [&] { WatchFrames(hashes[run]); }),
+                         {[] { return LatinNameTyped().size() == 1; }, "3*RIGHT\n", 10, [&] { afterOne = LatinNameTyped(); }},
+                         {[] { return true; }, "3*A\n", 10},
+                         {[] { return LatinNameTyped().size() == 2; }, "3*RIGHT\n", 10, [&] { afterTwo = LatinNameTyped(); }},
+                         {[] { return true; }, "3*A\n", 10},
+                         {[] { return LatinNameTyped().size() == 3; }, ".\n", 10},
+                         {[] {
+                              Dialog_INPUTSTRING* d = LatinNameEntry();
+                              return d && SelectedId(DIALOG_ID_ENTERPROFILENAME) == d->GetEnterButton();
+                          },
+                          "3*A\n", 20, [&] { text = LatinNameTyped(); }, "3*DOWN\n"},
+                         Focused(DIALOG_ID_CREATE, "3*A\n", [&] { createOn = SelectedId(DIALOG_ID_CREATE); }),
+                         {[] { return FocusedDialog(DIALOG_ID_MAINMENUFIRST) != nullptr; }, ".\n", 40,
+                          [] { StopWatching(); }, "3*A\n"}});
+        std::string error;
+        const bool ran = RunFrontEnd(disc.root, nand, 3000, three, error);
+        StopWatching();
+        ASSERT_TRUE(ran) << error;
+        ASSERT_EQ(three.Reached(), 10u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
+        // Three letters, each in turn after the ones before.
+        ASSERT_EQ(text.size(), 3u) << text;
+        EXPECT_EQ(afterOne, text.substr(0, 1));
+        EXPECT_EQ(afterTwo, text.substr(0, 2));
+        for (char c : text) EXPECT_TRUE(c >= 'A' && c <= 'Z') << text;
+        EXPECT_NE(text[0], text[1]);
+        EXPECT_NE(text[1], text[2]);
+        EXPECT_EQ(createOn, kSlotListCreate.FirstSlot);
+        const SlotHeader saved = ReadHeader(ReadBytes(SlotPath(nand, 0)));
+        ASSERT_TRUE(saved.Ok);
+        EXPECT_EQ(saved.Name, text);
+        for (int slot = 1; slot < 4; ++slot) EXPECT_FALSE(std::filesystem::exists(SlotPath(nand, slot))) << slot;
+        EXPECT_FALSE(Reported("missing in language")) << gSlotsReport;
+    }
+    EXPECT_EQ(typed[1], typed[0]);
+    ExpectTheSameStretch(hashes[0], hashes[1], 60);
+}
+
+// A second run on a profile's storage: the profile list, LOAD, the load's box answered, and the main
+// menu opens on CONTINUE; A starts the demo level, on the screen: its pictures are not the menu's. Twice
+// on the same save, with the pixels drawn from the load's box to a second into the level: the same
+// pictures frame for frame.
+TEST(FrontEndSlotsRun, ContinueOnTheLoadedProfilesMainMenuShowsTheDemoLevelTheSameEachRun) {
+    const std::string startUp = EnglishFrontEnd();
+    ASSERT_FALSE(startUp.empty());
+    progrun::DiscCopy disc("frontend_slots_continue", startUp);
+    TempDir dir;
+    const std::string nand = dir.Path() + "/nand";
+    const std::vector<uint8_t> made = FirstProfile(disc.root, nand);
+    ASSERT_EQ(made.size(), SaveModel::kFileSize);
+    std::string hashes[2];
+    for (int run = 0; run < 2; ++run) {
+        // Each run on the save as the first run made it.
+        ASSERT_TRUE(WriteBytes(SlotPath(nand, 0), made));
+        hashes[run] = dir.Path() + "/hashes" + std::to_string(run) + ".txt";
+        s32 selected = -1;
+        std::string name = "?";
+        capframe::Picture menu, level;
+        CueDriver cont({MemoryRead(), Focused(DIALOG_ID_PROFILES, "3*A\n"), Focused(DIALOG_ID_LOAD, "3*A\n"),
+                        {[] { return Reported("Dialog 54: message box 69, text 305"); }, "3*A\n", 30,
+                         [&] { WatchFrames(hashes[run]); }},
+                        Focused(DIALOG_ID_MAINMENUFIRST, "3*A\n",
+                                [&] {
+                                    selected = SelectedId(DIALOG_ID_MAINMENUFIRST);
+                                    name = ProfileName();
+                                    menu = capframe::OnScreen();
+                                }),
+                        {DemoLevelRuns, ".\n", 60, [&] {
+                             level = capframe::OnScreen();
+                             StopWatching();
+                         }}});
+        std::string error;
+        const bool ran = RunFrontEnd(disc.root, nand, 2500, cont, error);
+        StopWatching();
+        ASSERT_TRUE(ran) << error;
+        ASSERT_EQ(cont.Reached(), 6u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
+        EXPECT_EQ(selected, Dialog_MAINMENUFIRST::CONTINUE);
+        EXPECT_EQ(name, "JS");
+        EXPECT_TRUE(Reported("Dialog 54: slot 0 loaded, result 0")) << gSlotsReport;
+        // The level on the screen: a drawn picture, most of it changed from the main menu's book.
+        ASSERT_TRUE(menu.Ok && level.Ok);
+        EXPECT_GT(level.Mean(), 20.0);
+        EXPECT_GT(DifferingShare(menu, level), 0.5);
+    }
+    ExpectTheSameStretch(hashes[0], hashes[1], 120);
 }
