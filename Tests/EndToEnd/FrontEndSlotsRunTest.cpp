@@ -299,7 +299,10 @@ TEST(FrontEndSlotsRun, ACutSlotShowsAsDamagedAndLoadsNothingWhileTheValidSlotBes
     std::string slot0, slot1, nameAtMenu = "?";
     s32 openedOn = -1;
     bool withoutSaving = false;
-    CueDriver damaged({MemoryRead(), Focused(DIALOG_ID_PROFILES, "3*A\n"),
+    // The pixels drawn from the profile list to the main menu, their hashes kept to compare with a
+    // second run of the same keys on the same storage.
+    std::string hashes = dir.Path() + "/hashes0.txt";
+    CueDriver damaged({MemoryRead(), Focused(DIALOG_ID_PROFILES, "3*A\n", [&] { WatchFrames(hashes); }),
                        Focused(DIALOG_ID_LOAD, "3*LEFT\n",
                                [&] {
                                    openedOn = SelectedId(DIALOG_ID_LOAD);
@@ -308,11 +311,14 @@ TEST(FrontEndSlotsRun, ACutSlotShowsAsDamagedAndLoadsNothingWhileTheValidSlotBes
                        {[&] { return SelectedId(DIALOG_ID_LOAD) == first; }, "3*A\n", 10},
                        {[] { return Reported("Dialog 54: message box 69, text 306"); }, "3*A\n", 30},
                        Focused(DIALOG_ID_MAINMENUFIRST, ".\n", [&] {
+                           StopWatching();
                            nameAtMenu = ProfileName();
                            if (HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent()) withoutSaving = game->PlayWithoutSaving;
                        })});
+    CueDriver damagedAgain = damaged;
     std::string error;
     ASSERT_TRUE(RunFrontEnd(disc.root, nand, 2000, damaged, error)) << error;
+    StopWatching();
     EXPECT_EQ(damaged.Reached(), 6u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
     EXPECT_EQ(openedOn, first + 1);
     EXPECT_EQ(slot0, "#766");
@@ -323,6 +329,12 @@ TEST(FrontEndSlotsRun, ACutSlotShowsAsDamagedAndLoadsNothingWhileTheValidSlotBes
     EXPECT_EQ(nameAtMenu, "");
     EXPECT_TRUE(withoutSaving);
     EXPECT_FALSE(Reported("missing in language")) << gSlotsReport;
+    // The same run again: the same pictures, the damaged slot's list and message included.
+    hashes = dir.Path() + "/hashes1.txt";
+    ASSERT_TRUE(RunFrontEnd(disc.root, nand, 2000, damagedAgain, error)) << error;
+    StopWatching();
+    EXPECT_EQ(damagedAgain.Reached(), 6u);
+    ExpectTheSameStretch(dir.Path() + "/hashes0.txt", hashes, 100);
 
     std::string nameLoaded = "?";
     s32 fileId = -2;
@@ -613,6 +625,7 @@ TEST(FrontEndSlotsRun, AKanaNameTypedOnBothKanaSetsIsSavedAndShownByLoad) {
     std::string firstSet, secondSet, afterTwo, afterSwitch, afterThree;
     s32 firstMode = -1, secondMode = -1, firstRow = -1, chosenRow = -1, setButton = -1, enterButton = -1;
     std::vector<std::string> keyMasks;
+    std::string kanaHashes = dir.Path() + "/kana0.txt";
     CueDriver kana(
         {{[] { return FocusedDialog(DIALOG_ID_STARTLANG) != nullptr; }, "3*DOWN\n", 30,
           [&] { firstRow = SelectedId(DIALOG_ID_STARTLANG); }},
@@ -620,7 +633,7 @@ TEST(FrontEndSlotsRun, AKanaNameTypedOnBothKanaSetsIsSavedAndShownByLoad) {
           [&] { chosenRow = SelectedId(DIALOG_ID_STARTLANG); }},
          {[] { return FocusedDialog(DIALOG_ID_PRESSSTART) != nullptr; }, TitleKeys(), 10},
          // The pixels from the memory check on, until the keyboard's keys are looked at.
-         {[] { return Reported("Front end: title, phase 2"); }, ".\n", 0, [] { GXHostSetRaster(true); }},
+         {[] { return Reported("Front end: title, phase 2"); }, ".\n", 0, [&] { WatchFrames(kanaHashes); }},
          Focused(DIALOG_ID_ENTERPROFILENAMEJPN, "3*A\n",
                  [&] {
                      firstSet = KanaKeys();
@@ -633,7 +646,7 @@ TEST(FrontEndSlotsRun, AKanaNameTypedOnBothKanaSetsIsSavedAndShownByLoad) {
                          for (s32 id = d->GetFirstKeyId(); id <= d->GetLastKeyId(); ++id)
                              if (id != selected) keyMasks.push_back(KeyLightMask(screen, id));
                      }
-                     GXHostSetRaster(false);
+                     StopWatching();
                  }),
          {[] { return KanaTyped() != "" && KanaTyped() != "?"; }, "3*LEFT\n", 20},
          {[] { return true; }, "3*A\n", 20},
@@ -655,8 +668,10 @@ TEST(FrontEndSlotsRun, AKanaNameTypedOnBothKanaSetsIsSavedAndShownByLoad) {
          // The creation's boxes answered until the main menu.
          {[] { return FocusedDialog(DIALOG_ID_MAINMENUFIRST) != nullptr; }, ".\n", 40, nullptr, "3*A\n"}},
         ".\n");
+    CueDriver kanaAgain = kana;
     std::string error;
     ASSERT_TRUE(RunFrontEnd(disc.root, nand, 3000, kana, error)) << error;
+    StopWatching();
     ASSERT_EQ(kana.Reached(), 12u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
     EXPECT_GT(firstRow, 0);
     EXPECT_EQ(chosenRow, firstRow + 1);  // the second row, Japanese
@@ -696,6 +711,14 @@ TEST(FrontEndSlotsRun, AKanaNameTypedOnBothKanaSetsIsSavedAndShownByLoad) {
     ASSERT_TRUE(RunFrontEnd(disc.root, nand, 2500, load, error)) << error;
     EXPECT_EQ(shown, "1 - " + afterThree);
     EXPECT_EQ(loaded, afterThree);
+
+    // The same keys again on a fresh storage, up to the keyboard: the same pictures from the memory
+    // check to the kana keys, frame for frame.
+    kanaHashes = dir.Path() + "/kana1.txt";
+    ASSERT_TRUE(RunFrontEnd(disc.root, dir.Path() + "/nand2", 3000, kanaAgain, error)) << error;
+    StopWatching();
+    EXPECT_EQ(kanaAgain.Reached(), 12u);
+    ExpectTheSameStretch(dir.Path() + "/kana0.txt", kanaHashes, 60);
 }
 
 // With the autosave on, as the front end leaves it once a profile is loaded, the same save menu over
