@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Engine/Runtime/Console_Z.h"
@@ -524,11 +525,23 @@ TEST(FrontEndSlotsRun, TheDemoLevelsOwnScriptAsksForTheSaveMenuAndTheSaveIsRewri
     input += "200*stick=0,1\n";
     ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
     const std::string trace = dir.Path() + "/trace.txt";
-    const progrun::ProgramRun run = progrun::Run("--nand " + nand + " --headless --no-raster --frames 1400 --disc " +
-                                                     level.root.string() + " --start User.vsc --input " + dir.Path() +
-                                                     "/input.txt --trace " + trace,
-                                                 120);
+    // Beside it the same run on a copy of the storage, both drawing their pictures and writing a hash
+    // of each shown frame: the same pictures frame for frame.
+    const std::string twin = dir.Path() + "/twin";
+    std::filesystem::copy(nand, twin, std::filesystem::copy_options::recursive);
+    const std::string options = " --headless --frames 1400 --disc " + level.root.string() + " --start User.vsc --input " +
+                                dir.Path() + "/input.txt";
+    progrun::ProgramRun beside;
+    std::thread other([&] {
+        beside = progrun::Run("--nand " + twin + options + " --frame-hashes " + dir.Path() + "/hashes1.txt", 200);
+    });
+    const progrun::ProgramRun run =
+        progrun::Run("--nand " + nand + options + " --trace " + trace + " --frame-hashes " + dir.Path() + "/hashes0.txt", 200);
+    other.join();
     ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(beside.status, 0) << beside.err;
+    ExpectTheSameStretch(dir.Path() + "/hashes0.txt", dir.Path() + "/hashes1.txt", 1400);
+    EXPECT_EQ(ReadBytes(SlotPath(twin, 0)), ReadBytes(SlotPath(nand, 0)));
     // In this order, each once.
     size_t at = 0;
     for (const char* line : {"Menu 11: 72 dialogs built, dialog 55 opens", "Dialog 55: slot 0 shows \"1 - JS\"",
