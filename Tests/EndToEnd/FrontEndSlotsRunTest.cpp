@@ -827,6 +827,14 @@ TEST(FrontEndSlotsRun, ThreeLettersTypedOnTheNameKeyboardNameTheFirstProfileInSl
         EXPECT_NE(text[0], text[1]);
         EXPECT_NE(text[1], text[2]);
         EXPECT_EQ(createOn, kSlotListCreate.FirstSlot);
+        // The progress box (435), then the box saying it was made (433), each once, before the main menu.
+        const size_t progress = gSlotsReport.find("Dialog 59: message box 69, text 435");
+        const size_t made = gSlotsReport.find("Dialog 59: message box 69, text 433");
+        ASSERT_NE(progress, std::string::npos) << gSlotsReport;
+        ASSERT_NE(made, std::string::npos) << gSlotsReport;
+        EXPECT_LT(progress, made);
+        EXPECT_EQ(progrun::Count(gSlotsReport, "Dialog 59: message box 69, text 435"), 1u);
+        EXPECT_NE(gSlotsReport.find("Dialog 7: opening", made), std::string::npos) << gSlotsReport;
         const SlotHeader saved = ReadHeader(ReadBytes(SlotPath(nand, 0)));
         ASSERT_TRUE(saved.Ok);
         EXPECT_EQ(saved.Name, text);
