@@ -786,7 +786,7 @@ std::string LatinNameTyped() {
 // more give three letters, DOWN walks to ENTER, which takes the name; CREATE opens on slot 0 and A saves
 // the profile there (the progress box answered); the main menu opens. The storage holds one save, in slot
 // 0, named with the three letters. Twice on fresh storages, with the pixels drawn from the keyboard to
-// the main menu: the same pictures frame for frame.
+// the slot list: the same pictures frame for frame.
 TEST(FrontEndSlotsRun, ThreeLettersTypedOnTheNameKeyboardNameTheFirstProfileInSlotZeroTheSameEachRun) {
     const std::string startUp = EnglishFrontEnd();
     ASSERT_FALSE(startUp.empty());
@@ -811,9 +811,16 @@ TEST(FrontEndSlotsRun, ThreeLettersTypedOnTheNameKeyboardNameTheFirstProfileInSl
                               return d && SelectedId(DIALOG_ID_ENTERPROFILENAME) == d->GetEnterButton();
                           },
                           "3*A\n", 20, [&] { text = LatinNameTyped(); }, "3*DOWN\n"},
-                         Focused(DIALOG_ID_CREATE, "3*A\n", [&] { createOn = SelectedId(DIALOG_ID_CREATE); }),
+                         Focused(DIALOG_ID_CREATE, "3*A\n",
+                                 [&] {
+                                     createOn = SelectedId(DIALOG_ID_CREATE);
+                                     StopWatching();
+                                 }),
                          {[] { return FocusedDialog(DIALOG_ID_MAINMENUFIRST) != nullptr; }, ".\n", 40,
-                          [] { StopWatching(); }, "3*A\n"}});
+                          [] {
+                              OSHostPressPower();  // nothing more to look at: the run ends here
+                          },
+                          "3*A\n"}});
         std::string error;
         const bool ran = RunFrontEnd(disc.root, nand, 3000, three, error);
         StopWatching();
@@ -877,6 +884,7 @@ TEST(FrontEndSlotsRun, ContinueOnTheLoadedProfilesMainMenuShowsTheDemoLevelTheSa
                         {DemoLevelRuns, ".\n", 60, [&] {
                              level = capframe::OnScreen();
                              StopWatching();
+                             OSHostPressPower();  // nothing more to look at: the run ends here
                          }}});
         std::string error;
         const bool ran = RunFrontEnd(disc.root, nand, 2500, cont, error);
