@@ -780,6 +780,24 @@ std::string LatinNameTyped() {
     return d && d->GetText() ? d->GetText() : "?";
 }
 
+// How far apart two pictures of the same size look: the mean of the colour differences of their 16 x 16
+// pixel blocks' mean colours (0 to 255; 255 when the sizes differ). Small shifts and shading matter little.
+double BlockDistance(const capframe::Picture& a, const capframe::Picture& b) {
+    if (!a.Ok || !b.Ok || a.W != b.W || a.H != b.H || a.W < 16 || a.H < 16) return 255.0;
+    double sum = 0;
+    size_t blocks = 0;
+    for (uint32_t by = 0; by + 16 <= a.H; by += 16)
+        for (uint32_t bx = 0; bx + 16 <= a.W; bx += 16) {
+            double ma[3] = {0, 0, 0}, mb[3] = {0, 0, 0};
+            for (uint32_t y = by; y < by + 16; ++y)
+                for (uint32_t x = bx; x < bx + 16; ++x)
+                    for (int c = 0; c < 3; ++c) ma[c] += a.At(x, y)[c], mb[c] += b.At(x, y)[c];
+            for (int c = 0; c < 3; ++c) sum += std::fabs(ma[c] - mb[c]) / 256.0;
+            ++blocks;
+        }
+    return sum / double(blocks * 3);
+}
+
 }  // namespace
 
 // The name keyboard of a fresh storage's first profile: A types the key it opens on, RIGHT and A twice
@@ -853,7 +871,8 @@ TEST(FrontEndSlotsRun, ThreeLettersTypedOnTheNameKeyboardNameTheFirstProfileInSl
 }
 
 // A second run on a profile's storage: the profile list, LOAD, the load's box answered, and the main
-// menu opens on CONTINUE; A starts the demo level, on the screen: its pictures are not the menu's. Twice
+// menu opens on CONTINUE; A starts the demo level, on the screen: a second later its picture is far from
+// the menu's and near the one the demo level's own start-up script shows a second after it runs. Twice
 // on the same save, with the pixels drawn from the load's box to a second into the level: the same
 // pictures frame for frame.
 TEST(FrontEndSlotsRun, ContinueOnTheLoadedProfilesMainMenuShowsTheDemoLevelTheSameEachRun) {
@@ -864,6 +883,21 @@ TEST(FrontEndSlotsRun, ContinueOnTheLoadedProfilesMainMenuShowsTheDemoLevelTheSa
     const std::string nand = dir.Path() + "/nand";
     const std::vector<uint8_t> made = FirstProfile(disc.root, nand);
     ASSERT_EQ(made.size(), SaveModel::kFileSize);
+    // The demo level as its own start-up script starts it, a second after it runs: the picture the
+    // main menu's CONTINUE must lead to.
+    std::string demo;
+    ASSERT_TRUE(progrun::ReadText(progrun::DemoLevelScriptPath(), demo));
+    progrun::DiscCopy direct("frontend_slots_continue_direct", "SetLanguage 1\n" + demo);
+    capframe::Picture own;
+    CueDriver straight({{DemoLevelRuns, ".\n", 50, [] { GXHostSetRaster(true); }},
+                        {[] { return true; }, ".\n", 9, [&] {
+                             own = capframe::OnScreen();
+                             OSHostPressPower();
+                         }}},
+                       ".\n");
+    std::string error;
+    ASSERT_TRUE(RunFrontEnd(direct.root, dir.Path() + "/direct", 2000, straight, error)) << error;
+    ASSERT_EQ(straight.Reached(), 2u);
     std::string hashes[2];
     for (int run = 0; run < 2; ++run) {
         // Each run on the save as the first run made it.
@@ -886,7 +920,6 @@ TEST(FrontEndSlotsRun, ContinueOnTheLoadedProfilesMainMenuShowsTheDemoLevelTheSa
                              StopWatching();
                              OSHostPressPower();  // nothing more to look at: the run ends here
                          }}});
-        std::string error;
         const bool ran = RunFrontEnd(disc.root, nand, 2500, cont, error);
         StopWatching();
         ASSERT_TRUE(ran) << error;
@@ -894,10 +927,15 @@ TEST(FrontEndSlotsRun, ContinueOnTheLoadedProfilesMainMenuShowsTheDemoLevelTheSa
         EXPECT_EQ(selected, Dialog_MAINMENUFIRST::CONTINUE);
         EXPECT_EQ(name, "JS");
         EXPECT_TRUE(Reported("Dialog 54: slot 0 loaded, result 0")) << gSlotsReport;
-        // The level on the screen: a drawn picture, most of it changed from the main menu's book.
-        ASSERT_TRUE(menu.Ok && level.Ok);
+        // The level on the screen: a drawn picture, almost every pixel changed from the main menu's book,
+        // and close to the demo level's own picture as its start-up script shows it (the distance between
+        // the level and the book about 61, between the two levels' pictures about 15).
+        ASSERT_TRUE(menu.Ok && level.Ok && own.Ok);
         EXPECT_GT(level.Mean(), 20.0);
         EXPECT_GT(DifferingShare(menu, level), 0.5);
+        EXPECT_GT(BlockDistance(menu, level), 45.0);
+        EXPECT_GT(BlockDistance(menu, own), 45.0);
+        EXPECT_LT(BlockDistance(own, level), 25.0);
     }
     ExpectTheSameStretch(hashes[0], hashes[1], 120);
 }
