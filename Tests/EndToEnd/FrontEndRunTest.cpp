@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
@@ -208,13 +210,35 @@ TEST(FrontEndRun, ATextMissingFromTheTableIsReportedOnceAndTheFrontEndGoesOn) {
     ASSERT_LT(cut.size(), table.size());
     ASSERT_TRUE(progrun::WriteText((disc.root / "TRTEXT" / "TT01.REV").string(), cut));
     TempDir dir;
-    const progrun::ProgramRun run = progrun::Run("--nand " + dir.Path() + "/nand --headless --no-raster --frames 900 --disc " +
-                                                     disc.root.string(),
-                                                 120);
+    // Twice side by side, each on its own storage, drawing its pictures and writing a hash of each.
+    const std::string options = " --headless --frames 900 --disc " + disc.root.string();
+    progrun::ProgramRun beside;
+    std::thread other([&] {
+        beside = progrun::Run("--nand " + dir.Path() + "/nand1" + options + " --frame-hashes " + dir.Path() + "/hashes1.txt",
+                              200);
+    });
+    const progrun::ProgramRun run =
+        progrun::Run("--nand " + dir.Path() + "/nand" + options + " --frame-hashes " + dir.Path() + "/hashes0.txt", 200);
+    other.join();
     ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(beside.status, 0) << beside.err;
     EXPECT_EQ(progrun::Count(run.err, "Front end: title, phase 0"), 1u) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "Text 820 missing in language 1"), 1u) << run.err;
     EXPECT_EQ(progrun::Count(run.err, "missing in language"), 1u) << run.err;
+    EXPECT_EQ(progrun::Count(beside.err, "Text 820 missing in language 1"), 1u) << beside.err;
+    // The same pictures, frame for frame: a hash line for each of the 900 frames, the title's among them.
+    std::string a, b;
+    ASSERT_TRUE(progrun::ReadText(dir.Path() + "/hashes0.txt", a));
+    ASSERT_TRUE(progrun::ReadText(dir.Path() + "/hashes1.txt", b));
+    EXPECT_EQ(progrun::Count(a, "\n"), 900u);
+    EXPECT_TRUE(a == b) << "the two runs' pictures differ";
+    std::set<std::string> distinct;
+    for (size_t at = 0, end; at < a.size(); at = end + 1) {
+        end = a.find('\n', at);
+        if (end == std::string::npos) end = a.size();
+        distinct.insert(a.substr(at + 7, end - at - 7));
+    }
+    EXPECT_GT(distinct.size(), 45u);
 }
 
 // Choosing Japanese (the second row) in the disc's own front end on a fresh storage: the Japanese

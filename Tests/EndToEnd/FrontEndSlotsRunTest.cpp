@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "Tests/Support/TestPaths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Engine/Runtime/Console_Z.h"
@@ -28,11 +30,13 @@
 #include "Game/Menus/Button_G.h"
 #include "Game/Menus/DialogIds.h"
 #include "Game/Menus/DialogInputString_G.h"
+#include "Game/Menus/DialogsFrontEnd_G.h"
 #include "Game/Menus/DialogsProfiles_G.h"
 #include "Game/Menus/DialogsSystem_G.h"
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Services/HVBGameMgr_G.h"
 #include "Platform/GX/GXHost.h"
+#include "Platform/Host/HostCapture.h"
 #include "Platform/NAND/NANDHost.h"
 #include "Platform/OS/OSHost.h"
 #include "Tests/Support/CapturedFrame.h"
@@ -220,6 +224,58 @@ std::string ProfileName() {
     return game ? std::string(game->GetHeader().ProfileName.Text, strnlen(game->GetHeader().ProfileName.Text, 19)) : "?";
 }
 
+
+// The pictures of a stretch of a run: from one cue's step to another's the pixels are drawn and each
+// shown frame's hash goes to a file (the frames before and after run the same without pixels).
+void WatchFrames(const std::string& file) {
+    GXHostSetRaster(true);
+    HostFrameHashStart(file, false);
+}
+void StopWatching() {
+    HostFrameHashStop();
+    GXHostSetRaster(false);
+}
+
+// The hashes a watched stretch wrote, in order (the frame numbers left out: a run in this process
+// counts its retraces on from the runs before it).
+std::vector<std::string> WatchedHashes(const std::string& file) {
+    std::string text;
+    std::vector<std::string> out;
+    if (!progrun::ReadText(file, text)) return out;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const size_t space = text.find(' ', at);
+        if (space != std::string::npos && space < end) out.push_back(text.substr(space + 1, end - space - 1));
+    }
+    return out;
+}
+
+// Two runs' stretches showed the same pictures, frame for frame, at least the given number of
+// frames, and pictures that change over the stretch.
+void ExpectTheSameStretch(const std::string& first, const std::string& second, size_t atLeast) {
+    const std::vector<std::string> a = WatchedHashes(first), b = WatchedHashes(second);
+    ASSERT_GE(a.size(), atLeast);
+    ASSERT_EQ(b.size(), a.size());
+    size_t differing = 0, firstDiffering = 0;
+    for (size_t f = 0; f < a.size(); ++f)
+        if (a[f] != b[f] && !differing++) firstDiffering = f + 1;
+    EXPECT_EQ(differing, 0u) << "first at frame " << firstDiffering << " of the stretch";
+    std::vector<std::string> distinct(a);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_GT(distinct.size(), a.size() / 20) << distinct.size() << " of " << a.size();
+}
+
+// The share of pixels two pictures of the same size differ in (1 when the sizes differ).
+double DifferingShare(const capframe::Picture& a, const capframe::Picture& b) {
+    if (!a.Ok || !b.Ok || a.W != b.W || a.H != b.H) return 1.0;
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < a.Rgb.size(); i += 3)
+        if (a.Rgb[i] != b.Rgb[i] || a.Rgb[i + 1] != b.Rgb[i + 1] || a.Rgb[i + 2] != b.Rgb[i + 2]) ++n;
+    return double(n) / double(size_t(a.W) * a.H);
+}
+
 }  // namespace
 
 // Slot 0 cut short beside a valid slot 1: the title finds a save (slot 1) and opens the profile list;
@@ -244,7 +300,10 @@ TEST(FrontEndSlotsRun, ACutSlotShowsAsDamagedAndLoadsNothingWhileTheValidSlotBes
     std::string slot0, slot1, nameAtMenu = "?";
     s32 openedOn = -1;
     bool withoutSaving = false;
-    CueDriver damaged({MemoryRead(), Focused(DIALOG_ID_PROFILES, "3*A\n"),
+    // The pixels drawn from the profile list to the main menu, their hashes kept to compare with a
+    // second run of the same keys on the same storage.
+    std::string hashes = dir.Path() + "/hashes0.txt";
+    CueDriver damaged({MemoryRead(), Focused(DIALOG_ID_PROFILES, "3*A\n", [&] { WatchFrames(hashes); }),
                        Focused(DIALOG_ID_LOAD, "3*LEFT\n",
                                [&] {
                                    openedOn = SelectedId(DIALOG_ID_LOAD);
@@ -253,11 +312,14 @@ TEST(FrontEndSlotsRun, ACutSlotShowsAsDamagedAndLoadsNothingWhileTheValidSlotBes
                        {[&] { return SelectedId(DIALOG_ID_LOAD) == first; }, "3*A\n", 10},
                        {[] { return Reported("Dialog 54: message box 69, text 306"); }, "3*A\n", 30},
                        Focused(DIALOG_ID_MAINMENUFIRST, ".\n", [&] {
+                           StopWatching();
                            nameAtMenu = ProfileName();
                            if (HVBGameMgr_G* game = HVBGameMgr_G::GetCurrent()) withoutSaving = game->PlayWithoutSaving;
                        })});
+    CueDriver damagedAgain = damaged;
     std::string error;
     ASSERT_TRUE(RunFrontEnd(disc.root, nand, 2000, damaged, error)) << error;
+    StopWatching();
     EXPECT_EQ(damaged.Reached(), 6u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
     EXPECT_EQ(openedOn, first + 1);
     EXPECT_EQ(slot0, "#766");
@@ -268,6 +330,12 @@ TEST(FrontEndSlotsRun, ACutSlotShowsAsDamagedAndLoadsNothingWhileTheValidSlotBes
     EXPECT_EQ(nameAtMenu, "");
     EXPECT_TRUE(withoutSaving);
     EXPECT_FALSE(Reported("missing in language")) << gSlotsReport;
+    // The same run again: the same pictures, the damaged slot's list and message included.
+    hashes = dir.Path() + "/hashes1.txt";
+    ASSERT_TRUE(RunFrontEnd(disc.root, nand, 2000, damagedAgain, error)) << error;
+    StopWatching();
+    EXPECT_EQ(damagedAgain.Reached(), 6u);
+    ExpectTheSameStretch(dir.Path() + "/hashes0.txt", hashes, 100);
 
     std::string nameLoaded = "?";
     s32 fileId = -2;
@@ -457,11 +525,23 @@ TEST(FrontEndSlotsRun, TheDemoLevelsOwnScriptAsksForTheSaveMenuAndTheSaveIsRewri
     input += "200*stick=0,1\n";
     ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
     const std::string trace = dir.Path() + "/trace.txt";
-    const progrun::ProgramRun run = progrun::Run("--nand " + nand + " --headless --no-raster --frames 1400 --disc " +
-                                                     level.root.string() + " --start User.vsc --input " + dir.Path() +
-                                                     "/input.txt --trace " + trace,
-                                                 120);
+    // Beside it the same run on a copy of the storage, both drawing their pictures and writing a hash
+    // of each shown frame: the same pictures frame for frame.
+    const std::string twin = dir.Path() + "/twin";
+    std::filesystem::copy(nand, twin, std::filesystem::copy_options::recursive);
+    const std::string options = " --headless --frames 1400 --disc " + level.root.string() + " --start User.vsc --input " +
+                                dir.Path() + "/input.txt";
+    progrun::ProgramRun beside;
+    std::thread other([&] {
+        beside = progrun::Run("--nand " + twin + options + " --frame-hashes " + dir.Path() + "/hashes1.txt", 200);
+    });
+    const progrun::ProgramRun run =
+        progrun::Run("--nand " + nand + options + " --trace " + trace + " --frame-hashes " + dir.Path() + "/hashes0.txt", 200);
+    other.join();
     ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(beside.status, 0) << beside.err;
+    ExpectTheSameStretch(dir.Path() + "/hashes0.txt", dir.Path() + "/hashes1.txt", 1400);
+    EXPECT_EQ(ReadBytes(SlotPath(twin, 0)), ReadBytes(SlotPath(nand, 0)));
     // In this order, each once.
     size_t at = 0;
     for (const char* line : {"Menu 11: 72 dialogs built, dialog 55 opens", "Dialog 55: slot 0 shows \"1 - JS\"",
@@ -558,6 +638,7 @@ TEST(FrontEndSlotsRun, AKanaNameTypedOnBothKanaSetsIsSavedAndShownByLoad) {
     std::string firstSet, secondSet, afterTwo, afterSwitch, afterThree;
     s32 firstMode = -1, secondMode = -1, firstRow = -1, chosenRow = -1, setButton = -1, enterButton = -1;
     std::vector<std::string> keyMasks;
+    std::string kanaHashes = dir.Path() + "/kana0.txt";
     CueDriver kana(
         {{[] { return FocusedDialog(DIALOG_ID_STARTLANG) != nullptr; }, "3*DOWN\n", 30,
           [&] { firstRow = SelectedId(DIALOG_ID_STARTLANG); }},
@@ -565,7 +646,7 @@ TEST(FrontEndSlotsRun, AKanaNameTypedOnBothKanaSetsIsSavedAndShownByLoad) {
           [&] { chosenRow = SelectedId(DIALOG_ID_STARTLANG); }},
          {[] { return FocusedDialog(DIALOG_ID_PRESSSTART) != nullptr; }, TitleKeys(), 10},
          // The pixels from the memory check on, until the keyboard's keys are looked at.
-         {[] { return Reported("Front end: title, phase 2"); }, ".\n", 0, [] { GXHostSetRaster(true); }},
+         {[] { return Reported("Front end: title, phase 2"); }, ".\n", 0, [&] { WatchFrames(kanaHashes); }},
          Focused(DIALOG_ID_ENTERPROFILENAMEJPN, "3*A\n",
                  [&] {
                      firstSet = KanaKeys();
@@ -578,7 +659,7 @@ TEST(FrontEndSlotsRun, AKanaNameTypedOnBothKanaSetsIsSavedAndShownByLoad) {
                          for (s32 id = d->GetFirstKeyId(); id <= d->GetLastKeyId(); ++id)
                              if (id != selected) keyMasks.push_back(KeyLightMask(screen, id));
                      }
-                     GXHostSetRaster(false);
+                     StopWatching();
                  }),
          {[] { return KanaTyped() != "" && KanaTyped() != "?"; }, "3*LEFT\n", 20},
          {[] { return true; }, "3*A\n", 20},
@@ -600,8 +681,10 @@ TEST(FrontEndSlotsRun, AKanaNameTypedOnBothKanaSetsIsSavedAndShownByLoad) {
          // The creation's boxes answered until the main menu.
          {[] { return FocusedDialog(DIALOG_ID_MAINMENUFIRST) != nullptr; }, ".\n", 40, nullptr, "3*A\n"}},
         ".\n");
+    CueDriver kanaAgain = kana;
     std::string error;
     ASSERT_TRUE(RunFrontEnd(disc.root, nand, 3000, kana, error)) << error;
+    StopWatching();
     ASSERT_EQ(kana.Reached(), 12u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
     EXPECT_GT(firstRow, 0);
     EXPECT_EQ(chosenRow, firstRow + 1);  // the second row, Japanese
@@ -641,6 +724,14 @@ TEST(FrontEndSlotsRun, AKanaNameTypedOnBothKanaSetsIsSavedAndShownByLoad) {
     ASSERT_TRUE(RunFrontEnd(disc.root, nand, 2500, load, error)) << error;
     EXPECT_EQ(shown, "1 - " + afterThree);
     EXPECT_EQ(loaded, afterThree);
+
+    // The same keys again on a fresh storage, up to the keyboard: the same pictures from the memory
+    // check to the kana keys, frame for frame.
+    kanaHashes = dir.Path() + "/kana1.txt";
+    ASSERT_TRUE(RunFrontEnd(disc.root, dir.Path() + "/nand2", 3000, kanaAgain, error)) << error;
+    StopWatching();
+    EXPECT_EQ(kanaAgain.Reached(), 12u);
+    ExpectTheSameStretch(dir.Path() + "/kana0.txt", kanaHashes, 60);
 }
 
 // With the autosave on, as the front end leaves it once a profile is loaded, the same save menu over
@@ -675,4 +766,176 @@ TEST(FrontEndSlotsRun, WithTheAutosaveOnTheSaveMenuOverTheDemoLevelSavesIntoTheP
     ASSERT_TRUE(rewritten.Ok);
     EXPECT_EQ(rewritten.Name, "JS");
     EXPECT_GT(rewritten.Seconds, made.Seconds + 1.0f);
+}
+
+namespace {
+
+Dialog_INPUTSTRING* LatinNameEntry() {
+    MenuManager_G* m = RunningMenus();
+    return m ? dynamic_cast<Dialog_INPUTSTRING*>(m->GetDialog(DIALOG_ID_ENTERPROFILENAME)) : nullptr;
+}
+
+std::string LatinNameTyped() {
+    Dialog_INPUTSTRING* d = LatinNameEntry();
+    return d && d->GetText() ? d->GetText() : "?";
+}
+
+// How far apart two pictures of the same size look: the mean of the colour differences of their 16 x 16
+// pixel blocks' mean colours (0 to 255; 255 when the sizes differ). Small shifts and shading matter little.
+double BlockDistance(const capframe::Picture& a, const capframe::Picture& b) {
+    if (!a.Ok || !b.Ok || a.W != b.W || a.H != b.H || a.W < 16 || a.H < 16) return 255.0;
+    double sum = 0;
+    size_t blocks = 0;
+    for (uint32_t by = 0; by + 16 <= a.H; by += 16)
+        for (uint32_t bx = 0; bx + 16 <= a.W; bx += 16) {
+            double ma[3] = {0, 0, 0}, mb[3] = {0, 0, 0};
+            for (uint32_t y = by; y < by + 16; ++y)
+                for (uint32_t x = bx; x < bx + 16; ++x)
+                    for (int c = 0; c < 3; ++c) ma[c] += a.At(x, y)[c], mb[c] += b.At(x, y)[c];
+            for (int c = 0; c < 3; ++c) sum += std::fabs(ma[c] - mb[c]) / 256.0;
+            ++blocks;
+        }
+    return sum / double(blocks * 3);
+}
+
+}  // namespace
+
+// The name keyboard of a fresh storage's first profile: A types the key it opens on, RIGHT and A twice
+// more give three letters, DOWN walks to ENTER, which takes the name; CREATE opens on slot 0 and A saves
+// the profile there (the progress box answered); the main menu opens. The storage holds one save, in slot
+// 0, named with the three letters. Twice on fresh storages, with the pixels drawn from the keyboard to
+// the slot list: the same pictures frame for frame.
+TEST(FrontEndSlotsRun, ThreeLettersTypedOnTheNameKeyboardNameTheFirstProfileInSlotZeroTheSameEachRun) {
+    const std::string startUp = EnglishFrontEnd();
+    ASSERT_FALSE(startUp.empty());
+    progrun::DiscCopy disc("frontend_slots_three", startUp);
+    TempDir dir;
+    std::string typed[2], hashes[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string nand = dir.Path() + "/nand" + std::to_string(run);
+        hashes[run] = dir.Path() + "/hashes" + std::to_string(run) + ".txt";
+        std::string& text = typed[run];
+        std::string afterOne, afterTwo;
+        s32 createOn = -1;
+        CueDriver three({MemoryRead(),
+                         Focused(DIALOG_ID_ENTERPROFILENAME, "3*A\n", [&] { WatchFrames(hashes[run]); }),
+                         {[] { return LatinNameTyped().size() == 1; }, "3*RIGHT\n", 10, [&] { afterOne = LatinNameTyped(); }},
+                         {[] { return true; }, "3*A\n", 10},
+                         {[] { return LatinNameTyped().size() == 2; }, "3*RIGHT\n", 10, [&] { afterTwo = LatinNameTyped(); }},
+                         {[] { return true; }, "3*A\n", 10},
+                         {[] { return LatinNameTyped().size() == 3; }, ".\n", 10},
+                         {[] {
+                              Dialog_INPUTSTRING* d = LatinNameEntry();
+                              return d && SelectedId(DIALOG_ID_ENTERPROFILENAME) == d->GetEnterButton();
+                          },
+                          "3*A\n", 20, [&] { text = LatinNameTyped(); }, "3*DOWN\n"},
+                         Focused(DIALOG_ID_CREATE, "3*A\n",
+                                 [&] {
+                                     createOn = SelectedId(DIALOG_ID_CREATE);
+                                     StopWatching();
+                                 }),
+                         {[] { return FocusedDialog(DIALOG_ID_MAINMENUFIRST) != nullptr; }, ".\n", 40,
+                          [] {
+                              OSHostPressPower();  // nothing more to look at: the run ends here
+                          },
+                          "3*A\n"}});
+        std::string error;
+        const bool ran = RunFrontEnd(disc.root, nand, 3000, three, error);
+        StopWatching();
+        ASSERT_TRUE(ran) << error;
+        ASSERT_EQ(three.Reached(), 10u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
+        // Three letters, each in turn after the ones before.
+        ASSERT_EQ(text.size(), 3u) << text;
+        EXPECT_EQ(afterOne, text.substr(0, 1));
+        EXPECT_EQ(afterTwo, text.substr(0, 2));
+        for (char c : text) EXPECT_TRUE(c >= 'A' && c <= 'Z') << text;
+        EXPECT_NE(text[0], text[1]);
+        EXPECT_NE(text[1], text[2]);
+        EXPECT_EQ(createOn, kSlotListCreate.FirstSlot);
+        // The progress box (435), then the box saying it was made (433), each once, before the main menu.
+        const size_t progress = gSlotsReport.find("Dialog 59: message box 69, text 435");
+        const size_t made = gSlotsReport.find("Dialog 59: message box 69, text 433");
+        ASSERT_NE(progress, std::string::npos) << gSlotsReport;
+        ASSERT_NE(made, std::string::npos) << gSlotsReport;
+        EXPECT_LT(progress, made);
+        EXPECT_EQ(progrun::Count(gSlotsReport, "Dialog 59: message box 69, text 435"), 1u);
+        EXPECT_NE(gSlotsReport.find("Dialog 7: opening", made), std::string::npos) << gSlotsReport;
+        const SlotHeader saved = ReadHeader(ReadBytes(SlotPath(nand, 0)));
+        ASSERT_TRUE(saved.Ok);
+        EXPECT_EQ(saved.Name, text);
+        for (int slot = 1; slot < 4; ++slot) EXPECT_FALSE(std::filesystem::exists(SlotPath(nand, slot))) << slot;
+        EXPECT_FALSE(Reported("missing in language")) << gSlotsReport;
+    }
+    EXPECT_EQ(typed[1], typed[0]);
+    ExpectTheSameStretch(hashes[0], hashes[1], 60);
+}
+
+// A second run on a profile's storage: the profile list, LOAD, the load's box answered, and the main
+// menu opens on CONTINUE; A starts the demo level, on the screen: a second later its picture is far from
+// the menu's and near the one the demo level's own start-up script shows a second after it runs. Twice
+// on the same save, with the pixels drawn from the load's box to a second into the level: the same
+// pictures frame for frame.
+TEST(FrontEndSlotsRun, ContinueOnTheLoadedProfilesMainMenuShowsTheDemoLevelTheSameEachRun) {
+    const std::string startUp = EnglishFrontEnd();
+    ASSERT_FALSE(startUp.empty());
+    progrun::DiscCopy disc("frontend_slots_continue", startUp);
+    TempDir dir;
+    const std::string nand = dir.Path() + "/nand";
+    const std::vector<uint8_t> made = FirstProfile(disc.root, nand);
+    ASSERT_EQ(made.size(), SaveModel::kFileSize);
+    // The demo level as its own start-up script starts it, a second after it runs: the picture the
+    // main menu's CONTINUE must lead to.
+    std::string demo;
+    ASSERT_TRUE(progrun::ReadText(progrun::DemoLevelScriptPath(), demo));
+    progrun::DiscCopy direct("frontend_slots_continue_direct", "SetLanguage 1\n" + demo);
+    capframe::Picture own;
+    CueDriver straight({{DemoLevelRuns, ".\n", 50, [] { GXHostSetRaster(true); }},
+                        {[] { return true; }, ".\n", 9, [&] {
+                             own = capframe::OnScreen();
+                             OSHostPressPower();
+                         }}},
+                       ".\n");
+    std::string error;
+    ASSERT_TRUE(RunFrontEnd(direct.root, dir.Path() + "/direct", 2000, straight, error)) << error;
+    ASSERT_EQ(straight.Reached(), 2u);
+    std::string hashes[2];
+    for (int run = 0; run < 2; ++run) {
+        // Each run on the save as the first run made it.
+        ASSERT_TRUE(WriteBytes(SlotPath(nand, 0), made));
+        hashes[run] = dir.Path() + "/hashes" + std::to_string(run) + ".txt";
+        s32 selected = -1;
+        std::string name = "?";
+        capframe::Picture menu, level;
+        CueDriver cont({MemoryRead(), Focused(DIALOG_ID_PROFILES, "3*A\n"), Focused(DIALOG_ID_LOAD, "3*A\n"),
+                        {[] { return Reported("Dialog 54: message box 69, text 305"); }, "3*A\n", 30,
+                         [&] { WatchFrames(hashes[run]); }},
+                        Focused(DIALOG_ID_MAINMENUFIRST, "3*A\n",
+                                [&] {
+                                    selected = SelectedId(DIALOG_ID_MAINMENUFIRST);
+                                    name = ProfileName();
+                                    menu = capframe::OnScreen();
+                                }),
+                        {DemoLevelRuns, ".\n", 60, [&] {
+                             level = capframe::OnScreen();
+                             StopWatching();
+                             OSHostPressPower();  // nothing more to look at: the run ends here
+                         }}});
+        const bool ran = RunFrontEnd(disc.root, nand, 2500, cont, error);
+        StopWatching();
+        ASSERT_TRUE(ran) << error;
+        ASSERT_EQ(cont.Reached(), 6u) << gSlotsReport.substr(gSlotsReport.size() > 3000 ? gSlotsReport.size() - 3000 : 0);
+        EXPECT_EQ(selected, Dialog_MAINMENUFIRST::CONTINUE);
+        EXPECT_EQ(name, "JS");
+        EXPECT_TRUE(Reported("Dialog 54: slot 0 loaded, result 0")) << gSlotsReport;
+        // The level on the screen: a drawn picture, almost every pixel changed from the main menu's book,
+        // and close to the demo level's own picture as its start-up script shows it (the distance between
+        // the level and the book about 61, between the two levels' pictures about 15).
+        ASSERT_TRUE(menu.Ok && level.Ok && own.Ok);
+        EXPECT_GT(level.Mean(), 20.0);
+        EXPECT_GT(DifferingShare(menu, level), 0.5);
+        EXPECT_GT(BlockDistance(menu, level), 45.0);
+        EXPECT_GT(BlockDistance(menu, own), 45.0);
+        EXPECT_LT(BlockDistance(own, level), 25.0);
+    }
+    ExpectTheSameStretch(hashes[0], hashes[1], 120);
 }
