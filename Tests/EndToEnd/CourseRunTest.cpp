@@ -507,7 +507,7 @@ TEST(CourseRun, TheRaftLeavesItsWakeOnceTheHeroRidesItAndTheSameRunShowsTheSameF
 }
 
 // The strip's painted bodies in the captured frames of the boarding run (objects.scene): the crate
-// is bright green and the linked object magenta, colours no other thing near the strip wears. Drawn
+// is red and the linked object yellow, colours no other thing near the strip wears. Drawn
 // above the water they keep their own colour; seen through the water's surface (blue, alpha 0.6)
 // they take on its blue. Counted per picture: the pixels of each body above and below the surface.
 struct StripBodyPixels {
@@ -527,8 +527,8 @@ StripBodyPixels CountStripBodies(const std::string& png) {
             if (x < w / 4 && y > h * 7 / 10) continue;
             const uint8_t* p = &rgb[(size_t(y) * w + x) * 3];
             const int r = p[0], g = p[1], b = p[2];
-            if (g > 60 && g > 3 * r && g > 3 * b) ++c.CrateAbove;
-            else if (g > 50 && g > 2 * r && b > 2 * r && g * 10 > b * 9) ++c.CrateBelow;
+            if (r > 60 && r > 6 * g && r > 6 * b) ++c.CrateAbove;
+            else if (r > 40 && 4 * g > r && 3 * g < 2 * r && 20 * b > 19 * r && 10 * b < 14 * r) ++c.CrateBelow;
             if (r > 80 && g * 20 > r * 17 && g * 20 < r * 23 && b * 4 < r) ++c.LinkAbove;
             else if (r > 40 && g * 10 > r * 11 && g * 20 < r * 29 && std::abs(r - b) * 7 < r) ++c.LinkBelow;
         }
