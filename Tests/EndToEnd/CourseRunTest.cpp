@@ -506,6 +506,86 @@ TEST(CourseRun, TheRaftLeavesItsWakeOnceTheHeroRidesItAndTheSameRunShowsTheSameF
     }
 }
 
+// The strip's painted bodies in the captured frames of the boarding run (objects.scene): the crate
+// is red and the linked object yellow, colours no other thing near the strip wears. Drawn
+// above the water they keep their own colour; seen through the water's surface (blue, alpha 0.6)
+// they take on its blue. Counted per picture: the pixels of each body above and below the surface.
+struct StripBodyPixels {
+    size_t CrateAbove = 0, CrateBelow = 0, LinkAbove = 0, LinkBelow = 0;
+    bool Ok = false;
+};
+
+StripBodyPixels CountStripBodies(const std::string& png) {
+    StripBodyPixels c;
+    std::vector<uint8_t> rgb;
+    uint32_t w = 0, h = 0;
+    if (!pngread::ReadFile(png, rgb, w, h)) return c;
+    c.Ok = true;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            // (The hero's light-green life gauge in the lower left corner is not looked at.)
+            if (x < w / 4 && y > h * 7 / 10) continue;
+            const uint8_t* p = &rgb[(size_t(y) * w + x) * 3];
+            const int r = p[0], g = p[1], b = p[2];
+            if (r > 60 && r > 6 * g && r > 6 * b) ++c.CrateAbove;
+            else if (r > 40 && 4 * g > r && 3 * g < 2 * r && 20 * b > 19 * r && 10 * b < 14 * r) ++c.CrateBelow;
+            if (r > 80 && g * 20 > r * 17 && g * 20 < r * 23 && b * 4 < r) ++c.LinkAbove;
+            else if (r > 40 && g * 10 > r * 11 && g * 20 < r * 29 && std::abs(r - b) * 7 < r) ++c.LinkBelow;
+        }
+    return c;
+}
+
+TEST(CourseRun, TheFramesShowTheStripsCrateAfloatAndItsLinkedObjectSinkingBelowTheSurface) {
+    progrun::DiscCopy disc("course_stripbodies", CourseStartUp("RAFTBOARD"));
+    TempDir dir;
+    const std::string script = dir.Path() + "/input.txt";
+    ASSERT_TRUE(progrun::WriteText(script, std::to_string(kCourseIdle) + "*.\n" + kRaftInput));
+    const progrun::ProgramRun run = progrun::Run("--headless --frames " + std::to_string(kRaftFrames) + " --disc " + disc.root.string() +
+                                                     " --input " + script + " --capture " + dir.Path() + " --capture-frames --trace " +
+                                                     dir.Path() + "/trace.txt",
+                                                 120);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<StripBodyPixels> seen(kRaftFrames + 1);
+    for (unsigned n = 0; n <= kRaftFrames; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%06u.png", n);
+        seen[n] = CountStripBodies(dir.Path() + name);
+    }
+    const traceread::Trace t = traceread::ReadFile(dir.Path() + "/trace.txt");
+    ASSERT_TRUE(t.Ok()) << t.Error;
+    const long boarded = t.FirstIn("RAFT", kRaftJump);
+    ASSERT_GT(boarded, long(kRaftJump));
+    // The first picture of the level: the crate shows over the water from there on.
+    unsigned first = 0;
+    while (first < kCourseIdle && !(seen[first].Ok && seen[first].CrateAbove > 0)) ++first;
+    ASSERT_LT(first + 20, kCourseIdle);
+    // While the hero stands (the camera still): the crate afloat keeps the same pixels, and the
+    // linked object, half out of the water at first, shows less and less above the surface.
+    const StripBodyPixels& shown = seen[first];
+    EXPECT_GT(shown.LinkAbove, 200u);
+    for (unsigned n = first + 1; n < kCourseIdle; ++n) {
+        ASSERT_TRUE(seen[n].Ok) << n;
+        EXPECT_NEAR(double(seen[n].CrateAbove), double(shown.CrateAbove), shown.CrateAbove * 0.1) << n;
+        EXPECT_LE(seen[n].LinkAbove, seen[n - 1].LinkAbove + 20) << n;
+    }
+    EXPECT_LT(seen[kCourseIdle - 1].LinkAbove * 4, shown.LinkAbove);
+    // Sunk: never above the surface again, while still seen through it until the walk takes it
+    // out of the picture.
+    size_t below = 0;
+    for (unsigned n = kCourseIdle + 10; n <= kRaftFrames; ++n) {
+        ASSERT_TRUE(seen[n].Ok) << n;
+        EXPECT_EQ(seen[n].LinkAbove, 0u) << n;
+        below += n < kCourseIdle + 40 && seen[n].LinkBelow >= 5;
+    }
+    EXPECT_GE(below, 15u);
+    // The crate pushed on by the raft: in the surface, part over it and part seen through it, in
+    // nearly every picture to the end.
+    size_t frames = 0, afloat = 0;
+    for (unsigned n = unsigned(boarded) + 20; n <= kRaftFrames; ++n, ++frames)
+        afloat += seen[n].CrateAbove > 100 && seen[n].CrateBelow > 50;
+    EXPECT_GE(afloat * 10, frames * 9) << afloat << " of " << frames;
+}
+
 // The same run writes the same trace: the hub's run and U-turn, the tower's jump, hurt and
 // checkpoint, and the ledge's grab and climb.
 TEST(CourseRun, TheSameRunWritesTheSameTrace) {
