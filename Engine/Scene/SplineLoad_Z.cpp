@@ -64,10 +64,10 @@ void Spline_Z::Load(ReadCursor_Z& cursor) {
         TotalLength = 0.0f;
         ExceptionFonc_Z("spline block", "Spline_Z", __LINE__, "Spline_Z: the 20 trailing bytes are missing");
     }
-    BuildNearBounds();
+    BuildSearchTables();
 }
 
-void Spline_Z::BuildNearBounds() {
+void Spline_Z::BuildSearchTables() {
     const s32 count = Segments.GetSize();
     SegmentStarts.Empty();
     if (SegmentStarts.SetSize(count + 1, false)) {
@@ -202,5 +202,5 @@ void Spline_Z::BuildSpline(const PointArray& positions) {
         CalcLength(k);
         TotalLength += Segments[k].Length;
     }
-    BuildNearBounds();
+    BuildSearchTables();
 }

@@ -101,7 +101,8 @@ protected:
         f32 Radius = 0.0f;
         f32 Lens[NbChords] = {};
     };
-    void BuildNearBounds();
+    // Both search tables (the bounds above and the summed starts below), from the track as it is.
+    void BuildSearchTables();
     // Where each segment starts along the track, summed in the track's order (count + 1 sums, the
     // last the whole length); empty when a length is not a finite length: the walk then counts them.
     DynArray_Z<f32, 32, 0, 0, 4> SegmentStarts;

@@ -20,7 +20,6 @@
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Game/Framework/ScriptManager_G.h"
-#include "Game/Framework/Trace_G.h"
 #include "Game/Services/LevelData_G.h"
 #include "Game/Services/MissionDef_G.h"
 #include "Platform/GX/GXHost.h"
@@ -29,6 +28,7 @@
 #include "Tests/Support/ProgramState.h"
 #include "Tests/Support/ReactiveRun.h"
 #include "Tests/Support/TempDir.h"
+#include "Tests/Support/TraceLines.h"
 #include "Tests/Support/TraceRead.h"
 
 namespace {
@@ -290,15 +290,6 @@ TEST(AutoCompletionRun, AfterTheStoryPlayedGetMemoryStatsPrintsALineForEachVisit
     EXPECT_EQ(levels, (std::vector<std::string>{"MENU02_WORLD", "DEMO_WORLD", "COURSE_WORLD"})) << stats;
 }
 
-namespace {
-// The in-process run's trace: the mission events, the play-through's choices and the hero's lines.
-std::string gInProcessTrace;
-void KeepTraceLine(const char* line) {
-    gInProcessTrace += line;
-    gInProcessTrace += '\n';
-}
-}  // namespace
-
 // The same story played in this process (ReactiveRun.h), on the disc's demo start-up followed by
 // "SetAutoCompletion"; once the story is over and the menu level is back, "GetMemoryStats" prints
 // a line for each level visited, as the program's own run above does. When the draws take the
@@ -311,22 +302,25 @@ TEST(AutoCompletionRun, AfterTheStoryPlayedInProcessGetMemoryStatsPrintsALineFor
     progrun::DiscCopy disc("auto_memory_stats_in_process", startUp + "SetAutoCompletion\n");
     std::string error, stats;
     GXHostSetRaster(false);
-    gInProcessTrace.clear();
-    gFrameTraceSink = KeepTraceLine;
-    reactiverun::Run(
-        disc.root, kStoryFrames + 40,
-        [&](uint32_t frame) -> std::string {
-            if (frame != kStoryFrames + 20 || !gData.Cons) return "";
-            ReportCapture report;
-            gData.Cons->InterpCommand("GetMemoryStats", CONSOLE_SOURCE_ENGINE);
-            stats = report.Text();
-            return "";
-        },
-        error);
-    gFrameTraceSink = nullptr;
+    // The run's trace: the mission events, the play-through's choices and the hero's lines.
+    std::string traced;
+    {
+        tracelines::Collect trace;
+        reactiverun::Run(
+            disc.root, kStoryFrames + 40,
+            [&](uint32_t frame) -> std::string {
+                if (frame != kStoryFrames + 20 || !gData.Cons) return "";
+                ReportCapture report;
+                gData.Cons->InterpCommand("GetMemoryStats", CONSOLE_SOURCE_ENGINE);
+                stats = report.Text();
+                return "";
+            },
+            error);
+        traced = trace.Text();
+    }
     GXHostSetRaster(true);
     ASSERT_TRUE(error.empty()) << error;
-    const traceread::Trace t = traceread::ReadText(gInProcessTrace);
+    const traceread::Trace t = traceread::ReadText(traced);
     ASSERT_TRUE(t.Ok()) << t.Error;
     for (const char* kind : {"GOTO", "COLLECT", "TIMECOUNT", "RAFT"}) EXPECT_GT(Frame(t, "WON", kind), 0) << kind;
     // The raft won, then a mission of the demo level chosen: the hero stands off the raft by the

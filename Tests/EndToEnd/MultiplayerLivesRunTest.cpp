@@ -52,12 +52,6 @@ template <class M> M* RunningLivesGame(s32 type) {
     return manager && manager->IsMissionActive(type, &m) ? dynamic_cast<M*>(m) : nullptr;
 }
 
-bool TraceHas(const std::vector<std::string>& lines, const std::string& what) {
-    for (const std::string& l : lines)
-        if (l.find(what) != std::string::npos) return true;
-    return false;
-}
-
 bool LivesPageText(const uint8_t* c) { return c[0] > 220 && c[1] > 220 && c[2] > 220; }
 
 // multirop.scene: the plots at z -3.5 on the ropes' near ends, the middle bolts' zones round z 0.
@@ -159,8 +153,8 @@ void ExpectTheLivesGame(const LivesPlay& p, const LivesPlay& again, const char* 
     EXPECT_TRUE(p.Won) << "losses seen: " << p.LastLosses;
     EXPECT_EQ(p.LastLosses, 6);
     // The trace shows the game's start and its end.
-    EXPECT_TRUE(TraceHas(p.MissionLines, std::string(" MISSION STARTED ") + kind));
-    EXPECT_TRUE(TraceHas(p.MissionLines, std::string(" MISSION WON ") + kind));
+    EXPECT_TRUE(tracelines::Has(p.MissionLines, std::string(" MISSION STARTED ") + kind));
+    EXPECT_TRUE(tracelines::Has(p.MissionLines, std::string(" MISSION WON ") + kind));
     EXPECT_EQ(again.LostAt, p.LostAt);
     EXPECT_EQ(again.WonAt, p.WonAt);
     ASSERT_GE(p.FrameHashes.size(), 3u);

@@ -18,6 +18,13 @@ inline void Sink(const char* line) {
 }
 }  // namespace detail
 
+// Whether one of lines holds text.
+inline bool Has(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& l : lines)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
 class Collect {
 public:
     explicit Collect(std::string filter = "") {
@@ -29,12 +36,14 @@ public:
     Collect(const Collect&) = delete;
     Collect& operator=(const Collect&) = delete;
     const std::vector<std::string>& Lines() const { return detail::gLines; }
-    // Whether a line holds text.
-    bool Has(const std::string& text) const {
-        for (const std::string& l : detail::gLines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
+    // The lines as the --trace file holds them, one a line (for traceread::ReadText).
+    std::string Text() const {
+        std::string text;
+        for (const std::string& l : detail::gLines) text += l + '\n';
+        return text;
     }
+    // Whether a line holds text.
+    bool Has(const std::string& text) const { return tracelines::Has(detail::gLines, text); }
 };
 
 }  // namespace tracelines
