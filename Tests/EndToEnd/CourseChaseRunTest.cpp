@@ -33,6 +33,9 @@
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Missions/MissionManager_G.h"
+#include "Platform/GX/GXHost.h"
+#include "Tests/Support/BusyCores.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 
@@ -248,7 +251,8 @@ TEST(CourseChaseRun, TurningBackIntoTheGateJustLeftKillsAtOnce) {
 // kill plane back behind him, and plays its first pursuer from its start; the hero runs the lane a
 // second time: standing before the first gate he is caught and comes back at the lane's checkpoint,
 // the pursuer starting over; running on, each gate starts its pursuer again, and he wins again, the
-// dialog opening again.
+// dialog opening again. The raster runs only for the dialog's picture; a second play, with every
+// core busy, gives the same frames for every step, the same events and the same picture.
 std::string ChaseRestartStartUp() {
     std::ifstream f(progrun::DemoDisc() + "/COURSE.VSC");
     std::string text((std::istreambuf_iterator<char>(f)), {});
@@ -258,6 +262,10 @@ std::string ChaseRestartStartUp() {
     if (at != std::string::npos) text.replace(at, play.size(), "PlayLevel COURSE P_KAVO CHASE");
     return "SetLanguage 1\n" + text;
 }
+
+// The result dialog's colours: its time line's yellow, the selected button's violet.
+bool ChaseTitleYellow(const uint8_t* c) { return c[0] > 200 && c[1] > 170 && c[2] < 120; }
+bool ChaseSelected(const uint8_t* c) { return c[0] > 90 && c[0] < 160 && c[1] > 50 && c[1] < 110 && c[2] > 140; }
 
 // Whether the pursuer cutscene CHASE<k+1> plays now.
 bool PursuerPlays(int k) {
@@ -297,6 +305,9 @@ struct ChaseRestartSeen {
     s32 MenuType = -1;
     bool ToRestartIsTheChase = false, RunningAfter = false;
     ChaseSecondRun Second;
+    capframe::Picture Dialog;         // the screen with the result dialog open
+    std::vector<std::string> Events;  // the mission events but the kills, in order
+    bool WonAtEnd = false;            // the record's state at the end
 };
 
 ChaseRestartSeen PlayChaseToItsRestart(const std::filesystem::path& disc, uint32_t frames, std::string& error) {
@@ -305,15 +316,20 @@ ChaseRestartSeen PlayChaseToItsRestart(const std::filesystem::path& disc, uint32
     long read = -1, kills = 0;
     gChaseEvents.clear();
     MissionManager_G::SetMissionLaunchedFrom(LAUNCHER_MINIGAME_MENU);
+    GXHostSetRaster(false);
     reactiverun::Run(
         disc, frames,
         [&](uint32_t frame) -> std::string {
             MissionManager_G::SetMissionLaunchedFrom(LAUNCHER_MINIGAME_MENU);
+            // The raster runs only for the frames read.
+            GXHostSetRaster(read >= 0 && long(frame) + 3 >= read && long(frame) < read);
             ScriptManager_G* s = ScriptManager_G::Get();
             MissionManager_G* m = s ? s->GetMissionManagerPtr() : nullptr;
             const LogicAgent_G* logic = s ? static_cast<const LogicAgent_G*>(s->GetGameLogicAgent()) : nullptr;
             MenuManager_G* menus = logic ? logic->GetMenuManager() : nullptr;
             if (!def && s) def = s->GetMission("COURSE_WORLD", "MISSION_CHASE1");
+            // Won as played from the mini-game menu (the record keeps a win per launch mode).
+            seen.WonAtEnd = def && def->IsWon(false);
             auto* dialog = menus ? dynamic_cast<Dialog_MINIGAMESUCCESS*>(menus->GetDialog(DIALOG_ID_MINIGAMESUCCESS)) : nullptr;
             const bool dialogShown = dialog && dialog->IsToBeDrawn();
             // Before the dialog: the first run.
@@ -328,6 +344,7 @@ ChaseRestartSeen PlayChaseToItsRestart(const std::filesystem::path& disc, uint32
                 return seen.First.Won >= 0 ? ".\n" : next;
             }
             if (long(frame) == read) {
+                seen.Dialog = capframe::OnScreen();
                 seen.MenuType = menus ? menus->GetCurrentMenu() : -1;
                 seen.ToRestartIsTheChase = m && def && m->GetMissionToRestart() == def;
             }
@@ -377,6 +394,9 @@ ChaseRestartSeen PlayChaseToItsRestart(const std::filesystem::path& disc, uint32
         error);
     gFrameTraceSink = nullptr;
     MissionManager_G::SetMissionLaunchedFrom(LAUNCHER_STORY);
+    GXHostSetRaster(true);
+    for (const std::string& e : gChaseEvents)
+        if (e.rfind("CHASEKILL ", 0) != 0) seen.Events.push_back(e);
     return seen;
 }
 
@@ -435,6 +455,41 @@ TEST(CourseChaseRun, TheChaseWonFromTheMiniGameMenuIsRestartedFromItsResultDialo
     EXPECT_LT(r.LastKill, r.Killed + 150) << "the plane caught him once, not on the second try; " << d2;
     EXPECT_LT(r.LeastX, -7.4f) << "in the end volume; " << d2;
     EXPECT_GT(r.Reopened, r.Won) << "the result dialog opens again; " << d2;
+    // The mission's events, each with the chase's id: added by its volume, started, won, started
+    // again by the restart, won again; kept listed for a restart after each win (removed only when
+    // the program closes), its record won.
+    ASSERT_GE(seen.Events.size(), 7u);
+    std::vector<std::string> chase;
+    for (const std::string& e : seen.Events)
+        if (e.find(" CHASE ") != std::string::npos) chase.push_back(e);
+    ASSERT_EQ(chase.size(), 6u) << chase.size();
+    const std::string id = chase[0].substr(chase[0].rfind(' '));
+    const char* const want[] = {"ADDED CHASE", "STARTED CHASE", "WON CHASE", "STARTED CHASE", "WON CHASE", "REMOVED CHASE"};
+    for (size_t i = 0; i < chase.size(); ++i) EXPECT_EQ(chase[i], want[i] + id) << i;
+    EXPECT_TRUE(seen.WonAtEnd);
+    // The dialog on screen: its time line in yellow across the top of its box, the selected
+    // restart button ("Play again") in the selection's violet at its bottom left, nothing of that
+    // violet left of the box.
+    ASSERT_TRUE(seen.Dialog.Ok);
+    EXPECT_GT(seen.Dialog.Count(128, 70, 512, 110, ChaseTitleYellow), 200u);
+    EXPECT_GT(seen.Dialog.Count(147, 313, 256, 357, ChaseSelected), 1000u);
+    EXPECT_LT(seen.Dialog.Count(0, 0, 120, 480, ChaseSelected), 50u);
+
+    // Played again with every core busy: the same steps on the same frames, the same picture.
+    ChaseRestartSeen again;
+    {
+        BusyCores busy;
+        again = PlayChaseToItsRestart(disc.root, 1385, error);
+    }
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(again.First.Won, seen.First.Won);
+    EXPECT_EQ(again.Opened, seen.Opened);
+    EXPECT_EQ(again.Restarted, seen.Restarted);
+    EXPECT_EQ(again.Second.First[0], r.First[0]);
+    EXPECT_EQ(again.Second.Killed, r.Killed);
+    EXPECT_EQ(again.Second.Won, r.Won);
+    EXPECT_EQ(again.Events, seen.Events);
+    EXPECT_EQ(again.Dialog.Rgb, seen.Dialog.Rgb);
 }
 
 }  // namespace
